@@ -1,0 +1,1010 @@
+#include "cxDateUtils.h"
+
+#include "SysUtils.h"
+#include "cxClasses.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+// ---- date values ----
+
+namespace cxDateUtilsDetail {
+
+constexpr Int64 MSecsPerDay = 86400000;
+constexpr Int64 DateDelta = 693594;  // days from 1 January 1 to 30 December 1899
+
+bool IsLeap(Integer y) { return IsGregorianLeapYear(y); }
+
+// Day number of a proleptic Gregorian date, 1 January 1 being day 1.
+constexpr Int64 FixedOf(Int64 y, Int64 m, Int64 d) {
+  Int64 p = y - 1;
+  Int64 leap = ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0) ? 1 : 0;
+  return 365 * p + (p >= 0 ? p / 4 - p / 100 + p / 400 : -((-p + 3) / 4) + (-p + 99) / 100 - (-p + 399) / 400) +
+         (367 * m - 362) / 12 + (m <= 2 ? 0 : (leap ? -1 : -2)) + d;
+}
+
+void CivilOf(Int64 fixed, Integer& y, Integer& m, Integer& d) {
+  // Days since 1 March of year 0, split into 400-year eras.
+  Int64 z = fixed - 1 + 306;  // 1 January 1 is day 306 after 1 March 0
+  Int64 era = (z >= 0 ? z : z - 146096) / 146097;
+  Int64 doe = z - era * 146097;
+  Int64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  Int64 yy = yoe + era * 400;
+  Int64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  Int64 mp = (5 * doy + 2) / 153;
+  d = static_cast<Integer>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<Integer>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<Integer>(m <= 2 ? yy + 1 : yy);
+}
+
+bool TryEncodeDate(Integer y, Integer m, Integer d, TDateTime& value) {
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > MonthLength(y, m)) return false;
+  value = static_cast<TDateTime>(FixedOf(y, m, d) - DateDelta);
+  return true;
+}
+
+TDateTime EncodeDate(Integer y, Integer m, Integer d) {
+  TDateTime v;
+  if (!TryEncodeDate(y, m, d, v)) throw EConvertError("Invalid argument to date encode");
+  return v;
+}
+
+TDateTime EncodeTime(Integer h, Integer n, Integer s, Integer ms) {
+  if (h < 0 || h > 23 || n < 0 || n > 59 || s < 0 || s > 59 || ms < 0 || ms > 999)
+    throw EConvertError("Invalid argument to time encode");
+  return (h * 3600000.0 + n * 60000.0 + s * 1000.0 + ms) / MSecsPerDay;
+}
+
+// A whole day and a time of day as one value: the time counts away from zero before 30 December 1899.
+TDateTime Combine(TDateTime day, TDateTime time) { return day >= 0 ? day + time : day - time; }
+
+TDateTime EncodeDateTime(Integer y, Integer m, Integer d, Integer h, Integer n, Integer s, Integer ms) {
+  return Combine(EncodeDate(y, m, d), EncodeTime(h, n, s, ms));
+}
+
+// The day (since 1 January 1, as day 1) and the milliseconds of the day of a value.
+void SplitValue(TDateTime value, Int64& fixed, Int64& msecs) {
+  Int64 total = static_cast<Int64>(std::llround(value * MSecsPerDay));
+  fixed = DateDelta + total / MSecsPerDay;
+  msecs = std::llabs(total) % MSecsPerDay;
+}
+
+void DecodeDate(TDateTime value, Integer& y, Integer& m, Integer& d) {
+  Int64 fixed, msecs;
+  SplitValue(value, fixed, msecs);
+  if (fixed <= 0) {
+    y = m = d = 0;
+    return;
+  }
+  CivilOf(fixed, y, m, d);
+}
+
+void DecodeDateTime(TDateTime value, Integer& y, Integer& m, Integer& d, Integer& h, Integer& n, Integer& s,
+                    Integer& ms) {
+  Int64 fixed, msecs;
+  SplitValue(value, fixed, msecs);
+  if (fixed <= 0)
+    y = m = d = 0;
+  else
+    CivilOf(fixed, y, m, d);
+  h = static_cast<Integer>(msecs / 3600000);
+  n = static_cast<Integer>(msecs / 60000 % 60);
+  s = static_cast<Integer>(msecs / 1000 % 60);
+  ms = static_cast<Integer>(msecs % 1000);
+}
+
+Integer YearOf(TDateTime value) {
+  Integer y, m, d;
+  DecodeDate(value, y, m, d);
+  return y;
+}
+
+Integer MonthOf(TDateTime value) {
+  Integer y, m, d;
+  DecodeDate(value, y, m, d);
+  return m;
+}
+
+// 1 Sunday .. 7 Saturday.
+Integer DayOfWeek(TDateTime value) {
+  Int64 fixed, msecs;
+  SplitValue(value, fixed, msecs);
+  Int64 r = fixed % 7;
+  if (r < 0) r += 7;
+  return static_cast<Integer>(r + 1);
+}
+
+TDateTime TruncDay(TDateTime value) { return std::trunc(value); }
+
+// The time-of-day fields of a value.
+void TimeFieldsOf(TDateTime value, TcxCalendarDateTime& r) {
+  Integer y, m, d, h, n, s, ms;
+  DecodeDateTime(value, y, m, d, h, n, s, ms);
+  r.Hour = static_cast<Byte>(h);
+  r.Minute = static_cast<Byte>(n);
+  r.Second = static_cast<Byte>(s);
+  r.Millisecond = static_cast<Word>(ms);
+}
+
+// Decimal integer with the platform's leniency: leading blanks and a sign.
+Integer StrToIntOrRaise(const String& text) {
+  const char* p = text.c_str();
+  while (*p == ' ') ++p;
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(p, &end, 10);
+  if (end == p || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
+    throw EConvertError("'" + text + "' is not a valid integer value");
+  return static_cast<Integer>(v);
+}
+
+String LowerAscii(String s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool SameTextAscii(const String& a, const String& b) { return LowerAscii(a) == LowerAscii(b); }
+
+String MonthNameOf(Integer month, bool longName) {
+  static const char* const longNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
+  static const char* const shortNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  LCTYPE item = (longName ? LOCALE_SMONTHNAME1 : LOCALE_SABBREVMONTHNAME1) + static_cast<LCTYPE>(month - 1);
+  return GetLocaleText(GetThreadLocale(), item, longName ? longNames[month - 1] : shortNames[month - 1]);
+}
+
+}  // namespace cxDateUtilsDetail
+
+using namespace cxDateUtilsDetail;
+
+// ---- Gregorian arithmetic ----
+
+void PreviousMonth(Integer& year, Integer& month) {
+  if (month <= 1) {
+    month = 12;
+    --year;
+  } else {
+    --month;
+  }
+}
+
+void NextMonth(Integer& year, Integer& month) {
+  if (month >= 12) {
+    month = 1;
+    ++year;
+  } else {
+    ++month;
+  }
+}
+
+Integer ShiftMonths(Integer& year, Integer& month, Integer delta) {
+  Integer years = delta / 12;
+  year += years;
+  month += delta % 12;
+  if (month > 12) {
+    month -= 12;
+    ++year;
+  } else if (month < 1) {
+    month += 12;
+    --year;
+  }
+  return years;
+}
+
+bool IsGregorianLeapYear(Integer year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+Integer MonthLength(Integer year, Integer month) {
+  static const Integer lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && IsGregorianLeapYear(year) ? 29 : lengths[month - 1];
+}
+
+Integer ClampDayOfMonth(Integer year, Integer month, Integer day) {
+  if (day <= 0) return 1;
+  Integer length = MonthLength(year, month);
+  return day > length ? length : day;
+}
+
+TDateTime TimePortion(TDateTime date) { return date - std::trunc(date); }
+TDateTime DatePortion(TDateTime date) { return std::trunc(date); }
+TDateTime MinCalendarDate() { return EncodeDate(MinYear, 1, 1); }
+
+// ---- eras ----
+
+void TcxEra::Assign(const TcxEra& source) {
+  EraNumber = source.EraNumber;
+  LastEraYear = source.LastEraYear;
+  FirstEraYear = source.FirstEraYear;
+  EraStart = source.EraStart;
+  YearShift = source.YearShift;
+}
+
+TcxEra* NewEra(Integer eraNumber, Integer yearShift, Integer firstEraYear, TDateTime eraStart, Integer lastEraYear) {
+  return new TcxEra(eraNumber, yearShift, firstEraYear, eraStart, lastEraYear);
+}
+
+TcxEra* TcxEras::EraAt(Integer index) const {
+  if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return FItems[static_cast<size_t>(index)].get();
+}
+
+void TcxEras::Add(TcxEra* era) { FItems.emplace_back(era); }
+
+// ---- the base table ----
+
+TcxCustomCalendarTable::TcxCustomCalendarTable() : FEraList(std::make_unique<TcxEras>()) {}
+
+TcxCustomCalendarTable::~TcxCustomCalendarTable() = default;
+
+void TcxCustomCalendarTable::ResolveYearEra(Integer& year, Integer& era) { ResolveDateEra(year, era, 1, 1); }
+
+void TcxCustomCalendarTable::ResolveDateEra(Integer& year, Integer& era, Integer month, Integer day) {
+  Integer g = year;
+  EraYearToGregorian(g, era);
+  Integer e = EraOfDate(g, month, day);
+  era = e;
+  if (e >= 0) year = g - FEraList->EraAt(e)->YearShift;
+}
+
+void TcxCustomCalendarTable::ClampDate(TDateTime& value) const {
+  if (value < LowerDateBound()) value = LowerDateBound();
+  if (value > UpperDateBound()) value = UpperDateBound();
+}
+
+TDateTime TcxCustomCalendarTable::WithTimeOf(TDateTime day, const TcxCalendarDateTime& date) {
+  return Combine(day, EncodeTime(date.Hour, date.Minute, date.Second, date.Millisecond));
+}
+
+TDateTime TcxCustomCalendarTable::ShiftByDays(TDateTime value, Integer days) {
+  // Move the day and keep the time of day, also across 30 December 1899.
+  TDateTime day = std::trunc(value);
+  TDateTime time = std::fabs(value - day);
+  return Combine(day + days, time);
+}
+
+TDateTime TcxCustomCalendarTable::AdvanceDays(const TcxCalendarDateTime& date, Integer days) {
+  TDateTime v = ShiftByDays(ValueOf(date), days);
+  ClampDate(v);
+  return v;
+}
+
+TDateTime TcxCustomCalendarTable::AdvanceMonths(TDateTime value, Integer months) {
+  return AdvanceMonths(CalendarDateOf(value), months);
+}
+
+TDateTime TcxCustomCalendarTable::AdvanceMonths(const TcxCalendarDateTime& date, Integer months) {
+  TDateTime v;
+  if (RejectInvalidDate(date, v)) return v;
+  TcxCalendarDateTime r = date;
+  Integer n = r.Month + months;
+  Integer y = r.Year;
+  Integer era = r.Era;
+  bool forward = n > MonthCount(era, y);
+  while (MonthCount(era, y) < n || n <= 0) {
+    if (forward) {
+      n -= MonthCount(era, y);
+      ++y;
+    } else {
+      n += MonthCount(era, y - 1);
+      --y;
+    }
+  }
+  if (!DayInRange(era, y, n, r.Day)) r.Day = MonthDayCount(era, y, n);
+  ResolveDateEra(y, era, n, r.Day);
+  r.Era = era;
+  r.Year = y;
+  r.Month = n;
+  if (RejectInvalidDate(r, v)) return v;
+  v = ValueOf(r);
+  ClampDate(v);
+  return v;
+}
+
+TDateTime TcxCustomCalendarTable::AdvanceYears(TDateTime value, Integer years) {
+  return AdvanceYears(CalendarDateOf(value), years);
+}
+
+TDateTime TcxCustomCalendarTable::AdvanceYears(const TcxCalendarDateTime& date, Integer years) {
+  TDateTime v;
+  if (RejectInvalidDate(date, v)) return v;
+  TcxCalendarDateTime r = date;
+  Integer y = r.Year + years;
+  Integer era = r.Era;
+  ResolveYearEra(y, era);
+  if (!YearInRange(era, y)) return LowerDateBound();
+  if (!MonthInRange(era, y, r.Month)) r.Month = MonthCount(era, y);
+  if (!DayInRange(era, y, r.Month, r.Day)) r.Day = MonthDayCount(era, y, r.Month);
+  ResolveDateEra(y, era, r.Month, r.Day);
+  r.Era = era;
+  r.Year = y;
+  v = ValueOf(r);
+  ClampDate(v);
+  return v;
+}
+
+TDateTime TcxCustomCalendarTable::AdvanceWeeks(TDateTime value, Integer weeks) {
+  return AdvanceWeeks(CalendarDateOf(value), weeks);
+}
+
+TDateTime TcxCustomCalendarTable::AdvanceWeeks(const TcxCalendarDateTime& date, Integer weeks) {
+  TDateTime v = AdvanceDays(date, 7 * weeks);
+  ClampDate(v);
+  return v;
+}
+
+TcxCalendarDateTime TcxCustomCalendarTable::CalendarDateOf(Integer year, Integer month, Integer day) {
+  return CalendarDateOf(year, month, day, 0, 0, 0, 0);
+}
+
+TcxCalendarDateTime TcxCustomCalendarTable::CalendarDateOf(Integer year, Integer month, Integer day, Integer hour,
+                                                           Integer minute, Integer second, Integer millisecond) {
+  return CalendarDateOf(EncodeDateTime(year, month, day, hour, minute, second, millisecond));
+}
+
+Integer TcxCustomCalendarTable::DayInYear(TDateTime value) { return DayInYear(CalendarDateOf(value)); }
+
+Integer TcxCustomCalendarTable::DayInYear(const TcxCalendarDateTime& date) {
+  Integer result = date.Day;
+  for (Integer k = 1; k < date.Month; ++k) result += MonthDayCount(date.Year, k);
+  return result;
+}
+
+Integer TcxCustomCalendarTable::MonthDayCount(Integer year, Integer month) { return MonthDayCount(-1, year, month); }
+Integer TcxCustomCalendarTable::YearDayCount(Integer year) { return YearDayCount(-1, year); }
+Integer TcxCustomCalendarTable::EraOfYear(Integer year) { return EraOfDate(year, 1, 1); }
+
+Integer TcxCustomCalendarTable::EraOfDate(Integer year, Integer month, Integer day) {
+  if (FEraList->Count() == 0) return -1;
+  TDateTime v = EncodeDate(year, month, day);
+  Integer result = -1;
+  for (Integer i = 0; i < FEraList->Count(); ++i)
+    if (FEraList->EraAt(i)->EraStart <= v) result = i;
+  return result;
+}
+
+TDateTime TcxCustomCalendarTable::WeekStart(TDateTime value) { return ValueOf(WeekStart(CalendarDateOf(value))); }
+
+TDateTime TcxCustomCalendarTable::WeekStart(Integer startDay, TDateTime value) {
+  Integer w = WeekdayIndex(value);
+  Integer shift = startDay - w;
+  if (w < startDay) shift -= 7;
+  return ShiftByDays(value, shift);
+}
+
+TcxCalendarDateTime TcxCustomCalendarTable::WeekStart(const TcxCalendarDateTime& date) {
+  Integer w = WeekdayIndex(date);
+  Integer s = DefaultWeekStartDay();
+  Integer shift = s - w;
+  if (w < s) shift -= 7;
+  return CalendarDateOf(AdvanceDays(date, shift));
+}
+
+TcxCalendarDateTime TcxCustomCalendarTable::WeekStart(const TcxCalendarDateTime& date, Integer startDay) {
+  return CalendarDateOf(WeekStart(startDay, ValueOf(date)));
+}
+
+Integer TcxCustomCalendarTable::MonthCount(Integer year) { return MonthCount(-1, year); }
+Integer TcxCustomCalendarTable::CalendarYearOf(TDateTime value) { return CalendarDateOf(value).Year; }
+Integer TcxCustomCalendarTable::CalendarYearOf(const TcxCalendarDate& date) { return date.Year; }
+Integer TcxCustomCalendarTable::CalendarYearOf(const TcxCalendarDateTime& date) { return date.Year; }
+Integer TcxCustomCalendarTable::WeekdayIndex(TDateTime value) { return DayOfWeek(value) - 1; }
+Integer TcxCustomCalendarTable::WeekdayIndex(const TcxCalendarDateTime& date) { return WeekdayIndex(ValueOf(date)); }
+
+Integer TcxCustomCalendarTable::WeekNumberOf(TDateTime value, Integer firstDay, Integer rule) {
+  return WeekNumberOf(CalendarDateOf(value), firstDay, rule);
+}
+
+bool TcxCustomCalendarTable::IsIntercalaryDay(Integer year, Integer month, Integer day) {
+  return IsIntercalaryDay(-1, year, month, day);
+}
+bool TcxCustomCalendarTable::IsIntercalaryMonth(Integer year, Integer month) {
+  return IsIntercalaryMonth(-1, year, month);
+}
+bool TcxCustomCalendarTable::IsIntercalaryYear(Integer year) { return IsIntercalaryYear(-1, year); }
+bool TcxCustomCalendarTable::YearInRange(Integer year) { return YearInRange(-1, year); }
+
+bool TcxCustomCalendarTable::YearInRange(Integer, Integer year) {
+  return LowerYearBound() <= year && year <= UpperYearBound();
+}
+
+bool TcxCustomCalendarTable::MonthInRange(Integer year, Integer month) { return MonthInRange(-1, year, month); }
+
+bool TcxCustomCalendarTable::MonthInRange(Integer era, Integer year, Integer month) {
+  return YearInRange(era, year) && month >= 1 && month <= MonthCount(era, year);
+}
+
+bool TcxCustomCalendarTable::DayInRange(Integer year, Integer month, Integer day) {
+  return DayInRange(-1, year, month, day);
+}
+
+bool TcxCustomCalendarTable::DayInRange(Integer era, Integer year, Integer month, Integer day) {
+  return MonthInRange(era, year, month) && day >= 1 && day <= MonthDayCount(era, year, month);
+}
+
+bool TcxCustomCalendarTable::ValueInRange(TDateTime value) {
+  TcxCalendarDateTime r = CalendarDateOf(value);
+  return DayInRange(r.Year, r.Month, r.Day);
+}
+
+TDateTime TcxCustomCalendarTable::ValueOf(const TcxCalendarDate& date) {
+  TcxCalendarDateTime r;
+  r.Era = date.Era;
+  r.Year = date.Year;
+  r.Month = date.Month;
+  r.Day = date.Day;
+  return ValueOf(r);
+}
+
+TDateTime TcxCustomCalendarTable::ValueOf(Integer year, Integer month, Integer day) {
+  return ValueOf(year, month, day, 0, 0, 0, 0);
+}
+
+TDateTime TcxCustomCalendarTable::ValueOf(Integer year, Integer month, Integer day, Integer hour, Integer minute,
+                                          Integer second, Integer millisecond) {
+  TcxCalendarDateTime r;
+  r.Era = -1;
+  r.Year = year;
+  r.Month = month;
+  r.Day = day;
+  r.Hour = static_cast<Byte>(hour);
+  r.Minute = static_cast<Byte>(minute);
+  r.Second = static_cast<Byte>(second);
+  r.Millisecond = static_cast<Word>(millisecond);
+  return ValueOf(r);
+}
+
+Integer TcxCustomCalendarTable::ParseDayNumber(const String& text) { return StrToIntOrRaise(text); }
+
+Integer TcxCustomCalendarTable::ParseMonthNumber(Integer, const String& text) {
+  for (Integer n = 1; n <= 12; ++n)
+    if (SameTextAscii(MonthNameOf(n, true), text) || SameTextAscii(MonthNameOf(n, false), text)) return n;
+  return StrToIntOrRaise(text);
+}
+
+Integer TcxCustomCalendarTable::ParseYearNumber(const String& text) {
+  Integer n = StrToIntOrRaise(text);
+  if (text.size() > 2) return n;
+  uint32_t m = 0;
+  CallGetCalendarInfo(LOCALE_USER_DEFAULT, CalendarIdentifier(), CAL_ITWODIGITYEARMAX | CAL_RETURN_NUMBER, nullptr, 0,
+                      &m);
+  Integer limit = static_cast<Integer>(m);
+  Integer result = n + (limit / 100) * 100;
+  if (limit % 100 < n) result -= 100;
+  return result;
+}
+
+bool TcxCustomCalendarTable::RejectInvalidDate(const TcxCalendarDateTime& date, TDateTime& value) {
+  if (DayInRange(date.Era, date.Year, date.Month, date.Day)) return false;
+  value = LowerDateBound();
+  return true;
+}
+
+void TcxCustomCalendarTable::EraYearToGregorian(Integer& year, Integer era) const {
+  if (era == -1) {
+    if (TcxEra* base = BaseEra()) year += base->YearShift;
+  } else if (era >= 0 && era < FEraList->Count()) {
+    year += FEraList->EraAt(era)->YearShift;
+  }
+}
+
+Integer TcxCustomCalendarTable::OwnWeekNumberOf(const TcxCalendarDateTime& date, Integer rule) {
+  if (rule == 0) rule = std::atoi(GetLocaleText(GetThreadLocale(), LOCALE_IFIRSTWEEKOFYEAR, "0").c_str()) + 1;
+  TDateTime p = WeekStart(ValueOf(date.Year, 1, 1));
+  if (rule == 2 && CalendarDateOf(p).Year < date.Year) p += 7;
+  if (rule == 3 && CalendarDateOf(p + 3).Year < date.Year) p += 7;
+  Integer week = static_cast<Integer>((std::trunc(ValueOf(date)) - p)) / 7 + 1;
+  if (date.Month == MonthCount(date.Year)) {
+    TDateTime l = ValueOf(WeekStart(date));
+    if ((rule == 1 && CalendarDateOf(l + 6).Month == 1) || (rule == 3 && CalendarDateOf(l + 3).Month == 1)) return 1;
+  }
+  return week;
+}
+
+// ---- Gregorian ----
+
+TcxGregorianCalendarTable::TcxGregorianCalendarTable() : FOwnBaseEra(std::make_unique<TcxEra>(-1, 0, 1, NullDate, 9999)) {}
+TcxGregorianCalendarTable::~TcxGregorianCalendarTable() = default;
+
+TDateTime TcxGregorianCalendarTable::UpperDateBound() const {
+  return EncodeDateTime(9999, 12, 31, 23, 59, 59, 999);
+}
+TDateTime TcxGregorianCalendarTable::LowerDateBound() const { return EncodeDate(100, 1, 1); }
+
+TcxCalendarDateTime TcxGregorianCalendarTable::CalendarDateOf(TDateTime value) {
+  TcxCalendarDateTime r;
+  Integer h, n, s, ms;
+  DecodeDateTime(value, r.Year, r.Month, r.Day, h, n, s, ms);
+  r.Era = -1;
+  r.Hour = static_cast<Byte>(h);
+  r.Minute = static_cast<Byte>(n);
+  r.Second = static_cast<Byte>(s);
+  r.Millisecond = static_cast<Word>(ms);
+  return r;
+}
+
+Integer TcxGregorianCalendarTable::MonthDayCount(Integer era, Integer year, Integer month) {
+  if (month == 2) return IsIntercalaryYear(era, year) ? 29 : 28;
+  if (month == 4 || month == 6 || month == 9 || month == 11) return 30;
+  return 31;
+}
+
+Integer TcxGregorianCalendarTable::YearDayCount(Integer era, Integer year) {
+  return IsIntercalaryYear(era, year) ? 366 : 365;
+}
+
+Integer TcxGregorianCalendarTable::DefaultWeekStartDay() const {
+  switch (FGregorianType) {
+  case 9:
+  case 11:
+  case 12: return 1;
+  case 10: return 6;
+  default: return 0;
+  }
+}
+
+Integer TcxGregorianCalendarTable::WholeWeeksInYear(Integer year) {
+  Integer b = WeekdayIndex(ValueOf(year, 1, 1)) - DefaultWeekStartDay();
+  if (b < 0) b += 7;
+  return ((IsIntercalaryYear(year) && b > 4) || b > 5) ? 53 : 52;
+}
+
+Integer TcxGregorianCalendarTable::MonthCount(Integer, Integer) { return 12; }
+
+Integer TcxGregorianCalendarTable::WeekNumberOf(const TcxCalendarDateTime& date, Integer firstDay, Integer rule) {
+  return GregorianWeekNumber(firstDay, rule, ValueOf(date));
+}
+
+bool TcxGregorianCalendarTable::IsIntercalaryDay(Integer era, Integer year, Integer month, Integer day) {
+  return IsIntercalaryMonth(era, year, month) && day == 29;
+}
+
+bool TcxGregorianCalendarTable::IsIntercalaryMonth(Integer era, Integer year, Integer month) {
+  return IsIntercalaryYear(era, year) && month == 2;
+}
+
+bool TcxGregorianCalendarTable::IsIntercalaryYear(Integer era, Integer year) {
+  EraYearToGregorian(year, era);
+  return IsGregorianLeapYear(year);
+}
+
+TDateTime TcxGregorianCalendarTable::ValueOf(const TcxCalendarDateTime& date) {
+  return EncodeDateTime(date.Year, date.Month, date.Day, date.Hour, date.Minute, date.Second, date.Millisecond);
+}
+
+// ---- Japanese family ----
+
+TcxJapaneseCalendarTable::TcxJapaneseCalendarTable() {
+  EraList()->Add(NewEra(1, 1867, 1, EncodeDate(1868, 9, 8), 45));
+  EraList()->Add(NewEra(2, 1911, 1, EncodeDate(1912, 7, 30), 15));
+  EraList()->Add(NewEra(3, 1925, 1, EncodeDate(1926, 12, 25), 64));
+  EraList()->Add(NewEra(4, 1988, 1, EncodeDate(1989, 1, 8), 8011));
+}
+
+TcxEra* TcxJapaneseCalendarTable::BaseEra() const { return EraList()->EraAt(3); }
+TDateTime TcxJapaneseCalendarTable::UpperDateBound() const { return EncodeDate(9999, 12, 31); }
+TDateTime TcxJapaneseCalendarTable::LowerDateBound() const { return EncodeDate(1868, 9, 8); }
+
+TcxCalendarDateTime TcxJapaneseCalendarTable::CalendarDateOf(TDateTime value) {
+  TcxCalendarDateTime r = TcxGregorianCalendarTable::CalendarDateOf(value);
+  Integer era = EraOfDate(r.Year, r.Month, r.Day);
+  TcxEra* e = era >= 0 ? EraList()->EraAt(era) : BaseEra();
+  r.Era = era;
+  if (e) r.Year -= e->YearShift;
+  return r;
+}
+
+TDateTime TcxJapaneseCalendarTable::ValueOf(const TcxCalendarDateTime& date) {
+  TDateTime v;
+  if (RejectInvalidDate(date, v)) return v;
+  Integer year = date.Year;
+  EraYearToGregorian(year, date.Era);
+  return WithTimeOf(EncodeDate(year, date.Month, date.Day), date);
+}
+
+TcxTaiwanCalendarTable::TcxTaiwanCalendarTable() : TcxJapaneseCalendarTable(SingleEra{}) {
+  EraList()->Add(NewEra(1, 1911, 1, EncodeDate(1912, 1, 1), 8088));
+}
+
+TcxTaiwanCalendarTable::TcxTaiwanCalendarTable(SingleEra tag, TcxEra* era) : TcxJapaneseCalendarTable(tag) {
+  EraList()->Add(era);
+}
+
+TcxEra* TcxTaiwanCalendarTable::BaseEra() const { return EraList()->EraAt(0); }
+TDateTime TcxTaiwanCalendarTable::LowerDateBound() const { return EraList()->EraAt(0)->EraStart; }
+Integer TcxTaiwanCalendarTable::UpperYearBound() const { return EraList()->EraAt(0)->LastEraYear; }
+Integer TcxTaiwanCalendarTable::LowerYearBound() const { return EraList()->EraAt(0)->FirstEraYear; }
+
+TcxKoreanCalendarTable::TcxKoreanCalendarTable()
+    : TcxTaiwanCalendarTable(SingleEra{}, NewEra(0, -2333, 2334, EncodeDate(1, 1, 1), 12332)) {}
+
+TcxThaiCalendarTable::TcxThaiCalendarTable()
+    : TcxTaiwanCalendarTable(SingleEra{}, NewEra(0, -543, 544, EncodeDate(1, 1, 1), 10542)) {}
+
+// ---- Hijri ----
+
+namespace cxDateUtilsDetail {
+
+bool IsHijriLeapYear(Integer year) {
+  switch (((year % 30) + 30) % 30) {
+  case 2: case 5: case 7: case 10: case 13: case 15: case 18: case 21: case 24: case 26: case 29: return true;
+  default: return false;
+  }
+}
+
+// The intercalary years among 1 to n (n below 30).
+Integer HijriLeapYearsUpTo(Integer n) {
+  Integer count = 0;
+  for (Integer i = 1; i <= n; ++i)
+    if (IsHijriLeapYear(i)) ++count;
+  return count;
+}
+
+}  // namespace cxDateUtilsDetail
+
+TcxHijriCalendarTable::TcxHijriCalendarTable() : FOwnBaseEra(std::make_unique<TcxEra>(-1, 0, 1, NullDate, 9999)) {}
+TcxHijriCalendarTable::~TcxHijriCalendarTable() = default;
+
+TDateTime TcxHijriCalendarTable::UpperDateBound() const { return EncodeDate(9999, 12, 31); }
+TDateTime TcxHijriCalendarTable::LowerDateBound() const { return EncodeDate(622, 7, 18); }
+
+TcxCalendarDateTime TcxHijriCalendarTable::CalendarDateOf(TDateTime value) {
+  TcxCalendarDateTime r;
+  TimeFieldsOf(value, r);
+  Int64 fixed, msecs;
+  SplitValue(value, fixed, msecs);
+  Int64 a = fixed;  // 1 January 1 is day 1
+  Int64 b = 30 * a - 6810390;
+  Int64 c = b / 10631;
+  Integer year = static_cast<Integer>(c + 1);
+  Int64 d = a - 354 * c - 11 * (b / 318930) - 227013 - HijriLeapYearsUpTo(static_cast<Integer>(c % 30));
+  // The estimate of the year can run one ahead: step back while no day of it is reached.
+  while (d < 0) {
+    --year;
+    d += YearDayCount(year);
+  }
+  Integer month = 1;
+  while (MonthDayCount(year, month) < d) {
+    d -= MonthDayCount(year, month);
+    if (++month > 12) {
+      month = 1;
+      ++year;
+    }
+  }
+  if (d == 0) {
+    // The day before the first of the month: the last day of the month before.
+    if (--month < 1) {
+      month = 12;
+      --year;
+    }
+    d = MonthDayCount(year, month);
+  }
+  r.Era = -1;
+  r.Year = year;
+  r.Month = month;
+  r.Day = static_cast<Integer>(d);
+  return r;
+}
+
+Integer TcxHijriCalendarTable::MonthDayCount(Integer era, Integer year, Integer month) {
+  if (IsIntercalaryMonth(era, year, month)) return 30;
+  return month % 2 == 0 ? 29 : 30;
+}
+
+Integer TcxHijriCalendarTable::YearDayCount(Integer era, Integer year) {
+  return IsIntercalaryYear(era, year) ? 355 : 354;
+}
+
+Integer TcxHijriCalendarTable::WeekNumberOf(const TcxCalendarDateTime& date, Integer, Integer rule) {
+  return OwnWeekNumberOf(date, rule);
+}
+
+bool TcxHijriCalendarTable::IsIntercalaryDay(Integer era, Integer year, Integer month, Integer day) {
+  return IsIntercalaryMonth(era, year, month) && day == 30;
+}
+
+bool TcxHijriCalendarTable::IsIntercalaryMonth(Integer era, Integer year, Integer month) {
+  return IsIntercalaryYear(era, year) && month == 12;
+}
+
+bool TcxHijriCalendarTable::IsIntercalaryYear(Integer, Integer year) { return IsHijriLeapYear(year); }
+
+TDateTime TcxHijriCalendarTable::ValueOf(const TcxCalendarDateTime& date) {
+  Int64 a = date.Year - 1;
+  Int64 days = 354 * a + 227013 + 11 * (a / 30) + HijriLeapYearsUpTo(static_cast<Integer>(a % 30)) + DayInYear(date);
+  return WithTimeOf(EncodeDate(1, 1, 1) + static_cast<TDateTime>(days - 1), date);
+}
+
+// ---- Hebrew ----
+
+namespace cxDateUtilsDetail {
+
+// Hebrew calendar arithmetic on day numbers (1 January 1 being day 1).
+constexpr Int64 HebrewElapsedDays(Int64 year) {
+  Int64 months = (235 * year - 234) / 19;
+  Int64 parts = 12084 + 13753 * months;
+  Int64 days = 29 * months + parts / 25920;
+  return (3 * (days + 1)) % 7 < 3 ? days + 1 : days;
+}
+
+constexpr Int64 HebrewYearCorrection(Int64 year) {
+  Int64 ny0 = HebrewElapsedDays(year - 1), ny1 = HebrewElapsedDays(year), ny2 = HebrewElapsedDays(year + 1);
+  if (ny2 - ny1 == 356) return 2;
+  if (ny1 - ny0 == 382) return 1;
+  return 0;
+}
+
+constexpr Int64 HebrewNewYear(Int64 year) { return -1373427 + HebrewElapsedDays(year) + HebrewYearCorrection(year); }
+
+constexpr Integer HebrewMonthLengths[6][13] = {
+    {30, 29, 29, 29, 30, 29, 30, 29, 30, 29, 30, 29, 0}, {30, 29, 30, 29, 30, 29, 30, 29, 30, 29, 30, 29, 0},
+    {30, 30, 30, 29, 30, 29, 30, 29, 30, 29, 30, 29, 0}, {30, 29, 29, 29, 30, 30, 29, 30, 29, 30, 29, 30, 29},
+    {30, 29, 30, 29, 30, 30, 29, 30, 29, 30, 29, 30, 29}, {30, 30, 30, 29, 30, 30, 29, 30, 29, 30, 29, 30, 29}};
+
+constexpr Integer HebrewTypeOfLength(Int64 length) {
+  switch (length) {
+  case 353: return 1;
+  case 354: return 2;
+  case 355: return 3;
+  case 383: return 4;
+  case 384: return 5;
+  case 385: return 6;
+  default: return 0;
+  }
+}
+
+constexpr std::array<THebrewYearRow, HebrewTableRowCount> BuildHebrewYearTable() {
+  std::array<THebrewYearRow, HebrewTableRowCount> rows{};
+  for (Integer i = 0; i < HebrewTableRowCount; ++i) {
+    Int64 g = HebrewTableFirstYear + i;
+    Int64 h = g + 3760;
+    Int64 start = HebrewNewYear(h);
+    Integer type = HebrewTypeOfLength(HebrewNewYear(h + 1) - start);
+    Int64 offset = FixedOf(g, 1, 1) - start;  // days after 1 Tishri
+    Integer month = 1;
+    while (type > 0 && offset >= HebrewMonthLengths[type - 1][month - 1]) offset -= HebrewMonthLengths[type - 1][month - 1], ++month;
+    Integer day = static_cast<Integer>(offset) + 1;
+    Integer code = -1;
+    if (month == 4) code = day;
+    else if (month == 5 && day <= 3) code = day == 1 ? 0 : 29 + day;
+    else if (month == 3 && day == 30) code = 30;
+    else if (month == 3 && day == 29) code = 33;
+    rows[static_cast<size_t>(i)] = {code, type};
+  }
+  return rows;
+}
+
+constexpr std::array<THebrewYearRow, HebrewTableRowCount> HebrewYearTable = BuildHebrewYearTable();
+
+constexpr bool HebrewRowIs(Integer g, Integer code, Integer type) {
+  return HebrewYearTable[static_cast<size_t>(g - HebrewTableFirstYear)].JanuaryFirstCode == code &&
+         HebrewYearTable[static_cast<size_t>(g - HebrewTableFirstYear)].YearType == type;
+}
+static_assert(HebrewRowIs(1583, 7, 3) && HebrewRowIs(1584, 17, 3) && HebrewRowIs(1585, 0, 4) &&
+              HebrewRowIs(2000, 23, 6) && HebrewRowIs(2001, 6, 1) && HebrewRowIs(2024, 20, 4) &&
+              HebrewRowIs(2239, 24, 6));
+
+constexpr bool HebrewYearInTable(Integer year) { return year >= 5343 && year <= 5999; }
+
+Integer HebrewRawType(Integer year) {
+  return HebrewYearInTable(year) ? HebrewYearTable[static_cast<size_t>(year - 3760 - HebrewTableFirstYear)].YearType
+                                 : 0;
+}
+
+// UTF-8 Hebrew letters (U+05D0 alef .. U+05EA tav) and their values; final forms count as the ordinary.
+Integer HebrewLetterOf(uint32_t cp) {
+  static const Integer values[27] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 20, 20, 30, 40,
+                                     40, 50, 50, 60, 70, 80, 80, 90, 90, 100, 200, 300, 400};
+  if (cp < 0x05D0 || cp > 0x05EA) return 0;
+  return values[cp - 0x05D0];
+}
+
+}  // namespace cxDateUtilsDetail
+
+const THebrewYearRow& HebrewYearRow(Integer gregorianYear) {
+  if (gregorianYear < HebrewTableFirstYear || gregorianYear >= HebrewTableFirstYear + HebrewTableRowCount)
+    throw ERangeError("Range check error");
+  return HebrewYearTable[static_cast<size_t>(gregorianYear - HebrewTableFirstYear)];
+}
+
+Integer HebrewLetterValue(const String& text) {
+  Integer sum = 0;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
+      uint32_t cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+      sum += HebrewLetterOf(cp);
+      i += 2;
+    } else {
+      i += 1;
+    }
+  }
+  return sum;
+}
+
+TcxHebrewCalendarTable::TcxHebrewCalendarTable() : FOwnBaseEra(std::make_unique<TcxEra>(-1, 0, 1, NullDate, 9999)) {}
+TcxHebrewCalendarTable::~TcxHebrewCalendarTable() = default;
+
+TDateTime TcxHebrewCalendarTable::UpperDateBound() const { return EncodeDateTime(2239, 9, 29, 23, 59, 59, 999); }
+TDateTime TcxHebrewCalendarTable::LowerDateBound() const { return EncodeDate(1583, 1, 1); }
+
+Integer TcxHebrewCalendarTable::HebrewYearType(Integer year) const {
+  Integer t = HebrewRawType(year);
+  return t > 3 ? t - 3 : t;
+}
+
+void TcxHebrewCalendarTable::JanuaryFirstHebrewDate(Integer gregorianYear, Integer& month, Integer& day) {
+  Integer code = HebrewYearRow(gregorianYear).JanuaryFirstCode;
+  if (code >= 1 && code <= 29) {
+    month = 4;
+    day = code;
+  } else if (code == 0 || code == 31 || code == 32) {
+    month = 5;
+    day = code == 0 ? 1 : code - 29;
+  } else {
+    month = 3;
+    day = code == 30 ? 30 : 29;
+  }
+}
+
+bool TcxHebrewCalendarTable::IsIntercalaryYear(Integer, Integer year) { return HebrewRawType(year) > 3; }
+
+Integer TcxHebrewCalendarTable::MonthCount(Integer era, Integer year) { return IsIntercalaryYear(era, year) ? 13 : 12; }
+
+Integer TcxHebrewCalendarTable::MonthDayCount(Integer, Integer year, Integer month) {
+  if (!MonthInRange(year, month)) return 0;
+  return HebrewMonthLengths[HebrewRawType(year) - 1][month - 1];
+}
+
+Integer TcxHebrewCalendarTable::YearDayCount(Integer, Integer year) {
+  if (!YearInRange(year)) return 0;
+  Integer t = HebrewYearType(year);
+  Integer days = t == 2 ? 354 : t == 3 ? 355 : 353;
+  return IsIntercalaryYear(year) ? days + 30 : days;
+}
+
+Integer TcxHebrewCalendarTable::WholeWeeksInYear(Integer year) { return YearDayCount(year) / 7; }
+
+bool TcxHebrewCalendarTable::IsIntercalaryMonth(Integer, Integer year, Integer month) {
+  return MonthInRange(year, month) && IsIntercalaryYear(year) && month == 7;
+}
+
+bool TcxHebrewCalendarTable::IsIntercalaryDay(Integer, Integer year, Integer month, Integer day) {
+  return DayInRange(year, month, day) && IsIntercalaryMonth(year, month);
+}
+
+Integer TcxHebrewCalendarTable::WeekNumberOf(const TcxCalendarDateTime& date, Integer, Integer rule) {
+  return OwnWeekNumberOf(date, rule);
+}
+
+TDateTime TcxHebrewCalendarTable::ValueOf(const TcxCalendarDateTime& date) {
+  TDateTime v;
+  if (RejectInvalidDate(date, v)) return v;
+  Integer g = date.Year - 3760;
+  Integer am, ad;
+  JanuaryFirstHebrewDate(g, am, ad);
+  const Integer* lengths = HebrewMonthLengths[HebrewRawType(date.Year) - 1];
+  Integer distance = 0;
+  if (date.Month == am) {
+    distance = date.Day - ad;
+  } else if (date.Month > am) {
+    distance = lengths[am - 1] - ad;
+    for (Integer k = am + 1; k < date.Month; ++k) distance += lengths[k - 1];
+    distance += date.Day;
+  } else {
+    distance = lengths[date.Month - 1] - date.Day;
+    for (Integer k = date.Month + 1; k < am; ++k) distance += lengths[k - 1];
+    distance = -(distance + ad);
+  }
+  return WithTimeOf(EncodeDate(g, 1, 1) + distance, date);
+}
+
+TcxCalendarDateTime TcxHebrewCalendarTable::CalendarDateOf(TDateTime value) {
+  if (value > UpperDateBound()) value = UpperDateBound();
+  if (value < LowerDateBound()) value = LowerDateBound();
+  TcxCalendarDateTime r;
+  TimeFieldsOf(value, r);
+  Integer y = YearOf(value) + 3760;
+  Integer m = 1;
+  TDateTime day = std::trunc(value);
+  Integer i = static_cast<Integer>(day - ValueOf(y, m, 1)) + 1;
+  while (MonthDayCount(y, m) < i && y <= UpperYearBound()) {
+    if (++m > MonthCount(y)) {
+      m = 1;
+      ++y;
+    }
+    i = static_cast<Integer>(day - ValueOf(y, m, 1)) + 1;
+  }
+  r.Era = -1;
+  r.Year = y;
+  r.Month = m;
+  r.Day = i;
+  return r;
+}
+
+Integer TcxHebrewCalendarTable::ParseDayNumber(const String& text) {
+  Integer v = HebrewLetterValue(text);
+  return v != 0 ? v : TcxCustomCalendarTable::ParseDayNumber(text);
+}
+
+Integer TcxHebrewCalendarTable::ParseYearNumber(const String& text) {
+  Integer v = HebrewLetterValue(text);
+  return v != 0 ? v + 5000 : TcxCustomCalendarTable::ParseYearNumber(text);
+}
+
+// ---- helpers of the tables ----
+
+TDateTime WeekStartContaining(TDateTime date, Integer firstDay) {
+  Integer b = DayOfWeek(date) - 1 - firstDay;
+  if (b < 0) b += 7;
+  return std::trunc(date) - b;
+}
+
+Integer GregorianWeekNumber(Integer firstDay, Integer rule, TDateTime date) {
+  if (rule == 0) rule = std::atoi(ReadLocaleChar(LOCALE_IFIRSTWEEKOFYEAR, '0').c_str()) + 1;
+  Integer year = YearOf(date);
+  TDateTime p = WeekStartContaining(EncodeDate(year, 1, 1), firstDay);
+  if (rule == 2 && YearOf(p) < year) p += 7;
+  if (rule == 3 && YearOf(p + 3) < year) p += 7;
+  Integer week = static_cast<Integer>(std::trunc(date) - p) / 7 + 1;
+  if (MonthOf(date) == 12) {
+    TDateTime l = WeekStartContaining(date, firstDay);
+    if ((rule == 1 && MonthOf(l + 6) == 1) || (rule == 3 && MonthOf(l + 3) == 1)) return 1;
+  }
+  return week;
+}
+
+Integer CallGetCalendarInfo(LCID locale, CALID calendar, CALTYPE infoType, char* buffer, Integer bufferLength,
+                            uint32_t* number) {
+  return GetCalendarInfoA(locale, calendar, infoType, buffer, bufferLength, number);
+}
+
+String ReadLocaleChar(LCTYPE item, char defaultChar) {
+  String v = GetLocaleText(GetThreadLocale(), item, String(1, defaultChar));
+  if (v.empty()) return String(1, defaultChar);
+  return v.substr(0, static_cast<size_t>(CharByteCountAt(v, 1)));
+}
+
+// ---- user calendar ----
+
+Integer UserCalendarType() {
+  uint32_t n = 0;
+  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_ICALENDARTYPE | LOCALE_RETURN_NUMBER, reinterpret_cast<char*>(&n),
+                     sizeof n) == 0)
+    return 0;
+  return static_cast<Integer>(n);
+}
+
+TcxCustomCalendarTable* CreateCalendarTable(Integer calendarType) {
+  switch (calendarType) {
+  case 1: case 2: case 9: case 10: case 11: case 12: {
+    auto* t = new TcxGregorianCalendarTable;
+    t->SetGregorianType(calendarType);
+    return t;
+  }
+  case 3: return new TcxJapaneseCalendarTable;
+  case 4: return new TcxTaiwanCalendarTable;
+  case 5: return new TcxKoreanCalendarTable;
+  case 6: return new TcxHijriCalendarTable;
+  case 7: return new TcxThaiCalendarTable;
+  case 8: return new TcxHebrewCalendarTable;
+  default: return new TcxGregorianCalendarTable;
+  }
+}
+
+TcxCustomCalendarTable* CreateUserCalendarTable() { return CreateCalendarTable(UserCalendarType()); }
+
+bool IsGregorianCalendar(TcxCustomCalendarTable* table) {
+  std::unique_ptr<TcxCustomCalendarTable> temporary;
+  if (!table) {
+    temporary.reset(CreateUserCalendarTable());
+    table = temporary.get();
+  }
+  CALID id = table->CalendarIdentifier();
+  return id == 1 || id == 2 || (id >= 9 && id <= 12);
+}

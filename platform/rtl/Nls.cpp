@@ -1,0 +1,519 @@
+#include "Nls.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace NlsDetail {
+
+const char* const EnglishDayNames[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+const char* const EnglishShortDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+const char* const EnglishShortestDayNames[7] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
+const char* const EnglishMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                           "July",    "August",   "September", "October", "November", "December"};
+const char* const EnglishShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+  static const int len[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : len[m - 1];
+}
+
+// 0 Monday .. 6 Sunday, for the LOCALE_SDAYNAME order.
+int MondayBasedWeekday(int y, int m, int d) {
+  // Zeller-style count of days from a known Monday (1 January 1, proleptic Gregorian).
+  long days = 0;
+  int yy = y - 1;
+  days = 365L * yy + yy / 4 - yy / 100 + yy / 400;
+  for (int k = 1; k < m; ++k) days += DaysInMonth(y, k);
+  days += d - 1;
+  return static_cast<int>(days % 7);
+}
+
+String Pad2(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+
+String Info(const TLocaleProvider& p, LCID locale, LCTYPE item, const char* fallback) {
+  String v;
+  return p.LocaleInfo(locale, item, v) ? v : String(fallback);
+}
+
+// Counts the run of the character at i.
+size_t RunLength(const char* s, size_t i) {
+  size_t n = 1;
+  while (s[i + n] == s[i]) ++n;
+  return n;
+}
+
+// Appends a quoted literal starting at the quote at i; answers the index after it.
+size_t CopyQuoted(const char* s, size_t i, String& out) {
+  ++i;
+  while (s[i]) {
+    if (s[i] == '\'') {
+      if (s[i + 1] == '\'') {
+        out += '\'';
+        i += 2;
+        continue;
+      }
+      return i + 1;
+    }
+    out += s[i++];
+  }
+  return i;
+}
+
+}  // namespace NlsDetail
+
+bool TLocaleProvider::CalendarInfo(LCID locale, CALID calendar, CALTYPE item, String& value) const {
+  switch (item & ~CAL_RETURN_NUMBER) {
+  case CAL_ICALINTVALUE:
+    value = std::to_string(calendar);
+    return true;
+  case CAL_SSHORTDATE:
+    return LocaleInfo(locale, LOCALE_SSHORTDATE, value);
+  case CAL_SLONGDATE:
+    return LocaleInfo(locale, LOCALE_SLONGDATE, value);
+  case CAL_SYEARMONTH:
+    return LocaleInfo(locale, LOCALE_SYEARMONTH, value);
+  case CAL_ITWODIGITYEARMAX: {
+    // The platform's defaults per calendar.
+    int v = 2029;
+    switch (calendar) {
+    case CAL_JAPAN:
+    case CAL_TAIWAN: v = 99; break;
+    case CAL_KOREA: v = 4362; break;
+    case CAL_HIJRI: v = 1451; break;
+    case CAL_THAI: v = 2572; break;
+    case CAL_HEBREW: v = 5790; break;
+    default: break;
+    }
+    value = std::to_string(v);
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+std::vector<String> TLocaleProvider::EnumCalendarInfo(LCID, CALID, CALTYPE) const { return {}; }
+
+bool TLocaleProvider::FormatDate(LCID locale, uint32_t flags, const SYSTEMTIME& st, const char* picture,
+                                 String& out) const {
+  using namespace NlsDetail;
+  if (st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1 || st.wYear < 1 || st.wDay > DaysInMonth(st.wYear, st.wMonth))
+    return false;
+  String pattern;
+  if (picture)
+    pattern = picture;
+  else if (flags & DATE_LONGDATE)
+    pattern = Info(*this, locale, LOCALE_SLONGDATE, "dddd, MMMM d, yyyy");
+  else if (flags & DATE_YEARMONTH)
+    pattern = Info(*this, locale, LOCALE_SYEARMONTH, "MMMM yyyy");
+  else
+    pattern = Info(*this, locale, LOCALE_SSHORTDATE, "M/d/yyyy");
+  const char* s = pattern.c_str();
+  out.clear();
+  for (size_t i = 0; s[i];) {
+    char c = s[i];
+    if (c == '\'') {
+      i = CopyQuoted(s, i, out);
+      continue;
+    }
+    size_t n = RunLength(s, i);
+    switch (c) {
+    case 'd':
+      if (n == 1) out += std::to_string(st.wDay);
+      else if (n == 2) out += Pad2(st.wDay);
+      else {
+        int w = MondayBasedWeekday(st.wYear, st.wMonth, st.wDay);
+        out += Info(*this, locale, (n == 3 ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1) + w,
+                    n == 3 ? EnglishShortDayNames[w] : EnglishDayNames[w]);
+      }
+      break;
+    case 'M':
+      if (n == 1) out += std::to_string(st.wMonth);
+      else if (n == 2) out += Pad2(st.wMonth);
+      else
+        out += Info(*this, locale, (n == 3 ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + st.wMonth - 1,
+                    n == 3 ? EnglishShortMonthNames[st.wMonth - 1] : EnglishMonthNames[st.wMonth - 1]);
+      break;
+    case 'y':
+      if (n == 1) out += std::to_string(st.wYear % 100);
+      else if (n == 2) out += Pad2(st.wYear % 100);
+      else out += std::to_string(st.wYear);
+      break;
+    case 'g':
+      out += "A.D.";
+      break;
+    default:
+      out.append(n, c);
+      break;
+    }
+    i += n;
+  }
+  return true;
+}
+
+bool TLocaleProvider::FormatTime(LCID locale, uint32_t flags, const SYSTEMTIME& st, const char* picture,
+                                 String& out) const {
+  using namespace NlsDetail;
+  if (st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59 || st.wMilliseconds > 999) return false;
+  String pattern = picture ? String(picture) : Info(*this, locale, LOCALE_STIMEFORMAT, "h:mm:ss tt");
+  String marker = st.wHour < 12 ? Info(*this, locale, LOCALE_S1159, "AM") : Info(*this, locale, LOCALE_S2359, "PM");
+  const char* s = pattern.c_str();
+  out.clear();
+  for (size_t i = 0; s[i];) {
+    char c = s[i];
+    if (c == '\'') {
+      i = CopyQuoted(s, i, out);
+      continue;
+    }
+    size_t n = RunLength(s, i);
+    int h12 = st.wHour % 12 == 0 ? 12 : st.wHour % 12;
+    switch (c) {
+    case 'h':
+    case 'H': {
+      int v = (c == 'H' || (flags & TIME_FORCE24HOURFORMAT)) ? st.wHour : h12;
+      out += n == 1 ? std::to_string(v) : Pad2(v);
+      break;
+    }
+    case 'm':
+      out += n == 1 ? std::to_string(st.wMinute) : Pad2(st.wMinute);
+      break;
+    case 's':
+      out += n == 1 ? std::to_string(st.wSecond) : Pad2(st.wSecond);
+      break;
+    case 't':
+      if (!(flags & TIME_NOTIMEMARKER)) out += n == 1 ? marker.substr(0, 1) : marker;
+      break;
+    default:
+      out.append(n, c);
+      break;
+    }
+    i += n;
+  }
+  return true;
+}
+
+bool TEnglishLocaleProvider::LocaleInfo(LCID, LCTYPE item, String& value) const {
+  using namespace NlsDetail;
+  item &= ~(LOCALE_RETURN_NUMBER | LOCALE_NOUSEROVERRIDE);
+  if (item >= LOCALE_SDAYNAME1 && item < LOCALE_SDAYNAME1 + 7) {
+    value = EnglishDayNames[item - LOCALE_SDAYNAME1];
+    return true;
+  }
+  if (item >= LOCALE_SABBREVDAYNAME1 && item < LOCALE_SABBREVDAYNAME1 + 7) {
+    value = EnglishShortDayNames[item - LOCALE_SABBREVDAYNAME1];
+    return true;
+  }
+  if (item >= LOCALE_SSHORTESTDAYNAME1 && item < LOCALE_SSHORTESTDAYNAME1 + 7) {
+    value = EnglishShortestDayNames[item - LOCALE_SSHORTESTDAYNAME1];
+    return true;
+  }
+  if (item >= LOCALE_SMONTHNAME1 && item < LOCALE_SMONTHNAME1 + 12) {
+    value = EnglishMonthNames[item - LOCALE_SMONTHNAME1];
+    return true;
+  }
+  if (item >= LOCALE_SABBREVMONTHNAME1 && item < LOCALE_SABBREVMONTHNAME1 + 12) {
+    value = EnglishShortMonthNames[item - LOCALE_SABBREVMONTHNAME1];
+    return true;
+  }
+  const char* v = nullptr;
+  switch (item) {
+  case LOCALE_SDECIMAL: v = "."; break;
+  case LOCALE_STHOUSAND: v = ","; break;
+  case LOCALE_SCURRENCY: v = "$"; break;
+  case LOCALE_ICURRDIGITS: v = "2"; break;
+  case LOCALE_ICURRENCY: v = "0"; break;
+  case LOCALE_INEGCURR: v = "0"; break;
+  case LOCALE_SDATE: v = "/"; break;
+  case LOCALE_STIME: v = ":"; break;
+  case LOCALE_SSHORTDATE: v = "M/d/yyyy"; break;
+  case LOCALE_SLONGDATE: v = "dddd, MMMM d, yyyy"; break;
+  case LOCALE_S1159: v = "AM"; break;
+  case LOCALE_S2359: v = "PM"; break;
+  case LOCALE_SSHORTTIME: v = "h:mm tt"; break;
+  case LOCALE_STIMEFORMAT: v = "h:mm:ss tt"; break;
+  case LOCALE_SYEARMONTH: v = "MMMM yyyy"; break;
+  case LOCALE_ICALENDARTYPE: v = "1"; break;
+  case LOCALE_IFIRSTDAYOFWEEK: v = "6"; break;
+  case LOCALE_IFIRSTWEEKOFYEAR: v = "0"; break;
+  default: return false;
+  }
+  value = v;
+  return true;
+}
+
+namespace NlsDetail {
+
+// Turns a strftime pattern into the platform's picture; false for a conversion it does not know.
+bool PictureOfStrftime(const char* f, String& out) {
+  out.clear();
+  String literal;
+  auto flush = [&] {
+    if (literal.empty()) return;
+    bool needsQuote = false;
+    for (char ch : literal)
+      if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '\'') needsQuote = true;
+    if (needsQuote) {
+      out += '\'';
+      for (char ch : literal) out += ch == '\'' ? String("''") : String(1, ch);
+      out += '\'';
+    } else {
+      out += literal;
+    }
+    literal.clear();
+  };
+  for (size_t i = 0; f[i]; ++i) {
+    if (f[i] != '%') {
+      literal += f[i];
+      continue;
+    }
+    ++i;
+    bool noPad = false;
+    if (f[i] == '-' || f[i] == '_') {
+      noPad = true;
+      ++i;
+    }
+    if (f[i] == 'E' || f[i] == 'O') ++i;
+    const char* p = nullptr;
+    switch (f[i]) {
+    case 'd': p = noPad ? "d" : "dd"; break;
+    case 'e': p = "d"; break;
+    case 'm': p = noPad ? "M" : "MM"; break;
+    case 'y': p = "yy"; break;
+    case 'Y': p = "yyyy"; break;
+    case 'b':
+    case 'h': p = "MMM"; break;
+    case 'B': p = "MMMM"; break;
+    case 'a': p = "ddd"; break;
+    case 'A': p = "dddd"; break;
+    case 'H': p = noPad ? "H" : "HH"; break;
+    case 'k': p = "H"; break;
+    case 'I': p = noPad ? "h" : "hh"; break;
+    case 'l': p = "h"; break;
+    case 'M': p = "mm"; break;
+    case 'S': p = "ss"; break;
+    case 'p': p = "tt"; break;
+    case 'D': p = "MM/dd/yy"; break;
+    case 'F': p = "yyyy-MM-dd"; break;
+    case 'T': p = "HH:mm:ss"; break;
+    case 'R': p = "HH:mm"; break;
+    case 'r': p = "hh:mm:ss tt"; break;
+    case '%': literal += '%'; continue;
+    default: return false;
+    }
+    flush();
+    out += p;
+  }
+  flush();
+  return true;
+}
+
+// The POSIX locale of the process (LC_ALL, LC_TIME, LANG) over the English table.
+class TPosixLocaleProvider : public TEnglishLocaleProvider {
+public:
+  TPosixLocaleProvider() {
+    const char* name = nullptr;
+    for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
+      const char* v = std::getenv(var);
+      if (v && *v) {
+        name = v;
+        break;
+      }
+    }
+    String n = name ? name : "C";
+    if (n == "C" || n == "POSIX" || n.rfind("C.", 0) == 0 || n.rfind("en_US", 0) == 0) return;
+    FLocale = newlocale(LC_ALL_MASK, n.c_str(), static_cast<locale_t>(nullptr));
+  }
+  ~TPosixLocaleProvider() override {
+    if (FLocale) freelocale(FLocale);
+  }
+
+  bool LocaleInfo(LCID locale, LCTYPE item, String& value) const override {
+    if (FLocale && Posix(item & ~(LOCALE_RETURN_NUMBER | LOCALE_NOUSEROVERRIDE), value)) return true;
+    return TEnglishLocaleProvider::LocaleInfo(locale, item, value);
+  }
+
+private:
+  String Lang(nl_item item) const {
+    const char* v = nl_langinfo_l(item, FLocale);
+    return v ? String(v) : String();
+  }
+
+  bool Posix(LCTYPE item, String& value) const {
+    // POSIX numbers the days from Sunday, the platform from Monday.
+    if (item >= LOCALE_SDAYNAME1 && item < LOCALE_SDAYNAME1 + 7)
+      return NonEmpty(Lang(DAY_1 + (item - LOCALE_SDAYNAME1 + 1) % 7), value);
+    if (item >= LOCALE_SABBREVDAYNAME1 && item < LOCALE_SABBREVDAYNAME1 + 7)
+      return NonEmpty(Lang(ABDAY_1 + (item - LOCALE_SABBREVDAYNAME1 + 1) % 7), value);
+    if (item >= LOCALE_SMONTHNAME1 && item < LOCALE_SMONTHNAME1 + 12)
+      return NonEmpty(Lang(MON_1 + (item - LOCALE_SMONTHNAME1)), value);
+    if (item >= LOCALE_SABBREVMONTHNAME1 && item < LOCALE_SABBREVMONTHNAME1 + 12)
+      return NonEmpty(Lang(ABMON_1 + (item - LOCALE_SABBREVMONTHNAME1)), value);
+    switch (item) {
+    case LOCALE_SDECIMAL: return NonEmpty(Lang(RADIXCHAR), value);
+    case LOCALE_STHOUSAND: return NonEmpty(Lang(THOUSEP), value);
+    case LOCALE_S1159: value = Lang(AM_STR); return true;
+    case LOCALE_S2359: value = Lang(PM_STR); return true;
+    case LOCALE_SSHORTDATE: return PictureOfStrftime(Lang(D_FMT).c_str(), value) && !value.empty();
+    case LOCALE_STIMEFORMAT: return PictureOfStrftime(Lang(T_FMT).c_str(), value) && !value.empty();
+    case LOCALE_SDATE:
+    case LOCALE_STIME: {
+      String f = Lang(item == LOCALE_SDATE ? D_FMT : T_FMT);
+      for (size_t i = 0; i + 1 < f.size(); ++i)
+        if (f[i] == '%') {
+          size_t j = i + 2;
+          if (j < f.size() && f[j] != '%') {
+            value = String(1, f[j]);
+            return true;
+          }
+        }
+      return false;
+    }
+    case LOCALE_IFIRSTDAYOFWEEK: {
+#ifdef _NL_TIME_FIRST_WEEKDAY
+      // 1 is Sunday in POSIX; the platform counts 0 Monday .. 6 Sunday.
+      int first = static_cast<unsigned char>(*nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, FLocale));
+      if (first >= 1 && first <= 7) {
+        value = std::to_string((first + 5) % 7);
+        return true;
+      }
+#endif
+      return false;
+    }
+    default:
+      return false;
+    }
+  }
+
+  static bool NonEmpty(const String& v, String& value) {
+    if (v.empty()) return false;
+    value = v;
+    return true;
+  }
+
+  locale_t FLocale = nullptr;
+};
+
+std::mutex ProviderLock;
+std::unique_ptr<TLocaleProvider>& ProviderSlot() {
+  static std::unique_ptr<TLocaleProvider> slot;
+  return slot;
+}
+
+bool WriteText(const String& v, char* buffer, Integer size, Integer& result) {
+  Integer need = static_cast<Integer>(v.size()) + 1;
+  if (size == 0) {
+    result = need;
+    return true;
+  }
+  if (!buffer || size < need) {
+    result = 0;
+    return false;
+  }
+  std::memcpy(buffer, v.c_str(), need);
+  result = need;
+  return true;
+}
+
+bool ToSystemNumber(const String& v, uint32_t& n) {
+  if (v.empty()) return false;
+  char* end = nullptr;
+  long x = std::strtol(v.c_str(), &end, 10);
+  if (*end) return false;
+  n = static_cast<uint32_t>(x);
+  return true;
+}
+
+}  // namespace NlsDetail
+
+TLocaleProvider& LocaleProvider() {
+  std::lock_guard<std::mutex> lock(NlsDetail::ProviderLock);
+  auto& slot = NlsDetail::ProviderSlot();
+  if (!slot) slot = std::make_unique<NlsDetail::TPosixLocaleProvider>();
+  return *slot;
+}
+
+std::unique_ptr<TLocaleProvider> SetLocaleProvider(std::unique_ptr<TLocaleProvider> provider) {
+  std::lock_guard<std::mutex> lock(NlsDetail::ProviderLock);
+  auto& slot = NlsDetail::ProviderSlot();
+  std::unique_ptr<TLocaleProvider> old = std::move(slot);
+  slot = std::move(provider);
+  return old;
+}
+
+LCID GetThreadLocale() { return LocaleProvider().ThreadLocale(); }
+LCID GetUserDefaultLCID() { return LocaleProvider().UserDefaultLocale(); }
+
+Integer GetLocaleInfoA(LCID locale, LCTYPE item, char* buffer, Integer size) {
+  String v;
+  if (!LocaleProvider().LocaleInfo(locale, item, v)) return 0;
+  if (item & LOCALE_RETURN_NUMBER) {
+    uint32_t n = 0;
+    if (!NlsDetail::ToSystemNumber(v, n)) return 0;
+    if (size == 0) return sizeof(uint32_t);
+    if (!buffer || size < static_cast<Integer>(sizeof(uint32_t))) return 0;
+    std::memcpy(buffer, &n, sizeof n);
+    return sizeof(uint32_t);
+  }
+  Integer result = 0;
+  NlsDetail::WriteText(v, buffer, size, result);
+  return result;
+}
+
+Integer GetCalendarInfoA(LCID locale, CALID calendar, CALTYPE item, char* buffer, Integer size, uint32_t* value) {
+  String v;
+  if (!LocaleProvider().CalendarInfo(locale, calendar, item, v)) return 0;
+  if (item & CAL_RETURN_NUMBER) {
+    uint32_t n = 0;
+    if (!value || !NlsDetail::ToSystemNumber(v, n)) return 0;
+    *value = n;
+    return sizeof(uint32_t);
+  }
+  Integer result = 0;
+  NlsDetail::WriteText(v, buffer, size, result);
+  return result;
+}
+
+Integer GetDateFormatA(LCID locale, uint32_t flags, const SYSTEMTIME* date, const char* format, char* buffer,
+                       Integer size) {
+  if (!date) return 0;
+  String v;
+  if (!LocaleProvider().FormatDate(locale, flags, *date, format, v)) return 0;
+  Integer result = 0;
+  NlsDetail::WriteText(v, buffer, size, result);
+  return result;
+}
+
+Integer GetTimeFormatA(LCID locale, uint32_t flags, const SYSTEMTIME* time, const char* format, char* buffer,
+                       Integer size) {
+  if (!time) return 0;
+  String v;
+  if (!LocaleProvider().FormatTime(locale, flags, *time, format, v)) return 0;
+  Integer result = 0;
+  NlsDetail::WriteText(v, buffer, size, result);
+  return result;
+}
+
+bool EnumCalendarInfoA(bool (*proc)(const char* value), LCID locale, CALID calendar, CALTYPE item) {
+  if (!proc) return false;
+  std::vector<String> values = LocaleProvider().EnumCalendarInfo(locale, calendar, item);
+  if (values.empty()) return false;
+  for (const String& v : values)
+    if (!proc(v.c_str())) break;
+  return true;
+}
+
+String LocaleInfoText(LCID locale, LCTYPE item, const String& defaultValue) {
+  String v;
+  return LocaleProvider().LocaleInfo(locale, item & ~LOCALE_RETURN_NUMBER, v) ? v : defaultValue;
+}
