@@ -1008,3 +1008,207 @@ bool IsGregorianCalendar(TcxCustomCalendarTable* table) {
   CALID id = table->CalendarIdentifier();
   return id == 1 || id == 2 || (id >= 9 && id <= 12);
 }
+
+// ---- locale texts ----
+
+namespace cxDateUtilsDetail {
+
+SYSTEMTIME SystemTimeOf(TDateTime date) {
+  SYSTEMTIME st;
+  Integer y, m, d, h, n, s, ms;
+  DecodeDateTime(date, y, m, d, h, n, s, ms);
+  st.wYear = static_cast<Word>(y);
+  st.wMonth = static_cast<Word>(m);
+  st.wDay = static_cast<Word>(d);
+  st.wDayOfWeek = static_cast<Word>(DayOfWeek(date) - 1);
+  st.wHour = static_cast<Word>(h);
+  st.wMinute = static_cast<Word>(n);
+  st.wSecond = static_cast<Word>(s);
+  st.wMilliseconds = static_cast<Word>(ms);
+  return st;
+}
+
+// Holds the table to use: the given one, or a temporary table of the user calendar.
+class TTableScope {
+public:
+  explicit TTableScope(TcxCustomCalendarTable* table) : FTable(table) {
+    if (!FTable) {
+      FOwned.reset(CreateUserCalendarTable());
+      FTable = FOwned.get();
+    }
+  }
+  TcxCustomCalendarTable* operator->() const { return FTable; }
+  TcxCustomCalendarTable* Get() const { return FTable; }
+
+private:
+  TcxCustomCalendarTable* FTable;
+  std::unique_ptr<TcxCustomCalendarTable> FOwned;
+};
+
+// The calendar date of the first day of the date's month, as a value.
+TDateTime FirstOfMonthValue(TcxCustomCalendarTable* table, TDateTime date) {
+  TcxCalendarDateTime r = table->CalendarDateOf(date);
+  r.Day = 1;
+  return table->ValueOf(r);
+}
+
+// Whether a weekday label is the last character of the name (right-to-left scripts and the
+// Chinese character sets): GB2312, CHINESEBIG5 or ARABIC and a name not starting with ASCII.
+bool DayInitialFromEnd(Integer charset, const String& name) {
+  if (charset != 134 && charset != 136 && charset != 178) return false;
+  return name.empty() || static_cast<unsigned char>(name[0]) >= 128;
+}
+
+}  // namespace cxDateUtilsDetail
+
+bool FormatLocaleDate(String& text, uint32_t flags, const String& pattern, TDateTime date) {
+  SYSTEMTIME st = SystemTimeOf(date);
+  char buffer[256];
+  Integer n = GetDateFormatA(GetThreadLocale(), flags, &st, pattern.empty() ? nullptr : pattern.c_str(), buffer,
+                             sizeof buffer);
+  if (n <= 0) {
+    text.clear();
+    return false;
+  }
+  text.assign(buffer, static_cast<size_t>(n - 1));
+  return true;
+}
+
+void ReadLocaleString(LCTYPE item, const String& defaultValue, String& text) {
+  text = GetLocaleText(GetThreadLocale(), item, defaultValue);
+}
+
+void LocaleDayNumberText(String& text, TDateTime date) {
+  if (FormatLocaleDate(text, 0, "d", date)) return;
+  // What the short date "d" writes: the day of the month without a leading zero.
+  Integer y, m, d;
+  DecodeDate(date, y, m, d);
+  text = std::to_string(d);
+}
+
+void CalendarDayText(Integer day, TcxCustomCalendarTable* table, String& text) {
+  TTableScope t(table);
+  TcxCalendarDate r{-1, t->LowerYearBound(), 1, day};
+  LocaleDayNumberText(text, t->ValueOf(r));
+}
+
+void CalendarLongMonthName(TcxCustomCalendarTable* table, String& text, TDateTime date) {
+  TTableScope t(table);
+  TcxCalendarDateTime r = t->CalendarDateOf(date);
+  r.Day = 1;
+  if (FormatLocaleDate(text, 0, "MMMM", t->ValueOf(r))) return;
+  text = MonthNameOf(r.Month >= 1 && r.Month <= 12 ? r.Month : 1, true);
+}
+
+void CalendarMonthName(Integer year, Integer month, TcxCustomCalendarTable* table, String& text) {
+  TTableScope t(table);
+  if (!t->MonthInRange(year, month)) {
+    text.clear();
+    return;
+  }
+  TcxCalendarDate r{-1, year, month, 1};
+  CalendarLongMonthName(t.Get(), text, t->ValueOf(r));
+}
+
+void CalendarYearText(TcxCustomCalendarTable* table, String& text, TDateTime date) {
+  TTableScope t(table);
+  TcxCalendarDateTime r = t->CalendarDateOf(date);
+  r.Day = 1;
+  if (FormatLocaleDate(text, 0, "yyyy", t->ValueOf(r))) return;
+  text = std::to_string(r.Year);
+}
+
+void CalendarYearMonthCaption(TcxCustomCalendarTable* table, String& text, TDateTime date) {
+  TTableScope t(table);
+  TcxCalendarDateTime r = t->CalendarDateOf(date);
+  r.Day = 1;
+  char buffer[256];
+  String pattern;
+  Integer n = CallGetCalendarInfo(LOCALE_USER_DEFAULT, t->CalendarIdentifier(), CAL_SYEARMONTH, buffer,
+                                  sizeof buffer, nullptr);
+  if (n > 0) pattern.assign(buffer, static_cast<size_t>(n - 1));
+  if (FormatLocaleDate(text, 0, pattern, t->ValueOf(r))) return;
+  String month, year;
+  CalendarMonthName(r.Year, r.Month, t.Get(), month);
+  CalendarYearText(t.Get(), year, date);
+  text = month + " " + year;
+}
+
+void UserShortDatePattern(String& text) {
+  char buffer[256];
+  Integer n = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, buffer, sizeof buffer);
+  text = n > 0 ? String(buffer, static_cast<size_t>(n - 1)) : String();
+}
+
+void LocaleDayInitial(Integer day, Integer charset, String& text) {
+  text.clear();
+  if (day < 1 || day > 7) return;
+  // The platform reports version 6.1, which has the shortest day names.
+  LCTYPE item = LOCALE_SSHORTESTDAYNAME1 + static_cast<LCTYPE>(day - 1);
+  char buffer[256];
+  Integer n = GetLocaleInfoA(GetThreadLocale(), item, buffer, sizeof buffer);
+  String name = n > 0 ? String(buffer, static_cast<size_t>(n - 1)) : String();
+  if (name.empty()) return;
+  if (DayInitialFromEnd(charset, name)) {
+    Integer p = PrevCharPos(name, static_cast<Integer>(name.size()) + 1);
+    text = name.substr(static_cast<size_t>(p - 1));
+  } else {
+    text = name.substr(0, static_cast<size_t>(CharByteCountAt(name, 1)));
+  }
+}
+
+Integer DateOrderOfPattern(const String& pattern) {
+  for (char c : pattern) {
+    switch (c) {
+    case 'D': case 'd': return 1;
+    case 'E': case 'e': case 'Y': case 'y': return 2;
+    case 'M': case 'm': return 0;
+    default: break;
+    }
+  }
+  return 0;
+}
+
+Integer EraStartYearOf(const String& eraText) {
+  if (eraText.empty()) return 0;
+  for (const TPlatformEra& era : PlatformEraTable()) {
+    if (era.Name.empty()) break;
+    if (era.Name.find(eraText) != String::npos) return era.StartYear;
+  }
+  return 0;
+}
+
+void SkipToDigit(const String& text, Integer& position) {
+  if (position < 1) position = 1;
+  Integer length = static_cast<Integer>(text.size());
+  while (position <= length && !(text[position - 1] >= '0' && text[position - 1] <= '9'))
+    position = NextCharPos(text, position);
+}
+
+void SkipBlanks(const String& text, Integer& position) {
+  if (position < 1) position = 1;
+  while (position <= static_cast<Integer>(text.size()) && text[position - 1] == ' ') ++position;
+}
+
+// ---- month names typed in the Hijri and Hebrew calendars ----
+
+Integer TcxHijriCalendarTable::ParseMonthNumber(Integer year, const String& text) {
+  for (Integer n = 1; n <= 12; ++n) {
+    String name;
+    CalendarMonthName(year, n, this, name);
+    if (SameTextAscii(name, text)) return n;
+  }
+  return TcxCustomCalendarTable::ParseMonthNumber(year, text);
+}
+
+Integer TcxHebrewCalendarTable::ParseMonthNumber(Integer year, const String& text) {
+  Integer v = HebrewLetterValue(text);
+  if (MonthInRange(year, v)) return v;
+  for (Integer n = 1; n <= 13; ++n) {
+    String name, dayText;
+    CalendarMonthName(year, n, this, name);
+    CalendarDayText(n, this, dayText);
+    if (SameTextAscii(name, text) || SameTextAscii(dayText, text)) return n;
+  }
+  return TcxCustomCalendarTable::ParseMonthNumber(year, text);
+}

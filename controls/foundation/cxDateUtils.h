@@ -380,3 +380,30 @@ TcxCustomCalendarTable* CreateCalendarTable(Integer calendarType);
 TcxCustomCalendarTable* CreateUserCalendarTable();
 // True for the Gregorian family; with null, the user calendar is asked.
 bool IsGregorianCalendar(TcxCustomCalendarTable* table);
+
+// ---- locale texts ----
+
+// GetDateFormatA of the thread locale for the date; the locale default when the pattern is empty.
+bool FormatLocaleDate(String& text, uint32_t flags, const String& pattern, TDateTime date);
+// The thread locale's value of the item, or the default.
+void ReadLocaleString(LCTYPE item, const String& defaultValue, String& text);
+
+// ---- calendar texts (a null table means a temporary table of the user calendar) ----
+
+void LocaleDayNumberText(String& text, TDateTime date);
+void CalendarDayText(Integer day, TcxCustomCalendarTable* table, String& text);
+void CalendarLongMonthName(TcxCustomCalendarTable* table, String& text, TDateTime date);
+// Empty for a month the year does not have.
+void CalendarMonthName(Integer year, Integer month, TcxCustomCalendarTable* table, String& text);
+void CalendarYearMonthCaption(TcxCustomCalendarTable* table, String& text, TDateTime date);
+void CalendarYearText(TcxCustomCalendarTable* table, String& text, TDateTime date);
+void UserShortDatePattern(String& text);
+// A one-character weekday label; day 1 is Monday, 7 Sunday; empty outside 1 to 7.
+void LocaleDayInitial(Integer day, Integer charset, String& text);
+
+// 0 month-day-year, 1 day-month-year, 2 year-month-day.
+Integer DateOrderOfPattern(const String& pattern);
+// The first Gregorian year of the first platform era whose name contains the text; 0 when none.
+Integer EraStartYearOf(const String& eraText);
+void SkipToDigit(const String& text, Integer& position);
+void SkipBlanks(const String& text, Integer& position);

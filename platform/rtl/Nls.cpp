@@ -55,6 +55,10 @@ size_t RunLength(const char* s, size_t i) {
 
 // Appends a quoted literal starting at the quote at i; answers the index after it.
 size_t CopyQuoted(const char* s, size_t i, String& out) {
+  if (s[i + 1] == '\'') {  // two quotes outside a quoted text write one
+    out += '\'';
+    return i + 2;
+  }
   ++i;
   while (s[i]) {
     if (s[i] == '\'') {
@@ -516,4 +520,22 @@ bool EnumCalendarInfoA(bool (*proc)(const char* value), LCID locale, CALID calen
 String LocaleInfoText(LCID locale, LCTYPE item, const String& defaultValue) {
   String v;
   return LocaleProvider().LocaleInfo(locale, item & ~LOCALE_RETURN_NUMBER, v) ? v : defaultValue;
+}
+
+std::vector<TPlatformEra> PlatformEraTable() {
+  std::vector<TPlatformEra> result;
+  TLocaleProvider& p = LocaleProvider();
+  LCID locale = p.ThreadLocale();
+  String type;
+  uint32_t calendar = 0;
+  if (!p.LocaleInfo(locale, LOCALE_ICALENDARTYPE, type) || !NlsDetail::ToSystemNumber(type, calendar)) return result;
+  if (calendar != CAL_JAPAN && calendar != CAL_TAIWAN && calendar != CAL_KOREA) return result;
+  std::vector<String> names = p.EnumCalendarInfo(locale, calendar, CAL_SERASTRING);
+  std::vector<String> offsets = p.EnumCalendarInfo(locale, calendar, CAL_IYEAROFFSETRANGE);
+  for (size_t i = 0; i < names.size() && i < 7; ++i) {
+    uint32_t year = 0;
+    if (i < offsets.size()) NlsDetail::ToSystemNumber(offsets[i], year);
+    result.push_back({names[i], static_cast<Integer>(year)});
+  }
+  return result;
 }

@@ -128,3 +128,11 @@ bool EnumCalendarInfoA(bool (*proc)(const char* value), LCID locale, CALID calen
 
 // Convenience for callers in this layer: the value or the default.
 String LocaleInfoText(LCID locale, LCTYPE item, const String& defaultValue);
+
+// The era table of the thread locale's calendar (only for the Japanese, Taiwan and Korean calendars;
+// empty otherwise): up to seven era names with the first Gregorian year of each, most recent first.
+struct TPlatformEra {
+  String Name;
+  Integer StartYear = 0;
+};
+std::vector<TPlatformEra> PlatformEraTable();

@@ -1,0 +1,80 @@
+#include "cxGeometry.h"
+
+#include <algorithm>
+
+Integer GetRectWidth(const TRect& r) { return r.right - r.left; }
+Integer GetRectHeight(const TRect& r) { return r.bottom - r.top; }
+TSize GetRectSize(const TRect& r) { return {GetRectWidth(r), GetRectHeight(r)}; }
+bool IsEmptyRect(const TRect& r) { return !(r.left < r.right && r.top < r.bottom); }
+bool AreRectsEqual(const TRect& a, const TRect& b) { return a == b; }
+bool RectsMatch(const TRect& a, const TRect& b) { return a == b; }
+
+bool RectContainsRect(const TRect& bounds, const TRect& inner) {
+  return inner.left >= bounds.left && inner.right <= bounds.right && inner.top >= bounds.top &&
+         inner.bottom <= bounds.bottom;
+}
+
+bool IsXYInRect(const TRect& r, Integer x, Integer y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
+bool IsPointInRect(const TRect& r, const TPoint& p) { return IsXYInRect(r, p.x, p.y); }
+
+bool IntersectRects(const TRect& a, const TRect& b, TRect& result) {
+  TRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (IsEmptyRect(r)) {
+    result = {0, 0, 0, 0};
+    return false;
+  }
+  result = r;
+  return true;
+}
+
+TRect UniteRects(const TRect& a, const TRect& b) {
+  if (b.right - b.left <= 0 || b.bottom - b.top <= 0) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+TRect GrowRect(const TRect& r, Integer dx, Integer dy) { return {r.left - dx, r.top - dy, r.right + dx, r.bottom + dy}; }
+
+TRect GrowRectSides(const TRect& r, Integer dLeft, Integer dTop, Integer dRight, Integer dBottom) {
+  return {r.left - dLeft, r.top - dTop, r.right + dRight, r.bottom + dBottom};
+}
+
+TRect DeflateRectByMargins(const TRect& r, const TRect& m) {
+  return {r.left + m.left, r.top + m.top, r.right - m.right, r.bottom - m.bottom};
+}
+
+TRect ShiftRect(const TRect& r, Integer dx, Integer dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+TRect ShiftRectByPoint(const TRect& r, const TPoint& p) { return ShiftRect(r, p.x, p.y); }
+TRect ShiftRectHorz(const TRect& r, Integer dx) { return {r.left + dx, r.top, r.right + dx, r.bottom}; }
+TRect RectFromCoords(Integer left, Integer top, Integer right, Integer bottom) { return {left, top, right, bottom}; }
+
+TRect RectFromBounds(Integer left, Integer top, Integer width, Integer height) {
+  return {left, top, left + width, top + height};
+}
+
+TRect RectWithBottomRight(const TRect& r, const TPoint& p) { return {r.left, r.top, p.x, p.y}; }
+TRect SetRectHorzRange(const TRect& r, Integer a, Integer b) { return {a, r.top, b, r.bottom}; }
+TRect SetRectVertRange(const TRect& r, Integer a, Integer b) { return {r.left, a, r.right, b}; }
+TRect PlaceRectLeft(const TRect& r, Integer x, Integer width) { return {x, r.top, x + width, r.bottom}; }
+TRect SetRectHorzExtent(const TRect& r, Integer x, Integer width) { return PlaceRectLeft(r, x, width); }
+TRect MoveRectLeft(const TRect& r, Integer x) { return PlaceRectLeft(r, x, GetRectWidth(r)); }
+TRect PlaceRectRight(const TRect& r, Integer x, Integer width) { return {x - width, r.top, x, r.bottom}; }
+TRect PlaceRectTop(const TRect& r, Integer y, Integer height) { return {r.left, y, r.right, y + height}; }
+TRect PlaceRectBottom(const TRect& r, Integer y, Integer height) { return {r.left, y - height, r.right, y}; }
+TRect ResizeRectWidth(const TRect& r, Integer width) { return {r.left, r.top, r.left + width, r.bottom}; }
+TRect ResizeRectHeight(const TRect& r, Integer height) { return {r.left, r.top, r.right, r.top + height}; }
+TPoint GetRectCenter(const TRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+TRect CenteredRect(const TRect& r, Integer width, Integer height) {
+  Integer left = (r.left + r.right - width) / 2;
+  Integer top = (r.top + r.bottom - height) / 2;
+  return {left, top, left + width, top + height};
+}
+
+TRect CenteredRectOfSize(const TRect& r, const TSize& size) { return CenteredRect(r, size.cx, size.cy); }
+TPoint MakePoint(Integer x, Integer y) { return {x, y}; }
+TSize MakeSize(Integer cx, Integer cy) { return {cx, cy}; }
+TPoint OffsetPoint(const TPoint& p, Integer dx, Integer dy) { return {p.x + dx, p.y + dy}; }
+TPoint AddPoints(const TPoint& a, const TPoint& b) { return {a.x + b.x, a.y + b.y}; }
+TPoint NegatePoint(const TPoint& p) { return {-p.x, -p.y}; }
+bool ArePointsEqual(const TPoint& a, const TPoint& b) { return a == b; }
+bool SizesEqual(const TSize& a, const TSize& b) { return a == b; }

@@ -1,0 +1,78 @@
+#include "Nls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class NlsTest : public ::testing::Test {
+protected:
+  void SetUp() override { FOld = SetLocaleProvider(std::make_unique<TEnglishLocaleProvider>()); }
+  void TearDown() override { SetLocaleProvider(std::move(FOld)); }
+  std::unique_ptr<TLocaleProvider> FOld;
+};
+
+String DateText(const char* picture, Word y, Word m, Word d, uint32_t flags = 0) {
+  SYSTEMTIME st;
+  st.wYear = y;
+  st.wMonth = m;
+  st.wDay = d;
+  char buffer[256];
+  Integer n = GetDateFormatA(GetThreadLocale(), flags, &st, picture, buffer, sizeof buffer);
+  return n > 0 ? String(buffer, n - 1) : String("<failed>");
+}
+
+TEST_F(NlsTest, DatePictures) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"d/M/yy", "5/3/07"},
+      {"dd.MM.yyyy", "05.03.2007"},
+      {"ddd dddd", "Mon Monday"},
+      {"MMM MMMM", "Mar March"},
+      {"'d' ''yy''", "d '07'"},
+      {"'it''s' d", "it's 5"},
+      {"y", "7"},
+      {"gg yyyy", "A.D. 2007"},
+  };
+  for (auto [picture, text] : cases) EXPECT_EQ(text, DateText(picture, 2007, 3, 5)) << picture;
+  EXPECT_EQ("3/5/2007", DateText(nullptr, 2007, 3, 5));
+  EXPECT_EQ("Monday, March 5, 2007", DateText(nullptr, 2007, 3, 5, DATE_LONGDATE));
+  EXPECT_EQ("<failed>", DateText("d", 2007, 2, 29));
+  // A buffer that is too small fails; size 0 asks for the size.
+  SYSTEMTIME st{2007, 3, 0, 5};
+  char small[4];
+  EXPECT_EQ(0, GetDateFormatA(0, 0, &st, "dddd", small, sizeof small));
+  EXPECT_EQ(7, GetDateFormatA(0, 0, &st, "dddd", nullptr, 0));
+}
+
+TEST_F(NlsTest, TimePicturesAndNumbers) {
+  SYSTEMTIME st{2007, 3, 0, 5, 13, 7, 9, 0};
+  char buffer[64];
+  ASSERT_GT(GetTimeFormatA(0, 0, &st, nullptr, buffer, sizeof buffer), 0);
+  EXPECT_STREQ("1:07:09 PM", buffer);
+  ASSERT_GT(GetTimeFormatA(0, 0, &st, "HH:mm t", buffer, sizeof buffer), 0);
+  EXPECT_STREQ("13:07 P", buffer);
+  uint32_t n = 99;
+  EXPECT_EQ(4, GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IFIRSTDAYOFWEEK | LOCALE_RETURN_NUMBER,
+                              reinterpret_cast<char*>(&n), sizeof n));
+  EXPECT_EQ(6u, n);
+  EXPECT_EQ(0, GetLocaleInfoA(LOCALE_USER_DEFAULT, 0x7777, buffer, sizeof buffer));
+  uint32_t limit = 0;
+  EXPECT_GT(GetCalendarInfoA(0, CAL_GREGORIAN, CAL_ITWODIGITYEARMAX | CAL_RETURN_NUMBER, nullptr, 0, &limit), 0);
+  EXPECT_EQ(2029u, limit);
+  EXPECT_TRUE(PlatformEraTable().empty());
+}
+
+TEST(NlsPosixTest, ReadsTheProcessLocaleOverTheEnglishTable) {
+  // The C locale answers the English table.
+  const char* old = std::getenv("LC_ALL");
+  String saved = old ? old : "";
+  setenv("LC_ALL", "C", 1);
+  auto previous = SetLocaleProvider(nullptr);
+  EXPECT_EQ("M/d/yyyy", LocaleInfoText(0, LOCALE_SSHORTDATE, ""));
+  EXPECT_EQ("Sunday", LocaleInfoText(0, LOCALE_SDAYNAME1 + 6, ""));
+  if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+  SetLocaleProvider(std::move(previous));
+}
+
+}  // namespace
