@@ -1,0 +1,214 @@
+#include "IniFiles.h"
+
+#include <cstdio>
+
+namespace inifiles_detail {
+
+using TLines = std::vector<String>;
+
+TLines LoadLines(const String& fileName) {
+  TLines lines;
+  FILE* f = std::fopen(fileName.c_str(), "rb");
+  if (!f) return lines;
+  String text;
+  char buf[8192];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t start = i;
+    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+    lines.push_back(text.substr(start, i - start));
+    if (i < text.size() && text[i] == '\r') ++i;
+    if (i < text.size() && text[i] == '\n') ++i;
+  }
+  return lines;
+}
+
+void SaveLines(const String& fileName, const TLines& lines) {
+  String text;
+  for (const String& l : lines) text += l + "\r\n";
+  FILE* f = std::fopen(fileName.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+bool SectionName(const String& line, String& name) {
+  String t = Trim(line);
+  if (t.empty() || t[0] != '[') return false;
+  size_t close = t.find(']');
+  name = Trim(t.substr(1, close == String::npos ? String::npos : close - 1));
+  return true;
+}
+
+bool KeyLine(const String& line, String& key, String& value) {
+  String t = TrimLeft(line);
+  if (t.empty() || t[0] == ';' || t[0] == '[') return false;
+  size_t eq = t.find('=');
+  if (eq == String::npos) return false;
+  key = Trim(t.substr(0, eq));
+  value = Trim(t.substr(eq + 1));
+  return true;
+}
+
+String Unquote(const String& v) {
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
+  return v;
+}
+
+// Index of the section's header line, or -1; `end` is the index after its last line.
+int FindSection(const TLines& lines, const String& section, size_t& end) {
+  String name;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (SectionName(lines[i], name) && SameText(name, section)) {
+      end = i + 1;
+      while (end < lines.size() && !SectionName(lines[end], name)) ++end;
+      return static_cast<int>(i);
+    }
+  end = lines.size();
+  return -1;
+}
+
+int FindKey(const TLines& lines, int header, size_t end, const String& ident, String* value = nullptr) {
+  String key, v;
+  for (size_t i = header + 1; i < end; ++i)
+    if (KeyLine(lines[i], key, v) && SameText(key, ident)) {
+      if (value) *value = v;
+      return static_cast<int>(i);
+    }
+  return -1;
+}
+
+}  // namespace inifiles_detail
+
+using namespace inifiles_detail;
+
+Integer TCustomIniFile::ReadInteger(const String& section, const String& ident, Integer def) {
+  return StrToIntDef(ReadString(section, ident, String()), def);
+}
+
+void TCustomIniFile::WriteInteger(const String& section, const String& ident, Integer value) {
+  WriteString(section, ident, IntToStr(value));
+}
+
+bool TCustomIniFile::ReadBool(const String& section, const String& ident, bool def) {
+  return ReadInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(const String& section, const String& ident, bool value) {
+  WriteString(section, ident, value ? "1" : "0");
+}
+
+bool TCustomIniFile::SectionExists(const String& section) {
+  TStringList keys;
+  ReadSection(section, &keys);
+  return keys.Count() > 0;
+}
+
+bool TCustomIniFile::ValueExists(const String& section, const String& ident) {
+  TStringList keys;
+  ReadSection(section, &keys);
+  return keys.IndexOf(ident) >= 0;
+}
+
+String TIniFile::ReadString(const String& section, const String& ident, const String& def) {
+  TLines lines = LoadLines(FileName());
+  size_t end;
+  int header = FindSection(lines, section, end);
+  String value;
+  if (header < 0 || FindKey(lines, header, end, ident, &value) < 0) return def;
+  return Unquote(value);
+}
+
+void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
+  TLines lines = LoadLines(FileName());
+  size_t end;
+  int header = FindSection(lines, section, end);
+  if (header < 0) {
+    lines.push_back("[" + section + "]");
+    lines.push_back(ident + "=" + value);
+  } else if (int at = FindKey(lines, header, end, ident); at >= 0) {
+    String key, old;
+    KeyLine(lines[at], key, old);
+    lines[at] = key + "=" + value;
+  } else {
+    // after the section's last non-blank line
+    size_t pos = end;
+    while (pos > static_cast<size_t>(header) + 1 && Trim(lines[pos - 1]).empty()) --pos;
+    lines.insert(lines.begin() + pos, ident + "=" + value);
+  }
+  SaveLines(FileName(), lines);
+}
+
+void TIniFile::ReadSection(const String& section, TStrings* strings) {
+  TLines lines = LoadLines(FileName());
+  size_t end;
+  int header = FindSection(lines, section, end);
+  strings->BeginUpdate();
+  try {
+    strings->Clear();
+    String key, value;
+    if (header >= 0)
+      for (size_t i = header + 1; i < end; ++i)
+        if (KeyLine(lines[i], key, value)) strings->Add(key);
+  } catch (...) {
+    strings->EndUpdate();
+    throw;
+  }
+  strings->EndUpdate();
+}
+
+void TIniFile::ReadSections(TStrings* strings) {
+  TLines lines = LoadLines(FileName());
+  strings->BeginUpdate();
+  try {
+    strings->Clear();
+    String name;
+    for (const String& l : lines)
+      if (SectionName(l, name)) strings->Add(name);
+  } catch (...) {
+    strings->EndUpdate();
+    throw;
+  }
+  strings->EndUpdate();
+}
+
+void TIniFile::ReadSectionValues(const String& section, TStrings* strings) {
+  TLines lines = LoadLines(FileName());
+  size_t end;
+  int header = FindSection(lines, section, end);
+  strings->BeginUpdate();
+  try {
+    strings->Clear();
+    String key, value;
+    if (header >= 0)
+      for (size_t i = header + 1; i < end; ++i)
+        if (KeyLine(lines[i], key, value)) strings->Add(key + "=" + Unquote(value));
+  } catch (...) {
+    strings->EndUpdate();
+    throw;
+  }
+  strings->EndUpdate();
+}
+
+void TIniFile::EraseSection(const String& section) {
+  TLines lines = LoadLines(FileName());
+  size_t end;
+  int header = FindSection(lines, section, end);
+  if (header < 0) return;
+  lines.erase(lines.begin() + header, lines.begin() + end);
+  SaveLines(FileName(), lines);
+}
+
+void TIniFile::DeleteKey(const String& section, const String& ident) {
+  TLines lines = LoadLines(FileName());
+  size_t end;
+  int header = FindSection(lines, section, end);
+  if (header < 0) return;
+  int at = FindKey(lines, header, end, ident);
+  if (at < 0) return;
+  lines.erase(lines.begin() + at);
+  SaveLines(FileName(), lines);
+}

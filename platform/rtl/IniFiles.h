@@ -1,0 +1,50 @@
+// Settings files in the platform's INI format: [section] lines and key=value lines.
+#pragma once
+
+#include "Classes.h"
+
+class TCustomIniFile : public TObject {
+public:
+  explicit TCustomIniFile(const String& fileName) : FFileName(fileName) {}
+  const String& FileName() const { return FFileName; }
+
+  virtual String ReadString(const String& section, const String& ident, const String& def) = 0;
+  virtual void WriteString(const String& section, const String& ident, const String& value) = 0;
+  // The value as a decimal (or "$"/"0x" hexadecimal) integer; def when missing or not a number.
+  virtual Integer ReadInteger(const String& section, const String& ident, Integer def);
+  virtual void WriteInteger(const String& section, const String& ident, Integer value);
+  // An integer value other than 0 is true; written as "1" or "0".
+  virtual bool ReadBool(const String& section, const String& ident, bool def);
+  virtual void WriteBool(const String& section, const String& ident, bool value);
+  // The keys of a section, the section names, and the key=value lines of a section.
+  virtual void ReadSection(const String& section, TStrings* strings) = 0;
+  virtual void ReadSections(TStrings* strings) = 0;
+  virtual void ReadSectionValues(const String& section, TStrings* strings) = 0;
+  virtual void EraseSection(const String& section) = 0;
+  virtual void DeleteKey(const String& section, const String& ident) = 0;
+  virtual void UpdateFile() = 0;
+  // A section exists when it holds at least one key.
+  bool SectionExists(const String& section);
+  virtual bool ValueExists(const String& section, const String& ident);
+
+private:
+  String FFileName;
+};
+
+// The file itself is the store: every read looks at the file as it is now and every write
+// changes it at once, keeping the other sections and comment lines. Section and key names are
+// matched without regard to case; values lose surrounding blanks and one pair of enclosing
+// quotes. The file is created by the first write. Write failures are not reported.
+class TIniFile : public TCustomIniFile {
+public:
+  explicit TIniFile(const String& fileName) : TCustomIniFile(fileName) {}
+
+  String ReadString(const String& section, const String& ident, const String& def) override;
+  void WriteString(const String& section, const String& ident, const String& value) override;
+  void ReadSection(const String& section, TStrings* strings) override;
+  void ReadSections(TStrings* strings) override;
+  void ReadSectionValues(const String& section, TStrings* strings) override;
+  void EraseSection(const String& section) override;
+  void DeleteKey(const String& section, const String& ident) override;
+  void UpdateFile() override {}
+};

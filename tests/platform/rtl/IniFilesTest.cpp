@@ -1,0 +1,72 @@
+#include "IniFiles.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+TEST(IniFileTest, ReadsCaseInsensitivelyWithDefaults) {
+  TempDir tmp;
+  String name = tmp / "configure.ini";
+  std::ofstream(name) << "; settings\r\n[Formats]\r\nFormat = 3 \r\nVCodec=abc\r\nSize=12abc\r\nHex=0x10\r\n"
+                         "Quoted=\"  padded \"\r\n\r\n[Files]\nOutDir=/out/\n";
+  TIniFile ini(name);
+  struct Case {
+    const char* section;
+    const char* key;
+    Integer want;
+  } ints[] = {
+      {"formats", "FORMAT", 3}, {"Formats", "VCodec", -1}, {"Formats", "Size", -1},
+      {"Formats", "Hex", 16},   {"Formats", "Missing", -1}, {"Nowhere", "Format", -1},
+  };
+  for (const Case& c : ints) EXPECT_EQ(ini.ReadInteger(c.section, c.key, -1), c.want) << c.key;
+  EXPECT_EQ(ini.ReadString("FILES", "outdir", "x"), "/out/");
+  EXPECT_EQ(ini.ReadString("Formats", "Quoted", ""), "  padded ");
+  EXPECT_EQ(ini.ReadString("Formats", "none", "def"), "def");
+  EXPECT_TRUE(ini.ReadBool("Formats", "Format", false));
+  EXPECT_TRUE(ini.SectionExists("files"));
+  EXPECT_FALSE(ini.SectionExists("other"));
+  EXPECT_TRUE(ini.ValueExists("Formats", "vcodec"));
+  EXPECT_FALSE(ini.ValueExists("Formats", "settings"));
+  TStringList keys, sections;
+  ini.ReadSection("Formats", &keys);
+  EXPECT_EQ(keys.CommaText(), "Format,VCodec,Size,Hex,Quoted");
+  ini.ReadSections(&sections);
+  EXPECT_EQ(sections.CommaText(), "Formats,Files");
+}
+
+TEST(IniFileTest, WritesAtOnceKeepingTheRest) {
+  TempDir tmp;
+  String name = tmp / "configure.ini";
+  TIniFile ini(name);
+  EXPECT_FALSE(FileExists(name));
+  ini.WriteInteger("Formats", "Format", 0);
+  EXPECT_TRUE(FileExists(name));  // created by the first write
+  ini.WriteString("Files", "InitDir", "/in/");
+  ini.WriteInteger("formats", "VCodec", 2);
+  ini.WriteInteger("FORMATS", "format", 5);
+  EXPECT_EQ(ReadFileText(name), "[Formats]\r\nFormat=5\r\nVCodec=2\r\n[Files]\r\nInitDir=/in/\r\n");
+
+  std::ofstream(name) << "; keep me\n[A]\nx=1\n; note\n\n[B]\ny=2\n";
+  ini.WriteString("a", "z", "3");
+  ini.WriteBool("B", "flag", true);
+  EXPECT_EQ(ReadFileText(name), "; keep me\r\n[A]\r\nx=1\r\n; note\r\nz=3\r\n\r\n[B]\r\ny=2\r\nflag=1\r\n");
+  ini.DeleteKey("A", "X");
+  ini.EraseSection("b");
+  EXPECT_EQ(ReadFileText(name), "; keep me\r\n[A]\r\n; note\r\nz=3\r\n\r\n");
+  // another writer's change is seen at the next read
+  std::ofstream(name, std::ios::app) << "[C]\r\nv=7\r\n";
+  EXPECT_EQ(ini.ReadInteger("C", "v", 0), 7);
+}
+
+TEST(IniFileTest, UnwritableFileIsNotReported) {
+  TempDir tmp;
+  TIniFile ini(tmp / "missing/folder/configure.ini");
+  EXPECT_NO_THROW(ini.WriteInteger("Formats", "Format", 1));
+  EXPECT_EQ(ini.ReadInteger("Formats", "Format", 9), 9);
+}
+
+}  // namespace
