@@ -1,0 +1,219 @@
+#include "GdiTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+uint32_t Div255(uint32_t v) { return (v + 127) / 255; }
+
+}  // namespace
+
+// Each ternary code is checked on all eight combinations of pattern, source and destination bits,
+// one combination per pixel and colour channel patterns chosen so that every bit differs.
+TEST(Blit, Rop3CodesFollowTheirTruthTables) {
+  const DWORD codes[] = {SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, SRCERASE, NOTSRCCOPY, NOTSRCERASE, MERGECOPY,
+                         MERGEPAINT, PATCOPY, PATPAINT, PATINVERT, DSTINVERT, BLACKNESS, WHITENESS, 0x00220326,
+                         0x00200F09, 0x00B8074A, 0x00E20746, 0x00960000};
+  for (DWORD rop : codes) {
+    uint8_t code = uint8_t(rop >> 16);
+    TTestCanvas dst(8, 1), src(8, 1);
+    HBITMAP patBits;
+    // Pattern: white in pixels 4..7 of an 8x1 row, repeated.
+    uint32_t patRow[8];
+    for (int i = 0; i < 8; ++i) patRow[i] = (i & 4) ? 0xFFFFFFFF : 0;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 8;
+    bi.bmiHeader.biHeight = -1;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    patBits = CreateCompatibleBitmap(nullptr, 8, 1);
+    SetDIBits(nullptr, patBits, 0, 1, patRow, &bi, DIB_RGB_COLORS);
+    HBRUSH pat = CreatePatternBrush(patBits);
+    SelectObject(dst.DC(), pat);
+    for (int i = 0; i < 8; ++i) {
+      GetBitmapSurface(src.Bitmap())->Pixel(i, 0) = (i & 2) ? 0xFFFFFFFF : 0;
+      GetBitmapSurface(dst.Bitmap())->Pixel(i, 0) = (i & 1) ? 0xFFFFFFFF : 0;
+    }
+    ASSERT_TRUE(BitBlt(dst.DC(), 0, 0, 8, 1, src.DC(), 0, 0, rop)) << std::hex << rop;
+    for (int i = 0; i < 8; ++i) {
+      uint32_t want = (code >> i) & 1 ? 0xFFFFFFFFu : 0u;
+      EXPECT_EQ(dst.Raw(i, 0), want) << std::hex << "rop " << rop << " bit " << i;
+    }
+    SelectObject(dst.DC(), GetStockObject(WHITE_BRUSH));
+    DeleteObject(pat);
+    DeleteObject(patBits);
+  }
+}
+
+TEST(Blit, CopiesClipsAndOverlaps) {
+  TTestCanvas c(6, 1);
+  for (int i = 0; i < 6; ++i) GetBitmapSurface(c.Bitmap())->Pixel(i, 0) = uint32_t(i + 1);
+  // Overlapping copy within one bitmap, to the right.
+  BitBlt(c.DC(), 2, 0, 4, 1, c.DC(), 0, 0, SRCCOPY);
+  uint32_t want[] = {1, 2, 1, 2, 3, 4};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(c.Raw(i, 0), want[i]);
+  // Source beyond the bitmap leaves the destination alone.
+  TTestCanvas d(4, 1, RGB(9, 9, 9));
+  BitBlt(d.DC(), 0, 0, 4, 1, c.DC(), 4, 0, SRCCOPY);
+  EXPECT_EQ(d.Raw(0, 0), 3u);
+  EXPECT_EQ(d.Raw(1, 0), 4u);
+  EXPECT_EQ(d.At(2, 0), RGB(9, 9, 9));
+  EXPECT_FALSE(BitBlt(d.DC(), 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));
+}
+
+TEST(Blit, StretchMirrorsWithNegativeExtents) {
+  TTestCanvas src(4, 1), dst(8, 2);
+  for (int i = 0; i < 4; ++i) GetBitmapSurface(src.Bitmap())->Pixel(i, 0) = uint32_t(10 + i);
+  // Twice as wide.
+  StretchBlt(dst.DC(), 0, 0, 8, 1, src.DC(), 0, 0, 4, 1, SRCCOPY);
+  uint32_t twice[] = {10, 10, 11, 11, 12, 12, 13, 13};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(dst.Raw(i, 0), twice[i]);
+  // A negative width starting at x covers x - w + 1 .. x: mirrored into 0..3.
+  StretchBlt(dst.DC(), 3, 1, -4, 1, src.DC(), 0, 0, 4, 1, SRCCOPY);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(dst.Raw(i, 1), uint32_t(13 - i));
+  // Mirrored source gives the same picture.
+  dst.Clear(RGB(255, 255, 255));
+  StretchBlt(dst.DC(), 0, 1, 4, 1, src.DC(), 3, 0, -4, 1, SRCCOPY);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(dst.Raw(i, 1), uint32_t(13 - i));
+  // HALFTONE averages when shrinking.
+  TTestCanvas one(1, 1);
+  GetBitmapSurface(src.Bitmap())->Pixel(0, 0) = 0x00000000;
+  GetBitmapSurface(src.Bitmap())->Pixel(1, 0) = 0x00C8C8C8;
+  SetStretchBltMode(one.DC(), HALFTONE);
+  StretchBlt(one.DC(), 0, 0, 1, 1, src.DC(), 0, 0, 2, 1, SRCCOPY);
+  EXPECT_EQ(one.Raw(0, 0), 0x00646464u);
+}
+
+TEST(Blit, MonochromeConversions) {
+  TTestCanvas colour(4, 1);
+  HDC monoDC = CreateCompatibleDC(nullptr);
+  HBITMAP mono = CreateBitmap(4, 1, 1, 1, nullptr);
+  SelectObject(monoDC, mono);
+  // Colour to mono: the source's background colour becomes white, everything else black.
+  SetPixel(colour.DC(), 0, 0, RGB(255, 0, 0));
+  SetPixel(colour.DC(), 1, 0, RGB(0, 255, 0));
+  SetBkColor(colour.DC(), RGB(255, 0, 0));
+  BitBlt(monoDC, 0, 0, 4, 1, colour.DC(), 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(monoDC, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(monoDC, 1, 0), RGB(0, 0, 0));
+  // Mono to colour: black takes the text colour, white the background colour of the target.
+  SetTextColor(colour.DC(), RGB(1, 2, 3));
+  SetBkColor(colour.DC(), RGB(4, 5, 6));
+  BitBlt(colour.DC(), 0, 0, 4, 1, monoDC, 0, 0, SRCCOPY);
+  EXPECT_EQ(colour.At(0, 0), RGB(4, 5, 6));
+  EXPECT_EQ(colour.At(1, 0), RGB(1, 2, 3));
+  EXPECT_EQ(GetDeviceCaps(monoDC, BITSPIXEL), 1);
+  // A compatible bitmap of a fresh memory DC is monochrome, as the DC holds a 1x1 mono bitmap.
+  HDC fresh = CreateCompatibleDC(nullptr);
+  HBITMAP compat = CreateCompatibleBitmap(fresh, 2, 2);
+  BITMAP bm;
+  GetObject(compat, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  DeleteObject(compat);
+  DeleteDC(fresh);
+  DeleteDC(monoDC);
+  DeleteObject(mono);
+}
+
+TEST(Blit, MaskAndTransparentBlt) {
+  TTestCanvas dst(4, 1, RGB(0, 0, 255)), src(4, 1, RGB(255, 0, 0));
+  SetPixel(src.DC(), 1, 0, RGB(0, 255, 0));
+  TransparentBlt(dst.DC(), 0, 0, 4, 1, src.DC(), 0, 0, 4, 1, RGB(255, 0, 0));
+  EXPECT_EQ(dst.At(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(dst.At(1, 0), RGB(0, 255, 0));
+  uint16_t bits[1] = {0x00A0};  // 1 0 1 0
+  HBITMAP mask = CreateBitmap(4, 1, 1, 1, bits);
+  MaskBlt(dst.DC(), 0, 0, 4, 1, src.DC(), 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, 0x00AA0029));
+  EXPECT_EQ(dst.At(0, 0), RGB(255, 0, 0));  // mask 1: source
+  EXPECT_EQ(dst.At(1, 0), RGB(0, 255, 0));  // mask 0: destination kept
+  EXPECT_EQ(dst.At(2, 0), RGB(255, 0, 0));
+  EXPECT_EQ(dst.At(3, 0), RGB(0, 0, 255));
+  DeleteObject(mask);
+}
+
+TEST(Blit, AlphaBlendFormulas) {
+  TTestCanvas dst(3, 1), src(3, 1);
+  TSurface* s = GetBitmapSurface(src.Bitmap());
+  TSurface* d = GetBitmapSurface(dst.Bitmap());
+  const uint32_t srcPx = 0x80402000;  // premultiplied, alpha 0x80
+  const uint32_t dstPx = 0xFF10C0F0;
+  for (BYTE ca : {BYTE(255), BYTE(100)}) {
+    for (BYTE fmt : {AC_SRC_ALPHA, BYTE(0)}) {
+      for (int i = 0; i < 3; ++i) {
+        s->Pixel(i, 0) = srcPx;
+        d->Pixel(i, 0) = dstPx;
+      }
+      BLENDFUNCTION bf{AC_SRC_OVER, 0, ca, fmt};
+      ASSERT_TRUE(AlphaBlend(dst.DC(), 0, 0, 3, 1, src.DC(), 0, 0, 3, 1, bf));
+      for (int c = 0; c < 32; c += 8) {
+        uint32_t sc = (srcPx >> c) & 0xFF, dc = (dstPx >> c) & 0xFF, want;
+        if (fmt == AC_SRC_ALPHA) {
+          uint32_t sa = Div255((srcPx >> 24) * ca);
+          want = Div255(sc * ca) + Div255(dc * (255 - sa));
+        } else {
+          want = Div255(sc * ca + dc * (255 - ca));
+        }
+        EXPECT_EQ((d->Pixel(1, 0) >> c) & 0xFF, want) << "ca " << int(ca) << " fmt " << int(fmt) << " ch " << c;
+      }
+    }
+  }
+  BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  EXPECT_FALSE(AlphaBlend(dst.DC(), 0, 0, 3, 1, src.DC(), 1, 0, 3, 1, bf));  // source outside the bitmap
+  EXPECT_FALSE(AlphaBlend(dst.DC(), 0, 0, -3, 1, src.DC(), 0, 0, 3, 1, bf));
+}
+
+TEST(Blit, GradientFillRectangles) {
+  TTestCanvas c(5, 4);
+  TRIVERTEX v[2] = {{0, 0, 0x0000, 0x0000, 0xFF00, 0x0000}, {5, 4, 0xFF00, 0x8000, 0x0000, 0xFF00}};
+  GRADIENT_RECT gr{0, 1};
+  ASSERT_TRUE(GradientFill(c.DC(), v, 2, &gr, 1, GRADIENT_FILL_RECT_H));
+  for (int x = 0; x < 5; ++x) {
+    uint32_t r = (0xFF00 * x / 5) >> 8, g = (0x8000 * x / 5) >> 8, b = (0xFF00 - 0xFF00 * x / 5) >> 8;
+    uint32_t a = (0xFF00 * x / 5) >> 8;
+    EXPECT_EQ(c.Raw(x, 3), (a << 24) | (r << 16) | (g << 8) | b) << x;
+  }
+  ASSERT_TRUE(GradientFill(c.DC(), v, 2, &gr, 1, GRADIENT_FILL_RECT_V));
+  for (int y = 0; y < 4; ++y) EXPECT_EQ((c.Raw(2, y) >> 16) & 0xFF, (0xFF00u * y / 4) >> 8) << y;
+}
+
+TEST(Blit, DibSectionsAndDIBits) {
+  // A bottom-up 32-bit DIB section: the first row in memory is the bottom row.
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 2;
+  bi.bmiHeader.biHeight = 2;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, dib);
+  SetPixel(dc, 0, 1, RGB(255, 0, 0));  // bottom-left
+  EXPECT_EQ(static_cast<uint32_t*>(bits)[0], 0x00FF0000u);
+  // Top-down reading through GetDIBits.
+  uint32_t out[4] = {};
+  BITMAPINFO q = bi;
+  q.bmiHeader.biHeight = -2;
+  EXPECT_EQ(GetDIBits(dc, dib, 0, 2, out, &q, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(out[2], 0x00FF0000u);
+  // A 24-bit DIB section keeps its own bits in step with drawing.
+  bi.bmiHeader.biBitCount = 24;
+  void* bits24 = nullptr;
+  HBITMAP dib24 = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits24, nullptr, 0);
+  ASSERT_NE(dib24, nullptr);
+  SelectObject(dc, dib24);
+  SetPixel(dc, 1, 0, RGB(1, 2, 3));  // top-right = second pixel of the last row in memory
+  SelectObject(dc, dib);
+  auto* b = static_cast<uint8_t*>(bits24);
+  EXPECT_EQ(b[8 + 3], 3);
+  EXPECT_EQ(b[8 + 5], 1);
+  DIBSECTION ds;
+  EXPECT_EQ(GetObject(dib24, sizeof ds, &ds), int(sizeof ds));
+  EXPECT_EQ(ds.dsBm.bmBitsPixel, 24);
+  EXPECT_EQ(ds.dsBm.bmBits, bits24);
+  DeleteDC(dc);
+  DeleteObject(dib);
+  DeleteObject(dib24);
+}
