@@ -1,0 +1,19 @@
+// Result codes of the engine entry points: one byte, 0 = success.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+enum : uint8_t {
+  erOK = 0,
+  erInputFile = 1,   // the input file cannot be found or read
+  erOutputFile = 2,  // the output file cannot be created or written
+  erFormat = 3,      // the file format is not supported (unknown out-format, unreadable input)
+  erDecoder = 4,     // no decoder for the input, or nothing could be decoded
+  erEncoder = 5,     // no encoder for the requested codec
+  erParams = 6,      // parameters the output format cannot take
+  erBusy = 7,        // a conversion is still running
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#include "LibUtil.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace engine {
+namespace logdetail {
+
+std::mutex& Lock() {
+  static std::mutex lock;
+  return lock;
+}
+FILE* gFile = nullptr;
+int gLevel = LogInfo;
+
+void WriteLocked(const char* text) {
+  if (!gFile) return;
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm parts{};
+  localtime_r(&ts.tv_sec, &parts);
+  std::fprintf(gFile, "%02d:%02d:%02d.%03ld ", parts.tm_hour, parts.tm_min, parts.tm_sec, ts.tv_nsec / 1000000);
+  std::fputs(text, gFile);
+  size_t n = std::char_traits<char>::length(text);
+  if (n == 0 || text[n - 1] != '\n') std::fputc('\n', gFile);
+}
+
+void LibraryCallback(void* avcl, int level, const char* format, va_list args) {
+  int ours = level <= AV_LOG_ERROR ? LogError : level <= AV_LOG_WARNING ? LogWarning : LogDebug;
+  std::lock_guard<std::mutex> guard(Lock());
+  if (!gFile || ours > gLevel) return;
+  char line[1024];
+  static thread_local int printPrefix = 1;
+  av_log_format_line2(avcl, level, format, args, line, sizeof line, &printPrefix);
+  WriteLocked(line);
+}
+
+}  // namespace logdetail
+
+void Log(int level, const char* format, ...) {
+  std::lock_guard<std::mutex> guard(logdetail::Lock());
+  if (!logdetail::gFile || level > logdetail::gLevel) return;
+  char line[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  logdetail::WriteLocked(line);
+}
+
+void InstallLibraryLogHook() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    av_log_set_level(AV_LOG_VERBOSE);
+    av_log_set_callback(logdetail::LibraryCallback);
+  });
+}
+
+}  // namespace engine
+
+using namespace engine;
+
+uint8_t LogSetFileByName(const char* path) {
+  InstallLibraryLogHook();
+  if (!path || !*path) return 1;
+  FILE* f = std::fopen(path, "a");
+  if (!f) return 2;
+  std::lock_guard<std::mutex> guard(logdetail::Lock());
+  if (logdetail::gFile) std::fclose(logdetail::gFile);
+  logdetail::gFile = f;
+  return 0;
+}
+
+uint8_t LogSetLevel(int32_t level) {
+  std::lock_guard<std::mutex> guard(logdetail::Lock());
+  logdetail::gLevel = level < 0 ? 0 : level;
+  return 0;
+}
+
+uint8_t LogClose() {
+  std::lock_guard<std::mutex> guard(logdetail::Lock());
+  if (logdetail::gFile) {
+    std::fclose(logdetail::gFile);
+    logdetail::gFile = nullptr;
+  }
+  return 0;
+}

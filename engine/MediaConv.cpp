@@ -1,0 +1,1071 @@
+#include "MediaConv.h"
+
+#include "CodecTable.h"
+#include "EngineCodes.h"
+#include "FilterChain.h"
+#include "LibUtil.h"
+#include "MediaInput.h"
+#include "WorkQueue.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+using namespace engine;
+
+namespace engine::conv {
+
+using PacketQueue = WorkQueue<AVPacket, av_packet_free>;
+using FrameQueue = WorkQueue<AVFrame, av_frame_free>;
+
+// Everything the setters describe; copied into the job when it runs.
+struct TaskSetup {
+  std::string Input;
+  std::string Output;
+  std::string OutFormat;
+  int AspectX = 0, AspectY = 0;
+  int Volume = 100, Brightness = 0, Contrast = 0;
+  int CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
+  bool VideoSet = false;
+  int VCodec = 0, Width = 0, Height = 0, VBitRate = 0;
+  int64_t FrameDuration = 0;
+  bool AudioSet = false;
+  int ACodec = 0, Channels = 0, SampleRate = 0, ABitRate = 0;
+  int64_t Start = 0, Length = 0;
+};
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The frame rate whose frame duration (100 ns, truncated) is the given one; catalog rates exactly.
+AVRational RateOfFrameDuration(int64_t duration) {
+  static const AVRational kKnown[] = {{2, 1},  {3, 1},  {5, 1},          {10, 1}, {12, 1}, {15, 1},
+                                      {20, 1}, {24, 1}, {24000, 1001},   {25, 1}, {30, 1}, {30000, 1001},
+                                      {50, 1}, {60, 1}, {60000, 1001}};
+  for (AVRational r : kKnown)
+    if (std::llabs(int64_t(double(r.den) * kRefPerSecond / r.num) - duration) <= 1) return r;
+  return av_d2q(double(kRefPerSecond) / double(duration), 100000);
+}
+
+class ConversionJob {
+public:
+  explicit ConversionJob(TaskSetup setup) : FSetup(std::move(setup)) {}
+  ~ConversionJob() {
+    Cancel();
+    Release();
+  }
+
+  uint8_t Prepare();
+  void Start() { FController = std::thread([this] { Controller(); }); }
+  void Cancel() {
+    FCancelled = true;
+    Abort();
+    if (FController.joinable()) FController.join();
+  }
+  void SetPaused(bool paused) { FGate.SetPaused(paused); }
+  bool Finished() const { return FFinished; }
+  uint8_t Status() const { return FStatus; }
+  int64_t Position() const { return FPosition; }
+
+  // A new reference to the latest output frame, or null.
+  AVFrame* SnapFrame() {
+    std::lock_guard<std::mutex> guard(FSnapLock);
+    return FSnap ? av_frame_clone(FSnap) : nullptr;
+  }
+
+private:
+  uint8_t PrepareVideo(const AVOutputFormat* ofmt);
+  uint8_t PrepareAudio(const AVOutputFormat* ofmt);
+  uint8_t OpenOutput(const MediaMapEntry* container);
+  std::string VideoChain() const;
+  std::string AudioChain() const;
+  int BuildVideoGraph(const AVFrame* frame);
+  int BuildAudioGraph(const AVFrame* frame);
+
+  void Fail(uint8_t code) {
+    uint8_t expected = 0;
+    FStatus.compare_exchange_strong(expected, code);
+    Abort();
+  }
+  void Abort() {
+    FAborted = true;
+    FInput.Abort();
+    FVideoPackets.Abort();
+    FAudioPackets.Abort();
+    FVideoFrames.Abort();
+    FGate.Abort();
+  }
+  void Release();
+
+  int64_t InputTime(int64_t ts, AVRational tb) const { return ToRefTime(ts, tb) - FInputStart; }
+  bool PastEnd(int64_t t) const { return FEnd > 0 && t > FEnd; }
+  bool WritePacket(AVPacket* pkt, AVCodecContext* enc, AVStream* st);
+  bool DrainEncoder(AVCodecContext* enc, AVStream* st, AVPacket* pkt);
+
+  void Controller();
+  void DemuxLoop();
+  void VideoDecodeLoop();
+  void VideoEncodeLoop();
+  void AudioLoop();
+
+  TaskSetup FSetup;
+  MediaInput FInput;
+  int64_t FInputStart = 0;     // the input's own start time, 100 ns
+  int64_t FEnd = 0;            // end of the range on the input's time line; 0 = to the end
+  int64_t FFinalPosition = 0;  // what the position reads after success
+  AVCodecContext* FVideoDec = nullptr;
+  AVCodecContext* FAudioDec = nullptr;
+  AVCodecContext* FVideoEnc = nullptr;
+  AVCodecContext* FAudioEnc = nullptr;
+  AVFormatContext* FOut = nullptr;
+  AVStream* FVideoOut = nullptr;
+  AVStream* FAudioOut = nullptr;
+  FilterChain FVideoChain, FAudioChain;
+  std::string FVideoChainText, FAudioChainText;
+  AVRational FRate{25, 1};
+  int FCropX = 0, FCropY = 0, FCropW = 0, FCropH = 0;
+  bool FCrop = false;
+  AVRational FOutSar{1, 1};
+  std::string FTempPath;
+  bool FTempCreated = false;
+
+  PacketQueue FVideoPackets{48};
+  PacketQueue FAudioPackets{256};
+  FrameQueue FVideoFrames{4};
+  PauseGate FGate;
+  std::mutex FMuxLock;
+  std::atomic<bool> FAborted{false};
+  std::atomic<bool> FCancelled{false};
+  std::atomic<uint8_t> FStatus{0};
+  std::atomic<bool> FFinished{false};
+  std::atomic<int64_t> FPosition{0};
+  std::atomic<int64_t> FFramesOut{0};
+  std::atomic<int64_t> FSamplesOut{0};
+  std::thread FController;
+  std::mutex FSnapLock;
+  AVFrame* FSnap = nullptr;
+};
+
+void ConversionJob::Release() {
+  avcodec_free_context(&FVideoDec);
+  avcodec_free_context(&FAudioDec);
+  avcodec_free_context(&FVideoEnc);
+  avcodec_free_context(&FAudioEnc);
+  if (FOut) {
+    if (FOut->pb) avio_closep(&FOut->pb);
+    avformat_free_context(FOut);
+    FOut = nullptr;
+  }
+  if (FTempCreated && !FFinished) {
+    unlink(FTempPath.c_str());
+    FTempCreated = false;
+  }
+  FVideoChain.Reset();
+  FAudioChain.Reset();
+  std::lock_guard<std::mutex> guard(FSnapLock);
+  av_frame_free(&FSnap);
+}
+
+uint8_t ConversionJob::Prepare() {
+  if (FSetup.Input.empty()) {
+    Log(LogError, "no input file was given");
+    return erInputFile;
+  }
+  if (FSetup.Output.empty()) {
+    Log(LogError, "no output file was given");
+    return erOutputFile;
+  }
+  const MediaMapEntry* container = FindContainer(FSetup.OutFormat.c_str());
+  const AVOutputFormat* ofmt = container ? av_guess_format(container->Library, nullptr, nullptr) : nullptr;
+  if (!ofmt) {
+    Log(LogError, "out-format %s is not supported", FSetup.OutFormat.c_str());
+    return erFormat;
+  }
+  if (container->Note) Log(LogInfo, "%s", container->Note);
+  uint8_t code = FInput.Open(FSetup.Input.c_str(), 20000);
+  if (code != erOK) return code;
+  AVFormatContext* in = FInput.Context();
+  FInputStart = in->start_time != AV_NOPTS_VALUE ? ToRefTime(in->start_time, AVRational{1, AV_TIME_BASE}) : 0;
+  Log(LogInfo, "input %s: format %s, duration %.3f s", FSetup.Input.c_str(), in->iformat->name,
+      FInput.Duration() / 1e7);
+  for (unsigned i = 0; i < in->nb_streams; ++i) {
+    const AVCodecParameters* p = in->streams[i]->codecpar;
+    if (p->codec_type == AVMEDIA_TYPE_VIDEO)
+      Log(LogInfo, "  stream %u: video %s %dx%d", i, avcodec_get_name(p->codec_id), p->width, p->height);
+    else if (p->codec_type == AVMEDIA_TYPE_AUDIO)
+      Log(LogInfo, "  stream %u: audio %s %d Hz, %d channels", i, avcodec_get_name(p->codec_id), p->sample_rate,
+          p->ch_layout.nb_channels);
+    else
+      Log(LogInfo, "  stream %u: %s (not converted)", i, av_get_media_type_string(p->codec_type));
+  }
+  int64_t duration = FInput.Duration();
+  FEnd = FSetup.Length > 0 ? FSetup.Start + FSetup.Length : 0;
+  FFinalPosition = FEnd > 0 ? FEnd : std::max(duration, FSetup.Start);
+  FPosition = FSetup.Start;
+
+  if ((code = PrepareVideo(ofmt)) != erOK) return code;
+  if ((code = PrepareAudio(ofmt)) != erOK) return code;
+  if (!FVideoEnc && !FAudioEnc) {
+    Log(LogError, "the input has no stream that out-format %s can take", FSetup.OutFormat.c_str());
+    return erFormat;
+  }
+  if ((code = OpenOutput(container)) != erOK) return code;
+  if (FSetup.Start > 0) {
+    int64_t target = (FSetup.Start + FInputStart) / (kRefPerSecond / AV_TIME_BASE);
+    if (avformat_seek_file(in, -1, INT64_MIN, target, target, 0) < 0)
+      Log(LogWarning, "cannot seek to %.3f s; reading from the start", FSetup.Start / 1e7);
+  }
+  return erOK;
+}
+
+uint8_t ConversionJob::PrepareVideo(const AVOutputFormat* ofmt) {
+  if (!FSetup.VideoSet || FSetup.VCodec <= 0) return erOK;
+  if (ofmt->video_codec == AV_CODEC_ID_NONE) {
+    Log(LogInfo, "out-format %s takes no video", FSetup.OutFormat.c_str());
+    return erOK;
+  }
+  AVStream* st = FInput.VideoStream();
+  if (!st) {
+    Log(LogInfo, "the input has no video; the output gets none");
+    return erOK;
+  }
+  const MediaMapEntry* entry = FindVideoCodec(FSetup.VCodec);
+  const AVCodec* codec = entry ? avcodec_find_encoder_by_name(entry->Library) : nullptr;
+  if (!codec) {
+    Log(LogError, "no encoder for video codec %d", FSetup.VCodec);
+    return erEncoder;
+  }
+  if (entry->Note) Log(LogInfo, "%s", entry->Note);
+  uint8_t code = OpenDecoder(st, 0, &FVideoDec);
+  if (code != erOK) return code;
+
+  const int srcW = st->codecpar->width, srcH = st->codecpar->height;
+  // Crop rectangle in source pixels; an empty or full rectangle means no crop.
+  int left = std::clamp(FSetup.CropLeft, 0, srcW), top = std::clamp(FSetup.CropTop, 0, srcH);
+  int right = std::clamp(FSetup.CropRight, 0, srcW), bottom = std::clamp(FSetup.CropBottom, 0, srcH);
+  FCropX = 0, FCropY = 0, FCropW = srcW, FCropH = srcH;
+  if (right - left >= 2 && bottom - top >= 2 && (left > 0 || top > 0 || right < srcW || bottom < srcH)) {
+    FCrop = true;
+    FCropX = left, FCropY = top, FCropW = right - left, FCropH = bottom - top;
+  } else if (FSetup.CropRight > FSetup.CropLeft || FSetup.CropBottom > FSetup.CropTop) {
+    if (right - left < 2 || bottom - top < 2) Log(LogWarning, "crop rectangle outside the frame is ignored");
+  }
+  int outW = FSetup.Width, outH = FSetup.Height;
+  if (outW < 0 || outH < 0 || (outW == 0) != (outH == 0) || outW > kMaxDimension || outH > kMaxDimension) {
+    Log(LogError, "frame size %dx%d is not valid", outW, outH);
+    return erParams;
+  }
+  if (outW == 0) {
+    outW = std::max(2, FCropW & ~1);
+    outH = std::max(2, FCropH & ~1);
+  }
+  if (FSetup.FrameDuration < 0) {
+    Log(LogError, "frame duration %lld is not valid", (long long)FSetup.FrameDuration);
+    return erParams;
+  }
+  if (FSetup.FrameDuration > 0) {
+    FRate = RateOfFrameDuration(FSetup.FrameDuration);
+  } else {
+    AVRational src = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    if (src.num <= 0 || src.den <= 0 || av_q2d(src) > 240 || av_q2d(src) < 1) src = AVRational{25, 1};
+    FRate = src;
+    if (codec->supported_framerates) FRate = codec->supported_framerates[av_find_nearest_q_idx(src, codec->supported_framerates)];
+  }
+  // Display aspect: the requested x:y, or that of the (cropped) source.
+  AVRational srcSar = av_guess_sample_aspect_ratio(FInput.Context(), st, nullptr);
+  if (srcSar.num <= 0 || srcSar.den <= 0) srcSar = AVRational{1, 1};
+  int64_t darNum, darDen;
+  if (FSetup.AspectX > 0 && FSetup.AspectY > 0) {
+    darNum = FSetup.AspectX, darDen = FSetup.AspectY;
+  } else {
+    darNum = int64_t(FCropW) * srcSar.num, darDen = int64_t(FCropH) * srcSar.den;
+  }
+  av_reduce(&FOutSar.num, &FOutSar.den, darNum * outH, darDen * outW, 255);
+
+  // DV frames have one size and rate per system; anything else would be a broken stream.
+  if (codec->id == AV_CODEC_ID_DVVIDEO &&
+      !(outW == 720 && ((outH == 576 && av_cmp_q(FRate, AVRational{25, 1}) == 0) ||
+                        (outH == 480 && av_cmp_q(FRate, AVRational{30000, 1001}) == 0)))) {
+    Log(LogError, "DV takes 720x576 at 25 fps or 720x480 at 29.97 fps, not %dx%d at %d/%d fps", outW, outH, FRate.num,
+        FRate.den);
+    return erParams;
+  }
+  AVPixelFormat pixFmt = AV_PIX_FMT_YUV420P;
+  if (codec->id == AV_CODEC_ID_DVVIDEO)
+    pixFmt = outH == 480 ? AV_PIX_FMT_YUV411P : AV_PIX_FMT_YUV420P;
+  else if (codec->pix_fmts)
+    pixFmt = codec->pix_fmts[0];
+
+  FVideoEnc = avcodec_alloc_context3(codec);
+  if (!FVideoEnc) return erEncoder;
+  FVideoEnc->width = outW;
+  FVideoEnc->height = outH;
+  FVideoEnc->pix_fmt = pixFmt;
+  FVideoEnc->time_base = av_inv_q(FRate);
+  FVideoEnc->framerate = FRate;
+  FVideoEnc->sample_aspect_ratio = FOutSar;
+  if (FSetup.VBitRate > 0) FVideoEnc->bit_rate = FSetup.VBitRate;
+  FVideoEnc->thread_count = 0;
+  if (ofmt->flags & AVFMT_GLOBALHEADER) FVideoEnc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const MediaMapEntry* container = FindContainer(FSetup.OutFormat.c_str());
+  if (container && container->MaxRate > 0 &&
+      (codec->id == AV_CODEC_ID_MPEG1VIDEO || codec->id == AV_CODEC_ID_MPEG2VIDEO)) {
+    FVideoEnc->rc_max_rate = std::max<int64_t>(container->MaxRate, FVideoEnc->bit_rate);
+    FVideoEnc->rc_buffer_size = container->BufferSize;
+    FVideoEnc->gop_size = container->Gop;
+  }
+  int err = avcodec_open2(FVideoEnc, codec, nullptr);
+  if (err < 0) {
+    Log(LogError, "encoder %s cannot take %dx%d at %d/%d fps, %d bit/s (%s)", codec->name, outW, outH, FRate.num,
+        FRate.den, FSetup.VBitRate, AvErrorText(err).c_str());
+    return erParams;
+  }
+  Log(LogInfo, "video: %s -> %s %dx%d %s, %d/%d fps, %lld bit/s, aspect %d:%d", avcodec_get_name(st->codecpar->codec_id),
+      codec->name, outW, outH, av_get_pix_fmt_name(pixFmt), FRate.num, FRate.den, (long long)FVideoEnc->bit_rate,
+      int(darNum), int(darDen));
+  if (FCrop) Log(LogInfo, "video: crop %dx%d at (%d, %d)", FCropW, FCropH, FCropX, FCropY);
+  if (FSetup.Brightness || FSetup.Contrast)
+    Log(LogInfo, "video: brightness %d, contrast %d", FSetup.Brightness, FSetup.Contrast);
+  FVideoChainText = VideoChain();
+  // Check the chain now with the decoder's parameters, so that a bad set-up fails before the run.
+  if (FVideoDec->pix_fmt != AV_PIX_FMT_NONE) {
+    err = FVideoChain.BuildVideo(FVideoDec->width, FVideoDec->height, FVideoDec->pix_fmt, st->time_base, srcSar,
+                                 FVideoChainText);
+    if (err < 0) {
+      Log(LogError, "video filters cannot be set up (%s)", AvErrorText(err).c_str());
+      return erParams;
+    }
+  }
+  return erOK;
+}
+
+std::string ConversionJob::VideoChain() const {
+  char part[256];
+  std::string chain;
+  std::snprintf(part, sizeof part, "trim=start=0");
+  chain += part;
+  if (FEnd > 0) {
+    std::snprintf(part, sizeof part, ":end=%.6f", (FEnd - FSetup.Start) / 1e7);
+    chain += part;
+  }
+  if (FCrop) {
+    std::snprintf(part, sizeof part, ",crop=w=%d:h=%d:x=%d:y=%d", FCropW, FCropH, FCropX, FCropY);
+    chain += part;
+  }
+  if (FVideoEnc->width != FCropW || FVideoEnc->height != FCropH) {
+    std::snprintf(part, sizeof part, ",scale=w=%d:h=%d:flags=bicubic", FVideoEnc->width, FVideoEnc->height);
+    chain += part;
+  }
+  if (FSetup.Brightness || FSetup.Contrast) {
+    std::snprintf(part, sizeof part, ",eq=brightness=%.4f:contrast=%.4f", EqBrightness(FSetup.Brightness),
+                  EqContrast(FSetup.Contrast));
+    chain += part;
+  }
+  std::snprintf(part, sizeof part, ",fps=fps=%d/%d:start_time=0,format=pix_fmts=%s,setsar=%d/%d", FRate.num,
+                FRate.den, av_get_pix_fmt_name(FVideoEnc->pix_fmt), FOutSar.num, FOutSar.den);
+  chain += part;
+  return chain;
+}
+
+uint8_t ConversionJob::PrepareAudio(const AVOutputFormat* ofmt) {
+  if (!FSetup.AudioSet) return erOK;
+  if (ofmt->audio_codec == AV_CODEC_ID_NONE) return erOK;
+  AVStream* st = FInput.AudioStream();
+  if (!st) {
+    Log(LogInfo, "the input has no audio; the output gets none");
+    return erOK;
+  }
+  const MediaMapEntry* entry = FindAudioCodec(FSetup.ACodec);
+  const AVCodec* codec = entry ? avcodec_find_encoder_by_name(entry->Library) : nullptr;
+  if (!codec) {
+    Log(LogError, "no encoder for audio codec %d", FSetup.ACodec);
+    return erEncoder;
+  }
+  if (FSetup.Channels < 0 || FSetup.SampleRate < 0 || FSetup.ABitRate < 0 || FSetup.Channels > kMaxChannels ||
+      FSetup.SampleRate > kMaxSampleRate) {
+    Log(LogError, "audio parameters %d channels, %d Hz, %d bit/s are not valid", FSetup.Channels, FSetup.SampleRate,
+        FSetup.ABitRate);
+    return erParams;
+  }
+  uint8_t code = OpenDecoder(st, 1, &FAudioDec);
+  if (code != erOK) return code;
+  int rate = FSetup.SampleRate > 0 ? FSetup.SampleRate : st->codecpar->sample_rate;
+  int channels = FSetup.Channels > 0 ? FSetup.Channels : std::min(2, st->codecpar->ch_layout.nb_channels);
+  if (codec->supported_samplerates) {
+    bool found = false;
+    for (const int* r = codec->supported_samplerates; *r; ++r) found |= *r == rate;
+    if (!found) {
+      Log(LogError, "encoder %s cannot take %d Hz", codec->name, rate);
+      return erParams;
+    }
+  }
+  AVChannelLayout layout{};
+  av_channel_layout_default(&layout, channels);
+  if (codec->ch_layouts) {
+    bool found = false;
+    for (const AVChannelLayout* l = codec->ch_layouts; l->nb_channels; ++l) found |= l->nb_channels == channels;
+    if (!found) {
+      Log(LogError, "encoder %s cannot take %d channels", codec->name, channels);
+      return erParams;
+    }
+  }
+  FAudioEnc = avcodec_alloc_context3(codec);
+  if (!FAudioEnc) return erEncoder;
+  FAudioEnc->sample_rate = rate;
+  av_channel_layout_copy(&FAudioEnc->ch_layout, &layout);
+  FAudioEnc->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+  FAudioEnc->time_base = AVRational{1, rate};
+  if (FSetup.ABitRate > 0) FAudioEnc->bit_rate = FSetup.ABitRate;
+  if (ofmt->flags & AVFMT_GLOBALHEADER) FAudioEnc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  int err = avcodec_open2(FAudioEnc, codec, nullptr);
+  if (err < 0) {
+    Log(LogError, "encoder %s cannot take %d Hz, %d channels, %d bit/s (%s)", codec->name, rate, channels,
+        FSetup.ABitRate, AvErrorText(err).c_str());
+    return erParams;
+  }
+  Log(LogInfo, "audio: %s -> %s %d Hz, %d channels, %lld bit/s, volume %d%%", avcodec_get_name(st->codecpar->codec_id),
+      codec->name, rate, channels, (long long)FAudioEnc->bit_rate, FSetup.Volume);
+  FAudioChainText = AudioChain();
+  // Check the chain now when the decoder already knows its output; otherwise at the first frame.
+  if (FAudioDec->sample_fmt != AV_SAMPLE_FMT_NONE && FAudioDec->sample_rate > 0 && FAudioDec->ch_layout.nb_channels > 0) {
+    err = FAudioChain.BuildAudio(FAudioDec->sample_rate, FAudioDec->sample_fmt, FAudioDec->ch_layout,
+                                 AVRational{1, FAudioDec->sample_rate}, FAudioChainText);
+    if (err < 0) {
+      Log(LogError, "audio filters cannot be set up (%s)", AvErrorText(err).c_str());
+      return erParams;
+    }
+    if (FAudioEnc->frame_size > 0 && !(codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
+      av_buffersink_set_frame_size(FAudioChain.Sink(), FAudioEnc->frame_size);
+  }
+  return erOK;
+}
+
+std::string ConversionJob::AudioChain() const {
+  char part[320];
+  std::string chain = "atrim=start=0";
+  if (FEnd > 0) {
+    std::snprintf(part, sizeof part, ":end=%.6f", (FEnd - FSetup.Start) / 1e7);
+    chain += part;
+  }
+  if (FSetup.Volume != 100) {
+    std::snprintf(part, sizeof part, ",volume=%.4f", std::max(0, FSetup.Volume) / 100.0);
+    chain += part;
+  }
+  char layoutText[128] = {};
+  av_channel_layout_describe(&FAudioEnc->ch_layout, layoutText, sizeof layoutText);
+  std::snprintf(part, sizeof part, ",aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s",
+                av_get_sample_fmt_name(FAudioEnc->sample_fmt), FAudioEnc->sample_rate, layoutText);
+  chain += part;
+  return chain;
+}
+
+int ConversionJob::BuildVideoGraph(const AVFrame* frame) {
+  AVStream* st = FInput.VideoStream();
+  AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio
+                                                      : av_guess_sample_aspect_ratio(FInput.Context(), st, nullptr);
+  return FVideoChain.BuildVideo(frame->width, frame->height, frame->format, st->time_base, sar, FVideoChainText);
+}
+
+int ConversionJob::BuildAudioGraph(const AVFrame* frame) {
+  int err = FAudioChain.BuildAudio(frame->sample_rate, frame->format, frame->ch_layout, AVRational{1, frame->sample_rate},
+                                   FAudioChainText);
+  if (err >= 0 && FAudioEnc->frame_size > 0 && !(FAudioEnc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
+    av_buffersink_set_frame_size(FAudioChain.Sink(), FAudioEnc->frame_size);
+  return err;
+}
+
+uint8_t ConversionJob::OpenOutput(const MediaMapEntry* container) {
+  // Written under a temporary name beside the target, renamed only once complete.
+  std::string dir = DirectoryOf(FSetup.Output);
+  std::random_device random;
+  for (int attempt = 0; attempt < 16 && !FTempCreated; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", unsigned(random()));
+    FTempPath = dir + "/." + FileNameOf(FSetup.Output) + "." + suffix + ".part";
+    int fd = open(FTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      close(fd);
+      FTempCreated = true;
+    } else if (errno != EEXIST) {
+      break;
+    }
+  }
+  if (!FTempCreated) {
+    Log(LogError, "cannot create a file in %s (%s)", dir.c_str(), std::strerror(errno));
+    return erOutputFile;
+  }
+  int err = avformat_alloc_output_context2(&FOut, nullptr, container->Library, FTempPath.c_str());
+  if (err < 0 || !FOut) return erFormat;
+  if (FVideoEnc) {
+    FVideoOut = avformat_new_stream(FOut, nullptr);
+    avcodec_parameters_from_context(FVideoOut->codecpar, FVideoEnc);
+    FVideoOut->time_base = FVideoEnc->time_base;
+    FVideoOut->avg_frame_rate = FRate;
+    FVideoOut->sample_aspect_ratio = FOutSar;
+  }
+  if (FAudioEnc) {
+    FAudioOut = avformat_new_stream(FOut, nullptr);
+    avcodec_parameters_from_context(FAudioOut->codecpar, FAudioEnc);
+    FAudioOut->time_base = FAudioEnc->time_base;
+  }
+  FOut->interrupt_callback.callback = [](void* opaque) -> int {
+    return static_cast<ConversionJob*>(opaque)->FAborted.load();
+  };
+  FOut->interrupt_callback.opaque = this;
+  err = avio_open2(&FOut->pb, FTempPath.c_str(), AVIO_FLAG_WRITE, &FOut->interrupt_callback, nullptr);
+  if (err < 0) {
+    Log(LogError, "cannot write %s (%s)", FTempPath.c_str(), AvErrorText(err).c_str());
+    return erOutputFile;
+  }
+  err = avformat_write_header(FOut, nullptr);
+  if (err < 0) {
+    Log(LogError, "out-format %s cannot take these streams (%s)", FSetup.OutFormat.c_str(), AvErrorText(err).c_str());
+    return err == AVERROR(EIO) || err == AVERROR(ENOSPC) ? erOutputFile : erParams;
+  }
+  Log(LogInfo, "output %s as %s", FSetup.Output.c_str(), container->Library);
+  return erOK;
+}
+
+bool ConversionJob::WritePacket(AVPacket* pkt, AVCodecContext* enc, AVStream* st) {
+  av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
+  pkt->stream_index = st->index;
+  std::lock_guard<std::mutex> guard(FMuxLock);
+  int err = av_interleaved_write_frame(FOut, pkt);
+  if (err < 0 && !FAborted) {
+    Log(LogError, "writing the output failed (%s)", AvErrorText(err).c_str());
+    Fail(erOutputFile);
+    return false;
+  }
+  return err >= 0;
+}
+
+bool ConversionJob::DrainEncoder(AVCodecContext* enc, AVStream* st, AVPacket* pkt) {
+  for (;;) {
+    int err = avcodec_receive_packet(enc, pkt);
+    if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return true;
+    if (err < 0) {
+      Log(LogError, "encoder %s failed (%s)", enc->codec->name, AvErrorText(err).c_str());
+      Fail(erEncoder);
+      return false;
+    }
+    if (!WritePacket(pkt, enc, st)) return false;
+  }
+}
+
+void ConversionJob::Controller() {
+  std::vector<std::thread> workers;
+  workers.emplace_back([this] { DemuxLoop(); });
+  if (FVideoEnc) {
+    workers.emplace_back([this] { VideoDecodeLoop(); });
+    workers.emplace_back([this] { VideoEncodeLoop(); });
+  }
+  if (FAudioEnc) workers.emplace_back([this] { AudioLoop(); });
+  for (std::thread& t : workers) t.join();
+
+  bool ok = FStatus == erOK && !FCancelled;
+  if (ok && FFramesOut == 0 && FSamplesOut == 0) {
+    Log(LogError, "nothing could be decoded in the range");
+    FStatus = erDecoder;
+    ok = false;
+  }
+  if (ok) {
+    int err = av_write_trailer(FOut);
+    if (err < 0) {
+      Log(LogError, "finishing the output failed (%s)", AvErrorText(err).c_str());
+      FStatus = erOutputFile;
+      ok = false;
+    }
+  }
+  if (FOut && FOut->pb) {
+    if (avio_closep(&FOut->pb) < 0 && ok) {
+      FStatus = erOutputFile;
+      ok = false;
+    }
+  }
+  if (ok && std::rename(FTempPath.c_str(), FSetup.Output.c_str()) != 0) {
+    Log(LogError, "cannot rename the output to %s (%s)", FSetup.Output.c_str(), std::strerror(errno));
+    FStatus = erOutputFile;
+    ok = false;
+  }
+  if (ok) {
+    FTempCreated = false;
+    FPosition = FFinalPosition;
+    Log(LogInfo, "conversion finished: %lld frames, %lld samples", (long long)FFramesOut.load(),
+        (long long)FSamplesOut.load());
+  } else {
+    unlink(FTempPath.c_str());
+    FTempCreated = false;
+    Log(FCancelled ? LogInfo : LogError, FCancelled ? "conversion cancelled" : "conversion failed with code %d",
+        int(FStatus.load()));
+  }
+  FFinished = true;
+}
+
+void ConversionJob::DemuxLoop() {
+  AVFormatContext* in = FInput.Context();
+  const int v = FVideoEnc ? FInput.VideoIndex() : -1;
+  const int a = FAudioEnc ? FInput.AudioIndex() : -1;
+  bool videoPast = v < 0, audioPast = a < 0;
+  const int64_t margin = 3 * kRefPerSecond;  // reordering and decoder delay after the range end
+  AVPacket* pkt = av_packet_alloc();
+  while (FGate.Pass()) {
+    int err = av_read_frame(in, pkt);
+    if (err < 0) {
+      if (err != AVERROR_EOF && !FAborted && !avio_feof(in->pb))
+        Log(LogWarning, "reading the input stopped early (%s)", AvErrorText(err).c_str());
+      break;
+    }
+    int index = pkt->stream_index;
+    if (index != v && index != a) {
+      av_packet_unref(pkt);
+      continue;
+    }
+    int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+    if (FEnd > 0 && ts != AV_NOPTS_VALUE && InputTime(ts, in->streams[index]->time_base) > FEnd + margin) {
+      (index == v ? videoPast : audioPast) = true;
+      av_packet_unref(pkt);
+      if (videoPast && audioPast) break;
+      continue;
+    }
+    AVPacket* copy = av_packet_alloc();
+    av_packet_move_ref(copy, pkt);
+    if (!(index == v ? FVideoPackets : FAudioPackets).Push(copy)) break;
+  }
+  av_packet_free(&pkt);
+  FVideoPackets.Close();
+  FAudioPackets.Close();
+}
+
+void ConversionJob::VideoDecodeLoop() {
+  AVStream* st = FInput.VideoStream();
+  AVFrame* frame = av_frame_alloc();
+  AVFrame* filtered = av_frame_alloc();
+  const int64_t startTs = FromRefTime(FSetup.Start + FInputStart, st->time_base);
+  int64_t lastTs = AV_NOPTS_VALUE;
+  bool done = false, warned = false;
+  auto pullFiltered = [&]() -> bool {
+    for (;;) {
+      int err = FVideoChain.Pull(filtered);
+      if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return true;
+      if (err < 0) {
+        Fail(erParams);
+        return false;
+      }
+      AVFrame* out = av_frame_alloc();
+      av_frame_move_ref(out, filtered);
+      if (!FVideoFrames.Push(out)) return false;
+    }
+  };
+  auto handleFrame = [&]() -> bool {
+    int64_t ts = frame->best_effort_timestamp;
+    if (ts == AV_NOPTS_VALUE) ts = lastTs == AV_NOPTS_VALUE ? startTs : lastTs + 1;
+    lastTs = ts;
+    int64_t t = InputTime(ts, st->time_base);
+    if (t < FSetup.Start - 2 * kRefPerSecond) return true;  // far before the range
+    if (PastEnd(t - kRefPerSecond)) {
+      done = true;
+      return true;
+    }
+    if (!FVideoChain.Built() || frame->width != FVideoChain.Width || frame->height != FVideoChain.Height ||
+        frame->format != FVideoChain.Format) {
+      if (FVideoChain.Built() && !pullFiltered()) return false;
+      int err = BuildVideoGraph(frame);
+      if (err < 0) {
+        Log(LogError, "video filters cannot take the frames of the input (%s)", AvErrorText(err).c_str());
+        Fail(erParams);
+        return false;
+      }
+    }
+    frame->pts = ts - startTs;
+    frame->pict_type = AV_PICTURE_TYPE_NONE;
+    if (FVideoChain.Push(frame) < 0) {
+      Fail(erParams);
+      return false;
+    }
+    return pullFiltered();
+  };
+  AVPacket* pkt = nullptr;
+  bool ok = true;
+  while (ok && !done && FGate.Pass() && FVideoPackets.Pop(&pkt)) {
+    int err = avcodec_send_packet(FVideoDec, pkt);
+    av_packet_free(&pkt);
+    if (err < 0 && err != AVERROR(EAGAIN) && !warned) {
+      Log(LogWarning, "damaged video data skipped (%s)", AvErrorText(err).c_str());
+      warned = true;
+    }
+    while (ok && !done && avcodec_receive_frame(FVideoDec, frame) >= 0) {
+      ok = handleFrame();
+      av_frame_unref(frame);
+    }
+  }
+  if (ok && !FAborted) {
+    avcodec_send_packet(FVideoDec, nullptr);
+    while (ok && !done && avcodec_receive_frame(FVideoDec, frame) >= 0) {
+      ok = handleFrame();
+      av_frame_unref(frame);
+    }
+    if (ok && FVideoChain.Built() && FVideoChain.Push(nullptr) >= 0) pullFiltered();
+  }
+  av_frame_free(&frame);
+  av_frame_free(&filtered);
+  FVideoFrames.Close();
+}
+
+void ConversionJob::VideoEncodeLoop() {
+  AVPacket* pkt = av_packet_alloc();
+  AVFrame* frame = nullptr;
+  int64_t lastPts = -1;
+  bool ok = true;
+  while (ok && FGate.Pass() && FVideoFrames.Pop(&frame)) {
+    int64_t pts = frame->pts == AV_NOPTS_VALUE ? lastPts + 1
+                                               : av_rescale_q(frame->pts, FVideoChain.SinkTimeBase(), FVideoEnc->time_base);
+    if (pts <= lastPts) pts = lastPts + 1;
+    lastPts = pts;
+    frame->pts = pts;
+    int err = avcodec_send_frame(FVideoEnc, frame);
+    {
+      std::lock_guard<std::mutex> guard(FSnapLock);
+      av_frame_free(&FSnap);
+      FSnap = frame;
+      frame = nullptr;
+    }
+    if (err < 0) {
+      Log(LogError, "encoder %s refused a frame (%s)", FVideoEnc->codec->name, AvErrorText(err).c_str());
+      Fail(erEncoder);
+      break;
+    }
+    ++FFramesOut;
+    FPosition = FSetup.Start + ToRefTime(pts, FVideoEnc->time_base);
+    ok = DrainEncoder(FVideoEnc, FVideoOut, pkt);
+  }
+  av_frame_free(&frame);
+  if (ok && !FAborted) {
+    avcodec_send_frame(FVideoEnc, nullptr);
+    DrainEncoder(FVideoEnc, FVideoOut, pkt);
+  }
+  av_packet_free(&pkt);
+}
+
+void ConversionJob::AudioLoop() {
+  AVStream* st = FInput.AudioStream();
+  AVFrame* frame = av_frame_alloc();
+  AVFrame* filtered = av_frame_alloc();
+  AVPacket* out = av_packet_alloc();
+  const bool reportPosition = !FVideoEnc;
+  const int rate = FAudioEnc->sample_rate;
+  int64_t nextPts = 0, lastTs = AV_NOPTS_VALUE;
+  bool ok = true, done = false, warned = false;
+  auto encodeFiltered = [&]() -> bool {
+    for (;;) {
+      int err = FAudioChain.Pull(filtered);
+      if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return true;
+      if (err < 0) {
+        Fail(erParams);
+        return false;
+      }
+      if (filtered->pts != AV_NOPTS_VALUE) {
+        int64_t p = av_rescale_q(filtered->pts, FAudioChain.SinkTimeBase(), FAudioEnc->time_base);
+        if (p > nextPts + rate / 10) nextPts = p;  // a gap in the input: keep the time line
+      }
+      filtered->pts = nextPts;
+      nextPts += filtered->nb_samples;
+      FSamplesOut += filtered->nb_samples;
+      err = avcodec_send_frame(FAudioEnc, filtered);
+      av_frame_unref(filtered);
+      if (err < 0) {
+        Log(LogError, "encoder %s refused audio (%s)", FAudioEnc->codec->name, AvErrorText(err).c_str());
+        Fail(erEncoder);
+        return false;
+      }
+      if (reportPosition) FPosition = FSetup.Start + nextPts * kRefPerSecond / rate;
+      if (!DrainEncoder(FAudioEnc, FAudioOut, out)) return false;
+    }
+  };
+  auto handleFrame = [&]() -> bool {
+    int64_t ts = frame->best_effort_timestamp;
+    if (ts == AV_NOPTS_VALUE && lastTs != AV_NOPTS_VALUE) ts = lastTs;
+    if (ts == AV_NOPTS_VALUE) ts = FromRefTime(FSetup.Start + FInputStart, st->time_base);
+    lastTs = ts + av_rescale_q(frame->nb_samples, AVRational{1, frame->sample_rate}, st->time_base);
+    int64_t t = InputTime(ts, st->time_base);
+    if (t < FSetup.Start - 2 * kRefPerSecond) return true;
+    if (PastEnd(t - kRefPerSecond)) {
+      done = true;
+      return true;
+    }
+    int channels = frame->ch_layout.nb_channels;
+    if (frame->sample_rate != FAudioChain.SampleRate || frame->format != FAudioChain.Format ||
+        channels != FAudioChain.Layout.nb_channels) {
+      if (FAudioChain.Built() && FAudioChain.Push(nullptr) >= 0 && !encodeFiltered()) return false;
+      if (BuildAudioGraph(frame) < 0) {
+        Fail(erParams);
+        return false;
+      }
+    }
+    frame->pts = av_rescale_q(t - FSetup.Start, AVRational{1, int(kRefPerSecond)}, AVRational{1, frame->sample_rate});
+    if (FAudioChain.Push(frame) < 0) {
+      Fail(erParams);
+      return false;
+    }
+    return encodeFiltered();
+  };
+  AVPacket* pkt = nullptr;
+  while (ok && !done && FGate.Pass() && FAudioPackets.Pop(&pkt)) {
+    int err = avcodec_send_packet(FAudioDec, pkt);
+    av_packet_free(&pkt);
+    if (err < 0 && err != AVERROR(EAGAIN) && !warned) {
+      Log(LogWarning, "damaged audio data skipped (%s)", AvErrorText(err).c_str());
+      warned = true;
+    }
+    while (ok && !done && avcodec_receive_frame(FAudioDec, frame) >= 0) {
+      ok = handleFrame();
+      av_frame_unref(frame);
+    }
+  }
+  if (ok && !FAborted) {
+    avcodec_send_packet(FAudioDec, nullptr);
+    while (ok && !done && avcodec_receive_frame(FAudioDec, frame) >= 0) {
+      ok = handleFrame();
+      av_frame_unref(frame);
+    }
+    if (ok && FAudioChain.Push(nullptr) >= 0) ok = encodeFiltered();
+    if (ok) {
+      avcodec_send_frame(FAudioEnc, nullptr);
+      DrainEncoder(FAudioEnc, FAudioOut, out);
+    }
+  }
+  av_frame_free(&frame);
+  av_frame_free(&filtered);
+  av_packet_free(&out);
+}
+
+// The engine's state: the task being set up and the one that runs (or ran last).
+std::mutex gConvLock;
+TaskSetup gConvSetup;
+std::unique_ptr<ConversionJob> gConvJob;
+uint8_t gConvRunFailure = 0;  // code of a Run that failed before its task started
+std::vector<uint8_t> gConvSnapPixels;
+SwsContext* gConvSnapScaler = nullptr;
+
+bool ConvJobRunning() { return gConvJob && !gConvJob->Finished(); }
+
+}  // namespace engine::conv
+
+using namespace engine::conv;
+
+uint8_t MediaConv_AddInputFile(const char* path) {
+  InstallLibraryLogHook();
+  std::lock_guard<std::mutex> guard(gConvLock);
+  gConvSetup = TaskSetup{};
+  if (!path || !*path) return erInputFile;
+  struct stat sb {};
+  if (stat(path, &sb) != 0 || S_ISDIR(sb.st_mode)) {
+    Log(LogError, "input file not found: %s", path);
+    return erInputFile;
+  }
+  gConvSetup.Input = path;
+  return erOK;
+}
+
+uint8_t MediaConv_AddInputDVD(const char* path, int32_t number1, int32_t number2, int32_t number3) {
+  // Disc titles are read as the file (or VOB) they name.
+  uint8_t code = MediaConv_AddInputFile(path);
+  if (code == erOK) Log(LogInfo, "disc selection %d, %d, %d: the file itself is converted", number1, number2, number3);
+  return code;
+}
+
+uint8_t MediaConv_CreateOutput(const char* path, const char* outFormat) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (!outFormat || !FindContainer(outFormat)) {
+    Log(LogError, "out-format %s is not supported", outFormat ? outFormat : "(none)");
+    return erFormat;
+  }
+  if (!path || !*path) return erOutputFile;
+  std::string dir = DirectoryOf(path);
+  struct stat sb {};
+  if (stat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode) || access(dir.c_str(), W_OK) != 0 ||
+      (stat(path, &sb) == 0 && S_ISDIR(sb.st_mode))) {
+    Log(LogError, "cannot create output file %s", path);
+    return erOutputFile;
+  }
+  gConvSetup.Output = path;
+  gConvSetup.OutFormat = outFormat;
+  return erOK;
+}
+
+uint8_t MediaConv_SetAspect(int32_t x, int32_t y) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (x < 0 || y < 0) return erParams;
+  gConvSetup.AspectX = x;
+  gConvSetup.AspectY = y;
+  return erOK;
+}
+
+uint8_t MediaConv_SetVolume(int32_t level) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (level < 0 || level > 1000) return erParams;
+  gConvSetup.Volume = level;
+  return erOK;
+}
+
+uint8_t MediaConv_SetBrightness(int32_t level) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  gConvSetup.Brightness = std::clamp(level, -127, 127);
+  return erOK;
+}
+
+uint8_t MediaConv_SetContrast(int32_t level) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  gConvSetup.Contrast = std::clamp(level, -127, 127);
+  return erOK;
+}
+
+uint8_t MediaConv_SetCrop(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  gConvSetup.CropLeft = left;
+  gConvSetup.CropTop = top;
+  gConvSetup.CropRight = right;
+  gConvSetup.CropBottom = bottom;
+  return erOK;
+}
+
+uint8_t MediaConv_SetVideo(int32_t codecId, int32_t width, int32_t height, int64_t frameDuration, int32_t bitRate) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (codecId > 0 && !FindVideoCodec(codecId)) {
+    Log(LogError, "video codec %d is not known", codecId);
+    return erEncoder;
+  }
+  if (width < 0 || height < 0 || frameDuration < 0 || bitRate < 0) return erParams;
+  gConvSetup.VideoSet = true;
+  gConvSetup.VCodec = codecId;
+  gConvSetup.Width = width;
+  gConvSetup.Height = height;
+  gConvSetup.FrameDuration = frameDuration;
+  gConvSetup.VBitRate = bitRate;
+  return erOK;
+}
+
+uint8_t MediaConv_SetAudio(int32_t codecId, int32_t channels, int32_t sampleRate, int32_t bitRate) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (!FindAudioCodec(codecId)) {
+    Log(LogError, "audio codec %d is not known", codecId);
+    return erEncoder;
+  }
+  if (channels < 0 || sampleRate < 0 || bitRate < 0) return erParams;
+  gConvSetup.AudioSet = true;
+  gConvSetup.ACodec = codecId;
+  gConvSetup.Channels = channels;
+  gConvSetup.SampleRate = sampleRate;
+  gConvSetup.ABitRate = bitRate;
+  return erOK;
+}
+
+uint8_t MediaConv_SetRange(int64_t start, int64_t length) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (start < 0 || length < 0) return erParams;
+  gConvSetup.Start = start;
+  gConvSetup.Length = length;
+  return erOK;
+}
+
+uint8_t MediaConv_Run() {
+  InstallLibraryLogHook();
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (ConvJobRunning()) {
+    Log(LogError, "a conversion is still running");
+    return erBusy;
+  }
+  gConvJob.reset();
+  gConvRunFailure = 0;
+  auto job = std::make_unique<ConversionJob>(gConvSetup);
+  uint8_t code = job->Prepare();
+  if (code != erOK) {
+    gConvRunFailure = code;
+    return code;  // the job's destructor removes what it made
+  }
+  job->Start();
+  gConvJob = std::move(job);
+  return erOK;
+}
+
+uint8_t MediaConv_GetCurrentPosition(int64_t* position) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (!position) return erParams;
+  *position = gConvJob ? gConvJob->Position() : 0;
+  return erOK;
+}
+
+uint8_t MediaConv_WaitFor(uint8_t* finished, uint8_t* status) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  bool over = !ConvJobRunning();
+  if (finished) *finished = over ? 1 : 0;
+  if (status) *status = !over ? 0 : gConvJob ? gConvJob->Status() : gConvRunFailure;
+  return erOK;
+}
+
+uint8_t MediaConv_GetSnap(void** buffer, int32_t* size, int32_t* width, int32_t* height) {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (!buffer || !size || !width || !height) return erParams;
+  *buffer = nullptr;
+  *size = *width = *height = 0;
+  AVFrame* frame = gConvJob ? gConvJob->SnapFrame() : nullptr;
+  if (!frame) return erOK;
+  int w = frame->width, h = frame->height;
+  gConvSnapScaler = sws_getCachedContext(gConvSnapScaler, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (gConvSnapScaler) {
+    gConvSnapPixels.assign(size_t(w) * h * 4, 0);
+    uint8_t* dst[4] = {gConvSnapPixels.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {w * 4, 0, 0, 0};
+    sws_scale(gConvSnapScaler, frame->data, frame->linesize, 0, h, dst, dstStride);
+    *buffer = gConvSnapPixels.data();
+    *size = w * h * 4;
+    *width = w;
+    *height = h;
+  }
+  av_frame_free(&frame);
+  return erOK;
+}
+
+uint8_t MediaConv_Pause() {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (ConvJobRunning()) gConvJob->SetPaused(true);
+  return erOK;
+}
+
+uint8_t MediaConv_Continue() {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (gConvJob) gConvJob->SetPaused(false);
+  return erOK;
+}
+
+uint8_t MediaConv_Cancel() {
+  std::lock_guard<std::mutex> guard(gConvLock);
+  if (gConvJob) gConvJob->Cancel();
+  return erOK;
+}

@@ -1,0 +1,110 @@
+#include "MediaInfo.h"
+
+#include "EngineCodes.h"
+#include "LibUtil.h"
+#include "MediaInput.h"
+
+#include <cstring>
+#include <mutex>
+
+using namespace engine;
+
+namespace engine::info {
+
+std::mutex gInfoLock;
+MediaInput* gInfoInput = nullptr;
+
+int32_t StreamType(const AVStream* st) {
+  if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) return MediaInput::UsableVideo(st) ? 1 : 0;
+  if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) return MediaInput::UsableAudio(st) ? 2 : 0;
+  return 0;
+}
+
+bool ValidIndex(int32_t index) {
+  return gInfoInput && gInfoInput->Context() && index >= 0 && unsigned(index) < gInfoInput->Context()->nb_streams;
+}
+
+}  // namespace engine::info
+
+using namespace engine::info;
+
+uint8_t MediaInfo_OpenFile(const char* path) {
+  InstallLibraryLogHook();
+  std::lock_guard<std::mutex> guard(gInfoLock);
+  if (!gInfoInput) gInfoInput = new MediaInput;
+  uint8_t code = gInfoInput->Open(path, 10000);
+  if (code != erOK) return code;
+  AVFormatContext* ctx = gInfoInput->Context();
+  // A stream the engines are to read must have a decoder.
+  bool decodable = false;
+  for (int index : {gInfoInput->VideoIndex(), gInfoInput->AudioIndex()})
+    if (index >= 0 && avcodec_find_decoder(ctx->streams[index]->codecpar->codec_id)) decodable = true;
+  if (!decodable) {
+    Log(LogError, "no decoder for the streams of %s", path);
+    gInfoInput->Close();
+    return erDecoder;
+  }
+  Log(LogInfo, "probed %s: format %s, duration %.3f s, %u streams", path, ctx->iformat->name,
+      gInfoInput->Duration() / 1e7, ctx->nb_streams);
+  return erOK;
+}
+
+uint8_t MediaInfo_GetDur(int64_t* duration) {
+  std::lock_guard<std::mutex> guard(gInfoLock);
+  if (!duration) return erParams;
+  if (!gInfoInput || !gInfoInput->Context()) return erInputFile;
+  *duration = gInfoInput->Duration();
+  return erOK;
+}
+
+uint8_t MediaInfo_GetStreamCount(int32_t* count) {
+  std::lock_guard<std::mutex> guard(gInfoLock);
+  if (!count) return erParams;
+  if (!gInfoInput || !gInfoInput->Context()) return erInputFile;
+  *count = int32_t(gInfoInput->Context()->nb_streams);
+  return erOK;
+}
+
+uint8_t MediaInfo_GetInfo(int32_t index, void* block) {
+  std::lock_guard<std::mutex> guard(gInfoLock);
+  if (!block) return erParams;
+  if (!gInfoInput || !gInfoInput->Context()) return erInputFile;
+  if (!ValidIndex(index)) return erParams;
+  const AVStream* st = gInfoInput->Context()->streams[index];
+  const AVCodecParameters* p = st->codecpar;
+  int32_t words[11] = {};
+  words[0] = StreamType(st);
+  words[1] = int32_t(p->codec_id);
+  if (words[0] == 2) {
+    words[2] = p->sample_rate;
+    words[3] = p->ch_layout.nb_channels;
+  }
+  if (words[0] == 1) {
+    words[4] = p->width;
+    words[5] = p->height;
+    AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    words[7] = rate.num;
+    words[8] = rate.den;
+  }
+  words[6] = int32_t(std::min<int64_t>(p->bit_rate, INT32_MAX));
+  if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+    words[9] = int32_t(std::min<int64_t>(ToRefTime(st->duration, st->time_base) / 10000, INT32_MAX));
+  std::memcpy(block, words, sizeof words);
+  return erOK;
+}
+
+uint8_t MediaInfo_GetType(int32_t index, int32_t* type) {
+  std::lock_guard<std::mutex> guard(gInfoLock);
+  if (!type) return erParams;
+  if (!gInfoInput || !gInfoInput->Context()) return erInputFile;
+  if (!ValidIndex(index)) return erParams;
+  *type = StreamType(gInfoInput->Context()->streams[index]);
+  return erOK;
+}
+
+uint8_t MediaInfo_Close() {
+  std::lock_guard<std::mutex> guard(gInfoLock);
+  delete gInfoInput;
+  gInfoInput = nullptr;
+  return erOK;
+}

@@ -1,0 +1,148 @@
+#include "MediaInput.h"
+
+#include "EngineCodes.h"
+#include "LibUtil.h"
+
+#include <chrono>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+namespace engine {
+
+int64_t ToRefTime(int64_t ts, AVRational tb) { return av_rescale_q(ts, tb, AVRational{1, (int)kRefPerSecond}); }
+int64_t FromRefTime(int64_t ref, AVRational tb) { return av_rescale_q(ref, AVRational{1, (int)kRefPerSecond}, tb); }
+
+std::string AvErrorText(int err) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(err, text, sizeof text);
+  return text;
+}
+
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+MediaInput::~MediaInput() { Close(); }
+
+void MediaInput::Close() {
+  if (FCtx) avformat_close_input(&FCtx);
+  FVideo = FAudio = -1;
+}
+
+int MediaInput::InterruptCallback(void* opaque) {
+  auto* self = static_cast<MediaInput*>(opaque);
+  if (self->FAbort) return 1;
+  int64_t deadline = self->FDeadline;
+  return deadline > 0 && SteadyMs() > deadline;
+}
+
+bool MediaInput::UsableVideo(const AVStream* st) {
+  const AVCodecParameters* p = st->codecpar;
+  if (p->codec_type != AVMEDIA_TYPE_VIDEO || (st->disposition & AV_DISPOSITION_ATTACHED_PIC)) return false;
+  if (p->width <= 0 || p->height <= 0 || p->width > kMaxDimension || p->height > kMaxDimension) return false;
+  return int64_t(p->width) * p->height <= kMaxPixels;
+}
+
+bool MediaInput::UsableAudio(const AVStream* st) {
+  const AVCodecParameters* p = st->codecpar;
+  if (p->codec_type != AVMEDIA_TYPE_AUDIO) return false;
+  return p->sample_rate > 0 && p->sample_rate <= kMaxSampleRate && p->ch_layout.nb_channels > 0 &&
+         p->ch_layout.nb_channels <= kMaxChannels;
+}
+
+uint8_t MediaInput::Open(const char* path, int timeoutMs) {
+  Close();
+  FAbort = false;
+  struct stat sb {};
+  if (!path || !*path || stat(path, &sb) != 0 || S_ISDIR(sb.st_mode) || access(path, R_OK) != 0) {
+    Log(LogError, "input file not found or not readable: %s", path ? path : "(none)");
+    return erInputFile;
+  }
+  FCtx = avformat_alloc_context();
+  if (!FCtx) return erFormat;
+  FCtx->interrupt_callback.callback = &MediaInput::InterruptCallback;
+  FCtx->interrupt_callback.opaque = this;
+  FDeadline = timeoutMs > 0 ? SteadyMs() + timeoutMs : 0;
+  AVDictionary* opts = nullptr;
+  av_dict_set(&opts, "probesize", "10000000", 0);
+  av_dict_set(&opts, "analyzeduration", "10000000", 0);
+  int err = avformat_open_input(&FCtx, path, nullptr, &opts);
+  av_dict_free(&opts);
+  if (err < 0) {
+    FCtx = nullptr;  // freed by the failed open
+    Log(LogError, "cannot read %s as a media file (%s)", path, AvErrorText(err).c_str());
+    return erFormat;
+  }
+  err = avformat_find_stream_info(FCtx, nullptr);
+  if (err < 0) {
+    Log(LogError, "cannot find the streams of %s (%s)", path, AvErrorText(err).c_str());
+    Close();
+    return erFormat;
+  }
+  FDeadline = 0;
+  // Text demuxers make "video" out of any text file; such inputs are not media.
+  const char* name = FCtx->iformat ? FCtx->iformat->name : "";
+  if (std::strcmp(name, "tty") == 0) {
+    Log(LogError, "%s is not a media file", path);
+    Close();
+    return erFormat;
+  }
+  int v = av_find_best_stream(FCtx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  int a = av_find_best_stream(FCtx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  FVideo = v >= 0 && UsableVideo(FCtx->streams[v]) ? v : -1;
+  FAudio = a >= 0 && UsableAudio(FCtx->streams[a]) ? a : -1;
+  if (FVideo < 0) {
+    for (unsigned i = 0; i < FCtx->nb_streams && FVideo < 0; ++i)
+      if (UsableVideo(FCtx->streams[i]) && avcodec_find_decoder(FCtx->streams[i]->codecpar->codec_id)) FVideo = int(i);
+  }
+  if (FVideo < 0 && FAudio < 0) {
+    Log(LogError, "%s has no video or audio stream that can be read", path);
+    Close();
+    return erFormat;
+  }
+  return erOK;
+}
+
+int64_t MediaInput::Duration() const {
+  if (!FCtx) return 0;
+  if (FCtx->duration != AV_NOPTS_VALUE && FCtx->duration > 0) return FCtx->duration * (kRefPerSecond / AV_TIME_BASE);
+  int64_t best = 0;
+  for (unsigned i = 0; i < FCtx->nb_streams; ++i) {
+    AVStream* st = FCtx->streams[i];
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) best = std::max(best, ToRefTime(st->duration, st->time_base));
+  }
+  return best;
+}
+
+uint8_t OpenDecoder(AVStream* st, int threads, AVCodecContext** out) {
+  *out = nullptr;
+  const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+  if (!codec) {
+    Log(LogError, "no decoder for %s", avcodec_get_name(st->codecpar->codec_id));
+    return erDecoder;
+  }
+  AVCodecContext* ctx = avcodec_alloc_context3(codec);
+  if (!ctx || avcodec_parameters_to_context(ctx, st->codecpar) < 0) {
+    avcodec_free_context(&ctx);
+    return erDecoder;
+  }
+  ctx->pkt_timebase = st->time_base;
+  ctx->thread_count = threads;
+  ctx->max_pixels = kMaxPixels;
+  av_opt_set_int(ctx, "max_samples", kMaxSamples, 0);
+  int err = avcodec_open2(ctx, codec, nullptr);
+  if (err < 0) {
+    Log(LogError, "cannot open decoder %s (%s)", codec->name, AvErrorText(err).c_str());
+    avcodec_free_context(&ctx);
+    return erDecoder;
+  }
+  *out = ctx;
+  return erOK;
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// Opening an input for the engines: limits against broken files, interruption, time helpers.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace engine {
+
+// Limits in the spirit of the media libraries' own fuzzing harness: a header that claims more
+// than this is refused, and decoders refuse to allocate more.
+constexpr int64_t kMaxPixels = 8192LL * 8192;
+constexpr int kMaxDimension = 16384;
+constexpr int64_t kMaxSamples = 1 << 22;
+constexpr int kMaxChannels = 32;
+constexpr int kMaxSampleRate = 768000;
+
+constexpr int64_t kRefPerSecond = 10000000;  // media time unit: 100 ns
+
+int64_t ToRefTime(int64_t ts, AVRational tb);
+int64_t FromRefTime(int64_t ref, AVRational tb);
+int64_t SteadyMs();
+std::string AvErrorText(int err);
+
+// An opened input file with its stream choice. Abort() (any thread) makes blocking reads return.
+class MediaInput {
+public:
+  MediaInput() = default;
+  ~MediaInput();
+  MediaInput(const MediaInput&) = delete;
+  MediaInput& operator=(const MediaInput&) = delete;
+
+  // 0, erInputFile (no such file) or erFormat (not a media file we can read).
+  uint8_t Open(const char* path, int timeoutMs);
+  void Close();
+
+  AVFormatContext* Context() const { return FCtx; }
+  int VideoIndex() const { return FVideo; }
+  int AudioIndex() const { return FAudio; }
+  AVStream* VideoStream() const { return FVideo >= 0 ? FCtx->streams[FVideo] : nullptr; }
+  AVStream* AudioStream() const { return FAudio >= 0 ? FCtx->streams[FAudio] : nullptr; }
+  int64_t Duration() const;  // 100-ns units, 0 when unknown
+
+  void Abort() { FAbort = true; }
+  void SetDeadline(int64_t steadyMs) { FDeadline = steadyMs; }
+
+  // Video stream usable for decoding: known size within the limits, not a cover picture.
+  static bool UsableVideo(const AVStream* st);
+  static bool UsableAudio(const AVStream* st);
+
+private:
+  static int InterruptCallback(void* opaque);
+  AVFormatContext* FCtx = nullptr;
+  int FVideo = -1;
+  int FAudio = -1;
+  std::atomic<bool> FAbort{false};
+  std::atomic<int64_t> FDeadline{0};
+};
+
+// A decoder for the stream with the limits set; erDecoder when there is none or it fails to open.
+uint8_t OpenDecoder(AVStream* st, int threads, AVCodecContext** out);
+
+}  // namespace engine

@@ -1,0 +1,390 @@
+#include "MediaConv.h"
+#include "MediaTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using namespace mediatest;
+
+namespace {
+
+// One conversion set up in the order the progress window uses.
+struct Task {
+  std::string Input;
+  std::string Output;
+  std::string OutFormat;
+  int VCodec = 0, Width = 0, Height = 0, FpsDen = 0, FpsNum = 0, VBitRate = 0;
+  int ACodec = 0, Channels = 2, SampleRate = 44100, ABitRate = 128000;
+  int AspectX = -1, AspectY = -1;  // -1: the output size, as aspect choice 0 does
+  int Volume = 100, Brightness = 0, Contrast = 0;
+  int Crop[4] = {0, 0, 160, 120};
+  int64_t Start = 0, Length = 20000000;
+};
+
+// Sets the task up and runs it; the code of the first failing call, or 0.
+int StartTask(const Task& t) {
+  int code;
+  if ((code = MediaConv_AddInputFile(t.Input.c_str()))) return code;
+  if ((code = MediaConv_CreateOutput(t.Output.c_str(), t.OutFormat.c_str()))) return code;
+  if (t.VCodec > 0) {
+    int ax = t.AspectX < 0 ? t.Width : t.AspectX, ay = t.AspectY < 0 ? t.Height : t.AspectY;
+    if ((code = MediaConv_SetAspect(ax, ay))) return code;
+    if ((code = MediaConv_SetVolume(t.Volume))) return code;
+    if ((code = MediaConv_SetBrightness(t.Brightness))) return code;
+    if ((code = MediaConv_SetContrast(t.Contrast))) return code;
+    if ((code = MediaConv_SetCrop(t.Crop[0], t.Crop[1], t.Crop[2], t.Crop[3]))) return code;
+    int64_t frame = t.FpsDen ? int64_t(double(int64_t(t.FpsNum) * 10000000) / t.FpsDen) : 0;
+    if ((code = MediaConv_SetVideo(t.VCodec, t.Width, t.Height, frame, t.VBitRate))) return code;
+  }
+  if ((code = MediaConv_SetAudio(t.ACodec, t.Channels, t.SampleRate, t.ABitRate))) return code;
+  if ((code = MediaConv_SetRange(t.Start, t.Length))) return code;
+  return MediaConv_Run();
+}
+
+// Polls like the progress window until the task is over; the status byte (255 on a hang).
+int WaitDone(std::vector<int64_t>* positions = nullptr) {
+  for (int i = 0; i < 3000; ++i) {
+    uint8_t finished = 0, status = 0;
+    EXPECT_EQ(MediaConv_WaitFor(&finished, &status), 0);
+    int64_t pos = -1;
+    EXPECT_EQ(MediaConv_GetCurrentPosition(&pos), 0);
+    if (positions) positions->push_back(pos);
+    if (finished) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  MediaConv_Cancel();
+  return 255;
+}
+
+int Convert(const Task& t, std::vector<int64_t>* positions = nullptr) {
+  int code = StartTask(t);
+  return code ? code : WaitDone(positions);
+}
+
+TEST(MediaConvTest, WaitForReportsFinishedWhenNothingStarted) {
+  uint8_t finished = 0, status = 9;
+  ASSERT_EQ(MediaConv_WaitFor(&finished, &status), 0);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(status, 0);
+  void* buffer = reinterpret_cast<void*>(1);
+  int32_t size = -1, w = -1, h = -1;
+  ASSERT_EQ(MediaConv_GetSnap(&buffer, &size, &w, &h), 0);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(buffer, nullptr);
+}
+
+// The catalog's profiles at their defaults, and what ffprobe must find in the output.
+struct Profile {
+  const char* Name;
+  const char* OutFormat;
+  const char* Ext;
+  int VCodec, Width, Height, FpsDen, FpsNum, VBitRate;
+  int ACodec, ABitRate, SampleRate, Channels;
+  const char* Container;  // part of ffprobe's format name
+  const char* VideoCodec;  // ffprobe codec name, null without video
+  const char* AudioCodec;
+};
+
+const Profile kProfiles[] = {
+    {"AVI", "avi", "avi", 17, 0, 0, 20, 1, 800000, 86017, 128000, 44100, 2, "avi", "msmpeg4v3", "mp3"},
+    {"VCD", "vcd", "mpg", 1, 352, 240, 25, 1, 1150000, 86016, 224000, 44100, 2, "mpeg", "mpeg1video", "mp2"},
+    {"SVCD", "svcd", "mpg", 2, 480, 480, 30000, 1001, 2040000, 86016, 224000, 44100, 2, "mpeg", "mpeg2video", "mp2"},
+    {"DVD", "dvd", "vob", 2, 720, 480, 30000, 1001, 6000000, 86020, 448000, 48000, 2, "mpeg", "mpeg2video", "ac3"},
+    {"MPEG1", "mpeg", "mpg", 1, 0, 0, 30000, 1001, 1150000, 86016, 192000, 44100, 2, "mpeg", "mpeg1video", "mp2"},
+    {"MPGE2", "vob", "mpg", 2, 0, 0, 30000, 1001, 2300000, 86016, 160000, 48000, 2, "mpeg", "mpeg2video", "mp2"},
+    {"MP4", "mp4", "mp4", 13, 0, 0, 3, 1, 800000, 86018, 128000, 44100, 2, "mp4", "mpeg4", "aac"},
+    {"IPOD", "mp4", "mp4", 13, 320, 240, 20, 1, 700000, 86018, 96000, 44100, 2, "mp4", "mpeg4", "aac"},
+    {"PSP", "mp4", "mp4", 13, 0, 0, 30000, 1001, 700000, 86018, 96000, 24000, 2, "mp4", "mpeg4", "aac"},
+    {"AppleTV", "mp4", "mp4", 13, 0, 0, 30, 1, 1500000, 86018, 128000, 44100, 2, "mp4", "mpeg4", "aac"},
+    {"iPhone", "mp4", "mp4", 13, 480, 320, 30000, 1001, 1000000, 86017, 128000, 44100, 2, "mp4", "mpeg4", "mp3"},
+    {"ThreeGP", "3gp", "3gp", 5, 176, 144, 15, 1, 100000, 86018, 48000, 8000, 1, "3gp", "h263", "aac"},
+    {"ThreeGP2", "3g2", "3g2", 5, 176, 144, 15, 1, 100000, 86018, 48000, 8000, 1, "3g2", "h263", "aac"},
+    {"MOV", "mov", "mov", 13, 0, 0, 24000, 1001, 800000, 86018, 128000, 44100, 2, "mov", "mpeg4", "aac"},
+    {"WMV", "asf", "wmv", 74, 0, 0, 24000, 1001, 800000, 1, 128000, 44100, 2, "asf", "wmv2", "wmav2"},
+    {"Zune", "asf", "wmv", 74, 320, 240, 24000, 1001, 800000, 1, 96000, 44100, 2, "asf", "wmv2", "wmav2"},
+    {"PocketPC", "asf", "wmv", 74, 320, 180, 15, 1, 600000, 1, 96000, 44100, 2, "asf", "wmv2", "wmav2"},
+    {"FLV", "flv", "flv", 22, 0, 0, 15, 1, 800000, 86017, 96000, 44100, 2, "flv", "flv1", "mp3"},
+    {"DV", "dv", "dv", 25, 720, 480, 30000, 1001, 6000000, 65536, 48000, 48000, 2, "dv", "dvvideo", "pcm_s16le"},
+    {"MP3", "mp3", "mp3", 0, 0, 0, 0, 0, 300000, 86017, 96000, 44100, 2, "mp3", nullptr, "mp3"},
+    {"AAC", "adts", "aac", 0, 0, 0, 0, 0, 300000, 86018, 96000, 44100, 2, "aac", nullptr, "aac"},
+    {"WMA", "wma", "mp3", 0, 0, 0, 0, 0, 300000, 86017, 128000, 44100, 2, "mp3", nullptr, "mp3"},
+    {"WAV", "wav", "wav", 0, 0, 0, 0, 0, 300000, 65536, 0, 44100, 2, "wav", nullptr, "pcm_s16le"},
+    {"M4A", "mp4", "m4a", 0, 0, 0, 0, 0, 300000, 86018, 128000, 48000, 2, "mp4", nullptr, "aac"},
+};
+
+class ProfileTest : public ::testing::TestWithParam<Profile> {};
+
+TEST_P(ProfileTest, ConvertsVideoWithAudioAtDefaults) {
+  const Profile& p = GetParam();
+  std::string dir = FreshDir(std::string("profile-") + p.Name);
+  Task t;
+  t.Input = AvClip();
+  t.Output = dir + "/clip_mp4." + p.Ext;
+  t.OutFormat = p.OutFormat;
+  t.VCodec = p.VCodec, t.Width = p.Width, t.Height = p.Height, t.FpsDen = p.FpsDen, t.FpsNum = p.FpsNum;
+  t.VBitRate = p.VBitRate;
+  t.ACodec = p.ACodec, t.ABitRate = p.ABitRate, t.SampleRate = p.SampleRate, t.Channels = p.Channels;
+  std::vector<int64_t> positions;
+  ASSERT_EQ(Convert(t, &positions), 0);
+  EXPECT_EQ(ListDir(dir).size(), 1u) << "only the output is left in the folder";
+  EXPECT_EQ(positions.back(), 20000000) << "the position reaches the end of the range";
+
+  Probe probe = ProbeFile(t.Output);
+  ASSERT_FALSE(probe.Format.empty());
+  EXPECT_NE(probe.Format["format_name"].find(p.Container), std::string::npos) << probe.Format["format_name"];
+  const auto* video = probe.Stream("video");
+  if (p.VideoCodec) {
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->at("codec_name"), p.VideoCodec);
+    EXPECT_EQ(std::stoi(video->at("width")), p.Width ? p.Width : 160);
+    EXPECT_EQ(std::stoi(video->at("height")), p.Height ? p.Height : 120);
+    std::string rate = video->at("r_frame_rate");
+    double fps = std::stod(rate.substr(0, rate.find('/'))) / std::stod(rate.substr(rate.find('/') + 1));
+    EXPECT_NEAR(fps, double(p.FpsDen) / p.FpsNum, 0.01) << rate;
+  } else {
+    EXPECT_FALSE(video) << "audio-only profiles carry no video";
+  }
+  const auto* audio = probe.Stream("audio");
+  ASSERT_TRUE(audio);
+  EXPECT_EQ(audio->at("codec_name"), p.AudioCodec);
+  EXPECT_EQ(std::stoi(audio->at("sample_rate")), p.SampleRate);
+  EXPECT_EQ(std::stoi(audio->at("channels")), p.Channels);
+  double frame = p.FpsDen ? double(p.FpsNum) / p.FpsDen : 0.05;
+  EXPECT_NEAR(probe.Duration(), 2.0, std::max(2 * frame, 0.12));
+}
+
+void PrintTo(const Profile& p, std::ostream* os) { *os << p.Name; }
+
+// Audio-only input into a video profile, an audio profile and a disc profile.
+TEST(MediaConvTest, ConvertsAudioOnlyInput) {
+  for (int index : {0, 3, 19}) {
+    const Profile& p = kProfiles[index];
+    std::string dir = FreshDir(std::string("audio-") + p.Name);
+    Task t;
+    t.Input = AudioClip();
+    t.Output = dir + "/tone_mp3." + p.Ext;
+    t.OutFormat = p.OutFormat;
+    t.VCodec = p.VCodec, t.Width = p.Width, t.Height = p.Height, t.FpsDen = p.FpsDen, t.FpsNum = p.FpsNum;
+    t.VBitRate = p.VBitRate;
+    t.ACodec = p.ACodec, t.ABitRate = p.ABitRate, t.SampleRate = p.SampleRate, t.Channels = p.Channels;
+    t.Crop[2] = t.Crop[3] = 0;
+    ASSERT_EQ(Convert(t), 0) << p.Name;
+    Probe probe = ProbeFile(t.Output);
+    EXPECT_FALSE(probe.Stream("video")) << p.Name;
+    ASSERT_TRUE(probe.Stream("audio")) << p.Name;
+    EXPECT_EQ(probe.Stream("audio")->at("codec_name"), p.AudioCodec);
+    EXPECT_NEAR(probe.Duration(), 2.0, 0.15) << p.Name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, ProfileTest, ::testing::ValuesIn(kProfiles),
+                         [](const ::testing::TestParamInfo<Profile>& info) { return std::string(info.param.Name); });
+
+Task Mp4Task(const std::string& dir) {
+  Task t;
+  t.Input = AvClip();
+  t.Output = dir + "/out.mp4";
+  t.OutFormat = "mp4";
+  t.VCodec = 13, t.FpsDen = 25, t.FpsNum = 1, t.VBitRate = 800000;
+  t.ACodec = 86018;
+  return t;
+}
+
+TEST(MediaConvTest, TrimConvertsTheRangeAndReportsPositionsOnTheInputTimeLine) {
+  std::string dir = FreshDir("trim");
+  Task t = Mp4Task(dir);
+  t.Start = 5000000;
+  t.Length = 10000000;
+  std::vector<int64_t> positions;
+  ASSERT_EQ(Convert(t, &positions), 0);
+  for (int64_t p : positions) {
+    EXPECT_GE(p, t.Start);
+    EXPECT_LE(p, t.Start + t.Length);
+  }
+  EXPECT_EQ(positions.back(), t.Start + t.Length);
+  Probe probe = ProbeFile(t.Output);
+  EXPECT_NEAR(probe.Duration(), 1.0, 0.09);
+}
+
+TEST(MediaConvTest, CropScaleAndAspectTakeEffect) {
+  std::string dir = FreshDir("crop");
+  Task t = Mp4Task(dir);
+  t.Crop[0] = 40, t.Crop[1] = 30, t.Crop[2] = 120, t.Crop[3] = 90;  // 80 x 60
+  ASSERT_EQ(Convert(t), 0);
+  Probe cropped = ProbeFile(t.Output);
+  ASSERT_TRUE(cropped.Stream("video"));
+  EXPECT_EQ(cropped.Stream("video")->at("width"), "80");
+  EXPECT_EQ(cropped.Stream("video")->at("height"), "60");
+
+  t.Output = dir + "/wide.mp4";
+  t.Width = 320, t.Height = 240, t.AspectX = 16, t.AspectY = 9;
+  ASSERT_EQ(Convert(t), 0);
+  Probe wide = ProbeFile(t.Output);
+  ASSERT_TRUE(wide.Stream("video"));
+  EXPECT_EQ(wide.Stream("video")->at("width"), "320");
+  EXPECT_EQ(wide.Stream("video")->at("display_aspect_ratio"), "16:9");
+}
+
+TEST(MediaConvTest, BrightnessContrastAndVolumeTakeEffect) {
+  std::string dir = FreshDir("effects");
+  Task t = Mp4Task(dir);
+  t.Output = dir + "/plain.mp4";
+  ASSERT_EQ(Convert(t), 0);
+  t.Output = dir + "/bright.mp4";
+  t.Brightness = 100;
+  ASSERT_EQ(Convert(t), 0);
+  t.Output = dir + "/contrast.mp4";
+  t.Brightness = 0;
+  t.Contrast = 100;
+  ASSERT_EQ(Convert(t), 0);
+  t.Output = dir + "/loud.mp4";
+  t.Contrast = 0;
+  t.Volume = 300;
+  ASSERT_EQ(Convert(t), 0);
+
+  double plainAvg, plainSpread, brightAvg, brightSpread, contrastAvg, contrastSpread;
+  LumaStats(dir + "/plain.mp4", &plainAvg, &plainSpread);
+  LumaStats(dir + "/bright.mp4", &brightAvg, &brightSpread);
+  LumaStats(dir + "/contrast.mp4", &contrastAvg, &contrastSpread);
+  ASSERT_GT(plainAvg, 0);
+  EXPECT_GT(brightAvg, plainAvg + 20);
+  EXPECT_GT(contrastSpread, plainSpread * 1.3);
+  double plainDb = MeanVolume(dir + "/plain.mp4"), loudDb = MeanVolume(dir + "/loud.mp4");
+  EXPECT_NEAR(loudDb - plainDb, 20 * std::log10(3.0), 1.0);
+}
+
+TEST(MediaConvTest, SnapshotIsTheLatestFrameTopDown) {
+  std::string dir = FreshDir("snap");
+  Task t = Mp4Task(dir);
+  t.Input = SplitClip();
+  ASSERT_EQ(Convert(t), 0);
+  void* buffer = nullptr;
+  int32_t size = 0, w = 0, h = 0;
+  ASSERT_EQ(MediaConv_GetSnap(&buffer, &size, &w, &h), 0);
+  ASSERT_EQ(w, 160);
+  ASSERT_EQ(h, 120);
+  ASSERT_EQ(size, w * h * 4);
+  const uint8_t* px = static_cast<const uint8_t*>(buffer);
+  const uint8_t* top = px + (10 * w + 80) * 4;
+  const uint8_t* bottom = px + (110 * w + 80) * 4;
+  EXPECT_GT(top[0], 200);
+  EXPECT_GT(top[1], 200);
+  EXPECT_GT(top[2], 200);
+  EXPECT_EQ(top[3], 255);
+  EXPECT_LT(bottom[0], 50);
+  EXPECT_LT(bottom[2], 50);
+}
+
+TEST(MediaConvTest, PauseHoldsTheTaskAndContinueFinishesIt) {
+  std::string dir = FreshDir("pause");
+  Task t = Mp4Task(dir);
+  ASSERT_EQ(StartTask(t), 0);
+  ASSERT_EQ(MediaConv_Pause(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  int64_t before = 0, after = 0;
+  MediaConv_GetCurrentPosition(&before);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  MediaConv_GetCurrentPosition(&after);
+  uint8_t finished = 1, status = 0;
+  MediaConv_WaitFor(&finished, &status);
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(before, after);
+  ASSERT_EQ(MediaConv_Continue(), 0);
+  EXPECT_EQ(WaitDone(), 0);
+  EXPECT_TRUE(Exists(t.Output));
+}
+
+TEST(MediaConvTest, CancelStopsAndLeavesNoPartialFileAndKeepsAnExistingOne) {
+  std::string dir = FreshDir("cancel");
+  Task t = Mp4Task(dir);
+  WriteFile(t.Output, "keep me");
+  ASSERT_EQ(StartTask(t), 0);
+  ASSERT_EQ(MediaConv_Pause(), 0);  // paused tasks cancel too
+  ASSERT_EQ(MediaConv_Cancel(), 0);
+  uint8_t finished = 0, status = 9;
+  ASSERT_EQ(MediaConv_WaitFor(&finished, &status), 0);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(t.Output), "keep me");
+  EXPECT_EQ(ListDir(dir).size(), 1u);
+  // A new task runs normally afterwards and replaces the file only once it is complete.
+  ASSERT_EQ(Convert(t), 0);
+  EXPECT_NE(ReadFile(t.Output), "keep me");
+}
+
+TEST(MediaConvTest, ParametersTheFormatCannotTakeGiveCodeSix) {
+  std::string dir = FreshDir("params");
+  struct Case {
+    const char* name;
+    const char* format;
+    int vcodec, width, height, fpsDen, fpsNum, acodec, rate;
+  } cases[] = {
+      {"dv-pal-size-ntsc-rate", "dv", 25, 720, 576, 30000, 1001, 65536, 48000},
+      {"dv-odd-size", "dv", 25, 640, 480, 30000, 1001, 65536, 48000},
+      {"h263-odd-size", "3gp", 5, 320, 240, 15, 1, 86018, 8000},
+      {"flv-mp3-32k", "flv", 22, 0, 0, 15, 1, 86017, 32000},
+      {"mp2-8k", "mpeg", 1, 0, 0, 25, 1, 86016, 8000},
+  };
+  for (const Case& c : cases) {
+    Task t;
+    t.Input = AvClip();
+    t.Output = dir + "/" + c.name;
+    WriteFile(t.Output, "old");
+    t.OutFormat = c.format;
+    t.VCodec = c.vcodec, t.Width = c.width, t.Height = c.height, t.FpsDen = c.fpsDen, t.FpsNum = c.fpsNum;
+    t.VBitRate = 1000000;
+    t.ACodec = c.acodec, t.SampleRate = c.rate;
+    EXPECT_EQ(StartTask(t), 6) << c.name;
+    uint8_t finished = 0, status = 0;
+    MediaConv_WaitFor(&finished, &status);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(status, 6) << c.name;
+    EXPECT_EQ(ReadFile(t.Output), "old") << c.name;
+  }
+  EXPECT_EQ(ListDir(dir).size(), std::size(cases)) << "no partial files";
+}
+
+TEST(MediaConvTest, SetUpErrorsGiveTheirCodes) {
+  std::string dir = FreshDir("setup");
+  EXPECT_EQ(MediaConv_AddInputFile((dir + "/missing.avi").c_str()), 1);
+  EXPECT_EQ(MediaConv_Run(), 1) << "no input was given";
+  ASSERT_EQ(MediaConv_AddInputFile(AvClip().c_str()), 0);
+  EXPECT_EQ(MediaConv_CreateOutput((dir + "/out.xyz").c_str(), "xyz"), 3);
+  EXPECT_EQ(MediaConv_CreateOutput((dir + "/no/such/folder/out.avi").c_str(), "avi"), 2);
+  EXPECT_EQ(MediaConv_SetVideo(999, 0, 0, 0, 0), 5);
+  EXPECT_EQ(MediaConv_SetAudio(4242, 2, 44100, 128000), 5);
+  EXPECT_EQ(MediaConv_SetRange(-1, 0), 6);
+  EXPECT_EQ(MediaConv_Run(), 2) << "no output was given";
+}
+
+TEST(MediaConvTest, BrokenInputsGiveCodesNotCrashes) {
+  std::string dir = FreshDir("broken");
+  std::string clip = ReadFile(AvClip());
+  std::string flipped = clip;
+  for (size_t i = 4000; i < flipped.size(); i += 53) flipped[i] = char(flipped[i] ^ 0xA5);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"empty.mp4", ""}, {"text.mp4", "hello\n"}, {"truncated.mp4", clip.substr(0, clip.size() / 2)},
+               {"flipped.mp4", flipped}};
+  for (const Case& c : cases) {
+    std::string in = dir + "/" + c.name;
+    WriteFile(in, c.bytes);
+    Task t = Mp4Task(dir);
+    t.Input = in;
+    t.Output = dir + "/out-" + c.name;
+    int code = Convert(t);
+    EXPECT_NE(code, 255) << c.name << " hung";
+    if (code != 0) {
+      EXPECT_FALSE(Exists(t.Output)) << c.name;
+    }
+    if (std::string(c.name) == "empty.mp4" || std::string(c.name) == "text.mp4") {
+      EXPECT_EQ(code, 3) << c.name;
+    }
+  }
+}
+
+}  // namespace

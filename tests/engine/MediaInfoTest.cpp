@@ -1,0 +1,101 @@
+#include "MediaInfo.h"
+#include "MediaTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace mediatest;
+
+namespace {
+
+int32_t Word(const int32_t* block, int offset) { return block[offset / 4]; }
+
+TEST(MediaInfoTest, DescribesVideoWithAudio) {
+  ASSERT_EQ(MediaInfo_OpenFile(AvClip().c_str()), 0);
+  int64_t duration = 0;
+  ASSERT_EQ(MediaInfo_GetDur(&duration), 0);
+  EXPECT_NEAR(duration, 20000000, 500000);
+  int32_t count = 0;
+  ASSERT_EQ(MediaInfo_GetStreamCount(&count), 0);
+  ASSERT_EQ(count, 2);
+  bool video = false, audio = false;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t block[11];
+    std::memset(block, 0x55, sizeof block);
+    int32_t type = -1;
+    ASSERT_EQ(MediaInfo_GetInfo(i, block), 0);
+    ASSERT_EQ(MediaInfo_GetType(i, &type), 0);
+    if (type == 1) {
+      video = true;
+      EXPECT_EQ(Word(block, 16), 160);
+      EXPECT_EQ(Word(block, 20), 120);
+    } else if (type == 2) {
+      audio = true;
+      EXPECT_EQ(Word(block, 8), 44100);
+      EXPECT_EQ(Word(block, 12), 2);
+    }
+  }
+  EXPECT_TRUE(video);
+  EXPECT_TRUE(audio);
+  int32_t type = 0;
+  int32_t block[11];
+  EXPECT_NE(MediaInfo_GetType(count, &type), 0);
+  EXPECT_NE(MediaInfo_GetInfo(-1, block), 0);
+  EXPECT_EQ(MediaInfo_Close(), 0);
+  EXPECT_NE(MediaInfo_GetDur(&duration), 0) << "queries after close have no file";
+}
+
+TEST(MediaInfoTest, AudioOnlyFileHasOneAudioStream) {
+  ASSERT_EQ(MediaInfo_OpenFile(AudioClip().c_str()), 0);
+  int32_t count = 0, type = 0;
+  ASSERT_EQ(MediaInfo_GetStreamCount(&count), 0);
+  ASSERT_EQ(count, 1);
+  ASSERT_EQ(MediaInfo_GetType(0, &type), 0);
+  EXPECT_EQ(type, 2);
+  int64_t duration = 0;
+  ASSERT_EQ(MediaInfo_GetDur(&duration), 0);
+  EXPECT_NEAR(duration, 20000000, 1000000);
+}
+
+// Broken and foreign inputs give codes, never a crash or a hang.
+TEST(MediaInfoTest, BrokenInputsGiveCodes) {
+  std::string dir = FreshDir("info-broken");
+  std::string clip = ReadFile(AvClip());
+  std::string flipped = clip;
+  for (size_t i = 200; i < flipped.size(); i += 97) flipped[i] = char(flipped[i] ^ 0x5A);
+  // A raw-video header claiming a frame of 60000 x 60000 pixels.
+  std::string huge = "YUV4MPEG2 W60000 H60000 F25:1 Ip A1:1 C420jpeg\nFRAME\n" + std::string(1000, '\0');
+  // A wave header claiming 4000 channels.
+  std::string wav = ReadFile(MakeClip("short.wav", "-f lavfi -i sine=duration=0.2 -c:a pcm_s16le"));
+  wav[22] = char(4000 & 0xff);
+  wav[23] = char(4000 >> 8);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<int> codes;
+  } cases[] = {
+      {"empty.mp4", "", {3}},
+      {"notes.txt", "just some words\nand more words\n", {3}},
+      {"truncated.mp4", clip.substr(0, 2000), {0, 3, 4}},
+      {"flipped.mp4", flipped, {0, 3, 4}},
+      {"huge.y4m", huge, {3}},
+      {"wide.wav", wav, {3}},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir + "/" + c.name;
+    WriteFile(path, c.bytes);
+    int code = MediaInfo_OpenFile(path.c_str());
+    EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), code), c.codes.end()) << c.name << " gave " << code;
+    if (code == 0) {
+      int64_t duration = -1;
+      int32_t count = -1;
+      EXPECT_EQ(MediaInfo_GetDur(&duration), 0);
+      EXPECT_EQ(MediaInfo_GetStreamCount(&count), 0);
+    }
+  }
+  EXPECT_EQ(MediaInfo_OpenFile((dir + "/missing.avi").c_str()), 1);
+  EXPECT_EQ(MediaInfo_OpenFile(dir.c_str()), 1) << "a folder is no input file";
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "FrameSink.h"
+#include "MediaPlayer.h"
+#include "MediaTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+using namespace mediatest;
+
+namespace {
+
+// A preview window of the tests: a frame slot answered for one window handle.
+class PlayerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::SetFrameSinkProvider([this](void* window) -> engine::IFrameSink* { return window == Window() ? &FSlot : nullptr; });
+  }
+  void TearDown() override {
+    MediaPlayer_Stop();
+    engine::SetFrameSinkProvider(nullptr);
+  }
+  void* Window() { return &FSlot; }
+  int64_t Position() {
+    int64_t pos = -1;
+    EXPECT_EQ(MediaPlayer_GetCurrentPosition(&pos), 0);
+    return pos;
+  }
+  // Waits up to the timeout for the condition.
+  static bool Within(int ms, const std::function<bool()>& done) {
+    for (int i = 0; i < ms / 10; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  }
+  double SlotAverage() {
+    std::vector<uint8_t> px;
+    int32_t w = 0, h = 0;
+    if (!FSlot.Latest(px, w, h)) return -1;
+    double sum = 0;
+    for (size_t i = 0; i < px.size(); i += 4) sum += px[i] + px[i + 1] + px[i + 2];
+    return sum / (px.size() / 4) / 3;
+  }
+  engine::TFrameSlot FSlot;
+};
+
+TEST_F(PlayerTest, PlaysIntoTheWindowsSlotAndAdvances) {
+  ASSERT_EQ(MediaPlayer_Play(AvClip().c_str(), Window()), 0);
+  ASSERT_TRUE(Within(2000, [&] { return FSlot.Serial() > 3; })) << "frames reach the window's slot";
+  std::vector<uint8_t> px;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(FSlot.Latest(px, w, h));
+  EXPECT_EQ(w, 160);
+  EXPECT_EQ(h, 120);
+  EXPECT_TRUE(Within(1000, [&] { return Position() > 1000000; }));
+}
+
+TEST_F(PlayerTest, SeekPlaysTheRangeAndStopsAtItsEnd) {
+  ASSERT_EQ(MediaPlayer_Play(AvClip().c_str(), Window()), 0);
+  ASSERT_EQ(MediaPlayer_Seek(10000000, 3000000), 0);
+  EXPECT_GE(Position(), 10000000) << "the position moves to the range at once";
+  ASSERT_TRUE(Within(2000, [&] { return Position() == 13000000; })) << Position();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(Position(), 13000000) << "it holds at the range end";
+  // Length 0 plays to the end of the file; the position reaches the duration.
+  ASSERT_EQ(MediaPlayer_Seek(17000000, 0), 0);
+  ASSERT_TRUE(Within(2000, [&] { return Position() >= 19900000; })) << Position();
+  EXPECT_LE(Position(), 20500000);
+}
+
+TEST_F(PlayerTest, PauseHoldsThePositionAndContinueResumes) {
+  ASSERT_EQ(MediaPlayer_Play(AvClip().c_str(), Window()), 0);
+  ASSERT_TRUE(Within(2000, [&] { return Position() > 2000000; }));
+  ASSERT_EQ(MediaPlayer_Pause(), 0);
+  int64_t paused = Position();
+  uint64_t frames = FSlot.Serial();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Position(), paused);
+  EXPECT_EQ(FSlot.Serial(), frames);
+  ASSERT_EQ(MediaPlayer_Continue(), 0);
+  EXPECT_TRUE(Within(1000, [&] { return Position() > paused + 1000000; }));
+}
+
+TEST_F(PlayerTest, SnapReportsTheNeededSizeAndCopiesTheFrame) {
+  ASSERT_EQ(MediaPlayer_Play(SplitClip().c_str(), Window()), 0);
+  ASSERT_TRUE(Within(2000, [&] { return FSlot.Serial() > 0; }));
+  int32_t size = 0, w = 0, h = 0;
+  ASSERT_EQ(MediaPlayer_GetSnap(nullptr, &size, &w, &h), 0);
+  ASSERT_EQ(size, 160 * 120 * 4);
+  EXPECT_EQ(w, 160);
+  EXPECT_EQ(h, 120);
+  std::vector<uint8_t> small(100, 7);
+  int32_t smallSize = 100;
+  ASSERT_EQ(MediaPlayer_GetSnap(small.data(), &smallSize, &w, &h), 0);
+  EXPECT_EQ(smallSize, size);
+  EXPECT_EQ(small[0], 7) << "a buffer too small is left alone";
+  std::vector<uint8_t> buffer(size);
+  ASSERT_EQ(MediaPlayer_GetSnap(buffer.data(), &size, &w, &h), 0);
+  EXPECT_GT(buffer[(10 * 160 + 80) * 4 + 1], 200) << "rows run from the top";
+  EXPECT_LT(buffer[(110 * 160 + 80) * 4 + 1], 50);
+}
+
+TEST_F(PlayerTest, BrightnessChangesTheRunningPreview) {
+  ASSERT_EQ(MediaPlayer_Play(AvClip().c_str(), Window()), 0);
+  ASSERT_TRUE(Within(2000, [&] { return FSlot.Serial() > 2; }));
+  double plain = SlotAverage();
+  ASSERT_EQ(MediaPlayer_SetBrightness(120), 0);
+  EXPECT_TRUE(Within(1500, [&] { return SlotAverage() > plain + 30; })) << plain << " " << SlotAverage();
+  EXPECT_EQ(MediaPlayer_SetVolume(300), 0);
+  EXPECT_EQ(MediaPlayer_SetContrast(-50), 0);
+}
+
+TEST_F(PlayerTest, AudioOnlyFilePlaysOnTheClock) {
+  ASSERT_EQ(MediaPlayer_Play(AudioClip().c_str(), Window()), 0);
+  ASSERT_EQ(MediaPlayer_Seek(15000000, 0), 0);
+  ASSERT_TRUE(Within(2000, [&] { return Position() >= 19500000; })) << Position();
+  EXPECT_EQ(FSlot.Serial(), 0u) << "no picture for sound";
+}
+
+TEST_F(PlayerTest, StopKeepsThePositionAndSeekPlaysAgain) {
+  ASSERT_EQ(MediaPlayer_Play(AvClip().c_str(), Window()), 0);
+  ASSERT_TRUE(Within(2000, [&] { return Position() > 1000000; }));
+  ASSERT_EQ(MediaPlayer_Stop(), 0);
+  int64_t stopped = Position();
+  EXPECT_GT(stopped, 1000000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(Position(), stopped);
+  EXPECT_EQ(MediaPlayer_Stop(), 0) << "stopping twice is harmless";
+  ASSERT_EQ(MediaPlayer_Seek(5000000, 0), 0);
+  EXPECT_TRUE(Within(1000, [&] { return Position() > 5500000; }));
+}
+
+TEST_F(PlayerTest, BadInputsGiveCodes) {
+  std::string dir = FreshDir("player-bad");
+  WriteFile(dir + "/notes.txt", "not a video\n");
+  EXPECT_EQ(MediaPlayer_Play((dir + "/missing.mp4").c_str(), Window()), 1);
+  EXPECT_EQ(MediaPlayer_Play((dir + "/notes.txt").c_str(), Window()), 3);
+  EXPECT_EQ(MediaPlayer_Pause(), 0) << "pause without playback does nothing";
+  int32_t size = 5, w = 5, h = 5;
+  EXPECT_EQ(MediaPlayer_GetSnap(nullptr, &size, &w, &h), 0);
+  EXPECT_EQ(size, 0);
+}
+
+}  // namespace
