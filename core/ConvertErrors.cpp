@@ -1,0 +1,24 @@
+#include "ConvertErrors.h"
+
+String MediaErrorMessage(Integer code) {
+  switch (code & 0xFF) {
+    case 1:
+      return "Cannot find input file";
+    case 2:
+      return "Cannot create output file";
+    case 3:
+      return "Cannot support file format";
+    case 4:
+      return "Cannot find/open decoder";
+    case 5:
+      return "Cannot find/open encoder";
+    case 6:
+      return "Cannot support output parameters in this format";
+    default:
+      return "Unknown media error " + IntToStr(code & 0xFF);
+  }
+}
+
+EMediaException::EMediaException(Integer code) : Exception(MediaErrorMessage(code)) {}
+EPlayException::EPlayException(const String& inner) : Exception("Playback occured exception\r\n" + inner) {}
+EConvertException::EConvertException(const String& inner) : Exception("Converting occured exception\r\n" + inner) {}

@@ -1,0 +1,119 @@
+#include "Formats.h"
+
+#include "Exception.h"
+
+TFormats::TFormats(const String& filter) {
+  TResourceStream stream(nullptr, 101, "XML");
+  FDocument = std::make_shared<TXMLDocument>();
+  try {
+    FDocument->LoadFromStream(&stream);
+    FCatalog = GetFormats(FDocument.get());
+    FilterFormats(filter);
+  } catch (...) {
+    throw FinalException(::Format("Lost or breaken configure file %s", {"XMLFormats.xml"}));
+  }
+  FIni = std::make_unique<TFormatsIni>();
+  FSelection.Format = FIni->ReadFormat();
+  // A stored profile that the catalog no longer has must not stop the program from starting.
+  if (FSelection.Format < 0 || FSelection.Format >= FCatalog.Count()) FSelection.Format = 0;
+  LoadDefaults();
+  RestoreOptions();
+}
+
+TFormats::~TFormats() {
+  try {
+    FIni->WriteFormat(FSelection.Format);
+    FIni->WriteVCodec(FSelection.VCodec);
+    FIni->WriteVBitrate(FSelection.VBitrate);
+    FIni->WriteSize(FSelection.Size);
+    FIni->WriteFps(FSelection.Fps);
+    FIni->WriteAspect(FSelection.Aspect);
+    FIni->WriteABitrate(FSelection.ABitrate);
+    FIni->WriteSampleRate(FSelection.SampleRate);
+    FIni->WriteChannels(FSelection.Channels);
+  } catch (...) {
+    // the settings are lost, the shutdown goes on
+  }
+}
+
+void TFormats::RestoreOptions() {
+  // Stored option indexes replace the defaults when they lie inside their lists; a negative or
+  // out-of-range value (from a changed catalog or an edited file) keeps the profile's default.
+  IXMLFormatType profile = FCatalog.Format(FSelection.Format);
+  IXMLVideoType video = profile.Video();
+  IXMLAudioType audio = profile.Audio();
+  struct Option {
+    Integer stored;
+    Integer count;
+    Integer& target;
+  } options[] = {
+      {FIni->ReadVCodec(), video.Codec().Count(), FSelection.VCodec},
+      {FIni->ReadVBitrate(), video.BitRate().Count(), FSelection.VBitrate},
+      {FIni->ReadSize(), video.Size().Count(), FSelection.Size},
+      {FIni->ReadFps(), video.Fps().Count(), FSelection.Fps},
+      {FIni->ReadAspect(), video.Aspect().Count(), FSelection.Aspect},
+      {FIni->ReadABitrate(), audio.BitRate().Count(), FSelection.ABitrate},
+      {FIni->ReadSampleRate(), audio.SampleRate().Count(), FSelection.SampleRate},
+      {FIni->ReadChannels(), audio.Channels().Count(), FSelection.Channels},
+  };
+  for (Option& o : options)
+    if (o.stored >= 0 && o.stored < o.count) o.target = o.stored;
+}
+
+void TFormats::SetSelection(const FormatSelection& selection) {
+  FSelection = selection;
+  Notify();
+}
+
+void TFormats::LoadDefaults() {
+  IXMLFormatType profile = FCatalog.Format(FSelection.Format);
+  IXMLVideoType video = profile.Video();
+  IXMLAudioType audio = profile.Audio();
+  FSelection.VCodec = 0;
+  FSelection.Size = video.DefSize();
+  FSelection.VBitrate = video.DefBitRate();
+  FSelection.Fps = video.DefFps();
+  FSelection.Aspect = video.DefAspect();
+  FSelection.ABitrate = audio.DefBitRate();
+  FSelection.SampleRate = audio.DefSampleRate();
+  FSelection.Channels = audio.DefChannels();
+  Notify();
+}
+
+FormatDetail TFormats::GetDetail(const FormatSelection& selection) const {
+  FormatDetail d;
+  IXMLFormatType profile = FCatalog.Format(selection.Format);
+  IXMLGeneralType general = profile.General();
+  IXMLVideoType video = profile.Video();
+  IXMLAudioType audio = profile.Audio();
+  d.OutFormat = general.OutFormat();
+  d.FileExt = general.FileExt();
+  IXMLSizeType size = video.Size()[selection.Size];
+  d.Width = size.Width();
+  d.Height = size.Height();
+  IXMLFpsType fps = video.Fps()[selection.Fps];
+  d.FpsDen = fps.Den();
+  d.FpsNum = fps.Num();
+  IXMLAspectType aspect = video.Aspect()[selection.Aspect];
+  d.AspectDen = aspect.Den();
+  d.AspectNum = aspect.Num();
+  d.VCodecID = video.Codec()[selection.VCodec].ID();
+  d.VBitRate = video.BitRate()[selection.VBitrate] * 1000;
+  d.Channels = audio.Channels()[selection.Channels].Value();
+  d.SampleRate = audio.SampleRate()[selection.SampleRate];
+  d.ACodecID = audio.Codec().ID();
+  d.ABitRate = audio.BitRate()[selection.ABitrate];
+  return d;
+}
+
+void TFormats::FilterFormats(const String& filter) {
+  if (filter.empty()) return;
+  Integer i = 0;
+  while (i < FCatalog.Count()) {
+    String name = FCatalog.Format(i).Name();
+    if (!name.empty() && filter.find(name) != String::npos)
+      ++i;
+    else
+      FCatalog.Delete(i);
+  }
+}

@@ -1,0 +1,134 @@
+#include "GlobalFun.h"
+
+#include "Resources.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+namespace globalfun_detail {
+
+constexpr Cardinal MB_OK_ = 0x00;
+constexpr Cardinal MB_ICONERROR_ = 0x10;
+constexpr Cardinal MB_ICONINFORMATION_ = 0x40;
+constexpr Integer IDOK_ = 1;
+
+TMessageBoxHook& Hook() {
+  static TMessageBoxHook hook;
+  return hook;
+}
+
+Integer ShowMessageBox(const String& text, const String& caption, Cardinal flags) {
+  if (Hook()) return Hook()(text, caption, flags);
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  return IDOK_;
+}
+
+// A decimal part of a time text; anything else (also an empty part) counts 0.
+Int64 TimePart(const String& s) {
+  size_t i = 0;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  if (i >= s.size()) return 0;
+  Int64 v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return 0;
+    v = v * 10 + (s[i] - '0');
+    if (v > INT32_MAX) return 0;
+  }
+  return neg ? -v : v;
+}
+
+}  // namespace globalfun_detail
+
+using namespace globalfun_detail;
+
+String MsToTimeText(Int64 milliseconds, bool withMilliseconds) {
+  if (milliseconds <= 0) return withMilliseconds ? "00:00:00.000" : "00:00:00";
+  Int64 s = milliseconds / 1000;
+  Int64 hours = s / 3600, minutes = s % 3600 / 60, seconds = s % 60;
+  if (!withMilliseconds)
+    return Format("%d%d:%d%d:%d%d", {hours / 10, hours % 10, minutes / 10, minutes % 10, seconds / 10, seconds % 10});
+  Int64 ms = milliseconds % 1000;
+  return Format("%d%d:%d%d:%d%d.%d%d%d", {hours / 10, hours % 10, minutes / 10, minutes % 10, seconds / 10, seconds % 10,
+                                          ms / 100, ms / 10 % 10, ms % 10});
+}
+
+String RefTimeToText(Int64 time, bool withMilliseconds) {
+  Int64 q = time / 10000, r = time % 10000;
+  if (r < 0) {
+    r += 10000;
+    --q;
+  }
+  if (r > 5000 || (r == 5000 && q % 2 != 0)) ++q;
+  return MsToTimeText(q, withMilliseconds);
+}
+
+Int64 TimeTextToMs(const String& text) {
+  if (text.empty()) return 0;
+  String rest = text, hours, minutes, seconds;
+  SplitFirst(rest, ":", hours);
+  SplitFirst(rest, ":", minutes);
+  SplitFirst(rest, ".", seconds);
+  // 64-bit, so that large hour counts do not wrap
+  return TimePart(hours) * 3600000 + TimePart(minutes) * 60000 + TimePart(seconds) * 1000 + TimePart(rest);
+}
+
+void SplitFirst(String& text, const String& delimiter, String& part) {
+  Integer p = Pos(delimiter, text);
+  if (p > 0) {
+    part = text.substr(0, p - 1);
+    text.erase(0, p);
+  } else {
+    part = text;
+    text.clear();
+  }
+}
+
+Integer ShowInfo(const String& text) { return ShowMessageBox(text, "Information", MB_OK_ | MB_ICONINFORMATION_); }
+Integer ShowError(const String& text) { return ShowMessageBox(text, "Error", MB_OK_ | MB_ICONERROR_); }
+
+TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) {
+  TMessageBoxHook old = std::move(Hook());
+  Hook() = std::move(hook);
+  return old;
+}
+
+String GetTempFileNameByPrefix(const String& prefix) {
+  String dir = GetTempDir();
+  if (dir.size() > 512) dir.resize(512);
+  String head = IncludeTrailingPathDelimiter(dir) + prefix.substr(0, 3);
+  // Start from a changing number and take the first free name; O_EXCL makes the file ours.
+  auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  unsigned start = static_cast<unsigned>(now ^ (getpid() << 8)) & 0xFFFF;
+  for (unsigned k = 0; k < 0x10000; ++k) {
+    unsigned n = (start + k) & 0xFFFF;
+    if (n == 0) continue;
+    String name = head + IntToHex(static_cast<Integer>(n), 1) + ".tmp";
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      close(fd);
+      return name;
+    }
+    if (errno != EEXIST) break;
+  }
+  throw EInOutError(Format("Cannot create file \"%s\". %s", {head + "*.tmp", SysErrorMessage(errno)}));
+}
+
+String GetFileVersionText(const String& fileName) {
+  Integer parts[4] = {0, 0, 0, 0};
+  if (!fileName.empty() && ExpandFileName(fileName) == GetModuleName()) {
+    if (HRSRC res = FindResource("1", "VERSION")) {
+      String text(reinterpret_cast<const char*>(LoadResource(res)), SizeofResource(res));
+      for (Integer& part : parts) {
+        size_t dot = text.find('.');
+        part = StrToIntDef(Trim(text.substr(0, dot)), 0);
+        text = dot == String::npos ? String() : text.substr(dot + 1);
+      }
+    }
+  }
+  return Format("%d.%d.%d.%d", {parts[0], parts[1], parts[2], parts[3]});
+}

@@ -1,0 +1,115 @@
+#include "GlobalFun.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(TimeTextTest, MillisecondsToText) {
+  struct Case {
+    Int64 ms;
+    bool withMs;
+    const char* text;
+  } cases[] = {
+      {0, true, "00:00:00.000"},      {0, false, "00:00:00"},         {-5, true, "00:00:00.000"},
+      {3723004, true, "01:02:03.004"}, {3723004, false, "01:02:03"},   {360000000, false, "100:00:00"},
+      {59999, true, "00:00:59.999"},  {Int64(1234) * 3600000 + 61000, true, "1234:01:01.000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MsToTimeText(c.ms, c.withMs), c.text) << c.ms;
+}
+
+TEST(TimeTextTest, MediaTimeRoundsHalfToEven) {
+  struct Case {
+    Int64 time;
+    const char* text;
+  } cases[] = {{15000, "00:00:00.002"}, {25000, "00:00:00.002"}, {14999, "00:00:00.001"},
+               {35000, "00:00:00.004"}, {36000000000LL, "01:00:00.000"}, {-25000, "00:00:00.000"}};
+  for (const Case& c : cases) EXPECT_EQ(RefTimeToText(c.time, true), c.text) << c.time;
+  EXPECT_EQ(RefTimeToText(36000000000LL, false), "01:00:00");
+}
+
+TEST(TimeTextTest, TextToMilliseconds) {
+  struct Case {
+    const char* text;
+    Int64 ms;
+  } cases[] = {
+      {"", 0},
+      {"12:00:00.000", 43200000},
+      {"00:01:02.5", 62005},  // milliseconds are a count, not a fraction
+      {"2", 7200000},
+      {"1:2", 3720000},
+      {"aa:01:00", 60000},
+      {"00:00:05.", 5000},
+      {"::.", 0},
+      {"01:02:03.004", 3723004},
+      {"1000:00:00.000", 3600000000LL},  // past the 32-bit range
+      {"2147483647:00:00", Int64(2147483647) * 3600000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TimeTextToMs(c.text), c.ms) << c.text;
+  EXPECT_EQ(TimeTextToMs(MsToTimeText(3723004, true)), 3723004);
+}
+
+TEST(TimeTextTest, SplitFirst) {
+  String text = "a:b:c", part;
+  SplitFirst(text, ":", part);
+  EXPECT_EQ(part, "a");
+  EXPECT_EQ(text, "b:c");
+  text = "abc";
+  SplitFirst(text, ":", part);
+  EXPECT_EQ(part, "abc");
+  EXPECT_EQ(text, "");
+  text = ":x";
+  SplitFirst(text, ":", part);
+  EXPECT_EQ(part, "");
+  EXPECT_EQ(text, "x");
+}
+
+TEST(MessageBoxTest, InfoAndErrorGoThroughTheHook) {
+  std::vector<String> seen;
+  TMessageBoxHook old = SetMessageBoxHook([&](const String& text, const String& caption, Cardinal flags) {
+    seen.push_back(caption + "|" + text + "|" + IntToHex(static_cast<Integer>(flags), 2));
+    return 7;
+  });
+  EXPECT_EQ(ShowInfo("done"), 7);
+  EXPECT_EQ(ShowError("bad"), 7);
+  EXPECT_EQ(seen, (std::vector<String>{"Information|done|40", "Error|bad|10"}));
+  SetMessageBoxHook(old);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ShowError("no window"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: no window\n");
+}
+
+TEST(TempFileTest, NamesAreUniqueAndTheFilesStay) {
+  TempDir tmp;
+  setenv("TMPDIR", tmp.Path().c_str(), 1);
+  std::set<String> names;
+  for (int i = 0; i < 20; ++i) {
+    String name = GetTempFileNameByPrefix("log");
+    EXPECT_EQ(ExtractFilePath(name), tmp.Path());
+    String file = ExtractFileName(name);
+    EXPECT_EQ(file.substr(0, 3), "log");
+    EXPECT_EQ(ExtractFileExt(file), ".tmp");
+    Integer n;
+    EXPECT_TRUE(TryStrToInt("$" + file.substr(3, file.size() - 7), n)) << file;
+    EXPECT_TRUE(FileExists(name));
+    EXPECT_EQ(FileSize(name), 0);
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 20u);
+  String snap = ExtractFileName(GetTempFileNameByPrefix("snapshot"));
+  EXPECT_EQ(snap.substr(0, 3), "sna");
+  EXPECT_NE(snap.substr(0, 4), "snap");  // only the first three characters of the prefix
+  setenv("TMPDIR", (tmp / "missing").c_str(), 1);
+  EXPECT_THROW(GetTempFileNameByPrefix("log"), EInOutError);
+  unsetenv("TMPDIR");
+}
+
+TEST(VersionTest, FilesWithoutVersionGiveZeros) {
+  EXPECT_EQ(GetFileVersionText("/bin/sh"), "0.0.0.0");
+  EXPECT_EQ(GetFileVersionText(ParamStr(0)), "0.0.0.0");  // the tests carry no version resource
+}
+
+}  // namespace
