@@ -91,6 +91,7 @@ struct TPathData {
   enum class TState { None, Open, Closed } State = TState::None;
   std::vector<std::vector<POINT>> Figures;  // surface coordinates
   std::vector<bool> Closed;
+  TRegion Extra;  // text drawn into the path, as pixels
   bool FigureOpen = false;
 };
 

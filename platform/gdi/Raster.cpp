@@ -669,6 +669,23 @@ BOOL CloseFigure(HDC dc) {
 
 namespace {
 
+// Text in a path is kept as pixels; stroking it draws the pixels along its edge with the pen.
+void StrokeRegionEdge(HDC__* d, const TRegion& r) {
+  if (r.Empty()) return;
+  TPenInfo pen = PenInfo(d);
+  if (pen.Null) return;
+  TRegion inner = r;
+  for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+    TRegion t = r;
+    t.Offset(dx, dy);
+    inner = inner.Intersect(t);
+  }
+  TBrushPaint p;
+  p.Kind = TBrushPaint::TKind::Solid;
+  p.Color = pen.Color;
+  FillRegionRop2(d, TRegion::Combine(r, inner, TRegion::TOp::Diff), p, d->S.Rop2);
+}
+
 bool TakePath(HDC__* d, TPathData& out) {
   if (d->S.Path.State != TPathData::TState::Closed) return false;
   out = std::move(d->S.Path);
@@ -682,7 +699,7 @@ HRGN PathToRegion(HDC dc) {
   HDC__* d = DCOf(dc);
   TPathData p;
   if (!d || !TakePath(d, p)) return nullptr;
-  TRegion r = PolygonRegion(p.Figures, d->S.PolyFillMode);
+  TRegion r = TRegion::Combine(PolygonRegion(p.Figures, d->S.PolyFillMode), p.Extra, TRegion::TOp::Or);
   // Back to device coordinates.
   r.Offset(-d->Origin.x, -d->Origin.y);
   HRGN h = CreateRectRgn(0, 0, 0, 0);
@@ -694,7 +711,8 @@ BOOL FillPath(HDC dc) {
   HDC__* d = DCOf(dc);
   TPathData p;
   if (!d || !TakePath(d, p)) return FALSE;
-  FillRegionRop2(d, PolygonRegion(p.Figures, d->S.PolyFillMode), MakeBrushPaint(d, BrushOf(d->S.Brush)), d->S.Rop2);
+  FillRegionRop2(d, TRegion::Combine(PolygonRegion(p.Figures, d->S.PolyFillMode), p.Extra, TRegion::TOp::Or),
+                 MakeBrushPaint(d, BrushOf(d->S.Brush)), d->S.Rop2);
   return TRUE;
 }
 
@@ -703,6 +721,7 @@ BOOL StrokePath(HDC dc) {
   TPathData p;
   if (!d || !TakePath(d, p)) return FALSE;
   for (size_t i = 0; i < p.Figures.size(); ++i) StrokeFigure(d, p.Figures[i], p.Closed[i]);
+  StrokeRegionEdge(d, p.Extra);
   return TRUE;
 }
 
