@@ -1,0 +1,1236 @@
+#include "Streaming.h"
+
+#include "Classes.h"
+#include "Resources.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace streaming_detail {
+
+bool SameName(const String& a, const String& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+void AppendUtf8(String& s, uint32_t cp) {
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// ---- text parser ----
+
+enum TokKind { tkEnd, tkIdent, tkString, tkInt, tkFloat, tkSymbol, tkHex };
+
+struct Token {
+  TokKind Kind = tkEnd;
+  String Text;  // identifier, decoded string, symbol, hex digits
+  Int64 Int = 0;
+  long double Float = 0;
+  char Suffix = 0;  // float suffix: s, c, d
+  int Line = 1;
+};
+
+class Parser {
+public:
+  explicit Parser(const String& text) : FText(text) { Next(); }
+
+  TLayoutObject ParseObject() {
+    TLayoutObject obj;
+    obj.Line = FTok.Line;
+    String kw = ExpectIdent();
+    if (SameName(kw, "object"))
+      obj.Kind = lkObject;
+    else if (SameName(kw, "inherited"))
+      obj.Kind = lkInherited;
+    else if (SameName(kw, "inline"))
+      obj.Kind = lkInline;
+    else
+      Error("Invalid stream format");
+    String first = ExpectIdent();
+    if (IsSymbol(':')) {
+      Next();
+      obj.Name = first;
+      obj.ClassName = ExpectIdent();
+    } else {
+      obj.ClassName = first;
+    }
+    if (IsSymbol('[')) {  // child order: not needed to rebuild the tree
+      Next();
+      if (FTok.Kind != tkInt) Error("Number expected");
+      Next();
+      ExpectSymbol(']');
+    }
+    for (;;) {
+      if (FTok.Kind != tkIdent) Error("Identifier expected");
+      if (SameName(FTok.Text, "end")) {
+        Next();
+        break;
+      }
+      if (SameName(FTok.Text, "object") || SameName(FTok.Text, "inherited") || SameName(FTok.Text, "inline")) {
+        obj.Children.push_back(ParseObject());
+        continue;
+      }
+      obj.Props.push_back(ParseProperty());
+    }
+    return obj;
+  }
+
+  void ExpectEnd() {
+    if (FTok.Kind != tkEnd) Error("Invalid stream format");
+  }
+
+private:
+  TLayoutProperty ParseProperty() {
+    TLayoutProperty p;
+    p.Line = FTok.Line;
+    p.Name = ExpectIdent();
+    ExpectSymbol('=');
+    p.Value = ParseValue();
+    return p;
+  }
+
+  TLayoutValue ParseValue() {
+    TLayoutValue v;
+    switch (FTok.Kind) {
+      case tkInt:
+        v.Type = vaInt64;
+        v.Int = FTok.Int;
+        Next();
+        return v;
+      case tkFloat:
+        v.Type = FTok.Suffix == 's' ? vaSingle : FTok.Suffix == 'c' ? vaCurrency : FTok.Suffix == 'd' ? vaDate : vaExtended;
+        v.Float = FTok.Float;
+        Next();
+        return v;
+      case tkString: {
+        v.Type = vaString;
+        v.Str = FTok.Text;
+        Next();
+        while (IsSymbol('+')) {
+          Next();
+          if (FTok.Kind != tkString) Error("String expected");
+          v.Str += FTok.Text;
+          Next();
+        }
+        return v;
+      }
+      case tkIdent:
+        if (SameName(FTok.Text, "True"))
+          v.Type = vaTrue;
+        else if (SameName(FTok.Text, "False"))
+          v.Type = vaFalse;
+        else if (SameName(FTok.Text, "nil"))
+          v.Type = vaNil;
+        else {
+          v.Type = vaIdent;
+          v.Str = FTok.Text;
+        }
+        Next();
+        return v;
+      case tkHex:
+      case tkSymbol:
+        break;
+      case tkEnd:
+        Error("Invalid property value");
+    }
+    if (IsSymbol('[')) {
+      v.Type = vaSet;
+      Next();
+      while (!IsSymbol(']')) {
+        v.SetItems.push_back(ExpectIdent());
+        if (IsSymbol(',')) {
+          Next();
+          if (IsSymbol(']')) Error("Identifier expected");
+        } else if (!IsSymbol(']')) {
+          Error("']' expected");
+        }
+      }
+      Next();
+      return v;
+    }
+    if (IsSymbol('(')) {
+      v.Type = vaList;
+      Next();
+      while (!IsSymbol(')')) {
+        if (FTok.Kind == tkEnd) Error("')' expected");
+        v.List.push_back(ParseValue());
+      }
+      Next();
+      return v;
+    }
+    if (IsSymbol('<')) {
+      v.Type = vaCollection;
+      Next();
+      while (!IsSymbol('>')) {
+        if (FTok.Kind != tkIdent || !SameName(FTok.Text, "item")) Error("'item' expected");
+        Next();
+        if (IsSymbol('[')) {  // item order, written by some writers; the order of the text holds
+          Next();
+          if (FTok.Kind != tkInt) Error("Number expected");
+          Next();
+          ExpectSymbol(']');
+        }
+        TLayoutItem item;
+        for (;;) {
+          if (FTok.Kind != tkIdent) Error("Identifier expected");
+          if (SameName(FTok.Text, "end")) {
+            Next();
+            break;
+          }
+          item.Props.push_back(ParseProperty());
+        }
+        v.Items.push_back(std::move(item));
+      }
+      Next();
+      return v;
+    }
+    if (IsSymbol('{')) {
+      v.Type = vaBinary;
+      ReadBinary(v.Binary);
+      Next();
+      return v;
+    }
+    Error("Invalid property value");
+  }
+
+  void ReadBinary(std::vector<Byte>& out) {
+    // The lexer stopped just after '{': read hex digits up to '}'.
+    String digits;
+    for (;;) {
+      if (FPos >= FText.size()) Error("'}' expected");
+      char c = FText[FPos++];
+      if (c == '}') break;
+      if (c == '\n') ++FLine;
+      if (std::isspace(static_cast<unsigned char>(c))) continue;
+      if (!std::isxdigit(static_cast<unsigned char>(c))) Error("Invalid binary value");
+      digits += c;
+    }
+    if (digits.size() % 2) Error("Invalid binary value");
+    for (size_t i = 0; i < digits.size(); i += 2)
+      out.push_back(static_cast<Byte>(std::strtoul(digits.substr(i, 2).c_str(), nullptr, 16)));
+  }
+
+  bool IsSymbol(char c) const { return FTok.Kind == tkSymbol && FTok.Text.size() == 1 && FTok.Text[0] == c; }
+
+  void ExpectSymbol(char c) {
+    if (!IsSymbol(c)) Error(String("'") + c + "' expected");
+    Next();
+  }
+
+  String ExpectIdent() {
+    if (FTok.Kind != tkIdent) Error("Identifier expected");
+    String s = FTok.Text;
+    Next();
+    return s;
+  }
+
+  [[noreturn]] void Error(const String& message) const {
+    throw EParserError(message + " on line " + std::to_string(FTok.Line));
+  }
+
+  void Next() {
+    // Skip blanks; track lines.
+    while (FPos < FText.size()) {
+      char c = FText[FPos];
+      if (c == '\n') {
+        ++FLine;
+        ++FPos;
+      } else if (std::isspace(static_cast<unsigned char>(c))) {
+        ++FPos;
+      } else {
+        break;
+      }
+    }
+    FTok = Token();
+    FTok.Line = FLine;
+    if (FPos >= FText.size()) return;
+    char c = FText[FPos];
+    if (IsIdentStart(c)) {
+      size_t start = FPos;
+      while (FPos < FText.size() && (IsIdentChar(FText[FPos]) || FText[FPos] == '.')) ++FPos;
+      FTok.Kind = tkIdent;
+      FTok.Text = FText.substr(start, FPos - start);
+      return;
+    }
+    if (c == '\'' || c == '#') {
+      FTok.Kind = tkString;
+      while (FPos < FText.size() && (FText[FPos] == '\'' || FText[FPos] == '#')) {
+        if (FText[FPos] == '\'') {
+          ++FPos;
+          for (;;) {
+            if (FPos >= FText.size() || FText[FPos] == '\n') Error("Unterminated string");
+            char d = FText[FPos++];
+            if (d == '\'') {
+              if (FPos < FText.size() && FText[FPos] == '\'') {
+                FTok.Text += '\'';
+                ++FPos;
+              } else {
+                break;
+              }
+            } else {
+              FTok.Text += d;
+            }
+          }
+        } else {
+          ++FPos;
+          size_t start = FPos;
+          while (FPos < FText.size() && std::isdigit(static_cast<unsigned char>(FText[FPos]))) ++FPos;
+          if (start == FPos) Error("Invalid string constant");
+          unsigned long cp = std::strtoul(FText.substr(start, FPos - start).c_str(), nullptr, 10);
+          if (cp > 0x10FFFF) Error("Invalid string constant");
+          AppendUtf8(FTok.Text, static_cast<uint32_t>(cp));
+        }
+      }
+      return;
+    }
+    if (c == '$' || c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
+      size_t start = FPos;
+      bool neg = false;
+      if (c == '-') {
+        neg = true;
+        ++FPos;
+      }
+      if (FPos < FText.size() && FText[FPos] == '$') {
+        ++FPos;
+        size_t hs = FPos;
+        while (FPos < FText.size() && std::isxdigit(static_cast<unsigned char>(FText[FPos]))) ++FPos;
+        if (hs == FPos) Error("Number expected");
+        uint64_t u = std::strtoull(FText.substr(hs, FPos - hs).c_str(), nullptr, 16);
+        FTok.Kind = tkInt;
+        FTok.Int = neg ? -static_cast<Int64>(u) : static_cast<Int64>(u);
+        return;
+      }
+      size_t ds = FPos;
+      while (FPos < FText.size() && std::isdigit(static_cast<unsigned char>(FText[FPos]))) ++FPos;
+      if (ds == FPos) Error("Number expected");
+      bool isFloat = false;
+      if (FPos < FText.size() && FText[FPos] == '.' && FPos + 1 < FText.size() &&
+          std::isdigit(static_cast<unsigned char>(FText[FPos + 1]))) {
+        isFloat = true;
+        ++FPos;
+        while (FPos < FText.size() && std::isdigit(static_cast<unsigned char>(FText[FPos]))) ++FPos;
+      }
+      if (FPos < FText.size() && (FText[FPos] == 'e' || FText[FPos] == 'E')) {
+        size_t save = FPos;
+        ++FPos;
+        if (FPos < FText.size() && (FText[FPos] == '+' || FText[FPos] == '-')) ++FPos;
+        if (FPos < FText.size() && std::isdigit(static_cast<unsigned char>(FText[FPos]))) {
+          isFloat = true;
+          while (FPos < FText.size() && std::isdigit(static_cast<unsigned char>(FText[FPos]))) ++FPos;
+        } else {
+          FPos = save;
+        }
+      }
+      String num = FText.substr(start, FPos - start);
+      if (FPos < FText.size() && (FText[FPos] == 's' || FText[FPos] == 'c' || FText[FPos] == 'd' ||
+                                  FText[FPos] == 'S' || FText[FPos] == 'C' || FText[FPos] == 'D')) {
+        FTok.Suffix = static_cast<char>(std::tolower(static_cast<unsigned char>(FText[FPos])));
+        isFloat = true;
+        ++FPos;
+      }
+      if (isFloat) {
+        FTok.Kind = tkFloat;
+        FTok.Float = std::strtold(num.c_str(), nullptr);
+      } else {
+        errno = 0;
+        FTok.Kind = tkInt;
+        FTok.Int = std::strtoll(num.c_str(), nullptr, 10);
+        if (errno == ERANGE) Error("Number expected");
+      }
+      return;
+    }
+    FTok.Kind = tkSymbol;
+    FTok.Text = String(1, c);
+    ++FPos;
+  }
+
+  const String& FText;
+  size_t FPos = 0;
+  int FLine = 1;
+  Token FTok;
+};
+
+// ---- text writer ----
+
+String QuoteLayoutString(const String& s) {
+  if (s.empty()) return "''";
+  String out;
+  bool inQuote = false;
+  for (unsigned char c : s) {
+    if (c >= 32 && c != 127) {
+      if (!inQuote) {
+        out += '\'';
+        inQuote = true;
+      }
+      if (c == '\'') out += '\'';
+      out += static_cast<char>(c);
+    } else {
+      if (inQuote) {
+        out += '\'';
+        inQuote = false;
+      }
+      out += '#' + std::to_string(c);
+    }
+  }
+  if (inQuote) out += '\'';
+  return out;
+}
+
+String FloatText(long double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.19Lg", v);
+  String s = buf;
+  if (s.find_first_of(".eEin") == String::npos) s += ".0";
+  return s;
+}
+
+void WriteValue(String& out, const TLayoutValue& v, const String& indent);
+
+void WriteProps(String& out, const std::vector<TLayoutProperty>& props, const String& indent) {
+  for (const TLayoutProperty& p : props) {
+    out += indent + p.Name + " = ";
+    WriteValue(out, p.Value, indent);
+    out += '\n';
+  }
+}
+
+void WriteValue(String& out, const TLayoutValue& v, const String& indent) {
+  switch (v.Type) {
+    case vaInt8:
+    case vaInt16:
+    case vaInt32:
+    case vaInt64:
+      out += std::to_string(v.Int);
+      break;
+    case vaExtended:
+    case vaDouble:
+      out += FloatText(v.Float);
+      break;
+    case vaSingle:
+      out += FloatText(v.Float) + 's';
+      break;
+    case vaCurrency:
+      out += FloatText(v.Float) + 'c';
+      break;
+    case vaDate:
+      out += FloatText(v.Float) + 'd';
+      break;
+    case vaString:
+    case vaLString:
+    case vaWString:
+    case vaUTF8String:
+      out += QuoteLayoutString(v.Str);
+      break;
+    case vaIdent:
+      out += v.Str;
+      break;
+    case vaFalse:
+      out += "False";
+      break;
+    case vaTrue:
+      out += "True";
+      break;
+    case vaNil:
+    case vaNull:
+      out += "nil";
+      break;
+    case vaSet: {
+      out += '[';
+      for (size_t i = 0; i < v.SetItems.size(); ++i) out += (i ? ", " : "") + v.SetItems[i];
+      out += ']';
+      break;
+    }
+    case vaList: {
+      out += '(';
+      for (const TLayoutValue& e : v.List) {
+        out += '\n' + indent + "  ";
+        WriteValue(out, e, indent + "  ");
+      }
+      out += ')';
+      break;
+    }
+    case vaCollection: {
+      out += '<';
+      for (const TLayoutItem& item : v.Items) {
+        out += '\n' + indent + "  item\n";
+        WriteProps(out, item.Props, indent + "    ");
+        out += indent + "  end";
+      }
+      out += '>';
+      break;
+    }
+    case vaBinary: {
+      static const char* hex = "0123456789ABCDEF";
+      out += '{';
+      for (size_t i = 0; i < v.Binary.size(); ++i) {
+        if (i % 32 == 0) out += '\n' + indent + "  ";
+        out += hex[v.Binary[i] >> 4];
+        out += hex[v.Binary[i] & 15];
+      }
+      out += '}';
+      break;
+    }
+  }
+}
+
+void WriteObject(String& out, const TLayoutObject& o, const String& indent) {
+  out += indent + (o.Kind == lkInherited ? "inherited " : o.Kind == lkInline ? "inline " : "object ");
+  out += o.Name.empty() ? o.ClassName : o.Name + ": " + o.ClassName;
+  out += '\n';
+  WriteProps(out, o.Props, indent + "  ");
+  for (const TLayoutObject& c : o.Children) WriteObject(out, c, indent + "  ");
+  out += indent + "end\n";
+}
+
+TValueType IntType(Int64 v) {
+  if (v >= -128 && v <= 127) return vaInt8;
+  if (v >= -32768 && v <= 32767) return vaInt16;
+  if (v >= INT32_MIN && v <= INT32_MAX) return vaInt32;
+  return vaInt64;
+}
+
+bool IsIntType(TValueType t) { return t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64; }
+bool IsFloatType(TValueType t) {
+  return t == vaExtended || t == vaDouble || t == vaSingle || t == vaCurrency || t == vaDate;
+}
+bool IsStringType(TValueType t) { return t == vaString || t == vaLString || t == vaWString || t == vaUTF8String; }
+
+}  // namespace streaming_detail
+
+using namespace streaming_detail;
+
+bool operator==(const TLayoutValue& a, const TLayoutValue& b) {
+  bool aInt = IsIntType(a.Type), bInt = IsIntType(b.Type);
+  if (aInt || bInt) return aInt && bInt && a.Int == b.Int;
+  if (IsStringType(a.Type) && IsStringType(b.Type)) return a.Str == b.Str;
+  return a.Type == b.Type && a.Float == b.Float && a.Str == b.Str && a.SetItems == b.SetItems && a.List == b.List &&
+         a.Items == b.Items && a.Binary == b.Binary;
+}
+bool operator==(const TLayoutItem& a, const TLayoutItem& b) { return a.Props == b.Props; }
+bool operator==(const TLayoutProperty& a, const TLayoutProperty& b) {
+  return SameName(a.Name, b.Name) && a.Value == b.Value;
+}
+bool operator==(const TLayoutObject& a, const TLayoutObject& b) {
+  return a.Kind == b.Kind && SameName(a.Name, b.Name) && SameName(a.ClassName, b.ClassName) && a.Props == b.Props &&
+         a.Children == b.Children;
+}
+
+TLayoutObject ParseLayoutText(const String& text) {
+  Parser p(text);
+  TLayoutObject o = p.ParseObject();
+  p.ExpectEnd();
+  return o;
+}
+
+String LayoutToText(const TLayoutObject& layout) {
+  String out;
+  WriteObject(out, layout, String());
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TReader
+
+TReader::~TReader() = default;
+
+void TReader::PropValueError() const { throw EReadError("Invalid property value"); }
+
+const TLayoutValue* TReader::Peek() const {
+  if (!FFrames.empty()) {
+    const Frame& f = FFrames.back();
+    return f.Pos < f.List->size() ? &(*f.List)[f.Pos] : nullptr;
+  }
+  return FValue && !FValueTaken ? FValue : nullptr;
+}
+
+const TLayoutValue& TReader::Take() {
+  if (!FFrames.empty()) {
+    Frame& f = FFrames.back();
+    if (f.Pos >= f.List->size()) PropValueError();
+    return (*f.List)[f.Pos++];
+  }
+  if (!FValue || FValueTaken) PropValueError();
+  FValueTaken = true;
+  return *FValue;
+}
+
+TValueType TReader::NextValue() const {
+  const TLayoutValue* v = Peek();
+  if (!v) return vaNull;
+  return IsIntType(v->Type) ? IntType(v->Int) : v->Type;
+}
+
+TValueType TReader::ReadValue() {
+  TValueType t = NextValue();
+  Take();
+  return t;
+}
+
+bool TReader::EndOfList() const { return Peek() == nullptr; }
+
+void TReader::ReadListBegin() {
+  const TLayoutValue& v = Take();
+  if (v.Type != vaList) PropValueError();
+  FFrames.push_back({&v.List, 0});
+}
+
+void TReader::ReadListEnd() {
+  if (FFrames.empty() || FFrames.back().Pos != FFrames.back().List->size()) PropValueError();
+  FFrames.pop_back();
+}
+
+Int64 TReader::ReadInt64() {
+  const TLayoutValue& v = Take();
+  if (!IsIntType(v.Type)) PropValueError();
+  return v.Int;
+}
+
+Integer TReader::ReadInteger() {
+  Int64 v = ReadInt64();
+  if (v < INT32_MIN || v > INT32_MAX) PropValueError();
+  return static_cast<Integer>(v);
+}
+
+bool TReader::ReadBoolean() {
+  const TLayoutValue& v = Take();
+  if (v.Type != vaTrue && v.Type != vaFalse) PropValueError();
+  return v.Type == vaTrue;
+}
+
+long double TReader::ReadFloat() {
+  const TLayoutValue& v = Take();
+  if (IsIntType(v.Type)) return static_cast<long double>(v.Int);
+  if (!IsFloatType(v.Type)) PropValueError();
+  return v.Float;
+}
+
+String TReader::ReadString() {
+  const TLayoutValue& v = Take();
+  if (!IsStringType(v.Type)) PropValueError();
+  return v.Str;
+}
+
+String TReader::ReadIdent() {
+  const TLayoutValue& v = Take();
+  switch (v.Type) {
+    case vaIdent:
+      return v.Str;
+    case vaTrue:
+      return "True";
+    case vaFalse:
+      return "False";
+    case vaNil:
+      return "nil";
+    default:
+      PropValueError();
+  }
+}
+
+char TReader::ReadChar() {
+  String s = ReadString();
+  if (s.size() != 1) PropValueError();
+  return s[0];
+}
+
+void TReader::SkipValue() { Take(); }
+
+void TReader::ReadCollection(TCollection* Collection) {
+  const TLayoutValue& v = Take();
+  if (v.Type != vaCollection || !Collection) PropValueError();
+  Collection->BeginUpdate();
+  try {
+    Collection->Clear();
+    for (const TLayoutItem& item : v.Items) ReadProperties(Collection->Add(), item.Props);
+  } catch (...) {
+    Collection->EndUpdate();
+    throw;
+  }
+  Collection->EndUpdate();
+}
+
+void TReader::ReadProperties(TPersistent* Instance, const std::vector<TLayoutProperty>& Props) {
+  // Property values are read with a fresh cursor; the caller's position is kept.
+  auto savedFrames = std::move(FFrames);
+  const TLayoutValue* savedValue = FValue;
+  bool savedTaken = FValueTaken;
+  FFrames.clear();
+  try {
+    for (const TLayoutProperty& p : Props) ReadProperty(Instance, p);
+  } catch (...) {
+    FFrames = std::move(savedFrames);
+    FValue = savedValue;
+    FValueTaken = savedTaken;
+    throw;
+  }
+  FFrames = std::move(savedFrames);
+  FValue = savedValue;
+  FValueTaken = savedTaken;
+}
+
+void TReader::DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc&, bool) {
+  if (FPropHandled || !SameName(Name, FPropName) || !ReadData) return;
+  FPropHandled = true;
+  ReadData(*this);
+}
+
+void TReader::DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc&, bool) {
+  if (FPropHandled || !SameName(Name, FPropName) || !ReadData) return;
+  FPropHandled = true;
+  const TLayoutValue& v = Take();
+  if (v.Type != vaBinary) PropValueError();
+  TMemoryStream stream;
+  if (!v.Binary.empty()) stream.WriteBuffer(v.Binary.data(), static_cast<Integer>(v.Binary.size()));
+  stream.SetPosition(0);
+  ReadData(stream);
+}
+
+void TReader::ReadProperty(TPersistent* Instance, const TLayoutProperty& Prop) {
+  try {
+    // Walk the dotted path through nested persistents.
+    TPersistent* target = Instance;
+    String name = Prop.Name;
+    size_t dot;
+    while ((dot = name.find('.')) != String::npos) {
+      String part = name.substr(0, dot);
+      PPropInfo p = target->ClassType()->FindProp(part);
+      if (!p) throw EReadError("Property " + part + " does not exist");
+      if (p->Kind != tkClass || !p->GetObj) throw EReadError("Invalid property path");
+      target = dynamic_cast<TPersistent*>(p->GetObj(target));
+      if (!target) throw EReadError("Invalid property path");
+      name = name.substr(dot + 1);
+    }
+    FValue = &Prop.Value;
+    FValueTaken = false;
+    FFrames.clear();
+    FPropName = name;
+    FPropHandled = false;
+    target->DefineProperties(*this);
+    if (!FPropHandled) {
+      PPropInfo p = target->ClassType()->FindProp(name);
+      if (!p) throw EReadError("Property " + name + " does not exist");
+      ReadPropValue(target, p);
+    }
+    FValue = nullptr;
+  } catch (EReadError& e) {
+    // Name the property once, at the innermost level.
+    if (e.Message().rfind("Error reading ", 0) == 0) throw;
+    String owner = dynamic_cast<TComponent*>(Instance) ? static_cast<TComponent*>(Instance)->Name()
+                                                       : Instance->GetNamePath();
+    throw EReadError("Error reading " + owner + "." + Prop.Name + ": " + e.Message());
+  } catch (Exception& e) {
+    String owner = dynamic_cast<TComponent*>(Instance) ? static_cast<TComponent*>(Instance)->Name()
+                                                       : Instance->GetNamePath();
+    throw EReadError("Error reading " + owner + "." + Prop.Name + ": " + e.Message());
+  }
+}
+
+void TReader::ReadPropValue(TPersistent* Instance, PPropInfo Prop) {
+  switch (Prop->Kind) {
+    case tkInteger:
+    case tkInt64:
+    case tkChar: {
+      if (!Prop->SetOrd) PropValueError();
+      if (NextValue() == vaIdent) {
+        Int64 v;
+        if (!IdentToIntOf(Prop->TypeName, ReadIdent(), v)) PropValueError();
+        Prop->SetOrd(Instance, v);
+      } else {
+        Int64 v = ReadInt64();
+        if (Prop->Kind != tkInt64 && (v < INT32_MIN || v > static_cast<Int64>(UINT32_MAX))) PropValueError();
+        Prop->SetOrd(Instance, v);
+      }
+      break;
+    }
+    case tkEnumeration: {
+      if (!Prop->SetOrd) PropValueError();
+      int v = GetEnumValue(Prop->ElemType, ReadIdent());
+      if (v < 0) PropValueError();
+      Prop->SetOrd(Instance, v);
+      break;
+    }
+    case tkSet: {
+      if (!Prop->SetOrd) PropValueError();
+      const TLayoutValue& v = Take();
+      if (v.Type != vaSet) PropValueError();
+      uint64_t bits = 0;
+      for (const String& n : v.SetItems) {
+        int e = GetEnumValue(Prop->ElemType, n);
+        if (e < 0 || e >= 64) PropValueError();
+        bits |= uint64_t(1) << e;
+      }
+      Prop->SetOrd(Instance, static_cast<Int64>(bits));
+      break;
+    }
+    case tkFloat:
+      if (!Prop->SetFloat) PropValueError();
+      Prop->SetFloat(Instance, ReadFloat());
+      break;
+    case tkString:
+      if (!Prop->SetStr) PropValueError();
+      Prop->SetStr(Instance, ReadString());
+      break;
+    case tkClass: {
+      TValueType t = NextValue();
+      if (t == vaCollection) {
+        auto* c = Prop->GetObj ? dynamic_cast<TCollection*>(Prop->GetObj(Instance)) : nullptr;
+        if (!c) PropValueError();
+        ReadCollection(c);
+      } else if (t == vaNil) {
+        Take();
+        if (!Prop->SetObj) PropValueError();
+        Prop->SetObj(Instance, nullptr);
+      } else if (t == vaIdent) {
+        if (!Prop->SetObj) PropValueError();
+        // Resolved once the whole layout is read: the component may come later.
+        FFixups.push_back({Instance, Prop, ReadIdent(), FRoot});
+      } else {
+        PropValueError();
+      }
+      break;
+    }
+    case tkMethod: {
+      if (NextValue() == vaNil) {
+        Take();
+        if (Prop->ClearMethod) Prop->ClearMethod(Instance);
+        break;
+      }
+      String name = ReadIdent();
+      const TMethodInfo* m = FRoot ? FRoot->ClassType()->FindMethod(name) : nullptr;
+      if (!m || !Prop->SetMethod) PropValueError();
+      Prop->SetMethod(Instance, FRoot, *m);
+      break;
+    }
+    case tkUnknown:
+      PropValueError();
+  }
+}
+
+void TReader::FixupReferences() {
+  auto fixups = std::move(FFixups);
+  FFixups.clear();
+  for (const Fixup& f : fixups) {
+    TComponent* target = nullptr;
+    if (f.Root && SameName(f.Root->Name(), f.Name))
+      target = f.Root;
+    else
+      target = FindNestedComponent(f.Root, f.Name);
+    // A reference to a component of a layout not loaded yet stays unassigned.
+    if (target) f.Prop->SetObj(f.Instance, target);
+  }
+}
+
+void TReader::ReadComponent(const TLayoutObject& Layout) {
+  TComponent* component = nullptr;
+  bool created = false;
+  if (!Layout.Name.empty() && FOwner) component = FOwner->FindComponent(Layout.Name);
+  if (component && !SameName(component->ClassType()->ClassName, Layout.ClassName) &&
+      Layout.Kind == lkObject)
+    component = nullptr;  // a different component of that name: the layout's SetName reports it
+  if (!component) {
+    TClass cls = FindClass(Layout.ClassName);
+    if (!cls->NewComponent) throw EClassNotFound("Class " + Layout.ClassName + " not found");
+    component = cls->NewComponent(FOwner);
+    created = true;
+  }
+  try {
+    component->FComponentState.Include(csLoading);
+    component->FComponentState.Include(csReading);
+    if (created && !Layout.Name.empty()) component->SetName(Layout.Name);
+    if (FParent && component->HasParent()) component->SetParentComponent(FParent);
+    const TLayoutObject* saved = FLayout;
+    FLayout = &Layout;
+    try {
+      component->ReadState(*this);
+    } catch (...) {
+      FLayout = saved;
+      throw;
+    }
+    FLayout = saved;
+    component->FComponentState.Exclude(csReading);
+    FLoaded.push_back(component);
+  } catch (...) {
+    if (created) {
+      // Forget fixups aimed at the component that goes.
+      std::erase_if(FFixups, [&](const Fixup& f) { return f.Instance == component; });
+      delete component;
+    }
+    throw;
+  }
+}
+
+void TReader::ReadData(TComponent* Instance) {
+  if (!FLayout) return;
+  const TLayoutObject& layout = *FLayout;
+  for (const TLayoutProperty& p : layout.Props) ReadProperty(Instance, p);
+  TComponent* oldParent = FParent;
+  TComponent* oldOwner = FOwner;
+  FParent = Instance->GetChildParent();
+  if (TComponent* childOwner = Instance->GetChildOwner()) FOwner = childOwner;
+  try {
+    for (const TLayoutObject& child : layout.Children) ReadComponent(child);
+  } catch (...) {
+    FParent = oldParent;
+    FOwner = oldOwner;
+    throw;
+  }
+  FParent = oldParent;
+  FOwner = oldOwner;
+}
+
+TComponent* TReader::ReadRootComponent(const TLayoutObject& Layout, TComponent* Root) {
+  bool created = false;
+  if (!Root) {
+    TClass cls = FindClass(Layout.ClassName);
+    if (!cls->NewComponent) throw EClassNotFound("Class " + Layout.ClassName + " not found");
+    Root = cls->NewComponent(nullptr);
+    created = true;
+  }
+  FRoot = Root;
+  FOwner = Root;
+  FParent = nullptr;
+  FLoaded.clear();
+  FFixups.clear();
+  try {
+    Root->FComponentState.Include(csLoading);
+    Root->FComponentState.Include(csReading);
+    if (Root->Name().empty() && !Layout.Name.empty()) {
+      // A second instance of a layout under one owner gets a numbered name.
+      String name = Layout.Name;
+      TComponent* owner = Root->Owner();
+      for (int i = 1; owner && owner->FindComponent(name); ++i) name = Layout.Name + "_" + std::to_string(i);
+      Root->SetName(name);
+    }
+    FLoaded.push_back(Root);
+    FLayout = &Layout;
+    Root->ReadState(*this);
+    FLayout = nullptr;
+    Root->FComponentState.Exclude(csReading);
+    FixupReferences();
+    auto loaded = std::move(FLoaded);
+    FLoaded.clear();
+    for (TComponent* c : loaded) c->Loaded();
+  } catch (...) {
+    FLayout = nullptr;
+    for (TComponent* c : FLoaded) c->FComponentState -= TComponentState{csLoading, csReading};
+    FLoaded.clear();
+    FFixups.clear();
+    if (created) delete Root;
+    throw;
+  }
+  return Root;
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// TWriter
+
+void TWriter::Put(TLayoutValue&& Value) {
+  if (!FLists.empty()) {
+    FLists.back()->push_back(std::move(Value));
+    return;
+  }
+  if (!FSingle || FSingleWritten) throw EWriteError("Invalid stream format");
+  *FSingle = std::move(Value);
+  FSingleWritten = true;
+}
+
+void TWriter::WriteListBegin() {
+  TLayoutValue v;
+  v.Type = vaList;
+  Put(std::move(v));
+  TLayoutValue& placed = FLists.empty() ? *FSingle : FLists.back()->back();
+  FLists.push_back(&placed.List);
+}
+
+void TWriter::WriteListEnd() {
+  if (FLists.empty()) throw EWriteError("Invalid stream format");
+  FLists.pop_back();
+}
+
+void TWriter::WriteInteger(Int64 Value) {
+  TLayoutValue v;
+  v.Type = vaInt64;
+  v.Int = Value;
+  Put(std::move(v));
+}
+
+void TWriter::WriteBoolean(bool Value) {
+  TLayoutValue v;
+  v.Type = Value ? vaTrue : vaFalse;
+  Put(std::move(v));
+}
+
+void TWriter::WriteFloat(long double Value) {
+  TLayoutValue v;
+  v.Type = vaExtended;
+  v.Float = Value;
+  Put(std::move(v));
+}
+
+void TWriter::WriteString(const String& Value) {
+  TLayoutValue v;
+  v.Type = vaString;
+  v.Str = Value;
+  Put(std::move(v));
+}
+
+void TWriter::WriteIdent(const String& Value) {
+  TLayoutValue v;
+  if (SameName(Value, "True"))
+    v.Type = vaTrue;
+  else if (SameName(Value, "False"))
+    v.Type = vaFalse;
+  else if (SameName(Value, "nil"))
+    v.Type = vaNil;
+  else {
+    v.Type = vaIdent;
+    v.Str = Value;
+  }
+  Put(std::move(v));
+}
+
+void TWriter::WriteCollection(TCollection* Value) {
+  TLayoutValue v;
+  v.Type = vaCollection;
+  if (Value)
+    for (Integer i = 0; i < Value->Count(); ++i) {
+      TLayoutItem item;
+      WriteProperties(Value->Items(i), item.Props);
+      v.Items.push_back(std::move(item));
+    }
+  Put(std::move(v));
+}
+
+void TWriter::DefineProperty(const String& Name, const TReaderProc&, const TWriterProc& WriteData, bool HasData) {
+  if (!HasData || !WriteData || !FOut) return;
+  TLayoutProperty p;
+  p.Name = FPrefix + Name;
+  TLayoutValue* savedSingle = FSingle;
+  bool savedWritten = FSingleWritten;
+  auto savedLists = std::move(FLists);
+  FLists.clear();
+  FSingle = &p.Value;
+  FSingleWritten = false;
+  WriteData(*this);
+  bool written = FSingleWritten;
+  FSingle = savedSingle;
+  FSingleWritten = savedWritten;
+  FLists = std::move(savedLists);
+  if (written) FOut->push_back(std::move(p));
+}
+
+void TWriter::DefineBinaryProperty(const String& Name, const TStreamProc&, const TStreamProc& WriteData, bool HasData) {
+  if (!HasData || !WriteData || !FOut) return;
+  TMemoryStream stream;
+  WriteData(stream);
+  TLayoutProperty p;
+  p.Name = FPrefix + Name;
+  p.Value.Type = vaBinary;
+  auto* data = static_cast<const Byte*>(stream.Memory());
+  p.Value.Binary.assign(data, data + stream.Size());
+  FOut->push_back(std::move(p));
+}
+
+String TWriter::ReferenceName(TComponent* Component) const {
+  if (Component == FRoot) return Component->Name();
+  if (Component->Owner() == FRoot || !Component->Owner()) return Component->Name();
+  // A component of a nested owner or of another layout: Owner.Name.
+  String path = Component->Name();
+  for (TComponent* o = Component->Owner(); o && o != FRoot; o = o->Owner()) path = o->Name() + "." + path;
+  return path;
+}
+
+void TWriter::WriteProperty(TPersistent* Instance, PPropInfo Prop, std::vector<TLayoutProperty>& Out,
+                            const String& Prefix) {
+  if (!Prop->IsStored(Instance)) return;
+  TLayoutProperty out;
+  out.Name = Prefix + Prop->Name;
+  TLayoutValue& v = out.Value;
+  switch (Prop->Kind) {
+    case tkInteger:
+    case tkInt64:
+    case tkChar: {
+      if (!Prop->SetOrd) return;
+      Int64 value = Prop->GetOrd(Instance);
+      if (Prop->HasDefault && value == Prop->DefaultValue) return;
+      String ident;
+      if (IntToIdentOf(Prop->TypeName, value, ident)) {
+        v.Type = vaIdent;
+        v.Str = ident;
+      } else {
+        v.Type = vaInt64;
+        v.Int = value;
+      }
+      break;
+    }
+    case tkEnumeration: {
+      if (!Prop->SetOrd) return;
+      Int64 value = Prop->GetOrd(Instance);
+      if (Prop->HasDefault && value == Prop->DefaultValue) return;
+      String name = GetEnumName(Prop->ElemType, static_cast<int>(value));
+      if (Prop->ElemType == BooleanTypeInfo())
+        v.Type = value ? vaTrue : vaFalse;
+      else {
+        v.Type = vaIdent;
+        v.Str = name;
+      }
+      break;
+    }
+    case tkSet: {
+      if (!Prop->SetOrd) return;
+      Int64 value = Prop->GetOrd(Instance);
+      if (Prop->HasDefault && value == Prop->DefaultValue) return;
+      v.Type = vaSet;
+      for (int i = 0; i < 64; ++i)
+        if ((static_cast<uint64_t>(value) >> i) & 1u) v.SetItems.push_back(GetEnumName(Prop->ElemType, i));
+      break;
+    }
+    case tkFloat: {
+      if (!Prop->SetFloat) return;
+      long double value = Prop->GetFloat(Instance);
+      if (value == 0) return;
+      v.Type = vaExtended;
+      v.Float = value;
+      break;
+    }
+    case tkString: {
+      if (!Prop->SetStr) return;
+      String value = Prop->GetStr(Instance);
+      if (value.empty()) return;
+      v.Type = vaString;
+      v.Str = value;
+      break;
+    }
+    case tkClass: {
+      TObject* obj = Prop->GetObj ? Prop->GetObj(Instance) : nullptr;
+      if (!obj) return;
+      if (auto* c = dynamic_cast<TComponent*>(obj); c && !c->ComponentStyle().Contains(csSubComponent)) {
+        if (!Prop->SetObj || c->Name().empty()) return;
+        v.Type = vaIdent;
+        v.Str = ReferenceName(c);
+      } else if (auto* coll = dynamic_cast<TCollection*>(obj)) {
+        if (coll->Count() == 0) return;
+        v.Type = vaCollection;
+        for (Integer i = 0; i < coll->Count(); ++i) {
+          TLayoutItem item;
+          WriteProperties(coll->Items(i), item.Props);
+          v.Items.push_back(std::move(item));
+        }
+      } else if (auto* nested = dynamic_cast<TPersistent*>(obj)) {
+        WriteProperties(nested, Out, out.Name + ".");
+        return;
+      } else {
+        return;
+      }
+      break;
+    }
+    case tkMethod: {
+      if (!FRoot || !Prop->SetMethod) return;
+      const TMethodInfo* m = FRoot->ClassType()->FindMethodOf(*Prop, Instance, FRoot);
+      if (!m) return;  // a handler that is no method of the root cannot be stored by name
+      v.Type = vaIdent;
+      v.Str = m->Name;
+      break;
+    }
+    case tkUnknown:
+      return;
+  }
+  Out.push_back(std::move(out));
+}
+
+void TWriter::WriteProperties(TPersistent* Instance, std::vector<TLayoutProperty>& Out, const String& Prefix) {
+  for (PPropInfo p : Instance->ClassType()->AllProps()) WriteProperty(Instance, p, Out, Prefix);
+  std::vector<TLayoutProperty>* savedOut = FOut;
+  String savedPrefix = FPrefix;
+  FOut = &Out;
+  FPrefix = Prefix;
+  Instance->DefineProperties(*this);
+  FOut = savedOut;
+  FPrefix = savedPrefix;
+}
+
+void TWriter::WriteData(TComponent* Instance) {
+  if (!FLayout) return;
+  TLayoutObject& layout = *FLayout;
+  WriteProperties(Instance, layout.Props);
+  if (FIgnoreChildren) return;
+  std::vector<TLayoutObject> children;
+  Instance->GetChildren([&](TComponent* child) { WriteComponent(child, children); }, FRoot);
+  // The pointer into the caller's vector may have moved: refresh through FLayout.
+  FLayout->Children = std::move(children);
+}
+
+void TWriter::WriteComponent(TComponent* Component, std::vector<TLayoutObject>& Out) {
+  TLayoutObject o;
+  o.Name = Component->Name();
+  o.ClassName = Component->ClassType()->ClassName;
+  TLayoutObject* saved = FLayout;
+  FLayout = &o;
+  Component->FComponentState.Include(csWriting);
+  try {
+    Component->WriteState(*this);
+  } catch (...) {
+    Component->FComponentState.Exclude(csWriting);
+    FLayout = saved;
+    throw;
+  }
+  Component->FComponentState.Exclude(csWriting);
+  FLayout = saved;
+  Out.push_back(std::move(o));
+}
+
+TLayoutObject TWriter::WriteRootComponent(TComponent* Root) {
+  FRoot = Root;
+  std::vector<TLayoutObject> out;
+  WriteComponent(Root, out);
+  return std::move(out.front());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TComponent* ReadComponentFromText(const String& Text, TComponent* Instance) {
+  TLayoutObject layout = ParseLayoutText(Text);
+  TReader reader;
+  return reader.ReadRootComponent(layout, Instance);
+}
+
+String WriteComponentToText(TComponent* Root) {
+  TWriter writer;
+  return LayoutToText(writer.WriteRootComponent(Root));
+}
+
+TComponent* ReadComponentRes(const String& ResName, TComponent* Instance) {
+  HRSRC res = FindResource(ResName, "RCDATA");
+  if (!res) throw EResNotFound("Resource " + ResName + " not found");
+  String text(reinterpret_cast<const char*>(LoadResource(res)), static_cast<size_t>(SizeofResource(res)));
+  return ReadComponentFromText(text, Instance);
+}
+
+bool InitInheritedComponent(TComponent* Instance) {
+  String name = Instance->ClassType()->ClassName;
+  if (!FindResource(name, "RCDATA")) return false;
+  ReadComponentRes(name, Instance);
+  return true;
+}
