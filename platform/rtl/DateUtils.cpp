@@ -4,22 +4,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 
 TFormatSettings FormatSettings;
 
 namespace dateutils_detail {
-
-struct ProviderSlot {
-  std::mutex Lock;
-  std::shared_ptr<TLocaleProvider> Provider;
-};
-
-ProviderSlot& Slot() {
-  static ProviderSlot slot;
-  return slot;
-}
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
 Int64 DaysFromCivil(Int64 y, unsigned m, unsigned d) {
@@ -47,19 +38,19 @@ void CivilFromDays(Int64 z, Int64& y, unsigned& m, unsigned& d) {
 constexpr Int64 EpochOffset = -25569;  // DaysFromCivil(1899, 12, 30)
 
 // Whole days and milliseconds of the day, the milliseconds rounded as the class library does.
-void Split(TDateTime v, Int64& days, Int64& msecs) {
+void DateSplit(TDateTime v, Int64& days, Int64& msecs) {
   Int64 total = std::llround(v * MSecsPerDay);
   days = total / MSecsPerDay;  // truncates toward zero
   msecs = std::llabs(total) % MSecsPerDay;
 }
 
-String Pad(Int64 v, int width) {
+String DatePad(Int64 v, int width) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(v));
   return buf;
 }
 
-bool StartsWithNoCase(const String& s, size_t pos, const char* what) {
+bool DateStartsWithNoCase(const String& s, size_t pos, const char* what) {
   for (size_t i = 0; what[i]; ++i) {
     if (pos + i >= s.size()) return false;
     if (std::tolower(static_cast<unsigned char>(s[pos + i])) != std::tolower(static_cast<unsigned char>(what[i])))
@@ -72,7 +63,7 @@ class DateFormatter {
 public:
   DateFormatter(const TFormatSettings& fs, TDateTime dt) : FS(fs) {
     Int64 days, ms;
-    Split(dt, days, ms);
+    DateSplit(dt, days, ms);
     Int64 y;
     unsigned m, d;
     CivilFromDays(days + EpochOffset, y, m, d);
@@ -108,7 +99,7 @@ public:
       } else if (u == 'D') {
         size_t n = Count(f, i, 'D');
         if (n <= 2)
-          Out += Pad(Day, static_cast<int>(n));
+          Out += DatePad(Day, static_cast<int>(n));
         else if (n == 3)
           Out += FS.ShortDayNames[static_cast<size_t>(DOW)];
         else if (n == 4)
@@ -120,14 +111,14 @@ public:
         lastWasHour = false;
       } else if (u == 'Y') {
         size_t n = Count(f, i, 'Y');
-        Out += n <= 2 ? Pad(Year % 100, 2) : Pad(Year, 4);
+        Out += n <= 2 ? DatePad(Year % 100, 2) : DatePad(Year, 4);
         lastWasHour = false;
       } else if (u == 'M') {
         size_t n = Count(f, i, 'M');
         if (lastWasHour && n <= 2)
-          Out += Pad(Min, static_cast<int>(n));
+          Out += DatePad(Min, static_cast<int>(n));
         else if (n <= 2)
-          Out += Pad(Month, static_cast<int>(n));
+          Out += DatePad(Month, static_cast<int>(n));
         else if (n == 3)
           Out += FS.ShortMonthNames[static_cast<size_t>(Month - 1)];
         else
@@ -140,33 +131,33 @@ public:
           h %= 12;
           if (h == 0) h = 12;
         }
-        Out += Pad(h, n >= 2 ? 2 : 1);
+        Out += DatePad(h, n >= 2 ? 2 : 1);
         lastWasHour = true;
       } else if (u == 'N') {
         size_t n = Count(f, i, 'N');
-        Out += Pad(Min, n >= 2 ? 2 : 1);
+        Out += DatePad(Min, n >= 2 ? 2 : 1);
         lastWasHour = false;
       } else if (u == 'S') {
         size_t n = Count(f, i, 'S');
-        Out += Pad(Sec, n >= 2 ? 2 : 1);
+        Out += DatePad(Sec, n >= 2 ? 2 : 1);
         lastWasHour = false;
       } else if (u == 'Z') {
         size_t n = Count(f, i, 'Z');
-        Out += Pad(MSec, n >= 3 ? 3 : 1);
+        Out += DatePad(MSec, n >= 3 ? 3 : 1);
         lastWasHour = false;
       } else if (u == 'T') {
         size_t n = Count(f, i, 'T');
         Format(n >= 2 ? FS.LongTimeFormat : FS.ShortTimeFormat, depth + 1);
         lastWasHour = false;
       } else if (u == 'A') {
-        if (StartsWithNoCase(f, i, "AM/PM")) {
+        if (DateStartsWithNoCase(f, i, "AM/PM")) {
           String t = Hour >= 12 ? f.substr(i + 3, 2) : f.substr(i, 2);
           Out += t;
           i += 5;
-        } else if (StartsWithNoCase(f, i, "A/P")) {
+        } else if (DateStartsWithNoCase(f, i, "A/P")) {
           Out += Hour >= 12 ? f[i + 2] : f[i];
           i += 3;
-        } else if (StartsWithNoCase(f, i, "AMPM")) {
+        } else if (DateStartsWithNoCase(f, i, "AMPM")) {
           Out += Hour >= 12 ? FS.TimePMString : FS.TimeAMString;
           i += 4;
         } else {
@@ -210,7 +201,7 @@ private:
         j = end;
         continue;
       }
-      if (StartsWithNoCase(f, j, "AM/PM") || StartsWithNoCase(f, j, "A/P") || StartsWithNoCase(f, j, "AMPM"))
+      if (DateStartsWithNoCase(f, j, "AM/PM") || DateStartsWithNoCase(f, j, "A/P") || DateStartsWithNoCase(f, j, "AMPM"))
         return true;
     }
     return false;
@@ -223,7 +214,7 @@ private:
 
 // ---- parsing ----
 
-struct Scanner {
+struct DateScanner {
   const String& S;
   size_t Pos = 0;
 
@@ -252,7 +243,7 @@ struct Scanner {
   }
   bool Word(const String& w) {
     SkipBlanks();
-    if (w.empty() || !StartsWithNoCase(S, Pos, w.c_str())) return false;
+    if (w.empty() || !DateStartsWithNoCase(S, Pos, w.c_str())) return false;
     Pos += w.size();
     return true;
   }
@@ -262,9 +253,9 @@ struct Scanner {
   }
 };
 
-enum DateOrder { doMDY, doDMY, doYMD };
+enum DateFieldOrder { doMDY, doDMY, doYMD };
 
-DateOrder OrderOf(const String& fmt) {
+DateFieldOrder DateOrderOf(const String& fmt) {
   for (char c : fmt) {
     char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (u == 'Y') return doYMD;
@@ -274,7 +265,7 @@ DateOrder OrderOf(const String& fmt) {
   return doMDY;
 }
 
-bool ScanDate(Scanner& sc, TDateTime& value, const TFormatSettings& fs) {
+bool ScanDateText(DateScanner& sc, TDateTime& value, const TFormatSettings& fs) {
   int n1, n2, n3 = 0, l1, l2, l3 = 0;
   if (!sc.Number(n1, l1) || !sc.Char(fs.DateSeparator) || !sc.Number(n2, l2)) return false;
   bool three = false;
@@ -290,7 +281,7 @@ bool ScanDate(Scanner& sc, TDateTime& value, const TFormatSettings& fs) {
   std::tm tmv{};
   localtime_r(&now, &tmv);
   int currentYear = tmv.tm_year + 1900;
-  DateOrder order = OrderOf(fs.ShortDateFormat);
+  DateFieldOrder order = DateOrderOf(fs.ShortDateFormat);
   if (three) {
     switch (order) {
       case doMDY: m = n1, d = n2, y = n3, yl = l3; break;
@@ -319,7 +310,7 @@ bool ScanDate(Scanner& sc, TDateTime& value, const TFormatSettings& fs) {
   return TryEncodeDate(static_cast<::Word>(y), static_cast<::Word>(m), static_cast<::Word>(d), value);
 }
 
-bool ScanTime(Scanner& sc, TDateTime& value, const TFormatSettings& fs) {
+bool ScanTimeText(DateScanner& sc, TDateTime& value, const TFormatSettings& fs) {
   auto marker = [&](int& ampm) {
     if (sc.Word(fs.TimeAMString) || sc.Word("AM") || sc.Word("A")) {
       ampm = 0;
@@ -363,37 +354,97 @@ bool ScanTime(Scanner& sc, TDateTime& value, const TFormatSettings& fs) {
                        static_cast<::Word>(ms), value);
 }
 
-TDateTime Combine(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+TDateTime DateCombine(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+
+// The class library's form of a locale time format: 't' markers become AMPM, 'H' becomes 'h' (the
+// hour is 24-hour unless a marker follows).
+String LocaleTimeFormat(const String& f) {
+  String out;
+  bool marker = false;
+  for (size_t i = 0; i < f.size(); ++i) {
+    char c = f[i];
+    if (c == '\'') {
+      size_t end = f.find('\'', i + 1);
+      if (end == String::npos) end = f.size() - 1;
+      out += f.substr(i, end - i + 1);
+      i = end;
+    } else if (c == 't') {
+      while (i + 1 < f.size() && f[i + 1] == 't') ++i;
+      if (!marker) out += "AMPM";
+      marker = true;
+    } else if (c == 'H') {
+      out += 'h';
+    } else {
+      out += c;
+    }
+  }
+  // A marker before the time leaves a blank at the start; one after leaves it at the end.
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  while (!out.empty() && out.front() == ' ') out.erase(out.begin());
+  return out;
+}
 
 }  // namespace dateutils_detail
 
 using namespace dateutils_detail;
 
-void TLocaleProvider::GetFormatSettings(TFormatSettings& Settings) const { Settings = TFormatSettings(); }
-
-void SetLocaleProvider(std::shared_ptr<TLocaleProvider> Provider) {
-  {
-    std::lock_guard<std::mutex> lock(Slot().Lock);
-    Slot().Provider = std::move(Provider);
+void GetLocaleFormatSettings(LCID Locale, TFormatSettings& Settings) {
+  using dateutils_detail::LocaleTimeFormat;
+  const TLocaleProvider& p = LocaleProvider();
+  String v;
+  auto text = [&](LCTYPE item, String& out) {
+    if (p.LocaleInfo(Locale, item, v) && !v.empty()) out = v;
+  };
+  auto ch = [&](LCTYPE item, char& out) {
+    if (p.LocaleInfo(Locale, item, v)) out = v.empty() ? '\0' : v[0];
+  };
+  auto num = [&](LCTYPE item, Byte& out) {
+    if (p.LocaleInfo(Locale, item, v) && !v.empty() && std::isdigit(static_cast<unsigned char>(v[0])))
+      out = static_cast<Byte>(std::atoi(v.c_str()));
+  };
+  constexpr LCTYPE LocaleList = 0x0C;  // the list separator
+  text(LOCALE_SCURRENCY, Settings.CurrencyString);
+  num(LOCALE_ICURRENCY, Settings.CurrencyFormat);
+  num(LOCALE_INEGCURR, Settings.NegCurrFormat);
+  num(LOCALE_ICURRDIGITS, Settings.CurrencyDecimals);
+  ch(LOCALE_STHOUSAND, Settings.ThousandSeparator);
+  ch(LOCALE_SDECIMAL, Settings.DecimalSeparator);
+  ch(LOCALE_SDATE, Settings.DateSeparator);
+  ch(LOCALE_STIME, Settings.TimeSeparator);
+  ch(LocaleList, Settings.ListSeparator);
+  text(LOCALE_SSHORTDATE, Settings.ShortDateFormat);
+  text(LOCALE_SLONGDATE, Settings.LongDateFormat);
+  text(LOCALE_S1159, Settings.TimeAMString);
+  text(LOCALE_S2359, Settings.TimePMString);
+  String timeFormat;
+  text(LOCALE_STIMEFORMAT, timeFormat);
+  if (!timeFormat.empty()) Settings.LongTimeFormat = LocaleTimeFormat(timeFormat);
+  String shortTime;
+  text(LOCALE_SSHORTTIME, shortTime);
+  if (!shortTime.empty())
+    Settings.ShortTimeFormat = LocaleTimeFormat(shortTime);
+  else if (!timeFormat.empty()) {
+    // Without a short form: the long one without its seconds.
+    String s = Settings.LongTimeFormat;
+    size_t pos = s.find(":ss");
+    if (pos == String::npos) pos = s.find(":s");
+    if (pos != String::npos) s.erase(pos, s.compare(pos, 3, ":ss") == 0 ? 3 : 2);
+    Settings.ShortTimeFormat = s;
   }
-  UpdateFormatSettings();
-}
-
-void GetLocaleFormatSettings(TFormatSettings& Settings) {
-  std::shared_ptr<TLocaleProvider> p;
-  {
-    std::lock_guard<std::mutex> lock(Slot().Lock);
-    p = Slot().Provider;
+  for (LCTYPE i = 0; i < 12; ++i) {
+    text(LOCALE_SMONTHNAME1 + i, Settings.LongMonthNames[i]);
+    text(LOCALE_SABBREVMONTHNAME1 + i, Settings.ShortMonthNames[i]);
   }
-  if (p)
-    p->GetFormatSettings(Settings);
-  else
-    TLocaleProvider().GetFormatSettings(Settings);
+  // The locale lists Monday first; the class library's names start with Sunday.
+  for (LCTYPE i = 0; i < 7; ++i) {
+    text(LOCALE_SDAYNAME1 + (i + 6) % 7, Settings.LongDayNames[i]);
+    text(LOCALE_SABBREVDAYNAME1 + (i + 6) % 7, Settings.ShortDayNames[i]);
+  }
 }
 
 void UpdateFormatSettings() {
   TFormatSettings s;
-  GetLocaleFormatSettings(s);
+  GetLocaleFormatSettings(GetThreadLocale(), s);
   FormatSettings = s;
 }
 
@@ -421,7 +472,7 @@ bool TryEncodeDateTime(Word Year, Word Month, Word Day, Word Hour, Word Min, Wor
   TDateTime d, t;
   if (!TryEncodeDate(Year, Month, Day, d) || !TryEncodeTime(Hour, Min, Sec, MSec, t)) return false;
   // Before 30 December 1899 the time still counts forward from midnight of the day.
-  Value = Combine(d, t);
+  Value = DateCombine(d, t);
   return true;
 }
 
@@ -440,14 +491,14 @@ TDateTime EncodeTime(Word Hour, Word Min, Word Sec, Word MSec) {
 TDateTime EncodeDateTime(Word Year, Word Month, Word Day, Word Hour, Word Min, Word Sec, Word MSec) {
   TDateTime r;
   if (!TryEncodeDateTime(Year, Month, Day, Hour, Min, Sec, MSec, r))
-    throw EConvertError("'" + Pad(Year, 4) + "/" + Pad(Month, 2) + "/" + Pad(Day, 2) + " " + Pad(Hour, 2) + ":" +
-                        Pad(Min, 2) + ":" + Pad(Sec, 2) + "." + Pad(MSec, 3) + "' is not a valid date and time");
+    throw EConvertError("'" + DatePad(Year, 4) + "/" + DatePad(Month, 2) + "/" + DatePad(Day, 2) + " " + DatePad(Hour, 2) + ":" +
+                        DatePad(Min, 2) + ":" + DatePad(Sec, 2) + "." + DatePad(MSec, 3) + "' is not a valid date and time");
   return r;
 }
 
 bool DecodeDateFully(TDateTime Date, Word& Year, Word& Month, Word& Day, Word& DOW) {
   Int64 days, ms;
-  Split(Date, days, ms);
+  DateSplit(Date, days, ms);
   Int64 y;
   unsigned m, d;
   CivilFromDays(days + EpochOffset, y, m, d);
@@ -471,7 +522,7 @@ void DecodeDate(TDateTime Date, Word& Year, Word& Month, Word& Day) {
 
 void DecodeTime(TDateTime Time, Word& Hour, Word& Min, Word& Sec, Word& MSec) {
   Int64 days, ms;
-  Split(Time, days, ms);
+  DateSplit(Time, days, ms);
   Hour = static_cast<Word>(ms / 3600000);
   Min = static_cast<Word>(ms / 60000 % 60);
   Sec = static_cast<Word>(ms / 1000 % 60);
@@ -499,7 +550,7 @@ TDateTime IncMonth(TDateTime Date, Integer NumberOfMonths) {
   if (ny < 1 || ny > 9999) throw EConvertError("Invalid argument to date encode");
   Word nd = std::min<Word>(d, DaysInAMonth(static_cast<Word>(ny), static_cast<Word>(nm)));
   TDateTime result = EncodeDate(static_cast<Word>(ny), static_cast<Word>(nm), nd);
-  return Combine(result, std::fabs(Date - std::trunc(Date)));
+  return DateCombine(result, std::fabs(Date - std::trunc(Date)));
 }
 
 TDateTime DateOf(TDateTime Value) { return std::trunc(Value); }
@@ -543,26 +594,26 @@ String TimeToStr(TDateTime Time) { return FormatDateTime("tt", Time); }
 String DateTimeToStr(TDateTime DateTime) { return FormatDateTime("c", DateTime); }
 
 bool TryStrToDate(const String& S, TDateTime& Value, const TFormatSettings& Settings) {
-  Scanner sc{S};
+  DateScanner sc{S};
   TDateTime v;
-  if (!ScanDate(sc, v, Settings) || !sc.AtEnd()) return false;
+  if (!ScanDateText(sc, v, Settings) || !sc.AtEnd()) return false;
   Value = v;
   return true;
 }
 
 bool TryStrToTime(const String& S, TDateTime& Value, const TFormatSettings& Settings) {
-  Scanner sc{S};
+  DateScanner sc{S};
   TDateTime v;
-  if (!ScanTime(sc, v, Settings) || !sc.AtEnd()) return false;
+  if (!ScanTimeText(sc, v, Settings) || !sc.AtEnd()) return false;
   Value = v;
   return true;
 }
 
 bool TryStrToDateTime(const String& S, TDateTime& Value, const TFormatSettings& Settings) {
-  Scanner sc{S};
+  DateScanner sc{S};
   TDateTime d, t = 0;
-  if (ScanDate(sc, d, Settings) && (sc.AtEnd() || (ScanTime(sc, t, Settings) && sc.AtEnd()))) {
-    Value = Combine(d, t);
+  if (ScanDateText(sc, d, Settings) && (sc.AtEnd() || (ScanTimeText(sc, t, Settings) && sc.AtEnd()))) {
+    Value = DateCombine(d, t);
     return true;
   }
   return TryStrToTime(S, Value, Settings);

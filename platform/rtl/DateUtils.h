@@ -2,10 +2,10 @@
 // locale's format settings that date, time, number and currency texts use.
 #pragma once
 
+#include "Nls.h"
 #include "SysUtils.h"
 
 #include <array>
-#include <memory>
 
 struct TFormatSettings {
   Byte CurrencyFormat = 0;  // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
@@ -32,18 +32,11 @@ struct TFormatSettings {
   Word TwoDigitYearCenturyWindow = 50;
 };
 
-// Where the format settings come from. The default provider answers the fixed settings of the
-// C/POSIX locale (the values above); tests and the application may install another one.
-class TLocaleProvider {
-public:
-  virtual ~TLocaleProvider() = default;
-  virtual void GetFormatSettings(TFormatSettings& Settings) const;
-};
-
-// Installs a provider (null: the default one) and reloads the globals from it.
-void SetLocaleProvider(std::shared_ptr<TLocaleProvider> Provider);
-void GetLocaleFormatSettings(TFormatSettings& Settings);
-// Reloads the globals from the provider (the application does so when the locale changes).
+// Fills Settings from the locale provider of the process (Nls.h): the items it answers replace the
+// defaults above, which are the fixed settings of the C/POSIX locale.
+void GetLocaleFormatSettings(LCID Locale, TFormatSettings& Settings);
+// Reloads the globals from the thread locale; the start-up sequence and the application call it,
+// tests call it after installing a provider.
 void UpdateFormatSettings();
 
 // The global settings every routine without a settings argument uses.

@@ -297,6 +297,9 @@ void TComponent::InsertComponent(TComponent* AComponent) {
   if (!AComponent || AComponent->FOwner == this) return;
   AComponent->ValidateContainer(this);
   ValidateRename(AComponent, String(), AComponent->FName);
+  // A named component coming from another owner must not take a name in use here.
+  if (!AComponent->FName.empty() && FindComponent(AComponent->FName))
+    throw EComponentError("A component named " + AComponent->FName + " already exists");
   // A component has one owner: moving it takes it from the previous one.
   if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
   Insert(AComponent);
@@ -540,8 +543,6 @@ void TCollection::Notify(TCollectionItem* Item, TCollectionNotification Action) 
 }
 
 void TCollection::InsertItem(TCollectionItem* Item) {
-  TClass cls = Item->ClassType();
-  if (FItemClass && !cls->InheritsFrom(FItemClass)) throw EListError("Invalid property value");
   FItems.push_back(Item);
   Item->FCollection = this;
   Item->FID = FNextID++;
@@ -686,8 +687,8 @@ void UnRegisterClasses(std::initializer_list<TClass> AClasses) {
 TClass GetClass(const String& ClassName) {
   auto& r = Registry();
   std::lock_guard<std::recursive_mutex> lock(r.Lock);
-  if (TClass c = r.Groups[r.Active].Get(ClassName)) return c;
-  TClass c = r.Groups[0].Get(ClassName);
+  TClass c = r.Groups[r.Active].Get(ClassName);
+  if (!c) c = r.Groups[0].Get(ClassName);
   if (!c) return nullptr;
   // Hidden when it belongs to a group that is not active.
   size_t best = r.BestGroup(c);

@@ -200,9 +200,6 @@ public:
 
   // Runs the notifications of a freed component while its whole class is alive.
   void operator delete(TComponent* p, std::destroying_delete_t);
-  static void* operator new(std::size_t size) { return ::operator new(size); }
-  // Frees the memory of a constructor that threw (its destructors have run already).
-  static void operator delete(void* p) { ::operator delete(p); }
 
   // Called while the whole object is alive, just before destruction; sets csDestroying.
   virtual void BeforeDestruction();
@@ -440,6 +437,7 @@ struct VcHasStaticClass : std::false_type {};
 template <class T>
 struct VcHasStaticClass<T, std::void_t<decltype(T::StaticClass())>> : std::true_type {};
 
+template <class T>
 class TPropBuilder {
 public:
   explicit TPropBuilder(TPropInfo& p) : FProp(p) {}
@@ -461,10 +459,11 @@ public:
     FProp.StoredFunc = nullptr;
     return *this;
   }
+  // Stored when f (a const member function or a callable taking the object) says so.
   template <class F>
     requires(!std::is_same_v<F, bool>)
   TPropBuilder& Stored(F f) {
-    FProp.StoredFunc = std::move(f);
+    FProp.StoredFunc = [f](TObject* o) { return static_cast<bool>(std::invoke(f, static_cast<const T&>(*dynamic_cast<T*>(o)))); };
     return *this;
   }
   TPropBuilder& TypeName(const String& name) {
@@ -499,20 +498,20 @@ public:
 
   // A property read by getter and written by setter: member functions, or a field for either.
   template <class G, class S>
-  TPropBuilder Property(const char* name, G getter, S setter) {
+  TPropBuilder<T> Property(const char* name, G getter, S setter) {
     using V = std::decay_t<std::invoke_result_t<G, const T&>>;
     TPropInfo& p = Add<V>(name);
     Accessors<V>(p, getter, setter, true);
-    return TPropBuilder(p);
+    return TPropBuilder<T>(p);
   }
   // A read-only property: nested persistents and collections, edited in place.
   template <class G>
-  TPropBuilder Property(const char* name, G getter) {
+  TPropBuilder<T> Property(const char* name, G getter) {
     using V = std::decay_t<std::invoke_result_t<G, const T&>>;
     TPropInfo& p = Add<V>(name);
     p.ReadOnly = true;
     Accessors<V>(p, getter, nullptr, false);
-    return TPropBuilder(p);
+    return TPropBuilder<T>(p);
   }
   // A method that layouts bind events to by name.
   template <class M>
@@ -581,10 +580,8 @@ private:
       using C = std::remove_pointer_t<V>;
       static_assert(std::is_base_of_v<TPersistent, C>, "class properties hold persistents");
       p.Kind = tkClass;
-      if constexpr (VcHasStaticClass<C>::value) {
-        p.PropClass = C::StaticClass();
-        p.TypeName = p.PropClass->ClassName;
-      }
+      p.TypeName = TObject::ClassNameOf(typeid(C));
+      if constexpr (VcHasStaticClass<C>::value) p.PropClassOf = &C::StaticClass;
     } else {
       static_assert(sizeof(V) == 0, "unsupported property type");
     }

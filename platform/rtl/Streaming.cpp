@@ -11,17 +11,17 @@
 
 namespace streaming_detail {
 
-bool SameName(const String& a, const String& b) {
+bool LayoutSameName(const String& a, const String& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
-bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool LayoutIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool LayoutIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-void AppendUtf8(String& s, uint32_t cp) {
+void LayoutAppendUtf8(String& s, uint32_t cp) {
   if (cp < 0x80) {
     s += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -41,10 +41,10 @@ void AppendUtf8(String& s, uint32_t cp) {
 
 // ---- text parser ----
 
-enum TokKind { tkEnd, tkIdent, tkString, tkInt, tkFloat, tkSymbol, tkHex };
+enum TokKind { tokEnd, tokIdent, tokString, tokInt, tokFloat, tokSymbol, tokHex };
 
-struct Token {
-  TokKind Kind = tkEnd;
+struct LayoutToken {
+  TokKind Kind = tokEnd;
   String Text;  // identifier, decoded string, symbol, hex digits
   Int64 Int = 0;
   long double Float = 0;
@@ -52,19 +52,19 @@ struct Token {
   int Line = 1;
 };
 
-class Parser {
+class LayoutParser {
 public:
-  explicit Parser(const String& text) : FText(text) { Next(); }
+  explicit LayoutParser(const String& text) : FText(text) { Next(); }
 
   TLayoutObject ParseObject() {
     TLayoutObject obj;
     obj.Line = FTok.Line;
     String kw = ExpectIdent();
-    if (SameName(kw, "object"))
+    if (LayoutSameName(kw, "object"))
       obj.Kind = lkObject;
-    else if (SameName(kw, "inherited"))
+    else if (LayoutSameName(kw, "inherited"))
       obj.Kind = lkInherited;
-    else if (SameName(kw, "inline"))
+    else if (LayoutSameName(kw, "inline"))
       obj.Kind = lkInline;
     else
       Error("Invalid stream format");
@@ -78,17 +78,17 @@ public:
     }
     if (IsSymbol('[')) {  // child order: not needed to rebuild the tree
       Next();
-      if (FTok.Kind != tkInt) Error("Number expected");
+      if (FTok.Kind != tokInt) Error("Number expected");
       Next();
       ExpectSymbol(']');
     }
     for (;;) {
-      if (FTok.Kind != tkIdent) Error("Identifier expected");
-      if (SameName(FTok.Text, "end")) {
+      if (FTok.Kind != tokIdent) Error("Identifier expected");
+      if (LayoutSameName(FTok.Text, "end")) {
         Next();
         break;
       }
-      if (SameName(FTok.Text, "object") || SameName(FTok.Text, "inherited") || SameName(FTok.Text, "inline")) {
+      if (LayoutSameName(FTok.Text, "object") || LayoutSameName(FTok.Text, "inherited") || LayoutSameName(FTok.Text, "inline")) {
         obj.Children.push_back(ParseObject());
         continue;
       }
@@ -98,7 +98,7 @@ public:
   }
 
   void ExpectEnd() {
-    if (FTok.Kind != tkEnd) Error("Invalid stream format");
+    if (FTok.Kind != tokEnd) Error("Invalid stream format");
   }
 
 private:
@@ -114,34 +114,34 @@ private:
   TLayoutValue ParseValue() {
     TLayoutValue v;
     switch (FTok.Kind) {
-      case tkInt:
+      case tokInt:
         v.Type = vaInt64;
         v.Int = FTok.Int;
         Next();
         return v;
-      case tkFloat:
+      case tokFloat:
         v.Type = FTok.Suffix == 's' ? vaSingle : FTok.Suffix == 'c' ? vaCurrency : FTok.Suffix == 'd' ? vaDate : vaExtended;
         v.Float = FTok.Float;
         Next();
         return v;
-      case tkString: {
+      case tokString: {
         v.Type = vaString;
         v.Str = FTok.Text;
         Next();
         while (IsSymbol('+')) {
           Next();
-          if (FTok.Kind != tkString) Error("String expected");
+          if (FTok.Kind != tokString) Error("String expected");
           v.Str += FTok.Text;
           Next();
         }
         return v;
       }
-      case tkIdent:
-        if (SameName(FTok.Text, "True"))
+      case tokIdent:
+        if (LayoutSameName(FTok.Text, "True"))
           v.Type = vaTrue;
-        else if (SameName(FTok.Text, "False"))
+        else if (LayoutSameName(FTok.Text, "False"))
           v.Type = vaFalse;
-        else if (SameName(FTok.Text, "nil"))
+        else if (LayoutSameName(FTok.Text, "nil"))
           v.Type = vaNil;
         else {
           v.Type = vaIdent;
@@ -149,10 +149,10 @@ private:
         }
         Next();
         return v;
-      case tkHex:
-      case tkSymbol:
+      case tokHex:
+      case tokSymbol:
         break;
-      case tkEnd:
+      case tokEnd:
         Error("Invalid property value");
     }
     if (IsSymbol('[')) {
@@ -174,7 +174,7 @@ private:
       v.Type = vaList;
       Next();
       while (!IsSymbol(')')) {
-        if (FTok.Kind == tkEnd) Error("')' expected");
+        if (FTok.Kind == tokEnd) Error("')' expected");
         v.List.push_back(ParseValue());
       }
       Next();
@@ -184,18 +184,18 @@ private:
       v.Type = vaCollection;
       Next();
       while (!IsSymbol('>')) {
-        if (FTok.Kind != tkIdent || !SameName(FTok.Text, "item")) Error("'item' expected");
+        if (FTok.Kind != tokIdent || !LayoutSameName(FTok.Text, "item")) Error("'item' expected");
         Next();
         if (IsSymbol('[')) {  // item order, written by some writers; the order of the text holds
           Next();
-          if (FTok.Kind != tkInt) Error("Number expected");
+          if (FTok.Kind != tokInt) Error("Number expected");
           Next();
           ExpectSymbol(']');
         }
         TLayoutItem item;
         for (;;) {
-          if (FTok.Kind != tkIdent) Error("Identifier expected");
-          if (SameName(FTok.Text, "end")) {
+          if (FTok.Kind != tokIdent) Error("Identifier expected");
+          if (LayoutSameName(FTok.Text, "end")) {
             Next();
             break;
           }
@@ -232,7 +232,7 @@ private:
       out.push_back(static_cast<Byte>(std::strtoul(digits.substr(i, 2).c_str(), nullptr, 16)));
   }
 
-  bool IsSymbol(char c) const { return FTok.Kind == tkSymbol && FTok.Text.size() == 1 && FTok.Text[0] == c; }
+  bool IsSymbol(char c) const { return FTok.Kind == tokSymbol && FTok.Text.size() == 1 && FTok.Text[0] == c; }
 
   void ExpectSymbol(char c) {
     if (!IsSymbol(c)) Error(String("'") + c + "' expected");
@@ -240,7 +240,7 @@ private:
   }
 
   String ExpectIdent() {
-    if (FTok.Kind != tkIdent) Error("Identifier expected");
+    if (FTok.Kind != tokIdent) Error("Identifier expected");
     String s = FTok.Text;
     Next();
     return s;
@@ -263,19 +263,19 @@ private:
         break;
       }
     }
-    FTok = Token();
+    FTok = LayoutToken();
     FTok.Line = FLine;
     if (FPos >= FText.size()) return;
     char c = FText[FPos];
-    if (IsIdentStart(c)) {
+    if (LayoutIdentStart(c)) {
       size_t start = FPos;
-      while (FPos < FText.size() && (IsIdentChar(FText[FPos]) || FText[FPos] == '.')) ++FPos;
-      FTok.Kind = tkIdent;
+      while (FPos < FText.size() && (LayoutIdentChar(FText[FPos]) || FText[FPos] == '.')) ++FPos;
+      FTok.Kind = tokIdent;
       FTok.Text = FText.substr(start, FPos - start);
       return;
     }
     if (c == '\'' || c == '#') {
-      FTok.Kind = tkString;
+      FTok.Kind = tokString;
       while (FPos < FText.size() && (FText[FPos] == '\'' || FText[FPos] == '#')) {
         if (FText[FPos] == '\'') {
           ++FPos;
@@ -295,12 +295,19 @@ private:
           }
         } else {
           ++FPos;
+          int base = 10;
+          if (FPos < FText.size() && FText[FPos] == '$') {
+            base = 16;
+            ++FPos;
+          }
           size_t start = FPos;
-          while (FPos < FText.size() && std::isdigit(static_cast<unsigned char>(FText[FPos]))) ++FPos;
-          if (start == FPos) Error("Invalid string constant");
-          unsigned long cp = std::strtoul(FText.substr(start, FPos - start).c_str(), nullptr, 10);
+          while (FPos < FText.size() && (base == 16 ? std::isxdigit(static_cast<unsigned char>(FText[FPos]))
+                                                    : std::isdigit(static_cast<unsigned char>(FText[FPos]))))
+            ++FPos;
+          if (start == FPos || FPos - start > 8) Error("Invalid string constant");
+          unsigned long cp = std::strtoul(FText.substr(start, FPos - start).c_str(), nullptr, base);
           if (cp > 0x10FFFF) Error("Invalid string constant");
-          AppendUtf8(FTok.Text, static_cast<uint32_t>(cp));
+          LayoutAppendUtf8(FTok.Text, static_cast<uint32_t>(cp));
         }
       }
       return;
@@ -318,7 +325,7 @@ private:
         while (FPos < FText.size() && std::isxdigit(static_cast<unsigned char>(FText[FPos]))) ++FPos;
         if (hs == FPos) Error("Number expected");
         uint64_t u = std::strtoull(FText.substr(hs, FPos - hs).c_str(), nullptr, 16);
-        FTok.Kind = tkInt;
+        FTok.Kind = tokInt;
         FTok.Int = neg ? -static_cast<Int64>(u) : static_cast<Int64>(u);
         return;
       }
@@ -351,17 +358,17 @@ private:
         ++FPos;
       }
       if (isFloat) {
-        FTok.Kind = tkFloat;
+        FTok.Kind = tokFloat;
         FTok.Float = std::strtold(num.c_str(), nullptr);
       } else {
         errno = 0;
-        FTok.Kind = tkInt;
+        FTok.Kind = tokInt;
         FTok.Int = std::strtoll(num.c_str(), nullptr, 10);
         if (errno == ERANGE) Error("Number expected");
       }
       return;
     }
-    FTok.Kind = tkSymbol;
+    FTok.Kind = tokSymbol;
     FTok.Text = String(1, c);
     ++FPos;
   }
@@ -369,7 +376,7 @@ private:
   const String& FText;
   size_t FPos = 0;
   int FLine = 1;
-  Token FTok;
+  LayoutToken FTok;
 };
 
 // ---- text writer ----
@@ -398,7 +405,7 @@ String QuoteLayoutString(const String& s) {
   return out;
 }
 
-String FloatText(long double v) {
+String LayoutFloatText(long double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.19Lg", v);
   String s = buf;
@@ -406,17 +413,17 @@ String FloatText(long double v) {
   return s;
 }
 
-void WriteValue(String& out, const TLayoutValue& v, const String& indent);
+void WriteLayoutValue(String& out, const TLayoutValue& v, const String& indent);
 
-void WriteProps(String& out, const std::vector<TLayoutProperty>& props, const String& indent) {
+void WriteLayoutProps(String& out, const std::vector<TLayoutProperty>& props, const String& indent) {
   for (const TLayoutProperty& p : props) {
     out += indent + p.Name + " = ";
-    WriteValue(out, p.Value, indent);
+    WriteLayoutValue(out, p.Value, indent);
     out += '\n';
   }
 }
 
-void WriteValue(String& out, const TLayoutValue& v, const String& indent) {
+void WriteLayoutValue(String& out, const TLayoutValue& v, const String& indent) {
   switch (v.Type) {
     case vaInt8:
     case vaInt16:
@@ -426,16 +433,16 @@ void WriteValue(String& out, const TLayoutValue& v, const String& indent) {
       break;
     case vaExtended:
     case vaDouble:
-      out += FloatText(v.Float);
+      out += LayoutFloatText(v.Float);
       break;
     case vaSingle:
-      out += FloatText(v.Float) + 's';
+      out += LayoutFloatText(v.Float) + 's';
       break;
     case vaCurrency:
-      out += FloatText(v.Float) + 'c';
+      out += LayoutFloatText(v.Float) + 'c';
       break;
     case vaDate:
-      out += FloatText(v.Float) + 'd';
+      out += LayoutFloatText(v.Float) + 'd';
       break;
     case vaString:
     case vaLString:
@@ -466,7 +473,7 @@ void WriteValue(String& out, const TLayoutValue& v, const String& indent) {
       out += '(';
       for (const TLayoutValue& e : v.List) {
         out += '\n' + indent + "  ";
-        WriteValue(out, e, indent + "  ");
+        WriteLayoutValue(out, e, indent + "  ");
       }
       out += ')';
       break;
@@ -475,7 +482,7 @@ void WriteValue(String& out, const TLayoutValue& v, const String& indent) {
       out += '<';
       for (const TLayoutItem& item : v.Items) {
         out += '\n' + indent + "  item\n";
-        WriteProps(out, item.Props, indent + "    ");
+        WriteLayoutProps(out, item.Props, indent + "    ");
         out += indent + "  end";
       }
       out += '>';
@@ -495,50 +502,50 @@ void WriteValue(String& out, const TLayoutValue& v, const String& indent) {
   }
 }
 
-void WriteObject(String& out, const TLayoutObject& o, const String& indent) {
+void WriteLayoutObject(String& out, const TLayoutObject& o, const String& indent) {
   out += indent + (o.Kind == lkInherited ? "inherited " : o.Kind == lkInline ? "inline " : "object ");
   out += o.Name.empty() ? o.ClassName : o.Name + ": " + o.ClassName;
   out += '\n';
-  WriteProps(out, o.Props, indent + "  ");
-  for (const TLayoutObject& c : o.Children) WriteObject(out, c, indent + "  ");
+  WriteLayoutProps(out, o.Props, indent + "  ");
+  for (const TLayoutObject& c : o.Children) WriteLayoutObject(out, c, indent + "  ");
   out += indent + "end\n";
 }
 
-TValueType IntType(Int64 v) {
+TValueType LayoutIntType(Int64 v) {
   if (v >= -128 && v <= 127) return vaInt8;
   if (v >= -32768 && v <= 32767) return vaInt16;
   if (v >= INT32_MIN && v <= INT32_MAX) return vaInt32;
   return vaInt64;
 }
 
-bool IsIntType(TValueType t) { return t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64; }
-bool IsFloatType(TValueType t) {
+bool LayoutIsInt(TValueType t) { return t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64; }
+bool LayoutIsFloat(TValueType t) {
   return t == vaExtended || t == vaDouble || t == vaSingle || t == vaCurrency || t == vaDate;
 }
-bool IsStringType(TValueType t) { return t == vaString || t == vaLString || t == vaWString || t == vaUTF8String; }
+bool LayoutIsString(TValueType t) { return t == vaString || t == vaLString || t == vaWString || t == vaUTF8String; }
 
 }  // namespace streaming_detail
 
 using namespace streaming_detail;
 
 bool operator==(const TLayoutValue& a, const TLayoutValue& b) {
-  bool aInt = IsIntType(a.Type), bInt = IsIntType(b.Type);
+  bool aInt = LayoutIsInt(a.Type), bInt = LayoutIsInt(b.Type);
   if (aInt || bInt) return aInt && bInt && a.Int == b.Int;
-  if (IsStringType(a.Type) && IsStringType(b.Type)) return a.Str == b.Str;
+  if (LayoutIsString(a.Type) && LayoutIsString(b.Type)) return a.Str == b.Str;
   return a.Type == b.Type && a.Float == b.Float && a.Str == b.Str && a.SetItems == b.SetItems && a.List == b.List &&
          a.Items == b.Items && a.Binary == b.Binary;
 }
 bool operator==(const TLayoutItem& a, const TLayoutItem& b) { return a.Props == b.Props; }
 bool operator==(const TLayoutProperty& a, const TLayoutProperty& b) {
-  return SameName(a.Name, b.Name) && a.Value == b.Value;
+  return LayoutSameName(a.Name, b.Name) && a.Value == b.Value;
 }
 bool operator==(const TLayoutObject& a, const TLayoutObject& b) {
-  return a.Kind == b.Kind && SameName(a.Name, b.Name) && SameName(a.ClassName, b.ClassName) && a.Props == b.Props &&
+  return a.Kind == b.Kind && LayoutSameName(a.Name, b.Name) && LayoutSameName(a.ClassName, b.ClassName) && a.Props == b.Props &&
          a.Children == b.Children;
 }
 
 TLayoutObject ParseLayoutText(const String& text) {
-  Parser p(text);
+  LayoutParser p(text);
   TLayoutObject o = p.ParseObject();
   p.ExpectEnd();
   return o;
@@ -546,7 +553,7 @@ TLayoutObject ParseLayoutText(const String& text) {
 
 String LayoutToText(const TLayoutObject& layout) {
   String out;
-  WriteObject(out, layout, String());
+  WriteLayoutObject(out, layout, String());
   return out;
 }
 
@@ -579,7 +586,7 @@ const TLayoutValue& TReader::Take() {
 TValueType TReader::NextValue() const {
   const TLayoutValue* v = Peek();
   if (!v) return vaNull;
-  return IsIntType(v->Type) ? IntType(v->Int) : v->Type;
+  return LayoutIsInt(v->Type) ? LayoutIntType(v->Int) : v->Type;
 }
 
 TValueType TReader::ReadValue() {
@@ -603,7 +610,7 @@ void TReader::ReadListEnd() {
 
 Int64 TReader::ReadInt64() {
   const TLayoutValue& v = Take();
-  if (!IsIntType(v.Type)) PropValueError();
+  if (!LayoutIsInt(v.Type)) PropValueError();
   return v.Int;
 }
 
@@ -621,14 +628,14 @@ bool TReader::ReadBoolean() {
 
 long double TReader::ReadFloat() {
   const TLayoutValue& v = Take();
-  if (IsIntType(v.Type)) return static_cast<long double>(v.Int);
-  if (!IsFloatType(v.Type)) PropValueError();
+  if (LayoutIsInt(v.Type)) return static_cast<long double>(v.Int);
+  if (!LayoutIsFloat(v.Type)) PropValueError();
   return v.Float;
 }
 
 String TReader::ReadString() {
   const TLayoutValue& v = Take();
-  if (!IsStringType(v.Type)) PropValueError();
+  if (!LayoutIsString(v.Type)) PropValueError();
   return v.Str;
 }
 
@@ -690,13 +697,13 @@ void TReader::ReadProperties(TPersistent* Instance, const std::vector<TLayoutPro
 }
 
 void TReader::DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc&, bool) {
-  if (FPropHandled || !SameName(Name, FPropName) || !ReadData) return;
+  if (FPropHandled || !LayoutSameName(Name, FPropName) || !ReadData) return;
   FPropHandled = true;
   ReadData(*this);
 }
 
 void TReader::DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc&, bool) {
-  if (FPropHandled || !SameName(Name, FPropName) || !ReadData) return;
+  if (FPropHandled || !LayoutSameName(Name, FPropName) || !ReadData) return;
   FPropHandled = true;
   const TLayoutValue& v = Take();
   if (v.Type != vaBinary) PropValueError();
@@ -832,7 +839,7 @@ void TReader::FixupReferences() {
   FFixups.clear();
   for (const Fixup& f : fixups) {
     TComponent* target = nullptr;
-    if (f.Root && SameName(f.Root->Name(), f.Name))
+    if (f.Root && LayoutSameName(f.Root->Name(), f.Name))
       target = f.Root;
     else
       target = FindNestedComponent(f.Root, f.Name);
@@ -845,7 +852,7 @@ void TReader::ReadComponent(const TLayoutObject& Layout) {
   TComponent* component = nullptr;
   bool created = false;
   if (!Layout.Name.empty() && FOwner) component = FOwner->FindComponent(Layout.Name);
-  if (component && !SameName(component->ClassType()->ClassName, Layout.ClassName) &&
+  if (component && !LayoutSameName(component->ClassType()->ClassName, Layout.ClassName) &&
       Layout.Kind == lkObject)
     component = nullptr;  // a different component of that name: the layout's SetName reports it
   if (!component) {
@@ -998,11 +1005,11 @@ void TWriter::WriteString(const String& Value) {
 
 void TWriter::WriteIdent(const String& Value) {
   TLayoutValue v;
-  if (SameName(Value, "True"))
+  if (LayoutSameName(Value, "True"))
     v.Type = vaTrue;
-  else if (SameName(Value, "False"))
+  else if (LayoutSameName(Value, "False"))
     v.Type = vaFalse;
-  else if (SameName(Value, "nil"))
+  else if (LayoutSameName(Value, "nil"))
     v.Type = vaNil;
   else {
     v.Type = vaIdent;

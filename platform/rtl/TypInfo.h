@@ -75,7 +75,10 @@ public:
   TTypeKind Kind = tkUnknown;
   String TypeName;              // e.g. "Integer", "TColor", "TAlign", "TFont"
   PTypeInfo ElemType = nullptr;  // enumeration, or the element type of a set
-  TClass PropClass = nullptr;    // class properties: the declared class when it has a table
+  // Class properties: the declared class when it has a table (looked up on use: a class may
+  // have properties of its own type).
+  TClass (*PropClassOf)() = nullptr;
+  TClass PropClass() const { return PropClassOf ? PropClassOf() : nullptr; }
   const std::type_info* MethodSignature = nullptr;
   bool HasDefault = false;
   Int64 DefaultValue = 0;

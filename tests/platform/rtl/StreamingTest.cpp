@@ -1,0 +1,450 @@
+#include "Streaming.h"
+
+#include "Classes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum TTestAlign { taNone, taLeft, taRight, taClient };
+VC_ENUM_NAMES(TTestAlign, "taNone", "taLeft", "taRight", "taClient")
+enum TTestStyle { tsBold, tsItalic, tsUnderline };
+VC_ENUM_NAMES(TTestStyle, "tsBold", "tsItalic", "tsUnderline")
+using TTestStyles = Set<TTestStyle>;
+using TTestNotifyEvent = Event<void(TObject*)>;
+
+// A nested persistent, as a font is.
+class TTestFont : public TPersistent {
+  VC_DECLARE_CLASS(TTestFont, TPersistent)
+public:
+  String FaceName = "Tahoma";
+  Integer Size = 8;
+  TTestStyles Style;
+  // A stream-only property: whether the font was set by the layout.
+  bool Assigned = false;
+  bool IsNameStored() const { return FaceName != "Tahoma"; }
+
+  void Assign(TPersistent* Source) override {
+    if (auto* f = dynamic_cast<TTestFont*>(Source)) {
+      FaceName = f->FaceName;
+      Size = f->Size;
+      Style = f->Style;
+    } else {
+      TPersistent::Assign(Source);
+    }
+  }
+
+protected:
+  void DefineProperties(TFiler& Filer) override {
+    Filer.DefineProperty(
+        "IsAssigned", [this](TReader& r) { Assigned = r.ReadBoolean(); }, [this](TWriter& w) { w.WriteBoolean(Assigned); },
+        Assigned);
+  }
+};
+VC_IMPLEMENT_CLASS(TTestFont) {
+  c.Property("Name", &TTestFont::FaceName, &TTestFont::FaceName).Stored(&TTestFont::IsNameStored);
+  c.Property("Size", &TTestFont::Size, &TTestFont::Size).Default(8);
+  c.Property("Style", &TTestFont::Style, &TTestFont::Style).Default(TTestStyles());
+}
+
+class TTestColumn : public TCollectionItem {
+  VC_DECLARE_CLASS(TTestColumn, TCollectionItem)
+public:
+  explicit TTestColumn(TCollection* Collection) : TCollectionItem(Collection) {}
+  String Caption;
+  Integer Width = 64;
+};
+VC_IMPLEMENT_CLASS(TTestColumn) {
+  c.Property("Caption", &TTestColumn::Caption, &TTestColumn::Caption);
+  c.Property("Width", &TTestColumn::Width, &TTestColumn::Width).Default(64);
+}
+
+// A control-like component: a parent, children, published properties of every kind.
+class TTestWidget : public TComponent {
+  VC_DECLARE_CLASS(TTestWidget, TComponent)
+public:
+  explicit TTestWidget(TComponent* AOwner)
+      : TComponent(AOwner), FFont(std::make_unique<TTestFont>()),
+        FColumns(std::make_unique<TOwnedCollection>(this, TTestColumn::StaticClass())) {}
+  ~TTestWidget() override {
+    SetParentComponent(nullptr);
+    for (TTestWidget* c : FChildren) c->FParentWidget = nullptr;
+  }
+
+  String Caption;
+  Integer Left = 0;
+  Integer Color = 0;
+  TTestAlign Align = taNone;
+  bool Visible = true;
+  double Ratio = 0;
+  Int64 Big = 0;
+  TTestNotifyEvent OnClick;
+  std::vector<Byte> Data;
+  std::vector<Integer> Heights;
+  std::vector<std::string> LoadLog;  // what the component saw when Loaded ran
+
+  TTestFont* Font() const { return FFont.get(); }
+  void SetFont(TTestFont* Value) { FFont->Assign(Value); }
+  TOwnedCollection* Columns() const { return FColumns.get(); }
+  TTestWidget* Buddy() const { return FBuddy; }
+  void SetBuddy(TTestWidget* Value) {
+    if (FBuddy) FBuddy->RemoveFreeNotification(this);
+    FBuddy = Value;
+    if (FBuddy) FBuddy->FreeNotification(this);
+  }
+  const std::vector<TTestWidget*>& Children() const { return FChildren; }
+  TTestWidget* ParentWidget() const { return FParentWidget; }
+
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override { return FParentWidget; }
+  void SetParentComponent(TComponent* Value) override {
+    if (FParentWidget) std::erase(FParentWidget->FChildren, this);
+    FParentWidget = dynamic_cast<TTestWidget*>(Value);
+    if (FParentWidget) FParentWidget->FChildren.push_back(this);
+  }
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
+    // The root lists the components without a parent first, then its child widgets.
+    if (Root == this)
+      for (Integer i = 0; i < ComponentCount(); ++i)
+        if (!Components(i)->HasParent()) Proc(Components(i));
+    for (TTestWidget* c : FChildren) Proc(c);
+  }
+  void Loaded() override {
+    TComponent::Loaded();
+    LoadLog.push_back(std::string("loaded, buddy ") + (FBuddy ? FBuddy->Name() : "none") +
+                      (ComponentState().Contains(csLoading) ? " loading" : ""));
+  }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FBuddy) FBuddy = nullptr;
+  }
+  void DefineProperties(TFiler& Filer) override {
+    TComponent::DefineProperties(Filer);
+    Filer.DefineBinaryProperty(
+        "Data",
+        [this](TStream& s) {
+          Data.resize(static_cast<size_t>(s.Size()));
+          if (!Data.empty()) s.ReadBuffer(Data.data(), static_cast<Integer>(Data.size()));
+        },
+        [this](TStream& s) {
+          if (!Data.empty()) s.WriteBuffer(Data.data(), static_cast<Integer>(Data.size()));
+        },
+        !Data.empty());
+    Filer.DefineProperty(
+        "Heights",
+        [this](TReader& r) {
+          Heights.clear();
+          r.ReadListBegin();
+          while (!r.EndOfList()) Heights.push_back(r.ReadInteger());
+          r.ReadListEnd();
+        },
+        [this](TWriter& w) {
+          w.WriteListBegin();
+          for (Integer h : Heights) w.WriteInteger(h);
+          w.WriteListEnd();
+        },
+        !Heights.empty());
+  }
+
+private:
+  std::unique_ptr<TTestFont> FFont;
+  std::unique_ptr<TOwnedCollection> FColumns;
+  TTestWidget* FBuddy = nullptr;
+  TTestWidget* FParentWidget = nullptr;
+  std::vector<TTestWidget*> FChildren;
+};
+VC_IMPLEMENT_CLASS(TTestWidget) {
+  c.Property("Caption", &TTestWidget::Caption, &TTestWidget::Caption);
+  c.Property("Left", &TTestWidget::Left, &TTestWidget::Left).Default(0);
+  c.Property("Color", &TTestWidget::Color, &TTestWidget::Color).Default(0).TypeName("TTestColor");
+  c.Property("Align", &TTestWidget::Align, &TTestWidget::Align).Default(taNone);
+  c.Property("Visible", &TTestWidget::Visible, &TTestWidget::Visible).Default(true);
+  c.Property("Ratio", &TTestWidget::Ratio, &TTestWidget::Ratio);
+  c.Property("Big", &TTestWidget::Big, &TTestWidget::Big).Default(0);
+  c.Property("Font", &TTestWidget::Font, &TTestWidget::SetFont);
+  c.Property("Columns", &TTestWidget::Columns);
+  c.Property("Buddy", &TTestWidget::Buddy, &TTestWidget::SetBuddy);
+  c.Property("OnClick", &TTestWidget::OnClick, &TTestWidget::OnClick);
+}
+
+// A component without a parent (as a menu or an image list is).
+class TTestLink : public TComponent {
+  VC_DECLARE_CLASS(TTestLink, TComponent)
+public:
+  using TComponent::TComponent;
+  TTestWidget* Target = nullptr;
+  void SetTarget(TTestWidget* Value) { Target = Value; }
+  TTestWidget* GetTarget() const { return Target; }
+};
+VC_IMPLEMENT_CLASS(TTestLink) { c.Property("Target", &TTestLink::GetTarget, &TTestLink::SetTarget); }
+
+// The root: a form with handlers bound by name and a field bound to its component.
+class TTestForm : public TTestWidget {
+  VC_DECLARE_CLASS(TTestForm, TTestWidget)
+public:
+  using TTestWidget::TTestWidget;
+  int Clicks = 0;
+  TObject* LastSender = nullptr;
+  TTestWidget* OkButton = nullptr;
+  void OkClick(TObject* Sender) {
+    ++Clicks;
+    LastSender = Sender;
+  }
+  void Other(TObject*) {}
+  void WrongSignature(TObject*, int) {}
+};
+VC_IMPLEMENT_CLASS(TTestForm) {
+  c.Method("OkClick", &TTestForm::OkClick);
+  c.Method("Other", &TTestForm::Other);
+  c.Method("WrongSignature", &TTestForm::WrongSignature);
+  c.Field("OkButton", &TTestForm::OkButton);
+}
+
+namespace {
+
+const char* const kLayout = R"(object TestForm: TTestForm
+  Caption = 'Converter '#9'it''s'
+  Left = -12
+  Color = clTestRed
+  Align = taClient
+  Visible = False
+  Ratio = 1.25
+  Big = 5000000000
+  Font.Name = 'Verdana'
+  Font.Size = 10
+  Font.Style = [tsBold, tsUnderline]
+  Font.IsAssigned = True
+  Columns = <
+    item
+      Caption = 'Name'
+      Width = 120
+    end
+    item
+      Caption = 'Size'
+    end>
+  Buddy = Panel
+  Data = {
+    00FF10AB}
+  Heights = (
+    10
+    -20
+    300000)
+  object Link1: TTestLink
+    Target = Edit
+  end
+  object OkButton: TTestWidget
+    Caption = 'OK'
+    Buddy = TestForm
+    OnClick = OkClick
+  end
+  object Panel: TTestWidget
+    Caption = 'Panel'
+    object Edit: TTestWidget
+      Caption = #$263A' smile'
+      OnClick = Other
+    end
+  end
+end
+)";
+
+class LayoutTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FinalizeClassRegistry();
+    RegisterClasses({TTestForm::StaticClass(), TTestWidget::StaticClass(), TTestLink::StaticClass()});
+    RegisterIntegerConsts(
+        "TTestColor",
+        [](const String& ident, Int64& v) {
+          if (ident == "clTestRed") v = 0xFF;
+          else if (ident == "clTestBlue") v = 0xFF0000;
+          else return false;
+          return true;
+        },
+        [](Int64 v, String& ident) {
+          if (v == 0xFF) ident = "clTestRed";
+          else if (v == 0xFF0000) ident = "clTestBlue";
+          else return false;
+          return true;
+        });
+  }
+  void TearDown() override { FinalizeClassRegistry(); }
+};
+
+TEST_F(LayoutTest, ReadsATreeWithNestedPersistentsCollectionsBinaryReferencesAndEvents) {
+  TTestForm form(nullptr);
+  ReadComponentFromText(kLayout, &form);
+
+  EXPECT_EQ(form.Name(), "TestForm");
+  EXPECT_EQ(form.Caption, "Converter \tit's");
+  EXPECT_EQ(form.Left, -12);
+  EXPECT_EQ(form.Color, 0xFF);
+  EXPECT_EQ(form.Align, taClient);
+  EXPECT_FALSE(form.Visible);
+  EXPECT_DOUBLE_EQ(form.Ratio, 1.25);
+  EXPECT_EQ(form.Big, 5000000000LL);
+  EXPECT_EQ(form.Font()->FaceName, "Verdana");
+  EXPECT_EQ(form.Font()->Size, 10);
+  EXPECT_EQ(form.Font()->Style, (TTestStyles{tsBold, tsUnderline}));
+  EXPECT_TRUE(form.Font()->Assigned);
+  ASSERT_EQ(form.Columns()->Count(), 2);
+  EXPECT_EQ(static_cast<TTestColumn*>(form.Columns()->Items(0))->Width, 120);
+  EXPECT_EQ(static_cast<TTestColumn*>(form.Columns()->Items(1))->Caption, "Size");
+  EXPECT_EQ(static_cast<TTestColumn*>(form.Columns()->Items(1))->Width, 64);
+  EXPECT_EQ(form.Data, (std::vector<Byte>{0x00, 0xFF, 0x10, 0xAB}));
+  EXPECT_EQ(form.Heights, (std::vector<Integer>{10, -20, 300000}));
+
+  // The tree: owner is the form for all, parents as nested.
+  ASSERT_EQ(form.ComponentCount(), 4);
+  auto* ok = dynamic_cast<TTestWidget*>(form.FindComponent("OkButton"));
+  auto* panel = dynamic_cast<TTestWidget*>(form.FindComponent("Panel"));
+  auto* edit = dynamic_cast<TTestWidget*>(form.FindComponent("Edit"));
+  auto* link = dynamic_cast<TTestLink*>(form.FindComponent("Link1"));
+  ASSERT_TRUE(ok && panel && edit && link);
+  EXPECT_EQ(form.OkButton, ok);  // the field follows the component's name
+  EXPECT_EQ(edit->ParentWidget(), panel);
+  EXPECT_EQ(ok->ParentWidget(), &form);
+  EXPECT_EQ(edit->Caption, "\u263A smile");
+
+  // References resolved after loading, forward ones included, and the root by its name.
+  EXPECT_EQ(form.Buddy(), panel);
+  EXPECT_EQ(link->Target, edit);
+  EXPECT_EQ(ok->Buddy(), &form);
+
+  // Events bound by method name to the root.
+  ASSERT_TRUE(ok->OnClick.Assigned());
+  ok->OnClick(ok);
+  EXPECT_EQ(form.Clicks, 1);
+  EXPECT_EQ(form.LastSender, ok);
+  EXPECT_EQ(edit->OnClick, TTestNotifyEvent(&form, &TTestForm::Other));
+
+  // Loaded ran after the whole tree and every reference were in place.
+  EXPECT_EQ(form.LoadLog, (std::vector<std::string>{"loaded, buddy Panel"}));
+  EXPECT_EQ(ok->LoadLog, (std::vector<std::string>{"loaded, buddy TestForm"}));
+  EXPECT_FALSE(form.ComponentState().Contains(csLoading));
+  EXPECT_FALSE(edit->ComponentState().Contains(csReading));
+
+  // A freed component clears the references to it.
+  delete panel;
+  EXPECT_EQ(form.Buddy(), nullptr);
+  EXPECT_EQ(edit->ParentWidget(), nullptr);
+}
+
+TEST_F(LayoutTest, WrittenBackAndReadAgainGivesTheSameLayout) {
+  TTestForm form(nullptr);
+  ReadComponentFromText(kLayout, &form);
+  String written = WriteComponentToText(&form);
+  EXPECT_EQ(ParseLayoutText(written), ParseLayoutText(kLayout)) << written;
+
+  TTestForm again(nullptr);
+  ReadComponentFromText(written, &again);
+  EXPECT_EQ(WriteComponentToText(&again), written);
+  EXPECT_EQ(again.Heights, form.Heights);
+  EXPECT_EQ(again.Data, form.Data);
+  auto* ok = dynamic_cast<TTestWidget*>(again.FindComponent("OkButton"));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->OnClick, TTestNotifyEvent(&again, &TTestForm::OkClick));
+}
+
+TEST_F(LayoutTest, DefaultsAndUnstoredPropertiesAreNotWritten) {
+  TTestForm form(nullptr);
+  form.SetName("Plain");
+  // An event bound to something other than a method of the root cannot be named.
+  form.OnClick = [](TObject*) {};
+  EXPECT_EQ(WriteComponentToText(&form), "object Plain: TTestForm\nend\n");
+}
+
+TEST_F(LayoutTest, ErrorsNameThePropertyAndTheLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"object F: TTestForm\n  Align = taMiddle\nend\n", "Error reading F.Align: Invalid property value"},
+      {"object F: TTestForm\n  Colour = 1\nend\n", "Error reading F.Colour: Property Colour does not exist"},
+      {"object F: TTestForm\n  Font.Weight = 1\nend\n",
+       "Error reading F.Font.Weight: Property Weight does not exist"},
+      {"object F: TTestForm\n  OnClick = Missing\nend\n", "Error reading F.OnClick: Invalid property value"},
+      {"object F: TTestForm\n  OnClick = WrongSignature\nend\n", "Error reading F.OnClick: Invalid property value"},
+      {"object F: TTestForm\n  Color = clNoSuch\nend\n", "Error reading F.Color: Invalid property value"},
+      {"object F: TTestForm\n  Left = 'text'\nend\n", "Error reading F.Left: Invalid property value"},
+      {"object F: TTestForm\n  Font.Style = [tsBold, tsHeavy]\nend\n",
+       "Error reading F.Font.Style: Invalid property value"},
+      {"object F: TTestForm\n  object B: TNoSuchClass\n  end\nend\n", "Class TNoSuchClass not found"},
+      {"object F: TTestForm\n  Left = 1\n  Caption 'x'\nend\n", "'=' expected on line 3"},
+      {"object F: TTestForm\n  Data = {0A1}\nend\n", "Invalid binary value on line 2"},
+      {"object F: TTestForm\n  Caption = 'open\nend\n", "Unterminated string on line 2"},
+      {"object F: TTestForm\n  Left = 1\n", "Identifier expected on line 3"},
+  };
+  for (const Case& c : cases) {
+    TTestForm form(nullptr);
+    try {
+      ReadComponentFromText(c.text, &form);
+      ADD_FAILURE() << c.text;
+    } catch (Exception& e) {
+      EXPECT_EQ(e.Message(), c.message) << c.text;
+    }
+  }
+}
+
+TEST_F(LayoutTest, AFailedReadFreesTheComponentsItCreated) {
+  TTestForm form(nullptr);
+  EXPECT_THROW(ReadComponentFromText("object F: TTestForm\n  object A: TTestWidget\n    Left = x\n  end\nend\n", &form),
+               EReadError);
+  EXPECT_EQ(form.ComponentCount(), 0);
+  EXPECT_TRUE(form.Children().empty());
+}
+
+TEST_F(LayoutTest, TheRootCanBeCreatedFromTheLayoutAndReadFromAResource) {
+  std::unique_ptr<TComponent> root(
+      ReadComponentFromText("object Made: TTestForm\n  Caption = 'made'\nend\n", nullptr));
+  auto* form = dynamic_cast<TTestForm*>(root.get());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Caption, "made");
+
+  TTestForm fromRes(nullptr);
+  ASSERT_TRUE(InitInheritedComponent(&fromRes));  // the layout named after the class
+  EXPECT_EQ(fromRes.Caption, "From a resource");
+  EXPECT_THROW(ReadComponentRes("NoSuchLayout", &fromRes), EResNotFound);
+}
+
+TEST(LayoutTextTest, ValuesOfEveryKindSurviveTextRoundTrips) {
+  const char* text =
+      "object X: TThing\n"
+      "  I = 2147483648\n"
+      "  H = $FF\n"
+      "  F = 1.5e3\n"
+      "  S = 2.5s\n"
+      "  Cur = 12.3456c\n"
+      "  D = 40000.5d\n"
+      "  Str = 'a'#13#10'b' +\n    'c'\n"
+      "  Id = Form1.Button1\n"
+      "  B = True\n"
+      "  N = nil\n"
+      "  Empty = []\n"
+      "  L = (\n    1\n    'two'\n    (3 4))\n"
+      "  C = <>\n"
+      "  Bin = {}\n"
+      "  inherited Y: TOther\n"
+      "  end\n"
+      "end\n";
+  TLayoutObject o = ParseLayoutText(text);
+  ASSERT_EQ(o.Props.size(), 14u);
+  EXPECT_EQ(o.Props[0].Value.Int, 2147483648LL);
+  EXPECT_EQ(o.Props[1].Value.Int, 255);
+  EXPECT_EQ(o.Props[2].Value.Float, 1500.0L);
+  EXPECT_EQ(o.Props[3].Value.Type, vaSingle);
+  EXPECT_EQ(o.Props[4].Value.Type, vaCurrency);
+  EXPECT_EQ(o.Props[5].Value.Type, vaDate);
+  EXPECT_EQ(o.Props[6].Value.Str, "a\r\nbc");
+  EXPECT_EQ(o.Props[7].Value.Str, "Form1.Button1");
+  EXPECT_EQ(o.Props[9].Value.Type, vaNil);
+  EXPECT_EQ(o.Props[11].Value.List.size(), 3u);
+  EXPECT_EQ(o.Children.at(0).Kind, lkInherited);
+  EXPECT_EQ(ParseLayoutText(LayoutToText(o)), o);
+}
+
+}  // namespace
