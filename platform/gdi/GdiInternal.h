@@ -87,6 +87,26 @@ struct HRGN__ : TGdiObject {
 
 struct HPALETTE__ : TGdiObject {};
 
+// Icons and cursors are objects of the window layer; they live in the same handle table with a
+// type of their own that GetObjectType does not report.
+constexpr DWORD kIconType = 0x100;
+
+struct HICON__ : TGdiObject {
+  HBITMAP Color = nullptr;  // 32 bits, may carry alpha; null for monochrome icons
+  HBITMAP Mask = nullptr;   // monochrome; twice the height when there is no colour bitmap
+  BOOL IsIcon = TRUE;
+  DWORD HotX = 0, HotY = 0;
+  ~HICON__() override {
+    DeleteObject(Color);
+    DeleteObject(Mask);
+  }
+};
+
+namespace gdi_detail {
+HICON__* IconOf(HICON h);
+}
+
+
 struct TPathData {
   enum class TState { None, Open, Closed } State = TState::None;
   std::vector<std::vector<POINT>> Figures;  // surface coordinates

@@ -98,6 +98,7 @@ HPEN__* PenOf(HPEN h) {
 HFONT__* FontOf(HFONT h) { return Typed<HFONT__>(h, OBJ_FONT); }
 HBITMAP__* BitmapOf(HBITMAP h) { return Typed<HBITMAP__>(h, OBJ_BITMAP); }
 HRGN__* RgnOf(HRGN h) { return Typed<HRGN__>(h, OBJ_REGION); }
+HICON__* IconOf(HICON h) { return Typed<HICON__>(h, kIconType); }
 
 static void FreeObject(TGdiObject* o) {
   UnregisterHandle(o);
@@ -128,6 +129,7 @@ COLORREF ResolveColor(COLORREF c) {
 BOOL DeleteObject(HGDIOBJ obj) {
   TGdiObject* o = ObjectOf(obj);
   if (!o) return FALSE;
+  if (o->Type == kIconType) return FALSE;
   if (o->Stock) return TRUE;
   if (o->Type == OBJ_BRUSH && static_cast<HBRUSH__*>(o)->SysColor >= 0) return TRUE;
   if (o->RefCount > 0) {
@@ -141,7 +143,7 @@ BOOL DeleteObject(HGDIOBJ obj) {
 
 DWORD GetObjectType(HGDIOBJ obj) {
   if (HDC__* dc = DCOf(static_cast<HDC>(obj))) return dc->Memory ? OBJ_MEMDC : OBJ_DC;
-  if (TGdiObject* o = ObjectOf(obj)) return o->Type;
+  if (TGdiObject* o = ObjectOf(obj)) return o->Type == kIconType ? 0 : o->Type;
   return 0;
 }
 
