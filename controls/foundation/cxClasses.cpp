@@ -1,6 +1,31 @@
 #include "cxClasses.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
+
+namespace cxClassesDetail {
+std::mutex ResStringLock;
+std::map<const TResStringRec*, String>& ResStringReplacements() {
+  static std::map<const TResStringRec*, String> map;
+  return map;
+}
+}  // namespace cxClassesDetail
+
+String ResolveResString(const TResStringRec& rec) {
+  std::lock_guard<std::mutex> lock(cxClassesDetail::ResStringLock);
+  auto& map = cxClassesDetail::ResStringReplacements();
+  auto it = map.find(&rec);
+  return it != map.end() ? it->second : String(rec.Text ? rec.Text : "");
+}
+
+void ReplaceResString(const TResStringRec& rec, const String& text) {
+  std::lock_guard<std::mutex> lock(cxClassesDetail::ResStringLock);
+  if (text.empty())
+    cxClassesDetail::ResStringReplacements().erase(&rec);
+  else
+    cxClassesDetail::ResStringReplacements()[&rec] = text;
+}
 
 String DisplayPartOf(const String& text) {
   size_t bar = text.find('|');

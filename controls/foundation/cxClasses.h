@@ -4,6 +4,16 @@
 #include "Nls.h"
 #include "System.h"
 
+// A resource string: its identifier and the text the program ships with.
+struct TResStringRec {
+  const char* Identifier;
+  const char* Text;
+};
+// The text of a resource string: the replacement registered for it, else the shipped text.
+String ResolveResString(const TResStringRec& rec);
+// Registers a replacement text for a resource string (translations); an empty text removes it.
+void ReplaceResString(const TResStringRec& rec, const String& text);
+
 // The text before the first "|", or the whole text.
 String DisplayPartOf(const String& text);
 // The platform's locale information text, or the default when the platform has none.

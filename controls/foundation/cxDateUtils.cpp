@@ -2,8 +2,13 @@
 
 #include "SysUtils.h"
 #include "cxClasses.h"
+#include "cxFormats.h"
+#include "cxLibraryStrs.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <ctime>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -128,25 +133,6 @@ void TimeFieldsOf(TDateTime value, TcxCalendarDateTime& r) {
   r.Millisecond = static_cast<Word>(ms);
 }
 
-// Decimal integer with the platform's leniency: leading blanks and a sign.
-Integer StrToIntOrRaise(const String& text) {
-  const char* p = text.c_str();
-  while (*p == ' ') ++p;
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(p, &end, 10);
-  if (end == p || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
-    throw EConvertError("'" + text + "' is not a valid integer value");
-  return static_cast<Integer>(v);
-}
-
-String LowerAscii(String s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-bool SameTextAscii(const String& a, const String& b) { return LowerAscii(a) == LowerAscii(b); }
 
 String MonthNameOf(Integer month, bool longName) {
   static const char* const longNames[12] = {"January", "February", "March",     "April",   "May",      "June",
@@ -459,16 +445,16 @@ TDateTime TcxCustomCalendarTable::ValueOf(Integer year, Integer month, Integer d
   return ValueOf(r);
 }
 
-Integer TcxCustomCalendarTable::ParseDayNumber(const String& text) { return StrToIntOrRaise(text); }
+Integer TcxCustomCalendarTable::ParseDayNumber(const String& text) { return StrToInt(text); }
 
 Integer TcxCustomCalendarTable::ParseMonthNumber(Integer, const String& text) {
   for (Integer n = 1; n <= 12; ++n)
-    if (SameTextAscii(MonthNameOf(n, true), text) || SameTextAscii(MonthNameOf(n, false), text)) return n;
-  return StrToIntOrRaise(text);
+    if (AnsiSameText(MonthNameOf(n, true), text) || AnsiSameText(MonthNameOf(n, false), text)) return n;
+  return StrToInt(text);
 }
 
 Integer TcxCustomCalendarTable::ParseYearNumber(const String& text) {
-  Integer n = StrToIntOrRaise(text);
+  Integer n = StrToInt(text);
   if (text.size() > 2) return n;
   uint32_t m = 0;
   CallGetCalendarInfo(LOCALE_USER_DEFAULT, CalendarIdentifier(), CAL_ITWODIGITYEARMAX | CAL_RETURN_NUMBER, nullptr, 0,
@@ -1196,7 +1182,7 @@ Integer TcxHijriCalendarTable::ParseMonthNumber(Integer year, const String& text
   for (Integer n = 1; n <= 12; ++n) {
     String name;
     CalendarMonthName(year, n, this, name);
-    if (SameTextAscii(name, text)) return n;
+    if (AnsiSameText(name, text)) return n;
   }
   return TcxCustomCalendarTable::ParseMonthNumber(year, text);
 }
@@ -1208,7 +1194,135 @@ Integer TcxHebrewCalendarTable::ParseMonthNumber(Integer year, const String& tex
     String name, dayText;
     CalendarMonthName(year, n, this, name);
     CalendarDayText(n, this, dayText);
-    if (SameTextAscii(name, text) || SameTextAscii(dayText, text)) return n;
+    if (AnsiSameText(name, text) || AnsiSameText(dayText, text)) return n;
   }
   return TcxCustomCalendarTable::ParseMonthNumber(year, text);
+}
+
+// ---- week days and smart date input ----
+
+namespace cxDateUtilsDetail {
+
+TcxDateClock DateClock = nullptr;
+String SmartWords[SmartDateWordCount];
+
+TDateTime PlatformNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                        tm.tm_sec > 59 ? 59 : tm.tm_sec, 0);
+}
+
+}  // namespace cxDateUtilsDetail
+
+TcxSmartDateTextHook SmartDateTextHook = nullptr;
+
+Integer LocaleFirstDayOfWeek() {
+  Integer d = std::atoi(GetLocaleText(GetThreadLocale(), LOCALE_IFIRSTDAYOFWEEK, "0").c_str()) + 1;
+  return d == 7 ? 0 : d;
+}
+
+Integer DayIndexInWeek(TDateTime date) {
+  TcxFormatController* c = SharedFormatController();
+  Integer start = c ? c->WeekStartDay() : LocaleFirstDayOfWeek();
+  return (DayOfWeek(date) - 1 - start + 7) % 7;
+}
+
+TcxDateClock SetDateClock(TcxDateClock clock) {
+  TcxDateClock old = DateClock;
+  DateClock = clock;
+  return old;
+}
+
+TDateTime DateClockNow() { return DateClock ? DateClock() : PlatformNow(); }
+
+void LoadSmartDateWords() {
+  const TResStringRec* recs[SmartDateWordCount] = {
+      &cxSDateToday,  &cxSDateYesterday, &cxSDateTomorrow, &cxSDateSunday, &cxSDateMonday,
+      &cxSDateTuesday, &cxSDateWednesday, &cxSDateThursday, &cxSDateFriday, &cxSDateSaturday,
+      &cxSDateFirst,  &cxSDateSecond,    &cxSDateThird,    &cxSDateFourth, &cxSDateFifth,
+      &cxSDateSixth,  &cxSDateSeventh,   &cxSDateBOM,      &cxSDateEOM,    &cxSDateNow};
+  for (Integer i = 0; i < SmartDateWordCount; ++i) SmartWords[i] = ResolveResString(*recs[i]);
+}
+
+const String& SmartDateWord(Integer index) { return SmartWords[index]; }
+
+Integer MatchSmartWord(const String& text) {
+  Integer order[SmartDateWordCount];
+  for (Integer i = 0; i < SmartDateWordCount; ++i) order[i] = i;
+  std::stable_sort(order, order + SmartDateWordCount, [](Integer a, Integer b) {
+    const String& x = SmartWords[a];
+    const String& y = SmartWords[b];
+    if (x.size() != y.size()) return x.size() > y.size();
+    return AnsiCompareText(x, y) > 0;
+  });
+  for (Integer i : order) {
+    const String& w = SmartWords[i];
+    if (w.empty() || text.size() < w.size()) continue;
+    if (AnsiSameText(text.substr(0, w.size()), w)) return i;
+  }
+  return -1;
+}
+
+bool EvaluateSmartDateText(const String& text, TDateTime& date) {
+  LoadSmartDateWords();
+  String t = Trim(text);
+  Integer index = MatchSmartWord(t);
+  if (index < 0) return SmartDateTextHook ? SmartDateTextHook(t, date) : false;
+  TDateTime now = DateClockNow();
+  TDateTime today = std::trunc(now);
+  Integer y, m, d;
+  DecodeDate(today, y, m, d);
+  switch (index) {
+  case 0: date = today; break;
+  case 1: date = today - 1; break;
+  case 2: date = today + 1; break;
+  case 17: date = EncodeDate(y, m, 1); break;
+  case 18: date = EncodeDate(y, m, MonthLength(y, m)); break;
+  case 19: date = now; break;
+  default:
+    if (index <= 9) {
+      Integer shift = index - 2 - DayOfWeek(today);
+      if (shift < 0) shift += 7;
+      date = today + shift;
+    } else {
+      date = today - (DayIndexInWeek(today) - (index - 10));
+    }
+    break;
+  }
+  String rest = Trim(t.substr(SmartWords[index].size()));
+  if (rest.size() >= 2 && (rest[0] == '+' || rest[0] == '-')) {
+    Integer days = 0;
+    if (TryStrToInt(Trim(rest.substr(1)), days)) date += rest[0] == '+' ? days : -days;
+  }
+  return true;
+}
+
+void AppendQuotedRegExprText(String& expression, const String& text) {
+  bool open = false;
+  for (char c : text) {
+    if (c == '\'') {
+      if (open) expression += '\'';
+      open = false;
+      expression += "\\'";
+    } else {
+      if (!open) expression += '\'';
+      open = true;
+      expression += c;
+    }
+  }
+  if (open) expression += '\'';
+}
+
+void AddSmartDateRegExpr(String& expression, bool withTime) {
+  LoadSmartDateWords();
+  String e = "(" + expression + ")|(";
+  Integer last = withTime ? 19 : 18;
+  for (Integer i = 0; i <= last; ++i) {
+    if (i) e += "|";
+    AppendQuotedRegExprText(e, SmartWords[i]);
+  }
+  e += ")((\\+|-)\\d(\\d(\\d\\d?)?)?)?";
+  expression = e;
 }

@@ -407,3 +407,32 @@ Integer DateOrderOfPattern(const String& pattern);
 Integer EraStartYearOf(const String& eraText);
 void SkipToDigit(const String& text, Integer& position);
 void SkipBlanks(const String& text, Integer& position);
+
+// ---- week days and smart date input ----
+
+// The locale's first day of the week, 0 Sunday .. 6 Saturday.
+Integer LocaleFirstDayOfWeek();
+// 0..6: the date's weekday counted from the shared format controller's first day of the week.
+Integer DayIndexInWeek(TDateTime date);
+
+// Where "today" and "now" come from; tests put a fixed clock in. Answers the previous source
+// (null when the platform clock was in use); null restores the platform clock.
+using TcxDateClock = TDateTime (*)();
+TcxDateClock SetDateClock(TcxDateClock clock);
+TDateTime DateClockNow();
+
+// Called when no smart word matches a typed text; nothing installs one by default.
+using TcxSmartDateTextHook = bool (*)(const String& text, TDateTime& date);
+extern TcxSmartDateTextHook SmartDateTextHook;
+
+// The smart words in their index order: today, yesterday, tomorrow, Sunday .. Saturday, first ..
+// seventh, bom, eom, now; reloaded from the resource strings on every use.
+constexpr Integer SmartDateWordCount = 20;
+void LoadSmartDateWords();
+const String& SmartDateWord(Integer index);
+// The index of the smart word the text begins with (longest first), -1 when none.
+Integer MatchSmartWord(const String& text);
+bool EvaluateSmartDateText(const String& text, TDateTime& date);
+// Extends a date mask expression by the smart words and an optional signed day offset.
+void AddSmartDateRegExpr(String& expression, bool withTime);
+void AppendQuotedRegExprText(String& expression, const String& text);

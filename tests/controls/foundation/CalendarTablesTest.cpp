@@ -146,7 +146,7 @@ TEST_F(CalendarTest, TwoDigitYears) {
   Locale->CalendarItems[{CAL_GREGORIAN, CAL_ITWODIGITYEARMAX}] = "2049";
   EXPECT_EQ(2049, t.ParseYearNumber("49"));
   EXPECT_EQ(1950, t.ParseYearNumber("50"));
-  EXPECT_THROW(t.ParseYearNumber("x1"), EConvertError);
+  EXPECT_THROW(t.ParseYearNumber("1x"), EConvertError);
   EXPECT_THROW(t.ParseDayNumber(""), EConvertError);
   EXPECT_EQ(3, t.ParseMonthNumber(2024, "MARCH"));
   EXPECT_EQ(9, t.ParseMonthNumber(2024, "sep"));

@@ -1,0 +1,121 @@
+#include "TestLocale.h"
+#include "cxClasses.h"
+#include "cxDateUtils.h"
+#include "cxFormats.h"
+#include "cxLibraryStrs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TDateTime Day(Integer y, Integer m, Integer d) { return TcxGregorianCalendarTable().ValueOf(y, m, d); }
+
+TDateTime FixedNow = 0;
+TDateTime FixedClock() { return FixedNow; }
+
+class SmartDateTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FOldClock = SetDateClock(FixedClock);
+    SharedFormatController()->LoadFormats();
+  }
+  void TearDown() override {
+    SetDateClock(FOldClock);
+    SharedFormatController()->LoadFormats();
+  }
+  void Today(Integer y, Integer m, Integer d, double time = 0.5) { FixedNow = Day(y, m, d) + time; }
+  TDateTime Smart(const String& text) {
+    TDateTime date = -1;
+    EXPECT_TRUE(EvaluateSmartDateText(text, date)) << text;
+    return date;
+  }
+
+  TTestLocaleProvider* Locale = nullptr;
+  TLocaleScope Scope{Locale};
+  TcxDateClock FOldClock = nullptr;
+};
+
+TEST_F(SmartDateTest, WordsAndOffsets) {
+  Today(2012, 2, 15);  // a Wednesday
+  const std::pair<const char*, TDateTime> cases[] = {
+      {"today", Day(2012, 2, 15)},      {"yesterday", Day(2012, 2, 14)}, {"tomorrow", Day(2012, 2, 16)},
+      {"eom", Day(2012, 2, 29)},        {"bom", Day(2012, 2, 1)},        {"today+10", Day(2012, 2, 25)},
+      {"today + 10", Day(2012, 2, 25)}, {"today-1", Day(2012, 2, 14)},  {"today+x", Day(2012, 2, 15)},
+      {"today+", Day(2012, 2, 15)},     {"  TODAY  ", Day(2012, 2, 15)}, {"todayx", Day(2012, 2, 15)},
+      {"Wednesday", Day(2012, 2, 15)},  {"thursday", Day(2012, 2, 16)},  {"Tuesday", Day(2012, 2, 21)},
+      {"eom+1", Day(2012, 3, 1)},       {"now", Day(2012, 2, 15) + 0.5}, {"now-2", Day(2012, 2, 13) + 0.5},
+  };
+  for (auto [text, date] : cases) EXPECT_EQ(date, Smart(text)) << text;
+  TDateTime date = 7;
+  EXPECT_FALSE(EvaluateSmartDateText("2/3/2012", date));
+  EXPECT_FALSE(EvaluateSmartDateText("", date));
+}
+
+TEST_F(SmartDateTest, WeekdaysLookAhead) {
+  Today(2024, 6, 1);  // a Saturday
+  EXPECT_EQ(Day(2024, 6, 1), Smart("Saturday"));
+  Today(2024, 6, 2);  // a Sunday
+  EXPECT_EQ(Day(2024, 6, 8), Smart("Saturday"));
+  EXPECT_EQ(Day(2024, 6, 2), Smart("sunday"));
+}
+
+TEST_F(SmartDateTest, OrdinalsCountFromTheFirstDayOfTheWeek) {
+  Today(2024, 6, 5);  // a Wednesday
+  Locale->Items[LOCALE_IFIRSTDAYOFWEEK] = "0";  // Monday
+  SharedFormatController()->LoadFormats();
+  EXPECT_EQ(1, LocaleFirstDayOfWeek());
+  EXPECT_EQ(2, DayIndexInWeek(Day(2024, 6, 5)));
+  EXPECT_EQ(Day(2024, 6, 3), Smart("first"));
+  EXPECT_EQ(Day(2024, 6, 9), Smart("seventh"));
+  EXPECT_EQ(Day(2024, 6, 5), Smart("third"));
+  Locale->Items[LOCALE_IFIRSTDAYOFWEEK] = "6";  // Sunday
+  SharedFormatController()->LoadFormats();
+  EXPECT_EQ(0, LocaleFirstDayOfWeek());
+  EXPECT_EQ(Day(2024, 6, 2), Smart("first"));
+}
+
+TEST_F(SmartDateTest, LongerWordsWinAndTranslationsApply) {
+  Today(2024, 6, 5);
+  ReplaceResString(cxSDateToday, "to");
+  EXPECT_EQ(Day(2024, 6, 6), Smart("tomorrow"));
+  EXPECT_EQ(Day(2024, 6, 5), Smart("to"));
+  ReplaceResString(cxSDateToday, "heute");
+  EXPECT_EQ(Day(2024, 6, 5), Smart("Heute+1") - 1);
+  ReplaceResString(cxSDateToday, "");
+  LoadSmartDateWords();
+  EXPECT_EQ(0, MatchSmartWord("today"));
+  EXPECT_EQ(-1, MatchSmartWord("tod"));
+}
+
+TEST_F(SmartDateTest, HookRunsWhenNoWordMatches) {
+  SmartDateTextHook = [](const String& text, TDateTime& date) {
+    date = 42;
+    return text == "answer";
+  };
+  TDateTime date = 0;
+  EXPECT_TRUE(EvaluateSmartDateText(" answer ", date));
+  EXPECT_EQ(42, date);
+  EXPECT_FALSE(EvaluateSmartDateText("question", date));
+  SmartDateTextHook = nullptr;
+}
+
+TEST_F(SmartDateTest, RegularExpressionOfTheWords) {
+  String e = "X";
+  AddSmartDateRegExpr(e, false);
+  EXPECT_EQ(
+      "(X)|('today'|'yesterday'|'tomorrow'|'Sunday'|'Monday'|'Tuesday'|'Wednesday'|'Thursday'|'Friday'|"
+      "'Saturday'|'first'|'second'|'third'|'fourth'|'fifth'|'sixth'|'seventh'|'bom'|'eom')"
+      "((\\+|-)\\d(\\d(\\d\\d?)?)?)?",
+      e);
+  e = "X";
+  AddSmartDateRegExpr(e, true);
+  EXPECT_NE(String::npos, e.find("|'eom'|'now')"));
+  String q;
+  AppendQuotedRegExprText(q, "it's");
+  EXPECT_EQ("'it'\\''s'", q);
+  q.clear();
+  AppendQuotedRegExprText(q, "'");
+  EXPECT_EQ("\\'", q);
+}
+
+}  // namespace
