@@ -1,0 +1,42 @@
+// A display in memory: a fixed screen, top-level windows kept as surfaces, input injected by the
+// caller and the screen composed on demand for reading pixels.
+#pragma once
+
+#include "UserDisplay.h"
+
+#include <map>
+
+class THeadlessDisplay : public TDisplay {
+public:
+  explicit THeadlessDisplay(RECT screen = {0, 0, 1024, 768}, RECT workArea = {0, 0, 1024, 728});
+  ~THeadlessDisplay() override;
+
+  std::vector<TDisplayMonitor> Monitors() override;
+  void Present(HWND hwnd, const TSurface& pixels, const RECT& dirty) override;
+  void WindowDestroyed(HWND hwnd) override;
+  void Beep() override { ++FBeeps; }
+
+  // Input, in screen coordinates.
+  void MoveMouse(int x, int y);
+  void Press(UINT button = VK_LBUTTON);
+  void Release(UINT button = VK_LBUTTON);
+  void Click(int x, int y, UINT button = VK_LBUTTON);
+  // Presses at `from`, moves in `steps` even steps to `to` and releases there.
+  void Drag(POINT from, POINT to, int steps = 4, UINT button = VK_LBUTTON);
+  void Wheel(int delta);
+  void KeyDown(UINT vk, const std::string& text = std::string());
+  void KeyUp(UINT vk);
+  void Key(UINT vk, const std::string& text = std::string());
+  void Type(const std::string& text);
+
+  // The screen as the user sees it: visible top-level windows bottom to top, their regions and
+  // constant alpha applied. 0x00RRGGBB.
+  uint32_t ScreenPixel(int x, int y) const;
+  int PresentCount(HWND hwnd) const;
+  int Beeps() const { return FBeeps; }
+
+private:
+  RECT FScreen, FWork;
+  std::map<HWND, int> FPresents;
+  int FBeeps = 0;
+};

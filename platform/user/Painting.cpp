@@ -1,0 +1,623 @@
+// Update regions, WM_PAINT generation, window DCs over the composed surfaces of top-level windows,
+// scrolling, window regions, layered windows and the hand-over to the display.
+#include "UserInternal.h"
+
+#include <algorithm>
+
+namespace user_paint {
+
+struct TDCEntry {
+  HDC Dc;
+  TWnd* Wnd;
+};
+std::vector<TDCEntry> DCs;
+
+HRGN EmptyRgn() { return CreateRectRgn(0, 0, 0, 0); }
+
+bool RgnEmpty(HRGN r) {
+  RECT box;
+  return !r || GetRgnBox(r, &box) == NULLREGION;
+}
+
+void Subtract(HRGN r, const RECT& rect) {
+  if (RectEmpty(rect)) return;
+  HRGN t = CreateRectRgnIndirect(&rect);
+  CombineRgn(r, r, t, RGN_DIFF);
+  DeleteObject(t);
+}
+
+void IntersectRect(HRGN r, const RECT& rect) {
+  HRGN t = CreateRectRgnIndirect(&rect);
+  CombineRgn(r, r, t, RGN_AND);
+  DeleteObject(t);
+}
+
+void IntersectWindowRgn(HRGN r, const TWnd* a, POINT o) {
+  if (!a->WindowRgn) return;
+  POINT wo = WindowOrigin(a);
+  HRGN t = EmptyRgn();
+  CombineRgn(t, a->WindowRgn, nullptr, RGN_COPY);
+  OffsetRgn(t, wo.x - o.x, wo.y - o.y);
+  CombineRgn(r, r, t, RGN_AND);
+  DeleteObject(t);
+}
+
+bool Visible(const TWnd* w) {
+  for (; w && !w->IsDesktop; w = w->Parent) {
+    if (w->IsMessageRoot) return false;
+    if (!(w->Style & WS_VISIBLE)) return false;
+  }
+  return true;
+}
+
+bool LockedBy(const TWnd* w) {
+  TUserState& u = UserState();
+  TWnd* l = Wnd(u.LockedWindow);
+  if (!l) return false;
+  for (; w; w = w->Parent)
+    if (w == l) return true;
+  return false;
+}
+
+// The part of a window a DC may draw on, in the DC's coordinates (origin `o`, screen).
+HRGN VisibleRegion(TWnd* w, bool window, DWORD flags, POINT o) {
+  RECT base = window ? RECT{0, 0, w->Window.right - w->Window.left, w->Window.bottom - w->Window.top}
+                     : RECT{0, 0, w->Client.right - w->Client.left, w->Client.bottom - w->Client.top};
+  HRGN r = CreateRectRgnIndirect(&base);
+  if (!Visible(w) || (LockedBy(w) && !(flags & DCX_LOCKWINDOWUPDATE))) {
+    SetRectRgn(r, 0, 0, 0, 0);
+    return r;
+  }
+  IntersectWindowRgn(r, w, o);
+  auto clipSiblings = [&](TWnd* a) {
+    if (IsTopLevel(a) || !a->Parent) return;
+    for (auto* s : a->Parent->Children) {
+      if (s == a) break;
+      if (s->Style & WS_VISIBLE) Subtract(r, RectOffset(ScreenWindowRect(s), -o.x, -o.y));
+    }
+  };
+  if ((w->Style & WS_CLIPSIBLINGS) || (flags & DCX_CLIPSIBLINGS)) clipSiblings(w);
+  for (TWnd* a = w->Parent; a && !a->IsDesktop && !a->IsMessageRoot; a = a->Parent) {
+    IntersectRect(r, RectOffset(ScreenClientRect(a), -o.x, -o.y));
+    IntersectWindowRgn(r, a, o);
+    if (a->Style & WS_CLIPSIBLINGS) clipSiblings(a);
+  }
+  if ((w->Style & WS_CLIPCHILDREN) || (flags & DCX_CLIPCHILDREN))
+    for (auto* c : w->Children)
+      if (c->Style & WS_VISIBLE) Subtract(r, RectOffset(ScreenWindowRect(c), -o.x, -o.y));
+  return r;
+}
+
+TSurface& EnsureSurface(TWnd* top) {
+  int w = std::max<int>(0, top->Window.right - top->Window.left), h = std::max<int>(0, top->Window.bottom - top->Window.top);
+  if (top->IsDesktop) w = top->Window.right, h = top->Window.bottom;
+  if (!top->Surface || top->Surface->Width() != w || top->Surface->Height() != h) {
+    if (!top->Surface) top->Surface = std::make_unique<TSurface>(w, h);
+    else top->Surface->Resize(w, h);
+  }
+  return *top->Surface;
+}
+
+// A DC on a window; `clip` (DC coordinates) is intersected when given.
+HDC MakeDC(TWnd* w, DWORD flags, HRGN clip, bool exclude) {
+  TUserState& u = UserState();
+  bool window = flags & DCX_WINDOW;
+  TWnd* top = w->IsDesktop ? w : TopLevelOf(w);
+  if (!top || top->IsMessageRoot || (top->Parent && top->Parent->IsMessageRoot)) top = &u.Desktop;
+  TSurface& s = EnsureSurface(top);
+  POINT topO = top->IsDesktop ? POINT{0, 0} : WindowOrigin(top);
+  POINT o = window ? WindowOrigin(w) : ClientOrigin(w);
+  HRGN vis;
+  if (w->IsDesktop || top == &u.Desktop) {
+    RECT all{0, 0, s.Width(), s.Height()};
+    vis = CreateRectRgnIndirect(&all);
+    if (!w->IsDesktop) SetRectRgn(vis, 0, 0, 0, 0);
+  } else {
+    vis = VisibleRegion(w, window, flags, o);
+  }
+  if (clip) CombineRgn(vis, vis, clip, exclude ? RGN_DIFF : RGN_AND);
+  HDC dc = CreateDCForSurface(&s, POINT{o.x - topO.x, o.y - topO.y}, vis);
+  DeleteObject(vis);
+  if (dc) DCs.push_back(TDCEntry{dc, w});
+  return dc;
+}
+
+void MarkDirty(TWnd* w) {
+  TWnd* top = w->IsDesktop ? nullptr : TopLevelOf(w);
+  if (top && IsTopLevel(top)) top->Dirty = true;
+}
+
+// Client-coordinate region of the whole window (client plus frame).
+RECT WholeInClient(const TWnd* w) {
+  return {w->Window.left - w->Client.left, w->Window.top - w->Client.top, w->Window.right - w->Client.left,
+          w->Window.bottom - w->Client.top};
+}
+
+void Redraw(TWnd* w, HRGN region /*client coords, owned by caller*/, UINT flags, bool whole) {
+  RECT client{0, 0, w->Client.right - w->Client.left, w->Client.bottom - w->Client.top};
+  if (flags & RDW_INVALIDATE) {
+    if (Visible(w)) {
+      HRGN part = EmptyRgn();
+      CombineRgn(part, region, nullptr, RGN_COPY);
+      IntersectRect(part, client);
+      if (!RgnEmpty(part)) {
+        if (!w->Update) w->Update = EmptyRgn();
+        CombineRgn(w->Update, w->Update, part, RGN_OR);
+        if (flags & RDW_ERASE) w->Erase = true;
+      }
+      DeleteObject(part);
+      if (flags & RDW_FRAME) {
+        HRGN nc = EmptyRgn();
+        CombineRgn(nc, region, nullptr, RGN_COPY);
+        Subtract(nc, client);
+        if (whole || !RgnEmpty(nc)) w->UpdateFrame = true;
+        DeleteObject(nc);
+      }
+      if (flags & RDW_INTERNALPAINT) w->InternalPaint = true;
+    }
+  }
+  if (flags & RDW_VALIDATE) {
+    if (w->Update) {
+      CombineRgn(w->Update, w->Update, region, RGN_DIFF);
+      if (RgnEmpty(w->Update)) {
+        DeleteObject(w->Update);
+        w->Update = nullptr;
+      }
+    }
+    if ((flags & RDW_FRAME) && !(flags & RDW_NOFRAME)) w->UpdateFrame = false;
+    if (flags & RDW_NOERASE) w->Erase = false;
+    if (!w->Update) w->Erase = false;
+    if (flags & RDW_NOINTERNALPAINT) w->InternalPaint = false;
+  }
+  bool kids = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->Style & WS_CLIPCHILDREN));
+  if (!kids) return;
+  for (auto* c : w->Children) {
+    if (!(c->Style & WS_VISIBLE)) continue;
+    HRGN cr = EmptyRgn();
+    CombineRgn(cr, region, nullptr, RGN_COPY);
+    IntersectRect(cr, c->Window);
+    if (!RgnEmpty(cr)) {
+      OffsetRgn(cr, -c->Client.left, -c->Client.top);
+      UINT cf = flags;
+      if (flags & RDW_INVALIDATE) cf |= RDW_FRAME;
+      Redraw(c, cr, cf, false);
+    }
+    DeleteObject(cr);
+  }
+}
+
+void SendNcPaintAndErase(TWnd* w, bool erase) {
+  HWND h = w;
+  if (w->UpdateFrame) {
+    w->UpdateFrame = false;
+    SendMessage(h, WM_NCPAINT, 1, 0);
+    if (!Wnd(h)) return;
+  }
+  if (erase && w->Erase && w->Update) {
+    w->Erase = false;
+    HRGN clip = EmptyRgn();
+    CombineRgn(clip, w->Update, nullptr, RGN_COPY);
+    HDC dc = MakeDC(w, DCX_CACHE, clip, false);
+    DeleteObject(clip);
+    if (dc) {
+      SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+      if (Wnd(h)) ReleaseDC(h, dc);
+    }
+  }
+}
+
+void UpdateNow(TWnd* w, bool eraseOnly, bool allChildren) {
+  HWND h = w;
+  if (!Visible(w)) return;
+  if (eraseOnly) {
+    SendNcPaintAndErase(w, true);
+  } else if (WindowNeedsPaint(w)) {
+    SendMessage(h, WM_PAINT, 0, 0);
+    if (!Wnd(h)) return;
+    if (WindowNeedsPaint(w)) {
+      w->InternalPaint = false;
+      RedrawWindow(h, nullptr, nullptr, RDW_VALIDATE | RDW_NOCHILDREN | RDW_NOFRAME);
+    }
+  }
+  if (!allChildren) return;
+  std::vector<TWnd*> kids = w->Children;
+  for (auto* c : kids)
+    if (Wnd(c)) UpdateNow(c, eraseOnly, allChildren);
+}
+
+TWnd* FindPaintWindow(TWnd* w, HWND filter) {
+  for (auto* c : w->Children) {
+    if (!(c->Style & WS_VISIBLE) || c->ThreadId != GetCurrentThreadId()) continue;
+    if (WindowNeedsPaint(c) && (!filter || c == filter || IsChild(filter, c))) return c;
+    if (TWnd* d = FindPaintWindow(c, filter)) return d;
+  }
+  return nullptr;
+}
+
+}  // namespace user_paint
+
+using namespace user_paint;
+
+bool WindowNeedsPaint(const TWnd* w) { return (w->Update && !RgnEmpty(w->Update)) || w->UpdateFrame || w->InternalPaint; }
+
+bool TakePaintMessage(MSG* out, HWND filter, UINT lo, UINT hi) {
+  bool inRange = (lo == 0 && hi == 0) || (lo <= hi ? (WM_PAINT >= lo && WM_PAINT <= hi) : (WM_PAINT >= lo || WM_PAINT <= hi));
+  if (!inRange) return false;
+  if (filter == reinterpret_cast<HWND>(-1)) return false;
+  TWnd* w = FindPaintWindow(&UserState().Desktop, filter);
+  if (!w) {
+    FlushPresents();
+    return false;
+  }
+  *out = MSG{w, WM_PAINT, 0, 0, TickNow(), UserState().CursorPos};
+  return true;
+}
+
+void FlushPresents() {
+  TUserState& u = UserState();
+  std::vector<TWnd*> tops = u.Desktop.Children;
+  for (auto* t : tops) {
+    if (!Wnd(t) || !t->Dirty || t->ThreadId != GetCurrentThreadId()) continue;
+    t->Dirty = false;
+    if (u.Display && t->Surface && (t->Style & WS_VISIBLE)) {
+      RECT all{0, 0, t->Surface->Width(), t->Surface->Height()};
+      u.Display->Present(t, *t->Surface, all);
+    }
+  }
+}
+
+const TSurface* GetWindowSurface(HWND hwnd) {
+  TWnd* w = Wnd(hwnd);
+  return w ? w->Surface.get() : nullptr;
+}
+
+void FreePaintState(TWnd* w) {
+  if (w->Update) DeleteObject(w->Update);
+  w->Update = nullptr;
+  if (w->WindowRgn) DeleteObject(w->WindowRgn);
+  w->WindowRgn = nullptr;
+  w->Surface.reset();
+  TUserState& u = UserState();
+  if (u.LockedWindow == w) u.LockedWindow = nullptr;
+}
+
+void InvalidateFrame(TWnd* w) {
+  if (!Visible(w)) return;
+  w->UpdateFrame = true;
+}
+
+void ReleaseWindowDCs(TWnd* w) {
+  for (auto it = DCs.begin(); it != DCs.end();) {
+    if (it->Wnd == w) {
+      DeleteDC(it->Dc);
+      it = DCs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
+  TUserState& u = UserState();
+  if (!hwnd) {
+    std::vector<TWnd*> tops = u.Desktop.Children;
+    for (auto* t : tops)
+      if (Wnd(t)) RedrawWindow(t, nullptr, nullptr, flags | RDW_ALLCHILDREN | RDW_FRAME);
+    return TRUE;
+  }
+  TWnd* w = Wnd(hwnd);
+  if (!w || w->IsDesktop) return FALSE;
+  bool whole = !rect && !rgn;
+  HRGN region;
+  if (rgn) {
+    region = EmptyRgn();
+    CombineRgn(region, rgn, nullptr, RGN_COPY);
+  } else if (rect) {
+    region = CreateRectRgnIndirect(rect);
+  } else {
+    RECT all = (flags & RDW_FRAME) ? WholeInClient(w) : RECT{0, 0, w->Client.right - w->Client.left, w->Client.bottom - w->Client.top};
+    if (flags & RDW_VALIDATE) all = WholeInClient(w);
+    region = CreateRectRgnIndirect(&all);
+  }
+  Redraw(w, region, flags, whole);
+  DeleteObject(region);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateNow(w, !(flags & RDW_UPDATENOW), flags & RDW_ALLCHILDREN);
+  return TRUE;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
+  return RedrawWindow(hwnd, nullptr, rgn, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+  TWnd* w = Wnd(hwnd);
+  if (!w) return FALSE;
+  if (!rect) {
+    RECT c{0, 0, w->Client.right - w->Client.left, w->Client.bottom - w->Client.top};
+    return RedrawWindow(hwnd, &c, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+  }
+  return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+BOOL ValidateRgn(HWND hwnd, HRGN rgn) {
+  if (!rgn) return ValidateRect(hwnd, nullptr);
+  return RedrawWindow(hwnd, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
+  TWnd* w = Wnd(hwnd);
+  if (!w) return FALSE;
+  RECT box{0, 0, 0, 0};
+  if (w->Update) GetRgnBox(w->Update, &box);
+  if (rect) *rect = box;
+  if (erase && !RectEmpty(box)) SendNcPaintAndErase(w, true);
+  return !RectEmpty(box);
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
+  TWnd* w = Wnd(hwnd);
+  if (!w || !rgn) return ERROR;
+  if (w->Update)
+    CombineRgn(rgn, w->Update, nullptr, RGN_COPY);
+  else
+    SetRectRgn(rgn, 0, 0, 0, 0);
+  RECT box;
+  int type = GetRgnBox(rgn, &box);
+  if (erase && type != NULLREGION) SendNcPaintAndErase(w, true);
+  return type;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  if (!Wnd(hwnd)) return FALSE;
+  return RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+BOOL LockWindowUpdate(HWND hwnd) {
+  TUserState& u = UserState();
+  if (hwnd) {
+    if (Wnd(u.LockedWindow) && u.LockedWindow != hwnd) return FALSE;
+    if (!Wnd(hwnd)) return FALSE;
+    u.LockedWindow = hwnd;
+    return TRUE;
+  }
+  HWND old = Wnd(u.LockedWindow) ? u.LockedWindow : nullptr;
+  u.LockedWindow = nullptr;
+  if (old) RedrawWindow(old, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  return TRUE;
+}
+
+// ---- DCs ----------------------------------------------------------------------------------------
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+  TWnd* w = Wnd(hwnd);
+  if (!w || !ps) return nullptr;
+  HideCaret(hwnd);
+  if (w->UpdateFrame) {
+    w->UpdateFrame = false;
+    SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    if (!Wnd(hwnd)) return nullptr;
+  }
+  HRGN paint = w->Update ? w->Update : EmptyRgn();
+  w->Update = nullptr;
+  w->InternalPaint = false;
+  bool erase = w->Erase;
+  w->Erase = false;
+  HDC dc = MakeDC(w, DCX_CACHE, paint, false);
+  RECT box{0, 0, 0, 0};
+  GetRgnBox(paint, &box);
+  DeleteObject(paint);
+  RECT client{0, 0, w->Client.right - w->Client.left, w->Client.bottom - w->Client.top};
+  ps->hdc = dc;
+  ps->rcPaint = RectIntersect(box, client);
+  ps->fRestore = FALSE;
+  ps->fIncUpdate = FALSE;
+  ps->fErase = TRUE;
+  if (erase && dc) ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  if (!ps) return FALSE;
+  if (ps->hdc) ReleaseDC(hwnd, ps->hdc);
+  ShowCaret(hwnd);
+  return TRUE;
+}
+
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
+  TUserState& u = UserState();
+  TWnd* w = hwnd ? Wnd(hwnd) : &u.Desktop;
+  if (!w) return nullptr;
+  HRGN local = nullptr;
+  if (clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
+    // the caller's region is in screen coordinates
+    POINT o = (flags & DCX_WINDOW) ? WindowOrigin(w) : ClientOrigin(w);
+    local = EmptyRgn();
+    CombineRgn(local, clip, nullptr, RGN_COPY);
+    OffsetRgn(local, -o.x, -o.y);
+  }
+  if ((flags & DCX_INTERSECTUPDATE) && w->Update) {
+    HRGN up = EmptyRgn();
+    CombineRgn(up, w->Update, nullptr, RGN_COPY);
+    if (flags & DCX_WINDOW) OffsetRgn(up, w->Client.left - w->Window.left, w->Client.top - w->Window.top);
+    if (local) {
+      CombineRgn(local, local, up, RGN_AND);
+      DeleteObject(up);
+    } else {
+      local = up;
+    }
+    flags |= DCX_INTERSECTRGN;
+  }
+  HDC dc = MakeDC(w, flags, local, (flags & DCX_EXCLUDERGN) && !(flags & DCX_INTERSECTRGN));
+  if (local) DeleteObject(local);
+  if (clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) DeleteObject(clip);  // the DC owns it now
+  return dc;
+}
+
+HDC GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_CACHE); }
+HDC GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW | DCX_CACHE); }
+
+int ReleaseDC(HWND, HDC dc) {
+  auto it = std::find_if(DCs.begin(), DCs.end(), [dc](const TDCEntry& e) { return e.Dc == dc; });
+  if (it == DCs.end()) return 0;
+  if (Wnd(it->Wnd)) MarkDirty(it->Wnd);
+  DeleteDC(dc);
+  DCs.erase(it);
+  return 1;
+}
+
+HWND WindowFromDC(HDC dc) {
+  for (auto& e : DCs)
+    if (e.Dc == dc) return Wnd(e.Wnd);
+  return nullptr;
+}
+
+// ---- scrolling ----------------------------------------------------------------------------------
+
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect,
+                   UINT flags) {
+  TWnd* w = Wnd(hwnd);
+  if (!w) return ERROR;
+  RECT client{0, 0, w->Client.right - w->Client.left, w->Client.bottom - w->Client.top};
+  RECT src = scroll ? RectIntersect(*scroll, client) : client;
+  RECT lim = clip ? RectIntersect(*clip, client) : client;
+  RECT area = RectIntersect(src, lim);
+  HRGN exposed = CreateRectRgnIndirect(&area);
+  if (Visible(w) && !RectEmpty(area)) {
+    HDC dc = MakeDC(w, DCX_CACHE, nullptr, false);
+    if (dc) {
+      RECT to = RectIntersect(RectOffset(src, dx, dy), lim);
+      if (!RectEmpty(to)) {
+        int cw = to.right - to.left, ch = to.bottom - to.top;
+        HDC mem = CreateCompatibleDC(dc);
+        HBITMAP bmp = CreateCompatibleBitmap(dc, cw, ch);
+        HGDIOBJ old = SelectObject(mem, bmp);
+        BitBlt(mem, 0, 0, cw, ch, dc, to.left - dx, to.top - dy, SRCCOPY);
+        BitBlt(dc, to.left, to.top, cw, ch, mem, 0, 0, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteObject(bmp);
+        DeleteDC(mem);
+        Subtract(exposed, to);
+      }
+      ReleaseDC(hwnd, dc);
+    }
+    // pending invalid parts move with the pixels
+    if (w->Update) {
+      HRGN moved = EmptyRgn();
+      CombineRgn(moved, w->Update, nullptr, RGN_COPY);
+      IntersectRect(moved, area);
+      CombineRgn(w->Update, w->Update, moved, RGN_DIFF);
+      OffsetRgn(moved, dx, dy);
+      IntersectRect(moved, lim);
+      CombineRgn(w->Update, w->Update, moved, RGN_OR);
+      DeleteObject(moved);
+    }
+  }
+  if (flags & SW_SCROLLCHILDREN) {
+    std::vector<TWnd*> kids = w->Children;
+    for (auto* c : kids) {
+      if (!Wnd(c)) continue;
+      if (scroll && RectEmpty(RectIntersect(c->Window, *scroll))) continue;
+      SetWindowPos(c, nullptr, c->Window.left + dx, c->Window.top + dy, 0, 0,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOREDRAW);
+    }
+  }
+  if (update) CombineRgn(update, exposed, nullptr, RGN_COPY);
+  RECT box{0, 0, 0, 0};
+  int type = GetRgnBox(exposed, &box);
+  if (updateRect) *updateRect = box;
+  if (flags & SW_INVALIDATE)
+    RedrawWindow(hwnd, nullptr, exposed, RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) |
+                                             ((flags & SW_SCROLLCHILDREN) ? RDW_ALLCHILDREN : 0));
+  DeleteObject(exposed);
+  return type;
+}
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) {
+  return ScrollWindowEx(hwnd, dx, dy, scroll, clip, nullptr, nullptr,
+                        SW_INVALIDATE | SW_ERASE | (scroll ? 0 : SW_SCROLLCHILDREN)) != ERROR;
+}
+
+// ---- regions and layering -----------------------------------------------------------------------
+
+BOOL SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
+  TWnd* w = Wnd(hwnd);
+  if (!w) return FALSE;
+  if (w->WindowRgn) DeleteObject(w->WindowRgn);
+  w->WindowRgn = rgn;  // the window owns it now
+  if (redraw && Visible(w)) {
+    if (!IsTopLevel(w) && w->Parent) {
+      RECT r = w->Window;
+      RedrawWindow(w->Parent, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
+  TUserState& u = UserState();
+  if (u.Display && IsTopLevel(w)) u.Display->WindowChanged(hwnd);
+  return TRUE;
+}
+
+int GetWindowRgn(HWND hwnd, HRGN rgn) {
+  TWnd* w = Wnd(hwnd);
+  if (!w || !w->WindowRgn || !rgn) return ERROR;
+  return CombineRgn(rgn, w->WindowRgn, nullptr, RGN_COPY);
+}
+
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
+  TWnd* w = Wnd(hwnd);
+  if (!w || !(w->ExStyle & WS_EX_LAYERED)) return FALSE;
+  w->Alpha = (flags & LWA_ALPHA) ? alpha : 255;
+  w->ColorKey = key;
+  w->LayeredFlags = flags;
+  w->LayeredContent = false;
+  TUserState& u = UserState();
+  if (u.Display && IsTopLevel(w)) u.Display->WindowChanged(hwnd);
+  return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+  TWnd* w = Wnd(hwnd);
+  if (!w || !(w->ExStyle & WS_EX_LAYERED)) return FALSE;
+  if (key) *key = w->ColorKey;
+  if (alpha) *alpha = w->Alpha;
+  if (flags) *flags = w->LayeredFlags;
+  return TRUE;
+}
+
+BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* ptDst, SIZE* size, HDC src, POINT* ptSrc, COLORREF key,
+                         BLENDFUNCTION* blend, DWORD flags) {
+  TWnd* w = Wnd(hwnd);
+  if (!w || !(w->ExStyle & WS_EX_LAYERED) || !IsTopLevel(w)) return FALSE;
+  UINT swp = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+  RECT r = w->Window;
+  if (ptDst) r = RectOffset(r, ptDst->x - r.left, ptDst->y - r.top);
+  else swp |= SWP_NOMOVE;
+  if (size) r.right = r.left + size->cx, r.bottom = r.top + size->cy;
+  else swp |= SWP_NOSIZE;
+  SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, swp);
+  if (!Wnd(hwnd)) return FALSE;
+  w->LayeredContent = true;
+  w->ColorKey = key;
+  w->LayeredFlags = flags;
+  w->Alpha = (blend && (flags & ULW_ALPHA)) ? blend->SourceConstantAlpha : 255;
+  w->UpdateFrame = false;
+  if (w->Update) DeleteObject(w->Update);
+  w->Update = nullptr;
+  if (src) {
+    TSurface& s = EnsureSurface(w);
+    HDC dc = CreateDCForSurface(&s, POINT{0, 0}, nullptr);
+    POINT from = ptSrc ? *ptSrc : POINT{0, 0};
+    BitBlt(dc, 0, 0, s.Width(), s.Height(), src, from.x, from.y, SRCCOPY);
+    DeleteDC(dc);
+    w->Dirty = true;
+  }
+  return TRUE;
+}
+
+BOOL AnimateWindow(HWND hwnd, DWORD, DWORD flags) {
+  if (!Wnd(hwnd)) return FALSE;
+  // shown or hidden at once: the end state is what matters
+  if (flags & AW_HIDE) return ShowWindow(hwnd, SW_HIDE), TRUE;
+  ShowWindow(hwnd, (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
+  return TRUE;
+}

@@ -1,0 +1,406 @@
+// System values (metrics, parameters, monitors), carets, cursors, the clipboard, the display
+// binding and the theme and composition answers.
+#include "UserInternal.h"
+#include "Resources.h"
+
+#include <algorithm>
+#include <cstring>
+
+struct HMONITOR__ {
+  int Index;
+};
+
+namespace user_system {
+
+// One table: classic metrics at 96 DPI.
+int Metric(int index) {
+  switch (index) {
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 17;
+    case SM_CYCAPTION: return 19;
+    case SM_CXBORDER: case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
+    case SM_CYVTHUMB: case SM_CXHTHUMB: return 17;
+    case SM_CXICON: case SM_CYICON: return 32;
+    case SM_CXCURSOR: case SM_CYCURSOR: return 32;
+    case SM_CYMENU: return 19;
+    case SM_MOUSEPRESENT: return 1;
+    case SM_SWAPBUTTON: return 0;
+    case SM_CXMIN: return 112;
+    case SM_CYMIN: return 27;
+    case SM_CXSIZE: case SM_CYSIZE: return 18;
+    case SM_CXFRAME: case SM_CYFRAME: return 4;
+    case SM_CXMINTRACK: return 112;
+    case SM_CYMINTRACK: return 27;
+    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+    case SM_CXEDGE: case SM_CYEDGE: return 2;
+    case SM_CXSMICON: case SM_CYSMICON: return 16;
+    case SM_CYSMCAPTION: return 15;
+    case SM_CXSMSIZE: return 12;
+    case SM_CYSMSIZE: return 14;
+    case SM_CXMINIMIZED: return 160;
+    case SM_CYMINIMIZED: return 24;
+    case SM_CXDRAG: case SM_CYDRAG: return 4;
+    case SM_CXMENUCHECK: case SM_CYMENUCHECK: return 13;
+    case SM_MOUSEWHEELPRESENT: return 1;
+    case SM_REMOTESESSION: return 0;
+  }
+  return 0;
+}
+
+std::vector<TDisplayMonitor> Monitors() {
+  TUserState& u = UserState();
+  std::vector<TDisplayMonitor> m;
+  if (u.Display) m = u.Display->Monitors();
+  if (m.empty()) m.push_back(TDisplayMonitor{{0, 0, 1280, 1024}, {0, 0, 1280, 984}});
+  return m;
+}
+
+std::vector<HMONITOR__>& MonitorHandles() {
+  static auto* v = new std::vector<HMONITOR__>([] {
+    std::vector<HMONITOR__> h;
+    for (int i = 0; i < 16; ++i) h.push_back(HMONITOR__{i});
+    return h;
+  }());
+  return *v;
+}
+
+void FillNonClientMetrics(NONCLIENTMETRICS* m) {
+  std::memset(m, 0, sizeof(*m));
+  m->cbSize = sizeof(NONCLIENTMETRICS);
+  m->iBorderWidth = 1;
+  m->iScrollWidth = Metric(SM_CXVSCROLL);
+  m->iScrollHeight = Metric(SM_CYHSCROLL);
+  m->iCaptionWidth = Metric(SM_CXSIZE);
+  m->iCaptionHeight = Metric(SM_CYSIZE);
+  m->iSmCaptionWidth = Metric(SM_CXSMSIZE);
+  m->iSmCaptionHeight = Metric(SM_CYSMSIZE);
+  m->iMenuWidth = 18;
+  m->iMenuHeight = 18;
+  auto font = [](LOGFONT& lf, LONG weight) {
+    lf.lfHeight = -11;
+    lf.lfWeight = weight;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(lf.lfFaceName, "Tahoma");
+  };
+  font(m->lfCaptionFont, FW_BOLD);
+  font(m->lfSmCaptionFont, FW_NORMAL);
+  font(m->lfMenuFont, FW_NORMAL);
+  font(m->lfStatusFont, FW_NORMAL);
+  font(m->lfMessageFont, FW_NORMAL);
+}
+
+struct TCaret {
+  HWND Hwnd = nullptr;
+  int Width = 0, Height = 0;
+  POINT Pos{};
+  int HideCount = 1;
+  bool Drawn = false;
+} Caret;
+
+void ToggleCaret() {
+  if (!Wnd(Caret.Hwnd)) return;
+  HDC dc = GetDC(Caret.Hwnd);
+  if (!dc) return;
+  PatBlt(dc, Caret.Pos.x, Caret.Pos.y, std::max(1, Caret.Width), Caret.Height, DSTINVERT);
+  ReleaseDC(Caret.Hwnd, dc);
+  Caret.Drawn = !Caret.Drawn;
+}
+
+// Cursors have no pictures in the layer; a handle stands for a standard id or a resource name.
+std::mutex CursorLock;
+std::vector<std::pair<std::string, HCURSOR>>& NamedCursors() {
+  static auto* v = new std::vector<std::pair<std::string, HCURSOR>>;
+  return *v;
+}
+
+}  // namespace user_system
+
+using namespace user_system;
+
+void SetDisplay(TDisplay* display) {
+  TUserState& u = UserState();
+  u.Display = display;
+  u.InputQueue = CurrentQueue();
+  std::vector<TDisplayMonitor> m = Monitors();
+  u.Desktop.Window = u.Desktop.Client = m.front().Bounds;
+}
+
+TDisplay* GetDisplay() { return UserState().Display; }
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXSCREEN: return Monitors().front().Bounds.right - Monitors().front().Bounds.left;
+    case SM_CYSCREEN: return Monitors().front().Bounds.bottom - Monitors().front().Bounds.top;
+    case SM_CXFULLSCREEN: {
+      RECT w = Monitors().front().WorkArea;
+      return w.right - w.left;
+    }
+    case SM_CYFULLSCREEN: {
+      RECT w = Monitors().front().WorkArea;
+      return w.bottom - w.top - Metric(SM_CYCAPTION);
+    }
+    case SM_CXMAXIMIZED: {
+      RECT w = Monitors().front().WorkArea;
+      return w.right - w.left;
+    }
+    case SM_CYMAXIMIZED: {
+      RECT w = Monitors().front().WorkArea;
+      return w.bottom - w.top;
+    }
+    case SM_CXMAXTRACK:
+    case SM_CYMAXTRACK:
+    case SM_XVIRTUALSCREEN:
+    case SM_YVIRTUALSCREEN:
+    case SM_CXVIRTUALSCREEN:
+    case SM_CYVIRTUALSCREEN: {
+      RECT all = Monitors().front().Bounds;
+      for (auto& m : Monitors()) UnionRect(&all, &all, &m.Bounds);
+      switch (index) {
+        case SM_CXMAXTRACK: return all.right - all.left + 12;
+        case SM_CYMAXTRACK: return all.bottom - all.top + 12;
+        case SM_XVIRTUALSCREEN: return all.left;
+        case SM_YVIRTUALSCREEN: return all.top;
+        case SM_CXVIRTUALSCREEN: return all.right - all.left;
+        default: return all.bottom - all.top;
+      }
+    }
+    case SM_CMONITORS: return static_cast<int>(Monitors().size());
+  }
+  return Metric(index);
+}
+
+BOOL SystemParametersInfo(UINT action, UINT, void* pv, UINT) {
+  switch (action) {
+    case SPI_GETWORKAREA:
+      if (!pv) return FALSE;
+      *static_cast<RECT*>(pv) = Monitors().front().WorkArea;
+      return TRUE;
+    case SPI_GETNONCLIENTMETRICS:
+      if (!pv) return FALSE;
+      FillNonClientMetrics(static_cast<NONCLIENTMETRICS*>(pv));
+      return TRUE;
+    case SPI_GETWHEELSCROLLLINES:
+      if (!pv) return FALSE;
+      *static_cast<UINT*>(pv) = 3;
+      return TRUE;
+    case SPI_GETMOUSEHOVERTIME:
+      if (!pv) return FALSE;
+      *static_cast<UINT*>(pv) = 400;
+      return TRUE;
+    case SPI_GETMOUSEHOVERWIDTH:
+    case SPI_GETMOUSEHOVERHEIGHT:
+      if (!pv) return FALSE;
+      *static_cast<UINT*>(pv) = 4;
+      return TRUE;
+    case SPI_GETDRAGFULLWINDOWS:
+    case SPI_GETGRADIENTCAPTIONS:
+    case SPI_GETHOTTRACKING:
+    case SPI_GETKEYBOARDCUES:
+    case SPI_GETUIEFFECTS:
+      if (!pv) return FALSE;
+      *static_cast<BOOL*>(pv) = action == SPI_GETKEYBOARDCUES ? FALSE : TRUE;
+      return TRUE;
+    case SPI_GETMENUANIMATION:
+    case SPI_GETCOMBOBOXANIMATION:
+    case SPI_GETLISTBOXSMOOTHSCROLLING:
+    case SPI_GETMENUFADE:
+    case SPI_GETSELECTIONFADE:
+    case SPI_GETTOOLTIPANIMATION:
+    case SPI_GETTOOLTIPFADE:
+    case SPI_GETFLATMENU:
+    case SPI_GETDROPSHADOW:
+      // animations are off: windows appear in their end state
+      if (!pv) return FALSE;
+      *static_cast<BOOL*>(pv) = FALSE;
+      return TRUE;
+  }
+  return FALSE;
+}
+
+HMONITOR MonitorFromPoint(POINT pt, DWORD flags) {
+  auto m = Monitors();
+  int best = -1;
+  long bestDist = 0;
+  for (size_t i = 0; i < m.size(); ++i) {
+    const RECT& b = m[i].Bounds;
+    if (PtIn(b, pt)) return &MonitorHandles()[i];
+    long dx = pt.x < b.left ? b.left - pt.x : pt.x >= b.right ? pt.x - b.right + 1 : 0;
+    long dy = pt.y < b.top ? b.top - pt.y : pt.y >= b.bottom ? pt.y - b.bottom + 1 : 0;
+    long d = dx * dx + dy * dy;
+    if (best < 0 || d < bestDist) best = static_cast<int>(i), bestDist = d;
+  }
+  if (flags == MONITOR_DEFAULTTONULL) return nullptr;
+  if (flags == MONITOR_DEFAULTTOPRIMARY || best < 0) return &MonitorHandles()[0];
+  return &MonitorHandles()[static_cast<size_t>(best)];
+}
+
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
+  if (!rect) return nullptr;
+  auto m = Monitors();
+  int best = -1;
+  long bestArea = 0;
+  for (size_t i = 0; i < m.size(); ++i) {
+    RECT r = RectIntersect(m[i].Bounds, *rect);
+    long a = static_cast<long>(r.right - r.left) * (r.bottom - r.top);
+    if (a > bestArea) best = static_cast<int>(i), bestArea = a;
+  }
+  if (best >= 0) return &MonitorHandles()[static_cast<size_t>(best)];
+  POINT c{(rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2};
+  return MonitorFromPoint(c, flags);
+}
+
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
+  TWnd* w = Wnd(hwnd);
+  if (!w) return flags == MONITOR_DEFAULTTONULL ? nullptr : &MonitorHandles()[0];
+  RECT r = (w->Style & WS_MINIMIZE) ? w->Normal : ScreenWindowRect(w);
+  return MonitorFromRect(&r, flags);
+}
+
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
+  auto m = Monitors();
+  if (!monitor || !info || monitor->Index < 0 || static_cast<size_t>(monitor->Index) >= m.size()) return FALSE;
+  info->rcMonitor = m[static_cast<size_t>(monitor->Index)].Bounds;
+  info->rcWork = m[static_cast<size_t>(monitor->Index)].WorkArea;
+  info->dwFlags = monitor->Index == 0 ? MONITORINFOF_PRIMARY : 0;
+  return TRUE;
+}
+
+BOOL MessageBeep(UINT) {
+  TUserState& u = UserState();
+  if (u.Display) u.Display->Beep();
+  return TRUE;
+}
+
+// ---- carets -------------------------------------------------------------------------------------
+
+BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
+  if (!Wnd(hwnd)) return FALSE;
+  DestroyCaret();
+  Caret = TCaret{};
+  Caret.Hwnd = hwnd;
+  Caret.Width = width ? width : GetSystemMetrics(SM_CXBORDER);
+  Caret.Height = height ? height : GetSystemMetrics(SM_CYBORDER);
+  return TRUE;
+}
+
+BOOL DestroyCaret() {
+  if (!Caret.Hwnd) return FALSE;
+  if (Caret.Drawn) ToggleCaret();
+  Caret = TCaret{};
+  return TRUE;
+}
+
+BOOL ShowCaret(HWND hwnd) {
+  if (!Caret.Hwnd || (hwnd && hwnd != Caret.Hwnd)) return FALSE;
+  if (Caret.HideCount > 0 && --Caret.HideCount == 0 && !Caret.Drawn) ToggleCaret();
+  return TRUE;
+}
+
+BOOL HideCaret(HWND hwnd) {
+  if (!Caret.Hwnd || (hwnd && hwnd != Caret.Hwnd)) return FALSE;
+  if (Caret.HideCount++ == 0 && Caret.Drawn) ToggleCaret();
+  return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y) {
+  if (!Caret.Hwnd) return FALSE;
+  bool drawn = Caret.Drawn;
+  if (drawn) ToggleCaret();
+  Caret.Pos = {x, y};
+  if (drawn) ToggleCaret();
+  return TRUE;
+}
+
+BOOL GetCaretPos(POINT* pt) {
+  if (!pt) return FALSE;
+  *pt = Caret.Pos;
+  return TRUE;
+}
+
+// ---- cursors ------------------------------------------------------------------------------------
+
+HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
+  if (!name) return nullptr;
+  std::string key;
+  if (IS_INTRESOURCE(name)) {
+    uintptr_t id = reinterpret_cast<uintptr_t>(name);
+    if (id < 32512 || id > 32651) return nullptr;
+    key = "#" + std::to_string(id);
+  } else {
+    key = name;
+    for (auto& c : key) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    if (!FindResource(name, "CURSOR") && !FindResource(name, "RT_CURSOR")) return nullptr;
+  }
+  std::lock_guard<std::mutex> g(CursorLock);
+  for (auto& [k, h] : NamedCursors())
+    if (k == key) return h;
+  // a distinct handle per cursor; the display maps it to a shape
+  auto* h = reinterpret_cast<HCURSOR>(new char[1]);
+  NamedCursors().emplace_back(key, h);
+  return h;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  TUserState& u = UserState();
+  HCURSOR old = u.Cursor;
+  u.Cursor = cursor;
+  if (old != cursor && u.Display) u.Display->CursorChanged(cursor);
+  return old;
+}
+
+HCURSOR GetCursor() { return UserState().Cursor; }
+
+int ShowCursor(BOOL show) {
+  TUserState& u = UserState();
+  u.CursorShow += show ? 1 : -1;
+  return u.CursorShow;
+}
+
+BOOL DestroyCursor(HCURSOR) { return TRUE; }
+
+// ---- clipboard ----------------------------------------------------------------------------------
+
+namespace user_system {
+bool ClipboardOpen = false;
+std::string LocalClipboard;
+}  // namespace user_system
+
+BOOL OpenClipboard(HWND) {
+  if (ClipboardOpen) return FALSE;
+  ClipboardOpen = true;
+  return TRUE;
+}
+BOOL CloseClipboard() {
+  bool was = ClipboardOpen;
+  ClipboardOpen = false;
+  return was;
+}
+BOOL EmptyClipboard() {
+  if (!ClipboardOpen) return FALSE;
+  return SetClipboardText(std::string());
+}
+BOOL IsClipboardFormatAvailable(UINT format) {
+  return (format == CF_TEXT || format == CF_UNICODETEXT) && !GetClipboardText().empty();
+}
+BOOL SetClipboardText(const std::string& text) {
+  TUserState& u = UserState();
+  if (u.Display) return u.Display->SetClipboardText(text);
+  LocalClipboard = text;
+  return TRUE;
+}
+std::string GetClipboardText() {
+  TUserState& u = UserState();
+  return u.Display ? u.Display->ClipboardText() : LocalClipboard;
+}
+
+// ---- theme and composition ----------------------------------------------------------------------
+
+HTHEME OpenThemeData(HWND, LPCSTR) { return nullptr; }
+HRESULT CloseThemeData(HTHEME) { return S_OK; }
+BOOL IsThemeActive() { return TRUE; }
+BOOL IsAppThemed() { return TRUE; }
+HRESULT DwmIsCompositionEnabled(BOOL* enabled) {
+  if (!enabled) return E_INVALIDARG;
+  *enabled = FALSE;
+  return S_OK;
+}

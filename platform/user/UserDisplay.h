@@ -1,0 +1,78 @@
+// The window manager's side of the display back ends: the interface a back end implements, the calls
+// through which it feeds input and activation into the layer, and the clock the layer runs on.
+#pragma once
+
+#include "WinUser.h"
+
+#include <string>
+#include <vector>
+
+class TSurface;
+
+struct TDisplayMonitor {
+  RECT Bounds;
+  RECT WorkArea;
+};
+
+// What the window manager asks of a display. Every call comes from the window thread.
+class TDisplay {
+public:
+  virtual ~TDisplay() = default;
+  // Monitors, the primary one first.
+  virtual std::vector<TDisplayMonitor> Monitors() = 0;
+  // A top-level window (not a message-only one) came into being, changed or went away. `Present`
+  // hands over the window's composed pixels (the whole window; `dirty` in window coordinates).
+  virtual void WindowCreated(HWND hwnd) { (void)hwnd; }
+  virtual void WindowDestroyed(HWND hwnd) { (void)hwnd; }
+  virtual void WindowChanged(HWND hwnd) { (void)hwnd; }  // position, size, visibility, z-order, style
+  virtual void Present(HWND hwnd, const TSurface& pixels, const RECT& dirty) {
+    (void)hwnd, (void)pixels, (void)dirty;
+  }
+  // The layer's capture: while set, every mouse event of the desktop belongs to the application.
+  virtual void CaptureChanged(HWND hwnd) { (void)hwnd; }
+  virtual void CursorChanged(HCURSOR cursor) { (void)cursor; }
+  virtual void SetCursorPos(POINT pt) { (void)pt; }
+  virtual bool SetClipboardText(const std::string& text) {
+    FClipboard = text;
+    return true;
+  }
+  virtual std::string ClipboardText() { return FClipboard; }
+  virtual void Beep() {}
+  // Native events: a back end with an event loop of its own processes it here, waiting at most
+  // `timeoutMs` (INFINITE: until Wake). Answer false to let the layer wait on its own queue.
+  virtual bool ProcessEvents(DWORD timeoutMs) {
+    (void)timeoutMs;
+    return false;
+  }
+  // Called from any thread when the window thread's queue got work while it may be waiting in
+  // ProcessEvents.
+  virtual void Wake() {}
+
+private:
+  std::string FClipboard;
+};
+
+// Installs the display (null: none; windows then live in memory only). The layer does not own it.
+void SetDisplay(TDisplay* display);
+TDisplay* GetDisplay();
+
+// Input from the display, in screen coordinates; thread-safe. They queue raw input for the window
+// thread, which turns it into messages when it reads its queue.
+void InjectMouseMove(int x, int y);
+// button: VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.
+void InjectMouseButton(UINT button, bool down);
+void InjectMouseWheel(int delta);
+// A key; `text` is what the key types (UTF-8), if the back end knows it better than the layer.
+void InjectKey(UINT vk, bool down, const std::string& text = std::string());
+// Typed text without keys (input methods): WM_CHAR for each byte.
+void InjectText(const std::string& utf8);
+// The desktop gave the application's window `hwnd` the focus, or took it away from the application.
+void NotifyNativeActivate(HWND hwnd, bool active);
+
+// The layer's clock: real milliseconds by default. A driven clock stands still until advanced;
+// advancing wakes waiting loops so that due timers fire.
+void UseDrivenClock(bool driven);
+void AdvanceClock(DWORD ms);
+
+// A composed top-level window: its pixels (null before the first paint).
+const TSurface* GetWindowSurface(HWND hwnd);

@@ -1,0 +1,232 @@
+// Internal records of the window manager, shared by its source files only.
+#pragma once
+
+#include "Gdi.h"
+#include "UserDisplay.h"
+#include "WinUser.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+struct TWndClass {
+  std::string Name;
+  ATOM Atom = 0;
+  UINT Style = 0;
+  WNDPROC Proc = nullptr;
+  int ClsExtra = 0, WndExtra = 0;
+  HINSTANCE Instance = nullptr;
+  HICON Icon = nullptr, IconSm = nullptr;
+  HCURSOR Cursor = nullptr;
+  HBRUSH Background = nullptr;
+  std::vector<BYTE> Extra;
+};
+
+struct TScrollState {
+  int Min = 0, Max = 100;
+  UINT Page = 0;
+  int Pos = 0, TrackPos = 0;
+  bool Shown = false;  // the bar is part of the frame (WS_HSCROLL/WS_VSCROLL)
+  bool Tracking = false;
+  UINT DisabledArrows = 0;
+};
+
+struct TQueue;
+
+// The window object behind an HWND.
+struct HWND__ {
+  std::shared_ptr<TWndClass> Class;
+  std::shared_ptr<TQueue> Queue;
+  DWORD ThreadId = 0;
+  DWORD Style = 0, ExStyle = 0;
+  WNDPROC Proc = nullptr;
+  HINSTANCE Instance = nullptr;
+  LONG_PTR Id = 0, UserData = 0;
+  std::vector<BYTE> Extra;
+  std::string Text;
+  HWND__* Parent = nullptr;  // the desktop for top-level windows
+  HWND__* Owner = nullptr;
+  std::vector<HWND__*> Children;  // z-order, topmost first
+  RECT Window{};  // in the parent's client coordinates (screen for top-level windows)
+  RECT Client{};  // same coordinates
+  RECT Normal{};  // restored placement while minimized or maximized
+  std::map<std::string, void*> Props;
+  HICON IconSmall = nullptr, IconBig = nullptr;
+  HFONT Font = nullptr;
+  // life
+  bool Created = false, Destroying = false, Dead = false;
+  bool IsDesktop = false, IsMessageRoot = false;
+  // painting
+  HRGN Update = nullptr;  // client coordinates; null: nothing to paint in the client area
+  bool UpdateFrame = false, Erase = false, InternalPaint = false, Painting = false, RedrawOff = false;
+  HRGN WindowRgn = nullptr;  // window coordinates, owned
+  BYTE Alpha = 255;
+  DWORD LayeredFlags = 0;
+  COLORREF ColorKey = 0;
+  std::unique_ptr<TSurface> Surface;  // top-level windows: the composed pixels
+  bool NcActive = false;
+  bool Dirty = false;          // top-level: pixels changed since the last hand-over
+  bool LayeredContent = false;  // pixels given by UpdateLayeredWindow, not painted
+  TScrollState HScroll, VScroll;
+};
+using TWnd = HWND__;
+
+struct TRawInput {
+  enum Kind { Mouse, Key, Char } Type = Mouse;
+  bool Alt = false, Ctrl = false;
+  UINT Message = 0;  // WM_MOUSEMOVE, WM_LBUTTONDOWN, ... for mouse input
+  POINT Pt{};
+  int Wheel = 0;
+  UINT Vk = 0;
+  bool Down = false;
+  bool Repeat = false;
+  std::string Text;
+  DWORD Time = 0;
+  WPARAM Keys = 0;  // MK_ flags at the time
+};
+
+struct TSentMessage {
+  HWND Hwnd;
+  UINT Msg;
+  WPARAM WParam;
+  LPARAM LParam;
+  LRESULT Result = 0;
+  bool Done = false;
+  bool Notify = false;  // nobody waits for it
+};
+
+struct TTimer {
+  HWND Hwnd;
+  UINT_PTR Id;
+  UINT Elapse;
+  TIMERPROC Proc;
+  DWORD Due;
+};
+
+
+
+// Input turned into a message, waiting to be read.
+struct TCookedInput {
+  MSG Msg{};
+  LRESULT Hit = HTCLIENT;
+  UINT RawMessage = 0;  // the client mouse message it came from
+  bool Mouse = false, Key = false;
+  DWORD MouseData = 0;
+  std::string Text;
+};
+
+// A thread's message queue. Posting and sending from other threads lock `Lock`; everything else is
+// touched by the owning thread only.
+struct TQueue {
+  std::mutex Lock;
+  std::condition_variable Cond;
+  DWORD ThreadId = 0;
+  std::deque<MSG> Posted;
+  std::deque<std::shared_ptr<TSentMessage>> Sent;
+  std::deque<TRawInput> Input;
+  bool Quit = false;
+  int QuitCode = 0;
+  uint64_t WakeSerial = 0;
+  // owner thread only
+  std::deque<TCookedInput> Cooked;
+  std::vector<TTimer> Timers;
+  std::vector<THook*> Hooks[16];
+  DWORD LastTime = 0;
+  POINT LastPos{};
+  int InSend = 0;
+};
+
+struct TUserState {
+  std::mutex HandleLock;
+  std::unordered_set<const TWnd*> Live;
+  std::vector<TWnd*> Zombies;
+  int CallDepth = 0;
+  std::mutex ClassLock;
+  std::vector<std::shared_ptr<TWndClass>> Classes;
+  ATOM NextAtom = 0xC000;
+  std::mutex MsgNameLock;
+  std::map<std::string, UINT> MessageNames;
+  UINT NextMessage = 0xC000;
+  TWnd Desktop, MessageRoot;
+  HWND Active = nullptr, Focus = nullptr, Capture = nullptr, LastActive = nullptr;
+  bool AppActive = false;
+  TDisplay* Display = nullptr;
+  std::shared_ptr<TQueue> InputQueue;  // the window thread's queue, fed by the display
+  // input state
+  std::mutex InputLock;
+  POINT CursorPos{};
+  BYTE AsyncKeys[256] = {};
+  BYTE Keys[256] = {};
+  UINT DoubleClickTime = 500;
+  struct {
+    HWND Hwnd = nullptr;
+    UINT Msg = 0;
+    DWORD Time = 0;
+    POINT Pt{};
+    bool Valid = false;
+  } LastClick;
+  TRACKMOUSEEVENT Track{};
+  bool TrackHoverPending = false;
+  DWORD TrackSince = 0;
+  POINT TrackPt{};
+  HWND MouseWindow = nullptr;  // window under the mouse at the last move
+  HCURSOR Cursor = nullptr;
+  int CursorShow = 0;
+  std::string PendingKeyText;
+  MSG PendingKeyMsg{};
+  int LockUpdate = 0;
+  HWND LockedWindow = nullptr;
+  UINT_PTR NextTimerId = 1;
+};
+
+TUserState& UserState();
+std::shared_ptr<TQueue> CurrentQueue();
+// The live window of a handle, or null.
+TWnd* Wnd(HWND hwnd);
+inline HWND H(TWnd* w) { return w; }
+bool IsTopLevel(const TWnd* w);
+TWnd* TopLevelOf(TWnd* w);
+void WakeQueue(TQueue& q);
+DWORD TickNow();
+// Calls a window procedure with the call-window-procedure hooks around it.
+LRESULT CallProcWithHooks(TWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, bool sentByThisThread);
+LRESULT CallHookChain(int idHook, int code, WPARAM wParam, LPARAM lParam);
+bool HasHooks(int idHook);
+void PurgeWindowMessages(TWnd* w);
+void KillWindowTimers(TWnd* w);
+// Geometry helpers
+POINT ClientOrigin(const TWnd* w);       // screen position of the client area's (0, 0)
+POINT WindowOrigin(const TWnd* w);       // screen position of the window's (0, 0)
+RECT ScreenWindowRect(const TWnd* w);
+RECT ScreenClientRect(const TWnd* w);
+LRESULT HitTestDefault(TWnd* w, POINT screen);
+TWnd* HitWindow(POINT screen, LRESULT* hit, TWnd* after = nullptr);
+// Focus and activation
+void ActivateWindow(TWnd* w, WORD how);
+void ActivateOtherWindow(TWnd* leaving);
+void WindowGoingAway(TWnd* w);
+// Painting
+void InvalidateWindowInternal(TWnd* w, HRGN clientRgn, const RECT* clientRect, UINT flags);
+bool WindowNeedsPaint(const TWnd* w);
+void SendNcCalcSize(TWnd* w, const RECT& newWindow, WINDOWPOS* pos, bool changed);
+void FreePaintState(TWnd* w);
+void InvalidateFrame(TWnd* w);
+void FreeZombies();
+void ComposeTopLevel(TWnd* top);
+void PaintPendingInternal(TWnd* w, bool eraseOnly);
+bool RectEmpty(const RECT& r);
+RECT RectOffset(RECT r, int dx, int dy);
+RECT RectIntersect(const RECT& a, const RECT& b);
+bool PtIn(const RECT& r, POINT p);
+void DefaultMoveSizeLoop(TWnd* w, LRESULT hit, POINT start);
+void ScrollBarTrack(TWnd* w, int bar, POINT start);
+void DefaultNcPaint(TWnd* w, HRGN rgn);
+void DefaultNcCalcSize(TWnd* w, RECT* rect);
+void ReleaseWindowDCs(TWnd* w);
+void FlushPresents();

@@ -1,0 +1,280 @@
+// Input injected on the headless display: mouse and keys, hooks on them, capture, focus and
+// activation, and hit testing with regions and transparent windows.
+#include "UserTestUtil.h"
+
+namespace {
+
+class Input : public TUserTest {};
+
+TEST_F(Input, ActivationAndFocusNameTheOtherWindow) {
+  HWND a = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+  HWND edit = Create(WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, a);
+  SetFocus(edit);
+  ASSERT_EQ(GetActiveWindow(), a);
+  ASSERT_EQ(GetFocus(), edit);
+  HWND b = Create(WS_OVERLAPPEDWINDOW, 300, 0, 200, 200);
+  Log().clear();
+  ShowWindow(b, SW_SHOW);
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(GetFocus(), b);
+  auto seq = Only({WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS});
+  ASSERT_EQ(seq.size(), 6u);
+  std::vector<std::tuple<HWND, UINT, WPARAM, LPARAM>> expect = {
+      {a, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(b)},
+      {a, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(b)},
+      {b, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(a)},
+      {b, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(a)},
+      {edit, WM_KILLFOCUS, reinterpret_cast<WPARAM>(b), 0},
+      {b, WM_SETFOCUS, reinterpret_cast<WPARAM>(edit), 0}};
+  for (size_t i = 0; i < expect.size(); ++i) {
+    EXPECT_EQ(seq[i].Hwnd, std::get<0>(expect[i])) << i;
+    EXPECT_EQ(seq[i].Msg, std::get<1>(expect[i])) << i;
+    EXPECT_EQ(seq[i].WParam, std::get<2>(expect[i])) << i;
+    EXPECT_EQ(seq[i].LParam, std::get<3>(expect[i])) << i;
+  }
+  // a click on the first window activates it again, as a click
+  Log().clear();
+  FDisplay.Click(50, 100);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), a);
+  auto act = Only({WM_ACTIVATE}, a);
+  ASSERT_EQ(act.size(), 1u);
+  EXPECT_EQ(LOWORD(act[0].WParam), WA_CLICKACTIVE);
+  EXPECT_EQ(act[0].LParam, reinterpret_cast<LPARAM>(b));
+  EXPECT_EQ(Only({WM_MOUSEACTIVATE}, a).size(), 1u);
+  // leaving the application: the active window hears it with no other window
+  Log().clear();
+  NotifyNativeActivate(nullptr, false);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  auto app = Only({WM_ACTIVATEAPP});
+  EXPECT_EQ(app.size(), 2u);
+  EXPECT_EQ(app[0].WParam, static_cast<WPARAM>(FALSE));
+  auto kill = Only({WM_KILLFOCUS});
+  ASSERT_EQ(kill.size(), 1u);
+  EXPECT_EQ(kill[0].WParam, 0u);
+  NotifyNativeActivate(nullptr, true);
+  EXPECT_EQ(GetActiveWindow(), a);
+}
+
+TEST_F(Input, PopupsShownWithoutActivationStayInactive) {
+  HWND form = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
+  HWND popup = Create(WS_POPUP, 50, 50, 100, 100, form, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, [](HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
+    if (m != WM_MOUSEACTIVATE) return false;
+    r = MA_NOACTIVATE;
+    return true;
+  });
+  Log().clear();
+  ShowWindow(popup, SW_SHOWNA);
+  EXPECT_TRUE(IsWindowVisible(popup));
+  SetWindowPos(popup, HWND_TOPMOST, 60, 60, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  EXPECT_EQ(GetActiveWindow(), form);
+  EXPECT_TRUE(Only({WM_ACTIVATE, WM_NCACTIVATE}).empty());
+  FDisplay.Click(80, 80);  // on the popup, above the form
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), form);
+  EXPECT_EQ(Only({WM_LBUTTONDOWN}, popup).size(), 1u);
+  EXPECT_EQ(Only({WM_MOUSEACTIVATE}, popup).size(), 1u);
+  EXPECT_EQ(GetParent(popup), form);
+}
+
+TEST_F(Input, CaptureTakesAllMouseInputAcrossWindows) {
+  HWND a = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = Create(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+  Pump();
+  SetCapture(a);
+  Log().clear();
+  FDisplay.Click(250, 50);  // over b
+  FDisplay.Click(900, 700);  // over no window at all
+  Pump();
+  auto downs = Only({WM_LBUTTONDOWN});
+  ASSERT_EQ(downs.size(), 2u);
+  EXPECT_EQ(downs[0].Hwnd, a);
+  EXPECT_EQ(GET_X_LPARAM(downs[0].LParam), 250);  // in a's client coordinates
+  EXPECT_EQ(downs[1].Hwnd, a);
+  EXPECT_EQ(GET_X_LPARAM(downs[1].LParam), 900);
+  EXPECT_TRUE(Only({WM_LBUTTONDOWN}, b).empty());
+  EXPECT_TRUE(Only({WM_SETCURSOR}).empty());
+  SetCapture(b);
+  auto changed = Only({WM_CAPTURECHANGED}, a);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(reinterpret_cast<HWND>(changed[0].LParam), b);
+  ReleaseCapture();
+  changed = Only({WM_CAPTURECHANGED}, b);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].LParam, 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Input, DoubleClicksNeedTheClassStyleTimeAndPlace) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  Pump();
+  struct Case {
+    int Dx;
+    DWORD Wait;
+    UINT Second;
+  };
+  for (Case c : {Case{0, 100, WM_LBUTTONDBLCLK}, Case{1, 500, WM_LBUTTONDBLCLK}, Case{0, 501, WM_LBUTTONDOWN},
+                 Case{3, 100, WM_LBUTTONDOWN}}) {
+    AdvanceClock(2000);
+    Log().clear();
+    FDisplay.Click(20, 20);
+    AdvanceClock(c.Wait);
+    FDisplay.Click(20 + c.Dx, 20);
+    Pump();
+    auto downs = Only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, h);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[1].Msg, c.Second) << c.Dx << " " << c.Wait;
+  }
+}
+
+TEST_F(Input, KeysBecomeMessagesWithStateAndCharacters) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  SetFocus(h);
+  Pump();
+  Log().clear();
+  FDisplay.KeyDown(VK_SHIFT);
+  FDisplay.Key('A');
+  FDisplay.KeyUp(VK_SHIFT);
+  FDisplay.KeyDown(VK_MENU);
+  FDisplay.Key('X');
+  FDisplay.KeyUp(VK_MENU);
+  FDisplay.Type("é");
+  MSG m;
+  bool shiftSeen = false;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_KEYDOWN && m.wParam == 'A') shiftSeen = GetKeyState(VK_SHIFT) < 0;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  EXPECT_TRUE(shiftSeen);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+  auto chars = Only({WM_CHAR, WM_SYSCHAR}, h);
+  ASSERT_EQ(chars.size(), 4u);
+  EXPECT_EQ(chars[0].Msg, WM_CHAR);
+  EXPECT_EQ(chars[0].WParam, static_cast<WPARAM>('A'));
+  EXPECT_EQ(chars[1].Msg, WM_SYSCHAR);
+  EXPECT_EQ(chars[1].WParam, static_cast<WPARAM>('x'));
+  EXPECT_EQ(chars[2].WParam, 0xC3u);  // UTF-8 bytes, one message each
+  EXPECT_EQ(chars[3].WParam, 0xA9u);
+  auto sys = Only({WM_SYSKEYDOWN}, h);
+  ASSERT_EQ(sys.size(), 2u);  // Alt itself and Alt+X
+  EXPECT_TRUE(sys[1].LParam & (1 << 29));
+  auto ups = Only({WM_KEYUP, WM_SYSKEYUP}, h);
+  for (auto& u : ups) EXPECT_TRUE(static_cast<DWORD>(u.LParam) & 0x80000000u);
+  EXPECT_EQ(VkKeyScan('a'), 'A');
+  EXPECT_EQ(VkKeyScan('A'), 0x100 | 'A');
+  EXPECT_EQ(MapVirtualKey('Q', MAPVK_VK_TO_VSC), 0x10u);
+  EXPECT_EQ(MapVirtualKey(VK_OEM_2, MAPVK_VK_TO_CHAR), static_cast<UINT>('/'));
+}
+
+TEST_F(Input, KeyboardAndMouseHooksSwallowAndRetarget) {
+  HWND a = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = Create(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+  SetFocus(a);
+  Pump();
+  std::vector<int> codes;
+  HHOOK kb = SetWindowsHookEx(
+      WH_KEYBOARD,
+      [&](int code, WPARAM vk, LPARAM lp) -> LRESULT {
+        codes.push_back(code);
+        if (vk == VK_ESCAPE) return 1;  // swallowed
+        return CallNextHookEx(nullptr, code, vk, lp);
+      },
+      0);
+  HHOOK mouse = SetWindowsHookEx(
+      WH_MOUSE,
+      [&](int code, WPARAM msg, LPARAM lp) -> LRESULT {
+        auto* mh = reinterpret_cast<MOUSEHOOKSTRUCTEX*>(lp);
+        if (msg == WM_RBUTTONDOWN) return 1;
+        if (msg == WM_LBUTTONDOWN && mh->hwnd == a) mh->hwnd = b;  // redirected
+        return CallNextHookEx(nullptr, code, msg, lp);
+      },
+      0);
+  Log().clear();
+  FDisplay.Key(VK_ESCAPE);
+  FDisplay.Key(VK_RETURN);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+  EXPECT_EQ(m.wParam, static_cast<WPARAM>(VK_RETURN));
+  Pump();
+  EXPECT_EQ(Only({WM_KEYDOWN}, a).size(), 1u);
+  EXPECT_EQ(Only({WM_KEYDOWN}, a)[0].WParam, static_cast<WPARAM>(VK_RETURN));
+  EXPECT_NE(std::find(codes.begin(), codes.end(), HC_NOREMOVE), codes.end());
+  FDisplay.Click(10, 10);
+  FDisplay.Click(10, 10, VK_RBUTTON);
+  Pump();
+  EXPECT_TRUE(Only({WM_LBUTTONDOWN}, a).empty());
+  auto down = Only({WM_LBUTTONDOWN}, b);
+  ASSERT_EQ(down.size(), 1u);
+  EXPECT_EQ(GET_X_LPARAM(down[0].LParam), -190);  // a's point in b's coordinates
+  EXPECT_TRUE(Only({WM_RBUTTONDOWN}).empty());
+  EXPECT_EQ(Only({WM_RBUTTONUP}, a).size(), 1u);
+  UnhookWindowsHookEx(kb);
+  UnhookWindowsHookEx(mouse);
+}
+
+TEST_F(Input, RegionsAndTransparentWindowsLetThePointerThrough) {
+  HWND below = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+  HWND round = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, WS_EX_TOPMOST);
+  SetWindowRgn(round, CreateEllipticRgn(0, 0, 101, 101), TRUE);
+  EXPECT_EQ(WindowFromPoint(Pt(50, 50)), round);
+  EXPECT_EQ(WindowFromPoint(Pt(3, 3)), below);  // the corner is outside the ellipse
+  HWND shadow = Create(WS_POPUP | WS_VISIBLE, 150, 150, 40, 40, nullptr, WS_EX_TOPMOST,
+                       [](HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
+                         if (m != WM_NCHITTEST) return false;
+                         r = HTTRANSPARENT;
+                         return true;
+                       });
+  EXPECT_EQ(WindowFromPoint(Pt(160, 160)), below);
+  Pump();
+  Log().clear();
+  FDisplay.Click(3, 3);
+  FDisplay.Click(160, 160);
+  Pump();
+  EXPECT_EQ(Only({WM_LBUTTONDOWN}, below).size(), 2u);
+  EXPECT_TRUE(Only({WM_LBUTTONDOWN}, round).empty());
+  EXPECT_TRUE(Only({WM_LBUTTONDOWN}, shadow).empty());
+  HWND child = Create(WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, below);
+  SetWindowRgn(child, CreateRectRgn(0, 0, 10, 10), FALSE);
+  EXPECT_EQ(ChildWindowFromPointEx(below, Pt(15, 15), CWP_SKIPINVISIBLE), child);
+  EXPECT_EQ(ChildWindowFromPointEx(below, Pt(30, 30), CWP_SKIPINVISIBLE), below);
+}
+
+TEST_F(Input, MouseLeaveIsPostedWhenThePointerLeaves) {
+  HWND a = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = Create(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+  FDisplay.MoveMouse(10, 10);
+  Pump();
+  TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, a, HOVER_DEFAULT};
+  EXPECT_TRUE(TrackMouseEvent(&t));
+  Log().clear();
+  FDisplay.MoveMouse(20, 20);
+  Pump();
+  EXPECT_TRUE(Only({WM_MOUSELEAVE}).empty());
+  FDisplay.MoveMouse(250, 20);
+  Pump();
+  EXPECT_EQ(Only({WM_MOUSELEAVE}, a).size(), 1u);
+  EXPECT_EQ(Only({WM_MOUSEMOVE}, b).size(), 1u);
+  TRACKMOUSEEVENT q{sizeof(q), TME_QUERY, nullptr, 0};
+  TrackMouseEvent(&q);
+  EXPECT_EQ(q.hwndTrack, nullptr);
+}
+
+TEST_F(Input, DisabledWindowsGetNoClicksAndCannotTakeFocus) {
+  HWND a = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND child = Create(WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, a);
+  SetFocus(child);
+  EnableWindow(child, FALSE);
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(SetFocus(child), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  Pump();
+  Log().clear();
+  FDisplay.Click(15, 15);
+  Pump();
+  EXPECT_TRUE(Only({WM_LBUTTONDOWN}, child).empty());
+  EXPECT_EQ(Only({WM_LBUTTONDOWN}, a).size(), 1u);  // the parent takes it
+}
+
+}  // namespace

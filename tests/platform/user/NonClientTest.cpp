@@ -1,0 +1,201 @@
+// The non-client protocol and the default frame: calc, hit test, paint, move and size loops, system
+// commands and window scroll bars.
+#include "UserTestUtil.h"
+
+namespace {
+
+class NonClient : public TUserTest {};
+
+TEST_F(NonClient, CustomCalcSizeIsHonouredAndAskedAgainOnFrameChange) {
+  int inset = 2;
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, 0, [&](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT& r) {
+    if (m != WM_NCCALCSIZE) return false;
+    RECT* rc = wp ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0] : reinterpret_cast<RECT*>(lp);
+    InflateRect(rc, -inset, -inset);
+    r = 0;
+    return true;
+  });
+  RECT c;
+  GetClientRect(h, &c);
+  EXPECT_EQ(c, (RECT{0, 0, 96, 56}));
+  inset = 5;
+  GetClientRect(h, &c);
+  EXPECT_EQ(c.right, 96);  // nothing asked yet
+  SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  GetClientRect(h, &c);
+  EXPECT_EQ(c, (RECT{0, 0, 90, 50}));
+  POINT p{0, 0};
+  ClientToScreen(h, &p);
+  EXPECT_EQ(p.x, 5);
+  EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(2, 2)), HTNOWHERE);  // a frame of its own: not ours to name
+  EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(50, 30)), HTCLIENT);
+  // the custom frame is painted through the window DC
+  Log().clear();
+  RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  auto nc = Only({WM_NCPAINT}, h);
+  ASSERT_EQ(nc.size(), 1u);
+  EXPECT_EQ(nc[0].WParam, 1u);
+}
+
+TEST_F(NonClient, DefaultFrameHasItsSizesAndAnswersEveryHitCode) {
+  HWND h = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  RECT w, c;
+  GetWindowRect(h, &w);
+  GetClientRect(h, &c);
+  int frame = GetSystemMetrics(SM_CXFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+  EXPECT_EQ(c.right, 300 - 2 * frame);
+  EXPECT_EQ(c.bottom, 200 - 2 * frame - caption);
+  RECT adjusted{0, 0, c.right, c.bottom};
+  AdjustWindowRectEx(&adjusted, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  EXPECT_EQ(adjusted.right - adjusted.left, 300);
+  struct Case {
+    int X, Y;
+    LRESULT Hit;
+  };
+  int top = 100 + frame + caption / 2;
+  for (Case t : {Case{250, 200, HTCLIENT}, Case{200, top, HTCAPTION}, Case{398 - frame - 9, top, HTCLOSE},
+                 Case{398 - frame - 2 - 16 - 9, top, HTMAXBUTTON}, Case{398 - frame - 2 - 32 - 9, top, HTMINBUTTON},
+                 Case{100 + frame + 8, top, HTSYSMENU}, Case{101, 200, HTLEFT}, Case{398, 200, HTRIGHT},
+                 Case{250, 101, HTTOP}, Case{250, 298, HTBOTTOM}, Case{101, 101, HTTOPLEFT},
+                 Case{398, 298, HTBOTTOMRIGHT}, Case{500, 500, HTNOWHERE}})
+    EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(t.X, t.Y)), t.Hit) << t.X << "," << t.Y;
+  // the caption shows the active state
+  Pump();
+  uint32_t active = FDisplay.ScreenPixel(200, top);
+  EXPECT_EQ(active, (GetRValue(GetSysColor(COLOR_ACTIVECAPTION)) << 16) | (GetGValue(GetSysColor(COLOR_ACTIVECAPTION)) << 8) |
+                        GetBValue(GetSysColor(COLOR_ACTIVECAPTION)));
+  HWND other = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 100, 100, 100);
+  Pump();
+  EXPECT_NE(FDisplay.ScreenPixel(200, top), active);
+  (void)other;
+}
+
+TEST_F(NonClient, DraggingTheCaptionMovesTheWindowThroughTheMoveLoop) {
+  HWND h = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  Pump();
+  Log().clear();
+  int y = 100 + GetSystemMetrics(SM_CYFRAME) + 5;
+  FDisplay.Drag(Pt(200, y), Pt(260, y + 40));
+  Pump();
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 160);
+  EXPECT_EQ(r.top, 140);
+  auto seq = Seq(Only({WM_NCLBUTTONDOWN, WM_SYSCOMMAND, WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, WM_CAPTURECHANGED}, h));
+  EXPECT_EQ(seq, (std::vector<std::pair<HWND, UINT>>{{h, WM_NCLBUTTONDOWN},
+                                                     {h, WM_SYSCOMMAND},
+                                                     {h, WM_ENTERSIZEMOVE},
+                                                     {h, WM_CAPTURECHANGED},
+                                                     {h, WM_EXITSIZEMOVE}}));
+  EXPECT_FALSE(Only({WM_MOVING}, h).empty());
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(NonClient, DraggingACornerSizesWithinTheTrackLimits) {
+  HWND h = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr, 0,
+                  [](HWND, UINT m, WPARAM, LPARAM lp, LRESULT&) {
+                    if (m == WM_GETMINMAXINFO) reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = {250, 120};
+                    return false;
+                  });
+  Pump();
+  Log().clear();
+  FDisplay.Drag(Pt(398, 298), Pt(448, 318));
+  Pump();
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r, (RECT{100, 100, 450, 320}));
+  auto sizing = Only({WM_SIZING}, h);
+  ASSERT_FALSE(sizing.empty());
+  EXPECT_EQ(sizing[0].WParam, WMSZ_BOTTOMRIGHT);
+  // dragging the left edge far right stops at the minimum width, the right edge staying
+  FDisplay.Drag(Pt(101, 200), Pt(400, 200));
+  Pump();
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.right, 450);
+  EXPECT_EQ(r.right - r.left, 250);
+}
+
+TEST_F(NonClient, CaptionButtonsAndDoubleClickRunSystemCommands) {
+  HWND h = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  Pump();
+  int top = 100 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  FDisplay.Click(200, top);
+  FDisplay.Click(200, top);
+  Pump();
+  EXPECT_TRUE(IsZoomed(h));
+  RECT r;
+  GetWindowRect(h, &r);
+  int closeX = r.right - GetSystemMetrics(SM_CXFRAME) - 9;
+  int closeY = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  AdvanceClock(1000);
+  // pressed on close but released elsewhere: nothing happens
+  FDisplay.Drag(Pt(closeX, closeY), Pt(closeX - 100, closeY + 100), 1);
+  Pump();
+  EXPECT_TRUE(IsWindow(h));
+  AdvanceClock(1000);
+  FDisplay.Click(closeX, closeY);
+  Pump();
+  EXPECT_FALSE(IsWindow(h));
+}
+
+TEST_F(NonClient, WindowScrollBarsTrackAndReport) {
+  std::vector<std::pair<WORD, WORD>> scrolls;
+  HWND h = Create(WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 120, 200, nullptr, 0, [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+    if (m == WM_VSCROLL) scrolls.emplace_back(LOWORD(wp), HIWORD(wp));
+    return false;
+  });
+  SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 20, 10, 0};
+  EXPECT_EQ(SetScrollInfo(h, SB_VERT, &si, TRUE), 10);
+  RECT c;
+  GetClientRect(h, &c);
+  EXPECT_EQ(c.right, 120 - GetSystemMetrics(SM_CXVSCROLL));
+  SCROLLBARINFO sbi{};
+  sbi.cbSize = sizeof(sbi);
+  ASSERT_TRUE(GetScrollBarInfo(h, OBJID_VSCROLL, &sbi));
+  EXPECT_EQ(sbi.rcScrollBar, (RECT{103, 0, 120, 200}));
+  EXPECT_EQ(sbi.dxyLineButton, 17);
+  int track = 200 - 34, thumb = MulDiv(track, 20, 100);
+  EXPECT_EQ(sbi.xyThumbBottom - sbi.xyThumbTop, thumb);
+  EXPECT_EQ(sbi.xyThumbTop, 17 + MulDiv(track - thumb, 10, 80));
+  Pump();
+  FDisplay.Click(110, 195);  // the down arrow
+  Pump();
+  EXPECT_EQ(scrolls, (std::vector<std::pair<WORD, WORD>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+  scrolls.clear();
+  int thumbY = sbi.xyThumbTop + 2;
+  FDisplay.Drag(Pt(110, thumbY), Pt(110, thumbY + (track - thumb) / 2), 2);
+  Pump();
+  ASSERT_GE(scrolls.size(), 3u);
+  EXPECT_EQ(scrolls.front().first, SB_THUMBTRACK);
+  EXPECT_EQ(scrolls[scrolls.size() - 2].first, SB_THUMBPOSITION);
+  EXPECT_NEAR(scrolls[scrolls.size() - 2].second, 50, 2);
+  EXPECT_EQ(scrolls.back().first, SB_ENDSCROLL);
+  // a range that fits the page takes the bar away
+  si = SCROLLINFO{sizeof(si), SIF_RANGE | SIF_PAGE, 0, 9, 20, 0, 0};
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  EXPECT_FALSE(GetWindowLong(h, GWL_STYLE) & WS_VSCROLL);
+  GetClientRect(h, &c);
+  EXPECT_EQ(c.right, 120);
+}
+
+TEST_F(NonClient, CloseDestroysAndContextMenuGoesToTheParent) {
+  HWND parent = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+  HWND child = Create(WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, parent);
+  Pump();
+  Log().clear();
+  FDisplay.Click(20, 20, VK_RBUTTON);
+  Pump();
+  auto menus = Only({WM_CONTEXTMENU});
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[0].Hwnd, child);
+  EXPECT_EQ(menus[1].Hwnd, parent);
+  EXPECT_EQ(GET_X_LPARAM(menus[1].LParam), 20);  // screen point
+  char text[16];
+  SendMessage(parent, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Hello"));
+  EXPECT_EQ(SendMessage(parent, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text)), 5);
+  SendMessage(parent, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(parent));
+  EXPECT_FALSE(IsWindow(child));
+}
+
+}  // namespace

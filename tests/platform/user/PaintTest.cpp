@@ -1,0 +1,164 @@
+// The paint cycle: update regions, erase and paint, clipping of children, window DCs, scrolling and
+// what reaches the display.
+#include "UserTestUtil.h"
+
+namespace {
+
+class Paint : public TUserTest {
+public:
+  static bool FillOnPaint(HWND h, UINT m, COLORREF color, std::vector<RECT>* painted = nullptr) {
+    if (m != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    if (painted) painted->push_back(ps.rcPaint);
+    HBRUSH b = CreateSolidBrush(color);
+    RECT r;
+    GetClientRect(h, &r);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    EndPaint(h, &ps);
+    return true;
+  }
+  static uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+};
+
+TEST_F(Paint, PaintComesAfterPostedMessagesEraseFirstThenPaintUntilValid) {
+  std::vector<RECT> painted;
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, nullptr, 0, [&](HWND w, UINT m, WPARAM, LPARAM, LRESULT& r) {
+    r = 0;
+    return FillOnPaint(w, m, RGB(255, 0, 0), &painted);
+  });
+  PostMessage(h, WM_USER, 0, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_PAINT);
+  Log().clear();
+  DispatchMessage(&m);
+  EXPECT_EQ(Seq(Only({WM_NCPAINT, WM_ERASEBKGND, WM_PAINT}, h)),
+            (std::vector<std::pair<HWND, UINT>>{{h, WM_PAINT}, {h, WM_NCPAINT}, {h, WM_ERASEBKGND}}));
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0], (RECT{0, 0, 100, 80}));
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  EXPECT_EQ(FDisplay.ScreenPixel(50, 50), 0xFF0000u);
+  EXPECT_GE(FDisplay.PresentCount(h), 1);
+  // a part invalidated without erasing paints just that part
+  RECT part{10, 20, 30, 40};
+  InvalidateRect(h, &part, FALSE);
+  Log().clear();
+  Pump();
+  EXPECT_TRUE(Only({WM_ERASEBKGND}, h).empty());
+  EXPECT_EQ(painted.back(), part);
+}
+
+TEST_F(Paint, UpdateRegionsGrowAndShrink) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  Pump();
+  RECT a{0, 0, 10, 10}, b{50, 50, 60, 70};
+  InvalidateRect(h, &a, TRUE);
+  InvalidateRect(h, &b, TRUE);
+  RECT box;
+  EXPECT_TRUE(GetUpdateRect(h, &box, FALSE));
+  EXPECT_EQ(box, (RECT{0, 0, 60, 70}));
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(h, rgn, FALSE), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(rgn, 5, 5));
+  EXPECT_FALSE(PtInRegion(rgn, 30, 30));
+  ValidateRect(h, &a);
+  GetUpdateRect(h, &box, FALSE);
+  EXPECT_EQ(box, b);
+  ValidateRect(h, nullptr);
+  EXPECT_FALSE(GetUpdateRect(h, &box, FALSE));
+  MSG m;
+  EXPECT_FALSE(PeekMessage(&m, h, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  // switched-off redrawing drops invalidation until it is on again
+  SendMessage(h, WM_SETREDRAW, FALSE, 0);
+  InvalidateRect(h, nullptr, TRUE);
+  EXPECT_FALSE(GetUpdateRect(h, &box, FALSE));
+  SendMessage(h, WM_SETREDRAW, TRUE, 0);
+  EXPECT_TRUE(IsWindowVisible(h));
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+  EXPECT_TRUE(GetUpdateRect(h, &box, FALSE));
+  DeleteObject(rgn);
+}
+
+TEST_F(Paint, ParentsPaintBeforeChildrenAndClipChildrenProtectsThem) {
+  std::vector<HWND> order;
+  HWND parent = nullptr, child = nullptr;
+  auto handler = [&](COLORREF c) {
+    return [&, c](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) {
+      if (m == WM_PAINT) order.push_back(w);
+      return FillOnPaint(w, m, c);
+    };
+  };
+  parent = Create(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, 0, handler(RGB(255, 0, 0)));
+  child = Create(WS_CHILD | WS_VISIBLE, 20, 20, 30, 30, parent, 0, handler(RGB(0, 0, 255)));
+  Pump();
+  EXPECT_EQ(order, (std::vector<HWND>{parent, child}));
+  EXPECT_EQ(FDisplay.ScreenPixel(25, 25), 0x0000FFu);
+  EXPECT_EQ(FDisplay.ScreenPixel(10, 10), 0xFF0000u);
+  // the parent repaints alone: its DC leaves the child's pixels alone
+  RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_UPDATENOW);
+  EXPECT_EQ(FDisplay.ScreenPixel(25, 25), 0x0000FFu);
+  // hiding the child uncovers the parent there
+  order.clear();
+  ShowWindow(child, SW_HIDE);
+  Pump();
+  EXPECT_EQ(order, std::vector<HWND>{parent});
+  EXPECT_EQ(FDisplay.ScreenPixel(25, 25), 0xFF0000u);
+}
+
+TEST_F(Paint, WindowDCsStartAtTheWindowCornerAndClientDCsAtTheClient) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE | WS_BORDER, 100, 100, 50, 50, nullptr, 0, [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) {
+    return FillOnPaint(w, m, RGB(0, 255, 0));
+  });
+  Pump();
+  HDC dc = GetWindowDC(h);
+  SetPixel(dc, 0, 0, RGB(1, 2, 3));
+  ReleaseDC(h, dc);
+  dc = GetDC(h);
+  SetPixel(dc, 0, 0, RGB(4, 5, 6));
+  SetPixel(dc, -1, -1, RGB(7, 8, 9));  // outside the client area: clipped
+  ReleaseDC(h, dc);
+  Pump();
+  EXPECT_EQ(FDisplay.ScreenPixel(100, 100), 0x010203u);
+  EXPECT_EQ(FDisplay.ScreenPixel(101, 101), 0x040506u);
+  EXPECT_EQ(FDisplay.ScreenPixel(120, 120), 0x00FF00u);
+}
+
+TEST_F(Paint, ScrollingMovesPixelsAndInvalidatesWhatItUncovers) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0, [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) {
+    return FillOnPaint(w, m, RGB(0, 0, 0));
+  });
+  Pump();
+  HDC dc = GetDC(h);
+  SetPixel(dc, 10, 50, RGB(255, 255, 255));
+  ReleaseDC(h, dc);
+  RECT uncovered;
+  ScrollWindowEx(h, 0, -20, nullptr, nullptr, nullptr, &uncovered, SW_INVALIDATE);
+  EXPECT_EQ(uncovered, (RECT{0, 80, 100, 100}));
+  RECT box;
+  GetUpdateRect(h, &box, FALSE);
+  EXPECT_EQ(box, uncovered);
+
+  EXPECT_EQ(FDisplay.ScreenPixel(10, 30), 0xFFFFFFu);
+  EXPECT_EQ(FDisplay.ScreenPixel(10, 50), 0x000000u);
+}
+
+TEST_F(Paint, LayeredAlphaAndRegionsShapeWhatTheScreenShows) {
+  HWND below = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0,
+                      [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, RGB(0, 0, 0)); });
+  HWND drag = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, WS_EX_LAYERED | WS_EX_TOPMOST,
+                     [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, RGB(255, 255, 255)); });
+  SetLayeredWindowAttributes(drag, 0, 180, LWA_ALPHA);
+  Pump();
+  EXPECT_EQ(FDisplay.ScreenPixel(50, 50), 0xB4B4B4u);
+  SetWindowRgn(drag, CreateRectRgn(0, 0, 10, 10), TRUE);
+  Pump();
+  EXPECT_EQ(FDisplay.ScreenPixel(50, 50), 0x000000u);
+  EXPECT_EQ(FDisplay.ScreenPixel(5, 5), 0xB4B4B4u);
+  (void)below;
+}
+
+}  // namespace
