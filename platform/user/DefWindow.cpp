@@ -852,7 +852,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
+      HDC dc = BeginPaint(hwnd, &ps);
+      DrawWindowFrame(hwnd, dc, nullptr);
       EndPaint(hwnd, &ps);
       return 0;
     }

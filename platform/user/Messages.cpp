@@ -93,6 +93,16 @@ void ProcessSent(TQueue& q) {
   }
 }
 
+void ProcessRepaints(TQueue& q) {
+  std::vector<HWND> todo;
+  {
+    std::lock_guard<std::mutex> g(q.Lock);
+    todo.swap(q.Repaints);
+  }
+  for (HWND h : todo)
+    if (Wnd(h)) InvalidateRect(h, nullptr, FALSE);
+}
+
 // Next due time among the thread's timers, or INFINITE.
 DWORD NextTimerWait(TQueue& q) {
   if (q.Timers.empty()) return INFINITE;
@@ -410,6 +420,7 @@ bool PeekInternal(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool bloc
       seen = q.WakeSerial;
     }
     ProcessSent(q);
+    ProcessRepaints(q);
     MSG m{};
     bool found = TakePosted(q, &m, filter, lo, hi, remove) || TakeQuit(q, &m, lo, hi, remove) ||
                  TakeInputMessage(q, &m, filter, lo, hi, remove);
@@ -649,4 +660,83 @@ void KillWindowTimers(TWnd* w) {
   if (!w->Queue) return;
   auto& t = w->Queue->Timers;
   t.erase(std::remove_if(t.begin(), t.end(), [w](const TTimer& x) { return x.Hwnd == w; }), t.end());
+}
+
+// ---- video frames -------------------------------------------------------------------------------
+
+BOOL SetWindowFrame(HWND hwnd, const void* bgra, int width, int height, int stride) {
+  TUserState& u = UserState();
+  std::shared_ptr<TWindowFrame> frame;
+  std::shared_ptr<TQueue> q;
+  {
+    std::lock_guard<std::mutex> g(u.HandleLock);
+    if (!u.Live.count(hwnd) || hwnd->IsDesktop) return FALSE;
+    if (!hwnd->Frame) hwnd->Frame = std::make_shared<TWindowFrame>();
+    frame = hwnd->Frame;
+    q = hwnd->Queue;
+  }
+  {
+    std::lock_guard<std::mutex> g(frame->Lock);
+    if (!bgra || width <= 0 || height <= 0) {
+      frame->Pixels.clear();
+      frame->Width = frame->Height = 0;
+    } else {
+      frame->Pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+      for (int y = 0; y < height; ++y)
+        std::memcpy(frame->Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
+                    static_cast<const uint8_t*>(bgra) + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(width) * 4);
+      frame->Width = width;
+      frame->Height = height;
+    }
+    ++frame->Serial;
+  }
+  {
+    std::lock_guard<std::mutex> g(q->Lock);
+    if (std::find(q->Repaints.begin(), q->Repaints.end(), hwnd) == q->Repaints.end()) q->Repaints.push_back(hwnd);
+  }
+  WakeQueue(*q);
+  return TRUE;
+}
+
+BOOL DrawWindowFrame(HWND hwnd, HDC dc, const RECT* dest) {
+  TUserState& u = UserState();
+  std::shared_ptr<TWindowFrame> frame;
+  {
+    std::lock_guard<std::mutex> g(u.HandleLock);
+    if (!u.Live.count(hwnd)) return FALSE;
+    frame = hwnd->Frame;
+  }
+  if (!frame || !dc) return FALSE;
+  RECT r;
+  if (dest) {
+    r = *dest;
+  } else {
+    r = {0, 0, hwnd->Client.right - hwnd->Client.left, hwnd->Client.bottom - hwnd->Client.top};
+  }
+  std::lock_guard<std::mutex> g(frame->Lock);
+  if (frame->Pixels.empty()) return FALSE;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = frame->Width;
+  bi.bmiHeader.biHeight = -frame->Height;  // rows top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  StretchDIBits(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, frame->Width, frame->Height,
+                frame->Pixels.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
+  return TRUE;
+}
+
+BOOL GetWindowFrameSize(HWND hwnd, SIZE* size) {
+  TUserState& u = UserState();
+  std::shared_ptr<TWindowFrame> frame;
+  {
+    std::lock_guard<std::mutex> g(u.HandleLock);
+    if (!u.Live.count(hwnd)) return FALSE;
+    frame = hwnd->Frame;
+  }
+  if (!frame || !size) return FALSE;
+  std::lock_guard<std::mutex> g(frame->Lock);
+  *size = SIZE{frame->Width, frame->Height};
+  return frame->Width > 0;
 }

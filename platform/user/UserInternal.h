@@ -39,6 +39,14 @@ struct TScrollState {
 
 struct TQueue;
 
+// The latest video frame of a window; set from any thread.
+struct TWindowFrame {
+  std::mutex Lock;
+  std::vector<uint32_t> Pixels;
+  int Width = 0, Height = 0;
+  uint64_t Serial = 0;
+};
+
 // The window object behind an HWND.
 struct HWND__ {
   std::shared_ptr<TWndClass> Class;
@@ -74,6 +82,7 @@ struct HWND__ {
   bool Dirty = false;          // top-level: pixels changed since the last hand-over
   bool LayeredContent = false;  // pixels given by UpdateLayeredWindow, not painted
   TScrollState HScroll, VScroll;
+  std::shared_ptr<TWindowFrame> Frame;  // guarded by the handle lock
 };
 using TWnd = HWND__;
 
@@ -130,6 +139,7 @@ struct TQueue {
   std::deque<MSG> Posted;
   std::deque<std::shared_ptr<TSentMessage>> Sent;
   std::deque<TRawInput> Input;
+  std::vector<HWND> Repaints;  // asked for from other threads
   bool Quit = false;
   int QuitCode = 0;
   uint64_t WakeSerial = 0;

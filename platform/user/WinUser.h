@@ -512,6 +512,14 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
                    UINT flags);
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
 
+// ---- video frames -------------------------------------------------------------------------------
+// The latest frame of a window's video (32-bit BGRA, rows top-down). Setting it is thread-safe: the
+// window is invalidated through its queue and painted by its own thread, where the default
+// WM_PAINT (or the window's own painting, through DrawWindowFrame) draws it. Null pixels clear it.
+BOOL SetWindowFrame(HWND hwnd, const void* bgra, int width, int height, int stride);
+BOOL DrawWindowFrame(HWND hwnd, HDC dc, const RECT* dest);  // stretched into dest (null: the client area)
+BOOL GetWindowFrameSize(HWND hwnd, SIZE* size);
+
 // ---- window scroll bars -------------------------------------------------------------------------
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL redraw);
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* si);
