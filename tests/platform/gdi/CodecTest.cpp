@@ -1,0 +1,157 @@
+#include "GdiTestUtil.h"
+#include "ImageCodecs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TRasterImage Sample(int w, int h, bool alpha) {
+  TRasterImage img;
+  img.Width = w;
+  img.Height = h;
+  img.HasAlpha = alpha;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t a = alpha ? uint32_t((x * 255) / (w - 1)) : 255;
+      uint32_t r = uint32_t(x * 40 % 256), g = uint32_t(y * 60 % 256), b = uint32_t((x + y) * 25 % 256);
+      // premultiplied
+      r = r * a / 255;
+      g = g * a / 255;
+      b = b * a / 255;
+      img.Pixels.push_back((a << 24) | (r << 16) | (g << 8) | b);
+    }
+  return img;
+}
+
+}  // namespace
+
+TEST(Codecs, BmpRoundTrips) {
+  TRasterImage img = Sample(5, 3, false);
+  for (int bpp : {24, 32}) {
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(EncodeBMP(img, bpp, file));
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file.size(), 54u + size_t(((5 * bpp + 31) / 32) * 4 * 3));
+    TRasterImage back;
+    ASSERT_TRUE(DecodeImage(file.data(), file.size(), back));
+    ASSERT_EQ(back.Width, 5);
+    ASSERT_EQ(back.Height, 3);
+    for (size_t i = 0; i < img.Pixels.size(); ++i) {
+      uint32_t want = bpp == 32 ? img.Pixels[i] : img.Pixels[i] & 0xFFFFFF;
+      EXPECT_EQ(back.Pixels[i], want) << bpp << " " << i;
+    }
+  }
+  // Truncated and foreign data are refused.
+  std::vector<uint8_t> file;
+  EncodeBMP(img, 24, file);
+  TRasterImage back;
+  EXPECT_FALSE(DecodeBMP(file.data(), file.size() - 10, back));
+  const uint8_t junk[] = {'B', 'M', 1, 2, 3};
+  EXPECT_FALSE(DecodeBMP(junk, sizeof junk, back));
+  EXPECT_FALSE(DecodeImage(junk + 2, 3, back));
+}
+
+TEST(Codecs, BmpPalettedFile) {
+  // A 2x2 8-bit bottom-up file with a two-entry table.
+  std::vector<uint8_t> f(14 + 40 + 8 + 8, 0);
+  BITMAPFILEHEADER fh{0x4D42, DWORD(f.size()), 0, 0, 14 + 40 + 8};
+  BITMAPINFOHEADER ih{40, 2, 2, 1, 8, BI_RGB, 0, 0, 0, 2, 0};
+  std::memcpy(f.data(), &fh, 14);
+  std::memcpy(f.data() + 14, &ih, 40);
+  RGBQUAD t[2] = {{0, 0, 255, 0}, {255, 0, 0, 0}};  // red, blue
+  std::memcpy(f.data() + 54, t, 8);
+  f[62] = 0;  // bottom row: red, blue
+  f[63] = 1;
+  f[66] = 1;  // top row: blue, red
+  f[67] = 0;
+  TRasterImage img;
+  ASSERT_TRUE(DecodeBMP(f.data(), f.size(), img));
+  EXPECT_EQ(img.At(0, 0), 0x000000FFu);
+  EXPECT_EQ(img.At(1, 0), 0x00FF0000u);
+  EXPECT_EQ(img.At(0, 1), 0x00FF0000u);
+}
+
+TEST(Codecs, PngRoundTripsWithAlpha) {
+  for (bool alpha : {false, true}) {
+    TRasterImage img = Sample(16, 4, alpha);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(EncodePNG(img, file));
+    TRasterImage back;
+    ASSERT_TRUE(DecodeImage(file.data(), file.size(), back));
+    ASSERT_EQ(back.Width, 16);
+    EXPECT_EQ(back.HasAlpha, alpha);
+    for (size_t i = 0; i < img.Pixels.size(); ++i) {
+      uint32_t a = img.Pixels[i], b = back.Pixels[i];
+      EXPECT_EQ(a >> 24, b >> 24);
+      // Premultiplied values survive within one step of rounding.
+      for (int c = 0; c < 24; c += 8) EXPECT_LE(std::abs(int((a >> c) & 0xFF) - int((b >> c) & 0xFF)), 1) << i;
+    }
+  }
+  TRasterImage back;
+  std::vector<uint8_t> file;
+  EncodePNG(Sample(4, 4, true), file);
+  file.resize(file.size() / 2);
+  EXPECT_FALSE(DecodePNG(file.data(), file.size(), back));
+}
+
+TEST(Codecs, JpegRoundTripIsClose) {
+  TRasterImage img;
+  img.Width = 32;
+  img.Height = 16;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) img.Pixels.push_back(0xFF000000u | uint32_t(x * 8) << 16 | uint32_t(y * 16) << 8 | 128);
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(EncodeJPEG(img, 95, file));
+  EXPECT_EQ(file[0], 0xFF);
+  EXPECT_EQ(file[1], 0xD8);
+  TRasterImage back;
+  ASSERT_TRUE(DecodeImage(file.data(), file.size(), back));
+  ASSERT_EQ(back.Width, 32);
+  ASSERT_EQ(back.Height, 16);
+  double err = 0;
+  for (size_t i = 0; i < img.Pixels.size(); ++i) {
+    EXPECT_EQ(back.Pixels[i] >> 24, 255u);
+    for (int c = 0; c < 24; c += 8) err += std::abs(int((img.Pixels[i] >> c) & 0xFF) - int((back.Pixels[i] >> c) & 0xFF));
+  }
+  EXPECT_LT(err / (img.Pixels.size() * 3), 3.0);
+  file.resize(20);
+  EXPECT_FALSE(DecodeJPEG(file.data(), file.size(), back));
+}
+
+TEST(Codecs, BitmapsAndIconFiles) {
+  TRasterImage img = Sample(3, 2, false);
+  HBITMAP b = CreateBitmapFromImage(img);
+  ASSERT_NE(b, nullptr);
+  TRasterImage back;
+  ASSERT_TRUE(ImageFromBitmap(b, back));
+  EXPECT_EQ(back.Pixels, img.Pixels);
+  DeleteObject(b);
+  // An .ico with one 2x2 32-bit entry: left column transparent by its alpha and mask.
+  std::vector<uint8_t> f(6 + 16 + 40 + 16 + 8, 0);
+  uint16_t dir[3] = {0, 1, 1};
+  std::memcpy(f.data(), dir, 6);
+  f[6] = 2;
+  f[7] = 2;
+  uint16_t planes = 1, bpp = 32;
+  uint32_t bytes = 40 + 16 + 8, offset = 22;
+  std::memcpy(&f[10], &planes, 2);
+  std::memcpy(&f[12], &bpp, 2);
+  std::memcpy(&f[14], &bytes, 4);
+  std::memcpy(&f[18], &offset, 4);
+  BITMAPINFOHEADER ih{40, 2, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::memcpy(&f[22], &ih, 40);
+  uint32_t px[4] = {0, 0xFF00FF00, 0, 0xFF00FF00};  // bottom row then top row
+  std::memcpy(&f[62], px, 16);
+  f[78] = 0x80;  // mask rows: left pixel transparent
+  f[82] = 0x80;
+  HICON icon = CreateIconFromFile(f.data(), f.size(), 0, 0);
+  ASSERT_NE(icon, nullptr);
+  TTestCanvas c(2, 2, RGB(0, 0, 255));
+  DrawIconEx(c.DC(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+  EXPECT_EQ(c.At(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(c.At(1, 1), RGB(0, 255, 0));
+  DestroyIcon(icon);
+  EXPECT_EQ(CreateIconFromFile(f.data(), 5, 0, 0), nullptr);
+}
