@@ -58,7 +58,7 @@ void Log(int level, const char* format, ...) {
 void InstallLibraryLogHook() {
   static std::once_flag once;
   std::call_once(once, [] {
-    av_log_set_level(AV_LOG_VERBOSE);
+    av_log_set_level(AV_LOG_WARNING);
     av_log_set_callback(logdetail::LibraryCallback);
   });
 }
@@ -81,6 +81,7 @@ uint8_t LogSetFileByName(const char* path) {
 uint8_t LogSetLevel(int32_t level) {
   std::lock_guard<std::mutex> guard(logdetail::Lock());
   logdetail::gLevel = level < 0 ? 0 : level;
+  av_log_set_level(logdetail::gLevel >= LogDebug ? AV_LOG_VERBOSE : AV_LOG_WARNING);
   return 0;
 }
 
@@ -90,5 +91,11 @@ uint8_t LogClose() {
     std::fclose(logdetail::gFile);
     logdetail::gFile = nullptr;
   }
+  return 0;
+}
+
+uint8_t LogMessage(int32_t level, const char* text) {
+  if (!text) return 1;
+  Log(level, "%s", text);
   return 0;
 }

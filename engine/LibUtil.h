@@ -10,6 +10,8 @@ uint8_t LogSetFileByName(const char* path);
 uint8_t LogSetLevel(int32_t level);
 // Flushes and closes the log file so that it can be read; a later LogSetFileByName reopens it.
 uint8_t LogClose();
+// Writes one line from the program (level as LogSetLevel counts it).
+uint8_t LogMessage(int32_t level, const char* text);
 }
 
 namespace engine {

@@ -1,0 +1,219 @@
+#include "Convert.h"
+
+#include "EngineLibrary.h"
+
+namespace convertdetail {
+
+// One player call: any failure leaves as EPlayException.
+template <class F>
+void PlayerCall(F&& call) {
+  TranslateMediaErrors<EPlayException>([&] { CheckMediaResult(call(EngineLibrary())); });
+}
+
+template <class F>
+void ConverterCall(F&& call) {
+  TranslateMediaErrors<EConvertException>([&] { CheckMediaResult(call(EngineLibrary())); });
+}
+
+// Runs a clean-up call of a destructor: a failure is logged and goes no further.
+template <class F>
+void CleanUp(const char* what, F&& call) noexcept {
+  try {
+    call();
+  } catch (Exception& e) {
+    LogCoreMessage(String(what) + " failed: " + e.Message());
+  } catch (...) {
+    LogCoreMessage(String(what) + " failed");
+  }
+}
+
+}  // namespace convertdetail
+
+using namespace convertdetail;
+
+void LogCoreMessage(const String& text) {
+  try {
+    if (auto log = EngineLibrary().LogMessage) log(0, text.c_str());
+  } catch (...) {
+  }
+}
+
+Int64 TTaskInfo::GetTrimLength() const { return TrimEnd > TrimStart ? TrimEnd - TrimStart : 0; }
+
+// --- probe ---
+
+TMediaInfo::~TMediaInfo() {
+  CleanUp("Closing the probe", [this] { Close(); });
+}
+
+void TMediaInfo::OpenFile(const String& path) { CheckMediaResult(EngineLibrary().MediaInfo_OpenFile(path.c_str())); }
+
+Int64 TMediaInfo::GetDuration() {
+  int64_t duration = 0;
+  CheckMediaResult(EngineLibrary().MediaInfo_GetDur(&duration));
+  return duration;
+}
+
+Integer TMediaInfo::GetStreamCount() {
+  int32_t count = 0;
+  CheckMediaResult(EngineLibrary().MediaInfo_GetStreamCount(&count));
+  return count;
+}
+
+void TMediaInfo::GetStreamInfo(Integer index, void* block) {
+  CheckMediaResult(EngineLibrary().MediaInfo_GetInfo(index, block));
+}
+
+Integer TMediaInfo::GetStreamType(Integer index) {
+  int32_t type = 0;
+  CheckMediaResult(EngineLibrary().MediaInfo_GetType(index, &type));
+  return type & 0xFF;
+}
+
+void TMediaInfo::Close() { CheckMediaResult(EngineLibrary().MediaInfo_Close()); }
+
+// --- converter ---
+
+TMediaConverter::~TMediaConverter() {
+  CleanUp("Cancelling the conversion", [this] { Cancel(); });
+}
+
+void TMediaConverter::AddInputFile(const String& path) {
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_AddInputFile(path.c_str()); });
+}
+
+void TMediaConverter::AddInputDVD(const String& path, Integer number1, Integer number2, Integer number3) {
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_AddInputDVD(path.c_str(), number1, number2, number3); });
+}
+
+void TMediaConverter::CreateOutput(const String& outputPath, const String& outFormat) {
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_CreateOutput(outputPath.c_str(), outFormat.c_str()); });
+}
+
+void TMediaConverter::SetAspect(Integer x, Integer y) {
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_SetAspect(x, y); });
+}
+
+void TMediaConverter::SetVolume(Integer level) {
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_SetVolume(level); });
+}
+
+void TMediaConverter::SetBrightness(Integer level) {
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_SetBrightness(level); });
+}
+
+void TMediaConverter::SetContrast(Integer level) {
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_SetContrast(level); });
+}
+
+void TMediaConverter::SetCrop(const TRect& rect) {
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_SetCrop(rect.left, rect.top, rect.right, rect.bottom); });
+}
+
+void TMediaConverter::SetVideo(Integer codecId, Integer width, Integer height, Int64 frameDuration, Integer bitRate) {
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_SetVideo(codecId, width, height, frameDuration, bitRate); });
+}
+
+void TMediaConverter::SetAudio(Integer codecId, Integer channels, Integer sampleRate, Integer bitRate) {
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_SetAudio(codecId, channels, sampleRate, bitRate); });
+}
+
+void TMediaConverter::SetRange(Int64 start, Int64 length) {
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_SetRange(start, length); });
+}
+
+void TMediaConverter::Run(const TMediaStateEvent& onStateChange) {
+  FOnStateChange = onStateChange;
+  ConverterCall([](const TEngineLibrary& e) { return e.MediaConv_Run(); });
+}
+
+Int64 TMediaConverter::GetCurrentPosition() {
+  int64_t position = 0;
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_GetCurrentPosition(&position); });
+  return position;
+}
+
+bool TMediaConverter::WaitFor(Byte& status) {
+  uint8_t finished = 0;
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_WaitFor(&finished, &status); });
+  return finished == 1;
+}
+
+Integer TMediaConverter::GetSnap(void*& buffer, Integer& width, Integer& height) {
+  int32_t size = 0;
+  ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_GetSnap(&buffer, &size, &width, &height); });
+  return size;
+}
+
+void TMediaConverter::Pause() {
+  ConverterCall([](const TEngineLibrary& e) { return e.MediaConv_Pause(); });
+  if (FOnStateChange.Assigned()) FOnStateChange(0);
+}
+
+void TMediaConverter::Continue(bool notify) {
+  ConverterCall([](const TEngineLibrary& e) { return e.MediaConv_Continue(); });
+  if (notify && FOnStateChange.Assigned()) FOnStateChange(1);
+}
+
+void TMediaConverter::Cancel() {
+  ConverterCall([](const TEngineLibrary& e) { return e.MediaConv_Cancel(); });
+}
+
+// --- player ---
+
+TMediaPlayer::~TMediaPlayer() {
+  CleanUp("Stopping the player", [this] { Stop(); });
+}
+
+void TMediaPlayer::Play(const String& path, HWND window, const TMediaStateEvent& onStateChange) {
+  FOnStateChange = onStateChange;
+  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_Play(path.c_str(), window); });
+  if (FOnStateChange.Assigned()) FOnStateChange(0);
+}
+
+void TMediaPlayer::PlayDVD(const String& path, HWND window, Integer number1, Integer number2, Integer number3,
+                           const TMediaStateEvent& onStateChange) {
+  FOnStateChange = onStateChange;
+  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_PlayDVD(path.c_str(), window, number1, number2, number3); });
+  if (FOnStateChange.Assigned()) FOnStateChange(0);
+}
+
+void TMediaPlayer::Seek(Int64 start, Int64 length) {
+  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_Seek(start, length); });
+}
+
+void TMediaPlayer::Pause() {
+  PlayerCall([](const TEngineLibrary& e) { return e.MediaPlayer_Pause(); });
+  if (FOnStateChange.Assigned()) FOnStateChange(1);
+}
+
+void TMediaPlayer::Continue() {
+  PlayerCall([](const TEngineLibrary& e) { return e.MediaPlayer_Continue(); });
+  if (FOnStateChange.Assigned()) FOnStateChange(0);
+}
+
+void TMediaPlayer::SetVolume(Integer level) {
+  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_SetVolume(level); });
+}
+
+void TMediaPlayer::SetBrightness(Integer level) {
+  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_SetBrightness(level); });
+}
+
+void TMediaPlayer::SetContrast(Integer level) {
+  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_SetContrast(level); });
+}
+
+void TMediaPlayer::GetSnap(void* buffer, Integer& size, Integer& width, Integer& height) {
+  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_GetSnap(buffer, &size, &width, &height); });
+}
+
+Int64 TMediaPlayer::GetCurrentPosition() {
+  int64_t position = 0;
+  PlayerCall([&](const TEngineLibrary& e) { return e.MediaPlayer_GetCurrentPosition(&position); });
+  return position;
+}
+
+void TMediaPlayer::Stop() {
+  PlayerCall([](const TEngineLibrary& e) { return e.MediaPlayer_Stop(); });
+}

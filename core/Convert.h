@@ -1,0 +1,108 @@
+// The per-clip conversion options and the wrappers of the probe, player and converter engines:
+// one method per engine call, failures turned into the core's exceptions.
+#pragma once
+
+#include "ConvertErrors.h"
+#include "WinTypes.h"
+
+// State callback of the player (0 playing, 1 paused) and the converter (0 paused, 1 running).
+using TMediaStateEvent = Event<void(Integer)>;
+
+// One entry's conversion options. A value below 0 in DvdNumber1 marks a file input.
+class TTaskInfo : public TObject {
+public:
+  Integer DvdNumber1 = -1;
+  Integer DvdNumber2 = 0;
+  Integer DvdNumber3 = -1;
+  String DestName;
+  Integer Volume = 100;
+  Integer Brightness = 0;
+  Integer Contrast = 0;
+  TRect CropRect{0, 0, 0, 0};
+  Integer AspectChoice = 0;  // 0 output size, 1 crop rectangle, 2 16:9, 3 4:3
+  Int64 TrimStart = 0;       // 100-ns units
+  Int64 TrimEnd = 0;
+
+  // TrimEnd - TrimStart when the range is not empty, else 0.
+  Int64 GetTrimLength() const;
+};
+
+// Size of the probe's stream-information block.
+constexpr int StreamInfoSize = 44;
+
+// The probing engine; it remembers the file opened last and every query refers to it.
+// Failures raise EMediaException.
+class TMediaInfo : public TObject {
+public:
+  // Closes the engine's file; a failure is logged, never raised.
+  ~TMediaInfo() override;
+  void OpenFile(const String& path);
+  Int64 GetDuration();
+  Integer GetStreamCount();
+  // Fills the caller's block of StreamInfoSize bytes.
+  void GetStreamInfo(Integer index, void* block);
+  Integer GetStreamType(Integer index);  // 1 video, 2 audio
+  void Close();
+};
+
+// The conversion engine, one task at a time in its own threads; failures raise EConvertException.
+class TMediaConverter : public TObject {
+public:
+  // Cancels a running task; a failure is logged, never raised.
+  ~TMediaConverter() override;
+  void AddInputFile(const String& path);
+  void AddInputDVD(const String& path, Integer number1, Integer number2, Integer number3);
+  void CreateOutput(const String& outputPath, const String& outFormat);
+  void SetAspect(Integer x, Integer y);
+  void SetVolume(Integer level);
+  void SetBrightness(Integer level);
+  void SetContrast(Integer level);
+  void SetCrop(const TRect& rect);
+  void SetVideo(Integer codecId, Integer width, Integer height, Int64 frameDuration, Integer bitRate);
+  void SetAudio(Integer codecId, Integer channels, Integer sampleRate, Integer bitRate);
+  void SetRange(Int64 start, Int64 length);
+  // Stores the callback and starts the task; returns at once.
+  void Run(const TMediaStateEvent& onStateChange);
+  Int64 GetCurrentPosition();
+  // True once the task is over; status gets 0 or the engine code of the failure.
+  bool WaitFor(Byte& status);
+  // The latest frame (32-bit, rows top-down), owned by the engine until the next call; the byte
+  // size, below 1 when there is none.
+  Integer GetSnap(void*& buffer, Integer& width, Integer& height);
+  // Pauses, then reports 0 to the stored callback.
+  void Pause();
+  // Resumes, then reports 1 to the stored callback when asked to.
+  void Continue(bool notify);
+  void Cancel();
+
+private:
+  TMediaStateEvent FOnStateChange;
+};
+
+// The preview engine, playing into a window in its own threads; failures raise EPlayException.
+class TMediaPlayer : public TObject {
+public:
+  // Stops playback; a failure is logged, never raised.
+  ~TMediaPlayer() override;
+  // Stores the callback, plays, then reports 0 to it.
+  void Play(const String& path, HWND window, const TMediaStateEvent& onStateChange);
+  void PlayDVD(const String& path, HWND window, Integer number1, Integer number2, Integer number3,
+               const TMediaStateEvent& onStateChange);
+  // Plays start .. start + length (100-ns units); length 0 plays to the end.
+  void Seek(Int64 start, Int64 length);
+  void Pause();     // then reports 1
+  void Continue();  // then reports 0
+  void SetVolume(Integer level);
+  void SetBrightness(Integer level);
+  void SetContrast(Integer level);
+  // size: in the buffer's byte size, out the frame's; a buffer too small only learns the size.
+  void GetSnap(void* buffer, Integer& size, Integer& width, Integer& height);
+  Int64 GetCurrentPosition();
+  void Stop();
+
+private:
+  TMediaStateEvent FOnStateChange;
+};
+
+// Writes a line of the core into the engine log (failures of the wrappers' clean-up).
+void LogCoreMessage(const String& text);

@@ -1,0 +1,80 @@
+#include "VideoList.h"
+
+#include "Exception.h"
+
+#include <cstring>
+
+TVideoList::TVideoList() : FConfIni(std::make_unique<TConfIni>()) {
+  FInitDir = FConfIni->GetInitDir();
+  SetOutDir(FConfIni->GetOutDir());
+}
+
+TVideoList::~TVideoList() {
+  try {
+    FConfIni->SetInitDir(FInitDir);
+    FConfIni->SetOutDir(FOutDir);
+  } catch (...) {
+    // Settings that cannot be written are not reported; the entries are still freed.
+  }
+}
+
+void TVideoList::CheckIndex(Integer index) const {
+  if (index < 0 || index >= GetCount()) throw EInvalideIndex(Format("List index out of bounds (%d)", {index}));
+}
+
+String TVideoList::GetFileName(Integer index) const {
+  CheckIndex(index);
+  return FItems[size_t(index)].first;
+}
+
+TVideoInfo* TVideoList::GetVideoInfo(Integer index) const {
+  CheckIndex(index);
+  return FItems[size_t(index)].second.get();
+}
+
+void TVideoList::SetOutDir(const String& dir) { FOutDir = IncludeTrailingPathDelimiter(dir); }
+
+void TVideoList::AddFile(TMediaInfo* mediaInfo, const String& path) {
+  FInitDir = ExtractFilePath(path);
+  auto info = std::make_unique<TVideoInfo>();
+  String base = ExtractFileName(path);
+  String ext = ExtractFileExt(path);
+  if (!ext.empty()) {
+    base = base.substr(0, base.size() - ext.size());
+    ext = ext.substr(1);
+  }
+  info->TaskInfo->DestName = base + "_" + ext;
+
+  mediaInfo->OpenFile(path);
+  info->Duration = mediaInfo->GetDuration();
+  Integer count = mediaInfo->GetStreamCount();
+  for (Integer i = 0; i < count; ++i) {
+    int32_t block[StreamInfoSize / 4] = {};
+    mediaInfo->GetStreamInfo(i, block);
+    Integer type = mediaInfo->GetStreamType(i);
+    if (type == 1) {
+      info->HasVideo = true;
+      info->Width = block[16 / 4];
+      info->Height = block[20 / 4];
+    } else if (type == 2) {
+      info->HasAudio = true;
+      info->AudioValue1 = block[8 / 4];
+      info->AudioValue2 = block[12 / 4];
+    }
+  }
+  info->TaskInfo->CropRect = TRect{0, 0, info->Width, info->Height};
+  info->TaskInfo->TrimEnd = info->Duration;
+  FItems.emplace_back(path, std::move(info));
+  Notify();
+}
+
+void TVideoList::Delete(Integer index) {
+  CheckIndex(index);
+  FItems.erase(FItems.begin() + index);
+  Notify();
+}
+
+void TVideoList::Clear() {
+  FItems.clear();
+  Notify();
+}

@@ -1,0 +1,58 @@
+// The batch the user builds: input files with their probed facts and their conversion options,
+// the last input folder and the output folder.
+#pragma once
+
+#include "Convert.h"
+#include "Exception.h"
+#include "Observer.h"
+#include "TaskConf.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The probed facts of one input and its options (owned).
+class TVideoInfo : public TObject {
+public:
+  bool HasVideo = false;
+  Integer Width = 0;
+  Integer Height = 0;
+  bool HasAudio = false;
+  Integer AudioValue1 = 0;  // the audio stream's block words at offsets 8 and 12
+  Integer AudioValue2 = 0;
+  Int64 Duration = 0;  // 100-ns units
+  std::unique_ptr<TTaskInfo> TaskInfo = std::make_unique<TTaskInfo>();
+};
+
+class TVideoList : public TSubject {
+public:
+  // Reads the folders from the settings file.
+  TVideoList();
+  // Writes the folders back (a failure to write is not reported) and frees the entries.
+  ~TVideoList() override;
+
+  Integer GetCount() const { return Integer(FItems.size()); }
+  String GetFileName(Integer index) const;
+  // The entry's facts and options, still owned by the list.
+  TVideoInfo* GetVideoInfo(Integer index) const;
+  // EInvalideIndex "List index out of bounds (%d)" outside 0 .. count - 1.
+  void CheckIndex(Integer index) const;
+
+  const String& InitDir() const { return FInitDir; }
+  void SetInitDir(const String& dir) { FInitDir = dir; }
+  // Always with a trailing path delimiter.
+  const String& OutDir() const { return FOutDir; }
+  void SetOutDir(const String& dir);
+
+  // Remembers the folder, probes the file and appends it with default options, then notifies.
+  // A failed probe leaves the list as it was (but for the folder) and raises the probe's error.
+  void AddFile(TMediaInfo* mediaInfo, const String& path);
+  void Delete(Integer index);
+  void Clear();
+
+private:
+  std::vector<std::pair<String, std::unique_ptr<TVideoInfo>>> FItems;
+  String FInitDir;
+  String FOutDir;
+  std::unique_ptr<TConfIni> FConfIni;
+};

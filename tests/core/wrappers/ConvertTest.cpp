@@ -1,0 +1,199 @@
+#include "Convert.h"
+#include "FakeEngines.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class WrapperTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Fake() = FakeEngines{};
+    Fake().Install();
+  }
+  // A state callback that writes the states down.
+  TMediaStateEvent Recorder() {
+    return TMediaStateEvent([this](Integer state) { FStates.push_back(state); });
+  }
+  std::vector<Integer> FStates;
+};
+
+TEST_F(WrapperTest, NewTaskHasItsDefaultsAndTrimLength) {
+  TTaskInfo task;
+  EXPECT_EQ(task.Volume, 100);
+  EXPECT_EQ(task.Brightness, 0);
+  EXPECT_EQ(task.Contrast, 0);
+  EXPECT_EQ(task.AspectChoice, 0);
+  EXPECT_EQ(task.DvdNumber1, -1);
+  EXPECT_EQ(task.DvdNumber2, 0);
+  EXPECT_EQ(task.DvdNumber3, -1);
+  EXPECT_EQ(task.GetTrimLength(), 0);
+  task.TrimStart = 50, task.TrimEnd = 50;
+  EXPECT_EQ(task.GetTrimLength(), 0);
+  task.TrimEnd = 20;
+  EXPECT_EQ(task.GetTrimLength(), 0);
+  task.TrimEnd = 80;
+  EXPECT_EQ(task.GetTrimLength(), 30);
+}
+
+TEST_F(WrapperTest, ProbeCallsOneEntryPerMethodAndLetsEngineErrorsThrough) {
+  Fake().Duration = 1234;
+  Fake().Types = {0x103};
+  Fake().Blocks = {std::vector<int32_t>(11, 7)};
+  {
+    TMediaInfo info;
+    info.OpenFile("/v/a.avi");
+    EXPECT_EQ(info.GetDuration(), 1234);
+    EXPECT_EQ(info.GetStreamCount(), 1);
+    int32_t block[11] = {};
+    info.GetStreamInfo(0, block);
+    EXPECT_EQ(block[4], 7);
+    EXPECT_EQ(info.GetStreamType(0), 3) << "only the low byte of the type counts";
+    Fake().Results["MediaInfo_GetDur"] = 4;
+    try {
+      info.GetDuration();
+      FAIL();
+    } catch (EMediaException& e) {
+      EXPECT_EQ(e.Message(), "Cannot find/open decoder");
+    }
+  }
+  EXPECT_EQ(Fake().Calls, (std::vector<std::string>{"MediaInfo_OpenFile(/v/a.avi)", "MediaInfo_GetDur()",
+                                                      "MediaInfo_GetStreamCount()", "MediaInfo_GetInfo(0)",
+                                                      "MediaInfo_GetType(0)", "MediaInfo_GetDur()", "MediaInfo_Close()"}));
+}
+
+TEST_F(WrapperTest, ConverterPassesArgumentsInTheirOrder) {
+  TMediaConverter conv;
+  conv.AddInputFile("/in/a.avi");
+  conv.AddInputDVD("/dvd", 1, 2, 3);
+  conv.CreateOutput("/out/a_avi.mp4", "mp4");
+  conv.SetAspect(640, 360);
+  conv.SetVolume(150);
+  conv.SetBrightness(-20);
+  conv.SetContrast(30);
+  conv.SetCrop(TRect{10, 20, 630, 460});
+  conv.SetVideo(13, 320, 240, 333666, 800000);
+  conv.SetAudio(86018, 2, 44100, 128000);
+  conv.SetRange(50000000, 100000000);
+  EXPECT_EQ(Fake().Calls,
+            (std::vector<std::string>{"MediaConv_AddInputFile(/in/a.avi)", "MediaConv_AddInputDVD(/dvd,1,2,3)",
+                                      "MediaConv_CreateOutput(/out/a_avi.mp4,mp4)", "MediaConv_SetAspect(640,360)",
+                                      "MediaConv_SetVolume(150)", "MediaConv_SetBrightness(-20)",
+                                      "MediaConv_SetContrast(30)", "MediaConv_SetCrop(10,20,630,460)",
+                                      "MediaConv_SetVideo(13,320,240,333666,800000)",
+                                      "MediaConv_SetAudio(86018,2,44100,128000)",
+                                      "MediaConv_SetRange(50000000,100000000)"}));
+}
+
+TEST_F(WrapperTest, ConverterReportsStateOnlyAfterSuccessfulCalls) {
+  TMediaConverter conv;
+  conv.Pause();  // no callback stored: only the engine is called
+  conv.Run(Recorder());
+  EXPECT_TRUE(FStates.empty()) << "Run reports nothing";
+  conv.Pause();
+  conv.Continue(true);
+  conv.Continue(false);
+  EXPECT_EQ(FStates, (std::vector<Integer>{0, 1}));
+  Fake().Results["MediaConv_Pause"] = 2;
+  try {
+    conv.Pause();
+    FAIL();
+  } catch (EConvertException& e) {
+    EXPECT_EQ(e.Message(), "Converting occured exception\r\nCannot create output file");
+  }
+  Fake().Throws = "MediaConv_Continue";
+  try {
+    conv.Continue(true);
+    FAIL();
+  } catch (EConvertException& e) {
+    EXPECT_EQ(e.Message(), "Converting occured exception\r\nUnknown exception");
+  }
+  EXPECT_EQ(FStates, (std::vector<Integer>{0, 1})) << "failed calls report no state";
+}
+
+TEST_F(WrapperTest, ConverterPollsPositionFinishedFlagAndSnapshot) {
+  TMediaConverter conv;
+  Fake().Position = 777;
+  Fake().Finished = 1;
+  Fake().Status = 6;
+  Fake().SnapSize = 0;
+  EXPECT_EQ(conv.GetCurrentPosition(), 777);
+  Byte status = 0;
+  EXPECT_TRUE(conv.WaitFor(status));
+  EXPECT_EQ(status, 6);
+  Fake().Finished = 0;
+  EXPECT_FALSE(conv.WaitFor(status));
+  void* buffer = reinterpret_cast<void*>(1);
+  Integer w = -1, h = -1;
+  EXPECT_EQ(conv.GetSnap(buffer, w, h), 0) << "no frame";
+  Fake().Results["MediaConv_WaitFor"] = 9;
+  try {
+    conv.WaitFor(status);
+    FAIL();
+  } catch (EConvertException& e) {
+    EXPECT_EQ(e.Message(), "Converting occured exception\r\nUnknown media error 9");
+  }
+}
+
+TEST_F(WrapperTest, PlayerReportsPlayingAndPausedStates) {
+  TMediaPlayer player;
+  player.Play("/a.mp4", nullptr, nullptr);  // no callback: plays and calls nothing else
+  player.Play("/a.mp4", nullptr, Recorder());
+  player.Pause();
+  player.Continue();
+  EXPECT_EQ(FStates, (std::vector<Integer>{0, 1, 0}));
+  Fake().Results["MediaPlayer_Play"] = 2;
+  try {
+    player.Play("/b.mp4", nullptr, Recorder());
+    FAIL();
+  } catch (EPlayException& e) {
+    EXPECT_EQ(e.Message(), "Playback occured exception\r\nCannot create output file");
+  }
+  EXPECT_EQ(FStates.size(), 3u) << "a failed Play reports no state";
+}
+
+TEST_F(WrapperTest, PlayerPositionStartsFromZeroAndSnapReportsSize) {
+  TMediaPlayer player;
+  Fake().LeavePosition = true;
+  EXPECT_EQ(player.GetCurrentPosition(), 0);
+  EXPECT_EQ(Fake().Calls.back(), "MediaPlayer_GetCurrentPosition(0)") << "the cell is cleared before the call";
+  Fake().SnapSize = 19200, Fake().SnapWidth = 80, Fake().SnapHeight = 60;
+  Integer size = 0, w = 0, h = 0;
+  player.GetSnap(nullptr, size, w, h);
+  EXPECT_EQ(size, 19200);
+  EXPECT_EQ(w, 80);
+  player.Seek(5, 0);
+  player.SetVolume(250);
+  player.SetBrightness(-127);
+  player.SetContrast(127);
+  auto calls = Fake().Calls;
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 4, calls.end()),
+            (std::vector<std::string>{"MediaPlayer_Seek(5,0)", "MediaPlayer_SetVolume(250)",
+                                      "MediaPlayer_SetBrightness(-127)", "MediaPlayer_SetContrast(127)"}));
+}
+
+// A failing clean-up call in a destructor is logged and goes no further.
+TEST_F(WrapperTest, DestructorsNeverThrow) {
+  Fake().Results["MediaInfo_Close"] = 3;
+  Fake().Results["MediaConv_Cancel"] = 2;
+  Fake().Throws = "MediaPlayer_Stop";
+  EXPECT_NO_THROW({
+    auto* info = new TMediaInfo;
+    auto* conv = new TMediaConverter;
+    auto* player = new TMediaPlayer;
+    delete info;
+    delete conv;
+    delete player;
+  });
+  EXPECT_EQ(Fake().CallsOf("MediaInfo_Close").size(), 1u);
+  EXPECT_EQ(Fake().CallsOf("MediaConv_Cancel").size(), 1u);
+  EXPECT_EQ(Fake().CallsOf("MediaPlayer_Stop").size(), 1u);
+  auto logged = Fake().CallsOf("LogMessage");
+  ASSERT_EQ(logged.size(), 3u);
+  EXPECT_NE(logged[0].find("Cannot support file format"), std::string::npos);
+  EXPECT_NE(logged[1].find("Cannot create output file"), std::string::npos);
+}
+
+}  // namespace

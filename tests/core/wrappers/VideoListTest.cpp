@@ -1,0 +1,154 @@
+#include "FakeEngines.h"
+#include "VideoList.h"
+#include "core/CoreFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CountingObserver : IObserver {
+  void Update() override { ++Updates; }
+  int Updates = 0;
+};
+
+std::vector<int32_t> VideoBlock(int32_t w, int32_t h) {
+  std::vector<int32_t> b(11, 0);
+  b[4] = w, b[5] = h;
+  return b;
+}
+
+std::vector<int32_t> AudioBlock(int32_t v1, int32_t v2) {
+  std::vector<int32_t> b(11, 0);
+  b[2] = v1, b[3] = v2;
+  return b;
+}
+
+class VideoListTest : public CoreFixture {
+protected:
+  void SetUp() override {
+    CoreFixture::SetUp();
+    Fake() = FakeEngines{};
+    Fake().Install();
+    FList = std::make_unique<TVideoList>();
+    FList->Attach(&FObserver);
+    FObserver.Updates = 0;
+  }
+  void TearDown() override {
+    FList.reset();
+    CoreFixture::TearDown();
+  }
+  void Probe(int64_t duration, std::vector<int32_t> types, std::vector<std::vector<int32_t>> blocks) {
+    Fake().Duration = duration;
+    Fake().Types = std::move(types);
+    Fake().Blocks = std::move(blocks);
+  }
+  TMediaInfo FInfo;
+  CountingObserver FObserver;
+  std::unique_ptr<TVideoList> FList;
+};
+
+TEST_F(VideoListTest, AddFileProbesAndFillsTheDefaults) {
+  Probe(90000000, {1, 2}, {VideoBlock(640, 480), AudioBlock(44100, 2)});
+  FList->AddFile(&FInfo, "/v/a.b.mp4");
+  ASSERT_EQ(FList->GetCount(), 1);
+  EXPECT_EQ(FObserver.Updates, 1);
+  EXPECT_EQ(FList->GetFileName(0), "/v/a.b.mp4");
+  EXPECT_EQ(FList->InitDir(), "/v/");
+  TVideoInfo* info = FList->GetVideoInfo(0);
+  EXPECT_TRUE(info->HasVideo);
+  EXPECT_TRUE(info->HasAudio);
+  EXPECT_EQ(info->Width, 640);
+  EXPECT_EQ(info->Height, 480);
+  EXPECT_EQ(info->AudioValue1, 44100);
+  EXPECT_EQ(info->AudioValue2, 2);
+  EXPECT_EQ(info->Duration, 90000000);
+  TTaskInfo* task = info->TaskInfo.get();
+  EXPECT_EQ(task->DestName, "a.b_mp4");
+  EXPECT_EQ(task->CropRect, (TRect{0, 0, 640, 480}));
+  EXPECT_EQ(task->TrimStart, 0);
+  EXPECT_EQ(task->TrimEnd, 90000000);
+  EXPECT_EQ(task->Volume, 100);
+  EXPECT_EQ(Fake().Calls, (std::vector<std::string>{"MediaInfo_OpenFile(/v/a.b.mp4)", "MediaInfo_GetDur()",
+                                                      "MediaInfo_GetStreamCount()", "MediaInfo_GetInfo(0)",
+                                                      "MediaInfo_GetType(0)", "MediaInfo_GetInfo(1)",
+                                                      "MediaInfo_GetType(1)"}));
+}
+
+TEST_F(VideoListTest, StreamTypesDecideWhatTheEntryHas) {
+  struct Case {
+    const char* path;
+    std::vector<int32_t> types;
+    std::vector<std::vector<int32_t>> blocks;
+    bool video, audio;
+    int width;
+    const char* dest;
+  } cases[] = {
+      {"/m/song.mp3", {2}, {AudioBlock(22050, 1)}, false, true, 0, "song_mp3"},
+      {"/m/nothing", {}, {}, false, false, 0, "nothing_"},
+      {"/m/data.avi", {3, 1, 1}, {VideoBlock(9, 9), VideoBlock(320, 240), VideoBlock(176, 144)}, true, false, 176,
+       "data_avi"},
+  };
+  for (const Case& c : cases) {
+    Probe(10, c.types, c.blocks);
+    Fake().Calls.clear();
+    FList->AddFile(&FInfo, c.path);
+    TVideoInfo* info = FList->GetVideoInfo(FList->GetCount() - 1);
+    EXPECT_EQ(info->HasVideo, c.video) << c.path;
+    EXPECT_EQ(info->HasAudio, c.audio) << c.path;
+    EXPECT_EQ(info->Width, c.width) << c.path << ": the last video stream wins";
+    EXPECT_EQ(info->TaskInfo->DestName, c.dest);
+    EXPECT_EQ(info->TaskInfo->CropRect, (TRect{0, 0, info->Width, info->Height}));
+    EXPECT_EQ(Fake().CallsOf("MediaInfo_GetInfo").size(), c.types.size()) << "every block is fetched";
+  }
+}
+
+TEST_F(VideoListTest, FailedProbeLeavesTheListButMovesTheFolder) {
+  Probe(10, {1}, {VideoBlock(2, 2)});
+  FList->AddFile(&FInfo, "/first/a.avi");
+  FObserver.Updates = 0;
+  Fake().Results["MediaInfo_GetStreamCount"] = 4;
+  EXPECT_THROW(FList->AddFile(&FInfo, "/second/b.avi"), EMediaException);
+  EXPECT_EQ(FList->GetCount(), 1);
+  EXPECT_EQ(FObserver.Updates, 0);
+  EXPECT_EQ(FList->InitDir(), "/second/");
+}
+
+TEST_F(VideoListTest, IndexChecksComeBeforeAnyChange) {
+  Probe(10, {2}, {AudioBlock(1, 1)});
+  FList->AddFile(&FInfo, "/a/x.wav");
+  FList->AddFile(&FInfo, "/a/x.wav");
+  ASSERT_EQ(FList->GetCount(), 2);
+  EXPECT_NE(FList->GetVideoInfo(0), FList->GetVideoInfo(1)) << "the same file twice gives two entries";
+  FObserver.Updates = 0;
+  for (int bad : {2, -1}) {
+    try {
+      FList->GetVideoInfo(bad);
+      FAIL();
+    } catch (EInvalideIndex& e) {
+      EXPECT_EQ(e.Message(), "List index out of bounds (" + std::to_string(bad) + ")");
+    }
+    EXPECT_THROW(FList->Delete(bad), EInvalideIndex);
+  }
+  EXPECT_EQ(FList->GetCount(), 2);
+  EXPECT_EQ(FObserver.Updates, 0);
+  FList->Delete(0);
+  EXPECT_EQ(FList->GetCount(), 1);
+  FList->Clear();
+  FList->Clear();
+  EXPECT_EQ(FObserver.Updates, 3) << "delete and both clears notify";
+}
+
+TEST_F(VideoListTest, FoldersPersistInTheSettingsFile) {
+  ForceDirectories(tmp / "in");
+  ForceDirectories(tmp / "out");
+  FList->SetOutDir(tmp / "out");
+  EXPECT_EQ(FList->OutDir(), tmp / "out/");
+  Probe(10, {2}, {AudioBlock(1, 1)});
+  FList->AddFile(&FInfo, tmp / "in/a.mp3");
+  FList.reset();
+  TVideoList again;
+  EXPECT_EQ(again.InitDir(), tmp / "in/");
+  EXPECT_EQ(again.OutDir(), tmp / "out/");
+}
+
+}  // namespace
