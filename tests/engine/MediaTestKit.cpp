@@ -74,11 +74,21 @@ std::string SplitClip() {
                   "drawbox=x=0:y=60:w=160:h=60:color=black:t=fill -c:v mpeg4 -q:v 2");
 }
 
+// Output folders of this process, removed when it ends; test runs of other checkouts share
+// the clip folder, so every folder name is unique.
+struct OutputFolders {
+  std::vector<std::string> Dirs;
+  ~OutputFolders() {
+    for (const auto& d : Dirs) Shell("rm -rf " + Quote(d));
+  }
+};
+
 std::string FreshDir(const std::string& name) {
-  std::string dir = ClipDir() + "/out-" + name;
-  Shell("rm -rf " + Quote(dir));
-  mkdir(dir.c_str(), 0755);
-  return dir;
+  static OutputFolders folders;
+  std::string templ = ClipDir() + "/out-" + name + "-XXXXXX";
+  if (!mkdtemp(templ.data())) return ClipDir();
+  folders.Dirs.push_back(templ);
+  return templ;
 }
 
 std::vector<std::string> ListDir(const std::string& dir) {
