@@ -244,6 +244,12 @@ void InvertSurfaceRect(HDC__* dc, const RECT& surfaceRect);
 
 // Pixel-centre scan conversion of polygons (coordinates in surface pixels).
 TRegion PolygonRegion(const std::vector<std::vector<POINT>>& polys, int fillMode);
+struct TPointF {
+  double X, Y;
+};
+TRegion PolygonRegionF(const std::vector<std::vector<TPointF>>& polys, int fillMode);
+// A bitmap over pixels owned by someone else (stride in pixels, negative for bottom-up).
+HBITMAP NewBitmapOver(uint32_t* scan0, int w, int h, int stride);
 // Ellipse and round rectangle covering [box.left, box.right) x [box.top, box.bottom).
 TRegion EllipseRegion(const RECT& box);
 TRegion RoundRectRegion(const RECT& box, int w, int h);

@@ -460,6 +460,15 @@ HBITMAP NewBitmap(int w, int h, int bpp) {
   return b;
 }
 
+HBITMAP NewBitmapOver(uint32_t* scan0, int w, int h, int stride) {
+  auto* b = new HBITMAP__;
+  b->Type = OBJ_BITMAP;
+  b->Bpp = 32;
+  b->Surface = std::make_unique<TSurface>(scan0, w, h, stride);
+  RegisterHandle(b);
+  return b;
+}
+
 }  // namespace gdi_detail
 
 namespace {

@@ -170,6 +170,15 @@ TRegion TRegion::Combine(const TRegion& a, const TRegion& b, TOp op) {
 namespace gdi_detail {
 
 TRegion PolygonRegion(const std::vector<std::vector<POINT>>& polys, int fillMode) {
+  std::vector<std::vector<TPointF>> f;
+  for (const auto& poly : polys) {
+    f.emplace_back();
+    for (POINT p : poly) f.back().push_back(TPointF{double(p.x), double(p.y)});
+  }
+  return PolygonRegionF(f, fillMode);
+}
+
+TRegion PolygonRegionF(const std::vector<std::vector<TPointF>>& polys, int fillMode) {
   struct TEdge {
     double X0, Y0, X1, Y1;
     int Dir;
@@ -180,12 +189,12 @@ TRegion PolygonRegion(const std::vector<std::vector<POINT>>& polys, int fillMode
     size_t n = poly.size();
     if (n < 2) continue;
     for (size_t i = 0; i < n; ++i) {
-      POINT p = poly[i], q = poly[(i + 1) % n];
-      if (p.y == q.y) continue;
-      if (p.y < q.y) edges.push_back(TEdge{double(p.x), double(p.y), double(q.x), double(q.y), 1});
-      else edges.push_back(TEdge{double(q.x), double(q.y), double(p.x), double(p.y), -1});
-      minY = std::min<int>(minY, std::min(p.y, q.y));
-      maxY = std::max<int>(maxY, std::max(p.y, q.y));
+      TPointF p = poly[i], q = poly[(i + 1) % n];
+      if (p.Y == q.Y) continue;
+      if (p.Y < q.Y) edges.push_back(TEdge{p.X, p.Y, q.X, q.Y, 1});
+      else edges.push_back(TEdge{q.X, q.Y, p.X, p.Y, -1});
+      minY = std::min<int>(minY, static_cast<int>(std::floor(std::min(p.Y, q.Y))));
+      maxY = std::max<int>(maxY, static_cast<int>(std::ceil(std::max(p.Y, q.Y))));
     }
   }
   TRegion::TBuilder builder;
