@@ -1,5 +1,6 @@
 #include "cxDateUtils.h"
 
+#include "DateUtils.h"
 #include "SysUtils.h"
 #include "cxClasses.h"
 #include "cxFormats.h"
@@ -17,37 +18,17 @@
 
 namespace cxDateUtilsDetail {
 
-constexpr Int64 MSecsPerDay = 86400000;
-constexpr Int64 DateDelta = 693594;  // days from 1 January 1 to 30 December 1899
-
-bool IsLeap(Integer y) { return IsGregorianLeapYear(y); }
-
 // Day number of a proleptic Gregorian date, 1 January 1 being day 1.
 constexpr Int64 FixedOf(Int64 y, Int64 m, Int64 d) {
   Int64 p = y - 1;
   Int64 leap = ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0) ? 1 : 0;
-  return 365 * p + (p >= 0 ? p / 4 - p / 100 + p / 400 : -((-p + 3) / 4) + (-p + 99) / 100 - (-p + 399) / 400) +
-         (367 * m - 362) / 12 + (m <= 2 ? 0 : (leap ? -1 : -2)) + d;
+  return 365 * p + p / 4 - p / 100 + p / 400 + (367 * m - 362) / 12 + (m <= 2 ? 0 : (leap ? -1 : -2)) + d;
 }
 
-void CivilOf(Int64 fixed, Integer& y, Integer& m, Integer& d) {
-  // Days since 1 March of year 0, split into 400-year eras.
-  Int64 z = fixed - 1 + 306;  // 1 January 1 is day 306 after 1 March 0
-  Int64 era = (z >= 0 ? z : z - 146096) / 146097;
-  Int64 doe = z - era * 146097;
-  Int64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  Int64 yy = yoe + era * 400;
-  Int64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  Int64 mp = (5 * doy + 2) / 153;
-  d = static_cast<Integer>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<Integer>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<Integer>(m <= 2 ? yy + 1 : yy);
-}
-
+// The platform's encoders take 16-bit fields: values outside them are refused here, not wrapped.
 bool TryEncodeDate(Integer y, Integer m, Integer d, TDateTime& value) {
-  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > MonthLength(y, m)) return false;
-  value = static_cast<TDateTime>(FixedOf(y, m, d) - DateDelta);
-  return true;
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+  return ::TryEncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d), value);
 }
 
 TDateTime EncodeDate(Integer y, Integer m, Integer d) {
@@ -57,9 +38,8 @@ TDateTime EncodeDate(Integer y, Integer m, Integer d) {
 }
 
 TDateTime EncodeTime(Integer h, Integer n, Integer s, Integer ms) {
-  if (h < 0 || h > 23 || n < 0 || n > 59 || s < 0 || s > 59 || ms < 0 || ms > 999)
-    throw EConvertError("Invalid argument to time encode");
-  return (h * 3600000.0 + n * 60000.0 + s * 1000.0 + ms) / MSecsPerDay;
+  if (h < 0 || n < 0 || s < 0 || ms < 0) throw EConvertError("Invalid argument to time encode");
+  return ::EncodeTime(static_cast<Word>(h), static_cast<Word>(n), static_cast<Word>(s), static_cast<Word>(ms));
 }
 
 // A whole day and a time of day as one value: the time counts away from zero before 30 December 1899.
@@ -69,7 +49,7 @@ TDateTime EncodeDateTime(Integer y, Integer m, Integer d, Integer h, Integer n, 
   return Combine(EncodeDate(y, m, d), EncodeTime(h, n, s, ms));
 }
 
-// The day (since 1 January 1, as day 1) and the milliseconds of the day of a value.
+// The day (1 January 1 being day 1) and the milliseconds of the day of a value.
 void SplitValue(TDateTime value, Int64& fixed, Int64& msecs) {
   Int64 total = static_cast<Int64>(std::llround(value * MSecsPerDay));
   fixed = DateDelta + total / MSecsPerDay;
@@ -77,27 +57,24 @@ void SplitValue(TDateTime value, Int64& fixed, Int64& msecs) {
 }
 
 void DecodeDate(TDateTime value, Integer& y, Integer& m, Integer& d) {
-  Int64 fixed, msecs;
-  SplitValue(value, fixed, msecs);
-  if (fixed <= 0) {
-    y = m = d = 0;
-    return;
-  }
-  CivilOf(fixed, y, m, d);
+  Word wy, wm, wd;
+  ::DecodeDate(value, wy, wm, wd);
+  y = wy;
+  m = wm;
+  d = wd;
 }
 
 void DecodeDateTime(TDateTime value, Integer& y, Integer& m, Integer& d, Integer& h, Integer& n, Integer& s,
                     Integer& ms) {
-  Int64 fixed, msecs;
-  SplitValue(value, fixed, msecs);
-  if (fixed <= 0)
-    y = m = d = 0;
-  else
-    CivilOf(fixed, y, m, d);
-  h = static_cast<Integer>(msecs / 3600000);
-  n = static_cast<Integer>(msecs / 60000 % 60);
-  s = static_cast<Integer>(msecs / 1000 % 60);
-  ms = static_cast<Integer>(msecs % 1000);
+  Word wy, wm, wd, wh, wn, ws, wms;
+  ::DecodeDateTime(value, wy, wm, wd, wh, wn, ws, wms);
+  y = wy;
+  m = wm;
+  d = wd;
+  h = wh;
+  n = wn;
+  s = ws;
+  ms = wms;
 }
 
 Integer YearOf(TDateTime value) {
@@ -112,35 +89,21 @@ Integer MonthOf(TDateTime value) {
   return m;
 }
 
-// 1 Sunday .. 7 Saturday.
-Integer DayOfWeek(TDateTime value) {
-  Int64 fixed, msecs;
-  SplitValue(value, fixed, msecs);
-  Int64 r = fixed % 7;
-  if (r < 0) r += 7;
-  return static_cast<Integer>(r + 1);
-}
-
-TDateTime TruncDay(TDateTime value) { return std::trunc(value); }
-
 // The time-of-day fields of a value.
 void TimeFieldsOf(TDateTime value, TcxCalendarDateTime& r) {
-  Integer y, m, d, h, n, s, ms;
-  DecodeDateTime(value, y, m, d, h, n, s, ms);
+  Word h, n, s, ms;
+  ::DecodeTime(value, h, n, s, ms);
   r.Hour = static_cast<Byte>(h);
   r.Minute = static_cast<Byte>(n);
   r.Second = static_cast<Byte>(s);
-  r.Millisecond = static_cast<Word>(ms);
+  r.Millisecond = ms;
 }
 
+// 1 Sunday .. 7 Saturday.
+Integer WeekDayOf(TDateTime value) { return ::DayOfWeek(value); }
 
 String MonthNameOf(Integer month, bool longName) {
-  static const char* const longNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                            "July",    "August",   "September", "October", "November", "December"};
-  static const char* const shortNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  LCTYPE item = (longName ? LOCALE_SMONTHNAME1 : LOCALE_SABBREVMONTHNAME1) + static_cast<LCTYPE>(month - 1);
-  return GetLocaleText(GetThreadLocale(), item, longName ? longNames[month - 1] : shortNames[month - 1]);
+  return longName ? LongMonthNames[static_cast<size_t>(month - 1)] : ShortMonthNames[static_cast<size_t>(month - 1)];
 }
 
 }  // namespace cxDateUtilsDetail
@@ -379,7 +342,7 @@ Integer TcxCustomCalendarTable::MonthCount(Integer year) { return MonthCount(-1,
 Integer TcxCustomCalendarTable::CalendarYearOf(TDateTime value) { return CalendarDateOf(value).Year; }
 Integer TcxCustomCalendarTable::CalendarYearOf(const TcxCalendarDate& date) { return date.Year; }
 Integer TcxCustomCalendarTable::CalendarYearOf(const TcxCalendarDateTime& date) { return date.Year; }
-Integer TcxCustomCalendarTable::WeekdayIndex(TDateTime value) { return DayOfWeek(value) - 1; }
+Integer TcxCustomCalendarTable::WeekdayIndex(TDateTime value) { return WeekDayOf(value) - 1; }
 Integer TcxCustomCalendarTable::WeekdayIndex(const TcxCalendarDateTime& date) { return WeekdayIndex(ValueOf(date)); }
 
 Integer TcxCustomCalendarTable::WeekNumberOf(TDateTime value, Integer firstDay, Integer rule) {
@@ -926,7 +889,7 @@ Integer TcxHebrewCalendarTable::ParseYearNumber(const String& text) {
 // ---- helpers of the tables ----
 
 TDateTime WeekStartContaining(TDateTime date, Integer firstDay) {
-  Integer b = DayOfWeek(date) - 1 - firstDay;
+  Integer b = WeekDayOf(date) - 1 - firstDay;
   if (b < 0) b += 7;
   return std::trunc(date) - b;
 }
@@ -1006,7 +969,7 @@ SYSTEMTIME SystemTimeOf(TDateTime date) {
   st.wYear = static_cast<Word>(y);
   st.wMonth = static_cast<Word>(m);
   st.wDay = static_cast<Word>(d);
-  st.wDayOfWeek = static_cast<Word>(DayOfWeek(date) - 1);
+  st.wDayOfWeek = static_cast<Word>(WeekDayOf(date) - 1);
   st.wHour = static_cast<Word>(h);
   st.wMinute = static_cast<Word>(n);
   st.wSecond = static_cast<Word>(s);
@@ -1206,14 +1169,6 @@ namespace cxDateUtilsDetail {
 TcxDateClock DateClock = nullptr;
 String SmartWords[SmartDateWordCount];
 
-TDateTime PlatformNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                        tm.tm_sec > 59 ? 59 : tm.tm_sec, 0);
-}
-
 }  // namespace cxDateUtilsDetail
 
 TcxSmartDateTextHook SmartDateTextHook = nullptr;
@@ -1226,7 +1181,7 @@ Integer LocaleFirstDayOfWeek() {
 Integer DayIndexInWeek(TDateTime date) {
   TcxFormatController* c = SharedFormatController();
   Integer start = c ? c->WeekStartDay() : LocaleFirstDayOfWeek();
-  return (DayOfWeek(date) - 1 - start + 7) % 7;
+  return (WeekDayOf(date) - 1 - start + 7) % 7;
 }
 
 TcxDateClock SetDateClock(TcxDateClock clock) {
@@ -1235,7 +1190,7 @@ TcxDateClock SetDateClock(TcxDateClock clock) {
   return old;
 }
 
-TDateTime DateClockNow() { return DateClock ? DateClock() : PlatformNow(); }
+TDateTime DateClockNow() { return DateClock ? DateClock() : Now(); }
 
 void LoadSmartDateWords() {
   const TResStringRec* recs[SmartDateWordCount] = {
@@ -1283,7 +1238,7 @@ bool EvaluateSmartDateText(const String& text, TDateTime& date) {
   case 19: date = now; break;
   default:
     if (index <= 9) {
-      Integer shift = index - 2 - DayOfWeek(today);
+      Integer shift = index - 2 - WeekDayOf(today);
       if (shift < 0) shift += 7;
       date = today + shift;
     } else {

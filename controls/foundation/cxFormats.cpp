@@ -1,5 +1,6 @@
 #include "cxFormats.h"
 
+#include "DateUtils.h"
 #include "SysUtils.h"
 #include "cxClasses.h"
 #include "cxDateUtils.h"
@@ -9,42 +10,6 @@
 #include <cstring>
 
 namespace cxFormatsDetail {
-
-// The platform's time pictures name the marker "tt"; its format settings write "AMPM".
-String TimeFormatOfPicture(const String& picture) {
-  String out;
-  for (size_t i = 0; i < picture.size();) {
-    if (picture[i] == 't') {
-      while (i < picture.size() && picture[i] == 't') ++i;
-      out += "AMPM";
-    } else {
-      out += picture[i++];
-    }
-  }
-  return out;
-}
-
-TPlatformFormats PlatformFormats() {
-  TPlatformFormats f;
-  LCID l = GetThreadLocale();
-  f.ShortDateFormat = GetLocaleText(l, LOCALE_SSHORTDATE, "M/d/yyyy");
-  f.LongDateFormat = GetLocaleText(l, LOCALE_SLONGDATE, "dddd, MMMM d, yyyy");
-  f.ShortTimeFormat = TimeFormatOfPicture(GetLocaleText(l, LOCALE_SSHORTTIME, "h:mm tt"));
-  f.LongTimeFormat = TimeFormatOfPicture(GetLocaleText(l, LOCALE_STIMEFORMAT, "h:mm:ss tt"));
-  f.DateSeparator = GetLocaleText(l, LOCALE_SDATE, "/").substr(0, 1);
-  f.TimeSeparator = GetLocaleText(l, LOCALE_STIME, ":").substr(0, 1);
-  f.TimeAMString = GetLocaleText(l, LOCALE_S1159, "AM");
-  f.TimePMString = GetLocaleText(l, LOCALE_S2359, "PM");
-  for (LCTYPE k = 0; k < 12; ++k) {
-    f.ShortMonthNames[k] = GetLocaleText(l, LOCALE_SABBREVMONTHNAME1 + k, "");
-    f.LongMonthNames[k] = GetLocaleText(l, LOCALE_SMONTHNAME1 + k, "");
-  }
-  f.CurrencyString = GetLocaleText(l, LOCALE_SCURRENCY, "");
-  f.CurrencyDecimals = std::atoi(GetLocaleText(l, LOCALE_ICURRDIGITS, "2").c_str());
-  f.CurrencyFormat = std::atoi(GetLocaleText(l, LOCALE_ICURRENCY, "0").c_str());
-  f.NegCurrFormat = std::atoi(GetLocaleText(l, LOCALE_INEGCURR, "0").c_str());
-  return f;
-}
 
 TcxFormatController* SharedController = nullptr;
 bool UnitFinished = false;
@@ -113,7 +78,7 @@ private:
 
   bool Level(const String& s, Integer depth) {
     if (depth >= 2) return true;
-    const TPlatformFormats fs = PlatformFormats();
+    const TFormatSettings& fs = FormatSettings;
     bool sawHour = false, sawMarker = false;
     char lastLetter = 0;
     size_t i = 0;
@@ -253,7 +218,7 @@ Integer FormatItemWidth(const TcxDateTimeFormatItem& Item) {
     Integer kind = AMPMMarkerKind(Item.Text);
     if (kind == 0) return 1;
     if (kind == 1) return 2;
-    const TPlatformFormats fs = PlatformFormats();
+    const TFormatSettings& fs = FormatSettings;
     return std::max(CodePointCount(fs.TimeAMString), CodePointCount(fs.TimePMString));
   }
   case cxdfDateSeparator:
@@ -301,7 +266,7 @@ void TcxFormatController::LoadFormats() {
   FCurrencyDisplayFormat = BuildCurrencyFormat();
   FWeekStartDay = static_cast<Byte>(LocaleFirstDayOfWeek());
   BuildDateTimeFormats(true);
-  FDateEntryFormat = DateEntryFormatOf(PlatformFormats().ShortDateFormat);
+  FDateEntryFormat = DateEntryFormatOf(ShortDateFormat);
 }
 
 void TcxFormatController::AddListener(IcxFormatChangeListener* Listener) {
@@ -342,8 +307,8 @@ Integer TcxFormatController::FormatTextWidth(const TcxDateTimeFormatInfo& Info) 
 }
 
 String TcxFormatController::BuildCurrencyFormat() {
-  const TPlatformFormats fs = PlatformFormats();
-  String n = ",0." + String(static_cast<size_t>(std::max(0, fs.CurrencyDecimals)), '0');
+  const TFormatSettings& fs = FormatSettings;
+  String n = ",0." + String(fs.CurrencyDecimals, '0');
   String s;
   for (char c : fs.CurrencyString) {
     if (c == ',' || c == '.') s += String("'") + c + "'";
@@ -383,7 +348,7 @@ String TcxFormatController::BuildCurrencyFormat() {
 }
 
 void TcxFormatController::BuildDateTimeFormats(bool SmartInput) {
-  const TPlatformFormats fs = PlatformFormats();
+  const TFormatSettings& fs = FormatSettings;
   ParseDateTimeFormat(fs.ShortDateFormat, FDateItems);
   ParseDateTimeFormat(fs.LongTimeFormat, FTimeItems);
   ParseDateTimeFormat(fs.ShortDateFormat + " " + fs.LongTimeFormat, FDateTimeItems);
@@ -399,7 +364,7 @@ void TcxFormatController::BuildDateTimeFormats(bool SmartInput) {
 
 String TcxFormatController::StandardMaskOf(const TcxDateTimeFormatInfo& Info) {
   if (Info.ItemList.empty()) return "";
-  const TPlatformFormats fs = PlatformFormats();
+  const TFormatSettings& fs = FormatSettings;
   String m = "!";
   for (const TcxDateTimeFormatItem& item : Info.ItemList) {
     switch (item.Kind) {
@@ -433,7 +398,7 @@ String TcxFormatController::StandardMaskOf(const TcxDateTimeFormatInfo& Info) {
 }
 
 String TcxFormatController::RegExprMaskOf(const TcxDateTimeFormatInfo& Info, TcxRegExprMaskPart Part) {
-  const TPlatformFormats fs = PlatformFormats();
+  const TFormatSettings& fs = FormatSettings;
   String e;
   for (const TcxDateTimeFormatItem& item : Info.ItemList) {
     switch (item.Kind) {
@@ -441,9 +406,9 @@ String TcxFormatController::RegExprMaskOf(const TcxDateTimeFormatInfo& Info, Tcx
     case cxdfDateSeparator:
     case cxdfTimeSeparator: {
       if ((item.Kind == cxdfDateSeparator) != (Part == rmpDate)) break;
-      const String& sep = Part == rmpDate ? fs.DateSeparator : fs.TimeSeparator;
-      if (sep.empty()) break;
-      e += sep == " " ? String("' '") : "\\" + sep;
+      char sep = Part == rmpDate ? fs.DateSeparator : fs.TimeSeparator;
+      if (sep == '\0') break;
+      e += sep == ' ' ? String("' '") : "\\" + String(1, sep);
       break;
     }
     case cxdfYear:
@@ -532,7 +497,7 @@ constexpr UINT TimeChangeMessage = 0x001E;     // WM_TIMECHANGE
 LRESULT TcxFormatController::ProcessMessage(UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (Msg == SettingChangeMessage && wParam == 0 && lParam &&
       std::strcmp(reinterpret_cast<const char*>(lParam), "intl") == 0) {
-    // The platform's formats are read afresh from the locale by LoadFormats.
+    UpdateFormatSettings();
     LoadFormats();
     std::vector<IcxFormatChangeListener*> listeners = FListeners;
     for (IcxFormatChangeListener* l : listeners)

@@ -134,15 +134,3 @@ Integer AMPMMarkerKind(const String& Text);
 String DateEntryFormatOf(const String& ShortDateFormat, bool TrimMonthRunToThree = false);
 // Byte length of the character at a 1-based position; the position must lie inside the text.
 Integer CharLengthAt(const String& Text, Integer Position);
-
-namespace cxFormatsDetail {
-// The platform's format settings the controller reads.
-struct TPlatformFormats {
-  String ShortDateFormat, LongDateFormat, ShortTimeFormat, LongTimeFormat;
-  String DateSeparator, TimeSeparator, TimeAMString, TimePMString;
-  String ShortMonthNames[12], LongMonthNames[12];
-  String CurrencyString;
-  Integer CurrencyDecimals = 2, CurrencyFormat = 0, NegCurrFormat = 0;
-};
-TPlatformFormats PlatformFormats();
-}  // namespace cxFormatsDetail

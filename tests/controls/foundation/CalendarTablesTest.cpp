@@ -71,7 +71,7 @@ TEST_F(CalendarTest, TableFactoryAndGregorianFamily) {
   }
   // The user calendar comes from the locale.
   EXPECT_TRUE(IsGregorianCalendar(nullptr));
-  Locale->Items[LOCALE_ICALENDARTYPE] = "8";
+  Locale->Set(LOCALE_ICALENDARTYPE, "8");
   EXPECT_EQ(8, UserCalendarType());
   EXPECT_FALSE(IsGregorianCalendar(nullptr));
   std::unique_ptr<TcxCustomCalendarTable> user(CreateUserCalendarTable());
@@ -119,7 +119,7 @@ TEST_F(CalendarTest, GregorianWeeks) {
     EXPECT_EQ(c.week, GregorianWeekNumber(c.firstDay, c.rule, c.date)) << c.date << " rule " << c.rule;
   // Rule 0 asks the locale (0 = week of 1 January).
   EXPECT_EQ(1, GregorianWeekNumber(1, 0, G(2024, 12, 30)));
-  Locale->Items[LOCALE_IFIRSTWEEKOFYEAR] = "1";
+  Locale->Set(LOCALE_IFIRSTWEEKOFYEAR, "1");
   EXPECT_EQ(53, GregorianWeekNumber(1, 0, G(2024, 12, 30)));
 
   TcxGregorianCalendarTable t;

@@ -56,7 +56,7 @@ TEST_F(FormatsTest, ParsesFormats) {
   EXPECT_TRUE(info.ItemList.empty());
   EXPECT_FALSE(info.KindPresent[cxdfYear]);
   // Formats nested deeper than two levels add nothing.
-  Locale->Items[LOCALE_SSHORTDATE] = "ddddd";
+  Locale->Set(LOCALE_SSHORTDATE, "ddddd");
   EXPECT_TRUE(ParseDateTimeFormat("ddddd", info));
   EXPECT_TRUE(info.ItemList.empty());
 }
@@ -73,7 +73,7 @@ TEST_F(FormatsTest, MasksAndDisplayFormats) {
   EXPECT_EQ("!99\\-lll\\-99\\ ;1; ", TcxFormatController::StandardMaskOf(info));  // no hour: the marker goes
   EXPECT_EQ("", TcxFormatController::StandardMaskOf(TcxDateTimeFormatInfo()));
 
-  Locale->Items[LOCALE_SDATE] = ".";
+  Locale->Set(LOCALE_SDATE, ".");
   ParseDateTimeFormat("d/M/yyyy", info);
   String months = "'Jan'|'Feb'|'Mar'|'Apr'|'May'|'Jun'|'Jul'|'Aug'|'Sep'|'Oct'|'Nov'|'Dec'";
   EXPECT_EQ("([012]?[1-9]|[123]0|31)\\.((0?[1-9]|1[012])|(" + months + "))\\.\\d\\d\\d\\d",
@@ -82,14 +82,14 @@ TEST_F(FormatsTest, MasksAndDisplayFormats) {
   ParseDateTimeFormat("d.M.yy", info);
   EXPECT_EQ("([012]?[1-9]|[123]0|31)'.'((0?[1-9]|1[012])|(" + months + "))'.'\\d\\d",
             TcxFormatController::RegExprMaskOf(info, rmpDate));
-  Locale->Items[LOCALE_STIME] = " ";
+  Locale->Set(LOCALE_STIME, " ");
   ParseDateTimeFormat("hh:mm:ss am/pm", info);
   EXPECT_EQ("(0?[1-9]|1[012])' '[0-5]?\\d' '[0-5]?\\d' '(AM|PM)?", TcxFormatController::RegExprMaskOf(info, rmpTime));
   ParseDateTimeFormat("HH:mm", info);
   EXPECT_EQ("([01]?\\d|2[0-3])' '[0-5]?\\d", TcxFormatController::RegExprMaskOf(info, rmpTime));
   ParseDateTimeFormat("HH:mm AMPM", info);
   EXPECT_EQ("(0?[1-9]|1[012])' '[0-5]?\\d' '('AM'|'PM')?", TcxFormatController::RegExprMaskOf(info, rmpTime));
-  Locale->Items[LOCALE_S1159] = "";
+  TimeAMString = "";
   ParseDateTimeFormat("h AMPM", info);
   EXPECT_EQ("(0?[1-9]|1[012])' '('PM')?", TcxFormatController::RegExprMaskOf(info, rmpTime));
 }
@@ -116,7 +116,7 @@ TEST_F(FormatsTest, ItemPlacesAndWidths) {
   EXPECT_EQ(0, AMPMMarkerKind("a/p"));
   EXPECT_EQ(2, AMPMMarkerKind("AMPM"));
   // An "AMPM" marker is as wide as the longer locale marker.
-  Locale->Items[LOCALE_S2359] = "p.m.";
+  Locale->Set(LOCALE_S2359, "p.m.");
   EXPECT_EQ(4, FormatItemWidth({cxdfAMPM, "AMPM"}));
   EXPECT_EQ(0, FormatItemWidth({cxdfMillisecond, "ZZZ"}));
   EXPECT_EQ(3, FormatItemWidth({cxdfMonth, "MMMM"}));
@@ -140,18 +140,19 @@ TEST_F(FormatsTest, CurrencyFormats) {
       {"", "2", "0", "1", ";-,0.00"},
   };
   for (const auto& c : cases) {
-    Locale->Items[LOCALE_SCURRENCY] = c.symbol;
-    Locale->Items[LOCALE_ICURRDIGITS] = c.decimals;
-    Locale->Items[LOCALE_ICURRENCY] = c.positive;
-    Locale->Items[LOCALE_INEGCURR] = c.negative;
+    Locale->Set(LOCALE_SCURRENCY, c.symbol);
+    Locale->Set(LOCALE_ICURRDIGITS, c.decimals);
+    Locale->Set(LOCALE_ICURRENCY, c.positive);
+    Locale->Set(LOCALE_INEGCURR, c.negative);
+    CurrencyString = c.symbol;  // the settings keep their own symbol for a locale without one
     EXPECT_EQ(c.expected, TcxFormatController::BuildCurrencyFormat()) << c.symbol << " " << c.negative;
   }
 }
 
 TEST_F(FormatsTest, ControllerDerivesEverythingFromTheLocale) {
-  Locale->Items[LOCALE_SSHORTDATE] = "d/M/yyyy";
-  Locale->Items[LOCALE_STIMEFORMAT] = "HH:mm:ss";
-  Locale->Items[LOCALE_IFIRSTDAYOFWEEK] = "0";
+  Locale->Set(LOCALE_SSHORTDATE, "d/M/yyyy");
+  Locale->Set(LOCALE_STIMEFORMAT, "HH:mm:ss");
+  Locale->Set(LOCALE_IFIRSTDAYOFWEEK, "0");
   TcxFormatController c;
   EXPECT_EQ(1, c.WeekStartDay());
   EXPECT_EQ("dd/MM/yyyy", c.DateEntryFormat());
@@ -170,7 +171,7 @@ TEST_F(FormatsTest, ControllerDerivesEverythingFromTheLocale) {
   EXPECT_EQ(0, c.FirstWeekRule());
   EXPECT_FALSE(c.UsesPlatformFormats());
   // The locale changes; the controller follows when it loads again.
-  Locale->Items[LOCALE_SSHORTDATE] = "yyyy-MM-dd";
+  Locale->Set(LOCALE_SSHORTDATE, "yyyy-MM-dd");
   c.LoadFormats();
   EXPECT_EQ("!9999\\-99\\-99;1; ", c.StandardDateMask());
 }
@@ -232,7 +233,7 @@ TEST_F(FormatsTest, SettingAndClockBroadcasts) {
   TimeListener timed;
   c.AddListener(&plain);
   c.AddListener(&timed);
-  Locale->Items[LOCALE_SSHORTDATE] = "yyyy.MM.dd";
+  Locale->Set(LOCALE_SSHORTDATE, "yyyy.MM.dd");
   char intl[] = "intl";
   char other[] = "Environment";
   EXPECT_EQ(0, c.ProcessMessage(0x001A, 0, reinterpret_cast<LPARAM>(other)));

@@ -61,14 +61,14 @@ TEST_F(SmartDateTest, WeekdaysLookAhead) {
 
 TEST_F(SmartDateTest, OrdinalsCountFromTheFirstDayOfTheWeek) {
   Today(2024, 6, 5);  // a Wednesday
-  Locale->Items[LOCALE_IFIRSTDAYOFWEEK] = "0";  // Monday
+  Locale->Set(LOCALE_IFIRSTDAYOFWEEK, "0");  // Monday
   SharedFormatController()->LoadFormats();
   EXPECT_EQ(1, LocaleFirstDayOfWeek());
   EXPECT_EQ(2, DayIndexInWeek(Day(2024, 6, 5)));
   EXPECT_EQ(Day(2024, 6, 3), Smart("first"));
   EXPECT_EQ(Day(2024, 6, 9), Smart("seventh"));
   EXPECT_EQ(Day(2024, 6, 5), Smart("third"));
-  Locale->Items[LOCALE_IFIRSTDAYOFWEEK] = "6";  // Sunday
+  Locale->Set(LOCALE_IFIRSTDAYOFWEEK, "6");  // Sunday
   SharedFormatController()->LoadFormats();
   EXPECT_EQ(0, LocaleFirstDayOfWeek());
   EXPECT_EQ(Day(2024, 6, 2), Smart("first"));

@@ -2,6 +2,7 @@
 // the previous provider back.
 #pragma once
 
+#include "DateUtils.h"
 #include "Nls.h"
 
 #include <map>
@@ -14,6 +15,11 @@ public:
   std::map<std::pair<CALID, CALTYPE>, String> CalendarItems;
   std::vector<String> EraNames;    // most recent first
   std::vector<String> EraOffsets;  // first Gregorian year of each era, same order
+  // Changes an item and reloads the platform's format settings from it.
+  void Set(LCTYPE item, const String& value) {
+    Items[item] = value;
+    UpdateFormatSettings();
+  }
   // When set, date formatting fails (as a platform without the calendar would).
   bool FailFormatting = false;
 
@@ -51,8 +57,12 @@ public:
     auto p = std::make_unique<TTestLocaleProvider>();
     provider = p.get();
     FOld = SetLocaleProvider(std::move(p));
+    UpdateFormatSettings();
   }
-  ~TLocaleScope() { SetLocaleProvider(std::move(FOld)); }
+  ~TLocaleScope() {
+    SetLocaleProvider(std::move(FOld));
+    UpdateFormatSettings();
+  }
 
 private:
   std::unique_ptr<TLocaleProvider> FOld;
