@@ -131,6 +131,36 @@ bool Transfer(HDC__* d, int x, int y, int w, int h, HDC__* s, int xs, int ys, in
     ay = TAxis(d->SY(std::min(y, y + h)), std::abs(h), useSrc ? s->SY(std::min(ys, ys + h)) : 0, std::abs(h));
   }
   if (ax.SCount == 0 || ay.SCount == 0) return FALSE;
+  if (!stretch && useSrc && !UsesPattern(code) && code != 0xCC && s->Mono() == d->Mono() && s->Surface()) {
+    // Source and destination only, no conversion: row by row through the clip intervals.
+    TSurface* ss = s->Surface();
+    const TRegion& clip = d->EffectiveClip();
+    std::vector<uint32_t> tmp;
+    bool mono = d->Mono();
+    for (int j = 0; j < ay.DCount; ++j) {
+      int dy = ay.DStart + j, sy = ay.SStart + j;
+      if (sy < 0 || sy >= ss->Height()) continue;
+      const std::vector<int>* xs_ = clip.Row(dy);
+      if (!xs_) continue;
+      const uint32_t* srow = ss->Row(sy);
+      if (ss == ds) {
+        // Same surface: take the source row first.
+        tmp.assign(srow, srow + ss->Width());
+        srow = tmp.data();
+      }
+      uint32_t* drow = ds->Row(dy);
+      for (size_t i = 0; i < xs_->size(); i += 2) {
+        int a = std::max({(*xs_)[i], ax.DStart, ax.DStart - ax.SStart});
+        int b = std::min({(*xs_)[i + 1], ax.DStart + ax.DCount, ax.DStart - ax.SStart + ss->Width()});
+        const uint32_t* sp = srow + (ax.SStart - ax.DStart);
+        for (int x = a; x < b; ++x) {
+          uint32_t r = Rop3(code, 0, sp[x], drow[x]);
+          drow[x] = mono ? ((r & 0xFFFFFF) ? 0xFFFFFFu : 0u) : r;
+        }
+      }
+    }
+    return TRUE;
+  }
   if (!stretch && code == 0xCC && s->Mono() == d->Mono() && s->Surface()) {
     // Plain copy: rows straight from the source, in an order that survives overlap.
     TSurface* ss = s->Surface();
@@ -322,10 +352,43 @@ BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc
   TAxis ax(d->SX(x), w, s->SX(xSrc), wSrc), ay(d->SY(y), h, s->SY(ySrc), hSrc);
   // The source rectangle must lie within the source bitmap.
   if (ax.SrcMin() < 0 || ay.SrcMin() < 0 || ax.SrcMax() > ss->Width() || ay.SrcMax() > ss->Height()) return FALSE;
-  TSource sp = TakeSource(s, d, RECT{ax.SrcMin(), ay.SrcMin(), ax.SrcMax(), ay.SrcMax()});
   uint32_t ca = blend.SourceConstantAlpha;
   bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
   const TRegion& clip = d->EffectiveClip();
+  if (perPixel && ca == 255 && w == wSrc && h == hSrc && !s->Mono() && !d->Mono() && ss != ds) {
+    // The common case: unscaled premultiplied source over, two channels per multiply.
+    for (int j = 0; j < ay.DCount; ++j) {
+      int dy = ay.DStart + j;
+      const std::vector<int>* xs = clip.Row(dy);
+      if (!xs) continue;
+      const uint32_t* srow = ss->Row(ay.SStart + j) + (ax.SStart - ax.DStart);
+      uint32_t* drow = ds->Row(dy);
+      for (size_t iv = 0; iv < xs->size(); iv += 2) {
+        int a = std::max((*xs)[iv], ax.DStart), b = std::min((*xs)[iv + 1], ax.DStart + ax.DCount);
+        for (int x = a; x < b; ++x) {
+          uint32_t sp_ = srow[x];
+          uint32_t inv = 255 - (sp_ >> 24);
+          if (inv == 0) {
+            drow[x] = sp_;
+            continue;
+          }
+          if (inv == 255) continue;
+          uint32_t dp = drow[x];
+          uint32_t rb = (dp & 0x00FF00FFu) * inv + 0x00800080u;
+          rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+          uint32_t ag = ((dp >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+          ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+          // Sums per channel, saturated (a source that is not truly premultiplied may overflow).
+          uint32_t srb = (sp_ & 0x00FF00FFu) + rb, sag = ((sp_ >> 8) & 0x00FF00FFu) + ag;
+          srb |= ((srb & 0x01000100u) >> 8) * 0xFF;
+          sag |= ((sag & 0x01000100u) >> 8) * 0xFF;
+          drow[x] = (srb & 0x00FF00FFu) | ((sag & 0x00FF00FFu) << 8);
+        }
+      }
+    }
+    return TRUE;
+  }
+  TSource sp = TakeSource(s, d, RECT{ax.SrcMin(), ay.SrcMin(), ax.SrcMax(), ay.SrcMax()});
   std::vector<int> srcX(size_t(ax.DCount));
   for (int k = 0; k < ax.DCount; ++k) srcX[size_t(k)] = ax.Src(k);
   for (int j = 0; j < ay.DCount; ++j) {
@@ -403,6 +466,11 @@ BOOL GradientFill(HDC dc, const TRIVERTEX* v, ULONG count, const void* mesh, ULO
         auto lerp = [&](int c0, int c1) { return uint32_t(c0 + int64_t(c1 - c0) * t / n); };
         return VertexPixel(lerp(a.Red, b.Red), lerp(a.Green, b.Green), lerp(a.Blue, b.Blue), lerp(a.Alpha, b.Alpha));
       };
+      std::vector<uint32_t> rowColors;
+      if (horz) {
+        rowColors.resize(size_t(n));
+        for (int t = 0; t < n; ++t) rowColors[size_t(t)] = colorAt(t);
+      }
       for (const TRegion::TBand& band : clip.Bands()) {
         int y0 = std::max<int>(band.Top, r.top), y1 = std::min<int>(band.Bottom, r.bottom);
         for (int y = y0; y < y1; ++y) {
@@ -410,7 +478,7 @@ BOOL GradientFill(HDC dc, const TRIVERTEX* v, ULONG count, const void* mesh, ULO
           for (size_t i = 0; i < band.Xs.size(); i += 2) {
             int x0 = std::max<int>(band.Xs[i], r.left), x1 = std::min<int>(band.Xs[i + 1], r.right);
             if (horz) {
-              for (int x = x0; x < x1; ++x) row[x] = colorAt(x - r.left);
+              for (int x = x0; x < x1; ++x) row[x] = rowColors[size_t(x - r.left)];
             } else {
               uint32_t c = colorAt(y - r.top);
               std::fill(row + std::max(x0, 0), row + std::max(x1, x0), c);
