@@ -1,6 +1,7 @@
 // Lists, string lists and streams of the class library.
 #pragma once
 
+#include "Persistence.h"
 #include "SysUtils.h"
 
 #include <vector>
@@ -64,7 +65,7 @@ private:
 
 class TStream;
 
-class TStrings : public TObject {
+class TStrings : public TPersistent {
 public:
   TStrings() = default;
   TStrings(const TStrings&) = delete;
@@ -76,6 +77,8 @@ public:
   virtual void AddStrings(const TStrings* strings);
   // Replaces the lines (and their objects) by those of source.
   virtual void Assign(const TStrings* source);
+  // Another list of strings is copied; anything else raises the assignment error.
+  void Assign(TPersistent* source) override;
   void BeginUpdate();
   void EndUpdate();
   virtual void Clear() = 0;
@@ -142,6 +145,8 @@ protected:
   virtual void SetUpdateState(bool updating) { (void)updating; }
   virtual Integer CompareStrings(const String& s1, const String& s2) const { return AnsiCompareText(s1, s2); }
   [[noreturn]] void Error(const String& msg, Integer data) const;
+  // Layouts store the lines as the list property "Strings".
+  void DefineProperties(TFiler& Filer) override;
 
 private:
   Integer FUpdateCount = 0;

@@ -1241,3 +1241,38 @@ bool InitInheritedComponent(TComponent* Instance) {
   ReadComponentRes(name, Instance);
   return true;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Lists of strings in layouts
+
+void TStrings::Assign(TPersistent* source) {
+  if (auto* strings = dynamic_cast<TStrings*>(source)) {
+    Assign(static_cast<const TStrings*>(strings));
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+void TStrings::DefineProperties(TFiler& Filer) {
+  Filer.DefineProperty(
+      "Strings",
+      [this](TReader& Reader) {
+        Reader.ReadListBegin();
+        BeginUpdate();
+        try {
+          Clear();
+          while (!Reader.EndOfList()) Add(Reader.ReadString());
+        } catch (...) {
+          EndUpdate();
+          throw;
+        }
+        EndUpdate();
+        Reader.ReadListEnd();
+      },
+      [this](TWriter& Writer) {
+        Writer.WriteListBegin();
+        for (Integer i = 0; i < Count(); ++i) Writer.WriteString(Get(i));
+        Writer.WriteListEnd();
+      },
+      Count() > 0);
+}

@@ -205,6 +205,19 @@ VC_IMPLEMENT_CLASS(TTestForm) {
   c.Field("OkButton", &TTestForm::OkButton);
 }
 
+// A component with a list of lines, as a memo or a combo box has.
+class TTestMemo : public TComponent {
+  VC_DECLARE_CLASS(TTestMemo, TComponent)
+public:
+  explicit TTestMemo(TComponent* AOwner) : TComponent(AOwner), FLines(std::make_unique<TStringList>()) {}
+  TStrings* Lines() const { return FLines.get(); }
+  void SetLines(TStrings* Value) { FLines->Assign(Value); }
+
+private:
+  std::unique_ptr<TStringList> FLines;
+};
+VC_IMPLEMENT_CLASS(TTestMemo) { c.Property("Lines", &TTestMemo::Lines, &TTestMemo::SetLines); }
+
 namespace {
 
 const char* const kLayout = R"(object TestForm: TTestForm
@@ -409,6 +422,26 @@ TEST_F(LayoutTest, TheRootCanBeCreatedFromTheLayoutAndReadFromAResource) {
   ASSERT_TRUE(InitInheritedComponent(&fromRes));  // the layout named after the class
   EXPECT_EQ(fromRes.Caption, "From a resource");
   EXPECT_THROW(ReadComponentRes("NoSuchLayout", &fromRes), EResNotFound);
+}
+
+TEST_F(LayoutTest, ListsOfStringsAreStoredAsTheirLines) {
+  RegisterClass(TTestMemo::StaticClass());
+  const char* text = "object Memo: TTestMemo\n  Lines.Strings = (\n    'first'\n    ''\n    'it''s')\nend\n";
+  TTestMemo memo(nullptr);
+  memo.Lines()->Add("replaced");
+  ReadComponentFromText(text, &memo);
+  ASSERT_EQ(memo.Lines()->Count(), 3);
+  EXPECT_EQ(memo.Lines()->Strings(2), "it's");
+  EXPECT_EQ(WriteComponentToText(&memo), text);
+  memo.Lines()->Clear();
+  EXPECT_EQ(WriteComponentToText(&memo), "object Memo: TTestMemo\nend\n");
+  TStringList other;
+  other.Add("x");
+  TPersistent* asPersistent = &other;
+  memo.Lines()->Assign(asPersistent);
+  EXPECT_EQ(memo.Lines()->Text(), "x\r\n");
+  TTestFont font;
+  EXPECT_THROW(memo.Lines()->Assign(&font), EConvertError);
 }
 
 TEST(LayoutTextTest, ValuesOfEveryKindSurviveTextRoundTrips) {
