@@ -340,6 +340,13 @@ HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
   return h;
 }
 
+std::string CursorName(HCURSOR cursor) {
+  std::lock_guard<std::mutex> g(CursorLock);
+  for (auto& [k, h] : NamedCursors())
+    if (h == cursor) return k;
+  return std::string();
+}
+
 HCURSOR SetCursor(HCURSOR cursor) {
   TUserState& u = UserState();
   HCURSOR old = u.Cursor;

@@ -74,5 +74,9 @@ void NotifyNativeActivate(HWND hwnd, bool active);
 void UseDrivenClock(bool driven);
 void AdvanceClock(DWORD ms);
 
+// What a cursor handle stands for: "#<id>" for a standard cursor (IDC_ARROW is "#32512"), the
+// resource name otherwise; empty for an unknown handle.
+std::string CursorName(HCURSOR cursor);
+
 // A composed top-level window: its pixels (null before the first paint).
 const TSurface* GetWindowSurface(HWND hwnd);

@@ -1,0 +1,71 @@
+// A small window through the Qt back end: the classic frame, a painted client area with a child
+// window and text. `qt_demo --seconds N` closes itself after N seconds.
+#include "QtDisplay.h"
+
+#include "Gdi.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+HWND Main = nullptr;
+
+LRESULT DemoProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT r;
+      GetClientRect(hwnd, &r);
+      HBRUSH b = CreateSolidBrush(hwnd == Main ? RGB(0, 255, 0) : RGB(0, 0, 255));
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+      if (hwnd == Main) {
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 0));
+        RECT t{10, 10, r.right - 10, 40};
+        DrawText(dc, "Video Converter", -1, &t, DT_LEFT | DT_SINGLELINE);
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_TIMER:
+      PostMessage(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_DESTROY:
+      if (hwnd == Main) PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 0;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
+  TQtDisplay display;
+  SetDisplay(&display);
+  WNDCLASSEX wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = DemoProc;
+  wc.lpszClassName = "QtDemoWindow";
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  RegisterClassEx(&wc);
+  Main = CreateWindowEx(0, "QtDemoWindow", "Video Converter demo", WS_OVERLAPPEDWINDOW, 40, 40, 400, 300, nullptr,
+                        nullptr, nullptr, nullptr);
+  CreateWindowEx(WS_EX_CLIENTEDGE, "QtDemoWindow", "", WS_CHILD | WS_VISIBLE, 200, 120, 120, 80, Main, nullptr,
+                 nullptr, nullptr);
+  ShowWindow(Main, SW_SHOW);
+  if (seconds > 0) SetTimer(Main, 1, static_cast<UINT>(seconds) * 1000, nullptr);
+  MSG m;
+  while (GetMessage(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  SetDisplay(nullptr);
+  return static_cast<int>(m.wParam);
+}

@@ -1,0 +1,331 @@
+#include "QtDisplay.h"
+
+#include "Gdi.h"
+
+#include <QAbstractEventDispatcher>
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QRegion>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <map>
+
+namespace qt_display {
+
+UINT KeyToVk(int key, Qt::KeyboardModifiers mods) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9)
+    return (mods & Qt::KeypadModifier) ? VK_NUMPAD0 + static_cast<UINT>(key - Qt::Key_0)
+                                       : static_cast<UINT>('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_Print: return VK_SNAPSHOT;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: case Qt::Key_AltGr: return VK_MENU;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_Semicolon: case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_Equal: case Qt::Key_Plus: return (mods & Qt::KeypadModifier) ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Comma: case Qt::Key_Less: return VK_OEM_COMMA;
+    case Qt::Key_Minus: case Qt::Key_Underscore: return (mods & Qt::KeypadModifier) ? VK_SUBTRACT : VK_OEM_MINUS;
+    case Qt::Key_Period: case Qt::Key_Greater: return (mods & Qt::KeypadModifier) ? VK_DECIMAL : VK_OEM_PERIOD;
+    case Qt::Key_Slash: case Qt::Key_Question: return (mods & Qt::KeypadModifier) ? VK_DIVIDE : VK_OEM_2;
+    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_Backslash: case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return VK_OEM_7;
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+  }
+  return 0;
+}
+
+UINT ButtonToVk(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return VK_LBUTTON;
+    case Qt::RightButton: return VK_RBUTTON;
+    case Qt::MiddleButton: return VK_MBUTTON;
+    default: return 0;
+  }
+}
+
+Qt::CursorShape CursorShape(const std::string& name) {
+  static const std::map<std::string, Qt::CursorShape> shapes = {
+      {"#32512", Qt::ArrowCursor},     {"#32513", Qt::IBeamCursor},     {"#32514", Qt::WaitCursor},
+      {"#32515", Qt::CrossCursor},     {"#32516", Qt::UpArrowCursor},   {"#32642", Qt::SizeFDiagCursor},
+      {"#32643", Qt::SizeBDiagCursor}, {"#32644", Qt::SizeHorCursor},   {"#32645", Qt::SizeVerCursor},
+      {"#32646", Qt::SizeAllCursor},   {"#32648", Qt::ForbiddenCursor}, {"#32649", Qt::PointingHandCursor},
+      {"#32650", Qt::BusyCursor},      {"#32651", Qt::WhatsThisCursor}};
+  auto it = shapes.find(name);
+  return it == shapes.end() ? Qt::ArrowCursor : it->second;
+}
+
+// One top-level window of the layer.
+class TNativeWindow : public QRasterWindow {
+public:
+  explicit TNativeWindow(HWND hwnd) : FHwnd(hwnd) {}
+  HWND Hwnd() const { return FHwnd; }
+  QImage Image;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (!Image.isNull())
+      p.drawImage(0, 0, Image);
+    else
+      p.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { Move(e); }
+  void mousePressEvent(QMouseEvent* e) override {
+    Move(e);
+    if (UINT b = ButtonToVk(e->button())) InjectMouseButton(b, true);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    Move(e);
+    if (UINT b = ButtonToVk(e->button())) InjectMouseButton(b, false);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    // the layer makes its own double clicks from the second press
+    mousePressEvent(e);
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    QPointF g = e->globalPosition();
+    InjectMouseMove(static_cast<int>(g.x()), static_cast<int>(g.y()));
+    if (int d = e->angleDelta().y()) InjectMouseWheel(d);
+  }
+  void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (!e->isAutoRepeat()) Key(e, false);
+  }
+
+private:
+  void Move(QMouseEvent* e) {
+    QPointF g = e->globalPosition();
+    InjectMouseMove(static_cast<int>(g.x()), static_cast<int>(g.y()));
+  }
+  void Key(QKeyEvent* e, bool down) {
+    UINT vk = KeyToVk(e->key(), e->modifiers());
+    std::string text = down ? e->text().toStdString() : std::string();
+    if (vk)
+      InjectKey(vk, down, text);
+    else if (down && !text.empty())
+      InjectText(text);
+  }
+  HWND FHwnd;
+};
+
+}  // namespace qt_display
+
+using namespace qt_display;
+
+struct TQtDisplay::TImpl {
+  std::unique_ptr<QGuiApplication> OwnApp;
+  std::map<HWND, std::unique_ptr<TNativeWindow>> Windows;
+  QThread* Thread = nullptr;
+  HWND Grab = nullptr;
+  bool SawActive = false;
+  QMetaObject::Connection FocusConn, StateConn;
+
+  TNativeWindow* Find(HWND h) {
+    auto it = Windows.find(h);
+    return it == Windows.end() ? nullptr : it->second.get();
+  }
+};
+
+TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
+  if (!QGuiApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "videoconverter";
+    static char* argv[] = {name, nullptr};
+    FImpl->OwnApp = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  FImpl->Thread = QThread::currentThread();
+  TImpl* impl = FImpl.get();
+  FImpl->FocusConn = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [impl](QWindow* w) {
+    for (auto& [h, nw] : impl->Windows)
+      if (nw.get() == w) {
+        // windows the layer keeps inactive do not become active through the desktop either
+        if (!(w->flags() & Qt::WindowDoesNotAcceptFocus) && GetActiveWindow() != h) NotifyNativeActivate(h, true);
+        return;
+      }
+  });
+  // only a desktop that gave the application the focus can take it away again
+  FImpl->StateConn = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [impl](Qt::ApplicationState s) {
+    if (s == Qt::ApplicationActive) impl->SawActive = true;
+    if (s == Qt::ApplicationInactive && impl->SawActive) NotifyNativeActivate(nullptr, false);
+  });
+}
+
+TQtDisplay::~TQtDisplay() {
+  QObject::disconnect(FImpl->FocusConn);
+  QObject::disconnect(FImpl->StateConn);
+  if (GetDisplay() == this) SetDisplay(nullptr);
+  FImpl->Windows.clear();
+}
+
+bool TQtDisplay::HasScreen() {
+  QString p = QGuiApplication::platformName();
+  return !p.isEmpty() && p != "offscreen" && p != "minimal";
+}
+
+void* TQtDisplay::NativeWindow(HWND hwnd) const { return FImpl->Find(hwnd); }
+
+std::vector<TDisplayMonitor> TQtDisplay::Monitors() {
+  std::vector<TDisplayMonitor> out;
+  QList<QScreen*> screens = QGuiApplication::screens();
+  QScreen* primary = QGuiApplication::primaryScreen();
+  auto add = [&](QScreen* s) {
+    QRect g = s->geometry(), a = s->availableGeometry();
+    out.push_back(TDisplayMonitor{RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()},
+                                  RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()}});
+  };
+  if (primary) add(primary);
+  for (QScreen* s : screens)
+    if (s != primary) add(s);
+  return out;
+}
+
+void TQtDisplay::WindowCreated(HWND hwnd) {
+  if (FImpl->Find(hwnd)) return;
+  FImpl->Windows[hwnd] = std::make_unique<TNativeWindow>(hwnd);
+  WindowChanged(hwnd);
+}
+
+void TQtDisplay::WindowDestroyed(HWND hwnd) {
+  if (FImpl->Grab == hwnd) FImpl->Grab = nullptr;
+  FImpl->Windows.erase(hwnd);
+}
+
+void TQtDisplay::WindowChanged(HWND hwnd) {
+  TNativeWindow* w = FImpl->Find(hwnd);
+  if (!w || !IsWindow(hwnd)) return;
+  DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  DWORD ex = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
+  Qt::WindowFlags flags = Qt::FramelessWindowHint;
+  HWND owner = GetWindow(hwnd, GW_OWNER);
+  bool popup = (style & WS_POPUP) && owner;
+  if (ex & WS_EX_TOOLWINDOW || popup)
+    flags |= Qt::Tool;
+  else
+    flags |= Qt::Window;
+  if (ex & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+  // windows the layer keeps inactive never take the focus from the desktop
+  if ((ex & WS_EX_NOACTIVATE) || (popup && GetActiveWindow() != hwnd)) flags |= Qt::WindowDoesNotAcceptFocus;
+  if (w->flags() != flags) w->setFlags(flags);
+  if (TNativeWindow* o = FImpl->Find(owner)) w->setTransientParent(o);
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  QRect g(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
+  if (w->geometry() != g) w->setGeometry(g);
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  if (GetWindowRgn(hwnd, rgn) != ERROR) {
+    QRegion mask;
+    DWORD size = GetRegionData(rgn, 0, nullptr);
+    std::vector<BYTE> buf(size);
+    auto* data = reinterpret_cast<RGNDATA*>(buf.data());
+    if (size && GetRegionData(rgn, size, data)) {
+      const RECT* rects = reinterpret_cast<const RECT*>(data->Buffer);
+      for (DWORD i = 0; i < data->rdh.nCount; ++i)
+        mask += QRect(rects[i].left, rects[i].top, rects[i].right - rects[i].left, rects[i].bottom - rects[i].top);
+    }
+    w->setMask(mask);
+  } else if (!w->mask().isEmpty()) {
+    w->setMask(QRegion());
+  }
+  DeleteObject(rgn);
+  BYTE alpha = 255;
+  DWORD lf = 0;
+  if ((ex & WS_EX_LAYERED) && GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &lf) && (lf & LWA_ALPHA))
+    w->setOpacity(alpha / 255.0);
+  else
+    w->setOpacity(1.0);
+  bool visible = IsWindowVisible(hwnd) && !IsIconic(hwnd);
+  if (visible && !w->isVisible()) {
+    w->show();
+  } else if (!visible && w->isVisible()) {
+    w->hide();
+  }
+  if (visible && GetActiveWindow() == hwnd && !(flags & Qt::WindowDoesNotAcceptFocus) && !w->isActive())
+    w->requestActivate();
+  if (visible) w->raise();
+}
+
+void TQtDisplay::Present(HWND hwnd, const TSurface& pixels, const RECT&) {
+  TNativeWindow* w = FImpl->Find(hwnd);
+  if (!w) return;
+  // the layer's pixels are premultiplied BGRA, which is Qt's premultiplied ARGB in memory
+  QImage view(reinterpret_cast<const uchar*>(pixels.Row(0)), pixels.Width(), pixels.Height(),
+              static_cast<qsizetype>(pixels.Stride()) * 4, QImage::Format_ARGB32_Premultiplied);
+  w->Image = view.copy();
+  w->update();
+}
+
+void TQtDisplay::CaptureChanged(HWND hwnd) {
+  HWND top = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+  if (FImpl->Grab == top) return;
+  if (TNativeWindow* old = FImpl->Find(FImpl->Grab)) old->setMouseGrabEnabled(false);
+  FImpl->Grab = top;
+  if (TNativeWindow* w = FImpl->Find(top)) w->setMouseGrabEnabled(true);
+}
+
+void TQtDisplay::CursorChanged(HCURSOR cursor) {
+  QCursor c(CursorShape(CursorName(cursor)));
+  for (auto& [h, w] : FImpl->Windows) w->setCursor(c);
+}
+
+void TQtDisplay::SetCursorPos(POINT pt) { QCursor::setPos(pt.x, pt.y); }
+
+bool TQtDisplay::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  return true;
+}
+
+std::string TQtDisplay::ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+bool TQtDisplay::ProcessEvents(DWORD timeoutMs) {
+  if (QThread::currentThread() != FImpl->Thread) return false;
+  if (timeoutMs == 0) {
+    QCoreApplication::processEvents();
+    return true;
+  }
+  QTimer timer;
+  if (timeoutMs != INFINITE) {
+    timer.setSingleShot(true);
+    timer.start(static_cast<int>(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  return true;
+}
+
+void TQtDisplay::Wake() {
+  if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(FImpl->Thread)) d->wakeUp();
+}

@@ -1,0 +1,149 @@
+// The Qt back end on the offscreen platform: native windows follow the layer's windows, composed
+// pixels reach them, and Qt's input events become the layer's messages.
+#include "QtDisplay.h"
+
+#include "Gdi.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRasterWindow>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<MSG> Got;
+
+LRESULT RecordProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Got.push_back(MSG{hwnd, msg, wParam, lParam, 0, {}});
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH b = CreateSolidBrush(RGB(0, 128, 255));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class QtBackEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Display = std::make_unique<TQtDisplay>();
+    SetDisplay(Display.get());
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSEX wc{};
+      wc.cbSize = sizeof(wc);
+      wc.lpfnWndProc = RecordProc;
+      wc.lpszClassName = "QtTestWindow";
+      RegisterClassEx(&wc);
+      registered = true;
+    }
+    Got.clear();
+  }
+  void TearDown() override {
+    for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
+    Display.reset();
+  }
+  static void Pump() {
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::processEvents();
+      MSG m;
+      while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+      }
+    }
+  }
+  static size_t Count(UINT msg) {
+    size_t n = 0;
+    for (auto& m : Got) n += m.message == msg;
+    return n;
+  }
+  QWindow* Native(HWND h) { return static_cast<QWindow*>(Display->NativeWindow(h)); }
+  std::unique_ptr<TQtDisplay> Display;
+};
+
+TEST_F(QtBackEnd, NativeWindowsFollowPositionVisibilityAndPixels) {
+  HWND h = CreateWindowEx(0, "QtTestWindow", "x", WS_POPUP, 30, 40, 120, 80, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  QWindow* w = Native(h);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->isVisible());
+  ShowWindow(h, SW_SHOW);
+  Pump();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->geometry(), QRect(30, 40, 120, 80));
+  EXPECT_TRUE(w->flags() & Qt::FramelessWindowHint);
+  const TSurface* s = GetWindowSurface(h);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Pixel(10, 10) & 0xFFFFFF, 0x0080FFu);
+  MoveWindow(h, 50, 60, 100, 70, TRUE);
+  Pump();
+  EXPECT_EQ(w->geometry(), QRect(50, 60, 100, 70));
+  ShowWindow(h, SW_HIDE);
+  Pump();
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(QtBackEnd, QtInputBecomesMessages) {
+  HWND h = CreateWindowEx(0, "QtTestWindow", "x", WS_POPUP | WS_VISIBLE, 100, 100, 120, 80, nullptr, nullptr, nullptr,
+                          nullptr);
+  SetFocus(h);
+  Pump();
+  QWindow* w = Native(h);
+  ASSERT_NE(w, nullptr);
+  Got.clear();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 20), QPointF(110, 120), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 20), QPointF(110, 120), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+  QCoreApplication::sendEvent(w, &key);
+  QKeyEvent keyUp(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, "b");
+  QCoreApplication::sendEvent(w, &keyUp);
+  Pump();
+  ASSERT_EQ(Count(WM_LBUTTONDOWN), 1u);
+  for (auto& m : Got) {
+    if (m.message == WM_LBUTTONDOWN) {
+      EXPECT_EQ(GET_X_LPARAM(m.lParam), 10);
+      EXPECT_EQ(GET_Y_LPARAM(m.lParam), 20);
+    }
+  }
+  EXPECT_EQ(Count(WM_LBUTTONUP), 1u);
+  EXPECT_EQ(Count(WM_KEYDOWN), 1u);
+  ASSERT_EQ(Count(WM_CHAR), 1u);
+  for (auto& m : Got) {
+    if (m.message == WM_CHAR) {
+      EXPECT_EQ(m.wParam, static_cast<WPARAM>('b'));
+    }
+  }
+}
+
+TEST_F(QtBackEnd, PopupsAndToolWindowsDoNotTakeFocus) {
+  HWND form = CreateWindowEx(0, "QtTestWindow", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "QtTestWindow", "", WS_POPUP, 10, 10, 50, 50, form,
+                              nullptr, nullptr, nullptr);
+  ShowWindow(popup, SW_SHOWNA);
+  Pump();
+  QWindow* w = Native(popup);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->flags() & Qt::Tool);
+  EXPECT_TRUE(w->flags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(w->flags() & Qt::WindowDoesNotAcceptFocus);
+  EXPECT_EQ(w->transientParent(), Native(form));
+  EXPECT_EQ(GetActiveWindow(), form);
+}
+
+}  // namespace
