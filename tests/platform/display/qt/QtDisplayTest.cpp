@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -36,6 +37,7 @@ LRESULT RecordProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 class QtBackEnd : public ::testing::Test {
 protected:
   void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);  // headless, whatever the environment says
     Display = std::make_unique<TQtDisplay>();
     SetDisplay(Display.get());
     static bool registered = false;
