@@ -802,13 +802,13 @@ private:
     content_->SetColor(ToColor(form));
 
     // Frames: two frames each, active then inactive.
-    TdxSkinElement* caption = PicEl("FormCaption", {48, 26, stFrame, 1, [this](Canvas& c, const RectF& r, int, TdxSkinElementState s) {
+    TdxSkinElement* caption = PicEl("FormCaption", {48, 24, stFrame, 1, [this](Canvas& c, const RectF& r, int, TdxSkinElementState s) {
       CaptionPaint(c, r, s, false);
     }, M(4, 4, 4, 4)});
     caption->SetContentOffset(M(0, 5, 4, 3));
     caption->SetTextColor(ToColor(capText));
     SetIntProp(caption, "FontDelta", 1);
-    TdxSkinElement* small = PicEl("SmallFormCaption", {48, 20, stFrame, 1, [this](Canvas& c, const RectF& r, int, TdxSkinElementState s) {
+    TdxSkinElement* small = PicEl("SmallFormCaption", {48, 19, stFrame, 1, [this](Canvas& c, const RectF& r, int, TdxSkinElementState s) {
       CaptionPaint(c, r, s, true);
     }, M(4, 4, 4, 4)});
     small->SetContentOffset(M(0, 3, 3, 3));
@@ -854,9 +854,10 @@ private:
         CaptionSymbol(c, r.Inset(small ? 1 : 0), kind, symbol);
       };
     };
-    PicEl("SmallFormButtonClose", {14, 14, stCaptionButton, 1, captionButton(5, true), M(0, 0, 0, 0)});
+    PicEl("SmallFormButtonClose", {13, 13, stCaptionButton, 1, captionButton(5, true), M(0, 0, 0, 0)});
     const char* names[] = {"FormButtonHelp", "FormButtonMinimize", "FormButtonMaximize", "FormButtonRestore", "FormButtonClose"};
-    for (int i = 0; i < 5; ++i) PicEl(names[i], {18, 18, stCaptionButton, 1, captionButton(i + 1, false), M(0, 0, 0, 0)});
+    // Drawn at the size the frame gives them: a caption of 24 pixels less the content offsets.
+    for (int i = 0; i < 5; ++i) PicEl(names[i], {16, 16, stCaptionButton, 1, captionButton(i + 1, false), M(0, 0, 0, 0)});
 
     SetColorProp(G, "TextColorInactive", capTextIn);
     SetColorProp(G, "TextShadowColor", Luma(capBot) < 0.45f ? Darken(capBot, 0.5f) : Lighten(capTop, 0.6f));

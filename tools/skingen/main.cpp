@@ -94,7 +94,7 @@ private:
 void SampleWindow(Preview& p, Canvas& c, int x0, int y0, int w, int h, bool active) {
   TdxSkinElementState frameState = active ? esActive : esActiveDisabled;
   TdxSkinElement* caption = p.Element("Form", "FormCaption");
-  int captionH = 26, frameW = 4;
+  int captionH = 24, frameW = 4;
   p.Draw(c, "Form", "FormCaption", RectF{float(x0), float(y0), float(x0 + w), float(y0 + captionH)}, 0, frameState);
   p.Draw(c, "Form", "FormFrameLeft", RectF{float(x0), float(y0 + captionH), float(x0 + frameW), float(y0 + h - frameW)}, 0, frameState);
   p.Draw(c, "Form", "FormFrameRight", RectF{float(x0 + w - frameW), float(y0 + captionH), float(x0 + w), float(y0 + h - frameW)}, 0, frameState);
