@@ -343,14 +343,18 @@ TEST_F(BuiltInSkinsTest, SkinsDifferVisibly) {
 }
 
 TEST_F(BuiltInSkinsTest, GeneratorOutputIsDeterministic) {
-  std::string dir = ::testing::TempDir() + "skingen_again";
-  std::string command = std::string("mkdir -p '") + dir + "' && '" + SKINGEN_PATH + "' --out '" + dir + "'";
+  // A folder of this run's own: other checkouts may run the same test at the same time.
+  std::string pattern = ::testing::TempDir() + "skingen_XXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern.data()));
+  std::string dir = pattern;
+  std::string command = std::string("'") + SKINGEN_PATH + "' --out '" + dir + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (const char* name : kSkinNames) {
     std::ifstream file(dir + "/" + name + ".skin", std::ios::binary);
     std::vector<uint8_t> again((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(again, ResourceBytes(name)) << name;
   }
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 } // namespace
