@@ -743,8 +743,8 @@ void ConversionJob::VideoEncodeLoop() {
   int64_t lastPts = -1;
   bool ok = true;
   while (ok && FGate.Pass() && FVideoFrames.Pop(&frame)) {
-    int64_t pts = frame->pts == AV_NOPTS_VALUE ? lastPts + 1
-                                               : av_rescale_q(frame->pts, FVideoChain.SinkTimeBase(), FVideoEnc->time_base);
+    // The chain ends in the rate filter, so its frames count in frame durations.
+    int64_t pts = frame->pts == AV_NOPTS_VALUE ? lastPts + 1 : av_rescale_q(frame->pts, av_inv_q(FRate), FVideoEnc->time_base);
     if (pts <= lastPts) pts = lastPts + 1;
     lastPts = pts;
     frame->pts = pts;

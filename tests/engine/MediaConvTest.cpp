@@ -388,3 +388,19 @@ TEST(MediaConvTest, BrokenInputsGiveCodesNotCrashes) {
 }
 
 }  // namespace
+
+namespace {
+TEST(MediaConvTest, DamagedClipsConvertOrFailWithACode) {
+  std::string dir = FreshDir("damaged");
+  std::string clip = ReadFile(AvClip());
+  for (int seed = 1; seed <= 10; ++seed) {
+    std::string in = dir + "/damaged.mp4";
+    WriteFile(in, Damaged(clip, seed));
+    Task t = Mp4Task(dir);
+    t.Input = in;
+    t.Output = dir + "/out.mp4";
+    int code = Convert(t);
+    ASSERT_TRUE(code == 0 || (code >= 1 && code <= 6)) << "seed " << seed << " gave " << code;
+  }
+}
+}  // namespace

@@ -142,6 +142,16 @@ TEST_F(PlayerTest, BadInputsGiveCodes) {
   EXPECT_EQ(MediaPlayer_Play((dir + "/missing.mp4").c_str(), Window()), 1);
   EXPECT_EQ(MediaPlayer_Play((dir + "/notes.txt").c_str(), Window()), 3);
   EXPECT_EQ(MediaPlayer_Pause(), 0) << "pause without playback does nothing";
+  std::string clip = ReadFile(AvClip());
+  for (int seed = 3; seed <= 7; ++seed) {
+    std::string path = dir + "/damaged" + std::to_string(seed) + ".mp4";
+    WriteFile(path, Damaged(clip, seed));
+    int code = MediaPlayer_Play(path.c_str(), Window());
+    EXPECT_TRUE(code == 0 || code == 3 || code == 4) << seed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_LE(MediaPlayer_Seek(5000000, 0), 6) << seed;
+    EXPECT_EQ(MediaPlayer_Stop(), 0);
+  }
   int32_t size = 5, w = 5, h = 5;
   EXPECT_EQ(MediaPlayer_GetSnap(nullptr, &size, &w, &h), 0);
   EXPECT_EQ(size, 0);

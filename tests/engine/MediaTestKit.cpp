@@ -74,6 +74,19 @@ std::string SplitClip() {
                   "drawbox=x=0:y=60:w=160:h=60:color=black:t=fill -c:v mpeg4 -q:v 2");
 }
 
+std::string Damaged(const std::string& clip, int seed) {
+  std::string bytes = clip;
+  uint32_t x = uint32_t(seed) * 2654435761u;
+  for (int i = 0, flips = 1 + seed % 40; i < flips; ++i) {
+    x = x * 1664525u + 1013904223u;
+    size_t at = x % bytes.size();
+    x = x * 1664525u + 1013904223u;
+    bytes[at] = char(x >> 24);
+  }
+  if (seed % 7 == 0) bytes.resize(x % bytes.size());
+  return bytes;
+}
+
 // Output folders of this process, removed when it ends; test runs of other checkouts share
 // the clip folder, so every folder name is unique.
 struct OutputFolders {

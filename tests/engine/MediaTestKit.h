@@ -23,6 +23,9 @@ std::string SplitClip();
 // Makes (once) a clip from an ffmpeg argument list; name is the file name in ClipDir().
 std::string MakeClip(const std::string& name, const std::string& ffmpegArgs);
 
+// Seeded damage to a file's bytes: overwritten bytes, and every seventh seed also cut short.
+std::string Damaged(const std::string& bytes, int seed);
+
 // A fresh empty folder for one test's outputs.
 std::string FreshDir(const std::string& name);
 std::vector<std::string> ListDir(const std::string& dir);
