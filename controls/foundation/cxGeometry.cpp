@@ -78,3 +78,80 @@ TPoint AddPoints(const TPoint& a, const TPoint& b) { return {a.x + b.x, a.y + b.
 TPoint NegatePoint(const TPoint& p) { return {-p.x, -p.y}; }
 bool ArePointsEqual(const TPoint& a, const TPoint& b) { return a == b; }
 bool SizesEqual(const TSize& a, const TSize& b) { return a == b; }
+
+// ---- persistent rectangle and size ----
+
+VC_IMPLEMENT_CLASS(TcxRect) {
+  c.Property("Left", &TcxRect::Left, &TcxRect::SetLeft).Default(0);
+  c.Property("Top", &TcxRect::Top, &TcxRect::SetTop).Default(0);
+  c.Property("Right", &TcxRect::Right, &TcxRect::SetRight).Default(0);
+  c.Property("Bottom", &TcxRect::Bottom, &TcxRect::SetBottom).Default(0);
+  c.Property("OnChange", &TcxRect::OnChange, &TcxRect::SetOnChange);
+}
+
+void TcxRect::AssignRect(const TRect& R) {
+  if (FRect == R) return;
+  FRect = R;
+  if (FOnChange.Assigned()) FOnChange(this);
+}
+
+void TcxRect::Assign(TPersistent* Source) {
+  if (auto* r = dynamic_cast<TcxRect*>(Source)) AssignRect(r->FRect);
+}
+
+Integer TcxRect::GetValue(Integer Index) const {
+  switch (Index) {
+  case 0: return FRect.left;
+  case 1: return FRect.top;
+  case 2: return FRect.right;
+  default: return FRect.bottom;
+  }
+}
+
+void TcxRect::SetValue(Integer Index, Integer Value) {
+  TRect r = FRect;
+  switch (Index) {
+  case 0: r.left = Value; break;
+  case 1: r.top = Value; break;
+  case 2: r.right = Value; break;
+  default: r.bottom = Value; break;
+  }
+  AssignRect(r);
+}
+
+VC_IMPLEMENT_CLASS(TcxSize) {
+  c.Property("Height", &TcxSize::Height, &TcxSize::SetHeight).Stored([](const TcxSize& s) { return s.IsValueStored(0); });
+  c.Property("Width", &TcxSize::Width, &TcxSize::SetWidth).Stored([](const TcxSize& s) { return s.IsValueStored(1); });
+  c.Property("OnChange", &TcxSize::OnChange, &TcxSize::SetOnChange);
+}
+
+void TcxSize::Assign(TPersistent* Source) {
+  if (auto* s = dynamic_cast<TcxSize*>(Source)) {
+    SetSize(s->AsSize());
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TcxSize::SetSize(const TSize& Value) {
+  TSize v{std::max(Value.cx, 0), std::max(Value.cy, 0)};
+  if (v == FSize) return;
+  FSize = v;
+  DoChange();
+}
+
+void TcxSize::SetValue(Integer Index, Integer Value) {
+  TSize s{GetValue(1), GetValue(0)};
+  if (Index != 0)
+    s.cx = Value;
+  else
+    s.cy = Value;
+  SetSize(s);
+}
+
+void TcxSize::DoChange() {
+  if (FOnChange.Assigned()) FOnChange(this);
+}
+
+void InitializecxGeometry() { RegisterClass(TcxRect::StaticClass()); }
+void FinalizecxGeometry() { UnRegisterClass(TcxRect::StaticClass()); }

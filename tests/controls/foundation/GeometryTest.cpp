@@ -1,5 +1,9 @@
 #include "cxGeometry.h"
 
+#include "SysUtils.h"
+
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +83,71 @@ TEST(GeometryTest, PlacingAndMoving) {
   EXPECT_EQ((TPoint{-1, 2}), NegatePoint({1, -2}));
   EXPECT_EQ((TPoint{2, 1}), OffsetPoint({1, 2}, 1, -1));
   EXPECT_EQ((TSize{20, 40}), GetRectSize(r));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeometryTest, PersistentRect) {
+  TcxRect r;
+  int changes = 0;
+  r.SetOnChange([&](TObject* sender) {
+    EXPECT_EQ(&r, sender);
+    ++changes;
+  });
+  r.SetLeft(0);  // unchanged: no notice
+  EXPECT_EQ(0, changes);
+  r.SetLeft(3);
+  r.SetBottom(9);
+  EXPECT_EQ(2, changes);
+  EXPECT_TRUE(r.EqualsRect({3, 0, 0, 9}));
+  r.AssignRect({3, 0, 0, 9});
+  EXPECT_EQ(2, changes);
+  TcxRect other;
+  other.AssignRect({1, 2, 3, 4});
+  r.Assign(&other);
+  EXPECT_TRUE(r.EqualsCxRect(other));
+  EXPECT_EQ(3, changes);
+  TcxSize size;
+  r.Assign(&size);  // another source is ignored
+  EXPECT_EQ(3, changes);
+  // The skin reader moves the 16 bytes directly.
+  const LONG raw[4] = {5, 6, 7, 8};
+  std::memcpy(r.GetRectPtr(), raw, sizeof raw);
+  EXPECT_EQ(6, r.Top());
+  EXPECT_EQ(8, GetOrdProp(&r, "Bottom"));
+  SetOrdProp(&r, "Right", 70);
+  EXPECT_EQ(70, r.Right());
+  InitializecxGeometry();
+  EXPECT_EQ(TcxRect::StaticClass(), GetClass("TcxRect"));
+  FinalizecxGeometry();
+  EXPECT_EQ(nullptr, GetClass("TcxRect"));
+}
+
+TEST(GeometryTest, PersistentSize) {
+  TcxSize s;
+  int changes = 0;
+  s.SetOnChange([&](TObject*) { ++changes; });
+  s.SetWidth(-5);
+  EXPECT_EQ(0, s.Width());
+  EXPECT_EQ(0, changes);
+  s.SetWidth(10);
+  s.SetWidth(10);
+  EXPECT_EQ(1, changes);
+  s.SetHeight(4);
+  EXPECT_EQ((TSize{10, 4}), s.AsSize());
+  EXPECT_TRUE(s.IsValueStored(0));
+  s.SetHeight(0);
+  EXPECT_FALSE(s.IsValueStored(0));
+  EXPECT_FALSE(IsStoredProp(&s, GetPropInfo(&s, "Height")));
+  EXPECT_TRUE(IsStoredProp(&s, GetPropInfo(&s, "Width")));
+  TcxSize other;
+  other.Assign(&s);
+  EXPECT_TRUE(other.EqualsCxSize(s));
+  TcxRect r;
+  EXPECT_THROW(s.Assign(&r), EConvertError);
+  EXPECT_EQ(10, s.GetSizePtr()->cx);
 }
 
 }  // namespace
