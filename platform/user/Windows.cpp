@@ -38,8 +38,20 @@ std::vector<TWnd*> LiveSnapshot() {
   return out;
 }
 
+// The desktop's list is read by other threads (broadcast posts): changed under the handle lock.
+struct TTreeGuard {
+  explicit TTreeGuard(TWnd* parent) : FLock(parent && parent->IsDesktop ? &UserState().HandleLock : nullptr) {
+    if (FLock) FLock->lock();
+  }
+  ~TTreeGuard() {
+    if (FLock) FLock->unlock();
+  }
+  std::mutex* FLock;
+};
+
 void Unlink(TWnd* w) {
   if (!w->Parent) return;
+  TTreeGuard g(w->Parent);
   auto& v = w->Parent->Children;
   v.erase(std::remove(v.begin(), v.end(), w), v.end());
 }
@@ -50,6 +62,7 @@ bool IsTopmost(const TWnd* w) { return (w->ExStyle & WS_EX_TOPMOST) != 0; }
 // top-most band of top-level windows above the others.
 void LinkZ(TWnd* w, HWND after) {
   TWnd* p = w->Parent;
+  TTreeGuard g(p);
   auto& v = p->Children;
   v.erase(std::remove(v.begin(), v.end(), w), v.end());
   bool desktop = p->IsDesktop;
@@ -91,6 +104,7 @@ void RaiseOwned(TWnd* owner) {
     size_t ownerPos = static_cast<size_t>(std::find(v.begin(), v.end(), owner) - v.begin());
     size_t cPos = static_cast<size_t>(std::find(v.begin(), v.end(), c) - v.begin());
     if (cPos > ownerPos) {
+      TTreeGuard g(owner->Parent);
       v.erase(v.begin() + static_cast<ptrdiff_t>(cPos));
       v.insert(v.begin() + static_cast<ptrdiff_t>(ownerPos), c);
     }
@@ -344,6 +358,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) width = height = 0;
   }
+  if (!u.InputQueue) u.InputQueue = CurrentQueue();  // input goes to the first window thread
   auto* w = new TWnd;
   w->Class = cls;
   w->Queue = CurrentQueue();

@@ -2,6 +2,7 @@
 #include "UserTestUtil.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -264,6 +265,47 @@ TEST_F(Messages, SendNotifyRunsAtOnceOnTheSameThread) {
   EXPECT_EQ(seen, 1);  // queued for the window's thread
   Pump();
   EXPECT_EQ(seen, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class MessageExtras : public TUserTest {};
+
+TEST_F(MessageExtras, BroadcastsReachHiddenTopLevelWindowsButNotChildren) {
+  HWND hidden = Create(WS_POPUP, 0, 0, 0, 0);  // the kind of window AllocateHWnd makes
+  HWND shown = Create(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+  HWND child = Create(WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, shown);
+  Log().clear();
+  SendMessage(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+  PostMessage(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
+  Pump();
+  EXPECT_EQ(Only({WM_SETTINGCHANGE}, hidden).size(), 1u);
+  EXPECT_EQ(Only({WM_SETTINGCHANGE}, shown).size(), 1u);
+  EXPECT_EQ(Only({WM_SYSCOLORCHANGE}, hidden).size(), 1u);
+  EXPECT_TRUE(Only({WM_SETTINGCHANGE, WM_SYSCOLORCHANGE}, child).empty());
+}
+
+TEST_F(MessageExtras, WaitingEndsOnInputOrTimeout) {
+  HWND h = Create(WS_POPUP, 0, 0, 10, 10);
+  Pump();
+  UseDrivenClock(false);  // a real wait with a timeout
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT), WAIT_TIMEOUT);
+  std::thread later([h] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    PostMessage(h, WM_USER, 0, 0);
+  });
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+  later.join();
+  UseDrivenClock(true);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER);
+  EXPECT_EQ(GetMessageTime(), m.time);
+  EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE) & QS_POSTMESSAGE, 0u);
+  PostMessage(h, WM_USER, 0, 0);
+  EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE) & QS_POSTMESSAGE, QS_POSTMESSAGE);
 }
 
 }  // namespace

@@ -162,3 +162,57 @@ TEST_F(Paint, LayeredAlphaAndRegionsShapeWhatTheScreenShows) {
 }
 
 }  // namespace
+
+namespace {
+
+class PaintExtras : public Paint {};
+
+TEST_F(PaintExtras, PrintDrawsFrameClientAndChildrenIntoAnotherDC) {
+  HWND parent = Create(WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 40, 40, nullptr, 0, [](HWND w, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+    if (m != WM_PRINTCLIENT) return false;
+    RECT r;
+    GetClientRect(w, &r);
+    HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(reinterpret_cast<HDC>(wp), &r, b);
+    DeleteObject(b);
+    return true;
+  });
+  HWND child = Create(WS_CHILD | WS_VISIBLE, 10, 10, 10, 10, parent, 0, [](HWND w, UINT m, WPARAM wp, LPARAM, LRESULT&) {
+    if (m != WM_PRINTCLIENT) return false;
+    RECT r;
+    GetClientRect(w, &r);
+    HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(reinterpret_cast<HDC>(wp), &r, b);
+    DeleteObject(b);
+    return true;
+  });
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 40, 40);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  ReleaseDC(nullptr, screen);
+  SendMessage(parent, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_NONCLIENT | PRF_CLIENT | PRF_CHILDREN);
+  EXPECT_EQ(GetPixel(mem, 0, 0), GetSysColor(COLOR_WINDOWFRAME));  // the border
+  EXPECT_EQ(GetPixel(mem, 5, 5), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(mem, 15, 15), RGB(0, 0, 255));  // the child at its place, inside the border
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  (void)child;
+}
+
+TEST_F(PaintExtras, LockedWindowsDrawNothingUntilUnlocked) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, nullptr, 0,
+                  [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, RGB(0, 0, 0)); });
+  Pump();
+  EXPECT_TRUE(LockWindowUpdate(h));
+  HDC dc = GetDC(h);
+  SetPixel(dc, 5, 5, RGB(255, 255, 255));
+  ReleaseDC(h, dc);
+  EXPECT_EQ(FDisplay.ScreenPixel(5, 5), 0x000000u);
+  EXPECT_TRUE(LockWindowUpdate(nullptr));
+  RECT box;
+  EXPECT_TRUE(GetUpdateRect(h, &box, FALSE));  // unlocking repaints it
+}
+
+}  // namespace
