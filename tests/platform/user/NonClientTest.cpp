@@ -8,7 +8,28 @@ class NonClient : public TUserTest {};
 
 TEST_F(NonClient, CustomCalcSizeIsHonouredAndAskedAgainOnFrameChange) {
   int inset = 2;
-  HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, 0, [&](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT& r) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, 0, [&](HWND w, UINT m, WPARAM wp, LPARAM lp, LRESULT& r) {
+    if (m == WM_NCPAINT) {
+      // a frame of its own, through the window DC (origin at the window corner)
+      HDC dc = GetDCEx(w, nullptr, DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS | DCX_VALIDATE);
+      RECT all{0, 0, 100, 60};
+      HBRUSH b = CreateSolidBrush(RGB(255, 0, 255));
+      FillRect(dc, &all, b);  // the client part is painted over by WM_PAINT next
+      DeleteObject(b);
+      ReleaseDC(w, dc);
+      r = 0;
+      return true;
+    }
+    if (m == WM_PAINT) {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w, &ps);
+      RECT c;
+      GetClientRect(w, &c);
+      FillRect(dc, &c, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      EndPaint(w, &ps);
+      r = 0;
+      return true;
+    }
     if (m != WM_NCCALCSIZE) return false;
     RECT* rc = wp ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0] : reinterpret_cast<RECT*>(lp);
     InflateRect(rc, -inset, -inset);
@@ -35,6 +56,8 @@ TEST_F(NonClient, CustomCalcSizeIsHonouredAndAskedAgainOnFrameChange) {
   auto nc = Only({WM_NCPAINT}, h);
   ASSERT_EQ(nc.size(), 1u);
   EXPECT_EQ(nc[0].WParam, 1u);
+  EXPECT_EQ(FDisplay.ScreenPixel(1, 1), 0xFF00FFu);
+  EXPECT_EQ(FDisplay.ScreenPixel(50, 30), 0x000000u);
 }
 
 TEST_F(NonClient, DefaultFrameHasItsSizesAndAnswersEveryHitCode) {
