@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 namespace streaming_detail {
@@ -713,6 +714,14 @@ void TReader::DefineBinaryProperty(const String& Name, const TStreamProc& ReadDa
   ReadData(stream);
 }
 
+bool TReader::ErrorHandled(const String& Message) {
+  bool handled = false;
+  if (OnError.Assigned()) OnError(this, Message, handled);
+  FValue = nullptr;
+  FFrames.clear();
+  return handled;
+}
+
 void TReader::ReadProperty(TPersistent* Instance, const TLayoutProperty& Prop) {
   try {
     // Walk the dotted path through nested persistents.
@@ -743,10 +752,12 @@ void TReader::ReadProperty(TPersistent* Instance, const TLayoutProperty& Prop) {
   } catch (EReadError& e) {
     // Name the property once, at the innermost level.
     if (e.Message().rfind("Error reading ", 0) == 0) throw;
+    if (ErrorHandled(e.Message())) return;
     String owner = dynamic_cast<TComponent*>(Instance) ? static_cast<TComponent*>(Instance)->Name()
                                                        : Instance->GetNamePath();
     throw EReadError("Error reading " + owner + "." + Prop.Name + ": " + e.Message());
   } catch (Exception& e) {
+    if (ErrorHandled(e.Message())) return;
     String owner = dynamic_cast<TComponent*>(Instance) ? static_cast<TComponent*>(Instance)->Name()
                                                        : Instance->GetNamePath();
     throw EReadError("Error reading " + owner + "." + Prop.Name + ": " + e.Message());
@@ -856,7 +867,9 @@ void TReader::ReadComponent(const TLayoutObject& Layout) {
       Layout.Kind == lkObject)
     component = nullptr;  // a different component of that name: the layout's SetName reports it
   if (!component) {
-    TClass cls = FindClass(Layout.ClassName);
+    TClass cls = nullptr;
+    if (OnFindComponentClass.Assigned()) OnFindComponentClass(this, Layout.ClassName, cls);
+    if (!cls) cls = FindClass(Layout.ClassName);
     if (!cls->NewComponent) throw EClassNotFound("Class " + Layout.ClassName + " not found");
     component = cls->NewComponent(FOwner);
     created = true;
@@ -866,6 +879,8 @@ void TReader::ReadComponent(const TLayoutObject& Layout) {
     component->FComponentState.Include(csReading);
     if (created && !Layout.Name.empty()) component->SetName(Layout.Name);
     if (FParent && component->HasParent()) component->SetParentComponent(FParent);
+    // Loaded runs parents before their children, in the order of the layout.
+    if (std::find(FLoaded.begin(), FLoaded.end(), component) == FLoaded.end()) FLoaded.push_back(component);
     const TLayoutObject* saved = FLayout;
     FLayout = &Layout;
     try {
@@ -876,9 +891,9 @@ void TReader::ReadComponent(const TLayoutObject& Layout) {
     }
     FLayout = saved;
     component->FComponentState.Exclude(csReading);
-    FLoaded.push_back(component);
   } catch (...) {
     if (created) {
+      std::erase(FLoaded, component);
       // Forget fixups aimed at the component that goes.
       std::erase_if(FFixups, [&](const Fixup& f) { return f.Instance == component; });
       delete component;
@@ -894,7 +909,8 @@ void TReader::ReadData(TComponent* Instance) {
   TComponent* oldParent = FParent;
   TComponent* oldOwner = FOwner;
   FParent = Instance->GetChildParent();
-  if (TComponent* childOwner = Instance->GetChildOwner()) FOwner = childOwner;
+  FOwner = Instance->GetChildOwner();
+  if (!FOwner) FOwner = FRoot;
   try {
     for (const TLayoutObject& child : layout.Children) ReadComponent(child);
   } catch (...) {

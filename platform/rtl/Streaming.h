@@ -139,6 +139,11 @@ public:
   // Reads the properties of a persistent from the current value position (a collection item).
   void ReadProperties(TPersistent* Instance, const std::vector<TLayoutProperty>& Props);
 
+  // A property that cannot be read: setting Handled skips it instead of failing the read.
+  Event<void(TReader* Reader, const String& Message, bool& Handled)> OnError;
+  // The class of a component to create; when left null the class registry is asked.
+  Event<void(TReader* Reader, const String& ClassName, TClass& ComponentClass)> OnFindComponentClass;
+
 private:
   struct Frame {
     const std::vector<TLayoutValue>* List;
@@ -157,6 +162,7 @@ private:
   void ReadPropValue(TPersistent* Instance, PPropInfo Prop);
   void FixupReferences();
   [[noreturn]] void PropValueError() const;
+  bool ErrorHandled(const String& Message);
 
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;

@@ -112,8 +112,10 @@ public:
         if (!Components(i)->HasParent()) Proc(Components(i));
     for (TTestWidget* c : FChildren) Proc(c);
   }
+  static inline std::vector<String>* LoadOrder = nullptr;
   void Loaded() override {
     TComponent::Loaded();
+    if (LoadOrder) LoadOrder->push_back(Name());
     LoadLog.push_back(std::string("loaded, buddy ") + (FBuddy ? FBuddy->Name() : "none") +
                       (ComponentState().Contains(csLoading) ? " loading" : ""));
   }
@@ -401,6 +403,37 @@ TEST_F(LayoutTest, ErrorsNameThePropertyAndTheLine) {
       EXPECT_EQ(e.Message(), c.message) << c.text;
     }
   }
+}
+
+TEST_F(LayoutTest, LoadedRunsParentsFirstAfterTheWholeTree) {
+  std::vector<String> order;
+  TTestWidget::LoadOrder = &order;
+  TTestForm form(nullptr);
+  ReadComponentFromText(kLayout, &form);
+  TTestWidget::LoadOrder = nullptr;
+  EXPECT_EQ(order, (std::vector<String>{"TestForm", "OkButton", "Panel", "Edit"}));
+}
+
+TEST_F(LayoutTest, AReaderMaySkipPropertiesAndSupplyClasses) {
+  const char* text =
+      "object F: TTestForm\n  Retired = 1\n  Caption = 'kept'\n  object W: TOldWidget\n    Left = 5\n  end\nend\n";
+  TTestForm form(nullptr);
+  TLayoutObject layout = ParseLayoutText(text);
+  TReader reader;
+  std::vector<String> skipped;
+  reader.OnError = [&](TReader*, const String& message, bool& handled) {
+    skipped.push_back(message);
+    handled = true;
+  };
+  reader.OnFindComponentClass = [](TReader*, const String& name, TClass& cls) {
+    if (name == "TOldWidget") cls = TTestWidget::StaticClass();
+  };
+  reader.ReadRootComponent(layout, &form);
+  EXPECT_EQ(skipped, (std::vector<String>{"Property Retired does not exist"}));
+  EXPECT_EQ(form.Caption, "kept");
+  auto* w = dynamic_cast<TTestWidget*>(form.FindComponent("W"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Left, 5);
 }
 
 TEST_F(LayoutTest, AFailedReadFreesTheComponentsItCreated) {
