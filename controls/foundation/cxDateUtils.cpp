@@ -2,6 +2,7 @@
 
 #include "DateUtils.h"
 #include "SysUtils.h"
+#include "Variants.h"
 #include "cxClasses.h"
 #include "cxFormats.h"
 #include "cxLibraryStrs.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 // ---- date values ----
 
@@ -1280,4 +1282,314 @@ void AddSmartDateRegExpr(String& expression, bool withTime) {
   }
   e += ")((\\+|-)\\d(\\d(\\d\\d?)?)?)?";
   expression = e;
+}
+
+// ---- typed dates of the locale calendars ----
+
+void CalendarDateTimeText(String& text, TDateTime date) {
+  String pattern;
+  UserShortDatePattern(pattern);
+  FormatLocaleDate(text, 0, pattern, date);
+  if (TimePortion(std::fabs(date)) > 0) text += " " + TimeToStr(date);
+}
+
+void FillCalendarFormatSettings(TFormatSettings& settings) {
+  settings.DateSeparator = DateSeparator;
+  settings.TimeSeparator = TimeSeparator;
+  UserShortDatePattern(settings.ShortDateFormat);
+  settings.ShortTimeFormat = ShortTimeFormat;
+}
+
+TcxCalendarDateTime ParseCalendarText(const String& text, TcxCustomCalendarTable* table) {
+  TFormatSettings settings = FormatSettings;
+  FillCalendarFormatSettings(settings);
+  return ParseCalendarDateText(text, settings, table);
+}
+
+TcxCalendarDateTime ParseCalendarDateText(const String& text, const TFormatSettings& settings,
+                                          TcxCustomCalendarTable* table) {
+  const String& pattern = settings.ShortDateFormat;
+  const Integer length = static_cast<Integer>(text.size());
+  Integer p = 0;
+  auto readField = [&](char stop) {
+    String field;
+    ++p;
+    while (p <= length && text[p - 1] != stop) field += text[(p++) - 1];
+    return field;
+  };
+  Integer a = 0;
+  if (!pattern.empty() && pattern[0] == 'g') {
+    p = 0;
+    SkipToDigit(text, p);
+    a = EraStartYearOf(Trim(text.substr(0, static_cast<size_t>(p - 1))));
+    p -= 1;
+  } else if (pattern.find('e') != String::npos) {
+    std::vector<TPlatformEra> eras = PlatformEraTable();
+    a = eras.empty() ? 0 : eras[0].StartYear;
+  }
+  String f1 = readField(settings.DateSeparator);
+  String f2 = readField(settings.DateSeparator);
+  String f3 = readField(' ');
+  TTableScope t(table);
+  TcxCalendarDateTime r;
+  r.Era = -1;
+  SkipBlanks(text, p);
+  bool runOn = settings.DateSeparator == ' ' && p < length && !(text[p - 1] >= '0' && text[p - 1] <= '9');
+  switch (DateOrderOfPattern(pattern)) {
+  case 0:
+    if (runOn) {
+      f1 += " " + f2;
+      f2 = f3;
+      p -= 1;
+      f3 = readField(' ');
+    }
+    r.Year = t->ParseYearNumber(f3);
+    r.Month = t->ParseMonthNumber(r.Year, f1);
+    r.Day = t->ParseDayNumber(f2);
+    break;
+  case 1:
+    if (runOn) {
+      f2 += " " + f3;
+      p -= 1;
+      f3 = readField(' ');
+    }
+    r.Year = t->ParseYearNumber(f3);
+    r.Month = t->ParseMonthNumber(r.Year, f2);
+    r.Day = t->ParseDayNumber(f1);
+    break;
+  default:
+    if (runOn) {
+      f2 += " " + f3;
+      p -= 1;
+      f3 = readField(' ');
+    }
+    r.Year = t->ParseYearNumber(f1);
+    r.Month = t->ParseMonthNumber(r.Year, f2);
+    r.Day = t->ParseDayNumber(f3);
+    break;
+  }
+  r.Era = t->EraOfYear(a + 1);
+  if (p >= 1 && p <= length) {
+    TDateTime time = StrToTime(text.substr(static_cast<size_t>(p - 1)));
+    TimeFieldsOf(time, r);
+  }
+  return r;
+}
+
+// ---- conversions between values and texts ----
+
+namespace cxDateUtilsDetail {
+
+std::u32string WideOf(const String& s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = static_cast<size_t>(CharByteCountAt(s, static_cast<Integer>(i + 1)));
+    char32_t cp = c;
+    if (n == 2) cp = ((c & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu);
+    else if (n == 3) cp = ((c & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
+    else if (n == 4)
+      cp = ((c & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) | (s[i + 3] & 0x3Fu);
+    out += cp;
+    i += n ? n : 1;
+  }
+  return out;
+}
+
+String NarrowOf(const std::u32string& w) {
+  String out;
+  for (char32_t cp : w) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Upper case letter by letter, so positions in the wide text stay where they were.
+std::u32string UpperWideOf(const String& s) {
+  std::u32string w = WideOf(s), out;
+  for (char32_t cp : w) {
+    std::u32string up = WideOf(AnsiUpperCase(NarrowOf(std::u32string(1, cp))));
+    out += up.size() == 1 ? up[0] : cp;
+  }
+  return out;
+}
+
+bool HasTimePart(TDateTime date) { return std::fabs(date - std::trunc(date)) > 0; }
+
+}  // namespace cxDateUtilsDetail
+
+void DateTimeToEditText(bool maskMode, bool withTime, bool fourDigitYear, String& text, TDateTime date) {
+  if (date == NullDate) {
+    text.clear();
+    return;
+  }
+  if (!IsGregorianCalendar(nullptr)) {
+    CalendarDateTimeText(text, date);
+    return;
+  }
+  if (maskMode) {
+    TcxFormatController* c = SharedFormatController();
+    text = withTime ? FormatDateTime(c->DisplayDateTimeFormat(), date)
+                    : FormatDateTime(c->DisplayDateFormat(), DatePortion(date));
+    return;
+  }
+  DateTimeToDisplayText(fourDigitYear, text, date);
+}
+
+void DateTimeToDisplayText(bool fourDigitYear, String& text, TDateTime date) {
+  TcxFormatController* c = SharedFormatController();
+  DateTimeToLocaleText(fourDigitYear, c && c->UsesPlatformFormats(), text, date);
+}
+
+void DateTimeToLocaleText(bool fourDigitYear, bool platformFormats, String& text, TDateTime date) {
+  text.clear();
+  if (date == NullDate) return;
+  String pattern;
+  if (platformFormats) {
+    pattern = ShortDateFormat;
+    if (HasTimePart(date)) pattern += " " + LongTimeFormat;
+  } else {
+    ReadLocaleString(LOCALE_SSHORTDATE, "", pattern);
+  }
+  if (fourDigitYear) {
+    String lower = LowerCase(pattern);
+    size_t yy = lower.find("yy");
+    if (yy != String::npos && lower.find("yyy") == String::npos) pattern.insert(yy + 2, pattern.substr(yy, 2));
+  }
+  if (platformFormats) {
+    DateTimeToString(text, pattern, date);
+    return;
+  }
+  SYSTEMTIME st = SystemTimeOf(date);
+  char buffer[100];
+  Integer n = GetDateFormatA(GetThreadLocale(), 0, &st, pattern.empty() ? nullptr : pattern.c_str(), buffer,
+                             sizeof buffer);
+  if (n > 0) {
+    text.assign(buffer, static_cast<size_t>(n - 1));
+    if (HasTimePart(date)) {
+      char timeBuffer[100];
+      Integer m = GetTimeFormatA(GetThreadLocale(), 0, &st, nullptr, timeBuffer, sizeof timeBuffer);
+      if (m > 0) text += " " + String(timeBuffer, static_cast<size_t>(m - 1));
+    }
+    return;
+  }
+  try {
+    text = VarToStr(VarFromDateTime(date));
+  } catch (const EVariantError&) {
+    text.clear();
+  }
+}
+
+void NormalizeDateText(String& text, bool useLocaleTokens) {
+  String tokens[4];
+  if (useLocaleTokens) {
+    String v;
+    ReadLocaleString(LOCALE_SDATE, "", v);
+    tokens[0] = v.substr(0, static_cast<size_t>(CharByteCountAt(v, 1)));
+    ReadLocaleString(LOCALE_STIME, "", v);
+    tokens[1] = v.substr(0, static_cast<size_t>(CharByteCountAt(v, 1)));
+    ReadLocaleString(LOCALE_S1159, "am", tokens[2]);
+    ReadLocaleString(LOCALE_S2359, "pm", tokens[3]);
+  } else {
+    tokens[0] = DateSeparator ? String(1, DateSeparator) : String();
+    tokens[1] = TimeSeparator ? String(1, TimeSeparator) : String();
+    tokens[2] = TimeAMString;
+    tokens[3] = TimePMString;
+  }
+  std::u32string known[4];
+  for (Integer i = 0; i < 4; ++i) known[i] = UpperWideOf(Trim(tokens[i]));
+  std::u32string wide = WideOf(text);
+  TcxFormatController* c = SharedFormatController();
+  if (c) {
+    for (const TcxDateTimeFormatInfo* info : {&c->DateItems(), &c->TimeItems()}) {
+      for (const TcxDateTimeFormatItem& item : info->ItemList) {
+        if (item.Kind != cxdfText) continue;
+        std::u32string literal = UpperWideOf(Trim(item.Text));
+        if (literal.empty() || std::find(std::begin(known), std::end(known), literal) != std::end(known)) continue;
+        std::u32string upper = UpperWideOf(NarrowOf(wide));
+        for (size_t pos = upper.find(literal); pos != std::u32string::npos; pos = upper.find(literal, pos + 1)) {
+          for (size_t k = 0; k < literal.size(); ++k) wide[pos + k] = U' ';
+          for (size_t k = 0; k < literal.size(); ++k) upper[pos + k] = U' ';
+        }
+      }
+    }
+  }
+  String result = Trim(NarrowOf(wide));
+  String collapsed;
+  for (char ch : result) {
+    if (ch == ' ' && !collapsed.empty() && collapsed.back() == ' ') continue;
+    collapsed += ch;
+  }
+  // The platform's variant conversion reads the fields between its own date separators, so the
+  // locale's separator becomes that one (a blank where the platform has none).
+  if (useLocaleTokens && !tokens[0].empty())
+    collapsed = StringReplace(collapsed, tokens[0], DateSeparator ? String(1, DateSeparator) : String(" "),
+                              {rfReplaceAll});
+  text = collapsed;
+}
+
+bool TryTextToDate(const String& text, bool throughVariant, TDateTime& date) {
+  date = NullDate;
+  try {
+    if (IsGregorianCalendar(nullptr)) {
+      String s = text;
+      NormalizeDateText(s, throughVariant);
+      date = throughVariant ? VarToDateTime(Variant(s)) : StrToDateTime(s);
+    } else {
+      date = CalendarTextToDate(text);
+    }
+    return true;
+  } catch (const Exception&) {
+    date = NullDate;
+    return false;
+  }
+}
+
+bool SmartTextToDate(const String& text, TDateTime& date) {
+  String s = Trim(text);
+  date = NullDate;
+  if (s.empty()) return false;
+  try {
+    TDateTime value = NullDate;
+    if (!IsGregorianCalendar(nullptr)) {
+      value = CalendarTextToDate(s);
+    } else if (!EvaluateSmartDateText(s, value)) {
+      NormalizeDateText(s, true);
+      value = VarToDateTime(Variant(s));
+    }
+    if (!(value > -2147483648.0 && value < 2147483647.0)) return false;
+    Integer y, m, d;
+    DecodeDate(value, y, m, d);
+    if (d == 0 || y > MaxYear) return false;
+    date = value;
+    return true;
+  } catch (...) {
+    date = NullDate;
+    return false;
+  }
+}
+
+TDateTime CalendarTextToDate(const String& text) {
+  Integer type = UserCalendarType();
+  if (type < 3 || type > 8) {
+    TDateTime date;
+    SmartTextToDate(text, date);
+    return date;
+  }
+  std::unique_ptr<TcxCustomCalendarTable> table(CreateUserCalendarTable());
+  return table->ValueOf(ParseCalendarText(text, table.get()));
 }

@@ -436,3 +436,32 @@ bool EvaluateSmartDateText(const String& text, TDateTime& date);
 // Extends a date mask expression by the smart words and an optional signed day offset.
 void AddSmartDateRegExpr(String& expression, bool withTime);
 void AppendQuotedRegExprText(String& expression, const String& text);
+
+// ---- typed dates of the locale calendars ----
+
+struct TFormatSettings;
+
+// The user calendar's text of a date, with its time when it has one.
+void CalendarDateTimeText(String& text, TDateTime date);
+// Date and time separators, the user's short date pattern and the platform's short time format.
+void FillCalendarFormatSettings(TFormatSettings& settings);
+// These raise EConvertError for a field that is neither a number nor a name the table knows, or
+// a time the platform cannot read.
+TcxCalendarDateTime ParseCalendarText(const String& text, TcxCustomCalendarTable* table);
+TcxCalendarDateTime ParseCalendarDateText(const String& text, const TFormatSettings& settings,
+                                          TcxCustomCalendarTable* table);
+TDateTime CalendarTextToDate(const String& text);
+
+// ---- conversions between values and texts ----
+
+// The text a date editor shows: empty for the null date; the user calendar's text when it is not
+// Gregorian; the controller's display formats in mask mode; else the display text.
+void DateTimeToEditText(bool maskMode, bool withTime, bool fourDigitYear, String& text, TDateTime date);
+void DateTimeToDisplayText(bool fourDigitYear, String& text, TDateTime date);
+void DateTimeToLocaleText(bool fourDigitYear, bool platformFormats, String& text, TDateTime date);
+// Blanks out the literal texts of the controller's date and time formats, so the platform's
+// conversion reads only the fields.
+void NormalizeDateText(String& text, bool useLocaleTokens);
+// These never raise: a text they cannot read gives the null date and false.
+bool TryTextToDate(const String& text, bool throughVariant, TDateTime& date);
+bool SmartTextToDate(const String& text, TDateTime& date);

@@ -2,6 +2,7 @@
 
 #include "DateUtils.h"
 #include "SysUtils.h"
+#include "WinUser.h"
 #include "cxClasses.h"
 #include "cxDateUtils.h"
 
@@ -490,12 +491,20 @@ void FinalizecxFormats() {
 }
 
 namespace cxFormatsDetail {
-constexpr UINT SettingChangeMessage = 0x001A;  // WM_SETTINGCHANGE
-constexpr UINT TimeChangeMessage = 0x001E;     // WM_TIMECHANGE
+
+const char* const ControllerWindowClass = "TcxFormatControllerWindow";
+
+// The hidden window passes every message to its controller.
+LRESULT ControllerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* controller = reinterpret_cast<TcxFormatController*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  if (controller) return controller->ProcessMessage(msg, wParam, lParam);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
 }  // namespace cxFormatsDetail
 
 LRESULT TcxFormatController::ProcessMessage(UINT Msg, WPARAM wParam, LPARAM lParam) {
-  if (Msg == SettingChangeMessage && wParam == 0 && lParam &&
+  if (Msg == WM_SETTINGCHANGE && wParam == 0 && lParam &&
       std::strcmp(reinterpret_cast<const char*>(lParam), "intl") == 0) {
     UpdateFormatSettings();
     LoadFormats();
@@ -504,16 +513,31 @@ LRESULT TcxFormatController::ProcessMessage(UINT Msg, WPARAM wParam, LPARAM lPar
       if (std::find(FListeners.begin(), FListeners.end(), l) != FListeners.end()) l->FormatChanged();
     return 0;
   }
-  if (Msg == TimeChangeMessage) {
+  if (Msg == WM_TIMECHANGE) {
     std::vector<IcxFormatChangeListener*> listeners = FListeners;
     for (IcxFormatChangeListener* l : listeners)
       if (std::find(FListeners.begin(), FListeners.end(), l) != FListeners.end())
         if (auto* t = dynamic_cast<IcxSystemTimeListener*>(l)) t->TimeChanged();
     return 0;
   }
-  return 0;
+  return FWindow ? DefWindowProc(FWindow, Msg, wParam, lParam) : 0;
 }
 
-// TEMP-WINDOW: bound to the platform's hidden window once the window layer is in.
-void TcxFormatController::AllocateWindow() { FWindow = reinterpret_cast<HWND>(this); }
-void TcxFormatController::ReleaseWindow() { FWindow = nullptr; }
+// A hidden top-level window: it receives the broadcasts of settings and clock changes.
+void TcxFormatController::AllocateWindow() {
+  if (FWindow) return;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ControllerWindowProc;
+  wc.lpszClassName = ControllerWindowClass;
+  RegisterClass(&wc);  // fails harmlessly when another controller registered it
+  FWindow = CreateWindowEx(0, ControllerWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  if (FWindow) SetWindowLongPtr(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void TcxFormatController::ReleaseWindow() {
+  if (!FWindow) return;
+  HWND window = FWindow;
+  FWindow = nullptr;
+  SetWindowLongPtr(window, GWLP_USERDATA, 0);
+  DestroyWindow(window);
+}

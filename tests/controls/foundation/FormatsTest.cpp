@@ -254,3 +254,25 @@ TEST_F(FormatsTest, SettingAndClockBroadcasts) {
 }
 
 }  // namespace
+
+#include "WinUser.h"
+
+namespace {
+
+TEST_F(FormatsTest, TheHiddenWindowHearsBroadcasts) {
+  TcxFormatController c;
+  TimeListener timed;
+  c.AddListener(&timed);
+  ASSERT_TRUE(c.HasMessageWindow());
+  char intl[] = "intl";
+  SendMessage(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(intl));
+  SendMessage(HWND_BROADCAST, WM_TIMECHANGE, 0, 0);
+  EXPECT_EQ(1, timed.Changes);
+  EXPECT_EQ(1, timed.Times);
+  c.RemoveListener(&timed);
+  EXPECT_FALSE(c.HasMessageWindow());
+  SendMessage(HWND_BROADCAST, WM_TIMECHANGE, 0, 0);
+  EXPECT_EQ(1, timed.Times);
+}
+
+}  // namespace

@@ -119,3 +119,79 @@ TEST_F(SmartDateTest, RegularExpressionOfTheWords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SmartDateTest, TypedTextsBecomeDates) {
+  Today(2024, 6, 5);
+  const std::pair<const char*, TDateTime> good[] = {
+      {"today", Day(2024, 6, 5)},
+      {"3/15/2024", Day(2024, 3, 15)},
+      {" 3/15/2024 ", Day(2024, 3, 15)},
+      {"3/15/2024 12:00 PM", Day(2024, 3, 15) + 0.5},
+  };
+  for (auto [text, value] : good) {
+    TDateTime date = 0;
+    EXPECT_TRUE(SmartTextToDate(text, date)) << text;
+    EXPECT_EQ(value, date) << text;
+  }
+  for (const char* text : {"", "   ", "garbage", "today+3000000", "13/45/2024"}) {
+    TDateTime date = 0;
+    EXPECT_FALSE(SmartTextToDate(text, date)) << text;
+    EXPECT_EQ(NullDate, date) << text;
+  }
+  TDateTime date = 0;
+  for (bool throughVariant : {false, true}) {
+    EXPECT_TRUE(TryTextToDate("3/15/2024", throughVariant, date)) << throughVariant;
+    EXPECT_EQ(Day(2024, 3, 15), date);
+    EXPECT_FALSE(TryTextToDate("x", throughVariant, date));
+    EXPECT_EQ(NullDate, date);
+  }
+}
+
+TEST_F(SmartDateTest, LiteralsOfTheFormatAreBlankedOut) {
+  Locale->Set(LOCALE_SSHORTDATE, "yyyy'\xE5\xB9\xB4'M'\xE6\x9C\x88'd'\xE6\x97\xA5'");
+  SharedFormatController()->LoadFormats();
+  String text = "2024\xE5\xB9\xB4" "3\xE6\x9C\x88" "15\xE6\x97\xA5";
+  NormalizeDateText(text, false);
+  EXPECT_EQ("2024 3 15", text);
+  Locale->Set(LOCALE_SSHORTDATE, "d. MMMM yyyy 'r.'");
+  SharedFormatController()->LoadFormats();
+  text = "  15.  march   2024 R. ";
+  NormalizeDateText(text, false);
+  EXPECT_EQ("15 march 2024 R", text);  // ". " goes first, so " r." is no longer whole
+  Locale->Set(LOCALE_SSHORTDATE, "d/M/yyyy");
+  SharedFormatController()->LoadFormats();
+  Locale->Items[LOCALE_SDATE] = "-";  // the locale's separator differs from the platform's
+  text = "15-3-2024";
+  NormalizeDateText(text, true);
+  EXPECT_EQ("15/3/2024", text);
+}
+
+TEST_F(SmartDateTest, DatesBecomeTexts) {
+  String text = "x";
+  DateTimeToEditText(false, false, false, text, NullDate);
+  EXPECT_EQ("", text);
+  DateTimeToEditText(true, false, false, text, Day(2024, 3, 5) + 0.5);
+  EXPECT_EQ("03/05/2024", text);
+  DateTimeToEditText(true, true, false, text, Day(2024, 3, 5) + 0.5);
+  EXPECT_EQ("03/05/2024 12:00:00 PM", text);
+  DateTimeToEditText(false, false, false, text, Day(2024, 3, 5));
+  EXPECT_EQ("3/5/2024", text);
+  DateTimeToEditText(false, false, false, text, Day(2024, 3, 5) + 0.75);
+  EXPECT_EQ("3/5/2024 6:00:00 PM", text);
+  Locale->Set(LOCALE_SSHORTDATE, "d.M.yy");
+  DateTimeToLocaleText(true, false, text, Day(2024, 3, 5));
+  EXPECT_EQ("5.3.2024", text);  // "yy" widened to four digits
+  DateTimeToLocaleText(false, false, text, Day(2024, 3, 5));
+  EXPECT_EQ("5.3.24", text);
+  DateTimeToLocaleText(true, true, text, Day(2024, 3, 5));
+  EXPECT_EQ("5.3.2024", text);
+  // A non-Gregorian user calendar shows its own texts.
+  Locale->Set(LOCALE_ICALENDARTYPE, "6");
+  Locale->Set(LOCALE_SSHORTDATE, "yyyy-MM-dd");
+  DateTimeToEditText(true, false, false, text, Day(2024, 3, 5));
+  EXPECT_EQ("2024-03-05", text);
+}
+
+}  // namespace
