@@ -1,0 +1,193 @@
+#include "Graphics.h"
+
+#include "Classes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+COLORREF PixelOf(TBitmap& b, int x, int y) { return static_cast<COLORREF>(b.Canvas()->Pixels(x, y)) & 0xFFFFFF; }
+
+}  // namespace
+
+TEST(GraphicsColors, SystemColorsResolveThroughTheTable) {
+  EXPECT_EQ(ColorToRGB(clRed), RGB(255, 0, 0));
+  EXPECT_EQ(ColorToRGB(clBtnFace), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(ColorToRGB(clWindowText), GetSysColor(COLOR_WINDOWTEXT));
+  // Names both ways, and numbers for colours without a name.
+  EXPECT_EQ(ColorToString(clBtnFace), "clBtnFace");
+  EXPECT_EQ(StringToColor("clFuchsia"), clFuchsia);
+  EXPECT_EQ(StringToColor("$00123456"), 0x123456);
+  EXPECT_EQ(StringToColor(ColorToString(0x123456)), 0x123456);
+  EXPECT_THROW(StringToColor("clNoSuchColour"), EConvertError);
+}
+
+TEST(GraphicsObjects, FontSizeHeightAndChangeEvents) {
+  TFont f;
+  int changes = 0;
+  f.SetOnChange([&](TObject*) { ++changes; });
+  f.SetSize(10);
+  EXPECT_EQ(f.Height(), -13);
+  EXPECT_EQ(f.Size(), 10);
+  f.SetSize(10);  // no change, no event
+  EXPECT_EQ(changes, 1);
+  f.SetStyle({fsBold});
+  HFONT h = f.Handle();
+  LOGFONT lf{};
+  ASSERT_EQ(GetObject(h, sizeof(lf), &lf), int(sizeof(lf)));
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  EXPECT_EQ(lf.lfHeight, -13);
+
+  TFont g;
+  g.Assign(&f);
+  EXPECT_EQ(g.Height(), -13);
+  EXPECT_TRUE(g.Style().Contains(fsBold));
+  TPen p;
+  EXPECT_THROW(g.Assign(&p), EConvertError);
+}
+
+TEST(GraphicsCanvas, DrawsWithPenAndBrushAndFollowsTheirChanges) {
+  TBitmap b(20, 10);
+  TCanvas* c = b.Canvas();
+  c->Brush()->SetColor(clBlue);
+  c->FillRect(TRect{0, 0, 20, 10});
+  EXPECT_EQ(PixelOf(b, 5, 5), RGB(0, 0, 255));
+  // Changing the brush after it was selected takes effect on the next call.
+  c->Brush()->SetColor(clLime);
+  c->Pen()->SetColor(clRed);
+  c->Rectangle(2, 2, 8, 8);
+  EXPECT_EQ(PixelOf(b, 2, 2), RGB(255, 0, 0));    // frame in the pen colour
+  EXPECT_EQ(PixelOf(b, 4, 4), RGB(0, 255, 0));    // inside in the brush colour
+  EXPECT_EQ(PixelOf(b, 8, 8), RGB(0, 0, 255));    // right and bottom edges exclusive
+  c->Pen()->SetMode(pmNot);
+  c->MoveTo(10, 1);
+  c->LineTo(15, 1);
+  EXPECT_EQ(PixelOf(b, 10, 1), RGB(255, 255, 0));  // inverted blue
+  EXPECT_EQ(c->PenPos(), (TPoint{15, 1}));
+  c->SetPixels(19, 9, clFuchsia);
+  EXPECT_EQ(c->Pixels(19, 9), clFuchsia);
+}
+
+TEST(GraphicsCanvas, BrushCopyReplacesTheKeyColourByTheBrush) {
+  TBitmap src(4, 1);
+  for (int x = 0; x < 4; ++x) src.Canvas()->SetPixels(x, 0, x % 2 ? clFuchsia : clNavy);
+  TBitmap dst(4, 1);
+  dst.Canvas()->Brush()->SetColor(clYellow);
+  dst.Canvas()->BrushCopy(TRect{0, 0, 4, 1}, &src, TRect{0, 0, 4, 1}, clFuchsia);
+  EXPECT_EQ(PixelOf(dst, 0, 0), ColorToRGB(clNavy));
+  EXPECT_EQ(PixelOf(dst, 1, 0), ColorToRGB(clYellow));
+}
+
+TEST(GraphicsBitmap, StreamsAsBmpAndAsLayoutData) {
+  TBitmap b(3, 2);
+  b.Canvas()->SetPixels(0, 0, clRed);
+  b.Canvas()->SetPixels(2, 1, clBlue);
+  TMemoryStream m;
+  b.SaveToStream(&m);
+  ASSERT_GT(m.Size(), 54);
+  EXPECT_EQ(static_cast<const char*>(m.Memory())[0], 'B');
+  EXPECT_EQ(static_cast<const char*>(m.Memory())[1], 'M');
+
+  // Layout data is a 32-bit length followed by the BMP file.
+  TMemoryStream d;
+  b.WriteData(&d);
+  Integer len;
+  std::memcpy(&len, d.Memory(), 4);
+  EXPECT_EQ(len, m.Size());
+  d.SetPosition(0);
+  TBitmap c;
+  c.ReadData(&d);
+  EXPECT_EQ(c.Width(), 3);
+  EXPECT_EQ(c.Height(), 2);
+  EXPECT_EQ(PixelOf(c, 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(PixelOf(c, 2, 1), RGB(0, 0, 255));
+  EXPECT_EQ(PixelOf(c, 1, 0), RGB(255, 255, 255));  // new bitmaps are white
+
+  // Broken data is refused without changing the bitmap.
+  TMemoryStream bad;
+  bad.WriteBuffer("BMxxxxxxxxxxxxxxxx", 18);
+  bad.SetPosition(0);
+  EXPECT_THROW(c.LoadFromStream(&bad), Exception);
+  EXPECT_EQ(c.Width(), 3);
+}
+
+TEST(GraphicsBitmap, ScanLinesAreTopDownRowsAndDormantKeepsPixels) {
+  TBitmap b;
+  b.SetPixelFormat(pf32bit);
+  b.SetSize(4, 3);
+  auto* row = static_cast<uint32_t*>(b.ScanLine(2));
+  row[1] = 0x00112233;
+  EXPECT_EQ(PixelOf(b, 1, 2), RGB(0x11, 0x22, 0x33));
+  EXPECT_THROW(b.ScanLine(3), EInvalidGraphicOperation);
+  b.Dormant();
+  EXPECT_FALSE(b.HandleAllocated());
+  EXPECT_EQ(PixelOf(b, 1, 2), RGB(0x11, 0x22, 0x33));
+  // Resizing keeps the old pixels where they still fit.
+  b.SetSize(6, 6);
+  EXPECT_EQ(PixelOf(b, 1, 2), RGB(0x11, 0x22, 0x33));
+}
+
+TEST(GraphicsBitmap, TransparentDrawingLeavesTheKeyColourOut) {
+  TBitmap glyph(2, 1);
+  glyph.Canvas()->SetPixels(0, 0, clRed);
+  glyph.Canvas()->SetPixels(1, 0, clFuchsia);
+  glyph.SetTransparent(true);
+  // tmAuto: the bottom-left pixel; tmFixed: the colour given.
+  EXPECT_EQ(glyph.TransparentColor(), clRed);
+  glyph.SetTransparentColor(clFuchsia);
+  EXPECT_EQ(glyph.TransparentMode(), tmFixed);
+  TBitmap back(2, 1);
+  back.Canvas()->Brush()->SetColor(clGreen);
+  back.Canvas()->FillRect(TRect{0, 0, 2, 1});
+  back.Canvas()->Draw(0, 0, &glyph);
+  EXPECT_EQ(PixelOf(back, 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(PixelOf(back, 1, 0), ColorToRGB(clGreen));
+}
+
+TEST(GraphicsPicture, FormatRegistryAndLayoutData) {
+  EXPECT_TRUE(TPicture::SupportsExtension(".BMP"));
+  EXPECT_EQ(TPicture::ClassOfExtension("ico"), TIcon::StaticClass());
+  EXPECT_FALSE(TPicture::SupportsExtension("xyz"));
+  EXPECT_EQ(TPicture::GraphicFilter(TBitmap::StaticClass()), "Bitmaps (*.bmp)|*.bmp");
+
+  TPicture p;
+  int changes = 0;
+  p.SetOnChange([&](TObject*) { ++changes; });
+  p.Bitmap()->SetSize(2, 2);
+  EXPECT_GE(changes, 2);
+  EXPECT_EQ(p.Width(), 2);
+  TPicture q;
+  q.Assign(&p);
+  ASSERT_NE(q.Graphic(), nullptr);
+  EXPECT_NE(q.Graphic(), p.Graphic());
+  EXPECT_EQ(q.Height(), 2);
+  EXPECT_THROW(q.LoadFromFile("/nonexistent/x.xyz"), EInvalidGraphic);
+}
+
+TEST(GraphicsIcon, ReadsAndWritesIcoFiles) {
+  // An icon made from a handle, written as ICO and read back.
+  TBitmap color(4, 4), mask(4, 4);
+  color.Canvas()->Brush()->SetColor(clRed);
+  color.Canvas()->FillRect(TRect{0, 0, 4, 4});
+  mask.Canvas()->Brush()->SetColor(clBlack);
+  mask.Canvas()->FillRect(TRect{0, 0, 4, 4});
+  mask.Canvas()->SetPixels(0, 0, clWhite);
+  ICONINFO ii{TRUE, 0, 0, mask.Handle(), color.Handle()};
+  TIcon icon;
+  icon.SetHandle(CreateIconIndirect(&ii));
+  ASSERT_FALSE(icon.Empty());
+  EXPECT_EQ(icon.Width(), 4);
+  TMemoryStream m;
+  icon.SaveToStream(&m);
+  m.SetPosition(0);
+  TIcon back;
+  back.LoadFromStream(&m);
+  EXPECT_EQ(back.Width(), 4);
+  EXPECT_EQ(back.Height(), 4);
+  TBitmap target(4, 4);
+  target.Canvas()->Brush()->SetColor(clBlue);
+  target.Canvas()->FillRect(TRect{0, 0, 4, 4});
+  target.Canvas()->Draw(0, 0, &back);
+  EXPECT_EQ(PixelOf(target, 2, 2), RGB(255, 0, 0));
+  EXPECT_EQ(PixelOf(target, 0, 0), RGB(0, 0, 255));  // the masked pixel shows the background
+}
