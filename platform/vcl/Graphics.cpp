@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include "ImageCodecs.h"
+
 #include "Classes.h"
 #include "Resources.h"
 #include "Streaming.h"
@@ -713,105 +715,39 @@ HBITMAP NewDib(int w, int h, int bpp, const std::vector<RGBQUAD>& table, void** 
   return CreateDIBSection(nullptr, d.Info(), DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
-// Reads a BMP file (file header included) into a new bottom-up DIB section.
+// Reads a BMP file (file header included) into a new bottom-up DIB section of its depth (24 or
+// 32 bits; palette files become 32-bit ones).
 HBITMAP ReadBmp(TStream* Stream, Int64 Size, int& w, int& h, int& bpp, void** bits) {
-  Int64 start = Stream->Position();
-  BITMAPFILEHEADER fh;
-  Stream->ReadBuffer(&fh, sizeof(fh));
-  if (fh.bfType != 0x4D42) throw EInvalidGraphic("Bitmap image is not valid");
-  DWORD hsize;
-  Stream->ReadBuffer(&hsize, 4);
-  if (hsize < sizeof(BITMAPINFOHEADER) || hsize > 1024) throw EInvalidGraphic("Bitmap image is not valid");
-  BITMAPINFOHEADER bh{};
-  bh.biSize = hsize;
-  Stream->ReadBuffer(reinterpret_cast<Byte*>(&bh) + 4, sizeof(bh) - 4);
-  Stream->Seek(hsize - sizeof(bh), soCurrent);
-  bpp = bh.biBitCount;
-  if ((bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) ||
-      (bh.biCompression != BI_RGB && bh.biCompression != BI_BITFIELDS) || bh.biWidth <= 0 || bh.biHeight == 0 ||
-      bh.biWidth > 32768 || std::abs(bh.biHeight) > 32768)
+  if (Size < 26 || Size > (Int64(1) << 30)) throw EInvalidGraphic("Bitmap image is not valid");
+  std::vector<uint8_t> data(static_cast<size_t>(Size));
+  Stream->ReadBuffer(data.data(), static_cast<Integer>(Size));
+  TRasterImage img;
+  if (data[0] != 'B' || data[1] != 'M' || !DecodeBMP(data.data(), data.size(), img))
     throw EInvalidGraphic("Bitmap image is not valid");
-  DWORD masks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
-  if (bh.biCompression == BI_BITFIELDS && hsize == sizeof(BITMAPINFOHEADER)) Stream->ReadBuffer(masks, 12);
-  std::vector<RGBQUAD> table;
-  if (bpp <= 8) {
-    int n = bh.biClrUsed ? std::min<int>(bh.biClrUsed, 1 << bpp) : 1 << bpp;
-    table.resize(n);
-    Stream->ReadBuffer(table.data(), n * 4);
-    table.resize(size_t(1) << bpp, RGBQUAD{0, 0, 0, 0});
-  }
-  w = bh.biWidth;
-  h = std::abs(bh.biHeight);
-  bool topDown = bh.biHeight < 0;
-  int stride = StrideOf(w, bpp);
-  if (fh.bfOffBits) Stream->SetPosition(start + fh.bfOffBits);
-  std::vector<Byte> data(size_t(stride) * h);
-  Int64 avail = Size > 0 ? Size - (Stream->Position() - start) : Int64(data.size());
-  if (avail < Int64(data.size())) throw EInvalidGraphic("Bitmap image is not valid");
-  Stream->ReadBuffer(data.data(), static_cast<Integer>(data.size()));
-  if (bh.biCompression == BI_BITFIELDS && bpp == 32 &&
-      (masks[0] != 0x00FF0000 || masks[1] != 0x0000FF00 || masks[2] != 0x000000FF)) {
-    // Rearrange into BGRA.
-    auto shiftOf = [](DWORD m) {
-      int s = 0;
-      while (m && !(m & 1)) m >>= 1, ++s;
-      return s;
-    };
-    int rs = shiftOf(masks[0]), gs = shiftOf(masks[1]), bs = shiftOf(masks[2]);
-    for (size_t i = 0; i + 3 < data.size(); i += 4) {
-      uint32_t v;
-      std::memcpy(&v, &data[i], 4);
-      uint32_t out = (((v & masks[0]) >> rs) & 0xFF) << 16 | (((v & masks[1]) >> gs) & 0xFF) << 8 |
-                     (((v & masks[2]) >> bs) & 0xFF);
-      std::memcpy(&data[i], &out, 4);
-    }
-  }
-  HBITMAP bmp = NewDib(w, h, bpp, table, bits);
+  WORD fileBpp = 32;
+  if (data.size() >= 30) std::memcpy(&fileBpp, &data[28], 2);
+  bpp = fileBpp == 24 ? 24 : 32;
+  w = img.Width;
+  h = img.Height;
+  HBITMAP bmp = NewDib(w, h, bpp, {}, bits);
   if (!bmp) throw EOutOfResources("Out of system resources");
-  Byte* dst = static_cast<Byte*>(*bits);
-  for (int y = 0; y < h; ++y) {
-    int srcRow = topDown ? h - 1 - y : y;  // both bottom-up in memory after this
-    std::memcpy(dst + size_t(y) * stride, data.data() + size_t(srcRow) * stride, stride);
-  }
-  // Let the layer see the raw bits of palette formats.
-  SetDIBits(nullptr, bmp, 0, h, dst, [&] {
-    static thread_local DibInfo d;
-    d = DibInfo();
-    d.Header.biSize = sizeof(BITMAPINFOHEADER);
-    d.Header.biWidth = w;
-    d.Header.biHeight = h;
-    d.Header.biPlanes = 1;
-    d.Header.biBitCount = WORD(bpp);
-    d.Table = table;
-    return d.Info();
-  }(), DIB_RGB_COLORS);
+  DibInfo d;
+  d.Header.biSize = sizeof(BITMAPINFOHEADER);
+  d.Header.biWidth = w;
+  d.Header.biHeight = -h;
+  d.Header.biPlanes = 1;
+  d.Header.biBitCount = 32;
+  SetDIBits(nullptr, bmp, 0, h, img.Pixels.data(), d.Info(), DIB_RGB_COLORS);
   return bmp;
 }
 
 void WriteBmp(TStream* Stream, HBITMAP bmp, int w, int h, int bpp) {
-  DibInfo d;
-  d.Header.biSize = sizeof(BITMAPINFOHEADER);
-  d.Header.biWidth = w;
-  d.Header.biHeight = h;
-  d.Header.biPlanes = 1;
-  d.Header.biBitCount = WORD(bpp);
-  d.Header.biCompression = BI_RGB;
-  int stride = StrideOf(w, bpp);
-  d.Header.biSizeImage = DWORD(stride * h);
-  d.Table.resize(bpp <= 8 ? size_t(1) << bpp : 0);
-  std::vector<Byte> bits(size_t(stride) * h);
-  GetDIBits(nullptr, bmp, 0, h, bits.data(), const_cast<BITMAPINFO*>(d.Info()), DIB_RGB_COLORS);
-  // GetDIBits filled the colour table in the buffer.
-  if (!d.Table.empty())
-    std::memcpy(d.Table.data(), d.Buffer.data() + sizeof(BITMAPINFOHEADER), d.Table.size() * sizeof(RGBQUAD));
-  BITMAPFILEHEADER fh{};
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + d.Table.size() * 4);
-  fh.bfSize = DWORD(fh.bfOffBits + bits.size());
-  Stream->WriteBuffer(&fh, sizeof(fh));
-  Stream->WriteBuffer(&d.Header, sizeof(d.Header));
-  if (!d.Table.empty()) Stream->WriteBuffer(d.Table.data(), static_cast<Integer>(d.Table.size() * 4));
-  Stream->WriteBuffer(bits.data(), static_cast<Integer>(bits.size()));
+  (void)w, (void)h;
+  TRasterImage img;
+  std::vector<uint8_t> out;
+  if (!ImageFromBitmap(bmp, img) || !EncodeBMP(img, bpp == 24 ? 24 : 32, out))
+    throw EInvalidGraphicOperation("Cannot write the bitmap");
+  Stream->WriteBuffer(out.data(), static_cast<Integer>(out.size()));
 }
 
 }  // namespace vcl_graphics_detail
@@ -1218,77 +1154,17 @@ struct IconDirEntry {
 }  // namespace vcl_graphics_detail
 
 void TIcon::NewIconFromData() {
-  // Picks the largest image of the file.
-  const std::vector<Byte>& d = FData;
-  auto bad = [] { return EInvalidGraphic("Icon image is not valid"); };
-  if (d.size() < 6) throw bad();
-  WORD count;
-  std::memcpy(&count, &d[4], 2);
-  if (count == 0 || d.size() < 6 + size_t(count) * sizeof(IconDirEntry)) throw bad();
-  IconDirEntry best{};
-  int bestArea = -1;
-  for (int i = 0; i < count; ++i) {
-    IconDirEntry e;
-    std::memcpy(&e, &d[6 + i * sizeof(e)], sizeof(e));
-    int w = e.Width ? e.Width : 256, h = e.Height ? e.Height : 256;
-    if (w * h > bestArea) bestArea = w * h, best = e;
+  FHandle = CreateIconFromFile(FData.data(), FData.size(), 0, 0);
+  if (!FHandle) throw EInvalidGraphic("Icon image is not valid");
+  ICONINFO ii{};
+  if (GetIconInfo(FHandle, &ii)) {
+    BITMAP bm{};
+    GetObject(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof(bm), &bm);
+    FWidth = bm.bmWidth;
+    FHeight = ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+    if (ii.hbmColor) DeleteObject(ii.hbmColor);
+    if (ii.hbmMask) DeleteObject(ii.hbmMask);
   }
-  if (size_t(best.ImageOffset) + best.BytesInRes > d.size() || best.BytesInRes < sizeof(BITMAPINFOHEADER))
-    throw bad();
-  BITMAPINFOHEADER bh;
-  std::memcpy(&bh, &d[best.ImageOffset], sizeof(bh));
-  int w = bh.biWidth, h = bh.biHeight / 2, bpp = bh.biBitCount;
-  if (w <= 0 || h <= 0 || w > 1024 || h > 1024 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32))
-    throw bad();
-  size_t pos = best.ImageOffset + bh.biSize;
-  int tableSize = bpp <= 8 ? (bh.biClrUsed ? int(bh.biClrUsed) : 1 << bpp) : 0;
-  int xorStride = StrideOf(w, bpp), andStride = StrideOf(w, 1);
-  if (pos + tableSize * 4 + size_t(xorStride) * h + size_t(andStride) * h > d.size()) throw bad();
-  std::vector<RGBQUAD> table(tableSize);
-  if (tableSize) std::memcpy(table.data(), &d[pos], tableSize * 4);
-  pos += tableSize * 4;
-  const Byte* xorBits = &d[pos];
-  const Byte* andBits = xorBits + size_t(xorStride) * h;
-  void* cbits;
-  HBITMAP color = NewDib(w, h, 32, {}, &cbits);
-  void* mbits;
-  HBITMAP mask = NewDib(w, h, 32, {}, &mbits);
-  auto* cp = static_cast<uint32_t*>(cbits);
-  auto* mp = static_cast<uint32_t*>(mbits);
-  bool hasAlpha = false;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const Byte* row = xorBits + size_t(y) * xorStride;
-      uint32_t px;
-      switch (bpp) {
-        case 32: std::memcpy(&px, row + x * 4, 4); break;
-        case 24: px = row[x * 3] | row[x * 3 + 1] << 8 | row[x * 3 + 2] << 16 | 0xFF000000u; break;
-        default: {
-          int idx = bpp == 8 ? row[x] : bpp == 4 ? (row[x / 2] >> (x % 2 ? 0 : 4)) & 15 : (row[x / 8] >> (7 - x % 8)) & 1;
-          RGBQUAD q = idx < tableSize ? table[idx] : RGBQUAD{0, 0, 0, 0};
-          px = q.rgbBlue | q.rgbGreen << 8 | q.rgbRed << 16 | 0xFF000000u;
-        }
-      }
-      if (bpp == 32 && (px >> 24)) hasAlpha = true;
-      cp[size_t(y) * w + x] = px;
-      bool transparent = (andBits[size_t(y) * andStride + x / 8] >> (7 - x % 8)) & 1;
-      mp[size_t(y) * w + x] = transparent ? 0xFFFFFF : 0;
-    }
-  for (int i = 0; i < w * h; ++i) {
-    uint32_t px = cp[i];
-    uint32_t a = bpp == 32 && hasAlpha ? px >> 24 : (mp[i] ? 0 : 255);
-    if (bpp == 32 && !hasAlpha) a = mp[i] ? 0 : 255;
-    // Premultiplied colour with its coverage.
-    auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
-    cp[i] = a << 24 | pm((px >> 16) & 0xFF) << 16 | pm((px >> 8) & 0xFF) << 8 | pm(px & 0xFF);
-  }
-  ICONINFO ii{TRUE, 0, 0, mask, color};
-  FHandle = CreateIconIndirect(&ii);
-  DeleteObject(color);
-  DeleteObject(mask);
-  if (!FHandle) throw bad();
-  FWidth = w;
-  FHeight = h;
 }
 
 void TIcon::LoadFromStream(TStream* Stream) {
@@ -1335,9 +1211,13 @@ void TIcon::SaveToStream(TStream* Stream) {
   if (ii.hbmMask) DeleteObject(ii.hbmMask);
   int andStride = StrideOf(w, 1);
   std::vector<Byte> andBits(size_t(andStride) * hh, 0);
+  bool hasAlpha = false;
+  for (uint32_t px : color) hasAlpha = hasAlpha || (px >> 24) != 0;
   for (int y = 0; y < hh; ++y)
     for (int x = 0; x < w; ++x) {
       uint32_t& px = color[size_t(y) * w + x];
+      // Without alpha in the colour bitmap, the mask (white: transparent) decides.
+      if (!hasAlpha) px = (mask[size_t(y) * w + x] & 0xFFFFFF) ? 0 : (px | 0xFF000000u);
       uint32_t a = px >> 24;
       if (a && a < 255) {  // back to straight alpha for the file
         auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
@@ -1541,4 +1421,10 @@ void TPicture::DefineProperties(TFiler& Filer) {
   Filer.DefineBinaryProperty(
       "Data", [this](TStream& s) { ReadData(&s); }, [this](TStream& s) { WriteData(&s); },
       FGraphic && !FGraphic->Empty());
+}
+
+void InitializeGraphics() {
+  vcl_graphics_detail::RegisterColorConsts();
+  RegisterClasses({TBitmap::StaticClass(), TIcon::StaticClass(), TFont::StaticClass(), TPen::StaticClass(),
+                   TBrush::StaticClass(), TPicture::StaticClass()});
 }

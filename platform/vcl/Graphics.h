@@ -507,3 +507,6 @@ TGraphic* NewGraphic(TGraphicClass AClass);
 
 // Shared drawing helpers.
 void DrawTransparentBitmap(HDC DC, const TRect& Dest, HDC SrcDC, const TRect& Src, COLORREF Transparent);
+
+// Unit start-up: colour names for layouts, the picture formats.
+void InitializeGraphics();

@@ -1,0 +1,477 @@
+// Forms, frames, the application object and the screen object.
+#pragma once
+
+#include "Controls.h"
+
+#include <functional>
+#include <map>
+
+class TMainMenu;
+class TCustomForm;
+
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+VC_ENUM_NAMES(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop")
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+VC_ENUM_NAMES(TBorderIcon, "biSystemMenu", "biMinimize", "biMaximize", "biHelp")
+using TBorderIcons = Set<TBorderIcon>;
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+VC_ENUM_NAMES(TWindowState, "wsNormal", "wsMinimized", "wsMaximized")
+enum TPosition {
+  poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter,
+  poOwnerFormCenter
+};
+VC_ENUM_NAMES(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+              "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter")
+enum TDefaultMonitor { dmDesktop, dmPrimary, dmMainForm, dmActiveForm };
+VC_ENUM_NAMES(TDefaultMonitor, "dmDesktop", "dmPrimary", "dmMainForm", "dmActiveForm")
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
+using TFormState = Set<TFormStateItem>;
+
+using TCloseEvent = Event<void(TObject*, TCloseAction&)>;
+using TCloseQueryEvent = Event<void(TObject*, bool&)>;
+using TShortCutEvent = Event<void(TMessage&, bool&)>;
+using TExceptionEvent = Event<void(TObject*, Exception&)>;
+using TIdleEvent = Event<void(TObject*, bool&)>;
+using TMessageEvent = Event<void(MSG&, bool&)>;
+using TShowHintEvent = Event<void(String&, bool&, struct THintInfo&)>;
+
+// ---------------------------------------------------------------------------------------------
+// Forms
+
+class TCustomForm : public TWinControl {
+  VC_DECLARE_CLASS(TCustomForm, TWinControl)
+public:
+  explicit TCustomForm(TComponent* AOwner);
+  ~TCustomForm() override;
+  void BeforeDestruction() override;
+  // Reads the layout named after the class (when there is one) and runs OnCreate. Called once the
+  // whole object exists: by Application->CreateForm, CreateForm<T>() or the creator.
+  virtual void AfterConstruction();
+
+  void Show();
+  void Hide();
+  void Close();
+  virtual TModalResult ShowModal();
+  virtual bool CloseQuery();
+  void Release();
+  void Activate() {}
+  void FocusControl(TWinControl* Control);
+  bool SetFocusedControl(TWinControl* Control);
+  void DefocusControl(TWinControl* Control, bool Removing);
+  void ControlRemoved(TWinControl* Control);
+  virtual bool IsShortCut(TMessage& Message);
+  void SetFocus() override;
+  bool CanFocus() override { return Visible() && Enabled(); }
+
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  void SetActiveControl(TWinControl* Control);
+  bool Active() const { return FActive; }
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons Value);
+  TFormStyle FormStyle() const { return FFormStyle; }
+  void SetFormStyle(TFormStyle Value);
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition Value);
+  TWindowState WindowState() const { return FWindowState; }
+  void SetWindowState(TWindowState Value);
+  TDefaultMonitor DefaultMonitor() const { return FDefaultMonitor; }
+  void SetDefaultMonitor(TDefaultMonitor Value) { FDefaultMonitor = Value; }
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+  bool AlphaBlend() const { return FAlphaBlend; }
+  void SetAlphaBlend(bool Value);
+  Byte AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(Byte Value);
+  TIcon* Icon() const { return FIcon.get(); }
+  void SetIcon(TIcon* Value) { FIcon->Assign(Value); }
+  TCanvas* Canvas() const { return FCanvas.get(); }
+  TFormState FormState() const { return FFormState; }
+  Integer PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(Integer Value) { FPixelsPerInch = Value; }
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* Value) { FMenu = Value; }
+  bool Modal() const { return FFormState.Contains(fsModal); }
+  TCustomForm* OwnerForm() const;
+
+  const TNotifyEvent& OnCreate() const { return FOnCreate; }
+  void SetOnCreate(const TNotifyEvent& Value) { FOnCreate = Value; }
+  const TNotifyEvent& OnDestroy() const { return FOnDestroy; }
+  void SetOnDestroy(const TNotifyEvent& Value) { FOnDestroy = Value; }
+  const TNotifyEvent& OnShow() const { return FOnShow; }
+  void SetOnShow(const TNotifyEvent& Value) { FOnShow = Value; }
+  const TNotifyEvent& OnHide() const { return FOnHide; }
+  void SetOnHide(const TNotifyEvent& Value) { FOnHide = Value; }
+  const TNotifyEvent& OnActivate() const { return FOnActivate; }
+  void SetOnActivate(const TNotifyEvent& Value) { FOnActivate = Value; }
+  const TNotifyEvent& OnDeactivate() const { return FOnDeactivate; }
+  void SetOnDeactivate(const TNotifyEvent& Value) { FOnDeactivate = Value; }
+  const TCloseEvent& OnClose() const { return FOnClose; }
+  void SetOnClose(const TCloseEvent& Value) { FOnClose = Value; }
+  const TCloseQueryEvent& OnCloseQuery() const { return FOnCloseQuery; }
+  void SetOnCloseQuery(const TCloseQueryEvent& Value) { FOnCloseQuery = Value; }
+  const TShortCutEvent& OnShortCut() const { return FOnShortCut; }
+  void SetOnShortCut(const TShortCutEvent& Value) { FOnShortCut = Value; }
+  const TNotifyEvent& OnPaint() const { return FOnPaint; }
+  void SetOnPaint(const TNotifyEvent& Value) { FOnPaint = Value; }
+
+  void Loaded() override;
+  TComponent* GetChildOwner() override { return this; }
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+
+protected:
+  friend class TApplication;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& Message) override;
+  void PaintWindow(HDC DC) override;
+  virtual void Paint();
+  virtual void DoCreate();
+  virtual void DoDestroy();
+  virtual void DoShow();
+  virtual void DoHide();
+  virtual void DoClose(TCloseAction& Action);
+  void UpdateShowing() override;
+  virtual void CloseModal();
+  void SetWindowFocus();
+  void MergeFormPosition();
+  TRect MonitorWorkArea();
+
+  void CMShowingChangedForm(TMessage& Message);
+  void CMDialogKey(TMessage& Message);
+  void CMActivate(TMessage& Message);
+  void CMDeactivate(TMessage& Message);
+  void CMRelease(TMessage& Message);
+  void WMActivate(TMessage& Message);
+  void WMClose(TMessage& Message);
+  void WMSetFocusForm(TMessage& Message);
+  void WMSysCommand(TMessage& Message);
+
+  TWinControl* FActiveControl = nullptr;
+  TWinControl* FFocusedControl = nullptr;
+  TBorderStyle FBorderStyle = bsSizeable;
+  TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TFormStyle FFormStyle = fsNormal;
+  TPosition FPosition = poDefaultPosOnly;
+  TWindowState FWindowState = wsNormal;
+  TDefaultMonitor FDefaultMonitor = dmActiveForm;
+  TModalResult FModalResult = mrNone;
+  TFormState FFormState;
+  bool FKeyPreview = false;
+  bool FActive = false;
+  bool FAlphaBlend = false;
+  Byte FAlphaBlendValue = 255;
+  Integer FPixelsPerInch = 96;
+  bool FCreated = false;
+  TMainMenu* FMenu = nullptr;
+  std::unique_ptr<TIcon> FIcon;
+  std::unique_ptr<TCanvas> FCanvas;
+
+private:
+  TNotifyEvent FOnCreate, FOnDestroy, FOnShow, FOnHide, FOnActivate, FOnDeactivate, FOnPaint;
+  TCloseEvent FOnClose;
+  TCloseQueryEvent FOnCloseQuery;
+  TShortCutEvent FOnShortCut;
+};
+
+class TForm : public TCustomForm {
+  VC_DECLARE_CLASS(TForm, TCustomForm)
+public:
+  explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+};
+
+// A form part that lives inside another form, read from its own layout.
+class TCustomFrame : public TWinControl {
+  VC_DECLARE_CLASS(TCustomFrame, TWinControl)
+public:
+  explicit TCustomFrame(TComponent* AOwner);
+  virtual void AfterConstruction();
+  TComponent* GetChildOwner() override { return this; }
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+
+protected:
+  void SetParentComponent(TComponent* Value) override;
+};
+
+class TFrame : public TCustomFrame {
+  VC_DECLARE_CLASS(TFrame, TCustomFrame)
+public:
+  explicit TFrame(TComponent* AOwner) : TCustomFrame(AOwner) {}
+};
+
+// Makes a form or frame and runs its AfterConstruction (layout, OnCreate).
+template <class T>
+T* CreateForm(TComponent* AOwner) {
+  T* f = new T(AOwner);
+  try {
+    f->AfterConstruction();
+  } catch (...) {
+    delete f;
+    throw;
+  }
+  return f;
+}
+
+TCustomForm* GetParentForm(TControl* Control);
+TCustomForm* ValidParentForm(TControl* Control);
+
+// ---------------------------------------------------------------------------------------------
+// Screen
+
+class TMonitor : public TObject {
+public:
+  TMonitor(HMONITOR Handle, Integer Num) : FHandle(Handle), FMonitorNum(Num) {}
+  HMONITOR Handle() const { return FHandle; }
+  Integer MonitorNum() const { return FMonitorNum; }
+  TRect BoundsRect() const;
+  TRect WorkareaRect() const;
+  bool Primary() const;
+  Integer Left() const { return BoundsRect().left; }
+  Integer Top() const { return BoundsRect().top; }
+  Integer Width() const { return BoundsRect().right - BoundsRect().left; }
+  Integer Height() const { return BoundsRect().bottom - BoundsRect().top; }
+
+private:
+  HMONITOR FHandle;
+  Integer FMonitorNum;
+};
+
+class TScreen : public TComponent {
+  VC_DECLARE_CLASS(TScreen, TComponent)
+public:
+  explicit TScreen(TComponent* AOwner);
+  ~TScreen() override;
+
+  Integer FormCount() const { return static_cast<Integer>(FForms.size()); }
+  TCustomForm* Forms(Integer Index) const { return FForms.at(static_cast<size_t>(Index)); }
+  Integer CustomFormCount() const { return FormCount(); }
+  TCustomForm* CustomForms(Integer Index) const { return Forms(Index); }
+  TCustomForm* ActiveForm() const { return FActiveForm; }
+  TCustomForm* ActiveCustomForm() const { return FActiveForm; }
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  TCustomForm* FocusedForm() const { return FFocusedForm; }
+
+  // Cursors by id: the standard ones (negative) and custom ones the program adds.
+  HCURSOR Cursors(Integer Index);
+  void SetCursors(Integer Index, HCURSOR Handle);
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value);
+  TStrings* Fonts();
+  TFont* HintFont() const { return FHintFont.get(); }
+  TFont* IconFont() const { return FIconFont.get(); }
+  TFont* MenuFont() const { return FMenuFont.get(); }
+  Integer Width() const;
+  Integer Height() const;
+  Integer DesktopWidth() const { return Width(); }
+  Integer DesktopHeight() const { return Height(); }
+  TRect WorkAreaRect() const;
+  Integer WorkAreaWidth() const { return WorkAreaRect().right - WorkAreaRect().left; }
+  Integer WorkAreaHeight() const { return WorkAreaRect().bottom - WorkAreaRect().top; }
+  Integer PixelsPerInch() const { return 96; }
+  Integer MonitorCount();
+  TMonitor* Monitors(Integer Index);
+  TMonitor* MonitorFromRect(const TRect& Rect, DWORD Default = MONITOR_DEFAULTTONEAREST);
+  TMonitor* MonitorFromPoint(const TPoint& Point, DWORD Default = MONITOR_DEFAULTTONEAREST);
+  TMonitor* MonitorFromWindow(HWND Handle, DWORD Default = MONITOR_DEFAULTTONEAREST);
+  const TNotifyEvent& OnActiveFormChange() const { return FOnActiveFormChange; }
+  void SetOnActiveFormChange(const TNotifyEvent& Value) { FOnActiveFormChange = Value; }
+  const TNotifyEvent& OnActiveControlChange() const { return FOnActiveControlChange; }
+  void SetOnActiveControlChange(const TNotifyEvent& Value) { FOnActiveControlChange = Value; }
+
+private:
+  friend class TCustomForm;
+  friend class TApplication;
+  void AddForm(TCustomForm* Form);
+  void RemoveForm(TCustomForm* Form);
+  void GetMonitors();
+  std::vector<TCustomForm*> FForms;
+  TCustomForm* FActiveForm = nullptr;
+  TCustomForm* FFocusedForm = nullptr;
+  TCustomForm* FLastActiveForm = nullptr;
+  TWinControl* FActiveControl = nullptr;
+  TWinControl* FLastActiveControl = nullptr;
+  std::map<Integer, HCURSOR> FCursors;
+  TCursor FCursor = crDefault;
+  std::unique_ptr<TStringList> FFonts;
+  std::unique_ptr<TFont> FHintFont, FIconFont, FMenuFont;
+  std::vector<std::unique_ptr<TMonitor>> FMonitors;
+  TNotifyEvent FOnActiveFormChange, FOnActiveControlChange;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Application
+
+struct THintInfo {
+  TControl* HintControl = nullptr;
+  HWND HintWindowClass = nullptr;
+  TPoint HintPos{0, 0};
+  Integer HintMaxWidth = 0;
+  TColor HintColor = clInfoBk;
+  TRect CursorRect{0, 0, 0, 0};
+  TPoint CursorPos{0, 0};
+  Integer ReshowTimeout = 0;
+  Integer HideTimeout = 0;
+  String HintStr;
+  void* HintData = nullptr;
+};
+
+class TApplication : public TComponent {
+  VC_DECLARE_CLASS(TApplication, TComponent)
+public:
+  explicit TApplication(TComponent* AOwner);
+  ~TApplication() override;
+
+  void Initialize();
+  // Makes a form of class T, stores it in Reference and makes the first one the main form.
+  template <class T>
+  void CreateForm(T*& Reference) {
+    T* f = new T(this);
+    Reference = f;
+    try {
+      f->AfterConstruction();
+    } catch (...) {
+      Reference = nullptr;
+      delete f;
+      throw;
+    }
+    if (!FMainForm) {
+      FMainForm = f;
+      if (FShowMainForm) f->SetVisible(true);
+    }
+  }
+  void CreateFormOfClass(TClass FormClass, TCustomForm** Reference);
+  void Run();
+  void ProcessMessages();
+  void HandleMessage();
+  void Terminate();
+  bool Terminated() const { return FTerminate; }
+  void HandleException(TObject* Sender);
+  void ShowException(Exception& E);
+  Integer MessageBox(const String& Text, const String& Caption, UINT Flags = 0);
+  void Minimize();
+  void Restore();
+  void BringToFront();
+  void CancelHint();
+  void ActivateHint(const TPoint& CursorPos);
+  void HideHint();
+  void HintMouseMessage(TControl* Control, TMessage& Message);
+  bool ExecuteAction(TBasicAction* Action);
+  bool UpdateAction(TBasicAction* Action);
+  bool IsShortCut(TMessage& Message);
+  void ModalStarted();
+  void ModalFinished();
+  bool Modal() const { return FModalLevel > 0; }
+  void ControlDestroyed(TControl* Control);
+  void UpdateFormatSettings() {}
+
+  HWND Handle();
+  TCustomForm* MainForm() const { return FMainForm; }
+  bool Active() const { return FActive; }
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& Value);
+  const String& ExeName() const { return FExeName; }
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& Value);
+  TColor HintColor() const { return FHintColor; }
+  void SetHintColor(TColor Value) { FHintColor = Value; }
+  Integer HintPause() const { return FHintPause; }
+  void SetHintPause(Integer Value) { FHintPause = Value; }
+  Integer HintShortPause() const { return FHintShortPause; }
+  void SetHintShortPause(Integer Value) { FHintShortPause = Value; }
+  Integer HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(Integer Value) { FHintHidePause = Value; }
+  bool HintShortCuts() const { return FHintShortCuts; }
+  void SetHintShortCuts(bool Value) { FHintShortCuts = Value; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  bool ShowMainForm() const { return FShowMainForm; }
+  void SetShowMainForm(bool Value) { FShowMainForm = Value; }
+  TIcon* Icon() const { return FIcon.get(); }
+  THintWindow* HintWindow() const { return FHintWindow; }
+  TControl* MouseControl() const { return FMouseControl; }
+
+  const TExceptionEvent& OnException() const { return FOnException; }
+  void SetOnException(const TExceptionEvent& Value) { FOnException = Value; }
+  const TIdleEvent& OnIdle() const { return FOnIdle; }
+  void SetOnIdle(const TIdleEvent& Value) { FOnIdle = Value; }
+  const TMessageEvent& OnMessage() const { return FOnMessage; }
+  void SetOnMessage(const TMessageEvent& Value) { FOnMessage = Value; }
+  const TNotifyEvent& OnHint() const { return FOnHint; }
+  void SetOnHint(const TNotifyEvent& Value) { FOnHint = Value; }
+  const TShowHintEvent& OnShowHint() const { return FOnShowHint; }
+  void SetOnShowHint(const TShowHintEvent& Value) { FOnShowHint = Value; }
+  const TNotifyEvent& OnActivate() const { return FOnActivate; }
+  void SetOnActivate(const TNotifyEvent& Value) { FOnActivate = Value; }
+  const TNotifyEvent& OnDeactivate() const { return FOnDeactivate; }
+  void SetOnDeactivate(const TNotifyEvent& Value) { FOnDeactivate = Value; }
+  const TNotifyEvent& OnModalBegin() const { return FOnModalBegin; }
+  void SetOnModalBegin(const TNotifyEvent& Value) { FOnModalBegin = Value; }
+  const TNotifyEvent& OnModalEnd() const { return FOnModalEnd; }
+  void SetOnModalEnd(const TNotifyEvent& Value) { FOnModalEnd = Value; }
+  const TShortCutEvent& OnShortCut() const { return FOnShortCut; }
+  void SetOnShortCut(const TShortCutEvent& Value) { FOnShortCut = Value; }
+
+  // Between two messages: mouse enter and leave, hints, action updates, OnIdle.
+  void Idle(const MSG& Msg);
+  void DoMouseIdle();
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend class TCustomForm;
+  bool ProcessMessage(MSG& Msg);
+  bool IsKeyMsg(MSG& Msg);
+  bool IsHintMsg(MSG& Msg);
+  void WndProc(TMessage& Message);
+  void HintTimerExpired();
+  void StartHintTimer(UINT Ms, Integer Kind);
+  void StopHintTimer();
+  void DoActionIdle();
+  void SetActive(bool Value);
+
+  HWND FHandle = nullptr;
+  WNDPROC FProc = nullptr;
+  TCustomForm* FMainForm = nullptr;
+  bool FTerminate = false;
+  bool FActive = false;
+  bool FShowMainForm = true;
+  String FTitle;
+  String FExeName;
+  String FHint;
+  TColor FHintColor = clInfoBk;
+  Integer FHintPause = 500, FHintShortPause = 50, FHintHidePause = 2500;
+  bool FHintShortCuts = true;
+  bool FShowHint = true;
+  bool FHintActive = false;
+  Integer FHintTimerKind = 0;  // 0 none, 1 show, 2 hide
+  TControl* FHintControl = nullptr;
+  TRect FHintCursorRect{0, 0, 0, 0};
+  THintWindow* FHintWindow = nullptr;
+  TControl* FMouseControl = nullptr;
+  Integer FModalLevel = 0;
+  bool FHandleCreated = false;
+  std::unique_ptr<TIcon> FIcon;
+  TExceptionEvent FOnException;
+  TIdleEvent FOnIdle;
+  TMessageEvent FOnMessage;
+  TNotifyEvent FOnHint, FOnActivate, FOnDeactivate, FOnModalBegin, FOnModalEnd;
+  TShowHintEvent FOnShowHint;
+  TShortCutEvent FOnShortCut;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// A hidden window whose messages go to Method (timers and the like); exceptions go to the
+// application.
+HWND AllocateHWnd(const TWndMethod& Method);
+void DeallocateHWnd(HWND Wnd);
+
+// Unit start-up and shutdown: controls, then forms (the screen and the application).
+void InitializeForms();
+void FinalizeForms();

@@ -1,0 +1,454 @@
+#include "VclTestUtil.h"
+
+#include "Streaming.h"
+
+#include <string>
+#include <vector>
+
+VC_IMPLEMENT_CLASS(TFocusBox) {}
+
+namespace {
+
+// The sample form: its layout names the fields and the handlers below.
+class TSampleForm : public TForm {
+  VC_DECLARE_CLASS(TSampleForm, TForm)
+public:
+  explicit TSampleForm(TComponent* AOwner) : TForm(AOwner) {}
+
+  TPanel* TopPanel = nullptr;
+  TPanel* Side = nullptr;
+  TLabel* Info = nullptr;
+  TImage* Pic = nullptr;
+  TTimer* Tick = nullptr;
+  TBevel* Line = nullptr;
+
+  std::vector<std::string> Events;
+  int Ticks = 0;
+  bool ThrowInClick = false;
+  bool ThrowInTimer = false;
+
+  void InfoClick(TObject*) {
+    Events.push_back("click");
+    if (ThrowInClick) throw EInvalidOperation("click failed");
+  }
+  void InfoEnter(TObject*) { Events.push_back("enter"); }
+  void InfoLeave(TObject*) { Events.push_back("leave"); }
+  void TickTimer(TObject*) {
+    ++Ticks;
+    if (ThrowInTimer) throw EConvertError("timer failed");
+  }
+};
+
+VC_IMPLEMENT_CLASS(TSampleForm) {
+  c.Field("TopPanel", &TSampleForm::TopPanel);
+  c.Field("Side", &TSampleForm::Side);
+  c.Field("Info", &TSampleForm::Info);
+  c.Field("Pic", &TSampleForm::Pic);
+  c.Field("Tick", &TSampleForm::Tick);
+  c.Field("Line", &TSampleForm::Line);
+  c.Method("InfoClick", &TSampleForm::InfoClick);
+  c.Method("InfoEnter", &TSampleForm::InfoEnter);
+  c.Method("InfoLeave", &TSampleForm::InfoLeave);
+  c.Method("TickTimer", &TSampleForm::TickTimer);
+}
+
+const char* const kSampleLayout = R"(object SampleForm: TSampleForm
+  Left = 100
+  Top = 80
+  Width = 320
+  Height = 240
+  Caption = 'Sample'
+  Position = poDesigned
+  object TopPanel: TPanel
+    Align = alTop
+    Height = 40
+    Caption = 'Top'
+    ParentBackground = False
+    Color = clBtnFace
+  end
+  object Side: TPanel
+    Align = alLeft
+    Width = 60
+    BevelOuter = bvLowered
+    ParentBackground = False
+    Color = clWhite
+  end
+  object Info: TLabel
+    Left = 80
+    Top = 60
+    Caption = 'Hello'
+    Color = clYellow
+    Transparent = False
+    OnClick = InfoClick
+    OnMouseEnter = InfoEnter
+    OnMouseLeave = InfoLeave
+  end
+  object Pic: TImage
+    Left = 200
+    Top = 120
+    Width = 40
+    Height = 30
+    Anchors = [akRight, akBottom]
+  end
+  object Line: TBevel
+    Left = 80
+    Top = 100
+    Width = 100
+    Height = 10
+    Shape = bsTopLine
+  end
+  object Tick: TTimer
+    Interval = 100
+    OnTimer = TickTimer
+  end
+end
+)";
+
+class FormsTest : public TVclTest {
+protected:
+  TSampleForm* LoadSample() {
+    RegisterClasses({TSampleForm::StaticClass()});
+    auto* f = new TSampleForm(Application);
+    ReadComponentFromText(kSampleLayout, f);
+    f->AfterConstruction();
+    return f;
+  }
+};
+
+TEST_F(FormsTest, LayoutFormIsAlignedAnchoredAndPainted) {
+  TSampleForm* f = LoadSample();
+  ASSERT_NE(f->TopPanel, nullptr);
+  ASSERT_NE(f->Pic, nullptr);
+  ASSERT_NE(f->Tick, nullptr);
+  TBitmap pic(40, 30);
+  pic.Canvas()->Brush()->SetColor(clRed);
+  pic.Canvas()->FillRect(TRect{0, 0, 40, 30});
+  f->Pic->Picture()->SetBitmap(&pic);
+  f->Show();
+  Pump();
+  ASSERT_TRUE(f->HandleAllocated());
+  TRect cr = f->ClientRect();
+  EXPECT_LT(cr.right, 320);  // the frame takes its part
+  // Aligned: the top panel spans the client width, the side panel fills the rest of the left edge.
+  EXPECT_EQ(f->TopPanel->BoundsRect(), (TRect{0, 0, cr.right, 40}));
+  EXPECT_EQ(f->Side->BoundsRect(), (TRect{0, 40, 60, cr.bottom}));
+
+  // Bevels: raised on top (highlight top-left, shadow bottom-right), lowered on the side.
+  EXPECT_EQ(ScreenAt(f->TopPanel, 0, 0), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(ScreenAt(f->TopPanel, f->TopPanel->Width() - 1, 39), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(ScreenAt(f->Side, 0, 0), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(ScreenAt(f->Side, 59, f->Side->Height() - 1), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(ScreenAt(f->Side, 30, 30), ColorToRGB(clWhite));
+  // Captions: text pixels in the middle of the top panel and on the label.
+  int panelArea = f->TopPanel->Width() * 40;
+  EXPECT_GT(panelArea - CountIn(f->TopPanel, clBtnFace), f->TopPanel->Width() * 2 + 80 + 10);  // bevel + text
+  int labelArea = f->Info->Width() * f->Info->Height();
+  EXPECT_GT(CountIn(f->Info, clYellow), labelArea / 3);
+  EXPECT_GT(labelArea - CountIn(f->Info, clYellow), 10);
+  // The bevel line, the picture.
+  EXPECT_EQ(ScreenAt(f->Line, 10, 0), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(ScreenAt(f->Line, 10, 1), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(ScreenAt(f->Pic, 5, 5), RGB(255, 0, 0));
+
+  // Anchored to the right and bottom: follows the growing form.
+  TRect before = f->Pic->BoundsRect();
+  f->SetBounds(f->Left(), f->Top(), 370, 260);
+  Pump();
+  EXPECT_EQ(f->Pic->Left(), before.left + 50);
+  EXPECT_EQ(f->Pic->Top(), before.top + 20);
+  EXPECT_EQ(f->Pic->Width(), 40);
+  EXPECT_EQ(f->TopPanel->Width(), f->ClientWidth());
+  EXPECT_EQ(ScreenAt(f->Pic, 5, 5), RGB(255, 0, 0));
+}
+
+TEST_F(FormsTest, MouseEnterLeaveAndClickFromInjectedInput) {
+  TSampleForm* f = LoadSample();
+  f->Show();
+  Pump();
+  MoveTo(f->Side, 10, 10);
+  EXPECT_TRUE(f->Events.empty());
+  MoveTo(f->Info, 3, 3);
+  MoveTo(f->Info, 4, 4);
+  MoveTo(f->Side, 10, 10);
+  EXPECT_EQ(f->Events, (std::vector<std::string>{"enter", "leave"}));
+  f->Events.clear();
+  ClickAt(f->Info, 3, 3);
+  EXPECT_EQ(f->Events, (std::vector<std::string>{"enter", "click"}));
+  // Pressed on the label and released elsewhere: no click.
+  f->Events.clear();
+  TPoint p = f->Info->ClientToScreen(TPoint{2, 2});
+  FDisplay.MoveMouse(p.x, p.y);
+  FDisplay.Press();
+  Pump();
+  TPoint q = f->Side->ClientToScreen(TPoint{5, 5});
+  FDisplay.MoveMouse(q.x, q.y);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(std::count(f->Events.begin(), f->Events.end(), "click"), 0);
+}
+
+TEST_F(FormsTest, ExceptionsOfClickAndTimerHandlersReachOnExceptionAndTheLoopGoesOn) {
+  TSampleForm* f = LoadSample();
+  std::vector<std::string> caught;
+  Application->SetOnException([&](TObject* sender, Exception& e) {
+    caught.push_back(e.Message() + (sender == f->Tick ? " (timer)" : ""));
+  });
+  f->Show();
+  Pump();
+  f->ThrowInClick = true;
+  ClickAt(f->Info, 3, 3);
+  ASSERT_EQ(caught.size(), 1u);
+  EXPECT_EQ(caught[0], "click failed");
+
+  f->ThrowInTimer = true;
+  AdvanceClock(100);
+  Pump();
+  AdvanceClock(100);
+  Pump();
+  EXPECT_EQ(f->Ticks, 2);
+  ASSERT_EQ(caught.size(), 3u);
+  EXPECT_EQ(caught[1], "timer failed (timer)");
+  // Still working: another click arrives.
+  f->ThrowInClick = false;
+  f->ThrowInTimer = false;
+  AdvanceClock(1000);  // not a double click
+  ClickAt(f->Info, 3, 3);
+  EXPECT_EQ(std::count(f->Events.begin(), f->Events.end(), "click"), 2);
+  // The silent exception reaches nobody.
+  f->Tick->SetOnTimer([](TObject*) { throw EAbort("quiet"); });
+  AdvanceClock(100);
+  Pump();
+  EXPECT_EQ(caught.size(), 3u);
+}
+
+TEST_F(FormsTest, TabMovesTheFocusInTabOrder) {
+  auto* f = CreateForm<TForm>(Application);
+  f->SetBounds(50, 50, 300, 200);
+  auto* a = new TFocusBox(f);
+  a->SetParent(f);
+  auto* panel = new TPanel(f);
+  panel->SetParent(f);
+  panel->SetBounds(10, 30, 200, 100);
+  auto* b = new TFocusBox(f);
+  b->SetParent(panel);  // inside a container: still in the form's tab cycle
+  auto* c = new TFocusBox(f);
+  c->SetParent(f);
+  auto* off = new TFocusBox(f);
+  off->SetParent(f);
+  off->SetTabStop(false);
+  std::vector<std::string> log;
+  for (auto* box : {a, b, c}) {
+    std::string n = box == a ? "a" : box == b ? "b" : "c";
+    box->SetOnEnter([&log, n](TObject*) { log.push_back("enter " + n); });
+    box->SetOnExit([&log, n](TObject*) { log.push_back("exit " + n); });
+  }
+  f->Show();
+  Pump();
+  EXPECT_EQ(f->ActiveControl(), a);
+  EXPECT_EQ(GetFocus(), a->Handle());
+  FDisplay.Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(GetFocus(), b->Handle());
+  EXPECT_EQ(f->ActiveControl(), b);
+  FDisplay.Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(GetFocus(), c->Handle());
+  FDisplay.Key(VK_TAB);  // wraps round, skipping the one without a tab stop
+  Pump();
+  EXPECT_EQ(GetFocus(), a->Handle());
+  FDisplay.KeyDown(VK_SHIFT);
+  FDisplay.Key(VK_TAB);
+  FDisplay.KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(GetFocus(), c->Handle());
+  EXPECT_EQ(Screen->ActiveControl(), c);
+  EXPECT_EQ(log, (std::vector<std::string>{"enter a", "exit a", "enter b", "exit b", "enter c", "exit c", "enter a",
+                                           "exit a", "enter c"}));
+  // A disabled control is passed over.
+  a->SetEnabled(false);
+  FDisplay.Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(GetFocus(), b->Handle());
+}
+
+TEST_F(FormsTest, ModalFormInsideAModalForm) {
+  auto* outer = CreateForm<TForm>(Application);
+  outer->SetBounds(10, 10, 200, 150);
+  auto* inner = CreateForm<TForm>(Application);
+  inner->SetBounds(40, 40, 120, 80);
+  inner->SetPosition(poMainFormCenter);
+  auto* main = CreateForm<TForm>(Application);
+  main->SetBounds(300, 300, 200, 100);
+  main->Show();
+  Pump();
+  int step = 0;
+  TModalResult innerResult = mrNone;
+  bool mainEnabledDuringOuter = true, outerEnabledDuringInner = true;
+  TCustomForm* activeDuringInner = nullptr;
+  Application->SetOnIdle([&](TObject*, bool& done) {
+    done = false;
+    switch (step) {
+      case 0:
+        step = 1;
+        mainEnabledDuringOuter = IsWindowEnabled(main->Handle());
+        innerResult = inner->ShowModal();
+        break;
+      case 1:
+        step = 2;
+        outerEnabledDuringInner = IsWindowEnabled(outer->Handle());
+        activeDuringInner = Screen->ActiveForm();
+        inner->SetModalResult(mrOk);
+        break;
+      case 2:
+        step = 3;
+        outer->SetModalResult(mrCancel);
+        break;
+      default: break;
+    }
+  });
+  TModalResult outerResult = outer->ShowModal();
+  Application->SetOnIdle(nullptr);
+  EXPECT_EQ(step, 3);
+  EXPECT_EQ(innerResult, mrOk);
+  EXPECT_EQ(outerResult, mrCancel);
+  EXPECT_FALSE(mainEnabledDuringOuter);
+  EXPECT_FALSE(outerEnabledDuringInner);
+  EXPECT_EQ(activeDuringInner, inner);
+  EXPECT_FALSE(outer->Visible());
+  EXPECT_FALSE(inner->Visible());
+  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+  EXPECT_FALSE(Application->Modal());
+  // Showing a visible form modally is refused.
+  EXPECT_THROW(main->ShowModal(), EInvalidOperation);
+}
+
+TEST_F(FormsTest, CloseQueryAndCloseActions) {
+  auto* f = CreateForm<TForm>(Application);
+  bool allow = false;
+  TCloseAction action = caHide;
+  f->SetOnCloseQuery([&](TObject*, bool& can) { can = allow; });
+  f->SetOnClose([&](TObject*, TCloseAction& a) { a = action; });
+  f->Show();
+  Pump();
+  f->Close();
+  EXPECT_TRUE(f->Visible());
+  allow = true;
+  f->Close();
+  EXPECT_FALSE(f->Visible());
+  // caFree releases the form after the message that closed it.
+  bool destroyed = false;
+  f->SetOnDestroy([&](TObject*) { destroyed = true; });
+  action = caFree;
+  f->Show();
+  f->Close();
+  EXPECT_FALSE(destroyed);
+  Pump();
+  EXPECT_TRUE(destroyed);
+}
+
+TEST_F(FormsTest, FontsAndColoursFollowTheParentUntilSet) {
+  auto* f = CreateForm<TForm>(Application);
+  auto* panel = new TPanel(f);
+  panel->SetParent(f);
+  auto* label = new TLabel(f);
+  label->SetParent(panel);
+  f->Font()->SetSize(12);
+  EXPECT_EQ(panel->Font()->Size(), 12);
+  EXPECT_EQ(label->Font()->Size(), 12);
+  EXPECT_TRUE(label->ParentFont());
+  label->Font()->SetStyle({fsBold});
+  EXPECT_FALSE(label->ParentFont());
+  f->Font()->SetSize(14);
+  EXPECT_EQ(panel->Font()->Size(), 14);
+  EXPECT_EQ(label->Font()->Size(), 12);  // its own font now
+  label->SetParentFont(true);
+  EXPECT_EQ(label->Font()->Size(), 14);
+
+  f->SetColor(clTeal);
+  EXPECT_EQ(panel->Color(), clTeal);
+  EXPECT_EQ(label->Color(), clTeal);
+  label->SetColor(clRed);
+  EXPECT_FALSE(label->ParentColor());
+  panel->SetColor(clNavy);
+  EXPECT_EQ(label->Color(), clRed);
+  EXPECT_FALSE(panel->ParentColor());
+  f->SetColor(clGreen);
+  EXPECT_EQ(panel->Color(), clNavy);
+}
+
+TEST_F(FormsTest, RecreatingAWindowKeepsItsTextAndState) {
+  auto* f = CreateForm<TForm>(Application);
+  auto* box = new TFocusBox(f);
+  box->SetParent(f);
+  box->SetCaption("first");
+  f->Show();
+  Pump();
+  HWND old = box->Handle();
+  box->SetCaption("second");
+  char buf[32] = {};
+  GetWindowText(old, buf, sizeof(buf));
+  EXPECT_STREQ(buf, "second");
+  box->SetFocus();
+  box->RecreateWnd();
+  EXPECT_FALSE(IsWindow(old));
+  ASSERT_TRUE(box->HandleAllocated());
+  EXPECT_NE(box->Handle(), old);
+  EXPECT_EQ(box->Caption(), "second");
+  GetWindowText(box->Handle(), buf, sizeof(buf));
+  EXPECT_STREQ(buf, "second");
+  EXPECT_TRUE(IsWindowVisible(box->Handle()));
+  EXPECT_EQ(GetFocus(), box->Handle());
+  EXPECT_EQ(FindControl(box->Handle()), box);
+}
+
+TEST_F(FormsTest, PopupMenuChosenWithTheKeyboard) {
+  auto* f = CreateForm<TForm>(Application);
+  f->SetBounds(100, 100, 200, 150);
+  f->Show();
+  Pump();
+  auto* menu = new TPopupMenu(f);
+  std::vector<std::string> clicked;
+  for (const char* cap : {"&Open", "-", "&Save", "E&xit"}) {
+    auto* it = new TMenuItem(f);
+    it->SetCaption(cap);
+    it->SetOnClick([&clicked, it](TObject*) { clicked.push_back(StripHotkey(it->Caption())); });
+    menu->Items()->Add(it);
+  }
+  menu->Items()->Items(3)->SetEnabled(false);
+  std::vector<UINT> keys;
+  bool windowShown = false;
+  menu->SetOnPopup([&](TObject*) {
+    for (UINT k : keys) FDisplay.Key(k);
+  });
+  // Down, Down skips the separator; Enter chooses.
+  keys = {VK_DOWN, VK_DOWN, VK_RETURN};
+  menu->Popup(120, 120);
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Save"}));
+  // Escape closes without a choice; the accelerator letter chooses at once; a disabled item cannot be chosen.
+  clicked.clear();
+  keys = {VK_ESCAPE};
+  menu->Popup(120, 120);
+  EXPECT_TRUE(clicked.empty());
+  keys = {'O'};
+  menu->SetOnPopup([&](TObject*) { FDisplay.Type("o"); });
+  menu->Popup(120, 120);
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Open"}));
+  clicked.clear();
+  menu->SetOnPopup([&](TObject*) {
+    FDisplay.Type("x");
+    FDisplay.Key(VK_ESCAPE);
+  });
+  menu->Popup(120, 120);
+  EXPECT_TRUE(clicked.empty());
+  // The menu's window was drawn while it showed.
+  menu->SetOnPopup([&](TObject* s) {
+    (void)s;
+    windowShown = true;
+    FDisplay.Key(VK_ESCAPE);
+  });
+  menu->Popup(120, 120);
+  EXPECT_TRUE(windowShown);
+  EXPECT_EQ(menu->PopupWindow(), nullptr);
+}
+
+}  // namespace
