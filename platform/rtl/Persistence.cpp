@@ -217,7 +217,6 @@ void TComponent::ReleaseLinks() {
   }
   if (FOwner && !FOwnerNotified) {
     FOwnerNotified = true;
-    FOwner->ValidateRename(this, FName, String());
     FOwner->Notification(this, opRemove);
   }
 }

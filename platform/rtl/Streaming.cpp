@@ -408,7 +408,16 @@ String QuoteLayoutString(const String& s) {
 
 String LayoutFloatText(long double v) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.19Lg", v);
+  // The shortest text that reads back to the same value.
+  double d = static_cast<double>(v);
+  if (static_cast<long double>(d) == v && std::isfinite(d)) {
+    for (int precision = 1; precision <= 17; ++precision) {
+      std::snprintf(buf, sizeof buf, "%.*g", precision, d);
+      if (std::strtod(buf, nullptr) == d) break;
+    }
+  } else {
+    std::snprintf(buf, sizeof buf, "%.21Lg", v);
+  }
   String s = buf;
   if (s.find_first_of(".eEin") == String::npos) s += ".0";
   return s;
@@ -1077,12 +1086,10 @@ void TWriter::DefineBinaryProperty(const String& Name, const TStreamProc&, const
 }
 
 String TWriter::ReferenceName(TComponent* Component) const {
-  if (Component == FRoot) return Component->Name();
-  if (Component->Owner() == FRoot || !Component->Owner()) return Component->Name();
-  // A component of a nested owner or of another layout: Owner.Name.
-  String path = Component->Name();
-  for (TComponent* o = Component->Owner(); o && o != FRoot; o = o->Owner()) path = o->Name() + "." + path;
-  return path;
+  if (Component == FRoot || Component->Owner() == FRoot || !Component->Owner() || Component->Owner()->Name().empty())
+    return Component->Name();
+  // A component of another layout (or of a frame): its owner's name before its own.
+  return Component->Owner()->Name() + "." + Component->Name();
 }
 
 void TWriter::WriteProperty(TPersistent* Instance, PPropInfo Prop, std::vector<TLayoutProperty>& Out,

@@ -477,6 +477,63 @@ TEST_F(LayoutTest, ListsOfStringsAreStoredAsTheirLines) {
   EXPECT_THROW(memo.Lines()->Assign(&font), EConvertError);
 }
 
+TEST_F(LayoutTest, ReferencesToComponentsOfOtherLayoutsNameTheirOwner) {
+  TTestForm other(nullptr);
+  other.SetName("Other");
+  auto* target = new TTestWidget(&other);
+  target->SetName("Target");
+  int handle = RegisterFindGlobalComponentProc([&](const String& name) -> TComponent* {
+    return name == "Other" ? &other : nullptr;
+  });
+  TTestForm form(nullptr);
+  form.SetName("Main");
+  form.SetBuddy(target);
+  form.Ratio = 0.1;
+  String text = WriteComponentToText(&form);
+  EXPECT_NE(text.find("Buddy = Other.Target\n"), String::npos) << text;
+  EXPECT_NE(text.find("Ratio = 0.1\n"), String::npos) << text;
+  TTestForm again(nullptr);
+  ReadComponentFromText(text, &again);
+  EXPECT_EQ(again.Buddy(), target);
+  EXPECT_EQ(again.Ratio, 0.1);
+  UnregisterFindGlobalComponentProc(handle);
+  delete target;  // the forms that refer to it hear of it
+  EXPECT_EQ(again.Buddy(), nullptr);
+  EXPECT_EQ(form.Buddy(), nullptr);
+}
+
+TEST(PropertyByNameTest, EnumerationsAndSetsAsText) {
+  TTestWidget w(nullptr);
+  SetEnumProp(&w, "align", "taRight");
+  EXPECT_EQ(w.Align, taRight);
+  EXPECT_EQ(GetEnumProp(&w, "Align"), "taRight");
+  EXPECT_EQ(GetEnumProp(&w, "Visible"), "True");
+  SetOrdProp(&w, "Visible", 0);
+  EXPECT_FALSE(w.Visible);
+  EXPECT_THROW(SetEnumProp(&w, "Align", "taMiddle"), EPropertyConvertError);
+  TTestFont& f = *w.Font();
+  SetSetProp(&f, "Style", " [tsItalic , tsBold] ");
+  EXPECT_EQ(f.Style, (TTestStyles{tsBold, tsItalic}));
+  EXPECT_EQ(GetSetProp(&f, "Style"), "[tsBold,tsItalic]");
+  EXPECT_EQ(GetSetProp(&f, "Style", false), "tsBold,tsItalic");
+  SetSetProp(&f, "Style", "tsUnderline");
+  EXPECT_EQ(f.Style, TTestStyles{tsUnderline});
+  SetSetProp(&f, "Style", "[]");
+  EXPECT_TRUE(f.Style.Empty());
+  EXPECT_THROW(SetSetProp(&f, "Style", "[tsBold, tsHeavy]"), EPropertyConvertError);
+  EXPECT_THROW(SetSetProp(&f, "Size", "[tsBold]"), EPropertyError);
+  // Nested persistents and references by name.
+  EXPECT_EQ(GetObjectProp(&w, "Font"), &f);
+  TTestWidget other(nullptr);
+  SetObjectProp(&w, "Buddy", &other);
+  EXPECT_EQ(w.Buddy(), &other);
+  TTestLink link(nullptr);
+  EXPECT_THROW(SetObjectProp(&w, "Buddy", &link), EPropertyConvertError);  // not a widget
+  EXPECT_TRUE(IsPublishedProp(TTestForm::StaticClass(), "OnClick"));
+  EXPECT_EQ(GetPropInfo(&w, "Color")->TypeName, "TTestColor");
+  EXPECT_EQ(GetPropInfo(&w, "Buddy")->PropClass(), TTestWidget::StaticClass());
+}
+
 TEST(LayoutTextTest, ValuesOfEveryKindSurviveTextRoundTrips) {
   const char* text =
       "object X: TThing\n"
