@@ -172,5 +172,22 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
+  // How long a cancel takes in the middle of a 1080p conversion.
+  if (only.empty()) {
+    std::string clip = Clip(1080);
+    const Family& f = kFamilies[3];
+    std::string out = BenchDir() + "/cancel." + f.Ext;
+    if (MediaConv_AddInputFile(clip.c_str()) == 0 && MediaConv_CreateOutput(out.c_str(), f.OutFormat) == 0 &&
+        MediaConv_SetVideo(f.VCodec, f.Width, f.Height, 333666, f.VBitRate) == 0 &&
+        MediaConv_SetAudio(f.ACodec, f.Channels, f.SampleRate, f.ABitRate) == 0 && MediaConv_Run() == 0) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      double start = Now();
+      MediaConv_Cancel();
+      uint8_t finished = 0, status = 0;
+      MediaConv_WaitFor(&finished, &status);
+      std::printf("cancel during a 1080p %s conversion: %.3f s (finished %d, output left: %s)\n", f.Name,
+                  Now() - start, finished, Exists(out) ? "yes" : "no");
+    }
+  }
   return 0;
 }

@@ -256,6 +256,25 @@ TEST(MediaConvTest, BrightnessContrastAndVolumeTakeEffect) {
   EXPECT_NEAR(loudDb - plainDb, 20 * std::log10(3.0), 1.0);
 }
 
+// A new input starts a fresh task: nothing of the previous set-up carries over.
+TEST(MediaConvTest, NewInputStartsAFreshTask) {
+  std::string dir = FreshDir("fresh");
+  Task t = Mp4Task(dir);
+  t.Crop[0] = 40, t.Crop[1] = 30, t.Crop[2] = 120, t.Crop[3] = 90;
+  t.Volume = 300;
+  t.Start = 5000000, t.Length = 5000000;
+  ASSERT_EQ(Convert(t), 0);
+  Task audioOnly = Mp4Task(dir);
+  audioOnly.Output = dir + "/second.m4a";
+  audioOnly.VCodec = 0;  // as for an audio profile: no aspect, effect, crop or video calls
+  audioOnly.Length = 0;  // to the end
+  ASSERT_EQ(Convert(audioOnly), 0);
+  Probe probe = ProbeFile(audioOnly.Output);
+  EXPECT_FALSE(probe.Stream("video"));
+  EXPECT_NEAR(probe.Duration(), 2.0, 0.1);
+  EXPECT_NEAR(MeanVolume(audioOnly.Output), MeanVolume(AvClip()), 1.0) << "the volume was not kept";
+}
+
 TEST(MediaConvTest, SnapshotIsTheLatestFrameTopDown) {
   std::string dir = FreshDir("snap");
   Task t = Mp4Task(dir);
