@@ -47,11 +47,11 @@ int FilterChain::Link(const std::string& chain, const char* sinkName) {
 }
 
 int FilterChain::BuildVideo(int width, int height, int pixFmt, AVRational timeBase, AVRational sar,
-                            const std::string& chain) {
+                            const std::string& chain, int threads) {
   Reset();
   FGraph = avfilter_graph_alloc();
   if (!FGraph) return AVERROR(ENOMEM);
-  FGraph->nb_threads = 1;
+  FGraph->nb_threads = threads;
   if (sar.num <= 0 || sar.den <= 0) sar = AVRational{1, 1};
   char args[256];
   std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", width, height,

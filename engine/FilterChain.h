@@ -19,7 +19,9 @@ public:
   FilterChain& operator=(const FilterChain&) = delete;
 
   // Negative media-library error on failure. An empty description passes frames through.
-  int BuildVideo(int width, int height, int pixFmt, AVRational timeBase, AVRational sar, const std::string& chain);
+  // threads: for the filters that split their work (0 = as many as the machine has).
+  int BuildVideo(int width, int height, int pixFmt, AVRational timeBase, AVRational sar, const std::string& chain,
+                 int threads = 1);
   int BuildAudio(int sampleRate, int sampleFmt, const AVChannelLayout& layout, AVRational timeBase,
                  const std::string& chain);
   void Reset();

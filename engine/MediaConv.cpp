@@ -356,7 +356,7 @@ uint8_t ConversionJob::PrepareVideo(const AVOutputFormat* ofmt) {
   // Check the chain now with the decoder's parameters, so that a bad set-up fails before the run.
   if (FVideoDec->pix_fmt != AV_PIX_FMT_NONE) {
     err = FVideoChain.BuildVideo(FVideoDec->width, FVideoDec->height, FVideoDec->pix_fmt, st->time_base, srcSar,
-                                 FVideoChainText);
+                                 FVideoChainText, 0);
     if (err < 0) {
       Log(LogError, "video filters cannot be set up (%s)", AvErrorText(err).c_str());
       return erParams;
@@ -489,7 +489,7 @@ int ConversionJob::BuildVideoGraph(const AVFrame* frame) {
   AVStream* st = FInput.VideoStream();
   AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio
                                                       : av_guess_sample_aspect_ratio(FInput.Context(), st, nullptr);
-  return FVideoChain.BuildVideo(frame->width, frame->height, frame->format, st->time_base, sar, FVideoChainText);
+  return FVideoChain.BuildVideo(frame->width, frame->height, frame->format, st->time_base, sar, FVideoChainText, 0);
 }
 
 int ConversionJob::BuildAudioGraph(const AVFrame* frame) {
