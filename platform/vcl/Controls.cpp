@@ -223,12 +223,12 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 void TControl::WndProc(TMessage& Message) {
   if (IsMouseMsg(Message.Msg)) {
-    if (TDragManager::Active && TDragManager::DragControl) {
+    if (TDragManager::DragControl) {
       DoDragMsg(Message);
       return;
     }
     if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && FDragMode == dmAutomatic) {
-      BeginDrag(false);
+      BeginDrag(Mouse ? Mouse->DragImmediate() : true);
       return;
     }
     if (Message.Msg == WM_MOUSEMOVE && Application) Application->HintMouseMessage(this, Message);
@@ -934,7 +934,22 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold) {
 void TControl::DoDragMsg(TMessage& Message) {
   POINT p;
   GetCursorPos(&p);
+  TControl* source = TDragManager::DragControl;
   TDragObject* obj = TDragManager::DragObject;
+  if (!TDragManager::Active) {
+    // A drag that waits for the mouse to move far enough; released before that, it is no drag.
+    if (Message.Msg == WM_MOUSEMOVE) {
+      TPoint s = TDragManager::DragStartPos;
+      if (std::abs(p.x - s.x) < TDragManager::DragThreshold && std::abs(p.y - s.y) < TDragManager::DragThreshold)
+        return;
+      TDragManager::Active = true;
+    } else if (Message.Msg == WM_LBUTTONUP || Message.Msg == WM_RBUTTONUP) {
+      source->EndDrag(false);
+      return;
+    } else {
+      return;
+    }
+  }
   auto notifyTarget = [&](TControl* target, TDragState state, bool& accept) {
     accept = false;
     if (!target) return;
@@ -958,7 +973,7 @@ void TControl::DoDragMsg(TMessage& Message) {
       break;
     }
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP: EndDrag(true); break;
+    case WM_RBUTTONUP: source->EndDrag(true); break;
     default: break;
   }
 }
@@ -1292,7 +1307,7 @@ void TWinControl::WndProc(TMessage& Message) {
         CaptureControl->Perform(WM_CANCELMODE);
       break;
     default:
-      if (IsMouseMsg(Message.Msg) && Message.Msg != WM_MOUSEWHEEL && !TDragManager::Active) {
+      if (IsMouseMsg(Message.Msg) && Message.Msg != WM_MOUSEWHEEL && !TDragManager::DragControl) {
         if (IsControlMouseMsg(Message)) return;
       }
       break;
@@ -1843,7 +1858,7 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
       TControl* c = Controls(i);
       if (c == AControl || c->Align() != a || !c->Visible()) continue;
       if (a == alNone && c->Anchors() == TAnchors{akLeft, akTop}) continue;
-      size_t j = list.empty() || list[0] != AControl ? 0 : 1;
+      size_t j = 0;
       while (j < list.size() && !insertBefore(c, list[j], a)) ++j;
       list.insert(list.begin() + j, c);
     }

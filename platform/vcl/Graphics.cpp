@@ -321,8 +321,9 @@ void TCanvas::ObjectChanged(TObject* Sender) {
 }
 
 HDC TCanvas::Handle() {
+  // Callers draw on the handle directly: the objects are selected into it.
   Changing();
-  RequiredState({csHandleValid});
+  RequiredState({csHandleValid, csFontValid, csPenValid, csBrushValid});
   return FHandle;
 }
 
@@ -1246,6 +1247,59 @@ void TIcon::Draw(TCanvas* ACanvas, const TRect& Rect) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TJPEGImage
+
+VC_IMPLEMENT_CLASS(TJPEGImage) {}
+
+TJPEGImage::TJPEGImage() : FBitmap(std::make_unique<TBitmap>()) {}
+TJPEGImage::~TJPEGImage() = default;
+
+void TJPEGImage::Assign(TPersistent* Source) {
+  if (auto* j = dynamic_cast<TJPEGImage*>(Source)) {
+    FData = j->FData;
+    FQuality = j->FQuality;
+    FBitmap->Assign(j->FBitmap.get());
+    Changed(this);
+    return;
+  }
+  if (auto* b = dynamic_cast<TBitmap*>(Source)) {
+    FData.clear();
+    FBitmap->Assign(b);
+    Changed(this);
+    return;
+  }
+  TGraphic::Assign(Source);
+}
+
+void TJPEGImage::SetWidth(Integer) { throw EInvalidGraphicOperation("Cannot change the size of a JPEG image"); }
+void TJPEGImage::SetHeight(Integer) { throw EInvalidGraphicOperation("Cannot change the size of a JPEG image"); }
+
+void TJPEGImage::LoadFromStream(TStream* Stream) {
+  Int64 size = Stream->Size() - Stream->Position();
+  if (size <= 0 || size > (Int64(1) << 30)) throw EInvalidGraphic("JPEG error #53");
+  std::vector<Byte> data(static_cast<size_t>(size));
+  Stream->ReadBuffer(data.data(), static_cast<Integer>(size));
+  TRasterImage img;
+  if (!DecodeJPEG(data.data(), data.size(), img)) throw EInvalidGraphic("JPEG error #53");
+  FBitmap->SetHandle(CreateBitmapFromImage(img));
+  FData = std::move(data);
+  Changed(this);
+}
+
+void TJPEGImage::SaveToStream(TStream* Stream) {
+  if (FData.empty() && !FBitmap->Empty()) {
+    TRasterImage img;
+    std::vector<uint8_t> out;
+    if (!ImageFromBitmap(FBitmap->Handle(), img) || !EncodeJPEG(img, FQuality, out))
+      throw EInvalidGraphicOperation("JPEG error #52");
+    FData.assign(out.begin(), out.end());
+  }
+  if (!FData.empty()) Stream->WriteBuffer(FData.data(), static_cast<Integer>(FData.size()));
+}
+
+void TJPEGImage::Draw(TCanvas* ACanvas, const TRect& Rect) { FBitmap->Draw(ACanvas, Rect); }
+
+// ---------------------------------------------------------------------------------------------
 // TPicture and the format registry
 
 namespace vcl_graphics_detail {
@@ -1258,7 +1312,9 @@ struct FileFormat {
 
 std::vector<FileFormat>& Formats() {
   static std::vector<FileFormat> formats{{"bmp", "Bitmaps", TBitmap::StaticClass()},
-                                         {"ico", "Icons", TIcon::StaticClass()}};
+                                         {"ico", "Icons", TIcon::StaticClass()},
+                                         {"jpg", "JPEG Image File", TJPEGImage::StaticClass()},
+                                         {"jpeg", "JPEG Image File", TJPEGImage::StaticClass()}};
   return formats;
 }
 
@@ -1425,6 +1481,6 @@ void TPicture::DefineProperties(TFiler& Filer) {
 
 void InitializeGraphics() {
   vcl_graphics_detail::RegisterColorConsts();
-  RegisterClasses({TBitmap::StaticClass(), TIcon::StaticClass(), TFont::StaticClass(), TPen::StaticClass(),
+  RegisterClasses({TBitmap::StaticClass(), TIcon::StaticClass(), TJPEGImage::StaticClass(), TFont::StaticClass(), TPen::StaticClass(),
                    TBrush::StaticClass(), TPicture::StaticClass()});
 }

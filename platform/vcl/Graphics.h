@@ -499,6 +499,32 @@ private:
   TNotifyEvent FOnChange;
 };
 
+// A JPEG picture: the file as read, decoded into a bitmap for drawing.
+class TJPEGImage : public TGraphic {
+  VC_DECLARE_CLASS(TJPEGImage, TGraphic)
+public:
+  TJPEGImage();
+  ~TJPEGImage() override;
+  void Assign(TPersistent* Source) override;
+  bool Empty() const override { return FBitmap->Empty(); }
+  Integer Width() const override { return FBitmap->Width(); }
+  void SetWidth(Integer Value) override;
+  Integer Height() const override { return FBitmap->Height(); }
+  void SetHeight(Integer Value) override;
+  // 1..100, used when the picture is written from a bitmap.
+  Integer CompressionQuality() const { return FQuality; }
+  void SetCompressionQuality(Integer Value) { FQuality = Value; }
+  void LoadFromStream(TStream* Stream) override;
+  void SaveToStream(TStream* Stream) override;
+  void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+  TBitmap* Bitmap() const { return FBitmap.get(); }
+
+private:
+  std::unique_ptr<TBitmap> FBitmap;
+  std::vector<Byte> FData;
+  Integer FQuality = 90;
+};
+
 VC_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
 VC_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
 

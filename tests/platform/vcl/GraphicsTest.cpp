@@ -191,3 +191,30 @@ TEST(GraphicsIcon, ReadsAndWritesIcoFiles) {
   EXPECT_EQ(PixelOf(target, 2, 2), RGB(255, 0, 0));
   EXPECT_EQ(PixelOf(target, 0, 0), RGB(0, 0, 255));  // the masked pixel shows the background
 }
+
+TEST(GraphicsPicture, JpegPicturesThroughTheRegistry) {
+  EXPECT_EQ(TPicture::ClassOfExtension(".jpg"), TJPEGImage::StaticClass());
+  TBitmap src(8, 8);
+  src.Canvas()->Brush()->SetColor(clBlue);
+  src.Canvas()->FillRect(TRect{0, 0, 8, 8});
+  TJPEGImage jpeg;
+  jpeg.Assign(&src);
+  TMemoryStream m;
+  jpeg.SaveToStream(&m);
+  ASSERT_GT(m.Size(), 2);
+  EXPECT_EQ(static_cast<const Byte*>(m.Memory())[0], 0xFF);  // a JPEG file
+  m.SetPosition(0);
+  TJPEGImage back;
+  back.LoadFromStream(&m);
+  EXPECT_EQ(back.Width(), 8);
+  TBitmap target(8, 8);
+  target.Canvas()->Draw(0, 0, &back);
+  COLORREF c = static_cast<COLORREF>(target.Canvas()->Pixels(4, 4));
+  EXPECT_LT(GetRValue(c), 30);
+  EXPECT_GT(GetBValue(c), 220);
+  TMemoryStream junk;
+  junk.WriteBuffer("not a jpeg", 10);
+  junk.SetPosition(0);
+  EXPECT_THROW(back.LoadFromStream(&junk), EInvalidGraphic);
+  EXPECT_EQ(back.Width(), 8);
+}

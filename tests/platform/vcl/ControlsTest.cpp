@@ -1,0 +1,192 @@
+#include "VclTestUtil.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ControlsTest : public TVclTest {
+protected:
+  TForm* NewForm(int x, int y, int w, int h) {
+    auto* f = CreateForm<TForm>(Application);
+    f->SetPosition(poDesigned);
+    f->SetBounds(x, y, w, h);
+    return f;
+  }
+};
+
+TEST_F(ControlsTest, HintShowsAfterThePauseAndGoesOnAClick) {
+  TForm* f = NewForm(50, 50, 300, 200);
+  auto* panel = new TPanel(f);
+  panel->SetParent(f);
+  panel->SetBounds(10, 10, 100, 50);
+  panel->SetHint("Converts|Converts the files of the list");
+  panel->SetShowHint(true);
+  f->Show();
+  Pump();
+  MoveTo(panel, 20, 20);
+  MoveTo(panel, 21, 21);
+  THintWindow* hint = Application->HintWindow();
+  EXPECT_TRUE(!hint || !hint->HandleAllocated() || !IsWindowVisible(hint->Handle()));
+  AdvanceClock(Application->HintPause());
+  Pump();
+  hint = Application->HintWindow();
+  ASSERT_NE(hint, nullptr);
+  ASSERT_TRUE(hint->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(hint->Handle()));
+  EXPECT_EQ(hint->Caption(), "Converts");  // the short part
+  RECT r;
+  GetWindowRect(hint->Handle(), &r);
+  TPoint cursor = panel->ClientToScreen(TPoint{21, 21});
+  EXPECT_GT(r.top, cursor.y);  // below the cursor
+  ClickAt(panel, 21, 21);
+  EXPECT_FALSE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
+  // Controls without ShowHint show nothing.
+  panel->SetShowHint(false);
+  MoveTo(panel, 30, 30);
+  AdvanceClock(2000);
+  Pump();
+  EXPECT_FALSE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
+}
+
+TEST_F(ControlsTest, SplitterResizesItsNeighbourWithinTheMinimum) {
+  TForm* f = NewForm(0, 0, 400, 300);
+  auto* left = new TPanel(f);
+  left->SetParent(f);
+  left->SetAlign(alLeft);
+  left->SetWidth(100);
+  auto* split = new TSplitter(f);
+  split->SetParent(f);
+  split->SetLeft(150);  // aligned after the panel
+  split->SetMinSize(40);
+  auto* rest = new TPanel(f);
+  rest->SetParent(f);
+  rest->SetAlign(alClient);
+  int moved = 0;
+  split->SetOnMoved([&](TObject*) { ++moved; });
+  f->Show();
+  Pump();
+  ASSERT_EQ(split->Left(), 100);
+  EXPECT_EQ(split->FindControl(), left);
+  TPoint from = split->ClientToScreen(TPoint{1, 50});
+  FDisplay.Drag(from, TPoint{from.x + 30, from.y});
+  Pump();
+  EXPECT_EQ(left->Width(), 130);
+  EXPECT_EQ(split->Left(), 130);
+  EXPECT_EQ(rest->Left(), 133);
+  EXPECT_EQ(moved, 1);
+  from = split->ClientToScreen(TPoint{1, 50});
+  FDisplay.Drag(from, TPoint{from.x - 200, from.y});
+  Pump();
+  EXPECT_EQ(left->Width(), 40);
+}
+
+TEST_F(ControlsTest, DragAndDropBetweenControls) {
+  TForm* f = NewForm(0, 0, 300, 200);
+  auto* source = new TLabel(f);
+  source->SetParent(f);
+  source->SetBounds(10, 10, 50, 20);
+  source->SetAutoSize(false);
+  source->SetDragMode(dmAutomatic);
+  auto* target = new TPanel(f);
+  target->SetParent(f);
+  target->SetBounds(150, 10, 100, 100);
+  auto* refuses = new TPanel(f);
+  refuses->SetParent(f);
+  refuses->SetBounds(150, 120, 100, 50);
+  std::vector<std::string> log;
+  target->SetOnDragOver([&](TObject*, TObject* src, Integer, Integer, TDragState, bool& accept) {
+    auto* obj = dynamic_cast<TDragControlObject*>(src);
+    accept = obj && obj->Control() == source;
+  });
+  target->SetOnDragDrop([&](TObject*, TObject*, Integer x, Integer y) {
+    log.push_back("drop " + std::to_string(x) + "," + std::to_string(y));
+  });
+  source->SetOnEndDrag([&](TObject*, TObject* t, Integer, Integer) {
+    log.push_back(t == target ? "end on target" : t ? "end elsewhere" : "end nowhere");
+  });
+  f->Show();
+  Pump();
+  TPoint a = source->ClientToScreen(TPoint{5, 5});
+  TPoint b = target->ClientToScreen(TPoint{20, 30});
+  FDisplay.Drag(a, b);
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"drop 20,30", "end on target"}));
+  log.clear();
+  FDisplay.Drag(a, refuses->ClientToScreen(TPoint{5, 5}));
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"end nowhere"}));
+  EXPECT_FALSE(source->Dragging());
+}
+
+TEST_F(ControlsTest, PaintToDrawsTheControlAndItsChildrenOnAnyDC) {
+  TForm* f = NewForm(0, 0, 300, 200);
+  auto* panel = new TPanel(f);
+  panel->SetParent(f);
+  panel->SetBounds(0, 0, 120, 60);
+  panel->SetParentBackground(false);
+  panel->SetColor(clAqua);
+  auto* inner = new TPanel(f);
+  inner->SetParent(panel);
+  inner->SetBounds(20, 20, 40, 20);
+  inner->SetParentBackground(false);
+  inner->SetColor(clNavy);
+  f->Show();
+  Pump();
+  TBitmap b(140, 80);
+  b.Canvas()->Brush()->SetColor(clWhite);
+  b.Canvas()->FillRect(TRect{0, 0, 140, 80});
+  panel->PaintTo(b.Canvas()->Handle(), 10, 10);
+  auto at = [&](int x, int y) { return static_cast<COLORREF>(b.Canvas()->Pixels(x, y)) & 0xFFFFFF; };
+  EXPECT_EQ(at(10, 10), ColorToRGB(clBtnHighlight));       // the raised bevel
+  EXPECT_EQ(at(10 + 119, 10 + 59), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(at(10 + 5, 10 + 40), ColorToRGB(clAqua));
+  EXPECT_EQ(at(10 + 40, 10 + 30), ColorToRGB(clNavy));     // the child, at its place
+  EXPECT_EQ(at(5, 5), RGB(255, 255, 255));                  // nothing outside
+}
+
+TEST_F(ControlsTest, KeyPreviewAndScreenCentredForms) {
+  auto* f = CreateForm<TForm>(Application);
+  f->SetBounds(0, 0, 200, 100);
+  f->SetPosition(poScreenCenter);
+  auto* box = new TFocusBox(f);
+  box->SetParent(f);
+  std::vector<std::string> log;
+  f->SetKeyPreview(true);
+  f->SetOnKeyDown([&](TObject*, Word& key, TShiftState) {
+    log.push_back("form " + std::to_string(key));
+    if (key == 'Q') key = 0;  // eaten by the form
+  });
+  box->SetOnKeyDown([&](TObject*, Word& key, TShiftState) { log.push_back("box " + std::to_string(key)); });
+  f->Show();
+  Pump();
+  TRect work = Screen->WorkAreaRect();
+  EXPECT_EQ(f->Left(), work.left + (work.right - work.left - 200) / 2);
+  EXPECT_EQ(f->Top(), work.top + (work.bottom - work.top - 100) / 2);
+  ASSERT_EQ(GetFocus(), box->Handle());
+  FDisplay.Key('A');
+  FDisplay.Key('Q');
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"form 65", "box 65", "form 81"}));
+}
+
+TEST_F(ControlsTest, ConstraintsAndCanResizeLimitTheBounds) {
+  TForm* f = NewForm(0, 0, 300, 200);
+  auto* p = new TPanel(f);
+  p->SetParent(f);
+  p->Constraints()->SetMinWidth(50);
+  p->Constraints()->SetMaxHeight(80);
+  p->SetBounds(0, 0, 10, 500);
+  EXPECT_EQ(p->Width(), 50);
+  EXPECT_EQ(p->Height(), 80);
+  p->SetOnCanResize([](TObject*, Integer& w, Integer&, bool& ok) { ok = w <= 100; });
+  p->SetWidth(150);
+  EXPECT_EQ(p->Width(), 50);
+  p->SetWidth(90);
+  EXPECT_EQ(p->Width(), 90);
+  // Aligned to the client, the constraint still holds.
+  p->SetAlign(alClient);
+  EXPECT_EQ(p->Height(), 80);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Shows the sample form through the Qt back end on a private Xvfb, takes a screenshot and checks the
+# pixels the program names. Usage: screenshot.sh <vcl_sample> [<png>]
+set -u
+sample=$1
+out=${2:-$PWD/vcl_sample.png}
+for tool in Xvfb xwd convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "screenshot skipped: $tool is not installed"
+    exit 77
+  fi
+done
+n=$((500 + RANDOM % 400))
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+points=$(mktemp)
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -f "$points"
+}
+trap cleanup EXIT
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X$n" ] && break
+  sleep 0.1
+done
+if [ ! -e "/tmp/.X11-unix/X$n" ]; then
+  echo "screenshot skipped: Xvfb did not start"
+  exit 77
+fi
+DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$sample" --seconds 10 >"$points" &
+app=$!
+pixel() { convert "$out" -format "%[fx:int(255*p{$1,$2}.r+0.5)],%[fx:int(255*p{$1,$2}.g+0.5)],%[fx:int(255*p{$1,$2}.b+0.5)]" info:; }
+ok=0
+for _ in $(seq 40); do
+  sleep 0.25
+  [ "$(grep -c '^pixel' "$points")" -ge 1 ] || continue
+  xwd -root -silent -display ":$n" 2>/dev/null | convert xwd:- "$out" 2>/dev/null || continue
+  ok=1
+  while read -r _ x y want; do
+    [ "$(pixel "$x" "$y")" = "$want" ] || ok=0
+  done < <(grep '^pixel' "$points")
+  [ "$ok" = 1 ] && break
+done
+echo "screenshot: $out"
+while read -r _ x y want; do
+  echo "pixel $x,$y: $(pixel "$x" "$y") (expected $want)"
+done < <(grep '^pixel' "$points")
+if [ "$ok" != 1 ]; then
+  echo "the sample form did not show as expected"
+  exit 1
+fi
+exit 0
