@@ -503,6 +503,9 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, 
                   const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop);
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits);
+// DIB sections of other depths than 32 bits keep their bits in step with drawing when they are
+// deselected, when their DC is deleted and on GdiFlush; bits the caller writes take effect when
+// the section is next selected.
 BOOL GdiFlush();
 
 // ---------------------------------------------------------------------------------------------
@@ -550,6 +553,14 @@ BOOL PolyPolygon(HDC dc, const POINT* pts, const INT* counts, int polyCount);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int w, int h);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+// Elliptic arcs from the ray through (xStart, yStart) to the ray through (xEnd, yEnd), in the arc
+// direction (counter-clockwise on the screen by default).
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+BOOL Pie(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+BOOL Chord(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+constexpr int AD_COUNTERCLOCKWISE = 1, AD_CLOCKWISE = 2;
+int SetArcDirection(HDC dc, int direction);
+int GetArcDirection(HDC dc);
 
 // Paths
 BOOL BeginPath(HDC dc);
@@ -603,6 +614,9 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info);
 BOOL DestroyIcon(HICON icon);
 HICON CopyIcon(HICON icon);
 DWORD GetSysColor(int index);
+// The class library's colour value: system colours (0xFF0000nn) resolved through the table, others
+// as they are.
+int32_t ColorToRGB(int32_t color);
 HBRUSH GetSysColorBrush(int index);
 // Replaces entries of the system colour table (the brushes follow).
 BOOL SetSysColors(int count, const INT* indexes, const COLORREF* colors);

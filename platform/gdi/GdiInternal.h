@@ -126,6 +126,7 @@ struct TDCState {
   int Rop2 = R2_COPYPEN;
   int StretchMode = BLACKONWHITE;
   int PolyFillMode = ALTERNATE;
+  int ArcDirection = 1;  // AD_COUNTERCLOCKWISE
   int GraphicsMode = GM_COMPATIBLE;
   UINT TextAlign = 0;
   int CharExtra = 0;

@@ -214,6 +214,11 @@ DWORD GetSysColor(int index) {
   return g_SysColors[index];
 }
 
+int32_t ColorToRGB(int32_t color) {
+  if (color < 0) return static_cast<int32_t>(GetSysColor(color & 0xFF));
+  return color;
+}
+
 HBRUSH GetSysColorBrush(int index) {
   if (index < 0 || index >= SYSCOLOR_COUNT) return nullptr;
   return &SysBrushes()[index];
@@ -670,7 +675,22 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, HA
   return b;
 }
 
-BOOL GdiFlush() { return TRUE; }
+// Brings the bits of DIB sections of other depths up to date with what was drawn on them.
+BOOL GdiFlush() {
+  std::vector<HBITMAP__*> dibs;
+  {
+    std::lock_guard<std::mutex> g(TableLock());
+    for (auto& [h, isDC] : Table()) {
+      if (isDC) continue;
+      auto* o = static_cast<TGdiObject*>(const_cast<void*>(h));
+      if (o->Type != OBJ_BITMAP) continue;
+      auto* b = static_cast<HBITMAP__*>(o);
+      if (b->Dib && b->Bpp != 32 && b->SelectedIn) dibs.push_back(b);
+    }
+  }
+  for (HBITMAP__* b : dibs) b->SurfaceToRaw();
+  return TRUE;
+}
 
 // Copies DIB rows into a surface; rows given bottom-up unless the height is negative.
 static int DibToSurface(TSurface& s, int xDst, int yDst, int w, int h, int xSrc, int ySrcTop, const void* bits,

@@ -572,6 +572,83 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int w, int h) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Arcs
+
+namespace {
+
+// Points of the arc in surface coordinates, from the start ray to the end ray.
+std::vector<POINT> ArcPoints(HDC__* d, RECT box, int xs, int ys, int xe, int ye) {
+  box = NormRect(d->ToSurface(box));
+  double cx = (box.left + box.right - 1) / 2.0, cy = (box.top + box.bottom - 1) / 2.0;
+  double rx = (box.right - box.left - 1) / 2.0, ry = (box.bottom - box.top - 1) / 2.0;
+  // Angles measured counter-clockwise on the screen (y grows downwards).
+  double a0 = std::atan2(-(d->SY(ys) - cy), d->SX(xs) - cx);
+  double a1 = std::atan2(-(d->SY(ye) - cy), d->SX(xe) - cx);
+  double sweep = a1 - a0;
+  if (d->S.ArcDirection == AD_CLOCKWISE) {
+    if (sweep >= 0) sweep -= 2 * M_PI;
+  } else if (sweep <= 0) {
+    sweep += 2 * M_PI;
+  }
+  int n = std::max(8, int(std::fabs(sweep) * std::max(rx, ry)));
+  std::vector<POINT> v;
+  for (int i = 0; i <= n; ++i) {
+    double a = a0 + sweep * i / n;
+    POINT p{LONG(std::lround(cx + rx * std::cos(a))), LONG(std::lround(cy - ry * std::sin(a)))};
+    if (v.empty() || !(v.back() == p)) v.push_back(p);
+  }
+  return v;
+}
+
+BOOL ArcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye, int kind) {
+  HDC__* d = DCOf(dc);
+  if (!d) return FALSE;
+  std::vector<POINT> pts = ArcPoints(d, RECT{l, t, r, b}, xs, ys, xe, ye);
+  if (kind == 2) {
+    RECT box = NormRect(d->ToSurface(RECT{l, t, r, b}));
+    pts.push_back(POINT{(box.left + box.right - 1) / 2, (box.top + box.bottom - 1) / 2});
+  }
+  if (InPath(d)) {
+    PathAddFigure(d, pts, kind != 0);
+    d->S.Path.FigureOpen = false;
+    return TRUE;
+  }
+  if (kind == 0) {
+    // An arc includes its last point.
+    TLineDrawer ld(d);
+    for (size_t i = 0; i + 1 < pts.size(); ++i) ld.Segment(pts[i], pts[i + 1]);
+    if (!pts.empty()) {
+      POINT e = pts.back();
+      ld.Segment(e, POINT{e.x + 1, e.y});
+    }
+    ld.Finish();
+    return TRUE;
+  }
+  FillRegionRop2(d, PolygonRegion({pts}, ALTERNATE), MakeBrushPaint(d, BrushOf(d->S.Brush)), d->S.Rop2);
+  StrokeFigure(d, pts, true);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL Arc(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) { return ArcShape(dc, l, t, r, b, xs, ys, xe, ye, 0); }
+BOOL Chord(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) { return ArcShape(dc, l, t, r, b, xs, ys, xe, ye, 1); }
+BOOL Pie(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) { return ArcShape(dc, l, t, r, b, xs, ys, xe, ye, 2); }
+
+int SetArcDirection(HDC dc, int direction) {
+  HDC__* d = DCOf(dc);
+  if (!d || (direction != AD_COUNTERCLOCKWISE && direction != AD_CLOCKWISE)) return 0;
+  int old = d->S.ArcDirection;
+  d->S.ArcDirection = direction;
+  return old;
+}
+
+int GetArcDirection(HDC dc) {
+  HDC__* d = DCOf(dc);
+  return d ? d->S.ArcDirection : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Regions on a DC (logical coordinates)
 
 namespace {

@@ -229,3 +229,52 @@ TEST(Raster, SelectObjectAndDeleteWhileSelected) {
   EXPECT_EQ(GetDeviceCaps(c.DC(), BITSPIXEL), 32);
   EXPECT_EQ(GetDeviceCaps(c.DC(), LOGPIXELSY), 96);
 }
+
+TEST(Raster, ArcsPiesAndChords) {
+  TTestCanvas c(21, 21);
+  // Upper half of a circle: from the right end counter-clockwise to the left end.
+  Arc(c.DC(), 0, 0, 21, 21, 20, 10, 0, 10);
+  EXPECT_EQ(c.At(10, 0), RGB(0, 0, 0));
+  EXPECT_EQ(c.At(10, 20), RGB(255, 255, 255));
+  c.Clear(RGB(255, 255, 255));
+  SetArcDirection(c.DC(), AD_CLOCKWISE);
+  Arc(c.DC(), 0, 0, 21, 21, 20, 10, 0, 10);
+  EXPECT_EQ(c.At(10, 20), RGB(0, 0, 0));
+  EXPECT_EQ(c.At(10, 0), RGB(255, 255, 255));
+  SetArcDirection(c.DC(), AD_COUNTERCLOCKWISE);
+  // A quarter pie is filled towards its centre; a chord of the same arc is not.
+  c.Clear(RGB(255, 255, 255));
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  SelectObject(c.DC(), red);
+  Pie(c.DC(), 0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(c.At(14, 6), RGB(255, 0, 0));
+  EXPECT_EQ(c.At(6, 14), RGB(255, 255, 255));
+  c.Clear(RGB(255, 255, 255));
+  Chord(c.DC(), 0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(c.At(16, 4), RGB(255, 0, 0));
+  EXPECT_EQ(c.At(12, 8), RGB(255, 255, 255));
+  SelectObject(c.DC(), GetStockObject(WHITE_BRUSH));
+  DeleteObject(red);
+}
+
+TEST(Raster, ColorToRGBResolvesSystemColours) {
+  EXPECT_EQ(ColorToRGB(static_cast<int32_t>(0xFF00000F)), static_cast<int32_t>(GetSysColor(COLOR_BTNFACE)));
+  EXPECT_EQ(ColorToRGB(0x00123456), 0x00123456);
+  // An 8-bit DIB section with a grey table follows drawing on GdiFlush.
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD t[256];
+  } bi{};
+  bi.h = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, -1, 1, 8, BI_RGB, 0, 0, 0, 256, 0};
+  for (int i = 0; i < 256; ++i) bi.t[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, dib);
+  SetPixel(dc, 1, 0, RGB(200, 200, 200));
+  GdiFlush();
+  EXPECT_EQ(static_cast<uint8_t*>(bits)[1], 200);
+  DeleteDC(dc);
+  DeleteObject(dib);
+}
