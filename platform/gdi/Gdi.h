@@ -614,9 +614,7 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info);
 BOOL DestroyIcon(HICON icon);
 HICON CopyIcon(HICON icon);
 DWORD GetSysColor(int index);
-// The class library's colour value: system colours (0xFF0000nn) resolved through the table, others
-// as they are.
-int32_t ColorToRGB(int32_t color);
+
 HBRUSH GetSysColorBrush(int index);
 // Replaces entries of the system colour table (the brushes follow).
 BOOL SetSysColors(int count, const INT* indexes, const COLORREF* colors);

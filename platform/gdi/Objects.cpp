@@ -214,11 +214,6 @@ DWORD GetSysColor(int index) {
   return g_SysColors[index];
 }
 
-int32_t ColorToRGB(int32_t color) {
-  if (color < 0) return static_cast<int32_t>(GetSysColor(color & 0xFF));
-  return color;
-}
-
 HBRUSH GetSysColorBrush(int index) {
   if (index < 0 || index >= SYSCOLOR_COUNT) return nullptr;
   return &SysBrushes()[index];

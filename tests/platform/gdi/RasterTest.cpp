@@ -257,9 +257,7 @@ TEST(Raster, ArcsPiesAndChords) {
   DeleteObject(red);
 }
 
-TEST(Raster, ColorToRGBResolvesSystemColours) {
-  EXPECT_EQ(ColorToRGB(static_cast<int32_t>(0xFF00000F)), static_cast<int32_t>(GetSysColor(COLOR_BTNFACE)));
-  EXPECT_EQ(ColorToRGB(0x00123456), 0x00123456);
+TEST(Raster, PalettedDibSectionFollowsDrawing) {
   // An 8-bit DIB section with a grey table follows drawing on GdiFlush.
   struct {
     BITMAPINFOHEADER h;
