@@ -543,8 +543,8 @@ void TdxSkinPersistent::PropertyChanged(TObject*) { MarkChanged(); }
 // ---------------------------------------------------------------------------------------------
 // TdxSkin
 
-TdxSkin::TdxSkin(const String& AName, bool ALoadFromResource) : TdxSkinPersistent(nullptr, AName), FName(AName) {
-  if (ALoadFromResource) ReadFromResource();
+TdxSkin::TdxSkin(const String& AName, HINSTANCE AModule, bool ALoadFromResource) : TdxSkinPersistent(nullptr, AName), FName(AName) {
+  if (ALoadFromResource) ReadFromResource(AModule);
 }
 
 TdxSkin::~TdxSkin() {
@@ -718,8 +718,8 @@ void TdxSkin::WriteToStream(TStream& AStream) {
   }
 }
 
-void TdxSkin::ReadFromResource() {
-  TResourceStream Stream(nullptr, FName, sdxSkinResourceType);
+void TdxSkin::ReadFromResource(HINSTANCE AModule) {
+  TResourceStream Stream(AModule, FName, sdxSkinResourceType);
   ReadFromStream(Stream);
 }
 

@@ -138,8 +138,8 @@ class TdxSkinColor;
 // One skin: colours, control groups, skin properties and the listeners told of changes.
 class TdxSkin : public TdxSkinPersistent {
 public:
-  // Reads the resource "DXSKINS" of that name at once when ALoadFromResource is set.
-  explicit TdxSkin(const String& AName, bool ALoadFromResource = false);
+  // Reads the resource "DXSKINS" of that name from the module at once when ALoadFromResource is set.
+  explicit TdxSkin(const String& AName, HINSTANCE AModule = nullptr, bool ALoadFromResource = false);
   ~TdxSkin() override;
 
   void Assign(TPersistent* Source) override;
@@ -168,7 +168,7 @@ public:
   // Replaces the skin's contents with the stream's. On any error the skin keeps its contents.
   virtual void ReadFromStream(TStream& AStream);
   virtual void WriteToStream(TStream& AStream);
-  virtual void ReadFromResource();
+  virtual void ReadFromResource(HINSTANCE AModule);
 
 protected:
   void FireChangeEvent() override;

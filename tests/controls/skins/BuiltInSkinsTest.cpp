@@ -192,15 +192,15 @@ TEST_F(BuiltInSkinsTest, EverySkinReadsToItsEndAndWritesBackTheSameBytes) {
 }
 
 TEST_F(BuiltInSkinsTest, ResourceNamesMatchWithoutRegardToCase) {
-  TdxSkin skin("office2007BLUE", true);
+  TdxSkin skin("office2007BLUE", nullptr, true);
   EXPECT_EQ(skin.Name(), "Office2007Blue");
-  EXPECT_THROW(TdxSkin("NoSuchSkin", true), EResNotFound);
+  EXPECT_THROW(TdxSkin("NoSuchSkin", nullptr, true), EResNotFound);
 }
 
 TEST_F(BuiltInSkinsTest, EverySkinCarriesWhatThePainterBinds) {
   for (const char* name : kSkinNames) {
     SCOPED_TRACE(name);
-    TdxSkin skin(name, true);
+    TdxSkin skin(name, nullptr, true);
     ASSERT_EQ(skin.ColorCount(), 11);
     for (const char* colour : kSkinColors) EXPECT_TRUE(skin.GetColorByName(colour)) << colour;
     EXPECT_EQ(skin.GetColorByName("ContentTextColor"), nullptr);
@@ -240,7 +240,7 @@ TEST_F(BuiltInSkinsTest, EverySkinCarriesWhatThePainterBinds) {
 TEST_F(BuiltInSkinsTest, PicturesAreWholePngFramesInTheConventionsOfThePainter) {
   for (const char* name : kSkinNames) {
     SCOPED_TRACE(name);
-    TdxSkin skin(name, true);
+    TdxSkin skin(name, nullptr, true);
     for (int g = 0; g < skin.GroupCount(); ++g)
       for (int e = 0; e < skin.Groups(g)->ElementCount(); ++e) {
         TdxSkinElement* element = skin.Groups(g)->Elements(e);
@@ -273,7 +273,7 @@ TEST_F(BuiltInSkinsTest, FormAndControlPicturesFollowThePainterConventions) {
   const TdxSkinElementStates faceStates{esNormal, esHot, esPressed, esDisabled};
   for (const char* name : kSkinNames) {
     SCOPED_TRACE(name);
-    TdxSkin skin(name, true);
+    TdxSkin skin(name, nullptr, true);
     TdxSkinControlGroup* form = skin.GetGroupByName("Form");
     // What the binder would rewrite is already so: frame states, forced margins.
     for (const char* frame : {"FormCaption", "SmallFormCaption", "FormFrameLeft", "FormFrameRight", "FormFrameBottom"}) {
@@ -332,7 +332,7 @@ TEST_F(BuiltInSkinsTest, SkinsDifferVisibly) {
   std::set<std::vector<uint8_t>> buttons, captions;
   std::set<TColor> forms;
   for (const char* name : kSkinNames) {
-    TdxSkin skin(name, true);
+    TdxSkin skin(name, nullptr, true);
     buttons.insert(skin.GetGroupByName("Common")->GetElementByName("Button")->Image()->Picture().Data());
     captions.insert(skin.GetGroupByName("Form")->GetElementByName("FormCaption")->Image()->Picture().Data());
     forms.insert(skin.GetGroupByName("Form")->GetElementByName("FormContent")->Color());
