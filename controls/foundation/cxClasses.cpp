@@ -1,5 +1,6 @@
 #include "cxClasses.h"
 
+#include "Controls.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -551,3 +552,17 @@ void InvalidateObjectLinks(TObject* AObject) {
 }
 
 bool ObjectLinkControllerExists() { return cxClassesDetail::LinkController != nullptr; }
+
+void InitializecxClasses() {
+  StartClassGroup(TControl::StaticClass());
+  GroupDescendentsWith(TcxComponent::StaticClass(), TControl::StaticClass());
+}
+
+void FinalizecxClasses() {
+  using namespace cxClassesDetail;
+  delete LinkController;
+  LinkController = nullptr;
+  LinkUseCount = 0;
+  std::lock_guard<std::mutex> lock(ResStringLock);
+  ResStringReplacements().clear();
+}

@@ -316,3 +316,8 @@ void ReleaseObjectLink(TcxObjectLink* ALink);
 void InvalidateObjectLinks(TObject* AObject);
 // Whether links exist (the controller lives from the first link to the release of the last).
 bool ObjectLinkControllerExists();
+
+// Makes the component base a member of the controls' class group; the shutdown releases the
+// unit's own objects.
+void InitializecxClasses();
+void FinalizecxClasses();
