@@ -447,7 +447,7 @@ TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
 
 String TCollectionItem::GetDisplayName() const { return ClassType()->ClassName; }
 
-void TCollectionItem::DoSetDisplayName(const String&) { Changed(false); }
+void TCollectionItem::SetDisplayName(const String&) { Changed(false); }
 
 String TCollectionItem::GetNamePath() const {
   if (!FCollection) return ClassType()->ClassName;

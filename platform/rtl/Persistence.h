@@ -302,14 +302,13 @@ public:
   Integer Index() const;
   virtual void SetIndex(Integer Value);
   String DisplayName() const { return GetDisplayName(); }
-  void SetDisplayName(const String& Value) { DoSetDisplayName(Value); }
+  virtual void SetDisplayName(const String& Value);
   String GetNamePath() const override;
 
 protected:
   void Changed(bool AllItems);
   TPersistent* GetOwner() const override;
   virtual String GetDisplayName() const;
-  virtual void DoSetDisplayName(const String& Value);
 
 private:
   friend class TCollection;
