@@ -203,6 +203,10 @@ public:
 
   // Called while the whole object is alive, just before destruction; sets csDestroying.
   virtual void BeforeDestruction();
+  // Called once the whole object is constructed when it is made through its class (by a layout
+  // or from the class registry): the place for work that needs the most derived class, such as
+  // reading the object's own layout. A C++ constructor cannot do that for its derived classes.
+  virtual void AfterConstruction() {}
 
   TComponent* Owner() const { return FOwner; }
   Integer ComponentCount() const { return static_cast<Integer>(FComponents.size()); }
@@ -484,7 +488,16 @@ public:
     info.Parent = T::inherited::StaticClass();
     if constexpr (!std::is_abstract_v<T>) {
       if constexpr (std::is_base_of_v<TComponent, T> && std::is_constructible_v<T, TComponent*>)
-        info.NewComponent = [](TComponent* owner) -> TComponent* { return new T(owner); };
+        info.NewComponent = [](TComponent* owner) -> TComponent* {
+          T* c = new T(owner);
+          try {
+            c->AfterConstruction();
+          } catch (...) {
+            delete c;
+            throw;
+          }
+          return c;
+        };
       else if constexpr (std::is_base_of_v<TCollectionItem, T> && std::is_constructible_v<T, TCollection*>)
         info.NewItem = [](TCollection* c) -> TCollectionItem* { return new T(c); };
       else if constexpr (std::is_default_constructible_v<T>)

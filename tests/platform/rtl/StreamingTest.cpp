@@ -220,6 +220,19 @@ private:
 };
 VC_IMPLEMENT_CLASS(TTestMemo) { c.Property("Lines", &TTestMemo::Lines, &TTestMemo::SetLines); }
 
+// A frame: it reads its own layout once constructed; a form's layout then adjusts it inline.
+class TTestFrame : public TTestWidget {
+  VC_DECLARE_CLASS(TTestFrame, TTestWidget)
+public:
+  using TTestWidget::TTestWidget;
+  static inline const char* OwnLayout = nullptr;
+  void AfterConstruction() override {
+    if (OwnLayout) ReadComponentFromText(OwnLayout, this);
+  }
+  TComponent* GetChildOwner() override { return this; }
+};
+VC_IMPLEMENT_CLASS(TTestFrame) {}
+
 namespace {
 
 const char* const kLayout = R"(object TestForm: TTestForm
@@ -434,6 +447,30 @@ TEST_F(LayoutTest, AReaderMaySkipPropertiesAndSupplyClasses) {
   auto* w = dynamic_cast<TTestWidget*>(form.FindComponent("W"));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Left, 5);
+}
+
+TEST_F(LayoutTest, FramesReadTheirOwnLayoutThenTheInlineChanges) {
+  RegisterClass(TTestFrame::StaticClass());
+  TTestFrame::OwnLayout =
+      "object Frame: TTestFrame\n  Caption = 'frame'\n  Left = 1\n"
+      "  object Inner: TTestWidget\n    Caption = 'inner'\n    Left = 2\n  end\nend\n";
+  const char* form =
+      "object Form: TTestForm\n"
+      "  inline Frame1: TTestFrame\n    Left = 10\n"
+      "    inherited Inner: TTestWidget\n      Left = 20\n      OnClick = OkClick\n    end\n  end\nend\n";
+  TTestForm f(nullptr);
+  ReadComponentFromText(form, &f);
+  TTestFrame::OwnLayout = nullptr;
+  auto* frame = dynamic_cast<TTestFrame*>(f.FindComponent("Frame1"));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->Caption, "frame");
+  EXPECT_EQ(frame->Left, 10);
+  ASSERT_EQ(frame->ComponentCount(), 1);  // the inline section changed the frame's own child
+  auto* inner = dynamic_cast<TTestWidget*>(frame->Components(0));
+  EXPECT_EQ(inner->Caption, "inner");
+  EXPECT_EQ(inner->Left, 20);
+  EXPECT_EQ(inner->ParentWidget(), frame);
+  EXPECT_EQ(inner->OnClick, TTestNotifyEvent(&f, &TTestForm::OkClick));
 }
 
 TEST_F(LayoutTest, AFailedReadFreesTheComponentsItCreated) {
