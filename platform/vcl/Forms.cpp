@@ -737,7 +737,19 @@ TCustomFrame::TCustomFrame(TComponent* AOwner) : TWinControl(AOwner) {
   FParentColor = true;
 }
 
-void TCustomFrame::AfterConstruction() { InitInheritedComponent(this); }
+void TCustomFrame::AfterConstruction() {
+  if (FLayoutRead) return;
+  FLayoutRead = true;
+  InitInheritedComponent(this);
+}
+
+void TCustomFrame::ReadState(TReader& Reader) {
+  if (!FLayoutRead) {
+    FLayoutRead = true;
+    InitInheritedComponent(this);
+  }
+  TWinControl::ReadState(Reader);
+}
 
 void TCustomFrame::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
   TWinControl::GetChildren(Proc, Root);

@@ -189,12 +189,18 @@ class TCustomFrame : public TWinControl {
   VC_DECLARE_CLASS(TCustomFrame, TWinControl)
 public:
   explicit TCustomFrame(TComponent* AOwner);
+  // Reads the frame's own layout (named after its class) when there is one.
   virtual void AfterConstruction();
   TComponent* GetChildOwner() override { return this; }
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  // A frame inside a form's layout reads its own layout first, then what the form's says of it.
+  void ReadState(TReader& Reader) override;
 
 protected:
   void SetParentComponent(TComponent* Value) override;
+
+private:
+  bool FLayoutRead = false;
 };
 
 class TFrame : public TCustomFrame {

@@ -1,0 +1,210 @@
+#include "VclTestUtil.h"
+
+#include "Streaming.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A frame with a layout of its own (embedded as the resource "TInfoFrame").
+class TInfoFrame : public TFrame {
+  VC_DECLARE_CLASS(TInfoFrame, TFrame)
+public:
+  explicit TInfoFrame(TComponent* AOwner) : TFrame(AOwner) {}
+  TLabel* Title = nullptr;
+  TPanel* Body = nullptr;
+};
+
+VC_IMPLEMENT_CLASS(TInfoFrame) {
+  c.Field("Title", &TInfoFrame::Title);
+  c.Field("Body", &TInfoFrame::Body);
+}
+
+// A control that asks for the keys a dialog would take, and records what is reflected to it.
+class TKeenBox : public TFocusBox {
+public:
+  explicit TKeenBox(TComponent* AOwner) : TFocusBox(AOwner) {}
+  LRESULT DlgCode = 0;
+  std::vector<UINT> Reflected;
+  std::vector<WPARAM> Keys;
+
+protected:
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == WM_GETDLGCODE) {
+      Message.Result = DlgCode;
+      return;
+    }
+    if (Message.Msg == CN_COMMAND) {
+      Reflected.push_back(Message.Msg);
+      Message.Result = 7;
+      return;
+    }
+    if (Message.Msg == WM_KEYDOWN) Keys.push_back(Message.WParam);
+    TFocusBox::Dispatch(Message);
+  }
+};
+
+class MessagesTest : public TVclTest {};
+
+TEST_F(MessagesTest, NotificationsArriveWhenTheirCausesHappen) {
+  auto* f = CreateForm<TForm>(Application);
+  auto* panel = new TPanel(f);
+  panel->SetParent(f);
+  auto* label = new TLabel(f);
+  label->SetParent(panel);
+  std::vector<UINT> seen;
+  // WindowProc can be replaced; the old one is called through.
+  TWndMethod old = label->WindowProc();
+  label->SetWindowProc([&seen, old](TMessage& m) {
+    if (m.Msg >= CM_BASE && m.Msg < CN_BASE) seen.push_back(m.Msg);
+    old(m);
+  });
+  auto count = [&](UINT msg) { return std::count(seen.begin(), seen.end(), msg); };
+  label->SetEnabled(false);
+  EXPECT_EQ(count(CM_ENABLEDCHANGED), 1);
+  label->SetVisible(false);
+  EXPECT_EQ(count(CM_VISIBLECHANGED), 1);
+  label->SetCaption("x");
+  EXPECT_EQ(count(CM_TEXTCHANGED), 1);
+  label->SetCaption("x");  // unchanged: no notification
+  EXPECT_EQ(count(CM_TEXTCHANGED), 1);
+  panel->SetColor(clRed);
+  EXPECT_EQ(count(CM_PARENTCOLORCHANGED), 1);
+  EXPECT_EQ(count(CM_COLORCHANGED), 1);  // it follows the parent's colour
+  panel->Font()->SetSize(20);
+  EXPECT_EQ(count(CM_PARENTFONTCHANGED), 1);
+  EXPECT_EQ(count(CM_FONTCHANGED), 1);
+  panel->SetShowHint(true);
+  EXPECT_EQ(count(CM_PARENTSHOWHINTCHANGED), 1);
+  EXPECT_TRUE(label->ShowHint());
+  panel->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(count(CM_PARENTBIDIMODECHANGED), 1);
+  EXPECT_TRUE(label->UseRightToLeftAlignment());
+  EXPECT_EQ(label->DrawTextBiDiModeFlags(DT_LEFT), Integer(DT_RIGHT | DT_RTLREADING));
+  label->SetWindowProc(old);
+}
+
+TEST_F(MessagesTest, ControlNotificationsAreReflectedToTheChild) {
+  auto* f = CreateForm<TForm>(Application);
+  auto* box = new TKeenBox(f);
+  box->SetParent(f);
+  f->Show();
+  Pump();
+  LRESULT r = SendMessage(f->Handle(), WM_COMMAND, MAKEWPARAM(1, 0), reinterpret_cast<LPARAM>(box->Handle()));
+  EXPECT_EQ(r, 7);
+  EXPECT_EQ(box->Reflected, (std::vector<UINT>{CN_COMMAND}));
+}
+
+TEST_F(MessagesTest, DialogKeysHonourTheDialogCode) {
+  auto* f = CreateForm<TForm>(Application);
+  auto* a = new TKeenBox(f);
+  a->SetParent(f);
+  auto* b = new TKeenBox(f);
+  b->SetParent(f);
+  b->SetLeft(50);
+  f->Show();
+  Pump();
+  ASSERT_EQ(GetFocus(), a->Handle());
+  a->DlgCode = DLGC_WANTTAB;  // keeps the Tab for itself
+  FDisplay.Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(GetFocus(), a->Handle());
+  EXPECT_EQ(a->Keys, (std::vector<WPARAM>{VK_TAB}));
+  a->DlgCode = 0;
+  FDisplay.Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(GetFocus(), b->Handle());
+  // Arrows move between siblings unless the control wants them.
+  FDisplay.Key(VK_LEFT);
+  Pump();
+  EXPECT_EQ(GetFocus(), a->Handle());
+  a->DlgCode = DLGC_WANTARROWS;
+  FDisplay.Key(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(GetFocus(), a->Handle());
+}
+
+TEST_F(MessagesTest, FramesReadTheirOwnLayoutInsideAForm) {
+  RegisterClasses({TInfoFrame::StaticClass()});
+  // Made in code.
+  auto* f = CreateForm<TForm>(Application);
+  auto* frame = CreateForm<TInfoFrame>(f);
+  frame->SetParent(f);
+  ASSERT_NE(frame->Title, nullptr);
+  EXPECT_EQ(frame->Title->Caption(), "Frame title");
+  EXPECT_EQ(frame->Body->Owner(), frame);
+  // Inside a form's layout, with the form's own values for it.
+  auto* g = new TForm(Application);
+  ReadComponentFromText(R"(object Host: TForm
+  Width = 300
+  Height = 200
+  object Info1: TInfoFrame
+    Left = 10
+    Top = 20
+  end
+end
+)",
+                        g);
+  auto* info = dynamic_cast<TInfoFrame*>(g->FindComponent("Info1"));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->Parent(), g);
+  EXPECT_EQ(info->Left(), 10);
+  EXPECT_EQ(info->Width(), 120);
+  ASSERT_NE(info->Title, nullptr);
+  EXPECT_EQ(info->Title->Parent(), info);
+  EXPECT_EQ(info->Body->Top(), 30);
+}
+
+TEST_F(MessagesTest, RunEndsOnTerminateAndScreenKeepsCustomCursors) {
+  Application->SetTitle("Converter");
+  auto* f = CreateForm<TForm>(Application);
+  (void)f;
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  EXPECT_EQ(Application->MainForm(), main);
+  auto* t = new TTimer(main);
+  t->SetInterval(50);
+  int ticks = 0;
+  t->SetOnTimer([&](TObject*) {
+    if (++ticks == 2) Application->Terminate();
+  });
+  Application->SetOnIdle([&](TObject*, bool& done) {
+    done = false;
+    AdvanceClock(25);
+  });
+  Application->Run();
+  Application->SetOnIdle(nullptr);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(ticks, 2);
+
+  HCURSOR custom = LoadCursor(nullptr, IDC_HAND);
+  Screen->SetCursors(4101, custom);
+  EXPECT_EQ(Screen->Cursors(4101), custom);
+  EXPECT_EQ(Screen->Cursors(crIBeam), LoadCursor(nullptr, IDC_IBEAM));
+  EXPECT_EQ(Screen->Cursors(crDefault), LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_GE(Screen->MonitorCount(), 1);
+  EXPECT_EQ(Screen->PixelsPerInch(), 96);
+  EXPECT_FALSE(Screen->Fonts()->Count() == 0);
+}
+
+TEST_F(MessagesTest, StayOnTopAndAlphaBlendedForms) {
+  auto* f = CreateForm<TForm>(Application);
+  f->SetFormStyle(fsStayOnTop);
+  f->SetAlphaBlend(true);
+  f->SetAlphaBlendValue(128);
+  f->SetBorderStyle(bsDialog);
+  f->Show();
+  Pump();
+  EXPECT_TRUE(GetWindowLong(f->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_TRUE(GetWindowLong(f->Handle(), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(f->Handle(), nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 128);
+  EXPECT_TRUE(flags & LWA_ALPHA);
+  EXPECT_FALSE(GetWindowLong(f->Handle(), GWL_STYLE) & WS_THICKFRAME);
+}
+
+}  // namespace
