@@ -187,6 +187,12 @@ bool Transfer(HDC__* d, int x, int y, int w, int h, HDC__* s, int xs, int ys, in
   if (useSrc) src = TakeSource(s, d, RECT{ax.SrcMin(), ay.SrcMin(), ax.SrcMax(), ay.SrcMax()});
   TBrushPaint pat = UsesPattern(code) ? MakeBrushPaint(d, BrushOf(d->S.Brush)) : TBrushPaint{};
   bool halftone = stretch && useSrc && d->S.StretchMode == HALFTONE && (ax.SCount != ax.DCount || ay.SCount != ay.DCount);
+  // Shrinking in the AND and OR modes combines the pixels that are left out with the one kept.
+  int combine = 0;
+  if (stretch && useSrc && (ax.SCount > ax.DCount || ay.SCount > ay.DCount)) {
+    if (d->S.StretchMode == BLACKONWHITE) combine = 1;
+    else if (d->S.StretchMode == WHITEONBLACK) combine = 2;
+  }
   const TRegion& clip = d->EffectiveClip();
   bool mono = d->Mono();
   std::vector<int> srcX(size_t(ax.DCount));
@@ -223,6 +229,21 @@ bool Transfer(HDC__* d, int x, int y, int w, int h, HDC__* s, int xs, int ys, in
             }
           if (!n) continue;
           for (int c = 0; c < 4; ++c) S |= ((acc[c] + n / 2) / n) << (8 * c);
+        } else if (combine) {
+          int a0, a1, b0, b1;
+          ax.Box(k, a0, a1);
+          ay.Box(j, b0, b1);
+          bool any = false;
+          S = combine == 1 ? 0xFFFFFFFFu : 0u;
+          for (int v = b0; v < b1; ++v)
+            for (int u = a0; u < a1; ++u) {
+              int sx2 = ax.SStart + ax.SStep * u, sy2 = ay.SStart + ay.SStep * v;
+              if (!src.Has(sx2, sy2)) continue;
+              uint32_t p = src.At(sx2, sy2);
+              S = combine == 1 ? (S & p) : (S | p);
+              any = true;
+            }
+          if (!any) continue;
         } else {
           if (!src.Has(srcX[size_t(k)], sy)) continue;
           S = src.At(srcX[size_t(k)], sy);

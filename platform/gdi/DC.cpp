@@ -248,13 +248,13 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
 int GetDeviceCaps(HDC dc, int index) {
   HDC__* d = DCOf(dc);
   if (!d) return 0;
-  TSurface* s = d->Surface();
   bool mono = d->Mono();
   switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZRES: return d->Memory ? (s ? s->Width() : 0) : 1920;
-    case VERTRES: return d->Memory ? (s ? s->Height() : 0) : 1080;
+    // Memory DCs answer for the screen they are compatible with.
+    case HORZRES: return 1920;
+    case VERTRES: return 1080;
     case HORZSIZE: return 1920 * 254 / 960;
     case VERTSIZE: return 1080 * 254 / 960;
     case BITSPIXEL: return mono ? 1 : 32;

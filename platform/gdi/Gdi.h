@@ -609,6 +609,11 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state);
 BOOL DrawFocusRect(HDC dc, const RECT* rect);
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int w, int h, UINT step, HBRUSH flickerFree, UINT flags);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+// The system check-box picture (OBM_CHECKBOXES) for the window layer's LoadBitmap: 4 x 3 cells of
+// 13 x 13 pixels; rows: check boxes, radio buttons, three-state boxes; columns: normal, checked,
+// pushed, pushed and checked.
+constexpr int OBM_CHECKBOXES = 32759;
+HBITMAP CreateCheckBoxesBitmap();
 HICON CreateIconIndirect(ICONINFO* info);
 BOOL GetIconInfo(HICON icon, ICONINFO* info);
 BOOL DestroyIcon(HICON icon);

@@ -83,6 +83,21 @@ TEST(Blit, StretchMirrorsWithNegativeExtents) {
   SetStretchBltMode(one.DC(), HALFTONE);
   StretchBlt(one.DC(), 0, 0, 1, 1, src.DC(), 0, 0, 2, 1, SRCCOPY);
   EXPECT_EQ(one.Raw(0, 0), 0x00646464u);
+  // The default mode ANDs the pixels it leaves out, WHITEONBLACK ORs them, COLORONCOLOR drops them.
+  GetBitmapSurface(src.Bitmap())->Pixel(0, 0) = 0x00F0F00F;
+  GetBitmapSurface(src.Bitmap())->Pixel(1, 0) = 0x000FF0F0;
+  struct {
+    int mode;
+    uint32_t want;
+  } modes[] = {{BLACKONWHITE, 0x0000F000}, {WHITEONBLACK, 0x00FFF0FF}};
+  for (auto m : modes) {
+    SetStretchBltMode(one.DC(), m.mode);
+    StretchBlt(one.DC(), 0, 0, 1, 1, src.DC(), 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(one.Raw(0, 0), m.want) << m.mode;
+  }
+  SetStretchBltMode(one.DC(), COLORONCOLOR);
+  StretchBlt(one.DC(), 0, 0, 1, 1, src.DC(), 0, 0, 2, 1, SRCCOPY);
+  EXPECT_TRUE(one.Raw(0, 0) == 0x00F0F00Fu || one.Raw(0, 0) == 0x000FF0F0u);
 }
 
 TEST(Blit, MonochromeConversions) {

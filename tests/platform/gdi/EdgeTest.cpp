@@ -176,3 +176,25 @@ TEST(Edges, MaskedIconDrawing) {
   EXPECT_TRUE(DestroyIcon(icon));
   EXPECT_FALSE(DestroyIcon(icon));
 }
+
+TEST(Edges, CheckBoxesBitmapHasTwelveCells) {
+  HBITMAP b = CreateCheckBoxesBitmap();
+  BITMAP bm{};
+  ASSERT_EQ(GetObject(b, sizeof bm, &bm), int(sizeof bm));
+  EXPECT_EQ(bm.bmWidth / 4, 13);
+  EXPECT_EQ(bm.bmHeight / 3, 13);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, b);
+  // Checked cells carry the tick, unchecked ones do not.
+  auto ink = [&](int col, int row) {
+    int n = 0;
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 13; ++x) n += GetPixel(dc, col * 13 + x, row * 13 + y) == GetSysColor(COLOR_WINDOWTEXT);
+    return n;
+  };
+  EXPECT_EQ(ink(0, 0), 0);
+  EXPECT_EQ(ink(1, 0), 21);
+  EXPECT_GT(ink(1, 1), 0);  // the radio dot
+  DeleteDC(dc);
+  DeleteObject(b);
+}
