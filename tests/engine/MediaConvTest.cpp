@@ -219,7 +219,19 @@ TEST(MediaConvTest, CropScaleAndAspectTakeEffect) {
   EXPECT_EQ(cropped.Stream("video")->at("width"), "80");
   EXPECT_EQ(cropped.Stream("video")->at("height"), "60");
 
+  // Size 0 x 0, frame duration 0 and aspect (0, 0) keep the source's size, rate and aspect.
+  t.Output = dir + "/same.mp4";
+  t.Crop[0] = t.Crop[1] = 0, t.Crop[2] = 160, t.Crop[3] = 120;
+  t.FpsDen = 0, t.AspectX = 0, t.AspectY = 0;
+  ASSERT_EQ(Convert(t), 0);
+  Probe same = ProbeFile(t.Output);
+  ASSERT_TRUE(same.Stream("video"));
+  EXPECT_EQ(same.Stream("video")->at("width"), "160");
+  EXPECT_EQ(same.Stream("video")->at("r_frame_rate"), "25/1");
+  EXPECT_EQ(same.Stream("video")->at("display_aspect_ratio"), "4:3");
+
   t.Output = dir + "/wide.mp4";
+  t.FpsDen = 25;
   t.Width = 320, t.Height = 240, t.AspectX = 16, t.AspectY = 9;
   ASSERT_EQ(Convert(t), 0);
   Probe wide = ProbeFile(t.Output);
