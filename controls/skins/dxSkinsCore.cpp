@@ -78,10 +78,6 @@ void WriteSize(TStream& AStream, const SIZE& S) {
   WriteValue<Integer>(AStream, S.cy);
 }
 
-bool SameRect(const TRect& A, const TRect& B) {
-  return A.left == B.left && A.top == B.top && A.right == B.right && A.bottom == B.bottom;
-}
-
 bool SameSize(const SIZE& A, const SIZE& B) { return A.cx == B.cx && A.cy == B.cy; }
 
 template <class T>
@@ -352,19 +348,19 @@ void TdxSkinColor::SetValue(TColor AValue) {
 }
 
 // Rect
+TdxSkinRectProperty::TdxSkinRectProperty(TPersistent* AOwner, const String& AName)
+    : TdxSkinProperty(AOwner, AName), FValue(std::make_unique<TcxRect>(this)) {
+  FValue->SetOnChange(TNotifyEvent(this, &TdxSkinRectProperty::RectChanged));
+}
+TdxSkinRectProperty::~TdxSkinRectProperty() { FValue->SetOnChange(nullptr); }
 void TdxSkinRectProperty::Assign(TPersistent* Source) {
   if (auto* P = dynamic_cast<TdxSkinRectProperty*>(Source)) SetValue(P->Value());
   else TPersistent::Assign(Source);
 }
-void TdxSkinRectProperty::ReadData(TStream& AStream) { FValue = ReadRect(AStream); }
-void TdxSkinRectProperty::WriteData(TStream& AStream) { WriteRect(AStream, FValue); }
+void TdxSkinRectProperty::ReadData(TStream& AStream) { *FValue->GetRectPtr() = ReadRect(AStream); }
+void TdxSkinRectProperty::WriteData(TStream& AStream) { WriteRect(AStream, FValue->Rect()); }
 bool TdxSkinRectProperty::IsEqual(TdxSkinProperty* AProperty) {
-  return TdxSkinProperty::IsEqual(AProperty) && SameRect(static_cast<TdxSkinRectProperty*>(AProperty)->FValue, FValue);
-}
-void TdxSkinRectProperty::SetValue(const TRect& AValue) {
-  if (SameRect(AValue, FValue)) return;
-  FValue = AValue;
-  FireChangeEvent();
+  return TdxSkinProperty::IsEqual(AProperty) && static_cast<TdxSkinRectProperty*>(AProperty)->FValue->EqualsCxRect(*FValue);
 }
 
 // Size
@@ -831,7 +827,11 @@ void TdxSkinPicture::SaveToStream(TStream& AStream) const {
 // ---------------------------------------------------------------------------------------------
 // TdxSkinImage
 
-TdxSkinImage::TdxSkinImage(TdxSkinElement* AOwner) : FOwner(AOwner) {}
+TdxSkinImage::TdxSkinImage(TdxSkinElement* AOwner) : FOwner(AOwner), FMargins(std::make_unique<TcxRect>(this)) {
+  FMargins->SetOnChange(TNotifyEvent(this, &TdxSkinImage::MarginsChanged));
+}
+
+TdxSkinImage::~TdxSkinImage() { FMargins->SetOnChange(nullptr); }
 
 void TdxSkinImage::Assign(TPersistent* Source) {
   auto* P = dynamic_cast<TdxSkinImage*>(Source);
@@ -850,7 +850,7 @@ void TdxSkinImage::Assign(TPersistent* Source) {
   SetGradientEndColor(P->FGradientEndColor);
   SetGradient(P->FGradient);
   SetImageLayout(P->FImageLayout);
-  SetMargins(P->FMargins);
+  SetMargins(P->FMargins.get());
   SetStates(P->FStates);
   SetStretch(P->FStretch);
 }
@@ -867,7 +867,7 @@ bool TdxSkinImage::SameAs(TdxSkinImage* AImage) {
   return FImageLayout == AImage->FImageLayout && Empty() == AImage->Empty() && FStates == AImage->FStates &&
          FGradient == AImage->FGradient && FGradientBeginColor == AImage->FGradientBeginColor &&
          FGradientEndColor == AImage->FGradientEndColor && FStretch == AImage->FStretch && SameSize(A, B) &&
-         SameRect(FMargins, AImage->FMargins) && FPicture == AImage->FPicture;
+         FMargins->EqualsCxRect(*AImage->FMargins) && FPicture == AImage->FPicture;
 }
 
 void TdxSkinImage::SetGradient(TdxSkinGradientMode AValue) {
@@ -891,12 +891,6 @@ void TdxSkinImage::SetGradientEndColor(TColor AValue) {
 void TdxSkinImage::SetImageLayout(TdxSkinImageLayout AValue) {
   if (AValue == FImageLayout) return;
   FImageLayout = AValue;
-  Changed();
-}
-
-void TdxSkinImage::SetMargins(const TRect& AValue) {
-  if (SameRect(AValue, FMargins)) return;
-  FMargins = AValue;
   Changed();
 }
 
@@ -986,7 +980,7 @@ TRect TdxSkinImage::FrameRect(int AImageIndex, TdxSkinElementState AState) {
 }
 
 void TdxSkinImage::ReadData(TStream& AStream, double AVersion) {
-  FMargins = ReadRect(AStream);
+  *FMargins->GetRectPtr() = ReadRect(AStream);
   FImageLayout = ReadValue<Byte>(AStream) == 1 ? ilVertical : ilHorizontal;
   FStates = TdxSkinElementStates::FromBits(ReadValue<Word>(AStream));
   Byte Stretch = ReadValue<Byte>(AStream);
@@ -1012,7 +1006,7 @@ void TdxSkinImage::ReadData(TStream& AStream, double AVersion) {
 }
 
 void TdxSkinImage::WriteData(TStream& AStream) {
-  WriteRect(AStream, FMargins);
+  WriteRect(AStream, FMargins->Rect());
   WriteValue<Byte>(AStream, static_cast<Byte>(FImageLayout));
   WriteValue<Word>(AStream, static_cast<Word>(FStates.ToBits()));
   WriteValue<Byte>(AStream, static_cast<Byte>(FStretch));
@@ -1030,18 +1024,23 @@ void TdxSkinImage::WriteData(TStream& AStream) {
 
 TdxSkinElement::TdxSkinElement(TPersistent* AOwner, const String& AName)
     : TdxSkinPersistent(AOwner, AName), FBorders(std::make_unique<TdxSkinBorders>(this, "Borders")),
-      FGlyph(std::make_unique<TdxSkinImage>(this)), FImage(std::make_unique<TdxSkinImage>(this)) {
+      FContentOffset(std::make_unique<TcxRect>(this)), FGlyph(std::make_unique<TdxSkinImage>(this)),
+      FImage(std::make_unique<TdxSkinImage>(this)), FMinSize(std::make_unique<TcxSize>(this)) {
   TNotifyEvent Changed(this, &TdxSkinElement::PropertyChanged);
   FBorders->SetOnChange(Changed);
+  FContentOffset->SetOnChange(Changed);
   FGlyph->SetOnChange(Changed);
   FImage->SetOnChange(Changed);
+  FMinSize->SetOnChange(Changed);
 }
 
 TdxSkinElement::~TdxSkinElement() {
   FUpdateCount = 1;
   FBorders->SetOnChange(nullptr);
+  FContentOffset->SetOnChange(nullptr);
   FGlyph->SetOnChange(nullptr);
   FImage->SetOnChange(nullptr);
+  FMinSize->SetOnChange(nullptr);
 }
 
 void TdxSkinElement::Assign(TPersistent* Source) {
@@ -1056,7 +1055,7 @@ void TdxSkinElement::Assign(TPersistent* Source) {
     FGlyph->Assign(P->FGlyph.get());
     SetColor(P->FColor);
     SetAlpha(P->FAlpha);
-    SetContentOffset(P->FContentOffset);
+    SetContentOffset(P->FContentOffset.get());
     // Copied as held, so that a copy of a skin read from a stream is that skin.
     if (FImageCount != P->FImageCount) {
       FImageCount = P->FImageCount;
@@ -1064,7 +1063,7 @@ void TdxSkinElement::Assign(TPersistent* Source) {
       FGlyph->Changed();
     }
     FBorders->Assign(P->FBorders.get());
-    SetMinSize(P->FMinSize);
+    SetMinSize(P->FMinSize.get());
     SetTextColor(P->FTextColor);
     TdxSkinPersistent::Assign(Source);
   } catch (...) {
@@ -1087,12 +1086,6 @@ void TdxSkinElement::SetAlpha(Byte AValue) {
   SetColor(FColor);
 }
 
-void TdxSkinElement::SetContentOffset(const TRect& AValue) {
-  if (SameRect(AValue, FContentOffset)) return;
-  FContentOffset = AValue;
-  PropertyChanged(this);
-}
-
 void TdxSkinElement::SetImageCount(Integer AValue) {
   AValue = std::max(AValue, 1);
   if (AValue == FImageCount) return;
@@ -1100,13 +1093,6 @@ void TdxSkinElement::SetImageCount(Integer AValue) {
   FImage->FDirty = true;
   FGlyph->FDirty = true;
   FireChangeEvent();
-}
-
-void TdxSkinElement::SetMinSize(const SIZE& AValue) {
-  SIZE Value = {std::max<LONG>(AValue.cx, 0), std::max<LONG>(AValue.cy, 0)};
-  if (SameSize(Value, FMinSize)) return;
-  FMinSize = Value;
-  PropertyChanged(this);
 }
 
 void TdxSkinElement::SetTextColor(TColor AValue) {
@@ -1123,8 +1109,8 @@ bool TdxSkinElement::SamePropertiesAs(TdxSkinElement* AElement) {
 
 bool TdxSkinElement::SameAs(TdxSkinElement* AElement) {
   return AElement && Name() == AElement->Name() && FColor == AElement->FColor && FImageCount == AElement->FImageCount &&
-         FAlpha == AElement->FAlpha && FTextColor == AElement->FTextColor && SameSize(FMinSize, AElement->FMinSize) &&
-         SameRect(FContentOffset, AElement->FContentOffset) && FBorders->IsEqual(AElement->FBorders.get()) &&
+         FAlpha == AElement->FAlpha && FTextColor == AElement->FTextColor && FMinSize->EqualsCxSize(*AElement->FMinSize) &&
+         FContentOffset->EqualsCxRect(*AElement->FContentOffset) && FBorders->IsEqual(AElement->FBorders.get()) &&
          SamePropertiesAs(AElement) && FImage->SameAs(AElement->FImage.get()) && FGlyph->SameAs(AElement->FGlyph.get());
 }
 
@@ -1136,7 +1122,7 @@ void TdxSkinElement::ReadElementData(TStream& AStream) {
   FColor = ReadValue<TColor>(AStream);
   FAlpha = ReadValue<Byte>(AStream);
   FImageCount = ReadValue<Integer>(AStream);
-  FContentOffset = ReadRect(AStream);
+  *FContentOffset->GetRectPtr() = ReadRect(AStream);
   double Version = dxSkinStreamVersion;
   if (TdxSkinControlGroup* G = Group())
     if (TdxSkin* S = G->Skin()) Version = S->Version();
@@ -1145,7 +1131,7 @@ void TdxSkinElement::ReadElementData(TStream& AStream) {
   FBorders->ReadData(AStream);
   SetColor(FColor);
   FTextColor = ReadValue<TColor>(AStream);
-  FMinSize = ReadSize(AStream);
+  *FMinSize->GetSizePtr() = ReadSize(AStream);
   ReadProperties(AStream);
 }
 
@@ -1153,12 +1139,12 @@ void TdxSkinElement::WriteElementData(TStream& AStream) {
   WriteValue(AStream, FColor);
   WriteValue(AStream, FAlpha);
   WriteValue(AStream, FImageCount);
-  WriteRect(AStream, FContentOffset);
+  WriteRect(AStream, FContentOffset->Rect());
   FGlyph->WriteData(AStream);
   FImage->WriteData(AStream);
   FBorders->WriteData(AStream);
   WriteValue(AStream, FTextColor);
-  WriteSize(AStream, FMinSize);
+  WriteSize(AStream, *FMinSize->GetSizePtr());
   WriteProperties(AStream);
 }
 

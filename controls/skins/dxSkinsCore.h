@@ -4,20 +4,14 @@
 #pragma once
 
 #include "Classes.h"
+#include "Graphics.h"
 #include "Persistence.h"
 #include "SysUtils.h"
 #include "WinTypes.h"
+#include "cxGeometry.h"
 
 #include <memory>
 #include <vector>
-
-#ifndef VC_TCOLOR_DEFINED
-#define VC_TCOLOR_DEFINED
-// 0x00BBGGRR; system colours have the high byte 0xFF.
-using TColor = Integer;
-inline constexpr TColor clNone = 0x1FFFFFFF;
-inline constexpr TColor clDefault = 0x20000000;
-#endif
 
 class TdxSkin;
 class TdxSkinControlGroup;
@@ -295,16 +289,18 @@ private:
 
 class TdxSkinRectProperty : public TdxSkinProperty {
   VC_DX_SKIN_PROPERTY_CLASS(TdxSkinRectProperty)
-  using TdxSkinProperty::TdxSkinProperty;
+  TdxSkinRectProperty(TPersistent* AOwner, const String& AName);
+  ~TdxSkinRectProperty() override;
   void Assign(TPersistent* Source) override;
   void ReadData(TStream& AStream) override;
   void WriteData(TStream& AStream) override;
   bool IsEqual(TdxSkinProperty* AProperty) override;
-  const TRect& Value() const { return FValue; }
-  void SetValue(const TRect& AValue);
+  TcxRect* Value() const { return FValue.get(); }
+  void SetValue(TcxRect* AValue) { FValue->Assign(AValue); }
 
 private:
-  TRect FValue{};
+  void RectChanged(TObject*) { FireChangeEvent(); }
+  std::unique_ptr<TcxRect> FValue;
 };
 
 class TdxSkinSizeProperty : public TdxSkinProperty {
@@ -416,6 +412,7 @@ private:
 class TdxSkinImage : public TPersistent {
 public:
   explicit TdxSkinImage(TdxSkinElement* AOwner);
+  ~TdxSkinImage() override;
 
   void Assign(TPersistent* Source) override;
   bool SameAs(TdxSkinImage* AImage);
@@ -431,8 +428,8 @@ public:
   void SetGradientEndColor(TColor AValue);
   TdxSkinImageLayout ImageLayout() const { return FImageLayout; }
   void SetImageLayout(TdxSkinImageLayout AValue);
-  const TRect& Margins() const { return FMargins; }
-  void SetMargins(const TRect& AValue);
+  TcxRect* Margins() const { return FMargins.get(); }
+  void SetMargins(TcxRect* AValue) { FMargins->Assign(AValue); }
   TdxSkinElementStates States() const { return FStates; }
   void SetStates(TdxSkinElementStates AValue);
   TdxSkinStretchMode Stretch() const { return FStretch; }
@@ -459,6 +456,7 @@ protected:
   virtual void Changed();
   virtual void Recalculate();
   void CheckLayout();
+  void MarginsChanged(TObject*) { Changed(); }
 
 private:
   TdxSkinElement* FOwner;
@@ -468,7 +466,7 @@ private:
   TColor FGradientBeginColor = clNone;
   TColor FGradientEndColor = clNone;
   TdxSkinImageLayout FImageLayout = ilHorizontal;
-  TRect FMargins{};
+  std::unique_ptr<TcxRect> FMargins;
   TdxSkinElementStates FStates;
   TdxSkinStretchMode FStretch = smStretch;
   TNotifyEvent FOnChange;
@@ -497,8 +495,8 @@ public:
   void SetAlpha(Byte AValue);
   TdxSkinBorders* Borders() const { return FBorders.get(); }
   void SetBorders(TdxSkinBorders* AValue) { FBorders->Assign(AValue); }
-  const TRect& ContentOffset() const { return FContentOffset; }
-  void SetContentOffset(const TRect& AValue);
+  TcxRect* ContentOffset() const { return FContentOffset.get(); }
+  void SetContentOffset(TcxRect* AValue) { FContentOffset->Assign(AValue); }
   TdxSkinImage* Glyph() const { return FGlyph.get(); }
   void SetGlyph(TdxSkinImage* AValue) { FGlyph->Assign(AValue); }
   TdxSkinImage* Image() const { return FImage.get(); }
@@ -506,8 +504,8 @@ public:
   // Stored as read from a stream; the setter raises it to at least 1.
   Integer ImageCount() const { return FImageCount; }
   void SetImageCount(Integer AValue);
-  const SIZE& MinSize() const { return FMinSize; }
-  void SetMinSize(const SIZE& AValue);
+  TcxSize* MinSize() const { return FMinSize.get(); }
+  void SetMinSize(TcxSize* AValue) { FMinSize->Assign(AValue); }
   TColor TextColor() const { return FTextColor; }
   void SetTextColor(TColor AValue);
 
@@ -527,11 +525,11 @@ private:
   TColor FColor = clDefault;
   Byte FAlpha = 255;
   std::unique_ptr<TdxSkinBorders> FBorders;
-  TRect FContentOffset{};
+  std::unique_ptr<TcxRect> FContentOffset;
   std::unique_ptr<TdxSkinImage> FGlyph;
   std::unique_ptr<TdxSkinImage> FImage;
   Integer FImageCount = 1;
-  SIZE FMinSize{};
+  std::unique_ptr<TcxSize> FMinSize;
   TColor FTextColor = clDefault;
 };
 

@@ -110,7 +110,7 @@ private:
     TdxSkinImage* image = asGlyph ? e->Glyph() : e->Image();
     image->SetStates(p.states);
     image->SetImageLayout(p.vertical ? ilVertical : ilHorizontal);
-    image->SetMargins(p.margins);
+    image->Margins()->AssignRect(p.margins);
     image->SetStretch(p.stretch);
     image->SetPictureData(sheet.EncodePng());
     if (!asGlyph) e->SetImageCount(p.images);
@@ -398,7 +398,7 @@ private:
       Rgba b = Mix(faceBrd, text, 0.3f);
       PaintPanel(c, r, white, Mix(content, face, 0.45f), &b, 2);
     }, M(4, 4, 4, 4)});
-    tip->SetContentOffset(M(6, 6, 6, 6));
+    tip->ContentOffset()->AssignRect(M(6, 6, 6, 6));
     SetColorProp(tip, "ScreenTipItem", Mix(text, white, 0.25f));
     SetColorProp(tip, "ScreenTipTitleItem", text);
     PicEl("ScreenTipSeparator", {20, 4, stNormal, 1, [this](Canvas& c, const RectF& r, int, TdxSkinElementState) {
@@ -414,7 +414,7 @@ private:
   void Common() {
     Group("Common");
     TdxSkinElement* button = PicEl("Button", {32, 22, stButton, 1, Face(), M(4, 4, 4, 4)});
-    button->SetContentOffset(M(4, 3, 4, 3));
+    button->ContentOffset()->AssignRect(M(4, 3, 4, 3));
     button->SetTextColor(ToColor(faceText));
     button->SetColor(ToColor(face));
     SetColorProp(button, "DisabledText", disabledText);
@@ -434,11 +434,11 @@ private:
     TdxSkinElement* h = PicEl("Header", {40, 20, stItem, 1, headerPaint(false), M(3, 3, 3, 3)});
     h->SetColor(ToColor(header));
     h->SetTextColor(ToColor(text));
-    h->SetContentOffset(M(2, 2, 2, 2));
+    h->ContentOffset()->AssignRect(M(2, 2, 2, 2));
     h = PicEl("HeaderSpecial", {40, 20, stItem, 1, headerPaint(true), M(3, 3, 3, 3)});
     h->SetColor(ToColor(Mix(face, accent, 0.12f)));
     h->SetTextColor(ToColor(text));
-    h->SetContentOffset(M(2, 2, 2, 2));
+    h->ContentOffset()->AssignRect(M(2, 2, 2, 2));
 
     Rgba groupBody = Lighten(form, 0.45f);
     auto groupFrame = [this, groupBody](float tl, float tr, float br, float bl) {
@@ -450,7 +450,7 @@ private:
     };
     float R = S.Radius + 1;
     TdxSkinElement* e = PicEl("GroupPanel", {24, 24, stNormal, 1, groupFrame(R, R, R, R), M(5, 5, 5, 5)});
-    e->SetContentOffset(M(2, 2, 2, 2));
+    e->ContentOffset()->AssignRect(M(2, 2, 2, 2));
     ColorEl("GroupPanelNoBorder", groupBody);
     struct Side {
       const char* frame;
@@ -467,7 +467,7 @@ private:
     };
     for (const Side& sd : sides) {
       e = PicEl(sd.frame, {24, 24, stNormal, 1, groupFrame(sd.tl, sd.tr, sd.br, sd.bl), M(5, 5, 5, 5)});
-      e->SetContentOffset(sd.offset);
+      e->ContentOffset()->AssignRect(sd.offset);
     }
     for (const Side& sd : sides) {
       bool vertical = sd.side == dUp || sd.side == dDown;
@@ -481,7 +481,7 @@ private:
                                c.Fill(InnerStroke(shape, 1), Mix(faceBrd, form, 0.3f));
                              },
                              M(5, 5, 5, 5)});
-      e->SetContentOffset(vertical ? M(6, 3, 6, 3) : M(3, 6, 3, 6));
+      e->ContentOffset()->AssignRect(vertical ? M(6, 3, 6, 3) : M(3, 6, 3, 6));
       e->SetTextColor(ToColor(Luma(bottom) < 0.45f ? white : text));
     }
 
@@ -583,12 +583,12 @@ private:
                                                           },
                                                           M(4, 4, 4, 4)});
     caption->SetTextColor(ToColor(Luma(capBot) < 0.45f ? capText : text));
-    caption->SetContentOffset(M(4, 2, 4, 2));
+    caption->ContentOffset()->AssignRect(M(4, 2, 4, 2));
     SetColorProp(caption, "InactiveCaptionTextColor", text);
     PicEl("DockWindowBorder", {12, 12, stNormal, 1, [this](Canvas& c, const RectF& r, int, TdxSkinElementState) {
       c.Fill(InnerStroke(RoundRect(r, 0), 1), faceBrd);
       c.Fill(InnerStroke(RoundRect(r.Inset(1), 0), 2), Mix(form, face, 0.4f));
-    }, M(3, 3, 3, 3)})->SetContentOffset(M(3, 3, 3, 3));
+    }, M(3, 3, 3, 3)})->ContentOffset()->AssignRect(M(3, 3, 3, 3));
     SetColorProp(G, "TabHeaderTextColor", text);
     SetColorProp(G, "TabHeaderTextColorActive", Darken(text, 0.2f));
     SetIntProp(G, "ActiveTabHeaderDownGrow", 0);
@@ -605,7 +605,7 @@ private:
       FaceLook f = s == esNormal ? Look(Mix(face, content, 0.25f), Mix(faceBrd, edit, 0.5f), S.Gloss) : StateLook(s);
       PaintFace(c, r, f, std::min(2.0f, S.Radius));
     }, M(3, 3, 3, 3)});
-    button->SetContentOffset(M(2, 2, 2, 2));
+    button->ContentOffset()->AssignRect(M(2, 2, 2, 2));
     button->SetTextColor(ToColor(glyph));
     TdxSkinElement* close = PicEl("CloseButton", {15, 15, stButton, 1, [this](Canvas& c, const RectF& r, int, TdxSkinElementState s) {
       if (s == esHot || s == esPressed) PaintFace(c, r, StateLook(s), std::min(2.0f, S.Radius));
@@ -705,8 +705,8 @@ private:
         c.Fill(InnerStroke(RoundRect(r, std::min(3.0f, S.Radius)), 1), edit);
       };
     };
-    PicEl("ProgressBorder", {24, 16, stNormal, 1, progressBorder(false), M(4, 4, 4, 4)})->SetContentOffset(M(2, 2, 2, 2));
-    PicEl("ProgressBorderVert", {16, 24, stNormal, 1, progressBorder(true), M(4, 4, 4, 4)})->SetContentOffset(M(2, 2, 2, 2));
+    PicEl("ProgressBorder", {24, 16, stNormal, 1, progressBorder(false), M(4, 4, 4, 4)})->ContentOffset()->AssignRect(M(2, 2, 2, 2));
+    PicEl("ProgressBorderVert", {16, 24, stNormal, 1, progressBorder(true), M(4, 4, 4, 4)})->ContentOffset()->AssignRect(M(2, 2, 2, 2));
     auto chunk = [this](bool vertical) {
       return [this, vertical](Canvas& c, const RectF& r, int, TdxSkinElementState) {
         FaceLook f = Look(accent, Darken(accent, 0.25f), std::max(0.6f, S.Gloss));
@@ -805,13 +805,13 @@ private:
     TdxSkinElement* caption = PicEl("FormCaption", {48, 24, stFrame, 1, [this](Canvas& c, const RectF& r, int, TdxSkinElementState s) {
       CaptionPaint(c, r, s, false);
     }, M(4, 4, 4, 4)});
-    caption->SetContentOffset(M(0, 5, 4, 3));
+    caption->ContentOffset()->AssignRect(M(0, 5, 4, 3));
     caption->SetTextColor(ToColor(capText));
     SetIntProp(caption, "FontDelta", 1);
     TdxSkinElement* small = PicEl("SmallFormCaption", {48, 19, stFrame, 1, [this](Canvas& c, const RectF& r, int, TdxSkinElementState s) {
       CaptionPaint(c, r, s, true);
     }, M(4, 4, 4, 4)});
-    small->SetContentOffset(M(0, 3, 3, 3));
+    small->ContentOffset()->AssignRect(M(0, 3, 3, 3));
     small->SetTextColor(ToColor(capText));
     PicEl("FormFrameLeft", {4, 8, stFrame, 1, [this](Canvas& c, const RectF& r, int, TdxSkinElementState s) {
       FrameSidePaint(c, r, s, dLeft);
@@ -881,9 +881,9 @@ private:
       c.FillRect({r.l, r.b - 1, r.r, r.b}, white);
       c.FillRect({r.r - 1, r.t, r.r, r.b}, white);
     }, M(2, 2, 2, 2)});
-    cell->SetContentOffset(M(2, 2, 2, 2));
+    cell->ContentOffset()->AssignRect(M(2, 2, 2, 2));
     cell->SetTextColor(ToColor(text));
-    PicEl("FooterPanel", {20, 20, stNormal, 1, Panel(Mix(form, face, 0.3f), form, false), M(1, 1, 1, 1)})->SetContentOffset(M(1, 1, 1, 1));
+    PicEl("FooterPanel", {20, 20, stNormal, 1, Panel(Mix(form, face, 0.3f), form, false), M(1, 1, 1, 1)})->ContentOffset()->AssignRect(M(1, 1, 1, 1));
     auto filter = [this](bool active) {
       return [this, active](Canvas& c, const RectF& r, int, TdxSkinElementState s) {
         if (s != esNormal) PaintFace(c, r, StateLook(s), 2);
@@ -928,7 +928,7 @@ private:
       FaceLook f = s == esNormal ? Look(Mix(face, capBot, 0.3f), faceBrd, S.Gloss) : StateLook(s);
       PaintFace(c, r, f, S.Radius);
     }, M(4, 4, 4, 4)});
-    header->SetContentOffset(M(6, 2, 24, 2));
+    header->ContentOffset()->AssignRect(M(6, 2, 24, 2));
     header->SetTextColor(ToColor(faceText));
     auto roundButton = [this](Dir d) {
       return [this, d](Canvas& c, const RectF& r, int, TdxSkinElementState s) {
@@ -957,7 +957,7 @@ private:
     PicEl("PopupBorder", {12, 12, stNormal, 1, [this](Canvas& c, const RectF& r, int, TdxSkinElementState) {
       c.FillRect(r, content);
       c.Fill(InnerStroke(RoundRect(r, 0), 1), faceBrd);
-    }, M(2, 2, 2, 2)})->SetContentOffset(M(1, 1, 1, 1));
+    }, M(2, 2, 2, 2)})->ContentOffset()->AssignRect(M(1, 1, 1, 1));
     PicEl("PopupSizeGrip", {12, 12, stNormal, 1, [this](Canvas& c, const RectF& r, int, TdxSkinElementState) {
       Grip(c, (r.l + r.r) / 2, (r.t + r.b) / 2, false, Darken(form, 0.35f), white, 3);
     }, M(0, 0, 0, 0), smNoResize});
@@ -977,7 +977,7 @@ private:
       PaintFace(c, r, Look(capBot, frame, S.Gloss), 0);
     }, M(3, 3, 3, 3)});
     caption->SetTextColor(ToColor(Luma(capBot) < 0.45f ? capText : text));
-    caption->SetContentOffset(M(6, 2, 6, 2));
+    caption->ContentOffset()->AssignRect(M(6, 2, 6, 2));
     SetIntProp(caption, "Height", 26);
     SetIntProp(caption, "FontSize", 12);
     PicEl("Splitter", {30, 7, stNormal, 1, [this](Canvas& c, const RectF& r, int, TdxSkinElementState) {
@@ -1027,7 +1027,7 @@ private:
       c.Fill(Intersect(InnerStroke(shape, 1), RoundRect(t, 0)), f.border);
       if (s == esChecked) c.FillRect({t.l + 1, t.b - 1, t.r - 1, t.b}, pane);
     }, M(5, 5, 5, 3)});
-    tab->SetContentOffset(M(6, 3, 6, 3));
+    tab->ContentOffset()->AssignRect(M(6, 3, 6, 3));
     tab->SetTextColor(ToColor(text));
     SetColorProp(tab, "TextColor", text);
     SetColorProp(tab, "TextColorSelected", text);
@@ -1043,7 +1043,7 @@ private:
       c.Fill(InnerStroke(RoundRect(r, 0), 1), faceBrd);
       c.Fill(InnerStroke(RoundRect(r.Inset(1), 0), 1), WithAlpha(white, 0.5f));
     }, M(3, 3, 3, 3)});
-    paneEl->SetContentOffset(M(2, 2, 2, 2));
+    paneEl->ContentOffset()->AssignRect(M(2, 2, 2, 2));
     paneEl->SetColor(ToColor(pane));
     SetIntProp(G, "RowIndentFar", 0);
     SetIntProp(G, "RowIndentNear", 0);
@@ -1205,7 +1205,7 @@ private:
       c.Fill(InnerStroke(RoundRect(r, 2), 1), Mix(faceBrd, text, 0.2f));
     }, M(3, 3, 3, 3)});
     appointment->SetTextColor(ToColor(text));
-    appointment->SetContentOffset(M(2, 2, 2, 2));
+    appointment->ContentOffset()->AssignRect(M(2, 2, 2, 2));
     SetIntProp(appointment, "BorderSize", 1);
     SetColorProp(appointment, "SeparatorColor", Mix(faceBrd, content, 0.4f));
     ColorEl("AllDayArea", Mix(form, content, 0.3f));
@@ -1233,8 +1233,8 @@ private:
         c.Fill(InnerStroke(shape, 1), f.border);
       };
     };
-    PicEl("NavButtonPrev", {20, 60, stItem, 1, navButton(false), M(2, 6, 6, 6)})->SetMinSize({20, 0});
-    PicEl("NavButtonNext", {20, 60, stItem, 1, navButton(true), M(6, 6, 2, 6)})->SetMinSize({20, 0});
+    PicEl("NavButtonPrev", {20, 60, stItem, 1, navButton(false), M(2, 6, 6, 6)})->MinSize()->SetSize({20, 0});
+    PicEl("NavButtonNext", {20, 60, stItem, 1, navButton(true), M(6, 6, 2, 6)})->MinSize()->SetSize({20, 0});
     auto navArrow = [this](Dir d) {
       return [this, d](Canvas& c, const RectF&, int, TdxSkinElementState s) {
         Arrow(c, 3.5f, 5.5f, 4.5f, d, s == esHot ? Darken(glyph, 0.3f) : glyph);

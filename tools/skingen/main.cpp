@@ -66,7 +66,7 @@ public:
       c.StretchFrom(sheet, src.left, src.top, w, h, x, y, w, h);
       return;
     }
-    TRect m = img->Margins();
+    TRect m = img->Margins()->Rect();
     int ml = std::min<int>(m.left, (dr - dl) / 2), mr = std::min<int>(m.right, (dr - dl) / 2);
     int mt = std::min<int>(m.top, (db - dt) / 2), mb = std::min<int>(m.bottom, (db - dt) / 2);
     int sx[4] = {src.left, src.left + m.left, src.right - m.right, src.right};
@@ -101,7 +101,7 @@ void SampleWindow(Preview& p, Canvas& c, int x0, int y0, int w, int h, bool acti
   p.Draw(c, "Form", "FormFrameBottom", RectF{float(x0), float(y0 + h - frameW), float(x0 + w), float(y0 + h)}, 0, frameState);
   c.FillRect({float(x0 + frameW), float(y0 + captionH), float(x0 + w - frameW), float(y0 + h - frameW)},
              Preview::FromColor(p.Element("Form", "FormContent")->Color()));
-  TRect co = caption->ContentOffset();
+  TRect co = caption->ContentOffset()->Rect();
   int side = captionH - co.top - co.bottom, right = x0 + w - frameW;
   const char* buttons[] = {"FormButtonClose", "FormButtonMaximize", "FormButtonMinimize"};
   TdxSkinElementState states[] = {esHot, esNormal, esNormal};
@@ -130,7 +130,7 @@ void SampleWindow(Preview& p, Canvas& c, int x0, int y0, int w, int h, bool acti
   RectF btn{edit.r - 18, edit.t + 1, edit.r - 1, edit.b - 1};
   p.Draw(c, "Editors", "EditorButton", btn, 0, esNormal);
   TdxSkinElement* eb = p.Element("Editors", "EditorButton");
-  TRect ebo = eb->ContentOffset();
+  TRect ebo = eb->ContentOffset()->Rect();
   p.Draw(c, "Editors", "ComboButtonGlyph", btn.Inset(ebo.left, ebo.top, ebo.right, ebo.bottom), 0, esNormal, true);
   RectF edit2{cx + 180, cy, cx + 340, cy + 21};
   c.FillRect(edit2, p.SkinColor("ContentColor"));
@@ -141,7 +141,7 @@ void SampleWindow(Preview& p, Canvas& c, int x0, int y0, int w, int h, bool acti
   cy += 32;
   RectF bar{cx, cy, cx + 300, cy + 18};
   p.Draw(c, "Editors", "ProgressBorder", bar);
-  TRect po = p.Element("Editors", "ProgressBorder")->ContentOffset();
+  TRect po = p.Element("Editors", "ProgressBorder")->ContentOffset()->Rect();
   RectF inner = bar.Inset(po.left, po.top, po.right, po.bottom);
   p.Draw(c, "Editors", "ProgressChunk", {inner.l, inner.t, inner.l + inner.w() * 0.62f, inner.b});
   cy += 30;

@@ -259,7 +259,7 @@ TEST_F(BuiltInSkinsTest, PicturesAreWholePngFramesInTheConventionsOfThePainter) 
           EXPECT_EQ(extent % frames, 0);
           EXPECT_GE(image->FrameSize().cx, 1);
           EXPECT_GE(image->FrameSize().cy, 1);
-          TRect m = image->Margins();
+          TRect m = image->Margins()->Rect();
           EXPECT_LE(m.left + m.right, image->FrameSize().cx);
           EXPECT_LE(m.top + m.bottom, image->FrameSize().cy);
         }
@@ -281,13 +281,13 @@ TEST_F(BuiltInSkinsTest, FormAndControlPicturesFollowThePainterConventions) {
       EXPECT_EQ(image->States(), frameStates) << frame;
       EXPECT_EQ(image->Picture().Height() / image->FrameSize().cy, 2) << frame;
     }
-    TRect m = form->GetElementByName("FormFrameLeft")->Image()->Margins();
+    TRect m = form->GetElementByName("FormFrameLeft")->Image()->Margins()->Rect();
     EXPECT_EQ(m.left, 1);
     EXPECT_EQ(m.right, 0);
-    m = form->GetElementByName("FormFrameRight")->Image()->Margins();
+    m = form->GetElementByName("FormFrameRight")->Image()->Margins()->Rect();
     EXPECT_EQ(m.left, 0);
     EXPECT_EQ(m.right, 1);
-    m = form->GetElementByName("FormFrameBottom")->Image()->Margins();
+    m = form->GetElementByName("FormFrameBottom")->Image()->Margins()->Rect();
     EXPECT_EQ(m.top, 0);
     EXPECT_EQ(m.bottom, 1);
     EXPECT_EQ(form->GetElementByName("FormFrameLeft")->ImageFrameSize().cx,
@@ -299,7 +299,7 @@ TEST_F(BuiltInSkinsTest, FormAndControlPicturesFollowThePainterConventions) {
       EXPECT_EQ(image->Stretch(), smStretch) << button;
     }
     TdxSkinElement* caption = form->GetElementByName("FormCaption");
-    EXPECT_GT(caption->ContentOffset().top, 0);
+    EXPECT_GT(caption->ContentOffset()->Top(), 0);
     EXPECT_NE(caption->TextColor(), clDefault);
     EXPECT_NE(form->GetElementByName("FormContent")->Color(), clDefault);
 

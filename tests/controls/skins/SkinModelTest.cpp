@@ -112,12 +112,12 @@ TEST_F(SkinModelTest, ChangesClimbToTheSkinAndItsListeners) {
       {"alpha unchanged", [&] { e->SetAlpha(255); }, 0},
       {"alpha", [&] { e->SetAlpha(100); }, 1},
       {"image stretch", [&] { e->Image()->SetStretch(smTile); }, 1},
-      {"image margins", [&] { e->Image()->SetMargins({1, 1, 1, 1}); }, 1},
+      {"image margins", [&] { e->Image()->Margins()->AssignRect({1, 1, 1, 1}); }, 1},
       {"glyph states", [&] { e->Glyph()->SetStates({esHot}); }, 1},
       {"border colour", [&] { e->Borders()->Left()->SetColor(0xFF); }, 1},
-      {"content offset", [&] { e->SetContentOffset({1, 2, 3, 4}); }, 1},
-      {"content offset unchanged", [&] { e->SetContentOffset({1, 2, 3, 4}); }, 0},
-      {"min size", [&] { e->SetMinSize({3, 3}); }, 1},
+      {"content offset", [&] { e->ContentOffset()->AssignRect({1, 2, 3, 4}); }, 1},
+      {"content offset unchanged", [&] { e->ContentOffset()->AssignRect({1, 2, 3, 4}); }, 0},
+      {"min size", [&] { e->MinSize()->SetSize({3, 3}); }, 1},
       {"image count", [&] { e->SetImageCount(3); }, 1},
   };
   for (const Step& s : steps) {

@@ -84,14 +84,14 @@ TEST_F(SkinStreamTest, VersionRules) {
     TdxSkinElement* button = skin.GetGroupByName("Common")->GetElementByName("Button");
     ASSERT_TRUE(button);
     TdxSkinImage* image = button->Image();
-    EXPECT_EQ(image->Margins().left, 1);
-    EXPECT_EQ(image->Margins().bottom, 4);
+    EXPECT_EQ(image->Margins()->Left(), 1);
+    EXPECT_EQ(image->Margins()->Bottom(), 4);
     EXPECT_EQ(image->ImageLayout(), ilVertical);
     EXPECT_EQ(image->States(), (TdxSkinElementStates{esNormal, esHot, esPressed, esDisabled, esActive, esFocused}));
     EXPECT_EQ(image->GradientBeginColor(), clNone);
     EXPECT_EQ(image->GradientEndColor(), clNone);
     EXPECT_EQ(button->TextColor(), 0x00445566);
-    EXPECT_EQ(button->MinSize().cx, 9);
+    EXPECT_EQ(button->MinSize()->Width(), 9);
   }
 }
 
@@ -104,7 +104,7 @@ TEST_F(SkinStreamTest, ReadsEveryFieldOfAnElementRecord) {
   EXPECT_EQ(static_cast<TdxSkinIntegerProperty*>(skin.GetPropertyByName("Int"))->Value(), -7);
   EXPECT_TRUE(static_cast<TdxSkinBooleanProperty*>(skin.GetPropertyByName("Bool"))->Value());
   EXPECT_EQ(static_cast<TdxSkinColor*>(skin.GetPropertyByName("Col"))->Value(), 0x00010203);
-  EXPECT_EQ(static_cast<TdxSkinRectProperty*>(skin.GetPropertyByName("Rect"))->Value().right, 3);
+  EXPECT_EQ(static_cast<TdxSkinRectProperty*>(skin.GetPropertyByName("Rect"))->Value()->Right(), 3);
   EXPECT_EQ(static_cast<TdxSkinSizeProperty*>(skin.GetPropertyByName("Size"))->Value().cy, 12);
   EXPECT_EQ(static_cast<TdxSkinStringProperty*>(skin.GetPropertyByName("Str"))->Value(), "text");
   TdxSkinControlGroup* group = skin.GetGroupByName("Common");
@@ -113,7 +113,7 @@ TEST_F(SkinStreamTest, ReadsEveryFieldOfAnElementRecord) {
   EXPECT_EQ(e->Color(), 0x00112233);
   EXPECT_EQ(e->Alpha(), 200);
   EXPECT_EQ(e->ImageCount(), 2);
-  EXPECT_EQ(e->ContentOffset().top, 6);
+  EXPECT_EQ(e->ContentOffset()->Top(), 6);
   EXPECT_TRUE(e->Glyph()->Empty()); // picture size 0: the next field follows directly
   EXPECT_FALSE(e->Image()->Empty());
   EXPECT_EQ(e->Image()->Picture().Height(), 276);
