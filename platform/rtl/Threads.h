@@ -36,7 +36,9 @@ void SetWakeMainThread(std::function<void()> Wake);
 //
 // Construction never starts the thread, whatever CreateSuspended says: in C++ the derived part that
 // Execute needs exists only after every constructor has run. Start (or Resume) starts it.
-// Freeing a running thread terminates it and waits for it first, while it is still whole.
+// Freeing a running thread terminates it and waits for it first, while it is still whole. A thread
+// with FreeOnTerminate frees itself after OnTerminate; nobody else may free it. Methods it queued
+// but that have not run yet are dropped when it goes (they may refer to it).
 class TThread : public TObject {
 public:
   explicit TThread(bool CreateSuspended = true);
