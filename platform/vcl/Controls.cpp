@@ -6,6 +6,7 @@
 #include "Streaming.h"
 
 #include <algorithm>
+#include <exception>
 
 TMouse* Mouse = nullptr;
 
@@ -45,6 +46,7 @@ using namespace vcl_controls_detail;
 void SetExceptionHook(TExceptionHook Hook) { ExceptionHook = Hook; }
 
 void HandleControlException(TObject* Sender) {
+  if (!std::current_exception()) return;
   if (ExceptionHook)
     ExceptionHook(Sender);
   else

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
@@ -1093,6 +1094,7 @@ void TApplication::CreateFormOfClass(TClass FormClass, TCustomForm** Reference) 
 }
 
 void TApplication::HandleException(TObject* Sender) {
+  if (!std::current_exception()) return;  // called outside a handler: nothing to report
   if (HWND cap = GetCapture()) SendMessage(cap, WM_CANCELMODE, 0, 0);
   auto report = [&](Exception& e) {
     try {

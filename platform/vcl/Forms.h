@@ -47,7 +47,7 @@ public:
   void BeforeDestruction() override;
   // Reads the layout named after the class (when there is one) and runs OnCreate. Called once the
   // whole object exists: by Application->CreateForm, CreateForm<T>() or the creator.
-  virtual void AfterConstruction();
+  void AfterConstruction() override;
 
   void Show();
   void Hide();
@@ -190,7 +190,7 @@ class TCustomFrame : public TWinControl {
 public:
   explicit TCustomFrame(TComponent* AOwner);
   // Reads the frame's own layout (named after its class) when there is one.
-  virtual void AfterConstruction();
+  void AfterConstruction() override;
   TComponent* GetChildOwner() override { return this; }
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   // A frame inside a form's layout reads its own layout first, then what the form's says of it.

@@ -449,6 +449,35 @@ TEST_F(FormsTest, PopupMenuChosenWithTheKeyboard) {
   menu->Popup(120, 120);
   EXPECT_TRUE(windowShown);
   EXPECT_EQ(menu->PopupWindow(), nullptr);
+  // With the mouse: the item under the pointer is chosen on release; a press outside cancels.
+  clicked.clear();
+  menu->SetOnPopup([&](TObject*) {
+    FDisplay.MoveMouse(130, 120 + 3 + 19 + 8 + 5);  // inside "Save": below "Open" and the separator
+    FDisplay.Press();
+    FDisplay.Release();
+  });
+  menu->Popup(120, 120);
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Save"}));
+  clicked.clear();
+  menu->SetOnPopup([&](TObject*) {
+    FDisplay.MoveMouse(10, 10);
+    FDisplay.Press();
+    FDisplay.Release();
+  });
+  menu->Popup(120, 120);
+  EXPECT_TRUE(clicked.empty());
+  // The shortcut of an item runs it through the form's key handling.
+  menu->Items()->Items(0)->SetShortCut(ShortCut('O', {ssCtrl}));
+  f->SetPopupMenu(menu);
+  auto* box = new TFocusBox(f);
+  box->SetParent(f);
+  box->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_CONTROL);
+  FDisplay.Key('O');
+  FDisplay.KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Open"}));
 }
 
 }  // namespace
