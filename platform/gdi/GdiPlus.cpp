@@ -392,6 +392,65 @@ GpStatus DrawImageImpl(TGpGraphics* g, TGpImg* img, double dx, double dy, double
   bool box = !nearest && (kx > 1.0 || ky > 1.0) &&
              (mode == InterpolationModeHighQuality || mode == InterpolationModeHighQualityBicubic ||
               mode == InterpolationModeHighQualityBilinear || mode == InterpolationModeBicubic);
+  if (!box) {
+    // Nearest and bilinear in fixed point: per column the two source columns and the weight of the right one
+    // (0..256), per row the same for the rows.
+    int cols = x1 - x0;
+    if (cols <= 0) return Ok;
+    std::vector<int> cx0(static_cast<size_t>(cols)), cx1(static_cast<size_t>(cols)), cw(static_cast<size_t>(cols));
+    for (int i = 0; i < cols; ++i) {
+      double fx = (x0 + i + 0.5 - (dx + t.OX));
+      if (flipX) fx = dw - fx;
+      double fu = sx + fx * kx - (nearest ? 0.0 : 0.5);
+      int iu = int(std::floor(fu));
+      int wgt = nearest ? 0 : int(std::lround((fu - iu) * 256));
+      if (wgt == 256) {
+        ++iu;
+        wgt = 0;
+      }
+      cx0[size_t(i)] = std::clamp(iu, sm.X0, sm.X1 - 1);
+      cx1[size_t(i)] = std::clamp(iu + 1, sm.X0, sm.X1 - 1);
+      cw[size_t(i)] = wgt;
+    }
+    for (int y = y0; y < y1; ++y) {
+      const std::vector<int>* xs = t.Clip.Row(y);
+      if (!xs) continue;
+      double fy = (y + 0.5 - (dy + t.OY));
+      if (flipY) fy = dh - fy;
+      double fv = sy + fy * ky - (nearest ? 0.0 : 0.5);
+      int iv = int(std::floor(fv));
+      uint32_t wv = nearest ? 0 : uint32_t(std::lround((fv - iv) * 256));
+      if (wv == 256) {
+        ++iv;
+        wv = 0;
+      }
+      const uint32_t* r0 = src.Row(std::clamp(iv, sm.Y0, sm.Y1 - 1));
+      const uint32_t* r1 = src.Row(std::clamp(iv + 1, sm.Y0, sm.Y1 - 1));
+      uint32_t* row = t.S->Row(y);
+      for (size_t k = 0; k < xs->size(); k += 2) {
+        int a = std::max(x0, (*xs)[k]), b = std::min(x1, (*xs)[k + 1]);
+        for (int x = a; x < b; ++x) {
+          size_t i = size_t(x - x0);
+          uint32_t wu = uint32_t(cw[i]);
+          uint32_t q00 = r0[cx0[i]], q10 = r0[cx1[i]], q01 = r1[cx0[i]], q11 = r1[cx1[i]];
+          uint32_t p;
+          if ((wu | wv) == 0) {
+            p = q00;
+          } else {
+            // Two channels per multiply: top and bottom rows mixed horizontally, then vertically.
+            auto lerp = [](uint32_t l, uint32_t r, uint32_t w) {
+              uint32_t rb = ((l & 0x00FF00FFu) * (256 - w) + (r & 0x00FF00FFu) * w + 0x00800080u) >> 8;
+              uint32_t ag = (((l >> 8) & 0x00FF00FFu) * (256 - w) + ((r >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8;
+              return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+            };
+            p = lerp(lerp(q00, q10, wu), lerp(q01, q11, wu), wv);
+          }
+          Put(row[x], p, 255, g->Compositing);
+        }
+      }
+    }
+    return Ok;
+  }
   for (int y = y0; y < y1; ++y) {
     const std::vector<int>* xs = t.Clip.Row(y);
     if (!xs) continue;
