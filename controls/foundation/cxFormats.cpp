@@ -2,6 +2,7 @@
 
 #include "DateUtils.h"
 #include "SysUtils.h"
+#include "Forms.h"
 #include "WinUser.h"
 #include "cxClasses.h"
 #include "cxDateUtils.h"
@@ -495,10 +496,17 @@ namespace cxFormatsDetail {
 const char* const ControllerWindowClass = "TcxFormatControllerWindow";
 
 // The hidden window passes every message to its controller.
+// An exception while a message is handled goes to the application's handler; the window goes on.
 LRESULT ControllerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* controller = reinterpret_cast<TcxFormatController*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
-  if (controller) return controller->ProcessMessage(msg, wParam, lParam);
-  return DefWindowProc(hwnd, msg, wParam, lParam);
+  if (!controller) return DefWindowProc(hwnd, msg, wParam, lParam);
+  try {
+    return controller->ProcessMessage(msg, wParam, lParam);
+  } catch (...) {
+    if (!Application) throw;
+    Application->HandleException(controller);
+    return 0;
+  }
 }
 
 }  // namespace cxFormatsDetail

@@ -276,3 +276,38 @@ TEST_F(FormatsTest, TheHiddenWindowHearsBroadcasts) {
 }
 
 }  // namespace
+
+#include "Forms.h"
+
+namespace {
+
+struct ThrowingListener : IcxFormatChangeListener {
+  void FormatChanged() override { throw EConvertError("listener failed"); }
+};
+
+TEST_F(FormatsTest, AFailureWhileHandlingGoesToTheApplication) {
+  bool ownApplication = Application == nullptr;
+  if (ownApplication) InitializeForms();
+  TExceptionEvent old = Application->OnException();
+  String seen;
+  Application->SetOnException([&](TObject*, Exception& e) { seen = e.Message(); });
+  {
+    TcxFormatController c;
+    ThrowingListener failing;
+    Listener plain;
+    c.AddListener(&failing);
+    c.AddListener(&plain);
+    char intl[] = "intl";
+    SendMessage(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(intl));
+    EXPECT_EQ("listener failed", seen);
+    seen.clear();
+    SendMessage(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(intl));
+    EXPECT_EQ("listener failed", seen);  // the window goes on
+    c.RemoveListener(&failing);
+    c.RemoveListener(&plain);
+  }
+  Application->SetOnException(old);
+  if (ownApplication) FinalizeForms();
+}
+
+}  // namespace
