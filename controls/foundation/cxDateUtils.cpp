@@ -28,18 +28,18 @@ constexpr Int64 FixedOf(Int64 y, Int64 m, Int64 d) {
 }
 
 // The platform's encoders take 16-bit fields: values outside them are refused here, not wrapped.
-bool TryEncodeDate(Integer y, Integer m, Integer d, TDateTime& value) {
+bool TryEncodeDay(Integer y, Integer m, Integer d, TDateTime& value) {
   if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) return false;
   return ::TryEncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d), value);
 }
 
-TDateTime EncodeDate(Integer y, Integer m, Integer d) {
+TDateTime EncodeDay(Integer y, Integer m, Integer d) {
   TDateTime v;
-  if (!TryEncodeDate(y, m, d, v)) throw EConvertError("Invalid argument to date encode");
+  if (!TryEncodeDay(y, m, d, v)) throw EConvertError("Invalid argument to date encode");
   return v;
 }
 
-TDateTime EncodeTime(Integer h, Integer n, Integer s, Integer ms) {
+TDateTime EncodeClock(Integer h, Integer n, Integer s, Integer ms) {
   if (h < 0 || n < 0 || s < 0 || ms < 0) throw EConvertError("Invalid argument to time encode");
   return ::EncodeTime(static_cast<Word>(h), static_cast<Word>(n), static_cast<Word>(s), static_cast<Word>(ms));
 }
@@ -47,8 +47,8 @@ TDateTime EncodeTime(Integer h, Integer n, Integer s, Integer ms) {
 // A whole day and a time of day as one value: the time counts away from zero before 30 December 1899.
 TDateTime Combine(TDateTime day, TDateTime time) { return day >= 0 ? day + time : day - time; }
 
-TDateTime EncodeDateTime(Integer y, Integer m, Integer d, Integer h, Integer n, Integer s, Integer ms) {
-  return Combine(EncodeDate(y, m, d), EncodeTime(h, n, s, ms));
+TDateTime EncodeDayTime(Integer y, Integer m, Integer d, Integer h, Integer n, Integer s, Integer ms) {
+  return Combine(EncodeDay(y, m, d), EncodeClock(h, n, s, ms));
 }
 
 // The day (1 January 1 being day 1) and the milliseconds of the day of a value.
@@ -58,7 +58,7 @@ void SplitValue(TDateTime value, Int64& fixed, Int64& msecs) {
   msecs = std::llabs(total) % MSecsPerDay;
 }
 
-void DecodeDate(TDateTime value, Integer& y, Integer& m, Integer& d) {
+void DecodeDay(TDateTime value, Integer& y, Integer& m, Integer& d) {
   Word wy, wm, wd;
   ::DecodeDate(value, wy, wm, wd);
   y = wy;
@@ -66,7 +66,7 @@ void DecodeDate(TDateTime value, Integer& y, Integer& m, Integer& d) {
   d = wd;
 }
 
-void DecodeDateTime(TDateTime value, Integer& y, Integer& m, Integer& d, Integer& h, Integer& n, Integer& s,
+void DecodeDayTime(TDateTime value, Integer& y, Integer& m, Integer& d, Integer& h, Integer& n, Integer& s,
                     Integer& ms) {
   Word wy, wm, wd, wh, wn, ws, wms;
   ::DecodeDateTime(value, wy, wm, wd, wh, wn, ws, wms);
@@ -81,13 +81,13 @@ void DecodeDateTime(TDateTime value, Integer& y, Integer& m, Integer& d, Integer
 
 Integer YearOf(TDateTime value) {
   Integer y, m, d;
-  DecodeDate(value, y, m, d);
+  DecodeDay(value, y, m, d);
   return y;
 }
 
 Integer MonthOf(TDateTime value) {
   Integer y, m, d;
-  DecodeDate(value, y, m, d);
+  DecodeDay(value, y, m, d);
   return m;
 }
 
@@ -164,34 +164,32 @@ Integer ClampDayOfMonth(Integer year, Integer month, Integer day) {
 
 TDateTime TimePortion(TDateTime date) { return date - std::trunc(date); }
 TDateTime DatePortion(TDateTime date) { return std::trunc(date); }
-TDateTime MinCalendarDate() { return EncodeDate(MinYear, 1, 1); }
+TDateTime MinCalendarDate() { return EncodeDay(MinYear, 1, 1); }
 
 // ---- eras ----
 
-void TcxEra::Assign(const TcxEra& source) {
-  EraNumber = source.EraNumber;
-  LastEraYear = source.LastEraYear;
-  FirstEraYear = source.FirstEraYear;
-  EraStart = source.EraStart;
-  YearShift = source.YearShift;
+void TcxEra::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TcxEra*>(Source);
+  if (!source) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  EraNumber = source->EraNumber;
+  LastEraYear = source->LastEraYear;
+  FirstEraYear = source->FirstEraYear;
+  EraStart = source->EraStart;
+  YearShift = source->YearShift;
 }
 
 TcxEra* NewEra(Integer eraNumber, Integer yearShift, Integer firstEraYear, TDateTime eraStart, Integer lastEraYear) {
   return new TcxEra(eraNumber, yearShift, firstEraYear, eraStart, lastEraYear);
 }
 
-TcxEra* TcxEras::EraAt(Integer index) const {
-  if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-  return FItems[static_cast<size_t>(index)].get();
-}
-
-void TcxEras::Add(TcxEra* era) { FItems.emplace_back(era); }
-
 // ---- the base table ----
 
 TcxCustomCalendarTable::TcxCustomCalendarTable() : FEraList(std::make_unique<TcxEras>()) {}
 
-TcxCustomCalendarTable::~TcxCustomCalendarTable() = default;
+TcxCustomCalendarTable::~TcxCustomCalendarTable() { FEraList->Clear(); }
 
 void TcxCustomCalendarTable::ResolveYearEra(Integer& year, Integer& era) { ResolveDateEra(year, era, 1, 1); }
 
@@ -209,7 +207,7 @@ void TcxCustomCalendarTable::ClampDate(TDateTime& value) const {
 }
 
 TDateTime TcxCustomCalendarTable::WithTimeOf(TDateTime day, const TcxCalendarDateTime& date) {
-  return Combine(day, EncodeTime(date.Hour, date.Minute, date.Second, date.Millisecond));
+  return Combine(day, EncodeClock(date.Hour, date.Minute, date.Second, date.Millisecond));
 }
 
 TDateTime TcxCustomCalendarTable::ShiftByDays(TDateTime value, Integer days) {
@@ -295,7 +293,7 @@ TcxCalendarDateTime TcxCustomCalendarTable::CalendarDateOf(Integer year, Integer
 
 TcxCalendarDateTime TcxCustomCalendarTable::CalendarDateOf(Integer year, Integer month, Integer day, Integer hour,
                                                            Integer minute, Integer second, Integer millisecond) {
-  return CalendarDateOf(EncodeDateTime(year, month, day, hour, minute, second, millisecond));
+  return CalendarDateOf(EncodeDayTime(year, month, day, hour, minute, second, millisecond));
 }
 
 Integer TcxCustomCalendarTable::DayInYear(TDateTime value) { return DayInYear(CalendarDateOf(value)); }
@@ -312,7 +310,7 @@ Integer TcxCustomCalendarTable::EraOfYear(Integer year) { return EraOfDate(year,
 
 Integer TcxCustomCalendarTable::EraOfDate(Integer year, Integer month, Integer day) {
   if (FEraList->Count() == 0) return -1;
-  TDateTime v = EncodeDate(year, month, day);
+  TDateTime v = EncodeDay(year, month, day);
   Integer result = -1;
   for (Integer i = 0; i < FEraList->Count(); ++i)
     if (FEraList->EraAt(i)->EraStart <= v) result = i;
@@ -463,14 +461,14 @@ TcxGregorianCalendarTable::TcxGregorianCalendarTable() : FOwnBaseEra(std::make_u
 TcxGregorianCalendarTable::~TcxGregorianCalendarTable() = default;
 
 TDateTime TcxGregorianCalendarTable::UpperDateBound() const {
-  return EncodeDateTime(9999, 12, 31, 23, 59, 59, 999);
+  return EncodeDayTime(9999, 12, 31, 23, 59, 59, 999);
 }
-TDateTime TcxGregorianCalendarTable::LowerDateBound() const { return EncodeDate(100, 1, 1); }
+TDateTime TcxGregorianCalendarTable::LowerDateBound() const { return EncodeDay(100, 1, 1); }
 
 TcxCalendarDateTime TcxGregorianCalendarTable::CalendarDateOf(TDateTime value) {
   TcxCalendarDateTime r;
   Integer h, n, s, ms;
-  DecodeDateTime(value, r.Year, r.Month, r.Day, h, n, s, ms);
+  DecodeDayTime(value, r.Year, r.Month, r.Day, h, n, s, ms);
   r.Era = -1;
   r.Hour = static_cast<Byte>(h);
   r.Minute = static_cast<Byte>(n);
@@ -525,21 +523,21 @@ bool TcxGregorianCalendarTable::IsIntercalaryYear(Integer era, Integer year) {
 }
 
 TDateTime TcxGregorianCalendarTable::ValueOf(const TcxCalendarDateTime& date) {
-  return EncodeDateTime(date.Year, date.Month, date.Day, date.Hour, date.Minute, date.Second, date.Millisecond);
+  return EncodeDayTime(date.Year, date.Month, date.Day, date.Hour, date.Minute, date.Second, date.Millisecond);
 }
 
 // ---- Japanese family ----
 
 TcxJapaneseCalendarTable::TcxJapaneseCalendarTable() {
-  EraList()->Add(NewEra(1, 1867, 1, EncodeDate(1868, 9, 8), 45));
-  EraList()->Add(NewEra(2, 1911, 1, EncodeDate(1912, 7, 30), 15));
-  EraList()->Add(NewEra(3, 1925, 1, EncodeDate(1926, 12, 25), 64));
-  EraList()->Add(NewEra(4, 1988, 1, EncodeDate(1989, 1, 8), 8011));
+  EraList()->Add(NewEra(1, 1867, 1, EncodeDay(1868, 9, 8), 45));
+  EraList()->Add(NewEra(2, 1911, 1, EncodeDay(1912, 7, 30), 15));
+  EraList()->Add(NewEra(3, 1925, 1, EncodeDay(1926, 12, 25), 64));
+  EraList()->Add(NewEra(4, 1988, 1, EncodeDay(1989, 1, 8), 8011));
 }
 
 TcxEra* TcxJapaneseCalendarTable::BaseEra() const { return EraList()->EraAt(3); }
-TDateTime TcxJapaneseCalendarTable::UpperDateBound() const { return EncodeDate(9999, 12, 31); }
-TDateTime TcxJapaneseCalendarTable::LowerDateBound() const { return EncodeDate(1868, 9, 8); }
+TDateTime TcxJapaneseCalendarTable::UpperDateBound() const { return EncodeDay(9999, 12, 31); }
+TDateTime TcxJapaneseCalendarTable::LowerDateBound() const { return EncodeDay(1868, 9, 8); }
 
 TcxCalendarDateTime TcxJapaneseCalendarTable::CalendarDateOf(TDateTime value) {
   TcxCalendarDateTime r = TcxGregorianCalendarTable::CalendarDateOf(value);
@@ -555,11 +553,11 @@ TDateTime TcxJapaneseCalendarTable::ValueOf(const TcxCalendarDateTime& date) {
   if (RejectInvalidDate(date, v)) return v;
   Integer year = date.Year;
   EraYearToGregorian(year, date.Era);
-  return WithTimeOf(EncodeDate(year, date.Month, date.Day), date);
+  return WithTimeOf(EncodeDay(year, date.Month, date.Day), date);
 }
 
 TcxTaiwanCalendarTable::TcxTaiwanCalendarTable() : TcxJapaneseCalendarTable(SingleEra{}) {
-  EraList()->Add(NewEra(1, 1911, 1, EncodeDate(1912, 1, 1), 8088));
+  EraList()->Add(NewEra(1, 1911, 1, EncodeDay(1912, 1, 1), 8088));
 }
 
 TcxTaiwanCalendarTable::TcxTaiwanCalendarTable(SingleEra tag, TcxEra* era) : TcxJapaneseCalendarTable(tag) {
@@ -572,10 +570,10 @@ Integer TcxTaiwanCalendarTable::UpperYearBound() const { return EraList()->EraAt
 Integer TcxTaiwanCalendarTable::LowerYearBound() const { return EraList()->EraAt(0)->FirstEraYear; }
 
 TcxKoreanCalendarTable::TcxKoreanCalendarTable()
-    : TcxTaiwanCalendarTable(SingleEra{}, NewEra(0, -2333, 2334, EncodeDate(1, 1, 1), 12332)) {}
+    : TcxTaiwanCalendarTable(SingleEra{}, NewEra(0, -2333, 2334, EncodeDay(1, 1, 1), 12332)) {}
 
 TcxThaiCalendarTable::TcxThaiCalendarTable()
-    : TcxTaiwanCalendarTable(SingleEra{}, NewEra(0, -543, 544, EncodeDate(1, 1, 1), 10542)) {}
+    : TcxTaiwanCalendarTable(SingleEra{}, NewEra(0, -543, 544, EncodeDay(1, 1, 1), 10542)) {}
 
 // ---- Hijri ----
 
@@ -601,8 +599,8 @@ Integer HijriLeapYearsUpTo(Integer n) {
 TcxHijriCalendarTable::TcxHijriCalendarTable() : FOwnBaseEra(std::make_unique<TcxEra>(-1, 0, 1, NullDate, 9999)) {}
 TcxHijriCalendarTable::~TcxHijriCalendarTable() = default;
 
-TDateTime TcxHijriCalendarTable::UpperDateBound() const { return EncodeDate(9999, 12, 31); }
-TDateTime TcxHijriCalendarTable::LowerDateBound() const { return EncodeDate(622, 7, 18); }
+TDateTime TcxHijriCalendarTable::UpperDateBound() const { return EncodeDay(9999, 12, 31); }
+TDateTime TcxHijriCalendarTable::LowerDateBound() const { return EncodeDay(622, 7, 18); }
 
 TcxCalendarDateTime TcxHijriCalendarTable::CalendarDateOf(TDateTime value) {
   TcxCalendarDateTime r;
@@ -668,7 +666,7 @@ bool TcxHijriCalendarTable::IsIntercalaryYear(Integer, Integer year) { return Is
 TDateTime TcxHijriCalendarTable::ValueOf(const TcxCalendarDateTime& date) {
   Int64 a = date.Year - 1;
   Int64 days = 354 * a + 227013 + 11 * (a / 30) + HijriLeapYearsUpTo(static_cast<Integer>(a % 30)) + DayInYear(date);
-  return WithTimeOf(EncodeDate(1, 1, 1) + static_cast<TDateTime>(days - 1), date);
+  return WithTimeOf(EncodeDay(1, 1, 1) + static_cast<TDateTime>(days - 1), date);
 }
 
 // ---- Hebrew ----
@@ -781,8 +779,8 @@ Integer HebrewLetterValue(const String& text) {
 TcxHebrewCalendarTable::TcxHebrewCalendarTable() : FOwnBaseEra(std::make_unique<TcxEra>(-1, 0, 1, NullDate, 9999)) {}
 TcxHebrewCalendarTable::~TcxHebrewCalendarTable() = default;
 
-TDateTime TcxHebrewCalendarTable::UpperDateBound() const { return EncodeDateTime(2239, 9, 29, 23, 59, 59, 999); }
-TDateTime TcxHebrewCalendarTable::LowerDateBound() const { return EncodeDate(1583, 1, 1); }
+TDateTime TcxHebrewCalendarTable::UpperDateBound() const { return EncodeDayTime(2239, 9, 29, 23, 59, 59, 999); }
+TDateTime TcxHebrewCalendarTable::LowerDateBound() const { return EncodeDay(1583, 1, 1); }
 
 Integer TcxHebrewCalendarTable::HebrewYearType(Integer year) const {
   Integer t = HebrewRawType(year);
@@ -852,7 +850,7 @@ TDateTime TcxHebrewCalendarTable::ValueOf(const TcxCalendarDateTime& date) {
     for (Integer k = date.Month + 1; k < am; ++k) distance += lengths[k - 1];
     distance = -(distance + ad);
   }
-  return WithTimeOf(EncodeDate(g, 1, 1) + distance, date);
+  return WithTimeOf(EncodeDay(g, 1, 1) + distance, date);
 }
 
 TcxCalendarDateTime TcxHebrewCalendarTable::CalendarDateOf(TDateTime value) {
@@ -899,7 +897,7 @@ TDateTime WeekStartContaining(TDateTime date, Integer firstDay) {
 Integer GregorianWeekNumber(Integer firstDay, Integer rule, TDateTime date) {
   if (rule == 0) rule = std::atoi(ReadLocaleChar(LOCALE_IFIRSTWEEKOFYEAR, '0').c_str()) + 1;
   Integer year = YearOf(date);
-  TDateTime p = WeekStartContaining(EncodeDate(year, 1, 1), firstDay);
+  TDateTime p = WeekStartContaining(EncodeDay(year, 1, 1), firstDay);
   if (rule == 2 && YearOf(p) < year) p += 7;
   if (rule == 3 && YearOf(p + 3) < year) p += 7;
   Integer week = static_cast<Integer>(std::trunc(date) - p) / 7 + 1;
@@ -967,7 +965,7 @@ namespace cxDateUtilsDetail {
 SYSTEMTIME SystemTimeOf(TDateTime date) {
   SYSTEMTIME st;
   Integer y, m, d, h, n, s, ms;
-  DecodeDateTime(date, y, m, d, h, n, s, ms);
+  DecodeDayTime(date, y, m, d, h, n, s, ms);
   st.wYear = static_cast<Word>(y);
   st.wMonth = static_cast<Word>(m);
   st.wDay = static_cast<Word>(d);
@@ -1033,7 +1031,7 @@ void LocaleDayNumberText(String& text, TDateTime date) {
   if (FormatLocaleDate(text, 0, "d", date)) return;
   // What the short date "d" writes: the day of the month without a leading zero.
   Integer y, m, d;
-  DecodeDate(date, y, m, d);
+  DecodeDay(date, y, m, d);
   text = std::to_string(d);
 }
 
@@ -1230,13 +1228,13 @@ bool EvaluateSmartDateText(const String& text, TDateTime& date) {
   TDateTime now = DateClockNow();
   TDateTime today = std::trunc(now);
   Integer y, m, d;
-  DecodeDate(today, y, m, d);
+  DecodeDay(today, y, m, d);
   switch (index) {
   case 0: date = today; break;
   case 1: date = today - 1; break;
   case 2: date = today + 1; break;
-  case 17: date = EncodeDate(y, m, 1); break;
-  case 18: date = EncodeDate(y, m, MonthLength(y, m)); break;
+  case 17: date = EncodeDay(y, m, 1); break;
+  case 18: date = EncodeDay(y, m, MonthLength(y, m)); break;
   case 19: date = now; break;
   default:
     if (index <= 9) {
@@ -1573,7 +1571,7 @@ bool SmartTextToDate(const String& text, TDateTime& date) {
     }
     if (!(value > -2147483648.0 && value < 2147483647.0)) return false;
     Integer y, m, d;
-    DecodeDate(value, y, m, d);
+    DecodeDay(value, y, m, d);
     if (d == 0 || y > MaxYear) return false;
     date = value;
     return true;

@@ -4,6 +4,7 @@
 
 #include "Nls.h"
 #include "System.h"
+#include "cxClasses.h"
 
 #include <memory>
 #include <vector>
@@ -29,13 +30,14 @@ TDateTime MinCalendarDate();
 // ---- calendar tables ----
 
 // One era of a calendar. Gregorian year = era year + YearShift.
-class TcxEra : public TObject {
+class TcxEra : public TPersistent {
 public:
   TcxEra() = default;
   TcxEra(Integer eraNumber, Integer yearShift, Integer firstEraYear, TDateTime eraStart, Integer lastEraYear)
       : EraNumber(eraNumber), LastEraYear(lastEraYear), FirstEraYear(firstEraYear), EraStart(eraStart),
         YearShift(yearShift) {}
-  void Assign(const TcxEra& source);
+  // From another era: the five fields; any other source as a persistent assigns.
+  void Assign(TPersistent* Source) override;
 
   Integer EraNumber = 0;
   Integer LastEraYear = 0;
@@ -47,15 +49,9 @@ public:
 TcxEra* NewEra(Integer eraNumber, Integer yearShift, Integer firstEraYear, TDateTime eraStart, Integer lastEraYear);
 
 // An owning list of eras in ascending order of their start.
-class TcxEras : public TObject {
+class TcxEras : public TcxObjectList {
 public:
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
-  TcxEra* EraAt(Integer index) const;
-  void Add(TcxEra* era);
-  void Clear() { FItems.clear(); }
-
-private:
-  std::vector<std::unique_ptr<TcxEra>> FItems;
+  TcxEra* EraAt(Integer index) const { return static_cast<TcxEra*>(ItemAt(index)); }
 };
 
 // A date of a calendar: era -1 is the table's base era, else an index into its era list.

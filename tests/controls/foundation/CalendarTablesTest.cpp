@@ -1,5 +1,6 @@
 #include "TestLocale.h"
 #include "cxDateUtils.h"
+#include "cxGeometry.h"
 
 #include "SysUtils.h"
 
@@ -282,6 +283,30 @@ TEST_F(CalendarTest, GregorianArithmetic) {
   EXPECT_EQ(G(100, 1, 1), MinCalendarDate());
   EXPECT_DOUBLE_EQ(0.25, TimePortion(10.25));
   EXPECT_DOUBLE_EQ(10.0, DatePortion(10.25));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CalendarTest, ErasCopyAndBelongToTheirList) {
+  TcxJapaneseCalendarTable t;
+  ASSERT_EQ(4, t.EraList()->Count());
+  TcxEra copy;
+  copy.Assign(t.EraList()->EraAt(1));
+  EXPECT_EQ(2, copy.EraNumber);
+  EXPECT_EQ(1911, copy.YearShift);
+  EXPECT_EQ(15, copy.LastEraYear);
+  EXPECT_EQ(G(1912, 7, 30), copy.EraStart);
+  EXPECT_EQ(copy.EraNumber, t.BaseEra()->EraNumber - 2);
+  TcxRect other;
+  EXPECT_THROW(copy.Assign(&other), EConvertError);
+  EXPECT_THROW(t.EraList()->EraAt(4), EListError);
+  // The era of a Gregorian date; -1 before the first era.
+  EXPECT_EQ(0, t.EraOfYear(1900));
+  EXPECT_EQ(-1, t.EraOfYear(1800));
+  EXPECT_EQ(-1, TcxGregorianCalendarTable().EraOfYear(2000));
+  EXPECT_THROW(t.EraOfDate(2023, 2, 29), EConvertError);
 }
 
 }  // namespace
