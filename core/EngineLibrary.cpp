@@ -1,6 +1,19 @@
 #include "EngineLibrary.h"
 
+#include "CodecMgr.h"
 #include "EngineExports.h"
+#include "LibUtil.h"
+#include "MediaConv.h"
+#include "MediaInfo.h"
+#include "MediaPlayer.h"
+
+#include <type_traits>
+
+// The table's entry types must be those the engines export.
+#define VC_ENGINE_CHECK(name, result, args) \
+  static_assert(std::is_same_v<decltype(&::name), result(*) args>, #name " does not match the engine");
+VC_ENGINE_ENTRIES(VC_ENGINE_CHECK)
+#undef VC_ENGINE_CHECK
 
 namespace enginelibrary {
 TEngineLibrary gLibrary;

@@ -122,3 +122,33 @@ TEST_F(EndToEndTest, UnreadableFileIsNotAdded) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(EndToEndTest, PlayerWrapperDrivesThePreview) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::vector<Integer> states;
+  TMediaPlayer player;
+  player.Play(AvClip(), nullptr, TMediaStateEvent([&](Integer s) { states.push_back(s); }));
+  player.Seek(5000000, 5000000);
+  Int64 pos = 0;
+  for (int i = 0; i < 300 && pos < 10000000; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pos = player.GetCurrentPosition();
+    ASSERT_GE(pos, 5000000);
+  }
+  EXPECT_EQ(pos, 10000000) << "the position reaches the range end";
+  Integer size = 0, w = 0, h = 0;
+  player.GetSnap(nullptr, size, w, h);
+  EXPECT_EQ(size, 160 * 120 * 4);
+  player.Pause();
+  player.Continue();
+  EXPECT_EQ(states, (std::vector<Integer>{0, 1, 0}));
+  player.Stop();
+  try {
+    player.Play(tmp / "missing.mp4", nullptr, nullptr);
+    FAIL();
+  } catch (EPlayException& e) {
+    EXPECT_EQ(e.Message(), "Playback occured exception\r\nCannot find input file");
+  }
+}
+}  // namespace
