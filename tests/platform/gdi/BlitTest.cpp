@@ -232,3 +232,31 @@ TEST(Blit, DibSectionsAndDIBits) {
   DeleteObject(dib);
   DeleteObject(dib24);
 }
+
+TEST(Blit, StretchDIBitsReadsBottomUpRowsAndMirrors) {
+  // A 2x2 bottom-up 24-bit DIB: memory holds the bottom row first.
+  uint8_t bits[2 * 8] = {};
+  auto put = [&](int row, int x, uint8_t r, uint8_t g, uint8_t b) {
+    bits[row * 8 + 3 * x] = b;
+    bits[row * 8 + 3 * x + 1] = g;
+    bits[row * 8 + 3 * x + 2] = r;
+  };
+  put(0, 0, 255, 0, 0);    // bottom-left red
+  put(0, 1, 0, 255, 0);    // bottom-right green
+  put(1, 0, 0, 0, 255);    // top-left blue
+  put(1, 1, 255, 255, 0);  // top-right yellow
+  BITMAPINFO bi{};
+  bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  TTestCanvas c(4, 2);
+  ASSERT_NE(StretchDIBits(c.DC(), 0, 0, 2, 2, 0, 0, 2, 2, bits, &bi, DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(c.At(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(c.At(1, 1), RGB(0, 255, 0));
+  // Mirrored into the right half.
+  StretchDIBits(c.DC(), 3, 0, -2, 2, 0, 0, 2, 2, bits, &bi, DIB_RGB_COLORS, SRCCOPY);
+  EXPECT_EQ(c.At(2, 0), RGB(255, 255, 0));
+  EXPECT_EQ(c.At(3, 0), RGB(0, 0, 255));
+  c.Clear(RGB(255, 255, 255));
+  EXPECT_EQ(SetDIBitsToDevice(c.DC(), 1, 0, 2, 2, 0, 0, 0, 2, bits, &bi, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(c.At(0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(c.At(1, 1), RGB(255, 0, 0));
+}

@@ -350,3 +350,23 @@ TEST_F(TextTest, DrawTextTabs) {
   EXPECT_GE(ink.left, 4 * ave);
   EXPECT_LT(ink.left, 4 * ave + Extent("I").cx);
 }
+
+TEST_F(TextTest, TextPathClipsToTheGlyphs) {
+  Use("Arial", -20, FW_BOLD);
+  SetBkMode(C.DC(), TRANSPARENT);
+  BeginPath(C.DC());
+  TextOut(C.DC(), 5, 5, "H", 1);
+  EndPath(C.DC());
+  EXPECT_EQ(Ink(C, 200, 120).right, -1);  // nothing drawn while the path is open
+  ASSERT_TRUE(SelectClipPath(C.DC(), RGN_COPY));
+  RECT all{0, 0, 200, 120};
+  FillRect(C.DC(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  SelectClipRgn(C.DC(), nullptr);
+  RECT ink = Ink(C, 200, 120);
+  SIZE sz = Extent("H");
+  EXPECT_GE(ink.left, 5);
+  EXPECT_LE(ink.right, 5 + sz.cx);
+  int black = C.Count(RGB(0, 0, 0));
+  EXPECT_GT(black, 40);
+  EXPECT_LT(black, sz.cx * sz.cy);  // the letter's shape, not its cell
+}
