@@ -310,3 +310,27 @@ TEST_F(CalendarTest, ErasCopyAndBelongToTheirList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CalendarTest, LunarWeeksStartOnTheTablesOwnDay) {
+  TcxHebrewCalendarTable t;
+  struct {
+    TDateTime date;
+    Integer rule, week;
+  } cases[] = {
+      {G(2024, 10, 3), 1, 1},  {G(2024, 10, 3), 2, 1}, {G(2024, 10, 3), 3, 1}, {G(2024, 10, 20), 1, 4},
+      {G(2024, 10, 20), 2, 3}, {G(2024, 10, 2), 1, 1},  // the last days of 5784 lie in 5785's first week
+      {G(2024, 10, 2), 2, 55},  // a leap year of 383 days
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.week, t.WeekNumberOf(c.date, 1, c.rule)) << c.date << " rule " << c.rule;  // the first day is not used
+  EXPECT_EQ(G(2024, 9, 29), t.WeekStart(G(2024, 10, 3)));  // weeks start on Sunday
+  EXPECT_EQ(54, t.WholeWeeksInYear(5784));
+  TcxHijriCalendarTable h;
+  EXPECT_EQ(6, h.WeekdayIndex(h.WeekStart(G(2024, 6, 5))));  // Saturday
+  EXPECT_EQ(1, h.WeekNumberOf(h.ValueOf(1446, 1, 1), 0, 1));
+  EXPECT_EQ(50, h.WholeWeeksInYear(1446));
+}
+
+}  // namespace
