@@ -1,6 +1,7 @@
 // System values (metrics, parameters, monitors), carets, cursors, the clipboard, the display
 // binding and the theme and composition answers.
 #include "UserInternal.h"
+#include "ImageCodecs.h"
 #include "Resources.h"
 
 #include <algorithm>
@@ -319,24 +320,85 @@ BOOL GetCaretPos(POINT* pt) {
 
 // ---- cursors ------------------------------------------------------------------------------------
 
+namespace user_system {
+
+// The standard cursors, drawn here: X black, o white, blank transparent.
+struct TCursorArt {
+  uintptr_t Id;
+  int HotX, HotY;
+  const char* Rows[20];
+};
+
+const char* const ArrowRows[20] = {"X",           "XX",          "XoX",         "XooX",       "XoooX",
+                                   "XooooX",      "XoooooX",     "XooooooX",    "XoooooooX",  "XooooooooX",
+                                   "XoooooooooX", "XooooooXXXXX", "XoooXooX",   "XooX XooX",  "XoX  XooX",
+                                   "XX    XooX",  "X     XooX",  "       XooX", "       XX",  nullptr};
+
+const TCursorArt CursorArt[] = {
+    {32513, 4, 8, {"XXX XXX", "   X", "   X", "   X", "   X", "   X", "   X", "   X", "   X", "   X", "   X", "   X",
+                   "   X", "   X", "   X", "XXX XXX", nullptr}},
+    {32515, 7, 7, {"       X", "       X", "       X", "       X", "       X", "       X", "       X", "XXXXXXXXXXXXXXX",
+                   "       X", "       X", "       X", "       X", "       X", "       X", "       X", nullptr}},
+    {32644, 8, 4, {"   X       X", "  XX       XX", " XoXXXXXXXXXoX", "XoooooooooooooX", " XoXXXXXXXXXoX",
+                   "  XX       XX", "   X       X", nullptr}},
+    {32645, 4, 8, {"    X", "   XoX", "  XoooX", " XoooooX", "XXXXoXXXX", "   XoX", "   XoX", "   XoX", "   XoX",
+                   "   XoX", "XXXXoXXXX", " XoooooX", "  XoooX", "   XoX", "    X", nullptr}},
+};
+
+HCURSOR MakeCursor(const char* const* rows, int hotX, int hotY) {
+  const int size = 32;
+  std::vector<BYTE> mask(size / 8 * size, 0xFF);
+  std::vector<uint32_t> color(size * size, 0);
+  for (int y = 0; y < size && rows[y]; ++y)
+    for (int x = 0; rows[y][x] && x < size; ++x) {
+      char c = rows[y][x];
+      if (c == ' ') continue;
+      mask[static_cast<size_t>(y * size / 8 + x / 8)] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
+      color[static_cast<size_t>(y * size + x)] = c == 'o' ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+  HBITMAP m = CreateBitmap(size, size, 1, 1, mask.data());
+  HBITMAP c = CreateBitmap(size, size, 1, 32, color.data());
+  ICONINFO ii{FALSE, static_cast<DWORD>(hotX), static_cast<DWORD>(hotY), m, c};
+  HCURSOR h = CreateIconIndirect(&ii);
+  DeleteObject(m);
+  DeleteObject(c);
+  return h;
+}
+
+HCURSOR StandardCursor(uintptr_t id) {
+  for (auto& a : CursorArt)
+    if (a.Id == id) return MakeCursor(a.Rows, a.HotX, a.HotY);
+  switch (id) {
+    case 32642: case 32643: case 32646: return MakeCursor(CursorArt[2].Rows, 8, 4);  // sizing: a double arrow
+    default: return MakeCursor(ArrowRows, 0, 0);
+  }
+}
+
+}  // namespace user_system
+
 HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
   if (!name) return nullptr;
   std::string key;
+  HRSRC res = nullptr;
   if (IS_INTRESOURCE(name)) {
     uintptr_t id = reinterpret_cast<uintptr_t>(name);
-    if (id < 32512 || id > 32651) return nullptr;
     key = "#" + std::to_string(id);
+    if (id < 32512 || id > 32651) {
+      res = FindResource(static_cast<int>(id), "CURSOR");
+      if (!res) return nullptr;
+    }
   } else {
     key = name;
     for (auto& c : key) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    if (!FindResource(name, "CURSOR") && !FindResource(name, "RT_CURSOR")) return nullptr;
+    res = FindResource(name, "CURSOR");
+    if (!res) return nullptr;
   }
   std::lock_guard<std::mutex> g(CursorLock);
   for (auto& [k, h] : NamedCursors())
     if (k == key) return h;
-  // a distinct handle per cursor; the display maps it to a shape
-  auto* h = reinterpret_cast<HCURSOR>(new char[1]);
-  NamedCursors().emplace_back(key, h);
+  HCURSOR h = res ? CreateIconFromFile(LoadResource(res), static_cast<size_t>(SizeofResource(res)), 32, 32)
+                  : StandardCursor(reinterpret_cast<uintptr_t>(name));
+  if (h) NamedCursors().emplace_back(key, h);
   return h;
 }
 

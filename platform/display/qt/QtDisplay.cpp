@@ -1,6 +1,7 @@
 #include "QtDisplay.h"
 
 #include "Gdi.h"
+#include "ImageCodecs.h"
 
 #include <QAbstractEventDispatcher>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRasterWindow>
 #include <QRegion>
 #include <QScreen>
@@ -17,6 +19,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cstdlib>
 #include <map>
 
 namespace qt_display {
@@ -297,8 +300,34 @@ void TQtDisplay::CaptureChanged(HWND hwnd) {
   if (TNativeWindow* w = FImpl->Find(top)) w->setMouseGrabEnabled(true);
 }
 
+namespace qt_display {
+// A cursor with a picture of its own (a resource cursor) as a Qt cursor.
+bool PictureCursor(HCURSOR cursor, QCursor& out) {
+  ICONINFO ii{};
+  if (!cursor || !GetIconInfo(cursor, &ii)) return false;
+  TRasterImage color, mask;
+  bool ok = ii.hbmColor && ImageFromBitmap(ii.hbmColor, color) && ImageFromBitmap(ii.hbmMask, mask) &&
+            mask.Width == color.Width && mask.Height >= color.Height;
+  if (ok) {
+    QImage img(color.Width, color.Height, QImage::Format_ARGB32);
+    for (int y = 0; y < color.Height; ++y)
+      for (int x = 0; x < color.Width; ++x) {
+        bool clear = (mask.At(x, y) & 0xFFFFFF) != 0;
+        img.setPixel(x, y, clear ? 0u : (color.At(x, y) | 0xFF000000u));
+      }
+    out = QCursor(QPixmap::fromImage(img), static_cast<int>(ii.xHotspot), static_cast<int>(ii.yHotspot));
+  }
+  if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  if (ii.hbmMask) DeleteObject(ii.hbmMask);
+  return ok;
+}
+}  // namespace qt_display
+
 void TQtDisplay::CursorChanged(HCURSOR cursor) {
-  QCursor c(CursorShape(CursorName(cursor)));
+  std::string name = CursorName(cursor);
+  QCursor c(CursorShape(name));
+  long id = name.size() > 1 && name[0] == '#' ? std::strtol(name.c_str() + 1, nullptr, 10) : 0;
+  if (!name.empty() && (id < 32512 || id > 32651)) PictureCursor(cursor, c);
   for (auto& [h, w] : FImpl->Windows) w->setCursor(c);
 }
 

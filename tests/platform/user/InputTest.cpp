@@ -278,3 +278,40 @@ TEST_F(Input, DisabledWindowsGetNoClicksAndCannotTakeFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+class Cursors : public TUserTest {};
+
+TEST_F(Cursors, StandardAndResourceCursorsHavePicturesAndHotSpots) {
+  struct Case {
+    LPCSTR Name;
+    DWORD HotX, HotY;
+    POINT Opaque, Clear;
+  };
+  for (Case c : {Case{IDC_ARROW, 0, 0, {1, 5}, {20, 2}}, Case{IDC_IBEAM, 4, 8, {3, 5}, {0, 5}},
+                 Case{"halfred", 3, 5, {2, 2}, {12, 2}}}) {
+    HCURSOR h = LoadCursor(nullptr, c.Name);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(LoadCursor(nullptr, c.Name), h);  // loaded once
+    ICONINFO ii{};
+    ASSERT_TRUE(GetIconInfo(h, &ii));
+    EXPECT_EQ(ii.xHotspot, c.HotX);
+    EXPECT_EQ(ii.yHotspot, c.HotY);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, ii.hbmMask);
+    EXPECT_EQ(GetPixel(dc, c.Opaque.x, c.Opaque.y), RGB(0, 0, 0));  // the mask keeps the screen where set
+    EXPECT_EQ(GetPixel(dc, c.Clear.x, c.Clear.y), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(ii.hbmMask);
+    if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  }
+  EXPECT_EQ(LoadCursor(nullptr, "NoSuchCursor"), nullptr);
+  HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  SetCursor(arrow);
+  EXPECT_EQ(GetCursor(), arrow);
+  EXPECT_EQ(CursorName(arrow), "#32512");
+}
+
+}  // namespace
