@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -369,4 +372,32 @@ TEST_F(TextTest, TextPathClipsToTheGlyphs) {
   int black = C.Count(RGB(0, 0, 0));
   EXPECT_GT(black, 40);
   EXPECT_LT(black, sz.cx * sz.cy);  // the letter's shape, not its cell
+}
+
+namespace {
+int CollectFace(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD type, LPARAM param) {
+  auto* names = reinterpret_cast<std::vector<std::string>*>(param);
+  names->push_back(lf->lfFaceName);
+  EXPECT_EQ(type, TRUETYPE_FONTTYPE);
+  EXPECT_GT(tm->tmHeight, 0);
+  return 1;
+}
+}  // namespace
+
+TEST_F(TextTest, FaceNamesAndEnumeration) {
+  Use("Verdana", -12);
+  char face[LF_FACESIZE];
+  EXPECT_EQ(GetTextFace(C.DC(), sizeof face, face), 7);
+  EXPECT_STREQ(face, "Verdana");
+  std::vector<std::string> names;
+  LOGFONT all{};
+  all.lfCharSet = DEFAULT_CHARSET;
+  EXPECT_EQ(EnumFontFamiliesEx(C.DC(), &all, CollectFace, reinterpret_cast<LPARAM>(&names), 0), 1);
+  EXPECT_NE(std::find(names.begin(), names.end(), "Tahoma"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Liberation Sans"), names.end());
+  names.clear();
+  LOGFONT one{};
+  std::strcpy(one.lfFaceName, "courier new");
+  EnumFontFamiliesEx(C.DC(), &one, CollectFace, reinterpret_cast<LPARAM>(&names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{"Courier New"});
 }
