@@ -3,6 +3,7 @@
 #include "ActnList.h"
 #include "Menus.h"
 #include "Streaming.h"
+#include "Threads.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -956,9 +957,13 @@ VC_IMPLEMENT_CLASS(TApplication) {}
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FIcon(std::make_unique<TIcon>()) {
   FTitle = "";
   SetExceptionHook(&ApplicationExceptionHook);
+  // Methods handed to the main thread wake the loop, which runs them.
+  HWND wnd = Handle();
+  SetWakeMainThread([wnd] { PostMessage(wnd, WM_NULL, 0, 0); });
 }
 
 TApplication::~TApplication() {
+  SetWakeMainThread(nullptr);
   StopHintTimer();
   // Forms first, while the application window still exists.
   DestroyComponents();
@@ -1027,6 +1032,9 @@ void TApplication::WndProc(TMessage& Message) {
     case WM_ACTIVATEAPP:
       SetActive(Message.WParam != 0);
       break;
+    case WM_NULL:
+      CheckSynchronize();
+      return;
     case WM_CLOSE:
       if (FMainForm) FMainForm->Close();
       return;
@@ -1211,6 +1219,11 @@ void TApplication::Idle(const MSG&) {
     if (FShowHint && !FMouseControl) CancelHint();
     if (FOnIdle.Assigned()) FOnIdle(this, done);
     if (done) DoActionIdle();
+  } catch (...) {
+    HandleException(this);
+  }
+  try {
+    if (CheckSynchronize()) done = false;
   } catch (...) {
     HandleException(this);
   }

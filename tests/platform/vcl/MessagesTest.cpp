@@ -1,8 +1,10 @@
 #include "VclTestUtil.h"
 
 #include "Streaming.h"
+#include "Threads.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,38 @@ TEST_F(MessagesTest, StayOnTopAndAlphaBlendedForms) {
   EXPECT_EQ(alpha, 128);
   EXPECT_TRUE(flags & LWA_ALPHA);
   EXPECT_FALSE(GetWindowLong(f->Handle(), GWL_STYLE) & WS_THICKFRAME);
+}
+
+}  // namespace
+
+namespace {
+
+class TWorker : public TThread {
+public:
+  TWorker() : TThread(true) {}
+  std::vector<std::thread::id> Ran;
+
+protected:
+  void Execute() override {
+    Synchronize(this, [this] { Ran.push_back(std::this_thread::get_id()); });
+    Synchronize(this, [] { throw EConvertError("in the main thread"); });
+  }
+};
+
+TEST_F(MessagesTest, SynchronizedMethodsRunInTheMainLoop) {
+  TWorker w;
+  std::thread::id self = std::this_thread::get_id();
+  w.Start();
+  // The waiting loop wakes for the thread's methods and runs them on this thread.
+  Application->HandleMessage();
+  for (int i = 0; i < 5000 && !w.Finished(); ++i) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  w.WaitFor();
+  EXPECT_EQ(w.Ran, (std::vector<std::thread::id>{self}));
+  // The exception of the second method went back to the thread, not to the loop.
+  EXPECT_TRUE(w.FatalException() != nullptr);
 }
 
 }  // namespace
