@@ -566,7 +566,8 @@ void FillSurfaceRect(HDC__* d, const RECT& r, COLORREF color) {
 
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx) {
   HDC__* d = DCOf(dc);
-  if (!d || (count > 0 && !text)) return FALSE;
+  // Text is always characters here; glyph indices of a shaping engine are not taken.
+  if (!d || (count > 0 && !text) || (options & ETO_GLYPH_INDEX)) return FALSE;
   std::lock_guard<std::recursive_mutex> g(TextLock());
   TRealFont& f = RealizeDCFont(d);
   TChars c = DecodeUtf8(text, int(count));
