@@ -1,13 +1,17 @@
 #include "GlobalFun.h"
 
+#include "Graphics.h"
 #include "Resources.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace globalfun_detail {
 
@@ -95,6 +99,33 @@ TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) {
   TMessageBoxHook old = std::move(Hook());
   Hook() = std::move(hook);
   return old;
+}
+
+bool BufferToBitmap(TBitmap* bitmap, const void* buffer, Integer size, Integer width, Integer height,
+                    Integer bitsPerPixel) {
+  if (!bitmap || (buffer && size == 0)) return false;
+  if (width <= 0 || height == 0 || bitsPerPixel <= 0) return false;
+  const Int64 rows = height < 0 ? -static_cast<Int64>(height) : height;
+  const Int64 imageSize = static_cast<Int64>(width) * rows * (bitsPerPixel / 8);
+  if (imageSize > INT32_MAX) return false;
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -static_cast<LONG>(rows);  // rows from the top down
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
+  bmi.bmiHeader.biCompression = BI_RGB;
+  bmi.bmiHeader.biSizeImage = static_cast<DWORD>(imageSize);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!section || !bits) {
+    if (section) DeleteObject(section);
+    return false;
+  }
+  // A buffer announced without memory gives the blank section rather than a fault.
+  if (buffer && size > 0) std::memcpy(bits, buffer, static_cast<size_t>(std::min<Int64>(size, imageSize)));
+  bitmap->SetHandle(section);
+  return true;
 }
 
 String GetTempFileNameByPrefix(const String& prefix) {

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class TBitmap;
+
 // "hh:mm:ss" or "hh:mm:ss.zzz" of a count of milliseconds; hours get more digits when needed.
 // Zero or less gives "00:00:00" / "00:00:00.000".
 String MsToTimeText(Int64 milliseconds, bool withMilliseconds);
@@ -28,6 +30,13 @@ Integer ShowError(const String& text);
 using TMessageBoxHook = std::function<Integer(const String& text, const String& caption, Cardinal flags)>;
 // Installs the box; answers the hook it replaces. Without one the text goes to standard error.
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
+
+// Gives the bitmap a top-down device-independent section of width x height pixels of
+// bitsPerPixel bits holding the first min(size, width x height x bytes per pixel) bytes of the
+// buffer (rows top to bottom, width x bytes per pixel each). No buffer with size 0 gives a blank
+// bitmap; false without a bitmap, for a buffer given with size 0, or when the section cannot be made.
+bool BufferToBitmap(TBitmap* bitmap, const void* buffer, Integer size, Integer width, Integer height,
+                    Integer bitsPerPixel);
 
 // A new empty file in the temporary folder named from the first three characters of the prefix,
 // a hexadecimal number and ".tmp"; answers its full path. The file is kept, so the name stays

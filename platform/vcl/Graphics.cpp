@@ -891,8 +891,9 @@ void* TBitmap::ScanLine(Integer Row) {
   GetObject(FHandle, sizeof(ds), &ds);
   FBits = ds.dsBm.bmBits;
   int stride = StrideOf(FWidth, BitsPerPixel());
-  // Bottom-up: row 0 is the last one in memory.
-  return static_cast<Byte*>(FBits) + size_t(FHeight - 1 - Row) * stride;
+  // Bottom-up sections keep row 0 last in memory; top-down ones (negative height) first.
+  size_t line = ds.dsBmih.biHeight < 0 ? size_t(Row) : size_t(FHeight - 1 - Row);
+  return static_cast<Byte*>(FBits) + line * stride;
 }
 
 TCanvas* TBitmap::Canvas() {

@@ -1,10 +1,13 @@
 #include "GlobalFun.h"
 
+#include "Graphics.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -105,6 +108,37 @@ TEST(TempFileTest, NamesAreUniqueAndTheFilesStay) {
   setenv("TMPDIR", (tmp / "missing").c_str(), 1);
   EXPECT_THROW(GetTempFileNameByPrefix("log"), EInOutError);
   unsetenv("TMPDIR");
+}
+
+TEST(BufferToBitmapTest, RowsTopDownAndOnlyTheImageCopied) {
+  TBitmap bitmap;
+  std::vector<Byte> frame(100);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<Byte>(i + 1);
+  ASSERT_TRUE(BufferToBitmap(&bitmap, frame.data(), static_cast<Integer>(frame.size()), 2, 2, 32));
+  EXPECT_EQ(bitmap.Width(), 2);
+  EXPECT_EQ(bitmap.Height(), 2);
+  EXPECT_EQ(bitmap.PixelFormat(), pf32bit);
+  EXPECT_EQ(std::memcmp(bitmap.ScanLine(0), frame.data(), 8), 0);
+  EXPECT_EQ(std::memcmp(bitmap.ScanLine(1), frame.data() + 8, 8), 0);
+
+  // a short buffer fills what it has; no buffer at all gives a blank image of the size
+  ASSERT_TRUE(BufferToBitmap(&bitmap, frame.data(), 4, 3, 1, 32));
+  const Byte* row = static_cast<const Byte*>(bitmap.ScanLine(0));
+  EXPECT_EQ(row[3], 4);
+  EXPECT_EQ(row[4] + row[11], 0);
+  ASSERT_TRUE(BufferToBitmap(&bitmap, nullptr, 0, 3, 2, 32));
+  EXPECT_EQ(bitmap.Height(), 2);
+  row = static_cast<const Byte*>(bitmap.ScanLine(1));
+  EXPECT_EQ(row[0] + row[11], 0);
+}
+
+TEST(BufferToBitmapTest, RefusesMissingBitmapOrEmptyBuffer) {
+  Byte pixel[4] = {1, 2, 3, 4};
+  EXPECT_FALSE(BufferToBitmap(nullptr, pixel, 4, 1, 1, 32));
+  TBitmap bitmap;
+  EXPECT_FALSE(BufferToBitmap(&bitmap, pixel, 0, 1, 1, 32));
+  EXPECT_FALSE(BufferToBitmap(&bitmap, pixel, 4, 0, 1, 32));
+  EXPECT_TRUE(bitmap.Empty());
 }
 
 TEST(VersionTest, FilesWithoutVersionGiveZeros) {
