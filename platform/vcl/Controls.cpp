@@ -1181,8 +1181,6 @@ void TWinControl::CreateWnd() {
   }
   CreateWindowHandle(params);
   if (!FHandle) throw EOutOfResources(Format("Error creating window (%s)", params.WinClassName.c_str()));
-  if (FDoubleBuffered) {
-  }
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
@@ -1719,10 +1717,6 @@ void TWinControl::ReadState(TReader& Reader) {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
-  if (FHandle) {
-    TRect r = FHandle ? GetClientRect() : TRect{};
-    (void)r;
-  }
   Realign();
 }
 

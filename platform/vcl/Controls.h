@@ -692,7 +692,6 @@ protected:
   bool FTabStop = false;
   bool FShowing = false;
   bool FDoubleBuffered = false;
-  bool FInRecreate = false;
   std::unique_ptr<TBrush> FBrush;
 
 private:
@@ -702,7 +701,6 @@ private:
   TKeyEvent FOnKeyDown, FOnKeyUp;
   TKeyPressEvent FOnKeyPress;
   TAlignPositionEvent FOnAlignPosition;
-  String FRecreateText;
 };
 
 // A control without a window of its own, painted by its parent.

@@ -170,11 +170,7 @@ void TCustomForm::AfterConstruction() {
   }
 }
 
-void TCustomForm::Loaded() {
-  TWinControl::Loaded();
-  if (FActiveControl && !FActiveControl->CanFocus()) {
-  }
-}
+void TCustomForm::Loaded() { TWinControl::Loaded(); }
 
 void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
   TWinControl::GetChildren(Proc, Root);
@@ -337,10 +333,8 @@ void TCustomForm::MergeFormPosition() {
 }
 
 void TCustomForm::UpdateShowing() {
-  if (FVisible && !FFormState.Contains(fsShowing) && !FHandle) {
-    FFormState.Include(fsShowing);
-    MergeFormPosition();
-  } else if (FVisible && !FFormState.Contains(fsShowing)) {
+  // Placed by Position when it is about to show.
+  if (FVisible && !FFormState.Contains(fsShowing)) {
     FFormState.Include(fsShowing);
     MergeFormPosition();
   }
@@ -616,12 +610,9 @@ void TCustomForm::CMDialogKey(TMessage& Message) {
   }
   switch (Message.WParam) {
     case VK_TAB:
-      if (FActiveControl || true) {
-        SelectNext(FActiveControl, !shift.Contains(ssShift), true);
-        Message.Result = 1;
-        return;
-      }
-      break;
+      SelectNext(FActiveControl, !shift.Contains(ssShift), true);
+      Message.Result = 1;
+      return;
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:
