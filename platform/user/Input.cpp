@@ -322,9 +322,13 @@ void CheckHover() {
 
 using namespace user_input;
 
+// Posts the hover notice when it is due; called before the queue is read.
+void CheckInputTimers(TQueue& q) {
+  if (&q == UserState().InputQueue.get()) CheckHover();
+}
+
 bool TakeInputMessage(TQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
   if (&q != UserState().InputQueue.get()) return false;
-  CheckHover();
   size_t i = 0;
   for (;;) {
     if (i >= q.Cooked.size() && !CookNext(q)) return false;

@@ -105,10 +105,15 @@ void ProcessRepaints(TQueue& q) {
 
 // Next due time among the thread's timers, or INFINITE.
 DWORD NextTimerWait(TQueue& q) {
-  if (q.Timers.empty()) return INFINITE;
   if (Driven) return INFINITE;  // a driven clock wakes the loop itself
   DWORD now = TickNow();
   DWORD best = INFINITE;
+  TUserState& u = UserState();
+  if (&q == u.InputQueue.get() && u.Track.hwndTrack && (u.Track.dwFlags & TME_HOVER)) {
+    DWORD hover = u.Track.dwHoverTime == HOVER_DEFAULT ? 400 : u.Track.dwHoverTime;
+    int32_t left = static_cast<int32_t>(u.TrackSince + hover - now);
+    best = left <= 0 ? 0 : static_cast<DWORD>(left);
+  }
   for (auto& t : q.Timers) {
     int32_t left = static_cast<int32_t>(t.Due - now);
     DWORD wait = left <= 0 ? 0 : static_cast<DWORD>(left);
@@ -177,6 +182,7 @@ bool TakeQuit(TQueue& q, MSG* out, UINT lo, UINT hi, bool remove) {
 }  // namespace user_messages
 
 bool TakeInputMessage(TQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool remove);
+void CheckInputTimers(TQueue& q);
 bool TakePaintMessage(MSG* out, HWND filter, UINT lo, UINT hi);
 
 using namespace user_messages;
@@ -421,6 +427,7 @@ bool PeekInternal(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bool bloc
     }
     ProcessSent(q);
     ProcessRepaints(q);
+    CheckInputTimers(q);
     MSG m{};
     bool found = TakePosted(q, &m, filter, lo, hi, remove) || TakeQuit(q, &m, lo, hi, remove) ||
                  TakeInputMessage(q, &m, filter, lo, hi, remove);

@@ -315,3 +315,62 @@ TEST_F(Cursors, StandardAndResourceCursorsHavePicturesAndHotSpots) {
 }
 
 }  // namespace
+
+namespace {
+
+class InputExtras : public TUserTest {};
+
+TEST_F(InputExtras, HoverIsPostedAfterTheHoverTimeWithoutMoving) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  FDisplay.MoveMouse(30, 40);
+  Pump();
+  TRACKMOUSEEVENT t{sizeof(t), TME_HOVER | TME_LEAVE, h, 100};
+  ASSERT_TRUE(TrackMouseEvent(&t));
+  TRACKMOUSEEVENT q{sizeof(q), TME_QUERY, nullptr, 0};
+  TrackMouseEvent(&q);
+  EXPECT_EQ(q.hwndTrack, h);
+  EXPECT_EQ(q.dwFlags & TME_HOVER, TME_HOVER);
+  Log().clear();
+  AdvanceClock(99);
+  Pump();
+  EXPECT_TRUE(Only({WM_MOUSEHOVER}).empty());
+  AdvanceClock(1);
+  Pump();
+  auto hover = Only({WM_MOUSEHOVER}, h);
+  ASSERT_EQ(hover.size(), 1u);
+  EXPECT_EQ(GET_X_LPARAM(hover[0].LParam), 30);
+  EXPECT_EQ(GET_Y_LPARAM(hover[0].LParam), 40);
+  AdvanceClock(500);
+  Pump();
+  EXPECT_EQ(Only({WM_MOUSEHOVER}, h).size(), 1u);  // once per request
+}
+
+TEST_F(InputExtras, DragDetectWaitsForTheThresholdOrTheRelease) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  Pump();
+  struct Case {
+    int Dx;
+    BOOL Drag;
+  };
+  for (Case c : {Case{GetSystemMetrics(SM_CXDRAG) + 1, TRUE}, Case{GetSystemMetrics(SM_CXDRAG), FALSE}}) {
+    FDisplay.MoveMouse(20 + c.Dx, 20);
+    FDisplay.Release();
+    EXPECT_EQ(DragDetect(h, Pt(20, 20)), c.Drag) << c.Dx;
+    EXPECT_EQ(GetCapture(), nullptr);
+    Pump();
+  }
+}
+
+TEST_F(InputExtras, AltF4ClosesTheTopLevelWindow) {
+  HWND form = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+  HWND edit = Create(WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, form);
+  SetFocus(edit);
+  Pump();
+  FDisplay.KeyDown(VK_MENU);
+  FDisplay.Key(VK_F1 + 3);
+  FDisplay.KeyUp(VK_MENU);
+  Pump();
+  EXPECT_FALSE(IsWindow(form));
+}
+
+}  // namespace
