@@ -1,0 +1,251 @@
+// The edit control driven like a user and like its callers: typed keys, mouse, messages.
+#include "StdCtl.h"
+#include "platform/user/UserTestUtil.h"
+
+#include <string>
+
+namespace {
+
+class EditTest : public TUserTest {
+public:
+  void SetUp() override {
+    TUserTest::SetUp();
+    RegisterStdControls();
+    FParent = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300, nullptr, 0,
+                     [this](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+                       if (msg == WM_COMMAND) FCodes.push_back(HIWORD(wp));
+                       return false;
+                     });
+  }
+  HWND Edit(DWORD style, const char* text = "", int w = 200, int h = 24) {
+    HWND e = CreateWindowEx(0, "EDIT", text, WS_CHILD | WS_VISIBLE | style, 5, 5, w, h, FParent,
+                            reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    SetFocus(e);
+    Pump();
+    FCodes.clear();
+    return e;
+  }
+  static std::string Text(HWND e) {
+    char buf[4096];
+    GetWindowText(e, buf, sizeof buf);
+    return buf;
+  }
+  int Count(WORD code) const { return static_cast<int>(std::count(FCodes.begin(), FCodes.end(), code)); }
+  void Chord(UINT mod, UINT vk) {
+    FDisplay.KeyDown(mod);
+    FDisplay.Key(vk);
+    FDisplay.KeyUp(mod);
+    Pump();
+  }
+  std::pair<DWORD, DWORD> Sel(HWND e) {
+    DWORD a = 0, b = 0;
+    SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    return {a, b};
+  }
+  HWND FParent = nullptr;
+  std::vector<WORD> FCodes;
+};
+
+TEST_F(EditTest, TypingCountsEveryChangeButNotTheCreationText) {
+  HWND e = Edit(ES_AUTOHSCROLL, "start");
+  EXPECT_EQ(Text(e), "start");
+  EXPECT_EQ(Count(EN_CHANGE), 0);
+  SendMessage(e, EM_SETSEL, 5, 5);
+  FDisplay.Type("ed!");
+  Pump();
+  EXPECT_EQ(Text(e), "started!");
+  EXPECT_EQ(Count(EN_CHANGE), 3);
+  SetWindowText(e, "set");
+  EXPECT_EQ(Count(EN_CHANGE), 4);
+  SendMessage(e, EM_SETSEL, 0, -1);
+  SendMessage(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("x"));
+  EXPECT_EQ(Text(e), "x");
+  EXPECT_EQ(Count(EN_CHANGE), 5);
+  FDisplay.Key(VK_BACK);
+  Pump();
+  EXPECT_EQ(Text(e), "");
+  EXPECT_EQ(Count(EN_CHANGE), 6);
+  // nothing to delete: no change, no notification
+  FDisplay.Key(VK_BACK);
+  FDisplay.Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(Count(EN_CHANGE), 6);
+}
+
+TEST_F(EditTest, KeyboardSelectionClipboardAndOneLevelUndo) {
+  HWND e = Edit(ES_AUTOHSCROLL, "one two three");
+  SendMessage(e, EM_SETSEL, 13, 13);
+  Chord(VK_CONTROL, VK_LEFT);  // before "three"
+  EXPECT_EQ(Sel(e), std::make_pair(DWORD(8), DWORD(8)));
+  FDisplay.KeyDown(VK_SHIFT);
+  FDisplay.Key(VK_END);
+  FDisplay.KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(Sel(e), std::make_pair(DWORD(8), DWORD(13)));
+  Chord(VK_CONTROL, 'X');
+  EXPECT_EQ(Text(e), "one two ");
+  EXPECT_EQ(GetClipboardText(), "three");
+  FDisplay.Key(VK_HOME);
+  Pump();
+  Chord(VK_CONTROL, 'V');
+  EXPECT_EQ(Text(e), "threeone two ");
+  Chord(VK_CONTROL, 'Z');
+  EXPECT_EQ(Text(e), "one two ");
+  Chord(VK_CONTROL, 'Z');  // undoing the undo puts it back
+  EXPECT_EQ(Text(e), "threeone two ");
+  // a typed run is undone as one
+  SendMessage(e, EM_SETSEL, 0, -1);
+  FDisplay.Type("abc");
+  Pump();
+  EXPECT_EQ(Text(e), "abc");
+  EXPECT_TRUE(SendMessage(e, EM_CANUNDO, 0, 0));
+  SendMessage(e, WM_UNDO, 0, 0);
+  EXPECT_EQ(Text(e), "threeone two ");
+  Chord(VK_CONTROL, 'A');
+  EXPECT_EQ(Sel(e), std::make_pair(DWORD(0), DWORD(13)));
+  SendMessage(e, WM_CLEAR, 0, 0);
+  EXPECT_EQ(Text(e), "");
+}
+
+TEST_F(EditTest, LimitsReadOnlyAndCharacterStyles) {
+  struct Case {
+    DWORD Style;
+    const char* Typed;
+    const char* Want;
+    bool Beeps;
+  } cases[] = {
+      {ES_NUMBER, "1a2", "12", true},
+      {ES_UPPERCASE, "abC", "ABC", false},
+      {ES_LOWERCASE, "AbC", "abc", false},
+      {ES_READONLY, "xyz", "ro", true},
+  };
+  for (auto& c : cases) {
+    HWND e = Edit(c.Style | ES_AUTOHSCROLL, c.Style == ES_READONLY ? "ro" : "");
+    int beeps = FDisplay.Beeps();
+    FDisplay.Type(c.Typed);
+    Pump();
+    EXPECT_EQ(Text(e), c.Want) << c.Typed;
+    EXPECT_EQ(FDisplay.Beeps() > beeps, c.Beeps) << c.Typed;
+    DestroyWindow(e);
+  }
+  HWND e = Edit(ES_AUTOHSCROLL);
+  SendMessage(e, EM_LIMITTEXT, 4, 0);
+  EXPECT_EQ(SendMessage(e, EM_GETLIMITTEXT, 0, 0), 4);
+  FDisplay.Type("abcdef");
+  Pump();
+  EXPECT_EQ(Text(e), "abcd");
+  EXPECT_GE(Count(EN_MAXTEXT), 1);
+  // a paste is cut to what fits
+  SetClipboardText("123456");
+  SendMessage(e, EM_SETSEL, 1, 3);
+  SendMessage(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(e), "a12d");
+  // a read-only edit still copies, but takes no cut, paste or undo
+  SendMessage(e, EM_SETREADONLY, TRUE, 0);
+  SendMessage(e, EM_SETSEL, 0, 2);
+  SendMessage(e, WM_CUT, 0, 0);
+  EXPECT_EQ(Text(e), "a12d");
+  SendMessage(e, WM_COPY, 0, 0);
+  EXPECT_EQ(GetClipboardText(), "a1");
+  SendMessage(e, WM_PASTE, 0, 0);
+  SendMessage(e, WM_UNDO, 0, 0);
+  EXPECT_EQ(Text(e), "a12d");
+  EXPECT_TRUE(GetWindowLongPtr(e, GWL_STYLE) & ES_READONLY);
+}
+
+TEST_F(EditTest, PasswordHidesTheTextFromTheClipboard) {
+  HWND e = Edit(ES_PASSWORD | ES_AUTOHSCROLL);
+  FDisplay.Type("secret");
+  Pump();
+  EXPECT_EQ(SendMessage(e, EM_GETPASSWORDCHAR, 0, 0), '*');
+  SetClipboardText("before");
+  SendMessage(e, EM_SETSEL, 0, -1);
+  SendMessage(e, WM_COPY, 0, 0);
+  EXPECT_EQ(GetClipboardText(), "before");
+  EXPECT_EQ(Text(e), "secret");
+}
+
+TEST_F(EditTest, MouseCaretWordAndDragSelection) {
+  HWND e = Edit(ES_AUTOHSCROLL, "alpha beta gamma");
+  SendMessage(e, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 1));
+  LRESULT p6 = SendMessage(e, EM_POSFROMCHAR, 6, 0);  // start of "beta"
+  LRESULT p10 = SendMessage(e, EM_POSFROMCHAR, 10, 0);
+  ASSERT_NE(p6, -1);
+  EXPECT_EQ(LOWORD(SendMessage(e, EM_POSFROMCHAR, 0, 0)), 0);
+  EXPECT_GT(LOWORD(p10), LOWORD(p6));
+  EXPECT_EQ(LOWORD(SendMessage(e, EM_CHARFROMPOS, 0, MAKELPARAM(LOWORD(p6), 5))), 6);
+  POINT org{0, 0};
+  ClientToScreen(e, &org);
+  int x6 = org.x + LOWORD(p6), x10 = org.x + LOWORD(p10), y = org.y + 6;
+  FDisplay.Click(x6 + 2, y);
+  FDisplay.Click(x6 + 2, y);  // double click: the word and its trailing blank
+  Pump();
+  EXPECT_EQ(Sel(e), std::make_pair(DWORD(6), DWORD(11)));
+  AdvanceClock(1000);
+  FDisplay.Drag(POINT{x6, y}, POINT{x10, y});
+  Pump();
+  EXPECT_EQ(Sel(e), std::make_pair(DWORD(6), DWORD(10)));
+  EXPECT_EQ(GetCapture(), nullptr);
+  POINT caret{};
+  GetCaretPos(&caret);
+  EXPECT_EQ(caret.x, LOWORD(p10));
+}
+
+TEST_F(EditTest, MultiLineLinesScrollingAndNotifications) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "line " + std::to_string(i) + "\r\n";
+  text += "last";
+  HWND e = Edit(ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, "", 200, 100);
+  SetWindowText(e, text.c_str());
+  EXPECT_EQ(Count(EN_CHANGE), 1);
+  EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), 31);
+  EXPECT_EQ(SendMessage(e, EM_LINEINDEX, 1, 0), 8);  // "line 0\r\n"
+  EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, 9, 0), 1);
+  EXPECT_EQ(SendMessage(e, EM_LINELENGTH, 9, 0), 6);
+  EXPECT_EQ(Text(e), text);
+  SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(e, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 30);
+  int page = static_cast<int>(si.nPage);
+  EXPECT_GT(page, 2);
+  SendMessage(e, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+  EXPECT_EQ(Count(EN_VSCROLL), 1);
+  SendMessage(e, EM_LINESCROLL, 0, 5);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 6);
+  SendMessage(e, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 31 - page);
+  GetScrollInfo(e, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 31 - page);
+  SendMessage(e, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 3), 0);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+  // the caret at the end scrolls the view down; keys move by lines
+  Chord(VK_CONTROL, VK_END);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 31 - page);
+  FDisplay.Key(VK_UP);
+  FDisplay.Key(VK_HOME);
+  Pump();
+  EXPECT_EQ(Sel(e).first, static_cast<DWORD>(SendMessage(e, EM_LINEINDEX, 29, 0)));
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), 32);
+  EXPECT_EQ(SendMessage(e, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, DLGC_WANTALLKEYS);
+  // backspace joins the lines again over the CR LF
+  FDisplay.Key(VK_BACK);
+  Pump();
+  EXPECT_EQ(Text(e), text);
+}
+
+TEST_F(EditTest, WordWrapBreaksAtBlanks) {
+  HWND e = Edit(ES_MULTILINE, "", 60, 200);
+  SetWindowText(e, "aaa bbb ccc ddd eee fff ggg");
+  LRESULT lines = SendMessage(e, EM_GETLINECOUNT, 0, 0);
+  EXPECT_GT(lines, 1);
+  // every wrapped line but the last starts after a blank
+  for (int i = 1; i < lines; ++i) {
+    LRESULT start = SendMessage(e, EM_LINEINDEX, i, 0);
+    EXPECT_EQ(Text(e)[start - 1], ' ');
+  }
+}
+
+}  // namespace
