@@ -886,6 +886,9 @@ HBITMAP TBitmap::ReleaseHandle() {
 void* TBitmap::ScanLine(Integer Row) {
   HandleNeeded();
   if (Row < 0 || Row >= FHeight || !FHandle) throw EInvalidGraphicOperation("Scan line index out of range");
+  // The canvas lets go of the bitmap, so that the rows hold its last drawing and what is written
+  // into them is what the canvas sees next.
+  FreeCanvasDC();
   GdiFlush();
   DIBSECTION ds{};
   GetObject(FHandle, sizeof(ds), &ds);

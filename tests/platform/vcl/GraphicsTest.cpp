@@ -218,3 +218,24 @@ TEST(GraphicsPicture, JpegPicturesThroughTheRegistry) {
   EXPECT_THROW(back.LoadFromStream(&junk), EInvalidGraphic);
   EXPECT_EQ(back.Width(), 8);
 }
+
+TEST(GraphicsBitmap, TwentyFourBitBitmapsKeepTheirFormat) {
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(5, 2);
+  b.Canvas()->SetPixels(4, 1, clTeal);
+  auto* row = static_cast<Byte*>(b.ScanLine(0));
+  row[0] = 0x10, row[1] = 0x20, row[2] = 0x30;  // B, G, R of the first pixel
+  EXPECT_EQ(PixelOf(b, 0, 0), RGB(0x30, 0x20, 0x10));
+  TMemoryStream m;
+  b.SaveToStream(&m);
+  WORD bpp = 0;
+  std::memcpy(&bpp, static_cast<const Byte*>(m.Memory()) + 28, 2);
+  EXPECT_EQ(bpp, 24);
+  m.SetPosition(0);
+  TBitmap c;
+  c.LoadFromStream(&m);
+  EXPECT_EQ(c.PixelFormat(), pf24bit);
+  EXPECT_EQ(PixelOf(c, 4, 1), ColorToRGB(clTeal));
+  EXPECT_EQ(PixelOf(c, 0, 0), RGB(0x30, 0x20, 0x10));
+}
