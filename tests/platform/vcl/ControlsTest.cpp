@@ -145,6 +145,32 @@ TEST_F(ControlsTest, PaintToDrawsTheControlAndItsChildrenOnAnyDC) {
   EXPECT_EQ(at(5, 5), RGB(255, 255, 255));                  // nothing outside
 }
 
+TEST_F(ControlsTest, DoubleBufferedControlsPaintTheSame) {
+  TForm* f = NewForm(0, 0, 300, 200);
+  TPanel* panels[2];
+  for (int i = 0; i < 2; ++i) {
+    panels[i] = new TPanel(f);
+    panels[i]->SetParent(f);
+    panels[i]->SetBounds(10 + i * 140, 10, 120, 60);
+    panels[i]->SetParentBackground(false);
+    panels[i]->SetColor(clAqua);
+    panels[i]->SetCaption("Same");
+    auto* label = new TLabel(f);
+    label->SetParent(panels[i]);
+    label->SetLeft(5);
+    label->SetTop(40);
+    label->SetCaption("Child");
+  }
+  panels[1]->SetDoubleBuffered(true);
+  f->Show();
+  Pump();
+  int differ = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) differ += ScreenAt(panels[0], x, y) != ScreenAt(panels[1], x, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(CountIn(panels[1], clAqua), 120 * 60 / 2);
+}
+
 TEST_F(ControlsTest, KeyPreviewAndScreenCentredForms) {
   auto* f = CreateForm<TForm>(Application);
   f->SetBounds(0, 0, 200, 100);
