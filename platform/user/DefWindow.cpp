@@ -4,8 +4,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace user_defwnd {
+
+// Gives the capture back if a loop is left by an exception from a handler it dispatched to.
+struct TLoopCapture {
+  HWND H;
+  ~TLoopCapture() {
+    if (std::uncaught_exceptions() && Wnd(H) && GetCapture() == H) {
+      try {
+        ReleaseCapture();
+      } catch (...) {  // the first error is the one that travels
+      }
+    }
+  }
+};
 
 bool HasThickFrame(DWORD style) { return style & WS_THICKFRAME; }
 bool HasDlgFrame(DWORD style, DWORD ex) {
@@ -313,6 +327,7 @@ void PaintFrame(TWnd* w, HDC dc) {
 bool TrackCaptionButton(TWnd* w, LRESULT hit) {
   HWND h = w;
   SetCapture(h);
+  TLoopCapture guard{h};
   bool over = true;
   MSG msg;
   while (GetCapture() == h) {
@@ -553,6 +568,7 @@ void DefaultMoveSizeLoop(TWnd* w, LRESULT hit, POINT start) {
   SendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
   if (!Wnd(h)) return;
   SetCapture(h);
+  TLoopCapture guard{h};
   RECT orig = w->Window;
   bool left = hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT;
   bool right = hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT;
@@ -627,6 +643,7 @@ void ScrollBarTrack(TWnd* w, int bar, POINT start) {
   else if (g.Thumb) thumb = true, code = SB_THUMBTRACK;
   else return;
   SetCapture(h);
+  TLoopCapture guard{h};
   int grab = along - g.ThumbTop;
   if (thumb) {
     s.Tracking = true;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <strings.h>
 #include <thread>
 
@@ -389,6 +390,19 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 
   CREATESTRUCT cs{param, inst, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className,
                   exStyle};
+  // a procedure that throws while the window is being made leaves no half-made window behind
+  struct TCreating {
+    HWND H;
+    bool Done = false;
+    ~TCreating() {
+      if (!Done && std::uncaught_exceptions() && Wnd(H)) {
+        try {
+          DestroyWindow(H);
+        } catch (...) {  // the first error is the one that travels
+        }
+      }
+    }
+  } creating{h};
   if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD))) {
     MINMAXINFO mmi;
     GetMinMax(w, &mmi);
@@ -429,6 +443,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     ShowWindow(h, SW_SHOWMAXIMIZED);
   if (!Wnd(h)) return nullptr;
   if (wantVisible) ShowWindow(h, SW_SHOW);
+  creating.Done = true;
   return Wnd(h);
 }
 

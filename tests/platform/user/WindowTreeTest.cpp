@@ -2,6 +2,7 @@
 #include "UserTestUtil.h"
 
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -306,6 +307,40 @@ TEST_F(WindowTree, CoordinatesMapBetweenWindows) {
   EXPECT_EQ(ChildWindowFromPointEx(top, Pt(500, 5), CWP_ALL), nullptr);
   ShowWindow(child, SW_HIDE);
   EXPECT_EQ(ChildWindowFromPointEx(top, Pt(25, 35), CWP_SKIPINVISIBLE), top);
+}
+
+}  // namespace
+
+namespace {
+
+class WindowErrors : public TUserTest {};
+
+TEST_F(WindowErrors, AnExceptionDuringCreationLeavesNoWindow) {
+  HWND made = nullptr;
+  EXPECT_THROW(Create(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, 0,
+                      [&](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) -> bool {
+                        made = w;
+                        if (m == WM_CREATE) throw std::runtime_error("no");
+                        return false;
+                      }),
+               std::runtime_error);
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(IsWindow(made));
+  EXPECT_EQ(Only({WM_DESTROY}, made).size(), 1u);
+  EXPECT_EQ(GetTopWindow(nullptr), nullptr);
+}
+
+TEST_F(WindowErrors, AnExceptionInsideTheMoveLoopGivesTheCaptureBack) {
+  HWND h = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr, 0, [](HWND, UINT m, WPARAM, LPARAM, LRESULT&) -> bool {
+    if (m == WM_MOVING) throw std::runtime_error("no");
+    return false;
+  });
+  Pump();
+  int y = 100 + GetSystemMetrics(SM_CYFRAME) + 5;
+  FDisplay.Drag(Pt(200, y), Pt(260, y + 40));
+  EXPECT_THROW(Pump(), std::runtime_error);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_TRUE(IsWindow(h));
 }
 
 }  // namespace
