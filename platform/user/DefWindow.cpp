@@ -290,7 +290,12 @@ void PaintFrame(TWnd* w, HDC dc) {
     FillRect(dc, &line, sysBrush(COLOR_BTNFACE));
     RECT text = c;
     text.left += 3;
-    if (!RectEmpty(l.SysIcon)) text.left = l.SysIcon.right + 2;
+    if (!RectEmpty(l.SysIcon)) {
+      if (HICON icon = reinterpret_cast<HICON>(SendMessage(w, WM_GETICON, ICON_SMALL2, 0)))
+        DrawIconEx(dc, l.SysIcon.left, l.SysIcon.top, icon, l.SysIcon.right - l.SysIcon.left,
+                   l.SysIcon.bottom - l.SysIcon.top, 0, nullptr, DI_NORMAL);
+      text.left = l.SysIcon.right + 2;
+    }
     int right = c.right;
     for (const RECT* b : {&l.Close, &l.Max, &l.Min, &l.Help})
       if (!RectEmpty(*b)) right = std::min<int>(right, b->left);

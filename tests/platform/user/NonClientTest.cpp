@@ -93,6 +93,27 @@ TEST_F(NonClient, DefaultFrameHasItsSizesAndAnswersEveryHitCode) {
   (void)other;
 }
 
+TEST_F(NonClient, TheCaptionShowsTheWindowIcon) {
+  HWND h = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  // a 16 x 16 icon, red all over
+  std::vector<uint32_t> red(16 * 16, 0xFFFF0000u);
+  std::vector<BYTE> mask(16 * 2, 0);
+  HBITMAP c = CreateBitmap(16, 16, 1, 32, red.data());
+  HBITMAP m = CreateBitmap(16, 16, 1, 1, mask.data());
+  ICONINFO ii{TRUE, 0, 0, m, c};
+  HICON icon = CreateIconIndirect(&ii);
+  DeleteObject(c);
+  DeleteObject(m);
+  SendMessage(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  EXPECT_EQ(SendMessage(h, WM_GETICON, ICON_SMALL2, 0), reinterpret_cast<LRESULT>(icon));
+  Pump();
+  int x = 100 + GetSystemMetrics(SM_CXFRAME) + 2 + 8;
+  int y = 100 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  EXPECT_EQ(FDisplay.ScreenPixel(x, y), 0xFF0000u);
+  DestroyWindow(h);
+  DestroyIcon(icon);
+}
+
 TEST_F(NonClient, DraggingTheCaptionMovesTheWindowThroughTheMoveLoop) {
   HWND h = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
   Pump();
