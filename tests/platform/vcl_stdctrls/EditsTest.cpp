@@ -1,0 +1,185 @@
+// The edit and memo wrappers on the headless display: change events, limits, lines from files.
+#include "StdCtl.h"
+#include "StdCtrls.h"
+#include "platform/vcl/VclTestUtil.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class EditsTest : public TVclTest {
+public:
+  TForm* NewForm() {
+    auto* f = CreateForm<TForm>(Application);
+    f->SetPosition(poDesigned);
+    f->SetBounds(40, 40, 500, 400);
+    return f;
+  }
+  void Chord(UINT mod, UINT vk) {
+    FDisplay.KeyDown(mod);
+    FDisplay.Key(vk);
+    FDisplay.KeyUp(mod);
+    Pump();
+  }
+};
+
+TEST_F(EditsTest, EditChangeEventsSelectionAndLimits) {
+  TForm* f = NewForm();
+  auto* e = new TEdit(f);
+  e->SetParent(f);
+  e->SetBounds(10, 10, 150, 21);
+  e->SetText("made");  // before the window: given at creation, silent
+  int changes = 0;
+  e->SetOnChange([&](TObject* sender) {
+    EXPECT_EQ(sender, e);
+    ++changes;
+  });
+  f->Show();
+  Pump();
+  EXPECT_EQ(e->Text(), "made");
+  EXPECT_EQ(changes, 0);
+  e->SetFocus();
+  Pump();
+  e->SetSelStart(4);
+  FDisplay.Type("up");
+  Pump();
+  EXPECT_EQ(e->Text(), "madeup");
+  EXPECT_EQ(changes, 2);
+  e->SetText("set in code");
+  EXPECT_EQ(changes, 3);
+  e->SetSelStart(4);
+  e->SetSelLength(2);
+  EXPECT_EQ(e->SelText(), "in");
+  e->SetSelText("by");
+  EXPECT_EQ(e->Text(), "set by code");
+  EXPECT_EQ(changes, 4);
+  EXPECT_TRUE(e->Modified());
+  EXPECT_FALSE(e->CanUndo());  // a set in code leaves nothing to undo
+  FDisplay.Type("!");
+  Pump();
+  EXPECT_EQ(e->Text(), "set by! code");
+  e->Undo();
+  EXPECT_EQ(e->Text(), "set by code");
+  // the limit refuses typing beyond it; read-only refuses all typing
+  e->Clear();
+  e->SetMaxLength(3);
+  FDisplay.Type("12345");
+  Pump();
+  EXPECT_EQ(e->Text(), "123");
+  e->SetReadOnly(true);
+  FDisplay.Key(VK_BACK);
+  Pump();
+  EXPECT_EQ(e->Text(), "123");
+  e->SetReadOnly(false);
+  FDisplay.Key(VK_BACK);
+  Pump();
+  EXPECT_EQ(e->Text(), "12");
+  // re-creation keeps text, selection and still reports changes
+  e->SelectAll();
+  e->SetCharCase(ecUpperCase);
+  EXPECT_EQ(e->Text(), "12");
+  EXPECT_EQ(e->SelLength(), 2);
+  changes = 0;
+  FDisplay.Type("ab");
+  Pump();
+  EXPECT_EQ(e->Text(), "AB");
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(EditsTest, EditAnswersItsParentsColourRequest) {
+  TForm* f = NewForm();
+  auto* e = new TEdit(f);
+  e->SetParent(f);
+  e->SetBounds(10, 10, 150, 21);
+  e->SetColor(clYellow);
+  f->Show();
+  Pump();
+  EXPECT_EQ(ScreenAt(e, 140, 10), ColorToRGB(clYellow) & 0xFFFFFF);
+}
+
+TEST_F(EditsTest, MemoLinesFromAFileWithCrLfAndScrolling) {
+  std::string path = testing::TempDir() + "memo_lines.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 40; ++i) out << "row " << i << "\r\n";
+  }
+  TForm* f = NewForm();
+  auto* m = new TMemo(f);
+  m->SetParent(f);
+  m->SetBounds(10, 10, 200, 120);
+  m->SetScrollBars(ssVertical);
+  m->SetReadOnly(true);
+  int changes = 0;
+  m->SetOnChange([&](TObject*) { ++changes; });
+  f->Show();
+  Pump();
+  m->Lines()->Add("old");
+  m->Lines()->LoadFromFile(path);  // replaces every line
+  EXPECT_EQ(m->Lines()->Count(), 40);
+  EXPECT_EQ(m->Lines()->Strings(0), "row 0");
+  EXPECT_EQ(m->Lines()->Strings(39), "row 39");
+  EXPECT_EQ(changes, 2);
+  HWND h = m->Handle();
+  SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(h, SB_VERT, &si);
+  EXPECT_EQ(si.nMax, 39);  // no empty line after the final break
+  EXPECT_GT(si.nPage, 1u);
+  SendMessage(h, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(SendMessage(h, EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(si.nPage));
+  GetScrollInfo(h, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, static_cast<int>(si.nPage));
+  // the wheel scrolls too
+  m->SetFocus();
+  MoveTo(m, 50, 50);
+  FDisplay.Wheel(-WHEEL_DELTA);
+  Pump();
+  EXPECT_EQ(SendMessage(h, EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(si.nPage) + 3);
+  // lines edited in place, saved with CR LF
+  m->Lines()->SetStrings(1, "changed");
+  m->Lines()->Delete(0);
+  EXPECT_EQ(m->Lines()->Strings(0), "changed");
+  std::string out = testing::TempDir() + "memo_saved.txt";
+  m->Lines()->SaveToFile(out);
+  std::ifstream in(out, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_EQ(ss.str().substr(0, 16), "changed\r\nrow 2\r\n");
+  m->SetCaretPos(TPoint{2, 3});
+  EXPECT_EQ(m->CaretPos().y, 3);
+  EXPECT_EQ(m->CaretPos().x, 2);
+  std::remove(path.c_str());
+  std::remove(out.c_str());
+}
+
+TEST_F(EditsTest, MemoTakesReturnsAndTabsOnlyWhenAskedTo) {
+  TForm* f = NewForm();
+  auto* m = new TMemo(f);
+  m->SetParent(f);
+  m->SetBounds(10, 10, 200, 120);
+  auto* other = new TEdit(f);
+  other->SetParent(f);
+  other->SetBounds(10, 200, 100, 21);
+  f->Show();
+  Pump();
+  m->SetFocus();
+  Pump();
+  FDisplay.Type("a");
+  FDisplay.Key(VK_RETURN);
+  FDisplay.Type("b");
+  Pump();
+  EXPECT_EQ(m->Lines()->Count(), 2);
+  FDisplay.Key(VK_TAB);  // not wanted: moves the focus
+  Pump();
+  EXPECT_TRUE(other->Focused());
+  m->SetWantTabs(true);
+  m->SetFocus();
+  Pump();
+  FDisplay.Key(VK_TAB);
+  Pump();
+  EXPECT_TRUE(m->Focused());
+  EXPECT_NE(m->Text().find('\t'), String::npos);
+}
+
+}  // namespace
