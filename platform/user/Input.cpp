@@ -324,7 +324,9 @@ using namespace user_input;
 
 // Posts the hover notice when it is due; called before the queue is read.
 void CheckInputTimers(TQueue& q) {
-  if (&q == UserState().InputQueue.get()) CheckHover();
+  if (&q != UserState().InputQueue.get()) return;
+  CheckHover();
+  CaretBlink(TickNow(), true);
 }
 
 bool TakeInputMessage(TQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {

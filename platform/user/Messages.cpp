@@ -109,10 +109,11 @@ DWORD NextTimerWait(TQueue& q) {
   DWORD now = TickNow();
   DWORD best = INFINITE;
   TUserState& u = UserState();
+  if (&q == u.InputQueue.get()) best = CaretBlink(now, false);
   if (&q == u.InputQueue.get() && u.Track.hwndTrack && (u.Track.dwFlags & TME_HOVER)) {
     DWORD hover = u.Track.dwHoverTime == HOVER_DEFAULT ? 400 : u.Track.dwHoverTime;
     int32_t left = static_cast<int32_t>(u.TrackSince + hover - now);
-    best = left <= 0 ? 0 : static_cast<DWORD>(left);
+    best = std::min(best, left <= 0 ? 0 : static_cast<DWORD>(left));
   }
   for (auto& t : q.Timers) {
     int32_t left = static_cast<int32_t>(t.Due - now);

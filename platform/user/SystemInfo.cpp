@@ -96,7 +96,9 @@ struct TCaret {
   POINT Pos{};
   int HideCount = 1;
   bool Drawn = false;
+  DWORD NextBlink = 0;
 } Caret;
+UINT CaretBlinkTime = 530;
 
 void ToggleCaret() {
   if (!Wnd(Caret.Hwnd)) return;
@@ -293,8 +295,27 @@ BOOL DestroyCaret() {
 
 BOOL ShowCaret(HWND hwnd) {
   if (!Caret.Hwnd || (hwnd && hwnd != Caret.Hwnd)) return FALSE;
-  if (Caret.HideCount > 0 && --Caret.HideCount == 0 && !Caret.Drawn) ToggleCaret();
+  if (Caret.HideCount > 0 && --Caret.HideCount == 0) {
+    if (!Caret.Drawn) ToggleCaret();
+    Caret.NextBlink = TickNow() + CaretBlinkTime;
+  }
   return TRUE;
+}
+
+UINT GetCaretBlinkTime() { return CaretBlinkTime; }
+BOOL SetCaretBlinkTime(UINT ms) {
+  CaretBlinkTime = ms ? ms : 530;
+  return TRUE;
+}
+
+// The caret blinks while it is shown; run by the window thread's queue.
+DWORD CaretBlink(DWORD now, bool run) {
+  if (!Wnd(Caret.Hwnd) || Caret.HideCount > 0) return INFINITE;
+  int32_t left = static_cast<int32_t>(Caret.NextBlink - now);
+  if (left > 0 || !run) return left > 0 ? static_cast<DWORD>(left) : 0;
+  ToggleCaret();
+  Caret.NextBlink = now + CaretBlinkTime;
+  return CaretBlinkTime;
 }
 
 BOOL HideCaret(HWND hwnd) {

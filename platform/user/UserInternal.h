@@ -240,3 +240,5 @@ void DefaultNcPaint(TWnd* w, HRGN rgn);
 void DefaultNcCalcSize(TWnd* w, RECT* rect);
 void ReleaseWindowDCs(TWnd* w);
 void FlushPresents();
+// Blinks the caret when due (run) and answers the time to its next blink.
+DWORD CaretBlink(DWORD now, bool run);

@@ -216,3 +216,32 @@ TEST_F(PaintExtras, LockedWindowsDrawNothingUntilUnlocked) {
 }
 
 }  // namespace
+
+namespace {
+
+class Caret : public Paint {};
+
+TEST_F(Caret, TheCaretBlinksWhileShownAndHidesForPainting) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, 0,
+                  [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, RGB(0, 0, 0)); });
+  Pump();
+  ASSERT_TRUE(CreateCaret(h, nullptr, 2, 10));
+  SetCaretPos(5, 5);
+  ShowCaret(h);
+  EXPECT_EQ(FDisplay.ScreenPixel(6, 10), 0xFFFFFFu);  // inverted black
+  AdvanceClock(GetCaretBlinkTime());
+  Pump();
+  EXPECT_EQ(FDisplay.ScreenPixel(6, 10), 0x000000u);
+  AdvanceClock(GetCaretBlinkTime());
+  Pump();
+  EXPECT_EQ(FDisplay.ScreenPixel(6, 10), 0xFFFFFFu);
+  // a repaint does not leave a stale caret behind
+  InvalidateRect(h, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(FDisplay.ScreenPixel(6, 10), 0xFFFFFFu);
+  HideCaret(h);
+  EXPECT_EQ(FDisplay.ScreenPixel(6, 10), 0x000000u);
+  DestroyCaret();
+}
+
+}  // namespace
