@@ -2,6 +2,7 @@
 // clipboard keys and scrolling. Positions are byte offsets into the UTF-8 text that never split a
 // character; the limit counts characters.
 #include "StdCtl.h"
+#include "StdCtlInternal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1037,11 +1038,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace stdctl_edit
 
-void RegisterStdControls() {
+void RegisterEditClass() {
   WNDCLASSEX wc{};
-  wc.cbSize = sizeof(wc);
-  if (GetClassInfoEx(nullptr, WC_EDIT, &wc)) return;
-  wc = WNDCLASSEX{};
   wc.cbSize = sizeof(wc);
   wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
   wc.lpfnWndProc = &stdctl_edit::EditProc;

@@ -1,0 +1,11 @@
+#include "StdCtl.h"
+
+#include "StdCtlInternal.h"
+
+void RegisterStdControls() {
+  WNDCLASSEX wc{};
+  wc.cbSize = sizeof(wc);
+  if (!GetClassInfoEx(nullptr, WC_EDIT, &wc)) RegisterEditClass();
+  if (!GetClassInfoEx(nullptr, WC_BUTTON, &wc)) RegisterButtonClass();
+  if (!GetClassInfoEx(nullptr, WC_LISTBOX, &wc)) RegisterListBoxClass();
+}
