@@ -3,6 +3,7 @@
 #include "ActnList.h"
 #include "Forms.h"
 #include "Menus.h"
+#include "StdCtl.h"
 #include "Streaming.h"
 
 #include <algorithm>
@@ -1340,6 +1341,25 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_SETFOCUS: WMSetFocus(Message); return;
     case WM_KILLFOCUS: WMKillFocus(Message); return;
     case WM_COMMAND: WMCommand(Message); return;
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM: {
+      // Owner drawing is answered by the control that asks: by its window, or by its id when measuring.
+      HWND child = nullptr;
+      if (Message.Msg == WM_DRAWITEM) {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+        if (dis && dis->CtlType != ODT_MENU) child = dis->hwndItem;
+      } else if (auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
+                 mis && mis->CtlType != ODT_MENU && mis->CtlID != 0) {
+        for (TWinControl* w : FWinControls)
+          if (w->HandleAllocated() && static_cast<UINT>(GetDlgCtrlID(w->FHandle)) == mis->CtlID) child = w->FHandle;
+      }
+      if (child && FindControl(child)) {
+        Message.Result = SendMessage(child, CN_BASE + Message.Msg, Message.WParam, Message.LParam);
+        return;
+      }
+      DefaultHandler(Message);
+      return;
+    }
     case WM_HSCROLL:
     case WM_VSCROLL:
       if (FindControl(reinterpret_cast<HWND>(Message.LParam)) && Message.LParam) {

@@ -1,5 +1,6 @@
 #include "StdCtrls.h"
 
+#include "Forms.h"
 #include "Menus.h"
 #include "StdCtl.h"
 
@@ -510,4 +511,703 @@ void TMemoStrings::SetText(const String& Text) {
     p = e + ((Text[e] == '\r' && e + 1 < Text.size() && Text[e + 1] == '\n') ? 2 : 1);
   }
   Join(lines);
+}
+
+// ---- buttons ------------------------------------------------------------------------------------
+
+namespace stdctrls_detail {
+// Owner-drawn children are told apart by their ids when they are measured.
+void AssignControlId(HWND hwnd) {
+  static int next = 0x1000;
+  if (GetWindowLongPtr(hwnd, GWL_ID) == 0) SetWindowLongPtr(hwnd, GWL_ID, ++next);
+}
+
+void SendFont(TWinControl* c, TFont* font) {
+  if (c->HandleAllocated()) SendMessage(c->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font->Handle()), TRUE);
+}
+}  // namespace stdctrls_detail
+
+VC_IMPLEMENT_CLASS(TButtonControl) {
+  c.Property("WordWrap", &TButtonControl::WordWrap, &TButtonControl::SetWordWrap).Default(false);
+}
+
+TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
+  RegisterStdControls();
+}
+
+void TButtonControl::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  RecreateWnd();
+}
+
+void TButtonControl::CreateWnd() {
+  TWinControl::CreateWnd();
+  stdctrls_detail::SendFont(this, Font());
+}
+
+void TButtonControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_FONTCHANGED:
+      inherited::Dispatch(Message);
+      stdctrls_detail::SendFont(this, Font());
+      return;
+    case CN_CTLCOLORSTATIC:
+    case CN_CTLCOLOREDIT: {
+      HDC dc = reinterpret_cast<HDC>(Message.WParam);
+      SetTextColor(dc, ColorToRGB(Font()->Color()));
+      SetBkColor(dc, ColorToRGB(Brush()->Color()));
+      Message.Result = reinterpret_cast<LRESULT>(Brush()->Handle());
+      return;
+    }
+    case WM_LBUTTONDBLCLK:
+      // a double click is a second press for the control, and a double click for the class library
+      DefaultHandler(Message);
+      inherited::Dispatch(Message);
+      return;
+    default: inherited::Dispatch(Message);
+  }
+}
+
+VC_IMPLEMENT_CLASS(TButton) {
+  c.Property("Default", &TButton::Default, &TButton::SetDefault).Default(false);
+  c.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
+  c.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(mrNone);
+}
+
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
+  FControlStyle = TControlStyle{csSetCaption, csDoubleClicks};
+  FWidth = 75;
+  FHeight = 25;
+  FTabStop = true;
+}
+
+void TButton::CreateParams(TCreateParams& Params) {
+  TButtonControl::CreateParams(Params);
+  CreateSubClass(Params, WC_BUTTON);
+  Params.Style |= (FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  if (WordWrap()) Params.Style |= BS_MULTILINE;
+}
+
+void TButton::CreateWnd() {
+  TButtonControl::CreateWnd();
+  stdctrls_detail::AssignControlId(FHandle);
+  FActive = FDefault;
+}
+
+void TButton::SetDefault(bool Value) {
+  FDefault = Value;
+  if (HandleAllocated()) {
+    TCustomForm* form = ::GetParentForm(this);
+    TWinControl* focused = form ? form->ActiveControl() : nullptr;
+    // the default frame moves here unless another button has the focus
+    if (!dynamic_cast<TButton*>(focused) || focused == this) {
+      FActive = Value;
+      SetButtonStyle(Value);
+    }
+  }
+}
+
+void TButton::SetButtonStyle(bool ADefault) {
+  if (!HandleAllocated()) return;
+  DWORD style = ADefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  if ((static_cast<DWORD>(GetWindowLongPtr(FHandle, GWL_STYLE)) & BS_TYPEMASK) != style)
+    SendMessage(FHandle, BM_SETSTYLE, style, TRUE);
+}
+
+void TButton::Click() {
+  if (TCustomForm* form = ::GetParentForm(this)) form->SetModalResult(FModalResult);
+  TButtonControl::Click();
+}
+
+void TButton::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CN_COMMAND:
+      if (HIWORD(Message.WParam) == BN_CLICKED) Click();
+      return;
+    case CM_DIALOGKEY: {
+      bool noShift = GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+      if (noShift && ((Message.WParam == VK_RETURN && FActive) || (Message.WParam == VK_ESCAPE && FCancel)) &&
+          CanFocus()) {
+        Click();
+        Message.Result = 1;
+        return;
+      }
+      inherited::Dispatch(Message);
+      return;
+    }
+    case CM_DIALOGCHAR:
+      if (IsAccel(static_cast<Word>(Message.WParam), Caption()) && CanFocus()) {
+        Click();
+        Message.Result = 1;
+        return;
+      }
+      inherited::Dispatch(Message);
+      return;
+    case CM_FOCUSCHANGED: {
+      // a focused button answers Enter itself; otherwise the default one does
+      auto* sender = reinterpret_cast<TWinControl*>(Message.LParam);
+      if (dynamic_cast<TButton*>(sender))
+        FActive = sender == this;
+      else
+        FActive = FDefault;
+      SetButtonStyle(FActive);
+      inherited::Dispatch(Message);
+      return;
+    }
+    default: inherited::Dispatch(Message);
+  }
+}
+
+// ---- check box ----------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TCustomCheckBox) {
+  c.Property("State", &TCustomCheckBox::State, &TCustomCheckBox::SetState).Default(cbUnchecked);
+  c.Property("Checked", &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked).Default(false);
+  c.Property("AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).Default(false);
+  c.Property("Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment).Default(taRightJustify);
+}
+
+VC_IMPLEMENT_CLASS(TCheckBox) {}
+
+TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
+  FControlStyle = TControlStyle{csSetCaption, csDoubleClicks};
+  FWidth = 97;
+  FHeight = 17;
+  FTabStop = true;
+}
+
+void TCustomCheckBox::CreateParams(TCreateParams& Params) {
+  TButtonControl::CreateParams(Params);
+  CreateSubClass(Params, WC_BUTTON);
+  Params.Style |= BS_3STATE;
+  if (FAlignment == taLeftJustify) Params.Style |= BS_LEFTTEXT;
+  if (WordWrap()) Params.Style |= BS_MULTILINE;
+}
+
+void TCustomCheckBox::CreateWnd() {
+  TButtonControl::CreateWnd();
+  SendMessage(FHandle, BM_SETCHECK, static_cast<WPARAM>(FState), 0);
+}
+
+void TCustomCheckBox::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  RecreateWnd();
+}
+
+void TCustomCheckBox::SetState(TCheckBoxState Value) {
+  if (FState == Value) return;
+  FState = Value;
+  if (HandleAllocated()) SendMessage(FHandle, BM_SETCHECK, static_cast<WPARAM>(FState), 0);
+  if (!ClicksDisabled()) Click();
+}
+
+void TCustomCheckBox::Toggle() {
+  switch (FState) {
+    case cbUnchecked: SetState(FAllowGrayed ? cbGrayed : cbChecked); break;
+    case cbChecked: SetState(cbUnchecked); break;
+    case cbGrayed: SetState(cbChecked); break;
+  }
+}
+
+void TCustomCheckBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == CN_COMMAND) {
+    if (HIWORD(Message.WParam) == BN_CLICKED) Toggle();
+    return;
+  }
+  if (Message.Msg == CM_DIALOGCHAR) {
+    if (IsAccel(static_cast<Word>(Message.WParam), Caption()) && CanFocus()) {
+      SetFocus();
+      if (Focused()) Toggle();
+      Message.Result = 1;
+      return;
+    }
+  }
+  inherited::Dispatch(Message);
+}
+
+// ---- radio button -------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TRadioButton) {
+  c.Property("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(false);
+  c.Property("Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment).Default(taRightJustify);
+}
+
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
+  FControlStyle = TControlStyle{csSetCaption, csDoubleClicks};
+  FWidth = 113;
+  FHeight = 17;
+}
+
+void TRadioButton::CreateParams(TCreateParams& Params) {
+  TButtonControl::CreateParams(Params);
+  CreateSubClass(Params, WC_BUTTON);
+  Params.Style |= BS_RADIOBUTTON;
+  if (FAlignment == taLeftJustify) Params.Style |= BS_LEFTTEXT;
+  if (WordWrap()) Params.Style |= BS_MULTILINE;
+}
+
+void TRadioButton::CreateWnd() {
+  TButtonControl::CreateWnd();
+  SendMessage(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TRadioButton::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  RecreateWnd();
+}
+
+void TRadioButton::SetChecked(bool Value) {
+  if (FChecked == Value) return;
+  FChecked = Value;
+  SetTabStop(Value);
+  if (HandleAllocated()) SendMessage(FHandle, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (!Value) return;
+  // the siblings of the same parent form the group
+  if (TWinControl* parent = Parent())
+    for (Integer i = 0; i < parent->ControlCount(); ++i)
+      if (auto* r = dynamic_cast<TRadioButton*>(parent->Controls(i)); r && r != this) r->SetChecked(false);
+  if (!ClicksDisabled()) Click();
+}
+
+void TRadioButton::Dispatch(TMessage& Message) {
+  if (Message.Msg == CN_COMMAND) {
+    switch (HIWORD(Message.WParam)) {
+      case BN_CLICKED: SetChecked(true); break;
+      case BN_DOUBLECLICKED: DblClick(); break;
+      default: break;
+    }
+    return;
+  }
+  if (Message.Msg == CM_DIALOGCHAR) {
+    if (IsAccel(static_cast<Word>(Message.WParam), Caption()) && CanFocus()) {
+      SetFocus();
+      if (Focused()) SetChecked(true);
+      Message.Result = 1;
+      return;
+    }
+  }
+  if (Message.Msg == WM_LBUTTONDBLCLK) {
+    // radio buttons tell a double click apart: the window notifies, the class library does not count it again
+    DefaultHandler(Message);
+    return;
+  }
+  inherited::Dispatch(Message);
+}
+
+// ---- group box ----------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TCustomGroupBox) {}
+VC_IMPLEMENT_CLASS(TGroupBox) {}
+
+TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
+                                csReplicatable, csParentBackground};
+  FWidth = 185;
+  FHeight = 105;
+}
+
+void TCustomGroupBox::AdjustClientRect(TRect& Rect) {
+  TCustomControl::AdjustClientRect(Rect);
+  Canvas()->Font()->Assign(Font());
+  Integer h = Canvas()->TextHeight("0");
+  Rect.top += h;
+  Rect.left += 2;
+  Rect.right -= 2;
+  Rect.bottom -= 2;
+}
+
+void TCustomGroupBox::Paint() {
+  TCanvas* c = Canvas();
+  c->Font()->Assign(Font());
+  Integer h = c->TextHeight("0");
+  TRect r{0, h / 2, Width(), Height()};
+  RECT wr{r.left, r.top, r.right, r.bottom};
+  DrawEdge(c->Handle(), &wr, EDGE_ETCHED, BF_RECT);
+  String text = Caption();
+  if (!text.empty()) {
+    c->Brush()->SetColor(Color());
+    c->TextOut(8, 0, " " + text + " ");
+  }
+}
+
+void TCustomGroupBox::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+      inherited::Dispatch(Message);
+      Realign();
+      Invalidate();
+      return;
+    case CM_DIALOGCHAR:
+      if (IsAccel(static_cast<Word>(Message.WParam), Caption()) && CanFocus()) {
+        SelectFirst();
+        Message.Result = 1;
+        return;
+      }
+      inherited::Dispatch(Message);
+      return;
+    default: inherited::Dispatch(Message);
+  }
+}
+
+// ---- list box -----------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TCustomListBox) {
+  c.Property("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(false);
+  c.Property("ExtendedSelect", &TCustomListBox::ExtendedSelect, &TCustomListBox::SetExtendedSelect).Default(true);
+  c.Property("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
+  c.Property("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(false);
+  c.Property("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight);
+  c.Property("OnDrawItem", &TCustomListBox::OnDrawItem, &TCustomListBox::SetOnDrawItem);
+  c.Property("OnMeasureItem", &TCustomListBox::OnMeasureItem, &TCustomListBox::SetOnMeasureItem);
+}
+
+VC_IMPLEMENT_CLASS(TListBox) {}
+
+TCustomListBox::TCustomListBox(TComponent* AOwner)
+    : TWinControl(AOwner),
+      FItems(std::make_unique<TListBoxStrings>(this)),
+      FSaveItems(std::make_unique<TStringList>()),
+      FCanvas(std::make_unique<TCanvas>()) {
+  RegisterStdControls();
+  FControlStyle = TControlStyle{csSetCaption, csDoubleClicks};
+  FWidth = 121;
+  FHeight = 97;
+  FTabStop = true;
+  SetParentColor(false);
+  SetColor(clWindow);
+}
+
+TCustomListBox::~TCustomListBox() = default;
+
+void TCustomListBox::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  CreateSubClass(Params, WC_LISTBOX);
+  static const DWORD styles[] = {0, LBS_OWNERDRAWFIXED, LBS_OWNERDRAWVARIABLE};
+  Params.Style |= WS_VSCROLL | WS_HSCROLL | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | styles[FStyle];
+  if (FSorted) Params.Style |= LBS_SORT;
+  if (FMultiSelect) Params.Style |= FExtendedSelect ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL;
+  Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomListBox::CreateWnd() {
+  TWinControl::CreateWnd();
+  stdctrls_detail::AssignControlId(FHandle);
+  stdctrls_detail::SendFont(this, Font());
+  if (FStyle != lbOwnerDrawVariable) SendMessage(FHandle, LB_SETITEMHEIGHT, 0, FItemHeight);
+  SendMessage(FHandle, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(FScrollWidth), 0);
+  // the items kept while there was no window
+  SendMessage(FHandle, WM_SETREDRAW, FALSE, 0);
+  for (Integer i = 0; i < FSaveItems->Count(); ++i) {
+    LRESULT at = SendMessage(FHandle, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FSaveItems->Strings(i).c_str()));
+    SendMessage(FHandle, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(FSaveItems->Objects(i)));
+  }
+  FSaveItems->Clear();
+  SendMessage(FHandle, WM_SETREDRAW, TRUE, 0);
+  if (FSaveItemIndex >= 0) SetItemIndex(FSaveItemIndex);
+  SendMessage(FHandle, LB_SETTOPINDEX, static_cast<WPARAM>(FSaveTopIndex), 0);
+}
+
+void TCustomListBox::DestroyWnd() {
+  if (FHandle) {
+    FSaveItems->Clear();
+    Integer n = static_cast<Integer>(SendMessage(FHandle, LB_GETCOUNT, 0, 0));
+    for (Integer i = 0; i < n; ++i) FSaveItems->AddObject(FItems->Strings(i), FItems->Objects(i));
+    FSaveItemIndex = ItemIndex();
+    FSaveTopIndex = TopIndex();
+  }
+  TWinControl::DestroyWnd();
+}
+
+Integer TCustomListBox::ItemIndex() {
+  if (!HandleAllocated()) return FSaveItemIndex;
+  if (FMultiSelect) return static_cast<Integer>(SendMessage(FHandle, LB_GETCARETINDEX, 0, 0));
+  return static_cast<Integer>(SendMessage(FHandle, LB_GETCURSEL, 0, 0));
+}
+
+void TCustomListBox::SetItemIndex(Integer Value) {
+  if (!HandleAllocated()) {
+    FSaveItemIndex = Value;
+    return;
+  }
+  if (FMultiSelect) {
+    SendMessage(FHandle, LB_SETSEL, FALSE, -1);
+    if (Value >= 0) {
+      SendMessage(FHandle, LB_SETSEL, TRUE, Value);
+      SendMessage(FHandle, LB_SETCARETINDEX, static_cast<WPARAM>(Value), 0);
+    }
+  } else {
+    SendMessage(FHandle, LB_SETCURSEL, static_cast<WPARAM>(Value), 0);
+  }
+}
+
+void TCustomListBox::SetMultiSelect(bool Value) {
+  if (FMultiSelect == Value) return;
+  FMultiSelect = Value;
+  RecreateWnd();
+}
+
+void TCustomListBox::SetExtendedSelect(bool Value) {
+  if (FExtendedSelect == Value) return;
+  FExtendedSelect = Value;
+  RecreateWnd();
+}
+
+bool TCustomListBox::Selected(Integer Index) {
+  LRESULT r = SendMessage(Handle(), LB_GETSEL, static_cast<WPARAM>(Index), 0);
+  if (r == LB_ERR) throw EListError(Format("List index out of bounds (%d)", Index));
+  return r != 0;
+}
+
+void TCustomListBox::SetSelected(Integer Index, bool Value) {
+  if (FMultiSelect) {
+    if (SendMessage(Handle(), LB_SETSEL, Value, Index) == LB_ERR)
+      throw EListError(Format("List index out of bounds (%d)", Index));
+  } else if (Value) {
+    SetItemIndex(Index);
+  } else if (ItemIndex() == Index) {
+    SetItemIndex(-1);
+  }
+}
+
+Integer TCustomListBox::SelCount() {
+  if (!FMultiSelect) return ItemIndex() >= 0 ? 1 : 0;
+  return static_cast<Integer>(SendMessage(Handle(), LB_GETSELCOUNT, 0, 0));
+}
+
+Integer TCustomListBox::TopIndex() {
+  return HandleAllocated() ? static_cast<Integer>(SendMessage(FHandle, LB_GETTOPINDEX, 0, 0)) : FSaveTopIndex;
+}
+
+void TCustomListBox::SetTopIndex(Integer Value) {
+  if (HandleAllocated())
+    SendMessage(FHandle, LB_SETTOPINDEX, static_cast<WPARAM>(Value), 0);
+  else
+    FSaveTopIndex = Value;
+}
+
+Integer TCustomListBox::ItemHeight() const {
+  if (HandleAllocated() && FStyle == lbStandard) return static_cast<Integer>(SendMessage(FHandle, LB_GETITEMHEIGHT, 0, 0));
+  return FItemHeight;
+}
+
+void TCustomListBox::SetItemHeight(Integer Value) {
+  if (Value <= 0 || FItemHeight == Value) return;
+  FItemHeight = Value;
+  if (HandleAllocated() && FStyle != lbOwnerDrawVariable) SendMessage(FHandle, LB_SETITEMHEIGHT, 0, Value);
+}
+
+void TCustomListBox::SetStyle(TListBoxStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  RecreateWnd();
+}
+
+void TCustomListBox::SetSorted(bool Value) {
+  if (FSorted == Value) return;
+  FSorted = Value;
+  RecreateWnd();
+}
+
+Integer TCustomListBox::ScrollWidth() { return FScrollWidth; }
+
+void TCustomListBox::SetScrollWidth(Integer Value) {
+  FScrollWidth = Value;
+  if (HandleAllocated()) SendMessage(FHandle, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(Value), 0);
+}
+
+Integer TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) {
+  TRect rc = GetClientRect();
+  if (Pos.x < rc.left || Pos.x >= rc.right || Pos.y < rc.top || Pos.y >= rc.bottom) return -1;
+  LRESULT r = SendMessage(Handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(static_cast<WORD>(Pos.x), static_cast<WORD>(Pos.y)));
+  if (HIWORD(static_cast<uintptr_t>(r)) != 0 || Count() == 0) return Existing ? -1 : Count();
+  return LOWORD(static_cast<uintptr_t>(r));
+}
+
+TRect TCustomListBox::ItemRect(Integer Index) {
+  RECT r{};
+  Integer count = Count();
+  if (Index == 0 || Index < count)
+    SendMessage(Handle(), LB_GETITEMRECT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&r));
+  else if (Index == count) {
+    // just below the last item
+    SendMessage(Handle(), LB_GETITEMRECT, static_cast<WPARAM>(Index - 1), reinterpret_cast<LPARAM>(&r));
+    Integer h = r.bottom - r.top;
+    r.top += h;
+    r.bottom += h;
+  }
+  return TRect{r.left, r.top, r.right, r.bottom};
+}
+
+void TCustomListBox::ClearSelection() {
+  if (FMultiSelect)
+    SendMessage(Handle(), LB_SETSEL, FALSE, -1);
+  else
+    SetItemIndex(-1);
+}
+
+void TCustomListBox::SelectAll() {
+  if (FMultiSelect) SendMessage(Handle(), LB_SETSEL, TRUE, -1);
+}
+
+void TCustomListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) {
+  if (FOnDrawItem.Assigned()) {
+    FOnDrawItem(this, Index, Rect, State);
+    return;
+  }
+  FCanvas->FillRect(Rect);
+  if (Index < Count()) FCanvas->TextOut(Rect.left + 2, Rect.top, FItems->Strings(Index));
+}
+
+void TCustomListBox::MeasureItem(Integer Index, Integer& Height) {
+  if (FOnMeasureItem.Assigned()) FOnMeasureItem(this, Index, Height);
+}
+
+void TCustomListBox::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CN_COMMAND:
+      switch (HIWORD(Message.WParam)) {
+        case LBN_SELCHANGE: Click(); break;
+        case LBN_DBLCLK: DblClick(); break;
+        default: break;
+      }
+      return;
+    case CN_MEASUREITEM: {
+      auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
+      Integer h = FItemHeight;
+      if (FStyle == lbOwnerDrawVariable) MeasureItem(static_cast<Integer>(mis->itemID), h);
+      mis->itemHeight = static_cast<UINT>(h);
+      Message.Result = 1;
+      return;
+    }
+    case CN_DRAWITEM: {
+      auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+      TOwnerDrawState state;
+      if (dis->itemState & ODS_SELECTED) state.Include(odSelected);
+      if (dis->itemState & ODS_FOCUS) state.Include(odFocused);
+      if (dis->itemState & ODS_DISABLED) state.Include(odDisabled);
+      if (dis->itemState & ODS_COMBOBOXEDIT) state.Include(odComboBoxEdit);
+      FCanvas->SetHandle(dis->hDC);
+      FCanvas->Font()->Assign(Font());
+      FCanvas->Brush()->Assign(Brush());
+      if (state.Contains(odSelected)) {
+        FCanvas->Brush()->SetColor(clHighlight);
+        FCanvas->Font()->SetColor(clHighlightText);
+      }
+      TRect r{dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom};
+      if (static_cast<int>(dis->itemID) >= 0) DrawItem(static_cast<Integer>(dis->itemID), r, state);
+      if (state.Contains(odFocused)) DrawFocusRect(dis->hDC, &dis->rcItem);
+      FCanvas->SetHandle(nullptr);
+      Message.Result = 1;
+      return;
+    }
+    case CN_CTLCOLOREDIT:
+    case CN_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(Message.WParam);
+      SetTextColor(dc, ColorToRGB(Font()->Color()));
+      SetBkColor(dc, ColorToRGB(Brush()->Color()));
+      Message.Result = reinterpret_cast<LRESULT>(Brush()->Handle());
+      return;
+    }
+    case CM_FONTCHANGED:
+      inherited::Dispatch(Message);
+      stdctrls_detail::SendFont(this, Font());
+      return;
+    default: inherited::Dispatch(Message);
+  }
+}
+
+// The items: the window's while it exists, the saved list otherwise.
+Integer TListBoxStrings::Count() const {
+  TCustomListBox* l = FListBox;
+  if (!l->HandleAllocated()) return l->FSaveItems->Count();
+  return static_cast<Integer>(SendMessage(l->Handle(), LB_GETCOUNT, 0, 0));
+}
+
+String TListBoxStrings::Get(Integer Index) const {
+  TCustomListBox* l = FListBox;
+  if (!l->HandleAllocated()) return l->FSaveItems->Strings(Index);
+  LRESULT len = SendMessage(l->Handle(), LB_GETTEXTLEN, static_cast<WPARAM>(Index), 0);
+  if (len == LB_ERR) Error("List index out of bounds (%d)", Index);
+  String s(static_cast<size_t>(len) + 1, '\0');
+  SendMessage(l->Handle(), LB_GETTEXT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(s.data()));
+  s.resize(static_cast<size_t>(len));
+  return s;
+}
+
+void TListBoxStrings::Put(Integer Index, const String& S) {
+  TObject* o = GetObject(Index);
+  Integer sel = FListBox->ItemIndex();
+  Delete(Index);
+  InsertObject(Index, S, o);
+  if (sel == Index) FListBox->SetItemIndex(Index);
+}
+
+TObject* TListBoxStrings::GetObject(Integer Index) const {
+  TCustomListBox* l = FListBox;
+  if (!l->HandleAllocated()) return l->FSaveItems->Objects(Index);
+  LRESULT r = SendMessage(l->Handle(), LB_GETITEMDATA, static_cast<WPARAM>(Index), 0);
+  if (r == LB_ERR) Error("List index out of bounds (%d)", Index);
+  return reinterpret_cast<TObject*>(r);
+}
+
+void TListBoxStrings::PutObject(Integer Index, TObject* AObject) {
+  TCustomListBox* l = FListBox;
+  if (!l->HandleAllocated()) {
+    l->FSaveItems->SetObjects(Index, AObject);
+    return;
+  }
+  if (SendMessage(l->Handle(), LB_SETITEMDATA, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(AObject)) == LB_ERR)
+    Error("List index out of bounds (%d)", Index);
+}
+
+Integer TListBoxStrings::Add(const String& S) {
+  TCustomListBox* l = FListBox;
+  if (!l->HandleAllocated()) {
+    if (!l->FSorted) return l->FSaveItems->Add(S);
+    // kept in the window's order
+    Integer i = 0;
+    while (i < l->FSaveItems->Count() && AnsiCompareText(l->FSaveItems->Strings(i), S) <= 0) ++i;
+    l->FSaveItems->Insert(i, S);
+    return i;
+  }
+  return static_cast<Integer>(SendMessage(l->Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str())));
+}
+
+void TListBoxStrings::Insert(Integer Index, const String& S) {
+  TCustomListBox* l = FListBox;
+  if (!l->HandleAllocated()) {
+    l->FSaveItems->Insert(Index, S);
+    return;
+  }
+  if (Index < 0 || Index > Count()) Error("List index out of bounds (%d)", Index);
+  SendMessage(l->Handle(), LB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
+}
+
+void TListBoxStrings::Delete(Integer Index) {
+  TCustomListBox* l = FListBox;
+  if (!l->HandleAllocated()) {
+    l->FSaveItems->Delete(Index);
+    return;
+  }
+  if (SendMessage(l->Handle(), LB_DELETESTRING, static_cast<WPARAM>(Index), 0) == LB_ERR)
+    Error("List index out of bounds (%d)", Index);
+}
+
+void TListBoxStrings::Clear() {
+  TCustomListBox* l = FListBox;
+  if (!l->HandleAllocated())
+    l->FSaveItems->Clear();
+  else
+    SendMessage(l->Handle(), LB_RESETCONTENT, 0, 0);
+}
+
+Integer TListBoxStrings::IndexOf(const String& S) const {
+  TCustomListBox* l = FListBox;
+  if (!l->HandleAllocated()) return l->FSaveItems->IndexOf(S);
+  LRESULT r = SendMessage(l->Handle(), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(S.c_str()));
+  return r == LB_ERR ? -1 : static_cast<Integer>(r);
 }

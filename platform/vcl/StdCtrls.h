@@ -191,3 +191,230 @@ class TMemo : public TCustomMemo {
 public:
   explicit TMemo(TComponent* AOwner) : TCustomMemo(AOwner) {}
 };
+
+// ---- buttons ------------------------------------------------------------------------------------
+
+class TButtonControl : public TWinControl {
+  VC_DECLARE_CLASS(TButtonControl, TWinControl)
+public:
+  explicit TButtonControl(TComponent* AOwner);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+
+protected:
+  void CreateWnd() override;
+  virtual bool GetChecked() const { return false; }
+  virtual void SetChecked(bool Value) { (void)Value; }
+  bool ClicksDisabled() const { return FClicksDisabled; }
+  void SetClicksDisabled(bool Value) { FClicksDisabled = Value; }
+  void Dispatch(TMessage& Message) override;
+
+private:
+  bool FClicksDisabled = false;
+  bool FWordWrap = false;
+};
+
+class TButton : public TButtonControl {
+  VC_DECLARE_CLASS(TButton, TButtonControl)
+public:
+  explicit TButton(TComponent* AOwner);
+  bool Default() const { return FDefault; }
+  void SetDefault(bool Value);
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool Value) { FCancel = Value; }
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  // Copies ModalResult to the form, then runs OnClick.
+  void Click() override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& Message) override;
+  void SetButtonStyle(bool ADefault);
+
+private:
+  bool FDefault = false;
+  bool FCancel = false;
+  bool FActive = false;  // answers Enter: the default button, or the focused button
+  TModalResult FModalResult = mrNone;
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+VC_ENUM_NAMES(TCheckBoxState, "cbUnchecked", "cbChecked", "cbGrayed")
+
+class TCustomCheckBox : public TButtonControl {
+  VC_DECLARE_CLASS(TCustomCheckBox, TButtonControl)
+public:
+  explicit TCustomCheckBox(TComponent* AOwner);
+  TCheckBoxState State() const { return FState; }
+  void SetState(TCheckBoxState Value);
+  bool Checked() const { return FState == cbChecked; }
+  void SetChecked(bool Value) override { SetState(Value ? cbChecked : cbUnchecked); }
+  bool AllowGrayed() const { return FAllowGrayed; }
+  void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+  // taLeftJustify puts the text left of the box.
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+
+protected:
+  bool GetChecked() const override { return Checked(); }
+  virtual void Toggle();
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& Message) override;
+
+private:
+  TCheckBoxState FState = cbUnchecked;
+  bool FAllowGrayed = false;
+  TAlignment FAlignment = taRightJustify;
+};
+
+class TCheckBox : public TCustomCheckBox {
+  VC_DECLARE_CLASS(TCheckBox, TCustomCheckBox)
+public:
+  explicit TCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner) {}
+};
+
+class TRadioButton : public TButtonControl {
+  VC_DECLARE_CLASS(TRadioButton, TButtonControl)
+public:
+  explicit TRadioButton(TComponent* AOwner);
+  bool Checked() const { return FChecked; }
+  // Checking one unchecks the radio buttons of the same parent.
+  void SetChecked(bool Value) override;
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+
+protected:
+  bool GetChecked() const override { return FChecked; }
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& Message) override;
+
+private:
+  bool FChecked = false;
+  TAlignment FAlignment = taRightJustify;
+};
+
+class TCustomGroupBox : public TCustomControl {
+  VC_DECLARE_CLASS(TCustomGroupBox, TCustomControl)
+public:
+  explicit TCustomGroupBox(TComponent* AOwner);
+
+protected:
+  void AdjustClientRect(TRect& Rect) override;
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+};
+
+class TGroupBox : public TCustomGroupBox {
+  VC_DECLARE_CLASS(TGroupBox, TCustomGroupBox)
+public:
+  explicit TGroupBox(TComponent* AOwner) : TCustomGroupBox(AOwner) {}
+};
+
+// ---- list box -----------------------------------------------------------------------------------
+
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight,
+                           odInactive, odNoAccel, odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit };
+using TOwnerDrawState = Set<TOwnerDrawStateItem>;
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+VC_ENUM_NAMES(TListBoxStyle, "lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable")
+using TDrawItemEvent = Event<void(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = Event<void(TWinControl* Control, Integer Index, Integer& Height)>;
+
+class TCustomListBox;
+
+// The items of a list box, kept by its window (and in between windows by the box).
+class TListBoxStrings : public TStrings {
+public:
+  explicit TListBoxStrings(TCustomListBox* ListBox) : FListBox(ListBox) {}
+  Integer Count() const override;
+  Integer Add(const String& S) override;
+  void Insert(Integer Index, const String& S) override;
+  void Delete(Integer Index) override;
+  void Clear() override;
+  Integer IndexOf(const String& S) const override;
+
+protected:
+  String Get(Integer Index) const override;
+  void Put(Integer Index, const String& S) override;
+  TObject* GetObject(Integer Index) const override;
+  void PutObject(Integer Index, TObject* AObject) override;
+
+private:
+  TCustomListBox* FListBox;
+};
+
+class TCustomListBox : public TWinControl {
+  VC_DECLARE_CLASS(TCustomListBox, TWinControl)
+public:
+  explicit TCustomListBox(TComponent* AOwner);
+  ~TCustomListBox() override;
+
+  TStrings* Items() const { return FItems.get(); }
+  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  Integer Count() const { return FItems->Count(); }
+  Integer ItemIndex();
+  void SetItemIndex(Integer Value);
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool Value);
+  bool ExtendedSelect() const { return FExtendedSelect; }
+  void SetExtendedSelect(bool Value);
+  bool Selected(Integer Index);
+  void SetSelected(Integer Index, bool Value);
+  Integer SelCount();
+  Integer TopIndex();
+  void SetTopIndex(Integer Value);
+  Integer ItemHeight() const;
+  void SetItemHeight(Integer Value);
+  TListBoxStyle Style() const { return FStyle; }
+  void SetStyle(TListBoxStyle Value);
+  bool Sorted() const { return FSorted; }
+  void SetSorted(bool Value);
+  Integer ScrollWidth();
+  void SetScrollWidth(Integer Value);
+  TCanvas* Canvas() const { return FCanvas.get(); }
+  // The item at a client point; -1 below the last item when Existing.
+  Integer ItemAtPos(const TPoint& Pos, bool Existing);
+  TRect ItemRect(Integer Index);
+  void Clear() { FItems->Clear(); }
+  void ClearSelection();
+  void SelectAll();
+
+  const TDrawItemEvent& OnDrawItem() const { return FOnDrawItem; }
+  void SetOnDrawItem(const TDrawItemEvent& Value) { FOnDrawItem = Value; }
+  const TMeasureItemEvent& OnMeasureItem() const { return FOnMeasureItem; }
+  void SetOnMeasureItem(const TMeasureItemEvent& Value) { FOnMeasureItem = Value; }
+
+protected:
+  friend class TListBoxStrings;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  virtual void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State);
+  virtual void MeasureItem(Integer Index, Integer& Height);
+  void Dispatch(TMessage& Message) override;
+
+private:
+  std::unique_ptr<TListBoxStrings> FItems;
+  std::unique_ptr<TStringList> FSaveItems;  // the items while there is no window
+  std::unique_ptr<TCanvas> FCanvas;
+  bool FMultiSelect = false;
+  bool FExtendedSelect = true;
+  TListBoxStyle FStyle = lbStandard;
+  bool FSorted = false;
+  Integer FItemHeight = 16;
+  Integer FSaveItemIndex = -1;
+  Integer FSaveTopIndex = 0;
+  Integer FScrollWidth = 0;
+  TDrawItemEvent FOnDrawItem;
+  TMeasureItemEvent FOnMeasureItem;
+};
+
+class TListBox : public TCustomListBox {
+  VC_DECLARE_CLASS(TListBox, TCustomListBox)
+public:
+  explicit TListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
+};
