@@ -5,6 +5,10 @@
 
 #include "WinUser.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 // Registers the standard classes ("Edit", "Button", "ListBox"); harmless to call again.
 void RegisterStdControls();
 
@@ -87,3 +91,36 @@ constexpr WPARAM EC_LEFTMARGIN = 0x1, EC_RIGHTMARGIN = 0x2, EC_USEFONTINFO = 0xF
 
 constexpr WORD EN_SETFOCUS = 0x100, EN_KILLFOCUS = 0x200, EN_CHANGE = 0x300, EN_UPDATE = 0x400,
                EN_ERRSPACE = 0x500, EN_MAXTEXT = 0x501, EN_HSCROLL = 0x601, EN_VSCROLL = 0x602;
+
+// ---- message box --------------------------------------------------------------------------------
+constexpr UINT MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
+               MB_RETRYCANCEL = 0x5, MB_TYPEMASK = 0xF, MB_ICONHAND = 0x10, MB_ICONERROR = 0x10, MB_ICONSTOP = 0x10,
+               MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30, MB_ICONWARNING = 0x30, MB_ICONASTERISK = 0x40,
+               MB_ICONINFORMATION = 0x40, MB_ICONMASK = 0xF0, MB_DEFBUTTON1 = 0x0, MB_DEFBUTTON2 = 0x100,
+               MB_DEFBUTTON3 = 0x200, MB_DEFBUTTON4 = 0x300, MB_DEFMASK = 0xF00, MB_APPLMODAL = 0x0,
+               MB_SYSTEMMODAL = 0x1000, MB_TASKMODAL = 0x2000, MB_SETFOREGROUND = 0x10000, MB_TOPMOST = 0x40000;
+constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7, IDCLOSE = 8,
+              IDHELP = 9;
+
+// A modal box of our own with an icon, the text and a row of buttons. Enter presses the focused
+// button, Escape (or closing the box) answers the cancel button's id, Tab and the arrows move
+// between the buttons, and Alt or a plain letter presses the button it marks with "&".
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+struct TMessageBoxButton {
+  std::string Caption;  // "&" marks the key
+  int Id;
+};
+// The same box with buttons of the caller's choice; `icon` is one of the MB_ICON* values (or 0),
+// `cancelId` what Escape and closing answer (0: they do nothing).
+int MessageBoxButtons(HWND owner, const std::string& text, const std::string& caption, UINT icon,
+                      const std::vector<TMessageBoxButton>& buttons, int defaultIndex, int cancelId);
+
+// The keyboard of a dialog made of our controls, for the message loop of its modal run: Tab and
+// arrows move the focus, Enter presses the focused or default button, Escape presses the button
+// with id IDCANCEL. Answers whether it used the message.
+bool DialogKey(HWND dialog, const MSG& msg);
+
+// Runs a modal loop for `dialog` (its owner disabled meanwhile) until `done` answers true; WM_QUIT
+// ends it early and is posted again.
+void RunModalLoop(HWND dialog, HWND owner, const std::function<bool()>& done);

@@ -1,0 +1,72 @@
+// The message box answered by the keyboard: typed ahead, read by the box's own modal loop.
+#include "StdCtl.h"
+#include "platform/user/UserTestUtil.h"
+
+namespace {
+
+class MessageBoxTest : public TUserTest {
+public:
+  void SetUp() override {
+    TUserTest::SetUp();
+    FOwner = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300);
+    SetActiveWindow(FOwner);
+  }
+  // Keys typed before the box opens reach it once it has the focus.
+  void TypeAhead(std::initializer_list<UINT> keys) {
+    for (UINT k : keys) FDisplay.Key(k);
+  }
+  HWND FOwner = nullptr;
+};
+
+TEST_F(MessageBoxTest, KeysAnswerTheBox) {
+  struct Case {
+    UINT Type;
+    std::vector<UINT> Keys;
+    int Want;
+  } cases[] = {
+      {MB_OK | MB_ICONINFORMATION, {VK_RETURN}, IDOK},
+      {MB_OK | MB_ICONERROR, {VK_ESCAPE}, IDOK},
+      {MB_OKCANCEL, {VK_ESCAPE}, IDCANCEL},
+      {MB_OKCANCEL, {VK_TAB, VK_RETURN}, IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION, {VK_ESCAPE, 'N'}, IDNO},  // no cancel button: Escape does nothing
+      {MB_YESNOCANCEL | MB_DEFBUTTON2, {VK_RETURN}, IDNO},
+      {MB_YESNOCANCEL | MB_ICONWARNING, {VK_RIGHT, VK_RIGHT, VK_SPACE}, IDCANCEL},
+      {MB_ABORTRETRYIGNORE, {'R'}, IDRETRY},
+  };
+  for (auto& c : cases) {
+    for (UINT k : c.Keys) FDisplay.Key(k);
+    int beeps = FDisplay.Beeps();
+    int r = MessageBox(FOwner, "The file could not be written.", "Error", c.Type);
+    EXPECT_EQ(r, c.Want) << std::hex << c.Type;
+    EXPECT_GT(FDisplay.Beeps(), beeps);
+    // the owner is back and usable, and the box is gone
+    EXPECT_TRUE(IsWindowEnabled(FOwner));
+    EXPECT_EQ(FindWindow("StdCtl.MessageBox", nullptr), nullptr);
+  }
+}
+
+TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileTheBoxRuns) {
+  bool ownerEnabled = true;
+  HWND seenBox = nullptr;
+  // a timer looks while the box waits, then answers it with a click on its button
+  SetTimer(FOwner, 1, 10, nullptr);
+  Handlers()[FOwner] = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg != WM_TIMER) return false;
+    KillTimer(FOwner, 1);
+    ownerEnabled = IsWindowEnabled(FOwner);
+    seenBox = FindWindow("StdCtl.MessageBox", "Question");
+    HWND yes = GetDlgItem(seenBox, IDYES);
+    RECT r{};
+    GetWindowRect(yes, &r);
+    FDisplay.Click(r.left + 5, r.top + 5);
+    return true;
+  };
+  AdvanceClock(20);
+  int r = MessageBox(FOwner, "Overwrite?", "Question", MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(r, IDYES);
+  EXPECT_FALSE(ownerEnabled);
+  EXPECT_NE(seenBox, nullptr);
+  EXPECT_TRUE(IsWindowEnabled(FOwner));
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Message dialogs of the class library answered by the keyboard.
+#include "Dialogs.h"
+#include "StdCtl.h"
+#include "platform/vcl/VclTestUtil.h"
+
+namespace {
+
+class DialogsTest : public TVclTest {
+public:
+  static std::string& SeenCaption() {
+    static std::string s;
+    return s;
+  }
+  // Reads the caption of the open box from a timer while the box waits.
+  static void Peek(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND box = FindWindow("StdCtl.MessageBox", nullptr);
+    char buf[64] = {};
+    if (box) GetWindowText(box, buf, sizeof buf);
+    SeenCaption() = buf;
+    if (box) PostMessage(box, WM_CLOSE, 0, 0);
+  }
+};
+
+TEST_F(DialogsTest, MessageDlgAnswersWithModalResults) {
+  struct Case {
+    TMsgDlgType Type;
+    TMsgDlgButtons Buttons;
+    std::vector<UINT> Keys;
+    Integer Want;
+  } cases[] = {
+      {mtConfirmation, mbYesNo, {'N'}, mrNo},
+      {mtConfirmation, mbYesNo, {VK_ESCAPE}, mrNo},
+      {mtConfirmation, mbYesNoCancel, {VK_ESCAPE}, mrCancel},
+      {mtWarning, mbOKCancel, {VK_RETURN}, mrOk},
+      {mtError, TMsgDlgButtons{mbOK}, {VK_ESCAPE}, mrOk},
+      {mtInformation, TMsgDlgButtons{mbYes, mbNo, mbYesToAll}, {'A'}, mrYesToAll},
+  };
+  for (auto& c : cases) {
+    for (UINT k : c.Keys) FDisplay.Key(k);
+    EXPECT_EQ(MessageDlg("Replace the file?", c.Type, c.Buttons, 0), c.Want);
+  }
+  FDisplay.Key(VK_TAB);
+  FDisplay.Key(VK_RETURN);
+  EXPECT_EQ(MessageDlg("Go on?", mtConfirmation, mbYesNo, 0, mbNo), mrYes);  // Tab from No wraps to Yes
+}
+
+TEST_F(DialogsTest, CaptionsFollowTheTypeAndShowMessageUsesTheTitle) {
+  Application->SetTitle("Video Converter");
+  SetTimer(nullptr, 0, 10, &DialogsTest::Peek);
+  AdvanceClock(20);
+  ShowMessage("Done.");
+  EXPECT_EQ(SeenCaption(), "Video Converter");
+  SetTimer(nullptr, 0, 10, &DialogsTest::Peek);
+  AdvanceClock(20);
+  EXPECT_EQ(MessageDlg("Failed.", mtError, TMsgDlgButtons{mbOK}, 0), mrOk);  // closing answers OK
+  EXPECT_EQ(SeenCaption(), "Error");
+}
+
+}  // namespace
