@@ -4,6 +4,7 @@
 
 #include "GdiInternal.h"
 #include "ImageCodecs.h"
+#include "TextInternal.h"
 
 #include <algorithm>
 #include <cmath>
