@@ -124,3 +124,27 @@ bool DialogKey(HWND dialog, const MSG& msg);
 // Runs a modal loop for `dialog` (its owner disabled meanwhile) until `done` answers true; WM_QUIT
 // ends it early and is posted again.
 void RunModalLoop(HWND dialog, HWND owner, const std::function<bool()>& done);
+
+// ---- file dialogs -------------------------------------------------------------------------------
+// What an open or save dialog is asked for and what it answers. The dialog is a modal window of our
+// own: the folder on top (with a button one level up), its folders and matching files in a list
+// (double click or Enter opens a folder), the file name field and the list of file types.
+struct TFileDialogParams {
+  HWND Owner = nullptr;
+  bool Save = false;
+  std::string Title;        // empty: "Open" or "Save As"
+  std::string InitialDir;   // empty: the folder of FileName, else the current folder
+  std::string FileName;     // proposed name (or path)
+  std::vector<std::pair<std::string, std::string>> Filters;  // name and patterns ("*.txt;*.log")
+  int FilterIndex = 1;      // 1-based
+  std::string DefaultExt;   // appended (with a dot) to a name without an extension
+  bool MultiSelect = false;
+  bool OverwritePrompt = false;
+  bool FileMustExist = false;
+  bool PathMustExist = true;
+  std::vector<std::string> Files;  // the answer: full paths
+};
+// Runs the dialog; false when cancelled.
+bool RunFileDialog(TFileDialogParams& Params);
+// Whether a file name matches a pattern list such as "*.txt;*.log" (case-insensitive, * and ?).
+bool MatchesFilePattern(const std::string& name, const std::string& patterns);

@@ -56,3 +56,55 @@ Integer MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Button
 }
 
 void ShowMessage(const String& Msg) { MessageDlg(Msg, mtCustom, TMsgDlgButtons{mbOK}, 0); }
+
+// ---- file dialogs -------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TCommonDialog) {}
+
+VC_IMPLEMENT_CLASS(TOpenDialog) {
+  c.Property("FileName", &TOpenDialog::FileName, &TOpenDialog::SetFileName);
+  c.Property("Filter", &TOpenDialog::Filter, &TOpenDialog::SetFilter);
+  c.Property("FilterIndex", &TOpenDialog::FilterIndex, &TOpenDialog::SetFilterIndex).Default(1);
+  c.Property("DefaultExt", &TOpenDialog::DefaultExt, &TOpenDialog::SetDefaultExt);
+  c.Property("InitialDir", &TOpenDialog::InitialDir, &TOpenDialog::SetInitialDir);
+  c.Property("Title", &TOpenDialog::Title, &TOpenDialog::SetTitle);
+}
+
+VC_IMPLEMENT_CLASS(TSaveDialog) {}
+
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFiles(std::make_unique<TStringList>()) {}
+
+TOpenDialog::~TOpenDialog() = default;
+
+bool TOpenDialog::Execute() { return DoExecute(false); }
+
+bool TOpenDialog::DoExecute(bool Save) {
+  TFileDialogParams p;
+  p.Owner = vcl_dialogs_detail::DialogOwner();
+  p.Save = Save;
+  p.Title = FTitle;
+  p.InitialDir = FInitialDir;
+  p.FileName = FFileName;
+  // "name|patterns|name|patterns"
+  std::vector<String> parts;
+  size_t pos = 0;
+  while (!FFilter.empty() && pos <= FFilter.size()) {
+    size_t e = FFilter.find('|', pos);
+    parts.push_back(FFilter.substr(pos, e == String::npos ? String::npos : e - pos));
+    if (e == String::npos) break;
+    pos = e + 1;
+  }
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) p.Filters.emplace_back(parts[i], parts[i + 1]);
+  p.FilterIndex = FFilterIndex;
+  p.DefaultExt = FDefaultExt;
+  p.MultiSelect = FOptions.Contains(ofAllowMultiSelect);
+  p.OverwritePrompt = FOptions.Contains(ofOverwritePrompt);
+  p.FileMustExist = FOptions.Contains(ofFileMustExist);
+  p.PathMustExist = FOptions.Contains(ofPathMustExist) || FOptions.Contains(ofFileMustExist) || Save;
+  if (!RunFileDialog(p)) return false;
+  FFiles->Clear();
+  for (auto& f : p.Files) FFiles->Add(f);
+  FFileName = p.Files.empty() ? String() : p.Files.front();
+  FFilterIndex = p.FilterIndex;
+  return true;
+}

@@ -1,6 +1,8 @@
-// The class library's dialogs: message dialogs on the platform's message box.
+// The class library's dialogs: message dialogs on the platform's message box, and the open and
+// save dialogs on the platform's file dialog.
 #pragma once
 
+#include "Classes.h"
 #include "Controls.h"
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -23,3 +25,60 @@ Integer MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Button
                    TMsgDlgBtn DefaultButton);
 // The message with an OK button, under the application's title.
 void ShowMessage(const String& Msg);
+
+// ---- file dialogs -------------------------------------------------------------------------------
+
+class TCommonDialog : public TComponent {
+  VC_DECLARE_CLASS(TCommonDialog, TComponent)
+public:
+  explicit TCommonDialog(TComponent* AOwner) : TComponent(AOwner) {}
+  virtual bool Execute() = 0;
+};
+
+enum TOpenOption { ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate,
+                   ofAllowMultiSelect, ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt,
+                   ofShareAware, ofNoReadOnlyReturn, ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames,
+                   ofOldStyleDialog, ofNoDereferenceLinks, ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent,
+                   ofForceShowHidden };
+using TOpenOptions = Set<TOpenOption>;
+
+class TOpenDialog : public TCommonDialog {
+  VC_DECLARE_CLASS(TOpenDialog, TCommonDialog)
+public:
+  explicit TOpenDialog(TComponent* AOwner);
+  ~TOpenDialog() override;
+  bool Execute() override;
+
+  const String& FileName() const { return FFileName; }
+  void SetFileName(const String& Value) { FFileName = Value; }
+  TStrings* Files() const { return FFiles.get(); }
+  // "Text files|*.txt|All files|*.*"
+  const String& Filter() const { return FFilter; }
+  void SetFilter(const String& Value) { FFilter = Value; }
+  Integer FilterIndex() const { return FFilterIndex; }
+  void SetFilterIndex(Integer Value) { FFilterIndex = Value; }
+  const String& DefaultExt() const { return FDefaultExt; }
+  void SetDefaultExt(const String& Value) { FDefaultExt = Value; }
+  const String& InitialDir() const { return FInitialDir; }
+  void SetInitialDir(const String& Value) { FInitialDir = Value; }
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& Value) { FTitle = Value; }
+  TOpenOptions Options() const { return FOptions; }
+  void SetOptions(TOpenOptions Value) { FOptions = Value; }
+
+protected:
+  bool DoExecute(bool Save);
+
+private:
+  String FFileName, FFilter, FDefaultExt, FInitialDir, FTitle;
+  Integer FFilterIndex = 1;
+  TOpenOptions FOptions{ofHideReadOnly, ofEnableSizing};
+  std::unique_ptr<TStringList> FFiles;
+};
+
+class TSaveDialog : public TOpenDialog {
+  VC_DECLARE_CLASS(TSaveDialog, TOpenDialog)
+public:
+  explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
+  bool Execute() override { return DoExecute(true); }
+};

@@ -3,6 +3,9 @@
 #include "StdCtl.h"
 #include "platform/vcl/VclTestUtil.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 class DialogsTest : public TVclTest {
@@ -55,6 +58,39 @@ TEST_F(DialogsTest, CaptionsFollowTheTypeAndShowMessageUsesTheTitle) {
   AdvanceClock(20);
   EXPECT_EQ(MessageDlg("Failed.", mtError, TMsgDlgButtons{mbOK}, 0), mrOk);  // closing answers OK
   EXPECT_EQ(SeenCaption(), "Error");
+}
+
+TEST_F(DialogsTest, SaveDialogOfTheLogWindowAnsweredByKeyboard) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(testing::TempDir()) / "savedlg_vcl";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  dir = fs::canonical(dir);
+  std::ofstream(dir / "old.txt") << "x";
+  TSaveDialog dlg(nullptr);
+  dlg.SetFilter("*.txt|*.txt");
+  dlg.SetDefaultExt("txt");
+  dlg.SetInitialDir(dir.string());
+  dlg.SetOptions(TOpenOptions{ofOverwritePrompt, ofHideReadOnly});
+  FDisplay.Type("log");
+  FDisplay.Key(VK_RETURN);
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_EQ(dlg.FileName(), (dir / "log.txt").string());
+  EXPECT_EQ(dlg.Files()->Count(), 1);
+  // an existing name asks first; No leaves the dialog open, Escape cancels it
+  dlg.SetFileName("old.txt");
+  FDisplay.Key(VK_RETURN);
+  FDisplay.Key('N');
+  FDisplay.Key(VK_ESCAPE);
+  EXPECT_FALSE(dlg.Execute());
+  TOpenDialog open(nullptr);
+  open.SetInitialDir(dir.string());
+  open.SetOptions(TOpenOptions{ofFileMustExist});
+  FDisplay.Type("old.txt");
+  FDisplay.Key(VK_RETURN);
+  ASSERT_TRUE(open.Execute());
+  EXPECT_EQ(open.FileName(), (dir / "old.txt").string());
+  fs::remove_all(dir);
 }
 
 }  // namespace
