@@ -8,4 +8,6 @@ void RegisterStdControls() {
   if (!GetClassInfoEx(nullptr, WC_EDIT, &wc)) RegisterEditClass();
   if (!GetClassInfoEx(nullptr, WC_BUTTON, &wc)) RegisterButtonClass();
   if (!GetClassInfoEx(nullptr, WC_LISTBOX, &wc)) RegisterListBoxClass();
+  if (!GetClassInfoEx(nullptr, WC_STATIC, &wc)) RegisterStaticClass();
+  if (!GetClassInfoEx(nullptr, WC_SCROLLBAR, &wc)) RegisterScrollBarClass();
 }

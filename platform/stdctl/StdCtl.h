@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
-// Registers the standard classes ("Edit", "Button", "ListBox"); harmless to call again.
+// Registers the standard classes ("Edit", "Button", "ListBox", "Static", "ScrollBar"); harmless to
+// call again.
 void RegisterStdControls();
 
 constexpr const char* WC_EDIT = "Edit";
 constexpr const char* WC_BUTTON = "Button";
 constexpr const char* WC_LISTBOX = "ListBox";
+constexpr const char* WC_STATIC = "Static";
+constexpr const char* WC_SCROLLBAR = "ScrollBar";
 
 constexpr UINT WM_CTLCOLORLISTBOX = 0x0134, WM_CTLCOLORBTN = 0x0135, WM_COMPAREITEM = 0x0039,
                WM_DELETEITEM = 0x002D;
@@ -53,6 +56,19 @@ constexpr UINT BM_GETCHECK = 0xF0, BM_SETCHECK = 0xF1, BM_GETSTATE = 0xF2, BM_SE
 constexpr WPARAM BST_UNCHECKED = 0x0, BST_CHECKED = 0x1, BST_INDETERMINATE = 0x2, BST_PUSHED = 0x4,
                  BST_FOCUS = 0x8;
 constexpr WORD BN_CLICKED = 0, BN_DOUBLECLICKED = 5, BN_DBLCLK = 5, BN_SETFOCUS = 6, BN_KILLFOCUS = 7;
+
+// ---- static -----------------------------------------------------------------------------------
+constexpr DWORD SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3, SS_BLACKRECT = 0x4,
+                SS_GRAYRECT = 0x5, SS_WHITERECT = 0x6, SS_BLACKFRAME = 0x7, SS_SIMPLE = 0xB,
+                SS_LEFTNOWORDWRAP = 0xC, SS_OWNERDRAW = 0xD, SS_BITMAP = 0xE, SS_ETCHEDHORZ = 0x10,
+                SS_ETCHEDVERT = 0x11, SS_ETCHEDFRAME = 0x12, SS_TYPEMASK = 0x1F, SS_NOPREFIX = 0x80,
+                SS_NOTIFY = 0x100, SS_CENTERIMAGE = 0x200, SS_SUNKEN = 0x1000, SS_ENDELLIPSIS = 0x4000;
+constexpr UINT STM_SETICON = 0x170, STM_GETICON = 0x171, STM_SETIMAGE = 0x172, STM_GETIMAGE = 0x173;
+constexpr WPARAM IMAGE_BITMAP = 0, IMAGE_ICON = 1;
+constexpr WORD STN_CLICKED = 0, STN_DBLCLK = 1;
+
+// ---- scroll bar control (its messages SBM_* are declared with the window scroll bars) -----------
+constexpr DWORD SBS_HORZ = 0x0, SBS_VERT = 0x1;
 
 // ---- list box -----------------------------------------------------------------------------------
 constexpr DWORD LBS_NOTIFY = 0x1, LBS_SORT = 0x2, LBS_NOREDRAW = 0x4, LBS_MULTIPLESEL = 0x8,

@@ -6,6 +6,8 @@
 void RegisterEditClass();
 void RegisterButtonClass();
 void RegisterListBoxClass();
+void RegisterStaticClass();
+void RegisterScrollBarClass();
 
 // WM_COMMAND to the parent with the control's id and a notification code.
 inline void NotifyParent(HWND hwnd, WORD code) {
