@@ -1211,3 +1211,100 @@ Integer TListBoxStrings::IndexOf(const String& S) const {
   LRESULT r = SendMessage(l->Handle(), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(S.c_str()));
   return r == LB_ERR ? -1 : static_cast<Integer>(r);
 }
+
+// ---- scroll bar ---------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TScrollBar) {
+  c.Property("Kind", &TScrollBar::Kind, &TScrollBar::SetKind).Default(sbHorizontal);
+  c.Property("Min", &TScrollBar::Min, &TScrollBar::SetMin).Default(0);
+  c.Property("Max", &TScrollBar::Max, &TScrollBar::SetMax).Default(100);
+  c.Property("Position", &TScrollBar::Position, &TScrollBar::SetPosition).Default(0);
+  c.Property("PageSize", &TScrollBar::PageSize, &TScrollBar::SetPageSize).Default(0);
+  c.Property("SmallChange", &TScrollBar::SmallChange, &TScrollBar::SetSmallChange).Default(1);
+  c.Property("LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange).Default(1);
+  c.Property("OnChange", &TScrollBar::OnChange, &TScrollBar::SetOnChange);
+  c.Property("OnScroll", &TScrollBar::OnScroll, &TScrollBar::SetOnScroll);
+}
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
+  RegisterStdControls();
+  FWidth = 121;
+  FHeight = GetSystemMetrics(SM_CYHSCROLL);
+  FTabStop = true;
+  FControlStyle = TControlStyle{csFramed, csDoubleClicks, csOpaque};
+}
+
+void TScrollBar::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  CreateSubClass(Params, WC_SCROLLBAR);
+  Params.Style |= FKind == sbVertical ? SBS_VERT : SBS_HORZ;
+}
+
+void TScrollBar::CreateWnd() {
+  TWinControl::CreateWnd();
+  UpdateBar();
+}
+
+void TScrollBar::UpdateBar() {
+  if (!HandleAllocated()) return;
+  SCROLLINFO si{sizeof(si), SIF_ALL, FMin, FMax, static_cast<UINT>(FPageSize), FPosition, 0};
+  SetScrollInfo(FHandle, SB_CTL, &si, TRUE);
+}
+
+void TScrollBar::SetKind(TScrollBarKind Value) {
+  if (FKind == Value) return;
+  FKind = Value;
+  SetBounds(Left(), Top(), Height(), Width());
+  RecreateWnd();
+}
+
+void TScrollBar::SetPageSize(Integer Value) {
+  if (FPageSize == Value || Value < 0 || Value > FMax - FMin + 1) return;
+  FPageSize = Value;
+  UpdateBar();
+}
+
+void TScrollBar::SetParams(Integer APosition, Integer AMin, Integer AMax) {
+  if (AMax < AMin) throw EInvalidOperation("Scroll bar property out of range");
+  // the position stays within the range less the last page
+  Integer top = AMax - std::max(FPageSize - 1, 0);
+  APosition = std::max(AMin, std::min(APosition, std::max(AMin, top)));
+  bool changed = APosition != FPosition;
+  FMin = AMin;
+  FMax = AMax;
+  FPosition = APosition;
+  UpdateBar();
+  if (changed) Change();
+}
+
+void TScrollBar::Change() {
+  if (FOnChange.Assigned()) FOnChange(this);
+}
+
+void TScrollBar::Scroll(TScrollCode ScrollCode, Integer& ScrollPos) {
+  if (FOnScroll.Assigned()) FOnScroll(this, ScrollCode, ScrollPos);
+}
+
+void TScrollBar::Dispatch(TMessage& Message) {
+  if (Message.Msg == CN_HSCROLL || Message.Msg == CN_VSCROLL) {
+    WORD code = LOWORD(Message.WParam);
+    if (code > SB_ENDSCROLL) return;
+    Integer pos = FPosition;
+    switch (code) {
+      case SB_LINEUP: pos -= FSmallChange; break;
+      case SB_LINEDOWN: pos += FSmallChange; break;
+      case SB_PAGEUP: pos -= FLargeChange; break;
+      case SB_PAGEDOWN: pos += FLargeChange; break;
+      case SB_THUMBPOSITION:
+      case SB_THUMBTRACK: pos = HIWORD(Message.WParam); break;
+      case SB_TOP: pos = FMin; break;
+      case SB_BOTTOM: pos = FMax; break;
+      default: break;
+    }
+    pos = std::max(FMin, std::min(pos, FMax));
+    Scroll(static_cast<TScrollCode>(code), pos);
+    SetPosition(pos);
+    return;
+  }
+  inherited::Dispatch(Message);
+}

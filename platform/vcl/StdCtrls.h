@@ -418,3 +418,49 @@ class TListBox : public TCustomListBox {
 public:
   explicit TListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
 };
+
+// ---- scroll bar ---------------------------------------------------------------------------------
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+VC_ENUM_NAMES(TScrollBarKind, "sbHorizontal", "sbVertical")
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+using TScrollEvent = Event<void(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos)>;
+
+class TScrollBar : public TWinControl {
+  VC_DECLARE_CLASS(TScrollBar, TWinControl)
+public:
+  explicit TScrollBar(TComponent* AOwner);
+  TScrollBarKind Kind() const { return FKind; }
+  void SetKind(TScrollBarKind Value);
+  Integer Min() const { return FMin; }
+  void SetMin(Integer Value) { SetParams(FPosition, Value, FMax); }
+  Integer Max() const { return FMax; }
+  void SetMax(Integer Value) { SetParams(FPosition, FMin, Value); }
+  Integer Position() const { return FPosition; }
+  void SetPosition(Integer Value) { SetParams(Value, FMin, FMax); }
+  Integer PageSize() const { return FPageSize; }
+  void SetPageSize(Integer Value);
+  Integer SmallChange() const { return FSmallChange; }
+  void SetSmallChange(Integer Value) { FSmallChange = Value; }
+  Integer LargeChange() const { return FLargeChange; }
+  void SetLargeChange(Integer Value) { FLargeChange = Value; }
+  void SetParams(Integer APosition, Integer AMin, Integer AMax);
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
+  const TScrollEvent& OnScroll() const { return FOnScroll; }
+  void SetOnScroll(const TScrollEvent& Value) { FOnScroll = Value; }
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  virtual void Change();
+  virtual void Scroll(TScrollCode ScrollCode, Integer& ScrollPos);
+  void Dispatch(TMessage& Message) override;
+
+private:
+  void UpdateBar();
+  TScrollBarKind FKind = sbHorizontal;
+  Integer FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0, FSmallChange = 1, FLargeChange = 1;
+  TNotifyEvent FOnChange;
+  TScrollEvent FOnScroll;
+};

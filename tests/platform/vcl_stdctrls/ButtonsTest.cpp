@@ -193,4 +193,34 @@ TEST_F(ButtonsTest, MultiSelectListBox) {
   EXPECT_EQ(l->SelCount(), 4);
 }
 
+TEST_F(ButtonsTest, ScrollBarMovesByArrowsPagesAndKeys) {
+  TForm* f = NewForm();
+  auto* bar = Add<TScrollBar>(f, 10, 10, 200, 17);
+  bar->SetParams(0, 0, 50);
+  bar->SetPageSize(10);
+  bar->SetLargeChange(10);
+  int changes = 0;
+  std::vector<TScrollCode> codes;
+  bar->SetOnChange([&](TObject*) { ++changes; });
+  bar->SetOnScroll([&](TObject*, TScrollCode code, Integer&) { codes.push_back(code); });
+  f->Show();
+  Pump();
+  ClickAt(bar, 195, 8);  // the right arrow
+  EXPECT_EQ(bar->Position(), 1);
+  AdvanceClock(1000);
+  ClickAt(bar, 150, 8);  // the track right of the thumb
+  EXPECT_EQ(bar->Position(), 11);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(codes.front(), scLineDown);
+  EXPECT_EQ(codes.back(), scEndScroll);
+  bar->SetFocus();
+  FDisplay.Key(VK_END);
+  Pump();
+  EXPECT_EQ(bar->Position(), 41);  // the last page
+  EXPECT_EQ(SendMessage(bar->Handle(), SBM_GETPOS, 0, 0), 41);
+  bar->SetPosition(-5);
+  EXPECT_EQ(bar->Position(), 0);
+  EXPECT_THROW(bar->SetParams(0, 10, 5), EInvalidOperation);
+}
+
 }  // namespace
