@@ -533,6 +533,7 @@ VC_IMPLEMENT_CLASS(TButtonControl) {
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
   RegisterStdControls();
+  SetParentColor(true);  // check and radio boxes sit on their parent's colour
 }
 
 void TButtonControl::SetWordWrap(bool Value) {
@@ -807,6 +808,7 @@ TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
                                 csReplicatable, csParentBackground};
   FWidth = 185;
   FHeight = 105;
+  SetParentColor(true);
 }
 
 void TCustomGroupBox::AdjustClientRect(TRect& Rect) {
