@@ -10,4 +10,5 @@ void RegisterStdControls() {
   if (!GetClassInfoEx(nullptr, WC_LISTBOX, &wc)) RegisterListBoxClass();
   if (!GetClassInfoEx(nullptr, WC_STATIC, &wc)) RegisterStaticClass();
   if (!GetClassInfoEx(nullptr, WC_SCROLLBAR, &wc)) RegisterScrollBarClass();
+  if (!GetClassInfoEx(nullptr, WC_COMBOBOX, &wc)) RegisterComboBoxClass();
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-// Registers the standard classes ("Edit", "Button", "ListBox", "Static", "ScrollBar"); harmless to
-// call again.
+// Registers the standard classes ("Edit", "Button", "ListBox", "Static", "ScrollBar", "ComboBox");
+// harmless to call again.
 void RegisterStdControls();
 
 constexpr const char* WC_EDIT = "Edit";
@@ -18,6 +18,7 @@ constexpr const char* WC_BUTTON = "Button";
 constexpr const char* WC_LISTBOX = "ListBox";
 constexpr const char* WC_STATIC = "Static";
 constexpr const char* WC_SCROLLBAR = "ScrollBar";
+constexpr const char* WC_COMBOBOX = "ComboBox";
 
 constexpr UINT WM_CTLCOLORLISTBOX = 0x0134, WM_CTLCOLORBTN = 0x0135, WM_COMPAREITEM = 0x0039,
                WM_DELETEITEM = 0x002D;
@@ -69,6 +70,18 @@ constexpr WORD STN_CLICKED = 0, STN_DBLCLK = 1;
 
 // ---- scroll bar control (its messages SBM_* are declared with the window scroll bars) -----------
 constexpr DWORD SBS_HORZ = 0x0, SBS_VERT = 0x1;
+
+// ---- combo box (the drop-down list kind: a closed face and a list that opens below it) -----------
+constexpr DWORD CBS_SIMPLE = 0x1, CBS_DROPDOWN = 0x2, CBS_DROPDOWNLIST = 0x3, CBS_SORT = 0x100,
+                CBS_HASSTRINGS = 0x200;
+constexpr UINT CB_ADDSTRING = 0x143, CB_DELETESTRING = 0x144, CB_GETCOUNT = 0x146, CB_GETCURSEL = 0x147,
+               CB_GETLBTEXT = 0x148, CB_GETLBTEXTLEN = 0x149, CB_INSERTSTRING = 0x14A, CB_RESETCONTENT = 0x14B,
+               CB_FINDSTRING = 0x14C, CB_SELECTSTRING = 0x14D, CB_SETCURSEL = 0x14E, CB_SHOWDROPDOWN = 0x14F,
+               CB_GETITEMDATA = 0x150, CB_SETITEMDATA = 0x151, CB_GETDROPPEDSTATE = 0x157,
+               CB_FINDSTRINGEXACT = 0x158;
+constexpr LRESULT CB_ERR = -1;
+constexpr WORD CBN_SELCHANGE = 1, CBN_DBLCLK = 2, CBN_SETFOCUS = 3, CBN_KILLFOCUS = 4, CBN_DROPDOWN = 7,
+               CBN_CLOSEUP = 8, CBN_SELENDOK = 9, CBN_SELENDCANCEL = 10;
 
 // ---- list box -----------------------------------------------------------------------------------
 constexpr DWORD LBS_NOTIFY = 0x1, LBS_SORT = 0x2, LBS_NOREDRAW = 0x4, LBS_MULTIPLESEL = 0x8,

@@ -8,6 +8,7 @@ void RegisterButtonClass();
 void RegisterListBoxClass();
 void RegisterStaticClass();
 void RegisterScrollBarClass();
+void RegisterComboBoxClass();
 
 // WM_COMMAND to the parent with the control's id and a notification code.
 inline void NotifyParent(HWND hwnd, WORD code) {

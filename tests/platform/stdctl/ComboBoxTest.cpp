@@ -1,0 +1,99 @@
+// The drop-down list combo box: lines, selection by keys and by the open list, messages.
+#include "StdCtl.h"
+#include "platform/user/UserTestUtil.h"
+
+namespace {
+
+class ComboBoxTest : public TUserTest {
+public:
+  void SetUp() override {
+    TUserTest::SetUp();
+    RegisterStdControls();
+    FParent = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300, nullptr, 0,
+                     [this](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+                       if (msg == WM_COMMAND) FCodes.push_back(HIWORD(wp));
+                       return false;
+                     });
+    FCombo = CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 20, 20, 150,
+                            21, FParent, reinterpret_cast<HMENU>(9), nullptr, nullptr);
+    for (const char* s : {"Full screen", "Keep original", "16:9", "4:3"})
+      SendMessage(FCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SendMessage(FCombo, CB_SETCURSEL, 0, 0);
+    SetFocus(FCombo);
+    Pump();
+    FCodes.clear();
+  }
+  int Count(WORD code) const { return static_cast<int>(std::count(FCodes.begin(), FCodes.end(), code)); }
+  static std::string Text(HWND h) {
+    char buf[64] = {};
+    GetWindowText(h, buf, sizeof buf);
+    return buf;
+  }
+  HWND FParent = nullptr, FCombo = nullptr;
+  std::vector<WORD> FCodes;
+};
+
+TEST_F(ComboBoxTest, KeysAndMessagesChooseLines) {
+  EXPECT_EQ(SendMessage(FCombo, CB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(Text(FCombo), "Full screen");
+  FDisplay.Key(VK_DOWN);
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(SendMessage(FCombo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Text(FCombo), "16:9");
+  EXPECT_EQ(Count(CBN_SELCHANGE), 2);
+  FDisplay.Key(VK_END);
+  FDisplay.Key(VK_DOWN);  // stays on the last line, no change
+  Pump();
+  EXPECT_EQ(SendMessage(FCombo, CB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(Count(CBN_SELCHANGE), 3);
+  SendMessage(FCombo, CB_SETCURSEL, 1, 0);  // in code: no notification
+  EXPECT_EQ(Count(CBN_SELCHANGE), 3);
+  EXPECT_EQ(SendMessage(FCombo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("4:3")), 3);
+  EXPECT_EQ(SendMessage(FCombo, CB_SETCURSEL, 7, 0), CB_ERR);
+  EXPECT_EQ(SendMessage(FCombo, CB_GETCURSEL, 0, 0), -1);
+}
+
+TEST_F(ComboBoxTest, TheOpenListChoosesByMouseAndClosesOutside) {
+  POINT face{10, 10};
+  ClientToScreen(FCombo, &face);
+  FDisplay.Click(face.x, face.y);
+  Pump();
+  ASSERT_TRUE(SendMessage(FCombo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(Count(CBN_DROPDOWN), 1);
+  // the third line of the list below the face
+  RECT wr{};
+  GetWindowRect(FCombo, &wr);
+  HWND list = nullptr;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (IsWindowVisible(h) && h != FParent) list = h;
+  ASSERT_NE(list, nullptr);
+  RECT r2{};
+  SendMessage(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r2));
+  POINT p{r2.left + 5, (r2.top + r2.bottom) / 2};
+  ClientToScreen(list, &p);
+  AdvanceClock(1000);
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  EXPECT_FALSE(SendMessage(FCombo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessage(FCombo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Count(CBN_SELCHANGE), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+  // opened by keys, left by a press elsewhere: nothing changes
+  FDisplay.Key(VK_F1 + 3);
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  AdvanceClock(1000);
+  FDisplay.Click(wr.left + 300, wr.top + 150);
+  Pump();
+  EXPECT_FALSE(SendMessage(FCombo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessage(FCombo, CB_GETCURSEL, 0, 0), 2);
+  // Enter in the open list takes the line
+  FDisplay.Key(VK_F1 + 3);
+  FDisplay.Key(VK_UP);
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(SendMessage(FCombo, CB_GETCURSEL, 0, 0), 1);
+}
+
+}  // namespace
