@@ -1310,3 +1310,166 @@ void TScrollBar::Dispatch(TMessage& Message) {
   }
   inherited::Dispatch(Message);
 }
+
+// ---- combo box ----------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TCustomComboBox) {
+  c.Property("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle).Default(csDropDownList);
+  c.Property("OnChange", &TCustomComboBox::OnChange, &TCustomComboBox::SetOnChange);
+}
+
+VC_IMPLEMENT_CLASS(TComboBox) {}
+
+TCustomComboBox::TCustomComboBox(TComponent* AOwner)
+    : TWinControl(AOwner),
+      FItems(std::make_unique<TComboBoxStrings>(this)),
+      FSaveItems(std::make_unique<TStringList>()) {
+  RegisterStdControls();
+  FControlStyle = TControlStyle{csSetCaption, csDoubleClicks};
+  FWidth = 145;
+  FHeight = 21;
+  FTabStop = true;
+  SetParentColor(false);
+  SetColor(clWindow);
+}
+
+TCustomComboBox::~TCustomComboBox() = default;
+
+void TCustomComboBox::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  CreateSubClass(Params, WC_COMBOBOX);
+  Params.Style |= CBS_DROPDOWNLIST | CBS_HASSTRINGS;
+}
+
+void TCustomComboBox::CreateWnd() {
+  TWinControl::CreateWnd();
+  stdctrls_detail::SendFont(this, Font());
+  for (Integer i = 0; i < FSaveItems->Count(); ++i) {
+    LRESULT at = SendMessage(FHandle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FSaveItems->Strings(i).c_str()));
+    SendMessage(FHandle, CB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(FSaveItems->Objects(i)));
+  }
+  FSaveItems->Clear();
+  SendMessage(FHandle, CB_SETCURSEL, static_cast<WPARAM>(FSaveItemIndex), 0);
+}
+
+void TCustomComboBox::DestroyWnd() {
+  if (FHandle) {
+    FSaveItems->Clear();
+    Integer n = static_cast<Integer>(SendMessage(FHandle, CB_GETCOUNT, 0, 0));
+    for (Integer i = 0; i < n; ++i) FSaveItems->AddObject(FItems->Strings(i), FItems->Objects(i));
+    FSaveItemIndex = ItemIndex();
+  }
+  TWinControl::DestroyWnd();
+}
+
+String TCustomComboBox::GetText() const {
+  if (FHandle) return TWinControl::GetText();
+  return FSaveItemIndex >= 0 && FSaveItemIndex < FSaveItems->Count() ? FSaveItems->Strings(FSaveItemIndex) : String();
+}
+
+Integer TCustomComboBox::ItemIndex() {
+  return HandleAllocated() ? static_cast<Integer>(SendMessage(FHandle, CB_GETCURSEL, 0, 0)) : FSaveItemIndex;
+}
+
+void TCustomComboBox::SetItemIndex(Integer Value) {
+  if (HandleAllocated())
+    SendMessage(FHandle, CB_SETCURSEL, static_cast<WPARAM>(Value), 0);
+  else
+    FSaveItemIndex = Value;
+}
+
+bool TCustomComboBox::DroppedDown() {
+  return HandleAllocated() && SendMessage(FHandle, CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
+void TCustomComboBox::SetDroppedDown(bool Value) { SendMessage(Handle(), CB_SHOWDROPDOWN, Value, 0); }
+
+void TCustomComboBox::Change() {
+  if (FOnChange.Assigned()) FOnChange(this);
+}
+
+void TCustomComboBox::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CN_COMMAND:
+      if (HIWORD(Message.WParam) == CBN_SELCHANGE) {
+        Perform(CM_TEXTCHANGED);
+        Change();
+        Click();
+      }
+      return;
+    case CM_FONTCHANGED:
+      inherited::Dispatch(Message);
+      stdctrls_detail::SendFont(this, Font());
+      return;
+    default: inherited::Dispatch(Message);
+  }
+}
+
+Integer TComboBoxStrings::Count() const {
+  TCustomComboBox* c = FComboBox;
+  if (!c->HandleAllocated()) return c->FSaveItems->Count();
+  return static_cast<Integer>(SendMessage(c->Handle(), CB_GETCOUNT, 0, 0));
+}
+
+String TComboBoxStrings::Get(Integer Index) const {
+  TCustomComboBox* c = FComboBox;
+  if (!c->HandleAllocated()) return c->FSaveItems->Strings(Index);
+  LRESULT len = SendMessage(c->Handle(), CB_GETLBTEXTLEN, static_cast<WPARAM>(Index), 0);
+  if (len == CB_ERR) Error("List index out of bounds (%d)", Index);
+  String s(static_cast<size_t>(len) + 1, '\0');
+  SendMessage(c->Handle(), CB_GETLBTEXT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(s.data()));
+  s.resize(static_cast<size_t>(len));
+  return s;
+}
+
+TObject* TComboBoxStrings::GetObject(Integer Index) const {
+  TCustomComboBox* c = FComboBox;
+  if (!c->HandleAllocated()) return c->FSaveItems->Objects(Index);
+  LRESULT r = SendMessage(c->Handle(), CB_GETITEMDATA, static_cast<WPARAM>(Index), 0);
+  if (r == CB_ERR) Error("List index out of bounds (%d)", Index);
+  return reinterpret_cast<TObject*>(r);
+}
+
+void TComboBoxStrings::PutObject(Integer Index, TObject* AObject) {
+  TCustomComboBox* c = FComboBox;
+  if (!c->HandleAllocated()) {
+    c->FSaveItems->SetObjects(Index, AObject);
+    return;
+  }
+  if (SendMessage(c->Handle(), CB_SETITEMDATA, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(AObject)) == CB_ERR)
+    Error("List index out of bounds (%d)", Index);
+}
+
+Integer TComboBoxStrings::Add(const String& S) {
+  TCustomComboBox* c = FComboBox;
+  if (!c->HandleAllocated()) return c->FSaveItems->Add(S);
+  return static_cast<Integer>(SendMessage(c->Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str())));
+}
+
+void TComboBoxStrings::Insert(Integer Index, const String& S) {
+  TCustomComboBox* c = FComboBox;
+  if (!c->HandleAllocated()) {
+    c->FSaveItems->Insert(Index, S);
+    return;
+  }
+  if (Index < 0 || Index > Count()) Error("List index out of bounds (%d)", Index);
+  SendMessage(c->Handle(), CB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
+}
+
+void TComboBoxStrings::Delete(Integer Index) {
+  TCustomComboBox* c = FComboBox;
+  if (!c->HandleAllocated()) {
+    c->FSaveItems->Delete(Index);
+    return;
+  }
+  if (SendMessage(c->Handle(), CB_DELETESTRING, static_cast<WPARAM>(Index), 0) == CB_ERR)
+    Error("List index out of bounds (%d)", Index);
+}
+
+void TComboBoxStrings::Clear() {
+  TCustomComboBox* c = FComboBox;
+  if (!c->HandleAllocated())
+    c->FSaveItems->Clear();
+  else
+    SendMessage(c->Handle(), CB_RESETCONTENT, 0, 0);
+}

@@ -1,5 +1,6 @@
 // Standard controls of the class library: the label, which draws itself, and the wrappers of the
-// platform's edit control (single-line edit and memo).
+// platform's controls: edit and memo, buttons, check and radio boxes, group box, list box, scroll
+// bar and combo box.
 #pragma once
 
 #include "Classes.h"
@@ -463,4 +464,71 @@ private:
   Integer FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0, FSmallChange = 1, FLargeChange = 1;
   TNotifyEvent FOnChange;
   TScrollEvent FOnScroll;
+};
+
+// ---- combo box ----------------------------------------------------------------------------------
+
+class TCustomComboBox;
+
+// The lines of a combo box, kept by its window (and in between windows by the box).
+class TComboBoxStrings : public TStrings {
+public:
+  explicit TComboBoxStrings(TCustomComboBox* ComboBox) : FComboBox(ComboBox) {}
+  Integer Count() const override;
+  Integer Add(const String& S) override;
+  void Insert(Integer Index, const String& S) override;
+  void Delete(Integer Index) override;
+  void Clear() override;
+
+protected:
+  String Get(Integer Index) const override;
+  TObject* GetObject(Integer Index) const override;
+  void PutObject(Integer Index, TObject* AObject) override;
+
+private:
+  TCustomComboBox* FComboBox;
+};
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+VC_ENUM_NAMES(TComboBoxStyle, "csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable")
+
+// The drop-down list combo box: choosing a line (by the user) raises OnChange; the text is the
+// chosen line.
+class TCustomComboBox : public TWinControl {
+  VC_DECLARE_CLASS(TCustomComboBox, TWinControl)
+public:
+  explicit TCustomComboBox(TComponent* AOwner);
+  ~TCustomComboBox() override;
+  TStrings* Items() const { return FItems.get(); }
+  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  Integer ItemIndex();
+  void SetItemIndex(Integer Value);
+  TComboBoxStyle Style() const { return FStyle; }
+  void SetStyle(TComboBoxStyle Value) { FStyle = Value; }
+  bool DroppedDown();
+  void SetDroppedDown(bool Value);
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
+
+protected:
+  friend class TComboBoxStrings;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  virtual void Change();
+  void Dispatch(TMessage& Message) override;
+  String GetText() const override;
+
+private:
+  std::unique_ptr<TComboBoxStrings> FItems;
+  std::unique_ptr<TStringList> FSaveItems;
+  Integer FSaveItemIndex = -1;
+  TComboBoxStyle FStyle = csDropDownList;
+  TNotifyEvent FOnChange;
+};
+
+class TComboBox : public TCustomComboBox {
+  VC_DECLARE_CLASS(TComboBox, TCustomComboBox)
+public:
+  explicit TComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {}
 };

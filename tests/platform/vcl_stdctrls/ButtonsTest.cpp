@@ -223,4 +223,28 @@ TEST_F(ButtonsTest, ScrollBarMovesByArrowsPagesAndKeys) {
   EXPECT_THROW(bar->SetParams(0, 10, 5), EInvalidOperation);
 }
 
+TEST_F(ButtonsTest, ComboBoxIndexReadAndWritten) {
+  TForm* f = NewForm();
+  auto* combo = new TComboBox(f);
+  combo->SetParent(f);
+  combo->SetBounds(10, 10, 150, 21);
+  for (const char* s : {"Full screen", "Keep original", "16:9", "4:3"}) combo->Items()->Add(s);
+  combo->SetItemIndex(0);
+  int changes = 0;
+  combo->SetOnChange([&](TObject*) { ++changes; });
+  f->Show();
+  Pump();
+  EXPECT_EQ(combo->Text(), "Full screen");
+  combo->SetFocus();
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  EXPECT_EQ(changes, 1);
+  combo->SetItemIndex(3);  // in code: no change event
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(combo->Text(), "4:3");
+  EXPECT_EQ(combo->Items()->Count(), 4);
+  EXPECT_EQ(combo->Items()->Strings(2), "16:9");
+}
+
 }  // namespace
