@@ -222,6 +222,8 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       b->Focused = true;
       InvalidateRect(hwnd, nullptr, FALSE);
       if (GetWindowLongPtr(hwnd, GWL_STYLE) & BS_NOTIFY) NotifyParent(hwnd, BN_SETFOCUS);
+      // a radio button reached by the keyboard is chosen; a press chooses it on release instead
+      if (IsRadio(t) && b->Check != BST_CHECKED && GetKeyState(VK_LBUTTON) >= 0 && IsWindow(hwnd)) Click(hwnd);
       return 0;
     case WM_KILLFOCUS:
       b->Focused = false;

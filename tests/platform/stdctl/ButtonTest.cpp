@@ -107,6 +107,12 @@ TEST_F(ButtonTest, RadioButtonsUncheckTheirGroupOnly) {
   EXPECT_EQ(SendMessage(c, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
   EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
   EXPECT_EQ(SendMessage(b, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_RADIOBUTTON);
+  // reached by the keyboard, a radio button is chosen
+  size_t clicks = FClicks.size();
+  SetFocus(a);
+  EXPECT_EQ(SendMessage(a, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
+  EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
+  EXPECT_EQ(FClicks.size(), clicks + 1);
   // a double click on a radio button is told apart
   POINT p{5, 10};
   ClientToScreen(b, &p);

@@ -105,6 +105,13 @@ TEST_F(ButtonsTest, RadioButtonsUncheckTheirSiblingsOnly) {
   a->SetChecked(true);
   EXPECT_FALSE(b->Checked());
   EXPECT_EQ(SendMessage(b->Handle(), BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
+  // an arrow moves within the group and chooses as it goes
+  a->SetFocus();
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  EXPECT_TRUE(b->Focused());
+  EXPECT_TRUE(b->Checked());
+  EXPECT_FALSE(a->Checked());
 }
 
 TEST_F(ButtonsTest, CheckBoxTogglesByMouseAndSpace) {
