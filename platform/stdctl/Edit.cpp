@@ -389,6 +389,16 @@ bool Replace(TEdit* e, std::string s, bool canUndo, bool typing) {
     }
   }
   if (s.empty() && a == b) return false;
+  if (!Multi(e->Wnd) && !(st & ES_AUTOHSCROLL) && !s.empty()) {
+    // without horizontal scrolling a single line takes only what fits
+    std::string t = e->Text;
+    t.replace(a, b - a, s);
+    std::string shown = e->PasswordChar ? std::string(CharCount(t), e->PasswordChar) : t;
+    if (TMeasure(e).Width(shown) > e->Fmt.right - e->Fmt.left) {
+      MessageBeep(0);
+      return false;
+    }
+  }
   bool extend = typing && e->Typing && a == b && a == e->SelEnd;
   if (canUndo && !extend) SaveUndo(e);
   e->Text.replace(a, b - a, s);

@@ -153,6 +153,24 @@ TEST_F(EditTest, LimitsReadOnlyAndCharacterStyles) {
   EXPECT_TRUE(GetWindowLongPtr(e, GWL_STYLE) & ES_READONLY);
 }
 
+TEST_F(EditTest, WithoutHorizontalScrollingALineTakesOnlyWhatFits) {
+  HWND e = Edit(0, "", 40, 24);
+  FDisplay.Type(std::string(40, 'W'));
+  Pump();
+  std::string t = Text(e);
+  EXPECT_FALSE(t.empty());
+  EXPECT_LT(t.size(), 40u);
+  EXPECT_GT(FDisplay.Beeps(), 0);
+  HWND wide = Edit(ES_AUTOHSCROLL, "", 40, 24);
+  FDisplay.Type(std::string(40, 'W'));
+  Pump();
+  EXPECT_EQ(Text(wide).size(), 40u);
+  EXPECT_EQ(SendMessage(wide, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  // the caret stays in view: the end of the text is left of the right edge
+  LRESULT end = SendMessage(wide, EM_POSFROMCHAR, 39, 0);
+  EXPECT_LT(static_cast<SHORT>(LOWORD(end)), 40);
+}
+
 TEST_F(EditTest, PasswordHidesTheTextFromTheClipboard) {
   HWND e = Edit(ES_PASSWORD | ES_AUTOHSCROLL);
   FDisplay.Type("secret");
