@@ -321,23 +321,6 @@ TChars DecodeUtf8(const char* s, int len) {
   return c;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) out += char(cp);
-  else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
-
 int TextWidth(HDC__* dc, TRealFont& f, const uint32_t* cp, size_t n) {
   int w = 0;
   for (size_t i = 0; i < n; ++i) w += f.Advance(cp[i]) + dc->S.CharExtra;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GdiInternal.h"
+#include "Utf8.h"
 
 #include <cstdint>
 #include <mutex>
@@ -50,7 +51,6 @@ struct TChars {
   std::vector<int> Offset;  // Offset[i] = first byte of Cp[i]; Offset[size] = byte length
 };
 TChars DecodeUtf8(const char* s, int len);
-void AppendUtf8(std::string& out, uint32_t cp);
 
 // Advance of each character including character extra; no justification.
 int TextWidth(HDC__* dc, TRealFont& f, const uint32_t* cp, size_t n);

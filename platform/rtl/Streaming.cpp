@@ -2,6 +2,7 @@
 
 #include "Classes.h"
 #include "Resources.h"
+#include "Utf8.h"
 
 #include <cctype>
 #include <cerrno>
@@ -21,24 +22,6 @@ bool LayoutSameName(const String& a, const String& b) {
 
 bool LayoutIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool LayoutIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-void LayoutAppendUtf8(String& s, uint32_t cp) {
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // ---- text parser ----
 
@@ -308,7 +291,7 @@ private:
           if (start == FPos || FPos - start > 8) Error("Invalid string constant");
           unsigned long cp = std::strtoul(FText.substr(start, FPos - start).c_str(), nullptr, base);
           if (cp > 0x10FFFF) Error("Invalid string constant");
-          LayoutAppendUtf8(FTok.Text, static_cast<uint32_t>(cp));
+          AppendUtf8(FTok.Text, static_cast<uint32_t>(cp));
         }
       }
       return;

@@ -1,4 +1,5 @@
 #include "SysUtils.h"
+#include "Utf8.h"
 
 #include <fcntl.h>
 #include <locale.h>
@@ -217,23 +218,7 @@ int32_t DecodeUtf8(const String& s, size_t i, size_t& len) {
   return cp;
 }
 
-void EncodeUtf8(int32_t cp, String& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+void EncodeUtf8(int32_t cp, String& out) { AppendUtf8(out, static_cast<uint32_t>(cp)); }
 
 template <class F>
 String MapLetters(const String& s, F map) {
