@@ -956,6 +956,12 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FIcon(std::
 TApplication::~TApplication() {
   SetWakeMainThread(nullptr);
   StopHintTimer();
+  // The hint window goes before the forms: a form's window going away changes activation, which
+  // hides the hint.
+  CancelHint();
+  THintWindow* hint = FHintWindow;
+  FHintWindow = nullptr;
+  delete hint;
   // Forms first, while the application window still exists.
   DestroyComponents();
   if (FHandle) {
