@@ -429,3 +429,18 @@ TEST(PropertyRegistryTest, PropertiesByNameAlongTheClassChain) {
 }
 
 }  // namespace
+
+// An owner that watches one of its own components (a form and its hint window, say) must hear of
+// it while freeing its components, or it keeps a pointer to a freed object.
+TEST(ComponentTest, AnOwnerWatchingItsOwnComponentHearsItGoWhileFreeingItsComponents) {
+  std::vector<std::string> log;
+  auto* owner = new TLoggingComponent(nullptr, &log);
+  owner->SetName("Owner");
+  auto* hint = new TLoggingComponent(owner, &log);
+  hint->SetName("Hint");
+  owner->SetLink(hint);
+  owner->DestroyComponents();
+  EXPECT_EQ(owner->Link, nullptr);
+  EXPECT_EQ(owner->ComponentCount(), 0);
+  delete owner;
+}
