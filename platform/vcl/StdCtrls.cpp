@@ -1123,22 +1123,81 @@ void TCustomListBox::Dispatch(TMessage& Message) {
 }
 
 // The items: the window's while it exists, the saved list otherwise.
-Integer TListBoxStrings::Count() const {
-  TCustomListBox* l = FListBox;
-  if (!l->HandleAllocated()) return l->FSaveItems->Count();
-  return static_cast<Integer>(SendMessage(l->Handle(), LB_GETCOUNT, 0, 0));
+HWND TWindowItemStrings::Window() const { return FControl->HandleAllocated() ? FControl->Handle() : nullptr; }
+
+Integer TWindowItemStrings::Count() const {
+  HWND w = Window();
+  return w ? static_cast<Integer>(SendMessage(w, FMessages.GetCount, 0, 0)) : Saved().Count();
 }
 
-String TListBoxStrings::Get(Integer Index) const {
-  TCustomListBox* l = FListBox;
-  if (!l->HandleAllocated()) return l->FSaveItems->Strings(Index);
-  LRESULT len = SendMessage(l->Handle(), LB_GETTEXTLEN, static_cast<WPARAM>(Index), 0);
+String TWindowItemStrings::Get(Integer Index) const {
+  HWND w = Window();
+  if (!w) return Saved().Strings(Index);
+  LRESULT len = SendMessage(w, FMessages.GetTextLen, static_cast<WPARAM>(Index), 0);
   if (len == LB_ERR) Error("List index out of bounds (%d)", Index);
   String s(static_cast<size_t>(len) + 1, '\0');
-  SendMessage(l->Handle(), LB_GETTEXT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(s.data()));
+  SendMessage(w, FMessages.GetText, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(s.data()));
   s.resize(static_cast<size_t>(len));
   return s;
 }
+
+TObject* TWindowItemStrings::GetObject(Integer Index) const {
+  HWND w = Window();
+  if (!w) return Saved().Objects(Index);
+  LRESULT r = SendMessage(w, FMessages.GetItemData, static_cast<WPARAM>(Index), 0);
+  if (r == LB_ERR) Error("List index out of bounds (%d)", Index);
+  return reinterpret_cast<TObject*>(r);
+}
+
+void TWindowItemStrings::PutObject(Integer Index, TObject* AObject) {
+  HWND w = Window();
+  if (!w) {
+    Saved().SetObjects(Index, AObject);
+    return;
+  }
+  if (SendMessage(w, FMessages.SetItemData, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(AObject)) == LB_ERR)
+    Error("List index out of bounds (%d)", Index);
+}
+
+Integer TWindowItemStrings::Add(const String& S) {
+  HWND w = Window();
+  if (!w) return Saved().Add(S);
+  return static_cast<Integer>(SendMessage(w, FMessages.AddString, 0, reinterpret_cast<LPARAM>(S.c_str())));
+}
+
+void TWindowItemStrings::Insert(Integer Index, const String& S) {
+  HWND w = Window();
+  if (!w) {
+    Saved().Insert(Index, S);
+    return;
+  }
+  if (Index < 0 || Index > Count()) Error("List index out of bounds (%d)", Index);
+  SendMessage(w, FMessages.InsertString, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
+}
+
+void TWindowItemStrings::Delete(Integer Index) {
+  HWND w = Window();
+  if (!w) {
+    Saved().Delete(Index);
+    return;
+  }
+  if (SendMessage(w, FMessages.DeleteString, static_cast<WPARAM>(Index), 0) == LB_ERR)
+    Error("List index out of bounds (%d)", Index);
+}
+
+void TWindowItemStrings::Clear() {
+  HWND w = Window();
+  if (w)
+    SendMessage(w, FMessages.ResetContent, 0, 0);
+  else
+    Saved().Clear();
+}
+
+TListBoxStrings::TListBoxStrings(TCustomListBox* ListBox)
+    : TWindowItemStrings(ListBox, ListBox->FSaveItems,
+                         {LB_GETCOUNT, LB_GETTEXT, LB_GETTEXTLEN, LB_GETITEMDATA, LB_SETITEMDATA, LB_ADDSTRING,
+                          LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT}),
+      FListBox(ListBox) {}
 
 void TListBoxStrings::Put(Integer Index, const String& S) {
   TObject* o = GetObject(Index);
@@ -1148,69 +1207,19 @@ void TListBoxStrings::Put(Integer Index, const String& S) {
   if (sel == Index) FListBox->SetItemIndex(Index);
 }
 
-TObject* TListBoxStrings::GetObject(Integer Index) const {
-  TCustomListBox* l = FListBox;
-  if (!l->HandleAllocated()) return l->FSaveItems->Objects(Index);
-  LRESULT r = SendMessage(l->Handle(), LB_GETITEMDATA, static_cast<WPARAM>(Index), 0);
-  if (r == LB_ERR) Error("List index out of bounds (%d)", Index);
-  return reinterpret_cast<TObject*>(r);
-}
-
-void TListBoxStrings::PutObject(Integer Index, TObject* AObject) {
-  TCustomListBox* l = FListBox;
-  if (!l->HandleAllocated()) {
-    l->FSaveItems->SetObjects(Index, AObject);
-    return;
-  }
-  if (SendMessage(l->Handle(), LB_SETITEMDATA, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(AObject)) == LB_ERR)
-    Error("List index out of bounds (%d)", Index);
-}
-
 Integer TListBoxStrings::Add(const String& S) {
-  TCustomListBox* l = FListBox;
-  if (!l->HandleAllocated()) {
-    if (!l->FSorted) return l->FSaveItems->Add(S);
-    // kept in the window's order
-    Integer i = 0;
-    while (i < l->FSaveItems->Count() && AnsiCompareText(l->FSaveItems->Strings(i), S) <= 0) ++i;
-    l->FSaveItems->Insert(i, S);
-    return i;
-  }
-  return static_cast<Integer>(SendMessage(l->Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str())));
-}
-
-void TListBoxStrings::Insert(Integer Index, const String& S) {
-  TCustomListBox* l = FListBox;
-  if (!l->HandleAllocated()) {
-    l->FSaveItems->Insert(Index, S);
-    return;
-  }
-  if (Index < 0 || Index > Count()) Error("List index out of bounds (%d)", Index);
-  SendMessage(l->Handle(), LB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
-}
-
-void TListBoxStrings::Delete(Integer Index) {
-  TCustomListBox* l = FListBox;
-  if (!l->HandleAllocated()) {
-    l->FSaveItems->Delete(Index);
-    return;
-  }
-  if (SendMessage(l->Handle(), LB_DELETESTRING, static_cast<WPARAM>(Index), 0) == LB_ERR)
-    Error("List index out of bounds (%d)", Index);
-}
-
-void TListBoxStrings::Clear() {
-  TCustomListBox* l = FListBox;
-  if (!l->HandleAllocated())
-    l->FSaveItems->Clear();
-  else
-    SendMessage(l->Handle(), LB_RESETCONTENT, 0, 0);
+  if (Window() || !FListBox->FSorted) return TWindowItemStrings::Add(S);
+  // kept in the window's order
+  Integer i = 0;
+  while (i < Saved().Count() && AnsiCompareText(Saved().Strings(i), S) <= 0) ++i;
+  Saved().Insert(i, S);
+  return i;
 }
 
 Integer TListBoxStrings::IndexOf(const String& S) const {
-  TCustomListBox* l = FListBox;
-  if (!l->HandleAllocated()) return l->FSaveItems->IndexOf(S);
-  LRESULT r = SendMessage(l->Handle(), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(S.c_str()));
+  HWND w = Window();
+  if (!w) return Saved().IndexOf(S);
+  LRESULT r = SendMessage(w, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(S.c_str()));
   return r == LB_ERR ? -1 : static_cast<Integer>(r);
 }
 
@@ -1405,71 +1414,7 @@ void TCustomComboBox::Dispatch(TMessage& Message) {
   }
 }
 
-Integer TComboBoxStrings::Count() const {
-  TCustomComboBox* c = FComboBox;
-  if (!c->HandleAllocated()) return c->FSaveItems->Count();
-  return static_cast<Integer>(SendMessage(c->Handle(), CB_GETCOUNT, 0, 0));
-}
-
-String TComboBoxStrings::Get(Integer Index) const {
-  TCustomComboBox* c = FComboBox;
-  if (!c->HandleAllocated()) return c->FSaveItems->Strings(Index);
-  LRESULT len = SendMessage(c->Handle(), CB_GETLBTEXTLEN, static_cast<WPARAM>(Index), 0);
-  if (len == CB_ERR) Error("List index out of bounds (%d)", Index);
-  String s(static_cast<size_t>(len) + 1, '\0');
-  SendMessage(c->Handle(), CB_GETLBTEXT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(s.data()));
-  s.resize(static_cast<size_t>(len));
-  return s;
-}
-
-TObject* TComboBoxStrings::GetObject(Integer Index) const {
-  TCustomComboBox* c = FComboBox;
-  if (!c->HandleAllocated()) return c->FSaveItems->Objects(Index);
-  LRESULT r = SendMessage(c->Handle(), CB_GETITEMDATA, static_cast<WPARAM>(Index), 0);
-  if (r == CB_ERR) Error("List index out of bounds (%d)", Index);
-  return reinterpret_cast<TObject*>(r);
-}
-
-void TComboBoxStrings::PutObject(Integer Index, TObject* AObject) {
-  TCustomComboBox* c = FComboBox;
-  if (!c->HandleAllocated()) {
-    c->FSaveItems->SetObjects(Index, AObject);
-    return;
-  }
-  if (SendMessage(c->Handle(), CB_SETITEMDATA, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(AObject)) == CB_ERR)
-    Error("List index out of bounds (%d)", Index);
-}
-
-Integer TComboBoxStrings::Add(const String& S) {
-  TCustomComboBox* c = FComboBox;
-  if (!c->HandleAllocated()) return c->FSaveItems->Add(S);
-  return static_cast<Integer>(SendMessage(c->Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str())));
-}
-
-void TComboBoxStrings::Insert(Integer Index, const String& S) {
-  TCustomComboBox* c = FComboBox;
-  if (!c->HandleAllocated()) {
-    c->FSaveItems->Insert(Index, S);
-    return;
-  }
-  if (Index < 0 || Index > Count()) Error("List index out of bounds (%d)", Index);
-  SendMessage(c->Handle(), CB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
-}
-
-void TComboBoxStrings::Delete(Integer Index) {
-  TCustomComboBox* c = FComboBox;
-  if (!c->HandleAllocated()) {
-    c->FSaveItems->Delete(Index);
-    return;
-  }
-  if (SendMessage(c->Handle(), CB_DELETESTRING, static_cast<WPARAM>(Index), 0) == CB_ERR)
-    Error("List index out of bounds (%d)", Index);
-}
-
-void TComboBoxStrings::Clear() {
-  TCustomComboBox* c = FComboBox;
-  if (!c->HandleAllocated())
-    c->FSaveItems->Clear();
-  else
-    SendMessage(c->Handle(), CB_RESETCONTENT, 0, 0);
-}
+TComboBoxStrings::TComboBoxStrings(TCustomComboBox* ComboBox)
+    : TWindowItemStrings(ComboBox, ComboBox->FSaveItems,
+                         {CB_GETCOUNT, CB_GETLBTEXT, CB_GETLBTEXTLEN, CB_GETITEMDATA, CB_SETITEMDATA, CB_ADDSTRING,
+                          CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT}) {}

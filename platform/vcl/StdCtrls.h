@@ -327,22 +327,45 @@ using TMeasureItemEvent = Event<void(TWinControl* Control, Integer Index, Intege
 
 class TCustomListBox;
 
-// The items of a list box, kept by its window (and in between windows by the box).
-class TListBoxStrings : public TStrings {
+// The items of a list-like window: the window's while it exists, the control's saved list in
+// between windows. The list box and the combo box differ only in their message numbers.
+class TWindowItemStrings : public TStrings {
 public:
-  explicit TListBoxStrings(TCustomListBox* ListBox) : FListBox(ListBox) {}
+  struct TItemMessages {
+    unsigned GetCount, GetText, GetTextLen, GetItemData, SetItemData, AddString, InsertString,
+        DeleteString, ResetContent;
+  };
   Integer Count() const override;
   Integer Add(const String& S) override;
   void Insert(Integer Index, const String& S) override;
   void Delete(Integer Index) override;
   void Clear() override;
+
+protected:
+  TWindowItemStrings(TWinControl* Control, std::unique_ptr<TStringList>& Saved, const TItemMessages& Messages)
+      : FControl(Control), FSaved(Saved), FMessages(Messages) {}
+  String Get(Integer Index) const override;
+  TObject* GetObject(Integer Index) const override;
+  void PutObject(Integer Index, TObject* AObject) override;
+  // The window while it exists, else null (the saved list holds the items).
+  HWND Window() const;
+  TStringList& Saved() const { return *FSaved; }
+
+private:
+  TWinControl* FControl;
+  std::unique_ptr<TStringList>& FSaved;
+  TItemMessages FMessages;
+};
+
+// The items of a list box, kept by its window (and in between windows by the box).
+class TListBoxStrings : public TWindowItemStrings {
+public:
+  explicit TListBoxStrings(TCustomListBox* ListBox);
+  Integer Add(const String& S) override;
   Integer IndexOf(const String& S) const override;
 
 protected:
-  String Get(Integer Index) const override;
   void Put(Integer Index, const String& S) override;
-  TObject* GetObject(Integer Index) const override;
-  void PutObject(Integer Index, TObject* AObject) override;
 
 private:
   TCustomListBox* FListBox;
@@ -471,22 +494,9 @@ private:
 class TCustomComboBox;
 
 // The lines of a combo box, kept by its window (and in between windows by the box).
-class TComboBoxStrings : public TStrings {
+class TComboBoxStrings : public TWindowItemStrings {
 public:
-  explicit TComboBoxStrings(TCustomComboBox* ComboBox) : FComboBox(ComboBox) {}
-  Integer Count() const override;
-  Integer Add(const String& S) override;
-  void Insert(Integer Index, const String& S) override;
-  void Delete(Integer Index) override;
-  void Clear() override;
-
-protected:
-  String Get(Integer Index) const override;
-  TObject* GetObject(Integer Index) const override;
-  void PutObject(Integer Index, TObject* AObject) override;
-
-private:
-  TCustomComboBox* FComboBox;
+  explicit TComboBoxStrings(TCustomComboBox* ComboBox);
 };
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
