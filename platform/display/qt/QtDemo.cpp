@@ -5,6 +5,7 @@
 #include "Gdi.h"
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
   CreateWindowEx(WS_EX_CLIENTEDGE, "QtDemoWindow", "", WS_CHILD | WS_VISIBLE, 200, 120, 120, 80, Main, nullptr,
                  nullptr, nullptr);
   ShowWindow(Main, SW_SHOW);
+  // What a screenshot should show ("pixel X Y R,G,B"): the green client area and the blue child.
+  std::printf("pixel 100 250 0,255,0\npixel 300 220 0,0,255\n");
+  std::fflush(stdout);
   if (seconds > 0) SetTimer(Main, 1, static_cast<UINT>(seconds) * 1000, nullptr);
   MSG m;
   while (GetMessage(&m, nullptr, 0, 0) > 0) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Shows the sample form through the Qt back end on a private Xvfb, takes a screenshot and checks the
-# pixels the program names. Usage: screenshot.sh <vcl_sample> [<png>]
+# Shows a program's window through the Qt back end on a private Xvfb, takes a screenshot and checks
+# the pixels the program names on its output ("pixel X Y R,G,B"). Usage: screenshot.sh <program> [<png>]
 set -u
-sample=$1
-out=${2:-$PWD/vcl_sample.png}
+program=$1
+out=${2:-$PWD/screenshot.png}
 for tool in Xvfb xwd convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "screenshot skipped: $tool is not installed"
@@ -30,7 +30,7 @@ if [ ! -e "/tmp/.X11-unix/X$n" ]; then
   echo "screenshot skipped: Xvfb did not start"
   exit 77
 fi
-DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$sample" --seconds 10 >"$points" &
+DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$program" --seconds 10 >"$points" &
 app=$!
 pixel() { convert "$out" -format "%[fx:int(255*p{$1,$2}.r+0.5)],%[fx:int(255*p{$1,$2}.g+0.5)],%[fx:int(255*p{$1,$2}.b+0.5)]" info:; }
 ok=0
@@ -49,7 +49,7 @@ while read -r _ x y want; do
   echo "pixel $x,$y: $(pixel "$x" "$y") (expected $want)"
 done < <(grep '^pixel' "$points")
 if [ "$ok" != 1 ]; then
-  echo "the sample form did not show as expected"
+  echo "the window did not show as expected"
   exit 1
 fi
 exit 0
