@@ -239,3 +239,13 @@ TEST(GraphicsBitmap, TwentyFourBitBitmapsKeepTheirFormat) {
   EXPECT_EQ(PixelOf(c, 4, 1), ColorToRGB(clTeal));
   EXPECT_EQ(PixelOf(c, 0, 0), RGB(0x30, 0x20, 0x10));
 }
+
+#include "Themes.h"
+
+TEST(ThemeServices, StylesCountAsActiveButNoControlDrawsThemed) {
+  EXPECT_TRUE(IsThemeActive());
+  EXPECT_TRUE(ThemeServices()->ThemesAvailable());
+  // no theme class opens, so the answer that decides drawing is no
+  EXPECT_EQ(OpenThemeData(nullptr, "BUTTON"), nullptr);
+  EXPECT_FALSE(ThemeServices()->ThemesEnabled());
+}
