@@ -194,7 +194,6 @@ private:
   friend class TControl;
   TPoint FDragPos{0, 0};
   TObject* FDragTarget = nullptr;
-  TPoint FDragTargetPos{0, 0};
   bool FCancelling = false;
   bool FDropped = false;
   bool FAutoFree = false;

@@ -41,16 +41,31 @@ std::string ClipDir() {
   return dir;
 }
 
+// The cached file's name carries a hash of its recipe, so a changed recipe makes a new clip
+// instead of reusing one made by an older recipe under the same name.
+static std::string RecipeName(const std::string& name, const std::string& ffmpegArgs) {
+  uint64_t h = 1469598103934665603ull;
+  for (char c : ffmpegArgs) h = (h ^ uint8_t(c)) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) dot = name.size();
+  return name.substr(0, dot) + "-" + hex + name.substr(dot);
+}
+
 std::string MakeClip(const std::string& name, const std::string& ffmpegArgs) {
   std::string dir = ClipDir();
-  std::string path = dir + "/" + name;
+  std::string path = dir + "/" + RecipeName(name, ffmpegArgs);
   int lock = open((dir + "/.lock").c_str(), O_CREAT | O_RDWR, 0644);
   flock(lock, LOCK_EX);
   if (!Exists(path)) {
     size_t dot = name.rfind('.');
     std::string temp = dir + "/.tmp-" + std::to_string(getpid()) + name.substr(dot == std::string::npos ? 0 : dot);
-    Shell("ffmpeg -nostdin -v error -y " + ffmpegArgs + " " + Quote(temp));
-    std::rename(temp.c_str(), path.c_str());
+    int status = 0;
+    Shell("ffmpeg -nostdin -v error -y " + ffmpegArgs + " " + Quote(temp), &status);
+    // A failed recipe is not cached: the next run tries again rather than reusing half a file.
+    if (status == 0) std::rename(temp.c_str(), path.c_str());
+    else std::remove(temp.c_str());
   }
   flock(lock, LOCK_UN);
   close(lock);

@@ -20,7 +20,8 @@ std::string AvClip();
 std::string AudioClip();
 // 2 s, 160x120, upper half white and lower half black, no audio.
 std::string SplitClip();
-// Makes (once) a clip from an ffmpeg argument list; name is the file name in ClipDir().
+// Makes (once) a clip from an ffmpeg argument list. The file in ClipDir() is named after `name`
+// and the recipe, so changing the arguments makes a fresh clip.
 std::string MakeClip(const std::string& name, const std::string& ffmpegArgs);
 
 // Seeded damage to a file's bytes: overwritten bytes, and every seventh seed also cut short.

@@ -86,7 +86,9 @@ TEST_F(FileDialogTest, SaveByKeyboardWithDefaultExtensionAndOverwritePrompt) {
       continue;
     }
     EXPECT_EQ(RunFileDialog(p), c.Ok) << c.Typed;
-    if (c.Ok) EXPECT_EQ(p.Files, std::vector<std::string>{(FDir / c.Want).string()}) << c.Typed;
+    if (c.Ok) {
+      EXPECT_EQ(p.Files, std::vector<std::string>{(FDir / c.Want).string()}) << c.Typed;
+    }
     EXPECT_TRUE(IsWindowEnabled(FOwner));
   }
 }

@@ -11,8 +11,10 @@ public:
     RegisterStdControls();
     FParent = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300, nullptr, 0,
                      [this](HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT&) {
-                       if (msg == WM_HSCROLL) FScrolls.push_back({LOWORD(wp), HIWORD(wp)});
-                       if (msg == WM_HSCROLL) EXPECT_EQ(reinterpret_cast<HWND>(lp), FBar);
+                       if (msg == WM_HSCROLL) {
+                         FScrolls.push_back({LOWORD(wp), HIWORD(wp)});
+                         EXPECT_EQ(reinterpret_cast<HWND>(lp), FBar);
+                       }
                        if (msg == WM_COMMAND) FCodes.push_back(HIWORD(wp));
                        return false;
                      });

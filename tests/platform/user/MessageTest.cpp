@@ -296,7 +296,8 @@ TEST_F(MessageExtras, WaitingEndsOnInputOrTimeout) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     PostMessage(h, WM_USER, 0, 0);
   });
-  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+  // Bounded, so a lost wake-up fails here instead of hanging the run.
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_ALLINPUT), WAIT_OBJECT_0);
   later.join();
   UseDrivenClock(true);
   MSG m;
