@@ -30,6 +30,8 @@ void WriteLocked(const char* text) {
   std::fputs(text, gFile);
   size_t n = std::char_traits<char>::length(text);
   if (n == 0 || text[n - 1] != '\n') std::fputc('\n', gFile);
+  // Each line reaches the file at once, so a crash right after it still leaves its cause.
+  std::fflush(gFile);
 }
 
 void LibraryCallback(void* avcl, int level, const char* format, va_list args) {

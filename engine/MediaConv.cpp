@@ -5,6 +5,7 @@
 #include "FilterChain.h"
 #include "LibUtil.h"
 #include "MediaInput.h"
+#include "PartFile.h"
 #include "WorkQueue.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -24,6 +24,7 @@
 
 extern "C" {
 #include <libavfilter/buffersink.h>
+#include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -51,17 +52,6 @@ struct TaskSetup {
   int ACodec = 0, Channels = 0, SampleRate = 0, ABitRate = 0;
   int64_t Start = 0, Length = 0;
 };
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string FileNameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The frame rate whose frame duration (100 ns, truncated) is the given one; catalog rates exactly.
 AVRational RateOfFrameDuration(int64_t duration) {
@@ -460,8 +450,6 @@ uint8_t ConversionJob::PrepareAudio(const AVOutputFormat* ofmt) {
       Log(LogError, "audio filters cannot be set up (%s)", AvErrorText(err).c_str());
       return erParams;
     }
-    if (FAudioEnc->frame_size > 0 && !(codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
-      av_buffersink_set_frame_size(FAudioChain.Sink(), FAudioEnc->frame_size);
   }
   return erOK;
 }
@@ -493,26 +481,25 @@ int ConversionJob::BuildVideoGraph(const AVFrame* frame) {
 }
 
 int ConversionJob::BuildAudioGraph(const AVFrame* frame) {
-  int err = FAudioChain.BuildAudio(frame->sample_rate, frame->format, frame->ch_layout, AVRational{1, frame->sample_rate},
-                                   FAudioChainText);
-  if (err >= 0 && FAudioEnc->frame_size > 0 && !(FAudioEnc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
-    av_buffersink_set_frame_size(FAudioChain.Sink(), FAudioEnc->frame_size);
-  return err;
+  return FAudioChain.BuildAudio(frame->sample_rate, frame->format, frame->ch_layout, AVRational{1, frame->sample_rate},
+                                FAudioChainText);
 }
 
 uint8_t ConversionJob::OpenOutput(const MediaMapEntry* container) {
-  // Written under a temporary name beside the target, renamed only once complete.
+  // Written under a temporary name beside the target, renamed only once complete. The name
+  // carries this process, so partial files of a run that died can be told apart and removed.
   std::string dir = DirectoryOf(FSetup.Output);
-  std::random_device random;
-  for (int attempt = 0; attempt < 16 && !FTempCreated; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", unsigned(random()));
-    FTempPath = dir + "/." + FileNameOf(FSetup.Output) + "." + suffix + ".part";
+  if (int stale = RemoveStalePartials(dir)) Log(LogInfo, "removed %d partial file(s) of ended runs in %s", stale, dir.c_str());
+  FTempPath = PartialName(FSetup.Output, getpid());
+  if (FTempPath.empty()) FTempPath = dir + "/." + FileNameOf(FSetup.Output) + "." + std::to_string(getpid()) + ".part";
+  for (int attempt = 0; attempt < 2 && !FTempCreated; ++attempt) {
     int fd = open(FTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       close(fd);
       FTempCreated = true;
-    } else if (errno != EEXIST) {
+    } else if (errno == EEXIST) {
+      unlink(FTempPath.c_str());  // ours, left by an earlier task of this process
+    } else {
       break;
     }
   }
@@ -636,6 +623,15 @@ void ConversionJob::DemuxLoop() {
   AVPacket* pkt = av_packet_alloc();
   while (FGate.Pass()) {
     int err = av_read_frame(in, pkt);
+    if (int readError = FInput.ReadError()) {
+      // A failing disk or network is no end of the input: the task fails and the old file stays.
+      av_packet_unref(pkt);
+      if (!FAborted) {
+        Log(LogError, "reading the input failed (%s)", AvErrorText(readError).c_str());
+        Fail(erInputFile);
+      }
+      break;
+    }
     if (err < 0) {
       if (err != AVERROR_EOF && !FAborted && !avio_feof(in->pb))
         Log(LogWarning, "reading the input stopped early (%s)", AvErrorText(err).c_str());
@@ -779,8 +775,72 @@ void ConversionJob::AudioLoop() {
   AVPacket* out = av_packet_alloc();
   const bool reportPosition = !FVideoEnc;
   const int rate = FAudioEnc->sample_rate;
-  int64_t nextPts = 0, lastTs = AV_NOPTS_VALUE;
-  bool ok = true, done = false, warned = false;
+  // Encoder frames are cut from a FIFO that outlives chain rebuilds: a change of the input's
+  // format must not hand a short frame to an encoder that takes only full ones.
+  const bool fixedSize = FAudioEnc->frame_size > 0 && !(FAudioEnc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+  const int chunk = fixedSize ? FAudioEnc->frame_size : 1024;
+  const AVSampleFormat format = FAudioEnc->sample_fmt;
+  const int channels = FAudioEnc->ch_layout.nb_channels;
+  AVAudioFifo* fifo = av_audio_fifo_alloc(format, channels, chunk * 4);
+  AVFrame* silence = nullptr;
+  int64_t nextPts = 0;  // of the next encoder frame
+  int64_t fifoEnd = 0;  // time of the sample after the last one in the FIFO
+  int64_t lastTs = AV_NOPTS_VALUE;
+  bool ok = fifo != nullptr, done = false, warned = false;
+  if (!fifo) Fail(erEncoder);
+  // Encodes the FIFO's whole frames; at the end (last) also the short rest.
+  auto encodeFifo = [&](bool last) -> bool {
+    while (av_audio_fifo_size(fifo) >= (last ? 1 : chunk)) {
+      AVFrame* piece = av_frame_alloc();
+      piece->format = format;
+      av_channel_layout_copy(&piece->ch_layout, &FAudioEnc->ch_layout);
+      piece->sample_rate = rate;
+      piece->nb_samples = std::min(chunk, av_audio_fifo_size(fifo));
+      int err = av_frame_get_buffer(piece, 0);
+      if (err >= 0) err = av_audio_fifo_read(fifo, reinterpret_cast<void**>(piece->data), piece->nb_samples);
+      if (err >= 0) {
+        piece->pts = nextPts;
+        nextPts += piece->nb_samples;
+        FSamplesOut += piece->nb_samples;
+        err = avcodec_send_frame(FAudioEnc, piece);
+      }
+      av_frame_free(&piece);
+      if (err < 0) {
+        Log(LogError, "encoder %s refused audio (%s)", FAudioEnc->codec->name, AvErrorText(err).c_str());
+        Fail(erEncoder);
+        return false;
+      }
+      if (reportPosition) FPosition = FSetup.Start + nextPts * kRefPerSecond / rate;
+      if (!DrainEncoder(FAudioEnc, FAudioOut, out)) return false;
+    }
+    return true;
+  };
+  auto addSamples = [&](AVFrame* f) -> bool {
+    if (av_audio_fifo_write(fifo, reinterpret_cast<void**>(f->data), f->nb_samples) < f->nb_samples) {
+      Fail(erEncoder);
+      return false;
+    }
+    fifoEnd += f->nb_samples;
+    return encodeFifo(false);
+  };
+  // A gap in the input is filled with silence, so the time line stays.
+  auto fillGap = [&](int64_t until) -> bool {
+    while (fifoEnd < until && !FAborted) {
+      if (!silence) {
+        silence = av_frame_alloc();
+        silence->format = format;
+        av_channel_layout_copy(&silence->ch_layout, &FAudioEnc->ch_layout);
+        silence->sample_rate = rate;
+        silence->nb_samples = chunk;
+        if (av_frame_get_buffer(silence, 0) < 0) return false;
+        av_samples_set_silence(silence->data, 0, chunk, channels, format);
+      }
+      silence->nb_samples = int(std::min<int64_t>(chunk, until - fifoEnd));
+      if (!addSamples(silence)) return false;
+      silence->nb_samples = chunk;
+    }
+    return true;
+  };
   auto encodeFiltered = [&]() -> bool {
     for (;;) {
       int err = FAudioChain.Pull(filtered);
@@ -789,22 +849,14 @@ void ConversionJob::AudioLoop() {
         Fail(erParams);
         return false;
       }
+      bool added = true;
       if (filtered->pts != AV_NOPTS_VALUE) {
         int64_t p = av_rescale_q(filtered->pts, FAudioChain.SinkTimeBase(), FAudioEnc->time_base);
-        if (p > nextPts + rate / 10) nextPts = p;  // a gap in the input: keep the time line
+        if (p > fifoEnd + rate / 10) added = fillGap(p);
       }
-      filtered->pts = nextPts;
-      nextPts += filtered->nb_samples;
-      FSamplesOut += filtered->nb_samples;
-      err = avcodec_send_frame(FAudioEnc, filtered);
+      added = added && addSamples(filtered);
       av_frame_unref(filtered);
-      if (err < 0) {
-        Log(LogError, "encoder %s refused audio (%s)", FAudioEnc->codec->name, AvErrorText(err).c_str());
-        Fail(erEncoder);
-        return false;
-      }
-      if (reportPosition) FPosition = FSetup.Start + nextPts * kRefPerSecond / rate;
-      if (!DrainEncoder(FAudioEnc, FAudioOut, out)) return false;
+      if (!added) return false;
     }
   };
   auto handleFrame = [&]() -> bool {
@@ -854,11 +906,14 @@ void ConversionJob::AudioLoop() {
       av_frame_unref(frame);
     }
     if (ok && FAudioChain.Push(nullptr) >= 0) ok = encodeFiltered();
+    if (ok) ok = encodeFifo(true);  // the real end: the only short frame
     if (ok) {
       avcodec_send_frame(FAudioEnc, nullptr);
       DrainEncoder(FAudioEnc, FAudioOut, out);
     }
   }
+  if (fifo) av_audio_fifo_free(fifo);
+  av_frame_free(&silence);
   av_frame_free(&frame);
   av_frame_free(&filtered);
   av_packet_free(&out);
@@ -1023,6 +1078,7 @@ uint8_t MediaConv_GetCurrentPosition(int64_t* position) {
 uint8_t MediaConv_WaitFor(uint8_t* finished, uint8_t* status) {
   std::lock_guard<std::mutex> guard(gConvLock);
   bool over = !ConvJobRunning();
+  // A cancelled task reports 0 like a finished one: the caller cancelled it and knows.
   if (finished) *finished = over ? 1 : 0;
   if (status) *status = !over ? 0 : gConvJob ? gConvJob->Status() : gConvRunFailure;
   return erOK;

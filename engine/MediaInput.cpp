@@ -4,7 +4,9 @@
 #include "LibUtil.h"
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,12 +29,50 @@ int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+namespace {
+long SystemRead(int fd, void* buffer, unsigned long size) { return long(::read(fd, buffer, size)); }
+std::atomic<InputReadFn> gInputRead{&SystemRead};
+}  // namespace
+
+void SetInputRead(InputReadFn read) { gInputRead = read ? read : &SystemRead; }
+
 MediaInput::~MediaInput() { Close(); }
 
 void MediaInput::Close() {
   if (FCtx) avformat_close_input(&FCtx);
+  if (FIo) {
+    av_freep(&FIo->buffer);
+    avio_context_free(&FIo);
+  }
+  if (FFd >= 0) ::close(FFd);
+  FFd = -1;
   FVideo = FAudio = -1;
 }
+
+int MediaInput::ReadPacket(void* opaque, uint8_t* buffer, int size) {
+  auto* self = static_cast<MediaInput*>(opaque);
+  for (;;) {
+    long n = gInputRead.load()(self->FFd, buffer, (unsigned long)size);
+    if (n > 0) return int(n);
+    if (n == 0) return AVERROR_EOF;
+    if (errno == EINTR && !self->FAbort) continue;
+    int err = AVERROR(errno ? errno : EIO);
+    self->FReadError = err;
+    return err;
+  }
+}
+
+int64_t MediaInput::Seek(void* opaque, int64_t offset, int whence) {
+  auto* self = static_cast<MediaInput*>(opaque);
+  if (whence & AVSEEK_SIZE) {
+    struct stat sb {};
+    return fstat(self->FFd, &sb) == 0 ? int64_t(sb.st_size) : AVERROR(errno);
+  }
+  off_t at = lseek(self->FFd, offset, whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : int64_t(at);
+}
+
+int MediaInput::ReadError() const { return FReadError; }
 
 int MediaInput::InterruptCallback(void* opaque) {
   auto* self = static_cast<MediaInput*>(opaque);
@@ -63,8 +103,23 @@ uint8_t MediaInput::Open(const char* path, int timeoutMs) {
     Log(LogError, "input file not found or not readable: %s", path ? path : "(none)");
     return erInputFile;
   }
-  FCtx = avformat_alloc_context();
-  if (!FCtx) return erFormat;
+  FReadError = 0;
+  // Read through our own reader so that read errors are told from the end of the file.
+  FFd = ::open(path, O_RDONLY | O_CLOEXEC);
+  constexpr int kBufferSize = 1 << 16;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+  FIo = FFd >= 0 && buffer ? avio_alloc_context(buffer, kBufferSize, 0, this, &MediaInput::ReadPacket, nullptr,
+                                                &MediaInput::Seek)
+                           : nullptr;
+  FCtx = FIo ? avformat_alloc_context() : nullptr;
+  if (!FCtx) {
+    if (!FIo) av_free(buffer);
+    Log(LogError, "cannot open %s (%s)", path, std::strerror(errno));
+    Close();
+    return FFd < 0 ? erInputFile : erFormat;
+  }
+  FCtx->pb = FIo;
+  FCtx->flags |= AVFMT_FLAG_CUSTOM_IO;
   FCtx->interrupt_callback.callback = &MediaInput::InterruptCallback;
   FCtx->interrupt_callback.opaque = this;
   FDeadline = timeoutMs > 0 ? SteadyMs() + timeoutMs : 0;
@@ -85,6 +140,11 @@ uint8_t MediaInput::Open(const char* path, int timeoutMs) {
     return erFormat;
   }
   FDeadline = 0;
+  if (FReadError) {
+    Log(LogError, "reading %s failed (%s)", path, AvErrorText(FReadError).c_str());
+    Close();
+    return erInputFile;
+  }
   // Text demuxers make "video" out of any text file; such inputs are not media.
   const char* name = FCtx->iformat ? FCtx->iformat->name : "";
   if (std::strcmp(name, "tty") == 0) {

@@ -27,6 +27,10 @@ int64_t FromRefTime(int64_t ref, AVRational tb);
 int64_t SteadyMs();
 std::string AvErrorText(int err);
 
+// How input files are read: read(2) unless replaced (tests put in readers that fail).
+using InputReadFn = long (*)(int fd, void* buffer, unsigned long size);
+void SetInputRead(InputReadFn read);  // null restores read(2)
+
 // An opened input file with its stream choice. Abort() (any thread) makes blocking reads return.
 class MediaInput {
 public:
@@ -47,6 +51,8 @@ public:
   int64_t Duration() const;  // 100-ns units, 0 when unknown
 
   void Abort() { FAbort = true; }
+  // The read error that stopped the input, or 0; the end of the file is no error.
+  int ReadError() const;
   void SetDeadline(int64_t steadyMs) { FDeadline = steadyMs; }
 
   // Video stream usable for decoding: known size within the limits, not a cover picture.
@@ -55,7 +61,12 @@ public:
 
 private:
   static int InterruptCallback(void* opaque);
+  static int ReadPacket(void* opaque, uint8_t* buffer, int size);
+  static int64_t Seek(void* opaque, int64_t offset, int whence);
   AVFormatContext* FCtx = nullptr;
+  AVIOContext* FIo = nullptr;
+  int FFd = -1;
+  std::atomic<int> FReadError{0};
   int FVideo = -1;
   int FAudio = -1;
   std::atomic<bool> FAbort{false};

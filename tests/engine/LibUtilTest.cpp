@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace mediatest;
 
 namespace {
@@ -28,6 +32,28 @@ TEST(LibUtilTest, LogCanBeClosedReadAndReopened) {
   EXPECT_EQ(second.substr(0, first.size()), first);
   EXPECT_NE(second.find("nonesuch"), std::string::npos);
   EXPECT_NE(LogSetFileByName((dir + "/no/such/dir/log").c_str()), 0);
+}
+
+// A process killed right after logging leaves every line it wrote in the file.
+TEST(LibUtilTest, LinesReachTheFileBeforeACrash) {
+  std::string dir = FreshDir("log-crash");
+  std::string log = dir + "/crash.log";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    LogSetFileByName(log.c_str());
+    LogSetLevel(2);
+    LogMessage(0, "first line");
+    MediaConv_AddInputFile((dir + "/missing-before-crash.avi").c_str());
+    raise(SIGKILL);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::string text = ReadFile(log);
+  EXPECT_NE(text.find("first line"), std::string::npos) << text;
+  EXPECT_NE(text.find("missing-before-crash.avi"), std::string::npos) << text;
 }
 
 TEST(LibUtilTest, ConversionLogNamesStreamsAndEncoders) {

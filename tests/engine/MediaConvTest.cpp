@@ -1,11 +1,19 @@
 #include "MediaConv.h"
+#include "MediaInput.h"
 #include "MediaTestKit.h"
+#include "PartFile.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <csignal>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace mediatest;
 
@@ -434,4 +442,148 @@ TEST(MediaConvTest, DamagedClipsConvertOrFailWithACode) {
     ASSERT_TRUE(code == 0 || (code >= 1 && code <= 6)) << "seed " << seed << " gave " << code;
   }
 }
+}  // namespace
+
+namespace {
+
+// Joined MP3 files whose second half changes rate and channels, as joined downloads give.
+std::string JoinedMp3() {
+  std::string first = MakeClip("join-a.mp3", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -ac 2 -c:a libmp3lame");
+  std::string second = MakeClip("join-b.mp3", "-f lavfi -i sine=frequency=880:sample_rate=48000:duration=2 -ac 1 -c:a libmp3lame");
+  std::string joined = ClipDir() + "/joined.mp3";
+  if (!Exists(joined)) {
+    WriteFile(joined + ".tmp", ReadFile(first) + ReadFile(second));
+    std::rename((joined + ".tmp").c_str(), joined.c_str());
+  }
+  return joined;
+}
+
+// Encoders that take fixed-size frames only keep taking them after the input's format changes.
+TEST(MediaConvTest, AudioFormatChangeMidStreamConvertsToFixedFrameEncoders) {
+  struct Case {
+    const char* name;
+    const char* format;
+    int vcodec, acodec, rate;
+    const char* codec;
+  } cases[] = {
+      {"mp2", "mpeg", 1, 86016, 44100, "mp2"},
+      {"ac3", "dvd", 2, 86020, 48000, "ac3"},
+      {"wma", "asf", 74, 1, 44100, "wmav2"},
+  };
+  std::string dir = FreshDir("joined");
+  for (const Case& c : cases) {
+    Task t;
+    t.Input = JoinedMp3();
+    t.Output = dir + "/joined." + c.name;
+    t.OutFormat = c.format;
+    t.VCodec = c.vcodec, t.FpsDen = 25, t.FpsNum = 1, t.VBitRate = 1000000;
+    t.Crop[2] = t.Crop[3] = 0;
+    t.ACodec = c.acodec, t.SampleRate = c.rate, t.Channels = 2;
+    t.Length = 0;
+    ASSERT_EQ(Convert(t), 0) << c.name;
+    Probe probe = ProbeFile(t.Output);
+    ASSERT_TRUE(probe.Stream("audio")) << c.name;
+    EXPECT_EQ(probe.Stream("audio")->at("codec_name"), c.codec);
+    EXPECT_NEAR(probe.Duration(), 4.0, 0.2) << c.name << ": both halves are in the output";
+  }
+}
+
+// Reads like read(2) until the file position reaches FailAt, then fails with EIO, for good or once.
+struct FailingReader {
+  static inline std::string Path;
+  static inline std::atomic<long> FailAt{LONG_MAX};
+  static inline std::atomic<bool> Once{false};
+  static inline std::atomic<int> Failures{0};
+  static long Read(int fd, void* buffer, unsigned long size) {
+    char link[4096] = {};
+    ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    if (n > 0 && Path == link && at >= 0) {
+      if (at >= FailAt && !(Once && Failures > 0)) {
+        ++Failures;
+        errno = EIO;
+        return -1;
+      }
+      if (at < FailAt && at + long(size) > FailAt) size = (unsigned long)(FailAt - at);
+    }
+    return long(read(fd, buffer, size));
+  }
+};
+
+struct ReaderGuard {
+  ReaderGuard() { engine::SetInputRead(&FailingReader::Read); }
+  ~ReaderGuard() { engine::SetInputRead(nullptr); }
+};
+
+TEST(MediaConvTest, ReadErrorMidWayFailsAndKeepsTheOldFile) {
+  // Index at the front, so the file is read from start to end.
+  std::string clip = MakeClip("front-index.mp4",
+                              "-f lavfi -i testsrc2=size=320x240:rate=25:duration=2 "
+                              "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 "
+                              "-ac 2 -c:v mpeg4 -q:v 2 -c:a aac -shortest -movflags +faststart");
+  long size = long(ReadFile(clip).size());
+  struct Case {
+    const char* name;
+    double at;
+    bool once;
+  } cases[] = {{"fails-for-good", 0.5, false}, {"fails-once", 0.5, true}, {"fails-late", 0.9, false}};
+  std::string dir = FreshDir("eio");
+  ReaderGuard guard;
+  for (const Case& c : cases) {
+    Task t = Mp4Task(dir);
+    t.Input = clip;
+    t.Output = dir + "/" + c.name + ".mp4";
+    WriteFile(t.Output, std::string("old destination ") + c.name);
+    FailingReader::Path = clip;
+    FailingReader::FailAt = long(size * c.at);
+    FailingReader::Once = c.once;
+    FailingReader::Failures = 0;
+    EXPECT_EQ(Convert(t), 1) << c.name;
+    EXPECT_GT(FailingReader::Failures, 0) << c.name;
+    EXPECT_TRUE(ReadFile(t.Output) == std::string("old destination ") + c.name) << c.name << ": the old file changed";
+  }
+  FailingReader::FailAt = LONG_MAX;
+  EXPECT_EQ(ListDir(dir).size(), std::size(cases)) << "no partial files";
+  // The same input converts once it reads again.
+  Task t = Mp4Task(dir);
+  t.Input = clip;
+  ASSERT_EQ(Convert(t), 0);
+  EXPECT_NEAR(ProbeFile(t.Output).Duration(), 2.0, 0.12);
+}
+
+// The partial file of a run that died is removed by the next conversion into its folder; that
+// of a process still running, and hidden files of other programs, stay.
+TEST(MediaConvTest, StalePartialFilesOfEndedRunsAreRemoved) {
+  std::string dir = FreshDir("stale");
+  pid_t live = fork();
+  ASSERT_GE(live, 0);
+  if (live == 0) {
+    pause();
+    _exit(0);
+  }
+  pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  // Until it is reaped the ended child can still be named.
+  std::string deadPart = engine::PartialName(dir + "/old.mp4", dead);
+  std::string livePart = engine::PartialName(dir + "/other.avi", live);
+  ASSERT_FALSE(deadPart.empty());
+  ASSERT_FALSE(livePart.empty());
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  std::string foreign = dir + "/.notes.txt.part";
+  for (const std::string& f : {deadPart, livePart, foreign}) WriteFile(f, "partial");
+
+  Task t = Mp4Task(dir);
+  ASSERT_EQ(Convert(t), 0);
+  EXPECT_FALSE(Exists(deadPart));
+  EXPECT_TRUE(Exists(livePart));
+  EXPECT_TRUE(Exists(foreign));
+
+  kill(live, SIGKILL);
+  ASSERT_EQ(waitpid(live, nullptr, 0), live);
+  ASSERT_EQ(Convert(t), 0);
+  EXPECT_FALSE(Exists(livePart)) << "its process is gone now";
+  EXPECT_TRUE(Exists(foreign));
+}
+
 }  // namespace
