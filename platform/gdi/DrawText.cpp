@@ -258,11 +258,8 @@ int DoDrawText(HDC dc, char* text, int count, LPRECT rect, UINT format, DRAWTEXT
 
   if (format & DT_CALCRECT) {
     rect->right = rect->left + maxWidth + (params ? params->iLeftMargin + params->iRightMargin : 0);
-    rect->bottom = rect->top + total;
-    if (format & DT_SINGLELINE) {
-      rect->top = top;
-      rect->bottom = top + lineHeight;
-    }
+    // Measuring keeps the rect's top whatever the vertical alignment: callers place the result.
+    rect->bottom = rect->top + ((format & DT_SINGLELINE) ? lineHeight : total);
     return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? top - box.top + lineHeight : total;
   }
 

@@ -202,6 +202,12 @@ TEST_F(TextTest, DrawTextSingleLineGeometry) {
   int h = DrawText(C.DC(), "Hello", -1, &r, DT_CALCRECT | DT_SINGLELINE);
   EXPECT_EQ(h, 13);
   EXPECT_EQ(r, (RECT{10, 10, 10 + Extent("Hello").cx, 23}));
+  // Measuring with a vertical alignment keeps the top: the caller places the measured rect.
+  for (UINT v : {DT_VCENTER, DT_BOTTOM}) {
+    RECT m{0, 0, 100, 40};
+    DrawText(C.DC(), "Hello", -1, &m, DT_CALCRECT | DT_SINGLELINE | v);
+    EXPECT_EQ(m, (RECT{0, 0, Extent("Hello").cx, 13})) << v;
+  }
   // Centred both ways: ink centred in the box.
   RECT box{0, 0, 100, 40};
   SetBkMode(C.DC(), TRANSPARENT);
