@@ -1,0 +1,285 @@
+// The drawing unit of the control library: the region and canvas wrappers every painter and
+// control draws through, the shared screen canvas for measuring, the free drawing routines
+// (colours, pixels, blits, text measuring and wrapping, parent images) and the library's bitmaps.
+//
+// Sections: canvas and region; drawing routines; bitmaps. Further sections (resampling, glyphs and
+// blending, image lists) follow at the end of the file.
+#pragma once
+
+#include "Graphics.h"
+
+#include <memory>
+#include <vector>
+
+class TControl;
+class TCustomImageList;
+class TChangeLink;
+class TComponent;
+class TStrings;
+class TcxCanvas;
+
+// =============================================================================================
+// Canvas and region
+
+// How a region handed to a call fares afterwards.
+enum class TcxRegionRelease { Keep, Free };
+// Whether clip-region coordinates are logical (the DC's window and viewport origins applied) or
+// device coordinates.
+enum class TcxClipOrigin { Device, Logical };
+
+enum TcxRegionOperation : Byte { roSet, roAdd, roSubtract, roIntersect };
+
+// Owns one platform region.
+class TcxRegion : public TObject {
+public:
+  // Takes ownership of the handle.
+  explicit TcxRegion(HRGN AHandle);
+  ~TcxRegion() override;
+  TcxRegion(const TcxRegion&) = delete;
+  TcxRegion& operator=(const TcxRegion&) = delete;
+
+  static TcxRegion* CreateFromHandle(HRGN AHandle) { return new TcxRegion(AHandle); }
+  static TcxRegion* CreateFromRect(const TRect& R);
+  static TcxRegion* CreateEmpty();
+  static TcxRegion* CreateFromCoords(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
+  // The left and top edges move in by one pixel; right and bottom stay.
+  static TcxRegion* CreateRoundFromRect(const TRect& R, Integer EllipseWidth, Integer EllipseHeight);
+  static TcxRegion* CreateRound(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom, Integer EllipseWidth,
+                                Integer EllipseHeight);
+
+  HRGN Handle() const { return FHandle; }
+  // roSet copies the other region; the other operations combine into this one.
+  void CombineWith(TcxRegion* ARegion, TcxRegionOperation Operation,
+                   TcxRegionRelease Release = TcxRegionRelease::Free);
+  bool IsEmpty() const;
+  bool EqualsRegion(const TcxRegion* ARegion) const;
+  bool EqualsHandle(HRGN ARegion) const;
+  void Offset(Integer DX, Integer DY);
+  void FreeRegionHandle();
+
+private:
+  HRGN FHandle;
+};
+
+// The library's text flags (PaintText, MeasureTextRect).
+constexpr Integer ctfLeft = 0x1, ctfRight = 0x2, ctfCenter = 0x4, ctfTop = 0x8, ctfBottom = 0x10,
+                  ctfVCenter = 0x20, ctfSingleLine = 0x40, ctfNoClip = 0x80, ctfExpandTabs = 0x100,
+                  ctfShowPrefix = 0x200, ctfWordBreak = 0x400, ctfEndEllipsis = 0x800, ctfCalcRect = 0x1000,
+                  ctfPathEllipsis = 0x2000, ctfPlainWordBreak = 0x4000;
+using TcxCanvasText = Integer;
+
+enum TcxBorder { bLeft, bTop, bRight, bBottom };
+using TcxBorders = Set<TcxBorder>;
+inline const TcxBorders cxBordersAll{bLeft, bTop, bRight, bBottom};
+
+// Whether a fill leaves its area out of the clip region afterwards.
+enum class TcxFillExclusion { Keep, Exclude };
+enum class TcxEdgeStyle { Raised, Sunken };
+enum class TcxEdgeLayer { Inner, Outer };
+
+// What a style gives a painted area.
+struct TcxStyleParams {
+  TBitmap* Bitmap = nullptr;
+  TColor Color = clDefault;
+  TFont* Font = nullptr;
+  TColor TextColor = clDefault;
+};
+
+// Wraps a platform canvas without owning it and adds saving and restoring of the DC, the clip
+// region and the drawing objects, origin-aware clip arithmetic, the library's text output and
+// fills, frames and edges.
+class TcxCanvas : public TObject {
+public:
+  explicit TcxCanvas(TCanvas* ACanvas);
+  ~TcxCanvas() override;
+  TcxCanvas(const TcxCanvas&) = delete;
+  TcxCanvas& operator=(const TcxCanvas&) = delete;
+
+  TCanvas* Canvas() const { return FCanvas; }
+  HDC Handle() const { return FCanvas->Handle(); }
+  TBrush* Brush() const { return FCanvas->Brush(); }
+  TPen* Pen() const { return FCanvas->Pen(); }
+  TFont* Font() const { return FCanvas->Font(); }
+  void SetFont(TFont* Value) { FCanvas->SetFont(Value); }
+  TCopyMode CopyMode() const { return FCanvas->CopyMode(); }
+  void SetCopyMode(TCopyMode Value) { FCanvas->SetCopyMode(Value); }
+  void SetPixels(Integer X, Integer Y, TColor Value) { FCanvas->SetPixels(X, Y, Value); }
+  TPoint WindowOrg() const;
+  void SetWindowOrg(const TPoint& P);
+  TPoint ViewportOrg() const;
+  // Viewport origin minus window origin: where logical (0, 0) lies on the device.
+  TPoint DCOrigin() const;
+
+  void SetBrushColor(TColor Value);
+  void SetFontAngle(Integer Degrees);
+  // The canvas objects become copies of what is selected into another DC.
+  void TakeObjectsFromDC(HDC DC);
+
+  // Drawing
+  void MovePenTo(Integer X, Integer Y) { FCanvas->MoveTo(X, Y); }
+  void DrawLineTo(Integer X, Integer Y) { FCanvas->LineTo(X, Y); }
+  void Polygon(const std::vector<TPoint>& Points) { FCanvas->Polygon(Points); }
+  void Polyline(const std::vector<TPoint>& Points) { FCanvas->Polyline(Points); }
+  void CopyRectFrom(const TRect& Dest, TCanvas* ASource, const TRect& Source) {
+    FCanvas->CopyRect(Dest, ASource, Source);
+  }
+  void DrawGraphicAt(Integer X, Integer Y, TGraphic* Graphic) { FCanvas->Draw(X, Y, Graphic); }
+  void DrawImageFromList(TCustomImageList* Images, Integer X, Integer Y, Integer Index, bool Enabled);
+  // clNone draws nothing; clDefault keeps the brush colour.
+  void FillRectWithColor(const TRect& R, TColor Color);
+  // Tiles the bitmap on a grid anchored at logical (0, 0), or fills with the brush.
+  void FillRectOrTile(const TRect& R, TBitmap* ABitmap = nullptr,
+                      TcxFillExclusion Exclusion = TcxFillExclusion::Keep);
+  // Strips clamped to the rect, in the order left, right, top, bottom; clDefault keeps the brush.
+  void PaintBordersSolid(const TRect& R, TColor Color, Integer Width, TcxBorders Borders = cxBordersAll,
+                         TcxFillExclusion Exclusion = TcxFillExclusion::Keep);
+  // Left and top strips in Color1, right and bottom in Color2 (which wins the shared corners).
+  void PaintBorderStrips(const TRect& R, TColor Color1, TColor Color2, TcxBorders Borders, Integer Width);
+  void FillWithViewParams(const TRect& R, const TcxStyleParams& ViewParams, TcxBorders Borders,
+                          TColor BorderColor, Integer BorderWidth,
+                          TcxFillExclusion Exclusion = TcxFillExclusion::Keep);
+  void Paint3DEdge(const TRect& R, TcxEdgeStyle Style, TcxEdgeLayer Layer, TcxBorders Borders = cxBordersAll);
+  // A dotted XOR frame: painting it twice removes it.
+  void PaintFocusFrame(const TRect& R);
+  void PaintFocusFrames(const TRect& R, Integer Count);
+  void InvertRect(const TRect& R);
+
+  // Text
+  void PaintText(const String& Text, TRect R, TcxCanvasText Flags, bool Enabled = true);
+  TSize MeasureTextSize(const String& Text);
+  Integer WidthOfText(const String& Text) { return MeasureTextSize(Text).cx; }
+  Integer HeightOfText(const String& Text) { return MeasureTextSize(Text).cy; }
+  Integer FontLineHeight(TFont* AFont);
+  void MeasureTextRect(const String& Text, TRect& R, TcxCanvasText Flags);
+
+  // Saving and clipping
+  void PushSavedDC();
+  void PopSavedDC();
+  void PushClipRegion();
+  void PopClipRegion();
+  void PushCanvasState();
+  void PopCanvasState();
+  void ClipOutRect(const TRect& R);
+  void ClipToRect(const TRect& R);
+  bool IsRectVisible(const TRect& R);
+  // A new region the caller owns: the clip region, or (0, 0, 30000, 30000) when there is none.
+  TcxRegion* CopyClipRegion(TcxClipOrigin Origin = TcxClipOrigin::Logical);
+  void ApplyClipRegion(TcxRegion* ARegion, TcxRegionOperation Operation,
+                       TcxRegionRelease Release = TcxRegionRelease::Free,
+                       TcxClipOrigin Origin = TcxClipOrigin::Logical);
+
+  Integer SavedDCCount() const { return static_cast<Integer>(FSavedDCs.size()); }
+  Integer SavedRegionCount() const { return static_cast<Integer>(FSavedRegions.size()); }
+  Integer SavedStateCount() const { return static_cast<Integer>(FSavedStates.size()); }
+
+protected:
+  void SetCanvas(TCanvas* ACanvas) { FCanvas = ACanvas; }
+
+private:
+  struct TcxCanvasState {
+    std::unique_ptr<TFont> Font;
+    std::unique_ptr<TBrush> Brush;
+    std::unique_ptr<TPen> Pen;
+  };
+  void AlignTextVertically(const String& Text, TRect& R, TcxCanvasText Flags, Integer Shadow);
+
+  TCanvas* FCanvas;
+  std::vector<Integer> FSavedDCs;
+  std::vector<std::unique_ptr<TcxRegion>> FSavedRegions;
+  std::vector<TcxCanvasState> FSavedStates;
+};
+
+// A canvas over the desktop's DC, for measuring text without a window.
+class TcxScreenCanvas : public TcxCanvas {
+public:
+  TcxScreenCanvas();
+  ~TcxScreenCanvas() override;
+};
+
+// The unit's screen canvas, made on first use and freed when the unit finalizes.
+TcxCanvas* SharedScreenCanvas();
+
+// DrawText flags of the library's text flags.
+UINT CanvasFlagsToDrawTextFlags(TcxCanvasText Flags);
+
+// =============================================================================================
+// Drawing routines
+
+// 32-bit pixels as blue, green, red, alpha bytes (alpha << 24 | red << 16 | green << 8 | blue).
+using TRGBColors = std::vector<uint32_t>;
+
+enum class TcxGradientDirection { Vertical, Horizontal };
+
+// The software routes are taken while these bindings are cleared.
+using TAlphaBlendProc = BOOL (*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
+extern TAlphaBlendProc AlphaBlendProc;
+
+void DeflateRectInPlaceByMargins(TRect& R, const TRect& Margins);
+bool RectSizesEqual(const TRect& A, const TRect& B);
+bool GlyphHasImage(TBitmap* ABitmap);
+bool ImageIndexValid(TCustomImageList* Images, Integer Index);
+// Moves the free notification and the change link from the old list to the new one.
+void AssignImageListLinked(TCustomImageList* NewList, TCustomImageList*& Field, TChangeLink* Link,
+                           TComponent* Owner);
+TBitmap* NewSizedBitmap(Integer AWidth, Integer AHeight, TPixelFormat Format = pf24bit);
+void ResizeBitmapFormat(TBitmap* ABitmap, Integer AWidth, Integer AHeight, TPixelFormat Format);
+TBitmap* NewBitmapForSize(const TSize& Size, TPixelFormat Format = pf24bit);
+TBitmap* NewBitmapForRect(const TRect& R, TPixelFormat Format = pf24bit);
+bool ReadBitmapData(HBITMAP ABitmap, BITMAP& Data);
+bool ReadLogBrushData(HBRUSH ABrush, LOGBRUSH& Data);
+inline bool ReadLogBrush(HBRUSH ABrush, LOGBRUSH& Data) { return ReadLogBrushData(ABrush, Data); }
+bool ReadLogFont(HFONT AFont, LOGFONT& Data);
+bool ReadLogPen(HPEN APen, LOGPEN& Data);
+
+// Colours
+Integer ClampChannel(Integer Value);
+Integer RoundClampChannel(double Value);
+uint32_t ColorToPixel(TColor Color, Byte Alpha = 0);
+TColor NearestScreenColor(TColor Color);
+// Face, highlight and window colours mixed by signed percentages; clHighlight when the face is
+// black or white.
+TColor MixSystemColors(int8_t FacePercent, int8_t HighlightPercent, int8_t WindowPercent);
+TColor LightHighlightColor();
+TColor PaleHighlightColor();
+
+// Pixels and blits
+void InitBitmapInfoHeader32(BITMAPINFOHEADER& Header, Integer AWidth, Integer AHeight, bool TopDown);
+void InitBitmapInfoFor(BITMAPINFOHEADER& Header, TBitmap* ABitmap, bool TopDown);
+void ReadBitmapPixels(TBitmap* ABitmap, bool TopDown, TRGBColors& Pixels);
+// Writes all rows, then clears the array.
+void WriteBitmapPixels(TBitmap* ABitmap, TRGBColors& Pixels, bool TopDown);
+void BlitRect(HDC DestDC, HDC SourceDC, const TRect& Dest, const TPoint& SourceOrigin, DWORD Rop = SRCCOPY);
+void StretchBitmap(TBitmap* Dest, TBitmap* Source);
+// A new 32-bit bitmap of the rect's size with a copy of the DC's area.
+TBitmap* CopyDCToBitmap(HDC SourceDC, const TRect& Source);
+
+// Text; a count of -1 means the whole text.
+bool TextExtentOnDC(HDC DC, const String& Text, TSize& Size, Integer Count = -1);
+Integer DrawTextOnDC(HDC DC, const String& Text, TRect& R, UINT Format, Integer Count = -1);
+bool ExtTextOutOnDC(HDC DC, const String& Text, const TPoint& P, const TRect* Clip, UINT Options,
+                    Integer Count = -1);
+TSize MeasureTextInFont(TFont* AFont, const String& Text, Integer PointSize = 0);
+Integer TextWidthInFont(TFont* AFont, const String& Text, Integer PointSize = 0);
+Integer TextHeightInFont(TFont* AFont, const String& Text, Integer PointSize = 0);
+TSize MeasureTextOnDC(HDC DC, const String& Text);
+// The narrowest rect in which the text takes at most Rows lines.
+TRect ComputeTextRectForRows(HDC DC, const String& Text, Integer Rows, bool FullHeight);
+// Appends the lines of the text wrapped to the rect's width.
+void WrapTextToLines(const String& Text, TcxCanvas* ACanvas, const TRect& R, TStrings* Lines);
+// The text with its end replaced by an ellipsis so that it fits the width; the DC's font is left
+// as it was.
+String ShortenTextToWidth(HDC DC, HFONT AFont, const String& Text, Integer Width);
+bool AbbreviateByLastChar(Byte Charset, const String& Text);
+
+// Windows and screen
+void InvalidateWindowRect(HWND Wnd, const TRect& R, bool EraseBackground);
+// Paints what lies under the control (its parent, and earlier siblings when asked) into the
+// canvas; R is in the control's coordinates.
+void CopyParentImage(TControl* Control, TcxCanvas* ACanvas, const TRect& R, bool WithSiblings = true);
+void CursorSizeBelowHotSpot(TSize& Size);
+// 0: vertical, 1: horizontal pixels per inch of the screen.
+Integer ScreenDPI(Integer Index);
+void PaintHatchedMarker(TcxCanvas* ACanvas, const TRect& R, Integer Kind);
+
+void InitializecxGraphics();
+void FinalizecxGraphics();
