@@ -1,63 +1,43 @@
-// Converts generated 480p and 1080p clips (30 s) with our engine and with the ffmpeg tool using
-// the same encoders and settings, per profile family, and prints the ratio of the wall times
-// (ours / ffmpeg; below 1 means our engine is faster).
+// Our engine against the ffmpeg tool, both timed as whole processes: vc_convert (the engine's C
+// entry points, called as the core calls them) and ffmpeg with the same encoders and settings.
+// Per profile family and clip size: one warm-up pair, then N pairs in alternating order; the
+// table gives the median of the per-pair ratios (ours / tool; below 1 means ours is faster) and
+// the output sizes. Then a batch: four 1080p files converted one after another by one vc_convert
+// process (as the progress window runs the task list) against four ffmpeg processes at once.
 //
-//   engine_bench [--reps N] [--only NAME] [--sizes 480,1080]
+//   engine_bench [--pairs N] [--only KEY,KEY] [--sizes 480,1080] [--seconds S] [--batch KEY|none]
 //
-// Clips go to $TMPDIR/vc-engine-bench and are made on the first run.
-#include "MediaConv.h"
+// Inputs are H.264 (x264, keyframe every 2 s) with AAC audio in MP4, generated once into
+// $TMPDIR/vc-engine-bench.
+#include "BenchFamilies.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
-struct Family {
-  const char* Name;
-  const char* OutFormat;  // catalog out-format
-  const char* Muxer;      // the ffmpeg tool's -f
-  const char* Ext;
-  int VCodec;             // 0: audio only
-  const char* Encoder;    // the ffmpeg tool's video encoder
-  int Width, Height;      // 0: source size
-  int FpsNum, FpsDen;     // rate = Num / Den
-  int VBitRate;
-  const char* ExtraVideo;  // further options of the tool that the engine applies for this format
-  int ACodec;
-  const char* AEncoder;
-  int SampleRate, Channels, ABitRate;
-};
+using bench::Family;
+using Args = std::vector<std::string>;
 
-const Family kFamilies[] = {
-    {"AVI/MS-MPEG4", "avi", "avi", "avi", 17, "msmpeg4", 0, 0, 25, 1, 800000, "", 86017, "libmp3lame", 44100, 2, 128000},
-    {"AVI/MPEG-4", "avi", "avi", "avi", 13, "mpeg4", 0, 0, 25, 1, 800000, "", 86017, "libmp3lame", 44100, 2, 128000},
-    {"MP4/MPEG-4", "mp4", "mp4", "mp4", 13, "mpeg4", 0, 0, 25, 1, 1500000, "", 86018, "aac", 44100, 2, 128000},
-    {"DVD/MPEG-2", "dvd", "dvd", "vob", 2, "mpeg2video", 720, 480, 30000, 1001, 6000000,
-     "-maxrate 9000000 -bufsize 1835008 -g 15", 86020, "ac3", 48000, 2, 448000},
-    {"MPEG-2", "vob", "vob", "mpg", 2, "mpeg2video", 0, 0, 30000, 1001, 2300000, "-maxrate 9000000 -bufsize 1835008 -g 15",
-     86016, "mp2", 48000, 2, 160000},
-    {"WMV", "asf", "asf", "wmv", 19, "wmv2", 0, 0, 24000, 1001, 800000, "", 1, "wmav2", 44100, 2, 128000},
-    {"FLV", "flv", "flv", "flv", 22, "flv", 0, 0, 15, 1, 800000, "", 86017, "libmp3lame", 44100, 2, 96000},
-    {"MP3 audio", "mp3", "mp3", "mp3", 0, nullptr, 0, 0, 0, 0, 0, "", 86017, "libmp3lame", 44100, 2, 128000},
-    {"AAC audio", "adts", "adts", "aac", 0, nullptr, 0, 0, 0, 0, 0, "", 86018, "aac", 44100, 2, 128000},
-};
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-bool Exists(const std::string& path) {
+long long FileSize(const std::string& path) {
   struct stat sb {};
-  return stat(path.c_str(), &sb) == 0 && sb.st_size > 0;
+  return stat(path.c_str(), &sb) == 0 ? (long long)sb.st_size : -1;
 }
 
 std::string BenchDir() {
@@ -67,127 +47,209 @@ std::string BenchDir() {
   return dir;
 }
 
-// 30 s of moving test pattern with a tone, H.264 and AAC in MP4, as a camera or download gives.
-std::string Clip(int height) {
-  int width = height == 1080 ? 1920 : 848;
-  std::string path = BenchDir() + "/clip" + std::to_string(height) + ".mp4";
-  if (!Exists(path)) {
-    std::printf("generating %s ...\n", path.c_str());
-    std::fflush(stdout);
-    std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=" + std::to_string(width) + "x" +
-                      std::to_string(height) +
-                      ":rate=30:duration=30 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=30 -ac 2 "
-                      "-c:v libx264 -preset veryfast -crf 23 -pix_fmt yuv420p -c:a aac -b:a 160k " +
-                      Quote(path);
-    if (std::system(cmd.c_str()) != 0) return {};
+std::string LoadText() {
+  std::ifstream in("/proc/loadavg");
+  std::string a, b, c;
+  in >> a >> b >> c;
+  return a + " " + b + " " + c;
+}
+
+pid_t Spawn(const Args& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Wall time of the processes started at once, until the last has ended; -1 when one failed.
+double RunAll(const std::vector<Args>& commands) {
+  double start = Now();
+  std::vector<pid_t> pids;
+  for (const Args& c : commands) pids.push_back(Spawn(c));
+  bool ok = true;
+  for (pid_t pid : pids) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
   }
+  double t = Now() - start;
+  return ok ? t : -1;
+}
+
+std::string ConvertTool() {
+  char self[4096] = {};
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string("./x");
+  return dir.substr(0, dir.rfind('/')) + "/vc_convert";
+}
+
+// H.264 and AAC in MP4 as a phone or a download gives; `variant` shifts the picture's hue.
+std::string Clip(int height, int seconds, int variant = 0) {
+  int width = height == 1080 ? 1920 : 848;
+  std::string path = BenchDir() + "/clip" + std::to_string(height) + "-" + std::to_string(seconds) + "s-" +
+                     std::to_string(variant) + ".mp4";
+  if (FileSize(path) > 0) return path;
+  std::printf("generating %s ...\n", path.c_str());
+  std::fflush(stdout);
+  std::string size = std::to_string(width) + "x" + std::to_string(height);
+  std::string video = "testsrc2=size=" + size + ":rate=30:duration=" + std::to_string(seconds);
+  if (variant) video += ",hue=h=" + std::to_string(variant * 60);
+  std::string temp = path + ".tmp.mp4";
+  Args cmd = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", video, "-f", "lavfi", "-i",
+              "sine=frequency=440:sample_rate=48000:duration=" + std::to_string(seconds), "-ac", "2", "-c:v",
+              "libx264", "-preset", "veryfast", "-crf", "23", "-g", "60", "-pix_fmt", "yuv420p", "-c:a", "aac",
+              "-b:a", "160k", temp};
+  if (RunAll({cmd}) < 0 || std::rename(temp.c_str(), path.c_str()) != 0) return {};
   return path;
 }
 
-double RunEngine(const Family& f, const std::string& in, const std::string& out) {
-  double start = Now();
-  if (MediaConv_AddInputFile(in.c_str()) || MediaConv_CreateOutput(out.c_str(), f.OutFormat)) return -1;
+Args ToolCommand(const Family& f, const std::string& in, const std::string& out) {
+  Args cmd = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", in};
   if (f.VCodec) {
-    MediaConv_SetAspect(f.Width, f.Height);
-    MediaConv_SetCrop(0, 0, 0, 0);
-    int64_t frame = int64_t(double(int64_t(f.FpsDen) * 10000000) / f.FpsNum);
-    if (MediaConv_SetVideo(f.VCodec, f.Width, f.Height, frame, f.VBitRate)) return -1;
+    cmd.insert(cmd.end(), {"-c:v", f.Encoder, "-b:v", std::to_string(f.VBitRate), "-r",
+                           std::to_string(f.FpsNum) + "/" + std::to_string(f.FpsDen), "-pix_fmt", "yuv420p"});
+    if (f.Width) cmd.insert(cmd.end(), {"-s", std::to_string(f.Width) + "x" + std::to_string(f.Height)});
+    if (f.AspectX) cmd.insert(cmd.end(), {"-aspect", std::to_string(f.AspectX) + ":" + std::to_string(f.AspectY)});
+    std::string extra = f.ExtraVideo;
+    for (size_t at = 0; at < extra.size();) {
+      size_t space = extra.find(' ', at);
+      if (space == std::string::npos) space = extra.size();
+      if (space > at) cmd.push_back(extra.substr(at, space - at));
+      at = space + 1;
+    }
+  } else {
+    cmd.push_back("-vn");
   }
-  if (MediaConv_SetAudio(f.ACodec, f.Channels, f.SampleRate, f.ABitRate)) return -1;
-  MediaConv_SetRange(0, 0);
-  uint8_t code = MediaConv_Run();
-  if (code) {
-    std::printf("  engine failed to start: %d\n", code);
-    return -1;
-  }
-  uint8_t finished = 0, status = 0;
-  while (!finished) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    MediaConv_WaitFor(&finished, &status);
-  }
-  return status ? -1 : Now() - start;
+  cmd.insert(cmd.end(), {"-c:a", f.AEncoder, "-b:a", std::to_string(f.ABitRate), "-ar", std::to_string(f.SampleRate),
+                         "-ac", std::to_string(f.Channels), "-f", f.Muxer, out});
+  return cmd;
 }
 
-double RunTool(const Family& f, const std::string& in, const std::string& out) {
-  std::string cmd = "ffmpeg -nostdin -v error -y -i " + Quote(in) + " ";
-  if (f.VCodec) {
-    cmd += "-c:v " + std::string(f.Encoder) + " -b:v " + std::to_string(f.VBitRate) + " -r " +
-           std::to_string(f.FpsNum) + "/" + std::to_string(f.FpsDen) + " " + f.ExtraVideo + " ";
-    if (f.Width) cmd += "-s " + std::to_string(f.Width) + "x" + std::to_string(f.Height) + " ";
-    if (std::strcmp(f.Encoder, "mpeg4") == 0 || std::strcmp(f.Encoder, "msmpeg4") == 0) cmd += "-pix_fmt yuv420p ";
-  } else {
-    cmd += "-vn ";
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n == 0 ? -1 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct PairResult {
+  double Ratio = -1, Ours = -1, Tool = -1;  // medians
+  std::string Spread;
+};
+
+// One warm-up pair, then `pairs` pairs, the order alternating: ours first, then the tool first.
+PairResult Measure(const std::vector<Args>& ours, const std::vector<Args>& tool, int pairs) {
+  RunAll(ours);
+  RunAll(tool);
+  std::vector<double> ratios, oursTimes, toolTimes;
+  for (int p = 0; p < pairs; ++p) {
+    double a, b;
+    if (p % 2 == 0) {
+      a = RunAll(ours);
+      b = RunAll(tool);
+    } else {
+      b = RunAll(tool);
+      a = RunAll(ours);
+    }
+    if (a <= 0 || b <= 0) return {};
+    ratios.push_back(a / b);
+    oursTimes.push_back(a);
+    toolTimes.push_back(b);
   }
-  cmd += "-c:a " + std::string(f.AEncoder) + " -b:a " + std::to_string(f.ABitRate) + " -ar " +
-         std::to_string(f.SampleRate) + " -ac " + std::to_string(f.Channels) + " -f " + f.Muxer + " " + Quote(out);
-  double start = Now();
-  if (std::system(cmd.c_str()) != 0) return -1;
-  return Now() - start;
+  PairResult r;
+  r.Ratio = Median(ratios);
+  r.Ours = Median(oursTimes);
+  r.Tool = Median(toolTimes);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f-%.2f", *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+  r.Spread = text;
+  return r;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= text.size();) {
+    size_t comma = text.find(',', at);
+    if (comma == std::string::npos) comma = text.size();
+    if (comma > at) parts.push_back(text.substr(at, comma - at));
+    at = comma + 1;
+  }
+  return parts;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int reps = 1;
-  std::string only;
+  int pairs = 5, seconds = 20;
+  std::vector<std::string> only;
   std::vector<int> sizes = {480, 1080};
+  std::string batch = "mp4";
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--reps")) reps = std::max(1, std::atoi(argv[i + 1]));
-    if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
-    if (!std::strcmp(argv[i], "--sizes")) {
+    std::string opt = argv[i], value = argv[i + 1];
+    if (opt == "--pairs") pairs = std::max(1, std::atoi(value.c_str()));
+    if (opt == "--seconds") seconds = std::max(4, std::atoi(value.c_str()));
+    if (opt == "--only") only = Split(value);
+    if (opt == "--batch") batch = value;
+    if (opt == "--sizes") {
       sizes.clear();
-      for (const char* p = argv[i + 1]; *p;) {
-        sizes.push_back(std::atoi(p));
-        p = std::strchr(p, ',');
-        if (!p) break;
-        ++p;
-      }
+      for (const std::string& s : Split(value)) sizes.push_back(std::atoi(s.c_str()));
     }
   }
-  std::printf("%u cores; best of %d run(s) each; ratio = engine time / ffmpeg tool time\n",
-              std::thread::hardware_concurrency(), reps);
-  std::printf("%-14s %6s %10s %10s %8s\n", "family", "clip", "engine s", "ffmpeg s", "ratio");
+  const std::string tool = ConvertTool();
+  if (access(tool.c_str(), X_OK) != 0) {
+    std::printf("vc_convert not found beside this program (%s)\n", tool.c_str());
+    return 1;
+  }
+  std::printf("%u cores, load %s; %d s clips; 1 warm-up + %d alternating pairs; whole processes\n",
+              std::thread::hardware_concurrency(), LoadText().c_str(), seconds, pairs);
+  std::printf("ratio = our wall time / the tool's (median of the pairs, min-max in brackets)\n\n");
+  std::printf("%-14s %6s %8s %8s %6s %13s %10s %10s\n", "family", "clip", "ours s", "tool s", "ratio", "(pairs)",
+              "ours KB", "tool KB");
+  const std::string dir = BenchDir();
   for (int height : sizes) {
-    std::string clip = Clip(height);
+    std::string clip = Clip(height, seconds);
     if (clip.empty()) {
       std::printf("cannot generate the %dp clip\n", height);
       return 1;
     }
-    for (const Family& f : kFamilies) {
-      if (!only.empty() && std::string(f.Name).find(only) == std::string::npos) continue;
-      std::string out = BenchDir() + "/out." + f.Ext;
-      double engine = 1e9, tool = 1e9;
-      for (int r = 0; r < reps; ++r) {
-        double e = RunEngine(f, clip, out);
-        double t = RunTool(f, clip, out);
-        if (e > 0) engine = std::min(engine, e);
-        if (t > 0) tool = std::min(tool, t);
+    for (const Family& f : bench::kFamilies) {
+      if (!only.empty() && std::find(only.begin(), only.end(), f.Key) == only.end()) continue;
+      std::string oursOut = dir + "/ours." + f.Ext, toolOut = dir + "/tool." + f.Ext;
+      PairResult r = Measure({{tool, f.Key, clip, oursOut}}, {ToolCommand(f, clip, toolOut)}, pairs);
+      if (r.Ratio < 0) {
+        std::printf("%-14s %5dp failed\n", f.Name, height);
+      } else {
+        std::printf("%-14s %5dp %8.2f %8.2f %6.2f %13s %10lld %10lld\n", f.Name, height, r.Ours, r.Tool, r.Ratio,
+                    ("(" + r.Spread + ")").c_str(), FileSize(oursOut) / 1024, FileSize(toolOut) / 1024);
       }
-      unlink(out.c_str());
-      if (engine >= 1e9 || tool >= 1e9) {
-        std::printf("%-14s %5dp %10s %10s %8s\n", f.Name, height, engine >= 1e9 ? "failed" : "", tool >= 1e9 ? "failed" : "", "");
-        continue;
-      }
-      std::printf("%-14s %5dp %10.2f %10.2f %8.2f\n", f.Name, height, engine, tool, engine / tool);
       std::fflush(stdout);
+      unlink(oursOut.c_str());
+      unlink(toolOut.c_str());
     }
   }
-  // How long a cancel takes in the middle of a 1080p conversion.
-  if (only.empty()) {
-    std::string clip = Clip(1080);
-    const Family& f = kFamilies[3];
-    std::string out = BenchDir() + "/cancel." + f.Ext;
-    if (MediaConv_AddInputFile(clip.c_str()) == 0 && MediaConv_CreateOutput(out.c_str(), f.OutFormat) == 0 &&
-        MediaConv_SetVideo(f.VCodec, f.Width, f.Height, 333666, f.VBitRate) == 0 &&
-        MediaConv_SetAudio(f.ACodec, f.Channels, f.SampleRate, f.ABitRate) == 0 && MediaConv_Run() == 0) {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      double start = Now();
-      MediaConv_Cancel();
-      uint8_t finished = 0, status = 0;
-      MediaConv_WaitFor(&finished, &status);
-      std::printf("cancel during a 1080p %s conversion: %.3f s (finished %d, output left: %s)\n", f.Name,
-                  Now() - start, finished, Exists(out) ? "yes" : "no");
+  if (const Family* f = bench::FindFamily(batch)) {
+    Args ours = {tool, f->Key};
+    std::vector<Args> tools;
+    std::vector<std::string> outputs;
+    for (int i = 0; i < 4; ++i) {
+      std::string clip = Clip(1080, seconds, i);
+      if (clip.empty()) return 1;
+      std::string o = dir + "/batch-ours" + std::to_string(i) + "." + f->Ext;
+      std::string t = dir + "/batch-tool" + std::to_string(i) + "." + f->Ext;
+      ours.insert(ours.end(), {clip, o});
+      tools.push_back(ToolCommand(*f, clip, t));
+      outputs.insert(outputs.end(), {o, t});
     }
+    PairResult r = Measure({ours}, tools, pairs);
+    std::printf("\nbatch of four 1080p files, %s: ours one after another %.2f s, four tool processes at once %.2f s, "
+                "ratio %.2f (%s)\n", f->Name, r.Ours, r.Tool, r.Ratio, r.Spread.c_str());
+    for (const std::string& o : outputs) unlink(o.c_str());
   }
+  std::printf("load at the end: %s\n", LoadText().c_str());
   return 0;
 }
