@@ -283,3 +283,36 @@ void PaintHatchedMarker(TcxCanvas* ACanvas, const TRect& R, Integer Kind);
 
 void InitializecxGraphics();
 void FinalizecxGraphics();
+
+// =============================================================================================
+// Resampling: a separable Lanczos filter of radius 3 with integer weights (1/256), on all four
+// channels.
+
+// One source pixel's share of a destination pixel.
+struct TContributor {
+  Integer Pixel;
+  Integer Weight;  // the filter weight x 256
+};
+using TContributorArray = std::vector<TContributor>;
+// The contributors of one destination position.
+struct TContributors {
+  TContributorArray Contributors;
+  Integer Count = 0;
+};
+using TContributorList = std::vector<TContributors>;
+
+// Whether ResampleBitmap must use its own filter rather than the platform's halftone stretching.
+enum class TcxResampleRoute { Platform, ForceSoftware };
+
+// Fills Dest, at its size, with Source resized; nothing when either is empty.
+void ResampleBitmap(TBitmap* Source, TBitmap* Dest, TcxResampleRoute Route = TcxResampleRoute::Platform);
+float NormalizedSinc(float X);
+float LanczosKernel3(float X);
+// Source indexes outside 0..SourceCount - 1 are mirrored at the edges until they are inside; the
+// weights of each position sum to 256.
+void BuildContributors(TContributorList& List, Integer SourceCount, Integer DestCount, float Scale);
+// One pass over LineCount lines (rows when horizontal, columns otherwise).
+void ApplyContributors(const TContributorList& List, const TRGBColors& Source, Integer LineCount,
+                       Integer SourceStride, TRGBColors& Dest, Integer DestCount, Integer DestStride,
+                       bool Horizontal);
+Byte ClampWeightedSum(Integer Sum);

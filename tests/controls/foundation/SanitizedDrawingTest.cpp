@@ -26,3 +26,16 @@ TEST_F(SanitizedDrawingTest, ACanvasDestroyedWithSavedItemsLeaksNothing) {
   }
   SUCCEED();
 }
+
+TEST_F(SanitizedDrawingTest, ResamplingEverySmallSizeReadsOnlyTheSource) {
+  for (int sw = 1; sw <= 8; ++sw)
+    for (int sh = 1; sh <= 8; ++sh) {
+      TPixelSheet source(sw, sh, RGB(10, 200, 30));
+      for (int dw = 1; dw <= 8; ++dw)
+        for (int dh = 1; dh <= 8; ++dh) {
+          TPixelSheet dest(dw, dh, RGB(0, 0, 0));
+          ResampleBitmap(source.Bitmap(), dest.Bitmap(), TcxResampleRoute::ForceSoftware);
+          ASSERT_EQ(RGB(10, 200, 30), dest.At(dw - 1, dh - 1)) << sw << "x" << sh << " -> " << dw << "x" << dh;
+        }
+    }
+}
