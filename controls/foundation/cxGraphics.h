@@ -316,3 +316,35 @@ void ApplyContributors(const TContributorList& List, const TRGBColors& Source, I
                        Integer SourceStride, TRGBColors& Dest, Integer DestCount, Integer DestStride,
                        bool Horizontal);
 Byte ClampWeightedSum(Integer Sum);
+
+// =============================================================================================
+// Glyphs and alpha blending
+
+// Whether a picture drawn at another size is resampled smoothly.
+enum class TcxStretch : bool { Plain, Smooth };
+
+// The platform AlphaBlend of the source rect onto the destination rect (per-pixel alpha, times
+// Alpha); false when the binding is cleared or the call fails.
+bool CallAlphaBlend(HDC DestDC, HDC SourceDC, const TRect& DestRect, const TRect& SourceRect, Byte Alpha = 255);
+// Blends the source rect, scaled to the destination rect, onto the destination: the platform's
+// AlphaBlend where it can, the software route when stretching smoothly or without the binding.
+void AlphaBlendRect(HDC DestDC, HDC SourceDC, const TRect& DestRect, const TRect& SourceRect,
+                    TcxStretch Stretch = TcxStretch::Plain, Byte Alpha = 255);
+void AlphaBlendBitmaps(TBitmap* Dest, TBitmap* Source, const TRect& DestRect, const TRect& SourceRect,
+                       TcxStretch Stretch = TcxStretch::Plain, Byte Alpha = 255);
+void AlphaBlendBitmapOnDC(HDC DestDC, TBitmap* Source, const TRect& DestRect, const TRect& SourceRect,
+                          TcxStretch Stretch = TcxStretch::Plain, Byte Alpha = 255);
+void AlphaBlendDCs(HDC DestDC, HDC SourceDC, const TRect& DestRect, const TRect& SourceRect,
+                   TcxStretch Stretch = TcxStretch::Plain, Byte Alpha = 255);
+// The software route of AlphaBlendRect: both areas copied out, the source scaled (resampled when
+// smooth), blended and copied back.
+void SoftwareBlendRect(HDC DestDC, HDC SourceDC, const TRect& DestRect, const TRect& SourceRect, bool Resample,
+                       Byte Alpha);
+// The per-pixel rule: the source (premultiplied) over the destination, times Alpha / 255.
+void BlendPixel(uint32_t Source, uint32_t& Dest, Byte Alpha);
+// Target = From blended with To at Alpha (0 gives From, 255 gives To); the three are of one size.
+void CrossFadeBitmaps(TBitmap* Target, TBitmap* From, TBitmap* To, Byte Alpha);
+void CopyBitmapToDC(HDC DC, TBitmap* ABitmap, const TRect& DestRect, const TPoint& SourceOrigin,
+                    DWORD Rop = SRCCOPY);
+// Dest = a 32-bit opaque copy of the glyph whose pixels of the glyph's transparent colour are 0.
+void GlyphToAlphaBitmap(TBitmap* Glyph, TBitmap* Dest);

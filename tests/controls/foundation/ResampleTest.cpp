@@ -1,4 +1,4 @@
-#include "DrawingTestUtil.h"
+#include "ImageTestUtil.h"
 
 #include <algorithm>
 
@@ -6,23 +6,7 @@ namespace {
 
 class ResampleTest : public TDrawingTest {};
 
-// A 32-bit bitmap of the given pixels, top row first.
-std::unique_ptr<TBitmap> BitmapOf(Integer w, Integer h, const TRGBColors& topDown) {
-  auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(pf32bit);
-  b->SetSize(w, h);
-  TRGBColors p = topDown;
-  WriteBitmapPixels(b.get(), p, true);
-  return b;
-}
-
-std::unique_ptr<TBitmap> EmptyBitmap(Integer w, Integer h) { return BitmapOf(w, h, TRGBColors(size_t(w * h), 0)); }
-
-TRGBColors PixelsOf(TBitmap* b) {
-  TRGBColors p;
-  ReadBitmapPixels(b, true, p);
-  return p;
-}
+std::unique_ptr<TBitmap> EmptyBitmap(Integer w, Integer h) { return Filled(w, h, 0); }
 
 TEST_F(ResampleTest, KernelAndClamp) {
   EXPECT_FLOAT_EQ(1, LanczosKernel3(0));
