@@ -1,0 +1,192 @@
+// Panels and group boxes on the headless display.
+#include "PanelsFixture.h"
+#include "RzPanel.h"
+#include "StdCtrls.h"
+
+namespace {
+
+class PanelTest : public TPanelsTest {};
+
+TEST_F(PanelTest, BordersTakeTheirWidthFromTheChildrensArea) {
+  struct Case {
+    TFrameStyleEx Outer, Inner;
+    TSides Sides;
+    Integer BorderWidth;
+    TRect Want;  // the area a client-aligned child fills in a 100 x 60 panel
+  } cases[] = {
+      {fsRaised, fsNone, sdAllSides, 0, {2, 2, 98, 58}},
+      {fsRaised, fsNone, TSides{sdTop}, 0, {0, 2, 100, 60}},
+      {fsFlat, fsLowered, sdAllSides, 0, {3, 3, 97, 57}},
+      {fsFlat, fsNone, sdAllSides, 3, {4, 4, 96, 56}},
+      {fsNone, fsNone, TSides{}, 0, {0, 0, 100, 60}},
+  };
+  TForm* f = NewForm();
+  for (auto& c : cases) {
+    auto* p = Add<TRzPanel>(f, 0, 0, 100, 60);
+    p->SetBorderOuter(c.Outer);
+    p->SetBorderInner(c.Inner);
+    p->SetBorderSides(c.Sides);
+    p->SetBorderWidth(c.BorderWidth);
+    auto* child = Add<TRzPanel>(p, 0, 0, 10, 10);
+    child->SetAlign(alClient);
+    TRect r = child->BoundsRect();
+    EXPECT_TRUE(r.left == c.Want.left && r.top == c.Want.top && r.right == c.Want.right && r.bottom == c.Want.bottom)
+        << int(c.Outer) << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    delete p;
+  }
+}
+
+TEST_F(PanelTest, ATransparentBorderlessPanelPaintsOnlyItsCaption) {
+  TForm* f = NewForm();
+  f->SetColor(clRed);
+  auto* p = Add<TRzPanel>(f, 10, 10, 120, 40, "Text");
+  p->SetBorderOuter(fsNone);
+  p->SetBorderSides(TSides{});
+  p->SetTransparent(true);
+  p->Font()->SetColor(clBlue);
+  ShowAndPaint(f);
+  int red = CountIn(p, clRed);
+  EXPECT_LT(red, 120 * 40 - 20);   // the caption's glyphs
+  EXPECT_GT(red, 120 * 40 - 400);  // and the form everywhere else
+  for (int x = 0; x < 120; ++x) EXPECT_EQ(ScreenAt(p, x, 0), RGB(255, 0, 0));
+}
+
+TEST_F(PanelTest, ATransparentPanelShowsTheImageAndLabelBehindIt) {
+  TForm* f = NewForm();
+  f->SetColor(clWhite);
+  auto* img = new TImage(f);
+  img->SetParent(f);
+  img->SetBounds(10, 10, 40, 40);
+  img->Picture()->Bitmap()->SetSize(40, 40);
+  img->Picture()->Bitmap()->Canvas()->Brush()->SetColor(clLime);
+  img->Picture()->Bitmap()->Canvas()->FillRect(TRect{0, 0, 40, 40});
+  auto* lbl = new TLabel(f);
+  lbl->SetParent(f);
+  lbl->SetBounds(60, 20, 80, 20);
+  lbl->SetCaption("WWWW");
+  lbl->Font()->SetColor(clBlue);
+  auto* p = Add<TRzPanel>(f, 0, 0, 200, 100);
+  p->SetTransparent(true);
+  ShowAndPaint(f);
+  EXPECT_EQ(ScreenAt(p, 25, 25), RGB(0, 255, 0));
+  int ink = 0;
+  for (int y = 20; y < 40; ++y)
+    for (int x = 60; x < 140; ++x) ink += ScreenAt(p, x, y) != RGB(255, 255, 255);
+  EXPECT_GT(ink, 20);
+  EXPECT_EQ(ScreenAt(p, 0, 0), Rgb(cl3DLight));  // its own raised border on top
+}
+
+TEST_F(PanelTest, WithoutFullRepaintATransparentPanelDoesNotDrawItsParentOnErasing) {
+  TForm* f = NewForm();
+  f->SetColor(clLime);
+  auto* p = Add<TRzPanel>(f, 0, 0, 100, 50);
+  p->SetTransparent(true);
+  p->SetFullRepaint(false);
+  p->SetBorderOuter(fsNone);
+  ShowAndPaint(f);
+  EXPECT_EQ(CountIn(p, clLime), 0);
+  p->SetFullRepaint(true);
+  p->Invalidate();
+  p->Update();
+  EXPECT_EQ(CountIn(p, clLime), 100 * 50);
+}
+
+TEST_F(PanelTest, ReEnablingRestoresTheChildrensOwnStates) {
+  TForm* f = NewForm();
+  auto* p = Add<TRzPanel>(f, 0, 0, 200, 100);
+  auto* a = Add<TEdit>(p, 5, 5, 50, 20);
+  auto* b = Add<TEdit>(p, 5, 30, 50, 20);
+  auto* c = Add<TEdit>(p, 5, 55, 50, 20);
+  a->SetEnabled(false);
+  p->SetEnabled(false);
+  EXPECT_FALSE(b->Enabled());
+  EXPECT_FALSE(c->Enabled());
+  p->SetEnabled(true);
+  EXPECT_FALSE(a->Enabled());
+  EXPECT_TRUE(b->Enabled());
+  EXPECT_TRUE(c->Enabled());
+}
+
+TEST_F(PanelTest, GridDotsAndLines) {
+  struct Case {
+    TRzGridStyle Style;
+    Word X;
+    int Grid;  // pixels in the grid colour
+  } cases[] = {{gsDots, 8, (40 / 8) * (24 / 8)}, {gsDots, 0, 0}, {gsSolidLines, 8, 5 * 24 + 3 * 40 - 15},
+               {gsSolidLines, 0, 3 * 40}};
+  TForm* f = NewForm();
+  for (auto& c : cases) {
+    auto* p = Add<TRzPanel>(f, 0, 0, 40, 24);
+    p->SetBorderOuter(fsNone);
+    p->SetShowGrid(true);
+    p->SetGridStyle(c.Style);
+    p->SetGridXSize(c.X);
+    p->SetGridColor(clRed);
+    ShowAndPaint(f);
+    EXPECT_EQ(CountIn(p, clRed), c.Grid) << int(c.Style) << " " << c.X;
+    delete p;
+  }
+}
+
+TEST_F(PanelTest, ABottomAlignedPanelKeepsItsBottomEdge) {
+  TForm* f = NewForm(300, 200);
+  auto* p = Add<TRzPanel>(f, 0, 0, 100, 40);
+  p->SetAlign(alBottom);
+  Integer bottom = p->Top() + p->Height();
+  p->SetHeight(70);
+  EXPECT_EQ(p->Top() + p->Height(), bottom);
+  auto* r = Add<TRzPanel>(f, 0, 0, 40, 40);
+  r->SetAlign(alRight);
+  Integer right = r->Left() + r->Width();
+  r->SetWidth(60);
+  EXPECT_EQ(r->Left() + r->Width(), right);
+}
+
+TEST_F(PanelTest, GroupBoxCaptionMovesTheChildrenDown) {
+  TForm* f = NewForm();
+  auto* g = Add<TRzGroupBox>(f, 0, 0, 150, 100);
+  g->SetGroupStyle(gsCustom);
+  auto* child = Add<TRzPanel>(g, 0, 0, 10, 10);
+  child->SetAlign(alClient);
+  EXPECT_EQ(child->Top(), 2);
+  EXPECT_EQ(child->Left(), 2);
+  g->SetCaption("Group");
+  g->Realign();
+  TBitmap probe;
+  probe.Canvas()->Font()->Assign(g->Font());
+  EXPECT_EQ(child->Top(), 2 + probe.Canvas()->TextHeight("Yy"));
+  g->SetGroupStyle(gsFlat);
+  EXPECT_EQ(child->Left(), 1);
+}
+
+TEST_F(PanelTest, GroupBoxStylesDrawTheirFramesAndCaptions) {
+  TForm* f = NewForm(480, 260);
+  f->SetColor(clWhite);
+  TRzGroupBoxStyle styles[] = {gsStandard, gsCustom, gsTopLine, gsFlat, gsBanner, gsUnderline};
+  std::vector<TRzGroupBox*> boxes;
+  for (int i = 0; i < 6; ++i) {
+    auto* g = Add<TRzGroupBox>(f, 10 + (i % 3) * 150, 10 + (i / 3) * 120, 140, 100, "&Caption");
+    g->SetGroupStyle(styles[i]);
+    g->SetFlatColor(clNavy);
+    g->SetFlatColorAdjustment(0);
+    boxes.push_back(g);
+  }
+  boxes[5]->SetEnabled(false);
+  ShowAndPaint(f);
+  SaveSnap(f, "groupboxes");
+  // gsFlat: cut corners in the flat colour, below the caption's middle
+  TRzGroupBox* flat = boxes[3];
+  Integer m = flat->Canvas()->TextHeight("Pp") / 2 - 1;
+  EXPECT_EQ(ScreenAt(flat, 0, m + 2), RGB(0, 0, 128));
+  EXPECT_EQ(ScreenAt(flat, 0, m), Rgb(clBtnFace));
+  EXPECT_EQ(ScreenAt(flat, 1, m + 1), RGB(0, 0, 128));
+  // gsStandard with no outer border: an etched groove
+  EXPECT_EQ(ScreenAt(boxes[0], 0, m + 5), Rgb(clBtnShadow));
+  EXPECT_EQ(ScreenAt(boxes[0], 1, m + 5), Rgb(clBtnHighlight));
+  // the caption hides the frame behind it
+  TRect c = flat->CaptionRect();
+  EXPECT_EQ(c.left, 8);
+  EXPECT_EQ(CountIn(boxes[2], clNavy) > 0, false);  // top line with fsNone is etched, not flat
+}
+
+}  // namespace
