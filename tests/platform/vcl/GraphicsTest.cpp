@@ -249,3 +249,29 @@ TEST(ThemeServices, StylesCountAsActiveButNoControlDrawsThemed) {
   EXPECT_EQ(OpenThemeData(nullptr, "BUTTON"), nullptr);
   EXPECT_FALSE(ThemeServices()->ThemesEnabled());
 }
+
+#include "Buttons.h"
+
+TEST(ButtonFace, BevelsByStyleAndState) {
+  struct Case {
+    TButtonStyle Style;
+    bool Down, Focused;
+    COLORREF Corner, Inner;  // (0,0) and (1,1)
+    int FaceLeft;
+  } cases[] = {
+      {bsNew, false, false, ColorToRGB(clBtnHighlight), ColorToRGB(clBtnFace), 1},
+      {bsNew, true, false, ColorToRGB(clBtnShadow), ColorToRGB(clBtnFace), 1},
+      {bsNew, false, true, ColorToRGB(clWindowFrame), ColorToRGB(clBtnHighlight), 2},
+      {bsWin31, false, false, ColorToRGB(clWindowFrame), ColorToRGB(clBtnHighlight), 3},
+  };
+  for (auto& c : cases) {
+    TBitmap b;
+    b.SetSize(20, 10);
+    TRect face = DrawButtonFace(b.Canvas(), TRect{0, 0, 20, 10}, c.Style == bsWin31 ? 2 : 1, c.Style, false, c.Down,
+                                c.Focused);
+    EXPECT_EQ(ColorToRGB(b.Canvas()->Pixels(0, 0)) & 0xFFFFFF, c.Corner & 0xFFFFFF) << c.Style << c.Down << c.Focused;
+    EXPECT_EQ(ColorToRGB(b.Canvas()->Pixels(1, 1)) & 0xFFFFFF, c.Inner & 0xFFFFFF) << c.Style << c.Down << c.Focused;
+    EXPECT_EQ(face.left, c.FaceLeft);
+    EXPECT_EQ(ColorToRGB(b.Canvas()->Pixels(10, 5)) & 0xFFFFFF, ColorToRGB(clBtnFace) & 0xFFFFFF);
+  }
+}

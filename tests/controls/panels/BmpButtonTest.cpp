@@ -1,0 +1,158 @@
+// The bitmap button: faces by state, sizing, the press gesture, groups and keys.
+#include "PanelsFixture.h"
+#include "RzBmpBtn.h"
+
+namespace {
+
+class BmpButtonTest : public TPanelsTest {
+public:
+  // A 56 x 24 face: olive (transparent) border of 2, a colour inside, a black bar in the middle.
+  static void Face(TBitmap* b, TColor inside) {
+    b->SetSize(56, 24);
+    b->Canvas()->Brush()->SetColor(clOlive);
+    b->Canvas()->FillRect(TRect{0, 0, 56, 24});
+    b->Canvas()->Brush()->SetColor(inside);
+    b->Canvas()->FillRect(TRect{2, 2, 54, 22});
+    b->Canvas()->Brush()->SetColor(clBlack);
+    b->Canvas()->FillRect(TRect{10, 10, 46, 14});
+  }
+  TRzBmpButton* NewButton(TForm* f, int x = 10) {
+    auto* b = Add<TRzBmpButton>(f, x, 10, 80, 30);
+    Face(b->Bitmaps()->Up(), clLime);
+    return b;
+  }
+};
+
+TEST_F(BmpButtonTest, SizesItselfToTheUpBitmap) {
+  struct Case {
+    TButtonBorder Border;
+    TButtonStyle Style;
+    int W, H;
+  } cases[] = {{bbNone, bsAutoDetect, 56, 24}, {bbSingle, bsAutoDetect, 58, 26}, {bbButton, bsAutoDetect, 60, 28},
+               {bbButton, bsWin31, 62, 30}};
+  TForm* f = NewForm();
+  ShowAndPaint(f);
+  for (auto& c : cases) {
+    auto* b = Add<TRzBmpButton>(f, 0, 0, 80, 30);
+    b->HandleNeeded();
+    b->SetButtonBorder(c.Border);
+    b->SetButtonStyle(c.Style);
+    Face(b->Bitmaps()->Up(), clLime);
+    EXPECT_EQ(b->Width(), c.W);
+    EXPECT_EQ(b->Height(), c.H);
+    b->SetBounds(0, 0, 100, 100);  // any resize comes back to the bitmap
+    EXPECT_EQ(b->Width(), c.W);
+    delete b;
+  }
+}
+
+TEST_F(BmpButtonTest, FacesFollowTheStateAndFallBackToUp) {
+  TForm* f = NewForm();
+  f->SetColor(clRed);
+  auto* b = NewButton(f);
+  ShowAndPaint(f);
+  EXPECT_EQ(ScreenAt(b, 5, 5), RGB(0, 255, 0));
+  EXPECT_EQ(ScreenAt(b, 0, 0), RGB(255, 0, 0));  // olive shows the form
+  MoveTo(b, 5, 5);
+  FDisplay.Press();
+  Pump();
+  b->Update();
+  EXPECT_EQ(ScreenAt(b, 5, 5), RGB(0, 255, 0));  // no Down bitmap: Up
+  FDisplay.Release();
+  Pump();
+  Face(b->Bitmaps()->Down(), clBlue);
+  MoveTo(b, 5, 5);
+  FDisplay.Press();
+  Pump();
+  b->Update();
+  EXPECT_EQ(ScreenAt(b, 5, 5), RGB(0, 0, 255));
+  FDisplay.Release();
+  Pump();
+  // disabled with only Up: the embossed grey picture of Up
+  b->SetEnabled(false);
+  b->Update();
+  SaveSnap(b, "bmpbutton-disabled");
+  EXPECT_EQ(ScreenAt(b, 20, 12), Rgb(clBtnShadow));  // the black bar
+  EXPECT_EQ(ScreenAt(b, 5, 5), Rgb(clBtnFace));      // the light inside
+  EXPECT_EQ(ScreenAt(b, 21, 14), RGB(255, 255, 255));  // its highlight one pixel down
+}
+
+TEST_F(BmpButtonTest, PressLeaveReleaseGivesNoClick) {
+  TForm* f = NewForm();
+  auto* b = NewButton(f);
+  Face(b->Bitmaps()->Down(), clBlue);
+  int clicks = 0;
+  b->SetOnClick([&](TObject*) { ++clicks; });
+  ShowAndPaint(f);
+  MoveTo(b, 5, 5);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(b->State(), TRzBmpButton::stDown);
+  MoveTo(b, b->Width(), 5);  // the right edge counts as outside
+  EXPECT_EQ(b->State(), TRzBmpButton::stUp);
+  MoveTo(b, 5, b->Height());  // the bottom edge row counts as inside
+  EXPECT_EQ(b->State(), TRzBmpButton::stDown);
+  MoveTo(b, 5, 200);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(clicks, 0);
+  ClickAt(b, 5, 5);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(BmpButtonTest, TwoButtonsOfAGroupHoldOneDown) {
+  TForm* f = NewForm();
+  auto* a = NewButton(f, 10);
+  auto* b = NewButton(f, 100);
+  a->SetGroupIndex(1);
+  b->SetGroupIndex(1);
+  ShowAndPaint(f);
+  ClickAt(a, 5, 5);
+  EXPECT_TRUE(a->Down());
+  ClickAt(b, 5, 5);
+  EXPECT_TRUE(b->Down());
+  EXPECT_FALSE(a->Down());
+  ClickAt(b, 5, 5);  // a held button stays down
+  EXPECT_TRUE(b->Down());
+  a->SetAllowAllUp(true);  // announced to the group
+  ClickAt(b, 5, 5);
+  EXPECT_FALSE(b->Down());
+  a->SetGroupIndex(0);
+  a->SetDown(true);
+  EXPECT_FALSE(a->Down());  // no group, no holding
+}
+
+TEST_F(BmpButtonTest, SpaceClicksOnReleaseEnterOnPress) {
+  TForm* f = NewForm();
+  auto* b = NewButton(f);
+  int clicks = 0;
+  b->SetOnClick([&](TObject*) { ++clicks; });
+  b->SetModalResult(mrOk);
+  ShowAndPaint(f);
+  b->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_SPACE);
+  Pump();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(b->State(), TRzBmpButton::stDown);
+  FDisplay.KeyUp(VK_SPACE);
+  Pump();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(f->ModalResult(), mrOk);
+  FDisplay.KeyDown(VK_RETURN);
+  Pump();
+  EXPECT_EQ(clicks, 2);
+  FDisplay.KeyUp(VK_RETURN);
+}
+
+TEST_F(BmpButtonTest, MarginBelowMinusOneIsRefused) {
+  TForm* f = NewForm();
+  auto* b = NewButton(f);
+  b->SetMargin(3);
+  b->SetMargin(-2);
+  EXPECT_EQ(b->Margin(), 3);
+  b->SetMargin(-1);
+  EXPECT_EQ(b->Margin(), -1);
+}
+
+}  // namespace
