@@ -281,6 +281,120 @@ void CursorSizeBelowHotSpot(TSize& Size);
 Integer ScreenDPI(Integer Index);
 void PaintHatchedMarker(TcxCanvas* ACanvas, const TRect& R, Integer Kind);
 
+// =============================================================================================
+// Bitmaps
+
+enum TcxRotationAngle { raNone, raPlus90, raMinus90, ra180 };
+
+// The compact form of streamed bitmaps: packets of a control byte and data; a control byte with
+// 0x80 set is followed by (c and 0x7F) literal bytes, any other by one byte repeated c times.
+// Runs hold 1 to 125 bytes.
+void XdbmCompress(TStream* Source, TStream* Dest, Int64 Count);
+// Reads Count packed bytes (EReadError when the source ends first) and writes them unpacked.
+void XdbmDecompress(TStream* Source, TStream* Dest, Int64 Count);
+// Rotates (raPlus90 a quarter turn counter-clockwise, raMinus90 clockwise) and, with Flip, mirrors
+// the result top to bottom.
+void RotateBitmapPixels(TBitmap* ABitmap, TcxRotationAngle Angle, bool Flip);
+
+// A platform bitmap with a library canvas of its own, held change notifications while it is set
+// up, rotation and the compact stream form.
+class TcxCustomBitmap : public TBitmap {
+  VC_DECLARE_CLASS(TcxCustomBitmap, TBitmap)
+public:
+  TcxCustomBitmap();  // 0 x 0
+  TcxCustomBitmap(Integer AWidth, Integer AHeight, TPixelFormat Format = pf24bit);
+  explicit TcxCustomBitmap(const TRect& R, TPixelFormat Format = pf24bit);
+  ~TcxCustomBitmap() override;
+
+  bool CompressData() const { return FCompressData; }
+  void SetCompressData(bool Value) { FCompressData = Value; }
+  TcxCanvas* cxCanvas() const { return FcxCanvas.get(); }
+  TRect BoundsRect() const { return TRect{0, 0, Width(), Height()}; }
+
+  void BeginUpdate();
+  void EndUpdate(bool Force = true);
+  bool IsUpdating() const { return FUpdateCount > 0; }
+  void CopyBitmap(TBitmap* Source, DWORD Rop = SRCCOPY);
+  void CopyBitmapRect(TBitmap* Source, const TRect& Dest, const TPoint& SourceOrigin, DWORD Rop = SRCCOPY);
+  void Rotate(TcxRotationAngle Angle, bool Flip = false);
+  // Resizes with the changes held; the content is not kept.
+  virtual void ChangeSize(Integer AWidth, Integer AHeight);
+
+  void ReadData(TStream* Stream) override;
+  void WriteData(TStream* Stream) override;
+
+protected:
+  // For derived classes that run their own SetupBitmap once their members exist.
+  struct TDeferredSetup {};
+  explicit TcxCustomBitmap(TDeferredSetup) {}
+  virtual void SetupBitmap(Integer AWidth, Integer AHeight, TPixelFormat Format);
+  virtual void AfterBitmapChange() {}
+  virtual void ClearBitmap();
+  void Changed(TObject* Sender) override;
+
+private:
+  bool FCompressData = false;
+  std::unique_ptr<TcxCanvas> FcxCanvas;
+  Integer FUpdateCount = 0;
+  bool FChangedWhileUpdating = false;
+};
+
+// RGB values in pixel byte order (red << 16 | green << 8 | blue).
+using TcxColorList = std::vector<uint32_t>;
+void AddKeyColor(TcxColorList& List, TColor Color);
+
+enum TcxPixelOperation {
+  popLighten, popDisabledTint, popAverageGray, popOpaque, popMask, popGray, popGreenGray, popOpaqueUnkeyed,
+  popCheckerboard, popFillKey
+};
+
+// R, G and B become the rounded weighted sum of the three; alpha stays.
+uint32_t GrayByWeights(uint32_t Pixel, float W1, float W2, float W3);
+
+// Always 32 bits per pixel, with direct pixel access, key pixels (a key value and key colours) and
+// per-pixel operations.
+class TcxBitmap : public TcxCustomBitmap {
+  VC_DECLARE_CLASS(TcxBitmap, TcxCustomBitmap)
+public:
+  TcxBitmap();
+  TcxBitmap(Integer AWidth, Integer AHeight, TPixelFormat Format = pf32bit);
+  explicit TcxBitmap(const TRect& R, TPixelFormat Format = pf32bit);
+  ~TcxBitmap() override;
+  static TcxBitmap* CreateWithKey(Integer AWidth, Integer AHeight, uint32_t AKeyValue);
+
+  uint32_t KeyValue() const { return FKeyValue; }
+  void SetKeyValue(uint32_t Value) { FKeyValue = Value; }
+  TcxColorList& KeyColors() { return FKeyColors; }
+  bool IsKeyPixel(uint32_t Pixel) const;
+
+  // Bottom-up rows.
+  void ReadPixels(TRGBColors& Pixels);
+  void WritePixels(const TRGBColors& Pixels);
+  bool HasAlphaValues();
+  void MakeOpaque() { ApplyPixelOperation(popOpaque); }
+  // With a mask that is white where transparent, the transparent pixels become 0.
+  void MaskOut(TBitmap* Mask);
+  void SetKeyColor(TColor Color);
+  void BlendCheckerboard(TColor Color1, TColor Color2, Byte CellSize, Byte Alpha1, Byte Alpha2);
+  void ApplyPixelOperation(TcxPixelOperation Operation);
+  void ChangeSize(Integer AWidth, Integer AHeight) override;
+
+protected:
+  void SetupBitmap(Integer AWidth, Integer AHeight, TPixelFormat Format) override;
+  void AfterBitmapChange() override;
+  void ClearBitmap() override;
+
+private:
+  void ApplyTo(uint32_t& Pixel, TcxPixelOperation Operation) const;
+  BITMAPINFOHEADER FInfoHeader{};
+  HDC FMemDC = nullptr;
+  uint32_t FKeyValue = 0;
+  TcxColorList FKeyColors;
+  Integer FCurrentX = 0, FCurrentY = 0;
+  uint32_t FCheckerColor1 = 0, FCheckerColor2 = 0;
+  Byte FCheckerAlpha1 = 0, FCheckerAlpha2 = 0, FCheckerCellSize = 1;
+};
+
 void InitializecxGraphics();
 void FinalizecxGraphics();
 
