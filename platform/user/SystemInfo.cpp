@@ -172,8 +172,21 @@ int GetSystemMetrics(int index) {
   return Metric(index);
 }
 
+// Tooltip effects the program may switch on; off by default, like every other animation.
+static BOOL gTooltipAnimation = FALSE, gTooltipFade = FALSE;
+
 BOOL SystemParametersInfo(UINT action, UINT, void* pv, UINT) {
   switch (action) {
+    case SPI_SETTOOLTIPANIMATION:
+    case SPI_SETTOOLTIPFADE:
+      // the value travels in pvParam itself
+      (action == SPI_SETTOOLTIPANIMATION ? gTooltipAnimation : gTooltipFade) = pv != nullptr;
+      return TRUE;
+    case SPI_GETTOOLTIPANIMATION:
+    case SPI_GETTOOLTIPFADE:
+      if (!pv) return FALSE;
+      *static_cast<BOOL*>(pv) = action == SPI_GETTOOLTIPANIMATION ? gTooltipAnimation : gTooltipFade;
+      return TRUE;
     case SPI_GETWORKAREA:
       if (!pv) return FALSE;
       *static_cast<RECT*>(pv) = Monitors().front().WorkArea;
@@ -208,8 +221,6 @@ BOOL SystemParametersInfo(UINT action, UINT, void* pv, UINT) {
     case SPI_GETLISTBOXSMOOTHSCROLLING:
     case SPI_GETMENUFADE:
     case SPI_GETSELECTIONFADE:
-    case SPI_GETTOOLTIPANIMATION:
-    case SPI_GETTOOLTIPFADE:
     case SPI_GETFLATMENU:
     case SPI_GETDROPSHADOW:
       // animations are off: windows appear in their end state

@@ -344,3 +344,25 @@ TEST_F(WindowErrors, AnExceptionInsideTheMoveLoopGivesTheCaptureBack) {
 }
 
 }  // namespace
+
+TEST(SystemParameters, TooltipEffectsStartOffAndFollowTheirSetters) {
+  struct Case {
+    UINT Get, Set;
+  } cases[] = {{SPI_GETTOOLTIPANIMATION, SPI_SETTOOLTIPANIMATION}, {SPI_GETTOOLTIPFADE, SPI_SETTOOLTIPFADE}};
+  for (const Case& c : cases) {
+    BOOL on = TRUE;
+    ASSERT_TRUE(SystemParametersInfo(c.Get, 0, &on, 0));
+    EXPECT_FALSE(on);
+    ASSERT_TRUE(SystemParametersInfo(c.Set, 0, reinterpret_cast<void*>(1), 0));
+    SystemParametersInfo(c.Get, 0, &on, 0);
+    EXPECT_TRUE(on);
+    SystemParametersInfo(c.Set, 0, nullptr, 0);
+    SystemParametersInfo(c.Get, 0, &on, 0);
+    EXPECT_FALSE(on);
+  }
+  BOOL anim = FALSE;
+  SystemParametersInfo(SPI_SETTOOLTIPFADE, 0, reinterpret_cast<void*>(1), 0);
+  SystemParametersInfo(SPI_GETTOOLTIPANIMATION, 0, &anim, 0);
+  EXPECT_FALSE(anim) << "the two settings are separate";
+  SystemParametersInfo(SPI_SETTOOLTIPFADE, 0, nullptr, 0);
+}

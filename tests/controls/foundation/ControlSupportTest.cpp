@@ -1,0 +1,515 @@
+#include "ControlsTestUtil.h"
+#include "DateUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ControlSupportTest = TcxControlsTest;
+
+TEST(ControlRoutines, RemoveAccelPrefixes) {
+  struct {
+    String In, Out;
+  } cases[] = {{"&File", "File"}, {"Save &As", "Save As"}, {"A && B", "A & B"}, {"End&", "End_"},
+               {"&&&x", "&x"},    {"", ""},                  {"plain", "plain"}};
+  for (auto& c : cases) EXPECT_EQ(RemoveAccelPrefixes(c.In), c.Out) << c.In;
+}
+
+TEST(ControlRoutines, IsNumberChar) {
+  char dec = FormatSettings.DecimalSeparator;
+  struct {
+    char C;
+    bool Kind0, Kind1, Kind2;
+  } cases[] = {{'0', true, true, true},  {'9', true, true, true},  {'+', true, true, true},
+               {'-', true, true, true},  {dec, false, true, true}, {'e', false, false, true},
+               {'E', false, false, true}, {'x', false, false, false}, {' ', false, false, false}};
+  for (auto& c : cases) {
+    EXPECT_EQ(IsNumberChar(c.C, 0), c.Kind0) << c.C;
+    EXPECT_EQ(IsNumberChar(c.C, 1), c.Kind1) << c.C;
+    EXPECT_EQ(IsNumberChar(c.C, 2), c.Kind2) << c.C;
+    EXPECT_EQ(IsNumberChar(c.C, 3), c.Kind0) << c.C;
+  }
+}
+
+TEST(ControlRoutines, ShiftStateToMKFlags) {
+  struct {
+    TShiftState Shift;
+    WPARAM Flags;
+  } cases[] = {{TShiftState{}, 0},
+               {TShiftState{ssShift}, MK_SHIFT},
+               {TShiftState{ssCtrl}, MK_CONTROL},
+               {TShiftState{ssLeft}, MK_LBUTTON},
+               {TShiftState{ssRight}, MK_RBUTTON},
+               {TShiftState{ssMiddle}, MK_MBUTTON},
+               {TShiftState{ssAlt, ssDouble}, 0},
+               {TShiftState{ssShift, ssCtrl, ssLeft, ssAlt}, MK_SHIFT | MK_CONTROL | MK_LBUTTON}};
+  for (auto& c : cases) EXPECT_EQ(ShiftStateToMKFlags(c.Shift), c.Flags);
+}
+
+TEST_F(ControlSupportTest, DetectDrag) {
+  THostForm form;
+  HWND h = form.Box->Handle();
+  static Integer X, Y;
+  X = form.Box->ClientOrigin().x + 20;
+  Y = form.Box->ClientOrigin().y + 20;
+  struct Case {
+    const char* Name;
+    std::function<void(THeadlessDisplay&)> Input;
+    Integer Result;
+  } cases[] = {
+      {"release inside", [](THeadlessDisplay& d) { d.MoveMouse(X + 4, Y + 4); d.Release(); }, 0},
+      // The cursor position is where the last queued move went, so the drag rectangle is centred
+      // there; a key between the moves keeps them from merging.
+      {"leave the threshold", [](THeadlessDisplay& d) { d.MoveMouse(X, Y + 5); d.Key(VK_SHIFT); d.MoveMouse(X, Y); }, 1},
+      {"leave sideways", [](THeadlessDisplay& d) { d.MoveMouse(X - 6, Y); d.Key(VK_SHIFT); d.MoveMouse(X, Y); }, 1},
+      {"stay inside", [](THeadlessDisplay& d) { d.MoveMouse(X + 4, Y - 4); d.Key(VK_SHIFT); d.MoveMouse(X, Y); d.Release(); }, 0},
+      {"escape", [](THeadlessDisplay& d) { d.Key(VK_ESCAPE); }, 2},
+  };
+  for (auto& c : cases) {
+    FDisplay.MoveMouse(form.Box->ClientOrigin().x + 20, form.Box->ClientOrigin().y + 20);
+    Pump();
+    FDisplay.Press();
+    Pump();
+    c.Input(FDisplay);
+    EXPECT_EQ(DetectDrag(h), c.Result) << c.Name;
+    EXPECT_EQ(GetCapture(), nullptr) << c.Name;
+    FDisplay.Release();
+    Pump();
+  }
+  // A quit request ends the loop and is posted again for the outer loop.
+  PostQuitMessage(3);
+  EXPECT_EQ(DetectDrag(h), 2);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(m.wParam, 3u);
+}
+
+// Counts MouseLeave calls; its references are counted like a client's.
+class TLeaveCaller : public TInterfacedObject, public IcxMouseTrackingCaller {
+public:
+  explicit TLeaveCaller(std::vector<String>* Log) : FLog(Log) {}
+  void MouseLeave() override { FLog->push_back("MouseLeave"); }
+
+private:
+  std::vector<String>* FLog;
+};
+
+class TAreaCaller : public TInterfacedObject, public IcxMouseTrackingArea {
+public:
+  explicit TAreaCaller(std::vector<String>* Log) : FLog(Log) {}
+  void MouseLeave() override { FLog->push_back("MouseLeave"); }
+  bool ContainsPoint(const TPoint& P) override { return P.y < Limit; }
+  Integer Limit = 30;
+
+private:
+  std::vector<String>* FLog;
+};
+
+TEST_F(ControlSupportTest, TrackingLeavesTheSubBoundsWhileOverTheControl) {
+  THostForm form;
+  TIntfPtr<TLeaveCaller> caller(new TLeaveCaller(&form.Box->Log));
+  MoveTo(form.Box, 5, 5);
+  TrackMouseLeave(form.Box, TRect{0, 0, 20, 20}, caller.Get());
+  EXPECT_TRUE(IsMouseLeaveTracked(caller.Get()));
+  Tick();
+  EXPECT_TRUE(form.Box->Log.empty()) << "still inside";
+  MoveTo(form.Box, 50, 50);
+  Tick();
+  EXPECT_EQ(form.Box->Log, (std::vector<String>{"MouseLeave"})) << "no CM_MOUSELEAVE: still over the control";
+  EXPECT_FALSE(IsMouseLeaveTracked(caller.Get()));
+  EXPECT_EQ(caller->RefCount(), 1) << "the tracker let its reference go";
+}
+
+TEST_F(ControlSupportTest, TrackingLeavesTheControl) {
+  THostForm form;
+  TIntfPtr<TLeaveCaller> caller(new TLeaveCaller(&form.Box->Log));
+  MoveTo(form.Box, 5, 5);
+  TrackMouseLeave(form.Box, TRect{0, 0, 20, 20}, caller.Get());
+  // a second request with other bounds changes nothing
+  TrackMouseLeave(form.Box, TRect{0, 0, 200, 200}, caller.Get());
+  MoveTo(form.Box, 30, 5);
+  Tick();
+  EXPECT_EQ(form.Box->Log, (std::vector<String>{"MouseLeave"})) << "the first bounds hold";
+  form.Box->Log.clear();
+  MoveTo(form.Box, 5, 5);
+  TrackMouseLeave(form.Box, TRect{0, 0, 20, 20}, caller.Get());
+  MoveTo(form.Box, 150, 5);
+  Tick();
+  EXPECT_EQ(form.Box->Log, (std::vector<String>{"CM_MOUSELEAVE", "MouseLeave"}));
+  EXPECT_FALSE(IsMouseLeaveTracked(caller.Get()));
+  Tick();
+  EXPECT_EQ(form.Box->Log.size(), 2u);
+}
+
+TEST_F(ControlSupportTest, ATrackingAreaDecidesForItself) {
+  THostForm form;
+  TIntfPtr<TAreaCaller> caller(new TAreaCaller(&form.Box->Log));
+  MoveTo(form.Box, 5, 5);
+  TrackMouseLeave(form.Box, TRect{0, 0, 10, 10}, caller.Get());
+  MoveTo(form.Box, 80, 20);  // outside the bounds, inside the area
+  Tick();
+  EXPECT_TRUE(form.Box->Log.empty());
+  MoveTo(form.Box, 5, 40);  // inside the bounds, outside the area
+  Tick();
+  EXPECT_EQ(form.Box->Log, (std::vector<String>{"MouseLeave"}));
+}
+
+TEST_F(ControlSupportTest, ShutdownWithATrackerLeftIsQuiet) {
+  THostForm form;
+  std::vector<String> log;
+  TIntfPtr<TLeaveCaller> caller(new TLeaveCaller(&log));
+  TrackMouseLeave(nullptr, TRect{0, 0, 1, 1}, caller.Get());
+  EXPECT_EQ(caller->RefCount(), 2);
+  EXPECT_NO_THROW(FinalizecxControls());
+  EXPECT_EQ(caller->RefCount(), 1) << "the tracker was freed";
+  EXPECT_FALSE(IsMouseLeaveTracked(caller.Get()));
+  TrackMouseLeave(nullptr, TRect{0, 0, 1, 1}, caller.Get());
+  EXPECT_EQ(caller->RefCount(), 1) << "no tracking after shutdown";
+  EXPECT_EQ(GetSharedMessageWindow(), nullptr);
+  InitializecxControls();
+}
+
+TEST_F(ControlSupportTest, TheTwoSkinMessagesAreDistinct) {
+  EXPECT_NE(SkinRefusalQueryMessage(), 0u);
+  EXPECT_NE(SkinReselectMessage(), 0u);
+  EXPECT_NE(SkinRefusalQueryMessage(), SkinReselectMessage());
+}
+
+TEST_F(ControlSupportTest, WorkAreas) {
+  TRect r;
+  GetWorkAreaAtPoint(TPoint{5000, 5000}, r);
+  EXPECT_EQ(r, (TRect{0, 0, 1024, 728})) << "the nearest monitor";
+  MonitorWorkArea(nullptr, r);
+  EXPECT_EQ(r, (TRect{0, 0, 1024, 728})) << "monitor 0 takes the primary work area";
+}
+
+TEST_F(ControlSupportTest, DesignControllerCountsAndGuards) {
+  class TCounting : public TcxDesignController {
+  public:
+    int Told = 0;
+    bool Reenter = false;
+    bool Throw = false;
+
+  protected:
+    void DesignerModified(TWinControl* F) override {
+      ++Told;
+      if (Reenter) NotifyDesignerModified(F);
+      if (Throw) throw Exception("designer");
+    }
+  } c;
+  c.NotifyDesignerModified(nullptr);
+  EXPECT_EQ(c.Told, 1);
+  c.BeginSuppressModified();
+  c.NotifyDesignerModified(nullptr);
+  EXPECT_EQ(c.Told, 1);
+  c.EndSuppressModified();
+  c.EndSuppressModified();
+  EXPECT_EQ(c.SuppressCount(), 0);
+  c.Reenter = true;
+  c.NotifyDesignerModified(nullptr);
+  EXPECT_EQ(c.Told, 2) << "a running notification is not repeated";
+  c.Reenter = false;
+  c.Throw = true;
+  EXPECT_THROW(c.NotifyDesignerModified(nullptr), Exception);
+  EXPECT_FALSE(c.Notifying()) << "the running bit clears after an exception";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timer
+
+TEST_F(ControlSupportTest, TimerIntervalAndStart) {
+  TcxTimer t(nullptr);
+  EXPECT_FALSE(t.TimerOn()) << "no OnTimer, no system timer";
+  t.SetInterval(0);
+  EXPECT_EQ(t.Interval(), 1000u);
+  int fired = 0;
+  t.SetInterval(50);
+  t.SetOnTimer(TNotifyEvent([&](TObject* s) {
+    EXPECT_EQ(s, &t);
+    ++fired;
+  }));
+  EXPECT_TRUE(t.TimerOn());
+  t.SetInterval(0);
+  EXPECT_EQ(t.Interval(), 50u);
+  AdvanceClock(50);
+  Pump();
+  EXPECT_EQ(fired, 1);
+  t.SetEnabled(false);
+  EXPECT_FALSE(t.TimerOn());
+  AdvanceClock(100);
+  Pump();
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(ControlSupportTest, TimersWithOneIntervalFireIndependently) {
+  auto a = std::make_unique<TcxTimer>(nullptr);
+  auto b = std::make_unique<TcxTimer>(nullptr);
+  int fa = 0, fb = 0;
+  a->SetInterval(20);
+  b->SetInterval(20);
+  a->SetOnTimer(TNotifyEvent([&](TObject*) { ++fa; }));
+  b->SetOnTimer(TNotifyEvent([&](TObject*) { ++fb; }));
+  AdvanceClock(20);
+  Pump();
+  EXPECT_EQ(fa, 1);
+  EXPECT_EQ(fb, 1);
+  b->SetEnabled(false);
+  AdvanceClock(20);
+  Pump();
+  EXPECT_EQ(fa, 2);
+  EXPECT_EQ(fb, 1);
+  // a timer freed by another's handler, with its own message possibly already on its way, stays silent
+  b->SetEnabled(true);
+  int fbAtFree = -1;
+  a->SetOnTimer(TNotifyEvent([&](TObject*) {
+    ++fa;
+    fbAtFree = fb;
+    b.reset();
+  }));
+  AdvanceClock(20);
+  Pump();
+  AdvanceClock(20);
+  Pump();
+  EXPECT_EQ(fb, fbAtFree);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Popup window
+
+class TTestPopup : public TcxPopupWindow {
+public:
+  explicit TTestPopup(TComponent* AOwner) : TcxPopupWindow(AOwner) { AfterConstruction(); }
+};
+
+TEST_F(ControlSupportTest, PopupPosition) {
+  // work area (0, 0, 1024, 728); the anchor rectangle is in screen coordinates
+  struct {
+    const char* Name;
+    TcxPopupDirection Dir;
+    TcxPopupAlignHorz HA;
+    TcxPopupAlignVert VA;
+    TRect Owner;
+    Integer W, H;
+    TPoint Want;
+  } cases[] = {
+      {"below", pdVertical, pahLeft, pavBottom, {100, 100, 200, 120}, 150, 80, {100, 120}},
+      {"flips above: more room there", pdVertical, pahLeft, pavBottom, {100, 600, 200, 620}, 100, 200, {100, 400}},
+      {"stays below, never moved up", pdVertical, pahLeft, pavBottom, {100, 300, 200, 320}, 100, 500, {100, 320}},
+      {"above flips below", pdVertical, pahLeft, pavTop, {100, 50, 200, 70}, 100, 100, {100, 70}},
+      {"shifted left to the edge", pdVertical, pahLeft, pavBottom, {900, 100, 950, 120}, 300, 50, {724, 120}},
+      {"never beyond the left edge", pdVertical, pahLeft, pavBottom, {900, 100, 950, 120}, 1100, 50, {0, 120}},
+      {"right aligned", pdVertical, pahRight, pavBottom, {300, 100, 400, 120}, 150, 50, {250, 120}},
+      {"beside on the right", pdHorizontal, pahRight, pavTop, {100, 100, 200, 120}, 100, 50, {200, 100}},
+      {"horizontal flips left", pdHorizontal, pahRight, pavTop, {900, 100, 1000, 120}, 200, 50, {700, 100}},
+      {"horizontal across is clamped", pdHorizontal, pahRight, pavTop, {100, 700, 200, 720}, 100, 50, {200, 678}},
+      {"centred along is clamped", pdVertical, pahLeft, pavCenter, {100, 700, 200, 720}, 100, 100, {100, 628}},
+      {"centred across", pdVertical, pahCenter, pavBottom, {100, 100, 200, 120}, 50, 50, {125, 120}},
+  };
+  for (auto& c : cases) {
+    TTestPopup p(nullptr);
+    p.SetPopupDirection(c.Dir);
+    p.SetHorizontalAlignment(c.HA);
+    p.SetVerticalAlignment(c.VA);
+    p.SetAnchorBounds(c.Owner);
+    p.SetBounds(0, 0, c.W, c.H);
+    TPoint got;
+    p.ComputePopupPosition(got);
+    EXPECT_EQ(got, c.Want) << c.Name;
+  }
+}
+
+TEST_F(ControlSupportTest, PopupAnchorIsInTheClientCoordinatesOfItsParent) {
+  THostForm form;
+  TTestPopup p(nullptr);
+  p.SetAnchorParent(form.Box);
+  p.SetAnchorBounds(TRect{0, 0, 40, 10});
+  p.SetBounds(0, 0, 30, 30);
+  TPoint got;
+  p.ComputePopupPosition(got);
+  EXPECT_EQ(got, form.Box->ClientToScreen(TPoint{0, 10}));
+}
+
+TEST_F(ControlSupportTest, PopupFitsAroundItsChildren) {
+  TTestPopup p(nullptr);
+  auto* child = new TTrackedBox(&p);
+  child->SetParent(&p);
+  child->SetBounds(0, 0, 100, 50);
+  p.SetFrameStyle(pfsFlat);
+  EXPECT_EQ(p.SideInset(0), 1);
+  p.FitToChildControls();
+  EXPECT_EQ(p.Width(), 102);
+  EXPECT_EQ(p.Height(), 52);
+  EXPECT_EQ(child->BoundsRect(), (TRect{1, 1, 101, 51}));
+  p.SetBorderSpacing(2);
+  p.ChangeFrameStyle(pfsDoubleRaised);
+  EXPECT_EQ(child->BoundsRect(), (TRect{-2, -2, 98, 48})) << "moved back by the old insets (1 + 2)";
+  EXPECT_EQ(p.SideInset(3), 4);
+  p.SetBounds(0, 0, 1, 1);
+  child->SetBounds(0, 0, 100, 50);
+  p.FitToChildControls();
+  EXPECT_EQ(child->BoundsRect(), (TRect{4, 4, 104, 54}));
+  EXPECT_EQ(p.Width(), 108);
+  TRect inner;
+  p.InnerClientRect(inner);
+  EXPECT_EQ(inner, (TRect{4, 4, 104, 54}));
+  p.SetAutoSizeToChildren(false);
+  p.FitToChildControls();
+  EXPECT_EQ(child->Left(), 4);
+}
+
+// A form that notes the WM_NCACTIVATE it receives.
+class TNcForm : public TForm {
+public:
+  explicit TNcForm(TComponent* AOwner) : TForm(AOwner) { AfterConstruction(); }
+  std::vector<bool> NcActivations;
+
+protected:
+  void Dispatch(TMessage& M) override {
+    if (M.Msg == WM_NCACTIVATE) NcActivations.push_back(M.WParam != 0);
+    TForm::Dispatch(M);
+  }
+};
+
+TEST_F(ControlSupportTest, PopupClosesWhenTheApplicationOrTheFormIsDeactivated) {
+  TNcForm owner(nullptr);
+  owner.SetBounds(10, 10, 300, 200);
+  owner.Show();
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), owner.Handle());
+  TTestPopup popup(nullptr);
+  popup.SetBounds(50, 50, 100, 80);
+  owner.NcActivations.clear();
+  popup.Show();
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), popup.Handle());
+  EXPECT_EQ(popup.PreviousActiveWindow(), owner.Handle());
+  ASSERT_FALSE(owner.NcActivations.empty());
+  EXPECT_TRUE(owner.NcActivations.back()) << "the owner keeps its active caption";
+  owner.NcActivations.clear();
+  NotifyNativeActivate(popup.Handle(), false);
+  Pump();
+  EXPECT_FALSE(popup.Visible());
+  ASSERT_FALSE(owner.NcActivations.empty());
+  EXPECT_FALSE(owner.NcActivations.back());
+  // activating another window of the application closes it too
+  NotifyNativeActivate(owner.Handle(), true);
+  Pump();
+  popup.Show();
+  Pump();
+  ASSERT_TRUE(popup.Visible());
+  SetActiveWindow(owner.Handle());
+  Pump();
+  EXPECT_FALSE(popup.Visible());
+}
+
+TEST_F(ControlSupportTest, PopupFramePaints) {
+  struct {
+    TcxPopupFrameStyle Style;
+    TColor Outer, Second;
+  } cases[] = {{pfsFlat, clRed, clBtnFace},
+               {pfsRaised, clBtnHighlight, clBtnFace},
+               {pfsDoubleRaised, cl3DLight, clBtnHighlight}};
+  for (auto& c : cases) {
+    TTestPopup p(nullptr);
+    p.SetColor(clBtnFace);
+    p.SetFrameLineColor(clRed);
+    p.SetFrameStyle(c.Style);
+    p.SetBounds(100, 100, 60, 40);
+    p.Show();
+    Pump();
+    p.Update();
+    EXPECT_EQ(ScreenAt(100, 120), ColorToRGB(c.Outer)) << int(c.Style);
+    EXPECT_EQ(ScreenAt(101, 120), ColorToRGB(c.Second)) << int(c.Style);
+    EXPECT_EQ(ScreenAt(130, 120), ColorToRGB(clBtnFace)) << int(c.Style);
+    p.Hide();
+  }
+}
+
+TEST_F(ControlSupportTest, DragImageIsTranslucentAndLetsTheMouseThrough) {
+  THostForm form;
+  TcxCustomDragImage image(nullptr);
+  image.AfterConstruction();
+  image.SetBounds(form.Left() + 20, form.Top() + 20, 40, 40);
+  image.ShowWithoutActivation();
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(image.Handle(), nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 180);
+  EXPECT_EQ(GetActiveWindow(), form.Handle()) << "shown without activation";
+  EXPECT_TRUE(IsWindowVisible(image.Handle()));
+  POINT p{form.Left() + 30, form.Top() + 30};
+  HWND below = WindowFromPoint(p);
+  EXPECT_NE(below, image.Handle());
+  EXPECT_TRUE(below == form.Handle() || IsChild(form.Handle(), below));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hint window
+
+class THintFixture : public ControlSupportTest {
+protected:
+  void SetUp() override {
+    ControlSupportTest::SetUp();
+    cxAnimateWindow = [this](HWND, DWORD, DWORD f) {
+      Flags.push_back(f);
+      return TRUE;
+    };
+  }
+  void TearDown() override {
+    SystemParametersInfo(SPI_SETTOOLTIPANIMATION, 0, nullptr, 0);
+    SystemParametersInfo(SPI_SETTOOLTIPFADE, 0, nullptr, 0);
+    ControlSupportTest::TearDown();
+  }
+  static void Set(UINT Action, bool On) {
+    SystemParametersInfo(Action, 0, On ? reinterpret_cast<void*>(1) : nullptr, 0);
+  }
+  std::vector<DWORD> Flags;
+};
+
+TEST_F(THintFixture, AnimationFollowsTheSystemSettings) {
+  struct {
+    TcxHintAnimationStyle Style;
+    bool Animation, Fade;
+    size_t TextLength;
+    std::vector<DWORD> Want;
+  } cases[] = {
+      {cxhaAuto, true, true, 10, {AW_BLEND | AW_SLIDE}},
+      {cxhaAuto, true, false, 10, {AW_VER_POSITIVE | AW_SLIDE}},
+      {cxhaAuto, false, true, 10, {}},
+      {cxhaNone, true, true, 10, {}},
+      {cxhaSlideFromLeft, true, false, 10, {AW_HOR_POSITIVE | AW_SLIDE}},
+      {cxhaSlideFromCenter, true, false, 99, {AW_CENTER | AW_SLIDE}},
+      {cxhaAuto, true, true, 100, {}},
+  };
+  for (auto& c : cases) {
+    Set(SPI_SETTOOLTIPANIMATION, c.Animation);
+    Set(SPI_SETTOOLTIPFADE, c.Fade);
+    TcxBaseHintWindow hint(nullptr);
+    hint.SetAnimationStyle(c.Style);
+    Flags.clear();
+    hint.ShowHintAt(TRect{10, 10, 110, 30}, String(c.TextLength, 'h'));
+    EXPECT_EQ(Flags, c.Want) << int(c.Style) << " " << c.TextLength;
+    EXPECT_TRUE(IsWindowVisible(hint.Handle()));
+  }
+}
+
+TEST_F(THintFixture, BoundsStayInTheWorkAreaAndTheStyleIsTopMostWithoutBorder) {
+  TcxBaseHintWindow hint(nullptr);
+  hint.ShowHintAt(TRect{1000, 720, 1100, 740}, "hint");
+  EXPECT_EQ(hint.BoundsRect(), (TRect{924, 708, 1024, 728}));
+  RECT r;
+  GetWindowRect(hint.Handle(), &r);
+  EXPECT_EQ(r.left, 924);
+  EXPECT_EQ(r.top, 708);
+  EXPECT_EQ(GetWindowLong(hint.Handle(), GWL_STYLE) & WS_BORDER, 0);
+  EXPECT_NE(GetWindowLong(hint.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_EQ(GetActiveWindow(), nullptr) << "never activated";
+  hint.SetBounds(-50, -20, 40, 10);
+  EXPECT_EQ(hint.BoundsRect(), (TRect{0, 0, 40, 10}));
+  TcxBaseHintWindow framed(nullptr);
+  framed.SetBorderKind(1);
+  framed.ShowHintAt(TRect{10, 10, 50, 30}, "x");
+  EXPECT_NE(GetWindowLong(framed.Handle(), GWL_STYLE) & WS_BORDER, 0);
+}
+
+}  // namespace
