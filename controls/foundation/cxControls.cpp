@@ -256,28 +256,21 @@ Integer EstimatePopupMenuHeight(TPopupMenu* AMenu) {
   NONCLIENTMETRICS ncm{};
   ncm.cbSize = sizeof(ncm);
   SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
-  HDC dc = GetDC(nullptr);
+  TcxScreenCanvas canvas;
+  canvas.Font()->SetHandle(CreateFontIndirect(&ncm.lfMenuFont));
+  Integer itemHeight = canvas.HeightOfText("Qg") + 4;
   Integer sum = 0;
-  {
-    TCanvas canvas;
-    canvas.SetHandle(dc);
-    HFONT font = CreateFontIndirect(&ncm.lfMenuFont);
-    canvas.Font()->SetHandle(font);
-    Integer itemHeight = canvas.TextHeight("Qg") + 4;
-    TMenuItem* items = AMenu->Items();
-    for (Integer i = 0; i < items->Count(); ++i) {
-      TMenuItem* item = items->Items(i);
-      if (!item->Visible()) continue;
-      Integer h = itemHeight;
-      if (AMenu->OwnerDraw() || AMenu->Images()) {
-        Integer w = 0;
-        item->MeasureItem(&canvas, w, h);
-      }
-      sum += h;
+  TMenuItem* items = AMenu->Items();
+  for (Integer i = 0; i < items->Count(); ++i) {
+    TMenuItem* item = items->Items(i);
+    if (!item->Visible()) continue;
+    Integer h = itemHeight;
+    if (AMenu->OwnerDraw() || AMenu->Images()) {
+      Integer w = 0;
+      item->MeasureItem(canvas.Canvas(), w, h);
     }
-    canvas.SetHandle(nullptr);
+    sum += h;
   }
-  ReleaseDC(nullptr, dc);
   return sum + 4;
 }
 
@@ -433,6 +426,7 @@ void TcxTimer::MarkTimerOn(bool Value) {
 VC_IMPLEMENT_CLASS(TcxPopupWindow) {}
 
 TcxPopupWindow::TcxPopupWindow(TComponent* AOwner) : TForm(AOwner) {
+  FCanvas = std::make_unique<TcxCanvas>(TForm::Canvas());
   SetBorderStyle(bsNone);
   SetDefaultMonitor(dmDesktop);
   SetFormStyle(fsStayOnTop);
@@ -540,7 +534,7 @@ void TcxPopupWindow::TakeOwnerFont() {
 
 void TcxPopupWindow::PaintPopupFrame() {
   TRect r{0, 0, Width(), Height()};
-  HDC dc = Canvas()->Handle();
+  HDC dc = FCanvas->Handle();
   switch (FFrameStyle) {
     case pfsFlat: {
       HBRUSH b = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FFrameLineColor)));

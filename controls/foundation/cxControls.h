@@ -7,6 +7,7 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "cxClasses.h"
+#include "cxGraphics.h"
 
 #include <functional>
 #include <memory>
@@ -225,6 +226,8 @@ public:
   TControl* AnchorParent() const { return FAnchorParent; }
   void SetAnchorParent(TControl* Value) { FAnchorParent = Value; }
   HWND PreviousActiveWindow() const { return FPreviousActiveWindow; }
+  // The library's canvas over the form's canvas.
+  TcxCanvas* Canvas() const { return FCanvas.get(); }
 
 protected:
   void Dispatch(TMessage& Message) override;
@@ -242,6 +245,7 @@ private:
   TRect FAnchorBounds{0, 0, 0, 0};
   TControl* FAnchorParent = nullptr;
   HWND FPreviousActiveWindow = nullptr;
+  std::unique_ptr<TcxCanvas> FCanvas;
 };
 
 // A semi-transparent picture that follows a drag; the mouse passes through it.

@@ -513,3 +513,33 @@ TEST_F(THintFixture, BoundsStayInTheWorkAreaAndTheStyleIsTopMostWithoutBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlSupportTest, PopupMenuHeightEstimate) {
+  TPopupMenu menu(nullptr);
+  for (const char* caption : {"Open", "Hidden", "Close"}) {
+    auto* item = new TMenuItem(&menu);
+    item->SetCaption(caption);
+    menu.Items()->Add(item);
+  }
+  menu.Items()->Items(1)->SetVisible(false);
+  Integer plain = EstimatePopupMenuHeight(&menu);
+  Integer item = (plain - 4) / 2;
+  EXPECT_EQ(plain, 2 * item + 4);
+  EXPECT_GT(item, 12);
+  EXPECT_LT(item, 30);
+  // an owner-drawn menu asks each item
+  menu.SetOwnerDraw(true);
+  menu.Items()->Items(0)->SetOnMeasureItem(
+      TMenuMeasureItemEvent([](TObject*, TCanvas*, Integer&, Integer& H) { H = 40; }));
+  menu.Items()->Items(2)->SetOnMeasureItem(
+      TMenuMeasureItemEvent([item](TObject*, TCanvas*, Integer&, Integer& H) { EXPECT_EQ(H, item); }));
+  menu.Items()->Items(1)->SetOnMeasureItem(TMenuMeasureItemEvent([](TObject*, TCanvas*, Integer&, Integer& H) {
+    ADD_FAILURE() << "a hidden item is not measured";
+  }));
+  Integer owned = EstimatePopupMenuHeight(&menu);
+  EXPECT_EQ(owned - 40 - 4, item) << "the item's own measure starts from the default height";
+}
+
+}  // namespace
