@@ -137,7 +137,11 @@ bool Transfer(HDC__* d, int x, int y, int w, int h, HDC__* s, int xs, int ys, in
     const TRegion& clip = d->EffectiveClip();
     std::vector<uint32_t> tmp;
     bool mono = d->Mono();
-    for (int j = 0; j < ay.DCount; ++j) {
+    // On one surface, rows go in the order that reads every source row before it is written.
+    int n = ay.DCount;
+    bool upward = ss == ds && ay.SStart < ay.DStart;
+    for (int jj = 0; jj < n; ++jj) {
+      int j = upward ? n - 1 - jj : jj;
       int dy = ay.DStart + j, sy = ay.SStart + j;
       if (sy < 0 || sy >= ss->Height()) continue;
       const std::vector<int>* xs_ = clip.Row(dy);
