@@ -491,26 +491,6 @@ void FinalizecxFormats() {
   delete c;
 }
 
-namespace cxFormatsDetail {
-
-const char* const ControllerWindowClass = "TcxFormatControllerWindow";
-
-// The hidden window passes every message to its controller.
-// An exception while a message is handled goes to the application's handler; the window goes on.
-LRESULT ControllerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* controller = reinterpret_cast<TcxFormatController*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
-  if (!controller) return DefWindowProc(hwnd, msg, wParam, lParam);
-  try {
-    return controller->ProcessMessage(msg, wParam, lParam);
-  } catch (...) {
-    if (!Application) throw;
-    Application->HandleException(controller);
-    return 0;
-  }
-}
-
-}  // namespace cxFormatsDetail
-
 LRESULT TcxFormatController::ProcessMessage(UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (Msg == WM_SETTINGCHANGE && wParam == 0 && lParam &&
       std::strcmp(reinterpret_cast<const char*>(lParam), "intl") == 0) {
@@ -531,21 +511,17 @@ LRESULT TcxFormatController::ProcessMessage(UINT Msg, WPARAM wParam, LPARAM lPar
   return FWindow ? DefWindowProc(FWindow, Msg, wParam, lParam) : 0;
 }
 
-// A hidden top-level window: it receives the broadcasts of settings and clock changes.
+// The class library's hidden utility window: it receives the broadcasts of settings and clock changes.
 void TcxFormatController::AllocateWindow() {
   if (FWindow) return;
-  WNDCLASS wc{};
-  wc.lpfnWndProc = ControllerWindowProc;
-  wc.lpszClassName = ControllerWindowClass;
-  RegisterClass(&wc);  // fails harmlessly when another controller registered it
-  FWindow = CreateWindowEx(0, ControllerWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  if (FWindow) SetWindowLongPtr(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  FWindow = AllocateHWnd([this](TMessage& Message) {
+    Message.Result = ProcessMessage(Message.Msg, Message.WParam, Message.LParam);
+  });
 }
 
 void TcxFormatController::ReleaseWindow() {
   if (!FWindow) return;
   HWND window = FWindow;
   FWindow = nullptr;
-  SetWindowLongPtr(window, GWLP_USERDATA, 0);
-  DestroyWindow(window);
+  DeallocateHWnd(window);
 }

@@ -68,10 +68,10 @@ using namespace vcl_forms_detail;
 
 HWND AllocateHWnd(const TWndMethod& Method) {
   EnsureUtilClass();
-  HWND h = CreateWindowEx(WS_EX_TOOLWINDOW, "TPUtilWindow", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                          nullptr, nullptr);
-  if (!h) h = CreateWindowEx(WS_EX_TOOLWINDOW, "TPUtilWindow", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                             nullptr);
+  // A hidden top-level tool window rather than a message-only one, so that broadcasts of setting,
+  // colour and theme changes reach it.
+  HWND h = CreateWindowEx(WS_EX_TOOLWINDOW, "TPUtilWindow", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                          nullptr);
   if (h) SetProp(h, kUtilProp, new TWndMethod(Method));
   return h;
 }

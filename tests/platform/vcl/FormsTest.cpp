@@ -481,3 +481,24 @@ TEST_F(FormsTest, PopupMenuChosenWithTheKeyboard) {
 }
 
 }  // namespace
+
+// Hidden utility windows are top-level, so the broadcasts of setting, colour and theme changes reach
+// them, and they never show or take part in activation.
+TEST_F(FormsTest, UtilityWindowsAreHiddenTopLevelWindowsThatHearBroadcasts) {
+  std::vector<UINT> heard;
+  HWND h = AllocateHWnd([&heard](TMessage& m) {
+    if (m.Msg == WM_SETTINGCHANGE || m.Msg == WM_SYSCOLORCHANGE || m.Msg == WM_THEMECHANGED) heard.push_back(m.Msg);
+  });
+  ASSERT_TRUE(h);
+  EXPECT_EQ(GetAncestor(h, GA_PARENT), GetDesktopWindow());
+  EXPECT_FALSE(IsWindowVisible(h));
+  EXPECT_TRUE(GetWindowLong(h, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  SendMessage(HWND_BROADCAST, WM_SETTINGCHANGE, 0, 0);
+  PostMessage(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
+  SendMessage(HWND_BROADCAST, WM_THEMECHANGED, 0, 0);
+  Pump();
+  EXPECT_EQ(heard, (std::vector<UINT>{WM_SETTINGCHANGE, WM_THEMECHANGED, WM_SYSCOLORCHANGE}));
+  EXPECT_NE(GetActiveWindow(), h);
+  DeallocateHWnd(h);
+  EXPECT_FALSE(IsWindow(h));
+}
