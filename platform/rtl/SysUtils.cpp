@@ -8,6 +8,7 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace sysutils_detail {
@@ -764,3 +766,32 @@ Integer MulDiv(Integer number, Integer numerator, Integer denominator) {
 }
 
 void Abort() { throw EAbort("Operation aborted"); }
+
+// ---------------------------------------------------------------------------------------------
+// The system version
+
+namespace {
+std::atomic<Integer> ReportedMajor{6}, ReportedMinor{1};
+constexpr Integer kBuildNumber = 7601;
+}  // namespace
+
+bool GetVersionEx(OSVERSIONINFO* info) {
+  if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFO)) return false;
+  info->dwMajorVersion = static_cast<Cardinal>(ReportedMajor.load());
+  info->dwMinorVersion = static_cast<Cardinal>(ReportedMinor.load());
+  info->dwBuildNumber = kBuildNumber;
+  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  std::memset(info->szCSDVersion, 0, sizeof(info->szCSDVersion));
+  std::strcpy(info->szCSDVersion, "Service Pack 1");
+  return true;
+}
+
+Integer Win32Platform() { return VER_PLATFORM_WIN32_NT; }
+Integer Win32MajorVersion() { return ReportedMajor; }
+Integer Win32MinorVersion() { return ReportedMinor; }
+Integer Win32BuildNumber() { return kBuildNumber; }
+
+void SetReportedVersion(Integer major, Integer minor) {
+  ReportedMajor = major;
+  ReportedMinor = minor;
+}

@@ -53,6 +53,7 @@ VC_DECLARE_EXCEPTION(EIntError, Exception)
 VC_DECLARE_EXCEPTION(EDivByZero, EIntError)
 VC_DECLARE_EXCEPTION(ERangeError, EIntError)
 VC_DECLARE_EXCEPTION(EMathError, Exception)
+VC_DECLARE_EXCEPTION(EInvalidOp, EMathError)
 
 VC_DECLARE_EXCEPTION(EInOutError, Exception)
 
@@ -229,3 +230,25 @@ Integer MulDiv(Integer number, Integer numerator, Integer denominator);
 
 // Raises the silent exception.
 [[noreturn]] void Abort();
+
+// ---------------------------------------------------------------------------------------------
+// The system version: Windows NT 6.1 (build 7601, "Service Pack 1").
+
+constexpr Cardinal VER_PLATFORM_WIN32_NT = 2;
+struct OSVERSIONINFO {
+  Cardinal dwOSVersionInfoSize;  // sizeof(OSVERSIONINFO), 148 bytes
+  Cardinal dwMajorVersion;
+  Cardinal dwMinorVersion;
+  Cardinal dwBuildNumber;
+  Cardinal dwPlatformId;
+  char szCSDVersion[128];
+};
+static_assert(sizeof(OSVERSIONINFO) == 148);
+// False (nothing filled) when the size field is not that of the record.
+bool GetVersionEx(OSVERSIONINFO* info);
+Integer Win32Platform();
+Integer Win32MajorVersion();
+Integer Win32MinorVersion();
+Integer Win32BuildNumber();
+// Test seam: the version every call above reports from now on; SetReportedVersion(6, 1) restores.
+void SetReportedVersion(Integer major, Integer minor);

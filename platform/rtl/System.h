@@ -24,6 +24,12 @@ using Pointer = void*;
 using TDateTime = double;  // days since 30 December 1899
 using String = std::string; // UTF-8
 
+// The nearest integer, halves going to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2), as the
+// class library rounds; Trunc drops the fraction. NaN, infinities and values beyond Int64 raise
+// EInvalidOp.
+Int64 Round(double X);
+Int64 Trunc(double X);
+
 // Root of the class hierarchy. ClassName answers the C++ class name, which is the design's name.
 class TObject {
 public:

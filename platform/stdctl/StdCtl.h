@@ -65,7 +65,6 @@ constexpr DWORD SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3, S
                 SS_ETCHEDVERT = 0x11, SS_ETCHEDFRAME = 0x12, SS_TYPEMASK = 0x1F, SS_NOPREFIX = 0x80,
                 SS_NOTIFY = 0x100, SS_CENTERIMAGE = 0x200, SS_SUNKEN = 0x1000, SS_ENDELLIPSIS = 0x4000;
 constexpr UINT STM_SETICON = 0x170, STM_GETICON = 0x171, STM_SETIMAGE = 0x172, STM_GETIMAGE = 0x173;
-constexpr WPARAM IMAGE_BITMAP = 0, IMAGE_ICON = 1;
 constexpr WORD STN_CLICKED = 0, STN_DBLCLK = 1;
 
 // ---- scroll bar control (its messages SBM_* are declared with the window scroll bars) -----------

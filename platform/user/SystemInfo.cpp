@@ -1,5 +1,5 @@
-// System values (metrics, parameters, monitors), carets, cursors, the clipboard, the display
-// binding and the theme and composition answers.
+// System values (metrics, parameters, monitors), carets, cursors, the clipboard and the display
+// binding.
 #include "UserInternal.h"
 #include "ImageCodecs.h"
 #include "Resources.h"
@@ -492,16 +492,4 @@ BOOL SetClipboardText(const std::string& text) {
 std::string GetClipboardText() {
   TUserState& u = UserState();
   return u.Display ? u.Display->ClipboardText() : LocalClipboard;
-}
-
-// ---- theme and composition ----------------------------------------------------------------------
-
-HTHEME OpenThemeData(HWND, LPCSTR) { return nullptr; }
-HRESULT CloseThemeData(HTHEME) { return S_OK; }
-BOOL IsThemeActive() { return TRUE; }
-BOOL IsAppThemed() { return TRUE; }
-HRESULT DwmIsCompositionEnabled(BOOL* enabled) {
-  if (!enabled) return E_INVALIDARG;
-  *enabled = FALSE;
-  return S_OK;
 }

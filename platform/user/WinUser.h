@@ -570,3 +570,72 @@ HRESULT CloseThemeData(HTHEME theme);
 BOOL IsThemeActive();
 BOOL IsAppThemed();
 HRESULT DwmIsCompositionEnabled(BOOL* enabled);
+
+// The themed drawing calls. No theme handle is ever valid, so each draws nothing and answers
+// E_FAIL (IsThemeBackgroundPartiallyTransparent answers FALSE). Texts are UTF-8.
+enum THEMESIZE { TS_MIN = 0, TS_TRUE = 1, TS_DRAW = 2 };
+struct DTTOPTS;
+using DTT_CALLBACK_PROC = int (*)(HDC, LPSTR, int, RECT*, UINT, LPARAM);
+struct DTTOPTS {
+  DWORD dwSize;
+  DWORD dwFlags;
+  COLORREF crText, crBorder, crShadow;
+  int iTextShadowType;
+  POINT ptShadowOffset;
+  int iBorderSize, iFontPropId, iColorPropId, iStateId;
+  BOOL fApplyOverlay;
+  int iGlowSize;
+  DTT_CALLBACK_PROC pfnDrawTextCallback;
+  LPARAM lParam;
+};
+HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip);
+HRESULT DrawThemeEdge(HTHEME theme, HDC dc, int part, int state, const RECT* dest, UINT edge, UINT flags,
+                      RECT* content);
+HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCSTR text, int count, DWORD flags, DWORD flags2,
+                      const RECT* rect);
+HRESULT DrawThemeTextEx(HTHEME theme, HDC dc, int part, int state, LPCSTR text, int count, DWORD flags, RECT* rect,
+                        const DTTOPTS* options);
+HRESULT GetThemeBackgroundContentRect(HTHEME theme, HDC dc, int part, int state, const RECT* bounds, RECT* content);
+HRESULT GetThemeBackgroundRegion(HTHEME theme, HDC dc, int part, int state, const RECT* rect, HRGN* region);
+HRESULT GetThemeColor(HTHEME theme, int part, int state, int property, COLORREF* color);
+HRESULT GetThemePartSize(HTHEME theme, HDC dc, int part, int state, const RECT* rect, THEMESIZE kind, SIZE* size);
+BOOL IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int state);
+// Always fails (no theme file is in use); the buffers are emptied.
+HRESULT GetCurrentThemeName(LPSTR name, int nameSize, LPSTR color, int colorSize, LPSTR size, int sizeSize);
+// Paints the parent's background under `hwnd` into `dc` (the child's client coordinates): the parent
+// gets WM_ERASEBKGND, then WM_PRINTCLIENT (PRF_CLIENT), with the DC's origin moved to the child's
+// position and the drawing clipped to `rect` (null: no further clipping). The DC comes back as given.
+HRESULT DrawThemeParentBackground(HWND hwnd, HDC dc, const RECT* rect);
+
+// Buffered painting: drawing goes to an off-screen 32-bit buffer in the target's coordinates and is
+// copied to the target when the painting ends.
+struct TPaintBuffer;
+using HPAINTBUFFER = TPaintBuffer*;
+enum BP_BUFFERFORMAT { BPBF_COMPATIBLEBITMAP = 0, BPBF_DIB = 1, BPBF_TOPDOWNDIB = 2, BPBF_TOPDOWNMONODIB = 3 };
+constexpr DWORD BPPF_ERASE = 0x1, BPPF_NOCLIP = 0x2, BPPF_NONCLIENT = 0x4;
+struct BP_PAINTPARAMS {
+  DWORD cbSize;
+  DWORD dwFlags;
+  const RECT* prcExclude;
+  const BLENDFUNCTION* pBlendFunction;
+};
+HRESULT BufferedPaintInit();
+HRESULT BufferedPaintUnInit();
+// The buffer starts cleared to transparent black; `bufferDC` receives its DC. Null when the rect is empty.
+HPAINTBUFFER BeginBufferedPaint(HDC target, const RECT* targetRect, BP_BUFFERFORMAT format,
+                                BP_PAINTPARAMS* params, HDC* bufferDC);
+// Copies the buffer to the target (when `updateTarget`) and frees it.
+HRESULT EndBufferedPaint(HPAINTBUFFER buffer, BOOL updateTarget);
+// Sets the alpha of the buffer's pixels in `rect` (target coordinates; null: all of it).
+HRESULT BufferedPaintSetAlpha(HPAINTBUFFER buffer, const RECT* rect, BYTE alpha);
+
+// ---- images -------------------------------------------------------------------------------------
+constexpr UINT IMAGE_BITMAP = 0, IMAGE_ICON = 1, IMAGE_CURSOR = 2;
+constexpr UINT LR_DEFAULTCOLOR = 0x0, LR_MONOCHROME = 0x1, LR_COPYRETURNORG = 0x4, LR_COPYDELETEORG = 0x8,
+               LR_LOADFROMFILE = 0x10, LR_LOADTRANSPARENT = 0x20, LR_DEFAULTSIZE = 0x40, LR_LOADMAP3DCOLORS = 0x1000,
+               LR_CREATEDIBSECTION = 0x2000, LR_SHARED = 0x8000;
+// A copy of a bitmap (IMAGE_BITMAP only), stretched to cx x cy when they are not 0. The copy of a
+// 1-bit bitmap stays 1-bit (unless it becomes a DIB section); every other copy has 32 bits, a
+// bottom-up DIB section with LR_CREATEDIBSECTION. LR_MONOCHROME makes a 1-bit copy;
+// LR_COPYDELETEORG deletes the original.
+HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags);

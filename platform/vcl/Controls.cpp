@@ -1334,6 +1334,7 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
 void TWinControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_PAINT: WMPaint(Message); return;
+    case WM_PRINTCLIENT: WMPrintClient(Message); return;
     case WM_ERASEBKGND: WMEraseBkgnd(Message); return;
     case WM_SIZE: WMSize(Message); return;
     case WM_MOVE: WMMove(Message); return;
@@ -1486,9 +1487,12 @@ void TWinControl::DoEraseBackground(HDC DC) {
   ::FillRect(DC, &r, FBrush->Handle());
 }
 
+bool TWinControl::PaintsItself() const {
+  return FDefWndProc == &DefWindowProc || FControlState.Contains(csCustomPaint) || !FControls.empty();
+}
+
 void TWinControl::WMPaint(TMessage& Message) {
-  bool ownPaint = FDefWndProc == &DefWindowProc || FControlState.Contains(csCustomPaint) || !FControls.empty();
-  if (!ownPaint) {
+  if (!PaintsItself()) {
     DefaultHandler(Message);
     return;
   }
@@ -1510,6 +1514,27 @@ void TWinControl::WMPaint(TMessage& Message) {
   SelectObject(memDC, old);
   DeleteObject(bmp);
   DeleteDC(memDC);
+}
+
+// Paints the client area into the given DC, as it would paint on screen.
+void TWinControl::WMPrintClient(TMessage& Message) {
+  HDC dc = reinterpret_cast<HDC>(Message.WParam);
+  if (!PaintsItself() || !dc) {
+    DefaultHandler(Message);
+    return;
+  }
+  if (!(Message.LParam & PRF_CLIENT) || ((Message.LParam & PRF_CHECKVISIBLE) && !Visible())) return;
+  FControlState.Include(csPrintClient);
+  try {
+    // A double-buffered control erases only inside its own buffer; here the DC is the buffer.
+    if (FDoubleBuffered) Perform(WM_ERASEBKGND, Message.WParam, Message.WParam);
+    TMessage paint = MakeMessage(WM_PAINT, Message.WParam, 0);
+    PaintHandler(paint);
+  } catch (...) {
+    FControlState.Exclude(csPrintClient);
+    throw;
+  }
+  FControlState.Exclude(csPrintClient);
 }
 
 void TWinControl::PaintHandler(TMessage& Message) {

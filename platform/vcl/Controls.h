@@ -649,9 +649,12 @@ protected:
   virtual void CustomAlignPosition(TControl* Control, Integer& NewLeft, Integer& NewTop, Integer& NewWidth,
                                    Integer& NewHeight, TRect& AlignRect);
   virtual void DoEraseBackground(HDC DC);
+  // Whether the control paints its client area itself rather than leaving it to its window class.
+  bool PaintsItself() const;
 
   // Message handlers
   void WMPaint(TMessage& Message);
+  void WMPrintClient(TMessage& Message);
   void WMEraseBkgnd(TMessage& Message);
   void WMSize(TMessage& Message);
   void WMMove(TMessage& Message);

@@ -78,7 +78,7 @@ public:
   void DrawOverlay(TCanvas* Canvas, Integer X, Integer Y, Integer ImageIndex, Integer Overlay, bool Enabled = true);
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
-  void Change();
+  virtual void Change();
   void RegisterChanges(TChangeLink* Value);
   void UnRegisterChanges(TChangeLink* Value);
   const TNotifyEvent& OnChange() const { return FOnChange; }

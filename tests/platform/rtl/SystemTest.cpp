@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
@@ -72,6 +74,51 @@ TEST(ObjectTest, ClassNameIsTheDesignName) {
   EConvertError e("bad");
   EXPECT_EQ(e.ClassName(), "EConvertError");
   EXPECT_STREQ(e.what(), "bad");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SystemRounding, RoundGoesToTheEvenNeighbourAndTruncDropsTheFraction) {
+  struct TCase {
+    double X;
+    Int64 Round, Trunc;
+  } cases[] = {
+      {0.5, 0, 0},       {1.5, 2, 1},     {2.5, 2, 2},     {3.5, 4, 3},          {-0.5, 0, 0},
+      {-1.5, -2, -1},    {-2.5, -2, -2},  {2.4999, 2, 2},  {2.5001, 3, 2},       {-2.5001, -3, -2},
+      {7.0, 7, 7},       {-0.2, 0, 0},    {1e15 + 0.5, 1000000000000000, 1000000000000000},
+      {4503599627370497.0, 4503599627370497, 4503599627370497},
+  };
+  for (auto& k : cases) {
+    EXPECT_EQ(Round(k.X), k.Round) << k.X;
+    EXPECT_EQ(Trunc(k.X), k.Trunc) << k.X;
+  }
+  for (double bad : {1e19, -1e19, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    EXPECT_THROW(Round(bad), EInvalidOp) << bad;
+    EXPECT_THROW(Trunc(bad), EInvalidOp) << bad;
+  }
+}
+
+TEST(SystemVersion, ReportsNt61UnlessATestAsksForAnother) {
+  OSVERSIONINFO vi{};
+  EXPECT_FALSE(GetVersionEx(&vi));  // the size field must be set
+  vi.dwOSVersionInfoSize = 148;
+  ASSERT_TRUE(GetVersionEx(&vi));
+  EXPECT_EQ(vi.dwMajorVersion, 6u);
+  EXPECT_EQ(vi.dwMinorVersion, 1u);
+  EXPECT_EQ(vi.dwPlatformId, VER_PLATFORM_WIN32_NT);
+  EXPECT_EQ(Win32MajorVersion(), 6);
+  EXPECT_EQ(Win32MinorVersion(), 1);
+
+  SetReportedVersion(5, 0);
+  ASSERT_TRUE(GetVersionEx(&vi));
+  EXPECT_EQ(vi.dwMajorVersion, 5u);
+  EXPECT_EQ(vi.dwMinorVersion, 0u);
+  EXPECT_EQ(Win32MajorVersion(), 5);
+  EXPECT_EQ(Win32MinorVersion(), 0);
+  SetReportedVersion(6, 1);
+  EXPECT_EQ(Win32MajorVersion(), 6);
 }
 
 }  // namespace

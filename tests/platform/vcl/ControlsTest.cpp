@@ -216,3 +216,99 @@ TEST_F(ControlsTest, ConstraintsAndCanResizeLimitTheBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Paints a red block at (2, 2)..(6, 6); a full painter also covers the rest with its colour.
+class TPrintedBox : public TCustomControl {
+  VC_DECLARE_CLASS(TPrintedBox, TCustomControl)
+public:
+  explicit TPrintedBox(TComponent* AOwner) : TCustomControl(AOwner) {}
+  bool FillAll = false;
+  int Paints = 0;
+
+protected:
+  void Paint() override {
+    ++Paints;
+    if (FillAll) {
+      Canvas()->Brush()->SetColor(Color());
+      Canvas()->FillRect(ClientRect());
+    }
+    Canvas()->Brush()->SetColor(clRed);
+    Canvas()->FillRect(TRect{2, 2, 6, 6});
+  }
+};
+VC_IMPLEMENT_CLASS(TPrintedBox) {}
+
+struct TMemDC {
+  HDC DC = CreateCompatibleDC(nullptr);
+  HBITMAP Bmp;
+  HGDIOBJ Old;
+  TMemDC(int w, int h) : Bmp(CreateCompatibleBitmap(nullptr, w, h)) {
+    Old = SelectObject(DC, Bmp);
+    RECT r{0, 0, w, h};
+    FillRect(DC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  ~TMemDC() {
+    SelectObject(DC, Old);
+    DeleteObject(Bmp);
+    DeleteDC(DC);
+  }
+  COLORREF At(int x, int y) const { return GetPixel(DC, x, y); }
+};
+
+TEST_F(ControlsTest, WindowedControlsPrintTheirClientAreaIntoAGivenDC) {
+  struct TCase {
+    bool DoubleBuffered, Visible;
+    LPARAM Flags;
+    COLORREF Block, Rest;
+  } cases[] = {
+      {false, true, PRF_CLIENT, RGB(255, 0, 0), RGB(255, 255, 255)},
+      {true, true, PRF_CLIENT, RGB(255, 0, 0), RGB(255, 255, 0)},  // erased inside the DC as in its own buffer
+      {false, true, PRF_NONCLIENT, RGB(255, 255, 255), RGB(255, 255, 255)},
+      {false, false, PRF_CLIENT | PRF_CHECKVISIBLE, RGB(255, 255, 255), RGB(255, 255, 255)},
+      {false, false, PRF_CLIENT, RGB(255, 0, 0), RGB(255, 255, 255)},
+  };
+  TForm* f = NewForm(50, 50, 200, 150);
+  f->Show();
+  Pump();
+  for (auto& k : cases) {
+    auto* box = new TPrintedBox(f);
+    box->SetParent(f);
+    box->SetBounds(10, 10, 40, 30);
+    box->SetColor(clYellow);
+    box->SetDoubleBuffered(k.DoubleBuffered);
+    box->SetVisible(k.Visible);
+    box->HandleNeeded();
+    Pump();
+    TMemDC dc(40, 30);
+    SendMessage(box->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.DC), k.Flags);
+    EXPECT_EQ(dc.At(3, 3), k.Block) << k.DoubleBuffered << k.Visible << k.Flags;
+    EXPECT_EQ(dc.At(20, 20), k.Rest) << k.DoubleBuffered << k.Visible << k.Flags;
+    delete box;
+  }
+}
+
+TEST_F(ControlsTest, ParentBackgroundShowsTheParentsPaintingUnderTheChild) {
+  TForm* f = NewForm(50, 50, 200, 150);
+  auto* parent = new TPrintedBox(f);
+  parent->SetParent(f);
+  parent->SetBounds(0, 0, 100, 80);
+  parent->SetColor(clBlue);
+  parent->FillAll = true;
+  auto* child = new TPrintedBox(parent);
+  child->SetParent(parent);
+  child->SetBounds(1, 1, 30, 20);
+  f->Show();
+  Pump();
+  TMemDC dc(30, 20);
+  EXPECT_EQ(DrawThemeParentBackground(child->Handle(), dc.DC, nullptr), S_OK);
+  // The parent's red block (2, 2)..(6, 6) lands at (1, 1)..(5, 5) of the child; blue elsewhere.
+  EXPECT_EQ(dc.At(1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(dc.At(4, 4), RGB(255, 0, 0));
+  EXPECT_EQ(dc.At(5, 5), RGB(0, 0, 255));
+  EXPECT_EQ(dc.At(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(dc.At(29, 19), RGB(0, 0, 255));
+}
+
+}  // namespace

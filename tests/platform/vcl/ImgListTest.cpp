@@ -189,3 +189,32 @@ TEST(ShortCuts, TextAndKeys) {
   EXPECT_EQ(GetShortHint("Open|Opens a file"), "Open");
   EXPECT_EQ(GetLongHint("Open|Opens a file"), "Opens a file");
 }
+
+namespace {
+
+// A list that counts its changes through the overridable Change.
+class TCountingImageList : public TImageList {
+public:
+  TCountingImageList() : TImageList(nullptr) {}
+  int Changes = 0;
+  void Change() override {
+    ++Changes;
+    TImageList::Change();
+  }
+};
+
+}  // namespace
+
+TEST(CustomImageList, ChangeIsOverridable) {
+  TCountingImageList list;
+  list.SetWidth(4);
+  list.SetHeight(4);
+  int told = 0;
+  list.SetOnChange([&](TObject*) { ++told; });
+  std::unique_ptr<TBitmap> strip(Strip({clRed, clGreen}, clFuchsia));
+  list.Changes = 0;
+  list.AddMasked(strip.get(), clFuchsia);
+  list.Delete(0);
+  EXPECT_EQ(list.Changes, 2);
+  EXPECT_EQ(told, 2);  // the override still reaches the base
+}
