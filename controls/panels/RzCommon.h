@@ -43,6 +43,9 @@ using TFrameStyle = TFrameStyleEx;
 enum TFramingPreference { fpCustomFraming, fpXPThemes };
 VC_ENUM_NAMES(TFramingPreference, "fpCustomFraming", "fpXPThemes")
 
+// taLeftJustify or taRightJustify.
+using TLeftRight = TAlignment;
+
 // Gradient shapes (the gradient routines live in RzGrafx).
 enum TGradientDirection {
   gdDiagonalUp, gdDiagonalDown, gdHorizontalEnd, gdHorizontalCenter, gdHorizontalBox, gdVerticalEnd,

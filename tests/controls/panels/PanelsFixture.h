@@ -26,6 +26,10 @@ public:
     if (caption) c->SetCaption(caption);
     return c;
   }
+  void Type(const std::string& s) {
+    FDisplay.Type(s);
+    Pump();
+  }
   void ShowAndPaint(TForm* f) {
     f->Show();
     Pump();

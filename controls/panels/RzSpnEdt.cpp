@@ -1,0 +1,468 @@
+#include "RzSpnEdt.h"
+
+#include "StdCtl.h"
+#include "Streaming.h"
+#include "Themes.h"
+
+#include <cmath>
+#include <cstdio>
+
+VC_IMPLEMENT_CLASS(TRzSpinButtons) {
+  using T = TRzSpinButtons;
+  c.Property("Direction", &T::Direction, &T::SetDirection).Default(sdUpDown);
+  c.Property("Orientation", &T::Orientation, &T::SetOrientation).Default(orVertical);
+  c.Property("Flat", &T::Flat, &T::SetFlat).Default(false);
+  c.Property("Delay", &T::Delay, &T::SetDelay).Default(100);
+  c.Property("InitialDelay", &T::InitialDelay, &T::SetInitialDelay).Default(400);
+}
+
+TRzSpinButtons::TRzSpinButtons(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle = FControlStyle - TControlStyle{csAcceptsControls};
+  FUpRight = CreateSpinButton();
+  FDownLeft = CreateSpinButton();
+  UpdateStyles();
+  SetTabStop(false);
+  SetBounds(0, 0, 16, 25);
+}
+
+TRzControlButton* TRzSpinButtons::CreateSpinButton() {
+  auto* b = new TRzControlButton(this);
+  b->SetParent(this);
+  b->SetNumGlyphs(2);
+  b->SetRepeatClicks(true);
+  b->SetOnClick(TNotifyEvent(this, &TRzSpinButtons::ButtonClicked));
+  b->SetOnMouseDown(TMouseEvent(this, &TRzSpinButtons::ButtonPressed));
+  return b;
+}
+
+void TRzSpinButtons::UpdateStyles() {
+  if (!FCustomUpRight) FUpRight->SetStyle(FDirection == sdUpDown ? cbsUp : cbsRight);
+  if (!FCustomDownLeft) FDownLeft->SetStyle(FDirection == sdUpDown ? cbsDown : cbsLeft);
+}
+
+void TRzSpinButtons::SetDirection(TSpinDirection Value) {
+  if (Value == FDirection) return;
+  FDirection = Value;
+  // a new direction takes the built-in arrows back
+  FCustomUpRight = FCustomDownLeft = false;
+  TBitmap none;
+  FUpRight->SetGlyph(&none);
+  FDownLeft->SetGlyph(&none);
+  UpdateStyles();
+}
+
+void TRzSpinButtons::SetOrientation(TOrientation Value) {
+  if (Value == FOrientation) return;
+  FOrientation = Value;
+  if (!ComponentState().Contains(csLoading))
+    SetBounds(Left(), Top(), Value == orVertical ? Width() / 2 : Width() * 2, Height());
+}
+
+void TRzSpinButtons::SetFocusControl(TWinControl* Value) {
+  FFocusControl = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TRzSpinButtons::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+void TRzSpinButtons::SetFlat(bool Value) {
+  FFlat = Value;
+  FUpRight->SetFlat(Value);
+  FDownLeft->SetFlat(Value);
+}
+
+void TRzSpinButtons::SetDelay(Word Value) {
+  FUpRight->SetDelay(Value);
+  FDownLeft->SetDelay(Value);
+}
+
+void TRzSpinButtons::SetInitialDelay(Word Value) {
+  FUpRight->SetInitialDelay(Value);
+  FDownLeft->SetInitialDelay(Value);
+}
+
+void TRzSpinButtons::SetButtonColor(TColor Value) {
+  FUpRight->SetColor(Value);
+  FDownLeft->SetColor(Value);
+}
+
+void TRzSpinButtons::SetButtonsEnabled(bool Value) {
+  FUpRight->SetEnabled(Value);
+  FDownLeft->SetEnabled(Value);
+}
+
+void TRzSpinButtons::SetGlyphUpRight(TBitmap* Value) {
+  FUpRight->SetGlyph(Value);
+  FCustomUpRight = Value && !Value->Empty();
+  if (FCustomUpRight) FUpRight->SetStyle(cbsNone);
+  else UpdateStyles();
+}
+
+void TRzSpinButtons::SetGlyphDownLeft(TBitmap* Value) {
+  FDownLeft->SetGlyph(Value);
+  FCustomDownLeft = Value && !Value->Empty();
+  if (FCustomDownLeft) FDownLeft->SetStyle(cbsNone);
+  else UpdateStyles();
+}
+
+void TRzSpinButtons::ButtonClicked(TObject* Sender) {
+  const TNotifyEvent& e = Sender == FUpRight ? FOnUpRightClick : FOnDownLeftClick;
+  if (e.Assigned()) e(this);
+}
+
+void TRzSpinButtons::ButtonPressed(TObject*, TMouseButton Button, TShiftState, Integer, Integer) {
+  if (Button != mbLeft) return;
+  // the press steps only once the focus is where it belongs
+  if (FFocusControl && FFocusControl->TabStop() && FFocusControl->CanFocus() && !FFocusControl->Focused()) {
+    FFocusControl->SetFocus();
+    if (!FFocusControl->Focused()) throw EAbort("");
+  } else if (TabStop() && CanFocus() && !Focused()) {
+    SetFocus();
+    if (!Focused()) throw EAbort("");
+  }
+}
+
+void TRzSpinButtons::LayoutButtons(Integer& AWidth, Integer& AHeight) {
+  if (ComponentState().Contains(csLoading)) return;
+  if (FOrientation == orVertical) {
+    FUpRight->SetBounds(0, 0, AWidth, AHeight / 2);
+    FDownLeft->SetBounds(0, AHeight / 2, AWidth, AHeight - AHeight / 2 - 1);
+  } else {
+    FDownLeft->SetBounds(0, 0, AWidth / 2, AHeight - 1);
+    FUpRight->SetBounds(AWidth / 2, 0, AWidth - AWidth / 2, AHeight - 1);
+  }
+}
+
+void TRzSpinButtons::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  LayoutButtons(AWidth, AHeight);
+  TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TRzSpinButtons::KeyDown(Word& Key, TShiftState Shift) {
+  TWinControl::KeyDown(Key, Shift);
+  if (Key == VK_UP) FUpRight->Click();
+  else if (Key == VK_DOWN) FDownLeft->Click();
+}
+
+void TRzSpinButtons::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_GETDLGCODE) {
+    Message.Result = DLGC_WANTARROWS;
+    return;
+  }
+  TWinControl::Dispatch(Message);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TRzSpinEdit) {
+  using T = TRzSpinEdit;
+  c.Property("AllowBlank", &T::AllowBlank, &T::SetAllowBlank).Default(false);
+  c.Property("AllowKeyEdit", &T::AllowKeyEdit, &T::SetAllowKeyEdit).Default(false);
+  c.Property("BlankValue", &T::BlankValue, &T::SetBlankValue);
+  c.Property("ButtonWidth", &T::ButtonWidth, &T::SetButtonWidth).Default(17);
+  c.Property("CheckRange", &T::CheckRange, &T::SetCheckRange).Default(false);
+  c.Property("Decimals", &T::Decimals, &T::SetDecimals).Default(0);
+  c.Property("Direction", &T::Direction, &T::SetDirection).Default(sdUpDown);
+  c.Property("IntegersOnly", &T::IntegersOnly, &T::SetIntegersOnly).Default(true);
+  c.Property("Increment", &T::Increment, &T::SetIncrement).Stored([](const T& o) { return o.Increment() != 1; });
+  c.Property("Max", &T::Max, &T::SetMax).Stored([](const T& o) { return o.Max() != 100; });
+  c.Property("Min", &T::Min, &T::SetMin).Stored([](const T& o) { return o.Min() != 0; });
+  c.Property("Orientation", &T::Orientation, &T::SetOrientation).Default(orVertical);
+  c.Property("PageSize", &T::PageSize, &T::SetPageSize).Stored([](const T& o) { return o.PageSize() != 10; });
+  c.Property("Value", [](const T& o) { return const_cast<T&>(o).Value(); }, &T::SetValue);
+  c.Property("OnChanging", &T::OnChanging, &T::SetOnChanging);
+  c.Property("OnButtonClick", &T::OnButtonClick, &T::SetOnButtonClick);
+}
+
+TRzSpinEdit::TRzSpinEdit(TComponent* AOwner) : TRzCustomEdit(AOwner) {
+  FButtons = new TRzSpinButtons(this);
+  FButtons->SetParent(this);
+  FButtons->SetBounds(0, 0, 17, 17);
+  FButtons->SetFocusControl(this);
+  FButtons->SetOnUpRightClick(TNotifyEvent(this, &TRzSpinEdit::UpRightClick));
+  FButtons->SetOnDownLeftClick(TNotifyEvent(this, &TRzSpinEdit::DownLeftClick));
+  SetAlignment(taRightJustify);
+  SetWidth(47);
+  SetText("0");
+}
+
+void TRzSpinEdit::DefineProperties(TFiler& Filer) {
+  TRzCustomEdit::DefineProperties(Filer);
+  Filer.DefineProperty("FlatButtonParentColor", TRzOldPropReader::ReadOldBooleanValue, nullptr, false);
+}
+
+void TRzSpinEdit::Loaded() {
+  TRzCustomEdit::Loaded();
+  PositionSpinButtons();
+}
+
+void TRzSpinEdit::CreateParams(TCreateParams& Params) {
+  TRzCustomEdit::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+}
+
+void TRzSpinEdit::CreateWnd() {
+  TRzCustomEdit::CreateWnd();
+  SetEditMargins();
+}
+
+String TRzSpinEdit::FormatValue(double V) const {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", int(FDecimals), V);
+  return buf;
+}
+
+double TRzSpinEdit::ClampValue(double V) const {
+  if (FMax != FMin || FCheckRange) return V < FMin ? FMin : V > FMax ? FMax : V;
+  return V;
+}
+
+double TRzSpinEdit::Value() {
+  String t = Trim(Text());
+  if (t.empty()) {
+    if (FAllowBlank) return FBlankValue;
+    SetText(FloatToStr(FMin));
+    t = Text();
+  }
+  double v;
+  return TryStrToFloat(t, v) ? v : FMin;
+}
+
+void TRzSpinEdit::SetValue(double V) {
+  Integer selStart = 0, selLength = 0, oldLength = 0;
+  bool caret = Parent() && HandleAllocated();
+  if (caret) {
+    selStart = SelStart();
+    selLength = SelLength();
+    oldLength = GetTextLen();
+  }
+  SetText(FormatValue(ClampValue(V)));
+  if (caret && selLength == 0) {
+    Integer grown = GetTextLen() - oldLength;
+    SetSelStart(LargerOf(0, selStart + (grown > 0 ? 1 : grown < 0 ? -1 : 0)));
+  }
+}
+
+void TRzSpinEdit::SetMin(double Value) {
+  if (Value == FMin) return;
+  FMin = Value;
+  if (FMin > FMax) FMax = FMin;
+  SetValue(this->Value());
+  Invalidate();
+}
+
+void TRzSpinEdit::SetMax(double Value) {
+  if (Value == FMax) return;
+  FMax = Value;
+  if (FMax < FMin) FMin = FMax;
+  SetValue(this->Value());
+  Invalidate();
+}
+
+void TRzSpinEdit::SetCheckRange(bool Value) {
+  FCheckRange = Value;
+  SetValue(this->Value());
+}
+
+void TRzSpinEdit::SetDecimals(Byte Value) {
+  FDecimals = Value;
+  SetValue(this->Value());
+}
+
+void TRzSpinEdit::SetIntegersOnly(bool Value) {
+  FIntegersOnly = Value;
+  if (Value) {
+    FDecimals = 0;
+    SetValue(std::nearbyint(this->Value()));
+  }
+}
+
+void TRzSpinEdit::SetButtonWidth(Integer Value) {
+  if (Value == FButtonWidth) return;
+  FButtonWidth = LargerOf(Value, 0);
+  FButtons->SetWidth(Orientation() == orVertical ? FButtonWidth : 2 * FButtonWidth);
+  PositionSpinButtons();
+  Invalidate();
+}
+
+void TRzSpinEdit::SetOrientation(TOrientation Value) {
+  FButtons->SetOrientation(Value);
+  PositionSpinButtons();
+  Invalidate();
+}
+
+void TRzSpinEdit::SetFlatButtons(bool Value) {
+  TRzCustomEdit::SetFlatButtons(Value);
+  FButtons->SetFlat(Value);
+  PositionSpinButtons();
+}
+
+void TRzSpinEdit::SetFrameStyle(TFrameStyle Value) {
+  TRzCustomEdit::SetFrameStyle(Value);
+  PositionSpinButtons();
+}
+
+bool TRzSpinEdit::DoChanging(double NewValue) {
+  bool allow = true;
+  if (FOnChanging.Assigned()) FOnChanging(this, NewValue, allow);
+  return allow;
+}
+
+void TRzSpinEdit::DoButtonClick(TSpinButtonType Type) {
+  if (FOnButtonClick.Assigned()) FOnButtonClick(this, Type);
+}
+
+void TRzSpinEdit::IncreaseBy(double Step) {
+  if (ReadOnly()) {
+    MessageBeep(0);
+    return;
+  }
+  double n = Value() + Step;
+  if (!DoChanging(n)) return;
+  SetValue(n);
+  DoButtonClick(sbUp);
+}
+
+void TRzSpinEdit::DecreaseBy(double Step) {
+  if (ReadOnly()) {
+    MessageBeep(0);
+    return;
+  }
+  double n = Value() - Step;
+  if (!DoChanging(n)) return;
+  SetValue(n);
+  DoButtonClick(sbDown);
+}
+
+bool TRzSpinEdit::IsValidSpinChar(char Key) {
+  auto c = static_cast<unsigned char>(Key);
+  String text = Text();
+  bool valid = Key == '+' || Key == '-' || (Key >= '0' && Key <= '9') || (Key == '.' && !FIntegersOnly) ||
+               (c < 32 && Key != '\r');
+  if (valid && Key == '.') {
+    size_t dot = text.find('.');
+    Integer s = SelStart(), l = SelLength();
+    valid = dot == String::npos || (Integer(dot) >= s && Integer(dot) < s + l);
+  }
+  if (valid && (Key == '+' || Key == '-')) {
+    bool hasSign = !text.empty() && (text[0] == '+' || text[0] == '-');
+    valid = (SelStart() == 0 && !hasSign) || SelLength() == GetTextLen();
+  }
+  if (valid && !FAllowKeyEdit && (c >= 32 || Key == '\b')) valid = false;
+  return valid;
+}
+
+void TRzSpinEdit::KeyDown(Word& Key, TShiftState Shift) {
+  TRzCustomEdit::KeyDown(Key, Shift);
+  switch (Key) {
+    case VK_PRIOR: IncreaseBy(FPageSize); Key = 0; break;
+    case VK_NEXT: DecreaseBy(FPageSize); Key = 0; break;
+    case VK_UP: IncreaseBy(FIncrement); Key = 0; break;
+    case VK_DOWN: DecreaseBy(FIncrement); Key = 0; break;
+    case VK_DELETE:
+      if (!FAllowKeyEdit) {
+        MessageBeep(0);
+        Key = 0;
+      }
+      break;
+    default: break;
+  }
+}
+
+void TRzSpinEdit::KeyPress(char& Key) {
+  TRzCustomEdit::KeyPress(Key);
+  if (Key != 0 && !IsValidSpinChar(Key)) {
+    Key = 0;
+    MessageBeep(0);
+  }
+}
+
+bool TRzSpinEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  TRzCustomEdit::DoMouseWheel(Shift, WheelDelta, MousePos);
+  double step = Shift.Contains(ssCtrl) ? FPageSize : FIncrement;
+  if (WheelDelta > 0) IncreaseBy(step);
+  else if (WheelDelta < 0) DecreaseBy(step);
+  return true;
+}
+
+void TRzSpinEdit::TrackFrameState(bool ViaMouse, bool Value) {
+  TRzCustomEdit::TrackFrameState(ViaMouse, Value);
+  if (!FlatButtons()) return;
+  bool hot = FInControl || FOverControl;
+  FButtons->SetButtonColor(hot ? FlatButtonColor() : Color());
+}
+
+void TRzSpinEdit::ReadOnlyChanged() {
+  TRzCustomEdit::ReadOnlyChanged();
+  FButtons->SetVisible(!ReadOnly());
+  PositionSpinButtons();
+}
+
+void TRzSpinEdit::PositionSpinButtons() {
+  if (ComponentState().Contains(csLoading)) return;
+  Integer minHeight = EditHeightForFont(Font());
+  if (Height() < minHeight) {
+    SetHeight(minHeight);
+    return;
+  }
+  Integer w = FButtons->Width();
+  if (UseRightToLeftAlignment()) FButtons->SetBounds(0, 0, w, Height() - 3);
+  else if (FrameVisible() || Ctl3D()) FButtons->SetBounds(Width() - w - 4, 0, w, Height() - 3);
+  else FButtons->SetBounds(Width() - w - 1, 1, w, Height() - 3);
+  SetEditMargins();
+}
+
+void TRzSpinEdit::SetEditMargins() {
+  if (!HandleAllocated()) return;
+  if (ReadOnly()) {
+    SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    return;
+  }
+  if (ComponentState().Contains(csLoading)) return;
+  Integer m = FButtons->Width() + 2;
+  if (UseRightToLeftAlignment()) SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, m);
+  else SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, LPARAM(m) << 16);
+}
+
+void TRzSpinEdit::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SIZE:
+      TRzCustomEdit::Dispatch(Message);
+      PositionSpinButtons();
+      return;
+    case CM_EXIT: {
+      TRzCustomEdit::Dispatch(Message);
+      SetEditMargins();
+      if (FAllowBlank && Text().empty()) return;
+      double v;
+      SetValue(TryStrToFloat(Trim(Text()), v) ? v : FMin);
+      return;
+    }
+    case CM_ENTER:
+      TRzCustomEdit::Dispatch(Message);
+      SetEditMargins();
+      if (AutoSelect() && !(GetKeyState(VK_LBUTTON) & 0x8000)) SelectAll();
+      return;
+    case CM_ENABLEDCHANGED:
+      TRzCustomEdit::Dispatch(Message);
+      SetEditMargins();
+      FButtons->SetButtonsEnabled(Enabled());
+      if (FlatButtons()) FButtons->SetButtonColor(Color());
+      return;
+    case CM_FONTCHANGED:
+      TRzCustomEdit::Dispatch(Message);
+      if (HandleAllocated()) SetEditMargins();
+      FButtons->SetButtonsEnabled(Enabled());
+      return;
+    case CM_COLORCHANGED:
+      TRzCustomEdit::Dispatch(Message);
+      FButtons->SetButtonColor(Color());
+      return;
+    default: TRzCustomEdit::Dispatch(Message);
+  }
+}
+
+void InitializeRzSpnEdt() { RegisterClass(TRzSpinEdit::StaticClass()); }

@@ -1,0 +1,240 @@
+// The framed edit and the spin edit on the headless display.
+#include "PanelsFixture.h"
+#include "RzSpnEdt.h"
+
+namespace {
+
+class EditsTest : public TPanelsTest {
+public:
+  void SetUp() override {
+    TPanelsTest::SetUp();
+    FForm = NewForm();
+    FEdit = Add<TRzMaskEdit>(FForm, 10, 10, 120, 21);
+    FOther = Add<TRzMaskEdit>(FForm, 10, 50, 120, 21);
+    ShowAndPaint(FForm);
+  }
+  TForm* FForm = nullptr;
+  TRzMaskEdit* FEdit = nullptr;
+  TRzMaskEdit* FOther = nullptr;
+};
+
+TEST_F(EditsTest, StateColoursComeAndGo) {
+  FEdit->SetColor(clYellow);  // focus colour equalled the normal colour: both move
+  EXPECT_EQ(FEdit->FocusColor(), clYellow);
+  FEdit->SetDisabledColor(clGray);
+  FEdit->SetEnabled(false);
+  EXPECT_EQ(FEdit->Color(), clGray);
+  FEdit->SetEnabled(true);
+  EXPECT_EQ(FEdit->Color(), clYellow);  // the normal colour, not the disabled one
+  FEdit->SetFocusColor(clAqua);
+  FEdit->SetFocus();
+  Pump();
+  EXPECT_EQ(FEdit->Color(), clAqua);
+  struct Case {
+    bool OnFocus;
+    TColor Focused, Unfocused;
+  } cases[] = {{false, clAqua, clInfoBk}, {true, clInfoBk, clInfoBk}};
+  for (auto& c : cases) {
+    FEdit->SetReadOnly(true);
+    FEdit->SetReadOnlyColorOnFocus(c.OnFocus);
+    FEdit->SetFocus();
+    Pump();
+    EXPECT_EQ(FEdit->Color(), c.Focused);
+    FOther->SetFocus();
+    Pump();
+    EXPECT_EQ(FEdit->Color(), c.Unfocused);
+    FEdit->SetReadOnly(false);
+  }
+  EXPECT_EQ(FEdit->Color(), clYellow);
+}
+
+TEST_F(EditsTest, TheOwnFrameIsDrawnOnlyWhenVisible) {
+  FEdit->SetFrameColor(clRed);
+  FEdit->Update();
+  EXPECT_NE(ScreenAt(FForm, 10 + 5, 10 + 0), RGB(255, 0, 0));  // the platform's border stays
+  FEdit->SetFrameVisible(true);
+  Pump();
+  FForm->Update();
+  FEdit->Update();
+  RedrawWindow(FEdit->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  TPoint p = FForm->ClientToScreen(TPoint{15, 10});
+  EXPECT_EQ(ScreenAt(p.x, p.y), RGB(255, 0, 0));
+  EXPECT_EQ(ScreenAt(p.x, p.y + 1), Rgb(clWindow));  // the 3-D ring erased in the edit's colour
+}
+
+TEST_F(EditsTest, TheTimeFieldReportsAnIncompleteTime) {
+  struct Case {
+    bool Handler;
+    const char* Message;
+  } cases[] = {{true, "Invalid input time, xx:xx:xx.xxx"},
+               {false, "Invalid input value.  Use escape key to abandon changes"}};
+  for (auto& c : cases) {
+    FEdit->SetEditMask("!00:00:00.000;1;_");
+    FEdit->SetMaxLength(12);
+    if (c.Handler) FEdit->SetOnValidateError([&](TObject*, String& msg) { msg = c.Message; });
+    else FEdit->SetOnValidateError(nullptr);
+    FEdit->SetText("");
+    FEdit->SetFocus();
+    Pump();
+    FEdit->SetSelStart(0);
+    Type("123");
+    int beeps = FDisplay.Beeps();
+    String error;
+    Application->SetOnException([&](TObject*, Exception& e) { error = e.Message(); });
+    FDisplay.Key(VK_TAB);
+    Pump();
+    Application->SetOnException(nullptr);
+    EXPECT_EQ(error, c.Message);
+    EXPECT_GT(FDisplay.Beeps(), beeps);
+    EXPECT_TRUE(FEdit->Focused());
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+  }
+}
+
+TEST_F(EditsTest, EnterMovesOnLikeTab) {
+  FEdit->SetTabOnEnter(true);
+  int enters = 0;
+  FEdit->SetOnKeyPress([&](TObject*, char& k) { enters += k == '\r'; });
+  FEdit->SetFocus();
+  Pump();
+  FDisplay.Key(VK_RETURN, "\r");
+  Pump();
+  EXPECT_TRUE(FOther->Focused());
+  EXPECT_EQ(enters, 0);
+}
+
+class SpinTest : public TPanelsTest {
+public:
+  void SetUp() override {
+    TPanelsTest::SetUp();
+    FForm = NewForm();
+    FSpin = Add<TRzSpinEdit>(FForm, 10, 10, 80, 21);
+    FOther = Add<TRzMaskEdit>(FForm, 10, 50, 80, 21);
+    FSpin->SetOnChange([this](TObject*) { ++FChanges; });
+    ShowAndPaint(FForm);
+  }
+  TForm* FForm = nullptr;
+  TRzSpinEdit* FSpin = nullptr;
+  TRzMaskEdit* FOther = nullptr;
+  int FChanges = 0;
+};
+
+TEST_F(SpinTest, ValuesAreClampedAndShownAsGiven) {
+  struct Case {
+    double Set;
+    const char* Shown;
+  } cases[] = {{150, "100"}, {-3, "0"}, {42, "42"}, {100, "100"}};
+  for (auto& c : cases) {
+    FSpin->SetValue(c.Set);
+    EXPECT_EQ(FSpin->Text(), c.Shown) << c.Set;
+  }
+  // at the top a step asks with the unclamped value and changes no text
+  std::vector<double> asked;
+  FSpin->SetOnChanging([&](TObject*, double v, bool&) { asked.push_back(v); });
+  FChanges = 0;
+  FSpin->IncreaseBy(1);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], 101);
+  EXPECT_EQ(FSpin->Text(), "100");
+  EXPECT_EQ(FChanges, 0);
+}
+
+TEST_F(SpinTest, RangesAndDecimals) {
+  FSpin->SetMax(0);  // Min 0 and Max 0 without CheckRange: no clamping at all
+  FSpin->SetValue(-7);
+  EXPECT_EQ(FSpin->Text(), "-7");
+  FSpin->SetCheckRange(true);
+  EXPECT_EQ(FSpin->Text(), "0");
+  FSpin->SetCheckRange(false);
+  FSpin->SetMax(40);
+  FSpin->SetMin(50);
+  EXPECT_EQ(FSpin->Max(), 50);
+  EXPECT_EQ(FSpin->Text(), "0");  // equal ends without CheckRange mean no range
+  FSpin->SetCheckRange(true);
+  EXPECT_EQ(FSpin->Text(), "50");
+  FSpin->SetCheckRange(false);
+  FSpin->SetIntegersOnly(false);
+  FSpin->SetDecimals(2);
+  FSpin->SetMin(0);
+  FSpin->SetMax(100);
+  FSpin->SetValue(1.25);
+  EXPECT_EQ(FSpin->Text(), "1.25");
+  FSpin->SetValue(3);
+  EXPECT_EQ(FSpin->Text(), "3.00");
+}
+
+TEST_F(SpinTest, AHeldButtonStepsAtFourHundredThenEveryHundredAndOnRelease) {
+  std::vector<int> steps;
+  FSpin->SetOnButtonClick([&](TObject*, TSpinButtonType t) { steps.push_back(t == sbUp ? 1 : -1); });
+  TRzControlButton* up = FSpin->SpinButtonForType(sbUp);
+  TPoint p = up->ClientToScreen(TPoint{up->Width() / 2, up->Height() / 2});
+  FDisplay.MoveMouse(p.x, p.y);
+  FDisplay.Press();
+  Pump();
+  for (int ms = 0; ms < 950; ms += 10) {
+    AdvanceClock(10);
+    Pump();
+  }
+  EXPECT_EQ(steps.size(), 6u);  // 400, 500, ..., 900
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(steps.size(), 7u);
+  EXPECT_EQ(FSpin->Text(), "7");
+  AdvanceClock(500);
+  Pump();
+  EXPECT_EQ(steps.size(), 7u);  // the timer stopped
+}
+
+TEST_F(SpinTest, KeysWheelAndTyping) {
+  FSpin->SetValue(50);
+  FSpin->SetFocus();
+  Pump();
+  FDisplay.Key(VK_UP);
+  Pump();
+  EXPECT_EQ(FSpin->Text(), "51");
+  FDisplay.Key(VK_NEXT);
+  Pump();
+  EXPECT_EQ(FSpin->Text(), "41");
+  FDisplay.KeyDown(VK_CONTROL);
+  FDisplay.Wheel(-120);
+  Pump();
+  FDisplay.KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(FSpin->Text(), "31");
+  FDisplay.Wheel(120);
+  Pump();
+  EXPECT_EQ(FSpin->Text(), "32");
+  // typing is refused with a beep unless AllowKeyEdit; Enter always beeps
+  struct Case {
+    bool AllowKeyEdit;
+    const char* Type;
+    bool Beeps;
+    const char* Text;
+  } cases[] = {{false, "5", true, "32"}, {true, "5", false, "5"}, {true, "a", true, "5"}, {true, "\r", true, "5"}};
+  for (auto& c : cases) {
+    FSpin->SetAllowKeyEdit(c.AllowKeyEdit);
+    FSpin->SelectAll();
+    int beeps = FDisplay.Beeps();
+    Type(c.Type);
+    EXPECT_EQ(FDisplay.Beeps() > beeps, c.Beeps) << c.Type;
+    EXPECT_EQ(FSpin->Text(), c.Text) << c.Type;
+  }
+}
+
+TEST_F(SpinTest, ABlankTextStaysBlankWhenAllowed) {
+  FSpin->SetAllowBlank(true);
+  FSpin->SetBlankValue(12);
+  FSpin->SetText("");
+  EXPECT_EQ(FSpin->Value(), 12);
+  FSpin->SetFocus();
+  Pump();
+  FOther->SetFocus();
+  Pump();
+  EXPECT_EQ(FSpin->Text(), "");
+  FSpin->SetAllowBlank(false);
+  EXPECT_EQ(FSpin->Value(), 0);  // the text becomes Min first
+  EXPECT_EQ(FSpin->Text(), "0");
+}
+
+}  // namespace
