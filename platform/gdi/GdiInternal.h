@@ -243,12 +243,14 @@ void FillRectRop2(HDC__* dc, const RECT& surfaceRect, const TBrushPaint& paint, 
 void FillRegionRop2(HDC__* dc, const TRegion& surfaceRgn, const TBrushPaint& paint, int rop2);
 void InvertSurfaceRect(HDC__* dc, const RECT& surfaceRect);
 
-// Pixel-centre scan conversion of polygons (coordinates in surface pixels).
+// Scan conversion of GDI polygons (coordinates in surface pixels): a pixel is in when its own
+// integer point is, as with rectangles.
 TRegion PolygonRegion(const std::vector<std::vector<POINT>>& polys, int fillMode);
 struct TPointF {
   double X, Y;
 };
-TRegion PolygonRegionF(const std::vector<std::vector<TPointF>>& polys, int fillMode);
+// Pixels are in when their point (x + sampleOffset, y + sampleOffset) is: 0.5 samples at pixel centres.
+TRegion PolygonRegionF(const std::vector<std::vector<TPointF>>& polys, int fillMode, double sampleOffset = 0.5);
 // A bitmap over pixels owned by someone else (stride in pixels, negative for bottom-up).
 HBITMAP NewBitmapOver(uint32_t* scan0, int w, int h, int stride);
 // Ellipse and round rectangle covering [box.left, box.right) x [box.top, box.bottom).

@@ -175,10 +175,11 @@ TRegion PolygonRegion(const std::vector<std::vector<POINT>>& polys, int fillMode
     f.emplace_back();
     for (POINT p : poly) f.back().push_back(TPointF{double(p.x), double(p.y)});
   }
-  return PolygonRegionF(f, fillMode);
+  // GDI's integer coordinates name pixels: a pixel is in when its own point is, as for rectangles.
+  return PolygonRegionF(f, fillMode, 0.0);
 }
 
-TRegion PolygonRegionF(const std::vector<std::vector<TPointF>>& polys, int fillMode) {
+TRegion PolygonRegionF(const std::vector<std::vector<TPointF>>& polys, int fillMode, double sampleOffset) {
   struct TEdge {
     double X0, Y0, X1, Y1;
     int Dir;
@@ -201,7 +202,7 @@ TRegion PolygonRegionF(const std::vector<std::vector<TPointF>>& polys, int fillM
   if (edges.empty()) return builder.Finish();
   std::vector<std::pair<double, int>> xs;
   for (int y = minY; y < maxY; ++y) {
-    double yc = y + 0.5;
+    double yc = y + sampleOffset;
     xs.clear();
     for (const TEdge& e : edges) {
       if (yc < e.Y0 || yc >= e.Y1) continue;
@@ -212,8 +213,8 @@ TRegion PolygonRegionF(const std::vector<std::vector<TPointF>>& polys, int fillM
     std::sort(xs.begin(), xs.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
     std::vector<int> row;
     auto addSpan = [&](double xa, double xb) {
-      // pixels whose centres lie in [xa, xb)
-      int a = static_cast<int>(std::ceil(xa - 0.5)), b = static_cast<int>(std::ceil(xb - 0.5));
+      // pixels whose sample points lie in [xa, xb)
+      int a = static_cast<int>(std::ceil(xa - sampleOffset)), b = static_cast<int>(std::ceil(xb - sampleOffset));
       if (b <= a) return;
       if (!row.empty() && row.back() >= a) row.back() = std::max(row.back(), b);
       else {

@@ -122,6 +122,22 @@ TEST(Raster, PolygonFillModes) {
   EXPECT_EQ(c.Map(), Rows({"......", ".####.", ".#..#.", ".#..#.", ".####.", "......"}));
 }
 
+TEST(Raster, ATriangleOutlinedInItsFillColourIsSolid) {
+  // Fill and outline meet: a pixel lies inside when its own point does, left and top edges included.
+  TTestCanvas c(9, 7);
+  SelectObject(c.DC(), GetStockObject(BLACK_PEN));
+  SelectObject(c.DC(), GetStockObject(BLACK_BRUSH));
+  POINT down[] = {{6, 3}, {4, 5}, {2, 3}};
+  Polygon(c.DC(), down, 3);
+  EXPECT_EQ(c.Map(), Rows({".........", ".........", ".........", "..#####..", "...###...", "....#....", "........."}));
+  c.Clear(RGB(255, 255, 255));
+  SelectObject(c.DC(), GetStockObject(NULL_PEN));
+  POINT up[] = {{1, 5}, {4, 2}, {7, 5}};
+  Polygon(c.DC(), up, 3);
+  // Without the pen the right edges and the bottom row stay out.
+  EXPECT_EQ(c.Map(), Rows({".........", ".........", ".........", "...##....", "..####...", ".........", "........."}));
+}
+
 TEST(Raster, EllipseAndRoundRectStayInsideTheirBox) {
   TTestCanvas c(12, 10);
   SelectObject(c.DC(), GetStockObject(BLACK_BRUSH));

@@ -85,7 +85,8 @@ TEST(Region, RoundEllipticAndPolygonRegions) {
   HRGN t = CreatePolygonRgn(tri, 3, ALTERNATE);
   TTestCanvas c(5, 5);
   FillRgn(c.DC(), t, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  EXPECT_EQ(c.Map(), Rows({"###..", "##...", "#....", ".....", "....."}));  // pixel centres left of the edge
+  // A pixel is in when its own point lies inside or on a left or top edge.
+  EXPECT_EQ(c.Map(), Rows({"####.", "###..", "##...", "#....", "....."}));
   for (HRGN r : {e, rr, rect, alt, win, t}) DeleteObject(r);
 }
 
