@@ -2,11 +2,17 @@
 
 #include "Exception.h"
 
-TFormats::TFormats(const String& filter) {
-  TResourceStream stream(nullptr, 101, "XML");
+namespace {
+// The embedded catalog stream lives until the delegated constructor has read it.
+TStream& Lvalue(TStream&& stream) { return stream; }
+}  // namespace
+
+TFormats::TFormats(const String& filter) : TFormats(filter, Lvalue(TResourceStream(nullptr, 101, "XML"))) {}
+
+TFormats::TFormats(const String& filter, TStream& catalog) {
   FDocument = std::make_shared<TXMLDocument>();
   try {
-    FDocument->LoadFromStream(&stream);
+    FDocument->LoadFromStream(&catalog);
     FCatalog = GetFormats(FDocument.get());
     FilterFormats(filter);
   } catch (...) {

@@ -45,6 +45,8 @@ public:
   // Loads the catalog (resource "XML" 101), keeps only the profiles named in a non-empty filter
   // and restores the stored choice. A catalog that cannot be read raises FinalException.
   explicit TFormats(const String& filter);
+  // The same with the catalog read from a stream.
+  TFormats(const String& filter, TStream& catalog);
   // Stores the nine indexes in the settings file.
   ~TFormats() override;
 

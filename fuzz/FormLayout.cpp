@@ -1,0 +1,53 @@
+// The text form layout reader with the classes the program registers: a layout read into a new
+// form, as a form of the program reads its layout when it is made (windows on the headless
+// display), then the form freed. Layout and reading errors are raised on purpose and ignored.
+#include "FuzzTarget.h"
+
+#include "ActnList.h"
+#include "Dialogs.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "HeadlessDisplay.h"
+#include "ImgList.h"
+#include "Mask.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+#include "Streaming.h"
+#include "cxGeometry.h"
+#include "cxStyles.h"
+
+int LLVMFuzzerInitialize(int*, char***) {
+  static THeadlessDisplay display;
+  SetDisplay(&display);
+  UseDrivenClock(true);
+  InitializeForms();
+  InitializeMenus();
+  InitializeActnList();
+  InitializeImgList();
+  InitializeExtCtrls();
+  InitializecxGeometry();
+  InitializecxStyles();
+  RegisterClasses({TEdit::StaticClass(), TMemo::StaticClass(), TButton::StaticClass(), TCheckBox::StaticClass(),
+                   TRadioButton::StaticClass(), TGroupBox::StaticClass(), TListBox::StaticClass(),
+                   TScrollBar::StaticClass(), TComboBox::StaticClass(), TMaskEdit::StaticClass(),
+                   TOpenDialog::StaticClass(), TSaveDialog::StaticClass()});
+  // The control classes form a group of their own (the styles unit starts it); layouts of the
+  // program's windows are read with that group active.
+  ActivateClassGroup(TControl::StaticClass());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  String text(reinterpret_cast<const char*>(data), size);
+  TForm* form = new TForm(nullptr);
+  try {
+    ReadComponentFromText(text, form);
+  } catch (const Exception& e) {
+    Refused(e);
+  }
+  delete form;
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  return 0;
+}
