@@ -26,6 +26,15 @@ FT_Library Library() {
   return lib;
 }
 
+// fontconfig's configuration, loaded on first use and released at exit, so that its caches are
+// not left allocated when the process ends.
+void EnsureFontconfig() {
+  static struct TFontconfig {
+    TFontconfig() { FcInit(); }
+    ~TFontconfig() { FcFini(); }
+  } config;
+}
+
 struct TFaceFile {
   FT_Face Face = nullptr;
   int Weight = 0;  // fontconfig weight of the file
@@ -87,7 +96,7 @@ TFaceFile* OpenFace(const std::string& family, bool bold, bool italic) {
   std::string key = family + (bold ? "|b" : "|") + (italic ? "i" : "");
   auto it = byRequest.find(key);
   if (it != byRequest.end()) return it->second.get();
-  FcInit();
+  EnsureFontconfig();
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -687,7 +696,7 @@ DWORD GetTabbedTextExtent(HDC dc, LPCSTR text, int count, int tabCount, const IN
 int EnumFontFamiliesEx(HDC dc, LOGFONT* lf, FONTENUMPROC proc, LPARAM param, DWORD) {
   if (!DCOf(dc) || !lf || !proc) return 0;
   std::vector<std::string> names = {"Arial", "Courier New", "MS Sans Serif", "Segoe UI", "Tahoma", "Times New Roman", "Verdana"};
-  FcInit();
+  EnsureFontconfig();
   if (FcPattern* pat = FcPatternCreate()) {
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
     if (FcFontSet* set = FcFontList(nullptr, pat, os)) {
