@@ -514,9 +514,11 @@ TAlphaBlendProc AlphaBlendProc = nullptr;
 void InitializecxGraphics() {
   GraphicsFinalized = false;
   AlphaBlendProc = &AlphaBlend;
+  InitializeGlyphDrawing();
 }
 
 void FinalizecxGraphics() {
+  FinalizeGlyphDrawing();
   ScreenCanvasInstance.reset();
   GraphicsFinalized = true;
   AlphaBlendProc = nullptr;

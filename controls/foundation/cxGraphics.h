@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Graphics.h"
+#include "ImgList.h"
 
 #include <memory>
 #include <vector>
@@ -462,3 +463,182 @@ void CopyBitmapToDC(HDC DC, TBitmap* ABitmap, const TRect& DestRect, const TPoin
                     DWORD Rop = SRCCOPY);
 // Dest = a 32-bit opaque copy of the glyph whose pixels of the glyph's transparent colour are 0.
 void GlyphToAlphaBitmap(TBitmap* Glyph, TBitmap* Dest);
+
+class TcxBitmap;
+
+// The visual state of a glyph; other values draw like gdsNormal.
+enum TcxGlyphDrawState : Byte { gdsNormal, gdsDisabled, gdsGhosted, gdsGrayed, gdsFaded, gdsShadowed };
+// Whether the glyph's own transparent colour counts as transparent (besides the key colour).
+enum class TcxGlyphKey : bool { Ignore, Use };
+
+// Draws the composed picture itself when it answers true (the state processing is then skipped).
+// It must not draw glyphs through DrawStatefulGlyph.
+using TcxGlyphDrawHook = bool (*)(TcxCanvas* ACanvas, TCustomImageList* Images, Integer ImageIndex,
+                                  TcxGlyphDrawState State, const TRect& R, TBitmap* Glyph);
+extern TcxGlyphDrawHook GlyphDrawHook;
+
+// Draws the glyph (or, without one, the list's image) in the state into ImageRect, composed over
+// TargetRect (the DC's pixels there, or the brush when given). Nothing when neither has an image.
+void DrawStatefulGlyph(HDC DC, const TRect& ImageRect, const TRect& TargetRect, TBitmap* Glyph,
+                       TCustomImageList* Images, Integer ImageIndex, TcxGlyphDrawState State,
+                       TcxStretch Stretch = TcxStretch::Plain, HBRUSH Brush = nullptr, TColor KeyColor = clNone,
+                       TcxGlyphKey GlyphKey = TcxGlyphKey::Use);
+// The image drawn over its silhouette shifted right and down by Offset in the colour; with Grow
+// the image becomes Offset pixels wider and higher.
+void PaintGlyphShadow(TcxBitmap* Image, TcxBitmap* Mask, Integer Offset, bool Grow, TColor Color);
+// The DC's area blended with a checkerboard of the two colours.
+void BlendCheckerboardOnDC(HDC DC, const TRect& R, TColor Color1, TColor Color2, Byte CellSize, Byte Alpha1,
+                           Byte Alpha2);
+// A new TcxBitmap of the bitmap's size holding a copy.
+TcxBitmap* CopyAsTcxBitmap(TBitmap* ABitmap);
+// Dest (at 0, 0) = the source's transparency mask: white where transparent, black elsewhere.
+void CopyBitmapKeyingTransparentColor(TBitmap* Source, TBitmap* Dest);
+
+// Unit start-up and shutdown of the glyph drawing (its shared bitmaps).
+void InitializeGlyphDrawing();
+void FinalizeGlyphDrawing();
+
+// =============================================================================================
+// Image lists
+
+class TcxImageList;
+
+// One stored image: image and mask bitmaps (owned) and a mask colour.
+class TcxImageInfo : public TPersistent {
+  VC_DECLARE_CLASS(TcxImageInfo, TPersistent)
+public:
+  TcxImageInfo();
+  ~TcxImageInfo() override;
+  // From another image info: copies of both bitmaps and the colour.
+  void Assign(TPersistent* Source) override;
+  TcxCustomBitmap* Image() const { return FImage.get(); }
+  void SetImage(TBitmap* Value);
+  TcxCustomBitmap* Mask() const { return FMask.get(); }
+  void SetMask(TBitmap* Value);
+  TColor MaskColor() const { return FMaskColor; }
+  void SetMaskColor(TColor Value) { FMaskColor = Value; }
+
+private:
+  std::unique_ptr<TcxCustomBitmap> FImage, FMask;
+  TColor FMaskColor = clNone;
+};
+
+// A stored image as an item of the list's collection (streamed as Image, Mask and MaskColor).
+class TcxImageInfoItem : public TCollectionItem {
+  VC_DECLARE_CLASS(TcxImageInfoItem, TCollectionItem)
+public:
+  explicit TcxImageInfoItem(TCollection* Collection);
+  ~TcxImageInfoItem() override;
+  void Assign(TPersistent* Source) override;
+  TcxImageInfo* ImageInfo() const { return FImageInfo.get(); }
+  TBitmap* Image() const { return FImageInfo->Image(); }
+  void SetImage(TBitmap* Value) { FImageInfo->SetImage(Value); }
+  TBitmap* Mask() const { return FImageInfo->Mask(); }
+  void SetMask(TBitmap* Value) { FImageInfo->SetMask(Value); }
+  TColor MaskColor() const { return FImageInfo->MaskColor(); }
+  void SetMaskColor(TColor Value) { FImageInfo->SetMaskColor(Value); }
+  // Both bitmaps stream in the compact form.
+  bool CompressData() const;
+  void SetCompressData(bool Value);
+
+private:
+  std::unique_ptr<TcxImageInfo> FImageInfo;
+};
+
+// The stored images of a TcxImageList.
+class TcxImageInfoCollection : public TCollection {
+  VC_DECLARE_CLASS(TcxImageInfoCollection, TCollection)
+public:
+  explicit TcxImageInfoCollection(TcxImageList* AImageList);
+  TcxImageInfoItem* Item(Integer Index) const { return static_cast<TcxImageInfoItem*>(Items(Index)); }
+  bool CompressData() const { return FCompressData; }
+  // Set on every item.
+  void SetCompressData(bool Value);
+  // A new item holding copies.
+  void AddImage(TBitmap* Image, TBitmap* Mask, TColor MaskColor);
+  void MoveItem(Integer FromIndex, Integer ToIndex);
+  // -1 clears the collection.
+  void DeleteItem(Integer Index);
+
+protected:
+  TPersistent* GetOwner() const override;
+
+private:
+  TcxImageList* FImageList;
+  bool FCompressData = false;
+};
+
+// Whether DrawImage stretches the image over the whole rect or centres it at the list's size.
+enum class TcxImageFit : bool { Centre, Stretch };
+
+// The library's image list: the platform list for drawing, and beside it the stored images (with
+// their alpha channel) that it streams. Images draw through DrawStatefulGlyph.
+class TcxImageList : public TDragImageList {
+  VC_DECLARE_CLASS(TcxImageList, TDragImageList)
+public:
+  explicit TcxImageList(TComponent* AOwner);
+  ~TcxImageList() override;
+  void Assign(TPersistent* Source) override;
+
+  // Adds the cells of the image; the new index or -1. Without a mask every pixel is opaque.
+  Integer AddBitmap(TBitmap* Image, TBitmap* Mask);
+  // clNone adds without a mask.
+  Integer AddMaskedBitmap(TBitmap* Image, TColor MaskColor);
+  void MoveImage(Integer FromIndex, Integer ToIndex);
+  // -1 deletes all.
+  void DeleteImage(Integer Index);
+  void ClearImages();
+  // The cells of the image go to Index onwards; nothing when Index is outside 0..Count.
+  void InsertBitmap(Integer Index, TBitmap* Image, TBitmap* Mask);
+  void ReplaceBitmap(Integer Index, TBitmap* Image, TBitmap* Mask);
+  // Copies of the stored image and mask (32-bit stored images), else the platform list's.
+  void GetImage(Integer Index, TBitmap* Image, TBitmap* Mask);
+  // The platform list's image (and mask) at Index; -1 gives copies of the whole strips.
+  static void ReadPlatformImage(HIMAGELIST Handle, Integer Index, TBitmap* Image, TBitmap* Mask);
+  // Bits per pixel of the platform list's images; 0 when unknown.
+  static Integer PlatformPixelFormat(HIMAGELIST Handle);
+  // A copy of the stored entry; an index out of range empties the info.
+  void GetStoredImageInfo(Integer Index, TcxImageInfo* Info);
+  void AddStoredEntry(TcxImageInfo* Info);
+  void DrawImage(Integer Index, TCanvas* ACanvas, const TRect& R, UINT Style = ILD_NORMAL,
+                 TcxImageFit Fit = TcxImageFit::Centre, TcxStretch Stretch = TcxStretch::Plain,
+                 bool Enabled = true);
+
+  // Holds Change back; the outermost EndUpdate with Notify fires it.
+  void BeginUpdate() { ++FLockCount; }
+  void EndUpdate(bool Notify = true);
+  bool IsUpdating() const { return FLockCount > 0; }
+  void Change() override;
+
+  bool CompressData() const { return FStoredImages->CompressData(); }
+  void SetCompressData(bool Value) { FStoredImages->SetCompressData(Value); }
+  TcxImageInfoCollection* StoredImages() const { return FStoredImages.get(); }
+  Integer FormatVersion() const { return FFormatVersion; }
+  Integer DesignInfo() const { return FDesignInfo; }
+  void SetDesignInfo(Integer Value) { FDesignInfo = Value; }
+
+protected:
+  void DoDraw(Integer Index, TCanvas* Canvas, Integer X, Integer Y, UINT Style, bool Enabled = true) override;
+  void DefineProperties(TFiler& Filer) override;
+
+private:
+  void StoreImage(TBitmap* Image, TBitmap* Mask, TColor MaskColor);
+  void AddStoredImages();
+  void RebuildStoredImages();
+  void CopyStoredImages(TcxImageList* Source);
+  void CopyPlatformImages(TCustomImageList* Source);
+
+  std::unique_ptr<TcxImageInfoCollection> FStoredImages;
+  Integer FLockCount = 0;
+  bool FSynchronizing = false;
+  Integer FFormatVersion = 0;
+  Integer FDesignInfo = 0;
+  bool FAlphaBlending = false;
+};
+
+// Same count and, unless both are empty, the same platform list data.
+bool ImageListsEqual(TCustomImageList* List, TCustomImageList* Other);
+// The number of cells of the list's size in the bitmap; 1 when it is not a whole number of them.
+Integer ImageCountInBitmap(TBitmap* ABitmap, Integer AWidth, Integer AHeight);
+// A copy of the bitmap as a DIB section.
+HBITMAP CopyImageHandle(HBITMAP ABitmap);

@@ -119,3 +119,168 @@ void GlyphToAlphaBitmap(TBitmap* Glyph, TBitmap* Dest) {
   for (uint32_t& p : pixels) p = (p & 0xFFFFFF) == key ? 0 : (p | 0xFF000000u);
   WriteBitmapPixels(Dest, pixels, false);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Glyph drawing
+
+TcxGlyphDrawHook GlyphDrawHook = nullptr;
+
+namespace {
+
+// The composition, the picture and its mask: reused from call to call, freed at unit shutdown.
+std::unique_ptr<TcxBitmap> GSharedDrawBitmap, GSharedImageBitmap, GSharedMaskBitmap;
+bool GGlyphDrawingFinalized = false;
+
+TcxBitmap* PrepareSharedBitmap(std::unique_ptr<TcxBitmap>& ABitmap, Integer AWidth, Integer AHeight) {
+  if (!ABitmap) {
+    ABitmap = std::make_unique<TcxBitmap>(AWidth, AHeight);
+  } else {
+    ABitmap->KeyColors().clear();
+    ABitmap->ChangeSize(AWidth, AHeight);
+  }
+  return ABitmap.get();
+}
+
+// The list image (and its mask, when asked) at Index; whether the list's images carry alpha.
+bool ReadListImage(TCustomImageList* Images, Integer Index, TBitmap* Image, TBitmap* Mask) {
+  if (auto* list = dynamic_cast<TcxImageList*>(Images))
+    list->GetImage(Index, Image, Mask);
+  else
+    TcxImageList::ReadPlatformImage(Images->Handle(), Index, Image, Mask);
+  return TcxImageList::PlatformPixelFormat(Images->Handle()) >= 32;
+}
+
+}  // namespace
+
+void InitializeGlyphDrawing() { GGlyphDrawingFinalized = false; }
+
+void FinalizeGlyphDrawing() {
+  GSharedDrawBitmap.reset();
+  GSharedImageBitmap.reset();
+  GSharedMaskBitmap.reset();
+  GGlyphDrawingFinalized = true;
+}
+
+void PaintGlyphShadow(TcxBitmap* Image, TcxBitmap* Mask, Integer Offset, bool Grow, TColor Color) {
+  Integer w = Image->Width(), h = Image->Height(), f = Offset;
+  std::unique_ptr<TcxBitmap> shadow(TcxBitmap::CreateWithKey(w + 2 * f, h + 2 * f, 0xFFFFFFFFu));
+  shadow->CopyBitmapRect(Mask, TRect{f, f, f + w, f + h}, TPoint{0, 0});
+  // Destination and pattern and not source, the source being the silhouette f pixels up and left:
+  // the colour stays where the mask is white and the pixel f up and left is black.
+  HDC dc = shadow->Canvas()->Handle();
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  BitBlt(dc, f, f, w + f, h + f, dc, 0, 0, 0x00200F09);
+  SelectObject(dc, oldBrush);
+  DeleteObject(brush);
+  shadow->SetKeyValue(0);
+  shadow->ApplyPixelOperation(popOpaqueUnkeyed);
+  auto result = std::make_unique<TcxBitmap>(w + f, h + f);
+  result->CopyBitmapRect(Image, TRect{0, 0, w, h}, TPoint{0, 0});
+  result->CopyBitmapRect(shadow.get(), TRect{0, 0, w + f, h + f}, TPoint{f, f}, SRCPAINT);
+  if (Grow) Image->ChangeSize(w + f, h + f);
+  Image->CopyBitmap(result.get());
+}
+
+void DrawStatefulGlyph(HDC DC, const TRect& ImageRect, const TRect& TargetRect, TBitmap* Glyph,
+                       TCustomImageList* Images, Integer ImageIndex, TcxGlyphDrawState State, TcxStretch Stretch,
+                       HBRUSH Brush, TColor KeyColor, TcxGlyphKey GlyphKey) {
+  bool hasGlyph = GlyphHasImage(Glyph);
+  if ((!hasGlyph && !ImageIndexValid(Images, ImageIndex)) || GGlyphDrawingFinalized) return;
+  Integer tw = TargetRect.right - TargetRect.left, th = TargetRect.bottom - TargetRect.top;
+  if (tw <= 0 || th <= 0) return;
+  TcxBitmap* composition = PrepareSharedBitmap(GSharedDrawBitmap, tw, th);
+  HDC cdc = composition->Canvas()->Handle();
+  if (Brush) {
+    RECT whole{0, 0, tw, th};
+    FillRect(cdc, &whole, Brush);
+  } else {
+    BitBlt(cdc, 0, 0, tw, th, DC, TargetRect.left, TargetRect.top, SRCCOPY);
+  }
+  TRect r = ImageRect;
+  OffsetRect(&r, -TargetRect.left, -TargetRect.top);
+
+  if (!GlyphDrawHook || !GlyphDrawHook(composition->cxCanvas(), Images, ImageIndex, State, r, Glyph)) {
+    Integer w = hasGlyph ? Glyph->Width() : Images->Width(), h = hasGlyph ? Glyph->Height() : Images->Height();
+    TcxBitmap* image = PrepareSharedBitmap(GSharedImageBitmap, w, h);
+    bool alpha;
+    if (hasGlyph) {
+      image->CopyBitmap(Glyph);
+      // Device-dependent bitmaps are of the 32-bit screen format.
+      alpha = Glyph->PixelFormat() == pf32bit || Glyph->PixelFormat() == pfDevice;
+    } else {
+      alpha = ReadListImage(Images, ImageIndex, image, nullptr);
+    }
+    alpha = alpha && image->HasAlphaValues();
+    if (!alpha) image->ApplyPixelOperation(popOpaque);
+
+    TcxBitmap* mask = PrepareSharedBitmap(GSharedMaskBitmap, w, h);
+    mask->CopyBitmap(image);
+    if (!alpha) {
+      if (!hasGlyph) {
+        TcxBitmap listMask(w, h);
+        ReadListImage(Images, ImageIndex, nullptr, &listMask);
+        listMask.ApplyPixelOperation(popOpaqueUnkeyed);
+        mask->MaskOut(&listMask);
+      }
+      if (KeyColor != clNone) AddKeyColor(mask->KeyColors(), KeyColor);
+      if (GlyphKey == TcxGlyphKey::Use && hasGlyph) AddKeyColor(mask->KeyColors(), Glyph->TransparentColor());
+    }
+    mask->ApplyPixelOperation(popMask);
+    image->MaskOut(mask);
+
+    Byte constantAlpha = 255;
+    switch (State) {
+      case gdsDisabled:
+        if (alpha) {
+          image->ApplyPixelOperation(popGreenGray);
+          constantAlpha = 151;
+        } else {
+          image->ApplyPixelOperation(popDisabledTint);
+          PaintGlyphShadow(image, mask, 1, false, clBtnHighlight);
+        }
+        break;
+      case gdsGhosted:
+        image->ApplyPixelOperation(popGray);
+        constantAlpha = 64;
+        break;
+      case gdsGrayed:
+        image->ApplyPixelOperation(popAverageGray);
+        break;
+      case gdsFaded:
+        image->ApplyPixelOperation(popLighten);
+        break;
+      case gdsShadowed:
+        PaintGlyphShadow(image, mask, 2, true, clBtnShadow);
+        r.right += 2;
+        r.bottom += 2;
+        OffsetRect(&r, -1, -1);
+        break;
+      default:
+        break;
+    }
+    AlphaBlendBitmaps(composition, image, r, image->BoundsRect(), Stretch, constantAlpha);
+  }
+  CopyBitmapToDC(DC, composition, TargetRect, TPoint{0, 0});
+}
+
+TcxBitmap* CopyAsTcxBitmap(TBitmap* ABitmap) {
+  auto result = std::make_unique<TcxBitmap>(ABitmap->Width(), ABitmap->Height());
+  result->CopyBitmap(ABitmap);
+  return result.release();
+}
+
+void BlendCheckerboardOnDC(HDC DC, const TRect& R, TColor Color1, TColor Color2, Byte CellSize, Byte Alpha1,
+                           Byte Alpha2) {
+  TcxBitmap area(R.right - R.left, R.bottom - R.top);
+  BlitRect(area.Canvas()->Handle(), DC, area.BoundsRect(), TPoint{R.left, R.top});
+  area.BlendCheckerboard(Color1, Color2, CellSize, Alpha1, Alpha2);
+  BlitRect(DC, area.Canvas()->Handle(), R, TPoint{0, 0});
+}
+
+void CopyBitmapKeyingTransparentColor(TBitmap* Source, TBitmap* Dest) {
+  std::unique_ptr<TcxBitmap> mask(CopyAsTcxBitmap(Source));
+  if (!mask->HasAlphaValues()) mask->SetKeyColor(Source->TransparentColor());
+  mask->ApplyPixelOperation(popMask);
+  BitBlt(Dest->Canvas()->Handle(), 0, 0, mask->Width(), mask->Height(), mask->Canvas()->Handle(), 0, 0, SRCCOPY);
+}

@@ -1,5 +1,7 @@
 #include "ImageTestUtil.h"
 
+#include <cstring>
+
 namespace {
 
 class BlendTest : public TDrawingTest {};
@@ -105,6 +107,157 @@ TEST_F(BlendTest, GlyphToAlphaBitmapClearsTheTransparentColour) {
   GlyphToAlphaBitmap(&glyph, &dest);
   EXPECT_EQ(pf32bit, dest.PixelFormat());
   EXPECT_EQ((TRGBColors{0, 0xFF000080u, 0, 0, 0, 0xFFFFFFFFu}), PixelsOf(&dest));
+}
+
+}  // namespace
+
+namespace {
+
+class GlyphTest : public TDrawingTest {
+protected:
+  void SetUp() override {
+    TDrawingTest::SetUp();
+    SetSysColor(COLOR_BTNSHADOW, RGB(128, 128, 128));
+    SetSysColor(COLOR_BTNHIGHLIGHT, RGB(255, 255, 255));
+  }
+};
+
+constexpr COLORREF kKey = RGB(255, 0, 255);
+constexpr COLORREF kBack = RGB(0, 0, 255);
+
+// A 24-bit glyph keyed by fuchsia, drawn from rows of characters: '.' is the key colour, 'r'
+// red, 'g' green.
+std::unique_ptr<TBitmap> KeyedGlyph(std::initializer_list<const char*> rows) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf24bit);
+  b->SetSize(Integer(std::strlen(*rows.begin())), Integer(rows.size()));
+  Integer y = 0;
+  for (const char* row : rows) {
+    for (Integer x = 0; row[x]; ++x)
+      b->Canvas()->SetPixels(x, y, row[x] == '.' ? kKey : row[x] == 'r' ? RGB(255, 0, 0) : RGB(0, 255, 0));
+    ++y;
+  }
+  b->SetTransparentColor(static_cast<TColor>(kKey));
+  return b;
+}
+
+TEST_F(GlyphTest, KeyColourCornersShowTheBackground) {
+  auto glyph = KeyedGlyph({".rr.", "rrrr", "rggr", ".rr."});
+  TPixelSheet sheet(8, 8, kBack);
+  DrawStatefulGlyph(sheet.DC(), TRect{2, 2, 6, 6}, TRect{0, 0, 8, 8}, glyph.get(), nullptr, -1, gdsNormal);
+  EXPECT_EQ(Rows({"........", "........", "...##...", "..####..", "..####..", "...##...", "........", "........"}),
+            sheet.Map(kBack));
+  EXPECT_EQ(RGB(0, 255, 0), sheet.At(3, 4));
+  EXPECT_EQ(RGB(255, 0, 0), sheet.At(2, 3));
+  // Without the glyph's key, the corners are drawn too; a key colour given instead keys them again.
+  TPixelSheet unkeyed(8, 8, kBack), keyed(8, 8, kBack);
+  DrawStatefulGlyph(unkeyed.DC(), TRect{2, 2, 6, 6}, TRect{0, 0, 8, 8}, glyph.get(), nullptr, -1, gdsNormal,
+                    TcxStretch::Plain, nullptr, clNone, TcxGlyphKey::Ignore);
+  EXPECT_EQ(kKey, unkeyed.At(2, 2));
+  DrawStatefulGlyph(keyed.DC(), TRect{2, 2, 6, 6}, TRect{0, 0, 8, 8}, glyph.get(), nullptr, -1, gdsNormal,
+                    TcxStretch::Plain, nullptr, static_cast<TColor>(kKey), TcxGlyphKey::Ignore);
+  EXPECT_EQ(kBack, keyed.At(2, 2));
+}
+
+TEST_F(GlyphTest, DisabledWithoutAlphaIsTintedAndEmbossed) {
+  auto glyph = KeyedGlyph({"......", ".rr...", ".rr...", "......"});
+  TPixelSheet sheet(6, 4, kBack);
+  DrawStatefulGlyph(sheet.DC(), TRect{0, 0, 6, 4}, TRect{0, 0, 6, 4}, glyph.get(), nullptr, -1, gdsDisabled);
+  // Red greyed (76) and tinted towards the button shadow (128, alpha 192 at 238): 142.
+  const COLORREF tint = RGB(142, 142, 142), hi = RGB(255, 255, 255);
+  struct {
+    int x, y;
+    COLORREF c;
+  } cases[] = {{1, 1, tint}, {2, 2, tint}, {3, 2, hi}, {3, 3, hi}, {2, 3, hi}, {3, 1, kBack}, {1, 3, kBack},
+               {0, 0, kBack}, {4, 3, kBack}};
+  for (const auto& c : cases) EXPECT_EQ(c.c, sheet.At(c.x, c.y)) << c.x << "," << c.y;
+}
+
+TEST_F(GlyphTest, DisabledWithAlphaIsGreenGreyAtConstantAlpha) {
+  // Half-covering premultiplied red on a transparent ground.
+  auto glyph = BitmapOf(2, 1, {0x80800000u, 0x00000000u});
+  TPixelSheet sheet(2, 1, RGB(0, 0, 0));
+  DrawStatefulGlyph(sheet.DC(), TRect{0, 0, 2, 1}, TRect{0, 0, 2, 1}, glyph.get(), nullptr, -1, gdsDisabled);
+  uint32_t grey = GrayByWeights(0x80800000u, 0.0729f, 0.7146f, 0.2125f);
+  uint32_t expected = 0xFF000000u;
+  BlendPixel(grey, expected, 151);
+  EXPECT_EQ(expected & 0xFFFFFF, sheet.Raw(0, 0) & 0xFFFFFF);
+  EXPECT_EQ(0x050505u, expected & 0xFFFFFF);  // 0.0729 x 128 = 9, at 151 / 255
+  EXPECT_EQ(0u, sheet.Raw(1, 0) & 0xFFFFFF) << "no emboss";
+}
+
+TEST_F(GlyphTest, ShadowedGrowsByTwoAndMovesUpLeft) {
+  auto glyph = KeyedGlyph({"rr", "rr"});
+  TPixelSheet sheet(8, 8, kBack);
+  DrawStatefulGlyph(sheet.DC(), TRect{3, 3, 5, 5}, TRect{0, 0, 8, 8}, glyph.get(), nullptr, -1, gdsShadowed);
+  EXPECT_EQ(Rows({"........", "........", "..##....", "..##....", "....##..", "....##..", "........", "........"}),
+            sheet.Map(kBack));
+  EXPECT_EQ(RGB(255, 0, 0), sheet.At(2, 2));
+  EXPECT_EQ(RGB(255, 0, 0), sheet.At(3, 3));
+  EXPECT_EQ(RGB(128, 128, 128), sheet.At(5, 5));
+  EXPECT_EQ(RGB(128, 128, 128), sheet.At(4, 5));
+}
+
+TEST_F(GlyphTest, OtherStates) {
+  auto glyph = KeyedGlyph({"r"});
+  struct {
+    TcxGlyphDrawState state;
+    COLORREF over;
+  } cases[] = {
+      {gdsNormal, RGB(255, 0, 0)},
+      {gdsGrayed, RGB(85, 85, 85)},  // the average of the channels
+      {gdsFaded, RGB(255, 77, 77)},  // each channel 30 % nearer white
+      {TcxGlyphDrawState(9), RGB(255, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    TPixelSheet sheet(1, 1, RGB(0, 0, 0));
+    DrawStatefulGlyph(sheet.DC(), TRect{0, 0, 1, 1}, TRect{0, 0, 1, 1}, glyph.get(), nullptr, -1, c.state);
+    EXPECT_EQ(c.over, sheet.At(0, 0)) << int(c.state);
+  }
+  // Ghosted: grey at a quarter.
+  TPixelSheet ghost(1, 1, RGB(0, 0, 0));
+  DrawStatefulGlyph(ghost.DC(), TRect{0, 0, 1, 1}, TRect{0, 0, 1, 1}, glyph.get(), nullptr, -1, gdsGhosted);
+  EXPECT_EQ(RGB(19, 19, 19), ghost.At(0, 0));  // 76 x 64 / 255
+}
+
+TEST_F(GlyphTest, BrushFillsTheTargetAndNothingWithoutAnImage) {
+  auto glyph = KeyedGlyph({".r"});
+  TPixelSheet sheet(4, 1, kBack);
+  HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+  DrawStatefulGlyph(sheet.DC(), TRect{1, 0, 3, 1}, TRect{0, 0, 3, 1}, glyph.get(), nullptr, -1, gdsNormal,
+                    TcxStretch::Plain, brush);
+  DeleteObject(brush);
+  EXPECT_EQ(RGB(0, 255, 0), sheet.At(0, 0));
+  EXPECT_EQ(RGB(0, 255, 0), sheet.At(1, 0));
+  EXPECT_EQ(RGB(255, 0, 0), sheet.At(2, 0));
+  EXPECT_EQ(kBack, sheet.At(3, 0));
+  TBitmap empty;
+  TPixelSheet untouched(4, 1, kBack);
+  DrawStatefulGlyph(untouched.DC(), TRect{0, 0, 4, 1}, TRect{0, 0, 4, 1}, &empty, nullptr, 0, gdsNormal);
+  EXPECT_EQ(4, untouched.Count(kBack));
+}
+
+bool GHookAnswer = false;
+int GHookCalls = 0;
+bool FillingHook(TcxCanvas* ACanvas, TCustomImageList*, Integer, TcxGlyphDrawState, const TRect& R, TBitmap*) {
+  ++GHookCalls;
+  if (GHookAnswer) ACanvas->FillRectWithColor(R, clLime);
+  return GHookAnswer;
+}
+
+TEST_F(GlyphTest, DrawHookReplacesTheStates) {
+  auto glyph = KeyedGlyph({"r"});
+  GlyphDrawHook = &FillingHook;
+  for (bool answer : {true, false}) {
+    GHookAnswer = answer;
+    GHookCalls = 0;
+    TPixelSheet sheet(3, 1, kBack);
+    DrawStatefulGlyph(sheet.DC(), TRect{1, 0, 2, 1}, TRect{0, 0, 3, 1}, glyph.get(), nullptr, -1, gdsNormal);
+    EXPECT_EQ(1, GHookCalls);
+    EXPECT_EQ(answer ? RGB(0, 255, 0) : RGB(255, 0, 0), sheet.At(1, 0));
+    EXPECT_EQ(kBack, sheet.At(0, 0));
+  }
+  GlyphDrawHook = nullptr;
 }
 
 }  // namespace
