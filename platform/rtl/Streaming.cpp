@@ -672,21 +672,28 @@ void TReader::ReadCollection(TCollection* Collection) {
 
 void TReader::ReadProperties(TPersistent* Instance, const std::vector<TLayoutProperty>& Props) {
   // Property values are read with a fresh cursor; the caller's position is kept.
+  // A defined property that reads a collection comes back here: its own name and handled state
+  // are kept too.
   auto savedFrames = std::move(FFrames);
   const TLayoutValue* savedValue = FValue;
   bool savedTaken = FValueTaken;
+  String savedName = FPropName;
+  bool savedHandled = FPropHandled;
+  auto restore = [&] {
+    FFrames = std::move(savedFrames);
+    FValue = savedValue;
+    FValueTaken = savedTaken;
+    FPropName = savedName;
+    FPropHandled = savedHandled;
+  };
   FFrames.clear();
   try {
     for (const TLayoutProperty& p : Props) ReadProperty(Instance, p);
   } catch (...) {
-    FFrames = std::move(savedFrames);
-    FValue = savedValue;
-    FValueTaken = savedTaken;
+    restore();
     throw;
   }
-  FFrames = std::move(savedFrames);
-  FValue = savedValue;
-  FValueTaken = savedTaken;
+  restore();
 }
 
 void TReader::DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc&, bool) {

@@ -608,3 +608,48 @@ TEST(LayoutTextTest, ValuesOfEveryKindSurviveTextRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps a collection of its own under a defined property, as image lists keep their images.
+class TTestStore : public TComponent {
+  VC_DECLARE_CLASS(TTestStore, TComponent)
+public:
+  explicit TTestStore(TComponent* AOwner)
+      : TComponent(AOwner), FItems(std::make_unique<TOwnedCollection>(this, TTestColumn::StaticClass())) {}
+  TOwnedCollection* Items() const { return FItems.get(); }
+  Integer Tag2 = 0;
+
+protected:
+  void DefineProperties(TFiler& Filer) override {
+    TComponent::DefineProperties(Filer);
+    Filer.DefineProperty(
+        "Stored", [this](TReader& r) { r.ReadCollection(FItems.get()); },
+        [this](TWriter& w) { w.WriteCollection(FItems.get()); }, FItems->Count() > 0);
+    Filer.DefineProperty(
+        "After", [this](TReader& r) { Tag2 = r.ReadInteger(); }, [this](TWriter& w) { w.WriteInteger(Tag2); },
+        Tag2 != 0);
+  }
+
+private:
+  std::unique_ptr<TOwnedCollection> FItems;
+};
+VC_IMPLEMENT_CLASS(TTestStore) {}
+
+}  // namespace
+
+TEST(DefinedCollectionTest, ADefinedPropertyMayReadACollection) {
+  RegisterClass(TTestStore::StaticClass());
+  TTestStore store(nullptr);
+  store.SetName("Store");
+  static_cast<TTestColumn*>(store.Items()->Add())->Caption = "one";
+  static_cast<TTestColumn*>(store.Items()->Add())->Width = 7;
+  store.Tag2 = 5;
+  String text = WriteComponentToText(&store);
+  TTestStore back(nullptr);
+  ReadComponentFromText(text, &back);
+  ASSERT_EQ(2, back.Items()->Count());
+  EXPECT_EQ("one", static_cast<TTestColumn*>(back.Items()->Items(0))->Caption);
+  EXPECT_EQ(7, static_cast<TTestColumn*>(back.Items()->Items(1))->Width);
+  EXPECT_EQ(5, back.Tag2) << "the property after the collection is read too";
+}
