@@ -514,11 +514,11 @@ TAlphaBlendProc AlphaBlendProc = nullptr;
 void InitializecxGraphics() {
   GraphicsFinalized = false;
   AlphaBlendProc = &AlphaBlend;
-  InitializeGlyphDrawing();
+  InitializecxGraphicsImages();
 }
 
 void FinalizecxGraphics() {
-  FinalizeGlyphDrawing();
+  FinalizecxGraphicsImages();
   ScreenCanvasInstance.reset();
   GraphicsFinalized = true;
   AlphaBlendProc = nullptr;

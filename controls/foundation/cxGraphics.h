@@ -494,9 +494,10 @@ TcxBitmap* CopyAsTcxBitmap(TBitmap* ABitmap);
 // Dest (at 0, 0) = the source's transparency mask: white where transparent, black elsewhere.
 void CopyBitmapKeyingTransparentColor(TBitmap* Source, TBitmap* Dest);
 
-// Unit start-up and shutdown of the glyph drawing (its shared bitmaps).
-void InitializeGlyphDrawing();
-void FinalizeGlyphDrawing();
+// Unit start-up and shutdown of the glyph drawing (its shared bitmaps) and the image lists (their
+// class registration); run by the drawing unit's own.
+void InitializecxGraphicsImages();
+void FinalizecxGraphicsImages();
 
 // =============================================================================================
 // Image lists

@@ -152,9 +152,12 @@ bool ReadListImage(TCustomImageList* Images, Integer Index, TBitmap* Image, TBit
 
 }  // namespace
 
-void InitializeGlyphDrawing() { GGlyphDrawingFinalized = false; }
+void InitializecxGraphicsImages() {
+  GGlyphDrawingFinalized = false;
+  RegisterClass(TcxImageList::StaticClass());
+}
 
-void FinalizeGlyphDrawing() {
+void FinalizecxGraphicsImages() {
   GSharedDrawBitmap.reset();
   GSharedImageBitmap.reset();
   GSharedMaskBitmap.reset();
