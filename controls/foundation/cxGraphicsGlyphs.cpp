@@ -165,24 +165,38 @@ void FinalizecxGraphicsImages() {
 }
 
 void PaintGlyphShadow(TcxBitmap* Image, TcxBitmap* Mask, Integer Offset, bool Grow, TColor Color) {
+  // Worked on the pixel arrays, as the blits would do it: a shadow bitmap holding the mask at
+  // (f, f) on white is combined with itself moved by f (destination and pattern and not source,
+  // the pattern being the colour with alpha 0), the coloured pixels made opaque, and OR-ed over
+  // the image in a bitmap f pixels wider and higher (transparent where the image is not).
   Integer w = Image->Width(), h = Image->Height(), f = Offset;
-  std::unique_ptr<TcxBitmap> shadow(TcxBitmap::CreateWithKey(w + 2 * f, h + 2 * f, 0xFFFFFFFFu));
-  shadow->CopyBitmapRect(Mask, TRect{f, f, f + w, f + h}, TPoint{0, 0});
-  // Destination and pattern and not source, the source being the silhouette f pixels up and left:
-  // the colour stays where the mask is white and the pixel f up and left is black.
-  HDC dc = shadow->Canvas()->Handle();
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
-  BitBlt(dc, f, f, w + f, h + f, dc, 0, 0, 0x00200F09);
-  SelectObject(dc, oldBrush);
-  DeleteObject(brush);
-  shadow->SetKeyValue(0);
-  shadow->ApplyPixelOperation(popOpaqueUnkeyed);
-  auto result = std::make_unique<TcxBitmap>(w + f, h + f);
-  result->CopyBitmapRect(Image, TRect{0, 0, w, h}, TPoint{0, 0});
-  result->CopyBitmapRect(shadow.get(), TRect{0, 0, w + f, h + f}, TPoint{f, f}, SRCPAINT);
-  if (Grow) Image->ChangeSize(w + f, h + f);
-  Image->CopyBitmap(result.get());
+  TRGBColors image, mask;
+  Image->ReadPixels(image);
+  Mask->ReadPixels(mask);
+  Integer mw = Mask->Width(), mh = Mask->Height();
+  // Rows are bottom-up; around the mask the shadow bitmap is white.
+  auto maskAt = [&](Integer x, Integer y) -> uint32_t {
+    return x >= 0 && y >= 0 && x < mw && y < mh ? mask[size_t((mh - 1 - y) * mw + x)] : 0xFFFFFFFFu;
+  };
+  uint32_t colour = ColorToPixel(Color) & 0xFFFFFFu;
+  Integer tw = w + f, th = h + f;
+  TRGBColors result(size_t(tw) * size_t(th));
+  for (Integer y = 0; y < th; ++y)
+    for (Integer x = 0; x < tw; ++x) {
+      uint32_t p = x < w && y < h ? image[size_t((h - 1 - y) * w + x)] : 0;
+      uint32_t shadow = maskAt(x, y) & colour & ~maskAt(x - f, y - f);
+      if (shadow != 0 && (shadow >> 24) == 0) shadow |= 0xFF000000u;
+      result[size_t((th - 1 - y) * tw + x)] = p | shadow;
+    }
+  if (Grow) {
+    Image->ChangeSize(tw, th);
+    Image->WritePixels(result);
+    return;
+  }
+  TRGBColors cropped(size_t(w) * size_t(h));
+  for (Integer y = 0; y < h; ++y)
+    std::copy_n(&result[size_t((th - 1 - y) * tw)], w, &cropped[size_t((h - 1 - y) * w)]);
+  Image->WritePixels(cropped);
 }
 
 void DrawStatefulGlyph(HDC DC, const TRect& ImageRect, const TRect& TargetRect, TBitmap* Glyph,
@@ -218,7 +232,10 @@ void DrawStatefulGlyph(HDC DC, const TRect& ImageRect, const TRect& TargetRect, 
     if (!alpha) image->ApplyPixelOperation(popOpaque);
 
     TcxBitmap* mask = PrepareSharedBitmap(GSharedMaskBitmap, w, h);
-    mask->CopyBitmap(image);
+    // With alpha the mask keys only the pixels that are 0 already, so masking changes nothing;
+    // only the shadow needs the mask then.
+    bool masking = !alpha || State == gdsShadowed;
+    if (masking) mask->CopyBitmap(image);
     if (!alpha) {
       if (!hasGlyph) {
         TcxBitmap listMask(w, h);
@@ -229,8 +246,10 @@ void DrawStatefulGlyph(HDC DC, const TRect& ImageRect, const TRect& TargetRect, 
       if (KeyColor != clNone) AddKeyColor(mask->KeyColors(), KeyColor);
       if (GlyphKey == TcxGlyphKey::Use && hasGlyph) AddKeyColor(mask->KeyColors(), Glyph->TransparentColor());
     }
-    mask->ApplyPixelOperation(popMask);
-    image->MaskOut(mask);
+    if (masking) {
+      mask->ApplyPixelOperation(popMask);
+      image->MaskOut(mask);
+    }
 
     Byte constantAlpha = 255;
     switch (State) {
