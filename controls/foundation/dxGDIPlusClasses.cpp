@@ -1,6 +1,7 @@
 #include "dxGDIPlusClasses.h"
 
 #include "Classes.h"
+#include "StreamAdapter.h"
 #include "WinUser.h"
 
 #include <cstring>
@@ -57,18 +58,7 @@ bool SameMimeType(const WCHAR* a, const char* b) {
   return *a == 0 && *b == 0;
 }
 
-// Copies an image module stream's whole content to the end of a stream.
-void CopyIStreamTo(IStream* Source, TStream* Dest) {
-  AssertGdipOk(Source->Seek(0, STREAM_SEEK_SET, nullptr) == S_OK);
-  Byte buffer[16384];
-  for (;;) {
-    ULONG read = 0;
-    AssertGdipOk(SUCCEEDED(Source->Read(buffer, sizeof(buffer), &read)));  // S_FALSE at the end
-    if (read == 0) break;
-    Dest->WriteBuffer(buffer, Integer(read));
-  }
-}
-
+// Releases a module stream at the end of a scope.
 struct TIStreamRef {
   IStream* Stream;
   ~TIStreamRef() {
@@ -199,10 +189,8 @@ TdxGPImage* TdxGPImage::Clone() const {
 void TdxGPImage::SaveAsPng(TStream* AStream) const {
   if (!FHandle) return;
   AssertGdipOk(EnsurePngEncoder());
-  TIStreamRef stream{SHCreateMemStream(nullptr, 0)};
-  AssertGdipOk(stream.Stream != nullptr);
+  TIStreamRef stream{new TStreamAdapter(AStream)};
   CheckGdipStatus(GdipSaveImageToStream(FHandle, stream.Stream, &GPngEncoder, nullptr));
-  CopyIStreamTo(stream.Stream, AStream);
 }
 
 // ---------------------------------------------------------------------------------------------
