@@ -1408,6 +1408,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_ENTER: CMEnter(Message); return;
     case CM_EXIT: CMExit(Message); return;
     case CM_DIALOGCHAR: CMDialogChar(Message); return;
+    case CM_DIALOGKEY: Broadcast(Message); return;  // down to controls inside containers
     case CM_RECREATEWND: CMRecreateWnd(Message); return;
     case CM_INVALIDATE: CMInvalidate(Message); return;
     case CM_CHILDKEY: CMChildKey(Message); return;

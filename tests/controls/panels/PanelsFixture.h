@@ -26,6 +26,12 @@ public:
     if (caption) c->SetCaption(caption);
     return c;
   }
+  using TVclTest::ClickAt;
+  void ClickAt(TControl* c, int x, int y, UINT button) {
+    TPoint p = c->ClientToScreen(TPoint{x, y});
+    FDisplay.Click(p.x, p.y, button);
+    Pump();
+  }
   void Type(const std::string& s) {
     FDisplay.Type(s);
     Pump();

@@ -271,6 +271,45 @@ TEST_F(FormsTest, TabMovesTheFocusInTabOrder) {
   EXPECT_EQ(GetFocus(), b->Handle());
 }
 
+// A control that answers Ctrl+Tab as a dialog key, as page controls do.
+class TCtrlTabBox : public TFocusBox {
+public:
+  using TFocusBox::TFocusBox;
+  int Seen = 0;
+
+protected:
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CM_DIALOGKEY && Message.WParam == VK_TAB) {
+      ++Seen;
+      Message.Result = 1;
+      return;
+    }
+    TFocusBox::Dispatch(Message);
+  }
+};
+
+TEST_F(FormsTest, DialogKeysReachControlsInsideContainers) {
+  auto* f = CreateForm<TForm>(Application);
+  f->SetBounds(50, 50, 300, 200);
+  auto* panel = new TPanel(f);
+  panel->SetParent(f);
+  panel->SetBounds(10, 10, 200, 100);
+  auto* box = new TCtrlTabBox(f);
+  box->SetParent(panel);
+  auto* other = new TFocusBox(f);
+  other->SetParent(f);
+  other->SetTop(150);
+  f->Show();
+  box->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_CONTROL);
+  FDisplay.Key(VK_TAB);
+  FDisplay.KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(box->Seen, 1);
+  EXPECT_TRUE(box->Focused());  // Ctrl+Tab was the box's, not the form's focus move
+}
+
 TEST_F(FormsTest, ModalFormInsideAModalForm) {
   auto* outer = CreateForm<TForm>(Application);
   outer->SetBounds(10, 10, 200, 150);

@@ -1,0 +1,494 @@
+// The tab control's model, layout, shapes, painting and input, and the page control.
+#include "PanelsFixture.h"
+#include "RzTabs.h"
+#include "Streaming.h"
+
+#include <set>
+
+namespace {
+
+class TabsTest : public TPanelsTest {
+public:
+  TRzTabControl* NewTabs(std::initializer_list<const char*> captions, int w = 300, int h = 100) {
+    FForm = NewForm(400, 300);
+    auto* t = Add<TRzTabControl>(FForm, 10, 10, w, h);
+    for (const char* c : captions) t->Tabs()->Add()->Caption = c;
+    t->InvalidateLayout();
+    t->SetOnChanging([this](TObject*, Integer i, bool& allow) {
+      FLog.push_back("changing " + std::to_string(i));
+      allow = FVetoed.count(i) == 0;
+    });
+    t->SetOnChange([this](TObject*) { FLog.push_back("change"); });
+    t->SetOnPageChange([this](TObject*) { FLog.push_back("page"); });
+    return t;
+  }
+  TPoint Centre(TRzCustomTabControl* t, int i) {
+    TRect b = t->TabBounds(i);
+    return TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+  }
+  TForm* FForm = nullptr;
+  std::vector<std::string> FLog;
+  std::set<int> FVetoed;
+};
+
+TEST_F(TabsTest, SelectionOrderAndItsRefusals) {
+  auto* t = NewTabs({});
+  t->RecalculateLayout();
+  EXPECT_EQ(t->TabAtPoint(50, 5), -1);
+  TRect card = t->RowCardRect(0), paint = t->PaintAreaRect();
+  EXPECT_TRUE(card.left == paint.left && card.top == paint.top && card.right == paint.right);
+  t->Tabs()->Add()->Caption = "One";
+  t->Tabs()->Add()->Caption = "Two";
+  t->InvalidateLayout();
+  t->RecalculateLayout();
+  for (int bad : {2, 5, -2}) {
+    t->SetTabIndex(bad);
+    EXPECT_EQ(t->TabIndex(), -1);
+  }
+  EXPECT_TRUE(FLog.empty());
+  t->SetTabIndex(1);
+  EXPECT_EQ(FLog, (std::vector<std::string>{"changing 1", "change", "page"}));
+  FLog.clear();
+  t->SetTabIndex(1);
+  EXPECT_TRUE(FLog.empty());
+  FVetoed = {0};
+  t->SetTabIndex(0);
+  EXPECT_EQ(t->TabIndex(), 1);
+  EXPECT_EQ(FLog, (std::vector<std::string>{"changing 0"}));
+}
+
+TEST_F(TabsTest, RowsWrapAndAlignToTheStrip) {
+  auto* t = NewTabs({"Tab", "Tab", "Tab"});
+  t->SetTabStyle(tsCutCorner);
+  t->SetShowShadow(false);
+  t->RecalculateLayout();
+  int L = t->Tabs()->Items(0)->RawRect.right - t->Tabs()->Items(0)->RawRect.left;
+  ASSERT_GT(L, 20);
+  // a strip two and a half tabs long
+  int strip = 2 * L + 30;
+  t->SetWidth(strip + 1);
+  t->SetMultiLine(true);
+  t->RecalculateLayout();
+  EXPECT_EQ(t->RowCount(), 2);
+  EXPECT_EQ(t->Tabs()->Items(0)->Row, 0);
+  EXPECT_EQ(t->Tabs()->Items(1)->Row, 0);
+  EXPECT_EQ(t->Tabs()->Items(2)->Row, 1);
+  EXPECT_EQ(t->Tabs()->Items(1)->RawRect.left, L + 2);  // overlap -1 leaves a pixel between tabs
+  t->SetAlignTabs(true);
+  t->RecalculateLayout();
+  // each row is stretched to the strip less one row indent
+  EXPECT_EQ(t->Tabs()->Items(1)->RawRect.right, strip - 5);
+  EXPECT_EQ(t->Tabs()->Items(2)->RawRect.left, 0);
+  EXPECT_EQ(t->Tabs()->Items(2)->RawRect.right, strip - 5);
+  // selecting a tab of the outer row brings that row next to the card
+  Integer y0 = t->Tabs()->Items(0)->RawRect.top, y1 = t->Tabs()->Items(2)->RawRect.top;
+  t->SetTabIndex(2);
+  EXPECT_EQ(t->Tabs()->Items(2)->Row, 0);
+  EXPECT_EQ(t->Tabs()->Items(0)->Row, 1);
+  EXPECT_EQ(t->Tabs()->Items(2)->RawRect.top, y0);
+  EXPECT_EQ(t->Tabs()->Items(0)->RawRect.top, y1);
+}
+
+TEST_F(TabsTest, SequenceAndSideDecideWhereTheFirstTabSits) {
+  auto* t = NewTabs({"First", "Second"});
+  t->SetShowShadow(false);
+  t->RecalculateLayout();
+  TRect std0 = t->TabBounds(0);
+  EXPECT_EQ(std0.left, 0);
+  t->SetTabSequence(tsReverse);
+  t->RecalculateLayout();
+  TRect rev0 = t->TabBounds(0), rev1 = t->TabBounds(1);
+  EXPECT_EQ(rev0.right, t->TabAreaRect().right);  // the first tab at the right end
+  EXPECT_LT(rev1.left, rev0.left);
+  t->SetTabSequence(tsStandard);
+  t->SetTabOrientation(toLeft);
+  t->RecalculateLayout();
+  TRect l0 = t->TabBounds(0), l1 = t->TabBounds(1);
+  EXPECT_EQ(l0.bottom, t->TabAreaRect().bottom);  // the strip runs upwards
+  EXPECT_LT(l1.top, l0.top);
+  EXPECT_EQ(l0.left, 0);
+}
+
+TEST_F(TabsTest, ADisabledSelectedTabMovesOnAtTheNextLayout) {
+  auto* t = NewTabs({"A", "B", "C"});
+  t->RecalculateLayout();
+  t->SetTabIndex(1);
+  FLog.clear();
+  t->Tabs()->Items(1)->Enabled = false;
+  t->InvalidateLayout();
+  t->RecalculateLayout();
+  EXPECT_EQ(t->TabIndex(), 2);
+  EXPECT_EQ(FLog, (std::vector<std::string>{"changing 2", "change", "page"}));
+  FLog.clear();
+  t->Tabs()->Items(2)->Enabled = false;
+  t->InvalidateLayout();
+  t->RecalculateLayout();
+  EXPECT_EQ(t->TabIndex(), 0);  // none after it: the nearest before
+}
+
+TEST_F(TabsTest, RegionCacheKeepsTheMostRecentlyUsed) {
+  TRzTabRegionCache cache;
+  cache.SetCapacity(2);
+  TRect r1{0, 0, 10, 10}, r2{0, 0, 20, 10}, r3{0, 0, 30, 10};
+  HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(0, 0, 20, 10), c = CreateRectRgn(0, 0, 30, 10);
+  cache.AddRegion(r1, a);
+  cache.AddRegion(r2, b);
+  cache.AddRegion(r3, c);
+  EXPECT_EQ(cache.FindRegion(r1), nullptr);
+  EXPECT_EQ(cache.FindRegion(r2), b);
+  cache.AddRegion(r2, b);  // moved to the front, no new item
+  EXPECT_EQ(cache.Count(), 2);
+  cache.SetCapacity(1);
+  EXPECT_EQ(cache.FindRegion(r2), b);
+  EXPECT_EQ(cache.FindRegion(r3), nullptr);
+  for (int bad : {0, -2}) {
+    try {
+      cache.SetCapacity(bad);
+      ADD_FAILURE() << bad;
+    } catch (const ERzTabError& e) {
+      EXPECT_EQ(e.Message(), "Capacity must be -1 (to cache all regions) or > 0");
+    }
+  }
+  auto* t = NewTabs({"A"});
+  t->SetTabRegionCacheSize(0);  // the control's own setting ignores it
+  EXPECT_EQ(t->TabRegionCacheSize(), 1);
+}
+
+TEST_F(TabsTest, TabPolygons) {
+  auto* t = NewTabs({"A", "B"});
+  t->RecalculateLayout();
+  t->SetTabIndex(1);
+  struct Case {
+    TRzTabStyle Style;
+    TRect Raw;
+    std::vector<TPoint> Want;
+  } cases[] = {
+      {tsRoundCorners, {10, 0, 60, 20}, {{10, 20}, {10, 2}, {12, 0}, {58, 0}, {60, 2}, {60, 20}}},
+      {tsDoubleSlant, {0, 0, 80, 20}, {{0, 20}, {20, 0}, {60, 0}, {80, 20}}},
+      {tsCutCorner, {0, 0, 40, 20}, {{0, 20}, {0, 0}, {34, 0}, {40, 6}, {40, 20}}},
+  };
+  for (auto& c : cases) {
+    t->SetTabStyle(c.Style);
+    t->Tabs()->Items(0)->RawRect = c.Raw;
+    t->Tabs()->Items(0)->Row = 0;
+    std::vector<TPoint> p = t->TabShapePoints(0);
+    ASSERT_EQ(p.size(), c.Want.size());
+    for (size_t i = 0; i < p.size(); ++i) {
+      EXPECT_EQ(p[i].x, c.Want[i].x) << c.Style << " " << i;
+      EXPECT_EQ(p[i].y, c.Want[i].y) << c.Style << " " << i;
+    }
+  }
+}
+
+TEST_F(TabsTest, WithoutASelectedTabTheCardFrameIsClosed) {
+  auto* t = NewTabs({"A"});
+  t->SetShowShadow(false);
+  t->RecalculateLayout();
+  t->RecordCardFrame(0);
+  TRect c = t->RowCardRect(0);
+  // pen, move to the top-left, four lines back to it
+  std::vector<Integer> want = {0, 3, c.left, c.top, 4, c.right, c.top, 4, c.right, c.bottom,
+                               4, c.left, c.bottom, 4, c.left, c.top};
+  EXPECT_EQ(t->FrameCommands(), want);
+}
+
+class TabPaintTest : public TabsTest {
+public:
+  // The tab strip drawn on the screen; the tab colours come from the events and colour objects.
+  TRzTabControl* Shown(std::initializer_list<const char*> captions) {
+    auto* t = NewTabs(captions);
+    t->SetUseGradients(false);
+    t->TabColors()->SetUnselected(clWhite);
+    ShowAndPaint(FForm);
+    return t;
+  }
+  int CountColourIn(TControl* c, const TRect& r, COLORREF want) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += ScreenAt(c, x, y) == want;
+    return n;
+  }
+};
+
+TEST_F(TabPaintTest, CaptionsUnderlineTheirAcceleratorAndDisabledOnesAreEmbossed) {
+  auto* t = Shown({"&Effect", "a&&b", "Off"});
+  t->SetTabIndex(0);
+  t->Tabs()->Items(2)->Enabled = false;
+  t->TextColors()->SetUnselected(clBlue);
+  t->TextColors()->SetDisabledHighlight(clLime);
+  t->TextColors()->SetDisabledShadow(clRed);
+  t->Repaint();
+  SaveSnap(t, "tabs-captions");
+  TRect b0 = t->TabBounds(0), b1 = t->TabBounds(1), b2 = t->TabBounds(2);
+  // the underline: a row of text colour under the "E" only in the first tab
+  auto underlined = [&](const TRect& b, COLORREF c) {
+    for (int y = b.top; y < b.bottom; ++y) {
+      int run = 0, best = 0;
+      for (int x = b.left; x < b.right; ++x) {
+        run = ScreenAt(t, x, y) == c ? run + 1 : 0;
+        best = std::max(best, run);
+      }
+      if (best >= 5) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(underlined(b0, Rgb(clBtnText)));
+  EXPECT_FALSE(underlined(b1, RGB(0, 0, 255)));  // "&&" shows one "&", underlines nothing
+  EXPECT_GT(CountColourIn(t, b2, RGB(0, 255, 0)), 0);  // drawn twice: highlight, then shadow
+  EXPECT_GT(CountColourIn(t, b2, RGB(255, 0, 0)), 3);
+}
+
+TEST_F(TabPaintTest, HotTabsShowABarOrColourTheirText) {
+  auto* t = Shown({"One", "Two"});
+  t->SetTabIndex(0);
+  t->SetHotTrackColor(clRed);
+  TRect b1 = t->TabBounds(1);
+  MoveTo(t, Centre(t, 1).x, Centre(t, 1).y);
+  t->Update();
+  EXPECT_EQ(t->HotTab(), 1);
+  // htsTab: a bar along the outer edge, the caption in the selected text colour
+  EXPECT_GT(CountColourIn(t, TRect{b1.left, b1.top, b1.right, b1.top + 5}, RGB(255, 0, 0)), 10);
+  t->SetHotTrackStyle(htsText);
+  t->Update();
+  EXPECT_EQ(CountColourIn(t, TRect{b1.left, b1.top, b1.right, b1.top + 2}, RGB(255, 0, 0)), 0);
+  EXPECT_GT(CountColourIn(t, b1, RGB(255, 0, 0)), 3);  // the caption in the hot colour
+  // leaving: the 60 ms check ends the highlight
+  MoveTo(t, 150, 80);
+  AdvanceClock(60);
+  Pump();
+  EXPECT_EQ(t->HotTab(), -1);
+}
+
+TEST_F(TabPaintTest, PageControlsOnEverySide) {
+  FForm = NewForm(640, 440);
+  TRzTabOrientation sides[] = {toTop, toBottom, toLeft, toRight};
+  for (int i = 0; i < 4; ++i) {
+    auto* p = Add<TRzPageControl>(FForm, 10 + (i % 2) * 310, 10 + (i / 2) * 210, 300, 200);
+    p->SetTabOrientation(sides[i]);
+    p->SetTabStyle(i == 0 ? tsRoundCorners : i == 1 ? tsCutCorner : i == 2 ? tsDoubleSlant : tsSingleSlant);
+    for (const char* c : {"Effect", "Trim", "Crop"}) {
+      auto* s = new TRzTabSheet(FForm);
+      s->SetPageControl(p);
+      s->SetCaption(c);
+    }
+    if (i == 0) {
+      p->SetColor(TColor(0xF2F5F6));  // the clip editor's pages
+      p->SetTabHeight(19);
+    }
+    p->SetActivePageIndex(1);
+  }
+  ShowAndPaint(FForm);
+  SaveSnap(FForm, "pagecontrols");
+  auto* top = dynamic_cast<TRzPageControl*>(FForm->Controls(0));
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->FixedDimension(), 19);
+  TRect card = top->PageAreaRect();
+  EXPECT_EQ(ScreenAt(top, card.left + 20, card.top + 20), RGB(0xF6, 0xF5, 0xF2));
+}
+
+TEST_F(TabPaintTest, AHandledTabBackgroundIsLeftUnfilledButOutlined) {
+  auto* t = Shown({"One", "Two"});
+  t->SetTabIndex(0);
+  t->SetBackgroundColor(clYellow);
+  t->SetOnPaintTabBackground([](TObject*, TCanvas*, Integer i, const TRect&, bool& handled) { handled = i == 1; });
+  t->Repaint();
+  TRect b1 = t->TabBounds(1);
+  EXPECT_EQ(ScreenAt(t, (b1.left + b1.right) / 2, b1.top + 3), RGB(255, 255, 0));  // the background shows
+  EXPECT_EQ(ScreenAt(t, (b1.left + b1.right) / 2, b1.top), Rgb(clBtnShadow));     // the outline
+}
+
+TEST_F(TabsTest, MouseAndKeys) {
+  auto* t = NewTabs({"A", "B", "C", "D"});
+  ShowAndPaint(FForm);
+  t->SetTabIndex(0);
+  FLog.clear();
+  TPoint c1 = Centre(t, 1);
+  ClickAt(t, c1.x, c1.y, VK_RBUTTON);
+  EXPECT_EQ(t->TabIndex(), 0);  // a right click selects nothing
+  int clicks = 0;
+  t->SetOnTabClick([&](TObject*) { ++clicks; });
+  ClickAt(t, c1.x, c1.y);
+  EXPECT_EQ(t->TabIndex(), 1);
+  EXPECT_EQ(clicks, 1);
+  t->Tabs()->Items(2)->Enabled = false;
+  t->SetFocus();
+  Pump();
+  FDisplay.Key(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(t->TabIndex(), 3);  // the disabled tab is skipped
+  FDisplay.Key(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(t->TabIndex(), 0);  // wraps
+  FVetoed = {1, 2, 3};
+  FLog.clear();
+  FDisplay.Key(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(t->TabIndex(), 0);
+  EXPECT_EQ(FLog, (std::vector<std::string>{"changing 1", "changing 3"}));  // each asked once
+  FVetoed.clear();
+  FDisplay.Key(VK_END);
+  Pump();
+  EXPECT_EQ(t->TabIndex(), 3);
+  FDisplay.Key(VK_HOME);
+  Pump();
+  EXPECT_EQ(t->TabIndex(), 0);
+}
+
+TEST_F(TabsTest, DraggingOntoItsOwnTabIsRefused) {
+  auto* t = NewTabs({"A", "B"});
+  t->SetAllowTabDragging(true);
+  ShowAndPaint(FForm);
+  t->SetTabIndex(0);
+  TPoint c0 = Centre(t, 0), c1 = Centre(t, 1);
+  bool accept = true;
+  t->DragOver(t, c0.x, c0.y, dsDragMove, accept);
+  EXPECT_FALSE(accept);
+  t->DragOver(t, c1.x, c1.y, dsDragMove, accept);
+  EXPECT_TRUE(accept);
+  t->DragOver(t, c1.x, c1.y, dsDragLeave, accept);
+}
+
+class PageTest : public TabsTest {
+public:
+  TRzPageControl* NewPages(std::initializer_list<const char*> captions) {
+    FForm = NewForm(400, 300);
+    auto* p = Add<TRzPageControl>(FForm, 10, 10, 300, 200);
+    for (const char* c : captions) {
+      auto* s = new TRzTabSheet(FForm);
+      s->SetPageControl(p);
+      s->SetCaption(c);
+      FSheets.push_back(s);
+    }
+    p->SetOnChanging([this, p](TObject*, Integer i, bool& allow) {
+      FLog.push_back("changing " + std::to_string(i) + " from " + std::to_string(p->ActivePageIndex()));
+      allow = FVetoed.count(i) == 0;
+    });
+    p->SetOnChange([this](TObject*) { FLog.push_back("change"); });
+    p->SetOnPageChange([this](TObject*) { FLog.push_back("page"); });
+    p->SetOnTabOrderChange([this](TObject*, Integer a, Integer b) {
+      FLog.push_back("order " + std::to_string(a) + " " + std::to_string(b));
+    });
+    return p;
+  }
+  std::vector<TRzTabSheet*> FSheets;
+};
+
+TEST_F(PageTest, TheSheetSwitchesInsideTheChangingStep) {
+  auto* p = NewPages({"Effect", "Trim", "Crop"});
+  p->SetActivePage(FSheets[0]);
+  FLog.clear();
+  p->SetActivePageIndex(2);
+  EXPECT_EQ(FLog, (std::vector<std::string>{"changing 2 from 0", "change", "page"}));
+  EXPECT_TRUE(FSheets[2]->Visible());
+  EXPECT_FALSE(FSheets[0]->Visible());
+  FLog.clear();
+  FVetoed = {1};
+  p->SetActivePageIndex(1);
+  EXPECT_EQ(p->ActivePage(), FSheets[2]);
+  EXPECT_EQ(FLog, (std::vector<std::string>{"changing 1 from 2"}));
+  FLog.clear();
+  p->SetActivePage(FSheets[2]);
+  EXPECT_TRUE(FLog.empty());
+  // a page without a tab: shown, no question asked
+  FSheets[1]->SetTabVisible(false);
+  FLog.clear();
+  p->SetActivePage(FSheets[1]);
+  EXPECT_EQ(p->TabIndex(), -1);
+  EXPECT_EQ(FLog, (std::vector<std::string>{"page"}));
+  EXPECT_TRUE(FSheets[1]->Visible());
+}
+
+TEST_F(PageTest, CtrlTabWrapsOverTabVisiblePages) {
+  auto* p = NewPages({"A", "B", "C"});
+  auto* edit = new TEdit(FForm);
+  edit->SetParent(FSheets[2]);
+  ShowAndPaint(FForm);
+  FSheets[1]->SetTabVisible(false);
+  p->SetActivePage(FSheets[2]);
+  p->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_CONTROL);
+  FDisplay.Key(VK_TAB);
+  FDisplay.KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(p->ActivePage(), FSheets[0]);
+  EXPECT_THROW(FSheets[0]->SetSheetVisible(false), ERzTabError);
+}
+
+TEST_F(PageTest, ClosingMovingAndSavingResources) {
+  auto* p = NewPages({"A", "B", "C"});
+  ShowAndPaint(FForm);
+  p->SetActivePage(FSheets[0]);
+  p->RemoveCurrentTab();
+  EXPECT_EQ(p->PageCount(), 2);
+  EXPECT_EQ(p->TabIndex(), 0);
+  EXPECT_EQ(p->ActivePage(), FSheets[1]);
+  FLog.clear();
+  FSheets[1]->SetPageIndex(1);
+  EXPECT_EQ(p->ActivePage(), FSheets[1]);
+  // the same page is re-selected at its new place
+  EXPECT_EQ(FLog, (std::vector<std::string>{"changing 1 from 1", "change", "page", "order 0 1"}));
+  try {
+    FSheets[1]->SetPageIndex(5);
+    ADD_FAILURE();
+  } catch (const ERzTabError& e) {
+    EXPECT_EQ(e.Message(), "5 is an invalid PageIndex value. PageIndex must be between 0 and 1");
+  }
+  FSheets[1]->HandleNeeded();
+  FSheets[2]->HandleNeeded();
+  p->SetSaveResources(true);
+  EXPECT_FALSE(FSheets[2]->HandleAllocated());
+  EXPECT_TRUE(FSheets[1]->HandleAllocated());
+}
+
+class TPagesForm : public TForm {
+  VC_DECLARE_CLASS(TPagesForm, TForm)
+public:
+  explicit TPagesForm(TComponent* AOwner) : TForm(AOwner) {}
+  int Changing = 0;
+  void PagesChanging(TObject*, Integer, bool&) { ++Changing; }
+};
+
+VC_IMPLEMENT_CLASS(TPagesForm) { c.Method("PagesChanging", &TPagesForm::PagesChanging); }
+
+TEST_F(PageTest, StreamedPagesComeBackWithTheirActivePage) {
+  InitializeRzTabs();
+  TLayoutObject layout = ParseLayoutText(R"(object PagesForm: TPagesForm
+  Left = 10
+  Top = 10
+  Width = 300
+  Height = 200
+  object Pages: TRzPageControl
+    Left = 0
+    Top = 0
+    Width = 280
+    Height = 180
+    ActivePage = Trim
+    TabStyle = tsRoundCorners
+    OnChanging = PagesChanging
+    object Effect: TRzTabSheet
+      Caption = 'Effect'
+    end
+    object Trim: TRzTabSheet
+      Caption = 'Trim'
+    end
+    object Crop: TRzTabSheet
+      Caption = 'Crop'
+    end
+  end
+end
+)");
+  auto* f = new TPagesForm(Application);
+  TReader reader;
+  reader.ReadRootComponent(layout, f);
+  auto* pages = dynamic_cast<TRzPageControl*>(f->FindComponent("Pages"));
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->PageCount(), 3);
+  EXPECT_EQ(pages->TabIndex(), 1);
+  EXPECT_EQ(pages->ActivePage()->Caption(), "Trim");
+  EXPECT_TRUE(pages->ActivePage()->Visible());
+  EXPECT_EQ(f->Changing, 0);
+  delete f;
+}
+
+}  // namespace
