@@ -44,3 +44,44 @@ function(vc_add_resources target)
   add_library(${target} OBJECT "${asm}")
   set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${files}" SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
+
+# Pictures drawn as text pixel maps (see tools/pixmapc/PixelMap.h), turned into files at build time
+# and embedded as above: BITMAP entries become .bmp files, CURSOR entries .cur files.
+#
+#   vc_add_pixel_maps(<target> ENTRIES <BITMAP|CURSOR> <NAME> <map.txt> [...])
+function(vc_add_pixel_maps target)
+  cmake_parse_arguments(PM "" "" "ENTRIES" ${ARGN})
+  list(LENGTH PM_ENTRIES n)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  set(entries "")
+  set(outputs "")
+  set(i 0)
+  while(i LESS n)
+    math(EXPR j "${i} + 1")
+    math(EXPR k "${i} + 2")
+    list(GET PM_ENTRIES ${i} type)
+    list(GET PM_ENTRIES ${j} name)
+    list(GET PM_ENTRIES ${k} map)
+    get_filename_component(map "${map}" ABSOLUTE)
+    if(type STREQUAL "CURSOR")
+      set(out "${dir}/${name}.cur")
+    elseif(type STREQUAL "BITMAP")
+      set(out "${dir}/${name}.bmp")
+    else()
+      message(FATAL_ERROR "vc_add_pixel_maps: ${type} is neither BITMAP nor CURSOR")
+    endif()
+    add_custom_command(
+      OUTPUT "${out}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+      COMMAND pixmapc "${map}" "${out}"
+      DEPENDS pixmapc "${map}"
+      COMMENT "Drawing ${name}"
+      VERBATIM)
+    list(APPEND outputs "${out}")
+    list(APPEND entries ${type} ${name} "${out}")
+    math(EXPR i "${i} + 3")
+  endwhile()
+  add_custom_target(${target}_files DEPENDS ${outputs})
+  vc_add_resources(${target} ENTRIES ${entries})
+  add_dependencies(${target} ${target}_files)
+endfunction()

@@ -621,8 +621,11 @@ HICON CopyIcon(HICON icon);
 DWORD GetSysColor(int index);
 
 HBRUSH GetSysColorBrush(int index);
-// Replaces entries of the system colour table (the brushes follow).
+// Replaces entries of the system colour table (the brushes follow), then runs the change notice.
 BOOL SetSysColors(int count, const INT* indexes, const COLORREF* colors);
+// The notice SetSysColors runs after a change: the window layer installs one at its start-up that
+// sends WM_SYSCOLORCHANGE to every top-level window.
+void SetSysColorChangeNotice(void (*notice)());
 
 // ---------------------------------------------------------------------------------------------
 // Rectangles

@@ -2,6 +2,8 @@
 // system colour table.
 #include "GdiInternal.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -219,6 +221,12 @@ HBRUSH GetSysColorBrush(int index) {
   return &SysBrushes()[index];
 }
 
+namespace {
+std::atomic<void (*)()> SysColorChangeNotice{nullptr};
+}  // namespace
+
+void SetSysColorChangeNotice(void (*notice)()) { SysColorChangeNotice = notice; }
+
 BOOL SetSysColors(int count, const INT* indexes, const COLORREF* colors) {
   if (count < 0 || (count > 0 && (!indexes || !colors))) return FALSE;
   HBRUSH__* b = SysBrushes();
@@ -227,6 +235,7 @@ BOOL SetSysColors(int count, const INT* indexes, const COLORREF* colors) {
     g_SysColors[indexes[i]] = colors[i] & 0xFFFFFF;
     b[indexes[i]].Color = colors[i] & 0xFFFFFF;
   }
+  if (auto notice = SysColorChangeNotice.load(); notice && count > 0) notice();
   return TRUE;
 }
 

@@ -1,5 +1,5 @@
 // The theme and composition answers, the themed drawing calls (which never find a theme), the
-// parent-background painting that themed controls rely on, buffered painting and image copies.
+// parent-background painting that themed controls rely on, and buffered painting.
 #include "UserInternal.h"
 
 #include <algorithm>
@@ -123,54 +123,4 @@ HRESULT BufferedPaintSetAlpha(HPAINTBUFFER buffer, const RECT* rect, BYTE alpha)
       p = (p & 0x00FFFFFFu) | (uint32_t(alpha) << 24);
     }
   return S_OK;
-}
-
-// ---- image copies -------------------------------------------------------------------------------
-
-HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags) {
-  if (type != IMAGE_BITMAP || !image) return nullptr;
-  HBITMAP src = static_cast<HBITMAP>(image);
-  BITMAP bm{};
-  if (GetObjectType(src) != OBJ_BITMAP || !GetObject(src, sizeof(bm), &bm)) return nullptr;
-  int w = cx > 0 ? cx : bm.bmWidth, h = cy > 0 ? cy : bm.bmHeight;
-  bool mono = (flags & LR_MONOCHROME) || (bm.bmBitsPixel == 1 && !(flags & LR_CREATEDIBSECTION));
-  HBITMAP copy = nullptr;
-  if (mono) {
-    copy = CreateBitmap(w, h, 1, 1, nullptr);
-  } else if (flags & LR_CREATEDIBSECTION) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    copy = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  } else {
-    copy = CreateBitmap(w, h, 1, 32, nullptr);
-  }
-  if (!copy) return nullptr;
-  HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
-  HGDIOBJ oldFrom = SelectObject(from, src), oldTo = SelectObject(to, copy);
-  HBITMAP stand = nullptr;
-  if (!oldFrom) {
-    // The original is selected into another DC: read its pixels through a stand-in.
-    stand = CreateBitmap(bm.bmWidth, bm.bmHeight, 1, 32, nullptr);
-    TSurface *s = GetBitmapSurface(src), *t = GetBitmapSurface(stand);
-    for (int y = 0; s && t && y < bm.bmHeight; ++y) std::memcpy(t->Row(y), s->Row(y), size_t(bm.bmWidth) * 4);
-    oldFrom = SelectObject(from, stand);
-  }
-  if (w == bm.bmWidth && h == bm.bmHeight) {
-    BitBlt(to, 0, 0, w, h, from, 0, 0, SRCCOPY);
-  } else {
-    SetStretchBltMode(to, COLORONCOLOR);
-    StretchBlt(to, 0, 0, w, h, from, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-  }
-  SelectObject(from, oldFrom);
-  SelectObject(to, oldTo);
-  DeleteDC(from);
-  DeleteDC(to);
-  if (stand) DeleteObject(stand);
-  if (flags & LR_COPYDELETEORG) DeleteObject(src);
-  return copy;
 }

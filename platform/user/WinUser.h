@@ -639,3 +639,10 @@ constexpr UINT LR_DEFAULTCOLOR = 0x0, LR_MONOCHROME = 0x1, LR_COPYRETURNORG = 0x
 // bottom-up DIB section with LR_CREATEDIBSECTION. LR_MONOCHROME makes a 1-bit copy;
 // LR_COPYDELETEORG deletes the original.
 HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags);
+// A bitmap from the program's BITMAP resources (by name or number), or the system check-box picture
+// for MAKEINTRESOURCE(OBM_CHECKBOXES); 32 bits per pixel, null when there is none.
+HBITMAP LoadBitmap(HINSTANCE inst, LPCSTR name);
+// A bitmap (IMAGE_BITMAP, a DIB section with LR_CREATEDIBSECTION, stretched to cx x cy when they are
+// not 0), a cursor (IMAGE_CURSOR) or an icon (IMAGE_ICON) from the program's resources, or from a
+// file with LR_LOADFROMFILE.
+HANDLE LoadImage(HINSTANCE inst, LPCSTR name, UINT type, int cx, int cy, UINT flags);

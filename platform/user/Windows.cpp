@@ -185,6 +185,18 @@ using namespace user_windows;
 
 // ---- state --------------------------------------------------------------------------------------
 
+namespace user_windows {
+
+// Every top-level window hears of a change of the system colours; windows of other threads get
+// the message through their queues without the caller waiting.
+void NotifySysColorChange() {
+  std::vector<HWND> tops;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) tops.push_back(h);
+  for (HWND h : tops) SendNotifyMessage(h, WM_SYSCOLORCHANGE, 0, 0);
+}
+
+}  // namespace user_windows
+
 TUserState& UserState() {
   static TUserState* state = [] {
     auto* s = new TUserState;
@@ -193,6 +205,7 @@ TUserState& UserState() {
     s->Desktop.Window = s->Desktop.Client = {0, 0, 1280, 1024};
     s->MessageRoot.IsMessageRoot = true;
     s->Live.insert(&s->Desktop);
+    SetSysColorChangeNotice(&NotifySysColorChange);
     return s;
   }();
   return *state;

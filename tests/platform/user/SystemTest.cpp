@@ -1,0 +1,85 @@
+// System colours and their change notice, system bitmaps and loading pictures.
+#include "UserTestUtil.h"
+
+#include "ImageCodecs.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+class SystemTest : public TUserTest {};
+
+TEST_F(SystemTest, SetSysColorsTellsEveryTopLevelWindow) {
+  HWND hidden = Create(WS_POPUP, 0, 0, 0, 0, nullptr, WS_EX_TOOLWINDOW);
+  HWND shown = Create(WS_POPUP | WS_VISIBLE, 0, 0, 20, 20);
+  HWND child = Create(WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, shown);
+  COLORREF seen = 0;
+  HWND watcher = Create(WS_POPUP, 0, 0, 0, 0, nullptr, 0, [&seen](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg == WM_SYSCOLORCHANGE) seen = GetSysColor(COLOR_HIGHLIGHT);  // the table has changed already
+    return false;
+  });
+  Log().clear();
+  COLORREF old = GetSysColor(COLOR_HIGHLIGHT);
+  INT index = COLOR_HIGHLIGHT;
+  COLORREF colour = RGB(10, 20, 30);
+  ASSERT_TRUE(SetSysColors(1, &index, &colour));
+  // Sent, not posted: each window has it when SetSysColors returns.
+  EXPECT_EQ(Only({WM_SYSCOLORCHANGE}, hidden).size(), 1u);
+  EXPECT_EQ(Only({WM_SYSCOLORCHANGE}, shown).size(), 1u);
+  EXPECT_EQ(Only({WM_SYSCOLORCHANGE}, watcher).size(), 1u);
+  EXPECT_TRUE(Only({WM_SYSCOLORCHANGE}, child).empty());
+  EXPECT_EQ(seen, RGB(10, 20, 30));
+  Log().clear();
+  EXPECT_TRUE(SetSysColors(0, nullptr, nullptr));  // nothing changed, nobody told
+  EXPECT_TRUE(Only({WM_SYSCOLORCHANGE}).empty());
+  SetSysColors(1, &index, &old);
+}
+
+TEST_F(SystemTest, SystemCheckBoxPictureLoadsByItsNumber) {
+  for (HBITMAP b : {LoadBitmap(nullptr, MAKEINTRESOURCE(OBM_CHECKBOXES)),
+                    static_cast<HBITMAP>(LoadImage(nullptr, MAKEINTRESOURCE(OBM_CHECKBOXES), IMAGE_BITMAP, 0, 0, 0))}) {
+    ASSERT_TRUE(b);
+    BITMAP bm{};
+    GetObject(b, sizeof(bm), &bm);
+    EXPECT_EQ(bm.bmWidth, 4 * 13);
+    EXPECT_EQ(bm.bmHeight, 3 * 13);
+    DeleteObject(b);
+  }
+  EXPECT_EQ(LoadBitmap(nullptr, "NO_SUCH_BITMAP"), nullptr);
+  EXPECT_EQ(LoadBitmap(nullptr, nullptr), nullptr);
+}
+
+TEST_F(SystemTest, LoadImageReadsFilesAndStretches) {
+  TRasterImage image;
+  image.Width = 2;
+  image.Height = 2;
+  image.Pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(EncodeBMP(image, 24, bytes));
+  std::string path = ::testing::TempDir() + "load_image.bmp";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  struct TCase {
+    int Cx, Cy;
+    UINT Flags;
+    bool Dib;
+  } cases[] = {{0, 0, LR_LOADFROMFILE, false}, {0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION, true},
+               {4, 4, LR_LOADFROMFILE, false}, {4, 4, LR_LOADFROMFILE | LR_CREATEDIBSECTION, true}};
+  for (auto& k : cases) {
+    auto b = static_cast<HBITMAP>(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, k.Cx, k.Cy, k.Flags));
+    ASSERT_TRUE(b);
+    DIBSECTION ds{};
+    EXPECT_EQ(GetObject(b, sizeof(ds), &ds) == int(sizeof(ds)), k.Dib);
+    int scale = k.Cx ? 2 : 1;
+    EXPECT_EQ(ds.dsBm.bmWidth, 2 * scale);
+    TSurface* s = GetBitmapSurface(b);
+    EXPECT_EQ(s->Pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(s->Pixel(2 * scale - 1, 2 * scale - 1) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(s->Pixel(0, 2 * scale - 1) & 0xFFFFFF, 0x0000FFu);
+    DeleteObject(b);
+  }
+  EXPECT_EQ(LoadImage(nullptr, (path + ".missing").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+  std::remove(path.c_str());
+}
+
+}  // namespace
