@@ -1,6 +1,7 @@
 #include "MediaConv.h"
 
 #include "CodecTable.h"
+#include "ConversionJob.h"
 #include "EngineCodes.h"
 #include "FilterChain.h"
 #include "LibUtil.h"
@@ -34,25 +35,6 @@ using namespace engine;
 
 namespace engine::conv {
 
-using PacketQueue = WorkQueue<AVPacket, av_packet_free>;
-using FrameQueue = WorkQueue<AVFrame, av_frame_free>;
-
-// Everything the setters describe; copied into the job when it runs.
-struct TaskSetup {
-  std::string Input;
-  std::string Output;
-  std::string OutFormat;
-  int AspectX = 0, AspectY = 0;
-  int Volume = 100, Brightness = 0, Contrast = 0;
-  int CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
-  bool VideoSet = false;
-  int VCodec = 0, Width = 0, Height = 0, VBitRate = 0;
-  int64_t FrameDuration = 0;
-  bool AudioSet = false;
-  int ACodec = 0, Channels = 0, SampleRate = 0, ABitRate = 0;
-  int64_t Start = 0, Length = 0;
-};
-
 // The frame rate whose frame duration (100 ns, truncated) is the given one; catalog rates exactly.
 AVRational RateOfFrameDuration(int64_t duration) {
   static const AVRational kKnown[] = {{2, 1},  {3, 1},  {5, 1},          {10, 1}, {12, 1}, {15, 1},
@@ -62,105 +44,6 @@ AVRational RateOfFrameDuration(int64_t duration) {
     if (std::llabs(int64_t(double(r.den) * kRefPerSecond / r.num) - duration) <= 1) return r;
   return av_d2q(double(kRefPerSecond) / double(duration), 100000);
 }
-
-class ConversionJob {
-public:
-  explicit ConversionJob(TaskSetup setup) : FSetup(std::move(setup)) {}
-  ~ConversionJob() {
-    Cancel();
-    Release();
-  }
-
-  uint8_t Prepare();
-  void Start() { FController = std::thread([this] { Controller(); }); }
-  void Cancel() {
-    FCancelled = true;
-    Abort();
-    if (FController.joinable()) FController.join();
-  }
-  void SetPaused(bool paused) { FGate.SetPaused(paused); }
-  bool Finished() const { return FFinished; }
-  uint8_t Status() const { return FStatus; }
-  int64_t Position() const { return FPosition; }
-
-  // A new reference to the latest output frame, or null.
-  AVFrame* SnapFrame() {
-    std::lock_guard<std::mutex> guard(FSnapLock);
-    return FSnap ? av_frame_clone(FSnap) : nullptr;
-  }
-
-private:
-  uint8_t PrepareVideo(const AVOutputFormat* ofmt);
-  uint8_t PrepareAudio(const AVOutputFormat* ofmt);
-  uint8_t OpenOutput(const MediaMapEntry* container);
-  std::string VideoChain() const;
-  std::string AudioChain() const;
-  int BuildVideoGraph(const AVFrame* frame);
-  int BuildAudioGraph(const AVFrame* frame);
-
-  void Fail(uint8_t code) {
-    uint8_t expected = 0;
-    FStatus.compare_exchange_strong(expected, code);
-    Abort();
-  }
-  void Abort() {
-    FAborted = true;
-    FInput.Abort();
-    FVideoPackets.Abort();
-    FAudioPackets.Abort();
-    FVideoFrames.Abort();
-    FGate.Abort();
-  }
-  void Release();
-
-  int64_t InputTime(int64_t ts, AVRational tb) const { return ToRefTime(ts, tb) - FInputStart; }
-  bool PastEnd(int64_t t) const { return FEnd > 0 && t > FEnd; }
-  bool WritePacket(AVPacket* pkt, AVCodecContext* enc, AVStream* st);
-  bool DrainEncoder(AVCodecContext* enc, AVStream* st, AVPacket* pkt);
-
-  void Controller();
-  void DemuxLoop();
-  void VideoDecodeLoop();
-  void VideoEncodeLoop();
-  void AudioLoop();
-
-  TaskSetup FSetup;
-  MediaInput FInput;
-  int64_t FInputStart = 0;     // the input's own start time, 100 ns
-  int64_t FEnd = 0;            // end of the range on the input's time line; 0 = to the end
-  int64_t FFinalPosition = 0;  // what the position reads after success
-  AVCodecContext* FVideoDec = nullptr;
-  AVCodecContext* FAudioDec = nullptr;
-  AVCodecContext* FVideoEnc = nullptr;
-  AVCodecContext* FAudioEnc = nullptr;
-  AVFormatContext* FOut = nullptr;
-  AVStream* FVideoOut = nullptr;
-  AVStream* FAudioOut = nullptr;
-  FilterChain FVideoChain, FAudioChain;
-  std::string FVideoChainText, FAudioChainText;
-  AVRational FRate{25, 1};
-  int FCropX = 0, FCropY = 0, FCropW = 0, FCropH = 0;
-  bool FCrop = false;
-  AVRational FOutSar{1, 1};
-  std::string FTempPath;
-  bool FTempCreated = false;
-
-  PacketQueue FVideoPackets{48};
-  PacketQueue FAudioPackets{256};
-  FrameQueue FVideoFrames{4};
-  PauseGate FGate;
-  std::mutex FMuxLock;
-  std::atomic<bool> FAborted{false};
-  std::atomic<bool> FCancelled{false};
-  std::atomic<uint8_t> FStatus{0};
-  std::atomic<bool> FFinished{false};
-  std::atomic<int64_t> FPosition{0};
-  std::atomic<int64_t> FFramesOut{0};
-  std::atomic<int64_t> FSamplesOut{0};
-  std::thread FController;
-  std::mutex FSnapLock;
-  AVFrame* FSnap = nullptr;
-};
 
 void ConversionJob::Release() {
   avcodec_free_context(&FVideoDec);
@@ -176,8 +59,12 @@ void ConversionJob::Release() {
     unlink(FTempPath.c_str());
     FTempCreated = false;
   }
-  FVideoChain.Reset();
   FAudioChain.Reset();
+  for (VideoSegment& seg : FSegments) {
+    for (AVPacket* p : seg.Packets) av_packet_free(&p);
+    av_frame_free(&seg.Snap);
+  }
+  FSegments.clear();
   std::lock_guard<std::mutex> guard(FSnapLock);
   av_frame_free(&FSnap);
 }
@@ -226,6 +113,7 @@ uint8_t ConversionJob::Prepare() {
     return erFormat;
   }
   if ((code = OpenOutput(container)) != erOK) return code;
+  PlanSegments();
   if (FSetup.Start > 0) {
     int64_t target = (FSetup.Start + FInputStart) / (kRefPerSecond / AV_TIME_BASE);
     if (avformat_seek_file(in, -1, INT64_MIN, target, target, 0) < 0)
@@ -342,11 +230,11 @@ uint8_t ConversionJob::PrepareVideo(const AVOutputFormat* ofmt) {
   if (FCrop) Log(LogInfo, "video: crop %dx%d at (%d, %d)", FCropW, FCropH, FCropX, FCropY);
   if (FSetup.Brightness || FSetup.Contrast)
     Log(LogInfo, "video: brightness %d, contrast %d", FSetup.Brightness, FSetup.Contrast);
-  FVideoChainText = VideoChain();
   // Check the chain now with the decoder's parameters, so that a bad set-up fails before the run.
   if (FVideoDec->pix_fmt != AV_PIX_FMT_NONE) {
-    err = FVideoChain.BuildVideo(FVideoDec->width, FVideoDec->height, FVideoDec->pix_fmt, st->time_base, srcSar,
-                                 FVideoChainText, 0);
+    FilterChain check;
+    err = check.BuildVideo(FVideoDec->width, FVideoDec->height, FVideoDec->pix_fmt, st->time_base, srcSar, VideoChain(0),
+                           1);
     if (err < 0) {
       Log(LogError, "video filters cannot be set up (%s)", AvErrorText(err).c_str());
       return erParams;
@@ -355,7 +243,36 @@ uint8_t ConversionJob::PrepareVideo(const AVOutputFormat* ofmt) {
   return erOK;
 }
 
-std::string ConversionJob::VideoChain() const {
+AVCodecContext* ConversionJob::NewVideoEncoder(int threads, int64_t firstFrame) {
+  AVCodecContext* enc = avcodec_alloc_context3(FVideoEnc->codec);
+  if (!enc) return nullptr;
+  enc->width = FVideoEnc->width;
+  enc->height = FVideoEnc->height;
+  enc->pix_fmt = FVideoEnc->pix_fmt;
+  enc->time_base = FVideoEnc->time_base;
+  enc->framerate = FVideoEnc->framerate;
+  enc->sample_aspect_ratio = FVideoEnc->sample_aspect_ratio;
+  enc->bit_rate = FVideoEnc->bit_rate;
+  enc->flags = FVideoEnc->flags;
+  enc->rc_max_rate = FVideoEnc->rc_max_rate;
+  enc->rc_buffer_size = FVideoEnc->rc_buffer_size;
+  enc->gop_size = FVideoEnc->gop_size;
+  enc->thread_count = threads;
+  // The same slices as the encoder of the single pipeline cuts for its threads: slices cost bits.
+  if (FVideoEnc->active_thread_type & FF_THREAD_SLICE) enc->slices = std::max(enc->slices, FVideoEnc->thread_count);
+  // Group time codes go on from the segment's first frame (where the encoder has them).
+  if (firstFrame > 0) av_opt_set_int(enc->priv_data, "timecode_frame_start", firstFrame, 0);
+  int err = avcodec_open2(enc, FVideoEnc->codec, nullptr);
+  if (err < 0) {
+    Log(LogError, "encoder %s cannot be opened again (%s)", FVideoEnc->codec->name, AvErrorText(err).c_str());
+    avcodec_free_context(&enc);
+  }
+  return enc;
+}
+
+// The chain to the encoder's frames; its rate filter puts frame number firstFrame at the range
+// time of that frame, so segments keep the single pipeline's frame grid.
+std::string ConversionJob::VideoChain(int64_t firstFrame) const {
   char part[256];
   std::string chain;
   std::snprintf(part, sizeof part, "trim=start=0");
@@ -377,8 +294,9 @@ std::string ConversionJob::VideoChain() const {
                   EqContrast(FSetup.Contrast));
     chain += part;
   }
-  std::snprintf(part, sizeof part, ",fps=fps=%d/%d:start_time=0,format=pix_fmts=%s,setsar=%d/%d", FRate.num,
-                FRate.den, av_get_pix_fmt_name(FVideoEnc->pix_fmt), FOutSar.num, FOutSar.den);
+  std::snprintf(part, sizeof part, ",fps=fps=%d/%d:start_time=%.9f,format=pix_fmts=%s,setsar=%d/%d", FRate.num,
+                FRate.den, double(firstFrame) * FRate.den / FRate.num, av_get_pix_fmt_name(FVideoEnc->pix_fmt),
+                FOutSar.num, FOutSar.den);
   chain += part;
   return chain;
 }
@@ -473,13 +391,6 @@ std::string ConversionJob::AudioChain() const {
   return chain;
 }
 
-int ConversionJob::BuildVideoGraph(const AVFrame* frame) {
-  AVStream* st = FInput.VideoStream();
-  AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio
-                                                      : av_guess_sample_aspect_ratio(FInput.Context(), st, nullptr);
-  return FVideoChain.BuildVideo(frame->width, frame->height, frame->format, st->time_base, sar, FVideoChainText, 0);
-}
-
 int ConversionJob::BuildAudioGraph(const AVFrame* frame) {
   return FAudioChain.BuildAudio(frame->sample_rate, frame->format, frame->ch_layout, AVRational{1, frame->sample_rate},
                                 FAudioChainText);
@@ -552,7 +463,7 @@ bool ConversionJob::WritePacket(AVPacket* pkt, AVCodecContext* enc, AVStream* st
   return err >= 0;
 }
 
-bool ConversionJob::DrainEncoder(AVCodecContext* enc, AVStream* st, AVPacket* pkt) {
+bool ConversionJob::DrainEncoder(AVCodecContext* enc, AVPacket* pkt, const PacketSink& sink) {
   for (;;) {
     int err = avcodec_receive_packet(enc, pkt);
     if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return true;
@@ -561,18 +472,28 @@ bool ConversionJob::DrainEncoder(AVCodecContext* enc, AVStream* st, AVPacket* pk
       Fail(erEncoder);
       return false;
     }
-    if (!WritePacket(pkt, enc, st)) return false;
+    if (!sink(pkt)) return false;
   }
+}
+
+void ConversionJob::SetSnap(AVFrame* frame) {
+  std::lock_guard<std::mutex> guard(FSnapLock);
+  av_frame_free(&FSnap);
+  FSnap = frame;
 }
 
 void ConversionJob::Controller() {
   std::vector<std::thread> workers;
-  workers.emplace_back([this] { DemuxLoop(); });
-  if (FVideoEnc) {
+  const bool segmented = !FSegments.empty();
+  if (FAudioEnc || !segmented) workers.emplace_back([this, segmented] { DemuxLoop(!segmented); });
+  if (segmented) {
+    for (int i = 0; i < FWorkers; ++i) workers.emplace_back([this] { SegmentWorker(); });
+  } else if (FVideoEnc) {
     workers.emplace_back([this] { VideoDecodeLoop(); });
     workers.emplace_back([this] { VideoEncodeLoop(); });
   }
   if (FAudioEnc) workers.emplace_back([this] { AudioLoop(); });
+  if (segmented) SegmentWriter();
   for (std::thread& t : workers) t.join();
 
   bool ok = FStatus == erOK && !FCancelled;
@@ -614,9 +535,11 @@ void ConversionJob::Controller() {
   FFinished = true;
 }
 
-void ConversionJob::DemuxLoop() {
+void ConversionJob::DemuxLoop(bool withVideo) {
   AVFormatContext* in = FInput.Context();
-  const int v = FVideoEnc ? FInput.VideoIndex() : -1;
+  const int v = FVideoEnc && withVideo ? FInput.VideoIndex() : -1;
+  // Without video this input feeds the audio alone, beside the segment workers' own inputs.
+  if (v < 0 && FVideoEnc) in->streams[FInput.VideoIndex()]->discard = AVDISCARD_ALL;
   const int a = FAudioEnc ? FInput.AudioIndex() : -1;
   bool videoPast = v < 0, audioPast = a < 0;
   const int64_t margin = 3 * kRefPerSecond;  // reordering and decoder delay after the range end
@@ -649,6 +572,8 @@ void ConversionJob::DemuxLoop() {
       if (videoPast && audioPast) break;
       continue;
     }
+    if (index == a && v < 0 && FVideoEnc && ts != AV_NOPTS_VALUE)
+      WaitForVideo(InputTime(ts, in->streams[index]->time_base) - FSetup.Start);
     AVPacket* copy = av_packet_alloc();
     av_packet_move_ref(copy, pkt);
     if (!(index == v ? FVideoPackets : FAudioPackets).Push(copy)) break;
@@ -658,83 +583,95 @@ void ConversionJob::DemuxLoop() {
   FAudioPackets.Close();
 }
 
-void ConversionJob::VideoDecodeLoop() {
-  AVStream* st = FInput.VideoStream();
-  AVFrame* frame = av_frame_alloc();
-  AVFrame* filtered = av_frame_alloc();
-  const int64_t startTs = FromRefTime(FSetup.Start + FInputStart, st->time_base);
-  int64_t lastTs = AV_NOPTS_VALUE;
-  bool done = false, warned = false;
-  auto pullFiltered = [&]() -> bool {
-    for (;;) {
-      int err = FVideoChain.Pull(filtered);
-      if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return true;
-      if (err < 0) {
-        Fail(erParams);
-        return false;
-      }
-      AVFrame* out = av_frame_alloc();
-      av_frame_move_ref(out, filtered);
-      if (!FVideoFrames.Push(out)) return false;
-    }
-  };
-  auto handleFrame = [&]() -> bool {
-    int64_t ts = frame->best_effort_timestamp;
-    if (ts == AV_NOPTS_VALUE) ts = lastTs == AV_NOPTS_VALUE ? startTs : lastTs + 1;
-    lastTs = ts;
-    int64_t t = InputTime(ts, st->time_base);
-    if (t < FSetup.Start - 2 * kRefPerSecond) return true;  // far before the range
-    if (PastEnd(t - kRefPerSecond)) {
-      done = true;
-      return true;
-    }
-    if (!FVideoChain.Built() || frame->width != FVideoChain.Width || frame->height != FVideoChain.Height ||
-        frame->format != FVideoChain.Format) {
-      if (FVideoChain.Built() && !pullFiltered()) return false;
-      int err = BuildVideoGraph(frame);
-      if (err < 0) {
-        Log(LogError, "video filters cannot take the frames of the input (%s)", AvErrorText(err).c_str());
-        Fail(erParams);
-        return false;
-      }
-    }
-    frame->pts = ts - startTs;
-    frame->pict_type = AV_PICTURE_TYPE_NONE;
-    if (FVideoChain.Push(frame) < 0) {
+bool ConversionJob::PullVideo(VideoFeed& feed, const FrameSink& sink) {
+  for (;;) {
+    AVFrame* out = av_frame_alloc();
+    int err = out ? feed.Chain.Pull(out) : AVERROR(ENOMEM);
+    if (err < 0) av_frame_free(&out);
+    if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return true;
+    if (err < 0) {
       Fail(erParams);
       return false;
     }
-    return pullFiltered();
-  };
+    if (!sink(out)) return false;
+  }
+}
+
+bool ConversionJob::FlushVideo(VideoFeed& feed, const FrameSink& sink) {
+  if (!feed.Chain.Built() || feed.Chain.Push(nullptr) < 0) return true;
+  return PullVideo(feed, sink);
+}
+
+bool ConversionJob::FeedVideo(VideoFeed& feed, AVStream* st, AVFormatContext* in, AVFrame* frame, const FrameSink& sink) {
+  const int64_t startTs = FromRefTime(FSetup.Start + FInputStart, st->time_base);
+  int64_t ts = frame->best_effort_timestamp;
+  if (ts == AV_NOPTS_VALUE) ts = feed.LastTs == AV_NOPTS_VALUE ? startTs : feed.LastTs + 1;
+  feed.LastTs = ts;
+  int64_t t = InputTime(ts, st->time_base);
+  if (t < feed.SkipBefore) return true;
+  if (PastEnd(t - kRefPerSecond)) {
+    feed.Done = true;
+    return true;
+  }
+  FilterChain& chain = feed.Chain;
+  if (!chain.Built() || frame->width != chain.Width || frame->height != chain.Height || frame->format != chain.Format) {
+    if (chain.Built() && !PullVideo(feed, sink)) return false;
+    AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio
+                                                        : av_guess_sample_aspect_ratio(in, st, nullptr);
+    // One thread per chain when the segment workers already fill the machine.
+    int err = chain.BuildVideo(frame->width, frame->height, frame->format, st->time_base, sar, feed.ChainText,
+                               FSegments.empty() ? 0 : 1);
+    if (err < 0) {
+      Log(LogError, "video filters cannot take the frames of the input (%s)", AvErrorText(err).c_str());
+      Fail(erParams);
+      return false;
+    }
+  }
+  frame->pts = ts - startTs;
+  frame->pict_type = AV_PICTURE_TYPE_NONE;
+  if (chain.Push(frame) < 0) {
+    Fail(erParams);
+    return false;
+  }
+  return PullVideo(feed, sink);
+}
+
+void ConversionJob::VideoDecodeLoop() {
+  AVStream* st = FInput.VideoStream();
+  AVFrame* frame = av_frame_alloc();
+  VideoFeed feed(VideoChain(0));
+  feed.SkipBefore = FSetup.Start - 2 * kRefPerSecond;  // far before the range
+  bool warned = false;
+  FrameSink toEncoder = [this](AVFrame* out) { return FVideoFrames.Push(out); };
   AVPacket* pkt = nullptr;
   bool ok = true;
-  while (ok && !done && FGate.Pass() && FVideoPackets.Pop(&pkt)) {
+  while (ok && !feed.Done && FGate.Pass() && FVideoPackets.Pop(&pkt)) {
     int err = avcodec_send_packet(FVideoDec, pkt);
     av_packet_free(&pkt);
     if (err < 0 && err != AVERROR(EAGAIN) && !warned) {
       Log(LogWarning, "damaged video data skipped (%s)", AvErrorText(err).c_str());
       warned = true;
     }
-    while (ok && !done && avcodec_receive_frame(FVideoDec, frame) >= 0) {
-      ok = handleFrame();
+    while (ok && !feed.Done && avcodec_receive_frame(FVideoDec, frame) >= 0) {
+      ok = FeedVideo(feed, st, FInput.Context(), frame, toEncoder);
       av_frame_unref(frame);
     }
   }
   if (ok && !FAborted) {
     avcodec_send_packet(FVideoDec, nullptr);
-    while (ok && !done && avcodec_receive_frame(FVideoDec, frame) >= 0) {
-      ok = handleFrame();
+    while (ok && !feed.Done && avcodec_receive_frame(FVideoDec, frame) >= 0) {
+      ok = FeedVideo(feed, st, FInput.Context(), frame, toEncoder);
       av_frame_unref(frame);
     }
-    if (ok && FVideoChain.Built() && FVideoChain.Push(nullptr) >= 0) pullFiltered();
+    if (ok) FlushVideo(feed, toEncoder);
   }
   av_frame_free(&frame);
-  av_frame_free(&filtered);
   FVideoFrames.Close();
 }
 
 void ConversionJob::VideoEncodeLoop() {
   AVPacket* pkt = av_packet_alloc();
+  PacketSink toOutput = [this](AVPacket* p) { return WritePacket(p, FVideoEnc, FVideoOut); };
   AVFrame* frame = nullptr;
   int64_t lastPts = -1;
   bool ok = true;
@@ -745,12 +682,8 @@ void ConversionJob::VideoEncodeLoop() {
     lastPts = pts;
     frame->pts = pts;
     int err = avcodec_send_frame(FVideoEnc, frame);
-    {
-      std::lock_guard<std::mutex> guard(FSnapLock);
-      av_frame_free(&FSnap);
-      FSnap = frame;
-      frame = nullptr;
-    }
+    SetSnap(frame);
+    frame = nullptr;
     if (err < 0) {
       Log(LogError, "encoder %s refused a frame (%s)", FVideoEnc->codec->name, AvErrorText(err).c_str());
       Fail(erEncoder);
@@ -758,12 +691,12 @@ void ConversionJob::VideoEncodeLoop() {
     }
     ++FFramesOut;
     FPosition = FSetup.Start + ToRefTime(pts, FVideoEnc->time_base);
-    ok = DrainEncoder(FVideoEnc, FVideoOut, pkt);
+    ok = DrainEncoder(FVideoEnc, pkt, toOutput);
   }
   av_frame_free(&frame);
   if (ok && !FAborted) {
     avcodec_send_frame(FVideoEnc, nullptr);
-    DrainEncoder(FVideoEnc, FVideoOut, pkt);
+    DrainEncoder(FVideoEnc, pkt, toOutput);
   }
   av_packet_free(&pkt);
 }
@@ -773,6 +706,7 @@ void ConversionJob::AudioLoop() {
   AVFrame* frame = av_frame_alloc();
   AVFrame* filtered = av_frame_alloc();
   AVPacket* out = av_packet_alloc();
+  PacketSink toOutput = [this](AVPacket* p) { return WritePacket(p, FAudioEnc, FAudioOut); };
   const bool reportPosition = !FVideoEnc;
   const int rate = FAudioEnc->sample_rate;
   // Encoder frames are cut from a FIFO that outlives chain rebuilds: a change of the input's
@@ -811,7 +745,7 @@ void ConversionJob::AudioLoop() {
         return false;
       }
       if (reportPosition) FPosition = FSetup.Start + nextPts * kRefPerSecond / rate;
-      if (!DrainEncoder(FAudioEnc, FAudioOut, out)) return false;
+      if (!DrainEncoder(FAudioEnc, out, toOutput)) return false;
     }
     return true;
   };
@@ -909,7 +843,7 @@ void ConversionJob::AudioLoop() {
     if (ok) ok = encodeFifo(true);  // the real end: the only short frame
     if (ok) {
       avcodec_send_frame(FAudioEnc, nullptr);
-      DrainEncoder(FAudioEnc, FAudioOut, out);
+      DrainEncoder(FAudioEnc, out, toOutput);
     }
   }
   if (fifo) av_audio_fifo_free(fifo);

@@ -1,10 +1,13 @@
 // Converts files to one profile family through the engine's C entry points, making the calls the
 // core makes, one task after another as the progress window runs a batch.
 //
-//   vc_convert FAMILY INPUT OUTPUT [INPUT OUTPUT ...]
+//   vc_convert [--log FILE] [--single] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]
 //
+// --single keeps the video in one pipeline (for comparisons); --log writes the engine's log.
 // Exits with 0, or with the code of the first failure.
 #include "BenchFamilies.h"
+#include "ConversionJob.h"
+#include "LibUtil.h"
 #include "MediaConv.h"
 
 #include <chrono>
@@ -41,9 +44,25 @@ int Convert(const bench::Family& f, const char* input, const char* output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (;;) {
+    if (argc > 2 && std::string(argv[1]) == "--log") {
+      LogSetFileByName(argv[2]);
+      LogSetLevel(3);
+      argc -= 2;
+      argv += 2;
+    } else if (argc > 1 && std::string(argv[1]) == "--single") {
+      engine::conv::SegmentTuning tuning;
+      tuning.Off = true;
+      engine::conv::SetSegmentTuning(tuning);
+      argc -= 1;
+      argv += 1;
+    } else {
+      break;
+    }
+  }
   const bench::Family* family = argc >= 4 && argc % 2 == 0 ? bench::FindFamily(argv[1]) : nullptr;
   if (!family) {
-    std::fprintf(stderr, "usage: vc_convert FAMILY INPUT OUTPUT [INPUT OUTPUT ...]\nfamilies:");
+    std::fprintf(stderr, "usage: vc_convert [--log FILE] [--single] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]\nfamilies:");
     for (const bench::Family& f : bench::kFamilies) std::fprintf(stderr, " %s", f.Key);
     std::fprintf(stderr, "\n");
     return 100;

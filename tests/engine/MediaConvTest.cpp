@@ -1,5 +1,6 @@
 #include "MediaConv.h"
 #include "MediaInput.h"
+#include "ConvTask.h"
 #include "MediaTestKit.h"
 #include "PartFile.h"
 
@@ -18,59 +19,6 @@
 using namespace mediatest;
 
 namespace {
-
-// One conversion set up in the order the progress window uses.
-struct Task {
-  std::string Input;
-  std::string Output;
-  std::string OutFormat;
-  int VCodec = 0, Width = 0, Height = 0, FpsDen = 0, FpsNum = 0, VBitRate = 0;
-  int ACodec = 0, Channels = 2, SampleRate = 44100, ABitRate = 128000;
-  int AspectX = -1, AspectY = -1;  // -1: the output size, as aspect choice 0 does
-  int Volume = 100, Brightness = 0, Contrast = 0;
-  int Crop[4] = {0, 0, 160, 120};
-  int64_t Start = 0, Length = 20000000;
-};
-
-// Sets the task up and runs it; the code of the first failing call, or 0.
-int StartTask(const Task& t) {
-  int code;
-  if ((code = MediaConv_AddInputFile(t.Input.c_str()))) return code;
-  if ((code = MediaConv_CreateOutput(t.Output.c_str(), t.OutFormat.c_str()))) return code;
-  if (t.VCodec > 0) {
-    int ax = t.AspectX < 0 ? t.Width : t.AspectX, ay = t.AspectY < 0 ? t.Height : t.AspectY;
-    if ((code = MediaConv_SetAspect(ax, ay))) return code;
-    if ((code = MediaConv_SetVolume(t.Volume))) return code;
-    if ((code = MediaConv_SetBrightness(t.Brightness))) return code;
-    if ((code = MediaConv_SetContrast(t.Contrast))) return code;
-    if ((code = MediaConv_SetCrop(t.Crop[0], t.Crop[1], t.Crop[2], t.Crop[3]))) return code;
-    int64_t frame = t.FpsDen ? int64_t(double(int64_t(t.FpsNum) * 10000000) / t.FpsDen) : 0;
-    if ((code = MediaConv_SetVideo(t.VCodec, t.Width, t.Height, frame, t.VBitRate))) return code;
-  }
-  if ((code = MediaConv_SetAudio(t.ACodec, t.Channels, t.SampleRate, t.ABitRate))) return code;
-  if ((code = MediaConv_SetRange(t.Start, t.Length))) return code;
-  return MediaConv_Run();
-}
-
-// Polls like the progress window until the task is over; the status byte (255 on a hang).
-int WaitDone(std::vector<int64_t>* positions = nullptr) {
-  for (int i = 0; i < 3000; ++i) {
-    uint8_t finished = 0, status = 0;
-    EXPECT_EQ(MediaConv_WaitFor(&finished, &status), 0);
-    int64_t pos = -1;
-    EXPECT_EQ(MediaConv_GetCurrentPosition(&pos), 0);
-    if (positions) positions->push_back(pos);
-    if (finished) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  MediaConv_Cancel();
-  return 255;
-}
-
-int Convert(const Task& t, std::vector<int64_t>* positions = nullptr) {
-  int code = StartTask(t);
-  return code ? code : WaitDone(positions);
-}
 
 TEST(MediaConvTest, WaitForReportsFinishedWhenNothingStarted) {
   uint8_t finished = 0, status = 9;
@@ -450,7 +398,7 @@ namespace {
 std::string JoinedMp3() {
   std::string first = MakeClip("join-a.mp3", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -ac 2 -c:a libmp3lame");
   std::string second = MakeClip("join-b.mp3", "-f lavfi -i sine=frequency=880:sample_rate=48000:duration=2 -ac 1 -c:a libmp3lame");
-  std::string joined = ClipDir() + "/joined.mp3";
+  std::string joined = first.substr(0, first.rfind('.')) + "+" + second.substr(second.rfind('/') + 1);
   if (!Exists(joined)) {
     WriteFile(joined + ".tmp", ReadFile(first) + ReadFile(second));
     std::rename((joined + ".tmp").c_str(), joined.c_str());

@@ -207,4 +207,30 @@ double MeanVolume(const std::string& path) {
   return at == std::string::npos ? -1000 : std::atof(out.c_str() + at + 12);
 }
 
+int CountFrames(const std::string& path) {
+  int status = 0;
+  std::string out = Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
+                          "-of csv=p=0 " + Quote(path), &status);
+  return status == 0 && !out.empty() ? std::atoi(out.c_str()) : -1;
+}
+
+std::string DecodeErrors(const std::string& path) {
+  return Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames " + Quote(path) + " 2>&1 >/dev/null");
+}
+
+std::vector<double> FramePsnr(const std::string& path, const std::string& reference) {
+  std::string out = Shell("ffmpeg -nostdin -v error -i " + Quote(path) + " -i " + Quote(reference) +
+                          " -lavfi '[0:v][1:v]psnr=stats_file=-' -f null - 2>/dev/null");
+  std::vector<double> values;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t at = line.find("psnr_avg:");
+    if (at == std::string::npos) continue;
+    std::string value = line.substr(at + 9, line.find(' ', at) - at - 9);
+    values.push_back(value == "inf" ? 99.0 : std::atof(value.c_str()));
+  }
+  return values;
+}
+
 }  // namespace mediatest

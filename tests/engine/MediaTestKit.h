@@ -46,5 +46,11 @@ Probe ProbeFile(const std::string& path);
 void LumaStats(const std::string& path, double* average, double* spread);
 // Mean volume in dB.
 double MeanVolume(const std::string& path);
+// Video frames ffprobe decodes in the file (-1 when it cannot read it).
+int CountFrames(const std::string& path);
+// What ffprobe reports while decoding every stream of the file; empty for a clean file.
+std::string DecodeErrors(const std::string& path);
+// Per frame of the file's video, its PSNR in dB against the reference's frames (same size and rate).
+std::vector<double> FramePsnr(const std::string& path, const std::string& reference);
 
 }  // namespace mediatest

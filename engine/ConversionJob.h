@@ -1,0 +1,200 @@
+// One conversion in threads of its own: the single pipeline (demux, video decode, video encode,
+// audio) or, for long ranges, the video encoded in segments on a worker pool. Internal to the
+// conversion engine.
+#pragma once
+
+#include "CodecTable.h"
+#include "FilterChain.h"
+#include "MediaInput.h"
+#include "WorkQueue.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine::conv {
+
+using PacketQueue = WorkQueue<AVPacket, av_packet_free>;
+using FrameQueue = WorkQueue<AVFrame, av_frame_free>;
+
+// Everything the setters describe; copied into the job when it runs.
+struct TaskSetup {
+  std::string Input;
+  std::string Output;
+  std::string OutFormat;
+  int AspectX = 0, AspectY = 0;
+  int Volume = 100, Brightness = 0, Contrast = 0;
+  int CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
+  bool VideoSet = false;
+  int VCodec = 0, Width = 0, Height = 0, VBitRate = 0;
+  int64_t FrameDuration = 0;
+  bool AudioSet = false;
+  int ACodec = 0, Channels = 0, SampleRate = 0, ABitRate = 0;
+  int64_t Start = 0, Length = 0;
+};
+
+// How a conversion splits its video; zeros leave it to the machine. Tests make short clips split.
+struct SegmentTuning {
+  double SegmentSeconds = 0;  // length of a segment
+  int Workers = 0;            // encoding threads
+  bool Off = false;           // always the single pipeline
+};
+void SetSegmentTuning(const SegmentTuning& tuning);
+// Segments of the last conversion that started; 0 for the single pipeline.
+int LastSegmentCount();
+
+// One piece of the video: output frames [First, End) on the range's frame grid; End -1 runs to
+// the end of the range. Its packets wait here until the writer reaches it.
+struct VideoSegment {
+  int64_t First = 0, End = -1;
+  std::deque<AVPacket*> Packets;
+  AVFrame* Snap = nullptr;  // its latest frame, shown while the writer is in this segment
+  bool Done = false;
+};
+
+// Decoded frames on their way through a chain to the rate filter's output.
+struct VideoFeed {
+  explicit VideoFeed(std::string chain) : ChainText(std::move(chain)) {}
+  FilterChain Chain;
+  std::string ChainText;
+  int64_t LastTs = AV_NOPTS_VALUE;
+  int64_t SkipBefore = 0;  // input time (100 ns) of frames not worth filtering
+  bool Done = false;       // past the end of the range
+};
+
+using FrameSink = std::function<bool(AVFrame*)>;
+using PacketSink = std::function<bool(AVPacket*)>;
+
+class ConversionJob {
+public:
+  explicit ConversionJob(TaskSetup setup) : FSetup(std::move(setup)) {}
+  ~ConversionJob() {
+    Cancel();
+    Release();
+  }
+
+  uint8_t Prepare();
+  void Start() { FController = std::thread([this] { Controller(); }); }
+  void Cancel() {
+    FCancelled = true;
+    Abort();
+    if (FController.joinable()) FController.join();
+  }
+  void SetPaused(bool paused) { FGate.SetPaused(paused); }
+  bool Finished() const { return FFinished; }
+  uint8_t Status() const { return FStatus; }
+  int64_t Position() const { return FPosition; }
+  int SegmentCount() const { return int(FSegments.size()); }
+
+  // A new reference to the latest output frame, or null.
+  AVFrame* SnapFrame() {
+    std::lock_guard<std::mutex> guard(FSnapLock);
+    return FSnap ? av_frame_clone(FSnap) : nullptr;
+  }
+
+private:
+  uint8_t PrepareVideo(const AVOutputFormat* ofmt);
+  uint8_t PrepareAudio(const AVOutputFormat* ofmt);
+  uint8_t OpenOutput(const MediaMapEntry* container);
+  std::string VideoChain(int64_t firstFrame) const;
+  std::string AudioChain() const;
+  int BuildAudioGraph(const AVFrame* frame);
+  AVCodecContext* NewVideoEncoder(int threads, int64_t firstFrame);
+
+  void Fail(uint8_t code) {
+    uint8_t expected = 0;
+    FStatus.compare_exchange_strong(expected, code);
+    Abort();
+  }
+  void Abort() {
+    FAborted = true;
+    FInput.Abort();
+    FVideoPackets.Abort();
+    FAudioPackets.Abort();
+    FVideoFrames.Abort();
+    FGate.Abort();
+    std::lock_guard<std::mutex> guard(FSegmentLock);
+    for (MediaInput* input : FWorkerInputs) input->Abort();
+    FSegmentChanged.notify_all();
+  }
+  void Release();
+
+  int64_t InputTime(int64_t ts, AVRational tb) const { return ToRefTime(ts, tb) - FInputStart; }
+  bool PastEnd(int64_t t) const { return FEnd > 0 && t > FEnd; }
+  bool WritePacket(AVPacket* pkt, AVCodecContext* enc, AVStream* st);
+  bool DrainEncoder(AVCodecContext* enc, AVPacket* pkt, const PacketSink& sink);
+  void SetSnap(AVFrame* frame);
+
+  // Shared by both pipelines: a decoded frame into the feed, the chain's output to the sink.
+  bool FeedVideo(VideoFeed& feed, AVStream* st, AVFormatContext* in, AVFrame* frame, const FrameSink& sink);
+  bool FlushVideo(VideoFeed& feed, const FrameSink& sink);
+  bool PullVideo(VideoFeed& feed, const FrameSink& sink);
+
+  void Controller();
+  void DemuxLoop(bool withVideo);
+  void VideoDecodeLoop();
+  void VideoEncodeLoop();
+  void AudioLoop();
+
+  // The segmented video: the plan, the workers and the writer that muxes segments in order.
+  void PlanSegments();
+  void SegmentWorker();
+  bool EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t index);
+  void SegmentWriter();
+  void WaitForVideo(int64_t t);
+
+  TaskSetup FSetup;
+  MediaInput FInput;
+  int64_t FInputStart = 0;     // the input's own start time, 100 ns
+  int64_t FEnd = 0;            // end of the range on the input's time line; 0 = to the end
+  int64_t FFinalPosition = 0;  // what the position reads after success
+  AVCodecContext* FVideoDec = nullptr;
+  AVCodecContext* FAudioDec = nullptr;
+  AVCodecContext* FVideoEnc = nullptr;
+  AVCodecContext* FAudioEnc = nullptr;
+  AVFormatContext* FOut = nullptr;
+  AVStream* FVideoOut = nullptr;
+  AVStream* FAudioOut = nullptr;
+  FilterChain FAudioChain;
+  std::string FAudioChainText;
+  AVRational FRate{25, 1};
+  int FCropX = 0, FCropY = 0, FCropW = 0, FCropH = 0;
+  bool FCrop = false;
+  AVRational FOutSar{1, 1};
+  std::string FTempPath;
+  bool FTempCreated = false;
+
+  PacketQueue FVideoPackets{48};
+  PacketQueue FAudioPackets{256};
+  FrameQueue FVideoFrames{4};
+  PauseGate FGate;
+  std::mutex FMuxLock;
+  std::atomic<bool> FAborted{false};
+  std::atomic<bool> FCancelled{false};
+  std::atomic<uint8_t> FStatus{0};
+  std::atomic<bool> FFinished{false};
+  std::atomic<int64_t> FPosition{0};
+  std::atomic<int64_t> FFramesOut{0};
+  std::atomic<int64_t> FSamplesOut{0};
+  std::thread FController;
+  std::mutex FSnapLock;
+  AVFrame* FSnap = nullptr;
+
+  std::vector<VideoSegment> FSegments;  // empty: the single pipeline
+  int FWorkers = 0;
+  int64_t FWarmUp = 0;  // frames each segment's encoder takes before its segment
+  std::mutex FSegmentLock;  // guards the segments' packets and states and the counters below
+  std::condition_variable FSegmentChanged;
+  size_t FNextSegment = 0;          // the next one a worker takes
+  std::atomic<size_t> FWriting{0};  // the one the writer muxes
+  int64_t FVideoClock = -1;         // range time (100 ns) of the video written so far
+  bool FVideoOver = false;
+  std::vector<MediaInput*> FWorkerInputs;  // so that a cancel also stops their reading
+};
+
+}  // namespace engine::conv

@@ -1,0 +1,361 @@
+// The video of one conversion encoded in segments on a worker pool: the encoders of the catalog's
+// video formats use few threads, so one encoder would leave most of the machine idle. Each worker
+// reads the input on its own, seeks to its segment, and encodes it with an encoder of its own
+// that starts on an intra frame; the writer muxes the segments' packets in order.
+#include "ConversionJob.h"
+#include "EngineCodes.h"
+#include "LibUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+extern "C" {
+#include <libavutil/avutil.h>
+}
+
+namespace engine::conv {
+
+namespace {
+
+std::mutex gTuningLock;
+SegmentTuning gTuning;
+std::atomic<int> gLastSegments{0};
+
+constexpr double kMinSegmentSeconds = 2;
+constexpr double kMaxSegmentSeconds = 10;
+constexpr double kWarmUpSeconds = 2;
+
+// Encoders whose streams may start over on any intra frame: no state reaches across a group.
+bool SplittableEncoder(AVCodecID id) {
+  switch (id) {
+    case AV_CODEC_ID_MPEG1VIDEO:
+    case AV_CODEC_ID_MPEG2VIDEO:
+    case AV_CODEC_ID_MPEG4:
+    case AV_CODEC_ID_MSMPEG4V2:
+    case AV_CODEC_ID_MSMPEG4V3:
+    case AV_CODEC_ID_WMV1:
+    case AV_CODEC_ID_WMV2:
+    case AV_CODEC_ID_FLV1:
+    case AV_CODEC_ID_H263:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void SetSegmentTuning(const SegmentTuning& tuning) {
+  std::lock_guard<std::mutex> guard(gTuningLock);
+  gTuning = tuning;
+}
+
+int LastSegmentCount() { return gLastSegments; }
+
+void ConversionJob::PlanSegments() {
+  FSegments.clear();
+  gLastSegments = 0;
+  if (!FVideoEnc) return;
+  SegmentTuning tuning;
+  {
+    std::lock_guard<std::mutex> guard(gTuningLock);
+    tuning = gTuning;
+  }
+  AVFormatContext* in = FInput.Context();
+  AVStream* st = FInput.VideoStream();
+  const int64_t range = (FEnd > 0 ? FEnd : FInput.Duration()) - FSetup.Start;
+  const int workers = tuning.Workers > 0 ? tuning.Workers : int(std::thread::hardware_concurrency());
+  double seconds = tuning.SegmentSeconds;
+  if (seconds <= 0 && workers > 0) {
+    // A whole number of rounds over the workers, each segment a few seconds long.
+    double total = double(range) / kRefPerSecond;
+    double rounds = std::max(1.0, std::ceil(total / (workers * kMaxSegmentSeconds)));
+    seconds = std::max(kMinSegmentSeconds, total / (workers * rounds));
+  }
+  const char* reason = nullptr;
+  if (tuning.Off)
+    reason = "segments are switched off";
+  else if (!SplittableEncoder(FVideoEnc->codec_id) || FVideoEnc->max_b_frames > 0)
+    reason = "the encoder's stream cannot start over within the file";
+  else if (!in->pb || !(in->pb->seekable & AVIO_SEEKABLE_NORMAL))
+    reason = "the input cannot seek";
+  else if (workers < 2)
+    reason = "one core";
+  else if (range <= 0)
+    reason = "the length of the input is not known";
+  else if (range < int64_t(3 * seconds * kRefPerSecond))
+    reason = "the range is short";
+  if (reason) {
+    Log(LogInfo, "video: one pipeline (%s)", reason);
+    return;
+  }
+  const AVRational slot = av_inv_q(FRate);
+  const AVRational ref{1, int(kRefPerSecond)};
+  const int64_t slots = av_rescale_q(range, ref, slot);
+  const int64_t count = std::max<int64_t>(1, std::llround(double(slots) / (seconds * av_q2d(FRate))));
+  const int64_t perSegment = std::max<int64_t>(1, slots / count);
+  // A fresh encoder's rate control spends far too much on its first frames and then pays it back
+  // for seconds; each segment's encoder first takes the frames of the seconds before it and
+  // throws their packets away.
+  // Segments and lead-ins are whole groups of the encoder, so the intra frames fall where the
+  // single pipeline puts them.
+  const int64_t gop = std::max(1, FVideoEnc->gop_size);
+  auto wholeGroups = [gop](int64_t frames) { return (frames + gop - 1) / gop * gop; };
+  FWarmUp = wholeGroups(std::max<int64_t>(1, std::llround(kWarmUpSeconds * av_q2d(FRate))));
+  // Boundaries move back to a key frame of the input before the lead-in when one is near, so that
+  // a worker does not decode frames only to reach its lead-in.
+  const int64_t delay = st->codecpar->video_delay + 1;
+  std::vector<int64_t> firsts{0};
+  for (int64_t k = 1; k < count; ++k) {
+    int64_t first = wholeGroups(k * slots / count);
+    int64_t t = FSetup.Start + av_rescale_q(first - FWarmUp, slot, ref);
+    int index = av_index_search_timestamp(st, FromRefTime(t + FInputStart, st->time_base), AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* key = index >= 0 ? avformat_index_get_entry(st, index) : nullptr;
+    if (key && (key->flags & AVINDEX_KEYFRAME)) {
+      int64_t keyFirst = av_rescale_q_rnd(ToRefTime(key->timestamp, st->time_base) - FInputStart - FSetup.Start, ref,
+                                          slot, AV_ROUND_UP);
+      int64_t snapped = wholeGroups(keyFirst + delay + FWarmUp);
+      if (snapped <= first && first - snapped < perSegment / 2) first = snapped;
+    }
+    if (first > firsts.back() && first < slots) firsts.push_back(first);
+  }
+  FSegments.resize(firsts.size());
+  for (size_t k = 0; k < firsts.size(); ++k) {
+    FSegments[k].First = firsts[k];
+    FSegments[k].End = k + 1 < firsts.size() ? firsts[k + 1] : -1;
+  }
+  FWorkers = int(std::min<size_t>(size_t(workers), FSegments.size()));
+  gLastSegments = int(FSegments.size());
+  Log(LogInfo, "video: %zu segments of about %.1f s on %d workers", FSegments.size(), seconds, FWorkers);
+}
+
+void ConversionJob::WaitForVideo(int64_t t) {
+  // Audio runs at most a few seconds ahead of the video written, so the muxer holds little.
+  std::unique_lock<std::mutex> lock(FSegmentLock);
+  FSegmentChanged.wait(lock, [&] { return FAborted || FVideoOver || t <= FVideoClock + 3 * kRefPerSecond; });
+}
+
+void ConversionJob::SegmentWorker() {
+  MediaInput input;
+  {
+    std::lock_guard<std::mutex> guard(FSegmentLock);
+    if (FAborted) return;
+    FWorkerInputs.push_back(&input);
+  }
+  AVCodecContext* dec = nullptr;
+  uint8_t code = input.Open(FSetup.Input.c_str(), 20000);
+  if (code == erOK && input.VideoIndex() != FInput.VideoIndex()) code = erFormat;
+  if (code == erOK) code = OpenDecoder(input.VideoStream(), 1, &dec);
+  if (code == erOK) {
+    AVFormatContext* in = input.Context();
+    for (unsigned i = 0; i < in->nb_streams; ++i)
+      if (int(i) != input.VideoIndex()) in->streams[i]->discard = AVDISCARD_ALL;
+  } else if (!FAborted) {
+    Fail(code);
+  }
+  while (code == erOK) {
+    size_t index;
+    {
+      // Finished segments wait in memory for the writer; look no further ahead than this.
+      std::unique_lock<std::mutex> lock(FSegmentLock);
+      FSegmentChanged.wait(lock, [&] {
+        return FAborted || FNextSegment >= FSegments.size() || FNextSegment < FWriting + 2 * size_t(FWorkers);
+      });
+      if (FAborted || FNextSegment >= FSegments.size()) break;
+      index = FNextSegment++;
+    }
+    if (!EncodeSegment(input, dec, index)) break;
+  }
+  avcodec_free_context(&dec);
+  std::lock_guard<std::mutex> guard(FSegmentLock);
+  FWorkerInputs.erase(std::find(FWorkerInputs.begin(), FWorkerInputs.end(), &input));
+}
+
+bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t index) {
+  VideoSegment& seg = FSegments[index];
+  AVFormatContext* in = input.Context();
+  AVStream* st = input.VideoStream();
+  const AVRational slotBase = av_inv_q(FRate);
+  const AVRational ref{1, int(kRefPerSecond)};
+  const int64_t frameTime = av_rescale_q(1, slotBase, ref);
+  // Encoding starts a few frames early; those frames only settle the rate control.
+  const int64_t warmFirst = std::max<int64_t>(0, seg.First - FWarmUp);
+  const int64_t segStart = FSetup.Start + av_rescale_q(warmFirst, slotBase, ref);
+  AVCodecContext* enc = NewVideoEncoder(1, warmFirst);
+  if (!enc) {
+    Fail(erEncoder);
+    return false;
+  }
+  VideoFeed feed(VideoChain(warmFirst));
+  feed.SkipBefore = FSetup.Start - 2 * kRefPerSecond;
+  AVPacket* pkt = av_packet_alloc();
+  AVPacket* read = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  AVFrame* held = av_frame_alloc();  // the latest frame before the segment: it may show at its start
+  bool ok = pkt && read && frame && held, complete = false, haveHeld = false, checked = warmFirst == 0;
+  int attempt = 0;
+
+  PacketSink toSegment = [&](AVPacket* p) {
+    if (p->pts != AV_NOPTS_VALUE && p->pts + warmFirst < seg.First) {
+      av_packet_unref(p);  // a lead-in frame
+      return true;
+    }
+    AVPacket* copy = av_packet_alloc();
+    av_packet_move_ref(copy, p);
+    if (copy->pts != AV_NOPTS_VALUE) copy->pts += warmFirst;
+    if (copy->dts != AV_NOPTS_VALUE) copy->dts += warmFirst;
+    std::lock_guard<std::mutex> guard(FSegmentLock);
+    seg.Packets.push_back(copy);
+    FSegmentChanged.notify_all();
+    return true;
+  };
+  FrameSink toEncoder = [&](AVFrame* out) -> bool {
+    int64_t slot = av_rescale_q(out->pts, feed.Chain.SinkTimeBase(), slotBase);
+    if (complete || slot < warmFirst || (seg.End >= 0 && slot >= seg.End)) {
+      complete = complete || (seg.End >= 0 && slot >= seg.End);
+      av_frame_free(&out);
+      return true;
+    }
+    // Counted from the lead-in's start: rate control takes the time stamp for the time spent.
+    const bool real = slot >= seg.First;
+    out->pts = slot - warmFirst;
+    out->pict_type = slot == seg.First ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    int err = avcodec_send_frame(enc, out);
+    if (real) {
+      std::lock_guard<std::mutex> guard(FSegmentLock);
+      std::swap(seg.Snap, out);
+    }
+    av_frame_free(&out);
+    if (err < 0) {
+      Log(LogError, "encoder %s refused a frame (%s)", enc->codec->name, AvErrorText(err).c_str());
+      Fail(erEncoder);
+      return false;
+    }
+    if (real) ++FFramesOut;
+    complete = seg.End >= 0 && slot + 1 >= seg.End;
+    return DrainEncoder(enc, pkt, toSegment);
+  };
+  auto seek = [&](int64_t target) {
+    int64_t ts = target <= 0 ? INT64_MIN + 1 : av_rescale_q(target + FInputStart, ref, AV_TIME_BASE_Q);
+    if (avformat_seek_file(in, -1, INT64_MIN, ts, ts, 0) < 0) avformat_seek_file(in, -1, INT64_MIN, INT64_MIN + 1, INT64_MIN + 1, 0);
+    avcodec_flush_buffers(dec);
+    haveHeld = false;
+    av_frame_unref(held);
+  };
+  auto handle = [&](AVFrame* f) -> bool {
+    int64_t ts = f->best_effort_timestamp;
+    int64_t t = ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : InputTime(ts, st->time_base);
+    if (!checked && t != AV_NOPTS_VALUE && t > segStart && attempt < 3) {
+      // The seek landed past the segment's start: go back further.
+      static const int64_t kBack[] = {5, 30, 1000000};
+      seek(segStart - kBack[attempt++] * kRefPerSecond);
+      return true;
+    }
+    checked = true;
+    if (t != AV_NOPTS_VALUE && t < segStart - frameTime) {
+      av_frame_unref(held);
+      av_frame_move_ref(held, f);
+      haveHeld = true;
+      return true;
+    }
+    if (haveHeld) {
+      haveHeld = false;
+      bool fed = FeedVideo(feed, st, in, held, toEncoder);
+      av_frame_unref(held);
+      if (!fed) return false;
+    }
+    return FeedVideo(feed, st, in, f, toEncoder);
+  };
+
+  if (ok) seek(segStart - frameTime);
+  while (ok && !complete && !feed.Done && FGate.Pass()) {
+    int err = av_read_frame(in, read);
+    if (int readError = input.ReadError()) {
+      av_packet_unref(read);
+      if (!FAborted) Log(LogError, "reading the input failed (%s)", AvErrorText(readError).c_str());
+      Fail(erInputFile);
+      ok = false;
+      break;
+    }
+    if (err < 0) break;
+    if (read->stream_index == st->index) avcodec_send_packet(dec, read);
+    av_packet_unref(read);
+    while (ok && !complete && !feed.Done && avcodec_receive_frame(dec, frame) >= 0) {
+      ok = handle(frame);
+      av_frame_unref(frame);
+    }
+  }
+  ok = ok && !FAborted;
+  if (ok && !complete) {
+    // The end of the input (or of the range) inside this segment: everything left goes out.
+    avcodec_send_packet(dec, nullptr);
+    while (ok && !feed.Done && avcodec_receive_frame(dec, frame) >= 0) {
+      ok = handle(frame);
+      av_frame_unref(frame);
+    }
+    if (ok && haveHeld) ok = FeedVideo(feed, st, in, held, toEncoder);
+    if (ok) ok = FlushVideo(feed, toEncoder);
+  }
+  if (ok) {
+    avcodec_send_frame(enc, nullptr);
+    ok = DrainEncoder(enc, pkt, toSegment);
+  }
+  avcodec_free_context(&enc);
+  av_packet_free(&pkt);
+  av_packet_free(&read);
+  av_frame_free(&frame);
+  av_frame_free(&held);
+  std::lock_guard<std::mutex> guard(FSegmentLock);
+  seg.Done = true;
+  FSegmentChanged.notify_all();
+  return ok;
+}
+
+void ConversionJob::SegmentWriter() {
+  const AVRational tb = FVideoEnc->time_base;
+  bool ok = true;
+  for (size_t k = 0; ok && k < FSegments.size(); ++k) {
+    VideoSegment& seg = FSegments[k];
+    {
+      std::lock_guard<std::mutex> guard(FSegmentLock);
+      FWriting = k;
+      FSegmentChanged.notify_all();
+    }
+    for (bool done = false; ok && !done;) {
+      std::deque<AVPacket*> batch;
+      {
+        std::unique_lock<std::mutex> lock(FSegmentLock);
+        FSegmentChanged.wait(lock, [&] { return FAborted || !seg.Packets.empty() || seg.Done; });
+        if (FAborted) break;
+        batch.swap(seg.Packets);
+        done = seg.Done;
+      }
+      AVFrame* snap = nullptr;
+      {
+        std::lock_guard<std::mutex> guard(FSegmentLock);
+        if (seg.Snap) snap = done ? std::exchange(seg.Snap, nullptr) : av_frame_clone(seg.Snap);
+      }
+      if (snap) SetSnap(snap);  // a frame of the segment that holds the position
+      int64_t clock = -1;
+      for (AVPacket* p : batch) {
+        int64_t pts = p->pts;
+        ok = ok && FGate.Pass() && WritePacket(p, FVideoEnc, FVideoOut);
+        av_packet_free(&p);
+        if (ok && pts != AV_NOPTS_VALUE) {
+          clock = ToRefTime(pts, tb);
+          FPosition = std::max<int64_t>(FPosition, FSetup.Start + clock);
+        }
+      }
+      std::lock_guard<std::mutex> guard(FSegmentLock);
+      FVideoClock = std::max(FVideoClock, clock);
+      FSegmentChanged.notify_all();
+    }
+    ok = ok && !FAborted;
+  }
+  std::lock_guard<std::mutex> guard(FSegmentLock);
+  FVideoOver = true;
+  FSegmentChanged.notify_all();
+}
+
+}  // namespace engine::conv

@@ -1,0 +1,236 @@
+#include "ConvTask.h"
+#include "ConversionJob.h"
+#include "MediaConv.h"
+#include "MediaTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <sys/resource.h>
+#include <thread>
+
+using namespace mediatest;
+using engine::conv::LastSegmentCount;
+using engine::conv::SegmentTuning;
+using engine::conv::SetSegmentTuning;
+
+namespace {
+
+// Short clips split into segments of the given length; the machine's choice again afterwards.
+struct Segmenting {
+  explicit Segmenting(double seconds, int workers = 4, bool off = false) {
+    SegmentTuning tuning;
+    tuning.SegmentSeconds = seconds;
+    tuning.Workers = workers;
+    tuning.Off = off;
+    SetSegmentTuning(tuning);
+  }
+  ~Segmenting() { SetSegmentTuning(SegmentTuning{}); }
+};
+
+// 8 s of moving picture and a tone: H.264 with a key frame each second, AAC, MP4.
+std::string MotionClip() {
+  return MakeClip("motion.mp4",
+                  "-f lavfi -i testsrc2=size=320x240:rate=25:duration=8 "
+                  "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=8 "
+                  "-ac 2 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 96k -shortest");
+}
+
+// 8 s whose brightness rises with time, so a frame tells when it was taken.
+std::string RampClip() {
+  return MakeClip("ramp.mp4",
+                  "-f lavfi -i color=c=black:size=160x120:rate=25:duration=8,geq=lum='16+25*T':cb=128:cr=128 "
+                  "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=8 "
+                  "-ac 2 -c:v mpeg4 -q:v 2 -g 25 -c:a aac -shortest");
+}
+
+struct Family {
+  const char* Name;
+  const char* OutFormat;
+  const char* Ext;
+  int VCodec, Width, Height, FpsDen, FpsNum, VBitRate;
+  int ACodec, SampleRate, Channels, ABitRate;
+};
+
+const Family kVideoFamilies[] = {
+    {"mp4", "mp4", "mp4", 13, 0, 0, 25, 1, 600000, 86018, 44100, 2, 96000},
+    {"msmpeg4", "avi", "avi", 17, 0, 0, 25, 1, 600000, 86017, 44100, 2, 128000},
+    {"dvd", "dvd", "vob", 2, 720, 480, 30000, 1001, 6000000, 86020, 48000, 2, 448000},
+    {"vcd", "vcd", "mpg", 1, 352, 240, 25, 1, 1150000, 86016, 44100, 2, 224000},
+    {"mpeg2", "vob", "mpg", 2, 0, 0, 30000, 1001, 1000000, 86016, 48000, 2, 160000},
+    {"wmv", "asf", "wmv", 74, 0, 0, 24000, 1001, 600000, 1, 44100, 2, 128000},
+    {"flv", "flv", "flv", 22, 0, 0, 15, 1, 600000, 86017, 44100, 2, 96000},
+    {"3gp", "3gp", "3gp", 5, 176, 144, 15, 1, 100000, 86018, 8000, 1, 48000},
+};
+
+Task FamilyTask(const Family& f, const std::string& input, const std::string& output) {
+  Task t;
+  t.Input = input;
+  t.Output = output;
+  t.OutFormat = f.OutFormat;
+  t.VCodec = f.VCodec, t.Width = f.Width, t.Height = f.Height, t.FpsDen = f.FpsDen, t.FpsNum = f.FpsNum;
+  t.VBitRate = f.VBitRate;
+  t.ACodec = f.ACodec, t.SampleRate = f.SampleRate, t.Channels = f.Channels, t.ABitRate = f.ABitRate;
+  t.Crop[2] = 320, t.Crop[3] = 240;
+  t.Length = 0;
+  return t;
+}
+
+long long FileSize(const std::string& path) { return (long long)ReadFile(path).size(); }
+
+// Every video family: the segmented output has the single pipeline's frames, length and (within
+// 5 %) size, and decodes without an error; the position only grows and reaches the end.
+TEST(SegmentedConvTest, AgreesWithTheSinglePipelineForEveryVideoFamily) {
+  std::string dir = FreshDir("segments");
+  for (const Family& f : kVideoFamilies) {
+    Task single = FamilyTask(f, MotionClip(), dir + "/single-" + f.Name + "." + f.Ext);
+    {
+      Segmenting off(0, 0, true);
+      ASSERT_EQ(Convert(single), 0) << f.Name;
+      EXPECT_EQ(LastSegmentCount(), 0) << f.Name;
+    }
+    Task split = FamilyTask(f, MotionClip(), dir + "/split-" + f.Name + "." + f.Ext);
+    std::vector<int64_t> positions;
+    {
+      Segmenting on(2.0);
+      ASSERT_EQ(Convert(split, &positions), 0) << f.Name;
+      EXPECT_GE(LastSegmentCount(), 3) << f.Name;
+    }
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << f.Name << ": the position went back";
+    EXPECT_EQ(positions.back(), 80000000) << f.Name;
+    EXPECT_EQ(DecodeErrors(split.Output), "") << f.Name;
+    int frames = CountFrames(single.Output);
+    EXPECT_GT(frames, 0) << f.Name;
+    EXPECT_EQ(CountFrames(split.Output), frames) << f.Name;
+    EXPECT_NEAR(ProbeFile(split.Output).Duration(), ProbeFile(single.Output).Duration(), 0.07) << f.Name;
+    double ratio = double(FileSize(split.Output)) / double(FileSize(single.Output));
+    EXPECT_NEAR(ratio, 1.0, 0.05) << f.Name << ": segmented " << FileSize(split.Output) << " bytes, single "
+                                  << FileSize(single.Output);
+  }
+}
+
+// A range inside the input, at the source's size and rate: frame for frame as good as the single
+// pipeline's, also around the boundaries (no seams).
+TEST(SegmentedConvTest, TrimmedRangeHasNoSeams) {
+  std::string dir = FreshDir("seams");
+  const Family& f = kVideoFamilies[0];
+  Task single = FamilyTask(f, MotionClip(), dir + "/single.mp4");
+  single.Start = 5000000, single.Length = 50000000;
+  Task split = single;
+  split.Output = dir + "/split.mp4";
+  {
+    Segmenting off(0, 0, true);
+    ASSERT_EQ(Convert(single), 0);
+  }
+  {
+    Segmenting on(1.0);
+    ASSERT_EQ(Convert(split), 0);
+    EXPECT_GE(LastSegmentCount(), 3);
+  }
+  std::string reference = dir + "/reference.mp4";
+  Shell("ffmpeg -nostdin -v error -ss 0.5 -i " + Quote(MotionClip()) + " -t 5 -an -c:v libx264 -qp 0 -preset ultrafast " +
+        Quote(reference));
+  std::vector<double> a = FramePsnr(single.Output, reference), b = FramePsnr(split.Output, reference);
+  ASSERT_GE(a.size(), 120u);
+  ASSERT_EQ(b.size(), a.size());
+  for (size_t i = 0; i + 5 <= a.size(); ++i) {
+    double sa = 0, sb = 0;
+    for (size_t j = i; j < i + 5; ++j) sa += a[j], sb += b[j];
+    EXPECT_GT(sb / 5, sa / 5 - 1.0) << "frames " << i << " to " << i + 4;
+  }
+}
+
+// Encoders that cannot start over on an intra frame, and ranges of a few segments, keep the
+// single pipeline.
+TEST(SegmentedConvTest, ShortRangesAndUnsplittableEncodersKeepOnePipeline) {
+  std::string dir = FreshDir("one-pipeline");
+  Segmenting on(1.0);
+  struct Case {
+    const char* name;
+    const char* format;
+    int vcodec, width, height, fpsDen, fpsNum, acodec, rate;
+    int64_t length;
+    bool split;
+  } cases[] = {
+      {"whole.mp4", "mp4", 13, 0, 0, 25, 1, 86018, 44100, 0, true},
+      {"short.mp4", "mp4", 13, 0, 0, 25, 1, 86018, 44100, 25000000, false},
+      {"dv.dv", "dv", 25, 720, 480, 30000, 1001, 65536, 48000, 0, false},
+  };
+  for (const Case& c : cases) {
+    Task t;
+    t.Input = MotionClip();
+    t.Output = dir + "/" + c.name;
+    t.OutFormat = c.format;
+    t.VCodec = c.vcodec, t.Width = c.width, t.Height = c.height, t.FpsDen = c.fpsDen, t.FpsNum = c.fpsNum;
+    t.VBitRate = 6000000;
+    t.ACodec = c.acodec, t.SampleRate = c.rate;
+    t.Crop[2] = 320, t.Crop[3] = 240;
+    t.Length = c.length;
+    ASSERT_EQ(Convert(t), 0) << c.name;
+    EXPECT_EQ(LastSegmentCount() > 0, c.split) << c.name;
+  }
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Pause holds every worker, the snapshot shows a frame near the position, and cancel ends all of
+// them and leaves the old file as it was.
+TEST(SegmentedConvTest, PauseSnapshotsAndCancelDuringASegmentedConversion) {
+  std::string dir = FreshDir("segments-pause");
+  Segmenting on(1.0);
+  Task t = FamilyTask(kVideoFamilies[0], RampClip(), dir + "/ramp.mp4");
+  t.Crop[2] = 160, t.Crop[3] = 120;
+  WriteFile(t.Output, "old destination");
+  ASSERT_EQ(StartTask(t), 0);
+  ASSERT_EQ(MediaConv_Pause(), 0);
+  EXPECT_GE(LastSegmentCount(), 4);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  int64_t before = 0, after = 0;
+  MediaConv_GetCurrentPosition(&before);
+  double cpu = CpuSeconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  MediaConv_GetCurrentPosition(&after);
+  EXPECT_LT(CpuSeconds() - cpu, 0.03) << "a worker went on while paused";
+  EXPECT_EQ(before, after);
+  uint8_t finished = 1, status = 0;
+  MediaConv_WaitFor(&finished, &status);
+  ASSERT_EQ(finished, 0);
+
+  // Runs on until the position is a few segments in, then pauses again and looks.
+  ASSERT_EQ(MediaConv_Continue(), 0);
+  int64_t position = 0;
+  for (int i = 0; i < 500 && position < 30000000; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    MediaConv_GetCurrentPosition(&position);
+  }
+  ASSERT_EQ(MediaConv_Pause(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  MediaConv_GetCurrentPosition(&position);
+  void* buffer = nullptr;
+  int32_t size = 0, w = 0, h = 0;
+  ASSERT_EQ(MediaConv_GetSnap(&buffer, &size, &w, &h), 0);
+  MediaConv_WaitFor(&finished, &status);
+  if (finished == 0) {
+    ASSERT_GT(size, 0);
+    ASSERT_EQ(w, 160);
+    const uint8_t* px = static_cast<const uint8_t*>(buffer) + (60 * w + 80) * 4;
+    // The clip's luma is 16 + 25 t (limited range); the snapshot shows it in full range.
+    double shown = px[1] * 219.0 / 255.0 + 16;
+    double seconds = (shown - 16) / 25;
+    EXPECT_NEAR(seconds, position / 1e7, 1.5) << "the snapshot is far from the position";
+  }
+
+  ASSERT_EQ(MediaConv_Cancel(), 0);
+  MediaConv_WaitFor(&finished, &status);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(t.Output), "old destination");
+  EXPECT_EQ(ListDir(dir).size(), 1u) << "nothing of the cancelled task is left";
+}
+
+}  // namespace
