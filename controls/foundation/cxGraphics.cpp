@@ -4,8 +4,11 @@
 #include "ImgList.h"
 #include "WinUser.h"
 #include "cxGeometry.h"
+#include "dxOffice11.h"
+#include "dxUxTheme.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -915,4 +918,37 @@ void CursorSizeBelowHotSpot(TSize& Size) {
 Integer ScreenDPI(Integer Index) {
   HDC dc = PixelDC();
   return GetDeviceCaps(dc, Index == 0 ? LOGPIXELSY : LOGPIXELSX);
+}
+
+void PaintParentBackground(TControl* Control, TcxCanvas* ACanvas, const TRect& R) {
+  auto* windowed = dynamic_cast<TWinControl*>(Control);
+  TWinControl* parent = Control ? Control->Parent() : nullptr;
+  if (!windowed || !windowed->HandleAllocated() || (parent && parent->DoubleBuffered()) || !IsUxThemeLoaded()) {
+    CopyParentImage(Control, ACanvas, R, false);
+    return;
+  }
+  HDC dc = ACanvas->Handle();
+  HGDIOBJ font = GetCurrentObject(dc, OBJ_FONT);
+  DrawThemeParentBackground(windowed->Handle(), dc, &R);
+  SelectObject(dc, font);
+}
+
+void PaintHatchedMarker(TcxCanvas* ACanvas, const TRect& R, Integer Kind) {
+  if (IsRectEmpty(&R)) return;
+  const TColor color = Kind == 0 ? TColor(0xA0FFA0) : TColor(0x9090FF);
+  ACanvas->PushCanvasState();
+  ACanvas->ClipToRect(R);
+  ACanvas->FillRectWithColor(R, color);
+  ACanvas->Pen()->SetColor(DarkenColorPercent(color, 75));
+  ACanvas->Pen()->SetStyle(psSolid);
+  ACanvas->Pen()->SetWidth(1);
+  const Integer n = MulDiv(R.right, 3, 2);
+  for (Integer i = 1; i <= n; ++i)
+    ACanvas->Polyline({TPoint{R.right - 3 * i, R.top}, TPoint{R.right, R.top + 3 * i}});
+  ACanvas->PaintBordersSolid(R, DarkenColorPercent(color, 50), 1, cxBordersAll);
+  ACanvas->PopCanvasState();
+  ACanvas->ClipOutRect(R);
+  TRect shadow = ShiftRect(R, 1, 1);
+  ACanvas->FillRectWithColor(shadow, clBtnShadow);
+  ACanvas->ClipOutRect(shadow);
 }

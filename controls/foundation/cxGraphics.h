@@ -277,9 +277,14 @@ void InvalidateWindowRect(HWND Wnd, const TRect& R, bool EraseBackground);
 // Paints what lies under the control (its parent, and earlier siblings when asked) into the
 // canvas; R is in the control's coordinates.
 void CopyParentImage(TControl* Control, TcxCanvas* ACanvas, const TRect& R, bool WithSiblings = true);
+// The parent's background under the control: through the themed parent painting, or CopyParentImage
+// without siblings when the parent is double-buffered, the control has no window or the visual-styles
+// library is not loaded.
+void PaintParentBackground(TControl* Control, TcxCanvas* ACanvas, const TRect& R);
 void CursorSizeBelowHotSpot(TSize& Size);
 // 0: vertical, 1: horizontal pixels per inch of the screen.
 Integer ScreenDPI(Integer Index);
+// Kind 0 light green, 1 light red; hatched and framed, then left out of the clip with a shadow.
 void PaintHatchedMarker(TcxCanvas* ACanvas, const TRect& R, Integer Kind);
 
 // =============================================================================================

@@ -1,6 +1,9 @@
 #include "DrawingTestUtil.h"
 #include "platform/vcl/VclTestUtil.h"
 
+#include "dxOffice11.h"
+#include "dxUxTheme.h"
+
 #include <cstring>
 
 class DrawingFunctionsTest : public TDrawingTest {};
@@ -185,45 +188,81 @@ TEST_F(DrawingFunctionsTest, RectHelpers) {
   EXPECT_EQ(ScreenDPI(0), 96);
 }
 
+TEST_F(DrawingFunctionsTest, HatchedMarkerIsFramedShadowedAndLeftOutOfTheClip) {
+  SetSysColor(COLOR_BTNSHADOW, RGB(1, 2, 3));
+  TPixelSheet sheet(20, 20);
+  TcxCanvas* c = sheet.Canvas();
+  PaintHatchedMarker(c, TRect{2, 2, 12, 12}, 1);
+  const COLORREF fill = 0x9090FF, frame = DarkenColorPercent(TColor(fill), 50),
+                 hatch = DarkenColorPercent(TColor(fill), 75);
+  EXPECT_EQ(sheet.At(2, 2), frame);
+  EXPECT_EQ(sheet.At(11, 7), frame);
+  EXPECT_EQ(sheet.At(12, 12), RGB(1, 2, 3));  // the shadow, one pixel right and down
+  EXPECT_EQ(sheet.At(12, 3), RGB(1, 2, 3));
+  EXPECT_EQ(sheet.At(12, 2), RGB(255, 255, 255));
+  int fills = 0, hatches = 0;
+  for (int y = 3; y < 11; ++y)
+    for (int x = 3; x < 11; ++x) {
+      fills += sheet.At(x, y) == fill;
+      hatches += sheet.At(x, y) == hatch;
+    }
+  EXPECT_EQ(fills + hatches, 64);
+  EXPECT_GT(hatches, 10);
+  EXPECT_GT(fills, 10);
+  // Marker and shadow are out of the clip now.
+  c->FillRectWithColor(TRect{0, 0, 20, 20}, clBlack);
+  EXPECT_EQ(sheet.Count(RGB(0, 0, 0)), 400 - 100 - 19);
+  EXPECT_EQ(c->SavedStateCount(), 0);
+}
+
 // Windows painted under a control: the parent and, on request, the earlier siblings.
 class ParentImageTest : public TVclTest {
 public:
   void SetUp() override {
     TVclTest::SetUp();
+    InitializedxUxTheme();
     InitializecxGraphics();
   }
   void TearDown() override {
     FinalizecxGraphics();
+    FinalizedxUxTheme();
     TVclTest::TearDown();
   }
+  // A red form with a green panel at (0, 0, 40, 30), the control at (20, 20, 40 x 20) and a blue
+  // panel above the control at (50, 30, 40 x 30).
+  TPanel* Scene() {
+    FForm = CreateForm<TForm>(Application);
+    FForm->SetPosition(poDesigned);
+    FForm->SetBounds(0, 0, 200, 150);
+    FForm->SetColor(clRed);
+    auto* sibling = new TPanel(FForm);
+    sibling->SetParent(FForm);
+    sibling->SetBounds(0, 0, 40, 30);
+    sibling->SetParentBackground(false);
+    sibling->SetBevelOuter(bvNone);
+    sibling->SetColor(clLime);
+    auto* control = new TPanel(FForm);
+    control->SetParent(FForm);
+    control->SetBounds(20, 20, 40, 20);
+    auto* later = new TPanel(FForm);
+    later->SetParent(FForm);
+    later->SetBounds(50, 30, 40, 30);
+    later->SetParentBackground(false);
+    later->SetColor(clBlue);
+    FForm->Show();
+    Pump();
+    return control;
+  }
+  TForm* FForm = nullptr;
 };
 
 TEST_F(ParentImageTest, CopyParentImagePaintsTheParentAndEarlierSiblings) {
-  auto* f = CreateForm<TForm>(Application);
-  f->SetPosition(poDesigned);
-  f->SetBounds(0, 0, 200, 150);
-  f->SetColor(clRed);
-  auto* sibling = new TPanel(f);
-  sibling->SetParent(f);
-  sibling->SetBounds(0, 0, 40, 30);
-  sibling->SetParentBackground(false);
-  sibling->SetBevelOuter(bvNone);
-  sibling->SetColor(clLime);
-  auto* control = new TPanel(f);
-  control->SetParent(f);
-  control->SetBounds(20, 20, 40, 20);
-  auto* later = new TPanel(f);  // above the control: never painted under it
-  later->SetParent(f);
-  later->SetBounds(50, 30, 40, 30);
-  later->SetParentBackground(false);
-  later->SetColor(clBlue);
-  f->Show();
-  Pump();
+  TPanel* control = Scene();
   for (bool withSiblings : {true, false}) {
     TPixelSheet sheet(40, 20, RGB(255, 255, 255));
     CopyParentImage(control, sheet.Canvas(), TRect{0, 0, 40, 20}, withSiblings);
     EXPECT_EQ(sheet.At(5, 5), withSiblings ? RGB(0, 255, 0) : RGB(255, 0, 0));  // parent (25, 25)
-    EXPECT_EQ(sheet.At(35, 15), RGB(255, 0, 0));                                // parent (55, 35)
+    EXPECT_EQ(sheet.At(35, 15), RGB(255, 0, 0));                                // parent (55, 35): under the later panel
     EXPECT_EQ(sheet.At(25, 2), RGB(255, 0, 0));
     EXPECT_EQ(sheet.Canvas()->SavedDCCount(), 0);
   }
@@ -233,6 +272,18 @@ TEST_F(ParentImageTest, CopyParentImagePaintsTheParentAndEarlierSiblings) {
   EXPECT_EQ(part.At(2, 2), RGB(0, 255, 0));   // control (17, 7) = parent (37, 27)
   EXPECT_EQ(part.At(7, 2), RGB(255, 0, 0));   // control (22, 7) = parent (42, 27)
   EXPECT_EQ(part.At(2, 7), RGB(255, 0, 0));   // control (17, 12) = parent (37, 32)
-  CopyParentImage(f, part.Canvas(), TRect{0, 0, 10, 10}, true);  // no parent: nothing
+  CopyParentImage(FForm, part.Canvas(), TRect{0, 0, 10, 10}, true);  // no parent: nothing
   EXPECT_EQ(part.At(2, 2), RGB(0, 255, 0));
+}
+
+TEST_F(ParentImageTest, ParentBackgroundPaintsTheParentWithoutSiblings) {
+  TPanel* control = Scene();
+  for (bool doubleBuffered : {false, true}) {
+    FForm->SetDoubleBuffered(doubleBuffered);
+    TPixelSheet sheet(40, 20, RGB(255, 255, 255));
+    HGDIOBJ font = GetCurrentObject(sheet.DC(), OBJ_FONT);
+    PaintParentBackground(control, sheet.Canvas(), TRect{0, 0, 40, 20});
+    EXPECT_EQ(sheet.Count(RGB(255, 0, 0)), 40 * 20) << doubleBuffered;
+    EXPECT_EQ(GetCurrentObject(sheet.DC(), OBJ_FONT), font);
+  }
 }

@@ -1,0 +1,45 @@
+#include "cxFoundationUnits.h"
+
+#include "cxClasses.h"
+#include "cxDWMApi.h"
+#include "cxFormats.h"
+#include "cxGeometry.h"
+#include "cxGraphics.h"
+#include "cxStyles.h"
+#include "dxGDIPlusAPI.h"
+#include "dxGDIPlusClasses.h"
+#include "dxOffice11.h"
+#include "dxThemeManager.h"
+#include "dxUxTheme.h"
+
+#include <ranges>
+
+namespace {
+void Nothing() {}
+}  // namespace
+
+const std::vector<TFoundationUnit>& FoundationUnits() {
+  static const std::vector<TFoundationUnit> units = {
+      {"cxClasses", &InitializecxClasses, &FinalizecxClasses},
+      {"dxUxTheme", &InitializedxUxTheme, &FinalizedxUxTheme},
+      {"dxThemeManager", &InitializedxThemeManager, &FinalizedxThemeManager},
+      {"dxOffice11", &InitializedxOffice11, &FinalizedxOffice11},
+      {"cxGeometry", &InitializecxGeometry, &FinalizecxGeometry},
+      {"cxGraphics", &InitializecxGraphics, &FinalizecxGraphics},
+      {"dxGDIPlusAPI", &InitializedxGDIPlusAPI, &FinalizedxGDIPlusAPI},
+      {"dxGDIPlusClasses", &InitializedxGDIPlusClasses, &FinalizedxGDIPlusClasses},
+      {"cxDWMApi", &InitializecxDWMApi, &FinalizecxDWMApi},
+      {"cxStyles", &InitializecxStyles, &FinalizecxStyles},
+      {"cxFormats", &Nothing, &FinalizecxFormats},
+  };
+  return units;
+}
+
+void InitializeFoundationUnits() {
+  for (const TFoundationUnit& u : FoundationUnits()) u.Initialize();
+}
+
+void FinalizeFoundationUnits() {
+  for (const TFoundationUnit& u : FoundationUnits() | std::views::reverse)
+    if (u.Finalize) u.Finalize();
+}
