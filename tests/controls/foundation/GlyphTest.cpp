@@ -174,16 +174,13 @@ TEST_F(GlyphTest, DisabledWithoutAlphaIsTintedAndEmbossed) {
 }
 
 TEST_F(GlyphTest, DisabledWithAlphaIsGreenGreyAtConstantAlpha) {
-  // Half-covering premultiplied red on a transparent ground.
-  auto glyph = BitmapOf(2, 1, {0x80800000u, 0x00000000u});
-  TPixelSheet sheet(2, 1, RGB(0, 0, 0));
-  DrawStatefulGlyph(sheet.DC(), TRect{0, 0, 2, 1}, TRect{0, 0, 2, 1}, glyph.get(), nullptr, -1, gdsDisabled);
-  uint32_t grey = GrayByWeights(0x80800000u, 0.0729f, 0.7146f, 0.2125f);
-  uint32_t expected = 0xFF000000u;
-  BlendPixel(grey, expected, 151);
-  EXPECT_EQ(expected & 0xFFFFFF, sheet.Raw(0, 0) & 0xFFFFFF);
-  EXPECT_EQ(0x050505u, expected & 0xFFFFFF);  // 0.0729 x 128 = 9, at 151 / 255
-  EXPECT_EQ(0u, sheet.Raw(1, 0) & 0xFFFFFF) << "no emboss";
+  // Opaque green, half-covering premultiplied red, and a transparent pixel.
+  auto glyph = BitmapOf(3, 1, {0xFF00FF00u, 0x80800000u, 0x00000000u});
+  TPixelSheet sheet(3, 1, RGB(0, 0, 0));
+  DrawStatefulGlyph(sheet.DC(), TRect{0, 0, 3, 1}, TRect{0, 0, 3, 1}, glyph.get(), nullptr, -1, gdsDisabled);
+  EXPECT_EQ(0x6C6C6Cu, sheet.Raw(0, 0) & 0xFFFFFF);  // green 255 weighs 182, at 151 / 255: 108
+  EXPECT_EQ(0x050505u, sheet.Raw(1, 0) & 0xFFFFFF);  // red 128 weighs 9, at 151 / 255: 5
+  EXPECT_EQ(0u, sheet.Raw(2, 0) & 0xFFFFFF) << "no emboss";
 }
 
 TEST_F(GlyphTest, ShadowedGrowsByTwoAndMovesUpLeft) {
@@ -258,6 +255,47 @@ TEST_F(GlyphTest, DrawHookReplacesTheStates) {
     EXPECT_EQ(kBack, sheet.At(0, 0));
   }
   GlyphDrawHook = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlyphTest, CheckerboardOnADCArea) {
+  TPixelSheet sheet(8, 4, RGB(0, 0, 0));
+  // Opaque cells of two pixels, white and red, only inside (2, 0, 6, 4); cells are counted from
+  // the bottom row, which starts white.
+  BlendCheckerboardOnDC(sheet.DC(), TRect{2, 0, 6, 4}, clWhite, clRed, 2, 255, 255);
+  EXPECT_EQ(Rows({"..RRWW..", "..RRWW..", "..WWRR..", "..WWRR.."}),
+            [&] {
+              std::string s;
+              for (int y = 0; y < 4; ++y) {
+                for (int x = 0; x < 8; ++x)
+                  s += sheet.At(x, y) == RGB(255, 255, 255) ? 'W' : sheet.At(x, y) == RGB(255, 0, 0) ? 'R' : '.';
+                s += '\n';
+              }
+              return s;
+            }());
+}
+
+TEST_F(GlyphTest, TransparencyMaskOfAGlyph) {
+  auto glyph = KeyedGlyph({".r", "g."});
+  TBitmap mask;
+  mask.SetPixelFormat(pf32bit);
+  mask.SetSize(2, 2);
+  CopyBitmapKeyingTransparentColor(glyph.get(), &mask);
+  EXPECT_EQ((TRGBColors{0xFFFFFFFFu, 0, 0, 0xFFFFFFFFu}), PixelsOf(&mask));
+  // A glyph with alpha keys only its fully transparent pixels, whatever its transparent colour.
+  auto alpha = BitmapOf(2, 1, {0x00000000u, 0x40400040u});
+  alpha->SetTransparentColor(clFuchsia);
+  TBitmap alphaMask;
+  alphaMask.SetPixelFormat(pf32bit);
+  alphaMask.SetSize(2, 1);
+  CopyBitmapKeyingTransparentColor(alpha.get(), &alphaMask);
+  EXPECT_EQ((TRGBColors{0xFFFFFFFFu, 0}), PixelsOf(&alphaMask));
+  std::unique_ptr<TcxBitmap> copy(CopyAsTcxBitmap(glyph.get()));
+  EXPECT_EQ(2, copy->Width());
+  EXPECT_EQ(RGB(255, 0, 0), ColorToRGB(copy->Canvas()->Pixels(1, 0)));
 }
 
 }  // namespace
