@@ -711,6 +711,13 @@ static int DibToSurface(TSurface& s, int xDst, int yDst, int w, int h, int xSrc,
     if (sy < 0 || sy >= bh || dy < 0 || dy >= s.Height()) continue;
     const uint8_t* row = static_cast<const uint8_t*>(bits) + size_t(topDown ? sy : bh - 1 - sy) * stride;
     uint32_t* out = s.Row(dy);
+    if (hdr.biBitCount == 32) {
+      // 32-bit rows are the surface's own format: the span inside both is copied as it is.
+      int x0 = std::max({0, -xSrc, -xDst}), x1 = std::min({w, bw - xSrc, s.Width() - xDst});
+      if (x1 > x0) std::memcpy(out + xDst + x0, row + 4 * size_t(xSrc + x0), 4 * size_t(x1 - x0));
+      ++copied;
+      continue;
+    }
     for (int x = 0; x < w; ++x) {
       int sx = xSrc + x, dx = xDst + x;
       if (sx < 0 || sx >= bw || dx < 0 || dx >= s.Width()) continue;
@@ -796,6 +803,14 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPIN
     int dibRow = int(start + i);
     int srcY = h.biHeight > 0 ? (bh - 1 - dibRow) : dibRow;
     uint8_t* row = static_cast<uint8_t*>(bits) + size_t(i) * stride;
+    if (h.biBitCount == 32) {
+      // The surface's own format: rows are copied, the part beyond the surface is 0.
+      int inside = srcY < s.Height() ? std::min(bw, s.Width()) : 0;
+      if (inside > 0) std::memcpy(row, s.Row(srcY), 4 * size_t(inside));
+      if (bw > inside) std::memset(row + 4 * size_t(inside), 0, 4 * size_t(bw - inside));
+      ++n;
+      continue;
+    }
     for (int x = 0; x < bw; ++x) {
       uint32_t p = (srcY < s.Height() && x < s.Width()) ? s.Pixel(x, srcY) : 0;
       WriteDibPixel(row, x, h.biBitCount, p, table, tableSize);

@@ -298,3 +298,33 @@ TEST(Blit, OverlapWithinOneSurfaceReadsTheOriginalSource) {
         DeleteObject(brush);
       }
 }
+
+TEST(Blit, ThirtyTwoBitDIBitsCopyWholeRowsWithAlpha) {
+  // A 3 x 2 bitmap written and read as 32-bit rows, bottom-up and top-down, wider than the bitmap.
+  HBITMAP bmp = CreateBitmap(3, 2, 1, 32, nullptr);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 3;
+  bi.bmiHeader.biHeight = 2;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  const uint32_t bottomUp[6] = {0x80010203u, 0x00000000u, 0xFF0A0B0Cu, 0x12345678u, 0xFFFFFFFFu, 0x7F000000u};
+  EXPECT_EQ(SetDIBits(nullptr, bmp, 0, 2, bottomUp, &bi, DIB_RGB_COLORS), 2);
+  struct {
+    LONG width, height;
+    std::vector<uint32_t> rows;
+  } cases[] = {
+      {3, 2, {0x80010203u, 0, 0xFF0A0B0Cu, 0x12345678u, 0xFFFFFFFFu, 0x7F000000u}},
+      {3, -2, {0x12345678u, 0xFFFFFFFFu, 0x7F000000u, 0x80010203u, 0, 0xFF0A0B0Cu}},
+      {4, -2, {0x12345678u, 0xFFFFFFFFu, 0x7F000000u, 0, 0x80010203u, 0, 0xFF0A0B0Cu, 0}},
+  };
+  for (const auto& c : cases) {
+    BITMAPINFO q = bi;
+    q.bmiHeader.biWidth = c.width;
+    q.bmiHeader.biHeight = c.height;
+    std::vector<uint32_t> out(c.rows.size(), 0xDEADBEEFu);
+    EXPECT_EQ(GetDIBits(nullptr, bmp, 0, 2, out.data(), &q, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(c.rows, out) << c.width << " x " << c.height;
+  }
+  DeleteObject(bmp);
+}
