@@ -2,6 +2,8 @@
 
 #include "Exception.h"
 
+#include <limits>
+
 namespace {
 // The embedded catalog stream lives until the delegated constructor has read it.
 TStream& Lvalue(TStream&& stream) { return stream; }
@@ -104,7 +106,11 @@ FormatDetail TFormats::GetDetail(const FormatSelection& selection) const {
   d.AspectDen = aspect.Den();
   d.AspectNum = aspect.Num();
   d.VCodecID = video.Codec()[selection.VCodec].ID();
-  d.VBitRate = video.BitRate()[selection.VBitrate] * 1000;
+  // The catalog counts video bit rates in kbit/s; one that does not fit in bit/s is refused.
+  Integer kbits = video.BitRate()[selection.VBitrate];
+  if (kbits < 0 || kbits > std::numeric_limits<Integer>::max() / 1000)
+    throw EConvertError(::Format("Video bit rate %d kbit/s is out of range", {kbits}));
+  d.VBitRate = kbits * 1000;
   d.Channels = audio.Channels()[selection.Channels].Value();
   d.SampleRate = audio.SampleRate()[selection.SampleRate];
   d.ACodecID = audio.Codec().ID();

@@ -921,6 +921,14 @@ void TReader::ReadData(TComponent* Instance) {
   FOwner = oldOwner;
 }
 
+namespace {
+bool OwnsComponent(TComponent* owner, TComponent* component) {
+  for (Integer i = 0; i < owner->ComponentCount(); ++i)
+    if (owner->Components(i) == component || OwnsComponent(owner->Components(i), component)) return true;
+  return false;
+}
+}  // namespace
+
 TComponent* TReader::ReadRootComponent(const TLayoutObject& Layout, TComponent* Root) {
   bool created = false;
   if (!Root) {
@@ -955,7 +963,10 @@ TComponent* TReader::ReadRootComponent(const TLayoutObject& Layout, TComponent* 
     for (TComponent* c : loaded) c->Loaded();
   } catch (...) {
     FLayout = nullptr;
-    for (TComponent* c : FLoaded) c->FComponentState -= TComponentState{csLoading, csReading};
+    // A component freed on the way (a control frees the controls it holds) is no longer owned
+    // by anything in the tree, and is not touched.
+    for (TComponent* c : FLoaded)
+      if (c == Root || OwnsComponent(Root, c)) c->FComponentState -= TComponentState{csLoading, csReading};
     FLoaded.clear();
     FFixups.clear();
     if (created) delete Root;

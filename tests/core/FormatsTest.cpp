@@ -167,4 +167,32 @@ TEST_F(FormatsTest, ChangesNotifyAndBadIndexesFailAtResolution) {
   (void)before;
 }
 
+// A catalog read from a stream: a video bit rate that does not fit in bit/s, or is negative, is
+// refused when the profile is resolved; the largest one that fits is taken.
+TEST_F(FormatsTest, VideoBitRatesBeyondTheRangeAreRefused) {
+  struct Case {
+    const char* KBits;
+    bool Ok;
+    Integer Want;
+  } cases[] = {{"2147483", true, 2147483000}, {"2147484", false, 0}, {"8002500", false, 0}, {"-1", false, 0}};
+  for (const Case& c : cases) {
+    String xml = String("<?xml version=\"1.0\"?><Formats version=\"1.0\"><Format ID=\"0\" Name=\"X\">"
+                        "<General><OutFormat>avi</OutFormat><FileExt>avi</FileExt></General>"
+                        "<Video DefSize=\"0\" DefBitRate=\"0\" DefFps=\"0\" DefAspect=\"0\"><Codec ID=\"17\" Name=\"c\"/>"
+                        "<Size Name=\"s\" Width=\"320\" Height=\"240\"/><BitRate>") +
+                 c.KBits +
+                 "</BitRate><Fps Name=\"f\" Den=\"25\" Num=\"1\"/><Aspect Name=\"a\" Den=\"4\" Num=\"3\"/></Video>"
+                 "<Audio DefBitRate=\"0\" DefSampleRate=\"0\" DefChannels=\"0\"><Codec ID=\"86017\" Name=\"mp3\"/>"
+                 "<BitRate>128000</BitRate><SampleRate>44100</SampleRate><Channels Name=\"2\" Value=\"2\"/></Audio>"
+                 "</Format></Formats>";
+    TStringStream catalog(xml);
+    TFormats formats("", catalog);
+    if (c.Ok) {
+      EXPECT_EQ(formats.GetCurrentDetail().VBitRate, c.Want) << c.KBits;
+    } else {
+      EXPECT_THROW(formats.GetCurrentDetail(), EConvertError) << c.KBits;
+    }
+  }
+}
+
 }  // namespace

@@ -535,7 +535,7 @@ TEST_F(ControlSupportTest, PopupMenuHeightEstimate) {
       TMenuMeasureItemEvent([](TObject*, TCanvas*, Integer&, Integer& H) { H = 40; }));
   menu.Items()->Items(2)->SetOnMeasureItem(
       TMenuMeasureItemEvent([item](TObject*, TCanvas*, Integer&, Integer& H) { EXPECT_EQ(H, item); }));
-  menu.Items()->Items(1)->SetOnMeasureItem(TMenuMeasureItemEvent([](TObject*, TCanvas*, Integer&, Integer& H) {
+  menu.Items()->Items(1)->SetOnMeasureItem(TMenuMeasureItemEvent([](TObject*, TCanvas*, Integer&, Integer&) {
     ADD_FAILURE() << "a hidden item is not measured";
   }));
   Integer owned = EstimatePopupMenuHeight(&menu);

@@ -100,7 +100,9 @@ TEST(RzGradient, EightColourStepsMakeBandsOfAtLeastEightRows) {
       continue;
     }
     ++bands;
-    if (y < 256 && y - run > 0) EXPECT_GE(run, 8) << "band ending at row " << y;  // the first band may be cut
+    if (y < 256 && y - run > 0) {
+      EXPECT_GE(run, 8) << "band ending at row " << y;  // the first band may be cut
+    }
     run = 1;
   }
   EXPECT_GT(bands, 20);

@@ -161,6 +161,24 @@ TEST_F(FormsTest, LayoutFormIsAlignedAnchoredAndPainted) {
   EXPECT_EQ(ScreenAt(f->Pic, 5, 5), RGB(255, 0, 0));
 }
 
+// A panel that fails to read frees the controls it already holds; the reader must not touch them
+// afterwards (the sanitizer run sees the stale access), and the form is left without them.
+TEST_F(FormsTest, AFailedReadOfAParentForgetsTheControlsItFreed) {
+  auto* f = new TForm(nullptr);
+  const char* layouts[] = {
+      "object F: TForm\n  object P: TPanel\n    object Inner: TPanel\n    end\n    object X: TNoSuchClass\n"
+      "    end\n  end\nend\n",
+      "object F: TForm\n  object P: TPanel\n    object Inner: TPanel\n      object Deeper: TPanel\n      end\n"
+      "      object Bad: TPanel\n        Left = x\n      end\n    end\n  end\nend\n",
+  };
+  for (const char* layout : layouts) {
+    EXPECT_THROW(ReadComponentFromText(layout, f), Exception) << layout;
+    EXPECT_EQ(f->ComponentCount(), 0) << layout;
+    EXPECT_EQ(f->ControlCount(), 0) << layout;
+  }
+  delete f;
+}
+
 TEST_F(FormsTest, MouseEnterLeaveAndClickFromInjectedInput) {
   TSampleForm* f = LoadSample();
   f->Show();
@@ -519,8 +537,6 @@ TEST_F(FormsTest, PopupMenuChosenWithTheKeyboard) {
   EXPECT_EQ(clicked, (std::vector<std::string>{"Open"}));
 }
 
-}  // namespace
-
 // Hidden utility windows are top-level, so the broadcasts of setting, colour and theme changes reach
 // them, and they never show or take part in activation.
 TEST_F(FormsTest, UtilityWindowsAreHiddenTopLevelWindowsThatHearBroadcasts) {
@@ -541,3 +557,5 @@ TEST_F(FormsTest, UtilityWindowsAreHiddenTopLevelWindowsThatHearBroadcasts) {
   DeallocateHWnd(h);
   EXPECT_FALSE(IsWindow(h));
 }
+
+}  // namespace
