@@ -215,6 +215,7 @@ TRzCustomCheckBox::TRzCustomCheckBox(TComponent* AOwner) : TRzCustomGlyphButton(
   SetAlignmentVertical(avTop);
   SetCellCount(9);
   SetHotTrackColor(RGB(240, 155, 20));
+  SetParentColor(true);
 }
 
 void TRzCustomCheckBox::SetState(TCheckBoxState Value) {

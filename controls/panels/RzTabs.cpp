@@ -2064,6 +2064,7 @@ VC_IMPLEMENT_CLASS(TRzPageControl) {
 TRzPageControl::TRzPageControl(TComponent* AOwner) : TRzCustomTabControl(AOwner) {
   if (!GetClass("TRzTabSheet")) RegisterClass(TRzTabSheet::StaticClass());
   SetHeight(150);
+  SetParentColor(true);
   FControlStyle = FControlStyle - TControlStyle{csAcceptsControls} + TControlStyle{csOpaque};
   SetUseColoredTabs(false);
 }

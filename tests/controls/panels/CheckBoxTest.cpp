@@ -123,6 +123,7 @@ TEST_F(CheckBoxTest, GlyphsInTheirStates) {
   EXPECT_EQ(ScreenAt(boxes[4], 5, 2 + 8), Rgb(clHighlight));  // a pixel of the tick
   EXPECT_EQ(ScreenAt(boxes[5], 5, 2 + 8), Rgb(clBtnShadow));  // disabled tick
   EXPECT_EQ(ScreenAt(boxes[5], 1, 3), Rgb(clBtnFace));        // disabled fill
+  EXPECT_EQ(ScreenAt(boxes[0], 70, 8), RGB(255, 255, 255));   // the parent's colour around the caption
 }
 
 class RepeatButtonTest : public TPanelsTest {};

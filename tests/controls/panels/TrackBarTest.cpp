@@ -1,0 +1,231 @@
+// The track bar: its value rules, streaming order, ticks, geometry, paging and dragging.
+#include "PanelsFixture.h"
+#include "Resources.h"
+#include "RzTrkBar.h"
+#include "Streaming.h"
+
+namespace {
+
+class TrackBarTest : public TPanelsTest {
+public:
+  // A thumb strip of three 11 x 21 frames: face, mask (black under the thumb), disabled.
+  static void CustomThumb(TRzTrackBar* t) {
+    TBitmap strip;
+    strip.SetSize(33, 21);
+    strip.Canvas()->Brush()->SetColor(clNavy);
+    strip.Canvas()->FillRect(TRect{0, 0, 11, 21});
+    strip.Canvas()->Brush()->SetColor(clBlack);
+    strip.Canvas()->FillRect(TRect{11, 0, 22, 21});
+    strip.Canvas()->Brush()->SetColor(clGray);
+    strip.Canvas()->FillRect(TRect{22, 0, 33, 21});
+    t->SetCustomThumb(&strip);
+  }
+  TRzTrackBar* NewBar(int w = 212, int h = 35) {
+    FForm = NewForm(400, 200);
+    auto* t = Add<TRzTrackBar>(FForm, 10, 10, w, h);
+    CustomThumb(t);
+    t->SetOnChanging([this](TObject*, Integer v, bool& allow) {
+      FLog.push_back("changing " + std::to_string(v));
+      allow = FVeto != v;
+    });
+    t->SetOnChange([this, t](TObject*) { FLog.push_back("change " + std::to_string(t->Position())); });
+    return t;
+  }
+  TForm* FForm = nullptr;
+  std::vector<std::string> FLog;
+  int FVeto = -1000;
+};
+
+TEST_F(TrackBarTest, PositionInCodeAsksThenTells) {
+  auto* t = NewBar();
+  t->SetPosition(5);
+  EXPECT_EQ(FLog, (std::vector<std::string>{"changing 5", "change 5"}));
+  FLog.clear();
+  t->SetPosition(5);
+  EXPECT_TRUE(FLog.empty());
+  t->SetPosition(10);
+  FLog.clear();
+  t->SetPosition(99);  // beyond the end while already there: asked and told again
+  EXPECT_EQ(FLog, (std::vector<std::string>{"changing 10", "change 10"}));
+  FLog.clear();
+  FVeto = 3;
+  t->SetPosition(3);
+  EXPECT_EQ(t->Position(), 10);
+  EXPECT_EQ(FLog, (std::vector<std::string>{"changing 3"}));
+}
+
+TEST_F(TrackBarTest, RangeEndsNeverCross) {
+  auto* t = NewBar();
+  t->SetMax(-5);
+  EXPECT_EQ(t->Max(), 1);  // Min + 1
+  t->SetMax(20);
+  t->SetMin(30);
+  EXPECT_EQ(t->Min(), 19);  // Max - 1
+  EXPECT_EQ(t->Position(), 19);
+}
+
+TEST_F(TrackBarTest, StreamedInTheOrderMaxMinPosition) {
+  InitializeRzTrkBar();
+  struct Case {
+    const char* Props;
+    Integer Min, Max, Position;
+  } cases[] = {{"Max = 500\n  Min = 50\n", 50, 500, 50}, {"Min = 50\n  Max = 500\n", 9, 500, 9}};
+  for (auto& c : cases) {
+    auto* f = new TForm(Application);
+    String text = String("object F: TForm\n  object T: TRzTrackBar\n  ") + c.Props + "  end\nend\n";
+    TReader r;
+    r.ReadRootComponent(ParseLayoutText(text), f);
+    auto* t = dynamic_cast<TRzTrackBar*>(f->FindComponent("T"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Min(), c.Min) << c.Props;
+    EXPECT_EQ(t->Max(), c.Max) << c.Props;
+    EXPECT_EQ(t->Position(), c.Position) << c.Props;
+    delete f;
+  }
+}
+
+TEST_F(TrackBarTest, TicksSitOnMultiplesOfTheStep) {
+  auto* t = NewBar();
+  t->SetMin(-127);
+  t->SetMax(127);
+  t->SetTickStep(7);
+  t->SetTickStyle(tkOwnerDraw);
+  std::vector<Integer> ticks;
+  t->SetOnDrawTick([&](TRzTrackBar*, TCanvas*, TPoint, Integer v) { ticks.push_back(v); });
+  ShowAndPaint(FForm);
+  ASSERT_FALSE(ticks.empty());
+  EXPECT_EQ(ticks.front(), -126);
+  EXPECT_EQ(ticks[1], -119);
+  EXPECT_EQ(ticks.back(), 126);
+  EXPECT_EQ(ticks.size(), 37u);
+}
+
+TEST_F(TrackBarTest, TrackWidthRules) {
+  auto* t = NewBar();
+  t->SetTrackWidth(2);
+  EXPECT_EQ(t->TrackWidth(), 4);
+  t->SetTrackWidth(5);
+  t->SetThumbStyle(tsMixer);
+  EXPECT_EQ(t->TrackWidth(), 6);
+  t->SetThumbStyle(tsBox);
+  EXPECT_EQ(t->TrackWidth(), 8);
+}
+
+TEST_F(TrackBarTest, TheClipEditorsGeometry) {
+  auto* t = NewBar(212, 35);
+  t->SetMin(-127);
+  t->SetMax(127);
+  t->SetTrackOffset(10);
+  t->SetTrackWidth(5);
+  for (Integer pos : {-127, -1, 0, 50, 127}) {
+    t->SetPosition(pos);
+    t->UpdateGeometry();
+    TRect track = t->TrackRect(), thumb = t->ThumbRect();
+    EXPECT_EQ(track.left, 9);
+    EXPECT_EQ(track.top, 10);
+    EXPECT_EQ(track.right, 203);
+    EXPECT_EQ(track.bottom, 15);
+    EXPECT_EQ(thumb.left, 193 * (pos + 127) / 254 + 4) << pos;
+  }
+}
+
+TEST_F(TrackBarTest, TheDrawnThumbsOfEveryStyle) {
+  if (!FindResource("RZTRKBAR_H_PTR", "BITMAP")) GTEST_SKIP() << "the thumb pictures are not embedded";
+  FForm = NewForm(460, 300);
+  FForm->SetColor(clWhite);
+  TThumbStyle styles[] = {tsPointer, tsBox, tsMixer, tsFlat};
+  std::vector<TRzTrackBar*> bars;
+  for (int i = 0; i < 4; ++i) {
+    auto* t = Add<TRzTrackBar>(FForm, 10, 10 + i * 40, 200, 35);
+    t->SetThumbStyle(styles[i]);
+    t->SetPosition(3 + i);
+    bars.push_back(t);
+    auto* v = Add<TRzTrackBar>(FForm, 230 + i * 50, 10, 35, 160);
+    v->SetThumbStyle(styles[i]);
+    v->SetPosition(3 + i);
+  }
+  auto* clip = Add<TRzTrackBar>(FForm, 10, 190, 212, 35);
+  clip->SetMin(-127);
+  clip->SetMax(127);
+  clip->SetShowTicks(false);
+  clip->SetTrackColor(clInfoBk);
+  clip->SetTrackOffset(10);
+  clip->SetTrackWidth(5);
+  ShowAndPaint(FForm);
+  SaveSnap(FForm, "trackbars");
+  clip->UpdateGeometry();
+  EXPECT_EQ(clip->ThumbRect().top, 0);  // the pointer drops 2 pixels
+  EXPECT_EQ(clip->ThumbRect().right - clip->ThumbRect().left, 11);
+  // the thumb's face takes the button face colour through the key colours
+  TRect r = bars[1]->ThumbRect();
+  EXPECT_EQ(ScreenAt(bars[1], (r.left + r.right) / 2, (r.top + r.bottom) / 2), Rgb(clBtnFace));
+}
+
+TEST_F(TrackBarTest, ATallBarTurnsVerticalWithMinAtTheBottom) {
+  auto* t = NewBar(35, 200);
+  ShowAndPaint(FForm);
+  EXPECT_EQ(t->Orientation(), orVertical);
+  t->SetFocus();
+  Pump();
+  FDisplay.Key(VK_HOME);
+  Pump();
+  EXPECT_EQ(t->Position(), 10);
+  t->UpdateGeometry();
+  Integer topAtMax = t->ThumbRect().top;
+  FDisplay.Key(VK_END);
+  Pump();
+  EXPECT_EQ(t->Position(), 0);
+  t->UpdateGeometry();
+  EXPECT_GT(t->ThumbRect().top, topAtMax);
+}
+
+TEST_F(TrackBarTest, HoldingOnTheTrackPagesThenPicksUpTheThumb) {
+  auto* t = NewBar(212, 35);
+  t->SetMax(100);
+  t->SetPageSize(10);
+  ShowAndPaint(FForm);
+  t->UpdateGeometry();
+  // hold near the right end of the track
+  TPoint p = t->ClientToScreen(TPoint{180, t->TrackRect().top + 2});
+  FDisplay.MoveMouse(p.x, p.y);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(t->Position(), 10);  // at once
+  AdvanceClock(150);
+  Pump();
+  EXPECT_EQ(t->Position(), 10);
+  AdvanceClock(50);
+  Pump();
+  EXPECT_EQ(t->Position(), 20);  // after 200 ms
+  for (int i = 0; i < 5; ++i) {
+    AdvanceClock(100);
+    Pump();
+  }
+  EXPECT_EQ(t->Position(), 70);  // then every 100 ms
+  for (int i = 0; i < 5; ++i) {
+    AdvanceClock(100);
+    Pump();
+  }
+  EXPECT_TRUE(t->Sliding());  // the thumb arrived under the pointer and follows it now
+  Integer here = t->Position();
+  FDisplay.MoveMouse(p.x + 10, p.y);
+  Pump();
+  EXPECT_GT(t->Position(), here);
+  FDisplay.Release();
+  Pump();
+  EXPECT_FALSE(t->Sliding());
+}
+
+TEST_F(TrackBarTest, DraggingOnATrackShorterThanTheThumbKeepsThePosition) {
+  auto* t = NewBar(18, 35);
+  t->SetPosition(4);
+  ShowAndPaint(FForm);
+  t->UpdateGeometry();
+  TRect th = t->ThumbRect();
+  TPoint from = t->ClientToScreen(TPoint{(th.left + th.right) / 2, (th.top + th.bottom) / 2});
+  FDisplay.Drag(from, TPoint{from.x + 5, from.y}, 5);
+  Pump();
+  EXPECT_EQ(t->Position(), 4);
+}
+
+}  // namespace
