@@ -1,6 +1,8 @@
 #include "cxFoundationUnits.h"
 
+#include "cxAccessibility.h"
 #include "cxClasses.h"
+#include "cxControls.h"
 #include "cxDWMApi.h"
 #include "cxFormats.h"
 #include "cxGeometry.h"
@@ -25,12 +27,15 @@ const std::vector<TFoundationUnit>& FoundationUnits() {
       {"dxThemeManager", &InitializedxThemeManager, &FinalizedxThemeManager},
       {"dxOffice11", &InitializedxOffice11, &FinalizedxOffice11},
       {"cxGeometry", &InitializecxGeometry, &FinalizecxGeometry},
+      // the painter registry and the root look and feel start here
+      {"cxControls", &InitializecxControls, &FinalizecxControls},
       {"cxGraphics", &InitializecxGraphics, &FinalizecxGraphics},
       {"dxGDIPlusAPI", &InitializedxGDIPlusAPI, &FinalizedxGDIPlusAPI},
       {"dxGDIPlusClasses", &InitializedxGDIPlusClasses, &FinalizedxGDIPlusClasses},
       {"cxDWMApi", &InitializecxDWMApi, &FinalizecxDWMApi},
       {"cxStyles", &InitializecxStyles, &FinalizecxStyles},
       {"cxFormats", &Nothing, &FinalizecxFormats},
+      {"cxAccessibility", &InitializecxAccessibility, &FinalizecxAccessibility},
   };
   return units;
 }

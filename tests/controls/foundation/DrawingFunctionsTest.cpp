@@ -287,3 +287,48 @@ TEST_F(ParentImageTest, ParentBackgroundPaintsTheParentWithoutSiblings) {
     EXPECT_EQ(GetCurrentObject(sheet.DC(), OBJ_FONT), font);
   }
 }
+
+// An owner that hears of freed components.
+class TListWatcher : public TComponent {
+public:
+  TListWatcher() : TComponent(nullptr) {}
+  std::vector<TComponent*> Removed;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove) Removed.push_back(AComponent);
+  }
+};
+
+TEST_F(ParentImageTest, LinkedImageListsMoveTheirLinkAndFreeNotification) {
+  TListWatcher owner;
+  auto* first = new TCustomImageList(16, 16);
+  auto* second = new TCustomImageList(16, 16);
+  TCustomImageList* field = nullptr;
+  TChangeLink link;
+  int changes = 0;
+  link.SetOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
+  AssignImageListLinked(first, field, &link, &owner);
+  EXPECT_EQ(field, first);
+  EXPECT_EQ(changes, 1);
+  first->Change();
+  EXPECT_EQ(changes, 2);
+  AssignImageListLinked(first, field, &link, &owner);  // unchanged: nothing
+  EXPECT_EQ(changes, 2);
+  AssignImageListLinked(second, field, &link, &owner);
+  EXPECT_EQ(changes, 3);
+  first->Change();
+  EXPECT_EQ(changes, 3);
+  delete first;
+  EXPECT_TRUE(owner.Removed.empty());
+  EXPECT_FALSE(ImageIndexValid(second, 0));
+  EXPECT_FALSE(ImageIndexValid(nullptr, 0));
+  TBitmap image(16, 16);
+  second->Add(&image, nullptr);
+  EXPECT_TRUE(ImageIndexValid(second, 0));
+  EXPECT_FALSE(ImageIndexValid(second, 1));
+  EXPECT_FALSE(ImageIndexValid(second, -1));
+  delete second;
+  EXPECT_EQ(owner.Removed, (std::vector<TComponent*>{second}));
+}
