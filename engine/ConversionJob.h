@@ -146,7 +146,8 @@ private:
   void SegmentWorker();
   bool EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t index);
   void SegmentWriter();
-  void WaitForVideo(int64_t t);
+  bool QueueAudio(AVPacket* pkt);
+  bool WriteAudioUpTo(int64_t t);
 
   TaskSetup FSetup;
   MediaInput FInput;
@@ -194,6 +195,8 @@ private:
   std::atomic<size_t> FWriting{0};  // the one the writer muxes
   int64_t FVideoClock = -1;         // range time (100 ns) of the video written so far
   bool FVideoOver = false;
+  std::deque<AVPacket*> FAudioWaiting;  // encoded audio waiting for the video to catch up
+  bool FAudioOver = false;
   std::vector<MediaInput*> FWorkerInputs;  // so that a cancel also stops their reading
 };
 

@@ -64,6 +64,8 @@ void ConversionJob::Release() {
     for (AVPacket* p : seg.Packets) av_packet_free(&p);
     av_frame_free(&seg.Snap);
   }
+  for (AVPacket* p : FAudioWaiting) av_packet_free(&p);
+  FAudioWaiting.clear();
   FSegments.clear();
   std::lock_guard<std::mutex> guard(FSnapLock);
   av_frame_free(&FSnap);
@@ -538,9 +540,10 @@ void ConversionJob::Controller() {
 void ConversionJob::DemuxLoop(bool withVideo) {
   AVFormatContext* in = FInput.Context();
   const int v = FVideoEnc && withVideo ? FInput.VideoIndex() : -1;
-  // Without video this input feeds the audio alone, beside the segment workers' own inputs.
-  if (v < 0 && FVideoEnc) in->streams[FInput.VideoIndex()]->discard = AVDISCARD_ALL;
   const int a = FAudioEnc ? FInput.AudioIndex() : -1;
+  // Streams not converted are not even read (beside segment workers, that is the video).
+  for (unsigned i = 0; i < in->nb_streams; ++i)
+    if (int(i) != v && int(i) != a) in->streams[i]->discard = AVDISCARD_ALL;
   bool videoPast = v < 0, audioPast = a < 0;
   const int64_t margin = 3 * kRefPerSecond;  // reordering and decoder delay after the range end
   AVPacket* pkt = av_packet_alloc();
@@ -572,8 +575,6 @@ void ConversionJob::DemuxLoop(bool withVideo) {
       if (videoPast && audioPast) break;
       continue;
     }
-    if (index == a && v < 0 && FVideoEnc && ts != AV_NOPTS_VALUE)
-      WaitForVideo(InputTime(ts, in->streams[index]->time_base) - FSetup.Start);
     AVPacket* copy = av_packet_alloc();
     av_packet_move_ref(copy, pkt);
     if (!(index == v ? FVideoPackets : FAudioPackets).Push(copy)) break;
@@ -706,7 +707,10 @@ void ConversionJob::AudioLoop() {
   AVFrame* frame = av_frame_alloc();
   AVFrame* filtered = av_frame_alloc();
   AVPacket* out = av_packet_alloc();
-  PacketSink toOutput = [this](AVPacket* p) { return WritePacket(p, FAudioEnc, FAudioOut); };
+  // Beside segment workers the writer takes the audio packets in among the video's.
+  PacketSink toOutput = [this](AVPacket* p) {
+    return FSegments.empty() ? WritePacket(p, FAudioEnc, FAudioOut) : QueueAudio(p);
+  };
   const bool reportPosition = !FVideoEnc;
   const int rate = FAudioEnc->sample_rate;
   // Encoder frames are cut from a FIFO that outlives chain rebuilds: a change of the input's
@@ -845,6 +849,11 @@ void ConversionJob::AudioLoop() {
       avcodec_send_frame(FAudioEnc, nullptr);
       DrainEncoder(FAudioEnc, out, toOutput);
     }
+  }
+  if (!FSegments.empty()) {
+    std::lock_guard<std::mutex> guard(FSegmentLock);
+    FAudioOver = true;
+    FSegmentChanged.notify_all();
   }
   if (fifo) av_audio_fifo_free(fifo);
   av_frame_free(&silence);

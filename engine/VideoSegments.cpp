@@ -25,6 +25,7 @@ std::atomic<int> gLastSegments{0};
 constexpr double kMinSegmentSeconds = 2;
 constexpr double kMaxSegmentSeconds = 10;
 constexpr double kWarmUpSeconds = 2;
+constexpr int64_t kAudioLead = 60 * kRefPerSecond;  // how far the audio may run ahead of the video
 
 // Encoders whose streams may start over on any intra frame: no state reaches across a group.
 bool SplittableEncoder(AVCodecID id) {
@@ -107,8 +108,10 @@ void ConversionJob::PlanSegments() {
   // a worker does not decode frames only to reach its lead-in.
   const int64_t delay = st->codecpar->video_delay + 1;
   std::vector<int64_t> firsts{0};
+  // The first segment has no lead-in and takes that many frames more, so all take as long.
+  const int64_t shared = std::max<int64_t>(0, slots - FWarmUp);
   for (int64_t k = 1; k < count; ++k) {
-    int64_t first = wholeGroups(k * slots / count);
+    int64_t first = wholeGroups(FWarmUp + k * shared / count);
     int64_t t = FSetup.Start + av_rescale_q(first - FWarmUp, slot, ref);
     int index = av_index_search_timestamp(st, FromRefTime(t + FInputStart, st->time_base), AVSEEK_FLAG_BACKWARD);
     const AVIndexEntry* key = index >= 0 ? avformat_index_get_entry(st, index) : nullptr;
@@ -130,10 +133,33 @@ void ConversionJob::PlanSegments() {
   Log(LogInfo, "video: %zu segments of about %.1f s on %d workers", FSegments.size(), seconds, FWorkers);
 }
 
-void ConversionJob::WaitForVideo(int64_t t) {
-  // Audio runs at most a few seconds ahead of the video written, so the muxer holds little.
+bool ConversionJob::QueueAudio(AVPacket* pkt) {
+  // The audio encoder runs ahead of the video, up to a bound: its packets are small.
+  int64_t t = pkt->pts == AV_NOPTS_VALUE ? FVideoClock : ToRefTime(pkt->pts, FAudioEnc->time_base);
+  AVPacket* copy = av_packet_alloc();
+  av_packet_move_ref(copy, pkt);
   std::unique_lock<std::mutex> lock(FSegmentLock);
-  FSegmentChanged.wait(lock, [&] { return FAborted || FVideoOver || t <= FVideoClock + 3 * kRefPerSecond; });
+  FSegmentChanged.wait(lock, [&] { return FAborted || FVideoOver || t <= FVideoClock + kAudioLead; });
+  FAudioWaiting.push_back(copy);
+  return !FAborted;
+}
+
+bool ConversionJob::WriteAudioUpTo(int64_t t) {
+  for (;;) {
+    AVPacket* p = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(FSegmentLock);
+      if (FAudioWaiting.empty()) return true;
+      AVPacket* next = FAudioWaiting.front();
+      if (next->pts != AV_NOPTS_VALUE && ToRefTime(next->pts, FAudioEnc->time_base) > t) return true;
+      FAudioWaiting.pop_front();
+      FSegmentChanged.notify_all();
+      p = next;
+    }
+    bool ok = WritePacket(p, FAudioEnc, FAudioOut);
+    av_packet_free(&p);
+    if (!ok) return false;
+  }
 }
 
 void ConversionJob::SegmentWorker() {
@@ -347,15 +373,31 @@ void ConversionJob::SegmentWriter() {
           FPosition = std::max<int64_t>(FPosition, FSetup.Start + clock);
         }
       }
-      std::lock_guard<std::mutex> guard(FSegmentLock);
-      FVideoClock = std::max(FVideoClock, clock);
-      FSegmentChanged.notify_all();
+      {
+        std::lock_guard<std::mutex> guard(FSegmentLock);
+        FVideoClock = std::max(FVideoClock, clock);
+        FSegmentChanged.notify_all();
+      }
+      if (ok && FAudioEnc) ok = WriteAudioUpTo(FVideoClock);
     }
     ok = ok && !FAborted;
   }
-  std::lock_guard<std::mutex> guard(FSegmentLock);
-  FVideoOver = true;
-  FSegmentChanged.notify_all();
+  {
+    std::lock_guard<std::mutex> guard(FSegmentLock);
+    FVideoOver = true;
+    FSegmentChanged.notify_all();
+  }
+  // The rest of the audio, as the encoder finishes it.
+  while (ok && FAudioEnc && FGate.Pass()) {
+    bool over;
+    {
+      std::unique_lock<std::mutex> lock(FSegmentLock);
+      FSegmentChanged.wait(lock, [&] { return FAborted || FAudioOver || !FAudioWaiting.empty(); });
+      over = FAudioOver;
+    }
+    ok = !FAborted && WriteAudioUpTo(INT64_MAX);
+    if (over) break;
+  }
 }
 
 }  // namespace engine::conv

@@ -1,9 +1,11 @@
 // Converts files to one profile family through the engine's C entry points, making the calls the
 // core makes, one task after another as the progress window runs a batch.
 //
-//   vc_convert [--log FILE] [--single] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]
+//   vc_convert [--log FILE] [--single] [--controls] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]
 //
-// --single keeps the video in one pipeline (for comparisons); --log writes the engine's log.
+// --single keeps the video in one pipeline (for comparisons); --log writes the engine's log;
+// --controls pauses the first task a second in, reports the processor time spent from 100 ms
+// after the pause on (0 when every thread holds), then cancels it and reports how long that took.
 // Exits with 0, or with the code of the first failure.
 #include "BenchFamilies.h"
 #include "ConversionJob.h"
@@ -12,11 +14,46 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
 
-int Convert(const bench::Family& f, const char* input, const char* output) {
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// Pause, then cancel, in the middle of the running task.
+void ProbeControls(const char* output) {
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  MediaConv_Pause();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  double cpu = CpuSeconds();
+  int64_t before = 0, after = 0;
+  MediaConv_GetCurrentPosition(&before);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  MediaConv_GetCurrentPosition(&after);
+  std::printf("paused: %.3f s of processor time in the 500 ms from 100 ms after the pause, position %s\n",
+              CpuSeconds() - cpu, before == after ? "held" : "moved");
+  MediaConv_Continue();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  double start = Now();
+  MediaConv_Cancel();
+  double took = Now() - start;
+  uint8_t finished = 0, status = 0;
+  MediaConv_WaitFor(&finished, &status);
+  struct stat sb {};
+  std::printf("cancel took %.3f s; finished %d, output %s\n", took, finished,
+              stat(output, &sb) == 0 ? "left behind" : "not written");
+}
+
+int Convert(const bench::Family& f, const char* input, const char* output, bool controls) {
   int code;
   if ((code = MediaConv_AddInputFile(input))) return code;
   if ((code = MediaConv_CreateOutput(output, f.OutFormat))) return code;
@@ -33,6 +70,10 @@ int Convert(const bench::Family& f, const char* input, const char* output) {
   if ((code = MediaConv_SetAudio(f.ACodec, f.Channels, f.SampleRate, f.ABitRate))) return code;
   if ((code = MediaConv_SetRange(0, 0))) return code;
   if ((code = MediaConv_Run())) return code;
+  if (controls) {
+    ProbeControls(output);
+    return 0;
+  }
   uint8_t finished = 0, status = 0;
   for (;;) {
     MediaConv_WaitFor(&finished, &status);
@@ -44,12 +85,17 @@ int Convert(const bench::Family& f, const char* input, const char* output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool controls = false;
   for (;;) {
     if (argc > 2 && std::string(argv[1]) == "--log") {
       LogSetFileByName(argv[2]);
       LogSetLevel(3);
       argc -= 2;
       argv += 2;
+    } else if (argc > 1 && std::string(argv[1]) == "--controls") {
+      controls = true;
+      argc -= 1;
+      argv += 1;
     } else if (argc > 1 && std::string(argv[1]) == "--single") {
       engine::conv::SegmentTuning tuning;
       tuning.Off = true;
@@ -62,13 +108,13 @@ int main(int argc, char** argv) {
   }
   const bench::Family* family = argc >= 4 && argc % 2 == 0 ? bench::FindFamily(argv[1]) : nullptr;
   if (!family) {
-    std::fprintf(stderr, "usage: vc_convert [--log FILE] [--single] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]\nfamilies:");
+    std::fprintf(stderr, "usage: vc_convert [--log FILE] [--single] [--controls] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]\nfamilies:");
     for (const bench::Family& f : bench::kFamilies) std::fprintf(stderr, " %s", f.Key);
     std::fprintf(stderr, "\n");
     return 100;
   }
   for (int i = 2; i + 1 < argc; i += 2) {
-    int code = Convert(*family, argv[i], argv[i + 1]);
+    int code = Convert(*family, argv[i], argv[i + 1], controls && i == 2);
     if (code) {
       std::fprintf(stderr, "vc_convert: %s failed with code %d\n", argv[i], code);
       return code;

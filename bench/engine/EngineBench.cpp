@@ -4,6 +4,7 @@
 // table gives the median of the per-pair ratios (ours / tool; below 1 means ours is faster) and
 // the output sizes. Then a batch: four 1080p files converted one after another by one vc_convert
 // process (as the progress window runs the task list) against four ffmpeg processes at once.
+// Last, how a pause holds and how long a cancel takes in the middle of a 1080p conversion.
 //
 //   engine_bench [--pairs N] [--only KEY,KEY] [--sizes 480,1080] [--seconds S] [--batch KEY|none]
 //
@@ -249,6 +250,12 @@ int main(int argc, char** argv) {
     std::printf("\nbatch of four 1080p files, %s: ours one after another %.2f s, four tool processes at once %.2f s, "
                 "ratio %.2f (%s)\n", f->Name, r.Ours, r.Tool, r.Ratio, r.Spread.c_str());
     for (const std::string& o : outputs) unlink(o.c_str());
+  }
+  // Pause and cancel in the middle of a 1080p conversion of the batch's family.
+  if (const Family* f = bench::FindFamily(batch)) {
+    std::printf("\n");
+    std::fflush(stdout);
+    RunAll({{tool, "--controls", f->Key, Clip(1080, seconds), dir + "/controls." + f->Ext}});
   }
   std::printf("load at the end: %s\n", LoadText().c_str());
   return 0;
