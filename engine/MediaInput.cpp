@@ -170,7 +170,11 @@ uint8_t MediaInput::Open(const char* path, int timeoutMs) {
 
 int64_t MediaInput::Duration() const {
   if (!FCtx) return 0;
-  if (FCtx->duration != AV_NOPTS_VALUE && FCtx->duration > 0) return FCtx->duration * (kRefPerSecond / AV_TIME_BASE);
+  // A container duration that 100-ns units cannot hold comes from a broken header: the streams
+  // are asked instead.
+  constexpr int64_t factor = kRefPerSecond / AV_TIME_BASE;
+  if (FCtx->duration != AV_NOPTS_VALUE && FCtx->duration > 0 && FCtx->duration <= INT64_MAX / factor)
+    return FCtx->duration * factor;
   int64_t best = 0;
   for (unsigned i = 0; i < FCtx->nb_streams; ++i) {
     AVStream* st = FCtx->streams[i];

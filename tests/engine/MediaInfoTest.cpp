@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace mediatest;
@@ -70,11 +71,16 @@ TEST(MediaInfoTest, BrokenInputsGiveCodes) {
   std::string wav = ReadFile(MakeClip("short.wav", "-f lavfi -i sine=duration=0.2 -c:a pcm_s16le"));
   wav[22] = char(4000 & 0xff);
   wav[23] = char(4000 >> 8);
+  // An MP4 whose header claims 2^40 seconds (kept from fuzzing the probe).
+  std::string endless = ReadFile(std::string(std::getenv("VC_TEST_DATA")) +
+                                 "/../../fuzz/regressions/media_probe/huge-container-duration.mp4");
+  ASSERT_FALSE(endless.empty());
   struct Case {
     const char* name;
     std::string bytes;
     std::vector<int> codes;
   } cases[] = {
+      {"endless.mp4", endless, {0, 3, 4}},
       {"empty.mp4", "", {3}},
       {"notes.txt", "just some words\nand more words\n", {3}},
       {"truncated.mp4", clip.substr(0, 2000), {0, 3, 4}},
@@ -91,6 +97,7 @@ TEST(MediaInfoTest, BrokenInputsGiveCodes) {
       int64_t duration = -1;
       int32_t count = -1;
       EXPECT_EQ(MediaInfo_GetDur(&duration), 0);
+      EXPECT_GE(duration, 0) << c.name;  // unknown is 0, never a wrapped-around product
       EXPECT_EQ(MediaInfo_GetStreamCount(&count), 0);
     }
   }
