@@ -3,37 +3,18 @@
 // display), then the form freed. Layout and reading errors are raised on purpose and ignored.
 #include "FuzzTarget.h"
 
-#include "ActnList.h"
 #include "Dialogs.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "HeadlessDisplay.h"
-#include "ImgList.h"
+#include "FoundationStart.h"
 #include "Mask.h"
-#include "Menus.h"
 #include "StdCtrls.h"
 #include "Streaming.h"
-#include "cxGeometry.h"
-#include "cxStyles.h"
 
 int LLVMFuzzerInitialize(int*, char***) {
-  static THeadlessDisplay display;
-  SetDisplay(&display);
-  UseDrivenClock(true);
-  InitializeForms();
-  InitializeMenus();
-  InitializeActnList();
-  InitializeImgList();
-  InitializeExtCtrls();
-  InitializecxGeometry();
-  InitializecxStyles();
+  StartClassLibrary();
   RegisterClasses({TEdit::StaticClass(), TMemo::StaticClass(), TButton::StaticClass(), TCheckBox::StaticClass(),
                    TRadioButton::StaticClass(), TGroupBox::StaticClass(), TListBox::StaticClass(),
                    TScrollBar::StaticClass(), TComboBox::StaticClass(), TMaskEdit::StaticClass(),
                    TOpenDialog::StaticClass(), TSaveDialog::StaticClass()});
-  // The control classes form a group of their own (the styles unit starts it); layouts of the
-  // program's windows are read with that group active.
-  ActivateClassGroup(TControl::StaticClass());
   return 0;
 }
 

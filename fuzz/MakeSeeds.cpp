@@ -11,6 +11,8 @@
 #include "Streaming.h"
 #include "TaskConf.h"
 #include "XMLFormats.h"
+#include "SeedWriter.h"
+#include "cxFoundationUnits.h"
 #include "dxSkinsCore.h"
 
 #include <cstdio>
@@ -20,8 +22,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-
-namespace {
 
 fs::path gRoot;
 
@@ -40,6 +40,8 @@ std::string StreamBytes(TMemoryStream& s) {
   s.Read(bytes.data(), Integer(bytes.size()));
   return bytes;
 }
+
+namespace {
 
 // A small picture: a colour ramp, with transparent corners when `alpha`.
 TRasterImage Picture(int w, int h, bool alpha) {
@@ -164,6 +166,9 @@ void Layout() {
   timer->SetInterval(250);
   Put("form_layout", "form.txt", WriteComponentToText(form));
   delete form;
+  InitializeFoundationUnits();
+  LibraryPictures();
+  FinalizeFoundationUnits();
   FinalizeForms();
   SetDisplay(nullptr);
 }

@@ -1,0 +1,26 @@
+// The class library and the control foundation started as the program starts them, on the
+// headless display, for targets whose readers need windows, pictures or the class registry.
+#pragma once
+
+#include "ActnList.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "HeadlessDisplay.h"
+#include "ImgList.h"
+#include "Menus.h"
+#include "cxFoundationUnits.h"
+
+inline void StartClassLibrary() {
+  static THeadlessDisplay display;
+  SetDisplay(&display);
+  UseDrivenClock(true);
+  InitializeForms();
+  InitializeMenus();
+  InitializeActnList();
+  InitializeImgList();
+  InitializeExtCtrls();
+  InitializeFoundationUnits();
+  // The control classes form a group of their own (the styles unit starts it); layouts of the
+  // program's windows are read with that group active.
+  ActivateClassGroup(TControl::StaticClass());
+}
