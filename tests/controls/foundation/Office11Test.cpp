@@ -281,3 +281,39 @@ TEST_F(Office11Test, SelectionFrame) {
   EXPECT_EQ(sheet.At(3, 3), RGB(1, 2, 3));
   ReleaseOffice11Palette();
 }
+
+TEST_F(Office11Test, PicturesComeWithThePaletteAndTheArrowIsRecoloured) {
+  AcquireOffice11Palette();
+  TBitmap* arrow = Office11SubMenuExpandBitmap();
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow->Width(), 16);
+  EXPECT_EQ(arrow->Height(), 16);
+  EXPECT_EQ(Office11ExpandButtonMinusBitmap()->Width(), 11);
+  EXPECT_EQ(Office11ExpandButtonPlusBitmap()->Height(), 11);
+  TBitmap original;
+  original.LoadFromResourceName("DXSUBMENUEXPAND");
+  auto at = [](TBitmap* b, int x, int y) { return ColorToRGB(b->Canvas()->Pixels(x, y)) & 0xFFFFFF; };
+  EXPECT_EQ(at(arrow, 0, 0), at(&original, 0, 0));  // background
+  int black = 0, lightest = 0, darkest = 0;
+  COLORREF minRed = 255, maxRed = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      COLORREF p = at(&original, x, y);
+      if (p != at(&original, 0, 0) && p != 0) {
+        minRed = std::min<COLORREF>(minRed, GetRValue(p));
+        maxRed = std::max<COLORREF>(maxRed, GetRValue(p));
+      }
+    }
+  ASSERT_LT(minRed, maxRed);  // graded by at least two red values
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      COLORREF p = at(&original, x, y);
+      if (p == 0) black += at(arrow, x, y) == 0;
+      if (p != at(&original, 0, 0) && GetRValue(p) == maxRed) lightest += at(arrow, x, y) == Entry(0);
+      if (p != at(&original, 0, 0) && p != 0 && GetRValue(p) == minRed) darkest += at(arrow, x, y) == Entry(1);
+    }
+  EXPECT_GT(black, 0);
+  EXPECT_GT(lightest, 0);
+  EXPECT_GT(darkest, 0);
+  ReleaseOffice11Palette();
+}
