@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 extern "C" {
@@ -45,6 +46,17 @@ bool SplittableEncoder(AVCodecID id) {
   }
 }
 
+// Containers with an index of key frames, where a seek lands on the key frame at or before the
+// time asked for; elsewhere (program and transport streams, raw streams) a segment could start
+// on frames that need earlier ones.
+bool SeeksToKeyFrames(const AVInputFormat* format) {
+  static const char* const kNames[] = {"mov", "avi", "matroska", "flv", "asf"};
+  std::string names = format ? format->name : "";
+  for (const char* name : kNames)
+    if (names.find(name) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 void SetSegmentTuning(const SegmentTuning& tuning) {
@@ -79,8 +91,8 @@ void ConversionJob::PlanSegments() {
     reason = "segments are switched off";
   else if (!SplittableEncoder(FVideoEnc->codec_id) || FVideoEnc->max_b_frames > 0)
     reason = "the encoder's stream cannot start over within the file";
-  else if (!in->pb || !(in->pb->seekable & AVIO_SEEKABLE_NORMAL))
-    reason = "the input cannot seek";
+  else if (!in->pb || !(in->pb->seekable & AVIO_SEEKABLE_NORMAL) || !SeeksToKeyFrames(in->iformat))
+    reason = "the input cannot seek to its key frames";
   else if (workers < 2)
     reason = "one core";
   else if (range <= 0)

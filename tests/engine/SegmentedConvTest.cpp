@@ -141,25 +141,28 @@ TEST(SegmentedConvTest, TrimmedRangeHasNoSeams) {
   }
 }
 
-// Encoders that cannot start over on an intra frame, and ranges of a few segments, keep the
-// single pipeline.
+// Encoders that cannot start over on an intra frame, inputs without an index of key frames, and
+// ranges of a few segments keep the single pipeline.
 TEST(SegmentedConvTest, ShortRangesAndUnsplittableEncodersKeepOnePipeline) {
   std::string dir = FreshDir("one-pipeline");
   Segmenting on(1.0);
+  std::string programStream = MakeClip("motion.mpg", "-i " + Quote(MotionClip()) + " -c:v mpeg2video -q:v 4 -c:a mp2");
   struct Case {
     const char* name;
+    std::string input;
     const char* format;
     int vcodec, width, height, fpsDen, fpsNum, acodec, rate;
     int64_t length;
     bool split;
   } cases[] = {
-      {"whole.mp4", "mp4", 13, 0, 0, 25, 1, 86018, 44100, 0, true},
-      {"short.mp4", "mp4", 13, 0, 0, 25, 1, 86018, 44100, 25000000, false},
-      {"dv.dv", "dv", 25, 720, 480, 30000, 1001, 65536, 48000, 0, false},
+      {"whole.mp4", MotionClip(), "mp4", 13, 0, 0, 25, 1, 86018, 44100, 0, true},
+      {"short.mp4", MotionClip(), "mp4", 13, 0, 0, 25, 1, 86018, 44100, 25000000, false},
+      {"dv.dv", MotionClip(), "dv", 25, 720, 480, 30000, 1001, 65536, 48000, 0, false},
+      {"from-ps.mp4", programStream, "mp4", 13, 0, 0, 25, 1, 86018, 44100, 0, false},
   };
   for (const Case& c : cases) {
     Task t;
-    t.Input = MotionClip();
+    t.Input = c.input;
     t.Output = dir + "/" + c.name;
     t.OutFormat = c.format;
     t.VCodec = c.vcodec, t.Width = c.width, t.Height = c.height, t.FpsDen = c.fpsDen, t.FpsNum = c.fpsNum;
