@@ -1738,6 +1738,18 @@ void TRzCustomTabControl::DragOver(TObject* Source, Integer X, Integer Y, TDragS
   }
 }
 
+void TRzCustomTabControl::DragDrop(TObject* Source, Integer X, Integer Y) {
+  auto* src = dynamic_cast<TBaseDragControlObject*>(Source);
+  if (FAllowTabDragging && (Source == this || (src && src->Control() == this))) {
+    if (FDragTimer) FDragTimer->SetEnabled(false);
+    if (FMarkerShown) ToggleDropMarker(FMarkerRect);
+    FMarkerShown = false;
+    Integer t = TabAtPoint(X, Y);
+    if (t != -1) MoveCurrentTab(t);
+  }
+  TCustomControl::DragDrop(Source, X, Y);
+}
+
 void TRzCustomTabControl::DragScrollTimer(TObject*) {
   FDragTimer->SetInterval(FDragInterval);
   if (!Dragging() && FDragTarget == -1 && !FMarkerShown) {

@@ -251,6 +251,7 @@ public:
 #undef RZ_TAB_EVENT
 
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
   // The drop marker's rectangle for a drag onto tab T.
   TRect DropMarkerRect(Integer T);
 

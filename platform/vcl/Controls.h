@@ -394,7 +394,7 @@ public:
   void SetOnEndDrag(const TEndDragEvent& Value) { FOnEndDrag = Value; }
 
   // The drag manager's calls into a target.
-  void DragDrop(TObject* Source, Integer X, Integer Y);
+  virtual void DragDrop(TObject* Source, Integer X, Integer Y);
   virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
   virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
   virtual void DoStartDrag(TDragObject*& DragObject);

@@ -398,6 +398,29 @@ TEST_F(PageTest, TheSheetSwitchesInsideTheChangingStep) {
   EXPECT_TRUE(FSheets[1]->Visible());
 }
 
+TEST_F(PageTest, DroppingATabMovesItsPage) {
+  auto* p = NewPages({"A", "B", "C"});
+  p->SetAllowTabDragging(true);
+  ShowAndPaint(FForm);
+  p->SetActivePage(FSheets[0]);
+  FLog.clear();
+  TPoint from = p->ClientToScreen(Centre(p, 0)), to = p->ClientToScreen(Centre(p, 2));
+  FDisplay.MoveMouse(from.x, from.y);
+  FDisplay.Press();
+  Pump();
+  for (int i = 1; i <= 8; ++i) {  // the queue keeps only the last move: one step at a time
+    FDisplay.MoveMouse(from.x + (to.x - from.x) * i / 8, from.y);
+    Pump();
+  }
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(FSheets[0]->PageIndex(), 2);
+  EXPECT_EQ(p->ActivePage(), FSheets[0]);
+  EXPECT_EQ(p->TabIndex(), 2);
+  ASSERT_FALSE(FLog.empty());
+  EXPECT_EQ(FLog.back(), "order 0 2");
+}
+
 TEST_F(PageTest, CtrlTabWrapsOverTabVisiblePages) {
   auto* p = NewPages({"A", "B", "C"});
   auto* edit = new TEdit(FForm);

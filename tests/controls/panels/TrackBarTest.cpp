@@ -217,15 +217,32 @@ TEST_F(TrackBarTest, HoldingOnTheTrackPagesThenPicksUpTheThumb) {
 }
 
 TEST_F(TrackBarTest, DraggingOnATrackShorterThanTheThumbKeepsThePosition) {
-  auto* t = NewBar(18, 35);
-  t->SetPosition(4);
-  ShowAndPaint(FForm);
-  t->UpdateGeometry();
-  TRect th = t->ThumbRect();
-  TPoint from = t->ClientToScreen(TPoint{(th.left + th.right) / 2, (th.top + th.bottom) / 2});
-  FDisplay.Drag(from, TPoint{from.x + 5, from.y}, 5);
-  Pump();
-  EXPECT_EQ(t->Position(), 4);
+  struct Case {
+    int Width;
+    bool Moves;
+  } cases[] = {{212, true}, {18, false}};
+  for (auto& c : cases) {
+    auto* t = NewBar(c.Width, 15);  // wider than high, so it stays horizontal
+    t->SetTrackOffset(0);
+    t->SetPosition(4);
+    ShowAndPaint(FForm);
+    t->UpdateGeometry();
+    TRect th = t->ThumbRect();
+    TPoint from = t->ClientToScreen(TPoint{(th.left + th.right) / 2, (th.top + th.bottom) / 2});
+    FDisplay.MoveMouse(from.x, from.y);
+    FDisplay.Press();
+    Pump();
+    EXPECT_TRUE(t->Sliding()) << c.Width;
+    for (int dx = 10; dx <= 40; dx += 10) {  // one move at a time: the queue keeps only the last
+      FDisplay.MoveMouse(from.x + dx, from.y);
+      Pump();
+    }
+    FDisplay.Release();
+    Pump();
+    EXPECT_EQ(t->Position() > 4, c.Moves) << c.Width;
+    EXPECT_GE(t->Position(), 4);
+    delete FForm;
+  }
 }
 
 }  // namespace
