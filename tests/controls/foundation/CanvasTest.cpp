@@ -1,4 +1,5 @@
 #include "DrawingTestUtil.h"
+#include "ImgList.h"
 #include "cxGeometry.h"
 
 namespace {
@@ -382,4 +383,40 @@ TEST_F(CanvasTest, SharedScreenCanvasMeasuresAndEndsWithTheUnit) {
   EXPECT_EQ(SharedScreenCanvas(), nullptr);
   InitializecxGraphics();
   EXPECT_NE(SharedScreenCanvas(), nullptr);
+}
+
+TEST_F(CanvasTest, FontAngleRecreatesTheFont) {
+  struct Case {
+    Integer degrees;
+    LONG escapement;
+    BYTE precision;
+  } cases[] = {{90, 900, OUT_TT_ONLY_PRECIS}, {0, 0, OUT_DEFAULT_PRECIS}};
+  for (const Case& k : cases) {
+    TPixelSheet sheet(4, 4);
+    TcxCanvas* c = sheet.Canvas();
+    c->Font()->SetHeight(-15);
+    c->SetFontAngle(k.degrees);
+    LOGFONT lf{};
+    ASSERT_TRUE(ReadLogFont(c->Font()->Handle(), lf));
+    EXPECT_EQ(lf.lfEscapement, k.escapement);
+    EXPECT_EQ(lf.lfOutPrecision, k.precision);
+    EXPECT_EQ(lf.lfHeight, -15);
+  }
+}
+
+TEST_F(CanvasTest, ImagesFromAListAreDrawnWithTheDCKept) {
+  TCustomImageList images(4, 4);
+  TBitmap red(4, 4);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect{0, 0, 4, 4});
+  images.Add(&red, nullptr);
+  TPixelSheet sheet(10, 10);
+  sheet.Canvas()->SetWindowOrg(TPoint{1, 1});
+  sheet.Canvas()->DrawImageFromList(&images, 3, 3, 0, true);
+  sheet.Canvas()->DrawImageFromList(&images, 0, 0, 1, true);  // no such image
+  sheet.Canvas()->DrawImageFromList(nullptr, 0, 0, 0, true);
+  EXPECT_EQ(sheet.Count(RGB(255, 0, 0)), 16);
+  EXPECT_EQ(sheet.At(2, 2), RGB(255, 0, 0));
+  EXPECT_EQ(sheet.Canvas()->WindowOrg(), (TPoint{1, 1}));
+  EXPECT_EQ(sheet.Canvas()->SavedDCCount(), 0);
 }

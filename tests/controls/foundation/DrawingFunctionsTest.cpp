@@ -332,3 +332,25 @@ TEST_F(ParentImageTest, LinkedImageListsMoveTheirLinkAndFreeNotification) {
   delete second;
   EXPECT_EQ(owner.Removed, (std::vector<TComponent*>{second}));
 }
+
+TEST_F(DrawingFunctionsTest, CursorSizeBelowHotSpotReadsTheMask) {
+  // A monochrome 32 x 32 cursor: opaque rows 0..9 in the AND mask, hot spot at y = 2.
+  std::vector<Byte> mask(4 * 64, 0xFF);
+  for (int row = 0; row < 10; ++row)
+    for (int b = 0; b < 4; ++b) mask[size_t(row) * 4 + b] = 0x00;
+  for (int row = 32; row < 64; ++row)
+    for (int b = 0; b < 4; ++b) mask[size_t(row) * 4 + b] = 0x00;  // XOR half: nothing
+  HBITMAP bits = CreateBitmap(32, 64, 1, 1, mask.data());
+  ICONINFO info{FALSE, 3, 2, bits, nullptr};
+  HCURSOR cursor = CreateIconIndirect(&info);
+  ASSERT_NE(cursor, nullptr);
+  HCURSOR old = SetCursor(cursor);
+  TSize size;
+  CursorSizeBelowHotSpot(size);
+  EXPECT_EQ(size.cx, 32);
+  // The scan finds the lowest opaque row (9), counted as rows above it: 9, less the hot spot.
+  EXPECT_EQ(size.cy, 9 - 2);
+  SetCursor(old);
+  DestroyIcon(cursor);
+  DeleteObject(bits);
+}
