@@ -14,7 +14,6 @@
 #include "dxThemeManager.h"
 #include "dxUxTheme.h"
 
-#include <ranges>
 
 namespace {
 void Nothing() {}
@@ -45,6 +44,9 @@ void InitializeFoundationUnits() {
 }
 
 void FinalizeFoundationUnits() {
-  for (const TFoundationUnit& u : FoundationUnits() | std::views::reverse)
-    if (u.Finalize) u.Finalize();
+  // Reverse iterators rather than a reversed view: clang 14 cannot build the view over
+  // libstdc++ 12's ranges.
+  const std::vector<TFoundationUnit>& units = FoundationUnits();
+  for (auto u = units.rbegin(); u != units.rend(); ++u)
+    if (u->Finalize) u->Finalize();
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 using namespace gdi_detail;
 
@@ -259,6 +260,14 @@ struct TJpegError {
 
 void JpegFail(j_common_ptr c) { longjmp(reinterpret_cast<TJpegError*>(c->err)->Jump, 1); }
 void JpegQuiet(j_common_ptr, int) {}
+// Data that ends (or whose scan ends at a marker) before the picture does is refused, rather than decoded into a grey picture of
+// the size the header claims.
+void JpegStopAtEnd(j_common_ptr c, int level) {
+  if (level < 0 && (c->err->msg_code == JWRN_JPEG_EOF || c->err->msg_code == JWRN_HIT_MARKER)) JpegFail(c);
+}
+// Every 8 x 8 block of the first component costs at least one bit, so a picture of more pixels
+// than 512 per byte of its file cannot be whole; its size is refused before the pixels are made.
+constexpr uint64_t kJpegPixelsPerByte = 512;
 
 }  // namespace
 
@@ -268,7 +277,7 @@ bool DecodeJPEG(const uint8_t* data, size_t size, TRasterImage& out) {
   TJpegError err;
   c.err = jpeg_std_error(&err.Mgr);
   err.Mgr.error_exit = JpegFail;
-  err.Mgr.emit_message = JpegQuiet;
+  err.Mgr.emit_message = JpegStopAtEnd;
   std::vector<uint8_t> row;
   std::vector<uint32_t> px;
   if (setjmp(err.Jump)) {
@@ -278,6 +287,10 @@ bool DecodeJPEG(const uint8_t* data, size_t size, TRasterImage& out) {
   jpeg_create_decompress(&c);
   jpeg_mem_src(&c, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
   if (jpeg_read_header(&c, TRUE) != JPEG_HEADER_OK) {
+    jpeg_destroy_decompress(&c);
+    return false;
+  }
+  if (uint64_t(c.image_width) * c.image_height > uint64_t(size) * kJpegPixelsPerByte) {
     jpeg_destroy_decompress(&c);
     return false;
   }

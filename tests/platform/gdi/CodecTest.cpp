@@ -120,6 +120,43 @@ TEST(Codecs, JpegRoundTripIsClose) {
   EXPECT_FALSE(DecodeJPEG(file.data(), file.size(), back));
 }
 
+// Damaged JPEG files are refused instead of decoded into the grey picture their header claims:
+// data that ends early, and a size that the file's bytes cannot hold (checked before any pixel
+// is made, so it is quick).
+TEST(Codecs, JpegRefusesPicturesItsDataCannotHold) {
+  TRasterImage img;
+  img.Width = 64;
+  img.Height = 64;
+  for (int i = 0; i < 64 * 64; ++i) img.Pixels.push_back(0xFF000000u | uint32_t(i * 2654435761u >> 8));
+  std::vector<uint8_t> whole;
+  ASSERT_TRUE(EncodeJPEG(img, 90, whole));
+  size_t sof = 2;
+  while (sof + 9 < whole.size() && !(whole[sof] == 0xFF && whole[sof + 1] == 0xC0)) ++sof;
+  ASSERT_LT(sof + 9, whole.size());
+  auto claiming = [&](int w, int h) {
+    std::vector<uint8_t> f = whole;
+    f[sof + 5] = uint8_t(h >> 8), f[sof + 6] = uint8_t(h), f[sof + 7] = uint8_t(w >> 8), f[sof + 8] = uint8_t(w);
+    return f;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    bool Ok;
+  } cases[] = {
+      {"whole", whole, true},
+      {"cut in the scan", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() * 2 / 3)), false},
+      {"claims 30000 x 30000", claiming(30000, 30000), false},
+      {"claims 200 x 200 from 64 x 64 data", claiming(200, 200), false},
+  };
+  for (const Case& c : cases) {
+    TRasterImage back;
+    EXPECT_EQ(DecodeJPEG(c.Bytes.data(), c.Bytes.size(), back), c.Ok) << c.Name;
+    if (c.Ok) {
+      EXPECT_EQ(back.Width * back.Height, 64 * 64) << c.Name;
+    }
+  }
+}
+
 TEST(Codecs, BitmapsAndIconFiles) {
   TRasterImage img = Sample(3, 2, false);
   HBITMAP b = CreateBitmapFromImage(img);
