@@ -223,7 +223,8 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(hwnd, nullptr, FALSE);
       if (GetWindowLongPtr(hwnd, GWL_STYLE) & BS_NOTIFY) NotifyParent(hwnd, BN_SETFOCUS);
       // a radio button reached by the keyboard is chosen; a press chooses it on release instead
-      if (IsRadio(t) && b->Check != BST_CHECKED && GetKeyState(VK_LBUTTON) >= 0 && IsWindow(hwnd)) Click(hwnd);
+      if (IsRadio(t) && b->Check != BST_CHECKED && GetKeyState(VK_LBUTTON) >= 0 && !b->MouseDown && IsWindow(hwnd))
+        Click(hwnd);
       return 0;
     case WM_KILLFOCUS:
       b->Focused = false;
@@ -251,8 +252,9 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       [[fallthrough]];
     case WM_LBUTTONDOWN:
       if (t == BS_GROUPBOX) return 0;
+      b->MouseDown = true;  // before the focus comes, so that a radio button waits for the release
       if (GetFocus() != hwnd) SetFocus(hwnd);
-      b->MouseDown = true;
+      if (!IsWindow(hwnd)) return 0;
       SetCapture(hwnd);
       SetPushed(hwnd, true);
       return 0;
@@ -319,10 +321,10 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case BM_CLICK:
+      // A click by message is a press and release of the left button, which a subclass sees.
       if (!IsWindowEnabled(hwnd) || t == BS_GROUPBOX) return 0;
-      SetPushed(hwnd, true);
-      SetPushed(hwnd, false);
-      Click(hwnd);
+      SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+      if (IsWindow(hwnd)) SendMessage(hwnd, WM_LBUTTONUP, 0, 0);
       return 0;
     case WM_NCHITTEST:
       // a group box lets the mouse through to what lies under it

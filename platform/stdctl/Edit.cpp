@@ -746,7 +746,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       delete e;
       return DefWindowProc(hwnd, msg, wp, lp);
     case WM_SETTEXT:
-      SetText(e, lp ? reinterpret_cast<const char*>(lp) : "", true);
+      // A single-line edit reports the new text as a change; a multi-line one does not.
+      SetText(e, lp ? reinterpret_cast<const char*>(lp) : "", !Multi(hwnd));
       return TRUE;
     case WM_GETTEXT: {
       if (!lp || wp == 0) return 0;
@@ -872,7 +873,11 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PASTE: Paste(e); return 0;
     case WM_CLEAR: Clear(e); return 0;
     case WM_UNDO:
-    case EM_UNDO: return Undo(e) ? TRUE : FALSE;
+    case EM_UNDO: {
+      // A single-line edit answers TRUE whether or not there was anything to undo.
+      bool undone = Undo(e);
+      return undone || !Multi(hwnd) ? TRUE : FALSE;
+    }
     case EM_CANUNDO: return e->CanUndo ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER:
       e->CanUndo = false;

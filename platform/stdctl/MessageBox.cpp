@@ -131,8 +131,17 @@ std::vector<HWND> TabStops(HWND dialog) {
   return out;
 }
 
+// A key that presses a push button tells the dialog directly, as the button's click would, and
+// leaves the focus where it is; other buttons are clicked.
 void Press(HWND button) {
-  if (button && IsWindowEnabled(button)) SendMessage(button, BM_CLICK, 0, 0);
+  if (!button || !IsWindowEnabled(button)) return;
+  DWORD type = DWORD(GetWindowLongPtr(button, GWL_STYLE)) & 0xF;
+  if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) {
+    SendMessage(button, BM_CLICK, 0, 0);
+    return;
+  }
+  SendMessage(GetParent(button), WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(button)), BN_CLICKED),
+              reinterpret_cast<LPARAM>(button));
 }
 
 }  // namespace stdctl_msgbox

@@ -238,6 +238,17 @@ bool MatchFilter(HWND filter, UINT lo, UINT hi, const MSG& m) {
 // Answers false when the message is to be dropped.
 bool ProcessMouse(TCookedInput& c, bool remove) {
   TUserState& u = UserState();
+  // Reading a button message moves the button's key state, as reading a key message does.
+  if (remove) {
+    switch (c.RawMessage) {
+      case WM_LBUTTONDOWN: SetKey(u.Keys, VK_LBUTTON, true); break;
+      case WM_LBUTTONUP: SetKey(u.Keys, VK_LBUTTON, false); break;
+      case WM_RBUTTONDOWN: SetKey(u.Keys, VK_RBUTTON, true); break;
+      case WM_RBUTTONUP: SetKey(u.Keys, VK_RBUTTON, false); break;
+      case WM_MBUTTONDOWN: SetKey(u.Keys, VK_MBUTTON, true); break;
+      case WM_MBUTTONUP: SetKey(u.Keys, VK_MBUTTON, false); break;
+    }
+  }
   if (HasHooks(WH_MOUSE)) {
     MOUSEHOOKSTRUCTEX mh{};
     mh.pt = c.Msg.pt;

@@ -343,6 +343,11 @@ void TCustomEdit::Dispatch(TMessage& Message) {
     case CN_COMMAND:
       if (HIWORD(Message.WParam) == EN_CHANGE && !FControlState.Contains(csCreating)) Change();
       return;
+    case WM_SETTEXT:
+      inherited::Dispatch(Message);
+      // A multi-line edit window does not report a text set as a change; the control does.
+      if (FHandle && (GetWindowLongPtr(FHandle, GWL_STYLE) & ES_MULTILINE)) Change();
+      return;
     case CN_CTLCOLOREDIT:
     case CN_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(Message.WParam);

@@ -143,3 +143,47 @@ TEST_F(ButtonTest, OwnerDrawGetsSelectedFocusAndCueStates) {
 }
 
 }  // namespace
+
+namespace {
+
+// One click on an unfocused, unchecked automatic radio button chooses it once, by mouse and by
+// BM_CLICK alike; BM_CLICK presses and releases the left button, which a subclass sees.
+TEST_F(ButtonTest, OneClickIsOneNotice) {
+  HWND other = Button(BS_PUSHBUTTON, 9, 130, "Other");
+  struct TCase {
+    bool ByMessage;
+  } cases[] = {{false}, {true}};
+  for (auto& k : cases) {
+    HWND r = Button(BS_AUTORADIOBUTTON | WS_GROUP, 5, 10, "R");
+    SetFocus(other);
+    Pump();
+    FClicks.clear();
+    if (k.ByMessage)
+      SendMessage(r, BM_CLICK, 0, 0);
+    else
+      ClickOn(r, 5, 10);
+    EXPECT_EQ(FClicks.size(), 1u) << k.ByMessage;
+    EXPECT_EQ(SendMessage(r, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
+    EXPECT_EQ(GetFocus(), r);
+    DestroyWindow(r);
+  }
+
+  HWND b = Button(BS_PUSHBUTTON, 6, 40, "Sub");
+  std::vector<UINT> seen;
+  auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtr(b, GWLP_WNDPROC));
+  WNDPROC sub = MakeWndProc([&seen, old](HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) seen.push_back(msg);
+    return CallWindowProc(old, h, msg, wp, lp);
+  });
+  SetWindowLongPtr(b, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sub));
+  FClicks.clear();
+  SendMessage(b, BM_CLICK, 0, 0);
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  ASSERT_EQ(FClicks.size(), 1u);
+  EXPECT_EQ(FClicks[0], std::make_pair(WORD(6), BN_CLICKED));
+  EXPECT_EQ(GetCapture(), nullptr);
+  SetWindowLongPtr(b, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+  FreeWndProc(sub);
+}
+
+}  // namespace

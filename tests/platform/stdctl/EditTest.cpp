@@ -215,7 +215,7 @@ TEST_F(EditTest, MultiLineLinesScrollingAndNotifications) {
   text += "last";
   HWND e = Edit(ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, "", 200, 100);
   SetWindowText(e, text.c_str());
-  EXPECT_EQ(Count(EN_CHANGE), 1);
+  EXPECT_EQ(Count(EN_CHANGE), 0);  // setting a multi-line text is no change
   EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), 31);
   EXPECT_EQ(SendMessage(e, EM_LINEINDEX, 1, 0), 8);  // "line 0\r\n"
   EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, 9, 0), 1);
@@ -263,6 +263,36 @@ TEST_F(EditTest, WordWrapBreaksAtBlanks) {
   for (int i = 1; i < lines; ++i) {
     LRESULT start = SendMessage(e, EM_LINEINDEX, i, 0);
     EXPECT_EQ(Text(e)[start - 1], ' ');
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Setting the text is a change for a single-line edit only; an undo with nothing to undo answers
+// TRUE in a single-line edit and FALSE in a multi-line one.
+TEST_F(EditTest, SetTextAndUndoAnswersDependOnTheKind) {
+  struct TCase {
+    DWORD Style;
+    int Changes;
+    LRESULT EmptyUndo;
+  } cases[] = {{ES_AUTOHSCROLL, 1, TRUE}, {ES_MULTILINE | ES_AUTOVSCROLL, 0, FALSE}};
+  for (auto& k : cases) {
+    HWND e = Edit(k.Style, "", 200, 60);
+    SendMessage(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("abc"));
+    EXPECT_EQ(Text(e), "abc");
+    EXPECT_EQ(Count(EN_CHANGE), k.Changes) << k.Style;
+    EXPECT_EQ(SendMessage(e, EM_CANUNDO, 0, 0), FALSE);
+    EXPECT_EQ(SendMessage(e, EM_UNDO, 0, 0), k.EmptyUndo) << k.Style;
+    EXPECT_EQ(SendMessage(e, WM_UNDO, 0, 0), k.EmptyUndo) << k.Style;
+    // With something to undo, both kinds answer TRUE and take it back.
+    SendMessage(e, EM_SETSEL, 3, 3);
+    SendMessage(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("d"));
+    EXPECT_EQ(SendMessage(e, EM_UNDO, 0, 0), TRUE);
+    EXPECT_EQ(Text(e), "abc");
+    DestroyWindow(e);
+    FCodes.clear();
   }
 }
 

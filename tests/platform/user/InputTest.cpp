@@ -374,3 +374,44 @@ TEST_F(InputExtras, AltF4ClosesTheTopLevelWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+class MouseKeyState : public TUserTest {};
+
+// While a button message is handled, the key state shows that button as the message has it; the
+// asynchronous state runs ahead of what has been read.
+TEST_F(MouseKeyState, ButtonsFollowTheMessagesRead) {
+  struct TCase {
+    UINT Vk, Down, Up;
+  } cases[] = {{VK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP},
+               {VK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP},
+               {VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP}};
+  for (auto& k : cases) {
+    std::vector<std::pair<UINT, bool>> seen;  // message, button down while handling it
+    HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0,
+                    [&seen, &k](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+                      if (msg == k.Down || msg == k.Up) seen.emplace_back(msg, GetKeyState(int(k.Vk)) < 0);
+                      return false;
+                    });
+    FDisplay.MoveMouse(20, 20);
+    Pump();
+    FDisplay.Press(k.Vk);
+    EXPECT_GE(GetKeyState(int(k.Vk)), 0) << k.Vk;  // not read yet
+    Pump();
+    EXPECT_LT(GetKeyState(int(k.Vk)), 0) << k.Vk;
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    EXPECT_TRUE(keys[k.Vk] & 0x80);
+    FDisplay.Release(k.Vk);
+    Pump();
+    EXPECT_GE(GetKeyState(int(k.Vk)), 0) << k.Vk;
+    ASSERT_EQ(seen.size(), 2u) << k.Vk;
+    EXPECT_EQ(seen[0], std::make_pair(k.Down, true));
+    EXPECT_EQ(seen[1], std::make_pair(k.Up, false));
+    DestroyWindow(h);
+    AdvanceClock(1000);
+  }
+}
+
+}  // namespace
