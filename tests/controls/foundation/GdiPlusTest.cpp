@@ -374,3 +374,25 @@ TEST_F(PngImageTest, FailedStartUsesTheNullImage) {
 }
 
 }  // namespace
+
+#include "ExtCtrls.h"
+#include "Streaming.h"
+
+namespace {
+
+TEST_F(PngImageTest, PicturesInLayoutsKeepTheirPngData) {
+  RegisterClass(TImage::StaticClass());
+  auto png = PatternPicture(5, 4);
+  TImage image(nullptr);
+  image.SetName("Pic");
+  image.Picture()->SetGraphic(png.get());
+  String text = WriteComponentToText(&image);
+  EXPECT_NE(String::npos, text.find("Picture.Data"));
+  TImage back(nullptr);
+  ReadComponentFromText(text, &back);
+  auto* loaded = dynamic_cast<TdxPNGImage*>(back.Picture()->Graphic());
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_TRUE(loaded->IsEqualTo(png.get()));
+}
+
+}  // namespace
