@@ -638,6 +638,17 @@ void TGraphic::Changed(TObject*) {
   if (FOnChange.Assigned()) FOnChange(this);
 }
 
+void TGraphic::AssignTo(TPersistent* Dest) {
+  if (auto* b = dynamic_cast<TBitmap*>(Dest)) {
+    b->SetSize(Width(), Height());
+    b->Canvas()->Brush()->SetColor(clWhite);
+    b->Canvas()->FillRect(TRect{0, 0, Width(), Height()});
+    b->Canvas()->Draw(0, 0, this);
+    return;
+  }
+  TInterfacedPersistent::AssignTo(Dest);
+}
+
 void TGraphic::LoadFromFile(const String& FileName) {
   TFileStream s(FileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(&s);
@@ -989,13 +1000,7 @@ void TBitmap::Assign(TPersistent* Source) {
     Changed(this);
     return;
   }
-  if (auto* g = dynamic_cast<TGraphic*>(Source)) {
-    SetSize(g->Width(), g->Height());
-    Canvas()->Brush()->SetColor(clWhite);
-    Canvas()->FillRect(TRect{0, 0, FWidth, FHeight});
-    Canvas()->Draw(0, 0, g);
-    return;
-  }
+  // Other graphics convert themselves (TGraphic::AssignTo draws them).
   TGraphic::Assign(Source);
 }
 

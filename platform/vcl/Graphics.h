@@ -331,6 +331,9 @@ public:
 protected:
   virtual void Changed(TObject* Sender);
   void DefineProperties(TFiler& Filer) override;
+  // A bitmap receives the graphic drawn on white; graphics that convert themselves better
+  // override this.
+  void AssignTo(TPersistent* Dest) override;
 
 private:
   bool FTransparent = false;

@@ -320,6 +320,11 @@ TEST_F(PngImageTest, AssignCopiesAndEmpties) {
   TdxPNGImage back;
   back.Assign(converted.get());
   EXPECT_TRUE(back.IsEqualTo(source.get()));
+  // A bitmap assigned from the picture keeps its alpha.
+  TBitmap assigned;
+  assigned.Assign(source.get());
+  EXPECT_EQ(4, assigned.Width());
+  EXPECT_EQ(Pattern(1, 3), static_cast<DWORD*>(assigned.ScanLine(3))[1]);
 }
 
 TEST_F(PngImageTest, PictureLoadsPngFiles) {

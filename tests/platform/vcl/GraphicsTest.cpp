@@ -212,6 +212,11 @@ TEST(GraphicsPicture, JpegPicturesThroughTheRegistry) {
   COLORREF c = static_cast<COLORREF>(target.Canvas()->Pixels(4, 4));
   EXPECT_LT(GetRValue(c), 30);
   EXPECT_GT(GetBValue(c), 220);
+  // A bitmap assigned from another kind of graphic receives it drawn.
+  TBitmap assigned;
+  assigned.Assign(&back);
+  EXPECT_EQ(assigned.Width(), 8);
+  EXPECT_GT(GetBValue(static_cast<COLORREF>(assigned.Canvas()->Pixels(4, 4))), 220);
   TMemoryStream junk;
   junk.WriteBuffer("not a jpeg", 10);
   junk.SetPosition(0);
