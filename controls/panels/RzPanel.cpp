@@ -238,10 +238,12 @@ void TRzCustomPanel::DrawGrid(const TRect& R) {
   Integer ny = FGridYSize ? (R.bottom - R.top) / FGridYSize : 0;
   TCanvas* c = Canvas();
   c->Pen()->SetColor(FGridColor);
+  // single pixels straight on the DC in the resolved colour: a big panel has tens of thousands
+  HDC dc = c->Handle();
+  COLORREF color = ColorToRGB(FGridColor);
   if (FGridStyle == gsDots) {
-    for (Integer i = 1; i <= nx; ++i)
-      for (Integer j = 1; j <= ny; ++j)
-        c->SetPixels(R.left + i * FGridXSize - 1, R.top + j * FGridYSize - 1, FGridColor);
+    for (Integer j = 1; j <= ny; ++j)
+      for (Integer i = 1; i <= nx; ++i) SetPixelV(dc, R.left + i * FGridXSize - 1, R.top + j * FGridYSize - 1, color);
     return;
   }
   for (Integer i = 1; i <= nx; ++i) {
@@ -250,7 +252,7 @@ void TRzCustomPanel::DrawGrid(const TRect& R) {
       c->MoveTo(x, R.top);
       c->LineTo(x, R.bottom);
     } else {
-      for (Integer y = R.top + 1; y < R.bottom; y += 2) c->SetPixels(x, y, FGridColor);
+      for (Integer y = R.top + 1; y < R.bottom; y += 2) SetPixelV(dc, x, y, color);
     }
   }
   for (Integer j = 1; j <= ny; ++j) {
@@ -259,7 +261,7 @@ void TRzCustomPanel::DrawGrid(const TRect& R) {
       c->MoveTo(R.left, y);
       c->LineTo(R.right, y);
     } else {
-      for (Integer x = R.left + 1; x < R.right; x += 2) c->SetPixels(x, y, FGridColor);
+      for (Integer x = R.left + 1; x < R.right; x += 2) SetPixelV(dc, x, y, color);
     }
   }
 }

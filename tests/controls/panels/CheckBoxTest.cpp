@@ -126,6 +126,23 @@ TEST_F(CheckBoxTest, GlyphsInTheirStates) {
   EXPECT_EQ(ScreenAt(boxes[0], 70, 8), RGB(255, 255, 255));   // the parent's colour around the caption
 }
 
+TEST_F(CheckBoxTest, ABoxThatCannotTakeTheFocusDoesNotTrackAPress) {
+  // a form disabled behind a modal window cannot give the focus to its controls
+  TForm* behind = NewForm();
+  auto* box = Add<TRzCheckBox>(behind, 10, 10, 120, 17, "Behind");
+  ShowAndPaint(behind);
+  EnableWindow(behind->Handle(), FALSE);
+  box->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 8));
+  EXPECT_FALSE(box->ShowDown());
+  box->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 8));
+  EXPECT_EQ(box->State(), cbUnchecked);
+  EnableWindow(behind->Handle(), TRUE);
+  box->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 8));
+  EXPECT_TRUE(box->ShowDown());
+  box->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 8));
+  EXPECT_EQ(box->State(), cbChecked);
+}
+
 class RepeatButtonTest : public TPanelsTest {};
 
 TEST_F(RepeatButtonTest, ClicksAtFourHundredThenEveryHundredAndOnceOnRelease) {
