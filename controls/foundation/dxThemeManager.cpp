@@ -33,6 +33,8 @@ private:
 };
 
 TdxThemeData ThemeData[ThemedObjectTypeCount];
+HTHEME (*OpenTheme)(HWND, LPCSTR) = &OpenThemeData;
+HRESULT (*CloseTheme)(HTHEME) = &CloseThemeData;
 bool ThemesActive = false;
 std::unique_ptr<TdxThemeChangedEventReceiver> Receiver;
 std::vector<TdxThemeChangedNotificator*>* Notificators = nullptr;
@@ -89,7 +91,7 @@ HTHEME GetThemeHandleFor(TdxThemedObjectType Kind, const char* ClassList) {
     CloseThemeOf(Kind);
   }
   String list = ClassList ? String(ClassList) : !d.ClassList.empty() ? d.ClassList : String(kClassNames[Kind]);
-  d.Theme = OpenThemeData(nullptr, list.c_str());
+  d.Theme = OpenTheme(nullptr, list.c_str());
   if (d.Theme)
     d.ClassList = list;
   else
@@ -101,7 +103,7 @@ HRESULT CloseThemeOf(TdxThemedObjectType Kind) {
   if (!AreThemesAvailableFor({})) return 1;
   TdxThemeData& d = ThemeData[Kind];
   if (!d.Theme) return 0;
-  HRESULT r = CloseThemeData(d.Theme);
+  HRESULT r = CloseTheme(d.Theme);
   d.Theme = nullptr;
   d.ClassList.clear();
   return r;
@@ -110,7 +112,7 @@ HRESULT CloseThemeOf(TdxThemedObjectType Kind) {
 void CloseEveryTheme() {
   for (TdxThemeData& d : ThemeData)
     if (d.Theme) {
-      CloseThemeData(d.Theme);
+      CloseTheme(d.Theme);
       d.Theme = nullptr;
     }
 }
@@ -123,6 +125,11 @@ TdxThemeChangedNotificator::~TdxThemeChangedNotificator() {
   if (!Notificators) return;
   auto it = std::find(Notificators->begin(), Notificators->end(), this);
   if (it != Notificators->end()) Notificators->erase(it);
+}
+
+void SetThemeCallsForTesting(HTHEME (*Open)(HWND, LPCSTR), HRESULT (*Close)(HTHEME)) {
+  OpenTheme = Open ? Open : &OpenThemeData;
+  CloseTheme = Close ? Close : &CloseThemeData;
 }
 
 HWND ThemeChangedReceiverHandle() { return Receiver ? Receiver->Handle() : nullptr; }

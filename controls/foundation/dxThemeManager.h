@@ -41,6 +41,9 @@ private:
   Event<void()> FOnThemeChanged;
 };
 
+// Test seam: the calls that open and close themes (null restores the window layer's).
+void SetThemeCallsForTesting(HTHEME (*Open)(HWND, LPCSTR), HRESULT (*Close)(HTHEME));
+
 // The receiver's window (null when the unit has not started or the library is not loaded).
 HWND ThemeChangedReceiverHandle();
 

@@ -115,3 +115,47 @@ TEST_F(ThemeTest, FoundationUnitsStopInReverseAndStartAgain) {
   FinalizeFoundationUnits();
   Start();
 }
+
+namespace {
+// A theme library that opens every class but "Spin", recording the calls.
+std::vector<std::string> ThemeCalls;
+HTHEME FakeOpen(HWND, LPCSTR classList) {
+  ThemeCalls.push_back(std::string("open ") + classList);
+  if (std::string(classList) == "Spin") return nullptr;
+  static int next = 0;
+  return reinterpret_cast<HTHEME>(static_cast<intptr_t>(0x1000 + ++next));
+}
+HRESULT FakeClose(HTHEME) {
+  ThemeCalls.push_back("close");
+  return 7;  // told apart from "nothing open" (0) and "no themes" (1)
+}
+}  // namespace
+
+TEST_F(ThemeTest, OpenedThemesAreKeptPerKindUntilTheThemeChanges) {
+  ThemeCalls.clear();
+  SetThemeCallsForTesting(&FakeOpen, &FakeClose);
+  HTHEME scroll = GetThemeHandleFor(totScrollBar);
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(GetThemeHandleFor(totScrollBar), scroll);  // opened once
+  HTHEME button = GetThemeHandleFor(totButton, "Button");
+  EXPECT_EQ(GetThemeHandleFor(totButton, "BUTTON"), button);  // the same list in other letters
+  HTHEME other = GetThemeHandleFor(totButton, "Explorer::Button");
+  EXPECT_NE(other, button);
+  EXPECT_EQ(GetThemeHandleFor(totSpin), nullptr);
+  EXPECT_FALSE(AreThemesAvailableFor({totScrollBar, totSpin}));
+  EXPECT_TRUE(AreThemesAvailableFor({totScrollBar, totButton}));
+  EXPECT_TRUE(IsThemeAvailableFor(totButton));
+  EXPECT_EQ((std::vector<std::string>{"open ScrollBar", "open Button", "close", "open Explorer::Button",
+                                      "open Spin", "open Spin"}),
+            ThemeCalls);
+  // A theme change closes everything; the next use opens with the list used before.
+  ThemeCalls.clear();
+  SendMessage(ThemeChangedReceiverHandle(), WM_THEMECHANGED, 0, 0);
+  EXPECT_EQ(ThemeCalls, (std::vector<std::string>{"close", "close"}));
+  ThemeCalls.clear();
+  GetThemeHandleFor(totButton);
+  EXPECT_EQ(ThemeCalls, (std::vector<std::string>{"open Explorer::Button"}));
+  EXPECT_EQ(CloseThemeOf(totButton), 7);
+  EXPECT_EQ(CloseThemeOf(totButton), 0);
+  SetThemeCallsForTesting(nullptr, nullptr);
+}
