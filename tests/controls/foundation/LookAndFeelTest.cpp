@@ -1,0 +1,241 @@
+#include "PainterTestUtil.h"
+
+#include "Streaming.h"
+
+#include <vector>
+
+namespace {
+
+// A skin painter as a skin unit registers it.
+class TTestSkinPainter : public TcxOffice11LookAndFeelPainter {};
+
+// Records what a master tells it.
+class TRecordingListener : public IcxLookAndFeelChangeListener {
+public:
+  TObject* GetObject() override { return nullptr; }
+  void MasterChanged(TcxLookAndFeel*, TcxLookAndFeelValues AChangedValues) override {
+    Changes.push_back(AChangedValues);
+  }
+  void MasterDestroying(TcxLookAndFeel* Sender) override { Destroying.push_back(Sender); }
+  std::vector<TcxLookAndFeelValues> Changes;
+  std::vector<TcxLookAndFeel*> Destroying;
+};
+
+// Leaves its master's listener list while it is told of a change.
+class TLeavingListener : public TRecordingListener {
+public:
+  explicit TLeavingListener(TcxLookAndFeel* AMaster) : FMaster(AMaster) {}
+  void MasterChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override {
+    TRecordingListener::MasterChanged(Sender, AChangedValues);
+    FMaster->UnregisterChangeListener(this);
+  }
+
+private:
+  TcxLookAndFeel* FMaster;
+};
+
+class LookAndFeelTest : public TPainterTest {};
+
+TEST_F(LookAndFeelTest, ControllerKindRestylesFollowersUnlessTheirKindIsLocal) {
+  TcxLookAndFeel follower(nullptr), local(nullptr);
+  local.SetKind(lfFlat);
+  TRecordingListener followerListener, localListener;
+  follower.RegisterChangeListener(&followerListener);
+  local.RegisterChangeListener(&localListener);
+  EXPECT_EQ(follower.ActivePainter(), TcxUltraFlatLookAndFeelPainter::Instance());
+
+  TcxLookAndFeelController controller(nullptr);
+  controller.SetKind(lfOffice11);
+
+  EXPECT_EQ(follower.Kind(), lfOffice11);
+  EXPECT_EQ(follower.ActivePainter(), TcxOffice11LookAndFeelPainter::Instance());
+  ASSERT_EQ(followerListener.Changes.size(), 1u);
+  EXPECT_EQ(followerListener.Changes[0], TcxLookAndFeelValues{lfvKind});
+  // The local kind does not follow: its listeners hear an empty change at most.
+  EXPECT_EQ(local.Kind(), lfFlat);
+  EXPECT_EQ(local.ActivePainter(), TcxFlatLookAndFeelPainter::Instance());
+  for (const auto& change : localListener.Changes) EXPECT_TRUE(change.Empty());
+}
+
+TEST_F(LookAndFeelTest, NativeStyleSelectsTheNativePainterOnlyWhereThemesAnswer) {
+  TcxLookAndFeel lookAndFeel(nullptr);
+  lookAndFeel.SetKind(lfStandard);
+  lookAndFeel.SetNativeStyle(true);
+  // Visual styles count as active, so the empty kind set selects the native painter ...
+  EXPECT_EQ(lookAndFeel.Painter(), TcxWinXPLookAndFeelPainter::Instance());
+  // ... but no theme class opens, so a control of one kind gets its kind's painter.
+  EXPECT_EQ(lookAndFeel.SelectPainterClass(totScrollBar), TcxStandardLookAndFeelPainter::Instance());
+}
+
+TEST_F(LookAndFeelTest, SkinNamesSelectRegisteredPaintersOnly) {
+  TTestSkinPainter skin;
+  ASSERT_TRUE(ExtendedStylePainterRegistry()->RegisterPainter("Sky", &skin, nullptr));
+  struct TCase {
+    const char* Name;
+    bool Native;
+    TcxCustomLookAndFeelPainterClass Skin;
+  };
+  const TCase cases[] = {
+      {"Sky", false, &skin},
+      {"sky", false, &skin},
+      {"Sea", false, nullptr},   // nobody bears that name
+      {"Sky", true, nullptr},    // a native look never takes a skin
+  };
+  for (const TCase& c : cases) {
+    TcxLookAndFeel lookAndFeel(nullptr);
+    lookAndFeel.SetKind(lfFlat);
+    lookAndFeel.SetNativeStyle(c.Native);
+    lookAndFeel.SetSkinName(c.Name);
+    EXPECT_EQ(lookAndFeel.SkinPainter(), c.Skin) << c.Name << " native " << c.Native;
+    if (!c.Skin && !c.Native) EXPECT_EQ(lookAndFeel.ActivePainter(), TcxFlatLookAndFeelPainter::Instance());
+  }
+}
+
+TEST_F(LookAndFeelTest, UnregisteringTheSkinMovesMasterAndFollowersBackToTheirKind) {
+  TTestSkinPainter skin;
+  ExtendedStylePainterRegistry()->RegisterPainter("Sky", &skin, nullptr);
+  TcxLookAndFeel master(nullptr), follower(nullptr);
+  follower.AttachToMaster(&master);
+  master.SetKind(lfStandard);
+  master.SetSkinName("Sky");
+  EXPECT_EQ(master.ActivePainter(), &skin);
+  EXPECT_EQ(follower.ActivePainter(), &skin);
+
+  ASSERT_TRUE(ExtendedStylePainterRegistry()->UnregisterPainter("Sky"));
+  EXPECT_EQ(master.ActivePainter(), TcxStandardLookAndFeelPainter::Instance());
+  EXPECT_EQ(follower.ActivePainter(), TcxStandardLookAndFeelPainter::Instance());
+}
+
+TEST_F(LookAndFeelTest, FreeingTheLastControllerResetsTheRoot) {
+  TcxLookAndFeel follower(nullptr);
+  TRecordingListener listener;
+  follower.RegisterChangeListener(&listener);
+  auto first = std::make_unique<TcxLookAndFeelController>(nullptr);
+  auto second = std::make_unique<TcxLookAndFeelController>(nullptr);
+  first->SetKind(lfStandard);
+  first->SetNativeStyle(true);
+  listener.Changes.clear();
+
+  second.reset();
+  EXPECT_EQ(follower.Kind(), lfStandard) << "one controller still holds the root";
+  first.reset();
+  EXPECT_EQ(CurrentRootLookAndFeel()->Kind(), lfUltraFlat);
+  EXPECT_FALSE(CurrentRootLookAndFeel()->NativeStyle());
+  EXPECT_EQ(follower.Kind(), lfUltraFlat);
+  ASSERT_EQ(listener.Changes.size(), 1u);
+  EXPECT_EQ(listener.Changes[0], (TcxLookAndFeelValues{lfvKind, lfvNativeStyle}));
+}
+
+TEST_F(LookAndFeelTest, PainterStylesMapToKindAndNativeStyle) {
+  struct TCase {
+    TcxLookAndFeelStyle Style;
+    bool Native;
+    TcxLookAndFeelKind Kind;
+  };
+  const TCase cases[] = {
+      {lfsFlat, false, lfFlat},
+      {lfsStandard, false, lfStandard},
+      {lfsUltraFlat, false, lfUltraFlat},
+      {lfsNative, true, lfOffice11},  // the kind is left as it was
+      {lfsOffice11, false, lfOffice11},
+  };
+  for (const TCase& c : cases) {
+    TcxLookAndFeel lookAndFeel(nullptr);
+    lookAndFeel.SetKind(lfOffice11);
+    lookAndFeel.ApplyPainterStyle(c.Style);
+    EXPECT_EQ(lookAndFeel.NativeStyle(), c.Native) << int(c.Style);
+    EXPECT_EQ(lookAndFeel.Kind(), c.Kind) << int(c.Style);
+  }
+}
+
+TEST_F(LookAndFeelTest, AttachingTheEffectiveMasterChangesNothing) {
+  TcxLookAndFeel master(nullptr), follower(nullptr);
+  master.SetKind(lfFlat);
+  follower.AttachToMaster(&master);
+  TRecordingListener listener;
+  follower.RegisterChangeListener(&listener);
+  follower.AttachToMaster(&master);
+  EXPECT_TRUE(listener.Changes.empty());
+  EXPECT_EQ(master.ChangeListenerCount(), 1);
+
+  TcxLookAndFeel rootFollower(nullptr);
+  TRecordingListener rootListener;
+  rootFollower.RegisterChangeListener(&rootListener);
+  Integer before = CurrentRootLookAndFeel()->ChangeListenerCount();
+  rootFollower.AttachToMaster(nullptr);
+  EXPECT_TRUE(rootListener.Changes.empty());
+  EXPECT_EQ(CurrentRootLookAndFeel()->ChangeListenerCount(), before);
+}
+
+TEST_F(LookAndFeelTest, DestroyingAMasterHandsItsFollowersToTheRoot) {
+  TcxLookAndFeel follower(nullptr);
+  TRecordingListener recorder;
+  {
+    TcxLookAndFeel master(nullptr);
+    master.SetKind(lfFlat);
+    follower.AttachToMaster(&master);
+    master.RegisterChangeListener(&recorder);
+    EXPECT_EQ(follower.Kind(), lfFlat);
+  }
+  ASSERT_EQ(recorder.Destroying.size(), 1u);
+  EXPECT_EQ(follower.MasterLookAndFeel(), nullptr);
+  EXPECT_EQ(follower.EffectiveMaster(), CurrentRootLookAndFeel());
+  EXPECT_EQ(follower.Kind(), lfUltraFlat);
+  TcxLookAndFeelController controller(nullptr);
+  controller.SetKind(lfStandard);
+  EXPECT_EQ(follower.Kind(), lfStandard);
+}
+
+TEST_F(LookAndFeelTest, AListenerLeavingDuringANoticeDoesNotMakeTheNextMissIt) {
+  TcxLookAndFeel master(nullptr);
+  TLeavingListener leaving(&master);
+  TRecordingListener after;
+  master.RegisterChangeListener(&leaving);
+  master.RegisterChangeListener(&after);
+  master.SetKind(lfStandard);
+  EXPECT_EQ(leaving.Changes.size(), 1u);
+  EXPECT_EQ(after.Changes.size(), 1u);
+  EXPECT_EQ(master.ChangeListenerCount(), 1);
+}
+
+// A component that streams a look and feel.
+class TLookAndFeelHolder : public TComponent {
+  VC_DECLARE_CLASS(TLookAndFeelHolder, TComponent)
+public:
+  explicit TLookAndFeelHolder(TComponent* AOwner) : TComponent(AOwner), FLookAndFeel(this) {}
+  TcxLookAndFeel* LookAndFeel() const { return const_cast<TcxLookAndFeel*>(&FLookAndFeel); }
+
+private:
+  TcxLookAndFeel FLookAndFeel;
+};
+
+}  // namespace
+
+VC_IMPLEMENT_CLASS(TLookAndFeelHolder) { c.Property("LookAndFeel", &TLookAndFeelHolder::LookAndFeel); }
+
+namespace {
+
+TEST_F(LookAndFeelTest, OnlyAssignedValuesStreamAndTheSkinNameReadsBack) {
+  RegisterClass(TLookAndFeelHolder::StaticClass());
+  TLookAndFeelHolder plain(nullptr);
+  String text = WriteComponentToText(&plain);
+  EXPECT_EQ(text.find("LookAndFeel"), String::npos) << text;
+
+  TLookAndFeelHolder styled(nullptr);
+  styled.LookAndFeel()->SetNativeStyle(true);
+  styled.LookAndFeel()->SetSkinName("Sky");
+  text = WriteComponentToText(&styled);
+  EXPECT_EQ(text.find("Kind"), String::npos) << text;
+  EXPECT_EQ(text.find("AssignedValues"), String::npos) << text;
+  EXPECT_NE(text.find("LookAndFeel.NativeStyle = True"), String::npos) << text;
+  EXPECT_NE(text.find("LookAndFeel.SkinName = 'Sky'"), String::npos) << text;
+
+  TLookAndFeelHolder read(nullptr);
+  ReadComponentFromText(text, &read);
+  EXPECT_EQ(read.LookAndFeel()->SkinName(), "Sky");
+  EXPECT_TRUE(read.LookAndFeel()->NativeStyle());
+  EXPECT_EQ(read.LookAndFeel()->AssignedValues(), (TcxLookAndFeelValues{lfvNativeStyle, lfvSkinName}));
+  UnRegisterClass(TLookAndFeelHolder::StaticClass());
+}
+
+}  // namespace
