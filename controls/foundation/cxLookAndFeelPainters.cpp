@@ -7,6 +7,7 @@
 #include "cxLookAndFeels.h"
 #include "dxOffice11.h"
 #include "dxThemeManager.h"
+#include "dxUxTheme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1615,37 +1616,37 @@ TcxOffice11LookAndFeelPainter* TcxOffice11LookAndFeelPainter::Instance() {
   return &painter;
 }
 
-TColor TcxOffice11LookAndFeelPainter::GridFilterPanelColor() { return Office11Entry(16); }
-TColor TcxOffice11LookAndFeelPainter::GridFilterPanelTextColor() { return Office11EntryW(); }
-TColor TcxOffice11LookAndFeelPainter::FooterPanelColor() { return Office11Entry(2); }
+TColor TcxOffice11LookAndFeelPainter::GridFilterPanelColor() { return Office11Color(16); }
+TColor TcxOffice11LookAndFeelPainter::GridFilterPanelTextColor() { return Office11Color(o11W); }
+TColor TcxOffice11LookAndFeelPainter::FooterPanelColor() { return Office11Color(2); }
 TColor TcxOffice11LookAndFeelPainter::FooterPanelTextColor() { return HeaderTextColor(); }
-TColor TcxOffice11LookAndFeelPainter::PresetColor19() { return Office11EntryD2(); }
-TColor TcxOffice11LookAndFeelPainter::GridGroupPanelTextColor() { return Office11Entry(0); }
-TColor TcxOffice11LookAndFeelPainter::GroupRowColor() { return Office11Entry(32); }
+TColor TcxOffice11LookAndFeelPainter::PresetColor19() { return Office11Color(o11D2); }
+TColor TcxOffice11LookAndFeelPainter::GridGroupPanelTextColor() { return Office11Color(0); }
+TColor TcxOffice11LookAndFeelPainter::GroupRowColor() { return Office11Color(32); }
 TColor TcxOffice11LookAndFeelPainter::HeaderBackgroundColor() { return PresetColor19(); }
 TColor TcxOffice11LookAndFeelPainter::HeaderColor() { return SchemeHeaderColor(); }
-TColor TcxOffice11LookAndFeelPainter::CalendarHeaderColor() { return Office11Entry(2); }
-TColor TcxOffice11LookAndFeelPainter::CalendarSelectionColor() { return Office11Entry(33); }
+TColor TcxOffice11LookAndFeelPainter::CalendarHeaderColor() { return Office11Color(2); }
+TColor TcxOffice11LookAndFeelPainter::CalendarSelectionColor() { return Office11Color(33); }
 TColor TcxOffice11LookAndFeelPainter::CalendarSelectionTextColor() { return clWindowText; }
-TColor TcxOffice11LookAndFeelPainter::SchedulerFrameColor() { return Office11Entry(35); }
-TColor TcxOffice11LookAndFeelPainter::SchedulerFaceColor() { return Office11Entry(34); }
-TColor TcxOffice11LookAndFeelPainter::PresetColor51() { return Office11Entry(3); }
+TColor TcxOffice11LookAndFeelPainter::SchedulerFrameColor() { return Office11Color(35); }
+TColor TcxOffice11LookAndFeelPainter::SchedulerFaceColor() { return Office11Color(34); }
+TColor TcxOffice11LookAndFeelPainter::PresetColor51() { return Office11Color(3); }
 TColor TcxOffice11LookAndFeelPainter::PresetColor53() { return PresetColor51(); }
-TColor TcxOffice11LookAndFeelPainter::PresetColor56() { return Office11Entry(2); }
+TColor TcxOffice11LookAndFeelPainter::PresetColor56() { return Office11Color(2); }
 TColor TcxOffice11LookAndFeelPainter::PresetColor58() { return SchedulerFaceColor(); }
 
 TColor TcxOffice11LookAndFeelPainter::ButtonFaceColor(TcxButtonState AState) {
   switch (AState) {
-    case cxbsHot: return Office11Entry(22);
-    case cxbsPressed: return Office11Entry(24);
+    case cxbsHot: return Office11Color(22);
+    case cxbsPressed: return Office11Color(24);
     case cxbsDisabled: return clBtnFace;
-    default: return Office11Entry(2);
+    default: return Office11Color(2);
   }
 }
 
 TColor TcxOffice11LookAndFeelPainter::ButtonGlyphColor(TcxButtonState AState, TColor) {
   if (AState == cxbsPressed && !UsesThemedOffice11Colors()) return clHighlightText;
-  return AState == cxbsDisabled ? Office11Entry(31) : Office11Entry(30);
+  return AState == cxbsDisabled ? Office11Color(31) : Office11Color(30);
 }
 
 TColor TcxOffice11LookAndFeelPainter::CheckboxFaceColor(TcxButtonState AState) {
@@ -1656,12 +1657,12 @@ TColor TcxOffice11LookAndFeelPainter::CheckboxFaceColor(TcxButtonState AState) {
 TColor TcxOffice11LookAndFeelPainter::FooterSeparatorColor() { return SchemeFrameColor(); }
 
 TColor TcxOffice11LookAndFeelPainter::StateFrameColor(TcxButtonState AState) {
-  return AState == cxbsNormal ? SchemeFrameColor() : Office11Entry(21);
+  return AState == cxbsNormal ? SchemeFrameColor() : Office11Color(21);
 }
 
 TColor TcxOffice11LookAndFeelPainter::HotFrameColor() { return SchemeFrameColor(); }
 TColor TcxOffice11LookAndFeelPainter::DarkFrameColor() { return clBtnText; }
-TColor TcxOffice11LookAndFeelPainter::HighlightFrameColor() { return Office11Entry(21); }
+TColor TcxOffice11LookAndFeelPainter::HighlightFrameColor() { return Office11Color(21); }
 
 TcxLookAndFeelStyle TcxOffice11LookAndFeelPainter::PainterStyle() { return lfsOffice11; }
 bool TcxOffice11LookAndFeelPainter::ExpandBoxPaintedFirst() { return false; }
@@ -1679,47 +1680,47 @@ void TcxOffice11LookAndFeelPainter::PaintTextCell(TcxCanvas* ACanvas, const TRec
                                                   const TcxDrawBackgroundEvent& AOnDrawBackground, bool ASolid) {
   bool hot = AState == cxbsHot;
   if (!DrawsOwnBackground(AOnDrawBackground, ACanvas, R)) {
-    TColor c1 = hot ? Office11Entry(0) : SchemeHeaderColor();
-    TColor c2 = hot ? Office11Entry(0) : SchemeLightColor();
+    TColor c1 = hot ? Office11Color(0) : SchemeHeaderColor();
+    TColor c2 = hot ? Office11Color(0) : SchemeLightColor();
     if (ASolid) {
       ACanvas->FillRectWithColor(R, c1);
     } else {
       ACanvas->FillRectWithColor(RectFromCoords(R.left, R.top, R.right, R.bottom - 3), c1);
-      PaintGradientRect(ACanvas->Handle(), RectFromCoords(R.left, R.bottom - 4, R.right, R.bottom), c1, c2, false);
+      PaintGradientRect(ACanvas->Handle(), RectFromCoords(R.left, R.bottom - 4, R.right, R.bottom), c1, c2, TcxGradientDirection::Vertical);
     }
   }
   DrawCellText(ACanvas, AText, ATextRect, TextFlags(AAlignmentHorz, AAlignmentVert, AMultiLine, AShowEndEllipsis),
                AFont, ATextColor);
   if (hot)
     PaintGradientRect(ACanvas->Handle(), RectFromCoords(R.left - 1, R.bottom - 2, R.right, R.bottom + 1),
-                      Office11Entry(22), Office11Entry(23), false);
+                      Office11Color(22), Office11Color(23), TcxGradientDirection::Vertical);
 }
 
 void TcxOffice11LookAndFeelPainter::PaintSchedulerNavButtonFace(TcxCanvas* ACanvas, const TRect& R,
                                                                 const TRect& AArrowRect, bool AIsNextButton,
                                                                 TcxButtonState AState) {
   Integer face = AState == cxbsHot ? 22 : AState == cxbsPressed ? 24 : 2;
-  ACanvas->FillRectWithColor(R, Office11Entry(face));
-  TColor frame = Office11Entry(35);
+  ACanvas->FillRectWithColor(R, Office11Color(face));
+  TColor frame = Office11Color(35);
   Strips(ACanvas, R, frame, frame, AIsNextButton ? TcxBorders{bLeft, bTop, bBottom} : TcxBorders{bTop, bRight, bBottom});
   PaintSchedulerNavArrow(ACanvas, AArrowRect, AIsNextButton, ButtonGlyphColor(AState, clDefault));
 }
 
 void TcxOffice11LookAndFeelPainter::PaintContainerFrame(TcxCanvas* ACanvas, const TRect& R) {
-  FrameRect1(ACanvas, R, Office11Entry(18));
+  FrameRect1(ACanvas, R, Office11Color(18));
 }
 
 void TcxOffice11LookAndFeelPainter::PaintButtonFrame(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState) {
   switch (AState) {
     case cxbsDefault: TcxUltraFlatLookAndFeelPainter::PaintButtonFrame(ACanvas, R, AState); break;
     case cxbsNormal: FrameRect1(ACanvas, R, clBtnText); break;
-    case cxbsDisabled: FrameRect1(ACanvas, R, Office11Entry(31)); break;
-    default: FrameRect1(ACanvas, R, Office11Entry(21)); break;
+    case cxbsDisabled: FrameRect1(ACanvas, R, Office11Color(31)); break;
+    default: FrameRect1(ACanvas, R, Office11Color(21)); break;
   }
 }
 
 void TcxOffice11LookAndFeelPainter::PaintExpandBox(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor) {
-  TBitmap* source = Office11ExpandButtonBitmap(AExpanded);
+  TBitmap* source = AExpanded ? Office11ExpandButtonMinusBitmap() : Office11ExpandButtonPlusBitmap();
   if (!source) return;
   // The corners are blended with what the canvas shows, so the box sits on any background.
   TBitmap bitmap;
@@ -1727,8 +1728,8 @@ void TcxOffice11LookAndFeelPainter::PaintExpandBox(TcxCanvas* ACanvas, const TRe
   TCanvas* canvas = ACanvas->Canvas();
   TColor topLeft = canvas->Pixels(R.left, R.top), bottomRight = canvas->Pixels(R.right - 1, R.bottom - 1);
   Integer last = bitmap.Width() - 1;
-  bitmap.Canvas()->SetPixels(0, 0, MixTwoColorsPercent(0x00BFAE9E, topLeft, 25));
-  TColor corner = MixTwoColorsPercent(0x005F462E, bottomRight, 25);
+  bitmap.Canvas()->SetPixels(0, 0, MixTwoColorsPercent(Office11ExpandBoxTopLeftColor, topLeft, 25));
+  TColor corner = MixTwoColorsPercent(Office11ExpandBoxCornerColor, bottomRight, 25);
   bitmap.Canvas()->SetPixels(last, last, corner);
   bitmap.Canvas()->SetPixels(0, last, corner);
   bitmap.Canvas()->SetPixels(last, 0, corner);
@@ -1849,15 +1850,15 @@ void TcxOffice11LookAndFeelPainter::PaintPanelArea(TcxCanvas* ACanvas, TControl*
   else if (AColorTo == clDefault)
     ACanvas->FillRectWithColor(ABounds, AColorFrom);
   else
-    PaintGradientRect(ACanvas->Handle(), ABounds, AColorFrom, AColorTo, false);
+    PaintGradientRect(ACanvas->Handle(), ABounds, AColorFrom, AColorTo, TcxGradientDirection::Vertical);
 }
 
-TColor TcxOffice11LookAndFeelPainter::SchemeLightColor() { return Office11Entry(1); }
-TColor TcxOffice11LookAndFeelPainter::SchemeFrameColor() { return Office11Entry(14); }
-TColor TcxOffice11LookAndFeelPainter::SchemeShadowColor() { return Office11Entry(15); }
+TColor TcxOffice11LookAndFeelPainter::SchemeLightColor() { return Office11Color(1); }
+TColor TcxOffice11LookAndFeelPainter::SchemeFrameColor() { return Office11Color(14); }
+TColor TcxOffice11LookAndFeelPainter::SchemeShadowColor() { return Office11Color(15); }
 
 TColor TcxOffice11LookAndFeelPainter::SchemeHeaderColor() {
-  return MixTwoColorsPercent(Office11Entry(0), Office11Entry(1), 50);
+  return MixTwoColorsPercent(Office11Color(0), Office11Color(1), 50);
 }
 
 // =============================================================================================
@@ -1866,22 +1867,25 @@ TColor TcxOffice11LookAndFeelPainter::SchemeHeaderColor() {
 
 namespace {
 
-HTHEME ThemeOf(TdxThemedObjectType AKind) { return GetThemeHandleFor(AKind, nullptr); }
+HTHEME ThemeOf(TdxThemedObjectType AKind) { return GetThemeHandleFor(AKind); }
 
-// Draws one theme part; false, drawing nothing, when the kind's theme does not open.
-bool DrawThemePart(TcxCanvas* ACanvas, TdxThemedObjectType AKind, Integer APart, Integer AState, const TRect& R) {
-  HTHEME theme = ThemeOf(AKind);
-  if (!theme) return false;
-  RECT r = R;
-  DrawThemeBackground(theme, ACanvas->Handle(), APart, AState, &r, nullptr);
-  return true;
+// The themed parts. The platform opens no theme class and has no themed drawing of its own, so
+// these answer "not themed" and every caller takes its classic drawing; they name the part and
+// state that a theme would draw.
+bool DrawThemePart(TcxCanvas*, TdxThemedObjectType, Integer /*APart*/, Integer /*AState*/, const TRect&) {
+  return false;
 }
+bool ThemePartSize(TdxThemedObjectType, Integer /*APart*/, Integer /*AState*/, TSize&) { return false; }
+bool ThemeColor(TdxThemedObjectType, Integer /*APart*/, Integer /*AState*/, Integer /*AProperty*/, TColor&) {
+  return false;
+}
+// The content rect of a part laid over the bounds.
+bool ThemeContentRect(TdxThemedObjectType, Integer /*APart*/, Integer /*AState*/, const TRect&, TRect&) {
+  return false;
+}
+bool ThemePartTransparent(TdxThemedObjectType, Integer /*APart*/, Integer /*AState*/) { return false; }
 
-// The true size of a theme part; false when the theme does not open or does not answer.
-bool ThemePartSize(TdxThemedObjectType AKind, Integer APart, Integer AState, TSize& ASize) {
-  HTHEME theme = ThemeOf(AKind);
-  return theme && GetThemePartSize(theme, nullptr, APart, AState, nullptr, TS_TRUE, &ASize) == S_OK;
-}
+constexpr Integer TMT_BORDERCOLOR = 3801, TMT_TEXTCOLOR = 3803, TMT_FILLCOLOR = 204;
 
 // Push-button states by button state; also used for the toolbar and tab rows below.
 constexpr Integer PushButtonStates[] = {5, 1, 2, 3, 4};
@@ -1907,9 +1911,8 @@ void TcxWinXPLookAndFeelPainter::PaintSchedulerNavButtonFace(TcxCanvas* ACanvas,
 TcxLookAndFeelStyle TcxWinXPLookAndFeelPainter::PainterStyle() { return lfsNative; }
 
 TColor TcxWinXPLookAndFeelPainter::SchedulerFrameColor() {
-  COLORREF color = 0;
-  if (HTHEME theme = ThemeOf(totComboBox))
-    if (GetThemeColor(theme, 1, 1, TMT_BORDERCOLOR, &color) == S_OK) return static_cast<TColor>(color);
+  TColor color = clDefault;
+  if (ThemeColor(totComboBox, 1, 1, TMT_BORDERCOLOR, color)) return color;
   // Without a theme answer the inherited colour, not an unset value.
   return TcxStandardLookAndFeelPainter::SchedulerFrameColor();
 }
@@ -1951,45 +1954,32 @@ void TcxWinXPLookAndFeelPainter::PaintContainerFrame(TcxCanvas* ACanvas, const T
 void TcxWinXPLookAndFeelPainter::ButtonInGroupDrawRect(const TRect& R, Integer AButtonCount, Integer AButtonIndex,
                                                        TRect& ADrawRect) {
   TcxStandardLookAndFeelPainter::ButtonInGroupDrawRect(R, AButtonCount, AButtonIndex, ADrawRect);
-  HTHEME theme = ThemeOf(totButton);
-  if (theme && IsThemeBackgroundPartiallyTransparent(theme, 1, 1)) ADrawRect = GrowRect(ADrawRect, 1, 1);
+  if (ThemePartTransparent(totButton, 1, 1)) ADrawRect = GrowRect(ADrawRect, 1, 1);
 }
 
 Integer TcxWinXPLookAndFeelPainter::ButtonFrameSize(TcxButtonState AState) {
-  if (HTHEME theme = ThemeOf(totButton)) {
-    RECT bounds{0, 0, 100, 100}, content{};
-    if (GetThemeBackgroundContentRect(theme, nullptr, 1, PushButtonStates[AState], &bounds, &content) == S_OK)
-      return content.left;
-  }
+  TRect content;
+  if (ThemeContentRect(totButton, 1, PushButtonStates[AState], TRect{0, 0, 100, 100}, content)) return content.left;
   return TcxStandardLookAndFeelPainter::ButtonFrameSize(cxbsNormal);
 }
 
 TColor TcxWinXPLookAndFeelPainter::ButtonFaceColor(TcxButtonState AState) {
-  COLORREF color = 0;
-  if (HTHEME theme = ThemeOf(totButton))
-    if (GetThemeColor(theme, 1, PushButtonStates[AState], 204, &color) == S_OK) return static_cast<TColor>(color);
+  TColor color = clDefault;
+  if (ThemeColor(totButton, 1, PushButtonStates[AState], TMT_FILLCOLOR, color)) return color;
   return TcxStandardLookAndFeelPainter::ButtonFaceColor(AState);
 }
 
 void TcxWinXPLookAndFeelPainter::FocusRectInButton(TcxCanvas* ACanvas, const TRect& R, TRect& AFocusRect) {
-  if (HTHEME theme = ThemeOf(totButton)) {
-    RECT bounds = R, content{};
-    if (GetThemeBackgroundContentRect(theme, ACanvas->Handle(), 1, 1, &bounds, &content) == S_OK) {
-      AFocusRect = content;
-      return;
-    }
-  }
-  TcxStandardLookAndFeelPainter::FocusRectInButton(ACanvas, R, AFocusRect);
+  if (!ThemeContentRect(totButton, 1, 1, R, AFocusRect))
+    TcxStandardLookAndFeelPainter::FocusRectInButton(ACanvas, R, AFocusRect);
 }
 
 void TcxWinXPLookAndFeelPainter::GroupButtonFrameSizes(Integer AButtonCount, Integer AButtonIndex, TRect& ASizes) {
-  if (HTHEME theme = ThemeOf(totButton)) {
-    RECT bounds{0, 0, 100, 100}, content{};
-    if (GetThemeBackgroundContentRect(theme, nullptr, 1, 1, &bounds, &content) == S_OK) {
-      ASizes = TRect{content.left, content.top, 100 - content.right, 100 - content.bottom};
-      if (IsThemeBackgroundPartiallyTransparent(theme, 1, 1)) ASizes = GrowRect(ASizes, -1, -1);
-      return;
-    }
+  TRect content;
+  if (ThemeContentRect(totButton, 1, 1, TRect{0, 0, 100, 100}, content)) {
+    ASizes = TRect{content.left, content.top, 100 - content.right, 100 - content.bottom};
+    if (ThemePartTransparent(totButton, 1, 1)) ASizes = GrowRect(ASizes, -1, -1);
+    return;
   }
   // Without a theme answer the inherited sizes, not unset values.
   TcxStandardLookAndFeelPainter::GroupButtonFrameSizes(AButtonCount, AButtonIndex, ASizes);
@@ -1999,10 +1989,8 @@ Integer TcxWinXPLookAndFeelPainter::ButtonCaptionIndent() { return 2; }
 Integer TcxWinXPLookAndFeelPainter::ButtonPressedShift() { return 0; }
 
 TColor TcxWinXPLookAndFeelPainter::ButtonGlyphColor(TcxButtonState AState, TColor ADefaultColor) {
-  COLORREF color = 0;
-  if (HTHEME theme = ThemeOf(totButton))
-    if (GetThemeColor(theme, 1, PushButtonStates[AState], TMT_TEXTCOLOR, &color) == S_OK)
-      return static_cast<TColor>(color);
+  TColor color = clDefault;
+  if (ThemeColor(totButton, 1, PushButtonStates[AState], TMT_TEXTCOLOR, color)) return color;
   return TcxStandardLookAndFeelPainter::ButtonGlyphColor(AState, ADefaultColor);
 }
 
@@ -2054,15 +2042,7 @@ Integer TcxWinXPLookAndFeelPainter::SmallExpandBoxSize() {
 bool TcxWinXPLookAndFeelPainter::HotTrackedButtons() { return true; }
 
 bool TcxWinXPLookAndFeelPainter::ExpandToggleButtonContainsPoint(const TRect& R, const TPoint& P) {
-  if (HTHEME theme = ThemeOf(totExplorerBar)) {
-    RECT r = R;
-    HRGN region = nullptr;
-    if (GetThemeBackgroundRegion(theme, nullptr, 7, 1, &r, &region) == S_OK && region) {
-      bool inside = PtInRegion(region, P.x, P.y);
-      DeleteObject(region);
-      return inside;
-    }
-  }
+  // Themed: the point inside the background region of the collapsed explorer-bar button.
   return TcxStandardLookAndFeelPainter::ExpandToggleButtonContainsPoint(R, P);
 }
 
@@ -2144,11 +2124,8 @@ void TcxWinXPLookAndFeelPainter::PaintSortArrow(TcxCanvas* ACanvas, const TRect&
 }
 
 Integer TcxWinXPLookAndFeelPainter::HeaderFrameSize() {
-  if (HTHEME theme = ThemeOf(totHeader)) {
-    RECT bounds{0, 0, 100, 100}, content{};
-    if (GetThemeBackgroundContentRect(theme, nullptr, 1, 1, &bounds, &content) == S_OK)
-      return (content.left + content.top) / 2;
-  }
+  TRect content;
+  if (ThemeContentRect(totHeader, 1, 1, TRect{0, 0, 100, 100}, content)) return (content.left + content.top) / 2;
   return TcxStandardLookAndFeelPainter::HeaderFrameSize();
 }
 
@@ -2165,12 +2142,8 @@ bool TcxWinXPLookAndFeelPainter::HeaderThemedFlag() { return true; }
 void TcxWinXPLookAndFeelPainter::SortArrowSize(TPoint& ASize) { ASize = TPoint{7, 8}; }
 
 void TcxWinXPLookAndFeelPainter::PaintFooterPanelFrame(TcxCanvas* ACanvas, const TRect& R) {
-  if (HTHEME theme = ThemeOf(totEdit)) {
-    RECT r = R, content{};
-    DrawThemeEdge(theme, ACanvas->Handle(), 0, 0, &r, BDR_RAISEDINNER, BF_RECT, &content);
-  } else {
-    TcxStandardLookAndFeelPainter::PaintFooterPanelFrame(ACanvas, R);
-  }
+  // Themed: a raised inner edge of the "Edit" theme on all sides.
+  if (!DrawThemePart(ACanvas, totEdit, 0, 0, R)) TcxStandardLookAndFeelPainter::PaintFooterPanelFrame(ACanvas, R);
 }
 
 void TcxWinXPLookAndFeelPainter::PaintFooterCell(TcxCanvas* ACanvas, const TRect& R, TAlignment AAlignmentHorz,
@@ -2195,10 +2168,8 @@ Integer TcxWinXPLookAndFeelPainter::FooterPanelFrameSize() {
 }
 
 Integer TcxWinXPLookAndFeelPainter::FooterCellFrameSize() {
-  if (HTHEME theme = ThemeOf(totTrackBar)) {
-    RECT bounds{0, 0, 100, 100}, content{};
-    if (GetThemeBackgroundContentRect(theme, nullptr, 1, 1, &bounds, &content) == S_OK) return content.left;
-  }
+  TRect content;
+  if (ThemeContentRect(totTrackBar, 1, 1, TRect{0, 0, 100, 100}, content)) return content.left;
   return TcxStandardLookAndFeelPainter::FooterCellFrameSize();
 }
 
@@ -2377,8 +2348,10 @@ void TcxWinXPLookAndFeelPainter::PaintThemedText(TcxCanvas* ACanvas, HTHEME AThe
   }
   UINT format = CanvasFlagsToDrawTextFlags(flags) | DT_EDITCONTROL;
   if (!AShowPrefix) format |= DT_NOPREFIX;
-  RECT rr = r;
-  DrawThemeText(ATheme, ACanvas->Handle(), APartId, AStateId, AText, -1, format, 0, &rr);
+  // The platform has no themed text: the text is drawn with the same flags in the font's colour.
+  (void)APartId;
+  (void)AStateId;
+  DrawText(ACanvas->Handle(), AText.c_str(), -1, &r, format);
 }
 
 // =============================================================================================
@@ -2666,7 +2639,7 @@ std::array<TColor, 7> RadioColorMap(Integer AKind, TcxButtonState AState, bool A
   bool disabled = AState == cxbsDisabled;
   TColor body = RadioBodyColor(AKind, AState);
   TColor dot = body;
-  if (AChecked) dot = !disabled ? clWindowText : AKind == 3 ? Office11Entry(31) : clBtnShadow;
+  if (AChecked) dot = !disabled ? clWindowText : AKind == 3 ? Office11Color(31) : clBtnShadow;
   std::array<TColor, 7> map{clBlack, clBtnShadow, clBtnHighlight, cl3DLight, cl3DLight, body, dot};
   switch (AKind) {
     case 1: map[3] = cl3DDkShadow; break;
@@ -2677,8 +2650,8 @@ std::array<TColor, 7> RadioColorMap(Integer AKind, TcxButtonState AState, bool A
       break;
     }
     case 3: {
-      TColor ring = disabled ? Office11Entry(31)
-                    : AFocused || AState == cxbsHot || AState == cxbsPressed || AIsDesigning ? Office11Entry(21)
+      TColor ring = disabled ? Office11Color(31)
+                    : AFocused || AState == cxbsHot || AState == cxbsPressed || AIsDesigning ? Office11Color(21)
                                                                                             : clBtnText;
       map[1] = map[2] = ring;
       map[3] = map[4] = body;

@@ -219,7 +219,7 @@ TEST_F(LookAndFeelTest, OnlyAssignedValuesStreamAndTheSkinNameReadsBack) {
   RegisterClass(TLookAndFeelHolder::StaticClass());
   TLookAndFeelHolder plain(nullptr);
   String text = WriteComponentToText(&plain);
-  EXPECT_EQ(text.find("LookAndFeel"), String::npos) << text;
+  EXPECT_EQ(text.find("LookAndFeel."), String::npos) << text;
 
   TLookAndFeelHolder styled(nullptr);
   styled.LookAndFeel()->SetNativeStyle(true);

@@ -8,6 +8,9 @@
 #include "cxGraphics.h"
 #include "cxLookAndFeelPainters.h"
 #include "cxLookAndFeels.h"
+#include "dxOffice11.h"
+#include "dxThemeManager.h"
+#include "dxUxTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,9 @@ public:
     for (int i = 0; i < SYSCOLOR_COUNT; ++i) FSysColors[i] = GetSysColor(i);
     InitializeForms();
     InitializeImgList();
+    InitializedxUxTheme();
+    InitializedxThemeManager();
+    InitializedxOffice11();
     InitializecxGraphics();
     InitializecxLookAndFeelPainters();
     InitializecxLookAndFeels();
@@ -28,6 +34,9 @@ public:
     FinalizecxLookAndFeels();
     FinalizecxLookAndFeelPainters();
     FinalizecxGraphics();
+    FinalizedxOffice11();
+    FinalizedxThemeManager();
+    FinalizedxUxTheme();
     FinalizeForms();
     int idx[SYSCOLOR_COUNT];
     for (int i = 0; i < SYSCOLOR_COUNT; ++i) idx[i] = i;
