@@ -12,7 +12,7 @@ for tool in Xvfb xwd convert; do
 done
 n=$((500 + RANDOM % 400))
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$n" -screen 0 "${SCREENSHOT_SIZE:-640x480}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 points=$(mktemp)
 cleanup() {

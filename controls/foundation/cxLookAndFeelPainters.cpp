@@ -1869,21 +1869,44 @@ namespace {
 
 HTHEME ThemeOf(TdxThemedObjectType AKind) { return GetThemeHandleFor(AKind); }
 
-// The themed parts. The platform opens no theme class and has no themed drawing of its own, so
-// these answer "not themed" and every caller takes its classic drawing; they name the part and
-// state that a theme would draw.
-bool DrawThemePart(TcxCanvas*, TdxThemedObjectType, Integer /*APart*/, Integer /*AState*/, const TRect&) {
-  return false;
+// The themed parts: false (and nothing drawn) when the kind's theme does not open or the call fails,
+// so that every caller can fall back to its classic drawing.
+bool DrawThemePart(TcxCanvas* ACanvas, TdxThemedObjectType AKind, Integer APart, Integer AState, const TRect& R) {
+  HTHEME theme = ThemeOf(AKind);
+  RECT r = R;
+  return theme && DrawThemeBackground(theme, ACanvas->Handle(), APart, AState, &r, nullptr) == S_OK;
 }
-bool ThemePartSize(TdxThemedObjectType, Integer /*APart*/, Integer /*AState*/, TSize&) { return false; }
-bool ThemeColor(TdxThemedObjectType, Integer /*APart*/, Integer /*AState*/, Integer /*AProperty*/, TColor&) {
-  return false;
+
+bool ThemePartSize(TdxThemedObjectType AKind, Integer APart, Integer AState, TSize& ASize) {
+  HTHEME theme = ThemeOf(AKind);
+  SIZE size{};
+  if (!theme || GetThemePartSize(theme, nullptr, APart, AState, nullptr, TS_TRUE, &size) != S_OK) return false;
+  ASize = size;
+  return true;
 }
+
+bool ThemeColor(TdxThemedObjectType AKind, Integer APart, Integer AState, Integer AProperty, TColor& AColor) {
+  HTHEME theme = ThemeOf(AKind);
+  COLORREF color = 0;
+  if (!theme || GetThemeColor(theme, APart, AState, AProperty, &color) != S_OK) return false;
+  AColor = static_cast<TColor>(color);
+  return true;
+}
+
 // The content rect of a part laid over the bounds.
-bool ThemeContentRect(TdxThemedObjectType, Integer /*APart*/, Integer /*AState*/, const TRect&, TRect&) {
-  return false;
+bool ThemeContentRect(TdxThemedObjectType AKind, Integer APart, Integer AState, const TRect& ABounds,
+                      TRect& AContent) {
+  HTHEME theme = ThemeOf(AKind);
+  RECT bounds = ABounds, content{};
+  if (!theme || GetThemeBackgroundContentRect(theme, nullptr, APart, AState, &bounds, &content) != S_OK) return false;
+  AContent = content;
+  return true;
 }
-bool ThemePartTransparent(TdxThemedObjectType, Integer /*APart*/, Integer /*AState*/) { return false; }
+
+bool ThemePartTransparent(TdxThemedObjectType AKind, Integer APart, Integer AState) {
+  HTHEME theme = ThemeOf(AKind);
+  return theme && IsThemeBackgroundPartiallyTransparent(theme, APart, AState);
+}
 
 constexpr Integer TMT_BORDERCOLOR = 3801, TMT_TEXTCOLOR = 3803, TMT_FILLCOLOR = 204;
 
@@ -2042,7 +2065,15 @@ Integer TcxWinXPLookAndFeelPainter::SmallExpandBoxSize() {
 bool TcxWinXPLookAndFeelPainter::HotTrackedButtons() { return true; }
 
 bool TcxWinXPLookAndFeelPainter::ExpandToggleButtonContainsPoint(const TRect& R, const TPoint& P) {
-  // Themed: the point inside the background region of the collapsed explorer-bar button.
+  if (HTHEME theme = ThemeOf(totExplorerBar)) {
+    RECT r = R;
+    HRGN region = nullptr;
+    if (GetThemeBackgroundRegion(theme, nullptr, 7, 1, &r, &region) == S_OK && region) {
+      bool inside = PtInRegion(region, P.x, P.y);
+      DeleteObject(region);
+      return inside;
+    }
+  }
   return TcxStandardLookAndFeelPainter::ExpandToggleButtonContainsPoint(R, P);
 }
 
@@ -2142,8 +2173,10 @@ bool TcxWinXPLookAndFeelPainter::HeaderThemedFlag() { return true; }
 void TcxWinXPLookAndFeelPainter::SortArrowSize(TPoint& ASize) { ASize = TPoint{7, 8}; }
 
 void TcxWinXPLookAndFeelPainter::PaintFooterPanelFrame(TcxCanvas* ACanvas, const TRect& R) {
-  // Themed: a raised inner edge of the "Edit" theme on all sides.
-  if (!DrawThemePart(ACanvas, totEdit, 0, 0, R)) TcxStandardLookAndFeelPainter::PaintFooterPanelFrame(ACanvas, R);
+  HTHEME theme = ThemeOf(totEdit);
+  RECT r = R, content{};
+  if (!theme || DrawThemeEdge(theme, ACanvas->Handle(), 0, 0, &r, BDR_RAISEDINNER, BF_RECT, &content) != S_OK)
+    TcxStandardLookAndFeelPainter::PaintFooterPanelFrame(ACanvas, R);
 }
 
 void TcxWinXPLookAndFeelPainter::PaintFooterCell(TcxCanvas* ACanvas, const TRect& R, TAlignment AAlignmentHorz,
@@ -2348,10 +2381,8 @@ void TcxWinXPLookAndFeelPainter::PaintThemedText(TcxCanvas* ACanvas, HTHEME AThe
   }
   UINT format = CanvasFlagsToDrawTextFlags(flags) | DT_EDITCONTROL;
   if (!AShowPrefix) format |= DT_NOPREFIX;
-  // The platform has no themed text: the text is drawn with the same flags in the font's colour.
-  (void)APartId;
-  (void)AStateId;
-  DrawText(ACanvas->Handle(), AText.c_str(), -1, &r, format);
+  RECT rr = r;
+  DrawThemeText(ATheme, ACanvas->Handle(), APartId, AStateId, AText.c_str(), -1, format, 0, &rr);
 }
 
 // =============================================================================================

@@ -94,7 +94,7 @@ public:
       Integer s = P->SmallExpandBoxSize();
       TRect small = RectFromBounds(222 + i * 14, 96, s, s);
       C->PushSavedDC();
-      P->PaintSmallExpandBox(C, small, i == 1, clBtnShadow, clBtnFace);
+      P->PaintSmallExpandBox(C, small, i == 1, clBtnShadow, clWindow);
       C->PopSavedDC();
       Element("small expand box", small);
     }
@@ -146,7 +146,7 @@ public:
     TcxStyleParams params;
     params.Color = P->CalendarHeaderColor();
     params.TextColor = clBtnText;
-    P->PaintMonthCaption(C, month, "May", TcxNeighbors(), params, 3, 4, nullptr);
+    P->PaintMonthCaption(C, month, "May", TcxNeighbors(), params, 3, 10, nullptr);
     Element("month caption", month);
   }
 
@@ -159,7 +159,7 @@ public:
 
 std::vector<TPainterSheetElement> PaintPainterSheet(TcxCustomLookAndFeelPainter* APainter, TcxCanvas* ACanvas) {
   ACanvas->Brush()->SetStyle(bsSolid);
-  ACanvas->FillRectWithColor(TRect{0, 0, PainterSheetWidth, PainterSheetHeight}, clWindow);
+  ACanvas->FillRectWithColor(TRect{0, 0, PainterSheetWidth, PainterSheetHeight}, clBtnFace);
   ACanvas->Font()->SetName("Tahoma");
   ACanvas->Font()->SetHeight(-11);
   ACanvas->Font()->SetColor(clBtnText);

@@ -13,7 +13,7 @@ struct TPainterSheetElement {
 
 constexpr Integer PainterSheetWidth = 320, PainterSheetHeight = 230;
 
-// Paints the sheet at the canvas's origin over a clWindow background; answers where each element lies.
+// Paints the sheet at the canvas's origin over a clBtnFace background; answers where each element lies.
 std::vector<TPainterSheetElement> PaintPainterSheet(TcxCustomLookAndFeelPainter* APainter, TcxCanvas* ACanvas);
 
 // The five built-in looks in sheet order, with the file names of their images.

@@ -1,0 +1,96 @@
+// The painter sheets of the five looks side by side in one form, painted through the library
+// canvas: standard, flat, ultra-flat, Office 11 and native. Prints the screen points a screenshot
+// should show ("pixel X Y R,G,B"), then runs the loop; `painters_sample --seconds N` ends after N
+// seconds.
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "ImgList.h"
+#include "PainterSheet.h"
+#include "QtDisplay.h"
+#include "cxGraphics.h"
+#include "cxLookAndFeels.h"
+#include "dxOffice11.h"
+#include "dxThemeManager.h"
+#include "dxUxTheme.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kGap = 6;
+
+class TSheetsForm : public TForm {
+public:
+  explicit TSheetsForm(TComponent* AOwner) : TForm(AOwner) {}
+
+protected:
+  void Paint() override {
+    TcxCanvas canvas(Canvas());
+    int x = 0;
+    for (const TPainterSheetLook& look : PainterSheetLooks()) {
+      canvas.PushSavedDC();
+      SetViewportOrgEx(canvas.Handle(), x, 0, nullptr);
+      PaintPainterSheet(look.Painter, &canvas);
+      canvas.PopSavedDC();
+      x += PainterSheetWidth + kGap;
+    }
+  }
+};
+
+void PrintPixel(TControl* c, int x, int y, TColor color) {
+  TPoint p = c->ClientToScreen(TPoint{x, y});
+  COLORREF rgb = ColorToRGB(color);
+  std::printf("pixel %d %d %d,%d,%d\n", static_cast<int>(p.x), static_cast<int>(p.y), GetRValue(rgb), GetGValue(rgb),
+              GetBValue(rgb));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 0;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
+  TQtDisplay display;
+  SetDisplay(&display);
+  InitializeForms();
+  InitializeImgList();
+  InitializedxUxTheme();
+  InitializedxThemeManager();
+  InitializedxOffice11();
+  InitializecxGraphics();
+  InitializecxLookAndFeelPainters();
+  InitializecxLookAndFeels();
+  Application->Initialize();
+  TSheetsForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetPosition(poDesigned);
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(0, 0, 5 * PainterSheetWidth + 4 * kGap, PainterSheetHeight);
+  form->SetColor(clWindow);
+  form->Show();
+  Application->ProcessMessages();
+  const int column = PainterSheetWidth + kGap;
+  // The standard default button's black frame, the ultra-flat hot face, the Office 11 face.
+  PrintPixel(form, 4, 15, clBlack);
+  PrintPixel(form, 2 * column + 104 + 20, 15, PaleHighlightColor());
+  PrintPixel(form, 3 * column + 57, 15, Office11Color(2));
+  std::fflush(stdout);
+  TTimer quit(nullptr);
+  if (seconds > 0) {
+    quit.SetInterval(static_cast<Cardinal>(seconds) * 1000);
+    quit.SetOnTimer([](TObject*) { Application->Terminate(); });
+    quit.SetEnabled(true);
+  }
+  Application->Run();
+  FinalizecxLookAndFeels();
+  FinalizecxLookAndFeelPainters();
+  FinalizecxGraphics();
+  FinalizedxOffice11();
+  FinalizedxThemeManager();
+  FinalizedxUxTheme();
+  FinalizeForms();
+  SetDisplay(nullptr);
+  return 0;
+}
