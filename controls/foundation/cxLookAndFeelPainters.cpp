@@ -722,25 +722,6 @@ void TcxCustomLookAndFeelPainter::PaintAppointmentProgress(TcxCanvas* ACanvas, c
   ACanvas->FillRectWithColor(AProgressRect, clNavy);
 }
 
-namespace {
-
-// Copies the pixels of a 32-bit bitmap turned a quarter: clockwise when AClockwise, else
-// counter-clockwise.
-void RotateQuarter(TBitmap* ASource, TBitmap* ADest, bool AClockwise) {
-  Integer w = ASource->Width(), h = ASource->Height();
-  ADest->SetPixelFormat(pf32bit);
-  ADest->SetSize(h, w);
-  for (Integer y = 0; y < h; ++y) {
-    auto* src = static_cast<const uint32_t*>(ASource->ScanLine(y));
-    for (Integer x = 0; x < w; ++x) {
-      Integer dx = AClockwise ? h - 1 - y : y, dy = AClockwise ? x : w - 1 - x;
-      static_cast<uint32_t*>(ADest->ScanLine(dy))[dx] = src[x];
-    }
-  }
-}
-
-}  // namespace
-
 void TcxCustomLookAndFeelPainter::PaintSchedulerNavButton(TcxCanvas* ACanvas, const TRect& R, bool AIsNextButton,
                                                           TcxButtonState AState, const String& AText,
                                                           const TRect& ATextRect, const TRect& AArrowRect) {
@@ -749,28 +730,24 @@ void TcxCustomLookAndFeelPainter::PaintSchedulerNavButton(TcxCanvas* ACanvas, co
     return;
   }
   // The face is painted upright, turned so that the caption is written horizontally, and turned back.
-  TBitmap face;
-  face.SetPixelFormat(pf32bit);
-  face.SetSize(GetRectWidth(R), GetRectHeight(R));
-  face.Canvas()->CopyRect(RectFromBounds(0, 0, face.Width(), face.Height()), ACanvas->Canvas(), R);
-  {
-    TcxCanvas faceCanvas(face.Canvas());
-    TPoint origin{-R.left, -R.top};
-    PaintSchedulerNavButtonFace(&faceCanvas, ShiftRectByPoint(R, origin), ShiftRectByPoint(AArrowRect, origin),
-                                AIsNextButton, AState);
-  }
-  TBitmap turned;
-  RotateQuarter(&face, &turned, false);
+  TcxCustomBitmap face(GetRectWidth(R), GetRectHeight(R), pf32bit);
+  TRect bounds = face.BoundsRect();
+  face.Canvas()->CopyRect(bounds, ACanvas->Canvas(), R);
+  TPoint origin{-R.left, -R.top};
+  PaintSchedulerNavButtonFace(face.cxCanvas(), ShiftRectByPoint(R, origin), ShiftRectByPoint(AArrowRect, origin),
+                              AIsNextButton, AState);
+  face.Rotate(raMinus90);
   TRect text{R.bottom - ATextRect.bottom, ATextRect.left - R.left, 0, 0};
   text.right = text.left + GetRectHeight(ATextRect);
   text.bottom = text.top + GetRectWidth(ATextRect);
-  TCanvas* c = turned.Canvas();
+  TCanvas* c = face.Canvas();
   c->SetFont(ACanvas->Font());
   c->Font()->SetColor(ButtonGlyphColor(AState, ACanvas->Font()->Color()));
   c->Brush()->SetStyle(bsClear);
   DrawText(c->Handle(), AText.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-  RotateQuarter(&turned, &face, true);
-  ACanvas->CopyRectFrom(R, face.Canvas(), RectFromBounds(0, 0, face.Width(), face.Height()));
+  c->Brush()->SetStyle(bsSolid);
+  face.Rotate(raPlus90);
+  ACanvas->CopyRectFrom(R, face.Canvas(), face.BoundsRect());
 }
 
 void TcxCustomLookAndFeelPainter::PaintSchedulerNavArrow(TcxCanvas* ACanvas, const TRect& R, bool AIsNextButton,

@@ -198,6 +198,31 @@ TEST_F(LookAndFeelTest, AListenerLeavingDuringANoticeDoesNotMakeTheNextMissIt) {
   EXPECT_EQ(master.ChangeListenerCount(), 1);
 }
 
+// Logs its turn when the system colours change.
+class TLoggingNotifier : public TcxSystemPaletteChangedNotifier {
+public:
+  TLoggingNotifier(bool APrimary, std::vector<Integer>* ALog, Integer AId)
+      : TcxSystemPaletteChangedNotifier(APrimary), FLog(ALog), FId(AId) {}
+  void NotifyPaletteChanged() override { FLog->push_back(FId); }
+
+private:
+  std::vector<Integer>* FLog;
+  Integer FId;
+};
+
+TEST_F(LookAndFeelTest, ColourChangesReachPrimaryNotifiersFirstEachListFromLast) {
+  std::vector<Integer> log;
+  TLoggingNotifier ordinary1(false, &log, 1), primary1(true, &log, 2), ordinary2(false, &log, 3),
+      primary2(true, &log, 4);
+  TcxLookAndFeel lookAndFeel(nullptr);
+  TRecordingListener listener;
+  lookAndFeel.RegisterChangeListener(&listener);
+  SetSysColor(COLOR_BTNFACE, RGB(200, 200, 200));
+  EXPECT_EQ(log, (std::vector<Integer>{4, 2, 3, 1}));
+  ASSERT_EQ(listener.Changes.size(), 1u);
+  EXPECT_EQ(listener.Changes[0], TcxLookAndFeelValues{lfvNativeStyle});
+}
+
 // A component that streams a look and feel.
 class TLookAndFeelHolder : public TComponent {
   VC_DECLARE_CLASS(TLookAndFeelHolder, TComponent)

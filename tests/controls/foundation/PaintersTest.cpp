@@ -261,6 +261,28 @@ TEST_F(PaintersTest, NavigationArrowsFollowTheArrowsValue) {
   }
 }
 
+TEST_F(PaintersTest, IndicatorGlyphsByKind) {
+  TDefaultPainter painter;
+  auto glyph = [&](Integer AKind) {
+    auto sheet = std::make_unique<TSheet>(16, 20, clRed);
+    painter.PaintIndicatorGlyph(sheet->Canvas(), TRect{0, 0, 16, 20}, AKind);
+    return sheet;
+  };
+  auto none = glyph(0), arrow = glyph(1), highBit = glyph(129), filter = glyph(6);
+  EXPECT_EQ(none->Count(clRed), 16 * 20);
+  EXPECT_LT(arrow->Count(clRed), 16 * 20) << "the arrow picture is drawn";
+  EXPECT_GT(arrow->Count(clRed, TRect{4, 5, 12, 14}), 0) << "its white pixels stay transparent";
+  Integer differing = 0, highBitDiffering = 0;
+  for (Integer y = 0; y < 20; ++y)
+    for (Integer x = 0; x < 16; ++x) {
+      highBitDiffering += highBit->At(x, y) != arrow->At(x, y);
+      differing += filter->At(x, y) != arrow->At(x, y);
+      if (x < 4 || x >= 12 || y < 5 || y >= 14) EXPECT_EQ(arrow->At(x, y), RGBOf(clRed)) << "centred 8 x 9";
+    }
+  EXPECT_EQ(highBitDiffering, 0) << "the high bit is ignored";
+  EXPECT_GT(differing, 0);
+}
+
 // ---- concrete painters ----
 
 TEST_F(PaintersTest, MetricsOfTheBuiltInPainters) {
