@@ -444,6 +444,20 @@ TEST_F(PaintersTest, Office11ScrollBarsEqualTheStandardOnes) {
     }
 }
 
+TEST_F(PaintersTest, Office11ExpandBoxCornersBlendWithTheBackground) {
+  for (TColor background : {clWhite, clBlack}) {
+    TSheet sheet(11, 11, background);
+    Office11()->PaintExpandBox(sheet.Canvas(), TRect{0, 0, 11, 11}, false, clDefault);
+    EXPECT_EQ(sheet.At(0, 0), RGBOf(MixTwoColorsPercent(Office11ExpandBoxTopLeftColor, background, 25)));
+    for (TPoint corner : {TPoint{10, 10}, TPoint{0, 10}, TPoint{10, 0}})
+      EXPECT_EQ(sheet.At(corner.x, corner.y), RGBOf(MixTwoColorsPercent(Office11ExpandBoxCornerColor, background, 25)));
+    if (background == clWhite) {
+      COLORREF c = sheet.At(0, 0);
+      for (Integer channel : {GetRValue(c), GetGValue(c), GetBValue(c)}) EXPECT_GE(channel, 255 * 3 / 4);
+    }
+  }
+}
+
 // ---- registry ----
 
 class TNamedPainter : public TcxUltraFlatLookAndFeelPainter {};
