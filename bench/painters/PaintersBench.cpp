@@ -8,10 +8,9 @@
 #include "ImgList.h"
 #include "cxGraphics.h"
 #include "cxLookAndFeelPainters.h"
+#include "cxFoundationUnits.h"
 #include "cxLookAndFeels.h"
 #include "dxOffice11.h"
-#include "dxThemeManager.h"
-#include "dxUxTheme.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,12 +27,7 @@ struct TEnvironment {
     SetDisplay(&Display);
     InitializeForms();
     InitializeImgList();
-    InitializedxUxTheme();
-    InitializedxThemeManager();
-    InitializedxOffice11();
-    InitializecxGraphics();
-    InitializecxLookAndFeelPainters();
-    InitializecxLookAndFeels();
+    InitializeFoundationUnits();
   }
 };
 

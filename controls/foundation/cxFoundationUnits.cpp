@@ -7,6 +7,8 @@
 #include "cxFormats.h"
 #include "cxGeometry.h"
 #include "cxGraphics.h"
+#include "cxLookAndFeelPainters.h"
+#include "cxLookAndFeels.h"
 #include "cxStyles.h"
 #include "dxGDIPlusAPI.h"
 #include "dxGDIPlusClasses.h"
@@ -26,7 +28,8 @@ const std::vector<TFoundationUnit>& FoundationUnits() {
       {"dxThemeManager", &InitializedxThemeManager, &FinalizedxThemeManager},
       {"dxOffice11", &InitializedxOffice11, &FinalizedxOffice11},
       {"cxGeometry", &InitializecxGeometry, &FinalizecxGeometry},
-      // the painter registry and the root look and feel start here
+      {"cxLookAndFeelPainters", &InitializecxLookAndFeelPainters, &FinalizecxLookAndFeelPainters},
+      {"cxLookAndFeels", &InitializecxLookAndFeels, &FinalizecxLookAndFeels},
       {"cxControls", &InitializecxControls, &FinalizecxControls},
       {"cxGraphics", &InitializecxGraphics, &FinalizecxGraphics},
       {"dxGDIPlusAPI", &InitializedxGDIPlusAPI, &FinalizedxGDIPlusAPI},

@@ -8,9 +8,8 @@
 #include "cxGraphics.h"
 #include "cxLookAndFeelPainters.h"
 #include "cxLookAndFeels.h"
+#include "cxFoundationUnits.h"
 #include "dxOffice11.h"
-#include "dxThemeManager.h"
-#include "dxUxTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +22,10 @@ public:
     for (int i = 0; i < SYSCOLOR_COUNT; ++i) FSysColors[i] = GetSysColor(i);
     InitializeForms();
     InitializeImgList();
-    InitializedxUxTheme();
-    InitializedxThemeManager();
-    InitializedxOffice11();
-    InitializecxGraphics();
-    InitializecxLookAndFeelPainters();
-    InitializecxLookAndFeels();
+    InitializeFoundationUnits();
   }
   void TearDown() override {
-    FinalizecxLookAndFeels();
-    FinalizecxLookAndFeelPainters();
-    FinalizecxGraphics();
-    FinalizedxOffice11();
-    FinalizedxThemeManager();
-    FinalizedxUxTheme();
+    FinalizeFoundationUnits();
     FinalizeForms();
     int idx[SYSCOLOR_COUNT];
     for (int i = 0; i < SYSCOLOR_COUNT; ++i) idx[i] = i;

@@ -8,10 +8,9 @@
 #include "PainterSheet.h"
 #include "QtDisplay.h"
 #include "cxGraphics.h"
+#include "cxFoundationUnits.h"
 #include "cxLookAndFeels.h"
 #include "dxOffice11.h"
-#include "dxThemeManager.h"
-#include "dxUxTheme.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,12 +55,7 @@ int main(int argc, char** argv) {
   SetDisplay(&display);
   InitializeForms();
   InitializeImgList();
-  InitializedxUxTheme();
-  InitializedxThemeManager();
-  InitializedxOffice11();
-  InitializecxGraphics();
-  InitializecxLookAndFeelPainters();
-  InitializecxLookAndFeels();
+  InitializeFoundationUnits();
   Application->Initialize();
   TSheetsForm* form = nullptr;
   Application->CreateForm(form);
@@ -84,12 +78,7 @@ int main(int argc, char** argv) {
     quit.SetEnabled(true);
   }
   Application->Run();
-  FinalizecxLookAndFeels();
-  FinalizecxLookAndFeelPainters();
-  FinalizecxGraphics();
-  FinalizedxOffice11();
-  FinalizedxThemeManager();
-  FinalizedxUxTheme();
+  FinalizeFoundationUnits();
   FinalizeForms();
   SetDisplay(nullptr);
   return 0;
