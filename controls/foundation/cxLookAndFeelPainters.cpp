@@ -17,11 +17,24 @@
 namespace {
 
 TSize CheckboxGlyphSizeValue{13, 13};
-std::unique_ptr<TcxExtendedStylePainters> Registry;
-std::unique_ptr<TImageList> IndicatorImages;
-std::unique_ptr<TBitmap> PageAreaBitmaps[2];
-std::unique_ptr<TcxSystemPaletteChangedNotifier> PaletteNotifier;
-std::unique_ptr<TcxRadioButtonImageList> RadioImages;
+struct TRadioPattern;
+
+// The unit's objects: made at start-up (the radio images on first use) and freed at shutdown, never
+// by the program's exit, when the window layer they use may be gone.
+struct TPaintersUnit {
+  std::unique_ptr<TcxExtendedStylePainters> Registry;
+  std::unique_ptr<TImageList> IndicatorImages;
+  std::unique_ptr<TBitmap> PageAreaBitmaps[2];
+  std::unique_ptr<TcxSystemPaletteChangedNotifier> PaletteNotifier;
+  std::unique_ptr<TcxRadioButtonImageList> RadioImages;
+  std::unique_ptr<TRadioPattern> RadioPattern;
+};
+TPaintersUnit* Unit = nullptr;
+
+TPaintersUnit& U() {
+  if (!Unit) Unit = new TPaintersUnit;
+  return *Unit;
+}
 
 TRect Deflated(const TRect& R, Integer D) { return GrowRect(R, -D, -D); }
 
@@ -628,10 +641,10 @@ void TcxCustomLookAndFeelPainter::PaintIndicatorLinesMark(TcxCanvas* ACanvas, co
 }
 
 void TcxCustomLookAndFeelPainter::PaintIndicatorGlyph(TcxCanvas* ACanvas, const TRect& R, Integer AKind) {
-  if (AKind == 0 || !IndicatorImages) return;
-  Integer x = (R.left + R.right - IndicatorImages->Width()) / 2;
-  Integer y = (R.top + R.bottom - IndicatorImages->Height()) / 2;
-  ACanvas->DrawImageFromList(IndicatorImages.get(), x, y, (AKind & 127) - 1, true);
+  if (AKind == 0 || !U().IndicatorImages) return;
+  Integer x = (R.left + R.right - U().IndicatorImages->Width()) / 2;
+  Integer y = (R.top + R.bottom - U().IndicatorImages->Height()) / 2;
+  ACanvas->DrawImageFromList(U().IndicatorImages.get(), x, y, (AKind & 127) - 1, true);
 }
 
 void TcxCustomLookAndFeelPainter::PaintIndicatorCell(TcxCanvas* ACanvas, const TRect& R, Integer AKind,
@@ -2452,7 +2465,7 @@ void TcxExtendedStylePainters::NotifyListeners(TcxCustomLookAndFeelPainterClass 
   }
 }
 
-TcxExtendedStylePainters* ExtendedStylePainterRegistry() { return Registry.get(); }
+TcxExtendedStylePainters* ExtendedStylePainterRegistry() { return Unit ? Unit->Registry.get() : nullptr; }
 
 // =============================================================================================
 // Radio-button images
@@ -2471,7 +2484,6 @@ struct TRadioPattern {
   Byte& At(Integer Row, Integer Col) { return Cells[static_cast<size_t>(Row * Width + Col)]; }
 };
 
-std::unique_ptr<TRadioPattern> RadioPattern;
 
 TSize SystemCheckBoxCell() {
   TSize cell{13, 13};
@@ -2618,12 +2630,12 @@ void BuildRadioPattern(TRadioPattern& P) {
 }
 
 TRadioPattern& SharedRadioPattern() {
-  if (!RadioPattern) {
-    RadioPattern = std::make_unique<TRadioPattern>();
-    MeasureRadioGlyph(*RadioPattern);
-    BuildRadioPattern(*RadioPattern);
+  if (!U().RadioPattern) {
+    U().RadioPattern = std::make_unique<TRadioPattern>();
+    MeasureRadioGlyph(*U().RadioPattern);
+    BuildRadioPattern(*U().RadioPattern);
   }
-  return *RadioPattern;
+  return *U().RadioPattern;
 }
 
 Integer CombinationOf(Integer AKind, TcxButtonState AState, bool AChecked, bool AFocused, bool AIsDesigning) {
@@ -2744,28 +2756,28 @@ void TcxRadioButtonImageList::GlyphSize(TSize& ASize) const {
 
 Integer TcxRadioButtonImageList::ImageIndexFor(Integer AKind, TcxButtonState AState, bool AChecked, bool AFocused,
                                                bool AIsDesigning) const {
-  if (AState < cxbsNormal || !RadioPattern) return -1;
+  if (AState < cxbsNormal || !U().RadioPattern) return -1;
   Integer combination = CombinationOf(AKind, AState, AChecked, AFocused, AIsDesigning);
-  const auto& map = RadioPattern->IndexMap;
+  const auto& map = U().RadioPattern->IndexMap;
   return combination < static_cast<Integer>(map.size()) ? map[combination] : -1;
 }
 
 TcxRadioButtonImageList* SharedRadioButtonImageList() {
-  if (!RadioImages) {
-    RadioImages = std::make_unique<TcxRadioButtonImageList>();
-    RadioImages->BuildImages();
+  if (!U().RadioImages) {
+    U().RadioImages = std::make_unique<TcxRadioButtonImageList>();
+    U().RadioImages->BuildImages();
   }
-  return RadioImages.get();
+  return U().RadioImages.get();
 }
 
 // =============================================================================================
 // Unit start-up and shutdown
 
-TBitmap* ScrollBarPageAreaBitmap(bool APressed) { return PageAreaBitmaps[APressed ? 1 : 0].get(); }
+TBitmap* ScrollBarPageAreaBitmap(bool APressed) { return U().PageAreaBitmaps[APressed ? 1 : 0].get(); }
 
 void UpdatePageAreaBitmaps() {
   for (Integer pressed = 0; pressed <= 1; ++pressed) {
-    TBitmap* bitmap = PageAreaBitmaps[pressed].get();
+    TBitmap* bitmap = U().PageAreaBitmaps[pressed].get();
     if (!bitmap) continue;
     TColor odd = pressed ? cl3DDkShadow : clBtnHighlight, even = pressed ? clBlack : clBtnFace;
     for (Integer y = 0; y < 8; ++y)
@@ -2778,25 +2790,25 @@ namespace {
 void LoadIndicatorImages() {
   static const char* const names[] = {"CX_ARROWBITMAP",     "CX_EDITBITMAP",       "CX_INSERTBITMAP",
                                       "CX_MULTIDOTBITMAP", "CX_MULTIARROWBITMAP", "CX_FILTERBITMAP"};
-  IndicatorImages = std::make_unique<TImageList>(nullptr);
+  U().IndicatorImages = std::make_unique<TImageList>(nullptr);
   bool sized = false;
   for (const char* name : names) {
     if (!FindResource(name, "BITMAP")) continue;
     TBitmap bitmap;
     bitmap.LoadFromResourceName(name);
     if (!sized) {
-      IndicatorImages->SetWidth(bitmap.Width());
-      IndicatorImages->SetHeight(bitmap.Height());
+      U().IndicatorImages->SetWidth(bitmap.Width());
+      U().IndicatorImages->SetHeight(bitmap.Height());
       sized = true;
     }
-    IndicatorImages->AddMasked(&bitmap, clWhite);
+    U().IndicatorImages->AddMasked(&bitmap, clWhite);
   }
 }
 
 class TPaintersPaletteHook : public TObject {
 public:
   void PaletteChanged(TObject*) {
-    if (RadioImages) RadioImages->RebuildImages();
+    if (U().RadioImages) U().RadioImages->RebuildImages();
   }
 };
 
@@ -2805,23 +2817,26 @@ TPaintersPaletteHook PaletteHook;
 }  // namespace
 
 void InitializecxLookAndFeelPainters() {
-  Registry = std::make_unique<TcxExtendedStylePainters>();
+  U().Registry = std::make_unique<TcxExtendedStylePainters>();
   LoadIndicatorImages();
-  for (auto& bitmap : PageAreaBitmaps) {
+  for (auto& bitmap : U().PageAreaBitmaps) {
     bitmap = std::make_unique<TBitmap>();
     bitmap->SetSize(8, 8);
   }
   UpdatePageAreaBitmaps();
-  PaletteNotifier = std::make_unique<TcxSystemPaletteChangedNotifier>(true);
-  PaletteNotifier->SetOnPaletteChanged(TNotifyEvent(&PaletteHook, &TPaintersPaletteHook::PaletteChanged));
+  U().PaletteNotifier = std::make_unique<TcxSystemPaletteChangedNotifier>(true);
+  U().PaletteNotifier->SetOnPaletteChanged(TNotifyEvent(&PaletteHook, &TPaintersPaletteHook::PaletteChanged));
   CheckboxGlyphSizeValue = SystemCheckBoxCell();
 }
 
 void FinalizecxLookAndFeelPainters() {
-  PaletteNotifier.reset();
-  for (auto& bitmap : PageAreaBitmaps) bitmap.reset();
-  IndicatorImages.reset();
-  RadioImages.reset();
-  Registry.reset();
-  RadioPattern.reset();
+  if (!Unit) return;
+  Unit->PaletteNotifier.reset();
+  for (auto& bitmap : Unit->PageAreaBitmaps) bitmap.reset();
+  Unit->IndicatorImages.reset();
+  Unit->RadioImages.reset();
+  Unit->Registry.reset();
+  Unit->RadioPattern.reset();
+  delete Unit;
+  Unit = nullptr;
 }

@@ -55,7 +55,9 @@ private:
   std::vector<TcxSystemPaletteChangedNotifier*> FOrdinary;
 };
 
-std::unique_ptr<TcxSystemPaletteChangedListener> PaletteListener;
+// Made by the first notifier and freed with the last; never by the program's exit, when the window
+// layer it uses may be gone.
+TcxSystemPaletteChangedListener* PaletteListener = nullptr;
 
 std::vector<TClass>& SkinSupportClasses() {
   static std::vector<TClass> classes;
@@ -69,14 +71,17 @@ TcxClassSupportsSkinsProc ClassSupportsSkinsProc = nullptr;
 // ---- system colour notifier ----
 
 TcxSystemPaletteChangedNotifier::TcxSystemPaletteChangedNotifier(bool AIsPrimary) : FIsPrimary(AIsPrimary) {
-  if (!PaletteListener) PaletteListener = std::make_unique<TcxSystemPaletteChangedListener>();
+  if (!PaletteListener) PaletteListener = new TcxSystemPaletteChangedListener;
   PaletteListener->Add(this);
 }
 
 TcxSystemPaletteChangedNotifier::~TcxSystemPaletteChangedNotifier() {
   if (!PaletteListener) return;
   PaletteListener->Remove(this);
-  if (PaletteListener->Empty()) PaletteListener.reset();
+  if (PaletteListener->Empty()) {
+    delete PaletteListener;
+    PaletteListener = nullptr;
+  }
 }
 
 void TcxSystemPaletteChangedNotifier::NotifyPaletteChanged() {
