@@ -201,6 +201,16 @@ TEST_F(ImageListTest, CompressedStreamRestoresPixelsAndAlpha) {
     EXPECT_EQ((std::vector<int>{0, 1, 2, 7}), StoredIds(*back));
     EXPECT_TRUE(ImageListsEqual(&list, back.get()));
   }
+  // Another cell size is read before the images.
+  TcxImageList wide(nullptr);
+  wide.SetName("Wide");
+  wide.SetWidth(24);
+  wide.SetHeight(8);
+  wide.AddBitmap(Filled(48, 8, 0xFF102030u).get(), nullptr);
+  auto wideBack = RoundTrip(wide);
+  EXPECT_EQ(24, wideBack->Width());
+  EXPECT_EQ(2, wideBack->Count());
+  EXPECT_EQ(2, wideBack->StoredImages()->Count());
   TcxImageList empty(nullptr);
   empty.SetName("Empty");
   String text;
