@@ -4,6 +4,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "QtDisplay.h"
+#include "DesktopSample.h"
 #include "Streaming.h"
 
 #include <cstdio>
@@ -77,18 +78,10 @@ VC_IMPLEMENT_CLASS(TSampleForm) {
   c.Field("Quit", &TSampleForm::Quit);
 }
 
-void PrintPixel(TControl* c, int x, int y, COLORREF rgb) {
-  TPoint p = c->ClientToScreen(TPoint{x, y});
-  std::printf("pixel %d %d %d,%d,%d\n", static_cast<int>(p.x), static_cast<int>(p.y), GetRValue(rgb), GetGValue(rgb),
-              GetBValue(rgb));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 0;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
+  int seconds = SampleSeconds(argc, argv);
   TQtDisplay display;
   SetDisplay(&display);
   InitializeForms();

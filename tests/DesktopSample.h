@@ -1,0 +1,23 @@
+// What the desktop samples that tests/screenshot.sh runs share: the "--seconds N" argument and
+// the "pixel X Y R,G,B" lines naming the screen pixels a screenshot must show.
+#pragma once
+
+#include "Controls.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// N of "--seconds N", or 0 (run until closed).
+inline int SampleSeconds(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--seconds") == 0) return std::atoi(argv[i + 1]);
+  return 0;
+}
+
+// The screen point of the control's client point (X, Y) and the colour it must show.
+inline void PrintPixel(TControl* c, int x, int y, COLORREF rgb) {
+  TPoint p = c->ClientToScreen(TPoint{x, y});
+  std::printf("pixel %d %d %d,%d,%d\n", static_cast<int>(p.x), static_cast<int>(p.y), GetRValue(rgb), GetGValue(rgb),
+              GetBValue(rgb));
+}
