@@ -342,4 +342,36 @@ void TRzCustomCheckBox::SelectGlyphImage(TBitmap* Bitmap) {
   DrawFrameControl(Bitmap->Canvas()->Handle(), &rr, DFC_BUTTON, state);
 }
 
+TRzCheckedActionLink::TRzCheckedActionLink(TRzCustomGlyphButton* AClient)
+    : TControlActionLink(AClient), FButton(AClient) {}
+
+bool TRzCheckedActionLink::IsCheckedLinked() const {
+  TCustomAction* a = CustomAction();
+  return TControlActionLink::IsCheckedLinked() && a && FButton->Checked() == a->Checked();
+}
+
+void TRzCheckedActionLink::SetChecked(bool Value) {
+  if (!IsCheckedLinked()) return;
+  FButton->FClicksDisabled = true;
+  try {
+    FButton->SetChecked(Value);
+  } catch (...) {
+    FButton->FClicksDisabled = false;
+    throw;
+  }
+  FButton->FClicksDisabled = false;
+}
+
+TControlActionLink* TRzCustomCheckBox::CreateActionLink() { return new TRzCheckedActionLink(this); }
+
+void TRzCustomCheckBox::ActionChange(TObject* Sender, bool CheckDefaults) {
+  TRzCustomGlyphButton::ActionChange(Sender, CheckDefaults);
+  if (auto* a = dynamic_cast<TCustomAction*>(Sender))
+    if (!CheckDefaults || !Checked()) {
+      FClicksDisabled = true;
+      SetChecked(a->Checked());
+      FClicksDisabled = false;
+    }
+}
+
 void InitializeRzRadChk() { RegisterClass(TRzCheckBox::StaticClass()); }

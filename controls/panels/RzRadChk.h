@@ -1,6 +1,7 @@
 // Buttons with a small state glyph beside their caption, and the three-state check box.
 #pragma once
 
+#include "ActnList.h"
 #include "RzButton.h"
 
 class TRzCustomGlyphButton : public TRzCustomButton, public IFrameControllerClient {
@@ -68,6 +69,7 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
   void SetCellCount(Integer Value) { FCellCount = Value; }
+  friend class TRzCheckedActionLink;
   bool FClicksDisabled = false;
   bool FUsedByMouse = false;
   bool FBackgroundStale = true;
@@ -91,6 +93,17 @@ private:
   std::unique_ptr<TBitmap> FBackground;
 };
 
+// Keeps a glyph button's Checked in step with its action's, without the clicks a change makes.
+class TRzCheckedActionLink : public TControlActionLink {
+public:
+  explicit TRzCheckedActionLink(TRzCustomGlyphButton* AClient);
+  bool IsCheckedLinked() const override;
+  void SetChecked(bool Value) override;
+
+private:
+  TRzCustomGlyphButton* FButton;
+};
+
 class TRzCustomCheckBox : public TRzCustomGlyphButton {
   VC_DECLARE_CLASS(TRzCustomCheckBox, TRzCustomGlyphButton)
 public:
@@ -103,6 +116,9 @@ public:
   void SetChecked(bool Value) override { SetState(Value ? cbChecked : cbUnchecked); }
 
 protected:
+  friend class TRzCheckedActionLink;
+  TControlActionLink* CreateActionLink() override;
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
   void ActOnRelease() override;
   void SelectGlyphImage(TBitmap* Bitmap) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

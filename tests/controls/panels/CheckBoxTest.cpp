@@ -1,6 +1,7 @@
 // The check box and the repeating arrow button on the headless display.
 #include "PanelsFixture.h"
 #include "RzRadChk.h"
+#include "RzPanel.h"
 #include "RzSpnEdt.h"
 
 namespace {
@@ -141,6 +142,81 @@ TEST_F(CheckBoxTest, ABoxThatCannotTakeTheFocusDoesNotTrackAPress) {
   EXPECT_TRUE(box->ShowDown());
   box->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 8));
   EXPECT_EQ(box->State(), cbChecked);
+}
+
+TEST_F(CheckBoxTest, CustomGlyphCellsByState) {
+  // nine 13 x 13 cells, each filled with a colour of its own
+  TBitmap strip;
+  strip.SetSize(117, 13);
+  for (int i = 0; i < 9; ++i) {
+    strip.Canvas()->Brush()->SetColor(TColor(RGB(20 + i * 25, 40, 200 - i * 20)));
+    strip.Canvas()->FillRect(TRect{i * 13, 0, i * 13 + 13, 13});
+  }
+  FBox->SetCustomGlyphs(&strip);
+  EXPECT_TRUE(FBox->UseCustomGlyphs());
+  auto cellColour = [](int i) { return RGB(20 + i * 25, 40, 200 - i * 20); };
+  struct Case {
+    TCheckBoxState State;
+    bool SpaceHeld, Enabled;
+    int Cell;
+  } cases[] = {{cbUnchecked, false, true, 0}, {cbChecked, false, true, 1}, {cbGrayed, false, true, 2},
+               {cbChecked, true, true, 4},    {cbUnchecked, false, false, 6}, {cbGrayed, false, false, 8}};
+  for (auto& c : cases) {
+    FBox->SetEnabled(c.Enabled);
+    FBox->SetState(c.State);
+    if (c.SpaceHeld) {
+      FBox->SetFocus();
+      Pump();
+      FDisplay.KeyDown(VK_SPACE, " ");
+      Pump();
+    }
+    FBox->Repaint();
+    TRect g = FBox->GlyphRect();
+    EXPECT_EQ(ScreenAt(FBox, g.left + 6, g.top + 6), cellColour(c.Cell)) << c.Cell;
+    if (c.SpaceHeld) {
+      FDisplay.Key(VK_ESCAPE);
+      FDisplay.KeyUp(VK_SPACE);
+      Pump();
+    }
+  }
+  TBitmap none;
+  FBox->SetCustomGlyphs(&none);
+  EXPECT_FALSE(FBox->UseCustomGlyphs());
+}
+
+TEST_F(CheckBoxTest, ATransparentBoxShowsItsParentThroughTheKeyColour) {
+  TForm* f = NewForm();
+  auto* panel = Add<TRzPanel>(f, 0, 0, 200, 100);
+  panel->SetBorderOuter(fsNone);
+  panel->SetVisualStyle(vsGradient);
+  panel->SetGradientColorStyle(gcsCustom);
+  panel->SetGradientColorStart(clWhite);
+  panel->SetGradientColorStop(clBlue);
+  auto* box = Add<TRzCheckBox>(panel, 20, 40, 100, 17, "Over");
+  box->SetTransparent(true);
+  TBitmap strip;
+  strip.SetSize(117, 13);
+  strip.Canvas()->Brush()->SetColor(clOlive);  // every cell shows the parent
+  strip.Canvas()->FillRect(TRect{0, 0, 117, 13});
+  box->SetCustomGlyphs(&strip);
+  ShowAndPaint(f);
+  TRect g = box->GlyphRect();
+  // the gradient runs down: the same row outside the box has the same colour
+  for (int y : {g.top + 1, g.top + 11}) EXPECT_EQ(ScreenAt(box, g.left + 5, y), ScreenAt(panel, 5, 40 + y)) << y;
+  EXPECT_NE(ScreenAt(box, g.left + 5, g.top + 1), ScreenAt(box, g.left + 5, g.top + 11));
+}
+
+TEST_F(CheckBoxTest, AnActionKeepsCheckedInStep) {
+  auto* action = new TAction(FForm);
+  action->SetCaption("Follow");
+  action->SetOnExecute([](TObject*) {});
+  action->SetChecked(true);
+  FBox->SetAction(action);
+  EXPECT_TRUE(FBox->Checked());
+  int clicks = FClicks;
+  action->SetChecked(false);
+  EXPECT_FALSE(FBox->Checked());
+  EXPECT_EQ(FClicks, clicks);  // the action's change is no click
 }
 
 class RepeatButtonTest : public TPanelsTest {};
