@@ -420,3 +420,25 @@ TEST_F(CanvasTest, ImagesFromAListAreDrawnWithTheDCKept) {
   EXPECT_EQ(sheet.Canvas()->WindowOrg(), (TPoint{1, 1}));
   EXPECT_EQ(sheet.Canvas()->SavedDCCount(), 0);
 }
+
+TEST_F(CanvasTest, MultiLineTextIsPlacedVerticallyByItsWrappedHeight) {
+  const String text = "one two three four five";
+  const TRect r{0, 0, 60, 100};
+  TPixelSheet probe(4, 4);
+  TRect m{0, 0, 60, 0};
+  probe.Canvas()->MeasureTextRect(text, m, ctfLeft | ctfTop | ctfWordBreak);
+  const int h = m.bottom - m.top;
+  ASSERT_GT(h, probe.Canvas()->HeightOfText("Wg"));  // more than one line
+  struct Case {
+    TcxCanvasText place;
+    bool enabled;
+    int top;
+  } cases[] = {{ctfVCenter, true, (100 - h) / 2}, {ctfBottom, true, 100 - h}, {ctfBottom, false, 100 - h - 1}};
+  for (const Case& k : cases) {
+    TPixelSheet placed(60, 100), shifted(60, 100);
+    placed.Canvas()->PaintText(text, r, ctfLeft | ctfWordBreak | k.place, k.enabled);
+    shifted.Canvas()->PaintText(text, TRect{0, k.top, 60, 100}, ctfLeft | ctfWordBreak | ctfTop, k.enabled);
+    EXPECT_EQ(placed.Map(), shifted.Map()) << k.place << " " << k.enabled;
+    EXPECT_NE(placed.Count(RGB(255, 255, 255)), 6000);
+  }
+}
