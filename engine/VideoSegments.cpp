@@ -24,7 +24,7 @@ SegmentTuning gTuning;
 std::atomic<int> gLastSegments{0};
 
 constexpr double kMinSegmentSeconds = 2;
-constexpr double kMaxSegmentSeconds = 10;
+constexpr double kMaxSegmentSeconds = 20;  // long files: fewer lead-ins to pay for
 constexpr double kWarmUpSeconds = 2;
 constexpr int64_t kAudioLead = 60 * kRefPerSecond;  // how far the audio may run ahead of the video
 
@@ -198,7 +198,7 @@ void ConversionJob::SegmentWorker() {
       // Finished segments wait in memory for the writer; look no further ahead than this.
       std::unique_lock<std::mutex> lock(FSegmentLock);
       FSegmentChanged.wait(lock, [&] {
-        return FAborted || FNextSegment >= FSegments.size() || FNextSegment < FWriting + 2 * size_t(FWorkers);
+        return FAborted || FNextSegment >= FSegments.size() || FNextSegment < FWriting + size_t(FWorkers) + 2;
       });
       if (FAborted || FNextSegment >= FSegments.size()) break;
       index = FNextSegment++;
