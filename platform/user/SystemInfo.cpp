@@ -5,6 +5,7 @@
 #include "Resources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 struct HMONITOR__ {
@@ -13,14 +14,17 @@ struct HMONITOR__ {
 
 namespace user_system {
 
+// Scroll-bar sizes set through SPI_SETNONCLIENTMETRICS.
+std::atomic<int> ScrollWidth{17}, ScrollHeight{17};
+
 // One table: classic metrics at 96 DPI.
 int Metric(int index) {
   switch (index) {
-    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 17;
+    case SM_CXVSCROLL: case SM_CXHSCROLL: case SM_CXHTHUMB: return ScrollWidth;
+    case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CYVTHUMB: return ScrollHeight;
     case SM_CYCAPTION: return 19;
     case SM_CXBORDER: case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
-    case SM_CYVTHUMB: case SM_CXHTHUMB: return 17;
     case SM_CXICON: case SM_CYICON: return 32;
     case SM_CXCURSOR: case SM_CYCURSOR: return 32;
     case SM_CYMENU: return 19;
@@ -175,8 +179,17 @@ int GetSystemMetrics(int index) {
 // Tooltip effects the program may switch on; off by default, like every other animation.
 static BOOL gTooltipAnimation = FALSE, gTooltipFade = FALSE;
 
-BOOL SystemParametersInfo(UINT action, UINT, void* pv, UINT) {
+BOOL SystemParametersInfo(UINT action, UINT, void* pv, UINT winIni) {
   switch (action) {
+    case SPI_SETNONCLIENTMETRICS: {
+      auto* m = static_cast<const NONCLIENTMETRICS*>(pv);
+      if (!m || m->cbSize != sizeof(NONCLIENTMETRICS) || m->iScrollWidth < 1 || m->iScrollHeight < 1) return FALSE;
+      ScrollWidth = m->iScrollWidth;
+      ScrollHeight = m->iScrollHeight;
+      if (winIni & SPIF_SENDCHANGE)
+        NotifyTopLevelWindows(WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, reinterpret_cast<LPARAM>("WindowMetrics"));
+      return TRUE;
+    }
     case SPI_SETTOOLTIPANIMATION:
     case SPI_SETTOOLTIPFADE:
       // the value travels in pvParam itself

@@ -209,6 +209,9 @@ LRESULT CallProcWithHooks(TWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, bool 
 LRESULT CallHookChain(int idHook, int code, WPARAM wParam, LPARAM lParam);
 bool HasHooks(int idHook);
 void PurgeWindowMessages(TWnd* w);
+// Sends a message to every top-level window (hidden ones too); those of other threads get it through
+// their queues without the caller waiting.
+void NotifyTopLevelWindows(UINT msg, WPARAM wParam, LPARAM lParam);
 void KillWindowTimers(TWnd* w);
 // Geometry helpers
 POINT ClientOrigin(const TWnd* w);       // screen position of the client area's (0, 0)

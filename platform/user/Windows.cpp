@@ -185,15 +185,16 @@ using namespace user_windows;
 
 // ---- state --------------------------------------------------------------------------------------
 
-namespace user_windows {
-
-// Every top-level window hears of a change of the system colours; windows of other threads get
-// the message through their queues without the caller waiting.
-void NotifySysColorChange() {
+void NotifyTopLevelWindows(UINT msg, WPARAM wParam, LPARAM lParam) {
   std::vector<HWND> tops;
   for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) tops.push_back(h);
-  for (HWND h : tops) SendNotifyMessage(h, WM_SYSCOLORCHANGE, 0, 0);
+  for (HWND h : tops) SendNotifyMessage(h, msg, wParam, lParam);
 }
+
+namespace user_windows {
+
+// Every top-level window hears of a change of the system colours.
+void NotifySysColorChange() { NotifyTopLevelWindows(WM_SYSCOLORCHANGE, 0, 0); }
 
 }  // namespace user_windows
 
@@ -918,6 +919,8 @@ bool Contains(const TWnd* w, POINT screen) {
 TWnd* FindAt(TWnd* parent, POINT pt, const std::vector<TWnd*>& skip, bool& blocked) {
   for (auto* c : parent->Children) {
     if (!(c->Style & WS_VISIBLE) || !Contains(c, pt)) continue;
+    // A layered window that is also transparent lets the mouse through to what lies below it.
+    if ((c->ExStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT)) continue;
     if (std::find(skip.begin(), skip.end(), c) != skip.end()) continue;
     if (c->Style & WS_DISABLED) {
       if (c->Style & WS_CHILD) {

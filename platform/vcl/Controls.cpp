@@ -2,6 +2,7 @@
 
 #include "ActnList.h"
 #include "Forms.h"
+#include "ImgList.h"
 #include "Menus.h"
 #include "StdCtl.h"
 #include "Streaming.h"
@@ -27,6 +28,35 @@ public:
   static TPoint DragStartPos;
   static Integer DragThreshold;
   static bool Active;
+  // The drag object's images while the drag is active, and whether they show.
+  static TDragImageList* DragImages;
+  static bool DragImageShown;
+
+  static void StartImages(POINT p) {
+    DragImages = DragObject ? DragObject->GetDragImages() : nullptr;
+    DragImageShown = false;
+    if (DragImages && DragImages->BeginDrag(GetDesktopWindow(), p.x, p.y))
+      DragImageShown = true;
+    else
+      DragImages = nullptr;
+  }
+  // The image follows the cursor and shows over no control or over one that displays drag images.
+  static void MoveImages(POINT p, TControl* target) {
+    if (!DragImages) return;
+    DragImages->DragMove(p.x, p.y);
+    bool show = !target || target->ControlStyle().Contains(csDisplayDragImage);
+    if (show == DragImageShown) return;
+    DragImageShown = show;
+    if (show)
+      DragObject->ShowDragImage();
+    else
+      DragObject->HideDragImage();
+  }
+  static void EndImages() {
+    if (DragImages) DragImages->EndDrag();
+    DragImages = nullptr;
+    DragImageShown = false;
+  }
 };
 
 TDragObject* TDragManager::DragObject = nullptr;
@@ -36,6 +66,8 @@ bool TDragManager::DragFreeObject = false;
 TPoint TDragManager::DragStartPos{0, 0};
 Integer TDragManager::DragThreshold = 0;
 bool TDragManager::Active = false;
+TDragImageList* TDragManager::DragImages = nullptr;
+bool TDragManager::DragImageShown = false;
 
 LPARAM PointToLParam(TPoint p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
 TPoint LParamToPoint(LPARAM lp) { return TPoint{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
@@ -888,6 +920,16 @@ void TControl::InitiateAction() {
 
 // Drag and drop inside the process
 
+void TDragObject::ShowDragImage() {
+  if (TDragImageList* images = GetDragImages()) images->ShowDragImage();
+}
+
+void TDragObject::HideDragImage() {
+  if (TDragImageList* images = GetDragImages()) images->HideDragImage();
+}
+
+TDragImageList* TBaseDragControlObject::GetDragImages() { return FControl ? FControl->GetDragImages() : nullptr; }
+
 void TBaseDragControlObject::Finished(TObject* Target, Integer X, Integer Y, bool Accepted) {
   (void)Accepted;
   if (FControl) FControl->DoEndDrag(Target, X, Y);
@@ -930,6 +972,7 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold) {
   GetCursorPos(&p);
   TDragManager::DragStartPos = p;
   TDragManager::Active = Immediate;
+  if (Immediate) TDragManager::StartImages(p);
   // The drag follows the mouse through this control's messages while it holds the capture.
   SetCaptureControl(this);
 }
@@ -946,6 +989,7 @@ void TControl::DoDragMsg(TMessage& Message) {
       if (std::abs(p.x - s.x) < TDragManager::DragThreshold && std::abs(p.y - s.y) < TDragManager::DragThreshold)
         return;
       TDragManager::Active = true;
+      TDragManager::StartImages(p);
     } else if (Message.Msg == WM_LBUTTONUP || Message.Msg == WM_RBUTTONUP) {
       source->EndDrag(false);
       return;
@@ -972,6 +1016,7 @@ void TControl::DoDragMsg(TMessage& Message) {
       }
       obj->FDragPos = p;
       obj->FDragTarget = target;
+      TDragManager::MoveImages(p, target);
       if (Screen) ::SetCursor(CursorToHandle(obj->GetDragCursor(accept, p.x, p.y)));
       break;
     }
@@ -993,6 +1038,7 @@ void TControl::EndDrag(bool Drop) {
     local = target->ScreenToClient(p);
     if (Drop) target->DragOver(obj, local.x, local.y, dsDragMove, accepted);
   }
+  TDragManager::EndImages();
   TDragManager::DragControl = nullptr;
   TDragManager::DragTarget = nullptr;
   TDragManager::DragObject = nullptr;
@@ -1333,6 +1379,12 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
 
 void TWinControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_SYSCOLORCHANGE:
+      // The window's notice becomes the library's, for this control and every control inside it.
+      Perform(CM_SYSCOLORCHANGE);
+      DefaultHandler(Message);
+      return;
+    case CM_SYSCOLORCHANGE: NotifyControls(CM_SYSCOLORCHANGE); return;
     case WM_PAINT: WMPaint(Message); return;
     case WM_PRINTCLIENT: WMPrintClient(Message); return;
     case WM_ERASEBKGND: WMEraseBkgnd(Message); return;

@@ -66,7 +66,7 @@ constexpr UINT CM_ACTIVATE = CM_BASE + 0, CM_DEACTIVATE = CM_BASE + 1, CM_GOTFOC
 
 constexpr UINT CN_BASE = 0xBC00;
 constexpr UINT CN_CHARTOITEM = CN_BASE + 0x002F, CN_COMMAND = CN_BASE + WM_COMMAND, CN_CTLCOLOREDIT = CN_BASE + 0x0133,
-               CN_CTLCOLORSTATIC = CN_BASE + 0x0138, CN_DRAWITEM = CN_BASE + WM_DRAWITEM,
+               CN_CTLCOLORSCROLLBAR = CN_BASE + WM_CTLCOLORSCROLLBAR, CN_CTLCOLORSTATIC = CN_BASE + 0x0138, CN_DRAWITEM = CN_BASE + WM_DRAWITEM,
                CN_HSCROLL = CN_BASE + WM_HSCROLL, CN_KEYDOWN = CN_BASE + WM_KEYDOWN, CN_KEYUP = CN_BASE + WM_KEYUP,
                CN_CHAR = CN_BASE + WM_CHAR, CN_SYSKEYDOWN = CN_BASE + WM_SYSKEYDOWN,
                CN_SYSCHAR = CN_BASE + WM_SYSCHAR, CN_MEASUREITEM = CN_BASE + WM_MEASUREITEM,
@@ -174,9 +174,16 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Drag objects
 
+class TDragImageList;
+
 class TDragObject : public TObject {
 public:
   ~TDragObject() override = default;
+  // The images shown under the cursor while this object is dragged (none by default).
+  virtual TDragImageList* GetDragImages() { return nullptr; }
+  // Show or hide the drag image, when there is one (for instance while a target repaints).
+  virtual void ShowDragImage();
+  virtual void HideDragImage();
   virtual TCursor GetDragCursor(bool Accepted, Integer X, Integer Y) {
     (void)X, (void)Y;
     return Accepted ? crDrag : crNoDrop;
@@ -203,6 +210,7 @@ class TBaseDragControlObject : public TDragObject {
 public:
   explicit TBaseDragControlObject(TControl* AControl) : FControl(AControl) {}
   TControl* Control() const { return FControl; }
+  TDragImageList* GetDragImages() override;
   void Finished(TObject* Target, Integer X, Integer Y, bool Accepted) override;
 
 private:
@@ -351,6 +359,8 @@ public:
 
   virtual void Click();
   virtual void DblClick();
+  // The images a drag of this control shows under the cursor (none by default).
+  virtual TDragImageList* GetDragImages() { return nullptr; }
   void BeginDrag(bool Immediate, Integer Threshold = -1);
   void EndDrag(bool Drop);
   bool Dragging() const;

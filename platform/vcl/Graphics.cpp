@@ -1488,6 +1488,23 @@ void TPicture::DefineProperties(TFiler& Filer) {
       FGraphic && !FGraphic->Empty());
 }
 
+TBitmap* AllocPatternBitmap(TColor BkColor, TColor FgColor) {
+  struct TPattern {
+    TColor Bk, Fg;
+    std::unique_ptr<TBitmap> Bitmap;
+  };
+  static std::mutex lock;
+  static auto* patterns = new std::vector<TPattern>;  // lives as long as the program
+  std::lock_guard<std::mutex> g(lock);
+  for (TPattern& p : *patterns)
+    if (p.Bk == BkColor && p.Fg == FgColor) return p.Bitmap.get();
+  auto bitmap = std::make_unique<TBitmap>(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) bitmap->Canvas()->SetPixels(x, y, (x + y) % 2 ? FgColor : BkColor);
+  patterns->push_back(TPattern{BkColor, FgColor, std::move(bitmap)});
+  return patterns->back().Bitmap.get();
+}
+
 void InitializeGraphics() {
   vcl_graphics_detail::RegisterColorConsts();
   RegisterClasses({TBitmap::StaticClass(), TIcon::StaticClass(), TJPEGImage::StaticClass(), TFont::StaticClass(), TPen::StaticClass(),

@@ -536,6 +536,9 @@ TGraphic* NewGraphic(TGraphicClass AClass);
 
 // Shared drawing helpers.
 void DrawTransparentBitmap(HDC DC, const TRect& Dest, HDC SrcDC, const TRect& Src, COLORREF Transparent);
+// An 8 x 8 checkerboard: BkColor where x + y is even, FgColor where it is odd. Shared per colour
+// pair and owned by the unit: callers use it (for instance as a brush pattern) and never free it.
+TBitmap* AllocPatternBitmap(TColor BkColor, TColor FgColor);
 
 // Unit start-up: colour names for layouts, the picture formats.
 void InitializeGraphics();

@@ -82,4 +82,79 @@ TEST_F(SystemTest, LoadImageReadsFilesAndStretches) {
   std::remove(path.c_str());
 }
 
+TEST_F(SystemTest, NonClientMetricsSetTheScrollBarSizes) {
+  HWND hidden = Create(WS_POPUP, 0, 0, 0, 0);
+  HWND shown = Create(WS_POPUP | WS_VISIBLE, 0, 0, 20, 20);
+  NONCLIENTMETRICS m{};
+  m.cbSize = sizeof(m);
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0));
+  EXPECT_EQ(m.iScrollWidth, 17);
+  struct TCase {
+    int Width, Height;
+    UINT WinIni;
+    bool Told;
+  } cases[] = {{20, 15, 0, false}, {24, 22, SPIF_SENDCHANGE, true}, {17, 17, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE, true}};
+  for (auto& k : cases) {
+    Log().clear();
+    m.iScrollWidth = k.Width;
+    m.iScrollHeight = k.Height;
+    ASSERT_TRUE(SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof(m), &m, k.WinIni));
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), k.Width);
+    EXPECT_EQ(GetSystemMetrics(SM_CXHSCROLL), k.Width);
+    EXPECT_EQ(GetSystemMetrics(SM_CYHSCROLL), k.Height);
+    EXPECT_EQ(GetSystemMetrics(SM_CYVSCROLL), k.Height);
+    NONCLIENTMETRICS back{};
+    back.cbSize = sizeof(back);
+    SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(back), &back, 0);
+    EXPECT_EQ(back.iScrollWidth, k.Width);
+    EXPECT_EQ(back.iScrollHeight, k.Height);
+    for (HWND h : {hidden, shown}) {
+      auto told = Only({WM_SETTINGCHANGE}, h);
+      ASSERT_EQ(told.size(), k.Told ? 1u : 0u) << k.WinIni;
+      if (k.Told) EXPECT_EQ(told[0].WParam, WPARAM(SPI_SETNONCLIENTMETRICS));
+    }
+  }
+  // A record of the wrong size or without a width changes nothing.
+  m.iScrollWidth = 30;
+  m.cbSize = 12;
+  EXPECT_FALSE(SystemParametersInfo(SPI_SETNONCLIENTMETRICS, 12, &m, 0));
+  m.cbSize = sizeof(m);
+  m.iScrollWidth = 0;
+  EXPECT_FALSE(SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof(m), &m, 0));
+  EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 17);
+}
+
+TEST_F(SystemTest, MonitorsAnswerForPoints) {
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  HMONITOR m = MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONULL);
+  ASSERT_TRUE(m);
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetMonitorInfo(m, &info));
+  EXPECT_TRUE(info.dwFlags & MONITORINFOF_PRIMARY);
+  EXPECT_TRUE(EqualRect(&info.rcWork, &work));
+  EXPECT_EQ(info.rcMonitor.right - info.rcMonitor.left, GetSystemMetrics(SM_CXSCREEN));
+  POINT far{-100000, -100000};
+  EXPECT_EQ(MonitorFromPoint(far, MONITOR_DEFAULTTONULL), nullptr);
+  EXPECT_EQ(MonitorFromPoint(far, MONITOR_DEFAULTTONEAREST), m);
+  EXPECT_EQ(MonitorFromPoint(far, MONITOR_DEFAULTTOPRIMARY), m);
+  EXPECT_FALSE(GetMonitorInfo(nullptr, &info));
+}
+
+// A layered window that is also transparent is seen but not hit: the mouse reaches what lies below.
+TEST_F(SystemTest, LayeredTransparentWindowsLetTheMouseThrough) {
+  HWND below = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  struct TCase {
+    DWORD ExStyle;
+    bool Through;
+  } cases[] = {{WS_EX_LAYERED | WS_EX_TRANSPARENT, true}, {WS_EX_LAYERED, false}, {WS_EX_TRANSPARENT, false}};
+  for (auto& k : cases) {
+    HWND over = Create(WS_POPUP | WS_VISIBLE, 10, 10, 30, 30, nullptr, WS_EX_TOPMOST | k.ExStyle);
+    if (k.ExStyle & WS_EX_LAYERED) SetLayeredWindowAttributes(over, 0, 180, LWA_ALPHA);
+    EXPECT_EQ(WindowFromPoint(POINT{20, 20}), k.Through ? below : over) << k.ExStyle;
+    DestroyWindow(over);
+  }
+}
+
 }  // namespace

@@ -312,3 +312,181 @@ TEST_F(ControlsTest, ParentBackgroundShowsTheParentsPaintingUnderTheChild) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the library's colour-change notices it hears.
+class TColourListener : public TCustomControl {
+  VC_DECLARE_CLASS(TColourListener, TCustomControl)
+public:
+  explicit TColourListener(TComponent* AOwner) : TCustomControl(AOwner) {}
+  int Heard = 0;
+
+protected:
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CM_SYSCOLORCHANGE) ++Heard;
+    TCustomControl::Dispatch(Message);
+  }
+};
+VC_IMPLEMENT_CLASS(TColourListener) {}
+
+class TGraphicListener : public TGraphicControl {
+public:
+  explicit TGraphicListener(TComponent* AOwner) : TGraphicControl(AOwner) {}
+  int Heard = 0;
+
+protected:
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CM_SYSCOLORCHANGE) ++Heard;
+    TGraphicControl::Dispatch(Message);
+  }
+};
+
+TEST_F(ControlsTest, SystemColourChangesReachEveryControlOfAWindow) {
+  TForm* f = NewForm(0, 0, 300, 200);
+  auto* outer = new TColourListener(f);
+  outer->SetParent(f);
+  outer->SetBounds(0, 0, 200, 150);
+  auto* inner = new TColourListener(f);
+  inner->SetParent(outer);
+  inner->SetBounds(10, 10, 50, 50);
+  auto* graphic = new TGraphicListener(f);
+  graphic->SetParent(inner);
+  graphic->SetBounds(1, 1, 5, 5);
+  auto* sibling = new TColourListener(f);
+  sibling->SetParent(f);
+  sibling->SetBounds(210, 0, 50, 50);
+  f->Show();
+  Pump();
+  INT index = COLOR_BTNFACE;
+  COLORREF old = GetSysColor(COLOR_BTNFACE), colour = RGB(1, 2, 3);
+  SetSysColors(1, &index, &colour);
+  SetSysColors(1, &index, &old);
+  for (int heard : {outer->Heard, inner->Heard, graphic->Heard, sibling->Heard}) EXPECT_EQ(heard, 2);
+  // A windowed control told directly passes it to itself and what it holds, not to its siblings.
+  SendMessage(outer->Handle(), WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(outer->Heard, 3);
+  EXPECT_EQ(inner->Heard, 3);
+  EXPECT_EQ(graphic->Heard, 3);
+  EXPECT_EQ(sibling->Heard, 2);
+}
+
+// A scroll bar's colour query reaches the library control that owns the bar's window.
+TEST_F(ControlsTest, ScrollBarColourQueriesAreReflected) {
+  TForm* f = NewForm(0, 0, 300, 200);
+  UINT reflected = 0;
+  auto* child = new TColourListener(f);
+  child->SetParent(f);
+  child->SetBounds(0, 0, 50, 50);
+  child->SetWindowProc([&reflected, child](TMessage& m) {
+    if (m.Msg == CN_CTLCOLORSCROLLBAR) {
+      reflected = m.Msg;
+      m.Result = 77;
+      return;
+    }
+    child->WndProc(m);
+  });
+  f->Show();
+  Pump();
+  EXPECT_EQ(SendMessage(f->Handle(), WM_CTLCOLORSCROLLBAR, 0, reinterpret_cast<LPARAM>(child->Handle())), 77);
+  EXPECT_EQ(reflected, CN_BASE + WM_CTLCOLORSCROLLBAR);
+}
+
+// A control that offers drag images: a 10 x 10 red image, hot spot (2, 2).
+class TImageDragSource : public TCustomControl {
+  VC_DECLARE_CLASS(TImageDragSource, TCustomControl)
+public:
+  explicit TImageDragSource(TComponent* AOwner) : TCustomControl(AOwner), FImages(new TDragImageList(this)) {
+    FImages->SetWidth(10);
+    FImages->SetHeight(10);
+    TBitmap image(10, 10);
+    image.Canvas()->Brush()->SetColor(clRed);
+    image.Canvas()->FillRect(TRect{0, 0, 10, 10});
+    FImages->Add(&image, nullptr);
+    FImages->SetDragImage(0, 2, 2);
+    SetDragMode(dmAutomatic);
+  }
+  TDragImageList* GetDragImages() override { return FImages; }
+  TDragImageList* FImages;
+};
+VC_IMPLEMENT_CLASS(TImageDragSource) {}
+
+TEST_F(ControlsTest, DragImagesFollowTheCursorAndShowOverControlsThatWantThem) {
+  TForm* f = NewForm(0, 0, 400, 200);
+  auto* source = new TImageDragSource(f);
+  source->SetParent(f);
+  source->SetBounds(10, 10, 50, 50);
+  auto* shows = new TPanel(f);
+  shows->SetParent(f);
+  shows->SetBounds(100, 10, 100, 100);
+  shows->SetControlStyle(shows->ControlStyle() + TControlStyle{csDisplayDragImage});
+  auto* hides = new TPanel(f);
+  hides->SetParent(f);
+  hides->SetBounds(250, 10, 100, 100);
+  hides->SetControlStyle(hides->ControlStyle() - TControlStyle{csDisplayDragImage});
+  f->Show();
+  Pump();
+  TDragImageList* images = source->FImages;
+  bool immediate = Mouse->DragImmediate();
+  Mouse->SetDragImmediate(false);
+  TPoint start = source->ClientToScreen(TPoint{5, 5});
+  FDisplay.MoveMouse(start.x, start.y);
+  FDisplay.Press();
+  Pump();
+  Mouse->SetDragImmediate(immediate);
+  EXPECT_FALSE(images->Dragging());  // not before the mouse moved beyond the threshold
+  TPoint over = shows->ClientToScreen(TPoint{20, 20});
+  FDisplay.MoveMouse(over.x, over.y);
+  Pump();
+  ASSERT_TRUE(images->Dragging());
+  HWND w = images->DragWindow();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(IsWindowVisible(w));
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, over.x - 2);
+  EXPECT_EQ(r.top, over.y - 2);
+  COLORREF seen = ScreenAt(over.x + 3, over.y + 3);  // the image, blended over the panel
+  EXPECT_GT(GetRValue(seen), 200);
+  EXPECT_LT(GetGValue(seen), 128);
+  // The image lets the mouse through: the target under the cursor is still the panel.
+  EXPECT_EQ(FindDragTarget(over, false), shows);
+  TPoint away = hides->ClientToScreen(TPoint{20, 20});
+  FDisplay.MoveMouse(away.x, away.y);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(w));
+  FDisplay.MoveMouse(over.x + 5, over.y);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(w));
+  // The drag object hides and shows the image on request (a target repainting under it).
+  source->FImages->HideDragImage();
+  EXPECT_FALSE(IsWindowVisible(w));
+  FDisplay.Release();
+  Pump();
+  EXPECT_FALSE(images->Dragging());
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_FALSE(source->Dragging());
+}
+
+TEST_F(ControlsTest, DragObjectsShowAndHideTheirControlsImages) {
+  TForm* f = NewForm(0, 0, 300, 200);
+  auto* source = new TImageDragSource(f);
+  source->SetParent(f);
+  source->SetBounds(10, 10, 50, 50);
+  f->Show();
+  Pump();
+  TDragControlObject object(source);
+  EXPECT_EQ(object.GetDragImages(), source->FImages);
+  TDragObject plain;
+  EXPECT_EQ(plain.GetDragImages(), nullptr);
+  plain.ShowDragImage();  // nothing to show: nothing happens
+  ASSERT_TRUE(source->FImages->BeginDrag(GetDesktopWindow(), 100, 100));
+  HWND w = source->FImages->DragWindow();
+  object.HideDragImage();
+  EXPECT_FALSE(IsWindowVisible(w));
+  object.ShowDragImage();
+  EXPECT_TRUE(IsWindowVisible(w));
+  source->FImages->EndDrag();
+}
+
+}  // namespace
