@@ -29,7 +29,15 @@ HBITMAP NewStrip(int w, int h) {
   return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
-uint32_t& Px(HBITMAP b, int x, int y) { return GetBitmapSurface(b)->Pixel(x, y); }
+// Pixels of a strip, its surface looked up once rather than per pixel.
+class TPixels {
+public:
+  explicit TPixels(HBITMAP b) : FSurface(GetBitmapSurface(b)) {}
+  uint32_t& operator()(int x, int y) const { return FSurface->Pixel(x, y); }
+
+private:
+  TSurface* FSurface;
+};
 
 // A 32-bit copy of any bitmap, top row first.
 std::vector<uint32_t> ReadPixels(HBITMAP bmp, int& w, int& h) {
@@ -55,13 +63,15 @@ void Reserve(HIMAGELIST l, int count) {
   if (count <= l->Capacity && l->Image) return;
   int cap = std::max(count, l->Capacity + std::max(1, l->Grow));
   HBITMAP img = NewStrip(cap * l->Cx, l->Cy), mask = NewStrip(cap * l->Cx, l->Cy);
+  TPixels newImage(img), newMask(mask);
   for (int y = 0; y < l->Cy; ++y)
-    for (int x = 0; x < cap * l->Cx; ++x) Px(mask, x, y) = 0xFFFFFF;
+    for (int x = 0; x < cap * l->Cx; ++x) newMask(x, y) = 0xFFFFFF;
   if (l->Image) {
+    TPixels oldImage(l->Image), oldMask(l->Mask);
     for (int y = 0; y < l->Cy; ++y)
       for (int x = 0; x < l->Count * l->Cx; ++x) {
-        Px(img, x, y) = Px(l->Image, x, y);
-        Px(mask, x, y) = Px(l->Mask, x, y);
+        newImage(x, y) = oldImage(x, y);
+        newMask(x, y) = oldMask(x, y);
       }
     DeleteObject(l->Image);
     DeleteObject(l->Mask);
@@ -82,6 +92,7 @@ void Store(HIMAGELIST l, int slot, const std::vector<uint32_t>& img, int iw, int
         hasAlpha = true;
         break;
       }
+  TPixels listImage(l->Image), listMask(l->Mask);
   for (int y = 0; y < l->Cy; ++y)
     for (int x = 0; x < l->Cx; ++x) {
       int sx = cell * l->Cx + x;
@@ -97,8 +108,8 @@ void Store(HIMAGELIST l, int slot, const std::vector<uint32_t>& img, int iw, int
         p = 0;
       else if (!hasAlpha || key || mask)
         p = hasAlpha ? p : (p | 0xFF000000u);
-      Px(l->Image, slot * l->Cx + x, y) = p;
-      Px(l->Mask, slot * l->Cx + x, y) = (l->Flags & ILC_MASK) && (p >> 24) == 0 ? 0xFFFFFF : 0;
+      listImage(slot * l->Cx + x, y) = p;
+      listMask(slot * l->Cx + x, y) = (l->Flags & ILC_MASK) && (p >> 24) == 0 ? 0xFFFFFF : 0;
     }
 }
 
@@ -149,11 +160,12 @@ int ImageList_GetImageCount(HIMAGELIST himl) { return himl ? himl->Count : 0; }
 BOOL ImageList_SetImageCount(HIMAGELIST himl, UINT count) {
   if (!himl) return FALSE;
   Reserve(himl, int(count));
+  TPixels image(himl->Image), mask(himl->Mask);
   for (int i = himl->Count; i < int(count); ++i)
     for (int y = 0; y < himl->Cy; ++y)
       for (int x = 0; x < himl->Cx; ++x) {
-        Px(himl->Image, i * himl->Cx + x, y) = 0;
-        Px(himl->Mask, i * himl->Cx + x, y) = 0xFFFFFF;
+        image(i * himl->Cx + x, y) = 0;
+        mask(i * himl->Cx + x, y) = 0xFFFFFF;
       }
   himl->Count = int(count);
   return TRUE;
@@ -225,14 +237,16 @@ int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon) {
   }
   int w = himl->Cx;
   std::vector<uint32_t> px(size_t(w) * himl->Cy);
+  TPixels cellPixels(cell);
   for (int y = 0; y < himl->Cy; ++y)
-    for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = Px(cell, x, y);
+    for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = cellPixels(x, y);
   DeleteObject(cell);
+  TPixels image(himl->Image), mask(himl->Mask);
   for (int y = 0; y < himl->Cy; ++y)
     for (int x = 0; x < w; ++x) {
       uint32_t p = px[size_t(y) * w + x];
-      Px(himl->Image, r * w + x, y) = p;
-      Px(himl->Mask, r * w + x, y) = (p >> 24) == 0 ? 0xFFFFFF : 0;
+      image(r * w + x, y) = p;
+      mask(r * w + x, y) = (p >> 24) == 0 ? 0xFFFFFF : 0;
     }
   return r;
 }
@@ -244,11 +258,12 @@ BOOL ImageList_Remove(HIMAGELIST himl, int i) {
     return TRUE;
   }
   if (i < 0 || i >= himl->Count) return FALSE;
+  TPixels image(himl->Image), mask(himl->Mask);
   for (int k = i; k + 1 < himl->Count; ++k)
     for (int y = 0; y < himl->Cy; ++y)
       for (int x = 0; x < himl->Cx; ++x) {
-        Px(himl->Image, k * himl->Cx + x, y) = Px(himl->Image, (k + 1) * himl->Cx + x, y);
-        Px(himl->Mask, k * himl->Cx + x, y) = Px(himl->Mask, (k + 1) * himl->Cx + x, y);
+        image(k * himl->Cx + x, y) = image((k + 1) * himl->Cx + x, y);
+        mask(k * himl->Cx + x, y) = mask((k + 1) * himl->Cx + x, y);
       }
   --himl->Count;
   return TRUE;
@@ -259,12 +274,13 @@ BOOL ImageList_Copy(HIMAGELIST himlDst, int iDst, HIMAGELIST himlSrc, int iSrc, 
   if (!himlDst || himlDst != himlSrc) return FALSE;
   HIMAGELIST l = himlDst;
   if (iDst < 0 || iDst >= l->Count || iSrc < 0 || iSrc >= l->Count) return FALSE;
+  TPixels image(l->Image), mask(l->Mask);
   for (int y = 0; y < l->Cy; ++y)
     for (int x = 0; x < l->Cx; ++x) {
-      uint32_t& di = Px(l->Image, iDst * l->Cx + x, y);
-      uint32_t& si = Px(l->Image, iSrc * l->Cx + x, y);
-      uint32_t& dm = Px(l->Mask, iDst * l->Cx + x, y);
-      uint32_t& sm = Px(l->Mask, iSrc * l->Cx + x, y);
+      uint32_t& di = image(iDst * l->Cx + x, y);
+      uint32_t& si = image(iSrc * l->Cx + x, y);
+      uint32_t& dm = mask(iDst * l->Cx + x, y);
+      uint32_t& sm = mask(iSrc * l->Cx + x, y);
       if (uFlags & ILCF_SWAP) {
         std::swap(di, si);
         std::swap(dm, sm);
@@ -289,10 +305,11 @@ BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, 
   uint32_t bkPx = 0xFF000000u | (GetRValue(bk) << 16) | (GetGValue(bk) << 8) | GetBValue(bk);
   COLORREF fg = rgbFg == CLR_DEFAULT || rgbFg == CLR_NONE ? GetSysColor(COLOR_HIGHLIGHT) : rgbFg;
   int blend = (fStyle & ILD_BLEND50) ? 128 : (fStyle & ILD_BLEND25) ? 64 : 0;
+  TPixels image(himl->Image), mask(himl->Mask), out(tmp);
   for (int yy = 0; yy < h; ++yy)
     for (int xx = 0; xx < w; ++xx) {
-      uint32_t p = Px(himl->Image, i * w + xx, yy);
-      uint32_t m = Px(himl->Mask, i * w + xx, yy) & 0xFFFFFF;
+      uint32_t p = image(i * w + xx, yy);
+      uint32_t m = mask(i * w + xx, yy) & 0xFFFFFF;
       if (fStyle & ILD_MASK) {
         p = m ? 0xFFFFFFFFu : 0xFF000000u;
       } else if (fStyle & ILD_IMAGE) {
@@ -315,7 +332,7 @@ BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, 
           p = 0xFF000000u | over(16) | over(8) | over(0);
         }
       }
-      Px(tmp, xx, yy) = p;
+      out(xx, yy) = p;
     }
   HDC src = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(src, tmp);
@@ -343,10 +360,11 @@ BOOL ImageList_GetImageInfo(HIMAGELIST himl, int i, IMAGEINFO* info) {
 HICON ImageList_GetIcon(HIMAGELIST himl, int i, UINT) {
   if (!himl || i < 0 || i >= himl->Count) return nullptr;
   HBITMAP color = NewStrip(himl->Cx, himl->Cy), mask = NewStrip(himl->Cx, himl->Cy);
+  TPixels colorOut(color), maskOut(mask), image(himl->Image), listMask(himl->Mask);
   for (int y = 0; y < himl->Cy; ++y)
     for (int x = 0; x < himl->Cx; ++x) {
-      Px(color, x, y) = Px(himl->Image, i * himl->Cx + x, y);
-      Px(mask, x, y) = Px(himl->Mask, i * himl->Cx + x, y);
+      colorOut(x, y) = image(i * himl->Cx + x, y);
+      maskOut(x, y) = listMask(i * himl->Cx + x, y);
     }
   ICONINFO ii{TRUE, 0, 0, mask, color};
   HICON h = CreateIconIndirect(&ii);
@@ -390,11 +408,12 @@ BOOL ImageList_Write(HIMAGELIST himl, std::vector<BYTE>& data) {
   PutInt(data, himl->Grow);
   PutInt(data, int32_t(himl->Bk));
   PutInt(data, himl->Count);
+  TPixels image(himl->Image), mask(himl->Mask);
   for (int i = 0; i < himl->Count; ++i)
     for (int y = 0; y < himl->Cy; ++y)
       for (int x = 0; x < himl->Cx; ++x) {
-        PutInt(data, int32_t(Px(himl->Image, i * himl->Cx + x, y)));
-        data.push_back(Px(himl->Mask, i * himl->Cx + x, y) ? 1 : 0);
+        PutInt(data, int32_t(image(i * himl->Cx + x, y)));
+        data.push_back(mask(i * himl->Cx + x, y) ? 1 : 0);
       }
   return TRUE;
 }
@@ -412,13 +431,14 @@ HIMAGELIST ImageList_Read(const std::vector<BYTE>& data) {
   HIMAGELIST l = ImageList_Create(cx, cy, UINT(flags), std::max(1, count), grow);
   l->Bk = COLORREF(bk);
   Reserve(l, count);
+  TPixels image(l->Image), mask(l->Mask);
   for (int i = 0; i < count; ++i)
     for (int y = 0; y < cy; ++y)
       for (int x = 0; x < cx; ++x) {
         int32_t p;
         GetInt(data, pos, p);
-        Px(l->Image, i * cx + x, y) = uint32_t(p);
-        Px(l->Mask, i * cx + x, y) = data[pos++] ? 0xFFFFFF : 0;
+        image(i * cx + x, y) = uint32_t(p);
+        mask(i * cx + x, y) = data[pos++] ? 0xFFFFFF : 0;
       }
   l->Count = count;
   return l;
