@@ -290,6 +290,7 @@ void TRzCustomTabControl::SetHotTrack(bool Value) {
 }
 
 void TRzCustomTabControl::SetTabHints(bool Value) {
+  if (Value && !FTabHints) FSavedHint = Hint();
   FTabHints = Value;
   if (!FHotTrack && !FTabHints) KillHotTrackTimer();
 }
@@ -1609,7 +1610,8 @@ void TRzCustomTabControl::EndHotTrack() {
     a.bottom += 1;
     InvalidateRect(Handle(), &a, FALSE);
   }
-  SetHint(FSavedHint);
+  // only tab hints ever swap the control's hint; hot tracking alone leaves it as the program set it
+  if (FTabHints) SetHint(FSavedHint);
 }
 
 void TRzCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

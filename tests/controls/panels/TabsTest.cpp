@@ -1,5 +1,6 @@
 // The tab control's model, layout, shapes, painting and input, and the page control.
 #include "PanelsFixture.h"
+#include "ImgList.h"
 #include "RzTabs.h"
 #include "Streaming.h"
 
@@ -286,6 +287,31 @@ TEST_F(TabPaintTest, PageControlsOnEverySide) {
   EXPECT_EQ(ScreenAt(top, card.left + 20, card.top + 20), RGB(0xF6, 0xF5, 0xF2));
 }
 
+TEST_F(TabPaintTest, ImagesSitBesideTheCaption) {
+  auto* t = Shown({"Image", "Plain"});
+  auto* images = new TImageList(FForm);
+  images->SetWidth(8);
+  images->SetHeight(8);
+  TBitmap red;
+  red.SetSize(8, 8);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect{0, 0, 8, 8});
+  images->AddMasked(&red, clNone);
+  t->SetImages(images);
+  t->Tabs()->Items(0)->ImageIndex = 0;
+  t->InvalidateLayout();
+  t->Repaint();
+  TRect b0 = t->TabBounds(0), b1 = t->TabBounds(1);
+  EXPECT_EQ(CountColourIn(t, b0, RGB(255, 0, 0)), 64);
+  EXPECT_EQ(CountColourIn(t, b1, RGB(255, 0, 0)), 0);
+  // the image is left of the caption: the red block's right edge comes before the first text pixel
+  int redRight = 0;
+  for (int x = b0.left; x < b0.right; ++x)
+    if (ScreenAt(t, x, (b0.top + b0.bottom) / 2) == RGB(255, 0, 0)) redRight = x;
+  EXPECT_GT(redRight, b0.left);
+  EXPECT_LT(redRight, (b0.left + b0.right) / 2);
+}
+
 TEST_F(TabPaintTest, AHandledTabBackgroundIsLeftUnfilledButOutlined) {
   auto* t = Shown({"One", "Two"});
   t->SetTabIndex(0);
@@ -332,6 +358,24 @@ TEST_F(TabsTest, MouseAndKeys) {
   FDisplay.Key(VK_HOME);
   Pump();
   EXPECT_EQ(t->TabIndex(), 0);
+}
+
+TEST_F(TabsTest, TabHintsSwapTheControlsHint) {
+  auto* t = NewTabs({"A", "B"});
+  t->SetHint("strip");
+  ShowAndPaint(FForm);
+  t->Tabs()->Items(1)->Hint = "second";
+  TPoint c1 = Centre(t, 1);
+  MoveTo(t, c1.x, c1.y);
+  MoveTo(t, 150, 80);  // over the card
+  EXPECT_EQ(t->Hint(), "strip");  // hot tracking alone keeps the program's hint
+  t->SetTabHints(true);
+  MoveTo(t, c1.x, c1.y);
+  EXPECT_EQ(t->Hint(), "second");
+  MoveTo(t, 150, 80);
+  AdvanceClock(60);
+  Pump();
+  EXPECT_EQ(t->Hint(), "strip");
 }
 
 TEST_F(TabsTest, DraggingOntoItsOwnTabIsRefused) {
