@@ -2,7 +2,7 @@
 // bordered buttons with captions, check boxes with radio glyphs, header cells with text (gradient
 // ones for Office 11) and five-part scroll bars, a quarter each, in rotating states. One iteration is
 // one repaint on one core; the target is under 16 ms. The radio images are timed apart: their
-// first build and a rebuild after a system colour change.
+// first use and a rebuild after a system colour change.
 #include "Forms.h"
 #include "HeadlessDisplay.h"
 #include "ImgList.h"
@@ -90,16 +90,19 @@ BENCHMARK_CAPTURE(BM_Repaint, ultraflat, UltraFlat)->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(BM_Repaint, office11, Office11)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Repaint, native, Native)->Unit(benchmark::kMillisecond);
 
-// The 128 radio images: measuring the platform's glyph and rendering every combination.
-void BM_RadioImagesFirstBuild(benchmark::State& state) {
+// The first use of the radio images: measuring the platform's glyph and rendering all 128
+// combinations. The painters unit is restarted between iterations, outside the timing.
+void BM_RadioImagesFirstUse(benchmark::State& state) {
   EnsureEnvironment();
   for (auto _ : state) {
-    TcxRadioButtonImageList images;
-    images.BuildImages();
-    benchmark::DoNotOptimize(images.ImageList()->Count());
+    state.PauseTiming();
+    FinalizecxLookAndFeelPainters();
+    InitializecxLookAndFeelPainters();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(SharedRadioButtonImageList()->ImageList()->Count());
   }
 }
-BENCHMARK(BM_RadioImagesFirstBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RadioImagesFirstUse)->Unit(benchmark::kMillisecond);
 
 // What a system colour change costs: the images rendered again from the kept pattern.
 void BM_RadioImagesRebuild(benchmark::State& state) {

@@ -2691,6 +2691,7 @@ TcxRadioButtonImageList::TcxRadioButtonImageList() {
   FImageList->SetHeight(p.Height);
   FImageList->SetMasked(true);
   FImageList->SetImageType(itImage);
+  FImageList->SetAllocBy(128);  // room for every image at once: the list never grows while building
   FButtonMask = std::make_unique<TBitmap>();
   FButtonMask->SetMonochrome(true);
   FButtonMask->SetSize(p.Width, p.Height);

@@ -224,6 +224,17 @@ TEST_F(LookAndFeelTest, ColourChangesReachPrimaryNotifiersFirstEachListFromLast)
   for (const auto& change : listener.Changes) EXPECT_EQ(change, TcxLookAndFeelValues{lfvNativeStyle});
 }
 
+TEST_F(LookAndFeelTest, SkinSupportIsAskedOfMarkedClassesAndTheirDescendants) {
+  ASSERT_EQ(ClassSupportsSkinsProc, &ClassSupportsSkins);
+  RegisterSkinSupportClass(TWinControl::StaticClass());
+  EXPECT_TRUE(ClassSupportsSkinsProc(TWinControl::StaticClass()));
+  EXPECT_TRUE(ClassSupportsSkinsProc(TForm::StaticClass())) << "a descendant";
+  EXPECT_FALSE(ClassSupportsSkinsProc(TControl::StaticClass())) << "an ancestor";
+  EXPECT_FALSE(ClassSupportsSkinsProc(nullptr));
+  UnregisterSkinSupportClass(TWinControl::StaticClass());
+  EXPECT_FALSE(ClassSupportsSkinsProc(TForm::StaticClass()));
+}
+
 // A component that streams a look and feel.
 class TLookAndFeelHolder : public TComponent {
   VC_DECLARE_CLASS(TLookAndFeelHolder, TComponent)
