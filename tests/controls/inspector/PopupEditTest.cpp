@@ -1,0 +1,205 @@
+// The drop-down list and the in-place edits on the headless display.
+#include "InspectorFixture.h"
+#include "NxEdit.h"
+
+class InspectorPopupEdit : public TInspectorTest {
+public:
+  TNxComboBox* Combo(TForm* f, std::initializer_list<const char*> lines) {
+    auto* c = Add<TNxComboBox>(f, 10, 10, 150, 20);
+    for (const char* l : lines) c->Items()->Add(l);
+    return c;
+  }
+  static RECT WorkArea() {
+    POINT p{0, 0};
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfo(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi);
+    return mi.rcWork;
+  }
+};
+
+TEST_F(InspectorPopupEdit, PopupStaysInsideTheWorkArea) {
+  auto* f = NewForm();
+  auto* c = Combo(f, {"a", "b"});
+  ShowAndPaint(f);
+  auto* list = c->List();
+  list->SetWidth(100);
+  RECT work = WorkArea();
+  struct Case {
+    int x;
+    int want;
+  } cases[] = {{work.right - 40, work.right - 100}, {-30, 0}, {200, 200}};
+  for (const auto& k : cases) {
+    list->ShowAt(k.x, 100);
+    EXPECT_EQ(list->Left(), k.want) << k.x;
+    list->Close();
+  }
+}
+
+TEST_F(InspectorPopupEdit, ScrollBarOnlyForMoreLinesThanFit) {
+  auto* f = NewForm();
+  auto* few = Combo(f, {"a", "b", "c"});
+  auto* many = Add<TNxComboBox>(f, 10, 40, 150, 20);
+  for (int i = 0; i < 20; ++i) many->Items()->Add("line " + IntToStr(i));
+  ShowAndPaint(f);
+  few->SetDroppedDown(true);
+  EXPECT_FALSE(few->List()->VertBar()->Visible());
+  few->SetDroppedDown(false);
+  many->SetDroppedDown(true);
+  EXPECT_EQ(many->List()->ClientHeight(), 132);
+  EXPECT_TRUE(many->List()->VertBar()->Visible());
+  EXPECT_EQ(many->List()->VertBar()->Max(), 12);
+  many->SetDroppedDown(false);
+}
+
+TEST_F(InspectorPopupEdit, OpeningClickChoosesNothingAndMovingOnlyHighlights) {
+  auto* f = NewForm(300, 300);
+  auto* c = Combo(f, {"red", "green", "blue"});
+  c->SetStyle(dsDropDownList);
+  Integer selects = 0;
+  c->SetOnSelect(TNotifyEvent([&](TObject*) { ++selects; }));
+  ShowAndPaint(f);
+  // press on the edit opens the list; releasing over the first row chooses nothing
+  PressAt(c, 20, 10);
+  ASSERT_TRUE(c->DroppedDown());
+  auto* list = c->List();
+  ReleaseAt(list, 20, 2 + 8);
+  EXPECT_TRUE(c->DroppedDown());
+  EXPECT_EQ(c->ItemIndex(), -1);
+  EXPECT_EQ(selects, 0);
+  MoveTo(list, 20, 2 + 16 + 8);
+  EXPECT_EQ(list->HotIndex(), 1);
+  EXPECT_EQ(c->ItemIndex(), -1);
+  ClickAt(list, 20, 2 + 32 + 8);
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(c->ItemIndex(), 2);
+  EXPECT_EQ(c->Text(), "blue");
+  EXPECT_EQ(selects, 1);
+}
+
+TEST_F(InspectorPopupEdit, ClickOutsideCloses) {
+  auto* f = NewForm(300, 300);
+  auto* c = Combo(f, {"a", "b"});
+  Integer closeUps = 0;
+  c->SetOnCloseUp(TNotifyEvent([&](TObject*) { ++closeUps; }));
+  ShowAndPaint(f);
+  c->SetDroppedDown(true);
+  ClickAt(c->List(), 10, 10);  // the first release only arms the list
+  ClickAt(f, 250, 250);
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(closeUps, 1);
+  EXPECT_EQ(c->ItemIndex(), -1);
+}
+
+TEST_F(InspectorPopupEdit, IndentListOffsets) {
+  auto* f = NewForm();
+  auto* c = Combo(f, {"0=Root", "1=Child", "2=Leaf", "x=Odd"});
+  c->SetDisplayMode(dmIndentList);
+  ShowAndPaint(f);
+  c->SetDroppedDown(true);
+  auto* list = c->List();
+  EXPECT_EQ(list->TextOffset(0), 2);
+  EXPECT_EQ(list->TextOffset(1), 12);
+  EXPECT_EQ(list->TextOffset(2), 22);
+  EXPECT_EQ(list->TextOffset(3), 2);  // a name that is no number paints at indent 0
+  list->Repaint();
+  Pump();
+  c->SetDroppedDown(false);
+}
+
+TEST_F(InspectorPopupEdit, TextRectangle) {
+  auto* f = NewForm();
+  auto* e = Add<TNxEdit>(f, 10, 10, 121, 20);
+  e->Font()->SetHeight(-13);
+  ShowAndPaint(f);
+  Integer h = e->TextHeight();
+  TRect r = e->EditRect();
+  EXPECT_EQ(r.top, (e->ClientHeight() - 1) / 2 - h / 2);
+  EXPECT_EQ(r.bottom, r.top + h);
+  e->SetVerticalAlignment(vaBottom);
+  e->InnerMargins()->SetBottom(2);
+  EXPECT_EQ(e->EditRect().bottom, e->ClientHeight() - 2);
+
+  TBitmap glyph;
+  glyph.SetSize(16, 16);
+  e->SetGlyph(&glyph);
+  e->SetShowPreview(true);
+  e->InnerMargins()->SetLeft(3);
+  EXPECT_EQ(e->EditRect().left, 3 + 27 + 20);
+  EXPECT_EQ(e->Text(), "");  // re-creating the window keeps the text
+}
+
+TEST_F(InspectorPopupEdit, ArrowsAndWheelStepThroughLines) {
+  auto* f = NewForm();
+  auto* c = Combo(f, {"a", "b", "c"});
+  ShowAndPaint(f);
+  c->SetFocus();
+  c->SetItemIndex(2);
+  Key(VK_DOWN);
+  EXPECT_EQ(c->ItemIndex(), 2);
+  Key(VK_UP);
+  EXPECT_EQ(c->ItemIndex(), 1);
+  EXPECT_EQ(c->Text(), "b");
+  c->SetItemIndex(2);
+  MoveTo(c, 20, 10);
+  FDisplay.Wheel(120);
+  Pump();
+  EXPECT_EQ(c->ItemIndex(), 1);
+}
+
+TEST_F(InspectorPopupEdit, TypedTextThatIsNoLineKeepsTheText) {
+  auto* f = NewForm();
+  auto* c = Combo(f, {"alpha", "beta"});
+  ShowAndPaint(f);
+  c->SetItemIndex(1);
+  c->SetFocus();
+  c->SelectAll();
+  FDisplay.Type("gam");
+  Pump();
+  EXPECT_EQ(c->ItemIndex(), -1);
+  EXPECT_EQ(c->Text(), "gam");
+}
+
+TEST_F(InspectorPopupEdit, AltDownOpensAndClosesWithOneCloseUp) {
+  auto* f = NewForm();
+  auto* c = Combo(f, {"a", "b"});
+  Integer closeUps = 0;
+  c->SetOnCloseUp(TNotifyEvent([&](TObject*) { ++closeUps; }));
+  ShowAndPaint(f);
+  c->SetFocus();
+  AltKey(VK_DOWN);
+  EXPECT_TRUE(c->DroppedDown());
+  EXPECT_TRUE(c->List()->Visible());
+  AltKey(VK_DOWN);
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_FALSE(IsWindowVisible(c->List()->Handle()));
+  EXPECT_EQ(closeUps, 1);
+}
+
+TEST_F(InspectorPopupEdit, ItemIndexTextByDisplayMode) {
+  auto* f = NewForm();
+  auto* c = Combo(f, {"x=1", "y=2", "abc"});
+  Integer changes = 0;
+  c->SetOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
+  struct Case {
+    TItemsDisplayMode mode;
+    Integer index;
+    const char* text;
+  } cases[] = {{dmNameList, 1, "y"}, {dmValueList, 0, "1"}, {dmValueList, 2, "bc"}, {dmDefault, 1, "y=2"},
+               {dmDefault, 7, ""}};
+  for (const auto& k : cases) {
+    c->SetItemIndex(-1);
+    c->SetDisplayMode(k.mode);
+    c->SetItemIndex(k.index);
+    EXPECT_EQ(c->Text(), k.text);
+    EXPECT_EQ(c->ItemIndex(), k.index);
+  }
+  // with a window, the text change raises the change event, once per different index
+  ShowAndPaint(f);
+  c->SetDisplayMode(dmDefault);
+  changes = 0;
+  c->SetItemIndex(0);
+  c->SetItemIndex(0);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(c->Text(), "x=1");
+}

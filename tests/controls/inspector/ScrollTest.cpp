@@ -1,0 +1,150 @@
+// Scroll bars of the inspector family: range rules, moving pixels, the drawn bar's auto-repeat and
+// the middle-button roll on a driven clock.
+#include "InspectorFixture.h"
+#include "NxFlyoutControl.h"
+#include "NxPopupControl.h"
+#include "NxScrollControl.h"
+
+namespace {
+// A scroll control that moves 10 pixels per position and counts the line steps it receives.
+class TProbe : public TNxScrollControl {
+public:
+  using TNxScrollControl::TNxScrollControl;
+  Integer VertScrollDelta(Integer OldPos, Integer NewPos) override { return (OldPos - NewPos) * 10; }
+  void ScrollContent(TNxCustomScrollBar* Bar, Integer DX, Integer DY) override {
+    Moves.push_back(DY);
+    TNxScrollControl::ScrollContent(Bar, DX, DY);
+  }
+  std::vector<Integer> Moves;
+
+protected:
+  void Paint() override {
+    // rows of alternating colours, 10 pixels each, numbered by the position
+    for (int y = 0; y < ClientHeight(); y += 10) {
+      Canvas()->Brush()->SetColor(((y / 10 + VertScrollBar()->Position()) & 1) ? clRed : clBlue);
+      Canvas()->FillRect(TRect{0, y, ClientWidth(), y + 10});
+    }
+  }
+};
+}  // namespace
+
+class InspectorScroll : public TInspectorTest {};
+
+TEST_F(InspectorScroll, RangeAndPageRules) {
+  auto* f = NewForm();
+  auto* p = Add<TProbe>(f, 0, 0, 100, 100);
+  auto* bar = p->VertScrollBar();
+  bar->SetMax(-5);
+  EXPECT_EQ(bar->Max(), 0);
+  EXPECT_EQ(bar->Position(), 0);
+  EXPECT_FALSE(bar->Visible());
+  bar->SetAutoHide(false);
+  bar->SetMax(0);
+  EXPECT_TRUE(bar->Visible());  // shown disabled rather than hidden
+  bar->SetPageSize(3);
+  EXPECT_EQ(bar->PageSize(), 8);
+  bar->SetPageSize(20);
+  EXPECT_EQ(bar->PageSize(), 20);
+}
+
+TEST_F(InspectorScroll, PositionClampsAndScrollsByTheOwnersDelta) {
+  auto* f = NewForm();
+  auto* p = Add<TProbe>(f, 0, 0, 100, 100);
+  ShowAndPaint(f);
+  auto* bar = p->VertScrollBar();
+  bar->SetMax(100);
+  bar->SetPosition(40);
+  p->Moves.clear();
+  bar->SetPosition(150);
+  EXPECT_EQ(bar->Position(), 100);
+  ASSERT_EQ(p->Moves.size(), 1u);
+  EXPECT_EQ(p->Moves[0], (40 - 100) * 10);
+  bar->SetPosition(-3);
+  EXPECT_EQ(bar->Position(), 0);
+  // the window's own bar follows, with range, page and position
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
+  bar->SetPosition(7);
+  GetScrollInfo(p->Handle(), SB_VERT, &si);
+  EXPECT_EQ(si.nMax, 100);
+  EXPECT_EQ(si.nPos, 7);
+}
+
+TEST_F(InspectorScroll, ScrollMessagesMoveThePixels) {
+  auto* f = NewForm();
+  auto* p = Add<TProbe>(f, 0, 0, 100, 100);
+  p->SetVertClipRect(TRect{0, 0, 80, 100});
+  ShowAndPaint(f);
+  p->VertScrollBar()->SetMax(10);
+  Pump();
+  COLORREF second = ScreenAt(p, 5, 15);
+  Integer events = 0, last = -1;
+  p->SetOnVerticalScroll(TNxScrollEvent([&](TObject*, Integer pos) { ++events, last = pos; }));
+  SendMessage(p->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(p->VertScrollBar()->Position(), 1);
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(last, 1);
+  // moved up by 10 pixels before any repaint
+  EXPECT_EQ(ScreenAt(p, 5, 5), second);
+  SendMessage(p->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(p->VertScrollBar()->Position(), 10);
+  SendMessage(p->Handle(), WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(p->VertScrollBar()->Position(), 0);
+}
+
+TEST_F(InspectorScroll, RollingStepsByTheDistanceFromTheOrigin) {
+  auto* f = NewForm(300, 300);
+  auto* p = Add<TProbe>(f, 0, 0, 200, 200);
+  ShowAndPaint(f);
+  p->VertScrollBar()->SetMax(1000);
+  p->VertScrollBar()->SetPosition(500);
+  PressAt(p, 50, 100, VK_MBUTTON);
+  ASSERT_TRUE(p->Rolling());
+  EXPECT_TRUE(p->RollShadow()->Visible());
+
+  MoveTo(p, 50, 97);  // within 5 pixels: no step
+  Advance(200);
+  EXPECT_EQ(p->VertScrollBar()->Position(), 500);
+
+  MoveTo(p, 50, 70);  // 30 pixels above: one line up every 70 ms
+  Advance(97);        // the tick already due takes the new distance
+  Integer start = p->VertScrollBar()->Position();
+  EXPECT_EQ(p->RollTimer()->Interval(), 70u);
+  for (int i = 0; i < 5; ++i) Advance(70);
+  EXPECT_EQ(start - p->VertScrollBar()->Position(), 5);
+
+  ReleaseAt(p, 50, 70, VK_MBUTTON);
+  EXPECT_FALSE(p->Rolling());
+  EXPECT_FALSE(p->RollTimer()->Enabled());
+  EXPECT_FALSE(p->RollShadow()->Visible());
+}
+
+TEST_F(InspectorScroll, DrawnBarRepeatsAfterADelay) {
+  auto* f = NewForm(300, 300);
+  auto* list = new TNxPopupList(f);
+  TStringList items;
+  for (int i = 0; i < 40; ++i) items.Add("line " + IntToStr(i));
+  list->SetItems(&items);
+  list->SetClientHeight(8 * 16 + 4);
+  list->SetClientWidth(120);
+  list->ShowAt(50, 50);
+  Pump();
+  ASSERT_TRUE(list->VertBar()->Visible());
+  TRect fwd = list->VertBar()->ForwardButtonRect();
+  TPoint at{(fwd.left + fwd.right) / 2, (fwd.top + fwd.bottom) / 2};
+  PressAt(list, at.x, at.y);
+  EXPECT_EQ(list->VertBar()->Position(), 1);  // at once
+  Advance(299);
+  EXPECT_EQ(list->VertBar()->Position(), 1);
+  Advance(1);  // the delay ends
+  Advance(50);
+  EXPECT_EQ(list->VertBar()->Position(), 2);
+  Advance(50);
+  Advance(50);
+  EXPECT_EQ(list->VertBar()->Position(), 4);
+  ReleaseAt(list, at.x, at.y);
+  Advance(200);
+  EXPECT_EQ(list->VertBar()->Position(), 4);
+  list->Close();
+}
