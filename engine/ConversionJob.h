@@ -45,6 +45,8 @@ struct SegmentTuning {
   bool Off = false;           // always the single pipeline
 };
 void SetSegmentTuning(const SegmentTuning& tuning);
+// A time base exact for both the input's time stamps and the frames of the rate; 0/0 if none fits.
+AVRational SegmentTimeBase(AVRational input, AVRational rate);
 // Segments of the last conversion that started; 0 for the single pipeline.
 int LastSegmentCount();
 
@@ -59,9 +61,10 @@ struct VideoSegment {
 
 // Decoded frames on their way through a chain to the rate filter's output.
 struct VideoFeed {
-  explicit VideoFeed(std::string chain) : ChainText(std::move(chain)) {}
+  VideoFeed(std::string chain, AVRational timeBase) : ChainText(std::move(chain)), TimeBase(timeBase) {}
   FilterChain Chain;
   std::string ChainText;
+  AVRational TimeBase;  // of the frames entering the chain
   int64_t LastTs = AV_NOPTS_VALUE;
   int64_t SkipBefore = 0;  // input time (100 ns) of frames not worth filtering
   bool Done = false;       // past the end of the range
@@ -101,7 +104,7 @@ private:
   uint8_t PrepareVideo(const AVOutputFormat* ofmt);
   uint8_t PrepareAudio(const AVOutputFormat* ofmt);
   uint8_t OpenOutput(const MediaMapEntry* container);
-  std::string VideoChain(int64_t firstFrame) const;
+  std::string VideoChain(int64_t shift) const;
   std::string AudioChain() const;
   int BuildAudioGraph(const AVFrame* frame);
   AVCodecContext* NewVideoEncoder(int threads, int64_t firstFrame);

@@ -272,15 +272,20 @@ AVCodecContext* ConversionJob::NewVideoEncoder(int threads, int64_t firstFrame) 
   return enc;
 }
 
-// The chain to the encoder's frames; its rate filter puts frame number firstFrame at the range
-// time of that frame, so segments keep the single pipeline's frame grid.
-std::string ConversionJob::VideoChain(int64_t firstFrame) const {
+// The chain to the encoder's frames. A segment's chain moves its time stamps back by shift (in
+// the chain's time base, a whole number of frames), so that its rate filter counts frames from
+// the segment's first one on the single pipeline's grid.
+std::string ConversionJob::VideoChain(int64_t shift) const {
   char part[256];
   std::string chain;
   std::snprintf(part, sizeof part, "trim=start=0");
   chain += part;
   if (FEnd > 0) {
     std::snprintf(part, sizeof part, ":end=%.6f", (FEnd - FSetup.Start) / 1e7);
+    chain += part;
+  }
+  if (shift != 0) {
+    std::snprintf(part, sizeof part, ",setpts=PTS-%lld", (long long)shift);
     chain += part;
   }
   if (FCrop) {
@@ -296,9 +301,8 @@ std::string ConversionJob::VideoChain(int64_t firstFrame) const {
                   EqContrast(FSetup.Contrast));
     chain += part;
   }
-  std::snprintf(part, sizeof part, ",fps=fps=%d/%d:start_time=%.9f,format=pix_fmts=%s,setsar=%d/%d", FRate.num,
-                FRate.den, double(firstFrame) * FRate.den / FRate.num, av_get_pix_fmt_name(FVideoEnc->pix_fmt),
-                FOutSar.num, FOutSar.den);
+  std::snprintf(part, sizeof part, ",fps=fps=%d/%d:start_time=0,format=pix_fmts=%s,setsar=%d/%d", FRate.num,
+                FRate.den, av_get_pix_fmt_name(FVideoEnc->pix_fmt), FOutSar.num, FOutSar.den);
   chain += part;
   return chain;
 }
@@ -620,7 +624,7 @@ bool ConversionJob::FeedVideo(VideoFeed& feed, AVStream* st, AVFormatContext* in
     AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio
                                                         : av_guess_sample_aspect_ratio(in, st, nullptr);
     // One thread per chain when the segment workers already fill the machine.
-    int err = chain.BuildVideo(frame->width, frame->height, frame->format, st->time_base, sar, feed.ChainText,
+    int err = chain.BuildVideo(frame->width, frame->height, frame->format, feed.TimeBase, sar, feed.ChainText,
                                FSegments.empty() ? 0 : 1);
     if (err < 0) {
       Log(LogError, "video filters cannot take the frames of the input (%s)", AvErrorText(err).c_str());
@@ -628,7 +632,7 @@ bool ConversionJob::FeedVideo(VideoFeed& feed, AVStream* st, AVFormatContext* in
       return false;
     }
   }
-  frame->pts = ts - startTs;
+  frame->pts = av_rescale_q(ts - startTs, st->time_base, feed.TimeBase);
   frame->pict_type = AV_PICTURE_TYPE_NONE;
   if (chain.Push(frame) < 0) {
     Fail(erParams);
@@ -640,7 +644,7 @@ bool ConversionJob::FeedVideo(VideoFeed& feed, AVStream* st, AVFormatContext* in
 void ConversionJob::VideoDecodeLoop() {
   AVStream* st = FInput.VideoStream();
   AVFrame* frame = av_frame_alloc();
-  VideoFeed feed(VideoChain(0));
+  VideoFeed feed(VideoChain(0), st->time_base);
   feed.SkipBefore = FSetup.Start - 2 * kRefPerSecond;  // far before the range
   bool warned = false;
   FrameSink toEncoder = [this](AVFrame* out) { return FVideoFrames.Push(out); };

@@ -7,7 +7,9 @@
 #include "LibUtil.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -59,6 +61,12 @@ bool SeeksToKeyFrames(const AVInputFormat* format) {
 
 }  // namespace
 
+AVRational SegmentTimeBase(AVRational input, AVRational rate) {
+  // 1/L with L a multiple of the input's denominator and of the rate's numerator.
+  int64_t l = std::lcm(int64_t(input.den), int64_t(rate.num));
+  return l > 0 && l <= INT32_MAX ? AVRational{1, int(l)} : AVRational{0, 0};
+}
+
 void SetSegmentTuning(const SegmentTuning& tuning) {
   std::lock_guard<std::mutex> guard(gTuningLock);
   gTuning = tuning;
@@ -93,6 +101,8 @@ void ConversionJob::PlanSegments() {
     reason = "the encoder's stream cannot start over within the file";
   else if (!in->pb || !(in->pb->seekable & AVIO_SEEKABLE_NORMAL) || !SeeksToKeyFrames(in->iformat))
     reason = "the input cannot seek to its key frames";
+  else if (SegmentTimeBase(st->time_base, FRate).num == 0)
+    reason = "the input's time base and the frame rate have no common time base";
   else if (workers < 2)
     reason = "one core";
   else if (range <= 0)
@@ -225,7 +235,10 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     Fail(erEncoder);
     return false;
   }
-  VideoFeed feed(VideoChain(warmFirst));
+  // The chain counts in a time base that holds the input's time stamps and whole frames exactly,
+  // so moving them back by the lead-in's start changes no rounding.
+  const AVRational chainBase = SegmentTimeBase(st->time_base, FRate);
+  VideoFeed feed(VideoChain(av_rescale_q(warmFirst, slotBase, chainBase)), chainBase);
   feed.SkipBefore = FSetup.Start - 2 * kRefPerSecond;
   AVPacket* pkt = av_packet_alloc();
   AVPacket* read = av_packet_alloc();
@@ -249,7 +262,7 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     return true;
   };
   FrameSink toEncoder = [&](AVFrame* out) -> bool {
-    int64_t slot = av_rescale_q(out->pts, feed.Chain.SinkTimeBase(), slotBase);
+    int64_t slot = av_rescale_q(out->pts, feed.Chain.SinkTimeBase(), slotBase) + warmFirst;
     if (complete || slot < warmFirst || (seg.End >= 0 && slot >= seg.End)) {
       complete = complete || (seg.End >= 0 && slot >= seg.End);
       av_frame_free(&out);
@@ -274,22 +287,32 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     complete = seg.End >= 0 && slot + 1 >= seg.End;
     return DrainEncoder(enc, pkt, toSegment);
   };
-  auto seek = [&](int64_t target) {
-    int64_t ts = target <= 0 ? INT64_MIN + 1 : av_rescale_q(target + FInputStart, ref, AV_TIME_BASE_Q);
-    if (avformat_seek_file(in, -1, INT64_MIN, ts, ts, 0) < 0) avformat_seek_file(in, -1, INT64_MIN, INT64_MIN + 1, INT64_MIN + 1, 0);
+  bool needKey = true;  // after a seek, frames count from a key frame on
+  auto seek = [&](int64_t target) -> bool {
+    // Never before the input's start: some formats land on no key frame there.
+    int64_t ts = av_rescale_q(std::max<int64_t>(0, target) + FInputStart, ref, AV_TIME_BASE_Q);
     avcodec_flush_buffers(dec);
     haveHeld = false;
+    needKey = true;
     av_frame_unref(held);
+    // At the start the first key frame may come a little later.
+    if (avformat_seek_file(in, -1, INT64_MIN, ts, target <= 0 ? INT64_MAX : ts, 0) >= 0) return true;
+    Log(LogError, "cannot seek in the input to %.3f s", double(ts) / AV_TIME_BASE);
+    Fail(erInputFile);
+    return false;
   };
   auto handle = [&](AVFrame* f) -> bool {
     int64_t ts = f->best_effort_timestamp;
     int64_t t = ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : InputTime(ts, st->time_base);
-    if (!checked && t != AV_NOPTS_VALUE && t > segStart && attempt < 3) {
-      // The seek landed past the segment's start: go back further.
+    const bool late = t != AV_NOPTS_VALUE && t > segStart;
+    // A seek that landed past the lead-in's start, or on frames that need earlier ones there:
+    // go back further.
+    if (((!checked && late) || (needKey && !f->key_frame && late)) && attempt < 3) {
       static const int64_t kBack[] = {5, 30, 1000000};
-      seek(segStart - kBack[attempt++] * kRefPerSecond);
-      return true;
+      return seek(segStart - kBack[attempt++] * kRefPerSecond);
     }
+    if (needKey && !f->key_frame && !late && attempt < 3) return true;  // not needed before the lead-in
+    needKey = false;
     checked = true;
     if (t != AV_NOPTS_VALUE && t < segStart - frameTime) {
       av_frame_unref(held);
@@ -306,7 +329,7 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     return FeedVideo(feed, st, in, f, toEncoder);
   };
 
-  if (ok) seek(segStart - frameTime);
+  if (ok) ok = seek(segStart - frameTime);
   while (ok && !complete && !feed.Done && FGate.Pass()) {
     int err = av_read_frame(in, read);
     if (int readError = input.ReadError()) {

@@ -110,34 +110,43 @@ TEST(SegmentedConvTest, AgreesWithTheSinglePipelineForEveryVideoFamily) {
   }
 }
 
-// A range inside the input, at the source's size and rate: frame for frame as good as the single
-// pipeline's, also around the boundaries (no seams).
-TEST(SegmentedConvTest, TrimmedRangeHasNoSeams) {
+// At the source's size and rate, frame for frame as good as the single pipeline's, around the
+// boundaries too (no seams): a range inside an H.264 input, and a whole input whose first key
+// frame comes after its start.
+TEST(SegmentedConvTest, SegmentsHaveNoSeams) {
   std::string dir = FreshDir("seams");
-  const Family& f = kVideoFamilies[0];
-  Task single = FamilyTask(f, MotionClip(), dir + "/single.mp4");
-  single.Start = 5000000, single.Length = 50000000;
-  Task split = single;
-  split.Output = dir + "/split.mp4";
-  {
-    Segmenting off(0, 0, true);
-    ASSERT_EQ(Convert(single), 0);
-  }
-  {
-    Segmenting on(1.0);
-    ASSERT_EQ(Convert(split), 0);
-    EXPECT_GE(LastSegmentCount(), 3);
-  }
-  std::string reference = dir + "/reference.mp4";
-  Shell("ffmpeg -nostdin -v error -ss 0.5 -i " + Quote(MotionClip()) + " -t 5 -an -c:v libx264 -qp 0 -preset ultrafast " +
-        Quote(reference));
-  std::vector<double> a = FramePsnr(single.Output, reference), b = FramePsnr(split.Output, reference);
-  ASSERT_GE(a.size(), 120u);
-  ASSERT_EQ(b.size(), a.size());
-  for (size_t i = 0; i + 5 <= a.size(); ++i) {
-    double sa = 0, sb = 0;
-    for (size_t j = i; j < i + 5; ++j) sa += a[j], sb += b[j];
-    EXPECT_GT(sb / 5, sa / 5 - 1.0) << "frames " << i << " to " << i + 4;
+  std::string flv = MakeClip("motion.flv", "-i " + Quote(MotionClip()) + " -c:v flv -q:v 3 -c:a libmp3lame -ar 44100");
+  struct Case {
+    const char* name;
+    std::string input;
+    int64_t start, length;
+  } cases[] = {{"range", MotionClip(), 5000000, 50000000}, {"flv", flv, 0, 0}};
+  for (const Case& c : cases) {
+    Task single = FamilyTask(kVideoFamilies[0], c.input, dir + "/single-" + c.name + ".mp4");
+    single.Start = c.start, single.Length = c.length;
+    Task split = single;
+    split.Output = dir + "/split-" + c.name + ".mp4";
+    {
+      Segmenting off(0, 0, true);
+      ASSERT_EQ(Convert(single), 0) << c.name;
+    }
+    {
+      Segmenting on(1.0);
+      ASSERT_EQ(Convert(split), 0) << c.name;
+      EXPECT_GE(LastSegmentCount(), 3) << c.name;
+    }
+    std::string reference = dir + "/reference-" + c.name + ".mp4";
+    double seconds = (c.length ? c.length : 80000000) / 1e7;
+    Shell("ffmpeg -nostdin -v error -ss " + std::to_string(c.start / 1e7) + " -i " + Quote(MotionClip()) + " -t " +
+          std::to_string(seconds) + " -an -c:v libx264 -qp 0 -preset ultrafast " + Quote(reference));
+    std::vector<double> a = FramePsnr(single.Output, reference), b = FramePsnr(split.Output, reference);
+    ASSERT_GE(a.size(), size_t(seconds * 25) - 1) << c.name;
+    ASSERT_EQ(b.size(), a.size()) << c.name;
+    for (size_t i = 0; i + 5 <= a.size(); ++i) {
+      double sa = 0, sb = 0;
+      for (size_t j = i; j < i + 5; ++j) sa += a[j], sb += b[j];
+      EXPECT_GT(sb / 5, sa / 5 - 1.0) << c.name << ": frames " << i << " to " << i + 4;
+    }
   }
 }
 
