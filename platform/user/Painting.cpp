@@ -21,6 +21,11 @@ bool RgnEmpty(HRGN r) {
 
 void Subtract(HRGN r, const RECT& rect) {
   if (RectEmpty(rect)) return;
+  // most siblings lie elsewhere: those miss the region's box and leave it as it is
+  RECT box;
+  if (GetRgnBox(r, &box) == NULLREGION || rect.right <= box.left || rect.left >= box.right ||
+      rect.bottom <= box.top || rect.top >= box.bottom)
+    return;
   HRGN t = CreateRectRgnIndirect(&rect);
   CombineRgn(r, r, t, RGN_DIFF);
   DeleteObject(t);
