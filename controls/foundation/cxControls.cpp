@@ -21,6 +21,7 @@ std::vector<TMouseTrackingTimer*>* gTrackingTimers = nullptr;
 TcxTimerWindow* gTimerWindow = nullptr;
 std::vector<UINT_PTR>* gTimersOn = nullptr;
 TcxMessageWindow* gSharedMessageWindow = nullptr;
+TcxSettingsController* gSettingsController = nullptr;
 
 TcxTimerWindow* TimerWindow() {
   if (!gTimerWindow && !gFinalized) gTimerWindow = new TcxTimerWindow;
@@ -739,6 +740,8 @@ void InitializecxControls() {
   gSkinRefusalQueryMessage = RegisterWindowMessage("cxControls.RefuseSkin");
   gSkinReselectMessage = RegisterWindowMessage("cxControls.ChooseSkinAgain");
   cxAnimateWindow = &AnimateWindow;
+  // child components show with the controls wherever classes are filtered by group
+  GroupDescendentsWith(TcxControlChildComponent::StaticClass(), TControl::StaticClass());
 }
 
 void FinalizecxControls() {
@@ -752,10 +755,1243 @@ void FinalizecxControls() {
     gTrackingTimers = nullptr;
   }
   cxAnimateWindow = nullptr;
+  delete gSettingsController;
+  gSettingsController = nullptr;
   delete gTimerWindow;
   gTimerWindow = nullptr;
   delete gTimersOn;
   gTimersOn = nullptr;
   delete gSharedMessageWindow;
   gSharedMessageWindow = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The control base
+
+namespace {
+
+// Holds an object link for as long as a message is handled; every step after a call that may free
+// the control asks it first.
+class TLinkHolder {
+public:
+  explicit TLinkHolder(TObject* AObject) : FLink(CreateObjectLink(AObject)) {}
+  ~TLinkHolder() { ReleaseObjectLink(FLink); }
+  TLinkHolder(const TLinkHolder&) = delete;
+  TLinkHolder& operator=(const TLinkHolder&) = delete;
+  bool Alive() const { return FLink && FLink->Ref; }
+  TcxObjectLink* Link() const { return FLink; }
+
+private:
+  TcxObjectLink* FLink;
+};
+
+TMouseButton ButtonOfMessage(UINT Msg) {
+  switch (Msg) {
+    case WM_RBUTTONDOWN: return mbRight;
+    case WM_MBUTTONDOWN: return mbMiddle;
+    default: return mbLeft;
+  }
+}
+
+}  // namespace
+
+TcxSettingsController* cxSettingsController() {
+  if (!gSettingsController && !gFinalized) gSettingsController = new TcxSettingsController;
+  return gSettingsController;
+}
+
+TcxSettingsController::~TcxSettingsController() {
+  if (FWindow) DeallocateHWnd(FWindow);
+}
+
+void TcxSettingsController::RegisterControl(TcxControl* AControl) {
+  if (std::find(FControls.begin(), FControls.end(), AControl) != FControls.end()) return;
+  if (FControls.empty()) FWindow = AllocateHWnd(TWndMethod(this, &TcxSettingsController::WndProc));
+  FControls.push_back(AControl);
+}
+
+void TcxSettingsController::UnregisterControl(TcxControl* AControl) {
+  auto it = std::find(FControls.begin(), FControls.end(), AControl);
+  if (it == FControls.end()) return;
+  FControls.erase(it);
+  if (FControls.empty() && FWindow) {
+    DeallocateHWnd(FWindow);
+    FWindow = nullptr;
+  }
+}
+
+void TcxSettingsController::BroadcastMetricsChange() {
+  std::vector<TcxControl*> controls = FControls;
+  for (TcxControl* c : controls)
+    if (c->HandleAllocated()) SendNotifyMessage(c->Handle(), CM_SYSTEMMETRICSCHANGED, 0, 0);
+}
+
+void TcxSettingsController::WndProc(TMessage& Message) {
+  try {
+    if (Message.Msg == WM_SETTINGCHANGE && Message.WParam == SPI_SETNONCLIENTMETRICS) {
+      BroadcastMetricsChange();
+      Message.Result = 0;
+      return;
+    }
+    Message.Result = DefWindowProc(FWindow, Message.Msg, Message.WParam, Message.LParam);
+  } catch (...) {
+    if (Application) Application->HandleException(nullptr);
+  }
+}
+
+// ---- drag and drop ----
+
+TcxDragAndDropObject::TcxDragAndDropObject(TcxControl* AControl)
+    : FControl(AControl), FCanvas(AControl->Canvas()) {}
+
+void TcxDragAndDropObject::SetDirty(bool Value) {
+  if (FDirty == Value) return;
+  FDirty = Value;
+  DirtyChanged();
+}
+
+void TcxDragAndDropObject::DragTo(const TPoint&, bool& Accepted) {
+  SetDirty(false);
+  if (Screen) Screen->SetCursor(DragAndDropCursor(Accepted));
+}
+
+void TcxDragAndDropObject::DoStart() {
+  FCurMousePos = FPrevMousePos = FControl->ScreenToClient(GetCursorPosition());
+  StartOperation();
+}
+
+TCursor TcxDragControlObject::GetDragCursor(bool Accepted, Integer X, Integer Y) {
+  auto* control = dynamic_cast<TcxControl*>(Control());
+  if (Accepted && control && control->CopyDragRequested()) return 2100;
+  return TDragControlObject::GetDragCursor(Accepted, X, Y);
+}
+
+void TcxDragControlObject::Finished(TObject* Target, Integer X, Integer Y, bool Accepted) {
+  TDragControlObject::Finished(Target, X, Y, Accepted);
+  delete this;
+}
+
+// ---- own scroll bars and size grip ----
+
+VC_IMPLEMENT_CLASS(TcxControlScrollBar) {}
+
+TcxControlScrollBar::TcxControlScrollBar(TComponent* AOwner) : TcxScrollBar(AOwner) {
+  SetColor(clBtnFace);
+  TControlStyle style = ControlStyle();
+  style.Exclude(csFramed);
+  style.Include(csNoDesignVisible);
+  SetControlStyle(style);
+  SetTabStop(false);
+  SetVisible(false);
+}
+
+TcxControlScrollBar::~TcxControlScrollBar() { InvalidateObjectLinks(this); }
+
+void TcxControlScrollBar::ApplyData() {
+  if (FData.Visible) {
+    SetScrollParams(FData.Min, FData.Max, FData.Position, FData.PageSize, true);
+    SetSmallChange(FData.SmallChange);
+    SetLargeChange(FData.LargeChange);
+  }
+  SetEnabled(FData.Enabled);
+  if (Visible() != FData.Visible) SetVisible(FData.Visible);
+}
+
+void TcxControlScrollBar::FocusOwnerOnClick() {
+  if (auto* owner = dynamic_cast<TcxControl*>(Parent())) {
+    if (owner->FocusesOnScrollBarClick(this)) owner->SetFocus();
+  } else if (Parent() && Parent()->CanFocus()) {
+    Parent()->SetFocus();
+  }
+}
+
+void TcxControlScrollBar::WndProc(TMessage& Message) {
+  if (Message.Msg != WM_LBUTTONDOWN) {
+    TcxScrollBar::WndProc(Message);
+    return;
+  }
+  TLinkHolder link(this);
+  FocusOwnerOnClick();
+  if (link.Alive()) TcxScrollBar::WndProc(Message);
+}
+
+void TcxControlScrollBar::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_DESIGNHITTEST) {
+    Message.Result = 1;
+    return;
+  }
+  TcxScrollBar::Dispatch(Message);
+}
+
+VC_IMPLEMENT_CLASS(TcxSizeGrip) {}
+
+TcxSizeGrip::TcxSizeGrip(TComponent* AOwner) : TCustomControl(AOwner) {
+  SetColor(clBtnFace);
+  TControlStyle style = ControlStyle();
+  style.Include(csNoDesignVisible);
+  SetControlStyle(style);
+  FCanvas = std::make_unique<TcxCanvas>(TCustomControl::Canvas());
+  FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
+  FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent([this](TcxLookAndFeel*, TcxLookAndFeelValues) { Invalidate(); }));
+}
+
+TcxSizeGrip::~TcxSizeGrip() = default;
+
+void TcxSizeGrip::Paint() { FCanvas->FillRectWithColor(ClientRect(), FLookAndFeel->ActivePainter()->FormContentColor()); }
+
+void TcxSizeGrip::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_ERASEBKGND) {
+    Message.Result = 1;
+    return;
+  }
+  TCustomControl::Dispatch(Message);
+}
+
+// ---- construction ----
+
+VC_IMPLEMENT_CLASS(TcxControl) {}
+
+TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {
+  if (HasDragImages()) {
+    TControlStyle style = ControlStyle();
+    style.Include(csDisplayDragImage);
+    SetControlStyle(style);
+  }
+  FCanvas = std::make_unique<TcxCanvas>(TCustomControl::Canvas());
+  FDefaultCursor = Cursor();
+  FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
+  FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent([this](TcxLookAndFeel* Sender, TcxLookAndFeelValues Values) {
+    HandleLookAndFeelChange(Sender, Values);
+  }));
+  FScrollBars = ssBoth;
+  CreateScrollBars();
+  SetTabStop(IsFocusable());
+  FLastParentBackground = true;
+  SetParentBackground(true);
+}
+
+void TcxControl::BeforeDestruction() {
+  TCustomControl::BeforeDestruction();
+  if (Dragging()) EndDrag(false);
+}
+
+TcxControl::~TcxControl() {
+  if (Dragging()) EndDrag(false);
+  delete FDragAndDropObject;
+  FDragAndDropObject = nullptr;
+  DestroyScrollBars();
+  FFontListeners.clear();
+  FScreenCanvas.reset();
+  FCanvas.reset();
+  FLookAndFeel.reset();
+  InvalidateObjectLinks(this);
+}
+
+TcxCanvas* TcxControl::GetPaintCanvas() {
+  if (HandleAllocated()) {
+    FScreenCanvas.reset();
+    return FCanvas.get();
+  }
+  if (!FScreenCanvas) FScreenCanvas = std::make_unique<TcxScreenCanvas>();
+  return FScreenCanvas.get();
+}
+
+void TcxControl::SetBorderStyle(TcxControlBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  AfterBoundsChange();
+  Invalidate();
+}
+
+void TcxControl::SetScrollBars(TScrollStyle Value) {
+  if (FScrollBars == Value) return;
+  FScrollBars = Value;
+  AfterBoundsChange();
+}
+
+void TcxControl::UnlockScrollBars() {
+  if (FScrollBarsLockCount > 0) --FScrollBarsLockCount;
+  if (FScrollBarsLockCount == 0 && FScrollBarsUpdateNeeded) {
+    FScrollBarsUpdateNeeded = false;
+    RecalculateScrollBars();
+  }
+}
+
+void TcxControl::AddFontListener(IcxFontListener* AListener) {
+  if (std::find(FFontListeners.begin(), FFontListeners.end(), AListener) == FFontListeners.end())
+    FFontListeners.push_back(AListener);
+}
+
+void TcxControl::RemoveFontListener(IcxFontListener* AListener) {
+  FFontListeners.erase(std::remove(FFontListeners.begin(), FFontListeners.end(), AListener), FFontListeners.end());
+}
+
+void TcxControl::InvalidateRectIfHandle(const TRect& R, bool EraseBackground) {
+  if (HandleAllocated()) InvalidateRect(Handle(), &R, EraseBackground);
+}
+
+void TcxControl::RedrawWithChildren() {
+  if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_ALLCHILDREN);
+}
+
+void TcxControl::AssignPopupMenu(TComponent* Value) {
+  if (Value && !dynamic_cast<TPopupMenu*>(Value) && !dynamic_cast<IcxPopupMenuProvider*>(Value)) Value = nullptr;
+  if (Value == FPopupMenu) return;
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  FPopupMenu = Value;
+  if (FPopupMenu) FPopupMenu->FreeNotification(this);
+  // the class library sees only a menu of its own kind
+  SetPopupMenu(dynamic_cast<TPopupMenu*>(Value));
+}
+
+void TcxControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+// ---- focus, keys and menus ----
+
+bool TcxControl::CanFocusOnClick() { return !InDesignMode() && FFocusOnClick && IsFocusable() && CanFocus(); }
+
+bool TcxControl::CanFocusNow() {
+  if (!CanFocus()) return false;
+  auto* form = dynamic_cast<TCustomForm*>(GetParentForm());
+  return !form || (form->CanFocus() && form->Enabled() && form->Visible());
+}
+
+void TcxControl::NotifyDesignerModified() {
+  if (!InDesignMode()) return;
+  for (TControl* c = this; c; c = c->Parent())
+    if (c->ComponentState().Contains(csLoading) || c->ComponentState().Contains(csWriting) ||
+        c->ComponentState().Contains(csDestroying))
+      return;
+  NotifyRootDesigner(this);
+}
+
+bool TcxControl::PopupContextMenu(TComponent* AMenu, Integer X, Integer Y) {
+  return ShowControlPopupMenu(this, AMenu, X, Y);
+}
+
+bool TcxControl::TryPopupMenuShortCut(TMessage& KeyMessage) {
+  if (InDesignMode()) return false;
+  for (TControl* c = this; c; c = c->Parent())
+    if (auto* cx = dynamic_cast<TcxControl*>(c))
+      if (cx->FPopupMenu && PopupMenuHandlesShortCut(cx->FPopupMenu, KeyMessage)) return true;
+  return false;
+}
+
+void TcxControl::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_ESCAPE) FinishDragAndDrop(false);
+  TCustomControl::KeyDown(Key, Shift);
+}
+
+void TcxControl::DoFocusChanged() {
+  if (FOnFocusChanged.Assigned()) FOnFocusChanged(this);
+}
+
+void TcxControl::DoFontChanged() {
+  std::vector<IcxFontListener*> listeners = FFontListeners;
+  for (IcxFontListener* l : listeners) l->Changed(this, Font());
+  Invalidate();
+}
+
+void TcxControl::AddChildComponent(TcxControlChildComponent* AChild) { AChild->AttachControl(this); }
+
+void TcxControl::RemoveChildComponent(TcxControlChildComponent* AChild) { AChild->AttachControl(nullptr); }
+
+// ---- areas and painting ----
+
+Integer TcxControl::FrameWidth() {
+  return FBorderStyle == cxcbsNone ? 0 : ControlPainter()->ContainerFrameSize();
+}
+
+void TcxControl::ControlAreaRect(TRect& R) {
+  if (FAreaRect.right > FAreaRect.left && FAreaRect.bottom > FAreaRect.top)
+    R = FAreaRect;
+  else if (HandleAllocated())
+    R = ClientRect();
+  else
+    R = TRect{0, 0, Width(), Height()};
+}
+
+void TcxControl::ContentAreaRect(TRect& R) {
+  ControlAreaRect(R);
+  Integer f = FrameWidth();
+  R = TRect{R.left + f, R.top + f, R.right - f, R.bottom - f};
+  if (IsHScrollBarShown()) R.bottom -= FHScrollBar->Height();
+  if (IsVScrollBarShown()) R.right -= FVScrollBar->Width();
+}
+
+void TcxControl::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+}
+
+void TcxControl::CreateWnd() {
+  FCreatingWindow = true;
+  try {
+    TCustomControl::CreateWnd();
+    if (HasOwnScrollBars()) {
+      CreateScrollBars();
+      if (HandleAllocated()) ParentScrollBarControls();
+    } else {
+      DestroyScrollBars();
+    }
+    ParentScrollBars();
+  } catch (...) {
+    FCreatingWindow = false;
+    throw;
+  }
+  FCreatingWindow = false;
+}
+
+void TcxControl::DestroyWnd() {
+  TCustomControl::DestroyWnd();
+  TControlState state = ControlState();
+  state.Exclude(csClicked);
+  SetControlState(state);
+}
+
+void TcxControl::Resize() {
+  TCustomControl::Resize();
+  AfterBoundsChange();
+}
+
+void TcxControl::Paint() {
+  if (FBorderStyle != cxcbsNone) {
+    TRect area, content;
+    ControlAreaRect(area);
+    ControlPainter()->PaintContainerFrame(FCanvas.get(), area);
+    ContentAreaRect(content);
+    FCanvas->ClipToRect(content);
+  }
+  TCustomControl::Paint();
+  RefreshScrollBars();
+}
+
+// ---- mouse ----
+
+void TcxControl::SetMouseCaptureObject(TObject* Value) {
+  if (Value == FMouseCaptureObject) return;
+  if (auto* client = dynamic_cast<IcxMouseCaptureClient*>(FMouseCaptureObject)) client->CaptureReleased();
+  bool hadCapture = MouseCapture();
+  FMouseCaptureObject = Value;
+  SetMouseCapture(Value != nullptr);
+  if (hadCapture && !MouseCapture() && FDragAndDropState == ddsStarting) Perform(WM_CANCELMODE);
+}
+
+void TcxControl::ResetMouseState() {
+  FMouseButtonPressed = false;
+  SetMouseCaptureObject(nullptr);
+}
+
+bool TcxControl::StartsDragAt(Integer X, Integer Y) {
+  return DragMode() == dmManual || IsWithinDragThreshold(FMouseDownPos, X, Y);
+}
+
+void TcxControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TLinkHolder link(this);
+  FMouseDownPos = TPoint{X, Y};
+  bool doubleClick = Shift.Contains(ssDouble);
+  if (FocusesOnMouseDownAt(X, Y) && !doubleClick) {
+    TRect before = BoundsRect();
+    SetFocus();
+    if (!link.Alive()) return;
+    auto* form = dynamic_cast<TCustomForm*>(GetParentForm());
+    if (form && form->ActiveControl() == this && !HasFocus()) ::SetFocus(Handle());
+    if (!HasFocus() && !AcceptsClickWithoutFocus()) {
+      SetMouseCapture(false);
+      return;
+    }
+    // keeps the point on the same screen position when focusing moved the control
+    X += before.left - Left();
+    Y += before.top - Top();
+  }
+  if (Button == mbLeft && !doubleClick && StartsDragAndDropAt(TPoint{X, Y})) {
+    if (DragAndDropObject()->StartsImmediately())
+      BeginDragAndDrop();
+    else
+      SetDragAndDropState(ddsStarting);
+  } else {
+    FinishDragAndDrop(false);
+  }
+  if (!link.Alive()) return;
+  BeforeMouseDownEvent(Button, Shift, X, Y);
+  if (!link.Alive()) return;
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (link.Alive() && MouseCapture()) FMouseButtonPressed = true;
+}
+
+void TcxControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TLinkHolder link(this);
+  TCursor defaultCursor = FDefaultCursor;
+  SetCursor(CursorAt(X, Y));
+  FDefaultCursor = defaultCursor;
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (!link.Alive()) return;
+  if (FDragAndDropState == ddsStarting && !IsWithinDragThreshold(FMouseDownPos, X, Y)) BeginDragAndDrop();
+  if (FDragAndDropState == ddsInProcess) {
+    bool accepted = false;
+    DragAndDropTo(TPoint{X, Y}, accepted);
+  }
+}
+
+void TcxControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TLinkHolder link(this);
+  FMouseButtonPressed = false;
+  FinishMouseOperation();
+  if (link.Alive()) TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TcxControl::FinishMouseOperation() {
+  FinishDragAndDrop(true);
+  SetMouseCaptureObject(nullptr);
+}
+
+void TcxControl::CheckDragOnButtonDown(TMouseButton Button, Integer X, Integer Y) {
+  if (Button == mbLeft) {
+    if (DragMode() == dmAutomatic && MouseCapture() && (!InDesignMode() || AcceptsDesignClickAt(X, Y, 0)) &&
+        CanBeginPlatformDrag() && DetectDrag(Handle()) == 1)
+      BeginDrag(true, -1);
+  } else if (Button == mbMiddle) {
+    PanContent();
+  }
+}
+
+// ---- in-control drag and drop ----
+
+TcxDragAndDropObject* TcxControl::NewDragAndDropObject() {
+  if (FDragAndDropObjectClass) return FDragAndDropObjectClass(this);
+  return new TcxDragAndDropObject(this);
+}
+
+TcxDragAndDropObject* TcxControl::DragAndDropObject() {
+  if (!FDragAndDropObject) FDragAndDropObject = NewDragAndDropObject();
+  return FDragAndDropObject;
+}
+
+void TcxControl::SetDragAndDropState(TcxDragAndDropState Value) {
+  if (FDragAndDropState == Value) return;
+  FDragAndDropState = Value;
+  if (Value == ddsNone && !FFinishingDragAndDrop) ResetMouseState();
+}
+
+void TcxControl::BeginDragAndDrop() {
+  DragAndDropObject()->DoStart();
+  SetMouseCapture(true);
+  FDragAndDropPrevCursor = Screen ? Screen->Cursor() : crDefault;
+  FDragAndDropState = ddsInProcess;
+}
+
+void TcxControl::DragAndDropTo(const TPoint& P, bool& Accepted) { DragAndDropObject()->DoMove(P, Accepted); }
+
+void TcxControl::EndDragAndDrop(bool Accepted) {
+  SetDragAndDropState(ddsNone);
+  if (Screen) Screen->SetCursor(FDragAndDropPrevCursor);
+  SetMouseCapture(false);
+  SetMouseCaptureObject(nullptr);
+  DragAndDropObject()->DoFinish(Accepted);
+}
+
+void TcxControl::FinishDragAndDrop(bool Accepted) {
+  if (FFinishingDragAndDrop) return;
+  FFinishingDragAndDrop = true;
+  try {
+    if (FDragAndDropState == ddsInProcess)
+      EndDragAndDrop(Accepted);
+    else
+      SetDragAndDropState(ddsNone);
+  } catch (...) {
+    delete FDragAndDropObject;
+    FDragAndDropObject = nullptr;
+    FFinishingDragAndDrop = false;
+    throw;
+  }
+  delete FDragAndDropObject;
+  FDragAndDropObject = nullptr;
+  FFinishingDragAndDrop = false;
+}
+
+// ---- platform drag ----
+
+void TcxControl::DoStartDrag(TDragObject*& DragObject) {
+  Update();
+  TCustomControl::DoStartDrag(DragObject);
+  if (!DragObject) DragObject = NewDragControlObject();
+  if (DragObject && !AcceptsDragObject(DragObject)) {
+    delete DragObject;
+    DragObject = nullptr;
+    CancelDrag();
+  }
+}
+
+void TcxControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
+  TCustomControl::DoEndDrag(Target, X, Y);
+  FDragImages.reset();
+}
+
+void TcxControl::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  CurrentPlatformDragObject = State == dsDragLeave ? nullptr : dynamic_cast<TDragObject*>(Source);
+  TCustomControl::DragOver(Source, X, Y, State, Accept);
+}
+
+TcxDragImageList* TcxControl::DragImagesForDrag() {
+  if (!HasDragImages()) return nullptr;
+  if (!FDragImages) {
+    FDragImages.reset(NewDragImageList());
+    FillDragImageList(FDragImages.get());
+  }
+  return FDragImages->Count() > 0 ? FDragImages.get() : nullptr;
+}
+
+void TcxControl::FillDragImageList(TcxDragImageList* AImages) {
+  TPoint size;
+  DragImageSize(size);
+  if (size.x == 0 || size.y == 0) return;
+  AImages->SetWidth(size.x);
+  AImages->SetHeight(size.y);
+  TBitmap bitmap;
+  bitmap.SetSize(size.x, size.y);
+  TcxCanvas canvas(bitmap.Canvas());
+  PaintDragImage(&canvas, TRect{0, 0, size.x, size.y});
+  AImages->AddMasked(&bitmap, bitmap.TransparentColor());
+}
+
+// ---- context menu, wheel and messages ----
+
+void TcxControl::DoContextPopup(TPoint MousePos, bool& Handled) {
+  TCustomControl::DoContextPopup(MousePos, Handled);
+  if (Handled) return;
+  TPoint p = MousePos.x == -1 && MousePos.y == -1 ? TPoint{0, 0} : MousePos;
+  p = ClientToScreen(p);
+  Handled = PopupContextMenu(FPopupMenu, p.x, p.y);
+}
+
+void TcxControl::WMContextMenu(TMessage& Message) {
+  if (Message.Result != 0) return;
+  TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  if (!(p.x == -1 && p.y == -1)) {
+    p = ScreenToClient(p);
+    TRect client = ClientRect();
+    if (p.x < client.left || p.x >= client.right || p.y < client.top || p.y >= client.bottom) {
+      // the frame's menus belong to the platform
+      DefaultHandler(Message);
+      return;
+    }
+  }
+  bool handled = false;
+  DoContextPopup(p, handled);
+  Message.Result = handled ? 1 : 0;
+  if (!handled) DefaultHandler(Message);
+}
+
+bool TcxControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  TLinkHolder link(this);
+  bool handled = TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos);
+  if (handled || !link.Alive()) return handled;
+  Byte kind = WheelScrollKind();
+  if (kind == 0) return false;
+  TcxDirection dir = kind == 2 ? (WheelDelta >= 0 ? dirUp : dirDown) : (WheelDelta >= 0 ? dirLeft : dirRight);
+  for (Integer i = 0; i < Mouse->WheelScrollLines() && link.Alive(); ++i) ScrollContent(dir);
+  return true;
+}
+
+void TcxControl::ScrollContent(TcxDirection ADirection) {
+  if (ADirection == dirNone) return;
+  if (!HasOwnScrollBars() && !ScrollsWithoutOwnBars(ADirection)) return;
+  TScrollBarKind kind = ADirection == dirLeft || ADirection == dirRight ? sbHorizontal : sbVertical;
+  TScrollCode code = ADirection == dirLeft || ADirection == dirUp ? scLineUp : scLineDown;
+  TcxControlScrollBar* bar = ScrollBarOf(kind);
+  Integer pos = HasOwnScrollBars() && bar ? bar->Position() : 0;
+  TLinkHolder link(this);
+  HandleScrollBarScroll(kind, code, pos);
+  if (link.Alive()) Update();
+}
+
+void TcxControl::CNKeyDown(TMessage& Message) {
+  if (TryPopupMenuShortCut(Message)) {
+    Message.Result = 1;
+    return;
+  }
+  if (FDragAndDropState == ddsNone) {
+    TCustomControl::Dispatch(Message);
+    return;
+  }
+  if (Message.WParam == VK_ESCAPE) Perform(WM_KEYDOWN, VK_ESCAPE, Message.LParam);
+  Message.Result = 1;
+}
+
+void TcxControl::WndProc(TMessage& Message) {
+  TLinkHolder link(this);
+  // the mouse point of a very wide or high window does not fit the message
+  if (IsMouseMsg(Message.Msg) && Message.Msg != WM_MOUSEWHEEL && HandleAllocated() &&
+      (Width() > 0x8000 || Height() > 0x8000)) {
+    TPoint p = ScreenToClient(GetCursorPosition());
+    Message.LParam = MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+  }
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && !Dragging() &&
+      ((InDesignMode() && DesignHitAccepted(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam), {ssLeft})) ||
+       (!InDesignMode() && DragMode() == dmAutomatic))) {
+    // past the class library's automatic drag start: the drag begins only once the mouse moves away
+    if (!IsControlMouseMsg(Message)) {
+      TControlState state = ControlState();
+      SetControlState(state + TControlState{csLButtonDown});
+      Dispatch(Message);
+      if (link.Alive()) SetControlState(ControlState() - TControlState{csLButtonDown});
+    }
+    AfterSteps(Message, link.Link());
+    return;
+  }
+  if (Message.Msg == WM_RBUTTONUP) FRightButtonReleased = true;
+  TCustomControl::WndProc(Message);
+  AfterSteps(Message, link.Link());
+}
+
+void TcxControl::AfterSteps(TMessage& Message, TcxObjectLink* Link) {
+  if (!Link || !Link->Ref) return;
+  switch (Message.Msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: DoFocusChanged(); break;
+    case WM_PAINT:
+      if (ParentBackground() != FLastParentBackground) {
+        FLastParentBackground = ParentBackground();
+        AfterParentBackgroundChange();
+      }
+      break;
+    case WM_RBUTTONUP: FRightButtonReleased = false; break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      CheckDragOnButtonDown(ButtonOfMessage(Message.Msg), GET_X_LPARAM(Message.LParam),
+                            GET_Y_LPARAM(Message.LParam));
+      break;
+    default: break;
+  }
+}
+
+void TcxControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_CANCELMODE:
+      TCustomControl::Dispatch(Message);
+      FinishDragAndDrop(false);
+      ResetMouseState();
+      return;
+    case WM_CONTEXTMENU: WMContextMenu(Message); return;
+    case WM_ERASEBKGND:
+      if (ErasesBackground())
+        TCustomControl::Dispatch(Message);
+      else
+        Message.Result = 1;
+      return;
+    case WM_GETDLGCODE: {
+      LRESULT r = 0;
+      if (FKeys.Contains(kAll)) r |= DLGC_WANTALLKEYS;
+      if (FKeys.Contains(kArrows)) r |= DLGC_WANTARROWS;
+      if (FKeys.Contains(kChars)) r |= DLGC_WANTCHARS;
+      if (FKeys.Contains(kTab) && GetKeyState(VK_CONTROL) >= 0) r |= DLGC_WANTTAB;
+      Message.Result = r;
+      return;
+    }
+    case WM_NCCALCSIZE:
+      TCustomControl::Dispatch(Message);
+      if (HandleAllocated()) PostMessage(Handle(), CM_SYSTEMMETRICSCHANGED, 0, 0);
+      return;
+    case WM_SETCURSOR:
+      if (InDesignMode() && FDragAndDropState == ddsNone) {
+        TPoint p = ScreenToClient(GetCursorPosition());
+        if (DesignHitAccepted(p.x, p.y, {ssLeft})) {
+          ::SetCursor(Screen->Cursors(CursorAt(p.x, p.y)));
+          Message.Result = 1;
+          return;
+        }
+      }
+      TCustomControl::Dispatch(Message);
+      return;
+    case CM_COLORCHANGED:
+      DoColorChanged();
+      TCustomControl::Dispatch(Message);
+      return;
+    case CM_CURSORCHANGED:
+      RememberDefaultCursor();
+      TCustomControl::Dispatch(Message);
+      return;
+    case CM_DESIGNHITTEST:
+      TCustomControl::Dispatch(Message);
+      if (Message.Result == 0)
+        Message.Result = DesignHitAccepted(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam),
+                                           KeysToShiftState(Message.WParam));
+      return;
+    case CM_FONTCHANGED:
+      TCustomControl::Dispatch(Message);
+      DoFontChanged();
+      return;
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE: {
+      TLinkHolder link(this);
+      TCustomControl::Dispatch(Message);
+      auto* c = reinterpret_cast<TControl*>(Message.LParam);
+      bool enter = Message.Msg == CM_MOUSEENTER;
+      // the class library fires the event only for a notification without a control
+      if (c && link.Alive()) {
+        const TNotifyEvent& e = enter ? OnMouseEnter() : OnMouseLeave();
+        if (e.Assigned()) e(this);
+      }
+      if (!link.Alive()) return;
+      if (!c) c = this;
+      if (enter)
+        DoMouseEnter(c);
+      else
+        DoMouseLeave(c);
+      return;
+    }
+    case CM_TEXTCHANGED:
+      TCustomControl::Dispatch(Message);
+      DoTextChanged();
+      return;
+    case CM_VISIBLECHANGED:
+      TCustomControl::Dispatch(Message);
+      DoVisibleChanged();
+      return;
+    case CN_KEYDOWN: CNKeyDown(Message); return;
+    case CN_SYSKEYDOWN:
+      if (TryPopupMenuShortCut(Message))
+        Message.Result = 1;
+      else
+        TCustomControl::Dispatch(Message);
+      return;
+    case CM_SYSTEMMETRICSCHANGED: HandleSystemMetricsChanged(); return;
+    default: TCustomControl::Dispatch(Message);
+  }
+}
+
+// ---- own scroll bars ----
+
+void TcxControl::CreateScrollBars() {
+  if (!HasOwnScrollBars() || FSizeGrip) return;
+  FHScrollBar = new TcxControlScrollBar(nullptr);
+  FHScrollBar->SetKind(sbHorizontal);
+  FHScrollBar->SetOnScroll(TScrollEvent(this, &TcxControl::ScrollBarScrolled));
+  FVScrollBar = new TcxControlScrollBar(nullptr);
+  FVScrollBar->SetKind(sbVertical);
+  FVScrollBar->SetOnScroll(TScrollEvent(this, &TcxControl::ScrollBarScrolled));
+  FSizeGrip = new TcxSizeGrip(nullptr);
+  FSizeGrip->SetVisible(false);
+  for (TcxLookAndFeel* lf : {FSizeGrip->LookAndFeel(), FHScrollBar->LookAndFeel(), FVScrollBar->LookAndFeel()})
+    lf->AttachToMaster(FLookAndFeel.get());
+  for (TControl* c : std::initializer_list<TControl*>{FHScrollBar, FVScrollBar, FSizeGrip})
+    c->SetControlStyle(c->ControlStyle() + TControlStyle{csReplicatable});
+  if (TcxSettingsController* s = cxSettingsController()) s->RegisterControl(this);
+}
+
+void TcxControl::DestroyScrollBars() {
+  if (!FSizeGrip) return;
+  if (gSettingsController) gSettingsController->UnregisterControl(this);
+  delete FSizeGrip;
+  FSizeGrip = nullptr;
+  delete FVScrollBar;
+  FVScrollBar = nullptr;
+  delete FHScrollBar;
+  FHScrollBar = nullptr;
+}
+
+void TcxControl::EnsureScrollBars() {
+  if (HasOwnScrollBars()) {
+    CreateScrollBars();
+    if (HandleAllocated()) ParentScrollBarControls();
+  } else {
+    DestroyScrollBars();
+  }
+}
+
+void TcxControl::ParentScrollBarControls() {
+  if (!FSizeGrip) return;
+  FHScrollBar->SetParent(this);
+  FVScrollBar->SetParent(this);
+  FSizeGrip->SetParent(this);
+}
+
+void TcxControl::ParentScrollBars() {
+  if (HasOwnScrollBars()) ParentScrollBarControls();
+}
+
+bool TcxControl::IsOwnScrollBarControl(TControl* AControl) {
+  return AControl && (AControl == FHScrollBar || AControl == FVScrollBar || AControl == FSizeGrip);
+}
+
+void TcxControl::BringScrollBarsToFront() {
+  if (!FSizeGrip) return;
+  FHScrollBar->BringToFront();
+  FVScrollBar->BringToFront();
+  FSizeGrip->BringToFront();
+}
+
+bool TcxControl::IsHScrollBarShown() {
+  if (!HasOwnScrollBars() || !FHScrollBar) return false;
+  return FCalculatingScrollBarsParams ? FHScrollBar->Data().Visible : FHScrollBar->Visible();
+}
+
+bool TcxControl::IsVScrollBarShown() {
+  if (!HasOwnScrollBars() || !FVScrollBar) return false;
+  return FCalculatingScrollBarsParams ? FVScrollBar->Data().Visible : FVScrollBar->Visible();
+}
+
+void TcxControl::ScrollBarScrolled(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos) {
+  HandleScrollBarScroll(static_cast<TcxScrollBar*>(Sender)->Kind(), ScrollCode, ScrollPos);
+}
+
+void TcxControl::HScrollBarBounds(TRect& R) {
+  ContentAreaRect(R);
+  R.top = R.bottom;
+  R.bottom = R.top + FHScrollBar->Height();
+}
+
+void TcxControl::VScrollBarBounds(TRect& R) {
+  ContentAreaRect(R);
+  R.left = R.right;
+  R.right = R.left + FVScrollBar->Width();
+}
+
+void TcxControl::SizeGripBounds(TRect& R) {
+  R = TRect{FVScrollBar->Left(), FHScrollBar->Top(), FVScrollBar->Left() + FVScrollBar->Width(),
+            FHScrollBar->Top() + FHScrollBar->Height()};
+}
+
+void TcxControl::PlaceScrollBars() {
+  if (!FSizeGrip) return;
+  TRect r;
+  if (FHScrollBar->Visible()) {
+    HScrollBarBounds(r);
+    FHScrollBar->SetBoundsRect(r);
+  }
+  if (FVScrollBar->Visible()) {
+    VScrollBarBounds(r);
+    FVScrollBar->SetBoundsRect(r);
+  }
+  if (FSizeGrip->Visible()) {
+    SizeGripBounds(r);
+    FSizeGrip->SetBoundsRect(r);
+  }
+}
+
+void TcxControl::RefreshScrollBars() {
+  if (!HasOwnScrollBars() || !FSizeGrip) return;
+  for (TWinControl* c : std::initializer_list<TWinControl*>{FHScrollBar, FVScrollBar, FSizeGrip})
+    if (c->Visible()) c->Update();
+}
+
+void TcxControl::UpdateScrollBarData(TScrollBarKind AKind, Integer AMin, Integer AMax, Integer ASmallChange,
+                                     Integer APageSize, Integer APosition, bool AAllowShow, bool AAllowHide) {
+  TcxControlScrollBar* bar = ScrollBarOf(AKind);
+  if (!bar) return;
+  TcxScrollBarData& d = bar->Data();
+  bool modeAllows = AKind == sbHorizontal ? (FScrollBars == ssHorizontal || FScrollBars == ssBoth)
+                                          : (FScrollBars == ssVertical || FScrollBars == ssBoth);
+  AAllowShow = AAllowShow && modeAllows;
+  d.AllowShow = AAllowShow;
+  d.AllowHide = AAllowHide;
+  if (!AAllowShow) {
+    d.Visible = false;
+    return;
+  }
+  if (AMin > AMax || APageSize >= AMax - AMin + 1 || APosition < AMin) {
+    // nothing to scroll
+    if (AAllowHide) {
+      d.Visible = false;
+    } else {
+      d.Enabled = false;
+      d.Visible = true;
+    }
+    return;
+  }
+  d.Min = AMin;
+  d.Max = AMax;
+  d.PageSize = APageSize;
+  d.Position = APosition;
+  d.SmallChange = static_cast<SmallInt>(ASmallChange);
+  d.LargeChange = static_cast<SmallInt>(APageSize);
+  d.Enabled = true;
+  d.Visible = true;
+}
+
+void TcxControl::FitPass() {
+  TcxScrollBarData& h = FHScrollBar->Data();
+  TcxScrollBarData& v = FVScrollBar->Data();
+  if (!(h.Visible && h.Enabled && h.AllowHide && v.Visible && v.Enabled && v.AllowHide)) return;
+  bool hMarked = ScrollBarCanCollapse(sbHorizontal) && h.PageSize + FVScrollBar->Width() >= h.Max - h.Min + 1;
+  bool vMarked = ScrollBarCanCollapse(sbVertical) && v.PageSize + FHScrollBar->Height() >= v.Max - v.Min + 1;
+  if (!hMarked || !vMarked) return;
+  // neither is needed once the other is gone
+  TcxScrollBarData hd = h, vd = v;
+  UpdateScrollBarData(sbHorizontal, hd.Min, hd.Max, hd.SmallChange, hd.PageSize + FVScrollBar->Width(), hd.Position,
+                      hd.AllowShow, hd.AllowHide);
+  UpdateScrollBarData(sbVertical, vd.Min, vd.Max, vd.SmallChange, vd.PageSize + FHScrollBar->Height(), vd.Position,
+                      vd.AllowShow, vd.AllowHide);
+}
+
+namespace {
+// A parameter pass that has not settled after this many runs is taken as alternating.
+constexpr int kMaxParameterRuns = 4;
+// Nested recalculations deeper than this are taken as flipping.
+constexpr Integer kMaxScrollBarsNesting = 3;
+}  // namespace
+
+void TcxControl::RecalculateScrollBars() {
+  if (!HasOwnScrollBars() || !FSizeGrip) return;
+  if (FScrollBarsLockCount > 0) {
+    FScrollBarsUpdateNeeded = true;
+    return;
+  }
+  bool outer = !FUpdatingScrollBars;
+  if (outer) {
+    FInitialHScrollBarVisible = FHScrollBar->Visible();
+    FInitialVScrollBarVisible = FVScrollBar->Visible();
+  }
+  bool savedUpdating = FUpdatingScrollBars;
+  FUpdatingScrollBars = true;
+  if (!outer) ++FScrollBarsNesting;
+  bool hAtEntry = FHScrollBar->Visible(), vAtEntry = FVScrollBar->Visible();
+  auto restore = [&] {
+    if (outer) FScrollBarsLoopDetected = false;
+    if (!outer) --FScrollBarsNesting;
+    FUpdatingScrollBars = savedUpdating;
+  };
+  try {
+    TLinkHolder link(this);
+    if (!FScrollBarsLoopDetected) {
+      if (!FCalculatingScrollBarsParams) {
+        FCalculatingScrollBarsParams = true;
+        try {
+          FHScrollBar->Data().Visible = false;
+          FVScrollBar->Data().Visible = false;
+          bool settled = false;
+          bool hBefore = false, vBefore = false;
+          for (int run = 0; run < kMaxParameterRuns && !settled; ++run) {
+            hBefore = IsHScrollBarShown();
+            vBefore = IsVScrollBarShown();
+            ComputeScrollBarParams();
+            settled = hBefore == IsHScrollBarShown() && vBefore == IsVScrollBarShown();
+          }
+          if (settled) {
+            FitPass();
+          } else {
+            // an answer that keeps alternating: the flipping bars stay, disabled
+            for (auto [bar, before] : {std::pair{FHScrollBar, hBefore}, std::pair{FVScrollBar, vBefore}})
+              if (bar->Data().Visible != before) {
+                bar->Data().Visible = true;
+                bar->Data().Enabled = false;
+              }
+          }
+        } catch (...) {
+          FCalculatingScrollBarsParams = false;
+          throw;
+        }
+        FCalculatingScrollBarsParams = false;
+      }
+      bool backAtStart = FHScrollBar->Data().Visible == FInitialHScrollBarVisible &&
+                         FVScrollBar->Data().Visible == FInitialVScrollBarVisible;
+      // Bars that swap on every nested run never come back to the start: the nesting is capped.
+      bool tooDeep = FScrollBarsNesting > kMaxScrollBarsNesting;
+      if (!outer && (backAtStart || tooDeep)) {
+        // stop flipping: the bars that flip stay shown, disabled
+        FScrollBarsLoopDetected = true;
+        for (auto [bar, initial] : {std::pair{FHScrollBar, FInitialHScrollBarVisible},
+                                    std::pair{FVScrollBar, FInitialVScrollBarVisible}})
+          if (bar->Visible() != initial || (tooDeep && bar->Data().Visible != bar->Visible())) {
+            bar->SetEnabled(false);
+            bar->SetBarVisible(true);
+          }
+      } else {
+        FHScrollBar->ApplyData();
+        FVScrollBar->ApplyData();
+      }
+    }
+    if (FHScrollBar->Visible() != hAtEntry || FVScrollBar->Visible() != vAtEntry) {
+      AfterBoundsChange();
+    } else if (link.Alive()) {
+      FSizeGrip->SetVisible(FHScrollBar->Visible() && FVScrollBar->Visible());
+      PlaceScrollBars();
+      if (KeepScrollBarsOnTop()) BringScrollBarsToFront();
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+void TcxControl::HandleSystemMetricsChanged() {
+  if (!HasOwnScrollBars() || !FSizeGrip) return;
+  Integer h = GetSystemMetrics(SM_CYHSCROLL), w = GetSystemMetrics(SM_CXVSCROLL);
+  if (FHScrollBar->Height() == h && FVScrollBar->Width() == w) return;
+  FHScrollBar->SetHeight(h);
+  FVScrollBar->SetWidth(w);
+  AfterBoundsChange();
+}
+
+// ---- middle-button panning ----
+
+namespace {
+
+constexpr UINT kPanningTimerInterval = 20;
+constexpr Integer kMaxPanningSpeed = 12;
+
+// What the panning mode holds while it runs; the destructor releases it whatever happened.
+class TPanningMode {
+public:
+  TPanningMode(TcxControl* AControl, bool AHorz, bool AVert) : FControl(AControl), FHorz(AHorz), FVert(AVert) {}
+  ~TPanningMode() {
+    if (FControl && FControl->HandleAllocated() && GetCapture() == FControl->Handle()) ReleaseCapture();
+    if (FTimer) KillTimer(nullptr, FTimer);
+    if (FAnchor) DestroyWindow(FAnchor);
+  }
+  TPanningMode(const TPanningMode&) = delete;
+  TPanningMode& operator=(const TPanningMode&) = delete;
+
+  void CreateAnchor(HWND Owner) {
+    const char* name = !FHorz ? "CX_VERSCROLLBITMAP" : !FVert ? "CX_HORSCROLLBITMAP" : "CX_FULLSCROLLBITMAP";
+    TBitmap bitmap;
+    bitmap.LoadFromResourceName(name);
+    Integer w = bitmap.Width(), h = bitmap.Height();
+    FAnchor = CreateWindowEx(WS_EX_TOPMOST, "STATIC", "", WS_POPUP, Start.x - w / 2, Start.y - h / 2, w, h, Owner,
+                             nullptr, nullptr, nullptr);
+    if (!FAnchor) return;
+    SetWindowRgn(FAnchor, CreateEllipticRgn(0, 0, w + 1, h + 1), TRUE);
+    SetWindowPos(FAnchor, nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    HDC dc = GetWindowDC(FAnchor);
+    BitBlt(dc, 0, 0, w, h, bitmap.Canvas()->Handle(), 0, 0, SRCCOPY);
+    HRGN ring = CreateEllipticRgn(0, 0, w + 1, h + 1);
+    FrameRgn(dc, ring, GetSysColorBrush(COLOR_WINDOWTEXT), 1, 1);
+    DeleteObject(ring);
+    ReleaseDC(FAnchor, dc);
+    AnchorWidth = w;
+  }
+
+  void StartTimer() { FTimer = SetTimer(nullptr, 0, kPanningTimerInterval, nullptr); }
+  UINT_PTR Timer() const { return FTimer; }
+  HWND Anchor() const { return FAnchor; }
+
+  void Update(const TPoint& P) {
+    TRect zone{Start.x - AnchorWidth / 2, Start.y - AnchorWidth / 2, 0, 0};
+    zone.right = zone.left + AnchorWidth;
+    zone.bottom = zone.top + AnchorWidth;
+    if (!FHorz) zone.left = 0, zone.right = GetSystemMetrics(SM_CXSCREEN);
+    if (!FVert) zone.top = 0, zone.bottom = GetSystemMetrics(SM_CYSCREEN);
+    if (PointIn(zone, P)) {
+      Direction = dirNone;
+      Speed = 0;
+    } else {
+      Moved = true;
+      Integer dy = P.y - Start.y, dx = P.x - Start.x, distance;
+      if (!FHorz || (FVert && std::abs(dy) >= std::abs(dx))) {
+        Direction = dy < 0 ? dirUp : dirDown;
+        distance = std::abs(dy);
+      } else {
+        Direction = dx < 0 ? dirLeft : dirRight;
+        distance = std::abs(dx);
+      }
+      Speed = std::min((distance - AnchorWidth / 2) / 5 + 1, kMaxPanningSpeed);
+    }
+    UpdateCursor();
+  }
+
+  void UpdateCursor() {
+    Integer id;
+    switch (Direction) {
+      case dirLeft: id = 2107; break;
+      case dirRight: id = 2105; break;
+      case dirUp: id = 2104; break;
+      case dirDown: id = 2106; break;
+      default: id = FHorz && FVert ? 2101 : FHorz ? 2102 : 2103;
+    }
+    if (Screen) ::SetCursor(Screen->Cursors(id));
+  }
+
+  TPoint Start{0, 0};
+  TPoint LastPoint{0, 0};
+  Integer AnchorWidth = 0;
+  TcxDirection Direction = dirNone;
+  Integer Speed = 1;
+  Integer Ticks = 0;
+  bool Moved = false;
+
+private:
+  TcxControl* FControl;
+  bool FHorz, FVert;
+  HWND FAnchor = nullptr;
+  UINT_PTR FTimer = 0;
+};
+
+}  // namespace
+
+void TcxControl::PanContent() {
+  bool horz = IsHScrollBarShown(), vert = IsVScrollBarShown();
+  if (!horz && !vert) return;
+  TLinkHolder link(this);
+  struct TFlag {
+    TLinkHolder& Link;
+    bool& Flag;
+    ~TFlag() {
+      if (Link.Alive()) Flag = false;
+    }
+  } flag{link, FPanning};
+  FPanning = true;
+  TPanningMode mode(this, horz, vert);
+  // where the button went down: the cursor may have moved on since that message was queued
+  DWORD pos = GetMessagePos();
+  mode.Start = mode.LastPoint = TPoint{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
+  mode.CreateAnchor(Handle());
+  mode.Direction = dirNone;
+  mode.UpdateCursor();
+  mode.Speed = 1;
+  mode.StartTimer();
+  HWND wnd = Handle();
+  SetCapture(wnd);
+  MSG msg;
+  while (link.Alive() && GetCapture() == wnd) {
+    if (GetMessage(&msg, nullptr, 0, 0) == -1) break;
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (msg.message == WM_PAINT && msg.hwnd == mode.Anchor()) {
+      // the anchor keeps the picture drawn into it: its frame and client only become valid
+      RedrawWindow(mode.Anchor(), nullptr, nullptr, RDW_VALIDATE | RDW_FRAME | RDW_NOINTERNALPAINT | RDW_NOCHILDREN);
+      continue;
+    }
+    if (msg.message >= WM_LBUTTONDOWN && msg.message <= WM_MOUSEWHEEL && msg.message != WM_MBUTTONUP) break;
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_ESCAPE) break;
+    if (msg.message == WM_MBUTTONUP && mode.Moved) break;
+    if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == mode.Timer()) {
+      ++mode.Ticks;
+      if (mode.Ticks % (kMaxPanningSpeed + 1 - mode.Speed) == 0) ScrollContent(mode.Direction);
+      continue;
+    }
+    if (msg.message == WM_MOUSEMOVE) {
+      TPoint p{msg.pt.x, msg.pt.y};
+      if (p != mode.LastPoint) {
+        mode.Update(p);
+        mode.LastPoint = p;
+      }
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
+// ---- child components ----
+
+VC_IMPLEMENT_CLASS(TcxControlChildComponent) {}
+
+TcxControlChildComponent::TcxControlChildComponent(TcxControl* AControl, bool AssignOwner)
+    : TcxComponent(AssignOwner && AControl ? AControl->Owner() : nullptr) {
+  AttachControl(AControl);
+}
+
+TcxControlChildComponent::~TcxControlChildComponent() {
+  if (FControl) FControl->RemoveChildComponent(this);
+}
+
+void TcxControlChildComponent::SetParentComponent(TComponent* Value) {
+  if (auto* c = dynamic_cast<TcxControl*>(Value)) c->AddChildComponent(this);
 }

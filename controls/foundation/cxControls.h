@@ -8,12 +8,15 @@
 #include "Menus.h"
 #include "cxClasses.h"
 #include "cxGraphics.h"
+#include "cxLookAndFeels.h"
+#include "cxScrollBar.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 class TcxTimer;
+class TcxControlChildComponent;
 
 // ---------------------------------------------------------------------------------------------
 // Interfaces
@@ -316,6 +319,419 @@ private:
   Byte FBorderKind = 0;
   bool FNeedEraseBackground = false;
   bool FStandardHint = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The control base
+
+class TcxControl;
+
+// Answers the look and feel of a control that hosts one.
+class IcxLookAndFeelHost : public virtual IInterface {
+public:
+  virtual TcxLookAndFeel* LookAndFeel() const = 0;
+};
+
+// Told when a control's font changes.
+class IcxFontListener : public virtual IInterface {
+public:
+  virtual void Changed(TObject* Sender, TFont* AFont) = 0;
+};
+
+enum TcxControlBorderStyle : Byte { cxcbsNone, cxcbsDefault };
+enum TcxDragAndDropState : Byte { ddsNone, ddsStarting, ddsInProcess };
+enum TcxKey { kAll, kArrows, kChars, kTab };
+using TcxKeys = Set<TcxKey>;
+
+constexpr UINT CM_SYSTEMMETRICSCHANGED = 0x8065;
+
+// The in-control drag and drop: started from a mouse down the control accepts, moved with the mouse,
+// finished on the button's release (accepted) or by Esc and lost capture (not accepted).
+class TcxDragAndDropObject : public TObject {
+public:
+  explicit TcxDragAndDropObject(TcxControl* AControl);
+  virtual void DirtyChanged() {}
+  virtual TCursor DragAndDropCursor(bool Accepted) { return Accepted ? crDrag : crNoDrop; }
+  virtual bool StartsImmediately() { return false; }
+  virtual void FinishOperation(bool Accepted) { (void)Accepted; }
+  virtual void StartOperation() { DirtyChanged(); }
+  virtual void DragTo(const TPoint& P, bool& Accepted);
+  virtual void BeforeFinish(bool Accepted) {
+    (void)Accepted;
+    SetDirty(true);
+  }
+
+  void SetDirty(bool Value);
+  void SetMousePoint(const TPoint& P) {
+    FPrevMousePos = FCurMousePos;
+    FCurMousePos = P;
+  }
+  void DoStart();
+  void DoMove(const TPoint& P, bool& Accepted) {
+    SetMousePoint(P);
+    DragTo(P, Accepted);
+  }
+  void DoFinish(bool Accepted) {
+    BeforeFinish(Accepted);
+    FinishOperation(Accepted);
+  }
+  TcxControl* Control() const { return FControl; }
+  TcxCanvas* Canvas() const { return FCanvas; }
+  bool Dirty() const { return FDirty; }
+  const TPoint& CurMousePos() const { return FCurMousePos; }
+  const TPoint& PrevMousePos() const { return FPrevMousePos; }
+
+private:
+  TcxControl* FControl;
+  TcxCanvas* FCanvas;
+  TPoint FCurMousePos{-1, -1};
+  TPoint FPrevMousePos{-1, -1};
+  bool FDirty = false;
+};
+
+// The platform drag object of a control; frees itself when the drag ends.
+class TcxDragControlObject : public TDragControlObject {
+public:
+  using TDragControlObject::TDragControlObject;
+  TCursor GetDragCursor(bool Accepted, Integer X, Integer Y) override;
+  void Finished(TObject* Target, Integer X, Integer Y, bool Accepted) override;
+};
+
+class TcxDragImageList : public TDragImageList {
+public:
+  using TDragImageList::TDragImageList;
+};
+
+// The wanted state of an own scroll bar; shown only when the control applies it.
+struct TcxScrollBarData {
+  Integer Min = 0, Max = 100, Position = 0, PageSize = 0;
+  SmallInt SmallChange = 1, LargeChange = 1;
+  bool Enabled = true, Visible = false, AllowShow = true, AllowHide = true;
+};
+
+class TcxControlScrollBar : public TcxScrollBar {
+  VC_DECLARE_CLASS(TcxControlScrollBar, TcxScrollBar)
+public:
+  explicit TcxControlScrollBar(TComponent* AOwner);
+  ~TcxControlScrollBar() override;
+  TcxScrollBarData& Data() { return FData; }
+  bool IsBarVisible() const { return Visible(); }
+  void SetBarVisible(bool Value) { SetVisible(Value); }
+  void ApplyData();
+  virtual void FocusOwnerOnClick();
+
+protected:
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+
+private:
+  TcxScrollBarData FData;
+};
+
+// The corner between the two own scroll bars.
+class TcxSizeGrip : public TCustomControl {
+  VC_DECLARE_CLASS(TcxSizeGrip, TCustomControl)
+public:
+  explicit TcxSizeGrip(TComponent* AOwner);
+  ~TcxSizeGrip() override;
+  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+
+protected:
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+
+private:
+  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  std::unique_ptr<TcxCanvas> FCanvas;
+};
+
+// Tells the registered controls when the system scroll-bar sizes change.
+class TcxSettingsController : public TObject {
+public:
+  ~TcxSettingsController() override;
+  void RegisterControl(TcxControl* AControl);
+  void UnregisterControl(TcxControl* AControl);
+  void BroadcastMetricsChange();
+  HWND WindowHandle() const { return FWindow; }
+  Integer ControlCount() const { return static_cast<Integer>(FControls.size()); }
+
+private:
+  void WndProc(TMessage& Message);
+  std::vector<TcxControl*> FControls;
+  HWND FWindow = nullptr;
+};
+
+// Null once the unit is shutting down.
+TcxSettingsController* cxSettingsController();
+
+class TcxControl : public TCustomControl, public IcxLookAndFeelHost {
+  VC_DECLARE_CLASS(TcxControl, TCustomControl)
+public:
+  explicit TcxControl(TComponent* AOwner);
+  ~TcxControl() override;
+  void BeforeDestruction() override;
+
+  // IcxLookAndFeelHost
+  TcxLookAndFeel* LookAndFeel() const override { return FLookAndFeel.get(); }
+  void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
+
+  // The library's canvas over the control's canvas.
+  TcxCanvas* Canvas() const { return FCanvas.get(); }
+  TcxCanvas* GetPaintCanvas();
+  bool IsHScrollBarShown();
+  bool IsVScrollBarShown();
+  bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
+  void SetWantedKeys(TcxKeys Value) { FKeys = Value; }
+  TcxKeys WantedKeys() const { return FKeys; }
+  void InvalidateRectIfHandle(const TRect& R, bool EraseBackground);
+  void RedrawWithChildren();
+  void AssignPopupMenu(TComponent* Value);
+  TComponent* PopupMenuComponent() const { return FPopupMenu; }
+  void SetMouseCaptureObject(TObject* Value);
+  TObject* MouseCaptureObject() const { return FMouseCaptureObject; }
+  TcxDragAndDropObject* DragAndDropObject();
+  void FinishDragAndDrop(bool Accepted);
+  void ScrollContent(TcxDirection ADirection);
+  void UpdateScrollBarData(TScrollBarKind AKind, Integer AMin, Integer AMax, Integer ASmallChange,
+                           Integer APageSize, Integer APosition, bool AAllowShow, bool AAllowHide);
+  bool TryPopupMenuShortCut(TMessage& KeyMessage);
+  void PanContent();
+  void CreateScrollBars();
+  void DestroyScrollBars();
+  void EnsureScrollBars();
+  void ParentScrollBarControls();
+  void AddFontListener(IcxFontListener* AListener);
+  void RemoveFontListener(IcxFontListener* AListener);
+  // Runs before any window exists.
+  void HandleSystemMetricsChanged();
+
+  TcxControlBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TcxControlBorderStyle Value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  bool FocusOnClick() const { return FFocusOnClick; }
+  void SetFocusOnClick(bool Value) { FFocusOnClick = Value; }
+  TcxControlScrollBar* HScrollBar() const { return FHScrollBar; }
+  TcxControlScrollBar* VScrollBar() const { return FVScrollBar; }
+  TcxSizeGrip* SizeGrip() const { return FSizeGrip; }
+  Integer ScrollBarsLockCount() const { return FScrollBarsLockCount; }
+  void LockScrollBars() { ++FScrollBarsLockCount; }
+  // Runs the recalculation that came due while locked.
+  void UnlockScrollBars();
+  bool ScrollBarsUpdateNeeded() const { return FScrollBarsUpdateNeeded; }
+  TcxDragAndDropState DragAndDropState() const { return FDragAndDropState; }
+  void SetDragAndDropState(TcxDragAndDropState Value);
+  // Makes drag-and-drop objects of another class than the base.
+  void SetDragAndDropObjectClass(std::function<TcxDragAndDropObject*(TcxControl*)> Factory) {
+    FDragAndDropObjectClass = std::move(Factory);
+  }
+  const TPoint& MouseDownPos() const { return FMouseDownPos; }
+  bool MouseButtonPressed() const { return FMouseButtonPressed; }
+  bool RightButtonReleased() const { return FRightButtonReleased; }
+  bool IsPanning() const { return FPanning; }
+  TCursor DefaultCursor() const { return FDefaultCursor; }
+  const TRect& AreaRect() const { return FAreaRect; }
+  void SetAreaRect(const TRect& Value) { FAreaRect = Value; }
+  const TNotifyEvent& OnFocusChanged() const { return FOnFocusChanged; }
+  void SetOnFocusChanged(const TNotifyEvent& Value) { FOnFocusChanged = Value; }
+
+  // Virtual operations
+  virtual bool PopupContextMenu(TComponent* AMenu, Integer X, Integer Y);
+  virtual void NotifyDesignerModified();
+  virtual void AfterParentBackgroundChange() {}
+  virtual void CheckDragOnButtonDown(TMouseButton Button, Integer X, Integer Y);
+  virtual bool AcceptsDesignClickAt(Integer X, Integer Y, WPARAM Keys) {
+    (void)X, (void)Y, (void)Keys;
+    return true;
+  }
+  virtual void BeforeMouseDownEvent(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    (void)Button, (void)Shift, (void)X, (void)Y;
+  }
+  virtual void BringScrollBarsToFront();
+  virtual void FinishMouseOperation();
+  virtual bool CanFocusOnClick();
+  virtual bool FocusesOnMouseDownAt(Integer X, Integer Y) {
+    (void)X, (void)Y;
+    return CanFocusOnClick();
+  }
+  virtual bool FocusesOnScrollBarClick(TcxScrollBar* AScrollBar) {
+    (void)AScrollBar;
+    return CanFocusOnClick();
+  }
+  virtual Integer FrameWidth();
+  virtual void ControlAreaRect(TRect& R);
+  virtual void ContentAreaRect(TRect& R);
+  virtual TCursor CursorAt(Integer X, Integer Y) {
+    (void)X, (void)Y;
+    return FDefaultCursor;
+  }
+  virtual bool InDesignMode() const { return ComponentState().Contains(csDesigning); }
+  virtual bool HasFocus() { return Focused(); }
+  virtual Byte WheelScrollKind() { return IsVScrollBarShown() ? 2 : 0; }
+  virtual bool ErasesBackground() { return false; }
+  virtual void ParentScrollBars();
+  virtual bool IsOwnScrollBarControl(TControl* AControl);
+  virtual TcxLookAndFeel* ControlLookAndFeel() const { return FLookAndFeel.get(); }
+  virtual TcxCustomLookAndFeelPainterClass ControlPainter() const { return FLookAndFeel->ActivePainter(); }
+  virtual void HandleLookAndFeelChange(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
+    (void)Sender, (void)AChangedValues;
+  }
+  virtual bool ScrollsWithoutOwnBars(TcxDirection ADirection) {
+    (void)ADirection;
+    return false;
+  }
+  virtual void HScrollBarBounds(TRect& R);
+  virtual void SizeGripBounds(TRect& R);
+  virtual void VScrollBarBounds(TRect& R);
+  virtual void ComputeScrollBarParams() {}
+  virtual bool ScrollBarCanCollapse(TScrollBarKind AKind) {
+    (void)AKind;
+    return false;
+  }
+  virtual bool HasOwnScrollBars() { return true; }
+  virtual bool KeepScrollBarsOnTop() { return true; }
+  virtual void HandleScrollBarScroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) {
+    (void)AKind, (void)ACode, (void)APosition;
+  }
+  virtual void PlaceScrollBars();
+  virtual void RefreshScrollBars();
+  virtual void RecalculateScrollBars();
+  virtual TcxDragAndDropObject* NewDragAndDropObject();
+  virtual void PaintDragImage(TcxCanvas* ACanvas, const TRect& R) { (void)ACanvas, (void)R; }
+  virtual TcxDragImageList* NewDragImageList() { return new TcxDragImageList(nullptr); }
+  virtual void DragImageSize(TPoint& P) { P = TPoint{0, 0}; }
+  virtual bool CopyDragRequested() { return IsCtrlKeyDown(); }
+  virtual bool HasDragImages() { return false; }
+  virtual void FillDragImageList(TcxDragImageList* AImages);
+  virtual bool CanFocusNow();
+  virtual bool StartsDragAt(Integer X, Integer Y);
+
+  // Hooks a descendant overrides like virtual operations
+  virtual void DoColorChanged() {}
+  virtual void DoVisibleChanged() {}
+  virtual void AddChildComponent(TcxControlChildComponent* AChild);
+  virtual void RemoveChildComponent(TcxControlChildComponent* AChild);
+  virtual bool AcceptsClickWithoutFocus() { return false; }
+  virtual void AfterBoundsChange() { RecalculateScrollBars(); }
+  virtual bool CanBeginPlatformDrag() { return FDragAndDropState == ddsNone; }
+  virtual void RememberDefaultCursor() { FDefaultCursor = Cursor(); }
+  virtual void ResetMouseState();
+  virtual void DoFocusChanged();
+  virtual void DoFontChanged();
+  virtual bool DesignHitAccepted(Integer X, Integer Y, TShiftState Shift) {
+    (void)X, (void)Y, (void)Shift;
+    return FDragAndDropState != ddsNone || FMouseButtonPressed;
+  }
+  // Stands for the class of the platform drag object; null makes none.
+  virtual TDragControlObject* NewDragControlObject() { return new TcxDragControlObject(this); }
+  virtual bool IsFocusable() { return true; }
+  // Run for every mouse enter and leave notification, the control's own and its children's.
+  virtual void DoMouseEnter(TControl* AControl) { (void)AControl; }
+  virtual void DoMouseLeave(TControl* AControl) { (void)AControl; }
+  virtual void DoTextChanged() {}
+  virtual void DragAndDropTo(const TPoint& P, bool& Accepted);
+  virtual void EndDragAndDrop(bool Accepted);
+  virtual bool StartsDragAndDropAt(const TPoint& P) {
+    (void)P;
+    return false;
+  }
+  virtual bool AcceptsDragObject(TDragObject* ADragObject) {
+    (void)ADragObject;
+    return true;
+  }
+  virtual void BeginDragAndDrop();
+
+  TcxDragImageList* DragImages() const { return FDragImages.get(); }
+  // The drag images for a platform drag: null unless the control has them and they hold an image.
+  TcxDragImageList* DragImagesForDrag();
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void Resize() override;
+  void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  void ScrollBarScrolled(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos);
+
+private:
+  void AfterSteps(TMessage& Message, TcxObjectLink* Link);
+  void WMContextMenu(TMessage& Message);
+  void CNKeyDown(TMessage& Message);
+  void FitPass();
+  TcxControlScrollBar* ScrollBarOf(TScrollBarKind AKind) const {
+    return AKind == sbHorizontal ? FHScrollBar : FVScrollBar;
+  }
+
+  std::unique_ptr<TcxScreenCanvas> FScreenCanvas;
+  TcxControlBorderStyle FBorderStyle = cxcbsNone;
+  bool FCalculatingScrollBarsParams = false;
+  std::unique_ptr<TcxCanvas> FCanvas;
+  bool FCreatingWindow = false;
+  TCursor FDefaultCursor = crDefault;
+  TcxDragAndDropObject* FDragAndDropObject = nullptr;
+  std::function<TcxDragAndDropObject*(TcxControl*)> FDragAndDropObjectClass;
+  TCursor FDragAndDropPrevCursor = crDefault;
+  TcxDragAndDropState FDragAndDropState = ddsNone;
+  std::unique_ptr<TcxDragImageList> FDragImages;
+  bool FFinishingDragAndDrop = false;
+  bool FFocusOnClick = true;
+  std::vector<IcxFontListener*> FFontListeners;
+  TcxControlScrollBar* FHScrollBar = nullptr;
+  bool FInitialHScrollBarVisible = false, FInitialVScrollBarVisible = false;
+  bool FScrollBarsLoopDetected = false;
+  Integer FScrollBarsNesting = 0;
+  TcxKeys FKeys;
+  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  bool FMouseButtonPressed = false;
+  TObject* FMouseCaptureObject = nullptr;
+  TPoint FMouseDownPos{0, 0};
+  bool FRightButtonReleased = false;
+  TComponent* FPopupMenu = nullptr;
+  TScrollStyle FScrollBars = ssBoth;
+  Integer FScrollBarsLockCount = 0;
+  bool FScrollBarsUpdateNeeded = false;
+  TcxSizeGrip* FSizeGrip = nullptr;
+  bool FUpdatingScrollBars = false;
+  TcxControlScrollBar* FVScrollBar = nullptr;
+  bool FPanning = false;
+  bool FLastParentBackground = true;
+  TNotifyEvent FOnFocusChanged;
+  TRect FAreaRect{0, 0, 0, 0};
+};
+
+// A component that belongs to a control of the library without being a window.
+class TcxControlChildComponent : public TcxComponent {
+  VC_DECLARE_CLASS(TcxControlChildComponent, TcxComponent)
+public:
+  explicit TcxControlChildComponent(TComponent* AOwner) : TcxComponent(AOwner) { Initialize(); }
+  // With AssignOwner the control's owner owns the component.
+  TcxControlChildComponent(TcxControl* AControl, bool AssignOwner);
+  ~TcxControlChildComponent() override;
+  virtual bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
+  TcxControl* Control() const { return FControl; }
+  bool HasParent() const override { return FControl != nullptr; }
+  TComponent* GetParentComponent() const override { return FControl; }
+  void SetParentComponent(TComponent* Value) override;
+
+protected:
+  friend class TcxControl;
+  virtual void Initialize() {}
+  virtual void AttachControl(TcxControl* AControl) { FControl = AControl; }
+
+private:
+  TcxControl* FControl = nullptr;
 };
 
 // Unit start-up and shutdown: cursors, the two messages; shutdown frees what is left.

@@ -169,6 +169,15 @@ TEST_F(ControlSupportTest, ShutdownWithATrackerLeftIsQuiet) {
   InitializecxControls();
 }
 
+TEST_F(ControlSupportTest, TheCursorsAreInTheScreensList) {
+  const char* names[] = {"CX_DRAGCOPYCURSOR",   "CX_FULLSCROLLCURSOR", "CX_HORSCROLLCURSOR", "CX_VERSCROLLCURSOR",
+                         "CX_UPSCROLLCURSOR",   "CX_RIGHTSCROLLCURSOR", "CX_DOWNSCROLLCURSOR", "CX_LEFTSCROLLCURSOR",
+                         "CX_REMOVECURSOR",     "CX_VERTSIZECURSOR",   "CX_HORZSIZECURSOR",  "CX_MULTIDRAGCURSOR",
+                         "CX_NODROPCURSOR",     "CX_DRAGCURSOR",       "CX_COLORPICKERCURSOR"};
+  for (Integer i = 0; i < 15; ++i) EXPECT_EQ(CursorName(Screen->Cursors(2100 + i)), names[i]) << 2100 + i;
+  EXPECT_EQ(Screen->Cursors(-2099), LoadCursor(nullptr, IDC_HAND));
+}
+
 TEST_F(ControlSupportTest, TheTwoSkinMessagesAreDistinct) {
   EXPECT_NE(SkinRefusalQueryMessage(), 0u);
   EXPECT_NE(SkinReselectMessage(), 0u);

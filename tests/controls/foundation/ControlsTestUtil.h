@@ -3,16 +3,17 @@
 #pragma once
 
 #include "cxControls.h"
+#include "cxFoundationUnits.h"
 #include "platform/vcl/VclTestUtil.h"
 
 class TcxControlsTest : public TVclTest {
 public:
   void SetUp() override {
     TVclTest::SetUp();
-    InitializecxControls();
+    InitializeFoundationUnits();
   }
   void TearDown() override {
-    FinalizecxControls();
+    FinalizeFoundationUnits();
     TVclTest::TearDown();
   }
   // One round of the 10 ms tracking timers.

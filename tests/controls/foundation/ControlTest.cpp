@@ -1,0 +1,340 @@
+#include "ControlTestControl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ControlTest = TcxControlsTest;
+
+TEST_F(ControlTest, DialogCodeFollowsTheWantedKeys) {
+  TControlForm form;
+  struct {
+    TcxKeys Keys;
+    bool Ctrl;
+    LRESULT Code;
+  } cases[] = {{TcxKeys{}, false, 0},
+               {TcxKeys{kAll, kArrows, kChars, kTab}, false, 135},
+               {TcxKeys{kAll, kArrows, kChars, kTab}, true, 133},
+               {TcxKeys{kArrows}, false, DLGC_WANTARROWS},
+               {TcxKeys{kTab}, true, 0}};
+  for (auto& c : cases) {
+    form.Control->SetWantedKeys(c.Keys);
+    if (c.Ctrl) FDisplay.KeyDown(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(SendMessage(form.Control->Handle(), WM_GETDLGCODE, 0, 0), c.Code);
+    if (c.Ctrl) FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+  }
+}
+
+TEST_F(ControlTest, ARefusedFocusDropsTheClick) {
+  TControlForm form;
+  int downs = 0;
+  form.Control->SetOnMouseDown(TMouseEvent([&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++downs; }));
+  form.Control->NoFocus = true;
+  ClickAt(form.Control, 20, 20);
+  EXPECT_EQ(downs, 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(form.Control->MouseButtonPressed());
+  form.Control->NoFocus = false;
+  FDisplay.MoveMouse(form.Control->ClientOrigin().x + 20, form.Control->ClientOrigin().y + 20);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(downs, 1);
+  EXPECT_TRUE(form.Control->MouseButtonPressed());
+  EXPECT_EQ(GetCapture(), form.Control->Handle());
+  FDisplay.Release();
+  Pump();
+  EXPECT_FALSE(form.Control->MouseButtonPressed());
+}
+
+TEST_F(ControlTest, AControlMovedByFocusingGetsTheCorrectedPoint) {
+  TControlForm form;
+  form.Other->SetFocus();
+  Pump();
+  TPoint got{-1, -1};
+  form.Control->SetOnMouseDown(TMouseEvent([&](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) {
+    got = TPoint{X, Y};
+  }));
+  form.Control->SetOnEnter(TNotifyEvent([&](TObject*) { form.Control->SetBounds(15, 13, 200, 150); }));
+  ClickAt(form.Control, 30, 40);
+  EXPECT_EQ(got, (TPoint{25, 37}));
+  EXPECT_EQ(form.Control->MouseDownPos(), (TPoint{30, 40}));
+}
+
+TEST_F(ControlTest, ADoubleClickNeverFocusesNorStartsADrag) {
+  TControlForm form;
+  form.Other->SetFocus();
+  Pump();
+  form.Control->StartsDnD = true;
+  HWND h = form.Control->Handle();
+  SendMessage(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_NE(GetFocus(), h);
+  EXPECT_EQ(form.Control->DragAndDropState(), ddsNone);
+  SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(GetFocus(), h);
+  EXPECT_EQ(form.Control->DragAndDropState(), ddsStarting);
+  SendMessage(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(form.Control->DragAndDropState(), ddsNone) << "a pending one ends, not accepted";
+  SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+// Records the drag-and-drop steps and the answers it gets.
+class TRecordingDragObject : public TcxDragAndDropObject {
+public:
+  TRecordingDragObject(TcxControl* C, std::vector<String>* Log, bool Immediate)
+      : TcxDragAndDropObject(C), FLog(Log), FImmediate(Immediate) {}
+  bool StartsImmediately() override { return FImmediate; }
+  void StartOperation() override { FLog->push_back("start"); }
+  void DragTo(const TPoint& P, bool& Accepted) override {
+    Accepted = true;
+    FLog->push_back("move " + IntToStr(P.x));
+    TcxDragAndDropObject::DragTo(P, Accepted);
+  }
+  TCursor DragAndDropCursor(bool) override { return crHandPoint; }
+  void FinishOperation(bool Accepted) override { FLog->push_back(Accepted ? "accepted" : "not accepted"); }
+
+private:
+  std::vector<String>* FLog;
+  bool FImmediate;
+};
+
+TEST_F(ControlTest, DragAndDropStatesAndCursor) {
+  TControlForm form;
+  std::vector<String> log;
+  form.Control->StartsDnD = true;
+  form.Control->SetDragAndDropObjectClass(
+      [&](TcxControl* c) { return new TRecordingDragObject(c, &log, false); });
+  Screen->SetCursor(crIBeam);
+  TPoint o = form.Control->ClientOrigin();
+  FDisplay.MoveMouse(o.x + 20, o.y + 20);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(form.Control->DragAndDropState(), ddsStarting);
+  FDisplay.MoveMouse(o.x + 22, o.y + 20);
+  Pump();
+  EXPECT_EQ(form.Control->DragAndDropState(), ddsStarting) << "still inside the threshold";
+  FDisplay.MoveMouse(o.x + 40, o.y + 20);
+  Pump();
+  EXPECT_EQ(form.Control->DragAndDropState(), ddsInProcess);
+  EXPECT_EQ(Screen->Cursor(), crHandPoint);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(form.Control->DragAndDropState(), ddsNone);
+  EXPECT_EQ(Screen->Cursor(), crIBeam) << "the cursor saved at the start comes back";
+  EXPECT_EQ(log, (std::vector<String>{"start", "move 40", "accepted"}));
+  EXPECT_EQ(GetCapture(), nullptr);
+  Screen->SetCursor(crDefault);
+}
+
+TEST_F(ControlTest, EscapeEndsAnInControlDragAsNotAccepted) {
+  for (UINT msg : {WM_KEYDOWN, CN_KEYDOWN}) {
+    TControlForm form;
+    std::vector<String> log;
+    form.Control->StartsDnD = true;
+    form.Control->SetDragAndDropObjectClass(
+        [&](TcxControl* c) { return new TRecordingDragObject(c, &log, true); });
+    HWND h = form.Control->Handle();
+    SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ASSERT_EQ(form.Control->DragAndDropState(), ddsInProcess) << "an immediate object starts at once";
+    form.Control->Perform(msg, VK_ESCAPE, 0);
+    EXPECT_EQ(form.Control->DragAndDropState(), ddsNone) << msg;
+    EXPECT_EQ(log, (std::vector<String>{"start", "not accepted"})) << msg;
+    if (msg == CN_KEYDOWN) {
+      log.clear();
+      SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      EXPECT_EQ(form.Control->Perform(CN_KEYDOWN, 'A', 0), 1) << "every key is taken while dragging";
+      EXPECT_EQ(form.Control->DragAndDropState(), ddsInProcess);
+      form.Control->Perform(WM_CANCELMODE);
+      EXPECT_EQ(log, (std::vector<String>{"start", "not accepted"})) << "losing the mode ends it too";
+    }
+    SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  }
+}
+
+TEST_F(ControlTest, CopyCursorWithCtrlOverAnAcceptingTarget) {
+  TControlForm form;
+  TcxDragControlObject* obj = new TcxDragControlObject(form.Control);
+  EXPECT_EQ(obj->GetDragCursor(true, 0, 0), crDrag);
+  FDisplay.KeyDown(VK_CONTROL);
+  EXPECT_EQ(obj->GetDragCursor(true, 0, 0), 2100);
+  EXPECT_EQ(obj->GetDragCursor(false, 0, 0), crNoDrop);
+  FDisplay.KeyUp(VK_CONTROL);
+  Pump();
+  obj->Finished(nullptr, 0, 0, false);  // frees itself
+}
+
+// A popup menu of another kind that records where it opens and which keys it takes.
+class TProviderMenu : public TComponent, public IcxPopupMenuProvider {
+public:
+  explicit TProviderMenu(TComponent* AOwner) : TComponent(AOwner) {}
+  bool IsShortCut(TMessage& M) override { return M.WParam == Key; }
+  void Popup(Integer X, Integer Y) override { Popups.push_back(TPoint{X, Y}); }
+  WPARAM Key = 'K';
+  std::vector<TPoint> Popups;
+};
+
+TEST_F(ControlTest, ContextMenu) {
+  TControlForm form;
+  auto* menu = new TProviderMenu(&form);
+  form.Control->AssignPopupMenu(menu);
+  HWND h = form.Control->Handle();
+  SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(0xFFFF, 0xFFFF));
+  ASSERT_EQ(menu->Popups.size(), 1u);
+  EXPECT_EQ(menu->Popups[0], form.Control->ClientToScreen(TPoint{0, 0})) << "the keyboard menu at the client origin";
+  TPoint inside = form.Control->ClientToScreen(TPoint{30, 40});
+  SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(inside.x, inside.y));
+  ASSERT_EQ(menu->Popups.size(), 2u);
+  EXPECT_EQ(menu->Popups[1], inside);
+  TPoint outside = form.Control->ClientToScreen(TPoint{-3, 40});
+  SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(outside.x, outside.y));
+  EXPECT_EQ(menu->Popups.size(), 2u) << "outside the client area the platform handles it";
+  bool handledByEvent = false;
+  form.Control->SetOnContextPopup(TContextPopupEvent([&](TObject*, TPoint, bool& Handled) {
+    Handled = handledByEvent = true;
+  }));
+  SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(inside.x, inside.y));
+  EXPECT_TRUE(handledByEvent);
+  EXPECT_EQ(menu->Popups.size(), 2u);
+}
+
+TEST_F(ControlTest, PopupMenusOfOtherKindsCountAsNone) {
+  TControlForm form;
+  auto* plain = new TTrackedBox(&form);
+  form.Control->AssignPopupMenu(plain);
+  EXPECT_EQ(form.Control->PopupMenuComponent(), nullptr);
+  auto* popup = new TPopupMenu(&form);
+  form.Control->AssignPopupMenu(popup);
+  EXPECT_EQ(form.Control->PopupMenuComponent(), popup);
+  EXPECT_EQ(form.Control->PopupMenu(), popup);
+  auto* menu = new TProviderMenu(&form);
+  form.Control->AssignPopupMenu(menu);
+  EXPECT_EQ(form.Control->PopupMenu(), nullptr) << "the class library sees only its own kind";
+  delete menu;
+  EXPECT_EQ(form.Control->PopupMenuComponent(), nullptr) << "a freed menu is forgotten";
+}
+
+TEST_F(ControlTest, ShortcutsOfPopupMenusUpTheParents) {
+  TControlForm form;
+  auto* inner = new TTestControl(&form);
+  inner->SetParent(form.Control);
+  inner->SetBounds(0, 0, 50, 50);
+  auto* menu = new TProviderMenu(&form);
+  form.Control->AssignPopupMenu(menu);
+  TMessage key = MakeMessage(CN_KEYDOWN, 'K', 0);
+  EXPECT_TRUE(inner->TryPopupMenuShortCut(key));
+  EXPECT_EQ(inner->Perform(CN_KEYDOWN, 'K', 0), 1);
+  key.WParam = 'J';
+  EXPECT_FALSE(inner->TryPopupMenuShortCut(key));
+}
+
+TEST_F(ControlTest, BeyondTheMessageRangeTheCursorPositionIsUsed) {
+  TControlForm form;
+  std::vector<TPoint> moves;
+  form.Control->SetOnMouseMove(TMouseMoveEvent([&](TObject*, TShiftState, Integer X, Integer Y) {
+    moves.push_back(TPoint{X, Y});
+  }));
+  TPoint o = form.Control->ClientOrigin();
+  FDisplay.MoveMouse(o.x + 33, o.y + 44);
+  Pump();
+  moves.clear();
+  HWND h = form.Control->Handle();
+  SendMessage(h, WM_MOUSEMOVE, 0, MAKELPARAM(1, 2));
+  form.Control->SetBounds(10, 10, 40000, 150);
+  SendMessage(h, WM_MOUSEMOVE, 0, MAKELPARAM(1, 2));
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves[0], (TPoint{1, 2}));
+  EXPECT_EQ(moves[1], (TPoint{33, 44}));
+}
+
+TEST_F(ControlTest, AControlFreedInItsEventsIsNotTouchedAgain) {
+  {
+    TControlForm form;
+    form.Control->SetOnMouseDown(TMouseEvent([&](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+      delete form.Control;
+    }));
+    SendMessage(form.Control->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(form.ControlCount(), 1);
+    ReleaseCapture();
+  }
+  {
+    TControlForm form;
+    form.Other->SetFocus();
+    Pump();
+    form.Control->SetOnFocusChanged(TNotifyEvent([&](TObject*) { delete form.Control; }));
+    SendMessage(form.Control->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(form.ControlCount(), 1);
+    ReleaseCapture();
+  }
+}
+
+TEST_F(ControlTest, ASingleBorderPaintsTheFrameAndClipsTheContent) {
+  TControlForm form;
+  form.Control->LookAndFeel()->SetKind(lfStandard);
+  form.Control->SetBorderStyle(cxcbsDefault);
+  form.Control->PaintContent = [](TcxCanvas* C) { C->FillRectWithColor(TRect{0, 0, 1000, 1000}, clRed); };
+  form.Control->Invalidate();
+  form.Control->Update();
+  Integer f = form.Control->FrameWidth();
+  EXPECT_EQ(f, form.Control->ControlPainter()->ContainerFrameSize());
+  ASSERT_GT(f, 0);
+  EXPECT_NE(ScreenAt(form.Control, 0, 50), ColorToRGB(clRed));
+  EXPECT_NE(ScreenAt(form.Control, f - 1, 50), ColorToRGB(clRed));
+  EXPECT_EQ(ScreenAt(form.Control, f, 50), ColorToRGB(clRed));
+  EXPECT_NE(ScreenAt(form.Control, 199, 149), ColorToRGB(clRed));
+  TRect content;
+  form.Control->ContentAreaRect(content);
+  EXPECT_EQ(content, (TRect{f, f, 200 - f, 150 - f}));
+}
+
+class TFontListener : public TObject, public IcxFontListener {
+public:
+  Integer _AddRef() override { return -1; }
+  Integer _Release() override { return -1; }
+  void Changed(TObject* Sender, TFont* F) override { Heard.push_back({Sender, F->Size()}); }
+  std::vector<std::pair<TObject*, Integer>> Heard;
+};
+
+TEST_F(ControlTest, NonClientChangesPostTheMetricsMessageAndFontListenersHearFontChanges) {
+  TControlForm form;
+  MSG m;
+  while (PeekMessage(&m, form.Control->Handle(), CM_SYSTEMMETRICSCHANGED, CM_SYSTEMMETRICSCHANGED, PM_REMOVE)) {
+  }
+  SetWindowPos(form.Control->Handle(), nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(PeekMessage(&m, form.Control->Handle(), CM_SYSTEMMETRICSCHANGED, CM_SYSTEMMETRICSCHANGED, PM_REMOVE));
+  TFontListener l;
+  form.Control->AddFontListener(&l);
+  form.Control->Font()->SetSize(14);
+  ASSERT_EQ(l.Heard.size(), 1u);
+  EXPECT_EQ(l.Heard[0].first, form.Control);
+  EXPECT_EQ(l.Heard[0].second, 14);
+  form.Control->RemoveFontListener(&l);
+  form.Control->Font()->SetSize(9);
+  EXPECT_EQ(l.Heard.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlTest, MouseEnterAndLeaveFireOncePerNotification) {
+  TControlForm form;
+  int enters = 0, leaves = 0;
+  form.Control->SetOnMouseEnter(TNotifyEvent([&](TObject* S) {
+    EXPECT_EQ(S, form.Control);
+    ++enters;
+  }));
+  form.Control->SetOnMouseLeave(TNotifyEvent([&](TObject*) { ++leaves; }));
+  auto* child = new TTrackedBox(&form);
+  child->SetParent(form.Control);
+  form.Control->Perform(CM_MOUSEENTER, 0, 0);
+  EXPECT_EQ(enters, 1);
+  child->Perform(CM_MOUSEENTER, 0, 0);  // the child tells its parent
+  EXPECT_EQ(enters, 2);
+  form.Control->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(static_cast<TControl*>(form.Control)));
+  EXPECT_EQ(leaves, 1) << "the mouse tracker names the control itself";
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include "ControlTestControl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScrollBarTest : public TcxControlsTest {
+protected:
+  // A vertical bar with a 200-pixel track between its 17-pixel arrows, on a shown form.
+  TcxScrollBar* NewBar(TScrollBarKind Kind = sbVertical) {
+    FForm = std::make_unique<TForm>(nullptr);
+    FForm->AfterConstruction();
+    FForm->SetBounds(50, 50, 400, 400);
+    auto* bar = new TcxScrollBar(FForm.get());
+    bar->SetKind(Kind);
+    bar->SetParent(FForm.get());
+    if (Kind == sbVertical)
+      bar->SetBounds(10, 10, 17, 234);
+    else
+      bar->SetBounds(10, 10, 234, 17);
+    FForm->Show();
+    Pump();
+    return bar;
+  }
+  void PressAt(TControl* C, Integer X, Integer Y) {
+    MoveTo(C, X, Y);
+    FDisplay.Press();
+    Pump();
+  }
+  std::unique_ptr<TForm> FForm;
+};
+
+TEST_F(ScrollBarTest, ThumbGeometry) {
+  TcxScrollBar* bar = NewBar();
+  ASSERT_EQ(bar->ViewInfo()->MinThumbSize, 8);
+  bar->SetScrollParams(0, 99, 0, 10);
+  struct {
+    Integer Position, Top;
+  } cases[] = {{0, 17}, {45, 107}, {90, 197}, {99, 197}};
+  for (auto& c : cases) {
+    bar->SetPosition(c.Position);
+    const TRect& t = bar->ViewInfo()->Thumb;
+    EXPECT_EQ(t.bottom - t.top, 20) << c.Position;
+    EXPECT_EQ(t.top, c.Top) << c.Position;
+    EXPECT_EQ(bar->ViewInfo()->PageUp, (TRect{0, 17, 17, c.Top})) << c.Position;
+    EXPECT_EQ(bar->ViewInfo()->PageDown, (TRect{0, c.Top + 20, 17, 217})) << c.Position;
+  }
+  EXPECT_EQ(bar->ViewInfo()->Thumb.bottom, 217) << "Position 90 puts the thumb at the track's end";
+  // a page of 1 still gets the minimum thumb
+  bar->SetScrollParams(0, 999, 0, 1);
+  EXPECT_EQ(bar->ViewInfo()->Thumb.bottom - bar->ViewInfo()->Thumb.top, 8);
+  // without a page the thumb has the system size
+  bar->SetScrollParams(0, 100, 50, 0);
+  EXPECT_EQ(bar->ViewInfo()->Thumb.bottom - bar->ViewInfo()->Thumb.top, GetSystemMetrics(SM_CYVTHUMB));
+  EXPECT_EQ(bar->PositionFromThumb(), 50);
+}
+
+TEST_F(ScrollBarTest, RangeAndPosition) {
+  TcxScrollBar* bar = NewBar();
+  int changes = 0;
+  bar->SetOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
+  bar->SetScrollParams(0, 99, 0, 10);
+  EXPECT_THROW(bar->SetMax(5), EInvalidOperation);
+  try {
+    bar->SetMax(5);
+  } catch (EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), "Scrollbar property out of range");
+  }
+  EXPECT_THROW(bar->SetMin(100), EInvalidOperation);
+  EXPECT_EQ(bar->Max(), 99);
+  EXPECT_EQ(bar->Min(), 0);
+  struct {
+    Integer Set, Want, Changes;
+  } cases[] = {{50, 50, 1}, {50, 50, 1}, {500, 99, 2}, {-5, 0, 3}, {-6, 0, 3}};
+  for (auto& c : cases) {
+    bar->SetPosition(c.Set);
+    EXPECT_EQ(bar->Position(), c.Want) << c.Set;
+    EXPECT_EQ(changes, c.Changes) << c.Set;
+  }
+}
+
+TEST_F(ScrollBarTest, HoldingAnArrowRepeats) {
+  TcxScrollBar* bar = NewBar();
+  bar->SetScrollParams(0, 1000, 0, 10);
+  PressAt(bar, 8, 225);  // the bottom arrow
+  EXPECT_EQ(bar->Position(), 1) << "one step at once";
+  Tick(399);
+  EXPECT_EQ(bar->Position(), 1);
+  Tick(1);
+  EXPECT_EQ(bar->Position(), 2) << "the next after 400 ms";
+  Tick(59);
+  EXPECT_EQ(bar->Position(), 2);
+  Tick(1);
+  EXPECT_EQ(bar->Position(), 3) << "then every 60 ms";
+  Tick(60);
+  EXPECT_EQ(bar->Position(), 4);
+  MoveTo(bar, 8, 100);  // off the arrow
+  Tick(60);
+  Tick(60);
+  EXPECT_EQ(bar->Position(), 4) << "paused off the arrow";
+  MoveTo(bar, 8, 225);
+  Tick(60);
+  EXPECT_EQ(bar->Position(), 5) << "resumed back on it";
+  FDisplay.Release();
+  Pump();
+  Tick(60);
+  EXPECT_EQ(bar->Position(), 5);
+  EXPECT_EQ(bar->PressedPart(), sbpNone);
+}
+
+TEST_F(ScrollBarTest, PagesAndScrollCodes) {
+  TcxScrollBar* bar = NewBar();
+  bar->SetScrollParams(0, 99, 50, 10);
+  bar->SetLargeChange(10);
+  std::vector<TScrollCode> codes;
+  bar->SetOnScroll(TScrollEvent([&](TObject*, TScrollCode C, Integer&) { codes.push_back(C); }));
+  PressAt(bar, 8, 30);  // page up area
+  EXPECT_EQ(bar->Position(), 40);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(codes, (std::vector<TScrollCode>{scPageUp, scEndScroll}));
+}
+
+TEST_F(ScrollBarTest, ThumbDragSnapsBackFarAcrossTheBar) {
+  for (bool unlimited : {false, true}) {
+    TcxScrollBar* bar = NewBar();
+    bar->SetUnlimitedTracking(unlimited);
+    bar->SetScrollParams(0, 99, 0, 10);
+    PressAt(bar, 8, 27);  // on the thumb at the top
+    ASSERT_EQ(bar->PressedPart(), sbpThumbnail);
+    MoveTo(bar, 8, 117);  // 90 px down: halfway
+    EXPECT_EQ(bar->Position(), 45);
+    EXPECT_EQ(bar->ViewInfo()->Thumb.top, 107);
+    MoveTo(bar, 8 + 150, 117);  // beyond the 136-pixel band
+    EXPECT_EQ(bar->Position(), unlimited ? 45 : 0) << unlimited;
+    MoveTo(bar, 8 + 150, 207);
+    EXPECT_EQ(bar->Position(), unlimited ? 90 : 0) << unlimited;
+    MoveTo(bar, 8 + 130, 207);  // back inside the band
+    EXPECT_EQ(bar->Position(), 90);
+    FDisplay.Release();
+    Pump();
+    EXPECT_EQ(bar->Position(), 90);
+    EXPECT_EQ(bar->PressedPart(), sbpNone);
+  }
+}
+
+TEST_F(ScrollBarTest, AShortBarSplitsItsLengthBetweenTheArrows) {
+  TcxScrollBar* bar = NewBar();
+  bar->SetScrollParams(0, 99, 0, 10);
+  bar->SetBounds(10, 10, 17, 21);
+  EXPECT_EQ(bar->ViewInfo()->TopLeftArrow, (TRect{0, 0, 17, 10}));
+  EXPECT_EQ(bar->ViewInfo()->BottomRightArrow, (TRect{0, 11, 17, 21}));
+  EXPECT_TRUE(bar->ViewInfo()->Thumb.right <= bar->ViewInfo()->Thumb.left || bar->ViewInfo()->Thumb.bottom <= bar->ViewInfo()->Thumb.top);
+  EXPECT_EQ(bar->PartAtPoint(TPoint{8, 10}), sbpNone);
+  EXPECT_EQ(bar->PartAtPoint(TPoint{8, 11}), sbpLineDown);
+}
+
+TEST_F(ScrollBarTest, PartStatesFollowThePainter) {
+  struct {
+    TcxLookAndFeelKind Kind;
+    TcxButtonState HotThumb, HotArrow;
+  } cases[] = {{lfStandard, cxbsNormal, cxbsHot}, {lfUltraFlat, cxbsHot, cxbsHot}};
+  for (auto& c : cases) {
+    TcxScrollBar* bar = NewBar();
+    bar->LookAndFeel()->SetKind(c.Kind);
+    bar->SetScrollParams(0, 99, 0, 10);
+    MoveTo(bar, 8, 27);
+    EXPECT_EQ(bar->HotPart(), sbpThumbnail);
+    EXPECT_EQ(bar->PartState(sbpThumbnail), c.HotThumb) << c.Kind;
+    MoveTo(bar, 8, 5);
+    EXPECT_EQ(bar->PartState(sbpLineUp), c.HotArrow) << c.Kind;
+    EXPECT_EQ(bar->PartState(sbpLineDown), cxbsNormal);
+    FDisplay.Press();
+    Pump();
+    EXPECT_EQ(bar->PartState(sbpLineUp), cxbsPressed);
+    MoveTo(bar, 8, 100);
+    EXPECT_EQ(bar->PartState(sbpLineUp), cxbsNormal) << "pressed but the mouse is elsewhere";
+    FDisplay.Release();
+    Pump();
+    bar->SetEnabled(false);
+    EXPECT_EQ(bar->PartState(sbpLineUp), cxbsDisabled);
+  }
+}
+
+}  // namespace
