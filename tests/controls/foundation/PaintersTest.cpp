@@ -386,6 +386,29 @@ TEST_F(PaintersTest, PressedUltraFlatCaptionStaysAndTakesTheHighlightText) {
   EXPECT_EQ(InkRows(standardPressed, inside, RGBOf(clBtnFace)).first, InkRows(standard, inside, RGBOf(clBtnFace)).first + 1);
 }
 
+TEST_F(PaintersTest, NativePainterWithoutAThemeAnswersTheInheritedValues) {
+  EXPECT_EQ(Native()->SchedulerFrameColor(), Standard()->SchedulerFrameColor());
+  EXPECT_EQ(Native()->SchedulerFrameColor(), TColor(0x009D9DA1));
+  for (Integer index = 0; index < 3; ++index) {
+    TRect native, standard;
+    Native()->GroupButtonFrameSizes(3, index, native);
+    Standard()->GroupButtonFrameSizes(3, index, standard);
+    EXPECT_EQ(native, standard) << index;
+  }
+  TSize native, standard;
+  Native()->RadioButtonGlyphSize(native);
+  Standard()->RadioButtonGlyphSize(standard);
+  EXPECT_EQ(native, standard);
+  for (bool checked : {false, true}) {
+    TSheet nativeGlyph(13, 13, clRed), standardGlyph(13, 13, clRed);
+    Native()->PaintRadioButtonGlyph(nativeGlyph.Canvas(), 0, 0, cxbsHot, checked, false, clDefault, false);
+    Standard()->PaintRadioButtonGlyph(standardGlyph.Canvas(), 0, 0, cxbsHot, checked, false, clDefault, false);
+    EXPECT_LT(nativeGlyph.Count(clRed), 13 * 13) << "drawn";
+    for (Integer y = 0; y < 13; ++y)
+      for (Integer x = 0; x < 13; ++x) ASSERT_EQ(nativeGlyph.At(x, y), standardGlyph.At(x, y));
+  }
+}
+
 // ---- Office 11 ----
 
 TEST_F(PaintersTest, Office11HotTextCellHasAnUnderlineAndNoGradient) {
@@ -625,12 +648,6 @@ TEST_F(PaintersTest, DefaultStateRadioDrawsAsNormal) {
       for (Integer y = 0; y < 13; ++y)
         for (Integer x = 0; x < 13; ++x) ASSERT_EQ(byDefault.At(x, y), normal.At(x, y)) << kind << " " << x << "," << y;
     }
-  TSheet sheet(13, 13, clRed);
-  Native()->PaintRadioButtonGlyph(sheet.Canvas(), 0, 0, cxbsNormal, true, false, clDefault, false);
-  EXPECT_EQ(sheet.At(6, 6), RGBOf(clWindowText)) << "the native radio without a theme is drawn, not left out";
-  TSize size;
-  Native()->RadioButtonGlyphSize(size);
-  EXPECT_EQ(size, (TSize{13, 13}));
 }
 
 }  // namespace
