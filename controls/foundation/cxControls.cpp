@@ -642,6 +642,54 @@ void TcxCustomDragImage::ShowWithoutActivation() {
   Update();
 }
 
+VC_IMPLEMENT_CLASS(TcxSizeFrame) {}
+
+TcxSizeFrame::TcxSizeFrame(TComponent* AOwner, Integer AFrameWidth)
+    : TcxCustomDragImage(AOwner), FFrameWidth(AFrameWidth) {
+  SetAlphaBlend(false);
+  FRegion.reset(TcxRegion::CreateEmpty());
+  Canvas()->Brush()->SetBitmap(AllocPatternBitmap(clBlack, clWhite));
+}
+
+void TcxSizeFrame::ResetRegion(Integer AWidth, Integer AHeight) {
+  SetRectRgn(FRegion->Handle(), 0, 0, AWidth, AHeight);
+}
+
+void TcxSizeFrame::MoveFrameTo(const TRect& R) {
+  ResetRegion(R.right - R.left, R.bottom - R.top);
+  SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top);
+}
+
+void TcxSizeFrame::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TcxCustomDragImage::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (!HandleAllocated() || 2 * FFrameWidth >= AWidth || 2 * FFrameWidth >= AHeight) return;
+  if (!FFillSelection) {
+    // erode a copy by the frame width on every side and cut it out, leaving a ring
+    HRGN inner = CreateRectRgn(0, 0, 0, 0);
+    HRGN shifted = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(inner, FRegion->Handle(), nullptr, RGN_COPY);
+    const POINT shifts[] = {{FFrameWidth, 0}, {0, FFrameWidth}, {-FFrameWidth, 0}, {0, -FFrameWidth}};
+    for (const POINT& s : shifts) {
+      CombineRgn(shifted, FRegion->Handle(), nullptr, RGN_COPY);
+      OffsetRgn(shifted, s.x, s.y);
+      CombineRgn(inner, inner, shifted, RGN_AND);
+    }
+    CombineRgn(FRegion->Handle(), FRegion->Handle(), inner, RGN_DIFF);
+    DeleteObject(shifted);
+    DeleteObject(inner);
+  }
+  HRGN current = CreateRectRgn(0, 0, 0, 0);
+  bool same = GetWindowRgn(Handle(), current) != ERROR && EqualRgn(current, FRegion->Handle());
+  DeleteObject(current);
+  if (same) return;
+  // the window owns (and later deletes) the region it is given: it gets a copy, the frame keeps its own
+  HRGN copy = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(copy, FRegion->Handle(), nullptr, RGN_COPY);
+  SetWindowRgn(Handle(), copy, TRUE);
+}
+
+void TcxSizeFrame::Paint() { Canvas()->Canvas()->FillRect(ClientRect()); }
+
 // ---------------------------------------------------------------------------------------------
 // Hint window
 
@@ -784,6 +832,14 @@ public:
 private:
   TcxObjectLink* FLink;
 };
+
+// The platform drag object seen over a control, while its drag runs (the drag's source holds the
+// mouse until the drag ends); forgotten afterwards, since the object may be gone.
+TDragObject* RunningPlatformDragObject() {
+  TControl* source = GetCaptureControl();
+  if (!source || !source->Dragging()) CurrentPlatformDragObject = nullptr;
+  return CurrentPlatformDragObject;
+}
 
 TMouseButton ButtonOfMessage(UINT Msg) {
   switch (Msg) {
@@ -1496,6 +1552,14 @@ void TcxControl::Dispatch(TMessage& Message) {
       TCustomControl::Dispatch(Message);
       if (HandleAllocated()) PostMessage(Handle(), CM_SYSTEMMETRICSCHANGED, 0, 0);
       return;
+    case WM_PAINT: {
+      // the dragged picture would be painted over: it goes while the control paints
+      TDragObject* drag = RunningPlatformDragObject();
+      if (drag) drag->HideDragImage();
+      TCustomControl::Dispatch(Message);
+      if (drag && RunningPlatformDragObject() == drag) drag->ShowDragImage();
+      return;
+    }
     case WM_SETCURSOR:
       if (InDesignMode() && FDragAndDropState == ddsNone) {
         TPoint p = ScreenToClient(GetCursorPosition());

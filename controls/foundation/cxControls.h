@@ -271,6 +271,28 @@ private:
   TPoint FPositionOffset{0, 0};
 };
 
+// A hatched frame (or a hatched rectangle with the fill flag) shown while something is sized.
+class TcxSizeFrame : public TcxCustomDragImage {
+  VC_DECLARE_CLASS(TcxSizeFrame, TcxCustomDragImage)
+public:
+  TcxSizeFrame(TComponent* AOwner, Integer AFrameWidth);
+  void MoveFrameTo(const TRect& R);
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  bool FillSelection() const { return FFillSelection; }
+  void SetFillSelection(bool Value) { FFillSelection = Value; }
+  Integer FrameWidth() const { return FFrameWidth; }
+  TcxRegion* Region() const { return FRegion.get(); }
+
+protected:
+  void Paint() override;
+
+private:
+  void ResetRegion(Integer AWidth, Integer AHeight);
+  bool FFillSelection = false;
+  Integer FFrameWidth;
+  std::unique_ptr<TcxRegion> FRegion;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Hint window
 
@@ -642,6 +664,7 @@ public:
   virtual void BeginDragAndDrop();
 
   TcxDragImageList* DragImages() const { return FDragImages.get(); }
+  TDragImageList* GetDragImages() override { return DragImagesForDrag(); }
   // The drag images for a platform drag: null unless the control has them and they hold an image.
   TcxDragImageList* DragImagesForDrag();
 

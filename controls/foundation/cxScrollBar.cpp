@@ -445,6 +445,11 @@ void TcxScrollBar::Dispatch(TMessage& Message) {
       UpdatePageAreaBitmaps();
       Invalidate();
       return;
+    case CN_CTLCOLORSCROLLBAR:
+      // never sent: the bar is not a platform scroll bar
+      UpdatePageAreaBitmaps();
+      Message.Result = DefWindowProc(Handle(), Message.Msg, Message.WParam, Message.LParam);
+      return;
     case CM_ENABLEDCHANGED:
       TCustomControl::Dispatch(Message);
       FViewInfo->ComputeLayout();

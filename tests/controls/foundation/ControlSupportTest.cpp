@@ -452,6 +452,41 @@ TEST_F(ControlSupportTest, DragImageIsTranslucentAndLetsTheMouseThrough) {
   EXPECT_TRUE(below == form.Handle() || IsChild(form.Handle(), below));
 }
 
+TEST_F(ControlSupportTest, TheSizeFrameIsARingAndMovesAgain) {
+  TcxSizeFrame frame(nullptr, 3);
+  frame.AfterConstruction();
+  frame.HandleNeeded();
+  frame.MoveFrameTo(TRect{100, 100, 200, 180});
+  frame.ShowWithoutActivation();
+  auto inRegion = [&](int x, int y) {
+    HRGN r = CreateRectRgn(0, 0, 0, 0);
+    bool in = GetWindowRgn(frame.Handle(), r) != ERROR && PtInRegion(r, x, y);
+    DeleteObject(r);
+    return in;
+  };
+  struct {
+    int X, Y;
+    bool In;
+  } ring[] = {{0, 0, true}, {2, 40, true}, {3, 40, false}, {50, 40, false}, {97, 40, true}, {96, 40, false},
+              {50, 77, true}, {50, 76, false}, {100, 40, false}};
+  for (auto& c : ring) EXPECT_EQ(inRegion(c.X, c.Y), c.In) << c.X << "," << c.Y;
+  // the window owns what it was given: the frame keeps a region of its own for the next move
+  frame.MoveFrameTo(TRect{50, 50, 110, 90});
+  EXPECT_EQ(frame.BoundsRect(), (TRect{50, 50, 110, 90}));
+  EXPECT_TRUE(inRegion(1, 1));
+  EXPECT_TRUE(inRegion(57, 20));
+  EXPECT_FALSE(inRegion(56, 20));
+  EXPECT_FALSE(inRegion(97, 40)) << "the old ring is gone";
+  frame.MoveFrameTo(TRect{50, 50, 110, 90});
+  EXPECT_FALSE(inRegion(30, 20)) << "moving to the same place keeps the ring";
+  frame.SetFillSelection(true);
+  frame.MoveFrameTo(TRect{60, 60, 120, 100});
+  EXPECT_TRUE(inRegion(30, 20)) << "a filled frame covers the whole rectangle";
+  // the hatch: black and white pixels next to each other
+  frame.Update();
+  EXPECT_NE(ScreenAt(60, 60), ScreenAt(61, 60));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Hint window
 

@@ -338,3 +338,63 @@ TEST_F(ControlTest, MouseEnterAndLeaveFireOncePerNotification) {
 }
 
 }  // namespace
+
+namespace {
+
+// A control with a drag picture of 20 x 10 red pixels.
+class TPictureControl : public TTestControl {
+public:
+  explicit TPictureControl(TComponent* AOwner) : TTestControl(AOwner) {}
+  bool Pictured = true;
+  bool HasDragImages() override { return Pictured; }
+  void DragImageSize(TPoint& P) override { P = TPoint{20, 10}; }
+  void PaintDragImage(TcxCanvas* C, const TRect& R) override { C->FillRectWithColor(R, clRed); }
+};
+
+// Notes when its picture is hidden and shown.
+class TRecordingDragObject2 : public TDragControlObject {
+public:
+  using TDragControlObject::TDragControlObject;
+  std::vector<String> Log;
+  void HideDragImage() override { Log.push_back("hide"); }
+  void ShowDragImage() override { Log.push_back("show"); }
+};
+
+TEST_F(ControlTest, DragImages) {
+  TControlForm form;
+  auto* c = new TPictureControl(&form);
+  c->SetParent(&form);
+  TDragImageList* images = c->GetDragImages();
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images->Count(), 1);
+  EXPECT_EQ(images->Width(), 20);
+  EXPECT_EQ(images->Height(), 10);
+  auto* none = new TPictureControl(&form);
+  none->Pictured = false;
+  EXPECT_EQ(none->GetDragImages(), nullptr);
+  EXPECT_EQ(form.Control->GetDragImages(), nullptr);
+  c->BeginDrag(true);
+  EXPECT_TRUE(c->Dragging());
+  c->EndDrag(false);
+  EXPECT_EQ(c->DragImages(), nullptr) << "freed when the drag ends";
+}
+
+TEST_F(ControlTest, ThePictureOfAPlatformDragHidesWhileTheControlPaints) {
+  TControlForm form;
+  TRecordingDragObject2 drag(form.Other);
+  form.Other->SetOnStartDrag(TStartDragEvent([&](TObject*, TDragObject*& D) { D = &drag; }));
+  MoveTo(form.Other, 5, 5);
+  form.Other->BeginDrag(true);
+  MoveTo(form.Control, 20, 20);
+  drag.Log.clear();
+  form.Control->Invalidate();
+  form.Control->Update();
+  EXPECT_EQ(drag.Log, (std::vector<String>{"hide", "show"}));
+  form.Other->EndDrag(false);
+  drag.Log.clear();
+  form.Control->Invalidate();
+  form.Control->Update();
+  EXPECT_TRUE(drag.Log.empty()) << "a finished drag is forgotten";
+}
+
+}  // namespace

@@ -172,6 +172,25 @@ TEST_F(OwnScrollBarsTest, ASettingChangeReLaysOutEveryRegisteredControl) {
   EXPECT_EQ(settings->ControlCount(), 1);
 }
 
+TEST_F(OwnScrollBarsTest, TheSystemScrollBarWidthReLaysOutTheControls) {
+  TControlForm form;
+  form.Control->ShowBothBars();
+  NONCLIENTMETRICS ncm{};
+  ncm.cbSize = sizeof(ncm);
+  SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+  NONCLIENTMETRICS wide = ncm;
+  wide.iScrollWidth = 24;
+  wide.iScrollHeight = 24;
+  SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof(wide), &wide, SPIF_SENDCHANGE);
+  Pump();
+  EXPECT_EQ(form.Control->VScrollBar()->Width(), 24);
+  EXPECT_EQ(form.Control->HScrollBar()->Height(), 24);
+  EXPECT_EQ(form.Control->SizeGrip()->BoundsRect(), (TRect{176, 126, 200, 150}));
+  SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof(ncm), &ncm, SPIF_SENDCHANGE);
+  Pump();
+  EXPECT_EQ(form.Control->VScrollBar()->Width(), ncm.iScrollWidth);
+}
+
 TEST_F(OwnScrollBarsTest, ScrollBarsScrollThroughTheControl) {
   TControlForm form;
   TTestControl* c = form.Control;
