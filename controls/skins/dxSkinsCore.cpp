@@ -1,6 +1,7 @@
 #include "dxSkinsCore.h"
 
 #include "Resources.h"
+#include "dxGDIPlusClasses.h"
 
 #include <algorithm>
 #include <cctype>
@@ -842,6 +843,7 @@ void TdxSkinImage::Assign(TPersistent* Source) {
   if (P->Empty()) {
     Clear();
   } else {
+    if (!(FPicture == P->FPicture)) FDecoded.reset();
     FPicture = P->FPicture;
     FSourceName = P->SourceName();
     FDirty = true;
@@ -857,6 +859,7 @@ void TdxSkinImage::Assign(TPersistent* Source) {
 
 void TdxSkinImage::Clear() {
   FPicture.Clear();
+  FDecoded.reset();
   FSourceName.clear();
   Changed();
 }
@@ -908,6 +911,7 @@ void TdxSkinImage::SetStretch(TdxSkinStretchMode AValue) {
 
 void TdxSkinImage::SetPictureData(std::vector<Byte> AData) {
   FPicture.LoadFromData(std::move(AData));
+  FDecoded.reset();
   Changed();
 }
 
@@ -1001,6 +1005,7 @@ void TdxSkinImage::ReadData(TStream& AStream, double AVersion) {
     FPicture.LoadFromStream(Part);
   } else
     FPicture.Clear();
+  FDecoded.reset();
   AStream.SetPosition(Start + Size);
   FDirty = true;
 }
@@ -1035,6 +1040,7 @@ TdxSkinElement::TdxSkinElement(TPersistent* AOwner, const String& AName)
 }
 
 TdxSkinElement::~TdxSkinElement() {
+  if (FBrush) GdipDeleteBrush(FBrush);
   FUpdateCount = 1;
   FBorders->SetOnChange(nullptr);
   FContentOffset->SetOnChange(nullptr);
@@ -1074,6 +1080,16 @@ void TdxSkinElement::Assign(TPersistent* Source) {
 }
 
 TdxSkinControlGroup* TdxSkinElement::Group() const { return dynamic_cast<TdxSkinControlGroup*>(Owner()); }
+
+void TdxSkinElement::MarkChanged() {
+  ++FChangeCount;
+  TdxSkinPersistent::MarkChanged();
+}
+
+void TdxSkinElement::FireChangeEvent() {
+  ++FChangeCount;
+  TdxSkinPersistent::FireChangeEvent();
+}
 
 void TdxSkinElement::SetColor(TColor AValue) {
   FColor = AValue;

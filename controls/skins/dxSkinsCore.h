@@ -4,11 +4,13 @@
 #pragma once
 
 #include "Classes.h"
+#include "GdiPlus.h"
 #include "Graphics.h"
 #include "Persistence.h"
 #include "SysUtils.h"
 #include "WinTypes.h"
 #include "cxGeometry.h"
+#include "cxGraphics.h"
 
 #include <memory>
 #include <vector>
@@ -19,6 +21,8 @@ class TdxSkinElement;
 class TdxSkinImage;
 class TdxSkinProperty;
 class TdxSkinPersistent;
+class TdxPNGImage;
+class TdxSkinCanvas;
 
 enum TdxSkinElementState {
   esNormal, esHot, esPressed, esDisabled, esActive, esFocused, esDroppedDown, esChecked, esHotCheck,
@@ -331,7 +335,7 @@ private:
   String FValue;
 };
 
-enum TcxBorder { bLeft, bTop, bRight, bBottom };
+// TcxBorder (bLeft, bTop, bRight, bBottom) comes from the drawing unit.
 
 // One border line of an element.
 class TdxSkinBorder : public TdxSkinProperty {
@@ -346,6 +350,12 @@ class TdxSkinBorder : public TdxSkinProperty {
   Integer Thin() const { return FThin; }
   void SetThin(Integer AValue);
   TcxBorder Kind() const { return FKind; }
+
+  // Fills the strip of Thin pixels along the border's side of the rect.
+  void Draw(HDC DC, const TRect& R);
+  void PaintBorder(class TdxSkinCanvas* ACanvas, const TRect& R);
+  // The strip of the rect the border covers.
+  TRect BorderRect(const TRect& R) const;
 
 private:
   TColor FColor = clNone;
@@ -442,6 +452,15 @@ public:
   void SetPictureData(std::vector<Byte> AData);
   String SourceName() const;
 
+  // The picture decoded once for drawing; dropped when the picture changes. Null when empty.
+  TdxPNGImage* DecodedPicture();
+  // Whether the decoded picture has a pixel with alpha below 255.
+  bool IsPictureAlphaUsed();
+
+  // Draws the frame of the state and image set into the rect as a nine-grid.
+  void Draw(HDC DC, const TRect& R, int AImageIndex = 0, TdxSkinElementState AState = esNormal);
+  void PaintImage(class TdxSkinCanvas* ACanvas, const TRect& R, int AImageIndex, TdxSkinElementState AState);
+
   // The frame layout, recomputed after a change.
   SIZE FrameSize();
   int StateCount();
@@ -457,10 +476,15 @@ protected:
   virtual void Recalculate();
   void CheckLayout();
   void MarginsChanged(TObject*) { Changed(); }
+  // Splits the rect into nine parts; AVisible and AScaled say which parts are drawn and scaled.
+  void SplitNineGrid(const TRect& R, bool AIsDestination, TRect (&AParts)[9], bool (&AVisible)[9],
+                     bool (&AScaled)[9]);
+  void PaintPart(TdxSkinCanvas* ACanvas, const TRect& ADest, bool AIsCenter, bool AScaled, const TRect& ASource);
 
 private:
   TdxSkinElement* FOwner;
   TdxSkinPicture FPicture;
+  std::unique_ptr<TdxPNGImage> FDecoded;
   String FSourceName;
   TdxSkinGradientMode FGradient = gmHorizontal;
   TColor FGradientBeginColor = clNone;
@@ -511,6 +535,15 @@ public:
 
   // The size of one frame of the Image.
   SIZE ImageFrameSize() { return FImage->FrameSize(); }
+
+  // Colour, picture as a nine-grid and glyph; nothing for an empty or invisible rect.
+  virtual void PaintElement(HDC DC, const TRect& R, int AImageIndex = 0, TdxSkinElementState AState = esNormal);
+  void PaintTo(class TdxSkinCanvas* ACanvas, const TRect& R, int AImageIndex, TdxSkinElementState AState);
+  void FillBackground(TdxSkinCanvas* ACanvas, const TRect& R);
+  // Without a picture, whether Alpha is below 255; with one, whether the picture has transparency.
+  bool IsAlphaUsed();
+  // Counts every change of the element's data, announced or not.
+  unsigned ChangeCount() const { return FChangeCount; }
   bool SamePropertiesAs(TdxSkinElement* AElement);
   bool SameAs(TdxSkinElement* AElement);
   String ImagePartName(TdxSkinImage* AImage) const;
@@ -520,8 +553,13 @@ public:
 
 protected:
   TdxSkinCustomPersistentObject* NewInstance(TPersistent* AOwner, const String& AName) const override;
+  void MarkChanged() override;
+  void FireChangeEvent() override;
 
 private:
+  std::unique_ptr<TdxSkinCanvas> FCanvas;
+  GpBrush* FBrush = nullptr;
+  unsigned FChangeCount = 0;
   TColor FColor = clDefault;
   Byte FAlpha = 255;
   std::unique_ptr<TdxSkinBorders> FBorders;
@@ -537,9 +575,79 @@ private:
 class TdxSkinEmptyElement : public TdxSkinElement {
 public:
   using TdxSkinElement::TdxSkinElement;
+  // A white box with a one-pixel pure red frame.
+  void PaintElement(HDC DC, const TRect& R, int AImageIndex = 0, TdxSkinElementState AState = esNormal) override;
 
 protected:
   TdxSkinCustomPersistentObject* NewInstance(TPersistent* AOwner, const String& AName) const override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+// The element's colour with its alpha as a module colour (alpha << 24 | red << 16 | green << 8 | blue).
+ARGB SkinColorToARGB(TColor AColor, Byte AAlpha = 255);
+
+// Drawing on a DC or on given module graphics. DCs always have 32 bits per pixel here, so the
+// buffered path for 8-bit displays is left out.
+class TdxSkinCanvas {
+public:
+  TdxSkinCanvas() = default;
+  ~TdxSkinCanvas();
+  TdxSkinCanvas(const TdxSkinCanvas&) = delete;
+  TdxSkinCanvas& operator=(const TdxSkinCanvas&) = delete;
+
+  // False for an empty rect or one wholly outside the DC's clip region.
+  static bool CanPaint(HDC DC, const TRect& R);
+  static bool NeedsBuffer(HDC) { return false; }
+  void BeginPaint(HDC DC, const TRect& R);
+  void BeginPaintOnGraphics(GpGraphics* AGraphics, const TRect& R);
+  void EndPaint();
+
+  void FillRectByColor(const TRect& R, TColor AColor);
+  void FillRectByGradient(const TRect& R, TColor ABeginColor, TdxSkinGradientMode AMode, TColor AEndColor);
+  void DrawImageUnscaled(TdxPNGImage* APicture, const TRect& ADest, const TRect& ASource);
+  void StretchDrawImage(TdxPNGImage* APicture, const TRect& ADest, const TRect& ASource);
+  void TileImage(TdxPNGImage* APicture, const TRect& ADest, const TRect& ASource);
+
+  GpGraphics* Graphics() const { return FGraphics; }
+  const TRect& Rect() const { return FRect; }
+
+private:
+  GpGraphics* FGraphics = nullptr;
+  bool FOwnsGraphics = false;
+  HDC FDC = nullptr;
+  TRect FRect{};
+};
+
+// One rendered element kept as a premultiplied 32-bit module bitmap, drawn again by a copy.
+class TdxSkinElementCache {
+public:
+  TdxSkinElementCache() = default;
+  ~TdxSkinElementCache();
+  TdxSkinElementCache(const TdxSkinElementCache&) = delete;
+  TdxSkinElementCache& operator=(const TdxSkinElementCache&) = delete;
+
+  // Renders again unless element, size, state, image index and the element's data are the cached ones.
+  void CheckCacheState(TdxSkinElement* AElement, const TRect& R, TdxSkinElementState AState = esNormal,
+                       int AImageIndex = 0);
+  void Draw(HDC DC, const TRect& R);
+  void FreeCache();
+  // How often the cache rendered (for tests and the benchmark).
+  int RenderCount() const { return FRenderCount; }
+
+private:
+  void Render();
+
+  GpBitmap* FCache = nullptr;
+  HBITMAP FOpaqueBitmap = nullptr;  // the opaque rendering as a GDI bitmap, copied with SRCCOPY
+  TdxSkinElement* FElement = nullptr;
+  TRect FRect{};
+  TdxSkinElementState FState = esNormal;
+  int FImageIndex = 0;
+  unsigned FChangeCount = 0;
+  bool FHasAlpha = false;
+  int FRenderCount = 0;
 };
 
 // The element itself, or the shared empty element for null.

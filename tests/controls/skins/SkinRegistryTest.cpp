@@ -1,0 +1,88 @@
+// The 21 built-in skins registered at start-up, each with a painter of its own.
+#include "SkinDrawingUtil.h"
+#include "dxGDIPlusAPI.h"
+#include "dxSkinsDefaultPainters.h"
+#include "dxSkinsUnits.h"
+
+#include <algorithm>
+#include <strings.h>
+
+namespace {
+
+GpStatus FailingStartup(ULONG_PTR*, const GdiplusStartupInput*, GdiplusStartupOutput*) { return GenericError; }
+
+std::vector<String> RegisteredNames() {
+  std::vector<String> Names;
+  TcxExtendedStylePainters* Registry = ExtendedStylePainterRegistry();
+  for (int I = 0; I < Registry->Count(); ++I) Names.push_back(Registry->Names(I));
+  return Names;
+}
+
+using TBuiltInSkinsTest = TSkinUnitsTest;
+
+class TLookAndFeelListener : public IcxLookAndFeelChangeListener {
+public:
+  TObject* GetObject() override { return nullptr; }
+  void MasterChanged(TcxLookAndFeel*, TcxLookAndFeelValues) override { ++Count; }
+  void MasterDestroying(TcxLookAndFeel*) override {}
+  int Count = 0;
+};
+
+}  // namespace
+
+TEST_F(TBuiltInSkinsTest, RegistryHoldsTheTwentyOneNamesSorted) {
+  std::vector<String> Names = RegisteredNames();
+  ASSERT_EQ(Names.size(), 21u);
+  EXPECT_TRUE(std::is_sorted(Names.begin(), Names.end(),
+                             [](const String& A, const String& B) { return strcasecmp(A.c_str(), B.c_str()) < 0; }));
+  for (const TdxBuiltInSkin& Skin : dxBuiltInSkins)
+    EXPECT_NE(std::find(Names.begin(), Names.end(), Skin.SkinName), Names.end()) << Skin.SkinName;
+  TcxCustomLookAndFeelPainterClass Painter = nullptr;
+  ASSERT_TRUE(ExtendedStylePainterRegistry()->PainterByName("Office2007Blue", Painter));
+  EXPECT_EQ(Painter, TdxOffice2007BluePainter::Instance());
+  EXPECT_EQ(TdxOffice2007BluePainter::Instance()->SourceUnitName(), "dxSkinOffice2007Blue");
+  EXPECT_EQ(TdxSkinsUserSkinPainter::Instance()->SourceUnitName(), "dxSkinsDefaultPainters");
+  ASSERT_NE(TdxOffice2007BluePainter::Instance()->PainterSkinInfo(), nullptr);
+  EXPECT_EQ(TdxOffice2007BluePainter::Instance()->PainterSkinInfo()->Skin()->Name(), "Office2007Blue");
+  EXPECT_EQ(TdxSkinsUserSkinPainter::Instance()->PainterSkinInfo()->Skin()->Name(), "DefaultUserSkinData");
+}
+
+TEST_F(TBuiltInSkinsTest, EveryGeneratedSkinBindsWithoutAPlaceholder) {
+  for (const TdxBuiltInSkin& Entry : dxBuiltInSkins) {
+    TdxSkinLookAndFeelPainterInfo* Info = Entry.Painter()->PainterSkinInfo();
+    ASSERT_NE(Info, nullptr) << Entry.SkinName;
+    // The bound skin has exactly the elements of its stream: no placeholder was added.
+    TdxSkin Stream(Info->Skin()->Name(), nullptr, true);
+    ASSERT_EQ(Info->Skin()->GroupCount(), Stream.GroupCount()) << Entry.SkinName;
+    for (int G = 0; G < Stream.GroupCount(); ++G)
+      EXPECT_EQ(Info->Skin()->Groups(G)->ElementCount(), Stream.Groups(G)->ElementCount())
+          << Entry.SkinName << " " << Stream.Groups(G)->Name();
+    EXPECT_EQ(Info->MaxBindDepth(), 1);
+    for (int I = 0; I < sbeCount; ++I)
+      if (dxSkinBoundElementNames[I].Placeholder) EXPECT_NE(Info->Element(TdxSkinBoundElement(I)), nullptr);
+  }
+}
+
+TEST_F(TBuiltInSkinsTest, UserSkinRebindNotifiesTheRootLookAndFeel) {
+  TLookAndFeelListener Listener;
+  CurrentRootLookAndFeel()->RegisterChangeListener(&Listener);
+  TdxSkinLookAndFeelPainterInfo* Info = TdxSkinsUserSkinPainter::Instance()->PainterSkinInfo();
+  Info->Skin()->GetGroupByName("Common")->GetElementByName("Button")->SetColor(clRed);
+  EXPECT_GE(Listener.Count, 1);
+  int UserCount = Listener.Count;
+  TdxOffice2007BluePainter::Instance()->PainterSkinInfo()->Skin()->GetGroupByName("Common")->GetElementByName("Button")->SetColor(clRed);
+  EXPECT_EQ(Listener.Count, UserCount);
+  CurrentRootLookAndFeel()->UnregisterChangeListener(&Listener);
+}
+
+TEST_F(TPainterTest, NoSkinsWithoutTheImageModule) {
+  UnloadGdiPlus();
+  GdiplusStartupEntry = &FailingStartup;
+  InitializeSkinUnits();
+  EXPECT_TRUE(RegisteredNames().empty());
+  TcxCustomLookAndFeelPainterClass Painter = nullptr;
+  EXPECT_FALSE(ExtendedStylePainterRegistry()->PainterByName("Office2007Blue", Painter));
+  FinalizeSkinUnits();
+  GdiplusStartupEntry = &GdiplusStartup;
+  EXPECT_TRUE(GdiPlusLoaded());
+}
