@@ -17,6 +17,11 @@ namespace vcl_forms_detail {
 const char* const kUtilProp = "VclUtilMethod";
 
 LRESULT UtilWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCDESTROY) {
+    // Destroyed without DeallocateHWnd (for instance with the other top-level windows at the end).
+    delete static_cast<TWndMethod*>(RemoveProp(hwnd, kUtilProp));
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
   auto* method = static_cast<TWndMethod*>(GetProp(hwnd, kUtilProp));
   if (!method) return DefWindowProc(hwnd, msg, wParam, lParam);
   TMessage m = MakeMessage(msg, wParam, lParam);

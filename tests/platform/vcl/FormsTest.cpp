@@ -556,6 +556,14 @@ TEST_F(FormsTest, UtilityWindowsAreHiddenTopLevelWindowsThatHearBroadcasts) {
   EXPECT_NE(GetActiveWindow(), h);
   DeallocateHWnd(h);
   EXPECT_FALSE(IsWindow(h));
+
+  // One destroyed by someone else still lets go of its method.
+  auto held = std::make_shared<int>(0);
+  HWND other = AllocateHWnd([held](TMessage&) {});
+  EXPECT_EQ(held.use_count(), 2);
+  DestroyWindow(other);
+  EXPECT_EQ(held.use_count(), 1);
+  DeallocateHWnd(other);  // too late: nothing happens
 }
 
 }  // namespace
