@@ -477,9 +477,9 @@ BOOL DestroyWindow(HWND hwnd) {
   if (!Wnd(hwnd) || w->Destroying) return TRUE;
   w->Destroying = true;
   ParentNotify(w, static_cast<WORD>(WM_DESTROY));
-  // owned windows go first
+  // owned windows go first; one may take another with it, so each is looked up before it is read
   for (auto* o : LiveSnapshot())
-    if (o->Owner == w && Wnd(o)) DestroyWindow(o);
+    if (Wnd(o) && o->Owner == w) DestroyWindow(o);
   if (!Wnd(hwnd)) return TRUE;
   SendDestroy(w);
   if (Wnd(hwnd)) FreeWindow(w);

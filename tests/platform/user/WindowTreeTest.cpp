@@ -366,3 +366,27 @@ TEST(SystemParameters, TooltipEffectsStartOffAndFollowTheirSetters) {
   EXPECT_FALSE(anim) << "the two settings are separate";
   SystemParametersInfo(SPI_SETTOOLTIPFADE, 0, nullptr, 0);
 }
+
+namespace {
+
+class OwnedWindows : public TUserTest {};
+
+// An owned window that takes the other owned windows with it: the owner's destruction goes on
+// and reads none of those that are gone (AddressSanitizer checks the latter).
+TEST_F(OwnedWindows, OneTakingTheOthersWithItLeavesNothingBehind) {
+  HWND owner = Create(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+  std::vector<HWND> owned;
+  auto takeAll = [&owned](HWND self, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg == WM_DESTROY)
+      for (HWND h : owned)
+        if (h != self && IsWindow(h)) DestroyWindow(h);
+    return false;
+  };
+  for (int i = 0; i < 4; ++i) owned.push_back(Create(WS_POPUP, 0, 0, 10, 10, owner, 0, takeAll));
+  ASSERT_EQ(GetWindow(owned[3], GW_OWNER), owner);
+  EXPECT_TRUE(DestroyWindow(owner));
+  EXPECT_FALSE(IsWindow(owner));
+  for (HWND h : owned) EXPECT_FALSE(IsWindow(h));
+}
+
+}  // namespace
