@@ -232,7 +232,7 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
-  void SetButtonStyle(bool ADefault);
+  virtual void SetButtonStyle(bool ADefault);
 
 private:
   bool FDefault = false;
