@@ -82,6 +82,14 @@ void TcxButtonColors::Assign(TPersistent* Source) {
 
 namespace {
 
+// Keyed transparency: the drawn alpha is dropped so the mask follows the key colour.
+void DropAlpha(TcxBitmap& Image) {
+  TRGBColors Pixels;
+  Image.ReadPixels(Pixels);
+  for (uint32_t& P : Pixels) P &= 0x00FFFFFFu;
+  Image.WritePixels(Pixels);
+}
+
 struct TGlyphUnit {
   std::unique_ptr<TcxGlyphCache> Cache;
   Integer Glyphs = 0;  // living button glyphs
@@ -281,6 +289,7 @@ Integer TcxButtonGlyph::RenderImage(Integer AImage) {
       Image.Canvas()->FillRect(R);
       DrawStatefulGlyph(Image.Canvas()->Handle(), R, R, Strip, nullptr, -1, gdsDisabled, TcxStretch::Plain, nullptr,
                         Key);
+      DropAlpha(Image);
     } else {
       const Integer Part = AImage < FNumGlyphs ? AImage : 0;
       const TRect Src{Part * S.cx, 0, Part * S.cx + S.cx, S.cy};
@@ -298,6 +307,7 @@ Integer TcxButtonGlyph::RenderImage(Integer AImage) {
       Image.Canvas()->FillRect(R);
       DrawStatefulGlyph(Image.Canvas()->Handle(), R, R, nullptr, List, FImageInfo->ImageIndex(), gdsDisabled,
                         TcxStretch::Plain, nullptr, Key);
+      DropAlpha(Image);
       Image.SetTransparentColor(Key);
       CopyBitmapKeyingTransparentColor(&Image, &Mask);
     } else {
