@@ -468,7 +468,7 @@ TcxCustomButton::TcxCustomButton(TComponent* AOwner) : TButton(AOwner) {
 
 TcxCustomButton::~TcxCustomButton() {
   FDestroying = true;
-  UntrackMouseLeave(this);
+  UntrackMouseLeave(&FTracker);
   FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent());
 }
 
@@ -757,12 +757,12 @@ bool TcxCustomButton::CanHotTrack() {
 
 void TcxCustomButton::MouseEnter() {
   if (FHot || !CanHotTrack() || GetCapture()) return;
-  TrackMouseLeave(this, TRect{0, 0, Width(), Height()}, this);
+  TrackMouseLeave(this, TRect{0, 0, Width(), Height()}, &FTracker);
   FHot = true;
   Invalidate();
 }
 
-void TcxCustomButton::MouseLeave() {
+void TcxCustomButton::TrackedMouseLeft() {
   if (HandleAllocated()) Perform(CM_MOUSELEAVE, 0, 0);
 }
 
@@ -888,7 +888,7 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
       MouseEnter();
       break;
     case CM_MOUSELEAVE:
-      UntrackMouseLeave(this);
+      UntrackMouseLeave(&FTracker);
       FMouseDown = FMenuDropped;
       if (FHot) {
         FHot = false;

@@ -176,7 +176,7 @@ using TcxButtonDropDownMenuPopupEvent = Event<void(TObject* Sender, TPopupMenu*&
 using TcxButtonGetDrawParamsEvent =
     Event<void(TcxCustomButton* Sender, TcxButtonState AState, TColor& AColor, TFont* AFont)>;
 
-class TcxCustomButton : public TButton, public IcxMouseTrackingCaller {
+class TcxCustomButton : public TButton {
   VC_DECLARE_CLASS(TcxCustomButton, TButton)
 public:
   explicit TcxCustomButton(TComponent* AOwner);
@@ -246,8 +246,8 @@ public:
   void PaintButton();
   void SyncActionImage();
 
-  // IcxMouseTrackingCaller
-  void MouseLeave() override;
+  // Told by the mouse tracking that the mouse left the button.
+  void TrackedMouseLeft();
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -301,6 +301,19 @@ private:
   TcxButtonDropDownMenuPopupEvent FOnDropDownMenuPopup;
   TcxButtonGetDrawParamsEvent FOnGetDrawParams;
   bool FDestroying = false;
+
+  // The button's side of the mouse tracking (the control's own MouseLeave is its event).
+  class TTracker : public IcxMouseTrackingCaller {
+  public:
+    explicit TTracker(TcxCustomButton* AButton) : FButton(AButton) {}
+    void MouseLeave() override { FButton->TrackedMouseLeft(); }
+    Integer _AddRef() override { return -1; }
+    Integer _Release() override { return -1; }
+
+  private:
+    TcxCustomButton* FButton;
+  };
+  TTracker FTracker{this};
 };
 
 class TcxButton : public TcxCustomButton {

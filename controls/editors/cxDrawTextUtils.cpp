@@ -90,6 +90,38 @@ Integer FitCharCount(HDC DC, const TcxTextParams& P, const char* AText, Integer 
   return Lo;
 }
 
+// The widths of a text's prefixes, per byte, measured on demand in growing steps.
+class TExtents {
+public:
+  TExtents(HDC DC, const char* AText, Integer ALength, Integer AWidth)
+      : FDC(DC), FText(AText), FLength(ALength), FGuess(std::max(AWidth, 1) / 3 + 16) {}
+  // The width of the text through byte I.
+  Integer Through(Integer I) {
+    if (I >= FMeasured) Grow(I + 1);
+    return Buffer()[I];
+  }
+
+private:
+  static std::vector<INT>& Buffer() {
+    static thread_local std::vector<INT> B;
+    return B;
+  }
+  void Grow(Integer Need) {
+    Integer N = std::max<Integer>(FMeasured * 2, FGuess);
+    N = std::min(FLength, std::max(N, Need));
+    std::vector<INT>& B = Buffer();
+    if (static_cast<Integer>(B.size()) < N) B.resize(N);
+    SIZE S{};
+    GetTextExtentExPoint(FDC, FText, N, -1, nullptr, B.data(), &S);
+    FMeasured = N;
+  }
+  HDC FDC;
+  const char* FText;
+  Integer FLength;
+  Integer FGuess;
+  Integer FMeasured = 0;
+};
+
 void MeasureRow(HDC DC, const TcxTextParams& P, TcxTextRow& Row) {
   const TSize S = MeasureTextPart(DC, Row.Text, Row.TextLength, P.ExpandTabs);
   Row.Width = S.cx;
@@ -102,13 +134,17 @@ void BreakRow(HDC DC, const char*& AText, Integer& ARemaining, Integer AWidth, b
   Row = TcxTextRow{};
   if (!AText) return;
   Row.Text = AText;
-  Integer FW = 0;
-  const Integer Fit = FitCharCount(DC, P, AText, ARemaining, std::max(AWidth, 1), FW);
   const bool Justified = P.HorzAlignment == tofJustify || P.HorzAlignment == tofDistribute;
   const bool CanWrap = !P.SingleLine && (P.WordBreak || Justified);
   const bool CharBreak = CanWrap && P.CharBreak;
   const bool EllipsisRow = ALast && P.EndEllipsis && !P.WholeRows && !P.NoClip && !Justified;
   const bool Tracked = CanWrap || EllipsisRow || P.SingleLine;
+  Integer FW = 0;
+  Integer Fit = 0;
+  // Untabbed rows read every prefix width from one measuring of a prefix long enough to pass the
+  // width (widths add up character by character); tabbed rows fit by halving and searching.
+  TExtents Extents(DC, AText, ARemaining, AWidth);
+  if (Tracked && P.ExpandTabs) Fit = FitCharCount(DC, P, AText, ARemaining, std::max(AWidth, 1), FW);
   Integer LastSpace = -1;
   Integer I = 0;
   while (I < ARemaining) {
@@ -128,7 +164,7 @@ void BreakRow(HDC DC, const char*& AText, Integer& ARemaining, Integer AWidth, b
       if (P.ExpandTabs)
         FW = Measure(DC, P, AText, I + N);
       else
-        FW += Measure(DC, P, AText + I, N);
+        FW = Extents.Through(I + N - 1);
       if (FW > AWidth) {
         if (EllipsisRow || P.SingleLine) break;
         if (LastSpace >= 0) {

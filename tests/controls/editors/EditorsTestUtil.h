@@ -14,6 +14,8 @@ class TEditorsTest : public TVclTest {
 public:
   void SetUp() override {
     TVclTest::SetUp();
+    // The mouse starts away from every form.
+    FDisplay.MoveMouse(0, 0);
     InitializeFoundationUnits();
     InitializecxEditPaintUtils();
   }
@@ -24,11 +26,11 @@ public:
     FinalizeFoundationUnits();
     TVclTest::TearDown();
   }
-  TForm* NewForm(int W = 400, int H = 300) {
+  TForm* NewForm(int W = 400, int H = 300, bool Shown = true) {
     auto* F = new TForm(nullptr);
     F->AfterConstruction();
     F->SetBounds(50, 50, W, H);
-    F->Show();
+    if (Shown) F->Show();
     Pump();
     FForms.push_back(F);
     return F;

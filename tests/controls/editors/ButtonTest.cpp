@@ -1,0 +1,258 @@
+#include "cxButtons.h"
+
+#include "EditorsTestUtil.h"
+
+namespace {
+
+// Records where it was asked to pop up; like a menu's own loop it takes the mouse capture and the
+// button's release, and closes at once.
+class TRecordingMenu : public TPopupMenu {
+public:
+  explicit TRecordingMenu(TComponent* AOwner) : TPopupMenu(AOwner) {}
+  void Popup(Integer X, Integer Y) override {
+    Points.push_back(TPoint{X, Y});
+    AlignmentSeen = Alignment();
+    ReleaseCapture();
+    MSG M;
+    while (PeekMessage(&M, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+    }
+  }
+  std::vector<TPoint> Points;
+  TPopupAlignment AlignmentSeen = paLeft;
+};
+
+class ButtonTest : public TEditorsTest {
+public:
+  TcxButton* NewButton(TForm* F, int X, int Y, const String& Caption = "OK", int W = 75, int H = 25) {
+    auto* B = Add<TcxButton>(F, X, Y, W, H, Caption);
+    B->SetOnClick([this](TObject*) { ++Clicks; });
+    return B;
+  }
+  TModalResult RunModal(TForm* F, std::function<void()> Step) {
+    bool Done = false;
+    Application->SetOnIdle([&](TObject*, bool& IdleDone) {
+      IdleDone = false;
+      if (Done) return;
+      Done = true;
+      Step();
+    });
+    const TModalResult R = F->ShowModal();
+    Application->SetOnIdle(nullptr);
+    return R;
+  }
+  int Clicks = 0;
+};
+
+TEST_F(ButtonTest, TheButtonIsOwnerDrawnAndKeepsItWhenTheDefaultFrameMoves) {
+  TForm* F = NewForm();
+  TcxButton* Ok = NewButton(F, 10, 10, "OK");
+  TcxButton* Other = NewButton(F, 100, 10, "Browse");
+  Ok->SetDefault(true);
+  Pump();
+  auto Type = [](TWinControl* C) { return GetWindowLongPtr(C->Handle(), GWL_STYLE) & BS_TYPEMASK; };
+  EXPECT_EQ(Type(Ok), BS_OWNERDRAW);
+  EXPECT_TRUE(Ok->IsDefaultFrame());
+  EXPECT_EQ(Ok->ButtonState(), cxbsDefault);
+  // Focus on another button takes the default frame along.
+  Other->SetFocus();
+  Pump();
+  EXPECT_FALSE(Ok->IsDefaultFrame());
+  EXPECT_TRUE(Other->IsDefaultFrame());
+  EXPECT_EQ(Type(Ok), BS_OWNERDRAW);
+  EXPECT_EQ(Type(Other), BS_OWNERDRAW);
+}
+
+TEST_F(ButtonTest, DefaultCancelAndModalResultStillCloseAModalForm) {
+  struct Case {
+    UINT Key;
+    TModalResult Want;
+  } Cases[] = {{VK_RETURN, mrOk}, {VK_ESCAPE, mrCancel}};
+  for (const Case& C : Cases) {
+    TForm* F = NewForm(400, 300, false);
+    auto* Edit = Add<TEdit>(F, 10, 10, 100, 21);
+    TcxButton* Ok = NewButton(F, 10, 50, "OK");
+    Ok->SetDefault(true);
+    Ok->SetModalResult(mrOk);
+    TcxButton* Cancel = NewButton(F, 100, 50, "Cancel");
+    Cancel->SetCancel(true);
+    Cancel->SetModalResult(mrCancel);
+    const TModalResult R = RunModal(F, [&] {
+      Edit->SetFocus();
+      Pump();
+      FDisplay.Key(C.Key);
+    });
+    EXPECT_EQ(R, C.Want);
+  }
+  // A mouse click on a button with a modal result closes the form too.
+  TForm* F = NewForm(400, 300, false);
+  TcxButton* Save = NewButton(F, 10, 50, "Save");
+  Save->SetModalResult(mrYes);
+  EXPECT_EQ(RunModal(F, [&] { ClickAt(Save, 20, 10); }), mrYes);
+}
+
+TEST_F(ButtonTest, StatesFollowEnabledPressedHotAndFocus) {
+  TForm* F = NewForm();
+  TcxButton* B = NewButton(F, 10, 10, "Convert");
+  B->LookAndFeel()->SetKind(lfUltraFlat);  // hot-tracked buttons
+  TcxButton* Other = NewButton(F, 120, 10, "Pause");
+  Other->SetFocus();
+  Pump();
+  EXPECT_EQ(B->ButtonState(), cxbsNormal);
+  MoveTo(B, 20, 10);
+  EXPECT_EQ(B->ButtonState(), cxbsHot);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(B->ButtonState(), cxbsPressed);
+  FDisplay.Release();
+  Pump();
+  // Released over the button with the focus on it: hot still beats the default look.
+  EXPECT_EQ(B->ButtonState(), cxbsHot);
+  EXPECT_EQ(Clicks, 1);
+  MoveTo(F, 300, 200);
+  AdvanceClock(50);
+  Pump();
+  EXPECT_FALSE(B->IsHot());
+  EXPECT_EQ(B->ButtonState(), cxbsDefault);  // focused
+  B->SetEnabled(false);
+  EXPECT_EQ(B->ButtonState(), cxbsDisabled);
+  EXPECT_FALSE(B->IsHot());
+}
+
+TEST_F(ButtonTest, AGroupOfToggleButtonsKeepsOneDown) {
+  struct Case {
+    bool AllowAllUp;
+    bool DownAfterSecondClick;
+  } Cases[] = {{false, true}, {true, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.AllowAllUp);
+    TForm* F = NewForm();
+    std::vector<TcxButton*> Group;
+    for (int I = 0; I < 3; ++I) {
+      TcxButton* B = NewButton(F, 10 + I * 80, 10, "B" + std::to_string(I));
+      B->SetGroupIndex(1);
+      Group.push_back(B);
+    }
+    Group[0]->SetAllowAllUp(C.AllowAllUp);  // reaches the whole group
+    EXPECT_EQ(Group[2]->AllowAllUp(), C.AllowAllUp);
+    Clicks = 0;
+    ClickAt(Group[0], 20, 10);
+    EXPECT_TRUE(Group[0]->Down());
+    ClickAt(Group[1], 20, 10);
+    EXPECT_FALSE(Group[0]->Down());
+    EXPECT_TRUE(Group[1]->Down());
+    ClickAt(Group[1], 20, 10);
+    EXPECT_EQ(Group[1]->Down(), C.DownAfterSecondClick);
+    EXPECT_EQ(Clicks, 3);
+    // The mouse still over it: a released button no longer looks pressed.
+    EXPECT_FALSE(Group[1]->IsPressed());
+    EXPECT_FALSE(Group[1]->IsMouseDown());
+    EXPECT_EQ(Group[1]->ButtonState() == cxbsPressed, C.DownAfterSecondClick);
+    EXPECT_EQ(Group[0]->ButtonState(), cxbsNormal);
+  }
+}
+
+TEST_F(ButtonTest, AButtonThatCannotBeFocusedStillClicks) {
+  TForm* F = NewForm();
+  auto* Edit = Add<TEdit>(F, 10, 50, 100, 21);
+  TcxButton* B = NewButton(F, 10, 10, "Pause");
+  B->SetCanBeFocused(false);
+  Edit->SetFocus();
+  Pump();
+  ClickAt(B, 20, 10);
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_FALSE(B->CanFocus());
+}
+
+TEST_F(ButtonTest, ColoursAndDrawParamsPaintTheFace) {
+  TForm* F = NewForm();
+  TcxButton* B = NewButton(F, 10, 10, "", 60, 24);
+  B->LookAndFeel()->SetKind(lfUltraFlat);
+  B->Colors()->SetColor(cxbcHot, clRed);
+  TcxButton* Plain = NewButton(F, 100, 10, "", 60, 24);
+  Plain->LookAndFeel()->SetKind(lfUltraFlat);
+  Plain->SetOnGetDrawParams([](TcxCustomButton*, TcxButtonState S, TColor& C, TFont*) {
+    if (S == cxbsHot) C = clLime;
+  });
+  Pump();
+  EXPECT_EQ(CountIn(B, clRed), 0);
+  EXPECT_EQ(CountIn(Plain, clLime), 0);
+  MoveTo(B, 30, 12);
+  EXPECT_GT(CountIn(B, clRed), 60 * 24 / 2);
+  MoveTo(Plain, 30, 12);
+  AdvanceClock(50);
+  Pump();
+  EXPECT_GT(CountIn(Plain, clLime), 60 * 24 / 2);
+  EXPECT_FALSE(B->IsHot());
+  EXPECT_EQ(CountIn(B, clRed), 0);
+}
+
+TEST_F(ButtonTest, DropDownKinds) {
+  TForm* F = NewForm();
+  auto* Menu = new TRecordingMenu(F);
+  TcxButton* Whole = NewButton(F, 10, 10, "Convert", 90, 25);
+  Whole->SetKind(cxbkDropDown);
+  Whole->SetDropDownMenu(Menu);
+  TcxButton* Split = NewButton(F, 120, 10, "Save", 90, 25);
+  Split->SetKind(cxbkDropDownButton);
+  Split->SetDropDownMenu(Menu);
+  Pump();
+  // The whole button opens the menu and never clicks.
+  ClickAt(Whole, 20, 10);
+  EXPECT_EQ(Menu->Points.size(), 1u);
+  EXPECT_EQ(Clicks, 0);
+  EXPECT_FALSE(Whole->IsMenuDropped());
+  // The face of the split button clicks; its right 15 pixels open the menu; so does Alt+Down.
+  ClickAt(Split, 20, 10);
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Menu->Points.size(), 1u);
+  ClickAt(Split, 85, 10);
+  EXPECT_EQ(Menu->Points.size(), 2u);
+  EXPECT_EQ(Clicks, 1);
+  Split->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_MENU);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.KeyUp(VK_MENU);
+  Pump();
+  EXPECT_EQ(Menu->Points.size(), 3u);
+  // The menu opens below the button's left edge.
+  const TPoint Below = Whole->ClientToScreen(TPoint{0, 25});
+  EXPECT_EQ(Menu->Points[0].x, Below.x);
+  EXPECT_EQ(Menu->Points[0].y, Below.y);
+}
+
+TEST_F(ButtonTest, ATallMenuOpensAboveAButtonNearTheBottom) {
+  TRect Work;
+  GetWorkAreaAtPoint(TPoint{0, 0}, Work);
+  TForm* F = NewForm();
+  F->SetBounds(50, Work.bottom - 120, 300, 110);
+  auto* Menu = new TRecordingMenu(F);
+  for (int I = 0; I < 12; ++I) {
+    auto* Item = new TMenuItem(Menu);
+    Item->SetCaption("Item " + std::to_string(I));
+    Menu->Items()->Add(Item);
+  }
+  TcxButton* B = NewButton(F, 10, 10, "Browse", 90, 25);
+  B->SetKind(cxbkDropDown);
+  B->SetDropDownMenu(Menu);
+  Pump();
+  ClickAt(B, 20, 10);
+  ASSERT_EQ(Menu->Points.size(), 1u);
+  const TPoint Top = B->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(Menu->Points[0].y, Top.y + 25 - (EstimatePopupMenuHeight(Menu) + 25 + 2));
+  EXPECT_LT(Menu->Points[0].y, Top.y);
+}
+
+TEST_F(ButtonTest, PreferredSizeFollowsTheCaption) {
+  TForm* F = NewForm();
+  TcxButton* B = NewButton(F, 10, 10, "&Convert");
+  TSize S{};
+  B->PreferredSize(S);
+  TBitmap Probe;
+  Probe.Canvas()->SetFont(B->Font());
+  EXPECT_EQ(S.cx, Probe.Canvas()->TextWidth("Convert") + 3 * Probe.Canvas()->TextWidth("R"));
+  EXPECT_EQ(S.cy, MulDiv(Probe.Canvas()->TextHeight("Wg"), 14, 8));
+}
+
+}  // namespace
