@@ -125,12 +125,12 @@ int main(int argc, char** argv) {
     TRect hr = hint->CalcHintRect(200, "A hint of the library", nullptr);
     hint->ShowHintAt(TRect{at.x, at.y, at.x + hr.right, at.y + hr.bottom}, "A hint of the library");
     Application->ProcessMessages();
-    PrintPixel(popup.get(), 0, 20, ColorToRGB(cl3DLight));
-    std::fflush(stdout);
   };
   TRect content;
   controls[0]->ContentAreaRect(content);
   PrintPixel(controls[0], content.right - 3, content.bottom - 3, ColorToRGB(clWindow));
+  TcxSizeGrip* grip = controls[0]->SizeGrip();
+  PrintPixel(grip, grip->Width() / 2, grip->Height() / 2, ColorToRGB(controls[0]->ControlPainter()->FormContentColor()));
   std::fflush(stdout);
   TTimer stage(nullptr);
   if (!png) {
