@@ -1495,16 +1495,15 @@ void TcxControl::WndProc(TMessage& Message) {
       Dispatch(Message);
       if (link.Alive()) SetControlState(ControlState() - TControlState{csLButtonDown});
     }
-    AfterSteps(Message, link.Link());
+    if (link.Alive()) AfterSteps(Message);
     return;
   }
   if (Message.Msg == WM_RBUTTONUP) FRightButtonReleased = true;
   TCustomControl::WndProc(Message);
-  AfterSteps(Message, link.Link());
+  if (link.Alive()) AfterSteps(Message);
 }
 
-void TcxControl::AfterSteps(TMessage& Message, TcxObjectLink* Link) {
-  if (!Link || !Link->Ref) return;
+void TcxControl::AfterSteps(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS: DoFocusChanged(); break;
@@ -1902,9 +1901,10 @@ constexpr Integer kMaxPanningSpeed = 12;
 // What the panning mode holds while it runs; the destructor releases it whatever happened.
 class TPanningMode {
 public:
-  TPanningMode(TcxControl* AControl, bool AHorz, bool AVert) : FControl(AControl), FHorz(AHorz), FVert(AVert) {}
+  TPanningMode(HWND AWnd, bool AHorz, bool AVert) : FWnd(AWnd), FHorz(AHorz), FVert(AVert) {}
+  // the control may be gone by now: only its window handle is asked about
   ~TPanningMode() {
-    if (FControl && FControl->HandleAllocated() && GetCapture() == FControl->Handle()) ReleaseCapture();
+    if (FWnd && GetCapture() == FWnd) ReleaseCapture();
     if (FTimer) KillTimer(nullptr, FTimer);
     if (FAnchor) DestroyWindow(FAnchor);
   }
@@ -1980,7 +1980,7 @@ public:
   bool Moved = false;
 
 private:
-  TcxControl* FControl;
+  HWND FWnd;
   bool FHorz, FVert;
   HWND FAnchor = nullptr;
   UINT_PTR FTimer = 0;
@@ -2000,7 +2000,7 @@ void TcxControl::PanContent() {
     }
   } flag{link, FPanning};
   FPanning = true;
-  TPanningMode mode(this, horz, vert);
+  TPanningMode mode(Handle(), horz, vert);
   // where the button went down: the cursor may have moved on since that message was queued
   DWORD pos = GetMessagePos();
   mode.Start = mode.LastPoint = TPoint{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};

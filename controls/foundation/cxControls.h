@@ -689,7 +689,7 @@ protected:
   void ScrollBarScrolled(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos);
 
 private:
-  void AfterSteps(TMessage& Message, TcxObjectLink* Link);
+  void AfterSteps(TMessage& Message);
   void WMContextMenu(TMessage& Message);
   void CNKeyDown(TMessage& Message);
   void FitPass();

@@ -6,6 +6,10 @@ namespace {
 
 class ScrollBarTest : public TcxControlsTest {
 protected:
+  void TearDown() override {
+    FForm.reset();
+    TcxControlsTest::TearDown();
+  }
   // A vertical bar with a 200-pixel track between its 17-pixel arrows, on a shown form.
   TcxScrollBar* NewBar(TScrollBarKind Kind = sbVertical) {
     FForm = std::make_unique<TForm>(nullptr);
