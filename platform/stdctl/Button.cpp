@@ -75,6 +75,12 @@ void SetPushed(HWND hwnd, bool pushed) {
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+// Mouse, space key and capture loss change the push state through the button's own BM_SETSTATE,
+// so that a window procedure hooked in front of it sees every change.
+void PushByMessage(HWND hwnd, bool pushed) {
+  if (Get(hwnd)->Pushed != pushed) SendMessage(hwnd, BM_SETSTATE, pushed ? TRUE : FALSE, 0);
+}
+
 void Paint(HWND hwnd, HDC dc) {
   TButtonState* b = Get(hwnd);
   DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
@@ -231,7 +237,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (b->MouseDown || b->SpaceDown) {
         b->MouseDown = b->SpaceDown = false;
         if (GetCapture() == hwnd) ReleaseCapture();
-        SetPushed(hwnd, false);
+        PushByMessage(hwnd, false);
       }
       InvalidateRect(hwnd, nullptr, FALSE);
       if (GetWindowLongPtr(hwnd, GWL_STYLE) & BS_NOTIFY) NotifyParent(hwnd, BN_KILLFOCUS);
@@ -256,16 +262,16 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (GetFocus() != hwnd) SetFocus(hwnd);
       if (!IsWindow(hwnd)) return 0;
       SetCapture(hwnd);
-      SetPushed(hwnd, true);
+      PushByMessage(hwnd, true);
       return 0;
     case WM_MOUSEMOVE:
-      if (b->MouseDown && GetCapture() == hwnd) SetPushed(hwnd, Inside(hwnd, lp));
+      if (b->MouseDown && GetCapture() == hwnd) PushByMessage(hwnd, Inside(hwnd, lp));
       return 0;
     case WM_LBUTTONUP:
       if (b->MouseDown) {
         b->MouseDown = false;
         bool inside = Inside(hwnd, lp);
-        SetPushed(hwnd, false);
+        PushByMessage(hwnd, false);
         if (GetCapture() == hwnd) ReleaseCapture();
         if (inside) Click(hwnd);
       }
@@ -273,14 +279,14 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED:
       if (b->MouseDown && reinterpret_cast<HWND>(lp) != hwnd) {
         b->MouseDown = false;
-        SetPushed(hwnd, false);
+        PushByMessage(hwnd, false);
       }
       return 0;
     case WM_KEYDOWN:
       if (wp == VK_SPACE && t != BS_GROUPBOX) {
         if (!b->SpaceDown && !(lp & 0x40000000)) {
           b->SpaceDown = true;
-          SetPushed(hwnd, true);
+          PushByMessage(hwnd, true);
         }
         return 0;
       }
@@ -288,7 +294,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYUP:
       if (wp == VK_SPACE && b->SpaceDown) {
         b->SpaceDown = false;
-        SetPushed(hwnd, false);
+        PushByMessage(hwnd, false);
         Click(hwnd);
         return 0;
       }

@@ -539,6 +539,9 @@ BOOL IsZoomed(HWND hwnd) {
   return w && (w->Style & WS_MAXIMIZE);
 }
 
+HMENU GetMenu(HWND) { return nullptr; }
+HMENU GetSystemMenu(HWND, BOOL) { return nullptr; }
+
 HWND GetParent(HWND hwnd) {
   TWnd* w = Wnd(hwnd);
   if (!w) return nullptr;

@@ -1058,6 +1058,13 @@ void CancelDrag() {
 // ---------------------------------------------------------------------------------------------
 // Capture and lookup
 
+void PaintChildControls(TWinControl* AControl, HDC DC) {
+  if (AControl) AControl->PaintControls(DC, nullptr);
+}
+
+TFlatSBSetScrollPos FlatSB_SetScrollPos = &SetScrollPos;
+TFlatSBSetScrollInfo FlatSB_SetScrollInfo = &SetScrollInfo;
+
 TWinControl* FindControl(HWND Handle) {
   if (!Handle) return nullptr;
   return static_cast<TWinControl*>(GetProp(Handle, kControlProp));

@@ -632,6 +632,7 @@ protected:
   virtual void PaintWindow(HDC DC);
   void PaintHandler(TMessage& Message);
   void PaintControls(HDC DC, TControl* First);
+  friend void PaintChildControls(TWinControl* AControl, HDC DC);
   virtual void UpdateShowing();
   void UpdateControlState();
   virtual bool IsControlMouseMsg(TMessage& Message);
@@ -809,6 +810,15 @@ extern TMouse* Mouse;
 
 // The control behind a window of the class library (null for foreign windows).
 TWinControl* FindControl(HWND Handle);
+// Paints a windowed control's non-windowed children onto the DC, as its own painting does; for
+// code that takes over a control's painting.
+void PaintChildControls(TWinControl* AControl, HDC DC);
+
+// The flat scroll-bar entry points: replaceable, SetScrollPos and SetScrollInfo by default.
+using TFlatSBSetScrollPos = int (*)(HWND hwnd, int bar, int pos, BOOL redraw);
+using TFlatSBSetScrollInfo = int (*)(HWND hwnd, int bar, const SCROLLINFO* si, BOOL redraw);
+extern TFlatSBSetScrollPos FlatSB_SetScrollPos;
+extern TFlatSBSetScrollInfo FlatSB_SetScrollInfo;
 // The deepest enabled control under a screen point.
 TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
 TControl* FindVCLWindow(const TPoint& Pos);

@@ -187,3 +187,36 @@ TEST_F(ButtonTest, OneClickIsOneNotice) {
 }
 
 }  // namespace
+
+// Every change of the push state passes through the button's own BM_SETSTATE, so a procedure in
+// front of the button (a skin drawing it) follows mouse, space key and focus loss.
+TEST_F(ButtonTest, PushStateChangesGoThroughBmSetState) {
+  HWND b = Button(BS_PUSHBUTTON, 12, 10);
+  std::vector<WPARAM> states;
+  HHOOK hook = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [&](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        auto* cwp = reinterpret_cast<CWPSTRUCT*>(lp);
+        if (cwp->hwnd == b && cwp->message == BM_SETSTATE) states.push_back(cwp->wParam);
+        return CallNextHookEx(nullptr, code, wp, lp);
+      },
+      GetCurrentThreadId());
+  POINT in{10, 10}, out{200, 10};
+  ClientToScreen(b, &in);
+  ClientToScreen(b, &out);
+  FDisplay.MoveMouse(in.x, in.y);
+  FDisplay.Press();
+  Pump();
+  FDisplay.MoveMouse(out.x, out.y);
+  Pump();
+  FDisplay.MoveMouse(in.x, in.y);
+  Pump();
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(states, (std::vector<WPARAM>{TRUE, FALSE, TRUE, FALSE}));
+  states.clear();
+  SendMessage(b, WM_KEYDOWN, VK_SPACE, 0);
+  SetFocus(FParent);  // focus lost with the space key down
+  EXPECT_EQ(states, (std::vector<WPARAM>{TRUE, FALSE}));
+  UnhookWindowsHookEx(hook);
+}

@@ -490,3 +490,34 @@ TEST_F(ControlsTest, DragObjectsShowAndHideTheirControlsImages) {
 }
 
 }  // namespace
+
+// Code that takes over a control's painting still paints its non-windowed children, at their places
+// and only those.
+TEST_F(ControlsTest, PaintChildControlsDrawsOnlyTheNonWindowedChildren) {
+  TForm* f = NewForm(0, 0, 300, 200);
+  auto* panel = new TPanel(f);
+  panel->SetParent(f);
+  panel->SetBounds(0, 0, 120, 60);
+  auto* box = new TPaintBox(f);
+  box->SetParent(panel);
+  box->SetBounds(10, 10, 20, 20);
+  box->SetOnPaint([box](TObject*) {
+    box->Canvas()->Brush()->SetColor(clRed);
+    box->Canvas()->FillRect(TRect{0, 0, 20, 20});
+  });
+  auto* inner = new TPanel(f);
+  inner->SetParent(panel);
+  inner->SetBounds(60, 10, 20, 20);
+  inner->SetParentBackground(false);
+  inner->SetColor(clNavy);
+  f->Show();
+  Pump();
+  TBitmap b(120, 60);
+  b.Canvas()->Brush()->SetColor(clWhite);
+  b.Canvas()->FillRect(TRect{0, 0, 120, 60});
+  PaintChildControls(panel, b.Canvas()->Handle());
+  auto at = [&](int x, int y) { return static_cast<COLORREF>(b.Canvas()->Pixels(x, y)) & 0xFFFFFF; };
+  EXPECT_EQ(at(20, 20), ColorToRGB(clRed));
+  EXPECT_EQ(at(70, 20), RGB(255, 255, 255));  // a windowed child paints itself
+  EXPECT_EQ(at(5, 5), RGB(255, 255, 255));
+}
