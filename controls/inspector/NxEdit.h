@@ -176,7 +176,7 @@ protected:
   using TPopupFactory = std::function<TNxPopupControl*(TComponent*)>;
   TNxCustomButtonEdit(TComponent* AOwner, const TButtonFactory& MakeButton, const TPopupFactory& MakePopup);
   virtual void SetTextFromPopup(const String& Text) { SetText(Text); }
-  virtual void PreparePopup(TPoint P) {}
+  virtual void PreparePopup(TPoint) {}
   virtual void PopupSelected(Integer Index, const String& Text);
   virtual void PlaceButton();
   virtual void DoButtonClick();

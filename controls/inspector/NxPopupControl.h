@@ -35,7 +35,7 @@ public:
   void HidePopup();
 
 protected:
-  virtual void ItemClicked(Integer X, Integer Y) {}
+  virtual void ItemClicked(Integer, Integer) {}
   virtual void DoClose();
   virtual void DoChoose(const String& Text);
   void CreateParams(TCreateParams& Params) override;

@@ -70,8 +70,10 @@ void TNxCustomScrollBar::PageDown() { SendScroll(SB_PAGEDOWN); }
 void TNxCustomScrollBar::PageUp() { SendScroll(SB_PAGEUP); }
 
 void TNxScrollBar::SetVisible(bool Value) {
+  // showing or hiding the window's bar changes the frame: only on a real change
+  bool changed = Value != FVisible;
   TNxCustomScrollBar::SetVisible(Value);
-  if (FOwner && FOwner->HandleAllocated() && FBarFlag >= 0) ShowScrollBar(FOwner->Handle(), FBarFlag, Value);
+  if (changed && FOwner && FOwner->HandleAllocated() && FBarFlag >= 0) ShowScrollBar(FOwner->Handle(), FBarFlag, Value);
 }
 
 void TNxScrollBar::Update() {
@@ -85,7 +87,12 @@ void TNxScrollBar::Update() {
   si.nMax = FMax;
   si.nPage = FPageSize;
   si.nPos = FPosition;
-  SetScrollInfo(FOwner->Handle(), FBarFlag, &si, TRUE);
+  SCROLLINFO now{};
+  now.cbSize = sizeof(now);
+  now.fMask = SIF_ALL;
+  GetScrollInfo(FOwner->Handle(), FBarFlag, &now);
+  if (now.nMin != si.nMin || now.nMax != si.nMax || now.nPage != si.nPage || now.nPos != si.nPos)
+    SetScrollInfo(FOwner->Handle(), FBarFlag, &si, TRUE);
   FInUpdate = false;
 }
 

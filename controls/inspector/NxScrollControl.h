@@ -138,10 +138,10 @@ public:
   void SetVertClipRect(const TRect& R) { FVertClipRect = R; }
   TCanvas* Canvas() const { return TCustomControl::Canvas(); }
 
-  virtual Integer HorzScrollDelta(Integer OldPos, Integer NewPos) { return 0; }
-  virtual Integer VertScrollDelta(Integer OldPos, Integer NewPos) { return 0; }
-  virtual void AfterScroll(TNxScrollKind Kind) {}
-  virtual void BeforeScroll(TNxScrollKind Kind) {}
+  virtual Integer HorzScrollDelta(Integer, Integer) { return 0; }
+  virtual Integer VertScrollDelta(Integer, Integer) { return 0; }
+  virtual void AfterScroll(TNxScrollKind) {}
+  virtual void BeforeScroll(TNxScrollKind) {}
   virtual void ScrollContent(TNxCustomScrollBar* Bar, Integer DX, Integer DY);
 
 protected:

@@ -1,7 +1,10 @@
 // How a line of name=value text becomes what a list shows.
 #pragma once
 
+#include "TypInfo.h"
+
 enum TItemsDisplayMode { dmDefault, dmNameList, dmValueList, dmIndentList };
+VC_ENUM_NAMES(TItemsDisplayMode, "dmDefault", "dmNameList", "dmValueList", "dmIndentList")
 
 #include "System.h"
 

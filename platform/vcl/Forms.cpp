@@ -177,12 +177,19 @@ void TCustomForm::AfterConstruction() {
 
 void TCustomForm::Loaded() { TWinControl::Loaded(); }
 
+namespace {
+bool WrittenByOwner(TComponent* c) {
+  return !c->HasParent() || (!dynamic_cast<TControl*>(c) && !c->GetParentComponent());
+}
+}  // namespace
+
 void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
   TWinControl::GetChildren(Proc, Root);
-  // Components that are not controls belong to the form's layout too.
+  // Components that are not controls belong to the form's layout too, unless a parent of theirs
+  // writes them (menu items, actions, nested components).
   for (Integer i = 0; i < ComponentCount(); ++i) {
     TComponent* c = Components(i);
-    if (!c->HasParent() || !dynamic_cast<TControl*>(c)) Proc(c);
+    if (WrittenByOwner(c)) Proc(c);
   }
 }
 
@@ -754,7 +761,7 @@ void TCustomFrame::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
   if (Root == this)
     for (Integer i = 0; i < ComponentCount(); ++i) {
       TComponent* c = Components(i);
-      if (!c->HasParent() || !dynamic_cast<TControl*>(c)) Proc(c);
+      if (WrittenByOwner(c)) Proc(c);
     }
 }
 

@@ -566,4 +566,21 @@ TEST_F(FormsTest, UtilityWindowsAreHiddenTopLevelWindowsThatHearBroadcasts) {
   DeallocateHWnd(other);  // too late: nothing happens
 }
 
+TEST_F(TVclTest, LayoutWritesAComponentWithAParentOnlyUnderThatParent) {
+  auto* f = new TForm(Application);
+  auto* list = new TActionList(f);
+  list->SetName("Actions");
+  auto* a = new TAction(f);
+  a->SetName("OpenAction");
+  a->SetActionList(list);
+  auto* loose = new TAction(f);
+  loose->SetName("LooseAction");
+  String text = WriteComponentToText(f);
+  size_t first = text.find("object OpenAction");
+  ASSERT_NE(first, String::npos) << text;
+  EXPECT_EQ(text.find("object OpenAction", first + 1), String::npos) << text;
+  EXPECT_NE(text.find("object LooseAction"), String::npos) << text;  // no parent: the form writes it
+  delete f;
+}
+
 }  // namespace

@@ -1,0 +1,187 @@
+// The kinds of rows: text, popup, combo box and toolbar.
+#pragma once
+
+#include "NxPropertyItems.h"
+#include "NxStdCtrls.h"
+
+class TNxCustomTextualItem : public TNxPropertyItem {
+  VC_DECLARE_CLASS(TNxCustomTextualItem, TNxPropertyItem)
+public:
+  explicit TNxCustomTextualItem(TComponent* AOwner) : TNxPropertyItem(AOwner) {}
+  TEditorClass EditorClass() const override;
+  bool CanEdit() const override { return true; }
+  bool CanShowPreview() const override { return true; }
+  void PrepareEditor() override;
+};
+
+class TNxTextItem : public TNxCustomTextualItem {
+  VC_DECLARE_CLASS(TNxTextItem, TNxCustomTextualItem)
+public:
+  explicit TNxTextItem(TComponent* AOwner) : TNxCustomTextualItem(AOwner) {}
+  const String& Text() const { return FText; }
+  void SetText(const String& Value) { SetAsString(Value); }
+  char PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(char Value);
+
+  String GetAsString() override { return FText; }
+  double GetAsFloat() override;
+  Integer GetAsInteger() override;
+  void SetAsString(const String& Value) override;
+  void SetAsFloat(double Value) override;
+  void SetAsInteger(Integer Value) override;
+  TDisplayClass DisplayClass() const override;
+
+protected:
+  String FText;
+  char FPasswordChar = 0;
+};
+
+using TNxItemNotifyEvent = Event<void(TObject* Sender)>;
+
+class TNxPopupItem : public TNxTextItem {
+  VC_DECLARE_CLASS(TNxPopupItem, TNxTextItem)
+public:
+  explicit TNxPopupItem(TComponent* AOwner) : TNxTextItem(AOwner) {}
+  const TNxItemNotifyEvent& OnCloseUp() const { return FOnCloseUp; }
+  void SetOnCloseUp(const TNxItemNotifyEvent& Value) { FOnCloseUp = Value; }
+  const TNxItemNotifyEvent& OnSelect() const { return FOnSelect; }
+  void SetOnSelect(const TNxItemNotifyEvent& Value) { FOnSelect = Value; }
+
+protected:
+  virtual void DoCloseUp();
+  virtual void DoSelect();
+  void EditorCreated(TWinControl* AEditor) override;
+
+private:
+  void EditorCloseUp(TObject*) { DoCloseUp(); }
+  void EditorSelect(TObject*) { DoSelect(); }
+  TNxItemNotifyEvent FOnCloseUp, FOnSelect;
+};
+
+// The platform's combo box already names TComboBoxStyle: the rows' own style type.
+enum TItemComboBoxStyle { cbDropDown, cbDropDownList };
+VC_ENUM_NAMES(TItemComboBoxStyle, "cbDropDown", "cbDropDownList")
+
+class TNxComboBoxItem : public TNxPopupItem {
+  VC_DECLARE_CLASS(TNxComboBoxItem, TNxPopupItem)
+public:
+  explicit TNxComboBoxItem(TComponent* AOwner);
+  ~TNxComboBoxItem() override;
+  TItemsDisplayMode DisplayMode() const { return FDisplayMode; }
+  void SetDisplayMode(TItemsDisplayMode Value) { FDisplayMode = Value; }
+  Integer DropDownCount() const { return FDropDownCount; }
+  void SetDropDownCount(Integer Value) { FDropDownCount = Value; }
+  Integer ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(Integer Value);
+  TStrings* Lines() const { return FLines.get(); }
+  void SetLines(TStrings* Value) { FLines->Assign(Value); }
+  TItemComboBoxStyle Style() const { return FStyle; }
+  void SetStyle(TItemComboBoxStyle Value) { FStyle = Value; }
+
+  TEditorClass EditorClass() const override;
+  void PrepareEditor() override;
+  void HideEditor() override;
+
+protected:
+  void DoCloseUp() override;
+
+private:
+  TItemsDisplayMode FDisplayMode = dmDefault;
+  Integer FDropDownCount = 8;
+  Integer FItemIndex = -1;
+  std::unique_ptr<TStringList> FLines;
+  TItemComboBoxStyle FStyle = cbDropDown;
+};
+
+class TNxToolbarItem;
+
+class TNxToolbarItemButton : public TCollectionItem {
+  VC_DECLARE_CLASS(TNxToolbarItemButton, TCollectionItem)
+public:
+  explicit TNxToolbarItemButton(TCollection* ACollection);
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
+  const String& Text() const { return FText; }
+  void SetText(const String& Value) { FText = Value; }
+  bool AutoCheck() const { return FAutoCheck; }
+  void SetAutoCheck(bool Value) { FAutoCheck = Value; }
+  bool Divider() const { return FDivider; }
+  void SetDivider(bool Value);
+  void Assign(TPersistent* Source) override;
+
+private:
+  friend class TNxToolbarItemButtons;
+  void GlyphChanged(TObject*);
+  bool FChecked = false;
+  std::unique_ptr<TBitmap> FGlyph;
+  String FText;
+  bool FAutoCheck = true;
+  bool FDivider = false;
+};
+
+class TNxToolbarItemButtons : public TOwnedCollection {
+  VC_DECLARE_CLASS(TNxToolbarItemButtons, TOwnedCollection)
+public:
+  explicit TNxToolbarItemButtons(TNxToolbarItem* AOwner);
+  Integer CheckedCount() const { return FCheckedCount; }
+  TNxToolbarItemButton* Buttons(Integer Index) const;
+  TNxToolbarItemButton* Add() { return static_cast<TNxToolbarItemButton*>(TCollection::Add()); }
+  TNxToolbarItem* Toolbar() const { return FToolbar; }
+  // The check rule: the last checked button stays down unless all may be up; a grouped strip
+  // keeps one button down.
+  void CheckButton(TNxToolbarItemButton* Button, bool Value);
+
+private:
+  Integer FCheckedCount = 0;
+  TNxToolbarItem* FToolbar;
+};
+
+enum TButtonsAlignment { baLeftJustify, baRightJustify };
+VC_ENUM_NAMES(TButtonsAlignment, "baLeftJustify", "baRightJustify")
+using TNxToolButtonClickEvent = Event<void(TObject* Sender, Integer ButtonIndex)>;
+
+class TNxToolbarItem : public TNxPropertyItem {
+  VC_DECLARE_CLASS(TNxToolbarItem, TNxPropertyItem)
+public:
+  explicit TNxToolbarItem(TComponent* AOwner);
+  ~TNxToolbarItem() override;
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
+  TNxToolbarItemButtons* Buttons() const { return FButtons.get(); }
+  void SetButtons(TNxToolbarItemButtons* Value) { FButtons->Assign(Value); }
+  bool Grouped() const { return FGrouped; }
+  void SetGrouped(bool Value) { FGrouped = Value; }
+  bool ShowText() const { return FShowText; }
+  void SetShowText(bool Value);
+  TButtonsAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TButtonsAlignment Value);
+  Integer ButtonWidth() const { return FButtonWidth; }
+  void SetButtonWidth(Integer Value);
+  bool DrawBackground() const { return FDrawBackground; }
+  void SetDrawBackground(bool Value);
+  const TNxToolButtonClickEvent& OnToolButtonClick() const { return FOnToolButtonClick; }
+  void SetOnToolButtonClick(const TNxToolButtonClickEvent& Value) { FOnToolButtonClick = Value; }
+  Integer ButtonCount() const { return FButtons->Count(); }
+
+  virtual void InitializeButtons() {}
+  virtual void SetButtonChecked(Integer Index, bool Checked);
+  String GetAsString() override;
+  void SetAsString(const String& Value) override;
+  TDisplayClass DisplayClass() const override;
+  void ButtonClick(Integer Index);
+  void InvalidateButton(Integer Index) { NotifyChange(ickButton, Index); }
+
+private:
+  bool FAllowAllUp = false;
+  std::unique_ptr<TNxToolbarItemButtons> FButtons;
+  bool FGrouped = false;
+  bool FShowText = false;
+  TButtonsAlignment FAlignment = baLeftJustify;
+  Integer FButtonWidth = 17;
+  bool FDrawBackground = false;
+  TNxToolButtonClickEvent FOnToolButtonClick;
+};
+
+void InitializeNxPropertyItemClasses();

@@ -1,0 +1,374 @@
+// The item tree without a window: change notices, expanding, sorting, geometry, streaming, the
+// combo and toolbar kinds and properties of another component by name.
+#include "InspectorFixture.h"
+#include "NxInspector.h"
+#include "NxPropertyItemClasses.h"
+#include "NxPropertyItemDisplay.h"
+#include "Streaming.h"
+
+#include <iostream>
+
+namespace {
+struct TNotice {
+  TNxPropertyItem* Item;
+  int Kind;
+  Integer Index;
+};
+}  // namespace
+
+class InspectorItems : public TInspectorTest {
+public:
+  void SetUp() override {
+    TInspectorTest::SetUp();
+    InitializeNxInspector();
+    Insp = new TNxInspector(Application);
+    Insp->SetBounds(0, 0, 245, 200);
+    // record every notice, then let the inspector handle it as usual
+    Insp->Items()->SetOnItemChange(
+        TItemChangeEvent([this](TObject*, TNxPropertyItem* i, int k, Integer x) { Notices.push_back({i, k, x}); }));
+  }
+  void TearDown() override {
+    delete Insp;
+    TInspectorTest::TearDown();
+  }
+  template <class T = TNxTextItem>
+  T* Item(TComponent* parent, const char* caption) {
+    auto* i = new T(Application);
+    i->SetParentComponent(parent);
+    i->SetCaption(caption);
+    return i;
+  }
+  int Count(TNxPropertyItem* item, int kind) const {
+    int n = 0;
+    for (auto& x : Notices) n += x.Item == item && x.Kind == kind;
+    return n;
+  }
+  std::vector<String> Captions(const std::vector<TNxPropertyItem*>& l) const {
+    std::vector<String> r;
+    for (auto* i : l) r.push_back(i->Caption());
+    return r;
+  }
+  TNxInspector* Insp = nullptr;
+  std::vector<TNotice> Notices;
+};
+
+TEST_F(InspectorItems, ChildrenGoLastAndTheParentHearsOnce) {
+  auto* cat = Item(Insp, "Video");
+  Notices.clear();
+  auto* a = Item(cat, "a");
+  auto* b = Item(cat, "b");
+  auto* c = Item(cat, "c");
+  EXPECT_EQ(Captions(Insp->Items()->AbsoluteList()), (std::vector<String>{"Video", "a", "b", "c"}));
+  EXPECT_EQ(cat->ChildCount(), 3);
+  EXPECT_EQ(Count(cat, ickRow), 1);
+  EXPECT_EQ(Count(a, ickAdded), 1);
+  EXPECT_EQ(c->Level(), 1);
+  EXPECT_EQ(b->ParentItem(), cat);
+  auto* grand = Item(a, "a1");
+  EXPECT_EQ(Captions(Insp->Items()->AbsoluteList()), (std::vector<String>{"Video", "a", "a1", "b", "c"}));
+  EXPECT_EQ(grand->Indent(), 14);
+  EXPECT_EQ(a->Indent(), 0);
+}
+
+TEST_F(InspectorItems, CollapseThenExpand) {
+  auto* cat = Item(Insp, "cat");
+  auto* a = Item(cat, "a");
+  auto* a1 = Item(a, "a1");
+  auto* b = Item(cat, "b");
+  a->SetExpanded(false);
+  EXPECT_TRUE(a1->Hidden());
+  cat->SetExpanded(false);
+  for (auto* i : {a, a1, b}) EXPECT_TRUE(i->Hidden()) << i->Caption();
+  cat->SetExpanded(true);
+  EXPECT_FALSE(a->Hidden());
+  EXPECT_TRUE(a1->Hidden());  // still under its collapsed parent
+  EXPECT_FALSE(b->Hidden());
+  Notices.clear();
+  cat->SetExpanded(true);  // unchanged
+  cat->SetExpandLock(true);
+  cat->SetExpanded(false);  // locked
+  EXPECT_TRUE(Notices.empty());
+  EXPECT_TRUE(cat->Expanded());
+  // a new child under a collapsed parent starts hidden and is not announced
+  auto* a2 = Item(a, "a2");
+  EXPECT_TRUE(a2->Hidden());
+  EXPECT_EQ(Count(a2, ickAdded), 0);
+}
+
+TEST_F(InspectorItems, EnabledAlwaysAndVisibleShowsUnderCollapsed) {
+  auto* cat = Item(Insp, "cat");
+  auto* a = Item(cat, "a");
+  Notices.clear();
+  a->SetEnabled(true);
+  a->SetEnabled(true);
+  EXPECT_EQ(Count(a, ickEnabled), 2);
+  cat->SetExpanded(false);
+  a->SetVisible(true);
+  EXPECT_FALSE(a->Hidden());
+  EXPECT_EQ(Count(a, ickVisible), 1);
+}
+
+TEST_F(InspectorItems, LevelOneCaptionsSortWithTheirSubtree) {
+  auto* cat = Item(Insp, "cat");
+  Item(cat, "A");
+  auto* mid = Item(cat, "C");
+  Item(mid, "child");
+  Item(cat, "D");
+  mid->SetCaption("B");
+  EXPECT_EQ(Captions(Insp->Items()->SortedList()), (std::vector<String>{"A", "B", "child", "D"}));
+  EXPECT_EQ(Captions(Insp->Items()->AbsoluteList()), (std::vector<String>{"cat", "A", "B", "child", "D"}));
+  // a deeper caption never re-sorts
+  Insp->Items()->SortedItems(2)->SetCaption("ZZZ");
+  EXPECT_EQ(Captions(Insp->Items()->SortedList()), (std::vector<String>{"A", "B", "ZZZ", "D"}));
+  Insp->SetItemsArrange(taName);
+  EXPECT_EQ(Insp->Items()->ViewItems(0)->Caption(), "A");
+  EXPECT_EQ(mid->SortedIndex(), 1);
+  EXPECT_EQ(cat->SortedIndex(), -1);
+}
+
+TEST_F(InspectorItems, Geometry) {
+  Insp->SetRowHeight(16);
+  auto* cat = Item(Insp, "cat");
+  auto* a = Item(cat, "a");
+  auto* b = Item(cat, "b");
+  EXPECT_EQ(b->RowTop(), 2 * 17);
+  TRect none{0, 0, 0, 0};
+  EXPECT_TRUE(EqualRect(&none, &static_cast<const RECT&>(a->ItemRect(ipSuffix))));
+  a->SetShowSuffix(true);
+  TRect suffix = a->ItemRect(ipSuffix);
+  EXPECT_EQ(suffix.left, Insp->ClientWidth() - 60);
+  TRect value = a->ItemRect(ipValueText);
+  EXPECT_EQ(value.left, 101);
+  EXPECT_EQ(value.right, Insp->ClientWidth() - 60);
+  TRect col = cat->ItemRect(ipValueColumn);
+  EXPECT_TRUE(EqualRect(&none, &static_cast<const RECT&>(col)));  // none at the top level
+  cat->SetExpanded(false);
+  EXPECT_EQ(a->RowTop(), -1);
+  cat->SetExpanded(true);
+  Insp->SetHideTopLevel(true);
+  EXPECT_EQ(a->RowTop(), 0);
+}
+
+TEST_F(InspectorItems, ComboIndexFiresEveryTimeAndKeepsTheValueOutOfRange) {
+  Integer changes = 0;
+  Insp->Items()->SetOnItemChange(TItemChangeEvent([&](TObject*, TNxPropertyItem*, int k, Integer) {
+    changes += k == ickValue;
+  }));
+  auto* cat = Item(Insp, "cat");
+  auto* c = Item<TNxComboBoxItem>(cat, "codec");
+  for (const char* l : {"a", "b", "c"}) c->Lines()->Add(l);
+  c->SetItemIndex(1);
+  EXPECT_EQ(c->Value(), "b");
+  EXPECT_EQ(changes, 1);
+  c->SetItemIndex(1);
+  EXPECT_EQ(changes, 2);
+  c->SetItemIndex(5);
+  EXPECT_EQ(c->Value(), "b");
+  EXPECT_EQ(c->ItemIndex(), 5);
+  EXPECT_EQ(changes, 2);
+  // refilled lines leave the value until the index is set again
+  c->Lines()->Clear();
+  c->Lines()->Add("x");
+  EXPECT_EQ(c->Value(), "b");
+}
+
+TEST_F(InspectorItems, DisplayModes) {
+  auto* cat = Item(Insp, "cat");
+  auto* c = Item<TNxComboBoxItem>(cat, "pairs");
+  for (const char* l : {"x=1", "y=2", "abc"}) c->Lines()->Add(l);
+  struct Case {
+    TItemsDisplayMode mode;
+    Integer index;
+    const char* value;
+  } cases[] = {{dmNameList, 1, "y"}, {dmValueList, 1, "2"}, {dmValueList, 2, "bc"}, {dmIndentList, 0, "1"},
+               {dmDefault, 0, "x=1"}};
+  for (const auto& k : cases) {
+    c->SetDisplayMode(k.mode);
+    c->SetItemIndex(k.index);
+    EXPECT_EQ(c->Value(), k.value) << k.mode << " " << k.index;
+  }
+}
+
+TEST_F(InspectorItems, ToolbarGroupRulesAndTextMatching) {
+  auto* cat = Item(Insp, "cat");
+  auto* t = Item<TNxToolbarItem>(cat, "style");
+  for (const char* s : {"B", "I", "U"}) t->Buttons()->Add()->SetText(s);
+  t->SetGrouped(true);
+  t->SetButtonChecked(0, true);
+  t->SetButtonChecked(1, true);
+  EXPECT_FALSE(t->Buttons()->Buttons(0)->Checked());
+  EXPECT_TRUE(t->Buttons()->Buttons(1)->Checked());
+  t->SetButtonChecked(1, false);  // the last one down stays down
+  EXPECT_TRUE(t->Buttons()->Buttons(1)->Checked());
+  EXPECT_EQ(t->Value(), "I");
+
+  t->SetGrouped(false);
+  t->SetAllowAllUp(true);
+  t->SetValue("B,U");
+  EXPECT_EQ(t->Value(), "B,U");
+  t->SetValue("BU");  // a substring test: "B" and "U" both occur
+  EXPECT_EQ(t->Value(), "B,U");
+  t->SetValue("");
+  EXPECT_EQ(t->Value(), "");
+}
+
+TEST_F(InspectorItems, ToolbarHitTestAndKeys) {
+  auto* cat = Item(Insp, "cat");
+  auto* t = Item<TNxToolbarItem>(cat, "style");
+  for (const char* s : {"B", "I", "U"}) t->Buttons()->Add()->SetText(s);
+  t->SetAlignment(baRightJustify);
+  auto* d = static_cast<TNxToolbarItemDisplay*>(t->Display());
+  d->Rect = TRect{0, 0, 200, 16};
+  EXPECT_EQ(d->ButtonAt(150), 0);  // D = 200 - 3 x 17 = 149
+  EXPECT_EQ(d->ButtonAt(148), -1);
+  EXPECT_EQ(d->ButtonAt(199), 2);
+  t->SetAlignment(baLeftJustify);
+  EXPECT_EQ(d->ButtonAt(20), 1);
+  EXPECT_EQ(d->ButtonAt(60), -1);
+  t->SetAllowAllUp(true);
+  Word key = '2';
+  d->KeyDown(key, TShiftState());
+  EXPECT_TRUE(t->Buttons()->Buttons(1)->Checked());
+  // a strip without buttons takes its keys without failing
+  auto* empty = Item<TNxToolbarItem>(cat, "none");
+  key = '1';
+  EXPECT_NO_THROW(empty->Display()->KeyDown(key, TShiftState()));
+}
+
+TEST_F(InspectorItems, RemovingASubtreeLeavesNoReferenceBehind) {
+  auto* f = NewForm(300, 300);
+  Insp->SetParent(f);
+  Insp->Items()->SetOnItemChange(TItemChangeEvent());  // keep the inspector's own handling below
+  delete Insp;
+  Insp = new TNxInspector(f);
+  Insp->SetParent(f);
+  Insp->SetBounds(0, 0, 245, 200);
+  auto* cat = Item(Insp, "cat");
+  auto* a = Item<TNxComboBoxItem>(cat, "a");
+  a->Lines()->Add("one");
+  Item(a, "a1");
+  ShowAndPaint(f);
+  Insp->SelectItem(a);
+  ASSERT_EQ(Insp->EditingItem(), a);
+  MoveTo(Insp, 50, 20);
+  ASSERT_EQ(Insp->HotItem(), a);
+  delete cat;
+  EXPECT_EQ(Insp->SelectedItem(), nullptr);
+  EXPECT_EQ(Insp->EditingItem(), nullptr);
+  EXPECT_EQ(Insp->HotItem(), nullptr);
+  EXPECT_EQ(Insp->Items()->Count(), 0);
+  Pump();  // painting and moving find nothing stale
+  MoveTo(Insp, 60, 30);
+}
+
+TEST_F(InspectorItems, StreamingRoundTripsANestedTree) {
+  auto* f = new TForm(Application);
+  auto* insp = new TNxInspector(f);
+  insp->SetName("OFormat");
+  insp->SetParent(f);
+  insp->Font()->SetName("Tahoma");
+  auto add = [&](TComponent* parent, TNxPropertyItem* i, const char* name, const char* caption) {
+    i->SetName(name);
+    i->SetParentComponent(parent);
+    i->SetCaption(caption);
+    return i;
+  };
+  auto* video = add(insp, new TNxTextItem(f), "Video", "Video");
+  auto* codec = static_cast<TNxComboBoxItem*>(add(video, new TNxComboBoxItem(f), "Codec", "Codec"));
+  codec->Lines()->Add("H.264");
+  codec->Lines()->Add("MPEG-4");
+  codec->SetItemIndex(1);
+  add(video, new TNxComboBoxItem(f), "Size", "Frame size");
+  auto* audio = add(insp, new TNxTextItem(f), "Audio", "Audio");
+  add(audio, new TNxComboBoxItem(f), "Rate", "Sample rate");
+  String text = WriteComponentToText(f);
+  if (std::getenv("VC_SHOW_LAYOUT")) std::cout << text;
+  EXPECT_NE(text.find("ParentIndex = 0"), String::npos) << text;
+  EXPECT_NE(text.find("ParentIndex = -1"), String::npos);
+  EXPECT_EQ(text.find("Font.", text.find("object Video")), String::npos);  // fonts like the inspector's: not stored
+  delete f;
+
+  auto* g = new TForm(Application);
+  ReadComponentFromText(text, g);
+  auto* back = static_cast<TNxInspector*>(g->FindComponent("OFormat"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Captions(back->Items()->AbsoluteList()),
+            (std::vector<String>{"Video", "Codec", "Frame size", "Audio", "Sample rate"}));
+  auto* rate = static_cast<TNxPropertyItem*>(g->FindComponent("Rate"));
+  EXPECT_EQ(rate->ParentItem()->Caption(), "Audio");
+  EXPECT_EQ(rate->StreamedParentIndex(), 3);
+  auto* codecBack = static_cast<TNxComboBoxItem*>(g->FindComponent("Codec"));
+  EXPECT_EQ(codecBack->ItemIndex(), 1);
+  EXPECT_EQ(codecBack->Lines()->Count(), 2);
+  // the fonts come from the inspector after loading
+  EXPECT_EQ(rate->Font()->Name(), "Tahoma");
+  EXPECT_EQ(rate->ValueFont()->Name(), "Tahoma");
+  delete g;
+}
+
+namespace {
+enum TProbeMode { pmOff, pmFast, pmBest };
+VC_ENUM_NAMES(TProbeMode, "pmOff", "pmFast", "pmBest")
+
+class TProbeTarget : public TComponent {
+  VC_DECLARE_CLASS(TProbeTarget, TComponent)
+public:
+  using TComponent::TComponent;
+  Integer Rate() const { return FRate; }
+  void SetRate(Integer V) { FRate = V; }
+  TProbeMode Mode() const { return FMode; }
+  void SetMode(TProbeMode V) { FMode = V; }
+  String Title() const { return FTitle; }
+  void SetTitle(const String& V) { FTitle = V; }
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* V) { FFont->Assign(V); }
+
+private:
+  Integer FRate = 44100;
+  TProbeMode FMode = pmFast;
+  String FTitle = "clip";
+  std::unique_ptr<TFont> FFont = std::make_unique<TFont>();
+};
+}  // namespace
+
+VC_IMPLEMENT_CLASS(TProbeTarget) {
+  using T = TProbeTarget;
+  c.Property("Rate", &T::Rate, &T::SetRate);
+  c.Property("Mode", &T::Mode, &T::SetMode);
+  c.Property("Title", &T::Title, &T::SetTitle);
+  c.Property("Font", &T::Font, &T::SetFont);
+}
+
+TEST_F(InspectorItems, PropertiesByName) {
+  TProbeTarget target(nullptr);
+  target.Font()->SetName("Verdana");
+  auto* cat = Item(Insp, "cat");
+  auto* rate = new TNxTextItem(Application);
+  rate->SetParentComponent(cat);
+  rate->SetMapProperty("Rate");
+  auto* mode = Item(cat, "Mode");
+  mode->SetMapProperty("Mode");
+  auto* face = new TNxTextItem(Application);
+  face->SetParentComponent(cat);
+  face->SetMapProperty("Font.Name");
+  auto* none = new TNxTextItem(Application);
+  none->SetParentComponent(cat);
+  none->SetMapProperty("Nothing");
+  Insp->SetAssociate(&target);
+  EXPECT_EQ(rate->Value(), "44100");
+  EXPECT_EQ(rate->Caption(), "Rate");
+  EXPECT_EQ(mode->Value(), "pmFast");
+  EXPECT_EQ(face->Value(), "Verdana");
+  EXPECT_EQ(face->Caption(), "Name");
+  EXPECT_EQ(none->Value(), "");
+  EXPECT_EQ(none->Caption(), "Nothing");
+
+  rate->SetValue("48000");
+  EXPECT_EQ(target.Rate(), 48000);
+  mode->SetValue("pmBest");
+  EXPECT_EQ(target.Mode(), pmBest);
+  face->SetValue("Tahoma");
+  EXPECT_EQ(target.Font()->Name(), "Tahoma");
+  EXPECT_THROW(mode->SetValue("pmNope"), Exception);
+  Insp->SetAssociate(nullptr);
+}
