@@ -92,9 +92,21 @@ std::unique_ptr<TBitmap> CopyUnder(TCanvas* Canvas, int X, int Y, int W, int H) 
 }
 }  // namespace
 
+bool HasAlphaChannel(TGraphic* Graphic) {
+  auto* pic = dynamic_cast<TBitmap*>(Graphic);
+  if (!pic || pic->PixelFormat() != pf32bit || pic->Empty()) return false;
+  // Pictures drawn with the canvas leave the fourth byte at 0: they carry no alpha.
+  for (int y = 0; y < pic->Height(); ++y) {
+    auto* p = static_cast<Byte*>(pic->ScanLine(y));
+    for (int x = 0; x < pic->Width(); ++x)
+      if (p[x * 4 + 3]) return true;
+  }
+  return false;
+}
+
 void TDrawProvider::DrawGraphic(TCanvas* Canvas, int X, int Y, TGraphic* Graphic) {
   auto* pic = dynamic_cast<TBitmap*>(Graphic);
-  if (!pic || pic->PixelFormat() != pf32bit || pic->Empty()) {
+  if (!HasAlphaChannel(Graphic)) {
     if (Graphic) Canvas->Draw(X, Y, Graphic);
     return;
   }

@@ -36,4 +36,7 @@ public:
   static void DrawGraphic(TCanvas* Canvas, int X, int Y, TGraphic* Graphic);
 };
 
+// A 32-bit picture with alpha in its fourth byte.
+bool HasAlphaChannel(TGraphic* Graphic);
+
 void InitializeNxSharedCommon();

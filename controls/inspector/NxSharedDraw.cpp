@@ -33,7 +33,7 @@ TColor OfficeColor(int Index, bool Themed) {
 
 void DrawGraphicAlpha(TCanvas* Canvas, int X, int Y, TGraphic* Graphic) {
   auto* pic = dynamic_cast<TBitmap*>(Graphic);
-  if (!pic || pic->PixelFormat() != pf32bit || pic->Empty()) {
+  if (!HasAlphaChannel(Graphic)) {
     if (Graphic) Canvas->Draw(X, Y, Graphic);
     return;
   }

@@ -1,0 +1,358 @@
+// The inspector on the headless display: rows in the three styles, selection and in-place editing
+// by mouse and keyboard, the splitter, scrolling, and the settings dialog's configuration.
+#include "InspectorFixture.h"
+#include "NxEdit.h"
+#include "NxSharedDraw.h"
+#include "SettingsSample.h"
+
+class InspectorControl : public TInspectorTest {
+public:
+  void SetUp() override {
+    TInspectorTest::SetUp();
+    InitializeNxInspector();
+  }
+  TNxInspector* NewInspector(TForm* f, int w = 245, int h = 200) {
+    auto* i = Add<TNxInspector>(f, 0, 0, w, h);
+    return i;
+  }
+  template <class T = TNxTextItem>
+  T* Item(TComponent* parent, const char* caption, TComponent* owner) {
+    auto* i = new T(owner);
+    i->SetParentComponent(parent);
+    i->SetCaption(caption);
+    return i;
+  }
+  // Centre of an item's value column in the inspector's client coordinates.
+  TPoint ValuePoint(TNxCustomInspector* insp, TNxPropertyItem* i) {
+    return TPoint{insp->SplitterPosition() + 40, i->RowTop() + insp->RowHeight() / 2};
+  }
+  int Ink(TControl* c, TRect r, COLORREF bg) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += ScreenAt(c, x, y) != bg;
+    return n;
+  }
+  static COLORREF C(TColor c) { return ColorToRGB(c) & 0xFFFFFF; }
+  // The darkest red level in a band: grey text never gets darker than its colour.
+  int Darkest(TControl* c, TRect r) {
+    int d = 255;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) d = std::min<int>(d, GetRValue(ScreenAt(c, x, y)));
+    return d;
+  }
+};
+
+TEST_F(InspectorControl, SettingsDialogRowsInTheirColours) {
+  auto* f = NewForm(281, 275);
+  TSettingsSample s = BuildSettingsSample(f);
+  ShowAndPaint(f);
+  auto* insp = s.Inspector;
+  EXPECT_EQ(insp->Items()->Count(), 11);
+  EXPECT_EQ(s.Combos.size(), 9u);
+  EXPECT_EQ(insp->Step(), 19);
+  EXPECT_EQ(s.VCodec->RowTop(), 19);
+  EXPECT_EQ(s.Audio->RowTop(), 6 * 19);
+  // margin, row and grid colours
+  EXPECT_EQ(ScreenAt(insp, 5, 25), 0xFCFCFAu & 0xFFFFFF);
+  EXPECT_EQ(ScreenAt(insp, 5, 18), 0xFCFCFAu & 0xFFFFFF);     // the line under a row over the margin
+  EXPECT_EQ(ScreenAt(insp, 60, 18), RGB(128, 128, 128));      // and elsewhere
+  EXPECT_EQ(ScreenAt(insp, 100, 25), RGB(128, 128, 128));     // the splitter line
+  EXPECT_EQ(ScreenAt(insp, 230, 22), 0xFCFCFAu & 0xFFFFFF);   // a value column's background
+  // a category in this style: a gradient from the button face to the window colour
+  EXPECT_EQ(ScreenAt(insp, 200, 0), C(clBtnFace));
+  EXPECT_EQ(ScreenAt(insp, 200, 17), C(TGraphicsProvider::BlendColor(clBtnFace, clWindow, 17.0 / 18)));
+  EXPECT_EQ(s.Size->Value(), "1280x720");
+  SaveScreen(insp, "inspector_settings");
+}
+
+TEST_F(InspectorControl, CaptionColoursPerStyle) {
+  struct Case {
+    TPropertiesStyle style;
+    COLORREF selectedInside;   // inside the selected ordinary row's caption
+    COLORREF categoryTop;      // the first line of a category
+  } cases[] = {
+      {psDefault, C(clHighlight), C(clBtnFace)},
+      {psOffice2003, C(OfficeColor(0, false)), C(OfficeColor(10, false))},
+      {psWhidbey, C(BlendByWeight(clHighlight, clWindow, 80)), C(clBtnFace)},
+  };
+  for (const auto& k : cases) {
+    auto* f = NewForm();
+    auto* insp = NewInspector(f);
+    insp->SetStyle(k.style);
+    auto* cat = Item(insp, "Category", f);
+    auto* a = Item(cat, "Alpha", f);
+    a->SetReadOnly(true);
+    ShowAndPaint(f);
+    insp->SelectItem(a);
+    Pump();
+    EXPECT_EQ(ScreenAt(insp, 80, a->RowTop() + 8), k.selectedInside) << k.style;
+    EXPECT_EQ(ScreenAt(insp, 200, cat->RowTop()), k.categoryTop) << k.style;
+    if (k.style == psWhidbey) EXPECT_EQ(ScreenAt(insp, 50, a->RowTop()), C(clHighlight));  // the border
+    SaveScreen(insp, "inspector_style_" + std::to_string(k.style));
+    delete f;
+  }
+}
+
+TEST_F(InspectorControl, DisabledCategoryKeepsItsColourButGreysTheCaption) {
+  auto* f = NewForm();
+  auto* insp = NewInspector(f);
+  insp->SetCategoriesColor(TColor(RGB(200, 220, 240)));
+  auto* cat = Item(insp, "WWWWWW", f);
+  cat->SetEnabled(false);
+  ShowAndPaint(f);
+  EXPECT_EQ(ScreenAt(insp, 200, 5), RGB(200, 220, 240));
+  EXPECT_EQ(Darkest(insp, TRect{14, 0, 120, 16}), GetRValue(C(clGrayText)));
+}
+
+TEST_F(InspectorControl, ValueTextEmptyGreyAndBoldWhenNotDefault) {
+  auto* f = NewForm();
+  auto* insp = NewInspector(f);
+  auto* cat = Item(insp, "cat", f);
+  auto* empty = Item(cat, "empty", f);
+  empty->SetEmptyValue("(none)");
+  auto* same = Item(cat, "same", f);
+  same->SetOptions(TItemOptions{itoBoldNonDefault});
+  same->SetValue("ABC");
+  same->SetDefaultValue("abc");
+  auto* other = Item(cat, "other", f);
+  other->SetOptions(TItemOptions{itoBoldNonDefault});
+  other->SetValue("ABC");
+  other->SetDefaultValue("xyz");
+  auto* nothing = Item(cat, "nothing", f);
+  ShowAndPaint(f);
+  auto valueBand = [&](TNxPropertyItem* i) { return TRect{104, i->RowTop(), 200, i->RowTop() + 16}; };
+  EXPECT_EQ(Darkest(insp, valueBand(empty)), GetRValue(C(clGrayText)));
+  EXPECT_EQ(Darkest(insp, valueBand(other)), 0);
+  EXPECT_EQ(Ink(insp, valueBand(nothing), C(clWindow)), 0);
+  EXPECT_GT(Ink(insp, valueBand(other), C(clWindow)), Ink(insp, valueBand(same), C(clWindow)));
+}
+
+TEST_F(InspectorControl, CustomGlyphIsCentredInTheMargin) {
+  auto* f = NewForm();
+  auto* insp = NewInspector(f);
+  TBitmap g;
+  g.SetSize(5, 5);
+  g.Canvas()->Brush()->SetColor(clRed);
+  g.Canvas()->FillRect(TRect{0, 0, 5, 5});
+  g.Canvas()->SetPixels(0, 4, clLime);  // the bottom-left pixel is the transparent colour
+  insp->SetButtonsStyle(btCustom);
+  insp->SetCollapseGlyph(&g);
+  auto* cat = Item(insp, "cat", f);
+  auto* l1 = Item(cat, "l1", f);
+  auto* l2 = Item(l1, "l2", f);
+  auto* l3 = Item(l2, "l3", f);
+  Item(l3, "l4", f);
+  ShowAndPaint(f);
+  Integer mid = l3->RowTop() + 8;
+  SaveScreen(insp, "inspector_custom_glyph");
+  EXPECT_EQ(ScreenAt(insp, 5, mid), RGB(255, 0, 0));
+  EXPECT_EQ(ScreenAt(insp, 9, mid), RGB(255, 0, 0));
+  EXPECT_NE(ScreenAt(insp, 10, mid), RGB(255, 0, 0));
+  EXPECT_NE(ScreenAt(insp, 4, mid), RGB(255, 0, 0));
+}
+
+TEST_F(InspectorControl, ClickShowsTheComboEditorAndEscapeKeepsTheIndex) {
+  auto* f = NewForm(300, 300);
+  TSettingsSample s = BuildSettingsSample(f, psDefault);
+  Integer changes = 0, edits = 0;
+  s.Inspector->SetOnChange(TChangeEvent([&](TObject*, TNxPropertyItem*, const String&) { ++changes; }));
+  s.Inspector->SetOnEdit(TEditEvent([&](TObject*, TNxPropertyItem*, const String&, bool&) { ++edits; }));
+  ShowAndPaint(f);
+  auto* insp = s.Inspector;
+  TPoint p = ValuePoint(insp, s.Fps);
+  ClickAt(insp, p.x, p.y);
+  ASSERT_EQ(insp->EditingItem(), s.Fps);
+  auto* editor = static_cast<TNxComboBox*>(s.Fps->Editor());
+  EXPECT_TRUE(editor->Visible());
+  EXPECT_EQ(editor->Left(), insp->SplitterPosition() + 1);
+  EXPECT_EQ(editor->Top(), s.Fps->RowTop());
+  EXPECT_EQ(GetFocus(), editor->Handle());
+  EXPECT_EQ(editor->ItemIndex(), 1);
+  EXPECT_EQ(editor->Text(), "25");
+  // Enter without a change: no edit event, no change; the next row is selected
+  changes = 0, edits = 0;
+  Key(VK_RETURN);
+  EXPECT_EQ(edits, 0);
+  EXPECT_EQ(insp->SelectedItem(), s.Aspect);
+  // the previous row's editor was hidden, which sets its index again
+  EXPECT_EQ(changes, 1);
+  // a choice in the drop-down survives Escape
+  editor = static_cast<TNxComboBox*>(s.Aspect->Editor());
+  editor->SetItemIndex(2);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(insp->EditingItem(), nullptr);
+  EXPECT_EQ(s.Aspect->ItemIndex(), 2);
+  EXPECT_EQ(s.Aspect->Value(), "16:9");
+}
+
+TEST_F(InspectorControl, PickingALineByMouseAndByKeyboard) {
+  auto* f = NewForm(300, 300);
+  TSettingsSample s = BuildSettingsSample(f);
+  std::vector<std::pair<TNxPropertyItem*, String>> changes;
+  s.Inspector->SetOnChange(
+      TChangeEvent([&](TObject*, TNxPropertyItem* i, const String& v) { changes.push_back({i, v}); }));
+  ShowAndPaint(f);
+  auto* insp = s.Inspector;
+  // by mouse: the row, its drop-down button, a line
+  TPoint p = ValuePoint(insp, s.Sample);
+  ClickAt(insp, p.x, p.y);
+  auto* editor = static_cast<TNxComboBox*>(s.Sample->Editor());
+  ASSERT_TRUE(editor->Visible());
+  ClickAt(editor->Button(), 5, 5);
+  ASSERT_TRUE(editor->DroppedDown());
+  SaveScreen(f, "inspector_dropdown_form");
+  auto* list = editor->List();
+  ClickAt(list, 20, 2 + 3 * 16 + 8);  // "48000"
+  EXPECT_FALSE(editor->DroppedDown());
+  EXPECT_EQ(s.Sample->ItemIndex(), 3);
+  changes.clear();
+  p = ValuePoint(insp, s.Channels);
+  ClickAt(insp, p.x, p.y);  // leaving the row applies the choice
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.front().first, s.Sample);
+  EXPECT_EQ(changes.front().second, "48000");
+  EXPECT_EQ(s.Sample->Value(), "48000");
+
+  // by keyboard: open, step down, close, commit
+  ASSERT_EQ(insp->EditingItem(), s.Channels);
+  changes.clear();
+  AltKey(VK_DOWN);
+  editor = static_cast<TNxComboBox*>(s.Channels->Editor());
+  ASSERT_TRUE(editor->DroppedDown());
+  Key(VK_UP);
+  EXPECT_EQ(editor->ItemIndex(), 0);
+  Key(VK_RETURN);
+  EXPECT_FALSE(editor->DroppedDown());
+  EXPECT_EQ(s.Channels->ItemIndex(), 0);
+  Key(VK_RETURN);
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.front().first, s.Channels);
+  EXPECT_EQ(s.Channels->Value(), "Mono");
+}
+
+TEST_F(InspectorControl, DisabledRowsKeepTheirLinesAndTakeNoEditor) {
+  auto* f = NewForm(300, 300);
+  TSettingsSample s = BuildSettingsSample(f);
+  ShowAndPaint(f);
+  for (auto* i : {s.Aspect, s.Fps, s.Size, s.VBitRate, s.VCodec}) i->SetEnabled(false);
+  EXPECT_EQ(s.Size->Lines()->Count(), 4);
+  EXPECT_EQ(s.Size->Value(), "1280x720");
+  TPoint p = ValuePoint(s.Inspector, s.Size);
+  ClickAt(s.Inspector, p.x, p.y);
+  EXPECT_EQ(s.Inspector->EditingItem(), nullptr);
+  EXPECT_NE(s.Inspector->SelectedItem(), s.Size);
+}
+
+TEST_F(InspectorControl, DisablingARowEndsEditing) {
+  auto* f = NewForm(300, 300);
+  TSettingsSample s = BuildSettingsSample(f);
+  ShowAndPaint(f);
+  s.Inspector->SelectItem(s.Fps);
+  ASSERT_EQ(s.Inspector->EditingItem(), s.Fps);
+  s.Size->SetEnabled(false);
+  EXPECT_EQ(s.Inspector->EditingItem(), nullptr);
+  EXPECT_FALSE(s.Fps->Editor()->Visible());
+}
+
+TEST_F(InspectorControl, SplitterClampsAndFollowsTheMouse) {
+  auto* f = NewForm();
+  auto* insp = NewInspector(f);
+  auto* cat = Item(insp, "cat", f);
+  Item(cat, "a", f);
+  ShowAndPaint(f);
+  insp->SetSplitterPosition(5);
+  EXPECT_EQ(insp->SplitterPosition(), 14);
+  insp->SetSplitterPosition(100);
+  FDisplay.Drag(insp->ClientToScreen(TPoint{100, 25}), insp->ClientToScreen(TPoint{150, 25}));
+  Pump();
+  EXPECT_EQ(insp->SplitterPosition(), 150);
+}
+
+TEST_F(InspectorControl, ScrollRangeFromShownRows) {
+  auto* f = NewForm(300, 300);
+  auto* insp = NewInspector(f);
+  auto* cat = Item(insp, "cat", f);
+  for (int i = 0; i < 10; ++i) Item(cat, "row", f);
+  ShowAndPaint(f);
+  insp->SetClientHeight(100);
+  Pump();
+  ASSERT_EQ(insp->ClientHeight(), 100);
+  EXPECT_EQ(insp->Step(), 17);
+  EXPECT_EQ(insp->ShownRowCount(), 11);
+  EXPECT_EQ(insp->VertScrollBar()->Max(), 6);
+  EXPECT_TRUE(insp->VertScrollBar()->Visible());
+  cat->SetExpanded(false);
+  Pump();
+  EXPECT_EQ(insp->VertScrollBar()->Max(), 0);
+}
+
+TEST_F(InspectorControl, KeysWithoutSelectionOrItemsDoNothing) {
+  auto* f = NewForm();
+  auto* insp = NewInspector(f);
+  insp->SetTabStop(true);
+  ShowAndPaint(f);
+  insp->SetFocus();
+  for (WORD k : {VK_HOME, VK_END, VK_UP, VK_DOWN, VK_RETURN}) {
+    Key(k);
+    EXPECT_EQ(insp->SelectedItem(), nullptr) << k;
+  }
+  auto* cat = Item(insp, "cat", f);
+  auto* a = Item(cat, "a", f);
+  Pump();
+  for (WORD k : {VK_UP, VK_DOWN, VK_RETURN}) {
+    Key(k);
+    EXPECT_EQ(insp->SelectedItem(), nullptr) << k;
+  }
+  Key(VK_END);
+  EXPECT_EQ(insp->SelectedItem(), a);
+  Key(VK_UP);
+  EXPECT_EQ(insp->SelectedItem(), cat);
+}
+
+TEST_F(InspectorControl, SelectingScrollsByShownPlaceNotByListPlace) {
+  auto* f = NewForm(300, 300);
+  auto* insp = NewInspector(f);
+  auto* closed = Item(insp, "closed", f);
+  for (int i = 0; i < 12; ++i) Item(closed, "hidden", f);
+  closed->SetExpanded(false);
+  auto* open = Item(insp, "open", f);
+  Item(open, "x", f);
+  auto* y = Item(open, "y", f);
+  auto* z = Item(open, "z", f);
+  ShowAndPaint(f);
+  insp->SetClientHeight(5 * 17);
+  Pump();
+  ASSERT_EQ(insp->ClientHeight(), 85);
+  ASSERT_EQ(insp->VertScrollBar()->Position(), 0);
+  insp->SelectItem(y);  // shown row 3 of 5: no scrolling
+  EXPECT_EQ(insp->VertScrollBar()->Position(), 0);
+  EXPECT_EQ(y->RowTop(), 3 * 17);
+  for (int i = 0; i < 3; ++i) Item(open, "more", f);
+  Pump();
+  insp->SelectItem(z);
+  EXPECT_EQ(insp->VertScrollBar()->Position(), 0);
+  insp->SelectItem(insp->Items()->Items(insp->Items()->Count() - 1));  // shown row 7
+  EXPECT_EQ(insp->VertScrollBar()->Position(), 3);
+}
+
+TEST_F(InspectorControl, PopupRowsHookOnlyADropDown) {
+  auto* f = NewForm();
+  auto* insp = NewInspector(f);
+  auto* cat = Item(insp, "cat", f);
+  auto* popup = Item<TNxPopupItem>(cat, "popup", f);
+  EXPECT_NE(dynamic_cast<TNxEdit*>(popup->Editor()), nullptr);
+  EXPECT_EQ(dynamic_cast<TNxPopupEdit*>(popup->Editor()), nullptr);
+  auto* combo = Item<TNxComboBoxItem>(cat, "combo", f);
+  combo->Lines()->Add("a");
+  combo->Lines()->Add("b");
+  Integer closeUps = 0;
+  combo->SetOnCloseUp(TNxItemNotifyEvent([&](TObject*) { ++closeUps; }));
+  ShowAndPaint(f);
+  insp->SelectItem(combo);
+  auto* e = static_cast<TNxComboBox*>(combo->Editor());
+  e->SetDroppedDown(true);
+  e->SetItemIndex(1);
+  e->SetDroppedDown(false);
+  EXPECT_EQ(closeUps, 1);
+  EXPECT_EQ(combo->ItemIndex(), 1);  // the field follows the drop-down at once
+}
