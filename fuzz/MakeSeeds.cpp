@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
   Catalog();
   Settings();
   Layout();
+  TaggedVariants();
   Media();
   return 0;
 }

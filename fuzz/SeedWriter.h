@@ -11,3 +11,5 @@ void Put(const std::string& target, const std::string& name, const std::string& 
 std::string StreamBytes(TMemoryStream& s);
 // Library bitmaps and image lists, written by their own writers (the class library started).
 void LibraryPictures();
+// Values in the tagged variant format.
+void TaggedVariants();
