@@ -582,11 +582,15 @@ void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source,
   RequiredState({csHandleValid, csBrushValid});
   int w = Dest.right - Dest.left, h = Dest.bottom - Dest.top;
   if (w <= 0 || h <= 0) return;
-  // The brush under the pixels of Color, the bitmap everywhere else.
+  // The brush under the pixels of Color, the bitmap everywhere else; under a clear brush those
+  // pixels keep what the destination shows.
   TBitmap work(w, h);
   HDC wdc = work.Canvas()->Handle();
   RECT all{0, 0, w, h};
-  ::FillRect(wdc, &all, FBrush->Handle());
+  const bool clear = FBrush->Style() == bsClear;
+  TBitmap under(clear ? w : 0, clear ? h : 0);
+  if (clear) BitBlt(under.Canvas()->Handle(), 0, 0, w, h, FHandle, Dest.left, Dest.top, SRCCOPY);
+  else ::FillRect(wdc, &all, FBrush->Handle());
   StretchBlt(wdc, 0, 0, w, h, Bitmap->Canvas()->Handle(), Source.left, Source.top, Source.right - Source.left,
              Source.bottom - Source.top, SRCCOPY);
   COLORREF key = ColorToRGB(Color) & 0xFFFFFF;
@@ -595,7 +599,8 @@ void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source,
     for (int x = 0; x < w; ++x)
       if ((GetPixel(wdc, x, y) & 0xFFFFFF) == key) {
         RECT r{x, y, x + 1, y + 1};
-        ::FillRect(wdc, &r, br);
+        if (clear) BitBlt(wdc, x, y, 1, 1, under.Canvas()->Handle(), x, y, SRCCOPY);
+        else ::FillRect(wdc, &r, br);
       }
   BitBlt(FHandle, Dest.left, Dest.top, w, h, wdc, 0, 0, SRCCOPY);
   Changed();

@@ -76,6 +76,14 @@ TEST(GraphicsCanvas, BrushCopyReplacesTheKeyColourByTheBrush) {
   dst.Canvas()->BrushCopy(TRect{0, 0, 4, 1}, &src, TRect{0, 0, 4, 1}, clFuchsia);
   EXPECT_EQ(PixelOf(dst, 0, 0), ColorToRGB(clNavy));
   EXPECT_EQ(PixelOf(dst, 1, 0), ColorToRGB(clYellow));
+  // Under a clear brush the key colour lets the destination show.
+  TBitmap under(4, 1);
+  for (int x = 0; x < 4; ++x) under.Canvas()->SetPixels(x, 0, clGreen);
+  under.Canvas()->Brush()->SetStyle(bsClear);
+  under.Canvas()->BrushCopy(TRect{0, 0, 4, 1}, &src, TRect{0, 0, 4, 1}, clFuchsia);
+  EXPECT_EQ(PixelOf(under, 0, 0), ColorToRGB(clNavy));
+  EXPECT_EQ(PixelOf(under, 1, 0), ColorToRGB(clGreen));
+  EXPECT_EQ(PixelOf(under, 3, 0), ColorToRGB(clGreen));
 }
 
 TEST(GraphicsBitmap, StreamsAsBmpAndAsLayoutData) {

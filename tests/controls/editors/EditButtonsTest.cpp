@@ -1,0 +1,113 @@
+#include "cxEdit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EditButtonsTest : ::testing::Test {
+  TcxEditButtons buttons{nullptr, TcxEditButton::StaticClass()};
+  int changes = 0;
+  void SetUp() override {
+    buttons.OnChange = [this](TObject*) { ++changes; };
+  }
+};
+
+TEST_F(EditButtonsTest, OneDefaultPerCollection) {
+  TcxEditButton* a = buttons.Add();
+  TcxEditButton* b = buttons.Add();
+  TcxEditButton* c = buttons.Add();
+  a->SetDefault(true);
+  c->SetDefault(true);
+  b->SetDefault(true);
+  EXPECT_EQ(std::vector<bool>({a->Default(), b->Default(), c->Default()}), std::vector<bool>({false, true, false}));
+  TcxEditButtons other{nullptr, TcxEditButton::StaticClass()};
+  other.Add()->SetDefault(true);
+  EXPECT_TRUE(b->Default()) << "another collection's default does not clear this one's";
+}
+
+TEST_F(EditButtonsTest, NewButtonsAndSettersSignal) {
+  TcxEditButton* b = buttons.Add();
+  EXPECT_EQ(b->Kind(), bkDown);
+  EXPECT_TRUE(b->Enabled());
+  EXPECT_TRUE(b->Visible());
+  EXPECT_TRUE(b->Stretchable());
+  EXPECT_EQ(b->ContentAlignment(), taCenter);
+  EXPECT_EQ(b->TextColor(), clBtnText);
+  changes = 0;
+  b->SetKind(bkEllipsis);
+  b->SetKind(bkEllipsis);
+  EXPECT_EQ(changes, 1);
+  b->SetWidth(-3);
+  EXPECT_EQ(b->Width(), 0);
+  EXPECT_EQ(changes, 1);
+  b->SetWidth(20);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(EditButtonsTest, LazyGlyph) {
+  TcxEditButton* b = buttons.Add();
+  EXPECT_FALSE(b->HasGlyph());
+  TBitmap* glyph = b->Glyph();
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_TRUE(glyph->Empty());
+  EXPECT_TRUE(b->HasGlyph());
+  changes = 0;
+  TBitmap picture(12, 12);
+  b->SetGlyph(&picture);
+  EXPECT_EQ(b->Glyph()->Width(), 12);
+  EXPECT_GE(changes, 1);
+  b->SetGlyph(nullptr);
+  EXPECT_FALSE(b->HasGlyph());
+}
+
+TEST_F(EditButtonsTest, AcceleratorCaptions) {
+  struct Case {
+    const char* caption;
+    const char* visible;
+  };
+  const Case cases[] = {{"&Open", "Open"}, {"Save &as", "Save as"}, {"A && B", "A & B"}, {"Plain", "Plain"}};
+  TcxEditButton* b = buttons.Add();
+  for (const Case& c : cases) {
+    b->SetCaption(c.caption);
+    EXPECT_EQ(b->VisibleCaption(), c.visible) << c.caption;
+  }
+}
+
+TEST_F(EditButtonsTest, VisibleCountAndAssign) {
+  TcxEditButton* a = buttons.Add();
+  TcxEditButton* b = buttons.Add();
+  b->SetVisible(false);
+  EXPECT_EQ(buttons.VisibleCount(), 1);
+  a->SetCaption("&Go");
+  a->SetKind(bkText);
+  a->SetTag(7);
+  a->SetHint("go there");
+  b->Assign(a);
+  EXPECT_EQ(b->VisibleCaption(), "Go");
+  EXPECT_EQ(b->Kind(), bkText);
+  EXPECT_EQ(b->Tag(), 7);
+  EXPECT_EQ(b->Hint(), "go there");
+  EXPECT_TRUE(b->Visible());
+  EXPECT_EQ(buttons.VisibleCount(), 2);
+}
+
+TEST(EditButtonViewInfoTest, RepaintsOnlyWhatChanged) {
+  TcxEditButtonViewInfo old, now;
+  old.Bounds = now.Bounds = TRect{10, 2, 27, 19};
+  HRGN same = now.UpdateRegionAgainst(&old);
+  EXPECT_TRUE(RegionIsEmpty(same));
+  DeleteObject(same);
+  now.Data.State = ebsSelected;
+  HRGN changed = now.UpdateRegionAgainst(&old);
+  RECT box;
+  GetRgnBox(changed, &box);
+  EXPECT_EQ(TRect{box}, now.Bounds);
+  DeleteObject(changed);
+  // the caption is not compared: it is redrawn with the bounds anyway
+  TcxEditButtonViewInfo copy;
+  copy.Assign(&now);
+  EXPECT_TRUE(copy.DrawsTheSameAs(&now));
+  EXPECT_EQ(copy.Bounds, now.Bounds);
+}
+
+}  // namespace
