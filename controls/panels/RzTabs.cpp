@@ -2088,7 +2088,7 @@ TRzPageControl::~TRzPageControl() {
   FPages.clear();
 }
 
-void TRzPageControl::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+void TRzPageControl::GetChildren(const TGetChildProc& Proc, TComponent*) {
   for (TRzTabSheet* p : FPages) Proc(p);
 }
 
