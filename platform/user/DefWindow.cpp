@@ -91,6 +91,16 @@ TFrameLayout Layout(const TWnd* w) {
     l.HScroll.right -= GetSystemMetrics(SM_CXVSCROLL);
     l.Corner = {l.VScroll.left, l.HScroll.top, l.VScroll.right, l.HScroll.bottom};
   }
+  // The bars lie beside the client area, wherever a window's own WM_NCCALCSIZE put it.
+  RECT c = {w->Client.left - w->Window.left, w->Client.top - w->Window.top, w->Client.right - w->Window.left,
+            w->Client.bottom - w->Window.top};
+  int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  bool fits = c.left >= 0 && c.top >= 0 && c.right + (l.HasV ? cx : 0) <= ww && c.bottom + (l.HasH ? cy : 0) <= wh;
+  if (fits && (l.HasV || l.HasH)) {
+    if (l.HasV) l.VScroll = {c.right, c.top, c.right + cx, c.bottom};
+    if (l.HasH) l.HScroll = {c.left, c.bottom, c.right, c.bottom + cy};
+    if (l.HasV && l.HasH) l.Corner = {c.right, c.bottom, c.right + cx, c.bottom + cy};
+  }
   return l;
 }
 

@@ -242,4 +242,45 @@ TEST_F(NonClient, CloseDestroysAndContextMenuGoesToTheParent) {
   EXPECT_FALSE(IsWindow(child));
 }
 
+// A window that sizes its own frame keeps its scroll bars beside its client area: the bar's
+// geometry and the default hit test follow the client rectangle, not the default frame.
+TEST_F(NonClient, ScrollBarsLieBesideACustomClientArea) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 200, 150, nullptr, 0,
+                  [](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT& r) {
+                    if (m != WM_NCCALCSIZE || !wp) return false;
+                    RECT& c = reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0];
+                    c = {c.left + 7, c.top + 30, c.right - 7 - GetSystemMetrics(SM_CXVSCROLL),
+                         c.bottom - 5 - GetSystemMetrics(SM_CYHSCROLL)};
+                    r = 0;
+                    return true;
+                  });
+  SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE, 0, 100, 10, 0, 0};
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  SetScrollInfo(h, SB_HORZ, &si, TRUE);
+  SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  RECT client;
+  GetClientRect(h, &client);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  SCROLLBARINFO v{sizeof(v)}, hz{sizeof(hz)};
+  ASSERT_TRUE(GetScrollBarInfo(h, OBJID_VSCROLL, &v));
+  ASSERT_TRUE(GetScrollBarInfo(h, OBJID_HSCROLL, &hz));
+  EXPECT_EQ(v.rcScrollBar.left, origin.x + client.right);
+  EXPECT_EQ(v.rcScrollBar.right, origin.x + client.right + cx);
+  EXPECT_EQ(v.rcScrollBar.top, origin.y);
+  EXPECT_EQ(v.rcScrollBar.bottom, origin.y + client.bottom);
+  EXPECT_EQ(hz.rcScrollBar.top, origin.y + client.bottom);
+  EXPECT_EQ(hz.rcScrollBar.left, origin.x);
+  struct Case {
+    POINT At;
+    LRESULT Want;
+  } Cases[] = {{{client.right + cx / 2, client.bottom / 2}, HTVSCROLL},
+               {{client.right / 2, client.bottom + cy / 2}, HTHSCROLL},
+               {{client.right / 2, client.bottom / 2}, HTCLIENT}};
+  for (const Case& c : Cases)
+    EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(origin.x + c.At.x, origin.y + c.At.y)), c.Want)
+        << c.At.x << "," << c.At.y;
+}
+
 }  // namespace
