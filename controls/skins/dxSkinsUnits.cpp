@@ -2,13 +2,16 @@
 
 #include "dxSkinsCore.h"
 #include "dxSkinsDefaultPainters.h"
+#include "dxSkinsForm.h"
 
 void InitializeSkinUnits() {
   dxSkinsCoreLoad();
   InitializedxSkinsDefaultPainters();
+  InitializedxSkinsForm();
 }
 
 void FinalizeSkinUnits() {
+  FinalizedxSkinsForm();
   FinalizedxSkinsDefaultPainters();
   dxSkinsCoreUnload();
 }
