@@ -1,0 +1,152 @@
+// The skin controller: which windows get controllers, how forms choose their skin, and how the
+// controllers follow their windows.
+#include "SkinFormFixture.h"
+
+namespace {
+
+class TMyButton : public TButton {
+public:
+  using TButton::TButton;
+};
+class TMyPanel : public TPanel {
+public:
+  using TPanel::TPanel;
+};
+
+String PainterName(TdxSkinWinController* AController) {
+  String Name;
+  GetSkinPainterName(AController, Name);
+  return Name;
+}
+
+}  // namespace
+
+TEST_F(TSkinFormTest, FormsAndPlainControlsGetControllersOnceTheirCreationIsHandled) {
+  MakeController();
+  TForm* F = NewForm(20, 20, 300, 200);
+  auto* Button = Add<TButton>(F, 10, 10, 80, 24, "Plain");
+  auto* MyButton = Add<TMyButton>(F, 10, 40, 80, 24, "Derived");
+  auto* Panel = Add<TPanel>(F, 100, 10, 80, 40);
+  auto* MyPanel = Add<TMyPanel>(F, 100, 60, 80, 40);
+  F->HandleNeeded();
+  Button->HandleNeeded();
+  EXPECT_EQ(FindWinController(F->Handle()), nullptr);  // not before the posted creation is handled
+  ShowAndPaint(F);
+  ASSERT_NE(FormController(F), nullptr);
+  EXPECT_TRUE(FormController(F)->IsSkinActive());
+  EXPECT_EQ(PainterName(FormController(F)), "Office2007Blue");
+  EXPECT_NE(dynamic_cast<TdxSkinButtonController*>(FindWinController(Button->Handle())), nullptr);
+  EXPECT_NE(dynamic_cast<TdxSkinPanelController*>(FindWinController(Panel->Handle())), nullptr);
+  EXPECT_EQ(FindWinController(MyButton->Handle()), nullptr);
+  EXPECT_EQ(FindWinController(MyPanel->Handle()), nullptr);
+  EXPECT_EQ(FindWinController(Button->Handle())->ParentController(), FormController(F));
+}
+
+TEST_F(TSkinFormTest, UseSkinsSwitchesEveryFormAtOnce) {
+  TdxSkinController* Controller = MakeController();
+  TForm* A = NewForm(20, 20, 300, 200);
+  TForm* B = NewForm(340, 20, 300, 200);
+  ShowAndPaint(A);
+  ShowAndPaint(B);
+  RECT SkinnedClient;
+  GetClientRect(A->Handle(), &SkinnedClient);
+  Controller->SetUseSkins(false);
+  for (TForm* F : {A, B}) {
+    EXPECT_FALSE(FormController(F)->IsSkinActive());
+    EXPECT_FALSE(FormController(F)->HasRegion());
+  }
+  RECT SystemClient;
+  GetClientRect(A->Handle(), &SystemClient);
+  EXPECT_NE(SystemClient.bottom, SkinnedClient.bottom);  // the system frame and caption are back
+  Controller->SetUseSkins(true);
+  Pump();
+  for (TForm* F : {A, B}) EXPECT_TRUE(FormController(F)->IsSkinActive());
+  RECT Again;
+  GetClientRect(A->Handle(), &Again);
+  EXPECT_EQ(Again.bottom, SkinnedClient.bottom);
+}
+
+TEST_F(TSkinFormTest, OnSkinFormRefusesOrRenamesPerForm) {
+  TdxSkinController* Controller = MakeController();
+  TForm* Refused = NewForm(20, 20, 200, 150, "Refused");
+  TForm* Renamed = NewForm(240, 20, 200, 150, "Renamed");
+  TForm* Plain = NewForm(460, 20, 200, 150, "Plain");
+  Controller->SetOnSkinForm([&](TObject*, TCustomForm* AForm, String& AName, bool& AUse) {
+    if (AForm == Refused) AUse = false;
+    if (AForm == Renamed) AName = "Black";
+  });
+  for (TForm* F : {Refused, Renamed, Plain}) ShowAndPaint(F);
+  EXPECT_FALSE(FormController(Refused)->IsSkinActive());
+  EXPECT_EQ(PainterName(FormController(Renamed)), "Black");
+  EXPECT_EQ(PainterName(FormController(Plain)), "Office2007Blue");
+}
+
+TEST_F(TSkinFormTest, UnknownSkinNameLeavesFormsUnskinned) {
+  MakeController("NoSuchSkin");
+  TForm* F = NewForm(20, 20, 200, 150);
+  ShowAndPaint(F);
+  ASSERT_NE(FormController(F), nullptr);
+  EXPECT_FALSE(FormController(F)->IsSkinActive());
+}
+
+TEST_F(TSkinFormTest, FormAnsweringTheOptOutQueryStaysUnskinned) {
+  MakeController();
+  TForm* F = NewForm(20, 20, 200, 150);
+  TWndMethod Original = F->WindowProc();
+  F->SetWindowProc([&](TMessage& M) {
+    if (M.Msg == SkinRefusalQueryMessage() && SkinRefusalQueryMessage() != 0)
+      M.Result = 1;
+    else
+      Original(M);
+  });
+  ShowAndPaint(F);
+  ASSERT_NE(FormController(F), nullptr);
+  EXPECT_FALSE(FormController(F)->IsSkinActive());
+  FormController(F)->UnhookWindow();
+  F->SetWindowProc(Original);
+}
+
+TEST_F(TSkinFormTest, WithTwoControllersTheOldestHasTheLastWord) {
+  TdxSkinController* Oldest = MakeController();
+  auto Newest = std::make_unique<TdxSkinController>(nullptr);
+  Oldest->SetOnSkinForm([](TObject*, TCustomForm*, String& AName, bool&) { AName = "Silver"; });
+  Newest->SetOnSkinForm([](TObject*, TCustomForm*, String& AName, bool&) { AName = "Caramel"; });
+  TForm* F = NewForm(20, 20, 200, 150);
+  ShowAndPaint(F);
+  RefreshWinControllers();
+  EXPECT_EQ(PainterName(FormController(F)), "Silver");
+  Newest.reset();
+  EXPECT_EQ(PainterName(FormController(F)), "Silver");
+}
+
+TEST_F(TSkinFormTest, ControllerFollowsARecreatedWindowAndGoesWithIt) {
+  MakeController();
+  TForm* F = NewForm(20, 20, 200, 150);
+  TWndMethod Original = F->WindowProc();
+  ShowAndPaint(F);
+  TdxSkinWinController* Controller = FormController(F);
+  ASSERT_NE(Controller, nullptr);
+  int Count = WinControllerCount();
+  F->RecreateWnd();
+  Pump();
+  F->HandleNeeded();
+  Pump();
+  EXPECT_EQ(FindWinControllerByControl(F), Controller);
+  EXPECT_EQ(Controller->Handle(), F->Handle());
+  EXPECT_EQ(WinControllerCount(), Count);
+  F->DestroyHandle();
+  EXPECT_EQ(FindWinControllerByControl(F), nullptr);
+  EXPECT_EQ(WinControllerCount(), Count - 1);
+  EXPECT_TRUE(F->WindowProc() == Original);  // the window procedure is the form's own again
+}
+
+TEST_F(TSkinFormTest, AWindowGoneBeforeItsPostedCreationGetsNoController) {
+  MakeController();
+  TForm* F = NewForm(20, 20, 200, 150);
+  F->HandleNeeded();
+  F->DestroyHandle();  // the creation message is still queued
+  int Count = WinControllerCount();
+  Pump();
+  EXPECT_EQ(WinControllerCount(), Count);
+  EXPECT_EQ(FindWinControllerByControl(F), nullptr);
+}
