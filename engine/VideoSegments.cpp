@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <chrono>
 #include <cmath>
+#include <fstream>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -29,6 +31,8 @@ constexpr double kMinSegmentSeconds = 2;
 constexpr double kMaxSegmentSeconds = 20;  // long files: fewer lead-ins to pay for
 constexpr double kWarmUpSeconds = 2;
 constexpr int64_t kAudioLead = 60 * kRefPerSecond;  // how far the audio may run ahead of the video
+constexpr int kIdleSampleMs = 60;
+constexpr int kMinWorkers = 3;
 
 // Encoders whose streams may start over on any intra frame: no state reaches across a group.
 bool SplittableEncoder(AVCodecID id) {
@@ -59,6 +63,30 @@ bool SeeksToKeyFrames(const AVInputFormat* format) {
   return false;
 }
 
+// Cores left idle by the rest of the machine, from its processor counters over a short look; all
+// of them when the counters cannot be read. Each segment pays for its lead-in, so segments only
+// pay off on cores nothing else wants.
+double IdleCores(int cores) {
+  auto sample = [](uint64_t* idle, uint64_t* total) {
+    std::ifstream in("/proc/stat");
+    std::string name;
+    in >> name;
+    uint64_t value = 0, sum = 0, quiet = 0;
+    for (int field = 0; field < 8 && in >> value; ++field) {
+      sum += value;
+      if (field == 3 || field == 4) quiet += value;  // idle and waiting for I/O
+    }
+    *idle = quiet;
+    *total = sum;
+    return name == "cpu" && sum > 0;
+  };
+  uint64_t idle0 = 0, total0 = 0, idle1 = 0, total1 = 0;
+  if (!sample(&idle0, &total0)) return cores;
+  std::this_thread::sleep_for(std::chrono::milliseconds(kIdleSampleMs));
+  if (!sample(&idle1, &total1) || total1 <= total0) return cores;
+  return cores * double(idle1 - idle0) / double(total1 - total0);
+}
+
 }  // namespace
 
 AVRational SegmentTimeBase(AVRational input, AVRational rate) {
@@ -86,7 +114,15 @@ void ConversionJob::PlanSegments() {
   AVFormatContext* in = FInput.Context();
   AVStream* st = FInput.VideoStream();
   const int64_t range = (FEnd > 0 ? FEnd : FInput.Duration()) - FSetup.Start;
-  const int workers = tuning.Workers > 0 ? tuning.Workers : int(std::thread::hardware_concurrency());
+  int workers = tuning.Workers;
+  // Only a range that could be split at all is worth a look at the machine.
+  if (workers <= 0 && !tuning.Off && SplittableEncoder(FVideoEnc->codec_id) &&
+      range >= int64_t(3 * kMinSegmentSeconds * kRefPerSecond)) {
+    int cores = int(std::thread::hardware_concurrency());
+    double idle = IdleCores(cores);
+    workers = std::min(cores, int(std::lround(idle)));
+    Log(LogInfo, "video: %.1f of %d cores idle", idle, cores);
+  }
   double seconds = tuning.SegmentSeconds;
   if (seconds <= 0 && workers > 0) {
     // A whole number of rounds over the workers, each segment a few seconds long.
@@ -103,12 +139,12 @@ void ConversionJob::PlanSegments() {
     reason = "the input cannot seek to its key frames";
   else if (SegmentTimeBase(st->time_base, FRate).num == 0)
     reason = "the input's time base and the frame rate have no common time base";
-  else if (workers < 2)
-    reason = "one core";
   else if (range <= 0)
     reason = "the length of the input is not known";
-  else if (range < int64_t(3 * seconds * kRefPerSecond))
+  else if (range < int64_t(3 * (seconds > 0 ? seconds : kMinSegmentSeconds) * kRefPerSecond))
     reason = "the range is short";
+  else if (workers < (tuning.Workers > 0 ? 2 : kMinWorkers))
+    reason = "too few idle cores";
   if (reason) {
     Log(LogInfo, "video: one pipeline (%s)", reason);
     return;
