@@ -1,20 +1,11 @@
 // Colour arithmetic, gradients and alpha pictures of the inspector family, on off-screen bitmaps.
+#include "DrawingUtil.h"
 #include "NxInspectorCommon.h"
 #include "NxSharedDraw.h"
 #include "NxThemesSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-COLORREF At(TBitmap& b, int x, int y) { return ColorToRGB(b.Canvas()->Pixels(x, y)) & 0xFFFFFF; }
-std::unique_ptr<TBitmap> Filled(int w, int h, TColor c) {
-  auto b = std::make_unique<TBitmap>();
-  b->SetSize(w, h);
-  b->Canvas()->Brush()->SetColor(c);
-  b->Canvas()->FillRect(TRect{0, 0, w, h});
-  return b;
-}
-}  // namespace
 
 TEST(InspectorHelpers, BlendColorRoundsHalvesToEven) {
   EXPECT_EQ(ColorToRGB(TGraphicsProvider::BlendColor(clBlack, clWhite, 0.5)), RGB(128, 128, 128));

@@ -1,0 +1,158 @@
+// What the inspector family needs of the window layer: window bars shown disabled, the thumb's
+// track position, the roll marker's region and cursors, the drop-down as a top-level top-most
+// window that closes when the application is deactivated, edits re-created with their text, and
+// the row hints after the hint pause.
+#include "InspectorFixture.h"
+#include "NxEdit.h"
+#include "NxFlyoutControl.h"
+#include "NxInspector.h"
+#include "NxPropertyItemClasses.h"
+#include "StdCtl.h"
+
+class InspectorPlatform : public TInspectorTest {
+public:
+  void SetUp() override {
+    TInspectorTest::SetUp();
+    InitializeNxInspector();
+  }
+};
+
+TEST_F(InspectorPlatform, WindowBarDisabledRatherThanHidden) {
+  auto* f = NewForm();
+  auto* s = Add<TNxScrollControl>(f, 0, 0, 100, 100);
+  ShowAndPaint(f);
+  auto* bar = s->VertScrollBar();
+  bar->SetMax(10);
+  bar->SetAutoHide(false);
+  bar->SetMax(0);
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetScrollBarInfo(s->Handle(), OBJID_VSCROLL, &info));
+  EXPECT_FALSE(info.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+  EXPECT_TRUE(info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
+  bar->SetAutoHide(true);
+  bar->SetMax(0);
+  bar->SetMax(-1);
+  ASSERT_TRUE(GetScrollBarInfo(s->Handle(), OBJID_VSCROLL, &info));
+  EXPECT_TRUE(info.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+}
+
+TEST_F(InspectorPlatform, ThumbTrackFollowsTheWindowBar) {
+  auto* f = NewForm();
+  auto* s = Add<TNxScrollControl>(f, 0, 0, 100, 100);
+  ShowAndPaint(f);
+  s->VertScrollBar()->SetMax(50);
+  s->VertScrollBar()->SetPageSize(10);
+  // drag the window bar's thumb down and watch the position follow while tracking
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetScrollBarInfo(s->Handle(), OBJID_VSCROLL, &info));
+  POINT from{(info.rcScrollBar.left + info.rcScrollBar.right) / 2, info.rcScrollBar.top + info.xyThumbTop + 2};
+  POINT to{from.x, from.y + 30};
+  FDisplay.Drag(from, to);
+  Pump();
+  EXPECT_GT(s->VertScrollBar()->Position(), 5);
+}
+
+TEST_F(InspectorPlatform, RollMarkerRegionAndCursors) {
+  auto* f = NewForm();
+  auto* s = Add<TNxScrollControl>(f, 0, 0, 100, 100);
+  ShowAndPaint(f);
+  for (Integer id : {Integer(crRoll), Integer(crRollUp), Integer(crRollDown), Integer(crReversedArrow)}) {
+    if (id == crReversedArrow) delete new TNxEdit(f);  // an edit loads its cursor
+    EXPECT_NE(Screen->Cursors(id), Screen->Cursors(crDefault)) << id;
+  }
+  s->RollShadow()->ShowAt(TPoint{200, 200});
+  HWND h = s->RollShadow()->Handle();
+  EXPECT_TRUE(GetWindowLong(h, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(h, rgn), ERROR);
+  EXPECT_TRUE(PtInRegion(rgn, 7, 3));    // the up arrow
+  EXPECT_TRUE(PtInRegion(rgn, 7, 11));   // the dot
+  EXPECT_TRUE(PtInRegion(rgn, 6, 18));   // the down arrow
+  EXPECT_FALSE(PtInRegion(rgn, 13, 11)); // beside the dot
+  EXPECT_FALSE(PtInRegion(rgn, 20, 20));
+  DeleteObject(rgn);
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 193);
+  EXPECT_EQ(r.top, 189);
+}
+
+TEST_F(InspectorPlatform, DropDownIsATopLevelTopMostWindowClosedByDeactivation) {
+  auto* f = NewForm();
+  auto* c = Add<TNxComboBox>(f, 10, 10, 120, 20);
+  c->Items()->Add("a");
+  c->Items()->Add("b");
+  Integer closeUps = 0;
+  c->SetOnCloseUp(TNotifyEvent([&](TObject*) { ++closeUps; }));
+  ShowAndPaint(f);
+  c->SetDroppedDown(true);
+  HWND h = c->List()->Handle();
+  EXPECT_EQ(GetParent(h), GetDesktopWindow());  // a top-level window: no control is its parent
+  EXPECT_TRUE(GetWindowLong(h, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(GetCapture(), h);
+  SetActiveWindow(nullptr);  // the application loses activation
+  Pump();
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(closeUps, 1);
+  EXPECT_NE(GetCapture(), h);
+}
+
+TEST_F(InspectorPlatform, RecreatedEditKeepsTextMarginsAndAlignment) {
+  auto* f = NewForm();
+  auto* e = Add<TNxEdit>(f, 10, 10, 121, 20);
+  ShowAndPaint(f);
+  e->SetText("keep me");
+  HWND before = e->Handle();
+  e->InnerMargins()->SetLeft(5);  // re-creates the window
+  e->SetAlignment(taRightJustify);
+  TBitmap glyph;
+  glyph.SetSize(8, 8);
+  e->SetGlyph(&glyph);
+  Pump();
+  EXPECT_NE(e->Handle(), before);
+  EXPECT_EQ(e->Text(), "keep me");
+  EXPECT_EQ(e->EditRect().left, 5 + 8 + 4);
+  EXPECT_TRUE(GetWindowLong(e->Handle(), GWL_STYLE) & ES_RIGHT);
+  RECT r{};
+  SendMessage(e->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.left, e->EditRect().left);
+  // every change raises the change event, and undo brings the text back
+  Integer changes = 0;
+  e->SetOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
+  e->SetFocus();
+  e->SelectAll();
+  FDisplay.Type("x");
+  Pump();
+  EXPECT_EQ(e->Text(), "x");
+  EXPECT_EQ(changes, 1);
+  e->Undo();
+  EXPECT_EQ(e->Text(), "keep me");
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(InspectorPlatform, RowHintAfterThePause) {
+  auto* f = NewForm(300, 300);
+  auto* insp = Add<TNxInspector>(f, 0, 0, 245, 200);
+  auto* cat = new TNxTextItem(f);
+  cat->SetParentComponent(insp);
+  cat->SetCaption("cat");
+  auto* a = new TNxTextItem(f);
+  a->SetParentComponent(cat);
+  a->SetCaption("hinted");
+  a->SetHint("What this row sets");
+  a->SetShowHint(true);
+  ShowAndPaint(f);
+  MoveTo(insp, 40, a->RowTop() + 5);
+  EXPECT_TRUE(insp->HintShowTimer()->Enabled());
+  EXPECT_FALSE(insp->HintWindow()->HandleAllocated() && IsWindowVisible(insp->HintWindow()->Handle()));
+  Advance(Application->HintPause());
+  ASSERT_TRUE(insp->HintWindow()->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(insp->HintWindow()->Handle()));
+  EXPECT_EQ(insp->HintWindow()->Item, a);
+  Advance(Application->HintHidePause());
+  EXPECT_FALSE(IsWindowVisible(insp->HintWindow()->Handle()));
+  MoveTo(insp, 40, cat->RowTop() + 5);  // a row without a hint cancels
+  EXPECT_FALSE(insp->HintShowTimer()->Enabled());
+}
