@@ -70,6 +70,7 @@ constexpr Integer ctfLeft = 0x1, ctfRight = 0x2, ctfCenter = 0x4, ctfTop = 0x8, 
 using TcxCanvasText = Integer;
 
 enum TcxBorder { bLeft, bTop, bRight, bBottom };
+VC_ENUM_NAMES(TcxBorder, "bLeft", "bTop", "bRight", "bBottom")
 using TcxBorders = Set<TcxBorder>;
 inline const TcxBorders cxBordersAll{bLeft, bTop, bRight, bBottom};
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ImageCodecs.h"
+#include "cxContainer.h"
 #include "cxEditPaintUtils.h"
 #include "cxFoundationUnits.h"
 #include "platform/vcl/VclTestUtil.h"
@@ -18,10 +19,14 @@ public:
     FDisplay.MoveMouse(0, 0);
     InitializeFoundationUnits();
     InitializecxEditPaintUtils();
+    // The editor unit's default controller is not here yet: a plain one stands in.
+    DefaultStyleController = new TcxStyleController(nullptr);
   }
   void TearDown() override {
     for (TForm* F : FForms) delete F;
     FForms.clear();
+    delete DefaultStyleController;
+    DefaultStyleController = nullptr;
     FinalizecxEditPaintUtils();
     FinalizeFoundationUnits();
     TVclTest::TearDown();

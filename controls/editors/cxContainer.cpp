@@ -1,0 +1,1403 @@
+#include "cxContainer.h"
+
+#include "Forms.h"
+#include "Streaming.h"
+#include "cxLookAndFeelPainters.h"
+#include "dxOffice11.h"
+
+#include <algorithm>
+
+TcxStyleController* DefaultStyleController = nullptr;
+
+namespace {
+
+const char* const StyleValueNames[] = {"BorderColor", "BorderStyle", "Color",     "Edges",     "Font",
+                                       "HotTrack",    "Shadow",      "TextColor", "TextStyle", "TransparentBorder"};
+
+// The default border style of a state style: rows by state, columns by the normal style's border.
+const TcxContainerBorderStyle StateBorderStyles[4][7] = {
+    {cbsNone, cbsSingle, cbsThick, cbsFlat, cbs3D, cbsUltraFlat, cbsOffice11},
+    {cbsFlat, cbsThick, cbsThick, cbs3D, cbs3D, cbsUltraFlat, cbsOffice11},
+    {cbsNone, cbsSingle, cbsThick, cbsFlat, cbs3D, cbsUltraFlat, cbsOffice11},
+    {cbsFlat, cbsThick, cbsThick, cbs3D, cbs3D, cbsUltraFlat, cbsOffice11},
+};
+
+String UpperText(const String& S) {
+  String R = S;
+  for (char& C : R) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  return R;
+}
+
+}  // namespace
+
+// =============================================================================================
+// Style
+
+// Getters that look values up are not const: the registry reads them through these.
+#define VC_GET(Name) [](const T& S) { return const_cast<T&>(S).Name(); }
+#define VC_STORED(V) [](const T& S) { return const_cast<T&>(S).StoredValue(V); }
+
+VC_IMPLEMENT_CLASS(TcxContainerStyle) {
+  using T = TcxContainerStyle;
+  c.Property("AssignedValues", &T::AssignedValues, &T::SetAssignedValues).Default(0);
+  c.Property("BorderColor", VC_GET(BorderColor), &T::SetBorderColor).TypeName("TColor").Stored(VC_STORED(csvBorderColor));
+  c.Property("BorderStyle", VC_GET(BorderStyle), &T::SetBorderStyle).Stored(VC_STORED(csvBorderStyle));
+  c.Property("Color", VC_GET(Color), &T::SetColor).TypeName("TColor").Stored(VC_STORED(csvColor));
+  c.Property("Edges", VC_GET(Edges), &T::SetEdges).Stored(VC_STORED(csvEdges));
+  c.Property("Font", VC_GET(Font), &T::SetFont).Stored(VC_STORED(csvFont));
+  c.Property("HotTrack", VC_GET(HotTrack), &T::SetHotTrack).Stored(VC_STORED(csvHotTrack));
+  c.Property("LookAndFeel", VC_GET(LookAndFeel), &T::SetLookAndFeel).Stored([](const T& S) { return S.IsMainStyle(); });
+  c.Property("Shadow", VC_GET(Shadow), &T::SetShadow).Stored(VC_STORED(csvShadow));
+  c.Property("StyleController", VC_GET(StyleController), &T::SetStyleController)
+      .Stored([](const T& S) { return S.IsMainStyle() && const_cast<T&>(S).StyleController() != nullptr; });
+  c.Property("TextColor", VC_GET(TextColor), &T::SetTextColor).TypeName("TColor").Stored(VC_STORED(csvTextColor));
+  c.Property("TextStyle", VC_GET(TextStyle), &T::SetTextStyle).Stored(VC_STORED(csvTextStyle));
+  c.Property("TransparentBorder", VC_GET(TransparentBorder), &T::SetTransparentBorder)
+      .Stored(VC_STORED(csvTransparentBorder));
+}
+
+TcxContainerStyleFactory ContainerStyleClass() {
+  return [](TPersistent* O, bool D, TcxContainerStyle* P, Byte S) { return new TcxContainerStyle(O, D, P, S); };
+}
+
+TcxContainerStyle::TcxContainerStyle(TPersistent* AOwner, bool ADirectAccessMode, TcxContainerStyle* AParentStyle,
+                                     Byte AState)
+    : TcxInterfacedPersistent(AOwner),
+      FDirectAccessMode(ADirectAccessMode),
+      FOwner(AOwner),
+      FParentStyle(AParentStyle),
+      FState(AState) {
+  if (ADirectAccessMode) {
+    FAssignedValues = StyleValueBit(csvColor) | StyleValueBit(csvFont) | StyleValueBit(csvTextColor) |
+                      StyleValueBit(csvTextStyle);
+  }
+  if (IsMainStyle()) {
+    if (!ADirectAccessMode) {
+      FOwnFont = std::make_unique<TFont>();
+      FOwnFont->SetOnChange(TNotifyEvent(this, &TcxContainerStyle::HandleFontChange));
+      FFont = FOwnFont.get();
+    }
+    FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
+    FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TcxContainerStyle::HandleLookAndFeelChange));
+  }
+  FVisibleFont = std::make_unique<TFont>();
+  if (IsMainStyle()) LinkController(nullptr);
+}
+
+TcxContainerStyle::~TcxContainerStyle() {
+  FDestroying = true;
+  if (IsMainStyle() && FStyleController) FStyleController->DetachStyle(this);
+  FStyleController = nullptr;
+  if (FLookAndFeel) FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent());
+  FLookAndFeel.reset();
+  FVisibleFont.reset();
+  if (FOwnFont) FOwnFont->SetOnChange(TNotifyEvent());
+  FOwnFont.reset();
+}
+
+TcxContainer* TcxContainerStyle::Container() const { return dynamic_cast<TcxContainer*>(FOwner); }
+
+TcxContainerStyle* TcxContainerStyle::ControllerStyle() {
+  TcxStyleController* C = EffectiveStyleController();
+  if (!C || C == FOwner) return nullptr;
+  TcxContainerStyle* S = C->StyleOf(FState);
+  return S == this ? nullptr : S;
+}
+
+#define VC_LOOKUP(Name, Type, Index, Field)                     \
+  bool TcxContainerStyle::Lookup##Name(Type& V) {               \
+    if (Has(Index)) {                                           \
+      V = Field;                                                \
+      return true;                                              \
+    }                                                           \
+    TcxContainerStyle* S = ControllerStyle();                   \
+    return S && S->Lookup##Name(V);                             \
+  }
+VC_LOOKUP(BorderColor, TColor, csvBorderColor, FBorderColor)
+VC_LOOKUP(BorderStyle, TcxContainerBorderStyle, csvBorderStyle, FBorderStyle)
+VC_LOOKUP(Color, TColor, csvColor, FColor)
+VC_LOOKUP(Edges, TcxBorders, csvEdges, FEdges)
+VC_LOOKUP(Font, TFont*, csvFont, FFont)
+VC_LOOKUP(HotTrack, bool, csvHotTrack, FHotTrack)
+VC_LOOKUP(Shadow, bool, csvShadow, FShadow)
+VC_LOOKUP(TextColor, TColor, csvTextColor, FTextColor)
+VC_LOOKUP(TextStyle, TFontStyles, csvTextStyle, FTextStyle)
+VC_LOOKUP(TransparentBorder, bool, csvTransparentBorder, FTransparentBorder)
+#undef VC_LOOKUP
+
+TcxContainerStyleValues TcxContainerStyle::AssignedValues() const {
+  if (FDirectAccessMode) return (1u << 10) - 1;
+  return FAssignedValues;
+}
+
+void TcxContainerStyle::SetAssignedValues(TcxContainerStyleValues Value) {
+  if (FAssignedValues == Value) return;
+  FAssignedValues = Value;
+  if (IsMainStyle()) RefreshFont();
+  SignalChanged();
+}
+
+TColor TcxContainerStyle::BorderColor() {
+  if (FDirectAccessMode) return clDefault;
+  TColor V;
+  if (LookupBorderColor(V)) return V;
+  return StandardBorderColor();
+}
+
+TColor TcxContainerStyle::StandardBorderColor() {
+  if (IsMainStyle()) return clWindowFrame;
+  return FState == csDisabledIndex ? clBtnShadow : FParentStyle->BorderColor();
+}
+
+TcxContainerBorderStyle TcxContainerStyle::BorderStyle() {
+  TcxContainerBorderStyle V;
+  if (FDirectAccessMode) return Has(csvBorderStyle) ? FBorderStyle : StandardBorderStyle();
+  if (LookupBorderStyle(V)) return V;
+  return StandardBorderStyle();
+}
+
+TcxContainerBorderStyle TcxContainerStyle::StandardBorderStyle() {
+  if (IsMainStyle()) {
+    switch (LookAndFeel()->Kind()) {
+      case lfFlat: return cbsFlat;
+      case lfStandard: return cbs3D;
+      case lfOffice11: return cbsOffice11;
+      default: return cbsUltraFlat;
+    }
+  }
+  const Byte Row = (FParentStyle->HotTrack() || FState == csDisabledIndex) ? FState : 0;
+  return StateBorderStyles[Row][FParentStyle->BorderStyle()];
+}
+
+TColor TcxContainerStyle::ColorGetter() {
+  if (FDirectAccessMode) return FColor;
+  if (IsMainStyle()) {
+    TcxContainer* C = Container();
+    if (C && C->ParentColor() && C->Parent()) return C->Parent()->Color();
+  }
+  TColor V;
+  if (LookupColor(V)) return V;
+  return StandardColor();
+}
+
+TColor TcxContainerStyle::StandardColor() {
+  TcxContainer* C = MainStyle()->Container();
+  const bool WindowColored = C && !C->DefaultParentColor();
+  if (IsMainStyle()) return WindowColored ? clWindow : clBtnFace;
+  if (FState == csDisabledIndex && WindowColored) return clBtnFace;
+  return FParentStyle->Color();
+}
+
+TColor TcxContainerStyle::EffectiveColor() {
+  if (FDirectAccessMode) return FColor;
+  TColor V;
+  if (LookupColor(V)) return V;
+  if (IsMainStyle()) {
+    TcxContainer* C = Container();
+    if (C && !C->IsInplaceEditor() && C->ParentColor() && C->Parent()) return C->Parent()->Color();
+  }
+  return StandardColor();
+}
+
+TcxBorders TcxContainerStyle::Edges() {
+  if (FDirectAccessMode) return TcxBorders();
+  if (!IsMainStyle()) return FParentStyle->Edges();
+  TcxBorders V;
+  return LookupEdges(V) ? V : StandardEdges();
+}
+
+TFont* TcxContainerStyle::Font() { return IsMainStyle() ? FFont : FParentStyle->Font(); }
+
+bool TcxContainerStyle::HotTrack() {
+  if (!IsMainStyle()) return FParentStyle->HotTrack();
+  if (FDirectAccessMode) return Has(csvHotTrack) ? FHotTrack : StandardHotTrack();
+  bool V;
+  return LookupHotTrack(V) ? V : StandardHotTrack();
+}
+
+TcxLookAndFeel* TcxContainerStyle::LookAndFeel() { return IsMainStyle() ? FLookAndFeel.get() : FParentStyle->LookAndFeel(); }
+
+bool TcxContainerStyle::Shadow() {
+  if (FDirectAccessMode) return false;
+  if (!IsMainStyle()) return FParentStyle->Shadow();
+  bool V;
+  return LookupShadow(V) ? V : StandardShadow();
+}
+
+bool TcxContainerStyle::TransparentBorder() {
+  if (FDirectAccessMode) return true;
+  if (!IsMainStyle()) return FParentStyle->TransparentBorder();
+  bool V;
+  return LookupTransparentBorder(V) ? V : StandardTransparentBorder();
+}
+
+TcxStyleController* TcxContainerStyle::StyleController() {
+  if (!IsMainStyle()) return FParentStyle->StyleController();
+  return FStyleController == FallbackStyleController() ? nullptr : FStyleController;
+}
+
+TColor TcxContainerStyle::TextColor() {
+  if (FDirectAccessMode) return FTextColor;
+  TColor V;
+  if (LookupTextColor(V)) return V;
+  return StandardTextColor();
+}
+
+TColor TcxContainerStyle::StandardTextColor() {
+  if (IsMainStyle()) return FFont ? FFont->Color() : clWindowText;
+  return FState == csDisabledIndex ? clBtnShadow : FParentStyle->TextColor();
+}
+
+TFontStyles TcxContainerStyle::TextStyle() {
+  if (FDirectAccessMode) return FFont ? FFont->Style() : FTextStyle;
+  TFontStyles V;
+  if (LookupTextStyle(V)) return V;
+  return StandardTextStyle();
+}
+
+TFontStyles TcxContainerStyle::StandardTextStyle() {
+  if (IsMainStyle()) return FFont ? FFont->Style() : TFontStyles();
+  return FParentStyle->TextStyle();
+}
+
+// Setters: a value equal to an assigned one changes nothing.
+void TcxContainerStyle::SetBorderColor(TColor Value) {
+  if (Has(csvBorderColor) && FBorderColor == Value) return;
+  FBorderColor = Value;
+  Include(csvBorderColor);
+  SignalChanged();
+}
+
+void TcxContainerStyle::SetBorderStyle(TcxContainerBorderStyle Value) {
+  if (Has(csvBorderStyle) && FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  Include(csvBorderStyle);
+  SignalChanged();
+}
+
+void TcxContainerStyle::SetColor(TColor Value) {
+  if (Has(csvColor) && FColor == Value) return;
+  FColor = Value;
+  Include(csvColor);
+  SignalChanged();
+}
+
+void TcxContainerStyle::SetEdges(TcxBorders Value) {
+  if (!IsMainStyle()) return FParentStyle->SetEdges(Value);
+  if (Has(csvEdges) && FEdges == Value) return;
+  FEdges = Value;
+  Include(csvEdges);
+  SignalChanged();
+}
+
+void TcxContainerStyle::SetFont(TFont* Value) {
+  if (!IsMainStyle()) return FParentStyle->SetFont(Value);
+  if (FDirectAccessMode) {
+    FFont = Value;
+    return;
+  }
+  // The font's change handler adds the bit and signals.
+  FOwnFont->Assign(Value);
+  if (!Has(csvFont)) {
+    Include(csvFont);
+    SignalChanged();
+  }
+}
+
+void TcxContainerStyle::SetHotTrack(bool Value) {
+  if (!IsMainStyle()) return FParentStyle->SetHotTrack(Value);
+  if (Has(csvHotTrack) && FHotTrack == Value) return;
+  FHotTrack = Value;
+  Include(csvHotTrack);
+  SignalChanged();
+}
+
+void TcxContainerStyle::SetLookAndFeel(TcxLookAndFeel* Value) {
+  if (!IsMainStyle()) return FParentStyle->SetLookAndFeel(Value);
+  FLookAndFeel->Assign(Value);
+}
+
+void TcxContainerStyle::SetShadow(bool Value) {
+  if (!IsMainStyle()) return FParentStyle->SetShadow(Value);
+  if (Has(csvShadow) && FShadow == Value) return;
+  FShadow = Value;
+  Include(csvShadow);
+  SignalChanged();
+}
+
+void TcxContainerStyle::SetTextColor(TColor Value) {
+  if (Has(csvTextColor) && TextColor() == Value) return;
+  FTextColor = Value;
+  Include(csvTextColor);
+  SignalChanged();
+}
+
+void TcxContainerStyle::SetTextStyle(TFontStyles Value) {
+  if (Has(csvTextStyle) && TextStyle() == Value) return;
+  FTextStyle = Value;
+  Include(csvTextStyle);
+  SignalChanged();
+}
+
+void TcxContainerStyle::SetTransparentBorder(bool Value) {
+  if (!IsMainStyle()) return FParentStyle->SetTransparentBorder(Value);
+  if (Has(csvTransparentBorder) && FTransparentBorder == Value) return;
+  FTransparentBorder = Value;
+  Include(csvTransparentBorder);
+  SignalChanged();
+}
+
+void TcxContainerStyle::SignalChanged() {
+  FModified = true;
+  FlushChanges();
+}
+
+void TcxContainerStyle::UnlockChanges() {
+  if (FChangeLockCount > 0) --FChangeLockCount;
+  FlushChanges();
+}
+
+void TcxContainerStyle::FlushChanges() {
+  if (!FModified || FChangeLockCount > 0) return;
+  FModified = false;
+  if (!FDestroying && !FDirectAccessMode && FOnChanged.Assigned()) FOnChanged(this);
+}
+
+void TcxContainerStyle::HandleFontChange(TObject*) {
+  if (FFontAssignLockCount == 0) Include(csvFont);
+  SignalChanged();
+}
+
+void TcxContainerStyle::HandleLookAndFeelChange(TcxLookAndFeel*, TcxLookAndFeelValues) { SignalChanged(); }
+
+void TcxContainerStyle::StyleControllerChanged(TcxStyleController*) {
+  RefreshFont();
+  SignalChanged();
+}
+
+void TcxContainerStyle::StyleControllerFreed(TcxStyleController* AController) {
+  if (EffectiveStyleController() != AController) return;
+  // Detach first so the freed controller is not asked again, then fall back.
+  MainStyle()->FStyleController = nullptr;
+  MainStyle()->LinkController(nullptr);
+}
+
+TcxStyleController* TcxContainerStyle::FallbackStyleController() {
+  return DefaultStyleController && !DefaultStyleController->IsFreeing() ? DefaultStyleController : nullptr;
+}
+
+bool TcxContainerStyle::IsStyleControllerChainFree(TcxStyleController* AController) {
+  for (TcxStyleController* C = AController; C; C = C->NormalStyle()->FStyleController) {
+    if (C->NormalStyle() == MainStyle()) return false;
+    if (C->NormalStyle()->FStyleController == C) break;
+  }
+  return true;
+}
+
+void TcxContainerStyle::SetStyleController(TcxStyleController* Value) { MainStyle()->LinkController(Value); }
+
+void TcxContainerStyle::LinkController(TcxStyleController* AController) {
+  TcxStyleController* Fallback = FallbackStyleController();
+  if (Fallback && FOwner == Fallback) return;
+  if (!AController) AController = Fallback;
+  if (AController && !IsStyleControllerChainFree(AController)) return;
+  if (AController == FStyleController) return;
+  if (FStyleController) FStyleController->DetachStyle(this);
+  FStyleController = AController;
+  if (FStyleController) FStyleController->AttachStyle(this);
+  StyleControllerChanged(FStyleController);
+}
+
+bool TcxContainerStyle::StyleValueName(TcxContainerStyleValue AIndex, String& AName) {
+  if (AIndex < 0 || AIndex >= 10) {
+    AName.clear();
+    return false;
+  }
+  AName = StyleValueNames[AIndex];
+  return true;
+}
+
+bool TcxContainerStyle::FindStyleValue(const String& AName, TcxContainerStyleValue& AIndex) {
+  const String Wanted = UpperText(AName);
+  for (Integer I = 0; I < StyleValueCount(); ++I) {
+    String Name;
+    if (StyleValueName(I, Name) && UpperText(Name) == Wanted) {
+      AIndex = I;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TcxContainerStyle::IsOfferedInStateStyle(const String& APropertyName) {
+  if (APropertyName == "LookAndFeel" || APropertyName == "StyleController") return false;
+  TcxContainerStyleValue V;
+  if (!FindStyleValue(APropertyName, V)) return true;
+  return (StateOnlyValues() & StyleValueBit(V)) == 0;
+}
+
+bool TcxContainerStyle::CanHaveBorder() { return IsMainStyle() ? true : FParentStyle->CanHaveBorder(); }
+
+bool TcxContainerStyle::ValueAssigned(TcxContainerStyleValue AIndex) {
+  switch (AIndex) {
+    case csvBorderColor: { TColor V; return LookupBorderColor(V); }
+    case csvBorderStyle: { TcxContainerBorderStyle V; return LookupBorderStyle(V); }
+    case csvColor: { TColor V; return LookupColor(V); }
+    case csvEdges: { TcxBorders V; return LookupEdges(V); }
+    case csvFont: { TFont* V; return LookupFont(V); }
+    case csvHotTrack: { bool V; return LookupHotTrack(V); }
+    case csvShadow: { bool V; return LookupShadow(V); }
+    case csvTextColor: { TColor V; return LookupTextColor(V); }
+    case csvTextStyle: { TFontStyles V; return LookupTextStyle(V); }
+    default: return false;
+  }
+}
+
+bool TcxContainerStyle::IsStored(TcxContainerStyleValue V) {
+  if (!Has(V)) return false;
+  TcxContainer* C = MainStyle()->Container();
+  if (!C) return true;
+  String Name;
+  StyleValueName(V, Name);
+  if (!IsMainStyle() && !IsOfferedInStateStyle(Name)) return false;
+  return (C->HiddenStyleValues() & StyleValueBit(V)) == 0;
+}
+
+void TcxContainerStyle::ClearAssignedValues() {
+  LockChanges();
+  FAssignedValues = 0;
+  FModified = true;
+  if (IsMainStyle()) {
+    FLookAndFeel->ClearAssignedValues();
+    if (TcxContainer* C = Container()) {
+      C->SetParentColor(false);
+      C->SetParentFont(true);
+    } else if (!FDirectAccessMode) {
+      ResetFont();
+    }
+    TcxContainer* C = Container();
+    TcxStyleController* Ctl = EffectiveStyleController();
+    if (C && C->DefaultParentColor() && !(Ctl && Ctl->NormalStyle()->ValueAssigned(csvColor)))
+      C->SetParentColor(true);
+  }
+  UnlockChanges();
+}
+
+void TcxContainerStyle::RefreshFont() {
+  if (!IsMainStyle() || FDirectAccessMode || Has(csvFont) || !FOwnFont) return;
+  TFont* Found = nullptr;
+  TcxContainerStyle* S = ControllerStyle();
+  ++FFontAssignLockCount;
+  if (S && S->LookupFont(Found) && Found) {
+    FOwnFont->Assign(Found);
+  } else {
+    TcxContainer* C = Container();
+    if (!C || !C->ParentFont()) ResetFont();
+  }
+  --FFontAssignLockCount;
+}
+
+void TcxContainerStyle::ResetFont() {
+  if (!FOwnFont) return;
+  ++FFontAssignLockCount;
+  TFont Fresh;
+  FOwnFont->Assign(&Fresh);
+  --FFontAssignLockCount;
+}
+
+TFont* TcxContainerStyle::ActualFont() {
+  TFont* F = Font();
+  if (F) FVisibleFont->Assign(F);
+  FVisibleFont->SetColor(TextColor());
+  FVisibleFont->SetStyle(TextStyle());
+  return FVisibleFont.get();
+}
+
+void TcxContainerStyle::DefineProperties(TFiler& Filer) {
+  TcxInterfacedPersistent::DefineProperties(Filer);
+  if (!IsMainStyle()) return;
+  // A stored font stays the container's own after loading, whatever a controller says.
+  Filer.DefineProperty(
+      "IsFontAssigned", [this](TReader& R) { R.ReadBoolean(); Include(csvFont); },
+      [](TWriter& W) { W.WriteBoolean(true); }, IsStored(csvFont));
+}
+
+void TcxContainerStyle::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxContainerStyle*>(Source);
+  if (!S) {
+    TcxInterfacedPersistent::Assign(Source);
+    return;
+  }
+  LockChanges();
+  if (IsMainStyle()) {
+    SetStyleController(S->StyleController());
+    if (S->LookAndFeel()) FLookAndFeel->Assign(S->LookAndFeel());
+  }
+  FBorderColor = S->FBorderColor;
+  FBorderStyle = S->FBorderStyle;
+  FEdges = S->FEdges;
+  FHotTrack = S->FHotTrack;
+  FShadow = S->FShadow;
+  FTransparentBorder = S->FTransparentBorder;
+  FColor = S->FColor;
+  if (FDirectAccessMode) {
+    FFont = S->Font();
+    FTextColor = S->TextColor();
+  } else {
+    if (FOwnFont && S->Font()) {
+      ++FFontAssignLockCount;
+      FOwnFont->Assign(S->Font());
+      if (S->FDirectAccessMode) FOwnFont->SetColor(S->TextColor());
+      --FFontAssignLockCount;
+    }
+    FTextColor = S->TextColor();
+    FTextStyle = S->TextStyle();
+  }
+  FAssignedValues = S->FDirectAccessMode ? S->AssignedValues() : S->FAssignedValues;
+  SignalChanged();
+  UnlockChanges();
+}
+
+// =============================================================================================
+// Styles set and controller
+
+TcxContainerStyles::TcxContainerStyles(TPersistent* AOwner, const TcxContainerStyleFactory& AStyleClass) {
+  for (Byte I = 0; I < 4; ++I) FStyles[I] = AStyleClass(AOwner, false, I == 0 ? nullptr : FStyles[0], I);
+}
+
+TcxContainerStyles::~TcxContainerStyles() {
+  for (Integer I = 3; I >= 0; --I) delete FStyles[I];
+}
+
+void TcxContainerStyles::SetChangeHandler(const TNotifyEvent& AHandler) {
+  for (TcxContainerStyle* S : FStyles) S->SetOnChanged(AHandler);
+}
+
+VC_IMPLEMENT_CLASS(TcxStyleController) {
+  using T = TcxStyleController;
+  c.Property("FakeStyleController", VC_GET(FakeStyleController), &T::SetFakeStyleController).Stored(false);
+}
+
+TcxStyleController::TcxStyleController(TComponent* AOwner) : TComponent(AOwner) {}
+
+TcxContainerStyles* TcxStyleController::Styles() {
+  // Made on first use, so a descendant's style class takes part.
+  if (!FStyles && !FDestroying) {
+    FStyles = std::make_unique<TcxContainerStyles>(this, StyleClass());
+    FStyles->SetChangeHandler(TNotifyEvent(this, &TcxStyleController::StylesChanged));
+  }
+  return FStyles.get();
+}
+
+TcxStyleController::~TcxStyleController() {
+  FDestroying = true;
+  for (size_t I = FListeners.size(); I > 0; --I) {
+    if (I > FListeners.size()) continue;
+    FListeners[I - 1]->StyleControllerFreed(this);
+  }
+  FListeners.clear();
+  FStyles.reset();
+}
+
+void TcxStyleController::AttachStyle(TcxContainerStyle* AStyle) {
+  if (std::find(FListeners.begin(), FListeners.end(), AStyle) == FListeners.end()) FListeners.push_back(AStyle);
+  if (AStyle->LookAndFeel()) AStyle->LookAndFeel()->AttachToMaster(NormalStyle()->LookAndFeel());
+}
+
+void TcxStyleController::DetachStyle(TcxContainerStyle* AStyle) {
+  auto I = std::find(FListeners.begin(), FListeners.end(), AStyle);
+  if (I != FListeners.end()) FListeners.erase(I);
+  if (AStyle->LookAndFeel()) AStyle->LookAndFeel()->AttachToMaster(nullptr);
+}
+
+void TcxStyleController::BroadcastChange() {
+  if (FOnStyleChanged.Assigned()) FOnStyleChanged(this);
+  if (FDestroying) return;
+  const std::vector<TcxContainerStyle*> Listeners = FListeners;
+  for (TcxContainerStyle* S : Listeners) S->StyleControllerChanged(this);
+}
+
+void TcxStyleController::StylesChanged(TObject*) { BroadcastChange(); }
+
+void TcxStyleController::Loaded() {
+  TComponent::Loaded();
+  BroadcastChange();
+}
+
+void TcxStyleController::ScaleFontOnce(Integer M, Integer D) {
+  TcxContainerStyle* S = NormalStyle();
+  if ((S->AssignedValues() & StyleValueBit(csvFont)) != 0) {
+    if (FScaledOnce) return;
+    FScaledOnce = true;
+    S->Font()->SetSize(MulDiv(S->Font()->Size(), M, D));
+  } else if (TcxStyleController* C = S->EffectiveStyleController(); C && C != this) {
+    C->ScaleFontOnce(M, D);
+  }
+}
+
+// =============================================================================================
+// Unit routines
+
+Integer ContainerBorderWidth(TcxContainerBorderStyle AStyle) {
+  static const Integer Widths[] = {0, 1, 2, 2, 2, 1, 1};
+  return AStyle <= cbsOffice11 ? Widths[AStyle] : 0;
+}
+
+void ExtendRectByEdges(TRect& R, Integer AWidth, TcxBorders AEdges) {
+  if (AEdges.Contains(bLeft)) R.left -= AWidth;
+  if (AEdges.Contains(bTop)) R.top -= AWidth;
+  if (AEdges.Contains(bRight)) R.right += AWidth;
+  if (AEdges.Contains(bBottom)) R.bottom += AWidth;
+}
+
+void ShrinkRectOutsideEdges(TRect& R, Integer AWidth, TcxBorders AEdges) {
+  if (!AEdges.Contains(bLeft)) R.left += AWidth;
+  if (!AEdges.Contains(bTop)) R.top += AWidth;
+  if (!AEdges.Contains(bRight)) R.right -= AWidth;
+  if (!AEdges.Contains(bBottom)) R.bottom -= AWidth;
+}
+
+namespace {
+
+bool RectEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
+
+// The strips of Outer around Inner: left, top, right, bottom; the whole of Outer when Inner is empty.
+std::vector<TRect> RingStrips(const TRect& AOuter, const TRect& AInner) {
+  if (RectEmpty(AOuter) || AOuter == AInner) return {};
+  if (RectEmpty(AInner)) return {AOuter};
+  return {TRect{AOuter.left, AOuter.top, AInner.left, AOuter.bottom},
+          TRect{AInner.left, AOuter.top, AInner.right, AInner.top},
+          TRect{AInner.right, AOuter.top, AOuter.right, AOuter.bottom},
+          TRect{AInner.left, AInner.bottom, AInner.right, AOuter.bottom}};
+}
+
+}  // namespace
+
+void FillRing(TcxCanvas* ACanvas, const TRect& AOuter, const TRect& AInner, TColor AColor) {
+  for (const TRect& R : RingStrips(AOuter, AInner))
+    if (!RectEmpty(R)) ACanvas->FillRectWithColor(R, AColor);
+}
+
+void InvalidateRing(HWND AWnd, const TRect& AOuter, const TRect& AInner, bool AErase) {
+  for (const TRect& R : RingStrips(AOuter, AInner))
+    if (!RectEmpty(R)) InvalidateRect(AWnd, &R, AErase ? TRUE : FALSE);
+}
+
+void InvalidateControlRect(TWinControl* AControl, const TRect& R, bool AErase) {
+  if (AControl && AControl->HandleAllocated()) InvalidateRect(AControl->Handle(), &R, AErase ? TRUE : FALSE);
+}
+
+bool SetWindowShapeIfChanged(HWND AWnd, const TRect& R, bool ANone, const TRect& AExclusion, bool AShadow) {
+  HRGN New = nullptr;
+  if (!ANone) {
+    New = CreateRectRgnIndirect(&R);
+    if (AShadow) {
+      HRGN Copy = CreateRectRgn(R.left + 3, R.top + 3, R.right + 3, R.bottom + 3);
+      CombineRgn(New, New, Copy, RGN_OR);
+      DeleteObject(Copy);
+    }
+    if (!RectEmpty(AExclusion)) {
+      HRGN Ex = CreateRectRgnIndirect(&AExclusion);
+      CombineRgn(New, New, Ex, RGN_DIFF);
+      DeleteObject(Ex);
+    }
+  }
+  HRGN Current = CreateRectRgn(0, 0, 0, 0);
+  const bool HasCurrent = GetWindowRgn(AWnd, Current) != ERROR;
+  bool Same;
+  if (!New)
+    Same = !HasCurrent;
+  else
+    Same = HasCurrent && EqualRgn(New, Current);
+  DeleteObject(Current);
+  if (Same) {
+    if (New) DeleteObject(New);
+    return false;
+  }
+  SetWindowRgn(AWnd, New, TRUE);  // the window owns the region now
+  return true;
+}
+
+Integer TranslateMouseButton(TMouseButton AButton) {
+  switch (AButton) {
+    case mbLeft: return 1;
+    case mbRight: return 2;
+    default: return 3;
+  }
+}
+
+TShiftState CurrentShiftState() {
+  TShiftState S;
+  if (GetKeyState(VK_SHIFT) < 0) S.Include(ssShift);
+  if (GetKeyState(VK_MENU) < 0) S.Include(ssAlt);
+  if (GetKeyState(VK_CONTROL) < 0) S.Include(ssCtrl);
+  if (GetKeyState(VK_LBUTTON) < 0) S.Include(ssLeft);
+  if (GetKeyState(VK_RBUTTON) < 0) S.Include(ssRight);
+  if (GetKeyState(VK_MBUTTON) < 0) S.Include(ssMiddle);
+  return S;
+}
+
+TPoint CursorScreenPos() {
+  POINT P{};
+  GetCursorPos(&P);
+  return P;
+}
+
+TRect ControlSizeRect(TControl* AControl) { return TRect{0, 0, AControl->Width(), AControl->Height()}; }
+
+bool StringsMatch(const String& S1, const String& S2, bool ACaseSensitive) {
+  return ACaseSensitive ? S1 == S2 : UpperText(S1) == UpperText(S2);
+}
+
+void PaintContainerShadow(TcxCanvas* ACanvas, const TRect& R) {
+  const TRect Bottom{R.left + 3, R.bottom, R.right, R.bottom + 3};
+  const TRect Right{R.right, R.top + 3, R.right + 3, R.bottom + 3};
+  for (const TRect& S : {Bottom, Right}) {
+    ACanvas->FillRectWithColor(S, clBtnShadow);
+    // Nothing painted later covers the shadow.
+    ACanvas->ClipOutRect(S);
+  }
+}
+
+TcxContainer* ContainerOfControl(TControl* AControl) {
+  if (auto* C = dynamic_cast<TcxContainer*>(AControl)) return C;
+  if (AControl) return dynamic_cast<TcxContainer*>(AControl->Parent());
+  return nullptr;
+}
+
+// =============================================================================================
+// View info
+
+void TcxContainerViewInfo::PaintBorder(TcxCanvas* ACanvas, const TRect& R) {
+  if (SkinPainter) {
+    ACanvas->PaintBordersSolid(R, BorderColor, BorderWidth);
+    return;
+  }
+  switch (BorderStyle) {
+    case cbsSingle:
+    case cbsThick: ACanvas->PaintBordersSolid(R, BorderColor, BorderWidth); break;
+    case cbsFlat: {
+      ACanvas->PaintBorderStrips(R, clBtnShadow, clBtnHighlight, Edges, 1);
+      const TRect In{R.left + 1, R.top + 1, R.right - 1, R.bottom - 1};
+      ACanvas->PaintBordersSolid(In, clBtnFace, 1);
+      break;
+    }
+    case cbs3D: {
+      ACanvas->PaintBorderStrips(R, clBtnShadow, clBtnHighlight, Edges, 1);
+      const TRect In{R.left + 1, R.top + 1, R.right - 1, R.bottom - 1};
+      ACanvas->PaintBorderStrips(In, cl3DDkShadow, cl3DLight, Edges, 1);
+      break;
+    }
+    default: break;
+  }
+}
+
+void TcxContainerViewInfo::DrawContent(TcxCanvas* ACanvas) {
+  // The native branch never runs: no theme class opens on this platform.
+  TRect F = BorderRect;
+  F.left -= BorderWidth;
+  F.top -= BorderWidth;
+  if (Edges.Contains(bRight)) F.right += BorderWidth;
+  if (Edges.Contains(bBottom)) F.bottom += BorderWidth;
+  if (Shadow) PaintContainerShadow(ACanvas, F);
+  if (!Edges.Contains(bRight)) F.right += BorderWidth;
+  if (!Edges.Contains(bBottom)) F.bottom += BorderWidth;
+  PaintBorder(ACanvas, F);
+  ACanvas->FillRectWithColor(BorderRect, FBackgroundColor);
+}
+
+void TcxContainerViewInfo::AssignFrom(TcxContainerViewInfo* AOther) {
+  if (AOther) ClientRect = AOther->ClientRect;
+}
+
+TcxRegion* TcxContainerViewInfo::UpdateRegionFor(TcxContainerViewInfo*) { return TcxRegion::CreateEmpty(); }
+
+void TcxContainerViewInfo::Translate(Integer DX, Integer DY) {
+  for (TRect* R : {&BorderRect, &Bounds, &ClientRect}) {
+    R->left += DX;
+    R->right += DX;
+    R->top += DY;
+    R->bottom += DY;
+  }
+}
+
+// =============================================================================================
+// Container
+
+VC_IMPLEMENT_CLASS(TcxContainer) {
+  using T = TcxContainer;
+  c.Property("Style", &T::Style, &T::SetStyle);
+  c.Property("StyleDisabled", &T::StyleDisabled, &T::SetStyleDisabled);
+  c.Property("StyleFocused", &T::StyleFocused, &T::SetStyleFocused);
+  c.Property("StyleHot", &T::StyleHot, &T::SetStyleHot);
+  c.Property("FakeStyleController", &T::FakeStyleController, &T::SetFakeStyleController).Stored(false);
+}
+#undef VC_GET
+#undef VC_STORED
+
+TcxContainer::TcxContainer(TComponent* AOwner) : TcxControl(AOwner) {
+  FCreating = true;
+  FStyles = std::make_unique<TcxContainerStyles>(this, StyleClass());
+  FStyles->SetChangeHandler(TNotifyEvent(this, &TcxContainer::ContainerStyleChanged));
+  FCachedState = csNormal;
+  FCachedStyle = FStyles->NormalStyle();
+  FViewInfo = std::make_unique<TcxContainerViewInfo>();
+  LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
+  TControlStyle S = ControlStyle();
+  S.Include(csCaptureMouse);
+  S.Include(csSetCaption);
+  SetControlStyle(S);
+  SetTabStop(true);
+  TColor Found;
+  const bool Parent = DefaultParentColor() && !IsInplaceEditor() && !Style()->LookupColor(Found);
+  FInternalSetting = true;
+  SetParentColor(Parent);
+  if (!Parent) SetColor(clWindow);
+  FInternalSetting = false;
+  ResetInnerControlBounds();
+  FCreating = false;
+}
+
+TcxContainer::~TcxContainer() {
+  UntrackMouseLeave(&FTracker);
+  FDestroyingFlag = true;
+  FViewInfo.reset();
+  FStyles->SetChangeHandler(TNotifyEvent());
+  LookAndFeel()->AttachToMaster(nullptr);
+  FStyles.reset();
+}
+
+void TcxContainer::Loaded() {
+  TcxControl::Loaded();
+  ContainerStyleChanged(Style());
+}
+
+void TcxContainer::CreateParams(TCreateParams& Params) {
+  TcxControl::CreateParams(Params);
+  Params.WindowClass.style &= ~static_cast<UINT>(CS_HREDRAW | CS_VREDRAW);
+}
+
+void TcxContainer::CreateWnd() {
+  TcxControl::CreateWnd();
+  PostMessage(Handle(), CM_CONTAINERREFRESH, 0, 0);
+}
+
+void TcxContainer::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FInnerControl) FInnerControl = nullptr;
+}
+
+void TcxContainer::AttachInnerControl(TWinControl* AControl) {
+  FInnerControl = AControl;
+  if (AControl) AControl->FreeNotification(this);
+}
+
+bool TcxContainer::IsContainerFocused() { return Focused(); }
+
+bool TcxContainer::Focused() {
+  if (!HandleAllocated() || IsBeingDestroyed()) return false;
+  HWND F = GetFocus();
+  return F && (F == Handle() || (FInnerControl && FInnerControl->HandleAllocated() && F == FInnerControl->Handle()));
+}
+
+void TcxContainer::SetFocus() {
+  if (IsContainerFocused()) return;
+  TcxControl::SetFocus();
+  if (HandleAllocated() && GetFocus() == Handle() && FInnerControl && FInnerControl->HandleAllocated()) {
+    FocusInnerControl();
+    if (TCustomForm* Form = ::GetParentForm(this)) Form->FocusControl(FInnerControl);
+  }
+}
+
+void TcxContainer::FocusInnerControl() {
+  if (FInnerControl && FInnerControl->CanFocus()) FInnerControl->SetFocus();
+}
+
+bool TcxContainer::CanFocusOnClick() {
+  if (FInnerControl && (FInnerControlMouseDown || FInnerControl->Focused())) return false;
+  return TcxControl::CanFocusOnClick();
+}
+
+void TcxContainer::ApplyStyleToInnerControl() {
+  if (!FInnerControl) return;
+  FInnerControl->SetColor(FViewInfo->BackgroundColor());
+  FInnerControl->Font()->Assign(CurrentStyle()->ActualFont());
+}
+
+TcxContainerStyle* TcxContainer::SelectStateStyle() {
+  const TcxContainerState S = FViewInfo->ContainerState;
+  if (S & csDisabled) return StyleDisabled();
+  if (S & csActive) return StyleFocused();
+  if ((S & csHotTrack) && Style()->HotTrack()) return StyleHot();
+  return Style();
+}
+
+TcxContainerStyle* TcxContainer::CurrentStyle() {
+  if (!FViewInfo) return Style();
+  if (FViewInfo->ContainerState != FCachedState || !FCachedStyle) {
+    FCachedState = FViewInfo->ContainerState;
+    FCachedStyle = SelectStateStyle();
+  }
+  return FCachedStyle;
+}
+
+bool TcxContainer::HasShadow() { return CurrentStyle()->Shadow() && !FViewInfo->NativeStyle; }
+
+bool TcxContainer::NeedsWindowRegion() { return !(FViewInfo->NativeStyle && FViewInfo->BorderStyle != cbsNone); }
+
+void TcxContainer::CalculateBorderExtent(TRect& R) {
+  TcxContainerStyle* S = CurrentStyle();
+  if (S->TransparentBorder() && !FViewInfo->SkinPainter) {
+    R = TRect{2, 2, 2, 2};
+  } else if (!S->CanHaveBorder() || (FViewInfo->NativeStyle && Style()->BorderStyle() == cbsNone)) {
+    R = TRect{0, 0, 0, 0};
+  } else if (FViewInfo->NativeStyle) {
+    R = TRect{2, 2, 2, 2};
+  } else {
+    const Integer W = FViewInfo->BorderWidth;
+    const TcxBorders E = S->Edges();
+    R = TRect{E.Contains(bLeft) ? W : 0, E.Contains(bTop) ? W : 0, E.Contains(bRight) ? W : 0,
+              E.Contains(bBottom) ? W : 0};
+  }
+  if (HasShadow()) {
+    R.right += 3;
+    R.bottom += 3;
+  }
+}
+
+void TcxContainer::ContentBounds(TRect& R) {
+  R = TRect{0, 0, Width(), Height()};
+  if (IsInplaceEditor()) return;
+  if (FViewInfo->Shadow) {
+    R.right -= 3;
+    R.bottom -= 3;
+  }
+  TcxContainerStyle* S = Style();
+  if (S->CanHaveBorder()) {
+    if (FViewInfo->NativeStyle && S->TransparentBorder() && S->BorderStyle() == cbsNone) {
+      R = TRect{R.left + 2, R.top + 2, R.right - 2, R.bottom - 2};
+    } else if (!FViewInfo->NativeStyle && S->TransparentBorder()) {
+      const Integer W = FViewInfo->BorderWidth;
+      R = TRect{R.left - (W - 2), R.top - (W - 2), R.right + (W - 2), R.bottom + (W - 2)};
+      ShrinkRectOutsideEdges(R, W, FViewInfo->Edges);
+    }
+  } else if (S->TransparentBorder()) {
+    R = TRect{R.left + 2, R.top + 2, R.right - 2, R.bottom - 2};
+  }
+  if (R.bottom < R.top) R.top = R.bottom = 0;
+}
+
+void TcxContainer::CalculateViewInfo(const TPoint& P, bool AHotAllowed) {
+  TcxContainerViewInfo* V = FViewInfo.get();
+  V->NativeStyle = UsesNativeStyle();
+  V->SkinPainter = Style()->LookAndFeel()->SkinPainter();
+  const Integer OldWidth = ContainerBorderWidth(V->BorderStyle);
+  for (int Pass = 0; Pass < 2; ++Pass) {
+    TcxContainerState State;
+    if (!Enabled())
+      State = csDisabled;
+    else
+      State = IsContainerFocused() ? csActive : csNormal;
+    V->ContainerState = State;
+    V->Bounds = TRect{0, 0, Width(), Height()};
+    TRect Content;
+    ContentBounds(Content);
+    if (AHotAllowed && !(State & csDisabled) && PtInRect(&Content, P)) V->ContainerState |= csHotTrack;
+    TcxContainerStyle* S = CurrentStyle();
+    if (!S->HotTrack())
+      V->HotState = 0;
+    else
+      V->HotState = (V->ContainerState & (csActive | csHotTrack)) ? 2 : 1;
+    TcxContainerBorderStyle B = V->NativeStyle ? Style()->BorderStyle() : S->BorderStyle();
+    if (!V->NativeStyle && (B == cbsUltraFlat || B == cbsOffice11)) B = cbsSingle;
+    V->BorderStyle = B;
+    V->BorderWidth = V->SkinPainter ? 1 : ContainerBorderWidth(B);
+    if (V->NativeStyle || Pass == 1 || ContainerBorderWidth(B) >= OldWidth) break;
+  }
+  TcxContainerStyle* S = CurrentStyle();
+  V->Edges = S->Edges();
+  V->Shadow = HasShadow();
+  V->Bounds = TRect{0, 0, Width(), Height()};
+  TRect Extent;
+  CalculateBorderExtent(Extent);
+  V->BorderRect = TRect{Extent.left, Extent.top, Width() - Extent.right, Height() - Extent.bottom};
+  V->ClientRect = V->BorderRect;
+  const bool Highlighted = (V->ContainerState & csActive) || ((V->ContainerState & csHotTrack) && S->HotTrack());
+  const TcxContainerBorderStyle SB = S->BorderStyle();
+  if (V->SkinPainter)
+    V->BorderColor = V->SkinPainter->ContainerFrameColor(Highlighted);
+  else if (SB != cbsUltraFlat && SB != cbsOffice11)
+    V->BorderColor = S->BorderColor();
+  else if (!Highlighted)
+    V->BorderColor = clBtnShadow;
+  else
+    V->BorderColor = SB == cbsOffice11 ? Office11Color(21) : clHighlight;
+  V->AssignBackgroundColor(S->Color());
+}
+
+namespace {
+
+// What the painting of a container depends on.
+struct TViewKey {
+  TColor Back, Border;
+  TRect BorderRect, ClientRect;
+  TcxContainerBorderStyle Style;
+  Integer Width;
+  TcxContainerState State;
+  TcxBorders Edges;
+  bool Shadow;
+  bool operator==(const TViewKey& O) const {
+    return Back == O.Back && Border == O.Border && BorderRect == O.BorderRect && ClientRect == O.ClientRect &&
+           Style == O.Style && Width == O.Width && State == O.State && Edges == O.Edges && Shadow == O.Shadow;
+  }
+};
+
+TViewKey KeyOf(TcxContainerViewInfo* V) {
+  return TViewKey{V->BackgroundColor(), V->BorderColor, V->BorderRect, V->ClientRect, V->BorderStyle,
+                  V->BorderWidth, V->ContainerState, V->Edges, V->Shadow};
+}
+
+}  // namespace
+
+bool TcxContainer::RecalculateAndRedraw(const TPoint& P, Integer, TShiftState AShift, bool) {
+  if (FRefreshLocked || IsBeingDestroyed()) return true;
+  const bool First = !FViewInfoCalculated;
+  FViewInfoCalculated = true;
+  ++FRecalculationCount;
+  const TViewKey Before = KeyOf(FViewInfo.get());
+  CalculateViewInfo(P, AShift.Empty() && CurrentStyle()->HotTrack());
+  PlaceInnerControl();
+  ApplyStyleToInnerControl();
+  UpdateWindowRegion();
+  // A recalculation that changes nothing paints nothing.
+  if (First || !(KeyOf(FViewInfo.get()) == Before)) {
+    if (!HandleAllocated()) {
+    } else if (FInnerControl) {
+      InvalidateRing(Handle(), TRect{0, 0, Width(), Height()}, FViewInfo->BorderRect, false);
+    } else {
+      InvalidateRect(Handle(), nullptr, FALSE);
+    }
+  }
+  if (FViewInfo->ContainerState & csHotTrack) StartTracking();
+  return true;
+}
+
+bool TcxContainer::RefreshAtCursor(bool AIsMouseEvent) {
+  if (!HandleAllocated() || IsBeingDestroyed() || FRefreshGuard) return false;
+  FRefreshGuard = true;
+  bool Result = false;
+  try {
+    TPoint P{-1, -1};
+    const TPoint Screen = CursorScreenPos();
+    HWND Under = WindowFromPoint(Screen);
+    if (Under && (Under == Handle() || IsChild(Handle(), Under))) P = ScreenToClient(Screen);
+    Result = RecalculateAndRedraw(P, 0, CurrentShiftState(), AIsMouseEvent);
+  } catch (...) {
+    FRefreshGuard = false;
+    throw;
+  }
+  FRefreshGuard = false;
+  return Result;
+}
+
+void TcxContainer::EnsureViewInfo() {
+  if (!FViewInfoCalculated) RefreshAtCursor(false);
+}
+
+void TcxContainer::StartTracking() {
+  TRect R;
+  ContentBounds(R);
+  TrackMouseLeave(this, R, &FTracker);
+}
+
+void TcxContainer::TrackedMouseLeft() {
+  UntrackMouseLeave(&FTracker);
+  RefreshAtCursor(true);
+}
+
+void TcxContainer::BoundsWithBorder(TRect& R) {
+  TRect Extent;
+  CalculateBorderExtent(Extent);
+  const TRect& B = FViewInfo->Bounds;
+  R = TRect{B.left + Extent.left, B.top + Extent.top, B.right - Extent.right, B.bottom - Extent.bottom};
+  const Integer W = ContainerBorderWidth(FViewInfo->ShapeBorderStyle());
+  R = TRect{R.left - W, R.top - W, R.right + W, R.bottom + W};
+  ShrinkRectOutsideEdges(R, W, CurrentStyle()->Edges());
+}
+
+void TcxContainer::UpdateWindowRegion() {
+  if (!HandleAllocated()) return;
+  TRect R;
+  BoundsWithBorder(R);
+  SetWindowShapeIfChanged(Handle(), R, !NeedsWindowRegion(), TRect{0, 0, 0, 0}, FViewInfo->Shadow);
+}
+
+void TcxContainer::ClipCanvasToShape(TcxCanvas* ACanvas) {
+  TRect R;
+  BoundsWithBorder(R);
+  auto* Shape = TcxRegion::CreateFromRect(R);
+  if (FViewInfo->Shadow)
+    Shape->CombineWith(TcxRegion::CreateFromRect(TRect{R.left + 3, R.top + 3, R.right + 3, R.bottom + 3}), roAdd);
+  ACanvas->ApplyClipRegion(Shape, roIntersect);
+}
+
+void TcxContainer::PlaceInnerControl() {
+  if (!FInnerControl) return;
+  const TRect& C = FViewInfo->ClientRect;
+  if (FInnerControl->Left() == C.left && FInnerControl->Top() == C.top &&
+      FInnerControl->Width() == C.right - C.left && FInnerControl->Height() == C.bottom - C.top)
+    return;
+  FRefreshLocked = true;
+  try {
+    FInnerControl->SetBounds(C.left, C.top, C.right - C.left, C.bottom - C.top);
+  } catch (...) {
+    FRefreshLocked = false;
+    throw;
+  }
+  FRefreshLocked = false;
+}
+
+void TcxContainer::AdjustClientRect(TRect& R) { R = FViewInfo ? FViewInfo->ClientRect : R; }
+
+void TcxContainer::CheckChildBounds(const TRect& R, TControl* AControl, bool& ANoRegion, TRect& ARegionRect) {
+  const TRect B{AControl->Left(), AControl->Top(), AControl->Left() + AControl->Width(),
+                AControl->Top() + AControl->Height()};
+  TRect Visible{std::max(B.left, R.left), std::max(B.top, R.top), std::min(B.right, R.right),
+                std::min(B.bottom, R.bottom)};
+  if (Visible.right < Visible.left) Visible.right = Visible.left;
+  if (Visible.bottom < Visible.top) Visible.bottom = Visible.top;
+  ANoRegion = Visible == B;
+  ARegionRect = TRect{Visible.left - B.left, Visible.top - B.top, Visible.right - B.left, Visible.bottom - B.top};
+}
+
+void TcxContainer::AlignControls(TControl* AControl, TRect& R) {
+  if (HasOwnChildControls()) return TcxControl::AlignControls(AControl, R);
+  if (FAlignControlsLockCount > 0 || (AControl && IsOwnScrollBarControl(AControl))) return;
+  if (!AControl) return TcxControl::AlignControls(AControl, R);
+  auto* W = dynamic_cast<TWinControl*>(AControl);
+  if (FCreating || !W || !W->HandleAllocated() || !FViewInfo) return;
+  bool NoRegion;
+  TRect Part;
+  CheckChildBounds(FViewInfo->ClientRect, W, NoRegion, Part);
+  const bool IsInner = W == FInnerControl;
+  if (IsInner && NoRegion == FInnerNoRegion && (NoRegion || Part == FInnerRegionRect)) return;
+  SetWindowRgn(W->Handle(), NoRegion ? nullptr : CreateRectRgnIndirect(&Part), TRUE);
+  if (IsInner) {
+    FInnerNoRegion = NoRegion;
+    FInnerRegionRect = Part;
+  }
+}
+
+void TcxContainer::LockAlignControls(bool ALock) {
+  if (ALock)
+    ++FAlignControlsLockCount;
+  else if (FAlignControlsLockCount > 0)
+    --FAlignControlsLockCount;
+}
+
+bool TcxContainer::OffersStyleValue(const String& APropertyName, bool AIsStateStyle) {
+  TcxContainerStyleValue V;
+  if (!Style()->FindStyleValue(APropertyName, V)) return true;
+  if (AIsStateStyle && !Style()->IsOfferedInStateStyle(APropertyName)) return false;
+  return (HiddenStyleValues() & StyleValueBit(V)) == 0;
+}
+
+void TcxContainer::ContainerStyleChanged(TObject*) {
+  if (FCreating || ComponentState().Contains(csLoading) || IsBeingDestroyed()) return;
+  RefreshAtCursor(false);
+  FInternalSetting = true;
+  try {
+    if (!ParentColor() || (Style()->AssignedValues() & StyleValueBit(csvColor))) SetColor(Style()->EffectiveColor());
+    Font()->Assign(Style()->Font());
+    if (Style()->ValueAssigned(csvFont)) SetParentFont(false);
+  } catch (...) {
+    FInternalSetting = false;
+    throw;
+  }
+  FInternalSetting = false;
+}
+
+bool TcxContainer::InnerControlDefaultMessage(TMessage& Message) {
+  if (Message.Msg != WM_CONTEXTMENU) return false;
+  return Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam) != 0;
+}
+
+bool TcxContainer::InnerControlKeyMessage(TMessage& Message) {
+  if (TryPopupMenuShortCut(Message)) {
+    Message.Result = 1;
+    return true;
+  }
+  return false;
+}
+
+void TcxContainer::Paint() {
+  if (!FViewInfo) return;
+  EnsureViewInfo();
+  if (FViewInfo->SkinPainter) {
+    Canvas()->PushClipRegion();
+    Canvas()->ClipOutRect(FViewInfo->BorderRect);
+    CopyParentImage(this, Canvas(), FViewInfo->Bounds);
+    Canvas()->PopClipRegion();
+  }
+  FViewInfo->PaintOn(Canvas());
+}
+
+void TcxContainer::Resize() {
+  TcxControl::Resize();
+  if (FCreating) return;
+  FRefreshGuard = false;
+  RefreshAtCursor(false);
+}
+
+void TcxContainer::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxControl::MouseDown(Button, Shift, X, Y);
+  if (!IsBeingDestroyed()) RecalculateAndRedraw(TPoint{X, Y}, TranslateMouseButton(Button), Shift, true);
+}
+
+void TcxContainer::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxControl::MouseUp(Button, Shift, X, Y);
+  if (!IsBeingDestroyed()) RecalculateAndRedraw(TPoint{X, Y}, TranslateMouseButton(Button), Shift, true);
+}
+
+void TcxContainer::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxControl::MouseMove(Shift, X, Y);
+  if (IsBeingDestroyed()) return;
+  RecalculateAndRedraw(TPoint{X, Y}, 0, Shift, true);
+}
+
+void TcxContainer::DoMouseEnter(TControl* AControl) {
+  TcxControl::DoMouseEnter(AControl);
+  if (AControl != this || IsBeingDestroyed()) return;
+  RefreshAtCursor(true);
+}
+
+void TcxContainer::DoMouseLeave(TControl* AControl) {
+  TcxControl::DoMouseLeave(AControl);
+  if (AControl != this || IsBeingDestroyed()) return;
+  RefreshAtCursor(true);
+  UntrackMouseLeave(&FTracker);
+}
+
+void TcxContainer::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_TAB && HandlesTabNavigation() && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && Focused()) {
+    Key = 0;
+    if (TCustomForm* Form = ::GetParentForm(this)) {
+      Form->SelectNext(this, !Shift.Contains(ssShift), true);
+      if (HandleAllocated() && GetFocus() == Handle() && FInnerControl) FocusInnerControl();
+    }
+    return;
+  }
+  TcxControl::KeyDown(Key, Shift);
+}
+
+void TcxContainer::ColorChangedOutside() {
+  // The control's own Color set from outside becomes the style's colour.
+  Style()->SetColor(Color());
+}
+
+void TcxContainer::FontChangedOutside() {
+  const bool HadFont = (Style()->AssignedValues() & StyleValueBit(csvFont)) != 0;
+  Style()->LockChanges();
+  Style()->SetFont(Font());
+  if (!HadFont) Style()->SetAssignedValues(Style()->AssignedValues() & ~StyleValueBit(csvFont));
+  Style()->UnlockChanges();
+}
+
+void TcxContainer::WndProc(TMessage& Message) {
+  if (FInnerControl && FInnerControl->HandleAllocated() && !IsBeingDestroyed()) {
+    switch (Message.Msg) {
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+      case WM_CHAR:
+        // Keys that reach the container itself belong to its inner control.
+        Message.Result = SendMessage(FInnerControl->Handle(), Message.Msg, Message.WParam, Message.LParam);
+        return;
+      case WM_SETFOCUS:
+        if (reinterpret_cast<HWND>(Message.WParam) == FInnerControl->Handle()) return;
+        TcxControl::WndProc(Message);
+        if (FInnerControl && FInnerControl->CanFocus()) FocusInnerControl();
+        RefreshAtCursor(false);
+        return;
+      case WM_KILLFOCUS:
+        if (reinterpret_cast<HWND>(Message.WParam) == FInnerControl->Handle()) return;
+        break;
+      default: break;
+    }
+  }
+  TcxControl::WndProc(Message);
+}
+
+void TcxContainer::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_CONTAINERREFRESH:
+      RefreshAtCursor(false);
+      return;
+    case WM_NCPAINT:
+      Message.Result = 0;
+      return;
+    case WM_SETCURSOR:
+      if (FInnerControl && reinterpret_cast<HWND>(Message.WParam) == Handle() && LOWORD(Message.LParam) == HTCLIENT) {
+        const TPoint P = ScreenToClient(CursorScreenPos());
+        if (!PtInRect(&FViewInfo->ClientRect, P)) {
+          ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
+          Message.Result = 1;
+          return;
+        }
+      }
+      break;
+    case WM_SETFOCUS:
+      if (!Visible()) return;
+      TcxControl::Dispatch(Message);
+      RefreshAtCursor(false);
+      return;
+    case WM_KILLFOCUS:
+    case CM_ENABLEDCHANGED:
+    case CM_CTL3DCHANGED:
+    case CM_SYSCOLORCHANGE:
+      TcxControl::Dispatch(Message);
+      if (Message.Msg == CM_ENABLEDCHANGED)
+        for (Integer I = 0; I < ControlCount(); ++I)
+          if (auto* B = dynamic_cast<TcxScrollBar*>(Controls(I))) B->SetEnabled(Enabled());
+      RefreshAtCursor(false);
+      return;
+    case CM_COLORCHANGED:
+      if (!FInternalSetting && !IsBeingDestroyed() && FStyles) {
+        ColorChangedOutside();
+        return;
+      }
+      TcxControl::Dispatch(Message);
+      RefreshAtCursor(false);
+      return;
+    case CM_FONTCHANGED:
+      if (!FInternalSetting && !IsBeingDestroyed() && FStyles) {
+        // A parent's font arriving while loading does not overwrite the stored style font.
+        if (!ComponentState().Contains(csLoading)) FontChangedOutside();
+        TcxControl::Dispatch(Message);
+        return;
+      }
+      TcxControl::Dispatch(Message);
+      PlaceInnerControl();
+      RefreshAtCursor(false);
+      return;
+    case CM_PARENTCOLORCHANGED: {
+      const bool HadColor = (Style()->AssignedValues() & StyleValueBit(csvColor)) != 0;
+      TcxControl::Dispatch(Message);
+      if ((!HadColor || ParentColor()) && !ComponentState().Contains(csLoading))
+        Style()->SetAssignedValues(Style()->AssignedValues() & ~StyleValueBit(csvColor));
+      if (Style()->EffectiveColor() != Color()) ContainerStyleChanged(Style());
+      if (DependsOnParentBackground() && !ParentColor()) Invalidate();
+      return;
+    }
+    case CM_PARENTFONTCHANGED: {
+      const bool HadFont = (Style()->AssignedValues() & StyleValueBit(csvFont)) != 0;
+      TcxControl::Dispatch(Message);
+      if (!ParentFont()) Style()->RefreshFont();
+      // While loading, the stored style values stand: the parent is set after they were read.
+      if ((!HadFont || ParentFont()) && !ComponentState().Contains(csLoading))
+        Style()->SetAssignedValues(Style()->AssignedValues() & ~StyleValueBit(csvFont));
+      return;
+    }
+    default: break;
+  }
+  TcxControl::Dispatch(Message);
+}

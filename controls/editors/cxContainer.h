@@ -1,0 +1,428 @@
+// The container control every editor and list view stands on: a window with a border, a shadow and
+// four state styles (normal, focused, disabled, hot) around an optional inner platform control; the
+// styles with their shared style controllers; the view info that paints the frame; and the window
+// shape and inner-control placement.
+#pragma once
+
+#include "cxControls.h"
+#include "cxGraphics.h"
+#include "cxLookAndFeels.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TcxContainer;
+class TcxStyleController;
+
+// ---------------------------------------------------------------------------------------------
+// Styles
+
+using TcxContainerStyleValue = Integer;
+using TcxContainerStyleValues = Cardinal;  // one bit per value index
+
+constexpr TcxContainerStyleValue csvBorderColor = 0, csvBorderStyle = 1, csvColor = 2, csvEdges = 3, csvFont = 4,
+                                 csvHotTrack = 5, csvShadow = 6, csvTextColor = 7, csvTextStyle = 8,
+                                 csvTransparentBorder = 9;
+constexpr TcxContainerStyleValues StyleValueBit(TcxContainerStyleValue V) { return 1u << V; }
+
+enum TcxContainerBorderStyle : Byte { cbsNone, cbsSingle, cbsThick, cbsFlat, cbs3D, cbsUltraFlat, cbsOffice11 };
+VC_ENUM_NAMES(TcxContainerBorderStyle, "cbsNone", "cbsSingle", "cbsThick", "cbsFlat", "cbs3D", "cbsUltraFlat",
+              "cbsOffice11")
+
+// Container states, as style indexes and as bits of a state set.
+constexpr Byte csNormalIndex = 0, csFocusedIndex = 1, csDisabledIndex = 2, csHotIndex = 3;
+using TcxContainerState = Byte;
+constexpr TcxContainerState csNormal = 1, csActive = 2, csDisabled = 4, csHotTrack = 8;
+
+class TcxContainerStyle;
+using TcxContainerStyleFactory =
+    std::function<TcxContainerStyle*(TPersistent* AOwner, bool ADirectAccessMode, TcxContainerStyle* AParent, Byte AState)>;
+
+class TcxContainerStyle : public TcxInterfacedPersistent, public IcxSkinSupport {
+  VC_DECLARE_CLASS(TcxContainerStyle, TcxInterfacedPersistent)
+public:
+  TcxContainerStyle(TPersistent* AOwner, bool ADirectAccessMode, TcxContainerStyle* AParentStyle, Byte AState);
+  ~TcxContainerStyle() override;
+  void Assign(TPersistent* Source) override;
+  void AssignFrom(TPersistent* Source) { Assign(Source); }
+
+  // Values
+  TcxContainerStyleValues AssignedValues() const;
+  void SetAssignedValues(TcxContainerStyleValues Value);
+  TColor BorderColor();
+  void SetBorderColor(TColor Value);
+  TcxContainerBorderStyle BorderStyle();
+  void SetBorderStyle(TcxContainerBorderStyle Value);
+  TColor Color() { return ColorGetter(); }
+  void SetColor(TColor Value);
+  TcxBorders Edges();
+  void SetEdges(TcxBorders Value);
+  TFont* Font();
+  void SetFont(TFont* Value);
+  bool HotTrack();
+  void SetHotTrack(bool Value);
+  TcxLookAndFeel* LookAndFeel();
+  void SetLookAndFeel(TcxLookAndFeel* Value);
+  bool Shadow();
+  void SetShadow(bool Value);
+  TcxStyleController* StyleController();
+  void SetStyleController(TcxStyleController* Value);
+  virtual TColor TextColor();
+  void SetTextColor(TColor Value);
+  virtual TFontStyles TextStyle();
+  void SetTextStyle(TFontStyles Value);
+  bool TransparentBorder();
+  void SetTransparentBorder(bool Value);
+
+  // Virtual slots
+  virtual void SignalChanged();
+  virtual void StyleControllerChanged(TcxStyleController* AController);
+  virtual void StyleControllerFreed(TcxStyleController* AController);
+  virtual TColor StandardBorderColor();
+  virtual TcxContainerBorderStyle StandardBorderStyle();
+  virtual TColor StandardColor();
+  virtual TcxBorders StandardEdges() { return cxBordersAll; }
+  virtual bool StandardHotTrack() { return true; }
+  virtual bool StandardShadow() { return false; }
+  virtual TColor StandardTextColor();
+  virtual TFontStyles StandardTextStyle();
+  virtual bool StandardTransparentBorder() { return true; }
+  virtual void HandleFontChange(TObject* Sender);
+  virtual TColor ColorGetter();
+  virtual TcxStyleController* FallbackStyleController();
+  virtual TColor EffectiveColor();
+  virtual TcxContainerStyleValues StateOnlyValues() {
+    return StyleValueBit(csvEdges) | StyleValueBit(csvFont) | StyleValueBit(csvHotTrack) | StyleValueBit(csvShadow) |
+           StyleValueBit(csvTransparentBorder);
+  }
+  virtual Integer StyleValueCount() { return 10; }
+  virtual bool StyleValueName(TcxContainerStyleValue AIndex, String& AName);
+  virtual bool CanHaveBorder();
+  virtual bool ValueAssigned(TcxContainerStyleValue AIndex);
+  virtual void ClearAssignedValues();
+
+  // Other operations
+  void LockChanges() { ++FChangeLockCount; }
+  void UnlockChanges();
+  bool FindStyleValue(const String& AName, TcxContainerStyleValue& AIndex);
+  bool IsOfferedInStateStyle(const String& APropertyName);
+  TFont* ActualFont();
+  bool IsMainStyle() const { return FParentStyle == nullptr; }
+  TcxContainerStyle* MainStyle() { return FParentStyle ? FParentStyle : this; }
+  TcxContainerStyle* ParentStyle() const { return FParentStyle; }
+  TcxContainer* Container() const;
+  TPersistent* Owner() const { return FOwner; }
+  TcxStyleController* EffectiveStyleController() { return MainStyle()->FStyleController; }
+  void RefreshFont();
+  void ResetFont();
+  Byte State() const { return FState; }
+  bool DirectAccessMode() const { return FDirectAccessMode; }
+  bool IsDestroying() const { return FDestroying; }
+  const TNotifyEvent& OnChanged() const { return FOnChanged; }
+  void SetOnChanged(const TNotifyEvent& Value) { FOnChanged = Value; }
+  // The value found through the own mask or the controller chain.
+  bool LookupBorderColor(TColor& V);
+  bool LookupBorderStyle(TcxContainerBorderStyle& V);
+  bool LookupColor(TColor& V);
+  bool LookupEdges(TcxBorders& V);
+  bool LookupFont(TFont*& V);
+  bool LookupHotTrack(bool& V);
+  bool LookupShadow(bool& V);
+  bool LookupTextColor(TColor& V);
+  bool LookupTextStyle(TFontStyles& V);
+  bool LookupTransparentBorder(bool& V);
+
+protected:
+  void DefineProperties(TFiler& Filer) override;
+  void FlushChanges();
+  void HandleLookAndFeelChange(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChanged);
+  TcxContainerStyle* ControllerStyle();  // the controller's style of this state, or null
+  bool Has(TcxContainerStyleValue V) const { return (FAssignedValues & StyleValueBit(V)) != 0; }
+  void Include(TcxContainerStyleValue V) { FAssignedValues |= StyleValueBit(V); }
+  bool IsStored(TcxContainerStyleValue V);
+
+public:
+  bool StoredValue(TcxContainerStyleValue V) { return IsStored(V); }
+
+private:
+  bool IsStyleControllerChainFree(TcxStyleController* AController);
+  void LinkController(TcxStyleController* AController);
+
+  TColor FBorderColor = clWindowFrame;
+  TcxContainerBorderStyle FBorderStyle = cbsNone;
+  TcxBorders FEdges = cxBordersAll;
+  bool FHotTrack = true;
+  bool FShadow = false;
+  bool FTransparentBorder = true;
+  bool FDirectAccessMode;
+  Integer FFontAssignLockCount = 0;
+  bool FDestroying = false;
+  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  bool FModified = false;
+  TPersistent* FOwner;
+  TcxContainerStyle* FParentStyle;
+  Byte FState;
+  TFontStyles FTextStyle;
+  Integer FChangeLockCount = 0;
+  std::unique_ptr<TFont> FVisibleFont;
+  TNotifyEvent FOnChanged;
+  TcxContainerStyleValues FAssignedValues = 0;
+  TcxStyleController* FStyleController = nullptr;
+  TColor FColor = clWindow;
+  std::unique_ptr<TFont> FOwnFont;
+  TFont* FFont = nullptr;  // the own font, or the borrowed one in direct-access mode
+  TColor FTextColor = clWindowText;
+};
+
+// The four styles of a container or controller, in state order.
+class TcxContainerStyles : public TObject {
+public:
+  TcxContainerStyles(TPersistent* AOwner, const TcxContainerStyleFactory& AStyleClass);
+  ~TcxContainerStyles() override;
+  TcxContainerStyle* StyleOf(Byte AState) const { return FStyles[AState]; }
+  TcxContainerStyle* NormalStyle() const { return FStyles[0]; }
+  TcxContainerStyle* FocusedStyle() const { return FStyles[1]; }
+  TcxContainerStyle* DisabledStyle() const { return FStyles[2]; }
+  TcxContainerStyle* HotStyle() const { return FStyles[3]; }
+  void AssignStyleOf(Byte AState, TcxContainerStyle* AStyle) { FStyles[AState]->Assign(AStyle); }
+  void AssignNormalStyle(TcxContainerStyle* S) { AssignStyleOf(0, S); }
+  void AssignFocusedStyle(TcxContainerStyle* S) { AssignStyleOf(1, S); }
+  void AssignDisabledStyle(TcxContainerStyle* S) { AssignStyleOf(2, S); }
+  void AssignHotStyle(TcxContainerStyle* S) { AssignStyleOf(3, S); }
+  void SetChangeHandler(const TNotifyEvent& AHandler);
+
+private:
+  std::array<TcxContainerStyle*, 4> FStyles{};
+};
+
+TcxContainerStyleFactory ContainerStyleClass();
+
+class TcxStyleController : public TComponent {
+  VC_DECLARE_CLASS(TcxStyleController, TComponent)
+public:
+  explicit TcxStyleController(TComponent* AOwner);
+  ~TcxStyleController() override;
+
+  virtual void AttachStyle(TcxContainerStyle* AStyle);
+  virtual TcxContainerStyleFactory StyleClass() { return ContainerStyleClass(); }
+  virtual void DetachStyle(TcxContainerStyle* AStyle);
+
+  void BroadcastChange();
+  TcxContainerStyle* NormalStyle() { return Styles()->NormalStyle(); }
+  TcxContainerStyle* StyleOf(Byte AState) { return Styles()->StyleOf(AState); }
+  TcxContainerStyles* Styles();
+  void ScaleFontOnce(Integer M, Integer D);
+  bool IsFreeing() const { return FDestroying; }
+  bool ScaledOnce() const { return FScaledOnce; }
+  Integer ListenerCount() const { return static_cast<Integer>(FListeners.size()); }
+  TcxStyleController* FakeStyleController() { return NormalStyle()->StyleController(); }
+  void SetFakeStyleController(TcxStyleController*) {}
+  const TNotifyEvent& OnStyleChanged() const { return FOnStyleChanged; }
+  void SetOnStyleChanged(const TNotifyEvent& Value) { FOnStyleChanged = Value; }
+
+protected:
+  void Loaded() override;
+  void StylesChanged(TObject* Sender);
+
+private:
+  bool FDestroying = false;
+  bool FScaledOnce = false;
+  std::vector<TcxContainerStyle*> FListeners;
+  TNotifyEvent FOnStyleChanged;
+  std::unique_ptr<TcxContainerStyles> FStyles;
+};
+
+// The process-wide default controller; the editor unit fills it at start-up.
+extern TcxStyleController* DefaultStyleController;
+
+// ---------------------------------------------------------------------------------------------
+// Unit routines
+
+Integer ContainerBorderWidth(TcxContainerBorderStyle AStyle);
+void ExtendRectByEdges(TRect& R, Integer AWidth, TcxBorders AEdges);
+void ShrinkRectOutsideEdges(TRect& R, Integer AWidth, TcxBorders AEdges);
+void FillRing(TcxCanvas* ACanvas, const TRect& AOuter, const TRect& AInner, TColor AColor);
+void InvalidateRing(HWND AWnd, const TRect& AOuter, const TRect& AInner, bool AErase);
+void InvalidateControlRect(TWinControl* AControl, const TRect& R, bool AErase);
+// Sets the shape (a rectangle, with its copy offset by (3, 3) for a shadow, less the exclusion) as the
+// window region only when it differs from the current one; True when the region was set.
+bool SetWindowShapeIfChanged(HWND AWnd, const TRect& R, bool ANone, const TRect& AExclusion, bool AShadow);
+Integer TranslateMouseButton(TMouseButton AButton);
+TShiftState CurrentShiftState();
+TPoint CursorScreenPos();
+TRect ControlSizeRect(TControl* AControl);
+bool StringsMatch(const String& S1, const String& S2, bool ACaseSensitive);
+void PaintContainerShadow(TcxCanvas* ACanvas, const TRect& R);
+TcxContainer* ContainerOfControl(TControl* AControl);
+
+// ---------------------------------------------------------------------------------------------
+// View info
+
+class TcxContainerViewInfo : public TObject {
+public:
+  TcxContainerViewInfo() = default;
+  virtual void PaintBorder(TcxCanvas* ACanvas, const TRect& R);
+  virtual TcxContainerBorderStyle ShapeBorderStyle() { return BorderStyle; }
+  virtual void DrawContent(TcxCanvas* ACanvas);
+  virtual void AssignBackgroundColor(TColor AColor) { FBackgroundColor = AColor; }
+  virtual void AssignFrom(TcxContainerViewInfo* AOther);
+  virtual TcxRegion* UpdateRegionFor(TcxContainerViewInfo* AOther);
+  virtual void Translate(Integer DX, Integer DY);
+  virtual void PaintOn(TcxCanvas* ACanvas) { DrawContent(ACanvas); }
+
+  TColor BackgroundColor() const { return FBackgroundColor; }
+  TColor BorderColor = clDefault;
+  TRect BorderRect{0, 0, 0, 0};
+  TcxContainerBorderStyle BorderStyle = cbsNone;
+  Integer BorderWidth = 0;
+  TRect Bounds{0, 0, 0, 0};
+  TRect ClientRect{0, 0, 0, 0};
+  TcxContainerState ContainerState = csNormal;
+  TcxBorders Edges;
+  Byte HotState = 0;  // 0 off, 1 normal, 2 highlighted
+  Integer NativePart = 0, NativeState = 0;
+  bool NativeStyle = false;
+  TcxCustomLookAndFeelPainterClass SkinPainter = nullptr;
+  bool Shadow = false;
+  Byte ThemedObject = 3;
+
+private:
+  TColor FBackgroundColor = clDefault;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Container
+
+class TcxContainer : public TcxControl {
+  VC_DECLARE_CLASS(TcxContainer, TcxControl)
+public:
+  explicit TcxContainer(TComponent* AOwner);
+  ~TcxContainer() override;
+  void Loaded() override;
+
+  TcxContainerStyle* Style() const { return FStyles->NormalStyle(); }
+  void SetStyle(TcxContainerStyle* Value) { FStyles->AssignNormalStyle(Value); }
+  TcxContainerStyle* StyleFocused() const { return FStyles->FocusedStyle(); }
+  void SetStyleFocused(TcxContainerStyle* Value) { FStyles->AssignFocusedStyle(Value); }
+  TcxContainerStyle* StyleDisabled() const { return FStyles->DisabledStyle(); }
+  void SetStyleDisabled(TcxContainerStyle* Value) { FStyles->AssignDisabledStyle(Value); }
+  TcxContainerStyle* StyleHot() const { return FStyles->HotStyle(); }
+  void SetStyleHot(TcxContainerStyle* Value) { FStyles->AssignHotStyle(Value); }
+  TcxContainerStyles* Styles() const { return FStyles.get(); }
+  TcxStyleController* FakeStyleController() const { return Style()->StyleController(); }
+  void SetFakeStyleController(TcxStyleController*) {}
+  TcxContainerViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  TWinControl* InnerControl() const { return FInnerControl; }
+
+  // Virtual slots
+  virtual bool IsContainerFocused();
+  virtual void ApplyStyleToInnerControl();
+  virtual void CalculateViewInfo(const TPoint& P, bool AHotAllowed);
+  virtual bool HandlesTabNavigation() { return true; }
+  virtual bool NeedsWindowRegion();
+  virtual bool CanShowPopupMenuAt(const TPoint&) { return true; }
+  virtual void ContainerStyleChanged(TObject* Sender);
+  virtual void RefreshContainerState() { RefreshAtCursor(false); }
+  virtual bool DefaultParentColor() { return false; }
+  virtual void TrackedMouseLeft();
+  virtual TcxContainerStyle* CurrentStyle();
+  virtual void CalculateBorderExtent(TRect& R);
+  virtual void CheckChildBounds(const TRect& R, TControl* AControl, bool& ANoRegion, TRect& ARegionRect);
+  virtual void BoundsWithBorder(TRect& R);
+  virtual TcxContainerStyleFactory StyleClass() { return ContainerStyleClass(); }
+  virtual bool HasShadow();
+  virtual TcxContainerStyle* SelectStateStyle();
+  virtual TcxContainerStyleValues HiddenStyleValues() { return 0; }
+  virtual bool HasOwnChildControls() { return false; }
+  virtual bool ReadOnlyState() { return false; }
+  virtual bool DependsOnParentBackground() { return false; }
+  virtual bool RecalculateAndRedraw(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent);
+  virtual void UpdateWindowRegion();
+  virtual void PlaceInnerControl();
+  virtual void ClipCanvasToShape(TcxCanvas* ACanvas);
+  virtual bool UsesNativeStyle() { return false; }  // no theme class ever opens here
+  virtual void FocusInnerControl();
+  virtual void ResetInnerControlBounds() { FInnerNoRegion = true; FInnerRegionRect = TRect{0, 0, 0, 0}; }
+  virtual void ContentBounds(TRect& R);
+  virtual bool IsPopupOpen() { return false; }
+  virtual bool InnerControlDefaultMessage(TMessage& Message);
+  virtual bool InnerControlKeyMessage(TMessage& Message);
+  virtual bool IsInplaceEditor() { return false; }
+
+  // Overrides of the control base
+  bool AcceptsDesignClickAt(Integer, Integer, WPARAM) override { return false; }
+  bool CanFocusOnClick() override;
+  bool FocusesOnScrollBarClick(TcxScrollBar*) override { return false; }
+  void ContentAreaRect(TRect& R) override { R = FViewInfo->ClientRect; }
+  TcxLookAndFeel* ControlLookAndFeel() const override { return Style()->LookAndFeel(); }
+  bool HasOwnScrollBars() override { return false; }
+
+  bool RefreshAtCursor(bool AIsMouseEvent);
+  void AttachInnerControl(TWinControl* AControl);
+  bool IsBeingDestroyed() const { return FDestroyingFlag || ComponentState().Contains(csDestroying); }
+  bool OffersStyleValue(const String& APropertyName, bool AIsStateStyle);
+  void LockAlignControls(bool ALock);
+  void EnsureViewInfo();
+  bool Focused() override;
+  void SetFocus() override;
+  bool InnerNoRegion() const { return FInnerNoRegion; }
+  Integer RecalculationCount() const { return FRecalculationCount; }
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Paint() override;
+  void Resize() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoMouseEnter(TControl* AControl) override;
+  void DoMouseLeave(TControl* AControl) override;
+  void AdjustClientRect(TRect& R) override;
+  void AlignControls(TControl* AControl, TRect& R) override;
+
+  TcxContainerState FCachedState = csNormal;
+  TcxContainerStyle* FCachedStyle = nullptr;
+  TWinControl* FInnerControl = nullptr;
+  bool FInnerNoRegion = true;
+  TRect FInnerRegionRect{0, 0, 0, 0};
+  bool FInnerControlMouseDown = false;
+
+private:
+  void StartTracking();
+  void ColorChangedOutside();
+  void FontChangedOutside();
+
+  bool FDestroyingFlag = false;
+  bool FRefreshLocked = false;
+  bool FViewInfoCalculated = false;
+  Integer FAlignControlsLockCount = 0;
+  bool FRefreshGuard = false;
+  bool FInternalSetting = false;
+  bool FCreating = false;
+  Integer FRecalculationCount = 0;
+  std::unique_ptr<TcxContainerStyles> FStyles;
+  std::unique_ptr<TcxContainerViewInfo> FViewInfo;
+
+  class TTracker : public IcxMouseTrackingCaller {
+  public:
+    explicit TTracker(TcxContainer* AContainer) : FContainer(AContainer) {}
+    void MouseLeave() override { FContainer->TrackedMouseLeft(); }
+    Integer _AddRef() override { return -1; }
+    Integer _Release() override { return -1; }
+
+  private:
+    TcxContainer* FContainer;
+  };
+  TTracker FTracker{this};
+};
+
+// A private message the container posts to itself once its window exists.
+constexpr UINT CM_CONTAINERREFRESH = 0x807F;
+constexpr UINT CM_UPDATESCROLLBARS = 0x8080;
