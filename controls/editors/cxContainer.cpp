@@ -1188,6 +1188,23 @@ void TcxContainer::AlignControls(TControl* AControl, TRect& R) {
   }
 }
 
+void TcxContainer::GetTabOrderList(std::vector<TWinControl*>& List) {
+  if (HasOwnChildControls()) return TcxControl::GetTabOrderList(List);
+  // No children of its own; while the inner control is active it stands in the container's place.
+  TCustomForm* Form = ::GetParentForm(this);
+  if (FInnerControl && Form && Form->ActiveControl() == FInnerControl && !List.empty() && List.back() == this)
+    List.back() = FInnerControl;
+}
+
+namespace {
+
+bool SameFont(TFont* A, TFont* B) {
+  return A->Name() == B->Name() && A->Height() == B->Height() && A->Style() == B->Style() &&
+         A->Color() == B->Color() && A->Charset() == B->Charset();
+}
+
+}  // namespace
+
 void TcxContainer::LockAlignControls(bool ALock) {
   if (ALock)
     ++FAlignControlsLockCount;
@@ -1208,7 +1225,8 @@ void TcxContainer::ContainerStyleChanged(TObject*) {
   FInternalSetting = true;
   try {
     if (!ParentColor() || (Style()->AssignedValues() & StyleValueBit(csvColor))) SetColor(Style()->EffectiveColor());
-    Font()->Assign(Style()->Font());
+    // An equal font is left alone, so a font taken from the parent stays the parent's.
+    if (!SameFont(Font(), Style()->Font())) Font()->Assign(Style()->Font());
     if (Style()->ValueAssigned(csvFont)) SetParentFont(false);
   } catch (...) {
     FInternalSetting = false;
@@ -1299,7 +1317,7 @@ void TcxContainer::FontChangedOutside() {
   const bool HadFont = (Style()->AssignedValues() & StyleValueBit(csvFont)) != 0;
   Style()->LockChanges();
   Style()->SetFont(Font());
-  if (!HadFont) Style()->SetAssignedValues(Style()->AssignedValues() & ~StyleValueBit(csvFont));
+  if (!HadFont) Style()->ForgetAssigned(csvFont);
   Style()->UnlockChanges();
 }
 
@@ -1378,6 +1396,10 @@ void TcxContainer::Dispatch(TMessage& Message) {
       TcxControl::Dispatch(Message);
       PlaceInnerControl();
       RefreshAtCursor(false);
+      return;
+    case CM_CURSORCHANGED:
+      TcxControl::Dispatch(Message);
+      if (FInnerControl) FInnerControl->SetCursor(Cursor());
       return;
     case CM_PARENTCOLORCHANGED: {
       const bool HadColor = (Style()->AssignedValues() & StyleValueBit(csvColor)) != 0;

@@ -109,6 +109,8 @@ public:
   bool FindStyleValue(const String& AName, TcxContainerStyleValue& AIndex);
   bool IsOfferedInStateStyle(const String& APropertyName);
   TFont* ActualFont();
+  // Drops a value's bit without looking anything up again (the value itself stays).
+  void ForgetAssigned(TcxContainerStyleValue V) { FAssignedValues &= ~StyleValueBit(V); }
   bool IsMainStyle() const { return FParentStyle == nullptr; }
   TcxContainerStyle* MainStyle() { return FParentStyle ? FParentStyle : this; }
   TcxContainerStyle* ParentStyle() const { return FParentStyle; }
@@ -385,6 +387,7 @@ protected:
   void DoMouseEnter(TControl* AControl) override;
   void DoMouseLeave(TControl* AControl) override;
   void AdjustClientRect(TRect& R) override;
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
   void AlignControls(TControl* AControl, TRect& R) override;
 
   TcxContainerState FCachedState = csNormal;

@@ -1,0 +1,274 @@
+#include "cxContainer.h"
+
+#include "EditorsTestUtil.h"
+#include "StdCtrls.h"
+
+namespace {
+
+class ContainerTest : public TEditorsTest {
+public:
+  TcxContainer* NewContainer(TWinControl* Parent, int X = 10, int Y = 10, int W = 120, int H = 60) {
+    auto* C = Add<TcxContainer>(Parent, X, Y, W, H);
+    C->Style()->LookAndFeel()->SetKind(lfFlat);
+    return C;
+  }
+  // A container around a platform edit, as the text editors are.
+  std::pair<TcxContainer*, TEdit*> WithEdit(TWinControl* Parent, int X = 10, int Y = 10) {
+    TcxContainer* C = NewContainer(Parent, X, Y);
+    auto* E = new TEdit(C);
+    E->SetParent(C);
+    C->AttachInnerControl(E);
+    C->RefreshAtCursor(false);
+    Pump();
+    return {C, E};
+  }
+  // The invalid part of a window, as rectangles of its region.
+  static RECT UpdateBox(HWND W) {
+    RECT R{};
+    GetUpdateRect(W, &R, FALSE);
+    return R;
+  }
+};
+
+TEST_F(ContainerTest, StatePriorityIsDisabledFocusedHotNormal) {
+  TForm* F = NewForm();
+  TcxContainer* C = NewContainer(F);
+  TcxContainer* Other = NewContainer(F, 10, 100);
+  Pump();
+  MoveTo(C, 60, 30);
+  EXPECT_EQ(C->ViewInfo()->ContainerState, csNormal | csHotTrack);
+  EXPECT_EQ(C->CurrentStyle(), C->StyleHot());
+  // A held mouse button keeps the hot state off.
+  MoveTo(Other, 60, 30);
+  FDisplay.Press();
+  Pump();
+  MoveTo(C, 60, 31);
+  EXPECT_EQ(C->ViewInfo()->ContainerState & csHotTrack, 0);
+  FDisplay.Release();
+  Pump();
+  C->SetFocus();
+  Pump();
+  EXPECT_TRUE(C->ViewInfo()->ContainerState & csActive);
+  EXPECT_EQ(C->CurrentStyle(), C->StyleFocused());
+  // Focused without hot tracking: never the hot style.
+  C->Style()->SetHotTrack(false);
+  MoveTo(C, 61, 30);
+  EXPECT_EQ(C->CurrentStyle(), C->StyleFocused());
+  EXPECT_EQ(C->ViewInfo()->HotState, 0);
+  // Disabled beats focused.
+  C->SetEnabled(false);
+  Pump();
+  EXPECT_EQ(C->ViewInfo()->ContainerState, csDisabled);
+  EXPECT_EQ(C->CurrentStyle(), C->StyleDisabled());
+}
+
+TEST_F(ContainerTest, BorderExtentAndShape) {
+  TForm* F = NewForm();
+  TcxContainer* C = NewContainer(F, 10, 10, 100, 50);
+  struct Case {
+    TcxContainerBorderStyle Border;
+    TcxBorders Edges;
+    bool Transparent, Shadow;
+    TRect Extent;
+  } Cases[] = {
+      {cbsSingle, cxBordersAll, true, false, {2, 2, 2, 2}},
+      {cbsSingle, TcxBorders{bLeft}, true, false, {2, 2, 2, 2}},
+      {cbsSingle, TcxBorders{bLeft, bTop}, false, false, {1, 1, 0, 0}},
+      {cbsThick, cxBordersAll, false, true, {2, 2, 5, 5}},
+      {cbsNone, cxBordersAll, false, false, {0, 0, 0, 0}},
+  };
+  for (const Case& K : Cases) {
+    C->Style()->SetBorderStyle(K.Border);
+    C->Style()->SetEdges(K.Edges);
+    C->Style()->SetTransparentBorder(K.Transparent);
+    C->Style()->SetShadow(K.Shadow);
+    Pump();
+    TRect E;
+    C->CalculateBorderExtent(E);
+    EXPECT_EQ(E, K.Extent) << int(K.Border) << " " << K.Transparent;
+    EXPECT_EQ(C->ViewInfo()->BorderRect, (TRect{E.left, E.top, 100 - E.right, 50 - E.bottom}));
+  }
+}
+
+TEST_F(ContainerTest, TheWindowShapeHoldsTheShadowAndIsSetOnlyWhenItChanges) {
+  TForm* F = NewForm();
+  TcxContainer* C = NewContainer(F, 10, 10, 100, 50);
+  C->Style()->SetBorderStyle(cbsSingle);
+  C->Style()->SetTransparentBorder(false);
+  C->Style()->SetShadow(true);
+  Pump();
+  HRGN R = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(C->Handle(), R), ERROR);
+  // The frame (0, 0, 97, 47) and its copy three pixels down and right.
+  struct Probe {
+    int X, Y;
+    bool Inside;
+  } Probes[] = {{0, 0, true}, {96, 46, true}, {99, 49, true}, {98, 1, false}, {1, 48, false}, {50, 25, true}};
+  for (const Probe& P : Probes) EXPECT_EQ(PtInRegion(R, P.X, P.Y) != 0, P.Inside) << P.X << "," << P.Y;
+  DeleteObject(R);
+  EXPECT_FALSE(SetWindowShapeIfChanged(C->Handle(), TRect{0, 0, 97, 47}, false, TRect{0, 0, 0, 0}, true));
+  EXPECT_TRUE(SetWindowShapeIfChanged(C->Handle(), TRect{0, 0, 97, 47}, false, TRect{0, 0, 0, 0}, false));
+  EXPECT_TRUE(SetWindowShapeIfChanged(C->Handle(), TRect{0, 0, 0, 0}, true, TRect{0, 0, 0, 0}, false));
+  EXPECT_FALSE(SetWindowShapeIfChanged(C->Handle(), TRect{0, 0, 0, 0}, true, TRect{0, 0, 0, 0}, false));
+}
+
+TEST_F(ContainerTest, EdgesShadowAndBackgroundPaint) {
+  TForm* F = NewForm();
+  F->SetColor(clWhite);
+  TcxContainer* C = NewContainer(F, 10, 10, 60, 40);
+  C->Style()->SetBorderStyle(cbsSingle);
+  C->Style()->SetBorderColor(clRed);
+  C->Style()->SetColor(clYellow);
+  C->Style()->SetTransparentBorder(false);
+  C->Style()->SetEdges(TcxBorders{bLeft, bTop});
+  Pump();
+  // Two lines: left and top; no frame on the right and bottom.
+  EXPECT_EQ(ScreenAt(C, 0, 20), ColorToRGB(clRed));
+  EXPECT_EQ(ScreenAt(C, 30, 0), ColorToRGB(clRed));
+  EXPECT_EQ(ScreenAt(C, 59, 20), ColorToRGB(clYellow));
+  EXPECT_EQ(ScreenAt(C, 30, 39), ColorToRGB(clYellow));
+  EXPECT_EQ(CountIn(C, clRed), 60 + 40 - 1);
+  // A shadow: three pixels right and below the frame, drawn in the button shadow colour.
+  C->Style()->SetEdges(cxBordersAll);
+  C->Style()->SetShadow(true);
+  Pump();
+  EXPECT_EQ(ScreenAt(C, 58, 20), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(ScreenAt(C, 30, 38), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(ScreenAt(C, 56, 20), ColorToRGB(clRed));
+}
+
+TEST_F(ContainerTest, TheShadowSurvivesLaterPainting) {
+  TPixelSheet Sheet(80, 60);
+  TcxContainerViewInfo V;
+  V.BorderStyle = cbsSingle;
+  V.BorderWidth = 1;
+  V.BorderColor = clRed;
+  V.Edges = cxBordersAll;
+  V.Shadow = true;
+  V.Bounds = TRect{0, 0, 60, 40};
+  V.BorderRect = TRect{1, 1, 56, 36};
+  V.AssignBackgroundColor(clYellow);
+  V.PaintOn(Sheet.Canvas());
+  // Content painted afterwards over everything stays off the shadow strips.
+  Sheet.Canvas()->FillRectWithColor(TRect{0, 0, 80, 60}, clBlue);
+  EXPECT_EQ(Sheet.At(58, 20), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(Sheet.At(30, 38), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(Sheet.At(30, 20), ColorToRGB(clBlue));
+}
+
+TEST_F(ContainerTest, ColourAndFontFollowTheStyleBothWays) {
+  TForm* F = NewForm();
+  F->SetColor(clAqua);
+  TcxContainer* C = NewContainer(F);
+  EXPECT_FALSE(C->ParentColor());
+  EXPECT_EQ(C->Color(), clWindow);
+  C->SetColor(clLime);
+  EXPECT_TRUE(C->Style()->AssignedValues() & StyleValueBit(csvColor));
+  EXPECT_EQ(C->Style()->Color(), clLime);
+  C->Style()->SetColor(clFuchsia);
+  EXPECT_EQ(C->Color(), clFuchsia);
+  // ParentColor: the parent's colour shows, and the style's assignment goes.
+  C->SetParentColor(true);
+  EXPECT_EQ(C->Color(), clAqua);
+  EXPECT_EQ(C->Style()->Color(), clAqua);
+  EXPECT_FALSE(C->Style()->AssignedValues() & StyleValueBit(csvColor));
+  // A parent font reaches the style without counting as assigned.
+  F->Font()->SetSize(15);
+  EXPECT_TRUE(C->ParentFont());
+  EXPECT_EQ(C->Style()->Font()->Size(), 15);
+  EXPECT_FALSE(C->Style()->AssignedValues() & StyleValueBit(csvFont));
+  TFont Own;
+  Own.SetSize(11);
+  C->Style()->SetFont(&Own);
+  EXPECT_EQ(C->Font()->Size(), 11);
+  EXPECT_FALSE(C->ParentFont());
+}
+
+TEST_F(ContainerTest, TabMovesTheFocusCtrlTabDoesNot) {
+  TForm* F = NewForm();
+  auto* Before = Add<TEdit>(F, 10, 100, 80, 21);
+  auto [C, E] = WithEdit(F);
+  auto* After = Add<TEdit>(F, 10, 140, 80, 21);
+  Before->SetTabOrder(0);
+  C->SetTabOrder(1);
+  After->SetTabOrder(2);
+  C->SetFocus();
+  Pump();
+  EXPECT_TRUE(E->Focused());
+  EXPECT_TRUE(C->Focused());
+  FDisplay.KeyDown(VK_CONTROL);
+  FDisplay.Key(VK_TAB);
+  FDisplay.KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_TRUE(C->Focused());
+  FDisplay.Key(VK_TAB);
+  Pump();
+  EXPECT_TRUE(After->Focused());
+  C->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_SHIFT);
+  FDisplay.Key(VK_TAB);
+  FDisplay.KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_TRUE(Before->Focused());
+}
+
+TEST_F(ContainerTest, TheArrowShowsOverTheBorderTheInnerCursorInside) {
+  TForm* F = NewForm();
+  auto [C, E] = WithEdit(F);
+  // The container's cursor goes to the inner control; its border keeps the arrow.
+  C->SetCursor(crHandPoint);
+  EXPECT_EQ(E->Cursor(), crHandPoint);
+  C->Style()->SetBorderStyle(cbsThick);
+  C->Style()->SetTransparentBorder(false);
+  Pump();
+  // The edit keeps its own height at the top of the client area.
+  MoveTo(C, 1, 10);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+  MoveTo(C, 60, 10);
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crHandPoint));
+}
+
+TEST_F(ContainerTest, ARefreshInvalidatesOnlyTheRingAndAQuietMoveNothing) {
+  TForm* F = NewForm();
+  auto [C, E] = WithEdit(F);
+  Pump();
+  MoveTo(C, 60, 30);
+  Pump();
+  // A move that changes no state leaves nothing to paint.
+  MoveTo(C, 61, 31);
+  EXPECT_FALSE(GetUpdateRect(C->Handle(), nullptr, FALSE));
+  // A state change repaints the border ring, not the inner control's area.
+  C->SetEnabled(false);
+  HRGN Dirty = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(C->Handle(), Dirty, FALSE);
+  const TRect& In = C->ViewInfo()->BorderRect;
+  EXPECT_TRUE(PtInRegion(Dirty, 0, 0));
+  EXPECT_TRUE(PtInRegion(Dirty, C->Width() - 1, C->Height() - 1));
+  EXPECT_FALSE(PtInRegion(Dirty, (In.left + In.right) / 2, (In.top + In.bottom) / 2));
+  DeleteObject(Dirty);
+}
+
+TEST_F(ContainerTest, TheInnerControlSitsInTheClientAreaAndAnOversizedChildIsClipped) {
+  TForm* F = NewForm();
+  auto [C, E] = WithEdit(F);
+  const TRect& Client = C->ViewInfo()->ClientRect;
+  EXPECT_EQ(E->Left(), Client.left);
+  EXPECT_EQ(E->Width(), Client.right - Client.left);
+  EXPECT_TRUE(C->InnerNoRegion());
+  // Moved half out of the client area: it gets a region of its visible part, then loses it.
+  E->SetBounds(Client.left + 60, Client.top, 100, 20);
+  EXPECT_FALSE(C->InnerNoRegion());
+  HRGN R = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(E->Handle(), R), ERROR);
+  EXPECT_TRUE(PtInRegion(R, 5, 5));
+  EXPECT_FALSE(PtInRegion(R, (Client.right - Client.left - 60) + 2, 5));
+  DeleteObject(R);
+  E->SetBounds(Client.left, Client.top, 40, 20);
+  EXPECT_TRUE(C->InnerNoRegion());
+  R = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(E->Handle(), R), ERROR);
+  DeleteObject(R);
+}
+
+}  // namespace
