@@ -113,8 +113,9 @@ bool TCustomIniFile::ValueExists(const String& section, const String& ident) {
   return keys.IndexOf(ident) >= 0;
 }
 
-String TIniFile::ReadString(const String& section, const String& ident, const String& def) {
-  TLines lines = LoadLines(FileName());
+namespace inifiles_detail {
+
+String ReadStringIn(const TLines& lines, const String& section, const String& ident, const String& def) {
   size_t end;
   int header = FindSection(lines, section, end);
   String value;
@@ -122,8 +123,7 @@ String TIniFile::ReadString(const String& section, const String& ident, const St
   return Unquote(value);
 }
 
-void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
-  TLines lines = LoadLines(FileName());
+void WriteStringIn(TLines& lines, const String& section, const String& ident, const String& value) {
   size_t end;
   int header = FindSection(lines, section, end);
   if (header < 0) {
@@ -139,76 +139,150 @@ void TIniFile::WriteString(const String& section, const String& ident, const Str
     while (pos > static_cast<size_t>(header) + 1 && Trim(lines[pos - 1]).empty()) --pos;
     lines.insert(lines.begin() + pos, ident + "=" + value);
   }
+}
+
+// Fills the strings inside one update, whatever the filler raises.
+template <class F>
+void FillStrings(TStrings* strings, F fill) {
+  strings->BeginUpdate();
+  try {
+    strings->Clear();
+    fill();
+  } catch (...) {
+    strings->EndUpdate();
+    throw;
+  }
+  strings->EndUpdate();
+}
+
+void ReadSectionIn(const TLines& lines, const String& section, TStrings* strings, bool values) {
+  size_t end;
+  int header = FindSection(lines, section, end);
+  FillStrings(strings, [&] {
+    String key, value;
+    if (header >= 0)
+      for (size_t i = header + 1; i < end; ++i)
+        if (KeyLine(lines[i], key, value)) strings->Add(values ? key + "=" + Unquote(value) : key);
+  });
+}
+
+void ReadSectionsIn(const TLines& lines, TStrings* strings) {
+  FillStrings(strings, [&] {
+    String name;
+    for (const String& l : lines)
+      if (SectionName(l, name)) strings->Add(name);
+  });
+}
+
+bool EraseSectionIn(TLines& lines, const String& section) {
+  size_t end;
+  int header = FindSection(lines, section, end);
+  if (header < 0) return false;
+  lines.erase(lines.begin() + header, lines.begin() + end);
+  return true;
+}
+
+bool DeleteKeyIn(TLines& lines, const String& section, const String& ident) {
+  size_t end;
+  int header = FindSection(lines, section, end);
+  if (header < 0) return false;
+  int at = FindKey(lines, header, end, ident);
+  if (at < 0) return false;
+  lines.erase(lines.begin() + at);
+  return true;
+}
+
+}  // namespace inifiles_detail
+
+Integer TCustomIniFile::ReadBinaryStream(const String& section, const String& ident, TStream* value) {
+  String text = ReadString(section, ident, String());
+  std::vector<Byte> bytes;
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    int hi = digit(text[i]), lo = digit(text[i + 1]);
+    if (hi < 0 || lo < 0) break;  // the bytes before a damaged pair are kept
+    bytes.push_back(static_cast<Byte>(hi * 16 + lo));
+  }
+  if (!bytes.empty()) value->Write(bytes.data(), static_cast<Integer>(bytes.size()));
+  return static_cast<Integer>(bytes.size());
+}
+
+void TCustomIniFile::WriteBinaryStream(const String& section, const String& ident, TStream* value) {
+  static const char hex[] = "0123456789ABCDEF";
+  String text;
+  Byte buf[4096];
+  Integer n;
+  while ((n = value->Read(buf, sizeof buf)) > 0)
+    for (Integer i = 0; i < n; ++i) {
+      text.push_back(hex[buf[i] >> 4]);
+      text.push_back(hex[buf[i] & 15]);
+    }
+  WriteString(section, ident, text);
+}
+
+String TIniFile::ReadString(const String& section, const String& ident, const String& def) {
+  return ReadStringIn(LoadLines(FileName()), section, ident, def);
+}
+
+void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
+  TLines lines = LoadLines(FileName());
+  WriteStringIn(lines, section, ident, value);
   SaveLines(FileName(), lines);
 }
 
 void TIniFile::ReadSection(const String& section, TStrings* strings) {
-  TLines lines = LoadLines(FileName());
-  size_t end;
-  int header = FindSection(lines, section, end);
-  strings->BeginUpdate();
-  try {
-    strings->Clear();
-    String key, value;
-    if (header >= 0)
-      for (size_t i = header + 1; i < end; ++i)
-        if (KeyLine(lines[i], key, value)) strings->Add(key);
-  } catch (...) {
-    strings->EndUpdate();
-    throw;
-  }
-  strings->EndUpdate();
+  ReadSectionIn(LoadLines(FileName()), section, strings, false);
 }
 
-void TIniFile::ReadSections(TStrings* strings) {
-  TLines lines = LoadLines(FileName());
-  strings->BeginUpdate();
-  try {
-    strings->Clear();
-    String name;
-    for (const String& l : lines)
-      if (SectionName(l, name)) strings->Add(name);
-  } catch (...) {
-    strings->EndUpdate();
-    throw;
-  }
-  strings->EndUpdate();
-}
+void TIniFile::ReadSections(TStrings* strings) { ReadSectionsIn(LoadLines(FileName()), strings); }
 
 void TIniFile::ReadSectionValues(const String& section, TStrings* strings) {
-  TLines lines = LoadLines(FileName());
-  size_t end;
-  int header = FindSection(lines, section, end);
-  strings->BeginUpdate();
-  try {
-    strings->Clear();
-    String key, value;
-    if (header >= 0)
-      for (size_t i = header + 1; i < end; ++i)
-        if (KeyLine(lines[i], key, value)) strings->Add(key + "=" + Unquote(value));
-  } catch (...) {
-    strings->EndUpdate();
-    throw;
-  }
-  strings->EndUpdate();
+  ReadSectionIn(LoadLines(FileName()), section, strings, true);
 }
 
 void TIniFile::EraseSection(const String& section) {
   TLines lines = LoadLines(FileName());
-  size_t end;
-  int header = FindSection(lines, section, end);
-  if (header < 0) return;
-  lines.erase(lines.begin() + header, lines.begin() + end);
-  SaveLines(FileName(), lines);
+  if (EraseSectionIn(lines, section)) SaveLines(FileName(), lines);
 }
 
 void TIniFile::DeleteKey(const String& section, const String& ident) {
   TLines lines = LoadLines(FileName());
-  size_t end;
-  int header = FindSection(lines, section, end);
-  if (header < 0) return;
-  int at = FindKey(lines, header, end, ident);
-  if (at < 0) return;
-  lines.erase(lines.begin() + at);
-  SaveLines(FileName(), lines);
+  if (DeleteKeyIn(lines, section, ident)) SaveLines(FileName(), lines);
+}
+
+TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
+  if (!fileName.empty()) FLines = LoadLines(fileName);
+}
+
+String TMemIniFile::ReadString(const String& section, const String& ident, const String& def) {
+  return ReadStringIn(FLines, section, ident, def);
+}
+
+void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
+  WriteStringIn(FLines, section, ident, value);
+}
+
+void TMemIniFile::ReadSection(const String& section, TStrings* strings) {
+  ReadSectionIn(FLines, section, strings, false);
+}
+
+void TMemIniFile::ReadSections(TStrings* strings) { ReadSectionsIn(FLines, strings); }
+
+void TMemIniFile::ReadSectionValues(const String& section, TStrings* strings) {
+  ReadSectionIn(FLines, section, strings, true);
+}
+
+void TMemIniFile::EraseSection(const String& section) { EraseSectionIn(FLines, section); }
+
+void TMemIniFile::DeleteKey(const String& section, const String& ident) { DeleteKeyIn(FLines, section, ident); }
+
+void TMemIniFile::Clear() { FLines.clear(); }
+
+void TMemIniFile::UpdateFile() {
+  if (!FileName().empty()) SaveLines(FileName(), FLines);
 }

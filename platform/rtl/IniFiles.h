@@ -23,6 +23,10 @@ public:
   virtual void EraseSection(const String& section) = 0;
   virtual void DeleteKey(const String& section, const String& ident) = 0;
   virtual void UpdateFile() = 0;
+  // Binary values as hexadecimal text: reading writes the bytes into the stream at its position
+  // and answers their count (0 when missing); writing stores the stream from its position on.
+  Integer ReadBinaryStream(const String& section, const String& ident, TStream* value);
+  void WriteBinaryStream(const String& section, const String& ident, TStream* value);
   // A section exists when it holds at least one key.
   bool SectionExists(const String& section);
   virtual bool ValueExists(const String& section, const String& ident);
@@ -47,4 +51,24 @@ public:
   void EraseSection(const String& section) override;
   void DeleteKey(const String& section, const String& ident) override;
   void UpdateFile() override {}
+};
+
+// The whole file held in memory: read once when made, written by UpdateFile only. Without a file
+// name it is a store in memory alone, and UpdateFile writes nothing.
+class TMemIniFile : public TCustomIniFile {
+public:
+  explicit TMemIniFile(const String& fileName = String());
+
+  String ReadString(const String& section, const String& ident, const String& def) override;
+  void WriteString(const String& section, const String& ident, const String& value) override;
+  void ReadSection(const String& section, TStrings* strings) override;
+  void ReadSections(TStrings* strings) override;
+  void ReadSectionValues(const String& section, TStrings* strings) override;
+  void EraseSection(const String& section) override;
+  void DeleteKey(const String& section, const String& ident) override;
+  void UpdateFile() override;
+  void Clear();
+
+private:
+  std::vector<String> FLines;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -67,6 +68,63 @@ TEST(IniFileTest, UnwritableFileIsNotReported) {
   TIniFile ini(tmp / "missing/folder/configure.ini");
   EXPECT_NO_THROW(ini.WriteInteger("Formats", "Format", 1));
   EXPECT_EQ(ini.ReadInteger("Formats", "Format", 9), 9);
+}
+
+TEST(MemIniFileTest, HoldsTheFileInMemoryUntilUpdated) {
+  TempDir tmp;
+  String name = tmp / "layout.ini";
+  std::ofstream(name) << "[Bar0]\r\nCaption=File\r\n[Other]\r\nKeep=1\r\n";
+  TMemIniFile ini(name);
+  EXPECT_EQ(ini.ReadString("bar0", "CAPTION", ""), "File");
+  ini.WriteString("Bar0", "Caption", "Edit");
+  ini.WriteInteger("Bar1", "Row", 2);
+  ini.EraseSection("Other");
+  EXPECT_EQ(TIniFile(name).ReadString("Bar0", "Caption", ""), "File");  // the file is untouched
+  EXPECT_TRUE(TIniFile(name).SectionExists("Other"));
+  ini.UpdateFile();
+  TIniFile disk(name);
+  EXPECT_EQ(disk.ReadString("Bar0", "Caption", ""), "Edit");
+  EXPECT_EQ(disk.ReadInteger("Bar1", "Row", 0), 2);
+  EXPECT_FALSE(disk.SectionExists("Other"));
+}
+
+TEST(MemIniFileTest, WithoutAFileNameItIsAStoreInMemory) {
+  TMemIniFile ini;
+  ini.WriteString("A", "k", "v");
+  ini.WriteString("A", "j", "w");
+  ini.DeleteKey("A", "k");
+  ini.UpdateFile();  // nothing to write to
+  TStringList values;
+  ini.ReadSectionValues("A", &values);
+  EXPECT_EQ(values.CommaText(), "j=w");
+  ini.Clear();
+  EXPECT_FALSE(ini.SectionExists("A"));
+}
+
+TEST(MemIniFileTest, BinaryValuesRoundTripAsHexText) {
+  TempDir tmp;
+  String name = tmp / "bin.ini";
+  const Byte data[] = {0x00, 0x7F, 0xA5, 0xFF, 0x10};
+  struct Kind {
+    const char* Name;
+    std::unique_ptr<TCustomIniFile> Ini;
+  };
+  Kind kinds[] = {{"memory", std::make_unique<TMemIniFile>()}, {"file", std::make_unique<TIniFile>(name)}};
+  for (Kind& k : kinds) {
+    TMemoryStream in;
+    in.Write(data, sizeof data);
+    in.Seek(1, soBeginning);  // from the position on
+    k.Ini->WriteBinaryStream("S", "Glyph", &in);
+    EXPECT_EQ(k.Ini->ReadString("S", "Glyph", ""), "7FA5FF10") << k.Name;
+    TMemoryStream out;
+    EXPECT_EQ(k.Ini->ReadBinaryStream("S", "Glyph", &out), 4) << k.Name;
+    ASSERT_EQ(out.Size(), 4) << k.Name;
+    EXPECT_EQ(static_cast<const Byte*>(out.Memory())[2], 0xFF) << k.Name;
+    EXPECT_EQ(k.Ini->ReadBinaryStream("S", "Missing", &out), 0) << k.Name;
+    k.Ini->WriteString("S", "Bad", "0A0Zff");
+    TMemoryStream bad;
+    EXPECT_EQ(k.Ini->ReadBinaryStream("S", "Bad", &bad), 1) << k.Name;  // stops at the damaged pair
+  }
 }
 
 }  // namespace
