@@ -1,0 +1,393 @@
+#include "dxBar.h"
+
+#include "dxBarStrs.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------------------------
+// Item class registry
+
+namespace {
+TdxBarItemList* GBarItemList = nullptr;
+bool GBarItemListFinalized = false;
+TdxBarManagerList* GBarManagerList = nullptr;
+}  // namespace
+
+TdxBarItemList::~TdxBarItemList() {
+  for (Integer i = Count() - 1; i >= 0; --i) UnregisterAt(i);
+}
+
+void TdxBarItemList::Add(TClass AItemClass, TdxBarItemControlClass AItemControlClass, bool AVisible) {
+  auto r = std::make_unique<TRegItemRecord>();
+  r->ItemClass = AItemClass;
+  r->ItemControlClass = AItemControlClass;
+  r->Visible = AVisible;
+  RegisterClass(AItemClass);
+  FItems.push_back(std::move(r));
+}
+
+void TdxBarItemList::Unregister(TClass AItemClass) {
+  for (Integer i = 0; i < Count(); ++i)
+    if (FItems[i]->ItemClass == AItemClass) {
+      UnregisterAt(i);
+      return;
+    }
+}
+
+void TdxBarItemList::UnregisterAt(Integer Index) {
+  if (Index < 0 || Index >= Count()) return;
+  UnRegisterClass(FItems[Index]->ItemClass);
+  FItems.erase(FItems.begin() + Index);
+}
+
+TRegItemRecord* TdxBarItemList::Items(Integer Index) const {
+  return Index >= 0 && Index < Count() ? FItems[Index].get() : nullptr;
+}
+
+TClass TdxBarItemList::ItemClasses(Integer Index) const {
+  TRegItemRecord* r = Items(Index);
+  return r ? r->ItemClass : nullptr;
+}
+
+TRegItemRecord* TdxBarItemList::Find(TClass AItemClass) const {
+  for (const auto& r : FItems)
+    if (r->ItemClass == AItemClass) return r.get();
+  return nullptr;
+}
+
+Integer TdxBarItemList::VisibleItemCount() const {
+  return static_cast<Integer>(std::count_if(FItems.begin(), FItems.end(), [](const auto& r) { return r->Visible; }));
+}
+
+TClass TdxBarItemList::VisibleItemClasses(Integer Index) const {
+  if (Index < 0) return nullptr;
+  for (const auto& r : FItems)
+    if (r->Visible && Index-- == 0) return r->ItemClass;
+  return nullptr;
+}
+
+TdxBarItemList* GetBarItemList() {
+  if (!GBarItemList && !GBarItemListFinalized) GBarItemList = new TdxBarItemList;
+  return GBarItemList;
+}
+
+void RegisterBarItemClass(TClass AItemClass, TdxBarItemControlClass AItemControlClass, bool AVisible) {
+  if (TdxBarItemList* l = GetBarItemList()) l->Add(AItemClass, AItemControlClass, AVisible);
+}
+
+void UnregisterBarItemClass(TClass AItemClass) {
+  if (GBarItemList) GBarItemList->Unregister(AItemClass);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+Integer TdxObjectList::AddObjectOnce(TObject* AObject) {
+  if (!AObject) return -1;
+  Integer i = IndexOf(AObject);
+  return i >= 0 ? i : Add(AObject);
+}
+
+TObject* TdxObjectList::Items(Integer Index) const {
+  return Index >= 0 && Index < Count() ? TObjectList::Items(Index) : nullptr;
+}
+
+void TdxObjectList::CopyFrom(const TList& Source) {
+  Clear();
+  for (Integer i = 0; i < Source.Count(); ++i) AddObjectOnce(static_cast<TObject*>(Source.Items(i)));
+}
+
+TdxComponentList::TdxComponentList(TClass AItemClass) : TComponentList(false), FItemClass(AItemClass) {}
+
+TdxComponentList::~TdxComponentList() { FUpdateCount = 1; }
+
+void TdxComponentList::EndUpdate(bool Notify) {
+  if (FUpdateCount > 0) --FUpdateCount;
+  if (Notify && FUpdateCount == 0 && OnChange.Assigned()) OnChange(this, nullptr, claChanged);
+}
+
+void TdxComponentList::Notify(void* Ptr, TListNotification Action) {
+  auto* c = static_cast<TComponent*>(Ptr);
+  TClass cls = c ? c->ClassType() : nullptr;
+  if (!cls || !cls->InheritsFrom(FItemClass)) {
+    TComponentList::Notify(Ptr, Action);
+    if (Action == lnAdded) Extract(c);
+    return;
+  }
+  TComponentList::Notify(Ptr, Action);
+  ComponentNotify(c, Action);
+  TdxComponentListAction a = Action == lnAdded ? claAdded : Action == lnExtracted ? claExtracted : claDeleted;
+  if (OnNotify.Assigned()) OnNotify(this, c, a);
+  if (FUpdateCount == 0 && OnChange.Assigned()) OnChange(this, c, a);
+}
+
+TdxBarComponentList::TdxBarComponentList() : TdxComponentList(TdxBarComponent::StaticClass()) {}
+
+TdxBarComponent* TdxBarComponentList::Component(Integer Index) const {
+  return Index >= 0 && Index < Count() ? static_cast<TdxBarComponent*>(Items(Index)) : nullptr;
+}
+
+void TdxBarComponentList::ComponentNotify(TComponent* AComponent, TListNotification Action) {
+  auto* c = static_cast<TdxBarComponent*>(AComponent);
+  if (Action == lnAdded) {
+    if (c->FRecipients.IndexOf(this) < 0) c->FRecipients.Add(this);
+  } else if (!c->ComponentState().Contains(csDestroying)) {
+    c->FRecipients.Remove(this);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bar components
+
+VC_IMPLEMENT_CLASS(TdxBarComponent) {}
+
+TdxBarComponent::TdxBarComponent(TComponent* AOwner) : TComponent(AOwner) {}
+
+TdxBarComponent::~TdxBarComponent() = default;
+
+void TdxBarComponent::NotifyLists(bool Destroying) {
+  if (ComponentState().Contains(csDestroying)) return;
+  for (Integer i = 0; i < FRecipients.Count(); ++i) {
+    auto* l = static_cast<TdxComponentList*>(FRecipients.Items(i));
+    if (l->UpdateCount() == 0 && l->OnChange.Assigned()) l->OnChange(l, Destroying ? nullptr : this, claChanged);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups
+
+VC_IMPLEMENT_CLASS(TdxBarGroup) {
+  c.Property("Enabled", &TdxBarGroup::Enabled, &TdxBarGroup::SetEnabled).Default(true);
+  c.Property("Visible", &TdxBarGroup::Visible, &TdxBarGroup::SetVisible).Default(ivAlways);
+}
+
+TdxBarGroup::TdxBarGroup(TComponent* AOwner) : TdxBarComponent(AOwner) {}
+
+TdxBarGroup::~TdxBarGroup() {
+  // Members no longer hear from this group's list.
+  while (FItems.Count() > 0) FItems.Extract(FItems.Last());
+}
+
+bool TdxBarGroup::Contains(const TdxBarGroup* AGroup) const {
+  for (Integer i = 0; i < FItems.Count(); ++i) {
+    auto* g = dynamic_cast<TdxBarGroup*>(FItems.Items(i));
+    if (g && (g == AGroup || g->Contains(AGroup))) return true;
+  }
+  return false;
+}
+
+void TdxBarGroup::Add(TdxBarComponent* AComponent) {
+  if (!AComponent || FItems.IndexOf(AComponent) >= 0) return;
+  if (auto* g = dynamic_cast<TdxBarGroup*>(AComponent); g && (g == this || g->Contains(this)))
+    throw Exception(ResolveResString(dxSBAR_RECURSIVEGROUPS));
+  FItems.Add(AComponent);
+}
+
+Integer TdxBarGroup::IndexOf(TdxBarComponent* AComponent) const { return FItems.IndexOf(AComponent); }
+
+void TdxBarGroup::Remove(TdxBarComponent* AComponent) { FItems.Remove(AComponent); }
+
+Integer TdxBarGroup::Count() const {
+  return FLoadedNames ? FLoadedNames->Count() : FItems.Count();
+}
+
+TdxBarComponent* TdxBarGroup::Items(Integer Index) const { return FItems.Component(Index); }
+
+void TdxBarGroup::SetEnabled(bool Value) {
+  FEnabled = Value;
+  bool lock = FBarManager && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying);
+  if (lock) FBarManager->BeginUpdate();
+  try {
+    for (Integer i = 0; i < FItems.Count(); ++i) FItems.Component(i)->SetEnabled(Value);
+  } catch (...) {
+    if (lock) FBarManager->EndUpdate();
+    throw;
+  }
+  if (lock) FBarManager->EndUpdate();
+}
+
+void TdxBarGroup::SetVisible(TdxBarItemVisible Value) {
+  FVisible = Value;
+  bool lock = FBarManager && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying);
+  if (lock) FBarManager->BeginUpdate();
+  try {
+    for (Integer i = 0; i < FItems.Count(); ++i) FItems.Component(i)->SetVisible(Value);
+  } catch (...) {
+    if (lock) FBarManager->EndUpdate();
+    throw;
+  }
+  if (lock) FBarManager->EndUpdate();
+}
+
+bool TdxBarGroup::HasParent() const { return FBarManager || FindOwnedBarManager(Owner()); }
+
+TComponent* TdxBarGroup::GetParentComponent() const { return FBarManager; }
+
+void TdxBarGroup::SetParentComponent(TComponent* Value) {
+  if (auto* m = dynamic_cast<TdxBarManager*>(Value)) {
+    if (m->FGroups.IndexOf(this) < 0) m->FGroups.Add(this);
+    FBarManager = m;
+  }
+}
+
+void TdxBarGroup::ChangeName(const String& NewName) {
+  TdxBarComponent::ChangeName(NewName);
+  NotifyLists(false);
+}
+
+void TdxBarGroup::DefineProperties(TFiler& Filer) {
+  TdxBarComponent::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "Items", [this](TReader& r) { ReadItems(r); }, [this](TWriter& w) { WriteItems(w); }, FItems.Count() > 0);
+}
+
+void TdxBarGroup::ReadItems(TReader& Reader) {
+  bool loading = ComponentState().Contains(csLoading);
+  if (loading) {
+    if (!FLoadedNames) FLoadedNames = std::make_unique<TStringList>();
+    FLoadedNames->Clear();
+  } else {
+    while (FItems.Count() > 0) FItems.Extract(FItems.Last());
+  }
+  TComponent* root = FBarManager ? FBarManager->Owner() : Owner();
+  Reader.ReadListBegin();
+  while (!Reader.EndOfList()) {
+    String name = Reader.ReadString();
+    if (loading) {
+      FLoadedNames->Add(name);
+    } else if (root) {
+      if (auto* c = dynamic_cast<TdxBarComponent*>(root->FindComponent(name))) Add(c);
+    }
+  }
+  Reader.ReadListEnd();
+}
+
+void TdxBarGroup::WriteItems(TWriter& Writer) {
+  Writer.WriteListBegin();
+  for (Integer i = 0; i < FItems.Count(); ++i) Writer.WriteString(FItems.Items(i)->Name());
+  Writer.WriteListEnd();
+}
+
+void TdxBarGroup::Loaded() {
+  TdxBarComponent::Loaded();
+  if (!FLoadedNames) return;
+  std::unique_ptr<TStringList> names = std::move(FLoadedNames);
+  TComponent* root = FBarManager ? FBarManager->Owner() : Owner();
+  for (Integer i = 0; root && i < names->Count(); ++i)
+    if (auto* c = dynamic_cast<TdxBarComponent*>(root->FindComponent(names->Strings(i)))) Add(c);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items
+
+VC_IMPLEMENT_CLASS(TdxBarItem) {
+  c.Property("Caption", &TdxBarItem::Caption, &TdxBarItem::SetCaption);
+  c.Property("Category", &TdxBarItem::Category, &TdxBarItem::SetCategory).NoDefault();
+  c.Property("Enabled", &TdxBarItem::Enabled, &TdxBarItem::SetEnabled).Default(true);
+  c.Property("Visible", &TdxBarItem::Visible, &TdxBarItem::SetVisible).Default(ivAlways);
+  c.Property("OnClick", &TdxBarItem::OnClick, &TdxBarItem::SetOnClick);
+}
+
+TdxBarItem::TdxBarItem(TComponent* AOwner) : TdxBarComponent(AOwner) {
+  FCategory = -1;
+  TdxBarManager* m = FindOwnedBarManager(AOwner);
+  if (!m) m = BarManagerList()->GetBarManager(0);
+  if (m) {
+    FBarManager = m;
+    m->FItems.Add(this);
+  }
+}
+
+TdxBarItem::~TdxBarItem() = default;
+
+void TdxBarItem::SetCategory(Integer Value) {
+  if (FCategory == Value) return;
+  FCategory = Value;
+  if (FBarManager) FBarManager->MarkModified();
+}
+
+void TdxBarItem::SetVisible(TdxBarItemVisible Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  if (FBarManager) FBarManager->MarkModified();
+}
+
+void TdxBarItem::SetEnabled(bool Value) { FEnabled = Value; }
+
+TdxBarItemControlClass TdxBarItem::ItemControlClass() const {
+  TdxBarItemList* l = GetBarItemList();
+  TRegItemRecord* r = l ? l->Find(ClassType()) : nullptr;
+  return r ? r->ItemControlClass : nullptr;
+}
+
+void TdxBarItem::DirectClick() {
+  if (!FEnabled) return;
+  try {
+    if (FBarManager) FBarManager->DoClickItem(this);
+    DoClick();
+  } catch (...) {
+    if (Application)
+      Application->HandleException(this);
+    else
+      throw;
+  }
+}
+
+void TdxBarItem::DoClick() {
+  if (FOnClick.Assigned()) FOnClick(this);
+}
+
+TComponent* TdxBarItem::GetParentComponent() const { return FBarManager; }
+
+void TdxBarItem::SetParentComponent(TComponent* Value) {
+  auto* m = dynamic_cast<TdxBarManager*>(Value);
+  if (!m || m == FBarManager) return;
+  if (FBarManager) FBarManager->FItems.Remove(this);
+  FBarManager = m;
+  m->FItems.Add(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Manager list
+
+TdxBarManager* TdxBarManagerList::GetBarManager(Integer Index) const {
+  return static_cast<TdxBarManager*>(Items(Index));
+}
+
+TdxBarManager* TdxBarManagerList::FindCustomizingManager() const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (GetBarManager(i)->IsCustomizing()) return GetBarManager(i);
+  return nullptr;
+}
+
+TdxBarManagerList* BarManagerList() {
+  if (!GBarManagerList) GBarManagerList = new TdxBarManagerList;
+  return GBarManagerList;
+}
+
+void RegisterBarManager(TdxBarManager* AManager) { BarManagerList()->AddObjectOnce(AManager); }
+
+void UnregisterBarManager(TdxBarManager* AManager) {
+  if (GBarManagerList) GBarManagerList->Extract(AManager);
+}
+
+TdxBarManager* FindOwnedBarManager(TComponent* AControl) {
+  if (!AControl || !GBarManagerList) return nullptr;
+  for (Integer i = 0; i < GBarManagerList->Count(); ++i)
+    if (GBarManagerList->GetBarManager(i)->Owner() == AControl) return GBarManagerList->GetBarManager(i);
+  return nullptr;
+}
+
+void InitializeDxBar() {
+  GBarItemListFinalized = false;
+  RegisterClasses({TdxBarGroup::StaticClass(), TdxBarManager::StaticClass()});
+  BarManagerList();
+}
+
+void FinalizeDxBar() {
+  GBarItemListFinalized = true;
+  delete GBarItemList;
+  GBarItemList = nullptr;
+  delete GBarManagerList;
+  GBarManagerList = nullptr;
+}

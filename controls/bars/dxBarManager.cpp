@@ -1,0 +1,476 @@
+// The bar manager and its categories.
+#include "dxBar.h"
+#include "dxBarStrs.h"
+
+namespace {
+// Runs the step when the scope ends, also after an exception.
+template <class F>
+struct Finally {
+  F f;
+  ~Finally() { f(); }
+};
+template <class F>
+Finally(F) -> Finally<F>;
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Categories
+
+VC_IMPLEMENT_CLASS(TdxBarManagerCategories) {}
+
+TdxBarManagerCategories::TdxBarManagerCategories(TdxBarManager* ABarManager) : FBarManager(ABarManager) {
+  if (!FBarManager || !FBarManager->IsComponentLoading()) Add(ResolveResString(dxSBAR_CATEGORYDEFAULT));
+}
+
+TdxBarManagerCategories::~TdxBarManagerCategories() { ClearObjects(); }
+
+TdxBarCategoryData* TdxBarManagerCategories::Data(Integer Index) const {
+  return IsIndexValid(Index) ? static_cast<TdxBarCategoryData*>(GetObject(Index)) : nullptr;
+}
+
+TdxBarCategoryData* TdxBarManagerCategories::NeedData(Integer Index) {
+  TdxBarCategoryData* d = Data(Index);
+  if (!d && IsIndexValid(Index)) {
+    d = new TdxBarCategoryData;
+    PutObject(Index, d);
+  }
+  return d;
+}
+
+void TdxBarManagerCategories::ClearObject(Integer Index) {
+  if (!IsIndexValid(Index)) return;
+  delete Data(Index);
+  PutObject(Index, nullptr);
+}
+
+void TdxBarManagerCategories::ClearObjects() {
+  for (Integer i = 0; i < Count(); ++i) ClearObject(i);
+}
+
+void TdxBarManagerCategories::Clear() {
+  ClearObjects();
+  TStringList::Clear();
+}
+
+std::vector<TdxBarItem*> TdxBarManagerCategories::ItemsOf(Integer Index) const {
+  std::vector<TdxBarItem*> r;
+  if (FBarManager) FBarManager->GetCategoryItems(Index, r);
+  return r;
+}
+
+void TdxBarManagerCategories::SetCategoryOf(const std::vector<TdxBarItem*>& AItems, Integer Index) {
+  for (TdxBarItem* i : AItems) i->FCategory = Index;
+}
+
+void TdxBarManagerCategories::SetItemsCategory(Integer OldIndex, Integer NewIndex) {
+  if (IsIndexValid(OldIndex) && NewIndex >= 0) SetCategoryOf(ItemsOf(OldIndex), NewIndex);
+}
+
+void TdxBarManagerCategories::Delete(Integer Index) {
+  if (FMoving) {
+    TStringList::Delete(Index);
+    return;
+  }
+  if (IsIndexValid(Index)) {
+    for (TdxBarItem* i : ItemsOf(Index)) delete i;
+    for (Integer j = Index + 1; j < Count(); ++j) SetCategoryOf(ItemsOf(j), j - 1);
+    ClearObject(Index);
+    TStringList::Delete(Index);
+  }
+  if (Count() == 0) Add(ResolveResString(dxSBAR_CATEGORYDEFAULT));
+}
+
+void TdxBarManagerCategories::Insert(Integer Index, const String& S) {
+  if (!FMoving && IsIndexValid(Index))
+    for (Integer j = Count() - 1; j >= Index; --j) SetCategoryOf(ItemsOf(j), j + 1);
+  TStringList::Insert(Index, S);
+}
+
+void TdxBarManagerCategories::Exchange(Integer Index1, Integer Index2) {
+  if (IsIndexValid(Index1) && IsIndexValid(Index2)) {
+    std::vector<TdxBarItem*> a = ItemsOf(Index1), b = ItemsOf(Index2);
+    SetCategoryOf(a, Index2);
+    SetCategoryOf(b, Index1);
+  }
+  TStringList::Exchange(Index1, Index2);
+}
+
+void TdxBarManagerCategories::Move(Integer CurIndex, Integer NewIndex) {
+  if (!IsIndexValid(CurIndex) || !IsIndexValid(NewIndex) || CurIndex == NewIndex) return;
+  std::vector<TdxBarItem*> moved = ItemsOf(CurIndex);
+  SetCategoryOf(moved, -1000);
+  if (CurIndex < NewIndex)
+    for (Integer j = CurIndex; j < NewIndex; ++j) SetCategoryOf(ItemsOf(j + 1), j);
+  else
+    for (Integer j = CurIndex; j > NewIndex; --j) SetCategoryOf(ItemsOf(j - 1), j);
+  SetCategoryOf(moved, NewIndex);
+  FMoving = true;
+  Finally restore{[this] { FMoving = false; }};
+  TStringList::Move(CurIndex, NewIndex);
+}
+
+void TdxBarManagerCategories::DefineProperties(TFiler& Filer) {
+  TStringList::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "ItemsVisibles", [this](TReader& r) { ReadItemsVisibles(r); }, [this](TWriter& w) { WriteItemsVisibles(w); },
+      true);
+  Filer.DefineProperty(
+      "Visibles", [this](TReader& r) { ReadVisibles(r); }, [this](TWriter& w) { WriteVisibles(w); }, true);
+}
+
+void TdxBarManagerCategories::ReadItemsVisibles(TReader& Reader) {
+  BeginUpdate();
+  Finally end{[this] { EndUpdate(); }};
+  Reader.ReadListBegin();
+  for (Integer i = 0; !Reader.EndOfList(); ++i) {
+    Integer v = Reader.ReadInteger();
+    if (i < Count() && FBarManager && v >= ivNever && v <= ivAlways)
+      FBarManager->SetCategoryItemsVisible(i, static_cast<TdxBarItemVisible>(v));
+  }
+  Reader.ReadListEnd();
+}
+
+void TdxBarManagerCategories::WriteItemsVisibles(TWriter& Writer) {
+  Writer.WriteListBegin();
+  for (Integer i = 0; i < Count(); ++i)
+    Writer.WriteInteger(FBarManager ? FBarManager->GetCategoryItemsVisible(i) : ivAlways);
+  Writer.WriteListEnd();
+}
+
+void TdxBarManagerCategories::ReadVisibles(TReader& Reader) {
+  BeginUpdate();
+  Finally end{[this] { EndUpdate(); }};
+  Reader.ReadListBegin();
+  for (Integer i = 0; !Reader.EndOfList(); ++i) {
+    bool v = Reader.ReadBoolean();
+    if (i < Count() && FBarManager) FBarManager->SetCategoryVisible(i, v);
+  }
+  Reader.ReadListEnd();
+}
+
+void TdxBarManagerCategories::WriteVisibles(TWriter& Writer) {
+  Writer.WriteListBegin();
+  for (Integer i = 0; i < Count(); ++i) Writer.WriteBoolean(FBarManager ? FBarManager->IsCategoryVisible(i) : true);
+  Writer.WriteListEnd();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Manager
+
+VC_IMPLEMENT_CLASS(TdxBarManager) {
+  c.Property("AllowReset", &TdxBarManager::AllowReset, &TdxBarManager::SetAllowReset).Default(true);
+  c.Property("AutoHideEmptyBars", &TdxBarManager::AutoHideEmptyBars, &TdxBarManager::SetAutoHideEmptyBars)
+      .Default(false);
+  c.Property("ButtonArrowWidth", &TdxBarManager::ButtonArrowWidth, &TdxBarManager::SetButtonArrowWidth).Default(11);
+  c.Property("CanCustomize", &TdxBarManager::CanCustomize, &TdxBarManager::SetCanCustomize).Default(true);
+  c.Property("Categories", &TdxBarManager::Categories, &TdxBarManager::SetCategories).TypeName("TStrings");
+  c.Property("IniFileName", &TdxBarManager::IniFileName, &TdxBarManager::SetIniFileName);
+  c.Property("LargeButtonArrowWidth", &TdxBarManager::LargeButtonArrowWidth,
+             &TdxBarManager::SetLargeButtonArrowWidth)
+      .Default(13);
+  c.Property("MenuAnimations", &TdxBarManager::MenuAnimations, &TdxBarManager::SetMenuAnimations).Default(maNone);
+  c.Property("MenusShowRecentItemsFirst", &TdxBarManager::MenusShowRecentItemsFirst,
+             &TdxBarManager::SetMenusShowRecentItemsFirst)
+      .Default(true);
+  c.Property("MostRecentItemsPercents", &TdxBarManager::MostRecentItemsPercents,
+             &TdxBarManager::SetMostRecentItemsPercents)
+      .Default(95);
+  c.Property("NotDocking", &TdxBarManager::NotDocking, &TdxBarManager::SetNotDocking).Default(TdxBarDockingStyles());
+  c.Property("RegistryPath", &TdxBarManager::RegistryPath, &TdxBarManager::SetRegistryPath);
+  c.Property("ShowFullMenusAfterDelay", &TdxBarManager::ShowFullMenusAfterDelay,
+             &TdxBarManager::SetShowFullMenusAfterDelay)
+      .Default(true);
+  c.Property("ShowHint", &TdxBarManager::ShowHint, &TdxBarManager::SetShowHint).Default(true);
+  c.Property("ShowHintForDisabledItems", &TdxBarManager::ShowHintForDisabledItems,
+             &TdxBarManager::SetShowHintForDisabledItems)
+      .Default(true);
+  c.Property("ShowShortCutInHint", &TdxBarManager::ShowShortCutInHint, &TdxBarManager::SetShowShortCutInHint)
+      .Default(false);
+  c.Property("StoreInIniFile", &TdxBarManager::StoreInIniFile, &TdxBarManager::SetStoreInIniFile).Default(false);
+  c.Property("StoreInRegistry", &TdxBarManager::StoreInRegistry, &TdxBarManager::SetStoreInRegistry).Default(false);
+  c.Property("Style", &TdxBarManager::Style, &TdxBarManager::SetStyle).Default(bmsEnhanced);
+  c.Property("UseF10ForMenu", &TdxBarManager::UseF10ForMenu, &TdxBarManager::SetUseF10ForMenu).Default(true);
+  c.Property("UseFullReset", &TdxBarManager::UseFullReset, &TdxBarManager::SetUseFullReset).Default(false);
+  c.Property("WaitForDockingTime", &TdxBarManager::WaitForDockingTime, &TdxBarManager::SetWaitForDockingTime)
+      .Default(21);
+  c.Property("OnClickItem", &TdxBarManager::OnClickItem, &TdxBarManager::SetOnClickItem);
+}
+
+// Both checks run before anything is allocated or registered, so a refused manager leaves nothing.
+TComponent* TdxBarManager::CheckedOwner(TComponent* AOwner) {
+  if (!AOwner && Application) AOwner = Application->MainForm();
+  if (!dynamic_cast<TWinControl*>(AOwner)) throw Exception(ResolveResString(dxSBAR_WRONGOWNER));
+  if (FindOwnedBarManager(AOwner)) throw Exception(ResolveResString(dxSBAR_ONEMANAGERONLY));
+  return AOwner;
+}
+
+TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwner)) {
+  RegisterBarManager(this);
+  FCategories = std::make_unique<TdxBarManagerCategories>(this);
+  FCategories->SetOnChange([this](TObject*) { MarkModified(); });
+  UpdateMostRecentUseCount();
+}
+
+TdxBarManager::~TdxBarManager() {
+  UnregisterBarManager(this);
+  FIsCustomizing = false;
+  while (FGroups.Count() > 0) delete FGroups.Last();
+  while (FItems.Count() > 0) delete FItems.Last();
+  FCategories->SetOnChange(nullptr);
+}
+
+void TdxBarManager::BeginUpdate() {
+  if (++FLockUpdate == 1) SetUpdateState(true, false);
+}
+
+void TdxBarManager::EndUpdate(bool KeepLayout) {
+  if (FLockUpdate == 0) return;
+  if (--FLockUpdate == 0 && !IsDestroying()) SetUpdateState(false, KeepLayout);
+}
+
+// Bars and dock sites come with a later stage; then their windows stop and resume redrawing here.
+void TdxBarManager::SetUpdateState(bool, bool) {}
+
+TdxBarItem* TdxBarManager::GetItem(Integer Index) const { return static_cast<TdxBarItem*>(FItems.Component(Index)); }
+
+TdxBarItem* TdxBarManager::GetItemByName(const String& AName) const {
+  for (Integer i = 0; i < FItems.Count(); ++i)
+    if (SameText(FItems.Items(i)->Name(), AName)) return GetItem(i);
+  return nullptr;
+}
+
+TdxBarItem* TdxBarManager::AddItem(TClass AItemClass) {
+  if (!AItemClass || !AItemClass->NewComponent) return nullptr;
+  auto* item = dynamic_cast<TdxBarItem*>(AItemClass->NewComponent(Owner()));
+  if (!item) return nullptr;
+  if (item->BarManager() != this) item->SetParentComponent(this);
+  Integer c = FCategories->IndexOf(ResolveResString(dxSBAR_CATEGORYDEFAULT));
+  item->SetCategory(c < 0 ? 0 : c);
+  return item;
+}
+
+void TdxBarManager::MoveItem(Integer CurIndex, Integer NewIndex) {
+  if (CurIndex < 0 || CurIndex >= FItems.Count() || NewIndex < 0 || NewIndex >= FItems.Count()) return;
+  FItems.Move(CurIndex, NewIndex);
+}
+
+String TdxBarManager::MakeUniqueItemName(TClass AItemClass) const {
+  String base = AItemClass->ClassName.substr(1);
+  for (Integer n = 1;; ++n) {
+    String name = base + IntToStr(n);
+    if (!GetItemByName(name)) return name;
+  }
+}
+
+Integer TdxBarManager::GetCategoryItems(Integer ACategory, std::vector<TdxBarItem*>& AList) const {
+  AList.clear();
+  if (FCategories->IsIndexValid(ACategory))
+    for (Integer i = 0; i < FItems.Count(); ++i)
+      if (GetItem(i)->FCategory == ACategory) AList.push_back(GetItem(i));
+  return static_cast<Integer>(AList.size());
+}
+
+void TdxBarManager::ForEachItem(const std::function<void(TdxBarItem*)>& Proc) const {
+  for (Integer i = 0; i < FItems.Count(); ++i) Proc(GetItem(i));
+}
+
+void TdxBarManager::SetCategories(TStrings* Value) {
+  if (Value) FCategories->Assign(Value);
+}
+
+TdxBarItemVisible TdxBarManager::GetCategoryItemsVisible(Integer Index) const {
+  if (!FCategories->IsIndexValid(Index)) return ivNever;
+  TdxBarCategoryData* d = FCategories->Data(Index);
+  return d ? d->ItemsVisible : ivAlways;
+}
+
+void TdxBarManager::SetCategoryItemsVisible(Integer Index, TdxBarItemVisible Value) {
+  if (!FCategories->IsIndexValid(Index)) return;
+  TdxBarItemVisible old = GetCategoryItemsVisible(Index);
+  TdxBarCategoryData* d = FCategories->NeedData(Index);
+  if (IsComponentLoading()) {
+    d->LoadedItemsVisible = Value;
+    d->HasLoadedItemsVisible = true;
+    return;
+  }
+  d->ItemsVisible = Value;
+  if (!IsDesigning()) {
+    BeginUpdate();
+    Finally end{[this] { EndUpdate(); }};
+    std::vector<TdxBarItem*> items;
+    GetCategoryItems(Index, items);
+    auto apply = [&](TdxBarItem* i) {
+      if (i->Visible() == old) i->SetVisible(Value);
+    };
+    if (Value == ivAlways)
+      for (auto it = items.rbegin(); it != items.rend(); ++it) apply(*it);
+    else
+      for (TdxBarItem* i : items) apply(i);
+  }
+  if (Value != old) MarkModified();
+}
+
+bool TdxBarManager::IsCategoryVisible(Integer Index) const {
+  if (!FCategories->IsIndexValid(Index)) return false;
+  TdxBarCategoryData* d = FCategories->Data(Index);
+  return !d || d->Visible;
+}
+
+void TdxBarManager::SetCategoryVisible(Integer Index, bool Value) {
+  if (!FCategories->IsIndexValid(Index) || IsCategoryVisible(Index) == Value) return;
+  FCategories->NeedData(Index)->Visible = Value;
+  MarkModified();
+}
+
+Integer TdxBarManager::VisibleCategoryIndexToIndex(Integer N) const {
+  if (IsDesigning()) return N;
+  for (Integer i = 0; i < FCategories->Count(); ++i)
+    if (IsCategoryVisible(i) && N-- == 0) return i;
+  return -1;
+}
+
+TdxBarGroup* TdxBarManager::GetGroup(Integer Index) const { return static_cast<TdxBarGroup*>(FGroups.Component(Index)); }
+
+TdxBarGroup* TdxBarManager::AddGroup() {
+  auto* g = new TdxBarGroup(Owner());
+  g->SetParentComponent(this);
+  return g;
+}
+
+void TdxBarManager::MarkModified() {
+  if (IsLoading() || IsDestroying()) return;
+  if (IsDesignerNotificationUnlocked())
+    FModified = true;
+  else
+    FDesignerNotifyPending = true;
+}
+
+void TdxBarManager::LockDesignerNotification(bool ALock, bool ANotify) {
+  if (ALock) {
+    if (++FDesignerLockCount == 1) FDesignerNotifyPending = false;
+    return;
+  }
+  if (FDesignerLockCount == 0) return;
+  if (--FDesignerLockCount == 0 && ANotify && FDesignerNotifyPending) MarkModified();
+}
+
+void TdxBarManager::DoClickItem(TdxBarItem* AItem) {
+  if (FOnClickItem.Assigned()) FOnClickItem(this, AItem);
+}
+
+void TdxBarManager::SetButtonArrowWidth(Integer Value) {
+  if (Value > 1) FButtonArrowWidth = Value;
+}
+
+void TdxBarManager::SetLargeButtonArrowWidth(Integer Value) {
+  if (Value >= 2) FLargeButtonArrowWidth = Value;
+}
+
+void TdxBarManager::SetMenuAnimations(TdxBarMenuAnimations Value) {
+  FMenuAnimations = Value;
+  MarkModified();
+}
+
+void TdxBarManager::SetMenusShowRecentItemsFirst(bool Value) {
+  FMenusShowRecentItemsFirst = Value;
+  MarkModified();
+}
+
+void TdxBarManager::SetMostRecentItemsPercents(Byte Value) {
+  FMostRecentItemsPercents = Value > 100 ? 100 : Value;
+  UpdateMostRecentUseCount();
+}
+
+void TdxBarManager::UpdateMostRecentUseCount() {
+  Integer p = FMostRecentItemsPercents;
+  if (p >= 100) {
+    FMostRecentUseCount = 0;
+    return;
+  }
+  Integer n = 1;
+  while (n * (100 - p) / 100 <= 0) ++n;
+  FMostRecentUseCount = n;
+}
+
+void TdxBarManager::SetShowHint(bool Value) {
+  FShowHint = Value;
+  MarkModified();
+}
+
+void TdxBarManager::SetShowFullMenusAfterDelay(bool Value) {
+  FShowFullMenusAfterDelay = Value;
+  MarkModified();
+}
+
+void TdxBarManager::SetShowShortCutInHint(bool Value) {
+  FShowShortCutInHint = Value;
+  MarkModified();
+}
+
+void TdxBarManager::SetWaitForDockingTime(Integer Value) {
+  if (Value >= 0) FWaitForDockingTime = Value;
+}
+
+void TdxBarManager::SetRegistryPath(const String& Value) {
+  String v = Value;
+  if (v.empty() || v.front() != '\\') v.insert(v.begin(), '\\');
+  if (v.back() != '\\') v.push_back('\\');
+  FRegistryPath = v;
+}
+
+void TdxBarManager::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (Integer i = 0; i < FItems.Count(); ++i)
+    if (GetItem(i)->Owner() == Root && GetItem(i)->Category() >= 0) Proc(GetItem(i));
+  for (Integer i = 0; i < FGroups.Count(); ++i)
+    if (GetGroup(i)->Owner() == Root) Proc(GetGroup(i));
+}
+
+void TdxBarManager::SetChildOrder(TComponent* Child, Integer Order) {
+  TComponent::SetChildOrder(Child, Order);
+  if (dynamic_cast<TdxBarItem*>(Child))
+    MoveItem(FItems.IndexOf(Child), Order);
+  else if (dynamic_cast<TdxBarGroup*>(Child)) {
+    Integer cur = FGroups.IndexOf(Child), to = Order - FItems.Count();
+    if (cur >= 0 && to >= 0 && to < FGroups.Count()) FGroups.Move(cur, to);
+  }
+}
+
+void TdxBarManager::ReadState(TReader& Reader) {
+  ++FReadStateCount;
+  TComponent::ReadState(Reader);
+}
+
+void TdxBarManager::SortItemsByCategory() {
+  bool moved = true;
+  while (moved) {
+    moved = false;
+    for (Integer i = 0; i + 1 < FItems.Count(); ++i)
+      if (GetItem(i)->Category() > GetItem(i + 1)->Category()) {
+        MoveItem(i + 1, i);
+        moved = true;
+      }
+  }
+}
+
+void TdxBarManager::Loaded() {
+  TComponent::Loaded();
+  if (IsUpdateLocked()) return;
+  FAfterLoading = true;
+  Finally after{[this] {
+    FAfterLoading = false;
+    FBarsLoading = false;
+  }};
+  ResolveLoadedItemNames();
+  if (IsDesigning()) SortItemsByCategory();
+  FBarsLoading = true;
+  FBarsLoading = false;
+  for (Integer i = 0; i < FCategories->Count(); ++i)
+    if (TdxBarCategoryData* d = FCategories->Data(i); d && d->HasLoadedItemsVisible) {
+      d->HasLoadedItemsVisible = false;
+      SetCategoryItemsVisible(i, d->LoadedItemsVisible);
+    }
+}
+
+void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+}

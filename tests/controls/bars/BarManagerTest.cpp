@@ -1,0 +1,436 @@
+// The bar manager's model: item kinds, categories, groups, clicks, streaming and lifetime.
+#include "dxBar.h"
+#include "platform/vcl/VclTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two item kinds for the tests: one registered, one derived from it and left unregistered.
+class TTestBarButton : public TdxBarItem {
+  VC_DECLARE_CLASS(TTestBarButton, TdxBarItem)
+public:
+  explicit TTestBarButton(TComponent* AOwner) : TdxBarItem(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TTestBarButton) {}
+
+class TTestBarButtonChild : public TTestBarButton {
+  VC_DECLARE_CLASS(TTestBarButtonChild, TTestBarButton)
+public:
+  explicit TTestBarButtonChild(TComponent* AOwner) : TTestBarButton(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TTestBarButtonChild) {}
+
+class TTestHiddenItem : public TdxBarItem {
+  VC_DECLARE_CLASS(TTestHiddenItem, TdxBarItem)
+public:
+  explicit TTestHiddenItem(TComponent* AOwner) : TdxBarItem(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TTestHiddenItem) {}
+
+// A group whose loading state a test can set, as the layout reader does.
+class TLoadingGroup : public TdxBarGroup {
+public:
+  using TdxBarGroup::TdxBarGroup;
+  void SetLoading(bool Value) { SetComponentStateItem(csLoading, Value); }
+};
+
+const TdxBarItemControlClassRec ButtonControlRec{"TTestBarButtonControl", nullptr};
+const TdxBarItemControlClassRec HiddenControlRec{"TTestHiddenControl", nullptr};
+
+class TBarForm : public TForm {
+  VC_DECLARE_CLASS(TBarForm, TForm)
+public:
+  explicit TBarForm(TComponent* AOwner) : TForm(AOwner) {}
+  std::vector<String> Log;
+  void ButtonClick(TObject* Sender) { Log.push_back("OnClick " + static_cast<TComponent*>(Sender)->Name()); }
+  void ManagerClickItem(TdxBarManager*, TdxBarItem* Item) { Log.push_back("OnClickItem " + Item->Name()); }
+};
+VC_IMPLEMENT_CLASS(TBarForm) {
+  c.Method("ButtonClick", &TBarForm::ButtonClick);
+  c.Method("ManagerClickItem", &TBarForm::ManagerClickItem);
+}
+
+class BarManagerTest : public TVclTest {
+public:
+  void SetUp() override {
+    TVclTest::SetUp();
+    InitializeDxBar();
+    RegisterBarItemClass(TTestBarButton::StaticClass(), &ButtonControlRec, true);
+    RegisterBarItemClass(TTestHiddenItem::StaticClass(), &HiddenControlRec, false);
+    RegisterClass(TBarForm::StaticClass());
+    Form = CreateForm<TBarForm>(Application);
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeDxBar();
+    TVclTest::TearDown();
+  }
+  TTestBarButton* NewButton(TdxBarManager* M, Integer Category, const String& Name) {
+    auto* b = static_cast<TTestBarButton*>(M->AddItem(TTestBarButton::StaticClass()));
+    b->SetName(Name);
+    b->SetCategory(Category);
+    return b;
+  }
+  // Item names per category, "0:A B|1:C" style, to compare whole states at once.
+  static String CategoryPicture(TdxBarManager* M) {
+    String s;
+    for (Integer c = 0; c < M->Categories()->Count(); ++c) {
+      std::vector<TdxBarItem*> items;
+      M->GetCategoryItems(c, items);
+      if (c) s += "|";
+      s += M->Categories()->Strings(c) + ":";
+      for (size_t i = 0; i < items.size(); ++i) s += (i ? " " : "") + items[i]->Name();
+    }
+    return s;
+  }
+  TBarForm* Form = nullptr;
+};
+
+TEST_F(BarManagerTest, RegistryAnswersExactClassesAndOfferedKinds) {
+  TdxBarItemList* l = GetBarItemList();
+  EXPECT_EQ(l->VisibleItemCount(), 1);
+  EXPECT_EQ(l->VisibleItemClasses(0), TTestBarButton::StaticClass());
+  EXPECT_EQ(l->VisibleItemClasses(1), nullptr);
+  EXPECT_EQ(l->VisibleItemClasses(-1), nullptr);
+
+  auto* m = new TdxBarManager(Form);
+  auto* registered = new TTestBarButton(Form);
+  auto* child = new TTestBarButtonChild(Form);
+  EXPECT_EQ(registered->ItemControlClass(), &ButtonControlRec);
+  EXPECT_EQ(child->ItemControlClass(), nullptr);  // no match through inheritance
+
+  Integer before = l->Count();
+  UnregisterBarItemClass(TTestBarButtonChild::StaticClass());
+  EXPECT_EQ(l->Count(), before);
+  // A second record of one class: lookups find the first; unregistering takes the first away.
+  RegisterBarItemClass(TTestBarButton::StaticClass(), &HiddenControlRec, false);
+  EXPECT_EQ(registered->ItemControlClass(), &ButtonControlRec);
+  UnregisterBarItemClass(TTestBarButton::StaticClass());
+  EXPECT_EQ(registered->ItemControlClass(), &HiddenControlRec);
+  EXPECT_EQ(l->VisibleItemCount(), 0);
+  EXPECT_EQ(m->GetItemCount(), 2);
+}
+
+TEST_F(BarManagerTest, OwnerChecksRefuseBeforeAnythingIsRegistered) {
+  delete Form;
+  Application->CreateForm(Form);
+  ASSERT_EQ(Application->MainForm(), Form);
+  auto* m = new TdxBarManager(nullptr);
+  EXPECT_EQ(m->Owner(), Form);
+  EXPECT_EQ(FindOwnedBarManager(Form), m);
+  EXPECT_EQ(BarManagerList()->Count(), 1);
+
+  auto second = [&] { new TdxBarManager(Form); };
+  EXPECT_THROW(
+      {
+        try {
+          second();
+        } catch (const Exception& e) {
+          EXPECT_EQ(e.Message(), "A control should contain only a single TdxBarManager");
+          throw;
+        }
+      },
+      Exception);
+  auto* plain = new TComponent(Form);
+  EXPECT_THROW(
+      {
+        try {
+          new TdxBarManager(plain);
+        } catch (const Exception& e) {
+          EXPECT_EQ(e.Message(), "TdxBarManager should have TWinControl as its Owner");
+          throw;
+        }
+      },
+      Exception);
+  EXPECT_EQ(BarManagerList()->Count(), 1);
+  EXPECT_EQ(Form->ComponentCount(), 2);  // the manager and the plain component only
+}
+
+TEST_F(BarManagerTest, MostRecentUseCountFollowsPercents) {
+  auto* m = new TdxBarManager(Form);
+  struct Case {
+    int Percents, Clamped, Count;
+  } cases[] = {{95, 95, 20}, {100, 100, 0}, {0, 0, 1}, {50, 50, 2}, {99, 99, 100}, {200, 100, 0}, {90, 90, 10}};
+  for (const Case& c : cases) {
+    m->SetMostRecentItemsPercents(static_cast<Byte>(c.Percents));
+    EXPECT_EQ(m->MostRecentItemsPercents(), c.Clamped) << c.Percents;
+    EXPECT_EQ(m->MostRecentUseCount(), c.Count) << c.Percents;
+  }
+}
+
+TEST_F(BarManagerTest, RangeSettersIgnoreOutOfRangeValues) {
+  auto* m = new TdxBarManager(Form);
+  m->SetButtonArrowWidth(1);
+  m->SetLargeButtonArrowWidth(1);
+  m->SetWaitForDockingTime(-1);
+  EXPECT_EQ(m->ButtonArrowWidth(), 11);
+  EXPECT_EQ(m->LargeButtonArrowWidth(), 13);
+  EXPECT_EQ(m->WaitForDockingTime(), 21);
+  m->SetButtonArrowWidth(2);
+  m->SetLargeButtonArrowWidth(2);
+  m->SetWaitForDockingTime(0);
+  EXPECT_EQ(m->ButtonArrowWidth(), 2);
+  EXPECT_EQ(m->LargeButtonArrowWidth(), 2);
+  EXPECT_EQ(m->WaitForDockingTime(), 0);
+  m->SetRegistryPath("Software\\App");
+  EXPECT_EQ(m->RegistryPath(), "\\Software\\App\\");
+}
+
+TEST_F(BarManagerTest, ItemsByNameAndUniqueNames) {
+  auto* m = new TdxBarManager(Form);
+  NewButton(m, 0, "TestBarButton1");
+  auto* b = NewButton(m, 0, "Open");
+  EXPECT_EQ(m->GetItemByName("OPEN"), b);
+  EXPECT_EQ(m->GetItem(5), nullptr);
+  EXPECT_EQ(m->GetItem(-1), nullptr);
+  EXPECT_EQ(m->MakeUniqueItemName(TTestBarButton::StaticClass()), "TestBarButton2");
+  EXPECT_EQ(b->Category(), 0);
+}
+
+TEST_F(BarManagerTest, CategoryEditsKeepItemsInStep) {
+  auto* m = new TdxBarManager(Form);
+  TdxBarManagerCategories* c = m->Categories();
+  c->Clear();
+  for (const char* n : {"A", "B", "C", "D"}) c->Add(n);
+  NewButton(m, 0, "a");
+  NewButton(m, 1, "b");
+  NewButton(m, 2, "c");
+  NewButton(m, 3, "d");
+  c->Move(0, 2);
+  EXPECT_EQ(CategoryPicture(m), "B:b|C:c|A:a|D:d");
+  c->Move(2, 0);
+  EXPECT_EQ(CategoryPicture(m), "A:a|B:b|C:c|D:d");
+  c->Exchange(1, 3);
+  EXPECT_EQ(CategoryPicture(m), "A:a|D:d|C:c|B:b");
+  c->Insert(1, "N");
+  EXPECT_EQ(CategoryPicture(m), "A:a|N:|D:d|C:c|B:b");
+  c->Insert(c->Count(), "End");
+  EXPECT_EQ(CategoryPicture(m), "A:a|N:|D:d|C:c|B:b|End:");
+  c->Delete(0);  // frees a, the rest move one down
+  EXPECT_EQ(CategoryPicture(m), "N:|D:d|C:c|B:b|End:");
+  EXPECT_EQ(m->GetItemByName("a"), nullptr);
+  EXPECT_EQ(m->GetItemCount(), 3);
+  c->Delete(17);  // ignored
+  EXPECT_EQ(c->Count(), 5);
+}
+
+TEST_F(BarManagerTest, DeletingTheOnlyCategoryLeavesDefault) {
+  auto* m = new TdxBarManager(Form);
+  NewButton(m, 0, "a");
+  NewButton(m, 0, "b");
+  m->Categories()->Delete(0);
+  EXPECT_EQ(CategoryPicture(m), "Default:");
+  EXPECT_EQ(m->GetItemCount(), 0);
+  EXPECT_EQ(Form->ComponentCount(), 1);
+}
+
+TEST_F(BarManagerTest, CategoryItemsVisibleChangesOnlyItemsThatFollowedIt) {
+  auto* m = new TdxBarManager(Form);
+  auto* a = NewButton(m, 0, "a");
+  auto* b = NewButton(m, 0, "b");
+  auto* other = NewButton(m, 0, "other");
+  other->SetVisible(ivInCustomizing);
+  m->SetModified(false);
+  m->SetCategoryItemsVisible(0, ivNever);
+  EXPECT_EQ(a->Visible(), ivNever);
+  EXPECT_EQ(b->Visible(), ivNever);
+  EXPECT_EQ(other->Visible(), ivInCustomizing);
+  EXPECT_TRUE(m->Modified());
+  m->SetCategoryItemsVisible(0, ivAlways);
+  EXPECT_EQ(a->Visible(), ivAlways);
+  EXPECT_EQ(other->Visible(), ivInCustomizing);
+  EXPECT_EQ(m->GetCategoryItemsVisible(7), ivNever);
+  EXPECT_FALSE(m->IsCategoryVisible(7));
+}
+
+TEST_F(BarManagerTest, VisibleCategoryIndexSkipsHiddenOnes) {
+  auto* m = new TdxBarManager(Form);
+  m->Categories()->Add("B");
+  m->Categories()->Add("C");
+  m->SetCategoryVisible(1, false);
+  EXPECT_EQ(m->VisibleCategoryIndexToIndex(0), 0);
+  EXPECT_EQ(m->VisibleCategoryIndexToIndex(1), 2);
+  EXPECT_EQ(m->VisibleCategoryIndexToIndex(2), -1);
+}
+
+TEST_F(BarManagerTest, GroupsRefuseRecursionAndPassStatesOn) {
+  auto* m = new TdxBarManager(Form);
+  TdxBarGroup* a = m->AddGroup();
+  TdxBarGroup* b = m->AddGroup();
+  auto* i1 = NewButton(m, 0, "i1");
+  auto* i2 = NewButton(m, 0, "i2");
+  a->Add(i1);
+  a->Add(b);
+  b->Add(i2);
+  a->Add(i1);  // already there
+  EXPECT_EQ(a->Count(), 2);
+  EXPECT_THROW(a->Add(a), Exception);
+  EXPECT_THROW(b->Add(a), Exception);
+  EXPECT_EQ(b->Count(), 1);
+
+  a->SetEnabled(false);
+  EXPECT_FALSE(i1->Enabled());
+  EXPECT_FALSE(i2->Enabled());
+  EXPECT_FALSE(b->Enabled());
+  a->SetVisible(ivNever);
+  EXPECT_EQ(i2->Visible(), ivNever);
+  EXPECT_FALSE(m->IsUpdateLocked());
+
+  delete i2;  // a freed member leaves its group
+  EXPECT_EQ(b->Count(), 0);
+}
+
+TEST_F(BarManagerTest, LoadingGroupLeavesAnotherHoldersLockAlone) {
+  auto* m = new TdxBarManager(Form);
+  auto* g = new TLoadingGroup(Form);
+  g->SetParentComponent(m);
+  g->Add(NewButton(m, 0, "i"));
+  m->BeginUpdate();
+  g->SetLoading(true);
+  g->SetEnabled(false);
+  g->SetVisible(ivNever);
+  g->SetLoading(false);
+  EXPECT_TRUE(m->IsUpdateLocked());
+  m->EndUpdate();
+  EXPECT_FALSE(m->IsUpdateLocked());
+}
+
+TEST_F(BarManagerTest, ListsReportChangesOfTheirComponents) {
+  auto* m = new TdxBarManager(Form);
+  std::vector<std::pair<TComponent*, int>> log;
+  m->ItemList().OnChange = [&](TObject*, TComponent* c, TdxComponentListAction a) { log.push_back({c, a}); };
+  auto* b = NewButton(m, 0, "b");
+  b->NotifyLists();
+  m->ItemList().BeginUpdate();
+  b->NotifyLists();
+  m->ItemList().EndUpdate();
+  delete b;
+  m->ItemList().OnChange = nullptr;
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0], (std::pair<TComponent*, int>{b, claAdded}));
+  EXPECT_EQ(log[1], (std::pair<TComponent*, int>{b, claChanged}));
+  EXPECT_EQ(log[2], (std::pair<TComponent*, int>{nullptr, claChanged}));
+  EXPECT_EQ(log[3].second, claExtracted);
+}
+
+TEST_F(BarManagerTest, ClickFiresManagerThenItemAndSurvivesExceptions) {
+  auto* m = new TdxBarManager(Form);
+  auto* b = NewButton(m, 0, "b");
+  std::vector<String> log;
+  m->SetOnClickItem([&](TdxBarManager*, TdxBarItem* i) { log.push_back("manager " + i->Name()); });
+  b->SetOnClick([&](TObject*) { log.push_back("item"); });
+  b->DirectClick();
+  EXPECT_EQ(log, (std::vector<String>{"manager b", "item"}));
+
+  log.clear();
+  b->SetEnabled(false);
+  b->DirectClick();
+  EXPECT_TRUE(log.empty());
+
+  b->SetEnabled(true);
+  int handled = 0;
+  Application->SetOnException([&](TObject*, Exception& e) {
+    ++handled;
+    EXPECT_EQ(e.Message(), "boom");
+  });
+  b->SetOnClick([&](TObject*) { throw Exception("boom"); });
+  EXPECT_NO_THROW(b->DirectClick());
+  EXPECT_EQ(handled, 1);
+  Application->SetOnException(nullptr);
+}
+
+const char* const LayoutText =
+    "object BarForm: TBarForm\n"
+    "  object Manager: TdxBarManager\n"
+    "    Categories.Strings = ('Default' 'Tools' 'Hidden')\n"
+    "    Categories.ItemsVisibles = (2 0)\n"
+    "    Categories.Visibles = (True False True)\n"
+    "    MostRecentItemsPercents = 50\n"
+    "    OnClickItem = ManagerClickItem\n"
+    "    object Open: TTestBarButton\n"
+    "      Caption = 'Open'\n"
+    "      Category = 0\n"
+    "      OnClick = ButtonClick\n"
+    "    end\n"
+    "    object Cut: TTestBarButton\n"
+    "      Category = 1\n"
+    "    end\n"
+    "    object Paste: TTestBarButton\n"
+    "      Category = 2\n"
+    "    end\n"
+    "    object Group1: TdxBarGroup\n"
+    "      Items = ('Open' 'Cut' 'Nowhere')\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+TEST_F(BarManagerTest, FormLayoutStreamsTheManagerWithItemsAndGroups) {
+  delete Form;
+  Form = static_cast<TBarForm*>(ReadComponentFromText(LayoutText, nullptr));
+  TdxBarManager* m = FindOwnedBarManager(Form);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(CategoryPicture(m), "Default:Open|Tools:Cut|Hidden:Paste");
+  EXPECT_EQ(m->MostRecentUseCount(), 2);
+  EXPECT_TRUE(m->CanReset());
+  // Loaded applies the recorded items-visible values; a shorter list leaves the rest.
+  EXPECT_EQ(m->GetCategoryItemsVisible(1), ivNever);
+  EXPECT_EQ(m->GetItemByName("Cut")->Visible(), ivNever);
+  EXPECT_EQ(m->GetCategoryItemsVisible(2), ivAlways);
+  EXPECT_FALSE(m->IsCategoryVisible(1));
+  ASSERT_EQ(m->GetGroupCount(), 1);
+  EXPECT_EQ(m->GetGroup(0)->Count(), 2);  // the unknown name is dropped
+  EXPECT_EQ(m->GetItemByName("Open")->Owner(), Form);
+
+  m->GetItemByName("Open")->DirectClick();
+  EXPECT_EQ(Form->Log, (std::vector<String>{"OnClickItem Open", "OnClick Open"}));
+
+  // Written again and read into a fresh form, the layout comes back the same.
+  String text = WriteComponentToText(Form);
+  EXPECT_NE(text.find("ItemsVisibles = (\n      2\n      0\n      2)"), String::npos) << text;
+  delete Form;
+  Form = static_cast<TBarForm*>(ReadComponentFromText(text, nullptr));
+  EXPECT_EQ(WriteComponentToText(Form), text);
+}
+
+TEST_F(BarManagerTest, ItemsWithoutCategoryAreNotStreamed) {
+  auto* m = new TdxBarManager(Form);
+  m->SetName("M");
+  NewButton(m, 0, "Kept");
+  NewButton(m, -1, "Dropped");
+  String text = WriteComponentToText(Form);
+  EXPECT_NE(text.find("Kept"), String::npos);
+  EXPECT_EQ(text.find("Dropped"), String::npos);
+}
+
+TEST_F(BarManagerTest, LoadedWhileLockedLeavesTheStreamedState) {
+  auto* m = new TdxBarManager(Form);
+  auto* b = NewButton(m, 0, "b");
+  TdxBarCategoryData* d = m->Categories()->NeedData(0);
+  d->LoadedItemsVisible = ivNever;
+  d->HasLoadedItemsVisible = true;
+  m->BeginUpdate();
+  m->Loaded();
+  EXPECT_EQ(b->Visible(), ivAlways);
+  m->EndUpdate();
+  m->Loaded();
+  EXPECT_EQ(b->Visible(), ivNever);
+}
+
+TEST_F(BarManagerTest, FreeingEndsCleanInBothOrders) {
+  for (bool managerFirst : {false, true}) {
+    auto* f = CreateForm<TBarForm>(Application);
+    auto* m = new TdxBarManager(f);
+    TdxBarGroup* g = m->AddGroup();
+    g->Add(NewButton(m, 0, "a"));
+    NewButton(m, 0, "b");
+    if (managerFirst) {
+      delete m;
+      EXPECT_EQ(f->ComponentCount(), 0);
+    }
+    delete f;
+    EXPECT_EQ(BarManagerList()->Count(), 0);
+  }
+}
+
+}  // namespace
