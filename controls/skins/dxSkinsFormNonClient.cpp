@@ -109,8 +109,8 @@ void TdxSkinFormNonClientAreaInfo::CalculateBorderIcons() {
   Buttons = {};
   if (Style & WS_SYSMENU) {
     Buttons.Include(sfbClose);
-    if (IsToolWindow || (ExStyle & WS_EX_DLGMODALFRAME)) return;
-    Buttons.Include(sfbIcon);
+    // Tool windows and dialog frames show no icon.
+    if (!IsToolWindow && !(ExStyle & WS_EX_DLGMODALFRAME)) Buttons.Include(sfbIcon);
   }
   if (Style & WS_MINIMIZEBOX) Buttons.Include(IsIconic() ? sfbRestore : sfbMinimize);
   if (Style & WS_MAXIMIZEBOX) Buttons.Include(IsZoomed() ? sfbRestore : sfbMaximize);

@@ -14,8 +14,15 @@ TEST_F(TSkinFormTest, SampleFormPicture) {
   (void)B1;
   (void)P1;
   ShowAndPaint(F);
+  SCROLLINFO SI{sizeof(SI), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 30, 20, 0};
+  SetScrollInfo(F->Handle(), SB_VERT, &SI, TRUE);
+  SetScrollInfo(F->Handle(), SB_HORZ, &SI, TRUE);
+  ShowScrollBar(F->Handle(), SB_BOTH, TRUE);
+  TForm* Tool = NewForm(440, 20, 200, 120, "Tool window");
+  Tool->SetBorderStyle(bsToolWindow);
+  ShowAndPaint(Tool);
+  SendMessage(Tool->Handle(), WM_NCACTIVATE, FALSE, 0);
+  Pump();
   EXPECT_NE(FormController(F), nullptr);
-  RECT W;
-  GetWindowRect(F->Handle(), &W);
-  SaveScreen(TRect{W.left - 5, W.top - 5, W.right + 5, W.bottom + 5}, "skin-form");
+  SaveScreen(TRect{10, 10, 650, 330}, "skin-form");
 }

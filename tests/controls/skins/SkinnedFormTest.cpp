@@ -1,0 +1,215 @@
+// Skinned forms: the client area the skin leaves, hit testing, caption buttons by style, pressing
+// them, regions, activation, caption text and window scroll bars.
+#include "SkinFormFixture.h"
+
+namespace {
+
+TPoint Centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+
+// The window's screen point of a point of the window.
+TPoint ScreenOf(TForm* F, const TPoint& P) {
+  RECT W;
+  GetWindowRect(F->Handle(), &W);
+  return TPoint{W.left + P.x, W.top + P.y};
+}
+
+LRESULT HitAt(TForm* F, const TPoint& P) {
+  TPoint S = ScreenOf(F, P);
+  return SendMessage(F->Handle(), WM_NCHITTEST, 0, MAKELPARAM(S.x, S.y));
+}
+
+}  // namespace
+
+TEST_F(TSkinFormTest, ClientAreaIsInsetByTheSkinsBorders) {
+  MakeController();
+  TForm* F = NewForm(20, 20, 300, 200);
+  ShowAndPaint(F);
+  TdxSkinLookAndFeelPainterInfo* Info = TdxOffice2007BluePainter::Instance()->PainterSkinInfo();
+  const TRect& Frame = Info->FormFrameSizes[1];
+  ASSERT_GT(Frame.left, 0);
+  RECT Window, Client;
+  GetWindowRect(F->Handle(), &Window);
+  GetClientRect(F->Handle(), &Client);
+  POINT Origin{0, 0};
+  ClientToScreen(F->Handle(), &Origin);
+  EXPECT_EQ(Origin.x - Window.left, Frame.left);
+  EXPECT_EQ(Window.right - (Origin.x + Client.right), Frame.right);
+  EXPECT_EQ(Window.bottom - (Origin.y + Client.bottom), Frame.bottom);
+  EXPECT_EQ(Origin.y - Window.top, FormController(F)->NonClientInfo()->BorderWidths.top);
+
+  // Window scroll bars come out of the client area.
+  ShowScrollBar(F->Handle(), SB_VERT, TRUE);
+  Pump();
+  RECT WithBar;
+  GetClientRect(F->Handle(), &WithBar);
+  EXPECT_EQ(WithBar.right, Client.right - GetSystemMetrics(SM_CXVSCROLL));
+}
+
+TEST_F(TSkinFormTest, HitTestZones) {
+  MakeController();
+  TForm* F = NewForm(20, 20, 300, 200);
+  F->SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+  ShowAndPaint(F);
+  TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+  int W = 300, H = 200, Caption = I->BorderWidths.top;
+  struct Case {
+    TPoint At;
+    LRESULT Want;
+  } Cases[] = {
+      {{0, 0}, HTTOPLEFT},           {{W - 1, 0}, HTTOPRIGHT},       {{0, H - 1}, HTBOTTOMLEFT},
+      {{W - 1, H - 1}, HTBOTTOMRIGHT}, {{0, H / 2}, HTLEFT},          {{W - 1, H / 2}, HTRIGHT},
+      {{W / 2, 0}, HTTOP},           {{W / 2, H - 1}, HTBOTTOM},     {{0, Caption - 2}, HTTOPLEFT},
+      {{W / 3, Caption / 2}, HTCAPTION},
+      {Centre(I->ButtonRects[sfbClose]), HTCLOSE},
+      {Centre(I->ButtonRects[sfbMaximize]), HTMAXBUTTON},
+      {Centre(I->ButtonRects[sfbMinimize]), HTMINBUTTON},
+      {{W / 2, H / 2}, HTCLIENT},  // HTNOWHERE goes to the default, which knows the client
+  };
+  for (const Case& C : Cases) EXPECT_EQ(HitAt(F, C.At), C.Want) << C.At.x << "," << C.At.y;
+}
+
+TEST_F(TSkinFormTest, CaptionButtonsByStyle) {
+  MakeController();
+  using B = TdxSkinFormButton;
+  struct Case {
+    TBorderStyle Style;
+    TBorderIcons Icons;
+    TWindowState State;
+    std::vector<B> Want;
+  } Cases[] = {
+      {bsSizeable, {biSystemMenu, biMinimize, biMaximize}, wsNormal, {sfbIcon, sfbMinimize, sfbMaximize, sfbClose}},
+      {bsDialog, {biSystemMenu}, wsNormal, {sfbClose}},
+      {bsDialog, {biSystemMenu, biHelp}, wsNormal, {sfbHelp, sfbClose}},
+      {bsToolWindow, {biSystemMenu, biMinimize, biMaximize}, wsNormal, {sfbClose}},
+      {bsSizeable, {biSystemMenu, biMinimize, biMaximize}, wsMaximized, {sfbIcon, sfbMinimize, sfbRestore, sfbClose}},
+      {bsSizeable, {biSystemMenu, biMinimize, biMaximize}, wsMinimized, {sfbIcon, sfbMaximize, sfbRestore, sfbClose}},
+  };
+  for (const Case& C : Cases) {
+    TForm* F = NewForm(20, 20, 300, 200);
+    F->SetBorderStyle(C.Style);
+    F->SetBorderIcons(C.Icons);
+    ShowAndPaint(F);
+    F->SetWindowState(C.State);
+    Pump();
+    TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+    FormController(F)->CalculateNonClientArea();
+    std::vector<B> Shown;
+    for (int Button = 0; Button < dxSkinFormButtonCount; ++Button)
+      if (I->Buttons.Contains(static_cast<B>(Button))) Shown.push_back(static_cast<B>(Button));
+    EXPECT_EQ(Shown, C.Want) << C.Style << " " << C.State;
+    if (C.State == wsMinimized) {
+      // Restore sits at the minimize place, left of maximize, and hit-tests as minimize.
+      EXPECT_LT(I->ButtonRects[sfbRestore].right, I->ButtonRects[sfbMaximize].left);
+      EXPECT_EQ(I->HitTest(ScreenOf(F, Centre(I->ButtonRects[sfbRestore])), HTNOWHERE), HTMINBUTTON);
+    }
+    if (C.Style == bsToolWindow)
+      EXPECT_LT(I->ButtonRects[sfbClose].right - I->ButtonRects[sfbClose].left, 16);
+    F->SetWindowState(wsNormal);
+    Forget(F);
+    delete F;
+    Pump();
+  }
+}
+
+TEST_F(TSkinFormTest, CloseActsOnlyWhenReleasedOverIt) {
+  MakeController();
+  TForm* F = NewForm(20, 20, 300, 200);
+  ShowAndPaint(F);
+  TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+  TPoint Close = ScreenOf(F, Centre(I->ButtonRects[sfbClose]));
+  TPoint Away = ScreenOf(F, TPoint{100, 100});
+  FDisplay.MoveMouse(Close.x, Close.y);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(I->ButtonStates[sfbClose], esPressed);
+  FDisplay.MoveMouse(Away.x, Away.y);
+  FDisplay.Release();
+  Pump();
+  EXPECT_TRUE(F->Visible());
+  // Released over it: the form closes, and its controller may go while the press is handled.
+  FDisplay.MoveMouse(Close.x, Close.y);
+  FDisplay.Press();
+  Pump();
+  FDisplay.Release();
+  Pump();
+  EXPECT_FALSE(F->Visible());
+}
+
+TEST_F(TSkinFormTest, RegionFollowsMaximizeAndNeverComesToBorderlessForms) {
+  MakeController();
+  TForm* F = NewForm(20, 20, 300, 200);
+  ShowAndPaint(F);
+  EXPECT_TRUE(FormController(F)->HasRegion());
+  F->SetWindowState(wsMaximized);
+  Pump();
+  EXPECT_FALSE(FormController(F)->HasRegion());
+  F->SetWindowState(wsNormal);
+  Pump();
+  EXPECT_TRUE(FormController(F)->HasRegion());
+  TForm* Borderless = NewForm(340, 20, 200, 100);
+  Borderless->SetBorderStyle(bsNone);
+  ShowAndPaint(Borderless);
+  EXPECT_FALSE(FormController(Borderless)->HasRegion());
+}
+
+TEST_F(TSkinFormTest, InactiveFrameAndCaptionTextAndScrollBars) {
+  MakeController();
+  TForm* F = NewForm(20, 20, 300, 200, "");
+  ShowAndPaint(F);
+  TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+  TdxSkinLookAndFeelPainterInfo* Info = TdxOffice2007BluePainter::Instance()->PainterSkinInfo();
+  // The caption element as drawn for each activation state, compared at one caption pixel.
+  TPoint In{I->BorderRects[1].right / 2, I->BorderRects[1].bottom / 2};
+  auto Expected = [&](TdxSkinElementState AState) {
+    TBitmap B;
+    B.SetPixelFormat(pf32bit);
+    B.SetSize(I->BorderRects[1].right, I->BorderRects[1].bottom);
+    Info->FormFrames[1][1]->PaintElement(B.Canvas()->Handle(), I->BorderRects[1], 0, AState);
+    return static_cast<COLORREF>(B.Canvas()->Pixels(In.x, In.y)) & 0xFFFFFF;
+  };
+  EXPECT_EQ(WindowAt(F, In.x, In.y), Expected(esActive));
+  SendMessage(F->Handle(), WM_NCACTIVATE, FALSE, 0);
+  Pump();
+  EXPECT_FALSE(I->Active);
+  EXPECT_EQ(WindowAt(F, In.x, In.y), Expected(esActiveDisabled));
+  EXPECT_NE(Expected(esActive), Expected(esActiveDisabled));
+  SendMessage(F->Handle(), WM_NCACTIVATE, TRUE, 0);
+  Pump();
+
+  // A new caption is drawn at once.
+  TRect Text = I->CaptionTextRect;
+  auto Changed = [&](const std::vector<COLORREF>& Before) {
+    int N = 0, K = 0;
+    for (int Y = Text.top; Y < Text.bottom; ++Y)
+      for (int X = Text.left; X < Text.left + 60; ++X) N += WindowAt(F, X, Y) != Before[K++];
+    return N;
+  };
+  std::vector<COLORREF> Before;
+  for (int Y = Text.top; Y < Text.bottom; ++Y)
+    for (int X = Text.left; X < Text.left + 60; ++X) Before.push_back(WindowAt(F, X, Y));
+  F->SetCaption("Converter");
+  EXPECT_GT(Changed(Before), 20);
+
+  // The window's scroll bar is drawn from the skin's parts, and thumb tracking presses the thumb.
+  SCROLLINFO SI{sizeof(SI), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 20, 10, 0};
+  SetScrollInfo(F->Handle(), SB_VERT, &SI, TRUE);
+  ShowScrollBar(F->Handle(), SB_VERT, TRUE);
+  Pump();
+  FormController(F)->CalculateNonClientArea();
+  TRect Up = I->ScrollBarParts[1][sbpLineUp];
+  ASSERT_FALSE(IsEmptyRect(Up));
+  TBitmap B;
+  B.SetPixelFormat(pf32bit);
+  B.SetSize(Up.right - Up.left, Up.bottom - Up.top);
+  TcxCanvas C(B.Canvas());
+  TdxOffice2007BluePainter::Instance()->PaintScrollBarElement(&C, false, TRect{0, 0, B.Width(), B.Height()}, sbpLineUp,
+                                                              cxbsNormal);
+  TPoint Mid{B.Width() / 2, B.Height() / 2};
+  EXPECT_EQ(WindowAt(F, Up.left + Mid.x, Up.top + Mid.y), static_cast<COLORREF>(B.Canvas()->Pixels(Mid.x, Mid.y)) & 0xFFFFFF);
+  SendMessage(F->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 40), 0);
+  EXPECT_EQ(I->TrackedScrollBar, 1);
+  FormController(F)->CalculateNonClientArea();
+  EXPECT_EQ(I->ScrollBarPartStates[1][sbpThumbnail], cxbsPressed);
+  SendMessage(F->Handle(), WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+  EXPECT_EQ(I->TrackedScrollBar, 2);
+}
