@@ -1,11 +1,12 @@
 // Converts files to one profile family through the engine's C entry points, making the calls the
 // core makes, one task after another as the progress window runs a batch.
 //
-//   vc_convert [--log FILE] [--single] [--controls] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]
+//   vc_convert [--log FILE] [--single] [--controls] [--segments FILE] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]
 //
 // --single keeps the video in one pipeline (for comparisons); --log writes the engine's log;
 // --controls pauses the first task a second in, reports the processor time spent from 100 ms
-// after the pause on (0 when every thread holds), then cancels it and reports how long that took.
+// after the pause on (0 when every thread holds), then cancels it and reports how long that took;
+// --segments FILE appends, per task, the number of video segments it ran in (0: one pipeline).
 // Exits with 0, or with the code of the first failure.
 #include "BenchFamilies.h"
 #include "ConversionJob.h"
@@ -86,10 +87,15 @@ int Convert(const bench::Family& f, const char* input, const char* output, bool 
 
 int main(int argc, char** argv) {
   bool controls = false;
+  const char* segmentsFile = nullptr;
   for (;;) {
     if (argc > 2 && std::string(argv[1]) == "--log") {
       LogSetFileByName(argv[2]);
       LogSetLevel(3);
+      argc -= 2;
+      argv += 2;
+    } else if (argc > 2 && std::string(argv[1]) == "--segments") {
+      segmentsFile = argv[2];
       argc -= 2;
       argv += 2;
     } else if (argc > 1 && std::string(argv[1]) == "--controls") {
@@ -108,13 +114,19 @@ int main(int argc, char** argv) {
   }
   const bench::Family* family = argc >= 4 && argc % 2 == 0 ? bench::FindFamily(argv[1]) : nullptr;
   if (!family) {
-    std::fprintf(stderr, "usage: vc_convert [--log FILE] [--single] [--controls] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]\nfamilies:");
+    std::fprintf(stderr, "usage: vc_convert [--log FILE] [--single] [--controls] [--segments FILE] FAMILY INPUT OUTPUT [INPUT OUTPUT ...]\nfamilies:");
     for (const bench::Family& f : bench::kFamilies) std::fprintf(stderr, " %s", f.Key);
     std::fprintf(stderr, "\n");
     return 100;
   }
   for (int i = 2; i + 1 < argc; i += 2) {
     int code = Convert(*family, argv[i], argv[i + 1], controls && i == 2);
+    if (segmentsFile) {
+      if (FILE* f = std::fopen(segmentsFile, "a")) {
+        std::fprintf(f, "%d\n", engine::conv::LastSegmentCount());
+        std::fclose(f);
+      }
+    }
     if (code) {
       std::fprintf(stderr, "vc_convert: %s failed with code %d\n", argv[i], code);
       return code;

@@ -82,6 +82,8 @@ double RunAll(const std::vector<Args>& commands) {
   return ok ? t : -1;
 }
 
+std::string SegmentsFile() { return BenchDir() + "/segments.txt"; }
+
 std::string ConvertTool() {
   char self[4096] = {};
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -140,12 +142,25 @@ double Median(std::vector<double> v) {
 struct PairResult {
   double Ratio = -1, Ours = -1, Tool = -1;  // medians
   std::string Spread;
+  std::string Segments;  // how many video segments our runs used, smallest to largest
 };
+
+// The segment counts vc_convert wrote into the file, as "n" or "min-max"; the file is emptied.
+std::string TakeSegments(const std::string& file) {
+  std::ifstream in(file);
+  int n = 0, low = 1 << 30, high = -1;
+  while (in >> n) low = std::min(low, n), high = std::max(high, n);
+  in.close();
+  unlink(file.c_str());
+  if (high < 0) return "?";
+  return low == high ? std::to_string(low) : std::to_string(low) + "-" + std::to_string(high);
+}
 
 // One warm-up pair, then `pairs` pairs, the order alternating: ours first, then the tool first.
 PairResult Measure(const std::vector<Args>& ours, const std::vector<Args>& tool, int pairs) {
   RunAll(ours);
   RunAll(tool);
+  TakeSegments(SegmentsFile());  // not the warm-up's
   std::vector<double> ratios, oursTimes, toolTimes;
   for (int p = 0; p < pairs; ++p) {
     double a, b;
@@ -162,6 +177,7 @@ PairResult Measure(const std::vector<Args>& ours, const std::vector<Args>& tool,
     toolTimes.push_back(b);
   }
   PairResult r;
+  r.Segments = TakeSegments(SegmentsFile());
   r.Ratio = Median(ratios);
   r.Ours = Median(oursTimes);
   r.Tool = Median(toolTimes);
@@ -208,9 +224,10 @@ int main(int argc, char** argv) {
   }
   std::printf("%u cores, load %s; %d s clips; 1 warm-up + %d alternating pairs; whole processes\n",
               std::thread::hardware_concurrency(), LoadText().c_str(), seconds, pairs);
-  std::printf("ratio = our wall time / the tool's (median of the pairs, min-max in brackets)\n\n");
-  std::printf("%-14s %6s %8s %8s %6s %13s %10s %10s\n", "family", "clip", "ours s", "tool s", "ratio", "(pairs)",
-              "ours KB", "tool KB");
+  std::printf("ratio = our wall time / the tool's (median of the pairs, min-max in brackets); segs = video\n"
+              "segments of our runs (0: one pipeline; the engine splits only over cores left idle)\n\n");
+  std::printf("%-14s %6s %8s %8s %6s %13s %10s %10s %6s\n", "family", "clip", "ours s", "tool s", "ratio", "(pairs)",
+              "ours KB", "tool KB", "segs");
   const std::string dir = BenchDir();
   for (int height : sizes) {
     std::string clip = Clip(height, seconds);
@@ -221,12 +238,14 @@ int main(int argc, char** argv) {
     for (const Family& f : bench::kFamilies) {
       if (!only.empty() && std::find(only.begin(), only.end(), f.Key) == only.end()) continue;
       std::string oursOut = dir + "/ours." + f.Ext, toolOut = dir + "/tool." + f.Ext;
-      PairResult r = Measure({{tool, f.Key, clip, oursOut}}, {ToolCommand(f, clip, toolOut)}, pairs);
+      PairResult r =
+          Measure({{tool, "--segments", SegmentsFile(), f.Key, clip, oursOut}}, {ToolCommand(f, clip, toolOut)}, pairs);
       if (r.Ratio < 0) {
         std::printf("%-14s %5dp failed\n", f.Name, height);
       } else {
-        std::printf("%-14s %5dp %8.2f %8.2f %6.2f %13s %10lld %10lld\n", f.Name, height, r.Ours, r.Tool, r.Ratio,
-                    ("(" + r.Spread + ")").c_str(), FileSize(oursOut) / 1024, FileSize(toolOut) / 1024);
+        std::printf("%-14s %5dp %8.2f %8.2f %6.2f %13s %10lld %10lld %6s\n", f.Name, height, r.Ours, r.Tool, r.Ratio,
+                    ("(" + r.Spread + ")").c_str(), FileSize(oursOut) / 1024, FileSize(toolOut) / 1024,
+                    r.Segments.c_str());
       }
       std::fflush(stdout);
       unlink(oursOut.c_str());
@@ -234,7 +253,7 @@ int main(int argc, char** argv) {
     }
   }
   if (const Family* f = bench::FindFamily(batch)) {
-    Args ours = {tool, f->Key};
+    Args ours = {tool, "--segments", SegmentsFile(), f->Key};
     std::vector<Args> tools;
     std::vector<std::string> outputs;
     for (int i = 0; i < 4; ++i) {
@@ -248,7 +267,7 @@ int main(int argc, char** argv) {
     }
     PairResult r = Measure({ours}, tools, pairs);
     std::printf("\nbatch of four 1080p files, %s: ours one after another %.2f s, four tool processes at once %.2f s, "
-                "ratio %.2f (%s)\n", f->Name, r.Ours, r.Tool, r.Ratio, r.Spread.c_str());
+                "ratio %.2f (%s), segments %s\n", f->Name, r.Ours, r.Tool, r.Ratio, r.Spread.c_str(), r.Segments.c_str());
     for (const std::string& o : outputs) unlink(o.c_str());
   }
   // Pause and cancel in the middle of a 1080p conversion of the batch's family.
