@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Shows a program's window through the Qt back end on a private Xvfb, takes a screenshot and checks
 # the pixels the program names on its output ("pixel X Y R,G,B"). Usage: screenshot.sh <program> [<png>]
+# The root is read as the server holds it (import). Not xwd: once windows use a colormap of their own,
+# as Qt's do, xwd pieces the picture together window by window and leaves windows that overlap an
+# earlier one black.
 set -u
 program=$1
 out=${2:-$PWD/screenshot.png}
-for tool in Xvfb xwd convert; do
+for tool in Xvfb import convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "screenshot skipped: $tool is not installed"
     exit 77
@@ -37,7 +40,7 @@ ok=0
 for _ in $(seq 40); do
   sleep 0.25
   [ "$(grep -c '^pixel' "$points")" -ge 1 ] || continue
-  xwd -root -silent -display ":$n" 2>/dev/null | convert xwd:- "$out" 2>/dev/null || continue
+  import -display ":$n" -window root "$out" 2>/dev/null || continue
   ok=1
   while read -r _ x y want; do
     [ "$(pixel "$x" "$y")" = "$want" ] || ok=0

@@ -126,22 +126,32 @@ int main(int argc, char** argv) {
     hint->ShowHintAt(TRect{at.x, at.y, at.x + hr.right, at.y + hr.bottom}, "A hint of the library");
     Application->ProcessMessages();
   };
-  TRect content;
-  controls[0]->ContentAreaRect(content);
-  PrintPixel(controls[0], content.right - 3, content.bottom - 3, ColorToRGB(clWindow));
-  TcxSizeGrip* grip = controls[0]->SizeGrip();
-  PrintPixel(grip, grip->Width() / 2, grip->Height() / 2, ColorToRGB(controls[0]->ControlPainter()->FormContentColor()));
-  std::fflush(stdout);
+  // The points are named once the popup and the hint are open, so that the screenshot waits for them:
+  // the popup's spacing and the dark outer edge of its frame, and the hint's background.
+  auto printPoints = [&] {
+    TRect content;
+    controls[0]->ContentAreaRect(content);
+    PrintPixel(controls[0], content.right - 3, content.bottom - 3, ColorToRGB(clWindow));
+    TcxSizeGrip* grip = controls[0]->SizeGrip();
+    PrintPixel(grip, grip->Width() / 2, grip->Height() / 2, ColorToRGB(controls[0]->ControlPainter()->FormContentColor()));
+    int middle = popup->ClientHeight() / 2;
+    PrintPixel(popup.get(), popup->FrameWidthOfStyle(0), middle, ColorToRGB(popup->Color()));
+    PrintPixel(popup.get(), popup->ClientWidth() - 1, middle, GetSysColor(COLOR_3DDKSHADOW));
+    PrintPixel(hint.get(), 1, hint->ClientHeight() / 2, ColorToRGB(hint->Color()));
+    std::fflush(stdout);
+  };
   TTimer stage(nullptr);
   if (!png) {
     stage.SetInterval(500);
     stage.SetOnTimer([&](TObject*) {
       stage.SetEnabled(false);
       openPopups();
+      printPoints();
     });
   }
   if (png) {
     openPopups();
+    printPoints();
     SavePng(*static_cast<THeadlessDisplay*>(display.get()), 900, 420, png);
   } else {
     TTimer quit(nullptr);
