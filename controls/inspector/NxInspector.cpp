@@ -273,14 +273,14 @@ void TNxCustomInspector::Paint() {
     if (y >= clip.bottom) break;
     if (y + Step() > clip.top) PaintRow(i);
     y += FRowHeight;
-    if (grid) {
+    if (grid && y >= clip.top && y < clip.bottom) {
       cv->Brush()->SetStyle(bsSolid);
       cv->Brush()->SetColor(FMarginColor);
       cv->FillRect(TRect{0, y, 14, y + 1});
       cv->Brush()->SetColor(FGridColor);
       cv->FillRect(TRect{14, y, w, y + 1});
-      y += 1;
     }
+    if (grid) y += 1;
   }
   if (y < ClientHeight()) {
     cv->Brush()->SetStyle(bsSolid);

@@ -81,8 +81,7 @@ TColor TMaskProvider::Blend(TColor A, TColor B, int Weight) {
   return TColor(rb | g);
 }
 
-namespace {
-// The canvas area under the picture, as 32-bit pixels to mix into.
+// The canvas area under a picture, as 32-bit pixels to mix into.
 std::unique_ptr<TBitmap> CopyUnder(TCanvas* Canvas, int X, int Y, int W, int H) {
   auto b = std::make_unique<TBitmap>();
   b->SetPixelFormat(pf32bit);
@@ -90,7 +89,6 @@ std::unique_ptr<TBitmap> CopyUnder(TCanvas* Canvas, int X, int Y, int W, int H) 
   b->Canvas()->CopyRect(TRect{0, 0, W, H}, Canvas, TRect{X, Y, X + W, Y + H});
   return b;
 }
-}  // namespace
 
 bool HasAlphaChannel(TGraphic* Graphic) {
   auto* pic = dynamic_cast<TBitmap*>(Graphic);

@@ -36,6 +36,8 @@ public:
   static void DrawGraphic(TCanvas* Canvas, int X, int Y, TGraphic* Graphic);
 };
 
+// The canvas area (X, Y, W, H) copied into a 32-bit bitmap.
+std::unique_ptr<TBitmap> CopyUnder(TCanvas* Canvas, int X, int Y, int W, int H);
 // A 32-bit picture with alpha in its fourth byte.
 bool HasAlphaChannel(TGraphic* Graphic);
 

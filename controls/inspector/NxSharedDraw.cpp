@@ -38,23 +38,20 @@ void DrawGraphicAlpha(TCanvas* Canvas, int X, int Y, TGraphic* Graphic) {
     return;
   }
   int w = pic->Width(), h = pic->Height();
-  TBitmap copy;
-  copy.SetPixelFormat(pf32bit);
-  copy.SetSize(w, h);
+  // the canvas under the picture is read once, not pixel by pixel
+  auto copy = CopyUnder(Canvas, X, Y, w, h);
   for (int y = 0; y < h; ++y) {
     auto* s = static_cast<Byte*>(pic->ScanLine(y));
-    auto* d = static_cast<Byte*>(copy.ScanLine(y));
+    auto* d = static_cast<Byte*>(copy->ScanLine(y));
     for (int x = 0; x < w; ++x, s += 4, d += 4) {
-      COLORREF under = ColorToRGB(Canvas->Pixels(X + x, Y + y));
-      COLORREF mine = RGB(s[2], s[1], s[0]);
-      COLORREF m = ColorToRGB(BlendByWeight(TColor(mine), TColor(under), s[3]));
+      COLORREF m = ColorToRGB(BlendByWeight(TColor(RGB(s[2], s[1], s[0])), TColor(RGB(d[2], d[1], d[0])), s[3]));
       d[0] = GetBValue(m);
       d[1] = GetGValue(m);
       d[2] = GetRValue(m);
       d[3] = 255;
     }
   }
-  Canvas->Draw(X, Y, &copy);
+  Canvas->Draw(X, Y, copy.get());
 }
 
 void DrawTextSimple(TCanvas* Canvas, const TRect& R, const String& Text, bool RightToLeft) {
