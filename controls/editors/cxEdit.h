@@ -1,13 +1,16 @@
-// The editor unit: the registry of editor kinds, the shared routines every editor uses, and the
-// unit's start-up (the wheel cursor).
+// The editor unit: the registry of editor kinds and the shared routines every editor uses, edit
+// buttons, edit styles and their default controller, editor properties, the repository of shared
+// properties, and the unit's start-up (the wheel cursor, the default controller).
 #pragma once
 
 #include "Controls.h"
 #include "Graphics.h"
 #include "StdCtrls.h"
 #include "cxEditUtils.h"
+#include "Menus.h"
 #include "Variants.h"
 #include "cxClasses.h"
+#include "cxContainer.h"
 #include "cxVariants.h"
 
 // The screen cursor index of the editors' wheel mark.
@@ -158,6 +161,411 @@ public:
   bool Stretchable = true;
   TRect VisibleBounds;
   Integer Width = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Edit styles
+
+enum TcxEditButtonTransparency { ebtNone, ebtInactive, ebtAlways, ebtHideInactive, ebtHideUnselected };
+VC_ENUM_NAMES(TcxEditButtonTransparency, "ebtNone", "ebtInactive", "ebtAlways", "ebtHideInactive",
+              "ebtHideUnselected")
+using TcxEditGradientDirection = TcxDirection;  // dirLeft .. dirDown
+enum TcxEditPopupBorderStyle { epbsDefault, epbsSingle, epbsFrame3D, epbsFlat };
+VC_ENUM_NAMES(TcxEditPopupBorderStyle, "epbsDefault", "epbsSingle", "epbsFrame3D", "epbsFlat")
+enum TcxEditBorderStyle : Byte { ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsUltraFlat, ebsOffice11 };
+VC_ENUM_NAMES(TcxEditBorderStyle, "ebsNone", "ebsSingle", "ebsThick", "ebsFlat", "ebs3D", "ebsUltraFlat", "ebsOffice11")
+
+constexpr TcxContainerStyleValue svButtonStyle = 10, svButtonTransparency = 11, svPopupBorderStyle = 12,
+                                 svGradientButtons = 13, svGradient = 14, svGradientDirection = 15;
+
+class TcxEditStyleController;
+
+class TcxCustomEditStyle : public TcxContainerStyle {
+  VC_DECLARE_CLASS(TcxCustomEditStyle, TcxContainerStyle)
+public:
+  TcxCustomEditStyle(TPersistent* AOwner, bool ADirectAccessMode, TcxContainerStyle* AParentStyle, Byte AState);
+  void Assign(TPersistent* Source) override;
+
+  TcxEditBorderStyle BorderStyle() { return static_cast<TcxEditBorderStyle>(TcxContainerStyle::BorderStyle()); }
+  void SetBorderStyle(TcxEditBorderStyle Value) {
+    TcxContainerStyle::SetBorderStyle(static_cast<TcxContainerBorderStyle>(Value));
+  }
+  TcxEditButtonStyle ButtonStyle();
+  void SetButtonStyle(TcxEditButtonStyle Value);
+  TcxEditButtonTransparency ButtonTransparency();
+  void SetButtonTransparency(TcxEditButtonTransparency Value);
+  bool Gradient();
+  void SetGradient(bool Value);
+  bool GradientButtons();
+  void SetGradientButtons(bool Value);
+  TcxEditGradientDirection GradientDirection();
+  void SetGradientDirection(TcxEditGradientDirection Value);
+  TcxEditPopupBorderStyle PopupBorderStyle();
+  void SetPopupBorderStyle(TcxEditPopupBorderStyle Value);
+  bool PopupCloseButton() { return EditMain()->FPopupCloseButton; }
+  void SetPopupCloseButton(bool Value);
+  TcxEditStyleController* StyleController();
+  void SetStyleController(TcxEditStyleController* Value);
+
+  TcxStyleController* FallbackStyleController() override;
+  TcxContainerStyleValues StateOnlyValues() override { return 0xFA78; }
+  Integer StyleValueCount() override { return 16; }
+  bool StyleValueName(TcxContainerStyleValue AIndex, String& AName) override;
+  bool ValueAssigned(TcxContainerStyleValue AIndex) override;
+
+  // The values found through the own mask or the controller chain.
+  bool LookupButtonStyle(TcxEditButtonStyle& V);
+  bool LookupButtonTransparency(TcxEditButtonTransparency& V);
+  bool LookupGradient(bool& V);
+  bool LookupGradientButtons(bool& V);
+  bool LookupGradientDirection(TcxEditGradientDirection& V);
+  bool LookupPopupBorderStyle(TcxEditPopupBorderStyle& V);
+
+protected:
+  virtual TcxEditButtonStyle DefaultButtonStyle();
+  virtual TcxEditButtonTransparency DefaultButtonTransparency();
+  virtual bool DefaultGradient();
+  virtual bool DefaultGradientButtons();
+  virtual TcxEditGradientDirection DefaultGradientDirection();
+  virtual TcxEditPopupBorderStyle DefaultPopupBorderStyle();
+
+private:
+  TcxCustomEditStyle* EditMain() { return static_cast<TcxCustomEditStyle*>(MainStyle()); }
+  TcxCustomEditStyle* EditParent() { return static_cast<TcxCustomEditStyle*>(ParentStyle()); }
+  TcxCustomEditStyle* EditControllerStyle() { return dynamic_cast<TcxCustomEditStyle*>(ControllerStyle()); }
+  template <class T>
+  T Value(T TcxCustomEditStyle::*AField, TcxContainerStyleValue AIndex,
+          bool (TcxCustomEditStyle::*ALookup)(T&), T (TcxCustomEditStyle::*ADefault)());
+  template <class T>
+  void StoreInMain(T TcxCustomEditStyle::*AField, TcxContainerStyleValue AIndex, T AValue);
+
+  TcxEditButtonStyle FButtonStyle = btsDefault;
+  TcxEditButtonTransparency FButtonTransparency = ebtNone;
+  bool FGradient = false;
+  bool FGradientButtons = false;
+  TcxEditGradientDirection FGradientDirection = dirDown;
+  TcxEditPopupBorderStyle FPopupBorderStyle = epbsDefault;
+  bool FPopupCloseButton = true;
+};
+
+class TcxEditStyle : public TcxCustomEditStyle {
+  VC_DECLARE_CLASS(TcxEditStyle, TcxCustomEditStyle)
+public:
+  using TcxCustomEditStyle::TcxCustomEditStyle;
+};
+
+TcxContainerStyleFactory EditStyleClass();
+
+class TcxEditStyleController : public TcxStyleController {
+  VC_DECLARE_CLASS(TcxEditStyleController, TcxStyleController)
+public:
+  explicit TcxEditStyleController(TComponent* AOwner);
+  TcxContainerStyleFactory StyleClass() override { return EditStyleClass(); }
+  TcxEditStyle* Style() { return static_cast<TcxEditStyle*>(StyleOf(csNormalIndex)); }
+  void SetStyle(TcxEditStyle* Value) { Styles()->AssignNormalStyle(Value); }
+  TcxEditStyle* StyleDisabled() { return static_cast<TcxEditStyle*>(StyleOf(csDisabledIndex)); }
+  void SetStyleDisabled(TcxEditStyle* Value) { Styles()->AssignDisabledStyle(Value); }
+  TcxEditStyle* StyleFocused() { return static_cast<TcxEditStyle*>(StyleOf(csFocusedIndex)); }
+  void SetStyleFocused(TcxEditStyle* Value) { Styles()->AssignFocusedStyle(Value); }
+  TcxEditStyle* StyleHot() { return static_cast<TcxEditStyle*>(StyleOf(csHotIndex)); }
+  void SetStyleHot(TcxEditStyle* Value) { Styles()->AssignHotStyle(Value); }
+};
+
+// The process-wide default edit style controller, between the editor unit's start and end.
+TcxEditStyleController* DefaultEditStyleController();
+
+// ---------------------------------------------------------------------------------------------
+// Edit properties
+
+class TcxCustomEditProperties;
+
+// What a value source prescribes for settings the user did not assign.
+class IcxEditDefaultValuesProvider {
+public:
+  virtual ~IcxEditDefaultValuesProvider() = default;
+  virtual bool AllowsEditMode() = 0;
+  virtual void ReleaseUsers() = 0;
+  virtual TAlignment AlignmentDefault() = 0;
+  virtual Integer BlobKindDefault() = 0;
+  virtual bool ModifiableDefault() = 0;
+  virtual String DisplayFormatDefault() = 0;
+  virtual String EditFormatDefault() = 0;
+  virtual String EditMaskDefault() = 0;
+  virtual bool FloatValueDefault() = 0;
+  virtual Integer MaxLengthDefault() = 0;
+  virtual double MaxValueDefault() = 0;
+  virtual double MinValueDefault() = 0;
+  virtual Integer PrecisionDefault() = 0;
+  virtual bool ReadOnlyDefault() = 0;
+  virtual bool RequiredDefault() = 0;
+  virtual TObject* ProviderObject() = 0;
+  virtual bool HoldsDataStorage() = 0;
+  virtual bool HoldsBlobData() = 0;
+  virtual bool HoldsCurrencyData() = 0;
+  virtual bool DataReady() = 0;
+  virtual bool HasDisplayFormat(bool AFlag) = 0;
+  virtual bool HasTextHandler() = 0;
+  virtual bool AcceptsAnyChar() = 0;
+  virtual bool AcceptsChar(char Ch) = 0;
+};
+
+enum TcxEditVertAlignment { taTopJustify, taBottomJustify, taVCenter };
+VC_ENUM_NAMES(TcxEditVertAlignment, "taTopJustify", "taBottomJustify", "taVCenter")
+
+class TcxEditAlignment : public TPersistent {
+  VC_DECLARE_CLASS(TcxEditAlignment, TPersistent)
+public:
+  explicit TcxEditAlignment(TcxCustomEditProperties* AOwner) : FOwner(AOwner) {}
+  void Assign(TPersistent* Source) override;
+  TAlignment Horz() const { return FHorz; }
+  void SetHorz(TAlignment Value);
+  TcxEditVertAlignment Vert() const { return FVert; }
+  void SetVert(TcxEditVertAlignment Value);
+  bool IsHorzAssigned() const { return FIsHorzAssigned; }
+  void Reset();
+  TcxCustomEditProperties* OwnerProperties() const { return FOwner; }
+  TNotifyEvent OnChanged;
+
+protected:
+  TPersistent* GetOwner() const override;
+
+private:
+  friend class TcxCustomEditProperties;
+  void DoChanged();
+  TcxCustomEditProperties* FOwner;
+  TAlignment FHorz = taLeftJustify;
+  TcxEditVertAlignment FVert = taTopJustify;
+  bool FIsHorzAssigned = false;
+};
+
+// Which of MaxValue, MinValue and ReadOnly were set explicitly.
+class TcxCustomEditPropertiesValues : public TPersistent {
+  VC_DECLARE_CLASS(TcxCustomEditPropertiesValues, TPersistent)
+public:
+  explicit TcxCustomEditPropertiesValues(TcxCustomEditProperties* AOwner) : FOwner(AOwner) {}
+  void Assign(TPersistent* Source) override;
+  void BeginUpdate();
+  void EndUpdate();
+  virtual void RestoreDefaults();
+  bool MaxValue() const { return FMaxValue; }
+  void SetMaxValue(bool Value);
+  bool MinValue() const { return FMinValue; }
+  void SetMinValue(bool Value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  TcxCustomEditProperties* OwnerProperties() const { return FOwner; }
+
+protected:
+  TPersistent* GetOwner() const override;
+
+private:
+  void SetFlag(bool& AFlag, bool AValue);
+  TcxCustomEditProperties* FOwner;
+  bool FMaxValue = false, FMinValue = false, FReadOnly = false;
+};
+
+using TcxEditButtonClickEvent = Event<void(TObject* Sender, Integer AButtonIndex)>;
+using TcxEditValidateEvent = Event<void(TObject* Sender, Variant& DisplayValue, String& ErrorText, bool& Error)>;
+using TcxEditClosePopupReason = Integer;
+using TcxEditClosePopupEvent = Event<void(TObject* Sender, TcxEditClosePopupReason AReason)>;
+
+class TcxCustomEditProperties : public TcxInterfacedPersistent {
+  VC_DECLARE_CLASS(TcxCustomEditProperties, TcxInterfacedPersistent)
+public:
+  explicit TcxCustomEditProperties(TPersistent* AOwner);
+  ~TcxCustomEditProperties() override;
+  void Assign(TPersistent* Source) override;
+
+  void BeginUpdate();
+  void EndUpdate(bool AInvalidate = true);
+  void LockChanges(bool ALock) { FChangesLocked = ALock; }
+  bool ChangesLocked() const { return FChangesLocked || FUpdateCount > 0; }
+  bool IsNotifyingChange() const { return FChangeNestingCount > 0; }
+  virtual void Changed();
+
+  // Settings
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool Value) { SetAndChange(FAutoSelect, Value); }
+  bool BeepOnError() const { return FBeepOnError; }
+  void SetBeepOnError(bool Value) { FBeepOnError = Value; }
+  TcxEditButtons* Buttons() const { return FButtons.get(); }
+  void SetButtons(TcxEditButtons* Value) { FButtons->Assign(Value); }
+  Byte ButtonsViewStyle() const { return FButtonsViewStyle; }
+  void SetButtonsViewStyle(Byte Value) { SetAndChange(FButtonsViewStyle, Value); }
+  TShortCut ClearKey() const { return FClearKey; }
+  void SetClearKey(TShortCut Value) { FClearKey = Value; }
+  TShortCut ClickKey() const { return FClickKey; }
+  void SetClickKey(TShortCut Value) { FClickKey = Value; }
+  bool ImmediatePost() const { return FImmediatePost; }
+  void SetImmediatePost(bool Value) { FImmediatePost = Value; }
+  double MaxValue();
+  void SetMaxValue(double Value);
+  double MinValue();
+  void SetMinValue(double Value);
+  bool ReadOnly();
+  void SetReadOnly(bool Value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value) { SetAndChange(FTransparent, Value); }
+  bool UseLeftAlignmentOnEditing() const { return FUseLeftAlignmentOnEditing; }
+  void SetUseLeftAlignmentOnEditing(bool Value) { SetAndChange(FUseLeftAlignmentOnEditing, Value); }
+  bool UseMouseWheel() const { return FUseMouseWheel; }
+  void SetUseMouseWheel(bool Value) { FUseMouseWheel = Value; }
+  bool ValidateOnEnter() const { return FValidateOnEnter; }
+  void SetValidateOnEnter(bool Value) { FValidateOnEnter = Value; }
+  TcxEditAlignment* Alignment();
+  void SetAlignment(TcxEditAlignment* Value);
+  TcxEditAlignment* EffectiveAlignment() const { return FEffectiveAlignment.get(); }
+  TcxCustomEditPropertiesValues* AssignedValues() const { return FAssignedValues.get(); }
+  void SetAssignedValues(TcxCustomEditPropertiesValues* Value) { FAssignedValues->Assign(Value); }
+  IcxEditDefaultValuesProvider* DefaultValuesProvider() const { return FDefaultValuesProvider; }
+  void SetDefaultValuesProvider(IcxEditDefaultValuesProvider* AProvider);
+  TPersistent* Owner() const { return GetOwner(); }
+  bool ChangeOccurred() const { return FChangeOccurred; }
+
+  TcxEditButtonClickEvent OnButtonClick;
+  TNotifyEvent OnChange;
+  TcxEditClosePopupEvent OnPopupClosed;
+  TNotifyEvent OnEditValueChanged;
+  TcxEditValidateEvent OnValidate;
+  TNotifyEvent OnPropertiesChanged;  // the change handler: the editor's or the repository item's
+
+  // The editor pattern
+  virtual void AlignmentChanged(TObject* Sender);
+  virtual void ButtonsChanged(TObject* Sender);
+  virtual bool CanValidate() { return false; }
+  virtual bool DefaultUseLeftAlignmentOnEditing() { return true; }
+  virtual void ClearDefaultValuesProvider() { FDefaultValuesProvider = nullptr; }
+  virtual void ComponentFreed(TComponent*) {}
+  virtual TcxCustomEditPropertiesValues* CreateAssignedValues() { return new TcxCustomEditPropertiesValues(this); }
+  virtual TAlignment DefaultHorzAlignment();
+  virtual Byte DisplayFormatOptions() { return 0; }
+  virtual String ValidationErrorMessage();
+  bool UsesDataDisplayFormat(bool AFocused);
+  virtual bool InnerEditSignalsChange() { return false; }
+  virtual bool KeepsTabKey() { return false; }
+  virtual bool UsesUnfocusedDisplayText() { return true; }
+  virtual bool TracksEditValueChanges() { return false; }
+  virtual TcxEditButtons* CreateButtons() { return new TcxEditButtons(this, TcxEditButton::StaticClass()); }
+  virtual TcxContainerStyleFactory EditStyleClass() { return ::EditStyleClass(); }
+  virtual bool DisplayValuesEqual(const Variant& V1, const Variant& V2);
+  virtual TcxCustomEditProperties* CreateOfSameClass();
+  virtual String DisplayTextOfValue(const Variant& AEditValue, bool AFullText);
+  virtual Byte SpecialFeatures() { return 0; }
+  virtual Integer SupportedOperations() { return FButtons->Count() > 0 ? 32 : 0; }
+  virtual bool IsActivationChar(char) { return false; }
+  virtual bool IsValidEditValue(const Variant&, bool) { return true; }
+  virtual bool CanRevertValue() { return false; }
+  virtual void PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, bool AFocused);
+  virtual void ResetToDefaults();
+  virtual void CopyItemsTo(TcxCustomEditProperties*) {}
+  virtual bool IsValueFormattedFor(bool) { return false; }
+  bool UsesUnfocusedDataFormat();
+  // Fires OnValidate of these properties and then of AItemProperties (a repository item's, or
+  // null); a raised error keeps DisplayValue when its text changed, else the displayed text.
+  void RunValidateEvents(TObject* Sender, TcxCustomEditProperties* AItemProperties, const String& ADisplayedText,
+                         Variant& DisplayValue, String& ErrorText, bool& AChanged, bool& Error);
+  void ValidateDisplayValue(TObject* Sender, TcxCustomEditProperties* AItemProperties, const String& ADisplayedText,
+                            Variant& DisplayValue, String& ErrorText, bool& Error);
+
+protected:
+  template <class T>
+  void SetAndChange(T& AField, const T& AValue) {
+    if (AField == AValue) return;
+    AField = AValue;
+    Changed();
+  }
+
+private:
+  void FreeNotification(TComponent* AComponent) { ComponentFreed(AComponent); }
+  bool OwnerIsDestroying() const;
+
+  bool FAutoSelect = true;
+  bool FBeepOnError = false;
+  std::unique_ptr<TcxEditButtons> FButtons;
+  Byte FButtonsViewStyle = 0;
+  bool FChangeOccurred = false;
+  TShortCut FClearKey = 0;
+  TShortCut FClickKey = 16397;  // Ctrl+Enter
+  std::unique_ptr<TcxFreeNotificator> FFreeNotificator;
+  bool FImmediatePost = false;
+  std::unique_ptr<TcxEditAlignment> FEffectiveAlignment;
+  Integer FChangeNestingCount = 0;
+  double FMaxValue = 0, FMinValue = 0;
+  bool FReadOnly = false;
+  bool FTransparent = false;
+  Integer FUpdateCount = 0;
+  bool FUseLeftAlignmentOnEditing = true;
+  bool FUseMouseWheel = true;
+  bool FValidateOnEnter = false;
+  std::unique_ptr<TcxEditAlignment> FAlignment;
+  std::unique_ptr<TcxCustomEditPropertiesValues> FAssignedValues;
+  bool FChangesLocked = false;
+  IcxEditDefaultValuesProvider* FDefaultValuesProvider = nullptr;
+};
+
+// Every live properties object, for the providers that must let go of them.
+const std::vector<TcxCustomEditProperties*>& EditPropertiesList();
+
+// ---------------------------------------------------------------------------------------------
+// Repository
+
+class TcxEditRepository;
+class TcxEditRepositoryItem;
+
+// An editor that uses a repository item's properties.
+class IcxRepositoryItemObserver {
+public:
+  virtual ~IcxRepositoryItemObserver() = default;
+  virtual void ObservedItemChanged(TcxEditRepositoryItem* AItem) = 0;
+  virtual void ObservedItemFreed(TcxEditRepositoryItem* AItem) = 0;
+};
+
+class TcxEditRepositoryItem : public TComponent {
+  VC_DECLARE_CLASS(TcxEditRepositoryItem, TComponent)
+public:
+  explicit TcxEditRepositoryItem(TComponent* AOwner);
+  ~TcxEditRepositoryItem() override;
+
+  TcxCustomEditProperties* Properties() const { return FProperties.get(); }
+  void SetProperties(TcxCustomEditProperties* Value) { FProperties->Assign(Value); }
+  TcxEditRepository* Repository() const { return FRepository; }
+  void SetRepository(TcxEditRepository* Value);
+  TNotifyEvent PropertiesEvents;
+
+  virtual void PropertiesChanged(TObject* Sender);
+  virtual void AddListener(IcxRepositoryItemObserver* AObserver);
+  // An item kind for an editor answers that editor's properties.
+  virtual TcxCustomEditProperties* CreateProperties() { return new TcxCustomEditProperties(this); }
+  virtual String BaseName();
+  virtual void RemoveListener(IcxRepositoryItemObserver* AObserver);
+  Integer ListenerCount() const { return static_cast<Integer>(FListeners.size()); }
+
+  TComponent* GetParentComponent() const override;
+  bool HasParent() const override;
+  void SetParentComponent(TComponent* Value) override;
+  void ReadState(TReader& Reader) override;
+
+private:
+  std::vector<IcxRepositoryItemObserver*> FListeners;
+  std::unique_ptr<TcxCustomEditProperties> FProperties;
+  TcxEditRepository* FRepository = nullptr;
+};
+
+class TcxEditRepository : public TComponent {
+  VC_DECLARE_CLASS(TcxEditRepository, TComponent)
+public:
+  explicit TcxEditRepository(TComponent* AOwner) : TComponent(AOwner) {}
+  ~TcxEditRepository() override;
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TcxEditRepositoryItem* Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  // Creates an item of the class (owned by AOwner, the repository by default) in this repository.
+  virtual TcxEditRepositoryItem* CreateItem(TClass AItemClass);
+  virtual TcxEditRepositoryItem* CreateItemEx(TClass AItemClass, TComponent* AOwner);
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+
+private:
+  friend class TcxEditRepositoryItem;
+  std::vector<TcxEditRepositoryItem*> FItems;
 };
 
 void InitializecxEdit();

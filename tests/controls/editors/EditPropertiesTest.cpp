@@ -1,0 +1,181 @@
+#include "cxEdit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A provider whose defaults the tests choose.
+class TestProvider : public IcxEditDefaultValuesProvider {
+public:
+  bool readOnly = true;
+  double maxValue = 50;
+  bool AllowsEditMode() override { return true; }
+  void ReleaseUsers() override {}
+  TAlignment AlignmentDefault() override { return taRightJustify; }
+  Integer BlobKindDefault() override { return 3; }
+  bool ModifiableDefault() override { return true; }
+  String DisplayFormatDefault() override { return String(); }
+  String EditFormatDefault() override { return String(); }
+  String EditMaskDefault() override { return String(); }
+  bool FloatValueDefault() override { return false; }
+  Integer MaxLengthDefault() override { return 0; }
+  double MaxValueDefault() override { return maxValue; }
+  double MinValueDefault() override { return 0; }
+  Integer PrecisionDefault() override { return 15; }
+  bool ReadOnlyDefault() override { return readOnly; }
+  bool RequiredDefault() override { return false; }
+  TObject* ProviderObject() override { return nullptr; }
+  bool HoldsDataStorage() override { return false; }
+  bool HoldsBlobData() override { return false; }
+  bool HoldsCurrencyData() override { return false; }
+  bool DataReady() override { return true; }
+  bool HasDisplayFormat(bool) override { return false; }
+  bool HasTextHandler() override { return false; }
+  bool AcceptsAnyChar() override { return false; }
+  bool AcceptsChar(char) override { return true; }
+};
+
+struct Counted {
+  TcxCustomEditProperties properties{nullptr};
+  int changes = 0;
+  Counted() {
+    properties.OnPropertiesChanged = [this](TObject*) { ++changes; };
+  }
+};
+
+TEST(EditPropertiesTest, NestedUpdatesSignalOnce) {
+  Counted c;
+  c.properties.BeginUpdate();
+  c.properties.BeginUpdate();
+  c.properties.BeginUpdate();
+  c.properties.SetAutoSelect(false);
+  c.properties.SetTransparent(true);
+  c.properties.EndUpdate();
+  c.properties.EndUpdate();
+  EXPECT_EQ(c.changes, 0);
+  c.properties.EndUpdate(true);
+  EXPECT_EQ(c.changes, 1);
+
+  c.properties.BeginUpdate();
+  c.properties.SetAutoSelect(true);
+  c.properties.EndUpdate(false);
+  EXPECT_EQ(c.changes, 1);
+  EXPECT_TRUE(c.properties.ChangeOccurred());
+  c.properties.BeginUpdate();  // the recorded change is dropped here
+  c.properties.EndUpdate(true);
+  EXPECT_EQ(c.changes, 1);
+
+  c.properties.LockChanges(true);
+  c.properties.SetTransparent(false);
+  c.properties.LockChanges(false);
+  EXPECT_EQ(c.changes, 1);
+}
+
+TEST(EditPropertiesTest, ReadOnlyWithAndWithoutProvider) {
+  TcxCustomEditProperties properties(nullptr);
+  TestProvider provider;
+  EXPECT_FALSE(properties.ReadOnly());
+  properties.SetDefaultValuesProvider(&provider);
+  EXPECT_TRUE(properties.ReadOnly());
+  properties.SetReadOnly(false);
+  EXPECT_FALSE(properties.ReadOnly());
+  EXPECT_TRUE(properties.AssignedValues()->ReadOnly());
+  properties.ResetToDefaults();
+  EXPECT_TRUE(properties.ReadOnly());
+  EXPECT_DOUBLE_EQ(properties.MaxValue(), 50);
+  EXPECT_EQ(properties.Alignment()->Horz(), taRightJustify);
+  properties.SetDefaultValuesProvider(nullptr);
+}
+
+TEST(EditPropertiesTest, MaxValueZeroIsAssignedOnce) {
+  Counted c;
+  c.properties.SetMaxValue(0);
+  EXPECT_TRUE(c.properties.AssignedValues()->MaxValue());
+  EXPECT_EQ(c.changes, 1);
+  c.properties.SetMaxValue(0);
+  EXPECT_EQ(c.changes, 1);
+}
+
+TEST(EditPropertiesTest, AssignOfUnassignedFlags) {
+  TcxCustomEditProperties source(nullptr), target(nullptr);
+  target.SetReadOnly(true);
+  target.SetMinValue(3);
+  source.SetMaxValue(9);
+  source.SetClickKey(0);
+  source.Buttons()->Add()->SetKind(bkEllipsis);
+  target.Assign(&source);
+  EXPECT_FALSE(target.AssignedValues()->ReadOnly());
+  EXPECT_FALSE(target.ReadOnly());
+  EXPECT_FALSE(target.AssignedValues()->MinValue());
+  EXPECT_TRUE(target.AssignedValues()->MaxValue());
+  EXPECT_DOUBLE_EQ(target.MaxValue(), 9);
+  EXPECT_EQ(target.ClickKey(), 0);
+  ASSERT_EQ(target.Buttons()->Count(), 1);
+  EXPECT_EQ(target.Buttons()->Items(0)->Kind(), bkEllipsis);
+}
+
+TEST(EditPropertiesTest, SecondValidateSeesTheFirstsValues) {
+  struct Validating : TcxCustomEditProperties {
+    using TcxCustomEditProperties::TcxCustomEditProperties;
+    bool CanValidate() override { return true; }
+  };
+  Validating own(nullptr), item(nullptr);
+  own.OnValidate = [](TObject*, Variant& value, String& text, bool& error) {
+    value = Variant("first");
+    text = "bad " + text.substr(0, 7);
+    error = true;
+  };
+  Variant seenValue;
+  String seenText;
+  bool seenError = false;
+  item.OnValidate = [&](TObject*, Variant& value, String& text, bool& error) {
+    seenValue = value;
+    seenText = text;
+    seenError = error;
+  };
+  Variant display("typed");
+  String errorText;
+  bool error = false;
+  own.ValidateDisplayValue(nullptr, &item, "shown", display, errorText, error);
+  EXPECT_EQ(VarToStr(seenValue), "first");
+  EXPECT_EQ(seenText, "bad Invalid");
+  EXPECT_TRUE(seenError);
+  EXPECT_TRUE(error);
+  EXPECT_EQ(VarToStr(display), "first") << "a changed display value is kept";
+
+  // An error that leaves the value alone falls back to the displayed text.
+  item.OnValidate = nullptr;
+  own.OnValidate = [](TObject*, Variant&, String&, bool& error) { error = true; };
+  Variant same("typed");
+  String text2;
+  own.ValidateDisplayValue(nullptr, nullptr, "shown", same, text2, error);
+  EXPECT_EQ(VarToStr(same), "shown");
+  EXPECT_EQ(text2, "Invalid input value. Use escape key to abandon changes");
+}
+
+TEST(EditPropertiesTest, SupportedOperationsFollowTheButtons) {
+  TcxCustomEditProperties properties(nullptr);
+  EXPECT_EQ(properties.SupportedOperations(), 0);
+  properties.Buttons()->Add();
+  EXPECT_EQ(properties.SupportedOperations(), 32);
+}
+
+TEST(EditPropertiesTest, ButtonChangesReachTheHandler) {
+  Counted c;
+  TcxEditButton* button = c.properties.Buttons()->Add();
+  const int afterAdd = c.changes;
+  EXPECT_GE(afterAdd, 1);
+  button->SetKind(bkGlyph);
+  EXPECT_EQ(c.changes, afterAdd + 1);
+}
+
+TEST(EditPropertiesTest, TheListHoldsLiveProperties) {
+  const size_t before = EditPropertiesList().size();
+  {
+    TcxCustomEditProperties properties(nullptr);
+    EXPECT_EQ(EditPropertiesList().size(), before + 1);
+  }
+  EXPECT_EQ(EditPropertiesList().size(), before);
+}
+
+}  // namespace
