@@ -867,6 +867,20 @@ void TcxEditRepository::GetChildren(const TGetChildProc& Proc, TComponent* Root)
     if (item->Owner() == Root) Proc(item);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Default values of a value source
+
+VC_IMPLEMENT_CLASS(TcxCustomEditDefaultValuesProvider) {}
+
+TcxCustomEditDefaultValuesProvider::~TcxCustomEditDefaultValuesProvider() { ReleaseUsers(); }
+
+void TcxCustomEditDefaultValuesProvider::ReleaseUsers() {
+  const std::vector<TcxCustomEditProperties*> users = EditPropertiesList();
+  for (TcxCustomEditProperties* properties : users)
+    if (properties->DefaultValuesProvider() && properties->DefaultValuesProvider()->ProviderObject() == this)
+      properties->ClearDefaultValuesProvider();
+}
+
 void InitializecxEdit() {
   if (Screen) Screen->SetCursors(crcxEditMouseWheel, LoadCursor(nullptr, "CXEDIT_MOUSEWHEEL"));
   auto* controller = new TcxEditStyleController(nullptr);

@@ -11,6 +11,7 @@
 #include "Variants.h"
 #include "cxClasses.h"
 #include "cxContainer.h"
+#include "cxDataUtils.h"
 #include "cxVariants.h"
 
 // The screen cursor index of the editors' wheel mark.
@@ -566,6 +567,49 @@ public:
 private:
   friend class TcxEditRepositoryItem;
   std::vector<TcxEditRepositoryItem*> FItems;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Default values of a value source
+
+// The provider of an editor without a value source: neutral answers. Its binding frees it.
+class TcxCustomEditDefaultValuesProvider : public TcxInterfacedPersistent, public IcxEditDefaultValuesProvider {
+  VC_DECLARE_CLASS(TcxCustomEditDefaultValuesProvider, TcxInterfacedPersistent)
+public:
+  explicit TcxCustomEditDefaultValuesProvider(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner) {}
+  ~TcxCustomEditDefaultValuesProvider() override;
+
+  bool AllowsEditMode() override { return true; }
+  // Every properties object that uses this provider lets go of it.
+  void ReleaseUsers() override;
+  TAlignment AlignmentDefault() override { return taLeftJustify; }
+  Integer BlobKindDefault() override { return 3; }
+  bool ModifiableDefault() override { return true; }
+  String DisplayFormatDefault() override { return String(); }
+  String EditFormatDefault() override { return String(); }
+  String EditMaskDefault() override { return String(); }
+  bool FloatValueDefault() override { return false; }
+  Integer MaxLengthDefault() override { return 0; }
+  double MaxValueDefault() override { return 0.0; }
+  double MinValueDefault() override { return 0.0; }
+  Integer PrecisionDefault() override { return 15; }
+  bool ReadOnlyDefault() override { return false; }
+  bool RequiredDefault() override { return false; }
+  TObject* ProviderObject() override { return this; }
+  bool HoldsDataStorage() override { return false; }
+  bool HoldsBlobData() override { return false; }
+  bool HoldsCurrencyData() override { return false; }
+  bool DataReady() override { return true; }
+  bool HasDisplayFormat(bool) override { return false; }
+  bool HasTextHandler() override { return false; }
+  bool AcceptsAnyChar() override { return false; }
+  bool AcceptsChar(char) override { return true; }
+};
+
+// The binding base as the shell views use it.
+class TcxDataBinding : public TcxCustomDataBinding {
+public:
+  using TcxCustomDataBinding::TcxCustomDataBinding;
 };
 
 void InitializecxEdit();

@@ -83,3 +83,33 @@ TEST(EditRepositoryTest, ParentComponentMustBeARepository) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditDefaultValuesTest, AFreedProviderLeavesTheItemsProperties) {
+  TcxEditRepositoryItem item(nullptr);
+  auto* provider = new TcxCustomEditDefaultValuesProvider(nullptr);
+  item.Properties()->SetDefaultValuesProvider(provider);
+  TcxCustomEditProperties other(nullptr);
+  TcxCustomEditDefaultValuesProvider keep(nullptr);
+  other.SetDefaultValuesProvider(&keep);
+  delete provider;
+  EXPECT_EQ(item.Properties()->DefaultValuesProvider(), nullptr);
+  EXPECT_EQ(other.DefaultValuesProvider(), &keep) << "users of other providers keep theirs";
+  other.SetDefaultValuesProvider(nullptr);
+}
+
+TEST(EditDefaultValuesTest, NeutralAnswers) {
+  TcxCustomEditDefaultValuesProvider provider(nullptr);
+  EXPECT_TRUE(provider.DataReady());
+  EXPECT_FALSE(provider.HoldsDataStorage());
+  EXPECT_EQ(provider.AlignmentDefault(), taLeftJustify);
+  EXPECT_EQ(provider.PrecisionDefault(), 15);
+  EXPECT_EQ(provider.ProviderObject(), &provider);
+  TcxCustomEditProperties properties(nullptr);
+  properties.SetDefaultValuesProvider(&provider);
+  EXPECT_FALSE(properties.ReadOnly());
+  EXPECT_EQ(properties.Alignment()->Horz(), taLeftJustify);
+}
+
+}  // namespace
