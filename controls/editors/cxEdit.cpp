@@ -2,6 +2,8 @@
 
 #include "Forms.h"
 #include "cxControls.h"
+#include "cxEditPaintUtils.h"
+#include "dxOffice11.h"
 
 #include <algorithm>
 #include <memory>
@@ -865,6 +867,866 @@ TcxEditRepositoryItem* TcxEditRepository::CreateItemEx(TClass AItemClass, TCompo
 void TcxEditRepository::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
   for (TcxEditRepositoryItem* item : FItems)
     if (item->Owner() == Root) Proc(item);
+}
+
+// ---------------------------------------------------------------------------------------------
+// View info
+
+namespace {
+
+// Adds without passing the integer range: calculations run on bounds up to the largest integer.
+Integer SatAdd(Integer A, Integer B) {
+  const Int64 r = static_cast<Int64>(A) + B;
+  return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : static_cast<Integer>(r);
+}
+
+TRect Shrunk(const TRect& R, const TRect& E) {
+  return TRect{SatAdd(R.left, E.left), SatAdd(R.top, E.top), SatAdd(R.right, -E.right), SatAdd(R.bottom, -E.bottom)};
+}
+
+TRect Moved(TRect R, const TPoint& P) {
+  R.left = SatAdd(R.left, P.x);
+  R.right = SatAdd(R.right, P.x);
+  R.top = SatAdd(R.top, P.y);
+  R.bottom = SatAdd(R.bottom, P.y);
+  return R;
+}
+
+bool Empty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
+
+bool Contains(const TRect& R, const TPoint& P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
+
+void Ring(TcxCanvas* ACanvas, const TRect& R, TColor TopLeft, TColor BottomRight) {
+  ACanvas->PaintBorderStrips(R, TopLeft, BottomRight, cxBordersAll, 1);
+}
+
+void Inflate(TRect& R, Integer D) {
+  R.left += D;
+  R.top += D;
+  R.right -= D;
+  R.bottom -= D;
+}
+
+// The dots, the arrow or a glyph in a colour, or embossed for a disabled button.
+template <class Draw>
+void Embossed(bool AEnabled, TColor AColor, Draw ADraw) {
+  if (AEnabled) return ADraw(0, AColor);
+  ADraw(1, clBtnHighlight);
+  ADraw(0, clBtnShadow);
+}
+
+}  // namespace
+
+Integer EditButtonWidth(TcxCanvas* ACanvas, const TcxEditButtonViewInfo& AButton) {
+  const Integer margins = 4;  // no theme class opens, so no native button margins
+  if (AButton.Width >= 1) return std::max(AButton.Width, margins);
+  const Integer scrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+  switch (AButton.Data.Kind) {
+    case bkGlyph:
+      return GlyphIsUsable(AButton.Glyph) ? AButton.Glyph->Width() + margins : scrollHeight;
+    case bkText:
+      return std::max(scrollHeight, margins + (ACanvas ? ACanvas->WidthOfText(AButton.Data.VisibleCaption) : 0) + 3);
+    default:
+      return scrollHeight;
+  }
+}
+
+void TcxCustomEditViewInfo::SetButtonCount(Integer ACount) {
+  if (ACount < 0) ACount = 0;
+  Buttons.resize(static_cast<size_t>(ACount));
+  for (auto& b : Buttons)
+    if (!b) b = std::make_unique<TcxEditButtonViewInfo>();
+}
+
+bool TcxCustomEditViewInfo::HasHotButton() const {
+  for (const auto& b : Buttons)
+    if (b->Data.State == ebsSelected) return true;
+  return false;
+}
+
+bool TcxCustomEditViewInfo::IsPointOnButton(const TPoint& P) const {
+  const TPoint local{P.x - Origin.x, P.y - Origin.y};
+  for (const auto& b : Buttons)
+    if (Contains(b->Bounds, local)) return true;
+  return false;
+}
+
+Integer TcxCustomEditViewInfo::HintAreaAt(const TPoint& P) const {
+  if (HotButton >= 0 && HotButton < ButtonCount()) return Button(HotButton)->Index;
+  return Contains(BorderRect, P) ? -1 : -2;
+}
+
+TRect TcxCustomEditViewInfo::HintAreaRect(Integer AArea) const {
+  if (AArea == -1) {
+    TRect r = BorderRect;
+    if (!Buttons.empty()) r.right = std::min(r.right, Buttons.front()->Bounds.left);
+    return r;
+  }
+  for (const auto& b : Buttons)
+    if (b->Index == AArea) return b->Bounds;
+  return TRect{0, 0, 0, 0};
+}
+
+String TcxCustomEditViewInfo::ButtonHintOf(Integer AIndex) const {
+  if (!Properties || AIndex < 0 || AIndex >= Properties->Buttons()->Count()) return String();
+  return Properties->Buttons()->Items(AIndex)->Hint();
+}
+
+void TcxCustomEditViewInfo::SkinColors(TColor& ABackground, TColor& AText) const {
+  ABackground = AText = clDefault;
+  if (!SkinPainter) return;
+  if (!(Style && Style->ValueAssigned(csvColor))) ABackground = SkinPainter->EditorBackgroundColor(!Enabled);
+  if (!(Style && Style->ValueAssigned(csvTextColor))) AText = SkinPainter->EditorTextColor(!Enabled);
+}
+
+bool TcxCustomEditViewInfo::CustomDrawBackground(TcxCanvas* ACanvas) {
+  if (!IsInplace || !OnBackgroundDraw.Assigned()) return false;
+  bool handled = false;
+  OnBackgroundDraw(this, ACanvas, handled);
+  return handled;
+}
+
+void TcxCustomEditViewInfo::AssignFrom(TcxContainerViewInfo* AOther) {
+  if (auto* other = dynamic_cast<TcxCustomEditViewInfo*>(AOther)) {
+    AssignBackgroundColor(other->BackgroundColor());
+    BorderColor = other->BorderColor;
+    EditBorderStyle = other->EditBorderStyle;
+    ContainerState = other->ContainerState;
+    NativeState = other->NativeState;
+    SetButtonCount(other->ButtonCount());
+    for (Integer i = 0; i < ButtonCount(); ++i) Button(i)->Assign(other->Button(i));
+    PressedButton = other->PressedButton;
+    HotButton = other->HotButton;
+  }
+  TcxContainerViewInfo::AssignFrom(AOther);
+}
+
+bool TcxCustomEditViewInfo::HasBorder() const { return EditBorderStyle != ebsNone; }
+
+TcxRegion* TcxCustomEditViewInfo::UpdateRegionFor(TcxContainerViewInfo* AOther) {
+  TcxRegion* region = TcxContainerViewInfo::UpdateRegionFor(AOther);
+  auto* old = dynamic_cast<TcxCustomEditViewInfo*>(AOther);
+  if (!old) return region;
+  const bool whole = (HasBorder() && BorderColor != old->BorderColor) || EditBorderStyle != old->EditBorderStyle ||
+                     ButtonCount() != old->ButtonCount() || NativeState != old->NativeState;
+  if (whole) {
+    if (!Empty(Bounds)) region->CombineWith(TcxRegion::CreateFromRect(Bounds), roAdd);
+    return region;
+  }
+  for (Integer i = 0; i < ButtonCount(); ++i)
+    region->CombineWith(TcxRegion::CreateFromHandle(Button(i)->UpdateRegionAgainst(old->Button(i))), roAdd);
+  return region;
+}
+
+void TcxCustomEditViewInfo::Translate(Integer DX, Integer DY) {
+  TcxContainerViewInfo::Translate(DX, DY);
+  const TPoint d{DX, DY};
+  InnerEditRect = Moved(InnerEditRect, d);
+  ShadowRect = Moved(ShadowRect, d);
+  for (auto& b : Buttons) {
+    b->Bounds = Moved(b->Bounds, d);
+    b->VisibleBounds = Moved(b->VisibleBounds, d);
+  }
+}
+
+void TcxCustomEditViewInfo::PaintOn(TcxCanvas* ACanvas) {
+  if (OnPaintNotify.Assigned()) OnPaintNotify(this, ACanvas);
+  TcxContainerViewInfo::PaintOn(ACanvas);
+}
+
+bool TcxCustomEditViewInfo::RepaintControl(TWinControl* AControl, TcxCustomEditViewInfo* AOld) {
+  return RepaintControlPart(AControl, TRect{0, 0, 0, 0}, AOld);
+}
+
+bool TcxCustomEditViewInfo::RepaintControlPart(TWinControl* AControl, const TRect& AInnerRect,
+                                               TcxCustomEditViewInfo* AOld) {
+  if (!AControl || !AControl->HandleAllocated()) return false;
+  HWND wnd = AControl->Handle();
+  const TRect r = Moved(Bounds, Origin);
+  TRect inner;
+  IntersectRect(&inner, &AInnerRect, &ClientRect);
+  if (!AOld) {
+    InvalidateRing(wnd, r, inner, HasBackground);
+    return false;
+  }
+  bool invalidated = false;
+  const bool full = NativeState != AOld->NativeState || BackgroundColor() != AOld->BackgroundColor() ||
+                    (ContainerState != AOld->ContainerState && StateAffectsContent()) ||
+                    ButtonCount() != AOld->ButtonCount();
+  bool changed = full;
+  TRect exclusion = inner;
+  if (!full) {
+    if ((HasBorder() && BorderColor != AOld->BorderColor) || EditBorderStyle != AOld->EditBorderStyle) {
+      changed = true;
+      exclusion = Moved(BorderRect, Origin);  // only the border ring
+    }
+  }
+  if (changed && !Empty(Bounds) && !(r == exclusion)) {
+    InvalidateRing(wnd, r, exclusion, AOld->HasBackground);
+    invalidated = true;
+  }
+  if (ButtonCount() == AOld->ButtonCount())
+    for (Integer i = 0; i < ButtonCount(); ++i)
+      invalidated |= Button(i)->RepaintIfChanged(AControl, AOld->Button(i), Origin);
+  return invalidated;
+}
+
+void TcxCustomEditViewInfo::DrawContent(TcxCanvas* ACanvas) {
+  // The background with the buttons left out, then the buttons.
+  const bool exclude = !Buttons.empty() && !Buttons.front()->Data.BackgroundPartiallyTransparent;
+  if (exclude) {
+    ACanvas->PushClipRegion();
+    for (const auto& b : Buttons) ACanvas->ClipOutRect(b->VisibleBounds);
+  }
+  const TColor background = BackgroundColor();
+  if (!CustomDrawBackground(ACanvas)) {
+    const Integer w = SkinPainter ? 1 : ContainerBorderWidth(BorderStyle);
+    TRect frame = BorderRect;
+    frame.left -= w;
+    frame.top -= w;
+    if (Edges.Contains(bRight)) frame.right += w;
+    if (Edges.Contains(bBottom)) frame.bottom += w;
+    if (Shadow) PaintContainerShadow(ACanvas, frame);
+    if (!Edges.Contains(bRight)) frame.right += w;
+    if (!Edges.Contains(bBottom)) frame.bottom += w;
+    if (BorderStyle != cbsNone) {
+      if (SkinPainter || BorderStyle == cbsSingle || BorderStyle == cbsThick) {
+        ACanvas->PaintBordersSolid(frame, BorderColor, w);
+      } else if (BorderStyle == cbsFlat) {
+        ACanvas->Paint3DEdge(frame, TcxEdgeStyle::Sunken, TcxEdgeLayer::Outer, Edges);
+        TRect in = frame;
+        Inflate(in, 1);
+        ACanvas->PaintBordersSolid(in, clBtnFace, 1);
+      } else if (BorderStyle == cbs3D) {
+        ACanvas->Paint3DEdge(frame, TcxEdgeStyle::Sunken, TcxEdgeLayer::Outer, Edges);
+        TRect in = frame;
+        Inflate(in, 1);
+        ACanvas->PaintBorderStrips(in, cl3DDkShadow, cl3DLight, Edges, 1);
+      }
+    }
+    HBRUSH brush = SolidBrushForColor(background);
+    if (IsInplace) {
+      if (!Transparent) {
+        if (HasContentOffsets)
+          FillRectAroundRect(ACanvas, Bounds, BorderRect, brush);
+        else
+          FillRectByBrush(ACanvas->Handle(), Bounds, brush);
+      }
+    } else if (!Transparent) {
+      FillRectByBrush(ACanvas->Handle(), BorderRect, brush);
+    }
+  }
+  if (exclude) ACanvas->PopClipRegion();
+  PaintButtons(ACanvas);
+}
+
+void TcxCustomEditViewInfo::PaintButtons(TcxCanvas* ACanvas) {
+  if (PaintingButtons) return;
+  PaintingButtons = true;
+  for (Integer i = 0; i < ButtonCount(); ++i) PaintButton(ACanvas, i);
+  PaintingButtons = false;
+}
+
+void TcxCustomEditViewInfo::PaintButton(TcxCanvas* ACanvas, Integer AIndex) {
+  TcxEditButtonViewInfo& b = *Button(AIndex);
+  b.Data.BackgroundColor = BackgroundColor();
+  if (Empty(b.VisibleBounds)) return;
+  TRect inside;
+  IntersectRect(&inside, &b.Bounds, &BorderRect);
+  const bool clip = !(inside == b.Bounds);
+  if (clip) {
+    ACanvas->PushClipRegion();
+    ACanvas->ClipToRect(b.VisibleBounds);
+  }
+  bool handled = false;
+  if (OnButtonDraw.Assigned()) OnButtonDraw(this, ACanvas, AIndex, handled);
+  if (!handled) RenderButton(ACanvas, AIndex);
+  if (clip) ACanvas->PopClipRegion();
+}
+
+void TcxCustomEditViewInfo::RenderButton(TcxCanvas* ACanvas, Integer AIndex) {
+  TcxEditButtonViewInfo& b = *Button(AIndex);
+  TColor textColor = clBtnText, background = b.Data.BackgroundColor;
+  TRect frame = b.Bounds, content;
+  DrawButtonFrame(ACanvas, AIndex, background, textColor, content, frame);
+  if (!Empty(b.Bounds)) DrawButtonBackground(ACanvas, AIndex, frame, background);
+  if (!Empty(content)) DrawButtonContent(ACanvas, AIndex, b.Data.State == ebsPressed, background, textColor, content);
+}
+
+void TcxCustomEditViewInfo::DrawUltraFlatFrame(TcxCanvas* ACanvas, TcxEditButtonViewInfo& B, bool AOffice11,
+                                               TColor& ABackground, TRect& AContent, TRect& AFrame) {
+  const Byte state = B.Data.State;
+  if (B.Data.Transparent)
+    ABackground = B.Data.BackgroundColor;
+  else if (state == ebsDisabled)
+    ABackground = clBtnFace;
+  else if (state == ebsNormal)
+    ABackground = AOffice11 ? TcxOffice11LookAndFeelPainter::Instance()->ButtonFaceColor(cxbsNormal) : clBtnFace;
+  else
+    ABackground = UltraFlatButtonFaceColor(state == ebsPressed, AOffice11);
+  const TColor frameColor = HighlightBorderColor(AOffice11);
+  const bool noBorder = IsInplace ? !(PaintOptions & 4) : EditBorderStyle == ebsNone;
+  if (state == ebsDisabled || state == ebsNormal || noBorder) {
+    if (state == ebsPressed || state == ebsSelected)
+      ACanvas->PaintBordersSolid(AFrame, frameColor, 1);
+    else if (!B.Data.Transparent)
+      ACanvas->PaintBordersSolid(AFrame, ABackground, 1);
+    Inflate(AFrame, 1);
+    AContent = AFrame;
+    AContent.left += 1;
+    AContent.right -= 1;
+    return;
+  }
+  // Pressed or hot inside a bordered editor: the button shares the editor's border.
+  TcxBorders lines;
+  if (B.Data.LeftAlignment) {
+    if (!B.Data.Leftmost) lines.Include(bLeft);
+    if (B.Bounds.right < BorderRect.right) lines.Include(bRight);
+  } else {
+    if (!B.Data.Rightmost) lines.Include(bRight);
+    if (B.Bounds.left > BorderRect.left) lines.Include(bLeft);
+  }
+  ACanvas->PaintBordersSolid(AFrame, frameColor, 1, lines);
+  if (lines.Contains(bLeft)) AFrame.left += 1;
+  if (lines.Contains(bRight)) AFrame.right -= 1;
+  AContent = AFrame;
+  Inflate(AContent, 1);
+}
+
+void TcxCustomEditViewInfo::DrawButtonFrame(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground,
+                                            TColor& ATextColor, TRect& AContentRect, TRect& AFrameRect) {
+  TcxEditButtonViewInfo& b = *Button(AIndex);
+  const Byte state = b.Data.State;
+  ATextColor = clBtnText;
+  if (SkinPainter) {
+    AContentRect = AFrameRect;
+    SkinColors(ABackground, ATextColor);
+    if (ABackground == clDefault) ABackground = Style ? Style->Color() : (b.Data.Default ? clWindow : clBtnFace);
+    if (ATextColor == clDefault) ATextColor = clBtnText;
+    return;
+  }
+  TcxEditButtonStyle style = b.Data.Style;
+  if (style == btsSimple && (state == ebsPressed || state == ebsSelected)) style = btsFlat;
+  const TColor editorBackground = b.Data.BackgroundColor;
+  ABackground = b.Data.Transparent ? editorBackground : clBtnFace;
+  switch (style) {
+    case btsUltraFlat:
+    case btsOffice11:
+      DrawUltraFlatFrame(ACanvas, b, style == btsOffice11, ABackground, AContentRect, AFrameRect);
+      return;
+    case btsFlat:
+      ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{bLeft});
+      AFrameRect.left += 1;
+      if (state == ebsPressed)
+        Ring(ACanvas, TRect{AFrameRect.left, AFrameRect.top, AFrameRect.right - 1, AFrameRect.bottom}, clBtnShadow,
+             clBtnHighlight);
+      else
+        Ring(ACanvas, TRect{AFrameRect.left, AFrameRect.top, AFrameRect.right - 1, AFrameRect.bottom},
+             clBtnHighlight, clBtnShadow);
+      ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{bRight});
+      AFrameRect.right -= 2;
+      AFrameRect.left += 1;
+      AFrameRect.top += 1;
+      AFrameRect.bottom -= 1;
+      break;
+    case btsSimple:
+      if (!b.Data.Transparent) ACanvas->PaintBordersSolid(AFrameRect, editorBackground, 1);
+      Inflate(AFrameRect, 1);
+      ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{bLeft, bRight});
+      AFrameRect.left += 1;
+      AFrameRect.right -= 1;
+      break;
+    case btsHotFlat: {
+      static constexpr TColor kFaces[] = {clBtnFace, clBtnFace, clBtnText, clBtnShadow};
+      ABackground = b.Data.Transparent ? editorBackground : kFaces[state];
+      if (state == ebsPressed || state == ebsSelected)
+        ATextColor = (state == ebsSelected && b.Data.Transparent) ? clBtnShadow : clWindow;
+      const bool inner = b.Data.LeftAlignment ? b.Data.Rightmost : b.Data.Leftmost;
+      if (inner) {
+        ACanvas->PaintBordersSolid(AFrameRect, clBtnShadow, 1);
+      } else {
+        TcxBorders outer{bTop, bBottom, b.Data.LeftAlignment ? bLeft : bRight};
+        ACanvas->PaintBordersSolid(AFrameRect, clBtnShadow, 1, outer);
+        ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{b.Data.LeftAlignment ? bRight : bLeft});
+      }
+      Inflate(AFrameRect, 1);
+      ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1, TcxBorders{bLeft, bRight});
+      AFrameRect.left += 1;
+      AFrameRect.right -= 1;
+      break;
+    }
+    default:  // bts3D and the default
+      if (state == ebsPressed) {
+        ACanvas->PaintBordersSolid(AFrameRect, clBtnShadow, 1);
+        Inflate(AFrameRect, 1);
+        ACanvas->PaintBordersSolid(AFrameRect, ABackground, 1);
+      } else {
+        Ring(ACanvas, AFrameRect, cl3DLight, cl3DDkShadow);
+        Inflate(AFrameRect, 1);
+        Ring(ACanvas, AFrameRect, clBtnHighlight, clBtnShadow);
+      }
+      Inflate(AFrameRect, 1);
+      break;
+  }
+  AContentRect = AFrameRect;
+}
+
+void TcxCustomEditViewInfo::DrawButtonBackground(TcxCanvas* ACanvas, Integer AIndex, const TRect& R, TColor AColor) {
+  TcxEditButtonViewInfo& b = *Button(AIndex);
+  if (b.Data.Style == btsOffice11 && b.Data.Gradient && !b.Data.Transparent && b.Data.State != ebsDisabled &&
+      !SkinPainter) {
+    // The Office 11 button gradient over the border rect's height, clipped to the button.
+    static constexpr Integer kPairs[][2] = {{0, 1}, {0, 1}, {24, 25}, {22, 23}};
+    const Integer* pair = kPairs[b.Data.State];
+    TRect g{R.left, BorderRect.top, R.right, BorderRect.bottom};
+    if (b.Data.State == ebsNormal) {
+      g.top += 1;
+      g.bottom -= 1;
+    }
+    ACanvas->PushClipRegion();
+    ACanvas->ClipToRect(R);
+    PaintGradientRect(ACanvas->Handle(), g, Office11Color(pair[0]), Office11Color(pair[1]), TcxGradientDirection::Vertical);
+    ACanvas->PopClipRegion();
+    return;
+  }
+  FillRectByBrush(ACanvas->Handle(), R, SolidBrushForColor(AColor));
+}
+
+void TcxCustomEditViewInfo::DrawButtonContent(TcxCanvas* ACanvas, Integer AIndex, bool AOffset, TColor,
+                                              TColor ATextColor, const TRect& R) {
+  TcxEditButtonViewInfo& b = *Button(AIndex);
+  const bool enabled = b.Data.State != ebsDisabled;
+  ACanvas->PushClipRegion();
+  ACanvas->ClipToRect(R);
+  const Integer w = R.right - R.left, h = R.bottom - R.top;
+  if (SkinPainter && (b.Data.Kind == bkEllipsis || b.Data.Kind == bkDown)) {
+    static constexpr TcxEditBtnKind kKinds[] = {cxbkEllipsisBtn, cxbkComboBtn, cxbkEditorBtn, cxbkEditorBtn};
+    static constexpr TcxButtonState kStates[] = {cxbsDisabled, cxbsNormal, cxbsPressed, cxbsHot};
+    SkinPainter->PaintEditButtonFace(ACanvas, R, kKinds[b.Data.Kind], kStates[b.Data.State]);
+  } else if (b.Data.Kind == bkEllipsis) {
+    const Integer size = w > 11 ? 2 : 1;
+    const Integer blockW = 3 * size + 4;
+    Integer x = R.left + (w - blockW) / 2, y = R.top + (h - size) / 2;
+    if (AOffset && x + blockW + 1 <= R.right && y + size + 1 <= R.bottom) {
+      ++x;
+      ++y;
+    }
+    Embossed(enabled, ATextColor, [&](Integer d, TColor c) {
+      for (Integer k = 0; k < 3; ++k)
+        ACanvas->FillRectWithColor(TRect{x + d + k * (size + 2), y + d, x + d + k * (size + 2) + size, y + d + size}, c);
+    });
+  } else if (b.Data.Kind == bkDown) {
+    TRect arrow{b.Bounds.left, R.top, b.Bounds.right, R.bottom};
+    const Integer bw = b.Bounds.right - b.Bounds.left;
+    if (bw % 2) (AOffset ? arrow.left : arrow.right) += AOffset ? 1 : -1;
+    if (IsInplace) {
+      arrow.top = BorderRect.top;
+      arrow.bottom = BorderRect.bottom;
+    }
+    if (AOffset) arrow = Moved(arrow, TPoint{1, 1});
+    const TSize s = ArrowSizeFor(TSize{arrow.right - arrow.left, arrow.bottom - arrow.top}, eadDown);
+    Embossed(enabled, ATextColor, [&](Integer d, TColor c) {
+      DrawSolidArrows(ACanvas, s.cy, Moved(arrow, TPoint{d, d}), eadDown, 0, false, c);
+    });
+  } else if (b.Data.Kind == bkGlyph) {
+    if (GlyphIsUsable(b.Glyph)) {
+      const Integer gw = std::min(b.Glyph->Width(), w), gh = std::min(b.Glyph->Height(), h);
+      Integer x = R.left + (w - gw) / 2, y = R.top + (h - gh) / 2;
+      if (AOffset && x + gw + 1 <= R.right && y + gh + 1 <= R.bottom) {
+        ++x;
+        ++y;
+      }
+      DrawGlyphAt(ACanvas, x, y, b.Glyph, enabled, clNone);
+    }
+  } else {
+    TRect t = R;
+    t.left += 1;
+    t.right -= 2;
+    if (!IsInplace) {
+      t.top += 1;
+      t.bottom -= 1;
+    }
+    if (AOffset) t = Moved(t, TPoint{1, 1});
+    const bool hotFlatActive = b.Data.Style == btsHotFlat && (b.Data.State == ebsPressed || b.Data.State == ebsSelected);
+    TColor color = hotFlatActive ? ATextColor : b.Data.TextColor;
+    if (color == clDefault) color = TextColor;
+    if (Font) ACanvas->SetFont(Font);
+    AdjustTextFont(ACanvas);
+    ACanvas->Brush()->SetStyle(bsClear);
+    static constexpr Integer kAlign[] = {ctfLeft, ctfRight, ctfCenter};
+    const Integer flags = ctfSingleLine | ctfVCenter | ctfShowPrefix | ctfEndEllipsis | kAlign[b.Data.ContentAlignment];
+    Embossed(enabled, color, [&](Integer d, TColor c) {
+      ACanvas->Font()->SetColor(c);
+      ACanvas->PaintText(b.Data.Caption, Moved(t, TPoint{d, d}), flags);
+    });
+    ACanvas->Brush()->SetStyle(bsSolid);
+  }
+  ACanvas->PopClipRegion();
+}
+
+// ---------------------------------------------------------------------------------------------
+// View data
+
+namespace {
+
+constexpr TcxEditButtonStyle kButtonStyleByBorder[] = {btsSimple, btsHotFlat, bts3D, btsFlat, bts3D, btsUltraFlat,
+                                                       btsOffice11};
+constexpr TcxEditButtonStyle kButtonStyleByKind[] = {btsFlat, bts3D, btsUltraFlat, btsOffice11};
+constexpr TcxEditPopupBorderStyle kPopupByBorder[] = {epbsFlat, epbsSingle, epbsSingle, epbsFlat,
+                                                      epbsSingle, epbsSingle, epbsSingle};
+constexpr TcxEditPopupBorderStyle kPopupByKind[] = {epbsFlat, epbsFrame3D, epbsSingle, epbsSingle};
+
+TcxLookAndFeelKind KindOfButtonStyle(TcxEditButtonStyle AStyle) {
+  switch (AStyle) {
+    case btsFlat: case btsSimple: case btsHotFlat: return lfFlat;
+    case btsUltraFlat: return lfUltraFlat;
+    case btsOffice11: return lfOffice11;
+    default: return lfStandard;
+  }
+}
+
+}  // namespace
+
+TcxCustomEditViewData::TcxCustomEditViewData(TcxCustomEditProperties* AProperties, TcxCustomEditStyle* AStyle,
+                                             bool AIsInplace)
+    : Style(AStyle), IsInplace(AIsInplace), FProperties(AProperties) {
+  ButtonVisibleCount = AProperties->Buttons()->VisibleCount();
+}
+
+TcxContainerState TcxCustomEditViewData::ContainerStateAt(const TRect& ABounds, const TPoint& P,
+                                                          TcxMouseButtonCode, TShiftState AShift, bool) {
+  if (!Enabled) return csDisabled;
+  TcxContainerState state = IsDesigning ? csNormal : (Focused ? csActive : csNormal);
+  TRect content = Shrunk(ABounds, InplaceEditMargins);
+  if (Edit) Edit->ContentBounds(content);
+  const bool noButtonHeld = !(AShift.Contains(ssLeft) || AShift.Contains(ssRight) || AShift.Contains(ssMiddle));
+  const bool capturing = Edit && Edit->HandleAllocated() && GetCapture() == Edit->Handle();
+  if (Contains(content, P) && (noButtonHeld || capturing)) state |= csHotTrack;
+  return state;
+}
+
+TcxEditBorderStyle TcxCustomEditViewData::EffectiveBorderStyle() {
+  if (IsInplace) return ebsNone;
+  const TcxEditBorderStyle s = Style->BorderStyle();
+  return (s == ebsUltraFlat || s == ebsOffice11) ? ebsSingle : s;
+}
+
+TColor TcxCustomEditViewData::EffectiveBorderColor() {
+  const bool highlighted = (ContainerState & csActive) || ((ContainerState & csHotTrack) && Style->HotTrack());
+  if (TcxCustomLookAndFeelPainterClass skin = Style->LookAndFeel()->SkinPainter())
+    return skin->ContainerFrameColor(highlighted);
+  const TcxEditBorderStyle s = Style->BorderStyle();
+  if (s != ebsUltraFlat && s != ebsOffice11) return Style->BorderColor();
+  if (highlighted || (IsDesigning && Enabled)) return HighlightBorderColor(s == ebsOffice11);
+  return clBtnShadow;
+}
+
+TRect TcxCustomEditViewData::BorderExtent() {
+  if (IsInplace) return InplaceEditMargins;
+  const bool skin = Style->LookAndFeel()->SkinPainter() != nullptr;
+  TRect r{0, 0, 0, 0};
+  if (Style->TransparentBorder() && !skin) {
+    r = TRect{2, 2, 2, 2};
+  } else if (!Style->CanHaveBorder()) {
+    r = TRect{0, 0, 0, 0};
+  } else {
+    const Integer w = skin ? 1 : ContainerBorderWidth(static_cast<TcxContainerBorderStyle>(EffectiveBorderStyle()));
+    const TcxBorders e = Style->Edges();
+    r = TRect{e.Contains(bLeft) ? w : 0, e.Contains(bTop) ? w : 0, e.Contains(bRight) ? w : 0,
+              e.Contains(bBottom) ? w : 0};
+  }
+  if (HasShadow()) {
+    r.right += 3;
+    r.bottom += 3;
+  }
+  return r;
+}
+
+TRect TcxCustomEditViewData::NativeContentExtent() {
+  if (IsInplace) return InplaceEditMargins;
+  return BorderExtent();  // nothing is native-styled here
+}
+
+TRect TcxCustomEditViewData::ClientExtent(TcxCustomEditViewInfo* AViewInfo) {
+  TRect e = BorderExtent();
+  if (Properties()->ButtonsViewStyle() != 0 && AViewInfo->ButtonCount() > 0) {
+    const TRect n = NativeContentExtent();
+    e.left = n.left;
+    e.right = n.right;
+  }
+  for (const auto& b : AViewInfo->Buttons) {
+    if (b->Data.LeftAlignment)
+      e.left = std::max<Integer>(e.left, b->VisibleBounds.right - AViewInfo->Bounds.left);
+    else
+      e.right = std::max<Integer>(e.right, AViewInfo->Bounds.right - b->VisibleBounds.left);
+  }
+  return e;
+}
+
+TcxEditButtonStyle TcxCustomEditViewData::EffectiveButtonStyle() {
+  const TcxEditButtonStyle own = Style->ButtonStyle();
+  if (own != btsDefault) return own;
+  if (!IsInplace && (Style->BorderStyle() != ebsNone || Style->HotTrack()))
+    return kButtonStyleByBorder[Style->BorderStyle()];
+  return kButtonStyleByKind[Style->LookAndFeel()->Kind()];
+}
+
+void TcxCustomEditViewData::CalculateBorderAndColors(TcxCustomEditViewInfo* AViewInfo) {
+  AViewInfo->NativeStyle = NativeStyle;
+  AViewInfo->NativeState = 0;
+  const TRect extent = BorderExtent();
+  AViewInfo->BorderExtent = extent;
+  AViewInfo->BorderRect = Shrunk(AViewInfo->Bounds, extent);
+  AViewInfo->ShadowRect = AViewInfo->BorderRect;
+  AViewInfo->HasContentOffsets = !(InplaceEditMargins == TRect{0, 0, 0, 0});
+  AViewInfo->BorderWidth = AViewInfo->SkinPainter ? 1 : ContainerBorderWidth(AViewInfo->BorderStyle);
+  if (!IsInplace) AViewInfo->BorderColor = EffectiveBorderColor();
+  TColor background = clDefault, text = clDefault;
+  if (AViewInfo->SkinPainter) AViewInfo->SkinColors(background, text);
+  if (text == clDefault) text = Style->TextColor();
+  if ((Edit && Edit->DefaultParentColor()) || background == clDefault) background = Style->Color();
+  AViewInfo->AssignBackgroundColor(background);
+  AViewInfo->TextColor = text;
+}
+
+void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
+                                      TcxMouseButtonCode AButton, TShiftState AShift,
+                                      TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
+  const Integer oldBorderWidth = ContainerBorderWidth(AViewInfo->BorderStyle);
+  auto state = [&] {
+    ContainerState = ContainerStateAt(ABounds, P, AButton, AShift, AIsMouseEvent);
+    IsFocusedOrHot = (ContainerState & (csActive | csHotTrack)) != 0;
+    AViewInfo->HotState = (IsDesigning || IsInplace || !Style->HotTrack()) ? 0 : IsFocusedOrHot ? 2 : 1;
+    if (Edit)
+      if (auto* current = dynamic_cast<TcxCustomEditStyle*>(Edit->CurrentStyle())) Style = current;
+    AViewInfo->EditBorderStyle = EffectiveBorderStyle();
+  };
+  state();
+  if (!IsInplace && !NativeStyle &&
+      ContainerBorderWidth(static_cast<TcxContainerBorderStyle>(AViewInfo->EditBorderStyle)) < oldBorderWidth)
+    state();
+  AViewInfo->BorderStyle = static_cast<TcxContainerBorderStyle>(AViewInfo->EditBorderStyle);
+  AViewInfo->ContainerState = ContainerState;
+  AViewInfo->Properties = Properties();
+  AViewInfo->Bounds = ABounds;
+  Bounds = ABounds;
+  ButtonsFillWidth = IsInplace ? (ABounds.right != INT32_MAX && Properties()->ButtonsViewStyle() != 0)
+                               : Properties()->ButtonsViewStyle() == 1;
+  AViewInfo->SkinPainter = Style->LookAndFeel()->SkinPainter();
+  AViewInfo->Style = Style;
+  AViewInfo->Enabled = Enabled;
+  AViewInfo->Focused = Focused;
+  AViewInfo->Edit = Edit;
+  AViewInfo->IsDesigning = IsDesigning;
+  AViewInfo->IsInplace = IsInplace;
+  AViewInfo->IsSelected = IsSelected;
+  AViewInfo->PaintOptions = PaintOptions;
+  AViewInfo->Edges = Style->Edges();
+  AViewInfo->Font = Style->ActualFont();
+  AViewInfo->Shadow = !IsInplace && HasShadow();
+  AViewInfo->Transparent = Properties()->Transparent();
+  AViewInfo->WindowHandle = Edit && Edit->HandleAllocated() ? Edit->Handle() : nullptr;
+  CalculateBorderAndColors(AViewInfo);
+  CalculateButtonsViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  AViewInfo->ClientRect = Shrunk(ABounds, ClientExtent(AViewInfo));
+  AViewInfo->InnerEditRect = AViewInfo->ClientRect;
+  TcxEditPopupBorderStyle popup = Style->PopupBorderStyle();
+  if (popup == epbsDefault && Edit) {
+    if (IsInplace)
+      popup = kPopupByKind[Style->LookAndFeel()->Kind()];
+    else if (AViewInfo->EditBorderStyle != ebsNone || AViewInfo->ButtonCount() == 0)
+      popup = kPopupByBorder[AViewInfo->EditBorderStyle];
+    else
+      popup = kPopupByKind[KindOfButtonStyle(AViewInfo->Button(0)->Data.Style)];
+  }
+  AViewInfo->PopupBorderStyle = popup;
+}
+
+void TcxCustomEditViewData::CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
+                                                     TcxMouseButtonCode AButton, TShiftState AShift,
+                                                     TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
+  const TcxEditButtonTransparency transparency = Style->ButtonTransparency();
+  const bool focused = (ContainerState & csActive) != 0;
+  if (ButtonVisibleCount == 0 || (!focused && transparency == ebtHideInactive) ||
+      (!IsFocusedOrHot && transparency == ebtHideUnselected)) {
+    AViewInfo->SetButtonCount(0);
+    AViewInfo->PressedButton = AViewInfo->HotButton = -1;
+    return;
+  }
+  std::vector<Byte> previousStates;
+  for (const auto& b : AViewInfo->Buttons) previousStates.push_back(b->Data.State);
+  AViewInfo->SetButtonCount(ButtonVisibleCount);
+  previousStates.resize(static_cast<size_t>(ButtonVisibleCount), ebsNormal);
+  AViewInfo->IsButtonReallyPressed = false;
+  const Integer previousPressed = AIsMouseEvent ? AViewInfo->PressedButton : -1;
+  AViewInfo->PressedButton = AViewInfo->HotButton = -1;
+  LeftSideLeftmost = LeftSideRightmost = RightSideLeftmost = RightSideRightmost = -1;
+  TRect r = Shrunk(ABounds, NativeContentExtent());
+  const Integer fullWidth = r.right - r.left;
+  const TcxEditButtonStyle buttonStyle = EffectiveButtonStyle();
+  Integer visible = ButtonVisibleCount;
+  bool fontSelected = false;
+  for (Integer i = Properties()->Buttons()->Count() - 1; i >= 0; --i) {
+    TcxEditButton* button = Properties()->Buttons()->Items(i);
+    if (!button->Visible()) continue;
+    --visible;
+    if (button->Kind() == bkText && !fontSelected && ACanvas) {
+      ACanvas->SetFont(Style->ActualFont());
+      AViewInfo->AdjustTextFont(ACanvas);
+      fontSelected = true;
+    }
+    TcxEditButtonViewInfo* b = AViewInfo->Button(visible);
+    b->Index = i;
+    b->Data.Style = buttonStyle;
+    CalculateButtonViewInfo(ACanvas, AViewInfo, r, visible);
+  }
+  StretchButtons(AViewInfo, fullWidth, r.right - r.left);
+  CalculateButtonStates(AViewInfo, P, AButton, AShift, previousPressed, previousStates);
+  const bool leftHas = LeftSideLeftmost >= 0, rightHas = RightSideLeftmost >= 0;
+  if (leftHas) AViewInfo->Button(LeftSideLeftmost)->Data.Leftmost = true;
+  if (leftHas && !(ButtonsFillWidth && rightHas)) AViewInfo->Button(LeftSideRightmost)->Data.Rightmost = true;
+  if (rightHas && !(ButtonsFillWidth && leftHas)) AViewInfo->Button(RightSideLeftmost)->Data.Leftmost = true;
+  if (rightHas) AViewInfo->Button(RightSideRightmost)->Data.Rightmost = true;
+  if (ButtonsFillWidth)
+    for (auto& b : AViewInfo->Buttons) b->Data.LeftAlignment = false;
+}
+
+void TcxCustomEditViewData::CalculateButtonViewInfo(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, TRect& R,
+                                                    Integer AIndex) {
+  TcxEditButtonViewInfo* b = AViewInfo->Button(AIndex);
+  TcxEditButton* button = Properties()->Buttons()->Items(b->Index);
+  b->Data.ComboBoxStyle = ButtonVisibleCount == 1 && button->Kind() == bkDown;
+  b->Data.Kind = button->Kind();
+  if (button->Kind() == bkText) {
+    b->Data.Caption = button->Caption();
+    b->Data.TextColor = AViewInfo->SkinPainter ? AViewInfo->SkinPainter->EditButtonCaptionColor() : button->TextColor();
+    b->Data.VisibleCaption = button->VisibleCaption();
+  }
+  b->Data.ContentAlignment = button->ContentAlignment();
+  b->Data.Default = button->Default();
+  b->Glyph = button->HasGlyph() ? button->Glyph() : nullptr;
+  b->HasBackground = AViewInfo->HasBackground;
+  b->Data.Gradient = Style->GradientButtons();
+  b->Data.IsInplace = IsInplace;
+  b->Data.LeftAlignment = button->LeftAlignment();
+  b->Data.Leftmost = b->Data.Rightmost = false;
+  b->Data.NativeStyle = AViewInfo->NativeStyle;
+  b->Stretchable = button->Stretchable();
+  Integer width = button->Width();
+  if (width == 0 && OnGetDefaultButtonWidth.Assigned()) OnGetDefaultButtonWidth(this, b->Index, width);
+  b->Width = width;
+  const TcxEditButtonTransparency t = Style->ButtonTransparency();
+  b->Data.Transparent = t == ebtAlways || (t == ebtInactive && !IsFocusedOrHot);
+  b->Data.BackgroundColor = AViewInfo->BackgroundColor();
+  CalculateButtonBounds(ACanvas, AViewInfo, R, AIndex);
+}
+
+void TcxCustomEditViewData::CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, TRect& R,
+                                                  Integer AIndex) {
+  TcxEditButtonViewInfo* b = AViewInfo->Button(AIndex);
+  if (Empty(R)) {
+    b->Bounds = b->VisibleBounds = TRect{0, 0, 0, 0};
+    return;
+  }
+  const Integer w = EditButtonWidth(ACanvas, *b);
+  const Integer v = std::min(w, R.right - R.left);
+  b->Width = w;
+  if (b->Data.LeftAlignment) {
+    b->Bounds = TRect{R.left, R.top, R.left + w, R.bottom};
+    b->VisibleBounds = TRect{R.left, R.top, R.left + v, R.bottom};
+    R.left += v;
+    if (LeftSideLeftmost < 0) LeftSideLeftmost = AIndex;
+    LeftSideRightmost = AIndex;
+  } else {
+    b->Bounds = TRect{R.right - w, R.top, R.right, R.bottom};
+    b->VisibleBounds = TRect{R.right - v, R.top, R.right, R.bottom};
+    R.right -= v;
+    if (RightSideRightmost < 0) RightSideRightmost = AIndex;
+    RightSideLeftmost = AIndex;
+  }
+}
+
+void TcxCustomEditViewData::StretchButtons(TcxCustomEditViewInfo* AViewInfo, Integer AFullWidth,
+                                           Integer ARemainingWidth) {
+  if (!ButtonsFillWidth || ARemainingWidth <= 0) return;
+  std::vector<Integer> candidates;
+  Integer sum = 0;
+  for (Integer i = 0; i < AViewInfo->ButtonCount(); ++i)
+    if (AViewInfo->Button(i)->Stretchable && !IsButtonWidthFixed(i)) {
+      candidates.push_back(i);
+      sum += AViewInfo->Button(i)->Width;
+    }
+  if (candidates.empty()) {
+    for (Integer i = 0; i < AViewInfo->ButtonCount(); ++i) candidates.push_back(i);
+    sum = AFullWidth - ARemainingWidth;
+  }
+  if (sum <= 0) return;
+  Integer left = ARemainingWidth;
+  for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+    TcxEditButtonViewInfo* b = AViewInfo->Button(*it);
+    const bool last = std::next(it) == candidates.rend();
+    const Integer extra = last ? left : static_cast<Integer>(static_cast<Int64>(ARemainingWidth) * b->Width / sum);
+    left -= extra;
+    if (b->Data.LeftAlignment) {
+      for (auto& o : AViewInfo->Buttons)
+        if (o.get() != b && o->Data.LeftAlignment && o->Bounds.left >= b->Bounds.right) {
+          o->Bounds = Moved(o->Bounds, TPoint{extra, 0});
+          o->VisibleBounds = Moved(o->VisibleBounds, TPoint{extra, 0});
+        }
+      b->Bounds.right += extra;
+      b->VisibleBounds.right += extra;
+    } else {
+      for (auto& o : AViewInfo->Buttons)
+        if (o.get() != b && !o->Data.LeftAlignment && o->Bounds.right <= b->Bounds.left) {
+          o->Bounds = Moved(o->Bounds, TPoint{-extra, 0});
+          o->VisibleBounds = Moved(o->VisibleBounds, TPoint{-extra, 0});
+        }
+      b->Bounds.left -= extra;
+      b->VisibleBounds.left -= extra;
+    }
+    b->Width += extra;
+  }
+}
+
+void TcxCustomEditViewData::CalculateButtonStates(TcxCustomEditViewInfo* AViewInfo, const TPoint& P,
+                                                  TcxMouseButtonCode AButton, TShiftState AShift,
+                                                  Integer APreviousPressed, const std::vector<Byte>& APreviousStates) {
+  const bool leftHeld = AShift.Contains(ssLeft);
+  const bool anyHeld = leftHeld || AShift.Contains(ssRight) || AShift.Contains(ssMiddle);
+  const bool onlyLeft = leftHeld && !AShift.Contains(ssRight) && !AShift.Contains(ssMiddle);
+  for (Integer i = 0; i < AViewInfo->ButtonCount(); ++i) {
+    TcxEditButtonViewInfo* b = AViewInfo->Button(i);
+    TcxEditButton* button = Properties()->Buttons()->Items(b->Index);
+    const bool held = IsButtonHeldDown(AViewInfo, i);
+    const Byte previous = APreviousStates[static_cast<size_t>(i)];
+    Byte state;
+    if (!Enabled || !button->Enabled()) {
+      state = ebsDisabled;
+    } else if (!held && (IsDesigning || !Contains(b->VisibleBounds, P))) {
+      state = ebsNormal;
+    } else {
+      const bool captureReturn = AButton == 0 && leftHeld && previous == ebsNormal && i == CaptureButtonIndex;
+      const bool click = AButton == 1 && onlyLeft;
+      const bool stillPressed = previous == ebsPressed && leftHeld;
+      if (held || click || stillPressed || captureReturn) AViewInfo->IsButtonReallyPressed = true;
+      if (!held && !anyHeld && !captureReturn) {
+        state = ebsSelected;
+        AViewInfo->HotButton = i;
+      } else if (held || (captureReturn && CanButtonBeHot(AViewInfo, i)) ||
+                 (onlyLeft && ((AButton == 1 && CanButtonBeHot(AViewInfo, i)) || i == APreviousPressed)) ||
+                 stillPressed) {
+        state = ebsPressed;
+        AViewInfo->PressedButton = i;
+      } else {
+        state = ebsNormal;
+      }
+    }
+    if (AViewInfo->OnButtonStateQuery.Assigned()) AViewInfo->OnButtonStateQuery(AViewInfo, i, state);
+    b->Data.State = state;
+    b->Data.NativePart = 0;
+    b->Data.NativeState = 0;
+    b->Data.BackgroundPartiallyTransparent = false;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

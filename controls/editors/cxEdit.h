@@ -570,6 +570,158 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// View info: the picture of one editor at one moment
+
+class TcxCustomEditViewInfo;
+using TcxEditDrawBackgroundEvent = Event<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, bool& Handled)>;
+using TcxEditDrawButtonEvent =
+    Event<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, Integer AIndex, bool& Handled)>;
+using TcxEditButtonStateQueryEvent = Event<void(TcxCustomEditViewInfo* Sender, Integer AIndex, Byte& AState)>;
+using TcxEditPaintNotifyEvent = Event<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas)>;
+
+// The button width of a visible button: its Width when set, else from its glyph or caption.
+Integer EditButtonWidth(TcxCanvas* ACanvas, const TcxEditButtonViewInfo& AButton);
+
+class TcxCustomEditViewInfo : public TcxContainerViewInfo {
+public:
+  TcxCustomEditViewInfo() = default;
+  ~TcxCustomEditViewInfo() override = default;
+
+  TcxContainerBorderStyle ShapeBorderStyle() override { return static_cast<TcxContainerBorderStyle>(EditBorderStyle); }
+  void DrawContent(TcxCanvas* ACanvas) override;
+  void AssignFrom(TcxContainerViewInfo* AOther) override;
+  TcxRegion* UpdateRegionFor(TcxContainerViewInfo* AOther) override;
+  void Translate(Integer DX, Integer DY) override;
+  void PaintOn(TcxCanvas* ACanvas) override;
+
+  virtual bool StateAffectsContent() { return true; }
+  virtual void RenderButton(TcxCanvas* ACanvas, Integer AIndex);
+  virtual void PaintButton(TcxCanvas* ACanvas, Integer AIndex);
+  virtual void DrawButtonBackground(TcxCanvas* ACanvas, Integer AIndex, const TRect& R, TColor AColor);
+  virtual void DrawButtonFrame(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground, TColor& ATextColor,
+                               TRect& AContentRect, TRect& AFrameRect);
+  virtual void DrawButtonContent(TcxCanvas* ACanvas, Integer AIndex, bool AOffset, TColor ABackground,
+                                 TColor ATextColor, const TRect& R);
+  virtual bool HasHotButton() const;
+  virtual bool IsPointOnButton(const TPoint& P) const;
+  virtual void AdjustTextFont(TcxCanvas*) {}
+  // Invalidates what changed against the old picture; True when anything was invalidated.
+  bool RepaintControl(TWinControl* AControl, TcxCustomEditViewInfo* AOld);
+  bool RepaintControlPart(TWinControl* AControl, const TRect& AInnerRect, TcxCustomEditViewInfo* AOld);
+
+  void SetButtonCount(Integer ACount);
+  Integer ButtonCount() const { return static_cast<Integer>(Buttons.size()); }
+  TcxEditButtonViewInfo* Button(Integer AIndex) const { return Buttons[static_cast<size_t>(AIndex)].get(); }
+  void PaintButtons(TcxCanvas* ACanvas);
+  // The background drawn by an in-place editor's container; asked without a canvas it tells
+  // whether the container will paint.
+  bool CustomDrawBackground(TcxCanvas* ACanvas);
+  // The collection index of the hot button; -1 inside the border, -2 elsewhere.
+  Integer HintAreaAt(const TPoint& P) const;
+  TRect HintAreaRect(Integer AArea) const;
+  String ButtonHintOf(Integer AIndex) const;
+  void SkinColors(TColor& ABackground, TColor& AText) const;
+
+  TcxEditDrawBackgroundEvent OnBackgroundDraw;
+  TcxEditDrawButtonEvent OnButtonDraw;
+  TcxEditButtonStateQueryEvent OnButtonStateQuery;
+  TcxEditPaintNotifyEvent OnPaintNotify;
+
+  TcxContainer* Edit = nullptr;
+  bool PaintingButtons = false;
+  TRect BorderExtent{0, 0, 0, 0};
+  TcxEditBorderStyle EditBorderStyle = ebsNone;
+  std::vector<std::unique_ptr<TcxEditButtonViewInfo>> Buttons;
+  TcxCustomEditProperties* Properties = nullptr;
+  bool Enabled = true;
+  bool Focused = false;
+  TFont* Font = nullptr;
+  bool HasBackground = false;
+  bool HasContentOffsets = false;
+  bool HasInnerEdit = false;
+  TRect InnerEditRect{0, 0, 0, 0};
+  bool IsButtonReallyPressed = false;
+  bool IsDesigning = false;
+  bool IsInplace = false;
+  bool IsSelected = false;
+  TPoint Origin{0, 0};
+  Integer PaintOptions = 0;
+  TcxEditPopupBorderStyle PopupBorderStyle = epbsDefault;
+  Integer PressedButton = -1;
+  Integer HotButton = -1;
+  TRect ShadowRect{0, 0, 0, 0};
+  TColor TextColor = clDefault;
+  bool Transparent = false;
+  HWND WindowHandle = nullptr;
+  TcxCustomEditStyle* Style = nullptr;  // the style it was calculated with
+
+private:
+  bool HasBorder() const;
+  void DrawUltraFlatFrame(TcxCanvas* ACanvas, TcxEditButtonViewInfo& B, bool AOffice11, TColor& ABackground,
+                          TRect& AContent, TRect& AFrame);
+};
+
+// ---------------------------------------------------------------------------------------------
+// View data: turns properties, style and state into a view info
+
+// Mouse buttons as the container codes them: 0 none, 1 left, 2 right, 3 middle.
+using TcxMouseButtonCode = Integer;
+
+class TcxCustomEditViewData : public TPersistent {
+public:
+  TcxCustomEditViewData(TcxCustomEditProperties* AProperties, TcxCustomEditStyle* AStyle, bool AIsInplace);
+
+  virtual void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButtonCode AButton,
+                         TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent);
+  virtual TcxContainerState ContainerStateAt(const TRect& ABounds, const TPoint& P, TcxMouseButtonCode AButton,
+                                             TShiftState AShift, bool AIsMouseEvent);
+  virtual void CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
+                                        TcxMouseButtonCode AButton, TShiftState AShift,
+                                        TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent);
+  virtual void CalculateButtonViewInfo(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, TRect& R,
+                                       Integer AIndex);
+  virtual void CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, TRect& R, Integer AIndex);
+  virtual void StretchButtons(TcxCustomEditViewInfo* AViewInfo, Integer AFullWidth, Integer ARemainingWidth);
+  virtual bool CanButtonBeHot(TcxCustomEditViewInfo*, Integer) { return true; }
+  virtual bool IsButtonHeldDown(TcxCustomEditViewInfo*, Integer) { return false; }
+  virtual bool IsButtonWidthFixed(Integer) { return false; }
+  virtual TColor EffectiveBorderColor();
+  virtual TRect BorderExtent();
+  virtual TcxEditBorderStyle EffectiveBorderStyle();
+  virtual TRect NativeContentExtent();
+  virtual TRect ClientExtent(TcxCustomEditViewInfo* AViewInfo);
+  virtual bool HasShadow() { return Style->Shadow() && !NativeStyle; }
+  void CalculateBorderAndColors(TcxCustomEditViewInfo* AViewInfo);
+  TcxEditButtonStyle EffectiveButtonStyle();
+
+  TcxCustomEditProperties* Properties() const { return FProperties; }
+  TcxCustomEditStyle* Style = nullptr;
+  TcxContainer* Edit = nullptr;  // the control, null when painting without one
+  Integer CaptureButtonIndex = -1;
+  bool IsInplace;
+  bool Enabled = true;
+  bool Focused = false;
+  bool IsDesigning = false;
+  bool IsSelected = false;
+  bool NativeStyle = false;
+  TRect InplaceEditMargins{0, 0, 0, 0};
+  TRect Bounds{0, 0, 0, 0};
+  bool ButtonsFillWidth = false;
+  Integer ButtonVisibleCount = 0;
+  TcxContainerState ContainerState = csNormal;
+  bool IsFocusedOrHot = false;
+  Integer PaintOptions = 0;
+  Integer LeftSideLeftmost = -1, LeftSideRightmost = -1, RightSideLeftmost = -1, RightSideRightmost = -1;
+  Event<void(TObject* Sender, Integer AIndex, Integer& AWidth)> OnGetDefaultButtonWidth;
+
+private:
+  void CalculateButtonStates(TcxCustomEditViewInfo* AViewInfo, const TPoint& P, TcxMouseButtonCode AButton,
+                             TShiftState AShift, Integer APreviousPressed,
+                             const std::vector<Byte>& APreviousStates);
+  TcxCustomEditProperties* FProperties;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Default values of a value source
 
 // The provider of an editor without a value source: neutral answers. Its binding frees it.

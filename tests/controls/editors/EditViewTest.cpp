@@ -1,0 +1,261 @@
+#include "cxEdit.h"
+
+#include "controls/foundation/DrawingTestUtil.h"
+#include "cxFoundationUnits.h"
+#include "platform/vcl/VclTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class EditViewTest : public TVclTest {
+public:
+  void SetUp() override {
+    TVclTest::SetUp();
+    InitializeFoundationUnits();
+    InitializecxEditPaintUtils();
+    InitializecxEdit();
+    style = std::make_unique<TcxEditStyle>(nullptr, false, nullptr, csNormalIndex);
+    style->SetTransparentBorder(false);
+    style->SetBorderStyle(ebsNone);
+    style->SetHotTrack(false);
+  }
+  void TearDown() override {
+    style.reset();
+    FinalizecxEdit();
+    FinalizecxEditPaintUtils();
+    FinalizeFoundationUnits();
+    TVclTest::TearDown();
+  }
+  TcxEditButton* AddButton(Integer width, bool left = false) {
+    TcxEditButton* b = properties.Buttons()->Add();
+    b->SetWidth(width);
+    b->SetLeftAlignment(left);
+    return b;
+  }
+  // Calculates the view info as a stand-alone editor without a control.
+  void Calc(const TRect& bounds, TPoint p = {-1, -1}, Integer button = 0, TShiftState shift = {},
+            bool mouse = false) {
+    TcxCustomEditViewData data(&properties, style.get(), false);
+    data.Focused = focused;
+    data.Enabled = enabled;
+    data.CaptureButtonIndex = captureIndex;
+    data.Calculate(nullptr, bounds, p, button, shift, &info, mouse);
+  }
+  TRect Bounds(Integer i) const { return info.Button(i)->Bounds; }
+  TRect Visible(Integer i) const { return info.Button(i)->VisibleBounds; }
+  Byte State(Integer i) const { return info.Button(i)->Data.State; }
+
+  TcxCustomEditProperties properties{nullptr};
+  std::unique_ptr<TcxEditStyle> style;
+  TcxCustomEditViewInfo info;
+  bool focused = false, enabled = true;
+  Integer captureIndex = -1;
+};
+
+TEST_F(EditViewTest, HiddenInactiveButtonsAreNotLaidOut) {
+  AddButton(17);
+  style->SetButtonTransparency(ebtHideInactive);
+  Calc(TRect{0, 0, 100, 20});
+  EXPECT_EQ(info.ButtonCount(), 0);
+  focused = true;
+  Calc(TRect{0, 0, 100, 20});
+  EXPECT_EQ(info.ButtonCount(), 1);
+  style->SetButtonTransparency(ebtHideUnselected);
+  focused = false;
+  Calc(TRect{0, 0, 100, 20});
+  EXPECT_EQ(info.ButtonCount(), 0);
+  Calc(TRect{0, 0, 100, 20}, TPoint{5, 5});  // hot
+  EXPECT_EQ(info.ButtonCount(), 1);
+}
+
+TEST_F(EditViewTest, OuterButtonStaysWholeInANarrowEditor) {
+  AddButton(17);
+  AddButton(17);
+  Calc(TRect{0, 0, 20, 20});
+  ASSERT_EQ(info.ButtonCount(), 2);
+  EXPECT_EQ(Bounds(1), (TRect{3, 0, 20, 20})) << "the last button is the outermost";
+  EXPECT_EQ(Visible(1), (TRect{3, 0, 20, 20}));
+  EXPECT_EQ(Bounds(0), (TRect{-14, 0, 3, 20}));
+  EXPECT_EQ(Visible(0), (TRect{0, 0, 3, 20}));
+  EXPECT_EQ(info.ClientRect.right, 0);
+  EXPECT_TRUE(info.Button(1)->Data.Rightmost);
+  EXPECT_TRUE(info.Button(0)->Data.Leftmost);
+}
+
+TEST_F(EditViewTest, ButtonsFillingTheWidthShareTheRest) {
+  properties.SetButtonsViewStyle(1);
+  AddButton(17);
+  Calc(TRect{0, 0, 100, 20});
+  EXPECT_EQ(Bounds(0), (TRect{0, 0, 100, 20}));
+  properties.Buttons()->Items(0)->SetWidth(17);
+  AddButton(34);
+  Calc(TRect{0, 0, 100, 20});
+  EXPECT_EQ(Bounds(1).right - Bounds(1).left, 34 + 32);
+  EXPECT_EQ(Bounds(0).right - Bounds(0).left, 17 + 17);
+  EXPECT_EQ(Bounds(1), (TRect{34, 0, 100, 20}));
+  EXPECT_EQ(Bounds(0), (TRect{0, 0, 34, 20}));
+}
+
+TEST_F(EditViewTest, PressMoveOffBackAndRelease) {
+  AddButton(17);
+  const TRect bounds{0, 0, 100, 20};
+  const TPoint on{90, 10}, off{40, 10};
+  struct Step {
+    TPoint p;
+    Integer button;
+    TShiftState shift;
+    Byte state;
+    const char* what;
+  };
+  captureIndex = 0;
+  const Step steps[] = {
+      {on, 0, {}, ebsSelected, "hover"},
+      {on, 1, {ssLeft}, ebsPressed, "press"},
+      {off, 0, {ssLeft}, ebsNormal, "move off while held"},
+      {on, 0, {ssLeft}, ebsPressed, "back over the captured button"},
+      {on, 1, {}, ebsSelected, "release"},
+  };
+  for (const Step& s : steps) {
+    Calc(bounds, s.p, s.button, s.shift, true);
+    EXPECT_EQ(State(0), s.state) << s.what;
+  }
+  EXPECT_FALSE(info.HasHotButton() && State(0) == ebsPressed);
+  Calc(bounds, on, 1, {ssLeft}, true);
+  EXPECT_FALSE(info.HasHotButton()) << "a pressed button is not hot";
+  EXPECT_EQ(info.PressedButton, 0);
+}
+
+TEST_F(EditViewTest, DisabledEditorAndDisabledButton) {
+  AddButton(17);
+  enabled = false;
+  Calc(TRect{0, 0, 100, 20}, TPoint{90, 10});
+  EXPECT_EQ(info.ContainerState, csDisabled);
+  EXPECT_EQ(State(0), ebsDisabled);
+  enabled = true;
+  properties.Buttons()->Items(0)->SetEnabled(false);
+  Calc(TRect{0, 0, 100, 20}, TPoint{90, 10});
+  EXPECT_EQ(State(0), ebsDisabled);
+  EXPECT_EQ(info.ContainerState, csNormal | csHotTrack);
+}
+
+TEST_F(EditViewTest, UltraFlatBorderTakesTheHighlightWhenFocusedOrHot) {
+  style->SetBorderStyle(ebsUltraFlat);
+  style->SetHotTrack(true);
+  Calc(TRect{0, 0, 100, 20});
+  EXPECT_EQ(info.BorderExtent, (TRect{1, 1, 1, 1}));
+  EXPECT_EQ(info.BorderColor, clBtnShadow);
+  Calc(TRect{0, 0, 100, 20}, TPoint{50, 10});
+  EXPECT_EQ(info.BorderColor, clHighlight);
+  focused = true;
+  Calc(TRect{0, 0, 100, 20});
+  EXPECT_EQ(info.BorderColor, clHighlight);
+  style->SetBorderStyle(ebsSingle);
+  style->SetBorderColor(clRed);
+  Calc(TRect{0, 0, 100, 20});
+  EXPECT_EQ(info.BorderColor, clRed);
+}
+
+TEST_F(EditViewTest, CalculatesOnTheLargestBoundsWithoutOverflow) {
+  style->SetShadow(true);
+  style->SetBorderStyle(ebsSingle);
+  AddButton(17);
+  Calc(TRect{0, 0, INT32_MAX, INT32_MAX});
+  EXPECT_EQ(info.BorderRect.right, INT32_MAX - 4);
+  EXPECT_EQ(Bounds(0).right, INT32_MAX - 4);
+  info.Translate(10, 0);
+  EXPECT_EQ(Bounds(0).right, INT32_MAX) << "moved edges stop at the largest integer";
+  EXPECT_EQ(info.ShadowRect.right, INT32_MAX);
+}
+
+TEST_F(EditViewTest, EffectiveButtonStyleByBorderAndLook) {
+  AddButton(17);
+  struct Case {
+    TcxEditBorderStyle border;
+    bool hotTrack;
+    TcxEditButtonStyle expected;
+  };
+  const Case cases[] = {{ebsNone, false, btsUltraFlat}, {ebsNone, true, btsSimple},  {ebsSingle, false, btsHotFlat},
+                        {ebsFlat, false, btsFlat},      {ebs3D, false, bts3D},       {ebsOffice11, false, btsOffice11}};
+  for (const Case& c : cases) {
+    style->SetBorderStyle(c.border);
+    style->SetHotTrack(c.hotTrack);
+    Calc(TRect{0, 0, 100, 20});
+    EXPECT_EQ(info.Button(0)->Data.Style, c.expected) << int(c.border) << " " << c.hotTrack;
+  }
+  style->SetButtonStyle(bts3D);
+  Calc(TRect{0, 0, 100, 20});
+  EXPECT_EQ(info.Button(0)->Data.Style, bts3D);
+}
+
+TEST_F(EditViewTest, MovingFromTextToButtonUpdatesTheButtonOnly) {
+  AddButton(17);
+  const TRect bounds{0, 0, 100, 20};
+  Calc(bounds, TPoint{40, 10});
+  TcxCustomEditViewInfo old;
+  old.AssignFrom(&info);
+  Calc(bounds, TPoint{90, 10});
+  std::unique_ptr<TcxRegion> region(info.UpdateRegionFor(&old));
+  RECT box;
+  GetRgnBox(region->Handle(), &box);
+  EXPECT_EQ(TRect(box), Bounds(0));
+
+  // On a window: only the button is invalidated.
+  auto* form = new TForm(nullptr);
+  form->AfterConstruction();
+  form->SetBounds(0, 0, 200, 100);
+  form->Show();
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(form->Handle()));
+  ValidateRect(form->Handle(), nullptr);
+  EXPECT_TRUE(info.RepaintControl(form, &old));
+  RECT update;
+  GetUpdateRect(form->Handle(), &update, FALSE);
+  EXPECT_EQ(TRect(update), Bounds(0));
+
+  // A border colour change repaints only the ring.
+  style->SetBorderStyle(ebsSingle);
+  Calc(bounds, TPoint{90, 10});
+  old.AssignFrom(&info);
+  style->SetBorderColor(clRed);
+  Calc(bounds, TPoint{90, 10});
+  ValidateRect(form->Handle(), nullptr);
+  EXPECT_TRUE(info.RepaintControl(form, &old));
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(form->Handle(), rgn, FALSE);
+  EXPECT_TRUE(PtInRegion(rgn, 0, 0));
+  EXPECT_FALSE(PtInRegion(rgn, 40, 10)) << "the text area is left alone";
+  DeleteObject(rgn);
+  delete form;
+}
+
+TEST_F(EditViewTest, HintAreasAndInplaceBackground) {
+  AddButton(17)->SetHint("pick a file");
+  style->SetBorderStyle(ebsSingle);
+  Calc(TRect{0, 0, 100, 20}, TPoint{90, 10});
+  EXPECT_EQ(info.HintAreaAt(TPoint{90, 10}), 0);
+  EXPECT_EQ(info.ButtonHintOf(0), "pick a file");
+  Calc(TRect{0, 0, 100, 20}, TPoint{40, 10});
+  EXPECT_EQ(info.HintAreaAt(TPoint{40, 10}), -1);
+  EXPECT_EQ(info.HintAreaAt(TPoint{0, 0}), -2);
+  EXPECT_EQ(info.HintAreaRect(-1).right, Bounds(0).left);
+
+  // An in-place editor whose container draws the background paints none of its own.
+  TcxCustomEditViewData data(&properties, style.get(), true);
+  TcxCustomEditViewInfo inplace;
+  data.Calculate(nullptr, TRect{0, 0, 40, 20}, TPoint{-1, -1}, 0, {}, &inplace, false);
+  int asked = 0;
+  inplace.OnBackgroundDraw = [&](TcxCustomEditViewInfo*, TcxCanvas* c, bool& handled) {
+    ++asked;
+    handled = true;
+    if (c) c->FillRectWithColor(TRect{0, 0, 40, 20}, clLime);
+  };
+  TPixelSheet sheet(40, 20);
+  inplace.DrawContent(sheet.Canvas());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(sheet.At(5, 5), RGB(0, 255, 0));
+}
+
+}  // namespace
