@@ -1,0 +1,159 @@
+// Edit buttons painted by style and state on an off-screen sheet; written for review as
+// $VC_REVIEW_DIR/edit_buttons.png when that is set.
+#include "cxEdit.h"
+
+#include "ImageCodecs.h"
+#include "controls/foundation/DrawingTestUtil.h"
+#include "cxFoundationUnits.h"
+#include "platform/vcl/VclTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+class EditButtonSheetTest : public TVclTest {
+public:
+  void SetUp() override {
+    TVclTest::SetUp();
+    InitializeFoundationUnits();
+    InitializecxEditPaintUtils();
+    InitializecxEdit();
+  }
+  void TearDown() override {
+    FinalizecxEdit();
+    FinalizecxEditPaintUtils();
+    FinalizeFoundationUnits();
+    TVclTest::TearDown();
+  }
+
+  // One editor at (x, y) with the given buttons, all in one state.
+  void PaintEditor(TPixelSheet& sheet, Integer x, Integer y, Integer w, Integer h, TcxEditBorderStyle border,
+                   TcxEditButtonStyle buttonStyle, Byte state, std::initializer_list<TcxEditButtonKind> kinds,
+                   bool gradient = false, Integer buttonWidth = 0) {
+    TcxCustomEditProperties properties(nullptr);
+    for (TcxEditButtonKind k : kinds) {
+      TcxEditButton* b = properties.Buttons()->Add();
+      b->SetKind(k);
+      if (k == bkText) b->SetCaption("&Go");
+      if (k == bkGlyph) b->SetGlyph(&glyph);
+      b->SetWidth(buttonWidth);
+    }
+    TcxEditStyle style(nullptr, false, nullptr, csNormalIndex);
+    style.SetTransparentBorder(false);
+    style.SetBorderStyle(border);
+    style.SetButtonStyle(buttonStyle);
+    style.SetGradientButtons(gradient);
+    style.SetColor(clWindow);
+    TcxCustomEditViewData data(&properties, &style, false);
+    TcxCustomEditViewInfo info;
+    data.Calculate(sheet.Canvas(), TRect{0, 0, w, h}, TPoint{-1, -1}, 0, {}, &info, false);
+    for (auto& b : info.Buttons) b->Data.State = state;
+    info.Translate(x, y);
+    info.DrawContent(sheet.Canvas());
+  }
+
+  void Write(const TPixelSheet& sheet, const char* name) const {
+    const char* dir = std::getenv("VC_REVIEW_DIR");
+    if (!dir) return;
+    TRasterImage image;
+    image.Width = sheet.Width();
+    image.Height = sheet.Height();
+    for (int y = 0; y < image.Height; ++y)
+      for (int x = 0; x < image.Width; ++x) image.Pixels.push_back(0xFF000000u | sheet.Raw(x, y));
+    std::vector<uint8_t> data;
+    if (EncodePNG(image, data))
+      std::ofstream(String(dir) + "/" + name + ".png", std::ios::binary)
+          .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  }
+
+  TBitmap glyph{12, 12};
+};
+
+TEST_F(EditButtonSheetTest, StylesByState) {
+  glyph.Canvas()->Brush()->SetColor(clFuchsia);
+  glyph.Canvas()->FillRect(TRect{0, 0, 12, 12});
+  glyph.Canvas()->Brush()->SetColor(clNavy);
+  glyph.Canvas()->FillRect(TRect{2, 2, 10, 10});
+  glyph.SetTransparentColor(clFuchsia);
+  const TcxEditButtonStyle styles[] = {bts3D, btsFlat, btsSimple, btsHotFlat, btsUltraFlat, btsOffice11};
+  const TcxEditBorderStyle borders[] = {ebs3D, ebsFlat, ebsSingle, ebsSingle, ebsUltraFlat, ebsOffice11};
+  TPixelSheet sheet(4 * 130 + 10, 6 * 28 + 10, RGB(192, 192, 192));
+  for (int row = 0; row < 6; ++row)
+    for (Byte state = 0; state < 4; ++state)
+      PaintEditor(sheet, 5 + state * 130, 5 + row * 28, 120, 21, borders[row], styles[row], state,
+                  {bkGlyph, bkText, bkEllipsis, bkDown}, row == 5);
+  Write(sheet, "edit_buttons");
+  // Every cell painted something other than the sheet's grey.
+  for (int row = 0; row < 6; ++row)
+    for (int state = 0; state < 4; ++state) EXPECT_NE(sheet.At(5 + state * 130 + 110, 5 + row * 28 + 10), RGB(192, 192, 192));
+}
+
+// The dots of an ellipsis button: the row through their middle, as '#' for dark pixels.
+std::string DotRow(const TPixelSheet& sheet, int y) {
+  std::string s;
+  for (int x = 0; x < sheet.Width(); ++x) s += sheet.At(x, y) == RGB(0, 0, 0) ? '#' : '.';
+  return s;
+}
+
+TEST_F(EditButtonSheetTest, EllipsisDotsBySizeAndState) {
+  struct Case {
+    Integer width;
+    Integer dot;
+  };
+  for (const Case c : {Case{10 + 4, 1}, Case{12 + 4, 2}}) {  // the 3-D frame takes two pixels a side
+    TPixelSheet sheet(40, 20);
+    TcxCustomEditProperties properties(nullptr);
+    TcxEditButton* b = properties.Buttons()->Add();
+    b->SetKind(bkEllipsis);
+    b->SetWidth(c.width);
+    TcxEditStyle style(nullptr, false, nullptr, csNormalIndex);
+    style.SetTransparentBorder(false);
+    style.SetButtonStyle(bts3D);
+    TcxCustomEditViewData data(&properties, &style, false);
+    TcxCustomEditViewInfo info;
+    data.Calculate(sheet.Canvas(), TRect{0, 0, 40, 20}, TPoint{-1, -1}, 0, {}, &info, false);
+    info.DrawContent(sheet.Canvas());
+    int dark = sheet.Count(RGB(0, 0, 0));
+    EXPECT_EQ(dark, 3 * c.dot * c.dot) << c.width;
+  }
+  // Disabled: white dots one pixel right and down under grey ones.
+  TPixelSheet sheet(40, 20, RGB(192, 192, 192));
+  PaintEditor(sheet, 0, 0, 40, 20, ebsNone, bts3D, ebsDisabled, {bkEllipsis}, false, 14);
+  EXPECT_EQ(sheet.Count(RGB(0, 0, 0)), 0);
+  int grey = 0, white = 0;
+  for (int y = 2; y < 18; ++y)  // inside the button frame
+    for (int x = 28; x < 38; ++x) {
+      if (sheet.At(x, y) == ColorToRGB(clBtnShadow)) {
+        ++grey;
+        EXPECT_EQ(sheet.At(x + 1, y + 1), ColorToRGB(clBtnHighlight)) << x << "," << y;
+      }
+      white += sheet.At(x, y) == ColorToRGB(clBtnHighlight);
+    }
+  EXPECT_EQ(grey, 3);
+  EXPECT_EQ(white, 3);
+}
+
+TEST_F(EditButtonSheetTest, FramesByStyle) {
+  // A hot simple button looks like a flat one.
+  TPixelSheet simple(40, 20), flat(40, 20);
+  PaintEditor(simple, 0, 0, 40, 20, ebsNone, btsSimple, ebsSelected, {bkDown});
+  PaintEditor(flat, 0, 0, 40, 20, ebsNone, btsFlat, ebsSelected, {bkDown});
+  EXPECT_EQ(simple.Map(), flat.Map());
+  // A pressed 3-D button: one shadow ring; a normal one: the double raised ring.
+  TPixelSheet pressed(40, 20), normal(40, 20);
+  PaintEditor(pressed, 0, 0, 40, 20, ebsNone, bts3D, ebsPressed, {bkDown});
+  PaintEditor(normal, 0, 0, 40, 20, ebsNone, bts3D, ebsNormal, {bkDown});
+  const int left = 40 - GetSystemMetrics(SM_CYHSCROLL);
+  EXPECT_EQ(pressed.At(left, 10), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(pressed.At(left + 1, 10), ColorToRGB(clBtnFace));
+  EXPECT_EQ(normal.At(left, 10), ColorToRGB(cl3DLight));
+  EXPECT_EQ(normal.At(left + 1, 10), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(normal.At(39, 10), ColorToRGB(cl3DDkShadow));
+  EXPECT_EQ(normal.At(38, 10), ColorToRGB(clBtnShadow));
+}
+
+}  // namespace
