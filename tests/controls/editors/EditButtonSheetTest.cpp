@@ -92,13 +92,6 @@ TEST_F(EditButtonSheetTest, StylesByState) {
     for (int state = 0; state < 4; ++state) EXPECT_NE(sheet.At(5 + state * 130 + 110, 5 + row * 28 + 10), RGB(192, 192, 192));
 }
 
-// The dots of an ellipsis button: the row through their middle, as '#' for dark pixels.
-std::string DotRow(const TPixelSheet& sheet, int y) {
-  std::string s;
-  for (int x = 0; x < sheet.Width(); ++x) s += sheet.At(x, y) == RGB(0, 0, 0) ? '#' : '.';
-  return s;
-}
-
 TEST_F(EditButtonSheetTest, EllipsisDotsBySizeAndState) {
   struct Case {
     Integer width;
