@@ -1423,3 +1423,351 @@ void TcxContainer::Dispatch(TMessage& Message) {
   }
   TcxControl::Dispatch(Message);
 }
+
+// =============================================================================================
+// Inner list box
+
+#include "cxScrollBar.h"
+
+VC_IMPLEMENT_CLASS(TcxCustomInnerListBox) {
+  using T = TcxCustomInnerListBox;
+  c.Property("AutoCompleteDelay", &T::AutoCompleteDelay, &T::SetAutoCompleteDelay).Default(500);
+}
+
+TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
+  FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
+  FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TcxCustomInnerListBox::HandleLookAndFeelChange));
+  for (TScrollBarKind K : {sbHorizontal, sbVertical}) {
+    auto* Bar = new TcxScrollBar(this);
+    Bar->FreeNotification(this);
+    Bar->SetKind(K);
+    Bar->SetSmallChange(1);
+    Bar->SetVisible(false);
+    Bar->LookAndFeel()->AttachToMaster(FLookAndFeel.get());
+    if (K == sbHorizontal) {
+      Bar->SetOnScroll(TScrollEvent(this, &TcxCustomInnerListBox::HScrolled));
+      FHScrollBar = Bar;
+    } else {
+      Bar->SetOnScroll(TScrollEvent(this, &TcxCustomInnerListBox::VScrolled));
+      FVScrollBar = Bar;
+    }
+  }
+  TControlStyle S = ControlStyle();
+  S.Exclude(csOpaque);
+  S.Include(csDoubleClicks);
+  SetControlStyle(S);
+  SetParentColor(false);
+  SetParentFont(true);
+}
+
+TcxCustomInnerListBox::~TcxCustomInnerListBox() {
+  for (TcxScrollBar* B : {FHScrollBar, FVScrollBar})
+    if (B) B->LookAndFeel()->AttachToMaster(nullptr);
+  FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent());
+}
+
+void TcxCustomInnerListBox::CreateParams(TCreateParams& Params) {
+  TCustomListBox::CreateParams(Params);
+  // The container draws the frame.
+  Params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+  Params.Style &= ~static_cast<DWORD>(WS_BORDER);
+}
+
+void TcxCustomInnerListBox::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomListBox::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FHScrollBar) FHScrollBar = nullptr;
+  if (AComponent == FVScrollBar) FVScrollBar = nullptr;
+  if (AComponent == FContainer) FContainer = nullptr;
+}
+
+void TcxCustomInnerListBox::HandleLookAndFeelChange(TcxLookAndFeel*, TcxLookAndFeelValues) {
+  if (HandleAllocated()) Invalidate();
+}
+
+void TcxCustomInnerListBox::KeyDown(Word& Key, TShiftState Shift) {
+  if (ForContainer()) FContainer->KeyDown(Key, Shift);
+  if (Key != 0) TCustomListBox::KeyDown(Key, Shift);
+}
+
+void TcxCustomInnerListBox::KeyUp(Word& Key, TShiftState Shift) {
+  if (Key == VK_TAB) Key = 0;
+  if (ForContainer()) FContainer->KeyUp(Key, Shift);
+  if (Key != 0) TCustomListBox::KeyUp(Key, Shift);
+}
+
+void TcxCustomInnerListBox::KeyPress(char& Key) {
+  if (Key == '\t') Key = 0;
+  if (ForContainer()) FContainer->KeyPress(Key);
+  if (Key == '\r') Key = 0;
+  if (Key == 0) return;
+  TCustomListBox::KeyPress(Key);
+  if (Key != 0) ApplyAutoComplete(Key);
+}
+
+void TcxCustomInnerListBox::ApplyAutoComplete(char& Key) {
+  if (!FAutoComplete) return;
+  const DWORD Now = GetTickCount();
+  if (Now - FLastKeyTime >= FAutoCompleteDelay) FFilter.clear();
+  FLastKeyTime = Now;
+  const unsigned char K = static_cast<unsigned char>(Key);
+  if (Key == VK_BACK) {
+    // A whole UTF-8 character goes.
+    size_t N = FFilter.size();
+    while (N > 0 && (static_cast<unsigned char>(FFilter[N - 1]) & 0xC0) == 0x80) --N;
+    FFilter.resize(N > 0 ? N - 1 : 0);
+  } else if (K < 0x80) {
+    FFilter += Key;
+  } else if (K >= 0xC0) {
+    // A lead byte: only the continuation bytes actually queued are taken; a cut sequence is dropped.
+    const Integer Need = K < 0xE0 ? 1 : K < 0xF0 ? 2 : 3;
+    String Seq(1, Key);
+    MSG M;
+    while (static_cast<Integer>(Seq.size()) <= Need && HandleAllocated() &&
+           PeekMessage(&M, Handle(), WM_CHAR, WM_CHAR, PM_NOREMOVE) &&
+           (static_cast<unsigned char>(M.wParam) & 0xC0) == 0x80) {
+      PeekMessage(&M, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
+      Seq += static_cast<char>(M.wParam);
+    }
+    if (static_cast<Integer>(Seq.size()) == Need + 1) FFilter += Seq;
+    Key = 0;
+  } else {
+    // A stray continuation byte belongs to no character.
+    Key = 0;
+    return;
+  }
+  if (FFilter.empty()) {
+    if (Count() > 0) {
+      SetItemIndex(0);
+      Click();
+    }
+  } else {
+    const LRESULT Found =
+        HandleAllocated() ? SendMessage(Handle(), LB_FINDSTRING, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(FFilter.c_str()))
+                          : LB_ERR;
+    if (Found != LB_ERR) {
+      if (MultiSelect()) {
+        SendMessage(Handle(), LB_SELITEMRANGE, FALSE, MAKELPARAM(0, static_cast<WORD>(Count() - 1)));
+        SendMessage(Handle(), LB_SELITEMRANGE, TRUE, MAKELPARAM(static_cast<WORD>(Found), static_cast<WORD>(Found)));
+      }
+      SetItemIndex(static_cast<Integer>(Found));
+      Click();
+    }
+  }
+  if (Key != VK_BACK && Key != VK_RETURN && Key != VK_ESCAPE) Key = 0;
+}
+
+void TcxCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomListBox::MouseDown(Button, Shift, X, Y);
+  if (!ForContainer()) return;
+  FContainer->FInnerControlMouseDown = true;
+  FContainer->MouseDown(Button, Shift, X + Left(), Y + Top());
+  if (FContainer) FContainer->FInnerControlMouseDown = false;
+}
+
+void TcxCustomInnerListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TCustomListBox::MouseMove(Shift, X, Y);
+  if (ForContainer()) FContainer->MouseMove(Shift, X + Left(), Y + Top());
+}
+
+void TcxCustomInnerListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomListBox::MouseUp(Button, Shift, X, Y);
+  if (ForContainer()) FContainer->MouseUp(Button, Shift, X + Left(), Y + Top());
+}
+
+bool TcxCustomInnerListBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  if (ForContainer() && FContainer->DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  return TCustomListBox::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
+void TcxCustomInnerListBox::Click() {
+  TCustomListBox::Click();
+  if (FVScrollBar && FVScrollBar->Visible()) FVScrollBar->SetPosition(TopIndex());
+  if (ForContainer()) FContainer->Click();
+}
+
+void TcxCustomInnerListBox::DblClick() {
+  TCustomListBox::DblClick();
+  if (ForContainer()) FContainer->DblClick();
+}
+
+void TcxCustomInnerListBox::DefaultHandler(TMessage& Message) {
+  if (ForContainer() && FContainer->InnerControlDefaultMessage(Message)) return;
+  TCustomListBox::DefaultHandler(Message);
+}
+
+TRect TcxCustomInnerListBox::CornerRect() {
+  if (!FHScrollBar || !FVScrollBar || !FHScrollBar->Visible() || !FVScrollBar->Visible()) return TRect{0, 0, 0, 0};
+  // The bars lie on the parent: their corner in the list box's window coordinates.
+  const TPoint Origin = ClientToScreen(TPoint{0, 0});
+  RECT W{};
+  GetWindowRect(Handle(), &W);
+  const Integer DX = Origin.x - W.left, DY = Origin.y - W.top;
+  const TPoint VP = FVScrollBar->ClientToScreen(TPoint{0, 0});
+  const TPoint HP = FHScrollBar->ClientToScreen(TPoint{0, 0});
+  const Integer L = VP.x - Origin.x + DX, T = HP.y - Origin.y + DY;
+  return TRect{L, T, L + FVScrollBar->Width(), T + FHScrollBar->Height()};
+}
+
+void TcxCustomInnerListBox::PaintCorner() {
+  const TRect R = CornerRect();
+  if (R.right <= R.left || !HandleAllocated()) return;
+  TColor C = clBtnFace;
+  if (FContainer) C = FContainer->Style()->LookAndFeel()->ActivePainter()->FormContentColor();
+  HDC DC = GetWindowDC(Handle());
+  HBRUSH B = CreateSolidBrush(ColorToRGB(C));
+  FillRect(DC, &R, B);
+  DeleteObject(B);
+  ReleaseDC(Handle(), DC);
+}
+
+void TcxCustomInnerListBox::UpdateBar(TcxScrollBar* ABar, LONG AObject, int ABarKind) {
+  if (!ABar) return;
+  bool Show = false;
+  TRect Bounds{0, 0, 0, 0};
+  if (Parent()) {
+    SCROLLBARINFO Info{};
+    Info.cbSize = 60;
+    if (GetScrollBarInfo(Handle(), AObject, &Info) &&
+        !(Info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN))) {
+      Show = true;
+      ABar->SetEnabled(!(Info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) && Parent()->Enabled());
+      const TPoint TL = Parent()->ScreenToClient(TPoint{Info.rcScrollBar.left, Info.rcScrollBar.top});
+      Bounds = TRect{TL.x, TL.y, Info.rcScrollBar.right - Info.rcScrollBar.left,
+                     Info.rcScrollBar.bottom - Info.rcScrollBar.top};
+      if (TL.x < 0 || TL.y < 0 || Bounds.right > Width() || Bounds.bottom > Height()) Show = false;
+    }
+  }
+  if (Show) {
+    ++FScrollBarsLockCount;
+    ABar->SetParent(Parent());
+    --FScrollBarsLockCount;
+    ABar->SetCtl3D(false);
+    ABar->SetBounds(Bounds.left, Bounds.top, Bounds.right, Bounds.bottom);
+    ABar->BringToFront();
+  } else {
+    ABar->SetBounds(0, 0, 0, 0);
+  }
+  ABar->SetVisible(Show);
+  if (!Show) return;
+  SCROLLINFO SI{};
+  SI.cbSize = sizeof(SI);
+  SI.fMask = SIF_ALL;
+  GetScrollInfo(Handle(), ABarKind, &SI);
+  const Integer Page = std::min<Integer>(static_cast<Integer>(SI.nPage), SI.nMax);
+  ABar->SetScrollParams(SI.nMin, std::max(SI.nMax, SI.nMin), SI.nPos, std::max(Page, 0), true);
+}
+
+void TcxCustomInnerListBox::UpdateScrollBars() {
+  if (ComponentState().Contains(csDestroying) || FScrollBarsLockCount > 0 || FRedrawLocked || !HandleAllocated() ||
+      FScrollBarsCalculating)
+    return;
+  FScrollBarsCalculating = true;
+  try {
+    UpdateBar(FHScrollBar, OBJID_HSCROLL, SB_HORZ);
+    UpdateBar(FVScrollBar, OBJID_VSCROLL, SB_VERT);
+  } catch (...) {
+    FScrollBarsCalculating = false;
+    throw;
+  }
+  FScrollBarsCalculating = false;
+}
+
+void TcxCustomInnerListBox::HScrolled(TObject*, TScrollCode Code, Integer& Pos) {
+  if (!HandleAllocated()) return;
+  TMessage M{WM_HSCROLL, MAKEWPARAM(static_cast<WORD>(Code), static_cast<WORD>(Pos)),
+             reinterpret_cast<LPARAM>(FHScrollBar->Handle()), 0};
+  TCustomListBox::DefaultHandler(M);
+  Pos = GetScrollPos(Handle(), SB_HORZ);
+}
+
+void TcxCustomInnerListBox::VScrolled(TObject*, TScrollCode Code, Integer& Pos) {
+  if (!HandleAllocated()) return;
+  switch (Code) {
+    case scLineUp:
+    case scLineDown:
+    case scPosition:
+    case scTrack: SetTopIndex(Pos); break;
+    default:
+    {
+      TMessage M{WM_VSCROLL, MAKEWPARAM(static_cast<WORD>(Code), static_cast<WORD>(Pos)), 0, 0};
+      TCustomListBox::DefaultHandler(M);
+    }
+  }
+  if (Code != scLineUp && Code != scLineDown) Pos = GetScrollPos(Handle(), SB_VERT);
+}
+
+void TcxCustomInnerListBox::WndProc(TMessage& Message) {
+  if (ForContainer()) {
+    switch (Message.Msg) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case CN_KEYDOWN:
+      case CN_SYSKEYDOWN:
+        if (FContainer->InnerControlKeyMessage(Message)) return;
+        break;
+      case WM_GETDLGCODE:
+        TCustomListBox::WndProc(Message);
+        Message.Result |= DLGC_WANTCHARS;
+        if (GetKeyState(VK_CONTROL) >= 0) Message.Result |= DLGC_WANTARROWS;
+        return;
+      default: break;
+    }
+  }
+  TCustomListBox::WndProc(Message);
+}
+
+void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SETREDRAW:
+      FRedrawLocked = Message.WParam == 0;
+      TCustomListBox::Dispatch(Message);
+      if (!FRedrawLocked) UpdateScrollBars();
+      return;
+    case WM_WINDOWPOSCHANGED:
+      TCustomListBox::Dispatch(Message);
+      UpdateScrollBars();
+      PaintCorner();
+      return;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_SETCURSEL:
+    case LB_SETHORIZONTALEXTENT:
+    case LB_SETTOPINDEX:
+    case LB_SETCARETINDEX:
+    case WM_MOUSEWHEEL:
+    case 0xB025:
+      TCustomListBox::Dispatch(Message);
+      UpdateScrollBars();
+      return;
+    case WM_NCCALCSIZE:
+      TCustomListBox::Dispatch(Message);
+      if (!FScrollBarsCalculating) UpdateScrollBars();
+      return;
+    case WM_NCPAINT:
+      TCustomListBox::Dispatch(Message);
+      PaintCorner();
+      return;
+    case WM_SETFOCUS:
+      TCustomListBox::Dispatch(Message);
+      if (ForContainer() && !ComponentState().Contains(csDestroying) &&
+          reinterpret_cast<HWND>(Message.WParam) != FContainer->Handle())
+        FContainer->RefreshAtCursor(false);
+      return;
+    case WM_KILLFOCUS:
+      TCustomListBox::Dispatch(Message);
+      if (ForContainer()) FContainer->RefreshAtCursor(false);
+      return;
+    case CM_MOUSELEAVE:
+      TCustomListBox::Dispatch(Message);
+      if (ForContainer()) FContainer->RefreshAtCursor(true);
+      return;
+    default: break;
+  }
+  TCustomListBox::Dispatch(Message);
+}

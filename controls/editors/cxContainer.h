@@ -14,7 +14,16 @@
 #include <vector>
 
 class TcxContainer;
+class TcxScrollBar;
 class TcxStyleController;
+
+// An inner control of a container answers itself and its container.
+class IcxContainerInnerControl {
+public:
+  virtual ~IcxContainerInnerControl() = default;
+  virtual TWinControl* InnerWinControl() = 0;
+  virtual TcxContainer* OwningContainer() = 0;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Styles
@@ -373,6 +382,7 @@ public:
   Integer RecalculationCount() const { return FRecalculationCount; }
 
 protected:
+  friend class TcxCustomInnerListBox;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void Paint() override;
@@ -424,6 +434,72 @@ private:
     TcxContainer* FContainer;
   };
   TTracker FTracker{this};
+};
+
+// ---------------------------------------------------------------------------------------------
+// Inner list box
+
+// The list box inside a container: its input goes to the container first, look-and-feel scroll bars
+// lie over its native ones, and typed letters select the first matching item.
+class TcxCustomInnerListBox : public TCustomListBox, public IcxContainerInnerControl {
+  VC_DECLARE_CLASS(TcxCustomInnerListBox, TCustomListBox)
+public:
+  explicit TcxCustomInnerListBox(TComponent* AOwner);
+  ~TcxCustomInnerListBox() override;
+
+  virtual void ApplyAutoComplete(char& Key);
+  virtual void HandleLookAndFeelChange(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChanged);
+  virtual bool DrawsFocusRect() { return !OnDrawItem().Assigned(); }
+  virtual void UpdateScrollBars();
+
+  TWinControl* InnerWinControl() override { return this; }
+  TcxContainer* OwningContainer() override { return FContainer; }
+  void SetContainer(TcxContainer* Value) { FContainer = Value; }
+  Cardinal AutoCompleteDelay() const { return FAutoCompleteDelay; }
+  void SetAutoCompleteDelay(Cardinal Value) { FAutoCompleteDelay = Value; }
+  bool AutoComplete() const { return FAutoComplete; }
+  void SetAutoComplete(bool Value) { FAutoComplete = Value; }
+  const String& AutoCompleteFilter() const { return FFilter; }
+  TcxScrollBar* HScrollBar() const { return FHScrollBar; }
+  TcxScrollBar* VScrollBar() const { return FVScrollBar; }
+  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  // The square between the two bars in the list box's window coordinates; empty unless both show.
+  TRect CornerRect();
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  void Click() override;
+  void DblClick() override;
+
+private:
+  void HScrolled(TObject* Sender, TScrollCode Code, Integer& Pos);
+  void VScrolled(TObject* Sender, TScrollCode Code, Integer& Pos);
+  void UpdateBar(TcxScrollBar* ABar, LONG AObject, int ABarKind);
+  void PaintCorner();
+  bool ForContainer() const { return FContainer && !FContainer->IsBeingDestroyed(); }
+
+  Cardinal FAutoCompleteDelay = 500;
+  String FFilter;
+  TcxScrollBar* FHScrollBar = nullptr;
+  bool FRedrawLocked = false;
+  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  DWORD FLastKeyTime = 0;
+  bool FScrollBarsCalculating = false;
+  Integer FScrollBarsLockCount = 0;
+  TcxScrollBar* FVScrollBar = nullptr;
+  TcxContainer* FContainer = nullptr;
+  bool FAutoComplete = true;
 };
 
 // A private message the container posts to itself once its window exists.
