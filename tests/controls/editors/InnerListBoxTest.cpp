@@ -1,0 +1,151 @@
+#include "cxContainer.h"
+
+#include "EditorsTestUtil.h"
+#include "cxScrollBar.h"
+
+namespace {
+
+class InnerListBoxTest : public TEditorsTest {
+public:
+  std::pair<TcxContainer*, TcxCustomInnerListBox*> ListIn(TForm* F, int W = 160, int H = 90) {
+    auto* C = Add<TcxContainer>(F, 10, 10, W, H);
+    auto* L = new TcxCustomInnerListBox(C);
+    L->SetParent(C);
+    L->SetContainer(C);
+    C->AttachInnerControl(L);
+    for (const char* Item : {"apple", "\xE2\x82\xAC" "uro", "ab cd", "banana", "abacus", "cherry"})
+      L->Items()->Add(Item);
+    C->RefreshAtCursor(false);
+    Pump();
+    return {C, L};
+  }
+  void Char(TcxCustomInnerListBox* L, unsigned char C) {
+    PostMessage(L->Handle(), WM_CHAR, C, 0);
+  }
+};
+
+TEST_F(InnerListBoxTest, TypedLettersSelectAndAPauseStartsAfresh) {
+  TForm* F = NewForm();
+  auto [C, L] = ListIn(F);
+  L->SetFocus();
+  Pump();
+  FDisplay.Type("ab");
+  Pump();
+  EXPECT_EQ(L->ItemIndex(), 2);  // "ab cd", the first starting with "ab"
+  EXPECT_EQ(L->AutoCompleteFilter(), "ab");
+  AdvanceClock(100);
+  FDisplay.Type("a");
+  Pump();
+  EXPECT_EQ(L->AutoCompleteFilter(), "aba");
+  EXPECT_EQ(L->ItemIndex(), 4);
+  AdvanceClock(600);
+  FDisplay.Type("b");
+  Pump();
+  EXPECT_EQ(L->AutoCompleteFilter(), "b");
+  EXPECT_EQ(L->ItemIndex(), 3);
+  // Backspace takes the last character back; an empty filter selects the first item.
+  FDisplay.Key(VK_BACK, "\b");
+  Pump();
+  EXPECT_EQ(L->AutoCompleteFilter(), "");
+  EXPECT_EQ(L->ItemIndex(), 0);
+}
+
+TEST_F(InnerListBoxTest, AUtf8LetterComesAsSeveralCharsAndACutOneIsDropped) {
+  TForm* F = NewForm();
+  auto [C, L] = ListIn(F);
+  L->SetFocus();
+  Pump();
+  for (unsigned char B : {0xE2, 0x82, 0xAC}) Char(L, B);
+  Pump();
+  EXPECT_EQ(L->AutoCompleteFilter(), "\xE2\x82\xAC");
+  EXPECT_EQ(L->ItemIndex(), 1);
+  // A backspace removes the whole letter.
+  FDisplay.Key(VK_BACK, "\b");
+  Pump();
+  EXPECT_EQ(L->AutoCompleteFilter(), "");
+  AdvanceClock(600);
+  // A lead byte with one of its two continuation bytes, then "b": only "b" counts.
+  for (unsigned char B : {0xE2, 0x82, 0x62}) Char(L, B);  // 0x62 is "b"
+  Pump();
+  EXPECT_EQ(L->AutoCompleteFilter(), "b");
+  EXPECT_EQ(L->ItemIndex(), 3);
+  // A lead byte with nothing queued after it adds nothing.
+  AdvanceClock(600);
+  Char(L, 0xE2);
+  Pump();
+  EXPECT_EQ(L->AutoCompleteFilter(), "");
+}
+
+TEST_F(InnerListBoxTest, LookAndFeelBarsLieOverTheNativeOnesWithTheCorner) {
+  TForm* F = NewForm();
+  auto [C, L] = ListIn(F, 120, 70);
+  for (int I = 0; I < 30; ++I) L->Items()->Add("a rather long item name number " + std::to_string(I));
+  L->SetScrollWidth(400);
+  L->SetTopIndex(5);
+  Pump();
+  TcxScrollBar* V = L->VScrollBar();
+  TcxScrollBar* H = L->HScrollBar();
+  ASSERT_TRUE(V->Visible());
+  ASSERT_TRUE(H->Visible());
+  EXPECT_EQ(V->Parent(), C);
+  SCROLLBARINFO Info{};
+  Info.cbSize = 60;
+  ASSERT_TRUE(GetScrollBarInfo(L->Handle(), OBJID_VSCROLL, &Info));
+  EXPECT_EQ(V->ClientToScreen(TPoint{0, 0}).x, Info.rcScrollBar.left);
+  EXPECT_EQ(V->ClientToScreen(TPoint{0, 0}).y, Info.rcScrollBar.top);
+  EXPECT_EQ(V->Height(), Info.rcScrollBar.bottom - Info.rcScrollBar.top);
+  SCROLLINFO SI{};
+  SI.cbSize = sizeof(SI);
+  SI.fMask = SIF_ALL;
+  GetScrollInfo(L->Handle(), SB_VERT, &SI);
+  EXPECT_EQ(V->Position(), SI.nPos);
+  EXPECT_EQ(V->Max(), SI.nMax);
+  // Scrolling the list moves the bar along.
+  SendMessage(L->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  Pump();
+  GetScrollInfo(L->Handle(), SB_VERT, &SI);
+  EXPECT_EQ(V->Position(), SI.nPos);
+  // The square between the bars shows the look's form content colour.
+  const TRect Corner = L->CornerRect();
+  ASSERT_GT(Corner.right, Corner.left);
+  RECT W{};
+  GetWindowRect(L->Handle(), &W);
+  const TColor Want = C->Style()->LookAndFeel()->ActivePainter()->FormContentColor();
+  Review(C, "inner-list");
+  EXPECT_EQ(ScreenAt(W.left + Corner.left + 2, W.top + Corner.top + 2), ColorToRGB(Want));
+}
+
+TEST_F(InnerListBoxTest, KeysAndTheWheelReachTheContainerFirst) {
+  TForm* F = NewForm();
+  auto [C, L] = ListIn(F);
+  for (int I = 0; I < 30; ++I) L->Items()->Add("item " + std::to_string(I));
+  L->SetItemIndex(0);
+  std::vector<String> Log;
+  C->SetOnKeyDown([&](TObject*, Word& Key, TShiftState) {
+    Log.push_back("container " + std::to_string(L->ItemIndex()));
+    if (Key == VK_END) Key = 0;  // the container keeps this one
+  });
+  L->SetFocus();
+  Pump();
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  ASSERT_EQ(Log.size(), 1u);
+  EXPECT_EQ(Log[0], "container 0");  // before the list moved
+  EXPECT_EQ(L->ItemIndex(), 1);
+  FDisplay.Key(VK_END);
+  Pump();
+  EXPECT_EQ(L->ItemIndex(), 1);
+  int Wheels = 0;
+  C->SetOnMouseWheel([&](TObject*, TShiftState, Integer, TPoint, bool& Handled) {
+    ++Wheels;
+    Handled = true;
+  });
+  const Integer Top = L->TopIndex();
+  MoveTo(L, 20, 20);
+  FDisplay.Wheel(-120);
+  Pump();
+  EXPECT_EQ(Wheels, 1);
+  EXPECT_EQ(L->TopIndex(), Top);
+}
+
+}  // namespace
