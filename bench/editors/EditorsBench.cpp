@@ -1,14 +1,17 @@
 // The editors' drawing against their budgets, on the headless display:
 //   TextOutFormatted of a 4 KB paragraph, word-wrapped into a 400-pixel column, at most twice the
 //   time of the platform's DrawText with DT_WORDBREAK on the same text and rectangle;
-//   a full repaint of a 1920 x 1080 form holding 30 push buttons with glyphs and captions in the
-//   Office 11 look: 8 ms (the form's share of its containers follows with the container).
+//   a full repaint of a 1920 x 1080 form holding 30 containers (every border style, some with
+//   shadows, each around a list box) and 30 push buttons with glyphs and captions in the Office 11
+//   look: 8 ms;
+//   the recalculation of a container for a mouse move that changes no state: 10 us.
 // The text cases draw into the same 32-bit bitmap with the same font; "ratio" on the engine's case
 // is its mean time over the DrawText case's, measured in the same run (< 2 is within). The repaint
 // reports "ms" (mean wall time through the window layer's painting and the display's composition).
 #include "Forms.h"
 #include "HeadlessDisplay.h"
 #include "cxButtons.h"
+#include "cxContainer.h"
 #include "cxDrawTextUtils.h"
 #include "cxEditPaintUtils.h"
 #include "cxFoundationUnits.h"
@@ -79,7 +82,7 @@ void BM_TextOutFormattedWordBreak(benchmark::State& state) {
   if (DrawTextSeconds > 0) state.counters["ratio"] = Seconds / DrawTextSeconds;
 }
 
-void BM_RepaintFormWithButtons(benchmark::State& state) {
+void BM_RepaintFormWithContainersAndButtons(benchmark::State& state) {
   THeadlessDisplay Display{RECT{0, 0, 2000, 1200}, RECT{0, 0, 2000, 1160}};
   SetDisplay(&Display);
   UseDrivenClock(true);
@@ -96,6 +99,21 @@ void BM_RepaintFormWithButtons(benchmark::State& state) {
     Glyph->SetSize(16, 16);
     Glyph->Canvas()->Brush()->SetColor(clGreen);
     Glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
+    const TcxContainerBorderStyle Borders[] = {cbsNone, cbsSingle, cbsThick, cbsFlat, cbs3D, cbsUltraFlat,
+                                               cbsOffice11};
+    for (int I = 0; I < 30; ++I) {
+      auto* C = new TcxContainer(Form);
+      C->SetParent(Form);
+      C->SetBounds(150 + (I % 6) * 300, 70 + (I / 6) * 200, 130, 110);
+      C->Style()->LookAndFeel()->SetKind(lfOffice11);
+      C->Style()->SetBorderStyle(Borders[I % 7]);
+      C->Style()->SetShadow(I % 3 == 0);
+      auto* L = new TcxCustomInnerListBox(C);
+      L->SetParent(C);
+      L->SetContainer(C);
+      C->AttachInnerControl(L);
+      for (int K = 0; K < 12; ++K) L->Items()->Add("clip " + std::to_string(K) + ".avi");
+    }
     for (int I = 0; I < 30; ++I) {
       auto* B = new TcxButton(Form);
       B->SetParent(Form);
@@ -107,10 +125,9 @@ void BM_RepaintFormWithButtons(benchmark::State& state) {
     Form->Show();
     Application->ProcessMessages();
     auto T0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-      Form->Invalidate();
-      Form->Update();
-    }
+    // Every window of the form, children included, painted again at once.
+    for (auto _ : state)
+      RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
     state.counters["ms"] = Seconds * 1000 / double(state.iterations());
     state.counters["budget"] = Seconds * 1000 / double(state.iterations()) / 8.0;
@@ -122,8 +139,38 @@ void BM_RepaintFormWithButtons(benchmark::State& state) {
   SetDisplay(nullptr);
 }
 
+// The container under a still mouse: every recalculation finds the same state and paints nothing.
+void BM_ContainerQuietMouseMove(benchmark::State& state) {
+  THeadlessDisplay Display;
+  SetDisplay(&Display);
+  UseDrivenClock(true);
+  InitializeForms();
+  InitializeFoundationUnits();
+  {
+    TForm* Form = CreateForm<TForm>(Application);
+    Form->SetBounds(0, 0, 400, 300);
+    auto* C = new TcxContainer(Form);
+    C->SetParent(Form);
+    C->SetBounds(20, 20, 200, 100);
+    Form->Show();
+    Application->ProcessMessages();
+    C->RefreshAtCursor(false);
+    Application->ProcessMessages();
+    auto T0 = std::chrono::steady_clock::now();
+    for (auto _ : state) C->RecalculateAndRedraw(TPoint{50, 40}, 0, TShiftState(), true);
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+    state.counters["us"] = Seconds * 1e6 / double(state.iterations());
+    state.counters["budget"] = Seconds * 1e6 / double(state.iterations()) / 10.0;
+    delete Form;
+  }
+  FinalizeFoundationUnits();
+  FinalizeForms();
+  SetDisplay(nullptr);
+}
+
 }  // namespace
 
 BENCHMARK(BM_DrawTextWordBreak)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextOutFormattedWordBreak)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RepaintFormWithButtons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintFormWithContainersAndButtons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainerQuietMouseMove)->Unit(benchmark::kMicrosecond);
