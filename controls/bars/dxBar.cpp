@@ -298,7 +298,20 @@ TdxBarItem::TdxBarItem(TComponent* AOwner) : TdxBarComponent(AOwner) {
   }
 }
 
-TdxBarItem::~TdxBarItem() = default;
+TdxBarItem::~TdxBarItem() {
+  // Its links go with it, each leaving its list.
+  while (!FLinks.empty()) delete FLinks.back();
+}
+
+bool TdxBarItem::ActuallyVisible() const {
+  bool mode = FBarManager && FBarManager->IsCustomizingOrDesigning();
+  return (FVisible == ivAlways && (HasContent() || mode)) || (FVisible == ivInCustomizing && mode);
+}
+
+void TdxBarItem::RefreshLinkLists() {
+  for (TdxBarItemLink* l : FLinks)
+    if (l->GetItemLinks()) l->GetItemLinks()->RefreshLinks();
+}
 
 void TdxBarItem::SetCategory(Integer Value) {
   if (FCategory == Value) return;
@@ -309,6 +322,7 @@ void TdxBarItem::SetCategory(Integer Value) {
 void TdxBarItem::SetVisible(TdxBarItemVisible Value) {
   if (FVisible == Value) return;
   FVisible = Value;
+  RefreshLinkLists();
   if (FBarManager) FBarManager->MarkModified();
 }
 
@@ -347,6 +361,8 @@ void TdxBarItem::SetParentComponent(TComponent* Value) {
   m->FItems.Add(this);
 }
 
+VC_IMPLEMENT_CLASS(TdxBarSeparator) {}
+
 // ---------------------------------------------------------------------------------------------
 // Manager list
 
@@ -365,10 +381,17 @@ TdxBarManagerList* BarManagerList() {
   return GBarManagerList;
 }
 
-void RegisterBarManager(TdxBarManager* AManager) { BarManagerList()->AddObjectOnce(AManager); }
+void RegisterBarManager(TdxBarManager* AManager) {
+  TdxBarManagerList* l = BarManagerList();
+  if (l->IndexOf(AManager) >= 0) return;
+  if (l->Count() == 0) InstallBarHooks();
+  l->Add(AManager);
+}
 
 void UnregisterBarManager(TdxBarManager* AManager) {
-  if (GBarManagerList) GBarManagerList->Extract(AManager);
+  if (!GBarManagerList || GBarManagerList->IndexOf(AManager) < 0) return;
+  GBarManagerList->Extract(AManager);
+  if (GBarManagerList->Count() == 0) RemoveBarHooks();
 }
 
 TdxBarManager* FindOwnedBarManager(TComponent* AControl) {
@@ -380,7 +403,7 @@ TdxBarManager* FindOwnedBarManager(TComponent* AControl) {
 
 void InitializeDxBar() {
   GBarItemListFinalized = false;
-  RegisterClasses({TdxBarGroup::StaticClass(), TdxBarManager::StaticClass()});
+  RegisterClasses({TdxBarGroup::StaticClass(), TdxBarManager::StaticClass(), TdxBar::StaticClass()});
   BarManagerList();
 }
 
@@ -388,6 +411,7 @@ void FinalizeDxBar() {
   GBarItemListFinalized = true;
   delete GBarItemList;
   GBarItemList = nullptr;
+  RemoveBarHooks();
   delete GBarManagerList;
   GBarManagerList = nullptr;
 }

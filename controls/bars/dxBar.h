@@ -9,6 +9,8 @@
 #include "Forms.h"
 #include "Streaming.h"
 #include "cxClasses.h"
+#include "Graphics.h"
+#include "IniFiles.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +20,10 @@ class TdxBarItem;
 class TdxBarItemControl;
 class TdxBarItemLink;
 class TdxBarComponentList;
+class TdxBarItemLinks;
+class TdxBar;
+class TdxBars;
+class TcxLookAndFeel;
 
 enum TdxBarItemVisible { ivNever, ivInCustomizing, ivAlways };
 VC_ENUM_NAMES(TdxBarItemVisible, "ivNever", "ivInCustomizing", "ivAlways")
@@ -33,7 +39,34 @@ using TdxBarDockingStyles = Set<TdxBarDockingStyle>;
 enum TdxBarMenuAnimations { maNone, maRandom, maUnfold, maSlide, maFade };
 VC_ENUM_NAMES(TdxBarMenuAnimations, "maNone", "maRandom", "maUnfold", "maSlide", "maFade")
 
+enum TdxBarButtonGroupPosition { bgpNone, bgpStart, bgpMember };
+VC_ENUM_NAMES(TdxBarButtonGroupPosition, "bgpNone", "bgpStart", "bgpMember")
+enum TdxBarItemPosition { ipBeginsNewRow, ipBeginsNewColumn, ipContinuesRow };
+VC_ENUM_NAMES(TdxBarItemPosition, "ipBeginsNewRow", "ipBeginsNewColumn", "ipContinuesRow")
+enum TdxBarUserDefine { udCaption, udGlyph, udPaintStyle, udWidth };
+VC_ENUM_NAMES(TdxBarUserDefine, "udCaption", "udGlyph", "udPaintStyle", "udWidth")
+using TdxBarUserDefines = Set<TdxBarUserDefine>;
+enum TdxBarPaintStyle { psStandard, psCaption, psCaptionInMenu, psCaptionGlyph };
+VC_ENUM_NAMES(TdxBarPaintStyle, "psStandard", "psCaption", "psCaptionInMenu", "psCaptionGlyph")
+enum TdxBarItemViewLevel { ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon, ivlControlOnly };
+VC_ENUM_NAMES(TdxBarItemViewLevel, "ivlLargeIconWithText", "ivlSmallIconWithText", "ivlSmallIcon", "ivlControlOnly")
+using TdxBarItemViewLevels = Set<TdxBarItemViewLevel>;
+enum TdxBarBorderStyle { bbsNone, bbsSingle };
+VC_ENUM_NAMES(TdxBarBorderStyle, "bbsNone", "bbsSingle")
+
 using TdxBarClickItemEvent = Event<void(TdxBarManager* Sender, TdxBarItem* ClickedItem)>;
+using TdxBarEvent = Event<void(TdxBarManager* Sender, TdxBar* ABar)>;
+using TdxBarItemLinkEvent = Event<void(TdxBarManager* Sender, TdxBarItemLink* AItemLink)>;
+
+// What the layout-read and layout-written handlers receive (as their event arguments).
+struct TdxBarIniFileEventData {
+  TCustomIniFile* IniFile;
+  String BaseName;
+  String Delimiter;
+};
+
+// A registry path with a leading and a trailing backslash.
+String NormalizedRegistryPath(const String& Path);
 
 // ---------------------------------------------------------------------------------------------
 // Item class registry
@@ -224,14 +257,378 @@ public:
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
 
+  // The item's own part of a stored layout; sub-items store their links here.
+  virtual void WriteLayout(TCustomIniFile*, const String&, Integer) {}
+  virtual void ReadLayoutLinks(TCustomIniFile*, const String&, Integer) {}
+  virtual void ReadLayoutLinkValues(TCustomIniFile*, const String&, Integer) {}
+
+  // Whether the item is shown in the manager's current mode.
+  bool ActuallyVisible() const;
+  virtual bool HasContent() const { return true; }
+  // The links that show this item, wherever they are.
+  Integer LinkCount() const { return static_cast<Integer>(FLinks.size()); }
+  TdxBarItemLink* Links(Integer Index) const { return FLinks[Index]; }
+
 private:
   friend class TdxBarManagerCategories;
   friend class TdxBarManager;
+  friend class TdxBarItemLink;
+  void RefreshLinkLists();
+  std::vector<TdxBarItemLink*> FLinks;
   Integer FCategory = 0;
   TdxBarItemVisible FVisible = ivAlways;
   bool FEnabled = true;
   String FCaption;
   TNotifyEvent FOnClick;
+};
+
+
+// A separator between groups of links; its looks come with the item kinds.
+class TdxBarSeparator : public TdxBarItem {
+  VC_DECLARE_CLASS(TdxBarSeparator, TdxBarItem)
+public:
+  explicit TdxBarSeparator(TComponent* AOwner) : TdxBarItem(AOwner) {}
+};
+
+// ---------------------------------------------------------------------------------------------
+// Item links and link lists
+
+// The owner of a link list: a bar, a sub-item, a popup menu.
+class IdxBarLinksOwner {
+public:
+  virtual ~IdxBarLinksOwner() = default;
+  virtual TComponent* LinksOwnerComponent() = 0;
+  // False, with the text to raise, when the list may not hold the item.
+  virtual bool CanContainItem(TdxBarItem* AItem, String& ErrorText) {
+    (void)AItem;
+    (void)ErrorText;
+    return true;
+  }
+};
+
+// One item at one place of one link list, with what may differ per place.
+class TdxBarItemLink : public TCollectionItem {
+  VC_DECLARE_CLASS(TdxBarItemLink, TCollectionItem)
+public:
+  explicit TdxBarItemLink(TCollection* Collection);
+  ~TdxBarItemLink() override;
+
+  TdxBarItem* Item() const { return FItem; }
+  // Null frees the link; an item the list refuses raises with the owner's text.
+  void SetItem(TdxBarItem* Value);
+  // The group start windows use: never on the first shown link, handed on by hidden links.
+  bool BeginGroup() const;
+  bool BeginGroupField() const { return FBeginGroup; }
+  void SetBeginGroup(bool Value);
+  TdxBarButtonGroupPosition ButtonGroup() const { return FButtonGroup; }
+  void SetButtonGroup(TdxBarButtonGroupPosition Value);
+  bool MostRecentlyUsed() const { return FMostRecentlyUsed; }
+  void SetMostRecentlyUsed(bool Value);
+  TdxBarItemPosition Position() const { return FPosition; }
+  void SetPosition(TdxBarItemPosition Value);
+  const String& UserCaption() const { return FUserCaption; }
+  void SetUserCaption(const String& Value);
+  TdxBarUserDefines UserDefine() const { return FUserDefine; }
+  void SetUserDefine(TdxBarUserDefines Value);
+  TdxBarPaintStyle UserPaintStyle() const { return FUserPaintStyle; }
+  void SetUserPaintStyle(TdxBarPaintStyle Value);
+  Integer UserWidth() const { return FUserWidth; }
+  void SetUserWidth(Integer Value);
+  TdxBarItemViewLevels ViewLevels() const { return FViewLevels; }
+  void SetViewLevels(TdxBarItemViewLevels Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  Integer Data() const { return FData; }
+  void SetData(Integer Value) { FData = Value; }
+
+  String GetEffectiveCaption() const;
+  bool IsShowable() const;
+  Integer GetShowableIndex() const;
+  Integer GetShownIndex() const;
+  TdxBarItemLinks* GetItemLinks() const;
+  TdxBarManager* GetBarManager() const;
+  void Assign(TPersistent* Source) override;
+
+  // Recent use
+  Integer UseCount() const { return FUseCount; }
+  void SetUseCount(Integer Value) { FUseCount = Value; }
+  Integer GetRecentIndex() const;
+  void SetRecentIndex(Integer Value);
+  void MoveToRecentFront(bool CountUse);
+  void MoveToRecentEnd();
+  void ResetUsage();
+  void UpdateRecentUsage(bool CountUse);
+
+  // Values a layout or a stream read, applied later.
+  String LoadedItemName;
+  bool LoadedVisible = true;
+  Integer LoadedRecentIndex = -1;
+  Integer LoadedUseCount = 0;
+
+protected:
+  void DefineProperties(TFiler& Filer) override;
+
+private:
+  friend class TdxBarItemLinks;
+  TdxBarItem* FItem = nullptr;
+  bool FBeginGroup = false;
+  TdxBarButtonGroupPosition FButtonGroup = bgpNone;
+  bool FMostRecentlyUsed = true;
+  TdxBarItemPosition FPosition = ipBeginsNewRow;
+  String FUserCaption;
+  TdxBarUserDefines FUserDefine;
+  TdxBarPaintStyle FUserPaintStyle = psStandard;
+  Integer FUserWidth = 0;
+  TdxBarItemViewLevels FViewLevels;
+  bool FVisible = true;
+  Integer FData = 0;
+  Integer FUseCount = 0;
+  Integer FSavedRecentIndex = -1;
+};
+
+// The ordered links of a bar or menu, with the links available, showable and shown now and the
+// order of recent use behind personalized menus.
+class TdxBarItemLinks : public TCollection {
+  VC_DECLARE_CLASS(TdxBarItemLinks, TCollection)
+public:
+  TdxBarItemLinks(TdxBarManager* ABarManager = nullptr, IdxBarLinksOwner* AOwner = nullptr);
+  ~TdxBarItemLinks() override;
+
+  TdxBarManager* BarManager() const { return FBarManager; }
+  IdxBarLinksOwner* LinksOwner() const { return FOwner; }
+  TComponent* GetOwnerComponent() const { return FOwner ? FOwner->LinksOwnerComponent() : nullptr; }
+
+  TdxBarItemLink* GetLink(Integer Index) const;
+  Integer GetAvailableLinkCount() const { return static_cast<Integer>(FAvailable.size()); }
+  TdxBarItemLink* GetAvailableLink(Integer Index) const { return At(FAvailable, Index); }
+  Integer GetShowableLinkCount() const { return static_cast<Integer>(FShowable.size()); }
+  TdxBarItemLink* GetShowableLink(Integer Index) const { return At(FShowable, Index); }
+  Integer GetShownLinkCount() const { return static_cast<Integer>(FShown.size()); }
+  TdxBarItemLink* GetShownLink(Integer Index) const { return At(FShown, Index); }
+  Integer GetShowableIndex(const TdxBarItemLink* ALink) const;
+  Integer GetShownIndex(const TdxBarItemLink* ALink) const;
+  Integer IndexOfLink(const TdxBarItemLink* ALink) const;
+  Integer IndexOfItemName(const String& AName) const;
+
+  TdxBarItemLink* AddLink();
+  TdxBarItemLink* AddItemLink(TdxBarItem* AItem);
+  TdxBarItemLink* InsertLink(Integer Index);
+  void MoveLink(Integer From, Integer To);
+  bool CanContainItem(TdxBarItem* AItem, String& ErrorText) const;
+
+  void RefreshLinks();
+  // Links named by a stream or a layout take their items; a name matching none frees its link.
+  void ResolveLoadedItems();
+  void RestoreUsage(bool RestoreVisible);
+
+  // Recent use
+  bool UseRecentItems() const { return FUseRecentItems; }
+  void SetUseRecentItems(bool Value) { FUseRecentItems = Value; }
+  bool IsRecentModeActive() const;
+  Integer ComputeRecentLimit() const;
+  Integer ShownLimit() const { return FShownLimit; }
+  void SetShownLimit(Integer Value);
+  void RestoreShownLimit();
+  void PackRecentOrder();
+  Integer RecentCount() const { return static_cast<Integer>(FRecentOrder.size()); }
+  TdxBarItemLink* RecentLink(Integer Index) const { return At(FRecentOrder, Index); }
+
+  // The links as sections S.ItemLink0 ... (S\ItemLink0 ... in the registry) and their count.
+  void WriteLayout(TCustomIniFile* Ini, const String& Section, Integer StoringKind);
+  // Stored links replace the list; links of items new since the layout was stored stay.
+  void ReadLayout(TCustomIniFile* Ini, const String& Section, Integer StoringKind);
+
+  bool IsLayoutReading() const { return FLayoutReading; }
+  void SetLayoutReading(bool Value) { FLayoutReading = Value; }
+  bool IsInternal() const { return FInternal; }
+  void SetInternal(bool Value) { FInternal = Value; }
+  TNotifyEvent OnChange;
+
+protected:
+  void Update(TCollectionItem* Item) override;
+  TPersistent* GetOwner() const override { return GetOwnerComponent(); }
+
+private:
+  friend class TdxBarItemLink;
+  static TdxBarItemLink* At(const std::vector<TdxBarItemLink*>& L, Integer Index) {
+    return Index >= 0 && Index < static_cast<Integer>(L.size()) ? L[Index] : nullptr;
+  }
+  void MoveInRecentOrder(TdxBarItemLink* ALink, Integer Index);
+  bool IsDesigning() const;
+
+  TdxBarManager* FBarManager;
+  IdxBarLinksOwner* FOwner;
+  std::vector<TdxBarItemLink*> FAvailable, FShowable, FShown, FRecentOrder;
+  Integer FShownLimit = -1;
+  Integer FSavedShownLimit = -1;
+  bool FUseRecentItems = true;
+  bool FLayoutReading = false;
+  bool FInternal = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Bars
+
+// One toolbar or menu bar of a manager: its links and where and how it is shown.
+class TdxBar : public TcxComponentCollectionItem, public IdxBarLinksOwner {
+  VC_DECLARE_CLASS(TdxBar, TcxComponentCollectionItem)
+public:
+  explicit TdxBar(TComponent* AOwner);
+  ~TdxBar() override;
+
+  TdxBarManager* GetBarManager() const;
+  TdxBars* GetBars() const;
+  TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
+  void SetItemLinks(TdxBarItemLinks* Value);
+  TComponent* LinksOwnerComponent() override { return this; }
+  bool CanReset() const { return FPredefined && FAllowReset; }
+  bool CanMove() const;
+  bool IsPredefined() const { return FPredefined; }
+  void SetPredefined(bool Value) { FPredefined = Value; }
+  // The next bar of the collection, cyclic; null for the only bar.
+  TdxBar* GetNextBar() const;
+  void Assign(TPersistent* Source) override;
+  void SetName(const String& NewName) override;
+  void SetParentComponent(TComponent* Value) override;
+  // A bar always lies in a manager, also while a layout reads it before it joined one.
+  bool HasParent() const override { return true; }
+  bool IsNameLocked() const { return FNameLocked; }
+  void SetNameLocked(bool Value) { FNameLocked = Value; }
+  static String LayoutSectionName(const String& Base, Integer Index);
+  void WriteLayout(TCustomIniFile* Ini, const String& Base, Integer StoringKind, Integer Index);
+  // The links, and with WithValues the bar's place; a failure leaves the bar visible.
+  void ReadLayout(TCustomIniFile* Ini, const String& Section, Integer StoringKind, bool WithValues);
+
+  // The values a stream gave while the manager was loading, applied by the manager after it.
+  void ApplyLoadedState();
+
+  bool AllowClose() const { return FAllowClose; }
+  void SetAllowClose(bool Value);
+  bool AllowCustomizing() const { return FAllowCustomizing; }
+  void SetAllowCustomizing(bool Value) { FAllowCustomizing = Value; }
+  bool AllowQuickCustomizing() const { return FAllowQuickCustomizing; }
+  void SetAllowQuickCustomizing(bool Value) { FAllowQuickCustomizing = Value; }
+  bool AllowReset() const { return FAllowReset; }
+  void SetAllowReset(bool Value) { FAllowReset = Value; }
+  Byte AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(Byte Value) { FAlphaBlendValue = Value; }
+  TdxBarBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TdxBarBorderStyle Value) { FBorderStyle = Value; }
+  const String& Caption() const { return FCaption; }
+  // A caption another bar of the manager has already is refused silently.
+  void SetCaption(const String& Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  TdxBarDockingStyle DockedDockingStyle() const { return FDockedDockingStyle; }
+  void SetDockedDockingStyle(TdxBarDockingStyle Value) { FDockedDockingStyle = Value; }
+  Integer DockedLeft() const { return FDockedLeft; }
+  void SetDockedLeft(Integer Value);
+  Integer DockedTop() const { return FDockedTop; }
+  void SetDockedTop(Integer Value);
+  TdxBarDockingStyle DockingStyle() const { return FDockingStyle; }
+  void SetDockingStyle(TdxBarDockingStyle Value);
+  Integer FloatLeft() const { return FFloatLeft; }
+  void SetFloatLeft(Integer Value) { SetPositionValue(FFloatLeft, Value); }
+  Integer FloatTop() const { return FFloatTop; }
+  void SetFloatTop(Integer Value) { SetPositionValue(FFloatTop, Value); }
+  Integer FloatClientWidth() const { return FFloatClientWidth; }
+  void SetFloatClientWidth(Integer Value) { SetPositionValue(FFloatClientWidth, Value); }
+  Integer FloatClientHeight() const { return FFloatClientHeight; }
+  void SetFloatClientHeight(Integer Value) { SetPositionValue(FFloatClientHeight, Value); }
+  bool Hidden() const { return FHidden; }
+  void SetHidden(bool Value);
+  bool IsMainMenu() const { return FIsMainMenu; }
+  void SetIsMainMenu(bool Value);
+  const String& KeyTip() const { return FKeyTip; }
+  void SetKeyTip(const String& Value) { FKeyTip = Value; }
+  bool MultiLine() const { return FMultiLine; }
+  void SetMultiLine(bool Value);
+  TdxBarDockingStyles NotDocking() const { return FNotDocking; }
+  void SetNotDocking(TdxBarDockingStyles Value) { FNotDocking = Value; }
+  const String& OldName() const { return FOldName; }
+  void SetOldName(const String& Value) { FOldName = Value; }
+  bool OneOnRow() const { return FOneOnRow; }
+  void SetOneOnRow(bool Value) { FOneOnRow = Value; }
+  bool RotateWhenVertical() const { return FRotateWhenVertical; }
+  void SetRotateWhenVertical(bool Value) { FRotateWhenVertical = Value; }
+  Integer Row() const { return FRow; }
+  void SetRow(Integer Value);
+  bool ShowMark() const { return FShowMark; }
+  void SetShowMark(bool Value) { FShowMark = Value; }
+  bool SizeGrip() const { return FSizeGrip; }
+  void SetSizeGrip(bool Value) { FSizeGrip = Value; }
+  bool UseOwnFont() const { return FUseOwnFont; }
+  void SetUseOwnFont(bool Value) { FUseOwnFont = Value; }
+  bool UseRecentItems() const;
+  void SetUseRecentItems(bool Value);
+  bool UseRestSpace() const { return FUseRestSpace; }
+  void SetUseRestSpace(bool Value) { FUseRestSpace = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  bool WholeRow() const { return FWholeRow; }
+  void SetWholeRow(bool Value) { FWholeRow = Value; }
+
+protected:
+  TcxComponentCollection* CollectionOfParent(TComponent* AParent) override;
+
+private:
+  void SetPositionValue(Integer& Field, Integer Value);
+  std::unique_ptr<TdxBarItemLinks> FItemLinks;
+  bool FAllowClose = true;
+  bool FAllowCustomizing = true;
+  bool FAllowQuickCustomizing = true;
+  bool FAllowReset = true;
+  Byte FAlphaBlendValue = 255;
+  TdxBarBorderStyle FBorderStyle = bbsSingle;
+  String FCaption;
+  TColor FColor = clDefault;
+  TdxBarDockingStyle FDockedDockingStyle = dsTop;
+  Integer FDockedLeft = 0;
+  Integer FDockedTop = 0;
+  TdxBarDockingStyle FDockingStyle = dsNone;
+  Integer FFloatLeft = 0;
+  Integer FFloatTop = 0;
+  Integer FFloatClientWidth = 0;
+  Integer FFloatClientHeight = 0;
+  bool FHidden = false;
+  bool FIsMainMenu = false;
+  String FKeyTip;
+  bool FMultiLine = false;
+  TdxBarDockingStyles FNotDocking;
+  String FOldName;
+  bool FOneOnRow = false;
+  bool FRotateWhenVertical = true;
+  Integer FRow = 0;
+  bool FShowMark = true;
+  bool FSizeGrip = true;
+  bool FUseOwnFont = false;
+  bool FUseRestSpace = false;
+  bool FVisible = false;
+  bool FWholeRow = false;
+  bool FPredefined = false;
+  bool FNameLocked = false;
+  bool FLoadedVisible = false;
+  TdxBarDockingStyle FLoadedDockingStyle = dsNone;
+};
+
+// The bars of a manager.
+class TdxBars : public TcxComponentCollection {
+  VC_DECLARE_CLASS(TdxBars, TcxComponentCollection)
+public:
+  explicit TdxBars(TdxBarManager* ABarManager);
+  TdxBar* Add();
+  TdxBar* GetBar(Integer Index) const { return static_cast<TdxBar*>(ItemAt(Index)); }
+  Integer Count() const { return ItemCount(); }
+  TdxBarManager* BarManager() const { return FBarManager; }
+  // Depth of the strip along a dock site inside which a moved bar docks.
+  Integer DockingZoneSize() const { return 23; }
+
+protected:
+  void NameNewItem(TcxComponentCollectionItem* AItem) override;
+  void ApplyChange(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) override;
+
+private:
+  TdxBarManager* FBarManager;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -281,6 +678,40 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Sub-objects of the manager
+
+// A sub-object whose owner (for name paths) is its manager.
+class TdxBarPersistent : public TPersistent {
+  VC_DECLARE_CLASS(TdxBarPersistent, TPersistent)
+public:
+  explicit TdxBarPersistent(TdxBarManager* ABarManager = nullptr) : FBarManager(ABarManager) {}
+  TdxBarManager* BarManager() const { return FBarManager; }
+
+protected:
+  TPersistent* GetOwner() const override;
+
+private:
+  TdxBarManager* FBarManager;
+};
+
+// The background pictures of bars and of sub-menus.
+class TdxBarBackgrounds : public TdxBarPersistent {
+  VC_DECLARE_CLASS(TdxBarBackgrounds, TdxBarPersistent)
+public:
+  explicit TdxBarBackgrounds(TdxBarManager* ABarManager = nullptr);
+  ~TdxBarBackgrounds() override;
+  TBitmap* Bar() const { return FBar.get(); }
+  // A new picture, or clearing one that was there, re-applies the manager's style.
+  void SetBar(TBitmap* Value);
+  TBitmap* SubMenu() const { return FSubMenu.get(); }
+  void SetSubMenu(TBitmap* Value);
+  void Assign(TPersistent* Source) override;
+
+private:
+  std::unique_ptr<TBitmap> FBar, FSubMenu;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The bar manager
 
 class TdxBarManager : public TComponent {
@@ -302,6 +733,8 @@ public:
   bool IsLoading() const { return IsComponentLoading() || FAfterLoading; }
   bool IsBarsLoading() const { return FBarsLoading; }
   bool IsCustomizing() const { return FIsCustomizing; }
+  // Switches the mode; the customizing form and the bar windows' part come with a later stage.
+  void SwitchCustomizing(bool On);
   bool IsCustomizingOrDesigning() const { return FIsCustomizing || IsDesigning(); }
   bool CanReset() const { return FAllowReset && FReadStateCount > 0; }
   bool Modified() const { return FModified; }
@@ -315,6 +748,8 @@ public:
   void MoveItem(Integer CurIndex, Integer NewIndex);
   String MakeUniqueItemName(TClass AItemClass) const;
   Integer GetCategoryItems(Integer ACategory, std::vector<TdxBarItem*>& AList) const;
+  // The category's items a user may pick from now: those shown and not hidden from customizing.
+  Integer GetCategoryItemsForCustomizing(Integer ACategory, std::vector<TdxBarItem*>& AList) const;
   void ForEachItem(const std::function<void(TdxBarItem*)>& Proc) const;
   TdxBarComponentList& ItemList() { return FItems; }
 
@@ -326,6 +761,33 @@ public:
   bool IsCategoryVisible(Integer Index) const;
   void SetCategoryVisible(Integer Index, bool Value);
   Integer VisibleCategoryIndexToIndex(Integer N) const;
+
+  // Bars
+  TdxBars* Bars() const { return FBars.get(); }
+  TdxBar* GetBarByName(const String& AName) const;
+  TdxBar* FindBarByCaption(const String& ACaption) const;
+  String MakeUniqueBarName(const String& ABase) const;
+  String MakeUniqueBarCaption(const String& ABase) const;
+  TdxBar* GetMainMenuBar() const { return FMainMenuBar; }
+  const TdxBarEvent& OnBarAdd() const { return FOnBarAdd; }
+  void SetOnBarAdd(const TdxBarEvent& Value) { FOnBarAdd = Value; }
+  const TdxBarEvent& OnBarDelete() const { return FOnBarDelete; }
+  void SetOnBarDelete(const TdxBarEvent& Value) { FOnBarDelete = Value; }
+  const TdxBarEvent& OnBarVisibleChange() const { return FOnBarVisibleChange; }
+  void SetOnBarVisibleChange(const TdxBarEvent& Value) { FOnBarVisibleChange = Value; }
+  const TdxBarItemLinkEvent& OnItemLinkAdd() const { return FOnItemLinkAdd; }
+  void SetOnItemLinkAdd(const TdxBarItemLinkEvent& Value) { FOnItemLinkAdd = Value; }
+  const TdxBarItemLinkEvent& OnItemLinkChange() const { return FOnItemLinkChange; }
+  void SetOnItemLinkChange(const TdxBarItemLinkEvent& Value) { FOnItemLinkChange = Value; }
+  const TdxBarItemLinkEvent& OnItemLinkDelete() const { return FOnItemLinkDelete; }
+  void SetOnItemLinkDelete(const TdxBarItemLinkEvent& Value) { FOnItemLinkDelete = Value; }
+  void DoItemLinkChange(TdxBarItemLink* ALink);
+
+  TdxBarBackgrounds* Backgrounds() const { return FBackgrounds.get(); }
+  void SetBackgrounds(TdxBarBackgrounds* Value);
+  // Widths of the left and right edge dock sites and heights of the top and bottom ones, as
+  // the layout gave them; the edge sites take them when they are made.
+  Integer DockControlHeight(TdxBarDockingStyle Style) const;
 
   // Groups
   Integer GetGroupCount() const { return FGroups.Count(); }
@@ -341,6 +803,59 @@ public:
   // Clicks
   virtual void DoClickItem(TdxBarItem* AItem);
   bool AllowsComponentDeletion(TComponent*) const { return true; }
+
+  // Layout storage
+  String GetDefaultBaseName() const;
+  static String GetMainSectionName(const String& Base, Integer StoringKind);
+  void SaveToIniFileObject(TCustomIniFile* Ini, const String& Base, Integer StoringKind);
+  void LoadFromIniFileObject(TCustomIniFile* Ini, const String& Base, Integer StoringKind);
+  void SaveToIniFile(const String& FileName);
+  void LoadFromIniFile(const String& FileName);
+  void SaveToRegistry(const String& RegistryPath);
+  void LoadFromRegistry(const String& RegistryPath);
+  void SaveInitialState();
+  TCustomIniFile* SavedState() const { return FSavedState.get(); }
+  Integer FindSavedBarByCaption(const String& ACaption) const;
+  void ResetUsageData();
+  bool IsStateSaving() const { return FStateSaving; }
+  // Names of the items a layout being read did not know; null outside reading.
+  const std::vector<String>* NewItemNames() const { return FNewItemNames.get(); }
+  TcxEventHandlerCollection& LayoutReadHandlers() { return FLayoutReadHandlers; }
+  TcxEventHandlerCollection& LayoutWrittenHandlers() { return FLayoutWrittenHandlers; }
+  // Style, painter and fonts
+  // 0 standard, 1 enhanced, 2 flat, 3 themed, 4 Office 11, 5 skinned.
+  Integer GetPainterStyle() const;
+  TdxBarManagerStyle GetEffectiveStyle() const;
+  bool IsEffectiveStyleEnhanced() const { return GetEffectiveStyle() != bmsStandard; }
+  bool IsFlatStyle() const { return FStyle == bmsFlat; }
+  bool AreThemesAvailable() const { return FThemesAvailable; }
+  bool IsChangingStyle() const { return FChangingStyle; }
+  void ApplyStyle();
+  void ApplyStyleToLookAndFeel(TcxLookAndFeel* ALookAndFeel);
+  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  void SetLookAndFeel(TcxLookAndFeel* Value);
+  static TColor GetFlatBorderColor();
+  static TColor GetFlatBarColor();
+  static TColor GetFlatDownedColor();
+  static TColor GetFlatDownedSelColor();
+  static TColor GetFlatSelectionColor();
+  // Border, bar, downed, downed-selected and selected; borrowed by the flat painter.
+  HBRUSH FlatBrush(Integer Index) const { return Index >= 0 && Index < 5 ? FFlatBrushes[Index] : nullptr; }
+  void CreateColors();
+  void RefreshColors();
+  void ReleaseColors();
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value);
+  TFont* EditFont() const { return FEditFont.get(); }
+  TFont* BarCaptionFont() const { return FBarCaptionFont.get(); }
+  bool UseSystemFont() const { return FUseSystemFont; }
+  void SetUseSystemFont(bool Value);
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool Value);
+  void UpdateSystemFont();
+  TcxEventHandlerCollection& SystemFontHandlers() { return FSystemFontHandlers; }
+  bool LargeIcons() const { return FLargeIcons; }
+  void SetLargeIcons(bool Value) { FLargeIcons = Value; }
 
   // Most-recent use count a new link starts with.
   Integer MostRecentUseCount() const { return FMostRecentUseCount; }
@@ -363,7 +878,7 @@ public:
   Byte MostRecentItemsPercents() const { return FMostRecentItemsPercents; }
   void SetMostRecentItemsPercents(Byte Value);
   TdxBarDockingStyles NotDocking() const { return FNotDocking; }
-  void SetNotDocking(TdxBarDockingStyles Value) { FNotDocking = Value; }
+  void SetNotDocking(TdxBarDockingStyles Value);
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool Value);
   bool ShowHintForDisabledItems() const { return FShowHintForDisabledItems; }
@@ -373,7 +888,7 @@ public:
   bool ShowShortCutInHint() const { return FShowShortCutInHint; }
   void SetShowShortCutInHint(bool Value);
   TdxBarManagerStyle Style() const { return FStyle; }
-  void SetStyle(TdxBarManagerStyle Value) { FStyle = Value; }
+  void SetStyle(TdxBarManagerStyle Value);
   bool UseF10ForMenu() const { return FUseF10ForMenu; }
   void SetUseF10ForMenu(bool Value) { FUseF10ForMenu = Value; }
   bool UseFullReset() const { return FUseFullReset; }
@@ -399,15 +914,18 @@ public:
   void Loaded() override;
 
 protected:
+  void DefineProperties(TFiler& Filer) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Work of Loaded after the inherited part; a later stage adds the bars' part.
-  virtual void ResolveLoadedItemNames() {}
+  void ResolveLoadedItemNames();
   void SortItemsByCategory();
 
 private:
   friend class TdxBarItem;
   friend class TdxBarGroup;
   friend class TdxBarManagerCategories;
+  friend class TdxBar;
+  friend class TdxBarItemLink;
   static TComponent* CheckedOwner(TComponent* AOwner);
   void SetUpdateState(bool Lock, bool KeepLayout);
   void UpdateMostRecentUseCount();
@@ -446,6 +964,31 @@ private:
   bool FStoreInIniFile = false;
   bool FStoreInRegistry = false;
   TdxBarClickItemEvent FOnClickItem;
+  std::unique_ptr<TdxBars> FBars;
+  std::unique_ptr<TdxBarBackgrounds> FBackgrounds;
+  Integer FDockControlHeights[4] = {};
+  void UpdatePainter();
+  void FontChanged(TObject* Sender);
+  void MakeFlatBrushes();
+  void DeleteFlatBrushes();
+  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  bool FThemesAvailable = false;
+  bool FChangingStyle = false;
+  HBRUSH FFlatBrushes[5] = {};
+  bool FPaletteTaken = false;
+  std::unique_ptr<TFont> FFont, FEditFont, FBarCaptionFont;
+  bool FUseSystemFont = false;
+  bool FScaled = true;
+  bool FInternalFontChange = false;
+  TcxEventHandlerCollection FSystemFontHandlers;
+  std::unique_ptr<TMemIniFile> FSavedState;
+  bool FStateSaving = false;
+  bool FLargeIcons = false;
+  std::unique_ptr<std::vector<String>> FNewItemNames;
+  TcxEventHandlerCollection FLayoutReadHandlers, FLayoutWrittenHandlers;
+  TdxBar* FMainMenuBar = nullptr;
+  TdxBarEvent FOnBarAdd, FOnBarDelete, FOnBarVisibleChange;
+  TdxBarItemLinkEvent FOnItemLinkAdd, FOnItemLinkChange, FOnItemLinkDelete;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -463,6 +1006,28 @@ void RegisterBarManager(TdxBarManager* AManager);
 void UnregisterBarManager(TdxBarManager* AManager);
 // The manager owned by the control, null when none.
 TdxBarManager* FindOwnedBarManager(TComponent* AControl);
+// The keyboard, mouse and call-window hooks of the thread: installed with the first manager,
+// removed with the last. Each procedure hands what it raises to the application's handler and
+// always calls the next hook.
+void InstallBarHooks();
+void RemoveBarHooks();
+HHOOK BarKeyboardHook();
+HHOOK BarMouseHook();
+HHOOK BarCallWndProcHook();
+// Set when a window of the thread was deactivated for another process or none; cleared by
+// WM_ACTIVATEAPP, whose flag the second one records.
+bool IsBarSwitchingAway();
+bool IsBarApplicationActive();
+// While a caption button of a main menu bar is held, every key is swallowed.
+void SetBarCaptionButtonHeld(bool Value);
+bool IsBarCaptionButtonHeld();
+
+// Drop-down windows: the size-grip panel height, the corner (0 top-left, 1 top-right, 2
+// bottom-left, 3 bottom-right) that carries the grip, and the hit-test code of a corner.
+Integer GetSizeGripPanelHeight();
+Integer CornerForDropDown(const TRect& EditRect, const TRect& DropDownRect);
+Integer HitTestForCorner(Integer Corner);
+
 // The manager's part of the library's start-up and shut-down.
 void InitializeDxBar();
 void FinalizeDxBar();

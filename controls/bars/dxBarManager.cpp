@@ -1,17 +1,9 @@
 // The bar manager and its categories.
 #include "dxBar.h"
+#include "dxBarFinally.h"
 #include "dxBarStrs.h"
 
-namespace {
-// Runs the step when the scope ends, also after an exception.
-template <class F>
-struct Finally {
-  F f;
-  ~Finally() { f(); }
-};
-template <class F>
-Finally(F) -> Finally<F>;
-}  // namespace
+#include "cxLookAndFeels.h"
 
 // ---------------------------------------------------------------------------------------------
 // Categories
@@ -105,7 +97,7 @@ void TdxBarManagerCategories::Move(Integer CurIndex, Integer NewIndex) {
     for (Integer j = CurIndex; j > NewIndex; --j) SetCategoryOf(ItemsOf(j - 1), j);
   SetCategoryOf(moved, NewIndex);
   FMoving = true;
-  Finally restore{[this] { FMoving = false; }};
+  TdxBarFinally restore{[this] { FMoving = false; }};
   TStringList::Move(CurIndex, NewIndex);
 }
 
@@ -120,7 +112,7 @@ void TdxBarManagerCategories::DefineProperties(TFiler& Filer) {
 
 void TdxBarManagerCategories::ReadItemsVisibles(TReader& Reader) {
   BeginUpdate();
-  Finally end{[this] { EndUpdate(); }};
+  TdxBarFinally end{[this] { EndUpdate(); }};
   Reader.ReadListBegin();
   for (Integer i = 0; !Reader.EndOfList(); ++i) {
     Integer v = Reader.ReadInteger();
@@ -139,7 +131,7 @@ void TdxBarManagerCategories::WriteItemsVisibles(TWriter& Writer) {
 
 void TdxBarManagerCategories::ReadVisibles(TReader& Reader) {
   BeginUpdate();
-  Finally end{[this] { EndUpdate(); }};
+  TdxBarFinally end{[this] { EndUpdate(); }};
   Reader.ReadListBegin();
   for (Integer i = 0; !Reader.EndOfList(); ++i) {
     bool v = Reader.ReadBoolean();
@@ -193,6 +185,11 @@ VC_IMPLEMENT_CLASS(TdxBarManager) {
   c.Property("UseFullReset", &TdxBarManager::UseFullReset, &TdxBarManager::SetUseFullReset).Default(false);
   c.Property("WaitForDockingTime", &TdxBarManager::WaitForDockingTime, &TdxBarManager::SetWaitForDockingTime)
       .Default(21);
+  c.Property("Backgrounds", &TdxBarManager::Backgrounds, &TdxBarManager::SetBackgrounds);
+  c.Property("Font", &TdxBarManager::Font, &TdxBarManager::SetFont);
+  c.Property("LookAndFeel", &TdxBarManager::LookAndFeel);
+  c.Property("Scaled", &TdxBarManager::Scaled, &TdxBarManager::SetScaled).Default(true);
+  c.Property("UseSystemFont", &TdxBarManager::UseSystemFont, &TdxBarManager::SetUseSystemFont).NoDefault();
   c.Property("OnClickItem", &TdxBarManager::OnClickItem, &TdxBarManager::SetOnClickItem);
 }
 
@@ -206,8 +203,21 @@ TComponent* TdxBarManager::CheckedOwner(TComponent* AOwner) {
 
 TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwner)) {
   RegisterBarManager(this);
+  FBackgrounds = std::make_unique<TdxBarBackgrounds>(this);
+  FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
+  FLookAndFeel->SetOnChanged([this](TcxLookAndFeel*, TcxLookAndFeelValues) {
+    if (!IsDestroying()) ApplyStyle();
+  });
+  ApplyStyle();
+  FBarCaptionFont = std::make_unique<TFont>();
+  FEditFont = std::make_unique<TFont>();
+  FFont = std::make_unique<TFont>();
+  FFont->SetOnChange([this](TObject* s) { FontChanged(s); });
+  SetUseSystemFont(true);
+  CreateColors();
   FCategories = std::make_unique<TdxBarManagerCategories>(this);
   FCategories->SetOnChange([this](TObject*) { MarkModified(); });
+  FBars = std::make_unique<TdxBars>(this);
   UpdateMostRecentUseCount();
 }
 
@@ -215,8 +225,12 @@ TdxBarManager::~TdxBarManager() {
   UnregisterBarManager(this);
   FIsCustomizing = false;
   while (FGroups.Count() > 0) delete FGroups.Last();
+  FBars->FreeAllItems();
   while (FItems.Count() > 0) delete FItems.Last();
   FCategories->SetOnChange(nullptr);
+  FFont->SetOnChange(nullptr);
+  FLookAndFeel->SetOnChanged(nullptr);
+  ReleaseColors();
 }
 
 void TdxBarManager::BeginUpdate() {
@@ -296,7 +310,7 @@ void TdxBarManager::SetCategoryItemsVisible(Integer Index, TdxBarItemVisible Val
   d->ItemsVisible = Value;
   if (!IsDesigning()) {
     BeginUpdate();
-    Finally end{[this] { EndUpdate(); }};
+    TdxBarFinally end{[this] { EndUpdate(); }};
     std::vector<TdxBarItem*> items;
     GetCategoryItems(Index, items);
     auto apply = [&](TdxBarItem* i) {
@@ -411,14 +425,11 @@ void TdxBarManager::SetWaitForDockingTime(Integer Value) {
   if (Value >= 0) FWaitForDockingTime = Value;
 }
 
-void TdxBarManager::SetRegistryPath(const String& Value) {
-  String v = Value;
-  if (v.empty() || v.front() != '\\') v.insert(v.begin(), '\\');
-  if (v.back() != '\\') v.push_back('\\');
-  FRegistryPath = v;
-}
+void TdxBarManager::SetRegistryPath(const String& Value) { FRegistryPath = NormalizedRegistryPath(Value); }
 
 void TdxBarManager::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (FBars->GetBar(i)->Owner() == Root) Proc(FBars->GetBar(i));
   for (Integer i = 0; i < FItems.Count(); ++i)
     if (GetItem(i)->Owner() == Root && GetItem(i)->Category() >= 0) Proc(GetItem(i));
   for (Integer i = 0; i < FGroups.Count(); ++i)
@@ -428,9 +439,9 @@ void TdxBarManager::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
 void TdxBarManager::SetChildOrder(TComponent* Child, Integer Order) {
   TComponent::SetChildOrder(Child, Order);
   if (dynamic_cast<TdxBarItem*>(Child))
-    MoveItem(FItems.IndexOf(Child), Order);
+    MoveItem(FItems.IndexOf(Child), Order - FBars->Count());
   else if (dynamic_cast<TdxBarGroup*>(Child)) {
-    Integer cur = FGroups.IndexOf(Child), to = Order - FItems.Count();
+    Integer cur = FGroups.IndexOf(Child), to = Order - FBars->Count() - FItems.Count();
     if (cur >= 0 && to >= 0 && to < FGroups.Count()) FGroups.Move(cur, to);
   }
 }
@@ -456,13 +467,19 @@ void TdxBarManager::Loaded() {
   TComponent::Loaded();
   if (IsUpdateLocked()) return;
   FAfterLoading = true;
-  Finally after{[this] {
+  TdxBarFinally after{[this] {
     FAfterLoading = false;
     FBarsLoading = false;
   }};
   ResolveLoadedItemNames();
   if (IsDesigning()) SortItemsByCategory();
   FBarsLoading = true;
+  for (Integer i = 0; i < FBars->Count(); ++i) FBars->GetBar(i)->ApplyLoadedState();
+  SaveInitialState();
+  if (!IsDesigning()) {
+    if (FStoreInRegistry) LoadFromRegistry(FRegistryPath);
+    if (FStoreInIniFile) LoadFromIniFile(FIniFileName);
+  }
   FBarsLoading = false;
   for (Integer i = 0; i < FCategories->Count(); ++i)
     if (TdxBarCategoryData* d = FCategories->Data(i); d && d->HasLoadedItemsVisible) {
@@ -473,4 +490,76 @@ void TdxBarManager::Loaded() {
 
 void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
+}
+
+void TdxBarManager::ResolveLoadedItemNames() {
+  for (Integer i = 0; i < FBars->Count(); ++i) FBars->GetBar(i)->ItemLinks()->ResolveLoadedItems();
+}
+
+TdxBar* TdxBarManager::GetBarByName(const String& AName) const {
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (FBars->GetBar(i)->Name() == AName) return FBars->GetBar(i);
+  return nullptr;
+}
+
+TdxBar* TdxBarManager::FindBarByCaption(const String& ACaption) const {
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (FBars->GetBar(i)->Caption() == ACaption) return FBars->GetBar(i);
+  return nullptr;
+}
+
+String TdxBarManager::MakeUniqueBarName(const String& ABase) const {
+  for (Integer n = 1;; ++n)
+    if (!GetBarByName(ABase + IntToStr(n))) return ABase + IntToStr(n);
+}
+
+String TdxBarManager::MakeUniqueBarCaption(const String& ABase) const {
+  for (Integer n = 1;; ++n)
+    if (!FindBarByCaption(ABase + IntToStr(n))) return ABase + IntToStr(n);
+}
+
+void TdxBarManager::DoItemLinkChange(TdxBarItemLink* ALink) {
+  if (!IsLoading() && FOnItemLinkChange.Assigned()) FOnItemLinkChange(this, ALink);
+}
+
+void TdxBarManager::SwitchCustomizing(bool On) {
+  if (FIsCustomizing == On) return;
+  FIsCustomizing = On;
+  for (Integer i = 0; i < FBars->Count(); ++i) FBars->GetBar(i)->ItemLinks()->RefreshLinks();
+}
+
+void TdxBarManager::DefineProperties(TFiler& Filer) {
+  TComponent::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "DockControlHeights",
+      [this](TReader& r) {
+        r.ReadListBegin();
+        for (Integer i = 0; !r.EndOfList(); ++i) {
+          Integer v = r.ReadInteger();
+          if (i < 4) FDockControlHeights[i] = v;
+        }
+        r.ReadListEnd();
+      },
+      [this](TWriter& w) {
+        w.WriteListBegin();
+        for (Integer v : FDockControlHeights) w.WriteInteger(v);
+        w.WriteListEnd();
+      },
+      true);
+}
+
+Integer TdxBarManager::DockControlHeight(TdxBarDockingStyle Style) const {
+  switch (Style) {
+    case dsLeft: return FDockControlHeights[0];
+    case dsRight: return FDockControlHeights[1];
+    case dsTop: return FDockControlHeights[2];
+    case dsBottom: return FDockControlHeights[3];
+    default: return 0;
+  }
+}
+
+Integer TdxBarManager::GetCategoryItemsForCustomizing(Integer ACategory, std::vector<TdxBarItem*>& AList) const {
+  GetCategoryItems(ACategory, AList);
+  if (!IsDesigning()) std::erase_if(AList, [](TdxBarItem* i) { return !i->ActuallyVisible(); });
+  return static_cast<Integer>(AList.size());
 }

@@ -208,6 +208,13 @@ BOOL SystemParametersInfo(UINT action, UINT, void* pv, UINT winIni) {
       if (!pv) return FALSE;
       FillNonClientMetrics(static_cast<NONCLIENTMETRICS*>(pv));
       return TRUE;
+    case SPI_GETICONTITLELOGFONT: {
+      if (!pv) return FALSE;
+      NONCLIENTMETRICS m;
+      FillNonClientMetrics(&m);
+      *static_cast<LOGFONT*>(pv) = m.lfMessageFont;  // the same face and size as message texts
+      return TRUE;
+    }
     case SPI_GETWHEELSCROLLLINES:
       if (!pv) return FALSE;
       *static_cast<UINT*>(pv) = 3;

@@ -433,4 +433,52 @@ TEST_F(BarManagerTest, FreeingEndsCleanInBothOrders) {
   }
 }
 
+TEST_F(BarManagerTest, DockSiteSizesComeFromTheLayoutAndGoBack) {
+  delete Form;
+  Form = static_cast<TBarForm*>(ReadComponentFromText(
+      "object BarForm: TBarForm\n  object M: TdxBarManager\n    DockControlHeights = (\n      0\n      4\n      26\n      0)\n  end\nend\n",
+      nullptr));
+  TdxBarManager* m = FindOwnedBarManager(Form);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->DockControlHeight(dsLeft), 0);
+  EXPECT_EQ(m->DockControlHeight(dsRight), 4);
+  EXPECT_EQ(m->DockControlHeight(dsTop), 26);
+  EXPECT_EQ(m->DockControlHeight(dsNone), 0);
+  EXPECT_NE(WriteComponentToText(Form).find("DockControlHeights = (\n      0\n      4\n      26\n      0)"),
+            String::npos);
+}
+
+TEST_F(BarManagerTest, ItemsOfferedForCustomizingAreThoseShownNow) {
+  auto* m = new TdxBarManager(Form);
+  NewButton(m, 0, "Always");
+  NewButton(m, 0, "Never")->SetVisible(ivNever);
+  NewButton(m, 0, "Customizing")->SetVisible(ivInCustomizing);
+  auto names = [&] {
+    std::vector<TdxBarItem*> l;
+    m->GetCategoryItemsForCustomizing(0, l);
+    String s;
+    for (TdxBarItem* i : l) s += i->Name() + " ";
+    return s;
+  };
+  EXPECT_EQ(names(), "Always ");
+  m->SwitchCustomizing(true);
+  EXPECT_EQ(names(), "Always Customizing ");
+  m->SwitchCustomizing(false);
+  std::vector<TdxBarItem*> l;
+  EXPECT_EQ(m->GetCategoryItemsForCustomizing(5, l), 0);
+}
+
+TEST_F(BarManagerTest, BackgroundsCopyBothPictures) {
+  auto* m = new TdxBarManager(Form);
+  TdxBarBackgrounds other(nullptr);
+  TBitmap bar(8, 4), menu(3, 3);
+  other.SetBar(&bar);
+  other.SetSubMenu(&menu);
+  m->SetBackgrounds(&other);
+  EXPECT_EQ(m->Backgrounds()->Bar()->Width(), 8);
+  EXPECT_EQ(m->Backgrounds()->SubMenu()->Height(), 3);
+  m->Backgrounds()->SetBar(nullptr);
+  EXPECT_TRUE(m->Backgrounds()->Bar()->Empty());
+}
+
 }  // namespace

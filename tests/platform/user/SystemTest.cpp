@@ -82,6 +82,18 @@ TEST_F(SystemTest, LoadImageReadsFilesAndStretches) {
   std::remove(path.c_str());
 }
 
+TEST_F(SystemTest, IconTitleFontIsTheMessageFont) {
+  LOGFONT lf{};
+  EXPECT_FALSE(SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(lf), nullptr, 0));
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(lf), &lf, 0));
+  NONCLIENTMETRICS m{};
+  m.cbSize = sizeof(m);
+  SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0);
+  EXPECT_EQ(lf.lfHeight, m.lfMessageFont.lfHeight);
+  EXPECT_STREQ(lf.lfFaceName, m.lfMessageFont.lfFaceName);
+  EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+}
+
 TEST_F(SystemTest, NonClientMetricsSetTheScrollBarSizes) {
   HWND hidden = Create(WS_POPUP, 0, 0, 0, 0);
   HWND shown = Create(WS_POPUP | WS_VISIBLE, 0, 0, 20, 20);

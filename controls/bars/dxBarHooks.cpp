@@ -1,0 +1,117 @@
+// The thread hooks of the bar library and the small drop-down routines.
+#include "dxBar.h"
+
+namespace {
+HHOOK GKeyboardHook = nullptr;
+HHOOK GMouseHook = nullptr;
+HHOOK GCallWndProcHook = nullptr;
+bool GSwitchingAway = false;
+bool GApplicationActive = true;
+bool GFindingManager = false;
+bool GCaptionButtonHeld = false;
+bool GDirectKeyboardCall = false;
+
+// What a hook procedure raises goes to the application's handler, so the hook chain goes on.
+void HandleHookException() {
+  if (Application)
+    Application->HandleException(nullptr);
+}
+
+TdxBarManager* ManagerOfWindow(HWND Wnd) {
+  GFindingManager = true;
+  TdxBarManager* m = FindOwnedBarManager(FindControl(Wnd));
+  GFindingManager = false;
+  return m;
+}
+
+// The owner-window messages a manager watches.
+void DispatchOwnerMessage(UINT Msg, HWND Wnd) {
+  TdxBarManager* m = ManagerOfWindow(Wnd);
+  if (!m) return;
+  TComponent* owner = m->Owner();
+  if (Msg == WM_DESTROY && owner->ComponentState().Contains(csDestroying) && !m->IsDesigning()) {
+    if (m->StoreInRegistry()) m->SaveToRegistry(m->RegistryPath());
+    if (m->StoreInIniFile()) m->SaveToIniFile(m->IniFileName());
+  }
+}
+
+LRESULT BarKeyboardHookProc(int Code, WPARAM WParam, LPARAM LParam) {
+  LRESULT result = 0;
+  try {
+    if (Code == HC_NOREMOVE) {
+    } else if (GCaptionButtonHeld) {
+      result = 1;
+    }
+    // VK_PROCESSKEY and negative codes pass; the bars' own key handling comes with their input.
+  } catch (...) {
+    HandleHookException();
+  }
+  if (GDirectKeyboardCall) return 0;
+  LRESULT next = CallNextHookEx(GKeyboardHook, Code, WParam, LParam);
+  return result ? result : next;
+}
+
+LRESULT BarMouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
+  return CallNextHookEx(GMouseHook, Code, WParam, LParam);
+}
+
+LRESULT BarCallWndProcHookProc(int Code, WPARAM WParam, LPARAM LParam) {
+  try {
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(LParam);
+    if (Code >= 0 && cwp) {
+      if (cwp->message == WM_ACTIVATE && LOWORD(cwp->wParam) == WA_INACTIVE) {
+        HWND other = reinterpret_cast<HWND>(cwp->lParam);
+        DWORD ours = 0, theirs = 0;
+        GetWindowThreadProcessId(cwp->hwnd, &ours);
+        if (!other || (GetWindowThreadProcessId(other, &theirs), theirs != ours)) GSwitchingAway = true;
+      } else if (cwp->message == WM_ACTIVATEAPP) {
+        GSwitchingAway = false;
+        GApplicationActive = cwp->wParam != 0;
+      }
+      if (!GFindingManager) DispatchOwnerMessage(cwp->message, cwp->hwnd);
+    }
+  } catch (...) {
+    GFindingManager = false;
+    HandleHookException();
+  }
+  return CallNextHookEx(GCallWndProcHook, Code, WParam, LParam);
+}
+}  // namespace
+
+void InstallBarHooks() {
+  if (GKeyboardHook) return;
+  DWORD thread = GetCurrentThreadId();
+  GKeyboardHook = SetWindowsHookEx(WH_KEYBOARD, BarKeyboardHookProc, nullptr, thread);
+  GMouseHook = SetWindowsHookEx(WH_MOUSE, BarMouseHookProc, nullptr, thread);
+  GCallWndProcHook = SetWindowsHookEx(WH_CALLWNDPROC, BarCallWndProcHookProc, nullptr, thread);
+}
+
+void RemoveBarHooks() {
+  for (HHOOK* h : {&GCallWndProcHook, &GMouseHook, &GKeyboardHook}) {
+    if (*h) UnhookWindowsHookEx(*h);
+    *h = nullptr;
+  }
+}
+
+HHOOK BarKeyboardHook() { return GKeyboardHook; }
+HHOOK BarMouseHook() { return GMouseHook; }
+HHOOK BarCallWndProcHook() { return GCallWndProcHook; }
+bool IsBarSwitchingAway() { return GSwitchingAway; }
+bool IsBarApplicationActive() { return GApplicationActive; }
+void SetBarCaptionButtonHeld(bool Value) { GCaptionButtonHeld = Value; }
+bool IsBarCaptionButtonHeld() { return GCaptionButtonHeld; }
+
+Integer GetSizeGripPanelHeight() {
+  Integer size = GetSystemMetrics(SM_CYSIZE), scroll = GetSystemMetrics(SM_CYHSCROLL);
+  return scroll + 2 < size ? size + 1 : scroll + 3;
+}
+
+Integer CornerForDropDown(const TRect& EditRect, const TRect& DropDownRect) {
+  bool below = EditRect.bottom < DropDownRect.bottom, right = EditRect.left < DropDownRect.right;
+  return (below ? 2 : 0) + (right ? 1 : 0);
+}
+
+Integer HitTestForCorner(Integer Corner) {
+  static const Integer codes[] = {HTTOPLEFT, HTTOPRIGHT, HTBOTTOMLEFT, HTBOTTOMRIGHT};
+  return Corner >= 0 && Corner < 4 ? codes[Corner] : HTNOWHERE;
+}

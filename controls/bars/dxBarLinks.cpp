@@ -1,0 +1,472 @@
+// Item links and link lists.
+#include "dxBar.h"
+#include "dxBarFinally.h"
+
+#include <algorithm>
+
+namespace {
+
+Integer IndexIn(const std::vector<TdxBarItemLink*>& L, const TdxBarItemLink* ALink) {
+  auto it = std::find(L.begin(), L.end(), ALink);
+  return it == L.end() ? -1 : static_cast<Integer>(it - L.begin());
+}
+
+const TdxBarItemViewLevels AllViewLevels =
+    TdxBarItemViewLevels() << ivlLargeIconWithText << ivlSmallIconWithText << ivlSmallIcon << ivlControlOnly;
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Links
+
+VC_IMPLEMENT_CLASS(TdxBarItemLink) {
+  c.Property("BeginGroup", &TdxBarItemLink::BeginGroupField, &TdxBarItemLink::SetBeginGroup).Default(false);
+  c.Property("ButtonGroup", &TdxBarItemLink::ButtonGroup, &TdxBarItemLink::SetButtonGroup).Default(bgpNone);
+  c.Property("MostRecentlyUsed", &TdxBarItemLink::MostRecentlyUsed, &TdxBarItemLink::SetMostRecentlyUsed)
+      .Default(true);
+  c.Property("Position", &TdxBarItemLink::Position, &TdxBarItemLink::SetPosition).Default(ipBeginsNewRow);
+  c.Property("UserCaption", &TdxBarItemLink::UserCaption, &TdxBarItemLink::SetUserCaption);
+  c.Property("UserDefine", &TdxBarItemLink::UserDefine, &TdxBarItemLink::SetUserDefine).Default(TdxBarUserDefines());
+  c.Property("UserPaintStyle", &TdxBarItemLink::UserPaintStyle, &TdxBarItemLink::SetUserPaintStyle)
+      .Default(psStandard);
+  c.Property("UserWidth", &TdxBarItemLink::UserWidth, &TdxBarItemLink::SetUserWidth).Default(0);
+  c.Property("ViewLevels", &TdxBarItemLink::ViewLevels, &TdxBarItemLink::SetViewLevels).Default(AllViewLevels);
+  c.Property("Visible", &TdxBarItemLink::Visible, &TdxBarItemLink::SetVisible).NoDefault();
+}
+
+TdxBarItemLink::TdxBarItemLink(TCollection* Collection) : TCollectionItem(Collection) {
+  FViewLevels = AllViewLevels;
+  TdxBarItemLinks* links = GetItemLinks();
+  TdxBarManager* m = GetBarManager();
+  FUseCount = m ? m->MostRecentUseCount() : 0;
+  if (links) links->FRecentOrder.push_back(this);
+  if (m && !m->IsLoading() && m->FOnItemLinkAdd.Assigned()) m->FOnItemLinkAdd(m, this);
+}
+
+TdxBarItemLink::~TdxBarItemLink() {
+  TdxBarManager* m = GetBarManager();
+  if (m && !m->IsDestroying() && m->FOnItemLinkDelete.Assigned()) m->FOnItemLinkDelete(m, this);
+  if (FItem) std::erase(FItem->FLinks, this);
+  if (TdxBarItemLinks* links = GetItemLinks()) {
+    for (auto* l : {&links->FAvailable, &links->FShowable, &links->FShown, &links->FRecentOrder}) std::erase(*l, this);
+  }
+}
+
+TdxBarItemLinks* TdxBarItemLink::GetItemLinks() const { return static_cast<TdxBarItemLinks*>(Collection()); }
+
+TdxBarManager* TdxBarItemLink::GetBarManager() const {
+  TdxBarItemLinks* links = GetItemLinks();
+  return links ? links->BarManager() : nullptr;
+}
+
+void TdxBarItemLink::SetItem(TdxBarItem* Value) {
+  if (FItem == Value) return;
+  TdxBarItemLinks* links = GetItemLinks();
+  if (!links) return;
+  links->BeginUpdate();
+  if (FItem) std::erase(FItem->FLinks, this);
+  FItem = nullptr;
+  if (!Value) {
+    // The list outlives the link: its update ends after the link is gone.
+    delete this;
+    links->EndUpdate();
+    return;
+  }
+  TdxBarManager* m = links->BarManager();
+  auto fireChange = [&] {
+    if (links->UpdateCount() == 1 && m) m->DoItemLinkChange(this);
+  };
+  String error;
+  if (!links->CanContainItem(Value, error)) {
+    fireChange();
+    links->EndUpdate();
+    throw Exception(error);
+  }
+  FItem = Value;
+  Value->FLinks.push_back(this);
+  links->RefreshLinks();
+  TComponent* owner = links->GetOwnerComponent();
+  if (owner && !owner->ComponentState().Contains(csLoading)) ResetUsage();
+  fireChange();
+  links->EndUpdate();
+}
+
+bool TdxBarItemLink::BeginGroup() const {
+  TdxBarItemLinks* links = GetItemLinks();
+  Integer s = links ? links->GetShownIndex(this) : -1;
+  if (FBeginGroup && s != 0) return true;
+  if (s > 0) {
+    Integer prev = links->GetShownLink(s - 1)->Index();
+    for (Integer i = prev + 1; i < Index(); ++i)
+      if (links->GetLink(i)->BeginGroup()) return true;
+  }
+  return false;
+}
+
+void TdxBarItemLink::SetBeginGroup(bool Value) {
+  if (FBeginGroup == Value) return;
+  FBeginGroup = Value;
+  Changed(false);
+}
+
+void TdxBarItemLink::SetButtonGroup(TdxBarButtonGroupPosition Value) {
+  if (FButtonGroup == Value) return;
+  FButtonGroup = Value;
+  Changed(true);
+}
+
+void TdxBarItemLink::SetMostRecentlyUsed(bool Value) {
+  if (FMostRecentlyUsed == Value) return;
+  FMostRecentlyUsed = Value;
+  ResetUsage();
+  Changed(false);
+}
+
+void TdxBarItemLink::SetPosition(TdxBarItemPosition Value) {
+  if (FPosition == Value) return;
+  FPosition = Value;
+  Changed(true);
+}
+
+void TdxBarItemLink::SetUserCaption(const String& Value) {
+  if (FUserCaption == Value) return;
+  FUserCaption = Value;
+  FUserDefine.Exclude(udCaption);
+  SetUserDefine(FUserDefine + TdxBarUserDefines{udCaption});
+}
+
+void TdxBarItemLink::SetUserDefine(TdxBarUserDefines Value) {
+  if (FUserDefine == Value) return;
+  if (FUserDefine.Contains(udCaption) && !Value.Contains(udCaption)) FUserCaption.clear();
+  if (FUserDefine.Contains(udPaintStyle) && !Value.Contains(udPaintStyle)) FUserPaintStyle = psStandard;
+  if (FUserDefine.Contains(udWidth) && !Value.Contains(udWidth)) FUserWidth = 0;
+  FUserDefine = Value;
+  Changed(false);
+}
+
+void TdxBarItemLink::SetUserPaintStyle(TdxBarPaintStyle Value) {
+  if (FUserDefine.Contains(udPaintStyle) && FUserPaintStyle == Value) return;
+  FUserPaintStyle = Value;
+  FUserDefine.Exclude(udPaintStyle);
+  SetUserDefine(FUserDefine + TdxBarUserDefines{udPaintStyle});
+}
+
+void TdxBarItemLink::SetUserWidth(Integer Value) {
+  if (FUserDefine.Contains(udWidth) ? FUserWidth == Value : Value == 0) return;
+  FUserWidth = Value;
+  FUserDefine.Exclude(udWidth);
+  SetUserDefine(FUserDefine + TdxBarUserDefines{udWidth});
+}
+
+void TdxBarItemLink::SetViewLevels(TdxBarItemViewLevels Value) {
+  if (FViewLevels == Value) return;
+  FViewLevels = Value;
+  Changed(true);
+}
+
+void TdxBarItemLink::SetVisible(bool Value) {
+  TdxBarItemLinks* links = GetItemLinks();
+  TdxBarManager* m = GetBarManager();
+  if ((m && m->IsComponentLoading()) || (links && links->IsLayoutReading())) {
+    LoadedVisible = Value;
+    return;
+  }
+  if (FVisible == Value) return;
+  FVisible = Value;
+  if (links && !links->IsDesigning()) {
+    links->RefreshLinks();
+    if (Value)
+      UpdateRecentUsage(false);
+    else
+      MoveToRecentEnd();
+  }
+  Changed(false);
+}
+
+String TdxBarItemLink::GetEffectiveCaption() const {
+  return FUserDefine.Contains(udCaption) || !FItem ? FUserCaption : FItem->Caption();
+}
+
+bool TdxBarItemLink::IsShowable() const { return FItem && FItem->ActuallyVisible() && FVisible; }
+
+Integer TdxBarItemLink::GetShowableIndex() const {
+  TdxBarItemLinks* links = GetItemLinks();
+  return links ? links->GetShowableIndex(this) : -1;
+}
+
+Integer TdxBarItemLink::GetShownIndex() const {
+  TdxBarItemLinks* links = GetItemLinks();
+  return links ? links->GetShownIndex(this) : -1;
+}
+
+void TdxBarItemLink::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TdxBarItemLink*>(Source);
+  if (!src) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FData = src->FData;
+  FUserCaption = src->FUserCaption;
+  FUserPaintStyle = src->FUserPaintStyle;
+  FUserWidth = src->FUserWidth;
+  TdxBarManager* m = GetBarManager();
+  TdxBarItem* item = src->FItem;
+  if (item && m && m->ComponentState().Contains(csUpdating)) item = m->GetItemByName(item->Name());
+  if (item) SetItem(item);
+  SetUserDefine(src->FUserDefine);
+  SetBeginGroup(src->BeginGroup());
+  SetButtonGroup(src->FButtonGroup);
+  SetPosition(src->FPosition);
+  SetViewLevels(src->FViewLevels);
+  SetVisible(src->FVisible);
+}
+
+void TdxBarItemLink::DefineProperties(TFiler& Filer) {
+  TCollectionItem::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "ItemName", [this](TReader& r) { LoadedItemName = r.ReadString(); },
+      [this](TWriter& w) { w.WriteString(FItem ? FItem->Name() : String()); }, FItem != nullptr);
+}
+
+Integer TdxBarItemLink::GetRecentIndex() const {
+  TdxBarItemLinks* links = GetItemLinks();
+  return links ? IndexIn(links->FRecentOrder, this) : -1;
+}
+
+void TdxBarItemLink::SetRecentIndex(Integer Value) {
+  TdxBarItemLinks* links = GetItemLinks();
+  if (!links) {
+    FSavedRecentIndex = Value;
+    return;
+  }
+  links->MoveInRecentOrder(this, Value);
+  links->RefreshLinks();
+}
+
+void TdxBarItemLink::MoveToRecentFront(bool CountUse) {
+  TdxBarItemLinks* links = GetItemLinks();
+  if (!links || !links->IsRecentModeActive()) return;
+  links->MoveInRecentOrder(this, 0);
+  if (CountUse) ++FUseCount;
+}
+
+void TdxBarItemLink::MoveToRecentEnd() {
+  if (TdxBarItemLinks* links = GetItemLinks()) links->MoveInRecentOrder(this, links->RecentCount() - 1);
+}
+
+void TdxBarItemLink::ResetUsage() {
+  if (FMostRecentlyUsed) {
+    TdxBarManager* m = GetBarManager();
+    FUseCount = m ? m->MostRecentUseCount() : 0;
+    UpdateRecentUsage(false);
+  } else {
+    FUseCount = 0;
+    MoveToRecentEnd();
+  }
+}
+
+void TdxBarItemLink::UpdateRecentUsage(bool CountUse) {
+  if (!IsShowable()) return;
+  MoveToRecentFront(CountUse);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Link lists
+
+VC_IMPLEMENT_CLASS(TdxBarItemLinks) {}
+
+TdxBarItemLinks::TdxBarItemLinks(TdxBarManager* ABarManager, IdxBarLinksOwner* AOwner)
+    : TCollection(TdxBarItemLink::StaticClass()), FBarManager(ABarManager), FOwner(AOwner) {}
+
+TdxBarItemLinks::~TdxBarItemLinks() {
+  // Links leave while the whole list is still there to take them off its orders.
+  BeginUpdate();
+  while (Count() > 0) delete GetLink(Count() - 1);
+}
+
+TdxBarItemLink* TdxBarItemLinks::GetLink(Integer Index) const {
+  return Index >= 0 && Index < Count() ? static_cast<TdxBarItemLink*>(Items(Index)) : nullptr;
+}
+
+Integer TdxBarItemLinks::GetShowableIndex(const TdxBarItemLink* ALink) const { return IndexIn(FShowable, ALink); }
+Integer TdxBarItemLinks::GetShownIndex(const TdxBarItemLink* ALink) const { return IndexIn(FShown, ALink); }
+
+Integer TdxBarItemLinks::IndexOfLink(const TdxBarItemLink* ALink) const {
+  return ALink && ALink->Collection() == this ? ALink->Index() : -1;
+}
+
+Integer TdxBarItemLinks::IndexOfItemName(const String& AName) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (GetLink(i)->Item() && GetLink(i)->Item()->Name() == AName) return i;
+  return -1;
+}
+
+TdxBarItemLink* TdxBarItemLinks::AddLink() { return static_cast<TdxBarItemLink*>(Add()); }
+
+TdxBarItemLink* TdxBarItemLinks::AddItemLink(TdxBarItem* AItem) {
+  BeginUpdate();
+  TdxBarFinally end{[this] { EndUpdate(); }};
+  TdxBarItemLink* link = AddLink();
+  try {
+    link->SetItem(AItem);
+  } catch (...) {
+    delete link;
+    throw;
+  }
+  return link;
+}
+
+TdxBarItemLink* TdxBarItemLinks::InsertLink(Integer Index) { return static_cast<TdxBarItemLink*>(Insert(Index)); }
+
+void TdxBarItemLinks::MoveLink(Integer From, Integer To) {
+  if (From >= 0 && From < Count() && To >= 0 && To < Count() && From != To) {
+    BeginUpdate();
+    TdxBarFinally end{[this] { EndUpdate(); }};
+    GetLink(From)->SetIndex(To);
+  }
+}
+
+bool TdxBarItemLinks::CanContainItem(TdxBarItem* AItem, String& ErrorText) const {
+  ErrorText.clear();
+  return !FOwner || FOwner->CanContainItem(AItem, ErrorText);
+}
+
+bool TdxBarItemLinks::IsDesigning() const { return FBarManager && FBarManager->IsDesigning(); }
+
+void TdxBarItemLinks::RefreshLinks() {
+  FAvailable.clear();
+  FShowable.clear();
+  FShown.clear();
+  bool d = IsDesigning();
+  for (Integer i = 0; i < Count(); ++i) {
+    TdxBarItemLink* l = GetLink(i);
+    // A link joins the recent order when its construction ends; until then it is not read.
+    if (IndexIn(FRecentOrder, l) < 0) continue;
+    if (!l->Item() || !(d || l->Item()->ActuallyVisible())) continue;
+    FAvailable.push_back(l);
+    if (!(d || l->Visible())) continue;
+    FShowable.push_back(l);
+    if (d || FShownLimit == -1) FShown.push_back(l);
+  }
+  if (!d && FShownLimit > 0) {
+    for (TdxBarItemLink* l : FRecentOrder) {
+      if (static_cast<Integer>(FShown.size()) >= FShownLimit) break;
+      if (IndexIn(FShowable, l) >= 0) FShown.push_back(l);
+    }
+    std::sort(FShown.begin(), FShown.end(),
+              [this](TdxBarItemLink* a, TdxBarItemLink* b) { return IndexIn(FShowable, a) < IndexIn(FShowable, b); });
+  }
+  if ((FBarManager && FBarManager->IsCustomizingOrDesigning()) || UpdateCount() > 0) return;
+  // Of a run of separators only the last stays; trailing ones go; a leading one stays.
+  std::vector<TdxBarItemLink*> before = FShown;
+  for (Integer i = static_cast<Integer>(before.size()) - 1; i >= 0; --i) {
+    if (!dynamic_cast<TdxBarSeparator*>(before[i]->Item())) continue;
+    bool last = i == static_cast<Integer>(before.size()) - 1;
+    if (last || dynamic_cast<TdxBarSeparator*>(before[i + 1]->Item())) {
+      std::erase(FShown, before[i]);
+      std::erase(FShowable, before[i]);
+    }
+  }
+}
+
+void TdxBarItemLinks::Update(TCollectionItem* Item) {
+  if (!Item) RefreshLinks();
+  TComponent* owner = GetOwnerComponent();
+  if (owner && owner->ComponentState().Contains(csDestroying)) return;
+  if (!FInternal && FBarManager) FBarManager->MarkModified();
+  if (Item) {
+    if (FBarManager) FBarManager->DoItemLinkChange(static_cast<TdxBarItemLink*>(Item));
+    return;
+  }
+  if (OnChange.Assigned()) OnChange(this);
+}
+
+void TdxBarItemLinks::ResolveLoadedItems() {
+  BeginUpdate();
+  TdxBarFinally end{[this] { EndUpdate(); }};
+  for (Integer i = Count() - 1; i >= 0; --i) {
+    TdxBarItemLink* l = GetLink(i);
+    if (!l->Item() && l->LoadedItemName.empty()) {
+      // A link naming no item (a damaged store) would stay without one: it goes at once.
+      delete l;
+      continue;
+    }
+    if (l->LoadedItemName.empty()) continue;
+    String name = l->LoadedItemName;
+    l->LoadedItemName.clear();
+    TdxBarItem* item = FBarManager ? FBarManager->GetItemByName(name) : nullptr;
+    if (item)
+      l->SetItem(item);
+    else
+      delete l;
+  }
+  RestoreUsage(true);
+}
+
+void TdxBarItemLinks::RestoreUsage(bool RestoreVisible) {
+  for (Integer i = Count() - 1; i >= 0; --i)
+    if (GetLink(i)->Item()) GetLink(i)->ResetUsage();
+  if (RestoreVisible)
+    for (Integer i = Count() - 1; i >= 0; --i) {
+      TdxBarItemLink* l = GetLink(i);
+      bool reading = FLayoutReading;
+      FLayoutReading = false;
+      l->SetVisible(l->LoadedVisible);
+      FLayoutReading = reading;
+    }
+  for (Integer r = 0; r < Count(); ++r)
+    for (Integer i = 0; i < Count(); ++i)
+      if (TdxBarItemLink* l = GetLink(i); l->LoadedRecentIndex == r) {
+        l->FUseCount = l->LoadedUseCount;
+        MoveInRecentOrder(l, r);
+        l->LoadedRecentIndex = -1;
+      }
+  RefreshLinks();
+}
+
+bool TdxBarItemLinks::IsRecentModeActive() const {
+  return FBarManager && FBarManager->IsEffectiveStyleEnhanced() && FUseRecentItems;
+}
+
+Integer TdxBarItemLinks::ComputeRecentLimit() const {
+  if (!IsRecentModeActive()) return -1;
+  Integer n = GetShowableLinkCount();
+  if (n == 0) return -1;
+  Integer lo = FShowable[0]->UseCount(), hi = lo;
+  for (TdxBarItemLink* l : FShowable) {
+    lo = std::min(lo, l->UseCount());
+    hi = std::max(hi, l->UseCount());
+  }
+  Integer p = FBarManager->MostRecentItemsPercents();
+  Integer t = lo + MulDiv(hi - lo, 100 - p, 100);
+  Integer limit = 0;
+  for (Integer pos = std::min(n, RecentCount()) - 1; pos >= 0; --pos)
+    if (FRecentOrder[pos]->UseCount() >= t) {
+      limit = pos + 1;
+      break;
+    }
+  return limit == n ? -1 : limit;
+}
+
+void TdxBarItemLinks::SetShownLimit(Integer Value) {
+  FSavedShownLimit = FShownLimit;
+  FShownLimit = IsRecentModeActive() ? Value : -1;
+  RefreshLinks();
+}
+
+void TdxBarItemLinks::RestoreShownLimit() {
+  FShownLimit = FSavedShownLimit;
+  RefreshLinks();
+}
+
+void TdxBarItemLinks::PackRecentOrder() {
+  std::stable_partition(FRecentOrder.begin(), FRecentOrder.end(),
+                        [this](TdxBarItemLink* l) { return IndexIn(FShowable, l) >= 0; });
+}
+
+void TdxBarItemLinks::MoveInRecentOrder(TdxBarItemLink* ALink, Integer Index) {
+  Integer cur = IndexIn(FRecentOrder, ALink);
+  if (cur < 0) return;
+  FRecentOrder.erase(FRecentOrder.begin() + cur);
+  Index = std::clamp<Integer>(Index, 0, static_cast<Integer>(FRecentOrder.size()));
+  FRecentOrder.insert(FRecentOrder.begin() + Index, ALink);
+}

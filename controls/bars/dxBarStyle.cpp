@@ -1,0 +1,238 @@
+// The manager's style, painter style, flat colours and fonts.
+#include "dxBar.h"
+#include "dxBarFinally.h"
+
+#include "cxGraphics.h"
+#include "cxLookAndFeels.h"
+#include "dxOffice11.h"
+#include "dxThemeManager.h"
+
+#include <cstdlib>
+
+namespace {
+TColor ScaledComponents(TColor Base, Integer Num, Integer Den) {
+  COLORREF c = ColorToRGB(Base);
+  return static_cast<TColor>(RGB(MulDiv(GetRValue(c), Num, Den), MulDiv(GetGValue(c), Num, Den), MulDiv(GetBValue(c), Num, Den)));
+}
+
+TColor Lightened(TColor Base, Integer Percent) {
+  COLORREF c = ColorToRGB(Base);
+  auto up = [&](Integer v) { return static_cast<BYTE>(v + MulDiv(255 - v, Percent, 100)); };
+  return static_cast<TColor>(RGB(up(GetRValue(c)), up(GetGValue(c)), up(GetBValue(c))));
+}
+
+// A height at least 11 pixels tall, keeping the sign that says cell or character height.
+LONG AtLeast11(LONG Height) { return std::abs(Height) >= 11 ? Height : (Height < 0 ? -11 : 11); }
+}  // namespace
+
+Integer TdxBarManager::GetPainterStyle() const {
+  switch (FStyle) {
+    case bmsStandard: return 0;
+    case bmsEnhanced: return 1;
+    case bmsFlat: return 2;
+    case bmsXP: return FThemesAvailable ? 3 : 1;
+    case bmsOffice11: return 4;
+    case bmsUseLookAndFeel:
+      if (FLookAndFeel->NativeStyle() && FThemesAvailable) return 3;
+      if (FLookAndFeel->SkinPainter()) return 5;
+      switch (FLookAndFeel->Kind()) {
+        case lfFlat: return 1;
+        case lfStandard: return 0;
+        case lfUltraFlat: return 2;
+        case lfOffice11: return 4;
+      }
+  }
+  return 0;
+}
+
+TdxBarManagerStyle TdxBarManager::GetEffectiveStyle() const {
+  if (FStyle != bmsUseLookAndFeel) return FStyle;
+  if (FLookAndFeel->NativeStyle() && FThemesAvailable) return bmsXP;
+  switch (FLookAndFeel->Kind()) {
+    case lfFlat: return bmsEnhanced;
+    case lfStandard: return bmsStandard;
+    case lfUltraFlat: return bmsFlat;
+    case lfOffice11: return bmsOffice11;
+  }
+  return bmsStandard;
+}
+
+void TdxBarManager::SetStyle(TdxBarManagerStyle Value) {
+  FStyle = Value;
+  ApplyStyle();
+}
+
+void TdxBarManager::SetNotDocking(TdxBarDockingStyles Value) {
+  FNotDocking = Value;
+  ApplyStyle();
+}
+
+void TdxBarManager::UpdatePainter() {
+  FThemesAvailable = AreThemesAvailableFor(TdxThemedObjectTypes{totComboBox, totEdit, totProgress, totRebar,
+                                                                totScrollBar, totSpin, totStatus, totToolBar, totWindow});
+}
+
+void TdxBarManager::ApplyStyle() {
+  FChangingStyle = true;
+  TdxBarFinally end{[this] { FChangingStyle = false; }};
+  UpdatePainter();
+}
+
+void TdxBarManager::ApplyStyleToLookAndFeel(TcxLookAndFeel* ALookAndFeel) {
+  if (!ALookAndFeel) return;
+  ALookAndFeel->ClearAssignedValues();
+  ALookAndFeel->SetSkinName("");
+  Integer s = GetPainterStyle();
+  if (s == 5)
+    ALookAndFeel->Assign(FLookAndFeel.get());
+  else
+    ALookAndFeel->ApplyPainterStyle(static_cast<TcxLookAndFeelStyle>(s <= 1 ? 0 : s));
+}
+
+void TdxBarManager::SetLookAndFeel(TcxLookAndFeel* Value) {
+  if (Value) FLookAndFeel->Assign(Value);
+}
+
+TColor TdxBarManager::GetFlatBorderColor() { return NearestScreenColor(ScaledComponents(clBtnShadow, 8, 10)); }
+TColor TdxBarManager::GetFlatBarColor() { return NearestScreenColor(Lightened(clBtnFace, 16)); }
+TColor TdxBarManager::GetFlatDownedColor() { return NearestScreenColor(MixSysColorsPercent(11, 9, 73)); }
+TColor TdxBarManager::GetFlatDownedSelColor() { return NearestScreenColor(MixSysColorsPercent(14, 44, 40)); }
+TColor TdxBarManager::GetFlatSelectionColor() { return NearestScreenColor(MixSysColorsPercent(-2, 30, 72)); }
+
+void TdxBarManager::MakeFlatBrushes() {
+  DeleteFlatBrushes();
+  const TColor colors[] = {GetFlatBorderColor(), GetFlatBarColor(), GetFlatDownedColor(), GetFlatDownedSelColor(),
+                           GetFlatSelectionColor()};
+  for (int i = 0; i < 5; ++i) FFlatBrushes[i] = CreateSolidBrush(ColorToRGB(colors[i]));
+}
+
+void TdxBarManager::DeleteFlatBrushes() {
+  for (HBRUSH& b : FFlatBrushes) {
+    if (b) DeleteObject(b);
+    b = nullptr;
+  }
+}
+
+void TdxBarManager::CreateColors() {
+  MakeFlatBrushes();
+  if (!FPaletteTaken) {
+    AcquireOffice11Palette();
+    FPaletteTaken = true;
+  }
+}
+
+void TdxBarManager::RefreshColors() {
+  MakeFlatBrushes();
+  ReloadOffice11Palette();
+}
+
+void TdxBarManager::ReleaseColors() {
+  DeleteFlatBrushes();
+  if (FPaletteTaken) {
+    ReleaseOffice11Palette();
+    FPaletteTaken = false;
+  }
+}
+
+void TdxBarManager::SetFont(TFont* Value) {
+  if (Value) FFont->Assign(Value);
+}
+
+void TdxBarManager::SetUseSystemFont(bool Value) {
+  if (FUseSystemFont == Value) return;
+  FUseSystemFont = Value;
+  if (Value) UpdateSystemFont();
+}
+
+void TdxBarManager::SetScaled(bool Value) {
+  if (FScaled == Value) return;
+  FScaled = Value;
+  if (Value && !FUseSystemFont) UpdateSystemFont();
+}
+
+void TdxBarManager::UpdateSystemFont() {
+  NONCLIENTMETRICS m{};
+  m.cbSize = sizeof(m);
+  if (!SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0)) return;
+  if (FUseSystemFont) {
+    FInternalFontChange = true;
+    TdxBarFinally end{[this] { FInternalFontChange = false; }};
+    FFont->SetHandle(CreateFontIndirect(&m.lfMenuFont));
+  } else if (FScaled) {
+    FFont->SetHeight(m.lfMenuFont.lfHeight);
+  }
+}
+
+void TdxBarManager::FontChanged(TObject*) {
+  if (!FInternalFontChange) FUseSystemFont = false;
+  if (FScaled) {
+    FFont->SetOnChange(nullptr);
+    TdxBarFinally reattach{[this] { FFont->SetOnChange([this](TObject* s) { FontChanged(s); }); }};
+    UpdateSystemFont();
+  }
+  FEditFont->Assign(FFont.get());
+  if (FScaled) {
+    LOGFONT icon{};
+    if (SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(icon), &icon, 0)) FEditFont->SetHeight(AtLeast11(icon.lfHeight));
+  }
+  NONCLIENTMETRICS m{};
+  m.cbSize = sizeof(m);
+  if (SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0)) {
+    LOGFONT lf = m.lfSmCaptionFont;
+    if (!FUseSystemFont) {
+      std::snprintf(lf.lfFaceName, sizeof(lf.lfFaceName), "%s", FFont->Name().c_str());
+      lf.lfHeight = AtLeast11(lf.lfHeight);
+    }
+    FBarCaptionFont->SetHandle(CreateFontIndirect(&lf));
+  }
+  FSystemFontHandlers.InvokeHandlers(this, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Backgrounds
+
+VC_IMPLEMENT_CLASS(TdxBarPersistent) {}
+
+TPersistent* TdxBarPersistent::GetOwner() const { return FBarManager; }
+
+VC_IMPLEMENT_CLASS(TdxBarBackgrounds) {
+  c.Property("Bar", &TdxBarBackgrounds::Bar, &TdxBarBackgrounds::SetBar);
+  c.Property("SubMenu", &TdxBarBackgrounds::SubMenu, &TdxBarBackgrounds::SetSubMenu);
+}
+
+TdxBarBackgrounds::TdxBarBackgrounds(TdxBarManager* ABarManager)
+    : TdxBarPersistent(ABarManager), FBar(std::make_unique<TBitmap>()), FSubMenu(std::make_unique<TBitmap>()) {
+  FBar->SetOnChange([this](TObject*) {
+    if (BarManager()) BarManager()->ApplyStyle();
+  });
+}
+
+TdxBarBackgrounds::~TdxBarBackgrounds() { FBar->SetOnChange(nullptr); }
+
+void TdxBarBackgrounds::SetBar(TBitmap* Value) {
+  if (!Value && FBar->Empty()) return;
+  FBar->SetOnChange(nullptr);
+  if (Value)
+    FBar->Assign(Value);
+  else
+    FBar->SetSize(0, 0);
+  FBar->SetOnChange([this](TObject*) {
+    if (BarManager()) BarManager()->ApplyStyle();
+  });
+  if (BarManager()) BarManager()->ApplyStyle();
+}
+
+void TdxBarBackgrounds::SetSubMenu(TBitmap* Value) { FSubMenu->Assign(Value); }
+
+void TdxBarBackgrounds::Assign(TPersistent* Source) {
+  if (auto* src = dynamic_cast<TdxBarBackgrounds*>(Source)) {
+    SetBar(src->Bar());
+    SetSubMenu(src->SubMenu());
+  } else {
+    TdxBarPersistent::Assign(Source);
+  }
+}
+
+void TdxBarManager::SetBackgrounds(TdxBarBackgrounds* Value) {
+  if (Value) FBackgrounds->Assign(Value);
+}

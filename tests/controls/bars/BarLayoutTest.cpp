@@ -1,0 +1,199 @@
+// Storing and reading the bar layout in INI stores.
+#include "dxBar.h"
+#include "TempDir.h"
+#include "platform/vcl/VclTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TLayoutButton : public TdxBarItem {
+  VC_DECLARE_CLASS(TLayoutButton, TdxBarItem)
+public:
+  explicit TLayoutButton(TComponent* AOwner) : TdxBarItem(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TLayoutButton) {}
+
+class BarLayoutTest : public TVclTest {
+public:
+  void SetUp() override {
+    TVclTest::SetUp();
+    InitializeDxBar();
+    RegisterBarItemClass(TLayoutButton::StaticClass(), nullptr, true);
+    Build();
+  }
+  void Build() {
+    Form = CreateForm<TForm>(Application);
+    Form->SetName("FormMain");
+    Manager = new TdxBarManager(Form);
+    Manager->SetName("dxBarManager");
+    // Shaped like the converter's main window: three bars of large buttons.
+    const char* bars[][4] = {{"File", "Add", "Remove", "Clear"}, {"Edit", "Cut", "Crop", "Effects"},
+                             {"Help", "Help", "About", "Site"}};
+    for (auto& b : bars) {
+      TdxBar* bar = Manager->Bars()->Add();
+      bar->SetCaption(b[0]);
+      bar->SetDockingStyle(dsTop);
+      for (int i = 1; i < 4; ++i) bar->ItemLinks()->AddItemLink(Button(b[i]));
+      bar->SetVisible(true);
+    }
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeDxBar();
+    TVclTest::TearDown();
+  }
+  TdxBarItem* Button(const String& Name) {
+    TdxBarItem* i = Manager->AddItem(TLayoutButton::StaticClass());
+    i->SetName(Name);
+    i->SetCaption(Name);
+    return i;
+  }
+  static String Names(TdxBarItemLinks* L) {
+    String s;
+    for (Integer i = 0; i < L->Count(); ++i) s += (i ? " " : "") + (L->GetLink(i)->Item() ? L->GetLink(i)->Item()->Name() : "?");
+    return s;
+  }
+  static String Sections(TCustomIniFile& Ini) {
+    TStringList l;
+    Ini.ReadSections(&l);
+    return l.CommaText();
+  }
+  TdxBarItemLinks* Links(Integer Bar) { return Manager->Bars()->GetBar(Bar)->ItemLinks(); }
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+};
+
+TEST_F(BarLayoutTest, SectionsOfTheMainWindowLayout) {
+  TMemIniFile ini;
+  EXPECT_EQ(Manager->GetDefaultBaseName(), "FormMain.dxBarManager.");
+  Manager->SaveToIniFileObject(&ini, Manager->GetDefaultBaseName(), 0);
+  String b = "FormMain.dxBarManager.";
+  String want = b + "Main," + b + "Items";
+  for (int bar = 0; bar < 3; ++bar) {
+    want += "," + b + "Bar" + IntToStr(bar);
+    for (int j = 0; j < 3; ++j) want += "," + b + "Bar" + IntToStr(bar) + ".ItemLink" + IntToStr(j);
+  }
+  EXPECT_EQ(Sections(ini), want);
+  EXPECT_EQ(ini.ReadInteger(b + "Main", "Version", 0), 35);
+  EXPECT_EQ(ini.ReadInteger(b + "Main", "BarCount", 0), 3);
+  EXPECT_EQ(ini.ReadInteger(b + "Items", "ItemCount", 0), 9);
+  EXPECT_EQ(ini.ReadString(b + "Bar1.ItemLink2", "ItemName", ""), "Effects");
+  EXPECT_EQ(ini.ReadString(b + "Bar1", "Caption", ""), "Edit");
+}
+
+TEST_F(BarLayoutTest, WritingAgainLeavesNoStaleSectionsAndKeepsOtherBases) {
+  TMemIniFile ini;
+  ini.WriteString("Other.Main", "Keep", "1");
+  String b = Manager->GetDefaultBaseName();
+  Manager->SaveToIniFileObject(&ini, b, 0);
+  delete Links(0)->GetLink(2);
+  delete Manager->Bars()->GetBar(2);
+  Manager->SaveToIniFileObject(&ini, b, 0);
+  EXPECT_FALSE(ini.SectionExists(b + "Bar0.ItemLink2"));
+  EXPECT_FALSE(ini.SectionExists(b + "Bar2"));
+  EXPECT_FALSE(ini.SectionExists(b + "Bar2.ItemLink0"));
+  EXPECT_TRUE(ini.SectionExists(b + "Bar1.ItemLink2"));
+  EXPECT_EQ(ini.ReadString("Other.Main", "Keep", ""), "1");
+}
+
+TEST_F(BarLayoutTest, LinkAndBarValuesComeBack) {
+  TMemIniFile ini;
+  TdxBar* edit = Manager->Bars()->GetBar(1);
+  TdxBarItemLink* crop = Links(1)->GetLink(1);
+  crop->SetBeginGroup(true);
+  crop->SetUserCaption("Trim");
+  crop->SetUserDefine(crop->UserDefine() + TdxBarUserDefines{udGlyph});
+  crop->SetPosition(ipContinuesRow);
+  crop->SetViewLevels(TdxBarItemViewLevels{ivlSmallIcon});
+  Links(1)->GetLink(2)->SetVisible(false);
+  edit->SetRow(2);
+  edit->SetDockingStyle(dsLeft);
+  edit->SetFloatLeft(-40);
+  Manager->Bars()->GetBar(2)->SetVisible(false);
+  String b = Manager->GetDefaultBaseName();
+  Manager->SaveToIniFileObject(&ini, b, 0);
+  EXPECT_FALSE(ini.ValueExists(b + "Bar1.ItemLink1", "UserGlyph"));  // no glyph in INI files
+
+  // Another manager of the same shape reads it.
+  delete Form;
+  Build();
+  Manager->LoadFromIniFileObject(&ini, b, 0);
+  edit = Manager->Bars()->GetBar(1);
+  crop = Links(1)->GetLink(1);
+  EXPECT_EQ(Names(Links(1)), "Cut Crop Effects");
+  EXPECT_TRUE(crop->BeginGroupField());
+  EXPECT_EQ(crop->GetEffectiveCaption(), "Trim");
+  EXPECT_TRUE(crop->UserDefine().Contains(udGlyph));
+  EXPECT_EQ(crop->Position(), ipContinuesRow);
+  EXPECT_EQ(crop->ViewLevels(), TdxBarItemViewLevels{ivlSmallIcon});
+  EXPECT_FALSE(Links(1)->GetLink(2)->Visible());
+  EXPECT_EQ(edit->Row(), 2);
+  EXPECT_EQ(edit->DockingStyle(), dsLeft);
+  EXPECT_EQ(edit->FloatLeft(), -40);
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_FALSE(Manager->Bars()->GetBar(2)->Visible());
+}
+
+TEST_F(BarLayoutTest, LinksOfNewItemsLandAfterTheirPredecessor) {
+  TMemIniFile ini;
+  String b = Manager->GetDefaultBaseName();
+  Manager->SaveToIniFileObject(&ini, b, 0);
+  // The program gains two items after the layout was stored, in the middle and at the front.
+  Links(0)->InsertLink(1)->SetItem(Button("Import"));
+  Links(0)->InsertLink(0)->SetItem(Button("New"));
+  Links(0)->GetLink(3)->SetItem(nullptr);  // the user had removed "Remove"... then restores the layout
+  EXPECT_EQ(Names(Links(0)), "New Add Import Clear");
+  Manager->LoadFromIniFileObject(&ini, b, 0);
+  EXPECT_EQ(Names(Links(0)), "New Add Import Remove Clear");
+}
+
+TEST_F(BarLayoutTest, NoBarsStoredLeavesTheBars) {
+  TMemIniFile ini;
+  String b = Manager->GetDefaultBaseName();
+  ini.WriteInteger(b + "Main", "BarCount", 0);
+  ini.WriteInteger(b + "Main", "MenuAnimations", maSlide);
+  Manager->LoadFromIniFileObject(&ini, b, 0);
+  EXPECT_EQ(Manager->MenuAnimations(), maSlide);
+  EXPECT_EQ(Names(Links(2)), "Help About Site");
+  EXPECT_TRUE(Manager->Bars()->GetBar(2)->Visible());
+}
+
+TEST_F(BarLayoutTest, DamagedLinkSectionsLeaveNoLinkWithoutItem) {
+  TMemIniFile ini;
+  String b = Manager->GetDefaultBaseName();
+  Manager->SaveToIniFileObject(&ini, b, 0);
+  ini.WriteString(b + "Bar0.ItemLink0", "ItemName", "");
+  ini.DeleteKey(b + "Bar0.ItemLink1", "ItemName");
+  ini.WriteString(b + "Bar1.ItemLink1", "ItemName", "NoSuchItem");
+  Manager->LoadFromIniFileObject(&ini, b, 0);
+  EXPECT_EQ(Names(Links(0)), "Clear");
+  EXPECT_EQ(Names(Links(1)), "Cut Effects");
+}
+
+TEST_F(BarLayoutTest, IniFileOfTheManagerOnDisk) {
+  TempDir tmp;
+  String name = tmp / "bars.ini";
+  Manager->Bars()->GetBar(0)->SetCaption("Files");
+  Manager->SaveToIniFile(name);
+  Manager->Bars()->GetBar(0)->SetCaption("Changed");
+  Manager->LoadFromIniFile(name);
+  EXPECT_EQ(Manager->Bars()->GetBar(0)->Caption(), "Files");
+  EXPECT_TRUE(TIniFile(name).SectionExists("FormMain.dxBarManager.Bar0.ItemLink0"));
+}
+
+TEST_F(BarLayoutTest, UsageResetReadsTheSavedInitialState) {
+  Manager->SaveInitialState();
+  String b = Manager->GetDefaultBaseName();
+  EXPECT_TRUE(Manager->SavedState()->ValueExists(b + "Bar0.ItemLink0", "MostRecentlyUsed"));
+  EXPECT_EQ(Manager->FindSavedBarByCaption("Edit"), 1);
+  EXPECT_EQ(Manager->FindSavedBarByCaption("Nowhere"), -1);
+  TdxBarItemLink* l = Links(1)->GetLink(0);
+  l->SetMostRecentlyUsed(false);
+  EXPECT_EQ(l->UseCount(), 0);
+  Manager->ResetUsageData();
+  EXPECT_TRUE(l->MostRecentlyUsed());
+  EXPECT_EQ(l->UseCount(), 20);
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// Bars and their item links: shown links, group starts, recent use and streaming by item name.
+#include "dxBar.h"
+#include "platform/vcl/VclTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TLinkTestButton : public TdxBarItem {
+  VC_DECLARE_CLASS(TLinkTestButton, TdxBarItem)
+public:
+  explicit TLinkTestButton(TComponent* AOwner) : TdxBarItem(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TLinkTestButton) {}
+
+// A list owner that refuses separators, as some bars do.
+class TPickyOwner : public IdxBarLinksOwner {
+public:
+  TComponent* LinksOwnerComponent() override { return nullptr; }
+  bool CanContainItem(TdxBarItem* AItem, String& ErrorText) override {
+    if (!dynamic_cast<TdxBarSeparator*>(AItem)) return true;
+    ErrorText = "A separator item cannot be placed on the specified toolbar";
+    return false;
+  }
+};
+
+class BarLinksTest : public TVclTest {
+public:
+  void SetUp() override {
+    TVclTest::SetUp();
+    InitializeDxBar();
+    RegisterBarItemClass(TLinkTestButton::StaticClass(), nullptr, true);
+    RegisterBarItemClass(TdxBarSeparator::StaticClass(), nullptr, true);
+    Form = CreateForm<TForm>(Application);
+    Form->SetName("FormMain");
+    Manager = new TdxBarManager(Form);
+    Manager->SetName("Main");
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeDxBar();
+    TVclTest::TearDown();
+  }
+  TdxBarItem* Button(const String& Name) {
+    TdxBarItem* i = Manager->AddItem(TLinkTestButton::StaticClass());
+    i->SetName(Name);
+    i->SetCaption(Name);
+    return i;
+  }
+  TdxBarItem* Separator() { return Manager->AddItem(TdxBarSeparator::StaticClass()); }
+  // The shown links by item caption ("-" for a separator), to compare whole states at once.
+  static String Shown(TdxBarItemLinks* L) {
+    String s;
+    for (Integer i = 0; i < L->GetShownLinkCount(); ++i) {
+      TdxBarItem* it = L->GetShownLink(i)->Item();
+      s += (i ? " " : "") + (dynamic_cast<TdxBarSeparator*>(it) ? String("-") : it->Caption());
+    }
+    return s;
+  }
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+};
+
+TEST_F(BarLinksTest, RedundantSeparatorsAreNotShownOutsideCustomizing) {
+  TdxBar* bar = Manager->Bars()->Add();
+  TdxBarItemLinks* l = bar->ItemLinks();
+  TdxBarItem* sep = Separator();
+  struct Case {
+    std::vector<const char*> Links;
+    const char* Want;
+  } cases[] = {
+      {{"A", "-", "-", "B"}, "A - B"},
+      {{"A", "B", "-"}, "A B"},
+      {{"-", "A"}, "- A"},
+      {{"A", "-", "-"}, "A"},
+      {{"A", "-", "B", "-", "C"}, "A - B - C"},
+  };
+  for (const Case& c : cases) {
+    l->Clear();
+    for (const char* n : c.Links) {
+      TdxBarItem* item = String(n) == "-" ? sep : Manager->GetItemByName(n);
+      if (!item) item = Button(n);
+      l->AddItemLink(item);
+    }
+    EXPECT_EQ(Shown(l), c.Want) << c.Want;
+  }
+  l->Clear();
+  for (TdxBarItem* i : {Manager->GetItemByName("A"), sep, sep, Manager->GetItemByName("B")}) l->AddItemLink(i);
+  Manager->SwitchCustomizing(true);
+  EXPECT_EQ(Shown(l), "A - - B");
+  Manager->SwitchCustomizing(false);
+  EXPECT_EQ(Shown(l), "A - B");
+}
+
+TEST_F(BarLinksTest, BeginGroupIsHandedOnByHiddenLinksAndNeverStartsTheBar) {
+  TdxBarItemLinks* l = Manager->Bars()->Add()->ItemLinks();
+  TdxBarItemLink* a = l->AddItemLink(Button("A"));
+  TdxBarItemLink* b = l->AddItemLink(Button("B"));
+  TdxBarItemLink* c = l->AddItemLink(Button("C"));
+  a->SetBeginGroup(true);
+  EXPECT_FALSE(a->BeginGroup());  // the first shown link
+  b->SetBeginGroup(true);
+  EXPECT_TRUE(b->BeginGroup());
+  EXPECT_FALSE(c->BeginGroup());
+  b->SetVisible(false);
+  EXPECT_TRUE(b->BeginGroup());  // not shown: its own field
+  EXPECT_TRUE(c->BeginGroup());  // takes the hidden link's group start
+  a->SetVisible(false);
+  EXPECT_FALSE(c->BeginGroup());  // now the first shown link
+}
+
+TEST_F(BarLinksTest, RecentModeShowsTheLinksAboveTheThreshold) {
+  TdxBarItemLinks* l = Manager->Bars()->Add()->ItemLinks();
+  TdxBarItemLink* links[4];
+  const char* names[] = {"A", "B", "C", "D"};
+  for (int i = 0; i < 4; ++i) links[i] = l->AddItemLink(Button(names[i]));
+  EXPECT_EQ(links[0]->UseCount(), 20);  // the start count of the default 95 percent
+  // Counts 20, 20, 25, 40 in list order; recent order D, C, A, B.
+  const int counts[] = {20, 20, 25, 40};
+  for (int i = 0; i < 4; ++i) links[i]->SetUseCount(counts[i]);
+  links[1]->SetRecentIndex(0);
+  links[0]->SetRecentIndex(0);
+  links[2]->SetRecentIndex(0);
+  links[3]->SetRecentIndex(0);
+  EXPECT_EQ(l->RecentLink(0), links[3]);
+  EXPECT_EQ(l->ComputeRecentLimit(), 2);  // threshold 20 + 20 * 5 / 100 = 21
+  l->SetShownLimit(l->ComputeRecentLimit());
+  EXPECT_EQ(Shown(l), "C D");  // in list order
+  l->RestoreShownLimit();
+  EXPECT_EQ(Shown(l), "A B C D");
+
+  for (int i = 0; i < 4; ++i) links[i]->SetUseCount(20);
+  EXPECT_EQ(l->ComputeRecentLimit(), -1);  // every link qualifies
+  Manager->SetStyle(bmsStandard);
+  EXPECT_EQ(l->ComputeRecentLimit(), -1);  // no recent mode
+  EXPECT_FALSE(l->IsRecentModeActive());
+
+  Manager->SetMostRecentItemsPercents(100);
+  EXPECT_EQ(l->AddItemLink(Button("E"))->UseCount(), 0);
+}
+
+TEST_F(BarLinksTest, NilItemFreesTheLinkAndClosesTheListUpdate) {
+  TdxBarItemLinks* l = Manager->Bars()->Add()->ItemLinks();
+  l->AddItemLink(Button("A"));
+  TdxBarItemLink* b = l->AddItemLink(Button("B"));
+  int changes = 0;
+  l->OnChange = [&](TObject*) { ++changes; };
+  b->SetItem(nullptr);
+  EXPECT_EQ(l->Count(), 1);
+  EXPECT_EQ(l->UpdateCount(), 0);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(Manager->GetItemByName("B")->LinkCount(), 0);
+  EXPECT_EQ(Shown(l), "A");
+}
+
+TEST_F(BarLinksTest, RefusedItemRaisesAndLeavesTheLinkEmpty) {
+  TPickyOwner owner;
+  TdxBarItemLinks l(Manager, &owner);
+  TdxBarItemLink* link = l.AddLink();
+  TdxBarItem* sep = Separator();
+  EXPECT_THROW(link->SetItem(sep), Exception);
+  EXPECT_EQ(link->Item(), nullptr);
+  EXPECT_EQ(l.UpdateCount(), 0);
+  EXPECT_EQ(sep->LinkCount(), 0);
+  EXPECT_THROW(l.AddItemLink(sep), Exception);
+  EXPECT_EQ(l.Count(), 1);  // the refused link went again
+}
+
+TEST_F(BarLinksTest, UserOverridesOfALink) {
+  TdxBarItemLink* link = Manager->Bars()->Add()->ItemLinks()->AddItemLink(Button("Open"));
+  EXPECT_EQ(link->GetEffectiveCaption(), "Open");
+  link->SetUserCaption("Load");
+  EXPECT_TRUE(link->UserDefine().Contains(udCaption));
+  EXPECT_EQ(link->GetEffectiveCaption(), "Load");
+  link->SetUserDefine(TdxBarUserDefines());
+  EXPECT_EQ(link->UserCaption(), "");
+  EXPECT_EQ(link->GetEffectiveCaption(), "Open");
+  link->SetUserWidth(0);  // equal to the width in effect
+  EXPECT_FALSE(link->UserDefine().Contains(udWidth));
+  link->SetUserWidth(40);
+  EXPECT_TRUE(link->UserDefine().Contains(udWidth));
+}
+
+TEST_F(BarLinksTest, BarsKeepUniqueCaptionsAndOneMainMenu) {
+  TdxBar* a = Manager->Bars()->Add();
+  TdxBar* b = Manager->Bars()->Add();
+  EXPECT_EQ(a->Name(), "MainBar1");
+  EXPECT_EQ(b->Name(), "MainBar2");
+  a->SetCaption("File");
+  b->SetCaption("File");
+  EXPECT_EQ(b->Caption(), "");
+  a->SetIsMainMenu(true);
+  EXPECT_TRUE(a->WholeRow());
+  EXPECT_TRUE(a->MultiLine());
+  a->SetMultiLine(false);  // refused on the main menu
+  EXPECT_TRUE(a->MultiLine());
+  b->SetIsMainMenu(true);
+  EXPECT_FALSE(a->IsMainMenu());
+  EXPECT_FALSE(a->WholeRow());
+  EXPECT_EQ(Manager->GetMainMenuBar(), b);
+  b->SetRow(-3);
+  EXPECT_EQ(b->Row(), 0);
+  EXPECT_EQ(a->GetNextBar(), b);
+  EXPECT_EQ(b->GetNextBar(), a);
+  delete b;
+  EXPECT_EQ(Manager->GetMainMenuBar(), nullptr);
+  EXPECT_EQ(a->GetNextBar(), nullptr);
+}
+
+const char* const MainLayout =
+    "object FormMain: TForm\n"
+    "  object Main: TdxBarManager\n"
+    "    Categories.Strings = ('Default')\n"
+    "    Categories.ItemsVisibles = (2)\n"
+    "    Categories.Visibles = (True)\n"
+    "    object MainBar1: TdxBar\n"
+    "      Caption = 'File'\n"
+    "      DockingStyle = dsTop\n"
+    "      ItemLinks = <\n"
+    "        item\n"
+    "          Visible = True\n"
+    "          ItemName = 'Open'\n"
+    "        end\n"
+    "        item\n"
+    "          Visible = False\n"
+    "          ItemName = 'Save'\n"
+    "        end\n"
+    "        item\n"
+    "          Visible = True\n"
+    "          ItemName = 'Gone'\n"
+    "        end\n"
+    "        item\n"
+    "          Visible = True\n"
+    "        end>\n"
+    "      Visible = True\n"
+    "    end\n"
+    "    object MainBar2: TdxBar\n"
+    "      Caption = 'Help'\n"
+    "      ItemLinks = <\n"
+    "        item\n"
+    "          Visible = True\n"
+    "          ItemName = 'About'\n"
+    "        end>\n"
+    "    end\n"
+    "    object Open: TLinkTestButton\n"
+    "      Caption = 'Open'\n"
+    "      Category = 0\n"
+    "    end\n"
+    "    object Save: TLinkTestButton\n"
+    "      Caption = 'Save'\n"
+    "      Category = 0\n"
+    "    end\n"
+    "    object About: TLinkTestButton\n"
+    "      Caption = 'About'\n"
+    "      Category = 0\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+TEST_F(BarLinksTest, FormLayoutLinksItemsByNameAfterLoading) {
+  delete Form;
+  Form = static_cast<TForm*>(ReadComponentFromText(MainLayout, nullptr));
+  Manager = FindOwnedBarManager(Form);
+  ASSERT_NE(Manager, nullptr);
+  ASSERT_EQ(Manager->Bars()->Count(), 2);
+  TdxBar* file = Manager->Bars()->GetBar(0);
+  // Unknown names and links without a name are dropped; the rest hold their items.
+  ASSERT_EQ(file->ItemLinks()->Count(), 2);
+  EXPECT_EQ(file->ItemLinks()->GetLink(1)->Item(), Manager->GetItemByName("Save"));
+  EXPECT_FALSE(file->ItemLinks()->GetLink(1)->Visible());
+  EXPECT_EQ(Shown(file->ItemLinks()), "Open");
+  EXPECT_TRUE(file->Visible());
+  EXPECT_EQ(file->DockingStyle(), dsTop);
+  EXPECT_TRUE(file->IsPredefined());
+  EXPECT_FALSE(Manager->Bars()->GetBar(1)->Visible());
+  EXPECT_EQ(Shown(Manager->Bars()->GetBar(1)->ItemLinks()), "About");
+
+  String text = WriteComponentToText(Form);
+  EXPECT_NE(text.find("ItemName = 'Save'"), String::npos) << text;
+  EXPECT_EQ(text.find("Gone"), String::npos);
+  delete Form;
+  Form = static_cast<TForm*>(ReadComponentFromText(text, nullptr));
+  EXPECT_EQ(WriteComponentToText(Form), text);
+}
+
+TEST_F(BarLinksTest, FreeingAnItemFreesItsLinks) {
+  TdxBar* bar = Manager->Bars()->Add();
+  TdxBarItem* a = Button("A");
+  bar->ItemLinks()->AddItemLink(a);
+  bar->ItemLinks()->AddItemLink(Button("B"));
+  bar->ItemLinks()->AddItemLink(a);
+  delete a;
+  EXPECT_EQ(Shown(bar->ItemLinks()), "B");
+  EXPECT_EQ(bar->ItemLinks()->RecentCount(), 1);
+}
+
+}  // namespace
