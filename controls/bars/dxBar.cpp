@@ -193,30 +193,29 @@ Integer TdxBarGroup::Count() const {
 
 TdxBarComponent* TdxBarGroup::Items(Integer Index) const { return FItems.Component(Index); }
 
-void TdxBarGroup::SetEnabled(bool Value) {
-  FEnabled = Value;
-  bool lock = FBarManager && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying);
-  if (lock) FBarManager->BeginUpdate();
+// Runs the step on every member, inside the manager's update lock when it may be taken (and
+// releases only a lock it took).
+template <class F>
+static void ForEachMember(TdxBarGroup* G, TdxBarManager* M, Integer Count, F Step) {
+  bool lock = M && !G->ComponentState().Contains(csLoading) && !G->ComponentState().Contains(csDestroying);
+  if (lock) M->BeginUpdate();
   try {
-    for (Integer i = 0; i < FItems.Count(); ++i) FItems.Component(i)->SetEnabled(Value);
+    for (Integer i = 0; i < Count; ++i) Step(G->Items(i));
   } catch (...) {
-    if (lock) FBarManager->EndUpdate();
+    if (lock) M->EndUpdate();
     throw;
   }
-  if (lock) FBarManager->EndUpdate();
+  if (lock) M->EndUpdate();
+}
+
+void TdxBarGroup::SetEnabled(bool Value) {
+  FEnabled = Value;
+  ForEachMember(this, FBarManager, FItems.Count(), [&](TdxBarComponent* c) { c->SetEnabled(Value); });
 }
 
 void TdxBarGroup::SetVisible(TdxBarItemVisible Value) {
   FVisible = Value;
-  bool lock = FBarManager && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying);
-  if (lock) FBarManager->BeginUpdate();
-  try {
-    for (Integer i = 0; i < FItems.Count(); ++i) FItems.Component(i)->SetVisible(Value);
-  } catch (...) {
-    if (lock) FBarManager->EndUpdate();
-    throw;
-  }
-  if (lock) FBarManager->EndUpdate();
+  ForEachMember(this, FBarManager, FItems.Count(), [&](TdxBarComponent* c) { c->SetVisible(Value); });
 }
 
 bool TdxBarGroup::HasParent() const { return FBarManager || FindOwnedBarManager(Owner()); }
