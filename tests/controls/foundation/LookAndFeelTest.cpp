@@ -87,7 +87,9 @@ TEST_F(LookAndFeelTest, SkinNamesSelectRegisteredPaintersOnly) {
     lookAndFeel.SetNativeStyle(c.Native);
     lookAndFeel.SetSkinName(c.Name);
     EXPECT_EQ(lookAndFeel.SkinPainter(), c.Skin) << c.Name << " native " << c.Native;
-    if (!c.Skin && !c.Native) EXPECT_EQ(lookAndFeel.ActivePainter(), TcxFlatLookAndFeelPainter::Instance());
+    if (!c.Skin && !c.Native) {
+      EXPECT_EQ(lookAndFeel.ActivePainter(), TcxFlatLookAndFeelPainter::Instance());
+    }
   }
 }
 

@@ -36,7 +36,9 @@ TEST_F(OwnScrollBarsTest, ScrollDataDecidesVisibility) {
     c->VScrollBar()->SetEnabled(true);
     c->RecalculateScrollBars();
     EXPECT_EQ(c->VScrollBar()->Visible(), k.Visible) << k.Name;
-    if (k.Visible) EXPECT_EQ(c->VScrollBar()->Enabled(), k.Enabled) << k.Name;
+    if (k.Visible) {
+      EXPECT_EQ(c->VScrollBar()->Enabled(), k.Enabled) << k.Name;
+    }
     EXPECT_EQ(c->IsVScrollBarShown(), k.Visible) << k.Name;
   }
   c->SetScrollBars(ssBoth);
@@ -391,8 +393,11 @@ TEST_F(PanningTest, SpeedAndTicks) {
     Pan(c, k.Offset, k.Ticks);
     EXPECT_EQ(c->Scrolls.size(), k.Scrolls) << k.Name;
     for (auto& s : c->Scrolls) EXPECT_EQ(std::get<1>(s), k.Code) << k.Name;
-    if (String(k.Name) == "sideways")
-      for (auto& s : c->Scrolls) EXPECT_EQ(std::get<0>(s), sbHorizontal);
+    if (String(k.Name) == "sideways") {
+      for (auto& s : c->Scrolls) {
+        EXPECT_EQ(std::get<0>(s), sbHorizontal);
+      }
+    }
   }
 }
 

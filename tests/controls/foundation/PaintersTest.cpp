@@ -277,7 +277,9 @@ TEST_F(PaintersTest, IndicatorGlyphsByKind) {
     for (Integer x = 0; x < 16; ++x) {
       highBitDiffering += highBit->At(x, y) != arrow->At(x, y);
       differing += filter->At(x, y) != arrow->At(x, y);
-      if (x < 4 || x >= 12 || y < 5 || y >= 14) EXPECT_EQ(arrow->At(x, y), RGBOf(clRed)) << "centred 8 x 9";
+      if (x < 4 || x >= 12 || y < 5 || y >= 14) {
+        EXPECT_EQ(arrow->At(x, y), RGBOf(clRed)) << "centred 8 x 9";
+      }
     }
   EXPECT_EQ(highBitDiffering, 0) << "the high bit is ignored";
   EXPECT_GT(differing, 0);

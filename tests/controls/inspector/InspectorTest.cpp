@@ -87,7 +87,9 @@ TEST_F(InspectorControl, CaptionColoursPerStyle) {
     Pump();
     EXPECT_EQ(ScreenAt(insp, 80, a->RowTop() + 8), k.selectedInside) << k.style;
     EXPECT_EQ(ScreenAt(insp, 200, cat->RowTop()), k.categoryTop) << k.style;
-    if (k.style == psWhidbey) EXPECT_EQ(ScreenAt(insp, 50, a->RowTop()), C(clHighlight));  // the border
+    if (k.style == psWhidbey) {
+      EXPECT_EQ(ScreenAt(insp, 50, a->RowTop()), C(clHighlight));  // the border
+    }
     SaveScreen(insp, "inspector_style_" + std::to_string(k.style));
     delete f;
   }

@@ -8,13 +8,11 @@
 
 #include <iostream>
 
-namespace {
 struct TNotice {
   TNxPropertyItem* Item;
   int Kind;
   Integer Index;
 };
-}  // namespace
 
 class InspectorItems : public TInspectorTest {
 public:

@@ -59,7 +59,9 @@ TEST_F(TBuiltInSkinsTest, EveryGeneratedSkinBindsWithoutAPlaceholder) {
           << Entry.SkinName << " " << Stream.Groups(G)->Name();
     EXPECT_EQ(Info->MaxBindDepth(), 1);
     for (int I = 0; I < sbeCount; ++I)
-      if (dxSkinBoundElementNames[I].Placeholder) EXPECT_NE(Info->Element(TdxSkinBoundElement(I)), nullptr);
+      if (dxSkinBoundElementNames[I].Placeholder) {
+        EXPECT_NE(Info->Element(TdxSkinBoundElement(I)), nullptr);
+      }
   }
 }
 

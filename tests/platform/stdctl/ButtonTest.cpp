@@ -186,8 +186,6 @@ TEST_F(ButtonTest, OneClickIsOneNotice) {
   FreeWndProc(sub);
 }
 
-}  // namespace
-
 // Every change of the push state passes through the button's own BM_SETSTATE, so a procedure in
 // front of the button (a skin drawing it) follows mouse, space key and focus loss.
 TEST_F(ButtonTest, PushStateChangesGoThroughBmSetState) {
@@ -220,3 +218,5 @@ TEST_F(ButtonTest, PushStateChangesGoThroughBmSetState) {
   EXPECT_EQ(states, (std::vector<WPARAM>{TRUE, FALSE}));
   UnhookWindowsHookEx(hook);
 }
+
+}  // namespace

@@ -263,7 +263,8 @@ TEST_F(NonClient, ScrollBarsLieBesideACustomClientArea) {
   POINT origin{0, 0};
   ClientToScreen(h, &origin);
   int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
-  SCROLLBARINFO v{sizeof(v)}, hz{sizeof(hz)};
+  SCROLLBARINFO v{}, hz{};
+  v.cbSize = hz.cbSize = sizeof(SCROLLBARINFO);
   ASSERT_TRUE(GetScrollBarInfo(h, OBJID_VSCROLL, &v));
   ASSERT_TRUE(GetScrollBarInfo(h, OBJID_HSCROLL, &hz));
   EXPECT_EQ(v.rcScrollBar.left, origin.x + client.right);

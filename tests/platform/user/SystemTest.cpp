@@ -123,7 +123,9 @@ TEST_F(SystemTest, NonClientMetricsSetTheScrollBarSizes) {
     for (HWND h : {hidden, shown}) {
       auto told = Only({WM_SETTINGCHANGE}, h);
       ASSERT_EQ(told.size(), k.Told ? 1u : 0u) << k.WinIni;
-      if (k.Told) EXPECT_EQ(told[0].WParam, WPARAM(SPI_SETNONCLIENTMETRICS));
+      if (k.Told) {
+        EXPECT_EQ(told[0].WParam, WPARAM(SPI_SETNONCLIENTMETRICS));
+      }
     }
   }
   // A record of the wrong size or without a width changes nothing.

@@ -389,8 +389,6 @@ TEST_F(OwnedWindows, OneTakingTheOthersWithItLeavesNothingBehind) {
   for (HWND h : owned) EXPECT_FALSE(IsWindow(h));
 }
 
-}  // namespace
-
 // No window has a menu bar or a system menu; asking to revert the system menu changes nothing.
 TEST_F(WindowTree, WindowsHaveNoMenus) {
   HWND w = Create(WS_OVERLAPPEDWINDOW | WS_SYSMENU, 0, 0, 100, 100);
@@ -400,3 +398,5 @@ TEST_F(WindowTree, WindowsHaveNoMenus) {
   EXPECT_TRUE(IsWindow(w));
   DestroyWindow(w);
 }
+
+}  // namespace

@@ -489,8 +489,6 @@ TEST_F(ControlsTest, DragObjectsShowAndHideTheirControlsImages) {
   source->FImages->EndDrag();
 }
 
-}  // namespace
-
 // Code that takes over a control's painting still paints its non-windowed children, at their places
 // and only those.
 TEST_F(ControlsTest, PaintChildControlsDrawsOnlyTheNonWindowedChildren) {
@@ -521,3 +519,5 @@ TEST_F(ControlsTest, PaintChildControlsDrawsOnlyTheNonWindowedChildren) {
   EXPECT_EQ(at(70, 20), RGB(255, 255, 255));  // a windowed child paints itself
   EXPECT_EQ(at(5, 5), RGB(255, 255, 255));
 }
+
+}  // namespace
