@@ -39,11 +39,12 @@ int main(int argc, char** argv) {
   auto* editor = static_cast<TNxComboBox*>(s.Sample->Editor());
   editor->SetDroppedDown(true);
   Application->ProcessMessages();
-  // the dialog's margin colour and a grid line in each style
+  // the dialog's margin colour and a grid line in each style, and the open list's hot row
   for (auto& k : samples) {
     PrintPixel(k.Inspector, 5, 25, RGB(0xFA, 0xFC, 0xFC));
     PrintPixel(k.Inspector, 60, 18, RGB(128, 128, 128));
   }
+  PrintPixel(editor->List(), 40, 2 + 2 * 16 + 1, ColorToRGB(clHighlight));
   std::fflush(stdout);
   TTimer quit(nullptr);
   quit.SetEnabled(false);
