@@ -256,3 +256,35 @@ TEST_F(ButtonTest, PreferredSizeFollowsTheCaption) {
 }
 
 }  // namespace
+
+namespace {
+
+// A skin painter of the test: every button face is a magenta block.
+class TMagentaFacePainter : public TcxStandardLookAndFeelPainter {
+public:
+  void PaintButtonFace(TcxCanvas* ACanvas, const TRect& R, const String&, TcxButtonState, bool, TColor, TColor,
+                       bool) override {
+    ACanvas->FillRectWithColor(R, static_cast<TColor>(RGB(255, 0, 255)));
+  }
+};
+
+TEST_F(ButtonTest, ASelectedSkinPainterDrawsTheFace) {
+  static TMagentaFacePainter Painter;
+  ASSERT_TRUE(ExtendedStylePainterRegistry()->RegisterPainter("TestMagenta", &Painter, nullptr));
+  TForm* F = NewForm();
+  TcxButton* B = NewButton(F, 10, 10, "", 60, 24);
+  TcxButton* Plain = NewButton(F, 100, 10, "", 60, 24);
+  B->LookAndFeel()->SetSkinName("TestMagenta");
+  Pump();
+  EXPECT_EQ(B->ButtonPainter(), &Painter);
+  const TColor Magenta = static_cast<TColor>(RGB(255, 0, 255));
+  EXPECT_GT(CountIn(B, Magenta), 60 * 24 / 2);
+  EXPECT_EQ(CountIn(Plain, Magenta), 0);
+  // An Office 11 look without a skin draws with the standard painter.
+  Plain->LookAndFeel()->SetKind(lfOffice11);
+  EXPECT_EQ(Plain->ButtonPainter(), TcxStandardLookAndFeelPainter::Instance());
+  B->LookAndFeel()->SetSkinName("");
+  ExtendedStylePainterRegistry()->UnregisterPainter("TestMagenta");
+}
+
+}  // namespace
