@@ -1350,6 +1350,9 @@ void TcxContainer::Dispatch(TMessage& Message) {
     case CM_CONTAINERREFRESH:
       RefreshAtCursor(false);
       return;
+    case CM_UPDATESCROLLBARS:
+      UpdateScrollBarsAndSizeGrip(false);
+      return;
     case WM_NCPAINT:
       Message.Result = 0;
       return;
@@ -1395,6 +1398,7 @@ void TcxContainer::Dispatch(TMessage& Message) {
       }
       TcxControl::Dispatch(Message);
       PlaceInnerControl();
+      UpdateScrollBarsAndSizeGrip(false);
       RefreshAtCursor(false);
       return;
     case CM_CURSORCHANGED:
@@ -1770,4 +1774,85 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
     default: break;
   }
   TCustomListBox::Dispatch(Message);
+}
+
+// =============================================================================================
+// Container scroll bars mirroring the inner control's native ones
+
+void TcxContainer::PostScrollBarsUpdate() {
+  if (HandleAllocated() && FInnerControl && !IsBeingDestroyed()) PostMessage(Handle(), CM_UPDATESCROLLBARS, 0, 0);
+}
+
+void TcxContainer::RecalculateScrollBars() {
+  if (HasOwnScrollBars()) UpdateScrollBarsAndSizeGrip(false);
+}
+
+bool TcxContainer::QueryInnerScrollBarInfo(SCROLLBARINFO& AInfo, TScrollBarKind AKind) {
+  if (!Parent() || !HandleAllocated() || !FInnerControl || !FInnerControl->HandleAllocated()) return false;
+  AInfo = SCROLLBARINFO{};
+  AInfo.cbSize = 60;
+  return GetScrollBarInfo(FInnerControl->Handle(), AKind == sbHorizontal ? OBJID_HSCROLL : OBJID_VSCROLL, &AInfo);
+}
+
+void TcxContainer::UpdateScrollBar(TcxScrollBar* ABar) {
+  SCROLLBARINFO Info;
+  if (!QueryInnerScrollBarInfo(Info, ABar->Kind()) || !IsScrollBarInfoVisible(Info)) {
+    ABar->SetVisible(false);
+    return;
+  }
+  ABar->SetEnabled(Enabled() && !(Info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE));
+  const TPoint TL = ScreenToClient(TPoint{Info.rcScrollBar.left, Info.rcScrollBar.top});
+  Integer W = Info.rcScrollBar.right - Info.rcScrollBar.left, H = Info.rcScrollBar.bottom - Info.rcScrollBar.top;
+  if (TL.x < 0 || TL.y < 0 || W > Width() || H > Height()) W = H = 0;
+  ABar->SetBounds(TL.x, TL.y, W, H);
+  const bool Show = W > 0 && H > 0;
+  ABar->SetVisible(Show);
+  if (Show) {
+    ABar->SetCtl3D(false);
+    ABar->BringToFront();
+  }
+}
+
+void TcxContainer::UpdateScrollBarsAndSizeGrip(bool AKeepBars) {
+  if (!FInnerControl || !HasOwnScrollBars() || IsBeingDestroyed() || FScrollBarsCalculating) return;
+  EnsureScrollBars();
+  if (!HScrollBar() || !VScrollBar()) return;
+  FScrollBarsCalculating = true;
+  try {
+    for (TcxScrollBar* Bar : {static_cast<TcxScrollBar*>(HScrollBar()), static_cast<TcxScrollBar*>(VScrollBar())}) {
+      if (!AKeepBars) UpdateScrollBar(Bar);
+      if (!Bar->Visible()) continue;
+      SCROLLINFO SI{};
+      SI.cbSize = sizeof(SI);
+      SI.fMask = SIF_ALL;
+      GetScrollInfo(FInnerControl->Handle(), Bar->Kind() == sbHorizontal ? SB_HORZ : SB_VERT, &SI);
+      const Integer Max = std::max(SI.nMax, SI.nMin);
+      const Integer Page = std::min<Integer>(static_cast<Integer>(SI.nPage), Max);
+      Bar->SetSmallChange(1);
+      Bar->SetScrollParams(SI.nMin, Max, SI.nPos, std::max(Page, 0), true);
+    }
+    // The grip fills the square between the two bars, in the container's coordinates.
+    const bool Visible = HScrollBar()->Visible() && VScrollBar()->Visible() && FInnerControl->HandleAllocated() &&
+                         dynamic_cast<IcxContainerInnerControl*>(FInnerControl) != nullptr;
+    TRect R{0, 0, 0, 0};
+    if (Visible)
+      R = TRect{VScrollBar()->Left(), HScrollBar()->Top(), VScrollBar()->Left() + VScrollBar()->Width(),
+                HScrollBar()->Top() + HScrollBar()->Height()};
+    if (Visible && (!FSizeGripVisible || !(R == FSizeGripRect))) {
+      ++FSizeGripRepaints;
+      if (TcxSizeGrip* Grip = SizeGrip()) {
+        Grip->SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top);
+        Grip->SetVisible(true);
+        Grip->BringToFront();
+      }
+    } else if (!Visible && SizeGrip()) {
+      SizeGrip()->SetVisible(false);
+    }
+    FSizeGripVisible = Visible;
+    FSizeGripRect = R;
+  } catch (...) {
+    FScrollBarsCalculating = false;
+    throw;
+  }
+  FScrollBarsCalculating = false;
 }

@@ -361,6 +361,16 @@ public:
   virtual bool InnerControlDefaultMessage(TMessage& Message);
   virtual bool InnerControlKeyMessage(TMessage& Message);
   virtual bool IsInplaceEditor() { return false; }
+  virtual void UpdateScrollBar(TcxScrollBar* ABar);
+  virtual bool QueryInnerScrollBarInfo(SCROLLBARINFO& AInfo, TScrollBarKind AKind);
+  virtual bool IsScrollBarInfoVisible(const SCROLLBARINFO& AInfo) {
+    return !(AInfo.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN));
+  }
+  virtual void UpdateScrollBarsAndSizeGrip(bool AKeepBars);
+  void PostScrollBarsUpdate();
+  bool SizeGripShown() const { return FSizeGripVisible; }
+  const TRect& SizeGripRect() const { return FSizeGripRect; }
+  Integer SizeGripRepaints() const { return FSizeGripRepaints; }
 
   // Overrides of the control base
   bool AcceptsDesignClickAt(Integer, Integer, WPARAM) override { return false; }
@@ -399,6 +409,7 @@ protected:
   void AdjustClientRect(TRect& R) override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
   void AlignControls(TControl* AControl, TRect& R) override;
+  void RecalculateScrollBars() override;
 
   TcxContainerState FCachedState = csNormal;
   TcxContainerStyle* FCachedStyle = nullptr;
@@ -420,6 +431,10 @@ private:
   bool FInternalSetting = false;
   bool FCreating = false;
   Integer FRecalculationCount = 0;
+  bool FScrollBarsCalculating = false;
+  TRect FSizeGripRect{0, 0, 0, 0};
+  bool FSizeGripVisible = false;
+  Integer FSizeGripRepaints = 0;
   std::unique_ptr<TcxContainerStyles> FStyles;
   std::unique_ptr<TcxContainerViewInfo> FViewInfo;
 

@@ -272,3 +272,75 @@ TEST_F(ContainerTest, TheInnerControlSitsInTheClientAreaAndAnOversizedChildIsCli
 }
 
 }  // namespace
+
+namespace {
+
+// A memo's container: it shows look-and-feel bars in place of the memo's native ones.
+class TMemoContainer : public TcxContainer {
+public:
+  explicit TMemoContainer(TComponent* AOwner) : TcxContainer(AOwner) {}
+  bool HasOwnScrollBars() override { return true; }
+};
+
+// A memo that answers its container, as the editors' inner memo does.
+class TInnerMemo : public TMemo, public IcxContainerInnerControl {
+public:
+  explicit TInnerMemo(TcxContainer* AContainer) : TMemo(AContainer), FContainer(AContainer) {}
+  TWinControl* InnerWinControl() override { return this; }
+  TcxContainer* OwningContainer() override { return FContainer; }
+
+private:
+  TcxContainer* FContainer;
+};
+
+TEST_F(ContainerTest, MirroredBarsFollowTheInnerMemoAndTheGripRepaintsOnlyWhenItMoves) {
+  TForm* F = NewForm();
+  auto* C = Add<TMemoContainer>(F, 10, 10, 160, 100);
+  auto* M = new TInnerMemo(C);
+  M->SetParent(C);
+  M->SetScrollBars(ssBoth);
+  M->SetWordWrap(false);
+  for (int I = 0; I < 40; ++I) M->Lines()->Add("a long line of the conversion log, number " + std::to_string(I));
+  C->AttachInnerControl(M);
+  C->RefreshAtCursor(false);
+  C->UpdateScrollBarsAndSizeGrip(false);
+  Pump();
+  auto Check = [&](TScrollBarKind Kind) {
+    TcxScrollBar* Bar = Kind == sbHorizontal ? static_cast<TcxScrollBar*>(C->HScrollBar())
+                                             : static_cast<TcxScrollBar*>(C->VScrollBar());
+    SCROLLBARINFO Info{};
+    Info.cbSize = 60;
+    ASSERT_TRUE(GetScrollBarInfo(M->Handle(), Kind == sbHorizontal ? OBJID_HSCROLL : OBJID_VSCROLL, &Info));
+    ASSERT_TRUE(Bar->Visible());
+    EXPECT_EQ(Bar->ClientToScreen(TPoint{0, 0}).x, Info.rcScrollBar.left);
+    EXPECT_EQ(Bar->ClientToScreen(TPoint{0, 0}).y, Info.rcScrollBar.top);
+    SCROLLINFO SI{};
+    SI.cbSize = sizeof(SI);
+    SI.fMask = SIF_ALL;
+    GetScrollInfo(M->Handle(), Kind == sbHorizontal ? SB_HORZ : SB_VERT, &SI);
+    EXPECT_EQ(Bar->Position(), SI.nPos);
+    EXPECT_EQ(Bar->Max(), SI.nMax);
+  };
+  Check(sbHorizontal);
+  Check(sbVertical);
+  EXPECT_TRUE(C->SizeGripShown());
+  const Integer Repaints = C->SizeGripRepaints();
+  EXPECT_EQ(Repaints, 1);
+  // Scrolling the memo: the bars follow; the grip stays where it was and is not painted again.
+  SendMessage(M->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+  SendMessage(M->Handle(), WM_HSCROLL, SB_LINEDOWN, 0);
+  PostMessage(C->Handle(), CM_UPDATESCROLLBARS, 0, 0);
+  Pump();
+  Check(sbHorizontal);
+  Check(sbVertical);
+  EXPECT_GT(C->VScrollBar()->Position(), 0);
+  EXPECT_EQ(C->SizeGripRepaints(), Repaints);
+  // A resized container moves the grip: painted once more.
+  C->SetBounds(10, 10, 200, 120);
+  C->UpdateScrollBarsAndSizeGrip(false);
+  Pump();
+  EXPECT_EQ(C->SizeGripRepaints(), Repaints + 1);
+  Review(C, "memo-container");
+}
+
+}  // namespace
