@@ -513,3 +513,5 @@ std::string GetClipboardText() {
   TUserState& u = UserState();
   return u.Display ? u.Display->ClipboardText() : LocalClipboard;
 }
+
+BOOL PlaySoundA(const char*, HINSTANCE, DWORD) { return TRUE; }

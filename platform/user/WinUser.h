@@ -568,6 +568,10 @@ std::string GetClipboardText();
 constexpr UINT CF_TEXT = 1, CF_UNICODETEXT = 13;
 int GetSystemMetrics(int index);
 BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni);
+
+// Sounds: no sound ships, so every request answers TRUE and plays nothing, never a default sound.
+constexpr DWORD SND_SYNC = 0x0, SND_ASYNC = 0x1, SND_NODEFAULT = 0x2, SND_NOWAIT = 0x2000, SND_ALIAS = 0x10000;
+BOOL PlaySoundA(const char* sound, HINSTANCE module, DWORD flags);
 HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);

@@ -82,6 +82,11 @@ TEST_F(SystemTest, LoadImageReadsFilesAndStretches) {
   std::remove(path.c_str());
 }
 
+TEST_F(SystemTest, SoundsAnswerTrueWithoutPlaying) {
+  EXPECT_TRUE(PlaySoundA("MenuPopup", nullptr, SND_ASYNC | SND_NODEFAULT | SND_ALIAS | SND_NOWAIT));
+  EXPECT_TRUE(PlaySoundA(nullptr, nullptr, SND_ASYNC));
+}
+
 TEST_F(SystemTest, IconTitleFontIsTheMessageFont) {
   LOGFONT lf{};
   EXPECT_FALSE(SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(lf), nullptr, 0));
