@@ -394,6 +394,7 @@ void UnregisterBarManager(TdxBarManager* AManager) {
 }
 
 TdxBarManager* FindOwnedBarManager(TComponent* AControl) {
+  if (auto* m = dynamic_cast<TdxBarManager*>(AControl)) return m;
   if (!AControl || !GBarManagerList) return nullptr;
   for (Integer i = 0; i < GBarManagerList->Count(); ++i)
     if (GBarManagerList->GetBarManager(i)->Owner() == AControl) return GBarManagerList->GetBarManager(i);

@@ -24,6 +24,8 @@ class TdxBarItemLinks;
 class TdxBar;
 class TdxBars;
 class TcxLookAndFeel;
+class TdxBarDesignController;
+class TdxBarNavigationController;
 
 enum TdxBarItemVisible { ivNever, ivInCustomizing, ivAlways };
 VC_ENUM_NAMES(TdxBarItemVisible, "ivNever", "ivInCustomizing", "ivAlways")
@@ -483,6 +485,9 @@ public:
   TComponent* LinksOwnerComponent() override { return this; }
   bool CanReset() const { return FPredefined && FAllowReset; }
   bool CanMove() const;
+  // Hidden by the manager because a category change left it without shown links.
+  bool HiddenAsEmpty() const { return FHiddenAsEmpty; }
+  void SetHiddenAsEmpty(bool Value) { FHiddenAsEmpty = Value; }
   bool IsPredefined() const { return FPredefined; }
   void SetPredefined(bool Value) { FPredefined = Value; }
   // The next bar of the collection, cyclic; null for the only bar.
@@ -494,6 +499,11 @@ public:
   bool HasParent() const override { return true; }
   bool IsNameLocked() const { return FNameLocked; }
   void SetNameLocked(bool Value) { FNameLocked = Value; }
+  // The bar's links (with UseFullReset also its place and visibility) as the form gave them;
+  // nothing for a bar the saved initial state does not know by its caption.
+  void Reset();
+  // The links' recent-use flags of a saved bar section, link by link.
+  void ReadLinksFromLayout(TCustomIniFile* Ini, const String& Section);
   static String LayoutSectionName(const String& Base, Integer Index);
   void WriteLayout(TCustomIniFile* Ini, const String& Base, Integer StoringKind, Integer Index);
   // The links, and with WithValues the bar's place; a failure leaves the bar visible.
@@ -606,6 +616,7 @@ private:
   bool FVisible = false;
   bool FWholeRow = false;
   bool FPredefined = false;
+  bool FHiddenAsEmpty = false;
   bool FNameLocked = false;
   bool FLoadedVisible = false;
   TdxBarDockingStyle FLoadedDockingStyle = dsNone;
@@ -769,8 +780,14 @@ public:
   String MakeUniqueBarName(const String& ABase) const;
   String MakeUniqueBarCaption(const String& ABase) const;
   TdxBar* GetMainMenuBar() const { return FMainMenuBar; }
+  // A new toolbar "Custom N" floating beside the owner (or the main menu, docked on row 0).
+  TdxBar* AddToolbar(bool AsMainMenu = false);
   const TdxBarEvent& OnBarAdd() const { return FOnBarAdd; }
   void SetOnBarAdd(const TdxBarEvent& Value) { FOnBarAdd = Value; }
+  const TdxBarEvent& OnBarBeforeReset() const { return FOnBarBeforeReset; }
+  void SetOnBarBeforeReset(const TdxBarEvent& Value) { FOnBarBeforeReset = Value; }
+  const TdxBarEvent& OnBarAfterReset() const { return FOnBarAfterReset; }
+  void SetOnBarAfterReset(const TdxBarEvent& Value) { FOnBarAfterReset = Value; }
   const TdxBarEvent& OnBarDelete() const { return FOnBarDelete; }
   void SetOnBarDelete(const TdxBarEvent& Value) { FOnBarDelete = Value; }
   const TdxBarEvent& OnBarVisibleChange() const { return FOnBarVisibleChange; }
@@ -803,6 +820,14 @@ public:
   // Clicks
   virtual void DoClickItem(TdxBarItem* AItem);
   bool AllowsComponentDeletion(TComponent*) const { return true; }
+
+  // Forms and windows
+  TComponent* GetOwnerComponent() const { return Owner(); }
+  TCustomForm* GetTopForm() const;
+  TCustomForm* GetFormUpToMDIChild() const;
+  TCustomForm* GetNearestForm() const;
+  // The manager of the control that holds the owner's window; null while the owner has none.
+  TdxBarManager* GetParentBarManager() const;
 
   // Layout storage
   String GetDefaultBaseName() const;
@@ -864,7 +889,8 @@ public:
   bool AllowReset() const { return FAllowReset; }
   void SetAllowReset(bool Value) { FAllowReset = Value; }
   bool AutoHideEmptyBars() const { return FAutoHideEmptyBars; }
-  void SetAutoHideEmptyBars(bool Value) { FAutoHideEmptyBars = Value; }
+  // Switching it off clears every bar's hidden-because-empty flag.
+  void SetAutoHideEmptyBars(bool Value);
   Integer ButtonArrowWidth() const { return FButtonArrowWidth; }
   void SetButtonArrowWidth(Integer Value);
   Integer LargeButtonArrowWidth() const { return FLargeButtonArrowWidth; }
@@ -987,7 +1013,7 @@ private:
   std::unique_ptr<std::vector<String>> FNewItemNames;
   TcxEventHandlerCollection FLayoutReadHandlers, FLayoutWrittenHandlers;
   TdxBar* FMainMenuBar = nullptr;
-  TdxBarEvent FOnBarAdd, FOnBarDelete, FOnBarVisibleChange;
+  TdxBarEvent FOnBarAdd, FOnBarDelete, FOnBarVisibleChange, FOnBarBeforeReset, FOnBarAfterReset;
   TdxBarItemLinkEvent FOnItemLinkAdd, FOnItemLinkChange, FOnItemLinkDelete;
 };
 
@@ -1004,7 +1030,7 @@ public:
 TdxBarManagerList* BarManagerList();
 void RegisterBarManager(TdxBarManager* AManager);
 void UnregisterBarManager(TdxBarManager* AManager);
-// The manager owned by the control, null when none.
+// The component itself when it is a manager, else the manager it owns; null when none.
 TdxBarManager* FindOwnedBarManager(TComponent* AControl);
 // The keyboard, mouse and call-window hooks of the thread: installed with the first manager,
 // removed with the last. Each procedure hands what it raises to the application's handler and
@@ -1027,6 +1053,56 @@ bool IsBarCaptionButtonHeld();
 Integer GetSizeGripPanelHeight();
 Integer CornerForDropDown(const TRect& EditRect, const TRect& DropDownRect);
 Integer HitTestForCorner(Integer Corner);
+
+// ---------------------------------------------------------------------------------------------
+// Shared routines
+
+TdxBarItemVisible BoolToBarItemVisible(bool Value);
+// "\\" for layouts in the registry, "." otherwise.
+String LayoutNameDelimiter(bool InRegistry);
+// The key with the Shift and Ctrl states now and Alt from bit 29 of the key data; 0 for key 0.
+Word KeyToShortCut(Word Key, LPARAM KeyData);
+// " (Ctrl+O)" for a shortcut that has a text, else empty.
+String ShortCutHintText(Word ShortCut);
+// The 1-based position of the accelerator character (after the last single "&"; "&&" is a
+// literal one); with Remove the marks leave the caption and the position is in the shortened
+// one. 0 when none.
+Integer AccelCharPosition(String& Caption, bool Remove);
+String StripAccelPrefixes(const String& Caption);
+// The lowest level of the set (4 when empty), the highest (255 when empty), the next after Level (4).
+Integer FirstViewLevelIn(TdxBarItemViewLevels Levels);
+Integer LastViewLevelIn(TdxBarItemViewLevels Levels);
+Integer NextViewLevelIn(TdxBarItemViewLevels Levels, Integer Level);
+Integer ScaleToScreenDPI(Integer Value, Integer BaseDPI);
+bool IsMouseButtonDownMessage(UINT Msg);
+bool IsLoadingAsAncestor(TComponent* AComponent);
+TWinControl* FindWinControlOwner(TComponent* AComponent);
+bool IsWinControlShowing(TWinControl* AControl);
+// The window and all its child-window parents are enabled / one of them has the focus.
+bool IsWindowEnabledInChain(HWND Wnd);
+bool HasFocusInChain(HWND Wnd);
+// ParentWnd is met walking up the parents from Wnd (Wnd itself not counted).
+bool IsWindowOwnedBy(HWND Wnd, HWND ParentWnd);
+// Kills the timer when its id is not 0; the id becomes 0 when that succeeded.
+bool KillTimerAndClear(HWND Wnd, UINT_PTR& Id);
+void ClearWindowHandle(HWND& Wnd, bool Destroy);
+void SetWindowZOrder(HWND Wnd, HWND InsertAfter, bool Activate, UINT ExtraFlags = 0);
+// 0 "MenuPopup", 1 "MenuCommand", 2 stops playing; never the default sound.
+void PlayBarSound(Integer Kind);
+void SetBarSoundsOn(bool Value);
+// The system's small caption font; unless UseSystemFace, in AFont's face and at least 11 pixels.
+void CreateSmallCaptionFont(TFont* AFont, bool UseSystemFace, TFont* Target);
+// Target becomes a copy of AFont, with UseSystemHeight at the icon-title font's height (at least 11).
+void AssignSystemFontHeight(TFont* AFont, TFont* Target, bool UseSystemHeight);
+// The customizing and keyboard-navigation controllers come with a later stage: until then there
+// are none, and callers treat that as no customizing and no navigation.
+TdxBarDesignController* GetBarDesignController();
+// Climbing from the control's window through child-window parents, the last form met; the climb
+// stops at a form of Kind (2 any form, 1 an MDI child, 0 none: the top-level form). Null
+// without a window.
+TCustomForm* GetControlForm(TControl* AControl, Integer Kind);
+TCustomForm* BarManagerForm(TdxBarManager* AManager, Integer Kind);
+TdxBarNavigationController* GetBarNavigationController();
 
 // The manager's part of the library's start-up and shut-down.
 void InitializeDxBar();

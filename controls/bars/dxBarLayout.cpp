@@ -318,9 +318,7 @@ void TdxBarManager::ResetUsageData() {
     if (j < 0) continue;
     String s = TdxBar::LayoutSectionName(base, j);
     TdxBarItemLinks* links = bar->ItemLinks();
-    Integer n = FSavedState->ReadInteger(s, "ItemLinkCount", 0);
-    for (Integer k = 0; k < n && k < links->Count(); ++k)
-      links->GetLink(k)->SetMostRecentlyUsed(FSavedState->ReadBool(LinkSectionName(s, 0, k), "MostRecentlyUsed", true));
+    bar->ReadLinksFromLayout(FSavedState.get(), s);
     links->RestoreUsage(false);
     links->PackRecentOrder();
   }
@@ -331,4 +329,31 @@ String NormalizedRegistryPath(const String& Path) {
   if (v.empty() || v.front() != '\\') v.insert(v.begin(), '\\');
   if (v.back() != '\\') v.push_back('\\');
   return v;
+}
+
+void TdxBar::Reset() {
+  TdxBarManager* m = GetBarManager();
+  if (!m || !m->SavedState()) return;
+  Integer index = m->FindSavedBarByCaption(FCaption);
+  if (index < 0) return;
+  if (m->FOnBarBeforeReset.Assigned()) m->FOnBarBeforeReset(m, this);
+  {
+    m->BeginUpdate();
+    TdxBarFinally end{[m] { m->EndUpdate(); }};
+    bool full = m->UseFullReset();
+    bool wasVisible = FVisible;
+    if (full) SetVisible(false);
+    TCustomIniFile* saved = m->SavedState();
+    String section = LayoutSectionName(m->GetDefaultBaseName(), index);
+    ReadLayout(saved, section, 0, full);
+    ReadLinksFromLayout(saved, section);
+    if (full) SetVisible(wasVisible);
+  }
+  if (m->FOnBarAfterReset.Assigned()) m->FOnBarAfterReset(m, this);
+}
+
+void TdxBar::ReadLinksFromLayout(TCustomIniFile* Ini, const String& Section) {
+  Integer n = Ini->ReadInteger(Section, "ItemLinkCount", 0);
+  for (Integer k = 0; k < n && k < FItemLinks->Count(); ++k)
+    FItemLinks->GetLink(k)->SetMostRecentlyUsed(Ini->ReadBool(LinkSectionName(Section, 0, k), "MostRecentlyUsed", true));
 }

@@ -309,8 +309,29 @@ void TdxBarManager::SetCategoryItemsVisible(Integer Index, TdxBarItemVisible Val
   }
   d->ItemsVisible = Value;
   if (!IsDesigning()) {
+    // With AutoHideEmptyBars, bars that lose their last shown link hide, and come back with it.
+    std::vector<bool> wasEmpty;
+    if (FAutoHideEmptyBars)
+      for (Integer i = 0; i < FBars->Count(); ++i)
+        wasEmpty.push_back(FBars->GetBar(i)->ItemLinks()->GetShowableLinkCount() == 0);
+    bool barsDone = !FAutoHideEmptyBars;
+    auto hideOrShowBars = [&] {
+      if (barsDone) return;
+      barsDone = true;
+      for (Integer i = 0; i < FBars->Count() && i < static_cast<Integer>(wasEmpty.size()); ++i) {
+        TdxBar* bar = FBars->GetBar(i);
+        bool empty = bar->ItemLinks()->GetShowableLinkCount() == 0;
+        if ((Value == ivNever && empty && !wasEmpty[i]) || (Value == ivAlways && !empty && bar->HiddenAsEmpty())) {
+          bar->SetVisible(Value == ivAlways);
+          bar->SetHiddenAsEmpty(Value == ivNever);
+        }
+      }
+    };
     BeginUpdate();
-    TdxBarFinally end{[this] { EndUpdate(); }};
+    TdxBarFinally end{[&] {
+      hideOrShowBars();
+      EndUpdate();
+    }};
     std::vector<TdxBarItem*> items;
     GetCategoryItems(Index, items);
     auto apply = [&](TdxBarItem* i) {
@@ -320,6 +341,7 @@ void TdxBarManager::SetCategoryItemsVisible(Integer Index, TdxBarItemVisible Val
       for (auto it = items.rbegin(); it != items.rend(); ++it) apply(*it);
     else
       for (TdxBarItem* i : items) apply(i);
+    hideOrShowBars();
   }
   if (Value != old) MarkModified();
 }
@@ -562,4 +584,52 @@ Integer TdxBarManager::GetCategoryItemsForCustomizing(Integer ACategory, std::ve
   GetCategoryItems(ACategory, AList);
   if (!IsDesigning()) std::erase_if(AList, [](TdxBarItem* i) { return !i->ActuallyVisible(); });
   return static_cast<Integer>(AList.size());
+}
+
+TCustomForm* TdxBarManager::GetTopForm() const { return BarManagerForm(const_cast<TdxBarManager*>(this), 0); }
+TCustomForm* TdxBarManager::GetFormUpToMDIChild() const { return BarManagerForm(const_cast<TdxBarManager*>(this), 1); }
+TCustomForm* TdxBarManager::GetNearestForm() const { return BarManagerForm(const_cast<TdxBarManager*>(this), 2); }
+
+TdxBarManager* TdxBarManager::GetParentBarManager() const {
+  auto* owner = dynamic_cast<TWinControl*>(Owner());
+  if (!owner || !owner->HandleAllocated()) return nullptr;
+  for (HWND h = GetParent(owner->Handle()); h; h = GetParent(h))
+    if (TdxBarManager* m = FindOwnedBarManager(FindControl(h))) return m;
+  return nullptr;
+}
+
+TdxBar* TdxBarManager::AddToolbar(bool AsMainMenu) {
+  BeginUpdate();
+  TdxBarFinally end{[this] { EndUpdate(); }};
+  FBars->HoldChanges();
+  TdxBarFinally release{[this] { FBars->ReleaseChanges(); }};
+  TdxBar* bar = FBars->Add();
+  bar->SetCaption(MakeUniqueBarCaption(ResolveResString(dxSBAR_CUSTOMTOOLBARNAME)));
+  if (auto* owner = dynamic_cast<TControl*>(Owner())) {
+    TPoint origin = owner->Parent() ? owner->Parent()->ClientToScreen(TPoint{owner->Left(), owner->Top()})
+                                    : TPoint{owner->Left(), owner->Top()};
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfo(MonitorFromPoint(origin, MONITOR_DEFAULTTONEAREST), &mi);
+    Integer left = origin.x - 50;
+    bar->SetFloatLeft(left < mi.rcWork.left ? origin.x + owner->Width() + 10 : left);
+    bar->SetFloatTop(origin.y < mi.rcWork.top ? mi.rcWork.top + 10 : origin.y);
+  }
+  bar->SetDockingStyle(dsTop);
+  if (AsMainMenu) {
+    bar->SetRow(0);
+    bar->SetIsMainMenu(true);
+    bar->SetVisible(true);
+  } else {
+    bar->SetOneOnRow(true);
+    bar->SetVisible(true);
+    bar->SetOneOnRow(false);
+  }
+  return bar;
+}
+
+void TdxBarManager::SetAutoHideEmptyBars(bool Value) {
+  FAutoHideEmptyBars = Value;
+  if (!Value)
+    for (Integer i = 0; i < FBars->Count(); ++i) FBars->GetBar(i)->SetHiddenAsEmpty(false);
 }

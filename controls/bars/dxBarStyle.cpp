@@ -21,8 +21,6 @@ TColor Lightened(TColor Base, Integer Percent) {
   return static_cast<TColor>(RGB(up(GetRValue(c)), up(GetGValue(c)), up(GetBValue(c))));
 }
 
-// A height at least 11 pixels tall, keeping the sign that says cell or character height.
-LONG AtLeast11(LONG Height) { return std::abs(Height) >= 11 ? Height : (Height < 0 ? -11 : 11); }
 }  // namespace
 
 Integer TdxBarManager::GetPainterStyle() const {
@@ -170,21 +168,8 @@ void TdxBarManager::FontChanged(TObject*) {
     TdxBarFinally reattach{[this] { FFont->SetOnChange([this](TObject* s) { FontChanged(s); }); }};
     UpdateSystemFont();
   }
-  FEditFont->Assign(FFont.get());
-  if (FScaled) {
-    LOGFONT icon{};
-    if (SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(icon), &icon, 0)) FEditFont->SetHeight(AtLeast11(icon.lfHeight));
-  }
-  NONCLIENTMETRICS m{};
-  m.cbSize = sizeof(m);
-  if (SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0)) {
-    LOGFONT lf = m.lfSmCaptionFont;
-    if (!FUseSystemFont) {
-      std::snprintf(lf.lfFaceName, sizeof(lf.lfFaceName), "%s", FFont->Name().c_str());
-      lf.lfHeight = AtLeast11(lf.lfHeight);
-    }
-    FBarCaptionFont->SetHandle(CreateFontIndirect(&lf));
-  }
+  AssignSystemFontHeight(FFont.get(), FEditFont.get(), FScaled);
+  CreateSmallCaptionFont(FFont.get(), FUseSystemFont, FBarCaptionFont.get());
   FSystemFontHandlers.InvokeHandlers(this, nullptr);
 }
 

@@ -1,7 +1,7 @@
 // The bar library's thread hooks and drop-down corner routines.
 #include "TempDir.h"
 #include "dxBar.h"
-#include "platform/vcl/VclTestUtil.h"
+#include "BarsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +23,7 @@ protected:
   }
 };
 
-class BarHooksTest : public TVclTest {
-public:
-  void SetUp() override {
-    TVclTest::SetUp();
-    InitializeDxBar();
-  }
-  void TearDown() override {
-    FinalizeDxBar();
-    TVclTest::TearDown();
-  }
-};
+using BarHooksTest = TBarsTest;
 
 TEST_F(BarHooksTest, TheFirstManagerInstallsTheHooksAndTheLastRemovesThem) {
   auto* f1 = CreateForm<TForm>(Application);

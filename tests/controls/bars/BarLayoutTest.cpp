@@ -196,4 +196,27 @@ TEST_F(BarLayoutTest, UsageResetReadsTheSavedInitialState) {
   EXPECT_EQ(l->UseCount(), 20);
 }
 
+TEST_F(BarLayoutTest, ResetBringsBackTheLinksTheFormGave) {
+  Manager->SaveInitialState();
+  TdxBar* edit = Manager->Bars()->GetBar(1);
+  std::vector<String> log;
+  Manager->SetOnBarBeforeReset([&](TdxBarManager*, TdxBar* b) { log.push_back("before " + b->Caption() + " " + Names(b->ItemLinks())); });
+  Manager->SetOnBarAfterReset([&](TdxBarManager*, TdxBar* b) { log.push_back("after " + b->Caption() + " " + Names(b->ItemLinks())); });
+  delete Links(1)->GetLink(0);
+  Links(1)->AddItemLink(Manager->GetItemByName("Help"));
+  edit->SetRow(3);
+  edit->Reset();
+  EXPECT_EQ(Names(Links(1)), "Cut Crop Effects");
+  EXPECT_EQ(edit->Row(), 3);  // without UseFullReset the place stays
+  EXPECT_EQ(log, (std::vector<String>{"before Edit Crop Effects Help", "after Edit Cut Crop Effects"}));
+  Manager->SetUseFullReset(true);
+  edit->Reset();
+  EXPECT_EQ(edit->Row(), 0);
+  EXPECT_TRUE(edit->Visible());
+  TdxBar* fresh = Manager->AddToolbar();
+  log.clear();
+  fresh->Reset();  // not in the saved state
+  EXPECT_TRUE(log.empty());
+}
+
 }  // namespace

@@ -294,4 +294,31 @@ TEST_F(BarLinksTest, FreeingAnItemFreesItsLinks) {
   EXPECT_EQ(bar->ItemLinks()->RecentCount(), 1);
 }
 
+TEST_F(BarLinksTest, EmptiedBarsHideAndComeBackWithTheirCategory) {
+  Manager->SetAutoHideEmptyBars(true);
+  Manager->Categories()->Add("Tools");
+  TdxBar* tools = Manager->Bars()->Add();
+  TdxBar* mixed = Manager->Bars()->Add();
+  TdxBarItem* cut = Button("Cut");
+  cut->SetCategory(1);
+  TdxBarItem* open = Button("Open");
+  tools->ItemLinks()->AddItemLink(cut);
+  mixed->ItemLinks()->AddItemLink(cut);
+  mixed->ItemLinks()->AddItemLink(open);
+  tools->SetVisible(true);
+  mixed->SetVisible(true);
+  Manager->SetCategoryItemsVisible(1, ivNever);
+  EXPECT_FALSE(tools->Visible());
+  EXPECT_TRUE(tools->HiddenAsEmpty());
+  EXPECT_TRUE(mixed->Visible());  // still shows Open
+  Manager->SetCategoryItemsVisible(1, ivAlways);
+  EXPECT_TRUE(tools->Visible());
+  EXPECT_FALSE(tools->HiddenAsEmpty());
+  Manager->SetCategoryItemsVisible(1, ivNever);
+  Manager->SetAutoHideEmptyBars(false);
+  EXPECT_FALSE(tools->HiddenAsEmpty());
+  Manager->SetCategoryItemsVisible(1, ivAlways);
+  EXPECT_FALSE(tools->Visible());  // no longer the manager's to show
+}
+
 }  // namespace
