@@ -41,6 +41,7 @@ public:
   explicit LayoutParser(const String& text) : FText(text) { Next(); }
 
   TLayoutObject ParseObject() {
+    TNesting nesting(*this);
     TLayoutObject obj;
     obj.Line = FTok.Line;
     String kw = ExpectIdent();
@@ -86,6 +87,21 @@ public:
   }
 
 private:
+  // Objects, lists and collections nest by recursion: a layout nested deeper than any form needs
+  // is refused before it can exhaust the stack.
+  static constexpr int kMaxNesting = 100;
+  struct TNesting {
+    explicit TNesting(LayoutParser& parser) : Parser(parser) {
+      if (++Parser.FDepth > kMaxNesting) {
+        --Parser.FDepth;
+        Parser.Error("Layout nested too deeply");
+      }
+    }
+    ~TNesting() { --Parser.FDepth; }
+    LayoutParser& Parser;
+  };
+  int FDepth = 0;
+
   TLayoutProperty ParseProperty() {
     TLayoutProperty p;
     p.Line = FTok.Line;
@@ -96,6 +112,7 @@ private:
   }
 
   TLayoutValue ParseValue() {
+    TNesting nesting(*this);
     TLayoutValue v;
     switch (FTok.Kind) {
       case tokInt:

@@ -473,6 +473,51 @@ TEST_F(LayoutTest, FramesReadTheirOwnLayoutThenTheInlineChanges) {
   EXPECT_EQ(inner->OnClick, TTestNotifyEvent(&f, &TTestForm::OkClick));
 }
 
+// Lists, collections and objects nest by recursion: deep nesting is refused with a parser error
+// (a crash on a stack overflow before), while the depth any form needs reads.
+TEST_F(LayoutTest, NestingBeyondAHundredLevelsIsRefused) {
+  auto lists = [](int depth) {
+    return "object F: TTestForm\n  Heights = " + std::string(size_t(depth), '(') + "1" + std::string(size_t(depth), ')') +
+           "\nend\n";
+  };
+  auto objects = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "object W" + std::to_string(i) + ": TTestWidget\n";
+    for (int i = 0; i < depth; ++i) text += "end\n";
+    return text;
+  };
+  auto collections = [](int depth) {
+    std::string text = "object F: TTestForm\n  Columns = ";
+    for (int i = 0; i < depth; ++i) text += "<item Width = ";
+    text += "1";
+    for (int i = 0; i < depth; ++i) text += " end>";
+    return text + "\nend\n";
+  };
+  struct Case {
+    const char* Name;
+    std::string Text;
+    bool Ok;
+  } cases[] = {
+      {"lists 98 deep", lists(98), true},
+      {"lists 100000 deep", lists(100000), false},
+      {"objects 99 deep", objects(99), true},
+      {"objects 100000 deep", objects(100000), false},
+      {"collections 100000 deep", collections(100000), false},
+  };
+  for (const Case& c : cases) {
+    if (c.Ok) {
+      EXPECT_NO_THROW(ParseLayoutText(c.Text)) << c.Name;
+    } else {
+      try {
+        ParseLayoutText(c.Text);
+        ADD_FAILURE() << c.Name << " was read";
+      } catch (const EParserError& e) {
+        EXPECT_NE(String(e.what()).find("nested too deeply"), String::npos) << c.Name << ": " << e.what();
+      }
+    }
+  }
+}
+
 TEST_F(LayoutTest, AFailedReadFreesTheComponentsItCreated) {
   TTestForm form(nullptr);
   EXPECT_THROW(ReadComponentFromText("object F: TTestForm\n  object A: TTestWidget\n    Left = x\n  end\nend\n", &form),
