@@ -146,7 +146,7 @@ public:
 protected:
   void Notify(void* Ptr, TListNotification Action) override;
   // Hook for derived lists, run before the events.
-  virtual void ComponentNotify(TComponent* AComponent, TListNotification Action) {}
+  virtual void ComponentNotify(TComponent*, TListNotification) {}
 
 private:
   TClass FItemClass;

@@ -102,8 +102,9 @@ TEST_F(TSkinFormTest, CaptionButtonsByStyle) {
       EXPECT_LT(I->ButtonRects[sfbRestore].right, I->ButtonRects[sfbMaximize].left);
       EXPECT_EQ(I->HitTest(ScreenOf(F, Centre(I->ButtonRects[sfbRestore])), HTNOWHERE), HTMINBUTTON);
     }
-    if (C.Style == bsToolWindow)
+    if (C.Style == bsToolWindow) {
       EXPECT_LT(I->ButtonRects[sfbClose].right - I->ButtonRects[sfbClose].left, 16);
+    }
     F->SetWindowState(wsNormal);
     Forget(F);
     delete F;
