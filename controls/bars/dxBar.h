@@ -308,6 +308,36 @@ public:
   }
 };
 
+enum TdxBarItemOptionValue { ioShowDescriptions, ioShowShortCuts, ioSize };
+VC_ENUM_NAMES(TdxBarItemOptionValue, "ioShowDescriptions", "ioShowShortCuts", "ioSize")
+using TdxBarItemOptionValues = Set<TdxBarItemOptionValue>;
+enum TdxBarMenuItemSize { misNormal, misLarge };
+VC_ENUM_NAMES(TdxBarMenuItemSize, "misNormal", "misLarge")
+
+// How a link list shows its links in menus; an option not assigned answers its list's default.
+class TdxBarItemOptions : public TPersistent {
+  VC_DECLARE_CLASS(TdxBarItemOptions, TPersistent)
+public:
+  explicit TdxBarItemOptions(TdxBarItemLinks* ALinks = nullptr);
+  TdxBarItemOptionValues AssignedValues() const { return FAssignedValues; }
+  void SetAssignedValues(TdxBarItemOptionValues Value) { FAssignedValues = Value; }
+  bool ShowDescriptions() const;
+  void SetShowDescriptions(bool Value);
+  bool ShowShortCuts() const;
+  void SetShowShortCuts(bool Value);
+  TdxBarMenuItemSize Size() const;
+  void SetSize(TdxBarMenuItemSize Value);
+  void Assign(TPersistent* Source) override;
+
+private:
+  Integer DefaultValue(TdxBarItemOptionValue Option) const;
+  TdxBarItemLinks* FLinks;
+  TdxBarItemOptionValues FAssignedValues;
+  bool FShowDescriptions = false;
+  bool FShowShortCuts = true;
+  TdxBarMenuItemSize FSize = misNormal;
+};
+
 // One item at one place of one link list, with what may differ per place.
 class TdxBarItemLink : public TCollectionItem {
   VC_DECLARE_CLASS(TdxBarItemLink, TCollectionItem)
@@ -344,6 +374,11 @@ public:
   void SetData(Integer Value) { FData = Value; }
 
   String GetEffectiveCaption() const;
+  // Whether the key with the shift state is the accelerator of the effective caption.
+  bool MatchesAccel(Word Key, TShiftState Shift) const;
+  // Before the link disappears: its group start goes to the next showable link (or, for the
+  // first link, the next one's start is dropped).
+  void PassGroupToNext();
   bool IsShowable() const;
   Integer GetShowableIndex() const;
   Integer GetShownIndex() const;
@@ -418,6 +453,21 @@ public:
   void MoveLink(Integer From, Integer To);
   bool CanContainItem(TdxBarItem* AItem, String& ErrorText) const;
 
+  // Menu options: the list's own, falling back to its parent links' and then to the defaults
+  // (no descriptions, shortcuts shown, normal size).
+  TdxBarItemOptions* ItemOptions() const { return FItemOptions.get(); }
+  void AssignItemOptions(TdxBarItemOptions* Value) { FItemOptions->Assign(Value); }
+  virtual Integer DefaultItemOptionValue(TdxBarItemOptionValue Option) const;
+  Integer ItemOptionValue(TdxBarItemOptionValue Option) const;
+  // The links of the bar that shows this list's parent menu; none until menus open from bars.
+  virtual TdxBarItemLinks* GetParentLinks() const { return FParentLinks; }
+  void SetParentLinks(TdxBarItemLinks* Value) { FParentLinks = Value; }
+  bool GetEffectiveShowDescriptions() const { return ItemOptionValue(ioShowDescriptions) != 0; }
+  bool GetEffectiveShowShortCuts() const { return ItemOptionValue(ioShowShortCuts) != 0; }
+  TdxBarMenuItemSize GetEffectiveItemSize() const {
+    return static_cast<TdxBarMenuItemSize>(ItemOptionValue(ioSize));
+  }
+
   void RefreshLinks();
   // Links named by a stream or a layout take their items; a name matching none frees its link.
   void ResolveLoadedItems();
@@ -461,6 +511,8 @@ private:
   TdxBarManager* FBarManager;
   IdxBarLinksOwner* FOwner;
   std::vector<TdxBarItemLink*> FAvailable, FShowable, FShown, FRecentOrder;
+  std::unique_ptr<TdxBarItemOptions> FItemOptions;
+  TdxBarItemLinks* FParentLinks = nullptr;
   Integer FShownLimit = -1;
   Integer FSavedShownLimit = -1;
   bool FUseRecentItems = true;

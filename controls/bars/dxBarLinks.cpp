@@ -3,6 +3,7 @@
 #include "dxBarFinally.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -275,7 +276,9 @@ void TdxBarItemLink::UpdateRecentUsage(bool CountUse) {
 VC_IMPLEMENT_CLASS(TdxBarItemLinks) {}
 
 TdxBarItemLinks::TdxBarItemLinks(TdxBarManager* ABarManager, IdxBarLinksOwner* AOwner)
-    : TCollection(TdxBarItemLink::StaticClass()), FBarManager(ABarManager), FOwner(AOwner) {}
+    : TCollection(TdxBarItemLink::StaticClass()), FBarManager(ABarManager), FOwner(AOwner) {
+  FItemOptions = std::make_unique<TdxBarItemOptions>(this);
+}
 
 TdxBarItemLinks::~TdxBarItemLinks() {
   // Links leave while the whole list is still there to take them off its orders.
@@ -469,4 +472,113 @@ void TdxBarItemLinks::MoveInRecentOrder(TdxBarItemLink* ALink, Integer Index) {
   FRecentOrder.erase(FRecentOrder.begin() + cur);
   Index = std::clamp<Integer>(Index, 0, static_cast<Integer>(FRecentOrder.size()));
   FRecentOrder.insert(FRecentOrder.begin() + Index, ALink);
+}
+
+Integer TdxBarItemLinks::DefaultItemOptionValue(TdxBarItemOptionValue Option) const {
+  return Option == ioShowShortCuts ? 1 : 0;
+}
+
+Integer TdxBarItemLinks::ItemOptionValue(TdxBarItemOptionValue Option) const {
+  TdxBarItemLinks* parent = GetParentLinks();
+  if (FItemOptions->AssignedValues().Contains(Option) || !parent) {
+    switch (Option) {
+      case ioShowDescriptions: return FItemOptions->ShowDescriptions();
+      case ioShowShortCuts: return FItemOptions->ShowShortCuts();
+      case ioSize: return FItemOptions->Size();
+    }
+  }
+  return parent->ItemOptionValue(Option);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu options
+
+VC_IMPLEMENT_CLASS(TdxBarItemOptions) {
+  c.Property("ShowDescriptions", &TdxBarItemOptions::ShowDescriptions, &TdxBarItemOptions::SetShowDescriptions)
+      .Stored([](const TdxBarItemOptions& o) { return o.AssignedValues().Contains(ioShowDescriptions); });
+  c.Property("ShowShortCuts", &TdxBarItemOptions::ShowShortCuts, &TdxBarItemOptions::SetShowShortCuts)
+      .Stored([](const TdxBarItemOptions& o) { return o.AssignedValues().Contains(ioShowShortCuts); });
+  c.Property("Size", &TdxBarItemOptions::Size, &TdxBarItemOptions::SetSize)
+      .Stored([](const TdxBarItemOptions& o) { return o.AssignedValues().Contains(ioSize); });
+}
+
+TdxBarItemOptions::TdxBarItemOptions(TdxBarItemLinks* ALinks) : FLinks(ALinks) {
+  FShowDescriptions = DefaultValue(ioShowDescriptions) != 0;
+  FShowShortCuts = DefaultValue(ioShowShortCuts) != 0;
+  FSize = static_cast<TdxBarMenuItemSize>(DefaultValue(ioSize));
+}
+
+Integer TdxBarItemOptions::DefaultValue(TdxBarItemOptionValue Option) const {
+  return FLinks ? FLinks->DefaultItemOptionValue(Option) : (Option == ioShowShortCuts ? 1 : 0);
+}
+
+bool TdxBarItemOptions::ShowDescriptions() const {
+  return FAssignedValues.Contains(ioShowDescriptions) ? FShowDescriptions : DefaultValue(ioShowDescriptions) != 0;
+}
+
+void TdxBarItemOptions::SetShowDescriptions(bool Value) {
+  FShowDescriptions = Value;
+  FAssignedValues.Include(ioShowDescriptions);
+}
+
+bool TdxBarItemOptions::ShowShortCuts() const {
+  return FAssignedValues.Contains(ioShowShortCuts) ? FShowShortCuts : DefaultValue(ioShowShortCuts) != 0;
+}
+
+void TdxBarItemOptions::SetShowShortCuts(bool Value) {
+  FShowShortCuts = Value;
+  FAssignedValues.Include(ioShowShortCuts);
+}
+
+TdxBarMenuItemSize TdxBarItemOptions::Size() const {
+  return FAssignedValues.Contains(ioSize) ? FSize : static_cast<TdxBarMenuItemSize>(DefaultValue(ioSize));
+}
+
+void TdxBarItemOptions::SetSize(TdxBarMenuItemSize Value) {
+  FSize = Value;
+  FAssignedValues.Include(ioSize);
+}
+
+void TdxBarItemOptions::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TdxBarItemOptions*>(Source);
+  if (!src) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FAssignedValues = src->FAssignedValues;
+  FShowDescriptions = src->FShowDescriptions;
+  FShowShortCuts = src->FShowShortCuts;
+  FSize = src->FSize;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accelerators and group starts
+
+bool TdxBarItemLink::MatchesAccel(Word Key, TShiftState Shift) const {
+  String caption = GetEffectiveCaption();
+  Integer pos = AccelCharPosition(caption, true);
+  if (pos == 0) return false;
+  char ch = caption[pos - 1];
+  char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (lower != ch) Shift.Exclude(ssShift);  // an upper-case accelerator matches with or without Shift
+  if (lower >= '0' && lower <= '9') return Key == static_cast<Word>(lower) && Shift.Empty();
+  SHORT scan = VkKeyScan(lower);
+  if (scan == -1) return false;
+  TShiftState want;
+  if (scan & 0x100) want.Include(ssShift);
+  if (scan & 0x200) want.Include(ssCtrl);
+  return Key == static_cast<Word>(scan & 0xFF) && Shift == want;
+}
+
+void TdxBarItemLink::PassGroupToNext() {
+  TdxBarItemLinks* links = GetItemLinks();
+  if (!links || !FItem) return;
+  Integer s = links->GetShowableIndex(this);
+  if (s < 0 || s + 1 >= links->GetShowableLinkCount()) return;
+  TdxBarItemLink* next = links->GetShowableLink(s + 1);
+  if (s > 0) {
+    if (BeginGroup() && !next->BeginGroupField()) next->SetBeginGroup(true);
+  } else if (next->BeginGroupField()) {
+    next->SetBeginGroup(false);
+  }
 }

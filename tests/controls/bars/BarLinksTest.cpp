@@ -321,4 +321,100 @@ TEST_F(BarLinksTest, EmptiedBarsHideAndComeBackWithTheirCategory) {
   EXPECT_FALSE(tools->Visible());  // no longer the manager's to show
 }
 
+TEST_F(BarLinksTest, AcceleratorsOfCaptions) {
+  TdxBarItemLinks* l = Manager->Bars()->Add()->ItemLinks();
+  TdxBarItemLink* open = l->AddItemLink(Button("Open"));
+  struct Case {
+    const char* Caption;
+    Word Key;
+    TShiftState Shift;
+    bool Matches;
+  } cases[] = {
+      {"&Open", 'O', {}, true},
+      {"&Open", 'O', {ssShift}, true},  // an upper-case accelerator, with or without Shift
+      {"&open", 'O', {ssShift}, false},
+      {"&open", 'O', {}, true},
+      {"Save &2", '2', {}, true},
+      {"Save &2", '2', {ssShift}, false},  // a digit only without Shift
+      {"&Open", 'O', {ssAlt}, false},
+      {"&Open", 'P', {}, false},
+      {"Open", 'O', {}, false},
+      {"Save && Exit", 'E', {}, false},
+  };
+  for (const Case& c : cases) {
+    open->SetUserCaption(c.Caption);
+    EXPECT_EQ(open->MatchesAccel(c.Key, c.Shift), c.Matches) << c.Caption << " " << c.Key;
+  }
+}
+
+TEST_F(BarLinksTest, GroupStartsPassToTheNextLink) {
+  TdxBarItemLinks* l = Manager->Bars()->Add()->ItemLinks();
+  TdxBarItemLink* a = l->AddItemLink(Button("A"));
+  TdxBarItemLink* b = l->AddItemLink(Button("B"));
+  TdxBarItemLink* c = l->AddItemLink(Button("C"));
+  b->SetBeginGroup(true);
+  b->PassGroupToNext();
+  EXPECT_TRUE(c->BeginGroupField());
+  b->SetBeginGroup(true);
+  a->PassGroupToNext();  // the first link: the next one loses its start
+  EXPECT_FALSE(b->BeginGroupField());
+  c->SetBeginGroup(false);
+  c->PassGroupToNext();  // the last link: nothing
+  EXPECT_FALSE(c->BeginGroupField());
+}
+
+TEST_F(BarLinksTest, MenuOptionsFallBackToTheParentMenu) {
+  TdxBarItemLinks top(Manager), sub(Manager);
+  sub.SetParentLinks(&top);
+  EXPECT_TRUE(sub.GetEffectiveShowShortCuts());
+  EXPECT_FALSE(sub.GetEffectiveShowDescriptions());
+  top.ItemOptions()->SetShowShortCuts(false);
+  top.ItemOptions()->SetSize(misLarge);
+  EXPECT_FALSE(sub.GetEffectiveShowShortCuts());  // follows its parent
+  EXPECT_EQ(sub.GetEffectiveItemSize(), misLarge);
+  sub.ItemOptions()->SetShowShortCuts(true);
+  EXPECT_TRUE(sub.GetEffectiveShowShortCuts());
+  EXPECT_EQ(sub.ItemOptions()->AssignedValues(), TdxBarItemOptionValues{ioShowShortCuts});
+  TdxBarItemOptions copy;
+  copy.Assign(top.ItemOptions());
+  EXPECT_FALSE(copy.ShowShortCuts());
+  EXPECT_EQ(copy.AssignedValues(), (TdxBarItemOptionValues{ioShowShortCuts, ioSize}));
+}
+
+TEST_F(BarLinksTest, MovingAndCopyingLinksAndBars) {
+  TdxBar* a = Manager->Bars()->Add();
+  a->SetCaption("A");
+  TdxBarItemLinks* l = a->ItemLinks();
+  for (const char* n : {"One", "Two", "Three"}) l->AddItemLink(Button(n));
+  l->MoveLink(0, 2);
+  EXPECT_EQ(Shown(l), "Two Three One");
+  l->MoveLink(0, 3);  // out of range
+  l->MoveLink(1, 1);
+  EXPECT_EQ(Shown(l), "Two Three One");
+  EXPECT_EQ(l->IndexOfItemName("One"), 2);
+  EXPECT_EQ(l->IndexOfItemName("one"), -1);  // exact names
+
+  TdxBarItemLink* two = l->GetLink(0);
+  two->SetUserCaption("2");
+  two->SetPosition(ipBeginsNewColumn);
+  l->GetLink(1)->SetBeginGroup(true);
+  l->GetLink(2)->SetVisible(false);
+  a->SetRow(4);
+  a->SetDockingStyle(dsBottom);
+  a->SetIsMainMenu(true);
+  TdxBar* b = Manager->Bars()->Add();
+  b->Assign(a);
+  EXPECT_EQ(b->Caption(), "");  // A's caption is taken
+  EXPECT_EQ(b->Row(), 4);
+  EXPECT_EQ(b->DockingStyle(), dsBottom);
+  EXPECT_TRUE(b->IsMainMenu());
+  EXPECT_FALSE(a->IsMainMenu());
+  ASSERT_EQ(b->ItemLinks()->Count(), 3);
+  EXPECT_EQ(b->ItemLinks()->GetLink(0)->GetEffectiveCaption(), "2");
+  EXPECT_EQ(b->ItemLinks()->GetLink(0)->Position(), ipBeginsNewColumn);
+  EXPECT_TRUE(b->ItemLinks()->GetLink(1)->BeginGroupField());
+  EXPECT_EQ(Shown(b->ItemLinks()), "Two Three");
+  EXPECT_EQ(Manager->GetItemByName("Two")->LinkCount(), 2);
+}
+
 }  // namespace
