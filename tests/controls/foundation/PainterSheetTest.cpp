@@ -1,21 +1,15 @@
+// The painters' sheets, compared pixel for pixel with the reviewed pictures in golden/.
+#include "Golden.h"
 #include "PainterSheet.h"
 #include "PainterTestUtil.h"
 
-#include "ImageCodecs.h"
 #include "cxGeometry.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
-
-// The sheets are compared with the reviewed images in golden/; VC_UPDATE_GOLDEN=1 writes them anew.
 
 namespace {
 
 class PainterSheetTest : public TPainterTest {};
-
-String GoldenPath(const char* AName) { return String(VC_GOLDEN_DIR) + "/" + AName + ".png"; }
 
 TRasterImage SheetImage(TcxCustomLookAndFeelPainter* APainter, std::vector<TPainterSheetElement>* AElements = nullptr) {
   TSheet sheet(PainterSheetWidth, PainterSheetHeight);
@@ -32,39 +26,8 @@ TRasterImage SheetImage(TcxCustomLookAndFeelPainter* APainter, std::vector<TPain
   return image;
 }
 
-bool ReadPng(const String& APath, TRasterImage& AImage) {
-  std::ifstream file(APath, std::ios::binary);
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return !data.empty() && DecodePNG(data.data(), data.size(), AImage);
-}
-
-void WritePng(const String& APath, const TRasterImage& AImage) {
-  std::vector<uint8_t> data;
-  ASSERT_TRUE(EncodePNG(AImage, data));
-  std::ofstream(APath, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
-}
-
 TEST_F(PainterSheetTest, SheetsMatchTheReviewedImages) {
-  bool update = std::getenv("VC_UPDATE_GOLDEN") && String(std::getenv("VC_UPDATE_GOLDEN")) == "1";
-  for (const TPainterSheetLook& look : PainterSheetLooks()) {
-    TRasterImage image = SheetImage(look.Painter);
-    if (update) {
-      WritePng(GoldenPath(look.Name), image);
-      continue;
-    }
-    TRasterImage golden;
-    ASSERT_TRUE(ReadPng(GoldenPath(look.Name), golden)) << look.Name;
-    ASSERT_EQ(golden.Width, image.Width);
-    ASSERT_EQ(golden.Height, image.Height);
-    Integer differing = 0, firstX = -1, firstY = -1;
-    for (Integer y = 0; y < image.Height; ++y)
-      for (Integer x = 0; x < image.Width; ++x)
-        if ((golden.At(x, y) & 0xFFFFFF) != (image.At(x, y) & 0xFFFFFF) && differing++ == 0) {
-          firstX = x;
-          firstY = y;
-        }
-    EXPECT_EQ(differing, 0) << look.Name << ": first at " << firstX << "," << firstY;
-  }
+  for (const TPainterSheetLook& look : PainterSheetLooks()) ExpectGolden(SheetImage(look.Painter), look.Name);
 }
 
 // Without a theme the native look is the standard one, except where its own rules say otherwise.

@@ -1,40 +1,13 @@
 // A few reviewed pictures, compared pixel for pixel: the expand buttons (the plus/minus box and the
-// Office pictures over a coloured margin) and a drawn scroll bar. VC_UPDATE_GOLDEN=1 writes them
-// anew (look at them before keeping them).
+// Office pictures over a coloured margin) and a drawn scroll bar, in golden/.
 #include "DrawingUtil.h"
 #include "NxInspectorCommon.h"
 #include "NxScrollControl.h"
 #include "NxSharedDraw.h"
+#include "Golden.h"
 #include "Resources.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-String GoldenPath(const String& name) {
-  const char* dir = std::getenv("VC_TEST_DATA");
-  return String(dir ? dir : ".") + "/data/" + name + ".bmp";
-}
-
-
-void ExpectGolden(TBitmap* actual, const String& name) {
-  String path = GoldenPath(name);
-  if (std::getenv("VC_UPDATE_GOLDEN")) {
-    actual->SaveToFile(path);
-    return;
-  }
-  TBitmap want;
-  ASSERT_NO_THROW(want.LoadFromFile(path)) << path;
-  ASSERT_EQ(want.Width(), actual->Width()) << name;
-  ASSERT_EQ(want.Height(), actual->Height()) << name;
-  int diff = 0;
-  for (int y = 0; y < want.Height(); ++y)
-    for (int x = 0; x < want.Width(); ++x)
-      if (At(want, x, y) != At(*actual, x, y) && diff++ < 5) ADD_FAILURE() << name << " differs at " << x << "," << y;
-  EXPECT_EQ(diff, 0) << name;
-}
-
-}  // namespace
 
 TEST(InspectorGolden, ExpandButtons) {
   auto b = Filled(6 * 14, 14, TColor(0xFCFCFA));

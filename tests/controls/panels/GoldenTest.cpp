@@ -1,35 +1,11 @@
 // A few reviewed pictures, compared pixel for pixel: the frame styles, the flat check glyphs and
-// the track bar thumbs. VC_UPDATE_GOLDEN=1 writes them anew (look at them before keeping them).
+// the track bar thumbs, in golden/.
 #include "PanelsFixture.h"
+#include "Golden.h"
 #include "Resources.h"
 #include "RzTrkBar.h"
 
-#include <fstream>
-
 namespace {
-
-String GoldenPath(const String& name) {
-  const char* dir = std::getenv("VC_TEST_DATA");
-  return String(dir ? dir : ".") + "/data/" + name + ".bmp";
-}
-
-void ExpectGolden(TBitmap* actual, const String& name) {
-  String path = GoldenPath(name);
-  if (std::getenv("VC_UPDATE_GOLDEN")) {
-    actual->SaveToFile(path);
-    return;
-  }
-  TBitmap want;
-  ASSERT_NO_THROW(want.LoadFromFile(path)) << path;
-  ASSERT_EQ(want.Width(), actual->Width()) << name;
-  ASSERT_EQ(want.Height(), actual->Height()) << name;
-  int diff = 0;
-  for (int y = 0; y < want.Height(); ++y)
-    for (int x = 0; x < want.Width(); ++x)
-      if (PixelAt(&want, x, y) != PixelAt(actual, x, y) && diff++ < 5)
-        ADD_FAILURE() << name << " differs at " << x << "," << y;
-  EXPECT_EQ(diff, 0) << name;
-}
 
 TEST(RzGolden, FrameStyles) {
   auto b = NewBitmap(12 * 16, 14);
