@@ -62,7 +62,7 @@ TEST_F(InspectorControl, SettingsDialogRowsInTheirColours) {
   EXPECT_EQ(ScreenAt(insp, 200, 0), C(clBtnFace));
   EXPECT_EQ(ScreenAt(insp, 200, 17), C(TGraphicsProvider::BlendColor(clBtnFace, clWindow, 17.0 / 18)));
   EXPECT_EQ(s.Size->Value(), "1280x720");
-  SaveScreen(insp, "inspector_settings");
+  SaveSnap(insp, "inspector_settings");
 }
 
 TEST_F(InspectorControl, CaptionColoursPerStyle) {
@@ -90,7 +90,7 @@ TEST_F(InspectorControl, CaptionColoursPerStyle) {
     if (k.style == psWhidbey) {
       EXPECT_EQ(ScreenAt(insp, 50, a->RowTop()), C(clHighlight));  // the border
     }
-    SaveScreen(insp, "inspector_style_" + std::to_string(k.style));
+    SaveSnap(insp, "inspector_style_" + std::to_string(k.style));
     delete f;
   }
 }
@@ -146,7 +146,7 @@ TEST_F(InspectorControl, CustomGlyphIsCentredInTheMargin) {
   Item(l3, "l4", f);
   ShowAndPaint(f);
   Integer mid = l3->RowTop() + 8;
-  SaveScreen(insp, "inspector_custom_glyph");
+  SaveSnap(insp, "inspector_custom_glyph");
   EXPECT_EQ(ScreenAt(insp, 5, mid), RGB(255, 0, 0));
   EXPECT_EQ(ScreenAt(insp, 9, mid), RGB(255, 0, 0));
   EXPECT_NE(ScreenAt(insp, 10, mid), RGB(255, 0, 0));
@@ -202,7 +202,7 @@ TEST_F(InspectorControl, PickingALineByMouseAndByKeyboard) {
   ASSERT_TRUE(editor->Visible());
   ClickAt(editor->Button(), 5, 5);
   ASSERT_TRUE(editor->DroppedDown());
-  SaveScreen(f, "inspector_dropdown_form");
+  SaveSnap(f, "inspector_dropdown_form");
   auto* list = editor->List();
   ClickAt(list, 20, 2 + 3 * 16 + 8);  // "48000"
   EXPECT_FALSE(editor->DroppedDown());
