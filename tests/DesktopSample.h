@@ -1,8 +1,10 @@
-// What the desktop samples that tests/screenshot.sh runs share: the "--seconds N" argument and
-// the "pixel X Y R,G,B" lines naming the screen pixels a screenshot must show.
+// What the desktop samples that tests/screenshot.sh runs share: the "--seconds N" argument, the
+// "pixel X Y R,G,B" lines naming the screen pixels a screenshot must show, and the loop.
 #pragma once
 
 #include "Controls.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,4 +22,18 @@ inline void PrintPixel(TControl* c, int x, int y, COLORREF rgb) {
   TPoint p = c->ClientToScreen(TPoint{x, y});
   std::printf("pixel %d %d %d,%d,%d\n", static_cast<int>(p.x), static_cast<int>(p.y), GetRValue(rgb), GetGValue(rgb),
               GetBValue(rgb));
+}
+
+// Hands the printed points on to the screenshot script, then runs the application's loop; it
+// ends after `seconds` seconds when that is above 0.
+inline void RunSample(int seconds) {
+  std::fflush(stdout);
+  TTimer quit(nullptr);
+  quit.SetEnabled(false);
+  if (seconds > 0) {
+    quit.SetInterval(static_cast<Cardinal>(seconds) * 1000);
+    quit.SetOnTimer([](TObject*) { Application->Terminate(); });
+    quit.SetEnabled(true);
+  }
+  Application->Run();
 }

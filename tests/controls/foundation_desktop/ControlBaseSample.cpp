@@ -4,6 +4,7 @@
 // end it prints the screen points a screenshot should show ("pixel X Y R,G,B") and runs the loop;
 // `--seconds N` ends after N seconds. With `--png FILE` it renders on the headless display instead
 // and writes the screen to FILE.
+#include "DesktopSample.h"
 #include "ExtCtrls.h"
 #include "HeadlessDisplay.h"
 #include "ImageCodecs.h"
@@ -20,12 +21,6 @@
 #include <memory>
 
 namespace {
-
-void PrintPixel(TControl* c, int x, int y, COLORREF rgb) {
-  TPoint p = c->ClientToScreen(TPoint{x, y});
-  std::printf("pixel %d %d %d,%d,%d\n", static_cast<int>(p.x), static_cast<int>(p.y), GetRValue(rgb), GetGValue(rgb),
-              GetBValue(rgb));
-}
 
 void SavePng(const THeadlessDisplay& display, int w, int h, const char* file) {
   TRasterImage image;
@@ -46,12 +41,10 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 0;
+  int seconds = SampleSeconds(argc, argv);
   const char* png = nullptr;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
+  for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--png") == 0) png = argv[i + 1];
-  }
   std::unique_ptr<TDisplay> display;
   if (png)
     display = std::make_unique<THeadlessDisplay>(RECT{0, 0, 900, 420}, RECT{0, 0, 900, 420});
@@ -154,13 +147,7 @@ int main(int argc, char** argv) {
     printPoints();
     SavePng(*static_cast<THeadlessDisplay*>(display.get()), 900, 420, png);
   } else {
-    TTimer quit(nullptr);
-    if (seconds > 0) {
-      quit.SetInterval(static_cast<Cardinal>(seconds) * 1000);
-      quit.SetOnTimer([](TObject*) { Application->Terminate(); });
-      quit.SetEnabled(true);
-    }
-    Application->Run();
+    RunSample(seconds);
   }
   hint.reset();
   popup.reset();

@@ -11,9 +11,6 @@
 #include "cxFoundationUnits.h"
 #include "dxGDIPlusClasses.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -87,14 +84,7 @@ int main(int argc, char** argv) {
     for (TPoint p : {TPoint{12, 12}, TPoint{18, 20}, TPoint{40, 20}, TPoint{24, 46}, TPoint{210, 34},
                      TPoint{172, 12}, TPoint{292, 34}, TPoint{300, 92}, TPoint{20, 150}})
       PrintPixel(box, p.x, p.y, ColorToRGB(expected.Canvas()->Pixels(p.x, p.y)));
-    std::fflush(stdout);
-    if (seconds > 0) {
-      auto* quit = new TTimer(form);
-      quit->SetInterval(static_cast<Cardinal>(seconds) * 1000);
-      quit->SetOnTimer([](TObject*) { Application->Terminate(); });
-      quit->SetEnabled(true);
-    }
-    Application->Run();
+    RunSample(seconds);
   }
   ReleaseOffice11Palette();
   FinalizeFoundationUnits();

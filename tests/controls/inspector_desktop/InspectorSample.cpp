@@ -45,15 +45,7 @@ int main(int argc, char** argv) {
     PrintPixel(k.Inspector, 60, 18, RGB(128, 128, 128));
   }
   PrintPixel(editor->List(), 40, 2 + 2 * 16 + 1, ColorToRGB(clHighlight));
-  std::fflush(stdout);
-  TTimer quit(nullptr);
-  quit.SetEnabled(false);
-  if (seconds > 0) {
-    quit.SetInterval(static_cast<Cardinal>(seconds) * 1000);
-    quit.SetOnTimer([](TObject*) { Application->Terminate(); });
-    quit.SetEnabled(true);
-  }
-  Application->Run();
+  RunSample(seconds);
   FinalizeForms();
   SetDisplay(nullptr);
   return 0;

@@ -2,6 +2,7 @@
 // canvas: standard, flat, ultra-flat, Office 11 and native. Prints the screen points a screenshot
 // should show ("pixel X Y R,G,B"), then runs the loop; `painters_sample --seconds N` ends after N
 // seconds.
+#include "DesktopSample.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "ImgList.h"
@@ -11,10 +12,6 @@
 #include "cxFoundationUnits.h"
 #include "cxLookAndFeels.h"
 #include "dxOffice11.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -38,19 +35,10 @@ protected:
   }
 };
 
-void PrintPixel(TControl* c, int x, int y, TColor color) {
-  TPoint p = c->ClientToScreen(TPoint{x, y});
-  COLORREF rgb = ColorToRGB(color);
-  std::printf("pixel %d %d %d,%d,%d\n", static_cast<int>(p.x), static_cast<int>(p.y), GetRValue(rgb), GetGValue(rgb),
-              GetBValue(rgb));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 0;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
+  int seconds = SampleSeconds(argc, argv);
   TQtDisplay display;
   SetDisplay(&display);
   InitializeForms();
@@ -67,17 +55,10 @@ int main(int argc, char** argv) {
   Application->ProcessMessages();
   const int column = PainterSheetWidth + kGap;
   // The standard default button's black frame, the ultra-flat hot face, the Office 11 face.
-  PrintPixel(form, 4, 15, clBlack);
-  PrintPixel(form, 2 * column + 104 + 20, 15, PaleHighlightColor());
-  PrintPixel(form, 3 * column + 57, 15, Office11Color(2));
-  std::fflush(stdout);
-  TTimer quit(nullptr);
-  if (seconds > 0) {
-    quit.SetInterval(static_cast<Cardinal>(seconds) * 1000);
-    quit.SetOnTimer([](TObject*) { Application->Terminate(); });
-    quit.SetEnabled(true);
-  }
-  Application->Run();
+  PrintPixel(form, 4, 15, ColorToRGB(clBlack));
+  PrintPixel(form, 2 * column + 104 + 20, 15, ColorToRGB(PaleHighlightColor()));
+  PrintPixel(form, 3 * column + 57, 15, ColorToRGB(Office11Color(2)));
+  RunSample(seconds);
   FinalizeFoundationUnits();
   FinalizeForms();
   SetDisplay(nullptr);

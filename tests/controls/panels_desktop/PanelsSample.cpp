@@ -3,6 +3,7 @@
 // Prints the screen points a screenshot should show ("pixel X Y R,G,B"), then runs the loop;
 // `panels_sample --seconds N` ends after N seconds.
 #include "Forms.h"
+#include "DesktopSample.h"
 #include "QtDisplay.h"
 #include "RzBmpBtn.h"
 #include "RzPanel.h"
@@ -10,10 +11,6 @@
 #include "RzSpnEdt.h"
 #include "RzTabs.h"
 #include "RzTrkBar.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -37,18 +34,10 @@ void Face(TBitmap* b, TColor plate, TColor edge) {
   c->RoundRect(0, 0, 56, 24, 8, 8);
 }
 
-void PrintPixel(TControl* c, int x, int y, COLORREF rgb) {
-  TPoint p = c->ClientToScreen(TPoint{x, y});
-  std::printf("pixel %d %d %d,%d,%d\n", static_cast<int>(p.x), static_cast<int>(p.y), GetRValue(rgb), GetGValue(rgb),
-              GetBValue(rgb));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 0;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
+  int seconds = SampleSeconds(argc, argv);
   TQtDisplay display;
   SetDisplay(&display);
   InitializeForms();
@@ -198,15 +187,7 @@ int main(int argc, char** argv) {
   TRect card = clip->PageAreaRect();
   PrintPixel(clip, card.right - 10, card.bottom - 10, RGB(0xF6, 0xF5, 0xF2));
   PrintPixel(flatBox, 0, 30, ColorToRGB(ShiftColorLightness(clBtnShadow, 30)));
-  std::fflush(stdout);
-  TTimer quit(nullptr);
-  quit.SetEnabled(false);
-  if (seconds > 0) {
-    quit.SetInterval(static_cast<Cardinal>(seconds) * 1000);
-    quit.SetOnTimer([](TObject*) { Application->Terminate(); });
-    quit.SetEnabled(true);
-  }
-  Application->Run();
+  RunSample(seconds);
   FinalizeForms();
   SetDisplay(nullptr);
   return 0;

@@ -7,10 +7,6 @@
 #include "DesktopSample.h"
 #include "StdCtrls.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 namespace {
 
 template <class T>
@@ -64,14 +60,7 @@ int main(int argc, char** argv) {
   PrintPixel(memo, 150, 100, ColorToRGB(clAqua));
   TRect first = list->ItemRect(0);
   PrintPixel(list, first.right - 5, (first.top + first.bottom) / 2, ColorToRGB(clHighlight));
-  std::fflush(stdout);
-  TTimer quit(nullptr);
-  if (seconds > 0) {
-    quit.SetInterval(static_cast<Cardinal>(seconds) * 1000);
-    quit.SetOnTimer([](TObject*) { Application->Terminate(); });
-    quit.SetEnabled(true);
-  }
-  Application->Run();
+  RunSample(seconds);
   FinalizeForms();
   SetDisplay(nullptr);
   return 0;
