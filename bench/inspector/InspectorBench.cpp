@@ -4,14 +4,11 @@
 //   scrolling by one row, which moves the pixels and paints only the uncovered row: 1 ms.
 // Each case reports "ms" (mean wall time, through the window layer's painting and the display's
 // composition, as the program's own repaints run) and "budget" (ms / budget, < 1 is within).
+#include "BudgetTiming.h"
 #include "Forms.h"
 #include "HeadlessDisplay.h"
 #include "NxInspector.h"
 #include "NxPropertyItemClasses.h"
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
@@ -59,24 +56,11 @@ struct TScene {
   }
 };
 
-void Report(benchmark::State& state, double seconds, double budgetMs) {
-  double ms = seconds * 1000.0 / double(state.iterations());
-  state.counters["ms"] = ms;
-  state.counters["budget"] = ms / budgetMs;
-}
-
-template <class F>
-double Timed(F f) {
-  auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void BM_InspectorRepaint1920(benchmark::State& state) {
   TScene s(static_cast<TPropertiesStyle>(state.range(0)));
   double total = 0;
   for (auto _ : state) total += Timed([&] { s.Inspector->Repaint(); });
-  Report(state, total, 8.0);
+  ReportBudget(state, total, 8.0);
 }
 BENCHMARK(BM_InspectorRepaint1920)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -92,7 +76,7 @@ void BM_InspectorScrollOneRow(benchmark::State& state) {
     });
     down = !down;
   }
-  Report(state, total, 1.0);
+  ReportBudget(state, total, 1.0);
 }
 BENCHMARK(BM_InspectorScrollOneRow)->Unit(benchmark::kMillisecond);
 

@@ -6,16 +6,13 @@
 // display's composition, as the program's own repaints run) and "budget" (ms / budget, < 1 is within).
 // The panel runs twice: /1 is the budgeted case with the grid, /0 the same panel without it, to
 // show the grid's share.
+#include "BudgetTiming.h"
 #include "Forms.h"
 #include "HeadlessDisplay.h"
 #include "RzBmpBtn.h"
 #include "RzPanel.h"
 #include "RzTabs.h"
 #include "RzTrkBar.h"
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
@@ -44,19 +41,6 @@ struct TScene {
   }
 };
 
-void Report(benchmark::State& state, double seconds, double budgetMs) {
-  double ms = seconds * 1000.0 / double(state.iterations());
-  state.counters["ms"] = ms;
-  state.counters["budget"] = ms / budgetMs;
-}
-
-template <class F>
-double Timed(F f) {
-  auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void BM_PanelGradientGrid1920(benchmark::State& state) {
   TScene s(1920, 1080);
   auto* p = new TRzPanel(s.Form);
@@ -68,7 +52,7 @@ void BM_PanelGradientGrid1920(benchmark::State& state) {
   s.Show();
   double total = 0;
   for (auto _ : state) total += Timed([&] { p->Repaint(); });
-  Report(state, total, 8.0);
+  ReportBudget(state, total, 8.0);
 }
 BENCHMARK(BM_PanelGradientGrid1920)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -123,7 +107,7 @@ void BM_ClipEditorEffectPage(benchmark::State& state) {
     total += Timed([&] {
       RedrawWindow(pages->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     });
-  Report(state, total, 3.0);
+  ReportBudget(state, total, 3.0);
 }
 BENCHMARK(BM_ClipEditorEffectPage)->Unit(benchmark::kMillisecond);
 
@@ -146,7 +130,7 @@ void BM_TrackBarThumbStep(benchmark::State& state) {
     pos += step;
     total += Timed([&] { bar->SetPosition(pos); });
   }
-  Report(state, total, 0.5);
+  ReportBudget(state, total, 0.5);
 }
 BENCHMARK(BM_TrackBarThumbStep)->Unit(benchmark::kMicrosecond);
 
