@@ -20,6 +20,8 @@ constexpr uint16_t XdbmVersion = 1;
 constexpr Integer XdbmHeaderSize = 10;
 
 std::vector<Byte> ReadAll(TStream* Source, Int64 Count) {
+  // A count beyond what the stream still holds is refused before a buffer of that size is made.
+  if (Count > Source->Size() - Source->Position()) throw EReadError("Stream read error");
   std::vector<Byte> data(size_t(std::max<Int64>(Count, 0)));
   if (!data.empty()) Source->ReadBuffer(data.data(), Integer(data.size()));
   return data;

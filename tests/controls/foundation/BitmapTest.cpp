@@ -107,6 +107,15 @@ TEST_F(BitmapTest, CompressedStreamRoundTripsThePixels) {
   cut.SetPosition(0);
   TcxBitmap broken;
   EXPECT_THROW(broken.ReadData(&cut), EReadError);
+  // A block that claims nearly 2 GB in a stream of a few bytes is refused before a buffer for it
+  // is made (the fuzzer's memory limit caught the allocation).
+  TMemoryStream claiming;
+  int32_t huge = 0x7FFFFFF0;
+  claiming.WriteBuffer(&huge, 4);
+  claiming.WriteBuffer(bytes + 4, 6);
+  claiming.WriteBuffer(bytes + 10, 8);
+  claiming.SetPosition(0);
+  EXPECT_THROW(broken.ReadData(&claiming), EReadError);
 }
 
 TEST_F(BitmapTest, RotationsAndFlipsOfAThreeByTwoBitmap) {
