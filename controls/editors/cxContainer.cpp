@@ -858,6 +858,16 @@ TcxContainer::TcxContainer(TComponent* AOwner) : TcxControl(AOwner) {
   FCreating = false;
 }
 
+void TcxContainer::ReplaceStylesAndViewInfo(TcxContainerViewInfo* AViewInfo) {
+  FStyles = std::make_unique<TcxContainerStyles>(this, StyleClass());
+  FStyles->SetChangeHandler(TNotifyEvent(this, &TcxContainer::ContainerStyleChanged));
+  FCachedState = csNormal;
+  FCachedStyle = FStyles->NormalStyle();
+  FViewInfo.reset(AViewInfo);
+  FViewInfoCalculated = false;
+  LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
+}
+
 TcxContainer::~TcxContainer() {
   UntrackMouseLeave(&FTracker);
   FDestroyingFlag = true;

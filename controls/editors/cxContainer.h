@@ -411,6 +411,9 @@ protected:
   void AlignControls(TControl* AControl, TRect& R) override;
   void RecalculateScrollBars() override;
 
+  // A descendant, once constructed, takes its own style and view info classes.
+  void ReplaceStylesAndViewInfo(TcxContainerViewInfo* AViewInfo);
+
   TcxContainerState FCachedState = csNormal;
   TcxContainerStyle* FCachedStyle = nullptr;
   TWinControl* FInnerControl = nullptr;

@@ -192,6 +192,19 @@ VC_IMPLEMENT_CLASS(TcxEditButtons) {}
 
 TcxEditButtons::TcxEditButtons(TPersistent* AOwner, TClass AButtonClass) : TOwnedCollection(AOwner, AButtonClass) {}
 
+TcxEditButton* TcxEditButtons::Add() {
+  BeginUpdate();
+  TcxEditButton* button;
+  try {
+    button = static_cast<TcxEditButton*>(TCollection::Add());
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  return button;
+}
+
 Integer TcxEditButtons::VisibleCount() const {
   Integer n = 0;
   for (Integer i = 0; i < Count(); ++i) n += Items(i)->Visible();
@@ -783,9 +796,15 @@ VC_IMPLEMENT_CLASS(TcxEditRepositoryItem) {
   c.Property("Properties", &T::Properties, &T::SetProperties);
 }
 
-TcxEditRepositoryItem::TcxEditRepositoryItem(TComponent* AOwner) : TComponent(AOwner) {
-  FProperties.reset(CreateProperties());
-  FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxEditRepositoryItem::PropertiesChanged);
+TcxEditRepositoryItem::TcxEditRepositoryItem(TComponent* AOwner) : TComponent(AOwner) {}
+
+TcxCustomEditProperties* TcxEditRepositoryItem::Properties() const {
+  if (!FProperties) {
+    auto* self = const_cast<TcxEditRepositoryItem*>(this);
+    FProperties.reset(self->CreateProperties());
+    FProperties->OnPropertiesChanged = TNotifyEvent(self, &TcxEditRepositoryItem::PropertiesChanged);
+  }
+  return FProperties.get();
 }
 
 TcxEditRepositoryItem::~TcxEditRepositoryItem() {
@@ -1299,10 +1318,13 @@ void TcxCustomEditViewInfo::DrawButtonContent(TcxCanvas* ACanvas, Integer AIndex
   ACanvas->PushClipRegion();
   ACanvas->ClipToRect(R);
   const Integer w = R.right - R.left, h = R.bottom - R.top;
-  if (SkinPainter && (b.Data.Kind == bkEllipsis || b.Data.Kind == bkDown)) {
+  if (SkinPainter) {
+    // The skin draws the face; glyph and text buttons then draw their content on it.
     static constexpr TcxEditBtnKind kKinds[] = {cxbkEllipsisBtn, cxbkComboBtn, cxbkEditorBtn, cxbkEditorBtn};
     static constexpr TcxButtonState kStates[] = {cxbsDisabled, cxbsNormal, cxbsPressed, cxbsHot};
     SkinPainter->PaintEditButtonFace(ACanvas, R, kKinds[b.Data.Kind], kStates[b.Data.State]);
+  }
+  if (SkinPainter && (b.Data.Kind == bkEllipsis || b.Data.Kind == bkDown)) {
   } else if (b.Data.Kind == bkEllipsis) {
     const Integer size = w > 11 ? 2 : 1;
     const Integer blockW = 3 * size + 4;
@@ -1741,6 +1763,920 @@ void TcxCustomEditDefaultValuesProvider::ReleaseUsers() {
   for (TcxCustomEditProperties* properties : users)
     if (properties->DefaultValuesProvider() && properties->DefaultValuesProvider()->ProviderObject() == this)
       properties->ClearDefaultValuesProvider();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change events
+
+void TcxEditChangeEventsCatcher::Lock(bool ALock, bool AFireOnUnlock) {
+  if (ALock) {
+    if (FLockCount == 0) OnChangePending = OnEditValueChangedPending = false;
+    ++FLockCount;
+    return;
+  }
+  if (FLockCount == 0) return;
+  if (--FLockCount > 0 || !AFireOnUnlock) return;
+  if (FEdit->ComponentState().Contains(csLoading) || FEdit->IsBeingDestroyed()) return;
+  TcxCustomEditProperties* own = FEdit->Properties();
+  TcxCustomEditProperties* active = FEdit->ActiveProperties();
+  if (OnChangePending && (own->OnChange.Assigned() || active->OnChange.Assigned())) FEdit->DoOnChange();
+  if (OnEditValueChangedPending && (own->OnEditValueChanged.Assigned() || active->OnEditValueChanged.Assigned()))
+    FEdit->DoOnEditValueChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data binding
+
+TcxEditDataBinding::TcxEditDataBinding(TcxCustomEdit* AEdit)
+    : FEdit(AEdit), FProvider(std::make_unique<TcxCustomEditDefaultValuesProvider>(nullptr)) {}
+
+TcxEditDataBinding::~TcxEditDataBinding() = default;
+
+TPersistent* TcxEditDataBinding::GetOwner() const { return FEdit; }
+
+void TcxEditDataBinding::DefaultValuesChanged() {
+  TcxEditRepositoryItem* item = FEdit->RepositoryItem();
+  if (!item) return FEdit->Properties()->Changed();
+  // Only this editor hears of it.
+  TcxCustomEditProperties* shared = item->Properties();
+  shared->BeginUpdate();
+  shared->Changed();
+  shared->EndUpdate(false);
+  FEdit->PropertiesChanged(shared);
+}
+
+Variant TcxEditDataBinding::DisplayValue() { return Variant(FEdit->GetDisplayText()); }
+bool TcxEditDataBinding::Modified() { return FEdit->ChangedSinceEnterFlag(); }
+bool TcxEditDataBinding::IsEditing() { return FEdit->ChangedSinceEnterFlag(); }
+Variant TcxEditDataBinding::StoredValue() { return FEdit->EditValue(); }
+void TcxEditDataBinding::Reset() { FEdit->RevertToPreviousValue(); }
+void TcxEditDataBinding::ShowDisplayValue(const Variant& Value) { FEdit->PassValueToInnerEdit(Value); }
+
+bool TcxEditDataBinding::EnterEditMode() {
+  FEdit->MarkChangedSinceEnter(true);
+  return true;
+}
+
+bool TcxEditDataBinding::AllowsValueCheck() { return !FEdit->ChangedSinceEnterFlag(); }
+
+void TcxEditDataBinding::NotifyModified() {
+  if (FEdit->Focused()) FEdit->MarkChangedSinceEnter(true);
+}
+
+void TcxEditDataBinding::SynchronizeDisplay() { FEdit->SynchronizeDisplayValue(); }
+
+// ---------------------------------------------------------------------------------------------
+// Edit control
+
+VC_IMPLEMENT_CLASS(TcxCustomEdit) {
+  using T = TcxCustomEdit;
+  c.Property("AutoSize", &T::AutoSize, &T::SetAutoSize).Default(true);
+  c.Property("RepositoryItem", &T::RepositoryItem, &T::SetRepositoryItem);
+  c.Property("Style", &T::Style, &T::SetStyle);
+  c.Property("StyleDisabled", &T::StyleDisabled, &T::SetStyleDisabled);
+  c.Property("StyleFocused", &T::StyleFocused, &T::SetStyleFocused);
+  c.Property("StyleHot", &T::StyleHot, &T::SetStyleHot);
+}
+
+TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace) : TcxContainer(AOwner), FIsInplace(AIsInplace) {
+  FAutoSize = !AIsInplace;
+}
+
+TcxCustomEdit::~TcxCustomEdit() {
+  FDblClickTimer.reset();
+  if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
+  FInnerEdit = nullptr;
+  if (FProperties) {
+    FProperties->OnPropertiesChanged = nullptr;
+    if (!FIsInplace) FProperties->SetDefaultValuesProvider(nullptr);
+  }
+  FDataBinding.reset();
+  FProperties.reset();
+  FChangeEvents.reset();
+}
+
+void TcxCustomEdit::AfterConstruction() {
+  TcxContainer::AfterConstruction();
+  EnsureEditInitialized();
+}
+
+// The editor's own classes (properties, styles, view info) are virtual, so they are made once
+// the object is complete: after construction or on first use.
+void TcxCustomEdit::EnsureEditInitialized() {
+  if (FInitialized) return;
+  FInitialized = true;
+  InitializeEdit();
+}
+
+void TcxCustomEdit::InitializeEdit() {
+  FChangeEvents = std::make_unique<TcxEditChangeEventsCatcher>(this);
+  FProperties.reset(CreateProperties());
+  ReplaceStylesAndViewInfo(CreateViewInfo());
+  FDataBinding = std::make_unique<TcxEditDataBinding>(this);
+  FCaptureButtonIndex = -1;
+  FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
+  FDblClickTimer = std::make_unique<TcxTimer>(nullptr);
+  FDblClickTimer->SetEnabled(false);
+  FDblClickTimer->SetInterval(GetDoubleClickTime());
+  FDblClickTimer->SetOnTimer(TNotifyEvent(this, &TcxCustomEdit::StopDblClickTimer));
+  if (!FIsInplace) FProperties->SetDefaultValuesProvider(FDataBinding->DefaultValuesProvider());
+  ViewInfo()->Edit = this;
+  if ((FInnerEdit = CreateInnerEdit())) {
+    FInnerEdit->WriteParent(this);
+    if (FProperties->InnerEditSignalsChange())
+      FInnerEdit->WriteChangeHandler(TNotifyEvent(this, &TcxCustomEdit::InnerEditChanged));
+    AttachInnerControl(FInnerEdit->InnerControl());
+  }
+}
+
+void TcxCustomEdit::StopDblClickTimer(TObject*) { FDblClickTimer->SetEnabled(false); }
+
+TcxCustomEditProperties* TcxCustomEdit::Properties() {
+  EnsureEditInitialized();
+  return FProperties.get();
+}
+
+TcxCustomEditProperties* TcxCustomEdit::ActiveProperties() {
+  EnsureEditInitialized();
+  if (!FRepositoryItem) return FProperties.get();
+  FRepositoryItem->Properties()->SetDefaultValuesProvider(FDataBinding->DefaultValuesProvider());
+  return FRepositoryItem->Properties();
+}
+
+void TcxCustomEdit::Loaded() {
+  TcxContainer::Loaded();
+  LockChangeEvents(true);
+  LockClick(true);
+  FDataBinding->UpdateBindingState();
+  if (!FRepositoryItem) FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
+  PropertiesChanged(ActiveProperties());
+  LockClick(false);
+  LockChangeEvents(false, false);  // what was raised while loading is dropped
+}
+
+bool TcxCustomEdit::CanAcceptRepositoryItem(TcxEditRepositoryItem* AItem) {
+  return !AItem || typeid(*AItem->Properties()) == typeid(*Properties());
+}
+
+void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
+  EnsureEditInitialized();
+  if (Value == FRepositoryItem) return;
+  if (!CanAcceptRepositoryItem(Value)) throw EcxEditError("The repository item is not acceptable");
+  if (FRepositoryItem) {
+    FRepositoryItem->RemoveListener(this);
+    FRepositoryItem->RemoveFreeNotification(this);
+  }
+  FRepositoryItem = Value;
+  const bool quiet = ComponentState().Contains(csLoading) || IsBeingDestroyed();
+  if (FRepositoryItem) {
+    FRepositoryItem->AddListener(this);
+    FRepositoryItem->FreeNotification(this);
+    FProperties->SetDefaultValuesProvider(nullptr);
+    FProperties->OnPropertiesChanged = nullptr;
+    if (!quiet) PropertiesChanged(ActiveProperties());
+  } else {
+    if (!quiet) FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
+    FProperties->SetDefaultValuesProvider(FDataBinding->DefaultValuesProvider());
+  }
+}
+
+void TcxCustomEdit::ObservedItemChanged(TcxEditRepositoryItem* AItem) {
+  if (ComponentState().Contains(csLoading) || IsBeingDestroyed()) return;
+  PropertiesChanged(AItem->Properties());
+}
+
+void TcxCustomEdit::ObservedItemFreed(TcxEditRepositoryItem* AItem) {
+  if (AItem == FRepositoryItem) FRepositoryItem = nullptr;
+}
+
+void TcxCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxContainer::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FRepositoryItem) FRepositoryItem = nullptr;
+}
+
+void TcxCustomEdit::PropertiesChanged(TObject*) {
+  FValidated = false;
+  if (FInnerEdit) FInnerEdit->WriteReadOnly(IsValueReadOnly());
+  if (IsValueReadOnly()) FChangedSinceEnter = false;
+  RefreshAtCursor(false);
+}
+
+TcxCustomEditViewData* TcxCustomEdit::CreateViewData() {
+  auto* style = CurrentEditStyle();
+  if (!style) style = Style();
+  auto* data = new TcxCustomEditViewData(ActiveProperties(), style, FIsInplace);
+  data->Edit = this;
+  data->CaptureButtonIndex = FCaptureButtonIndex;
+  CompleteViewData(data);
+  return data;
+}
+
+void TcxCustomEdit::CompleteViewData(TcxCustomEditViewData* AViewData) {
+  AViewData->Enabled = Enabled();
+  AViewData->Focused = Focused();
+  AViewData->IsDesigning = false;
+}
+
+void TcxCustomEdit::CalculateViewInfoAt(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent) {
+  std::unique_ptr<TcxCustomEditViewData> data(CreateViewData());
+  data->Calculate(Canvas(), TRect{0, 0, Width(), Height()}, P, AButton, AShift, ViewInfo(), AIsMouseEvent);
+}
+
+bool TcxCustomEdit::RecalculateAndRedraw(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent) {
+  if (!HandleAllocated() || IsBeingDestroyed() || !FInitialized) return false;
+  if (FCaptureButtonIndex >= 0 && GetCapture() != Handle()) FCaptureButtonIndex = -1;
+  std::unique_ptr<TcxCustomEditViewInfo> old;
+  if (AIsMouseEvent) {
+    old.reset(CreateViewInfo());
+    old->AssignFrom(ViewInfo());
+  }
+  const bool first = ViewInfo()->Properties == nullptr;
+  CalculateViewInfoAt(P, AButton, AShift, AIsMouseEvent);
+  const bool changed = ViewInfo()->RepaintControlPart(this, TRect{0, 0, 0, 0}, first ? nullptr : old.get());
+  if (AIsMouseEvent && !changed) return false;
+  PlaceInnerControl();
+  ApplyStyleToInnerControl();
+  UpdateWindowRegion();
+  if (AIsMouseEvent) UpdateButtonStates(old.get());
+  return true;
+}
+
+void TcxCustomEdit::UpdateButtonStates(TcxCustomEditViewInfo* AOld) {
+  if (!AOld) return;
+  TcxCustomEditViewInfo* now = ViewInfo();
+  if (now->PressedButton == AOld->PressedButton && now->HotButton == AOld->HotButton) return;
+  if (AOld->PressedButton >= 0) {
+    DoButtonUp(AOld->PressedButton);
+    if (now->HotButton == AOld->PressedButton) DoButtonClick(AOld->PressedButton);
+  }
+  if (now->PressedButton >= 0 && AOld->PressedButton < 0) DoButtonDown(now->PressedButton);
+}
+
+void TcxCustomEdit::CreateWnd() {
+  EnsureEditInitialized();
+  TcxContainer::CreateWnd();
+}
+
+void TcxCustomEdit::Paint() {
+  EnsureEditInitialized();
+  if (!ViewInfo()->Properties) RefreshAtCursor(false);
+  TcxContainer::Paint();
+}
+
+void TcxCustomEdit::FocusInnerControl() {
+  if (FInnerEdit) FInnerEdit->FocusKeepingSelection();
+  else TcxContainer::FocusInnerControl();
+}
+
+// ---- value ----
+
+bool TcxCustomEdit::ValueEqualsStored(const Variant& Value) const {
+  const bool comparable = (VarIsNumeric(Value) && VarIsNumeric(FEditValue)) || Value.VarType() == FEditValue.VarType();
+  return comparable && SameVariantValue(Value, FEditValue);
+}
+
+void TcxCustomEdit::SetEditValue(const Variant& Value) {
+  EnsureEditInitialized();
+  if (FEditValueChangingLockCount > 0) return;
+  LockClick(true);
+  try {
+    if (!FKeyboardAction || StartEditing()) StoreEditValue(Value, true);
+  } catch (...) {
+    LockClick(false);
+    throw;
+  }
+  LockClick(false);
+}
+
+void TcxCustomEdit::InternalAssignEditValue(const Variant& Value) {
+  if (FEditValueChangingLockCount > 0) return;
+  if (!FKeyboardAction || StartEditing()) StoreEditValue(Value, true);
+}
+
+void TcxCustomEdit::StoreEditValue(const Variant& Value, bool) {
+  if (FKeyboardAction && !StartEditing()) return;
+  TcxCustomEditProperties* properties = ActiveProperties();
+  const bool changed = properties->TracksEditValueChanges() && !ValueEqualsStored(Value);
+  FEditValue = Value;
+  SynchronizeDisplayValue();
+  if (FKeyboardAction)
+    MarkChangedSinceEnter(true);
+  else
+    MarkModified(false);
+  if (changed) {
+    NotifyEditValueChanged();
+    if (!properties->InnerEditSignalsChange()) NotifyChanged();
+  }
+}
+
+void TcxCustomEdit::ApplyDisplayValueLocked(const Variant& Value) {
+  PushModifiedFlags();
+  try {
+    ApplyDisplayValue(Value);
+  } catch (...) {
+    PopModifiedFlags();
+    throw;
+  }
+  PopModifiedFlags();
+}
+
+void TcxCustomEdit::LockClick(bool ALock) {
+  if (ALock) ++FClickLockCount;
+  else if (FClickLockCount > 0) --FClickLockCount;
+}
+
+void TcxCustomEdit::LockEditValueChanging(bool ALock) {
+  if (ALock) ++FEditValueChangingLockCount;
+  else if (FEditValueChangingLockCount > 0) --FEditValueChangingLockCount;
+}
+
+namespace {
+
+// An in-place editor reports itself modified while its handlers run.
+template <class Fire>
+void WithInplaceFlags(TcxCustomEdit* AEdit, bool AInplace, Fire AFire) {
+  if (!AInplace) return AFire();
+  AEdit->PushModifiedFlags();
+  AEdit->MarkModified(true);
+  AEdit->SetChangedSinceEnterFlag(true);
+  try {
+    AFire();
+  } catch (...) {
+    AEdit->PopModifiedFlags();
+    throw;
+  }
+  AEdit->PopModifiedFlags();
+}
+
+}  // namespace
+
+void TcxCustomEdit::NotifyChanged() {
+  if (ComponentState().Contains(csLoading) || IsBeingDestroyed()) return;
+  TcxCustomEditProperties* active = ActiveProperties();
+  if (Properties()->OnChange.Assigned() || active->OnChange.Assigned()) {
+    if (ChangeEventsLocked())
+      FChangeEvents->OnChangePending = true;
+    else
+      WithInplaceFlags(this, FIsInplace, [this] { DoOnChange(); });
+  }
+  if (!active->InnerEditSignalsChange() && !active->TracksEditValueChanges()) NotifyEditValueChanged();
+}
+
+void TcxCustomEdit::NotifyEditValueChanged() {
+  if (ComponentState().Contains(csLoading) || IsBeingDestroyed()) return;
+  if (!Properties()->OnEditValueChanged.Assigned() && !ActiveProperties()->OnEditValueChanged.Assigned()) return;
+  if (ChangeEventsLocked()) {
+    FChangeEvents->OnEditValueChangedPending = true;
+    return;
+  }
+  WithInplaceFlags(this, FIsInplace, [this] { DoOnEditValueChanged(); });
+}
+
+void TcxCustomEdit::DoOnChange() {
+  if (Properties()->OnChange.Assigned()) Properties()->OnChange(this);
+  if (FRepositoryItem && FRepositoryItem->Properties()->OnChange.Assigned()) FRepositoryItem->Properties()->OnChange(this);
+}
+
+void TcxCustomEdit::DoOnEditValueChanged() {
+  if (Properties()->OnEditValueChanged.Assigned()) Properties()->OnEditValueChanged(this);
+  if (FRepositoryItem && FRepositoryItem->Properties()->OnEditValueChanged.Assigned())
+    FRepositoryItem->Properties()->OnEditValueChanged(this);
+}
+
+void TcxCustomEdit::InnerEditChanged(TObject*) {
+  if (Focused())
+    MarkChangedSinceEnter(true);
+  else if (!ActiveProperties()->IsNotifyingChange())
+    FDataBinding->NotifyModified();
+  NotifyChanged();
+}
+
+void TcxCustomEdit::MarkModified(bool Value) {
+  FModified = Value;
+  if (!Value) FChangedSinceEnter = false;
+}
+
+void TcxCustomEdit::MarkChangedSinceEnter(bool Value) {
+  FChangedSinceEnter = Value;
+  if (Value) {
+    FValidated = false;
+    FModified = true;
+  }
+}
+
+bool TcxCustomEdit::IsChangedSinceEnter() { return FDataBinding->IsChangedSinceEnter(); }
+
+void TcxCustomEdit::PushModifiedFlags() { FModifiedFlags.emplace_back(FModified, FChangedSinceEnter); }
+
+void TcxCustomEdit::PopModifiedFlags() {
+  if (FModifiedFlags.empty()) return;
+  std::tie(FModified, FChangedSinceEnter) = FModifiedFlags.back();
+  FModifiedFlags.pop_back();
+}
+
+bool TcxCustomEdit::HasOnValidateHandler() {
+  return Properties()->OnValidate.Assigned() || ActiveProperties()->OnValidate.Assigned();
+}
+
+// ---- read-only rules, editing, validation and posting ----
+
+bool TcxCustomEdit::CanModifyValue() {
+  TcxCustomEditProperties* p = ActiveProperties();
+  if (FIsInplace) {
+    if (p->AssignedValues()->ReadOnly() && !p->ReadOnly()) return true;
+    if (p->ReadOnly()) return false;
+    IcxEditDefaultValuesProvider* provider = p->DefaultValuesProvider();
+    return !provider || (provider->ModifiableDefault() && provider->AllowsEditMode());
+  }
+  if (p->AssignedValues()->ReadOnly()) return !p->ReadOnly();
+  IcxEditDefaultValuesProvider* provider = p->DefaultValuesProvider();
+  return !provider || (provider->ModifiableDefault() && provider->AllowsEditMode());
+}
+
+bool TcxCustomEdit::IsValueReadOnly() { return ActiveProperties()->ReadOnly() || !FDataBinding->DataAvailable(); }
+
+bool TcxCustomEdit::StartEditing() {
+  if (!AllowsTextEditing()) return false;
+  if (FDataBinding->IsEditing()) return true;
+  if (!CanModifyValue()) return false;
+  FEditModeSetting = true;
+  bool canEdit = true;
+  try {
+    if (FIsInplace) {
+      LockEditValueChanging(true);
+      if (OnEditing.Assigned()) OnEditing(this, canEdit);
+      LockEditValueChanging(false);
+    } else {
+      const bool wasModified = FDataBinding->Modified();
+      if (OnEditing.Assigned()) OnEditing(this, canEdit);
+      if (wasModified && canEdit) {
+        FDataBinding->NotifyModified();
+      } else if (canEdit) {
+        LockEditValueChanging(true);
+        canEdit = FDataBinding->EnterEditMode();
+        LockEditValueChanging(false);
+      }
+    }
+  } catch (...) {
+    FEditModeSetting = false;
+    throw;
+  }
+  FEditModeSetting = false;
+  return canEdit;
+}
+
+bool TcxCustomEdit::ValidateEdit(bool ARaiseOnError) {
+  if (!FChangedSinceEnter || FValidated) return true;
+  FValidating = true;
+  const String shown = GetDisplayText();
+  Variant display(shown);
+  String errorText;
+  bool error = false;
+  bool result = true;
+  auto update = [&] {
+    if (VarToStr(display) != shown) {
+      PassValueToInnerEdit(display);
+      if (Visible()) SelectAllContent();
+    }
+  };
+  try {
+    TcxCustomEditProperties* active = ActiveProperties();
+    if (active->CanValidate()) {
+      TcxCustomEditProperties* item = FRepositoryItem ? FRepositoryItem->Properties() : nullptr;
+      Properties()->ValidateDisplayValue(this, item == Properties() ? nullptr : item, shown, display, errorText,
+                                         error);
+      if (!Properties()->CanValidate() && active != Properties())
+        active->ValidateDisplayValue(this, nullptr, shown, display, errorText, error);
+    }
+    result = !error;
+    if (error) {
+      if (ARaiseOnError) {
+        try {
+          HandleValidationError(errorText, true);
+        } catch (...) {
+          update();
+          throw;
+        }
+      }
+      update();
+    } else {
+      if (!FKeyboardAction || StartEditing()) {
+        ApplyDisplayValueLocked(display);
+        if (!FIsInplace && !Focused()) FChangedSinceEnter = false;
+        FValidated = true;
+      }
+    }
+  } catch (...) {
+    FValidating = false;
+    throw;
+  }
+  FValidating = false;
+  return result;
+}
+
+void TcxCustomEdit::HandleValidationError(const String& AMsg, bool AAbort) {
+  if (!CanFocus()) {
+    FValidated = true;
+  } else if (Visible()) {
+    if (!Focused()) {
+      FValidationErrorProcessing = true;
+      try {
+        if (FInnerEdit) FInnerEdit->InnerControl()->SetFocus();
+        else SetFocus();
+      } catch (...) {
+        FValidationErrorProcessing = false;
+        throw;
+      }
+      FValidationErrorProcessing = false;
+    }
+    SelectAllContent();
+  }
+  if (ActiveProperties()->BeepOnError()) MessageBeep(0);
+  if (!AMsg.empty()) throw EcxEditValidationError(AMsg);
+  if (AAbort) throw EAbort("");
+}
+
+void TcxCustomEdit::PostEditValue(bool AValidateFirst) {
+  if (AValidateFirst) {
+    const bool keyboard = FKeyboardAction;
+    FKeyboardAction = false;
+    bool valid;
+    try {
+      valid = ValidateEdit(true);
+    } catch (...) {
+      FKeyboardAction = keyboard;
+      throw;
+    }
+    FKeyboardAction = keyboard;
+    if (!valid) return;
+  }
+  FPosting = true;
+  try {
+    if (FIsInplace) {
+      if (OnPostValue.Assigned()) OnPostValue(this);
+      MarkModified(false);
+    } else if (FDataBinding->IsEditing()) {
+      FDataBinding->WriteStoredValue(FEditValue);
+    }
+  } catch (...) {
+    FPosting = false;
+    if (FIsInplace) return;  // the container keeps the exception from its caller
+    HandleValidationError(String(), false);
+    throw;
+  }
+  FPosting = false;
+}
+
+void TcxCustomEdit::RevertToPreviousValue() {
+  if (!FChangedSinceEnter || !ActiveProperties()->CanRevertValue()) return;
+  LockChangeEvents(true);
+  FChangedSinceEnter = false;
+  InternalAssignEditValue(FPreviousEditValue);
+  MarkModified(true);
+  SelectAllContent();
+  if (ActiveProperties()->ImmediatePost() && IsChangedSinceEnter()) PostEditValue(false);
+  LockChangeEvents(false, true);
+}
+
+void TcxCustomEdit::DoEnter() {
+  if (IsBeingDestroyed()) return;
+  if (!FValidationErrorProcessing) {
+    PushModifiedFlags();
+    TcxContainer::DoEnter();
+    FDataBinding->SynchronizeDisplay();
+    if (ActiveProperties()->CanRevertValue()) FPreviousEditValue = FEditValue;
+    SynchronizeDisplayValue();
+    PopModifiedFlags();
+    FChangedSinceEnter = false;
+  }
+  RefreshAtCursor(false);
+}
+
+void TcxCustomEdit::DoExit() {
+  const bool keyboard = FKeyboardAction;
+  FKeyboardAction = false;
+  try {
+    HandleFocusLeave(true);
+  } catch (...) {
+    FKeyboardAction = keyboard;
+    throw;
+  }
+  FKeyboardAction = keyboard;
+}
+
+void TcxCustomEdit::HandleFocusLeave(bool ACallExit) {
+  if (IsBeingDestroyed() || FValidationErrorProcessing) return;
+  PushModifiedFlags();
+  LockChangeEvents(true);
+  bool valid;
+  try {
+    valid = ValidateEdit(true);
+  } catch (...) {
+    LockChangeEvents(false, true);
+    PopModifiedFlags();
+    throw;  // the focus stays and OnExit is not fired
+  }
+  if (!valid) {
+    LockChangeEvents(false, true);
+    PopModifiedFlags();
+    return;
+  }
+  if (!FIsInplace && FChangedSinceEnter) PostEditValue(false);
+  LockChangeEvents(false, true);
+  FDataBinding->SynchronizeDisplay();
+  RefreshDisplayedText();
+  RefreshAtCursor(false);
+  PopModifiedFlags();
+  try {
+    if (ACallExit) TcxContainer::DoExit();
+  } catch (...) {
+    FChangedSinceEnter = false;
+    throw;
+  }
+  FChangedSinceEnter = false;
+}
+
+// ---- buttons, keys and mouse ----
+
+void TcxCustomEdit::DoButtonClick(Integer AButtonIndex) {
+  if (Properties()->OnButtonClick.Assigned()) Properties()->OnButtonClick(this, AButtonIndex);
+  if (FRepositoryItem && FRepositoryItem->Properties()->OnButtonClick.Assigned())
+    FRepositoryItem->Properties()->OnButtonClick(this, AButtonIndex);
+}
+
+Integer TcxCustomEdit::ButtonIndexAt(const TPoint& P) const {
+  for (Integer i = 0; i < ViewInfo()->ButtonCount(); ++i) {
+    const TRect& b = ViewInfo()->Button(i)->Bounds;
+    if (P.x >= b.left && P.x < b.right && P.y >= b.top && P.y < b.bottom) return i;
+  }
+  return -1;
+}
+
+Integer TcxCustomEdit::DefaultButtonIndex() const {
+  for (Integer i = 0; i < ViewInfo()->ButtonCount(); ++i)
+    if (ViewInfo()->Button(i)->Data.Default) return i;
+  return -1;
+}
+
+void TcxCustomEdit::ClickDefaultButton() {
+  const Integer index = DefaultButtonIndex();
+  if (index >= 0) DoButtonClick(index);
+}
+
+bool TcxCustomEdit::IsClickKey(Word Key, TShiftState Shift) {
+  return DefaultButtonIndex() >= 0 && ShortCut(Key, Shift) == ActiveProperties()->ClickKey();
+}
+
+bool TcxCustomEdit::CanInsertChar(char Ch) {
+  IcxEditDefaultValuesProvider* provider = ActiveProperties()->DefaultValuesProvider();
+  return !provider || provider->AcceptsChar(Ch) || provider->AcceptsAnyChar();
+}
+
+bool TcxCustomEdit::AcceptsKeyDown(Word& Key, TShiftState Shift) {
+  return FDataBinding->IsEditing() || !IsEditingKey(Key, Shift) || StartEditing();
+}
+
+bool TcxCustomEdit::AcceptsKeyPress(char& Key) {
+  if (static_cast<unsigned char>(Key) >= 32 && !CanInsertChar(Key)) {
+    Key = 0;
+    MessageBeep(0);
+  } else if (!FDataBinding->IsEditing() && IsEditingChar(Key) && !StartEditing()) {
+    Key = 0;
+  }
+  return Key != 0;
+}
+
+void TcxCustomEdit::FireKeyFollowUp(Word& Key, TShiftState Shift) {
+  if (OnKeyFollowUp.Assigned()) OnKeyFollowUp(this, Key, Shift);
+}
+
+void TcxCustomEdit::KeyDown(Word& Key, TShiftState Shift) { HandleKeyDown(Key, Shift); }
+
+void TcxCustomEdit::HandleKeyDown(Word& Key, TShiftState Shift) {
+  FValueResetting = false;
+  if (!IsClickKey(Key, Shift)) TcxContainer::KeyDown(Key, Shift);
+  if (Key != 0) DoEditKeyDown(Key, Shift);
+  if (Key != 0 && NeedsKeyFollowUp(Key, Shift)) FireKeyFollowUp(Key, Shift);
+}
+
+void TcxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
+  TcxCustomEditProperties* p = ActiveProperties();
+  const TShortCut shortcut = ShortCut(Key, Shift);
+  if (p->ClearKey() != 0 && shortcut == p->ClearKey()) {
+    LockChangeEvents(true);
+    FKeyboardAction = true;
+    try {
+      InternalAssignEditValue(EmptyEditValue());
+      FValidated = true;
+    } catch (...) {
+      FKeyboardAction = false;
+      LockChangeEvents(false, true);
+      throw;
+    }
+    FKeyboardAction = false;
+    LockChangeEvents(false, true);
+    Key = 0;
+    return;
+  }
+  if (DefaultButtonIndex() >= 0 && shortcut == p->ClickKey()) {
+    // The character of the key is queued for the window that has the focus: take it from there.
+    MSG m;
+    HWND focused = GetFocus();
+    PeekMessage(&m, focused ? focused : Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
+    ClickDefaultButton();
+    Key = 0;
+    return;
+  }
+  if (!AcceptsKeyDown(Key, Shift)) {
+    FireKeyFollowUp(Key, Shift);
+    Key = 0;
+    return;
+  }
+  switch (Key) {
+    case VK_TAB:
+      if (Focused() && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !p->KeepsTabKey()) {
+        BeforeTabExit(Shift);
+        FireKeyFollowUp(Key, Shift);
+        if (Key != 0) {
+          Key = 0;
+          if (TCustomForm* form = ::GetParentForm(this)) form->SelectNext(form->ActiveControl(), !Shift.Contains(ssShift), true);
+          if (HandleAllocated() && GetFocus() == Handle() && FInnerEdit) FInnerEdit->FocusKeepingSelection();
+        }
+      }
+      return;
+    case VK_RETURN:
+      if (p->ValidateOnEnter()) {
+        Key = 0;
+        LockChangeEvents(true);
+        try {
+          if (ValidateEdit(true) && IsChangedSinceEnter()) PostEditValue(false);
+        } catch (...) {
+          LockChangeEvents(false, true);
+          throw;
+        }
+        LockChangeEvents(false, true);
+      }
+      return;
+    case VK_ESCAPE:
+      if (FChangedSinceEnter && (FDataBinding->DefaultValuesProvider()->HoldsDataStorage() || p->CanRevertValue())) {
+        LockChangeEvents(true);
+        FDataBinding->Reset();
+        MarkModified(true);
+        LockChangeEvents(false, true);
+        FValueResetting = true;
+        Key = 0;
+      }
+      return;
+    default:
+      break;
+  }
+  if (!UsesCursorKeys() && Key >= VK_PRIOR && Key <= VK_DOWN) {
+    FireKeyFollowUp(Key, Shift);
+    Key = 0;
+  }
+}
+
+void TcxCustomEdit::KeyPress(char& Key) { HandleKeyPress(Key); }
+
+void TcxCustomEdit::HandleKeyPress(char& Key) {
+  if (Key == 27 && FValueResetting) {
+    FValueResetting = false;
+    Key = 0;
+    return;
+  }
+  TcxContainer::KeyPress(Key);
+  if (Key != 0) AcceptsKeyPress(Key);
+}
+
+void TcxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft && FDblClickTimer && FDblClickTimer->Enabled()) {
+    FDblClickTimer->SetEnabled(false);
+    if (ButtonIndexAt(TPoint{X, Y}) < 0) DblClick();
+  }
+  TcxContainer::MouseDown(Button, Shift, X, Y);
+  if (Button == mbLeft && HandleAllocated() && GetCapture() == Handle()) {
+    const Integer index = ButtonIndexAt(TPoint{X, Y});
+    if (index >= 0 && ViewInfo()->Button(index)->Data.State == ebsPressed) FCaptureButtonIndex = index;
+  }
+}
+
+void TcxCustomEdit::Click() {
+  if (IsBeingDestroyed() || FClickLockCount > 0 || ComponentState().Contains(csLoading)) return;
+  TcxContainer::Click();
+}
+
+void TcxCustomEdit::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_COPY:
+      CopyToClipboard();
+      return;
+    case WM_CUT:
+      FKeyboardAction = true;
+      // A read-only editor copies instead of cutting.
+      if (ActiveProperties()->ReadOnly() || !FDataBinding->DataAvailable())
+        CopyToClipboard();
+      else
+        CutToClipboard();
+      FKeyboardAction = false;
+      return;
+    case WM_PASTE:
+      if (!ActiveProperties()->ReadOnly() && FDataBinding->DataAvailable()) {
+        FKeyboardAction = true;
+        PasteFromClipboard();
+        FKeyboardAction = false;
+      }
+      return;
+    default:
+      TcxContainer::Dispatch(Message);
+  }
+}
+
+// ---- in place ----
+
+bool TcxCustomEdit::Activate() {
+  EnsureEditInitialized();
+  SetVisible(true);
+  if (HandleAllocated() && CanFocus()) {
+    SetFocus();
+    if (ActiveProperties()->AutoSelect()) SelectAllContent();
+  }
+  SynchronizeDisplayValue();
+  MarkModified(false);
+  return true;
+}
+
+bool TcxCustomEdit::ActivateByKey(char Key) {
+  Activate();
+  if (HandleAllocated()) SendMessage(Handle(), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(Key)), 0);
+  return true;
+}
+
+bool TcxCustomEdit::ActivateByMouse(TShiftState Shift, Integer X, Integer Y) {
+  Activate();
+  if (!HandleAllocated()) return true;
+  const TPoint p{X - Left(), Y - Top()};
+  const LPARAM at = MAKELPARAM(p.x, p.y);
+  if (Shift.Contains(ssLeft)) {
+    SendMessage(Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    if (GetCapture() == Handle() && !(GetKeyState(VK_LBUTTON) & 0x8000)) ReleaseCapture();
+  } else {
+    SendMessage(Handle(), WM_LBUTTONUP, 0, at);
+  }
+  FDblClickTimer->SetInterval(GetDoubleClickTime());
+  FDblClickTimer->SetEnabled(true);
+  return true;
+}
+
+bool TcxCustomEdit::Deactivate() {
+  if (FDblClickTimer) FDblClickTimer->SetEnabled(false);
+  FKeyboardAction = false;
+  const bool valid = ValidateEdit(true);
+  if (valid) {
+    SynchronizeDisplayValue();
+    FValidated = true;
+  }
+  return valid;
+}
+
+// ---- size and streaming ----
+
+void TcxCustomEdit::SetAutoSize(bool Value) {
+  if (Value == FAutoSize || FIsInplace) return;
+  FAutoSize = Value;
+  if (Value) RefreshAtCursor(false);
+}
+
+namespace {
+
+Variant ReadEditValue(TReader& R) {
+  switch (R.NextValue()) {
+    case vaInt8: case vaInt16: case vaInt32: return Variant(R.ReadInteger());
+    case vaInt64: return Variant(R.ReadInt64());
+    case vaExtended: case vaSingle: case vaDouble: case vaCurrency: case vaDate:
+      return Variant(static_cast<double>(R.ReadFloat()));
+    case vaFalse: case vaTrue: return Variant(R.ReadBoolean());
+    default: return Variant(R.ReadString());
+  }
+}
+
+void WriteEditValue(TWriter& W, const Variant& V) {
+  switch (V.VarType()) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+      return W.WriteInteger(V.RawInt());
+    case varSingle: case varDouble: case varCurrency: case varDate:
+      return W.WriteFloat(V.AsDouble());
+    case varBoolean: return W.WriteBoolean(V.RawInt() != 0);
+    default: return W.WriteString(VarToStr(V));
+  }
+}
+
+}  // namespace
+
+void TcxCustomEdit::DefineProperties(TFiler& Filer) {
+  TcxContainer::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "EditValue", [this](TReader& R) { SetEditValue(ReadEditValue(R)); },
+      [this](TWriter& W) { WriteEditValue(W, FEditValue); }, IsEditValueStored());
 }
 
 void InitializecxEdit() {

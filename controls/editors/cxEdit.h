@@ -110,7 +110,8 @@ class TcxEditButtons : public TOwnedCollection {
   VC_DECLARE_CLASS(TcxEditButtons, TOwnedCollection)
 public:
   TcxEditButtons(TPersistent* AOwner, TClass AButtonClass);
-  TcxEditButton* Add() { return static_cast<TcxEditButton*>(TCollection::Add()); }
+  // The change is told once the new button is complete.
+  TcxEditButton* Add();
   TcxEditButton* Items(Integer Index) const { return static_cast<TcxEditButton*>(TCollection::Items(Index)); }
   Integer VisibleCount() const;
   TNotifyEvent OnChange;
@@ -527,8 +528,9 @@ public:
   explicit TcxEditRepositoryItem(TComponent* AOwner);
   ~TcxEditRepositoryItem() override;
 
-  TcxCustomEditProperties* Properties() const { return FProperties.get(); }
-  void SetProperties(TcxCustomEditProperties* Value) { FProperties->Assign(Value); }
+  // Made on first use, so that an item kind's own properties class takes part.
+  TcxCustomEditProperties* Properties() const;
+  void SetProperties(TcxCustomEditProperties* Value) { Properties()->Assign(Value); }
   TcxEditRepository* Repository() const { return FRepository; }
   void SetRepository(TcxEditRepository* Value);
   TNotifyEvent PropertiesEvents;
@@ -548,7 +550,7 @@ public:
 
 private:
   std::vector<IcxRepositoryItemObserver*> FListeners;
-  std::unique_ptr<TcxCustomEditProperties> FProperties;
+  mutable std::unique_ptr<TcxCustomEditProperties> FProperties;
   TcxEditRepository* FRepository = nullptr;
 };
 
@@ -762,6 +764,285 @@ public:
 class TcxDataBinding : public TcxCustomDataBinding {
 public:
   using TcxCustomDataBinding::TcxCustomDataBinding;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The edit control
+
+class EcxEditError : public Exception {
+public:
+  using Exception::Exception;
+};
+class EcxEditValidationError : public EcxEditError {
+public:
+  using EcxEditError::EcxEditError;
+};
+
+class TcxCustomEdit;
+
+// An inner control of a container.
+class IcxContainerInnerControl {
+public:
+  virtual ~IcxContainerInnerControl() = default;
+  virtual TWinControl* InnerControl() = 0;
+  virtual TcxContainer* OwnerContainer() = 0;
+};
+
+// The platform edit inside the text editors, as the editor base uses it.
+class IcxCustomInnerEdit : public IcxContainerInnerControl {
+public:
+  virtual LRESULT CallDefaultWndProc(UINT Msg, WPARAM WParam, LPARAM LParam) = 0;
+  virtual Variant ReadInnerValue() = 0;
+  virtual TNotifyEvent ReadChangeHandler() = 0;
+  virtual bool ReadReadOnly() = 0;
+  virtual void LockBoundsChanges(bool ALock) = 0;
+  // Focuses the control without selecting its text.
+  virtual void FocusKeepingSelection() = 0;
+  virtual void WriteInnerValue(const Variant& Value) = 0;
+  virtual void WriteParent(TWinControl* AParent) = 0;
+  virtual void WriteChangeHandler(const TNotifyEvent& AHandler) = 0;
+  virtual void WriteReadOnly(bool Value) = 0;
+  virtual void EraseSelection() = 0;
+};
+
+// Implemented by inner edit controls: the helper that speaks for them.
+class IcxInnerEditHelperAccess {
+public:
+  virtual ~IcxInnerEditHelperAccess() = default;
+  virtual IcxCustomInnerEdit* InnerEditHelper() = 0;
+};
+
+// Lock count and the change notifications recorded while locked.
+class TcxEditChangeEventsCatcher : public TObject {
+public:
+  explicit TcxEditChangeEventsCatcher(TcxCustomEdit* AEdit) : FEdit(AEdit) {}
+  void Lock(bool ALock, bool AFireOnUnlock);
+  bool IsLocked() const { return FLockCount > 0; }
+  bool OnChangePending = false;
+  bool OnEditValueChangedPending = false;
+
+private:
+  TcxCustomEdit* FEdit;
+  Integer FLockCount = 0;
+};
+
+// The link between an editor and the source of its value; the base has no source.
+class TcxEditDataBinding : public TPersistent {
+public:
+  explicit TcxEditDataBinding(TcxCustomEdit* AEdit);
+  ~TcxEditDataBinding() override;
+  virtual void DefaultValuesChanged();
+  virtual Variant DisplayValue();
+  virtual bool Modified();
+  virtual bool IsEditing();
+  virtual Variant StoredValue();
+  virtual void Reset();
+  virtual void ShowDisplayValue(const Variant& Value);
+  virtual bool EnterEditMode();
+  virtual void WriteStoredValue(const Variant&) {}
+  virtual bool AllowsValueCheck();
+  virtual bool IsChangedSinceEnter() { return IsEditing(); }
+  virtual void NotifyModified();
+  virtual void SynchronizeDisplay();
+  virtual void UpdateBindingState() {}
+  IcxEditDefaultValuesProvider* DefaultValuesProvider() const { return FProvider.get(); }
+  bool DataAvailable() const { return FProvider->DataReady(); }
+  TcxCustomEdit* Edit() const { return FEdit; }
+
+protected:
+  TPersistent* GetOwner() const override;
+
+private:
+  TcxCustomEdit* FEdit;
+  std::unique_ptr<TcxCustomEditDefaultValuesProvider> FProvider;
+};
+
+using TcxEditEditingEvent = Event<void(TObject* Sender, bool& CanEdit)>;
+using TcxEditKeyEvent = Event<void(TObject* Sender, Word& Key, TShiftState Shift)>;
+
+class TcxCustomEdit : public TcxContainer, public IcxRepositoryItemObserver {
+  VC_DECLARE_CLASS(TcxCustomEdit, TcxContainer)
+public:
+  explicit TcxCustomEdit(TComponent* AOwner) : TcxCustomEdit(AOwner, false) {}
+  // In-place editors are made with the flag set.
+  TcxCustomEdit(TComponent* AOwner, bool AIsInplace);
+  ~TcxCustomEdit() override;
+  void AfterConstruction() override;
+  void Loaded() override;
+
+  // The editor pattern
+  virtual TcxCustomEditProperties* CreateProperties() { return new TcxCustomEditProperties(this); }
+  virtual TcxCustomEditViewData* CreateViewData();
+  virtual TcxCustomEditViewInfo* CreateViewInfo() { return new TcxCustomEditViewInfo; }
+  virtual IcxCustomInnerEdit* CreateInnerEdit() { return nullptr; }
+  virtual void CompleteViewData(TcxCustomEditViewData* AViewData);
+  TcxCustomEditProperties* Properties();
+  TcxCustomEditProperties* ActiveProperties();
+  TcxEditRepositoryItem* RepositoryItem() const { return FRepositoryItem; }
+  void SetRepositoryItem(TcxEditRepositoryItem* Value);
+  virtual bool CanAcceptRepositoryItem(TcxEditRepositoryItem* AItem);
+  virtual void PropertiesChanged(TObject* Sender);
+  TcxEditDataBinding* DataBinding() { return FDataBinding.get(); }
+  TcxCustomEditViewInfo* ViewInfo() const { return static_cast<TcxCustomEditViewInfo*>(TcxContainer::ViewInfo()); }
+  TcxCustomEditStyle* CurrentEditStyle() { return dynamic_cast<TcxCustomEditStyle*>(CurrentStyle()); }
+  TcxEditStyle* Style() const { return static_cast<TcxEditStyle*>(TcxContainer::Style()); }
+  void SetStyle(TcxEditStyle* Value) { TcxContainer::SetStyle(Value); }
+  TcxEditStyle* StyleDisabled() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleDisabled()); }
+  void SetStyleDisabled(TcxEditStyle* Value) { TcxContainer::SetStyleDisabled(Value); }
+  TcxEditStyle* StyleFocused() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleFocused()); }
+  void SetStyleFocused(TcxEditStyle* Value) { TcxContainer::SetStyleFocused(Value); }
+  TcxEditStyle* StyleHot() const { return static_cast<TcxEditStyle*>(TcxContainer::StyleHot()); }
+  void SetStyleHot(TcxEditStyle* Value) { TcxContainer::SetStyleHot(Value); }
+  IcxCustomInnerEdit* InnerEdit() const { return FInnerEdit; }
+  bool HasInnerEdit() const { return FInnerEdit != nullptr; }
+
+  // Overrides of the container
+  bool IsInplaceEditor() override { return FIsInplace; }
+  bool HandlesTabNavigation() override { return false; }
+  TcxContainerStyleFactory StyleClass() override { return EditStyleClass(); }
+  TcxContainerStyleValues HiddenStyleValues() override { return 0xFC00; }
+  bool RecalculateAndRedraw(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent) override;
+  void FocusInnerControl() override;
+
+  // Value
+  Variant EditValue() const { return FEditValue; }
+  void SetEditValue(const Variant& Value);
+  virtual void InternalAssignEditValue(const Variant& Value);
+  virtual void StoreEditValue(const Variant& Value, bool AIsUserAction);
+  virtual Variant EmptyEditValue() { return Null(); }
+  void ClearValue() { SetEditValue(EmptyEditValue()); }
+  bool IsEditValueStored() const { return !VarIsNull(FEditValue); }
+  virtual String GetDisplayText() { return String(); }
+  virtual void SynchronizeDisplayValue() {}
+  virtual void PassValueToInnerEdit(const Variant&) {}
+  virtual void RefreshDisplayedText() {}
+  virtual void ApplyDisplayValue(const Variant&) {}
+  void ApplyDisplayValueLocked(const Variant& Value);
+  virtual Variant EditValueFromDisplay() { return FEditValue; }
+  virtual void SelectAllContent() {}
+  virtual bool AllowsTextEditing() { return true; }
+  virtual void CopyToClipboard() {}
+  virtual void CutToClipboard() {}
+  virtual void PasteFromClipboard() {}
+  virtual bool CanModifyValue();
+  bool IsValueReadOnly();
+  bool StartEditing();
+  bool ValidateEdit(bool ARaiseOnError);
+  void PostEditValue(bool AValidateFirst);
+  virtual void RevertToPreviousValue();
+  virtual void HandleValidationError(const String& AMsg, bool AAbort);
+  void LockChangeEvents(bool ALock, bool AFireOnUnlock = true) { FChangeEvents->Lock(ALock, AFireOnUnlock); }
+  bool ChangeEventsLocked() const { return FChangeEvents->IsLocked(); }
+  void LockClick(bool ALock);
+  void LockEditValueChanging(bool ALock);
+  void NotifyChanged();
+  void NotifyEditValueChanged();
+  void MarkModified(bool Value);
+  void MarkChangedSinceEnter(bool Value);
+  void SetChangedSinceEnterFlag(bool Value) { FChangedSinceEnter = Value; }
+  bool ChangedSinceEnterFlag() const { return FChangedSinceEnter; }
+  bool ModifiedFlag() const { return FModified; }
+  bool Validated() const { return FValidated; }
+  bool IsChangedSinceEnter();
+  void PushModifiedFlags();
+  void PopModifiedFlags();
+  virtual void DoOnChange();
+  virtual void DoOnEditValueChanged();
+  virtual void InnerEditChanged(TObject* Sender);
+  bool HasOnValidateHandler();
+  bool KeyboardAction() const { return FKeyboardAction; }
+  void SetKeyboardAction(bool Value) { FKeyboardAction = Value; }
+
+  // Buttons and keys
+  virtual void DoButtonClick(Integer AButtonIndex);
+  virtual void DoButtonDown(Integer) {}
+  virtual void DoButtonUp(Integer) {}
+  void ClickDefaultButton();
+  Integer ButtonIndexAt(const TPoint& P) const;
+  Integer DefaultButtonIndex() const;
+  bool IsClickKey(Word Key, TShiftState Shift);
+  // The editor's key handling; inner edits hand their keys here.
+  void HandleKeyDown(Word& Key, TShiftState Shift);
+  void HandleKeyPress(char& Key);
+  virtual void DoEditKeyDown(Word& Key, TShiftState Shift);
+  virtual bool AcceptsKeyDown(Word& Key, TShiftState Shift);
+  virtual bool AcceptsKeyPress(char& Key);
+  virtual bool IsEditingKey(Word, TShiftState) { return false; }
+  virtual bool IsEditingChar(char) { return false; }
+  virtual bool CanInsertChar(char Ch);
+  virtual bool UsesCursorKeys() { return false; }
+  virtual bool NeedsKeyFollowUp(Word, TShiftState) { return false; }
+  virtual void BeforeTabExit(TShiftState) {}
+  void FireKeyFollowUp(Word& Key, TShiftState Shift);
+  virtual void UpdateButtonStates(TcxCustomEditViewInfo* AOld);
+  Integer CaptureButtonIndex() const { return FCaptureButtonIndex; }
+
+  // In place
+  bool Activate();
+  bool ActivateByKey(char Key);
+  bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y);
+  bool Deactivate();
+  virtual void SynchronizeEditValue() {}
+
+  // Size
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  virtual bool CanAutoHeight() { return FAutoSize && !FIsInplace; }
+  virtual bool CanAutoWidth() { return ActiveProperties()->ButtonsViewStyle() == 2; }
+
+  TNotifyEvent PropertiesEvents;
+  TcxEditEditingEvent OnEditing;
+  TcxEditKeyEvent OnKeyFollowUp;
+  TNotifyEvent OnPostValue;
+
+  void ObservedItemChanged(TcxEditRepositoryItem* AItem) override;
+  void ObservedItemFreed(TcxEditRepositoryItem* AItem) override;
+
+protected:
+  void CreateWnd() override;
+  void Paint() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void Click() override;
+  void DoEnter() override;
+  void DoExit() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Dispatch(TMessage& Message) override;
+  void DefineProperties(TFiler& Filer) override;
+
+private:
+  void EnsureEditInitialized();
+  void InitializeEdit();
+  void CalculateViewInfoAt(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent);
+  bool ValueEqualsStored(const Variant& Value) const;
+  void HandleFocusLeave(bool ACallExit);
+  void StopDblClickTimer(TObject*);
+
+  bool FIsInplace;
+  bool FInitialized = false;
+  bool FAutoSize = true;
+  Integer FCaptureButtonIndex = -1;
+  std::unique_ptr<TcxEditChangeEventsCatcher> FChangeEvents;
+  Integer FClickLockCount = 0;
+  Integer FEditValueChangingLockCount = 0;
+  IcxCustomInnerEdit* FInnerEdit = nullptr;
+  bool FValidated = false;
+  bool FValidating = false;
+  bool FValueResetting = false;
+  bool FPosting = false;
+  bool FKeyboardAction = false;
+  bool FModified = false;
+  bool FChangedSinceEnter = false;
+  bool FValidationErrorProcessing = false;
+  bool FEditModeSetting = false;
+  Variant FPreviousEditValue;
+  std::vector<std::pair<bool, bool>> FModifiedFlags;
+  TcxEditRepositoryItem* FRepositoryItem = nullptr;
+  std::unique_ptr<TcxEditDataBinding> FDataBinding;
+  Variant FEditValue = Null();
+  std::unique_ptr<TcxCustomEditProperties> FProperties;
+  std::unique_ptr<TcxTimer> FDblClickTimer;
 };
 
 void InitializecxEdit();

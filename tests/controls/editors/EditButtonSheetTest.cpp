@@ -1,6 +1,6 @@
 // Edit buttons painted by style and state on an off-screen sheet; written for review as
 // $VC_REVIEW_DIR/edit_buttons.png when that is set.
-#include "cxEdit.h"
+#include "EditTestUtil.h"
 
 #include "ImageCodecs.h"
 #include "controls/foundation/DrawingTestUtil.h"
@@ -15,21 +15,8 @@
 
 namespace {
 
-class EditButtonSheetTest : public TVclTest {
+class EditButtonSheetTest : public TEditUnitTest {
 public:
-  void SetUp() override {
-    TVclTest::SetUp();
-    InitializeFoundationUnits();
-    InitializecxEditPaintUtils();
-    InitializecxEdit();
-  }
-  void TearDown() override {
-    FinalizecxEdit();
-    FinalizecxEditPaintUtils();
-    FinalizeFoundationUnits();
-    TVclTest::TearDown();
-  }
-
   // One editor at (x, y) with the given buttons, all in one state.
   void PaintEditor(TPixelSheet& sheet, Integer x, Integer y, Integer w, Integer h, TcxEditBorderStyle border,
                    TcxEditButtonStyle buttonStyle, Byte state, std::initializer_list<TcxEditButtonKind> kinds,

@@ -1,4 +1,4 @@
-#include "cxEdit.h"
+#include "EditTestUtil.h"
 
 #include "controls/foundation/DrawingTestUtil.h"
 #include "cxFoundationUnits.h"
@@ -10,13 +10,10 @@
 
 namespace {
 
-class EditViewTest : public TVclTest {
+class EditViewTest : public TEditUnitTest {
 public:
   void SetUp() override {
-    TVclTest::SetUp();
-    InitializeFoundationUnits();
-    InitializecxEditPaintUtils();
-    InitializecxEdit();
+    TEditUnitTest::SetUp();
     style = std::make_unique<TcxEditStyle>(nullptr, false, nullptr, csNormalIndex);
     style->SetTransparentBorder(false);
     style->SetBorderStyle(ebsNone);
@@ -24,10 +21,7 @@ public:
   }
   void TearDown() override {
     style.reset();
-    FinalizecxEdit();
-    FinalizecxEditPaintUtils();
-    FinalizeFoundationUnits();
-    TVclTest::TearDown();
+    TEditUnitTest::TearDown();
   }
   TcxEditButton* AddButton(Integer width, bool left = false) {
     TcxEditButton* b = properties.Buttons()->Add();
