@@ -1885,7 +1885,7 @@ void TcxCustomEdit::InitializeEdit() {
     FInnerEdit->WriteParent(this);
     if (FProperties->InnerEditSignalsChange())
       FInnerEdit->WriteChangeHandler(TNotifyEvent(this, &TcxCustomEdit::InnerEditChanged));
-    AttachInnerControl(FInnerEdit->InnerControl());
+    AttachInnerControl(FInnerEdit->InnerWinControl());
   }
 }
 
@@ -2281,7 +2281,7 @@ void TcxCustomEdit::HandleValidationError(const String& AMsg, bool AAbort) {
     if (!Focused()) {
       FValidationErrorProcessing = true;
       try {
-        if (FInnerEdit) FInnerEdit->InnerControl()->SetFocus();
+        if (FInnerEdit) FInnerEdit->InnerWinControl()->SetFocus();
         else SetFocus();
       } catch (...) {
         FValidationErrorProcessing = false;
@@ -2605,9 +2605,33 @@ bool TcxCustomEdit::Activate() {
   return true;
 }
 
+void TcxCustomEdit::HookInnerEditWindow() {
+  if (!FInnerEdit || FInnerEditHooked) return;
+  TWinControl* control = FInnerEdit->InnerWinControl();
+  FSavedInnerEditWindowProc = control->WindowProc();
+  control->SetWindowProc(TWndMethod(this, &TcxCustomEdit::HookedInnerEditWndProc));
+  FInnerEditHooked = true;
+}
+
+void TcxCustomEdit::UnhookInnerEditWindow() {
+  if (!FInnerEditHooked) return;
+  FInnerEditHooked = false;
+  if (FInnerEdit) FInnerEdit->InnerWinControl()->SetWindowProc(FSavedInnerEditWindowProc);
+}
+
+void TcxCustomEdit::HookedInnerEditWndProc(TMessage& Message) { FSavedInnerEditWindowProc(Message); }
+
 bool TcxCustomEdit::ActivateByKey(char Key) {
-  Activate();
-  if (HandleAllocated()) SendMessage(Handle(), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(Key)), 0);
+  HookInnerEditWindow();
+  try {
+    Activate();
+    if (SendsActivationKey(Key) && HandleAllocated())
+      SendMessage(Handle(), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(Key)), 0);
+  } catch (...) {
+    UnhookInnerEditWindow();
+    throw;
+  }
+  UnhookInnerEditWindow();
   return true;
 }
 

@@ -780,14 +780,6 @@ public:
 
 class TcxCustomEdit;
 
-// An inner control of a container.
-class IcxContainerInnerControl {
-public:
-  virtual ~IcxContainerInnerControl() = default;
-  virtual TWinControl* InnerControl() = 0;
-  virtual TcxContainer* OwnerContainer() = 0;
-};
-
 // The platform edit inside the text editors, as the editor base uses it.
 class IcxCustomInnerEdit : public IcxContainerInnerControl {
 public:
@@ -978,6 +970,11 @@ public:
   Integer CaptureButtonIndex() const { return FCaptureButtonIndex; }
 
   // In place
+  // While the activation key is replayed the inner edit's messages pass through this hook.
+  virtual void HookedInnerEditWndProc(TMessage& Message);
+  void HookInnerEditWindow();
+  void UnhookInnerEditWindow();
+  virtual bool SendsActivationKey(char) { return true; }
   bool Activate();
   bool ActivateByKey(char Key);
   bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y);
@@ -1043,6 +1040,8 @@ private:
   Variant FEditValue = Null();
   std::unique_ptr<TcxCustomEditProperties> FProperties;
   std::unique_ptr<TcxTimer> FDblClickTimer;
+  TWndMethod FSavedInnerEditWindowProc;
+  bool FInnerEditHooked = false;
 };
 
 void InitializecxEdit();

@@ -27,8 +27,8 @@ public:
   explicit TTestInnerEdit(TcxContainer* AOwner) : TCustomEdit(AOwner), FOwnerEdit(AOwner) {
     SetBorderStyle(bsNone);
   }
-  TWinControl* InnerControl() override { return this; }
-  TcxContainer* OwnerContainer() override { return FOwnerEdit; }
+  TWinControl* InnerWinControl() override { return this; }
+  TcxContainer* OwningContainer() override { return FOwnerEdit; }
   LRESULT CallDefaultWndProc(UINT, WPARAM, LPARAM) override { return 0; }
   Variant ReadInnerValue() override { return Variant(Text()); }
   TNotifyEvent ReadChangeHandler() override { return OnChange(); }
@@ -403,6 +403,76 @@ TEST_F(EditControlTest, BindingWritesNothingAndNotifiesOnlyFocused) {
   edit->DataBinding()->WriteStoredValue(Variant("elsewhere"));
   EXPECT_EQ(VarToStr(edit->EditValue()), "kept");
   EXPECT_TRUE(edit->DataBinding()->DataAvailable());
+}
+
+
+// A small container that runs an editor in place, as grids do.
+TEST_F(EditControlTest, InplaceActivationByKeyAndMouse) {
+  auto* inplace = new TTestEdit(form, true);
+  inplace->AfterConstruction();
+  inplace->SetParent(form);
+  inplace->SetBounds(10, 100, 150, 21);
+  inplace->SetVisible(false);
+  inplace->inner->SetOnChange(TNotifyEvent(inplace, &TcxCustomEdit::InnerEditChanged));
+  EXPECT_TRUE(inplace->IsInplaceEditor());
+  EXPECT_FALSE(inplace->AutoSize());
+  Pump();
+
+  inplace->ActivateByKey('k');
+  Pump();
+  EXPECT_TRUE(inplace->Visible());
+  EXPECT_EQ(inplace->inner->Text(), "k") << "the activation key is typed";
+  EXPECT_TRUE(inplace->Deactivate());
+  EXPECT_EQ(VarToStr(inplace->EditValue()), "k");
+
+  // A click that activates, then a second click in the double-click time: a double click.
+  int doubles = 0;
+  inplace->SetOnDblClick([&](TObject*) { ++doubles; });
+  inplace->ActivateByMouse(TShiftState{ssLeft}, 10 + 20, 100 + 10);
+  Pump();
+  const TPoint at = inplace->ClientToScreen(TPoint{20, 10});
+  FDisplay.MoveMouse(at.x, at.y);
+  PostMessage(inplace->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+  Pump();
+  PostMessage(inplace->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+  Pump();
+  EXPECT_EQ(doubles, 1);
+
+  // A failing validation keeps the editor active.
+  inplace->SetFocus();
+  Pump();
+  FDisplay.Type("x");
+  Pump();
+  inplace->Properties()->OnValidate = [](TObject*, Variant&, String& text, bool& error) {
+    error = true;
+    text = "no";
+  };
+  EXPECT_THROW(inplace->Deactivate(), EcxEditValidationError);
+  inplace->Properties()->OnValidate = nullptr;
+  EXPECT_TRUE(inplace->Deactivate());
+}
+
+TEST_F(EditControlTest, ActivationKeyReplayRestoresTheInnerWindowProcedure) {
+  struct TRaisingEdit : TTestEdit {
+    using TTestEdit::TTestEdit;
+    void HookedInnerEditWndProc(TMessage& Message) override {
+      if (Message.Msg == WM_CHAR) throw Exception("refused while replayed");
+      TTestEdit::HookedInnerEditWndProc(Message);
+    }
+  };
+  auto* e = new TRaisingEdit(form, true);
+  e->AfterConstruction();
+  e->SetParent(form);
+  e->SetBounds(10, 130, 150, 21);
+  Pump();
+  const TWndMethod before = e->inner->WindowProc();
+  try {
+    e->ActivateByKey('r');
+  } catch (Exception&) {
+  }
+  EXPECT_TRUE(e->inner->WindowProc() == before);
+  SendMessage(e->inner->Handle(), WM_CHAR, 's', 0);
+  EXPECT_NE(e->inner->Text().find('s'), String::npos) << "typing works again after the replay";
 }
 
 }  // namespace
