@@ -169,3 +169,28 @@ TEST_F(TSkinTest, HeaderFramedOnRightAndBottomDrawsBeyondTheCellClipped) {
   EXPECT_EQ(Sheet.At(10, 14), RGBOf(clRed));
   EXPECT_EQ(Sheet.At(4, 10), RGBOf(clWhite));
 }
+
+TEST_F(TSkinTest, ClockHandsPointAtTheTime) {
+  auto* Skin = new TdxSkin("Hand");
+  TdxSkinControlGroup* Editors = Skin->AddGroup("Editors");
+  TdxSkinElement* Face = Editors->AddElement("ClockFace");
+  Face->SetColor(clWhite);
+  Face->SetTextColor(clRed);
+  Editors->AddElement("ClockGlass");
+  RegisterSkin(Skin);
+  struct Case {
+    double Time;
+    std::vector<TPoint> Hands, Empty;
+  } Cases[] = {
+      // 03:00: the hour hand points right, the minute hand up; nothing on the left.
+      {3.0 / 24, {{34, 20}, {20, 5}}, {{6, 20}, {20, 35}}},
+      // 09:30: the hour hand a little above left, the minute hand down.
+      {9.5 / 24, {{7, 16}, {20, 35}}, {{33, 24}, {34, 20}}},
+  };
+  for (const Case& C : Cases) {
+    TSheet Sheet(41, 41, clBlue);
+    TTestSkinPainter::Instance()->PaintClockFace(Sheet.Canvas(), TRect{0, 0, 41, 41}, C.Time, clBlue);
+    for (TPoint P : C.Hands) EXPECT_NE(Sheet.At(P.x, P.y), RGBOf(clWhite)) << C.Time << " " << P.x << "," << P.y;
+    for (TPoint P : C.Empty) EXPECT_EQ(Sheet.At(P.x, P.y), RGBOf(clWhite)) << C.Time << " " << P.x << "," << P.y;
+  }
+}
