@@ -6,6 +6,9 @@
 #include "SkinBuilder.h"
 
 #include "Classes.h"
+#include "Graphics.h"
+#include "dxGDIPlusAPI.h"
+#include "dxGDIPlusClasses.h"
 #include "dxSkinsCore.h"
 
 #include <algorithm>
@@ -51,32 +54,28 @@ public:
             bool glyph = false) {
     TdxSkinElement* e = Element(group, name);
     if (!e) return;
-    TdxSkinImage* img = glyph ? e->Glyph() : e->Image();
-    auto it = FSheets.find(std::string(group) + "/" + name + (glyph ? "#g" : ""));
-    if (it == FSheets.end() || img->Empty()) {
-      if (!glyph && e->Color() != clDefault && e->Color() != clNone) c.FillRect(r, FromColor(e->Color()));
-      return;
+    // Drawn by the engine itself into a transparent bitmap, then blended over the sheet: the
+    // preview shows what the program draws.
+    int dl = int(r.l), dt = int(r.t), w = int(r.r) - dl, h = int(r.b) - dt;
+    if (w <= 0 || h <= 0) return;
+    TBitmap b;
+    b.SetPixelFormat(pf32bit);
+    b.SetSize(w, h);
+    for (int y = 0; y < h; ++y) std::fill_n(static_cast<uint32_t*>(b.ScanLine(y)), w, 0u);
+    if (glyph)
+      e->Glyph()->Draw(b.Canvas()->Handle(), TRect{0, 0, w, h}, image, state);
+    else
+      e->PaintElement(b.Canvas()->Handle(), TRect{0, 0, w, h}, image, state);
+    for (int y = 0; y < h; ++y) {
+      const auto* line = static_cast<const uint32_t*>(b.ScanLine(y));
+      for (int x = 0; x < w; ++x) {
+        uint32_t p = line[x], a = p >> 24;
+        if (!a) continue;
+        // Premultiplied pixels; GDI fills leave alpha 0 only where nothing was drawn.
+        auto channel = [&](int shift) { return float((p >> shift) & 0xFF) / float(a); };
+        c.Blend(dl + x, dt + y, Rgba{channel(16), channel(8), channel(0), a / 255.0f});
+      }
     }
-    const Canvas& sheet = *it->second;
-    TRect src = img->FrameRect(image, state);
-    int dl = int(r.l), dt = int(r.t), dr = int(r.r), db = int(r.b);
-    if (img->Stretch() == smNoResize) {
-      int w = src.right - src.left, h = src.bottom - src.top;
-      int x = (dl + dr - w) / 2, y = (dt + db - h) / 2;
-      c.StretchFrom(sheet, src.left, src.top, w, h, x, y, w, h);
-      return;
-    }
-    TRect m = img->Margins()->Rect();
-    int ml = std::min<int>(m.left, (dr - dl) / 2), mr = std::min<int>(m.right, (dr - dl) / 2);
-    int mt = std::min<int>(m.top, (db - dt) / 2), mb = std::min<int>(m.bottom, (db - dt) / 2);
-    int sx[4] = {src.left, src.left + m.left, src.right - m.right, src.right};
-    int sy[4] = {src.top, src.top + m.top, src.bottom - m.bottom, src.bottom};
-    int dx[4] = {dl, dl + ml, dr - mr, dr};
-    int dy[4] = {dt, dt + mt, db - mb, db};
-    for (int row = 0; row < 3; ++row)
-      for (int col = 0; col < 3; ++col)
-        c.StretchFrom(sheet, sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row], dx[col], dy[row], dx[col + 1] - dx[col],
-                      dy[row + 1] - dy[row]);
   }
 
   static Rgba FromColor(TColor c) { return Hex(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); }
@@ -210,7 +209,15 @@ int main(int argc, char** argv) {
   try {
     dxSkinsCoreLoad();
     if (argc == 3 && std::strcmp(argv[1], "--out") == 0) return WriteSkins(argv[2]);
-    if (argc == 4 && std::strcmp(argv[1], "--preview") == 0) return WritePreview(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--preview") == 0) {
+      // The engine draws the preview: it needs the image module and the PNG picture.
+      InitializedxGDIPlusAPI();
+      InitializedxGDIPlusClasses();
+      int Result = WritePreview(argv[2], argv[3]);
+      FinalizedxGDIPlusClasses();
+      FinalizedxGDIPlusAPI();
+      return Result;
+    }
     std::fprintf(stderr, "usage: skingen --out DIR | skingen --preview SKIN FILE.png\n");
     return 2;
   } catch (const std::exception& e) {
