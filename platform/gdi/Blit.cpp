@@ -177,7 +177,12 @@ bool Transfer(HDC__* d, int x, int y, int w, int h, HDC__* s, int xs, int ys, in
       if (sy < 0 || sy >= ss->Height()) continue;
       const std::vector<int>* xs_ = clip.Row(dy);
       if (!xs_) continue;
-      for (size_t i = 0; i < xs_->size(); i += 2) {
+      // within one row moving right, the spans go right to left: a span never reads what an
+      // earlier one wrote
+      size_t spans = xs_->size() / 2;
+      bool rightward = ss == ds && sy == dy && ax.SStart < ax.DStart;
+      for (size_t k = 0; k < spans; ++k) {
+        size_t i = 2 * (rightward ? spans - 1 - k : k);
         int a = std::max((*xs_)[i], ax.DStart), b = std::min((*xs_)[i + 1], ax.DStart + ax.DCount);
         // keep the source inside its surface
         a = std::max(a, ax.DStart - ax.SStart);

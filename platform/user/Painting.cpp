@@ -9,6 +9,7 @@ namespace user_paint {
 struct TDCEntry {
   HDC Dc;
   TWnd* Wnd;
+  RECT Reach;  // the surface pixels the DC can change
 };
 std::vector<TDCEntry> DCs;
 
@@ -99,6 +100,7 @@ TSurface& EnsureSurface(TWnd* top) {
   if (!top->Surface || top->Surface->Width() != w || top->Surface->Height() != h) {
     if (!top->Surface) top->Surface = std::make_unique<TSurface>(w, h);
     else top->Surface->Resize(w, h);
+    top->Dirty = RECT{0, 0, w, h};  // new pixels throughout
   }
   return *top->Surface;
 }
@@ -121,15 +123,19 @@ HDC MakeDC(TWnd* w, DWORD flags, HRGN clip, bool exclude) {
     vis = VisibleRegion(w, window, flags, o);
   }
   if (clip) CombineRgn(vis, vis, clip, exclude ? RGN_DIFF : RGN_AND);
-  HDC dc = CreateDCForSurface(&s, POINT{o.x - topO.x, o.y - topO.y}, vis);
+  POINT at{o.x - topO.x, o.y - topO.y};
+  HDC dc = CreateDCForSurface(&s, at, vis);
+  RECT reach{0, 0, 0, 0};
+  GetRgnBox(vis, &reach);
   DeleteObject(vis);
-  if (dc) DCs.push_back(TDCEntry{dc, w});
+  if (dc) DCs.push_back(TDCEntry{dc, w, RectOffset(reach, at.x, at.y)});
   return dc;
 }
 
-void MarkDirty(TWnd* w) {
+// `changed`: surface coordinates of the window's top-level window.
+void MarkDirty(TWnd* w, const RECT& changed) {
   TWnd* top = w->IsDesktop ? nullptr : TopLevelOf(w);
-  if (top && IsTopLevel(top)) top->Dirty = true;
+  if (top && IsTopLevel(top) && !RectEmpty(changed)) UnionRect(&top->Dirty, &top->Dirty, &changed);
 }
 
 // Client-coordinate region of the whole window (client plus frame).
@@ -262,12 +268,14 @@ void FlushPresents() {
   TUserState& u = UserState();
   std::vector<TWnd*> tops = u.Desktop.Children;
   for (auto* t : tops) {
-    if (!Wnd(t) || !t->Dirty || t->ThreadId != GetCurrentThreadId()) continue;
-    t->Dirty = false;
-    if (u.Display && t->Surface && (t->Style & WS_VISIBLE)) {
-      RECT all{0, 0, t->Surface->Width(), t->Surface->Height()};
-      u.Display->Present(t, *t->Surface, all);
-    }
+    if (!Wnd(t) || RectEmpty(t->Dirty) || t->ThreadId != GetCurrentThreadId()) continue;
+    // a hidden window keeps its changes for the hand-over once it shows
+    if (u.Display && !(t->Style & WS_VISIBLE)) continue;
+    RECT dirty = t->Dirty;
+    t->Dirty = RECT{0, 0, 0, 0};
+    if (!u.Display || !t->Surface) continue;
+    dirty = RectIntersect(dirty, RECT{0, 0, t->Surface->Width(), t->Surface->Height()});
+    if (!RectEmpty(dirty)) u.Display->Present(t, *t->Surface, dirty);
   }
 }
 
@@ -465,7 +473,7 @@ HDC GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW | DCX_CACH
 int ReleaseDC(HWND, HDC dc) {
   auto it = std::find_if(DCs.begin(), DCs.end(), [dc](const TDCEntry& e) { return e.Dc == dc; });
   if (it == DCs.end()) return 0;
-  if (Wnd(it->Wnd)) MarkDirty(it->Wnd);
+  if (Wnd(it->Wnd)) MarkDirty(it->Wnd, it->Reach);
   DeleteDC(dc);
   DCs.erase(it);
   return 1;
@@ -489,22 +497,18 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
   RECT area = RectIntersect(src, lim);
   HRGN exposed = CreateRectRgnIndirect(&area);
   if (Visible(w) && !RectEmpty(area)) {
-    HDC dc = MakeDC(w, DCX_CACHE, nullptr, false);
-    if (dc) {
-      RECT to = RectIntersect(RectOffset(src, dx, dy), lim);
-      if (!RectEmpty(to)) {
-        int cw = to.right - to.left, ch = to.bottom - to.top;
-        HDC mem = CreateCompatibleDC(dc);
-        HBITMAP bmp = CreateCompatibleBitmap(dc, cw, ch);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        BitBlt(mem, 0, 0, cw, ch, dc, to.left - dx, to.top - dy, SRCCOPY);
-        BitBlt(dc, to.left, to.top, cw, ch, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteObject(bmp);
-        DeleteDC(mem);
+    RECT to = RectIntersect(RectOffset(src, dx, dy), lim);
+    if (!RectEmpty(to)) {
+      // a DC limited to the destination, so that only the moved pixels count as changed; the copy
+      // stays within the surface and orders rows and spans so that overlap is safe
+      HRGN toRgn = CreateRectRgnIndirect(&to);
+      HDC dc = MakeDC(w, DCX_CACHE, toRgn, false);
+      DeleteObject(toRgn);
+      if (dc) {
+        BitBlt(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, dc, to.left - dx, to.top - dy, SRCCOPY);
+        ReleaseDC(hwnd, dc);
         Subtract(exposed, to);
       }
-      ReleaseDC(hwnd, dc);
     }
     // pending invalid parts move with the pixels
     if (w->Update) {
@@ -614,7 +618,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* ptDst, SIZE* size, HDC src, POIN
     POINT from = ptSrc ? *ptSrc : POINT{0, 0};
     BitBlt(dc, 0, 0, s.Width(), s.Height(), src, from.x, from.y, SRCCOPY);
     DeleteDC(dc);
-    w->Dirty = true;
+    w->Dirty = RECT{0, 0, s.Width(), s.Height()};
   }
   return TRUE;
 }

@@ -21,7 +21,9 @@ public:
   // Monitors, the primary one first.
   virtual std::vector<TDisplayMonitor> Monitors() = 0;
   // A top-level window (not a message-only one) came into being, changed or went away. `Present`
-  // hands over the window's composed pixels (the whole window; `dirty` in window coordinates).
+  // hands over the window's composed pixels: the whole surface, of which only `dirty` (window
+  // coordinates) changed since the last hand-over. A back end that keeps a copy takes that part
+  // only, and the whole picture when its copy does not match the surface's size.
   virtual void WindowCreated(HWND hwnd) { (void)hwnd; }
   virtual void WindowDestroyed(HWND hwnd) { (void)hwnd; }
   virtual void WindowChanged(HWND hwnd) { (void)hwnd; }  // position, size, visibility, z-order, style

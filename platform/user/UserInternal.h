@@ -79,7 +79,7 @@ struct HWND__ {
   COLORREF ColorKey = 0;
   std::unique_ptr<TSurface> Surface;  // top-level windows: the composed pixels
   bool NcActive = false;
-  bool Dirty = false;          // top-level: pixels changed since the last hand-over
+  RECT Dirty{};  // top-level: surface pixels changed since the last hand-over (empty: none)
   bool LayeredContent = false;  // pixels given by UpdateLayeredWindow, not painted
   TScrollState HScroll, VScroll;
   std::shared_ptr<TWindowFrame> Frame;  // guarded by the handle lock

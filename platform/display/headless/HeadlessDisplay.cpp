@@ -10,13 +10,22 @@ THeadlessDisplay::~THeadlessDisplay() {
 
 std::vector<TDisplayMonitor> THeadlessDisplay::Monitors() { return {TDisplayMonitor{FScreen, FWork}}; }
 
-void THeadlessDisplay::Present(HWND hwnd, const TSurface&, const RECT&) { ++FPresents[hwnd]; }
+void THeadlessDisplay::Present(HWND hwnd, const TSurface&, const RECT& dirty) {
+  TPresents& p = FPresents[hwnd];
+  ++p.Count;
+  p.Last = dirty;
+}
 
 void THeadlessDisplay::WindowDestroyed(HWND hwnd) { FPresents.erase(hwnd); }
 
 int THeadlessDisplay::PresentCount(HWND hwnd) const {
   auto it = FPresents.find(hwnd);
-  return it == FPresents.end() ? 0 : it->second;
+  return it == FPresents.end() ? 0 : it->second.Count;
+}
+
+RECT THeadlessDisplay::LastPresent(HWND hwnd) const {
+  auto it = FPresents.find(hwnd);
+  return it == FPresents.end() ? RECT{0, 0, 0, 0} : it->second.Last;
 }
 
 void THeadlessDisplay::MoveMouse(int x, int y) { InjectMouseMove(x, y); }

@@ -33,10 +33,16 @@ public:
   // constant alpha applied. 0x00RRGGBB.
   uint32_t ScreenPixel(int x, int y) const;
   int PresentCount(HWND hwnd) const;
+  // The changed part of the window the last hand-over named (window coordinates; empty before any).
+  RECT LastPresent(HWND hwnd) const;
   int Beeps() const { return FBeeps; }
 
 private:
   RECT FScreen, FWork;
-  std::map<HWND, int> FPresents;
+  struct TPresents {
+    int Count = 0;
+    RECT Last{};
+  };
+  std::map<HWND, TPresents> FPresents;
   int FBeeps = 0;
 };

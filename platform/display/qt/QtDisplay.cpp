@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace qt_display {
@@ -282,14 +283,24 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   if (visible) w->raise();
 }
 
-void TQtDisplay::Present(HWND hwnd, const TSurface& pixels, const RECT&) {
+void TQtDisplay::Present(HWND hwnd, const TSurface& pixels, const RECT& dirty) {
   TNativeWindow* w = FImpl->Find(hwnd);
   if (!w) return;
-  // the layer's pixels are premultiplied BGRA, which is Qt's premultiplied ARGB in memory
-  QImage view(reinterpret_cast<const uchar*>(pixels.Row(0)), pixels.Width(), pixels.Height(),
-              static_cast<qsizetype>(pixels.Stride()) * 4, QImage::Format_ARGB32_Premultiplied);
-  w->Image = view.copy();
-  w->update();
+  QRect changed(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+  changed &= QRect(0, 0, pixels.Width(), pixels.Height());
+  if (w->Image.size() != QSize(pixels.Width(), pixels.Height())) {
+    // the layer's pixels are premultiplied BGRA, which is Qt's premultiplied ARGB in memory
+    QImage view(reinterpret_cast<const uchar*>(pixels.Row(0)), pixels.Width(), pixels.Height(),
+                static_cast<qsizetype>(pixels.Stride()) * 4, QImage::Format_ARGB32_Premultiplied);
+    w->Image = view.copy();
+    w->update();
+    return;
+  }
+  // the rest of the picture is as the last hand-over left it
+  for (int y = changed.top(); y <= changed.bottom(); ++y)
+    std::memcpy(w->Image.scanLine(y) + changed.left() * 4, pixels.Row(y) + changed.left(),
+                static_cast<size_t>(changed.width()) * 4);
+  w->update(changed);
 }
 
 void TQtDisplay::CaptureChanged(HWND hwnd) {

@@ -262,7 +262,9 @@ TEST(Blit, StretchDIBitsReadsBottomUpRowsAndMirrors) {
 }
 
 // A blit within one surface reads the source as it was before the call: the result equals the
-// same blit from a copy taken beforehand, for every operation and every direction of overlap.
+// same blit from a copy taken beforehand, for every operation and every direction of overlap, also
+// through a clip that splits rows into spans a column apart (a span must not read what another
+// one of the same row has just written).
 TEST(Blit, OverlapWithinOneSurfaceReadsTheOriginalSource) {
   const DWORD rops[] = {SRCCOPY, SRCINVERT, SRCAND, SRCPAINT, NOTSRCCOPY, SRCERASE, MERGECOPY};
   const POINT moves[] = {{2, 2}, {-2, -2}, {2, -2}, {-2, 2}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}};
@@ -271,32 +273,41 @@ TEST(Blit, OverlapWithinOneSurfaceReadsTheOriginalSource) {
     for (int y = 0; y < s->Height(); ++y)
       for (int x = 0; x < s->Width(); ++x) s->Pixel(x, y) = 0x01000000u * uint32_t(x * 7 + y * 13) ^ uint32_t((x * 2654435761u) ^ (y * 40503u));
   };
-  for (int stretch = 0; stretch < 2; ++stretch)
-    for (DWORD rop : rops)
-      for (POINT m : moves) {
-        TTestCanvas self(12, 12), reference(12, 12), copy(12, 12);
-        fill(self);
-        fill(reference);
-        fill(copy);
-        HBRUSH brush = CreateHatchBrush(HS_CROSS, RGB(200, 30, 90));
-        HGDIOBJ old1 = SelectObject(self.DC(), brush), old2 = SelectObject(reference.DC(), brush);
-        const int x = 3, y = 3, w = 6, h = 6;
-        if (stretch) {
-          StretchBlt(self.DC(), x + m.x, y + m.y, w, h, self.DC(), x, y, w, h, rop);
-          StretchBlt(reference.DC(), x + m.x, y + m.y, w, h, copy.DC(), x, y, w, h, rop);
-        } else {
-          BitBlt(self.DC(), x + m.x, y + m.y, w, h, self.DC(), x, y, rop);
-          BitBlt(reference.DC(), x + m.x, y + m.y, w, h, copy.DC(), x, y, rop);
+  for (int clipped = 0; clipped < 2; ++clipped)
+    for (int stretch = 0; stretch < 2; ++stretch)
+      for (DWORD rop : rops)
+        for (POINT m : moves) {
+          TTestCanvas self(12, 12), reference(12, 12), copy(12, 12);
+          fill(self);
+          fill(reference);
+          fill(copy);
+          if (clipped) {
+            HRGN spans = CreateRectRgn(0, 0, 7, 12), right = CreateRectRgn(8, 0, 12, 12);
+            CombineRgn(spans, spans, right, RGN_OR);
+            SelectClipRgn(self.DC(), spans);
+            SelectClipRgn(reference.DC(), spans);
+            DeleteObject(right);
+            DeleteObject(spans);
+          }
+          HBRUSH brush = CreateHatchBrush(HS_CROSS, RGB(200, 30, 90));
+          HGDIOBJ old1 = SelectObject(self.DC(), brush), old2 = SelectObject(reference.DC(), brush);
+          const int x = 3, y = 3, w = 6, h = 6;
+          if (stretch) {
+            StretchBlt(self.DC(), x + m.x, y + m.y, w, h, self.DC(), x, y, w, h, rop);
+            StretchBlt(reference.DC(), x + m.x, y + m.y, w, h, copy.DC(), x, y, w, h, rop);
+          } else {
+            BitBlt(self.DC(), x + m.x, y + m.y, w, h, self.DC(), x, y, rop);
+            BitBlt(reference.DC(), x + m.x, y + m.y, w, h, copy.DC(), x, y, rop);
+          }
+          int wrong = 0;
+          for (int py = 0; py < 12; ++py)
+            for (int px = 0; px < 12; ++px) wrong += self.Raw(px, py) != reference.Raw(px, py);
+          EXPECT_EQ(wrong, 0) << (stretch ? "StretchBlt" : "BitBlt") << " rop " << std::hex << rop << std::dec
+                              << " move " << m.x << "," << m.y << (clipped ? " clipped" : "");
+          SelectObject(self.DC(), old1);
+          SelectObject(reference.DC(), old2);
+          DeleteObject(brush);
         }
-        int wrong = 0;
-        for (int py = 0; py < 12; ++py)
-          for (int px = 0; px < 12; ++px) wrong += self.Raw(px, py) != reference.Raw(px, py);
-        EXPECT_EQ(wrong, 0) << (stretch ? "StretchBlt" : "BitBlt") << " rop " << std::hex << rop << std::dec
-                            << " move " << m.x << "," << m.y;
-        SelectObject(self.DC(), old1);
-        SelectObject(reference.DC(), old2);
-        DeleteObject(brush);
-      }
 }
 
 TEST(Blit, ThirtyTwoBitDIBitsCopyWholeRowsWithAlpha) {

@@ -50,6 +50,7 @@ TEST_F(Paint, PaintComesAfterPostedMessagesEraseFirstThenPaintUntilValid) {
   Pump();
   EXPECT_TRUE(Only({WM_ERASEBKGND}, h).empty());
   EXPECT_EQ(painted.back(), part);
+  EXPECT_EQ(FDisplay.LastPresent(h), part);  // the display hears of the repainted part only
 }
 
 TEST_F(Paint, UpdateRegionsGrowAndShrink) {
@@ -144,6 +145,51 @@ TEST_F(Paint, ScrollingMovesPixelsAndInvalidatesWhatItUncovers) {
 
   EXPECT_EQ(FDisplay.ScreenPixel(10, 30), 0xFFFFFFu);
   EXPECT_EQ(FDisplay.ScreenPixel(10, 50), 0x000000u);
+}
+
+// Scrolling part of a window in each direction: the moved pixels land where they belong, the pixels
+// outside the scrolled rectangle stay, the uncovered strip is invalid and gets painted, and the
+// display hears of the scrolled rectangle only.
+TEST_F(Paint, ScrollingPartOfAWindowMovesItsPixelsAndPresentsThatPart) {
+  struct TCase {
+    int Dx, Dy;
+    RECT Uncovered;
+  };
+  const RECT area{10, 20, 90, 80};
+  const TCase cases[] = {
+      {0, -20, {10, 60, 90, 80}}, {0, 15, {10, 20, 90, 35}}, {-7, 0, {83, 20, 90, 80}}, {9, 0, {10, 20, 19, 80}}};
+  auto pattern = [](int x, int y) { return uint32_t((x + 50) << 16 | (y + 50) << 8 | 200); };
+  for (const TCase& c : cases) {
+    HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0, [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) {
+      return FillOnPaint(w, m, RGB(0, 0, 0));
+    });
+    Pump();
+    HDC dc = GetDC(h);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) SetPixel(dc, x, y, RGB(x + 50, y + 50, 200));
+    ReleaseDC(h, dc);
+    Pump();
+    int presents = FDisplay.PresentCount(h);
+    RECT uncovered;
+    EXPECT_EQ(ScrollWindowEx(h, c.Dx, c.Dy, &area, &area, nullptr, &uncovered, SW_INVALIDATE), SIMPLEREGION);
+    EXPECT_EQ(uncovered, c.Uncovered);
+    RECT box;
+    GetUpdateRect(h, &box, FALSE);
+    EXPECT_EQ(box, c.Uncovered);
+    Pump();
+    EXPECT_EQ(FDisplay.PresentCount(h), presents + 1);
+    EXPECT_EQ(FDisplay.LastPresent(h), area);
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        POINT p{x, y}, from{x - c.Dx, y - c.Dy};
+        uint32_t want = pattern(x, y);
+        if (PtInRect(&area, p)) want = PtInRect(&area, from) ? pattern(from.x, from.y) : 0u;
+        wrong += FDisplay.ScreenPixel(x, y) != want;
+      }
+    EXPECT_EQ(wrong, 0) << "scroll by " << c.Dx << "," << c.Dy;
+    DestroyWindow(h);
+  }
 }
 
 TEST_F(Paint, LayeredAlphaAndRegionsShapeWhatTheScreenShows) {
