@@ -203,6 +203,12 @@ bool TQtDisplay::HasScreen() {
 
 void* TQtDisplay::NativeWindow(HWND hwnd) const { return FImpl->Find(hwnd); }
 
+uint32_t TQtDisplay::PicturePixel(HWND hwnd, int x, int y) const {
+  TNativeWindow* w = FImpl->Find(hwnd);
+  if (!w || !w->Image.valid(x, y)) return 0;
+  return static_cast<uint32_t>(w->Image.pixel(x, y)) & 0xFFFFFFu;
+}
+
 std::vector<TDisplayMonitor> TQtDisplay::Monitors() {
   std::vector<TDisplayMonitor> out;
   QList<QScreen*> screens = QGuiApplication::screens();

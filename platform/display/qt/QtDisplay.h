@@ -5,6 +5,7 @@
 
 #include "UserDisplay.h"
 
+#include <cstdint>
 #include <memory>
 
 class TQtDisplay : public TDisplay {
@@ -27,6 +28,8 @@ public:
 
   // The native window of a layer window (a QWindow*), for tests and embedding; null if none.
   void* NativeWindow(HWND hwnd) const;
+  // A pixel of the picture the native window shows, 0x00RRGGBB (0 outside it or before any).
+  uint32_t PicturePixel(HWND hwnd, int x, int y) const;
   // Whether a display is there to show windows on (not the offscreen platform).
   static bool HasScreen();
 

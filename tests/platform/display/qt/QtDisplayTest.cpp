@@ -17,6 +17,7 @@
 namespace {
 
 std::vector<MSG> Got;
+COLORREF PaintColor = RGB(0, 128, 255);
 
 LRESULT RecordProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Got.push_back(MSG{hwnd, msg, wParam, lParam, 0, {}});
@@ -25,7 +26,7 @@ LRESULT RecordProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
     GetClientRect(hwnd, &r);
-    HBRUSH b = CreateSolidBrush(RGB(0, 128, 255));
+    HBRUSH b = CreateSolidBrush(PaintColor);
     FillRect(dc, &r, b);
     DeleteObject(b);
     EndPaint(hwnd, &ps);
@@ -50,6 +51,7 @@ protected:
       registered = true;
     }
     Got.clear();
+    PaintColor = RGB(0, 128, 255);
   }
   void TearDown() override {
     for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
@@ -94,6 +96,29 @@ TEST_F(QtBackEnd, NativeWindowsFollowPositionVisibilityAndPixels) {
   ShowWindow(h, SW_HIDE);
   Pump();
   EXPECT_FALSE(w->isVisible());
+}
+
+// The native window keeps its picture between hand-overs that name only the changed part: a
+// repainted part and a scroll reach it, the rest stays as it was.
+TEST_F(QtBackEnd, PartialHandOversKeepTheNativePictureWhole) {
+  HWND h = CreateWindowEx(0, "QtTestWindow", "x", WS_POPUP | WS_VISIBLE, 30, 40, 120, 80, nullptr, nullptr, nullptr,
+                          nullptr);
+  Pump();
+  EXPECT_EQ(Display->PicturePixel(h, 60, 40), 0x0080FFu);
+  PaintColor = RGB(255, 0, 0);
+  RECT part{10, 10, 30, 20};
+  InvalidateRect(h, &part, FALSE);
+  Pump();
+  EXPECT_EQ(Display->PicturePixel(h, 15, 15), 0xFF0000u);
+  EXPECT_EQ(Display->PicturePixel(h, 60, 40), 0x0080FFu);
+  // the red part moves 30 pixels down; the uncovered strip at the top is painted green
+  PaintColor = RGB(0, 255, 0);
+  ScrollWindowEx(h, 0, 30, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+  Pump();
+  EXPECT_EQ(Display->PicturePixel(h, 15, 45), 0xFF0000u);
+  EXPECT_EQ(Display->PicturePixel(h, 15, 15), 0x00FF00u);
+  EXPECT_EQ(Display->PicturePixel(h, 60, 40), 0x0080FFu);
+  EXPECT_EQ(Display->PicturePixel(h, 60, 70), 0x0080FFu);
 }
 
 TEST_F(QtBackEnd, QtInputBecomesMessages) {
