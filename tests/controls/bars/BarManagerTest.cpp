@@ -481,4 +481,25 @@ TEST_F(BarManagerTest, BackgroundsCopyBothPictures) {
   EXPECT_TRUE(m->Backgrounds()->Bar()->Empty());
 }
 
+TEST_F(BarManagerTest, ModifiedMarksWaitForTheDesignerLock) {
+  auto* m = new TdxBarManager(Form);
+  m->SetModified(false);
+  m->LockDesignerNotification(true);
+  m->LockDesignerNotification(true);
+  m->SetShowHint(false);  // a change a user could store
+  EXPECT_FALSE(m->Modified());
+  m->LockDesignerNotification(false);
+  EXPECT_FALSE(m->Modified());  // still locked once
+  m->LockDesignerNotification(false, true);
+  EXPECT_TRUE(m->Modified());
+
+  m->SetModified(false);
+  m->LockDesignerNotification(true);
+  m->SetShowHint(true);
+  m->LockDesignerNotification(false, false);  // unlocked without notice
+  EXPECT_FALSE(m->Modified());
+  m->LockDesignerNotification(false, true);  // an extra unlock is ignored
+  EXPECT_FALSE(m->Modified());
+}
+
 }  // namespace
