@@ -1,14 +1,36 @@
-// What the desktop samples that tests/screenshot.sh runs share: the "--seconds N" argument, the
-// "pixel X Y R,G,B" lines naming the screen pixels a screenshot must show, and the loop.
+// What the desktop samples that tests/screenshot.sh runs share: the Qt display with the class
+// library started, the "--seconds N" argument, the "pixel X Y R,G,B" lines naming the screen pixels
+// a screenshot must show, and the loop.
 #pragma once
 
 #include "Controls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "QtDisplay.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+// The Qt display with forms and timers started, for the sample's whole run; the sample's own
+// units are started after it and finished before it goes.
+class TSampleDesktop {
+public:
+  TSampleDesktop() {
+    SetDisplay(&FDisplay);
+    InitializeForms();
+    InitializeExtCtrls();
+  }
+  ~TSampleDesktop() {
+    FinalizeForms();
+    SetDisplay(nullptr);
+  }
+  TSampleDesktop(const TSampleDesktop&) = delete;
+  TSampleDesktop& operator=(const TSampleDesktop&) = delete;
+
+private:
+  TQtDisplay FDisplay;
+};
 
 // N of "--seconds N", or 0 (run until closed).
 inline int SampleSeconds(int argc, char** argv) {

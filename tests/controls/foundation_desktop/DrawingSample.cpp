@@ -6,7 +6,6 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
-#include "QtDisplay.h"
 #include "DesktopSample.h"
 #include "cxFoundationUnits.h"
 #include "dxGDIPlusClasses.h"
@@ -54,10 +53,7 @@ void PaintSample(TCanvas* ACanvas, TdxPNGImage* Ball) {
 
 int main(int argc, char** argv) {
   int seconds = SampleSeconds(argc, argv);
-  TQtDisplay display;
-  SetDisplay(&display);
-  InitializeForms();
-  InitializeExtCtrls();
+  TSampleDesktop desktop;
   InitializeFoundationUnits();
   SetOffice11SchemeForTesting(1);
   AcquireOffice11Palette();
@@ -88,7 +84,5 @@ int main(int argc, char** argv) {
   }
   ReleaseOffice11Palette();
   FinalizeFoundationUnits();
-  FinalizeForms();
-  SetDisplay(nullptr);
   return 0;
 }

@@ -5,15 +5,11 @@
 #include "DesktopSample.h"
 #include "Forms.h"
 #include "NxEdit.h"
-#include "QtDisplay.h"
 #include "controls/inspector/SettingsSample.h"
 
 int main(int argc, char** argv) {
   int seconds = SampleSeconds(argc, argv);
-  TQtDisplay display;
-  SetDisplay(&display);
-  InitializeForms();
-  InitializeExtCtrls();
+  TSampleDesktop desktop;
   InitializeNxInspector();
   Application->Initialize();
   Application->SetTitle("Inspector");
@@ -46,7 +42,5 @@ int main(int argc, char** argv) {
   }
   PrintPixel(editor->List(), 40, 2 + 2 * 16 + 1, ColorToRGB(clHighlight));
   RunSample(seconds);
-  FinalizeForms();
-  SetDisplay(nullptr);
   return 0;
 }

@@ -7,7 +7,6 @@
 #include "Forms.h"
 #include "ImgList.h"
 #include "PainterSheet.h"
-#include "QtDisplay.h"
 #include "cxGraphics.h"
 #include "cxFoundationUnits.h"
 #include "cxLookAndFeels.h"
@@ -39,9 +38,7 @@ protected:
 
 int main(int argc, char** argv) {
   int seconds = SampleSeconds(argc, argv);
-  TQtDisplay display;
-  SetDisplay(&display);
-  InitializeForms();
+  TSampleDesktop desktop;
   InitializeImgList();
   InitializeFoundationUnits();
   Application->Initialize();
@@ -60,7 +57,5 @@ int main(int argc, char** argv) {
   PrintPixel(form, 3 * column + 57, 15, ColorToRGB(Office11Color(2)));
   RunSample(seconds);
   FinalizeFoundationUnits();
-  FinalizeForms();
-  SetDisplay(nullptr);
   return 0;
 }

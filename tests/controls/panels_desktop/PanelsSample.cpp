@@ -4,7 +4,6 @@
 // `panels_sample --seconds N` ends after N seconds.
 #include "Forms.h"
 #include "DesktopSample.h"
-#include "QtDisplay.h"
 #include "RzBmpBtn.h"
 #include "RzPanel.h"
 #include "RzRadChk.h"
@@ -38,10 +37,7 @@ void Face(TBitmap* b, TColor plate, TColor edge) {
 
 int main(int argc, char** argv) {
   int seconds = SampleSeconds(argc, argv);
-  TQtDisplay display;
-  SetDisplay(&display);
-  InitializeForms();
-  InitializeExtCtrls();
+  TSampleDesktop desktop;
   InitializeRzCommon();
   Application->Initialize();
   Application->SetTitle("Panels");
@@ -188,7 +184,5 @@ int main(int argc, char** argv) {
   PrintPixel(clip, card.right - 10, card.bottom - 10, RGB(0xF6, 0xF5, 0xF2));
   PrintPixel(flatBox, 0, 30, ColorToRGB(ShiftColorLightness(clBtnShadow, 30)));
   RunSample(seconds);
-  FinalizeForms();
-  SetDisplay(nullptr);
   return 0;
 }

@@ -3,7 +3,6 @@
 // show ("pixel X Y R,G,B"), then runs the loop; `stdctrls_sample --seconds N` ends after N seconds.
 #include "ExtCtrls.h"
 #include "Forms.h"
-#include "QtDisplay.h"
 #include "DesktopSample.h"
 #include "StdCtrls.h"
 
@@ -22,10 +21,7 @@ T* Add(TWinControl* parent, int x, int y, int w, int h, const char* caption = ""
 
 int main(int argc, char** argv) {
   int seconds = SampleSeconds(argc, argv);
-  TQtDisplay display;
-  SetDisplay(&display);
-  InitializeForms();
-  InitializeExtCtrls();
+  TSampleDesktop desktop;
   Application->Initialize();
   Application->SetTitle("Controls");
   TForm* form = nullptr;
@@ -61,7 +57,5 @@ int main(int argc, char** argv) {
   TRect first = list->ItemRect(0);
   PrintPixel(list, first.right - 5, (first.top + first.bottom) / 2, ColorToRGB(clHighlight));
   RunSample(seconds);
-  FinalizeForms();
-  SetDisplay(nullptr);
   return 0;
 }

@@ -3,7 +3,6 @@
 // `vcl_sample --seconds N` ends after N seconds.
 #include "ExtCtrls.h"
 #include "Forms.h"
-#include "QtDisplay.h"
 #include "DesktopSample.h"
 #include "Streaming.h"
 
@@ -82,10 +81,7 @@ VC_IMPLEMENT_CLASS(TSampleForm) {
 
 int main(int argc, char** argv) {
   int seconds = SampleSeconds(argc, argv);
-  TQtDisplay display;
-  SetDisplay(&display);
-  InitializeForms();
-  InitializeExtCtrls();
+  TSampleDesktop desktop;
   RegisterClasses({TSampleForm::StaticClass()});
   Application->Initialize();
   Application->SetTitle("Sample");
@@ -107,7 +103,5 @@ int main(int argc, char** argv) {
     form->Quit->SetEnabled(true);
   }
   Application->Run();
-  FinalizeForms();
-  SetDisplay(nullptr);
   return 0;
 }
