@@ -736,6 +736,8 @@ HBITMAP NewDib(int w, int h, int bpp, const std::vector<RGBQUAD>& table, void** 
 // 32 bits; palette files become 32-bit ones).
 HBITMAP ReadBmp(TStream* Stream, Int64 Size, int& w, int& h, int& bpp, void** bits) {
   if (Size < 26 || Size > (Int64(1) << 30)) throw EInvalidGraphic("Bitmap image is not valid");
+  // A size beyond what the stream still holds is refused before a buffer of that size is made.
+  if (Size > Stream->Size() - Stream->Position()) throw EReadError("Stream read error");
   std::vector<uint8_t> data(static_cast<size_t>(Size));
   Stream->ReadBuffer(data.data(), static_cast<Integer>(Size));
   TRasterImage img;

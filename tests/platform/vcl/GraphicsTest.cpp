@@ -117,6 +117,15 @@ TEST(GraphicsBitmap, StreamsAsBmpAndAsLayoutData) {
   bad.SetPosition(0);
   EXPECT_THROW(c.LoadFromStream(&bad), Exception);
   EXPECT_EQ(c.Width(), 3);
+  // Layout data whose length claims far more than follows is refused as a short read, before a
+  // buffer of that length is made (the fuzzer's memory limit caught the allocation).
+  TMemoryStream claiming;
+  Integer huge = 0x10101010;
+  claiming.WriteBuffer(&huge, 4);
+  claiming.WriteBuffer(m.Memory(), Integer(m.Size()));
+  claiming.SetPosition(0);
+  EXPECT_THROW(c.ReadData(&claiming), EReadError);
+  EXPECT_EQ(c.Width(), 3);
 }
 
 TEST(GraphicsBitmap, ScanLinesAreTopDownRowsAndDormantKeepsPixels) {
