@@ -272,27 +272,20 @@ void TRegistry::CheckWritable(const String& Name) const {
   if (!FOpen || FReadOnly) throw ERegistryException("Failed to set data for '" + Name + "'");
 }
 
-void TRegistry::WriteString(const String& Name, const String& Value) {
+void TRegistry::WriteValue(const String& Name, TRegDataType Type, const String& Text) {
   CheckWritable(Name);
   TStore store = Load();
   TRegKey& key = store[UpperCase(Resolve(""))];
   if (key.Path.empty()) key.Path = Resolve("");
   TRegValue* v = FindValue(key, Name);
   if (!v) v = &key.Values.emplace_back(Name, TRegValue{}).second;
-  *v = TRegValue{rdString, Value};
+  *v = TRegValue{Type, Text};
   Save(store);
 }
 
-void TRegistry::WriteInteger(const String& Name, Integer Value) {
-  CheckWritable(Name);
-  TStore store = Load();
-  TRegKey& key = store[UpperCase(Resolve(""))];
-  if (key.Path.empty()) key.Path = Resolve("");
-  TRegValue* v = FindValue(key, Name);
-  if (!v) v = &key.Values.emplace_back(Name, TRegValue{}).second;
-  *v = TRegValue{rdInteger, IntToStr(Value)};
-  Save(store);
-}
+void TRegistry::WriteString(const String& Name, const String& Value) { WriteValue(Name, rdString, Value); }
+
+void TRegistry::WriteInteger(const String& Name, Integer Value) { WriteValue(Name, rdInteger, IntToStr(Value)); }
 
 // ---------------------------------------------------------------------------------------------
 

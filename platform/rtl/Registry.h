@@ -64,6 +64,8 @@ public:
 private:
   String Resolve(const String& Key) const;
   void CheckWritable(const String& Name) const;
+  // Sets the value (adding it when missing) in the current key and stores the registry.
+  void WriteValue(const String& Name, TRegDataType Type, const String& Text);
   HKEY FRootKey = HKEY_CURRENT_USER;
   String FCurrentPath;
   bool FOpen = false;
