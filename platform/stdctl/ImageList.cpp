@@ -59,10 +59,18 @@ std::vector<uint32_t> ReadPixels(HBITMAP bmp, int& w, int& h) {
   return px;
 }
 
-void Reserve(HIMAGELIST l, int count) {
-  if (count <= l->Capacity && l->Image) return;
-  int cap = std::max(count, l->Capacity + std::max(1, l->Grow));
-  HBITMAP img = NewStrip(cap * l->Cx, l->Cy), mask = NewStrip(cap * l->Cx, l->Cy);
+// False, with the list unchanged, when a strip of that many images cannot be made (a growth or
+// count from damaged data).
+bool Reserve(HIMAGELIST l, int count) {
+  if (count <= l->Capacity && l->Image) return true;
+  int64_t cap = std::max<int64_t>(count, int64_t(l->Capacity) + std::max(1, l->Grow));
+  if (cap * l->Cx > 0x7FFFFFFF) return false;
+  HBITMAP img = NewStrip(int(cap) * l->Cx, l->Cy), mask = NewStrip(int(cap) * l->Cx, l->Cy);
+  if (!img || !mask) {
+    if (img) DeleteObject(img);
+    if (mask) DeleteObject(mask);
+    return false;
+  }
   TPixels newImage(img), newMask(mask);
   for (int y = 0; y < l->Cy; ++y)
     for (int x = 0; x < cap * l->Cx; ++x) newMask(x, y) = 0xFFFFFF;
@@ -78,7 +86,8 @@ void Reserve(HIMAGELIST l, int count) {
   }
   l->Image = img;
   l->Mask = mask;
-  l->Capacity = cap;
+  l->Capacity = int(cap);
+  return true;
 }
 
 // Puts cell `cell` of the source pixels into slot `slot`. Without alpha in the image, the mask
@@ -125,7 +134,7 @@ int AddImages(HIMAGELIST l, HBITMAP image, HBITMAP maskBmp, const COLORREF* key,
     Store(l, at, img, iw, 0, maskBmp ? &mask : nullptr, mw, key);
     return at;
   }
-  Reserve(l, l->Count + n);
+  if (!Reserve(l, l->Count + n)) return -1;
   int first = l->Count;
   for (int i = 0; i < n; ++i) Store(l, first + i, img, iw, i, maskBmp ? &mask : nullptr, mw, key);
   l->Count += n;
@@ -143,7 +152,10 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) {
   l->Cy = cy;
   l->Flags = flags;
   l->Grow = std::max(1, grow);
-  Reserve(l, std::max(1, initial));
+  if (!Reserve(l, std::max(1, initial))) {
+    delete l;
+    return nullptr;
+  }
   return l;
 }
 
@@ -159,7 +171,7 @@ int ImageList_GetImageCount(HIMAGELIST himl) { return himl ? himl->Count : 0; }
 
 BOOL ImageList_SetImageCount(HIMAGELIST himl, UINT count) {
   if (!himl) return FALSE;
-  Reserve(himl, int(count));
+  if (!Reserve(himl, int(count))) return FALSE;
   TPixels image(himl->Image), mask(himl->Mask);
   for (int i = himl->Count; i < int(count); ++i)
     for (int y = 0; y < himl->Cy; ++y)
@@ -187,8 +199,7 @@ BOOL ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy) {
   himl->Cy = cy;
   himl->Count = 0;
   himl->Capacity = 0;
-  Reserve(himl, 1);
-  return TRUE;
+  return Reserve(himl, 1) ? TRUE : FALSE;
 }
 
 COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk) {
@@ -230,7 +241,7 @@ int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon) {
   if (ii.hbmMask) DeleteObject(ii.hbmMask);
   int r;
   if (i < 0) {
-    Reserve(himl, himl->Count + 1);
+    if (!Reserve(himl, himl->Count + 1)) return -1;
     r = himl->Count++;
   } else {
     r = i;
@@ -429,8 +440,8 @@ HIMAGELIST ImageList_Read(const std::vector<BYTE>& data) {
       data.size() - pos != size_t(count) * cx * cy * 5)
     return nullptr;
   HIMAGELIST l = ImageList_Create(cx, cy, UINT(flags), std::max(1, count), grow);
+  if (!l) return nullptr;
   l->Bk = COLORREF(bk);
-  Reserve(l, count);
   TPixels image(l->Image), mask(l->Mask);
   for (int i = 0; i < count; ++i)
     for (int y = 0; y < cy; ++y)

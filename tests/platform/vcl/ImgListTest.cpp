@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 // A strip of `n` 4x4 cells, cell i filled with colours[i], the top-left pixel of each in `key`.
@@ -54,7 +56,11 @@ TEST(ImageListObject, AddMaskedCopySwapWriteRead) {
   ASSERT_NE(copy, nullptr);
   ASSERT_TRUE(ImageList_Write(copy, b));
   EXPECT_EQ(a, b);
-  // Damaged bytes are refused.
+  // Damaged bytes are refused: a cut stream, and a growth no strip can hold (a crash before).
+  std::vector<BYTE> growing = b;
+  int32_t grow = 0x40000000;
+  std::memcpy(&growing[20], &grow, 4);
+  EXPECT_EQ(ImageList_Read(growing), nullptr);
   a.resize(a.size() - 3);
   EXPECT_EQ(ImageList_Read(a), nullptr);
   EXPECT_TRUE(ImageList_Remove(l, 1));
