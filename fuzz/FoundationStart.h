@@ -10,6 +10,8 @@
 #include "Menus.h"
 #include "cxFoundationUnits.h"
 
+#include <cstdlib>
+
 inline void StartClassLibrary() {
   static THeadlessDisplay display;
   SetDisplay(&display);
@@ -23,4 +25,11 @@ inline void StartClassLibrary() {
   // The control classes form a group of their own (the styles unit starts it); layouts of the
   // program's windows are read with that group active.
   ActivateClassGroup(TControl::StaticClass());
+  // Stopped at exit in the reverse order, as the program ends, so what the units hold is freed
+  // while the window manager still exists (and is not taken for a leak).
+  std::atexit([] {
+    FinalizeFoundationUnits();
+    FinalizeForms();
+    SetDisplay(nullptr);
+  });
 }
