@@ -516,6 +516,9 @@ void TControl::SetAnchors(TAnchors Value) {
 void TControl::SetParent(TWinControl* AParent) {
   if (FParent == AParent) return;
   if (AParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  // Nor one of the controls it holds: the chain of parents would never end.
+  for (TWinControl* p = AParent; p; p = p->Parent())
+    if (p == this) throw EInvalidOperation("A control cannot have one of its own children as its parent");
   if (FParent) FParent->RemoveControl(this);
   if (AParent) {
     AParent->InsertControl(this);

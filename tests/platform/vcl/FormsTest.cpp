@@ -179,6 +179,27 @@ TEST_F(FormsTest, AFailedReadOfAParentForgetsTheControlsItFreed) {
   delete f;
 }
 
+// A control set into one of its own children would make a chain of parents without end; it is
+// refused and the tree stays as it was. A layout that asks for it fails to read (it hung before).
+TEST_F(FormsTest, AControlCannotBeParentedIntoItsOwnChildren) {
+  auto* f = new TForm(nullptr);
+  auto* outer = new TPanel(f);
+  outer->SetParent(f);
+  auto* inner = new TPanel(f);
+  inner->SetParent(outer);
+  EXPECT_THROW(outer->SetParent(inner), EInvalidOperation);
+  EXPECT_EQ(outer->Parent(), f);
+  EXPECT_EQ(inner->Parent(), outer);
+  delete f;
+
+  auto* g = new TForm(nullptr);
+  EXPECT_THROW(ReadComponentFromText("object G: TForm\n  object A: TPanel\n    object B: TPanel\n"
+                                     "      inherited A: TPanel\n      end\n    end\n  end\nend\n",
+                                     g),
+               Exception);
+  delete g;
+}
+
 TEST_F(FormsTest, MouseEnterLeaveAndClickFromInjectedInput) {
   TSampleForm* f = LoadSample();
   f->Show();
