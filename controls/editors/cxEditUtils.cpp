@@ -54,7 +54,7 @@ void DrawPixelPolyline(TcxCanvas* ACanvas, const std::vector<TPoint>& APoints, I
     for (Integer i = 0; i < ALastIndex; ++i) {
       const TPoint& a = APoints[static_cast<size_t>(i)];
       const TPoint& b = APoints[static_cast<size_t>(i) + 1];
-      TRect r(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1);
+      TRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
       FillRectByBrush(ACanvas->Handle(), r, brush);
     }
   }
@@ -128,7 +128,7 @@ bool GlyphIsUsable(TBitmap* AGlyph) {
 void DrawGlyphOnCanvas(TCanvas* ACanvas, Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled, TColor ABackgroundColor,
                        TBitmap* AOffScreen) {
   if (!GlyphIsUsable(AGlyph)) return;
-  const TRect glyphRect(0, 0, AGlyph->Width(), AGlyph->Height());
+  const TRect glyphRect{0, 0, AGlyph->Width(), AGlyph->Height()};
   if (AEnabled) {
     TBrush* brush = AOffScreen ? AOffScreen->Canvas()->Brush() : ACanvas->Brush();
     const TBrushStyle style = brush->Style();
@@ -172,7 +172,7 @@ void DrawImageListImage(TcxCanvas* ACanvas, TCustomImageList* AImages, Integer A
   if (!target) {
     temporary = std::make_unique<TBitmap>(AImages->Width(), AImages->Height());
     target = temporary.get();
-    const TRect all(0, 0, AImages->Width(), AImages->Height());
+    const TRect all{0, 0, AImages->Width(), AImages->Height()};
     FillRect(target->Canvas()->Handle(), &all, SolidBrushForColor(ABackgroundColor));
   }
   AImages->Draw(target->Canvas(), 0, 0, AIndex, AEnabled);
