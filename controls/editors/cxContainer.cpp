@@ -1,4 +1,5 @@
 #include "cxContainer.h"
+#include "StdCtl.h"
 
 #include "Forms.h"
 #include "Streaming.h"

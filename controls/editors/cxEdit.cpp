@@ -1,4 +1,5 @@
 #include "cxEdit.h"
+#include "Streaming.h"
 
 #include "Forms.h"
 #include "cxControls.h"

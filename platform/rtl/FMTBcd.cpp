@@ -1,4 +1,5 @@
 #include "FMTBcd.h"
+#include "DateUtils.h"
 
 #include <cmath>
 #include <cstdio>

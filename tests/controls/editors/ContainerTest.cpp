@@ -1,6 +1,7 @@
 #include "cxContainer.h"
 
 #include "EditorsTestUtil.h"
+#include "controls/foundation/DrawingTestUtil.h"
 #include "StdCtrls.h"
 
 namespace {
