@@ -121,8 +121,9 @@ TEST_F(InnerListBoxTest, KeysAndTheWheelReachTheContainerFirst) {
   for (int I = 0; I < 30; ++I) L->Items()->Add("item " + std::to_string(I));
   L->SetItemIndex(0);
   std::vector<String> Log;
+  auto* List = L;  // a structured binding cannot be captured by clang 14
   C->SetOnKeyDown([&](TObject*, Word& Key, TShiftState) {
-    Log.push_back("container " + std::to_string(L->ItemIndex()));
+    Log.push_back("container " + std::to_string(List->ItemIndex()));
     if (Key == VK_END) Key = 0;  // the container keeps this one
   });
   L->SetFocus();
