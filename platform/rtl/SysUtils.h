@@ -99,7 +99,7 @@ struct TVarRec {
   TVarRec(std::nullptr_t) : Kind(vtPointer), VPointer(nullptr) {}
 };
 
-// Delphi-style formatting: "%" ["index:"] ["-"] [width] ["." precision] type, with the types
+// The class library's formatting: "%" ["index:"] ["-"] [width] ["." precision] type, with the types
 // d u x (integers), e f g n m (floating point), s (text), p (pointer); "*" takes width or
 // precision from the arguments; "%%" is a percent sign. A bad directive or an argument of the
 // wrong kind raises EConvertError.
