@@ -275,7 +275,7 @@ private:
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChanged);
   void GlyphChanged(TObject* Sender);
   void ClickStep();
-  void MouseEnter();
+  void MouseEnter() override;
   void CloseUpMenu();
   bool IsColorsStored() const { return FColors->AnyAssigned(); }
 

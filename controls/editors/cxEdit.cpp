@@ -1916,7 +1916,11 @@ void TcxCustomEdit::Loaded() {
 }
 
 bool TcxCustomEdit::CanAcceptRepositoryItem(TcxEditRepositoryItem* AItem) {
-  return !AItem || typeid(*AItem->Properties()) == typeid(*Properties());
+  if (!AItem) return true;
+  // Properties are made on first use, so take both before comparing their kinds.
+  TcxCustomEditProperties* theirs = AItem->Properties();
+  TcxCustomEditProperties* mine = Properties();
+  return typeid(*theirs) == typeid(*mine);
 }
 
 void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {

@@ -983,7 +983,7 @@ public:
 
   // Size
   bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  void SetAutoSize(bool Value) override;
   virtual bool CanAutoHeight() { return FAutoSize && !FIsInplace; }
   virtual bool CanAutoWidth() { return ActiveProperties()->ButtonsViewStyle() == 2; }
 

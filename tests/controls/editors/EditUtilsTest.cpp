@@ -80,12 +80,12 @@ TEST_F(EditUtilsTest, PixelPolylines) {
 
 TEST_F(EditUtilsTest, EdgeLinesShrinkTheRect) {
   TPixelSheet sheet(6, 5);
-  TRect r(0, 0, 6, 5);
+  TRect r{0, 0, 6, 5};
   DrawEdgeLines(sheet.Canvas(), r, 1 | 8, clBlack);
   EXPECT_EQ(sheet.Map(), Rows({"#.....", "#.....", "#.....", "#.....", "######"}));
   EXPECT_EQ(r, (TRect{1, 0, 6, 4}));
   TPixelSheet all(4, 4);
-  TRect box(0, 0, 4, 4);
+  TRect box{0, 0, 4, 4};
   DrawEdgeLines(all.Canvas(), box, 15, clBlack);
   EXPECT_EQ(all.Map(), Rows({"####", "#..#", "#..#", "####"}));
   EXPECT_EQ(box, (TRect{1, 1, 3, 3}));
