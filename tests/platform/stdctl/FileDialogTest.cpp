@@ -1,5 +1,6 @@
 // The file dialog answered by the keyboard in a scratch folder.
 #include "StdCtl.h"
+#include "TempDir.h"
 #include "platform/user/UserTestUtil.h"
 
 #include <filesystem>
@@ -13,18 +14,14 @@ class FileDialogTest : public TUserTest {
 public:
   void SetUp() override {
     TUserTest::SetUp();
-    FDir = fs::path(testing::TempDir()) / ("filedlg_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(FDir);
+    // Each test gets its own folder: runs started in the same millisecond share a random seed.
+    FDir = fs::path(FScratch.Path());
     fs::create_directories(FDir / "sub");
     std::ofstream(FDir / "a.txt") << "a";
     std::ofstream(FDir / "b.log") << "b";
     FDir = fs::canonical(FDir);
     FOwner = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300);
     SetActiveWindow(FOwner);
-  }
-  void TearDown() override {
-    TUserTest::TearDown();
-    fs::remove_all(FDir);
   }
   TFileDialogParams Params(bool save) {
     TFileDialogParams p;
@@ -58,6 +55,7 @@ public:
     }
     PostMessage(dlg, WM_CLOSE, 0, 0);
   }
+  TempDir FScratch;
   fs::path FDir;
   HWND FOwner = nullptr;
 };
