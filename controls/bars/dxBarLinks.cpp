@@ -341,9 +341,13 @@ void TdxBarItemLinks::RefreshLinks() {
   FShown.clear();
   bool d = IsDesigning();
   for (Integer i = 0; i < Count(); ++i) {
-    TdxBarItemLink* l = GetLink(i);
-    // A link joins the recent order when its construction ends; until then it is not read.
-    if (IndexIn(FRecentOrder, l) < 0) continue;
+    // A link joins the recent order when its construction ends and leaves it when its destruction
+    // starts; an item being built or torn down is not yet (or no longer) a link and is not read.
+    TCollectionItem* item = Items(i);
+    auto constructed = std::find_if(FRecentOrder.begin(), FRecentOrder.end(),
+                                    [item](TdxBarItemLink* link) { return static_cast<TCollectionItem*>(link) == item; });
+    if (constructed == FRecentOrder.end()) continue;
+    TdxBarItemLink* l = *constructed;
     if (!l->Item() || !(d || l->Item()->ActuallyVisible())) continue;
     FAvailable.push_back(l);
     if (!(d || l->Visible())) continue;

@@ -7,6 +7,7 @@
 #include "dxOffice11.h"
 
 #include <algorithm>
+#include <cstdint>
 
 TcxStyleController* DefaultStyleController = nullptr;
 
@@ -813,13 +814,16 @@ void TcxContainerViewInfo::AssignFrom(TcxContainerViewInfo* AOther) {
 
 TcxRegion* TcxContainerViewInfo::UpdateRegionFor(TcxContainerViewInfo*) { return TcxRegion::CreateEmpty(); }
 
+TRect cxRectMovedWithinRange(TRect R, Integer DX, Integer DY) {
+  auto add = [](Integer A, Integer B) {
+    const Int64 r = static_cast<Int64>(A) + B;
+    return static_cast<Integer>(std::clamp<Int64>(r, INT32_MIN, INT32_MAX));
+  };
+  return TRect{add(R.left, DX), add(R.top, DY), add(R.right, DX), add(R.bottom, DY)};
+}
+
 void TcxContainerViewInfo::Translate(Integer DX, Integer DY) {
-  for (TRect* R : {&BorderRect, &Bounds, &ClientRect}) {
-    R->left += DX;
-    R->right += DX;
-    R->top += DY;
-    R->bottom += DY;
-  }
+  for (TRect* R : {&BorderRect, &Bounds, &ClientRect}) *R = cxRectMovedWithinRange(*R, DX, DY);
 }
 
 // =============================================================================================

@@ -271,6 +271,10 @@ TcxContainer* ContainerOfControl(TControl* AControl);
 // ---------------------------------------------------------------------------------------------
 // View info
 
+// Moves a rectangle without passing the integer range: view infos are calculated on bounds up to
+// the largest integer, and moved edges stop there.
+TRect cxRectMovedWithinRange(TRect R, Integer DX, Integer DY);
+
 class TcxContainerViewInfo : public TObject {
 public:
   TcxContainerViewInfo() = default;

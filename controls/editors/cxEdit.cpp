@@ -904,13 +904,7 @@ TRect Shrunk(const TRect& R, const TRect& E) {
   return TRect{SatAdd(R.left, E.left), SatAdd(R.top, E.top), SatAdd(R.right, -E.right), SatAdd(R.bottom, -E.bottom)};
 }
 
-TRect Moved(TRect R, const TPoint& P) {
-  R.left = SatAdd(R.left, P.x);
-  R.right = SatAdd(R.right, P.x);
-  R.top = SatAdd(R.top, P.y);
-  R.bottom = SatAdd(R.bottom, P.y);
-  return R;
-}
+TRect Moved(const TRect& R, const TPoint& P) { return cxRectMovedWithinRange(R, P.x, P.y); }
 
 bool Empty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 

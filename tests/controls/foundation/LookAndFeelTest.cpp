@@ -9,16 +9,33 @@ namespace {
 // A skin painter as a skin unit registers it.
 class TTestSkinPainter : public TcxOffice11LookAndFeelPainter {};
 
-// Records what a master tells it.
+// Records what a master tells it; like a control, it leaves the masters it still listens to when it
+// goes, so a look and feel that outlives it never calls it.
 class TRecordingListener : public IcxLookAndFeelChangeListener {
 public:
+  TRecordingListener() = default;
+  TRecordingListener(const TRecordingListener&) = delete;
+  TRecordingListener& operator=(const TRecordingListener&) = delete;
+  ~TRecordingListener() override {
+    for (TcxLookAndFeel* master : FMasters) master->UnregisterChangeListener(this);
+  }
+  void Listen(TcxLookAndFeel& AMaster) {
+    AMaster.RegisterChangeListener(this);
+    FMasters.push_back(&AMaster);
+  }
   TObject* GetObject() override { return nullptr; }
   void MasterChanged(TcxLookAndFeel*, TcxLookAndFeelValues AChangedValues) override {
     Changes.push_back(AChangedValues);
   }
-  void MasterDestroying(TcxLookAndFeel* Sender) override { Destroying.push_back(Sender); }
+  void MasterDestroying(TcxLookAndFeel* Sender) override {
+    Destroying.push_back(Sender);
+    std::erase(FMasters, Sender);
+  }
   std::vector<TcxLookAndFeelValues> Changes;
   std::vector<TcxLookAndFeel*> Destroying;
+
+private:
+  std::vector<TcxLookAndFeel*> FMasters;
 };
 
 // Leaves its master's listener list while it is told of a change.
@@ -40,8 +57,8 @@ TEST_F(LookAndFeelTest, ControllerKindRestylesFollowersUnlessTheirKindIsLocal) {
   TcxLookAndFeel follower(nullptr), local(nullptr);
   local.SetKind(lfFlat);
   TRecordingListener followerListener, localListener;
-  follower.RegisterChangeListener(&followerListener);
-  local.RegisterChangeListener(&localListener);
+  followerListener.Listen(follower);
+  localListener.Listen(local);
   EXPECT_EQ(follower.ActivePainter(), TcxUltraFlatLookAndFeelPainter::Instance());
 
   TcxLookAndFeelController controller(nullptr);
@@ -111,7 +128,7 @@ TEST_F(LookAndFeelTest, UnregisteringTheSkinMovesMasterAndFollowersBackToTheirKi
 TEST_F(LookAndFeelTest, FreeingTheLastControllerResetsTheRoot) {
   TcxLookAndFeel follower(nullptr);
   TRecordingListener listener;
-  follower.RegisterChangeListener(&listener);
+  listener.Listen(follower);
   auto first = std::make_unique<TcxLookAndFeelController>(nullptr);
   auto second = std::make_unique<TcxLookAndFeelController>(nullptr);
   first->SetKind(lfStandard);
@@ -155,14 +172,14 @@ TEST_F(LookAndFeelTest, AttachingTheEffectiveMasterChangesNothing) {
   master.SetKind(lfFlat);
   follower.AttachToMaster(&master);
   TRecordingListener listener;
-  follower.RegisterChangeListener(&listener);
+  listener.Listen(follower);
   follower.AttachToMaster(&master);
   EXPECT_TRUE(listener.Changes.empty());
   EXPECT_EQ(master.ChangeListenerCount(), 1);
 
   TcxLookAndFeel rootFollower(nullptr);
   TRecordingListener rootListener;
-  rootFollower.RegisterChangeListener(&rootListener);
+  rootListener.Listen(rootFollower);
   Integer before = CurrentRootLookAndFeel()->ChangeListenerCount();
   rootFollower.AttachToMaster(nullptr);
   EXPECT_TRUE(rootListener.Changes.empty());
@@ -176,7 +193,7 @@ TEST_F(LookAndFeelTest, DestroyingAMasterHandsItsFollowersToTheRoot) {
     TcxLookAndFeel master(nullptr);
     master.SetKind(lfFlat);
     follower.AttachToMaster(&master);
-    master.RegisterChangeListener(&recorder);
+    recorder.Listen(master);
     EXPECT_EQ(follower.Kind(), lfFlat);
   }
   ASSERT_EQ(recorder.Destroying.size(), 1u);
@@ -192,8 +209,8 @@ TEST_F(LookAndFeelTest, AListenerLeavingDuringANoticeDoesNotMakeTheNextMissIt) {
   TcxLookAndFeel master(nullptr);
   TLeavingListener leaving(&master);
   TRecordingListener after;
-  master.RegisterChangeListener(&leaving);
-  master.RegisterChangeListener(&after);
+  leaving.Listen(master);
+  after.Listen(master);
   master.SetKind(lfStandard);
   EXPECT_EQ(leaving.Changes.size(), 1u);
   EXPECT_EQ(after.Changes.size(), 1u);
@@ -218,7 +235,7 @@ TEST_F(LookAndFeelTest, ColourChangesReachPrimaryNotifiersFirstEachListFromLast)
       primary2(true, &log, 4);
   TcxLookAndFeel lookAndFeel(nullptr);
   TRecordingListener listener;
-  lookAndFeel.RegisterChangeListener(&listener);
+  listener.Listen(lookAndFeel);
   SetSysColor(COLOR_BTNFACE, RGB(200, 200, 200));
   EXPECT_EQ(log, (std::vector<Integer>{4, 2, 3, 1}));
   // Told by its own notifier and again through the root it follows.

@@ -119,19 +119,23 @@ TEST_F(TSkinFormTest, WithTwoControllersTheOldestHasTheLastWord) {
   EXPECT_EQ(PainterName(FormController(F)), "Silver");
 }
 
-TEST_F(TSkinFormTest, ControllerFollowsARecreatedWindowAndGoesWithIt) {
+TEST_F(TSkinFormTest, ARecreatedWindowGetsAControllerThatGoesWithIt) {
   MakeController();
   TForm* F = NewForm(20, 20, 200, 150);
   TWndMethod Original = F->WindowProc();
   ShowAndPaint(F);
-  TdxSkinWinController* Controller = FormController(F);
-  ASSERT_NE(Controller, nullptr);
+  ASSERT_NE(FormController(F), nullptr);
+  HWND OldHandle = F->Handle();
   int Count = WinControllerCount();
+  // The old window's destruction frees its controller; the new window gets its own.
   F->RecreateWnd();
   Pump();
   F->HandleNeeded();
   Pump();
-  EXPECT_EQ(FindWinControllerByControl(F), Controller);
+  ASSERT_NE(F->Handle(), OldHandle);
+  EXPECT_EQ(FindWinController(OldHandle), nullptr);
+  TdxSkinWinController* Controller = FindWinControllerByControl(F);
+  ASSERT_NE(Controller, nullptr);
   EXPECT_EQ(Controller->Handle(), F->Handle());
   EXPECT_EQ(WinControllerCount(), Count);
   F->DestroyHandle();
