@@ -1,20 +1,26 @@
 #include "IniFiles.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 namespace inifiles_detail {
 
 using TLines = std::vector<String>;
 
-TLines LoadLines(const String& fileName) {
-  TLines lines;
-  FILE* f = std::fopen(fileName.c_str(), "rb");
-  if (!f) return lines;
+// The file's bytes; empty when it cannot be opened.
+String LoadText(const String& fileName) {
   String text;
+  FILE* f = std::fopen(fileName.c_str(), "rb");
+  if (!f) return text;
   char buf[8192];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
   std::fclose(f);
+  return text;
+}
+
+TLines SplitLines(const String& text) {
+  TLines lines;
   size_t i = 0;
   while (i < text.size()) {
     size_t start = i;
@@ -25,6 +31,8 @@ TLines LoadLines(const String& fileName) {
   }
   return lines;
 }
+
+TLines LoadLines(const String& fileName) { return SplitLines(LoadText(fileName)); }
 
 void SaveLines(const String& fileName, const TLines& lines) {
   String text;
@@ -225,8 +233,56 @@ void TCustomIniFile::WriteBinaryStream(const String& section, const String& iden
   WriteString(section, ident, text);
 }
 
+// What the lines hold, found as the line-by-line readers above find it: a section is the first
+// header of its name (without regard to case) and reaches to the next header of any name; a key is
+// the first of its name in the section.
+struct TIniFile::TParsed {
+  struct TKey {
+    String LowerName, Name, Value;
+  };
+  struct TSection {
+    String Name;
+    std::vector<TKey> Keys;
+  };
+  String Text;
+  std::vector<TSection> Sections;
+  std::unordered_map<String, size_t> FirstSection;  // lower-case name -> its first section
+
+  explicit TParsed(String AText) : Text(std::move(AText)) {
+    String name, key, value;
+    for (const String& line : SplitLines(Text)) {
+      if (SectionName(line, name)) {
+        FirstSection.try_emplace(LowerCase(name), Sections.size());
+        Sections.push_back(TSection{name, {}});
+      } else if (!Sections.empty() && KeyLine(line, key, value)) {
+        Sections.back().Keys.push_back(TKey{LowerCase(key), key, value});
+      }
+    }
+  }
+
+  const TSection* Find(const String& section) const {
+    auto it = FirstSection.find(LowerCase(section));
+    return it == FirstSection.end() ? nullptr : &Sections[it->second];
+  }
+};
+
+TIniFile::TIniFile(const String& fileName) : TCustomIniFile(fileName) {}
+
+TIniFile::~TIniFile() = default;
+
+const TIniFile::TParsed& TIniFile::Parsed() {
+  String text = LoadText(FileName());
+  if (!FParsed || FParsed->Text != text) FParsed = std::make_unique<TParsed>(std::move(text));
+  return *FParsed;
+}
+
 String TIniFile::ReadString(const String& section, const String& ident, const String& def) {
-  return ReadStringIn(LoadLines(FileName()), section, ident, def);
+  const TParsed::TSection* found = Parsed().Find(section);
+  if (!found) return def;
+  const String lowerIdent = LowerCase(ident);
+  for (const TParsed::TKey& key : found->Keys)
+    if (key.LowerName == lowerIdent) return Unquote(key.Value);
+  return def;
 }
 
 void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
@@ -236,13 +292,26 @@ void TIniFile::WriteString(const String& section, const String& ident, const Str
 }
 
 void TIniFile::ReadSection(const String& section, TStrings* strings) {
-  ReadSectionIn(LoadLines(FileName()), section, strings, false);
+  const TParsed::TSection* found = Parsed().Find(section);
+  FillStrings(strings, [&] {
+    if (found)
+      for (const TParsed::TKey& key : found->Keys) strings->Add(key.Name);
+  });
 }
 
-void TIniFile::ReadSections(TStrings* strings) { ReadSectionsIn(LoadLines(FileName()), strings); }
+void TIniFile::ReadSections(TStrings* strings) {
+  const TParsed& parsed = Parsed();
+  FillStrings(strings, [&] {
+    for (const TParsed::TSection& section : parsed.Sections) strings->Add(section.Name);
+  });
+}
 
 void TIniFile::ReadSectionValues(const String& section, TStrings* strings) {
-  ReadSectionIn(LoadLines(FileName()), section, strings, true);
+  const TParsed::TSection* found = Parsed().Find(section);
+  FillStrings(strings, [&] {
+    if (found)
+      for (const TParsed::TKey& key : found->Keys) strings->Add(key.Name + "=" + Unquote(key.Value));
+  });
 }
 
 void TIniFile::EraseSection(const String& section) {

@@ -3,6 +3,8 @@
 
 #include "Classes.h"
 
+#include <memory>
+
 class TCustomIniFile : public TObject {
 public:
   explicit TCustomIniFile(const String& fileName) : FFileName(fileName) {}
@@ -41,7 +43,8 @@ private:
 // quotes. The file is created by the first write. Write failures are not reported.
 class TIniFile : public TCustomIniFile {
 public:
-  explicit TIniFile(const String& fileName) : TCustomIniFile(fileName) {}
+  explicit TIniFile(const String& fileName);
+  ~TIniFile() override;
 
   String ReadString(const String& section, const String& ident, const String& def) override;
   void WriteString(const String& section, const String& ident, const String& value) override;
@@ -51,6 +54,13 @@ public:
   void EraseSection(const String& section) override;
   void DeleteKey(const String& section, const String& ident) override;
   void UpdateFile() override {}
+
+private:
+  struct TParsed;
+  // The file as read now, looked up once per content: a read of unchanged content finds its
+  // sections and keys without going through the lines again.
+  const TParsed& Parsed();
+  std::unique_ptr<TParsed> FParsed;
 };
 
 // The whole file held in memory: read once when made, written by UpdateFile only. Without a file

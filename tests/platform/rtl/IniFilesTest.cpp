@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -61,6 +62,28 @@ TEST(IniFileTest, WritesAtOnceKeepingTheRest) {
   // another writer's change is seen at the next read
   std::ofstream(name, std::ios::app) << "[C]\r\nv=7\r\n";
   EXPECT_EQ(ini.ReadInteger("C", "v", 0), 7);
+}
+
+TEST(IniFileTest, ReadsTheFirstSectionOfANameAndEveryRewriteOfTheFile) {
+  TempDir tmp;
+  String name = tmp / "configure.ini";
+  std::ofstream(name) << "lost=0\n[A]\nx=1\n[B]\nx=4\n[a]\nx=2\ny=3\n";
+  TIniFile ini(name);
+  TStringList sections, values;
+  ini.ReadSections(&sections);
+  EXPECT_EQ(sections.CommaText(), "A,B,a");
+  EXPECT_EQ(ini.ReadString("a", "X", ""), "1");
+  EXPECT_EQ(ini.ReadString("A", "y", "none"), "none") << "a later section of the same name is not read";
+  ini.ReadSectionValues("A", &values);
+  EXPECT_EQ(values.CommaText(), "x=1");
+  // the same size, other bytes: what was found before is not reused
+  std::ofstream(name) << "lost=0\n[A]\nx=9\n[B]\nx=4\n[a]\nx=2\ny=3\n";
+  EXPECT_EQ(ini.ReadString("A", "x", ""), "9");
+  std::ofstream(name) << "[B]\nx=5\n";
+  EXPECT_EQ(ini.ReadString("A", "x", "gone"), "gone");
+  EXPECT_EQ(ini.ReadString("b", "x", ""), "5");
+  std::filesystem::remove(name.c_str());
+  EXPECT_EQ(ini.ReadString("b", "x", "gone"), "gone");
 }
 
 TEST(IniFileTest, UnwritableFileIsNotReported) {
