@@ -1,4 +1,5 @@
 #include "dxBar.h"
+#include "dxBarItemControl.h"
 
 #include "dxBarStrs.h"
 
@@ -277,92 +278,6 @@ void TdxBarGroup::Loaded() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Items
-
-VC_IMPLEMENT_CLASS(TdxBarItem) {
-  c.Property("Caption", &TdxBarItem::Caption, &TdxBarItem::SetCaption);
-  c.Property("Category", &TdxBarItem::Category, &TdxBarItem::SetCategory).NoDefault();
-  c.Property("Enabled", &TdxBarItem::Enabled, &TdxBarItem::SetEnabled).Default(true);
-  c.Property("Visible", &TdxBarItem::Visible, &TdxBarItem::SetVisible).Default(ivAlways);
-  c.Property("OnClick", &TdxBarItem::OnClick, &TdxBarItem::SetOnClick);
-}
-
-TdxBarItem::TdxBarItem(TComponent* AOwner) : TdxBarComponent(AOwner) {
-  FCategory = -1;
-  TdxBarManager* m = FindOwnedBarManager(AOwner);
-  if (!m) m = BarManagerList()->GetBarManager(0);
-  if (m) {
-    FBarManager = m;
-    m->FItems.Add(this);
-  }
-}
-
-TdxBarItem::~TdxBarItem() {
-  // Its links go with it, each leaving its list.
-  while (!FLinks.empty()) delete FLinks.back();
-}
-
-bool TdxBarItem::ActuallyVisible() const {
-  bool mode = FBarManager && FBarManager->IsCustomizingOrDesigning();
-  return (FVisible == ivAlways && (HasContent() || mode)) || (FVisible == ivInCustomizing && mode);
-}
-
-void TdxBarItem::RefreshLinkLists() {
-  for (TdxBarItemLink* l : FLinks)
-    if (l->GetItemLinks()) l->GetItemLinks()->RefreshLinks();
-}
-
-void TdxBarItem::SetCategory(Integer Value) {
-  if (FCategory == Value) return;
-  FCategory = Value;
-  if (FBarManager) FBarManager->MarkModified();
-}
-
-void TdxBarItem::SetVisible(TdxBarItemVisible Value) {
-  if (FVisible == Value) return;
-  FVisible = Value;
-  RefreshLinkLists();
-  if (FBarManager) FBarManager->MarkModified();
-}
-
-void TdxBarItem::SetEnabled(bool Value) { FEnabled = Value; }
-
-TdxBarItemControlClass TdxBarItem::ItemControlClass() const {
-  TdxBarItemList* l = GetBarItemList();
-  TRegItemRecord* r = l ? l->Find(ClassType()) : nullptr;
-  return r ? r->ItemControlClass : nullptr;
-}
-
-void TdxBarItem::DirectClick() {
-  if (!FEnabled) return;
-  try {
-    if (FBarManager) FBarManager->DoClickItem(this);
-    DoClick();
-  } catch (...) {
-    if (Application)
-      Application->HandleException(this);
-    else
-      throw;
-  }
-}
-
-void TdxBarItem::DoClick() {
-  if (FOnClick.Assigned()) FOnClick(this);
-}
-
-TComponent* TdxBarItem::GetParentComponent() const { return FBarManager; }
-
-void TdxBarItem::SetParentComponent(TComponent* Value) {
-  auto* m = dynamic_cast<TdxBarManager*>(Value);
-  if (!m || m == FBarManager) return;
-  if (FBarManager) FBarManager->FItems.Remove(this);
-  FBarManager = m;
-  m->FItems.Add(this);
-}
-
-VC_IMPLEMENT_CLASS(TdxBarSeparator) {}
-
-// ---------------------------------------------------------------------------------------------
 // Manager list
 
 TdxBarManager* TdxBarManagerList::GetBarManager(Integer Index) const {
@@ -405,6 +320,7 @@ void InitializeDxBar() {
   GBarItemListFinalized = false;
   RegisterClasses({TdxBarGroup::StaticClass(), TdxBarManager::StaticClass(), TdxBar::StaticClass()});
   BarManagerList();
+  InitializeDxBarItems();
 }
 
 void FinalizeDxBar() {

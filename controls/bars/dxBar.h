@@ -26,6 +26,7 @@ class TdxBars;
 class TcxLookAndFeel;
 class TdxBarDesignController;
 class TdxBarNavigationController;
+class TCustomdxBarControl;
 
 enum TdxBarItemVisible { ivNever, ivInCustomizing, ivAlways };
 VC_ENUM_NAMES(TdxBarItemVisible, "ivNever", "ivInCustomizing", "ivAlways")
@@ -229,68 +230,7 @@ private:
   TdxBarItemVisible FVisible = ivAlways;
 };
 
-// The base of every bar item: here what the manager and its categories need of an item.
-class TdxBarItem : public TdxBarComponent {
-  VC_DECLARE_CLASS(TdxBarItem, TdxBarComponent)
-public:
-  explicit TdxBarItem(TComponent* AOwner);
-  ~TdxBarItem() override;
-
-  Integer Category() const { return FCategory; }
-  void SetCategory(Integer Value);
-  TdxBarItemVisible Visible() const { return FVisible; }
-  void SetVisible(TdxBarItemVisible Value) override;
-  bool Enabled() const { return FEnabled; }
-  bool GetEnabled() const override { return FEnabled; }
-  void SetEnabled(bool Value) override;
-  const String& Caption() const { return FCaption; }
-  void SetCaption(const String& Value) { FCaption = Value; }
-  const TNotifyEvent& OnClick() const { return FOnClick; }
-  void SetOnClick(const TNotifyEvent& Value) { FOnClick = Value; }
-
-  // The control kind registered for exactly this item class; null when none.
-  virtual TdxBarItemControlClass ItemControlClass() const;
-  // Fires the manager's OnClickItem, then OnClick; nothing for a disabled item. Exceptions of the
-  // handlers go to the application's handler.
-  void DirectClick();
-  virtual void DoClick();
-
-  bool HasParent() const override { return FBarManager != nullptr; }
-  TComponent* GetParentComponent() const override;
-  void SetParentComponent(TComponent* Value) override;
-
-  // The item's own part of a stored layout; sub-items store their links here.
-  virtual void WriteLayout(TCustomIniFile*, const String&, Integer) {}
-  virtual void ReadLayoutLinks(TCustomIniFile*, const String&, Integer) {}
-  virtual void ReadLayoutLinkValues(TCustomIniFile*, const String&, Integer) {}
-
-  // Whether the item is shown in the manager's current mode.
-  bool ActuallyVisible() const;
-  virtual bool HasContent() const { return true; }
-  // The links that show this item, wherever they are.
-  Integer LinkCount() const { return static_cast<Integer>(FLinks.size()); }
-  TdxBarItemLink* Links(Integer Index) const { return FLinks[Index]; }
-
-private:
-  friend class TdxBarManagerCategories;
-  friend class TdxBarManager;
-  friend class TdxBarItemLink;
-  void RefreshLinkLists();
-  std::vector<TdxBarItemLink*> FLinks;
-  Integer FCategory = 0;
-  TdxBarItemVisible FVisible = ivAlways;
-  bool FEnabled = true;
-  String FCaption;
-  TNotifyEvent FOnClick;
-};
-
-
-// A separator between groups of links; its looks come with the item kinds.
-class TdxBarSeparator : public TdxBarItem {
-  VC_DECLARE_CLASS(TdxBarSeparator, TdxBarItem)
-public:
-  explicit TdxBarSeparator(TComponent* AOwner) : TdxBarItem(AOwner) {}
-};
+#include "dxBarItem.h"
 
 // ---------------------------------------------------------------------------------------------
 // Item links and link lists
@@ -306,6 +246,8 @@ public:
     (void)ErrorText;
     return true;
   }
+  // The link list the owner holds; null when it holds none.
+  virtual TdxBarItemLinks* OwnedItemLinks() { return nullptr; }
 };
 
 enum TdxBarItemOptionValue { ioShowDescriptions, ioShowShortCuts, ioSize };
@@ -373,6 +315,14 @@ public:
   Integer Data() const { return FData; }
   void SetData(Integer Value) { FData = Value; }
 
+  // The control that shows the link in its list's window; null while the list shows in none.
+  TdxBarItemControl* Control() const { return FControl; }
+  // Makes the control of the item's kind when the list has a window and the link has none.
+  void CreateItemControl();
+  void FreeItemControl();
+  // Frees and makes the control again, not while the manager's update lock is held.
+  void RecreateItemControl();
+
   String GetEffectiveCaption() const;
   // Whether the key with the shift state is the accelerator of the effective caption.
   bool MatchesAccel(Word Key, TShiftState Shift) const;
@@ -407,6 +357,8 @@ protected:
 
 private:
   friend class TdxBarItemLinks;
+  friend class TdxBarItemControl;
+  TdxBarItemControl* FControl = nullptr;
   TdxBarItem* FItem = nullptr;
   bool FBeginGroup = false;
   TdxBarButtonGroupPosition FButtonGroup = bgpNone;
@@ -434,6 +386,9 @@ public:
   TdxBarManager* BarManager() const { return FBarManager; }
   IdxBarLinksOwner* LinksOwner() const { return FOwner; }
   TComponent* GetOwnerComponent() const { return FOwner ? FOwner->LinksOwnerComponent() : nullptr; }
+  // The window that shows the list; null when none does.
+  TCustomdxBarControl* BarControl() const { return FBarControl; }
+  void SetBarControl(TCustomdxBarControl* Value) { FBarControl = Value; }
 
   TdxBarItemLink* GetLink(Integer Index) const;
   Integer GetAvailableLinkCount() const { return static_cast<Integer>(FAvailable.size()); }
@@ -510,6 +465,7 @@ private:
 
   TdxBarManager* FBarManager;
   IdxBarLinksOwner* FOwner;
+  TCustomdxBarControl* FBarControl = nullptr;
   std::vector<TdxBarItemLink*> FAvailable, FShowable, FShown, FRecentOrder;
   std::unique_ptr<TdxBarItemOptions> FItemOptions;
   TdxBarItemLinks* FParentLinks = nullptr;
@@ -535,6 +491,11 @@ public:
   TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
   void SetItemLinks(TdxBarItemLinks* Value);
   TComponent* LinksOwnerComponent() override { return this; }
+  TdxBarItemLinks* OwnedItemLinks() override { return FItemLinks.get(); }
+  // The item decides whether a toolbar may hold it.
+  bool CanContainItem(TdxBarItem* AItem, String& ErrorText) override {
+    return AItem->CanPlaceOn(false, this, ErrorText);
+  }
   bool CanReset() const { return FPredefined && FAllowReset; }
   bool CanMove() const;
   // Hidden by the manager because a category change left it without shown links.

@@ -1,6 +1,7 @@
 // Item links and link lists.
 #include "dxBar.h"
 #include "dxBarFinally.h"
+#include "dxBarItemControl.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,12 +45,28 @@ TdxBarItemLink::TdxBarItemLink(TCollection* Collection) : TCollectionItem(Collec
 }
 
 TdxBarItemLink::~TdxBarItemLink() {
+  FreeItemControl();
   TdxBarManager* m = GetBarManager();
   if (m && !m->IsDestroying() && m->FOnItemLinkDelete.Assigned()) m->FOnItemLinkDelete(m, this);
   if (FItem) std::erase(FItem->FLinks, this);
   if (TdxBarItemLinks* links = GetItemLinks()) {
     for (auto* l : {&links->FAvailable, &links->FShowable, &links->FShown, &links->FRecentOrder}) std::erase(*l, this);
   }
+}
+
+void TdxBarItemLink::CreateItemControl() {
+  TdxBarItemLinks* links = GetItemLinks();
+  if (FControl || !FItem || !links || !links->BarControl()) return;
+  if (TdxBarItemControlClass cls = FItem->ItemControlClass()) cls->Create(this);
+}
+
+void TdxBarItemLink::FreeItemControl() { delete FControl; }
+
+void TdxBarItemLink::RecreateItemControl() {
+  TdxBarManager* m = GetBarManager();
+  if (m && m->IsUpdateLocked()) return;
+  FreeItemControl();
+  CreateItemControl();
 }
 
 TdxBarItemLinks* TdxBarItemLink::GetItemLinks() const { return static_cast<TdxBarItemLinks*>(Collection()); }

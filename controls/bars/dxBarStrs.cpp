@@ -5,3 +5,11 @@ const TResStringRec dxSBAR_WRONGOWNER{"dxSBAR_WRONGOWNER", "TdxBarManager should
 const TResStringRec dxSBAR_ONEMANAGERONLY{"dxSBAR_ONEMANAGERONLY", "A control should contain only a single TdxBarManager"};
 const TResStringRec dxSBAR_RECURSIVEGROUPS{"dxSBAR_RECURSIVEGROUPS", "You cannot create recursive groups"};
 const TResStringRec dxSBAR_CUSTOMTOOLBARNAME{"dxSBAR_CUSTOMTOOLBARNAME", "Custom "};
+const TResStringRec dxSBAR_NEWITEM{"dxSBAR_NEWITEM", "New Item"};
+const TResStringRec dxSBAR_NEWBUTTON{"dxSBAR_NEWBUTTON", "New Button"};
+const TResStringRec dxSBAR_NEWSEPARATOR{"dxSBAR_NEWSEPARATOR", "New Separator"};
+const TResStringRec dxSBAR_RECURSIVEMENUS{"dxSBAR_RECURSIVEMENUS", "You cannot create recursive menus"};
+const TResStringRec dxSBAR_CANTPLACESEPARATOR{"dxSBAR_CANTPLACESEPARATOR",
+                                              "A separator item cannot be placed on the specified toolbar"};
+const TResStringRec dxSBAR_TODAY{"dxSBAR_TODAY", "Today"};
+const TResStringRec dxSBAR_CLEAR{"dxSBAR_CLEAR", "Clear"};

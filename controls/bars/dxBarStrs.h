@@ -8,3 +8,10 @@ extern const TResStringRec dxSBAR_WRONGOWNER;         // manager owned by someth
 extern const TResStringRec dxSBAR_ONEMANAGERONLY;     // a second manager on one control
 extern const TResStringRec dxSBAR_RECURSIVEGROUPS;    // a group inside itself
 extern const TResStringRec dxSBAR_CUSTOMTOOLBARNAME;  // caption prefix of a new toolbar
+extern const TResStringRec dxSBAR_NEWITEM;            // "New Item"
+extern const TResStringRec dxSBAR_NEWBUTTON;          // "New Button"
+extern const TResStringRec dxSBAR_NEWSEPARATOR;       // "New Separator"
+extern const TResStringRec dxSBAR_RECURSIVEMENUS;     // a menu holding its own button
+extern const TResStringRec dxSBAR_CANTPLACESEPARATOR; // a separator dropped on a toolbar
+extern const TResStringRec dxSBAR_TODAY;              // date items' button
+extern const TResStringRec dxSBAR_CLEAR;              // date items' button

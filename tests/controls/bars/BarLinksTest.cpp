@@ -62,8 +62,9 @@ public:
 };
 
 TEST_F(BarLinksTest, RedundantSeparatorsAreNotShownOutsideCustomizing) {
-  TdxBar* bar = Manager->Bars()->Add();
-  TdxBarItemLinks* l = bar->ItemLinks();
+  // A menu's list: toolbars refuse separators.
+  TdxBarItemLinks menu(Manager);
+  TdxBarItemLinks* l = &menu;
   TdxBarItem* sep = Separator();
   struct Case {
     std::vector<const char*> Links;
@@ -86,9 +87,12 @@ TEST_F(BarLinksTest, RedundantSeparatorsAreNotShownOutsideCustomizing) {
   }
   l->Clear();
   for (TdxBarItem* i : {Manager->GetItemByName("A"), sep, sep, Manager->GetItemByName("B")}) l->AddItemLink(i);
+  // The manager refreshes its bars' lists; this menu list refreshes itself.
   Manager->SwitchCustomizing(true);
+  l->RefreshLinks();
   EXPECT_EQ(Shown(l), "A - - B");
   Manager->SwitchCustomizing(false);
+  l->RefreshLinks();
   EXPECT_EQ(Shown(l), "A - B");
 }
 

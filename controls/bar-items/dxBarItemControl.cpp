@@ -1,0 +1,35 @@
+// The item control base and the control kinds of the bar unit's items.
+#include "dxBarItemControl.h"
+
+TdxBarItemControl::TdxBarItemControl(TdxBarItemLink* ALink) : FItemLink(ALink) {
+  if (FItemLink) FItemLink->FControl = this;
+}
+
+TdxBarItemControl::~TdxBarItemControl() {
+  if (FItemLink && FItemLink->FControl == this) FItemLink->FControl = nullptr;
+}
+
+TdxBarItem* TdxBarItemControl::Item() const { return FItemLink ? FItemLink->Item() : nullptr; }
+
+TdxBarManager* TdxBarItemControl::BarManager() const { return FItemLink ? FItemLink->GetBarManager() : nullptr; }
+
+TdxBarPaintStyle TdxBarButtonControl::EffectivePaintStyle() const {
+  TdxBarItem* item = Item();
+  if (!item) return psStandard;
+  TdxBarPaintStyle ps = ItemLink()->UserDefine().Contains(udPaintStyle) ? ItemLink()->UserPaintStyle() : item->PaintStyle();
+  if (ps == psStandard && !item->HasImage() && item->Glyph()->Empty()) ps = psCaption;
+  return ps;
+}
+
+const TdxBarItemControlClassRec TdxBarButtonControlClass{"TdxBarButtonControl", &CreateBarItemControl<TdxBarButtonControl>};
+const TdxBarItemControlClassRec TdxBarCustomStaticControlClass{"TdxBarCustomStaticControl",
+                                                               &CreateBarItemControl<TdxBarCustomStaticControl>};
+const TdxBarItemControlClassRec TdxBarSeparatorControlClass{"TdxBarSeparatorControl",
+                                                            &CreateBarItemControl<TdxBarSeparatorControl>};
+
+void InitializeDxBarItems() {
+  RegisterBarItemClass(TdxBarButton::StaticClass(), &TdxBarButtonControlClass, true);
+  RegisterBarItemClass(TdxBarLabel::StaticClass(), &TdxBarCustomStaticControlClass, true);
+  RegisterBarItemClass(TdxBarSeparator::StaticClass(), &TdxBarSeparatorControlClass, true);
+  RegisterClasses({TdxBarButton::StaticClass(), TdxBarLabel::StaticClass(), TdxBarSeparator::StaticClass()});
+}

@@ -1,0 +1,347 @@
+// Bar items: clicks, captions and hints, categories, visibility, check groups, drop-down menus,
+// placement, actions, styles and what the link controls hear.
+#include "controls/bars/BarsTestUtil.h"
+#include "dxBarItemControl.h"
+#include "dxBarStrs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A control that writes what it hears into a shared log.
+class TRecordingControl : public TdxBarButtonControl {
+public:
+  TRecordingControl(TdxBarItemLink* ALink, std::vector<String>* ALog, String AName)
+      : TdxBarButtonControl(ALink), FLog(ALog), FName(std::move(AName)) {}
+  ~TRecordingControl() override { Note("freed"); }
+  void CaptionChanged() override { Note("caption"); }
+  void EnabledChanged() override { Note("enabled"); }
+  void GlyphChanged() override { Note("glyph"); }
+  void LargeGlyphChanged() override { Note("large"); }
+  void PaintStyleChanged() override { Note("paintstyle"); }
+  void WidthChanged() override { Note("width"); }
+  void VisibilityChanged() override { Note("visibility"); }
+  void RepaintControl() override { Note("repaint"); }
+  void ApplyItemStyle() override { Note("style"); }
+  void RebuildOwnerBar() override { Note("rebuild"); }
+  void DropCachedImage() override { Note("dropimage"); }
+  Integer BarControlKind() const override { return 0; }
+
+private:
+  void Note(const String& What) { FLog->push_back(FName + ":" + What); }
+  std::vector<String>* FLog;
+  String FName;
+};
+
+// A popup menu stand-in: a component holding a link list.
+class TTestMenu : public TComponent, public IdxBarLinksOwner {
+public:
+  TTestMenu(TComponent* AOwner, TdxBarManager* AManager) : TComponent(AOwner), FLinks(AManager, this) {}
+  TComponent* LinksOwnerComponent() override { return this; }
+  TdxBarItemLinks* OwnedItemLinks() override { return &FLinks; }
+
+private:
+  TdxBarItemLinks FLinks;
+};
+
+class BarItemsTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = new TForm(nullptr);
+    Manager = new TdxBarManager(Form);
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  template <class T = TdxBarButton>
+  T* Add(const String& Caption = "") {
+    auto* i = static_cast<T*>(Manager->AddItem(T::StaticClass()));
+    if (!Caption.empty()) i->SetCaption(Caption);
+    return i;
+  }
+  TdxBarItemLinks* Bar(Integer Index) {
+    while (Manager->Bars()->Count() <= Index) Manager->Bars()->Add();
+    return Manager->Bars()->GetBar(Index)->ItemLinks();
+  }
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  std::vector<String> Log;
+};
+
+TEST_F(BarItemsTest, ClicksFireTheManagerFirstAndNothingWhenDisabled) {
+  TdxBarButton* b = Add("Open");
+  Manager->SetOnClickItem([&](TdxBarManager*, TdxBarItem* i) { Log.push_back("manager " + i->Caption()); });
+  b->SetOnClick([&](TObject*) { Log.push_back("item"); });
+  b->Click();
+  EXPECT_EQ(Log, (std::vector<String>{"manager Open", "item"}));
+  Log.clear();
+  b->SetEnabled(false);
+  b->Click();
+  b->DirectClick();
+  EXPECT_TRUE(Log.empty());
+
+  // A handler's exception goes to the application; the item stays usable.
+  b->SetEnabled(true);
+  b->SetOnClick([&](TObject*) { throw Exception("boom"); });
+  std::vector<String> shown;
+  Application->SetOnException([&](TObject*, Exception& E) { shown.push_back(E.Message()); });
+  EXPECT_NO_THROW(b->Click());
+  EXPECT_EQ(shown, std::vector<String>{"boom"});
+  Application->SetOnException(nullptr);
+}
+
+TEST_F(BarItemsTest, AnActionRunsOnceWhenItsHandlerIsTheItemsOnClick) {
+  auto* a = new TAction(Form);
+  Integer runs = 0;
+  a->SetOnExecute([&](TObject*) { ++runs; });
+  a->SetCaption("&Save");
+  TdxBarButton* b = Add();
+  b->SetAction(a);
+  EXPECT_EQ(b->Caption(), "&Save");
+  EXPECT_TRUE(b->OnClick() == a->OnExecute());
+  b->Click();
+  EXPECT_EQ(runs, 1);
+
+  // A value changed on the item is no longer the action's: later action changes leave it.
+  b->SetCaption("Keep");
+  a->SetCaption("Other");
+  EXPECT_EQ(b->Caption(), "Keep");
+  a->SetVisible(false);
+  EXPECT_EQ(b->Visible(), ivNever);
+  a->SetVisible(true);
+  EXPECT_EQ(b->Visible(), ivAlways);
+  delete a;
+  EXPECT_EQ(b->Action(), nullptr);
+}
+
+TEST_F(BarItemsTest, HintsFollowCaptionsMadeFromThem) {
+  struct Case {
+    const char* OldHint;
+    const char* Caption;
+    const char* Want;
+  } cases[] = {
+      {"", "&Open...", "Open"},
+      {"Open|Opens a file", "Load", "Load|Opens a file"},
+      {"Own words", "Load", "Own words"},
+  };
+  for (const Case& c : cases) {
+    TdxBarButton* b = Add("Open");
+    b->SetHint(c.OldHint);
+    b->SetCaption(c.Caption);
+    EXPECT_EQ(b->Hint(), c.Want) << c.OldHint;
+  }
+}
+
+TEST_F(BarItemsTest, CategoriesTakeOnlyValidIndexesAndGatherTheirItems) {
+  Manager->Categories()->Add("Edit");
+  TdxBarButton* a = Add("A");
+  TdxBarButton* b = Add("B");
+  TdxBarButton* c = Add("C");
+  b->SetCategory(1);
+  c->SetCategory(Manager->Categories()->Count());
+  EXPECT_EQ(c->Category(), 0);
+  c->SetCategory(1);
+  // The item moved behind the last item of its new category.
+  EXPECT_EQ(a->ManagerIndex(), 0);
+  EXPECT_LT(b->ManagerIndex(), c->ManagerIndex());
+  a->SetCategory(1);
+  EXPECT_EQ(a->ManagerIndex(), 2);
+}
+
+TEST_F(BarItemsTest, NeverVisibleFreesTheControlsOfEveryBar) {
+  TdxBarButton* b = Add("B");
+  TdxBarItemLink* l0 = Bar(0)->AddItemLink(b);
+  TdxBarItemLink* l1 = Bar(1)->AddItemLink(b);
+  new TRecordingControl(l0, &Log, "0");
+  new TRecordingControl(l1, &Log, "1");
+  b->SetVisible(ivNever);
+  EXPECT_EQ(Log, (std::vector<String>{"0:rebuild", "0:visibility", "0:freed", "1:rebuild", "1:visibility", "1:freed"}));
+  EXPECT_EQ(l0->Control(), nullptr);
+  EXPECT_EQ(l1->Control(), nullptr);
+  EXPECT_EQ(Bar(0)->GetShownLinkCount(), 0);
+  b->SetVisible(ivAlways);
+  EXPECT_EQ(Bar(1)->GetShownLinkCount(), 1);
+}
+
+TEST_F(BarItemsTest, ChangesReachTheControlsOfLinksThatDoNotOverrideThem) {
+  TdxBarButton* b = Add("B");
+  TdxBarItemLink* plain = Bar(0)->AddItemLink(b);
+  TdxBarItemLink* own = Bar(0)->AddItemLink(b);
+  own->SetUserDefine(TdxBarUserDefines() << udCaption << udGlyph << udPaintStyle << udWidth);
+  new TRecordingControl(plain, &Log, "p");
+  new TRecordingControl(own, &Log, "o");
+  struct Case {
+    std::function<void()> Change;
+    std::vector<String> Want;
+  } cases[] = {
+      {[&] { b->SetCaption("C"); }, {"p:caption"}},
+      {[&] { b->SetImageIndex(3); }, {"p:dropimage", "p:glyph"}},
+      {[&] { b->SetPaintStyle(psCaptionGlyph); }, {"p:paintstyle"}},
+      {[&] { b->SetEnabled(false); }, {"p:dropimage", "p:enabled", "o:dropimage", "o:enabled"}},
+      {[&] { b->SetLargeImageIndex(2); }, {"p:dropimage", "o:dropimage", "p:large", "o:large"}},
+      {[&] { b->SetShortCut(0x4F); }, {}},  // only menus rebuild for a shortcut
+      {[&] { b->SetAlign(iaRight); }, {"p:rebuild", "o:rebuild"}},
+  };
+  for (Case& c : cases) {
+    Log.clear();
+    c.Change();
+    EXPECT_EQ(Log, c.Want) << (c.Want.empty() ? "" : c.Want.front());
+  }
+}
+
+TEST_F(BarItemsTest, CheckGroupsReleaseAndKeepTheirButtons) {
+  struct Case {
+    bool AllowAllUp;
+    std::vector<std::pair<Integer, bool>> Steps;
+    const char* Want;  // Down of the three buttons
+  } cases[] = {
+      {false, {{0, true}, {1, true}}, "010"},
+      {false, {{1, true}, {1, false}}, "010"},  // the last down button stays down
+      {true, {{1, true}, {1, false}}, "000"},
+      {true, {{0, true}, {2, true}}, "001"},
+  };
+  for (const Case& c : cases) {
+    TdxBarButton* b[3];
+    static Integer group = 0;
+    ++group;
+    for (auto*& x : b) {
+      x = Add();
+      x->SetButtonStyle(bsChecked);
+      x->SetGroupIndex(group);
+    }
+    b[2]->SetAllowAllUp(c.AllowAllUp);
+    EXPECT_EQ(b[0]->AllowAllUp(), c.AllowAllUp);
+    for (auto [i, d] : c.Steps) b[i]->SetDown(d);
+    String got;
+    for (auto* x : b) got += x->Down() ? "1" : "0";
+    EXPECT_EQ(got, c.Want) << c.AllowAllUp;
+  }
+  // A plain button takes no group and no down state; a click toggles a checkable one first.
+  TdxBarButton* plain = Add();
+  plain->SetGroupIndex(5);
+  plain->SetDown(true);
+  EXPECT_EQ(plain->GroupIndex(), 0);
+  EXPECT_FALSE(plain->Down());
+  TdxBarButton* check = Add();
+  check->SetButtonStyle(bsChecked);
+  check->SetOnClick([&](TObject*) { Log.push_back(check->Down() ? "down" : "up"); });
+  check->Click();
+  EXPECT_EQ(Log, std::vector<String>{"down"});
+}
+
+TEST_F(BarItemsTest, RecursiveDropDownMenusAndToolbarSeparatorsAreRefused) {
+  TdxBarButton* b = Add("B");
+  auto* first = new TTestMenu(Form, Manager);
+  auto* menu = new TTestMenu(Form, Manager);
+  b->SetDropDownMenu(first);
+  TdxBarButton* inner = Add("Inner");
+  inner->SetDropDownMenu(menu);
+  menu->OwnedItemLinks()->AddItemLink(Add("X"));
+  menu->OwnedItemLinks()->AddItemLink(b);
+  // menu holds b itself; a menu holding inner reaches b through inner's menu.
+  for (TTestMenu* m : {menu}) {
+    try {
+      b->SetDropDownMenu(m);
+      ADD_FAILURE() << "accepted";
+    } catch (Exception& E) {
+      EXPECT_EQ(E.Message(), "You cannot create recursive menus");
+    }
+  }
+  auto* outer = new TTestMenu(Form, Manager);
+  outer->OwnedItemLinks()->AddItemLink(inner);
+  EXPECT_THROW(b->SetDropDownMenu(outer), Exception);
+  EXPECT_EQ(b->DropDownMenu(), first);
+  delete first;
+  EXPECT_EQ(b->DropDownMenu(), nullptr);
+
+  TdxBarSeparator* sep = Add<TdxBarSeparator>();
+  try {
+    Bar(0)->AddItemLink(sep);
+    ADD_FAILURE() << "accepted";
+  } catch (Exception& E) {
+    EXPECT_EQ(E.Message(), "A separator item cannot be placed on the specified toolbar");
+  }
+  EXPECT_EQ(Bar(0)->Count(), 0);
+  EXPECT_EQ(menu->OwnedItemLinks()->AddItemLink(sep)->Item(), sep);
+}
+
+TEST_F(BarItemsTest, StylesRegisterOnceAndReportTheStrongerChange) {
+  TdxBarItemStylesData data(2);
+  std::vector<Integer> kinds;
+  data.OnChange = [&](Integer k) { kinds.push_back(k); };
+  auto* style = new TcxStyle(Form);
+  data.SetStyle(0, style);
+  data.SetStyle(1, style);
+  EXPECT_EQ(style->ListenerCount(), 1);
+  data.SetStyle(0, nullptr);
+  EXPECT_EQ(style->ListenerCount(), 1);
+
+  kinds.clear();
+  style->SetColor(clRed);
+  EXPECT_EQ(kinds, std::vector<Integer>{0});
+  style->SetColor(TColor(0x0000FF));  // the same red as a number: no change
+  EXPECT_EQ(kinds, std::vector<Integer>{0});
+
+  // Colour and font changed together: only the font change is told.
+  kinds.clear();
+  data.BeginUpdate(true);
+  data.NotifyChange(0);
+  data.NotifyChange(1);
+  data.NotifyChange(0);
+  data.BeginUpdate(false);
+  EXPECT_EQ(kinds, std::vector<Integer>{1});
+  data.SetStyle(1, nullptr);
+  EXPECT_EQ(style->ListenerCount(), 0);
+}
+
+TEST_F(BarItemsTest, AFontStyleRecreatesTheControlsAndAColourOnlyRepaints) {
+  TdxBarButton* b = Add("B");
+  TdxBarItemLink* l = Bar(0)->AddItemLink(b);
+  new TRecordingControl(l, &Log, "c");
+  auto* style = new TcxStyle(Form);
+  b->SetStyle(style);
+  Log.clear();
+  style->SetColor(clBlue);
+  EXPECT_EQ(Log, (std::vector<String>{"c:style", "c:repaint"}));
+  Log.clear();
+  style->Font()->SetSize(14);
+  // Recreating needs a window to show in; without one the old control goes.
+  EXPECT_EQ(Log, (std::vector<String>{"c:freed"}));
+}
+
+TEST_F(BarItemsTest, ShortCutsReachTheItemOrItsDropDownMenu) {
+  TdxBarButton* b = Add("B");
+  TdxBarButton* inner = Add("Inner");
+  auto* menu = new TTestMenu(Form, Manager);
+  menu->OwnedItemLinks()->AddItemLink(inner);
+  b->SetDropDownMenu(menu);
+  inner->SetShortCut(0x4000 | 'S');
+  inner->SetOnClick([&](TObject*) { Log.push_back("inner"); });
+  EXPECT_FALSE(b->HandleShortCut(0));
+  EXPECT_TRUE(b->HandleShortCut(0x4000 | 'S'));
+  EXPECT_EQ(Log, std::vector<String>{"inner"});
+  b->SetEnabled(false);
+  EXPECT_FALSE(b->HandleShortCut(0x4000 | 'S'));
+}
+
+TEST_F(BarItemsTest, WindowItemsTellNewTextsOnce) {
+  auto* w = Add<TdxBarWindowItem>();
+  Integer changes = 0;
+  w->SetOnChange([&](TObject*) { ++changes; });
+  w->SetText("a");
+  w->SetText("a");
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(w->IsClickable());
+}
+
+TEST_F(BarItemsTest, DefaultCaptionsAndPlainCaptions) {
+  EXPECT_EQ(Add<TdxBarButton>()->DefaultCaption(), "New Button");
+  EXPECT_EQ(Add<TdxBarSeparator>()->DefaultCaption(), "New Separator");
+  EXPECT_EQ(Add<TdxBarLabel>()->DefaultCaption(), "New Item");
+  EXPECT_EQ(Add("&Save As...")->PlainCaption(), "Save As");
+  EXPECT_TRUE(Add<TdxBarLabel>()->ShowCaption());
+}
+
+}  // namespace
