@@ -46,6 +46,7 @@ struct TScene {
       auto* E = new TBenchEdit(Form);
       E->AfterConstruction();
       E->SetParent(Form);
+      E->SetAutoSize(false);  // the base kind has no text to size by
       E->SetBounds(20 + (I % 5) * 380, 20 + (I / 5) * 120, 300, 21);
       E->Style()->LookAndFeel()->SetKind(lfOffice11);
       if (*ASkin) E->Style()->LookAndFeel()->SetSkinName(ASkin);

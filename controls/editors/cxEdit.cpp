@@ -1404,6 +1404,21 @@ TcxLookAndFeelKind KindOfButtonStyle(TcxEditButtonStyle AStyle) {
 
 }  // namespace
 
+TcxCustomEditViewData* TcxCustomEditProperties::CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag) {
+  auto* data = new TcxCustomEditViewData(this, AStyle, AIsInplace);
+  data->CreationFlag = AFlag;
+  data->InitFromProperties();
+  return data;
+}
+
+TcxCustomEditViewInfo* TcxCustomEditProperties::CreateViewInfo() { return new TcxCustomEditViewInfo; }
+
+TSize TcxCustomEditProperties::EditSizeOf(TcxCanvas* ACanvas, TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                          const Variant& AValue, const TcxEditSizeParams& AParams) {
+  std::unique_ptr<TcxCustomEditViewData> data(CreateViewData(AStyle, AIsInplace));
+  return data->EditSize(ACanvas, AValue, AParams);
+}
+
 TcxCustomEditViewData::TcxCustomEditViewData(TcxCustomEditProperties* AProperties, TcxCustomEditStyle* AStyle,
                                              bool AIsInplace)
     : Style(AStyle), IsInplace(AIsInplace), FProperties(AProperties) {
@@ -1537,7 +1552,8 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
   AViewInfo->IsDesigning = IsDesigning;
   AViewInfo->IsInplace = IsInplace;
   AViewInfo->IsSelected = IsSelected;
-  AViewInfo->PaintOptions = PaintOptions;
+  AViewInfo->PaintOptions = PaintOptions | (IsRectEmpty(&ContentMetrics.ExternalRect) ? 0 : 4) |
+                            ((ContentMetrics.Layout & 1) ? 16 : 0);
   AViewInfo->Edges = Style->Edges();
   AViewInfo->Font = Style->ActualFont();
   AViewInfo->Shadow = !IsInplace && HasShadow();
@@ -1557,6 +1573,118 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
       popup = kPopupByKind[KindOfButtonStyle(AViewInfo->Button(0)->Data.Style)];
   }
   AViewInfo->PopupBorderStyle = popup;
+}
+
+// ---- content metrics and edit size ----
+
+TRect TcxCustomEditViewData::ButtonAreaMargins() { return IsInplace ? TRect{1, 1, 1, 1} : TRect{1, 1, 1, 3}; }
+
+void TcxCustomEditViewData::InitFromProperties() {
+  ButtonVisibleCount = Properties()->Buttons()->VisibleCount();
+  HorzAlignment = Properties()->Alignment()->Horz();
+  ValueNotFormatted = !Properties()->IsValueFormattedFor(false);
+  NativeStyle = false;  // no theme class opens here
+  InitEditContentParams(ContentMetrics);
+}
+
+void TcxCustomEditViewData::InitEditContentParams(TcxEditContentMetrics& AMetrics) {
+  const TRect m = ButtonAreaMargins();
+  AMetrics.Left = m.left;
+  AMetrics.Top = m.top;
+  AMetrics.Right = m.right;
+  AMetrics.Bottom = m.bottom;
+  AMetrics.TextIndent = 3 - m.left - m.right;
+  AMetrics.NativeCorrection = NativeStyle && IsInplace && ButtonVisibleCount > 0 ? 1 : 0;
+  AMetrics.ExternalRect = TRect{0, 0, 0, 0};
+  AMetrics.Layout = 2;
+}
+
+String TcxCustomEditViewData::EditValueToDisplayText(const Variant& AValue) {
+  String text = EditValueToText(AValue);
+  if (OnDisplayText.Assigned()) OnDisplayText(this, text);
+  return text;
+}
+
+bool TcxCustomEditViewData::UsesFocusedDisplayText() {
+  if (auto* edit = dynamic_cast<TcxCustomEdit*>(Edit)) return edit->UsesFocusedDisplayText();
+  return Focused;
+}
+
+void TcxCustomEditViewData::InternalEditSize(TcxCanvas* ACanvas, TSize& ABorderSize, TcxCustomEditViewInfo* AViewInfo,
+                                             TSize& AMinContentSize, const TcxEditSizeParams&) {
+  ABorderSize = TSize{(AViewInfo->Bounds.right - AViewInfo->Bounds.left) -
+                          (AViewInfo->BorderRect.right - AViewInfo->BorderRect.left),
+                      (AViewInfo->Bounds.bottom - AViewInfo->Bounds.top) -
+                          (AViewInfo->BorderRect.bottom - AViewInfo->BorderRect.top)};
+  AMinContentSize = TSize{0, 0};
+  Integer tallest = -1;
+  for (const auto& b : AViewInfo->Buttons) {
+    if (b->Data.Kind == bkGlyph && GlyphIsUsable(b->Glyph)) tallest = std::max<Integer>(tallest, b->Glyph->Height());
+    if (IsInplace && b->Data.Kind == bkText) {
+      ACanvas->Font()->Assign(AViewInfo->Font ? AViewInfo->Font : Style->ActualFont());
+      AViewInfo->AdjustTextFont(ACanvas);
+      tallest = std::max<Integer>(tallest, ACanvas->HeightOfText(b->Data.VisibleCaption));
+    }
+  }
+  if (tallest < 0) return;
+  if (!AViewInfo->SkinPainter) {
+    const TRect n = NativeContentExtent();
+    tallest += n.top + n.bottom;
+  }
+  tallest += EditButtonVerticalMargins(ACanvas, EffectiveButtonStyle(), false);
+  AMinContentSize.cy = std::max<Integer>(0, tallest - ABorderSize.cy);
+}
+
+void TcxCustomEditViewData::CalculateEditSize(TcxCanvas* ACanvas, const Variant&, TSize& ABorderSize,
+                                              const TcxEditSizeParams& AParams, TcxCustomEditViewInfo* AViewInfo,
+                                              TSize& AMinContentSize) {
+  std::unique_ptr<TcxCustomEditViewInfo> own;
+  if (!AViewInfo) {
+    own.reset(Properties()->CreateViewInfo());
+    AViewInfo = own.get();
+    Calculate(ACanvas, TRect{0, 0, INT32_MAX, INT32_MAX}, TPoint{-1, -1}, 0, TShiftState{}, AViewInfo, false);
+  }
+  InternalEditSize(ACanvas, ABorderSize, AViewInfo, AMinContentSize, AParams);
+}
+
+TSize TcxCustomEditViewData::ContentOffsetSize() {
+  return TSize{ContentMetrics.Left + ContentMetrics.Right + ContentMetrics.TextIndent,
+               ContentMetrics.Top + ContentMetrics.Bottom + ContentMetrics.NativeCorrection};
+}
+
+TSize TcxCustomEditViewData::EditContentSize(TcxCanvas* ACanvas, const Variant& AValue,
+                                             const TcxEditSizeParams& AParams) {
+  if (Properties()->ButtonsViewStyle() == 0) return DefaultContentSize(ACanvas, AValue, AParams);
+  ACanvas->Font()->Assign(Style->ActualFont());
+  return TSize{0, ContentOffsetSize().cy + ACanvas->HeightOfText("Zg")};
+}
+
+TSize TcxCustomEditViewData::EditSize(TcxCanvas* ACanvas, const Variant& AValue, const TcxEditSizeParams& AParams) {
+  TSize border{0, 0}, minContent{0, 0};
+  CalculateEditSize(ACanvas, AValue, border, AParams, nullptr, minContent);
+  TcxEditSizeParams params = AParams;
+  bool tooNarrow = false;
+  if (params.Width >= 0) {
+    params.Width -= border.cx;
+    if (params.Width < 0) {
+      tooNarrow = true;
+      params.Width = 0;
+    }
+  }
+  TSize content = EditContentSize(ACanvas, AValue, params);
+  content.cx = std::max(content.cx, minContent.cx);
+  content.cy = std::max(content.cy, minContent.cy);
+  TSize size{border.cx + content.cx, border.cy + content.cy};
+  if (tooNarrow) size.cx = AParams.Width;
+  TControl* control = Edit;
+  if (control && !IsInplace) {
+    TSizeConstraints* c = control->Constraints();
+    if (c->MaxHeight() > 0 && size.cy > c->MaxHeight()) size.cy = c->MaxHeight();
+    if (c->MinHeight() > 0 && size.cy < c->MinHeight()) size.cy = c->MinHeight();
+    if (c->MaxWidth() > 0 && size.cx > c->MaxWidth()) size.cx = c->MaxWidth();
+    if (c->MinWidth() > 0 && size.cx < c->MinWidth()) size.cx = c->MinWidth();
+  }
+  return size;
 }
 
 void TcxCustomEditViewData::CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
@@ -1831,6 +1959,18 @@ VC_IMPLEMENT_CLASS(TcxCustomEdit) {
   c.Property("StyleDisabled", &T::StyleDisabled, &T::SetStyleDisabled);
   c.Property("StyleFocused", &T::StyleFocused, &T::SetStyleFocused);
   c.Property("StyleHot", &T::StyleHot, &T::SetStyleHot);
+  c.Property("Transparent", &T::Transparent, &T::SetTransparent).Default(false);
+  c.Property("PropertiesEvents", &T::PropertiesEvents, &T::PropertiesEvents);
+  c.Property("OnEditing", &T::OnEditing, &T::OnEditing);
+  // The size goes through defined properties, so that an automatic size is not stored.
+  c.Property("Height", &TControl::Height, &TControl::SetHeight).Stored(false);
+  c.Property("Width", &TControl::Width, &TControl::SetWidth).Stored(false);
+}
+
+TcxCustomEditData::TcxCustomEditData(TcxCustomEdit* AEdit) : FEdit(AEdit) { Clear(); }
+
+TcxCustomEditData::~TcxCustomEditData() {
+  if (FEdit && FEdit->EditData() == this) FEdit->ForgetEditData();
 }
 
 TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace) : TcxContainer(AOwner), FIsInplace(AIsInplace) {
@@ -1838,6 +1978,7 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace) : TcxContainer
 }
 
 TcxCustomEdit::~TcxCustomEdit() {
+  if (FEditData) FEditData->EditFreed();
   FDblClickTimer.reset();
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
   FInnerEdit = nullptr;
@@ -1867,21 +2008,55 @@ void TcxCustomEdit::InitializeEdit() {
   FChangeEvents = std::make_unique<TcxEditChangeEventsCatcher>(this);
   FProperties.reset(CreateProperties());
   ReplaceStylesAndViewInfo(CreateViewInfo());
-  FDataBinding = std::make_unique<TcxEditDataBinding>(this);
+  FDataBinding.reset(CreateDataBinding());
   FCaptureButtonIndex = -1;
+  if (FIsInplace) {
+    TcxKeys keys = WantedKeys();
+    keys.Include(kAll);
+    keys.Include(kArrows);
+    if (!CreatesInnerEdit()) keys.Include(kTab);
+    SetWantedKeys(keys);
+  }
   FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
   FDblClickTimer = std::make_unique<TcxTimer>(nullptr);
   FDblClickTimer->SetEnabled(false);
   FDblClickTimer->SetInterval(GetDoubleClickTime());
   FDblClickTimer->SetOnTimer(TNotifyEvent(this, &TcxCustomEdit::StopDblClickTimer));
   if (!FIsInplace) FProperties->SetDefaultValuesProvider(FDataBinding->DefaultValuesProvider());
+  {
+    std::unique_ptr<TcxCustomEditViewData> data(FProperties->CreateViewData(Style(), FIsInplace));
+    data->InitEditContentParams(FContentParams);
+    FContentParamsInitialized = true;
+  }
   ViewInfo()->Edit = this;
   if ((FInnerEdit = CreateInnerEdit())) {
     FInnerEdit->WriteParent(this);
     if (FProperties->InnerEditSignalsChange())
       FInnerEdit->WriteChangeHandler(TNotifyEvent(this, &TcxCustomEdit::InnerEditChanged));
+    FInnerEdit->InnerWinControl()->SetParentShowHint(false);
     AttachInnerControl(FInnerEdit->InnerWinControl());
   }
+  MakeReplicatable(this);
+  FJustCreated = true;
+}
+
+// Every control of the editor can be painted as a copy.
+void TcxCustomEdit::MakeReplicatable(TControl* AControl) {
+  TControlStyle style = AControl->ControlStyle();
+  style.Include(csReplicatable);
+  AControl->SetControlStyle(style);
+  if (auto* w = dynamic_cast<TWinControl*>(AControl))
+    for (Integer i = 0; i < w->ControlCount(); ++i) MakeReplicatable(w->Controls(i));
+}
+
+void TcxCustomEdit::SetParent(TWinControl* AParent) {
+  if (FJustCreated && AParent && !Parent()) {
+    FJustCreated = false;
+    FDataBinding->UpdateBindingState();
+    PropertiesChanged(Properties());
+    FDataBinding->SynchronizeDisplay();
+  }
+  TcxContainer::SetParent(AParent);
 }
 
 void TcxCustomEdit::StopDblClickTimer(TObject*) { FDblClickTimer->SetEnabled(false); }
@@ -1957,14 +2132,17 @@ void TcxCustomEdit::PropertiesChanged(TObject*) {
   FValidated = false;
   if (FInnerEdit) FInnerEdit->WriteReadOnly(IsValueReadOnly());
   if (IsValueReadOnly()) FChangedSinceEnter = false;
+  if (ActiveProperties()->Transparent()) SetTransparent(true);
   RefreshAtCursor(false);
 }
 
 TcxCustomEditViewData* TcxCustomEdit::CreateViewData() {
   auto* style = CurrentEditStyle();
   if (!style) style = Style();
-  auto* data = new TcxCustomEditViewData(ActiveProperties(), style, FIsInplace);
-  data->Edit = this;
+  TcxCustomEditViewData* data = ActiveProperties()->CreateViewData(style, FIsInplace);
+  if (FIsInplace && FContentParamsInitialized) data->ContentMetrics = FContentParams;
+  data->Edit = InnerEditUnavailable() ? nullptr : this;
+  data->WindowHandle = HandleAllocated() ? Handle() : nullptr;
   data->CaptureButtonIndex = FCaptureButtonIndex;
   CompleteViewData(data);
   return data;
@@ -1973,7 +2151,48 @@ TcxCustomEditViewData* TcxCustomEdit::CreateViewData() {
 void TcxCustomEdit::CompleteViewData(TcxCustomEditViewData* AViewData) {
   AViewData->Enabled = Enabled();
   AViewData->Focused = Focused();
+  AViewData->InnerEdit = FInnerEdit;
   AViewData->IsDesigning = false;
+}
+
+void TcxCustomEdit::CalculateBorderExtent(TRect& R) {
+  const TcxCustomEditViewInfo* v = ViewInfo();
+  R = TRect{v->BorderRect.left - v->Bounds.left, v->BorderRect.top - v->Bounds.top, v->Bounds.right - v->BorderRect.right,
+            v->Bounds.bottom - v->BorderRect.bottom};
+}
+
+void TcxCustomEdit::CalculateViewInfoAtCursor() {
+  if (!HandleAllocated()) return;
+  CalculateViewInfoAt(ScreenToClient(CursorScreenPos()), 0, CurrentShiftState(), false);
+}
+
+void TcxCustomEdit::SetTransparent(bool Value) {
+  if (FTransparent == Value) return;
+  FTransparent = Value;
+  RefreshAtCursor(false);
+  Invalidate();
+}
+
+bool TcxCustomEdit::OwnsWindow(HWND AWnd) {
+  if (!AWnd || !HandleAllocated()) return false;
+  return AWnd == Handle() || IsChild(Handle(), AWnd);
+}
+
+bool TcxCustomEdit::IsPaintCopy() {
+  return FDataBinding->DefaultValuesProvider()->HoldsDataStorage() && ControlState().Contains(csPaintCopy);
+}
+
+void TcxCustomEdit::PaintCopy() {
+  TcxCanvas* canvas = Canvas();
+  ClipCanvasToShape(canvas);
+  std::unique_ptr<TcxCustomEditViewInfo> info(ActiveProperties()->CreateViewInfo());
+  info->Edit = this;
+  std::unique_ptr<TcxCustomEditViewData> data(CreateViewData());
+  const TRect bounds{0, 0, TControl::Width(), TControl::Height()};
+  data->DisplayValueIntoViewInfo(canvas, FDataBinding->StoredValue(), info.get());
+  data->Calculate(canvas, bounds, TPoint{-1, -1}, 0, TShiftState{}, info.get(), false);
+  info->PaintOn(canvas);
+  canvas->ClipOutRect(bounds);
 }
 
 void TcxCustomEdit::CalculateViewInfoAt(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent) {
@@ -1991,7 +2210,12 @@ bool TcxCustomEdit::RecalculateAndRedraw(const TPoint& P, Integer AButton, TShif
   }
   const bool first = ViewInfo()->Properties == nullptr;
   CalculateViewInfoAt(P, AButton, AShift, AIsMouseEvent);
-  const bool changed = ViewInfo()->RepaintControlPart(this, TRect{0, 0, 0, 0}, first ? nullptr : old.get());
+  TRect inner{0, 0, 0, 0};
+  if (FInnerEdit && InnerEditShowsText()) {
+    TWinControl* c = FInnerEdit->InnerWinControl();
+    inner = TRect{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
+  }
+  const bool changed = ViewInfo()->RepaintControlPart(this, inner, first ? nullptr : old.get());
   if (AIsMouseEvent && !changed) return false;
   PlaceInnerControl();
   ApplyStyleToInnerControl();
@@ -2014,10 +2238,12 @@ void TcxCustomEdit::UpdateButtonStates(TcxCustomEditViewInfo* AOld) {
 void TcxCustomEdit::CreateWnd() {
   EnsureEditInitialized();
   TcxContainer::CreateWnd();
+  if (FInnerEdit && IsContainerFocused()) FInnerEdit->FocusKeepingSelection();
 }
 
 void TcxCustomEdit::Paint() {
   EnsureEditInitialized();
+  if (IsPaintCopy()) return PaintCopy();
   if (!ViewInfo()->Properties) RefreshAtCursor(false);
   TcxContainer::Paint();
 }
@@ -2173,6 +2399,38 @@ void TcxCustomEdit::PopModifiedFlags() {
   FModifiedFlags.pop_back();
 }
 
+Variant TcxCustomEdit::CurrentEditValue() {
+  if (Focused() && !FValidated && IsChangedSinceEnter()) return EditValueFromDisplay();
+  return FEditValue;
+}
+
+bool TcxCustomEdit::IsActiveOnForm() {
+  if (Focused()) return true;
+  TCustomForm* form = ::GetParentForm(this);
+  if (!form) return false;
+  TWinControl* active = form->ActiveControl();
+  return active && (active == this || (FInnerEdit && active == FInnerEdit->InnerWinControl()));
+}
+
+bool TcxCustomEdit::UsesFocusedDisplayText() {
+  return Focused() || !ActiveProperties()->UsesUnfocusedDisplayText();
+}
+
+bool TcxCustomEdit::InnerEditUnavailable() {
+  return IsBeingDestroyed() || (CreatesInnerEdit() && !FInnerEdit);
+}
+
+void TcxCustomEdit::MarkChangedAndClick() {
+  FChangedSinceEnter = true;
+  if (FClickLockCount == 0) Click();
+}
+
+void TcxCustomEdit::ReportPopupClosed(TcxEditClosePopupReason AReason) {
+  if (Properties()->OnPopupClosed.Assigned()) Properties()->OnPopupClosed(this, AReason);
+  if (FRepositoryItem && FRepositoryItem->Properties()->OnPopupClosed.Assigned())
+    FRepositoryItem->Properties()->OnPopupClosed(this, AReason);
+}
+
 bool TcxCustomEdit::HasOnValidateHandler() {
   return Properties()->OnValidate.Assigned() || ActiveProperties()->OnValidate.Assigned();
 }
@@ -2309,7 +2567,7 @@ void TcxCustomEdit::PostEditValue(bool AValidateFirst) {
     FKeyboardAction = keyboard;
     if (!valid) return;
   }
-  FPosting = true;
+  BeginPostingValue();
   try {
     if (FIsInplace) {
       if (OnPostValue.Assigned()) OnPostValue(this);
@@ -2318,12 +2576,12 @@ void TcxCustomEdit::PostEditValue(bool AValidateFirst) {
       FDataBinding->WriteStoredValue(FEditValue);
     }
   } catch (...) {
-    FPosting = false;
+    EndPostingValue();
     if (FIsInplace) return;  // the container keeps the exception from its caller
     HandleValidationError(String(), false);
     throw;
   }
-  FPosting = false;
+  EndPostingValue();
 }
 
 void TcxCustomEdit::RevertToPreviousValue() {
@@ -2424,6 +2682,16 @@ void TcxCustomEdit::ClickDefaultButton() {
 
 bool TcxCustomEdit::IsClickKey(Word Key, TShiftState Shift) {
   return DefaultButtonIndex() >= 0 && ShortCut(Key, Shift) == ActiveProperties()->ClickKey();
+}
+
+bool TcxCustomEdit::IsClearOrClickKey(Word Key, TShiftState Shift) {
+  const TShortCut shortcut = ShortCut(Key, Shift);
+  TcxCustomEditProperties* p = ActiveProperties();
+  return (p->ClearKey() != 0 && shortcut == p->ClearKey()) || (DefaultButtonIndex() >= 0 && shortcut == p->ClickKey());
+}
+
+bool TcxCustomEdit::AcceptsMouseWheel(TShiftState Shift) {
+  return !FIsInplace || ActiveProperties()->UseMouseWheel() || Shift.Contains(ssCtrl);
 }
 
 bool TcxCustomEdit::CanInsertChar(char Ch) {
@@ -2560,8 +2828,54 @@ void TcxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X,
 }
 
 void TcxCustomEdit::Click() {
-  if (IsBeingDestroyed() || FClickLockCount > 0 || ComponentState().Contains(csLoading)) return;
+  if (IsBeingDestroyed() || FClickLockCount > 0 || (ComponentState().Contains(csLoading) && !AllowsClickWhileLoading()))
+    return;
   TcxContainer::Click();
+}
+
+void TcxCustomEdit::DblClick() {
+  if (!HandleAllocated()) return TcxContainer::DblClick();
+  const TPoint p = ScreenToClient(CursorScreenPos());
+  if (ButtonIndexAt(p) < 0) return TcxContainer::DblClick();
+  // A double click over a button is a second press of it.
+  TShiftState shift = CurrentShiftState();
+  shift.Include(ssLeft);
+  MouseDown(mbLeft, shift, p.x, p.y);
+  Click();
+}
+
+// ---- focus changes ----
+
+void TcxCustomEdit::DoFocusChanged() {
+  TcxContainer::DoFocusChanged();
+  HandleFocusChanged();
+}
+
+void TcxCustomEdit::HandleFocusChanged() {
+  if (IsBeingDestroyed() || FValidationErrorProcessing || !FInitialized) return;
+  const bool focused = Focused() && (!Application || Application->Active());
+  if (focused == FFocused) return;
+  FFocused = focused;
+  RefreshAtCursor(false);
+  EditFocusChanged();
+}
+
+void TcxCustomEdit::EditFocusChanged() {
+  RefreshDisplayedText();
+  if (ShouldValidateOnFocusChange()) ValidateEdit(false);
+}
+
+bool TcxCustomEdit::ShouldValidateOnFocusChange() {
+  TCustomForm* form = ::GetParentForm(this);
+  if (form && !form->Visible() && form->Modal() && form->ModalResult() != 0 && form->ModalResult() != mrCancel)
+    return true;
+  if (FFocused || !HandleAllocated() || !form || Parent() != form || form->ControlCount() != 1) return false;
+  auto topOf = [](HWND w) {
+    while (w && (GetWindowLong(w, GWL_STYLE) & WS_CHILD)) w = GetParent(w);
+    return w;
+  };
+  HWND focus = GetFocus();
+  return focus && topOf(Handle()) == topOf(focus);
 }
 
 void TcxCustomEdit::Dispatch(TMessage& Message) {
@@ -2585,15 +2899,81 @@ void TcxCustomEdit::Dispatch(TMessage& Message) {
         FKeyboardAction = false;
       }
       return;
+    case CM_HINTSHOW:
+      HandleHintShow(Message);
+      return;
+    case CM_DIALOGCHAR:
+      HandleDialogChar(Message);
+      return;
+    case CM_FOCUSCHANGED:
+      TcxContainer::Dispatch(Message);
+      HandleFocusChanged();
+      return;
+    case CM_SHOWINGCHANGED:
+      TcxContainer::Dispatch(Message);
+      if (Showing()) PlaceInnerControl();
+      return;
+    case WM_CONTEXTMENU:
+      if (FIsInplace) return;  // the container shows its own menu
+      TcxContainer::Dispatch(Message);
+      return;
     default:
       TcxContainer::Dispatch(Message);
   }
 }
 
+void TcxCustomEdit::HandleHintShow(TMessage& Message) {
+  auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+  const Integer area = ViewInfo()->HintAreaAt(info->CursorPos);
+  if (area == -2) {
+    Message.Result = -1;  // no hint outside the editor's areas
+    return;
+  }
+  if (area >= 0) {
+    String hint = ViewInfo()->ButtonHintOf(area);
+    if (hint.empty() && ShowHint()) hint = Hint();
+    info->HintStr = GetShortHint(hint);
+  }
+  info->CursorRect = ViewInfo()->HintAreaRect(area);
+  Message.Result = 0;
+}
+
+void TcxCustomEdit::HandleDialogChar(TMessage& Message) {
+  TcxEditButtons* buttons = ActiveProperties()->Buttons();
+  Integer visible = 0;
+  for (Integer i = 0; i < buttons->Count(); ++i) {
+    TcxEditButton* b = buttons->Items(i);
+    if (!b->Visible()) continue;
+    if (b->Enabled() && IsAccel(static_cast<Word>(Message.WParam), b->Caption())) {
+      DoButtonClick(visible);
+      Message.Result = 1;
+      return;
+    }
+    ++visible;
+  }
+  TcxContainer::Dispatch(Message);
+}
+
+void TcxCustomEdit::GetTabOrderList(std::vector<TWinControl*>& List) {
+  TcxContainer::GetTabOrderList(List);
+  if (FIsInplace && Visible()) std::erase(List, Parent());
+}
+
+void TcxCustomEdit::SetName(const String& NewName) {
+  TcxContainer::SetName(NewName);
+  if (FDataBinding) FDataBinding->UpdateBindingState();
+}
+
 // ---- in place ----
 
-bool TcxCustomEdit::Activate() {
+bool TcxCustomEdit::Activate(TcxCustomEditData*& AEditData) {
   EnsureEditInitialized();
+  if (!AEditData) AEditData = CreateEditData();
+  FEditData = AEditData;
+  if (FEditData && FEditData->Cleared) {
+    InitializeEditData();
+    FEditData->Cleared = false;
+  }
   SetVisible(true);
   if (HandleAllocated() && CanFocus()) {
     SetFocus();
@@ -2601,6 +2981,7 @@ bool TcxCustomEdit::Activate() {
   }
   SynchronizeDisplayValue();
   MarkModified(false);
+  FInplaceActivated = true;
   return true;
 }
 
@@ -2620,10 +3001,10 @@ void TcxCustomEdit::UnhookInnerEditWindow() {
 
 void TcxCustomEdit::HookedInnerEditWndProc(TMessage& Message) { FSavedInnerEditWindowProc(Message); }
 
-bool TcxCustomEdit::ActivateByKey(char Key) {
+bool TcxCustomEdit::ActivateByKey(char Key, TcxCustomEditData*& AEditData) {
   HookInnerEditWindow();
   try {
-    Activate();
+    Activate(AEditData);
     if (SendsActivationKey(Key) && HandleAllocated())
       SendMessage(Handle(), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(Key)), 0);
   } catch (...) {
@@ -2634,8 +3015,8 @@ bool TcxCustomEdit::ActivateByKey(char Key) {
   return true;
 }
 
-bool TcxCustomEdit::ActivateByMouse(TShiftState Shift, Integer X, Integer Y) {
-  Activate();
+bool TcxCustomEdit::ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData) {
+  Activate(AEditData);
   if (!HandleAllocated()) return true;
   const TPoint p{X - Left(), Y - Top()};
   const LPARAM at = MAKELPARAM(p.x, p.y);
@@ -2666,7 +3047,72 @@ bool TcxCustomEdit::Deactivate() {
 void TcxCustomEdit::SetAutoSize(bool Value) {
   if (Value == FAutoSize || FIsInplace) return;
   FAutoSize = Value;
-  if (Value) RefreshAtCursor(false);
+  if (!Value) return;
+  EnsureHandle();
+  PlaceInnerControl();
+  RefreshAtCursor(false);
+}
+
+TcxEditSizeParams TcxCustomEdit::AutoSizeParams() {
+  TcxEditSizeParams params;
+  params.Second = 1;
+  params.Width = TControl::Width();
+  return params;
+}
+
+void TcxCustomEdit::CalculateAutoSize(Integer& AWidth, Integer& AHeight) {
+  if (!CanAutoHeight()) return;
+  const TcxEditSizeParams params = AutoSizeParams();
+  std::unique_ptr<TcxCustomEditViewData> data(CreateViewData());
+  const TSize size = data->EditSize(SharedScreenCanvas(), FEditValue, params);
+  const TAlign align = Align();
+  if (CanAutoWidth() && (align == alNone || align == alLeft || align == alRight)) AWidth = size.cx;
+  if (align != alLeft && align != alRight && align != alClient && align != alCustom) AHeight = size.cy;
+}
+
+void TcxCustomEdit::PlaceInnerControl() {
+  if (!HandleAllocated() || IsBeingDestroyed()) return;
+  const Integer oldWidth = TControl::Width();
+  Integer width = oldWidth, height = TControl::Height();
+  CalculateAutoSize(width, height);
+  if (width != oldWidth || height != TControl::Height()) {
+    const Integer left = AutoSizeKeepsRightEdge() ? Left() + oldWidth - width : Left();
+    SetBounds(left, Top(), width, height);
+  }
+  if (FInnerEdit) AdjustInnerEditPosition();
+}
+
+void TcxCustomEdit::AdjustInnerEditPosition() {
+  if (!FInnerEdit) return;
+  TcxContainer::PlaceInnerControl();
+  FInnerEdit->InnerWinControl()->Realign();
+}
+
+bool TcxCustomEdit::CanResize(Integer& NewWidth, Integer& NewHeight) {
+  const bool result = TcxContainer::CanResize(NewWidth, NewHeight);
+  if (result && !ComponentState().Contains(csLoading) && FInitialized) CalculateAutoSize(NewWidth, NewHeight);
+  return result;
+}
+
+Integer TcxCustomEdit::Height() {
+  EnsureHandle();
+  return TControl::Height();
+}
+
+void TcxCustomEdit::EnsureHandle() {
+  if (HandleAllocated() || FHandleAllocating || IsBeingDestroyed()) return;
+  // A handle can be made only when the parent chain ends in a window.
+  TWinControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  if (top == this || !(dynamic_cast<TCustomForm*>(top) || top->ParentWindow())) return;
+  FHandleAllocating = true;
+  try {
+    HandleNeeded();
+  } catch (...) {
+    FHandleAllocating = false;
+    throw;
+  }
+  FHandleAllocating = false;
 }
 
 namespace {
@@ -2700,6 +3146,14 @@ void TcxCustomEdit::DefineProperties(TFiler& Filer) {
   Filer.DefineProperty(
       "EditValue", [this](TReader& R) { SetEditValue(ReadEditValue(R)); },
       [this](TWriter& W) { WriteEditValue(W, FEditValue); }, IsEditValueStored());
+  auto* ancestor = dynamic_cast<TControl*>(Filer.Ancestor());
+  Filer.DefineProperty(
+      "Height", [this](TReader& R) { SetHeight(R.ReadInteger()); }, [this](TWriter& W) { W.WriteInteger(Height()); },
+      !CanAutoHeight() && (!ancestor || ancestor->Height() != TControl::Height()));
+  Filer.DefineProperty(
+      "Width", [this](TReader& R) { SetWidth(R.ReadInteger()); },
+      [this](TWriter& W) { W.WriteInteger(TControl::Width()); },
+      !(CanAutoHeight() && CanAutoWidth()) && (!ancestor || ancestor->Width() != TControl::Width()));
 }
 
 void InitializecxEdit() {

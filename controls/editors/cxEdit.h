@@ -371,6 +371,10 @@ using TcxEditValidateEvent = Event<void(TObject* Sender, Variant& DisplayValue, 
 using TcxEditClosePopupReason = Integer;
 using TcxEditClosePopupEvent = Event<void(TObject* Sender, TcxEditClosePopupReason AReason)>;
 
+class TcxCustomEditViewData;
+class TcxCustomEditViewInfo;
+struct TcxEditSizeParams;
+
 class TcxCustomEditProperties : public TcxInterfacedPersistent {
   VC_DECLARE_CLASS(TcxCustomEditProperties, TcxInterfacedPersistent)
 public:
@@ -462,6 +466,12 @@ public:
   virtual void CopyItemsTo(TcxCustomEditProperties*) {}
   virtual bool IsValueFormattedFor(bool) { return false; }
   bool UsesUnfocusedDataFormat();
+  // The view data and view info kinds of these properties; the caller frees what they make.
+  virtual TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false);
+  virtual TcxCustomEditViewInfo* CreateViewInfo();
+  // The size an editor of these properties needs for a value, without an editor.
+  TSize EditSizeOf(TcxCanvas* ACanvas, TcxCustomEditStyle* AStyle, bool AIsInplace, const Variant& AValue,
+                   const TcxEditSizeParams& AParams);
   // Fires OnValidate of these properties and then of AItemProperties (a repository item's, or
   // null); a raised error keeps DisplayValue when its text changed, else the displayed text.
   void RunValidateEvents(TObject* Sender, TcxCustomEditProperties* AItemProperties, const String& ADisplayedText,
@@ -575,6 +585,7 @@ private:
 // View info: the picture of one editor at one moment
 
 class TcxCustomEditViewInfo;
+class IcxCustomInnerEdit;
 using TcxEditDrawBackgroundEvent = Event<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, bool& Handled)>;
 using TcxEditDrawButtonEvent =
     Event<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, Integer AIndex, bool& Handled)>;
@@ -669,6 +680,27 @@ private:
 // Mouse buttons as the container codes them: 0 none, 1 left, 2 right, 3 middle.
 using TcxMouseButtonCode = Integer;
 
+// Content offsets and text layout values; an editor computes them once and in-place view data
+// take them over.
+struct TcxEditContentMetrics {
+  TRect ExternalRect{0, 0, 0, 0};
+  Integer Left = 0, Top = 0, Right = 0, Bottom = 0;
+  Byte Layout = 2;
+  Integer TextIndent = 0;
+  Integer NativeCorrection = 0;
+  bool operator==(const TcxEditContentMetrics&) const = default;
+};
+
+// What the size calculation may use: a first limit (-1 none), a second value (editors pass 1) and
+// the available width (-1 unlimited).
+struct TcxEditSizeParams {
+  Integer Limit = -1;
+  Integer Second = 1;
+  Integer Width = -1;
+};
+
+using TcxEditDisplayTextEvent = Event<void(TObject* Sender, String& Text)>;
+
 class TcxCustomEditViewData : public TPersistent {
 public:
   TcxCustomEditViewData(TcxCustomEditProperties* AProperties, TcxCustomEditStyle* AStyle, bool AIsInplace);
@@ -696,6 +728,24 @@ public:
   void CalculateBorderAndColors(TcxCustomEditViewInfo* AViewInfo);
   TcxEditButtonStyle EffectiveButtonStyle();
 
+  // Content metrics and the size an editor needs
+  virtual TRect ButtonAreaMargins();
+  virtual void InitFromProperties();
+  virtual void InitEditContentParams(TcxEditContentMetrics& AMetrics);
+  virtual String EditValueToText(const Variant&) { return String(); }
+  String EditValueToDisplayText(const Variant& AValue);
+  virtual void DisplayValueIntoViewInfo(TcxCanvas*, const Variant&, TcxCustomEditViewInfo*) {}
+  virtual TSize DefaultContentSize(TcxCanvas*, const Variant&, const TcxEditSizeParams&) { return TSize{0, 0}; }
+  virtual void InternalEditSize(TcxCanvas* ACanvas, TSize& ABorderSize, TcxCustomEditViewInfo* AViewInfo,
+                                TSize& AMinContentSize, const TcxEditSizeParams& AParams);
+  virtual void CalculateEditSize(TcxCanvas* ACanvas, const Variant& AValue, TSize& ABorderSize,
+                                 const TcxEditSizeParams& AParams, TcxCustomEditViewInfo* AViewInfo,
+                                 TSize& AMinContentSize);
+  virtual TSize EditContentSize(TcxCanvas* ACanvas, const Variant& AValue, const TcxEditSizeParams& AParams);
+  virtual TSize ContentOffsetSize();
+  TSize EditSize(TcxCanvas* ACanvas, const Variant& AValue, const TcxEditSizeParams& AParams);
+  bool UsesFocusedDisplayText();
+
   TcxCustomEditProperties* Properties() const { return FProperties; }
   TcxCustomEditStyle* Style = nullptr;
   TcxContainer* Edit = nullptr;  // the control, null when painting without one
@@ -715,6 +765,15 @@ public:
   Integer PaintOptions = 0;
   Integer LeftSideLeftmost = -1, LeftSideRightmost = -1, RightSideLeftmost = -1, RightSideRightmost = -1;
   Event<void(TObject* Sender, Integer AIndex, Integer& AWidth)> OnGetDefaultButtonWidth;
+  TcxEditDisplayTextEvent OnDisplayText;
+  TcxEditContentMetrics ContentMetrics;
+  TAlignment HorzAlignment = taLeftJustify;
+  bool ValueNotFormatted = true;
+  bool CreationFlag = false;
+  IcxCustomInnerEdit* InnerEdit = nullptr;
+  TColor SelectionTextColor = clDefault, SelectionBackgroundColor = clDefault;
+  HWND WindowHandle = nullptr;
+  void* Data = nullptr;
 
 private:
   void CalculateButtonStates(TcxCustomEditViewInfo* AViewInfo, const TPoint& P, TcxMouseButtonCode AButton,
@@ -804,6 +863,20 @@ public:
   virtual IcxCustomInnerEdit* InnerEditHelper() = 0;
 };
 
+// Data a container keeps for an in-place editor between activations.
+class TcxCustomEditData : public TObject {
+public:
+  explicit TcxCustomEditData(TcxCustomEdit* AEdit);
+  ~TcxCustomEditData() override;
+  virtual void Clear() { Cleared = true; }
+  void EditFreed() { FEdit = nullptr; }
+  TcxCustomEdit* Edit() const { return FEdit; }
+  bool Cleared = false;
+
+private:
+  TcxCustomEdit* FEdit;
+};
+
 // Lock count and the change notifications recorded while locked.
 class TcxEditChangeEventsCatcher : public TObject {
 public:
@@ -865,8 +938,12 @@ public:
   // The editor pattern
   virtual TcxCustomEditProperties* CreateProperties() { return new TcxCustomEditProperties(this); }
   virtual TcxCustomEditViewData* CreateViewData();
-  virtual TcxCustomEditViewInfo* CreateViewInfo() { return new TcxCustomEditViewInfo; }
+  virtual TcxCustomEditViewInfo* CreateViewInfo() { return ActiveProperties()->CreateViewInfo(); }
   virtual IcxCustomInnerEdit* CreateInnerEdit() { return nullptr; }
+  // True for kinds that bring an inner edit (an inner edit class).
+  virtual bool CreatesInnerEdit() { return false; }
+  virtual TcxEditDataBinding* CreateDataBinding() { return new TcxEditDataBinding(this); }
+  void SetParent(TWinControl* AParent) override;
   virtual void CompleteViewData(TcxCustomEditViewData* AViewData);
   TcxCustomEditProperties* Properties();
   TcxCustomEditProperties* ActiveProperties();
@@ -895,6 +972,25 @@ public:
   TcxContainerStyleValues HiddenStyleValues() override { return 0xFC00; }
   bool RecalculateAndRedraw(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent) override;
   void FocusInnerControl() override;
+  void CalculateBorderExtent(TRect& R) override;
+  bool DependsOnParentBackground() override { return DrawsNativeParentBackground() || IsTransparentBackground(); }
+  void PlaceInnerControl() override;
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
+  void SetName(const String& NewName) override;
+  void CalculateViewInfoAtCursor();
+  const TcxEditContentMetrics& ContentParams() const { return FContentParams; }
+
+  // Background
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+  virtual bool IsTransparentBackground() { return FTransparent && !FIsInplace; }
+  virtual bool DrawsNativeParentBackground() { return false; }
+  // True when the window is the editor, one of its child windows or one of its popups.
+  virtual bool OwnsWindow(HWND AWnd);
+  virtual bool IsOwnPaintDC(HDC) { return false; }
+  virtual bool IsPaintCopy();
+  // Paints the binding's stored value through a view info of its own.
+  virtual void PaintCopy();
 
   // Value
   Variant EditValue() const { return FEditValue; }
@@ -911,6 +1007,22 @@ public:
   virtual void ApplyDisplayValue(const Variant&) {}
   void ApplyDisplayValueLocked(const Variant& Value);
   virtual Variant EditValueFromDisplay() { return FEditValue; }
+  virtual void DisplayToEditValue(const Variant&, Variant&, bool) {}
+  virtual bool TryApplyDisplayText(const String&) { return false; }
+  virtual bool InnerEditShowsText() { return false; }
+  // What a container reads while the editor is edited: the parsed display when changed.
+  virtual Variant CurrentEditValue();
+  virtual bool UsesDataBindingOnEnter() { return true; }
+  virtual bool IsActiveOnForm();
+  bool UsesFocusedDisplayText();
+  bool InnerEditUnavailable();
+  bool HasDataStorage() { return FDataBinding->DefaultValuesProvider()->HoldsDataStorage(); }
+  void ResetValue() { FDataBinding->Reset(); }
+  void MarkChangedAndClick();
+  void ReportPopupClosed(TcxEditClosePopupReason AReason);
+  virtual void BeginPostingValue() { FPosting = true; }
+  virtual void EndPostingValue() { FPosting = false; }
+  bool Posting() const { return FPosting; }
   virtual void SelectAllContent() {}
   virtual bool AllowsTextEditing() { return true; }
   virtual void CopyToClipboard() {}
@@ -953,6 +1065,10 @@ public:
   Integer ButtonIndexAt(const TPoint& P) const;
   Integer DefaultButtonIndex() const;
   bool IsClickKey(Word Key, TShiftState Shift);
+  bool IsClearOrClickKey(Word Key, TShiftState Shift);
+  bool AcceptsMouseWheel(TShiftState Shift);
+  virtual bool WantsTabKey() { return FIsInplace; }
+  virtual bool AllowsClickWhileLoading() { return false; }
   // The editor's key handling; inner edits hand their keys here.
   void HandleKeyDown(Word& Key, TShiftState Shift);
   void HandleKeyPress(char& Key);
@@ -975,10 +1091,28 @@ public:
   void HookInnerEditWindow();
   void UnhookInnerEditWindow();
   virtual bool SendsActivationKey(char) { return true; }
-  bool Activate();
-  bool ActivateByKey(char Key);
-  bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y);
+  // The container keeps AEditData between activations; one is made when the kind has data.
+  bool Activate(TcxCustomEditData*& AEditData);
+  bool ActivateByKey(char Key, TcxCustomEditData*& AEditData);
+  bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData);
+  bool Activate() {
+    TcxCustomEditData* data = nullptr;
+    return Activate(data);
+  }
+  bool ActivateByKey(char Key) {
+    TcxCustomEditData* data = nullptr;
+    return ActivateByKey(Key, data);
+  }
+  bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y) {
+    TcxCustomEditData* data = nullptr;
+    return ActivateByMouse(Shift, X, Y, data);
+  }
   bool Deactivate();
+  virtual TcxCustomEditData* CreateEditData() { return nullptr; }
+  virtual void InitializeEditData() {}
+  TcxCustomEditData* EditData() const { return FEditData; }
+  void ForgetEditData() { FEditData = nullptr; }
+  bool InplaceActivated() const { return FInplaceActivated; }
   virtual void SynchronizeEditValue() {}
 
   // Size
@@ -986,6 +1120,20 @@ public:
   void SetAutoSize(bool Value) override;
   virtual bool CanAutoHeight() { return FAutoSize && !FIsInplace; }
   virtual bool CanAutoWidth() { return ActiveProperties()->ButtonsViewStyle() == 2; }
+  virtual bool AutoSizeKeepsRightEdge() { return false; }
+  virtual TcxEditSizeParams AutoSizeParams();
+  // Applies the automatic size to the given bounds size.
+  virtual void CalculateAutoSize(Integer& AWidth, Integer& AHeight);
+  virtual void AdjustInnerEditPosition();
+  bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+  // The automatic height is applied before the height is read.
+  Integer Height();
+  void EnsureHandle();
+
+  // Focus
+  virtual void EditFocusChanged();
+  bool ShouldValidateOnFocusChange();
+  void HandleFocusChanged();
 
   TNotifyEvent PropertiesEvents;
   TcxEditEditingEvent OnEditing;
@@ -1002,6 +1150,8 @@ protected:
   void KeyPress(char& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void Click() override;
+  void DblClick() override;
+  void DoFocusChanged() override;
   void DoEnter() override;
   void DoExit() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -1010,6 +1160,7 @@ protected:
 
 private:
   void EnsureEditInitialized();
+  static void MakeReplicatable(TControl* AControl);
   void InitializeEdit();
   void CalculateViewInfoAt(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent);
   bool ValueEqualsStored(const Variant& Value) const;
@@ -1042,6 +1193,17 @@ private:
   std::unique_ptr<TcxTimer> FDblClickTimer;
   TWndMethod FSavedInnerEditWindowProc;
   bool FInnerEditHooked = false;
+  bool FTransparent = false;
+  bool FFocused = false;
+  bool FHandleAllocating = false;
+  bool FInplaceActivated = false;
+  bool FJustCreated = false;
+  TcxEditContentMetrics FContentParams;
+  bool FContentParamsInitialized = false;
+  TcxCustomEditData* FEditData = nullptr;
+
+  void HandleHintShow(TMessage& Message);
+  void HandleDialogChar(TMessage& Message);
 };
 
 void InitializecxEdit();

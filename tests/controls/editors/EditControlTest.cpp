@@ -1,19 +1,38 @@
 #include "EditTestUtil.h"
 
+#include "ExtCtrls.h"
 #include "StdCtrls.h"
+#include "Streaming.h"
 #include "cxFoundationUnits.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
 // Settings of the test editor kind, chosen per test.
+// Sized as a one-line text: content offsets and a line of the style's font.
+class TTestEditViewData : public TcxCustomEditViewData {
+public:
+  using TcxCustomEditViewData::TcxCustomEditViewData;
+  TSize DefaultContentSize(TcxCanvas* ACanvas, const Variant&, const TcxEditSizeParams&) override {
+    ACanvas->Font()->Assign(Style->ActualFont());
+    return TSize{0, ContentOffsetSize().cy + ACanvas->HeightOfText("Zg")};
+  }
+};
+
 class TTestEditProperties : public TcxCustomEditProperties {
 public:
   using TcxCustomEditProperties::TcxCustomEditProperties;
+  TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag) override {
+    auto* data = new TTestEditViewData(this, AStyle, AIsInplace);
+    data->CreationFlag = AFlag;
+    data->InitFromProperties();
+    return data;
+  }
   bool tracks = true, signals = false, validates = true, reverts = true;
   bool TracksEditValueChanges() override { return tracks; }
   bool InnerEditSignalsChange() override { return signals; }
@@ -473,6 +492,256 @@ TEST_F(EditControlTest, ActivationKeyReplayRestoresTheInnerWindowProcedure) {
   EXPECT_TRUE(e->inner->WindowProc() == before);
   SendMessage(e->inner->Handle(), WM_CHAR, 's', 0);
   EXPECT_NE(e->inner->Text().find('s'), String::npos) << "typing works again after the replay";
+}
+
+
+// An editor kind without an inner edit, that keeps the focus itself.
+class TPlainEdit : public TcxCustomEdit {
+public:
+  using TcxCustomEdit::TcxCustomEdit;
+  TcxCustomEditProperties* CreateProperties() override { return new TTestEditProperties(this); }
+  String GetDisplayText() override { return shown; }
+  void ApplyDisplayValue(const Variant& Value) override { InternalAssignEditValue(Value); }
+  String shown;
+};
+
+// The height a one-line editor needs: its border, the content offsets and a line of its font.
+Integer OneLineHeight(TTestEdit* e) {
+  TcxScreenCanvas canvas;
+  canvas.Font()->Assign(e->Style()->ActualFont());
+  const TcxCustomEditViewInfo* v = e->ViewInfo();
+  const Integer border = (v->Bounds.bottom - v->Bounds.top) - (v->BorderRect.bottom - v->BorderRect.top);
+  return border + 1 + 3 + canvas.HeightOfText("Zg");
+}
+
+TEST_F(EditControlTest, AutoSizeFollowsTheFontAndTheAlignment) {
+  const Integer height = OneLineHeight(edit);
+  EXPECT_EQ(edit->Height(), height);
+  EXPECT_EQ(edit->Width(), 150) << "the base kind sizes no width";
+  edit->Style()->Font()->SetSize(20);
+  Pump();
+  EXPECT_GT(edit->Height(), height) << "a larger font makes the editor taller";
+  EXPECT_EQ(edit->Height(), OneLineHeight(edit));
+  edit->Style()->Font()->SetSize(8);
+  Pump();
+
+  struct Case {
+    TAlign align;
+    bool keepsHeight;
+  };
+  const Case cases[] = {{alTop, false}, {alBottom, false}, {alClient, true}, {alLeft, true}, {alRight, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.align));
+    edit->SetAlign(c.align);
+    Pump();
+    if (c.keepsHeight)
+      EXPECT_GT(edit->Height(), height);
+    else
+      EXPECT_EQ(edit->Height(), height);
+    if (c.align == alTop || c.align == alBottom || c.align == alClient)
+      EXPECT_EQ(edit->Width(), form->ClientWidth()) << "the alignment keeps its width";
+    edit->SetAlign(alNone);
+    edit->SetBounds(10, 10, 150, 21);
+    Pump();
+  }
+
+  edit->SetAutoSize(false);
+  edit->SetBounds(10, 10, 150, 40);
+  EXPECT_EQ(edit->Height(), 40);
+  edit->SetAutoSize(true);
+  EXPECT_EQ(edit->Height(), height) << "switching it on applies the size at once";
+}
+
+TEST_F(EditControlTest, SizeIsStreamedOnlyWhereItIsNotAutomatic) {
+  struct Case {
+    bool autoSize;
+    Byte buttonsViewStyle;
+    bool height, width;
+  };
+  const Case cases[] = {{true, 0, false, true}, {false, 0, true, true}, {true, 2, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.autoSize << " " << int(c.buttonsViewStyle));
+    edit->SetAutoSize(c.autoSize);
+    edit->Properties()->SetButtonsViewStyle(c.buttonsViewStyle);
+    String text = WriteComponentToText(edit);
+    text = text.substr(0, text.find("  object "));  // the editor's own lines, not its inner edit's
+    EXPECT_EQ(text.find("Height = ") != String::npos, c.height) << text;
+    EXPECT_EQ(text.find("Width = ") != String::npos, c.width) << text;
+  }
+  auto* copy = new TPlainEdit(form);
+  copy->AfterConstruction();
+  copy->SetParent(form);
+  ReadComponentFromText("object Copy\n  AutoSize = False\n  Height = 33\n  Width = 120\nend\n", copy);
+  EXPECT_FALSE(copy->AutoSize());
+  EXPECT_EQ(copy->Height(), 33);
+  EXPECT_EQ(copy->Width(), 120);
+}
+
+TEST_F(EditControlTest, HintsComeFromTheButtonUnderTheCursor) {
+  TcxEditButton* plain = edit->Properties()->Buttons()->Add();
+  plain->SetKind(bkEllipsis);
+  TcxEditButton* hinted = edit->Properties()->Buttons()->Add();
+  hinted->SetKind(bkDown);
+  hinted->SetHint("Open|Opens the list");
+  edit->SetHint("Value|The value");
+  Pump();
+  auto hintAt = [&](Integer index, const TPoint* point) {
+    TPoint p = point ? *point : TPoint{0, 0};
+    if (!point) {
+      const TRect b = edit->ViewInfo()->Button(index)->Bounds;
+      p = TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    }
+    const TPoint screen = edit->ClientToScreen(p);
+    FDisplay.MoveMouse(screen.x, screen.y);
+    Pump();
+    THintInfo info;
+    info.CursorPos = p;
+    info.HintStr = "application";
+    const LRESULT r = edit->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    return std::make_tuple(r, info.HintStr, info.CursorRect);
+  };
+  for (Integer i = 0; i < 2; ++i)
+    if (edit->ViewInfo()->Button(i)->Index == 1) {
+      auto [r, hint, rect] = hintAt(i, nullptr);
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(hint, "Open") << "the short part of the button's hint";
+      EXPECT_EQ(rect, edit->ViewInfo()->Button(i)->Bounds);
+    } else {
+      edit->SetShowHint(false);
+      EXPECT_EQ(std::get<1>(hintAt(i, nullptr)), "");
+      edit->SetShowHint(true);
+      EXPECT_EQ(std::get<1>(hintAt(i, nullptr)), "Value") << "the editor's hint stands in for the button's";
+    }
+  const TPoint text{3, 5};
+  auto [r, hint, rect] = hintAt(0, &text);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(hint, "application") << "over the text the editor's own hint stays";
+  EXPECT_LE(rect.right, edit->ViewInfo()->Button(0)->Bounds.left);
+  const TPoint outside{-5, -5};
+  EXPECT_NE(std::get<0>(hintAt(0, &outside)), 0) << "no hint outside the editor";
+}
+
+TEST_F(EditControlTest, AcceleratorsClickTheirButton) {
+  const char* captions[] = {"&Alpha", "&Beta", "&Gamma", "&Delta"};
+  for (const char* c : captions) {
+    TcxEditButton* b = edit->Properties()->Buttons()->Add();
+    b->SetKind(bkText);
+    b->SetCaption(c);
+  }
+  edit->Properties()->Buttons()->Items(1)->SetEnabled(false);
+  edit->Properties()->Buttons()->Items(0)->SetVisible(false);
+  Pump();
+  struct Case {
+    char key;
+    const char* clicked;  // by visible index
+    bool handled;
+  };
+  const Case cases[] = {{'G', "click 1", true}, {'D', "click 2", true}, {'B', nullptr, false}, {'A', nullptr, false},
+                        {'Z', nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    edit->log.clear();
+    const LRESULT r = edit->Perform(CM_DIALOGCHAR, c.key, 0);
+    EXPECT_EQ(r != 0, c.handled);
+    if (c.clicked)
+      EXPECT_EQ(edit->log, std::vector<std::string>{c.clicked});
+    else
+      EXPECT_TRUE(edit->log.empty());
+  }
+}
+
+TEST_F(EditControlTest, DoubleClickOverAButtonPressesItAgain) {
+  edit->Properties()->Buttons()->Add()->SetKind(bkEllipsis);
+  Pump();
+  int doubles = 0;
+  edit->SetOnDblClick([&](TObject*) { ++doubles; });
+  const TRect b = edit->ViewInfo()->Button(0)->Bounds;
+  const TPoint over = edit->ClientToScreen(TPoint{(b.left + b.right) / 2, 8});
+  FDisplay.MoveMouse(over.x, over.y);
+  FDisplay.Press();
+  FDisplay.Release();
+  FDisplay.Press();
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(doubles, 0) << "no double click over a button";
+  EXPECT_EQ(std::count(edit->log.begin(), edit->log.end(), "click 0"), 2) << "each click presses the button";
+  const TPoint text = edit->ClientToScreen(TPoint{1, 8});  // the border: the inner edit covers the text
+  FDisplay.MoveMouse(text.x, text.y);
+  FDisplay.Press();
+  FDisplay.Release();
+  FDisplay.Press();
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(doubles, 1);
+}
+
+TEST_F(EditControlTest, TheOnlyEditorOfAFormValidatesWhenAnotherWindowTakesTheFocus) {
+  auto* lone = new TForm(nullptr);
+  lone->AfterConstruction();
+  lone->SetBounds(40, 40, 200, 100);
+  auto* e = new TPlainEdit(lone);
+  e->AfterConstruction();
+  e->SetParent(lone);
+  e->SetBounds(5, 5, 100, 21);
+  lone->Show();
+  Pump();
+  HWND plain = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 5, 40, 50, 20, lone->Handle(), nullptr,
+                              nullptr, nullptr);
+  int validations = 0;
+  e->Properties()->OnValidate = [&](TObject*, Variant&, String&, bool&) { ++validations; };
+  e->SetFocus();
+  Pump();
+  e->shown = "typed";
+  e->MarkChangedSinceEnter(true);
+  SetFocus(plain);
+  Pump();
+  EXPECT_EQ(validations, 1);
+  EXPECT_EQ(VarToStr(e->EditValue()), "typed");
+  EXPECT_TRUE(e->ShouldValidateOnFocusChange());
+  DestroyWindow(plain);
+  delete lone;
+
+  // With two controls on the form the exit handling validates instead.
+  EXPECT_FALSE(edit->ShouldValidateOnFocusChange());
+}
+
+TEST_F(EditControlTest, InplaceEditorsLeaveMenusAndTabOrderToTheirContainer) {
+  auto* panel = new TPanel(form);
+  panel->AfterConstruction();
+  panel->SetParent(form);
+  panel->SetBounds(10, 100, 200, 40);
+  auto* inplace = new TTestEdit(panel, true);
+  inplace->AfterConstruction();
+  inplace->SetParent(panel);
+  inplace->SetBounds(0, 0, 150, 21);
+  inplace->Properties()->SetTransparent(true);
+  Pump();
+  EXPECT_TRUE(inplace->Transparent());
+  EXPECT_FALSE(inplace->IsTransparentBackground()) << "in place the container paints the background";
+  edit->SetTransparent(true);
+  EXPECT_TRUE(edit->IsTransparentBackground());
+  EXPECT_TRUE(edit->DependsOnParentBackground());
+
+  std::vector<TWinControl*> order;
+  form->GetTabOrderList(order);
+  EXPECT_EQ(std::count(order.begin(), order.end(), panel), 0);
+  EXPECT_EQ(std::count(order.begin(), order.end(), inplace), 1);
+
+  int menus = 0;
+  for (TTestEdit* e : {edit, inplace}) {
+    e->SetOnContextPopup([&](TObject*, TPoint, bool& handled) {
+      ++menus;
+      handled = true;
+    });
+    const TPoint at = e->ClientToScreen(TPoint{20, 8});
+    SendMessage(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()), MAKELPARAM(at.x, at.y));
+  }
+  EXPECT_EQ(menus, 1) << "only the stand-alone editor shows its menu";
+
+  TcxCustomEditData* data = nullptr;
+  inplace->Activate(data);
+  EXPECT_EQ(data, nullptr) << "the base kind keeps no data between activations";
+  EXPECT_TRUE(inplace->InplaceActivated());
 }
 
 }  // namespace

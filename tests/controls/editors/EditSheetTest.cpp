@@ -56,6 +56,7 @@ TEST_F(EditSheetTest, ButtonsInEveryLookAndState) {
       auto* E = new TSheetEdit(F);
       E->AfterConstruction();
       E->SetParent(F);
+      E->SetAutoSize(false);  // the base kind has no text to size by
       E->SetBounds(X, Y, 200, 21);
       E->Style()->LookAndFeel()->SetKind(L.Kind);
       if (*L.Skin) E->Style()->LookAndFeel()->SetSkinName(L.Skin);
