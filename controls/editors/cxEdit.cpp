@@ -2812,7 +2812,14 @@ void TcxCustomEdit::HandleKeyPress(char& Key) {
     return;
   }
   TcxContainer::KeyPress(Key);
-  if (Key != 0) AcceptsKeyPress(Key);
+  if (Key != 0) DoEditKeyPress(Key);
+}
+
+void TcxCustomEdit::KeyUp(Word& Key, TShiftState Shift) { HandleKeyUp(Key, Shift); }
+
+void TcxCustomEdit::HandleKeyUp(Word& Key, TShiftState Shift) {
+  TcxContainer::KeyUp(Key, Shift);
+  if (Key != 0) DoEditKeyUp(Key, Shift);
 }
 
 void TcxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -620,7 +620,7 @@ public:
   virtual void AdjustTextFont(TcxCanvas*) {}
   // Invalidates what changed against the old picture; True when anything was invalidated.
   bool RepaintControl(TWinControl* AControl, TcxCustomEditViewInfo* AOld);
-  bool RepaintControlPart(TWinControl* AControl, const TRect& AInnerRect, TcxCustomEditViewInfo* AOld);
+  virtual bool RepaintControlPart(TWinControl* AControl, const TRect& AInnerRect, TcxCustomEditViewInfo* AOld);
 
   void SetButtonCount(Integer ACount);
   Integer ButtonCount() const { return static_cast<Integer>(Buttons.size()); }
@@ -998,7 +998,7 @@ public:
   virtual void InternalAssignEditValue(const Variant& Value);
   virtual void StoreEditValue(const Variant& Value, bool AIsUserAction);
   virtual Variant EmptyEditValue() { return Null(); }
-  void ClearValue() { SetEditValue(EmptyEditValue()); }
+  virtual void ClearValue() { SetEditValue(EmptyEditValue()); }
   bool IsEditValueStored() const { return !VarIsNull(FEditValue); }
   virtual String GetDisplayText() { return String(); }
   virtual void SynchronizeDisplayValue() {}
@@ -1072,7 +1072,10 @@ public:
   // The editor's key handling; inner edits hand their keys here.
   void HandleKeyDown(Word& Key, TShiftState Shift);
   void HandleKeyPress(char& Key);
+  void HandleKeyUp(Word& Key, TShiftState Shift);
   virtual void DoEditKeyDown(Word& Key, TShiftState Shift);
+  virtual void DoEditKeyPress(char& Key) { AcceptsKeyPress(Key); }
+  virtual void DoEditKeyUp(Word&, TShiftState) {}
   virtual bool AcceptsKeyDown(Word& Key, TShiftState Shift);
   virtual bool AcceptsKeyPress(char& Key);
   virtual bool IsEditingKey(Word, TShiftState) { return false; }
@@ -1148,6 +1151,7 @@ protected:
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void Click() override;
   void DblClick() override;

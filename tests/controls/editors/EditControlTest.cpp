@@ -705,6 +705,26 @@ TEST_F(EditControlTest, TheOnlyEditorOfAFormValidatesWhenAnotherWindowTakesTheFo
   EXPECT_FALSE(edit->ShouldValidateOnFocusChange());
 }
 
+TEST_F(EditControlTest, KeyUpReachesTheEditorAfterOnKeyUp) {
+  struct TKeyUpEdit : TPlainEdit {
+    using TPlainEdit::TPlainEdit;
+    void DoEditKeyUp(Word& Key, TShiftState) override { keys.push_back(Key); }
+    std::vector<Word> keys;
+  };
+  auto* e = new TKeyUpEdit(form);
+  e->AfterConstruction();
+  e->SetParent(form);
+  e->SetBounds(10, 130, 100, 21);
+  e->SetOnKeyUp([](TObject*, Word& key, TShiftState) {
+    if (key == 'B') key = 0;
+  });
+  e->SetFocus();
+  Pump();
+  Key('A');
+  Key('B');
+  EXPECT_EQ(e->keys, std::vector<Word>{'A'}) << "a key taken by OnKeyUp does not reach the editor";
+}
+
 TEST_F(EditControlTest, InplaceEditorsLeaveMenusAndTabOrderToTheirContainer) {
   auto* panel = new TPanel(form);
   panel->AfterConstruction();
