@@ -9,8 +9,6 @@
 
 namespace {
 
-const TdxBarControlKinds AllBarKinds = TdxBarControlKinds() << 0 << 1 << 2;
-
 // Whether the list, or a list its items drop down, holds Target.
 bool LinksLeadTo(TdxBarItemLinks* Links, const TdxBarItem* Target, Integer Depth = 0) {
   if (!Links || Depth > 32) return false;

@@ -21,6 +21,7 @@ VC_ENUM_NAMES(TdxBarGlyphLayout, "glLeft", "glRight", "glTop", "glBottom")
 
 // Bar window kinds an item asks to rebuild: 0 toolbar, 1 quick customization bar, 2 sub-menu.
 using TdxBarControlKinds = Set<Integer, 3>;
+inline const TdxBarControlKinds AllBarKinds = TdxBarControlKinds() << 0 << 1 << 2;
 
 // What a style slot gives the item's controls; nulls and clDefault where the style assigns nothing.
 struct TdxBarItemStyleValues {

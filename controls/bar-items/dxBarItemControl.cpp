@@ -1,5 +1,6 @@
 // The item control base and the control kinds of the bar unit's items.
 #include "dxBarItemControl.h"
+#include "dxBarExtItems.h"
 
 TdxBarItemControl::TdxBarItemControl(TdxBarItemLink* ALink) : FItemLink(ALink) {
   if (FItemLink) FItemLink->FControl = this;
@@ -32,4 +33,5 @@ void InitializeDxBarItems() {
   RegisterBarItemClass(TdxBarLabel::StaticClass(), &TdxBarCustomStaticControlClass, true);
   RegisterBarItemClass(TdxBarSeparator::StaticClass(), &TdxBarSeparatorControlClass, true);
   RegisterClasses({TdxBarButton::StaticClass(), TdxBarLabel::StaticClass(), TdxBarSeparator::StaticClass()});
+  InitializeDxBarExtItems();
 }

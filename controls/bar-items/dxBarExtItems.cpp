@@ -1,0 +1,198 @@
+// Static texts, large buttons and the small routines of their relatives.
+#include "dxBarExtItems.h"
+#include "dxBarFinally.h"
+#include "dxBarStrs.h"
+
+#include <vector>
+
+
+// ---------------------------------------------------------------------------------------------
+// Static
+
+VC_IMPLEMENT_CLASS(TdxBarStatic) {
+  c.Property("Alignment", &TdxBarStatic::Alignment, &TdxBarStatic::SetAlignment).Default(taCenter);
+  c.Property("AllowClick", &TdxBarStatic::AllowClick, &TdxBarStatic::SetAllowClick).Default(false);
+  c.Property("BorderStyle", &TdxBarStatic::BorderStyle, &TdxBarStatic::SetBorderStyle).Default(sbsNone);
+  c.Property("Glyph", &TdxBarItem::Glyph, &TdxBarItem::SetGlyph);
+  c.Property("Height", &TdxBarStatic::Height, &TdxBarStatic::SetHeight).Default(0);
+  c.Property("ImageIndex", &TdxBarItem::ImageIndex, &TdxBarItem::SetImageIndex).Default(-1);
+  c.Property("LeftIndent", &TdxBarStatic::LeftIndent, &TdxBarStatic::SetLeftIndent).Default(0);
+  c.Property("RightIndent", &TdxBarStatic::RightIndent, &TdxBarStatic::SetRightIndent).Default(0);
+  c.Property("ShowCaption", &TdxBarItem::ShowCaption, &TdxBarItem::SetShowCaption).Default(true);
+  c.Property("Width", &TdxBarStatic::StaticWidth, &TdxBarStatic::SetStaticWidth).Default(0);
+}
+
+TdxBarStatic::TdxBarStatic(TComponent* AOwner) : TdxBarItem(AOwner) { FShowCaption = true; }
+
+void TdxBarStatic::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  if (!IsLoading()) RepaintLinkControls();
+}
+
+void TdxBarStatic::SetBorderStyle(TdxBarStaticBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (IsLoading()) return;
+  if (FStaticWidth != 0 && FHeight != 0)
+    RepaintLinkControls();
+  else
+    RefreshBarsOfKinds(AllBarKinds);
+}
+
+Integer TdxBarStatic::IndentOrSize(Integer Index) const {
+  switch (Index) {
+    case 1: return FLeftIndent;
+    case 2: return FRightIndent;
+    case 3: return FStaticWidth;
+    case 4: return FHeight;
+  }
+  return 0;
+}
+
+void TdxBarStatic::SetIndentOrSize(Integer Index, Integer Value) {
+  Integer* field = Index == 1 ? &FLeftIndent : Index == 2 ? &FRightIndent : Index == 3 ? &FStaticWidth : Index == 4 ? &FHeight : nullptr;
+  if (!field) return;
+  Value = std::max(Value, 0);
+  if (*field == Value) return;
+  *field = Value;
+  if (!IsLoading()) RefreshBarsOfKinds(AllBarKinds);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Large button
+
+VC_IMPLEMENT_CLASS(TdxBarLargeButton) {
+  c.Property("AutoGrayScale", &TdxBarLargeButton::AutoGrayScale, &TdxBarLargeButton::SetAutoGrayScale).Default(true);
+  c.Property("GlyphLayout", &TdxBarItem::GlyphLayout, &TdxBarItem::SetGlyphLayout).Default(glTop);
+  c.Property("Height", &TdxBarLargeButton::Height, &TdxBarLargeButton::SetHeight).Default(0);
+  c.Property("HotGlyph", &TdxBarLargeButton::HotGlyph, &TdxBarLargeButton::SetHotGlyph);
+  c.Property("HotImageIndex", &TdxBarLargeButton::HotImageIndex, &TdxBarLargeButton::SetHotImageIndex).Default(-1);
+  c.Property("LargeImageIndex", &TdxBarItem::LargeImageIndex, &TdxBarItem::SetLargeImageIndex)
+      .Default(-1)
+      .Stored([](const TdxBarLargeButton& b) { return !b.ActionLink() || !b.ActionLink()->IsImageIndexLinked(); });
+  c.Property("ShowCaption", &TdxBarItem::ShowCaption, &TdxBarItem::SetShowCaption).Default(true);
+  c.Property("Width", &TdxBarItem::Width, &TdxBarItem::SetWidth).Default(0);
+  // The small index is written as a defined property, only while it does not follow the large one.
+  c.Property("ImageIndex", &TdxBarItem::ImageIndex, &TdxBarItem::SetImageIndex).Stored(false);
+  c.Property("SyncImageIndex", &TdxBarLargeButton::SyncImageIndex, &TdxBarLargeButton::SetSyncImageIndex)
+      .Default(true);
+}
+
+TdxBarLargeButton::TdxBarLargeButton(TComponent* AOwner) : TdxBarButton(AOwner) {
+  FShowCaption = true;
+  FHotGlyph = std::make_unique<TBitmap>();
+  FHotGlyph->SetOnChange(TNotifyEvent(this, &TdxBarLargeButton::HotGlyphBitmapChanged));
+}
+
+template <class F>
+void TdxBarLargeButton::Guarded(F f) {
+  FSyncGuard = true;
+  TdxBarFinally reset{[this] { FSyncGuard = false; }};
+  f();
+}
+
+void TdxBarLargeButton::DefineProperties(TFiler& Filer) {
+  TdxBarButton::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "ImageIndex", [this](TReader& r) { SetImageIndex(r.ReadInteger()); },
+      [this](TWriter& w) { w.WriteInteger(ImageIndex()); }, !FSyncImageIndex);
+}
+
+void TdxBarLargeButton::Loaded() {
+  TdxBarButton::Loaded();
+  FImageIndexLoaded = FLargeImageIndexLoaded = FSyncImageIndexLoaded = false;
+}
+
+void TdxBarLargeButton::SetAutoGrayScale(bool Value) {
+  if (FAutoGrayScale == Value) return;
+  FAutoGrayScale = Value;
+  RepaintLinkControls();
+}
+
+void TdxBarLargeButton::SetHeight(Integer Value) {
+  if (Value < 0 || FHeight == Value) return;
+  FHeight = Value;
+  if (!IsLoading()) RefreshBarsOfKinds(AllBarKinds);
+}
+
+void TdxBarLargeButton::SetHotImageIndex(Integer Value) {
+  if (FHotImageIndex == Value) return;
+  FHotImageIndex = Value;
+  HotGlyphChanged();
+}
+
+void TdxBarLargeButton::SetSyncImageIndex(bool Value) {
+  if (IsLoading() && !FSyncGuard) FSyncImageIndexLoaded = true;
+  if (FSyncImageIndex == Value) return;
+  FSyncImageIndex = Value;
+  if (Value) LargeGlyphChanged();
+}
+
+void TdxBarLargeButton::SetLargeImageIndex(Integer Value) {
+  if (IsLoading() && !FSyncGuard) FLargeImageIndexLoaded = true;
+  TdxBarButton::SetLargeImageIndex(Value);
+}
+
+void TdxBarLargeButton::SetImageIndex(Integer Value) {
+  if (IsLoading() && !FSyncGuard) FImageIndexLoaded = true;
+  TdxBarButton::SetImageIndex(Value);
+  if (FSyncGuard) return;
+  if (IsLoading()) {
+    if (LargeImageIndex() == -1 && (FSyncImageIndex || !FSyncImageIndexLoaded))
+      Guarded([&] { SetLargeImageIndex(Value); });
+  } else if (!FSyncImageIndexLoaded) {
+    FSyncImageIndex = false;
+  }
+}
+
+void TdxBarLargeButton::LargeGlyphChanged() {
+  if (!FSyncGuard && FSyncImageIndex) {
+    if (IsLoading() && FImageIndexLoaded)
+      FSyncImageIndex = LargeImageIndex() == ImageIndex();
+    else
+      Guarded([&] { SetImageIndex(LargeImageIndex()); });
+  }
+  TdxBarButton::LargeGlyphChanged();
+}
+
+void TdxBarLargeButton::HotGlyphChanged() {
+  ForEachControl([](TdxBarItemControl* c) { c->HotGlyphChanged(); });
+}
+
+void TdxBarLargeButton::WidthChanged() { RefreshBarsOfKinds(AllBarKinds); }
+
+bool TdxBarLargeButton::IsEnabledFor(TdxBarItemLink* ALink) const {
+  if (!TdxBarButton::IsEnabledFor(ALink)) return false;
+  bool onToolbar = ALink && ALink->GetItemLinks() && dynamic_cast<TdxBar*>(ALink->GetItemLinks()->GetOwnerComponent());
+  return !onToolbar || ShowCaption();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+String ShortenPathForDisplay(const String& Text) {
+  // The shortening may lengthen the text by the ellipsis: the buffer has room for that beyond
+  // the text itself, however long the text is.
+  std::vector<char> buffer(Text.size() + 8, '\0');
+  std::copy(Text.begin(), Text.end(), buffer.begin());
+  HDC dc = GetDC(nullptr);
+  TdxBarFinally release{[dc] { ReleaseDC(nullptr, dc); }};
+  RECT r{0, 0, 300, 100};
+  DrawText(dc, buffer.data(), static_cast<int>(Text.size()), &r,
+           DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX | DT_PATH_ELLIPSIS | DT_MODIFYSTRING);
+  return String(buffer.data());
+}
+
+String DateTodayText() { return ResolveResString(dxSBAR_TODAY); }
+String DateClearText() { return ResolveResString(dxSBAR_CLEAR); }
+
+const TdxBarItemControlClassRec TdxBarStaticControlClass{"TdxBarStaticControl", &CreateBarItemControl<TdxBarStaticControl>};
+const TdxBarItemControlClassRec TdxBarLargeButtonControlClass{"TdxBarLargeButtonControl",
+                                                              &CreateBarItemControl<TdxBarLargeButtonControl>};
+
+void InitializeDxBarExtItems() {
+  RegisterBarItemClass(TdxBarStatic::StaticClass(), &TdxBarStaticControlClass, true);
+  RegisterBarItemClass(TdxBarLargeButton::StaticClass(), &TdxBarLargeButtonControlClass, true);
+  RegisterClasses({TdxBarStatic::StaticClass(), TdxBarLargeButton::StaticClass()});
+}

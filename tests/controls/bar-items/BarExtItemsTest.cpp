@@ -1,0 +1,144 @@
+// Static texts and large buttons: sizes and borders that relayout, image indexes kept in step
+// through streaming and at run time, and the shortened paths of the recent-files list.
+#include "controls/bars/BarsTestUtil.h"
+#include "dxBarExtItems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TCountingControl : public TdxBarItemControl {
+public:
+  TCountingControl(TdxBarItemLink* ALink, std::vector<String>* ALog) : TdxBarItemControl(ALink), FLog(ALog) {}
+  void RepaintControl() override { FLog->push_back("repaint"); }
+  void RebuildOwnerBar() override { FLog->push_back("rebuild"); }
+  Integer BarControlKind() const override { return 0; }
+
+private:
+  std::vector<String>* FLog;
+};
+
+class TBarItemsForm : public TForm {
+  VC_DECLARE_CLASS(TBarItemsForm, TForm)
+public:
+  explicit TBarItemsForm(TComponent* AOwner) : TForm(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TBarItemsForm) {}
+
+class BarExtItemsTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    RegisterClasses({TBarItemsForm::StaticClass()});
+    Form = new TBarItemsForm(nullptr);
+    Form->SetName("F");
+    Manager = new TdxBarManager(Form);
+    Manager->SetName("M");
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  TdxBarItemLinks* Bar() {
+    if (Manager->Bars()->Count() == 0) Manager->Bars()->Add();
+    return Manager->Bars()->GetBar(0)->ItemLinks();
+  }
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+};
+
+TEST_F(BarExtItemsTest, AStaticBorderRelaysOutOnlyWhenASizeIsAutomatic) {
+  auto* s = static_cast<TdxBarStatic*>(Manager->AddItem(TdxBarStatic::StaticClass()));
+  std::vector<String> log;
+  new TCountingControl(Bar()->AddItemLink(s), &log);
+  struct Case {
+    Integer Width, Height;
+    const char* Want;
+  } cases[] = {{0, 0, "rebuild"}, {40, 0, "rebuild"}, {0, 20, "rebuild"}, {40, 20, "repaint"}};
+  TdxBarStaticBorderStyle next = sbsLowered;
+  for (const Case& c : cases) {
+    s->SetStaticWidth(c.Width);
+    s->SetHeight(c.Height);
+    log.clear();
+    s->SetBorderStyle(next);
+    next = next == sbsLowered ? sbsBump : sbsLowered;
+    EXPECT_EQ(log, std::vector<String>{c.Want}) << c.Width << "x" << c.Height;
+  }
+  s->SetLeftIndent(-5);
+  EXPECT_EQ(s->LeftIndent(), 0);
+  EXPECT_FALSE(s->IsClickable());
+  s->SetAllowClick(true);
+  EXPECT_TRUE(s->IsClickable());
+  EXPECT_FALSE(s->IsEnabledFor(nullptr));
+}
+
+TEST_F(BarExtItemsTest, LargeButtonImageIndexesStayInStepThroughStreams) {
+  struct Case {
+    const char* Props;
+    Integer Image, Large;
+    bool Sync;
+  } cases[] = {
+      {"ImageIndex = 4", 4, 4, true},
+      {"LargeImageIndex = 7", 7, 7, true},
+      {"LargeImageIndex = 7\n      SyncImageIndex = False\n      ImageIndex = 4", 4, 7, false},
+      {"ImageIndex = 4\n      LargeImageIndex = 7", 4, 7, false},
+  };
+  for (const Case& c : cases) {
+    String text = String("object F: TBarItemsForm\n  object M: TdxBarManager\n    object B: TdxBarLargeButton\n      Category = 0\n      ") +
+                  c.Props + "\n    end\n  end\nend\n";
+    TForm* f = nullptr;
+    try {
+      f = static_cast<TForm*>(ReadComponentFromText(text, nullptr));
+    } catch (Exception& E) {
+      ADD_FAILURE() << E.Message();
+    }
+    ASSERT_NE(f, nullptr);
+    auto* b = static_cast<TdxBarLargeButton*>(f->FindComponent("B"));
+    ASSERT_NE(b, nullptr) << c.Props;
+    EXPECT_EQ(b->ImageIndex(), c.Image) << c.Props;
+    EXPECT_EQ(b->LargeImageIndex(), c.Large) << c.Props;
+    EXPECT_EQ(b->SyncImageIndex(), c.Sync) << c.Props;
+    // Written again and read back, the indexes stay.
+    auto* g = static_cast<TForm*>(ReadComponentFromText(WriteComponentToText(f), nullptr));
+    auto* b2 = static_cast<TdxBarLargeButton*>(g->FindComponent("B"));
+    ASSERT_NE(b2, nullptr);
+    EXPECT_EQ(b2->ImageIndex(), c.Image) << c.Props;
+    EXPECT_EQ(b2->LargeImageIndex(), c.Large) << c.Props;
+    delete g;
+    delete f;
+  }
+}
+
+TEST_F(BarExtItemsTest, ARunTimeSmallIndexEndsTheSynchronisation) {
+  auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+  b->SetLargeImageIndex(5);
+  EXPECT_EQ(b->ImageIndex(), 5);
+  b->SetImageIndex(2);
+  EXPECT_FALSE(b->SyncImageIndex());
+  b->SetLargeImageIndex(6);
+  EXPECT_EQ(b->ImageIndex(), 2);
+  b->SetSyncImageIndex(true);
+  EXPECT_EQ(b->ImageIndex(), 6);
+  EXPECT_TRUE(b->HasImage());
+  EXPECT_FALSE(b->HasHotImage());
+  b->SetHotImageIndex(1);
+  EXPECT_TRUE(b->HasHotImage());
+  b->SetHeight(-3);
+  EXPECT_EQ(b->Height(), 0);
+  EXPECT_EQ(b->DefaultCaption(), "New Button");
+}
+
+TEST_F(BarExtItemsTest, LongPathsAreShortenedAroundTheirFileName) {
+  String longPath = "/home/user";
+  while (longPath.size() < 2000) longPath += "/a-very-long-folder-name";
+  longPath += "/clip.mp4";
+  String s = ShortenPathForDisplay(longPath);
+  EXPECT_LT(s.size(), longPath.size());
+  EXPECT_NE(s.find("..."), String::npos) << s;
+  EXPECT_EQ(s.substr(s.size() - 9), "/clip.mp4");
+  EXPECT_EQ(ShortenPathForDisplay("/tmp/a.avi"), "/tmp/a.avi");
+  EXPECT_EQ(DateTodayText(), "Today");
+  EXPECT_EQ(DateClearText(), "Clear");
+}
+
+}  // namespace
