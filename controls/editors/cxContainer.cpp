@@ -1097,6 +1097,11 @@ bool TcxContainer::RecalculateAndRedraw(const TPoint& P, Integer, TShiftState AS
   return true;
 }
 
+void TcxContainer::FocusChanged() {
+  DoFocusChanged();
+  RefreshAtCursor(false);
+}
+
 bool TcxContainer::RefreshAtCursor(bool AIsMouseEvent) {
   if (!HandleAllocated() || IsBeingDestroyed() || FRefreshGuard) return false;
   FRefreshGuard = true;

@@ -385,6 +385,8 @@ public:
   bool HasOwnScrollBars() override { return false; }
 
   bool RefreshAtCursor(bool AIsMouseEvent);
+  // The focus moved elsewhere without a focus message reaching the container (a popup closed).
+  void FocusChanged();
   void AttachInnerControl(TWinControl* AControl);
   bool IsBeingDestroyed() const { return FDestroyingFlag || ComponentState().Contains(csDestroying); }
   bool OffersStyleValue(const String& APropertyName, bool AIsStateStyle);
@@ -527,3 +529,130 @@ private:
 // A private message the container posts to itself once its window exists.
 constexpr UINT CM_CONTAINERREFRESH = 0x807F;
 constexpr UINT CM_UPDATESCROLLBARS = 0x8080;
+
+// ---------------------------------------------------------------------------------------------
+// Popup windows of the editors
+
+// The drop-down window of an owner control. It keeps a process-wide list of open popups and closes
+// itself, and every popup opened from it, when the user clicks elsewhere, another window or
+// application is activated or its owner goes away; three thread hooks watch for those events.
+class TcxCustomPopupWindow : public TcxPopupWindow {
+  VC_DECLARE_CLASS(TcxCustomPopupWindow, TcxPopupWindow)
+public:
+  explicit TcxCustomPopupWindow(TControl* AOwnerControl);
+  ~TcxCustomPopupWindow() override;
+
+  // Virtual slots
+  virtual bool ClipsToWorkArea() { return false; }
+  virtual void DoClosed();
+  virtual void DoClosing();
+  virtual void DoShowing();
+  virtual void DoBeforeShow();
+  virtual bool ErasesBackground() { return false; }
+  virtual bool IsPopupKey(Word Key);
+  virtual void CloseByModalResult() { ClosePopup(); }
+  // True discards the click that closes the popup (the popup closes all the same).
+  virtual bool SwallowsClosingClick(HWND AWnd, UINT AMsg, const TPoint& P, TShiftState AShift);
+  virtual void PopupStyleChanged(TObject*) {}
+  virtual void AdjustToWorkArea(TPoint& P);
+  virtual TcxContainerStyleFactory StyleClass() { return ContainerStyleClass(); }
+  virtual TcxContainerViewInfo* CreateViewInfo() { return new TcxContainerViewInfo(); }
+  virtual void ShowPopup(TWinControl* AFocusedControl);
+  virtual void CalculateViewInfo();
+
+  // Overrides of the popup base
+  void ClosePopup() override;
+  void OwnerBoundsOnScreen(TPoint& ATopLeft, TPoint& ABottomRight) override;
+  void TakeOwnerFont() override {}
+  bool Focused() override;
+  bool CanFocus() override { return Visible(); }
+  bool IsShortCut(TMessage& Message) override;
+
+  void PostCloseAndRefocus();
+  void LockClosing(bool ALock) { FClosingLockCount += ALock ? 1 : -1; }
+  bool IsClosingLocked() const { return FClosingLockCount > 0; }
+  bool IsOwnerShowing();
+  bool HoldsMouseCapture();
+  bool TakeClosedByOwnerClick();
+  bool IsOpen() const;
+
+  bool TakesFocus() const { return FTakesFocus; }
+  void SetTakesFocus(bool Value);
+  bool StaysOnTopOfOwner() const { return FStaysOnTopOfOwner; }
+  void SetStaysOnTopOfOwner(bool Value);
+  bool RunsOwnLoop() const { return FRunsOwnLoop; }
+  void SetRunsOwnLoop(bool Value) { FRunsOwnLoop = Value; }
+  TControl* OwnerControl() const { return FOwnerControl; }
+  TWinControl* FocusedControl() const { return FFocusedControl; }
+  TcxContainerStyle* Style();
+  TcxContainerViewInfo* ViewInfo();
+  const TNotifyEvent& OnClosed() const { return FOnClosed; }
+  void SetOnClosed(const TNotifyEvent& Value) { FOnClosed = Value; }
+  const TNotifyEvent& OnClosing() const { return FOnClosing; }
+  void SetOnClosing(const TNotifyEvent& Value) { FOnClosing = Value; }
+  const TNotifyEvent& OnShowing() const { return FOnShowing; }
+  void SetOnShowing(const TNotifyEvent& Value) { FOnShowing = Value; }
+  const TNotifyEvent& OnBeforeShow() const { return FOnBeforeShow; }
+  void SetOnBeforeShow(const TNotifyEvent& Value) { FOnBeforeShow = Value; }
+
+protected:
+  friend bool HandlePopupMouseDown(HWND AWnd, UINT AMsg, const TPoint& P);
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void AdjustClientRect(TRect& R) override;
+  void Resize() override;
+  void Paint() override;
+  void DoVisibilityChanged() override;
+  void Deactivated();
+  // Re-shows an open popup after a window parameter changed.
+  void ReopenAfterChange();
+
+private:
+  bool FTakesFocus = true;
+  Integer FClosingLockCount = 0;
+  bool FDeactivated = false;
+  HWND FActivatingWindow = nullptr;
+  TWinControl* FFocusedControl = nullptr;
+  bool FStaysOnTopOfOwner = false;
+  bool FClosedByOwnerClick = false;
+  bool FRunsOwnLoop = true;
+  TControl* FOwnerControl = nullptr;
+  TNotifyEvent FOnClosed, FOnClosing, FOnShowing, FOnBeforeShow;
+  std::unique_ptr<TcxContainerStyle> FStyle;
+  std::unique_ptr<TcxContainerViewInfo> FViewInfo;
+};
+
+// Private messages of the popup window.
+constexpr UINT CM_POPUPCLOSEANDREFOCUS = 0x807D;
+constexpr UINT CM_POPUPSHOWAGAIN = 0x807E;
+
+bool IsPopupWindowOpen(TcxCustomPopupWindow* APopup);
+void RegisterOpenPopup(TcxCustomPopupWindow* APopup);
+void UnregisterOpenPopup(TcxCustomPopupWindow* APopup);
+// The open popups, oldest first.
+const std::vector<TcxCustomPopupWindow*>& OpenPopups();
+// The control's own window; with AIncludeRelated also its descendant windows, its children's and
+// those of every open popup opened from it (one chain).
+bool ControlOwnsWindow(TControl* AControl, HWND AWnd, bool AIncludeRelated);
+bool BelongsToOwnerForm(TControl* AControl, HWND AWnd);
+// Removes queued messages of the window in the range (every one, or the first only); a WM_QUIT met
+// is posted again and ends the removal. True when one was removed.
+bool DiscardPendingMessages(HWND AWnd, UINT AFirst, UINT ALast, bool AAll);
+HWND TopLevelAncestorWindow(HWND AWnd);
+void DisableWindowToList(std::vector<HWND>& AList, HWND AWnd);
+void EnableWindowsFromList(const std::vector<HWND>& AList);
+// Answers 1 to exactly the next message the window receives.
+void SwallowNextMessage(HWND AWnd);
+void InstallPopupHooks();
+void RemovePopupHooks();
+bool PopupHooksInstalled();
+// A flag nothing sets; the bar manager asks it.
+inline bool IsPopupUnderCursorLocked() { return false; }
+// The mouse hook's test of a click while popups are open: False discards the click.
+bool HandlePopupMouseDown(HWND AWnd, UINT AMsg, const TPoint& P);
+
+void InitializecxContainer();
+void FinalizecxContainer();

@@ -276,7 +276,7 @@ bool ProcessMouse(TCookedInput& c, bool remove) {
   UINT raw = c.RawMessage;
   if (!captured && IsButtonDown(raw) && c.Msg.message != WM_MOUSEWHEEL) {
     TWnd* top = TopLevelOf(target);
-    if (top && IsTopLevel(top) && top != u.Active && !(top->ExStyle & WS_EX_NOACTIVATE)) {
+    if (top && IsTopLevel(top) && top != u.Active && !(top->ExStyle & WS_EX_NOACTIVATE) && !(top->Style & WS_CHILD)) {
       LRESULT r = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(H(top)),
                               MAKELPARAM(static_cast<WORD>(c.Hit), static_cast<WORD>(raw)));
       if (!Wnd(target)) return false;
@@ -519,6 +519,12 @@ void ActivateWindow(TWnd* w, WORD how) {
     SendMessage(prev, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(h));
     if (Wnd(prev))
       SendMessage(prev, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(prev) ? 1 : 0), reinterpret_cast<LPARAM>(h));
+    // A window activated while the previous one heard of its deactivation gives way to this request.
+    HWND now = Wnd(u.Active) ? u.Active : nullptr;
+    if (now != prev && now != h) {
+      ActivateWindow(w, how);
+      return;
+    }
   }
   if (h && !Wnd(h)) return;
   u.Active = h;
@@ -591,7 +597,8 @@ HWND SetActiveWindow(HWND hwnd) {
   TWnd* w = Wnd(hwnd);
   if (hwnd && !w) return nullptr;
   if (w) w = TopLevelOf(w);
-  if (w && !IsTopLevel(w)) return nullptr;
+  // A child-styled window on the desktop is never active.
+  if (w && (!IsTopLevel(w) || (w->Style & WS_CHILD))) return nullptr;
   ActivateWindow(w, WA_ACTIVE);
   return prev;
 }

@@ -672,9 +672,10 @@ void TCustomForm::WMActivate(TMessage& Message) {
     }
     if (!FActiveControl) FActiveControl = FindNextControl(nullptr, true, true, false);
     SetWindowFocus();
-    Perform(CM_ACTIVATE);
+    // Through the window, so that the thread's hooks see the notice.
+    SendMessage(FHandle, CM_ACTIVATE, 0, 0);
   } else {
-    Perform(CM_DEACTIVATE);
+    SendMessage(FHandle, CM_DEACTIVATE, 0, 0);
   }
 }
 

@@ -12,10 +12,12 @@ public:
     TVclTest::SetUp();
     InitializeFoundationUnits();
     InitializecxEditPaintUtils();
+    InitializecxContainer();
     InitializecxEdit();
   }
   void TearDown() override {
     FinalizecxEdit();
+    FinalizecxContainer();
     FinalizecxEditPaintUtils();
     FinalizeFoundationUnits();
     TVclTest::TearDown();

@@ -19,6 +19,7 @@ public:
     FDisplay.MoveMouse(0, 0);
     InitializeFoundationUnits();
     InitializecxEditPaintUtils();
+    InitializecxContainer();
     // The editor unit's default controller is not here yet: a plain one stands in.
     DefaultStyleController = new TcxStyleController(nullptr);
   }
@@ -27,6 +28,7 @@ public:
     FForms.clear();
     delete DefaultStyleController;
     DefaultStyleController = nullptr;
+    FinalizecxContainer();
     FinalizecxEditPaintUtils();
     FinalizeFoundationUnits();
     TVclTest::TearDown();

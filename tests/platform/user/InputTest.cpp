@@ -128,6 +128,45 @@ TEST_F(Input, DoubleClicksNeedTheClassStyleTimeAndPlace) {
   }
 }
 
+TEST_F(Input, ChildStyledWindowsOnTheDesktopAreNeverActivated) {
+  HWND form = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
+  HWND owner = Create(WS_POPUP, 0, 0, 10, 10);
+  HWND tool = Create(WS_CHILD, 50, 50, 100, 100, owner, WS_EX_TOOLWINDOW);
+  SetParent(tool, nullptr);
+  ShowWindow(tool, SW_SHOW);
+  ASSERT_TRUE(IsWindowVisible(tool));
+  EXPECT_EQ(SetActiveWindow(tool), nullptr);
+  EXPECT_EQ(GetActiveWindow(), form);
+  Log().clear();
+  FDisplay.Click(80, 80);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), form);
+  EXPECT_EQ(Only({WM_LBUTTONDOWN}, tool).size(), 1u);
+  EXPECT_TRUE(Only({WM_MOUSEACTIVATE}, tool).empty());
+}
+
+TEST_F(Input, AnActivationMadeDuringADeactivationGivesWayToTheRequest) {
+  HWND a = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+  bool handedBack = false;
+  HWND b = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200, 200, nullptr, 0,
+                  [&](HWND, UINT m, WPARAM w, LPARAM, LRESULT&) {
+                    // The deactivated window hands the activation back to the first one, once.
+                    if (m == WM_ACTIVATE && LOWORD(w) == WA_INACTIVE && !handedBack) {
+                      handedBack = true;
+                      SetActiveWindow(a);
+                    }
+                    return false;
+                  });
+  ASSERT_EQ(GetActiveWindow(), b);
+  Log().clear();
+  NotifyNativeActivate(nullptr, false);
+  EXPECT_TRUE(handedBack);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  auto nc = Only({WM_NCACTIVATE}, a);
+  ASSERT_FALSE(nc.empty());
+  EXPECT_EQ(nc.back().WParam, static_cast<WPARAM>(FALSE));
+}
+
 TEST_F(Input, KeysBecomeMessagesWithStateAndCharacters) {
   HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   SetFocus(h);
