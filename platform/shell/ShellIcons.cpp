@@ -316,6 +316,9 @@ HIMAGELIST MakeIconList(int size) {
   DeleteDC(dc);
   ImageList_AddMasked(list, strip, kKey);
   DeleteObject(strip);
+  // overlay 1 marks a share, overlay 2 a link
+  ImageList_SetOverlayImage(list, sikShareOverlay, 1);
+  ImageList_SetOverlayImage(list, sikLinkOverlay, 2);
   return list;
 }
 

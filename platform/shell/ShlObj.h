@@ -168,7 +168,8 @@ enum TShellIconKind {
   sikFolder, sikOpenFolder, sikHome, sikDesktop, sikComputer, sikFileSystem, sikRemovable, sikTrash,
   sikLinkOverlay, sikShareOverlay, sikCount
 };
-// The process-wide lists of 16 and 32 pixel icons (made on first use, kept until exit).
+// The process-wide lists of 16 and 32 pixel icons (made on first use, kept until exit); overlay 1
+// is the share mark, overlay 2 the link mark.
 HIMAGELIST ShellImageList(bool small);
 // The icon kind of a file name by its MIME type, from the shared MIME database's globs.
 TShellIconKind ShellKindOfFileName(const std::string& name);

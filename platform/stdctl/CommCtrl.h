@@ -12,6 +12,8 @@ constexpr UINT ILC_MASK = 0x1, ILC_COLOR = 0x0, ILC_COLORDDB = 0xFE, ILC_COLOR4 
                ILC_COLOR16 = 0x10, ILC_COLOR24 = 0x18, ILC_COLOR32 = 0x20;
 constexpr UINT ILD_NORMAL = 0x0, ILD_TRANSPARENT = 0x1, ILD_BLEND25 = 0x2, ILD_FOCUS = 0x2, ILD_BLEND50 = 0x4,
                ILD_SELECTED = 0x4, ILD_BLEND = 0x4, ILD_MASK = 0x10, ILD_IMAGE = 0x20, ILD_ROP = 0x40;
+constexpr UINT ILD_OVERLAYMASK = 0xF00;
+constexpr UINT INDEXTOOVERLAYMASK(int i) { return static_cast<UINT>(i) << 8; }
 constexpr UINT ILCF_MOVE = 0x0, ILCF_SWAP = 0x1;
 
 struct IMAGEINFO {
@@ -40,6 +42,8 @@ int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon);
 inline int ImageList_AddIcon(HIMAGELIST himl, HICON hicon) { return ImageList_ReplaceIcon(himl, -1, hicon); }
 // i = -1 removes every image.
 BOOL ImageList_Remove(HIMAGELIST himl, int i);
+// Marks image iImage as overlay 1..15, drawn over an image when ILD_OVERLAYMASK names it.
+BOOL ImageList_SetOverlayImage(HIMAGELIST himl, int iImage, int iOverlay);
 BOOL ImageList_Copy(HIMAGELIST himlDst, int iDst, HIMAGELIST himlSrc, int iSrc, UINT uFlags);
 BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);
 BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, int dy, COLORREF rgbBk,

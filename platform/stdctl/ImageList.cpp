@@ -14,6 +14,7 @@ struct TImageListObject {
   int Capacity = 0;
   HBITMAP Image = nullptr;
   HBITMAP Mask = nullptr;
+  int Overlays[15] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 namespace vcl_imagelist_detail {
@@ -352,6 +353,17 @@ BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, 
   SelectObject(src, old);
   DeleteDC(src);
   DeleteObject(tmp);
+  // an overlay named in the style is drawn over the image
+  int overlay = static_cast<int>((fStyle & ILD_OVERLAYMASK) >> 8);
+  if (overlay >= 1 && overlay <= 15 && himl->Overlays[overlay - 1] >= 0)
+    ImageList_DrawEx(himl, himl->Overlays[overlay - 1], hdcDst, x, y, dx, dy, rgbBk, rgbFg,
+                     (fStyle & ~(ILD_OVERLAYMASK | ILD_BLEND50 | ILD_BLEND25)) | ILD_TRANSPARENT);
+  return TRUE;
+}
+
+BOOL ImageList_SetOverlayImage(HIMAGELIST himl, int iImage, int iOverlay) {
+  if (!himl || iOverlay < 1 || iOverlay > 15 || iImage < -1 || iImage >= himl->Count) return FALSE;
+  himl->Overlays[iOverlay - 1] = iImage;
   return TRUE;
 }
 

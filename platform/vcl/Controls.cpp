@@ -1404,6 +1404,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_SETFOCUS: WMSetFocus(Message); return;
     case WM_KILLFOCUS: WMKillFocus(Message); return;
     case WM_COMMAND: WMCommand(Message); return;
+    case WM_NOTIFY: WMNotify(Message); return;
     case WM_DRAWITEM:
     case WM_MEASUREITEM: {
       // Owner drawing is answered by the control that asks: by its window, or by its id when measuring.
@@ -1507,7 +1508,17 @@ void TWinControl::WMCommand(TMessage& Message) {
   DefaultHandler(Message);
 }
 
-void TWinControl::WMNotify(TMessage& Message) { DefaultHandler(Message); }
+// A child's notification goes back to the child as CN_NOTIFY; the header starts with its window.
+void TWinControl::WMNotify(TMessage& Message) {
+  HWND from = Message.LParam ? *reinterpret_cast<const HWND*>(Message.LParam) : nullptr;
+  if (from && from != FHandle) {
+    if (TWinControl* c = FindControl(from)) {
+      Message.Result = c->Perform(CN_NOTIFY, Message.WParam, Message.LParam);
+      return;
+    }
+  }
+  DefaultHandler(Message);
+}
 
 void TWinControl::WMSetCursor(TMessage& Message) {
   if (reinterpret_cast<HWND>(Message.WParam) == FHandle && LOWORD(Message.LParam) == HTCLIENT) {

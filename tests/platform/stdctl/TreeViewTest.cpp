@@ -1,0 +1,361 @@
+// The tree view by messages, mouse and keyboard: items, children filled on expansion, selection,
+// keys, label editing, drags, deletion, scrolling and painting.
+#include "StdCtl.h"
+#include "TreeView.h"
+#include "platform/user/UserTestUtil.h"
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+class TreeViewTest : public TUserTest {
+public:
+  void SetUp() override {
+    TUserTest::SetUp();
+    RegisterStdControls();
+    RegisterTreeViewClass();
+    FParent = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10, 400, 300, nullptr, 0,
+                     [this](HWND, UINT msg, WPARAM, LPARAM lp, LRESULT& r) {
+                       if (msg == WM_CONTEXTMENU) FContextMenus++;
+                       if (msg != WM_NOTIFY) return false;
+                       auto* hdr = reinterpret_cast<NMHDR*>(lp);
+                       FCodes.push_back(hdr->code);
+                       r = FOnNotify ? FOnNotify(hdr) : 0;
+                       return true;
+                     });
+  }
+  HWND Tree(DWORD style = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, int h = 200) {
+    FTree = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | style, 10, 10, 200, h, FParent,
+                           reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    return FTree;
+  }
+  HTREEITEM Add(HTREEITEM parent, const char* text, int children = 0, HTREEITEM after = TVI_LAST) {
+    TVINSERTSTRUCT is{};
+    is.hParent = parent;
+    is.hInsertAfter = after;
+    is.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_PARAM;
+    is.item.pszText = const_cast<char*>(text);
+    is.item.cChildren = children;
+    is.item.lParam = static_cast<LPARAM>(++FNextParam);
+    return reinterpret_cast<HTREEITEM>(SendMessage(FTree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&is)));
+  }
+  HTREEITEM Next(HTREEITEM h, WPARAM code) {
+    return reinterpret_cast<HTREEITEM>(SendMessage(FTree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(h)));
+  }
+  std::string Text(HTREEITEM h) {
+    if (!h) return "<none>";
+    char buf[64] = "";
+    TVITEM it{};
+    it.mask = TVIF_TEXT;
+    it.hItem = h;
+    it.pszText = buf;
+    it.cchTextMax = sizeof buf;
+    SendMessage(FTree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+    return buf;
+  }
+  UINT State(HTREEITEM h, UINT mask) { return static_cast<UINT>(SendMessage(FTree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(h), mask)); }
+  std::string Selected() { return Text(Next(nullptr, TVGN_CARET)); }
+  int Count(UINT code) const { return static_cast<int>(std::count(FCodes.begin(), FCodes.end(), code)); }
+  POINT ScreenPointOf(HTREEITEM h, bool label, int dx = 3) {
+    RECT r{};
+    std::memcpy(&r, &h, sizeof h);
+    SendMessage(FTree, TVM_GETITEMRECT, label ? 1 : 0, reinterpret_cast<LPARAM>(&r));
+    POINT p{r.left + dx, (r.top + r.bottom) / 2};
+    ClientToScreen(FTree, &p);
+    return p;
+  }
+  // A tree of "a" (with a1, a2), "b" (children filled on expansion) and "c".
+  void Sample() {
+    Tree();
+    FA = Add(TVI_ROOT, "a");
+    Add(FA, "a1");
+    Add(FA, "a2");
+    FB = Add(TVI_ROOT, "b", 1);
+    FC = Add(TVI_ROOT, "c");
+    FOnNotify = [this](NMHDR* h) -> LRESULT {
+      auto* tv = reinterpret_cast<NMTREEVIEW*>(h);
+      if (h->code == TVN_ITEMEXPANDING && tv->itemNew.hItem == FB && !Next(FB, TVGN_CHILD)) {
+        Add(FB, "b1");
+        Add(FB, "b2", 1);
+      }
+      return 0;
+    };
+  }
+
+  HWND FParent = nullptr, FTree = nullptr;
+  HTREEITEM FA = nullptr, FB = nullptr, FC = nullptr;
+  std::vector<UINT> FCodes;
+  std::function<LRESULT(NMHDR*)> FOnNotify;
+  int FNextParam = 0;
+  int FContextMenus = 0;
+};
+
+TEST_F(TreeViewTest, ItemsKeepTheirPlacesAndFields) {
+  Tree();
+  HTREEITEM m = Add(TVI_ROOT, "m");
+  HTREEITEM z = Add(TVI_ROOT, "z");
+  HTREEITEM a = Add(TVI_ROOT, "a", 0, TVI_FIRST);
+  HTREEITEM k = Add(TVI_ROOT, "K", 0, TVI_SORT);  // before the first greater name, case ignored
+  HTREEITEM child = Add(m, "child");
+  std::vector<std::string> order;
+  for (HTREEITEM h = Next(nullptr, TVGN_ROOT); h; h = Next(h, TVGN_NEXT)) order.push_back(Text(h));
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "K", "m", "z"}));
+  EXPECT_EQ(Next(child, TVGN_PARENT), m);
+  EXPECT_EQ(Next(m, TVGN_CHILD), child);
+  EXPECT_EQ(Next(k, TVGN_PREVIOUS), a);
+  EXPECT_EQ(Next(z, TVGN_NEXT), nullptr);
+  EXPECT_EQ(SendMessage(FTree, TVM_GETCOUNT, 0, 0), 5);
+
+  TVITEM it{};
+  it.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_CHILDREN;
+  it.hItem = z;
+  it.iImage = 3;
+  it.iSelectedImage = 4;
+  it.state = TVIS_CUT | INDEXTOOVERLAYMASK(2);
+  it.stateMask = TVIS_CUT | TVIS_OVERLAYMASK;
+  it.cChildren = 1;
+  SendMessage(FTree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  TVITEM got{};
+  got.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_CHILDREN | TVIF_PARAM;
+  got.hItem = z;
+  got.stateMask = 0xFFFF;
+  ASSERT_TRUE(SendMessage(FTree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&got)));
+  EXPECT_EQ(got.iImage, 3);
+  EXPECT_EQ(got.iSelectedImage, 4);
+  EXPECT_EQ(got.state & (TVIS_CUT | TVIS_OVERLAYMASK), TVIS_CUT | INDEXTOOVERLAYMASK(2));
+  EXPECT_EQ(got.cChildren, 1);
+  EXPECT_EQ(got.lParam, 2);
+  EXPECT_EQ(State(m, TVIS_EXPANDED), 0u);
+}
+
+TEST_F(TreeViewTest, ExpandingAsksTheParentWhichMayFillOrRefuse) {
+  Sample();
+  EXPECT_TRUE(SendMessage(FTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FB)));
+  EXPECT_EQ(Text(Next(FB, TVGN_CHILD)), "b1");
+  EXPECT_EQ(State(FB, TVIS_EXPANDED | TVIS_EXPANDEDONCE), TVIS_EXPANDED | TVIS_EXPANDEDONCE);
+  EXPECT_EQ(Count(TVN_ITEMEXPANDING), 1);
+  EXPECT_EQ(Count(TVN_ITEMEXPANDED), 1);
+  // a node that promised children but got none cannot open
+  HTREEITEM b2 = Next(Next(FB, TVGN_CHILD), TVGN_NEXT);
+  EXPECT_FALSE(SendMessage(FTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(b2)));
+  EXPECT_EQ(State(b2, TVIS_EXPANDED), 0u);
+  // a refusal keeps the node closed
+  FOnNotify = [](NMHDR* h) -> LRESULT { return h->code == TVN_ITEMEXPANDING ? 1 : 0; };
+  EXPECT_FALSE(SendMessage(FTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FA)));
+  EXPECT_EQ(State(FA, TVIS_EXPANDED), 0u);
+  // collapsing a branch that holds the selection moves it to the branch
+  FOnNotify = nullptr;
+  SendMessage(FTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Next(FB, TVGN_CHILD)));
+  SendMessage(FTree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(FB));
+  EXPECT_EQ(Selected(), "b");
+}
+
+TEST_F(TreeViewTest, SelectionAsksFirstAndTellsAfter) {
+  Sample();
+  std::vector<std::pair<std::string, std::string>> changes;  // old, new
+  bool refuse = false;
+  FOnNotify = [&](NMHDR* h) -> LRESULT {
+    auto* tv = reinterpret_cast<NMTREEVIEW*>(h);
+    if (h->code == TVN_SELCHANGING) return refuse;
+    if (h->code == TVN_SELCHANGED) changes.push_back({Text(tv->itemOld.hItem), Text(tv->itemNew.hItem)});
+    return 0;
+  };
+  SendMessage(FTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(FA));
+  SendMessage(FTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(FC));
+  refuse = true;
+  EXPECT_FALSE(SendMessage(FTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(FA)));
+  EXPECT_EQ(Selected(), "c");
+  EXPECT_EQ(changes, (std::vector<std::pair<std::string, std::string>>{{"<none>", "a"}, {"a", "c"}}));
+  EXPECT_EQ(State(FC, TVIS_SELECTED), TVIS_SELECTED);
+  EXPECT_EQ(State(FA, TVIS_SELECTED), 0u);
+}
+
+TEST_F(TreeViewTest, KeysMoveOpenAndClose) {
+  Sample();
+  SetFocus(FTree);
+  SendMessage(FTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(FA));
+  struct Case {
+    UINT key;
+    const char* selected;
+    bool aOpen;
+  };
+  const Case cases[] = {
+      {VK_DOWN, "b", false}, {VK_UP, "a", false},   {VK_RIGHT, "a", true},  {VK_RIGHT, "a1", true},
+      {VK_DOWN, "a2", true}, {VK_BACK, "a", true},  {VK_LEFT, "a", false},  {VK_END, "c", false},
+      {VK_HOME, "a", false}, {VK_ADD, "a", true},   {VK_NEXT, "c", true},   {VK_PRIOR, "a", true},
+      {VK_SUBTRACT, "a", false},
+  };
+  for (auto& c : cases) {
+    FDisplay.Key(c.key);
+    Pump();
+    EXPECT_EQ(Selected(), c.selected) << c.key;
+    EXPECT_EQ(State(FA, TVIS_EXPANDED) != 0, c.aOpen) << c.key;
+  }
+  FDisplay.Type("c");
+  Pump();
+  EXPECT_EQ(Selected(), "c");  // a letter finds the next item starting with it
+  EXPECT_GE(Count(TVN_KEYDOWN), 13);
+}
+
+TEST_F(TreeViewTest, MouseTogglesSelectsDragsAndAsksForAMenu) {
+  Sample();
+  // the button opens without selecting
+  RECT r{};
+  std::memcpy(&r, &FA, sizeof FA);
+  SendMessage(FTree, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+  int indent = static_cast<int>(SendMessage(FTree, TVM_GETINDENT, 0, 0));
+  POINT button{r.left - indent / 2 - 1, (r.top + r.bottom) / 2};
+  ClientToScreen(FTree, &button);
+  FDisplay.Click(button.x, button.y);
+  Pump();
+  AdvanceClock(1000);
+  EXPECT_EQ(State(FA, TVIS_EXPANDED), TVIS_EXPANDED);
+  EXPECT_EQ(Selected(), "<none>");
+  // a label click selects and tells
+  POINT c = ScreenPointOf(FC, true);
+  FDisplay.Click(c.x, c.y);
+  Pump();
+  AdvanceClock(1000);
+  EXPECT_EQ(Selected(), "c");
+  EXPECT_EQ(Count(NM_CLICK), 2);
+  // a double click toggles a node with children
+  POINT b = ScreenPointOf(FB, true);
+  FDisplay.Click(b.x, b.y);
+  FDisplay.Click(b.x, b.y);
+  Pump();
+  AdvanceClock(1000);
+  EXPECT_EQ(Count(NM_DBLCLK), 1);
+  EXPECT_EQ(State(FB, TVIS_EXPANDED), TVIS_EXPANDED);
+  // a right click tells, and an unanswered one asks for the context menu
+  FDisplay.Click(c.x, c.y, VK_RBUTTON);
+  Pump();
+  AdvanceClock(1000);
+  EXPECT_EQ(Count(NM_RCLICK), 1);
+  EXPECT_EQ(FContextMenus, 1);
+  // moving beyond the drag distance with the button down starts one drag of the pressed item
+  HTREEITEM dragged = nullptr;
+  FOnNotify = [&](NMHDR* h) -> LRESULT {
+    if (h->code == TVN_BEGINDRAG) dragged = reinterpret_cast<NMTREEVIEW*>(h)->itemNew.hItem;
+    return 0;
+  };
+  POINT a = ScreenPointOf(FA, true);
+  FCodes.clear();
+  FDisplay.Drag(a, POINT{a.x + 30, a.y + 40});
+  Pump();
+  EXPECT_EQ(dragged, FA);
+  EXPECT_EQ(Count(TVN_BEGINDRAG), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(TreeViewTest, LabelEditingEndsByEnterOrEscape) {
+  Tree(TVS_HASBUTTONS | TVS_EDITLABELS);
+  HTREEITEM item = Add(TVI_ROOT, "old");
+  std::vector<std::string> ends;
+  bool accept = true, allowBegin = true;
+  FOnNotify = [&](NMHDR* h) -> LRESULT {
+    auto* di = reinterpret_cast<NMTVDISPINFO*>(h);
+    if (h->code == TVN_BEGINLABELEDIT) return allowBegin ? 0 : 1;
+    if (h->code == TVN_ENDLABELEDIT) {
+      ends.push_back(di->item.pszText ? di->item.pszText : "<cancelled>");
+      return accept;
+    }
+    return 0;
+  };
+  struct Case {
+    UINT key;
+    bool accept;
+    const char* text;
+  };
+  const Case cases[] = {{VK_ESCAPE, true, "old"}, {VK_RETURN, false, "old"}, {VK_RETURN, true, "new name"}};
+  for (auto& c : cases) {
+    accept = c.accept;
+    HWND edit = reinterpret_cast<HWND>(SendMessage(FTree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(item)));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(FTree, TVM_GETEDITCONTROL, 0, 0)), edit);
+    EXPECT_EQ(GetFocus(), edit);
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    FDisplay.Type("new name");
+    FDisplay.Key(c.key);
+    Pump();
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(Text(item), c.text);
+  }
+  EXPECT_EQ(ends, (std::vector<std::string>{"<cancelled>", "new name", "new name"}));
+  allowBegin = false;
+  EXPECT_EQ(SendMessage(FTree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(item)), 0);
+}
+
+TEST_F(TreeViewTest, DeletionTellsChildrenFirstAndDropsTheSelection) {
+  Sample();
+  SendMessage(FTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Next(FA, TVGN_CHILD)));
+  FCodes.clear();
+  std::vector<LPARAM> deleted;
+  FOnNotify = [&](NMHDR* h) -> LRESULT {
+    if (h->code == TVN_DELETEITEM) deleted.push_back(reinterpret_cast<NMTREEVIEW*>(h)->itemOld.lParam);
+    return 0;
+  };
+  SendMessage(FTree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FA));
+  EXPECT_EQ(deleted, (std::vector<LPARAM>{2, 3, 1}));
+  EXPECT_EQ(Selected(), "<none>");
+  EXPECT_EQ(Count(TVN_SELCHANGED), 0);
+  SendMessage(FTree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  EXPECT_EQ(SendMessage(FTree, TVM_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(deleted.size(), 5u);
+}
+
+TEST_F(TreeViewTest, ScrollInformationFollowsTheRows) {
+  Tree(TVS_HASLINES, 100);
+  std::vector<HTREEITEM> items;
+  for (int i = 0; i < 40; ++i) items.push_back(Add(TVI_ROOT, ("item " + std::to_string(i)).c_str()));
+  int h = static_cast<int>(SendMessage(FTree, TVM_GETITEMHEIGHT, 0, 0));
+  RECT client{};
+  GetClientRect(FTree, &client);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(FTree, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 39);
+  EXPECT_EQ(static_cast<int>(si.nPage), client.bottom / h);
+  SendMessage(FTree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(items[30]));
+  HTREEITEM top = Next(nullptr, TVGN_FIRSTVISIBLE);
+  EXPECT_EQ(top, items[30 - static_cast<int>(si.nPage) + 1]);
+  SendMessage(FTree, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(Next(nullptr, TVGN_FIRSTVISIBLE), items[0]);
+  SendMessage(FTree, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 5), 0);
+  EXPECT_EQ(Next(nullptr, TVGN_FIRSTVISIBLE), items[5]);
+  TVHITTESTINFO hi{{5, h + 2}, 0, nullptr};
+  SendMessage(FTree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi));
+  EXPECT_EQ(hi.hItem, items[6]);
+}
+
+TEST_F(TreeViewTest, PaintsButtonsLinesAndTheFocusedSelection) {
+  Sample();
+  SetFocus(FTree);
+  SendMessage(FTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(FC));
+  UpdateWindow(FTree);
+  Pump();
+  auto px = [&](POINT p) { return FDisplay.ScreenPixel(p.x, p.y) & 0xFFFFFF; };
+  auto rgb = [](COLORREF c) { return static_cast<uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)); };
+  // the selected label is on the highlight colour, the others on the window colour
+  POINT sel = ScreenPointOf(FC, true, 4);
+  sel.y -= 4;
+  POINT other = ScreenPointOf(FB, true, 4);
+  other.y -= 4;
+  EXPECT_EQ(px(sel), rgb(GetSysColor(COLOR_HIGHLIGHT)));
+  EXPECT_EQ(px(other), rgb(GetSysColor(COLOR_WINDOW)));
+  // a closed node with children shows a plus: the vertical stroke in the button's middle
+  RECT r{};
+  std::memcpy(&r, &FA, sizeof FA);
+  SendMessage(FTree, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+  POINT mid{r.left - 19 / 2 - 1, (r.top + r.bottom) / 2};
+  ClientToScreen(FTree, &mid);
+  EXPECT_EQ(px(POINT{mid.x, mid.y - 2}), rgb(GetSysColor(COLOR_WINDOWTEXT)));
+  SendMessage(FTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FA));
+  UpdateWindow(FTree);
+  Pump();
+  EXPECT_EQ(px(POINT{mid.x, mid.y - 2}), rgb(GetSysColor(COLOR_WINDOW)));  // now a minus
+  EXPECT_EQ(px(POINT{mid.x - 2, mid.y}), rgb(GetSysColor(COLOR_WINDOWTEXT)));
+}
+
+}  // namespace
