@@ -468,6 +468,8 @@ TcxCustomButton::TcxCustomButton(TComponent* AOwner) : TButton(AOwner) {
 
 TcxCustomButton::~TcxCustomButton() {
   FDestroying = true;
+  // The link goes while the glyph it would clear still exists.
+  SetAction(nullptr);
   UntrackMouseLeave(&FTracker);
   FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent());
 }
@@ -644,11 +646,39 @@ TRect TcxCustomButton::ContentRectFor(TcxButtonState AState) {
 }
 
 void TcxCustomButton::SyncActionImage() {
-  auto* A = dynamic_cast<TCustomAction*>(Action());
-  if (A && A->ActionList()) {
-    FGlyph->SetImages(A->ActionList()->Images());
-    FGlyph->SetImageIndex(A->ImageIndex());
-  }
+  // Without an action the glyph keeps the images given to it.
+  TBasicAction* B = Action();
+  if (!B) return;
+  auto* A = dynamic_cast<TCustomAction*>(B);
+  FGlyph->SetImages(A && A->ActionList() ? A->ActionList()->Images() : nullptr);
+  FGlyph->SetImageIndex(A ? A->ImageIndex() : -1);
+}
+
+// The button's link to its action: the action's image goes to the glyph, and leaves it with the link.
+class TcxButtonActionLink : public TControlActionLink {
+public:
+  explicit TcxButtonActionLink(TcxCustomButton* AClient);
+  ~TcxButtonActionLink() override;
+  void SetImageIndex(Integer Value) override;
+
+private:
+  TcxCustomButton* FButton;
+};
+
+TControlActionLink* TcxCustomButton::CreateActionLink() { return new TcxButtonActionLink(this); }
+
+TcxButtonActionLink::TcxButtonActionLink(TcxCustomButton* AClient) : TControlActionLink(AClient), FButton(AClient) {}
+
+TcxButtonActionLink::~TcxButtonActionLink() {
+  if (FButton->IsBeingDestroyed()) return;
+  FButton->ButtonGlyph()->SetImages(nullptr);
+  FButton->ButtonGlyph()->SetImageIndex(-1);
+  FButton->Invalidate();
+}
+
+void TcxButtonActionLink::SetImageIndex(Integer) {
+  FButton->SyncActionImage();
+  FButton->Invalidate();
 }
 
 void TcxCustomButton::ActionChange(TObject* Sender, bool CheckDefaults) {

@@ -245,6 +245,7 @@ public:
   TcxCanvas* PaintCanvas() const { return FCanvas.get(); }
   void PaintButton();
   void SyncActionImage();
+  bool IsBeingDestroyed() const { return FDestroying; }
 
   // Told by the mouse tracking that the mouse left the button.
   void TrackedMouseLeft();
@@ -258,6 +259,7 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void SetButtonStyle(bool ADefault) override;
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  TControlActionLink* CreateActionLink() override;
   virtual void BroadcastGroupState() {}
 
   void DrawItem(const DRAWITEMSTRUCT& AItem);

@@ -1097,6 +1097,16 @@ bool TcxContainer::RecalculateAndRedraw(const TPoint& P, Integer, TShiftState AS
   return true;
 }
 
+void TcxContainer::SetDragMode(TDragMode Value) {
+  TcxControl::SetDragMode(Value);
+  if (FInnerControl) FInnerControl->SetDragMode(Value);
+}
+
+void TcxContainer::SetDragKind(TDragKind Value) {
+  TcxControl::SetDragKind(Value);
+  if (FInnerControl) FInnerControl->SetDragKind(Value);
+}
+
 void TcxContainer::FocusChanged() {
   DoFocusChanged();
   RefreshAtCursor(false);
@@ -1342,6 +1352,12 @@ void TcxContainer::FontChangedOutside() {
 }
 
 void TcxContainer::WndProc(TMessage& Message) {
+  // An automatic drag starts on the press itself, which goes no further.
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && DragMode() == dmAutomatic &&
+      !Dragging()) {
+    BeginDrag(Mouse ? Mouse->DragImmediate() : true);
+    return;
+  }
   if (FInnerControl && FInnerControl->HandleAllocated() && !IsBeingDestroyed()) {
     switch (Message.Msg) {
       case WM_KEYDOWN:
@@ -1731,6 +1747,12 @@ void TcxCustomInnerListBox::WndProc(TMessage& Message) {
       case CN_SYSKEYDOWN:
         if (FContainer->InnerControlKeyMessage(Message)) return;
         break;
+      case WM_LBUTTONDOWN:
+        if (DragMode() == dmAutomatic) {
+          StartContainerDrag(Message);
+          return;
+        }
+        break;
       case WM_GETDLGCODE:
         TCustomListBox::WndProc(Message);
         Message.Result |= DLGC_WANTCHARS;
@@ -1740,6 +1762,29 @@ void TcxCustomInnerListBox::WndProc(TMessage& Message) {
     }
   }
   TCustomListBox::WndProc(Message);
+}
+
+void TcxCustomInnerListBox::StartContainerDrag(TMessage& Message) {
+  // The list box handles the press as a plain click; the container is what gets dragged.
+  SetDragMode(dmManual);
+  try {
+    const TShiftState Shift = KeysToShiftState(static_cast<Word>(Message.WParam));
+    const bool ShiftOnly = Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
+    const Integer Item = ItemAtPos(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)}, true);
+    TcxContainer* Container = FContainer;
+    if (MultiSelect() && !ShiftOnly && Item >= 0 && Selected(Item)) {
+      // Pressing a selected item of a multi-select list drags the whole selection: the list never
+      // sees the press, so the selection stays.
+      Container->BeginDrag(false);
+    } else {
+      TCustomListBox::WndProc(Message);
+      if (!(MultiSelect() && (Shift.Contains(ssCtrl) || Shift.Contains(ssShift)))) Container->BeginDrag(false);
+    }
+  } catch (...) {
+    SetDragMode(dmAutomatic);
+    throw;
+  }
+  SetDragMode(dmAutomatic);
 }
 
 void TcxCustomInnerListBox::Dispatch(TMessage& Message) {

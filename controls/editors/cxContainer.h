@@ -384,6 +384,9 @@ public:
   TcxLookAndFeel* ControlLookAndFeel() const override { return Style()->LookAndFeel(); }
   bool HasOwnScrollBars() override { return false; }
 
+  // Stored and passed on to the inner control.
+  void SetDragMode(TDragMode Value) override;
+  void SetDragKind(TDragKind Value) override;
   bool RefreshAtCursor(bool AIsMouseEvent);
   // The focus moved elsewhere without a focus message reaching the container (a popup closed).
   void FocusChanged();
@@ -511,6 +514,7 @@ private:
   void VScrolled(TObject* Sender, TScrollCode Code, Integer& Pos);
   void UpdateBar(TcxScrollBar* ABar, LONG AObject, int ABarKind);
   void PaintCorner();
+  void StartContainerDrag(TMessage& Message);
   bool ForContainer() const { return FContainer && !FContainer->IsBeingDestroyed(); }
 
   Cardinal FAutoCompleteDelay = 500;

@@ -329,9 +329,10 @@ public:
   Integer DrawTextBiDiModeFlags(Integer Flags) const;
   Integer DrawTextBiDiModeFlagsReadingOnly() const;
   TDragMode DragMode() const { return FDragMode; }
-  void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  // Virtual: a control wrapping another passes them on.
+  virtual void SetDragMode(TDragMode Value) { FDragMode = Value; }
   TDragKind DragKind() const { return FDragKind; }
-  void SetDragKind(TDragKind Value) { FDragKind = Value; }
+  virtual void SetDragKind(TDragKind Value) { FDragKind = Value; }
   TCursor DragCursor() const { return FDragCursor; }
   void SetDragCursor(TCursor Value) { FDragCursor = Value; }
   Integer HelpContext() const { return FHelpContext; }

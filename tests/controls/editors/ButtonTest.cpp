@@ -288,3 +288,46 @@ TEST_F(ButtonTest, ASelectedSkinPainterDrawsTheFace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ButtonTest, AnActionLendsItsImageToTheGlyphAndTheLinkTakesItBack) {
+  TForm* F = NewForm();
+  TImageList ListImages(nullptr), OwnImages(nullptr);
+  TActionList List(nullptr);
+  List.SetImages(&ListImages);
+  auto* A = new TAction(&List);
+  A->SetActionList(&List);
+  A->SetImageIndex(2);
+  TcxButton* B = NewButton(F, 10, 10);
+  TcxButtonGlyph* G = B->ButtonGlyph();
+  G->SetImages(&OwnImages);
+  G->SetImageIndex(0);
+  // Painting without an action keeps the glyph's own images.
+  B->Repaint();
+  EXPECT_EQ(G->Images(), &OwnImages);
+  EXPECT_EQ(G->ImageIndex(), 0);
+  B->SetAction(A);
+  EXPECT_EQ(G->Images(), &ListImages);
+  EXPECT_EQ(G->ImageIndex(), 2);
+  A->SetImageIndex(3);
+  EXPECT_EQ(G->ImageIndex(), 3);
+  // An action outside a list lends its index and no images.
+  TAction Loose(nullptr);
+  Loose.SetImageIndex(1);
+  B->SetAction(&Loose);
+  EXPECT_EQ(G->Images(), nullptr);
+  EXPECT_EQ(G->ImageIndex(), 1);
+  B->SetAction(A);
+  B->SetAction(nullptr);
+  EXPECT_EQ(G->Images(), nullptr);
+  EXPECT_EQ(G->ImageIndex(), -1);
+  // A button freed while linked leaves nothing behind in its action.
+  TcxButton* C = NewButton(F, 10, 50);
+  C->SetAction(A);
+  delete C;
+  A->SetImageIndex(4);
+  EXPECT_EQ(G->ImageIndex(), -1);
+}
+
+}  // namespace

@@ -150,3 +150,82 @@ TEST_F(InnerListBoxTest, KeysAndTheWheelReachTheContainerFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InnerListBoxTest, DraggingAMultiSelectListDragsTheContainerAndKeepsTheSelection) {
+  TForm* F = NewForm();
+  auto [C, L] = ListIn(F);
+  L->SetMultiSelect(true);
+  // The pointer over the list settles its font and item height.
+  MoveTo(L, 5, 5);
+  C->SetDragMode(dmAutomatic);
+  EXPECT_EQ(L->DragMode(), dmAutomatic);
+  std::vector<TObject*> Started, Ended;
+  C->SetOnStartDrag([&](TObject* Sender, TDragObject*&) { Started.push_back(Sender); });
+  C->SetOnEndDrag([&](TObject* Sender, TObject*, Integer, Integer) { Ended.push_back(Sender); });
+  L->SetOnStartDrag([&](TObject* Sender, TDragObject*&) { Started.push_back(Sender); });
+  auto Selection = [&] {
+    std::vector<int> R;
+    for (int I = 0; I < L->Items()->Count(); ++I)
+      if (L->Selected(I)) R.push_back(I);
+    return R;
+  };
+  auto DragItem = [&](int Item, TShiftState Keys, int Distance) {
+    const TRect R = L->ItemRect(Item);
+    const TPoint From = L->ClientToScreen(TPoint{R.left + 10, (R.top + R.bottom) / 2});
+    for (UINT K : {UINT(VK_CONTROL), UINT(VK_SHIFT)})
+      if (Keys.Contains(K == VK_CONTROL ? ssCtrl : ssShift)) FDisplay.KeyDown(K);
+    FDisplay.Drag(POINT{From.x, From.y}, POINT{From.x + Distance, From.y + Distance}, 6);
+    Pump();
+    for (UINT K : {UINT(VK_CONTROL), UINT(VK_SHIFT)})
+      if (Keys.Contains(K == VK_CONTROL ? ssCtrl : ssShift)) FDisplay.KeyUp(K);
+    Pump();
+  };
+  for (int I = 0; I < L->Items()->Count(); ++I) L->SetSelected(I, I == 1 || I == 3);
+  struct TCase {
+    const char* Name;
+    int Item;
+    TShiftState Keys;
+    int Distance;
+    std::vector<int> Selection;
+    size_t Drags;
+  };
+  const TCase Cases[] = {
+      {"a selected item drags the whole selection", 3, {}, 150, {1, 3}, 1},
+      {"an unselected item is selected alone, then dragged", 5, {}, 150, {5}, 2},
+      {"a Ctrl+click adds the item and drags nothing", 2, {ssCtrl}, 0, {2, 5}, 2},
+      {"a Ctrl+press on a selected item starts a drag too", 5, {ssCtrl}, 0, {2, 5}, 3},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    DragItem(Case.Item, Case.Keys, Case.Distance);
+    EXPECT_EQ(Selection(), Case.Selection);
+    ASSERT_EQ(Started.size(), Case.Drags);
+    EXPECT_EQ(Ended.size(), Case.Drags);
+    for (TObject* S : Started) EXPECT_EQ(S, C);
+  }
+  // The list box's own setting survives the press.
+  EXPECT_EQ(L->DragMode(), dmAutomatic);
+}
+
+TEST_F(InnerListBoxTest, AContainerWithAutomaticDragStartsItOnThePress) {
+  TForm* F = NewForm();
+  auto* C = Add<TcxContainer>(F, 10, 10, 100, 40);
+  Pump();
+  C->SetDragMode(dmAutomatic);
+  int Downs = 0, Starts = 0;
+  C->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++Downs; });
+  C->SetOnStartDrag([&](TObject*, TDragObject*&) { ++Starts; });
+  const TPoint From = C->ClientToScreen(TPoint{20, 20});
+  FDisplay.Drag(POINT{From.x, From.y}, POINT{From.x + 100, From.y + 100}, 4);
+  Pump();
+  EXPECT_EQ(Starts, 1);
+  EXPECT_EQ(Downs, 0);
+  C->SetDragMode(dmManual);
+  ClickAt(C, 20, 20);
+  EXPECT_EQ(Downs, 1);
+  EXPECT_EQ(Starts, 1);
+}
+
+}  // namespace
