@@ -1,5 +1,6 @@
 #include "dxBar.h"
 #include "dxBarItemControl.h"
+#include "dxBarPainters.h"
 
 #include "dxBarStrs.h"
 
@@ -324,6 +325,7 @@ void InitializeDxBar() {
 }
 
 void FinalizeDxBar() {
+  FinalizeBarPainters();
   GBarItemListFinalized = true;
   delete GBarItemList;
   GBarItemList = nullptr;

@@ -27,6 +27,7 @@ class TcxLookAndFeel;
 class TdxBarDesignController;
 class TdxBarNavigationController;
 class TCustomdxBarControl;
+class TdxBarPainter;
 
 enum TdxBarItemVisible { ivNever, ivInCustomizing, ivAlways };
 VC_ENUM_NAMES(TdxBarItemVisible, "ivNever", "ivInCustomizing", "ivAlways")
@@ -867,6 +868,8 @@ public:
   bool IsEffectiveStyleEnhanced() const { return GetEffectiveStyle() != bmsStandard; }
   bool IsFlatStyle() const { return FStyle == bmsFlat; }
   bool AreThemesAvailable() const { return FThemesAvailable; }
+  // The default painter, made anew each time the style is applied.
+  TdxBarPainter* Painter() const { return FPainter.get(); }
   bool IsChangingStyle() const { return FChangingStyle; }
   void ApplyStyle();
   void ApplyStyleToLookAndFeel(TcxLookAndFeel* ALookAndFeel);
@@ -1012,6 +1015,7 @@ private:
   void DeleteFlatBrushes();
   std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
   bool FThemesAvailable = false;
+  std::unique_ptr<TdxBarPainter> FPainter;
   bool FChangingStyle = false;
   HBRUSH FFlatBrushes[5] = {};
   bool FPaletteTaken = false;

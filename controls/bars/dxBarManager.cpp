@@ -1,5 +1,6 @@
 // The bar manager and its categories.
 #include "dxBar.h"
+#include "dxBarPainters.h"
 #include "dxBarFinally.h"
 #include "dxBarStrs.h"
 

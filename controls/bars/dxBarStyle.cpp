@@ -1,5 +1,6 @@
 // The manager's style, painter style, flat colours and fonts.
 #include "dxBar.h"
+#include "dxBarPainters.h"
 #include "dxBarFinally.h"
 
 #include "cxGraphics.h"
@@ -68,6 +69,8 @@ void TdxBarManager::SetNotDocking(TdxBarDockingStyles Value) {
 void TdxBarManager::UpdatePainter() {
   FThemesAvailable = AreThemesAvailableFor(TdxThemedObjectTypes{totComboBox, totEdit, totProgress, totRebar,
                                                                 totScrollBar, totSpin, totStatus, totToolBar, totWindow});
+  FPainter.reset();
+  FPainter.reset(CreateBarPainter(GetPainterStyle()));
 }
 
 void TdxBarManager::ApplyStyle() {

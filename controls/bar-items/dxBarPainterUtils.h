@@ -1,0 +1,24 @@
+// Small drawing helpers the painter units share.
+#pragma once
+
+#include "Gdi.h"
+#include "Graphics.h"
+
+namespace dxBarPaint {
+
+inline TColor SysColor(Integer Index) { return static_cast<TColor>(GetSysColor(Index)); }
+
+inline void FillSolid(HDC DC, const TRect& R, TColor Color) {
+  if (R.right <= R.left || R.bottom <= R.top) return;
+  HBRUSH b = CreateSolidBrush(ColorToRGB(Color));
+  FillRect(DC, &R, b);
+  DeleteObject(b);
+}
+
+inline void FrameSolid(HDC DC, const TRect& R, TColor Color) {
+  HBRUSH b = CreateSolidBrush(ColorToRGB(Color));
+  FrameRect(DC, &R, b);
+  DeleteObject(b);
+}
+
+}  // namespace dxBarPaint

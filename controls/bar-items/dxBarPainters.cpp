@@ -1,0 +1,796 @@
+// The painter base and the standard and enhanced looks.
+#include "dxBarPainters.h"
+#include "dxBarFinally.h"
+#include "dxBarPainterUtils.h"
+#include "dxOffice11.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace dxBarPaint;
+
+
+// A pen selected for the lifetime of the object.
+class TPenScope {
+public:
+  TPenScope(HDC DC, TColor Color) : FDC(DC), FPen(CreatePen(PS_SOLID, 1, ColorToRGB(Color))) {
+    FOld = SelectObject(DC, FPen);
+  }
+  ~TPenScope() {
+    SelectObject(FDC, FOld);
+    DeleteObject(FPen);
+  }
+  TPenScope(const TPenScope&) = delete;
+  TPenScope& operator=(const TPenScope&) = delete;
+
+private:
+  HDC FDC;
+  HPEN FPen;
+  HGDIOBJ FOld;
+};
+
+void Line(HDC DC, Integer X1, Integer Y1, Integer X2, Integer Y2) {
+  MoveToEx(DC, X1, Y1, nullptr);
+  LineTo(DC, X2, Y2);
+}
+
+
+
+TRect Inflated(TRect R, Integer DX, Integer DY) {
+  InflateRect(&R, DX, DY);
+  return R;
+}
+
+HBRUSH GCheckerBrush = nullptr;
+HBITMAP GCheckerBitmap = nullptr;
+TdxBarPainter* GFlatPainter = nullptr;
+
+// The dithered pattern of down buttons: button face and highlight in a checkerboard.
+HBRUSH CheckerBrush() {
+  if (!GCheckerBrush) {
+    HDC screen = GetDC(nullptr);
+    GCheckerBitmap = CreateCompatibleBitmap(screen, 8, 8);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, GCheckerBitmap);
+    for (Integer y = 0; y < 8; ++y)
+      for (Integer x = 0; x < 8; ++x) SetPixel(dc, x, y, GetSysColor((x + y) % 2 ? COLOR_BTNFACE : COLOR_BTNHIGHLIGHT));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    GCheckerBrush = CreatePatternBrush(GCheckerBitmap);
+  }
+  return GCheckerBrush;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Draw parameters
+
+void TdxBarItemControlDrawParams::SetViewLevel(TdxBarItemViewLevel Level) {
+  switch (Level) {
+    case ivlLargeIconWithText: ViewSize = 2; break;
+    case ivlSmallIconWithText:
+    case ivlSmallIcon: ViewSize = 0; break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painter base: construction, flags and metrics
+
+TdxBarPainter* TdxBarPainter::CreatePainter(TObject*) const { return new TdxBarPainter; }
+
+bool TdxBarPainter::FlatAndNotHighContrast() const { return IsFlatStyle() && !IsButtonFaceWhite(); }
+
+Integer TdxBarPainter::DropDownArrowWidth(TdxBarManager* AManager) const {
+  Integer w = (AManager ? AManager->ButtonArrowWidth() : 11) * (AManager && AManager->LargeIcons() ? 2 : 1);
+  return w % 2 == 0 ? w + 1 : w;
+}
+
+Integer TdxBarPainter::LargeDropDownArrowWidth(TdxBarManager* AManager) const {
+  return AManager ? AManager->LargeButtonArrowWidth() : 13;
+}
+
+Integer TdxBarPainter::ButtonHeightForGlyph(Integer GlyphSize, Integer) const {
+  return GlyphSize + ButtonVerticalPadding();
+}
+
+Integer TdxBarPainter::ButtonWidthForGlyph(Integer GlyphSize, Integer) const {
+  return GlyphSize + ButtonHorizontalPadding();
+}
+
+TSize TdxBarPainter::ButtonSizeForGlyph(Integer GlyphSize, Integer ItemGlyphSize) const {
+  return TSize{ButtonWidthForGlyph(GlyphSize, ItemGlyphSize), ButtonHeightForGlyph(GlyphSize, ItemGlyphSize)};
+}
+
+Integer TdxBarPainter::BarRowTextHeight(HDC DC) const {
+  SIZE s{};
+  GetTextExtentPoint32(DC, "Wg", 2, &s);
+  return s.cy + 6;
+}
+
+TRect TdxBarPainter::StaticBorderWidths(Integer BorderStyle) const {
+  static const Integer widths[] = {0, 1, 1, 2, 2};
+  Integer w = BorderStyle >= 0 && BorderStyle < 5 ? widths[BorderStyle] : 0;
+  return TRect{w, w, w, w};
+}
+
+void TdxBarPainter::AdjustItemWidth(const TdxBarItemControlDrawParams& P, Integer& Width) const {
+  auto* b = dynamic_cast<const TdxBarButtonLikeControlDrawParams*>(&P);
+  if (!b) return;
+  if (b->IsButton) {
+    if (b->IsDropDown && P.PaintType != 1) Width += CaptionTextOffsets().right + b->DropDownArrowSize.cx;
+  } else if (!b->OnMainMenu) {
+    Width += P.Window.TextSize / 2;
+  }
+}
+
+TRect TdxBarPainter::MeasureItemText(const TdxBarItemControlDrawParams& P) const {
+  TRect r{0, 0, 0, 0};
+  DrawText(P.DC, P.Caption.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colours and brushes
+
+TColor TdxBarPainter::ItemTextColor(const TdxBarItemControlDrawParams&, bool Selected, bool Flat) const {
+  return SysColor(Selected && !Flat ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+}
+
+void TdxBarPainter::GrayedCaptionColors(const TdxBarItemControlDrawParams&, bool Selected, bool Flat, TColor& C1,
+                                        TColor& C2) const {
+  if (Selected || Flat) {
+    C1 = C2 = SysColor(COLOR_GRAYTEXT);
+  } else {
+    C1 = SysColor(COLOR_BTNHIGHLIGHT);
+    C2 = SysColor(COLOR_BTNSHADOW);
+  }
+}
+
+void TdxBarPainter::ItemTextColors(const TdxBarItemControlDrawParams& P, bool Enabled, bool Selected, bool Flat,
+                                   TColor& C1, TColor& C2) const {
+  if (Enabled) {
+    C1 = C2 = P.StyleTextColor != clDefault ? P.StyleTextColor : DefaultItemTextColor(P, Selected, Flat);
+  } else {
+    GrayedCaptionColors(P, Selected, Flat, C1, C2);
+  }
+}
+
+HBRUSH TdxBarPainter::ToolbarBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
+HBRUSH TdxBarPainter::DownedItemBrush() const { return CheckerBrush(); }
+HBRUSH TdxBarPainter::DownedSelectedItemBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
+HBRUSH TdxBarPainter::SelectedItemBrush() const { return GetSysColorBrush(COLOR_HIGHLIGHT); }
+
+HBRUSH TdxBarPainter::BarBrush(const TdxBarItemControlDrawParams& P) const {
+  return P.Window.BackgroundBrush ? P.Window.BackgroundBrush : ToolbarBrush();
+}
+
+HBRUSH TdxBarPainter::ItemBrush(const TdxBarItemControlDrawParams& P) const {
+  return P.BackgroundBrush ? P.BackgroundBrush : BarBrush(P);
+}
+
+bool TdxBarPainter::ItemLooksDown(const TdxBarButtonLikeControlDrawParams& P) const {
+  if (P.Light) return true;
+  if (P.CheckMarkMode) return P.Down || P.DrawSelected || P.Pressed;
+  return P.BackgroundBrush != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Primitives
+
+void TdxBarPainter::FillItemBackground(const TdxBarItemControlDrawParams& P, HDC DC, bool Opaque, HBRUSH Brush,
+                                       const TRect& R) const {
+  // Without a window of its own to draw under the item, the window's background brush stands in.
+  FillRect(DC, &R, Opaque && Brush ? Brush : BarBrush(P));
+}
+
+void TdxBarPainter::FrameItemBackground(const TdxBarItemControlDrawParams& P, HDC DC, bool Opaque, HBRUSH Brush,
+                                        const TRect& R) const {
+  FrameRect(DC, &R, Opaque && Brush ? Brush : BarBrush(P));
+}
+
+void TdxBarPainter::FillShadowRect(HDC DC, const TRect& R) const { FillRect(DC, &R, GetSysColorBrush(COLOR_BTNSHADOW)); }
+
+void TdxBarPainter::DrawSunkenEdge(HDC DC, TRect& R) const {
+  DrawEdge(DC, &R, BDR_SUNKENOUTER, BF_RECT);
+  InflateRect(&R, -1, -1);
+}
+
+void TdxBarPainter::DrawItemFrame(const TdxBarItemControlDrawParams&, HDC, bool, bool, bool, TRect) const {}
+
+void TdxBarPainter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams&, HDC, const TRect&, HBRUSH) const {}
+
+void TdxBarPainter::DrawArrowMark(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Direction) const {
+  Integer size = std::max<Integer>(2, std::min(R.right - R.left, R.bottom - R.top) / 3);
+  DrawArrowMarkEx(DC, R, Color, Enabled, size, Direction);
+}
+
+void TdxBarPainter::DrawArrowMarkEx(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Size,
+                                    Integer Direction) const {
+  TColor c = Color == clDefault ? SysColor(COLOR_BTNTEXT) : Color;
+  if (!Enabled) c = SysColor(COLOR_BTNSHADOW);
+  Integer cx = (R.left + R.right) / 2, cy = (R.top + R.bottom) / 2;
+  TPenScope pen(DC, c);
+  for (Integer i = 0; i < Size; ++i) {
+    if (Direction == 1)  // down: rows narrowing from the top
+      Line(DC, cx - Size + 1 + i, cy - Size / 2 + i, cx + Size - i, cy - Size / 2 + i);
+    else  // right: columns narrowing from the left
+      Line(DC, cx - Size / 2 + i, cy - Size + 1 + i, cx - Size / 2 + i, cy + Size - i);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Captions
+
+void TdxBarPainter::DrawItemText(const TdxBarItemControlDrawParams& P, HDC DC, UINT Format, bool Flat, bool Clip,
+                                 bool Vertical, bool Selected, bool Enabled, Integer Alignment, TRect R,
+                                 const String& Text) const {
+  Integer saved = SaveDC(DC);
+  TdxBarFinally restore{[&] { RestoreDC(DC, saved); }};
+  if (!Clip) Format |= DT_NOCLIP;
+  String text = Text;
+  Integer accel = 0, offset = 0, beforeAccel = 0, accelWidth = 0, underlineX = 0;
+  SIZE ext{};
+  TEXTMETRIC tm{};
+  GetTextMetrics(DC, &tm);
+  if (Vertical) {
+    if (Clip) IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+    accel = AccelCharPosition(text, true);
+    GetTextExtentPoint32(DC, text.c_str(), static_cast<int>(text.size()), &ext);
+    Integer h = R.bottom - R.top;
+    offset = Alignment == 1 ? (h - ext.cx) / 2 : Alignment == 2 ? h - ext.cx : 0;
+    // The text runs downward; its descent side faces left, so the underline lies left of the baseline.
+    underlineX = (R.left + R.right - ext.cy) / 2 + tm.tmDescent - 2;
+    OffsetRect(&R, (R.right - R.left + ext.cy) / 2, offset);
+    if (accel > 0) {
+      Format |= DT_NOPREFIX;
+      SIZE s{};
+      GetTextExtentPoint32(DC, text.c_str(), accel - 1, &s);
+      beforeAccel = s.cx;
+      GetTextExtentPoint32(DC, text.c_str() + accel - 1, 1, &s);
+      accelWidth = s.cx;
+    }
+  } else {
+    static const UINT align[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+    Format |= align[std::clamp<Integer>(Alignment, 0, 2)] | DT_VCENTER;
+  }
+  TColor c1, c2;
+  ItemTextColors(P, Enabled, Selected, Flat || IsFlatStyle(), c1, c2);
+  SetBkMode(DC, TRANSPARENT);
+  auto draw = [&](TColor Color, Integer Shift) {
+    SetTextColor(DC, ColorToRGB(Color));
+    TRect r = R;
+    OffsetRect(&r, Shift, Shift);
+    if (Vertical) {
+      ExtTextOut(DC, r.left, r.top, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+      if (accel > 0) {
+        TPenScope pen(DC, Color);
+        Integer y = r.top + beforeAccel;
+        Line(DC, underlineX + Shift, y, underlineX + Shift, y + accelWidth);
+      }
+    } else {
+      DrawText(DC, text.c_str(), static_cast<int>(text.size()), &r, Format);
+    }
+  };
+  if (c1 != c2) draw(c1, 1);
+  draw(c1 != c2 ? c2 : c1, 0);
+}
+
+void TdxBarPainter::DrawItemCaptionText(const TdxBarItemControlDrawParams& P, TRect R, UINT Format,
+                                        Integer Alignment) const {
+  DrawItemText(P, P.DC, Format, false, false, P.PaintType == 2, P.DrawSelected, P.Enabled, Alignment, R, P.Caption);
+}
+
+void TdxBarPainter::DrawMenuCaption(const TdxBarItemControlDrawParams& P, TRect R) const {
+  HDC dc = P.DC;
+  if (P.ShowDescriptions && !P.Description.empty()) {
+    SIZE t{};
+    GetTextExtentPoint32(dc, "Wg", 2, &t);
+    Integer H = P.Window.TextSize;
+    TRect d = R;
+    d.top = R.bottom - ((H - 3 * t.cy) / 4) * 2 - 2 * t.cy;
+    d.right = R.right - P.Window.TextSize;
+    // Word-wrapped into at most two lines; the rest joins the second line.
+    std::vector<String> words;
+    for (size_t i = 0; i < P.Description.size();) {
+      size_t j = P.Description.find(' ', i);
+      if (j == String::npos) j = P.Description.size();
+      if (j > i) words.push_back(P.Description.substr(i, j - i));
+      i = j + 1;
+    }
+    String first, rest;
+    Integer width = d.right - d.left;
+    size_t k = 0;
+    for (; k < words.size(); ++k) {
+      String next = first.empty() ? words[k] : first + " " + words[k];
+      SIZE s{};
+      GetTextExtentPoint32(dc, next.c_str(), static_cast<int>(next.size()), &s);
+      if (s.cx > width && !first.empty()) break;
+      first = next;
+    }
+    for (; k < words.size(); ++k) rest += (rest.empty() ? "" : " ") + words[k];
+    TRect line = d;
+    line.bottom = line.top + t.cy;
+    DrawItemText(P, dc, DT_SINGLELINE | DT_END_ELLIPSIS, false, true, false, P.DrawSelected, P.Enabled, 0, line, first);
+    if (!rest.empty()) {
+      OffsetRect(&line, 0, t.cy);
+      DrawItemText(P, dc, DT_SINGLELINE | DT_END_ELLIPSIS, false, true, false, P.DrawSelected, P.Enabled, 0, line,
+                   rest);
+    }
+    R.bottom = d.top;
+  }
+  DrawItemText(P, dc, DT_SINGLELINE, false, false, false, P.DrawSelected, P.Enabled, 0, R, P.Caption);
+  if (P.ShowShortCuts && !P.ShortCutText.empty()) {
+    TRect s = R;
+    s.right -= P.Window.TextSize + 5;
+    DrawItemText(P, dc, DT_SINGLELINE, false, false, false, P.DrawSelected, P.Enabled, 2, s, P.ShortCutText);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Check marks
+
+void TdxBarPainter::PaintTickShape(HDC, bool, Integer, Integer, Integer) const {}
+
+void TdxBarPainter::DrawCenteredCheckMark(const TdxBarItemControlDrawParams& P, HDC DC, const TRect& R, Integer Kind,
+                                          bool Down) const {
+  if (!Down || Kind != 1) return;
+  Integer s = 1;
+  if (P.Font && P.Font->Size() >= 16) s = 2;
+  PaintTickShape(DC, P.Enabled, (R.left + R.right - 9 * s) / 2, (R.top + R.bottom - 7 * s) / 2, s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+void TdxBarPainter::ShiftPressedButtonContent(bool Down, bool Pressed, TRect& R) const {
+  if (IsFlatStyle()) return;
+  if (Down || Pressed) OffsetRect(&R, 1, 1);
+  if (Down && Pressed && !FlatOrThemedLook()) OffsetRect(&R, 1, 1);
+}
+
+TRect TdxBarPainter::MenuIconCellRect(const TRect& ItemRect, Integer IconAreaSize) const {
+  TRect r = ItemRect;
+  r.right = r.left + IconAreaSize;
+  return r;
+}
+
+void TdxBarPainter::PlaceGlyph(const TdxBarItemControlDrawParams& P, TSize G, TRect& R) const {
+  TRect a = R;
+  R.left = (a.left + a.right - G.cx) / 2;
+  R.top = (a.top + a.bottom - G.cy) / 2;
+  if ((P.ViewStructure & 2) && P.PaintType != 1) {
+    bool h = P.PaintType == 0;
+    switch (P.GlyphLayout) {
+      case glLeft: h ? R.left = a.left + 4 : R.top = a.top + 4; break;
+      case glRight: h ? R.left = a.right - 4 - G.cx : R.top = a.bottom - 4 - G.cy; break;
+      case glTop: h ? R.top = a.top + 2 : R.left = a.right - 2 - G.cx; break;
+      case glBottom: h ? R.top = a.bottom - 2 - G.cy : R.left = a.left + 2; break;
+    }
+  }
+  R.right = R.left + G.cx;
+  R.bottom = R.top + G.cy;
+}
+
+TRect TdxBarPainter::DrawItemImageArea(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& Area) const {
+  TSize g{16, 16};
+  if (P.Glyph && !P.Glyph->Empty())
+    g = TSize{P.Glyph->Width(), P.Glyph->Height()};
+  else if (P.Images)
+    g = TSize{P.Images->Width(), P.Images->Height()};
+  else if (P.ViewSize == 2)
+    g = TSize{20, 20};
+  TRect r = Area;
+  if (P.ViewSize == 2 && P.PaintType != 1) {
+    PlaceGlyph(P, g, r);
+  } else {
+    r.left = (Area.left + Area.right - g.cx) / 2;
+    r.top = (Area.top + Area.bottom - g.cy) / 2;
+    r.right = r.left + g.cx;
+    r.bottom = r.top + g.cy;
+  }
+  Integer shift = P.Pressed ? PressedGlyphShift() : P.DrawSelected ? SelectedGlyphShift(P.Pressed) : 0;
+  if (P.Down && !P.Pressed && !P.DrawSelected) shift = PressedGlyphShift();
+  OffsetRect(&r, shift, shift);
+  DrawItemImage(P, DC, r, Area);
+  return r;
+}
+
+void TdxBarPainter::DrawItemImage(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& ImageRect,
+                                  const TRect& Area) const {
+  TRect glyphRect = Area;
+  if (Area.right - Area.left >= ImageRect.right - ImageRect.left + 2 &&
+      Area.bottom - Area.top >= ImageRect.bottom - ImageRect.top + 2)
+    InflateRect(&glyphRect, -1, -1);
+  HBRUSH brush = ItemBackgroundBrush(P);
+  if (UsesThemedBackground()) DrawItemGlyphFrame(P, DC, glyphRect, brush);
+  if (!UsesThemedBackground()) FillItemBackground(P, DC, ItemLooksDown(P) || P.Down, brush, glyphRect);
+  if (P.CheckMarkMode) {
+    DrawCenteredCheckMark(P, DC, Area, 1, P.Down);
+  } else if ((P.Glyph && !P.Glyph->Empty()) || (P.Images && P.ImageIndex >= 0)) {
+    TcxGlyphDrawState state = !P.Enabled ? gdsDisabled : gdsNormal;
+    if (P.HotGlyph && P.Enabled && !P.DrawSelected) state = gdsGrayed;
+    DrawStatefulGlyph(DC, ImageRect, ImageRect, P.Glyph && !P.Glyph->Empty() ? P.Glyph : nullptr, P.Images,
+                      P.ImageIndex, state);
+  }
+  if (!UsesThemedBackground()) DrawItemGlyphFrame(P, DC, glyphRect, brush);
+}
+
+Integer TdxBarPainter::LargeButtonGlyphLayout(const TdxBarButtonLikeControlDrawParams& P, const TRect& GlyphRect,
+                                              TRect& TextRect) const {
+  if (P.ViewSize == 2) {
+    bool h = P.PaintType == 0;
+    switch (P.GlyphLayout) {
+      case glLeft:
+        h ? TextRect.left = GlyphRect.right + 3 : TextRect.top = GlyphRect.bottom + 3;
+        return 0;
+      case glRight:
+        h ? TextRect.right = GlyphRect.left - 3 : TextRect.bottom = GlyphRect.top - 3;
+        return 2;
+      case glTop:
+        h ? TextRect.top = GlyphRect.bottom : TextRect.right = GlyphRect.left;
+        return 1;
+      case glBottom:
+        h ? TextRect.bottom = GlyphRect.top : TextRect.left = GlyphRect.right;
+        return 1;
+    }
+  }
+  if (P.PaintType == 0)
+    TextRect.left += (P.ViewStructure & 1) ? P.GlyphSize.cx : 4;
+  else
+    TextRect.top += (P.ViewStructure & 1) ? P.GlyphSize.cy : 4;
+  ShiftPressedButtonContent(P.Down, P.Pressed, TextRect);
+  return 0;
+}
+
+void TdxBarPainter::CalculateDropDownButtonParts(const TdxBarButtonLikeControlDrawParams& P, TRect Parts[2],
+                                                 const TRect& R) const {
+  Parts[0] = Parts[1] = R;
+  if (!P.SplitDropDown()) return;
+  Parts[1].left = std::max<Integer>(R.left, Parts[1].right - P.DropDownArrowSize.cx);
+  Parts[0].right = Parts[1].left;
+}
+
+bool TdxBarPainter::IsDropDownPartOpaque(const TdxBarButtonLikeControlDrawParams& P) const {
+  return P.Light || (IsFlatStyle() && (P.DroppedDown || P.DrawSelected));
+}
+
+bool TdxBarPainter::IsDropDownArrowHighlighted(const TdxBarButtonLikeControlDrawParams& P) const {
+  if (IsFlatStyle())
+    return (IsButtonFaceWhite() && P.DrawSelected && (P.PaintType == 1 || !P.DroppedDown)) ||
+           (P.DroppedDown && P.PaintType == 1);
+  return FlatOrThemedLook() && P.DroppedDown;
+}
+
+void TdxBarPainter::PaintDropDownPartBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                                                HBRUSH Brush) const {
+  TRect r = R;
+  if (IsFlatStyle() && P.PaintType != 1) {
+    r.left -= 1;
+    if (P.DroppedDown) return;
+  }
+  FillItemBackground(P, P.DC, IsDropDownPartOpaque(P), Brush, r);
+}
+
+void TdxBarPainter::PaintDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, TRect R) const {
+  if (!FlatOrThemedLook() && P.DroppedDown && (R.right - R.left > 9 || P.PaintType == 1)) OffsetRect(&R, 1, 1);
+  TColor c = P.StyleTextColor;
+  if (IsDropDownArrowHighlighted(P)) c = SysColor(COLOR_HIGHLIGHTTEXT);
+  bool enabled = P.Enabled && P.DropDownEnabled;
+  if (P.PaintType == 1)
+    DrawArrowMarkEx(P.DC, R, c, enabled, P.DropDownArrowSize.cy, 3);
+  else
+    DrawArrowMark(P.DC, R, c, enabled, 1);
+}
+
+void TdxBarPainter::PaintSplitDropDownPart(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
+  TRect part = R;
+  part.left = part.right - P.DropDownArrowSize.cx;
+  PaintDropDownPartBackground(P, part, ItemPartBrush(P));
+  PaintDropDownArrow(P, part);
+}
+
+void TdxBarPainter::PaintInlineDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
+  TRect part = R;
+  part.left = part.right - P.DropDownArrowSize.cx;
+  PaintDropDownArrow(P, part);
+}
+
+void TdxBarPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
+  TRect rect = R;
+  if (P.Lowered) DrawSunkenEdge(P.DC, rect);
+  if (P.PaintType == 1) {
+    DrawItemSelection(P, rect);
+    TRect icon = MenuIconCellRect(rect, P.Window.IconAreaSize);
+    if (P.ViewStructure & 1 || P.CheckMarkMode) DrawItemImageArea(P, P.DC, icon);
+    TRect caption = rect;
+    caption.left += MenuCaptionLeftOffset(P);
+    DrawMenuCaption(P, caption);
+    if (P.IsDropDown && P.DropDownEnabled) PaintInlineDropDownArrow(P, rect);
+    return;
+  }
+  TRect content = rect;
+  if (P.SplitDropDown()) content.right -= P.DropDownArrowSize.cx;
+  else if (P.IsDropDown) content.right -= P.DropDownArrowSize.cx;
+  if (P.ViewSize == 2) {
+    InflateRect(&content, -1, -1);
+    ShiftPressedButtonContent(P.Down, P.Pressed, content);
+  }
+  TRect area = content;
+  if (P.ViewSize != 2 && (P.ViewStructure & 2)) {
+    if (P.PaintType == 0) area.right = area.left + P.GlyphSize.cx;
+    else area.bottom = area.top + P.GlyphSize.cy;
+  }
+  TRect image = area;
+  if (P.ViewStructure & 1)
+    image = DrawItemImageArea(P, P.DC, area);
+  else
+    DrawItemGlyphFrame(P, P.DC, content, ItemBackgroundBrush(P));
+  if (P.ViewStructure & 2) {
+    TRect text = content;
+    Integer alignment = LargeButtonGlyphLayout(P, image, text);
+    DrawItemText(P, P.DC, DT_SINGLELINE, P.FlatTextColors, false, P.PaintType == 2, P.SelectedTextColors, P.Enabled,
+                 alignment, text, P.Caption);
+  }
+  if (P.IsDropDown) {
+    if (P.SplitDropDown())
+      PaintSplitDropDownPart(P, rect);
+    else
+      PaintInlineDropDownArrow(P, rect);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statics, separators, progress
+
+void TdxBarPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const {
+  static const UINT edges[] = {0, BDR_SUNKENOUTER, BDR_RAISEDINNER, EDGE_ETCHED, EDGE_BUMP};
+  if (P.BorderStyle > 0 && P.BorderStyle < 5) DrawEdge(P.DC, &R, edges[P.BorderStyle], BF_RECT);
+  TRect w = StaticBorderWidths(P.BorderStyle);
+  R.left += w.left;
+  R.top += w.top;
+  R.right -= w.right;
+  R.bottom -= w.bottom;
+}
+
+void TdxBarPainter::PaintStaticItem(const TdxBarStaticLikeControlDrawParams& P, const TRect& R) const {
+  FillItemBackground(P, P.DC, P.BackgroundBrush != nullptr, ItemBrush(P), R);
+  TRect text = R;
+  if ((P.ViewStructure & 1) && ((P.Glyph && !P.Glyph->Empty()) || P.Images)) {
+    TSize g = P.Glyph && !P.Glyph->Empty() ? TSize{P.Glyph->Width(), P.Glyph->Height()}
+                                           : TSize{P.Images->Width(), P.Images->Height()};
+    TRect img{R.left + 2, (R.top + R.bottom - g.cy) / 2, R.left + 2 + g.cx, (R.top + R.bottom - g.cy) / 2 + g.cy};
+    DrawStatefulGlyph(P.DC, img, img, P.Glyph && !P.Glyph->Empty() ? P.Glyph : nullptr, P.Images, P.ImageIndex,
+                      P.Enabled ? gdsNormal : gdsDisabled);
+    text.left = img.right + 2;
+  }
+  if (P.ViewStructure & 2) {
+    Integer alignment = P.Alignment == taLeftJustify ? 0 : P.Alignment == taRightJustify ? 2 : 1;
+    TRect m = P.IsStatic ? TRect{0, 0, 0, 0} : SeparatorTextMargins();
+    text.left += m.left;
+    DrawItemText(P, P.DC, DT_SINGLELINE, false, true, P.PaintType == 2, false, P.Enabled, alignment, text, P.Caption);
+  }
+}
+
+void TdxBarPainter::PaintStaticControl(const TdxBarStaticLikeControlDrawParams& P, const TRect& R,
+                                       const TRect& Indents) const {
+  TRect r = R;
+  bool horizontal = P.PaintType != 2;
+  TRect before = r, after = r;
+  if (horizontal) {
+    before.right = r.left + Indents.left;
+    after.left = r.right - Indents.right;
+    r.left += Indents.left;
+    r.right -= Indents.right;
+  } else {
+    before.bottom = r.top + Indents.top;
+    after.top = r.bottom - Indents.bottom;
+    r.top += Indents.top;
+    r.bottom -= Indents.bottom;
+  }
+  FillItemBackground(P, P.DC, false, nullptr, before);
+  FillItemBackground(P, P.DC, false, nullptr, after);
+  PaintStaticBorder(P, r);
+  PaintStaticItem(P, r);
+}
+
+void TdxBarPainter::PaintMenuSeparatorLine(HDC DC, const TRect& R) const {
+  TRect r{R.left, R.top, R.right, R.top + 2};
+  DrawEdge(DC, &r, EDGE_ETCHED, BF_TOP);
+}
+
+void TdxBarPainter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const {
+  FillRect(DC, &R, Brush ? Brush : ToolbarBrush());
+  TRect r = R;
+  if (Horizontal) {
+    r.top = (R.top + R.bottom) / 2 - 1;
+    r.bottom = r.top + 2;
+    DrawEdge(DC, &r, EDGE_ETCHED, BF_TOP);
+  } else {
+    r.left = (R.left + R.right) / 2 - 1;
+    r.right = r.left + 2;
+    DrawEdge(DC, &r, EDGE_ETCHED, BF_LEFT);
+  }
+}
+
+void TdxBarPainter::PaintSeparatorItem(const TdxBarSeparatorControlDrawParams& P, const TRect& R) const {
+  if (P.ViewStructure & 2) {
+    PaintStaticItem(P, R);
+    Integer t = MenuSeparatorThickness();
+    if (!P.FirstShown) PaintMenuSeparatorLine(P.DC, TRect{R.left, R.top, R.right, R.top + t});
+    PaintMenuSeparatorLine(P.DC, TRect{R.left, R.bottom - t, R.right, R.bottom});
+  } else if (P.PaintType == 1) {
+    FillItemBackground(P, P.DC, false, nullptr, R);
+    TRect line = R;
+    line.left += P.Window.IconAreaSize + 3;
+    line.top = (R.top + R.bottom) / 2 - 1;
+    PaintMenuSeparatorLine(P.DC, line);
+  } else {
+    PaintToolbarSeparator(P.DC, P.PaintType == 2, BarBrush(P), R);
+  }
+}
+
+void TdxBarPainter::PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const {
+  FillRect(P.DC, &R, BarBrush(P));
+  TRect bar = R;
+  Integer t = std::min<Integer>(P.BarThickness, R.bottom - R.top);
+  bar.top = (R.top + R.bottom - t) / 2;
+  bar.bottom = bar.top + t;
+  TRect frame = bar;
+  DrawEdge(P.DC, &frame, BDR_SUNKENOUTER, BF_RECT);
+  InflateRect(&frame, -1, -1);
+  // An empty or reversed range has nothing to fill.
+  if (P.Max <= P.Min) return;
+  Integer pos = std::clamp(P.Position, P.Min, P.Max);
+  Integer len = MulDiv(frame.right - frame.left, pos - P.Min, P.Max - P.Min);
+  if (len <= 0) return;
+  TRect fill = frame;
+  fill.right = fill.left + len;
+  FillSolid(P.DC, fill, ProgressBarColor());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bars
+
+void TdxBarPainter::PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle, bool) const {
+  FillRect(DC, &R, ToolbarBrush());
+}
+
+void TdxBarPainter::PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle) const {
+  FillRect(DC, &R, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard and enhanced looks
+
+TdxBarPainter* TdxBarStandardPainter::CreatePainter(TObject*) const { return new TdxBarStandardPainter; }
+TdxBarPainter* TdxBarEnhancedPainter::CreatePainter(TObject*) const { return new TdxBarEnhancedPainter; }
+
+void TdxBarStandardPainter::FillShadowRect(HDC DC, const TRect& R) const {
+  TRect r = R;
+  OffsetRect(&r, 1, 1);
+  FillRect(DC, &r, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+  FillRect(DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
+}
+
+void TdxBarStandardPainter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
+                                               HBRUSH Brush) const {
+  bool checkMenu = P.CheckMarkMode && P.PaintType == 1;
+  if (P.Down || (P.DrawSelected && !checkMenu)) {
+    bool sunken = P.Down || P.Pressed || (P.DroppedDown && !P.SplitDropDown());
+    TRect r = R;
+    DrawEdge(DC, &r, sunken ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  } else if (R.right - R.left > 2 && R.bottom - R.top > 2) {
+    FrameItemBackground(P, DC, P.Down || P.DrawSelected || P.Pressed || P.Light, Brush, R);
+  }
+}
+
+HBRUSH TdxBarStandardPainter::ItemBackgroundBrush(const TdxBarButtonLikeControlDrawParams& P) const {
+  if (P.Down && P.Enabled) return P.DrawSelected ? DownedSelectedItemBrush() : DownedItemBrush();
+  if (P.DrawSelected && P.CheckMarkMode && P.PaintType == 1) return SelectedItemBrush();
+  return ItemBrush(P);
+}
+
+void TdxBarStandardPainter::PaintTickShape(HDC DC, bool Enabled, Integer x, Integer y, Integer s) const {
+  auto stroke = [&](Integer k) {
+    MoveToEx(DC, x + s, y + 2 * s + k, nullptr);
+    LineTo(DC, x + 3 * s, y + 4 * s + k);
+    LineTo(DC, x + 8 * s, y - s + k);
+  };
+  if (Enabled) {
+    bool black = IsButtonFaceBlack();
+    TColor dark = black ? clWhite : clBlack, light = black ? clBlack : clWhite;
+    Integer k = 0;
+    {
+      TPenScope pen(DC, TColor(0xC0C0C0));
+      for (Integer i = 0; i < s; ++i) stroke(k++);
+    }
+    {
+      TPenScope pen(DC, dark);
+      for (Integer i = 0; i < 2 * s; ++i) stroke(k++);
+    }
+    TPenScope pen(DC, light);
+    for (Integer i = 0; i < s; ++i) stroke(k++);
+    Line(DC, x + s - 1, y + 2 * s + 1, x + s - 1, y + 6 * s - 1);
+    Line(DC, x + 8 * s, y - s + 2, x + 8 * s, y + 3 * s);
+  } else {
+    {
+      TPenScope pen(DC, SysColor(COLOR_BTNSHADOW));
+      for (Integer i = 0; i < 2 * s; ++i) stroke(1 + i);
+    }
+    TPenScope pen(DC, SysColor(COLOR_BTNHIGHLIGHT));
+    for (Integer i = 0; i < s; ++i) {
+      Line(DC, x + 3 * s + 1, y + 7 * s - i - 1, x + 9 * s, y + s - i);
+      Line(DC, x + 4 * s, y + 7 * s - i, x + 9 * s, y + 2 * s - i);
+    }
+  }
+}
+
+void TdxBarStandardPainter::DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const {
+  auto* b = dynamic_cast<const TdxBarButtonLikeControlDrawParams*>(&P);
+  bool down = b && b->Down;
+  HBRUSH selected = P.Window.SelectedBrush ? P.Window.SelectedBrush : SelectedItemBrush();
+  TRect icon = MenuIconCellRect(R, P.Window.IconAreaSize);
+  bool opaque = P.DrawSelected || P.Light;
+  HBRUSH iconBrush = P.DrawSelected && !(P.ViewStructure & 1) && !down ? selected : ItemBrush(P);
+  FillItemBackground(P, P.DC, opaque, iconBrush, TRect{icon.right, R.top, icon.right + 1, R.bottom});
+  FillItemBackground(P, P.DC, opaque, iconBrush, TRect{icon.left, R.top, icon.right, icon.top});
+  FillItemBackground(P, P.DC, opaque, iconBrush, TRect{icon.left, icon.bottom, icon.right, R.bottom});
+  FillItemBackground(P, P.DC, opaque, P.DrawSelected ? selected : ItemBrush(P),
+                     TRect{icon.right + 1, R.top, R.right, R.bottom});
+}
+
+void TdxBarStandardPainter::DrawItemFrame(const TdxBarItemControlDrawParams& P, HDC DC, bool Pressed, bool Selected,
+                                          bool, TRect R) const {
+  if (Selected)
+    DrawEdge(DC, &R, Pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  else
+    FrameRect(DC, &R, BarBrush(P));
+  InflateRect(&R, -1, -1);
+  FillRect(DC, &R, BarBrush(P));
+}
+
+void TdxBarStandardPainter::PaintDropDownPartBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                                                        HBRUSH Brush) const {
+  TdxBarPainter::PaintDropDownPartBackground(P, R, Brush);
+  TRect r = R;
+  if (P.DrawSelected) {
+    DrawEdge(P.DC, &r, P.DroppedDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  } else if (P.PaintType == 1) {
+    TRect line{R.left - 1, R.top, R.left + 1, R.bottom};
+    DrawEdge(P.DC, &line, EDGE_ETCHED, BF_LEFT | BF_RIGHT);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painter kinds
+
+TdxBarPainter* CreateBarPainter(Integer Kind, TObject* AOwner) {
+  switch (Kind) {
+    case 1: return TdxBarEnhancedPainter().CreatePainter(AOwner);
+    case 2: return TdxBarFlatPainter().CreatePainter(AOwner);
+    // The themed look needs an opened theme class; where none opens, the enhanced look serves.
+    case 3: return TdxBarEnhancedPainter().CreatePainter(AOwner);
+    case 4: return new TdxBarOffice11Painter;
+    default: return TdxBarStandardPainter().CreatePainter(AOwner);
+  }
+}
+
+TdxBarPainter* GetBarFlatPainter() {
+  if (!GFlatPainter) GFlatPainter = new TdxBarFlatPainter;
+  return GFlatPainter;
+}
+
+void FinalizeBarPainters() {
+  delete GFlatPainter;
+  GFlatPainter = nullptr;
+  FinalizeSkinnedPainterBrushes();
+  if (GCheckerBrush) DeleteObject(GCheckerBrush);
+  if (GCheckerBitmap) DeleteObject(GCheckerBitmap);
+  GCheckerBrush = nullptr;
+  GCheckerBitmap = nullptr;
+}

@@ -1,0 +1,458 @@
+// The bar painters: one class per look (standard, enhanced, flat, Office 11, skinned) answering
+// every question of how items and bars are drawn and measured, from the draw parameters an item
+// control fills. Painters hold no state, except the skinned painter's owner.
+#pragma once
+
+#include "StdCtrls.h"
+#include "cxGraphics.h"
+#include "dxBar.h"
+
+class TdxBarItemControl;
+class TdxBarPainter;
+
+// What a bar window tells the painter about itself while its items are drawn.
+struct TdxBarWindowMetrics {
+  Integer TextSize = 22;      // row height of the window's text
+  Integer IconAreaSize = 22;  // menus: the icon column's width
+  HBRUSH BackgroundBrush = nullptr;  // the window's own background; null: COLOR_BTNFACE
+  HBRUSH SelectedBrush = nullptr;    // null: the painter's SelectedItemBrush
+  bool IsMainMenu = false;
+};
+
+// What an item control gives its painter for one drawing or measuring step.
+class TdxBarItemControlDrawParams {
+public:
+  virtual ~TdxBarItemControlDrawParams() = default;
+  // The ribbon sets the level its layout chose; the view size follows it.
+  void SetViewLevel(TdxBarItemViewLevel Level);
+
+  Byte ViewSize = 0;  // 0 small, 1 large icons, 2 large
+  TdxBarItemControl* ItemControl = nullptr;
+  HDC DC = nullptr;
+  TFont* Font = nullptr;  // the item font; null: the DC's font
+  String Caption, Description, ShortCutText;
+  Byte PaintType = 0;      // 0 horizontal toolbar, 1 menu, 2 vertical toolbar
+  Byte ViewStructure = 3;  // bit 0 icon, bit 1 text
+  bool Enabled = true;
+  bool CanSelect = true;
+  bool DrawSelected = false;
+  bool DroppedDown = false;
+  bool IsDropDown = false;
+  Integer HotPartIndex = -1;
+  bool Customizing = false;
+  bool Pressed = false;
+  bool SelectedByKey = false;
+  TSize GlyphSize{23, 22};
+  bool Light = false;  // a menu entry shown only in the full list
+  // The picture: a glyph, else an image of the list.
+  TBitmap* Glyph = nullptr;
+  TCustomImageList* Images = nullptr;
+  Integer ImageIndex = -1;
+  TdxBarGlyphLayout GlyphLayout = glTop;
+  HBRUSH BackgroundBrush = nullptr;  // the control's own (item style); null: the window's
+  TColor StyleTextColor = clDefault;
+  TRect PartRects[2]{};  // button part and drop-down part
+  TdxBarWindowMetrics Window;
+  bool ShowShortCuts = true;
+  bool ShowDescriptions = false;
+  bool CheckMarkMode = false;  // a down menu entry without picture shows a check mark
+};
+
+class TdxBarButtonLikeControlDrawParams : public TdxBarItemControlDrawParams {
+public:
+  bool Down = false;
+  bool ShownPressed = false;
+  bool FlatDropped = false;
+  bool IsButton = false;
+  bool DropDownEnabled = true;
+  bool SelectedTextColors = false;
+  bool FlatTextColors = false;
+  bool HotGlyph = false;
+  bool Lowered = false;
+  bool OnMainMenu = false;
+  TSize DropDownArrowSize{11, 5};
+  Byte ButtonGroupPosition = 0;  // 0 none, 1 first, 2 middle, 3 last, 4 alone
+  // A drop-down button whose arrow is a part of its own.
+  bool SplitDropDown() const { return IsButton && IsDropDown; }
+};
+
+class TdxBarStaticLikeControlDrawParams : public TdxBarItemControlDrawParams {
+public:
+  TAlignment Alignment = taCenter;
+  bool IsStatic = false;
+  TRect BorderWidths{};
+  Integer BorderStyle = 0;  // TdxBarStaticBorderStyle
+};
+
+class TdxBarSeparatorControlDrawParams : public TdxBarStaticLikeControlDrawParams {
+public:
+  bool FirstShown = false;
+};
+
+class TdxBarProgressControlDrawParams : public TdxBarStaticLikeControlDrawParams {
+public:
+  Integer Min = 0, Max = 100, Position = 0;
+  Integer BarThickness = 12;
+};
+
+// The skin contract between the skinned painter and the object it draws for.
+class IdxSkin {
+public:
+  virtual ~IdxSkin() = default;
+  virtual void DrawPart(HDC DC, const TRect& R, Integer PartID, Integer State) = 0;
+  virtual void DrawPartText(HDC DC, const String& Text, const TRect& R, Integer PartID, Integer State) = 0;
+  virtual void PartTextRect(const TRect& R, Integer PartID, TRect& TextRect) = 0;
+  virtual void PartMargins(Integer PartID, TRect& Margins) = 0;
+  virtual void SkinName(String& Name) = 0;
+  virtual TColor PartColor(Integer PartID, Integer State) = 0;
+  virtual Integer PartMetric(Integer PartID) = 0;
+};
+
+// The Office 11 palette entries by the names the look uses.
+namespace dxOffice11Entry {
+enum : Integer {
+  BarLight = 0, BarDark = 1, DockLight = 2, DockDark = 3,
+  MarkEndNormal = 4, MarkStartNormal = 5, MarkStartSelected = 6, MarkEndSelected = 7,
+  MarkStartPressed = 8, MarkEndPressed = 9, BarBorder = 10, BarEdge = 11, GripDark = 12, GripLight = 13,
+  SeparatorDark = 14, SeparatorLight = 15, FloatingBorder = 16, FloatingInner = 17, Frame = 18, Menu = 19,
+  SelectionLight = 20, Highlight = 21, SelectionDark = 22, PressedLight = 24, PressedDark = 25,
+  Owner = 26, Down = 27, PressedColor = 28, DragBar = 29, ItemText = 30, DisabledText = 31,
+  NavigatorHeader = 32, CaptionColor = 36, SelectedText = 48
+};
+}
+
+class TdxBarPainter : public TObject {
+public:
+  ~TdxBarPainter() override = default;
+  // The virtual constructor; the base ignores the owner.
+  virtual TdxBarPainter* CreatePainter(TObject* AOwner) const;
+
+  // Flags and metrics
+  virtual bool IsSkinPainter() const { return false; }
+  virtual bool AllowsLargeIcons() const { return true; }
+  virtual bool StandardStyleFlag() const { return false; }
+  virtual bool Office11StyleFlag() const { return false; }
+  virtual bool IsFlatStyle() const { return false; }
+  virtual bool FlatOrThemedLook() const { return IsFlatStyle(); }
+  bool FlatAndNotHighContrast() const;
+  virtual bool NonClassicStyleFlag() const { return true; }
+  virtual bool OffersCustomizeMark() const { return true; }
+  virtual bool UsesThemedBackground() const { return false; }
+  virtual bool UsesItemStyleColors() const { return false; }
+  virtual bool AllowsShadows() const { return true; }
+  virtual bool FlatImageStyle() const { return false; }
+  virtual bool FlatHotImages() const { return false; }
+  virtual Integer DropDownArrowWidth(TdxBarManager* AManager) const;
+  virtual Integer LargeDropDownArrowWidth(TdxBarManager* AManager) const;
+  virtual Integer ButtonVerticalPadding() const { return 6; }
+  virtual Integer ButtonHorizontalPadding() const { return 7; }
+  virtual Integer ButtonHeightForGlyph(Integer GlyphSize, Integer ItemGlyphSize) const;
+  virtual Integer ButtonWidthForGlyph(Integer GlyphSize, Integer ItemGlyphSize) const;
+  TSize ButtonSizeForGlyph(Integer GlyphSize, Integer ItemGlyphSize) const;
+  virtual TRect CaptionTextOffsets() const { return TRect{4, 0, 0, 0}; }
+  virtual TRect ItemCaptionMargins() const { return TRect{2, 2, 2, 3}; }
+  TRect ItemTextMargins() const { return TRect{3, 0, 3, 0}; }
+  virtual TSize ArrowGlyphSize() const { return TSize{5, 3}; }
+  virtual Integer PressedGlyphShift() const { return 0; }
+  virtual Integer SelectedGlyphShift(bool Pressed) const { (void)Pressed; return 0; }
+  virtual Integer HasBarBorderEdge() const { return 0; }
+  virtual Integer BarRowTextHeight(HDC DC) const;
+  virtual Integer BaseTextHeight() const { return 19; }
+  virtual Integer MenuSeparatorThickness() const { return 2; }
+  TRect SeparatorTextMargins() const { return TRect{6, 0, 0, 0}; }
+  virtual Integer DragGripWidth() const { return 0; }
+  virtual Integer BarCaptionLeftIndent() const { return 0; }
+  virtual Integer MenuArrowIndent() const { return 0; }
+  virtual Integer MenuSeparatorIndent() const { return 0; }
+  virtual Integer SubMenuInnerMargin() const { return 1; }
+  Integer ToolbarMarkSize() const { return 11; }
+  // Border width of a static item on all four sides per border style: 0, 1, 1, 2, 2.
+  TRect StaticBorderWidths(Integer BorderStyle) const;
+  virtual void AdjustItemWidth(const TdxBarItemControlDrawParams& P, Integer& Width) const;
+  virtual TRect MeasureItemText(const TdxBarItemControlDrawParams& P) const;
+  Integer MenuCaptionLeftOffset(const TdxBarItemControlDrawParams& P) const { return P.Window.IconAreaSize + 3; }
+
+  // Colours and brushes
+  virtual TColor ItemTextColor(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat) const;
+  virtual void GrayedCaptionColors(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat, TColor& C1,
+                                   TColor& C2) const;
+  virtual TColor DefaultItemTextColor(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat) const {
+    return ItemTextColor(P, Selected, Flat);
+  }
+  void ItemTextColors(const TdxBarItemControlDrawParams& P, bool Enabled, bool Selected, bool Flat, TColor& C1,
+                      TColor& C2) const;
+  virtual HBRUSH ToolbarBrush() const;
+  virtual HBRUSH DownedItemBrush() const;
+  virtual HBRUSH DownedSelectedItemBrush() const;
+  virtual HBRUSH SelectedItemBrush() const;
+  HBRUSH BarBrush(const TdxBarItemControlDrawParams& P) const;
+  HBRUSH ItemBrush(const TdxBarItemControlDrawParams& P) const;
+  virtual HBRUSH ItemBackgroundBrush(const TdxBarButtonLikeControlDrawParams& P) const { return ItemBrush(P); }
+  virtual HBRUSH ItemPartBrush(const TdxBarButtonLikeControlDrawParams& P) const { return ItemBrush(P); }
+  virtual bool ItemLooksDown(const TdxBarButtonLikeControlDrawParams& P) const;
+
+  // Primitives
+  void FillItemBackground(const TdxBarItemControlDrawParams& P, HDC DC, bool Opaque, HBRUSH Brush,
+                          const TRect& R) const;
+  void FrameItemBackground(const TdxBarItemControlDrawParams& P, HDC DC, bool Opaque, HBRUSH Brush,
+                           const TRect& R) const;
+  virtual void FillShadowRect(HDC DC, const TRect& R) const;
+  virtual void DrawSunkenEdge(HDC DC, TRect& R) const;
+  virtual void DrawItemFrame(const TdxBarItemControlDrawParams& P, HDC DC, bool Pressed, bool Selected,
+                             bool Enabled, TRect R) const;
+  virtual void DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const { (void)P, (void)R; }
+  virtual void DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
+                                  HBRUSH Brush) const;
+  virtual void FrameSelectedRect(HDC DC, const TRect& R) const { (void)DC, (void)R; }
+  virtual void DrawArrowMark(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Direction) const;
+  virtual void DrawArrowMarkEx(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Size,
+                               Integer Direction) const;
+
+  // Captions: embossed when disabled in the classic looks; vertical text with its accelerator
+  // underlined by hand.
+  void DrawItemText(const TdxBarItemControlDrawParams& P, HDC DC, UINT Format, bool Flat, bool Clip,
+                    bool Vertical, bool Selected, bool Enabled, Integer Alignment, TRect R,
+                    const String& Text) const;
+  virtual void DrawItemCaptionText(const TdxBarItemControlDrawParams& P, TRect R, UINT Format,
+                                   Integer Alignment) const;
+  // A menu caption with its two-line description and its shortcut.
+  void DrawMenuCaption(const TdxBarItemControlDrawParams& P, TRect R) const;
+
+  // Check marks
+  virtual void PaintTickShape(HDC DC, bool Enabled, Integer X, Integer Y, Integer Scale) const;
+  void DrawCenteredCheckMark(const TdxBarItemControlDrawParams& P, HDC DC, const TRect& R, Integer Kind,
+                             bool Down) const;
+
+  // Buttons
+  virtual void PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const;
+  virtual Integer LargeButtonGlyphLayout(const TdxBarButtonLikeControlDrawParams& P, const TRect& GlyphRect,
+                                         TRect& TextRect) const;
+  virtual void PlaceGlyph(const TdxBarItemControlDrawParams& P, TSize GlyphSize, TRect& R) const;
+  // The image's rectangle in its area.
+  TRect DrawItemImageArea(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& Area) const;
+  virtual void DrawItemImage(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& ImageRect,
+                             const TRect& Area) const;
+  virtual void CalculateDropDownButtonParts(const TdxBarButtonLikeControlDrawParams& P, TRect Parts[2],
+                                            const TRect& R) const;
+  virtual void PaintSplitDropDownPart(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const;
+  virtual void PaintDropDownPartBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                                           HBRUSH Brush) const;
+  virtual void PaintDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, TRect R) const;
+  virtual void PaintInlineDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const;
+  bool IsDropDownPartOpaque(const TdxBarButtonLikeControlDrawParams& P) const;
+  bool IsDropDownArrowHighlighted(const TdxBarButtonLikeControlDrawParams& P) const;
+  void ShiftPressedButtonContent(bool Down, bool Pressed, TRect& R) const;
+  TRect MenuIconCellRect(const TRect& ItemRect, Integer IconAreaSize) const;
+
+  // Statics, separators, progress
+  virtual void PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const;
+  virtual void PaintStaticItem(const TdxBarStaticLikeControlDrawParams& P, const TRect& R) const;
+  void PaintStaticControl(const TdxBarStaticLikeControlDrawParams& P, const TRect& R, const TRect& Indents) const;
+  virtual void PaintSeparatorItem(const TdxBarSeparatorControlDrawParams& P, const TRect& R) const;
+  virtual void PaintMenuSeparatorLine(HDC DC, const TRect& R) const;
+  virtual void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const;
+  virtual TColor ProgressBarColor() const { return TColor(COLOR_HIGHLIGHT | 0x80000000); }
+  // A range of Max <= Min draws the background only.
+  virtual void PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const;
+
+  // Bars
+  virtual void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const;
+  virtual void PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking) const;
+
+  // Screen tips
+  virtual TColor ScreenTipTitleColor() const { return clDefault; }
+  virtual TColor ScreenTipDescriptionColor() const { return clDefault; }
+  Integer ScreenTipFooterLineHeight() const { return 3; }
+  virtual void PaintScreenTipBackground(HDC DC, const TRect& R) const { (void)DC, (void)R; }
+  virtual void PaintScreenTipFooterLine(HDC DC, const TRect& R) const { (void)DC, (void)R; }
+};
+
+// The classic 3D look: raised and sunken edges, dithered down states, embossed disabled parts.
+class TdxBarStandardPainter : public TdxBarPainter {
+public:
+  TdxBarPainter* CreatePainter(TObject* AOwner) const override;
+  bool StandardStyleFlag() const override { return true; }
+  bool NonClassicStyleFlag() const override { return false; }
+  bool OffersCustomizeMark() const override { return false; }
+  TRect ItemCaptionMargins() const override { return TRect{2, 1, 2, 1}; }
+  Integer PressedGlyphShift() const override { return 1; }
+  Integer SelectedGlyphShift(bool) const override { return 1; }
+  Integer HasBarBorderEdge() const override { return 1; }
+  Integer BarCaptionLeftIndent() const override { return 2; }
+  Integer DragGripWidth() const override { return 2 * 3 + BarCaptionLeftIndent() + 1; }
+  Integer MenuArrowIndent() const override { return 2; }
+  Integer MenuSeparatorIndent() const override { return 2; }
+  Integer SubMenuInnerMargin() const override { return 2; }
+  void FillShadowRect(HDC DC, const TRect& R) const override;
+  void DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
+                          HBRUSH Brush) const override;
+  HBRUSH ItemBackgroundBrush(const TdxBarButtonLikeControlDrawParams& P) const override;
+  void PaintTickShape(HDC DC, bool Enabled, Integer X, Integer Y, Integer Scale) const override;
+  void DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const override;
+  void DrawItemFrame(const TdxBarItemControlDrawParams& P, HDC DC, bool Pressed, bool Selected, bool Enabled,
+                     TRect R) const override;
+  void PaintDropDownPartBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                                   HBRUSH Brush) const override;
+};
+
+class TdxBarEnhancedPainter : public TdxBarStandardPainter {
+public:
+  TdxBarPainter* CreatePainter(TObject* AOwner) const override;
+  bool OffersCustomizeMark() const override { return true; }
+  Integer BarCaptionLeftIndent() const override { return 1; }
+  Integer DragGripWidth() const override { return 3 + BarCaptionLeftIndent() + 2; }
+  Integer MenuSeparatorIndent() const override { return 12; }
+};
+
+// The flat look: flat selection frames and fills from the manager's flat colours.
+class TdxBarFlatPainter : public TdxBarPainter {
+public:
+  TdxBarPainter* CreatePainter(TObject* AOwner) const override;
+  bool IsFlatStyle() const override { return true; }
+  bool FlatImageStyle() const override { return true; }
+  bool FlatHotImages() const override { return true; }
+  HBRUSH ToolbarBrush() const override;
+  HBRUSH DownedItemBrush() const override;
+  HBRUSH DownedSelectedItemBrush() const override;
+  HBRUSH SelectedItemBrush() const override;
+  HBRUSH ItemPartBrush(const TdxBarButtonLikeControlDrawParams& P) const override;
+  void FrameSelectedRect(HDC DC, const TRect& R) const override;
+  void DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
+                          HBRUSH Brush) const override;
+  void DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const override;
+  void DrawItemFrame(const TdxBarItemControlDrawParams& P, HDC DC, bool Pressed, bool Selected, bool Enabled,
+                     TRect R) const override;
+  void PaintDropDownPartBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                                   HBRUSH Brush) const override;
+  bool ItemLooksDown(const TdxBarButtonLikeControlDrawParams& P) const override;
+  void PaintTickShape(HDC DC, bool Enabled, Integer X, Integer Y, Integer Scale) const override;
+  void DrawSunkenEdge(HDC DC, TRect& R) const override;
+  void PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const override;
+  void PaintMenuSeparatorLine(HDC DC, const TRect& R) const override;
+  void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
+  // The frame of a dropped-down button joined to its open menu: open on the menu's side.
+  void PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide) const;
+  virtual TColor SeparatorLineColor() const;
+  // The frame colour of a selected element: the highlight colour, or the highlight text colour
+  // when the button face is black (high contrast).
+  virtual TColor SelectionFrameColor() const;
+};
+
+class TdxBarOffice11Painter : public TdxBarFlatPainter {
+public:
+  TdxBarOffice11Painter();
+  ~TdxBarOffice11Painter() override;
+  TdxBarPainter* CreatePainter(TObject* AOwner) const override;
+  bool Office11StyleFlag() const override { return true; }
+  bool UsesThemedBackground() const override { return true; }
+  bool FlatImageStyle() const override { return false; }
+  bool FlatHotImages() const override { return false; }
+  bool AllowsShadows() const override;
+  Integer BarCaptionLeftIndent() const override { return 2; }
+  TColor ItemTextColor(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat) const override;
+  void GrayedCaptionColors(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat, TColor& C1,
+                           TColor& C2) const override;
+  HBRUSH ToolbarBrush() const override;
+  HBRUSH DownedItemBrush() const override;
+  HBRUSH DownedSelectedItemBrush() const override;
+  HBRUSH SelectedItemBrush() const override;
+  HBRUSH ItemPartBrush(const TdxBarButtonLikeControlDrawParams& P) const override;
+  void FrameSelectedRect(HDC DC, const TRect& R) const override;
+  void DrawArrowMark(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Direction) const override;
+  void DrawArrowMarkEx(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Size,
+                       Integer Direction) const override;
+  void DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
+                          HBRUSH Brush) const override;
+  void DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const override;
+  void DrawItemFrame(const TdxBarItemControlDrawParams& P, HDC DC, bool Pressed, bool Selected, bool Enabled,
+                     TRect R) const override;
+  void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
+  void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const override;
+  void PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking) const override;
+  // The outline of a docked toolbar: cut corners for ordinary bars, none for the main menu.
+  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking,
+                           bool IsMainMenu) const;
+  TColor SeparatorLineColor() const override;
+  TColor SelectionFrameColor() const override;
+  // The two gradient colours of a hot, pressed or down item.
+  void SelectionColors(bool Pressed, bool Selected, TColor& From, TColor& To) const;
+  void DockGradientColors(TdxBarDockingStyle Docking, TColor& From, TColor& To) const;
+};
+
+// Draws through the skin its owner offers; without a skin it draws as the Office 11 painter.
+class TdxBarSkinnedPainter : public TdxBarOffice11Painter {
+public:
+  explicit TdxBarSkinnedPainter(TObject* AOwner = nullptr) : FOwner(AOwner) {}
+  TdxBarPainter* CreatePainter(TObject* AOwner) const override;
+  TObject* Owner() const { return FOwner; }
+  // The owner's skin, asked anew at every step; null when the owner offers none.
+  IdxSkin* Skin() const { return dynamic_cast<IdxSkin*>(FOwner); }
+  static constexpr Integer CaptionLines = 2;
+
+  bool IsSkinPainter() const override { return Skin() != nullptr; }
+  bool AllowsLargeIcons() const override { return Skin() == nullptr; }
+  TRect CaptionTextOffsets() const override;
+  Integer DropDownArrowWidth(TdxBarManager* AManager) const override;
+  Integer ButtonVerticalPadding() const override;
+  Integer ButtonHorizontalPadding() const override;
+  Integer ButtonHeightForGlyph(Integer GlyphSize, Integer ItemGlyphSize) const override;
+  Integer ButtonWidthForGlyph(Integer GlyphSize, Integer ItemGlyphSize) const override;
+  TSize ArrowGlyphSize() const override;
+  Integer BarRowTextHeight(HDC DC) const override;
+  Integer BaseTextHeight() const override;
+  Integer HasBarBorderEdge() const override { return 0; }
+  TColor ItemTextColor(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat) const override;
+  void GrayedCaptionColors(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat, TColor& C1,
+                           TColor& C2) const override;
+  void AdjustItemWidth(const TdxBarItemControlDrawParams& P, Integer& Width) const override;
+  TRect MeasureItemText(const TdxBarItemControlDrawParams& P) const override;
+  void DrawItemCaptionText(const TdxBarItemControlDrawParams& P, TRect R, UINT Format,
+                           Integer Alignment) const override;
+  Integer LargeButtonGlyphLayout(const TdxBarButtonLikeControlDrawParams& P, const TRect& GlyphRect,
+                                 TRect& TextRect) const override;
+  void CalculateDropDownButtonParts(const TdxBarButtonLikeControlDrawParams& P, TRect Parts[2],
+                                    const TRect& R) const override;
+  void PlaceGlyph(const TdxBarItemControlDrawParams& P, TSize GlyphSize, TRect& R) const override;
+  void DrawItemImage(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& ImageRect,
+                     const TRect& Area) const override;
+  void DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const override;
+  void PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const override;
+  void PaintDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, TRect R) const override;
+  void PaintSplitDropDownPart(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const override;
+  void PaintInlineDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const override;
+  void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
+  void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const override;
+  void PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const override;
+  void PaintScreenTipBackground(HDC DC, const TRect& R) const override;
+  void PaintScreenTipFooterLine(HDC DC, const TRect& R) const override;
+
+  // State rules
+  static Integer ItemPartState(const TdxBarItemControlDrawParams& P, Integer Part);
+  static Integer SelectionPartState(const TdxBarItemControlDrawParams& P, Integer Part);
+  static Integer ButtonPartState(const TdxBarButtonLikeControlDrawParams& P, Integer Part);
+  // Part 0 edit, 3 drop-down button, 4 colour drop-down.
+  static Integer EditPartState(const TdxBarItemControlDrawParams& P, Integer Part, bool Editing);
+  static Integer SpinButtonState(const TdxBarItemControlDrawParams& P, Integer Button);
+  String ArrowSuffix(const TdxBarItemControlDrawParams& P) const;
+  void DrawSkinArrow(HDC DC, const TRect& R, Integer State) const;
+  void PaintTwoLineSeparator(HDC DC, const TRect& R, TColor Color1, TColor Color2, bool Horizontal) const;
+  // Face, main half and drop-down half part ids for the draw parameters.
+  void ButtonPartIDs(const TdxBarButtonLikeControlDrawParams& P, Integer& Face, Integer& Main,
+                     Integer& DropDown) const;
+  void PaintButtonParts(const TdxBarButtonLikeControlDrawParams& P) const;
+
+private:
+  void PaintButtonPart(const TdxBarButtonLikeControlDrawParams& P, Integer Part, Integer PartID) const;
+  TObject* FOwner;
+};
+
+// The painter class of each kind (0 standard, 1 enhanced, 2 flat, 3 themed, 4 Office 11, 5 the
+// kind-5 class); a new painter of it for the owner.
+TdxBarPainter* CreateBarPainter(Integer Kind, TObject* AOwner = nullptr);
+// The flat painter shared by the process, made on first use.
+TdxBarPainter* GetBarFlatPainter();
+void FinalizeBarPainters();
+// The flat and Office 11 brushes the looks made for themselves.
+void FinalizeSkinnedPainterBrushes();
+// Side of the glyph area that skinned small glyphs take.
+constexpr Integer dxBarSkinnedSmallGlyphSize = 16;

@@ -1,0 +1,939 @@
+// The flat, Office 11 and skinned looks.
+#include "dxBarFinally.h"
+#include "dxBarPainters.h"
+#include "dxBarPainterUtils.h"
+#include "dxOffice11.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace dxBarPaint;
+
+namespace E = dxOffice11Entry;
+
+
+
+
+// The manager's five flat colours as brushes: border, toolbar, down, down-selected, selected.
+HBRUSH GFlatBrushes[5] = {};
+
+HBRUSH FlatBrush(Integer Index) {
+  if (!GFlatBrushes[Index]) {
+    TColor colors[5] = {TdxBarManager::GetFlatBorderColor(), TdxBarManager::GetFlatBarColor(),
+                        TdxBarManager::GetFlatDownedColor(), TdxBarManager::GetFlatDownedSelColor(),
+                        TdxBarManager::GetFlatSelectionColor()};
+    GFlatBrushes[Index] = CreateSolidBrush(ColorToRGB(colors[Index]));
+  }
+  return GFlatBrushes[Index];
+}
+
+// A brush of an Office 11 palette entry: the palette's own where it keeps one, else made once.
+HBRUSH GOffice11Brushes[Office11PaletteSize] = {};
+
+HBRUSH Office11EntryBrush(Integer Entry) {
+  if (HBRUSH b = Office11Brush(Entry)) return b;
+  if (!GOffice11Brushes[Entry]) GOffice11Brushes[Entry] = CreateSolidBrush(ColorToRGB(Office11Color(Entry)));
+  return GOffice11Brushes[Entry];
+}
+
+}  // namespace
+
+void FinalizeSkinnedPainterBrushes() {
+  for (HBRUSH& b : GFlatBrushes) {
+    if (b) DeleteObject(b);
+    b = nullptr;
+  }
+  for (HBRUSH& b : GOffice11Brushes) {
+    if (b) DeleteObject(b);
+    b = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flat look
+
+TdxBarPainter* TdxBarFlatPainter::CreatePainter(TObject*) const { return new TdxBarFlatPainter; }
+
+HBRUSH TdxBarFlatPainter::ToolbarBrush() const { return FlatBrush(1); }
+HBRUSH TdxBarFlatPainter::DownedItemBrush() const { return FlatBrush(2); }
+HBRUSH TdxBarFlatPainter::DownedSelectedItemBrush() const { return FlatBrush(3); }
+HBRUSH TdxBarFlatPainter::SelectedItemBrush() const { return FlatBrush(4); }
+
+HBRUSH TdxBarFlatPainter::ItemPartBrush(const TdxBarButtonLikeControlDrawParams& P) const {
+  if (!P.DrawSelected) return TdxBarPainter::ItemPartBrush(P);
+  return P.DroppedDown || IsButtonFaceWhite() ? DownedSelectedItemBrush() : SelectedItemBrush();
+}
+
+TColor TdxBarFlatPainter::SelectionFrameColor() const {
+  return SysColor(IsButtonFaceBlack() ? COLOR_HIGHLIGHTTEXT : COLOR_HIGHLIGHT);
+}
+
+void TdxBarFlatPainter::FrameSelectedRect(HDC DC, const TRect& R) const { FrameSolid(DC, R, SelectionFrameColor()); }
+
+TColor TdxBarFlatPainter::SeparatorLineColor() const { return SysColor(COLOR_BTNSHADOW); }
+
+void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide) const {
+  FrameRect(DC, &R, FlatBrush(0));
+  // The side that touches the open menu stays open: the connector colour fills it.
+  TRect edge = R;
+  switch (MenuSide) {
+    case dsTop: edge.bottom = edge.top + 1; break;
+    case dsLeft: edge.right = edge.left + 1; break;
+    case dsRight: edge.left = edge.right - 1; break;
+    default: edge.top = edge.bottom - 1; break;
+  }
+  if (MenuSide == dsTop || MenuSide == dsBottom || MenuSide == dsNone)
+    InflateRect(&edge, -1, 0);
+  else
+    InflateRect(&edge, 0, -1);
+  FillRect(DC, &edge, FlatBrush(1));
+}
+
+void TdxBarFlatPainter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
+                                           HBRUSH Brush) const {
+  if (P.DroppedDown && P.IsDropDown && !P.SplitDropDown()) {
+    PaintOwnerJoinedFrame(DC, R, P.PaintType == 0 ? dsBottom : dsRight);
+  } else if (P.Down || (P.DrawSelected && P.PaintType != 1)) {
+    FrameSelectedRect(DC, R);
+  } else if (R.right - R.left > 2 && R.bottom - R.top > 2) {
+    FrameItemBackground(P, DC, P.Down || P.DrawSelected || P.Pressed || P.Light, Brush, R);
+  }
+}
+
+bool TdxBarFlatPainter::ItemLooksDown(const TdxBarButtonLikeControlDrawParams& P) const {
+  if (P.CheckMarkMode) return TdxBarPainter::ItemLooksDown(P);
+  return TdxBarPainter::ItemLooksDown(P) || P.Down || P.Pressed || P.DrawSelected;
+}
+
+void TdxBarFlatPainter::PaintTickShape(HDC DC, bool Enabled, Integer x, Integer y, Integer s) const {
+  TColor c = !Enabled ? SysColor(COLOR_BTNSHADOW)
+             : IsButtonFaceWhite() || IsButtonFaceBlackTextNotWhite() ? clWhite
+                                                                       : clBlack;
+  HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(c));
+  HGDIOBJ old = SelectObject(DC, pen);
+  for (Integer i = 0; i < 2 * s; ++i) {
+    Integer k = Enabled ? i : i + 1;
+    MoveToEx(DC, x + s, y + 2 * s + k, nullptr);
+    LineTo(DC, x + 3 * s, y + 4 * s + k);
+    LineTo(DC, x + 8 * s, y - s + k);
+  }
+  SelectObject(DC, old);
+  DeleteObject(pen);
+}
+
+void TdxBarFlatPainter::DrawSunkenEdge(HDC DC, TRect& R) const {
+  FrameRect(DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
+  InflateRect(&R, -1, -1);
+}
+
+void TdxBarFlatPainter::DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const {
+  HBRUSH selected = P.Window.SelectedBrush ? P.Window.SelectedBrush : SelectedItemBrush();
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  TRect icon = MenuIconCellRect(inner, P.Window.IconAreaSize - 2);
+  if (P.DrawSelected) {
+    FrameSelectedRect(P.DC, R);
+  } else {
+    FrameItemBackground(P, P.DC, P.Light, ToolbarBrush(), TRect{R.left, R.top, icon.right + 1, R.bottom});
+    FrameItemBackground(P, P.DC, P.Light, BarBrush(P), TRect{icon.right, R.top, R.right, R.bottom});
+  }
+  HBRUSH column = P.DrawSelected ? selected : ToolbarBrush();
+  bool opaque = P.DrawSelected || P.Light;
+  FillItemBackground(P, P.DC, true, column, TRect{icon.right, inner.top, icon.right + 2, inner.bottom});
+  FillItemBackground(P, P.DC, true, column, TRect{icon.left, inner.top, icon.right, icon.top});
+  FillItemBackground(P, P.DC, true, column, TRect{icon.left, icon.bottom, icon.right, inner.bottom});
+  FillItemBackground(P, P.DC, opaque, P.DrawSelected ? selected : ItemBrush(P),
+                     TRect{icon.right + 2, inner.top, inner.right, inner.bottom});
+}
+
+void TdxBarFlatPainter::DrawItemFrame(const TdxBarItemControlDrawParams& P, HDC DC, bool Pressed, bool Selected,
+                                      bool, TRect R) const {
+  HBRUSH brush;
+  if (Selected) {
+    FrameSelectedRect(DC, R);
+    brush = Pressed ? DownedSelectedItemBrush() : SelectedItemBrush();
+  } else {
+    brush = BarBrush(P);
+    FrameRect(DC, &R, brush);
+  }
+  InflateRect(&R, -1, -1);
+  FillRect(DC, &R, brush);
+}
+
+void TdxBarFlatPainter::PaintDropDownPartBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                                                    HBRUSH Brush) const {
+  TdxBarPainter::PaintDropDownPartBackground(P, R, Brush);
+  if (P.DroppedDown && P.PaintType != 1) return;
+  TRect r = R;
+  if (P.PaintType != 1) r.left -= 1;
+  if (P.PaintType != 1 && !P.DrawSelected && !P.Down)
+    FrameRect(P.DC, &r, BarBrush(P));
+  else if (P.PaintType == 1 && !P.DrawSelected)
+    FrameRect(P.DC, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+  else
+    FrameSelectedRect(P.DC, r);
+}
+
+void TdxBarFlatPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const {
+  TRect w = StaticBorderWidths(P.BorderStyle);
+  TRect inner{R.left + w.left, R.top + w.top, R.right - w.right, R.bottom - w.bottom};
+  if (P.BorderStyle != 0) {
+    Integer saved = SaveDC(P.DC);
+    ExcludeClipRect(P.DC, inner.left, inner.top, inner.right, inner.bottom);
+    FillRect(P.DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
+    RestoreDC(P.DC, saved);
+  }
+  R = inner;
+}
+
+void TdxBarFlatPainter::PaintMenuSeparatorLine(HDC DC, const TRect& R) const {
+  FillSolid(DC, TRect{R.left, R.top, R.right, R.top + 1}, SeparatorLineColor());
+}
+
+void TdxBarFlatPainter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const {
+  FillRect(DC, &R, Brush ? Brush : ToolbarBrush());
+  TRect r = R;
+  if (Horizontal) {
+    InflateRect(&r, -2, 0);
+    r.top = (R.top + R.bottom) / 2 - 1;
+    r.bottom = r.top + 1;
+  } else {
+    InflateRect(&r, 0, -2);
+    r.left = (R.left + R.right) / 2 - 1;
+    r.right = r.left + 1;
+  }
+  FillSolid(DC, r, SysColor(COLOR_BTNSHADOW));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Office 11 look
+
+TdxBarOffice11Painter::TdxBarOffice11Painter() { AcquireOffice11Palette(); }
+TdxBarOffice11Painter::~TdxBarOffice11Painter() { ReleaseOffice11Palette(); }
+
+TdxBarPainter* TdxBarOffice11Painter::CreatePainter(TObject*) const { return new TdxBarOffice11Painter; }
+
+bool TdxBarOffice11Painter::AllowsShadows() const {
+  return !UsesThemedOffice11Colors() && TdxBarFlatPainter::AllowsShadows();
+}
+
+TColor TdxBarOffice11Painter::ItemTextColor(const TdxBarItemControlDrawParams&, bool Selected, bool Flat) const {
+  if (Selected && !Flat) return IsButtonFaceWhite() ? clWhite : Office11Color(E::SelectedText);
+  return Office11Color(E::ItemText);
+}
+
+void TdxBarOffice11Painter::GrayedCaptionColors(const TdxBarItemControlDrawParams&, bool, bool, TColor& C1,
+                                                TColor& C2) const {
+  C1 = C2 = Office11Color(E::DisabledText);
+}
+
+HBRUSH TdxBarOffice11Painter::ToolbarBrush() const { return Office11EntryBrush(E::Menu); }
+HBRUSH TdxBarOffice11Painter::DownedItemBrush() const { return Office11EntryBrush(E::Down); }
+HBRUSH TdxBarOffice11Painter::DownedSelectedItemBrush() const { return Office11EntryBrush(E::PressedColor); }
+HBRUSH TdxBarOffice11Painter::SelectedItemBrush() const { return Office11EntryBrush(E::SelectionLight); }
+
+HBRUSH TdxBarOffice11Painter::ItemPartBrush(const TdxBarButtonLikeControlDrawParams& P) const {
+  if (!P.Enabled) return GetSysColorBrush(COLOR_BTNFACE);
+  if (!P.DrawSelected) return BarBrush(P);
+  return P.DroppedDown ? DownedSelectedItemBrush() : SelectedItemBrush();
+}
+
+TColor TdxBarOffice11Painter::SelectionFrameColor() const {
+  return IsButtonFaceBlack() ? SysColor(COLOR_HIGHLIGHTTEXT) : Office11Color(E::Highlight);
+}
+
+void TdxBarOffice11Painter::FrameSelectedRect(HDC DC, const TRect& R) const {
+  if (IsButtonFaceBlack())
+    FrameSolid(DC, R, SelectionFrameColor());
+  else
+    Office11FrameSelection(DC, R);
+}
+
+void TdxBarOffice11Painter::DrawArrowMark(HDC DC, const TRect& R, TColor, bool Enabled, Integer Direction) const {
+  Office11PaintItemArrow(DC, R, Direction == 1 ? TdxArrowDirection::Down : TdxArrowDirection::Right,
+                         Enabled ? TdxArrowState::Normal : TdxArrowState::Disabled);
+}
+
+void TdxBarOffice11Painter::DrawArrowMarkEx(HDC DC, const TRect& R, TColor, bool Enabled, Integer Size,
+                                            Integer Direction) const {
+  Office11PaintArrowOfSize(DC, R, Direction == 1 ? TdxArrowDirection::Down : TdxArrowDirection::Right, Size,
+                           Enabled ? TdxArrowState::Normal : TdxArrowState::Disabled);
+}
+
+void TdxBarOffice11Painter::SelectionColors(bool Pressed, bool Selected, TColor& From, TColor& To) const {
+  if (!Pressed) {
+    From = Office11Color(E::SelectionLight);
+    To = Office11Color(E::SelectionDark);
+  } else if (Selected) {
+    From = Office11Color(E::PressedDark);
+    To = Office11Color(E::PressedLight);
+  } else {
+    From = Office11Color(E::PressedLight);
+    To = Office11Color(E::PressedDark);
+    // A scheme without a pressed gradient shows the down colour.
+    if (From == To) From = To = Office11Color(E::Down);
+  }
+}
+
+void TdxBarOffice11Painter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
+                                               HBRUSH Brush) const {
+  bool active = P.DrawSelected || P.Down || P.Pressed;
+  if ((P.DrawSelected && P.PaintType == 1 && P.CheckMarkMode && !P.Down) || P.BackgroundBrush) {
+    FillRect(DC, &R, Brush);
+    return;
+  }
+  bool open = P.DroppedDown && P.IsDropDown && !P.SplitDropDown();
+  auto direction = P.PaintType == 2 ? TcxGradientDirection::Horizontal : TcxGradientDirection::Vertical;
+  if (open && !P.Down) {
+    PaintGradientRect(DC, R, Office11Color(E::BarLight), Office11Color(E::BarDark), direction);
+  } else if (P.PaintType != 1 && active) {
+    TColor from, to;
+    SelectionColors(P.Pressed || P.Down, P.DrawSelected, from, to);
+    PaintGradientRect(DC, R, from, to, direction);
+  } else {
+    FillItemBackground(P, DC, active, Brush, R);
+  }
+  if (P.Down || open || (P.DrawSelected && P.PaintType != 1)) {
+    if (open)
+      PaintOwnerJoinedFrame(DC, R, P.PaintType == 0 ? dsBottom : dsRight);
+    else
+      FrameSelectedRect(DC, R);
+  }
+}
+
+void TdxBarOffice11Painter::DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const {
+  TRect icon = MenuIconCellRect(R, P.Window.IconAreaSize);
+  if (P.DrawSelected)
+    FrameSelectedRect(P.DC, R);
+  else
+    FrameItemBackground(P, P.DC, true, BarBrush(P), R);
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  HBRUSH brush = P.DrawSelected ? SelectedItemBrush() : ItemBrush(P);
+  if (!P.DrawSelected) {
+    // The icon column keeps its gradient; only the caption part is filled.
+    PaintGradientRect(P.DC, TRect{inner.left, inner.top, icon.right, inner.bottom}, Office11Color(E::BarLight),
+                      Office11Color(E::BarDark), TcxGradientDirection::Horizontal);
+  } else {
+    FillItemBackground(P, P.DC, true, brush, TRect{inner.left, inner.top, icon.right, icon.top});
+    FillItemBackground(P, P.DC, true, brush, TRect{inner.left, icon.bottom, icon.right, inner.bottom});
+  }
+  FillItemBackground(P, P.DC, P.DrawSelected, brush, TRect{icon.right, inner.top, inner.right, inner.bottom});
+}
+
+void TdxBarOffice11Painter::DrawItemFrame(const TdxBarItemControlDrawParams& P, HDC DC, bool Pressed, bool Selected,
+                                          bool Enabled, TRect R) const {
+  HBRUSH brush;
+  if (Selected) {
+    FrameSelectedRect(DC, R);
+    brush = Pressed ? DownedSelectedItemBrush() : SelectedItemBrush();
+  } else if (Enabled) {
+    FrameRect(DC, &R, BarBrush(P));
+    brush = Office11EntryBrush(E::Owner);
+  } else {
+    FrameSolid(DC, R, Office11Color(E::DisabledText));
+    brush = GetSysColorBrush(COLOR_BTNFACE);
+  }
+  InflateRect(&R, -1, -1);
+  FillRect(DC, &R, brush);
+}
+
+TColor TdxBarOffice11Painter::SeparatorLineColor() const { return Office11Color(E::SeparatorDark); }
+
+void TdxBarOffice11Painter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH, const TRect& R) const {
+  TRect r = R;
+  if (Horizontal) {
+    InflateRect(&r, 0, -2);
+    FillSolid(DC, TRect{r.left + 3, r.top, r.right - 4, r.top + 1}, Office11Color(E::SeparatorDark));
+    FillSolid(DC, TRect{r.left + 4, r.top + 1, r.right - 3, r.top + 2}, Office11Color(E::SeparatorLight));
+  } else {
+    InflateRect(&r, -2, 0);
+    FillSolid(DC, TRect{r.left, r.top + 3, r.left + 1, r.bottom - 4}, Office11Color(E::SeparatorDark));
+    FillSolid(DC, TRect{r.left + 1, r.top + 4, r.left + 2, r.bottom - 3}, Office11Color(E::SeparatorLight));
+  }
+}
+
+void TdxBarOffice11Painter::DockGradientColors(TdxBarDockingStyle Docking, TColor& From, TColor& To) const {
+  From = Office11Color(Docking == dsRight ? E::DockDark : E::DockLight);
+  To = Office11Color(Docking == dsLeft ? E::DockLight : E::DockDark);
+}
+
+void TdxBarOffice11Painter::PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking) const {
+  TColor from, to;
+  DockGradientColors(Docking, from, to);
+  PaintGradientRect(DC, R, from, to, TcxGradientDirection::Horizontal);
+}
+
+void TdxBarOffice11Painter::PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking,
+                                               bool IsMainMenu) const {
+  if (IsMainMenu || Docking == dsNone) {
+    FillRect(DC, &R, IsMainMenu ? GetSysColorBrush(COLOR_BTNFACE) : ToolbarBrush());
+    return;
+  }
+  bool across = Docking == dsLeft || Docking == dsRight;
+  PaintTwoBandGradient(DC, R, Office11Color(E::BarLight), Office11Color(E::BarDark),
+                       across ? TcxGradientDirection::Horizontal : TcxGradientDirection::Vertical);
+}
+
+void TdxBarOffice11Painter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect,
+                                                TdxBarDockingStyle Docking, bool IsMainMenu) const {
+  TColor from, to;
+  DockGradientColors(Docking, from, to);
+  auto dockAt = [&](Integer X) {
+    return GradientColorAt(DockRect, X, from, to, TcxGradientDirection::Horizontal);
+  };
+  bool horizontal = Docking == dsTop || Docking == dsBottom || Docking == dsNone;
+  if (IsMainMenu) {
+    // A main menu has no outline: its ends take the dock background.
+    TRect a = R, b = R;
+    if (horizontal) {
+      a.bottom = a.top + 2;
+      b.top = b.bottom - 2;
+    } else {
+      a.right = a.left + 2;
+      b.left = b.right - 2;
+    }
+    for (const TRect& s : {a, b})
+      for (Integer x = s.left; x < s.right; ++x) FillSolid(DC, TRect{x, s.top, x + 1, s.bottom}, dockAt(x));
+    return;
+  }
+  TColor border = Office11Color(E::BarBorder), edge = Office11Color(E::BarEdge);
+  // The near sides' outer line takes the dock background; the far sides a border line that keeps
+  // two pixels from the corners.
+  for (Integer x = R.left; x < R.right; ++x) FillSolid(DC, TRect{x, R.top, x + 1, R.top + 1}, dockAt(x));
+  FillSolid(DC, TRect{R.left, R.top, R.left + 1, R.bottom}, dockAt(R.left));
+  FillSolid(DC, TRect{R.left + 2, R.bottom - 1, R.right - 2, R.bottom}, border);
+  FillSolid(DC, TRect{R.right - 1, R.top + 2, R.right, R.bottom - 2}, border);
+  // Cut corners: the corner pixel takes the dock, its neighbours a blend of dock and bar.
+  struct TCorner {
+    Integer X, Y, DX, DY;
+    TColor Bar;
+  } corners[] = {{R.left, R.top, 1, 1, Office11Color(E::BarLight)},
+                 {R.right - 1, R.top, -1, 1, border},
+                 {R.left, R.bottom - 1, 1, -1, border},
+                 {R.right - 1, R.bottom - 1, -1, -1, border}};
+  for (const TCorner& c : corners) {
+    SetPixel(DC, c.X, c.Y, ColorToRGB(dockAt(c.X)));
+    SetPixel(DC, c.X + c.DX, c.Y, ColorToRGB(MixTwoColorsPercent(dockAt(c.X + c.DX), c.Bar, 50)));
+    SetPixel(DC, c.X, c.Y + c.DY, ColorToRGB(MixTwoColorsPercent(dockAt(c.X), c.Bar, 50)));
+  }
+  SetPixel(DC, R.right - 2, R.top + 1, ColorToRGB(edge));
+  SetPixel(DC, R.left + 1, R.bottom - 2, ColorToRGB(edge));
+  SetPixel(DC, R.right - 2, R.bottom - 2, ColorToRGB(edge));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Skinned look
+
+TdxBarPainter* TdxBarSkinnedPainter::CreatePainter(TObject* AOwner) const { return new TdxBarSkinnedPainter(AOwner); }
+
+TRect TdxBarSkinnedPainter::CaptionTextOffsets() const {
+  return Skin() ? TRect{3, 0, 2, 0} : TdxBarOffice11Painter::CaptionTextOffsets();
+}
+
+Integer TdxBarSkinnedPainter::DropDownArrowWidth(TdxBarManager* AManager) const {
+  return Skin() ? 13 : TdxBarOffice11Painter::DropDownArrowWidth(AManager);
+}
+
+Integer TdxBarSkinnedPainter::ButtonVerticalPadding() const {
+  IdxSkin* s = Skin();
+  if (!s) return TdxBarOffice11Painter::ButtonVerticalPadding();
+  TRect m{};
+  s->PartMargins(3, m);
+  return m.top + m.bottom;
+}
+
+Integer TdxBarSkinnedPainter::ButtonHorizontalPadding() const {
+  IdxSkin* s = Skin();
+  if (!s) return TdxBarOffice11Painter::ButtonHorizontalPadding();
+  TRect m{};
+  s->PartMargins(3, m);
+  return m.left + m.right;
+}
+
+namespace {
+// max(16, glyph) + padding, made even.
+Integer EvenButtonExtent(Integer ItemGlyphSize, Integer Padding) {
+  Integer g = std::max(16, ItemGlyphSize);
+  return g + Padding + ((g - Padding) % 2 != 0 ? 1 : 0);
+}
+}  // namespace
+
+Integer TdxBarSkinnedPainter::ButtonHeightForGlyph(Integer GlyphSize, Integer ItemGlyphSize) const {
+  if (!Skin()) return TdxBarOffice11Painter::ButtonHeightForGlyph(GlyphSize, ItemGlyphSize);
+  return EvenButtonExtent(ItemGlyphSize, ButtonVerticalPadding());
+}
+
+Integer TdxBarSkinnedPainter::ButtonWidthForGlyph(Integer GlyphSize, Integer ItemGlyphSize) const {
+  if (!Skin()) return TdxBarOffice11Painter::ButtonWidthForGlyph(GlyphSize, ItemGlyphSize);
+  return EvenButtonExtent(ItemGlyphSize, ButtonHorizontalPadding());
+}
+
+TSize TdxBarSkinnedPainter::ArrowGlyphSize() const { return Skin() ? TSize{5, 4} : TdxBarOffice11Painter::ArrowGlyphSize(); }
+
+Integer TdxBarSkinnedPainter::BarRowTextHeight(HDC DC) const {
+  if (!Skin()) return TdxBarOffice11Painter::BarRowTextHeight(DC);
+  SIZE s{};
+  GetTextExtentPoint32(DC, "Wg", 2, &s);
+  return s.cy + 3;
+}
+
+Integer TdxBarSkinnedPainter::BaseTextHeight() const { return Skin() ? 22 : TdxBarOffice11Painter::BaseTextHeight(); }
+
+TColor TdxBarSkinnedPainter::ItemTextColor(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat) const {
+  IdxSkin* s = Skin();
+  if (!s) return TdxBarOffice11Painter::ItemTextColor(P, Selected, Flat);
+  return s->PartColor(P.PaintType == 1 ? 362 : 335, ItemPartState(P, 0));
+}
+
+void TdxBarSkinnedPainter::GrayedCaptionColors(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat,
+                                               TColor& C1, TColor& C2) const {
+  if (!Skin()) {
+    TdxBarOffice11Painter::GrayedCaptionColors(P, Selected, Flat, C1, C2);
+    return;
+  }
+  C1 = C2 = ItemTextColor(P, Selected, Flat);
+}
+
+String TdxBarSkinnedPainter::ArrowSuffix(const TdxBarItemControlDrawParams& P) const {
+  if (!P.IsDropDown) return String();
+  String s;
+  SIZE e{};
+  do {
+    s += ".";
+    GetTextExtentPoint32(P.DC, s.c_str(), static_cast<int>(s.size()), &e);
+  } while (e.cx < ArrowGlyphSize().cx);
+  return " " + s;
+}
+
+TRect TdxBarSkinnedPainter::MeasureItemText(const TdxBarItemControlDrawParams& P) const {
+  if (!Skin() || P.ViewSize != 2 || P.PaintType == 1) return TdxBarOffice11Painter::MeasureItemText(P);
+  String text = P.Caption + ArrowSuffix(P);
+  // At most two lines: the widest line of the word-wrapped text, two lines high.
+  std::vector<String> words;
+  for (size_t i = 0; i < text.size();) {
+    size_t j = text.find(' ', i);
+    if (j == String::npos) j = text.size();
+    if (j > i) words.push_back(text.substr(i, j - i));
+    i = j + 1;
+  }
+  auto width = [&](const String& t) {
+    SIZE e{};
+    GetTextExtentPoint32(P.DC, t.c_str(), static_cast<int>(t.size()), &e);
+    return static_cast<Integer>(e.cx);
+  };
+  Integer best = width(text);
+  for (size_t k = 1; k < words.size(); ++k) {
+    String a, b;
+    for (size_t i = 0; i < words.size(); ++i) (i < k ? a : b) += (i < k ? (a.empty() ? "" : " ") : (b.empty() ? "" : " ")) + words[i];
+    best = std::min(best, std::max(width(a), width(b)));
+  }
+  SIZE line{};
+  GetTextExtentPoint32(P.DC, "Wg", 2, &line);
+  return TRect{0, 0, best, line.cy * CaptionLines};
+}
+
+void TdxBarSkinnedPainter::AdjustItemWidth(const TdxBarItemControlDrawParams& P, Integer& Width) const {
+  if (!Skin()) {
+    TdxBarOffice11Painter::AdjustItemWidth(P, Width);
+    return;
+  }
+  auto* b = dynamic_cast<const TdxBarButtonLikeControlDrawParams*>(&P);
+  if (!b || P.ViewSize != 0 || P.PaintType == 1 || !P.IsDropDown) return;
+  Width += b->DropDownArrowSize.cx;
+  if (b->SplitDropDown()) Width += CaptionTextOffsets().right;
+}
+
+void TdxBarSkinnedPainter::DrawSkinArrow(HDC DC, const TRect& R, Integer State) const {
+  IdxSkin* s = Skin();
+  if (!s) return;
+  TSize a = ArrowGlyphSize();
+  Integer x = (R.left + R.right - a.cx) / 2, y = (R.top + R.bottom - a.cy) / 2;
+  s->DrawPart(DC, TRect{x, y, x + a.cx, y + a.cy}, 340, State);
+}
+
+void TdxBarSkinnedPainter::DrawItemCaptionText(const TdxBarItemControlDrawParams& P, TRect R, UINT Format,
+                                               Integer Alignment) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::DrawItemCaptionText(P, R, Format, Alignment);
+    return;
+  }
+  SetBkMode(P.DC, TRANSPARENT);
+  TColor c1, c2;
+  ItemTextColors(P, P.Enabled, P.DrawSelected, true, c1, c2);
+  SetTextColor(P.DC, ColorToRGB(c1));
+  if (P.ViewSize != 2) {
+    DrawText(P.DC, P.Caption.c_str(), -1, &R, Format);
+    return;
+  }
+  // Two lines at most; a drop-down button's arrow follows the last line.
+  TRect measured = MeasureItemText(P);
+  std::vector<String> lines;
+  {
+    String line;
+    SIZE e{};
+    size_t i = 0;
+    const String& t = P.Caption;
+    while (i < t.size()) {
+      size_t j = t.find(' ', i);
+      if (j == String::npos) j = t.size();
+      String word = t.substr(i, j - i);
+      String next = line.empty() ? word : line + " " + word;
+      GetTextExtentPoint32(P.DC, next.c_str(), static_cast<int>(next.size()), &e);
+      if (e.cx > measured.right && !line.empty() && lines.size() + 1 < CaptionLines) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = next;
+      }
+      i = j + 1;
+    }
+    lines.push_back(line);
+  }
+  while (lines.size() < CaptionLines) lines.push_back(String());
+  SIZE lh{};
+  GetTextExtentPoint32(P.DC, "Wg", 2, &lh);
+  TRect line{R.left, R.top, R.right, R.top + lh.cy};
+  auto* b = dynamic_cast<const TdxBarButtonLikeControlDrawParams*>(&P);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    bool last = i + 1 == lines.size();
+    if (last && P.IsDropDown) {
+      String suffix = ArrowSuffix(P);
+      SIZE plain{}, full{};
+      GetTextExtentPoint32(P.DC, lines[i].c_str(), static_cast<int>(lines[i].size()), &plain);
+      String withSuffix = lines[i] + suffix;
+      GetTextExtentPoint32(P.DC, withSuffix.c_str(), static_cast<int>(withSuffix.size()), &full);
+      Integer start = (line.left + line.right - full.cx) / 2;
+      TRect arrow{start + full.cx - ArrowGlyphSize().cx, line.top, start + full.cx, line.bottom};
+      if (lines[i].empty()) arrow = TRect{(line.left + line.right - ArrowGlyphSize().cx) / 2, line.top,
+                                          (line.left + line.right + ArrowGlyphSize().cx) / 2, line.bottom};
+      DrawSkinArrow(P.DC, arrow, b ? ButtonPartState(*b, 1) : ItemPartState(P, 1));
+      TRect text{start, line.top, start + plain.cx, line.bottom};
+      if (!lines[i].empty()) DrawText(P.DC, lines[i].c_str(), -1, &text, DT_SINGLELINE | DT_LEFT | DT_NOCLIP);
+    } else if (!lines[i].empty()) {
+      DrawText(P.DC, lines[i].c_str(), -1, &line, (Format & ~DT_VCENTER) | DT_CENTER | DT_SINGLELINE);
+    }
+    OffsetRect(&line, 0, lh.cy);
+  }
+}
+
+Integer TdxBarSkinnedPainter::LargeButtonGlyphLayout(const TdxBarButtonLikeControlDrawParams& P,
+                                                     const TRect& GlyphRect, TRect& TextRect) const {
+  if (!Skin()) return TdxBarOffice11Painter::LargeButtonGlyphLayout(P, GlyphRect, TextRect);
+  TRect c = MeasureItemText(P);
+  Integer w = c.right - c.left, h = c.bottom - c.top;
+  if (P.ViewSize == 2) {
+    TRect r;
+    r.left = (TextRect.left + TextRect.right - w) / 2;
+    r.right = r.left + w;
+    r.bottom = TextRect.bottom - 1;
+    r.top = r.bottom - h;
+    TextRect = r;
+    return 1;
+  }
+  if (P.ViewStructure & 1)
+    TextRect.left = GlyphRect.right + 3;
+  else
+    TextRect.left += 4;
+  Integer mid = (TextRect.top + TextRect.bottom) / 2;
+  TextRect.top = mid - h / 2;
+  TextRect.bottom = TextRect.top + h;
+  return 0;
+}
+
+void TdxBarSkinnedPainter::CalculateDropDownButtonParts(const TdxBarButtonLikeControlDrawParams& P, TRect Parts[2],
+                                                        const TRect& R) const {
+  if (!Skin()) {
+    TdxBarOffice11Painter::CalculateDropDownButtonParts(P, Parts, R);
+    return;
+  }
+  Parts[0] = Parts[1] = R;
+  if (!P.IsDropDown) return;
+  if (P.PaintType != 1 && P.ViewSize != 0) {
+    if (!P.SplitDropDown()) return;
+    TRect c = MeasureItemText(P);
+    Parts[1].top = R.bottom - (c.bottom - c.top) - 2;
+    Parts[0].bottom = Parts[1].top;
+    return;
+  }
+  TdxBarOffice11Painter::CalculateDropDownButtonParts(P, Parts, R);
+}
+
+void TdxBarSkinnedPainter::PlaceGlyph(const TdxBarItemControlDrawParams& P, TSize G, TRect& R) const {
+  if (!Skin()) {
+    TdxBarOffice11Painter::PlaceGlyph(P, G, R);
+    return;
+  }
+  TRect a = R;
+  Integer captionHeight = (P.ViewStructure & 2) ? MeasureItemText(P).bottom : 0;
+  R.left = (a.left + a.right - G.cx) / 2;
+  R.top = (a.top + a.bottom - captionHeight - G.cy) / 2;
+  R.right = R.left + G.cx;
+  R.bottom = R.top + G.cy;
+}
+
+void TdxBarSkinnedPainter::DrawItemImage(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& ImageRect,
+                                         const TRect& Area) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::DrawItemImage(P, DC, ImageRect, Area);
+    return;
+  }
+  if (P.PaintType == 1 && P.Down) {
+    Integer side = std::min(ImageRect.right - ImageRect.left, ImageRect.bottom - ImageRect.top);
+    Integer x = (ImageRect.left + ImageRect.right - side) / 2, y = (ImageRect.top + ImageRect.bottom - side) / 2;
+    TRect sq{x, y, x + side, y + side};
+    InflateRect(&sq, -1, -1);
+    s->DrawPart(DC, sq, P.CheckMarkMode ? 440 : 430, P.Enabled ? 0 : 1);
+    if (P.CheckMarkMode) return;
+  }
+  if (P.CheckMarkMode) return;
+  if ((P.Glyph && !P.Glyph->Empty()) || (P.Images && P.ImageIndex >= 0))
+    DrawStatefulGlyph(DC, ImageRect, ImageRect, P.Glyph && !P.Glyph->Empty() ? P.Glyph : nullptr, P.Images,
+                      P.ImageIndex, P.Enabled ? gdsNormal : gdsDisabled);
+}
+
+void TdxBarSkinnedPainter::DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::DrawItemSelection(P, R);
+    return;
+  }
+  FillItemBackground(P, P.DC, false, nullptr, R);
+  if (!P.DrawSelected) return;
+  auto* b = dynamic_cast<const TdxBarButtonLikeControlDrawParams*>(&P);
+  if (b && b->SplitDropDown()) {
+    s->DrawPart(P.DC, P.PartRects[0], 5, SelectionPartState(P, 0));
+    s->DrawPart(P.DC, P.PartRects[1], 4, SelectionPartState(P, 1));
+  } else {
+    s->DrawPart(P.DC, R, 3, SelectionPartState(P, 0));
+  }
+}
+
+void TdxBarSkinnedPainter::ButtonPartIDs(const TdxBarButtonLikeControlDrawParams& P, Integer& Face, Integer& Main,
+                                         Integer& DropDown) const {
+  if (P.ViewSize != 0) {
+    Face = 6, Main = 8, DropDown = 7;
+  } else if (P.ButtonGroupPosition != 0) {
+    Face = Main = DropDown = 460;
+  } else {
+    Face = 3, Main = 5, DropDown = 4;
+  }
+}
+
+void TdxBarSkinnedPainter::PaintButtonPart(const TdxBarButtonLikeControlDrawParams& P, Integer Part,
+                                           Integer PartID) const {
+  IdxSkin* s = Skin();
+  Integer state = ButtonPartState(P, Part);
+  TRect r = P.PartRects[Part];
+  // The group position a half of a split button takes.
+  Integer pos = P.ButtonGroupPosition;
+  if (P.SplitDropDown()) {
+    if (Part == 0) pos = pos == 3 ? 2 : pos == 4 ? 1 : pos;
+    else pos = pos == 1 ? 2 : pos == 4 ? 3 : pos;
+  }
+  TRect face = r, left{}, middle{}, right{}, separator{};
+  TRect leftStrip{r.left, r.top, r.left + 2, r.bottom}, middleStrip{r.left - 1, r.top, r.left + 1, r.bottom},
+      rightStrip{r.right - 2, r.top, r.right, r.bottom}, sepStrip{r.right - 1, r.top, r.right, r.bottom};
+  switch (pos) {
+    case 1: left = leftStrip, middle = middleStrip, separator = sepStrip, face.left += 1; break;
+    case 2: middle = middleStrip, separator = sepStrip; break;
+    case 3: right = rightStrip, middle = middleStrip, face.right -= 1; break;
+    case 4: left = leftStrip, right = rightStrip, middle = middleStrip, face.left += 1, face.right -= 1; break;
+    default: break;
+  }
+  auto draw = [&](const TRect& R, Integer ID, Integer State) {
+    if (R.right > R.left && R.bottom > R.top) s->DrawPart(P.DC, R, ID, State);
+  };
+  draw(face, PartID, state);
+  draw(left, 470, 0);
+  draw(right, 490, 0);
+  if (!(P.SplitDropDown() && Part == 1)) {
+    draw(separator, 480, state);
+  } else {
+    draw(middle, 500, state);
+    draw(separator, 480, state);
+  }
+}
+
+void TdxBarSkinnedPainter::PaintButtonParts(const TdxBarButtonLikeControlDrawParams& P) const {
+  Integer face, main, drop;
+  ButtonPartIDs(P, face, main, drop);
+  if (P.SplitDropDown()) {
+    PaintButtonPart(P, 0, main);
+    PaintButtonPart(P, 1, drop);
+  } else {
+    PaintButtonPart(P, 0, face);
+  }
+}
+
+void TdxBarSkinnedPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
+  if (!Skin() || P.PaintType == 1) {
+    TdxBarOffice11Painter::PaintButtonItem(P, R);
+    return;
+  }
+  PaintButtonParts(P);
+  TRect content = P.SplitDropDown() && P.ViewSize == 0 ? P.PartRects[0] : R;
+  TRect area = content;
+  if (P.ViewSize == 0 && (P.ViewStructure & 2)) area.right = area.left + P.GlyphSize.cx;
+  TRect image = area;
+  if (P.ViewStructure & 1) image = DrawItemImageArea(P, P.DC, area);
+  if (P.ViewStructure & 2) {
+    TRect text = content;
+    LargeButtonGlyphLayout(P, image, text);
+    DrawItemCaptionText(P, text, DT_SINGLELINE | DT_END_ELLIPSIS, 0);
+  }
+  if (P.IsDropDown && P.ViewSize == 0) {
+    if (P.SplitDropDown())
+      PaintSplitDropDownPart(P, P.PartRects[1]);
+    else
+      PaintInlineDropDownArrow(P, R);
+  }
+}
+
+void TdxBarSkinnedPainter::PaintDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, TRect R) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintDropDownArrow(P, R);
+    return;
+  }
+  if (P.PaintType == 1) {
+    TRect a = R;
+    a.left = a.right - P.Window.TextSize;
+    s->DrawPart(P.DC, a, 366, ItemPartState(P, 1));
+  } else if (P.ViewSize != 2) {
+    DrawSkinArrow(P.DC, R, ButtonPartState(P, 1));
+  }
+}
+
+void TdxBarSkinnedPainter::PaintSplitDropDownPart(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
+  if (!Skin()) {
+    TdxBarOffice11Painter::PaintSplitDropDownPart(P, R);
+    return;
+  }
+  PaintDropDownArrow(P, R);
+}
+
+void TdxBarSkinnedPainter::PaintInlineDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
+  if (!Skin()) {
+    TdxBarOffice11Painter::PaintInlineDropDownArrow(P, R);
+    return;
+  }
+  TRect a = R;
+  a.left = a.right - P.DropDownArrowSize.cx;
+  PaintDropDownArrow(P, a);
+}
+
+void TdxBarSkinnedPainter::PaintTwoLineSeparator(HDC DC, const TRect& R, TColor Color1, TColor Color2,
+                                                 bool Horizontal) const {
+  if (Horizontal) {
+    Integer y = (R.top + R.bottom) / 2;
+    FillSolid(DC, TRect{R.left, y, R.right, y + 1}, Color1);
+    FillSolid(DC, TRect{R.left, y + 1, R.right, y + 2}, Color2);
+  } else {
+    Integer x = (R.left + R.right) / 2;
+    FillSolid(DC, TRect{x, R.top, x + 1, R.bottom}, Color2);
+    FillSolid(DC, TRect{x + 1, R.top, x + 2, R.bottom}, Color1);
+  }
+}
+
+void TdxBarSkinnedPainter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const {
+  if (!Skin()) {
+    TdxBarOffice11Painter::PaintToolbarSeparator(DC, Horizontal, Brush, R);
+    return;
+  }
+  PaintTwoLineSeparator(DC, R, TColor(0xAAA6A2), TColor(0xEBE8E6), Horizontal);
+}
+
+void TdxBarSkinnedPainter::PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking,
+                                              bool IsMainMenu) const {
+  if (IdxSkin* s = Skin())
+    s->DrawPart(DC, R, 1, 0);
+  else
+    TdxBarOffice11Painter::PaintBarBackground(DC, R, Docking, IsMainMenu);
+}
+
+void TdxBarSkinnedPainter::PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintProgressBar(P, R);
+    return;
+  }
+  s->DrawPart(P.DC, R, 32, 0);
+  TRect bar = R;
+  Integer t = std::min<Integer>(P.BarThickness, R.bottom - R.top);
+  bar.top = (R.top + R.bottom - t) / 2;
+  bar.bottom = bar.top + t;
+  s->DrawPart(P.DC, bar, 30, 0);
+  // An empty or reversed range has nothing to fill.
+  if (P.Max <= P.Min) return;
+  Integer pos = std::clamp(P.Position, P.Min, P.Max);
+  Integer len = MulDiv(bar.right - bar.left, pos - P.Min, P.Max - P.Min);
+  if (len > 0) s->DrawPart(P.DC, TRect{bar.left, bar.top, bar.left + len, bar.bottom}, 31, 0);
+}
+
+void TdxBarSkinnedPainter::PaintScreenTipBackground(HDC DC, const TRect& R) const {
+  if (IdxSkin* s = Skin())
+    s->DrawPart(DC, R, 40, 0);
+  else
+    FillRect(DC, &R, GetSysColorBrush(COLOR_INFOBK));
+}
+
+void TdxBarSkinnedPainter::PaintScreenTipFooterLine(HDC DC, const TRect& R) const {
+  IdxSkin* s = Skin();
+  TColor line = s ? s->PartColor(41, 0) : SysColor(COLOR_BTNSHADOW);
+  FillSolid(DC, TRect{R.left, R.top, R.right, R.top + 1}, line);
+  FillSolid(DC, TRect{R.left, R.top + 1, R.right, R.top + 2}, clWhite);
+}
+
+// State rules
+
+Integer TdxBarSkinnedPainter::ItemPartState(const TdxBarItemControlDrawParams& P, Integer Part) {
+  if (Part == P.HotPartIndex && P.CanSelect) return 2;
+  if ((P.CanSelect && P.DrawSelected) || P.HotPartIndex != -1) return P.Enabled ? 3 : 8;
+  return P.Enabled ? 0 : 1;
+}
+
+Integer TdxBarSkinnedPainter::SelectionPartState(const TdxBarItemControlDrawParams& P, Integer Part) {
+  if (Part == 1 && P.DroppedDown) return 2;
+  if (Part == 0 && P.DrawSelected && P.ViewSize != 2) return 2;
+  return ItemPartState(P, Part);
+}
+
+Integer TdxBarSkinnedPainter::ButtonPartState(const TdxBarButtonLikeControlDrawParams& P, Integer Part) {
+  if (P.Customizing) return P.Down ? 6 : P.DroppedDown ? 5 : 0;
+  if (Part == 1) {
+    if (P.DroppedDown) return 5;
+    if (P.Down && P.HotPartIndex == -1 && !P.SelectedByKey) return 6;
+    return ItemPartState(P, 1);
+  }
+  if (Part != 0) return 0;
+  if (P.Pressed) return 4;
+  if (P.Down) {
+    if (P.DroppedDown) return 3;
+    return P.HotPartIndex == 0 || (P.SelectedByKey && !P.IsDropDown) ? 7 : 6;
+  }
+  if (P.DroppedDown) return P.SplitDropDown() ? 3 : 5;
+  return ItemPartState(P, 0);
+}
+
+Integer TdxBarSkinnedPainter::EditPartState(const TdxBarItemControlDrawParams& P, Integer Part, bool Editing) {
+  if (P.Customizing) return 0;
+  switch (Part) {
+    case 0: return P.DroppedDown ? 5 : Editing ? 4 : ItemPartState(P, 0);
+    case 3: return P.DroppedDown ? 5 : (P.Pressed && P.HotPartIndex == 3) || Editing ? 2 : ItemPartState(P, 3);
+    case 4: return P.Pressed ? 4 : P.DroppedDown || Editing ? 2 : ItemPartState(P, 4);
+  }
+  return 0;
+}
+
+Integer TdxBarSkinnedPainter::SpinButtonState(const TdxBarItemControlDrawParams& P, Integer Button) {
+  if (P.Customizing) return 0;
+  if (P.Pressed && P.HotPartIndex == Button) return 5;
+  Integer s = ItemPartState(P, Button);
+  if (s == 3 && (P.HotPartIndex == 1 || P.HotPartIndex == 2 || P.HotPartIndex == 100 || P.HotPartIndex == -1)) s = 0;
+  return s;
+}

@@ -1,0 +1,327 @@
+// The bar painters: which look a manager's style gives, the metrics items are measured with, and
+// the pixels of captions, check marks, buttons, statics, progress bars and docks in each look.
+#include "controls/bars/BarsTestUtil.h"
+#include "dxBarPainters.h"
+#include "dxOffice11.h"
+#include "cxLookAndFeels.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+namespace E = dxOffice11Entry;
+
+COLORREF Rgb(TColor C) { return ColorToRGB(C) & 0xFFFFFF; }
+COLORREF Sys(int Index) { return GetSysColor(Index) & 0xFFFFFF; }
+
+class BarPaintersTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Bitmap = std::make_unique<TBitmap>();
+    Bitmap->SetPixelFormat(pf32bit);
+    Resize(120, 60);
+  }
+  void TearDown() override {
+    Bitmap.reset();
+    TBarsTest::TearDown();
+  }
+  void Resize(int W, int H, TColor Fill = clWhite) {
+    Bitmap->SetSize(W, H);
+    Bitmap->Canvas()->Brush()->SetColor(Fill);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, W, H});
+    Bitmap->Canvas()->Font()->SetName("Tahoma");
+    Bitmap->Canvas()->Font()->SetSize(8);
+  }
+  HDC DC() { return Bitmap->Canvas()->Handle(); }
+  COLORREF At(int X, int Y) { return GetPixel(DC(), X, Y) & 0xFFFFFF; }
+  // The colours met in a rectangle.
+  std::set<COLORREF> Colors(const TRect& R) {
+    std::set<COLORREF> s;
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x) s.insert(At(x, y));
+    return s;
+  }
+  // The leftmost column holding the colour; -1 when none.
+  int LeftmostOf(COLORREF C, const TRect& R) {
+    for (int x = R.left; x < R.right; ++x)
+      for (int y = R.top; y < R.bottom; ++y)
+        if (At(x, y) == C) return x;
+    return -1;
+  }
+  template <class T = TdxBarItemControlDrawParams>
+  T Params() {
+    T p;
+    p.DC = DC();
+    p.Window.BackgroundBrush = GetSysColorBrush(COLOR_BTNFACE);
+    return p;
+  }
+  std::unique_ptr<TBitmap> Bitmap;
+};
+
+TEST_F(BarPaintersTest, ManagerStylesChooseTheirLook) {
+  auto* form = new TForm(nullptr);
+  auto* m = new TdxBarManager(form);
+  struct Case {
+    TdxBarManagerStyle Style;
+    TcxLookAndFeelKind Kind;
+    bool Skin;
+    const char* Want;
+  } cases[] = {
+      {bmsStandard, lfStandard, false, "standard"},  {bmsEnhanced, lfStandard, false, "enhanced"},
+      {bmsFlat, lfStandard, false, "flat"},           {bmsOffice11, lfStandard, false, "office11"},
+      {bmsXP, lfStandard, false, "enhanced"},         // no theme class opens here
+      {bmsUseLookAndFeel, lfFlat, false, "enhanced"}, {bmsUseLookAndFeel, lfStandard, false, "standard"},
+      {bmsUseLookAndFeel, lfUltraFlat, false, "flat"}, {bmsUseLookAndFeel, lfOffice11, false, "office11"},
+  };
+  auto name = [](TdxBarPainter* p) -> String {
+    if (dynamic_cast<TdxBarSkinnedPainter*>(p)) return "skinned";
+    if (dynamic_cast<TdxBarOffice11Painter*>(p)) return "office11";
+    if (dynamic_cast<TdxBarFlatPainter*>(p)) return "flat";
+    if (dynamic_cast<TdxBarEnhancedPainter*>(p)) return "enhanced";
+    if (dynamic_cast<TdxBarStandardPainter*>(p)) return "standard";
+    return "none";
+  };
+  for (const Case& c : cases) {
+    m->LookAndFeel()->SetKind(c.Kind);
+    m->SetStyle(c.Style);
+    // The painter is made anew by the style change.
+    EXPECT_EQ(name(m->Painter()), c.Want) << int(c.Style) << " " << int(c.Kind);
+  }
+  EXPECT_EQ(name(CreateBarPainter(5)), "standard");
+  delete CreateBarPainter(5);
+
+  // Drop-down arrows: the manager's width made odd, doubled with large icons.
+  m->SetStyle(bmsEnhanced);
+  EXPECT_EQ(m->Painter()->DropDownArrowWidth(m), 11);
+  m->SetLargeIcons(true);
+  EXPECT_EQ(m->Painter()->DropDownArrowWidth(m), 23);
+  EXPECT_FALSE(TdxBarStandardPainter().OffersCustomizeMark());
+  EXPECT_TRUE(TdxBarEnhancedPainter().OffersCustomizeMark());
+  delete form;
+}
+
+TEST_F(BarPaintersTest, DisabledCaptionsAreEmbossedUnlessSelected) {
+  TdxBarStandardPainter p;
+  auto params = Params();
+  // A background unlike both embossing colours.
+  const TColor fill = TColor(0x00A05000);
+  Resize(120, 60, fill);
+  TRect r{4, 4, 100, 24};
+  p.DrawItemText(params, DC(), DT_SINGLELINE, false, false, false, false, false, 0, r, "File");
+  int shadow = LeftmostOf(Sys(COLOR_BTNSHADOW), r), light = LeftmostOf(Sys(COLOR_BTNHIGHLIGHT), r);
+  ASSERT_GE(shadow, 0);
+  // The highlight copy lies one pixel right and down, under the shadow.
+  EXPECT_EQ(light, shadow + 1);
+
+  Resize(120, 60, fill);
+  p.DrawItemText(params, DC(), DT_SINGLELINE, false, false, false, true, false, 0, r, "File");
+  std::set<COLORREF> c = Colors(r);
+  EXPECT_TRUE(c.count(Sys(COLOR_GRAYTEXT)));
+  EXPECT_FALSE(c.count(Sys(COLOR_BTNHIGHLIGHT)));
+  EXPECT_FALSE(c.count(Sys(COLOR_BTNSHADOW)));
+}
+
+TEST_F(BarPaintersTest, VerticalCaptionsUnderlineTheirAccelerator) {
+  TdxBarStandardPainter p;
+  auto params = Params();
+  Resize(40, 100);
+  LOGFONT lf{};
+  lf.lfHeight = -11;
+  lf.lfEscapement = 2700;
+  lf.lfOrientation = 2700;
+  strcpy(lf.lfFaceName, "Tahoma");
+  HFONT f = CreateFontIndirect(&lf);
+  HGDIOBJ old = SelectObject(DC(), f);
+  TRect r{0, 0, 24, 100};
+  p.DrawItemText(params, DC(), DT_SINGLELINE, false, false, true, false, true, 0, r, "&File");
+  TEXTMETRIC tm{};
+  GetTextMetrics(DC(), &tm);
+  SIZE ext{}, fw{};
+  GetTextExtentPoint32(DC(), "File", 4, &ext);
+  GetTextExtentPoint32(DC(), "F", 1, &fw);
+  SelectObject(DC(), old);
+  DeleteObject(f);
+  int x = (r.left + r.right - ext.cy) / 2 + tm.tmDescent - 2;
+  // The underline: a one-pixel column as long as the "F", from the top of the text.
+  for (int y = 0; y < fw.cx; ++y) EXPECT_EQ(At(x, y), Rgb(clBlack)) << y;
+  EXPECT_NE(At(x, fw.cx + 2), Rgb(clBlack));
+  // The text itself lies beside it.
+  EXPECT_TRUE(Colors(TRect{x + 1, 0, 24, ext.cx}).count(Rgb(clBlack)));
+}
+
+TEST_F(BarPaintersTest, MenuDescriptionsTakeTwoLinesAtMost) {
+  TdxBarStandardPainter p;
+  Resize(200, 80);
+  auto params = Params();
+  params.Caption = "Convert";
+  params.ShowDescriptions = true;
+  params.Window.TextSize = 70;
+  params.Description =
+      "Converts every clip of the list into the chosen format and writes each result beside its source file "
+      "unless another folder was picked before";
+  TRect r{0, 0, 200, 70};
+  p.DrawMenuCaption(params, r);
+  SIZE t{};
+  GetTextExtentPoint32(DC(), "Wg", 2, &t);
+  int top = r.bottom - ((70 - 3 * t.cy) / 4) * 2 - 2 * t.cy;
+  auto rowHasInk = [&](int y0, int y1) { return Colors(TRect{0, y0, 200, y1}).size() > 1; };
+  EXPECT_TRUE(rowHasInk(top, top + t.cy));
+  EXPECT_TRUE(rowHasInk(top + t.cy, top + 2 * t.cy));
+  // Nothing below the second line, nothing right of the text-size margin.
+  EXPECT_FALSE(rowHasInk(top + 2 * t.cy + 1, 80));
+  EXPECT_EQ(Colors(TRect{200 - 70 + 1, top, 200, top + 2 * t.cy}).size(), 1u);
+  // The second line is cut with an ellipsis: its last ink lies close to the margin.
+  int last = -1;
+  for (int x = 0; x < 200; ++x)
+    if (Colors(TRect{x, top + t.cy, x + 1, top + 2 * t.cy}).size() > 1) last = x;
+  EXPECT_GT(last, 200 - 70 - 12);
+}
+
+TEST_F(BarPaintersTest, CheckMarksAreDrawnStrokeByStroke) {
+  TdxBarStandardPainter p;
+  auto params = Params();
+  TFont big;
+  big.SetSize(16);
+  params.Font = &big;
+  TRect r{10, 10, 50, 40};
+  p.DrawCenteredCheckMark(params, DC(), r, 1, true);
+  int s = 2, x = (r.left + r.right - 9 * s) / 2, y = (r.top + r.bottom - 7 * s) / 2;
+  // At the middle of the first leg the eight strokes lie one below the other.
+  int cx = x + 2 * s, top = y + 3 * s;
+  std::vector<COLORREF> want = {0xC0C0C0, 0xC0C0C0, 0, 0, 0, 0, 0xFFFFFF, 0xFFFFFF};
+  std::vector<COLORREF> got;
+  for (int k = 0; k < 8; ++k) got.push_back(At(cx, top + k));
+  EXPECT_EQ(got, want);
+  // Not down, or another kind: nothing.
+  Resize(120, 60);
+  p.DrawCenteredCheckMark(params, DC(), r, 1, false);
+  p.DrawCenteredCheckMark(params, DC(), r, 0, true);
+  EXPECT_EQ(Colors(r).size(), 1u);
+}
+
+TEST_F(BarPaintersTest, StaticBordersTakeTheirWidth) {
+  TdxBarStandardPainter p;
+  auto params = Params<TdxBarStaticLikeControlDrawParams>();
+  struct Case {
+    TdxBarStaticBorderStyle Style;
+    int Width;
+  } cases[] = {{sbsNone, 0}, {sbsLowered, 1}, {sbsRaised, 1}, {sbsEtched, 2}, {sbsBump, 2}};
+  for (const Case& c : cases) {
+    params.BorderStyle = c.Style;
+    TRect r{10, 10, 60, 30};
+    p.PaintStaticBorder(params, r);
+    EXPECT_EQ(r, (TRect{10 + c.Width, 10 + c.Width, 60 - c.Width, 30 - c.Width})) << int(c.Style);
+  }
+}
+
+TEST_F(BarPaintersTest, ProgressBarsFillOnlyAValidRange) {
+  struct Case {
+    int Min, Max, Position;
+    bool Filled;
+  } cases[] = {{0, 100, 0, false}, {0, 100, 50, true}, {5, 5, 5, false}, {10, 0, 5, false}, {0, 100, 250, true}};
+  for (TdxBarPainter* p : {static_cast<TdxBarPainter*>(new TdxBarStandardPainter),
+                           static_cast<TdxBarPainter*>(new TdxBarSkinnedPainter)}) {
+    for (const Case& c : cases) {
+      Resize(120, 60);
+      auto params = Params<TdxBarProgressControlDrawParams>();
+      params.Min = c.Min, params.Max = c.Max, params.Position = c.Position;
+      p->PaintProgressBar(params, TRect{0, 0, 100, 20});
+      EXPECT_EQ(Colors(TRect{0, 0, 100, 20}).count(Rgb(p->ProgressBarColor())) > 0, c.Filled)
+          << c.Min << ".." << c.Max << " at " << c.Position;
+    }
+    delete p;
+  }
+}
+
+TEST_F(BarPaintersTest, ADownStandardButtonShowsTheDitherOnASunkenEdge) {
+  TdxBarStandardPainter p;
+  auto params = Params<TdxBarButtonLikeControlDrawParams>();
+  params.Down = true;
+  params.ViewStructure = 1;
+  TRect r{0, 0, 23, 22};
+  params.PartRects[0] = params.PartRects[1] = r;
+  p.PaintButtonItem(params, r);
+  // The glyph area (1 in from the edge) carries the two-colour pattern.
+  std::set<COLORREF> inside = Colors(TRect{3, 3, 20, 19});
+  EXPECT_TRUE(inside.count(Sys(COLOR_BTNFACE)));
+  EXPECT_TRUE(inside.count(Sys(COLOR_BTNHIGHLIGHT)));
+  // A sunken edge: shadow on top and left, highlight at the bottom and right.
+  EXPECT_EQ(At(5, 1), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(1, 5), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(5, 20), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(21, 5), Sys(COLOR_BTNHIGHLIGHT));
+  // Hot and not down: a raised edge on the item brush.
+  Resize(120, 60);
+  params.Down = false;
+  params.DrawSelected = true;
+  p.PaintButtonItem(params, r);
+  EXPECT_EQ(At(5, 1), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(5, 20), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(Colors(TRect{3, 3, 20, 19}), std::set<COLORREF>{Sys(COLOR_BTNFACE)});
+}
+
+TEST_F(BarPaintersTest, FlatFramesJoinTheirMenuAndFollowHighContrast) {
+  TdxBarFlatPainter p;
+  TRect r{10, 10, 40, 30};
+  COLORREF border = Rgb(TdxBarManager::GetFlatBorderColor());
+  p.PaintOwnerJoinedFrame(DC(), r, dsBottom);
+  EXPECT_EQ(At(20, 10), border);
+  EXPECT_EQ(At(10, 20), border);
+  // Open towards the menu below: the bottom edge is not framed between the corners.
+  EXPECT_NE(At(20, 29), border);
+  EXPECT_EQ(At(10, 29), border);
+
+  EXPECT_EQ(Rgb(p.SelectionFrameColor()), Sys(COLOR_HIGHLIGHT));
+  INT index = COLOR_BTNFACE;
+  COLORREF old = GetSysColor(COLOR_BTNFACE), black = 0;
+  SetSysColors(1, &index, &black);
+  EXPECT_EQ(Rgb(p.SelectionFrameColor()), Sys(COLOR_HIGHLIGHTTEXT));
+  SetSysColors(1, &index, &old);
+}
+
+TEST_F(BarPaintersTest, Office11DocksBarsAndPressedColours) {
+  TdxBarOffice11Painter p;
+  Resize(60, 20);
+  struct Case {
+    TdxBarDockingStyle Docking;
+    int LeftEntry, RightEntry;
+  } cases[] = {{dsLeft, E::DockLight, E::DockLight}, {dsRight, E::DockDark, E::DockDark},
+               {dsTop, E::DockLight, E::DockDark}, {dsBottom, E::DockLight, E::DockDark}};
+  for (const Case& c : cases) {
+    p.PaintDockBackground(DC(), TRect{0, 0, 60, 20}, c.Docking);
+    EXPECT_EQ(At(0, 5), Rgb(Office11Color(c.LeftEntry))) << int(c.Docking);
+    EXPECT_EQ(At(59, 5), Rgb(Office11Color(c.RightEntry))) << int(c.Docking);
+  }
+
+  // A docked toolbar gets cut corners; a main menu none, only dock-coloured ends.
+  TRect dock{0, 0, 60, 20}, bar{5, 2, 55, 18};
+  for (bool mainMenu : {false, true}) {
+    p.PaintDockBackground(DC(), dock, dsTop);
+    p.PaintBarBackground(DC(), bar, dsTop, mainMenu);
+    p.PaintDockedBarFrame(DC(), bar, dock, dsTop, mainMenu);
+    COLORREF dockHere = Rgb(GradientColorAt(dock, 54, Office11Color(E::DockLight), Office11Color(E::DockDark),
+                                            TcxGradientDirection::Horizontal));
+    if (mainMenu) {
+      EXPECT_EQ(At(54, 10), Sys(COLOR_BTNFACE));  // the body keeps the main menu's face
+      EXPECT_EQ(At(54, 17), dockHere);             // its end strip takes the dock
+    } else {
+      EXPECT_EQ(At(54, 17), dockHere);  // the bottom-right corner is cut
+      EXPECT_EQ(At(30, 17), Rgb(Office11Color(E::BarBorder)));
+    }
+  }
+
+  // Without a pressed gradient of its own the scheme shows the down colour.
+  TColor from, to;
+  p.SelectionColors(true, false, from, to);
+  if (Office11Color(E::PressedLight) == Office11Color(E::PressedDark)) {
+    EXPECT_EQ(from, Office11Color(E::Down));
+    EXPECT_EQ(to, Office11Color(E::Down));
+  }
+  p.SelectionColors(false, true, from, to);
+  EXPECT_EQ(from, Office11Color(E::SelectionLight));
+}
+
+}  // namespace
