@@ -184,13 +184,25 @@ bool TdxBarPainter::ItemLooksDown(const TdxBarButtonLikeControlDrawParams& P) co
 
 void TdxBarPainter::FillItemBackground(const TdxBarItemControlDrawParams& P, HDC DC, bool Opaque, HBRUSH Brush,
                                        const TRect& R) const {
-  // Without a window of its own to draw under the item, the window's background brush stands in.
-  FillRect(DC, &R, Opaque && Brush ? Brush : BarBrush(P));
+  if (Opaque && Brush)
+    FillRect(DC, &R, Brush);
+  else if (P.Window.DrawBackground)
+    P.Window.DrawBackground(DC, R);
+  else
+    FillRect(DC, &R, BarBrush(P));
 }
 
 void TdxBarPainter::FrameItemBackground(const TdxBarItemControlDrawParams& P, HDC DC, bool Opaque, HBRUSH Brush,
                                         const TRect& R) const {
-  FrameRect(DC, &R, Opaque && Brush ? Brush : BarBrush(P));
+  if (Opaque && Brush) {
+    FrameRect(DC, &R, Brush);
+    return;
+  }
+  // The ring only: the inside is clipped out while the window's background is drawn.
+  Integer saved = SaveDC(DC);
+  ExcludeClipRect(DC, R.left + 1, R.top + 1, R.right - 1, R.bottom - 1);
+  FillItemBackground(P, DC, false, nullptr, R);
+  RestoreDC(DC, saved);
 }
 
 void TdxBarPainter::FillShadowRect(HDC DC, const TRect& R) const { FillRect(DC, &R, GetSysColorBrush(COLOR_BTNSHADOW)); }

@@ -7,6 +7,8 @@
 #include "cxGraphics.h"
 #include "dxBar.h"
 
+#include <functional>
+
 class TdxBarItemControl;
 class TdxBarPainter;
 
@@ -17,6 +19,9 @@ struct TdxBarWindowMetrics {
   HBRUSH BackgroundBrush = nullptr;  // the window's own background; null: COLOR_BTNFACE
   HBRUSH SelectedBrush = nullptr;    // null: the painter's SelectedItemBrush
   bool IsMainMenu = false;
+  // Draws the window's own background into a part of the DC (under an item that is not opaque);
+  // without it the background brush fills the part.
+  std::function<void(HDC, const TRect&)> DrawBackground;
 };
 
 // What an item control gives its painter for one drawing or measuring step.
@@ -316,6 +321,7 @@ public:
   HBRUSH DownedSelectedItemBrush() const override;
   HBRUSH SelectedItemBrush() const override;
   HBRUSH ItemPartBrush(const TdxBarButtonLikeControlDrawParams& P) const override;
+  HBRUSH ItemBackgroundBrush(const TdxBarButtonLikeControlDrawParams& P) const override;
   void FrameSelectedRect(HDC DC, const TRect& R) const override;
   void DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
                           HBRUSH Brush) const override;

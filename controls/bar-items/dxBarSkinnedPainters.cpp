@@ -66,6 +66,12 @@ HBRUSH TdxBarFlatPainter::ItemPartBrush(const TdxBarButtonLikeControlDrawParams&
   return P.DroppedDown || IsButtonFaceWhite() ? DownedSelectedItemBrush() : SelectedItemBrush();
 }
 
+HBRUSH TdxBarFlatPainter::ItemBackgroundBrush(const TdxBarButtonLikeControlDrawParams& P) const {
+  if (P.DroppedDown) return P.Down ? DownedSelectedItemBrush() : BarBrush(P);
+  if (!P.DrawSelected) return P.Down ? DownedItemBrush() : P.PaintType == 1 ? ToolbarBrush() : ItemBrush(P);
+  return P.Pressed || P.Down ? DownedSelectedItemBrush() : SelectedItemBrush();
+}
+
 TColor TdxBarFlatPainter::SelectionFrameColor() const {
   return SysColor(IsButtonFaceBlack() ? COLOR_HIGHLIGHTTEXT : COLOR_HIGHLIGHT);
 }

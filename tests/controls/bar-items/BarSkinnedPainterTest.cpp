@@ -1,0 +1,243 @@
+// The skinned painter through a skin that records every part it is asked to draw: the state
+// rules, the part numbers of buttons in and out of button groups, large captions with their
+// arrow, the metrics read from the skin, and an owner that offers no skin.
+#include "controls/bars/BarsTestUtil.h"
+#include "dxBarPainters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TRecordingSkin : public TObject, public IdxSkin {
+public:
+  struct TCall {
+    Integer Part, State;
+    TRect R;
+  };
+  std::vector<TCall> Calls;
+  TRect ButtonMargins{3, 3, 3, 3};
+  void DrawPart(HDC DC, const TRect& R, Integer PartID, Integer State) override {
+    Calls.push_back({PartID, State, R});
+    HBRUSH b = CreateSolidBrush(RGB(PartID % 251, State * 20, 200));
+    FillRect(DC, &R, b);
+    DeleteObject(b);
+  }
+  void DrawPartText(HDC, const String&, const TRect&, Integer, Integer) override {}
+  void PartTextRect(const TRect& R, Integer, TRect& TextRect) override { TextRect = R; }
+  void PartMargins(Integer PartID, TRect& Margins) override { Margins = PartID == 3 ? ButtonMargins : TRect{}; }
+  void SkinName(String& Name) override { Name.clear(); }
+  TColor PartColor(Integer PartID, Integer State) override { return TColor(PartID * 16 + State); }
+  Integer PartMetric(Integer) override { return 2; }
+  std::vector<Integer> Parts() const {
+    std::vector<Integer> p;
+    for (const TCall& c : Calls) p.push_back(c.Part);
+    return p;
+  }
+  const TCall* Find(Integer Part) const {
+    for (const TCall& c : Calls)
+      if (c.Part == Part) return &c;
+    return nullptr;
+  }
+};
+
+class BarSkinnedPainterTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Bitmap = std::make_unique<TBitmap>();
+    Bitmap->SetPixelFormat(pf32bit);
+    Bitmap->SetSize(160, 80);
+    Bitmap->Canvas()->Font()->SetName("Tahoma");
+    Bitmap->Canvas()->Font()->SetSize(8);
+  }
+  void TearDown() override {
+    Bitmap.reset();
+    TBarsTest::TearDown();
+  }
+  TdxBarButtonLikeControlDrawParams Button(const TRect& R, Byte ViewSize, bool DropDown = false) {
+    TdxBarButtonLikeControlDrawParams p;
+    p.DC = Bitmap->Canvas()->Handle();
+    p.IsButton = true;
+    p.IsDropDown = DropDown;
+    p.ViewSize = ViewSize;
+    p.ViewStructure = 2;
+    p.Caption = "Add";
+    p.DropDownArrowSize = TSize{13, 5};
+    Painter.CalculateDropDownButtonParts(p, p.PartRects, R);
+    return p;
+  }
+  std::unique_ptr<TBitmap> Bitmap;
+  TRecordingSkin Skin;
+  TdxBarSkinnedPainter Painter{&Skin};
+};
+
+TEST_F(BarSkinnedPainterTest, StateRules) {
+  struct Case {
+    bool Enabled, CanSelect, Selected, DroppedDown, Pressed, Down, Customizing, ByKey, DropDown;
+    Integer Hot, Part;
+    Integer Item, Button;
+  } cases[] = {
+      // enabled sel   sel    drop   press  down   cust   key    dd     hot part  item button
+      {true, true, false, false, false, false, false, false, false, -1, 0, 0, 0},
+      {false, true, false, false, false, false, false, false, false, -1, 0, 1, 1},
+      {true, true, false, false, false, false, false, false, false, 0, 0, 2, 2},
+      {true, true, true, false, false, false, false, false, false, -1, 0, 3, 3},
+      {false, true, true, false, false, false, false, false, false, -1, 0, 8, 8},
+      {true, true, false, false, true, false, false, false, false, 0, 0, 2, 4},
+      {true, true, false, false, false, true, false, false, false, -1, 0, 0, 6},
+      {true, true, false, false, false, true, false, false, false, 0, 0, 2, 7},
+      {true, true, false, false, false, true, false, true, false, -1, 0, 0, 7},
+      {true, true, false, false, false, true, false, true, true, -1, 0, 0, 6},
+      {true, true, false, true, false, false, false, false, true, -1, 0, 0, 3},  // split half
+      {true, true, false, true, false, false, false, false, false, -1, 0, 0, 5},
+      {true, true, false, true, false, false, false, false, true, -1, 1, 0, 5},
+      {true, true, false, false, false, true, false, false, false, -1, 1, 0, 6},
+      {true, true, false, false, false, true, true, false, false, 0, 0, 2, 6},  // customizing
+  };
+  for (const Case& c : cases) {
+    TdxBarButtonLikeControlDrawParams p;
+    p.Enabled = c.Enabled, p.CanSelect = c.CanSelect, p.DrawSelected = c.Selected, p.DroppedDown = c.DroppedDown;
+    p.Pressed = c.Pressed, p.Down = c.Down, p.Customizing = c.Customizing, p.SelectedByKey = c.ByKey;
+    p.HotPartIndex = c.Hot, p.IsButton = true, p.IsDropDown = c.DropDown;
+    EXPECT_EQ(TdxBarSkinnedPainter::ItemPartState(p, c.Part), c.Item) << &c - cases;
+    EXPECT_EQ(TdxBarSkinnedPainter::ButtonPartState(p, c.Part), c.Button) << &c - cases;
+  }
+  struct EditCase {
+    Integer Part;
+    bool DroppedDown, Pressed, Editing;
+    Integer Hot, Want;
+  } edits[] = {{0, true, false, false, -1, 5}, {0, false, false, true, -1, 4}, {0, false, false, false, -1, 0},
+               {3, false, true, false, 3, 2},  {3, false, false, true, -1, 2}, {3, true, false, false, -1, 5},
+               {4, false, true, false, -1, 4}, {4, false, false, true, -1, 2}, {1, true, true, true, 1, 0}};
+  for (const EditCase& e : edits) {
+    TdxBarItemControlDrawParams p;
+    p.DroppedDown = e.DroppedDown, p.Pressed = e.Pressed, p.HotPartIndex = e.Hot;
+    EXPECT_EQ(TdxBarSkinnedPainter::EditPartState(p, e.Part, e.Editing), e.Want) << &e - edits;
+  }
+  struct SpinCase {
+    Integer Button, Hot;
+    bool Pressed, Selected;
+    Integer Want;
+  } spins[] = {{1, 1, true, false, 5}, {1, 1, false, false, 2}, {2, 1, false, false, 0}, {1, -1, false, true, 0},
+               {1, 3, false, false, 3}};
+  for (const SpinCase& s : spins) {
+    TdxBarItemControlDrawParams p;
+    p.HotPartIndex = s.Hot, p.Pressed = s.Pressed, p.DrawSelected = s.Selected;
+    EXPECT_EQ(TdxBarSkinnedPainter::SpinButtonState(p, s.Button), s.Want) << &s - spins;
+  }
+}
+
+TEST_F(BarSkinnedPainterTest, ButtonFacesByViewSizeAndGroup) {
+  struct Case {
+    Byte ViewSize;
+    bool DropDown;
+    Byte Group;
+    std::vector<Integer> Parts;
+  } cases[] = {
+      {2, false, 0, {6}},
+      {2, true, 0, {8, 7}},
+      {0, false, 0, {3}},
+      {0, true, 0, {5, 480, 4, 500, 480}},
+      {0, false, 2, {460, 480}},
+      {0, false, 4, {460, 470, 490}},
+  };
+  for (const Case& c : cases) {
+    Skin.Calls.clear();
+    TRect r{10, 10, 60, c.ViewSize == 2 ? 70 : 32};
+    auto p = Button(r, c.ViewSize, c.DropDown);
+    p.ButtonGroupPosition = c.Group;
+    Painter.PaintButtonParts(p);
+    std::vector<Integer> parts = Skin.Parts();
+    // Only the faces and group edges; split separators only inside a group.
+    if (c.Group == 0) std::erase_if(parts, [](Integer x) { return x == 480 || x == 500; });
+    std::vector<Integer> want = c.Parts;
+    if (c.Group == 0) std::erase_if(want, [](Integer x) { return x == 480 || x == 500; });
+    EXPECT_EQ(parts, want) << int(c.ViewSize) << c.DropDown << int(c.Group);
+  }
+  // A lone group member: borders at both ends, the face one pixel in on each side.
+  Skin.Calls.clear();
+  auto p = Button(TRect{10, 10, 60, 32}, 0);
+  p.ButtonGroupPosition = 4;
+  Painter.PaintButtonParts(p);
+  EXPECT_EQ(Skin.Find(460)->R, (TRect{11, 10, 59, 32}));
+  EXPECT_EQ(Skin.Find(470)->R, (TRect{10, 10, 12, 32}));
+  EXPECT_EQ(Skin.Find(490)->R, (TRect{58, 10, 60, 32}));
+}
+
+TEST_F(BarSkinnedPainterTest, LargeDropDownCaptionsCarryTheirArrow) {
+  HDC dc = Bitmap->Canvas()->Handle();
+  SIZE line{};
+  GetTextExtentPoint32(dc, "Wg", 2, &line);
+  TRect r{0, 0, 80, 70};
+  struct Case {
+    const char* Caption;
+    bool ArrowOnOwnLine;
+  } cases[] = {{"Add", true}, {"Add video files", false}};
+  for (const Case& c : cases) {
+    Skin.Calls.clear();
+    auto p = Button(r, 2, true);
+    p.Caption = c.Caption;
+    TRect text = r;
+    Painter.LargeButtonGlyphLayout(p, TRect{}, text);
+    Painter.DrawItemCaptionText(p, text, DT_SINGLELINE, 0);
+    const auto* arrow = Skin.Find(340);
+    ASSERT_NE(arrow, nullptr) << c.Caption;
+    // The arrow sits on the second line.
+    EXPECT_GE(arrow->R.top, text.top + line.cy) << c.Caption;
+    EXPECT_LE(arrow->R.bottom, text.top + 2 * line.cy) << c.Caption;
+    Integer center = (arrow->R.left + arrow->R.right) / 2;
+    if (c.ArrowOnOwnLine)
+      EXPECT_NEAR(center, (r.left + r.right) / 2, 1) << c.Caption;
+    else
+      EXPECT_GT(center, (r.left + r.right) / 2) << c.Caption;
+  }
+  // Text two lines high, one above the bottom.
+  auto p = Button(r, 2, true);
+  TRect text = r;
+  EXPECT_EQ(Painter.LargeButtonGlyphLayout(p, TRect{}, text), 1);
+  EXPECT_EQ(text.bottom, r.bottom - 1);
+  EXPECT_EQ(text.bottom - text.top, 2 * line.cy);
+}
+
+TEST_F(BarSkinnedPainterTest, MetricsComeFromTheSkin) {
+  EXPECT_EQ(Painter.ButtonHeightForGlyph(16, 16), 22);
+  Skin.ButtonMargins = TRect{3, 3, 4, 4};
+  EXPECT_EQ(Painter.ButtonHeightForGlyph(16, 16), 24);  // 16 + 7, made even
+  EXPECT_EQ(Painter.ButtonWidthForGlyph(16, 12), 24);
+  EXPECT_EQ(Painter.DropDownArrowWidth(nullptr), 13);
+  EXPECT_TRUE(Painter.IsSkinPainter());
+  EXPECT_FALSE(Painter.AllowsLargeIcons());
+  TdxBarItemControlDrawParams p;
+  p.PaintType = 1;
+  EXPECT_EQ(Painter.ItemTextColor(p, false, false), TColor(362 * 16 + 0));
+  p.PaintType = 0;
+  p.Enabled = false;
+  TColor c1, c2;
+  Painter.GrayedCaptionColors(p, false, false, c1, c2);
+  EXPECT_EQ(c1, TColor(335 * 16 + 1));
+  EXPECT_EQ(c1, c2);
+}
+
+TEST_F(BarSkinnedPainterTest, AnOwnerWithoutSkinDrawsAsOffice11) {
+  TObject plain;
+  TdxBarSkinnedPainter p(&plain);
+  TdxBarOffice11Painter o11;
+  auto params = Button(TRect{10, 10, 60, 32}, 2, true);
+  params.Caption = "Add";
+  params.DrawSelected = true;
+  params.ViewStructure = 3;
+  auto paint = [&](TdxBarPainter& Painter) {
+    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+    Painter.PaintButtonItem(params, TRect{10, 10, 60, 32});
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 160; ++x) px.push_back(GetPixel(params.DC, x, y));
+    return px;
+  };
+  EXPECT_EQ(paint(p), paint(o11));
+  EXPECT_EQ(p.ButtonHeightForGlyph(16, 16), o11.ButtonHeightForGlyph(16, 16));
+  EXPECT_FALSE(p.IsSkinPainter());
+}
+
+}  // namespace
