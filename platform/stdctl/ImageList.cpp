@@ -399,7 +399,9 @@ HICON ImageList_GetIcon(HIMAGELIST himl, int i, UINT) {
 HIMAGELIST ImageList_Duplicate(HIMAGELIST himl) {
   std::vector<BYTE> data;
   if (!ImageList_Write(himl, data)) return nullptr;
-  return ImageList_Read(data);
+  HIMAGELIST copy = ImageList_Read(data);
+  if (copy) std::copy(std::begin(himl->Overlays), std::end(himl->Overlays), copy->Overlays);
+  return copy;
 }
 
 namespace vcl_imagelist_detail {

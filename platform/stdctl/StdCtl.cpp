@@ -1,4 +1,5 @@
 #include "StdCtl.h"
+#include "CommCtrl.h"
 
 #include "StdCtlInternal.h"
 
@@ -11,4 +12,6 @@ void RegisterStdControls() {
   if (!GetClassInfoEx(nullptr, WC_STATIC, &wc)) RegisterStaticClass();
   if (!GetClassInfoEx(nullptr, WC_SCROLLBAR, &wc)) RegisterScrollBarClass();
   if (!GetClassInfoEx(nullptr, WC_COMBOBOX, &wc)) RegisterComboBoxClass();
+  if (!GetClassInfoEx(nullptr, WC_HEADER, &wc)) RegisterHeaderClass();
+  if (!GetClassInfoEx(nullptr, WC_LISTVIEW, &wc)) RegisterListViewClass();
 }

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-// Registers the standard classes ("Edit", "Button", "ListBox", "Static", "ScrollBar", "ComboBox");
+// Registers the standard classes ("Edit", "Button", "ListBox", "Static", "ScrollBar", "ComboBox", and
+// the header and list view of CommCtrl.h);
 // harmless to call again.
 void RegisterStdControls();
 

@@ -9,6 +9,8 @@ void RegisterListBoxClass();
 void RegisterStaticClass();
 void RegisterScrollBarClass();
 void RegisterComboBoxClass();
+void RegisterHeaderClass();
+void RegisterListViewClass();
 
 // WM_COMMAND to the parent with the control's id and a notification code.
 inline void NotifyParent(HWND hwnd, WORD code) {

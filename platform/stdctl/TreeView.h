@@ -11,18 +11,7 @@ constexpr const char* WC_TREEVIEW = "SysTreeView32";
 // Registers the class; harmless to call again.
 void RegisterTreeViewClass();
 
-// ---- notification headers (shared by the common controls) ---------------------------------------
-#ifndef VC_NMHDR_DECLARED
-#define VC_NMHDR_DECLARED
-struct NMHDR {
-  HWND hwndFrom;
-  UINT_PTR idFrom;
-  UINT code;
-};
-#endif
-constexpr UINT NM_CLICK = static_cast<UINT>(-2), NM_DBLCLK = static_cast<UINT>(-3), NM_RETURN = static_cast<UINT>(-4),
-               NM_RCLICK = static_cast<UINT>(-5), NM_RDBLCLK = static_cast<UINT>(-6),
-               NM_SETFOCUS = static_cast<UINT>(-7), NM_KILLFOCUS = static_cast<UINT>(-8);
+// The notification header NMHDR and the NM_* codes shared by the common controls are in CommCtrl.h.
 
 struct _TREEITEM;
 using HTREEITEM = _TREEITEM*;
@@ -38,8 +27,7 @@ constexpr UINT TVIF_TEXT = 0x1, TVIF_IMAGE = 0x2, TVIF_PARAM = 0x4, TVIF_STATE =
 constexpr UINT TVIS_SELECTED = 0x2, TVIS_CUT = 0x4, TVIS_DROPHILITED = 0x8, TVIS_BOLD = 0x10,
                TVIS_EXPANDED = 0x20, TVIS_EXPANDEDONCE = 0x40, TVIS_OVERLAYMASK = 0xF00,
                TVIS_STATEIMAGEMASK = 0xF000;
-constexpr int I_CHILDRENCALLBACK = -1, I_IMAGECALLBACK = -1;
-inline char* const LPSTR_TEXTCALLBACK = reinterpret_cast<char*>(static_cast<intptr_t>(-1));
+constexpr int I_CHILDRENCALLBACK = -1;  // I_IMAGECALLBACK and LPSTR_TEXTCALLBACK are in CommCtrl.h
 
 struct TVITEM {
   UINT mask;

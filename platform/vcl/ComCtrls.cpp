@@ -1,6 +1,7 @@
-// The tree view of the class library over the platform's "SysTreeView32".
+// The tree view and the list view of the class library over the platform's windows.
 #include "ComCtrls.h"
 
+#include <algorithm>
 #include <cstring>
 
 // ---- TTreeNode ----------------------------------------------------------------------------------
@@ -556,6 +557,1055 @@ void TCustomTreeView::Dispatch(TMessage& Message) {
     case CM_FONTCHANGED:
       inherited::Dispatch(Message);
       if (HandleAllocated()) SendMessage(WndHandle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), TRUE);
+      return;
+    default: inherited::Dispatch(Message);
+  }
+}
+
+// ==== list view ==================================================================================
+// ---- columns ------------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TListColumn) {
+  c.Property("Alignment", &TListColumn::Alignment, &TListColumn::SetAlignment).Default(taLeftJustify);
+  c.Property("Caption", &TListColumn::Caption, &TListColumn::SetCaption);
+  c.Property("ImageIndex", &TListColumn::ImageIndex, &TListColumn::SetImageIndex).Default(-1);
+  c.Property("Tag", &TListColumn::Tag, &TListColumn::SetTag).Default(0);
+  c.Property("Width", &TListColumn::Width, &TListColumn::SetWidth).Default(50);
+}
+
+TListColumn::TListColumn(TCollection* Collection) : TCollectionItem(Collection) {}
+
+void TListColumn::Assign(TPersistent* Source) {
+  if (auto* c = dynamic_cast<TListColumn*>(Source)) {
+    FCaption = c->FCaption;
+    FWidth = c->Width();
+    FAlignment = c->FAlignment;
+    FImageIndex = c->FImageIndex;
+    FTag = c->FTag;
+    Changed(false);
+    return;
+  }
+  TCollectionItem::Assign(Source);
+}
+
+String TListColumn::GetDisplayName() const { return FCaption.empty() ? TCollectionItem::GetDisplayName() : FCaption; }
+
+void TListColumn::SetCaption(const String& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
+  Changed(false);
+}
+
+Integer TListColumn::Width() const {
+  auto* cols = dynamic_cast<TListColumns*>(Collection());
+  TCustomListView* lv = cols ? cols->Owner() : nullptr;
+  if (lv && lv->HandleAllocated() && lv->ViewStyle() == vsReport)
+    return static_cast<Integer>(SendMessage(lv->Handle(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(Index()), 0));
+  return FWidth;
+}
+
+void TListColumn::SetWidth(Integer Value) {
+  FWidth = Value;
+  Changed(false);
+}
+
+void TListColumn::SetAlignment(TAlignment Value) {
+  if (Value == FAlignment) return;
+  FAlignment = Value;
+  Changed(false);
+}
+
+void TListColumn::SetImageIndex(Integer Value) {
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
+  Changed(false);
+}
+
+VC_IMPLEMENT_CLASS(TListColumns) {}
+
+TListColumns::TListColumns(TCustomListView* AOwner) : TCollection(TListColumn::StaticClass()), FOwner(AOwner) {}
+
+TPersistent* TListColumns::GetOwner() const { return FOwner; }
+
+void TListColumns::Update(TCollectionItem* Item) {
+  if (Item)
+    FOwner->UpdateColumn(Item->Index());
+  else
+    FOwner->UpdateColumns();
+}
+
+// ---- items --------------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TListItem) {}
+
+TListItem::TListItem(TListItems* AOwner) : FOwner(AOwner), FSubItems(std::make_unique<TStringList>()) {
+  static_cast<TStringList*>(FSubItems.get())->SetOnChange([this](TObject*) { Changed(); });
+}
+
+TListItem::~TListItem() = default;
+
+void TListItem::Assign(TPersistent* Source) {
+  if (auto* it = dynamic_cast<TListItem*>(Source)) {
+    FCaption = it->FCaption;
+    FSubItems->Assign(it->FSubItems.get());
+    FImageIndex = it->FImageIndex;
+    FOverlayIndex = it->FOverlayIndex;
+    FStateIndex = it->FStateIndex;
+    FIndent = it->FIndent;
+    FData = it->FData;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+TCustomListView* TListItem::ListView() const { return FOwner ? FOwner->Owner() : nullptr; }
+
+Integer TListItem::Index() const {
+  TCustomListView* lv = ListView();
+  if (!lv || !lv->HandleAllocated()) return -1;
+  if (lv->OwnerData()) return FIndexHint;
+  HWND h = lv->Handle();
+  auto holds = [&](int i) {
+    LVITEM it{};
+    it.mask = LVIF_PARAM;
+    it.iItem = i;
+    return SendMessage(h, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it)) && it.lParam == reinterpret_cast<LPARAM>(this);
+  };
+  if (FIndexHint >= 0 && holds(FIndexHint)) return FIndexHint;
+  LVFINDINFO fi{LVFI_PARAM, nullptr, reinterpret_cast<LPARAM>(this), {}, 0};
+  FIndexHint = static_cast<Integer>(SendMessage(h, LVM_FINDITEM, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&fi)));
+  return FIndexHint;
+}
+
+void TListItem::Changed() {
+  TCustomListView* lv = ListView();
+  if (!lv || !lv->HandleAllocated()) return;
+  Integer i = Index();
+  if (i >= 0) SendMessage(lv->Handle(), LVM_UPDATE, static_cast<WPARAM>(i), 0);
+}
+
+void TListItem::Update() { Changed(); }
+
+void TListItem::SetCaption(const String& Value) {
+  if (Value == FCaption) return;
+  TCustomListView* lv = ListView();
+  if (lv && !lv->CanChange(this, LVIF_TEXT)) return;
+  FCaption = Value;
+  Changed();
+  if (lv) lv->Change(this, LVIF_TEXT);
+}
+
+void TListItem::SetSubItems(TStrings* Value) { FSubItems->Assign(Value); }
+
+void TListItem::SetImageIndex(Integer Value) {
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
+  Changed();
+}
+
+void TListItem::SetOverlayIndex(Integer Value) {
+  FOverlayIndex = Value;
+  TCustomListView* lv = ListView();
+  Integer i = Index();
+  if (!lv || i < 0) return;
+  LVITEM it{};
+  it.stateMask = LVIS_OVERLAYMASK;
+  it.state = Value >= 0 ? INDEXTOOVERLAYMASK(static_cast<UINT>(Value)) : 0;
+  SendMessage(lv->Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
+}
+
+void TListItem::SetStateIndex(Integer Value) {
+  FStateIndex = Value;
+  TCustomListView* lv = ListView();
+  Integer i = Index();
+  if (!lv || i < 0) return;
+  LVITEM it{};
+  it.stateMask = LVIS_STATEIMAGEMASK;
+  it.state = Value >= 0 ? static_cast<UINT>(Value + 1) << 12 : 0;
+  SendMessage(lv->Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
+}
+
+void TListItem::SetIndent(Integer Value) {
+  FIndent = Value;
+  TCustomListView* lv = ListView();
+  Integer i = Index();
+  if (!lv || i < 0) return;
+  LVITEM it{};
+  it.mask = LVIF_INDENT;
+  it.iItem = i;
+  it.iIndent = Value;
+  SendMessage(lv->Handle(), LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+}
+
+bool TListItem::GetState(UINT Mask) const {
+  TCustomListView* lv = ListView();
+  Integer i = Index();
+  return lv && i >= 0 && (SendMessage(lv->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(i), Mask) & Mask) != 0;
+}
+
+void TListItem::SetState(UINT Mask, bool Value) {
+  TCustomListView* lv = ListView();
+  Integer i = Index();
+  if (!lv || i < 0) return;
+  LVITEM it{};
+  it.stateMask = Mask;
+  it.state = Value ? Mask : 0;
+  SendMessage(lv->Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
+}
+
+TRect TListItem::DisplayRect(TDisplayCode Code) const {
+  TCustomListView* lv = ListView();
+  Integer i = Index();
+  RECT r{static_cast<LONG>(Code), 0, 0, 0};
+  if (!lv || i < 0 || !SendMessage(lv->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)))
+    return TRect{};
+  return TRect{r.left, r.top, r.right, r.bottom};
+}
+
+TPoint TListItem::Position() const {
+  TCustomListView* lv = ListView();
+  Integer i = Index();
+  POINT p{};
+  if (lv && i >= 0) SendMessage(lv->Handle(), LVM_GETITEMPOSITION, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&p));
+  return TPoint{p.x, p.y};
+}
+
+void TListItem::SetPosition(const TPoint& Value) {
+  TCustomListView* lv = ListView();
+  Integer i = Index();
+  if (lv && i >= 0) SendMessage(lv->Handle(), LVM_SETITEMPOSITION, static_cast<WPARAM>(i), MAKELPARAM(Value.x, Value.y));
+}
+
+void TListItem::Delete() {
+  TCustomListView* lv = ListView();
+  Integer i = Index();
+  if (lv && i >= 0) SendMessage(lv->Handle(), LVM_DELETEITEM, static_cast<WPARAM>(i), 0);
+}
+
+bool TListItem::EditCaption() {
+  TCustomListView* lv = ListView();
+  Integer i = Index();
+  return lv && i >= 0 && SendMessage(lv->Handle(), LVM_EDITLABEL, static_cast<WPARAM>(i), 0) != 0;
+}
+
+void TListItem::MakeVisible(bool PartialOK) {
+  TCustomListView* lv = ListView();
+  Integer i = Index();
+  if (lv && i >= 0) SendMessage(lv->Handle(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(i), PartialOK);
+}
+
+VC_IMPLEMENT_CLASS(TListItems) {}
+
+TListItems::TListItems(TCustomListView* AOwner) : FOwner(AOwner) {}
+TListItems::~TListItems() = default;
+
+Integer TListItems::Count() const {
+  if (!FOwner->HandleAllocated()) return static_cast<Integer>(FOwner->FSaved.size());
+  return static_cast<Integer>(SendMessage(FOwner->Handle(), LVM_GETITEMCOUNT, 0, 0));
+}
+
+void TListItems::SetCount(Integer Value) {
+  FOwner->FOwnerCount = Value;
+  if (FOwner->OwnerData() && FOwner->HandleAllocated())
+    SendMessage(FOwner->Handle(), LVM_SETITEMCOUNT, static_cast<WPARAM>(std::max(0, Value)), 0);
+}
+
+TListItem* TListItems::Item(Integer Index) const { return FOwner->ItemOf(Index); }
+
+TListItem* TListItems::Add() { return AddItem(nullptr, -1); }
+
+TListItem* TListItems::Insert(Integer Index) { return AddItem(nullptr, Index); }
+
+TListItem* TListItems::AddItem(TListItem* Item, Integer Index) {
+  if (FOwner->OwnerData()) return nullptr;
+  FOwner->HandleNeeded();
+  auto owned = std::make_unique<TListItem>(const_cast<TListItems*>(this));
+  if (Item) owned->Assign(Item);
+  TListItem* item = owned.get();
+  FOwner->FOwned.insert(owned.release());
+  LVITEM it{};
+  it.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+  it.iItem = Index < 0 ? Count() : Index;
+  it.pszText = LPSTR_TEXTCALLBACK;
+  it.iImage = I_IMAGECALLBACK;
+  it.lParam = reinterpret_cast<LPARAM>(item);
+  item->FIndexHint = static_cast<Integer>(SendMessage(FOwner->Handle(), LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it)));
+  if (item->FIndexHint < 0) {
+    FOwner->FreeItem(item);
+    return nullptr;
+  }
+  return item;
+}
+
+void TListItems::Delete(Integer Index) {
+  if (FOwner->HandleAllocated()) SendMessage(FOwner->Handle(), LVM_DELETEITEM, static_cast<WPARAM>(Index), 0);
+}
+
+void TListItems::Clear() {
+  if (FOwner->HandleAllocated()) {
+    SendMessage(FOwner->Handle(), LVM_DELETEALLITEMS, 0, 0);
+  } else {
+    for (auto& [item, state] : FOwner->FSaved) FOwner->FreeItem(item);
+    FOwner->FSaved.clear();
+  }
+}
+
+void TListItems::BeginUpdate() {
+  if (FUpdateCount++ == 0 && FOwner->HandleAllocated()) SendMessage(FOwner->Handle(), WM_SETREDRAW, FALSE, 0);
+}
+
+void TListItems::EndUpdate() {
+  if (FUpdateCount > 0 && --FUpdateCount == 0 && FOwner->HandleAllocated())
+    SendMessage(FOwner->Handle(), WM_SETREDRAW, TRUE, 0);
+}
+
+Integer TListItems::IndexOf(const TListItem* Value) const { return Value ? Value->Index() : -1; }
+
+void TListItems::Assign(TPersistent* Source) {
+  if (auto* other = dynamic_cast<TListItems*>(Source)) {
+    BeginUpdate();
+    Clear();
+    for (Integer i = 0; i < other->Count(); ++i) AddItem(other->Item(i));
+    EndUpdate();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+// ---- icon options -------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TIconOptions) {
+  c.Property("Arrangement", &TIconOptions::Arrangement, &TIconOptions::SetArrangement).Default(iaTop);
+  c.Property("AutoArrange", &TIconOptions::AutoArrange, &TIconOptions::SetAutoArrange).Default(false);
+  c.Property("WrapText", &TIconOptions::WrapText, &TIconOptions::SetWrapText).Default(true);
+}
+
+void TIconOptions::Assign(TPersistent* Source) {
+  if (auto* o = dynamic_cast<TIconOptions*>(Source)) {
+    FArrangement = o->FArrangement;
+    FAutoArrange = o->FAutoArrange;
+    FWrapText = o->FWrapText;
+    if (FOwner) FOwner->ApplyIconOptions();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TIconOptions::SetArrangement(TIconArrangement Value) {
+  if (Value == FArrangement) return;
+  FArrangement = Value;
+  if (FOwner) FOwner->ApplyIconOptions();
+}
+
+void TIconOptions::SetAutoArrange(bool Value) {
+  if (Value == FAutoArrange) return;
+  FAutoArrange = Value;
+  if (FOwner) FOwner->ApplyIconOptions();
+}
+
+void TIconOptions::SetWrapText(bool Value) {
+  if (Value == FWrapText) return;
+  FWrapText = Value;
+  if (FOwner) FOwner->ApplyIconOptions();
+}
+
+// ---- the control --------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TCustomListView) {
+  using T = TCustomListView;
+  c.Property("AllocBy", &T::AllocBy, &T::SetAllocBy).Default(0);
+  c.Property("Checkboxes", &T::Checkboxes, &T::SetCheckboxes).Default(false);
+  c.Property("ColumnClick", &T::ColumnClick, &T::SetColumnClick).Default(true);
+  c.Property("Columns", &T::Columns, &T::SetColumns);
+  c.Property("GridLines", &T::GridLines, &T::SetGridLines).Default(false);
+  c.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
+  c.Property("HotTrack", &T::HotTrack, &T::SetHotTrack).Default(false);
+  c.Property("HoverTime", &T::HoverTime, &T::SetHoverTime).Default(-1);
+  c.Property("IconOptions", &T::IconOptions, &T::SetIconOptions);
+  c.Property("LargeImages", &T::LargeImages, &T::SetLargeImages);
+  c.Property("MultiSelect", &T::MultiSelect, &T::SetMultiSelect).Default(false);
+  c.Property("OwnerData", &T::OwnerData, &T::SetOwnerData).Default(false);
+  c.Property("OwnerDraw", &T::OwnerDraw, &T::SetOwnerDraw).Default(false);
+  c.Property("ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(false);
+  c.Property("RowSelect", &T::RowSelect, &T::SetRowSelect).Default(false);
+  c.Property("ShowColumnHeaders", &T::ShowColumnHeaders, &T::SetShowColumnHeaders).Default(true);
+  c.Property("ShowWorkAreas", &T::ShowWorkAreas, &T::SetShowWorkAreas).Default(false);
+  c.Property("SmallImages", &T::SmallImages, &T::SetSmallImages);
+  c.Property("SortType", &T::SortType, &T::SetSortType).Default(stNone);
+  c.Property("StateImages", &T::StateImages, &T::SetStateImages);
+  c.Property("ViewStyle", &T::ViewStyle, &T::SetViewStyle).Default(vsIcon);
+  c.Property("OnChange", &T::OnChange, &T::SetOnChange);
+  c.Property("OnChanging", &T::OnChanging, &T::SetOnChanging);
+  c.Property("OnColumnClick", &T::OnColumnClick, &T::SetOnColumnClick);
+  c.Property("OnCompare", &T::OnCompare, &T::SetOnCompare);
+  c.Property("OnCustomDraw", &T::OnCustomDraw, &T::SetOnCustomDraw);
+  c.Property("OnCustomDrawItem", &T::OnCustomDrawItem, &T::SetOnCustomDrawItem);
+  c.Property("OnCustomDrawSubItem", &T::OnCustomDrawSubItem, &T::SetOnCustomDrawSubItem);
+  c.Property("OnAdvancedCustomDraw", &T::OnAdvancedCustomDraw, &T::SetOnAdvancedCustomDraw);
+  c.Property("OnAdvancedCustomDrawItem", &T::OnAdvancedCustomDrawItem, &T::SetOnAdvancedCustomDrawItem);
+  c.Property("OnAdvancedCustomDrawSubItem", &T::OnAdvancedCustomDrawSubItem, &T::SetOnAdvancedCustomDrawSubItem);
+  c.Property("OnData", &T::OnData, &T::SetOnData);
+  c.Property("OnDeletion", &T::OnDeletion, &T::SetOnDeletion);
+  c.Property("OnEdited", &T::OnEdited, &T::SetOnEdited);
+  c.Property("OnEditing", &T::OnEditing, &T::SetOnEditing);
+  c.Property("OnGetImageIndex", &T::OnGetImageIndex, &T::SetOnGetImageIndex);
+  c.Property("OnInfoTip", &T::OnInfoTip, &T::SetOnInfoTip);
+  c.Property("OnInsert", &T::OnInsert, &T::SetOnInsert);
+  c.Property("OnSelectItem", &T::OnSelectItem, &T::SetOnSelectItem);
+}
+
+VC_IMPLEMENT_CLASS(TListView) {}
+
+TCustomListView::TCustomListView(TComponent* AOwner)
+    : TWinControl(AOwner),
+      FColumns(std::make_unique<TListColumns>(this)),
+      FItems(std::make_unique<TListItems>(this)),
+      FIconOptions(std::make_unique<TIconOptions>(this)),
+      FCanvas(std::make_unique<TCanvas>()) {
+  RegisterStdControls();
+  FControlStyle = TControlStyle{csCaptureMouse, csDoubleClicks};
+  FWidth = 250;
+  FHeight = 150;
+  FTabStop = true;
+  SetParentColor(false);
+  SetColor(clWindow);
+}
+
+TCustomListView::~TCustomListView() {
+  FDestroying = true;
+  DestroyHandle();
+  for (auto& [item, state] : FSaved) FreeItem(item);
+  FSaved.clear();
+  for (TListItem* item : FOwned) delete item;
+  FOwned.clear();
+}
+
+void TCustomListView::FreeItem(TListItem* Item) {
+  if (FOwned.erase(Item)) delete Item;
+}
+
+void TCustomListView::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  CreateSubClass(Params, WC_LISTVIEW);
+  static const DWORD views[] = {LVS_ICON, LVS_SMALLICON, LVS_LIST, LVS_REPORT};
+  Params.Style |= WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | views[FViewStyle] | LVS_SHAREIMAGELISTS;
+  if (!FReadOnly) Params.Style |= LVS_EDITLABELS;
+  if (!FMultiSelect) Params.Style |= LVS_SINGLESEL;
+  if (!FHideSelection) Params.Style |= LVS_SHOWSELALWAYS;
+  if (FOwnerData) Params.Style |= LVS_OWNERDATA;
+  if (FOwnerDraw) Params.Style |= LVS_OWNERDRAWFIXED;
+  if (!FColumnClick) Params.Style |= LVS_NOSORTHEADER;
+  if (!FShowColumnHeaders) Params.Style |= LVS_NOCOLUMNHEADER;
+  if (FIconOptions->AutoArrange()) Params.Style |= LVS_AUTOARRANGE;
+  if (FIconOptions->Arrangement() == iaLeft) Params.Style |= LVS_ALIGNLEFT;
+  if (!FIconOptions->WrapText()) Params.Style |= LVS_NOLABELWRAP;
+  Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomListView::CreateWnd() {
+  TWinControl::CreateWnd();
+  FHeaderHandle = reinterpret_cast<HWND>(SendMessage(FHandle, LVM_GETHEADER, 0, 0));
+  SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), FALSE);
+  SendMessage(FHandle, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Color())));
+  SendMessage(FHandle, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Font()->Color())));
+  DWORD ex = (FGridLines ? LVS_EX_GRIDLINES : 0) | (FRowSelect ? LVS_EX_FULLROWSELECT : 0) |
+             (FCheckboxes ? LVS_EX_CHECKBOXES : 0) | (FHotTrack ? LVS_EX_TRACKSELECT : 0) | LVS_EX_INFOTIP;
+  SendMessage(FHandle, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(ex));
+  for (auto [field, which] : {std::pair{FLargeImages, LVSIL_NORMAL}, std::pair{FSmallImages, LVSIL_SMALL},
+                              std::pair{FStateImages, LVSIL_STATE}})
+    if (field) SendMessage(FHandle, LVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(field->Handle()));
+  UpdateColumns();
+  if (FOwnerData) {
+    SendMessage(FHandle, LVM_SETITEMCOUNT, static_cast<WPARAM>(std::max(0, FOwnerCount)), 0);
+  } else {
+    SendMessage(FHandle, WM_SETREDRAW, FALSE, 0);
+    for (size_t k = 0; k < FSaved.size(); ++k) {
+      LVITEM it{};
+      it.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
+      it.iItem = static_cast<int>(k);
+      it.pszText = LPSTR_TEXTCALLBACK;
+      it.iImage = I_IMAGECALLBACK;
+      it.lParam = reinterpret_cast<LPARAM>(FSaved[k].first);
+      it.state = FSaved[k].second;
+      it.stateMask = ~0u;
+      SendMessage(FHandle, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
+    }
+    FSaved.clear();
+    SendMessage(FHandle, WM_SETREDRAW, TRUE, 0);
+  }
+}
+
+void TCustomListView::DestroyWnd() {
+  if (FHandle && !FOwnerData) {
+    // the items outlive the window: kept with their states until the next one
+    FSaved.clear();
+    int n = static_cast<int>(SendMessage(FHandle, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      LVITEM it{};
+      it.mask = LVIF_PARAM | LVIF_STATE;
+      it.iItem = i;
+      it.stateMask = ~0u;
+      SendMessage(FHandle, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+      FSaved.emplace_back(ItemFromParam(it.lParam), it.state);
+    }
+  }
+  for (TListColumn* col : [&] {
+         std::vector<TListColumn*> v;
+         for (Integer i = 0; i < FColumns->Count(); ++i) v.push_back(FColumns->Items(i));
+         return v;
+       }())
+    col->FWidth = col->Width();
+  FHeaderHandle = nullptr;
+  TWinControl::DestroyWnd();
+}
+
+void TCustomListView::UpdateColumns() {
+  if (!HandleAllocated()) return;
+  int have = 0;
+  LVCOLUMN probe{LVCF_WIDTH, 0, 0, nullptr, 0, 0, 0, 0};
+  while (SendMessage(FHandle, LVM_GETCOLUMN, static_cast<WPARAM>(have), reinterpret_cast<LPARAM>(&probe))) ++have;
+  while (have > FColumns->Count()) SendMessage(FHandle, LVM_DELETECOLUMN, static_cast<WPARAM>(--have), 0);
+  for (Integer i = 0; i < FColumns->Count(); ++i) {
+    if (i >= have) {
+      LVCOLUMN lc{LVCF_WIDTH, 0, FColumns->Items(i)->FWidth, nullptr, 0, 0, 0, 0};
+      SendMessage(FHandle, LVM_INSERTCOLUMN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&lc));
+    }
+    UpdateColumn(i);
+  }
+}
+
+void TCustomListView::UpdateColumn(Integer Index) {
+  if (!HandleAllocated() || Index < 0 || Index >= FColumns->Count()) return;
+  TListColumn* col = FColumns->Items(Index);
+  static const int formats[] = {LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_CENTER};
+  String text = col->FCaption;
+  LVCOLUMN lc{LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_IMAGE,
+              formats[col->FAlignment] | (col->FImageIndex >= 0 ? LVCFMT_IMAGE : 0),
+              col->FWidth,
+              text.data(),
+              0,
+              0,
+              col->FImageIndex,
+              0};
+  LVCOLUMN probe{LVCF_WIDTH, 0, 0, nullptr, 0, 0, 0, 0};
+  if (!SendMessage(FHandle, LVM_GETCOLUMN, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&probe))) {
+    SendMessage(FHandle, LVM_INSERTCOLUMN, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&lc));
+    return;
+  }
+  SendMessage(FHandle, LVM_SETCOLUMN, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&lc));
+}
+
+void TCustomListView::ApplyIconOptions() {
+  if (!HandleAllocated()) return;
+  SetStyleFlag(LVS_AUTOARRANGE, FIconOptions->AutoArrange());
+  SetStyleFlag(LVS_ALIGNLEFT, FIconOptions->Arrangement() == iaLeft);
+  SetStyleFlag(LVS_NOLABELWRAP, !FIconOptions->WrapText());
+  if (FIconOptions->AutoArrange()) SendMessage(FHandle, LVM_ARRANGE, LVA_DEFAULT, 0);
+}
+
+void TCustomListView::SetStyleFlag(DWORD Flag, bool On) {
+  if (!HandleAllocated()) return;
+  LONG_PTR style = GetWindowLongPtr(FHandle, GWL_STYLE);
+  LONG_PTR now = On ? (style | static_cast<LONG_PTR>(Flag)) : (style & ~static_cast<LONG_PTR>(Flag));
+  if (now != style) SetWindowLongPtr(FHandle, GWL_STYLE, now);
+}
+
+void TCustomListView::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FLargeImages) SetLargeImages(nullptr);
+  if (AComponent == FSmallImages) SetSmallImages(nullptr);
+  if (AComponent == FStateImages) SetStateImages(nullptr);
+}
+
+void TCustomListView::SetExStyle(DWORD Flag, bool On) {
+  if (HandleAllocated()) SendMessage(FHandle, LVM_SETEXTENDEDLISTVIEWSTYLE, Flag, On ? Flag : 0);
+}
+
+void TCustomListView::SetImages(TCustomImageList*& Field, TCustomImageList* Value, int Which) {
+  if (Field == Value) return;
+  if (Field) Field->RemoveFreeNotification(this);
+  Field = Value;
+  if (Value) Value->FreeNotification(this);
+  if (HandleAllocated())
+    SendMessage(FHandle, LVM_SETIMAGELIST, static_cast<WPARAM>(Which), reinterpret_cast<LPARAM>(Value ? Value->Handle() : nullptr));
+}
+
+void TCustomListView::SetViewStyle(TViewStyle Value) {
+  if (Value == FViewStyle) return;
+  FViewStyle = Value;
+  if (!HandleAllocated()) return;
+  static const DWORD views[] = {LVS_ICON, LVS_SMALLICON, LVS_LIST, LVS_REPORT};
+  LONG_PTR style = GetWindowLongPtr(FHandle, GWL_STYLE);
+  SetWindowLongPtr(FHandle, GWL_STYLE, (style & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | static_cast<LONG_PTR>(views[Value]));
+  FHeaderHandle = reinterpret_cast<HWND>(SendMessage(FHandle, LVM_GETHEADER, 0, 0));
+}
+
+void TCustomListView::SetReadOnly(bool Value) {
+  if (Value == FReadOnly) return;
+  FReadOnly = Value;
+  SetStyleFlag(LVS_EDITLABELS, !Value);
+}
+
+void TCustomListView::SetRowSelect(bool Value) {
+  FRowSelect = Value;
+  SetExStyle(LVS_EX_FULLROWSELECT, Value);
+}
+
+void TCustomListView::SetGridLines(bool Value) {
+  FGridLines = Value;
+  SetExStyle(LVS_EX_GRIDLINES, Value);
+}
+
+void TCustomListView::SetCheckboxes(bool Value) {
+  FCheckboxes = Value;
+  SetExStyle(LVS_EX_CHECKBOXES, Value);
+}
+
+void TCustomListView::SetHotTrack(bool Value) {
+  FHotTrack = Value;
+  SetExStyle(LVS_EX_TRACKSELECT, Value);
+}
+
+void TCustomListView::SetColumnClick(bool Value) {
+  if (Value == FColumnClick) return;
+  FColumnClick = Value;
+  SetStyleFlag(LVS_NOSORTHEADER, !Value);
+}
+
+void TCustomListView::SetHideSelection(bool Value) {
+  if (Value == FHideSelection) return;
+  FHideSelection = Value;
+  SetStyleFlag(LVS_SHOWSELALWAYS, !Value);
+  Invalidate();
+}
+
+void TCustomListView::SetMultiSelect(bool Value) {
+  if (Value == FMultiSelect) return;
+  FMultiSelect = Value;
+  SetStyleFlag(LVS_SINGLESEL, !Value);
+}
+
+void TCustomListView::SetOwnerData(bool Value) {
+  if (Value == FOwnerData) return;
+  if (Value) FItems->Clear();
+  FOwnerData = Value;
+  RecreateWnd();
+}
+
+void TCustomListView::SetOwnerDraw(bool Value) {
+  if (Value == FOwnerDraw) return;
+  FOwnerDraw = Value;
+  SetStyleFlag(LVS_OWNERDRAWFIXED, Value);
+}
+
+void TCustomListView::SetShowColumnHeaders(bool Value) {
+  if (Value == FShowColumnHeaders) return;
+  FShowColumnHeaders = Value;
+  RecreateWnd();
+}
+
+void TCustomListView::SetSortType(TSortType Value) {
+  if (Value == FSortType) return;
+  FSortType = Value;
+  if (Value != stNone) AlphaSort();
+}
+
+void TCustomListView::SetAllocBy(Integer Value) {
+  FAllocBy = Value;
+  if (HandleAllocated() && !FOwnerData && Value > 0) SendMessage(FHandle, LVM_SETITEMCOUNT, static_cast<WPARAM>(Value), 0);
+}
+
+TListItem* TCustomListView::ItemOf(int Index) const {
+  if (!HandleAllocated()) {
+    return Index >= 0 && Index < static_cast<int>(FSaved.size()) ? FSaved[static_cast<size_t>(Index)].first : nullptr;
+  }
+  if (FOwnerData) {
+    if (Index < 0 || Index >= FOwnerCount) return nullptr;
+    auto* self = const_cast<TCustomListView*>(this);
+    if (!FItems->FTemp) FItems->FTemp = std::make_unique<TListItem>(FItems.get());
+    TListItem* t = FItems->FTemp.get();
+    t->FIndexHint = Index;
+    t->FCaption.clear();
+    t->FSubItems->Clear();
+    t->FImageIndex = -1;
+    self->OwnerDataFetch(t);
+    return t;
+  }
+  LVITEM it{};
+  it.mask = LVIF_PARAM;
+  it.iItem = Index;
+  if (!SendMessage(FHandle, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it))) return nullptr;
+  TListItem* item = ItemFromParam(it.lParam);
+  if (item) item->FIndexHint = Index;
+  return item;
+}
+
+bool TCustomListView::OwnerDataFetch(TListItem* Item) {
+  if (!FOnData.Assigned()) return false;
+  FOnData(this, Item);
+  return true;
+}
+
+TListItem* TCustomListView::Selected() const {
+  if (!HandleAllocated()) return nullptr;
+  int i = static_cast<int>(SendMessage(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  return i >= 0 ? ItemOf(i) : nullptr;
+}
+
+void TCustomListView::SetSelected(TListItem* Value) {
+  if (!HandleAllocated()) return;
+  ClearSelection();
+  if (Value) Value->SetSelected(true);
+}
+
+TListItem* TCustomListView::ItemFocused() const {
+  if (!HandleAllocated()) return nullptr;
+  int i = static_cast<int>(SendMessage(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  return i >= 0 ? ItemOf(i) : nullptr;
+}
+
+void TCustomListView::SetItemFocused(TListItem* Value) {
+  if (Value) Value->SetFocused(true);
+}
+
+Integer TCustomListView::ItemIndex() const {
+  if (!HandleAllocated()) return -1;
+  return static_cast<Integer>(SendMessage(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void TCustomListView::SetItemIndex(Integer Value) {
+  HandleNeeded();
+  ClearSelection();
+  if (Value < 0 || Value >= FItems->Count()) return;
+  LVITEM it{};
+  it.state = it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessage(FHandle, LVM_SETITEMSTATE, static_cast<WPARAM>(Value), reinterpret_cast<LPARAM>(&it));
+}
+
+Integer TCustomListView::SelCount() const {
+  return HandleAllocated() ? static_cast<Integer>(SendMessage(FHandle, LVM_GETSELECTEDCOUNT, 0, 0)) : 0;
+}
+
+TListItem* TCustomListView::TopItem() const {
+  if (!HandleAllocated() || FItems->Count() == 0) return nullptr;
+  return ItemOf(static_cast<int>(SendMessage(FHandle, LVM_GETTOPINDEX, 0, 0)));
+}
+
+Integer TCustomListView::VisibleRowCount() const {
+  return HandleAllocated() ? static_cast<Integer>(SendMessage(FHandle, LVM_GETCOUNTPERPAGE, 0, 0)) : 0;
+}
+
+TListItem* TCustomListView::GetItemAt(Integer X, Integer Y) const {
+  if (!HandleAllocated()) return nullptr;
+  LVHITTESTINFO ht{{X, Y}, 0, 0, 0};
+  int i = static_cast<int>(SendMessage(FHandle, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)));
+  return i >= 0 && (ht.flags & LVHT_ONITEM) ? ItemOf(i) : nullptr;
+}
+
+TListItem* TCustomListView::GetNextItem(TListItem* StartItem, UINT Direction, TItemStates States) const {
+  if (!HandleAllocated()) return nullptr;
+  UINT flags = Direction;
+  if (States.Contains(isCut)) flags |= LVNI_CUT;
+  if (States.Contains(isDropHilited)) flags |= LVNI_DROPHILITED;
+  if (States.Contains(isFocused)) flags |= LVNI_FOCUSED;
+  if (States.Contains(isSelected)) flags |= LVNI_SELECTED;
+  int start = StartItem ? StartItem->Index() : -1;
+  int i = static_cast<int>(SendMessage(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(start), MAKELPARAM(flags, 0)));
+  return i >= 0 ? ItemOf(i) : nullptr;
+}
+
+void TCustomListView::Scroll(Integer DX, Integer DY) {
+  if (HandleAllocated()) SendMessage(FHandle, LVM_SCROLL, static_cast<WPARAM>(DX), DY);
+}
+
+bool TCustomListView::IsEditing() const {
+  return HandleAllocated() && SendMessage(FHandle, LVM_GETEDITCONTROL, 0, 0) != 0;
+}
+
+void TCustomListView::DeleteSelected() {
+  if (!HandleAllocated()) return;
+  for (int i = FItems->Count() - 1; i >= 0; --i)
+    if (SendMessage(FHandle, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED))
+      SendMessage(FHandle, LVM_DELETEITEM, static_cast<WPARAM>(i), 0);
+}
+
+void TCustomListView::ClearSelection() {
+  if (!HandleAllocated()) return;
+  LVITEM it{};
+  it.stateMask = LVIS_SELECTED;
+  SendMessage(FHandle, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&it));
+}
+
+void TCustomListView::SelectAll() {
+  if (!HandleAllocated() || !FMultiSelect) return;
+  LVITEM it{};
+  it.state = it.stateMask = LVIS_SELECTED;
+  SendMessage(FHandle, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&it));
+}
+
+namespace comctrls_detail {
+thread_local TCustomListView* SortingView = nullptr;
+thread_local TLVCompareEvent* SortingEvent = nullptr;
+
+int CompareItems(LPARAM a, LPARAM b, LPARAM data) {
+  auto* x = reinterpret_cast<TListItem*>(a);
+  auto* y = reinterpret_cast<TListItem*>(b);
+  if (SortingEvent && SortingEvent->Assigned()) {
+    Integer r = 0;
+    (*SortingEvent)(SortingView, x, y, static_cast<Integer>(data), r);
+    return r;
+  }
+  return CompareText(x->Caption(), y->Caption());
+}
+}  // namespace comctrls_detail
+
+bool TCustomListView::AlphaSort() {
+  return CustomSort(nullptr, 0);
+}
+
+bool TCustomListView::CustomSort(PFNLVCOMPARE SortProc, LPARAM lParam) {
+  if (!HandleAllocated() || FOwnerData) return false;
+  using namespace comctrls_detail;
+  TCustomListView* oldView = SortingView;
+  TLVCompareEvent* oldEvent = SortingEvent;
+  SortingView = this;
+  SortingEvent = &FOnCompare;
+  bool done = SendMessage(FHandle, LVM_SORTITEMS, static_cast<WPARAM>(lParam),
+                          reinterpret_cast<LPARAM>(SortProc ? SortProc : &CompareItems)) != 0;
+  SortingView = oldView;
+  SortingEvent = oldEvent;
+  return done;
+}
+
+bool TCustomListView::CanEdit(TListItem* Item) {
+  bool allow = true;
+  if (FOnEditing.Assigned()) FOnEditing(this, Item, allow);
+  return allow;
+}
+
+bool TCustomListView::CanChange(TListItem* Item, Integer Change) {
+  bool allow = true;
+  if (FOnChanging.Assigned()) {
+    TItemChange c = Change == static_cast<Integer>(LVIF_TEXT) ? ctText : Change == static_cast<Integer>(LVIF_IMAGE) ? ctImage : ctState;
+    FOnChanging(this, Item, c, allow);
+  }
+  return allow;
+}
+
+void TCustomListView::Change(TListItem* Item, Integer Change) {
+  if (!FOnChange.Assigned()) return;
+  TItemChange c = Change == static_cast<Integer>(LVIF_TEXT) ? ctText : Change == static_cast<Integer>(LVIF_IMAGE) ? ctImage : ctState;
+  FOnChange(this, Item, c);
+}
+
+void TCustomListView::Edit(const LVITEM& Item) {
+  TListItem* item = ItemOf(Item.iItem);
+  if (!item || !Item.pszText) return;
+  String s = Item.pszText;
+  if (FOnEdited.Assigned()) FOnEdited(this, item, s);
+  item->FCaption = s;
+  item->Changed();
+  Change(item, LVIF_TEXT);
+}
+
+void TCustomListView::ColClick(TListColumn* Column) {
+  if (FOnColumnClick.Assigned()) FOnColumnClick(this, Column);
+}
+
+void TCustomListView::Delete(TListItem* Item) {
+  if (FOnDeletion.Assigned() && !FDestroying) FOnDeletion(this, Item);
+}
+
+void TCustomListView::InsertItem(TListItem* Item) {
+  if (FOnInsert.Assigned()) FOnInsert(this, Item);
+}
+
+void TCustomListView::GetDispInfo(LVITEM& Item) {
+  TListItem* item = FOwnerData ? ItemOf(Item.iItem) : ItemFromParam(Item.lParam);
+  if (!item) return;
+  if (Item.mask & LVIF_TEXT) {
+    if (Item.iSubItem == 0)
+      FDispText = item->FCaption;
+    else
+      FDispText = Item.iSubItem - 1 < item->FSubItems->Count() ? item->FSubItems->Strings(Item.iSubItem - 1) : String();
+    if (Item.pszText && Item.cchTextMax > 0) {
+      size_t n = std::min(FDispText.size(), static_cast<size_t>(Item.cchTextMax - 1));
+      std::memcpy(Item.pszText, FDispText.data(), n);
+      Item.pszText[n] = 0;
+    }
+  }
+  if ((Item.mask & LVIF_IMAGE) && Item.iSubItem == 0) {
+    if (FOnGetImageIndex.Assigned()) FOnGetImageIndex(this, item);
+    Item.iImage = item->FImageIndex;
+  }
+}
+
+TCustomDrawState TCustomListView::DrawState(UINT State) {
+  TCustomDrawState s;
+  if (State & CDIS_SELECTED) s.Include(cdsSelected);
+  if (State & CDIS_GRAYED) s.Include(cdsGrayed);
+  if (State & CDIS_DISABLED) s.Include(cdsDisabled);
+  if (State & CDIS_CHECKED) s.Include(cdsChecked);
+  if (State & CDIS_FOCUS) s.Include(cdsFocused);
+  if (State & CDIS_DEFAULT) s.Include(cdsDefault);
+  if (State & CDIS_HOT) s.Include(cdsHot);
+  return s;
+}
+
+LRESULT TCustomListView::CustomDrawNotify(NMLVCUSTOMDRAW* CD) {
+  NMCUSTOMDRAW& nm = CD->nmcd;
+  TRect rc{nm.rc.left, nm.rc.top, nm.rc.right, nm.rc.bottom};
+  bool whole = FOnCustomDraw.Assigned() || FOnAdvancedCustomDraw.Assigned();
+  bool items = FOnCustomDrawItem.Assigned() || FOnAdvancedCustomDrawItem.Assigned();
+  bool subs = FOnCustomDrawSubItem.Assigned() || FOnAdvancedCustomDrawSubItem.Assigned();
+  bool def = true;
+  auto bindCanvas = [&] {
+    FCanvas->SetHandle(nm.hdc);
+    FCanvas->Font()->Assign(Font());
+    FCanvas->Brush()->SetColor(Color());
+  };
+  auto unbind = [&] { FCanvas->SetHandle(nullptr); };
+  switch (nm.dwDrawStage) {
+    case CDDS_PREPAINT: {
+      if (whole) {
+        bindCanvas();
+        if (FOnCustomDraw.Assigned()) FOnCustomDraw(this, rc, def);
+        if (def && FOnAdvancedCustomDraw.Assigned()) FOnAdvancedCustomDraw(this, rc, cdPrePaint, def);
+        unbind();
+        if (!def) return CDRF_SKIPDEFAULT;
+      }
+      LRESULT r = CDRF_DODEFAULT;
+      if (items || subs) r |= CDRF_NOTIFYITEMDRAW;
+      if (FOnAdvancedCustomDraw.Assigned()) r |= CDRF_NOTIFYPOSTPAINT;
+      return r;
+    }
+    case CDDS_POSTPAINT:
+      if (FOnAdvancedCustomDraw.Assigned()) {
+        bindCanvas();
+        FOnAdvancedCustomDraw(this, rc, cdPostPaint, def);
+        unbind();
+      }
+      return CDRF_DODEFAULT;
+    case CDDS_ITEMPREPAINT: {
+      TListItem* item = FOwnerData ? ItemOf(static_cast<int>(nm.dwItemSpec)) : ItemFromParam(nm.lItemlParam);
+      if (!item) return CDRF_DODEFAULT;
+      bindCanvas();
+      FCanvas->Font()->SetColor(static_cast<TColor>(CD->clrText));
+      if (FOnCustomDrawItem.Assigned()) FOnCustomDrawItem(this, item, DrawState(nm.uItemState), def);
+      if (def && FOnAdvancedCustomDrawItem.Assigned())
+        FOnAdvancedCustomDrawItem(this, item, DrawState(nm.uItemState), cdPrePaint, def);
+      CD->clrText = ColorToRGB(FCanvas->Font()->Color());
+      if (FCanvas->Brush()->Color() != Color()) CD->clrTextBk = ColorToRGB(FCanvas->Brush()->Color());
+      unbind();
+      if (!def) return CDRF_SKIPDEFAULT;
+      return subs ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
+    }
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+      TListItem* item = FOwnerData ? ItemOf(static_cast<int>(nm.dwItemSpec)) : ItemFromParam(nm.lItemlParam);
+      if (!item) return CDRF_DODEFAULT;
+      bindCanvas();
+      FCanvas->Font()->SetColor(static_cast<TColor>(CD->clrText));
+      if (FOnCustomDrawSubItem.Assigned()) FOnCustomDrawSubItem(this, item, CD->iSubItem, DrawState(nm.uItemState), def);
+      if (def && FOnAdvancedCustomDrawSubItem.Assigned())
+        FOnAdvancedCustomDrawSubItem(this, item, CD->iSubItem, DrawState(nm.uItemState), cdPrePaint, def);
+      CD->clrText = ColorToRGB(FCanvas->Font()->Color());
+      if (FCanvas->Brush()->Color() != Color()) CD->clrTextBk = ColorToRGB(FCanvas->Brush()->Color());
+      unbind();
+      return def ? CDRF_DODEFAULT : CDRF_SKIPDEFAULT;
+    }
+    default: return CDRF_DODEFAULT;
+  }
+}
+
+void TCustomListView::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CN_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
+      auto* nm = reinterpret_cast<NMLISTVIEW*>(Message.LParam);
+      Message.Result = 0;
+      switch (hdr->code) {
+        case LVN_GETDISPINFO: GetDispInfo(reinterpret_cast<NMLVDISPINFO*>(hdr)->item); return;
+        case LVN_ITEMCHANGING:
+          if (!FOwnerData && !CanChange(ItemFromParam(nm->lParam), static_cast<Integer>(nm->uChanged))) Message.Result = TRUE;
+          return;
+        case LVN_ITEMCHANGED: {
+          TListItem* item = FOwnerData ? ItemOf(nm->iItem) : ItemFromParam(nm->lParam);
+          if (!item) return;
+          Change(item, static_cast<Integer>(nm->uChanged));
+          if ((nm->uChanged & LVIF_STATE) && ((nm->uNewState ^ nm->uOldState) & LVIS_SELECTED) && FOnSelectItem.Assigned())
+            FOnSelectItem(this, item, (nm->uNewState & LVIS_SELECTED) != 0);
+          return;
+        }
+        case LVN_INSERTITEM:
+          if (!FOwnerData) InsertItem(ItemFromParam(nm->lParam));
+          return;
+        case LVN_DELETEITEM: {
+          if (FOwnerData) return;
+          TListItem* item = ItemFromParam(nm->lParam);
+          if (!item || FDestroying) return;
+          Delete(item);
+          FreeItem(item);
+          return;
+        }
+        case LVN_DELETEALLITEMS: return;  // a notice per item follows, which frees each
+        case LVN_BEGINLABELEDIT: {
+          auto* di = reinterpret_cast<NMLVDISPINFO*>(hdr);
+          TListItem* item = ItemOf(di->item.iItem);
+          Message.Result = !item || !CanEdit(item);
+          return;
+        }
+        case LVN_ENDLABELEDIT: {
+          auto* di = reinterpret_cast<NMLVDISPINFO*>(hdr);
+          TListItem* item = ItemOf(di->item.iItem);
+          if (di->item.pszText && item && CanChange(item, LVIF_TEXT)) Edit(di->item);
+          return;  // the caption is ours: the window keeps asking for it
+        }
+        case LVN_COLUMNCLICK:
+          if (nm->iSubItem >= 0 && nm->iSubItem < FColumns->Count()) ColClick(FColumns->Items(nm->iSubItem));
+          return;
+        case LVN_GETINFOTIP: {
+          auto* tip = reinterpret_cast<NMLVGETINFOTIP*>(hdr);
+          TListItem* item = ItemOf(tip->iItem);
+          if (!item || !FOnInfoTip.Assigned()) return;
+          String text = tip->pszText ? String(tip->pszText) : String();
+          FOnInfoTip(this, item, text);
+          if (tip->pszText && tip->cchTextMax > 0) {
+            size_t n = std::min(text.size(), static_cast<size_t>(tip->cchTextMax - 1));
+            std::memcpy(tip->pszText, text.data(), n);
+            tip->pszText[n] = 0;
+          }
+          return;
+        }
+        case LVN_BEGINDRAG:
+        case LVN_BEGINRDRAG:
+          if (DragMode() == dmAutomatic) BeginDrag(true);
+          return;
+        case NM_CUSTOMDRAW: Message.Result = CustomDrawNotify(reinterpret_cast<NMLVCUSTOMDRAW*>(hdr)); return;
+        case NM_CLICK: Click(); return;
+        case NM_DBLCLK: DblClick(); return;
+        default: return;
+      }
+    }
+    case CM_COLORCHANGED:
+      inherited::Dispatch(Message);
+      if (HandleAllocated()) {
+        SendMessage(FHandle, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Color())));
+        Invalidate();
+      }
+      return;
+    case CM_FONTCHANGED:
+      inherited::Dispatch(Message);
+      if (HandleAllocated()) {
+        SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), TRUE);
+        SendMessage(FHandle, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Font()->Color())));
+      }
+      return;
+    case WM_PARENTNOTIFY:
+      inherited::Dispatch(Message);
+      if (LOWORD(Message.WParam) == WM_CREATE && HandleAllocated())
+        FHeaderHandle = reinterpret_cast<HWND>(SendMessage(FHandle, LVM_GETHEADER, 0, 0));
       return;
     default: inherited::Dispatch(Message);
   }

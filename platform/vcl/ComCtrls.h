@@ -1,11 +1,16 @@
-// Common controls of the class library: the tree view with its nodes.
+// Common controls of the class library: the tree view with its nodes, and the list view with its
+// columns (a collection streamed with layouts) and items owned by the control, whose captions and
+// sub-items the window asks for; selection and focus are kept by the window.
 #pragma once
 
+#include "CommCtrl.h"
 #include "Controls.h"
 #include "ImgList.h"
+#include "StdCtrls.h"
 #include "TreeView.h"
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class TTreeNodes;
@@ -225,4 +230,385 @@ class TTreeView : public TCustomTreeView {
   VC_DECLARE_CLASS(TTreeView, TCustomTreeView)
 public:
   explicit TTreeView(TComponent* AOwner) : TCustomTreeView(AOwner) {}
+};
+
+// ---- list view ----------------------------------------------------------------------------------
+
+class TCustomListView;
+class TListItems;
+
+enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
+VC_ENUM_NAMES(TViewStyle, "vsIcon", "vsSmallIcon", "vsList", "vsReport")
+enum TIconArrangement { iaTop, iaLeft };
+VC_ENUM_NAMES(TIconArrangement, "iaTop", "iaLeft")
+enum TSortType { stNone, stData, stText, stBoth };
+VC_ENUM_NAMES(TSortType, "stNone", "stData", "stText", "stBoth")
+enum TItemChange { ctText, ctImage, ctState };
+enum TItemState { isNone, isCut, isDropHilited, isFocused, isSelected, isActivating };
+using TItemStates = Set<TItemState>;
+enum TDisplayCode { drBounds, drIcon, drLabel, drSelectBounds };
+enum TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
+enum TCustomDrawStateItem { cdsSelected, cdsGrayed, cdsDisabled, cdsChecked, cdsFocused, cdsDefault, cdsHot,
+                            cdsMarked, cdsIndeterminate };
+using TCustomDrawState = Set<TCustomDrawStateItem>;
+
+class TListItem;
+using TLVChangeEvent = Event<void(TObject* Sender, TListItem* Item, TItemChange Change)>;
+using TLVChangingEvent = Event<void(TObject* Sender, TListItem* Item, TItemChange Change, bool& AllowChange)>;
+using TLVSelectItemEvent = Event<void(TObject* Sender, TListItem* Item, bool Selected)>;
+using TLVDeletedEvent = Event<void(TObject* Sender, TListItem* Item)>;
+using TLVEditingEvent = Event<void(TObject* Sender, TListItem* Item, bool& AllowEdit)>;
+using TLVEditedEvent = Event<void(TObject* Sender, TListItem* Item, String& S)>;
+class TListColumn;
+using TLVColumnClickEvent = Event<void(TObject* Sender, TListColumn* Column)>;
+using TLVCompareEvent = Event<void(TObject* Sender, TListItem* Item1, TListItem* Item2, Integer Data, Integer& Compare)>;
+using TLVOwnerDataEvent = Event<void(TObject* Sender, TListItem* Item)>;
+using TLVInfoTipEvent = Event<void(TObject* Sender, TListItem* Item, String& InfoTip)>;
+using TLVCustomDrawEvent = Event<void(TCustomListView* Sender, const TRect& ARect, bool& DefaultDraw)>;
+using TLVCustomDrawItemEvent =
+    Event<void(TCustomListView* Sender, TListItem* Item, TCustomDrawState State, bool& DefaultDraw)>;
+using TLVCustomDrawSubItemEvent =
+    Event<void(TCustomListView* Sender, TListItem* Item, Integer SubItem, TCustomDrawState State, bool& DefaultDraw)>;
+using TLVAdvancedCustomDrawEvent =
+    Event<void(TCustomListView* Sender, const TRect& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
+using TLVAdvancedCustomDrawItemEvent = Event<void(TCustomListView* Sender, TListItem* Item, TCustomDrawState State,
+                                                  TCustomDrawStage Stage, bool& DefaultDraw)>;
+using TLVAdvancedCustomDrawSubItemEvent =
+    Event<void(TCustomListView* Sender, TListItem* Item, Integer SubItem, TCustomDrawState State,
+               TCustomDrawStage Stage, bool& DefaultDraw)>;
+using TLVGetImageIndexEvent = Event<void(TObject* Sender, TListItem* Item)>;
+
+// ---- columns ------------------------------------------------------------------------------------
+
+class TListColumn : public TCollectionItem {
+  VC_DECLARE_CLASS(TListColumn, TCollectionItem)
+public:
+  explicit TListColumn(TCollection* Collection);
+  void Assign(TPersistent* Source) override;
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  // The window's width while it exists (a divider drag changes it there).
+  Integer Width() const;
+  void SetWidth(Integer Value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  Integer ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(Integer Value);
+  Integer Tag() const { return FTag; }
+  void SetTag(Integer Value) { FTag = Value; }
+
+protected:
+  String GetDisplayName() const override;
+
+private:
+  friend class TListColumns;
+  friend class TCustomListView;
+  String FCaption;
+  Integer FWidth = 50;
+  TAlignment FAlignment = taLeftJustify;
+  Integer FImageIndex = -1;
+  Integer FTag = 0;
+};
+
+class TListColumns : public TCollection {
+  VC_DECLARE_CLASS(TListColumns, TCollection)
+public:
+  explicit TListColumns(TCustomListView* AOwner);
+  TListColumn* Add() { return static_cast<TListColumn*>(TCollection::Add()); }
+  TListColumn* Items(Integer Index) const { return static_cast<TListColumn*>(TCollection::Items(Index)); }
+  TCustomListView* Owner() const { return FOwner; }
+
+protected:
+  TPersistent* GetOwner() const override;
+  void Update(TCollectionItem* Item) override;
+
+private:
+  TCustomListView* FOwner;
+};
+
+// ---- items --------------------------------------------------------------------------------------
+
+class TListItem : public TPersistent {
+  VC_DECLARE_CLASS(TListItem, TPersistent)
+public:
+  explicit TListItem(TListItems* AOwner);
+  ~TListItem() override;
+  void Assign(TPersistent* Source) override;
+
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  TStrings* SubItems() const { return FSubItems.get(); }
+  void SetSubItems(TStrings* Value);
+  Integer ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(Integer Value);
+  Integer OverlayIndex() const { return FOverlayIndex; }
+  void SetOverlayIndex(Integer Value);
+  Integer StateIndex() const { return FStateIndex; }
+  void SetStateIndex(Integer Value);
+  void* Data() const { return FData; }
+  void SetData(void* Value) { FData = Value; }
+  Integer Indent() const { return FIndent; }
+  void SetIndent(Integer Value);
+  bool Selected() const { return GetState(LVIS_SELECTED); }
+  void SetSelected(bool Value) { SetState(LVIS_SELECTED, Value); }
+  bool Focused() const { return GetState(LVIS_FOCUSED); }
+  void SetFocused(bool Value) { SetState(LVIS_FOCUSED, Value); }
+  bool Cut() const { return GetState(LVIS_CUT); }
+  void SetCut(bool Value) { SetState(LVIS_CUT, Value); }
+  bool DropTarget() const { return GetState(LVIS_DROPHILITED); }
+  void SetDropTarget(bool Value) { SetState(LVIS_DROPHILITED, Value); }
+  // The item's place in the list (-1 once it has left it).
+  Integer Index() const;
+  TListItems* Owner() const { return FOwner; }
+  TCustomListView* ListView() const;
+  TRect DisplayRect(TDisplayCode Code) const;
+  TPoint Position() const;
+  void SetPosition(const TPoint& Value);
+  void Delete();
+  bool EditCaption();
+  void MakeVisible(bool PartialOK);
+  void Update();
+
+private:
+  friend class TListItems;
+  friend class TCustomListView;
+  bool GetState(UINT Mask) const;
+  void SetState(UINT Mask, bool Value);
+  void Changed();
+  TListItems* FOwner;
+  String FCaption;
+  std::unique_ptr<TStrings> FSubItems;
+  Integer FImageIndex = -1;
+  Integer FOverlayIndex = -1;
+  Integer FStateIndex = -1;
+  Integer FIndent = 0;
+  void* FData = nullptr;
+  mutable Integer FIndexHint = -1;  // last known place, checked before it is trusted
+};
+
+class TListItems : public TPersistent {
+  VC_DECLARE_CLASS(TListItems, TPersistent)
+public:
+  explicit TListItems(TCustomListView* AOwner);
+  ~TListItems() override;
+  Integer Count() const;
+  void SetCount(Integer Value);  // owner data only
+  TListItem* Item(Integer Index) const;
+  TListItem* operator[](Integer Index) const { return Item(Index); }
+  TListItem* Add();
+  TListItem* Insert(Integer Index);
+  TListItem* AddItem(TListItem* Item, Integer Index = -1);
+  void Delete(Integer Index);
+  void Clear();
+  void BeginUpdate();
+  void EndUpdate();
+  Integer IndexOf(const TListItem* Value) const;
+  TCustomListView* Owner() const { return FOwner; }
+  void Assign(TPersistent* Source) override;
+
+private:
+  friend class TCustomListView;
+  friend class TListItem;
+  TCustomListView* FOwner;
+  Integer FUpdateCount = 0;
+  std::unique_ptr<TListItem> FTemp;  // the item an owner-data list lends out
+};
+
+// ---- icon options -------------------------------------------------------------------------------
+
+class TIconOptions : public TPersistent {
+  VC_DECLARE_CLASS(TIconOptions, TPersistent)
+public:
+  explicit TIconOptions(TCustomListView* AOwner) : FOwner(AOwner) {}
+  void Assign(TPersistent* Source) override;
+  TIconArrangement Arrangement() const { return FArrangement; }
+  void SetArrangement(TIconArrangement Value);
+  bool AutoArrange() const { return FAutoArrange; }
+  void SetAutoArrange(bool Value);
+  bool WrapText() const { return FWrapText; }
+  void SetWrapText(bool Value);
+
+private:
+  TCustomListView* FOwner;
+  TIconArrangement FArrangement = iaTop;
+  bool FAutoArrange = false;
+  bool FWrapText = true;
+};
+
+// ---- the control --------------------------------------------------------------------------------
+
+class TCustomListView : public TWinControl {
+  VC_DECLARE_CLASS(TCustomListView, TWinControl)
+public:
+  explicit TCustomListView(TComponent* AOwner);
+  ~TCustomListView() override;
+
+  TListColumns* Columns() const { return FColumns.get(); }
+  void SetColumns(TListColumns* Value) { FColumns->Assign(Value); }
+  TListColumn* Column(Integer Index) const { return FColumns->Items(Index); }
+  TListItems* Items() const { return FItems.get(); }
+  void SetItems(TListItems* Value) { FItems->Assign(Value); }
+  TIconOptions* IconOptions() const { return FIconOptions.get(); }
+  void SetIconOptions(TIconOptions* Value) { FIconOptions->Assign(Value); }
+  TViewStyle ViewStyle() const { return FViewStyle; }
+  void SetViewStyle(TViewStyle Value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  bool RowSelect() const { return FRowSelect; }
+  void SetRowSelect(bool Value);
+  bool GridLines() const { return FGridLines; }
+  void SetGridLines(bool Value);
+  bool Checkboxes() const { return FCheckboxes; }
+  void SetCheckboxes(bool Value);
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool Value);
+  bool ColumnClick() const { return FColumnClick; }
+  void SetColumnClick(bool Value);
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool Value);
+  bool OwnerData() const { return FOwnerData; }
+  void SetOwnerData(bool Value);
+  bool OwnerDraw() const { return FOwnerDraw; }
+  void SetOwnerDraw(bool Value);
+  bool ShowColumnHeaders() const { return FShowColumnHeaders; }
+  void SetShowColumnHeaders(bool Value);
+  bool ShowWorkAreas() const { return FShowWorkAreas; }
+  void SetShowWorkAreas(bool Value) { FShowWorkAreas = Value; }
+  TSortType SortType() const { return FSortType; }
+  void SetSortType(TSortType Value);
+  Integer AllocBy() const { return FAllocBy; }
+  void SetAllocBy(Integer Value);
+  Integer HoverTime() const { return FHoverTime; }
+  void SetHoverTime(Integer Value) { FHoverTime = Value; }
+  TCustomImageList* LargeImages() const { return FLargeImages; }
+  void SetLargeImages(TCustomImageList* Value) { SetImages(FLargeImages, Value, LVSIL_NORMAL); }
+  TCustomImageList* SmallImages() const { return FSmallImages; }
+  void SetSmallImages(TCustomImageList* Value) { SetImages(FSmallImages, Value, LVSIL_SMALL); }
+  TCustomImageList* StateImages() const { return FStateImages; }
+  void SetStateImages(TCustomImageList* Value) { SetImages(FStateImages, Value, LVSIL_STATE); }
+  TCanvas* Canvas() const { return FCanvas.get(); }
+
+  TListItem* Selected() const;
+  void SetSelected(TListItem* Value);
+  TListItem* ItemFocused() const;
+  void SetItemFocused(TListItem* Value);
+  Integer ItemIndex() const;
+  void SetItemIndex(Integer Value);
+  Integer SelCount() const;
+  TListItem* TopItem() const;
+  Integer VisibleRowCount() const;
+  TListItem* GetItemAt(Integer X, Integer Y) const;
+  TListItem* GetNextItem(TListItem* StartItem, UINT Direction, TItemStates States) const;
+  void Scroll(Integer DX, Integer DY);
+  bool IsEditing() const;
+  virtual void DeleteSelected();
+  void ClearSelection();
+  void SelectAll();
+  bool AlphaSort();
+  bool CustomSort(PFNLVCOMPARE SortProc, LPARAM lParam);
+
+  // events
+#define VC_LV_EVENT(Type, Name)                                   \
+  const Type& On##Name() const { return FOn##Name; }             \
+  void SetOn##Name(const Type& Value) { FOn##Name = Value; }
+  VC_LV_EVENT(TLVChangeEvent, Change)
+  VC_LV_EVENT(TLVChangingEvent, Changing)
+  VC_LV_EVENT(TLVSelectItemEvent, SelectItem)
+  VC_LV_EVENT(TLVDeletedEvent, Deletion)
+  VC_LV_EVENT(TLVDeletedEvent, Insert)
+  VC_LV_EVENT(TLVEditingEvent, Editing)
+  VC_LV_EVENT(TLVEditedEvent, Edited)
+  VC_LV_EVENT(TLVColumnClickEvent, ColumnClick)
+  VC_LV_EVENT(TLVCompareEvent, Compare)
+  VC_LV_EVENT(TLVOwnerDataEvent, Data)
+  VC_LV_EVENT(TLVInfoTipEvent, InfoTip)
+  VC_LV_EVENT(TLVCustomDrawEvent, CustomDraw)
+  VC_LV_EVENT(TLVCustomDrawItemEvent, CustomDrawItem)
+  VC_LV_EVENT(TLVCustomDrawSubItemEvent, CustomDrawSubItem)
+  VC_LV_EVENT(TLVAdvancedCustomDrawEvent, AdvancedCustomDraw)
+  VC_LV_EVENT(TLVAdvancedCustomDrawItemEvent, AdvancedCustomDrawItem)
+  VC_LV_EVENT(TLVAdvancedCustomDrawSubItemEvent, AdvancedCustomDrawSubItem)
+  VC_LV_EVENT(TLVGetImageIndexEvent, GetImageIndex)
+#undef VC_LV_EVENT
+
+protected:
+  friend class TListItems;
+  friend class TListItem;
+  friend class TListColumns;
+  friend class TListColumn;
+  friend class TIconOptions;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Whether the item's label may be edited (asks OnEditing).
+  virtual bool CanEdit(TListItem* Item);
+  // Whether a change of the item may happen (asks OnChanging); Change is LVIF_TEXT, LVIF_IMAGE or LVIF_STATE.
+  virtual bool CanChange(TListItem* Item, Integer Change);
+  virtual void Change(TListItem* Item, Integer Change);
+  // Applies an edited label (OnEdited may change it).
+  virtual void Edit(const LVITEM& Item);
+  virtual void ColClick(TListColumn* Column);
+  virtual void Delete(TListItem* Item);
+  virtual void InsertItem(TListItem* Item);
+  virtual bool OwnerDataFetch(TListItem* Item);
+  void UpdateColumns();
+  void UpdateColumn(Integer Index);
+  void ApplyIconOptions();
+  HWND FHeaderHandle = nullptr;
+
+private:
+  void SetImages(TCustomImageList*& Field, TCustomImageList* Value, int Which);
+  void SetExStyle(DWORD Flag, bool On);
+  void SetStyleFlag(DWORD Flag, bool On);
+  TListItem* ItemOf(int Index) const;
+  TListItem* ItemFromParam(LPARAM Param) const { return reinterpret_cast<TListItem*>(Param); }
+  void GetDispInfo(LVITEM& Item);
+  LRESULT CustomDrawNotify(NMLVCUSTOMDRAW* CD);
+  static TCustomDrawState DrawState(UINT State);
+  void FreeItem(TListItem* Item);
+
+  std::unique_ptr<TListColumns> FColumns;
+  std::unique_ptr<TListItems> FItems;
+  std::unique_ptr<TIconOptions> FIconOptions;
+  std::unique_ptr<TCanvas> FCanvas;
+  std::unordered_set<TListItem*> FOwned;   // every item the list holds
+  std::vector<std::pair<TListItem*, UINT>> FSaved;  // items and states between windows
+  TViewStyle FViewStyle = vsIcon;
+  bool FReadOnly = false, FRowSelect = false, FGridLines = false, FCheckboxes = false, FHotTrack = false;
+  bool FColumnClick = true, FHideSelection = true, FMultiSelect = false, FOwnerData = false, FOwnerDraw = false;
+  bool FShowColumnHeaders = true, FShowWorkAreas = false;
+  TSortType FSortType = stNone;
+  Integer FAllocBy = 0, FHoverTime = -1, FOwnerCount = 0;
+  TCustomImageList* FLargeImages = nullptr;
+  TCustomImageList* FSmallImages = nullptr;
+  TCustomImageList* FStateImages = nullptr;
+  bool FDestroying = false;
+  String FDispText;  // kept alive while the window copies it
+  TLVChangeEvent FOnChange;
+  TLVChangingEvent FOnChanging;
+  TLVSelectItemEvent FOnSelectItem;
+  TLVDeletedEvent FOnDeletion, FOnInsert;
+  TLVEditingEvent FOnEditing;
+  TLVEditedEvent FOnEdited;
+  TLVColumnClickEvent FOnColumnClick;
+  TLVCompareEvent FOnCompare;
+  TLVOwnerDataEvent FOnData;
+  TLVInfoTipEvent FOnInfoTip;
+  TLVCustomDrawEvent FOnCustomDraw;
+  TLVCustomDrawItemEvent FOnCustomDrawItem;
+  TLVCustomDrawSubItemEvent FOnCustomDrawSubItem;
+  TLVAdvancedCustomDrawEvent FOnAdvancedCustomDraw;
+  TLVAdvancedCustomDrawItemEvent FOnAdvancedCustomDrawItem;
+  TLVAdvancedCustomDrawSubItemEvent FOnAdvancedCustomDrawSubItem;
+  TLVGetImageIndexEvent FOnGetImageIndex;
+};
+
+class TListView : public TCustomListView {
+  VC_DECLARE_CLASS(TListView, TCustomListView)
+public:
+  explicit TListView(TComponent* AOwner) : TCustomListView(AOwner) {}
 };

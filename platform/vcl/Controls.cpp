@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include "CommCtrl.h"
+
 #include "ActnList.h"
 #include "Forms.h"
 #include "ImgList.h"

@@ -1,0 +1,26 @@
+// Opening a document or an address with the desktop's handler. A target is handed to the desktop's
+// opener ("xdg-open") as one argument, without a shell in between, and is never run as a program.
+#pragma once
+
+#include "WinTypes.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+constexpr int SE_ERR_FNF = 2, SE_ERR_PNF = 3, SE_ERR_ACCESSDENIED = 5, SE_ERR_OOM = 8, SE_ERR_SHARE = 26,
+              SE_ERR_ASSOCINCOMPLETE = 27, SE_ERR_DDETIMEOUT = 28, SE_ERR_DDEFAIL = 29, SE_ERR_DDEBUSY = 30,
+              SE_ERR_NOASSOC = 31;
+
+// Opens `file` (a path, relative ones under `directory`, or an address with a scheme such as
+// "http:" or "mailto:") with the verb "open" (any case; null means "open"). Answers a value above
+// 32 when the opener started, else an SE_ERR_* code: SE_ERR_FNF for a missing file, SE_ERR_PNF for
+// a missing folder, SE_ERR_NOASSOC for another verb or when no opener could be started.
+// `parameters` and `show` have no meaning for a document and are not used.
+HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);
+
+// What starts the opener: the program's name and its arguments; answers whether it started. The
+// default starts the program detached from this process. Tests put a recording one in its place.
+using TShellLauncher = std::function<bool(const std::string& program, const std::vector<std::string>& args)>;
+// Installs a launcher (an empty one restores the default); answers the one it replaces.
+TShellLauncher SetShellLauncher(TShellLauncher launcher);

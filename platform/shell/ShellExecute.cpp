@@ -1,0 +1,139 @@
+#include "ShellAPI.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace shell_execute_detail {
+
+constexpr const char* kOpener = "xdg-open";
+
+// The program's full path from PATH, found before forking so the child only calls exec.
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string dir = dirs.substr(start, end - start);
+    if (dir.empty()) dir = ".";
+    std::string full = dir + "/" + name;
+    if (access(full.c_str(), X_OK) == 0) return full;
+    start = end + 1;
+  }
+  return {};
+}
+
+// Starts the program in a grandchild of its own session, so it outlives us and leaves no zombie.
+bool LaunchDetached(const std::string& program, const std::vector<std::string>& args) {
+  std::string full = FindProgram(program);
+  if (full.empty()) return false;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int status_pipe[2];
+  if (pipe(status_pipe) != 0) return false;
+  pid_t child = fork();
+  if (child < 0) {
+    close(status_pipe[0]);
+    close(status_pipe[1]);
+    return false;
+  }
+  if (child == 0) {
+    close(status_pipe[0]);
+    setsid();
+    pid_t grandchild = fork();
+    if (grandchild == 0) {
+      execve(full.c_str(), argv.data(), environ);
+      _exit(127);
+    }
+    char ok = grandchild > 0 ? 1 : 0;
+    ssize_t written = write(status_pipe[1], &ok, 1);
+    (void)written;
+    _exit(0);
+  }
+  close(status_pipe[1]);
+  char ok = 0;
+  ssize_t got = 0;
+  do {
+    got = read(status_pipe[0], &ok, 1);
+  } while (got < 0 && errno == EINTR);
+  close(status_pipe[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return got == 1 && ok == 1;
+}
+
+TShellLauncher& Launcher() {
+  static TShellLauncher launcher;
+  return launcher;
+}
+
+// "scheme:" of letters, digits, "+", "-" and "." after a letter; one letter is a drive, not a scheme.
+bool IsAddress(const std::string& s) {
+  size_t colon = s.find(':');
+  if (colon == std::string::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
+  for (size_t i = 1; i < colon; ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+bool IsOpen(LPCSTR verb) {
+  if (!verb || !*verb) return true;
+  const char* open = "open";
+  size_t n = std::strlen(verb);
+  if (n != 4) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(verb[i])) != open[i]) return false;
+  return true;
+}
+
+HINSTANCE Code(intptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
+
+}  // namespace shell_execute_detail
+
+using namespace shell_execute_detail;
+
+TShellLauncher SetShellLauncher(TShellLauncher launcher) {
+  TShellLauncher old = std::move(Launcher());
+  Launcher() = std::move(launcher);
+  return old;
+}
+
+HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show) {
+  (void)hwnd;
+  (void)parameters;
+  (void)show;
+  if (!IsOpen(operation)) return Code(SE_ERR_NOASSOC);
+  std::string target = file ? file : "";
+  if (target.empty()) return Code(SE_ERR_FNF);
+  if (!IsAddress(target)) {
+    if (target[0] != '/' && directory && *directory) {
+      std::string dir = directory;
+      if (dir.back() != '/') dir += '/';
+      target = dir + target;
+    }
+    struct stat st {};
+    if (stat(target.c_str(), &st) != 0) {
+      size_t slash = target.find_last_of('/');
+      std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+      struct stat dst {};
+      return Code(stat(folder.c_str(), &dst) == 0 && S_ISDIR(dst.st_mode) ? SE_ERR_FNF : SE_ERR_PNF);
+    }
+    if (target[0] != '/' && target.rfind("./", 0) != 0) target = "./" + target;  // never read as an option
+  }
+  std::vector<std::string> args{target};
+  bool started = Launcher() ? Launcher()(kOpener, args) : LaunchDetached(kOpener, args);
+  return Code(started ? 42 : SE_ERR_NOASSOC);
+}

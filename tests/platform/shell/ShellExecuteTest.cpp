@@ -1,0 +1,104 @@
+// Opening documents and addresses: what reaches the desktop's opener, the answers for missing
+// targets and other verbs, and the real launcher handing the target over as one argument.
+#include "ShellAPI.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+class ShellExecuteTest : public ::testing::Test {
+public:
+  void SetUp() override {
+    SetShellLauncher([this](const std::string& program, const std::vector<std::string>& args) {
+      FCalls.push_back({program, args});
+      return FStarts;
+    });
+  }
+  void TearDown() override { SetShellLauncher(nullptr); }
+  static intptr_t Open(const char* verb, const char* file, const char* dir = nullptr) {
+    return reinterpret_cast<intptr_t>(ShellExecute(nullptr, verb, file, "--ignored", dir, 1));
+  }
+  std::vector<std::pair<std::string, std::vector<std::string>>> FCalls;
+  bool FStarts = true;
+  TempDir FDir;
+};
+
+TEST_F(ShellExecuteTest, TargetsReachTheOpenerAsOneArgument) {
+  std::ofstream(FDir / "clip one.avi") << "x";
+  struct {
+    const char* verb;
+    std::string file;
+    const char* dir;
+    std::string passed;
+  } cases[] = {
+      {"open", "http://example.invalid/a b?c=1&d=2", nullptr, "http://example.invalid/a b?c=1&d=2"},
+      {"OPEN", "mailto:someone@example.invalid", nullptr, "mailto:someone@example.invalid"},
+      {nullptr, FDir / "clip one.avi", nullptr, FDir / "clip one.avi"},
+      {"Open", "clip one.avi", FDir.Path().c_str(), FDir / "clip one.avi"},
+  };
+  for (auto& c : cases) {
+    FCalls.clear();
+    EXPECT_GT(Open(c.verb, c.file.c_str(), c.dir), 32) << c.file;
+    ASSERT_EQ(FCalls.size(), 1u);
+    EXPECT_EQ(FCalls[0].first, "xdg-open");
+    EXPECT_EQ(FCalls[0].second, std::vector<std::string>{c.passed});
+  }
+}
+
+TEST_F(ShellExecuteTest, FailuresAnswerTheirCodesAndStartNothing) {
+  struct {
+    const char* verb;
+    std::string file;
+    intptr_t code;
+  } cases[] = {
+      {"open", FDir / "missing.avi", SE_ERR_FNF},
+      {"open", FDir / "no folder/missing.avi", SE_ERR_PNF},
+      {"open", "", SE_ERR_FNF},
+      {"print", "http://example.invalid", SE_ERR_NOASSOC},
+      {"edit", FDir.Path(), SE_ERR_NOASSOC},
+  };
+  for (auto& c : cases) EXPECT_EQ(Open(c.verb, c.file.c_str()), c.code) << c.file;
+  EXPECT_TRUE(FCalls.empty());
+  FStarts = false;  // an opener that cannot be started
+  EXPECT_EQ(Open("open", "http://example.invalid"), SE_ERR_NOASSOC);
+}
+
+TEST_F(ShellExecuteTest, ARelativeNameIsNeverReadAsAnOption) {
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(FDir.Path());
+  std::ofstream("-v") << "x";
+  EXPECT_GT(Open("open", "-v"), 32);
+  std::filesystem::current_path(old);
+  ASSERT_EQ(FCalls.size(), 1u);
+  EXPECT_EQ(FCalls[0].second, std::vector<std::string>{"./-v"});
+}
+
+// The real launcher with a recording opener first on the path: the target arrives whole, and a
+// shell's special characters in it are only characters.
+TEST_F(ShellExecuteTest, TheDefaultLauncherStartsTheOpenerDetached) {
+  SetShellLauncher(nullptr);
+  std::string opener = FDir / "xdg-open";
+  std::string record = FDir / "record.txt";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << record << ".part\"\nmv \"" << record
+                        << ".part\" \"" << record << "\"\n";
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  std::string path = FDir.Path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  setenv("PATH", path.c_str(), 1);
+  const char* url = "http://example.invalid/x;touch pwned&y=$(id)";
+  EXPECT_GT(Open("open", url), 32);
+  for (int i = 0; i < 2000 && !std::filesystem::exists(record); ++i)  // the opener runs on its own
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ReadFileText(record), std::string("1|") + url);
+  EXPECT_FALSE(std::filesystem::exists(FDir / "pwned"));
+  setenv("PATH", FDir.Path().c_str(), 1);  // no opener there (only the script, which we remove)
+  std::filesystem::remove(opener);
+  EXPECT_EQ(Open("open", url), SE_ERR_NOASSOC);
+}
+
+}  // namespace

@@ -1,0 +1,509 @@
+// The list view and its header by messages, mouse and keyboard: items and sub-items, selection,
+// geometry in report view, scrolling, owner data, label editing, divider drags and state images.
+#include "CommCtrl.h"
+#include "StdCtl.h"
+#include "platform/user/UserTestUtil.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+struct TNote {
+  UINT Code;
+  int Item;
+  int Sub;
+  UINT NewState, OldState, Changed;
+};
+
+class ListViewTest : public TUserTest {
+public:
+  void SetUp() override {
+    TUserTest::SetUp();
+    RegisterStdControls();
+    FParent = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 500, 400, nullptr, 0,
+                     [this](HWND, UINT msg, WPARAM, LPARAM lp, LRESULT& r) { return Parent(msg, lp, r); });
+  }
+
+  bool Parent(UINT msg, LPARAM lp, LRESULT& r) {
+    if (msg == WM_PARENTNOTIFY) FParentNotify.push_back(lp);
+    if (msg != WM_NOTIFY) return false;
+    auto* hdr = reinterpret_cast<NMHDR*>(lp);
+    if (hdr->code == LVN_GETDISPINFO) {
+      auto* di = reinterpret_cast<NMLVDISPINFO*>(lp);
+      FAsked.insert(di->item.iItem);
+      if (di->item.mask & LVIF_TEXT) {
+        std::string s = "row " + std::to_string(di->item.iItem) + "." + std::to_string(di->item.iSubItem);
+        snprintf(di->item.pszText, static_cast<size_t>(di->item.cchTextMax), "%s", s.c_str());
+      }
+      return false;
+    }
+    if (hdr->code == NM_CUSTOMDRAW) return false;
+    TNote n{hdr->code, -1, 0, 0, 0, 0};
+    if (hdr->code == HDN_ITEMCHANGED || hdr->code == HDN_ITEMCHANGING) {
+      auto* h = reinterpret_cast<NMHEADER*>(lp);
+      n.Item = h->iItem;
+      n.Sub = h->pitem ? h->pitem->cxy : -1;
+    } else if (hdr->code == LVN_ENDLABELEDIT || hdr->code == LVN_BEGINLABELEDIT) {
+      auto* di = reinterpret_cast<NMLVDISPINFO*>(lp);
+      n.Item = di->item.iItem;
+      FEditedText = di->item.pszText ? std::string(di->item.pszText) : std::string("<cancelled>");
+      r = hdr->code == LVN_ENDLABELEDIT ? FAcceptEdit : FALSE;
+      FNotes.push_back(n);
+      return true;
+    } else if (hdr->code <= LVN_ITEMCHANGING && hdr->code >= LVN_GETINFOTIP) {
+      auto* nm = reinterpret_cast<NMLISTVIEW*>(lp);
+      n = TNote{hdr->code, nm->iItem, nm->iSubItem, nm->uNewState, nm->uOldState, nm->uChanged};
+    } else if (hdr->code == NM_CLICK || hdr->code == NM_DBLCLK) {
+      n.Item = reinterpret_cast<NMLISTVIEW*>(lp)->iItem;
+    }
+    FNotes.push_back(n);
+    return false;
+  }
+
+  HWND View(DWORD style, int rows, int columns = 3, int x = 10, int y = 10, int w = 300, int h = 200) {
+    HWND l = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | style, x, y, w, h, FParent,
+                            reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    for (int c = 0; c < columns; ++c) {
+      std::string t = "Col " + std::to_string(c);
+      LVCOLUMN lc{LVCF_TEXT | LVCF_WIDTH, 0, 80, t.data(), 0, 0, 0, 0};
+      SendMessage(l, LVM_INSERTCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&lc));
+    }
+    for (int i = 0; i < rows; ++i) Add(l, i, "item " + std::to_string(i), 100 + i);
+    Pump();
+    FNotes.clear();
+    return l;
+  }
+  static int Add(HWND l, int at, std::string text, LPARAM param) {
+    LVITEM it{};
+    it.mask = LVIF_TEXT | LVIF_PARAM;
+    it.iItem = at;
+    it.pszText = text.data();
+    it.lParam = param;
+    return static_cast<int>(SendMessage(l, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it)));
+  }
+  static std::string Text(HWND l, int i, int sub = 0) {
+    char buf[64] = {};
+    LVITEM it{};
+    it.iSubItem = sub;
+    it.pszText = buf;
+    it.cchTextMax = sizeof(buf);
+    SendMessage(l, LVM_GETITEMTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
+    return buf;
+  }
+  static RECT ItemRect(HWND l, int i, int code) {
+    RECT r{code, 0, 0, 0};
+    SendMessage(l, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    return r;
+  }
+  static std::vector<int> Selected(HWND l) {
+    std::vector<int> out;
+    for (int i = -1; (i = static_cast<int>(SendMessage(l, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+      out.push_back(i);
+    return out;
+  }
+  static int Focused(HWND l) {
+    return static_cast<int>(SendMessage(l, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  }
+  void ClickAt(HWND w, POINT p, UINT keys = 0) {
+    ClientToScreen(w, &p);
+    if (keys) FDisplay.KeyDown(keys);
+    FDisplay.Click(p.x, p.y);
+    if (keys) FDisplay.KeyUp(keys);
+    Pump();
+    AdvanceClock(1000);
+    Pump();
+  }
+  int CountOf(UINT code) const {
+    return static_cast<int>(std::count_if(FNotes.begin(), FNotes.end(), [&](const TNote& n) { return n.Code == code; }));
+  }
+  uint32_t Pixel(HWND w, int x, int y) {
+    UpdateWindow(FParent);
+    Pump();
+    POINT p{x, y};
+    ClientToScreen(w, &p);
+    return FDisplay.ScreenPixel(p.x, p.y);
+  }
+
+  HWND FParent = nullptr;
+  std::vector<TNote> FNotes;
+  std::vector<LPARAM> FParentNotify;
+  std::set<int> FAsked;
+  std::string FEditedText;
+  LRESULT FAcceptEdit = TRUE;
+};
+
+TEST_F(ListViewTest, ItemsAndSubItemsAreAddedChangedAndDeleted) {
+  HWND l = View(LVS_REPORT, 3);
+  // an insert keeps the place asked for and moves later items down
+  EXPECT_EQ(Add(l, 1, "middle", 7), 1);
+  EXPECT_EQ(SendMessage(l, LVM_GETITEMCOUNT, 0, 0), 4);
+  struct {
+    int item, sub;
+    const char* text;
+  } subs[] = {{0, 1, "a1"}, {0, 2, "a2"}, {1, 2, "m2"}, {3, 1, "z1"}};
+  for (auto& c : subs) {
+    LVITEM it{};
+    it.iSubItem = c.sub;
+    it.pszText = const_cast<char*>(c.text);
+    EXPECT_TRUE(SendMessage(l, LVM_SETITEMTEXT, static_cast<WPARAM>(c.item), reinterpret_cast<LPARAM>(&it)));
+  }
+  EXPECT_EQ(Text(l, 0), "item 0");
+  EXPECT_EQ(Text(l, 1), "middle");
+  EXPECT_EQ(Text(l, 2), "item 1");
+  for (auto& c : subs) EXPECT_EQ(Text(l, c.item, c.sub), c.text);
+  EXPECT_EQ(Text(l, 2, 1), "");  // never set
+  // a changed caption is asked for and reported; a sub-item changes quietly
+  LVITEM it{};
+  it.mask = LVIF_TEXT;
+  it.iItem = 2;
+  it.pszText = const_cast<char*>("renamed");
+  SendMessage(l, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  ASSERT_EQ(CountOf(LVN_ITEMCHANGED), 1);
+  EXPECT_EQ(FNotes.back().Changed, LVIF_TEXT);
+  EXPECT_EQ(Text(l, 2), "renamed");
+  // the data stays with its item when an earlier one goes
+  EXPECT_TRUE(SendMessage(l, LVM_DELETEITEM, 0, 0));
+  LVITEM get{};
+  get.mask = LVIF_PARAM;
+  get.iItem = 0;
+  SendMessage(l, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&get));
+  EXPECT_EQ(get.lParam, 7);
+  EXPECT_EQ(Text(l, 0, 2), "m2");
+  EXPECT_EQ(CountOf(LVN_DELETEITEM), 1);
+  EXPECT_FALSE(SendMessage(l, LVM_DELETEITEM, 9, 0));
+  LVFINDINFO fi{LVFI_PARAM, nullptr, 102, {}, 0};
+  EXPECT_EQ(SendMessage(l, LVM_FINDITEM, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&fi)), 2);
+  fi = LVFINDINFO{LVFI_STRING, "RENAMED", 0, {}, 0};
+  EXPECT_EQ(SendMessage(l, LVM_FINDITEM, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&fi)), 1);
+  SendMessage(l, LVM_DELETEALLITEMS, 0, 0);
+  EXPECT_EQ(SendMessage(l, LVM_GETITEMCOUNT, 0, 0), 0);
+  EXPECT_EQ(CountOf(LVN_DELETEALLITEMS), 1);
+  EXPECT_EQ(CountOf(LVN_DELETEITEM), 1 + 3);  // the parent did not ask for quiet
+}
+
+TEST_F(ListViewTest, SortedStyleAndCallbackTextAndColumnsKeepSubItems) {
+  HWND l = View(LVS_REPORT | LVS_SORTASCENDING, 0);
+  for (const char* s : {"pear", "Apple", "fig"}) Add(l, 0, s, 0);
+  EXPECT_EQ(Text(l, 0), "Apple");
+  EXPECT_EQ(Text(l, 2), "pear");
+  LVITEM it{};
+  it.mask = LVIF_TEXT;
+  it.iItem = 1;
+  it.iSubItem = 2;
+  it.pszText = LPSTR_TEXTCALLBACK;
+  SendMessage(l, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(Text(l, 1, 2), "row 1.2");  // asked of the parent
+  // a column inserted before the second one shifts the sub-items with it
+  LVCOLUMN lc{LVCF_TEXT | LVCF_WIDTH, 0, 40, const_cast<char*>("new"), 0, 0, 0, 0};
+  SendMessage(l, LVM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&lc));
+  EXPECT_EQ(Text(l, 1, 3), "row 1.3");
+  EXPECT_EQ(Text(l, 1, 1), "");
+  HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));
+  EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 4);
+  RECT r{};
+  SendMessage(header, HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.left, 120);
+  EXPECT_EQ(r.right, 200);
+}
+
+TEST_F(ListViewTest, SelectionFollowsMouseAndKeys) {
+  HWND l = View(LVS_REPORT | LVS_SHOWSELALWAYS, 8);
+  SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  auto mid = [&](int i) {
+    RECT r = ItemRect(l, i, LVIR_BOUNDS);
+    return POINT{r.left + 100, (r.top + r.bottom) / 2};
+  };
+  ClickAt(l, mid(2));
+  EXPECT_EQ(Selected(l), (std::vector<int>{2}));
+  EXPECT_EQ(Focused(l), 2);
+  EXPECT_EQ(CountOf(NM_CLICK), 1);
+  ClickAt(l, mid(5), VK_SHIFT);
+  EXPECT_EQ(Selected(l), (std::vector<int>{2, 3, 4, 5}));
+  ClickAt(l, mid(3), VK_CONTROL);
+  EXPECT_EQ(Selected(l), (std::vector<int>{2, 4, 5}));
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(Selected(l), (std::vector<int>{4}));
+  FDisplay.KeyDown(VK_SHIFT);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(Selected(l), (std::vector<int>{4, 5, 6}));
+  FDisplay.Key(VK_END);
+  Pump();
+  EXPECT_EQ(Selected(l), (std::vector<int>{7}));
+  FDisplay.Key(VK_HOME);
+  Pump();
+  EXPECT_EQ(Focused(l), 0);
+  // a click below the last row clears the selection; a parent may refuse a change
+  ClickAt(l, POINT{50, 190});
+  EXPECT_TRUE(Selected(l).empty());
+  EXPECT_EQ(SendMessage(l, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+  // single selection: a new choice drops the old one
+  SetWindowLongPtr(l, GWL_STYLE, GetWindowLongPtr(l, GWL_STYLE) | LVS_SINGLESEL);
+  LVITEM st{};
+  st.state = st.stateMask = LVIS_SELECTED;
+  SendMessage(l, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&st));
+  SendMessage(l, LVM_SETITEMSTATE, 6, reinterpret_cast<LPARAM>(&st));
+  EXPECT_EQ(Selected(l), (std::vector<int>{6}));
+}
+
+TEST_F(ListViewTest, ReportGeometryAndHitTests) {
+  HWND l = View(LVS_REPORT, 20);
+  HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));
+  RECT hr{};
+  GetWindowRect(header, &hr);
+  int headerH = hr.bottom - hr.top;
+  ASSERT_GT(headerH, 10);
+  RECT b0 = ItemRect(l, 0, LVIR_BOUNDS), b1 = ItemRect(l, 1, LVIR_BOUNDS);
+  int rowH = b0.bottom - b0.top;
+  EXPECT_EQ(b0.top, headerH);
+  EXPECT_EQ(b1.top, b0.bottom);
+  EXPECT_EQ(b0.left, 0);
+  EXPECT_EQ(b0.right, 240);  // three columns of 80
+  RECT label = ItemRect(l, 0, LVIR_LABEL), sel = ItemRect(l, 0, LVIR_SELECTBOUNDS);
+  EXPECT_EQ(label.right, 80);  // the caption ends with the first column
+  EXPECT_EQ(sel.right, 80);
+  SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  sel = ItemRect(l, 0, LVIR_SELECTBOUNDS);
+  EXPECT_EQ(sel.right, 240);
+  RECT sub{LVIR_BOUNDS, 2, 0, 0};
+  SendMessage(l, LVM_GETSUBITEMRECT, 3, reinterpret_cast<LPARAM>(&sub));
+  EXPECT_EQ(sub.left, 160);
+  EXPECT_EQ(sub.right, 240);
+  EXPECT_EQ(sub.top, headerH + 3 * rowH);
+  struct {
+    POINT pt;
+    int item, sub;
+    UINT flags;
+  } cases[] = {
+      {{10, headerH + 1}, 0, 0, LVHT_ONITEMLABEL},
+      {{170, headerH + 2 * rowH + rowH - 1}, 2, 2, LVHT_ONITEMLABEL},
+      {{10, headerH + 9 * rowH}, 9, 0, LVHT_ONITEMLABEL},
+      {{250, headerH + 1}, -1, 0, LVHT_NOWHERE},  // right of the last column
+      {{10, -3}, -1, 0, LVHT_ABOVE},
+      {{400, 20}, -1, 0, LVHT_TORIGHT},
+  };
+  for (auto& c : cases) {
+    LVHITTESTINFO ht{c.pt, 0, 0, 0};
+    EXPECT_EQ(SendMessage(l, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&ht)), c.item) << c.pt.x << "," << c.pt.y;
+    EXPECT_EQ(ht.iSubItem, c.sub);
+    EXPECT_EQ(ht.flags & c.flags, c.flags);
+  }
+  RECT client{};
+  GetClientRect(l, &client);
+  EXPECT_EQ(SendMessage(l, LVM_GETCOUNTPERPAGE, 0, 0), (client.bottom - headerH) / rowH);
+}
+
+TEST_F(ListViewTest, ScrollMovesWholeRows) {
+  HWND l = View(LVS_REPORT, 40);
+  int rowH = ItemRect(l, 0, LVIR_BOUNDS).bottom - ItemRect(l, 0, LVIR_BOUNDS).top;
+  int per = static_cast<int>(SendMessage(l, LVM_GETCOUNTPERPAGE, 0, 0));
+  struct {
+    int dy, top;
+  } steps[] = {{3 * rowH, 3}, {1, 4}, {-1, 3}, {-rowH * 10, 0}, {rowH * 100, 40 - per}};
+  for (auto& s : steps) {
+    SendMessage(l, LVM_SCROLL, 0, s.dy);
+    EXPECT_EQ(SendMessage(l, LVM_GETTOPINDEX, 0, 0), s.top) << s.dy;
+  }
+  Pump();
+  SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(l, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 40 - per);
+  EXPECT_EQ(si.nMax, 39);
+  EXPECT_EQ(static_cast<int>(si.nPage), per);
+  SendMessage(l, LVM_ENSUREVISIBLE, 2, FALSE);
+  EXPECT_EQ(SendMessage(l, LVM_GETTOPINDEX, 0, 0), 2);
+  // the row under a point follows the scroll
+  RECT r = ItemRect(l, 5, LVIR_BOUNDS);
+  EXPECT_EQ(r.top, ItemRect(l, 2, LVIR_BOUNDS).top + 3 * rowH);
+}
+
+TEST_F(ListViewTest, OwnerDataAsksOnlyForVisibleRows) {
+  HWND l = View(LVS_REPORT | LVS_OWNERDATA, 0, 2);
+  SendMessage(l, LVM_SETITEMCOUNT, 100000, 0);
+  FAsked.clear();
+  InvalidateRect(l, nullptr, TRUE);
+  UpdateWindow(l);
+  int per = static_cast<int>(SendMessage(l, LVM_GETCOUNTPERPAGE, 0, 0));
+  ASSERT_FALSE(FAsked.empty());
+  EXPECT_EQ(*FAsked.begin(), 0);
+  EXPECT_LE(*FAsked.rbegin(), per);  // at most the part row below the page
+  SendMessage(l, LVM_SCROLL, 0, 5000 * (ItemRect(l, 0, LVIR_BOUNDS).bottom - ItemRect(l, 0, LVIR_BOUNDS).top));
+  FAsked.clear();
+  UpdateWindow(l);
+  ASSERT_FALSE(FAsked.empty());
+  EXPECT_EQ(*FAsked.begin(), 5000);
+  EXPECT_LE(*FAsked.rbegin(), 5000 + per);
+  EXPECT_EQ(Text(l, 77777, 1), "row 77777.1");
+  LVITEM st{};
+  st.state = st.stateMask = LVIS_SELECTED;
+  SendMessage(l, LVM_SETITEMSTATE, 99999, reinterpret_cast<LPARAM>(&st));
+  EXPECT_EQ(Selected(l), (std::vector<int>{99999}));
+}
+
+TEST_F(ListViewTest, LabelEditingEndsOrIsCancelled) {
+  HWND l = View(LVS_REPORT | LVS_EDITLABELS, 3);
+  struct {
+    UINT key;
+    LRESULT accept;
+    const char* notified;
+    const char* after;
+  } cases[] = {
+      {VK_RETURN, TRUE, "new name", "new name"},
+      {VK_RETURN, FALSE, "new name", "item 1"},  // the parent refused the text
+      {VK_ESCAPE, TRUE, "<cancelled>", "item 1"},
+  };
+  for (auto& c : cases) {
+    FAcceptEdit = c.accept;
+    int i = c.key == VK_RETURN && c.accept ? 0 : 1;
+    HWND edit = reinterpret_cast<HWND>(SendMessage(l, LVM_EDITLABEL, static_cast<WPARAM>(i), 0));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(l, LVM_GETEDITCONTROL, 0, 0)), edit);
+    EXPECT_EQ(GetFocus(), edit);
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("new name"));
+    FDisplay.Key(c.key);
+    Pump();
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(SendMessage(l, LVM_GETEDITCONTROL, 0, 0), 0);
+    EXPECT_EQ(FEditedText, c.notified);
+    EXPECT_EQ(Text(l, i), c.after);
+    EXPECT_EQ(GetFocus(), l);
+  }
+  EXPECT_EQ(CountOf(LVN_BEGINLABELEDIT), 3);
+  EXPECT_EQ(CountOf(LVN_ENDLABELEDIT), 3);
+  // a second click on the focused, selected item edits it once the double-click time has passed
+  RECT r = ItemRect(l, 2, LVIR_LABEL);
+  POINT p{r.left + 5, (r.top + r.bottom) / 2};
+  ClickAt(l, p);
+  EXPECT_EQ(SendMessage(l, LVM_GETEDITCONTROL, 0, 0), 0);
+  ClickAt(l, p);
+  AdvanceClock(GetDoubleClickTime() + 10);
+  Pump();
+  HWND edit = reinterpret_cast<HWND>(SendMessage(l, LVM_GETEDITCONTROL, 0, 0));
+  ASSERT_TRUE(edit);
+  SetFocus(l);  // losing the focus ends editing with the text
+  Pump();
+  EXPECT_EQ(FEditedText, "item 2");
+  EXPECT_FALSE(IsWindow(edit));
+}
+
+TEST_F(ListViewTest, HeaderIsAChildTheParentHearsOfAndItsDividerDragChangesTheWidth) {
+  FParentNotify.clear();
+  HWND l = View(LVS_REPORT, 2);
+  HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));
+  ASSERT_TRUE(header);
+  EXPECT_EQ(GetParent(header), l);
+  char cls[32] = {};
+  GetClassName(header, cls, sizeof(cls));
+  EXPECT_STREQ(cls, "SysHeader32");
+  // the list view hears of its header's creation: a class over the list view's procedure records it
+  static std::vector<std::pair<WPARAM, LPARAM>>* notes = nullptr;
+  static WNDPROC prev = nullptr;
+  std::vector<std::pair<WPARAM, LPARAM>> got;
+  notes = &got;
+  WNDCLASSEX wc{};
+  wc.cbSize = sizeof(wc);
+  ASSERT_TRUE(GetClassInfoEx(nullptr, WC_LISTVIEW, &wc));
+  prev = wc.lpfnWndProc;
+  wc.lpszClassName = "RecordingListView";
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM lp) -> LRESULT {
+    if (m == WM_PARENTNOTIFY && notes) notes->emplace_back(w, lp);
+    return CallWindowProc(prev, h, m, w, lp);
+  };
+  RegisterClassEx(&wc);
+  HWND l3 = CreateWindowEx(0, "RecordingListView", "", WS_CHILD | LVS_REPORT, 0, 0, 100, 100, FParent, nullptr, nullptr, nullptr);
+  HWND h3 = reinterpret_cast<HWND>(SendMessage(l3, LVM_GETHEADER, 0, 0));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(LOWORD(got[0].first), WM_CREATE);
+  EXPECT_EQ(reinterpret_cast<HWND>(got[0].second), h3);
+  HWND l4 = CreateWindowEx(0, "RecordingListView", "", WS_CHILD | LVS_REPORT | LVS_NOCOLUMNHEADER, 0, 0, 100, 100,
+                           FParent, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SendMessage(l4, LVM_GETHEADER, 0, 0), 0);
+  EXPECT_EQ(got.size(), 1u);
+  notes = nullptr;
+
+  // drag the first divider 30 pixels to the right
+  RECT r{};
+  SendMessage(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+  HDHITTESTINFO ht{{r.right - 1, 5}, 0, 0};
+  EXPECT_EQ(SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)), 0);
+  EXPECT_EQ(ht.flags, HHT_ONDIVIDER);
+  POINT from{r.right - 1, 5}, to{r.right + 29, 5};
+  ClientToScreen(header, &from);
+  ClientToScreen(header, &to);
+  FDisplay.Drag(from, to, 3);
+  Pump();
+  ASSERT_GE(CountOf(HDN_ITEMCHANGED), 1);
+  auto last = std::find_if(FNotes.rbegin(), FNotes.rend(), [](const TNote& n) { return n.Code == HDN_ITEMCHANGED; });
+  EXPECT_EQ(last->Item, 0);
+  EXPECT_EQ(last->Sub, 110);
+  EXPECT_EQ(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0), 110);
+  EXPECT_EQ(ItemRect(l, 0, LVIR_BOUNDS).right, 270);
+  // a zero-width section right of a divider opens from it; a plain click names a column
+  HDITEM hdi{};
+  hdi.mask = HDI_WIDTH;
+  hdi.cxy = 0;
+  SendMessage(header, HDM_SETITEM, 1, reinterpret_cast<LPARAM>(&hdi));
+  ht = HDHITTESTINFO{{109, 5}, 0, 0};
+  EXPECT_EQ(SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)), 1);
+  EXPECT_EQ(ht.flags, HHT_ONDIVOPEN);
+  EXPECT_EQ(SendMessage(header, HDM_ORDERTOINDEX, 2, 0), 2);
+  ClickAt(header, POINT{130, 5});
+  ASSERT_EQ(CountOf(LVN_COLUMNCLICK), 1);
+  auto click = std::find_if(FNotes.begin(), FNotes.end(), [](const TNote& n) { return n.Code == LVN_COLUMNCLICK; });
+  EXPECT_EQ(click->Sub, 2);
+}
+
+TEST_F(ListViewTest, OverlayAndCutStatesAreDrawn) {
+  HWND l = View(LVS_REPORT, 3, 1);
+  HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32, 2, 0);
+  // image 0: a solid blue square; image 1: a red dot in the lower left corner (the overlay)
+  auto strip = [](COLORREF c, bool corner) {
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 16, -16, 1, 32, 0, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* px = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        px[y * 16 + x] = (!corner || (x < 6 && y >= 10))
+                             ? 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)
+                             : 0;
+    return b;
+  };
+  HBITMAP blue = strip(RGB(0, 0, 255), false), red = strip(RGB(255, 0, 0), true);
+  ImageList_Add(il, blue, nullptr);
+  ImageList_Add(il, red, nullptr);
+  ASSERT_TRUE(ImageList_SetOverlayImage(il, 1, 1));
+  SendMessage(l, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(il));
+  for (int i = 0; i < 3; ++i) {
+    LVITEM it{};
+    it.mask = LVIF_IMAGE | LVIF_STATE;
+    it.iItem = i;
+    it.iImage = 0;
+    it.stateMask = LVIS_OVERLAYMASK | LVIS_CUT;
+    it.state = i == 1 ? INDEXTOOVERLAYMASK(1) : i == 2 ? LVIS_CUT : 0;
+    SendMessage(l, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  }
+  auto iconPx = [&](int i, int dx, int dy) {
+    RECT r = ItemRect(l, i, LVIR_ICON);
+    int top = (r.top + r.bottom - 16) / 2;
+    return Pixel(l, r.left + dx, top + dy) & 0xFFFFFF;
+  };
+  EXPECT_EQ(iconPx(0, 2, 13), 0x0000FFu);  // plain
+  EXPECT_EQ(iconPx(1, 2, 13), 0xFF0000u);  // the overlay's corner over it
+  EXPECT_EQ(iconPx(1, 12, 2), 0x0000FFu);  // the rest of the image
+  uint32_t cut = iconPx(2, 8, 8);           // half way to the white background
+  EXPECT_NEAR(static_cast<int>((cut >> 16) & 0xFF), 128, 8);
+  EXPECT_NEAR(static_cast<int>(cut & 0xFF), 255, 8);
+  DestroyWindow(l);
+  ImageList_Destroy(il);
+  DeleteObject(blue);
+  DeleteObject(red);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The class library's list view over the platform's: columns, items with sub-items that the
+// window asks for, selection and change events, label editing, read-only, owner data, a window
+// recreated with its items, custom drawing and streaming of the columns.
+#include "ComCtrls.h"
+#include "FormFixture.h"
+#include "Streaming.h"
+
+#include <string>
+
+namespace {
+
+class VclListViewTest : public TFormTest {
+public:
+  TListView* Report(TForm* f, int rows) {
+    auto* lv = Add<TListView>(f, 5, 5, 300, 180);
+    lv->SetViewStyle(vsReport);
+    for (const char* c : {"Source", "Length", "Target"}) {
+      TListColumn* col = lv->Columns()->Add();
+      col->SetCaption(c);
+      col->SetWidth(90);
+    }
+    for (int i = 0; i < rows; ++i) {
+      TListItem* it = lv->Items()->Add();
+      it->SetCaption("clip " + std::to_string(i));
+      it->SubItems()->Add("0:0" + std::to_string(i));
+      it->SubItems()->Add("out " + std::to_string(i));
+    }
+    return lv;
+  }
+  static std::string WindowText(TListView* lv, int i, int sub) {
+    char buf[64] = {};
+    LVITEM it{};
+    it.iSubItem = sub;
+    it.pszText = buf;
+    it.cchTextMax = sizeof(buf);
+    SendMessage(lv->Handle(), LVM_GETITEMTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
+    return buf;
+  }
+};
+
+TEST_F(VclListViewTest, ItemsAndColumnsReachTheWindow) {
+  TForm* f = NewForm(400, 300);
+  TListView* lv = Report(f, 4);
+  ShowAndPaint(f);
+  EXPECT_EQ(lv->Items()->Count(), 4);
+  EXPECT_EQ(WindowText(lv, 2, 0), "clip 2");
+  EXPECT_EQ(WindowText(lv, 2, 2), "out 2");
+  EXPECT_EQ(SendMessage(lv->Handle(), LVM_GETCOLUMNWIDTH, 1, 0), 90);
+  lv->Column(1)->SetWidth(120);
+  lv->Column(2)->SetAlignment(taRightJustify);
+  EXPECT_EQ(SendMessage(lv->Handle(), LVM_GETCOLUMNWIDTH, 1, 0), 120);
+  LVCOLUMN lc{LVCF_FMT, 0, 0, nullptr, 0, 0, 0, 0};
+  SendMessage(lv->Handle(), LVM_GETCOLUMN, 2, reinterpret_cast<LPARAM>(&lc));
+  EXPECT_EQ(lc.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_RIGHT);
+  // changes of an item show in the window
+  TListItem* it = lv->Items()->Item(1);
+  it->SubItems()->SetStrings(0, "9:99");
+  it->SetCaption("renamed");
+  EXPECT_EQ(WindowText(lv, 1, 1), "9:99");
+  EXPECT_EQ(WindowText(lv, 1, 0), "renamed");
+  EXPECT_EQ(it->Index(), 1);
+  // deleting frees the item and tells OnDeletion; later items move up
+  std::vector<std::string> deleted;
+  lv->SetOnDeletion([&](TObject*, TListItem* item) { deleted.push_back(item->Caption()); });
+  lv->Items()->Delete(0);
+  EXPECT_EQ(deleted, std::vector<std::string>{"clip 0"});
+  EXPECT_EQ(lv->Items()->Item(0)->Caption(), "renamed");
+  EXPECT_EQ(lv->Items()->Item(0)->Index(), 0);
+  lv->Items()->Clear();
+  EXPECT_EQ(lv->Items()->Count(), 0);
+  EXPECT_EQ(deleted.size(), 4u);
+}
+
+TEST_F(VclListViewTest, SelectionEventsAndAWindowRecreatedWithItsItems) {
+  TForm* f = NewForm(400, 300);
+  TListView* lv = Report(f, 5);
+  ShowAndPaint(f);
+  std::vector<std::pair<std::string, bool>> selects;
+  lv->SetOnSelectItem([&](TObject*, TListItem* item, bool sel) { selects.emplace_back(item->Caption(), sel); });
+  lv->SetItemIndex(3);
+  EXPECT_EQ(lv->Selected(), lv->Items()->Item(3));
+  EXPECT_EQ(lv->ItemFocused(), lv->Items()->Item(3));
+  lv->Items()->Item(1)->SetSelected(true);  // single selection: the old one goes
+  EXPECT_EQ(lv->SelCount(), 1);
+  EXPECT_EQ((selects), (std::vector<std::pair<std::string, bool>>{{"clip 3", true}, {"clip 3", false}, {"clip 1", true}}));
+  // a parent that refuses a change keeps the state
+  lv->SetOnChanging([](TObject*, TListItem*, TItemChange, bool& allow) { allow = false; });
+  lv->Items()->Item(4)->SetSelected(true);
+  EXPECT_FALSE(lv->Items()->Item(4)->Selected());
+  lv->SetOnChanging(nullptr);
+  TListItem* kept = lv->Items()->Item(1);
+  lv->SetShowColumnHeaders(false);  // a new window
+  EXPECT_EQ(SendMessage(lv->Handle(), LVM_GETHEADER, 0, 0), 0);
+  EXPECT_EQ(lv->Items()->Count(), 5);
+  EXPECT_EQ(lv->Items()->Item(1), kept);
+  EXPECT_TRUE(kept->Selected());
+  EXPECT_EQ(WindowText(lv, 4, 2), "out 4");
+  EXPECT_EQ(lv->ItemIndex(), 1);
+  // the item at a point of the window's client
+  TRect r = lv->Items()->Item(2)->DisplayRect(drBounds);
+  EXPECT_EQ(lv->GetItemAt(r.left + 5, r.top + 2), lv->Items()->Item(2));
+  EXPECT_EQ(lv->GetItemAt(5, r.top + 100 * (r.bottom - r.top)), nullptr);
+}
+
+TEST_F(VclListViewTest, ReadOnlyAndEditingEvents) {
+  TForm* f = NewForm(400, 300);
+  TListView* lv = Report(f, 3);
+  ShowAndPaint(f);
+  int asked = 0;
+  lv->SetOnEditing([&](TObject*, TListItem*, bool& allow) { allow = ++asked > 1; });
+  lv->SetOnEdited([](TObject*, TListItem*, String& s) { s += "!"; });
+  TListItem* it = lv->Items()->Item(0);
+  EXPECT_FALSE(it->EditCaption());  // OnEditing said no
+  ASSERT_TRUE(it->EditCaption());
+  HWND edit = reinterpret_cast<HWND>(SendMessage(lv->Handle(), LVM_GETEDITCONTROL, 0, 0));
+  SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("typed"));
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(it->Caption(), "typed!");
+  EXPECT_EQ(WindowText(lv, 0, 0), "typed!");
+  lv->SetReadOnly(true);
+  EXPECT_FALSE(GetWindowLongPtr(lv->Handle(), GWL_STYLE) & LVS_EDITLABELS);
+  lv->SetReadOnly(false);
+  EXPECT_TRUE(GetWindowLongPtr(lv->Handle(), GWL_STYLE) & LVS_EDITLABELS);
+}
+
+TEST_F(VclListViewTest, OwnerDataItemsComeFromOnData) {
+  TForm* f = NewForm(400, 300);
+  auto* lv = Add<TListView>(f, 5, 5, 300, 180);
+  lv->SetViewStyle(vsReport);
+  lv->Columns()->Add()->SetWidth(100);
+  lv->Columns()->Add()->SetWidth(100);
+  lv->SetOwnerData(true);
+  int fetched = 0;
+  lv->SetOnData([&](TObject*, TListItem* item) {
+    ++fetched;
+    item->SetCaption("row " + std::to_string(item->Index()));
+    item->SubItems()->Add("sub " + std::to_string(item->Index()));
+  });
+  lv->Items()->SetCount(50000);
+  ShowAndPaint(f);
+  EXPECT_EQ(lv->Items()->Count(), 50000);
+  EXPECT_GT(fetched, 0);
+  EXPECT_LT(fetched, 100);  // only the rows in view were asked for
+  EXPECT_EQ(WindowText(lv, 43210, 1), "sub 43210");
+  EXPECT_EQ(lv->Items()->Item(7)->Caption(), "row 7");
+  EXPECT_EQ(lv->Items()->Add(), nullptr);
+}
+
+TEST_F(VclListViewTest, CustomDrawColoursAnItem) {
+  TForm* f = NewForm(400, 300);
+  TListView* lv = Report(f, 3);
+  lv->SetColor(clWhite);
+  lv->SetRowSelect(true);
+  lv->SetOnCustomDrawItem([](TCustomListView* sender, TListItem* item, TCustomDrawState, bool&) {
+    if (item->Index() == 1) sender->Canvas()->Brush()->SetColor(clLime);
+  });
+  ShowAndPaint(f);
+  TRect r1 = lv->Items()->Item(1)->DisplayRect(drBounds), r0 = lv->Items()->Item(0)->DisplayRect(drBounds);
+  EXPECT_EQ(ScreenAt(lv, r1.right - 3, r1.top + 2), ColorToRGB(clLime));
+  EXPECT_EQ(ScreenAt(lv, r0.right - 3, r0.top + 2), ColorToRGB(clWhite));
+  SaveSnap(lv, "vcl_listview");
+}
+
+TEST_F(VclListViewTest, ColumnsAndViewStyleStreamWithTheLayout) {
+  TForm* f = NewForm(400, 300);
+  auto* lv = new TListView(f);
+  ReadComponentFromText(R"(object Files: TListView
+  Columns = <
+    item
+      Caption = 'Source video'
+      Width = 150
+    end
+    item
+      Alignment = taRightJustify
+      Caption = 'Original Length'
+      Width = 100
+    end>
+  ReadOnly = True
+  ViewStyle = vsReport
+end)",
+                        lv);
+  lv->SetParent(f);
+  ShowAndPaint(f);
+  EXPECT_EQ(lv->ViewStyle(), vsReport);
+  EXPECT_TRUE(lv->ReadOnly());
+  EXPECT_FALSE(GetWindowLongPtr(lv->Handle(), GWL_STYLE) & LVS_EDITLABELS);
+  ASSERT_EQ(lv->Columns()->Count(), 2);
+  EXPECT_EQ(lv->Column(1)->Caption(), "Original Length");
+  EXPECT_EQ(SendMessage(lv->Handle(), LVM_GETCOLUMNWIDTH, 0, 0), 150);
+  EXPECT_EQ(lv->Column(1)->Alignment(), taRightJustify);
+  String text = WriteComponentToText(lv);
+  EXPECT_NE(text.find("ViewStyle = vsReport"), String::npos);
+  EXPECT_NE(text.find("Caption = 'Original Length'"), String::npos);
+}
+
+}  // namespace
