@@ -1,16 +1,26 @@
 // The text form layout reader with the classes the program registers: a layout read into a new
 // form, as a form of the program reads its layout when it is made (windows on the headless
 // display), then the form freed. Layout and reading errors are raised on purpose and ignored.
+// Built twice: with the class library's classes, and (VC_FUZZ_CONTROL_FAMILIES) with the control
+// families' classes too (bar manager and bars, property inspector and its items, panels, tabs,
+// spin and track controls).
 #include "FuzzTarget.h"
 
 #include "Dialogs.h"
-#include "FoundationStart.h"
 #include "Mask.h"
 #include "StdCtrls.h"
 #include "Streaming.h"
+#include "FoundationStart.h"
+#ifdef VC_FUZZ_CONTROL_FAMILIES
+#include "ControlsStart.h"
+#endif
 
 int LLVMFuzzerInitialize(int*, char***) {
+#ifdef VC_FUZZ_CONTROL_FAMILIES
+  StartControlFamilies();
+#else
   StartClassLibrary();
+#endif
   RegisterClasses({TEdit::StaticClass(), TMemo::StaticClass(), TButton::StaticClass(), TCheckBox::StaticClass(),
                    TRadioButton::StaticClass(), TGroupBox::StaticClass(), TListBox::StaticClass(),
                    TScrollBar::StaticClass(), TComboBox::StaticClass(), TMaskEdit::StaticClass(),

@@ -212,6 +212,7 @@ int main(int argc, char** argv) {
   Settings();
   Layout();
   TaggedVariants();
+  ControlLayouts();
   Media();
   return 0;
 }

@@ -13,3 +13,7 @@ std::string StreamBytes(TMemoryStream& s);
 void LibraryPictures();
 // Values in the tagged variant format.
 void TaggedVariants();
+// Layouts of the control families and the bar layout file (starts the control families).
+void ControlLayouts();
+void InspectorLayout();
+void PanelsLayout();

@@ -120,8 +120,12 @@ void TdxBarItemLinks::ReadLayout(TCustomIniFile* Ini, const String& Section, Int
     kept.insert(kept.begin(), {l, i > 0 && prev && prev->Item() ? prev->Item()->Name() : String()});
   }
   try {
+    // A store holds a section for every link it counts, numbered from 0; a damaged count that
+    // goes beyond them reads no further than they go (and cannot make billions of links).
     Integer n = Ini->ReadInteger(Section, "ItemLinkCount", 0);
-    for (Integer j = n - 1; j >= 0; --j) {
+    Integer stored = 0;
+    while (stored < n && Ini->SectionExists(LinkSectionName(Section, StoringKind, stored))) ++stored;
+    for (Integer j = stored - 1; j >= 0; --j) {
       TdxBarItemLink* l = InsertLink(0);
       if (!ReadLinkLayout(l, Ini, LinkSectionName(Section, StoringKind, j), StoringKind)) delete l;
     }
@@ -254,8 +258,11 @@ void TdxBarManager::LoadFromIniFileObject(TCustomIniFile* Ini, const String& Bas
   if (barCount > 0) {
     for (Integer i = 0; i < FBars->Count(); ++i) FBars->GetBar(i)->SetVisible(false);
     for (Integer j = 0; j < barCount; ++j) {
+      String section = TdxBar::LayoutSectionName(Base, j);
+      // Bars are added only for sections the store holds: a damaged count adds no empty bars.
+      if (j >= FBars->Count() && !Ini->SectionExists(section)) break;
       TdxBar* bar = j < FBars->Count() ? FBars->GetBar(j) : FBars->Add();
-      bar->ReadLayout(Ini, TdxBar::LayoutSectionName(Base, j), StoringKind, true);
+      bar->ReadLayout(Ini, section, StoringKind, true);
     }
   }
   for (Integer i = 0; i < GetItemCount(); ++i) GetItem(i)->ReadLayoutLinks(Ini, Base, StoringKind);

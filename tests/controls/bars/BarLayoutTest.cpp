@@ -171,6 +171,22 @@ TEST_F(BarLayoutTest, DamagedLinkSectionsLeaveNoLinkWithoutItem) {
   EXPECT_EQ(Names(Links(1)), "Cut Effects");
 }
 
+TEST_F(BarLayoutTest, DamagedCountsReadNoFurtherThanTheStoredSections) {
+  TMemIniFile ini;
+  String b = Manager->GetDefaultBaseName();
+  Manager->SaveToIniFileObject(&ini, b, 0);
+  ini.WriteInteger(b + "Main", "BarCount", 2000000000);
+  ini.WriteInteger(b + "Bar0", "ItemLinkCount", 2000000000);
+  ini.WriteInteger(b + "Bar1", "ItemLinkCount", 2);
+  ini.WriteString(b + "Bar3", "Caption", "Stored");
+  ini.WriteString(b + "Bar5", "Caption", "Past a gap");
+  Manager->LoadFromIniFileObject(&ini, b, 0);
+  ASSERT_EQ(Manager->Bars()->Count(), 4) << "one bar added for the stored fourth section, none past the gap";
+  EXPECT_EQ(Manager->Bars()->GetBar(3)->Caption(), "Stored");
+  EXPECT_EQ(Names(Links(0)), "Add Remove Clear");
+  EXPECT_EQ(Names(Links(1)), "Cut Crop") << "a smaller count still reads only what it counts";
+}
+
 TEST_F(BarLayoutTest, IniFileOfTheManagerOnDisk) {
   TempDir tmp;
   String name = tmp / "bars.ini";

@@ -1,0 +1,5 @@
+#include "ControlsStart.h"
+
+#include "NxInspector.h"
+
+void StartInspectorFamily() { InitializeNxInspector(); }
