@@ -22,9 +22,6 @@ inline void StartClassLibrary() {
   InitializeImgList();
   InitializeExtCtrls();
   InitializeFoundationUnits();
-  // The control classes form a group of their own (the styles unit starts it); layouts of the
-  // program's windows are read with that group active.
-  ActivateClassGroup(TControl::StaticClass());
   // Stopped at exit in the reverse order, as the program ends, so what the units hold is freed
   // while the window manager still exists (and is not taken for a leak).
   std::atexit([] {

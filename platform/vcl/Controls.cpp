@@ -2570,6 +2570,10 @@ void InitializeControls() {
   if (!Mouse) Mouse = new TMouse();
   RegisterClasses({TControl::StaticClass(), TWinControl::StaticClass(), TGraphicControl::StaticClass(),
                    TCustomControl::StaticClass()});
+  // Window layouts name controls and the classes grouped with them: their group is the active
+  // one from the start, so the control units only add to it.
+  StartClassGroup(TControl::StaticClass());
+  ActivateClassGroup(TControl::StaticClass());
 }
 
 void FinalizeControls() {

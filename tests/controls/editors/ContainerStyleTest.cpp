@@ -155,8 +155,6 @@ TEST_F(ContainerStyleTest, ValueNames) {
 
 TEST_F(ContainerStyleTest, ALayoutWithAnAssignedFontKeepsIt) {
   RegisterClasses({TcxContainer::StaticClass(), TcxStyleController::StaticClass()});
-  // The foundation starts the controls' class group; the program reads its layouts with it active.
-  ActivateClassGroup(TControl::StaticClass());
   TForm* F = NewForm();
   F->SetName("Host");
   ReadComponentFromText(R"(object Host: TForm

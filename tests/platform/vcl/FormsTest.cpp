@@ -161,6 +161,32 @@ TEST_F(FormsTest, LayoutFormIsAlignedAnchoredAndPainted) {
   EXPECT_EQ(ScreenAt(f->Pic, 5, 5), RGB(255, 0, 0));
 }
 
+// A component class that a control unit groups with the controls, as the style units do.
+class TGroupedHelper : public TComponent {
+  VC_DECLARE_CLASS(TGroupedHelper, TComponent)
+public:
+  explicit TGroupedHelper(TComponent* AOwner) : TComponent(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TGroupedHelper) {}
+
+// The start-up activates the controls' class group: a layout naming a class grouped with the
+// controls reads without the caller activating anything, and the common classes stay visible.
+TEST_F(FormsTest, LayoutsReadClassesGroupedWithTheControlsFromTheStart) {
+  EXPECT_EQ(ClassGroupOf(TPanel::StaticClass()), TControl::StaticClass());
+  RegisterClass(TGroupedHelper::StaticClass());
+  GroupDescendentsWith(TGroupedHelper::StaticClass(), TControl::StaticClass());
+  auto* f = new TForm(nullptr);
+  f->SetName("Host");
+  ReadComponentFromText("object Host: TForm\n  object Helper: TGroupedHelper\n  end\n"
+                        "  object P: TPanel\n  end\nend\n",
+                        f);
+  EXPECT_NE(dynamic_cast<TGroupedHelper*>(f->FindComponent("Helper")), nullptr);
+  EXPECT_NE(dynamic_cast<TPanel*>(f->FindComponent("P")), nullptr);
+  EXPECT_EQ(GetClass("TBitmap"), TBitmap::StaticClass());
+  delete f;
+  UnRegisterClass(TGroupedHelper::StaticClass());
+}
+
 // A panel that fails to read frees the controls it already holds; the reader must not touch them
 // afterwards (the sanitizer run sees the stale access), and the form is left without them.
 TEST_F(FormsTest, AFailedReadOfAParentForgetsTheControlsItFreed) {
