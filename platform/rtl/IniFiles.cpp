@@ -1,11 +1,13 @@
 #include "IniFiles.h"
 
 #include <cstdio>
+#include <string_view>
 #include <unordered_map>
 
 namespace inifiles_detail {
 
 using TLines = std::vector<String>;
+using TView = std::string_view;
 
 // The file's bytes; empty when it cannot be opened.
 String LoadText(const String& fileName) {
@@ -43,34 +45,58 @@ void SaveLines(const String& fileName, const TLines& lines) {
   std::fclose(f);
 }
 
-bool SectionName(const String& line, String& name) {
-  String t = Trim(line);
+// Lines are looked at in place: blanks are control characters and the space, as Trim takes them.
+bool Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+TView TrimmedLeft(TView v) {
+  while (!v.empty() && Blank(v.front())) v.remove_prefix(1);
+  return v;
+}
+
+TView Trimmed(TView v) {
+  v = TrimmedLeft(v);
+  while (!v.empty() && Blank(v.back())) v.remove_suffix(1);
+  return v;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Equal without regard to the case of ASCII letters, as SameText compares.
+bool SameName(TView a, TView b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+bool SectionName(TView line, TView& name) {
+  TView t = Trimmed(line);
   if (t.empty() || t[0] != '[') return false;
   size_t close = t.find(']');
-  name = Trim(t.substr(1, close == String::npos ? String::npos : close - 1));
+  name = Trimmed(t.substr(1, close == TView::npos ? TView::npos : close - 1));
   return true;
 }
 
-bool KeyLine(const String& line, String& key, String& value) {
-  String t = TrimLeft(line);
+bool KeyLine(TView line, TView& key, TView& value) {
+  TView t = TrimmedLeft(line);
   if (t.empty() || t[0] == ';' || t[0] == '[') return false;
   size_t eq = t.find('=');
-  if (eq == String::npos) return false;
-  key = Trim(t.substr(0, eq));
-  value = Trim(t.substr(eq + 1));
+  if (eq == TView::npos) return false;
+  key = Trimmed(t.substr(0, eq));
+  value = Trimmed(t.substr(eq + 1));
   return true;
 }
 
-String Unquote(const String& v) {
-  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
-  return v;
+String Unquote(TView v) {
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
+  return String(v);
 }
 
 // Index of the section's header line, or -1; `end` is the index after its last line.
 int FindSection(const TLines& lines, const String& section, size_t& end) {
-  String name;
+  TView name;
   for (size_t i = 0; i < lines.size(); ++i)
-    if (SectionName(lines[i], name) && SameText(name, section)) {
+    if (SectionName(lines[i], name) && SameName(name, section)) {
       end = i + 1;
       while (end < lines.size() && !SectionName(lines[end], name)) ++end;
       return static_cast<int>(i);
@@ -79,14 +105,116 @@ int FindSection(const TLines& lines, const String& section, size_t& end) {
   return -1;
 }
 
-int FindKey(const TLines& lines, int header, size_t end, const String& ident, String* value = nullptr) {
-  String key, v;
+int FindKey(const TLines& lines, int header, size_t end, const String& ident) {
+  TView key, v;
   for (size_t i = header + 1; i < end; ++i)
-    if (KeyLine(lines[i], key, v) && SameText(key, ident)) {
-      if (value) *value = v;
-      return static_cast<int>(i);
-    }
+    if (KeyLine(lines[i], key, v) && SameName(key, ident)) return static_cast<int>(i);
   return -1;
+}
+
+// What the lines hold, found as the line-by-line search above finds it: a section is the first
+// header of its name and reaches to the next header of any name; a key is the first of its name in
+// the section.
+struct TIndex {
+  struct TKey {
+    String LowerName, Name, Value;
+  };
+  struct TSection {
+    String Name;
+    std::vector<TKey> Keys;
+  };
+  std::vector<TSection> Sections;
+  std::unordered_map<String, size_t> FirstSection;  // lower-case name -> its first section
+
+  explicit TIndex(const TLines& lines) {
+    TView name, key, value;
+    for (const String& line : lines) {
+      if (SectionName(line, name)) {
+        FirstSection.try_emplace(LowerCase(String(name)), Sections.size());
+        Sections.push_back(TSection{String(name), {}});
+      } else if (!Sections.empty() && KeyLine(line, key, value)) {
+        Sections.back().Keys.push_back(TKey{LowerCase(String(key)), String(key), String(value)});
+      }
+    }
+  }
+
+  const TSection* Find(const String& section) const {
+    auto it = FirstSection.find(LowerCase(section));
+    return it == FirstSection.end() ? nullptr : &Sections[it->second];
+  }
+
+  String Read(const String& section, const String& ident, const String& def) const {
+    const TSection* found = Find(section);
+    if (!found) return def;
+    const String lowerIdent = LowerCase(ident);
+    for (const TKey& key : found->Keys)
+      if (key.LowerName == lowerIdent) return Unquote(key.Value);
+    return def;
+  }
+};
+
+// Fills the strings inside one update, whatever the filler raises.
+template <class F>
+void FillStrings(TStrings* strings, F fill) {
+  strings->BeginUpdate();
+  try {
+    strings->Clear();
+    fill();
+  } catch (...) {
+    strings->EndUpdate();
+    throw;
+  }
+  strings->EndUpdate();
+}
+
+void ReadSectionIn(const TIndex& index, const String& section, TStrings* strings, bool values) {
+  const TIndex::TSection* found = index.Find(section);
+  FillStrings(strings, [&] {
+    if (found)
+      for (const TIndex::TKey& key : found->Keys) strings->Add(values ? key.Name + "=" + Unquote(key.Value) : key.Name);
+  });
+}
+
+void ReadSectionsIn(const TIndex& index, TStrings* strings) {
+  FillStrings(strings, [&] {
+    for (const TIndex::TSection& section : index.Sections) strings->Add(section.Name);
+  });
+}
+
+void WriteStringIn(TLines& lines, const String& section, const String& ident, const String& value) {
+  size_t end;
+  int header = FindSection(lines, section, end);
+  if (header < 0) {
+    lines.push_back("[" + section + "]");
+    lines.push_back(ident + "=" + value);
+  } else if (int at = FindKey(lines, header, end, ident); at >= 0) {
+    TView key, old;
+    KeyLine(lines[at], key, old);
+    lines[at] = String(key) + "=" + value;
+  } else {
+    // after the section's last non-blank line
+    size_t pos = end;
+    while (pos > static_cast<size_t>(header) + 1 && Trimmed(lines[pos - 1]).empty()) --pos;
+    lines.insert(lines.begin() + pos, ident + "=" + value);
+  }
+}
+
+bool EraseSectionIn(TLines& lines, const String& section) {
+  size_t end;
+  int header = FindSection(lines, section, end);
+  if (header < 0) return false;
+  lines.erase(lines.begin() + header, lines.begin() + end);
+  return true;
+}
+
+bool DeleteKeyIn(TLines& lines, const String& section, const String& ident) {
+  size_t end;
+  int header = FindSection(lines, section, end);
+  if (header < 0) return false;
+  int at = FindKey(lines, header, end, ident);
+  if (at < 0) return false;
+  lines.erase(lines.begin() + at);
+  return true;
 }
 
 }  // namespace inifiles_detail
@@ -121,87 +249,6 @@ bool TCustomIniFile::ValueExists(const String& section, const String& ident) {
   return keys.IndexOf(ident) >= 0;
 }
 
-namespace inifiles_detail {
-
-String ReadStringIn(const TLines& lines, const String& section, const String& ident, const String& def) {
-  size_t end;
-  int header = FindSection(lines, section, end);
-  String value;
-  if (header < 0 || FindKey(lines, header, end, ident, &value) < 0) return def;
-  return Unquote(value);
-}
-
-void WriteStringIn(TLines& lines, const String& section, const String& ident, const String& value) {
-  size_t end;
-  int header = FindSection(lines, section, end);
-  if (header < 0) {
-    lines.push_back("[" + section + "]");
-    lines.push_back(ident + "=" + value);
-  } else if (int at = FindKey(lines, header, end, ident); at >= 0) {
-    String key, old;
-    KeyLine(lines[at], key, old);
-    lines[at] = key + "=" + value;
-  } else {
-    // after the section's last non-blank line
-    size_t pos = end;
-    while (pos > static_cast<size_t>(header) + 1 && Trim(lines[pos - 1]).empty()) --pos;
-    lines.insert(lines.begin() + pos, ident + "=" + value);
-  }
-}
-
-// Fills the strings inside one update, whatever the filler raises.
-template <class F>
-void FillStrings(TStrings* strings, F fill) {
-  strings->BeginUpdate();
-  try {
-    strings->Clear();
-    fill();
-  } catch (...) {
-    strings->EndUpdate();
-    throw;
-  }
-  strings->EndUpdate();
-}
-
-void ReadSectionIn(const TLines& lines, const String& section, TStrings* strings, bool values) {
-  size_t end;
-  int header = FindSection(lines, section, end);
-  FillStrings(strings, [&] {
-    String key, value;
-    if (header >= 0)
-      for (size_t i = header + 1; i < end; ++i)
-        if (KeyLine(lines[i], key, value)) strings->Add(values ? key + "=" + Unquote(value) : key);
-  });
-}
-
-void ReadSectionsIn(const TLines& lines, TStrings* strings) {
-  FillStrings(strings, [&] {
-    String name;
-    for (const String& l : lines)
-      if (SectionName(l, name)) strings->Add(name);
-  });
-}
-
-bool EraseSectionIn(TLines& lines, const String& section) {
-  size_t end;
-  int header = FindSection(lines, section, end);
-  if (header < 0) return false;
-  lines.erase(lines.begin() + header, lines.begin() + end);
-  return true;
-}
-
-bool DeleteKeyIn(TLines& lines, const String& section, const String& ident) {
-  size_t end;
-  int header = FindSection(lines, section, end);
-  if (header < 0) return false;
-  int at = FindKey(lines, header, end, ident);
-  if (at < 0) return false;
-  lines.erase(lines.begin() + at);
-  return true;
-}
-
-}  // namespace inifiles_detail
-
 Integer TCustomIniFile::ReadBinaryStream(const String& section, const String& ident, TStream* value) {
   String text = ReadString(section, ident, String());
   std::vector<Byte> bytes;
@@ -233,56 +280,21 @@ void TCustomIniFile::WriteBinaryStream(const String& section, const String& iden
   WriteString(section, ident, text);
 }
 
-// What the lines hold, found as the line-by-line readers above find it: a section is the first
-// header of its name (without regard to case) and reaches to the next header of any name; a key is
-// the first of its name in the section.
-struct TIniFile::TParsed {
-  struct TKey {
-    String LowerName, Name, Value;
-  };
-  struct TSection {
-    String Name;
-    std::vector<TKey> Keys;
-  };
-  String Text;
-  std::vector<TSection> Sections;
-  std::unordered_map<String, size_t> FirstSection;  // lower-case name -> its first section
-
-  explicit TParsed(String AText) : Text(std::move(AText)) {
-    String name, key, value;
-    for (const String& line : SplitLines(Text)) {
-      if (SectionName(line, name)) {
-        FirstSection.try_emplace(LowerCase(name), Sections.size());
-        Sections.push_back(TSection{name, {}});
-      } else if (!Sections.empty() && KeyLine(line, key, value)) {
-        Sections.back().Keys.push_back(TKey{LowerCase(key), key, value});
-      }
-    }
-  }
-
-  const TSection* Find(const String& section) const {
-    auto it = FirstSection.find(LowerCase(section));
-    return it == FirstSection.end() ? nullptr : &Sections[it->second];
-  }
-};
-
 TIniFile::TIniFile(const String& fileName) : TCustomIniFile(fileName) {}
 
 TIniFile::~TIniFile() = default;
 
-const TIniFile::TParsed& TIniFile::Parsed() {
+const TIndex& TIniFile::Index() {
   String text = LoadText(FileName());
-  if (!FParsed || FParsed->Text != text) FParsed = std::make_unique<TParsed>(std::move(text));
-  return *FParsed;
+  if (!FIndex || text != FIndexedText) {
+    FIndex = std::make_unique<TIndex>(SplitLines(text));
+    FIndexedText = std::move(text);
+  }
+  return *FIndex;
 }
 
 String TIniFile::ReadString(const String& section, const String& ident, const String& def) {
-  const TParsed::TSection* found = Parsed().Find(section);
-  if (!found) return def;
-  const String lowerIdent = LowerCase(ident);
-  for (const TParsed::TKey& key : found->Keys)
-    if (key.LowerName == lowerIdent) return Unquote(key.Value);
-  return def;
+  return Index().Read(section, ident, def);
 }
 
 void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
@@ -292,26 +304,13 @@ void TIniFile::WriteString(const String& section, const String& ident, const Str
 }
 
 void TIniFile::ReadSection(const String& section, TStrings* strings) {
-  const TParsed::TSection* found = Parsed().Find(section);
-  FillStrings(strings, [&] {
-    if (found)
-      for (const TParsed::TKey& key : found->Keys) strings->Add(key.Name);
-  });
+  ReadSectionIn(Index(), section, strings, false);
 }
 
-void TIniFile::ReadSections(TStrings* strings) {
-  const TParsed& parsed = Parsed();
-  FillStrings(strings, [&] {
-    for (const TParsed::TSection& section : parsed.Sections) strings->Add(section.Name);
-  });
-}
+void TIniFile::ReadSections(TStrings* strings) { ReadSectionsIn(Index(), strings); }
 
 void TIniFile::ReadSectionValues(const String& section, TStrings* strings) {
-  const TParsed::TSection* found = Parsed().Find(section);
-  FillStrings(strings, [&] {
-    if (found)
-      for (const TParsed::TKey& key : found->Keys) strings->Add(key.Name + "=" + Unquote(key.Value));
-  });
+  ReadSectionIn(Index(), section, strings, true);
 }
 
 void TIniFile::EraseSection(const String& section) {
@@ -328,29 +327,46 @@ TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
   if (!fileName.empty()) FLines = LoadLines(fileName);
 }
 
+TMemIniFile::~TMemIniFile() = default;
+
+const TIndex& TMemIniFile::Index() {
+  if (!FIndex) FIndex = std::make_unique<TIndex>(FLines);
+  return *FIndex;
+}
+
 String TMemIniFile::ReadString(const String& section, const String& ident, const String& def) {
-  return ReadStringIn(FLines, section, ident, def);
+  return Index().Read(section, ident, def);
 }
 
 void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
+  FIndex.reset();
   WriteStringIn(FLines, section, ident, value);
 }
 
 void TMemIniFile::ReadSection(const String& section, TStrings* strings) {
-  ReadSectionIn(FLines, section, strings, false);
+  ReadSectionIn(Index(), section, strings, false);
 }
 
-void TMemIniFile::ReadSections(TStrings* strings) { ReadSectionsIn(FLines, strings); }
+void TMemIniFile::ReadSections(TStrings* strings) { ReadSectionsIn(Index(), strings); }
 
 void TMemIniFile::ReadSectionValues(const String& section, TStrings* strings) {
-  ReadSectionIn(FLines, section, strings, true);
+  ReadSectionIn(Index(), section, strings, true);
 }
 
-void TMemIniFile::EraseSection(const String& section) { EraseSectionIn(FLines, section); }
+void TMemIniFile::EraseSection(const String& section) {
+  FIndex.reset();
+  EraseSectionIn(FLines, section);
+}
 
-void TMemIniFile::DeleteKey(const String& section, const String& ident) { DeleteKeyIn(FLines, section, ident); }
+void TMemIniFile::DeleteKey(const String& section, const String& ident) {
+  FIndex.reset();
+  DeleteKeyIn(FLines, section, ident);
+}
 
-void TMemIniFile::Clear() { FLines.clear(); }
+void TMemIniFile::Clear() {
+  FIndex.reset();
+  FLines.clear();
+}
 
 void TMemIniFile::UpdateFile() {
   if (!FileName().empty()) SaveLines(FileName(), FLines);

@@ -5,6 +5,10 @@
 
 #include <memory>
 
+namespace inifiles_detail {
+struct TIndex;
+}
+
 class TCustomIniFile : public TObject {
 public:
   explicit TCustomIniFile(const String& fileName) : FFileName(fileName) {}
@@ -56,11 +60,11 @@ public:
   void UpdateFile() override {}
 
 private:
-  struct TParsed;
   // The file as read now, looked up once per content: a read of unchanged content finds its
   // sections and keys without going through the lines again.
-  const TParsed& Parsed();
-  std::unique_ptr<TParsed> FParsed;
+  const inifiles_detail::TIndex& Index();
+  String FIndexedText;
+  std::unique_ptr<inifiles_detail::TIndex> FIndex;
 };
 
 // The whole file held in memory: read once when made, written by UpdateFile only. Without a file
@@ -68,6 +72,7 @@ private:
 class TMemIniFile : public TCustomIniFile {
 public:
   explicit TMemIniFile(const String& fileName = String());
+  ~TMemIniFile() override;
 
   String ReadString(const String& section, const String& ident, const String& def) override;
   void WriteString(const String& section, const String& ident, const String& value) override;
@@ -80,5 +85,8 @@ public:
   void Clear();
 
 private:
+  // Built at the first read after a change: reads between changes look nothing up line by line.
+  const inifiles_detail::TIndex& Index();
   std::vector<String> FLines;
+  std::unique_ptr<inifiles_detail::TIndex> FIndex;
 };

@@ -124,6 +124,30 @@ TEST(MemIniFileTest, WithoutAFileNameItIsAStoreInMemory) {
   EXPECT_FALSE(ini.SectionExists("A"));
 }
 
+TEST(MemIniFileTest, EveryChangeIsSeenByTheReadsAfterIt) {
+  TMemIniFile ini;
+  ini.WriteString("A", "k", "1");
+  ini.WriteString("B", "k", "2");
+  TStringList sections;
+  auto sectionsNow = [&] {
+    ini.ReadSections(&sections);
+    return sections.CommaText();
+  };
+  EXPECT_EQ(ini.ReadString("a", "K", ""), "1");
+  ini.WriteString("A", "k", "3");
+  EXPECT_EQ(ini.ReadString("A", "k", ""), "3");
+  ini.WriteString("C", "x", "4");
+  EXPECT_EQ(sectionsNow(), "A,B,C");
+  ini.DeleteKey("B", "k");
+  EXPECT_EQ(ini.ReadString("B", "k", "gone"), "gone");
+  EXPECT_FALSE(ini.SectionExists("B"));
+  ini.EraseSection("A");
+  EXPECT_EQ(ini.ReadString("A", "k", "gone"), "gone");
+  EXPECT_EQ(sectionsNow(), "B,C");
+  ini.Clear();
+  EXPECT_EQ(ini.ReadString("C", "x", "gone"), "gone");
+}
+
 TEST(MemIniFileTest, BinaryValuesRoundTripAsHexText) {
   TempDir tmp;
   String name = tmp / "bin.ini";
