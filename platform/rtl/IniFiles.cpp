@@ -92,18 +92,42 @@ String Unquote(TView v) {
   return String(v);
 }
 
-// Index of the section's header line, or -1; `end` is the index after its last line.
-int FindSection(const TLines& lines, const String& section, size_t& end) {
-  TView name;
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (SectionName(lines[i], name) && SameName(name, section)) {
-      end = i + 1;
-      while (end < lines.size() && !SectionName(lines[end], name)) ++end;
-      return static_cast<int>(i);
+// Where the sections of the lines are: every header line in order, and the first header of each
+// name (without regard to case). A section reaches to the next header of any name; a key is the
+// first of its name in the section. Writes keep it up to date; erasing builds it again.
+struct TIndex {
+  std::vector<size_t> Headers;
+  std::unordered_map<String, size_t> First;  // lower-case name -> its place in Headers
+
+  explicit TIndex(const TLines& lines) {
+    TView name;
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (SectionName(lines[i], name)) Add(String(name), i);
+  }
+
+  void Add(const String& name, size_t line) {
+    First.try_emplace(LowerCase(name), Headers.size());
+    Headers.push_back(line);
+  }
+
+  // The section's header line, or -1; `end` is the line after its last line.
+  int Find(const TLines& lines, const String& section, size_t& end) const {
+    auto it = First.find(LowerCase(section));
+    if (it == First.end()) {
+      end = lines.size();
+      return -1;
     }
-  end = lines.size();
-  return -1;
-}
+    size_t k = it->second;
+    end = k + 1 < Headers.size() ? Headers[k + 1] : lines.size();
+    return static_cast<int>(Headers[k]);
+  }
+
+  // A line was inserted before line `at`.
+  void Inserted(size_t at) {
+    for (size_t& h : Headers)
+      if (h >= at) ++h;
+  }
+};
 
 int FindKey(const TLines& lines, int header, size_t end, const String& ident) {
   TView key, v;
@@ -112,46 +136,36 @@ int FindKey(const TLines& lines, int header, size_t end, const String& ident) {
   return -1;
 }
 
-// What the lines hold, found as the line-by-line search above finds it: a section is the first
-// header of its name and reaches to the next header of any name; a key is the first of its name in
-// the section.
-struct TIndex {
-  struct TKey {
-    String LowerName, Name, Value;
-  };
-  struct TSection {
-    String Name;
-    std::vector<TKey> Keys;
-  };
-  std::vector<TSection> Sections;
-  std::unordered_map<String, size_t> FirstSection;  // lower-case name -> its first section
+String ReadStringIn(const TLines& lines, const TIndex& index, const String& section, const String& ident,
+                    const String& def) {
+  size_t end;
+  int header = index.Find(lines, section, end);
+  int at = header < 0 ? -1 : FindKey(lines, header, end, ident);
+  if (at < 0) return def;
+  TView key, value;
+  KeyLine(lines[at], key, value);
+  return Unquote(value);
+}
 
-  explicit TIndex(const TLines& lines) {
-    TView name, key, value;
-    for (const String& line : lines) {
-      if (SectionName(line, name)) {
-        FirstSection.try_emplace(LowerCase(String(name)), Sections.size());
-        Sections.push_back(TSection{String(name), {}});
-      } else if (!Sections.empty() && KeyLine(line, key, value)) {
-        Sections.back().Keys.push_back(TKey{LowerCase(String(key)), String(key), String(value)});
-      }
-    }
+void WriteStringIn(TLines& lines, TIndex& index, const String& section, const String& ident, const String& value) {
+  size_t end;
+  int header = index.Find(lines, section, end);
+  if (header < 0) {
+    index.Add(section, lines.size());
+    lines.push_back("[" + section + "]");
+    lines.push_back(ident + "=" + value);
+  } else if (int at = FindKey(lines, header, end, ident); at >= 0) {
+    TView key, old;
+    KeyLine(lines[at], key, old);
+    lines[at] = String(key) + "=" + value;
+  } else {
+    // after the section's last non-blank line
+    size_t pos = end;
+    while (pos > static_cast<size_t>(header) + 1 && Trimmed(lines[pos - 1]).empty()) --pos;
+    lines.insert(lines.begin() + pos, ident + "=" + value);
+    index.Inserted(pos);
   }
-
-  const TSection* Find(const String& section) const {
-    auto it = FirstSection.find(LowerCase(section));
-    return it == FirstSection.end() ? nullptr : &Sections[it->second];
-  }
-
-  String Read(const String& section, const String& ident, const String& def) const {
-    const TSection* found = Find(section);
-    if (!found) return def;
-    const String lowerIdent = LowerCase(ident);
-    for (const TKey& key : found->Keys)
-      if (key.LowerName == lowerIdent) return Unquote(key.Value);
-    return def;
-  }
-};
+}
 
 // Fills the strings inside one update, whatever the filler raises.
 template <class F>
@@ -167,49 +181,36 @@ void FillStrings(TStrings* strings, F fill) {
   strings->EndUpdate();
 }
 
-void ReadSectionIn(const TIndex& index, const String& section, TStrings* strings, bool values) {
-  const TIndex::TSection* found = index.Find(section);
+void ReadSectionIn(const TLines& lines, const TIndex& index, const String& section, TStrings* strings, bool values) {
+  size_t end;
+  int header = index.Find(lines, section, end);
   FillStrings(strings, [&] {
-    if (found)
-      for (const TIndex::TKey& key : found->Keys) strings->Add(values ? key.Name + "=" + Unquote(key.Value) : key.Name);
+    TView key, value;
+    if (header >= 0)
+      for (size_t i = header + 1; i < end; ++i)
+        if (KeyLine(lines[i], key, value)) strings->Add(values ? String(key) + "=" + Unquote(value) : String(key));
   });
 }
 
-void ReadSectionsIn(const TIndex& index, TStrings* strings) {
+void ReadSectionsIn(const TLines& lines, const TIndex& index, TStrings* strings) {
   FillStrings(strings, [&] {
-    for (const TIndex::TSection& section : index.Sections) strings->Add(section.Name);
+    TView name;
+    for (size_t h : index.Headers)
+      if (SectionName(lines[h], name)) strings->Add(String(name));
   });
 }
 
-void WriteStringIn(TLines& lines, const String& section, const String& ident, const String& value) {
+bool EraseSectionIn(TLines& lines, const TIndex& index, const String& section) {
   size_t end;
-  int header = FindSection(lines, section, end);
-  if (header < 0) {
-    lines.push_back("[" + section + "]");
-    lines.push_back(ident + "=" + value);
-  } else if (int at = FindKey(lines, header, end, ident); at >= 0) {
-    TView key, old;
-    KeyLine(lines[at], key, old);
-    lines[at] = String(key) + "=" + value;
-  } else {
-    // after the section's last non-blank line
-    size_t pos = end;
-    while (pos > static_cast<size_t>(header) + 1 && Trimmed(lines[pos - 1]).empty()) --pos;
-    lines.insert(lines.begin() + pos, ident + "=" + value);
-  }
-}
-
-bool EraseSectionIn(TLines& lines, const String& section) {
-  size_t end;
-  int header = FindSection(lines, section, end);
+  int header = index.Find(lines, section, end);
   if (header < 0) return false;
   lines.erase(lines.begin() + header, lines.begin() + end);
   return true;
 }
 
-bool DeleteKeyIn(TLines& lines, const String& section, const String& ident) {
+bool DeleteKeyIn(TLines& lines, const TIndex& index, const String& section, const String& ident) {
   size_t end;
-  int header = FindSection(lines, section, end);
+  int header = index.Find(lines, section, end);
   if (header < 0) return false;
   int at = FindKey(lines, header, end, ident);
   if (at < 0) return false;
@@ -287,40 +288,48 @@ TIniFile::~TIniFile() = default;
 const TIndex& TIniFile::Index() {
   String text = LoadText(FileName());
   if (!FIndex || text != FIndexedText) {
-    FIndex = std::make_unique<TIndex>(SplitLines(text));
+    FLines = SplitLines(text);
+    FIndex = std::make_unique<TIndex>(FLines);
     FIndexedText = std::move(text);
   }
   return *FIndex;
 }
 
 String TIniFile::ReadString(const String& section, const String& ident, const String& def) {
-  return Index().Read(section, ident, def);
+  const TIndex& index = Index();
+  return ReadStringIn(FLines, index, section, ident, def);
 }
 
 void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
   TLines lines = LoadLines(FileName());
-  WriteStringIn(lines, section, ident, value);
+  TIndex index(lines);
+  WriteStringIn(lines, index, section, ident, value);
   SaveLines(FileName(), lines);
 }
 
 void TIniFile::ReadSection(const String& section, TStrings* strings) {
-  ReadSectionIn(Index(), section, strings, false);
+  const TIndex& index = Index();
+  ReadSectionIn(FLines, index, section, strings, false);
 }
 
-void TIniFile::ReadSections(TStrings* strings) { ReadSectionsIn(Index(), strings); }
+void TIniFile::ReadSections(TStrings* strings) {
+  const TIndex& index = Index();
+  ReadSectionsIn(FLines, index, strings);
+}
 
 void TIniFile::ReadSectionValues(const String& section, TStrings* strings) {
-  ReadSectionIn(Index(), section, strings, true);
+  const TIndex& index = Index();
+  ReadSectionIn(FLines, index, section, strings, true);
 }
 
 void TIniFile::EraseSection(const String& section) {
   TLines lines = LoadLines(FileName());
-  if (EraseSectionIn(lines, section)) SaveLines(FileName(), lines);
+  if (EraseSectionIn(lines, TIndex(lines), section)) SaveLines(FileName(), lines);
 }
 
 void TIniFile::DeleteKey(const String& section, const String& ident) {
   TLines lines = LoadLines(FileName());
-  if (DeleteKeyIn(lines, section, ident)) SaveLines(FileName(), lines);
+  if (DeleteKeyIn(lines, TIndex(lines), section, ident)) SaveLines(FileName(), lines);
 }
 
 TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
@@ -329,38 +338,35 @@ TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
 
 TMemIniFile::~TMemIniFile() = default;
 
-const TIndex& TMemIniFile::Index() {
+TIndex& TMemIniFile::Index() {
   if (!FIndex) FIndex = std::make_unique<TIndex>(FLines);
   return *FIndex;
 }
 
 String TMemIniFile::ReadString(const String& section, const String& ident, const String& def) {
-  return Index().Read(section, ident, def);
+  return ReadStringIn(FLines, Index(), section, ident, def);
 }
 
 void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
-  FIndex.reset();
-  WriteStringIn(FLines, section, ident, value);
+  WriteStringIn(FLines, Index(), section, ident, value);
 }
 
 void TMemIniFile::ReadSection(const String& section, TStrings* strings) {
-  ReadSectionIn(Index(), section, strings, false);
+  ReadSectionIn(FLines, Index(), section, strings, false);
 }
 
-void TMemIniFile::ReadSections(TStrings* strings) { ReadSectionsIn(Index(), strings); }
+void TMemIniFile::ReadSections(TStrings* strings) { ReadSectionsIn(FLines, Index(), strings); }
 
 void TMemIniFile::ReadSectionValues(const String& section, TStrings* strings) {
-  ReadSectionIn(Index(), section, strings, true);
+  ReadSectionIn(FLines, Index(), section, strings, true);
 }
 
 void TMemIniFile::EraseSection(const String& section) {
-  FIndex.reset();
-  EraseSectionIn(FLines, section);
+  if (EraseSectionIn(FLines, Index(), section)) FIndex.reset();
 }
 
 void TMemIniFile::DeleteKey(const String& section, const String& ident) {
-  FIndex.reset();
-  DeleteKeyIn(FLines, section, ident);
+  if (DeleteKeyIn(FLines, Index(), section, ident)) FIndex.reset();
 }
 
 void TMemIniFile::Clear() {

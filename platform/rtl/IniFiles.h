@@ -64,6 +64,7 @@ private:
   // sections and keys without going through the lines again.
   const inifiles_detail::TIndex& Index();
   String FIndexedText;
+  std::vector<String> FLines;
   std::unique_ptr<inifiles_detail::TIndex> FIndex;
 };
 
@@ -85,8 +86,9 @@ public:
   void Clear();
 
 private:
-  // Built at the first read after a change: reads between changes look nothing up line by line.
-  const inifiles_detail::TIndex& Index();
+  // Where the sections are, kept up to date by writes: neither reads nor writes go through every
+  // line to find a section.
+  inifiles_detail::TIndex& Index();
   std::vector<String> FLines;
   std::unique_ptr<inifiles_detail::TIndex> FIndex;
 };

@@ -138,6 +138,14 @@ TEST(MemIniFileTest, EveryChangeIsSeenByTheReadsAfterIt) {
   EXPECT_EQ(ini.ReadString("A", "k", ""), "3");
   ini.WriteString("C", "x", "4");
   EXPECT_EQ(sectionsNow(), "A,B,C");
+  // a key added to the first section moves the ones after it
+  ini.WriteString("A", "added", "5");
+  ini.WriteString("b", "K", "6");
+  EXPECT_EQ(ini.ReadString("C", "x", ""), "4");
+  EXPECT_EQ(ini.ReadString("A", "added", ""), "5");
+  TStringList values;
+  ini.ReadSectionValues("B", &values);
+  EXPECT_EQ(values.CommaText(), "k=6");
   ini.DeleteKey("B", "k");
   EXPECT_EQ(ini.ReadString("B", "k", "gone"), "gone");
   EXPECT_FALSE(ini.SectionExists("B"));
