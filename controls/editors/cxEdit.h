@@ -486,6 +486,8 @@ protected:
     AField = AValue;
     Changed();
   }
+  // A descendant's constructor puts its own assigned-values object in place.
+  void ReplaceAssignedValues(TcxCustomEditPropertiesValues* AValues) { FAssignedValues.reset(AValues); }
 
 private:
   void FreeNotification(TComponent* AComponent) { ComponentFreed(AComponent); }
@@ -995,6 +997,8 @@ public:
   // Value
   Variant EditValue() const { return FEditValue; }
   void SetEditValue(const Variant& Value);
+  // Stores the value alone: the display text is left as it is.
+  void AssignEditValueField(const Variant& Value) { FEditValue = Value; }
   virtual void InternalAssignEditValue(const Variant& Value);
   virtual void StoreEditValue(const Variant& Value, bool AIsUserAction);
   virtual Variant EmptyEditValue() { return Null(); }
@@ -1005,7 +1009,7 @@ public:
   virtual void PassValueToInnerEdit(const Variant&) {}
   virtual void RefreshDisplayedText() {}
   virtual void ApplyDisplayValue(const Variant&) {}
-  void ApplyDisplayValueLocked(const Variant& Value);
+  virtual void ApplyDisplayValueLocked(const Variant& Value);
   virtual Variant EditValueFromDisplay() { return FEditValue; }
   virtual void DisplayToEditValue(const Variant&, Variant&, bool) {}
   virtual bool TryApplyDisplayText(const String&) { return false; }

@@ -75,11 +75,20 @@ HRGN VisibleRegion(TWnd* w, bool window, DWORD flags, POINT o) {
     return r;
   }
   IntersectWindowRgn(r, w, o);
+  // A window clips others only where its window region lets it show.
+  auto subtractWindow = [&](TWnd* c) {
+    const RECT rect = RectOffset(ScreenWindowRect(c), -o.x, -o.y);
+    if (!c->WindowRgn) return Subtract(r, rect);
+    HRGN shape = CreateRectRgnIndirect(&rect);
+    IntersectWindowRgn(shape, c, o);
+    CombineRgn(r, r, shape, RGN_DIFF);
+    DeleteObject(shape);
+  };
   auto clipSiblings = [&](TWnd* a) {
     if (IsTopLevel(a) || !a->Parent) return;
     for (auto* s : a->Parent->Children) {
       if (s == a) break;
-      if (s->Style & WS_VISIBLE) Subtract(r, RectOffset(ScreenWindowRect(s), -o.x, -o.y));
+      if (s->Style & WS_VISIBLE) subtractWindow(s);
     }
   };
   if ((w->Style & WS_CLIPSIBLINGS) || (flags & DCX_CLIPSIBLINGS)) clipSiblings(w);
@@ -90,7 +99,7 @@ HRGN VisibleRegion(TWnd* w, bool window, DWORD flags, POINT o) {
   }
   if ((w->Style & WS_CLIPCHILDREN) || (flags & DCX_CLIPCHILDREN))
     for (auto* c : w->Children)
-      if (c->Style & WS_VISIBLE) Subtract(r, RectOffset(ScreenWindowRect(c), -o.x, -o.y));
+      if (c->Style & WS_VISIBLE) subtractWindow(c);
   return r;
 }
 

@@ -50,10 +50,8 @@ public:
     if (!Caption.empty()) C->SetCaption(Caption);
     return C;
   }
-  // Writes the control's screen pixels to $VC_REVIEW_DIR/<name>.png when that is set.
-  void Review(TControl* C, const char* Name) const {
-    const char* Dir = std::getenv("VC_REVIEW_DIR");
-    if (!Dir) return;
+  // The control's screen pixels.
+  TRasterImage Picture(TControl* C) const {
     TRasterImage Image;
     Image.Width = C->Width();
     Image.Height = C->Height();
@@ -62,6 +60,13 @@ public:
         const COLORREF P = ScreenAt(C, X, Y);
         Image.Pixels.push_back(0xFF000000u | (GetRValue(P) << 16) | (GetGValue(P) << 8) | GetBValue(P));
       }
+    return Image;
+  }
+  // Writes the control's screen pixels to $VC_REVIEW_DIR/<name>.png when that is set.
+  void Review(TControl* C, const char* Name) const {
+    const char* Dir = std::getenv("VC_REVIEW_DIR");
+    if (!Dir) return;
+    const TRasterImage Image = Picture(C);
     std::vector<uint8_t> Data;
     if (EncodePNG(Image, Data))
       std::ofstream(String(Dir) + "/" + Name + ".png", std::ios::binary)

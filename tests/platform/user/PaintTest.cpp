@@ -110,6 +110,22 @@ TEST_F(Paint, ParentsPaintBeforeChildrenAndClipChildrenProtectsThem) {
   EXPECT_EQ(FDisplay.ScreenPixel(25, 25), 0xFF0000u);
 }
 
+TEST_F(Paint, ClipChildrenLeavesWhatAChildsRegionHides) {
+  auto fill = [](COLORREF c) {
+    return [c](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, c); };
+  };
+  HWND parent = Create(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, 0, fill(RGB(255, 0, 0)));
+  HWND child = Create(WS_CHILD | WS_VISIBLE, 20, 20, 30, 30, parent, 0, fill(RGB(0, 0, 255)));
+  HWND sibling = Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 20, 20, 30, 30, parent, 0, fill(RGB(0, 255, 0)));
+  // The first child shows only its left half; the sibling below it is hidden by an empty region.
+  SetWindowRgn(child, CreateRectRgn(0, 0, 15, 30), TRUE);
+  SetWindowRgn(sibling, CreateRectRgn(0, 0, 0, 0), TRUE);
+  Pump();
+  RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_UPDATENOW);
+  EXPECT_EQ(FDisplay.ScreenPixel(25, 25), 0x0000FFu) << "inside the child's region";
+  EXPECT_EQ(FDisplay.ScreenPixel(40, 25), 0xFF0000u) << "the parent paints where the region hides the child";
+}
+
 TEST_F(Paint, WindowDCsStartAtTheWindowCornerAndClientDCsAtTheClient) {
   HWND h = Create(WS_POPUP | WS_VISIBLE | WS_BORDER, 100, 100, 50, 50, nullptr, 0, [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) {
     return FillOnPaint(w, m, RGB(0, 255, 0));

@@ -1,0 +1,446 @@
+#include "TextEditTestUtil.h"
+
+#include "StdCtl.h"
+
+#include <cstring>
+
+// Properties that publish a display format, as the numeric editors do.
+class TFormatProperties : public TcxTextEditProperties {
+  VC_DECLARE_CLASS(TFormatProperties, TcxTextEditProperties)
+public:
+  using TcxTextEditProperties::TcxTextEditProperties;
+};
+
+VC_IMPLEMENT_CLASS(TFormatProperties) {
+  c.Property("DisplayFormat", [](const TFormatProperties& p) { return const_cast<TFormatProperties&>(p).DisplayFormat(); },
+             &TFormatProperties::SetDisplayFormat);
+}
+
+namespace {
+
+// Entry modes the published editor does not choose by itself.
+class TModeProperties : public TcxTextEditProperties {
+public:
+  using TcxTextEditProperties::TcxTextEditProperties;
+  TcxTextEntryMode mode = temFreeText;
+  bool value = false;
+  TcxTextEntryMode TextEntryMode() override { return HideCursor() ? temNoTyping : mode; }
+  bool IsValueEditor() override { return value; }
+  bool InsertsThousandSeparators(bool) override { return value; }
+};
+
+class TModeEdit : public TcxTextEdit {
+public:
+  using TcxTextEdit::TcxTextEdit;
+  TcxCustomEditProperties* CreateProperties() override { return new TModeProperties(this); }
+  TModeProperties* Props() { return static_cast<TModeProperties*>(Properties()); }
+};
+
+class TextEditTest : public TTextEditTest {
+public:
+  void SetUp() override {
+    TTextEditTest::SetUp();
+    edit = Add<TModeEdit>(10, 10);
+    Pump();
+  }
+  TModeEdit* edit = nullptr;
+};
+
+TEST_F(TextEditTest, NewEditorSizeAndText) {
+  auto* e = new TcxTextEdit(form);
+  e->AfterConstruction();
+  EXPECT_EQ(e->Width(), 121);
+  EXPECT_EQ(e->Height(), 21);
+  e->SetParent(form);
+  e->SetText("hello");
+  EXPECT_EQ(e->Text(), "hello");
+  EXPECT_EQ(VarToStr(e->EditValue()), "hello");
+  EXPECT_EQ(Inner(e)->Text(), "hello");
+}
+
+TEST_F(TextEditTest, ValueChangesOnlyOnValidation) {
+  int changed = 0;
+  edit->Properties()->OnEditValueChanged = [&](TObject*) { ++changed; };
+  edit->SetEditValue(Variant("x"));
+  EXPECT_EQ(changed, 1);
+  Focus(edit);
+  Key(VK_END);
+  Key(VK_BACK);
+  Type("abc");
+  EXPECT_EQ(edit->Text(), "abc");
+  EXPECT_EQ(VarToStr(edit->EditValue()), "x") << "typing leaves the value";
+  EXPECT_EQ(changed, 1);
+  Focus(other);
+  EXPECT_EQ(VarToStr(edit->EditValue()), "abc");
+  EXPECT_EQ(changed, 2) << "validation fires OnEditValueChanged once";
+
+  // With ValidateOnEnter the value follows at Enter.
+  edit->Properties()->SetValidateOnEnter(true);
+  Focus(edit);
+  Key(VK_END);
+  Type("d");
+  Key(VK_RETURN);
+  EXPECT_EQ(VarToStr(edit->EditValue()), "abcd");
+  EXPECT_EQ(changed, 3);
+}
+
+TEST_F(TextEditTest, ChangeFiresOnEveryKeystrokeOfAShownHiddenEditor) {
+  // As the file list's destination editor is used: hidden, placed, shown, focused.
+  auto* e = Add<TcxTextEdit>(0, 0);
+  e->SetVisible(false);
+  int changes = 0;
+  e->Properties()->OnChange = [&](TObject*) { ++changes; };
+  e->SetBounds(30, 60, 140, 21);
+  e->SetVisible(true);
+  Focus(e);
+  Type("ab");
+  EXPECT_EQ(changes, 2);
+  Key(VK_BACK);
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(e->Text(), "a");
+}
+
+TEST_F(TextEditTest, ListTextShowsOwnTextOnlyUnfocused) {
+  edit->Props()->mode = temListText;
+  edit->Properties()->LookupItems()->Add("Apple");
+  edit->SetEditValue(Variant("pear"));
+  EXPECT_EQ(edit->Text(), "pear");
+  Focus(edit);
+  EXPECT_EQ(edit->Text(), "");
+  Focus(other);
+  EXPECT_EQ(edit->Text(), "pear");
+}
+
+TEST_F(TextEditTest, HideCursorHidesTheInnerEditAndRefusesTyping) {
+  edit->SetEditValue(Variant("abc"));
+  edit->Properties()->SetHideCursor(true);
+  Focus(edit);
+  EXPECT_FALSE(edit->InnerEditShowsText());
+  EXPECT_FALSE(edit->ViewInfo()->InnerEditPaints);
+  EXPECT_EQ(edit->SelStart(), 0);
+  EXPECT_EQ(edit->SelLength(), 0);
+  edit->SetSelStart(2);
+  edit->SetSelLength(1);
+  EXPECT_EQ(Inner(edit)->SelStart(), 0) << "writing the selection does nothing";
+  Type("zz");
+  EXPECT_EQ(edit->Text(), "abc");
+  // The hidden inner edit's window has an empty region: nothing of it shows.
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_NE(GetWindowRgn(Inner(edit)->Handle(), rgn), ERROR);
+  RECT box{};
+  GetRgnBox(rgn, &box);
+  EXPECT_EQ(box.right - box.left, 0);
+  DeleteObject(rgn);
+}
+
+TEST_F(TextEditTest, ItemIndexClicksOnlyOnChange) {
+  int clicks = 0;
+  edit->SetOnClick([&](TObject*) { ++clicks; });
+  for (const char* s : {"Apple", "apricot", "banana"}) edit->Properties()->LookupItems()->Add(s);
+  struct Case {
+    int index;
+    int clicks;
+    const char* text;
+  };
+  for (const Case c : {Case{1, 1, "apricot"}, Case{1, 1, "apricot"}, Case{2, 2, "banana"}, Case{-1, 3, ""}}) {
+    edit->SetItemIndex(c.index);
+    EXPECT_EQ(edit->ItemIndex(), c.index);
+    EXPECT_EQ(clicks, c.clicks) << c.index;
+    EXPECT_EQ(edit->Text(), c.text);
+  }
+}
+
+TEST_F(TextEditTest, InnerEditIsOnePixelWiderThanTheOffsetsLeave) {
+  edit->SetBounds(10, 10, 104, 21);  // single border of 2: client 100 wide
+  edit->ContentOffsets = TRect{2, 0, 2, 0};
+  edit->RefreshAtCursor(false);
+  edit->PlaceInnerControl();
+  const TRect& client = edit->ViewInfo()->ClientRect;
+  ASSERT_EQ(client.right - client.left, 100);
+  EXPECT_EQ(Inner(edit)->Width(), 97);
+  EXPECT_EQ(Inner(edit)->Left(), client.left + 2);
+}
+
+TEST_F(TextEditTest, ThousandSeparatorsKeepTheCaretAfterTheDigit) {
+  edit->Props()->value = true;
+  Focus(edit);
+  Type("1234");
+  EXPECT_EQ(edit->Text(), "1,234");
+  EXPECT_EQ(edit->SelStart(), 5);
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  Type("5");
+  EXPECT_EQ(edit->Text(), "12,534");
+  EXPECT_EQ(edit->SelStart(), 4) << "after the 5, the separator moved before it";
+}
+
+TEST_F(TextEditTest, WindowTextMessages) {
+  edit->SetEditValue(Variant("abc"));
+  char buffer[8];
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(SendMessage(edit->Handle(), WM_GETTEXT, 1, reinterpret_cast<LPARAM>(buffer)), 0);
+  EXPECT_EQ(buffer[0], 0);
+  EXPECT_EQ(SendMessage(edit->Handle(), WM_GETTEXT, 0, reinterpret_cast<LPARAM>(buffer)), 0);
+  EXPECT_EQ(SendMessage(edit->Handle(), WM_GETTEXT, 3, reinterpret_cast<LPARAM>(buffer)), 2);
+  EXPECT_STREQ(buffer, "ab");
+  EXPECT_EQ(SendMessage(edit->Handle(), WM_GETTEXTLENGTH, 0, 0), 3);
+  EXPECT_EQ(SendMessage(edit->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("new")), 1);
+  EXPECT_EQ(VarToStr(edit->EditValue()), "new");
+
+  // A WM_SETTEXT sent while one is applied goes to the default procedure.
+  int nested = 0;
+  edit->Properties()->OnChange = [&](TObject*) {
+    if (nested++ == 0) SendMessage(edit->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("inner"));
+  };
+  SendMessage(edit->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("outer"));
+  EXPECT_EQ(edit->Text(), "outer") << "the nested text never reached the editor";
+  edit->Properties()->OnChange = nullptr;
+}
+
+TEST_F(TextEditTest, PasteIsCutToMaxLengthInCodePoints) {
+  edit->Properties()->SetMaxLength(5);
+  struct Case {
+    const char* before;
+    int caret;
+    const char* clip;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"ab", 2, "cdefgh", "abcde"},
+      {"ab", 2, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "ab\xC3\xA9\xC3\xA9\xC3\xA9"},  // three é fit
+      {"xy", 0, "1234", "123xy"},  // the text after the caret stays, the insertion is cut
+  };
+  for (const Case& c : cases) {
+    edit->SetEditValue(Variant(c.before));
+    Focus(edit);
+    edit->SelectRange(c.caret, 0);
+    SetClipboardText(c.clip);
+    SendMessage(Inner(edit)->Handle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(edit->Text(), c.expected) << c.clip;
+  }
+  // Text before the caret already longer than the limit: the paste is refused.
+  edit->Properties()->SetMaxLength(0);
+  edit->SetEditValue(Variant("abcdefg"));
+  edit->Properties()->SetMaxLength(3);
+  edit->SelectRange(7, 0);
+  SetClipboardText("z");
+  SendMessage(Inner(edit)->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(edit->Text(), "abcdefg");
+}
+
+TEST_F(TextEditTest, CutWithNothingSelectedChangesNothing) {
+  edit->SetEditValue(Variant("abc"));
+  Focus(edit);
+  edit->SelectRange(1, 0);
+  SetClipboardText("clip");
+  SendMessage(Inner(edit)->Handle(), WM_CUT, 0, 0);
+  EXPECT_EQ(edit->Text(), "abc");
+  EXPECT_EQ(GetClipboardText(), "clip");
+  edit->SelectRange(1, 1);
+  SendMessage(Inner(edit)->Handle(), WM_CUT, 0, 0);
+  EXPECT_EQ(edit->Text(), "ac");
+  EXPECT_EQ(GetClipboardText(), "b");
+  // Unfocused the cut goes through the value.
+  Focus(other);
+  edit->SelectRange(0, 1);
+  edit->CutToClipboard();
+  EXPECT_EQ(edit->Text(), "c");
+  EXPECT_EQ(VarToStr(edit->EditValue()), "c");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextEditTest, PropertySettersAndTexts) {
+  auto* p = edit->Properties();
+  p->SetMaxLength(-5);
+  EXPECT_EQ(p->MaxLength(), 0);
+  EXPECT_TRUE(p->AssignedTextValues()->MaxLength());
+
+  p->SetEchoMode(eemPassword);
+  EXPECT_EQ(p->DisplayTextOfValue(Variant("abc"), true), "***");
+  p->SetPasswordChar('#');
+  EXPECT_EQ(p->DisplayTextOfValue(Variant("\xC3\xA9"), true), "##") << "one mark per byte";
+  p->SetEchoMode(eemNormal);
+  EXPECT_EQ(p->DisplayTextOfValue(Variant("abc"), true), "abc");
+
+  struct Case {
+    TcxTextEntryMode mode;
+    TEditCharCase charCase;
+    const char* text;
+    bool accepted;
+    const char* stored;
+  };
+  p->LookupItems()->Add("Apple");
+  const Case cases[] = {
+      {temListText, ecNormal, "APPLE", true, "APPLE"},
+      {temListText, ecLowerCase, "APPLE", true, "apple"},
+      {temListText, ecNormal, "pear", false, "pear"},
+      {temListOnly, ecNormal, "pear", false, "pear"},
+      {temFreeText, ecUpperCase, "pear", true, "PEAR"},
+      {temListText, ecNormal, "", true, ""},
+  };
+  for (const Case& c : cases) {
+    edit->Props()->mode = c.mode;
+    p->SetCharCase(c.charCase);
+    Variant v(c.text);
+    EXPECT_EQ(p->AcceptText(v, false), c.accepted) << c.text;
+    EXPECT_EQ(VarToStr(v), c.stored) << c.text;
+  }
+}
+
+TEST_F(TextEditTest, ValueBoundRules) {
+  auto* p = edit->Properties();
+  struct Case {
+    bool minAssigned, maxAssigned;
+    double min, max;
+    bool minActive, maxActive;
+  };
+  const Case cases[] = {
+      {false, false, 0, 0, false, false},
+      {true, true, 1, 5, true, true},
+      {false, true, 0, 5, false, true},
+      {true, false, 3, 0, true, false},
+      {true, true, 5, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    p->AssignedValues()->SetMinValue(false);
+    p->AssignedValues()->SetMaxValue(false);
+    if (c.minAssigned) p->SetMinValue(c.min);
+    if (c.maxAssigned) p->SetMaxValue(c.max);
+    p->AssignedValues()->SetMinValue(c.minAssigned);
+    p->AssignedValues()->SetMaxValue(c.maxAssigned);
+    EXPECT_EQ(p->IsValueBoundActive(0), c.minActive) << c.min << " " << c.max;
+    EXPECT_EQ(p->IsValueBoundActive(1), c.maxActive) << c.min << " " << c.max;
+  }
+}
+
+TEST(TextEditRoutines, ThousandSeparators) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"1234", "1,234"},         {"-12", "-12"},
+      {"1234E5", "1,234E5"},     {" -1234567.891E5 ", " -1,234,567.891E5 "},
+      {"1,2,3,4", "1,234"},      {"123", "123"},
+      {"1234567", "1,234,567"},  {"", ""},
+  };
+  for (const Case& c : cases) {
+    String t = c.in;
+    InsertThousandSeparators(t);
+    EXPECT_EQ(t, c.out) << c.in;
+  }
+  EXPECT_TRUE(IsFloatText("1,234.5"));
+  EXPECT_FALSE(IsFloatText("1,2a"));
+  EXPECT_FALSE(IsFloatText(","));
+}
+
+TEST_F(TextEditTest, AssignedEmptyDisplayFormatIsStreamedAsAFlag) {
+  auto stored = [](TcxCustomTextEditProperties& p, const char* name) {
+    TObject* owner = std::string(name) == "DisplayFormat" ? static_cast<TObject*>(p.AssignedTextValues()) : &p;
+    return IsStoredProp(owner, GetPropInfo(owner, name));
+  };
+  TFormatProperties p(nullptr);
+  EXPECT_FALSE(stored(p, "DisplayFormat"));
+  p.SetDisplayFormat("");
+  EXPECT_TRUE(stored(p, "DisplayFormat")) << "an assigned empty format keeps its flag";
+  p.SetDisplayFormat("0.00");
+  EXPECT_FALSE(stored(p, "DisplayFormat")) << "a format of its own is streamed instead";
+  EXPECT_EQ(p.DisplayFormat(), "0.00");
+  TcxTextEditProperties plain(nullptr);
+  plain.SetDisplayFormat("");
+  EXPECT_FALSE(stored(plain, "DisplayFormat")) << "a class without a published DisplayFormat keeps no flag";
+}
+
+TEST_F(TextEditTest, RightAtTheEndReachesTheFollowUp) {
+  std::vector<Word> followUps;
+  edit->OnKeyFollowUp = [&](TObject*, Word& key, TShiftState) { followUps.push_back(key); };
+  edit->SetEditValue(Variant("ab"));
+  Focus(edit);
+  edit->SelectRange(2, 0);
+  Key(VK_RIGHT);
+  ASSERT_EQ(followUps.size(), 1u);
+  EXPECT_EQ(followUps[0], VK_RIGHT);
+  edit->SelectRange(0, 0);
+  Key(VK_RIGHT);
+  EXPECT_EQ(followUps.size(), 1u) << "a moving caret is the edit's";
+  EXPECT_EQ(edit->SelStart(), 1);
+}
+
+TEST_F(TextEditTest, EnterAndTabNeverReachThePlatformEdit) {
+  std::vector<char> reached;
+  Inner(edit)->SetOnKeyPress([&](TObject*, char& key) { reached.push_back(key); });
+  Focus(edit);
+  edit->SetBeepOnEnter(false);
+  Key(VK_RETURN);
+  EXPECT_TRUE(reached.empty());
+  edit->SetBeepOnEnter(true);
+  Key(VK_RETURN);
+  EXPECT_EQ(reached, std::vector<char>{'\r'});
+  reached.clear();
+  SendMessage(Inner(edit)->Handle(), WM_CHAR, '\t', 0);
+  EXPECT_TRUE(reached.empty());
+  Type("a");
+  EXPECT_EQ(reached, std::vector<char>{'a'});
+}
+
+TEST_F(TextEditTest, UpAndDownNeverReachASingleLineEdit) {
+  std::vector<Word> reached;
+  Inner(edit)->SetOnKeyDown([&](TObject*, Word& key, TShiftState) { reached.push_back(key); });
+  edit->SetEditValue(Variant("abc"));
+  Focus(edit);
+  for (Word k : {VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT}) Key(k);
+  EXPECT_TRUE(reached.empty());
+  Key(VK_HOME);
+  Key(VK_END);
+  EXPECT_EQ(reached, (std::vector<Word>{VK_HOME, VK_END}));
+}
+
+TEST_F(TextEditTest, MultiByteCharacterHoldsTheSelectionUntilItsLastByte) {
+  edit->SetEditValue(Variant("ab"));
+  Focus(edit);
+  HWND h = Inner(edit)->Handle();
+  struct Case {
+    bool completed;
+    int selStartAfter;
+  };
+  for (const Case c : {Case{false, 3}, Case{true, 1}}) {
+    edit->SetEditValue(Variant("ab"));
+    edit->SelectRange(1, 0);
+    SendMessage(h, WM_CHAR, 0xC3, 0);
+    IcxInnerTextEdit* helper = edit->InnerTextEdit();
+    EXPECT_EQ(helper->ReadPendingImeChar(), "\xC3");
+    if (c.completed) {
+      // As a completion leaves it: the typed part's caret is written while the byte is pending.
+      edit->SetAutoCompleteSelected(true);
+    }
+    helper->WriteSelStart(1);
+    EXPECT_EQ(Inner(edit)->SelStart(), 1) << "the platform edit is untouched while bytes are pending";
+    EXPECT_EQ(helper->ReadSelStart(), 1);
+    SendMessage(h, WM_CHAR, 0xA9, 0);
+    EXPECT_EQ(edit->Text(), "a\xC3\xA9" "b");
+    EXPECT_EQ(Inner(edit)->SelStart(), c.selStartAfter) << c.completed;
+    EXPECT_TRUE(helper->ReadPendingImeChar().empty());
+  }
+}
+
+TEST_F(TextEditTest, FocusingClickSwitchesAlignmentThenDoubleClicks) {
+  edit->Properties()->Alignment()->SetHorz(taRightJustify);
+  edit->SetEditValue(Variant("text"));
+  Pump();
+  EXPECT_EQ(Inner(edit)->InnerAlignment(), taRightJustify);
+  int doubles = 0;
+  edit->SetOnDblClick([&](TObject*) { ++doubles; });
+  ClickAt(Inner(edit), 5, 5);
+  EXPECT_EQ(Inner(edit)->InnerAlignment(), taLeftJustify);
+  EXPECT_TRUE(Inner(edit)->FocusClick());
+  EXPECT_TRUE(Inner(edit)->DblClickTimerRunning());
+  ClickAt(Inner(edit), 5, 5);
+  EXPECT_EQ(doubles, 1) << "the second click within the double-click time is a double-click";
+  Focus(other);
+  EXPECT_EQ(Inner(edit)->InnerAlignment(), taRightJustify);
+}
+
+}  // namespace
