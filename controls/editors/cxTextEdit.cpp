@@ -343,6 +343,16 @@ void TcxCustomTextEditProperties::AlignmentChanged(TObject* Sender) {
 
 String TcxCustomTextEditProperties::ValidationErrorMessage() { return TcxCustomEditProperties::ValidationErrorMessage(); }
 
+TcxCustomEditViewData* TcxCustomTextEditProperties::CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                                                   bool AFlag) {
+  auto* data = new TcxCustomTextEditViewData(this, AStyle, AIsInplace);
+  data->CreationFlag = AFlag;
+  data->InitFromProperties();
+  return data;
+}
+
+TcxCustomEditViewInfo* TcxCustomTextEditProperties::CreateViewInfo() { return new TcxCustomTextEditViewInfo; }
+
 bool TcxCustomTextEditProperties::IsLookupText(const String& AText) {
   for (Integer i = 0; i < FLookupItems->Count(); ++i)
     if (StringsMatch(FLookupItems->Strings(i), AText, false)) return true;
@@ -366,7 +376,7 @@ void TcxCustomTextEditProperties::CheckValueBounds(const Variant& DisplayValue, 
                                                    TcxCustomEdit* AEdit, bool& Error) {
   auto* edit = dynamic_cast<TcxCustomTextEdit*>(AEdit);
   if (!edit) return;
-  const Variant value = edit->DisplayToEditValue(DisplayValue, edit->UsesFocusedDisplayText());
+  const Variant value = edit->EditValueOfDisplay(DisplayValue, edit->UsesFocusedDisplayText());
   if (!VarIsNumeric(value) && !VariantIsDateTime(value)) return;
   const double v = value.AsDouble();
   if ((IsValueBoundActive(0) && v < MinValue()) || (IsValueBoundActive(1) && v > MaxValue())) {
@@ -1102,7 +1112,7 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
     case WM_GETDLGCODE:
       TCustomEdit::WndProc(Message);
       Message.Result |= DLGC_WANTCHARS;
-      if (edit && edit->ActiveProperties()->KeepsTabKey() && GetKeyState(VK_CONTROL) >= 0)
+      if (edit && edit->WantsTabKey() && GetKeyState(VK_CONTROL) >= 0)
         Message.Result |= DLGC_WANTTAB;
       if (edit && (edit->IsInplaceEditor() || edit->IsPopupOpen())) Message.Result |= DLGC_WANTALLKEYS;
       return;
@@ -1303,16 +1313,6 @@ IcxCustomInnerEdit* TcxCustomTextEdit::CreateInnerEdit() {
   return edit->Helper();
 }
 
-TcxCustomEditViewData* TcxCustomTextEdit::CreateViewData() {
-  auto* style = CurrentEditStyle();
-  if (!style) style = Style();
-  auto* data = new TcxCustomTextEditViewData(ActiveProperties(), style, IsInplaceEditor());
-  data->Edit = this;
-  data->CaptureButtonIndex = CaptureButtonIndex();
-  CompleteViewData(data);
-  return data;
-}
-
 String TcxCustomTextEdit::GetText() const {
   IcxCustomInnerEdit* inner = InnerEdit();
   return inner ? VarToStr(inner->ReadInnerValue()) : String();
@@ -1426,7 +1426,7 @@ TObject* TcxCustomTextEdit::SelectedItemObject() {
 }
 
 Variant TcxCustomTextEdit::LookupKeyToEditValue(const Variant& AKey) {
-  return DisplayToEditValue(Variant(FItemLookup ? FItemLookup->DisplayTextOfKey(AKey) : String()), false);
+  return EditValueOfDisplay(Variant(FItemLookup ? FItemLookup->DisplayTextOfKey(AKey) : String()), false);
 }
 
 void TcxCustomTextEdit::DoOnNewLookupDisplayText(const String& AText) {
@@ -1487,7 +1487,9 @@ void TcxCustomTextEdit::SynchronizeWithLookupItems() {
 
 // ---- value, display text and inner edit ----
 
-Variant TcxCustomTextEdit::DisplayToEditValue(const Variant& ADisplayValue, bool) { return ADisplayValue; }
+void TcxCustomTextEdit::DisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool) {
+  AEditValue = ADisplayValue;
+}
 
 void TcxCustomTextEdit::SynchronizeDisplayValue() {
   TcxCustomTextEditProperties* p = ActiveProperties();
@@ -1529,7 +1531,7 @@ void TcxCustomTextEdit::TakeEditValueFromText() {
   TcxCustomTextEditProperties* p = ActiveProperties();
   const bool tracks = p->TracksEditValueChanges();
   const Variant old = EditValue();
-  const Variant value = DisplayToEditValue(Variant(GetDisplayText()), UsesFocusedDisplayText());
+  const Variant value = EditValueOfDisplay(Variant(GetDisplayText()), UsesFocusedDisplayText());
   AssignEditValueField(value);
   const bool changed = tracks && !SameVariantTypeAndValue(old, value);
   if (KeyboardAction()) MarkChangedSinceEnter(true);
@@ -1560,15 +1562,6 @@ bool TcxCustomTextEdit::TryApplyDisplayText(const String& AText) {
   if (accepted && KeyboardAction()) accepted = StartEditing();
   if (accepted) ApplyDisplayValue(value);
   return accepted;
-}
-
-void TcxCustomTextEdit::CalculateViewInfoAtCursor() {
-  if (!HandleAllocated()) return;
-  POINT p{};
-  GetCursorPos(&p);
-  const TPoint at = ScreenToClient(TPoint{p.x, p.y});
-  std::unique_ptr<TcxCustomEditViewData> data(CreateViewData());
-  data->Calculate(Canvas(), TRect{0, 0, Width(), Height()}, at, 0, TShiftState(), ViewInfo(), false);
 }
 
 void TcxCustomTextEdit::RefreshDisplayedText() {
@@ -1638,14 +1631,15 @@ Integer TcxCustomTextEdit::InnerEditFontHeight() {
   return InnerControl() ? TextHeightInFont(InnerControl()->Font(), "Wg") : 0;
 }
 
-void TcxCustomTextEdit::PlaceInnerControl() {
+void TcxCustomTextEdit::AdjustInnerEditPosition() {
   TWinControl* inner = InnerControl();
   if (!inner || FPlacingInnerEdit || !ViewInfo()) return;
   FPlacingInnerEdit = true;
   Finally([&] {
     const Integer H = InnerEditFontHeight();
     const TRect R = ViewInfo()->ClientRect;
-    const TRect& O = ContentOffsets;
+    const TcxEditContentMetrics& M = ContentParams();
+    const TRect O{M.Left, M.Top, M.Right, M.Bottom};
     Integer Y;
     switch (ActiveProperties()->Alignment()->Vert()) {
       case taTopJustify: Y = R.top + O.top; break;
@@ -1902,11 +1896,6 @@ bool TcxCustomTextEdit::CanInsertChar(char Ch) {
   return TcxCustomEdit::CanInsertChar(Ch) || ActiveProperties()->AllowedChars().test(static_cast<unsigned char>(Ch));
 }
 
-void TcxCustomTextEdit::MarkChangedAndClick() {
-  MarkChangedSinceEnter(true);
-  Click();
-}
-
 void TcxCustomTextEdit::StepItems(TcxLookupDirection ADirection) {
   const Variant previous = FItemLookup->ReadCurrentKey();
   LockChangeEvents(true, true);
@@ -1927,9 +1916,7 @@ void TcxCustomTextEdit::StepItems(TcxLookupDirection ADirection) {
 void TcxCustomTextEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   TcxCustomTextEditProperties* p = ActiveProperties();
   const TcxTextEntryMode mode = p->TextEntryMode();
-  const bool clearOrClick =
-      (p->ClearKey() != 0 && ShortCut(Key, Shift) == p->ClearKey()) || IsClickKey(Key, Shift);
-  if (mode == temListOnly && !clearOrClick && (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_DELETE)) {
+  if (mode == temListOnly && !IsClearOrClickKey(Key, Shift) && (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_DELETE)) {
     SetAutoCompleteSelected(false);
     NotifyKeyHandled(Key, Shift);
     Key = 0;
@@ -2033,14 +2020,11 @@ bool TcxCustomTextEdit::FindAndComplete(String& APrefix) {
   return found;
 }
 
-void TcxCustomTextEdit::KeyPress(char& Key) {
-  TcxCustomEdit::KeyPress(Key);
-  if (Key != 0) DoEditKeyPress(Key);
-}
-
 void TcxCustomTextEdit::DoEditKeyPress(char& Key) {
   IcxInnerTextEdit* inner = InnerTextEdit();
   if (inner) inner->WriteKeyConsumed(true);
+  TcxCustomEdit::DoEditKeyPress(Key);
+  if (Key == 0) return;
   TcxCustomTextEditProperties* p = ActiveProperties();
   const TcxTextEntryMode mode = p->TextEntryMode();
   UnlockItemLookupSync();
@@ -2151,6 +2135,20 @@ TRect TcxCustomTextEditViewData::TextAreaOffsets() {
   return r;
 }
 
+TSize TcxCustomTextEditViewData::DefaultContentSize(TcxCanvas* ACanvas, const Variant& AValue,
+                                                  const TcxEditSizeParams& AParams) {
+  ACanvas->Font()->Assign(Style->ActualFont());
+  const Integer line = ACanvas->HeightOfText("Zg");
+  const String text = EditValueToDisplayText(AValue);
+  TSize size{AParams.Width >= 0 ? AParams.Width : ACanvas->WidthOfText(text), line};
+  const TcxTextEntryMode mode = EntryMode();
+  if (!IsInplace && (mode == temListOnly || mode == temNoTyping)) ++size.cx;
+  const TSize offsets = ContentOffsetSize();
+  if (AParams.Width < 0) size.cx += offsets.cx;
+  size.cy += offsets.cy;
+  return size;
+}
+
 TRect TcxCustomTextEditViewData::ClientExtent(TcxCustomEditViewInfo* AViewInfo) {
   return TcxCustomEditViewData::ClientExtent(AViewInfo);
 }
@@ -2176,8 +2174,9 @@ String TcxCustomTextEditViewData::EditValueToText(const Variant& Value) {
   return text;
 }
 
-void TcxCustomTextEditViewData::DisplayValueIntoViewInfo(const Variant& DisplayValue,
-                                                         TcxCustomTextEditViewInfo* AViewInfo) {
+void TcxCustomTextEditViewData::DisplayValueIntoViewInfo(TcxCanvas*, const Variant& DisplayValue,
+                                                         TcxCustomEditViewInfo* AInfo) {
+  auto* AViewInfo = static_cast<TcxCustomTextEditViewInfo*>(AInfo);
   AViewInfo->DisplayedText = HideText ? String() : VarToStr(DisplayValue);
   AViewInfo->SelectionStart = SelStart;
   AViewInfo->SelectionLength = SelLength;

@@ -157,6 +157,8 @@ public:
   bool CanRevertValue() override { return TextEntryMode() != temNoTyping; }
   void PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, bool AFocused) override;
   bool IsValueFormattedFor(bool) override { return true; }
+  TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false) override;
+  TcxCustomEditViewInfo* CreateViewInfo() override;
   void EditValueToDisplayValue(const Variant& AEditValue, bool AFocused, Variant& DisplayValue);
   void ValidateTextDisplayValue(TcxCustomEdit* AEdit, Variant& DisplayValue, String& ErrorText, bool& Error);
 
@@ -565,8 +567,9 @@ public:
   virtual void EditValueToDrawValue(const Variant& Value, TcxCustomTextEditViewInfo* AViewInfo);
   virtual Integer DrawTextFlagsBase();
   virtual TRect TextAreaOffsets();
-  virtual String EditValueToText(const Variant& Value);
-  virtual void DisplayValueIntoViewInfo(const Variant& DisplayValue, TcxCustomTextEditViewInfo* AViewInfo);
+  TSize DefaultContentSize(TcxCanvas* ACanvas, const Variant& AValue, const TcxEditSizeParams& AParams) override;
+  String EditValueToText(const Variant& Value) override;
+  void DisplayValueIntoViewInfo(TcxCanvas* ACanvas, const Variant& DisplayValue, TcxCustomEditViewInfo* AViewInfo) override;
   TcxCustomTextEditProperties* TextProperties() const {
     return static_cast<TcxCustomTextEditProperties*>(Properties());
   }
@@ -607,8 +610,7 @@ public:
 
   // The editor pattern
   TcxCustomEditProperties* CreateProperties() override { return new TcxTextEditProperties(this); }
-  TcxCustomEditViewData* CreateViewData() override;
-  TcxCustomEditViewInfo* CreateViewInfo() override { return new TcxCustomTextEditViewInfo; }
+  bool CreatesInnerEdit() override { return true; }
   IcxCustomInnerEdit* CreateInnerEdit() override;
   virtual TcxCustomInnerTextEdit* CreateInnerTextEdit() { return new TcxCustomInnerTextEdit(this); }
   void PropertiesChanged(TObject* Sender) override;
@@ -665,11 +667,15 @@ public:
   virtual void RefreshTextFormatting() {}
   virtual void ClearSelection();
   virtual void ResetThroughDataBinding() { DataBinding()->Reset(); }
-  virtual Variant DisplayToEditValue(const Variant& ADisplayValue, bool AEditFocused);
-  virtual bool TryApplyDisplayText(const String& AText);
-  virtual bool InnerEditShowsText();
+  void DisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
+  Variant EditValueOfDisplay(const Variant& ADisplayValue, bool AEditFocused) {
+    Variant value;
+    DisplayToEditValue(ADisplayValue, value, AEditFocused);
+    return value;
+  }
+  bool TryApplyDisplayText(const String& AText) override;
+  bool InnerEditShowsText() override;
   virtual void TakeEditValueFromText();
-  virtual bool UsesFocusedDisplayText() { return Focused(); }
   void ApplyDisplayValueLocked(const Variant& Value) override;
   String GetDisplayText() override;
   void SynchronizeDisplayValue() override;
@@ -685,7 +691,6 @@ public:
   void InnerEditChanged(TObject* Sender) override;
   void HookedInnerEditWndProc(TMessage& Message) override;
   void ApplyThousandSeparatorsWhileTyping();
-  void CalculateViewInfoAtCursor();
 
   // Keys, characters and the wheel
   bool IsEditingKey(Word Key, TShiftState Shift) override;
@@ -693,11 +698,10 @@ public:
   bool CanInsertChar(char Ch) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   bool UsesCursorKeys() override { return true; }
-  virtual void DoEditKeyPress(char& Key);
+  void DoEditKeyPress(char& Key) override;
   bool FindAndComplete(String& APrefix);
   bool CanSearchWhileTyping();
   void NotifyKeyHandled(Word& Key, TShiftState Shift) { FireKeyFollowUp(Key, Shift); }
-  void MarkChangedAndClick();
   // The inner edit hands its keys to these.
   void InnerKeyDown(Word& Key, TShiftState Shift) { KeyDown(Key, Shift); }
   void InnerKeyPress(char& Key) { KeyPress(Key); }
@@ -711,11 +715,10 @@ public:
   void SetInnerMouseDown(bool Value) { FInnerControlMouseDown = Value; }
 
   // Container
-  void PlaceInnerControl() override;
+  void AdjustInnerEditPosition() override;
   void ApplyStyleToInnerControl() override;
   void CheckChildBounds(const TRect& R, TControl* AControl, bool& ANoRegion, TRect& ARegionRect) override;
   bool RecalculateAndRedraw(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent) override;
-  TRect ContentOffsets{0, 0, 0, 0};
 
   void FormatChanged() override { RefreshFromProperties(); }
   String TextAtDestruction() const { return FTextAtDestruction; }
@@ -727,7 +730,6 @@ public:
 protected:
   String GetText() const override;
   void SetTextInternal(const String& Value) override;
-  void KeyPress(char& Key) override;
   void DoExit() override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void Dispatch(TMessage& Message) override;

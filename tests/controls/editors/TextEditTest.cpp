@@ -36,6 +36,30 @@ public:
   TModeProperties* Props() { return static_cast<TModeProperties*>(Properties()); }
 };
 
+// Content offsets of 2 on the left and right.
+class TOffsetViewData : public TcxCustomTextEditViewData {
+public:
+  using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+  TRect ButtonAreaMargins() override { return TRect{2, 1, 2, 3}; }
+};
+
+class TOffsetProperties : public TcxTextEditProperties {
+public:
+  using TcxTextEditProperties::TcxTextEditProperties;
+  TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag) override {
+    auto* data = new TOffsetViewData(this, AStyle, AIsInplace);
+    data->CreationFlag = AFlag;
+    data->InitFromProperties();
+    return data;
+  }
+};
+
+class TOffsetEdit : public TcxTextEdit {
+public:
+  using TcxTextEdit::TcxTextEdit;
+  TcxCustomEditProperties* CreateProperties() override { return new TOffsetProperties(this); }
+};
+
 class TextEditTest : public TTextEditTest {
 public:
   void SetUp() override {
@@ -151,14 +175,12 @@ TEST_F(TextEditTest, ItemIndexClicksOnlyOnChange) {
 }
 
 TEST_F(TextEditTest, InnerEditIsOnePixelWiderThanTheOffsetsLeave) {
-  edit->SetBounds(10, 10, 104, 21);  // single border of 2: client 100 wide
-  edit->ContentOffsets = TRect{2, 0, 2, 0};
-  edit->RefreshAtCursor(false);
-  edit->PlaceInnerControl();
-  const TRect& client = edit->ViewInfo()->ClientRect;
+  auto* e = Add<TOffsetEdit>(10, 60, 104);  // single border of 2: client 100 wide
+  e->RefreshAtCursor(false);
+  const TRect& client = e->ViewInfo()->ClientRect;
   ASSERT_EQ(client.right - client.left, 100);
-  EXPECT_EQ(Inner(edit)->Width(), 97);
-  EXPECT_EQ(Inner(edit)->Left(), client.left + 2);
+  EXPECT_EQ(Inner(e)->Width(), 97);
+  EXPECT_EQ(Inner(e)->Left(), client.left + 2);
 }
 
 TEST_F(TextEditTest, ThousandSeparatorsKeepTheCaretAfterTheDigit) {
