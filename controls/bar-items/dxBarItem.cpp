@@ -2,6 +2,7 @@
 // item styles data.
 #include "dxBar.h"
 #include "dxBarFinally.h"
+#include "dxBarHints.h"
 #include "dxBarItemControl.h"
 #include "dxBarStrs.h"
 
@@ -43,6 +44,7 @@ VC_IMPLEMENT_CLASS(TdxBarItem) {
   c.Property("Visible", &TdxBarItem::Visible, &TdxBarItem::SetVisible)
       .NoDefault()
       .Stored(&TdxBarItem::IsVisibleStored);
+  c.Property("ScreenTip", &TdxBarItem::ScreenTip, &TdxBarItem::SetScreenTip);
   c.Property("OnDestroy", &TdxBarItem::OnDestroy, &TdxBarItem::SetOnDestroy);
   // Published here for every kind; the kinds without pictures keep them at their defaults.
   c.Property("OnClick", &TdxBarItem::OnClick, &TdxBarItem::SetOnClick).Stored(&TdxBarItem::IsOnClickStored);
@@ -93,6 +95,7 @@ void TdxBarItem::Assign(TPersistent* Source) {
   SetMergeKind(src->MergeKind());
   SetMergeOrder(src->MergeOrder());
   SetStyle(src->Style());
+  SetScreenTip(src->ScreenTip());
   SetVisible(src->Visible());
   SetData(src->Data());
   SetGlyph(src->Glyph());
@@ -115,6 +118,14 @@ void TdxBarItem::Notification(TComponent* AComponent, TOperation Operation) {
   TdxBarComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (FActionLink && AComponent == FActionLink->Action()) FActionLink.reset();
+  if (AComponent == FScreenTip) FScreenTip = nullptr;
+}
+
+void TdxBarItem::SetScreenTip(TdxBarScreenTip* Value) {
+  if (FScreenTip == Value) return;
+  if (FScreenTip) FScreenTip->RemoveFreeNotification(this);
+  FScreenTip = Value;
+  if (Value) Value->FreeNotification(this);
 }
 
 void TdxBarItem::SetName(const String& NewName) {

@@ -10,6 +10,7 @@
 
 class TdxBarItemActionLink;
 class TdxBarItemStylesData;
+class TdxBarScreenTip;
 class TCustomImageList;
 
 enum TdxBarItemAlign { iaLeft, iaCenter, iaRight, iaClient };
@@ -101,6 +102,9 @@ public:
   void SetCanSelect(bool Value) { FCanSelect = Value; }
   TObject* Data() const { return FData; }
   void SetData(TObject* Value) { FData = Value; }
+  TdxBarScreenTip* ScreenTip() const { return FScreenTip; }
+  // Free notification moves from the old tip to the new one.
+  void SetScreenTip(TdxBarScreenTip* Value);
   TdxBarItemVisible LoadedVisible() const { return FLoadedVisible; }
 
   // Links and controls
@@ -240,6 +244,7 @@ private:
   TdxBarItemMergeKind FMergeKind = mkAdd;
   Integer FMergeOrder = 0;
   std::unique_ptr<TdxBarItemStylesData> FStylesData;
+  TdxBarScreenTip* FScreenTip = nullptr;
   bool FUnclickAfterDoing = false;
   Integer FWidth = 0;
   TdxBarGlyphLayout FGlyphLayout = glTop;

@@ -1,6 +1,7 @@
 // The item control base and the control kinds of the bar unit's items.
 #include "dxBarItemControl.h"
 #include "dxBarExtItems.h"
+#include "dxBarHints.h"
 
 TdxBarItemControl::TdxBarItemControl(TdxBarItemLink* ALink) : FItemLink(ALink) {
   if (FItemLink) FItemLink->FControl = this;
@@ -34,4 +35,5 @@ void InitializeDxBarItems() {
   RegisterBarItemClass(TdxBarSeparator::StaticClass(), &TdxBarSeparatorControlClass, true);
   RegisterClasses({TdxBarButton::StaticClass(), TdxBarLabel::StaticClass(), TdxBarSeparator::StaticClass()});
   InitializeDxBarExtItems();
+  InitializeDxBarHints();
 }

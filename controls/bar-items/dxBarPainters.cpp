@@ -778,6 +778,142 @@ void TdxBarStandardPainter::PaintDropDownPartBackground(const TdxBarButtonLikeCo
   }
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Bars and menus
+
+void TdxBarPainter::PaintDockedBarFrame(HDC, const TRect&, const TRect&, TdxBarDockingStyle, bool, bool) const {}
+void TdxBarPainter::PaintFloatingBarFrame(HDC, const TRect&, HBRUSH) const {}
+TColor TdxBarPainter::CaptionButtonColor(Integer) const { return SysColor(COLOR_CAPTIONTEXT); }
+
+void TdxBarPainter::DrawDropDownArrowGlyph(HDC DC, const TRect& R, TColor Color) const {
+  Integer x = (R.left + R.right - 7) / 2, y = (R.top + R.bottom - 4) / 2 + (R.top + R.bottom - 4) % 2;
+  TPenScope pen(DC, Color);
+  for (Integer i = 0; i < 4; ++i) Line(DC, x + i, y + i, x + 7 - i, y + i);
+}
+
+void TdxBarPainter::DrawMarkBackground(HDC, HBRUSH, const TRect&, Integer, bool) const {}
+
+void TdxBarPainter::DrawExpandChevron(HDC DC, const TRect& Mark, Integer P, bool Horizontal) const {
+  TPenScope pen(DC, SysColor(COLOR_BTNTEXT));
+  for (Integer k = 0; k < 2; ++k) {
+    if (Horizontal) {
+      Integer y = Mark.top + 4;
+      MoveToEx(DC, P + k, y, nullptr);
+      LineTo(DC, P + k + 2, y + 2);
+      LineTo(DC, P + k - 1, y + 5);
+    } else {
+      Integer w = Mark.right;
+      MoveToEx(DC, w - 8, P + k, nullptr);
+      LineTo(DC, w - 6, P + k + 2);
+      LineTo(DC, w - 3, P + k - 1);
+    }
+  }
+}
+
+void TdxBarPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const {
+  if (OffersCustomizeMark()) {
+    TPenScope pen(DC, SysColor(COLOR_BTNTEXT));
+    if (Horizontal) {
+      Integer x = R.left + 3, y = R.bottom - 7;
+      for (Integer i = 0; i < 3; ++i) Line(DC, x + i, y + i, x + 5 - i, y + i);
+    } else {
+      Integer x = R.left + 5, y = R.top + 3;
+      for (Integer i = 0; i < 3; ++i) Line(DC, x - i, y + i, x - i, y + 5 - i);
+    }
+  }
+  if (HasHiddenItems)
+    for (Integer offset : {2, 6}) DrawExpandChevron(DC, R, (Horizontal ? R.left : R.top) + offset, Horizontal);
+}
+
+void TdxBarPainter::PaintToolbarMark(HDC DC, HBRUSH Brush, const TRect& R, bool Horizontal, bool HasHiddenItems,
+                                     Integer State) const {
+  DrawMarkBackground(DC, Brush, R, State, Horizontal);
+  DrawMarkGlyph(DC, R, Horizontal, HasHiddenItems);
+}
+
+void TdxBarPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const {
+  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+  TRect left{R.left, R.top, R.left + 1, R.bottom - 1}, top{R.left + 1, R.top, R.right - 1, R.top + 1};
+  FillRect(DC, &left, face);
+  FillRect(DC, &top, face);
+  TRect r = R;
+  DrawEdge(DC, &r, BDR_RAISEDOUTER, BF_RIGHT | BF_BOTTOM);
+}
+
+void TdxBarPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const {
+  TRect r = R;
+  DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
+  InflateRect(&r, -1, -1);
+  FrameRect(DC, &r, Brush);
+}
+
+void TdxBarPainter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const {
+  FillItemBackground(P, P.DC, P.Light, SubMenuBackgroundBrush(), Gap);
+  TRect r = Gap;
+  InflateRect(&r, -MenuSeparatorIndent(), -4);
+  PaintMenuSeparatorLine(P.DC, r);
+}
+
+// Standard and enhanced bars
+
+void TdxBarStandardPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&, TdxBarDockingStyle Docking,
+                                                bool, bool ShowGrip) const {
+  TRect r = R;
+  DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
+  InflateRect(&r, -2, -2);
+  if (!ShowGrip) return;
+  bool horizontal = Docking == dsTop || Docking == dsBottom;
+  for (Integer i = 0; i < 2; ++i) {
+    Integer at = BarCaptionLeftIndent() + i * 3;
+    TRect g = horizontal ? TRect{r.left + at, r.top, r.left + at + 3, r.bottom}
+                         : TRect{r.left, r.top + at, r.right, r.top + at + 3};
+    TRect e = g;
+    DrawEdge(DC, &e, BDR_RAISEDINNER, BF_RECT);
+    if (horizontal)
+      SetPixel(DC, g.left, g.bottom - 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    else
+      SetPixel(DC, g.right - 1, g.top, GetSysColor(COLOR_BTNHIGHLIGHT));
+    TRect inner{g.left + 1, g.top + 1, g.right - 1, g.bottom - 1};
+    FillRect(DC, &inner, GetSysColorBrush(COLOR_BTNFACE));
+  }
+}
+
+void TdxBarStandardPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH) const {
+  TRect r = R;
+  DrawEdge(DC, &r, EDGE_RAISED, BF_RECT);
+  for (Integer i = 2; i <= 3; ++i) {
+    TRect f = Inflated(R, -i, -i);
+    FrameRect(DC, &f, GetSysColorBrush(COLOR_BTNFACE));
+  }
+}
+
+void TdxBarEnhancedPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&, TdxBarDockingStyle Docking,
+                                                bool, bool ShowGrip) const {
+  TRect r = R;
+  DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
+  InflateRect(&r, -2, -2);
+  if (!ShowGrip) return;
+  bool horizontal = Docking == dsTop || Docking == dsBottom;
+  Integer at = BarCaptionLeftIndent();
+  TRect g = horizontal ? TRect{r.left + at, r.top + 1, r.left + at + 3, r.bottom - 1}
+                       : TRect{r.left + 1, r.top + at, r.right - 1, r.top + at + 3};
+  TRect e = g;
+  DrawEdge(DC, &e, BDR_RAISEDINNER, BF_RECT);
+  TRect inner{g.left + 1, g.top + 1, g.right - 1, g.bottom - 1};
+  FillRect(DC, &inner, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void TdxBarEnhancedPainter::DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool) const {
+  TRect r = R;
+  if (State == 1)
+    DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
+  else if (State == 2)
+    DrawEdge(DC, &r, BDR_SUNKENOUTER, BF_RECT);
+  else
+    FrameRect(DC, &r, Brush ? Brush : ToolbarBrush());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Painter kinds
 

@@ -11,6 +11,8 @@
 
 class TdxBarItemControl;
 class TdxBarPainter;
+class TdxBarCustomHintViewInfo;
+class TdxBarScreenTip;
 
 // What a bar window tells the painter about itself while its items are drawn.
 struct TdxBarWindowMetrics {
@@ -260,9 +262,32 @@ public:
   // A range of Max <= Min draws the background only.
   virtual void PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const;
 
-  // Bars
+  // Bars and menus
+  virtual void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking,
+                                   bool IsMainMenu, bool ShowGrip) const;
+  virtual void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const;
+  virtual TColor CaptionButtonColor(Integer State) const;
+  // The 7 x 4 triangle of a floating caption's mark.
+  void DrawDropDownArrowGlyph(HDC DC, const TRect& R, TColor Color) const;
+  // State 0 normal, 1 selected, 2 pressed.
+  virtual void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const;
+  virtual void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const;
+  virtual void DrawExpandChevron(HDC DC, const TRect& Mark, Integer Position, bool Horizontal) const;
+  void PaintToolbarMark(HDC DC, HBRUSH Brush, const TRect& R, bool Horizontal, bool HasHiddenItems,
+                        Integer State) const;
+  virtual HBRUSH SubMenuBackgroundBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
+  virtual void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const;
+  virtual void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const;
+  // The begin-group gap above a menu entry and its line.
+  virtual void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const;
   virtual void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const;
   virtual void PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking) const;
+
+  // Hints: the view info a bar window's hint gets, and where its window goes (the cursor moved
+  // 20 pixels down).
+  virtual TdxBarCustomHintViewInfo* CreateHintViewInfo(TdxBarManager* AManager, const String& HintText,
+                                                       const String& ShortCutText, TdxBarScreenTip* AScreenTip) const;
+  virtual TPoint HintWindowPosition(TPoint Cursor) const { return TPoint{Cursor.x, Cursor.y + 20}; }
 
   // Screen tips
   virtual TColor ScreenTipTitleColor() const { return clDefault; }
@@ -298,6 +323,9 @@ public:
                      TRect R) const override;
   void PaintDropDownPartBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
                                    HBRUSH Brush) const override;
+  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
+                           bool ShowGrip) const override;
+  void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
 };
 
 class TdxBarEnhancedPainter : public TdxBarStandardPainter {
@@ -307,6 +335,9 @@ public:
   Integer BarCaptionLeftIndent() const override { return 1; }
   Integer DragGripWidth() const override { return 3 + BarCaptionLeftIndent() + 2; }
   Integer MenuSeparatorIndent() const override { return 12; }
+  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
+                           bool ShowGrip) const override;
+  void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const override;
 };
 
 // The flat look: flat selection frames and fills from the manager's flat colours.
@@ -336,6 +367,15 @@ public:
   void PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const override;
   void PaintMenuSeparatorLine(HDC DC, const TRect& R) const override;
   void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
+  Integer MenuSeparatorIndent() const override { return 8; }
+  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
+                           bool ShowGrip) const override;
+  void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const override;
+  HBRUSH SubMenuBackgroundBrush() const override;
+  void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
+  void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
   // The frame of a dropped-down button joined to its open menu: open on the menu's side.
   void PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide) const;
   virtual TColor SeparatorLineColor() const;
@@ -376,8 +416,16 @@ public:
   void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const override;
   void PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking) const override;
   // The outline of a docked toolbar: cut corners for ordinary bars, none for the main menu.
-  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking,
-                           bool IsMainMenu) const;
+  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
+                           bool ShowGrip) const override;
+  TColor CaptionButtonColor(Integer State) const override;
+  void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const override;
+  void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const override;
+  HBRUSH SubMenuBackgroundBrush() const override;
+  void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
+  void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
   TColor SeparatorLineColor() const override;
   TColor SelectionFrameColor() const override;
   // The two gradient colours of a hot, pressed or down item.
@@ -431,6 +479,18 @@ public:
   void PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const override;
   void PaintScreenTipBackground(HDC DC, const TRect& R) const override;
   void PaintScreenTipFooterLine(HDC DC, const TRect& R) const override;
+  // A screen tip instead of the plain hint.
+  TdxBarCustomHintViewInfo* CreateHintViewInfo(TdxBarManager* AManager, const String& HintText,
+                                               const String& ShortCutText, TdxBarScreenTip* AScreenTip) const override;
+
+  void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const override;
+  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
+                           bool ShowGrip) const override;
+  void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
+  void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
+  // The menu's bands: icon column, a two-pixel separator and the body (390 for all with large items).
+  void PaintSubMenuBands(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const;
 
   // State rules
   static Integer ItemPartState(const TdxBarItemControlDrawParams& P, Integer Part);

@@ -384,7 +384,7 @@ void TdxBarOffice11Painter::PaintBarBackground(HDC DC, const TRect& R, TdxBarDoc
 }
 
 void TdxBarOffice11Painter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect,
-                                                TdxBarDockingStyle Docking, bool IsMainMenu) const {
+                                                TdxBarDockingStyle Docking, bool IsMainMenu, bool ShowGrip) const {
   TColor from, to;
   DockGradientColors(Docking, from, to);
   auto dockAt = [&](Integer X) {
@@ -428,6 +428,14 @@ void TdxBarOffice11Painter::PaintDockedBarFrame(HDC DC, const TRect& R, const TR
   SetPixel(DC, R.right - 2, R.top + 1, ColorToRGB(edge));
   SetPixel(DC, R.left + 1, R.bottom - 2, ColorToRGB(edge));
   SetPixel(DC, R.right - 2, R.bottom - 2, ColorToRGB(edge));
+  if (!ShowGrip) return;
+  TRect g = R;
+  InflateRect(&g, -2, -2);
+  if (horizontal)
+    g = TRect{g.left + BarCaptionLeftIndent(), g.top + 3, g.left + BarCaptionLeftIndent() + 3, g.bottom - 3};
+  else
+    g = TRect{g.left + 3, g.top + BarCaptionLeftIndent(), g.right - 3, g.top + BarCaptionLeftIndent() + 3};
+  Office11PaintGripDots(DC, g, horizontal ? TdxGripStep::Down : TdxGripStep::Right);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -942,4 +950,210 @@ Integer TdxBarSkinnedPainter::SpinButtonState(const TdxBarItemControlDrawParams&
   Integer s = ItemPartState(P, Button);
   if (s == 3 && (P.HotPartIndex == 1 || P.HotPartIndex == 2 || P.HotPartIndex == 100 || P.HotPartIndex == -1)) s = 0;
   return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bars and menus in the flat, Office 11 and skinned looks
+
+void TdxBarFlatPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&, TdxBarDockingStyle Docking, bool,
+                                            bool ShowGrip) const {
+  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+  TRect r = R;
+  FrameRect(DC, &r, face);
+  InflateRect(&r, -1, -1);
+  for (TPoint p : {TPoint{r.left, r.top}, TPoint{r.right - 1, r.top}, TPoint{r.left, r.bottom - 1},
+                   TPoint{r.right - 1, r.bottom - 1}})
+    SetPixel(DC, p.x, p.y, GetSysColor(COLOR_BTNFACE));
+  InflateRect(&r, -1, -1);
+  if (!ShowGrip) return;
+  bool horizontal = Docking == dsTop || Docking == dsBottom;
+  // Alternating one-pixel lines across the grip.
+  if (horizontal) {
+    Integer x = r.left + 1;
+    for (Integer y = r.top + 3, i = 0; y < r.bottom - 3; ++y, ++i)
+      FillSolid(DC, TRect{x, y, x + 3, y + 1}, i % 2 == 0 ? SysColor(COLOR_BTNSHADOW) : TdxBarManager::GetFlatBarColor());
+  } else {
+    Integer y = r.top + 1;
+    for (Integer x = r.left + 3, i = 0; x < r.right - 3; ++x, ++i)
+      FillSolid(DC, TRect{x, y, x + 1, y + 3}, i % 2 == 0 ? SysColor(COLOR_BTNSHADOW) : TdxBarManager::GetFlatBarColor());
+  }
+}
+
+void TdxBarFlatPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const {
+  TRect r = R;
+  FrameRect(DC, &r, FlatBrush(0));
+  InflateRect(&r, -1, -1);
+  FrameRect(DC, &r, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+  InflateRect(&r, -1, -1);
+  FrameRect(DC, &r, Brush ? Brush : ToolbarBrush());
+}
+
+void TdxBarFlatPainter::DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool) const {
+  if (State == 1 || State == 2) {
+    FrameSelectedRect(DC, R);
+    TRect inner = R;
+    InflateRect(&inner, -1, -1);
+    FillRect(DC, &inner, State == 1 ? SelectedItemBrush() : DownedSelectedItemBrush());
+  } else {
+    FrameRect(DC, &R, Brush ? Brush : ToolbarBrush());
+  }
+}
+
+HBRUSH TdxBarFlatPainter::SubMenuBackgroundBrush() const { return GetSysColorBrush(COLOR_WINDOW); }
+
+void TdxBarFlatPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const { FrameRect(DC, &R, FlatBrush(0)); }
+
+void TdxBarFlatPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const {
+  FrameRect(DC, &R, SubMenuBackgroundBrush());
+  TRect left{R.left, R.top + 1, R.left + 1, R.bottom - 1};
+  FillRect(DC, &left, Brush ? Brush : ToolbarBrush());
+}
+
+void TdxBarFlatPainter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const {
+  Integer column = P.Window.IconAreaSize + 3;
+  FillItemBackground(P, P.DC, true, ToolbarBrush(), TRect{Gap.left, Gap.top, Gap.left + column, Gap.bottom});
+  FillItemBackground(P, P.DC, true, SubMenuBackgroundBrush(), TRect{Gap.left + column, Gap.top, Gap.right, Gap.bottom});
+  Integer y = (Gap.top + Gap.bottom) / 2;
+  FillSolid(P.DC, TRect{Gap.left + column + MenuSeparatorIndent(), y, Gap.right + 1, y + 1}, SeparatorLineColor());
+}
+
+TColor TdxBarOffice11Painter::CaptionButtonColor(Integer State) const {
+  return State == 1 || State == 2 ? clBlack : Office11Color(E::ItemText);
+}
+
+void TdxBarOffice11Painter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH) const {
+  TRect r = R;
+  for (Integer i = 0; i < 3; ++i) {
+    FrameSolid(DC, r, Office11Color(i < 2 ? E::FloatingBorder : E::FloatingInner));
+    InflateRect(&r, -1, -1);
+  }
+  // Rounded outer corners.
+  for (TPoint p : {TPoint{R.left + 1, R.top + 1}, TPoint{R.right - 2, R.top + 1}, TPoint{R.left + 1, R.bottom - 2},
+                   TPoint{R.right - 2, R.bottom - 2}})
+    SetPixel(DC, p.x, p.y, ColorToRGB(Office11Color(E::FloatingBorder)));
+}
+
+void TdxBarOffice11Painter::DrawMarkBackground(HDC DC, HBRUSH, const TRect& R, Integer State, bool Horizontal) const {
+  static const Integer starts[] = {E::MarkStartNormal, E::MarkStartSelected, E::MarkStartPressed};
+  static const Integer ends[] = {E::MarkEndNormal, E::MarkEndSelected, E::MarkEndPressed};
+  Integer s = std::clamp<Integer>(State, 0, 2);
+  PaintTwoBandGradient(DC, R, Office11Color(starts[s]), Office11Color(ends[s]),
+                       Horizontal ? TcxGradientDirection::Vertical : TcxGradientDirection::Horizontal);
+}
+
+void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const {
+  auto draw = [&](TColor Color, Integer Shift) {
+    HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(Color));
+    HGDIOBJ old = SelectObject(DC, pen);
+    if (Horizontal) {
+      Integer x = R.right - 6 + Shift, y = R.bottom - 8 + Shift;
+      MoveToEx(DC, x - 2, y, nullptr);
+      LineTo(DC, x + 3, y);
+      for (Integer i = 0; i < 3; ++i) {
+        MoveToEx(DC, x - 2 + i, y + 3 + i, nullptr);
+        LineTo(DC, x + 3 - i, y + 3 + i);
+      }
+      if (HasHiddenItems) {
+        Integer cx = R.right - 7 + Shift - 3, cy = R.top + 3 + Shift;
+        for (Integer k = 0; k < 2; ++k) {
+          MoveToEx(DC, cx + 4 * k, cy, nullptr);
+          LineTo(DC, cx + 4 * k + 2, cy + 2);
+          LineTo(DC, cx + 4 * k - 1, cy + 5);
+        }
+      }
+    } else {
+      Integer x = R.right - 8 + Shift, y = R.bottom - 6 + Shift;
+      MoveToEx(DC, x, y - 2, nullptr);
+      LineTo(DC, x, y + 3);
+      for (Integer i = 0; i < 3; ++i) {
+        MoveToEx(DC, x + 3 + i, y - 2 + i, nullptr);
+        LineTo(DC, x + 3 + i, y + 3 - i);
+      }
+      if (HasHiddenItems) {
+        Integer cx = R.left + 3 + Shift, cy = R.bottom - 7 + Shift - 3;
+        for (Integer k = 0; k < 2; ++k) {
+          MoveToEx(DC, cx, cy + 4 * k, nullptr);
+          LineTo(DC, cx + 2, cy + 4 * k + 2);
+          LineTo(DC, cx + 5, cy + 4 * k - 1);
+        }
+      }
+    }
+    SelectObject(DC, old);
+    DeleteObject(pen);
+  };
+  draw(clWhite, 1);
+  draw(Office11Color(E::ItemText), 0);
+}
+
+HBRUSH TdxBarOffice11Painter::SubMenuBackgroundBrush() const { return Office11EntryBrush(E::Menu); }
+
+void TdxBarOffice11Painter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const {
+  FrameSolid(DC, R, Office11Color(E::Frame));
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  FrameRect(DC, &inner, SubMenuBackgroundBrush());
+}
+
+void TdxBarOffice11Painter::PaintSubMenuClientFrame(HDC DC, HBRUSH, const TRect& R) const {
+  FrameRect(DC, &R, SubMenuBackgroundBrush());
+}
+
+void TdxBarOffice11Painter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const {
+  Integer column = P.Window.IconAreaSize;
+  PaintGradientRect(P.DC, TRect{Gap.left, Gap.top, Gap.left + column, Gap.bottom}, Office11Color(E::BarLight),
+                    Office11Color(E::BarDark), TcxGradientDirection::Horizontal);
+  FillRect(P.DC, &Gap, SubMenuBackgroundBrush());
+  PaintGradientRect(P.DC, TRect{Gap.left, Gap.top, Gap.left + column, Gap.bottom}, Office11Color(E::BarLight),
+                    Office11Color(E::BarDark), TcxGradientDirection::Horizontal);
+  Integer y = (Gap.top + Gap.bottom) / 2;
+  FillSolid(P.DC, TRect{Gap.left + column + MenuSeparatorIndent() + 2, y, Gap.right + 1, y + 1}, SeparatorLineColor());
+}
+
+void TdxBarSkinnedPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::DrawMarkGlyph(DC, R, Horizontal, HasHiddenItems);
+    return;
+  }
+  s->DrawPart(DC, R, HasHiddenItems ? 337 : 336, 0);
+}
+
+void TdxBarSkinnedPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect,
+                                               TdxBarDockingStyle Docking, bool IsMainMenu, bool ShowGrip) const {
+  if (!Skin()) TdxBarOffice11Painter::PaintDockedBarFrame(DC, R, DockRect, Docking, IsMainMenu, ShowGrip);
+}
+
+void TdxBarSkinnedPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const {
+  if (IdxSkin* s = Skin())
+    s->DrawPart(DC, R, 450, 0);
+  else
+    TdxBarOffice11Painter::PaintSubMenuWindowFrame(DC, R);
+}
+
+void TdxBarSkinnedPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const {
+  if (!Skin()) TdxBarOffice11Painter::PaintSubMenuClientFrame(DC, Brush, R);
+}
+
+void TdxBarSkinnedPainter::PaintSubMenuBands(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    FillRect(DC, &R, SubMenuBackgroundBrush());
+    return;
+  }
+  TRect icon{R.left, R.top, R.left + IconColumnWidth, R.bottom};
+  TRect separator{icon.right, R.top, icon.right + 2, R.bottom};
+  TRect body{separator.right, R.top, R.right, R.bottom};
+  s->DrawPart(DC, icon, LargeItems ? 390 : 380, 0);
+  s->DrawPart(DC, separator, LargeItems ? 390 : 410, 0);
+  s->DrawPart(DC, body, 390, 0);
+}
+
+void TdxBarSkinnedPainter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintMenuGroupSeparator(P, Gap);
+    return;
+  }
+  Integer y = (Gap.top + Gap.bottom) / 2;
+  s->DrawPart(P.DC, TRect{Gap.left + P.Window.IconAreaSize + 2, y, Gap.right, y + 2}, 400, 0);
 }

@@ -1,5 +1,6 @@
 #include "dxBar.h"
 #include "dxBarItemControl.h"
+#include "dxBarHints.h"
 #include "dxBarPainters.h"
 
 #include "dxBarStrs.h"
@@ -325,6 +326,7 @@ void InitializeDxBar() {
 }
 
 void FinalizeDxBar() {
+  FreeBarHintWindow();
   FinalizeBarPainters();
   GBarItemListFinalized = true;
   delete GBarItemList;

@@ -301,7 +301,7 @@ TEST_F(BarPaintersTest, Office11DocksBarsAndPressedColours) {
   for (bool mainMenu : {false, true}) {
     p.PaintDockBackground(DC(), dock, dsTop);
     p.PaintBarBackground(DC(), bar, dsTop, mainMenu);
-    p.PaintDockedBarFrame(DC(), bar, dock, dsTop, mainMenu);
+    p.PaintDockedBarFrame(DC(), bar, dock, dsTop, mainMenu, false);
     COLORREF dockHere = Rgb(GradientColorAt(dock, 54, Office11Color(E::DockLight), Office11Color(E::DockDark),
                                             TcxGradientDirection::Horizontal));
     if (mainMenu) {
@@ -322,6 +322,47 @@ TEST_F(BarPaintersTest, Office11DocksBarsAndPressedColours) {
   }
   p.SelectionColors(false, true, from, to);
   EXPECT_EQ(from, Office11Color(E::SelectionLight));
+}
+
+TEST_F(BarPaintersTest, MarksOfferCustomizingOnlyInTheLooksThatHaveIt) {
+  struct Case {
+    TdxBarPainter* Painter;
+    bool Triangle;
+  } cases[] = {{new TdxBarStandardPainter, false}, {new TdxBarEnhancedPainter, true}, {new TdxBarFlatPainter, true}};
+  for (const Case& c : cases) {
+    for (bool hidden : {false, true}) {
+      Resize(40, 40);
+      TRect mark{20, 2, 31, 38};  // at the right end of a horizontal bar
+      c.Painter->DrawMarkGlyph(DC(), mark, true, hidden);
+      // The triangle sits near the mark's bottom, the chevrons near its top.
+      bool triangle = Colors(TRect{mark.left, mark.bottom - 8, mark.right, mark.bottom}).count(Sys(COLOR_BTNTEXT)) > 0;
+      bool chevrons = Colors(TRect{mark.left, mark.top, mark.right, mark.top + 12}).count(Sys(COLOR_BTNTEXT)) > 0;
+      EXPECT_EQ(triangle, c.Triangle) << hidden;
+      EXPECT_EQ(chevrons, hidden);
+    }
+    delete c.Painter;
+  }
+}
+
+TEST_F(BarPaintersTest, DockedFramesAndGrips) {
+  const TColor fill = TColor(0x00A05000);
+  Resize(60, 30, fill);
+  TRect bar{0, 0, 60, 26};
+  TdxBarStandardPainter standard;
+  standard.PaintDockedBarFrame(DC(), bar, bar, dsTop, false, true);
+  // A raised edge, then two grip lines of three pixels, each with its own raised edge.
+  EXPECT_EQ(At(10, 0), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(10, 25), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(4, 10), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(6, 10), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(7, 10), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(9, 10), Sys(COLOR_BTNSHADOW));
+  Resize(60, 30, fill);
+  TdxBarEnhancedPainter enhanced;
+  enhanced.PaintDockedBarFrame(DC(), bar, bar, dsTop, false, true);
+  EXPECT_EQ(At(3, 10), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(5, 10), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(7, 10), Rgb(fill));  // one grip line only
 }
 
 }  // namespace

@@ -240,4 +240,26 @@ TEST_F(BarSkinnedPainterTest, AnOwnerWithoutSkinDrawsAsOffice11) {
   EXPECT_FALSE(p.IsSkinPainter());
 }
 
+TEST_F(BarSkinnedPainterTest, MenuBandsAndMarks) {
+  HDC dc = Bitmap->Canvas()->Handle();
+  struct Case {
+    bool Large;
+    std::vector<Integer> Parts;
+  } cases[] = {{false, {380, 410, 390}}, {true, {390, 390, 390}}};
+  for (const Case& c : cases) {
+    Skin.Calls.clear();
+    Painter.PaintSubMenuBands(dc, TRect{0, 0, 120, 60}, 24, c.Large);
+    EXPECT_EQ(Skin.Parts(), c.Parts) << c.Large;
+    EXPECT_EQ(Skin.Calls[1].R, (TRect{24, 0, 26, 60}));
+  }
+  for (bool hidden : {false, true}) {
+    Skin.Calls.clear();
+    Painter.DrawMarkGlyph(dc, TRect{0, 0, 11, 22}, true, hidden);
+    EXPECT_EQ(Skin.Parts(), std::vector<Integer>{hidden ? 337 : 336});
+  }
+  Skin.Calls.clear();
+  Painter.PaintSubMenuWindowFrame(dc, TRect{0, 0, 50, 50});
+  EXPECT_EQ(Skin.Parts(), std::vector<Integer>{450});
+}
+
 }  // namespace
