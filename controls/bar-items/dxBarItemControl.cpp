@@ -3,12 +3,14 @@
 #include "dxBarExtItems.h"
 #include "dxBarHints.h"
 
-TdxBarItemControl::TdxBarItemControl(TdxBarItemLink* ALink) : FItemLink(ALink) {
+TdxBarItemControl::TdxBarItemControl(TdxBarItemLink* ALink)
+    : FItemLink(ALink), FParent(ALink ? ALink->BarControl() : nullptr) {
   if (FItemLink) FItemLink->FControl = this;
 }
 
 TdxBarItemControl::~TdxBarItemControl() {
   if (FItemLink && FItemLink->FControl == this) FItemLink->FControl = nullptr;
+  InvalidateObjectLinks(this);
 }
 
 TdxBarItem* TdxBarItemControl::Item() const { return FItemLink ? FItemLink->Item() : nullptr; }

@@ -28,6 +28,9 @@ class TdxBarDesignController;
 class TdxBarNavigationController;
 class TCustomdxBarControl;
 class TdxBarPainter;
+class TdxBarControl;
+class TdxDockControl;
+class TdxDockRow;
 
 enum TdxBarItemVisible { ivNever, ivInCustomizing, ivAlways };
 VC_ENUM_NAMES(TdxBarItemVisible, "ivNever", "ivInCustomizing", "ivAlways")
@@ -347,6 +350,15 @@ public:
   void ResetUsage();
   void UpdateRecentUsage(bool CountUse);
 
+  // The window of the link's list; null when none.
+  TCustomdxBarControl* BarControl() const;
+  // Where the window placed the link (client coordinates, empty when not placed) and the
+  // thickness of its row.
+  const TRect& ItemRect() const { return FItemRect; }
+  void SetItemRect(const TRect& Value) { FItemRect = Value; }
+  Integer RowHeight() const { return FRowHeight; }
+  void SetRowHeight(Integer Value) { FRowHeight = Value; }
+
   // Values a layout or a stream read, applied later.
   String LoadedItemName;
   bool LoadedVisible = true;
@@ -374,6 +386,8 @@ private:
   Integer FData = 0;
   Integer FUseCount = 0;
   Integer FSavedRecentIndex = -1;
+  TRect FItemRect{};
+  Integer FRowHeight = 0;
 };
 
 // The ordered links of a bar or menu, with the links available, showable and shown now and the
@@ -526,6 +540,22 @@ public:
   // The values a stream gave while the manager was loading, applied by the manager after it.
   void ApplyLoadedState();
 
+  // The window showing the bar: made when the bar shows, freed when it hides.
+  TdxBarControl* GetBarControl() const;
+  TdxDockControl* DockControl() const { return FDockControl; }
+  // A site of another manager is ignored; a visible bar moves to the new site at once.
+  void SetDockControl(TdxDockControl* Value);
+  // The own site, else the manager's edge site of the docking style; null when floating.
+  TdxDockControl* GetEffectiveDockControl() const;
+  TdxDockRow* DockRow() const { return FDockRow; }
+  // Leaves the old row (freed when that leaves it empty) and joins the new one at its end.
+  void SetDockRow(TdxDockRow* ARow);
+  void LeaveDockRow(bool FreeEmptyRow = true);
+  // Docked: into the rows of its site at (DockedLeft, DockedTop); floating: at its float place.
+  void PlaceBarControl();
+  void UpdateBarControlPosition();
+  bool IsFloatingWithWindow() const;
+
   bool AllowClose() const { return FAllowClose; }
   void SetAllowClose(bool Value);
   bool AllowCustomizing() const { return FAllowCustomizing; }
@@ -575,7 +605,7 @@ public:
   void SetOneOnRow(bool Value) { FOneOnRow = Value; }
   bool RotateWhenVertical() const { return FRotateWhenVertical; }
   void SetRotateWhenVertical(bool Value) { FRotateWhenVertical = Value; }
-  Integer Row() const { return FRow; }
+  Integer Row() const;
   void SetRow(Integer Value);
   bool ShowMark() const { return FShowMark; }
   void SetShowMark(bool Value) { FShowMark = Value; }
@@ -590,14 +620,19 @@ public:
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   bool WholeRow() const { return FWholeRow; }
-  void SetWholeRow(bool Value) { FWholeRow = Value; }
+  void SetWholeRow(bool Value);
 
 protected:
   TcxComponentCollection* CollectionOfParent(TComponent* AParent) override;
 
 private:
   void SetPositionValue(Integer& Field, Integer Value);
+  void CreateBarControl();
+  void DestroyBarControl();
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
+  TdxDockControl* FDockControl = nullptr;
+  TdxDockRow* FDockRow = nullptr;
+  bool FChangingDockingStyle = false;
   bool FAllowClose = true;
   bool FAllowCustomizing = true;
   bool FAllowQuickCustomizing = true;
@@ -645,8 +680,18 @@ public:
   TdxBar* GetBar(Integer Index) const { return static_cast<TdxBar*>(ItemAt(Index)); }
   Integer Count() const { return ItemCount(); }
   TdxBarManager* BarManager() const { return FBarManager; }
+  ~TdxBars() override;
   // Depth of the strip along a dock site inside which a moved bar docks.
   Integer DockingZoneSize() const { return 23; }
+  // The manager's site along an edge of its form, made with the collection; null for dsNone.
+  TdxDockControl* GetDockControl(TdxBarDockingStyle Style) const;
+  // Forgets an edge site its form freed first.
+  void DockControlDestroyed(TdxDockControl* ADockControl);
+  void RebuildAllBars();
+  // The bar being moved with the pointer and its offsets while the move loop runs.
+  TdxBar* MovingBar() const { return FMovingBar; }
+  void SetMovingBar(TdxBar* Value) { FMovingBar = Value; }
+  TPoint MoveOffset{};
 
 protected:
   void NameNewItem(TcxComponentCollectionItem* AItem) override;
@@ -654,6 +699,8 @@ protected:
 
 private:
   TdxBarManager* FBarManager;
+  TdxDockControl* FDockControls[4] = {};
+  TdxBar* FMovingBar = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------

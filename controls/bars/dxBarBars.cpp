@@ -1,5 +1,7 @@
 // Bars and the bar collection.
 #include "dxBar.h"
+#include "dxBarControls.h"
+#include "dxBarFinally.h"
 
 namespace {
 const TdxBarDockingStyles AllDockingStyles =
@@ -49,6 +51,9 @@ TdxBar::~TdxBar() {
   TdxBarManager* m = GetBarManager();
   if (m && !m->IsDestroying() && m->FOnBarDelete.Assigned()) m->FOnBarDelete(m, this);
   if (m && m->FMainMenuBar == this) m->FMainMenuBar = nullptr;
+  DestroyBarControl();
+  FVisible = false;
+  LeaveDockRow();
   FItemLinks.reset();
   InvalidateObjectLinks(this);
 }
@@ -119,6 +124,7 @@ void TdxBar::SetDockedTop(Integer Value) { SetPositionValue(FDockedTop, Value < 
 void TdxBar::SetPositionValue(Integer& Field, Integer Value) {
   if (Field == Value) return;
   Field = Value;
+  UpdateBarControlPosition();
   NotifyChanged();
 }
 
@@ -129,8 +135,128 @@ void TdxBar::SetDockingStyle(TdxBarDockingStyle Value) {
     return;
   }
   if (FDockingStyle == Value) return;
+  // The window goes and comes back in the new place.
+  bool rehide = !FChangingDockingStyle && GetBarControl() && GetBarControl()->DockingStyle() != Value;
+  if (rehide) DestroyBarControl();
   FDockingStyle = Value;
+  if (!FChangingDockingStyle) {
+    FChangingDockingStyle = true;
+    TdxBarFinally done{[this] { FChangingDockingStyle = false; }};
+    FDockControl = nullptr;
+  }
+  if (FItemLinks) FItemLinks->SetShownLimit(-1);
+  if (rehide) CreateBarControl();
   NotifyChanged();
+}
+
+void TdxBar::SetDockControl(TdxDockControl* Value) {
+  TdxBarManager* m = GetBarManager();
+  if (Value && Value->BarManager() != m) return;
+  if (FDockControl == Value) return;
+  TdxBarDockingStyle previous = DockingStyle();
+  bool rehide = GetBarControl() != nullptr;
+  if (rehide) DestroyBarControl();
+  FDockControl = Value && !Value->IsInternal() ? Value : nullptr;
+  if (FItemLinks) FItemLinks->SetShownLimit(-1);
+  if (!FChangingDockingStyle) {
+    FChangingDockingStyle = true;
+    TdxBarFinally done{[this] { FChangingDockingStyle = false; }};
+    FDockingStyle = Value ? Value->GetDockingStyle() : previous;
+  }
+  if (rehide) CreateBarControl();
+  NotifyChanged();
+}
+
+TdxDockControl* TdxBar::GetEffectiveDockControl() const {
+  if (FDockControl) return FDockControl;
+  TdxBars* bars = GetBars();
+  return bars ? bars->GetDockControl(FDockingStyle) : nullptr;
+}
+
+TdxBarControl* TdxBar::GetBarControl() const {
+  return FItemLinks ? static_cast<TdxBarControl*>(FItemLinks->BarControl()) : nullptr;
+}
+
+bool TdxBar::IsFloatingWithWindow() const { return GetBarControl() && GetBarControl()->DockingStyle() == dsNone; }
+
+void TdxBar::CreateBarControl() {
+  TdxBarManager* m = GetBarManager();
+  if (!m || GetBarControl() || !FVisible || m->IsDestroying()) return;
+  auto* w = new TdxBarControl(m, this);
+  try {
+    PlaceBarControl();
+  } catch (...) {
+    delete w;
+    throw;
+  }
+}
+
+void TdxBar::DestroyBarControl() {
+  TdxBarControl* w = GetBarControl();
+  if (!w) return;
+  w->StoreBarPosition();
+  if (TdxDockControl* d = w->DockControl()) d->UndockBar(w, nullptr, false);
+  delete w;
+  if (TdxDockControl* d = GetEffectiveDockControl()) d->Rearrange();
+}
+
+void TdxBar::PlaceBarControl() {
+  TdxBarControl* w = GetBarControl();
+  TdxBarManager* m = GetBarManager();
+  if (!w || !m) return;
+  w->BeginUpdate();
+  TdxBarFinally end{[w] { w->EndUpdate(); }};
+  if (TdxDockControl* d = GetEffectiveDockControl(); d && FDockingStyle != dsNone) {
+    w->ApplyDockingStyle(FDockingStyle, d);
+    TPoint p = d->ClientToScreen(TPoint{FDockedLeft, FDockedTop});
+    if (TdxDockCol* c = d->FindCol(w)) d->UndockBar(w, c, false);
+    d->DockBarAt(w, p, true);
+  } else {
+    w->ApplyDockingStyle(dsNone, nullptr);
+    TSize sz = w->CalcSizeForStyle(dsNone);
+    w->SetBounds(FFloatLeft, FFloatTop, sz.cx, sz.cy);
+    w->RebuildBar();
+    // A floating bar shows with its form.
+    auto* form = dynamic_cast<TWinControl*>(m->Owner());
+    bool showing = form && form->HandleAllocated() && IsWindowVisible(form->Handle()) && !IsIconic(form->Handle());
+    w->SetVisible(showing);
+    return;
+  }
+  w->SetVisible(true);
+}
+
+void TdxBar::UpdateBarControlPosition() {
+  TdxBarControl* w = GetBarControl();
+  if (!w || w->IsUpdating() || w->Moving()) return;
+  TdxBars* bars = GetBars();
+  if (bars && bars->MovingBar() == this) return;
+  PlaceBarControl();
+}
+
+Integer TdxBar::Row() const {
+  if (FDockRow) {
+    Integer i = FDockRow->DockControl()->IndexOfRow(FDockRow);
+    if (i >= 0) return i;
+  }
+  return FRow;
+}
+
+void TdxBar::SetDockRow(TdxDockRow* ARow) {
+  if (FDockRow == ARow) return;
+  LeaveDockRow();
+  FDockRow = ARow;
+  if (ARow) ARow->AddBar(this);
+}
+
+void TdxBar::LeaveDockRow(bool FreeEmptyRow) {
+  TdxDockRow* r = FDockRow;
+  if (!r) return;
+  FDockRow = nullptr;
+  r->RemoveBar(this);
+  if (FreeEmptyRow && r->Bars().empty() && r->GetColCount() == 0) {
+    TdxDockControl* d = r->DockControl();
+    d->DeleteRow(d->IndexOfRow(r));
+  }
 }
 
 void TdxBar::SetHidden(bool Value) {
@@ -163,6 +289,16 @@ void TdxBar::SetIsMainMenu(bool Value) {
   if (!m || !m->IsLoading()) NotifyChanged();
 }
 
+void TdxBar::SetWholeRow(bool Value) {
+  if (FWholeRow == Value) return;
+  FWholeRow = Value;
+  // A docked bar docks again to take or leave its row.
+  if (TdxBarControl* w = GetBarControl(); w && w->DockingStyle() != dsNone) {
+    DestroyBarControl();
+    CreateBarControl();
+  }
+}
+
 void TdxBar::SetMultiLine(bool Value) {
   if (FMultiLine == Value || (!Value && FIsMainMenu)) return;
   FMultiLine = Value;
@@ -170,9 +306,23 @@ void TdxBar::SetMultiLine(bool Value) {
 
 void TdxBar::SetRow(Integer Value) {
   if (Value < 0) Value = 0;
-  if (FRow == Value) return;
+  if (FDockRow && Row() == Value) return;
   FRow = Value;
+  TdxBarManager* m = GetBarManager();
+  TdxDockControl* d = GetEffectiveDockControl();
+  if (d && m && !m->IsDestroying() && FDockingStyle != dsNone) {
+    // Outside an update lock one row is appended at most; inside, rows until the value exists.
+    bool many = m->IsUpdateLocked() || m->IsBarsLoading();
+    if (Value >= d->GetRowCount()) {
+      if (many)
+        while (d->GetRowCount() <= Value) d->AddRow();
+      else
+        d->AddRow();
+    }
+    SetDockRow(d->GetRow(std::min(Value, d->GetRowCount() - 1)));
+  }
   NotifyChanged();
+  if (d) d->Rearrange();
 }
 
 bool TdxBar::UseRecentItems() const { return FItemLinks ? FItemLinks->UseRecentItems() : true; }
@@ -189,7 +339,9 @@ void TdxBar::SetVisible(bool Value) {
     return;
   }
   if (FVisible == Value) return;
+  if (!Value) DestroyBarControl();
   FVisible = Value;
+  if (Value && m && !m->IsLoading()) CreateBarControl();
   NotifyChanged();
   if (m && !m->IsDestroying() && m->FOnBarVisibleChange.Assigned()) m->FOnBarVisibleChange(m, this);
 }
@@ -198,6 +350,7 @@ void TdxBar::ApplyLoadedState() {
   FPredefined = true;
   SetDockingStyle(FLoadedDockingStyle);
   SetVisible(FLoadedVisible);
+  if (FVisible) CreateBarControl();
 }
 
 void TdxBar::Assign(TPersistent* Source) {
@@ -244,7 +397,32 @@ void TdxBar::Assign(TPersistent* Source) {
 VC_IMPLEMENT_CLASS(TdxBars) {}
 
 TdxBars::TdxBars(TdxBarManager* ABarManager)
-    : TcxComponentCollection(ABarManager, TdxBar::StaticClass()), FBarManager(ABarManager) {}
+    : TcxComponentCollection(ABarManager, TdxBar::StaticClass()), FBarManager(ABarManager) {
+  for (TdxBarDockingStyle s : {dsLeft, dsTop, dsRight, dsBottom})
+    FDockControls[s - dsLeft] = new TdxDockControl(ABarManager, s);
+}
+
+TdxBars::~TdxBars() {
+  for (TdxDockControl*& d : FDockControls) {
+    TdxDockControl* gone = d;
+    d = nullptr;
+    delete gone;
+  }
+}
+
+TdxDockControl* TdxBars::GetDockControl(TdxBarDockingStyle Style) const {
+  return Style == dsNone ? nullptr : FDockControls[Style - dsLeft];
+}
+
+void TdxBars::DockControlDestroyed(TdxDockControl* ADockControl) {
+  for (TdxDockControl*& d : FDockControls)
+    if (d == ADockControl) d = nullptr;
+}
+
+void TdxBars::RebuildAllBars() {
+  for (Integer i = 0; i < Count(); ++i)
+    if (TdxBarControl* w = GetBar(i)->GetBarControl()) w->RebuildBar();
+}
 
 TdxBar* TdxBars::Add() { return static_cast<TdxBar*>(AddNewItem()); }
 

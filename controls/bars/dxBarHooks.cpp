@@ -1,5 +1,6 @@
 // The thread hooks of the bar library and the small drop-down routines.
 #include "dxBar.h"
+#include "dxBarControls.h"
 
 namespace {
 HHOOK GKeyboardHook = nullptr;
@@ -25,10 +26,18 @@ TdxBarManager* ManagerOfWindow(HWND Wnd) {
 }
 
 // The owner-window messages a manager watches.
-void DispatchOwnerMessage(UINT Msg, HWND Wnd) {
+void DispatchOwnerMessage(UINT Msg, HWND Wnd, WPARAM WParam) {
+  if (Msg != WM_DESTROY && Msg != WM_SHOWWINDOW) return;
   TdxBarManager* m = ManagerOfWindow(Wnd);
   if (!m) return;
   TComponent* owner = m->Owner();
+  if (Msg == WM_SHOWWINDOW && owner == FindControl(Wnd) && !m->IsDestroying()) {
+    // Floating bars show and hide with their form.
+    for (Integer i = 0; i < m->Bars()->Count(); ++i)
+      if (TdxBarControl* w = m->Bars()->GetBar(i)->GetBarControl(); w && w->DockingStyle() == dsNone)
+        w->SetVisible(WParam != 0);
+    return;
+  }
   if (Msg == WM_DESTROY && owner->ComponentState().Contains(csDestroying) && !m->IsDesigning()) {
     if (m->StoreInRegistry()) m->SaveToRegistry(m->RegistryPath());
     if (m->StoreInIniFile()) m->SaveToIniFile(m->IniFileName());
@@ -68,7 +77,7 @@ LRESULT BarCallWndProcHookProc(int Code, WPARAM WParam, LPARAM LParam) {
         GSwitchingAway = false;
         GApplicationActive = cwp->wParam != 0;
       }
-      if (!GFindingManager) DispatchOwnerMessage(cwp->message, cwp->hwnd);
+      if (!GFindingManager) DispatchOwnerMessage(cwp->message, cwp->hwnd, cwp->wParam);
     }
   } catch (...) {
     GFindingManager = false;

@@ -1,5 +1,6 @@
 // Item links and link lists.
 #include "dxBar.h"
+#include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarItemControl.h"
 
@@ -45,6 +46,7 @@ TdxBarItemLink::TdxBarItemLink(TCollection* Collection) : TCollectionItem(Collec
 }
 
 TdxBarItemLink::~TdxBarItemLink() {
+  if (TCustomdxBarControl* w = BarControl()) w->LinkRemoved(this);
   FreeItemControl();
   TdxBarManager* m = GetBarManager();
   if (m && !m->IsDestroying() && m->FOnItemLinkDelete.Assigned()) m->FOnItemLinkDelete(m, this);
@@ -397,6 +399,7 @@ void TdxBarItemLinks::Update(TCollectionItem* Item) {
   TComponent* owner = GetOwnerComponent();
   if (owner && owner->ComponentState().Contains(csDestroying)) return;
   if (!FInternal && FBarManager) FBarManager->MarkModified();
+  if (FBarControl) FBarControl->LinksChanged();
   if (Item) {
     if (FBarManager) FBarManager->DoItemLinkChange(static_cast<TdxBarItemLink*>(Item));
     return;

@@ -1,6 +1,7 @@
 // The bar manager and its categories.
 #include "dxBar.h"
 #include "dxBarPainters.h"
+#include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarStrs.h"
 
@@ -504,6 +505,10 @@ void TdxBarManager::Loaded() {
     if (FStoreInIniFile) LoadFromIniFile(FIniFileName);
   }
   FBarsLoading = false;
+  for (TdxBarDockingStyle s : {dsLeft, dsTop, dsRight, dsBottom})
+    if (TdxDockControl* d = FBars->GetDockControl(s)) d->Rearrange();
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TdxDockControl* d = FBars->GetBar(i)->DockControl()) d->Rearrange();
   for (Integer i = 0; i < FCategories->Count(); ++i)
     if (TdxBarCategoryData* d = FCategories->Data(i); d && d->HasLoadedItemsVisible) {
       d->HasLoadedItemsVisible = false;

@@ -1,5 +1,6 @@
 // Storing and reading the bar layout in INI stores.
 #include "dxBar.h"
+#include "dxBarControls.h"
 #include "TempDir.h"
 #include "platform/vcl/VclTestUtil.h"
 
@@ -220,10 +221,12 @@ TEST_F(BarLayoutTest, ResetBringsBackTheLinksTheFormGave) {
   Manager->SetOnBarAfterReset([&](TdxBarManager*, TdxBar* b) { log.push_back("after " + b->Caption() + " " + Names(b->ItemLinks())); });
   delete Links(1)->GetLink(0);
   Links(1)->AddItemLink(Manager->GetItemByName("Help"));
-  edit->SetRow(3);
+  edit->SetRow(3);  // one new row outside an update lock
+  Integer row = edit->Row();
+  EXPECT_EQ(row, Manager->Bars()->GetDockControl(dsTop)->GetRowCount() - 1);
   edit->Reset();
   EXPECT_EQ(Names(Links(1)), "Cut Crop Effects");
-  EXPECT_EQ(edit->Row(), 3);  // without UseFullReset the place stays
+  EXPECT_EQ(edit->Row(), row);  // without UseFullReset the place stays
   EXPECT_EQ(log, (std::vector<String>{"before Edit Crop Effects Help", "after Edit Cut Crop Effects"}));
   Manager->SetUseFullReset(true);
   edit->Reset();

@@ -1,0 +1,940 @@
+// Item controls, the bar window base and the menu windows.
+#include "dxBarControls.h"
+
+#include <algorithm>
+
+namespace {
+std::vector<TCustomdxBarControl*>& BarControls() {
+  static std::vector<TCustomdxBarControl*> list;
+  return list;
+}
+TCustomdxBarControl* GActiveBarControl = nullptr;
+
+// Releases an object link when the scope ends.
+struct TObjectLinkGuard {
+  TcxObjectLink* Link;
+  explicit TObjectLinkGuard(TObject* AObject) : Link(CreateObjectLink(AObject)) {}
+  ~TObjectLinkGuard() { ReleaseObjectLink(Link); }
+  bool Alive() const { return Link && Link->Ref; }
+};
+
+// A canvas for measuring text while a window has none.
+TCanvas* MeasureCanvas(TFont* AFont) {
+  static TBitmap* bmp = nullptr;
+  if (!bmp) {
+    bmp = new TBitmap;
+    bmp->SetSize(1, 1);
+  }
+  if (AFont) bmp->Canvas()->Font()->Assign(AFont);
+  return bmp->Canvas();
+}
+}  // namespace
+
+bool IsBarControlAlive(const TObject* ABarControl) {
+  auto& l = BarControls();
+  return ABarControl && std::find(l.begin(), l.end(), ABarControl) != l.end();
+}
+
+TCustomdxBarControl* GetActiveBarControl() { return GActiveBarControl; }
+
+void CloseActiveBarMenus() {
+  // Closing one menu may close others: restart from the list each time.
+  for (bool again = true; again;) {
+    again = false;
+    for (TCustomdxBarControl* b : BarControls())
+      if (b->BarControlKind() == 2 && b->Visible()) {
+        b->CloseBar();
+        again = true;
+        break;
+      }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Links
+
+TCustomdxBarControl* TdxBarItemLink::BarControl() const {
+  TdxBarItemLinks* l = GetItemLinks();
+  return l ? l->BarControl() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item control base
+
+// The bar window's side of the item controls.
+
+String TdxBarItemControl::CaptionText() const { return ItemLink() ? ItemLink()->GetEffectiveCaption() : String(); }
+
+void TdxBarItemControl::RepaintControl() {
+  if (FParent) FParent->RepaintItemControl(this);
+}
+
+Integer TdxBarItemControl::BarControlKind() const { return FParent ? FParent->BarControlKind() : -1; }
+
+bool TdxBarItemControl::IsBarActive() const { return FParent && FParent->Active(); }
+
+void TdxBarItemControl::RebuildOwnerBar() {
+  if (FParent) FParent->LinksChanged();
+}
+
+bool TdxBarItemControl::IsItemEnabled() const { return Item() && Item()->Enabled(); }
+
+bool TdxBarItemControl::IsSelected() const { return FParent && FParent->SelectedControl() == this; }
+
+TRect TdxBarItemControl::Bounds() const { return ItemLink() ? ItemLink()->ItemRect() : TRect{}; }
+
+Integer TdxBarItemControl::MeasureWidth() {
+  TFont* f = FParent && FParent->BarManager() ? FParent->BarManager()->Font() : nullptr;
+  Integer w = MeasureCanvas(f)->TextWidth(StripAccelPrefixes(CaptionText()));
+  if (FParent && FParent->ItemDrawDirection() == ptMenu) return w + 60;
+  return std::max<Integer>(w + 12, 23);
+}
+
+Integer TdxBarItemControl::MeasureHeight() {
+  TFont* f = FParent && FParent->BarManager() ? FParent->BarManager()->Font() : nullptr;
+  return std::max<Integer>(MeasureCanvas(f)->TextHeight("Wg") + 8, 22);
+}
+
+void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer APaintType) {
+  TRect r = ARect;
+  bool enabled = IsItemEnabled();
+  if (IsSelected() && enabled) {
+    if (APaintType == ptMenu) {
+      ACanvas->Brush()->SetColor(clHighlight);
+      ACanvas->FillRect(r);
+    } else {
+      RECT e = r;
+      DrawEdge(ACanvas->Handle(), &e, FPressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    }
+  }
+  ACanvas->Brush()->SetStyle(bsClear);
+  ACanvas->Font()->SetColor(!enabled ? clGrayText
+                            : (APaintType == ptMenu && IsSelected()) ? clHighlightText
+                                                                     : clBtnText);
+  String text = StripAccelPrefixes(CaptionText());
+  TSize sz = ACanvas->TextExtent(text);
+  Integer x = APaintType == ptMenu ? r.left + 30 : r.left + (r.right - r.left - sz.cx) / 2;
+  Integer y = r.top + (r.bottom - r.top - sz.cy) / 2;
+  if (FPressed && APaintType != ptMenu) {
+    ++x;
+    ++y;
+  }
+  ACanvas->TextOut(x, y, text);
+  ACanvas->Brush()->SetStyle(bsSolid);
+}
+
+void TdxBarItemControl::UpdateHotPart(TPoint P) {
+  if (!IsItemEnabled()) {
+    FHotPartIndex = -1;
+    return;
+  }
+  TRect r = Bounds();
+  Integer part = PtInRect(&r, P) ? 100 : -1;
+  if (part == FHotPartIndex) return;
+  FHotPartIndex = part;
+  RepaintControl();
+}
+
+void TdxBarItemControl::SetPressed(bool Value) {
+  if (FPressed == Value) return;
+  FPressed = Value;
+  RepaintControl();
+}
+
+void TdxBarItemControl::ControlClick(bool) {
+  TdxBarItemLink* link = ItemLink();
+  TdxBarItem* item = Item();
+  bool fires = ClickFiresItem();
+  bool closes = ClickClosesBar();
+  TCustomdxBarControl* bar = FParent;
+  if (closes) try {
+      link->UpdateRecentUsage(true);
+    } catch (...) {
+    }
+  TObjectLinkGuard self(this);
+  bool pressed = !closes || !bar->IsPopupLike();
+  if (pressed) SetPressed(true);
+  if (closes && self.Alive() && IsBarControlAlive(bar)) bar->CloseBar();
+  if (fires && item) {
+    TObjectLinkGuard itemAlive(item);
+    item->DirectClick();
+  }
+  if (pressed && self.Alive()) SetPressed(false);
+}
+
+void TdxBarItemControl::PerformClick(bool ByMouse, Word Key) {
+  if (!IsItemEnabled()) return;
+  TObjectLinkGuard self(this);
+  TCustomdxBarControl* bar = FParent;
+  ControlEnter(ByMouse, Key);
+  if (self.Alive() && IsBarControlAlive(bar) && bar->ContainsItemControl(this)) ControlClick(ByMouse);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bar window base
+
+VC_IMPLEMENT_CLASS(TCustomdxBarControl) {}
+
+TCustomdxBarControl::TCustomdxBarControl(TComponent* AOwner) : TCustomControl(AOwner) {
+  BarControls().push_back(this);
+  SetControlStyle(ControlStyle() - (TControlStyle() << csCaptureMouse));
+  SetColor(clBtnFace);
+  SetVisible(false);
+  SetBounds(100, 100, 50, 30);
+}
+
+TCustomdxBarControl::~TCustomdxBarControl() {
+  UntrackMouseLeave(this);
+  if (OnDestroying.Assigned()) OnDestroying(this);
+  if (FActive) SetActiveState(false);
+  DestroyItemControls();
+  if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
+  std::erase(BarControls(), this);
+  if (GActiveBarControl == this) GActiveBarControl = nullptr;
+  for (TCustomdxBarControl* b : BarControls()) {
+    if (b->FPrevActiveBar == this) b->FPrevActiveBar = nullptr;
+    if (b->FParentBar == this) b->FParentBar = nullptr;
+    if (b->FChildBar == this) b->FChildBar = nullptr;
+  }
+  InvalidateObjectLinks(this);
+}
+
+void TCustomdxBarControl::BeforeDestruction() {
+  if (FChildBar && !FChildBar->ComponentState().Contains(csDestroying)) {
+    TCustomdxBarControl* child = FChildBar;
+    FChildBar = nullptr;
+    delete child;
+  }
+  if (FParentBar && FParentBar->FChildBar == this) FParentBar->FChildBar = nullptr;
+  TCustomControl::BeforeDestruction();
+}
+
+TdxBarManager* TCustomdxBarControl::BarManager() const { return dynamic_cast<TdxBarManager*>(Owner()); }
+
+void TCustomdxBarControl::AssignItemLinks(TdxBarItemLinks* Value) {
+  if (FItemLinks == Value) return;
+  DestroyItemControls();
+  if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
+  FItemLinks = Value;
+  FSelectedLink = FTrackedLink = nullptr;
+  if (FItemLinks) FItemLinks->SetBarControl(this);
+  RebuildBar();
+}
+
+void TCustomdxBarControl::LinkRemoved(TdxBarItemLink* ALink) {
+  if (FSelectedLink == ALink) FSelectedLink = nullptr;
+  if (FTrackedLink == ALink) FTrackedLink = nullptr;
+  if (FClickedControl && FClickedControl->ItemLink() == ALink) FClickedControl = nullptr;
+}
+
+void TCustomdxBarControl::SetParentBar(TCustomdxBarControl* Value) {
+  FParentBar = Value;
+  if (Value && Value->FChildBar != this) Value->SetChildBar(this);
+}
+
+void TCustomdxBarControl::SetChildBar(TCustomdxBarControl* Value) {
+  FChildBar = Value;
+  if (Value && Value->FParentBar != this) Value->SetParentBar(this);
+}
+
+void TCustomdxBarControl::CreateWnd() {
+  TCustomControl::CreateWnd();
+  CreateItemControls();
+  CalculateViewInfo();
+}
+
+void TCustomdxBarControl::DestroyWnd() {
+  UntrackMouseLeave(this);
+  FLastMousePos = TPoint{-1, -1};
+  TCustomControl::DestroyWnd();
+}
+
+bool TCustomdxBarControl::IsUpdateLocked() const {
+  TdxBarManager* m = BarManager();
+  return m && m->IsUpdateLocked();
+}
+
+void TCustomdxBarControl::CreateItemControls() {
+  if (FCreatingControls || FDestroyingControls || !FItemLinks) return;
+  FCreatingControls = true;
+  TdxBarFinally done{[this] { FCreatingControls = false; }};
+  for (Integer i = 0; i < FItemLinks->GetShowableLinkCount(); ++i) FItemLinks->GetShowableLink(i)->CreateItemControl();
+}
+
+void TCustomdxBarControl::DestroyItemControls() {
+  if (FCreatingControls || FDestroyingControls || !FItemLinks) return;
+  FDestroyingControls = true;
+  TdxBarFinally done{[this] { FDestroyingControls = false; }};
+  FClickedControl = nullptr;
+  // Only links whose construction ended (those in the recent order) are read.
+  for (Integer i = 0; i < FItemLinks->RecentCount(); ++i) FItemLinks->RecentLink(i)->FreeItemControl();
+}
+
+void TCustomdxBarControl::Rebuild(bool Full) {
+  if (ComponentState().Contains(csDestroying) || FCreatingControls || FDestroyingControls || FRebuilding ||
+      IsUpdateLocked())
+    return;
+  FRebuilding = true;
+  TdxBarFinally done{[this] { FRebuilding = false; }};
+  if (Full) {
+    DestroyItemControls();
+    CreateItemControls();
+  }
+  if (FSelectedLink && FItemLinks->GetShownIndex(FSelectedLink) < 0) FSelectedLink = nullptr;
+  if (FTrackedLink && FItemLinks->GetShownIndex(FTrackedLink) < 0) FTrackedLink = nullptr;
+  CalculateViewInfo();
+  Invalidate();
+  // Hot tracking is found again on the new controls at the next mouse move.
+  FLastMousePos = TPoint{-1, -1};
+}
+
+void TCustomdxBarControl::CalculateViewInfo() {
+  if (!FItemLinks) return;
+  CalculateItemsRect();
+  ArrangeItems();
+}
+
+void TCustomdxBarControl::ArrangeItems() {
+  for (Integer i = 0; i < FItemLinks->RecentCount(); ++i) FItemLinks->RecentLink(i)->SetItemRect(TRect{});
+  if (ArrangeKind() == 1) {
+    Integer bottom = 0;
+    ArrangeItemsAsList(0, bottom);
+  } else {
+    ArrangeItemsAsToolbar();
+  }
+}
+
+Integer TCustomdxBarControl::GroupGapBefore(TdxBarItemLink* ALink) const {
+  return ALink->BeginGroup() ? (ArrangeKind() == 1 ? 7 : 6) : 0;
+}
+
+void TCustomdxBarControl::ArrangeItemsAsList(Integer FirstIndex, Integer& Bottom) {
+  TRect v = FItemsRect;
+  Integer pos = v.top;
+  Bottom = v.top;
+  for (Integer i = FirstIndex; i < FItemLinks->GetShownLinkCount(); ++i) {
+    TdxBarItemLink* l = FItemLinks->GetShownLink(i);
+    l->CreateItemControl();
+    if (!l->Control()) continue;
+    Integer top = pos + GroupGapBefore(l);
+    pos = top + l->Control()->MeasureHeight();
+    TRect r{v.left, top, v.right, pos};
+    if (pos > v.bottom) {
+      if (IsOutOfView(r)) {
+        l->SetItemRect(r);
+        Bottom = v.bottom;
+      }
+      return;
+    }
+    l->SetItemRect(r);
+    l->SetRowHeight(pos - top);
+    Bottom = pos;
+  }
+}
+
+TdxBarItemControl* TCustomdxBarControl::ItemControlAt(TPoint P) const {
+  if (!FItemLinks) return nullptr;
+  for (Integer i = 0; i < FItemLinks->GetShownLinkCount(); ++i) {
+    TdxBarItemLink* l = FItemLinks->GetShownLink(i);
+    TRect r = l->ItemRect();
+    if (l->Control() && PtInRect(&r, P)) return l->Control();
+  }
+  return nullptr;
+}
+
+TRect TCustomdxBarControl::GetItemRect(TdxBarItemControl* AControl) const {
+  return AControl ? AControl->Bounds() : TRect{};
+}
+
+TRect TCustomdxBarControl::GetItemScreenRect(TdxBarItemControl* AControl) const {
+  TRect r = GetItemRect(AControl);
+  if (!AControl) return r;
+  TPoint o = const_cast<TCustomdxBarControl*>(this)->ClientToScreen(TPoint{0, 0});
+  OffsetRect(&r, o.x, o.y);
+  return r;
+}
+
+bool TCustomdxBarControl::ContainsItemControl(TdxBarItemControl* AControl) const {
+  if (!AControl || !FItemLinks) return false;
+  for (Integer i = 0; i < FItemLinks->RecentCount(); ++i)
+    if (FItemLinks->RecentLink(i)->Control() == AControl) return true;
+  return false;
+}
+
+void TCustomdxBarControl::RepaintItemControl(TdxBarItemControl* AControl) {
+  if (!AControl || !HandleAllocated() || ComponentState().Contains(csDestroying)) return;
+  RECT r = GetItemRect(AControl);
+  if (!IsRectEmpty(&r)) InvalidateRect(Handle(), &r, FALSE);
+}
+
+TdxBarItemControl* TCustomdxBarControl::SelectedControl() const {
+  return FSelectedLink ? FSelectedLink->Control() : nullptr;
+}
+
+void TCustomdxBarControl::SelectItemControl(TdxBarItemControl* AControl) {
+  if (ComponentState().Contains(csDestroying) || AControl == SelectedControl()) return;
+  if (TdxBarItemControl* old = SelectedControl(); old && old->Active()) {
+    TObjectLinkGuard self(this);
+    old->ControlInactivate(true);
+    if (!self.Alive()) return;
+  }
+  if (AControl) AControl->SetHotByMouse(false);
+  ChangeSelectedControl(AControl);
+}
+
+void TCustomdxBarControl::HotTrackItemControl(TdxBarItemControl* AControl) {
+  if (ComponentState().Contains(csDestroying) || AControl == SelectedControl()) return;
+  TObjectLinkGuard self(this);
+  if (TdxBarItemControl* old = SelectedControl(); old && old->Active()) {
+    old->ControlInactivate(false);
+    if (!self.Alive()) return;
+  }
+  if (AControl) AControl->SetHotByMouse(true);
+  ChangeSelectedControl(AControl);
+  if (self.Alive() && SelectedControl()) SelectedControl()->ControlActivate(false);
+}
+
+void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
+  TdxBarItemControl* old = SelectedControl();
+  if (old == AControl) return;
+  FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
+  RepaintItemControl(old);
+  RepaintItemControl(AControl);
+}
+
+void TCustomdxBarControl::ActivateItemControl(TdxBarItemControl* AControl) {
+  if (!AControl || !AControl->IsItemEnabled() || !AControl->CanBeActivated()) return;
+  TObjectLinkGuard self(this);
+  SelectItemControl(AControl);
+  if (self.Alive() && ContainsItemControl(AControl)) AControl->ControlEnter(true, 0);
+}
+
+void TCustomdxBarControl::SetActiveState(bool Value) {
+  if (Value == FActive || (Value && !CanBeActive())) return;
+  if (Value) {
+    FActive = true;
+    FPrevActiveBar = GActiveBarControl;
+    GActiveBarControl = this;
+    return;
+  }
+  SelectItemControl(nullptr);
+  FActive = false;
+  FDowned = false;
+  if (GActiveBarControl == this) GActiveBarControl = FPrevActiveBar;
+  if (GActiveBarControl && (!IsBarControlAlive(GActiveBarControl) || !GActiveBarControl->FActive))
+    GActiveBarControl = nullptr;
+}
+
+bool TCustomdxBarControl::IsInActiveChain() const {
+  if (!GActiveBarControl) return true;
+  for (const TCustomdxBarControl* b = GActiveBarControl; b; b = b->FParentBar)
+    if (b == this) return true;
+  return false;
+}
+
+void TCustomdxBarControl::CloseBar() {
+  if (FClosing) return;
+  FClosing = true;
+  TObjectLinkGuard self(this);
+  DoCloseBar();
+  if (self.Alive()) FClosing = false;
+}
+
+void TCustomdxBarControl::CloseByEscape() {
+  FClosedByEscape = true;
+  TObjectLinkGuard self(this);
+  CloseBar();
+  if (self.Alive()) FClosedByEscape = false;
+}
+
+void TCustomdxBarControl::DoCloseBar() {
+  TObjectLinkGuard self(this);
+  SetActiveState(false);
+  if (self.Alive() && !FClosedByEscape && FParentBar) FParentBar->CloseBar();
+}
+
+void TCustomdxBarControl::ChangeDockingStyle(TdxBarDockingStyle Value) {
+  if (FDockingStyle == Value) return;
+  FDockingStyle = Value;
+  Perform(CM_FONTCHANGED);
+}
+
+// ---- painting ----
+
+void TCustomdxBarControl::FillBackground(TCanvas* ACanvas, const TRect& R) {
+  ACanvas->Brush()->SetColor(BackgroundColor());
+  ACanvas->FillRect(R);
+}
+
+void TCustomdxBarControl::Paint() {
+  if (ComponentState().Contains(csDestroying)) return;
+  TCanvas* c = Canvas();
+  if (TdxBarManager* m = BarManager()) c->Font()->Assign(m->Font());
+  FillBackground(c, ClientRect());
+  DrawItemControls(c);
+}
+
+void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
+  if (!FItemLinks || FPaintingItem || IsUpdateLocked()) return;
+  FPaintingItem = true;
+  TdxBarFinally done{[this] { FPaintingItem = false; }};
+  for (Integer i = 0; i < FItemLinks->GetShownLinkCount(); ++i) {
+    TdxBarItemLink* l = FItemLinks->GetShownLink(i);
+    TdxBarItemControl* c = l->Control();
+    TRect r = l->ItemRect();
+    if (!c || IsRectEmpty(&r) || !l->Item() || l->Item()->ComponentState().Contains(csDestroying)) continue;
+    HDC dc = ACanvas->Handle();
+    Integer saved = SaveDC(dc);
+    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    try {
+      c->Draw(ACanvas, r, ItemDrawDirection());
+    } catch (...) {
+      RestoreDC(dc, saved);
+      throw;
+    }
+    RestoreDC(dc, saved);
+  }
+}
+
+// ---- mouse ----
+
+bool TCustomdxBarControl::IgnoresMouse(bool CheckUnmoved) const {
+  TdxBarManager* m = BarManager();
+  if (m && m->IsCustomizing()) return true;
+  TPoint p{};
+  GetCursorPos(&p);
+  if (CheckUnmoved && p.x == FLastMousePos.x && p.y == FLastMousePos.y) return true;
+  if (!HandleAllocated()) return true;
+  RECT r{};
+  GetWindowRect(const_cast<TCustomdxBarControl*>(this)->Handle(), &r);
+  return !PtInRect(&r, p);
+}
+
+void TCustomdxBarControl::TrackLinkUnderMouse(TdxBarItemLink* ALink, TPoint P, TShiftState Shift) {
+  if (ALink != FTrackedLink) {
+    if (FTrackedLink && FTrackedLink->Control()) FTrackedLink->Control()->MouseLeave();
+    FTrackedLink = ALink;
+    if (ALink && ALink->Control()) ALink->Control()->MouseEnter(Shift, P.x, P.y);
+  }
+  if (ALink && ALink->Control()) ALink->Control()->MouseMove(Shift, P.x, P.y);
+}
+
+void TCustomdxBarControl::HandleMouseEnter(TdxBarItemControl* AControl, TPoint P, TShiftState Shift) {
+  TrackMouseLeave(this, ClientRect(), this);
+  TrackLinkUnderMouse(AControl ? AControl->ItemLink() : nullptr, P, Shift);
+  FViewState = 1;
+}
+
+void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (ComponentState().Contains(csDestroying)) return;
+  TPoint p{X, Y};
+  TdxBarItemControl* c = ItemControlAt(p);
+  if (!IsMouseTracked() && !IgnoresMouse(true)) HandleMouseEnter(c, p, Shift);
+  ItemMouseMove(Shift, c, p);
+}
+
+void TCustomdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
+  if (IgnoresMouse(true)) return;
+  TObjectLinkGuard self(this);
+  TrackLinkUnderMouse(AControl ? AControl->ItemLink() : nullptr, P, Shift);
+  if (!self.Alive()) return;
+  if (AControl && !AControl->CanHotTrack()) AControl = nullptr;
+  if ((BarControlKind() != 0 || !FActive || AControl) && !FClickedControl && (AControl || !FChildBar))
+    HotTrackItemControl(AControl);
+}
+
+void TCustomdxBarControl::MouseLeave() {
+  if (!IsMouseTracked() && FViewState == 0) return;
+  FLastMousePos = TPoint{-1, -1};
+  UntrackMouseLeave(this);
+  BarMouseLeave();
+}
+
+void TCustomdxBarControl::BarMouseLeave() {
+  FViewState = 0;
+  TrackLinkUnderMouse(nullptr, TPoint{-1, -1}, TShiftState());
+  TdxBarManager* m = BarManager();
+  if (!FClickedControl && SelectedControl() && !(m && m->IsCustomizing()) && (!FActive || BarControlKind() != 0))
+    HotTrackItemControl(nullptr);
+}
+
+void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TObjectLinkGuard self(this);
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (!self.Alive() || ComponentState().Contains(csDestroying)) return;
+  TPoint p{X, Y};
+  TdxBarItemControl* c = ItemControlAt(p);
+  TdxBarManager* m = BarManager();
+  if (!IsMouseTracked() && !(m && m->IsCustomizing())) HandleMouseEnter(c, p, Shift);
+  ItemMouseDown(Button, Shift, c, p);
+}
+
+void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
+  TObjectLinkGuard self(this);
+  if (!IgnoresMouse(false) && AControl) AControl->MouseDown(Button, Shift, P.x, P.y);
+  if (!self.Alive() || Button != mbLeft) return;
+  ActivateItemControl(AControl);
+  // The pressed control holds the mouse: a release elsewhere clicks nothing.
+  if (self.Alive() && AControl && ContainsItemControl(AControl) && AControl->IsItemEnabled() &&
+      SelectedControl() == AControl) {
+    FClickedControl = AControl;
+    SetCapture(Handle());
+  }
+}
+
+void TCustomdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (ComponentState().Contains(csDestroying)) return;
+  TdxBarItemControl* c = ItemControlAt(TPoint{X, Y});
+  if (c && !IgnoresMouse(false)) c->MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomdxBarControl::WMLButtonUp(TMessage& Message) {
+  if (FIgnoreNextClick) {
+    FIgnoreNextClick = false;
+    return;
+  }
+  TObjectLinkGuard self(this);
+  TCustomControl::Dispatch(Message);
+  if (!self.Alive()) return;
+  TdxBarItemControl* held = FClickedControl;
+  FClickedControl = nullptr;
+  if (held && GetCapture() == Handle()) ReleaseCapture();
+  TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  TRect client = ClientRect();
+  TdxBarManager* m = BarManager();
+  if (PtInRect(&client, p) && FActive && !(m && m->IsCustomizing())) {
+    TdxBarItemControl* c = ItemControlAt(p);
+    if (c && c->CanBeActivated()) {
+      if (c->IsItemEnabled() && c == SelectedControl() && c == held) {
+        c->ControlClick(true);
+        return;
+      }
+      if (!c->IsItemEnabled() && c != SelectedControl() && BarControlKind() == 0) {
+        CloseBar();
+        return;
+      }
+    }
+  }
+  if (held && self.Alive()) CloseBar();
+}
+
+// ---- keys ----
+
+void TCustomdxBarControl::SelectNext(bool Forward, bool FromEnd) {
+  Integer n = FItemLinks ? FItemLinks->GetShownLinkCount() : 0;
+  if (n == 0) return;
+  Integer start = FromEnd ? (Forward ? -1 : n) : (FSelectedLink ? FItemLinks->GetShownIndex(FSelectedLink) : -1);
+  if (start < 0 && !FromEnd && !Forward) start = n;
+  for (Integer k = 1; k <= n; ++k) {
+    Integer i = Forward ? start + k : start - k;
+    if (!FromEnd) i = ((i % n) + n) % n;
+    if (i < 0 || i >= n) break;
+    TdxBarItemControl* c = FItemLinks->GetShownLink(i)->Control();
+    if (c && c->CanSelect()) {
+      SelectItemControl(c);
+      return;
+    }
+  }
+}
+
+void TCustomdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
+  if (!GActiveBarControl) return;
+  if (IsVertical()) {
+    switch (Key) {
+      case VK_LEFT: Key = VK_UP; break;
+      case VK_UP: Key = VK_LEFT; break;
+      case VK_RIGHT: Key = VK_DOWN; break;
+      case VK_DOWN: Key = VK_RIGHT; break;
+      default: break;
+    }
+  }
+  if (Key == VK_TAB && !Shift.Contains(ssCtrl)) Key = Shift.Contains(ssShift) ? VK_LEFT : VK_RIGHT;
+  switch (Key) {
+    case VK_END: SelectNext(false, true); return;
+    case VK_HOME: SelectNext(true, true); return;
+    case VK_LEFT: SelectNext(false, false); return;
+    case VK_RIGHT: SelectNext(true, false); return;
+    case VK_MENU:
+      Key = 0;
+      CloseBar();
+      return;
+    default: break;
+  }
+  UINT ch = MapVirtualKey(Key, MAPVK_VK_TO_CHAR);
+  if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z')) || !FItemLinks) return;
+  // The next enabled link after the selected one whose accelerator matches; a unique one runs.
+  Integer n = FItemLinks->GetShownLinkCount();
+  Integer start = FSelectedLink ? FItemLinks->GetShownIndex(FSelectedLink) : -1;
+  TdxBarItemControl* found = nullptr;
+  Integer matches = 0;
+  for (Integer k = 1; k <= n; ++k) {
+    TdxBarItemLink* l = FItemLinks->GetShownLink((start + k + n) % n);
+    if (!l->Control() || !l->Control()->IsItemEnabled() || !l->MatchesAccel(Key, TShiftState())) continue;
+    ++matches;
+    if (!found) found = l->Control();
+  }
+  if (!found) return;
+  SelectItemControl(found);
+  if (matches == 1) found->PerformClick(false, VK_RETURN);
+}
+
+void TCustomdxBarControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_MOUSEACTIVATE:
+      TCustomControl::Dispatch(Message);
+      Message.Result = MA_NOACTIVATE;
+      return;
+    case WM_SETFOCUS: {
+      // Bar windows never keep the focus: it goes back to the manager's form.
+      TdxBarManager* m = BarManager();
+      auto* owner = m ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
+      if (owner && owner->HandleAllocated() && IsWindowVisible(owner->Handle()))
+        ::SetFocus(owner->Handle());
+      else if (HWND next = GetWindow(Handle(), GW_HWNDNEXT))
+        ::SetFocus(next);
+      return;
+    }
+    case WM_KILLFOCUS:
+      TCustomControl::Dispatch(Message);
+      if (Message.WParam == 0) CloseBar();
+      return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (!IsInActiveChain() || FIgnoreNextClick) return;
+      TCustomControl::Dispatch(Message);
+      return;
+    case WM_LBUTTONUP:
+      if (!IsInActiveChain()) return;
+      WMLButtonUp(Message);
+      return;
+    case WM_MOUSEMOVE: {
+      if (!IsInActiveChain()) return;
+      TObjectLinkGuard self(this);
+      TCustomControl::Dispatch(Message);
+      if (!self.Alive()) return;
+      if (IgnoresMouse(true)) {
+        if (IgnoresMouse(false)) MouseLeave();
+      } else {
+        GetCursorPos(&FLastMousePos);
+      }
+      return;
+    }
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MOUSEWHEEL:
+      if (!IsInActiveChain()) return;
+      break;
+    case WM_KEYDOWN: {
+      Word key = static_cast<Word>(Message.WParam);
+      HandleKeyDown(key, KeyDataToShiftState(Message.LParam));
+      Message.WParam = key;
+      return;
+    }
+    case WM_DXBARREBUILD: RebuildBar(); return;
+    case CM_VISIBLECHANGED:
+      TCustomControl::Dispatch(Message);
+      // A floating or popup bar window is a top-level window of its own: it shows without
+      // taking the activation.
+      if (!Parent() && !ComponentState().Contains(csDestroying)) {
+        if (Visible()) {
+          HandleNeeded();
+          SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        } else if (HandleAllocated()) {
+          ShowWindow(Handle(), SW_HIDE);
+        }
+      }
+      return;
+    default: break;
+  }
+  TCustomControl::Dispatch(Message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+VC_IMPLEMENT_CLASS(TdxBarSubMenuControl) {}
+
+TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* ABarManager) : TCustomdxBarControl(ABarManager) {}
+
+void TdxBarSubMenuControl::CreateParams(TCreateParams& Params) {
+  TCustomdxBarControl::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_CLIPSIBLINGS;
+  Params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  TdxBarManager* m = BarManager();
+  auto* owner = m ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
+  Params.WndParent = owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
+}
+
+TSize TdxBarSubMenuControl::CalcSize() {
+  CreateItemControls();
+  Integer w = 80, h = 0;
+  for (Integer i = 0; i < ItemLinks()->GetShownLinkCount(); ++i) {
+    TdxBarItemLink* l = ItemLinks()->GetShownLink(i);
+    if (!l->Control()) continue;
+    w = std::max(w, l->Control()->MeasureWidth());
+    h += GroupGapBefore(l) + l->Control()->MeasureHeight();
+  }
+  return TSize{w + 2 * BorderSize, std::max<Integer>(h, 8) + 2 * BorderSize};
+}
+
+void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
+  TSize sz = CalcSize();
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  Integer x = std::max<Integer>(work.left, std::min<Integer>(ScreenPoint.x, work.right - sz.cx));
+  Integer y = ScreenPoint.y;
+  if (y + sz.cy > work.bottom) y = std::max<Integer>(work.top, y - sz.cy);
+  SetBounds(x, y, sz.cx, sz.cy);
+  SetActiveState(true);
+  SetVisible(true);
+  RebuildBar();
+  PlayBarSound(0);
+}
+
+void TdxBarSubMenuControl::DoCloseBar() {
+  TObjectLinkGuard self(this);
+  TCustomdxBarControl::DoCloseBar();
+  if (self.Alive()) SetVisible(false);
+}
+
+void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
+  // Up and Down walk the menu; Enter runs, Escape closes one level.
+  switch (Key) {
+    case VK_UP: Key = VK_LEFT; break;
+    case VK_DOWN: Key = VK_RIGHT; break;
+    case VK_LEFT:
+    case VK_RIGHT: return;
+    case VK_RETURN:
+      if (TdxBarItemControl* c = SelectedControl()) c->PerformClick(false, VK_RETURN);
+      return;
+    case VK_ESCAPE: CloseByEscape(); return;
+    default: break;
+  }
+  TCustomdxBarControl::HandleKeyDown(Key, Shift);
+}
+
+void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_NCCALCSIZE: {
+      RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
+                               : reinterpret_cast<RECT*>(Message.LParam);
+      InflateRect(r, -BorderSize, -BorderSize);
+      Message.Result = 0;
+      return;
+    }
+    case WM_NCPAINT: {
+      HDC dc = GetWindowDC(Handle());
+      RECT r{0, 0, Width(), Height()};
+      HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
+      RECT inner = r;
+      InflateRect(&inner, -1, -1);
+      FillRect(dc, &inner, face);
+      DeleteObject(face);
+      HBRUSH frame = CreateSolidBrush(ColorToRGB(clBtnShadow));
+      FrameRect(dc, &r, frame);
+      DeleteObject(frame);
+      ReleaseDC(Handle(), dc);
+      Message.Result = 0;
+      return;
+    }
+    default: break;
+  }
+  TCustomdxBarControl::Dispatch(Message);
+}
+
+VC_IMPLEMENT_CLASS(TdxBarPopupMenu) {}
+
+TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TdxBarComponent(AOwner) {
+  TdxBarManager* m = FindOwnedBarManager(AOwner);
+  FBarManager = m;
+  FItemLinks = std::make_unique<TdxBarItemLinks>(m, this);
+  FItemLinks->SetUseRecentItems(false);
+}
+
+TdxBarPopupMenu::~TdxBarPopupMenu() {
+  ClosePopup();
+  FItemLinks.reset();
+}
+
+void TdxBarPopupMenu::SetBarManager(TdxBarManager* Value) {
+  if (FBarManager == Value) return;
+  ClosePopup();
+  FBarManager = Value;
+  auto links = std::make_unique<TdxBarItemLinks>(Value, this);
+  links->SetUseRecentItems(false);
+  FItemLinks = std::move(links);
+}
+
+void TdxBarPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  TdxBarComponent::Notification(AComponent, Operation);
+}
+
+void TdxBarPopupMenu::MenuDestroying(TObject*) { FSubMenuControl = nullptr; }
+
+void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y) {
+  if (!FBarManager) return;
+  if (FSubMenuControl) {
+    if (FSubMenuControl->Visible()) return;
+    ClosePopup();
+  }
+  CloseActiveBarMenus();
+  if (OnPopup.Assigned()) OnPopup(this);
+  auto* w = new TdxBarSubMenuControl(FBarManager);
+  w->OnDestroying = [this](TObject* s) { MenuDestroying(s); };
+  FSubMenuControl = w;
+  w->AssignItemLinks(FItemLinks.get());
+  w->ShowAt(TPoint{X, Y});
+}
+
+void TdxBarPopupMenu::Popup(Integer X, Integer Y) {
+  PopupNoWait(X, Y);
+  TObjectLinkGuard self(this);
+  // The menu's own loop: messages are served until the menu closes or the application quits.
+  while (self.Alive() && FSubMenuControl && FSubMenuControl->Visible()) {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      WaitMessage();
+      continue;
+    }
+    if (msg.message == WM_QUIT) break;
+    // A press outside the menu closes it (and still reaches its window).
+    if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN) {
+      HWND w = FSubMenuControl->Handle();
+      if (msg.hwnd != w && !IsChild(w, msg.hwnd)) {
+        FSubMenuControl->CloseBar();
+        break;
+      }
+    }
+    // Keys go to the menu, whichever window has the focus.
+    if (msg.message == WM_KEYDOWN) {
+      PeekMessage(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+      FSubMenuControl->Perform(WM_KEYDOWN, msg.wParam, msg.lParam);
+      continue;
+    }
+    Application->HandleMessage();
+  }
+  if (self.Alive()) ClosePopup();
+}
+
+void TdxBarPopupMenu::ClosePopup() {
+  TdxBarSubMenuControl* w = FSubMenuControl;
+  if (!w) return;
+  FSubMenuControl = nullptr;
+  w->OnDestroying = nullptr;
+  delete w;
+  if (OnCloseUp.Assigned()) OnCloseUp(this);
+}
+
+void InitializeDxBarControls() {
+  RegisterClass(TdxBarDockControl::StaticClass());
+  RegisterClass(TdxBarPopupMenu::StaticClass());
+}
+
+void FinalizeDxBarControls() {
+  GActiveBarControl = nullptr;
+}

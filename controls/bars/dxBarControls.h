@@ -1,0 +1,426 @@
+// The windows of the bar library: the view object of one link inside a bar window, the bar
+// window base, the toolbar window, the dock sites with their rows and columns, and popup menus
+// with their menu window.
+#pragma once
+
+#include "dxBar.h"
+#include "dxBarItemControl.h"
+#include "cxControls.h"
+#include "dxBarFinally.h"
+
+#include <memory>
+#include <vector>
+
+class TCustomdxBarControl;
+class TdxBarControl;
+class TdxDockControl;
+class TdxBarDockControl;
+class TdxDockRow;
+class TdxBarSubMenuControl;
+
+// Private message a bar window posts itself to rebuild later.
+constexpr UINT WM_DXBARREBUILD = 0x8065;
+
+// Paint types an item control is drawn for.
+constexpr Integer ptHorz = 0, ptMenu = 1, ptVert = 2;
+
+// ---------------------------------------------------------------------------------------------
+// Bar window base
+
+class TCustomdxBarControl : public TCustomControl, public IcxMouseTrackingCaller {
+  VC_DECLARE_CLASS(TCustomdxBarControl, TCustomControl)
+public:
+  explicit TCustomdxBarControl(TComponent* AOwner);
+  ~TCustomdxBarControl() override;
+  void BeforeDestruction() override;
+
+  TdxBarManager* BarManager() const;
+  TdxBarItemLinks* ItemLinks() const { return FItemLinks; }
+  void AssignItemLinks(TdxBarItemLinks* Value);
+
+  // Window kind: 0 toolbar, 2 menu.
+  virtual Integer BarControlKind() const { return 0; }
+  virtual Integer ItemDrawDirection() const { return ptHorz; }
+  virtual bool IsVertical() const { return false; }
+
+  // Layout
+  void Rebuild(bool Full = true);
+  void RebuildBar() { Rebuild(true); }
+  virtual void ScheduleRebuild() {}
+  void CalculateViewInfo();
+  virtual void CalculateItemsRect() { FItemsRect = ClientRect(); }
+  // Kind 0 or 2 toolbar, 1 list.
+  virtual Integer ArrangeKind() const { return 0; }
+  void ArrangeItems();
+  void ArrangeItemsAsList(Integer FirstIndex, Integer& Bottom);
+  virtual void ArrangeItemsAsToolbar() {}
+  virtual bool IsOutOfView(const TRect&) const { return false; }
+  Integer GroupGapBefore(TdxBarItemLink* ALink) const;
+  const TRect& ItemsRect() const { return FItemsRect; }
+
+  // The list's links changed: the window lays them out again.
+  virtual void LinksChanged() { RebuildBar(); }
+  // A link of the list goes: the window forgets it.
+  void LinkRemoved(TdxBarItemLink* ALink);
+
+  // Item controls
+  void CreateItemControls();
+  void DestroyItemControls();
+  TdxBarItemControl* ItemControlAt(TPoint P) const;
+  TRect GetItemRect(TdxBarItemControl* AControl) const;
+  TRect GetItemScreenRect(TdxBarItemControl* AControl) const;
+  bool ContainsItemControl(TdxBarItemControl* AControl) const;
+  void RepaintItemControl(TdxBarItemControl* AControl);
+  virtual bool IsUpdateLocked() const;
+
+  // Selection and activation
+  TdxBarItemControl* SelectedControl() const;
+  TdxBarItemLink* SelectedLink() const { return FSelectedLink; }
+  void SelectItemControl(TdxBarItemControl* AControl);
+  void HotTrackItemControl(TdxBarItemControl* AControl);
+  void ChangeSelectedControl(TdxBarItemControl* AControl);
+  virtual void ActivateItemControl(TdxBarItemControl* AControl);
+  bool Active() const { return FActive; }
+  void SetActiveState(bool Value);
+  virtual bool CanBeActive() const { return true; }
+  bool IsInActiveChain() const;
+  TCustomdxBarControl* ParentBar() const { return FParentBar; }
+  TCustomdxBarControl* ChildBar() const { return FChildBar; }
+  void SetParentBar(TCustomdxBarControl* Value);
+  void SetChildBar(TCustomdxBarControl* Value);
+  // Closes this bar; a close not made by Escape travels up to the parent bar.
+  void CloseBar();
+  void CloseByEscape();
+  bool ClosedByEscape() const { return FClosedByEscape; }
+  virtual bool IsPopupLike() const { return false; }
+
+  // Mouse
+  bool IsMouseTracked() const { return FLastMousePos.x != -1 || FLastMousePos.y != -1; }
+  TdxBarItemLink* TrackedLink() const { return FTrackedLink; }
+  // Whether the mouse over the bar is hot (1) or not (0).
+  Integer ViewState() const { return FViewState; }
+
+  // Docking
+  TdxDockControl* DockControl() const { return FDockControl; }
+  void SetDockControl(TdxDockControl* Value) { FDockControl = Value; }
+  TdxBarDockingStyle DockingStyle() const { return FDockingStyle; }
+  void ChangeDockingStyle(TdxBarDockingStyle Value);
+
+  TNotifyEvent OnDestroying;
+
+protected:
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void Dispatch(TMessage& Message) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseLeave() override;
+  void AdjustSize() override {}
+
+  virtual TColor BackgroundColor() const { return clBtnFace; }
+  virtual void FillBackground(TCanvas* ACanvas, const TRect& R);
+  virtual void DrawItemControls(TCanvas* ACanvas);
+  virtual void DoCloseBar();
+  virtual void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
+  virtual void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
+  virtual void BarMouseLeave();
+  virtual void WMLButtonUp(TMessage& Message);
+  virtual void HandleKeyDown(Word& Key, TShiftState Shift);
+  bool IgnoresMouse(bool CheckUnmoved) const;
+  void TrackLinkUnderMouse(TdxBarItemLink* ALink, TPoint P, TShiftState Shift);
+  void HandleMouseEnter(TdxBarItemControl* AControl, TPoint P, TShiftState Shift);
+  void SelectNext(bool Forward, bool FromEnd);
+
+  TdxBarItemLinks* FItemLinks = nullptr;
+  TdxBarItemLink* FSelectedLink = nullptr;
+  TdxBarItemLink* FTrackedLink = nullptr;
+  TdxBarItemControl* FClickedControl = nullptr;
+  TCustomdxBarControl* FParentBar = nullptr;
+  TCustomdxBarControl* FChildBar = nullptr;
+  TCustomdxBarControl* FPrevActiveBar = nullptr;
+  TdxDockControl* FDockControl = nullptr;
+  TdxBarDockingStyle FDockingStyle = dsNone;
+  TRect FItemsRect{};
+  TPoint FLastMousePos{-1, -1};
+  bool FActive = false;
+  bool FDowned = false;
+  bool FIgnoreNextClick = false;
+  bool FClosedByEscape = false;
+  Integer FViewState = 0;
+  // Re-entry guards.
+  bool FCreatingControls = false, FDestroyingControls = false, FRebuilding = false, FClosing = false,
+       FPaintingItem = false;
+};
+
+// The live bar windows; a step that may free a bar re-tests it here before touching it again.
+bool IsBarControlAlive(const TObject* ABarControl);
+TCustomdxBarControl* GetActiveBarControl();
+// Closes every open bar menu.
+void CloseActiveBarMenus();
+
+// ---------------------------------------------------------------------------------------------
+// Toolbar window
+
+class TdxBarControl : public TCustomdxBarControl {
+  VC_DECLARE_CLASS(TdxBarControl, TCustomdxBarControl)
+public:
+  TdxBarControl(TdxBarManager* ABarManager, TdxBar* ABar);
+  ~TdxBarControl() override;
+
+  TdxBar* Bar() const { return FBar; }
+  bool IsVertical() const override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
+  Integer ItemDrawDirection() const override { return IsVertical() ? ptVert : ptHorz; }
+  // Floating bars and multi-line docked bars put their links in several rows.
+  virtual bool WrapsItems() const;
+  bool Truncated() const { return FTruncated; }
+  void SetTruncated(bool Value) { FTruncated = Value; }
+
+  // Borders of the window around its client area for a docking style: left, top, right, bottom.
+  virtual TRect BorderSizes(TdxBarDockingStyle Style) const;
+  Integer BorderWidth(TdxBarDockingStyle Style) const;
+  Integer BorderHeight(TdxBarDockingStyle Style) const;
+  static constexpr Integer DragAreaSize = 9;
+  static constexpr Integer FloatCaptionHeight = 15;
+
+  // Sizes for a docking style (client sizes).
+  Integer MinimumWidth(TdxBarDockingStyle Style);
+  Integer MinimumHeight(TdxBarDockingStyle Style);
+  Integer MaximumWidth(TdxBarDockingStyle Style);
+  Integer MaximumHeight(TdxBarDockingStyle Style);
+  void CalcWrappedSize(TdxBarDockingStyle Style, Integer Limit, TSize& Size);
+  TSize CalcSizeForWidth(TdxBarDockingStyle Style, Integer Width);
+  TSize CalcSizeForHeight(TdxBarDockingStyle Style, Integer Height);
+  // The window size for a style, borders included.
+  TSize CalcSizeForStyle(TdxBarDockingStyle Style);
+  void ArrangeItemsAsToolbar() override;
+  // Lays the links out again and gives the window the size they need.
+  void LinksChanged() override;
+
+  // Placement
+  void ApplyDockingStyle(TdxBarDockingStyle Style, TdxDockControl* ADockControl);
+  void ApplyDockPlacement(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+  // Docked windows record their row and offset in the bar, floating ones their place and size.
+  void StoreBarPosition();
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate() { --FUpdateCount; }
+  bool IsUpdating() const { return FUpdateCount > 0; }
+  bool Moving() const { return FMoving; }
+  void SetMoving(bool Value) { FMoving = Value; }
+  // Offset of the pressed point from the window's top-left when a move starts.
+  TPoint GetDragOffsetForStyle(TdxBarDockingStyle Style) const;
+  void SetDragOffset(TPoint Value) { FDragOffset = Value; }
+  void UpdateCaption();
+  // Recomputes the frame and rebuilds.
+  void RecalcNonClient();
+
+  // Minimum and full length along the dock row, set by the row layout.
+  Integer FMinLength = 0, FFullLength = 0;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
+  void ScheduleRebuild() override;
+  void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
+  void HandleKeyDown(Word& Key, TShiftState Shift) override;
+  void DrawNonClient(HDC DC);
+  Integer HitTest(TPoint ScreenPoint) const;
+  // The pointer loop that drags the bar from its drag area or caption.
+  void MoveLoop(TPoint ScreenPoint);
+
+private:
+  TdxBar* FBar;
+  bool FTruncated = false;
+  bool FMoving = false;
+  Integer FUpdateCount = 0;
+  TPoint FDragOffset{};
+  TdxBarDockingStyle FMoveStartStyle = dsNone;
+  Integer FHitCode = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Dock sites, rows and columns
+
+class TdxDockCol {
+public:
+  TdxDockCol(TdxDockRow* ARow, TdxBarControl* ABarControl);
+  TdxDockRow* Row() const { return FRow; }
+  TdxBarControl* BarControl() const { return FBarControl; }
+  void UpdatePos();
+  TPoint Pos{};
+
+private:
+  TdxDockRow* FRow;
+  TdxBarControl* FBarControl;
+};
+
+class TdxDockRow {
+public:
+  explicit TdxDockRow(TdxDockControl* ADockControl) : FDockControl(ADockControl) {}
+  ~TdxDockRow();
+  TdxDockControl* DockControl() const { return FDockControl; }
+  Integer GetColCount() const { return static_cast<Integer>(FCols.size()); }
+  TdxDockCol* GetCol(Integer Index) const { return FCols[Index].get(); }
+  TdxDockCol* AddCol(TdxBarControl* ABarControl);
+  TdxDockCol* InsertCol(Integer Index, TdxBarControl* ABarControl);
+  void DeleteCol(Integer Index);
+  void RemoveColOfWindow(TdxBarControl* ABarControl);
+  Integer IndexOfWindow(TdxBarControl* ABarControl) const;
+  void AddBar(TdxBar* ABar);
+  void RemoveBar(TdxBar* ABar);
+  const std::vector<TdxBar*>& Bars() const { return FBars; }
+  bool HasDockedBarWindows() const;
+  void UpdateOneOnRow();
+
+private:
+  TdxDockControl* FDockControl;
+  std::vector<std::unique_ptr<TdxDockCol>> FCols;
+  std::vector<TdxBar*> FBars;
+};
+
+class TdxDockControl : public TCustomControl {
+  VC_DECLARE_CLASS(TdxDockControl, TCustomControl)
+public:
+  explicit TdxDockControl(TComponent* AOwner);
+  // An edge site of the manager's form with its fixed style.
+  TdxDockControl(TdxBarManager* ABarManager, TdxBarDockingStyle AStyle);
+  ~TdxDockControl() override;
+
+  TdxBarManager* BarManager() const { return FBarManager; }
+  void SetBarManager(TdxBarManager* Value);
+  virtual TdxBarDockingStyle GetDockingStyle() const;
+  bool IsInternal() const { return FInternalStyle != dsNone; }
+  bool IsHorizontal() const { TdxBarDockingStyle s = GetDockingStyle(); return s == dsTop || s == dsBottom; }
+  bool IsVertical() const { TdxBarDockingStyle s = GetDockingStyle(); return s == dsLeft || s == dsRight; }
+  bool IsNearSide() const { TdxBarDockingStyle s = GetDockingStyle(); return s == dsLeft || s == dsTop; }
+  bool AllowDocking() const { return FAllowDocking; }
+  void SetAllowDocking(bool Value) { FAllowDocking = Value; }
+  virtual bool CanDockBar(TdxBar* ABar) const;
+  virtual bool EffectiveSunkenBorder() const { return false; }
+  virtual bool UsesBarRows() const { return true; }
+
+  // Rows
+  Integer GetRowCount() const { return static_cast<Integer>(FRows.size()); }
+  TdxDockRow* GetRow(Integer Index) const { return Index >= 0 && Index < GetRowCount() ? FRows[Index].get() : nullptr; }
+  Integer IndexOfRow(const TdxDockRow* ARow) const;
+  TdxDockRow* AddRow();
+  TdxDockRow* InsertRow(Integer Index);
+  void DeleteRow(Integer Index);
+  Integer RowThickness(Integer Index) const;
+  TRect RowRect(Integer Index) const;
+  virtual Integer RowsExtent() const;
+  Integer RequiredSize() const;
+  // Start and end across the rows of the part (0, 1 or 2) of row band R (-1 before the first row).
+  void RowBand(Integer R, Integer Part, Integer& Start, Integer& End) const;
+  Integer RowAtPoint(TPoint ScreenPoint, bool& NewRow) const;
+  Integer ColIndexAtPoint(Integer RowIndex, TPoint ScreenPoint) const;
+  TdxDockCol* FindCol(TdxBarControl* ABarControl) const;
+
+  // Placing bars
+  void DockBarAt(TdxBarControl* ABarControl, TPoint ScreenPoint, bool Apply);
+  void UndockBar(TdxBarControl* ABarControl, TdxDockCol* ACol, bool ARearrange);
+  void MoveBarInDock(TdxBarControl* ABarControl, TPoint ScreenPoint);
+  virtual void ArrangeRows();
+  virtual void ArrangeRow(Integer RowIndex, Integer Length);
+  void ArrangeAll();
+  void Rearrange();
+  virtual void FitToRows();
+  void UpdateColPositions();
+  // The strip along the site in which a moved bar docks, in screen coordinates.
+  TRect DockingZoneRect() const;
+  bool DestroyingBarWindows() const { return FDestroyingBarWindows; }
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
+  void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  virtual void FillBackground(TCanvas* ACanvas, const TRect& R);
+  bool IsLoadingBars() const;
+
+  TdxBarManager* FBarManager = nullptr;
+  TdxBarDockingStyle FInternalStyle = dsNone;
+  std::vector<std::unique_ptr<TdxDockRow>> FRows;
+  bool FAllowDocking = true;
+  bool FDestroyingBarWindows = false;
+};
+
+enum TdxBarDockAlign { dalNone, dalTop, dalBottom, dalLeft, dalRight };
+VC_ENUM_NAMES(TdxBarDockAlign, "dalNone", "dalTop", "dalBottom", "dalLeft", "dalRight")
+
+// A dock site a form places itself; its style follows its alignment.
+class TdxBarDockControl : public TdxDockControl {
+  VC_DECLARE_CLASS(TdxBarDockControl, TdxDockControl)
+public:
+  explicit TdxBarDockControl(TComponent* AOwner);
+  TdxBarDockAlign DockAlign() const { return static_cast<TdxBarDockAlign>(Align()); }
+  void SetDockAlign(TdxBarDockAlign Value);
+  bool CanDockBar(TdxBar* ABar) const override;
+  Integer RowsExtent() const override;
+  virtual bool CanUndockOnRestore() const { return true; }
+
+protected:
+  void Dispatch(TMessage& Message) override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+// The window of a popup menu or sub-menu: its links one under another.
+class TdxBarSubMenuControl : public TCustomdxBarControl {
+  VC_DECLARE_CLASS(TdxBarSubMenuControl, TCustomdxBarControl)
+public:
+  explicit TdxBarSubMenuControl(TdxBarManager* ABarManager);
+  Integer BarControlKind() const override { return 2; }
+  Integer ItemDrawDirection() const override { return ptMenu; }
+  Integer ArrangeKind() const override { return 1; }
+  bool IsPopupLike() const override { return true; }
+  static constexpr Integer BorderSize = 3;
+  // The window size that shows every link.
+  TSize CalcSize();
+  // Shows the menu with its top-left at the point, kept on the work area.
+  void ShowAt(TPoint ScreenPoint);
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
+  void DoCloseBar() override;
+  void HandleKeyDown(Word& Key, TShiftState Shift) override;
+};
+
+// A menu of links that opens at a screen point and runs its own message loop until it closes.
+class TdxBarPopupMenu : public TdxBarComponent, public IdxBarLinksOwner {
+  VC_DECLARE_CLASS(TdxBarPopupMenu, TdxBarComponent)
+public:
+  explicit TdxBarPopupMenu(TComponent* AOwner);
+  ~TdxBarPopupMenu() override;
+  TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
+  TComponent* LinksOwnerComponent() override { return this; }
+  void SetBarManager(TdxBarManager* Value);
+  // Opens the menu and returns when it closed.
+  void Popup(Integer X, Integer Y);
+  // Opens the menu and returns at once; the caller's loop serves it.
+  void PopupNoWait(Integer X, Integer Y);
+  TdxBarSubMenuControl* SubMenuControl() const { return FSubMenuControl; }
+  bool IsShown() const { return FSubMenuControl && FSubMenuControl->Visible(); }
+  void ClosePopup();
+  bool GetEnabled() const override { return true; }
+  void SetEnabled(bool) override {}
+  void SetVisible(TdxBarItemVisible) override {}
+  TNotifyEvent OnPopup;
+  TNotifyEvent OnCloseUp;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  void MenuDestroying(TObject* Sender);
+  std::unique_ptr<TdxBarItemLinks> FItemLinks;
+  TdxBarSubMenuControl* FSubMenuControl = nullptr;
+};
+
+// Window registration and start-up of the bar windows.
+void InitializeDxBarControls();
+void FinalizeDxBarControls();

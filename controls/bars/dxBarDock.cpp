@@ -1,0 +1,1301 @@
+// The toolbar window, the dock sites with their rows, and moving bars with the pointer.
+#include "dxBarControls.h"
+
+#include <algorithm>
+
+namespace {
+std::vector<TdxDockControl*>& DockControls() {
+  static std::vector<TdxDockControl*> list;
+  return list;
+}
+
+TWinControl* ManagerForm(TdxBarManager* M) { return M ? dynamic_cast<TWinControl*>(M->Owner()) : nullptr; }
+
+bool IsHorizontalStyle(TdxBarDockingStyle S) { return S == dsTop || S == dsBottom; }
+bool IsVerticalStyle(TdxBarDockingStyle S) { return S == dsLeft || S == dsRight; }
+
+// The pending docking of a floating bar hovering over a docking zone.
+UINT_PTR GDockingTimer = 0;
+TdxBarControl* GDockingWindow = nullptr;
+bool GInDockingTimer = false;
+
+void KillDockingTimer() {
+  if (GDockingTimer) KillTimer(nullptr, GDockingTimer);
+  GDockingTimer = 0;
+  GDockingWindow = nullptr;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Toolbar window
+
+VC_IMPLEMENT_CLASS(TdxBarControl) {}
+
+TdxBarControl::TdxBarControl(TdxBarManager* ABarManager, TdxBar* ABar)
+    : TCustomdxBarControl(ABarManager), FBar(ABar) {
+  SetControlStyle(ControlStyle() << csDoubleClicks);
+  AssignItemLinks(ABar ? ABar->ItemLinks() : nullptr);
+}
+
+TdxBarControl::~TdxBarControl() {
+  if (GDockingWindow == this) KillDockingTimer();
+  TdxBars* bars = FBar ? FBar->GetBars() : nullptr;
+  if (bars && bars->MovingBar() == FBar) bars->SetMovingBar(nullptr);
+}
+
+bool TdxBarControl::WrapsItems() const { return FDockingStyle == dsNone || (FBar && FBar->MultiLine()); }
+
+void TdxBarControl::CreateParams(TCreateParams& Params) {
+  TCustomdxBarControl::CreateParams(Params);
+  if (FDockingStyle == dsNone) {
+    Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    Params.ExStyle |= WS_EX_TOOLWINDOW;
+    TWinControl* form = ManagerForm(BarManager());
+    Params.WndParent = form && form->HandleAllocated() ? form->Handle() : nullptr;
+  } else {
+    Params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  }
+  Params.WindowClass.style |= CS_DBLCLKS;
+}
+
+TRect TdxBarControl::BorderSizes(TdxBarDockingStyle Style) const {
+  switch (Style) {
+    case dsNone: return TRect{3, 3 + FloatCaptionHeight, 3, 3};
+    case dsLeft:
+    case dsRight: return TRect{2, DragAreaSize, 2, 2};
+    default: return TRect{DragAreaSize, 2, 2, 2};
+  }
+}
+
+Integer TdxBarControl::BorderWidth(TdxBarDockingStyle Style) const {
+  TRect b = BorderSizes(Style);
+  return b.left + b.right;
+}
+
+Integer TdxBarControl::BorderHeight(TdxBarDockingStyle Style) const {
+  TRect b = BorderSizes(Style);
+  return b.top + b.bottom;
+}
+
+TPoint TdxBarControl::GetDragOffsetForStyle(TdxBarDockingStyle Style) const {
+  TdxBars* bars = FBar ? FBar->GetBars() : nullptr;
+  if (FMoving && Style == FMoveStartStyle && bars) return TPoint{FDragOffset.x + bars->MoveOffset.x, FDragOffset.y + bars->MoveOffset.y};
+  // In another style the grab point lies in the drag area or caption.
+  return Style == dsNone ? TPoint{10, 8} : TPoint{4, 4};
+}
+
+// ---- sizes ----
+
+namespace {
+struct TLinkSize {
+  TdxBarItemLink* Link;
+  Integer Along, Across, Gap;
+};
+}  // namespace
+
+// The shown (or showable) links with their controls' sizes along and across a style's rows.
+static std::vector<TLinkSize> MeasureLinks(TdxBarControl* W, bool Vertical, bool Showable) {
+  std::vector<TLinkSize> r;
+  TdxBarItemLinks* links = W->ItemLinks();
+  if (!links) return r;
+  Integer n = Showable ? links->GetShowableLinkCount() : links->GetShownLinkCount();
+  for (Integer i = 0; i < n; ++i) {
+    TdxBarItemLink* l = Showable ? links->GetShowableLink(i) : links->GetShownLink(i);
+    l->CreateItemControl();
+    if (!l->Control()) continue;
+    Integer w = l->Control()->MeasureWidth(), h = l->Control()->MeasureHeight();
+    r.push_back({l, Vertical ? h : w, Vertical ? w : h, r.empty() ? 0 : W->GroupGapBefore(l)});
+  }
+  return r;
+}
+
+// The widest (or tallest) showable control, or the first one alone; Empty without controls.
+static Integer MinimumExtent(TdxBarControl* W, bool Width, bool Largest, Integer Empty) {
+  std::vector<TLinkSize> ls = MeasureLinks(W, false, true);
+  if (ls.empty()) return Empty;
+  if (!Largest) return Width ? ls.front().Along : ls.front().Across;
+  Integer m = 0;
+  for (auto& l : ls) m = std::max(m, Width ? l.Along : l.Across);
+  return m;
+}
+
+Integer TdxBarControl::MinimumWidth(TdxBarDockingStyle Style) {
+  bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
+  Integer w = MinimumExtent(this, true, IsVerticalStyle(Style) || wraps, Style == dsNone ? 0 : 23);
+  // A floating bar is never narrower than 51 pixels.
+  return Style == dsNone ? std::max<Integer>(w, 51) : w;
+}
+
+Integer TdxBarControl::MinimumHeight(TdxBarDockingStyle Style) {
+  bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
+  return MinimumExtent(this, false, IsHorizontalStyle(Style) || wraps, 22);
+}
+
+Integer TdxBarControl::MaximumWidth(TdxBarDockingStyle Style) {
+  bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
+  Integer w = 0;
+  if (!IsVerticalStyle(Style) || wraps) {
+    for (auto& l : MeasureLinks(this, false, false)) w += l.Gap + l.Along;
+  } else {
+    for (auto& l : MeasureLinks(this, true, true)) w = std::max(w, l.Across);
+  }
+  return std::max(w, MinimumWidth(Style));
+}
+
+Integer TdxBarControl::MaximumHeight(TdxBarDockingStyle Style) {
+  bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
+  Integer h = 0;
+  if (IsVerticalStyle(Style) || wraps) {
+    for (auto& l : MeasureLinks(this, IsVerticalStyle(Style), false)) h += l.Gap + (IsVerticalStyle(Style) ? l.Along : l.Across);
+  } else {
+    for (auto& l : MeasureLinks(this, false, true)) h = std::max(h, l.Across);
+  }
+  return std::max(h, MinimumHeight(Style));
+}
+
+void TdxBarControl::CalcWrappedSize(TdxBarDockingStyle Style, Integer Limit, TSize& Size) {
+  bool vertical = IsVerticalStyle(Style);
+  Integer& along = vertical ? Size.cy : Size.cx;
+  Integer& across = vertical ? Size.cx : Size.cy;
+  Limit = std::max(Limit, along);
+  std::vector<TLinkSize> ls = MeasureLinks(this, vertical, false);
+  Integer b = 0, f = 0, s = 0, c = 0;
+  Integer groupStart = -1, savedB = 0, savedF = 0;
+  bool groupSwitch = true, retry = false;
+  for (size_t i = 0; i < ls.size(); ++i) {
+    TdxBarItemLink* l = ls[i].Link;
+    Integer g = 0;
+    if (l->BeginGroup() && b > 0) {
+      g = GroupGapBefore(l);
+      groupStart = static_cast<Integer>(i);
+      savedB = b;
+      savedF = f;
+    }
+    Integer m = b + g + ls[i].Along;
+    if ((b > 0 && Limit < m) || retry || (g > 0 && !groupSwitch)) {
+      l->Control()->RowStart = true;
+      groupSwitch = false;
+      if (groupStart >= 0) {
+        if (!retry) {
+          // The whole group moves to the next row.
+          i = static_cast<size_t>(groupStart) - 1;
+          b = savedB;
+          f = savedF;
+          groupSwitch = retry = true;
+          groupStart = -1;
+          continue;
+        }
+        groupSwitch = true;
+        retry = false;
+      }
+      m = ls[i].Along;
+      groupStart = -1;
+      c = std::max(c, b);
+      s += g + f;
+      f = 0;
+    } else {
+      l->Control()->RowStart = false;
+    }
+    b = m;
+    f = std::max(f, ls[i].Across);
+  }
+  if (!ls.empty()) across = s + f;
+  along = std::max({along, c, b});
+  CalculateViewInfo();
+}
+
+TSize TdxBarControl::CalcSizeForWidth(TdxBarDockingStyle Style, Integer Width) {
+  bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
+  if (wraps && IsVerticalStyle(Style)) {
+    TSize sz{MinimumWidth(Style), MinimumHeight(Style)};
+    CalcWrappedSize(Style, MaximumHeight(Style), sz);
+    return sz;
+  }
+  if (wraps) {
+    TSize sz{MinimumWidth(Style), MinimumHeight(Style)};
+    CalcWrappedSize(Style, Width, sz);
+    return sz;
+  }
+  if (IsVerticalStyle(Style)) return TSize{MinimumWidth(Style), MaximumHeight(Style)};
+  if (Style == dsNone) return TSize{0, 0};
+  TSize sz{MinimumWidth(Style), MinimumHeight(Style)};
+  Integer row = 0, height = 0;
+  for (auto& l : MeasureLinks(this, false, false)) {
+    row += l.Gap + l.Along;
+    height = std::max(height, l.Across);
+  }
+  sz.cx = std::max(sz.cx, row);
+  if (height > 0) sz.cy = height;
+  return sz;
+}
+
+TSize TdxBarControl::CalcSizeForHeight(TdxBarDockingStyle Style, Integer Height) {
+  bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
+  if (wraps && IsVerticalStyle(Style)) {
+    TSize sz{MinimumWidth(Style), MinimumHeight(Style)};
+    CalcWrappedSize(Style, Height, sz);
+    return sz;
+  }
+  if (wraps) return CalcSizeForWidth(Style, MaximumWidth(Style));
+  if (IsHorizontalStyle(Style)) return TSize{MaximumWidth(Style), MinimumHeight(Style)};
+  TSize sz{MinimumWidth(Style), MinimumHeight(Style)};
+  Integer col = 0, width = 0;
+  for (auto& l : MeasureLinks(this, true, false)) {
+    col += l.Gap + l.Along;
+    width = std::max(width, l.Across);
+  }
+  sz.cy = std::max(sz.cy, col);
+  if (width > 0) sz.cx = width;
+  return sz;
+}
+
+TSize TdxBarControl::CalcSizeForStyle(TdxBarDockingStyle Style) {
+  TSize sz{};
+  if (Style == dsNone) {
+    // A bar never sized by the user floats with all its links in one row.
+    Integer w = FBar && FBar->FloatClientWidth() > 0 ? FBar->FloatClientWidth() : MaximumWidth(dsNone);
+    sz = CalcSizeForWidth(dsNone, w);
+  } else if (IsVerticalStyle(Style)) {
+    sz = CalcSizeForHeight(Style, MaximumHeight(Style));
+  } else {
+    sz = CalcSizeForWidth(Style, MaximumWidth(Style));
+  }
+  sz.cx += BorderWidth(Style);
+  sz.cy += BorderHeight(Style);
+  return sz;
+}
+
+void TdxBarControl::ArrangeItemsAsToolbar() {
+  bool vertical = IsVertical();
+  bool wraps = WrapsItems();
+  TRect client = ClientRect();
+  Integer clientAlong = vertical ? client.bottom : client.right;
+  Integer clientAcross = vertical ? client.right : client.bottom;
+  Integer L = clientAlong;
+  Integer T = wraps ? 0 : clientAcross;
+  Integer acrossOffset = 0, pos = 0;
+  FTruncated = false;
+  std::vector<TdxBarItemLink*> row;
+  auto finishRow = [&] {
+    for (TdxBarItemLink* l : row) {
+      TRect r = l->ItemRect();
+      if (vertical)
+        OffsetRect(&r, -((T - (r.right - r.left)) / 2), 0);
+      else
+        OffsetRect(&r, 0, (T - (r.bottom - r.top)) / 2);
+      l->SetItemRect(r);
+      l->SetRowHeight(T);
+    }
+    row.clear();
+  };
+  TdxBarItemLink* last = nullptr;
+  for (Integer i = 0; i < ItemLinks()->GetShownLinkCount(); ++i) {
+    TdxBarItemLink* l = ItemLinks()->GetShownLink(i);
+    l->CreateItemControl();
+    TdxBarItemControl* c = l->Control();
+    if (!c) continue;
+    c->RowEnd = false;
+    Integer w = c->MeasureWidth(), h = c->MeasureHeight();
+    Integer A = vertical ? h : w, C = vertical ? w : h;
+    Integer g = pos > 0 ? GroupGapBefore(l) : 0;
+    if ((pos > 0 && L < pos + g + A) || (wraps && c->RowStart && pos > 0)) {
+      if (!wraps) {
+        FTruncated = true;
+        break;
+      }
+      if (last) last->Control()->RowEnd = true;
+      finishRow();
+      acrossOffset += T + g;
+      pos = g = T = 0;
+    }
+    TRect r;
+    if (wraps && vertical)
+      r = TRect{client.right - acrossOffset - C, pos + g, client.right - acrossOffset, pos + g + A};
+    else if (wraps)
+      r = TRect{pos + g, acrossOffset, pos + g + A, acrossOffset + C};
+    else if (vertical)
+      r = TRect{(T - C) / 2, pos + g, (T - C) / 2 + C, pos + g + A};
+    else
+      r = TRect{pos + g, (T - C) / 2, pos + g + A, (T - C) / 2 + C};
+    l->SetItemRect(r);
+    l->SetRowHeight(T);
+    if (wraps) row.push_back(l);
+    pos += g + A;
+    if (wraps) T = std::max(T, C);
+    last = l;
+  }
+  if (last) last->Control()->RowEnd = true;
+  if (wraps) finishRow();
+}
+
+// ---- placement ----
+
+void TdxBarControl::ApplyDockingStyle(TdxBarDockingStyle Style, TdxDockControl* ADockControl) {
+  bool kindChanges = (Style == dsNone) != (FDockingStyle == dsNone) || (Style != dsNone && Parent() != ADockControl);
+  BeginUpdate();
+  TdxBarFinally end{[this] { EndUpdate(); }};
+  if (kindChanges) {
+    SetVisible(false);
+    if (HandleAllocated()) DestroyHandle();
+    SetParent(static_cast<TWinControl*>(nullptr));
+  }
+  SetDockControl(Style == dsNone ? nullptr : ADockControl);
+  ChangeDockingStyle(Style);
+  if (kindChanges && Style != dsNone && ADockControl) SetParent(ADockControl);
+  if (kindChanges && HandleAllocated()) RecreateWnd();
+}
+
+void TdxBarControl::ApplyDockPlacement(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  if (Left() != ALeft || Top() != ATop || Width() != AWidth || Height() != AHeight) {
+    BeginUpdate();
+    TdxBarFinally end{[this] { EndUpdate(); }};
+    SetBounds(ALeft, ATop, AWidth, AHeight);
+  }
+  CalculateViewInfo();
+  Invalidate();
+}
+
+void TdxBarControl::StoreBarPosition() {
+  if (!FBar) return;
+  BeginUpdate();
+  TdxBarFinally end{[this] { EndUpdate(); }};
+  if (FDockingStyle != dsNone) {
+    if (FDockControl && FDockControl->DestroyingBarWindows()) return;
+    FBar->SetDockedDockingStyle(FDockingStyle);
+    if (TdxDockRow* r = FBar->DockRow()) FBar->SetOneOnRow(r->GetColCount() == 1);
+    FBar->SetDockedLeft(Left());
+    FBar->SetDockedTop(Top());
+  } else {
+    FBar->SetFloatLeft(Left());
+    FBar->SetFloatTop(Top());
+    FBar->SetFloatClientWidth(ClientWidth());
+    FBar->SetFloatClientHeight(ClientHeight());
+  }
+}
+
+void TdxBarControl::LinksChanged() {
+  if (ComponentState().Contains(csDestroying) || IsUpdating()) return;
+  RebuildBar();
+  if (FDockControl)
+    FDockControl->Rearrange();
+  else if (FDockingStyle == dsNone && FBar && FBar->Visible()) {
+    TSize sz = CalcSizeForStyle(dsNone);
+    BeginUpdate();
+    TdxBarFinally end{[this] { EndUpdate(); }};
+    SetBounds(Left(), Top(), sz.cx, sz.cy);
+  }
+}
+
+void TdxBarControl::ScheduleRebuild() {
+  if (HandleAllocated()) PostMessage(Handle(), WM_DXBARREBUILD, 0, 0);
+}
+
+void TdxBarControl::RecalcNonClient() {
+  if (HandleAllocated())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RebuildBar();
+}
+
+void TdxBarControl::UpdateCaption() {
+  if (FBar) SetCaption(FBar->Caption());
+  if (HandleAllocated() && FDockingStyle == dsNone) SendMessage(Handle(), WM_NCPAINT, 1, 0);
+}
+
+// ---- input ----
+
+void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
+  if (Button == mbLeft && AControl && AControl->IsItemEnabled() && AControl->CanBeActivated()) {
+    SelectItemControl(AControl);
+    SetActiveState(true);
+    FDowned = FActive;
+  } else if (Button == mbLeft && AControl) {
+    SetActiveState(false);
+  }
+  TCustomdxBarControl::ItemMouseDown(Button, Shift, AControl, P);
+}
+
+void TdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
+  TCustomdxBarControl::HandleKeyDown(Key, Shift);
+  if (!FActive) return;
+  if (Key == VK_RETURN) {
+    if (TdxBarItemControl* c = SelectedControl()) c->PerformClick(false, 0);
+  } else if (Key == VK_ESCAPE) {
+    Key = 0;
+    CloseByEscape();
+  }
+}
+
+Integer TdxBarControl::HitTest(TPoint ScreenPoint) const {
+  RECT w{};
+  GetWindowRect(const_cast<TdxBarControl*>(this)->Handle(), &w);
+  TPoint p{ScreenPoint.x - w.left, ScreenPoint.y - w.top};
+  TRect b = BorderSizes(FDockingStyle);
+  Integer width = w.right - w.left, height = w.bottom - w.top;
+  if (p.x >= b.left && p.y >= b.top && p.x < width - b.right && p.y < height - b.bottom) return HTCLIENT;
+  if (FDockingStyle == dsNone) {
+    if (p.y >= 3 && p.y < 3 + FloatCaptionHeight) {
+      if (FBar && FBar->AllowClose() && p.x >= width - 3 - FloatCaptionHeight) return HTCLOSE;
+      return HTCAPTION;
+    }
+    return HTBORDER;
+  }
+  bool inDrag = IsVerticalStyle(FDockingStyle) ? p.y < b.top : p.x < b.left;
+  return inDrag ? HTCAPTION : HTBORDER;
+}
+
+void TdxBarControl::DrawNonClient(HDC DC) {
+  RECT r{0, 0, Width(), Height()};
+  TRect b = BorderSizes(FDockingStyle);
+  HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
+  // Only the frame: the client area is the window's own.
+  HRGN frame = CreateRectRgn(0, 0, r.right, r.bottom);
+  HRGN client = CreateRectRgn(b.left, b.top, r.right - b.right, r.bottom - b.bottom);
+  CombineRgn(frame, frame, client, RGN_DIFF);
+  FillRgn(DC, frame, face);
+  DeleteObject(client);
+  DeleteObject(frame);
+  DeleteObject(face);
+  if (FDockingStyle == dsNone) {
+    HBRUSH border = CreateSolidBrush(ColorToRGB(clBtnShadow));
+    FrameRect(DC, &r, border);
+    DeleteObject(border);
+    RECT cap{3, 3, r.right - 3, 3 + FloatCaptionHeight};
+    HBRUSH capBrush = CreateSolidBrush(ColorToRGB(clActiveCaption));
+    FillRect(DC, &cap, capBrush);
+    DeleteObject(capBrush);
+    TFont capFont;
+    if (TdxBarManager* m = BarManager()) capFont.Assign(m->BarCaptionFont());
+    HGDIOBJ old = SelectObject(DC, capFont.Handle());
+    SetBkMode(DC, TRANSPARENT);
+    SetTextColor(DC, ColorToRGB(clCaptionText));
+    RECT text = cap;
+    text.left += 3;
+    text.right -= FloatCaptionHeight;
+    String caption = FBar ? FBar->Caption() : String();
+    DrawText(DC, caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    if (FBar && FBar->AllowClose()) {
+      // The close button: a cross in the caption's right end.
+      HPEN pen = CreatePen(PS_SOLID, 2, ColorToRGB(clCaptionText));
+      HGDIOBJ oldPen = SelectObject(DC, pen);
+      Integer cx = cap.right - FloatCaptionHeight / 2 - 1, cy = (cap.top + cap.bottom) / 2;
+      MoveToEx(DC, cx - 3, cy - 3, nullptr);
+      LineTo(DC, cx + 4, cy + 4);
+      MoveToEx(DC, cx + 3, cy - 3, nullptr);
+      LineTo(DC, cx - 4, cy + 4);
+      SelectObject(DC, oldPen);
+      DeleteObject(pen);
+    }
+    SelectObject(DC, old);
+    return;
+  }
+  DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
+  // The grip: two raised lines across the drag area.
+  bool vertical = IsVerticalStyle(FDockingStyle);
+  for (Integer k = 0; k < 2; ++k) {
+    RECT g = vertical ? RECT{3, 3 + k * 3, r.right - 3, 5 + k * 3} : RECT{3 + k * 3, 3, 5 + k * 3, r.bottom - 3};
+    DrawEdge(DC, &g, BDR_RAISEDINNER, BF_RECT);
+  }
+}
+
+void TdxBarControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_NCCALCSIZE: {
+      RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
+                               : reinterpret_cast<RECT*>(Message.LParam);
+      TRect b = BorderSizes(FDockingStyle);
+      r->left += b.left;
+      r->top += b.top;
+      r->right = std::max(r->left, r->right - b.right);
+      r->bottom = std::max(r->top, r->bottom - b.bottom);
+      Message.Result = 0;
+      return;
+    }
+    case WM_NCPAINT: {
+      HDC dc = GetWindowDC(Handle());
+      try {
+        DrawNonClient(dc);
+      } catch (...) {
+        ReleaseDC(Handle(), dc);
+        throw;
+      }
+      ReleaseDC(Handle(), dc);
+      Message.Result = 0;
+      return;
+    }
+    case WM_NCHITTEST:
+      FHitCode = HitTest(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
+      Message.Result = FHitCode;
+      return;
+    case WM_NCLBUTTONDOWN: {
+      TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+      if (Message.WParam == HTCAPTION && FBar && FBar->CanMove()) {
+        MoveLoop(p);
+        return;
+      }
+      if (Message.WParam == HTCLOSE) {
+        // The window goes with the bar's visibility: nothing of it is touched afterwards.
+        TdxBar* bar = FBar;
+        if (bar) bar->SetVisible(false);
+        return;
+      }
+      Message.Result = 0;
+      return;
+    }
+    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS; return;
+    case WM_WINDOWPOSCHANGED:
+      TCustomdxBarControl::Dispatch(Message);
+      if (!IsUpdating() && FDockingStyle == dsNone && !ComponentState().Contains(csDestroying)) StoreBarPosition();
+      return;
+    case WM_SIZE:
+      TCustomdxBarControl::Dispatch(Message);
+      if (!ComponentState().Contains(csDestroying)) {
+        CalculateViewInfo();
+        Invalidate();
+      }
+      return;
+    case WM_DXBARREBUILD:
+      RebuildBar();
+      if (FDockControl && !IsUpdating()) FDockControl->Rearrange();
+      return;
+    default: break;
+  }
+  TCustomdxBarControl::Dispatch(Message);
+}
+
+// ---- moving with the pointer ----
+
+namespace {
+bool DockingAllowed(TdxBar* ABar, TdxBarDockingStyle Style, TdxDockControl* ASite) {
+  if (ABar->NotDocking().Contains(Style)) return false;
+  TdxBarManager* m = ABar->GetBarManager();
+  if (!ASite || ASite->IsInternal()) return !(m && m->NotDocking().Contains(Style));
+  return ASite->CanDockBar(ABar);
+}
+
+TdxBarDockingStyle FindDockTarget(TdxBar* ABar, TPoint P, TdxDockControl*& ASite) {
+  ASite = nullptr;
+  if (GetAsyncKeyState(VK_CONTROL) < 0) return dsNone;
+  TdxBarManager* m = ABar->GetBarManager();
+  TdxBars* bars = ABar->GetBars();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (TdxBarDockingStyle s : {dsLeft, dsRight, dsTop, dsBottom})
+      for (TdxDockControl* d : DockControls()) {
+        if (d->BarManager() != m || d->GetDockingStyle() != s || !DockingAllowed(ABar, s, d)) continue;
+        if (!d->Parent() || !d->Parent()->Showing() || !d->Visible()) continue;
+        TRect z = d->DockingZoneRect();
+        if (!PtInRect(&z, P)) continue;
+        ASite = d;
+        return s;
+      }
+    if (!bars || bars->MovingBar() != ABar) break;
+    P.x -= bars->MoveOffset.x;
+    P.y -= bars->MoveOffset.y;
+  }
+  return dsNone;
+}
+
+void DockingTimerProc(HWND, UINT, UINT_PTR, DWORD);
+
+void MoveBarTo(TdxBarControl* W, TPoint P) {
+  TdxBar* bar = W->Bar();
+  TdxBars* bars = bar->GetBars();
+  TdxDockControl* site = nullptr;
+  TdxBarDockingStyle style = FindDockTarget(bar, P, site);
+  if (!GInDockingTimer && W->DockingStyle() == dsNone && style != dsNone) {
+    // A floating bar docks only after resting over the zone for the manager's waiting time.
+    if (GDockingTimer) KillTimer(nullptr, GDockingTimer);
+    TdxBarManager* m = bar->GetBarManager();
+    GDockingTimer = SetTimer(nullptr, 0, m ? m->WaitForDockingTime() : 21, DockingTimerProc);
+    GDockingWindow = W;
+    style = dsNone;
+    site = nullptr;
+  }
+  if (style == dsNone && bars) {
+    P.x -= bars->MoveOffset.x;
+    P.y -= bars->MoveOffset.y;
+  }
+  if (style == W->DockingStyle() && site == W->DockControl()) {
+    if (style != dsNone) {
+      site->MoveBarInDock(W, P);
+    } else {
+      TPoint o = W->GetDragOffsetForStyle(dsNone);
+      SetWindowPos(W->Handle(), nullptr, P.x - o.x, P.y - o.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return;
+  }
+  W->SetVisible(false);
+  if (TdxDockControl* old = W->DockControl()) old->UndockBar(W, nullptr, true);
+  if (bar->ItemLinks()) bar->ItemLinks()->SetShownLimit(-1);
+  if (bars) bars->MoveOffset = TPoint{0, 0};
+  W->BeginUpdate();
+  {
+    TdxBarFinally end{[W] { W->EndUpdate(); }};
+    W->ApplyDockingStyle(style, site);
+  }
+  if (style != dsNone) {
+    site->DockBarAt(W, P, true);
+  } else {
+    TSize sz = W->CalcSizeForStyle(dsNone);
+    TPoint o = W->GetDragOffsetForStyle(dsNone);
+    W->SetBounds(P.x - o.x, P.y - o.y, sz.cx, sz.cy);
+    W->RebuildBar();
+  }
+  W->SetVisible(true);
+  if (W->HandleAllocated()) SetCapture(W->Handle());
+}
+
+void DockingTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+  TdxBarControl* w = GDockingWindow;
+  if (GDockingTimer) KillTimer(nullptr, GDockingTimer);
+  GDockingTimer = 0;
+  GDockingWindow = nullptr;
+  if (!w || !IsBarControlAlive(w) || !w->Moving()) return;
+  TPoint p{};
+  GetCursorPos(&p);
+  GInDockingTimer = true;
+  TdxBarFinally done{[] { GInDockingTimer = false; }};
+  MoveBarTo(w, p);
+}
+}  // namespace
+
+void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
+  TdxBars* bars = FBar ? FBar->GetBars() : nullptr;
+  if (!bars || !HandleAllocated()) return;
+  TcxObjectLink* self = CreateObjectLink(this);
+  TdxBarFinally release{[self] { ReleaseObjectLink(self); }};
+  RECT w{};
+  GetWindowRect(Handle(), &w);
+  bars->SetMovingBar(FBar);
+  bars->MoveOffset = TPoint{0, 0};
+  FDragOffset = TPoint{ScreenPoint.x - w.left, ScreenPoint.y - w.top};
+  FMoveStartStyle = FDockingStyle;
+  FMoving = true;
+  TPoint last = ScreenPoint;
+  SetCapture(Handle());
+  for (;;) {
+    if (!self->Ref) break;
+    HWND cap = GetCapture();
+    if (!cap || (cap != Handle())) break;
+    MSG msg;
+    if (!GetMessage(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
+      if (msg.wParam == VK_ESCAPE) break;
+      if (msg.wParam == VK_CONTROL) {
+        TPoint p{};
+        GetCursorPos(&p);
+        MoveBarTo(this, p);
+        last = p;
+      }
+      continue;
+    }
+    if (msg.message == WM_MOUSEMOVE) {
+      TPoint p{};
+      GetCursorPos(&p);
+      if (p.x != last.x || p.y != last.y) {
+        last = p;
+        MoveBarTo(this, p);
+      }
+      continue;
+    }
+    if (msg.message == WM_LBUTTONUP) break;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  KillDockingTimer();
+  if (!self->Ref) {
+    bars->SetMovingBar(nullptr);
+    return;
+  }
+  if (GetCapture() == Handle()) ReleaseCapture();
+  FMoving = false;
+  bars->SetMovingBar(nullptr);
+  bars->MoveOffset = TPoint{0, 0};
+  if (FDockControl) FDockControl->UpdateColPositions();
+  StoreBarPosition();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows and columns
+
+TdxDockCol::TdxDockCol(TdxDockRow* ARow, TdxBarControl* ABarControl) : FRow(ARow), FBarControl(ABarControl) {}
+
+void TdxDockCol::UpdatePos() { Pos = TPoint{FBarControl->Left(), FBarControl->Top()}; }
+
+TdxDockRow::~TdxDockRow() {
+  FCols.clear();
+  for (TdxBar* b : std::vector<TdxBar*>(FBars)) b->LeaveDockRow(false);
+}
+
+TdxDockCol* TdxDockRow::AddCol(TdxBarControl* ABarControl) { return InsertCol(GetColCount(), ABarControl); }
+
+TdxDockCol* TdxDockRow::InsertCol(Integer Index, TdxBarControl* ABarControl) {
+  Index = std::clamp<Integer>(Index, 0, GetColCount());
+  auto* c = new TdxDockCol(this, ABarControl);
+  FCols.insert(FCols.begin() + Index, std::unique_ptr<TdxDockCol>(c));
+  UpdateOneOnRow();
+  return c;
+}
+
+void TdxDockRow::DeleteCol(Integer Index) {
+  if (Index < 0 || Index >= GetColCount()) return;
+  FCols.erase(FCols.begin() + Index);
+  UpdateOneOnRow();
+}
+
+Integer TdxDockRow::IndexOfWindow(TdxBarControl* ABarControl) const {
+  for (Integer i = 0; i < GetColCount(); ++i)
+    if (FCols[i]->BarControl() == ABarControl) return i;
+  return -1;
+}
+
+void TdxDockRow::RemoveColOfWindow(TdxBarControl* ABarControl) { DeleteCol(IndexOfWindow(ABarControl)); }
+
+void TdxDockRow::AddBar(TdxBar* ABar) {
+  if (std::find(FBars.begin(), FBars.end(), ABar) == FBars.end()) FBars.push_back(ABar);
+}
+
+void TdxDockRow::RemoveBar(TdxBar* ABar) { std::erase(FBars, ABar); }
+
+bool TdxDockRow::HasDockedBarWindows() const {
+  for (TdxBar* b : FBars)
+    if (b->GetBarControl() && b->GetBarControl()->DockingStyle() != dsNone) return true;
+  return false;
+}
+
+void TdxDockRow::UpdateOneOnRow() {
+  if (FDockControl->DestroyingBarWindows()) return;
+  for (auto& c : FCols)
+    if (c->BarControl()->Bar()) c->BarControl()->Bar()->SetOneOnRow(GetColCount() == 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dock sites
+
+VC_IMPLEMENT_CLASS(TdxDockControl) {}
+
+TdxDockControl::TdxDockControl(TComponent* AOwner) : TCustomControl(AOwner) {
+  DockControls().push_back(this);
+  SetControlStyle(ControlStyle() << csDoubleClicks);
+  SetParentColor(true);
+}
+
+TdxDockControl::TdxDockControl(TdxBarManager* ABarManager, TdxBarDockingStyle AStyle) : TdxDockControl(nullptr) {
+  FInternalStyle = AStyle;
+  switch (AStyle) {
+    case dsLeft: SetAlign(alLeft); break;
+    case dsRight: SetAlign(alRight); break;
+    case dsBottom: SetAlign(alBottom); break;
+    default: SetAlign(alTop); break;
+  }
+  if (IsVertical())
+    SetWidth(0);
+  else
+    SetHeight(0);
+  SetBarManager(ABarManager);
+  if (TWinControl* form = ManagerForm(ABarManager)) SetParent(form);
+}
+
+TdxDockControl::~TdxDockControl() {
+  std::erase(DockControls(), this);
+  FDestroyingBarWindows = true;
+  if (FBarManager) {
+    if (FInternalStyle != dsNone && FBarManager->Bars()) FBarManager->Bars()->DockControlDestroyed(this);
+    // Bars that name this site lose it.
+    if (TdxBars* bars = FBarManager->Bars())
+      for (Integer i = 0; i < bars->Count(); ++i)
+        if (bars->GetBar(i)->DockControl() == this) bars->GetBar(i)->SetDockControl(nullptr);
+  }
+  // The docked windows go with the site; their bars remember that they have none.
+  for (auto& r : FRows)
+    for (Integer i = r->GetColCount() - 1; i >= 0; --i) {
+      TdxBarControl* w = r->GetCol(i)->BarControl();
+      r->DeleteCol(i);
+      w->SetDockControl(nullptr);
+      delete w;
+    }
+  FRows.clear();
+  SetBarManager(nullptr);
+}
+
+void TdxDockControl::SetBarManager(TdxBarManager* Value) {
+  if (FBarManager == Value) return;
+  if (FBarManager) FBarManager->RemoveFreeNotification(this);
+  FBarManager = Value;
+  if (FBarManager) FBarManager->FreeNotification(this);
+}
+
+void TdxDockControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FBarManager) FBarManager = nullptr;
+}
+
+TdxBarDockingStyle TdxDockControl::GetDockingStyle() const {
+  if (FInternalStyle != dsNone) return FInternalStyle;
+  switch (Align()) {
+    case alLeft: return dsLeft;
+    case alRight: return dsRight;
+    case alBottom: return dsBottom;
+    default: return dsTop;
+  }
+}
+
+bool TdxDockControl::CanDockBar(TdxBar*) const { return FAllowDocking; }
+
+bool TdxDockControl::IsLoadingBars() const {
+  return ComponentState().Contains(csLoading) || (FBarManager && FBarManager->IsBarsLoading());
+}
+
+void TdxDockControl::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  Params.ExStyle = 0;
+  Params.WindowClass.style = CS_DBLCLKS;
+}
+
+Integer TdxDockControl::IndexOfRow(const TdxDockRow* ARow) const {
+  for (Integer i = 0; i < GetRowCount(); ++i)
+    if (FRows[i].get() == ARow) return i;
+  return -1;
+}
+
+TdxDockRow* TdxDockControl::AddRow() { return InsertRow(GetRowCount()); }
+
+TdxDockRow* TdxDockControl::InsertRow(Integer Index) {
+  Index = std::clamp<Integer>(Index, 0, GetRowCount());
+  auto* r = new TdxDockRow(this);
+  FRows.insert(FRows.begin() + Index, std::unique_ptr<TdxDockRow>(r));
+  return r;
+}
+
+void TdxDockControl::DeleteRow(Integer Index) {
+  if (Index < 0 || Index >= GetRowCount()) return;
+  std::unique_ptr<TdxDockRow> r = std::move(FRows[Index]);
+  FRows.erase(FRows.begin() + Index);
+}
+
+Integer TdxDockControl::RowThickness(Integer Index) const {
+  TdxDockRow* r = GetRow(Index);
+  if (!r || r->GetColCount() == 0) return 0;
+  Integer t = 0;
+  for (Integer i = 0; i < r->GetColCount(); ++i) {
+    TdxBarControl* w = r->GetCol(i)->BarControl();
+    t = std::max(t, IsVertical() ? w->Width() : w->Height());
+  }
+  return t;
+}
+
+TRect TdxDockControl::RowRect(Integer Index) const {
+  if (Index < 0 || Index >= GetRowCount()) return TRect{};
+  TRect c = ClientRect();
+  TdxBars* bars = FBarManager ? FBarManager->Bars() : nullptr;
+  Integer offset = 0;
+  if (bars && bars->MovingBar() && !IsNearSide()) {
+    offset = IsVertical() ? c.right : c.bottom;
+    for (Integer i = GetRowCount() - 1; i >= Index; --i) offset -= RowThickness(i);
+  } else {
+    for (Integer i = 0; i < Index; ++i) offset += RowThickness(i);
+  }
+  Integer t = RowThickness(Index);
+  return IsVertical() ? TRect{offset, 0, offset + t, c.bottom} : TRect{0, offset, c.right, offset + t};
+}
+
+Integer TdxDockControl::RowsExtent() const {
+  Integer e = 0;
+  for (Integer i = 0; i < GetRowCount(); ++i) e += RowThickness(i);
+  return e;
+}
+
+Integer TdxDockControl::RequiredSize() const {
+  Integer e = RowsExtent();
+  return e > 0 && EffectiveSunkenBorder() ? e + 2 : e;
+}
+
+void TdxDockControl::RowBand(Integer R, Integer Part, Integer& Start, Integer& End) const {
+  const Integer Z = 23;
+  TRect c = ClientRect();
+  Integer across = IsVertical() ? c.right : c.bottom;
+  if (R < 0) {
+    Start = IsNearSide() ? -Z : across - RowsExtent() - Z;
+    End = Start + Z;
+  } else if (R < GetRowCount()) {
+    TRect rr = RowRect(R);
+    Start = IsVertical() ? rr.left : rr.top;
+    End = IsVertical() ? rr.right : rr.bottom;
+  } else {
+    Start = IsNearSide() ? RowsExtent() : across;
+    End = Start + Z;
+  }
+  Integer split = IsNearSide() ? Start + (Z - 5) / 2 : End - (Z - 5) / 2 - 5;
+  switch (Part) {
+    case 0: End = split; break;
+    case 1:
+      Start = split;
+      End = split + 5;
+      break;
+    default: Start = split + 5; break;
+  }
+}
+
+Integer TdxDockControl::RowAtPoint(TPoint ScreenPoint, bool& NewRow) const {
+  NewRow = false;
+  if (GetRowCount() == 0) {
+    NewRow = true;
+    return 0;
+  }
+  TPoint p = const_cast<TdxDockControl*>(this)->ScreenToClient(ScreenPoint);
+  Integer a = IsVertical() ? p.x : p.y;
+  Integer row = -2;
+  for (Integer r = -1; r < GetRowCount() && row == -2; ++r)
+    for (Integer part = 0; part < 3; ++part) {
+      Integer s, e;
+      RowBand(r, part, s, e);
+      if (a >= s && a < e) {
+        row = part == 0 ? r : r + 1;
+        NewRow = part == 1;
+        break;
+      }
+    }
+  if (row == -2) {
+    NewRow = true;
+    row = a < RowsExtent() ? 0 : GetRowCount();
+  }
+  if (row < 0) row = 0;
+  if (row >= GetRowCount()) NewRow = true;
+  return row;
+}
+
+Integer TdxDockControl::ColIndexAtPoint(Integer RowIndex, TPoint ScreenPoint) const {
+  TdxDockRow* r = GetRow(RowIndex);
+  if (!r || r->GetColCount() == 0) return 0;
+  TPoint p = const_cast<TdxDockControl*>(this)->ScreenToClient(ScreenPoint);
+  Integer a = IsVertical() ? p.y : p.x;
+  for (Integer i = 0; i < r->GetColCount(); ++i) {
+    TdxBar* b = r->GetCol(i)->BarControl()->Bar();
+    if (b && (IsVertical() ? b->DockedTop() : b->DockedLeft()) >= a) return i;
+  }
+  return r->GetColCount();
+}
+
+TdxDockCol* TdxDockControl::FindCol(TdxBarControl* ABarControl) const {
+  for (auto& r : FRows)
+    if (Integer i = r->IndexOfWindow(ABarControl); i >= 0) return r->GetCol(i);
+  return nullptr;
+}
+
+void TdxDockControl::DockBarAt(TdxBarControl* W, TPoint ScreenPoint, bool Apply) {
+  if (!FBarManager || !W) return;
+  TdxBar* bar = W->Bar();
+  bool byProgram = W->IsUpdating();
+  bool loading = FBarManager->IsBarsLoading();
+  bool oneOnRow = false;
+  Integer i = 0;
+  if (byProgram) {
+    i = UsesBarRows() && bar ? bar->Row() : 0;
+    oneOnRow = bar && bar->OneOnRow();
+  } else {
+    i = RowAtPoint(ScreenPoint, oneOnRow);
+  }
+  if (bar && bar->WholeRow()) oneOnRow = true;
+  if (byProgram && loading && i >= GetRowCount()) {
+    while (GetRowCount() <= i) AddRow();
+  } else {
+    i = std::clamp<Integer>(i, 0, std::max<Integer>(0, oneOnRow ? GetRowCount() : GetRowCount() - 1));
+  }
+  if (i == GetRowCount()) oneOnRow = true;
+  if (!oneOnRow)
+    if (TdxDockRow* r = GetRow(i))
+      for (Integer k = 0; k < r->GetColCount(); ++k) {
+        TdxBarControl* other = r->GetCol(k)->BarControl();
+        if (other != W && other->Bar() && other->Bar()->WholeRow()) oneOnRow = true;
+      }
+  TdxDockCol* col;
+  TdxDockRow* row;
+  if (oneOnRow) {
+    // A bar placed from its stored row while loading takes that row even when it holds bars.
+    row = byProgram && loading && GetRow(i) && GetRow(i)->GetColCount() == 0 ? GetRow(i)
+          : (byProgram && GetRow(i) && GetRow(i)->GetColCount() == 0) ? GetRow(i)
+                                                                       : InsertRow(i);
+    col = row->AddCol(W);
+  } else {
+    row = GetRow(i);
+    col = row->InsertCol(ColIndexAtPoint(i, ScreenPoint), W);
+  }
+  if (bar) bar->SetDockRow(row);
+  TPoint p = ScreenPoint;
+  if (!byProgram) {
+    if (TdxBars* bars = FBarManager->Bars(); bars && bars->MovingBar()) {
+      p.x -= bars->MoveOffset.x;
+      p.y -= bars->MoveOffset.y;
+    }
+    TPoint o = W->GetDragOffsetForStyle(GetDockingStyle());
+    p.x -= o.x;
+    p.y -= o.y;
+  }
+  p = ScreenToClient(p);
+  if (IsVertical())
+    p.y = std::max<Integer>(p.y, 0);
+  else
+    p.x = std::max<Integer>(p.x, 0);
+  col->Pos = p;
+  if (!Apply) return;
+  if (!W->Moving()) W->SetBounds(p.x, p.y, W->Width(), W->Height());
+  Rearrange();
+  if (!loading) col->UpdatePos();
+}
+
+void TdxDockControl::UndockBar(TdxBarControl* W, TdxDockCol* ACol, bool ARearrange) {
+  TdxDockCol* c = ACol ? ACol : FindCol(W);
+  if (!c) return;
+  TdxDockRow* r = c->Row();
+  r->DeleteCol(r->IndexOfWindow(c->BarControl()));
+  if (TdxBar* b = W ? W->Bar() : nullptr; b && b->DockRow() == r && r->GetColCount() == 0) b->LeaveDockRow(true);
+  if (ARearrange) Rearrange();
+}
+
+void TdxDockControl::MoveBarInDock(TdxBarControl* W, TPoint ScreenPoint) {
+  if (TdxDockCol* c = FindCol(W)) {
+    TdxDockRow* r = c->Row();
+    r->DeleteCol(r->IndexOfWindow(W));
+    if (W->Bar() && W->Bar()->DockRow() == r && r->GetColCount() == 0) W->Bar()->LeaveDockRow(true);
+  }
+  DockBarAt(W, ScreenPoint, true);
+}
+
+void TdxDockControl::ArrangeRows() {
+  TRect c = ClientRect();
+  for (Integer i = 0; i < GetRowCount(); ++i)
+    if (GetRow(i)->GetColCount() > 0) ArrangeRow(i, IsVertical() ? c.bottom : c.right);
+}
+
+void TdxDockControl::ArrangeRow(Integer RowIndex, Integer L) {
+  TdxDockRow* row = GetRow(RowIndex);
+  if (!row || row->GetColCount() == 0) return;
+  bool vertical = IsVertical();
+  TdxBarDockingStyle style = GetDockingStyle();
+  TRect R = RowRect(RowIndex);
+  Integer rowStart = vertical ? R.left : R.top;
+  struct TPlace {
+    TdxBarControl* W;
+    TdxDockCol* Col;
+    Integer Min, Full, Pos, Len, Thick;
+    bool Truncated;
+  };
+  std::vector<TPlace> ps;
+  Integer total = 0;
+  for (Integer i = 0; i < row->GetColCount(); ++i) {
+    TdxBarControl* w = row->GetCol(i)->BarControl();
+    if (w->ItemLinks()) w->ItemLinks()->SetShownLimit(-1);
+    Integer along = vertical ? w->BorderHeight(style) : w->BorderWidth(style);
+    Integer full = (vertical ? w->MaximumHeight(style) : w->MaximumWidth(style)) + along;
+    Integer min = (vertical ? w->MinimumHeight(style) : w->MinimumWidth(style)) + along;
+    w->FMinLength = min;
+    w->FFullLength = full;
+    ps.push_back({w, row->GetCol(i), min, full, 0, 0, 0, false});
+    total += full;
+  }
+  auto thicknessFor = [&](TdxBarControl* w, Integer X) {
+    Integer x = X - (vertical ? w->BorderHeight(style) : w->BorderWidth(style));
+    TSize s = vertical ? w->CalcSizeForHeight(style, x) : w->CalcSizeForWidth(style, x);
+    return (vertical ? s.cx : s.cy) + (vertical ? w->BorderWidth(style) : w->BorderHeight(style));
+  };
+  auto sumBefore = [&](size_t k, bool full) {
+    Integer s = 0;
+    for (size_t j = 0; j < k; ++j) s += full ? ps[j].Full : ps[j].Min;
+    return s;
+  };
+  TdxBars* bars = FBarManager ? FBarManager->Bars() : nullptr;
+  if (ps.front().W->Bar() && ps.front().W->Bar()->WholeRow()) {
+    TPlace& p = ps.front();
+    p.Pos = 0;
+    p.Len = std::max(L, p.Min);
+    p.Thick = thicknessFor(p.W, p.Len);
+    p.Truncated = p.Len < p.Full && !p.W->WrapsItems();
+  } else if (L >= total) {
+    Integer limit = L;
+    for (size_t k = ps.size(); k-- > 0;) {
+      TPlace& p = ps[k];
+      p.Len = p.Full;
+      p.Thick = thicknessFor(p.W, p.Len);
+      Integer P = vertical ? p.Col->Pos.y : p.Col->Pos.x;
+      if (P + p.Len > limit) P = limit - p.Len;
+      p.Pos = std::max(P, sumBefore(k, true));
+      limit = p.Pos;
+    }
+  } else {
+    Integer limit = L;
+    for (size_t k = ps.size(); k-- > 0;) {
+      TPlace& p = ps[k];
+      Integer lo = sumBefore(k, false), hi = sumBefore(k, true);
+      Integer P = std::clamp(vertical ? p.Col->Pos.y : p.Col->Pos.x, lo, std::max(lo, hi));
+      if (k > 0 && bars && bars->MovingBar() && ps[k - 1].W->Moving()) {
+        Integer prev = std::max(vertical ? ps[k - 1].Col->Pos.y : ps[k - 1].Col->Pos.x, sumBefore(k - 1, false));
+        P = std::min(P, prev + ps[k - 1].Full);
+        (vertical ? p.Col->Pos.y : p.Col->Pos.x) = P;
+      }
+      Integer space = limit - P;
+      if (space < p.Full) {
+        p.Truncated = !p.W->WrapsItems() && p.Min != p.Full;
+        p.Len = std::max(space, p.Min);
+      } else {
+        p.Len = p.Full;
+      }
+      p.Thick = thicknessFor(p.W, p.Len);
+      if (k == 0) p.Len = std::max(p.Len, limit);
+      p.Pos = std::clamp(limit - p.Len, lo, std::max(lo, hi));
+      limit -= p.Len;
+    }
+  }
+  // Rest space.
+  for (size_t k = 0; k < ps.size(); ++k) {
+    TdxBar* b = ps[k].W->Bar();
+    if (!b || !b->UseRestSpace()) continue;
+    ps[k].Pos = k == 0 ? 0 : ps[k - 1].Pos + ps[k - 1].Len;
+    Integer next = k + 1 < ps.size() ? ps[k + 1].Pos : L;
+    ps[k].Len = std::max(next - ps[k].Pos, ps[k].Min);
+  }
+  Integer thick = 0;
+  for (auto& p : ps) thick = std::max(thick, p.Thick);
+  for (size_t k = 0; k < ps.size(); ++k) {
+    TPlace& p = ps[k];
+    if (p.Truncated && k + 1 == ps.size()) p.Len = std::max(L - p.Pos, p.Min);
+    p.W->SetTruncated(p.Truncated);
+    if (vertical)
+      p.W->ApplyDockPlacement(rowStart, p.Pos, thick, p.Len);
+    else
+      p.W->ApplyDockPlacement(p.Pos, rowStart, p.Len, thick);
+  }
+}
+
+void TdxDockControl::ArrangeAll() {
+  if (!FBarManager || FBarManager->IsBarsLoading() || FBarManager->IsDestroying()) return;
+  DisableAlign();
+  TdxBarFinally enable{[this] { EnableAlign(); }};
+  ArrangeRows();
+  Invalidate();
+}
+
+void TdxDockControl::Rearrange() {
+  if (!FBarManager || FBarManager->IsUpdateLocked() || FBarManager->IsDestroying() ||
+      ComponentState().Contains(csDestroying))
+    return;
+  ArrangeAll();
+  FitToRows();
+}
+
+void TdxDockControl::FitToRows() {
+  Integer v = RequiredSize();
+  if (IsVertical()) {
+    if (Width() != v) SetWidth(v);
+  } else if (Height() != v) {
+    SetHeight(v);
+  }
+}
+
+void TdxDockControl::UpdateColPositions() {
+  for (auto& r : FRows)
+    for (Integer i = 0; i < r->GetColCount(); ++i) r->GetCol(i)->UpdatePos();
+}
+
+TRect TdxDockControl::DockingZoneRect() const {
+  TRect r = BoundsRect();
+  if (Parent()) {
+    TPoint o = Parent()->ClientToScreen(TPoint{0, 0});
+    OffsetRect(&r, o.x, o.y);
+  }
+  const Integer Z = 23;
+  r.left -= Z;
+  r.right += Z;
+  if (IsHorizontal()) {
+    r.top -= Z;
+    r.bottom += Z;
+  }
+  return r;
+}
+
+void TdxDockControl::AlignControls(TControl* AControl, TRect& Rect) {
+  TCustomControl::AlignControls(AControl, Rect);
+}
+
+void TdxDockControl::FillBackground(TCanvas* ACanvas, const TRect& R) {
+  ACanvas->Brush()->SetColor(clBtnFace);
+  ACanvas->FillRect(R);
+}
+
+void TdxDockControl::Paint() { FillBackground(Canvas(), ClientRect()); }
+
+void TdxDockControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_ERASEBKGND:
+      if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) {
+        RECT r = ClientRect();
+        HBRUSH b = CreateSolidBrush(ColorToRGB(clBtnFace));
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+      }
+      Message.Result = 1;
+      return;
+    case WM_MOUSEACTIVATE:
+      TCustomControl::Dispatch(Message);
+      if (FBarManager) Message.Result = MA_NOACTIVATE;
+      return;
+    case WM_LBUTTONDBLCLK:
+      if (FBarManager && FBarManager->CanCustomize()) FBarManager->SwitchCustomizing(true);
+      Message.Result = 0;
+      return;
+    default: break;
+  }
+  TCustomControl::Dispatch(Message);
+}
+
+VC_IMPLEMENT_CLASS(TdxBarDockControl) {
+  c.Property("AllowDocking", &TdxBarDockControl::AllowDocking, &TdxBarDockControl::SetAllowDocking).Default(true);
+  c.Property("Align", &TdxBarDockControl::DockAlign, &TdxBarDockControl::SetDockAlign).Default(dalTop);
+}
+
+TdxBarDockControl::TdxBarDockControl(TComponent* AOwner) : TdxDockControl(AOwner) {
+  SetAlign(alTop);
+  SetBarManager(FindOwnedBarManager(AOwner));
+}
+
+void TdxBarDockControl::SetDockAlign(TdxBarDockAlign Value) {
+  if (DockAlign() == Value) return;
+  static const TAlign aligns[] = {alNone, alTop, alBottom, alLeft, alRight};
+  SetAlign(aligns[Value]);
+  if (TdxBarManager* m = BarManager())
+    if (TdxBars* bars = m->Bars())
+      for (Integer i = 0; i < bars->Count(); ++i)
+        if (bars->GetBar(i)->DockControl() == this) {
+          TdxBarControl* w = bars->GetBar(i)->GetBarControl();
+          if (w) w->ChangeDockingStyle(GetDockingStyle());
+        }
+  Rearrange();
+}
+
+bool TdxBarDockControl::CanDockBar(TdxBar* ABar) const {
+  if (!AllowDocking()) return false;
+  TdxBarControl* w = ABar ? ABar->GetBarControl() : nullptr;
+  if (w && w->HandleAllocated() && HandleAllocated() && IsChild(w->Handle(), const_cast<TdxBarDockControl*>(this)->Handle()))
+    return false;
+  return true;
+}
+
+Integer TdxBarDockControl::RowsExtent() const {
+  if (IsLoadingBars()) return IsVertical() ? ClientWidth() : ClientHeight();
+  return TdxDockControl::RowsExtent();
+}
+
+void TdxBarDockControl::Dispatch(TMessage& Message) {
+  TdxDockControl::Dispatch(Message);
+  if (Message.Msg == WM_SIZE && !IsLoadingBars() && GetRowCount() == 0) {
+    if (IsVertical() ? ClientWidth() != 0 : ClientHeight() != 0) {
+      if (IsVertical())
+        SetWidth(0);
+      else
+        SetHeight(0);
+    }
+  }
+}

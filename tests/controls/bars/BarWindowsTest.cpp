@@ -1,0 +1,471 @@
+// Bar windows on the headless display: a form streams its manager with bars, the bars dock in rows
+// along the form's edges or float, their buttons hot-track and click, they move under the pointer,
+// and popup menus run their own loop.
+#include "dxBarControls.h"
+#include "ImageCodecs.h"
+#include "platform/vcl/VclTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+// A button kind whose width a test sets through its Tag (0: from its caption).
+class TWinTestButton : public TdxBarItem {
+  VC_DECLARE_CLASS(TWinTestButton, TdxBarItem)
+public:
+  explicit TWinTestButton(TComponent* AOwner) : TdxBarItem(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TWinTestButton) {}
+
+class TWinTestButtonControl : public TdxBarItemControl {
+public:
+  using TdxBarItemControl::TdxBarItemControl;
+  Integer MeasureWidth() override { return Item()->Tag() > 0 ? Item()->Tag() : TdxBarItemControl::MeasureWidth(); }
+  static TdxBarItemControl* Make(TdxBarItemLink* L) { return new TWinTestButtonControl(L); }
+};
+const TdxBarItemControlClassRec WinButtonControlRec{"TWinTestButtonControl", &TWinTestButtonControl::Make};
+
+class TWinBarForm : public TForm {
+  VC_DECLARE_CLASS(TWinBarForm, TForm)
+public:
+  explicit TWinBarForm(TComponent* AOwner) : TForm(AOwner) {}
+  std::vector<String> Log;
+  std::function<void(TObject*)> OnButton;
+  void ButtonClick(TObject* Sender) {
+    Log.push_back("OnClick " + static_cast<TComponent*>(Sender)->Name());
+    if (OnButton) OnButton(Sender);
+  }
+  void ManagerClickItem(TdxBarManager*, TdxBarItem* Item) { Log.push_back("OnClickItem " + Item->Name()); }
+};
+VC_IMPLEMENT_CLASS(TWinBarForm) {
+  c.Method("ButtonClick", &TWinBarForm::ButtonClick);
+  c.Method("ManagerClickItem", &TWinBarForm::ManagerClickItem);
+}
+
+String Button(const String& Name, const String& Caption, bool Enabled = true) {
+  return "    object " + Name + ": TWinTestButton\n      Caption = '" + Caption + "'\n      Category = 0\n" +
+         (Enabled ? String() : String("      Enabled = False\n")) + "      OnClick = ButtonClick\n    end\n";
+}
+
+String Bar(const String& Name, const String& Caption, const String& Style, int Row, int Left,
+           std::initializer_list<const char*> Items) {
+  String s = "    object " + Name + ": TdxBar\n      Caption = '" + Caption + "'\n      DockingStyle = " + Style +
+             "\n      DockedDockingStyle = dsTop\n      Row = " + std::to_string(Row) +
+             "\n      DockedLeft = " + std::to_string(Left) + "\n      DockedTop = 0\n      FloatLeft = 420\n" +
+             "      FloatTop = 300\n      Visible = True\n      ItemLinks = <";
+  for (const char* i : Items) s += "\n        item\n          ItemName = '" + String(i) + "'\n        end";
+  return s + ">\n    end\n";
+}
+
+// The form of the program's shape: category "Default", bars "File", "Edit" and "Help" linking
+// buttons by name, and a floating "Tools" bar.
+String FormText() {
+  return "object WinBarForm: TWinBarForm\n  Left = 20\n  Top = 20\n  Width = 400\n  Height = 240\n"
+         "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
+         "    DockControlHeights = (0 0 0 0)\n    OnClickItem = ManagerClickItem\n" +
+         Button("Open", "&Open") + Button("Save", "&Save") + Button("Cut", "Cu&t") + Button("Paste", "&Paste") +
+         Button("Gone", "Gone", false) + Button("About", "&About") + Button("Zoom", "&Zoom") +
+         Bar("FileBar", "File", "dsTop", 0, 0, {"Open", "Save"}) +
+         Bar("EditBar", "Edit", "dsTop", 0, 150, {"Cut", "Paste", "Gone"}) +
+         Bar("HelpBar", "Help", "dsTop", 1, 0, {"About"}) + Bar("ToolsBar", "Tools", "dsNone", 0, 0, {"Zoom", "About"}) +
+         "  end\nend\n";
+}
+
+class BarWindowsTest : public TVclTest {
+public:
+  void SetUp() override {
+    TVclTest::SetUp();
+    InitializeDxBar();
+    InitializeDxBarControls();
+    RegisterBarItemClass(TWinTestButton::StaticClass(), &WinButtonControlRec, true);
+    RegisterClass(TWinBarForm::StaticClass());
+    RegisterClass(TWinTestButton::StaticClass());
+    Form = static_cast<TWinBarForm*>(ReadComponentFromText(FormText(), nullptr));
+    Manager = FindOwnedBarManager(Form);
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    Application->SetOnException(nullptr);
+    delete Form;
+    FinalizeDxBarControls();
+    FinalizeDxBar();
+    TVclTest::TearDown();
+  }
+  TdxBar* BarOf(const String& Name) const { return Manager->GetBarByName(Name); }
+  TdxBarControl* Window(const String& Name) const { return BarOf(Name)->GetBarControl(); }
+  TdxBarItemControl* ControlOf(const String& Bar, Integer Link) const {
+    return BarOf(Bar)->ItemLinks()->GetLink(Link)->Control();
+  }
+  // The centre of a link's control in screen coordinates.
+  TPoint Centre(TCustomdxBarControl* W, TdxBarItemControl* C) const {
+    TRect r = W->GetItemScreenRect(C);
+    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  void MoveOver(TPoint P) {
+    FDisplay.MoveMouse(P.x, P.y);
+    Pump();
+  }
+  void ClickOn(TPoint P) {
+    FDisplay.Click(P.x, P.y);
+    Pump();
+  }
+  TRect ScreenBounds(TControl* C) const {
+    TPoint o = C->ClientToScreen(TPoint{0, 0});
+    return TRect{o.x, o.y, o.x + C->ClientWidth(), o.y + C->ClientHeight()};
+  }
+  // Writes the screen part to $VC_PICTURES/NAME.png for looking at.
+  void SaveScreen(const TRect& R, const std::string& Name) {
+    const char* dir = std::getenv("VC_PICTURES");
+    if (!dir) return;
+    TRasterImage img;
+    img.Width = R.right - R.left;
+    img.Height = R.bottom - R.top;
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(x, y));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(img, png));
+    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+
+  TWinBarForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+};
+
+TEST_F(BarWindowsTest, StreamedBarsDockInRowsAlongTheTopEdgeOrFloat) {
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->Parent(), Form);
+  ASSERT_EQ(top->GetRowCount(), 2);
+  EXPECT_EQ(top->GetRow(0)->GetColCount(), 2);
+  EXPECT_EQ(top->GetRow(1)->GetColCount(), 1);
+  TdxBarControl* file = Window("FileBar");
+  TdxBarControl* edit = Window("EditBar");
+  TdxBarControl* help = Window("HelpBar");
+  for (TdxBarControl* w : {file, edit, help}) {
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Parent(), top);
+    EXPECT_TRUE(w->Showing());
+    EXPECT_EQ(w->DockingStyle(), dsTop);
+  }
+  // Side by side in row 0 at their asked-for places, the second row below; the site is as thick as
+  // its rows.
+  EXPECT_EQ(file->Left(), 0);
+  EXPECT_EQ(edit->Left(), 150);
+  EXPECT_EQ(file->Top(), 0);
+  EXPECT_EQ(help->Top(), file->Height());
+  EXPECT_EQ(top->Height(), file->Height() + help->Height());
+  EXPECT_EQ(BarOf("HelpBar")->Row(), 1);
+  // Every shown link has a control laid out inside its window; the window fits its links.
+  for (Integer i = 0; i < 3; ++i) {
+    TRect r = BarOf("EditBar")->ItemLinks()->GetLink(i)->ItemRect();
+    EXPECT_FALSE(IsRectEmpty(&r));
+    EXPECT_LE(r.right, edit->ClientWidth());
+  }
+  // The floating bar is a window of its own at its float place, with its links in one row.
+  TdxBarControl* tools = Window("ToolsBar");
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(tools->DockingStyle(), dsNone);
+  EXPECT_EQ(tools->Parent(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(tools->Handle()));
+  EXPECT_EQ(tools->Left(), 420);
+  EXPECT_EQ(tools->Top(), 300);
+  EXPECT_EQ(BarOf("ToolsBar")->ItemLinks()->GetLink(0)->ItemRect().top,
+            BarOf("ToolsBar")->ItemLinks()->GetLink(1)->ItemRect().top);
+  // Hiding a bar frees its window and records its place; showing it docks it there again.
+  BarOf("EditBar")->SetVisible(false);
+  EXPECT_EQ(Window("EditBar"), nullptr);
+  EXPECT_EQ(BarOf("EditBar")->DockedLeft(), 150);
+  EXPECT_EQ(top->GetRow(0)->GetColCount(), 1);
+  BarOf("EditBar")->SetVisible(true);
+  ASSERT_NE(Window("EditBar"), nullptr);
+  EXPECT_EQ(Window("EditBar")->Left(), 150);
+  EXPECT_EQ(top->GetRow(0)->GetColCount(), 2);
+}
+
+TEST_F(BarWindowsTest, RowLayoutTruncatesTheBarBeforeTheOneThatAsksForItsPlace) {
+  // Two bars of full lengths 200 and 150 and minimum lengths 50 (borders included) in a 300-pixel
+  // top site; the second asks for position 100, then for 200.
+  Form->SetClientWidth(300);
+  Manager->BeginUpdate();
+  for (const char* n : {"EditBar", "HelpBar", "ToolsBar"}) BarOf(n)->SetVisible(false);
+  Manager->EndUpdate();
+  TdxBarControl* file = Window("FileBar");
+  const Integer border = file->BorderWidth(dsTop);
+  auto sized = [&](TdxBar* B, std::initializer_list<Integer> Widths) {
+    B->ItemLinks()->Clear();
+    for (Integer w : Widths) {
+      auto* item = static_cast<TdxBarItem*>(Manager->AddItem(TWinTestButton::StaticClass()));
+      item->SetTag(w);
+      B->ItemLinks()->AddItemLink(item);
+    }
+  };
+  sized(BarOf("FileBar"), {50 - border, 50, 50, 50});
+  BarOf("EditBar")->SetRow(0);
+  BarOf("EditBar")->SetVisible(true);
+  sized(BarOf("EditBar"), {50 - border, 50, 50});
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  ASSERT_EQ(top->GetRowCount(), 1);
+  struct Case {
+    Integer Asked, FileLeft, FileWidth, EditLeft, EditWidth;
+    bool FileTruncated, EditTruncated;
+  };
+  for (const Case& c : {Case{100, 0, 150, 150, 150, true, false}, Case{200, 0, 200, 200, 100, false, true}}) {
+    SCOPED_TRACE(c.Asked);
+    TdxBarControl* edit = Window("EditBar");
+    top->FindCol(edit)->Pos.x = c.Asked;
+    top->Rearrange();
+    EXPECT_EQ(file->FFullLength, 200);
+    EXPECT_EQ(edit->FFullLength, 150);
+    EXPECT_EQ(file->FMinLength, 50);
+    EXPECT_EQ(file->Left(), c.FileLeft);
+    EXPECT_EQ(file->Width(), c.FileWidth);
+    EXPECT_EQ(edit->Left(), c.EditLeft);
+    EXPECT_EQ(edit->Width(), c.EditWidth);
+    EXPECT_EQ(file->Truncated(), c.FileTruncated);
+    EXPECT_EQ(edit->Truncated(), c.EditTruncated);
+  }
+  // The truncated bar places only the links that fit.
+  TRect last = BarOf("EditBar")->ItemLinks()->GetLink(2)->ItemRect();
+  EXPECT_TRUE(IsRectEmpty(&last));
+}
+
+TEST_F(BarWindowsTest, WholeRowBarKeepsItsRowAndADroppedBarOpensANewOne) {
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  BarOf("HelpBar")->SetWholeRow(true);
+  TdxBarControl* file = Window("FileBar");
+  TdxBarControl* help = Window("HelpBar");
+  top->UndockBar(file, nullptr, true);
+  // Dropped in the middle of the whole-row bar's row: a row of its own.
+  RECT hr{};
+  GetWindowRect(help->Handle(), &hr);
+  file->SetMoving(false);
+  top->DockBarAt(file, TPoint{hr.left + 40, (hr.top + hr.bottom) / 2}, true);
+  EXPECT_NE(BarOf("FileBar")->DockRow(), BarOf("HelpBar")->DockRow());
+  EXPECT_EQ(top->FindCol(help)->Row()->GetColCount(), 1);
+  // The whole-row bar spans the site.
+  EXPECT_EQ(help->Width(), top->ClientWidth());
+}
+
+TEST_F(BarWindowsTest, BarDockControlWithoutRowsIsFlat) {
+  auto* site = new TdxBarDockControl(Form);
+  site->SetParent(Form);
+  site->SetHeight(30);
+  Pump();
+  EXPECT_EQ(site->Height(), 0);
+  EXPECT_EQ(site->GetDockingStyle(), dsTop);
+  site->SetDockAlign(dalLeft);
+  EXPECT_EQ(site->GetDockingStyle(), dsLeft);
+  // A bar moved into it takes its style and makes it as thick as the bar.
+  BarOf("HelpBar")->SetDockControl(site);
+  ASSERT_NE(Window("HelpBar"), nullptr);
+  EXPECT_EQ(Window("HelpBar")->DockControl(), site);
+  EXPECT_EQ(BarOf("HelpBar")->DockingStyle(), dsLeft);
+  EXPECT_EQ(site->Width(), Window("HelpBar")->Width());
+  EXPECT_EQ(Window("HelpBar")->DockingStyle(), dsLeft);
+  delete site;
+  EXPECT_EQ(BarOf("HelpBar")->DockControl(), nullptr);
+}
+
+TEST_F(BarWindowsTest, PressAndReleaseOnAButtonClicksItOnce) {
+  TdxBarControl* file = Window("FileBar");
+  HWND focused = GetFocus();
+  ClickOn(Centre(file, ControlOf("FileBar", 0)));
+  EXPECT_EQ(Form->Log, (std::vector<String>{"OnClickItem Open", "OnClick Open"}));
+  EXPECT_EQ(GetFocus(), focused);
+  EXPECT_FALSE(file->Active());
+  EXPECT_EQ(GetActiveBarControl(), nullptr);
+
+  // Pressed on one button and released over another, or on a disabled one: nothing.
+  Form->Log.clear();
+  TPoint open = Centre(file, ControlOf("FileBar", 0));
+  TPoint save = Centre(file, ControlOf("FileBar", 1));
+  FDisplay.MoveMouse(open.x, open.y);
+  FDisplay.Press();
+  FDisplay.MoveMouse(save.x, save.y);
+  FDisplay.Release();
+  Pump();
+  ClickOn(Centre(Window("EditBar"), ControlOf("EditBar", 2)));
+  EXPECT_TRUE(Form->Log.empty());
+  // The bar window answers a press without taking the activation.
+  EXPECT_EQ(SendMessage(file->Handle(), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(Form->Handle()), 0),
+            MA_NOACTIVATE);
+}
+
+TEST_F(BarWindowsTest, ClickHandlerErrorsGoToTheApplicationAndTheNextClickWorks) {
+  std::vector<String> errors;
+  Application->SetOnException([&](TObject*, Exception& E) { errors.push_back(E.Message()); });
+  Form->OnButton = [](TObject*) { throw Exception("broken"); };
+  TPoint open = Centre(Window("FileBar"), ControlOf("FileBar", 0));
+  ClickOn(open);
+  EXPECT_EQ(errors, std::vector<String>{"broken"});
+  Form->OnButton = nullptr;
+  Form->Log.clear();
+  ClickOn(open);
+  EXPECT_EQ(Form->Log, (std::vector<String>{"OnClickItem Open", "OnClick Open"}));
+}
+
+TEST_F(BarWindowsTest, ClickThatFreesTheBarEndsQuietly) {
+  TPoint open = Centre(Window("FileBar"), ControlOf("FileBar", 0));
+  Form->OnButton = [this](TObject*) { delete BarOf("FileBar"); };
+  ClickOn(open);
+  EXPECT_EQ(Manager->GetBarByName("FileBar"), nullptr);
+  EXPECT_EQ(Form->Log.size(), 2u);
+  // The row closes up behind the freed bar.
+  EXPECT_EQ(Manager->Bars()->GetDockControl(dsTop)->GetRow(0)->GetColCount(), 1);
+}
+
+TEST_F(BarWindowsTest, ButtonsHotTrackUnderTheMouse) {
+  TdxBarControl* file = Window("FileBar");
+  TdxBarItemControl* open = ControlOf("FileBar", 0);
+  TdxBarItemControl* save = ControlOf("FileBar", 1);
+  TRect r = file->GetItemScreenRect(open);
+  auto edge = [&] { return FDisplay.ScreenPixel(r.left, r.top + 3); };
+  uint32_t plain = edge();
+  MoveOver(Centre(file, open));
+  EXPECT_EQ(file->SelectedControl(), open);
+  EXPECT_TRUE(open->HotByMouse());
+  EXPECT_EQ(open->HotPartIndex(), 100);
+  Form->Update();
+  file->Update();
+  EXPECT_NE(edge(), plain);  // the hot frame shows
+  MoveOver(Centre(file, save));
+  EXPECT_EQ(file->SelectedControl(), save);
+  EXPECT_EQ(open->HotPartIndex(), -1);
+  // Off the bar: mouse-leave tracking clears the selection.
+  MoveOver(TPoint{r.left + 5, r.bottom + 120});
+  AdvanceClock(50);
+  Pump();
+  EXPECT_EQ(file->SelectedControl(), nullptr);
+  file->Update();
+  EXPECT_EQ(edge(), plain);
+  // A disabled button is not hot.
+  TdxBarControl* edit = Window("EditBar");
+  MoveOver(Centre(edit, ControlOf("EditBar", 2)));
+  EXPECT_EQ(ControlOf("EditBar", 2)->HotPartIndex(), -1);
+}
+
+TEST_F(BarWindowsTest, DraggingTheGripFloatsTheBarAndItDocksOnlyAfterThePause) {
+  TdxBarControl* help = Window("HelpBar");
+  RECT wr{};
+  GetWindowRect(help->Handle(), &wr);
+  TPoint grip{wr.left + 4, (wr.top + wr.bottom) / 2};
+  // Dragged well below the top site: the bar floats where the pointer took it.
+  FDisplay.MoveMouse(grip.x, grip.y);
+  FDisplay.Press();
+  FDisplay.MoveMouse(grip.x + 60, grip.y + 250);
+  FDisplay.MoveMouse(grip.x + 80, grip.y + 260);
+  FDisplay.Release();
+  Pump();
+  TdxBarControl* w = Window("HelpBar");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->DockingStyle(), dsNone);
+  EXPECT_EQ(w->Parent(), nullptr);
+  EXPECT_EQ(Manager->Bars()->GetDockControl(dsTop)->GetRowCount(), 1);
+  EXPECT_EQ(w->Left(), grip.x + 80 - 10);
+  EXPECT_EQ(BarOf("HelpBar")->FloatLeft(), w->Left());
+  // Dragged by its caption back over the top site and released at once: it waits to dock and so
+  // stays floating.
+  GetWindowRect(w->Handle(), &wr);
+  TPoint caption{wr.left + 20, wr.top + 8};
+  TRect zone = Manager->Bars()->GetDockControl(dsTop)->DockingZoneRect();
+  FDisplay.MoveMouse(caption.x, caption.y);
+  FDisplay.Press();
+  FDisplay.MoveMouse(zone.left + 100, zone.top + 30);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(Window("HelpBar")->DockingStyle(), dsNone);
+  // Dragged within a docked row, the bar moves along it.
+  TdxBarControl* edit = Window("EditBar");
+  GetWindowRect(edit->Handle(), &wr);
+  grip = TPoint{wr.left + 4, (wr.top + wr.bottom) / 2};
+  FDisplay.MoveMouse(grip.x, grip.y);
+  FDisplay.Press();
+  FDisplay.MoveMouse(grip.x + 30, grip.y);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(Window("EditBar")->DockingStyle(), dsTop);
+  EXPECT_EQ(Window("EditBar")->Left(), 180);
+  EXPECT_EQ(BarOf("EditBar")->DockedLeft(), 180);
+}
+
+TEST_F(BarWindowsTest, PopupMenuRunsItsLoopAndClicksTheChosenLink) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save", "Cut"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  // The choice is queued before the menu opens: its own loop serves it and returns.
+  menu->PopupNoWait(100, 120);
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(IsWindowVisible(w->Handle()));
+  EXPECT_EQ(w->Left(), 100);
+  EXPECT_EQ(w->Top(), 120);
+  TRect r1 = menu->ItemLinks()->GetLink(1)->ItemRect();
+  TRect r2 = menu->ItemLinks()->GetLink(2)->ItemRect();
+  EXPECT_EQ(r1.left, r2.left);
+  EXPECT_EQ(r1.bottom, r2.top);
+  TPoint save = Centre(w, menu->ItemLinks()->GetLink(1)->Control());
+  menu->ClosePopup();
+  FDisplay.MoveMouse(save.x, save.y);
+  FDisplay.Press();
+  FDisplay.Release();
+  menu->Popup(100, 120);
+  EXPECT_EQ(Form->Log, (std::vector<String>{"OnClickItem Save", "OnClick Save"}));
+  EXPECT_FALSE(menu->IsShown());
+  // Escape closes it without a click; a press outside closes it too.
+  Form->Log.clear();
+  FDisplay.Key(VK_ESCAPE);
+  menu->Popup(100, 120);
+  EXPECT_FALSE(menu->IsShown());
+  FDisplay.MoveMouse(380, 230);  // on the form, away from the menu
+  FDisplay.Press();
+  FDisplay.Release();
+  menu->Popup(100, 120);
+  EXPECT_FALSE(menu->IsShown());
+  EXPECT_TRUE(Form->Log.empty());
+}
+
+TEST_F(BarWindowsTest, MenuAcceleratorsSelectThenRun) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Paste", "Save", "Cut", "About"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  Manager->GetItemByName("About")->SetCaption("&Options");
+  menu->PopupNoWait(100, 120);
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  auto selected = [&] { return w->SelectedControl() ? w->SelectedControl()->Item()->Name() : String("-"); };
+  // "O" is shared by Open and Options: each press selects the next, nothing runs.
+  w->Perform(WM_KEYDOWN, 'O', 0);
+  EXPECT_EQ(selected(), "Open");
+  w->Perform(WM_KEYDOWN, 'O', 0);
+  EXPECT_EQ(selected(), "About");
+  w->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(selected(), "Open");  // wraps
+  EXPECT_TRUE(Form->Log.empty());
+  // A unique accelerator runs its link at once and closes the menu.
+  w->Perform(WM_KEYDOWN, 'T', 0);
+  EXPECT_EQ(Form->Log, (std::vector<String>{"OnClickItem Cut", "OnClick Cut"}));
+  EXPECT_FALSE(menu->IsShown());
+}
+
+TEST_F(BarWindowsTest, FormWithToolbarsFloatingBarAndOpenMenu) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save", "Cut", "Paste"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  menu->ItemLinks()->GetLink(2)->SetBeginGroup(true);
+  MoveOver(Centre(Window("EditBar"), ControlOf("EditBar", 1)));
+  menu->PopupNoWait(60, 110);
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  MoveOver(Centre(w, menu->ItemLinks()->GetLink(1)->Control()));
+  Pump();
+  for (TControl* c : std::initializer_list<TControl*>{Form, w, Window("ToolsBar")}) static_cast<TWinControl*>(c)->Update();
+  // The menu shows its hot link; the docked bar its hot button (edge pixels differ from the face).
+  EXPECT_EQ(w->SelectedControl(), menu->ItemLinks()->GetLink(1)->Control());
+  TRect hot = w->GetItemScreenRect(w->SelectedControl());
+  COLORREF h = ColorToRGB(clHighlight);
+  uint32_t want = static_cast<uint32_t>(GetRValue(h)) << 16 | GetGValue(h) << 8 | GetBValue(h);
+  EXPECT_EQ(FDisplay.ScreenPixel(hot.left + 2, hot.top + 2), want);
+  SaveScreen(TRect{0, 0, 560, 400}, "bars-form");
+}
+
+}  // namespace
