@@ -157,6 +157,10 @@ struct TQtDisplay::TImpl {
   QThread* Thread = nullptr;
   HWND Grab = nullptr;
   bool SawActive = false;
+  // The window the layer last asked the desktop to activate, until the desktop reports it.
+  HWND Requested = nullptr;
+  // A request still on its way: the desktop's reports until then describe an older state.
+  bool RequestPending() const { return Requested && IsWindow(Requested) && GetActiveWindow() == Requested; }
   QMetaObject::Connection FocusConn, StateConn;
 
   TNativeWindow* Find(HWND h) {
@@ -177,6 +181,10 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
   FImpl->FocusConn = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [impl](QWindow* w) {
     for (auto& [h, nw] : impl->Windows)
       if (nw.get() == w) {
+        if (impl->Requested == h)
+          impl->Requested = nullptr;
+        else if (impl->RequestPending())
+          return;
         // windows the layer keeps inactive do not become active through the desktop either
         if (!(w->flags() & Qt::WindowDoesNotAcceptFocus) && GetActiveWindow() != h) NotifyNativeActivate(h, true);
         return;
@@ -185,7 +193,13 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
   // only a desktop that gave the application the focus can take it away again
   FImpl->StateConn = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [impl](Qt::ApplicationState s) {
     if (s == Qt::ApplicationActive) impl->SawActive = true;
-    if (s == Qt::ApplicationInactive && impl->SawActive) NotifyNativeActivate(nullptr, false);
+    if (s != Qt::ApplicationInactive || !impl->SawActive) return;
+    // Focus passing between two of our windows leaves the desktop without one for a moment.
+    if (impl->RequestPending()) {
+      impl->Requested = nullptr;
+      return;
+    }
+    NotifyNativeActivate(nullptr, false);
   });
 }
 
@@ -284,8 +298,10 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   } else if (!visible && w->isVisible()) {
     w->hide();
   }
-  if (visible && GetActiveWindow() == hwnd && !(flags & Qt::WindowDoesNotAcceptFocus) && !w->isActive())
+  if (visible && GetActiveWindow() == hwnd && !(flags & Qt::WindowDoesNotAcceptFocus) && !w->isActive()) {
+    FImpl->Requested = hwnd;
     w->requestActivate();
+  }
   if (visible) w->raise();
 }
 

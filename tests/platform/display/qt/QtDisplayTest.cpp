@@ -174,3 +174,27 @@ TEST_F(QtBackEnd, PopupsAndToolWindowsDoNotTakeFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop reports focus changes after the layer made them: a report about a window the layer
+// has already moved away from must not take the activation back, nor may the moment between two of
+// our windows count as leaving the application.
+TEST_F(QtBackEnd, LateFocusReportsDoNotUndoTheLayersActivation) {
+  HWND form = CreateWindowEx(0, "QtTestWindow", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND popup = CreateWindowEx(0, "QtTestWindow", "", WS_POPUP, 10, 10, 50, 50, form, nullptr, nullptr, nullptr);
+  // Shown and activated before the desktop has reported the form's activation.
+  ShowWindow(popup, SW_SHOW);
+  ASSERT_EQ(GetActiveWindow(), popup);
+  Got.clear();
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), popup);
+  for (auto& m : Got) EXPECT_FALSE(m.hwnd == popup && m.message == WM_ACTIVATE && LOWORD(m.wParam) == WA_INACTIVE);
+  // Hiding the popup hands the activation back to the form, and the application stays active.
+  ShowWindow(popup, SW_HIDE);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), form);
+}
+
+}  // namespace
