@@ -1,0 +1,18 @@
+// Rectangle routines and the alignment-to-text-flag table shared by the label and the progress
+// bar, and the selection of a rotated font.
+#pragma once
+
+#include "cxEdit.h"
+#include "cxGraphics.h"
+
+void AddToRectSides(TRect& R, Integer DLeft, Integer DTop, Integer DRight, Integer DBottom);
+// Width and height, never negative.
+Integer ClampedRectWidth(const TRect& R);
+Integer ClampedRectHeight(const TRect& R);
+// Base with the flags of the alignment added: DrawText flags with WindowsFlags, else the canvas
+// text flags of TcxCanvas::PaintText.
+Integer AlignmentToTextFlags(Integer Base, TAlignment Horz, TcxEditVertAlignment Vert, bool EndEllipsis, bool WordWrap,
+                             Integer TabWidth, bool WindowsFlags, bool ShowPrefix);
+// Puts the font on the canvas; for a TrueType face (every face the platform maps) turned by the
+// angle in degrees. Answers whether the face is TrueType.
+bool SelectRotatedFont(TCanvas* ACanvas, TFont* AFont, Integer Angle);

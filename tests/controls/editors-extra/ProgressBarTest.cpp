@@ -1,0 +1,328 @@
+// The progress bar: position and range rules, the layout of bar, overload, peak and LEDs, the
+// moving highlight on the window layer's clock, the inverse caption, the repaint of a position
+// step, and a reviewed picture of every bar style in the built-in looks and a skin.
+#include "cxProgressBar.h"
+
+#include "Golden.h"
+#include "controls/editors/EditorsTestUtil.h"
+#include "cxEdit.h"
+#include "dxSkinsUnits.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+class TTestProgressBar : public TcxProgressBar {
+public:
+  using TcxProgressBar::TcxProgressBar;
+  void SetLoading(bool Value) { SetComponentStateItem(csLoading, Value); }
+};
+
+class ProgressBarTest : public TEditorsTest {
+public:
+  void SetUp() override {
+    TEditorsTest::SetUp();
+    delete DefaultStyleController;
+    DefaultStyleController = nullptr;
+    InitializeSkinUnits();
+    InitializecxEdit();
+    InitializecxProgressBar();
+    Form = NewForm(400, 300);
+    Form->SetColor(clBtnFace);
+  }
+  void TearDown() override {
+    for (TForm* F : FForms) delete F;
+    FForms.clear();
+    FinalizecxProgressBar();
+    FinalizecxEdit();
+    FinalizeSkinUnits();
+    TEditorsTest::TearDown();
+  }
+  TTestProgressBar* Bar(int x = 10, int y = 10, int w = 318, int h = 21) {
+    auto* b = new TTestProgressBar(Form);
+    b->AfterConstruction();
+    b->SetParent(Form);
+    b->SetAutoSize(false);
+    b->SetBounds(x, y, w, h);
+    Pump();
+    return b;
+  }
+  static TcxCustomProgressBarViewInfo* Info(TcxProgressBar* b) { return b->ViewInfo(); }
+  TForm* Form = nullptr;
+};
+
+TEST_F(ProgressBarTest, PositionIsClampedAndCaptioned) {
+  TTestProgressBar* b = Bar();
+  struct {
+    double set, shown;
+    const char* caption;
+  } cases[] = {{150, 100, "100 %"}, {-5, 0, "0 %"}, {33.3, 33.3, "33 %"}, {66.5, 66.5, "67 %"}};
+  for (auto& c : cases) {
+    b->SetPosition(c.set);
+    EXPECT_DOUBLE_EQ(b->Position(), c.shown) << c.set;
+    EXPECT_EQ(Info(b)->CaptionText(), c.caption);
+  }
+  // the same position again sets no flag
+  b->SetPosition(66.5);
+  EXPECT_FALSE(b->Properties()->PositionChanged);
+  // while loading nothing is clamped
+  b->SetLoading(true);
+  b->SetPosition(250);
+  EXPECT_DOUBLE_EQ(b->EditValue().AsDouble(), 250);
+  b->SetLoading(false);
+  // positions and text styles
+  b->SetPosition(42);
+  b->Properties()->SetShowTextStyle(cxtsPosition);
+  EXPECT_EQ(Info(b)->CaptionText(), "42");
+  b->Properties()->SetText("Busy");
+  EXPECT_EQ(b->Properties()->ShowTextStyle(), cxtsText);
+  EXPECT_EQ(Info(b)->CaptionText(), "Busy");
+  EXPECT_EQ(b->Properties()->DisplayTextOfValue(Variant("12.5"), true), "12.5");
+}
+
+TEST_F(ProgressBarTest, RangeCouplingAndSettings) {
+  TTestProgressBar* b = Bar();
+  TcxProgressBarProperties* p = b->Properties();
+  p->SetMin(150);
+  EXPECT_DOUBLE_EQ(p->Max(), 150);
+  EXPECT_DOUBLE_EQ(p->OverloadValue(), 150);
+  p->SetMax(-10);
+  EXPECT_DOUBLE_EQ(p->Min(), -10);
+  EXPECT_DOUBLE_EQ(p->OverloadValue(), -10);
+  p->SetMin(0);
+  p->SetMax(100);
+  p->SetOverloadValue(300);
+  EXPECT_DOUBLE_EQ(p->OverloadValue(), 100);
+  p->SetAnimationSpeed(25);
+  EXPECT_EQ(p->AnimationSpeed(), 20);
+  p->SetBarStyle(cxbsAnimation);
+  EXPECT_EQ(p->BeginColor(), static_cast<TColor>(54056));
+  p->SetMarquee(true);
+  EXPECT_EQ(p->ShowTextStyle(), cxtsText);
+  p->SetShowTextStyle(cxtsPercent);  // locked while the marquee runs
+  EXPECT_EQ(p->ShowTextStyle(), cxtsText);
+  p->SetMarquee(false);
+  p->SetShowTextStyle(cxtsPercent);
+  EXPECT_EQ(p->ShowTextStyle(), cxtsPercent);
+}
+
+// A range that is empty or upside down, and positions that are no numbers, stay inside the bar.
+TEST_F(ProgressBarTest, EmptyRangesAndNonFinitePositionsStayInside) {
+  TTestProgressBar* b = Bar();
+  TcxProgressBarProperties* p = b->Properties();
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct {
+    double min, max, pos;
+    int percent;
+  } cases[] = {{50, 50, 80, 100}, {50, 50, 10, 0}, {0, 100, nan, 0}, {0, 100, inf, 0}, {0, 100, -inf, 0}};
+  for (auto& c : cases) {
+    p->SetMin(0);
+    p->SetMax(100);
+    p->SetMin(c.min);
+    p->SetMax(c.max);
+    b->SetPosition(c.pos);
+    Pump();
+    TcxCustomProgressBarViewInfo* v = Info(b);
+    EXPECT_GE(v->Percent(), 0);
+    EXPECT_LE(v->Percent(), 100);
+    EXPECT_EQ(v->Percent(), c.percent) << c.min << " " << c.pos;
+    EXPECT_GE(v->BarRect.right, v->BarRect.left);
+    EXPECT_LE(v->BarRect.right, v->ContentRect.right);
+  }
+}
+
+TEST_F(ProgressBarTest, OverloadPeakAndLEDLayout) {
+  TTestProgressBar* b = Bar(10, 10, 204, 22);  // a 200 x 18 area inside the border
+  TcxProgressBarProperties* p = b->Properties();
+  p->SetShowOverload(true);
+  p->SetShowPeak(true);
+  b->SetPosition(90);
+  Pump();
+  TcxCustomProgressBarViewInfo* v = Info(b);
+  const TRect& area = v->ContentRect;
+  ASSERT_EQ(ClampedRectHeight(v->BarRect), 18);
+  EXPECT_TRUE(v->OverloadVisible);
+  EXPECT_EQ(v->BarRect.right, area.left + 160);  // 80 of 100 of 200 pixels
+  EXPECT_EQ(v->OverloadRect.left, area.left + 160);
+  EXPECT_EQ(v->OverloadRect.right, area.left + 180);
+  // the peak stays at the highest position shown
+  b->SetPosition(40);
+  Pump();
+  EXPECT_DOUBLE_EQ(p->PeakValue(), 90);
+  EXPECT_EQ(v->PeakRect.left, area.left + 180);
+  EXPECT_EQ(v->PeakRect.right, area.left + 182);
+  EXPECT_FALSE(v->OverloadVisible);
+  // LEDs: 14 pixels on this bar, the bitmap's width when smaller
+  p->SetBarStyle(cxbsLEDs);
+  Pump();
+  EXPECT_EQ(v->LEDSize(), 14);
+  TBitmap image(10, 20);
+  p->SetForegroundImage(&image);
+  p->SetBarStyle(cxbsBitmapLEDs);
+  Pump();
+  EXPECT_EQ(v->LEDSize(), 10);
+  // with the overload part in an LED style, the normal part ends on a whole LED
+  p->SetBarStyle(cxbsLEDs);
+  b->SetPosition(95);
+  Pump();
+  const int S = v->LEDSize();
+  ASSERT_EQ(S, 14);
+  COLORREF gap = ScreenAt(b, area.left + 11 * S - 1, area.top + 10);  // the gap after the 11th LED
+  COLORREF normal = ScreenAt(b, area.left + 11 * S - 4, area.top + 10);
+  COLORREF over = ScreenAt(b, area.left + 12 * S - 4, area.top + 10);
+  EXPECT_EQ(normal, ColorToRGB(p->BeginColor()) & 0xFFFFFF);
+  EXPECT_EQ(over, ColorToRGB(p->OverloadBeginColor()) & 0xFFFFFF);
+  EXPECT_NE(gap, normal);
+  // 160 pixels hold 11 whole LEDs (154): the overload colour starts at the 12th
+  EXPECT_EQ(ScreenAt(b, area.left + 11 * S + 2, area.top + 10), ColorToRGB(p->OverloadBeginColor()) & 0xFFFFFF);
+}
+
+TEST_F(ProgressBarTest, HighlightMovesPingPongsAndWaits) {
+  TTestProgressBar* b = Bar(10, 10, 304, 24);
+  TcxProgressBarProperties* p = b->Properties();
+  p->SetBarStyle(cxbsAnimation);
+  p->SetAnimationPath(cxapPingPong);
+  p->SetAnimationRestartDelay(1000);
+  b->SetPosition(100);
+  Pump();
+  TcxCustomProgressBarViewInfo* v = Info(b);
+  ASSERT_TRUE(v->AnimationTimer);
+  const int start = v->AnimationOffset;
+  AdvanceClock(30);
+  Pump();
+  EXPECT_EQ(v->AnimationOffset, start + 20);  // speed 10: 20 pixels per 30 ms
+  // forward by 20 each tick until it turns at the far end; then it waits for the restart delay
+  int last = v->AnimationOffset;
+  for (int i = 0; i < 40 && !v->Waiting(); ++i) {
+    AdvanceClock(30);
+    Pump();
+    if (!v->Waiting()) EXPECT_EQ(v->AnimationOffset, last + 20);
+    last = v->AnimationOffset;
+  }
+  ASSERT_TRUE(v->Waiting());
+  EXPECT_LT(v->AnimationDirection, 0);
+  const int waitingAt = v->AnimationOffset;
+  AdvanceClock(900);
+  Pump();
+  EXPECT_EQ(v->AnimationOffset, waitingAt);
+  for (int i = 0; i < 30 && v->Waiting(); ++i) {
+    AdvanceClock(10);
+    Pump();
+  }
+  ASSERT_FALSE(v->Waiting());
+  const int moving = v->AnimationOffset;
+  AdvanceClock(30);
+  Pump();
+  EXPECT_EQ(v->AnimationOffset, moving - 20);  // on its way back
+  p->SetAnimationSpeed(0);
+  Pump();
+  EXPECT_FALSE(v->AnimationTimer);
+}
+
+TEST_F(ProgressBarTest, InverseCaptionHalvesAndStepRepaint) {
+  TTestProgressBar* b = Bar(10, 10, 204, 24);
+  b->Style()->SetColor(clWhite);
+  b->Properties()->SetBeginColor(clNavy);
+  b->Properties()->SetText("MMMMMMMM");
+  b->SetPosition(50);
+  Pump();
+  TcxCustomProgressBarViewInfo* v = Info(b);
+  TRect cap = v->CaptionRect(b->Canvas());
+  const int mid = v->BarRect.right;
+  ASSERT_LT(cap.left, mid);
+  ASSERT_GT(cap.right, mid);
+  // on the left the text is light over the dark bar, on the right dark over white
+  auto countDark = [&](int from, int to) {
+    int n = 0;
+    for (int x = from; x < to; ++x)
+      for (int y = cap.top; y < cap.bottom; ++y) n += (ScreenAt(b, x, y) & 0xFF) < 0x40 ? 1 : 0;
+    return n;
+  };
+  auto countLight = [&](int from, int to) {
+    int n = 0;
+    for (int x = from; x < to; ++x)
+      for (int y = cap.top; y < cap.bottom; ++y) n += (ScreenAt(b, x, y) & 0xFF00) > 0xC000 ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(countLight(cap.left, mid), 10);   // light letters on the navy bar (navy has no green)
+  EXPECT_GT(countDark(mid, cap.right), 10);   // dark letters on white
+  EXPECT_EQ(countLight(v->BarRect.left, cap.left - 1), 0);
+  // a step that moves no edge repaints only the caption, and nothing without one (50 pixels:
+  // the edge moves every 2, the percentage every 1)
+  TTestProgressBar* n = Bar(10, 50, 54, 22);
+  n->SetPosition(50.4);
+  Pump();
+  const TRect nb = Info(n)->BarRect;
+  n->SetPosition(50.6);
+  ASSERT_EQ(Info(n)->BarRect, nb);
+  RECT upd{};
+  ASSERT_TRUE(GetUpdateRect(n->Handle(), &upd, FALSE));
+  TRect pct = Info(n)->CaptionRect(n->Canvas());
+  EXPECT_EQ((TRect{upd.left, upd.top, upd.right, upd.bottom}), pct);
+  Pump();
+  n->Properties()->SetShowText(false);
+  Pump();
+  n->SetPosition(51.6);
+  EXPECT_FALSE(GetUpdateRect(n->Handle(), &upd, FALSE));
+  n->SetPosition(80);
+  EXPECT_TRUE(GetUpdateRect(n->Handle(), &upd, FALSE));
+}
+
+// Every bar style with captions in the built-in looks and the main window's skin, for review.
+TEST_F(ProgressBarTest, BarStylesInEveryLook) {
+  struct Look {
+    const char* Name;
+    TcxLookAndFeelKind Kind;
+    const char* Skin;
+  } looks[] = {{"standard", lfStandard, ""},
+               {"flat", lfFlat, ""},
+               {"ultraflat", lfUltraFlat, ""},
+               {"office11", lfOffice11, ""},
+               {"skin", lfOffice11, "Office2007Blue"}};
+  TBitmap stripes(8, 16);
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 16; ++y) stripes.Canvas()->SetPixels(x, y, x < 4 ? clTeal : clAqua);
+  for (const Look& L : looks) {
+    SCOPED_TRACE(L.Name);
+    TForm* f = NewForm(360, 300);
+    f->SetColor(clBtnFace);
+    std::vector<TcxProgressBar*> bars;
+    for (int s = 0; s < 8; ++s) {
+      auto* b = new TcxProgressBar(f);
+      b->AfterConstruction();
+      b->SetParent(f);
+      b->SetAutoSize(false);
+      b->SetBounds(8, 8 + s * 30, 318, 21);
+      b->Style()->LookAndFeel()->SetKind(L.Kind);
+      if (*L.Skin) b->Style()->LookAndFeel()->SetSkinName(L.Skin);
+      b->Properties()->SetBarStyle(static_cast<TcxProgressBarBarStyle>(s));
+      b->Properties()->SetAnimationSpeed(0);
+      if (s == 4 || s == 5) b->Properties()->SetForegroundImage(&stripes);
+      if (s == 1) {
+        b->Properties()->SetShowOverload(true);
+        b->Properties()->SetShowPeak(true);
+      }
+      if (s == 3) b->Properties()->SetBarBevelOuter(cxbvRaised);
+      b->SetPosition(15 + s * 11);
+      bars.push_back(b);
+    }
+    Pump();
+    Review(f, (String("progressbar-") + L.Name).c_str());
+    for (TcxProgressBar* b : bars) EXPECT_TRUE(b->ViewInfo()->LayoutChanged || b->ViewInfo()->ShowText);
+  }
+}
+
+TEST_F(ProgressBarTest, GoldenHalfBar) {
+  TTestProgressBar* b = Bar(10, 10, 120, 21);
+  b->Style()->LookAndFeel()->SetKind(lfStandard);
+  b->SetPosition(45);
+  Pump();
+  TBitmap shot;
+  shot.SetSize(b->Width(), b->Height());
+  for (int y = 0; y < b->Height(); ++y)
+    for (int x = 0; x < b->Width(); ++x) shot.Canvas()->SetPixels(x, y, static_cast<TColor>(ScreenAt(b, x, y)));
+  ExpectGolden(&shot, "progressbar_half");
+}
+
+}  // namespace
