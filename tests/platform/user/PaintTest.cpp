@@ -208,6 +208,28 @@ TEST_F(Paint, ScrollingPartOfAWindowMovesItsPixelsAndPresentsThatPart) {
   }
 }
 
+TEST_F(Paint, AParentPaintsWhereAChildsRegionLeavesItsRectangle) {
+  HWND parent = Create(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, 0,
+                       [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, RGB(0, 0, 255)); });
+  HWND first = Create(WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, parent, 0,
+                      [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, RGB(255, 0, 0)); });
+  HWND second = Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 30, 30, 40, 40, parent, 0,
+                       [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, RGB(0, 255, 0)); });
+  Pump();
+  EXPECT_EQ(FDisplay.ScreenPixel(12, 12), 0xFF0000u);
+  // The first child keeps only its middle: the parent paints the ring, the sibling the overlap.
+  SetWindowRgn(first, CreateRectRgn(5, 5, 35, 35), TRUE);
+  Pump();
+  EXPECT_EQ(FDisplay.ScreenPixel(12, 12), 0x0000FFu) << "the parent's paint reaches outside the region";
+  EXPECT_EQ(FDisplay.ScreenPixel(20, 20), 0xFF0000u);
+  EXPECT_EQ(FDisplay.ScreenPixel(47, 47), 0x00FF00u) << "the sibling paints where the region ends";
+  InvalidateRect(parent, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(FDisplay.ScreenPixel(12, 12), 0x0000FFu);
+  EXPECT_EQ(FDisplay.ScreenPixel(20, 20), 0xFF0000u) << "the child's shape stays clipped out of the parent";
+  (void)second;
+}
+
 TEST_F(Paint, LayeredAlphaAndRegionsShapeWhatTheScreenShows) {
   HWND below = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0,
                       [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, RGB(0, 0, 0)); });
