@@ -260,6 +260,12 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 void TControl::WndProc(TMessage& Message) {
   if (IsMouseMsg(Message.Msg)) {
+    // A control without double clicks takes a quick second click as another press.
+    if (!FControlStyle.Contains(csDoubleClicks)) {
+      if (Message.Msg == WM_LBUTTONDBLCLK) Message.Msg = WM_LBUTTONDOWN;
+      if (Message.Msg == WM_RBUTTONDBLCLK) Message.Msg = WM_RBUTTONDOWN;
+      if (Message.Msg == WM_MBUTTONDBLCLK) Message.Msg = WM_MBUTTONDOWN;
+    }
     if (TDragManager::DragControl) {
       DoDragMsg(Message);
       return;

@@ -49,6 +49,43 @@ TEST_F(ControlsTest, HintShowsAfterThePauseAndGoesOnAClick) {
   EXPECT_FALSE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
 }
 
+TEST_F(ControlsTest, ControlsWithoutDoubleClicksGetTwoPresses) {
+  TForm* f = NewForm(50, 50, 300, 200);
+  struct Seen {
+    int downs = 0, doubles = 0, dblClicks = 0;
+  };
+  Seen seen[2];
+  TPanel* panels[2];
+  for (int i = 0; i < 2; ++i) {
+    auto* p = new TPanel(f);
+    p->SetParent(f);
+    p->SetBounds(10 + i * 120, 10, 100, 50);
+    if (i == 1) {
+      TControlStyle style = p->ControlStyle();
+      style.Exclude(csDoubleClicks);
+      p->SetControlStyle(style);
+    }
+    p->SetOnMouseDown([&seen, i](TObject*, TMouseButton, TShiftState shift, int, int) {
+      ++seen[i].downs;
+      if (shift.Contains(ssDouble)) ++seen[i].doubles;
+    });
+    p->SetOnDblClick([&seen, i](TObject*) { ++seen[i].dblClicks; });
+    panels[i] = p;
+  }
+  f->Show();
+  Pump();
+  for (TPanel* p : panels) {
+    ClickAt(p, 20, 20);
+    ClickAt(p, 20, 20);
+  }
+  EXPECT_EQ(seen[0].downs, 2);
+  EXPECT_EQ(seen[0].doubles, 1);
+  EXPECT_EQ(seen[0].dblClicks, 1);
+  EXPECT_EQ(seen[1].downs, 2);
+  EXPECT_EQ(seen[1].doubles, 0) << "the second click is a plain press";
+  EXPECT_EQ(seen[1].dblClicks, 0);
+}
+
 TEST_F(ControlsTest, SplitterResizesItsNeighbourWithinTheMinimum) {
   TForm* f = NewForm(0, 0, 400, 300);
   auto* left = new TPanel(f);
