@@ -65,3 +65,14 @@ void ExpectGolden(TBitmap* actual, const std::string& name) {
   ASSERT_TRUE(ImageFromBitmap(actual->Handle(), image)) << name;
   ExpectGolden(image, name);
 }
+
+void WriteReviewPicture(const TRasterImage& picture, const std::string& name) {
+  const char* dir = std::getenv("VC_REVIEW_DIR");
+  if (dir) EXPECT_TRUE(WritePng(std::string(dir) + "/" + name + ".png", picture)) << name;
+}
+
+void WriteReviewPicture(TBitmap* picture, const std::string& name) {
+  TRasterImage image;
+  ASSERT_TRUE(ImageFromBitmap(picture->Handle(), image)) << name;
+  WriteReviewPicture(image, name);
+}

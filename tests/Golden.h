@@ -15,3 +15,7 @@ std::string GoldenPath(const std::string& name);
 // Adds a test failure naming the first differing pixels when the picture differs from the golden one.
 void ExpectGolden(const TRasterImage& actual, const std::string& name);
 void ExpectGolden(TBitmap* actual, const std::string& name);
+
+// Writes the picture as $VC_REVIEW_DIR/<name>.png for a person to look at; nothing without that folder.
+void WriteReviewPicture(const TRasterImage& picture, const std::string& name);
+void WriteReviewPicture(TBitmap* picture, const std::string& name);

@@ -3122,9 +3122,7 @@ void TcxCustomEdit::EnsureHandle() {
   FHandleAllocating = false;
 }
 
-namespace {
-
-Variant ReadEditValue(TReader& R) {
+Variant ReadStreamedVariant(TReader& R) {
   switch (R.NextValue()) {
     case vaInt8: case vaInt16: case vaInt32: return Variant(R.ReadInteger());
     case vaInt64: return Variant(R.ReadInt64());
@@ -3135,7 +3133,7 @@ Variant ReadEditValue(TReader& R) {
   }
 }
 
-void WriteEditValue(TWriter& W, const Variant& V) {
+void WriteStreamedVariant(TWriter& W, const Variant& V) {
   switch (V.VarType()) {
     case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
       return W.WriteInteger(V.RawInt());
@@ -3146,13 +3144,12 @@ void WriteEditValue(TWriter& W, const Variant& V) {
   }
 }
 
-}  // namespace
 
 void TcxCustomEdit::DefineProperties(TFiler& Filer) {
   TcxContainer::DefineProperties(Filer);
   Filer.DefineProperty(
-      "EditValue", [this](TReader& R) { SetEditValue(ReadEditValue(R)); },
-      [this](TWriter& W) { WriteEditValue(W, FEditValue); }, IsEditValueStored());
+      "EditValue", [this](TReader& R) { SetEditValue(ReadStreamedVariant(R)); },
+      [this](TWriter& W) { WriteStreamedVariant(W, FEditValue); }, IsEditValueStored());
   auto* ancestor = dynamic_cast<TControl*>(Filer.Ancestor());
   Filer.DefineProperty(
       "Height", [this](TReader& R) { SetHeight(R.ReadInteger()); }, [this](TWriter& W) { W.WriteInteger(Height()); },

@@ -1214,5 +1214,9 @@ private:
   void HandleDialogChar(TMessage& Message);
 };
 
+// A value streamed by a defined property: numbers, booleans and texts.
+Variant ReadStreamedVariant(TReader& R);
+void WriteStreamedVariant(TWriter& W, const Variant& V);
+
 void InitializecxEdit();
 void FinalizecxEdit();

@@ -1,5 +1,7 @@
 #include "cxEditUtils.h"
 
+#include "Utf8.h"
+
 #include "dxOffice11.h"
 #include "dxThemeManager.h"
 #include "cxEditPaintUtils.h"
@@ -227,4 +229,38 @@ Integer EngineFlagsToTextFlags(TcxTextOutFlags AFlags) {
   Cardinal result = 0;
   for (const FlagPair& p : kFlagPairs) result |= CopyFlagBit(AFlags, p.Engine, static_cast<Cardinal>(p.Canvas));
   return static_cast<Integer>(result);
+}
+
+std::u32string Utf8ToCodePoints(const String& AText) {
+  std::u32string result;
+  const auto* s = reinterpret_cast<const unsigned char*>(AText.data());
+  const size_t n = AText.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char b = s[i];
+    const size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    bool ok = len > 0 && i + len <= n;
+    for (size_t k = 1; ok && k < len; ++k) ok = (s[i + k] & 0xC0) == 0x80;
+    if (!ok) {
+      result += static_cast<char32_t>(b);
+      ++i;
+      continue;
+    }
+    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (size_t k = 1; k < len; ++k) c = (c << 6) | (s[i + k] & 0x3F);
+    result += c;
+    i += len;
+  }
+  return result;
+}
+
+String CodePointToUtf8(char32_t C) {
+  String s;
+  AppendUtf8(s, C);
+  return s;
+}
+
+String CodePointsToUtf8(const std::u32string& ACodePoints) {
+  String s;
+  for (char32_t c : ACodePoints) AppendUtf8(s, c);
+  return s;
 }

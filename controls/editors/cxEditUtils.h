@@ -9,6 +9,7 @@
 #include "cxLookAndFeelPainters.h"
 #include "cxLookAndFeels.h"
 
+#include <string>
 #include <vector>
 
 // Arrow directions of the editors' solid arrows.
@@ -53,3 +54,8 @@ bool ReadCanvasLogFont(TcxCanvas* ACanvas, LOGFONT& ALogFont);
 // Between the canvas text flags and the text engine's; alignment left and top carry no bit.
 TcxTextOutFlags TextFlagsToEngineFlags(Integer AFlags);
 Integer EngineFlagsToTextFlags(TcxTextOutFlags AFlags);
+
+// The code points of UTF-8 text (a malformed byte stands for itself), and back.
+std::u32string Utf8ToCodePoints(const String& AText);
+String CodePointToUtf8(char32_t C);
+String CodePointsToUtf8(const std::u32string& ACodePoints);

@@ -168,3 +168,28 @@ TEST_F(EditUtilsTest, GlyphsKeepTheirTransparentColour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditUtilsCodePoints, Utf8ToCodePointsAndBack) {
+  struct Case {
+    const char* text;
+    std::u32string points;
+  };
+  const Case cases[] = {{"", U""},
+                        {"ab", U"ab"},
+                        {"\xC3\xA9", U"\u00E9"},
+                        {"\xE2\x82\xAC", U"\u20AC"},
+                        {"\xF0\x9F\x98\x80x", U"\U0001F600x"},
+                        {"a\xC3", U"a\u00C3"},         // a lead byte at the end stands for itself
+                        {"\x80z", U"\u0080z"}};       // so does a stray continuation byte
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Utf8ToCodePoints(c.text), c.points);
+  }
+  for (const char* text : {"ab", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80x"})
+    EXPECT_EQ(CodePointsToUtf8(Utf8ToCodePoints(text)), text);
+  EXPECT_EQ(CodePointToUtf8(U'\u20AC'), "\xE2\x82\xAC");
+}
+
+}  // namespace

@@ -1,0 +1,455 @@
+// The check box editor: states from values, clicks, Space, accelerators, loading, layout and the
+// box in its looks; a sheet of boxes is written as $VC_REVIEW_DIR/check_boxes.png for review.
+#include "EditTestUtil.h"
+
+#include "Golden.h"
+#include "Streaming.h"
+#include "DrawingTestUtil.h"
+#include "cxCheckBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cmath>
+
+namespace {
+
+class CheckBoxTest : public TEditUnitTest {
+public:
+  void SetUp() override {
+    TEditUnitTest::SetUp();
+    InitializecxCheckBox();
+    form = new TForm(nullptr);
+    form->AfterConstruction();
+    form->SetBounds(20, 20, 300, 200);
+    form->SetColor(clBtnFace);
+    box = NewBox(10, 10, "&Show Preview");
+    other = NewBox(10, 60, "Other");
+    form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete form;
+    FinalizecxCheckBox();
+    TEditUnitTest::TearDown();
+  }
+  TcxCheckBox* NewBox(Integer x, Integer y, const char* caption) {
+    auto* b = new TcxCheckBox(form);
+    b->AfterConstruction();
+    b->SetParent(form);
+    b->SetLeft(x);
+    b->SetTop(y);
+    b->SetCaption(caption);
+    b->SetOnClick([this](TObject*) { ++clicks; });
+    b->Properties()->OnChange = [this](TObject*) { ++changes; };
+    return b;
+  }
+  void ClickBox(TcxCheckBox* b) {
+    const TRect r = b->CheckViewInfo()->BoxRect;
+    ClickAt(b, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  void Counted(int expectedClicks, int expectedChanges) {
+    EXPECT_EQ(clicks, expectedClicks);
+    EXPECT_EQ(changes, expectedChanges);
+    clicks = changes = 0;
+  }
+  TForm* form = nullptr;
+  TcxCheckBox* box = nullptr;
+  TcxCheckBox* other = nullptr;
+  int clicks = 0, changes = 0;
+};
+
+TEST_F(CheckBoxTest, StatesFollowTheValue) {
+  EXPECT_EQ(box->State(), cbsUnchecked) << "a new box holds the unchecked value";
+  EXPECT_EQ(box->Width(), 121);
+  struct Case {
+    Variant value;
+    TcxCheckBoxState state;
+  };
+  const Case cases[] = {{Variant(true), cbsChecked},        {Variant(false), cbsUnchecked},
+                        {Null(), cbsGrayed},                {Variant(int32_t(5)), cbsGrayed},
+                        {Variant("text"), cbsGrayed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(VarToStr(c.value));
+    box->SetEditValue(c.value);
+    EXPECT_EQ(box->State(), c.state);
+    EXPECT_EQ(box->Checked(), c.state == cbsChecked);
+    EXPECT_EQ(box->Properties()->DisplayTextOfValue(c.value, true),
+              c.state == cbsChecked ? "True" : c.state == cbsUnchecked ? "False" : "");
+  }
+  EXPECT_TRUE(box->Properties()->IsValidEditValue(Variant(true), false));
+  EXPECT_FALSE(box->Properties()->IsValidEditValue(Variant(int32_t(1)), false)) << "the same value of another type";
+  EXPECT_TRUE(box->Properties()->IsValidEditValue(Null(), false));
+}
+
+TEST_F(CheckBoxTest, ClicksCycleThroughTheStates) {
+  struct Case {
+    bool allowGrayed;
+    TcxCheckBoxState start;
+    std::vector<TcxCheckBoxState> after;
+  };
+  const Case cases[] = {{false, cbsGrayed, {cbsChecked, cbsUnchecked, cbsChecked}},
+                        {true, cbsUnchecked, {cbsGrayed, cbsChecked, cbsUnchecked}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.allowGrayed);
+    box->Properties()->SetAllowGrayed(c.allowGrayed);
+    box->SetState(c.start);
+    clicks = changes = 0;
+    for (TcxCheckBoxState s : c.after) {
+      ClickBox(box);
+      EXPECT_EQ(box->State(), s);
+      Counted(1, 1);
+    }
+  }
+  // A click on the caption toggles as well: the whole editor is one button.
+  box->Properties()->SetAllowGrayed(false);
+  box->SetState(cbsUnchecked);
+  clicks = changes = 0;
+  const TRect t = box->CheckViewInfo()->TextRect;
+  ClickAt(box, t.left + 4, (t.top + t.bottom) / 2);
+  EXPECT_EQ(box->State(), cbsChecked);
+  Counted(1, 1);
+}
+
+TEST_F(CheckBoxTest, SettingTheStateFiresOnlyOnAChange) {
+  box->SetChecked(true);
+  Counted(1, 1);
+  box->SetChecked(true);
+  Counted(0, 0);
+  box->SetEditValue(Null());
+  EXPECT_EQ(box->State(), cbsGrayed);
+  clicks = changes = 0;
+  box->SetChecked(false);
+  EXPECT_EQ(box->State(), cbsUnchecked);
+  Counted(1, 1);
+  box->SetChecked(true);
+  box->ClearValue();
+  EXPECT_FALSE(box->Checked()) << "clearing unchecks";
+}
+
+TEST_F(CheckBoxTest, ReleasingOutsideTheEditorCancelsTheClick) {
+  const TRect r = box->CheckViewInfo()->BoxRect;
+  const TPoint in = box->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  const TPoint out = box->ClientToScreen(TPoint{box->Width() + 20, 5});
+  clicks = changes = 0;
+  for (bool comeBack : {false, true}) {
+    SCOPED_TRACE(comeBack);
+    FDisplay.MoveMouse(in.x, in.y);
+    Pump();
+    FDisplay.Press();
+    Pump();
+    EXPECT_EQ(box->CheckViewInfo()->BoxMouseState, cmsPressed);
+    FDisplay.MoveMouse(out.x, out.y);
+    Pump();
+    EXPECT_EQ(box->CheckViewInfo()->BoxMouseState, cmsNormal);
+    if (comeBack) {
+      FDisplay.MoveMouse(in.x, in.y);
+      Pump();
+      EXPECT_EQ(box->CheckViewInfo()->BoxMouseState, cmsNormal) << "coming back does not press again";
+    }
+    FDisplay.Release();
+    Pump();
+    EXPECT_FALSE(box->Checked());
+    Counted(0, 0);
+  }
+}
+
+TEST_F(CheckBoxTest, SpaceTogglesOnceOnRelease) {
+  MoveTo(form, 250, 150);  // the pointer away from the box
+  box->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_SPACE, " ");
+  Pump();
+  EXPECT_EQ(box->CheckViewInfo()->BoxMouseState, cmsPressed);
+  EXPECT_FALSE(box->Checked()) << "nothing changes while Space is held";
+  FDisplay.KeyDown(VK_SPACE, " ");  // the key repeats
+  Pump();
+  FDisplay.KeyUp(VK_SPACE);
+  Pump();
+  EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(box->CheckViewInfo()->BoxMouseState, cmsNormal);
+  Counted(1, 1);
+}
+
+TEST_F(CheckBoxTest, AcceleratorFocusesAndToggles) {
+  other->SetFocus();
+  Pump();
+  EXPECT_EQ(box->Perform(CM_DIALOGCHAR, 'S', 0), 1);
+  EXPECT_TRUE(box->Focused());
+  EXPECT_TRUE(box->Checked());
+  Counted(1, 1);
+  EXPECT_EQ(box->Perform(CM_DIALOGCHAR, 'Q', 0), 0);
+  Counted(0, 0);
+}
+
+TEST_F(CheckBoxTest, ReadOnlyOrRefusedEditingKeepsTheValue) {
+  auto attempt = [&] {
+    ClickBox(box);
+    box->SetFocus();
+    Pump();
+    FDisplay.Key(VK_SPACE, " ");
+    Pump();
+    box->Perform(CM_DIALOGCHAR, 'S', 0);
+    Pump();
+  };
+  box->Properties()->SetReadOnly(true);
+  attempt();
+  EXPECT_FALSE(box->Checked());
+  Counted(0, 0);
+  box->Properties()->SetReadOnly(false);
+  box->OnEditing = [](TObject*, bool& canEdit) { canEdit = false; };
+  attempt();
+  EXPECT_FALSE(box->Checked());
+  Counted(0, 0);
+}
+
+TEST_F(CheckBoxTest, CheckValuesStayDistinct) {
+  TcxCheckBoxProperties* p = box->Properties();
+  p->SetValueChecked(Variant(false));  // the unchecked value
+  EXPECT_TRUE(SameVariantTypeAndValue(p->ValueChecked(), Variant(true)));
+  p->SetValueChecked(Null());
+  EXPECT_TRUE(SameVariantTypeAndValue(p->ValueChecked(), Variant(true))) << "a Null checked value is refused";
+  box->SetEditValue(Variant("yes"));
+  EXPECT_EQ(box->State(), cbsGrayed);
+  clicks = changes = 0;
+  p->SetValueChecked(Variant("yes"));
+  EXPECT_EQ(box->State(), cbsChecked) << "the value now means checked";
+  Counted(1, 1);
+  p->SetValueGrayed(Variant("maybe"));
+  EXPECT_EQ(VarToStr(p->ValueGrayed()), "maybe");
+
+  TcxCheckBoxProperties copy(nullptr);
+  copy.SetValueGrayed(Variant(int32_t(2)));
+  TcxCheckBoxProperties clash(nullptr);
+  clash.AssignCheckValues(Variant("a"), Variant("b"), Variant("c"));
+  clash.SetAllowGrayed(true);
+  copy.Assign(&clash);
+  EXPECT_EQ(VarToStr(copy.ValueChecked()), "a");
+  EXPECT_TRUE(copy.AllowGrayed());
+  clash.AssignCheckValues(Variant("x"), Variant("x"), Variant("y"));
+  EXPECT_EQ(VarToStr(clash.ValueChecked()), "a") << "equal values are refused together";
+}
+
+TEST_F(CheckBoxTest, StreamedStateIsAppliedSilently) {
+  RegisterClass(TcxCheckBox::StaticClass());
+  auto* loaded = new TcxCheckBox(form);
+  loaded->AfterConstruction();
+  loaded->SetParent(form);
+  int loadedClicks = 0, loadedChanges = 0;
+  loaded->SetOnClick([&](TObject*) { ++loadedClicks; });
+  loaded->Properties()->OnChange = [&](TObject*) { ++loadedChanges; };
+  ReadComponentFromText("object chkPreview: TcxCheckBox\n  Caption = 'Show Preview'\n  State = cbsChecked\n"
+                        "  Transparent = True\n  Width = 89\nend\n",
+                        loaded);
+  EXPECT_TRUE(loaded->Checked());
+  EXPECT_TRUE(loaded->Transparent());
+  EXPECT_EQ(loaded->Width(), 89);
+  EXPECT_EQ(loadedClicks, 0);
+  EXPECT_EQ(loadedChanges, 0);
+
+  String text = WriteComponentToText(loaded);
+  EXPECT_NE(text.find("State = cbsChecked"), String::npos) << text;
+  EXPECT_EQ(text.find("Checked ="), String::npos) << "Checked is never written";
+  loaded->SetChecked(false);
+  text = WriteComponentToText(loaded);
+  EXPECT_EQ(text.find("State ="), String::npos) << "the default state is not written";
+}
+
+TEST_F(CheckBoxTest, LayoutByAlignment) {
+  box->SetAutoSize(false);
+  box->SetBounds(10, 10, 150, 21);
+  Pump();
+  TcxCustomCheckBoxViewInfo* v = box->CheckViewInfo();
+  const TRect client = v->ClientRect;
+  const Integer w = v->BoxRect.right - v->BoxRect.left;
+  EXPECT_EQ(v->BoxRect.left, client.left + 2);
+  EXPECT_EQ(v->TextRect.left, v->BoxRect.right + 3);
+
+  box->Properties()->SetCheckAlignment(taRightJustify);
+  Pump();
+  EXPECT_EQ(v->BoxRect.right, client.right - 2) << "the box at the right edge less 2";
+  EXPECT_EQ(v->TextRect.right, v->BoxRect.left - 3) << "the caption ends 3 pixels before it";
+  EXPECT_EQ(v->BoxRect.right - v->BoxRect.left, w);
+
+  box->SetFocus();
+  Pump();
+  EXPECT_FALSE(IsRectEmpty(&v->FocusFrameRect));
+  box->Properties()->SetCheckAlignment(taCenter);
+  Pump();
+  EXPECT_TRUE(IsRectEmpty(&v->FocusFrameRect)) << "no focus frame around a centred box";
+  EXPECT_LE(std::abs((v->BoxRect.left - client.left) - (client.right - v->BoxRect.right)), 1) << "centred";
+
+  box->Properties()->SetCheckAlignment(taLeftJustify);
+  box->SetBounds(10, 10, 12, 21);
+  Pump();
+  EXPECT_EQ(v->TextRect.right, v->TextRect.left) << "no room for the caption";
+  EXPECT_EQ(v->BoxRect.right - v->BoxRect.left, v->ClientRect.right - v->ClientRect.left - 4);
+}
+
+TEST_F(CheckBoxTest, AutoSizeGrowsForAWrappedCaption) {
+  box->SetCaption("A caption that is far too long for a box of this width");
+  box->SetWidth(120);
+  Pump();
+  const Integer single = box->Height();
+  EXPECT_GE(single, 17);
+  box->Properties()->SetMultiLine(true);
+  Pump();
+  EXPECT_GT(box->Height(), 2 * single - 8) << "the wrapped caption takes several lines";
+  EXPECT_EQ(box->Width(), 120) << "the width is kept";
+}
+
+TEST_F(CheckBoxTest, GlyphImageIndexes) {
+  struct Case {
+    TcxCheckBoxState state;
+    TcxCheckBoxMouseState mouse;
+    Integer count, index;
+  };
+  const Case cases[] = {
+      {cbsUnchecked, cmsNormal, 6, 0}, {cbsChecked, cmsHot, 6, 1},      {cbsGrayed, cmsNormal, 6, 2},
+      {cbsChecked, cmsPressed, 6, 4},  {cbsGrayed, cmsPressed, 6, 5},   {cbsChecked, cmsPressed, 3, 1},
+      {cbsGrayed, cmsPressed, 4, 2},   {cbsChecked, cmsNormal, 1, 0},   {cbsGrayed, cmsNormal, 2, 1},
+      {cbsChecked, cmsPressed, 2, 1},  {cbsUnchecked, cmsPressed, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.state << " " << c.mouse << " " << c.count);
+    EXPECT_EQ(GlyphImageIndex(c.state, c.mouse, c.count), c.index);
+  }
+}
+
+// One box of the system size painted on its own sheet.
+struct TBoxPicture {
+  TBoxPicture(TcxCheckBoxState state, TcxCheckBoxNullValueShowingStyle nullStyle, TcxEditBorderStyle border,
+              TcxCheckBoxMouseState mouse = cmsNormal, TColor background = clBtnFace)
+      : sheet(13, 13, RGB(255, 0, 255)) {
+    PaintCheckBoxImage(sheet.Canvas(), TRect{0, 0, 13, 13}, state, nullStyle, nullptr, false, false, background,
+                       clBtnShadow, false, border, nullptr, 0, mouse,
+                       2 - ContainerBorderWidth(static_cast<TcxContainerBorderStyle>(border)));
+  }
+  bool SameAs(const TBoxPicture& o) const {
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 13; ++x)
+        if (sheet.Raw(x, y) != o.sheet.Raw(x, y)) return false;
+    return true;
+  }
+  // Every pixel painted: nothing of the sheet's own colour is left.
+  bool Covered() const { return sheet.Count(RGB(255, 0, 255)) == 0; }
+  TPixelSheet sheet;
+};
+
+TEST_F(CheckBoxTest, NullValuesByShowingStyle) {
+  for (TcxEditBorderStyle border : {ebsSingle, ebsUltraFlat}) {
+    SCOPED_TRACE(static_cast<int>(border));
+    const TBoxPicture unchecked(cbsUnchecked, nssGrayedChecked, border);
+    const TBoxPicture checked(cbsChecked, nssGrayedChecked, border);
+    const TBoxPicture dimmed(cbsGrayed, nssGrayedChecked, border);
+    EXPECT_TRUE(TBoxPicture(cbsGrayed, nssUnchecked, border).SameAs(unchecked));
+    EXPECT_FALSE(dimmed.SameAs(unchecked));
+    EXPECT_FALSE(dimmed.SameAs(checked)) << "a dimmed mark is not the checked one";
+    const TBoxPicture inactive(cbsGrayed, nssInactive, border);
+    EXPECT_FALSE(inactive.SameAs(unchecked));
+    for (const TBoxPicture* p : {&unchecked, &checked, &dimmed, &inactive}) EXPECT_TRUE(p->Covered());
+    if (border == ebsUltraFlat) {
+      EXPECT_EQ(inactive.sheet.At(6, 6), ColorToRGB(clBtnFace)) << "an inactive flat box shows the button face";
+      EXPECT_EQ(unchecked.sheet.At(6, 6), ColorToRGB(clWindow));
+      EXPECT_EQ(dimmed.sheet.Count(ColorToRGB(clBtnShadow)) > unchecked.sheet.Count(ColorToRGB(clBtnShadow)), true)
+          << "the dimmed tick is drawn in the shadow colour";
+    }
+  }
+}
+
+TEST_F(CheckBoxTest, ShortGlyphStripsShowTheirLastImage) {
+  // Two images of 13 pixels: red, then blue; a grayed or pressed box asks for images past them.
+  TBitmap strip(26, 13);
+  strip.Canvas()->Brush()->SetColor(clRed);
+  strip.Canvas()->FillRect(TRect{0, 0, 13, 13});
+  strip.Canvas()->Brush()->SetColor(clBlue);
+  strip.Canvas()->FillRect(TRect{13, 0, 26, 13});
+  strip.SetTransparentColor(clFuchsia);
+  struct Case {
+    TcxCheckBoxState state;
+    TcxCheckBoxMouseState mouse;
+    COLORREF colour;
+  };
+  const Case cases[] = {{cbsUnchecked, cmsNormal, RGB(255, 0, 0)},
+                        {cbsChecked, cmsNormal, RGB(0, 0, 255)},
+                        {cbsGrayed, cmsNormal, RGB(0, 0, 255)},
+                        {cbsChecked, cmsPressed, RGB(0, 0, 255)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.state << " " << c.mouse);
+    TPixelSheet sheet(13, 13, RGB(0, 255, 0));
+    PaintCheckBoxImage(sheet.Canvas(), TRect{0, 0, 13, 13}, c.state, nssGrayedChecked, nullptr, false, false,
+                       clBtnFace, clBtnShadow, false, ebsSingle, &strip, 2, c.mouse, 0);
+    EXPECT_EQ(sheet.Count(c.colour), 13 * 13);
+  }
+}
+
+TEST_F(CheckBoxTest, TheRingAroundTheBoxTakesTheBackground) {
+  // A transparent editor in the classic look still fills the ring with the background colour.
+  const TBoxPicture picture(cbsChecked, nssGrayedChecked, ebsSingle, cmsNormal, clRed);
+  EXPECT_EQ(picture.sheet.At(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(picture.sheet.At(12, 6), RGB(255, 0, 0));
+  EXPECT_EQ(picture.sheet.At(1, 1), ColorToRGB(clBtnShadow)) << "the frame inside the ring";
+  EXPECT_TRUE(picture.Covered());
+}
+
+TEST_F(CheckBoxTest, StatesSheet) {
+  const TcxEditBorderStyle borders[] = {ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsUltraFlat, ebsOffice11};
+  const TcxCheckBoxMouseState mice[] = {cmsNormal, cmsHot, cmsPressed, cmsDisabled};
+  const TcxCheckBoxState states[] = {cbsUnchecked, cbsChecked, cbsGrayed};
+  TPixelSheet sheet(7 * 54 + 4, 4 * 18 + 4, ColorToRGB(clBtnFace));
+  for (int b = 0; b < 7; ++b)
+    for (int m = 0; m < 4; ++m)
+      for (int s = 0; s < 3; ++s) {
+        const Integer x = 4 + b * 54 + s * 16, y = 4 + m * 18;
+        const Integer offset = 2 - ContainerBorderWidth(static_cast<TcxContainerBorderStyle>(borders[b]));
+        PaintCheckBoxImage(sheet.Canvas(), TRect{x, y, x + 13, y + 13}, states[s], nssGrayedChecked, nullptr, false,
+                           false, clBtnFace, clBtnShadow, false, borders[b], nullptr, 0, mice[m], offset);
+      }
+  ExpectGolden(sheet.Bitmap(), "check_boxes");
+  WriteReviewPicture(sheet.Bitmap(), "check_boxes");
+}
+
+// The editors themselves on a form: written as $VC_REVIEW_DIR/check_box_form.png for review.
+TEST_F(CheckBoxTest, EditorsOnAForm) {
+  other->SetChecked(true);
+  auto* grayed = NewBox(10, 90, "&Grayed");
+  grayed->SetEditValue(Null());
+  auto* disabled = NewBox(10, 120, "Disabled");
+  disabled->SetChecked(true);
+  disabled->SetEnabled(false);
+  auto* right = NewBox(150, 10, "Right");
+  right->Properties()->SetCheckAlignment(taRightJustify);
+  auto* flat = NewBox(150, 60, "Office 11");
+  flat->Style()->SetBorderStyle(ebsOffice11);
+  flat->SetChecked(true);
+  box->SetFocus();
+  Pump();
+  EXPECT_FALSE(IsRectEmpty(&box->CheckViewInfo()->FocusFrameRect));
+  // The focus frame around the caption, the caption after the box.
+  const TRect frame = box->CheckViewInfo()->FocusFrameRect;
+  EXPECT_GT(frame.left, box->CheckViewInfo()->BoxRect.right);
+  EXPECT_NE(ScreenAt(box, frame.left, (frame.top + frame.bottom) / 2), ColorToRGB(clBtnFace));
+  EXPECT_EQ(ScreenAt(other, 8, 10), RGB(0, 0, 0)) << "the tick of the checked box";
+  TRasterImage image;
+  image.Width = form->ClientWidth();
+  image.Height = form->ClientHeight();
+  for (int y = 0; y < image.Height; ++y)
+    for (int x = 0; x < image.Width; ++x) {
+      const COLORREF c = ScreenAt(form, x, y);
+      image.Pixels.push_back((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    }
+  WriteReviewPicture(image, "check_box_form");
+}
+
+TEST_F(CheckBoxTest, RegisteredAsAnEditorKind) {
+  TcxRegisteredClasses* r = EditPropertiesRegistry();
+  const Integer i = r->IndexOfClass(TcxCheckBoxProperties::StaticClass());
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(r->DescriptionOf(i), "CheckBox|Represents a check box control that allows selecting an option");
+  EXPECT_NE(CheckMarkMask(), nullptr);
+  FinalizecxCheckBox();
+  EXPECT_LT(r->IndexOfClass(TcxCheckBoxProperties::StaticClass()), 0);
+  EXPECT_EQ(CheckMarkMask(), nullptr);
+  InitializecxCheckBox();
+}
+
+}  // namespace
