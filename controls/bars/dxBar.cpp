@@ -1,4 +1,5 @@
 #include "dxBar.h"
+#include "dxBarControls.h"
 #include "dxBarItemControl.h"
 #include "dxBarHints.h"
 #include "dxBarPainters.h"
@@ -323,9 +324,11 @@ void InitializeDxBar() {
   RegisterClasses({TdxBarGroup::StaticClass(), TdxBarManager::StaticClass(), TdxBar::StaticClass()});
   BarManagerList();
   InitializeDxBarItems();
+  InitializeDxBarControls();
 }
 
 void FinalizeDxBar() {
+  FinalizeDxBarControls();
   FreeBarHintWindow();
   FinalizeBarPainters();
   GBarItemListFinalized = true;

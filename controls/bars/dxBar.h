@@ -880,6 +880,12 @@ public:
 
   // Clicks
   virtual void DoClickItem(TdxBarItem* AItem);
+
+  // Hints: one process-wide hint, shown after its pause for the selected item control (the
+  // hint object, or Text when given), hidden after its time; a new request within 400 ms of a
+  // hide shows at once.
+  void ActivateHint(bool Show, const String& Text = String(), TObject* HintObject = nullptr);
+  void HideHint();
   bool AllowsComponentDeletion(TComponent*) const { return true; }
 
   // Forms and windows

@@ -400,16 +400,20 @@ void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
   FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
   RepaintItemControl(old);
   RepaintItemControl(AControl);
+  if (TdxBarManager* m = BarManager()) m->ActivateHint(true, String(), AControl);
 }
 
 void TCustomdxBarControl::ActivateItemControl(TdxBarItemControl* AControl) {
   if (!AControl || !AControl->IsItemEnabled() || !AControl->CanBeActivated()) return;
   TObjectLinkGuard self(this);
   SelectItemControl(AControl);
-  if (self.Alive() && ContainsItemControl(AControl)) AControl->ControlEnter(true, 0);
+  if (!self.Alive()) return;
+  if (TdxBarManager* m = BarManager()) m->HideHint();
+  if (ContainsItemControl(AControl)) AControl->ControlEnter(true, 0);
 }
 
 void TCustomdxBarControl::SetActiveState(bool Value) {
+  if (TdxBarManager* m = BarManager()) m->HideHint();
   if (Value == FActive || (Value && !CanBeActive())) return;
   if (Value) {
     FActive = true;
@@ -910,12 +914,7 @@ void TdxBarPopupMenu::Popup(Integer X, Integer Y) {
         break;
       }
     }
-    // Keys go to the menu, whichever window has the focus.
-    if (msg.message == WM_KEYDOWN) {
-      PeekMessage(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
-      FSubMenuControl->Perform(WM_KEYDOWN, msg.wParam, msg.lParam);
-      continue;
-    }
+    // Keys reach the menu, the active bar window, through the keyboard hook.
     Application->HandleMessage();
   }
   if (self.Alive()) ClosePopup();
@@ -936,5 +935,6 @@ void InitializeDxBarControls() {
 }
 
 void FinalizeDxBarControls() {
+  ResetBarHints();
   GActiveBarControl = nullptr;
 }

@@ -421,6 +421,14 @@ private:
   TdxBarSubMenuControl* FSubMenuControl = nullptr;
 };
 
+// Keys from the keyboard hook: to the active bar window first, then the focused form's manager
+// (shortcuts of its items, Alt with an accelerator). True when taken.
+bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData);
+bool HandleManagerKey(WPARAM Key, LPARAM KeyData);
+// The hint forgets a manager that goes; the library's shut-down clears the hint.
+void ForgetBarHintManager(TdxBarManager* AManager);
+void ResetBarHints();
+
 // Window registration and start-up of the bar windows.
 void InitializeDxBarControls();
 void FinalizeDxBarControls();

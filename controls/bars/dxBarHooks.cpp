@@ -47,11 +47,14 @@ void DispatchOwnerMessage(UINT Msg, HWND Wnd, WPARAM WParam) {
 LRESULT BarKeyboardHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   LRESULT result = 0;
   try {
-    if (Code == HC_NOREMOVE) {
+    if (Code == HC_NOREMOVE || Code < 0) {
     } else if (GCaptionButtonHeld) {
       result = 1;
+    } else if (WParam != VK_PROCESSKEY) {
+      // The active bar window takes every key; else the manager of the focused form takes its
+      // shortcuts and accelerators.
+      if (HandleActiveBarKey(WParam, LParam) || HandleManagerKey(WParam, LParam)) result = 1;
     }
-    // VK_PROCESSKEY and negative codes pass; the bars' own key handling comes with their input.
   } catch (...) {
     HandleHookException();
   }

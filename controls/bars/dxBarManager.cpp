@@ -224,6 +224,7 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
 }
 
 TdxBarManager::~TdxBarManager() {
+  ForgetBarHintManager(this);
   UnregisterBarManager(this);
   FIsCustomizing = false;
   while (FGroups.Count() > 0) delete FGroups.Last();

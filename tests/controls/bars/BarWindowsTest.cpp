@@ -2,6 +2,7 @@
 // along the form's edges or float, their buttons hot-track and click, they move under the pointer,
 // and popup menus run their own loop.
 #include "dxBarControls.h"
+#include "dxBarHints.h"
 #include "ImageCodecs.h"
 #include "platform/vcl/VclTestUtil.h"
 
@@ -79,7 +80,6 @@ public:
   void SetUp() override {
     TVclTest::SetUp();
     InitializeDxBar();
-    InitializeDxBarControls();
     RegisterBarItemClass(TWinTestButton::StaticClass(), &WinButtonControlRec, true);
     RegisterClass(TWinBarForm::StaticClass());
     RegisterClass(TWinTestButton::StaticClass());
@@ -91,7 +91,6 @@ public:
   void TearDown() override {
     Application->SetOnException(nullptr);
     delete Form;
-    FinalizeDxBarControls();
     FinalizeDxBar();
     TVclTest::TearDown();
   }
@@ -466,6 +465,109 @@ TEST_F(BarWindowsTest, FormWithToolbarsFloatingBarAndOpenMenu) {
   uint32_t want = static_cast<uint32_t>(GetRValue(h)) << 16 | GetGValue(h) << 8 | GetBValue(h);
   EXPECT_EQ(FDisplay.ScreenPixel(hot.left + 2, hot.top + 2), want);
   SaveScreen(TRect{0, 0, 560, 400}, "bars-form");
+}
+
+}  // namespace
+
+namespace {
+
+class BarHintsTest : public BarWindowsTest {
+public:
+  bool HintShowing() {
+    Pump();
+    TdxBarHintWindow* w = BarHintWindow();
+    return w && w->HandleAllocated() && IsWindowVisible(w->Handle());
+  }
+  void Wait(int Ms) {
+    AdvanceClock(Ms);
+    Pump();
+  }
+};
+
+TEST_F(BarHintsTest, HintShowsAfterItsPauseAndHidesAfterItsTime) {
+  TdxBarControl* file = Window("FileBar");
+  MoveOver(Centre(file, ControlOf("FileBar", 0)));
+  Wait(999);
+  EXPECT_FALSE(HintShowing());
+  Wait(1);
+  ASSERT_TRUE(HintShowing());
+  TRect r = BarHintWindow()->BoundsRect();
+  EXPECT_GT(r.top, file->GetItemScreenRect(ControlOf("FileBar", 0)).top);  // below the cursor
+  // A neighbour shows its hint at once while one shows.
+  MoveOver(Centre(file, ControlOf("FileBar", 1)));
+  EXPECT_TRUE(HintShowing());
+  Wait(9999);
+  EXPECT_TRUE(HintShowing());
+  Wait(1);
+  EXPECT_FALSE(HintShowing());
+}
+
+TEST_F(BarHintsTest, ReenteringSoonAfterAHintShowsAtOnceLaterAfterThePause) {
+  TdxBarControl* file = Window("FileBar");
+  TPoint open = Centre(file, ControlOf("FileBar", 0));
+  TRect form = ScreenBounds(Form);
+  TPoint empty{form.right - 20, form.bottom - 20};
+  MoveOver(open);
+  Wait(1000);
+  ASSERT_TRUE(HintShowing());
+  MoveOver(empty);
+  Wait(20);  // the bar hears the mouse leave
+  EXPECT_FALSE(HintShowing());
+  Wait(300);
+  MoveOver(open);
+  EXPECT_TRUE(HintShowing());
+  // Out for longer than the reshow window: the full pause again.
+  MoveOver(empty);
+  Wait(500);
+  MoveOver(open);
+  Wait(999);
+  EXPECT_FALSE(HintShowing());
+  Wait(1);
+  EXPECT_TRUE(HintShowing());
+}
+
+TEST_F(BarHintsTest, NoHintWithShowHintOff) {
+  Manager->SetShowHint(false);
+  MoveOver(Centre(Window("FileBar"), ControlOf("FileBar", 0)));
+  Wait(1500);
+  EXPECT_FALSE(HintShowing());
+}
+
+TEST_F(BarWindowsTest, ShortCutsAndAcceleratorsReachTheirItemsThroughTheKeyboardHook) {
+  Form->SetFocus();
+  Pump();
+  Manager->GetItemByName("Open")->SetShortCut(scCtrl | 'O');
+  Manager->GetItemByName("Zoom")->SetShortCut(VK_PROCESSKEY);
+  FDisplay.KeyDown(VK_CONTROL);
+  FDisplay.Key('O');
+  FDisplay.KeyUp(VK_CONTROL);
+  FDisplay.Key(VK_PROCESSKEY);
+  Pump();
+  EXPECT_EQ(Form->Log, (std::vector<String>{"OnClickItem Open", "OnClick Open"}));
+  // Two links of one bar share "O": Alt+O selects the first without running it, again the next.
+  Form->Log.clear();
+  Manager->GetItemByName("Save")->SetCaption("&Options");
+  TdxBarControl* file = Window("FileBar");
+  auto selected = [&] { return file->SelectedControl() ? file->SelectedControl()->Item()->Name() : String("-"); };
+  FDisplay.KeyDown(VK_MENU);
+  FDisplay.Key('O');
+  Pump();
+  EXPECT_EQ(selected(), "Open");
+  EXPECT_TRUE(file->Active());
+  FDisplay.Key('O');
+  FDisplay.KeyUp(VK_MENU);
+  Pump();
+  EXPECT_EQ(selected(), "Save");
+  EXPECT_TRUE(Form->Log.empty());
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(file->Active());
+  // A unique accelerator runs its item at once.
+  FDisplay.KeyDown(VK_MENU);
+  FDisplay.Key('T');
+  FDisplay.KeyUp(VK_MENU);
+  Pump();
+  EXPECT_EQ(Form->Log, (std::vector<String>{"OnClickItem Cut", "OnClick Cut"}));
 }
 
 }  // namespace

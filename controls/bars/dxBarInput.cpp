@@ -1,0 +1,249 @@
+// What the managers do with keys from the thread hooks, and the timing of the bar hint.
+#include "dxBarControls.h"
+#include "dxBarHints.h"
+#include "dxBarPainters.h"
+
+#include <algorithm>
+
+namespace {
+// The process-wide hint state.
+struct THintState {
+  bool Requested = false;
+  bool Shown = false;
+  String Text;
+  TdxBarManager* Manager = nullptr;
+  TcxObjectLink* Object = nullptr;
+  UINT_PTR Timer = 0;
+  UINT_PTR ReshowTimer = 0;
+  bool InReshowWindow = false;
+};
+THintState GHint;
+
+void KillHintTimer() {
+  if (GHint.Timer) KillTimer(nullptr, GHint.Timer);
+  GHint.Timer = 0;
+}
+
+void SetHintObject(TObject* AObject) {
+  ReleaseObjectLink(GHint.Object);
+  GHint.Object = AObject ? CreateObjectLink(AObject) : nullptr;
+}
+
+bool HintWindowShowing() {
+  TdxBarHintWindow* w = BarHintWindow();
+  return w && w->HandleAllocated() && IsWindowVisible(w->Handle());
+}
+
+void HideHintWindow() {
+  if (HintWindowShowing()) ShowWindow(BarHintWindow()->Handle(), SW_HIDE);
+}
+
+void ShowHintNow();
+
+void HintTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+  KillHintTimer();
+  if (GHint.Shown) {
+    // The hint's time is over.
+    if (GHint.Manager) GHint.Manager->HideHint();
+    return;
+  }
+  ShowHintNow();
+}
+
+void ReshowTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+  if (GHint.ReshowTimer) KillTimer(nullptr, GHint.ReshowTimer);
+  GHint.ReshowTimer = 0;
+  GHint.InReshowWindow = false;
+}
+
+// The hint of an item control under the mouse in a toolbar that is not active.
+bool QueryControlHint(TdxBarItemControl* C, String& Hint, String& ShortCut) {
+  TCustomdxBarControl* bar = C->Parent();
+  if (!bar || !IsBarControlAlive(bar) || bar->BarControlKind() != 0 || bar->Active() || !C->Item()) return false;
+  TPoint p{};
+  GetCursorPos(&p);
+  if (!bar->HandleAllocated() || bar->ItemControlAt(bar->ScreenToClient(p)) != C) return false;
+  Hint = GetShortHint(C->Item()->Hint());
+  if (Hint.empty()) Hint = StripAccelPrefixes(C->CaptionText());
+  ShortCut = ShortCutHintText(C->Item()->ShortCut());
+  return !Hint.empty();
+}
+
+void ShowHintNow() {
+  TdxBarManager* m = GHint.Manager;
+  if (!m) return;
+  String hint = GHint.Text, shortcut;
+  bool enabled = true;
+  if (hint.empty()) {
+    auto* c = GHint.Object ? dynamic_cast<TdxBarItemControl*>(GHint.Object->Ref) : nullptr;
+    if (!c || !QueryControlHint(c, hint, shortcut)) {
+      m->HideHint();
+      return;
+    }
+    enabled = c->IsItemEnabled();
+  }
+  if (!enabled && !m->ShowHintForDisabledItems()) {
+    m->HideHint();
+    return;
+  }
+  if (!m->ShowShortCutInHint() && !(Application && Application->HintShortCuts())) shortcut.clear();
+  TdxBarHintWindow* w = BarHintWindow();
+  TdxBarPainter* painter = m->Painter();
+  TPoint cursor{};
+  GetCursorPos(&cursor);
+  TPoint at = painter ? painter->HintWindowPosition(cursor) : TPoint{cursor.x, cursor.y + 20};
+  TdxBarCustomHintViewInfo* info =
+      painter ? painter->CreateHintViewInfo(m, hint, shortcut, nullptr) : CreateBarHintViewInfo(m, hint, shortcut, nullptr, nullptr);
+  if (!w || !w->ShowHintFor(info, at)) {
+    m->HideHint();
+    return;
+  }
+  GHint.Shown = true;
+  GHint.Manager = m;
+  KillHintTimer();
+  GHint.Timer = SetTimer(nullptr, 0, static_cast<UINT>(w->HideDelay()), HintTimerProc);
+}
+}  // namespace
+
+void TdxBarManager::ActivateHint(bool Show, const String& Text, TObject* HintObject) {
+  if (IsCustomizingOrDesigning() || !FShowHint) return;
+  TdxBarHintWindow* w = BarHintWindow();
+  if (Show && w && w->ScreenTipMode() && HintWindowShowing()) ActivateHint(false);
+  if (!Show && !GHint.Requested) return;
+  GHint.Requested = Show;
+  GHint.Text = Text;
+  GHint.Shown = false;
+  bool something = Show && (!Text.empty() || HintObject);
+  KillHintTimer();
+  SetHintObject(HintObject);
+  GHint.Manager = this;
+  if (something) {
+    if (HintWindowShowing() || GHint.InReshowWindow) {
+      ShowHintNow();
+    } else {
+      GHint.Timer = SetTimer(nullptr, 0, static_cast<UINT>(w ? w->ShowDelay() : 1000), HintTimerProc);
+    }
+    return;
+  }
+  bool wasShowing = HintWindowShowing();
+  HideHintWindow();
+  if (Show && wasShowing) {
+    // Within the reshow window the next hint shows without its pause.
+    if (GHint.ReshowTimer) KillTimer(nullptr, GHint.ReshowTimer);
+    GHint.InReshowWindow = true;
+    GHint.ReshowTimer = SetTimer(nullptr, 0, 400, ReshowTimerProc);
+  }
+}
+
+void TdxBarManager::HideHint() {
+  KillHintTimer();
+  GHint.Requested = false;
+  GHint.Shown = false;
+  SetHintObject(nullptr);
+  HideHintWindow();
+  if (GHint.Manager == this) GHint.Manager = nullptr;
+}
+
+void ForgetBarHintManager(TdxBarManager* AManager) {
+  if (GHint.Manager != AManager) return;
+  KillHintTimer();
+  SetHintObject(nullptr);
+  GHint.Manager = nullptr;
+  GHint.Requested = GHint.Shown = false;
+}
+
+void ResetBarHints() {
+  KillHintTimer();
+  if (GHint.ReshowTimer) KillTimer(nullptr, GHint.ReshowTimer);
+  SetHintObject(nullptr);
+  GHint = THintState{};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+namespace {
+TdxBarManager* ManagerOfWindowChain(HWND Wnd) {
+  for (HWND w = Wnd; w; w = (GetWindowLong(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
+    if (TdxBarManager* m = FindOwnedBarManager(FindControl(w))) return m;
+  return nullptr;
+}
+
+// The manager that handles a key: the focused window's chain, else the active window's.
+TdxBarManager* FindKeyboardManager() {
+  if (TdxBarManager* m = ManagerOfWindowChain(GetFocus())) return m;
+  return ManagerOfWindowChain(GetActiveWindow());
+}
+
+// The bars that take keys: the main menu first, then every visible bar whose window shows.
+std::vector<TdxBar*> KeyBars(TdxBarManager* M) {
+  std::vector<TdxBar*> r;
+  if (TdxBar* main = M->GetMainMenuBar(); main && main->GetBarControl()) r.push_back(main);
+  for (Integer i = 0; i < M->Bars()->Count(); ++i) {
+    TdxBar* b = M->Bars()->GetBar(i);
+    TdxBarControl* w = b->GetBarControl();
+    if (b != M->GetMainMenuBar() && b->Visible() && w && w->HandleAllocated() && IsWindowVisible(w->Handle()))
+      r.push_back(b);
+  }
+  return r;
+}
+
+bool ManagerHandlesShortCut(TdxBarManager* M, TShortCut ShortCut) {
+  for (TdxBar* b : KeyBars(M)) {
+    TdxBarItemLinks* links = b->ItemLinks();
+    for (Integer i = 0; i < links->GetAvailableLinkCount(); ++i)
+      if (TdxBarItem* item = links->GetAvailableLink(i)->Item(); item && item->HandleShortCut(ShortCut)) return true;
+  }
+  return false;
+}
+
+// Alt with a letter: the first link whose accelerator it is; a unique one runs, else the bar
+// becomes active with it selected.
+bool HandleAccelerator(TdxBarManager* M, Word Key) {
+  for (TdxBar* b : KeyBars(M)) {
+    TdxBarItemLinks* links = b->ItemLinks();
+    TdxBarItemLink* found = nullptr;
+    Integer matches = 0;
+    for (Integer i = 0; i < links->GetShownLinkCount(); ++i) {
+      TdxBarItemLink* l = links->GetShownLink(i);
+      if (!l->MatchesAccel(Key, TShiftState())) continue;
+      ++matches;
+      if (!found) found = l;
+    }
+    if (!found) continue;
+    TdxBarItemControl* c = found->Control();
+    if (!found->Item() || !found->Item()->Enabled() || !c) return false;
+    TdxBarControl* w = b->GetBarControl();
+    if (matches > 1 || !c->ClickClosesBar()) {
+      w->SelectItemControl(c);
+      w->SetActiveState(true);
+    } else {
+      c->PerformClick(false, 0);
+    }
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData) {
+  TCustomdxBarControl* bar = GetActiveBarControl();
+  if (!bar || !bar->HandleAllocated()) return false;
+  TdxBarManager* m = bar->BarManager();
+  if (m && m->IsCustomizing()) return false;
+  bool up = (KeyData & (1u << 31)) != 0;
+  SendMessage(bar->Handle(), up ? WM_KEYUP : WM_KEYDOWN, Key, KeyData);
+  return true;
+}
+
+bool HandleManagerKey(WPARAM Key, LPARAM KeyData) {
+  if (GetCapture()) return false;
+  bool up = (KeyData & (1u << 31)) != 0;
+  if (up || Key == VK_MENU || Key == VK_F10 || Key == VK_SHIFT || Key == VK_CONTROL) return false;
+  TdxBarManager* m = FindKeyboardManager();
+  if (!m) return false;
+  TShortCut sc = KeyToShortCut(static_cast<Word>(Key), KeyData);
+  if (ManagerHandlesShortCut(m, sc)) return true;
+  if (GetKeyState(VK_MENU) >= 0) return false;
+  return HandleAccelerator(m, static_cast<Word>(Key));
+}
