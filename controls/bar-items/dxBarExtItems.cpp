@@ -1,5 +1,7 @@
 // Static texts, large buttons and the small routines of their relatives.
 #include "dxBarExtItems.h"
+#include "ImgList.h"
+#include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarStrs.h"
 
@@ -167,6 +169,157 @@ bool TdxBarLargeButton::IsEnabledFor(TdxBarItemLink* ALink) const {
   bool onToolbar = ALink && ALink->GetItemLinks() && dynamic_cast<TdxBar*>(ALink->GetItemLinks()->GetOwnerComponent());
   return !onToolbar || ShowCaption();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Static and large button controls
+
+TdxBarStatic* TdxBarStaticControl::StaticItem() const { return dynamic_cast<TdxBarStatic*>(Item()); }
+
+bool TdxBarStaticControl::ClickFiresItem() const { return StaticItem() && StaticItem()->AllowClick(); }
+bool TdxBarStaticControl::ClickClosesBar() const { return ClickFiresItem(); }
+
+void TdxBarStaticControl::CaptionChanged() {
+  if (StaticItem() && StaticItem()->StaticWidth() != 0)
+    RepaintControl();
+  else
+    TdxBarCustomStaticControl::CaptionChanged();
+}
+
+void TdxBarStaticControl::CalcDrawParams(bool Full) {
+  TdxBarCustomStaticControl::CalcDrawParams(Full);
+  auto& p = static_cast<TdxBarStaticLikeControlDrawParams&>(*DrawParams());
+  TdxBarStatic* s = StaticItem();
+  if (!Full || !s) return;
+  p.Alignment = TextAlignment();
+  p.IsStatic = true;
+  p.BorderStyle = s->BorderStyle();
+  p.BorderWidths = Painter()->StaticBorderWidths(s->BorderStyle());
+}
+
+void TdxBarStaticControl::DrawContent(const TRect& R) {
+  TdxBarStatic* s = StaticItem();
+  TRect indents{s ? s->LeftIndent() : 0, s ? s->LeftIndent() : 0, s ? s->RightIndent() : 0, s ? s->RightIndent() : 0};
+  Painter()->PaintStaticControl(static_cast<TdxBarStaticLikeControlDrawParams&>(*DrawParams()), R, indents);
+}
+
+Integer TdxBarStaticControl::StaticHeight(Integer ContentHeight) {
+  CalcDrawParams(false);
+  Byte s = DrawParams()->ViewStructure;
+  Integer text = RowTextHeight();
+  Integer h;
+  if (Parent() && Parent()->BarControlKind() == 2)
+    h = text;
+  else if (s & 2)
+    h = (s & 1) ? std::max(ContentHeight, text - 3) : text - 3;
+  else if (HasOwnContent())
+    h = text - 3;
+  else
+    h = ContentHeight;
+  TRect b = Painter()->StaticBorderWidths(StaticItem() ? StaticItem()->BorderStyle() : 0);
+  return h + b.top + b.bottom;
+}
+
+Integer TdxBarStaticControl::StaticWidth(Integer ContentWidth) {
+  CalcDrawParams(false);
+  Byte s = DrawParams()->ViewStructure;
+  Integer w;
+  if ((s & 2) && !(s & 1))
+    w = TextWidth() + RowTextHeight() / 2;
+  else if ((s & 3) == 3)
+    w = (PaintType() == 1 ? WindowMetrics().IconAreaSize + 3 : ContentWidth) + TextWidth() + 4;
+  else if (HasOwnContent())
+    w = 0;
+  else
+    w = ContentWidth;
+  TdxBarStatic* item = StaticItem();
+  TRect b = Painter()->StaticBorderWidths(item ? item->BorderStyle() : 0);
+  return w + (item ? item->LeftIndent() + item->RightIndent() : 0) + b.left + b.right;
+}
+
+Integer TdxBarStaticControl::HeightAcross() {
+  TdxBarStatic* s = StaticItem();
+  if (s && s->Height() != 0) return s->Height();
+  return StaticHeight(GlyphSize(ViewSize()).cy);
+}
+
+Integer TdxBarStaticControl::WidthAlong() {
+  TdxBarStatic* s = StaticItem();
+  if (s && s->StaticWidth() != 0) return s->StaticWidth();
+  return StaticWidth(GlyphSize(ViewSize()).cx);
+}
+
+Integer TdxBarStaticControl::ControlWidth() { return IsRotated() ? HeightAcross() : WidthAlong(); }
+Integer TdxBarStaticControl::ControlHeight() { return IsRotated() ? WidthAlong() : HeightAcross(); }
+
+TdxBarLargeButton* TdxBarLargeButtonControl::LargeButton() const { return dynamic_cast<TdxBarLargeButton*>(Item()); }
+
+TdxBarItemViewLevels TdxBarLargeButtonControl::GetPossibleViewLevels() const {
+  return TdxBarButtonControl::GetPossibleViewLevels() << ivlLargeIconWithText;
+}
+
+Byte TdxBarLargeButtonControl::CustomLevelViewStructure() {
+  if (PaintType() == 1) return TdxBarButtonControl::CustomLevelViewStructure();
+  return LargeButton() && LargeButton()->ShowCaption() ? 3 : 1;
+}
+
+Byte TdxBarLargeButtonControl::DefaultViewSize() const {
+  return PaintType() == 1 ? TdxBarButtonControl::DefaultViewSize() : 2;
+}
+
+bool TdxBarLargeButtonControl::UsesGrayScaleGlyph() const {
+  TdxBarLargeButton* b = LargeButton();
+  return b && !IsSelected() && b->Enabled() && b->AutoGrayScale();
+}
+
+bool TdxBarLargeButtonControl::ImageSource(Byte AViewSize, bool PreferHot, Integer& Index, TCustomImageList*& List,
+                                           TBitmap*& Glyph) const {
+  if (AViewSize != 2) return TdxBarButtonControl::ImageSource(AViewSize, PreferHot, Index, List, Glyph);
+  Glyph = nullptr;
+  List = nullptr;
+  Index = -1;
+  TdxBarLargeButton* b = LargeButton();
+  TdxBarManager* m = BarManager();
+  if (!b) return false;
+  TCustomImageList* hot = m ? m->HotImages() : nullptr;
+  TCustomImageList* large = m ? (b->Enabled() || !m->DisabledLargeImages() ? m->LargeImages() : m->DisabledLargeImages())
+                              : nullptr;
+  auto hotStep = [&] {
+    if (!b->HotGlyph()->Empty()) return Glyph = b->HotGlyph(), true;
+    if (hot && b->HotImageIndex() >= 0 && b->HotImageIndex() < hot->Count())
+      return List = hot, Index = b->HotImageIndex(), true;
+    return false;
+  };
+  auto largeStep = [&] {
+    if (!b->LargeGlyph()->Empty()) return Glyph = b->LargeGlyph(), true;
+    if (large && b->LargeImageIndex() >= 0 && b->LargeImageIndex() < large->Count())
+      return List = large, Index = b->LargeImageIndex(), true;
+    return false;
+  };
+  if (PreferHot ? (hotStep() || largeStep()) : (largeStep() || hotStep())) return true;
+  List = large ? large : hot;
+  return false;
+}
+
+Integer TdxBarLargeButtonControl::HeightAcross() {
+  TdxBarLargeButton* b = LargeButton();
+  return b && b->Height() != 0 ? b->Height() : TdxBarButtonControl::HeightAcross();
+}
+
+Integer TdxBarLargeButtonControl::WidthAlong() {
+  TdxBarLargeButton* b = LargeButton();
+  return b && b->Width() != 0 ? b->Width() : TdxBarButtonControl::WidthAlong();
+}
+
+bool TdxBarLargeButtonControl::IsRotated() const {
+  return TdxBarButtonControl::IsRotated() && LargeButton() && LargeButton()->ShowCaption();
+}
+
+Integer TdxBarLargeButtonControl::DropDownArrowWidth() const {
+  if (dynamic_cast<TdxBarControl*>(Parent())) return Painter()->LargeDropDownArrowWidth(BarManager());
+  return TdxBarButtonControl::DropDownArrowWidth();
+}
+
+void TdxBarLargeButtonControl::AdjustToolbarPaintStyle(TdxBarPaintStyle& PaintStyle) const { PaintStyle = psCaption; }
 
 // ---------------------------------------------------------------------------------------------
 // Routines

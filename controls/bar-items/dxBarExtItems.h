@@ -95,11 +95,41 @@ private:
 class TdxBarStaticControl : public TdxBarCustomStaticControl {
 public:
   using TdxBarCustomStaticControl::TdxBarCustomStaticControl;
+  TdxBarStatic* StaticItem() const;
+  // A clickable static fires and closes like a button.
+  bool ClickFiresItem() const override;
+  bool ClickClosesBar() const override;
+  void CaptionChanged() override;
+  void CalcDrawParams(bool Full = true) override;
+  void DrawContent(const TRect& R) override;
+  virtual bool HasOwnContent() const { return false; }
+  virtual TAlignment TextAlignment() const { return StaticItem() ? StaticItem()->Alignment() : taCenter; }
+  // Automatic sizes from the content and text, with the indents and the border.
+  Integer StaticHeight(Integer ContentHeight);
+  Integer StaticWidth(Integer ContentWidth);
+  Integer HeightAcross() override;
+  Integer WidthAlong() override;
+  Integer ControlWidth() override;
+  Integer ControlHeight() override;
 };
 
 class TdxBarLargeButtonControl : public TdxBarButtonControl {
 public:
   using TdxBarButtonControl::TdxBarButtonControl;
+  TdxBarLargeButton* LargeButton() const;
+  TdxBarItemViewLevels GetPossibleViewLevels() const override;
+  Byte CustomLevelViewStructure() override;
+  Byte DefaultViewSize() const override;
+  bool UsesGrayScaleGlyph() const override;
+  // At large size: the hot picture first when asked (else the large one first), each a glyph or
+  // an image of its list.
+  bool ImageSource(Byte AViewSize, bool PreferHot, Integer& Index, TCustomImageList*& List,
+                   TBitmap*& Glyph) const override;
+  Integer HeightAcross() override;
+  Integer WidthAlong() override;
+  bool IsRotated() const override;
+  Integer DropDownArrowWidth() const override;
+  void AdjustToolbarPaintStyle(TdxBarPaintStyle& PaintStyle) const override;
 };
 
 extern const TdxBarItemControlClassRec TdxBarStaticControlClass;

@@ -6,6 +6,8 @@
 #include "dxBarItemControl.h"
 #include "dxBarStrs.h"
 
+#include "ImgList.h"
+
 #include <algorithm>
 
 namespace {
@@ -386,8 +388,8 @@ TdxBarItemStyleValues TdxBarItem::GetStyleValues(Integer StyleSlot) const {
 }
 
 bool TdxBarItem::HasListImage() const {
-  (void)this;
-  return false;
+  TCustomImageList* l = FBarManager ? FBarManager->Images() : nullptr;
+  return l && FImageIndex >= 0 && FImageIndex < l->Count();
 }
 
 // Kinds' answers

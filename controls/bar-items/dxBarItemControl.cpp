@@ -17,14 +17,6 @@ TdxBarItem* TdxBarItemControl::Item() const { return FItemLink ? FItemLink->Item
 
 TdxBarManager* TdxBarItemControl::BarManager() const { return FItemLink ? FItemLink->GetBarManager() : nullptr; }
 
-TdxBarPaintStyle TdxBarButtonControl::EffectivePaintStyle() const {
-  TdxBarItem* item = Item();
-  if (!item) return psStandard;
-  TdxBarPaintStyle ps = ItemLink()->UserDefine().Contains(udPaintStyle) ? ItemLink()->UserPaintStyle() : item->PaintStyle();
-  if (ps == psStandard && !item->HasImage() && item->Glyph()->Empty()) ps = psCaption;
-  return ps;
-}
-
 const TdxBarItemControlClassRec TdxBarButtonControlClass{"TdxBarButtonControl", &CreateBarItemControl<TdxBarButtonControl>};
 const TdxBarItemControlClassRec TdxBarCustomStaticControlClass{"TdxBarCustomStaticControl",
                                                                &CreateBarItemControl<TdxBarCustomStaticControl>};

@@ -2,9 +2,99 @@
 // it; the control lives as long as its link keeps it.
 #pragma once
 
-#include "dxBar.h"
+#include "dxBarPainters.h"
 
 class TCustomdxBarControl;
+class TdxBarItemControl;
+
+// What the ribbon's group layout reads and sets of an item control.
+class IdxBarItemControlViewInfo {
+public:
+  virtual ~IdxBarItemControlViewInfo() = default;
+  virtual TRect GetBounds() const = 0;
+  virtual void SetBounds(const TRect& Value) = 0;
+  virtual TdxBarItemAlign GetAlign() const = 0;
+  virtual TdxBarItemPosition GetPosition() const = 0;
+  virtual bool GetBeginGroup() const = 0;
+  virtual TdxBarButtonGroupPosition GetButtonGroup() const = 0;
+  virtual TdxBarItemViewLevels GetPossibleViewLevels() const = 0;
+  virtual TdxBarItemViewLevel GetViewLevel() const = 0;
+  virtual void SetViewLevel(TdxBarItemViewLevel Value) = 0;
+  virtual TdxBarItemViewLevel GetViewLevelForButtonGroup() const = 0;
+  virtual Integer GetWidth(TdxBarItemViewLevel Level) = 0;
+  virtual Integer GetRowIndex() const = 0;
+  virtual void SetRowIndex(Integer Value) = 0;
+  virtual Integer GetRowCount() const = 0;
+  virtual void SetRowCount(Integer Value) = 0;
+  virtual Byte GetButtonGroupPosition() const = 0;
+  virtual void SetButtonGroupPosition(Byte Value) = 0;
+  virtual void LayoutFinished() = 0;
+  // The multi-column view of gallery-like items; plain items answer none.
+  virtual bool CanCollapse() const = 0;
+  virtual void SetCollapsed(bool Value) = 0;
+  virtual Integer GetColumnCount() const = 0;
+  virtual void SetColumnCount(Integer Value) = 0;
+  virtual Integer GetMinColumnCount() const = 0;
+  virtual Integer GetMaxColumnCount() const = 0;
+};
+
+// The view info of an item control: levels, bounds and the width measured per level.
+class TdxBarItemControlViewInfo : public TObject, public IdxBarItemControlViewInfo {
+public:
+  explicit TdxBarItemControlViewInfo(TdxBarItemControl* AControl);
+  TdxBarItemControl* Control() const { return FControl; }
+  // A level the control does not allow is answered at the nearest allowed level (in debug
+  // builds it asserts).
+  Integer GetWidth(TdxBarItemViewLevel Level) override;
+  void ClearWidthCache();
+  TdxBarItemViewLevels AllowedViewLevels() const { return FAllowedViewLevels; }
+  // The allowed level nearest to Level; Level itself when it is allowed.
+  TdxBarItemViewLevel NearestAllowedLevel(TdxBarItemViewLevel Level) const;
+  bool HasViewLevel() const { return FHasViewLevel; }
+  void ClearViewLevel() { FHasViewLevel = false; }
+
+  TRect GetBounds() const override { return FBounds; }
+  void SetBounds(const TRect& Value) override { FBounds = Value; }
+  const TRect& ImageBounds() const { return FImageBounds; }
+  void SetImageBounds(const TRect& Value) { FImageBounds = Value; }
+  TdxBarItemAlign GetAlign() const override;
+  TdxBarItemPosition GetPosition() const override;
+  bool GetBeginGroup() const override;
+  TdxBarButtonGroupPosition GetButtonGroup() const override;
+  TdxBarItemViewLevels GetPossibleViewLevels() const override;
+  TdxBarItemViewLevel GetViewLevel() const override { return FViewLevel; }
+  void SetViewLevel(TdxBarItemViewLevel Value) override;
+  TdxBarItemViewLevel GetViewLevelForButtonGroup() const override;
+  Integer GetRowIndex() const override { return FRowIndex; }
+  void SetRowIndex(Integer Value) override { FRowIndex = Value; }
+  Integer GetRowCount() const override { return FRowCount; }
+  void SetRowCount(Integer Value) override { FRowCount = Value; }
+  Byte GetButtonGroupPosition() const override { return FButtonGroupPosition; }
+  void SetButtonGroupPosition(Byte Value) override { FButtonGroupPosition = Value; }
+  void LayoutFinished() override { ++FLayoutsFinished; }
+  Integer LayoutsFinished() const { return FLayoutsFinished; }
+  bool CanCollapse() const override { return false; }
+  void SetCollapsed(bool Value) override { FCollapsed = Value; }
+  Integer GetColumnCount() const override { return FColumnCount; }
+  void SetColumnCount(Integer Value) override { FColumnCount = Value; }
+  Integer GetMinColumnCount() const override { return 0; }
+  Integer GetMaxColumnCount() const override { return 0; }
+
+private:
+  TdxBarItemControl* FControl;
+  TdxBarItemViewLevels FAllowedViewLevels;
+  TRect FBounds{}, FImageBounds{};
+  TdxBarItemViewLevel FViewLevel = ivlSmallIconWithText;
+  bool FHasViewLevel = false;
+  Byte FButtonGroupPosition = 0;
+  Integer FRowIndex = 0, FRowCount = 1, FColumnCount = 0, FLayoutsFinished = 0;
+  bool FCollapsed = false;
+  struct TCachedWidth {
+    bool Valid = false;
+    Integer Width = 0;
+  } FWidths[4];
+};
+
 
 class TdxBarItemControl : public TObject {
 public:
@@ -38,11 +128,12 @@ public:
 
   // The bar window showing the control (the link's list's window when the control was made).
   TCustomdxBarControl* Parent() const { return FParent; }
-  // Sizes in the window; until the painters measure, from the caption in the manager's font.
+  // Sizes in the window (Part of the layout's questions): the control's width and height for its
+  // paint type, measured through the painter.
   virtual Integer MeasureWidth();
   virtual Integer MeasureHeight();
-  // Draws the control for paint type 0 (horizontal toolbar), 1 (menu) or 2 (vertical toolbar);
-  // until the painters draw, the caption in a plain frame.
+  // Draws the control through the painter: fills the draw parameters, divides the parts and
+  // draws the content.
   virtual void Draw(TCanvas* ACanvas, const TRect& ARect, Integer APaintType);
   virtual String CaptionText() const;
   virtual bool IsItemEnabled() const;
@@ -70,7 +161,7 @@ public:
   void SetHotByMouse(bool Value) { FHotByMouse = Value; }
   // -1 outside (or disabled), 100 inside the control.
   Integer HotPartIndex() const { return FHotPartIndex; }
-  bool IsSelected() const;
+  virtual bool IsSelected() const;
   // Set by a wrapping toolbar's layout for the first and last control of each row.
   bool RowStart = false;
   bool RowEnd = false;
@@ -79,12 +170,71 @@ public:
 
   // Caches the painter fills: the drawn image and the widths per view level.
   virtual void DropCachedImage() {}
-  virtual void DropCachedWidths() {}
+  virtual void DropCachedWidths();
+
+  // Parts: 0 the button, 1 a drop-down arrow; the part under a point (-1 outside, 100 inside
+  // but in no part).
+  virtual bool IsDropDown() const { return false; }
+  virtual bool IsDroppedDown() const { return false; }
+  virtual Integer PartCount() const { return 1; }
+  virtual void CalcPartRects(const TRect& R);
+  virtual Integer HotPartAt(TPoint P);
+
+  // Drawing through the active painter (the manager's; every look answers every question).
+  TdxBarPainter* Painter() const;
+  // 0 horizontal toolbar, 1 menu, 2 vertical toolbar.
+  virtual Integer PaintType() const;
+  TdxBarItemControlDrawParams* DrawParams();
+  // Fills the draw parameters; Full adds the texts and the state.
+  virtual void CalcDrawParams(bool Full = true);
+  virtual void DrawContent(const TRect& R) { (void)R; }
+  TdxBarWindowMetrics WindowMetrics() const;
+
+  // View levels and view sizes
+  virtual TdxBarItemViewLevels GetPossibleViewLevels() const;
+  // The possible levels, narrowed to the link's when they share one.
+  TdxBarItemViewLevels AllowedViewLevels() const;
+  TdxBarItemControlViewInfo* ViewInfo();
+  virtual Byte DefaultViewSize() const;
+  Byte ViewSize();
+  // Bit 0 icon, bit 1 text, by the view level or, without one, by the kind's own rule.
+  virtual Byte CalcViewStructure();
+  virtual Byte CustomLevelViewStructure() { return 0; }
+  bool UsesLargeImages(Byte AViewSize) const;
+  virtual bool ImageSource(Byte AViewSize, bool PreferHot, Integer& Index, TCustomImageList*& List,
+                           TBitmap*& Glyph) const;
+  bool HasImageFor(Byte AViewSize) const;
+  virtual bool UsesGrayScaleGlyph() const { return false; }
+  TSize GlyphSize(Byte AViewSize) const;
+
+  // Sizes
+  Integer TextWidth();
+  Integer TextHeight();
+  Integer RowTextHeight() const;
+  Integer TextSpacing() const { return 4; }
+  Integer LargeViewWidth();
+  Integer LargeViewHeight();
+  virtual Integer NormalViewHeight();
+  virtual Integer TextPartWidth();
+  virtual Integer MenuItemWidth();
+  virtual Integer MenuItemHeight();
+  virtual Integer HeightAcross();
+  virtual Integer WidthAlong();
+  virtual Integer ControlWidth();
+  virtual Integer ControlHeight();
+  Integer MeasureWithViewLevel(TdxBarItemViewLevel Level);
+  virtual bool IsRotated() const { return PaintType() == 2; }
+  // Hints: the item's short hint and its shortcut; menus show none.
+  String HintText() const;
+  virtual bool HasHint() const;
 
 protected:
   void UpdateHotPart(TPoint P);
+  virtual std::unique_ptr<TdxBarItemControlDrawParams> CreateDrawParams() const;
 
 private:
+  std::unique_ptr<TdxBarItemControlDrawParams> FDrawParams;
+  std::unique_ptr<TdxBarItemControlViewInfo> FViewInfo;
   TdxBarItemLink* FItemLink;
   TCustomdxBarControl* FParent = nullptr;
   bool FActive = false;
@@ -99,23 +249,91 @@ TdxBarItemControl* CreateBarItemControl(TdxBarItemLink* ALink) {
   return new TControl(ALink);
 }
 
-// A button's view; its full drawing and input come with the button-like controls.
-class TdxBarButtonControl : public TdxBarItemControl {
+// The base of every control that can be pressed and can open something, with the two hover
+// timers (400 ms) that open and close drop-downs while the pointer rests on a menu entry.
+class TdxBarButtonLikeControl : public TdxBarItemControl {
 public:
   using TdxBarItemControl::TdxBarItemControl;
-  // The paint style the control shows with: the link's own when it defines one, else the item's;
-  // a standard button without an image shows its caption.
-  virtual TdxBarPaintStyle EffectivePaintStyle() const;
+  ~TdxBarButtonLikeControl() override;
+  static constexpr UINT DropDownInterval = 400;
+  virtual Integer DropDownArrowWidth() const;
+  virtual bool CanOpenDropDown() const { return IsItemEnabled() || (BarManager() && BarManager()->IsDesigning()); }
+  void CalcDrawParams(bool Full = true) override;
+  void DrawContent(const TRect& R) override;
+  void ControlActivate(bool AtOnce) override;
+  void ControlInactivate(bool AtOnce) override;
+  virtual void DropDownClosed(bool Flag);
+  virtual void DoDropDown(bool ByMouse) { (void)ByMouse; }
+  bool IsDroppedDown() const override { return FDroppedDown; }
+  void SetDroppedDown(bool Value) { FDroppedDown = Value; }
+  // Whether the open timer runs for this control.
+  bool IsOpenPending() const;
+  void CancelHoverTimers();
+  // Set while the bar opened a drop-down before and further ones open on the way.
+  void SetOpenOnActivate(bool Value) { FOpenOnActivate = Value; }
+  TdxBarButtonLikeControlDrawParams& ButtonParams();
+
+protected:
+  std::unique_ptr<TdxBarItemControlDrawParams> CreateDrawParams() const override;
+
+private:
+  bool FDroppedDown = false;
+  bool FOpenOnActivate = false;
 };
 
+class TdxBarButtonControl : public TdxBarButtonLikeControl {
+public:
+  using TdxBarButtonLikeControl::TdxBarButtonLikeControl;
+  TdxBarButton* Button() const;
+  bool IsDropDown() const override;
+  Integer PartCount() const override;
+  void CalcPartRects(const TRect& R) override;
+  void CalcDrawParams(bool Full = true) override;
+  // The link's paint style in effect; on a toolbar a standard one without an image shows its
+  // caption.
+  virtual TdxBarPaintStyle EffectivePaintStyle() const;
+  virtual void AdjustToolbarPaintStyle(TdxBarPaintStyle& PaintStyle) const;
+  Byte CustomLevelViewStructure() override;
+  Byte CalcViewStructure() override;
+  Integer NormalViewHeight() override;
+  Integer ControlWidth() override;
+  Integer ControlHeight() override;
+  bool IsSelected() const override;
+  bool ClickClosesBar() const override;
+  // A mouse click on the arrow part opens the menu instead: only the button part toggles Down
+  // and clicks.
+  void ControlClick(bool ByMouse) override;
+  // Opens the drop-down menu below the button (beside it in menus and vertical bars).
+  void DoDropDown(bool ByMouse) override;
+  bool IsDroppedDown() const override;
+};
+
+// A label's view: shown, never selected at run time, its click fires nothing.
 class TdxBarCustomStaticControl : public TdxBarItemControl {
 public:
   using TdxBarItemControl::TdxBarItemControl;
+  bool CanSelect() const override;
+  bool ClickFiresItem() const override { return false; }
+  bool ClickClosesBar() const override { return false; }
+  Byte CustomLevelViewStructure() override;
+  void DrawContent(const TRect& R) override;
+
+protected:
+  std::unique_ptr<TdxBarItemControlDrawParams> CreateDrawParams() const override;
 };
 
 class TdxBarSeparatorControl : public TdxBarCustomStaticControl {
 public:
   using TdxBarCustomStaticControl::TdxBarCustomStaticControl;
+  void CalcDrawParams(bool Full = true) override;
+  Byte CustomLevelViewStructure() override;
+  void DrawContent(const TRect& R) override;
+  Integer MenuItemHeight() override;
+  Integer HeightAcross() override;
+  Integer WidthAlong() override;
+
+protected:
+  std::unique_ptr<TdxBarItemControlDrawParams> CreateDrawParams() const override;
 };
 
 extern const TdxBarItemControlClassRec TdxBarButtonControlClass;

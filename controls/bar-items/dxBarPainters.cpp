@@ -518,7 +518,7 @@ void TdxBarPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, 
   if (P.PaintType == 1) {
     DrawItemSelection(P, rect);
     TRect icon = MenuIconCellRect(rect, P.Window.IconAreaSize);
-    if (P.ViewStructure & 1 || P.CheckMarkMode) DrawItemImageArea(P, P.DC, icon);
+    if ((P.ViewStructure & 1) || P.CheckMarkMode) DrawItemImageArea(P, P.DC, icon);
     TRect caption = rect;
     caption.left += MenuCaptionLeftOffset(P);
     DrawMenuCaption(P, caption);
@@ -748,7 +748,8 @@ void TdxBarStandardPainter::DrawItemSelection(const TdxBarItemControlDrawParams&
   HBRUSH selected = P.Window.SelectedBrush ? P.Window.SelectedBrush : SelectedItemBrush();
   TRect icon = MenuIconCellRect(R, P.Window.IconAreaSize);
   bool opaque = P.DrawSelected || P.Light;
-  HBRUSH iconBrush = P.DrawSelected && !(P.ViewStructure & 1) && !down ? selected : ItemBrush(P);
+  bool image = (P.Glyph && !P.Glyph->Empty()) || (P.Images && P.ImageIndex >= 0);
+  HBRUSH iconBrush = P.DrawSelected && !image && !down ? selected : ItemBrush(P);
   FillItemBackground(P, P.DC, opaque, iconBrush, TRect{icon.right, R.top, icon.right + 1, R.bottom});
   FillItemBackground(P, P.DC, opaque, iconBrush, TRect{icon.left, R.top, icon.right, icon.top});
   FillItemBackground(P, P.DC, opaque, iconBrush, TRect{icon.left, icon.bottom, icon.right, R.bottom});

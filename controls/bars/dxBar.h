@@ -921,6 +921,17 @@ public:
   bool IsEffectiveStyleEnhanced() const { return GetEffectiveStyle() != bmsStandard; }
   bool IsFlatStyle() const { return FStyle == bmsFlat; }
   bool AreThemesAvailable() const { return FThemesAvailable; }
+  // The image lists items take their pictures from (6.108's image options hold more).
+  TCustomImageList* Images() const { return FImages[0]; }
+  void SetImages(TCustomImageList* Value) { SetImageList(0, Value); }
+  TCustomImageList* LargeImages() const { return FImages[1]; }
+  void SetLargeImages(TCustomImageList* Value) { SetImageList(1, Value); }
+  TCustomImageList* HotImages() const { return FImages[2]; }
+  void SetHotImages(TCustomImageList* Value) { SetImageList(2, Value); }
+  TCustomImageList* DisabledImages() const { return FImages[3]; }
+  void SetDisabledImages(TCustomImageList* Value) { SetImageList(3, Value); }
+  TCustomImageList* DisabledLargeImages() const { return FImages[4]; }
+  void SetDisabledLargeImages(TCustomImageList* Value) { SetImageList(4, Value); }
   // The default painter, made anew each time the style is applied.
   TdxBarPainter* Painter() const { return FPainter.get(); }
   bool IsChangingStyle() const { return FChangingStyle; }
@@ -1069,6 +1080,8 @@ private:
   std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
   bool FThemesAvailable = false;
   std::unique_ptr<TdxBarPainter> FPainter;
+  void SetImageList(Integer Index, TCustomImageList* Value);
+  TCustomImageList* FImages[5] = {};
   bool FChangingStyle = false;
   HBRUSH FFlatBrushes[5] = {};
   bool FPaletteTaken = false;

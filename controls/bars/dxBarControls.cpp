@@ -1,5 +1,6 @@
 // Item controls, the bar window base and the menu windows.
 #include "dxBarControls.h"
+#include "dxBarPainters.h"
 
 #include <algorithm>
 
@@ -18,16 +19,6 @@ struct TObjectLinkGuard {
   bool Alive() const { return Link && Link->Ref; }
 };
 
-// A canvas for measuring text while a window has none.
-TCanvas* MeasureCanvas(TFont* AFont) {
-  static TBitmap* bmp = nullptr;
-  if (!bmp) {
-    bmp = new TBitmap;
-    bmp->SetSize(1, 1);
-  }
-  if (AFont) bmp->Canvas()->Font()->Assign(AFont);
-  return bmp->Canvas();
-}
 }  // namespace
 
 bool IsBarControlAlive(const TObject* ABarControl) {
@@ -83,53 +74,12 @@ bool TdxBarItemControl::IsSelected() const { return FParent && FParent->Selected
 
 TRect TdxBarItemControl::Bounds() const { return ItemLink() ? ItemLink()->ItemRect() : TRect{}; }
 
-Integer TdxBarItemControl::MeasureWidth() {
-  TFont* f = FParent && FParent->BarManager() ? FParent->BarManager()->Font() : nullptr;
-  Integer w = MeasureCanvas(f)->TextWidth(StripAccelPrefixes(CaptionText()));
-  if (FParent && FParent->ItemDrawDirection() == ptMenu) return w + 60;
-  return std::max<Integer>(w + 12, 23);
-}
-
-Integer TdxBarItemControl::MeasureHeight() {
-  TFont* f = FParent && FParent->BarManager() ? FParent->BarManager()->Font() : nullptr;
-  return std::max<Integer>(MeasureCanvas(f)->TextHeight("Wg") + 8, 22);
-}
-
-void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer APaintType) {
-  TRect r = ARect;
-  bool enabled = IsItemEnabled();
-  if (IsSelected() && enabled) {
-    if (APaintType == ptMenu) {
-      ACanvas->Brush()->SetColor(clHighlight);
-      ACanvas->FillRect(r);
-    } else {
-      RECT e = r;
-      DrawEdge(ACanvas->Handle(), &e, FPressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
-    }
-  }
-  ACanvas->Brush()->SetStyle(bsClear);
-  ACanvas->Font()->SetColor(!enabled ? clGrayText
-                            : (APaintType == ptMenu && IsSelected()) ? clHighlightText
-                                                                     : clBtnText);
-  String text = StripAccelPrefixes(CaptionText());
-  TSize sz = ACanvas->TextExtent(text);
-  Integer x = APaintType == ptMenu ? r.left + 30 : r.left + (r.right - r.left - sz.cx) / 2;
-  Integer y = r.top + (r.bottom - r.top - sz.cy) / 2;
-  if (FPressed && APaintType != ptMenu) {
-    ++x;
-    ++y;
-  }
-  ACanvas->TextOut(x, y, text);
-  ACanvas->Brush()->SetStyle(bsSolid);
-}
-
 void TdxBarItemControl::UpdateHotPart(TPoint P) {
   if (!IsItemEnabled()) {
     FHotPartIndex = -1;
     return;
   }
-  TRect r = Bounds();
-  Integer part = PtInRect(&r, P) ? 100 : -1;
+  Integer part = HotPartAt(P);
   if (part == FHotPartIndex) return;
   FHotPartIndex = part;
   RepaintControl();
@@ -466,8 +416,22 @@ void TCustomdxBarControl::ChangeDockingStyle(TdxBarDockingStyle Value) {
 // ---- painting ----
 
 void TCustomdxBarControl::FillBackground(TCanvas* ACanvas, const TRect& R) {
-  ACanvas->Brush()->SetColor(BackgroundColor());
-  ACanvas->FillRect(R);
+  TdxBarPainter* painter = BarManager() ? BarManager()->Painter() : nullptr;
+  if (!painter) {
+    ACanvas->Brush()->SetColor(BackgroundColor());
+    ACanvas->FillRect(R);
+    return;
+  }
+  HDC dc = ACanvas->Handle();
+  if (BarControlKind() == 2) {
+    FillRect(dc, &R, painter->SubMenuBackgroundBrush());
+    return;
+  }
+  auto* toolbar = dynamic_cast<TdxBarControl*>(this);
+  Integer saved = SaveDC(dc);
+  IntersectClipRect(dc, R.left, R.top, R.right, R.bottom);
+  painter->PaintBarBackground(dc, ClientRect(), DockingStyle(), toolbar && toolbar->Bar() && toolbar->Bar()->IsMainMenu());
+  RestoreDC(dc, saved);
 }
 
 void TCustomdxBarControl::Paint() {
@@ -488,6 +452,7 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
     TRect r = l->ItemRect();
     if (!c || IsRectEmpty(&r) || !l->Item() || l->Item()->ComponentState().Contains(csDestroying)) continue;
     HDC dc = ACanvas->Handle();
+    if (i > 0 && l->BeginGroup()) DrawGroupSeparator(ACanvas, FItemLinks->GetShownLink(i - 1), l);
     Integer saved = SaveDC(dc);
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     try {
@@ -497,6 +462,24 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
       throw;
     }
     RestoreDC(dc, saved);
+  }
+}
+
+void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* APrev, TdxBarItemLink* ALink) {
+  TdxBarPainter* painter = BarManager() ? BarManager()->Painter() : nullptr;
+  TRect p = APrev->ItemRect(), r = ALink->ItemRect();
+  if (!painter || IsRectEmpty(&p) || IsRectEmpty(&r)) return;
+  HDC dc = ACanvas->Handle();
+  if (ItemDrawDirection() == ptMenu) {
+    if (r.top <= p.bottom || !ALink->Control()) return;
+    TdxBarItemControlDrawParams params;
+    params.DC = dc;
+    params.Window = ALink->Control()->WindowMetrics();
+    painter->PaintMenuGroupSeparator(params, TRect{r.left, p.bottom, r.right, r.top});
+  } else if (ItemDrawDirection() == ptVert) {
+    if (r.top > p.bottom && r.left == p.left) painter->PaintToolbarSeparator(dc, true, nullptr, TRect{r.left, p.bottom, r.right, r.top});
+  } else if (r.left > p.right && r.top == p.top) {
+    painter->PaintToolbarSeparator(dc, false, nullptr, TRect{p.right, r.top, r.left, r.bottom});
   }
 }
 
@@ -834,14 +817,18 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
     case WM_NCPAINT: {
       HDC dc = GetWindowDC(Handle());
       RECT r{0, 0, Width(), Height()};
-      HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
-      RECT inner = r;
-      InflateRect(&inner, -1, -1);
-      FillRect(dc, &inner, face);
-      DeleteObject(face);
-      HBRUSH frame = CreateSolidBrush(ColorToRGB(clBtnShadow));
-      FrameRect(dc, &r, frame);
-      DeleteObject(frame);
+      TdxBarPainter* painter = BarManager() ? BarManager()->Painter() : nullptr;
+      if (painter) {
+        RECT inner = r;
+        InflateRect(&inner, -1, -1);
+        FillRect(dc, &inner, painter->SubMenuBackgroundBrush());
+        painter->PaintSubMenuWindowFrame(dc, r);
+        painter->PaintSubMenuClientFrame(dc, painter->SubMenuBackgroundBrush(), inner);
+      } else {
+        HBRUSH frame = CreateSolidBrush(ColorToRGB(clBtnShadow));
+        FrameRect(dc, &r, frame);
+        DeleteObject(frame);
+      }
       ReleaseDC(Handle(), dc);
       Message.Result = 0;
       return;

@@ -122,6 +122,8 @@ protected:
   virtual TColor BackgroundColor() const { return clBtnFace; }
   virtual void FillBackground(TCanvas* ACanvas, const TRect& R);
   virtual void DrawItemControls(TCanvas* ACanvas);
+  // The begin-group separator in the gap between two shown links.
+  void DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* APrev, TdxBarItemLink* ALink);
   virtual void DoCloseBar();
   virtual void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
   virtual void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P);

@@ -1,5 +1,6 @@
 // The toolbar window, the dock sites with their rows, and moving bars with the pointer.
 #include "dxBarControls.h"
+#include "dxBarPainters.h"
 
 #include <algorithm>
 
@@ -487,6 +488,24 @@ void TdxBarControl::DrawNonClient(HDC DC) {
       DeleteObject(pen);
     }
     SelectObject(DC, old);
+    return;
+  }
+  if (TdxBarPainter* painter = BarManager() ? BarManager()->Painter() : nullptr) {
+    // The frame continues the bar's background; the dock's own rectangle gives the corners
+    // their dock colour.
+    bool mainMenu = FBar && FBar->IsMainMenu();
+    HRGN frameRgn = CreateRectRgn(0, 0, r.right, r.bottom);
+    HRGN clientRgn = CreateRectRgn(b.left, b.top, r.right - b.right, r.bottom - b.bottom);
+    CombineRgn(frameRgn, frameRgn, clientRgn, RGN_DIFF);
+    Integer saved = SaveDC(DC);
+    ExtSelectClipRgn(DC, frameRgn, RGN_AND);
+    painter->PaintBarBackground(DC, r, FDockingStyle, mainMenu);
+    TRect dock = r;
+    if (TWinControl* site = Parent()) dock = TRect{-Left(), -Top(), site->ClientWidth() - Left(), site->ClientHeight() - Top()};
+    painter->PaintDockedBarFrame(DC, r, dock, FDockingStyle, mainMenu, !mainMenu);
+    RestoreDC(DC, saved);
+    DeleteObject(clientRgn);
+    DeleteObject(frameRgn);
     return;
   }
   DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
@@ -1221,8 +1240,17 @@ void TdxDockControl::AlignControls(TControl* AControl, TRect& Rect) {
 }
 
 void TdxDockControl::FillBackground(TCanvas* ACanvas, const TRect& R) {
-  ACanvas->Brush()->SetColor(clBtnFace);
-  ACanvas->FillRect(R);
+  TdxBarPainter* painter = FBarManager ? FBarManager->Painter() : nullptr;
+  if (!painter) {
+    ACanvas->Brush()->SetColor(clBtnFace);
+    ACanvas->FillRect(R);
+    return;
+  }
+  HDC dc = ACanvas->Handle();
+  Integer saved = SaveDC(dc);
+  IntersectClipRect(dc, R.left, R.top, R.right, R.bottom);
+  painter->PaintDockBackground(dc, ClientRect(), GetDockingStyle());
+  RestoreDC(dc, saved);
 }
 
 void TdxDockControl::Paint() { FillBackground(Canvas(), ClientRect()); }

@@ -5,6 +5,7 @@
 #include "dxBarFinally.h"
 #include "dxBarStrs.h"
 
+#include "ImgList.h"
 #include "cxLookAndFeels.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -183,6 +184,11 @@ VC_IMPLEMENT_CLASS(TdxBarManager) {
   c.Property("StoreInIniFile", &TdxBarManager::StoreInIniFile, &TdxBarManager::SetStoreInIniFile).Default(false);
   c.Property("StoreInRegistry", &TdxBarManager::StoreInRegistry, &TdxBarManager::SetStoreInRegistry).Default(false);
   c.Property("Style", &TdxBarManager::Style, &TdxBarManager::SetStyle).Default(bmsEnhanced);
+  c.Property("Images", &TdxBarManager::Images, &TdxBarManager::SetImages);
+  c.Property("LargeImages", &TdxBarManager::LargeImages, &TdxBarManager::SetLargeImages);
+  c.Property("HotImages", &TdxBarManager::HotImages, &TdxBarManager::SetHotImages);
+  c.Property("DisabledImages", &TdxBarManager::DisabledImages, &TdxBarManager::SetDisabledImages);
+  c.Property("DisabledLargeImages", &TdxBarManager::DisabledLargeImages, &TdxBarManager::SetDisabledLargeImages);
   c.Property("UseF10ForMenu", &TdxBarManager::UseF10ForMenu, &TdxBarManager::SetUseF10ForMenu).Default(true);
   c.Property("UseFullReset", &TdxBarManager::UseFullReset, &TdxBarManager::SetUseFullReset).Default(false);
   c.Property("WaitForDockingTime", &TdxBarManager::WaitForDockingTime, &TdxBarManager::SetWaitForDockingTime)
@@ -519,6 +525,18 @@ void TdxBarManager::Loaded() {
 
 void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove)
+    for (TCustomImageList*& l : FImages)
+      if (l == AComponent) l = nullptr;
+}
+
+void TdxBarManager::SetImageList(Integer Index, TCustomImageList* Value) {
+  TCustomImageList*& l = FImages[Index];
+  if (l == Value) return;
+  if (l) l->RemoveFreeNotification(this);
+  l = Value;
+  if (l) l->FreeNotification(this);
+  if (!IsLoading()) Bars()->RebuildAllBars();
 }
 
 void TdxBarManager::ResolveLoadedItemNames() {

@@ -14,17 +14,17 @@
 namespace {
 
 // A button kind whose width a test sets through its Tag (0: from its caption).
-class TWinTestButton : public TdxBarItem {
-  VC_DECLARE_CLASS(TWinTestButton, TdxBarItem)
+class TWinTestButton : public TdxBarButton {
+  VC_DECLARE_CLASS(TWinTestButton, TdxBarButton)
 public:
-  explicit TWinTestButton(TComponent* AOwner) : TdxBarItem(AOwner) {}
+  explicit TWinTestButton(TComponent* AOwner) : TdxBarButton(AOwner) {}
 };
 VC_IMPLEMENT_CLASS(TWinTestButton) {}
 
-class TWinTestButtonControl : public TdxBarItemControl {
+class TWinTestButtonControl : public TdxBarButtonControl {
 public:
-  using TdxBarItemControl::TdxBarItemControl;
-  Integer MeasureWidth() override { return Item()->Tag() > 0 ? Item()->Tag() : TdxBarItemControl::MeasureWidth(); }
+  using TdxBarButtonControl::TdxBarButtonControl;
+  Integer MeasureWidth() override { return Item()->Tag() > 0 ? Item()->Tag() : TdxBarButtonControl::MeasureWidth(); }
   static TdxBarItemControl* Make(TdxBarItemLink* L) { return new TWinTestButtonControl(L); }
 };
 const TdxBarItemControlClassRec WinButtonControlRec{"TWinTestButtonControl", &TWinTestButtonControl::Make};
@@ -328,7 +328,7 @@ TEST_F(BarWindowsTest, ButtonsHotTrackUnderTheMouse) {
   MoveOver(Centre(file, open));
   EXPECT_EQ(file->SelectedControl(), open);
   EXPECT_TRUE(open->HotByMouse());
-  EXPECT_EQ(open->HotPartIndex(), 100);
+  EXPECT_EQ(open->HotPartIndex(), 0);  // the button part
   Form->Update();
   file->Update();
   EXPECT_NE(edge(), plain);  // the hot frame shows

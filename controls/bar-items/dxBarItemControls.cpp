@@ -1,0 +1,736 @@
+// Item controls through the painters: draw parameters, view levels, images, sizes per view
+// level, and the button-like, static, separator and large button controls.
+#include "dxBarControls.h"
+#include "dxBarExtItems.h"
+#include "dxBarItemControl.h"
+#include "dxBarPainters.h"
+
+#include <cassert>
+
+namespace {
+
+// A screen-compatible DC with a font selected, for measuring outside painting.
+class TMeasureDC {
+public:
+  explicit TMeasureDC(TFont* AFont) {
+    HDC screen = GetDC(nullptr);
+    FDC = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    if (AFont) FOld = SelectObject(FDC, AFont->Handle());
+  }
+  ~TMeasureDC() {
+    if (FOld) SelectObject(FDC, FOld);
+    DeleteDC(FDC);
+  }
+  TMeasureDC(const TMeasureDC&) = delete;
+  TMeasureDC& operator=(const TMeasureDC&) = delete;
+  HDC Handle() const { return FDC; }
+
+private:
+  HDC FDC;
+  HGDIOBJ FOld = nullptr;
+};
+
+constexpr Integer GlyphExtent = 16;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// View info
+
+TdxBarItemControlViewInfo::TdxBarItemControlViewInfo(TdxBarItemControl* AControl)
+    : FControl(AControl), FAllowedViewLevels(AControl->AllowedViewLevels()) {}
+
+void TdxBarItemControlViewInfo::ClearWidthCache() {
+  for (auto& w : FWidths) w.Valid = false;
+}
+
+TdxBarItemViewLevel TdxBarItemControlViewInfo::NearestAllowedLevel(TdxBarItemViewLevel Level) const {
+  if (FAllowedViewLevels.Contains(Level)) return Level;
+  for (Integer d = 1; d < 4; ++d)
+    for (Integer l : {static_cast<Integer>(Level) + d, static_cast<Integer>(Level) - d})
+      if (l >= 0 && l < 4 && FAllowedViewLevels.Contains(static_cast<TdxBarItemViewLevel>(l)))
+        return static_cast<TdxBarItemViewLevel>(l);
+  return Level;
+}
+
+Integer TdxBarItemControlViewInfo::GetWidth(TdxBarItemViewLevel Level) {
+  // Asking for a level the control does not allow is the caller's fault: it is reported in debug
+  // builds and answered at the nearest allowed level otherwise, not raised inside layout.
+  assert(FAllowedViewLevels.Contains(Level));
+  Level = NearestAllowedLevel(Level);
+  TCachedWidth& w = FWidths[Level];
+  if (!w.Valid) {
+    w.Width = FControl->MeasureWithViewLevel(Level);
+    w.Valid = true;
+  }
+  return w.Width;
+}
+
+void TdxBarItemControlViewInfo::SetViewLevel(TdxBarItemViewLevel Value) {
+  FViewLevel = Value;
+  FHasViewLevel = true;
+}
+
+TdxBarItemAlign TdxBarItemControlViewInfo::GetAlign() const {
+  return FControl->Item() ? FControl->Item()->Align() : iaLeft;
+}
+
+TdxBarItemPosition TdxBarItemControlViewInfo::GetPosition() const {
+  return FControl->ItemLink() ? FControl->ItemLink()->Position() : ipContinuesRow;
+}
+
+bool TdxBarItemControlViewInfo::GetBeginGroup() const {
+  return FControl->ItemLink() && FControl->ItemLink()->BeginGroup();
+}
+
+TdxBarButtonGroupPosition TdxBarItemControlViewInfo::GetButtonGroup() const {
+  if (!dynamic_cast<TdxBarButtonLikeControl*>(FControl) || !FControl->ItemLink()) return bgpNone;
+  return FControl->ItemLink()->ButtonGroup();
+}
+
+TdxBarItemViewLevels TdxBarItemControlViewInfo::GetPossibleViewLevels() const { return FControl->GetPossibleViewLevels(); }
+
+TdxBarItemViewLevel TdxBarItemControlViewInfo::GetViewLevelForButtonGroup() const {
+  Integer highest = LastViewLevelIn(FAllowedViewLevels);
+  if (highest > 3) return ivlSmallIconWithText;
+  if (highest == ivlLargeIconWithText) {
+    Integer possible = LastViewLevelIn(FControl->GetPossibleViewLevels());
+    return static_cast<TdxBarItemViewLevel>(possible > 3 ? 0 : possible);
+  }
+  return static_cast<TdxBarItemViewLevel>(highest);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item control base: painter, draw parameters
+
+TdxBarPainter* TdxBarItemControl::Painter() const {
+  TdxBarManager* m = BarManager();
+  return m && m->Painter() ? m->Painter() : GetBarFlatPainter();
+}
+
+Integer TdxBarItemControl::PaintType() const { return Parent() ? Parent()->ItemDrawDirection() : 0; }
+
+std::unique_ptr<TdxBarItemControlDrawParams> TdxBarItemControl::CreateDrawParams() const {
+  return std::make_unique<TdxBarItemControlDrawParams>();
+}
+
+TdxBarItemControlDrawParams* TdxBarItemControl::DrawParams() {
+  if (!FDrawParams) FDrawParams = CreateDrawParams();
+  return FDrawParams.get();
+}
+
+TdxBarItemControlViewInfo* TdxBarItemControl::ViewInfo() {
+  if (!FViewInfo) FViewInfo = std::make_unique<TdxBarItemControlViewInfo>(this);
+  return FViewInfo.get();
+}
+
+TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
+  TdxBarWindowMetrics m;
+  m.TextSize = RowTextHeight();
+  m.IconAreaSize = std::max<Integer>(m.TextSize, Painter()->ButtonSizeForGlyph(GlyphExtent, GlyphExtent).cy);
+  m.BackgroundBrush = Painter()->ToolbarBrush();
+  if (TCustomdxBarControl* bar = Parent()) {
+    TdxBarPainter* painter = Painter();
+    TRect client = bar->ClientRect();
+    TdxBarDockingStyle docking = bar->BarControlKind() == 0 ? dsTop : dsNone;
+    if (auto* toolbar = dynamic_cast<TdxBarControl*>(bar); toolbar && toolbar->Bar())
+      docking = toolbar->Bar()->DockingStyle();
+    m.DrawBackground = [painter, client, docking](HDC DC, const TRect& R) {
+      Integer saved = SaveDC(DC);
+      IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+      painter->PaintBarBackground(DC, client, docking, false);
+      RestoreDC(DC, saved);
+    };
+  }
+  return m;
+}
+
+void TdxBarItemControl::CalcDrawParams(bool Full) {
+  TdxBarItemControlDrawParams& p = *DrawParams();
+  p.ItemControl = this;
+  p.PaintType = static_cast<Byte>(PaintType());
+  TdxBarItem* item = Item();
+  if (Full) {
+    p.Caption = CaptionText();
+    p.Description = item ? item->Description() : String();
+    p.ShortCutText.clear();
+    p.Enabled = IsItemEnabled();
+    p.CanSelect = CanSelect();
+    p.DrawSelected = IsSelected();
+    p.IsDropDown = IsDropDown();
+    p.HotPartIndex = HotPartIndex();
+    p.Customizing = BarManager() && BarManager()->IsCustomizing();
+    p.SelectedByKey = p.DrawSelected && !HotByMouse();
+    p.Pressed = Pressed();
+  }
+  Byte size = ViewSize();
+  if (size != p.ViewSize) DropCachedImage();
+  p.ViewSize = size;
+  p.ViewStructure = CalcViewStructure();
+  p.GlyphSize = Painter()->ButtonSizeForGlyph(GlyphExtent, RowTextHeight());
+  Integer index = -1;
+  TCustomImageList* list = nullptr;
+  TBitmap* glyph = nullptr;
+  ImageSource(size, UsesGrayScaleGlyph() == false && p.DrawSelected, index, list, glyph);
+  p.Glyph = glyph;
+  p.Images = list;
+  p.ImageIndex = index;
+  p.GlyphLayout = item ? item->GlyphLayout() : glTop;
+  p.Window = WindowMetrics();
+  TdxBarItemStyleValues style = item ? item->GetStyleValues(0) : TdxBarItemStyleValues();
+  p.StyleTextColor = style.TextColor;
+  if (TdxBarItemLinks* links = ItemLink() ? ItemLink()->GetItemLinks() : nullptr) {
+    p.ShowShortCuts = links->GetEffectiveShowShortCuts();
+    p.ShowDescriptions = links->GetEffectiveShowDescriptions();
+  }
+}
+
+void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
+  TdxBarItemControlDrawParams& p = *DrawParams();
+  p.DC = ACanvas->Handle();
+  if (BarManager()) ACanvas->Font()->Assign(BarManager()->Font());
+  p.Font = ACanvas->Font();
+  CalcDrawParams(true);
+  CalcPartRects(ARect);
+  DrawContent(ARect);
+}
+
+void TdxBarItemControl::CalcPartRects(const TRect& R) {
+  TdxBarItemControlDrawParams& p = *DrawParams();
+  p.PartRects[0] = p.PartRects[1] = R;
+}
+
+Integer TdxBarItemControl::HotPartAt(TPoint P) {
+  TRect r = Bounds();
+  if (!PtInRect(&r, P)) return -1;
+  CalcPartRects(r);
+  for (Integer i = 0; i < PartCount(); ++i)
+    if (PtInRect(&DrawParams()->PartRects[i], P)) return i;
+  return 100;
+}
+
+// ---------------------------------------------------------------------------------------------
+// View levels, images
+
+TdxBarItemViewLevels TdxBarItemControl::GetPossibleViewLevels() const {
+  TdxBarItemViewLevels s;
+  s << ivlSmallIconWithText;
+  if (HasImageFor(0)) s << ivlSmallIcon;
+  return s;
+}
+
+TdxBarItemViewLevels TdxBarItemControl::AllowedViewLevels() const {
+  TdxBarItemViewLevels possible = GetPossibleViewLevels();
+  if (possible.Empty()) throw Exception(String("TdxBarItemControl") + ".GetPossibleViewLevels = []");
+  TdxBarItemViewLevels own = ItemLink() ? ItemLink()->ViewLevels() : TdxBarItemViewLevels();
+  TdxBarItemViewLevels both = possible * own;
+  return both.Empty() ? possible : both;
+}
+
+Byte TdxBarItemControl::DefaultViewSize() const {
+  TdxBarManager* m = BarManager();
+  return m && m->LargeIcons() && Painter()->AllowsLargeIcons() && PaintType() != 1 ? 1 : 0;
+}
+
+Byte TdxBarItemControl::ViewSize() {
+  TdxBarItemControlViewInfo* v = ViewInfo();
+  if (!v->HasViewLevel()) return DefaultViewSize();
+  switch (v->GetViewLevel()) {
+    case ivlLargeIconWithText: return 2;
+    case ivlSmallIconWithText:
+    case ivlSmallIcon: return 0;
+    default: return DefaultViewSize();
+  }
+}
+
+Byte TdxBarItemControl::CalcViewStructure() {
+  TdxBarItemControlViewInfo* v = ViewInfo();
+  if (!v->HasViewLevel()) return CustomLevelViewStructure();
+  Byte s;
+  switch (v->GetViewLevel()) {
+    case ivlLargeIconWithText:
+    case ivlSmallIconWithText: s = 2; break;
+    case ivlSmallIcon: s = 0; break;
+    default: return 0;  // the control only: neither icon nor text
+  }
+  if (HasImageFor(ViewSize())) s |= 1;
+  return s;
+}
+
+bool TdxBarItemControl::UsesLargeImages(Byte AViewSize) const {
+  TdxBarManager* m = BarManager();
+  return AViewSize == 2 || (PaintType() != 1 && m && m->LargeIcons() && Painter()->AllowsLargeIcons());
+}
+
+bool TdxBarItemControl::ImageSource(Byte AViewSize, bool, Integer& Index, TCustomImageList*& List,
+                                    TBitmap*& Glyph) const {
+  TdxBarItem* item = Item();
+  TdxBarManager* m = BarManager();
+  Index = -1;
+  List = nullptr;
+  Glyph = nullptr;
+  if (!item) return false;
+  bool large = UsesLargeImages(AViewSize);
+  TCustomImageList* largeList = m ? m->LargeImages() : nullptr;
+  bool largeListImage = large && largeList && item->LargeImageIndex() >= 0 &&
+                        item->LargeImageIndex() < largeList->Count();
+  if (large && !item->LargeGlyph()->Empty()) {
+    Glyph = item->LargeGlyph();
+  } else if (largeListImage) {
+    List = largeList;
+    Index = item->LargeImageIndex();
+    return true;
+  } else {
+    TBitmap* own = ItemLink() && ItemLink()->UserDefine().Contains(udGlyph) ? nullptr : item->Glyph();
+    if (own && !own->Empty()) Glyph = own;
+  }
+  if (Glyph) return true;
+  List = m ? (item->Enabled() || !m->DisabledImages() ? m->Images() : m->DisabledImages()) : nullptr;
+  Index = item->ImageIndex();
+  return List && Index >= 0 && Index < List->Count();
+}
+
+bool TdxBarItemControl::HasImageFor(Byte AViewSize) const {
+  Integer index;
+  TCustomImageList* list;
+  TBitmap* glyph;
+  return ImageSource(AViewSize, false, index, list, glyph);
+}
+
+TSize TdxBarItemControl::GlyphSize(Byte AViewSize) const {
+  Integer index;
+  TCustomImageList* list;
+  TBitmap* glyph;
+  if (ImageSource(AViewSize, false, index, list, glyph)) {
+    if (glyph) return TSize{glyph->Width(), glyph->Height()};
+    return TSize{list->Width(), list->Height()};
+  }
+  if (AViewSize == 2) return TSize{20, 20};
+  return TSize{GlyphExtent, GlyphExtent};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sizes
+
+Integer TdxBarItemControl::TextWidth() {
+  TMeasureDC dc(BarManager() ? BarManager()->Font() : nullptr);
+  TdxBarItemControlDrawParams& p = *DrawParams();
+  HDC old = p.DC;
+  p.DC = dc.Handle();
+  p.Caption = StripAccelPrefixes(CaptionText());
+  TRect r = Painter()->MeasureItemText(p);
+  p.DC = old;
+  return r.right - r.left;
+}
+
+Integer TdxBarItemControl::TextHeight() {
+  TMeasureDC dc(BarManager() ? BarManager()->Font() : nullptr);
+  SIZE s{};
+  GetTextExtentPoint32(dc.Handle(), "Qq", 2, &s);
+  return s.cy;
+}
+
+Integer TdxBarItemControl::RowTextHeight() const {
+  TMeasureDC dc(BarManager() ? BarManager()->Font() : nullptr);
+  return Painter()->BarRowTextHeight(dc.Handle());
+}
+
+Integer TdxBarItemControl::LargeViewWidth() {
+  Integer g = GlyphSize(2).cx;
+  Byte s = CalcViewStructure();
+  if (!(s & 2)) return g + 10;
+  TdxBarGlyphLayout layout = Item() ? Item()->GlyphLayout() : glTop;
+  if (layout == glTop || layout == glBottom) return std::max(g, TextWidth() + 6) + 10;
+  return g + TextWidth() + 16;
+}
+
+Integer TdxBarItemControl::LargeViewHeight() {
+  Integer h = GlyphSize(2).cy;
+  Byte s = CalcViewStructure();
+  if (!(s & 2)) return h + 6;
+  TdxBarGlyphLayout layout = Item() ? Item()->GlyphLayout() : glTop;
+  if (layout == glLeft || layout == glRight) return std::max(h, TextHeight()) + 6;
+  return h + TextHeight() + 7;
+}
+
+Integer TdxBarItemControl::NormalViewHeight() {
+  CalcDrawParams(false);
+  Byte s = DrawParams()->ViewStructure;
+  Integer h = 0;
+  if (s & 2) h = RowTextHeight();
+  if (s & 1) h = std::max<Integer>(h, DrawParams()->GlyphSize.cy);
+  return h;
+}
+
+Integer TdxBarItemControl::TextPartWidth() {
+  CalcDrawParams(false);
+  Byte s = DrawParams()->ViewStructure;
+  if (!(s & 2)) return 0;
+  if (PaintType() == 1) {
+    Integer w = TextWidth();
+    TdxBarItemControlDrawParams& p = *DrawParams();
+    if (p.ShowShortCuts && Item() && Item()->ShortCut() != 0) {
+      TMeasureDC dc(BarManager() ? BarManager()->Font() : nullptr);
+      String t = ShortCutToText(Item()->ShortCut());
+      SIZE e{};
+      GetTextExtentPoint32(dc.Handle(), t.c_str(), static_cast<int>(t.size()), &e);
+      w += e.cx + RowTextHeight() - 6;
+    }
+    TRect m = Painter()->ItemCaptionMargins();
+    return w + m.left + m.right + RowTextHeight();
+  }
+  if (!(s & 1)) return TextWidth() + 2 * TextSpacing();
+  return TextWidth() + Painter()->CaptionTextOffsets().left;
+}
+
+Integer TdxBarItemControl::MenuItemWidth() {
+  CalcDrawParams(false);
+  Integer icon = PaintType() == 1 ? WindowMetrics().IconAreaSize
+                 : (DrawParams()->ViewStructure & 1) ? DrawParams()->GlyphSize.cx
+                                                     : 0;
+  return icon + TextPartWidth();
+}
+
+Integer TdxBarItemControl::MenuItemHeight() {
+  return std::max<Integer>(RowTextHeight(), Painter()->ButtonSizeForGlyph(GlyphExtent, GlyphExtent).cy);
+}
+
+Integer TdxBarItemControl::HeightAcross() { return ViewSize() == 2 ? LargeViewHeight() : NormalViewHeight(); }
+Integer TdxBarItemControl::WidthAlong() { return ViewSize() == 2 ? LargeViewWidth() : MenuItemWidth(); }
+
+Integer TdxBarItemControl::ControlWidth() {
+  switch (PaintType()) {
+    case 1: return MenuItemWidth();
+    case 2: return HeightAcross();
+    default: return WidthAlong();
+  }
+}
+
+Integer TdxBarItemControl::ControlHeight() {
+  switch (PaintType()) {
+    case 1: return MenuItemHeight();
+    case 2: return WidthAlong();
+    default: return HeightAcross();
+  }
+}
+
+Integer TdxBarItemControl::MeasureWidth() { return std::max<Integer>(ControlWidth(), 1); }
+Integer TdxBarItemControl::MeasureHeight() { return std::max<Integer>(ControlHeight(), 1); }
+
+Integer TdxBarItemControl::MeasureWithViewLevel(TdxBarItemViewLevel Level) {
+  TdxBarItemControlViewInfo* v = ViewInfo();
+  bool had = v->HasViewLevel();
+  TdxBarItemViewLevel old = v->GetViewLevel();
+  v->SetViewLevel(Level);
+  struct TRestore {
+    TdxBarItemControlViewInfo* V;
+    bool Had;
+    TdxBarItemViewLevel Old;
+    ~TRestore() {
+      if (Had)
+        V->SetViewLevel(Old);
+      else
+        V->ClearViewLevel();
+    }
+  } restore{v, had, old};
+  return MeasureWidth();
+}
+
+String TdxBarItemControl::HintText() const { return Item() ? GetShortHint(Item()->Hint()) : String(); }
+
+bool TdxBarItemControl::HasHint() const {
+  return !HintText().empty() && dynamic_cast<TdxBarControl*>(Parent()) != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Button-like controls and their hover timers
+
+namespace {
+
+// The two process-wide hover timers: opening and closing a drop-down while the pointer rests.
+struct THoverTimer {
+  UINT_PTR Id = 0;
+  TdxBarButtonLikeControl* Control = nullptr;
+};
+THoverTimer GOpenTimer, GCloseTimer;
+
+void CancelTimer(THoverTimer& T) {
+  if (T.Id) KillTimer(nullptr, T.Id);
+  T.Id = 0;
+  T.Control = nullptr;
+}
+
+void OpenTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+  TdxBarButtonLikeControl* c = GOpenTimer.Control;
+  CancelTimer(GOpenTimer);
+  if (c) c->ControlActivate(true);
+}
+
+void CloseTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+  TdxBarButtonLikeControl* c = GCloseTimer.Control;
+  CancelTimer(GCloseTimer);
+  if (c) c->ControlInactivate(true);
+}
+
+}  // namespace
+
+TdxBarButtonLikeControl::~TdxBarButtonLikeControl() {
+  if (GOpenTimer.Control == this) CancelTimer(GOpenTimer);
+  if (GCloseTimer.Control == this) CancelTimer(GCloseTimer);
+}
+
+bool TdxBarButtonLikeControl::IsOpenPending() const { return GOpenTimer.Control == this; }
+
+void TdxBarButtonLikeControl::CancelHoverTimers() {
+  if (GOpenTimer.Control == this) CancelTimer(GOpenTimer);
+  if (GCloseTimer.Control == this) CancelTimer(GCloseTimer);
+}
+
+std::unique_ptr<TdxBarItemControlDrawParams> TdxBarButtonLikeControl::CreateDrawParams() const {
+  return std::make_unique<TdxBarButtonLikeControlDrawParams>();
+}
+
+TdxBarButtonLikeControlDrawParams& TdxBarButtonLikeControl::ButtonParams() {
+  return static_cast<TdxBarButtonLikeControlDrawParams&>(*DrawParams());
+}
+
+Integer TdxBarButtonLikeControl::DropDownArrowWidth() const { return Painter()->DropDownArrowWidth(BarManager()); }
+
+void TdxBarButtonLikeControl::CalcDrawParams(bool Full) {
+  TdxBarItemControl::CalcDrawParams(Full);
+  TdxBarButtonLikeControlDrawParams& p = ButtonParams();
+  if (Full) {
+    p.ButtonGroupPosition = ViewInfo()->GetButtonGroupPosition();
+    p.FlatTextColors = Painter()->UsesItemStyleColors();
+    p.SelectedTextColors = p.DrawSelected && !Painter()->IsFlatStyle();
+  }
+  p.DropDownArrowSize = TSize{DropDownArrowWidth(), 5};
+}
+
+void TdxBarButtonLikeControl::DrawContent(const TRect& R) { Painter()->PaintButtonItem(ButtonParams(), R); }
+
+void TdxBarButtonLikeControl::ControlActivate(bool AtOnce) {
+  if (IsDroppedDown()) {
+    CancelHoverTimers();
+    return;
+  }
+  TdxBarItemControl::ControlActivate(AtOnce);
+  if (!IsDropDown() || !CanOpenDropDown()) return;
+  bool toolbar = dynamic_cast<TdxBarControl*>(Parent()) != nullptr;
+  TdxBarManager* m = BarManager();
+  bool customizing = m && m->IsCustomizingOrDesigning();
+  if (toolbar && !customizing && !FOpenOnActivate) return;
+  if (AtOnce || customizing || toolbar) {
+    if (GCloseTimer.Control) {
+      TdxBarButtonLikeControl* c = GCloseTimer.Control;
+      CancelTimer(GCloseTimer);
+      if (c != this) c->ControlInactivate(true);
+    }
+    DoDropDown(true);
+    return;
+  }
+  // Resting on a menu entry: the open timer (re)starts for this control.
+  if (GCloseTimer.Control == this) CancelTimer(GCloseTimer);
+  CancelTimer(GOpenTimer);
+  GOpenTimer.Control = this;
+  GOpenTimer.Id = SetTimer(nullptr, 0, DropDownInterval, &OpenTimerProc);
+}
+
+void TdxBarButtonLikeControl::ControlInactivate(bool AtOnce) {
+  bool toolbar = dynamic_cast<TdxBarControl*>(Parent()) != nullptr;
+  TdxBarManager* m = BarManager();
+  if (toolbar || AtOnce || !Parent() || (m && m->IsCustomizingOrDesigning())) {
+    TdxBarItemControl::ControlInactivate(AtOnce);
+    DropDownClosed(IsDroppedDown());
+    return;
+  }
+  if (GOpenTimer.Control == this) CancelTimer(GOpenTimer);
+  if (IsDroppedDown()) {
+    CancelTimer(GCloseTimer);
+    GCloseTimer.Control = this;
+    GCloseTimer.Id = SetTimer(nullptr, 0, DropDownInterval, &CloseTimerProc);
+  }
+}
+
+void TdxBarButtonLikeControl::DropDownClosed(bool) {
+  CancelHoverTimers();
+  FDroppedDown = false;
+  RepaintControl();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+TdxBarButton* TdxBarButtonControl::Button() const { return dynamic_cast<TdxBarButton*>(Item()); }
+
+bool TdxBarButtonControl::IsDropDown() const { return Button() && Button()->IsDropDown(); }
+
+Integer TdxBarButtonControl::PartCount() const { return IsDropDown() ? 2 : 1; }
+
+void TdxBarButtonControl::CalcPartRects(const TRect& R) {
+  CalcDrawParams(false);
+  TdxBarButtonLikeControlDrawParams& p = ButtonParams();
+  p.IsButton = true;
+  p.IsDropDown = IsDropDown();
+  Painter()->CalculateDropDownButtonParts(p, p.PartRects, R);
+}
+
+void TdxBarButtonControl::CalcDrawParams(bool Full) {
+  TdxBarButtonLikeControl::CalcDrawParams(Full);
+  TdxBarButtonLikeControlDrawParams& p = ButtonParams();
+  TdxBarButton* b = Button();
+  p.IsButton = true;
+  if (!Full || !b) return;
+  p.ShortCutText = b->ShortCut() ? ShortCutToText(b->ShortCut()) : String();
+  p.Down = b->Down();
+  p.Pressed = Pressed() && !b->IsCheckable();
+  p.ShownPressed = p.Pressed;
+  p.DroppedDown = IsDroppedDown();
+  p.FlatDropped = Painter()->IsFlatStyle() && p.DroppedDown;
+  p.DropDownEnabled = b->DropDownEnabled();
+  p.HotGlyph = UsesGrayScaleGlyph();
+  p.Lowered = b->Lowered();
+  // A menu entry without picture shows its down state by a check mark.
+  p.CheckMarkMode = PaintType() == 1 && !p.Glyph && !(p.Images && p.ImageIndex >= 0);
+}
+
+TdxBarPaintStyle TdxBarButtonControl::EffectivePaintStyle() const {
+  TdxBarItem* item = Item();
+  if (!item) return psStandard;
+  TdxBarPaintStyle ps =
+      ItemLink()->UserDefine().Contains(udPaintStyle) ? ItemLink()->UserPaintStyle() : item->PaintStyle();
+  if (ps == psStandard && PaintType() != 1) AdjustToolbarPaintStyle(ps);
+  return ps;
+}
+
+void TdxBarButtonControl::AdjustToolbarPaintStyle(TdxBarPaintStyle& PaintStyle) const {
+  if (!HasImageFor(const_cast<TdxBarButtonControl*>(this)->ViewSize())) PaintStyle = psCaption;
+}
+
+Byte TdxBarButtonControl::CustomLevelViewStructure() {
+  bool menu = PaintType() == 1;
+  switch (EffectivePaintStyle()) {
+    case psStandard: return menu ? 3 : HasImageFor(ViewSize()) ? 1 : 2;
+    case psCaption: return 2;
+    case psCaptionInMenu: return menu ? 2 : 1;
+    case psCaptionGlyph: return 3;
+  }
+  return 2;
+}
+
+Byte TdxBarButtonControl::CalcViewStructure() {
+  if (ViewInfo()->HasViewLevel() && ViewInfo()->GetViewLevel() == ivlSmallIcon) return 1;
+  return TdxBarButtonLikeControl::CalcViewStructure();
+}
+
+Integer TdxBarButtonControl::NormalViewHeight() {
+  Integer h = TdxBarButtonLikeControl::NormalViewHeight();
+  // A text button is as high as an icon button.
+  if (DrawParams()->ViewStructure & 2) h = std::max<Integer>(h, DrawParams()->GlyphSize.cy);
+  return h;
+}
+
+Integer TdxBarButtonControl::ControlWidth() {
+  Integer w = TdxBarButtonLikeControl::ControlWidth();
+  CalcDrawParams(false);
+  TdxBarButtonLikeControlDrawParams& p = ButtonParams();
+  p.IsButton = true;
+  p.IsDropDown = IsDropDown();
+  Painter()->AdjustItemWidth(p, w);
+  if (Button() && Button()->Lowered()) w += 2 * Painter()->HasBarBorderEdge();
+  return w;
+}
+
+Integer TdxBarButtonControl::ControlHeight() {
+  Integer h = TdxBarButtonLikeControl::ControlHeight();
+  if (Button() && Button()->Lowered()) h += 2 * Painter()->HasBarBorderEdge();
+  return h;
+}
+
+bool TdxBarButtonControl::IsSelected() const {
+  return (TdxBarButtonLikeControl::IsSelected() && !(BarManager() && BarManager()->IsCustomizing())) || Pressed();
+}
+
+bool TdxBarButtonControl::ClickClosesBar() const {
+  if (dynamic_cast<TdxBarControl*>(Parent())) return true;
+  return !Button() || Button()->CloseSubMenuOnClick();
+}
+
+void TdxBarButtonControl::ControlClick(bool ByMouse) {
+  // The arrow part opens the menu through activation; only the button part clicks.
+  if (ByMouse && HotPartIndex() != 0 && HotPartIndex() != 100) return;
+  if (TdxBarButton* b = Button(); b && b->IsCheckable()) b->SetDown(!b->Down());
+  ControlInactivate(true);
+  TdxBarButtonLikeControl::ControlClick(ByMouse);
+}
+
+void TdxBarButtonControl::DoDropDown(bool) {
+  TdxBarButton* b = Button();
+  if (IsDroppedDown() || !b || !IsItemEnabled() || !b->DropDownEnabled() || !b->DropDownMenu()) return;
+  auto* menu = dynamic_cast<TdxBarPopupMenu*>(b->DropDownMenu());
+  if (!menu) return;
+  SetDroppedDown(true);
+  RepaintControl();
+  TRect r = Bounds();
+  TPoint p = Parent() && (Parent()->BarControlKind() == 2 || Parent()->IsVertical()) ? TPoint{r.right, r.top}
+                                                                                      : TPoint{r.left, r.bottom};
+  if (Parent() && Parent()->HandleAllocated()) ClientToScreen(Parent()->Handle(), &p);
+  menu->PopupNoWait(p.x, p.y);
+}
+
+bool TdxBarButtonControl::IsDroppedDown() const {
+  auto* menu = Button() ? dynamic_cast<TdxBarPopupMenu*>(Button()->DropDownMenu()) : nullptr;
+  return TdxBarButtonLikeControl::IsDroppedDown() && menu && menu->IsShown();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statics and separators
+
+std::unique_ptr<TdxBarItemControlDrawParams> TdxBarCustomStaticControl::CreateDrawParams() const {
+  return std::make_unique<TdxBarStaticLikeControlDrawParams>();
+}
+
+bool TdxBarCustomStaticControl::CanSelect() const {
+  TdxBarManager* m = BarManager();
+  return m && m->IsCustomizingOrDesigning();
+}
+
+Byte TdxBarCustomStaticControl::CustomLevelViewStructure() {
+  if (!Item() || !Item()->ShowCaption()) return HasImageFor(ViewSize()) ? 1 : 0;
+  return HasImageFor(ViewSize()) ? 3 : 2;
+}
+
+void TdxBarCustomStaticControl::DrawContent(const TRect& R) {
+  Painter()->PaintStaticItem(static_cast<TdxBarStaticLikeControlDrawParams&>(*DrawParams()), R);
+}
+
+std::unique_ptr<TdxBarItemControlDrawParams> TdxBarSeparatorControl::CreateDrawParams() const {
+  return std::make_unique<TdxBarSeparatorControlDrawParams>();
+}
+
+void TdxBarSeparatorControl::CalcDrawParams(bool Full) {
+  TdxBarCustomStaticControl::CalcDrawParams(Full);
+  auto& p = static_cast<TdxBarSeparatorControlDrawParams&>(*DrawParams());
+  p.FirstShown = ItemLink() && ItemLink()->GetShownIndex() == 0;
+}
+
+Byte TdxBarSeparatorControl::CustomLevelViewStructure() {
+  return PaintType() == 1 && Item() && Item()->ShowCaption() ? 2 : 0;
+}
+
+void TdxBarSeparatorControl::DrawContent(const TRect& R) {
+  Painter()->PaintSeparatorItem(static_cast<TdxBarSeparatorControlDrawParams&>(*DrawParams()), R);
+}
+
+Integer TdxBarSeparatorControl::MenuItemHeight() {
+  Integer t = Painter()->MenuSeparatorThickness();
+  if (CustomLevelViewStructure() & 2)
+    return t * (ItemLink() && ItemLink()->GetShownIndex() == 0 ? 1 : 2) + TdxBarCustomStaticControl::MenuItemHeight();
+  return 10;
+}
+
+Integer TdxBarSeparatorControl::HeightAcross() { return RowTextHeight(); }
+Integer TdxBarSeparatorControl::WidthAlong() { return 6; }
+
+void TdxBarItemControl::DropCachedWidths() { ViewInfo()->ClearWidthCache(); }
