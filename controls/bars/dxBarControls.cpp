@@ -70,7 +70,10 @@ void TdxBarItemControl::RebuildOwnerBar() {
 
 bool TdxBarItemControl::IsItemEnabled() const { return Item() && Item()->Enabled(); }
 
-bool TdxBarItemControl::IsSelected() const { return FParent && FParent->SelectedControl() == this; }
+// A disabled control the mouse made the selection is not reported selected.
+bool TdxBarItemControl::IsSelected() const {
+  return FParent && FParent->SelectedControl() == this && !(FHotByMouse && !IsItemEnabled());
+}
 
 TRect TdxBarItemControl::Bounds() const { return ItemLink() ? ItemLink()->ItemRect() : TRect{}; }
 

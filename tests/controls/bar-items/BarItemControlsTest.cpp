@@ -1,0 +1,288 @@
+// Item controls in bar windows: sizes per paint style and view level, large views and statics,
+// view levels and their width cache, hot parts and selection, clicks on the parts of a
+// drop-down button, labels, hints, and the hover timer of menu entries.
+#include "controls/bars/BarsTestUtil.h"
+#include "ImgList.h"
+#include "dxBarControls.h"
+#include "dxBarExtItems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BarItemControlsTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    InitializeDxBarControls();
+    Form = new TForm(nullptr);
+    Form->SetBounds(0, 0, 600, 300);
+    Manager = new TdxBarManager(Form);
+    Images = new TImageList(Form);
+    Images->SetWidth(16);
+    Images->SetHeight(16);
+    TBitmap pic;
+    pic.SetSize(16, 16);
+    Images->Add(&pic, nullptr);
+    Manager->SetImages(Images);
+    Bar = Manager->Bars()->Add();
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetVisible(true);
+    Form->Show();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeDxBarControls();
+    TBarsTest::TearDown();
+  }
+  template <class T = TdxBarButton>
+  T* Add(const String& Caption, Integer Image = -1) {
+    auto* i = static_cast<T*>(Manager->AddItem(T::StaticClass()));
+    i->SetCaption(Caption);
+    if (Image >= 0) i->SetImageIndex(Image);
+    return i;
+  }
+  template <class C = TdxBarItemControl>
+  C* Show(TdxBarItem* AItem, TdxBarItemLinks* Links = nullptr) {
+    TdxBarItemLink* l = (Links ? Links : Bar->ItemLinks())->AddItemLink(AItem);
+    Manager->Bars()->RebuildAllBars();
+    return dynamic_cast<C*>(l->Control());
+  }
+  Integer TextWidth(const String& Text) {
+    TBitmap b;
+    b.Canvas()->Font()->Assign(Manager->Font());
+    return b.Canvas()->TextWidth(Text);
+  }
+  Integer TextHeight(const String& Text) {
+    TBitmap b;
+    b.Canvas()->Font()->Assign(Manager->Font());
+    return b.Canvas()->TextHeight(Text);
+  }
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TImageList* Images = nullptr;
+  TdxBar* Bar = nullptr;
+};
+
+TEST_F(BarItemControlsTest, ToolbarButtonsMeasureByPaintStyle) {
+  Integer cw = TextWidth("Convert");
+  struct Case {
+    TdxBarPaintStyle Style;
+    bool Image, DropDown;
+    Integer Width;
+  } cases[] = {
+      {psStandard, true, false, 23},           {psStandard, false, false, cw + 8},
+      {psCaption, true, false, cw + 8},        {psCaptionGlyph, true, false, 23 + cw + 4},
+      {psStandard, true, true, 23 + 11},       {psCaptionGlyph, true, true, 23 + cw + 4 + 11},
+      {psCaptionInMenu, true, false, 23},
+  };
+  for (const Case& c : cases) {
+    TdxBarButton* b = Add("Con&vert", c.Image ? 0 : -1);
+    b->SetPaintStyle(c.Style);
+    if (c.DropDown) b->SetButtonStyle(bsDropDown);
+    auto* ctl = Show<TdxBarButtonControl>(b);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->MeasureWidth(), c.Width) << int(c.Style) << c.Image << c.DropDown;
+    EXPECT_EQ(ctl->MeasureHeight(), 22) << int(c.Style) << c.Image << c.DropDown;
+    // A standard button without image shows its caption.
+    if (c.Style == psStandard) EXPECT_EQ(ctl->CalcViewStructure(), c.Image ? 1 : 2);
+  }
+}
+
+TEST_F(BarItemControlsTest, ViewLevelsFollowTheImage) {
+  auto* plain = Show<TdxBarButtonControl>(Add("Plain"));
+  auto* pictured = Show<TdxBarButtonControl>(Add("Pictured", 0));
+  EXPECT_EQ(plain->GetPossibleViewLevels(), TdxBarItemViewLevels() << ivlSmallIconWithText);
+  EXPECT_EQ(pictured->GetPossibleViewLevels(), TdxBarItemViewLevels() << ivlSmallIconWithText << ivlSmallIcon);
+  struct Case {
+    TdxBarItemViewLevel Level;
+    Byte Plain, Pictured;
+  } cases[] = {{ivlSmallIconWithText, 2, 3}, {ivlSmallIcon, 1, 1}, {ivlControlOnly, 0, 0}};
+  for (const Case& c : cases) {
+    pictured->ViewInfo()->SetViewLevel(c.Level);
+    EXPECT_EQ(pictured->CalcViewStructure(), c.Pictured) << int(c.Level);
+    TdxBarItemControl* base = plain;
+    base->ViewInfo()->SetViewLevel(c.Level);
+    // The base rule (the button only narrows ivlSmallIcon to the icon).
+    if (c.Level != ivlSmallIcon) EXPECT_EQ(base->CalcViewStructure(), c.Plain) << int(c.Level);
+  }
+  // Widths are measured once per level and cached; a level the control does not allow is answered
+  // at the nearest allowed one.
+  TdxBarItemControlViewInfo* v = pictured->ViewInfo();
+  v->ClearViewLevel();
+  Integer both = v->GetWidth(ivlSmallIconWithText), icon = v->GetWidth(ivlSmallIcon);
+  EXPECT_EQ(icon, 23);
+  EXPECT_EQ(both, 23 + TextWidth("Pictured") + 4);
+#ifdef NDEBUG
+  EXPECT_EQ(v->GetWidth(ivlLargeIconWithText), both);
+  EXPECT_EQ(v->GetWidth(ivlControlOnly), icon);
+#endif
+  EXPECT_FALSE(v->HasViewLevel());
+}
+
+TEST_F(BarItemControlsTest, LargeViewsPlaceTheCaptionByGlyphLayout) {
+  TBitmap glyph;
+  glyph.SetSize(32, 32);
+  Integer cw = TextWidth("Add files"), th = TextHeight("Qq");
+  struct Case {
+    TdxBarGlyphLayout Layout;
+    Integer Width, Height;
+  } cases[] = {{glTop, std::max(32, cw + 6) + 10, 32 + th + 7},
+               {glBottom, std::max(32, cw + 6) + 10, 32 + th + 7},
+               {glLeft, 32 + cw + 16, std::max(32, th) + 6},
+               {glRight, 32 + cw + 16, std::max(32, th) + 6}};
+  for (const Case& c : cases) {
+    auto* b = Add<TdxBarLargeButton>("Add files");
+    b->SetLargeGlyph(&glyph);
+    b->SetGlyphLayout(c.Layout);
+    auto* ctl = Show<TdxBarLargeButtonControl>(b);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->MeasureWidth(), c.Width) << int(c.Layout);
+    EXPECT_EQ(ctl->MeasureHeight(), c.Height) << int(c.Layout);
+  }
+  // Without any image the glyph area is 20 x 20; a fixed size of the item wins.
+  auto* bare = Add<TdxBarLargeButton>("Trim");
+  auto* ctl = Show<TdxBarLargeButtonControl>(bare);
+  EXPECT_EQ(ctl->MeasureWidth(), std::max(20, TextWidth("Trim") + 6) + 10);
+  EXPECT_EQ(ctl->MeasureHeight(), 20 + th + 7);
+  // Item changes rebuild the bar, which makes its controls anew.
+  auto control = [&] { return dynamic_cast<TdxBarLargeButtonControl*>(bare->Links(0)->Control()); };
+  bare->SetWidth(70);
+  EXPECT_EQ(control()->MeasureWidth(), 70);
+  EXPECT_TRUE(control()->GetPossibleViewLevels().Contains(ivlLargeIconWithText));
+  bare->SetShowCaption(false);
+  EXPECT_EQ(control()->CalcViewStructure(), 1);
+}
+
+TEST_F(BarItemControlsTest, LargeButtonsTakeTheHotImageWhenNoLargeOne) {
+  auto* hot = new TImageList(Form);
+  hot->SetWidth(32);
+  hot->SetHeight(32);
+  TBitmap pic;
+  pic.SetSize(32, 32);
+  hot->Add(&pic, nullptr);
+  Manager->SetHotImages(hot);
+  auto* b = Add<TdxBarLargeButton>("Play");
+  b->SetHotImageIndex(0);
+  auto* ctl = Show<TdxBarLargeButtonControl>(b);
+  Integer index;
+  TCustomImageList* list;
+  TBitmap* glyph;
+  EXPECT_TRUE(ctl->ImageSource(2, false, index, list, glyph));
+  EXPECT_EQ(list, hot);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(ctl->GlyphSize(2).cx, 32);
+}
+
+TEST_F(BarItemControlsTest, StaticsSizeThemselves) {
+  auto* s = Add<TdxBarStatic>("Ready");
+  s->SetBorderStyle(sbsEtched);
+  s->SetLeftIndent(3);
+  s->SetRightIndent(5);
+  auto* ctl = Show<TdxBarStaticControl>(s);
+  ASSERT_NE(ctl, nullptr);
+  Integer row = ctl->RowTextHeight();
+  EXPECT_EQ(ctl->MeasureWidth(), TextWidth("Ready") + row / 2 + 3 + 5 + 4);
+  EXPECT_EQ(ctl->MeasureHeight(), row - 3 + 4);
+  s->SetStaticWidth(90);
+  s->SetHeight(30);
+  EXPECT_EQ(ctl->MeasureWidth(), 90);
+  EXPECT_EQ(ctl->MeasureHeight(), 30);
+  EXPECT_FALSE(ctl->ClickFiresItem());
+}
+
+TEST_F(BarItemControlsTest, DisabledAndLabelControlsAreNotSelected) {
+  TdxBarButton* b = Add("Cut");
+  auto* ctl = Show(b);
+  auto* label = Show(Add<TdxBarLabel>("Label"));
+  EXPECT_FALSE(label->CanSelect());
+  EXPECT_FALSE(label->ClickFiresItem());
+  b->SetEnabled(false);
+  TdxBarControl* w = Bar->GetBarControl();
+  w->HotTrackItemControl(ctl);
+  ASSERT_EQ(w->SelectedControl(), ctl);
+  EXPECT_TRUE(ctl->HotByMouse());
+  EXPECT_FALSE(ctl->IsSelected());
+  TRect r = ctl->Bounds();
+  ctl->MouseMove(TShiftState(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  EXPECT_EQ(ctl->HotPartIndex(), -1);
+}
+
+TEST_F(BarItemControlsTest, TheArrowPartOfACheckedDropDownDoesNotToggle) {
+  TdxBarButton* b = Add("Filters", 0);
+  b->SetButtonStyle(bsCheckedDropDown);
+  auto* ctl = Show<TdxBarButtonControl>(b);
+  ASSERT_EQ(ctl->PartCount(), 2);
+  TRect r = ctl->Bounds();
+  ctl->CalcPartRects(r);
+  TRect arrow = ctl->DrawParams()->PartRects[1], face = ctl->DrawParams()->PartRects[0];
+  EXPECT_EQ(arrow.right - arrow.left, Manager->Painter()->DropDownArrowWidth(Manager));
+  EXPECT_EQ(face.right, arrow.left);
+  std::vector<String> log;
+  b->SetOnClick([&](TObject*) { log.push_back("click"); });
+  ctl->MouseMove(TShiftState(), arrow.left + 2, (arrow.top + arrow.bottom) / 2);
+  EXPECT_EQ(ctl->HotPartIndex(), 1);
+  ctl->ControlClick(true);
+  EXPECT_FALSE(b->Down());
+  EXPECT_TRUE(log.empty());
+  ctl = dynamic_cast<TdxBarButtonControl*>(b->Links(0)->Control());
+  ctl->MouseMove(TShiftState(), face.left + 2, (face.top + face.bottom) / 2);
+  EXPECT_EQ(ctl->HotPartIndex(), 0);
+  ctl->ControlClick(true);
+  EXPECT_TRUE(b->Down());
+  EXPECT_EQ(log, std::vector<String>{"click"});
+}
+
+TEST_F(BarItemControlsTest, MenusShowNoItemHints) {
+  TdxBarButton* b = Add("Open");
+  b->SetHint("Opens a file|Opens a video file");
+  auto* onBar = Show(b);
+  EXPECT_EQ(onBar->HintText(), "Opens a file");
+  EXPECT_TRUE(onBar->HasHint());
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(b);
+  menu->PopupNoWait(100, 100);
+  TdxBarItemControl* inMenu = menu->ItemLinks()->GetLink(0)->Control();
+  ASSERT_NE(inMenu, nullptr);
+  EXPECT_FALSE(inMenu->HasHint());
+  menu->ClosePopup();
+}
+
+TEST_F(BarItemControlsTest, MenuEntriesOpenTheirDropDownAfterResting) {
+  auto* inner = new TdxBarPopupMenu(Form);
+  inner->ItemLinks()->AddItemLink(Add("Inner"));
+  TdxBarButton* b = Add("More");
+  b->SetButtonStyle(bsDropDown);
+  b->SetDropDownMenu(inner);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(b);
+  menu->PopupNoWait(100, 100);
+  auto* ctl = dynamic_cast<TdxBarButtonControl*>(menu->ItemLinks()->GetLink(0)->Control());
+  ASSERT_NE(ctl, nullptr);
+  auto pump = [] {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  };
+  // Resting on the entry: opens after 400 ms, not before.
+  ctl->ControlActivate(false);
+  AdvanceClock(399);
+  pump();
+  EXPECT_FALSE(inner->IsShown());
+  AdvanceClock(1);
+  pump();
+  EXPECT_TRUE(inner->IsShown());
+  inner->ClosePopup();
+  ctl->DropDownClosed(false);
+  // Leaving earlier cancels the opening.
+  ctl->ControlActivate(false);
+  AdvanceClock(200);
+  pump();
+  ctl->ControlInactivate(false);
+  EXPECT_FALSE(ctl->IsOpenPending());
+  AdvanceClock(400);
+  pump();
+  EXPECT_FALSE(inner->IsShown());
+  menu->ClosePopup();
+}
+
+}  // namespace
