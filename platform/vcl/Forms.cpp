@@ -2,6 +2,7 @@
 
 #include "ActnList.h"
 #include "Menus.h"
+#include "StdCtl.h"
 #include "Streaming.h"
 #include "Threads.h"
 
@@ -944,18 +945,6 @@ TMonitor* TScreen::MonitorFromWindow(HWND Handle, DWORD Default) {
 // ---------------------------------------------------------------------------------------------
 // Application
 
-namespace vcl_forms_detail {
-
-// The message box the application shows until a dialog unit installs a better one.
-Integer DefaultMessageBox(const String& Text, const String& Caption, UINT Flags) {
-  (void)Flags;
-  std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
-  MessageBeep(0);
-  return mrOk;
-}
-
-}  // namespace vcl_forms_detail
-
 VC_IMPLEMENT_CLASS(TApplication) {}
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FIcon(std::make_unique<TIcon>()) {
@@ -1142,11 +1131,15 @@ void TApplication::HandleException(TObject* Sender) {
 void TApplication::ShowException(Exception& E) {
   String msg = E.Message();
   if (!msg.empty() && msg.back() != '.') msg += '.';
-  MessageBox(msg, FTitle, 0x10 /* MB_ICONSTOP */);
+  MessageBox(msg, FTitle, MB_ICONSTOP);
 }
 
 Integer TApplication::MessageBox(const String& Text, const String& Caption, UINT Flags) {
-  return DefaultMessageBox(Text, Caption, Flags);
+  // The platform's modal box, owned by the active form: it stays in front of that form, which
+  // waits for the answer.
+  TCustomForm* active = Screen ? Screen->ActiveForm() : nullptr;
+  HWND owner = active && active->HandleAllocated() ? active->Handle() : GetActiveWindow();
+  return ::MessageBox(owner, Text.c_str(), Caption.c_str(), Flags);
 }
 
 void TApplication::Minimize() {

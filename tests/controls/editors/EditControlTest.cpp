@@ -249,11 +249,15 @@ TEST_F(EditControlTest, FailingExitKeepsTheFocusAndSkipsOnExit) {
     error = true;
     text = "bad";
   };
+  std::vector<String> reported;
+  Application->SetOnException([&](TObject*, Exception& e) { reported.push_back(e.Message()); });
   try {
     other->SetFocus();
   } catch (EcxEditValidationError&) {
   }
   Pump();
+  Application->SetOnException(nullptr);
+  EXPECT_EQ(reported, std::vector<String>{"bad"}) << "the refusal reaches the application's handler once";
   EXPECT_EQ(exits, 0);
   EXPECT_EQ(GetFocus(), edit->inner->Handle()) << "the focus stays in the editor";
   edit->Properties()->OnValidate = nullptr;
@@ -485,10 +489,14 @@ TEST_F(EditControlTest, ActivationKeyReplayRestoresTheInnerWindowProcedure) {
   e->SetBounds(10, 130, 150, 21);
   Pump();
   const TWndMethod before = e->inner->WindowProc();
+  std::vector<String> reported;
+  Application->SetOnException([&](TObject*, Exception& e) { reported.push_back(e.Message()); });
   try {
     e->ActivateByKey('r');
   } catch (Exception&) {
   }
+  Application->SetOnException(nullptr);
+  EXPECT_EQ(reported, std::vector<String>{"refused while replayed"});
   EXPECT_TRUE(e->inner->WindowProc() == before);
   SendMessage(e->inner->Handle(), WM_CHAR, 's', 0);
   EXPECT_NE(e->inner->Text().find('s'), String::npos) << "typing works again after the replay";
@@ -534,12 +542,14 @@ TEST_F(EditControlTest, AutoSizeFollowsTheFontAndTheAlignment) {
     SCOPED_TRACE(static_cast<int>(c.align));
     edit->SetAlign(c.align);
     Pump();
-    if (c.keepsHeight)
+    if (c.keepsHeight) {
       EXPECT_GT(edit->Height(), height);
-    else
+    } else {
       EXPECT_EQ(edit->Height(), height);
-    if (c.align == alTop || c.align == alBottom || c.align == alClient)
+    }
+    if (c.align == alTop || c.align == alBottom || c.align == alClient) {
       EXPECT_EQ(edit->Width(), form->ClientWidth()) << "the alignment keeps its width";
+    }
     edit->SetAlign(alNone);
     edit->SetBounds(10, 10, 150, 21);
     Pump();

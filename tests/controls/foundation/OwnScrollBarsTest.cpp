@@ -413,10 +413,14 @@ TEST_F(PanningTest, EverythingIsReleasedWhenScrollingRaises) {
         return 0;
       },
       GetCurrentThreadId());
+  std::vector<String> reported;
+  Application->SetOnException([&](TObject*, Exception& e) { reported.push_back(e.Message()); });
   StartAt(c);
   FDisplay.MoveMouse(Start.x, Start.y + 100);
   Pump();
   UnhookWindowsHookEx(hook);
+  Application->SetOnException(nullptr);
+  EXPECT_EQ(reported, std::vector<String>{"scroll failed"});
   EXPECT_FALSE(c->IsPanning());
   EXPECT_EQ(c->Scrolls.size(), 1u);
   EXPECT_EQ(GetCapture(), nullptr);

@@ -1,5 +1,6 @@
 #include "VclTestUtil.h"
 
+#include "StdCtl.h"
 #include "Streaming.h"
 
 #include <string>
@@ -159,6 +160,52 @@ TEST_F(FormsTest, LayoutFormIsAlignedAnchoredAndPainted) {
   EXPECT_EQ(f->Pic->Width(), 40);
   EXPECT_EQ(f->TopPanel->Width(), f->ClientWidth());
   EXPECT_EQ(ScreenAt(f->Pic, 5, 5), RGB(255, 0, 0));
+}
+
+// The application's message box and its exception box are the platform's modal box, owned by the
+// active form (disabled while the box waits) and answered there.
+TEST_F(FormsTest, ApplicationBoxesAreModalBoxesOwnedByTheActiveForm) {
+  Application->SetTitle("Converter");
+  auto* main = CreateForm<TForm>(Application);
+  main->SetBounds(10, 10, 300, 200);
+  main->Show();
+  auto* active = CreateForm<TForm>(Application);
+  active->SetBounds(40, 40, 300, 200);
+  active->Show();
+  Pump();
+  ASSERT_EQ(Screen->ActiveForm(), active);
+  struct TSeen {
+    String Caption;
+    HWND Owner = nullptr;
+    bool OwnerEnabled = true;
+  };
+  std::vector<TSeen> seen;
+  // While a box waits, a timer of the main form looks at it and answers it with Escape.
+  TTimer* looker = new TTimer(main);
+  looker->SetInterval(10);
+  looker->SetOnTimer([&](TObject*) {
+    HWND box = FindWindow("StdCtl.MessageBox", nullptr);
+    if (!box) return;
+    char caption[64] = {};
+    GetWindowText(box, caption, sizeof caption);
+    seen.push_back({caption, GetWindow(box, GW_OWNER), IsWindowEnabled(active->Handle()) != FALSE});
+    FDisplay.Key(VK_ESCAPE);
+  });
+  AdvanceClock(20);
+  EXPECT_EQ(Application->MessageBox("Delete the list?", "Question", MB_OKCANCEL), IDCANCEL);
+  Exception failure("Cannot write the file");
+  AdvanceClock(20);
+  Application->ShowException(failure);
+  looker->SetEnabled(false);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].Caption, "Question");
+  EXPECT_EQ(seen[1].Caption, "Converter");
+  for (const TSeen& s : seen) {
+    EXPECT_EQ(s.Owner, active->Handle());
+    EXPECT_FALSE(s.OwnerEnabled);
+  }
+  EXPECT_TRUE(IsWindowEnabled(active->Handle()));
+  EXPECT_EQ(FindWindow("StdCtl.MessageBox", nullptr), nullptr);
 }
 
 // A component class that a control unit groups with the controls, as the style units do.
