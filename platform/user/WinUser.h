@@ -417,6 +417,10 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int maxCount);
 int GetWindowTextLength(HWND hwnd);
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 DWORD GetCurrentThreadId();
+// The running program's module: null or its own file name (with or without the folder, in any
+// case) answer the program's handle, which windows may be created with; any other name answers
+// null (no other module is loaded).
+HMODULE GetModuleHandle(LPCSTR moduleName);
 
 // Window procedures. A procedure made from a closure can be stored as GWL_WNDPROC and is called
 // through CallWindowProc like any other; it lives until FreeWndProc.

@@ -1,6 +1,8 @@
 // Window classes, creation and destruction, the window tree, styles, geometry and positioning.
 #include "UserInternal.h"
 
+#include "SysUtils.h"
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -230,6 +232,15 @@ DWORD GetCurrentThreadId() {
   static std::atomic<DWORD> next{1};
   thread_local DWORD id = next++;
   return id;
+}
+
+HMODULE GetModuleHandle(LPCSTR moduleName) {
+  static char program;  // its address is the handle: non-null and the same for every call
+  HMODULE self = reinterpret_cast<HMODULE>(&program);
+  if (!moduleName) return self;
+  const String path = GetModuleName();
+  const String name = moduleName;
+  return SameText(name, path) || SameText(name, ExtractFileName(path)) ? self : nullptr;
 }
 
 // ---- classes ------------------------------------------------------------------------------------

@@ -141,9 +141,12 @@ TEST(BufferToBitmapTest, RefusesMissingBitmapOrEmptyBuffer) {
   EXPECT_TRUE(bitmap.Empty());
 }
 
-TEST(VersionTest, FilesWithoutVersionGiveZeros) {
+TEST(VersionTest, TheRunningProgramAnswersItsVersionOtherFilesZeros) {
+  // Every program of the core carries the project's version.
+  EXPECT_EQ(GetFileVersionText(ParamStr(0)), VC_PROJECT_VERSION);
+  EXPECT_NE(GetFileVersionText(ParamStr(0)), "0.0.0.0");
   EXPECT_EQ(GetFileVersionText("/bin/sh"), "0.0.0.0");
-  EXPECT_EQ(GetFileVersionText(ParamStr(0)), "0.0.0.0");  // the tests carry no version resource
+  EXPECT_EQ(GetFileVersionText(""), "0.0.0.0");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "UserTestUtil.h"
 
 #include "ImageCodecs.h"
+#include "SysUtils.h"
 
 #include <cstdio>
 #include <fstream>
@@ -80,6 +81,22 @@ TEST_F(SystemTest, LoadImageReadsFilesAndStretches) {
   }
   EXPECT_EQ(LoadImage(nullptr, (path + ".missing").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
   std::remove(path.c_str());
+}
+
+TEST_F(SystemTest, TheProgramsModuleHandleAnswersForNoNameAndItsOwnName) {
+  HMODULE self = GetModuleHandle(nullptr);
+  ASSERT_NE(self, nullptr);
+  const String path = GetModuleName();
+  const String upper = UpperCase(ExtractFileName(path));
+  struct {
+    const char* Name;
+    HMODULE Want;
+  } cases[] = {{path.c_str(), self}, {upper.c_str(), self}, {"libother.so", nullptr}, {"", nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(GetModuleHandle(c.Name), c.Want) << c.Name;
+  HWND w = CreateWindowEx(0, "TestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, self, nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(reinterpret_cast<HMODULE>(GetWindowLongPtr(w, GWL_HINSTANCE)), self);
+  DestroyWindow(w);
 }
 
 TEST_F(SystemTest, SoundsAnswerTrueWithoutPlaying) {
