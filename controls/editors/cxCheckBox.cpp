@@ -441,16 +441,20 @@ void TcxCustomCheckBoxViewInfo::DrawContent(TcxCanvas* ACanvas) {
   PaintCheckBoxImage(ACanvas, BoxRect, DisplayState, NullShowStyle, SkinPainter, Focused, IsDesigning,
                      seeThrough ? clNone : BackgroundColor(), BorderColor, NativeStyle, BoxBorderStyle, BoxGlyph,
                      BoxGlyphCount, BoxMouseState, BoxBorderOffset);
-  if (EffectiveAlignment != taCenter && !Text.empty()) {
-    TFont* font = ACanvas->Font();
-    if (Font) font->Assign(Font);
-    font->SetColor(TextColor);
-    ACanvas->Brush()->SetStyle(bsClear);
-    const bool enabled = dynamic_cast<IcxContainerInnerControl*>(Edit) || Enabled || TextColorFixed || NativeStyle;
-    ACanvas->PaintText(Text, TextRect, TextFlags, enabled);
-    ACanvas->Brush()->SetStyle(bsSolid);
-  }
+  DrawTextContent(ACanvas);
   if (!IsRectEmpty(&FocusFrameRect)) ACanvas->PaintFocusFrame(FocusFrameRect);
+}
+
+void TcxCustomCheckBoxViewInfo::DrawTextContent(TcxCanvas* ACanvas) {
+  if (EffectiveAlignment == taCenter || DisplayedText.empty()) return;
+  TFont* font = ACanvas->Font();
+  if (Font) font->Assign(Font);
+  font->SetColor(TextColor);
+  ACanvas->Brush()->SetStyle(bsClear);
+  // Disabled text comes out embossed unless its colour is fixed.
+  const bool enabled = dynamic_cast<IcxContainerInnerControl*>(Edit) || Enabled || TextColorFixed || NativeStyle;
+  ACanvas->PaintText(DisplayedText, TextBounds, TextFlags, enabled);
+  ACanvas->Brush()->SetStyle(bsSolid);
 }
 
 void TcxCustomCheckBoxViewInfo::AssignFrom(TcxContainerViewInfo* AOther) {
@@ -459,11 +463,11 @@ void TcxCustomCheckBoxViewInfo::AssignFrom(TcxContainerViewInfo* AOther) {
     DisplayState = other->DisplayState;
     BoxRect = other->BoxRect;
   }
-  TcxCustomEditViewInfo::AssignFrom(AOther);
+  TcxCustomTextEditViewInfo::AssignFrom(AOther);
 }
 
 TcxRegion* TcxCustomCheckBoxViewInfo::UpdateRegionFor(TcxContainerViewInfo* AOther) {
-  TcxRegion* region = TcxCustomEditViewInfo::UpdateRegionFor(AOther);
+  TcxRegion* region = TcxCustomTextEditViewInfo::UpdateRegionFor(AOther);
   auto* old = dynamic_cast<TcxCustomCheckBoxViewInfo*>(AOther);
   if (old && (old->BoxMouseState != BoxMouseState || old->DisplayState != DisplayState) && !IsRectEmpty(&BoxRect))
     region->CombineWith(TcxRegion::CreateFromRect(BoxRect), roAdd);
@@ -471,22 +475,21 @@ TcxRegion* TcxCustomCheckBoxViewInfo::UpdateRegionFor(TcxContainerViewInfo* AOth
 }
 
 void TcxCustomCheckBoxViewInfo::Translate(Integer DX, Integer DY) {
-  TcxCustomEditViewInfo::Translate(DX, DY);
+  TcxCustomTextEditViewInfo::Translate(DX, DY);
   const TPoint d{DX, DY};
   BoxRect = ShiftRectByPoint(BoxRect, d);
-  TextRect = ShiftRectByPoint(TextRect, d);
   if (!IsRectEmpty(&FocusFrameRect)) FocusFrameRect = ShiftRectByPoint(FocusFrameRect, d);
 }
 
 bool TcxCustomCheckBoxViewInfo::RepaintControlPart(TWinControl* AControl, const TRect& AInnerRect,
                                                    TcxCustomEditViewInfo* AOld) {
   if (!AControl || !AControl->HandleAllocated()) return false;
-  const bool result = TcxCustomEditViewInfo::RepaintControlPart(AControl, AInnerRect, AOld);
+  const bool result = TcxCustomTextEditViewInfo::RepaintControlPart(AControl, AInnerRect, AOld);
   auto* old = dynamic_cast<TcxCustomCheckBoxViewInfo*>(AOld);
   bool box = !old || old->BoxMouseState != BoxMouseState || old->DisplayState != DisplayState;
   // Caption and focus frame follow the focus and the text.
-  const bool rest = old && (old->FocusFrameRect != FocusFrameRect || old->Text != Text || old->TextRect != TextRect ||
-                            old->BoxRect != BoxRect || old->Enabled != Enabled);
+  const bool rest = old && (old->FocusFrameRect != FocusFrameRect || old->DisplayedText != DisplayedText ||
+                            old->TextBounds != TextBounds || old->BoxRect != BoxRect || old->Enabled != Enabled);
   if (rest) {
     const TRect r = ShiftRectByPoint(Bounds, Origin);
     InvalidateRect(AControl->Handle(), &r, FALSE);
@@ -529,10 +532,10 @@ void TcxCustomCheckBoxViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABoun
   TcxCustomEditViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   TcxCustomCheckBoxProperties* p = CheckProperties();
   auto* edit = dynamic_cast<TcxCustomCheckBox*>(Edit);
-  if (Edit) info->Text = Edit->Caption();
+  if (Edit) info->DisplayedText = Edit->Caption();
 
   info->EffectiveAlignment =
-      IsInplace && !p->UseAlignmentWhenInplace() && info->Text.empty() ? taCenter : p->Alignment()->Horz();
+      IsInplace && !p->UseAlignmentWhenInplace() && info->DisplayedText.empty() ? taCenter : p->Alignment()->Horz();
   info->TextFlags = CaptionTextFlags(info->EffectiveAlignment);
 
   TcxEditBorderStyle box = Style->BorderStyle();
@@ -587,7 +590,7 @@ void TcxCustomCheckBoxViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABoun
     T.bottom += 1;
   }
   info->BoxRect = B;
-  info->TextRect = T;
+  info->TextBounds = T;
 
   // The box's own interaction state.
   TcxCheckBoxMouseState mouse;
@@ -619,12 +622,12 @@ void TcxCustomCheckBoxViewData::CalculateFocusFrame(TcxCanvas* ACanvas, TcxCusto
   TRect frame{0, 0, 0, 0};
   if (Focused) {
     if (!IsInplace) {
-      if (AViewInfo->EffectiveAlignment != taCenter && !AViewInfo->Text.empty()) {
-        frame = AViewInfo->TextRect;
+      if (AViewInfo->EffectiveAlignment != taCenter && !AViewInfo->DisplayedText.empty()) {
+        frame = AViewInfo->TextBounds;
         if (!CheckProperties()->FullFocusRect() && ACanvas) {
           if (AViewInfo->Font) ACanvas->Font()->Assign(AViewInfo->Font);
-          TRect measured = AViewInfo->TextRect;
-          ACanvas->MeasureTextRect(AViewInfo->Text, measured, AViewInfo->TextFlags);
+          TRect measured = AViewInfo->TextBounds;
+          ACanvas->MeasureTextRect(AViewInfo->DisplayedText, measured, AViewInfo->TextFlags);
           frame = measured;
         }
         frame = GrowRect(frame, 1, 1);
@@ -638,7 +641,7 @@ void TcxCustomCheckBoxViewData::CalculateFocusFrame(TcxCanvas* ACanvas, TcxCusto
     if (AViewInfo->EffectiveAlignment == taCenter) {
       limit = TRect{frame.left, AViewInfo->ClientRect.top, frame.right, AViewInfo->ClientRect.bottom};
     } else {
-      limit = AViewInfo->TextRect;
+      limit = AViewInfo->TextBounds;
       const Integer v = IsInplace ? -1 : 1;
       limit = TRect{limit.left - 1, limit.top - v, limit.right + 1, limit.bottom + v};
       limit.right = std::min(limit.right, AViewInfo->BorderRect.right - 1);
@@ -652,7 +655,7 @@ void TcxCustomCheckBoxViewData::DisplayValueIntoViewInfo(TcxCanvas* ACanvas, con
                                                          TcxCustomEditViewInfo* AViewInfo) {
   auto* info = static_cast<TcxCustomCheckBoxViewInfo*>(AViewInfo);
   info->DisplayState = CreationFlag ? cbsChecked : CheckProperties()->StateOfValue(AValue);
-  if (IsInplace) info->Text.clear();
+  if (IsInplace) info->DisplayedText.clear();
   info->AssignBackgroundColor(Style->Color());
   CalculateFocusFrame(ACanvas, info);
 }
@@ -665,11 +668,11 @@ void TcxCustomCheckBoxViewData::InternalEditSize(TcxCanvas* ACanvas, TSize& ABor
   TSize part{info->BoxRect.right - info->BoxRect.left, info->BoxRect.bottom - info->BoxRect.top};
   TFont* font = Style->ActualFont();
   ACanvas->Font()->Assign(font);
-  const String caption = WithoutAccelerators(info->Text);
+  const String caption = WithoutAccelerators(info->DisplayedText);
   if (IsInplace) {
-    if (info->EffectiveAlignment != taCenter && !info->Text.empty())
-      part.cx = ACanvas->WidthOfText(caption) + (info->TextRect.left - info->Bounds.left) +
-                (info->Bounds.right - info->TextRect.right);
+    if (info->EffectiveAlignment != taCenter && !info->DisplayedText.empty())
+      part.cx = ACanvas->WidthOfText(caption) + (info->TextBounds.left - info->Bounds.left) +
+                (info->Bounds.right - info->TextBounds.right);
     else
       part.cx += 4;
     part.cy += 2 * (1 - info->BoxBorderOffset);
@@ -681,7 +684,7 @@ void TcxCustomCheckBoxViewData::InternalEditSize(TcxCanvas* ACanvas, TSize& ABor
     captionHeight = ACanvas->HeightOfText("Gg");
   } else {
     // The text rectangle of an editor as wide as the size parameters say.
-    Int64 width = static_cast<Int64>(info->TextRect.right) - info->TextRect.left;
+    Int64 width = static_cast<Int64>(info->TextBounds.right) - info->TextBounds.left;
     if (AParams.Width >= 0)
       width = AParams.Width - ((static_cast<Int64>(info->Bounds.right) - info->Bounds.left) - width);
     if (!Enabled && !NativeStyle && !info->SkinPainter) width -= 1;
@@ -892,7 +895,7 @@ void TcxCustomCheckBox::Dispatch(TMessage& Message) {
       return;
     case CM_TEXTCHANGED:
       TcxCustomEdit::Dispatch(Message);
-      CheckViewInfo()->Text = Caption();
+      CheckViewInfo()->DisplayedText = Caption();
       RefreshAtCursor(false);
       Invalidate();
       return;

@@ -4,6 +4,7 @@
 
 #include "ActnList.h"
 #include "cxEdit.h"
+#include "cxTextEdit.h"
 
 enum TcxCheckBoxNullValueShowingStyle { nssUnchecked, nssInactive, nssGrayedChecked };
 VC_ENUM_NAMES(TcxCheckBoxNullValueShowingStyle, "nssUnchecked", "nssInactive", "nssGrayedChecked")
@@ -115,9 +116,11 @@ public:
 
 TcxContainerStyleFactory CheckBoxStyleClass();
 
-class TcxCustomCheckBoxViewInfo : public TcxCustomEditViewInfo {
+// The caption is the text: DisplayedText laid out in TextBounds with TextFlags.
+class TcxCustomCheckBoxViewInfo : public TcxCustomTextEditViewInfo {
 public:
   void DrawContent(TcxCanvas* ACanvas) override;
+  void DrawTextContent(TcxCanvas* ACanvas) override;
   void AssignFrom(TcxContainerViewInfo* AOther) override;
   TcxRegion* UpdateRegionFor(TcxContainerViewInfo* AOther) override;
   void Translate(Integer DX, Integer DY) override;
@@ -127,11 +130,6 @@ public:
   bool StateAffectsContent() override { return false; }
   // Whether the parent shows through the box.
   bool BoxSeeThrough() const;
-
-  // The caption
-  String Text;
-  TRect TextRect{0, 0, 0, 0};
-  Integer TextFlags = 0;
 
   TAlignment EffectiveAlignment = taLeftJustify;
   Integer BoxBorderOffset = 0;

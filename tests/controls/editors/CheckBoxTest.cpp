@@ -6,6 +6,7 @@
 #include "Streaming.h"
 #include "DrawingTestUtil.h"
 #include "cxCheckBox.h"
+#include "dxSkinsUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST_F(CheckBoxTest, ClicksCycleThroughTheStates) {
   box->Properties()->SetAllowGrayed(false);
   box->SetState(cbsUnchecked);
   clicks = changes = 0;
-  const TRect t = box->CheckViewInfo()->TextRect;
+  const TRect t = box->CheckViewInfo()->TextBounds;
   ClickAt(box, t.left + 4, (t.top + t.bottom) / 2);
   EXPECT_EQ(box->State(), cbsChecked);
   Counted(1, 1);
@@ -263,12 +264,12 @@ TEST_F(CheckBoxTest, LayoutByAlignment) {
   const TRect client = v->ClientRect;
   const Integer w = v->BoxRect.right - v->BoxRect.left;
   EXPECT_EQ(v->BoxRect.left, client.left + 2);
-  EXPECT_EQ(v->TextRect.left, v->BoxRect.right + 3);
+  EXPECT_EQ(v->TextBounds.left, v->BoxRect.right + 3);
 
   box->Properties()->SetCheckAlignment(taRightJustify);
   Pump();
   EXPECT_EQ(v->BoxRect.right, client.right - 2) << "the box at the right edge less 2";
-  EXPECT_EQ(v->TextRect.right, v->BoxRect.left - 3) << "the caption ends 3 pixels before it";
+  EXPECT_EQ(v->TextBounds.right, v->BoxRect.left - 3) << "the caption ends 3 pixels before it";
   EXPECT_EQ(v->BoxRect.right - v->BoxRect.left, w);
 
   box->SetFocus();
@@ -282,7 +283,7 @@ TEST_F(CheckBoxTest, LayoutByAlignment) {
   box->Properties()->SetCheckAlignment(taLeftJustify);
   box->SetBounds(10, 10, 12, 21);
   Pump();
-  EXPECT_EQ(v->TextRect.right, v->TextRect.left) << "no room for the caption";
+  EXPECT_EQ(v->TextBounds.right, v->TextBounds.left) << "no room for the caption";
   EXPECT_EQ(v->BoxRect.right - v->BoxRect.left, v->ClientRect.right - v->ClientRect.left - 4);
 }
 
@@ -450,6 +451,69 @@ TEST_F(CheckBoxTest, RegisteredAsAnEditorKind) {
   EXPECT_LT(r->IndexOfClass(TcxCheckBoxProperties::StaticClass()), 0);
   EXPECT_EQ(CheckMarkMask(), nullptr);
   InitializecxCheckBox();
+}
+
+TEST_F(CheckBoxTest, InplaceBoxesAreCentredAndToggleBySpaceCharacter) {
+  auto* inplace = new TcxCheckBox(form, true);
+  inplace->AfterConstruction();
+  inplace->SetParent(form);
+  inplace->SetBounds(150, 120, 60, 20);
+  inplace->SetOnClick([this](TObject*) { ++clicks; });
+  Pump();
+  TcxCustomCheckBoxViewInfo* v = inplace->CheckViewInfo();
+  EXPECT_EQ(v->EffectiveAlignment, taCenter) << "in place without a caption the box is centred";
+  EXPECT_LE(std::abs((v->BoxRect.left - v->ClientRect.left) - (v->ClientRect.right - v->BoxRect.right)), 1);
+  inplace->Properties()->SetUseAlignmentWhenInplace(true);
+  Pump();
+  EXPECT_EQ(v->EffectiveAlignment, taLeftJustify);
+  EXPECT_EQ(v->BoxRect.left, v->ClientRect.left + 2);
+  clicks = 0;
+  SendMessage(inplace->Handle(), WM_CHAR, ' ', 0);
+  EXPECT_TRUE(inplace->Checked()) << "a space typed into an in-place box toggles it";
+  EXPECT_EQ(clicks, 1);
+  SendMessage(box->Handle(), WM_CHAR, ' ', 0);
+  EXPECT_FALSE(box->Checked()) << "a stand-alone box toggles on Space's release only";
+}
+
+TEST_F(CheckBoxTest, ActionsCheckTheirBoxSilently) {
+  auto* action = new TAction(form);
+  action->SetCaption("&Preview");
+  box->SetAction(action);
+  clicks = changes = 0;
+  action->SetChecked(true);
+  EXPECT_TRUE(box->Checked());
+  action->SetChecked(false);
+  EXPECT_FALSE(box->Checked());
+  Counted(0, 0);
+  auto* checked = new TAction(form);
+  checked->SetChecked(true);
+  other->SetAction(checked);
+  EXPECT_TRUE(other->Checked()) << "a box takes its new action's check";
+  Counted(0, 0);
+}
+
+TEST_F(CheckBoxTest, SkinsDrawTheBoxAtTheirOwnSize) {
+  InitializeSkinUnits();
+  box->Style()->LookAndFeel()->SetSkinName("Office2007Blue");
+  Pump();
+  TcxCustomCheckBoxViewInfo* v = box->CheckViewInfo();
+  ASSERT_NE(v->SkinPainter, nullptr);
+  TSize size{0, 0};
+  v->SkinPainter->CheckboxGlyphSize(size);
+  EXPECT_EQ(v->BoxRect.right - v->BoxRect.left, size.cx);
+  EXPECT_EQ(v->BoxBorderOffset, 0) << "the skin draws the whole box";
+  std::vector<COLORREF> pictures[2];
+  for (int checked = 0; checked < 2; ++checked) {
+    TPixelSheet sheet(size.cx, size.cy, RGB(255, 0, 255));
+    PaintCheckBoxImage(sheet.Canvas(), TRect{0, 0, size.cx, size.cy}, checked ? cbsChecked : cbsUnchecked,
+                       nssGrayedChecked, v->SkinPainter, false, false, clBtnFace, clBtnShadow, false, ebsSingle,
+                       nullptr, 0, cmsNormal, 0);
+    for (int y = 0; y < size.cy; ++y)
+      for (int x = 0; x < size.cx; ++x) pictures[checked].push_back(sheet.At(x, y));
+  }
+  EXPECT_NE(pictures[0], pictures[1]) << "the skin's checked box differs from its unchecked one";
+  box->Style()->LookAndFeel()->SetSkinName("");
+  FinalizeSkinUnits();
 }
 
 }  // namespace
