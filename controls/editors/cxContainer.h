@@ -617,7 +617,6 @@ protected:
 private:
   bool FTakesFocus = true;
   Integer FClosingLockCount = 0;
-  bool FDeactivated = false;
   HWND FActivatingWindow = nullptr;
   TWinControl* FFocusedControl = nullptr;
   bool FStaysOnTopOfOwner = false;

@@ -155,7 +155,10 @@ namespace {
 
 TEST_F(InnerListBoxTest, DraggingAMultiSelectListDragsTheContainerAndKeepsTheSelection) {
   TForm* F = NewForm();
-  auto [C, L] = ListIn(F);
+  // Named pointers, not a structured binding: the lambdas below capture them.
+  const auto Pair = ListIn(F);
+  TcxContainer* C = Pair.first;
+  TcxCustomInnerListBox* L = Pair.second;
   L->SetMultiSelect(true);
   // The pointer over the list settles its font and item height.
   MoveTo(L, 5, 5);

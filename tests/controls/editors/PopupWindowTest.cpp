@@ -428,6 +428,45 @@ TEST_F(PopupWindowTest, EscapeWithTheMouseCapturedOnlyReleasesTheCapture) {
   EXPECT_TRUE(P->IsOpen());
 }
 
+TEST_F(PopupWindowTest, ShortcutsReachTheOwnerFormAfterThePopup) {
+  TTestPopup* P = NewPopup(Owner);
+  std::vector<TObject*> Order;
+  P->SetOnShortCut([&](TMessage&, bool& Handled) { Order.push_back(P), Handled = false; });
+  Form->SetOnShortCut([&](TMessage&, bool& Handled) { Order.push_back(Form), Handled = true; });
+  Open(P, InnerBox(P));
+  FDisplay.KeyDown(VK_CONTROL);
+  FDisplay.Key('S');
+  FDisplay.KeyUp(VK_CONTROL);
+  Pump();
+  ASSERT_GE(Order.size(), 2u);
+  EXPECT_EQ(Order[0], P);
+  EXPECT_EQ(Order[1], Form);
+}
+
+TEST_F(PopupWindowTest, ChangingTakesFocusWhileOpenShowsThePopupAgainTheOtherWay) {
+  TTestPopup* P = NewPopup(Owner);
+  Owner->SetFocus();
+  Open(P);
+  ASSERT_EQ(GetActiveWindow(), P->Handle());
+  int Closed = 0, Shown = 0;
+  P->SetOnClosed([&](TObject*) { ++Closed; });
+  P->SetOnShowing([&](TObject*) { ++Shown; });
+  P->SetTakesFocus(false);
+  Pump();
+  EXPECT_EQ(Closed, 1);
+  EXPECT_EQ(Shown, 1);
+  EXPECT_TRUE(P->IsOpen());
+  EXPECT_TRUE(IsWindowVisible(P->Handle()));
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  EXPECT_TRUE(GetWindowLong(P->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  // Freeing the owner leaves an open popup that closes without it.
+  delete Owner;
+  Owner = nullptr;
+  EXPECT_EQ(P->OwnerControl(), nullptr);
+  P->ClosePopup();
+  EXPECT_FALSE(P->IsOpen());
+}
+
 TEST_F(PopupWindowTest, RendersItsFrameOverTheForm) {
   TTestPopup* P = NewPopup(Owner);
   P->Style()->SetColor(clInfoBk);
