@@ -1097,6 +1097,20 @@ bool TcxContainer::RecalculateAndRedraw(const TPoint& P, Integer, TShiftState AS
   return true;
 }
 
+void TcxContainer::Invalidate() {
+  TcxControl::Invalidate();
+  if (FInnerControl && !IsBeingDestroyed()) FInnerControl->Invalidate();
+}
+
+void TcxContainer::Update() {
+  TcxControl::Update();
+  if (FInnerControl && !IsBeingDestroyed()) FInnerControl->Update();
+}
+
+TDragImageList* TcxContainer::GetDragImages() {
+  return FInnerControl ? FInnerControl->GetDragImages() : TcxControl::GetDragImages();
+}
+
 void TcxContainer::SetDragMode(TDragMode Value) {
   TcxControl::SetDragMode(Value);
   if (FInnerControl) FInnerControl->SetDragMode(Value);
@@ -1650,16 +1664,53 @@ TRect TcxCustomInnerListBox::CornerRect() {
   return TRect{L, T, L + FVScrollBar->Width(), T + FHScrollBar->Height()};
 }
 
-void TcxCustomInnerListBox::PaintCorner() {
+void TcxCustomInnerListBox::PaintCorner(HDC ADC) {
   const TRect R = CornerRect();
   if (R.right <= R.left || !HandleAllocated()) return;
   TColor C = clBtnFace;
   if (FContainer) C = FContainer->Style()->LookAndFeel()->ActivePainter()->FormContentColor();
-  HDC DC = GetWindowDC(Handle());
+  HDC DC = ADC ? ADC : GetWindowDC(Handle());
   HBRUSH B = CreateSolidBrush(ColorToRGB(C));
   FillRect(DC, &R, B);
   DeleteObject(B);
-  ReleaseDC(Handle(), DC);
+  if (!ADC) ReleaseDC(Handle(), DC);
+}
+
+void TcxCustomInnerListBox::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  if (ForContainer())
+    FContainer->DragOver(Source, X + Left(), Y + Top(), State, Accept);
+  else
+    TCustomListBox::DragOver(Source, X, Y, State, Accept);
+}
+
+void TcxCustomInnerListBox::DragDrop(TObject* Source, Integer X, Integer Y) {
+  if (ForContainer())
+    FContainer->DragDrop(Source, X + Left(), Y + Top());
+  else
+    TCustomListBox::DragDrop(Source, X, Y);
+}
+
+void TcxCustomInnerListBox::DrawListItem(const DRAWITEMSTRUCT& AItem) {
+  TOwnerDrawState State;
+  if (AItem.itemState & ODS_SELECTED) State.Include(odSelected);
+  if (AItem.itemState & ODS_FOCUS) State.Include(odFocused);
+  if (AItem.itemState & ODS_DISABLED) State.Include(odDisabled);
+  TCanvas* C = Canvas();
+  C->SetHandle(AItem.hDC);
+  C->Font()->Assign(Font());
+  C->Brush()->Assign(Brush());
+  if (State.Contains(odSelected)) {
+    C->Brush()->SetColor(clHighlight);
+    C->Font()->SetColor(clHighlightText);
+  }
+  const TRect R{AItem.rcItem.left, AItem.rcItem.top, AItem.rcItem.right, AItem.rcItem.bottom};
+  // No item (an empty list with the focus): the rectangle is only filled.
+  if (static_cast<int>(AItem.itemID) < 0)
+    C->FillRect(R);
+  else
+    DrawItem(static_cast<Integer>(AItem.itemID), R, State);
+  if (State.Contains(odFocused) && DrawsFocusRect()) DrawFocusRect(AItem.hDC, &AItem.rcItem);
+  C->SetHandle(nullptr);
 }
 
 void TcxCustomInnerListBox::UpdateBar(TcxScrollBar* ABar, LONG AObject, int ABarKind) {
@@ -1821,6 +1872,18 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
     case WM_NCPAINT:
       TCustomListBox::Dispatch(Message);
       PaintCorner();
+      return;
+    case WM_PRINT:
+      // The look-and-feel bars draw themselves: the picture gets the corner, not the native frame.
+      if (Message.LParam & PRF_NONCLIENT) {
+        PaintCorner(reinterpret_cast<HDC>(Message.WParam));
+        Message.LParam &= ~PRF_NONCLIENT;
+      }
+      break;
+    case WM_PRINTCLIENT: TCustomListBox::DefaultHandler(Message); return;
+    case CN_DRAWITEM:
+      DrawListItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam));
+      Message.Result = 1;
       return;
     case WM_SETFOCUS:
       TCustomListBox::Dispatch(Message);

@@ -384,6 +384,10 @@ public:
   TcxLookAndFeel* ControlLookAndFeel() const override { return Style()->LookAndFeel(); }
   bool HasOwnScrollBars() override { return false; }
 
+  // Passed on to the inner control, which shows the container's content.
+  void Invalidate() override;
+  void Update() override;
+  TDragImageList* GetDragImages() override;
   // Stored and passed on to the inner control.
   void SetDragMode(TDragMode Value) override;
   void SetDragKind(TDragKind Value) override;
@@ -509,11 +513,18 @@ protected:
   void Click() override;
   void DblClick() override;
 
+public:
+  // Dragging over the list is dragging over its container.
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
+
 private:
   void HScrolled(TObject* Sender, TScrollCode Code, Integer& Pos);
   void VScrolled(TObject* Sender, TScrollCode Code, Integer& Pos);
   void UpdateBar(TcxScrollBar* ABar, LONG AObject, int ABarKind);
-  void PaintCorner();
+  // On the DC given, or on the window's own.
+  void PaintCorner(HDC ADC = nullptr);
+  void DrawListItem(const DRAWITEMSTRUCT& AItem);
   void StartContainerDrag(TMessage& Message);
   bool ForContainer() const { return FContainer && !FContainer->IsBeingDestroyed(); }
 

@@ -232,3 +232,113 @@ TEST_F(InnerListBoxTest, AContainerWithAutomaticDragStartsItOnThePress) {
 }
 
 }  // namespace
+
+namespace {
+
+// An inner list that shows its own pictures while dragged.
+class TPicturedList : public TcxCustomInnerListBox {
+public:
+  using TcxCustomInnerListBox::TcxCustomInnerListBox;
+  TDragImageList* GetDragImages() override { return &Pictures; }
+  TDragImageList Pictures{nullptr};
+};
+
+TEST_F(InnerListBoxTest, RepaintsDragPicturesAndDragSettingsReachTheInnerControl) {
+  TForm* F = NewForm();
+  auto* C = Add<TcxContainer>(F, 10, 10, 160, 90);
+  EXPECT_EQ(C->GetDragImages(), nullptr);
+  auto* L = new TPicturedList(C);
+  L->SetParent(C);
+  L->SetContainer(C);
+  C->AttachInnerControl(L);
+  L->Items()->Add("clip");
+  Pump();
+  RECT R;
+  ASSERT_FALSE(GetUpdateRect(L->Handle(), &R, FALSE));
+  C->Invalidate();
+  EXPECT_TRUE(GetUpdateRect(L->Handle(), &R, FALSE));
+  C->Update();
+  EXPECT_FALSE(GetUpdateRect(L->Handle(), &R, FALSE));
+  EXPECT_EQ(C->GetDragImages(), &L->Pictures);
+  C->SetDragKind(dkDock);
+  EXPECT_EQ(L->DragKind(), dkDock);
+  EXPECT_EQ(C->DragKind(), dkDock);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InnerListBoxTest, OwnerDrawnItemsUseTheSelectionColoursAndTheFocusRectangleOnlyWithoutAHandler) {
+  TForm* F = NewForm();
+  const auto Pair = ListIn(F);
+  TcxCustomInnerListBox* L = Pair.second;
+  L->SetColor(clWindow);
+  TBitmap Picture;
+  Picture.SetPixelFormat(pf24bit);
+  Picture.SetSize(100, 16);
+  auto Draw = [&](int Item, UINT State) {
+    Picture.Canvas()->Brush()->SetColor(clBlack);
+    Picture.Canvas()->FillRect(TRect{0, 0, 100, 16});
+    DRAWITEMSTRUCT D{};
+    D.CtlType = ODT_LISTBOX;
+    D.itemID = static_cast<UINT>(Item);
+    D.itemState = State;
+    D.hDC = Picture.Canvas()->Handle();
+    D.rcItem = RECT{0, 0, 100, 16};
+    L->Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&D));
+  };
+  auto At = [&](int X, int Y) { return ColorToRGB(Picture.Canvas()->Pixels(X, Y)) & 0xFFFFFF; };
+  const COLORREF Window = ColorToRGB(clWindow) & 0xFFFFFF, Highlight = ColorToRGB(clHighlight) & 0xFFFFFF;
+  // No item: the rectangle is filled with the list's colour, focused or not.
+  Draw(-1, ODS_FOCUS);
+  EXPECT_EQ(At(98, 8), Window);
+  // A selected, focused item: highlight inside, the dotted focus rectangle on its edge.
+  Draw(0, ODS_SELECTED | ODS_FOCUS);
+  EXPECT_EQ(At(98, 8), Highlight);
+  EXPECT_NE(At(0, 0), Highlight);
+  // With an item-drawing handler the handler's picture stands alone.
+  L->SetOnDrawItem([&](TWinControl*, Integer, TRect R, TOwnerDrawState) { L->Canvas()->FillRect(R); });
+  Draw(0, ODS_SELECTED | ODS_FOCUS);
+  EXPECT_EQ(At(0, 0), Highlight);
+  EXPECT_EQ(At(98, 8), Highlight);
+}
+
+TEST_F(InnerListBoxTest, APrintedListShowsTheCornerAndDraggingOverItIsDraggingOverTheContainer) {
+  TForm* F = NewForm();
+  const auto Pair = ListIn(F, 120, 70);
+  TcxContainer* C = Pair.first;
+  TcxCustomInnerListBox* L = Pair.second;
+  for (int I = 0; I < 30; ++I) L->Items()->Add("a rather long item name number " + std::to_string(I));
+  L->SetScrollWidth(400);
+  Pump();
+  const TRect Corner = L->CornerRect();
+  ASSERT_GT(Corner.right, Corner.left);
+  TBitmap Picture;
+  Picture.SetPixelFormat(pf24bit);
+  Picture.SetSize(L->Width(), L->Height());
+  Picture.Canvas()->Brush()->SetColor(clBlack);
+  Picture.Canvas()->FillRect(TRect{0, 0, L->Width(), L->Height()});
+  SendMessage(L->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(Picture.Canvas()->Handle()), PRF_NONCLIENT);
+  const TColor Want = C->Style()->LookAndFeel()->ActivePainter()->FormContentColor();
+  EXPECT_EQ(ColorToRGB(Picture.Canvas()->Pixels(Corner.left + 1, Corner.top + 1)), ColorToRGB(Want));
+
+  std::vector<TPoint> Over, Dropped;
+  C->SetOnDragOver([&](TObject*, TObject*, Integer X, Integer Y, TDragState, bool& Accept) {
+    Over.push_back(TPoint{X, Y});
+    Accept = true;
+  });
+  C->SetOnDragDrop([&](TObject*, TObject*, Integer X, Integer Y) { Dropped.push_back(TPoint{X, Y}); });
+  bool Accept = false;
+  L->DragOver(F, 5, 6, dsDragMove, Accept);
+  L->DragDrop(F, 7, 8);
+  EXPECT_TRUE(Accept);
+  ASSERT_EQ(Over.size(), 1u);
+  EXPECT_EQ(Over[0].x, 5 + L->Left());
+  EXPECT_EQ(Over[0].y, 6 + L->Top());
+  ASSERT_EQ(Dropped.size(), 1u);
+  EXPECT_EQ(Dropped[0].x, 7 + L->Left());
+  EXPECT_EQ(Dropped[0].y, 8 + L->Top());
+}
+
+}  // namespace
