@@ -15,6 +15,7 @@
 
 class TcxContainer;
 class TcxScrollBar;
+struct DRAWITEMSTRUCT;
 class TcxStyleController;
 
 // An inner control of a container answers itself and its container.
