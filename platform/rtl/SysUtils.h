@@ -182,6 +182,27 @@ String ChangeFileExt(const String& fileName, const String& extension);
 String ExpandFileName(const String& fileName);
 
 bool FileExists(const String& fileName);  // a file, not a folder
+
+// File search. An entry is found unless it has an attribute the mask leaves out (hidden, system,
+// folder); read-only and archive always show. Dot names are hidden, special files system,
+// unwritable entries read-only, links count as their target and broken links as files.
+constexpr Integer faReadOnly = 0x1, faHidden = 0x2, faSysFile = 0x4, faVolumeID = 0x8, faDirectory = 0x10,
+                  faArchive = 0x20, faSymLink = 0x40, faAnyFile = 0x3F;
+struct TSearchRec {
+  Int64 Time = 0;  // seconds since 1970, UTC
+  Int64 Size = 0;
+  Integer Attr = 0;
+  String Name;
+  void* FindHandle = nullptr;
+  TSearchRec() = default;
+  TSearchRec(const TSearchRec&) = delete;
+  TSearchRec& operator=(const TSearchRec&) = delete;
+  ~TSearchRec();
+};
+// Path is a folder and a pattern ("/dir/*.txt"); answers 0 when an entry was found.
+Integer FindFirst(const String& Path, Integer Attr, TSearchRec& F);
+Integer FindNext(TSearchRec& F);
+void FindClose(TSearchRec& F);
 bool DirectoryExists(const String& dir);
 bool ForceDirectories(const String& dir);  // raises EInOutError for an empty name
 bool CreateDir(const String& dir);

@@ -518,7 +518,9 @@ void TControl::SetAlign(TAlign Value) {
 void TControl::SetAnchors(TAnchors Value) {
   if (FAnchors == Value) return;
   FAnchors = Value;
-  if (!ComponentState().Contains(csLoading)) UpdateAnchorRules();
+  // also while loading: the bounds read so far recorded their rule under the old anchors, and an
+  // alignment before Loaded would apply that rule to the new ones
+  UpdateAnchorRules();
 }
 
 void TControl::SetParent(TWinControl* AParent) {

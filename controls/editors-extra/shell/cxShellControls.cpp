@@ -1,0 +1,611 @@
+// The inner shell tree.
+#include "cxShellControls.h"
+
+#include <algorithm>
+
+// ---- root and producer --------------------------------------------------------------------------
+
+TcxShellTreeRoot::TcxShellTreeRoot(TcxCustomInnerShellTreeView* ATree, HWND AParentWindow)
+    : TcxCustomShellRoot(ATree, AParentWindow), FTree(ATree) {}
+
+void TcxShellTreeRoot::RootUpdated() {
+  TcxCustomShellRoot::RootUpdated();
+  if (FTree->HandleAllocated()) {
+    FTree->Items()->Clear();
+    FTree->PrepareNode(nullptr, false);
+  }
+  if (FTree->OnRootChangedNotify.Assigned()) FTree->OnRootChangedNotify(FTree);
+}
+
+TcxShellTreeItemProducer::TcxShellTreeItemProducer(TcxCustomInnerShellTreeView* ATree)
+    : TcxCustomItemProducer(ATree), FTree(ATree) {
+  FTree->FProducerRegistry->Add(this);
+}
+
+TcxShellTreeItemProducer::~TcxShellTreeItemProducer() {
+  if (OnProducerDestroy.Assigned()) OnProducerDestroy(this);
+  FTree->FProducerRegistry->Remove(this);
+  CancelItemFetches();
+}
+
+bool TcxShellTreeItemProducer::AllowBackgroundFetch() { return !FTree->Navigating(); }
+
+bool TcxShellTreeItemProducer::AllowAddFolder(TcxShellFolder* AFolder) {
+  bool can = true;
+  if (FTree->OnAddFolder.Assigned()) FTree->OnAddFolder(FTree, AFolder, can);
+  return can;
+}
+
+DWORD TcxShellTreeItemProducer::EnumFlags() { return FTree->Options()->EnumFlagsFromOptions(); }
+TcxShellItemsInfoGatherer* TcxShellTreeItemProducer::ItemsGatherer() { return FTree->TreeGatherer(); }
+bool TcxShellTreeItemProducer::InfoTipsEnabled() { return FTree->ShowInfoTips(); }
+
+void TcxShellTreeItemProducer::InitializeItem(TcxShellItemInfo* AItem) {
+  AItem->LoadFull(FolderIntf(), FolderIdList());
+  CheckItemSubfolders(AItem);
+}
+
+void TcxShellTreeItemProducer::CheckItemSubfolders(TcxShellItemInfo* AItem) {
+  // a removable volume keeps its button without its medium being read
+  if (!AItem->AttrRemovable) AItem->CheckSubfolders(FolderIntf(), EnumFlags());
+}
+
+void TcxShellTreeItemProducer::SetItemsCount(Integer ACount) {
+  if (FTree->HandleAllocated() && OwnerNode)
+    SendMessage(FTree->Handle(), CM_SHELLITEMSCOUNT, static_cast<WPARAM>(ACount), reinterpret_cast<LPARAM>(OwnerNode));
+}
+
+void TcxShellTreeItemProducer::NotifyItemFetched(Integer AIndex) {
+  // the producer's number, not its address: a rebuild may free it before the message is read
+  if (FTree->HandleAllocated() && OwnerNode)
+    PostMessage(FTree->Handle(), CM_SHELLITEMFETCHED, static_cast<WPARAM>(AIndex), static_cast<LPARAM>(Serial()));
+}
+
+void TcxShellTreeItemProducer::NotifyItemRemoved(Integer AIndex) {
+  if (FTree->HandleAllocated() && OwnerNode)
+    SendMessage(FTree->Handle(), CM_SHELLITEMREMOVED, static_cast<WPARAM>(AIndex), reinterpret_cast<LPARAM>(OwnerNode));
+}
+
+void TcxShellTreeItemProducer::NotifyItemAdded(Integer AIndex) {
+  if (FTree->HandleAllocated() && OwnerNode)
+    SendMessage(FTree->Handle(), CM_SHELLITEMADDED, static_cast<WPARAM>(AIndex), reinterpret_cast<LPARAM>(OwnerNode));
+}
+
+// ---- the tree -----------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TcxCustomInnerShellTreeView) {}
+
+TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(TComponent* AOwner)
+    : TTreeView(AOwner), FProducerRegistry(std::make_unique<TThreadList>()) {
+  FGatherer = std::make_unique<TcxShellItemsInfoGatherer>(this);
+  FRoot = std::make_unique<TcxShellTreeRoot>(this, nullptr);
+  FOptions = std::make_unique<TcxShellOptions>(this);
+  SetDoubleBuffered(true);
+  SetRightClickSelect(true);
+  // the tree is built from the root whenever its window comes
+  SetCreateWndRestores(false);
+}
+
+TcxCustomInnerShellTreeView::~TcxCustomInnerShellTreeView() {
+  UnregisterShellChangeNotify(FNotifyRegistration);
+  TList* list = FProducerRegistry->LockList();
+  for (Integer i = 0; i < list->Count(); ++i) static_cast<TcxShellTreeItemProducer*>(list->Items(i))->CancelItemFetches();
+  FProducerRegistry->UnlockList();
+  if (HandleAllocated()) Items()->Clear();
+  IdListFree(FSavedSelection);
+  for (PItemIDList l : FSavedExpanded) IdListFree(l);
+}
+
+TcxShellItemInfo* TcxCustomInnerShellTreeView::ItemOf(TTreeNode* ANode) const {
+  TTreeNode* parent = ANode ? ANode->Parent() : nullptr;
+  TcxShellTreeItemProducer* pp = ProducerOf(parent);
+  if (!pp) return nullptr;
+  Integer i = ANode->Index();
+  return i < pp->Count() ? pp->Item(i) : nullptr;
+}
+
+bool TcxCustomInnerShellTreeView::HasProducer(TcxShellTreeItemProducer* AProducer) {
+  TList* list = FProducerRegistry->LockList();
+  bool found = list->IndexOf(AProducer) >= 0;
+  FProducerRegistry->UnlockList();
+  return found;
+}
+
+TcxShellTreeItemProducer* TcxCustomInnerShellTreeView::ProducerBySerial(uint64_t ASerial) {
+  TList* list = FProducerRegistry->LockList();
+  TcxShellTreeItemProducer* found = nullptr;
+  for (Integer i = 0; i < list->Count() && !found; ++i) {
+    auto* p = static_cast<TcxShellTreeItemProducer*>(list->Items(i));
+    if (p->Serial() == ASerial) found = p;
+  }
+  FProducerRegistry->UnlockList();
+  return found;
+}
+
+void TcxCustomInnerShellTreeView::PrepareNode(TTreeNode* ANode, bool ARecompute) {
+  if (IsLoading() || !HandleAllocated() || !FRoot->IsValid()) return;
+  bool fresh = false;
+  if (!ANode) {
+    TTreeNode* first = Items()->GetFirstNode();
+    if (first && first->Data()) {
+      Items()->Clear();
+      first = nullptr;
+    }
+    ANode = first ? first : Items()->Add(nullptr, "");
+    if (!ANode) return;
+    ANode->SetData(new TcxShellTreeItemProducer(this));
+    fresh = true;
+  }
+  TTreeNode* parent = ANode->Parent();
+  if (ARecompute && parent) {
+    TcxShellTreeItemProducer* pp = ProducerOf(parent);
+    TcxShellItemInfo* item = ItemOf(ANode);
+    if (pp && item) {
+      PItemIDList list = IdListConcat(pp->FolderIdList(), item->RelIdList);
+      ProducerOf(ANode)->SetFolderIdList(list);
+      ANode->SetHasChildren(FolderHasSubfolders(pp->FolderIntf(), list, pp->EnumFlags()));
+      IdListFree(list);
+    }
+  } else {
+    ANode->SetHasChildren(true);
+  }
+  if (!ARecompute || !parent) CanExpand(ANode);
+  // the root opens at once, so its folders show
+  if (fresh && ANode->getFirstChild()) ANode->Expand(false);
+  UpdateChangeRegistration(nullptr);
+}
+
+bool TcxCustomInnerShellTreeView::CanExpand(TTreeNode* Node) {
+  bool result = true;
+  if (!Node->getFirstChild()) {
+    TTreeNode* parent = Node->Parent();
+    TIntfPtr<IShellFolder> folder;
+    PItemIDList list = nullptr;
+    if (parent) {
+      TcxShellTreeItemProducer* pp = ProducerOf(parent);
+      if (!pp) return false;
+      pp->BeginListRead();
+      TcxShellItemInfo* item = ItemOf(Node);
+      if (!item) {
+        pp->EndListRead();
+        return false;
+      }
+      result = item->AttrFolder;
+      if (result) {
+        folder = BindFolder(pp->FolderIntf(), item->RelIdList);
+        list = IdListConcat(pp->FolderIdList(), item->RelIdList);
+      }
+      pp->EndListRead();
+      Node->SetHasChildren(result);
+      if (!result) return false;
+      if (!folder) {
+        IdListFree(list);
+        return false;
+      }
+    } else {
+      folder = FRoot->ShellFolder();
+      list = IdListClone(FRoot->IdList());
+    }
+    ProcessNode(ProducerOf(Node), folder.Get(), list, 0, Node);
+    IdListFree(list);
+  }
+  return result && TTreeView::CanExpand(Node);
+}
+
+void TcxCustomInnerShellTreeView::ProcessNode(TcxShellTreeItemProducer* AProducer, IShellFolder* AFolder, PCItemIDList AList,
+                                              Integer APreload, TTreeNode* ANode) {
+  if (!AProducer) return;
+  AProducer->OwnerNode = ANode;
+  SHFILEINFO fi{};
+  SHGetFileInfo(reinterpret_cast<const char*>(AList), 0, &fi, sizeof fi, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_DISPLAYNAME);
+  if (TTreeNode* parent = ANode->Parent()) {
+    if (TcxShellTreeItemProducer* pp = ProducerOf(parent)) ANode->SetText(InFolderDisplayName(pp->FolderIntf(), IdListLast(AList)));
+  } else {
+    ANode->SetText(fi.szDisplayName);
+  }
+  ANode->SetImageIndex(fi.iIcon);
+  SHGetFileInfo(reinterpret_cast<const char*>(AList), 0, &fi, sizeof fi, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_OPENICON);
+  ANode->SetSelectedIndex(fi.iIcon);
+  AProducer->ProcessItems(AFolder, AList, APreload);
+}
+
+void TcxCustomInnerShellTreeView::ApplyItem(TTreeNode* ANode, TcxShellItemInfo* AItem) {
+  ANode->SetText(AItem->DisplayName);
+  ANode->SetImageIndex(AItem->SysIconIndex);
+  ANode->SetSelectedIndex(AItem->SysOpenIconIndex);
+  ANode->SetHasChildren(AItem->AttrHasSubfolders);
+  ANode->SetCut(AItem->AttrHidden);
+  ANode->SetOverlayIndex(AItem->OverlayIndex());
+}
+
+TTreeNode* TcxCustomInnerShellTreeView::AddItemNode(TTreeNode* AParent, TcxShellItemInfo* AItem) {
+  TTreeNode* node = Items()->AddChildObject(AParent, AItem->DisplayName, new TcxShellTreeItemProducer(this));
+  if (node) ApplyItem(node, AItem);
+  return node;
+}
+
+TTreeNode* TcxCustomInnerShellTreeView::ChildAt(TTreeNode* AParent, Integer AIndex) {
+  TTreeNode* c = AParent ? AParent->getFirstChild() : nullptr;
+  while (c && AIndex-- > 0) c = c->getNextSibling();
+  return c;
+}
+
+void TcxCustomInnerShellTreeView::ItemsCount(Integer ACount, TTreeNode* AParent) {
+  if (!AParent) return;
+  TcxShellTreeItemProducer* p = ProducerOf(AParent);
+  if (ACount == 0 || !p) {
+    AParent->DeleteChildren();
+    AParent->SetHasChildren(false);
+    return;
+  }
+  Items()->BeginUpdate();
+  p->BeginListRead();
+  for (Integer i = 0; i < p->Count(); ++i) {
+    TcxShellItemInfo* item = p->Item(i);
+    if (!item->FullyLoaded) p->RequestItemFetch(i, false);
+    AddItemNode(AParent, item);
+  }
+  p->EndListRead();
+  Items()->EndUpdate();
+  if (!AParent->getFirstChild()) AParent->SetHasChildren(false);
+}
+
+void TcxCustomInnerShellTreeView::ItemFetched(Integer AIndex, uint64_t ASerial) {
+  TcxShellTreeItemProducer* p = ProducerBySerial(ASerial);
+  if (!p || !p->OwnerNode) return;  // a stale message of a rebuilt tree
+  TTreeNode* child = ChildAt(p->OwnerNode, AIndex);
+  if (!child) return;
+  p->BeginListRead();
+  if (AIndex < p->Count()) ApplyItem(child, p->Item(AIndex));
+  p->EndListRead();
+}
+
+void TcxCustomInnerShellTreeView::Change(TTreeNode* Node) {
+  TTreeView::Change(Node);
+  PrepareNode(Selected(), !FNavigating);
+}
+
+void TcxCustomInnerShellTreeView::Delete(TTreeNode* Node) {
+  TTreeView::Delete(Node);
+  auto* p = ProducerOf(Node);
+  Node->SetData(nullptr);
+  delete p;
+}
+
+TTreeNode* TcxCustomInnerShellTreeView::FindNodeByIdList(PCItemIDList AList) {
+  if (!AList) return nullptr;
+  if (!FRoot->ShellFolder()) FRoot->CheckRoot();
+  TTreeNode* node = Items()->GetFirstNode();
+  if (!node || !FRoot->IdList()) return nullptr;
+  if (IdListEqual(FRoot->IdList(), AList)) return node;
+  if (!IdListIsPrefix(FRoot->IdList(), AList)) return nullptr;
+  PCItemIDList item = AList;
+  for (Integer i = IdListCount(FRoot->IdList()); i > 0; --i) item = IdListNext(item);
+  for (; item && IdListSize(item) > 0; item = IdListNext(item)) {
+    TcxShellTreeItemProducer* p = ProducerOf(node);
+    if (!p) return nullptr;
+    PItemIDList one = IdListCloneFirst(item);
+    Integer index = p->IndexOfIdList(one);
+    IdListFree(one);
+    if (index < 0 || index >= node->Count()) return nullptr;
+    node = ChildAt(node, index);
+  }
+  return node;
+}
+
+void TcxCustomInnerShellTreeView::Navigate(PCItemIDList AList) {
+  if (!AList) return;
+  FNavigating = true;
+  Items()->BeginUpdate();
+  try {
+    if (!FRoot->IdList()) FRoot->CheckRoot();
+    Integer rootCount = IdListCount(FRoot->IdList());
+    if (FRoot->IdList() && IdListCount(AList) >= rootCount) {
+      PCItemIDList item = AList;
+      for (Integer i = rootCount; i > 0; --i) item = IdListNext(item);
+      TTreeNode* node = Items()->GetFirstNode();
+      if (node) SetSelected(node);
+      for (; node && item && IdListSize(item) > 0; item = IdListNext(item)) {
+        TcxShellTreeItemProducer* p = ProducerOf(node);
+        PItemIDList one = IdListCloneFirst(item);
+        Integer index = p ? p->IndexOfIdList(one) : -1;
+        IdListFree(one);
+        if (index < 0) break;
+        TTreeNode* child = ChildAt(node, index);
+        if (!child) break;
+        SetSelected(child);  // fills the node on the way
+        node = child;
+      }
+      if (TTreeNode* sel = Selected()) SendMessage(Handle(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(sel->ItemId()));
+    } else {
+      FRoot->BindRootIdList(AList);
+      if (TTreeNode* first = Items()->GetFirstNode()) SetSelected(first);
+    }
+  } catch (...) {
+    Items()->EndUpdate();
+    FNavigating = false;
+    throw;
+  }
+  Items()->EndUpdate();
+  FNavigating = false;
+}
+
+PCItemIDList TcxCustomInnerShellTreeView::NodeAbsIdList(TTreeNode* ANode) {
+  if (!FRoot->ShellFolder()) FRoot->CheckRoot();
+  if (!ANode) ANode = Selected() ? Selected() : Items()->GetFirstNode();
+  if (!ANode) return nullptr;
+  if (!ANode->Parent()) return FRoot->IdList();
+  TcxShellItemInfo* item = ItemOf(ANode);
+  return item ? item->AbsIdList : nullptr;
+}
+
+void TcxCustomInnerShellTreeView::UpdateChangeRegistration(TTreeNode* ANode) {
+  if (FContextMenuActive) return;
+  FRegistering = true;
+  PCItemIDList list = Items()->GetFirstNode() ? NodeAbsIdList(ANode) : nullptr;
+  if (FOptions->TrackShellChanges && list && HandleAllocated())
+    RegisterShellChangeNotify(list, Handle(), CM_SHELLCHANGENOTIFY, FNotifyRegistration, true);
+  else
+    UnregisterShellChangeNotify(FNotifyRegistration);
+  FRegistering = false;
+}
+
+void TcxCustomInnerShellTreeView::SaveTreeState() {
+  TTreeNode* top = TopItem();
+  FSavedTopIndex = top ? top->AbsoluteIndex() : -1;
+  for (PItemIDList l : FSavedExpanded) IdListFree(l);
+  FSavedExpanded.clear();
+  for (TTreeNode* n = Items()->GetFirstNode(); n; n = n->GetNext()) {
+    if (!n->Expanded()) continue;
+    TcxShellItemInfo* item = ItemOf(n);
+    FSavedExpanded.push_back(n->Parent() && item ? IdListClone(item->AbsIdList) : nullptr);
+  }
+  IdListFree(FSavedSelection);
+  FSavedSelection = nullptr;
+  if (TTreeNode* sel = Selected()) {
+    TcxShellItemInfo* item = ItemOf(sel);
+    FSavedSelection = IdListClone(sel->Parent() && item ? item->AbsIdList : FRoot->IdList());
+  }
+}
+
+void TcxCustomInnerShellTreeView::RestoreTreeState() {
+  for (PItemIDList l : FSavedExpanded) {
+    if (!FRoot->ShellFolder()) FRoot->CheckRoot();
+    if (TTreeNode* n = FindNodeByIdList(l ? l : FRoot->IdList())) n->Expand(false);
+    IdListFree(l);
+  }
+  FSavedExpanded.clear();
+  if (FSavedTopIndex >= 0 && FSavedTopIndex < Items()->Count()) SetTopItem(Items()->Item(FSavedTopIndex));
+  if (FSavedSelection) {
+    // the same folder, or its nearest ancestor that is still there
+    PItemIDList l = FSavedSelection;
+    FSavedSelection = nullptr;
+    while (!FindNodeByIdList(l) && IdListSize(l) > 0) {
+      PItemIDList parent = IdListParent(l);
+      IdListFree(l);
+      l = parent;
+    }
+    if (FindNodeByIdList(l)) PostMessage(Handle(), CM_SHELLRESTORESELECTION, reinterpret_cast<WPARAM>(l), 0);
+    else IdListFree(l);
+  }
+}
+
+void TcxCustomInnerShellTreeView::ChangeNotify(PCItemIDList* ALists, LONG AEvent) {
+  if (FRegistering || FInRefresh) return;
+  if (AEvent == SHCNE_UPDATEITEM && !FindNodeByIdList(ALists[0])) return;
+  Items()->BeginUpdate();
+  FInRefresh = true;
+  try {
+    SaveTreeState();
+    Items()->Clear();
+    PrepareNode(nullptr, false);
+    RestoreTreeState();
+  } catch (...) {
+    FInRefresh = false;
+    Items()->EndUpdate();
+    throw;
+  }
+  FInRefresh = false;
+  Items()->EndUpdate();
+  if (OnShellChange.Assigned()) OnShellChange(this, AEvent, ALists[0], ALists[1]);
+}
+
+void TcxCustomInnerShellTreeView::RestoreSelection(PItemIDList AList) {
+  if (FContextMenuActive) {
+    PostMessage(Handle(), CM_SHELLRESTORESELECTION, reinterpret_cast<WPARAM>(AList), 0);
+    return;
+  }
+  bool autoExpand = AutoExpand();
+  SetAutoExpand(false);
+  SendMessage(Handle(), CM_SHELLNAVIGATE, reinterpret_cast<WPARAM>(AList), 0);
+  SetAutoExpand(autoExpand);
+  IdListFree(AList);
+}
+
+void TcxCustomInnerShellTreeView::RefreshFromRoot() {
+  if (!HandleAllocated()) return;
+  if (!FRoot->ShellFolder()) FRoot->CheckRoot();
+  PCItemIDList lists[2] = {FRoot->IdList(), nullptr};
+  SendMessage(Handle(), CM_SHELLCHANGENOTIFY, reinterpret_cast<WPARAM>(lists), 0);
+}
+
+bool TcxCustomInnerShellTreeView::RefreshItems(TcxShellTreeItemProducer* AProducer) {
+  if (!AProducer || !AProducer->FolderIntf()) return false;
+  std::vector<TcxShellItemInfo*> fresh;
+  if (!AProducer->EnumerateInto(fresh, Handle())) return false;
+  fresh.erase(std::remove_if(fresh.begin(), fresh.end(),
+                             [](TcxShellItemInfo* i) {
+                               bool drop = i->DisplayName.empty();
+                               if (drop) delete i;
+                               return drop;
+                             }),
+              fresh.end());
+  std::stable_sort(fresh.begin(), fresh.end(), [&](TcxShellItemInfo* a, TcxShellItemInfo* b) {
+    return TcxCustomItemProducer::CompareItems(AProducer, a, b, false) < 0;
+  });
+  std::vector<Integer> removed;
+  std::vector<TcxShellItemInfo*> dropped;
+  std::vector<Integer> added;
+  IShellFolder* folder = AProducer->FolderIntf();
+  // the merge holds the write lock; nodes change only after it, so no one waits for the worker here
+  AProducer->BeginListWrite();
+  TList* list = AProducer->ItemList();
+  for (Integer i = 0; i < list->Count(); ++i) {
+    auto* old = static_cast<TcxShellItemInfo*>(list->Items(i));
+    auto same = std::find_if(fresh.begin(), fresh.end(), [&](TcxShellItemInfo* n) {
+      return HRESULT_CODE_SHORT(folder->CompareIDs(0, old->RelIdList, n->RelIdList)) == 0;
+    });
+    if (same != fresh.end()) {
+      list->SetItems(i, *same);
+      fresh.erase(same);
+      dropped.push_back(old);
+    } else {
+      removed.push_back(i);
+    }
+  }
+  for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+    dropped.push_back(static_cast<TcxShellItemInfo*>(list->Items(*it)));
+    list->Delete(*it);
+  }
+  for (TcxShellItemInfo* n : fresh) {
+    if (!AProducer->AllowAddFolder(n->ItemWrapper.get())) {
+      dropped.push_back(n);
+      continue;
+    }
+    n->LoadFull(folder, AProducer->FolderIdList());
+    AProducer->CheckItemSubfolders(n);
+    added.push_back(list->Add(n));
+  }
+  AProducer->EndListWrite();
+  AProducer->CancelItemFetches();
+  for (auto it = removed.rbegin(); it != removed.rend(); ++it) AProducer->NotifyItemRemoved(*it);
+  for (TcxShellItemInfo* d : dropped) delete d;
+  for (Integer i : added) AProducer->NotifyItemAdded(i);
+  return true;
+}
+
+bool TcxCustomInnerShellTreeView::CanEdit(TTreeNode* Node) {
+  TTreeNode* parent = Node ? Node->Parent() : nullptr;
+  TcxShellTreeItemProducer* pp = ProducerOf(parent);
+  if (!pp) return false;
+  pp->BeginListRead();
+  TcxShellItemInfo* item = ItemOf(Node);
+  bool can = item && item->AttrCanRename;
+  pp->EndListRead();
+  return can && TTreeView::CanEdit(Node);
+}
+
+void TcxCustomInnerShellTreeView::Edit(const TVITEM& Item) {
+  TTreeNode* node = Items()->GetNode(Item.hItem);
+  if (!node) return;
+  String old = node->Text();
+  TTreeView::Edit(Item);
+  TTreeNode* parent = node->Parent();
+  if (!Item.pszText || !parent) return;
+  TcxShellTreeItemProducer* pp = ProducerOf(parent);
+  TcxShellItemInfo* item = ItemOf(node);
+  if (!pp || !item) return;
+  UnregisterShellChangeNotify(FNotifyRegistration);
+  PITEMID_CHILD renamed = nullptr;
+  HRESULT hr = pp->FolderIntf()->SetNameOf(Handle(), item->RelIdList, node->Text().c_str(),
+                                             SHGDN_INFOLDER | SHGDN_FORPARSING, &renamed);
+  if (FAILED(hr) || !renamed) {
+    node->SetText(old);
+  } else {
+    pp->BeginListWrite();
+    item->ReplaceRelIdList(pp->FolderIntf(), pp->FolderIdList(), renamed);
+    pp->EndListWrite();
+    IdListFree(renamed);
+    // what the node read of its folder named the old path
+    if (TcxShellTreeItemProducer* own = ProducerOf(node)) {
+      node->DeleteChildren();
+      own->ClearItems();
+      node->SetHasChildren(item->AttrHasSubfolders);
+    }
+  }
+  // the registration ended for the rename starts again
+  UpdateChangeRegistration(nullptr);
+}
+
+void TcxCustomInnerShellTreeView::CreateWnd() {
+  TTreeView::CreateWnd();
+  SendMessage(Handle(), TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(ShellImageList(true)));
+  if (!IsLoading()) {
+    if (!FRoot->IdList()) FRoot->CheckRoot();
+    PrepareNode(nullptr, false);
+  }
+}
+
+void TcxCustomInnerShellTreeView::DestroyWnd() {
+  UnregisterShellChangeNotify(FNotifyRegistration);
+  SetCreateWndRestores(false);
+  TTreeView::DestroyWnd();
+}
+
+void TcxCustomInnerShellTreeView::Loaded() {
+  TTreeView::Loaded();
+  if (!FRoot->IdList()) FRoot->CheckRoot();
+  PrepareNode(nullptr, false);
+}
+
+void TcxCustomInnerShellTreeView::KeyDown(Word& Key, TShiftState Shift) {
+  TTreeView::KeyDown(Key, Shift);
+  if (Key == 0x74) RefreshFromRoot();  // F5
+}
+
+void TcxCustomInnerShellTreeView::CNNotify(TMessage& Message) {
+  auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
+  if (hdr->code == TVN_GETINFOTIP) {
+    auto* tip = reinterpret_cast<NMTVGETINFOTIP*>(Message.LParam);
+    TTreeNode* node = Items()->GetNode(tip->hItem);
+    if (node && node->Parent())
+      if (TcxShellTreeItemProducer* pp = ProducerOf(node->Parent()))
+        pp->GetItemInfoTip(Handle(), node->Index(), tip->cchTextMax, tip->pszText);
+    return;
+  }
+  TTreeView::CNNotify(Message);
+}
+
+void TcxCustomInnerShellTreeView::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_SHELLITEMSCOUNT:
+      ItemsCount(static_cast<Integer>(Message.WParam), reinterpret_cast<TTreeNode*>(Message.LParam));
+      return;
+    case CM_SHELLITEMFETCHED:
+      ItemFetched(static_cast<Integer>(Message.WParam), static_cast<uint64_t>(Message.LParam));
+      return;
+    case CM_SHELLITEMREMOVED: {
+      if (TTreeNode* child = ChildAt(reinterpret_cast<TTreeNode*>(Message.LParam), static_cast<Integer>(Message.WParam)))
+        child->Delete();
+      return;
+    }
+    case CM_SHELLITEMADDED: {
+      auto* parent = reinterpret_cast<TTreeNode*>(Message.LParam);
+      TcxShellTreeItemProducer* p = ProducerOf(parent);
+      if (!p) return;
+      p->BeginListRead();
+      if (static_cast<Integer>(Message.WParam) < p->Count()) AddItemNode(parent, p->Item(static_cast<Integer>(Message.WParam)));
+      p->EndListRead();
+      return;
+    }
+    case CM_SHELLOPTIONSCHANGED:
+      if (!IsLoading()) PrepareNode(nullptr, false);
+      return;
+    case CM_SHELLUPDATEFOLDER: {
+      // names the producer by its number: one that a rebuild freed meanwhile is not touched
+      TcxShellTreeItemProducer* p = ProducerBySerial(static_cast<uint64_t>(Message.WParam));
+      if (!p) return;
+      if (!RefreshItems(p)) PrepareNode(p->OwnerNode, false);
+      return;
+    }
+    case CM_SHELLNAVIGATE: Navigate(reinterpret_cast<PCItemIDList>(Message.WParam)); return;
+    case CM_SHELLROOTCHANGED:
+      if (!IsLoading()) FRoot->AssignQuietly(reinterpret_cast<TcxCustomShellRoot*>(Message.WParam));
+      return;
+    case CM_SHELLCHANGENOTIFY:
+      ChangeNotify(reinterpret_cast<PCItemIDList*>(Message.WParam), static_cast<LONG>(Message.LParam));
+      return;
+    case CM_SHELLRESTORESELECTION: RestoreSelection(reinterpret_cast<PItemIDList>(Message.WParam)); return;
+    default: TTreeView::Dispatch(Message);
+  }
+}

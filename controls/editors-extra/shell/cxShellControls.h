@@ -1,0 +1,127 @@
+// The inner shell tree: the namespace as a tree view that fills folders on demand, follows change
+// notifications, renames items and navigates to item lists.
+#pragma once
+
+#include "ComCtrls.h"
+#include "cxShellCommon.h"
+
+class TcxCustomInnerShellTreeView;
+
+class TcxShellTreeRoot : public TcxCustomShellRoot {
+public:
+  TcxShellTreeRoot(TcxCustomInnerShellTreeView* ATree, HWND AParentWindow);
+
+protected:
+  void RootUpdated() override;
+
+private:
+  TcxCustomInnerShellTreeView* FTree;
+};
+
+class TcxShellTreeItemProducer : public TcxCustomItemProducer {
+public:
+  explicit TcxShellTreeItemProducer(TcxCustomInnerShellTreeView* ATree);
+  ~TcxShellTreeItemProducer() override;
+
+  bool AllowBackgroundFetch() override;
+  bool AllowAddFolder(TcxShellFolder* AFolder) override;
+  DWORD EnumFlags() override;
+  TcxShellItemsInfoGatherer* ItemsGatherer() override;
+  bool InfoTipsEnabled() override;
+  void InitializeItem(TcxShellItemInfo* AItem) override;
+  void CheckItemSubfolders(TcxShellItemInfo* AItem) override;
+  void SetItemsCount(Integer ACount) override;
+  void NotifyItemFetched(Integer AIndex) override;
+  void NotifyItemRemoved(Integer AIndex) override;
+  void NotifyItemAdded(Integer AIndex) override;
+
+  TTreeNode* OwnerNode = nullptr;
+  TNotifyEvent OnProducerDestroy;
+  TcxCustomInnerShellTreeView* Tree() const { return FTree; }
+
+private:
+  TcxCustomInnerShellTreeView* FTree;
+};
+
+class TcxCustomInnerShellTreeView : public TTreeView {
+  VC_DECLARE_CLASS(TcxCustomInnerShellTreeView, TTreeView)
+public:
+  explicit TcxCustomInnerShellTreeView(TComponent* AOwner);
+  ~TcxCustomInnerShellTreeView() override;
+
+  TcxShellTreeRoot* Root() const { return FRoot.get(); }
+  TcxShellOptions* Options() const { return FOptions.get(); }
+  TcxShellItemsInfoGatherer* TreeGatherer() const { return FGatherer.get(); }
+  bool Navigating() const { return FNavigating; }
+  bool ShowInfoTips() const { return FShowInfoTips; }
+  void SetShowInfoTips(bool Value) { FShowInfoTips = Value; }
+  bool ContextMenuActive() const { return FContextMenuActive; }
+  // The registration of the change notification (0 when none) and the list it watches.
+  const TcxShellChangeRegistration& NotifyRegistration() const { return FNotifyRegistration; }
+
+  void PrepareNode(TTreeNode* ANode, bool ARecompute);
+  TTreeNode* FindNodeByIdList(PCItemIDList AList);
+  void UpdateChangeRegistration(TTreeNode* ANode);
+  bool RefreshItems(TcxShellTreeItemProducer* AProducer);
+  void RefreshFromRoot();
+  PCItemIDList NodeAbsIdList(TTreeNode* ANode);
+  TcxShellTreeItemProducer* ProducerOf(TTreeNode* ANode) const {
+    return ANode ? static_cast<TcxShellTreeItemProducer*>(ANode->Data()) : nullptr;
+  }
+  // The item a node shows (in its parent's producer); nil for the root node.
+  TcxShellItemInfo* ItemOf(TTreeNode* ANode) const;
+  // Whether a producer still belongs to this tree.
+  bool HasProducer(TcxShellTreeItemProducer* AProducer);
+  TcxShellTreeItemProducer* ProducerBySerial(uint64_t ASerial);
+  // Marks a context menu open (the registration then stays where it is, and reselection waits).
+  void SetContextMenuActive(bool Value) { FContextMenuActive = Value; }
+
+  TcxShellAddFolderEvent OnAddFolder;
+  TcxShellChangeEvent OnShellChange;
+  TNotifyEvent OnRootChangedNotify;
+
+protected:
+  friend class TcxShellTreeItemProducer;
+  friend class TcxShellTreeRoot;
+  virtual bool IsLoading() { return ComponentState().Contains(csLoading); }
+  bool CanExpand(TTreeNode* Node) override;
+  bool CanEdit(TTreeNode* Node) override;
+  void Edit(const TVITEM& Item) override;
+  void Change(TTreeNode* Node) override;
+  void Delete(TTreeNode* Node) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void Loaded() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void Dispatch(TMessage& Message) override;
+  void CNNotify(TMessage& Message) override;
+
+private:
+  void ProcessNode(TcxShellTreeItemProducer* AProducer, IShellFolder* AFolder, PCItemIDList AList, Integer APreload,
+                   TTreeNode* ANode);
+  void ApplyItem(TTreeNode* ANode, TcxShellItemInfo* AItem);
+  TTreeNode* AddItemNode(TTreeNode* AParent, TcxShellItemInfo* AItem);
+  TTreeNode* ChildAt(TTreeNode* AParent, Integer AIndex);
+  void ItemsCount(Integer ACount, TTreeNode* AParent);
+  void ItemFetched(Integer AIndex, uint64_t ASerial);
+  void Navigate(PCItemIDList AList);
+  void ChangeNotify(PCItemIDList* ALists, LONG AEvent);
+  void SaveTreeState();
+  void RestoreTreeState();
+  void RestoreSelection(PItemIDList AList);
+
+  std::unique_ptr<TcxShellItemsInfoGatherer> FGatherer;
+  std::unique_ptr<TcxShellTreeRoot> FRoot;
+  std::unique_ptr<TcxShellOptions> FOptions;
+  std::unique_ptr<TThreadList> FProducerRegistry;
+  bool FContextMenuActive = false;
+  bool FInRefresh = false;
+  bool FNavigating = false;
+  bool FRegistering = false;
+  bool FShowInfoTips = false;
+  TcxShellChangeRegistration FNotifyRegistration;
+  std::vector<PItemIDList> FSavedExpanded;
+  PItemIDList FSavedSelection = nullptr;
+  Integer FSavedTopIndex = -1;
+  String FEditOldText;
+};

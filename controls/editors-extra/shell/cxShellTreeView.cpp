@@ -1,0 +1,186 @@
+// The shell tree view container.
+#include "cxShellTreeView.h"
+
+VC_IMPLEMENT_CLASS(TcxInnerShellTreeView) {}
+
+TcxContainer* TcxInnerShellTreeView::OwningContainer() { return FContainer; }
+
+bool TcxInnerShellTreeView::IsLoading() {
+  return FContainer ? FContainer->ComponentState().Contains(csLoading) : TcxCustomInnerShellTreeView::IsLoading();
+}
+
+void TcxInnerShellTreeView::CreateParams(TCreateParams& Params) {
+  TcxCustomInnerShellTreeView::CreateParams(Params);
+  // the container draws the frame
+  Params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+  Params.Style &= ~static_cast<DWORD>(WS_BORDER);
+}
+
+void TcxInnerShellTreeView::KeyDown(Word& Key, TShiftState Shift) {
+  if (FContainer) FContainer->KeyDown(Key, Shift);
+  if (Key != 0) TcxCustomInnerShellTreeView::KeyDown(Key, Shift);
+}
+
+void TcxInnerShellTreeView::KeyPress(char& Key) {
+  if (Key == '\t') Key = 0;
+  if (FContainer && Key) FContainer->KeyPress(Key);
+  if (Key == '\r') Key = 0;
+  if (Key) TcxCustomInnerShellTreeView::KeyPress(Key);
+}
+
+void TcxInnerShellTreeView::KeyUp(Word& Key, TShiftState Shift) {
+  if (Key == VK_TAB) Key = 0;
+  if (FContainer) FContainer->KeyUp(Key, Shift);
+  if (Key) TcxCustomInnerShellTreeView::KeyUp(Key, Shift);
+}
+
+void TcxInnerShellTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomInnerShellTreeView::MouseDown(Button, Shift, X, Y);
+  if (!FContainer) return;
+  FContainer->FInnerControlMouseDown = true;
+  FContainer->MouseDown(Button, Shift, X + Left(), Y + Top());
+  if (FContainer) FContainer->FInnerControlMouseDown = false;
+}
+
+void TcxInnerShellTreeView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomInnerShellTreeView::MouseMove(Shift, X, Y);
+  if (FContainer) FContainer->MouseMove(Shift, X + Left(), Y + Top());
+}
+
+void TcxInnerShellTreeView::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomInnerShellTreeView::MouseUp(Button, Shift, X, Y);
+  if (FContainer) FContainer->MouseUp(Button, Shift, X + Left(), Y + Top());
+}
+
+void TcxInnerShellTreeView::Click() {
+  TcxCustomInnerShellTreeView::Click();
+  if (FContainer) FContainer->Click();
+}
+
+void TcxInnerShellTreeView::DblClick() {
+  TcxCustomInnerShellTreeView::DblClick();
+  if (FContainer) FContainer->DblClick();
+}
+
+void TcxInnerShellTreeView::WndProc(TMessage& Message) {
+  if (FContainer) {
+    switch (Message.Msg) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case CN_KEYDOWN:
+      case CN_SYSKEYDOWN:
+        if (FContainer->InnerControlKeyMessage(Message)) return;
+        break;
+      case WM_GETDLGCODE:
+        TcxCustomInnerShellTreeView::WndProc(Message);
+        Message.Result |= DLGC_WANTCHARS | DLGC_WANTARROWS;
+        return;
+      default: break;
+    }
+  }
+  TcxCustomInnerShellTreeView::WndProc(Message);
+}
+
+VC_IMPLEMENT_CLASS(TcxCustomShellTreeView) {
+  using T = TcxCustomShellTreeView;
+  c.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
+  c.Property("Indent", &T::Indent, &T::SetIndent);
+  c.Property("Options", &T::Options, &T::SetOptions);
+  c.Property("RightClickSelect", &T::RightClickSelect, &T::SetRightClickSelect).Default(false);
+  c.Property("ShowButtons", &T::ShowButtons, &T::SetShowButtons).Default(true);
+  c.Property("ShowLines", &T::ShowLines, &T::SetShowLines).Default(true);
+  c.Property("ShowRoot", &T::ShowRoot, &T::SetShowRoot).Default(true);
+  c.Property("ShowInfoTips", &T::ShowInfoTips, &T::SetShowInfoTips).Default(false);
+  c.Property("AutoExpand", &T::AutoExpand, &T::SetAutoExpand).Default(false);
+  c.Property("OnChange", &T::OnChange, &T::SetOnChange);
+}
+VC_IMPLEMENT_CLASS(TcxShellTreeView) {}
+
+TcxCustomShellTreeView::TcxCustomShellTreeView(TComponent* AOwner) : TcxContainer(AOwner) {
+  FInnerTree = new TcxInnerShellTreeView(this);
+  FInnerTree->SetContainer(this);
+  FInnerTree->SetParent(this);
+  FInnerTree->OnChange = TTVChangedEvent(this, &TcxCustomShellTreeView::InnerChange);
+  FInnerTree->OnAddFolder = TcxShellAddFolderEvent(this, &TcxCustomShellTreeView::InnerAddFolder);
+  FInnerTree->OnShellChange = TcxShellChangeEvent(this, &TcxCustomShellTreeView::InnerShellChange);
+  AttachInnerControl(FInnerTree);
+  SetRightClickSelect(false);
+  SetWidth(121);
+  SetHeight(97);
+}
+
+TcxCustomShellTreeView::~TcxCustomShellTreeView() {
+  FInnerTree->SetContainer(nullptr);
+  FInnerTree->OnChange = nullptr;
+  FInnerTree->OnAddFolder = nullptr;
+  FInnerTree->OnShellChange = nullptr;
+}
+
+void TcxCustomShellTreeView::InnerChange(TObject*, TTreeNode* Node) {
+  if (FOnChange.Assigned()) FOnChange(this, Node);
+}
+
+void TcxCustomShellTreeView::InnerAddFolder(TObject*, TcxShellFolder* AFolder, bool& ACanAdd) {
+  if (OnAddFolder.Assigned()) OnAddFolder(this, AFolder, ACanAdd);
+}
+
+void TcxCustomShellTreeView::InnerShellChange(TObject*, LONG AEvent, PCItemIDList A, PCItemIDList B) {
+  if (OnShellChange.Assigned()) OnShellChange(this, AEvent, A, B);
+}
+
+void TcxCustomShellTreeView::Loaded() {
+  TcxContainer::Loaded();
+  if (FInnerTree->HandleAllocated()) {
+    if (!Root()->IdList()) Root()->CheckRoot();
+    FInnerTree->PrepareNode(nullptr, false);
+  }
+}
+
+void TcxCustomShellTreeView::SetFocus() { TcxContainer::SetFocus(); }
+
+TcxShellObjectFlags TcxCustomShellTreeView::ShellObjectFlags(bool AIncludeHidden) {
+  TcxShellObjectFlags f = 0;
+  if (Options()->ShowNonFolders()) f |= sofNonFolders;
+  if (Options()->ShowFolders()) f |= sofFolders;
+  if (Options()->ShowHidden() || AIncludeHidden) f |= sofHidden;
+  return f;
+}
+
+PItemIDList TcxCustomShellTreeView::GetNodeIdList(TTreeNode* ANode) {
+  if (!ANode) return nullptr;
+  if (TcxShellTreeItemProducer* p = FInnerTree->ProducerOf(ANode))
+    if (p->FolderIdList()) return IdListClone(p->FolderIdList());
+  // a node never opened: its names lead from the root
+  if (!Root()->ShellFolder()) Root()->CheckRoot();
+  PItemIDList list = IdListClone(Root()->IdList());
+  std::vector<String> names;
+  for (TTreeNode* n = ANode; n && n->Parent(); n = n->Parent()) names.insert(names.begin(), n->Text());
+  TIntfPtr<IShellFolder> folder = Root()->ShellFolder();
+  for (size_t i = 0; i < names.size() && folder; ++i) {
+    PItemIDList item = ParseFolderItemName(folder.Get(), names[i], ShellObjectFlags(false));
+    if (!item) break;
+    PItemIDList joined = IdListConcat(list, item);
+    IdListFree(list);
+    list = joined;
+    if (i + 1 < names.size()) folder = BindFolder(folder.Get(), item);
+    IdListFree(item);
+  }
+  return list;
+}
+
+String TcxCustomShellTreeView::FolderPath() {
+  TTreeNode* sel = FInnerTree->HandleAllocated() ? FInnerTree->Selected() : nullptr;
+  if (!sel) return "";
+  PItemIDList list = GetNodeIdList(sel);
+  String path = IdListToPath(list);
+  IdListFree(list);
+  return path;
+}
+
+void TcxCustomShellTreeView::SetFolderPath(const String& Value) {
+  if (!FInnerTree->HandleAllocated() || Value == FolderPath()) return;
+  PItemIDList list = PathToIdList(Value, Root(), ShellObjectFlags(true), true);
+  if (!list) return;
+  SendMessage(FInnerTree->Handle(), CM_SHELLNAVIGATE, reinterpret_cast<WPARAM>(list), 0);
+  IdListFree(list);
+}

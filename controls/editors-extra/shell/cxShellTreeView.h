@@ -1,0 +1,95 @@
+// The shell tree view that forms place: a container around the inner shell tree, with the path of
+// the selected folder.
+#pragma once
+
+#include "cxContainer.h"
+#include "cxShellControls.h"
+#include "cxShellListView.h"
+
+class TcxCustomShellTreeView;
+
+class TcxInnerShellTreeView : public TcxCustomInnerShellTreeView, public IcxContainerInnerControl {
+  VC_DECLARE_CLASS(TcxInnerShellTreeView, TcxCustomInnerShellTreeView)
+public:
+  explicit TcxInnerShellTreeView(TComponent* AOwner) : TcxCustomInnerShellTreeView(AOwner) {}
+  TWinControl* InnerWinControl() override { return this; }
+  TcxContainer* OwningContainer() override;
+  Integer _AddRef() override { return -1; }
+  Integer _Release() override { return -1; }
+  void SetContainer(TcxCustomShellTreeView* Value) { FContainer = Value; }
+
+protected:
+  bool IsLoading() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void Click() override;
+  void DblClick() override;
+  void CreateParams(TCreateParams& Params) override;
+  void WndProc(TMessage& Message) override;
+
+private:
+  TcxCustomShellTreeView* FContainer = nullptr;
+};
+
+class TcxCustomShellTreeView : public TcxContainer {
+  VC_DECLARE_CLASS(TcxCustomShellTreeView, TcxContainer)
+public:
+  explicit TcxCustomShellTreeView(TComponent* AOwner);
+  ~TcxCustomShellTreeView() override;
+
+  TcxInnerShellTreeView* InnerTree() const { return FInnerTree; }
+  // The selected folder's path; empty for a virtual folder or no selection. Setting it selects
+  // that folder when the tree's window exists.
+  String FolderPath();
+  void SetFolderPath(const String& Value);
+  PItemIDList GetNodeIdList(TTreeNode* ANode);
+  TcxShellObjectFlags ShellObjectFlags(bool AIncludeHidden);
+
+  TcxShellTreeRoot* Root() const { return FInnerTree->Root(); }
+  TcxShellOptions* Options() const { return FInnerTree->Options(); }
+  void SetOptions(TcxShellOptions* Value) { FInnerTree->Options()->Assign(Value); }
+  bool HideSelection() const { return FInnerTree->HideSelection(); }
+  void SetHideSelection(bool Value) { FInnerTree->SetHideSelection(Value); }
+  Integer Indent() const { return FInnerTree->Indent(); }
+  void SetIndent(Integer Value) { FInnerTree->SetIndent(Value); }
+  bool RightClickSelect() const { return FInnerTree->RightClickSelect(); }
+  void SetRightClickSelect(bool Value) { FInnerTree->SetRightClickSelect(Value); }
+  bool ShowButtons() const { return FInnerTree->ShowButtons(); }
+  void SetShowButtons(bool Value) { FInnerTree->SetShowButtons(Value); }
+  bool ShowLines() const { return FInnerTree->ShowLines(); }
+  void SetShowLines(bool Value) { FInnerTree->SetShowLines(Value); }
+  bool ShowRoot() const { return FInnerTree->ShowRoot(); }
+  void SetShowRoot(bool Value) { FInnerTree->SetShowRoot(Value); }
+  bool ShowInfoTips() const { return FInnerTree->ShowInfoTips(); }
+  void SetShowInfoTips(bool Value) { FInnerTree->SetShowInfoTips(Value); }
+  bool AutoExpand() const { return FInnerTree->AutoExpand(); }
+  void SetAutoExpand(bool Value) { FInnerTree->SetAutoExpand(Value); }
+
+  const TTVChangedEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(const TTVChangedEvent& Value) { FOnChange = Value; }
+  TcxShellAddFolderEvent OnAddFolder;
+  TcxShellChangeEvent OnShellChange;
+
+protected:
+  friend class TcxInnerShellTreeView;
+  void Loaded() override;
+  void SetFocus() override;
+
+private:
+  void InnerChange(TObject* Sender, TTreeNode* Node);
+  void InnerAddFolder(TObject* Sender, TcxShellFolder* AFolder, bool& ACanAdd);
+  void InnerShellChange(TObject* Sender, LONG AEvent, PCItemIDList A, PCItemIDList B);
+
+  TcxInnerShellTreeView* FInnerTree;
+  TTVChangedEvent FOnChange;
+};
+
+class TcxShellTreeView : public TcxCustomShellTreeView {
+  VC_DECLARE_CLASS(TcxShellTreeView, TcxCustomShellTreeView)
+public:
+  explicit TcxShellTreeView(TComponent* AOwner) : TcxCustomShellTreeView(AOwner) {}
+};

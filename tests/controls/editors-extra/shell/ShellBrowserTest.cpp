@@ -1,0 +1,134 @@
+// The folder browser dialog as the main window's Browse button uses it: run modally with keys
+// given in advance, on a scratch home.
+#include "EditorsTestUtil.h"
+#include "cxEdit.h"
+#include "cxShellBrowserDialog.h"
+#include "platform/shell/ShellFixture.h"
+
+#include <filesystem>
+
+namespace {
+
+class ShellBrowserTest : public TEditorsTest {
+public:
+  void SetUp() override {
+    TEditorsTest::SetUp();
+    std::filesystem::create_directories(FHome.Home + "/Videos/Holiday");
+    std::filesystem::create_directories(FHome.Home + "/Documents");
+    TShellHome::Write(FHome.Home + "/readme.txt", "");
+  }
+  // Keys the modal window will read once it shows.
+  void Keys(std::initializer_list<UINT> keys) {
+    for (UINT k : keys) FDisplay.Key(k);
+  }
+  // Once the keys are read and the window is idle, the user presses Cancel.
+  void ThenCancel(TcxShellBrowserDialog& dialog) {
+    Application->SetOnIdle([&dialog](TObject*, bool& done) {
+      TcxShellBrowserDlg* f = dialog.DialogForm();
+      done = false;  // the loop looks at the result again before it waits
+      Application->SetOnIdle(nullptr);  // last use of this handler
+      if (f) f->cxButton2->Click();
+    });
+  }
+  TShellHome FHome;
+};
+
+TEST_F(ShellBrowserTest, KeysLeadToAFolderAndOkGivesItsPath) {
+  TcxShellBrowserDialog dialog(nullptr);
+  // Desktop, Home, open Home, its first folder, then "V" for Videos
+  Keys({VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT});
+  FDisplay.Type("V");
+  Keys({VK_RETURN});
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.Path, FHome.Home + "/Videos");
+  EXPECT_EQ(dialog.DialogForm(), nullptr);  // freed after the run
+}
+
+TEST_F(ShellBrowserTest, CancelKeepsThePath) {
+  TcxShellBrowserDialog dialog(nullptr);
+  dialog.Path = "/somewhere/else";
+  Keys({VK_DOWN, VK_DOWN});
+  ThenCancel(dialog);
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialog.Path, "/somewhere/else");
+}
+
+TEST_F(ShellBrowserTest, APathGivenBeforehandIsSelectedWhenTheWindowShows) {
+  TcxShellBrowserDialog dialog(nullptr);
+  dialog.Path = FHome.Home + "/Videos/Holiday";
+  Keys({VK_UP, VK_RETURN});  // one up from the given folder
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.Path, FHome.Home + "/Videos");
+}
+
+TEST_F(ShellBrowserTest, OkWaitsForAFolderWithAPath) {
+  TcxShellBrowserDialog dialog(nullptr);
+  dialog.Path = "/kept";
+  // Desktop, Home, Computer: Enter does nothing there; Cancel ends the run
+  Keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+  ThenCancel(dialog);
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialog.Path, "/kept");
+}
+
+TEST_F(ShellBrowserTest, TheWindowShowsTheDesktopsFoldersOnly) {
+  TShellHome::Write(FHome.Home + "/Desktop/loose.txt", "");
+  auto* f = CreateForm<TcxShellBrowserDlg>(nullptr);
+  f->Show();
+  Pump();
+  EXPECT_EQ(f->Caption(), "Browse for Folder");
+  EXPECT_EQ(f->lblFolder->Caption(), "Current Folder");
+  EXPECT_EQ(f->cxButton1->Caption(), "OK");
+  EXPECT_EQ(GetFocus(), f->cxStv->InnerTree()->Handle());
+  TTreeNode* root = f->cxStv->InnerTree()->Items()->GetFirstNode();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Text(), "Desktop");
+  std::vector<std::string> names;
+  for (TTreeNode* c = root->getFirstChild(); c; c = c->getNextSibling()) names.push_back(c->Text());
+  EXPECT_EQ(names, (std::vector<std::string>{"Home", "Computer"}));  // the loose file is left out
+  EXPECT_FALSE(f->cxButton1->Enabled());  // nothing with a path is chosen yet
+  delete f;
+}
+
+TEST_F(ShellBrowserTest, SizeGripMinimumAndAShortenedPath) {
+  std::string deep = FHome.Home + "/Videos/Holiday/a rather long folder name/and another one/last";
+  std::filesystem::create_directories(deep);
+  auto* f = CreateForm<TcxShellBrowserDlg>(nullptr);
+  f->SetPendingPath(deep);
+  f->Show();
+  Pump();
+  EXPECT_EQ(f->cxStv->FolderPath(), deep);
+  String shown = f->cxTeFolder->Text();
+  EXPECT_NE(shown, deep);
+  EXPECT_EQ(shown.substr(0, 5), "/.../");
+  EXPECT_EQ(shown.substr(shown.size() - 5), "/last");
+  f->SetBounds(f->Left(), f->Top(), 100, 100);
+  EXPECT_GE(f->Width(), 250);
+  EXPECT_GE(f->Height(), 300);
+  f->SetBounds(f->Left(), f->Top(), 900, 400);
+  Pump();
+  EXPECT_EQ(f->cxTeFolder->Text(), deep);  // wide enough now
+  TRect grip = f->GripBounds();
+  EXPECT_EQ(grip.right, f->ClientWidth());
+  EXPECT_EQ(grip.bottom, f->ClientHeight());
+  TPoint p = f->ClientToScreen(TPoint{grip.right - 2, grip.bottom - 2});
+  EXPECT_EQ(SendMessage(f->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTBOTTOMRIGHT);
+  TPoint q = f->ClientToScreen(TPoint{20, 20});
+  EXPECT_NE(SendMessage(f->Handle(), WM_NCHITTEST, 0, MAKELPARAM(q.x, q.y)), HTBOTTOMRIGHT);
+  EXPECT_EQ(GetWindowLongPtr(f->Handle(), GWL_EXSTYLE) & (WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE),
+            WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE);
+  delete f;
+}
+
+TEST_F(ShellBrowserTest, ARootThatCannotBeFoundRaisesAndRestoresTheCursor) {
+  TcxShellBrowserDialog dialog(nullptr);
+  dialog.Root()->BrowseFolder = bfCustomPath;
+  dialog.Root()->CustomPath = FHome.Home + "/missing";
+  Screen->SetCursor(crCross);
+  EXPECT_THROW(dialog.Execute(), EcxEditError);
+  EXPECT_EQ(Screen->Cursor(), crCross);
+  EXPECT_EQ(dialog.DialogForm(), nullptr);
+  Screen->SetCursor(crDefault);
+}
+
+}  // namespace

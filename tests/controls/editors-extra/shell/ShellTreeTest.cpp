@@ -1,0 +1,205 @@
+// The shell tree view on a scratch home: the desktop's folders, buttons, navigation by path and by
+// list, rebuilds after changes, stale messages, renaming and the change registration.
+#include "EditorsTestUtil.h"
+#include "cxShellTreeView.h"
+#include "platform/shell/ShellFixture.h"
+
+#include <filesystem>
+
+namespace {
+
+class ShellTreeTest : public TEditorsTest {
+public:
+  TcxShellTreeView* Tree(bool files = false) {
+    TForm* f = NewForm(300, 420);
+    auto* t = Add<TcxShellTreeView>(f, 8, 8, 270, 380);
+    t->Options()->SetShowNonFolders(files);
+    Pump();
+    return t;
+  }
+  static std::vector<std::string> Texts(TTreeNode* n) {
+    std::vector<std::string> out;
+    for (TTreeNode* c = n ? n->getFirstChild() : nullptr; c; c = c->getNextSibling()) out.push_back(c->Text());
+    return out;
+  }
+  static TTreeNode* Child(TTreeNode* n, const std::string& text) {
+    for (TTreeNode* c = n ? n->getFirstChild() : nullptr; c; c = c->getNextSibling())
+      if (c->Text() == text) return c;
+    return nullptr;
+  }
+  PItemIDList Parse(const std::string& path) {
+    PITEMID_CHILD p = nullptr;
+    DesktopFolder()->ParseDisplayName(nullptr, nullptr, path.c_str(), nullptr, &p, nullptr);
+    return p;
+  }
+  // Lets the file-system events reach the tree: the reader takes them in, the merge time passes.
+  void Settle(ULONG seenBefore) {
+    for (int i = 0; i < 20000 && ShellChangeEventsSeen() == seenBefore; ++i) usleep(100);
+    for (int i = 0; i < 3; ++i) {
+      Pump();
+      AdvanceClock(250);
+      Pump();
+    }
+  }
+  TShellHome FHome;
+};
+
+TEST_F(ShellTreeTest, TheDesktopShowsItsFoldersWithButtonsThatTellTheTruth) {
+  namespace fs = std::filesystem;
+  fs::create_directories(FHome.Home + "/Desktop/Projects");
+  TShellHome::Write(FHome.Home + "/Desktop/notes.txt", "");
+  fs::create_directories(FHome.Home + "/Empty");
+  TShellHome::Write(FHome.Home + "/Empty/only-a-file.txt", "");
+  TcxShellTreeView* t = Tree();
+  TTreeNode* root = t->InnerTree()->Items()->GetFirstNode();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Text(), "Desktop");
+  EXPECT_EQ(Texts(root), (std::vector<std::string>{"Home", "Computer", "Projects"}));  // folders only
+  TTreeNode* home = Child(root, "Home");
+  EXPECT_TRUE(home->HasChildren());
+  EXPECT_EQ(home->ImageIndex(), sikHome);
+  home->Expand(false);
+  TTreeNode* empty = Child(home, "Empty");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_FALSE(empty->HasChildren());  // only a file, and files are not shown
+  TTreeNode* computer = Child(root, "Computer");
+  computer->Expand(false);
+  EXPECT_EQ(Texts(computer), (std::vector<std::string>{"File System", "USBSTICK"}));
+  // the empty volume keeps its button: its medium is not read for it
+  EXPECT_TRUE(Child(computer, "USBSTICK")->HasChildren());
+  EXPECT_EQ(Child(computer, "USBSTICK")->ImageIndex(), sikRemovable);
+  // a folder whose only child goes loses its button once filled
+  TTreeNode* projects = Child(root, "Projects");
+  EXPECT_FALSE(projects->HasChildren());
+}
+
+TEST_F(ShellTreeTest, FolderPathOpensTheWayAndNamesOnlyFileSystemFolders) {
+  namespace fs = std::filesystem;
+  fs::create_directories(FHome.Home + "/Videos/Trip/Day1");
+  TcxShellTreeView* t = Tree();
+  t->SetFolderPath(FHome.Home + "/Videos/Trip/");
+  ASSERT_NE(t->InnerTree()->Selected(), nullptr);
+  EXPECT_EQ(t->InnerTree()->Selected()->Text(), "Trip");
+  EXPECT_EQ(t->FolderPath(), FHome.Home + "/Videos/Trip");  // no trailing "/"
+  EXPECT_TRUE(t->InnerTree()->Selected()->Parent()->Expanded());
+  EXPECT_TRUE(t->InnerTree()->Selected()->IsVisible());
+  t->SetFolderPath("/");
+  EXPECT_EQ(t->FolderPath(), "/");
+  // a virtual folder has no path
+  TTreeNode* root = t->InnerTree()->Items()->GetFirstNode();
+  t->InnerTree()->SetSelected(Child(root, "Computer"));
+  EXPECT_EQ(t->FolderPath(), "");
+  // a path that is no folder of the tree changes nothing
+  t->SetFolderPath(FHome.Home + "/missing");
+  EXPECT_EQ(t->FolderPath(), "");
+}
+
+TEST_F(ShellTreeTest, NavigatingAboveTheRootMakesItTheRoot) {
+  std::filesystem::create_directories(FHome.Home + "/Videos/Trip");
+  TcxShellTreeView* t = Tree();
+  t->Root()->SetBrowseFolder(bfCustomPath);
+  t->Root()->SetCustomPath(FHome.Home + "/Videos");
+  Pump();
+  EXPECT_EQ(t->InnerTree()->Items()->GetFirstNode()->Text(), "Videos");
+  EXPECT_EQ(Texts(t->InnerTree()->Items()->GetFirstNode()), std::vector<std::string>{"Trip"});
+  PItemIDList home = Parse(FHome.Home);
+  SendMessage(t->InnerTree()->Handle(), CM_SHELLNAVIGATE, reinterpret_cast<WPARAM>(home), 0);
+  EXPECT_EQ(IdListToPath(t->Root()->IdList()), FHome.Home);
+  EXPECT_EQ(t->InnerTree()->Items()->GetFirstNode()->Text(), "Home");
+  EXPECT_EQ(t->FolderPath(), FHome.Home);
+  IdListFree(home);
+}
+
+TEST_F(ShellTreeTest, AChangeRebuildsTheTreeAndReselectsTheNearestAncestor) {
+  namespace fs = std::filesystem;
+  fs::create_directories(FHome.Home + "/A/B/C");
+  TShellHome::Write(FHome.Home + "/file.txt", "");
+  TcxShellTreeView* t = Tree();
+  t->SetFolderPath(FHome.Home + "/A/B/C");
+  ASSERT_EQ(t->FolderPath(), FHome.Home + "/A/B/C");
+  ASSERT_NE(t->InnerTree()->NotifyRegistration().Handle, 0u);
+  std::vector<LONG> events;
+  t->OnShellChange = [&](TObject*, LONG e, PCItemIDList, PCItemIDList) { events.push_back(e); };
+  ULONG seen = ShellChangeEventsSeen();
+  fs::remove(FHome.Home + "/A/B/C");
+  Settle(seen);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(t->FolderPath(), FHome.Home + "/A/B");
+  EXPECT_EQ(Texts(Child(Child(t->InnerTree()->Items()->GetFirstNode(), "Home"), "A")), std::vector<std::string>{"B"});
+  // an update of an item the tree does not show changes nothing
+  TTreeNode* before = t->InnerTree()->Items()->GetFirstNode();
+  PItemIDList other = Parse(FHome.Home + "/file.txt");  // files are not shown
+  PCItemIDList lists[2] = {other, nullptr};
+  size_t n = events.size();
+  SendMessage(t->InnerTree()->Handle(), CM_SHELLCHANGENOTIFY, reinterpret_cast<WPARAM>(lists), SHCNE_UPDATEITEM);
+  EXPECT_EQ(t->InnerTree()->Items()->GetFirstNode(), before);
+  EXPECT_EQ(events.size(), n);
+  IdListFree(other);
+}
+
+TEST_F(ShellTreeTest, StaleMessagesAreDropped) {
+  std::filesystem::create_directories(FHome.Home + "/Videos");
+  TcxShellTreeView* t = Tree();
+  TcxCustomInnerShellTreeView* inner = t->InnerTree();
+  TTreeNode* home = Child(inner->Items()->GetFirstNode(), "Home");
+  home->Expand(false);
+  uint64_t serial = inner->ProducerOf(home)->Serial();
+  inner->RefreshFromRoot();  // frees every producer
+  Pump();
+  EXPECT_EQ(inner->ProducerBySerial(serial), nullptr);
+  PostMessage(inner->Handle(), CM_SHELLITEMFETCHED, 0, static_cast<LPARAM>(serial));
+  PostMessage(inner->Handle(), CM_SHELLUPDATEFOLDER, static_cast<WPARAM>(serial), 0);
+  TTreeNode* root = inner->Items()->GetFirstNode();
+  std::vector<std::string> shown = Texts(root);
+  Pump();
+  EXPECT_EQ(inner->Items()->GetFirstNode(), root);
+  EXPECT_EQ(Texts(root), shown);
+}
+
+TEST_F(ShellTreeTest, RenamingFollowsTheNewNameAndWatchesAgain) {
+  std::filesystem::create_directories(FHome.Home + "/Old/Inner");
+  TcxShellTreeView* t = Tree();
+  TcxCustomInnerShellTreeView* inner = t->InnerTree();
+  TTreeNode* home = Child(inner->Items()->GetFirstNode(), "Home");
+  home->Expand(false);
+  TTreeNode* node = Child(home, "Old");
+  ASSERT_NE(node, nullptr);
+  inner->SetSelected(node);
+  ASSERT_TRUE(node->EditText());
+  FDisplay.Type("New");
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_TRUE(std::filesystem::is_directory(FHome.Home + "/New/Inner"));
+  EXPECT_EQ(node->Text(), "New");
+  EXPECT_EQ(IdListToPath(inner->ItemOf(node)->AbsIdList), FHome.Home + "/New");
+  EXPECT_EQ(inner->ItemOf(node)->ItemWrapper->PathName(), FHome.Home + "/New");
+  EXPECT_EQ(t->FolderPath(), FHome.Home + "/New");
+  EXPECT_NE(inner->NotifyRegistration().Handle, 0u);
+  node->Expand(false);
+  EXPECT_EQ(Texts(node), std::vector<std::string>{"Inner"});
+  // a name that is taken is refused and the old text comes back
+  std::filesystem::create_directories(FHome.Home + "/Taken");
+  ASSERT_TRUE(node->EditText());
+  FDisplay.Type("Taken");
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(node->Text(), "New");
+  EXPECT_TRUE(std::filesystem::is_directory(FHome.Home + "/New"));
+}
+
+TEST_F(ShellTreeTest, AnOpenContextMenuHoldsTheRegistration) {
+  std::filesystem::create_directories(FHome.Home + "/Videos");
+  TcxShellTreeView* t = Tree();
+  TcxCustomInnerShellTreeView* inner = t->InnerTree();
+  t->SetFolderPath(FHome.Home);
+  std::string watched = IdListToPath(inner->NotifyRegistration().List);
+  EXPECT_EQ(watched, FHome.Home);
+  inner->SetContextMenuActive(true);
+  t->SetFolderPath(FHome.Home + "/Videos");
+  EXPECT_EQ(IdListToPath(inner->NotifyRegistration().List), watched);
+  inner->SetContextMenuActive(false);
+  inner->UpdateChangeRegistration(nullptr);
+  EXPECT_EQ(IdListToPath(inner->NotifyRegistration().List), FHome.Home + "/Videos");
+}
+
+}  // namespace

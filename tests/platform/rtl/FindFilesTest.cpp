@@ -1,0 +1,72 @@
+// File search with the attribute mask, in a scratch folder.
+#include "SysUtils.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+std::map<std::string, Integer> Find(const std::string& pattern, Integer mask) {
+  std::map<std::string, Integer> out;
+  TSearchRec sr;
+  if (FindFirst(pattern, mask, sr) == 0) {
+    do out[sr.Name] = sr.Attr;
+    while (FindNext(sr) == 0);
+  }
+  FindClose(sr);
+  return out;
+}
+
+TEST(FindFilesTest, TheMaskDecidesWhatShows) {
+  TempDir d;
+  namespace fs = std::filesystem;
+  std::ofstream(d / "plain.txt") << "12345";
+  std::ofstream(d / ".hidden") << "";
+  fs::create_directory(d / "sub");
+  fs::create_directory_symlink(d / "sub", d / "linkdir");
+  fs::create_symlink(d / "nowhere", d / "broken");
+  ASSERT_EQ(mkfifo((d / "pipe").c_str(), 0600), 0);
+  std::ofstream(d / "locked.txt") << "";
+  chmod((d / "locked.txt").c_str(), 0444);
+  bool root = geteuid() == 0;
+  struct Case {
+    Integer mask;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {0, {"broken", "locked.txt", "plain.txt"}},
+      {faDirectory, {".", "..", "broken", "linkdir", "locked.txt", "plain.txt", "sub"}},
+      {faHidden, {".hidden", "broken", "locked.txt", "plain.txt"}},
+      {faSysFile, {"broken", "locked.txt", "pipe", "plain.txt"}},
+      {faAnyFile, {".", "..", ".hidden", "broken", "linkdir", "locked.txt", "pipe", "plain.txt", "sub"}},
+  };
+  for (auto& c : cases) {
+    auto found = Find(d.Path() + "*", c.mask);
+    std::vector<std::string> names;
+    for (auto& [n, a] : found) names.push_back(n);
+    EXPECT_EQ(names, c.names) << c.mask;
+  }
+  auto all = Find(d.Path() + "*", faAnyFile);
+  EXPECT_EQ(all["plain.txt"], faArchive);
+  EXPECT_EQ(all["linkdir"], faDirectory);
+  EXPECT_EQ(all["pipe"] & faSysFile, faSysFile);
+  EXPECT_EQ(all[".hidden"] & faHidden, faHidden);
+  if (!root) {
+    EXPECT_EQ(all["locked.txt"] & faReadOnly, faReadOnly);
+  }
+  EXPECT_EQ(Find(d.Path() + "*.txt", 0).size(), 2u);
+  TSearchRec sr;
+  ASSERT_EQ(FindFirst(d.Path() + "plain.txt", 0, sr), 0);
+  EXPECT_EQ(sr.Size, 5);
+  EXPECT_NE(FindFirst(d.Path() + "missing/*", faAnyFile, sr), 0);
+  EXPECT_EQ(sr.FindHandle, nullptr);
+}
+
+}  // namespace
