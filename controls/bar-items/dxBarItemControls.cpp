@@ -105,6 +105,8 @@ TdxBarItemViewLevel TdxBarItemControlViewInfo::GetViewLevelForButtonGroup() cons
 // Item control base: painter, draw parameters
 
 TdxBarPainter* TdxBarItemControl::Painter() const {
+  if (Parent())
+    if (TdxBarPainter* p = Parent()->Painter()) return p;
   TdxBarManager* m = BarManager();
   return m && m->Painter() ? m->Painter() : GetBarFlatPainter();
 }
@@ -133,6 +135,19 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
   if (TCustomdxBarControl* bar = Parent()) {
     TdxBarPainter* painter = Painter();
     TRect client = bar->ClientRect();
+    if (bar->BarControlKind() == 2) {
+      Integer column = m.IconAreaSize;
+      bool large = ItemLink() && ItemLink()->GetItemLinks() &&
+                   ItemLink()->GetItemLinks()->GetEffectiveItemSize() == misLarge;
+      m.BackgroundBrush = painter->SubMenuBackgroundBrush();
+      m.DrawBackground = [painter, client, column, large](HDC DC, const TRect& R) {
+        Integer saved = SaveDC(DC);
+        IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+        painter->PaintSubMenuBackground(DC, client, column, large);
+        RestoreDC(DC, saved);
+      };
+      return m;
+    }
     TdxBarDockingStyle docking = bar->BarControlKind() == 0 ? dsTop : dsNone;
     if (auto* toolbar = dynamic_cast<TdxBarControl*>(bar); toolbar && toolbar->Bar())
       docking = toolbar->Bar()->DockingStyle();
@@ -188,8 +203,10 @@ void TdxBarItemControl::CalcDrawParams(bool Full) {
 
 void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
   TdxBarItemControlDrawParams& p = *DrawParams();
-  p.DC = ACanvas->Handle();
   if (BarManager()) ACanvas->Font()->Assign(BarManager()->Font());
+  p.DC = ACanvas->Handle();
+  // The painters draw on the DC itself: the item font must be selected there, as it is measured.
+  SelectObject(p.DC, ACanvas->Font()->Handle());
   p.Font = ACanvas->Font();
   CalcDrawParams(true);
   CalcPartRects(ARect);

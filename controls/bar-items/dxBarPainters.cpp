@@ -833,6 +833,10 @@ void TdxBarPainter::PaintToolbarMark(HDC DC, HBRUSH Brush, const TRect& R, bool 
   DrawMarkGlyph(DC, R, Horizontal, HasHiddenItems);
 }
 
+void TdxBarPainter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer, bool) const {
+  FillRect(DC, &R, SubMenuBackgroundBrush());
+}
+
 void TdxBarPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const {
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
   TRect left{R.left, R.top, R.left + 1, R.bottom - 1}, top{R.left + 1, R.top, R.right - 1, R.top + 1};

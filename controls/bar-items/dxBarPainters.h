@@ -276,6 +276,8 @@ public:
   void PaintToolbarMark(HDC DC, HBRUSH Brush, const TRect& R, bool Horizontal, bool HasHiddenItems,
                         Integer State) const;
   virtual HBRUSH SubMenuBackgroundBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
+  // A menu's background over its client rectangle, with its icon column.
+  virtual void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const;
   virtual void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const;
   virtual void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const;
   // The begin-group gap above a menu entry and its line.
@@ -423,6 +425,7 @@ public:
   void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const override;
   void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
+  void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
@@ -491,6 +494,9 @@ public:
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
   // The menu's bands: icon column, a two-pixel separator and the body (390 for all with large items).
   void PaintSubMenuBands(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const;
+  void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const override {
+    PaintSubMenuBands(DC, R, IconColumnWidth, LargeItems);
+  }
 
   // State rules
   static Integer ItemPartState(const TdxBarItemControlDrawParams& P, Integer Part);

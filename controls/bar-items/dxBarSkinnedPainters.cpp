@@ -1087,6 +1087,12 @@ void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizonta
 
 HBRUSH TdxBarOffice11Painter::SubMenuBackgroundBrush() const { return Office11EntryBrush(E::Menu); }
 
+void TdxBarOffice11Painter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool) const {
+  FillRect(DC, &R, SubMenuBackgroundBrush());
+  PaintTwoBandGradient(DC, TRect{R.left, R.top, R.left + IconColumnWidth, R.bottom}, Office11Color(E::BarLight),
+                       Office11Color(E::BarDark), TcxGradientDirection::Horizontal);
+}
+
 void TdxBarOffice11Painter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const {
   FrameSolid(DC, R, Office11Color(E::Frame));
   TRect inner = R;

@@ -418,8 +418,14 @@ void TCustomdxBarControl::ChangeDockingStyle(TdxBarDockingStyle Value) {
 
 // ---- painting ----
 
+TdxBarPainter* TCustomdxBarControl::Painter() const {
+  if (FParentBar && FParentBar != this) return FParentBar->Painter();
+  if (FDockControl) return FDockControl->Painter();
+  return BarManager() ? BarManager()->Painter() : nullptr;
+}
+
 void TCustomdxBarControl::FillBackground(TCanvas* ACanvas, const TRect& R) {
-  TdxBarPainter* painter = BarManager() ? BarManager()->Painter() : nullptr;
+  TdxBarPainter* painter = Painter();
   if (!painter) {
     ACanvas->Brush()->SetColor(BackgroundColor());
     ACanvas->FillRect(R);
@@ -427,7 +433,18 @@ void TCustomdxBarControl::FillBackground(TCanvas* ACanvas, const TRect& R) {
   }
   HDC dc = ACanvas->Handle();
   if (BarControlKind() == 2) {
-    FillRect(dc, &R, painter->SubMenuBackgroundBrush());
+    // The icon column is as wide as the links' controls take it.
+    Integer column = 22;
+    for (Integer i = 0; FItemLinks && i < FItemLinks->GetShownLinkCount(); ++i)
+      if (TdxBarItemControl* c = FItemLinks->GetShownLink(i)->Control()) {
+        column = c->WindowMetrics().IconAreaSize;
+        break;
+      }
+    Integer saved = SaveDC(dc);
+    IntersectClipRect(dc, R.left, R.top, R.right, R.bottom);
+    painter->PaintSubMenuBackground(dc, ClientRect(), column,
+                                    FItemLinks && FItemLinks->GetEffectiveItemSize() == misLarge);
+    RestoreDC(dc, saved);
     return;
   }
   auto* toolbar = dynamic_cast<TdxBarControl*>(this);
@@ -469,7 +486,7 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
 }
 
 void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* APrev, TdxBarItemLink* ALink) {
-  TdxBarPainter* painter = BarManager() ? BarManager()->Painter() : nullptr;
+  TdxBarPainter* painter = Painter();
   TRect p = APrev->ItemRect(), r = ALink->ItemRect();
   if (!painter || IsRectEmpty(&p) || IsRectEmpty(&r)) return;
   HDC dc = ACanvas->Handle();
@@ -481,7 +498,7 @@ void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* A
     painter->PaintMenuGroupSeparator(params, TRect{r.left, p.bottom, r.right, r.top});
   } else if (ItemDrawDirection() == ptVert) {
     if (r.top > p.bottom && r.left == p.left) painter->PaintToolbarSeparator(dc, true, nullptr, TRect{r.left, p.bottom, r.right, r.top});
-  } else if (r.left > p.right && r.top == p.top) {
+  } else if (r.left > p.right) {
     painter->PaintToolbarSeparator(dc, false, nullptr, TRect{p.right, r.top, r.left, r.bottom});
   }
 }
@@ -820,7 +837,7 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
     case WM_NCPAINT: {
       HDC dc = GetWindowDC(Handle());
       RECT r{0, 0, Width(), Height()};
-      TdxBarPainter* painter = BarManager() ? BarManager()->Painter() : nullptr;
+      TdxBarPainter* painter = Painter();
       if (painter) {
         RECT inner = r;
         InflateRect(&inner, -1, -1);

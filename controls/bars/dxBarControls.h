@@ -100,6 +100,9 @@ public:
   // Whether the mouse over the bar is hot (1) or not (0).
   Integer ViewState() const { return FViewState; }
 
+  // The active painter: the parent bar window's, else the dock control's, else the manager's.
+  TdxBarPainter* Painter() const;
+
   // Docking
   TdxDockControl* DockControl() const { return FDockControl; }
   void SetDockControl(TdxDockControl* Value) { FDockControl = Value; }
@@ -301,6 +304,8 @@ public:
   virtual bool CanDockBar(TdxBar* ABar) const;
   virtual bool EffectiveSunkenBorder() const { return false; }
   virtual bool UsesBarRows() const { return true; }
+  // The painter of the bars docked here: the manager's unless a site draws in a look of its own.
+  virtual TdxBarPainter* Painter() const;
 
   // Rows
   Integer GetRowCount() const { return static_cast<Integer>(FRows.size()); }

@@ -490,7 +490,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     SelectObject(DC, old);
     return;
   }
-  if (TdxBarPainter* painter = BarManager() ? BarManager()->Painter() : nullptr) {
+  if (TdxBarPainter* painter = Painter()) {
     // The frame continues the bar's background; the dock's own rectangle gives the corners
     // their dock colour.
     bool mainMenu = FBar && FBar->IsMainMenu();
@@ -1239,8 +1239,10 @@ void TdxDockControl::AlignControls(TControl* AControl, TRect& Rect) {
   TCustomControl::AlignControls(AControl, Rect);
 }
 
+TdxBarPainter* TdxDockControl::Painter() const { return FBarManager ? FBarManager->Painter() : nullptr; }
+
 void TdxDockControl::FillBackground(TCanvas* ACanvas, const TRect& R) {
-  TdxBarPainter* painter = FBarManager ? FBarManager->Painter() : nullptr;
+  TdxBarPainter* painter = Painter();
   if (!painter) {
     ACanvas->Brush()->SetColor(clBtnFace);
     ACanvas->FillRect(R);
