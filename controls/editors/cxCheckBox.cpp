@@ -615,7 +615,6 @@ void TcxCustomCheckBoxViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABoun
     info->BorderColor = mouse == cmsHot || (IsDesigning && mouse != cmsDisabled) ? clHighlight : clBtnShadow;
   info->TextColorFixed = Style->ValueAssigned(csvTextColor) ||
                          (info->SkinPainter && info->SkinPainter->EditorTextColor(true) != clDefault);
-  if (edit) info->DisplayState = edit->State();
 }
 
 void TcxCustomCheckBoxViewData::CalculateFocusFrame(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo) {

@@ -1911,7 +1911,11 @@ void TcxEditChangeEventsCatcher::Lock(bool ALock, bool AFireOnUnlock) {
 // Data binding
 
 TcxEditDataBinding::TcxEditDataBinding(TcxCustomEdit* AEdit)
-    : FEdit(AEdit), FProvider(std::make_unique<TcxCustomEditDefaultValuesProvider>(nullptr)) {}
+    : TcxEditDataBinding(AEdit, std::make_unique<TcxCustomEditDefaultValuesProvider>(nullptr)) {}
+
+TcxEditDataBinding::TcxEditDataBinding(TcxCustomEdit* AEdit,
+                                       std::unique_ptr<TcxCustomEditDefaultValuesProvider> AProvider)
+    : FEdit(AEdit), FProvider(std::move(AProvider)) {}
 
 TcxEditDataBinding::~TcxEditDataBinding() = default;
 

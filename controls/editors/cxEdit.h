@@ -897,6 +897,8 @@ private:
 class TcxEditDataBinding : public TPersistent {
 public:
   explicit TcxEditDataBinding(TcxCustomEdit* AEdit);
+  // Bindings to a value source bring a provider of their own.
+  TcxEditDataBinding(TcxCustomEdit* AEdit, std::unique_ptr<TcxCustomEditDefaultValuesProvider> AProvider);
   ~TcxEditDataBinding() override;
   virtual void DefaultValuesChanged();
   virtual Variant DisplayValue();

@@ -516,4 +516,50 @@ TEST_F(CheckBoxTest, SkinsDrawTheBoxAtTheirOwnSize) {
   FinalizeSkinUnits();
 }
 
+// A value source that stores the value apart from the editor.
+class TStorageProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+  using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+  bool HoldsDataStorage() override { return true; }
+};
+
+class TStorageBinding : public TcxEditDataBinding {
+public:
+  explicit TStorageBinding(TcxCustomEdit* AEdit)
+      : TcxEditDataBinding(AEdit, std::make_unique<TStorageProvider>(nullptr)) {}
+  Variant StoredValue() override { return stored; }
+  Variant stored = Variant(true);
+};
+
+class TStoredCheckBox : public TcxCheckBox {
+public:
+  using TcxCheckBox::TcxCheckBox;
+  TcxEditDataBinding* CreateDataBinding() override { return new TStorageBinding(this); }
+};
+
+// Black pixels inside the frame of a box drawn at the box rectangle.
+template <class Pixel>
+int TickPixels(const TRect& b, Pixel at) {
+  int black = 0;
+  for (int y = b.top + 3; y < b.bottom - 3; ++y)
+    for (int x = b.left + 3; x < b.right - 3; ++x) black += at(x, y) == RGB(0, 0, 0);
+  return black;
+}
+
+TEST_F(CheckBoxTest, CopiesPaintTheStoredValue) {
+  auto* stored = new TStoredCheckBox(form);
+  stored->AfterConstruction();
+  stored->SetParent(form);
+  stored->SetBounds(150, 150, 100, 21);
+  Pump();
+  EXPECT_TRUE(stored->HasDataStorage());
+  EXPECT_FALSE(stored->Checked()) << "the editor's own value is unchecked";
+  const TRect b = stored->CheckViewInfo()->BoxRect;
+  EXPECT_EQ(TickPixels(b, [&](int x, int y) { return ScreenAt(stored, x, y); }), 0);
+  // Painting into another DC paints a copy: the stored value, checked.
+  TPixelSheet sheet(100, 21, ColorToRGB(clBtnFace));
+  stored->PaintTo(sheet.DC(), 0, 0);
+  EXPECT_GT(TickPixels(b, [&](int x, int y) { return sheet.At(x, y); }), 5);
+}
+
 }  // namespace
