@@ -953,10 +953,8 @@ void EndEdit(TView* l, bool cancel) {
   std::string text(static_cast<size_t>(len) + 1, '\0');
   GetWindowText(edit, text.data(), len + 1);
   text.resize(static_cast<size_t>(len));
-  l->Edit = nullptr;
-  l->EditItem = -1;
-  if (GetFocus() == edit) SetFocus(l->Wnd);
-  DestroyWindow(edit);
+  // the parent hears while the edit still exists, as it may ask for it
+  bool accepted = false;
   if (Valid(l, i)) {
     NMLVDISPINFO di{};
     di.hdr = Hdr(l, LVN_ENDLABELEDIT);
@@ -965,14 +963,18 @@ void EndEdit(TView* l, bool cancel) {
     di.item.lParam = ParamOf(l, i);
     di.item.pszText = cancel ? nullptr : text.data();
     di.item.cchTextMax = len;
-    if (SendNotify(l, &di.hdr) && !cancel && Valid(l, i) && !OwnerData(l) &&
-        !l->Items[static_cast<size_t>(i)].Subs[0].Callback) {
-      LVITEM it{};
-      it.mask = LVIF_TEXT;
-      it.iItem = i;
-      it.pszText = text.data();
-      SetItem(l, &it);
-    }
+    accepted = SendNotify(l, &di.hdr) != 0;
+  }
+  l->Edit = nullptr;
+  l->EditItem = -1;
+  if (GetFocus() == edit) SetFocus(l->Wnd);
+  if (IsWindow(edit)) DestroyWindow(edit);
+  if (accepted && !cancel && Valid(l, i) && !OwnerData(l) && !l->Items[static_cast<size_t>(i)].Subs[0].Callback) {
+    LVITEM it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = i;
+    it.pszText = text.data();
+    SetItem(l, &it);
   }
   l->Ending = false;
 }

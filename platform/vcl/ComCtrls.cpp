@@ -634,6 +634,22 @@ void TListColumns::Update(TCollectionItem* Item) {
     FOwner->UpdateColumns();
 }
 
+void TListColumns::Added(TCollectionItem*& Item) {
+  FReady.insert(Item);
+  FOwner->UpdateColumns();
+}
+
+void TListColumns::Notify(TCollectionItem* Item, TCollectionNotification Action) {
+  if (Action != cnAdded) FReady.erase(Item);
+  TCollection::Notify(Item, Action);
+}
+
+Integer TListColumns::ReadyCount() const {
+  Integer n = 0;
+  while (n < Count() && FReady.count(TCollection::Items(n))) ++n;
+  return n;
+}
+
 // ---- items --------------------------------------------------------------------------------------
 
 VC_IMPLEMENT_CLASS(TListItem) {}
@@ -1065,8 +1081,9 @@ void TCustomListView::UpdateColumns() {
   int have = 0;
   LVCOLUMN probe{LVCF_WIDTH, 0, 0, nullptr, 0, 0, 0, 0};
   while (SendMessage(FHandle, LVM_GETCOLUMN, static_cast<WPARAM>(have), reinterpret_cast<LPARAM>(&probe))) ++have;
-  while (have > FColumns->Count()) SendMessage(FHandle, LVM_DELETECOLUMN, static_cast<WPARAM>(--have), 0);
-  for (Integer i = 0; i < FColumns->Count(); ++i) {
+  const Integer ready = FColumns->ReadyCount();
+  while (have > ready) SendMessage(FHandle, LVM_DELETECOLUMN, static_cast<WPARAM>(--have), 0);
+  for (Integer i = 0; i < ready; ++i) {
     if (i >= have) {
       LVCOLUMN lc{LVCF_WIDTH, 0, FColumns->Items(i)->FWidth, nullptr, 0, 0, 0, 0};
       SendMessage(FHandle, LVM_INSERTCOLUMN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&lc));
@@ -1076,7 +1093,7 @@ void TCustomListView::UpdateColumns() {
 }
 
 void TCustomListView::UpdateColumn(Integer Index) {
-  if (!HandleAllocated() || Index < 0 || Index >= FColumns->Count()) return;
+  if (!HandleAllocated() || Index < 0 || Index >= FColumns->ReadyCount()) return;
   TListColumn* col = FColumns->Items(Index);
   static const int formats[] = {LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_CENTER};
   String text = col->FCaption;

@@ -317,13 +317,19 @@ public:
   TListColumn* Add() { return static_cast<TListColumn*>(TCollection::Add()); }
   TListColumn* Items(Integer Index) const { return static_cast<TListColumn*>(TCollection::Items(Index)); }
   TCustomListView* Owner() const { return FOwner; }
+  // The leading columns that are fully made: a column being constructed is already counted by the
+  // collection but may not be read yet.
+  Integer ReadyCount() const;
 
 protected:
   TPersistent* GetOwner() const override;
   void Update(TCollectionItem* Item) override;
+  void Added(TCollectionItem*& Item) override;
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
 
 private:
   TCustomListView* FOwner;
+  std::unordered_set<const TCollectionItem*> FReady;
 };
 
 // ---- items --------------------------------------------------------------------------------------

@@ -46,6 +46,15 @@ TEST_F(VclListViewTest, ItemsAndColumnsReachTheWindow) {
   EXPECT_EQ(WindowText(lv, 2, 0), "clip 2");
   EXPECT_EQ(WindowText(lv, 2, 2), "out 2");
   EXPECT_EQ(SendMessage(lv->Handle(), LVM_GETCOLUMNWIDTH, 1, 0), 90);
+  // a column added while the window exists reaches it once it is made
+  TListColumn* extra = lv->Columns()->Add();
+  extra->SetCaption("Extra");
+  extra->SetWidth(70);
+  LVCOLUMN probe{LVCF_WIDTH, 0, 0, nullptr, 0, 0, 0, 0};
+  ASSERT_TRUE(SendMessage(lv->Handle(), LVM_GETCOLUMN, 3, reinterpret_cast<LPARAM>(&probe)));
+  EXPECT_EQ(probe.cx, 70);
+  lv->Columns()->Delete(3);
+  EXPECT_FALSE(SendMessage(lv->Handle(), LVM_GETCOLUMN, 3, reinterpret_cast<LPARAM>(&probe)));
   lv->Column(1)->SetWidth(120);
   lv->Column(2)->SetAlignment(taRightJustify);
   EXPECT_EQ(SendMessage(lv->Handle(), LVM_GETCOLUMNWIDTH, 1, 0), 120);

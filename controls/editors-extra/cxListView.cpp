@@ -1,0 +1,654 @@
+#include "cxListView.h"
+
+#include "Forms.h"
+#include "cxExtEditUtils.h"
+
+#include <cstring>
+
+namespace cxlistview_detail {
+const char* const kHeaderOwnerProp = "cxListView.HeaderOwner";
+}  // namespace cxlistview_detail
+
+using namespace cxlistview_detail;
+
+// ---- icon options -------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TcxIconOptions) {
+  using T = TcxIconOptions;
+  c.Property("Arrangement", &T::Arrangement, &T::SetArrangement).Default(iaTop);
+  c.Property("AutoArrange", &T::AutoArrange, &T::SetAutoArrange).Default(false);
+  c.Property("WrapText", &T::WrapText, &T::SetWrapText).Default(true);
+}
+
+void TcxIconOptions::Assign(TPersistent* Source) {
+  if (auto* o = dynamic_cast<TcxIconOptions*>(Source)) {
+    SetArrangement(o->Arrangement());
+    SetAutoArrange(o->AutoArrange());
+    SetWrapText(o->WrapText());
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TcxIconOptions::SetArrangement(TIconArrangement Value) {
+  if (Value == FArrangement) return;
+  FArrangement = Value;
+  if (OnArrangementChange.Assigned()) OnArrangementChange(this);
+}
+
+void TcxIconOptions::SetAutoArrange(bool Value) {
+  if (Value == FAutoArrange) return;
+  FAutoArrange = Value;
+  if (OnAutoArrangeChange.Assigned()) OnAutoArrangeChange(this);
+}
+
+void TcxIconOptions::SetWrapText(bool Value) {
+  if (Value == FWrapText) return;
+  FWrapText = Value;
+  if (OnWrapTextChange.Assigned()) OnWrapTextChange(this);
+}
+
+// ---- inner list view ----------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TcxCustomInnerListView) {}
+
+TcxCustomInnerListView::TcxCustomInnerListView(TComponent* AOwner)
+    : TListView(AOwner), FcxCanvas(std::make_unique<TcxCanvas>(Canvas())) {
+  FControlStyle.Include(csDoubleClicks);
+  IconOptions()->SetArrangement(iaTop);
+  IconOptions()->SetAutoArrange(false);
+  IconOptions()->SetWrapText(true);
+  SetParentColor(false);
+  SetParentFont(true);
+  SetShowColumnHeaders(true);
+}
+
+TcxCustomInnerListView::~TcxCustomInnerListView() { UnsubclassHeader(); }
+
+TcxContainer* TcxCustomInnerListView::OwningContainer() { return FContainer; }
+
+bool TcxCustomInnerListView::ForContainer() const { return FContainer && !FContainer->IsBeingDestroyed(); }
+
+void TcxCustomInnerListView::Notification(TComponent* AComponent, TOperation Operation) {
+  TListView::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FContainer) FContainer = nullptr;
+}
+
+void TcxCustomInnerListView::Loaded() {
+  TListView::Loaded();
+  if (FContainer) FContainer->SetIconOptions(FContainer->IconOptions());
+  FSavedHint = Hint();
+}
+
+void TcxCustomInnerListView::CreateParams(TCreateParams& Params) {
+  TListView::CreateParams(Params);
+  Params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);  // the container draws the frame
+  Params.Style &= ~static_cast<DWORD>(WS_BORDER);
+  if (FContainer && FContainer->IconOptions()->AutoArrange())
+    Params.Style |= LVS_AUTOARRANGE;
+  else
+    Params.Style &= ~static_cast<DWORD>(LVS_AUTOARRANGE);
+  if (!ShowColumnHeaders()) Params.Style |= LVS_NOCOLUMNHEADER;
+}
+
+void TcxCustomInnerListView::CreateWnd() {
+  TListView::CreateWnd();
+  if (ForContainer()) {
+    FContainer->UpdateScrollBarsAndSizeGrip(false);
+    FContainer->ApplyStyleToInnerControl();
+  }
+}
+
+// -- the header
+
+LRESULT cxListViewHeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* owner = static_cast<TcxCustomInnerListView*>(GetProp(hwnd, kHeaderOwnerProp));
+  if (!owner) return DefWindowProc(hwnd, msg, wp, lp);
+  return owner->HeaderWndProc(msg, wp, lp);
+}
+
+void TcxCustomInnerListView::SubclassHeader(HWND AHeader) {
+  if (FHeader == AHeader) return;
+  UnsubclassHeader();
+  FHeader = AHeader;
+  SetProp(AHeader, kHeaderOwnerProp, this);
+  FHeaderPrevProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtr(AHeader, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&cxListViewHeaderProc)));
+  SetWindowLongPtr(AHeader, GWL_STYLE, GetWindowLongPtr(AHeader, GWL_STYLE) | HDS_HOTTRACK);
+}
+
+void TcxCustomInnerListView::UnsubclassHeader() {
+  if (!FHeader) return;
+  if (IsWindow(FHeader)) {
+    SetWindowLongPtr(FHeader, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FHeaderPrevProc));
+    RemoveProp(FHeader, kHeaderOwnerProp);
+  }
+  FHeader = nullptr;
+  FHeaderPrevProc = nullptr;
+}
+
+LRESULT TcxCustomInnerListView::HeaderWndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  HWND header = FHeader;
+  WNDPROC prev = FHeaderPrevProc;
+  switch (Msg) {
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+      if (WParam) {
+        PaintHeader(reinterpret_cast<HDC>(WParam));
+      } else {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(header, &ps);
+        try {
+          PaintHeader(dc);
+        } catch (...) {
+          EndPaint(header, &ps);
+          throw;
+        }
+        EndPaint(header, &ps);
+      }
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN: {
+      LRESULT r = CallWindowProc(prev, header, Msg, WParam, LParam);
+      if (ColumnClick() && GetCapture() == header) {
+        HDHITTESTINFO ht{{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)}, 0, 0};
+        int i = static_cast<int>(SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)));
+        FPressedHeaderItem = (ht.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) ? -1 : i;
+        InvalidateHeader();
+      }
+      return r;
+    }
+    case WM_CAPTURECHANGED:
+      if (FPressedHeaderItem >= 0) {
+        RECT r{};
+        SendMessage(header, HDM_GETITEMRECT, static_cast<WPARAM>(FPressedHeaderItem), reinterpret_cast<LPARAM>(&r));
+        InvalidateRect(header, &r, FALSE);
+      }
+      FPressedHeaderItem = -1;
+      return CallWindowProc(prev, header, Msg, WParam, LParam);
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE: {
+      // the hot section follows the mouse
+      LRESULT r = CallWindowProc(prev, header, Msg, WParam, LParam);
+      InvalidateHeader();
+      return r;
+    }
+    case CM_HEADERITEMINFO: return Perform(Msg, WParam, LParam);
+    case WM_NCDESTROY: {
+      LRESULT r = CallWindowProc(prev, header, Msg, WParam, LParam);
+      RemoveProp(header, kHeaderOwnerProp);
+      FHeader = nullptr;
+      FHeaderPrevProc = nullptr;
+      return r;
+    }
+    default: return CallWindowProc(prev, header, Msg, WParam, LParam);
+  }
+}
+
+void TcxCustomInnerListView::InvalidateHeader() {
+  if (FHeader) InvalidateRect(FHeader, nullptr, FALSE);
+}
+
+void TcxCustomInnerListView::PaintHeader(HDC DC) {
+  TCanvas* canvas = Canvas();
+  canvas->SetHandle(DC);
+  try {
+    canvas->Brush()->SetColor(clBtnFace);
+    canvas->Font()->Assign(Font());
+    canvas->Font()->SetColor(clBtnText);
+    const Integer n = Columns()->Count();
+    TcxLookAndFeel* lf = FContainer ? FContainer->Style()->LookAndFeel() : nullptr;
+    if (lf)
+      for (Integer i = 0; i <= n; ++i) DrawHeaderSection(FHeader, i, FcxCanvas.get(), SmallImages(), lf);
+  } catch (...) {
+    canvas->SetHandle(nullptr);
+    throw;
+  }
+  canvas->SetHandle(nullptr);
+}
+
+bool TcxCustomInnerListView::HotSectionsAllowed() const {
+  if (!ColumnClick()) return false;
+  for (Integer i = 0; i < Columns()->Count(); ++i)
+    if (Columns()->Items(i)->ImageIndex() != -1) return false;
+  return true;
+}
+
+void TcxCustomInnerListView::HeaderItemInfo(Integer AIndex, THeaderItemInfo& AInfo) {
+  AInfo = THeaderItemInfo{};
+  const Integer n = Columns()->Count();
+  auto rectAt = [&](Integer pos) {
+    Integer h = static_cast<Integer>(SendMessage(FHeader, HDM_ORDERTOINDEX, static_cast<WPARAM>(pos), 0));
+    RECT r{};
+    SendMessage(FHeader, HDM_GETITEMRECT, static_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&r));
+    return std::pair<Integer, TRect>{h, TRect{r.left, r.top, r.right, r.bottom}};
+  };
+  Integer h = -1;
+  if (AIndex < n) {
+    TListColumn* col = Columns()->Items(AIndex);
+    AInfo.ImageIndex = col->ImageIndex();
+    AInfo.Alignment = col->Alignment();
+    AInfo.Text = col->Caption();
+    AInfo.SortMark = 0;
+    auto [hi, r] = rectAt(AIndex);
+    h = hi;
+    AInfo.Rect = r;
+  } else {
+    AInfo.ImageIndex = -1;
+    RECT c{};
+    ::GetClientRect(FHeader, &c);
+    AInfo.Rect = TRect{c.left, c.top, c.right, c.bottom};
+    if (n > 0) AInfo.Rect.left = rectAt(n - 1).second.right;
+  }
+  if (FContainer && !FContainer->Enabled()) {
+    AInfo.State = cxbsDisabled;
+  } else if (h >= 0 && h == FPressedHeaderItem) {
+    AInfo.State = cxbsPressed;
+  } else {
+    bool hot = false;
+    POINT p{};
+    GetCursorPos(&p);
+    if (h >= 0 && HotSectionsAllowed() && WindowFromPoint(p) == FHeader) {
+      ::ScreenToClient(FHeader, &p);
+      HDHITTESTINFO ht{p, 0, 0};
+      hot = SendMessage(FHeader, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)) == h;
+    }
+    AInfo.State = hot ? cxbsHot : cxbsNormal;
+  }
+}
+
+// -- messages
+
+void TcxCustomInnerListView::WndProc(TMessage& Message) {
+  if (ForContainer()) {
+    switch (Message.Msg) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case CN_KEYDOWN:
+      case CN_SYSKEYDOWN:
+      case WM_CHAR:
+      case CN_CHAR:
+        if (FContainer->InnerControlKeyMessage(Message)) return;
+        break;
+      default: break;
+    }
+  }
+  TListView::WndProc(Message);
+  switch (Message.Msg) {
+    case WM_PAINT:
+      if (ForContainer() && FContainer->HandleAllocated()) FContainer->PostScrollBarsUpdate();
+      break;
+    case WM_PARENTNOTIFY:
+      if (LOWORD(Message.WParam) == WM_CREATE) {
+        HWND child = reinterpret_cast<HWND>(Message.LParam);
+        char cls[81] = {};
+        GetClassName(child, cls, 80);
+        if (std::strcmp(cls, WC_HEADER) == 0) SubclassHeader(child);
+      }
+      break;
+    default: break;
+  }
+}
+
+void TcxCustomInnerListView::DefaultHandler(TMessage& Message) {
+  if (ForContainer() && FContainer->InnerControlDefaultMessage(Message)) return;
+  TListView::DefaultHandler(Message);
+}
+
+void TcxCustomInnerListView::PaintScrollCorner() {
+  if (!ForContainer() || !FContainer->IsHScrollBarShown() || !FContainer->IsVScrollBarShown()) return;
+  // the square between the container's bars, over the inner window's own corner
+  TcxControlScrollBar* h = FContainer->HScrollBar();
+  TcxControlScrollBar* v = FContainer->VScrollBar();
+  TRect r{v->Left() - Left(), h->Top() - Top(), v->Left() - Left() + v->Width(), h->Top() - Top() + h->Height()};
+  HDC dc = GetWindowDC(Handle());
+  FillRectSolid(dc, r, FContainer->Style()->LookAndFeel()->ActivePainter()->FormContentColor());
+  ReleaseDC(Handle(), dc);
+}
+
+void TcxCustomInnerListView::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      TListView::Dispatch(Message);
+      if (FContainer) {
+        Message.Result |= DLGC_WANTCHARS;
+        if (GetKeyState(VK_CONTROL) >= 0) Message.Result |= DLGC_WANTTAB;
+      }
+      return;
+    case WM_SETFOCUS:
+      TListView::Dispatch(Message);
+      if (ForContainer() && !ComponentState().Contains(csDestroying) &&
+          reinterpret_cast<HWND>(Message.WParam) != FContainer->Handle())
+        FContainer->InnerFocusChanged();
+      return;
+    case WM_KILLFOCUS:
+      TListView::Dispatch(Message);
+      if (ForContainer()) FContainer->InnerFocusChanged();
+      return;
+    case WM_NCCALCSIZE:
+      TListView::Dispatch(Message);
+      if (ForContainer()) FContainer->UpdateScrollBarsAndSizeGrip(false);
+      return;
+    case WM_NCPAINT: PaintScrollCorner(); return;  // the platform's frame is not drawn
+    case WM_WINDOWPOSCHANGED:
+      if (ForContainer() && !ComponentState().Contains(csDestroying)) FContainer->UpdateScrollBarsAndSizeGrip(false);
+      TListView::Dispatch(Message);
+      PaintScrollCorner();
+      return;
+    case WM_NOTIFY: {
+      TListView::Dispatch(Message);
+      auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
+      if (hdr && hdr->code == HDN_ITEMCHANGED && ForContainer()) FContainer->UpdateScrollBarsAndSizeGrip(true);
+      return;
+    }
+    case CN_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
+      if (hdr->code == LVN_ENDLABELEDIT) {
+        auto* di = reinterpret_cast<NMLVDISPINFO*>(hdr);
+        if (di->item.iItem != -1) {
+          TListItem* item = Items()->Item(di->item.iItem);
+          if (di->item.pszText) {
+            if (item && CanChange(item, LVIF_TEXT)) Edit(di->item);
+          } else {
+            DoCancelEdit();
+          }
+        }
+        Message.Result = 0;
+        return;
+      }
+      if (hdr->code == NM_CUSTOMDRAW) {
+        // the canvas's change handlers are kept across the platform's custom drawing
+        TNotifyEvent brush = Canvas()->Brush()->OnChange(), font = Canvas()->Font()->OnChange();
+        TListView::Dispatch(Message);
+        Canvas()->Brush()->SetOnChange(brush);
+        Canvas()->Font()->SetOnChange(font);
+        return;
+      }
+      TListView::Dispatch(Message);
+      return;
+    }
+    case CM_HEADERITEMINFO:
+      HeaderItemInfo(static_cast<Integer>(Message.WParam), *reinterpret_cast<THeaderItemInfo*>(Message.LParam));
+      Message.Result = 1;
+      return;
+    case CM_HINTSHOW: ShowItemHint(Message); return;
+    case CM_MOUSELEAVE:
+      TListView::Dispatch(Message);
+      if (ForContainer()) FContainer->RefreshAtCursor(true);
+      return;
+    default: TListView::Dispatch(Message);
+  }
+}
+
+void TcxCustomInnerListView::ShowItemHint(TMessage& Message) {
+  auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+  TListItem* item = info ? GetItemAt(info->CursorPos.x, info->CursorPos.y) : nullptr;
+  if (FHintPrepared && item == FHintItem) {
+    Message.Result = 0;
+    return;
+  }
+  if (!OnInfoTip().Assigned()) {
+    FSavedHint = Hint();
+    TListView::Dispatch(Message);
+  } else if (item && info) {
+    String text = item->Caption();
+    OnInfoTip()(this, item, text);
+    TRect b = item->DisplayRect(drBounds);
+    TPoint tl = ClientToScreen(TPoint{b.left, b.top}), br = ClientToScreen(TPoint{b.right, b.bottom});
+    info->CursorRect = b;
+    info->HintStr = text;
+    info->HintPos = TPoint{tl.x + GetSystemMetrics(SM_CXCURSOR), tl.y + GetSystemMetrics(SM_CYCURSOR)};
+    (void)br;
+    info->HintMaxWidth = ClientWidth();
+    SetHint(text);
+    Message.Result = 0;
+  }
+  FHintItem = item;
+  FHintPrepared = true;
+}
+
+bool TcxCustomInnerListView::CanEdit(TListItem* Item) {
+  if (FContainer && FContainer->ReadOnly()) return false;
+  return TListView::CanEdit(Item);
+}
+
+void TcxCustomInnerListView::DeleteSelected() {
+  if (!FContainer || FContainer->ReadOnly()) return;
+  TListView::DeleteSelected();
+}
+
+void TcxCustomInnerListView::DoCancelEdit() {
+  if (IsEditing() && ForContainer() && FContainer->OnCancelEdit.Assigned()) FContainer->OnCancelEdit(FContainer);
+}
+
+// -- input raised on the container
+
+void TcxCustomInnerListView::KeyDown(Word& Key, TShiftState Shift) {
+  if (ForContainer()) FContainer->InnerKeyDown(Key, Shift);
+  if (Key != 0) TListView::KeyDown(Key, Shift);
+}
+
+void TcxCustomInnerListView::KeyUp(Word& Key, TShiftState Shift) {
+  if (Key == VK_TAB) Key = 0;
+  if (ForContainer()) FContainer->InnerKeyUp(Key, Shift);
+  if (Key != 0) TListView::KeyUp(Key, Shift);
+}
+
+void TcxCustomInnerListView::KeyPress(char& Key) {
+  if (Key == '\t') Key = 0;
+  if (ForContainer()) FContainer->InnerKeyPress(Key);
+  if (Key == '\r') Key = 0;
+  if (Key != 0) TListView::KeyPress(Key);
+}
+
+void TcxCustomInnerListView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TListView::MouseDown(Button, Shift, X, Y);
+  if (ForContainer()) FContainer->InnerMouseDown(Button, Shift, X + Left(), Y + Top());
+}
+
+void TcxCustomInnerListView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TListView::MouseMove(Shift, X, Y);
+  if (!GetItemAt(X, Y)) SetHint(FSavedHint);
+  if (ForContainer()) FContainer->InnerMouseMove(Shift, X + Left(), Y + Top());
+}
+
+void TcxCustomInnerListView::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TListView::MouseUp(Button, Shift, X, Y);
+  if (ForContainer()) FContainer->InnerMouseUp(Button, Shift, X + Left(), Y + Top());
+}
+
+bool TcxCustomInnerListView::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  if (ForContainer() && FContainer->InnerMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  return TListView::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
+void TcxCustomInnerListView::Click() {
+  TListView::Click();
+  if (ForContainer()) FContainer->InnerClick();
+}
+
+void TcxCustomInnerListView::DblClick() {
+  TListView::DblClick();
+  if (ForContainer()) FContainer->InnerDblClick();
+}
+
+// ---- the container ------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TcxCustomListView) {}
+
+VC_IMPLEMENT_CLASS(TcxListView) {
+  using T = TcxListView;
+  c.Property("AllocBy", &T::AllocBy, &T::SetAllocBy).Default(0);
+  c.Property("Checkboxes", &T::Checkboxes, &T::SetCheckboxes).Default(false);
+  c.Property("ColumnClick", &T::ColumnClick, &T::SetColumnClick).Default(true);
+  c.Property("Columns", &T::Columns, &T::SetColumns);
+  c.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
+  c.Property("HotTrack", &T::HotTrack, &T::SetHotTrack).Default(false);
+  c.Property("HoverTime", &T::HoverTime, &T::SetHoverTime).Default(-1);
+  c.Property("IconOptions", &T::IconOptions, &T::SetIconOptions);
+  c.Property("LargeImages", &T::LargeImages, &T::SetLargeImages);
+  c.Property("MultiSelect", &T::MultiSelect, &T::SetMultiSelect).Default(false);
+  c.Property("OwnerData", &T::OwnerData, &T::SetOwnerData).Default(false);
+  c.Property("OwnerDraw", &T::OwnerDraw, &T::SetOwnerDraw).Default(false);
+  c.Property("ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(false);
+  c.Property("RowSelect", &T::RowSelect, &T::SetRowSelect).Default(false);
+  c.Property("ShowColumnHeaders", &T::ShowColumnHeaders, &T::SetShowColumnHeaders).Default(true);
+  c.Property("ShowWorkAreas", &T::ShowWorkAreas, &T::SetShowWorkAreas).Default(false);
+  c.Property("SmallImages", &T::SmallImages, &T::SetSmallImages);
+  c.Property("SortType", &T::SortType, &T::SetSortType).Default(stNone);
+  c.Property("StateImages", &T::StateImages, &T::SetStateImages);
+  c.Property("ViewStyle", &T::ViewStyle, &T::SetViewStyle).Default(vsIcon);
+  c.Property("Style", &T::Style, &T::SetStyle);
+  c.Property("StyleDisabled", &T::StyleDisabled, &T::SetStyleDisabled);
+  c.Property("StyleFocused", &T::StyleFocused, &T::SetStyleFocused);
+  c.Property("StyleHot", &T::StyleHot, &T::SetStyleHot);
+  c.Property("OnCancelEdit", &T::OnCancelEdit, &T::OnCancelEdit);
+}
+
+TcxCustomListView::TcxCustomListView(TComponent* AOwner)
+    : TcxContainer(AOwner), FIconOptions(std::make_unique<TcxIconOptions>()) {
+  FIconOptions->OnArrangementChange = TNotifyEvent(this, &TcxCustomListView::IconArrangementChanged);
+  FIconOptions->OnAutoArrangeChange = TNotifyEvent(this, &TcxCustomListView::IconAutoArrangeChanged);
+  FIconOptions->OnWrapTextChange = TNotifyEvent(this, &TcxCustomListView::IconWrapTextChanged);
+}
+
+void TcxCustomListView::AfterConstruction() {
+  TcxContainer::AfterConstruction();
+  TClass cls = InnerListViewClass();
+  FInnerListView = cls && cls != TcxCustomInnerListView::StaticClass() && cls->NewComponent
+                       ? dynamic_cast<TcxCustomInnerListView*>(cls->NewComponent(this))
+                       : nullptr;
+  if (!FInnerListView) FInnerListView = new TcxCustomInnerListView(this);
+  FInnerListView->SetContainer(this);
+  FInnerListView->SetAutoSize(false);
+  FInnerListView->SetAlign(alClient);
+  FInnerListView->SetParent(this);
+  FInnerListView->SetOwnerDraw(false);
+  AttachInnerControl(FInnerListView);
+  SetBounds(Left(), Top(), 121, 97);
+}
+
+TcxCustomListView::~TcxCustomListView() {
+  if (FInnerListView) FInnerListView->SetContainer(nullptr);
+  delete FInnerListView;
+  FInnerListView = nullptr;
+  FIconOptions.reset();
+}
+
+void TcxCustomListView::Loaded() {
+  TcxContainer::Loaded();
+  FInnerListView->Items()->BeginUpdate();
+  IconArrangementChanged(nullptr);
+  IconAutoArrangeChanged(nullptr);
+  IconWrapTextChanged(nullptr);
+  FInnerListView->Items()->EndUpdate();
+  FInnerListView->SetOwnerDraw(FOwnerDraw);
+}
+
+void TcxCustomListView::IconArrangementChanged(TObject*) {
+  if (FInnerListView) FInnerListView->IconOptions()->SetArrangement(FIconOptions->Arrangement());
+}
+void TcxCustomListView::IconAutoArrangeChanged(TObject*) {
+  if (FInnerListView) FInnerListView->IconOptions()->SetAutoArrange(FIconOptions->AutoArrange());
+}
+void TcxCustomListView::IconWrapTextChanged(TObject*) {
+  if (FInnerListView) FInnerListView->IconOptions()->SetWrapText(FIconOptions->WrapText());
+}
+
+void TcxCustomListView::SetOwnerDraw(bool Value) {
+  FOwnerDraw = Value;
+  FInnerListView->SetOwnerDraw(Value);
+}
+
+void TcxCustomListView::SetReadOnly(bool Value) {
+  if (Value == ReadOnly()) return;
+  FInnerListView->SetReadOnly(Value);
+  RefreshContainerState();
+}
+
+void TcxCustomListView::ChangeViewStyle(TViewStyle Value) {
+  FInnerListView->SetViewStyle(Value);
+  UpdateScrollBarsAndSizeGrip(false);
+}
+
+TListItem* TcxCustomListView::ItemAtPos(Integer X, Integer Y) const {
+  return FInnerListView->GetItemAt(X - FInnerListView->Left(), Y - FInnerListView->Top());
+}
+
+TListItem* TcxCustomListView::Selected() const {
+  for (Integer i = 0; i < FInnerListView->Items()->Count(); ++i) {
+    TListItem* item = FInnerListView->Items()->Item(i);
+    if (item && item->Selected()) return item;
+  }
+  return nullptr;
+}
+
+void TcxCustomListView::InnerMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  FInnerControlMouseDown = true;
+  try {
+    MouseDown(Button, Shift, X, Y);
+  } catch (...) {
+    FInnerControlMouseDown = false;
+    throw;
+  }
+  FInnerControlMouseDown = false;
+}
+
+void TcxCustomListView::HandleScrollBarScroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) {
+  TcxContainer::HandleScrollBarScroll(AKind, ACode, APosition);
+  if (!FInnerListView->HandleAllocated()) return;
+  HWND h = FInnerListView->Handle();
+  const bool horizontal = AKind == sbHorizontal;
+  TcxControlScrollBar* bar = horizontal ? HScrollBar() : VScrollBar();
+  if (ACode == scTrack) {
+    if (horizontal) {
+      SendMessage(h, LVM_SCROLL, static_cast<WPARAM>(APosition - GetScrollPos(h, SB_HORZ)), 0);
+    } else {
+      switch (ViewStyle()) {
+        case vsIcon:
+        case vsSmallIcon: {
+          POINT o{};
+          SendMessage(h, LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&o));
+          SendMessage(h, LVM_SCROLL, 0, APosition - o.y);
+          break;
+        }
+        case vsReport: {
+          TListItem* top = FInnerListView->TopItem();
+          if (top) {
+            TRect b = top->DisplayRect(drBounds);
+            const Integer rows = APosition - static_cast<Integer>(SendMessage(h, LVM_GETTOPINDEX, 0, 0));
+            SendMessage(h, LVM_SCROLL, 0, rows * (b.bottom - b.top));  // whole rows
+          }
+          break;
+        }
+        case vsList: break;
+      }
+    }
+  } else {
+    (void)bar;
+    FInnerListView->CallDefaultWndProc(horizontal ? WM_HSCROLL : WM_VSCROLL,
+                                       MAKEWPARAM(static_cast<WORD>(ACode), static_cast<WORD>(APosition)), 0);
+    APosition = GetScrollPos(h, horizontal ? SB_HORZ : SB_VERT);
+  }
+  UpdateScrollBarsAndSizeGrip(false);
+}
+
+void TcxCustomListView::HandleLookAndFeelChange(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
+  TcxContainer::HandleLookAndFeelChange(Sender, AChangedValues);
+  if (!IsBeingDestroyed() && FInnerListView) FInnerListView->InvalidateHeader();
+}
+
+void TcxCustomListView::DoFontChanged() {
+  TcxContainer::DoFontChanged();
+  PlaceInnerControl();
+}
+
+void TcxCustomListView::DoExit() {
+  if (!IsBeingDestroyed()) TcxContainer::DoExit();
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+void InitializecxListView() { RegisterClasses({TcxListView::StaticClass()}); }
+void FinalizecxListView() {}

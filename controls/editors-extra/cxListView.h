@@ -1,0 +1,201 @@
+// The list view with the library's look and feel: a container around the platform's list view, with
+// the container's border and scroll bars, a header painted section by section through the painter,
+// hints per item, the inner control's input raised on the container, and a read-only switch.
+#pragma once
+
+#include "ComCtrls.h"
+#include "cxContainer.h"
+#include "cxHeader.h"
+
+class TcxCustomListView;
+
+// Icon settings kept by the list view and pushed to its inner control.
+class TcxIconOptions : public TPersistent {
+  VC_DECLARE_CLASS(TcxIconOptions, TPersistent)
+public:
+  TcxIconOptions() = default;
+  void Assign(TPersistent* Source) override;
+  TIconArrangement Arrangement() const { return FArrangement; }
+  void SetArrangement(TIconArrangement Value);
+  bool AutoArrange() const { return FAutoArrange; }
+  void SetAutoArrange(bool Value);
+  bool WrapText() const { return FWrapText; }
+  void SetWrapText(bool Value);
+  TNotifyEvent OnArrangementChange, OnAutoArrangeChange, OnWrapTextChange;
+
+private:
+  TIconArrangement FArrangement = iaTop;
+  bool FAutoArrange = false;
+  bool FWrapText = true;
+};
+
+class TcxCustomInnerListView : public TListView, public IcxContainerInnerControl {
+  VC_DECLARE_CLASS(TcxCustomInnerListView, TListView)
+public:
+  explicit TcxCustomInnerListView(TComponent* AOwner);
+  ~TcxCustomInnerListView() override;
+
+  TWinControl* InnerWinControl() override { return this; }
+  TcxContainer* OwningContainer() override;
+  TcxCustomListView* Container() const { return FContainer; }
+  void SetContainer(TcxCustomListView* Value) { FContainer = Value; }
+  HWND HeaderHandle() const { return FHeader; }
+  Integer PressedHeaderItem() const { return FPressedHeaderItem; }
+  TcxCanvas* cxCanvas() const { return FcxCanvas.get(); }
+
+  virtual void DoCancelEdit();
+  virtual void InvalidateHeader();
+  virtual void PaintHeader(HDC DC);
+  // The answer to the header's section request.
+  void HeaderItemInfo(Integer AIndex, THeaderItemInfo& AInfo);
+  void DeleteSelected() override;
+  void Loaded() override;
+  // The platform window's own procedure, past the class library.
+  LRESULT CallDefaultWndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    return HandleAllocated() ? CallWindowProc(FDefWndProc, FHandle, Msg, WParam, LParam) : 0;
+  }
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+  bool CanEdit(TListItem* Item) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  void Click() override;
+  void DblClick() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend LRESULT cxListViewHeaderProc(HWND, UINT, WPARAM, LPARAM);
+  bool ForContainer() const;
+  void SubclassHeader(HWND AHeader);
+  void UnsubclassHeader();
+  LRESULT HeaderWndProc(UINT Msg, WPARAM WParam, LPARAM LParam);
+  bool HotSectionsAllowed() const;
+  void ShowItemHint(TMessage& Message);
+  void PaintScrollCorner();
+
+  std::unique_ptr<TcxCanvas> FcxCanvas;
+  HWND FHeader = nullptr;
+  WNDPROC FHeaderPrevProc = nullptr;
+  Integer FPressedHeaderItem = -1;
+  String FSavedHint;
+  TListItem* FHintItem = nullptr;
+  bool FHintPrepared = false;
+  TcxCustomListView* FContainer = nullptr;
+};
+
+class TcxCustomListView : public TcxContainer {
+  VC_DECLARE_CLASS(TcxCustomListView, TcxContainer)
+public:
+  explicit TcxCustomListView(TComponent* AOwner);
+  ~TcxCustomListView() override;
+  void AfterConstruction() override;
+  void Loaded() override;
+
+  virtual TClass InnerListViewClass() { return TcxCustomInnerListView::StaticClass(); }
+  virtual void ChangeViewStyle(TViewStyle Value);
+  TcxCustomInnerListView* InnerListView() const { return FInnerListView; }
+
+  // Forwarded to the inner control
+  TListColumns* Columns() const { return FInnerListView->Columns(); }
+  void SetColumns(TListColumns* Value) { FInnerListView->SetColumns(Value); }
+  TListItems* Items() const { return FInnerListView->Items(); }
+  void SetItems(TListItems* Value) { FInnerListView->SetItems(Value); }
+  TViewStyle ViewStyle() const { return FInnerListView->ViewStyle(); }
+  void SetViewStyle(TViewStyle Value) { ChangeViewStyle(Value); }
+  bool ReadOnly() const { return FInnerListView->ReadOnly(); }
+  void SetReadOnly(bool Value);
+  bool RowSelect() const { return FInnerListView->RowSelect(); }
+  void SetRowSelect(bool Value) { FInnerListView->SetRowSelect(Value); }
+  void SetGridLines(bool Value) { FInnerListView->SetGridLines(Value); }
+  bool ColumnClick() const { return FInnerListView->ColumnClick(); }
+  void SetColumnClick(bool Value) { FInnerListView->SetColumnClick(Value); }
+  bool ShowColumnHeaders() const { return FInnerListView->ShowColumnHeaders(); }
+  void SetShowColumnHeaders(bool Value) { FInnerListView->SetShowColumnHeaders(Value); }
+  bool HideSelection() const { return FInnerListView->HideSelection(); }
+  void SetHideSelection(bool Value) { FInnerListView->SetHideSelection(Value); }
+  bool HotTrack() const { return FInnerListView->HotTrack(); }
+  void SetHotTrack(bool Value) { FInnerListView->SetHotTrack(Value); }
+  bool MultiSelect() const { return FInnerListView->MultiSelect(); }
+  void SetMultiSelect(bool Value) { FInnerListView->SetMultiSelect(Value); }
+  bool OwnerData() const { return FInnerListView->OwnerData(); }
+  void SetOwnerData(bool Value) { FInnerListView->SetOwnerData(Value); }
+  bool OwnerDraw() const { return FInnerListView->OwnerDraw(); }
+  void SetOwnerDraw(bool Value);
+  bool Checkboxes() const { return FInnerListView->Checkboxes(); }
+  void SetCheckboxes(bool Value) { FInnerListView->SetCheckboxes(Value); }
+  TSortType SortType() const { return FInnerListView->SortType(); }
+  void SetSortType(TSortType Value) { FInnerListView->SetSortType(Value); }
+  Integer AllocBy() const { return FInnerListView->AllocBy(); }
+  void SetAllocBy(Integer Value) { FInnerListView->SetAllocBy(Value); }
+  Integer HoverTime() const { return FInnerListView->HoverTime(); }
+  void SetHoverTime(Integer Value) { FInnerListView->SetHoverTime(Value); }
+  bool ShowWorkAreas() const { return FInnerListView->ShowWorkAreas(); }
+  void SetShowWorkAreas(bool Value) { FInnerListView->SetShowWorkAreas(Value); }
+  Integer ItemIndex() const { return FInnerListView->ItemIndex(); }
+  void SetItemIndex(Integer Value) { FInnerListView->SetItemIndex(Value); }
+  TCustomImageList* SmallImages() const { return FInnerListView->SmallImages(); }
+  void SetSmallImages(TCustomImageList* Value) { FInnerListView->SetSmallImages(Value); }
+  TCustomImageList* LargeImages() const { return FInnerListView->LargeImages(); }
+  void SetLargeImages(TCustomImageList* Value) { FInnerListView->SetLargeImages(Value); }
+  TCustomImageList* StateImages() const { return FInnerListView->StateImages(); }
+  void SetStateImages(TCustomImageList* Value) { FInnerListView->SetStateImages(Value); }
+  TcxIconOptions* IconOptions() const { return FIconOptions.get(); }
+  void SetIconOptions(TcxIconOptions* Value) { FIconOptions->Assign(Value); }
+
+  // Public operations: coordinates are the container's client coordinates, like its mouse events.
+  TListItem* ItemAtPos(Integer X, Integer Y) const;
+  TListColumn* Column(Integer Index) const { return FInnerListView->Column(Index); }
+  TListItem* Selected() const;
+  void Clear() { FInnerListView->Items()->Clear(); }
+
+  TNotifyEvent OnCancelEdit;
+
+  // Container overrides
+  bool HasOwnScrollBars() override { return true; }
+  bool ReadOnlyState() override { return ReadOnly(); }
+  void HandleScrollBarScroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
+  void HandleLookAndFeelChange(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
+
+  // The inner control's input, raised on the container (coordinates already the container's).
+  void InnerKeyDown(Word& Key, TShiftState Shift) { KeyDown(Key, Shift); }
+  void InnerKeyUp(Word& Key, TShiftState Shift) { KeyUp(Key, Shift); }
+  void InnerKeyPress(char& Key) { KeyPress(Key); }
+  void InnerMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void InnerMouseMove(TShiftState Shift, Integer X, Integer Y) { MouseMove(Shift, X, Y); }
+  void InnerMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) { MouseUp(Button, Shift, X, Y); }
+  bool InnerMouseWheel(TShiftState Shift, Integer Delta, TPoint P) { return DoMouseWheel(Shift, Delta, P); }
+  void InnerClick() { Click(); }
+  void InnerDblClick() { DblClick(); }
+  void InnerFocusChanged() { DoFocusChanged(); }
+
+protected:
+  void DoFontChanged() override;
+  void DoExit() override;
+
+private:
+  void IconArrangementChanged(TObject*);
+  void IconAutoArrangeChanged(TObject*);
+  void IconWrapTextChanged(TObject*);
+  TcxCustomInnerListView* FInnerListView = nullptr;
+  std::unique_ptr<TcxIconOptions> FIconOptions;
+  bool FOwnerDraw = false;
+};
+
+class TcxListView : public TcxCustomListView {
+  VC_DECLARE_CLASS(TcxListView, TcxCustomListView)
+public:
+  explicit TcxListView(TComponent* AOwner) : TcxCustomListView(AOwner) {}
+};
+
+void InitializecxListView();
+void FinalizecxListView();

@@ -1,0 +1,374 @@
+// The look-and-feel list view over the platform's: read-only, headers painted through the painter
+// with hot, pressed, disabled and filler sections, scrolling by the container's bars, keys and hints
+// passed on, and the main window's file list as its frame builds it.
+#include "cxListView.h"
+
+#include "controls/editors/EditorsTestUtil.h"
+#include "cxEdit.h"
+#include "dxSkinsUnits.h"
+
+namespace {
+
+class CxListViewTest : public TEditorsTest {
+public:
+  void SetUp() override {
+    TEditorsTest::SetUp();
+    delete DefaultStyleController;
+    DefaultStyleController = nullptr;
+    InitializeSkinUnits();
+    InitializecxEdit();
+    InitializecxListView();
+    Form = NewForm(500, 400);
+  }
+  void TearDown() override {
+    for (TForm* F : FForms) delete F;
+    FForms.clear();
+    FinalizecxListView();
+    FinalizecxEdit();
+    FinalizeSkinUnits();
+    TEditorsTest::TearDown();
+  }
+  TcxListView* View(TWinControl* parent, int x, int y, int w, int h) {
+    auto* v = new TcxListView(parent);
+    v->AfterConstruction();
+    v->SetParent(parent);
+    v->SetBounds(x, y, w, h);
+    return v;
+  }
+  // The main window's file list as its frame makes it.
+  TcxListView* FileList(int rows) {
+    TcxListView* v = View(Form, 10, 10, 470, 300);
+    v->SetReadOnly(true);
+    v->SetViewStyle(vsReport);
+    v->Style()->SetColor(static_cast<TColor>(16579834));
+    const std::pair<const char*, int> cols[] = {
+        {"Source video", 150}, {"Original Length", 100}, {"Trimmed Length", 100}, {"Destination File", 110}};
+    for (auto& c : cols) {
+      TListColumn* col = v->Columns()->Add();
+      col->SetCaption(c.first);
+      col->SetWidth(c.second);
+    }
+    Pump();
+    v->SetGridLines(true);
+    v->SetRowSelect(true);
+    v->Clear();
+    for (int i = 0; i < rows; ++i) {
+      TListItem* it = v->Items()->Add();
+      it->SetCaption("clip" + std::to_string(i) + ".avi");
+      it->SubItems()->Add("00:01:0" + std::to_string(i % 10) + ".000");
+      it->SubItems()->Add("00:00:3" + std::to_string(i % 10) + ".000");
+      it->SubItems()->Add("clip" + std::to_string(i) + ".mp4");
+    }
+    if (rows > 0) v->Items()->Item(rows - 1)->SetSelected(true);
+    Pump();
+    return v;
+  }
+  TForm* Form = nullptr;
+};
+
+TEST_F(CxListViewTest, FileListAsItsFrameBuildsIt) {
+  TcxListView* v = FileList(20);
+  TcxCustomInnerListView* inner = v->InnerListView();
+  EXPECT_TRUE(inner->GridLines());
+  EXPECT_TRUE(inner->RowSelect());
+  EXPECT_EQ(v->Items()->Count(), 20);
+  ASSERT_TRUE(v->Selected());
+  EXPECT_EQ(v->Selected()->Caption(), "clip19.avi");
+  const int widths[] = {150, 100, 100, 110};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(v->Column(i)->Width(), widths[i]);
+  // the cell editor goes over the fourth column of the selected row: the item's rectangle is the
+  // inner control's, so the frame adds the inner control's offset
+  TListItem* sel = v->Selected();
+  sel->MakeVisible(false);
+  TRect r = sel->DisplayRect(drBounds);
+  int x4 = widths[0] + widths[1] + widths[2] + 5;
+  TPoint inContainer{x4 + inner->Left(), r.top + 1 + inner->Top()};
+  EXPECT_EQ(v->ItemAtPos(inContainer.x, inContainer.y), sel);
+  // a press one pixel inside the border finds the first visible row
+  TListItem* top = inner->TopItem();
+  TRect tr = top->DisplayRect(drBounds);
+  EXPECT_EQ(v->ItemAtPos(inner->Left(), tr.top + inner->Top()), top);
+  // pressed in the fourth column through the mouse: the container's event gives container
+  // coordinates and ItemAtPos finds the row from them
+  TListItem* found = nullptr;
+  v->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { found = v->ItemAtPos(X, Y); });
+  TListItem* row5 = v->Items()->Item(v->Items()->IndexOf(top) + 5);
+  TRect r5 = row5->DisplayRect(drBounds);
+  ClickAt(inner, x4, r5.top + 2);
+  EXPECT_EQ(found, row5);
+  // below the last row there is none
+  v->Clear();
+  for (int i = 0; i < 3; ++i) v->Items()->Add()->SetCaption("short");
+  Pump();
+  TRect last = v->Items()->Item(2)->DisplayRect(drBounds);
+  ClickAt(inner, x4, last.bottom + 30);
+  EXPECT_EQ(found, nullptr);
+  // the double click reaches the container
+  int dbl = 0;
+  v->SetOnDblClick([&](TObject* Sender) { dbl += Sender == v; });
+  TPoint p = inner->ClientToScreen(TPoint{20, last.top + 3});
+  FDisplay.Click(p.x, p.y);
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  EXPECT_EQ(dbl, 1);
+  Review(Form, "listview-filelist");
+}
+
+TEST_F(CxListViewTest, ReadOnlyBlocksEditingAndDeleting) {
+  TcxListView* v = FileList(4);
+  TcxCustomInnerListView* inner = v->InnerListView();
+  int refreshedBefore = v->RecalculationCount();
+  EXPECT_FALSE(v->Items()->Item(1)->EditCaption());
+  v->Items()->Item(1)->SetSelected(true);
+  inner->DeleteSelected();
+  EXPECT_EQ(v->Items()->Count(), 4);
+  v->SetReadOnly(false);  // switched at run time: the container's state is refreshed
+  EXPECT_GT(v->RecalculationCount(), refreshedBefore);
+  int cancelled = 0;
+  v->OnCancelEdit = [&](TObject* Sender) { cancelled += Sender == v; };
+  ASSERT_TRUE(v->Items()->Item(1)->EditCaption());
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(cancelled, 1);
+  inner->DeleteSelected();
+  EXPECT_EQ(v->Items()->Count(), 3);
+}
+
+TEST_F(CxListViewTest, HeadersScrollingKeysAndHints) {
+  TcxListView* v = FileList(60);
+  TcxCustomInnerListView* inner = v->InnerListView();
+  ASSERT_TRUE(inner->HeaderHandle());
+  // the vertical thumb-track moves by whole rows
+  Integer pos = 7;
+  v->HandleScrollBarScroll(sbVertical, scTrack, pos);
+  EXPECT_EQ(SendMessage(inner->Handle(), LVM_GETTOPINDEX, 0, 0), 7);
+  pos = 2;
+  v->HandleScrollBarScroll(sbVertical, scTrack, pos);
+  EXPECT_EQ(SendMessage(inner->Handle(), LVM_GETTOPINDEX, 0, 0), 2);
+  // Enter and Tab never reach the platform's key press; other keys do
+  std::string platform, container;
+  inner->SetOnKeyPress([&](TObject*, char& k) { platform += k; });
+  v->SetOnKeyPress([&](TObject*, char& k) { container += k; });
+  inner->SetFocus();
+  for (char k : {'\r', '\t', 'a'}) SendMessage(inner->Handle(), WM_CHAR, static_cast<WPARAM>(k), 0);
+  EXPECT_EQ(platform, "a");
+  EXPECT_EQ(container, std::string("\r\0a", 3));  // Tab reaches the container as 0
+  // the info tip names the item under the cursor
+  inner->SetOnInfoTip([](TObject*, TListItem* item, String& tip) { tip = "tip: " + item->Caption(); });
+  TListItem* top = inner->TopItem();
+  TRect b = top->DisplayRect(drBounds);
+  THintInfo info;
+  info.CursorPos = TPoint{b.left + 5, b.top + 2};
+  EXPECT_EQ(inner->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_EQ(info.HintStr, "tip: " + top->Caption());
+  EXPECT_EQ(info.CursorRect, b);
+  EXPECT_EQ(info.HintPos.x, inner->ClientToScreen(TPoint{b.left, 0}).x + GetSystemMetrics(SM_CXCURSOR));
+}
+
+TEST_F(CxListViewTest, HeaderSectionStates) {
+  TcxListView* v = FileList(5);
+  TcxCustomInnerListView* inner = v->InnerListView();
+  HWND header = inner->HeaderHandle();
+  ASSERT_TRUE(GetWindowLongPtr(header, GWL_STYLE) & HDS_HOTTRACK);
+  auto state = [&](int i) {
+    THeaderItemInfo info;
+    SendMessage(header, CM_HEADERITEMINFO, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info));
+    return info;
+  };
+  RECT r1{};
+  SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r1));
+  POINT hot{r1.left + 20, 5};
+  ClientToScreen(header, &hot);
+  FDisplay.MoveMouse(hot.x, hot.y);
+  Pump();
+  EXPECT_EQ(state(1).State, cxbsHot);
+  EXPECT_EQ(state(0).State, cxbsNormal);
+  EXPECT_EQ(state(1).Text, "Original Length");
+  // the filler right of the last column: normal, no caption, from the last column's right edge
+  THeaderItemInfo filler = state(4);
+  EXPECT_EQ(filler.State, cxbsNormal);
+  EXPECT_EQ(filler.ImageIndex, -1);
+  EXPECT_TRUE(filler.Text.empty());
+  EXPECT_EQ(filler.Rect.left, 460);
+  // a column with an image: no hot sections, but a pressed one still shows
+  v->Column(2)->SetImageIndex(0);
+  FDisplay.MoveMouse(hot.x + 1, hot.y);
+  Pump();
+  EXPECT_EQ(state(1).State, cxbsNormal);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(inner->PressedHeaderItem(), 1);
+  EXPECT_EQ(state(1).State, cxbsPressed);
+  Review(v, "listview-header-pressed");
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(inner->PressedHeaderItem(), -1);
+  // disabled: every section
+  v->SetEnabled(false);
+  for (int i = 0; i <= 4; ++i) EXPECT_EQ(state(i).State, cxbsDisabled) << i;
+}
+
+TEST_F(CxListViewTest, NoHeaderWhenColumnHeadersAreOff) {
+  TcxListView* v = View(Form, 10, 10, 300, 200);
+  v->SetViewStyle(vsReport);
+  v->Columns()->Add()->SetCaption("One");
+  v->SetShowColumnHeaders(false);
+  Pump();
+  EXPECT_EQ(SendMessage(v->InnerListView()->Handle(), LVM_GETHEADER, 0, 0), 0);
+  EXPECT_FALSE(v->InnerListView()->HeaderHandle());
+  EXPECT_TRUE(GetWindowLongPtr(v->InnerListView()->Handle(), GWL_STYLE) & LVS_NOCOLUMNHEADER);
+  v->IconOptions()->SetAutoArrange(true);
+  v->InnerListView()->Perform(CM_RECREATEWND);
+  Pump();
+  EXPECT_TRUE(GetWindowLongPtr(v->InnerListView()->Handle(), GWL_STYLE) & LVS_AUTOARRANGE);
+}
+
+// ---- DrawHeaderSection on a header whose owner answers from a table --------------------------
+
+struct TFakeSection {
+  THeaderItemInfo Info;
+};
+
+class HeaderPaintTest : public CxListViewTest {
+public:
+  void SetUp() override {
+    CxListViewTest::SetUp();
+    Canvas = std::make_unique<TcxBitmap>(300, 24, pf32bit);
+    Canvas->cxCanvas()->FillRectWithColor(TRect{0, 0, 300, 24}, clWhite);
+    Look = std::make_unique<TcxLookAndFeel>(nullptr);
+    Look->SetKind(lfStandard);
+    Look->SetNativeStyle(false);
+    Header = CreateWindowEx(0, WC_HEADER, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 24, Form->Handle(), nullptr, nullptr,
+                            nullptr);
+    Prev = reinterpret_cast<WNDPROC>(SetWindowLongPtr(Header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+    Self() = this;
+  }
+  void TearDown() override {
+    DestroyWindow(Header);
+    Self() = nullptr;
+    Look.reset();
+    Canvas.reset();
+    CxListViewTest::TearDown();
+  }
+  static HeaderPaintTest*& Self() {
+    static HeaderPaintTest* s = nullptr;
+    return s;
+  }
+  static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    HeaderPaintTest* t = Self();
+    if (m == CM_HEADERITEMINFO && t) {
+      ++t->Requests;
+      *reinterpret_cast<THeaderItemInfo*>(l) = t->Sections.at(w);
+      return 1;
+    }
+    return CallWindowProc(t->Prev, h, m, w, l);
+  }
+  void AddColumns(int n, int width) {
+    for (int i = 0; i < n; ++i) {
+      HDITEM hdi{};
+      hdi.mask = HDI_WIDTH;
+      hdi.cxy = width;
+      SendMessage(Header, HDM_INSERTITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&hdi));
+    }
+  }
+  COLORREF At(int x, int y) { return ColorToRGB(Canvas->Canvas()->Pixels(x, y)) & 0xFFFFFF; }
+  std::unique_ptr<TcxBitmap> Canvas;
+  std::unique_ptr<TcxLookAndFeel> Look;
+  HWND Header = nullptr;
+  WNDPROC Prev = nullptr;
+  std::vector<THeaderItemInfo> Sections;
+  int Requests = 0;
+};
+
+TEST_F(HeaderPaintTest, EmptyHeaderIsOneFillWithoutRequest) {
+  Canvas->cxCanvas()->Brush()->SetColor(clTeal);
+  DrawHeaderSection(Header, 0, Canvas->cxCanvas(), nullptr, Look.get());
+  EXPECT_EQ(Requests, 0);
+  for (int x : {0, 150, 299}) EXPECT_EQ(At(x, 12), ColorToRGB(clTeal) & 0xFFFFFF);
+}
+
+TEST_F(HeaderPaintTest, FillerSortMarkImagesAndRestoredCanvas) {
+  AddColumns(1, 200);
+  THeaderItemInfo col;
+  col.Rect = TRect{0, 0, 200, 24};
+  col.State = cxbsNormal;
+  col.Text = "Name";
+  col.SortMark = 1;
+  THeaderItemInfo filler;
+  filler.Rect = TRect{200, 0, 300, 24};
+  filler.State = cxbsNormal;
+  Sections = {col, filler};
+  TcxCanvas* c = Canvas->cxCanvas();
+  c->Brush()->SetColor(clBtnFace);
+  c->Font()->SetColor(clBtnText);
+  DrawHeaderSection(Header, 0, c, nullptr, Look.get());
+  DrawHeaderSection(Header, 1, c, nullptr, Look.get());
+  EXPECT_EQ(Requests, 2);
+  // the filler's right edge lies beyond the header: its last column is face, not frame
+  const COLORREF face = ColorToRGB(clBtnFace) & 0xFFFFFF;
+  EXPECT_EQ(At(299, 12), face);
+  EXPECT_NE(At(200, 12), face);  // its left edge is drawn
+  // the sort mark: 7 pixels ending 4 before the section's right edge
+  int markLeft = 300, markRight = -1;
+  for (int x = 150; x < 200; ++x)
+    for (int y = 2; y < 22; ++y)
+      if (At(x, y) != face && x < 198) {
+        markLeft = std::min(markLeft, x);
+        markRight = std::max(markRight, x);
+      }
+  EXPECT_GE(markLeft, 200 - 12);  // the standard arrow is 8 wide, centred in the 7-pixel room
+  EXPECT_LE(markRight, 200 - 4 - 1);
+  // the clip region and the brush colour are the same afterwards
+  std::unique_ptr<TcxRegion> before(c->CopyClipRegion());
+  c->Brush()->SetColor(clYellow);
+  DrawHeaderSection(Header, 0, c, nullptr, Look.get());
+  EXPECT_EQ(c->Brush()->Color(), clYellow);
+  std::unique_ptr<TcxRegion> after(c->CopyClipRegion());
+  EXPECT_TRUE(before->EqualsRegion(after.get()));
+}
+
+// An image list whose drawing fails, to show the canvas is restored when painting raises.
+class TFailingImages : public TCustomImageList {
+public:
+  explicit TFailingImages(TComponent* AOwner) : TCustomImageList(AOwner) {}
+  void DoDraw(Integer, TCanvas*, Integer, Integer, UINT, bool) override { throw Exception("draw failed"); }
+};
+
+TEST_F(HeaderPaintTest, ImagePlacementAndRestoreOnFailure) {
+  AddColumns(1, 120);
+  TCustomImageList images(nullptr);
+  images.SetWidth(16);
+  images.SetHeight(16);
+  TBitmap red(16, 16);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  images.Add(&red, nullptr);
+  THeaderItemInfo col;
+  col.Rect = TRect{0, 0, 120, 24};
+  col.State = cxbsNormal;
+  col.ImageIndex = 0;
+  col.Alignment = taRightJustify;
+  col.Text = "A caption much too long for its section";
+  Sections = {col, THeaderItemInfo{}};
+  TcxCanvas* c = Canvas->cxCanvas();
+  c->Brush()->SetColor(clBtnFace);
+  DrawHeaderSection(Header, 0, c, &images, Look.get());
+  // the image does not fit before the right-aligned text: it goes to the left, after the border
+  TRect inner{};
+  Look->ActivePainter()->HeaderSectionInnerRect(col.Rect, cxbsNormal, inner);
+  EXPECT_EQ(At(inner.left + 4, 12), ColorToRGB(clRed) & 0xFFFFFF);
+  EXPECT_NE(At(inner.left + 2, 12), ColorToRGB(clRed) & 0xFFFFFF);
+  // a failing image list: the exception passes, the clip and brush are back
+  TFailingImages failing(nullptr);
+  failing.SetWidth(16);
+  failing.SetHeight(16);
+  failing.Add(&red, nullptr);
+  std::unique_ptr<TcxRegion> before(c->CopyClipRegion());
+  c->Brush()->SetColor(clLime);
+  EXPECT_THROW(DrawHeaderSection(Header, 0, c, &failing, Look.get()), Exception);
+  EXPECT_EQ(c->Brush()->Color(), clLime);
+  std::unique_ptr<TcxRegion> after(c->CopyClipRegion());
+  EXPECT_TRUE(before->EqualsRegion(after.get()));
+}
+
+}  // namespace
