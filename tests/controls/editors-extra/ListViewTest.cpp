@@ -3,6 +3,8 @@
 // passed on, and the main window's file list as its frame builds it.
 #include "cxListView.h"
 
+#include "StdCtl.h"
+
 #include "controls/editors/EditorsTestUtil.h"
 #include "cxEdit.h"
 #include "dxSkinsUnits.h"
@@ -238,8 +240,10 @@ public:
     Look = std::make_unique<TcxLookAndFeel>(nullptr);
     Look->SetKind(lfStandard);
     Look->SetNativeStyle(false);
+    RegisterStdControls();
     Header = CreateWindowEx(0, WC_HEADER, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 24, Form->Handle(), nullptr, nullptr,
                             nullptr);
+    ASSERT_TRUE(Header);
     Prev = reinterpret_cast<WNDPROC>(SetWindowLongPtr(Header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
     Self() = this;
   }
