@@ -1,0 +1,243 @@
+// The label: angles, wrapping and measuring, depth copies and their colours, lettering sizes, the
+// accelerator, automatic size by alignment, focus, transparency, and a reviewed picture of effects.
+#include "cxLabel.h"
+
+#include "controls/editors/EditorsTestUtil.h"
+#include "cxEdit.h"
+#include "dxSkinsUnits.h"
+
+namespace {
+
+class CxLabelTest : public TEditorsTest {
+public:
+  void SetUp() override {
+    TEditorsTest::SetUp();
+    delete DefaultStyleController;
+    DefaultStyleController = nullptr;
+    InitializeSkinUnits();
+    InitializecxEdit();
+    InitializecxLabel();
+    Form = NewForm(500, 400);
+    Form->SetColor(clWhite);
+  }
+  void TearDown() override {
+    for (TForm* F : FForms) delete F;
+    FForms.clear();
+    FinalizecxLabel();
+    FinalizecxEdit();
+    FinalizeSkinUnits();
+    TEditorsTest::TearDown();
+  }
+  TcxLabel* Label(const char* caption, int x = 10, int y = 10) {
+    auto* l = new TcxLabel(Form);
+    l->AfterConstruction();
+    l->SetParent(Form);
+    l->SetLeft(x);
+    l->SetTop(y);
+    l->SetCaption(caption);
+    Pump();
+    return l;
+  }
+  // The automatic size of a label for a text.
+  static TSize Measure(TcxLabel* l, const char* text) {
+    l->SetCaption(text);
+    Pump();
+    return TSize{l->Width(), l->Height()};
+  }
+  TForm* Form = nullptr;
+};
+
+TEST_F(CxLabelTest, AnglesWrappingAndMeasuring) {
+  TcxLabel* l = Label("x");
+  TcxLabelProperties* p = l->Properties();
+  struct {
+    int angle, same;
+  } angles[] = {{450, 90}, {-90, 270}, {720, 0}};
+  for (auto& a : angles) {
+    EXPECT_EQ(NormalizedLabelAngle(a.angle), a.same);
+    p->SetAngle(a.angle);
+    TSize x = Measure(l, "Converting file:");
+    p->SetAngle(a.same);
+    TSize y = Measure(l, "Converting file:");
+    EXPECT_EQ(x.cx, y.cx) << a.angle;
+    EXPECT_EQ(x.cy, y.cy);
+  }
+  p->SetAngle(0);
+  TSize flat = Measure(l, "Total progress:");
+  p->SetAngle(90);
+  TSize turned = Measure(l, "Total progress:");
+  EXPECT_LT(turned.cx, turned.cy);
+  EXPECT_NEAR(turned.cy - turned.cx, flat.cx - flat.cy, 2);
+  // wrapping makes upright text taller at a fixed width, never rotated text
+  p->SetAngle(0);
+  l->SetWidth(40);
+  p->SetWordWrap(true);
+  EXPECT_GT(Measure(l, "one two three four five six").cy, flat.cy);
+  p->SetAngle(90);
+  const int rotatedWrapped = Measure(l, "one two three four five six").cy;
+  p->SetWordWrap(false);
+  EXPECT_EQ(Measure(l, "one two three four five six").cy, rotatedWrapped);
+  // an empty caption measures like one blank
+  p->SetAngle(0);
+  EXPECT_EQ(Measure(l, "").cx, Measure(l, " ").cx);
+  EXPECT_EQ(Measure(l, "").cy, Measure(l, " ").cy);
+  // raised and lowered lettering grow by 1 below 12 points, by 2 from 12
+  EXPECT_EQ(LabelStyleOffset(cxlsRaised, 8), 1);
+  EXPECT_EQ(LabelStyleOffset(cxlsLowered, 12), 2);
+  EXPECT_EQ(LabelStyleOffset(cxlsOutLine, 14), 0);
+  for (int size : {8, 14}) {
+    l->Style()->Font()->SetSize(size);
+    p->SetLabelStyle(cxlsNormal);
+    TSize normal = Measure(l, "Raised");
+    p->SetLabelStyle(cxlsRaised);
+    TSize raised = Measure(l, "Raised");
+    EXPECT_EQ(raised.cx, normal.cx + (size < 12 ? 1 : 2)) << size;
+    EXPECT_EQ(raised.cy, normal.cy + (size < 12 ? 1 : 2));
+  }
+}
+
+TEST_F(CxLabelTest, DepthCopiesByEffectAndDirection) {
+  TcxLabel* l = Label("Depth", 10, 10);
+  l->SetAutoSize(false);
+  l->SetBounds(10, 10, 120, 40);
+  TcxLabelProperties* p = l->Properties();
+  p->SetDepth(5);
+  struct {
+    TcxLabelEffect effect;
+    TcxLabelOrientation orientation;
+    std::vector<TPoint> copies;
+    TPoint main;
+  } cases[] = {
+      {cxleNormal, cxoRightBottom, {}, {0, 0}},
+      {cxleExtrude, cxoRightBottom, {{5, 5}, {4, 4}, {3, 3}, {2, 2}, {1, 1}}, {0, 0}},
+      {cxleCool, cxoRightBottom, {{5, 5}}, {0, 0}},
+      {cxleExtrude, cxoLeft, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, {5, 0}},
+      {cxleExtrude, cxoTop, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, {0, 5}},
+      {cxleCool, cxoLeftTop, {{0, 0}}, {5, 5}},
+      {cxleExtrude, cxoRightTop, {{5, 0}, {4, 1}, {3, 2}, {2, 3}, {1, 4}}, {0, 5}},
+  };
+  for (auto& c : cases) {
+    p->SetLabelEffect(c.effect);
+    p->SetOrientation(c.orientation);
+    l->Repaint();
+    Pump();
+    TcxCustomLabelViewInfo* v = l->ViewInfo();
+    ASSERT_EQ(v->CopyPoints.size(), c.copies.size()) << c.effect << " " << c.orientation;
+    for (size_t i = 0; i < c.copies.size(); ++i) EXPECT_EQ(v->CopyPoints[i], c.copies[i]) << i;
+    EXPECT_EQ(v->MainPoint, c.main);
+    for (TColor col : v->CopyColors) EXPECT_EQ(col, ColorToRGB(p->ShadowedColor()));
+  }
+  // fun: grey levels from the background to the shadow colour, the last next to the main text
+  l->Style()->SetColor(clWhite);
+  p->SetShadowedColor(clBlack);
+  p->SetDepth(4);
+  p->SetLabelEffect(cxleFun);
+  p->SetOrientation(cxoRightBottom);
+  l->Repaint();
+  Pump();
+  std::vector<int> greys;
+  for (TColor col : l->ViewInfo()->CopyColors) greys.push_back(static_cast<int>(col & 0xFF));
+  EXPECT_EQ(greys, (std::vector<int>{191, 127, 63, 0}));
+}
+
+TEST_F(CxLabelTest, AcceleratorFocusAndTransparency) {
+  auto* target = new TEdit(Form);
+  target->SetParent(Form);
+  target->SetBounds(200, 10, 100, 21);
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(200, 40, 100, 21);
+  TcxLabel* l = Label("&Output folder");
+  l->SetFocusControl(target);
+  l->SetFocusControl(l);  // itself: ignored
+  EXPECT_EQ(l->FocusControl(), target);
+  Pump();
+  struct {
+    bool enabled, accel;
+    char key;
+    bool focuses;
+  } cases[] = {{true, true, 'o', true}, {true, true, 'x', false}, {false, true, 'o', false}, {true, false, 'o', false}};
+  for (auto& c : cases) {
+    other->SetFocus();
+    Pump();
+    l->SetEnabled(c.enabled);
+    l->Properties()->SetShowAccelChar(c.accel);
+    LRESULT r = l->Perform(CM_DIALOGCHAR, static_cast<WPARAM>(c.key), 0);
+    Pump();
+    EXPECT_EQ(r != 0, c.focuses) << c.key << c.enabled << c.accel;
+    EXPECT_EQ(target->Focused(), c.focuses);
+  }
+  // a standalone label never takes the focus, by click or by tab
+  EXPECT_FALSE(l->CanFocus());
+  ClickAt(l, 5, 5);
+  EXPECT_FALSE(l->Focused());
+  // freeing the focus control clears it
+  delete target;
+  EXPECT_EQ(l->FocusControl(), nullptr);
+  // transparent over a coloured parent: the parent shows through between the letters
+  Form->SetColor(clLime);
+  TcxLabel* t = Label("  ", 10, 60);
+  t->SetTransparent(true);
+  t->Style()->SetColor(clRed);
+  Pump();
+  EXPECT_EQ(ScreenAt(t, 4, 4), ColorToRGB(clLime));
+  t->SetTransparent(false);
+  Pump();
+  EXPECT_EQ(ScreenAt(t, 4, 4), ColorToRGB(clRed));
+}
+
+TEST_F(CxLabelTest, CaptionAndValueAndRightAlignedAutoSize) {
+  TcxLabel* l = Label("Total progress:", 200, 10);
+  EXPECT_EQ(VarToStr(l->EditValue()), "Total progress:");
+  l->SetEditValue(Variant(String("from the value")));
+  EXPECT_EQ(l->Caption(), "from the value");
+  EXPECT_EQ(l->ViewInfo()->DisplayedText, "from the value");
+  l->Properties()->Alignment()->SetHorz(taRightJustify);
+  l->SetCaption("short");
+  Pump();
+  const int right = l->Left() + l->Width();
+  l->SetCaption("a much longer caption than before");
+  Pump();
+  EXPECT_EQ(l->Left() + l->Width(), right);
+  EXPECT_LT(l->Left(), 200);
+  EXPECT_FALSE(l->CanAutoWidth() && l->Properties()->WordWrap());
+  l->Properties()->SetWordWrap(true);
+  EXPECT_FALSE(l->CanAutoWidth());
+}
+
+TEST_F(CxLabelTest, EffectsForReview) {
+  struct {
+    const char* caption;
+    int angle;
+    TcxLabelEffect effect;
+    TcxLabelStyle style;
+    int depth;
+    int size;
+  } labels[] = {{"Normal text", 0, cxleNormal, cxlsNormal, 0, 10},       {"Rotated 90", 90, cxleNormal, cxlsNormal, 0, 10},
+                {"Rotated 45", 45, cxleNormal, cxlsNormal, 0, 10},        {"Extrude", 0, cxleExtrude, cxlsNormal, 4, 14},
+                {"Fun depth", 0, cxleFun, cxlsNormal, 5, 14},             {"Cool shadow", 0, cxleCool, cxlsNormal, 3, 14},
+                {"Raised", 0, cxleNormal, cxlsRaised, 0, 14},             {"Lowered", 0, cxleNormal, cxlsLowered, 0, 14},
+                {"Outline", 0, cxleNormal, cxlsOutLine, 0, 20}};
+  Form->SetColor(clBtnFace);
+  int y = 8;
+  for (auto& d : labels) {
+    TcxLabel* l = Label(d.caption, d.angle ? 380 : 10, y);
+    l->Style()->Font()->SetSize(d.size);
+    l->Properties()->SetAngle(d.angle);
+    l->Properties()->SetLabelEffect(d.effect);
+    l->Properties()->SetLabelStyle(d.style);
+    l->Properties()->SetDepth(static_cast<Word>(d.depth));
+    l->Properties()->SetShadowedColor(clNavy);
+    if (!d.angle) y += 40;
+    if (d.angle == 90) l->SetTop(8);
+    if (d.angle == 45) l->SetTop(200);
+  }
+  Pump();
+  Review(Form, "label-effects");
+  for (int i = 0; i < Form->ControlCount(); ++i) {
+    auto* l = dynamic_cast<TcxLabel*>(Form->Controls(i));
+    if (l && l->Properties()->Angle() == 90) EXPECT_GT(l->Height(), l->Width());
+  }
+}
+
+}  // namespace
