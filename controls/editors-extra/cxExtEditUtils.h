@@ -16,3 +16,16 @@ Integer AlignmentToTextFlags(Integer Base, TAlignment Horz, TcxEditVertAlignment
 // Puts the font on the canvas; for a TrueType face (every face the platform maps) turned by the
 // angle in degrees. Answers whether the face is TrueType.
 bool SelectRotatedFont(TCanvas* ACanvas, TFont* AFont, Integer Angle);
+
+// Runs the step inside the properties' update bracket, which is closed also when the step fails.
+template <class F>
+void WithinPropertiesUpdate(TcxCustomEditProperties* AProperties, F AStep) {
+  AProperties->BeginUpdate();
+  try {
+    AStep();
+  } catch (...) {
+    AProperties->EndUpdate();
+    throw;
+  }
+  AProperties->EndUpdate();
+}

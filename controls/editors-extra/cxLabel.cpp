@@ -90,8 +90,7 @@ void TcxCustomLabelProperties::Assign(TPersistent* Source) {
     TcxCustomEditProperties::Assign(Source);
     return;
   }
-  BeginUpdate();
-  try {
+  WithinPropertiesUpdate(this, [&] {
     TcxCustomEditProperties::Assign(Source);
     SetLabelEffect(s->LabelEffect());
     SetLabelStyle(s->LabelStyle());
@@ -103,11 +102,7 @@ void TcxCustomLabelProperties::Assign(TPersistent* Source) {
     SetGlyph(s->HasGlyph() ? s->Glyph() : nullptr);
     SetShowAccelChar(s->ShowAccelChar());
     SetWordWrap(s->WordWrap());
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 TcxCustomEditViewData* TcxCustomLabelProperties::CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,

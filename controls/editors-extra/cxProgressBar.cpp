@@ -167,8 +167,7 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
     TcxCustomEditProperties::Assign(Source);
     return;
   }
-  BeginUpdate();
-  try {
+  WithinPropertiesUpdate(this, [&] {
     TcxCustomEditProperties::Assign(Source);
     SetAnimationPath(s->AnimationPath());
     SetAnimationRestartDelay(s->AnimationRestartDelay());
@@ -197,11 +196,7 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
     SetPeakSize(s->PeakSize());
     SetText(s->Text());
     SetAnimationSpeed(s->AnimationSpeed());
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 TcxCustomEditViewData* TcxCustomProgressBarProperties::CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
