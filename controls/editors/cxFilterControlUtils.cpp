@@ -3,6 +3,8 @@
 #include "cxDataStorage.h"
 #include "cxTextEdit.h"
 
+#include <map>
+
 namespace {
 
 std::unique_ptr<TcxFilterEditsController>& Controller() {
@@ -106,12 +108,11 @@ TcxFilterEditsController* FilterEditsController() {
 bool FilterEditsControllerExists() { return Controller() != nullptr; }
 
 TcxCustomFilterEditHelper* FilterHelperOfClass(TClass AHelperClass) {
-  if (!AHelperClass) return nullptr;
-  static TcxCustomFilterEditHelper base;
-  static TcxFilterTextEditHelper text;
-  for (TcxCustomFilterEditHelper* helper : {static_cast<TcxCustomFilterEditHelper*>(&text), &base})
-    if (helper->ClassType() == AHelperClass) return helper;
-  return nullptr;
+  if (!AHelperClass || !AHelperClass->NewPersistent) return nullptr;
+  static std::map<TClass, std::unique_ptr<TPersistent>> helpers;
+  std::unique_ptr<TPersistent>& helper = helpers[AHelperClass];
+  if (!helper) helper.reset(AHelperClass->NewPersistent());
+  return dynamic_cast<TcxCustomFilterEditHelper*>(helper.get());
 }
 
 void InitializecxFilterControlUtils() { ++UnitCount(); }

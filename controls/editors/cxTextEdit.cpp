@@ -31,16 +31,6 @@ size_t LastCharStart(const String& S) {
   return p;
 }
 
-template <class F>
-void Finally(F&& AAction, const std::function<void()>& AFinally) {
-  try {
-    AAction();
-  } catch (...) {
-    AFinally();
-    throw;
-  }
-  AFinally();
-}
 
 }  // namespace
 
@@ -924,7 +914,6 @@ TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TComponent* AOwner) : TCustomEdit
   FDblClickTimer->SetEnabled(false);
   FDblClickTimer->SetInterval(GetDoubleClickTime());
   FDblClickTimer->SetOnTimer(TNotifyEvent(this, &TcxCustomInnerTextEdit::StopTimer));
-  FHelper.reset(CreateHelper());
   FControlStyle.Include(csDoubleClicks);
   SetBorderStyle(bsNone);
   SetParentColor(true);
@@ -938,7 +927,11 @@ TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit() {
   FDblClickTimer.reset();
 }
 
-TcxCustomInnerTextEditHelper* TcxCustomInnerTextEdit::Helper() { return FHelper.get(); }
+// Made on first use: a descendant's own helper kind takes part.
+TcxCustomInnerTextEditHelper* TcxCustomInnerTextEdit::Helper() {
+  if (!FHelper) FHelper.reset(CreateHelper());
+  return FHelper.get();
+}
 
 TcxContainer* TcxCustomInnerTextEdit::OwningContainer() { return dynamic_cast<TcxContainer*>(Owner()); }
 TcxCustomTextEdit* TcxCustomInnerTextEdit::OwnerEdit() const { return dynamic_cast<TcxCustomTextEdit*>(Owner()); }
@@ -1011,7 +1004,7 @@ bool TcxCustomInnerTextEdit::CanFocus() {
 
 bool TcxCustomInnerTextEdit::SwitchesAlignmentOnFocus() {
   TcxCustomTextEdit* edit = OwnerEdit();
-  return edit && FHelper->UseLeftAlignmentOnEditing() &&
+  return edit && Helper()->UseLeftAlignmentOnEditing() &&
          edit->ActiveProperties()->Alignment()->Horz() != taLeftJustify;
 }
 
@@ -1019,7 +1012,7 @@ void TcxCustomInnerTextEdit::UpdateFocusAlignment() {
   TcxCustomTextEdit* edit = OwnerEdit();
   if (!edit || ComponentState().Contains(csDestroying)) return;
   if (SwitchesAlignmentOnFocus())
-    FHelper->WriteAlignment(HandleAllocated() && GetFocus() == Handle()
+    Helper()->WriteAlignment(HandleAllocated() && GetFocus() == Handle()
                                 ? taLeftJustify
                                 : edit->ActiveProperties()->Alignment()->Horz());
   edit->RefreshAtCursor(false);
@@ -1031,7 +1024,7 @@ void TcxCustomInnerTextEdit::HandleKeyDownMessage(TMessage& Message) {
   KeyConsumed = false;
   TCustomEdit::WndProc(Message);
   Word key = static_cast<Word>(Message.WParam);
-  if (key != 0 && !KeyConsumed && !InnerEditStateChanged(this, state))
+  if (key != 0 && !KeyConsumed && NotifiesUnchangedKey(key) && !InnerEditStateChanged(this, state))
     if (TcxCustomTextEdit* edit = OwnerEdit()) edit->NotifyKeyHandled(key, KeyDataToShiftState(Message.LParam));
 }
 
@@ -1044,8 +1037,8 @@ void TcxCustomInnerTextEdit::HandleChar(TMessage& Message) {
   // until its last byte.
   const bool lead = IsLeadByte(byte);
   if (lead) {
-    FHelper->SavedSelStart = SelStart();
-    FHelper->SavedSelLength = SelLength();
+    Helper()->SavedSelStart = SelStart();
+    Helper()->SavedSelLength = SelLength();
   }
   TCustomEdit::WndProc(Message);
   if (lead) {
@@ -1057,8 +1050,8 @@ void TcxCustomInnerTextEdit::HandleChar(TMessage& Message) {
       PendingBytes.clear();
       TcxCustomTextEdit* edit = OwnerEdit();
       if (edit && edit->AutoCompleteSelected()) {
-        SetSelStart(FHelper->SavedSelStart);
-        SetSelLength(FHelper->SavedSelLength);
+        SetSelStart(Helper()->SavedSelStart);
+        SetSelLength(Helper()->SavedSelLength);
       }
     }
   }

@@ -9,6 +9,7 @@
 #include "cxFormats.h"
 
 #include <bitset>
+#include <functional>
 
 class TcxCustomTextEdit;
 class TcxCustomTextEditProperties;
@@ -29,6 +30,18 @@ using TcxNewLookupDisplayTextEvent = Event<void(TObject* Sender, const String& A
 
 extern const TResStringRec cxSEditValueOutOfBounds;
 extern const TResStringRec cxSTextEditDescription;
+
+// Runs the action, then the final step, also when the action raises.
+template <class F>
+void Finally(F&& AAction, const std::function<void()>& AFinally) {
+  try {
+    AAction();
+  } catch (...) {
+    AFinally();
+    throw;
+  }
+  AFinally();
+}
 
 // Number texts: thousand separators of the locale grouped into the integer part.
 void InsertThousandSeparators(String& Text);
@@ -496,6 +509,8 @@ protected:
   void Click() override;
   void DblClick() override;
   bool DoMouseWheel(TShiftState, Integer, TPoint) override { return false; }
+  // Whether a key that changed nothing in the window goes to the editor's follow-up.
+  virtual bool NotifiesUnchangedKey(Word) { return true; }
 
 private:
   void StopTimer(TObject*);

@@ -134,12 +134,10 @@ public:
   explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
 };
 
-class TCustomMemo;
-
-// The lines of a memo, read from and written to its window.
+// The lines of a memo, read from and written to its window: any multi-line edit's text.
 class TMemoStrings : public TStrings {
 public:
-  explicit TMemoStrings(TCustomMemo* Memo) : FMemo(Memo) {}
+  explicit TMemoStrings(TCustomEdit* Memo) : FMemo(Memo) {}
   Integer Count() const override;
   void Insert(Integer Index, const String& S) override;
   void Delete(Integer Index) override;
@@ -153,7 +151,7 @@ protected:
 private:
   std::vector<String> Split() const;
   void Join(const std::vector<String>& Lines);
-  TCustomMemo* FMemo;
+  TCustomEdit* FMemo;
 };
 
 class TCustomMemo : public TCustomEdit {

@@ -3,7 +3,9 @@
 // review; the standard look is kept as a golden picture.
 #include "EditorsTestUtil.h"
 #include "Golden.h"
+#include "cxDropDownEdit.h"
 #include "cxFilterControlUtils.h"
+#include "cxMemo.h"
 #include "cxTextEdit.h"
 #include "dxSkinsUnits.h"
 
@@ -31,10 +33,16 @@ public:
     InitializecxEdit();
     InitializecxFilterControlUtils();
     InitializecxTextEdit();
+    InitializecxMemo();
+    InitializecxMaskEdit();
+    InitializecxDropDownEdit();
   }
   void TearDown() override {
     for (TForm* F : FForms) delete F;
     FForms.clear();
+    FinalizecxDropDownEdit();
+    FinalizecxMaskEdit();
+    FinalizecxMemo();
     FinalizecxTextEdit();
     FinalizecxFilterControlUtils();
     FinalizecxEdit();
@@ -88,6 +96,61 @@ TEST_F(TextEditSheetTest, StatesInEveryLook) {
     EXPECT_FALSE(List->ViewInfo()->InnerEditPaints);
     EXPECT_EQ(List->ViewInfo()->DisplayedText, "Listed item");
     if (String(L.Name) == "standard") ExpectGolden(Picture(F), "text-edit-states");
+  }
+}
+
+TEST_F(TextEditSheetTest, MemoAndDroppedDownComboInEveryLook) {
+  struct Look {
+    const char* Name;
+    TcxLookAndFeelKind Kind;
+    const char* Skin;
+  } Looks[] = {{"standard", lfStandard, ""}, {"ultraflat", lfUltraFlat, ""}, {"office2007blue", lfOffice11, "Office2007Blue"}};
+  for (const Look& L : Looks) {
+    SCOPED_TRACE(L.Name);
+    TForm* F = NewForm(360, 240);
+    F->SetColor(clBtnFace);
+    auto* M = new TcxMemo(F);
+    M->AfterConstruction();
+    M->SetParent(F);
+    M->SetBounds(8, 8, 160, 120);
+    M->Style()->LookAndFeel()->SetKind(L.Kind);
+    if (*L.Skin) M->Style()->LookAndFeel()->SetSkinName(L.Skin);
+    M->Properties()->SetReadOnly(true);
+    M->Properties()->SetScrollBars(ssBoth);
+    M->Properties()->SetWordWrap(false);
+    for (int I = 0; I < 20; ++I) M->Lines()->Add("12:00:" + std::to_string(10 + I) + " converted clip " + std::to_string(I) + ".mp4 to AVI");
+    auto* C = new TcxComboBox(F);
+    C->AfterConstruction();
+    C->SetParent(F);
+    C->SetBounds(180, 8, 160, 21);
+    C->Style()->LookAndFeel()->SetKind(L.Kind);
+    if (*L.Skin) C->Style()->LookAndFeel()->SetSkinName(L.Skin);
+    for (const char* P : {"MP4 (H.264)", "AVI (Xvid)", "WebM (VP9)", "MKV (HEVC)", "MP3 audio", "FLAC audio"})
+      C->Properties()->Items()->Add(P);
+    C->Properties()->SetDropDownRows(4);
+    C->SetItemIndex(1);
+    Pump();
+    M->UpdateScrollBarsAndSizeGrip(false);
+    C->SetFocus();
+    Pump();
+    C->SetPopupOpened(true);
+    Pump();
+    ASSERT_TRUE(C->IsPopupOpen());
+    Review(F, (String("memo-combo-") + L.Name).c_str());
+    if (const char* Dir = std::getenv("VC_REVIEW_DIR")) {
+      TRasterImage Image;
+      const TRect R = C->PopupWindow()->BoundsRect();
+      Image.Width = R.right - R.left;
+      Image.Height = R.bottom - R.top;
+      for (int Y = 0; Y < Image.Height; ++Y)
+        for (int X = 0; X < Image.Width; ++X) Image.Pixels.push_back(FDisplay.ScreenPixel(R.left + X, R.top + Y) | 0xFF000000u);
+      std::vector<uint8_t> Data;
+      if (EncodePNG(Image, Data))
+        std::ofstream(String(Dir) + "/combo-list-" + L.Name + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
+    }
+    EXPECT_TRUE(M->HScrollBar()->Visible());
+    C->CloseUp(ccrNone);
   }
 }
 

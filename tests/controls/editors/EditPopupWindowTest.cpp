@@ -1,0 +1,185 @@
+#include "TextEditTestUtil.h"
+#include "cxDropDownEdit.h"
+
+namespace {
+
+// A drop-down editor whose popup holds nothing: its content size is chosen by the test.
+class TBoxDropDown : public TcxCustomDropDownEdit {
+public:
+  using TcxCustomDropDownEdit::TcxCustomDropDownEdit;
+  TcxCustomEditProperties* CreateProperties() override { return new TcxCustomDropDownEditProperties(this); }
+  bool CanDropDown() override { return true; }
+  TSize PopupContentSize() override { return content; }
+  TSize content{120, 80};
+};
+
+class EditPopupWindowTest : public TTextEditTest {
+public:
+  void SetUp() override {
+    TTextEditTest::SetUp();
+    InitializecxMaskEdit();
+    InitializecxDropDownEdit();
+    edit = Add<TBoxDropDown>(10, 10, 150);
+    Pump();
+  }
+  void TearDown() override {
+    delete edit;
+    FinalizecxDropDownEdit();
+    FinalizecxMaskEdit();
+    TTextEditTest::TearDown();
+  }
+  TcxCustomEditPopupWindow* Popup() { return edit->PopupWindow(); }
+  void Open() {
+    edit->SetPopupOpened(true);
+    Pump();
+    ASSERT_TRUE(edit->IsPopupOpen());
+  }
+  TBoxDropDown* edit = nullptr;
+};
+
+TEST_F(EditPopupWindowTest, OpensBelowAndFlipsAboveAtTheBottomOfTheWorkArea) {
+  auto* p = edit->DropDownProperties();
+  p->SetPopupSizeable(true);
+  p->SetPopupSysPanelStyle(true);
+  Open();
+  const TPoint below = edit->ClientToScreen(TPoint{0, edit->Height()});
+  EXPECT_EQ(Popup()->Top(), below.y);
+  EXPECT_EQ(Popup()->PopupViewInfo()->GripCorner, 3);
+  EXPECT_GT(Popup()->PopupViewInfo()->GripRect.top, Popup()->PopupViewInfo()->ClientRect.top)
+      << "the sys panel lies below the content";
+  edit->CloseUp(ccrNone);
+  TRect work;
+  GetWorkAreaAtPoint(TPoint{0, 0}, work);
+  form->SetBounds(20, work.bottom - 80, 320, 70);
+  Pump();
+  Open();
+  const TPoint top = edit->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(Popup()->Top() + Popup()->Height(), top.y) << "placed above the editor";
+  EXPECT_LT(Popup()->PopupViewInfo()->GripCorner, 2);
+  EXPECT_LT(Popup()->PopupViewInfo()->GripRect.top, Popup()->PopupViewInfo()->ClientRect.top)
+      << "the sys panel moves to the top";
+}
+
+TEST_F(EditPopupWindowTest, RightAlignedPopupGrowsLeft) {
+  edit->DropDownProperties()->SetPopupAlignment(taRightJustify);
+  edit->DropDownProperties()->SetPopupSizeable(true);
+  edit->DropDownProperties()->SetPopupSysPanelStyle(true);
+  edit->content = TSize{260, 60};
+  form->SetBounds(400, 20, 320, 220);
+  Pump();
+  Open();
+  const TPoint right = edit->ClientToScreen(TPoint{edit->Width(), 0});
+  EXPECT_EQ(Popup()->Left() + Popup()->Width(), right.x);
+  EXPECT_EQ(Popup()->PopupViewInfo()->GripCorner, 2);
+  EXPECT_TRUE(Popup()->PopupViewInfo()->GripOnLeft());
+}
+
+TEST_F(EditPopupWindowTest, OnlyTheEdgesAwayFromTheEditorResize) {
+  edit->DropDownProperties()->SetPopupSizeable(true);
+  Open();
+  TcxCustomEditPopupWindowViewInfo* vi = Popup()->PopupViewInfo();
+  ASSERT_TRUE(vi->Sizeable);
+  struct Case {
+    int x, y;
+    bool area;
+    int horz, vert;
+  };
+  const int w = Popup()->Width(), h = Popup()->Height();
+  const Case cases[] = {
+      {w - 1, h / 2, true, 1, 0},   // right edge
+      {w / 2, h - 1, true, 0, 1},   // bottom edge
+      {0, h / 2, true, 0, 0},       // left edge, along the editor's side
+      {w / 2, 0, true, 0, 0},       // top edge, touching the editor
+      {w / 2, h / 2, false, 0, 0},  // inside
+  };
+  for (const Case& c : cases) {
+    Integer horz = 9, vert = 9;
+    EXPECT_EQ(vi->SizingHitTest(c.x, c.y, horz, vert), c.area) << c.x << "," << c.y;
+    EXPECT_EQ(horz, c.horz) << c.x << "," << c.y;
+    EXPECT_EQ(vert, c.vert) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(EditPopupWindowTest, WidthAndHeightRulesWithoutAutoSize) {
+  auto* p = edit->DropDownProperties();
+  p->SetPopupAutoSize(false);
+  struct Case {
+    Integer width, height, minHeight;
+    bool sizeable;
+    Integer wantWidth, wantHeight;
+  };
+  const Integer minimal = -1;  // the popup's own minimal height
+  const Case cases[] = {
+      {0, 0, 0, false, 150, minimal},
+      {0, 0, 40, false, 150, 40},  // MinHeight is the default height even when not sizeable
+      {200, 90, 0, false, 200, 90},
+      {0, 0, 60, true, 150, 60},
+  };
+  for (const Case& c : cases) {
+    p->SetPopupMinHeight(0);
+    p->SetPopupWidth(c.width);
+    p->SetPopupHeight(c.height);
+    p->SetPopupMinHeight(c.minHeight);
+    p->SetPopupSizeable(c.sizeable);
+    Open();
+    EXPECT_EQ(Popup()->Width(), c.wantWidth) << c.width << " " << c.height;
+    EXPECT_EQ(Popup()->Height(), c.wantHeight < 0 ? Popup()->MinimalSize().cy : c.wantHeight)
+        << c.width << " " << c.height;
+    edit->CloseUp(ccrNone);
+  }
+}
+
+TEST_F(EditPopupWindowTest, PressAndReleaseOnTheGripChangesNothing) {
+  edit->DropDownProperties()->SetPopupSizeable(true);
+  edit->DropDownProperties()->SetPopupSysPanelStyle(true);
+  Open();
+  const TRect before = Popup()->BoundsRect();
+  const TRect g = Popup()->PopupViewInfo()->GripRect;
+  const LPARAM at = MAKELPARAM(g.left + 2, g.top + 2);
+  SendMessage(Popup()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  EXPECT_TRUE(TcxCustomEditPopupWindow::SizingActive);
+  SendMessage(Popup()->Handle(), WM_LBUTTONUP, 0, at);
+  Pump();
+  EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive);
+  EXPECT_EQ(Popup()->BoundsRect(), before);
+  EXPECT_FALSE(edit->PopupSizeChanged);
+  // Dragging the grip down and right by 30 pixels takes the size at the release.
+  SendMessage(Popup()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessage(Popup()->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(g.left + 32, g.top + 32));
+  SendMessage(Popup()->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(g.left + 32, g.top + 32));
+  Pump();
+  EXPECT_EQ(Popup()->Width(), before.right - before.left + 30);
+  EXPECT_EQ(Popup()->Height(), before.bottom - before.top + 30);
+  EXPECT_TRUE(edit->PopupSizeChangedByMouse);
+}
+
+TEST_F(EditPopupWindowTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
+  edit->DropDownProperties()->SetPopupSysPanelStyle(true);
+  edit->Style()->SetPopupCloseButton(true);
+  std::vector<int> reasons;
+  edit->DropDownProperties()->OnCloseUp = [&](TObject*) { reasons.push_back(edit->LastCloseReason()); };
+  Open();
+  const TRect c = Popup()->PopupViewInfo()->CloseButtonRect;
+  ASSERT_GT(c.right, c.left);
+  const LPARAM on = MAKELPARAM(c.left + 2, c.top + 2);
+  SendMessage(Popup()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, on);
+  EXPECT_EQ(Popup()->PopupViewInfo()->CloseButtonState, 3);
+  SendMessage(Popup()->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.right + 20, c.top + 2));
+  EXPECT_EQ(Popup()->PopupViewInfo()->CloseButtonState, 1) << "moved off, the button turns normal";
+  SendMessage(Popup()->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(c.right + 20, c.top + 2));
+  EXPECT_TRUE(edit->IsPopupOpen());
+  // A refused close leaves the button hot.
+  bool allow = false;
+  edit->DropDownProperties()->OnCloseQuery = [&](TObject*, bool& canClose) { canClose = allow; };
+  SendMessage(Popup()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, on);
+  SendMessage(Popup()->Handle(), WM_LBUTTONUP, 0, on);
+  EXPECT_TRUE(edit->IsPopupOpen());
+  EXPECT_EQ(Popup()->PopupViewInfo()->CloseButtonState, 2);
+  allow = true;
+  SendMessage(Popup()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, on);
+  SendMessage(Popup()->Handle(), WM_LBUTTONUP, 0, on);
+  EXPECT_FALSE(edit->IsPopupOpen());
+  EXPECT_EQ(reasons, std::vector<int>{ccrNone});
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include "TempDir.h"
+#include "TextEditTestUtil.h"
+#include "cxMemo.h"
+
+#include <fstream>
+
+namespace {
+
+class MemoTest : public TTextEditTest {
+public:
+  void SetUp() override {
+    TTextEditTest::SetUp();
+    InitializecxMemo();
+    memo = new TcxMemo(form);
+    memo->AfterConstruction();
+    memo->SetParent(form);
+    memo->SetBounds(10, 10, 200, 89);
+    Pump();
+  }
+  void TearDown() override {
+    delete memo;
+    FinalizecxMemo();
+    TTextEditTest::TearDown();
+  }
+  TcxCustomInnerMemo* InnerMemo() { return memo->InnerMemo(); }
+  TcxMemo* memo = nullptr;
+};
+
+TEST_F(MemoTest, NewMemoAndItsLines) {
+  auto* m = new TcxMemo(form);
+  m->AfterConstruction();
+  EXPECT_EQ(m->Width(), 185);
+  EXPECT_EQ(m->Height(), 89);
+  delete m;
+  memo->Lines()->Add("first");
+  memo->Lines()->Add("second");
+  EXPECT_EQ(memo->Lines()->Count(), 2);
+  EXPECT_EQ(VarToStr(memo->EditValue()), "first\r\nsecond\r\n") << "the value follows the lines set in code";
+  EXPECT_TRUE(memo->InnerTextEdit()->ReadMultiLine());
+}
+
+TEST_F(MemoTest, ReadOnlyMemoTakesNoPasteOrClearAndCutOnlyCopies) {
+  memo->Properties()->SetReadOnly(true);
+  memo->Lines()->Text();
+  memo->Lines()->SetText("log line one\r\nlog line two");
+  EXPECT_EQ(memo->Lines()->Count(), 2) << "code still fills a read-only memo";
+  Focus(memo);
+  memo->SelectRange(0, 3);
+  SetClipboardText("pasted");
+  HWND h = InnerMemo()->Handle();
+  SendMessage(h, WM_PASTE, 0, 0);
+  SendMessage(h, WM_CLEAR, 0, 0);
+  EXPECT_EQ(memo->Lines()->Strings(0), "log line one");
+  SendMessage(h, WM_CUT, 0, 0);
+  EXPECT_EQ(memo->Lines()->Strings(0), "log line one");
+  EXPECT_EQ(GetClipboardText(), "log");
+}
+
+TEST_F(MemoTest, VisibleLineCountSizesTheHeight) {
+  const Integer line = TextHeightInFont(memo->Style()->ActualFont(), "Zg");
+  struct Case {
+    TScrollStyle bars;
+    int extra;
+  };
+  for (const Case c : {Case{ssNone, 0}, Case{ssVertical, 0}, Case{ssHorizontal, GetSystemMetrics(SM_CYHSCROLL)},
+                       Case{ssBoth, GetSystemMetrics(SM_CYHSCROLL)}}) {
+    memo->Properties()->SetScrollBars(c.bars);
+    memo->Properties()->SetVisibleLineCount(5);
+    memo->RefreshAtCursor(false);
+    Pump();
+    // Border 2 + 2, margins 1 above and 3 below, five lines.
+    EXPECT_EQ(memo->Height(), 4 + 4 + 5 * line + c.extra) << c.bars;
+    memo->Properties()->SetVisibleLineCount(0);
+  }
+  memo->SetBounds(10, 10, 200, 70);
+  EXPECT_EQ(memo->Height(), 70) << "without a line count the height is free";
+}
+
+TEST_F(MemoTest, ScrollBarsChangeRecreatesTheWindowsAndBothFillTheCorner) {
+  for (int i = 0; i < 30; ++i) memo->Lines()->Add("a rather long line of the conversion log, number " + std::to_string(i));
+  HWND before = InnerMemo()->Handle();
+  memo->Properties()->SetWordWrap(false);
+  memo->Properties()->SetScrollBars(ssBoth);
+  Pump();
+  memo->UpdateScrollBarsAndSizeGrip(false);
+  Pump();
+  EXPECT_TRUE(memo->ScrollBarsApplied());
+  EXPECT_NE(InnerMemo()->Handle(), before) << "the inner window was made anew";
+  ASSERT_TRUE(memo->HScrollBar() && memo->VScrollBar());
+  EXPECT_TRUE(memo->HScrollBar()->Visible());
+  EXPECT_TRUE(memo->VScrollBar()->Visible());
+  EXPECT_TRUE(memo->SizeGripShown()) << "the corner between the bars is filled";
+  // The painted bar drives the memo.
+  Integer pos = 0;
+  memo->HandleScrollBarScroll(sbVertical, scLineDown, pos);
+  EXPECT_EQ(pos, 1);
+  EXPECT_EQ(SendMessage(InnerMemo()->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+
+  memo->Properties()->SetScrollBars(ssNone);
+  Pump();
+  memo->UpdateScrollBarsAndSizeGrip(false);
+  Pump();
+  EXPECT_FALSE(memo->HasOwnScrollBars());
+}
+
+TEST_F(MemoTest, DisplayTextOfValueStopsAtTheFirstLineAndAfter250CodePoints) {
+  auto* p = memo->Properties();
+  struct Case {
+    String value;
+    bool full;
+    String shown;
+  };
+  String longText;
+  for (int i = 0; i < 300; ++i) longText += "\xC3\xA9";  // 300 é, two bytes each
+  const Case cases[] = {
+      {"one\r\ntwo", false, "one"},
+      {"one\ntwo", false, "one"},
+      {"one\r\ntwo", true, "one\r\ntwo"},
+      {longText, false, longText.substr(0, 500)},
+      {"short", false, "short"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(p->DisplayTextOfValue(Variant(c.value), c.full), c.shown);
+}
+
+TEST_F(MemoTest, CtrlASelectsAllOnlyWithText) {
+  std::vector<Word> reached;
+  InnerMemo()->SetOnKeyDown([&](TObject*, Word& key, TShiftState) {
+    if (key == 'A') reached.push_back(key);
+  });
+  Focus(memo);
+  Key('A', true);
+  EXPECT_EQ(memo->SelLength(), 0);
+  EXPECT_EQ(reached.size(), 1u) << "an empty memo leaves Ctrl+A to the inner edit";
+  reached.clear();
+  memo->Lines()->SetText("abc\r\ndef");
+  memo->SelectRange(1, 0);
+  Key('A', true);
+  EXPECT_EQ(memo->SelStart(), 0);
+  EXPECT_EQ(memo->SelLength(), 8);
+  EXPECT_TRUE(reached.empty()) << "the key does not reach the inner memo";
+}
+
+TEST_F(MemoTest, LinesLoadFromFileReplacesAllAndAMissingFileKeepsThem) {
+  TempDir dir;
+  const std::string path = dir / "log.txt";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "converted a.mp4\r\nconverted b.mp4\r\n";
+  }
+  memo->Properties()->SetReadOnly(true);
+  memo->Lines()->SetText("old");
+  memo->Lines()->LoadFromFile(path);
+  ASSERT_EQ(memo->Lines()->Count(), 2);
+  EXPECT_EQ(memo->Lines()->Strings(1), "converted b.mp4");
+  EXPECT_THROW(memo->Lines()->LoadFromFile(dir / "missing.txt"), Exception);
+  EXPECT_EQ(memo->Lines()->Count(), 2);
+}
+
+TEST_F(MemoTest, EnterMakesLinesAndUpDownStayInTheMemo) {
+  Focus(memo);
+  Type("ab");
+  Key(VK_RETURN);
+  Type("cd");
+  EXPECT_EQ(memo->Lines()->Count(), 2);
+  std::vector<Word> followUps;
+  memo->OnKeyFollowUp = [&](TObject*, Word& key, TShiftState) { followUps.push_back(key); };
+  Key(VK_UP);
+  EXPECT_EQ(InnerMemo()->CaretPos().y, 0);
+  Key(VK_UP);
+  EXPECT_TRUE(followUps.empty()) << "Up on the first line is the memo's, not a follow-up";
+}
+
+TEST_F(MemoTest, LineBreaksOfReplacedText) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (const Case c : {Case{"a\r\nb", "a\r\nb"}, Case{"a\n\rb", "a\r\n\r\nb"}, Case{"a\nb", "a\nb"}})
+    EXPECT_EQ(NormalizeMemoLineBreaks(c.in), c.out) << c.in;
+}
+
+TEST_F(MemoTest, RegistrationAndFilterOperators) {
+  const Integer index = EditPropertiesRegistry()->IndexOfClass(TcxMemoProperties::StaticClass());
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(EditPropertiesRegistry()->DescriptionOf(index),
+            "Memo|Represents an edit control that allows editing memo data");
+  TcxCustomFilterEditHelper* helper =
+      FilterEditsController()->FindHelper(TcxMemoProperties::StaticClass());
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->FilterEditClass(), TcxMemo::StaticClass());
+  TcxFilterOperators ops;
+  helper->FilterOperators(nullptr, ops, true);
+  EXPECT_EQ(ops, TcxFilterOperators(0x780));
+}
+
+}  // namespace
