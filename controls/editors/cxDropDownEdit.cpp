@@ -1452,6 +1452,166 @@ void TcxCustomComboBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Popup edit
+
+const TResStringRec cxSPopupEditDescription{"scxSEditRepositoryPopupItem",
+                                            "PopupEdit|Represents an edit control with a dropdown list"};
+const TResStringRec cxSEditCircularReference{"cxSEditCircularReference", "Circular referencing is not allowed"};
+
+VC_IMPLEMENT_CLASS(TcxCustomPopupEditProperties) {}
+
+VC_IMPLEMENT_CLASS(TcxPopupEditProperties) {
+  using T = TcxPopupEditProperties;
+  c.Property("PopupAutoSize", &T::PopupAutoSize, &T::SetPopupAutoSize).Default(true);
+  c.Property("PopupControl", &T::PopupControl, &T::SetPopupControl);
+  c.Property("PopupHeight", &T::PopupHeight, &T::SetPopupHeight).Default(200);
+  c.Property("PopupMinHeight", &T::PopupMinHeight, &T::SetPopupMinHeight).Default(100);
+  c.Property("PopupMinWidth", &T::PopupMinWidth, &T::SetPopupMinWidth).Default(100);
+  c.Property("PopupSizeable", &T::PopupSizeable, &T::SetPopupSizeable).Default(true);
+  c.Property("PopupWidth", &T::PopupWidth, &T::SetPopupWidth).Default(250);
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("OnChange", &T::OnChange, &T::OnChange);
+  c.Property("OnCloseQuery", &T::OnCloseQuery, &T::OnCloseQuery);
+  c.Property("OnCloseUp", &T::OnCloseUp, &T::OnCloseUp);
+  c.Property("OnPopup", &T::OnPopup, &T::OnPopup);
+}
+
+TcxCustomPopupEditProperties::TcxCustomPopupEditProperties(TPersistent* AOwner)
+    : TcxCustomDropDownEditProperties(AOwner) {
+  FWatch = std::make_unique<TcxFreeNotificator>(nullptr);
+  FWatch->SetOnFreeNotification(TcxFreeNotificationEvent(this, &TcxCustomPopupEditProperties::Freed));
+  SetPopupAutoSize(true);
+  SetPopupMinHeight(100);
+  SetPopupMinWidth(100);
+  SetPopupHeight(200);
+  SetPopupWidth(250);
+  BeginUpdate();
+  SetPopupSizeable(true);
+  EndUpdate(false);
+}
+
+TcxCustomPopupEditProperties::~TcxCustomPopupEditProperties() {
+  if (FPopupControl) FWatch->UnwatchComponent(FPopupControl);
+}
+
+void TcxCustomPopupEditProperties::SetPopupControl(TControl* Value) {
+  if (Value == FPopupControl) return;
+  if (FPopupControl) FWatch->UnwatchComponent(FPopupControl);
+  FPopupControl = Value;
+  if (FPopupControl) FWatch->WatchComponent(FPopupControl);
+}
+
+void TcxCustomPopupEditProperties::ComponentFreed(TComponent* AComponent) {
+  TcxCustomDropDownEditProperties::ComponentFreed(AComponent);
+  if (AComponent == FPopupControl) FPopupControl = nullptr;
+}
+
+void TcxCustomPopupEditProperties::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TcxCustomPopupEditProperties*>(Source);
+  if (!source) return TcxCustomDropDownEditProperties::Assign(Source);
+  BeginUpdate();
+  Finally([&] {
+    TcxCustomDropDownEditProperties::Assign(Source);
+    SetPopupControl(source->PopupControl());
+  }, [this] { EndUpdate(); });
+}
+
+TcxCustomEditPopupWindow* TcxCustomPopupEditProperties::CreatePopupWindow(TcxCustomDropDownEdit* AEdit) {
+  return new TcxPopupEditPopupWindow(AEdit);
+}
+
+TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* AOwner) : TcxCustomPopupEditProperties(AOwner) {
+  SetImmediateDropDown(true);
+  SetImmediatePopup(true);
+}
+
+VC_IMPLEMENT_CLASS(TcxPopupEditPopupWindow) {}
+VC_IMPLEMENT_CLASS(TcxCustomPopupEdit) {}
+
+VC_IMPLEMENT_CLASS(TcxPopupEdit) {
+  using T = TcxPopupEdit;
+  c.Property("Properties", VC_READ(Properties), &T::SetProperties);
+  c.Property("Text", &T::Text, [](T& e, const String& v) { e.SetText(v); });
+}
+
+TcxCustomPopupEdit::~TcxCustomPopupEdit() {
+  if (FBorrowed) RestorePopupControl();
+}
+
+void TcxCustomPopupEdit::PostCloseUp(Byte AReason) {
+  SetLastCloseReason(AReason);
+  if (PopupWindow() && PopupWindow()->HandleAllocated()) PostMessage(PopupWindow()->Handle(), CM_POPUPCLOSEANDREFOCUS, 0, 0);
+}
+
+void TcxCustomPopupEdit::InitializePopup() {
+  TControl* control = PopupProperties()->PopupControl();
+  bool circular = control && control == PopupWindow();
+  for (TControl* c = this; c && !circular; c = c->Parent()) circular = c == control;
+  if (circular) throw EcxEditError(ResolveResString(cxSEditCircularReference));
+  TcxCustomDropDownEdit::InitializePopup();
+}
+
+TWinControl* TcxCustomPopupEdit::PopupFocusedControl() {
+  return dynamic_cast<TWinControl*>(PopupProperties()->PopupControl());
+}
+
+TSize TcxCustomPopupEdit::PopupContentSize() {
+  TControl* control = PopupProperties()->PopupControl();
+  return control ? TSize{control->Width(), control->Height()} : TSize{0, 0};
+}
+
+void TcxCustomPopupEdit::SavePopupControlData() {
+  TControl* control = PopupProperties()->PopupControl();
+  if (!control) return;
+  FSavedAlign = control->Align();
+  if (auto* form = dynamic_cast<TCustomForm*>(control)) {
+    FSavedBorderStyle = form->BorderStyle();
+    form->SetBorderStyle(bsNone);
+  }
+  FSavedBounds = control->BoundsRect();
+  FSavedParent = control->Parent();
+  FSavedVisible = control->Visible();
+  FBorrowed = true;
+}
+
+void TcxCustomPopupEdit::PositionPopupWindow() {
+  TControl* control = PopupProperties()->PopupControl();
+  if (!control) return TcxCustomDropDownEdit::PositionPopupWindow();
+  if (!FBorrowed) {
+    // The size before the control moves into the popup decides an automatic popup size.
+    SavePopupControlData();
+    control->SetParent(PopupWindow());
+    control->SetVisible(true);
+  }
+  TcxCustomDropDownEdit::PositionPopupWindow();
+  control->SetAlign(alClient);
+}
+
+void TcxCustomPopupEdit::PositionPopupContent(const TRect& AClientRect) {
+  if (TControl* control = PopupProperties()->PopupControl())
+    control->SetBounds(AClientRect.left, AClientRect.top, AClientRect.right - AClientRect.left,
+                       AClientRect.bottom - AClientRect.top);
+}
+
+void TcxCustomPopupEdit::PopupClosed(TObject* Sender) {
+  RestorePopupControl();
+  TcxCustomDropDownEdit::PopupClosed(Sender);
+}
+
+void TcxCustomPopupEdit::RestorePopupControl() {
+  TControl* control = PopupProperties()->PopupControl();
+  if (!control || !FBorrowed) return;
+  FBorrowed = false;
+  control->SetVisible(false);
+  control->SetAlign(FSavedAlign);
+  control->SetParent(FSavedParent);
+  control->SetBounds(FSavedBounds.left, FSavedBounds.top, FSavedBounds.right - FSavedBounds.left,
+                     FSavedBounds.bottom - FSavedBounds.top);
+  if (auto* form = dynamic_cast<TCustomForm*>(control)) form->SetBorderStyle(FSavedBorderStyle);
+  control->SetVisible(FSavedVisible);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Filter helper and registration
 
 VC_IMPLEMENT_CLASS(TcxFilterComboBoxHelper) {}
@@ -1482,6 +1642,7 @@ Integer& DropDownUnitCount() {
 void InitializecxDropDownEdit() {
   if (DropDownUnitCount()++ > 0) return;
   EditPropertiesRegistry()->AddClass(TcxComboBoxProperties::StaticClass(), ResolveResString(cxSComboBoxDescription));
+  EditPropertiesRegistry()->AddClass(TcxPopupEditProperties::StaticClass(), ResolveResString(cxSPopupEditDescription));
   FilterEditsController()->AddAssociation(TcxComboBoxProperties::StaticClass(),
                                           TcxFilterComboBoxHelper::StaticClass());
 }
@@ -1490,5 +1651,6 @@ void FinalizecxDropDownEdit() {
   if (DropDownUnitCount() == 0 || --DropDownUnitCount() > 0) return;
   FilterEditsController()->RemoveAssociation(TcxComboBoxProperties::StaticClass(),
                                              TcxFilterComboBoxHelper::StaticClass());
+  EditPropertiesRegistry()->RemoveClass(TcxPopupEditProperties::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxComboBoxProperties::StaticClass());
 }

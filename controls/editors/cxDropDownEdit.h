@@ -258,6 +258,7 @@ public:
   void UpdateHotWithPopup();
   void DiscardPendingShow();
   Byte LastCloseReason() const { return FLastCloseReason; }
+  void SetLastCloseReason(Byte Value) { FLastCloseReason = Value; }
   bool PopupPrepared() const { return FPopupPrepared; }
   bool PopupMouseMoveLocked = false;
   bool PopupSizeChanged = false;
@@ -440,6 +441,81 @@ public:
   bool KeepsEditButtons() override { return true; }
   void InitializeFilterProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASourceProperties,
                                   bool AKeepButtons) override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Popup edit
+
+extern const TResStringRec cxSPopupEditDescription;
+extern const TResStringRec cxSEditCircularReference;
+
+class TcxCustomPopupEditProperties : public TcxCustomDropDownEditProperties {
+  VC_DECLARE_CLASS(TcxCustomPopupEditProperties, TcxCustomDropDownEditProperties)
+public:
+  explicit TcxCustomPopupEditProperties(TPersistent* AOwner);
+  ~TcxCustomPopupEditProperties() override;
+  void Assign(TPersistent* Source) override;
+  TControl* PopupControl() const { return FPopupControl; }
+  void SetPopupControl(TControl* Value);
+  void ComponentFreed(TComponent* AComponent) override;
+  bool UsesLookupControl() override { return false; }
+  bool PopupCapturesFocus() override { return true; }
+  TcxCustomEditPopupWindow* CreatePopupWindow(TcxCustomDropDownEdit* AEdit) override;
+
+private:
+  void Freed(TComponent* AComponent) { ComponentFreed(AComponent); }
+  TControl* FPopupControl = nullptr;
+  std::unique_ptr<TcxFreeNotificator> FWatch;
+};
+
+class TcxPopupEditProperties : public TcxCustomPopupEditProperties {
+  VC_DECLARE_CLASS(TcxPopupEditProperties, TcxCustomPopupEditProperties)
+public:
+  explicit TcxPopupEditProperties(TPersistent* AOwner);
+};
+
+class TcxPopupEditPopupWindow : public TcxCustomEditPopupWindow {
+  VC_DECLARE_CLASS(TcxPopupEditPopupWindow, TcxCustomEditPopupWindow)
+public:
+  using TcxCustomEditPopupWindow::TcxCustomEditPopupWindow;
+};
+
+class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
+  VC_DECLARE_CLASS(TcxCustomPopupEdit, TcxCustomDropDownEdit)
+public:
+  explicit TcxCustomPopupEdit(TComponent* AOwner) : TcxCustomDropDownEdit(AOwner) {}
+  ~TcxCustomPopupEdit() override;
+  TcxCustomPopupEditProperties* PopupProperties() {
+    return static_cast<TcxCustomPopupEditProperties*>(TcxCustomEdit::ActiveProperties());
+  }
+  TcxCustomEditProperties* CreateProperties() override { return new TcxPopupEditProperties(this); }
+  virtual void PostCloseUp(Byte AReason);
+  virtual void RestorePopupControl();
+  virtual void SavePopupControlData();
+  bool CanDropDown() override { return PopupProperties()->PopupControl() != nullptr; }
+  void InitializePopup() override;
+  TWinControl* PopupFocusedControl() override;
+  TSize PopupContentSize() override;
+  void PositionPopupContent(const TRect& AClientRect) override;
+  void PositionPopupWindow() override;
+  void PopupClosed(TObject* Sender) override;
+  bool ControlBorrowed() const { return FBorrowed; }
+
+private:
+  bool FBorrowed = false;
+  TAlign FSavedAlign = alNone;
+  TRect FSavedBounds{0, 0, 0, 0};
+  TWinControl* FSavedParent = nullptr;
+  bool FSavedVisible = false;
+  TFormBorderStyle FSavedBorderStyle = bsSizeable;
+};
+
+class TcxPopupEdit : public TcxCustomPopupEdit {
+  VC_DECLARE_CLASS(TcxPopupEdit, TcxCustomPopupEdit)
+public:
+  using TcxCustomPopupEdit::TcxCustomPopupEdit;
+  TcxPopupEditProperties* Properties() { return static_cast<TcxPopupEditProperties*>(TcxCustomEdit::Properties()); }
+  void SetProperties(TcxPopupEditProperties* Value) { Properties()->Assign(Value); }
 };
 
 void InitializecxDropDownEdit();

@@ -1,6 +1,7 @@
 #include "cxMemo.h"
 
 #include "StdCtl.h"
+#include "cxEditPaintUtils.h"
 
 #include <algorithm>
 
@@ -248,6 +249,19 @@ void TcxCustomInnerMemo::WndProc(TMessage& Message) {
       if (memo) memo->TakeEditValueFromText();
       return;
     }
+    case WM_NCPAINT:
+      TcxCustomInnerTextEdit::WndProc(Message);
+      // The square between the two bars takes the form's content colour.
+      if (FScrollBars == ssBoth && memo && HandleAllocated()) {
+        RECT w;
+        GetWindowRect(Handle(), &w);
+        const int width = w.right - w.left, height = w.bottom - w.top;
+        const RECT corner{width - GetSystemMetrics(SM_CXVSCROLL), height - GetSystemMetrics(SM_CYHSCROLL), width, height};
+        HDC dc = GetWindowDC(Handle());
+        FillRect(dc, &corner, SolidBrushForColor(memo->Style()->LookAndFeel()->ActivePainter()->FormContentColor()));
+        ReleaseDC(Handle(), dc);
+      }
+      return;
     case WM_WINDOWPOSCHANGING:
     case WM_WINDOWPOSCHANGED:
       TcxCustomInnerTextEdit::WndProc(Message);

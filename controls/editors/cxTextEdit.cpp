@@ -687,6 +687,8 @@ void TcxCustomTextEditLookupData::PlaceList(const TRect& R) {
     const Integer width = FList->ScrollWidth();
     FList->SetScrollWidth(0);
     FList->SetScrollWidth(width);
+    // Sized now: the highlighted item scrolls into view.
+    if (FListIndex >= 0) FList->SetItemIndex(FListIndex);
   }
 }
 

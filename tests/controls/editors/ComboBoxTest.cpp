@@ -150,6 +150,18 @@ TEST_F(ComboBoxTest, ListIsDropDownRowsHighWithTheScrollBarWidthAdded) {
   EXPECT_EQ(content.cy, 6 * row);
 }
 
+TEST_F(ComboBoxTest, TheOpenListShowsTheCurrentItem) {
+  Fill(20);
+  combo->Properties()->SetDropDownRows(4);
+  combo->SetItemIndex(10);
+  Focus(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  EXPECT_EQ(List()->ItemIndex(), 10);
+  EXPECT_LE(List()->TopIndex(), 10);
+  EXPECT_GT(List()->TopIndex() + 4, 10);
+}
+
 TEST_F(ComboBoxTest, ReleasingOverARowTakesItAndBetweenRowsDoesNothing) {
   Fill(3);
   combo->Properties()->SetDropDownRows(8);
@@ -235,6 +247,21 @@ TEST_F(ComboBoxTest, EmptyButtonGlyphBringsTheArrowBack) {
   TBitmap empty;
   combo->Properties()->SetButtonGlyph(&empty);
   EXPECT_EQ(combo->Properties()->Buttons()->Items(0)->Kind(), bkDown);
+}
+
+// The list's bounds and the point are both taken on the screen.
+TEST_F(ComboBoxTest, PointInListIsTestedOnTheScreen) {
+  Fill(4);
+  Focus(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  TcxComboBoxLookupData* lookup = combo->ComboLookup();
+  const TPoint inside = List()->ClientToScreen(TPoint{3, 3});
+  EXPECT_TRUE(lookup->IsPointInList(inside));
+  EXPECT_TRUE(lookup->IsPointInList(List()->ClientToScreen(TPoint{List()->Width() - 1, List()->Height() - 1})));
+  EXPECT_FALSE(lookup->IsPointInList(List()->ClientToScreen(TPoint{List()->Width(), 3})));
+  // The list's own position within the popup must not make a point of the editor count.
+  EXPECT_FALSE(lookup->IsPointInList(combo->ClientToScreen(TPoint{List()->Left() + 3, List()->Top() + 3})));
 }
 
 TEST_F(ComboBoxTest, WheelStepsItemsWithoutWrapping) {

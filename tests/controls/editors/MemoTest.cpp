@@ -90,6 +90,9 @@ TEST_F(MemoTest, ScrollBarsChangeRecreatesTheWindowsAndBothFillTheCorner) {
   EXPECT_TRUE(memo->HScrollBar()->Visible());
   EXPECT_TRUE(memo->VScrollBar()->Visible());
   EXPECT_TRUE(memo->SizeGripShown()) << "the corner between the bars is filled";
+  const TRect corner = memo->SizeGripRect();
+  const COLORREF face = ColorToRGB(memo->Style()->LookAndFeel()->ActivePainter()->FormContentColor()) & 0xFFFFFF;
+  EXPECT_EQ(ScreenAt(memo, (corner.left + corner.right) / 2, (corner.top + corner.bottom) / 2), face);
   // The painted bar drives the memo.
   Integer pos = 0;
   memo->HandleScrollBarScroll(sbVertical, scLineDown, pos);

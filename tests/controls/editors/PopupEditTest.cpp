@@ -1,0 +1,109 @@
+#include "ExtCtrls.h"
+#include "TextEditTestUtil.h"
+#include "cxDropDownEdit.h"
+
+namespace {
+
+class PopupEditTest : public TTextEditTest {
+public:
+  void SetUp() override {
+    TTextEditTest::SetUp();
+    InitializecxMaskEdit();
+    InitializecxDropDownEdit();
+    panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(150, 60, 150, 120);
+    panel->SetAlign(alNone);
+    edit = NewEdit();
+    Pump();
+  }
+  void TearDown() override {
+    delete edit;
+    FinalizecxDropDownEdit();
+    FinalizecxMaskEdit();
+    TTextEditTest::TearDown();
+  }
+  TcxPopupEdit* NewEdit() {
+    auto* e = Add<TcxPopupEdit>(10, 10);
+    // The tests drive the messages themselves.
+    e->PopupWindow()->SetRunsOwnLoop(false);
+    e->Properties()->SetPopupControl(panel);
+    return e;
+  }
+  void Open() {
+    edit->SetPopupOpened(true);
+    Pump();
+  }
+  TPanel* panel = nullptr;
+  TcxPopupEdit* edit = nullptr;
+};
+
+TEST_F(PopupEditTest, ThePanelIsBorrowedAndGivenBackExactly) {
+  for (bool visible : {true, false}) {
+    panel->SetVisible(visible);
+    Open();
+    ASSERT_TRUE(edit->IsPopupOpen()) << visible;
+    EXPECT_EQ(panel->Parent(), edit->PopupWindow());
+    EXPECT_TRUE(panel->Visible());
+    EXPECT_EQ(panel->Align(), alClient);
+    edit->CloseUp(ccrNone);
+    Pump();
+    EXPECT_EQ(panel->Parent(), form);
+    EXPECT_EQ(panel->Align(), alNone);
+    EXPECT_EQ(panel->BoundsRect(), (TRect{150, 60, 300, 180}));
+    EXPECT_EQ(panel->Visible(), visible);
+  }
+}
+
+TEST_F(PopupEditTest, AutoSizedPopupTakesThePanelSizeAndTheFixedOneKeepsItsMinimum) {
+  Open();
+  const TRect client = edit->PopupWindow()->PopupViewInfo()->ClientRect;
+  EXPECT_EQ(client.right - client.left, 150);
+  EXPECT_EQ(client.bottom - client.top, 120);
+  edit->CloseUp(ccrNone);
+  edit->Properties()->SetPopupAutoSize(false);
+  Open();
+  EXPECT_EQ(edit->PopupWindow()->Width(), 250);
+  EXPECT_EQ(edit->PopupWindow()->Height(), 200);
+  edit->CloseUp(ccrNone);
+}
+
+TEST_F(PopupEditTest, AContainerOfTheEditorIsACircularReference) {
+  auto* host = new TPanel(form);
+  host->SetParent(form);
+  host->SetBounds(10, 150, 200, 50);
+  auto* inner = Add<TcxPopupEdit>(0, 0);
+  inner->SetParent(host);
+  inner->PopupWindow()->SetRunsOwnLoop(false);
+  inner->Properties()->SetPopupControl(host);
+  try {
+    inner->SetPopupOpened(true);
+    ADD_FAILURE() << "no error";
+  } catch (const EcxEditError& e) {
+    EXPECT_EQ(e.Message(), "Circular referencing is not allowed");
+  }
+  Pump();
+  EXPECT_FALSE(inner->IsPopupOpen());
+  EXPECT_EQ(host->Parent(), form);
+}
+
+TEST_F(PopupEditTest, AFreedPopupControlDisablesDroppingDown) {
+  EXPECT_TRUE(edit->CanDropDown());
+  delete panel;
+  panel = nullptr;
+  EXPECT_EQ(edit->Properties()->PopupControl(), nullptr);
+  EXPECT_FALSE(edit->CanDropDown());
+  Open();
+  EXPECT_FALSE(edit->IsPopupOpen());
+}
+
+TEST_F(PopupEditTest, DestroyingTheOpenEditorGivesTheControlBackFirst) {
+  Open();
+  ASSERT_EQ(panel->Parent(), edit->PopupWindow());
+  delete edit;
+  edit = nullptr;
+  EXPECT_EQ(panel->Parent(), form);
+  EXPECT_EQ(panel->BoundsRect(), (TRect{150, 60, 300, 180}));
+}
+
+}  // namespace
