@@ -919,6 +919,110 @@ void TdxBarEnhancedPainter::DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect
     FrameRect(DC, &r, Brush ? Brush : ToolbarBrush());
 }
 
+
+// Spin edits, combo buttons
+
+Integer TdxBarPainter::SpinButtonsWidth(Integer, const TRect& R) const {
+  // The margins of the spin part: one pixel on each side.
+  return 8 * ((R.bottom - R.top) / 2) / 5 - 2 + 1;
+}
+
+void TdxBarPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
+  bool pressed = P.Pressed && P.HotPartIndex == Button;
+  DrawItemFrame(P, P.DC, pressed, P.DrawSelected || P.HotPartIndex == Button, P.Enabled, R);
+  Integer h = ((R.bottom - R.top) / 2 - 2) / 2;
+  TRect a = R;
+  if (Button == 1) OffsetRect(&a, 0, -1);
+  DrawArrowMarkEx(P.DC, a, clDefault, P.Enabled, std::max<Integer>(h, 2), 1);
+}
+
+void TdxBarPainter::PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer) const {
+  DrawItemFrame(P, P.DC, P.DroppedDown, P.DrawSelected, P.Enabled, R);
+  DrawArrowMark(P.DC, R, clDefault, P.Enabled, 1);
+}
+
+// Drop-down windows
+
+namespace {
+
+// The classic grip: diagonal highlight and shadow lines towards the corner.
+void DrawCornerGrip(HDC DC, const TRect& R, Integer Corner) {
+  bool right = Corner == 1 || Corner == 3, bottom = Corner == 2 || Corner == 3;
+  Integer n = std::min(R.right - R.left, R.bottom - R.top);
+  for (Integer i = 0; i + 3 < n; i += 4)
+    for (Integer k = 0; k < 3; ++k) {
+      COLORREF c = GetSysColor(k == 0 ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW);
+      Integer d = i + k + 1;
+      for (Integer t = 0; t < d; ++t) {
+        Integer x = right ? R.right - d + t : R.left + d - 1 - t;
+        Integer y = bottom ? R.bottom - 1 - t : R.top + t;
+        SetPixel(DC, x, y, c);
+      }
+    }
+}
+
+}  // namespace
+
+Integer TdxBarPainter::DropDownWindowNCSize(TRect& R, bool HasPanel, const TRect& ControlRect,
+                                            const TRect& WindowRect) const {
+  InflateRect(&R, -1, -1);
+  if (!HasPanel) return 3;
+  Integer corner = CornerForDropDown(ControlRect, WindowRect);
+  if (corner >= 2)
+    R.bottom -= GetSizeGripPanelHeight();
+  else
+    R.top += GetSizeGripPanelHeight();
+  return corner;
+}
+
+void TdxBarPainter::PaintDropDownWindowNC(HDC DC, const TRect& WindowRect, const TRect& ClientRect, bool HasPanel,
+                                          Integer Corner, bool BothScrollBars, TRect& GripRect, TRect& CloseRect) const {
+  HBRUSH frame = GetSysColorBrush(IsFlatStyle() ? COLOR_BTNSHADOW : COLOR_WINDOWFRAME);
+  FrameRect(DC, &WindowRect, frame);
+  GripRect = CloseRect = TRect{};
+  if (!HasPanel) return;
+  TRect r = WindowRect;
+  InflateRect(&r, -1, -1);
+  Integer h = GetSizeGripPanelHeight();
+  TRect panel, line;
+  if (Corner < 2) {
+    panel = TRect{r.left, r.top, r.right, r.top + h - 1};
+    line = TRect{r.left, panel.bottom, r.right, panel.bottom + 1};
+  } else {
+    line = TRect{r.left, r.bottom - h, r.right, r.bottom - h + 1};
+    panel = TRect{r.left, line.bottom, r.right, r.bottom};
+  }
+  FillRect(DC, &line, frame);
+  FillRect(DC, &panel, GetSysColorBrush(COLOR_BTNFACE));
+  Integer g = panel.bottom - panel.top;
+  bool right = Corner == 1 || Corner == 3;
+  TRect grip = right ? TRect{panel.right - g, panel.top, panel.right, panel.bottom}
+                     : TRect{panel.left, panel.top, panel.left + g, panel.bottom};
+  DrawCornerGrip(DC, grip, Corner);
+  TPoint origin{ClientRect.left, ClientRect.top};
+  GripRect = grip;
+  InflateRect(&GripRect, 2, 2);
+  IntersectRect(&GripRect, &GripRect, &panel);
+  OffsetRect(&GripRect, -origin.x, -origin.y);
+  // The close button on the side away from the grip.
+  Integer cs = GetSystemMetrics(SM_CXSIZE);
+  TRect close = right ? TRect{panel.left, 0, panel.left + cs, 0} : TRect{panel.right - cs, 0, panel.right, 0};
+  close.top = (panel.top + panel.bottom - cs - 1) / 2 + (Corner >= 2 ? 1 : 0);
+  close.bottom = close.top + cs + 1;
+  InflateRect(&close, -1, -2);
+  FrameRect(DC, &close, GetSysColorBrush(COLOR_BTNFACE));
+  TRect glyph = close;
+  InflateRect(&glyph, -1, -1);
+  DrawFrameControl(DC, &glyph, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_FLAT);
+  CloseRect = close;
+  OffsetRect(&CloseRect, -origin.x, -origin.y);
+  if (Corner >= 2 && BothScrollBars) {
+    TRect corner{r.right - GetSystemMetrics(SM_CXVSCROLL), line.top - GetSystemMetrics(SM_CYHSCROLL), r.right,
+                 line.top};
+    FillRect(DC, &corner, GetSysColorBrush(COLOR_BTNFACE));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Painter kinds
 

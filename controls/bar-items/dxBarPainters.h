@@ -285,6 +285,25 @@ public:
   virtual void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const;
   virtual void PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking) const;
 
+  // Spin edits, combo buttons and menu scroll buttons (the edit items draw through these).
+  virtual Integer SpinButtonsWidth(Integer PaintType, const TRect& R) const;
+  // Button 1 the upper, 2 the lower; states by SpinButtonState.
+  virtual void PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const;
+  // Kind 3 the drop-down button of a combo, 4 a colour combo's button.
+  virtual void PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Kind) const;
+  virtual void PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll) const {
+    (void)DC, (void)R, (void)CanScroll;
+  }
+
+  // Drop-down windows (combo lists, date and tree pop-ups): the client rectangle inside the
+  // one-pixel frame and the size-grip panel, which lies at the top when the window opened above
+  // its control; answers the grip's corner (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right).
+  Integer DropDownWindowNCSize(TRect& R, bool HasPanel, const TRect& ControlRect, const TRect& WindowRect) const;
+  // Frame, panel, grip and close button in window coordinates; the grip and close rectangles
+  // come back in client coordinates (empty without panel).
+  virtual void PaintDropDownWindowNC(HDC DC, const TRect& WindowRect, const TRect& ClientRect, bool HasPanel,
+                                     Integer Corner, bool BothScrollBars, TRect& GripRect, TRect& CloseRect) const;
+
   // Hints: the view info a bar window's hint gets, and where its window goes (the cursor moved
   // 20 pixels down).
   virtual TdxBarCustomHintViewInfo* CreateHintViewInfo(TdxBarManager* AManager, const String& HintText,
@@ -348,6 +367,12 @@ public:
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
   bool IsFlatStyle() const override { return true; }
   bool FlatImageStyle() const override { return true; }
+  Integer DropDownArrowWidth(TdxBarManager* AManager) const override {
+    return TdxBarPainter::DropDownArrowWidth(AManager) - 1;
+  }
+  Integer LargeDropDownArrowWidth(TdxBarManager* AManager) const override {
+    return TdxBarPainter::LargeDropDownArrowWidth(AManager) - 1;
+  }
   bool FlatHotImages() const override { return true; }
   HBRUSH ToolbarBrush() const override;
   HBRUSH DownedItemBrush() const override;
@@ -497,6 +522,14 @@ public:
   void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const override {
     PaintSubMenuBands(DC, R, IconColumnWidth, LargeItems);
   }
+
+  Integer SpinButtonsWidth(Integer PaintType, const TRect& R) const override;
+  void PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const override;
+  void PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Kind) const override;
+  // Skin part 446, hot (state 2) only in the direction the menu can still scroll.
+  void PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll) const override;
+  // A skin with a name draws edits, spins and combo buttons from its parts 13 to 16.
+  bool HasNamedSkin() const;
 
   // State rules
   static Integer ItemPartState(const TdxBarItemControlDrawParams& P, Integer Part);

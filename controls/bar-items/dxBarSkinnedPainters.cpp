@@ -1163,3 +1163,63 @@ void TdxBarSkinnedPainter::PaintMenuGroupSeparator(const TdxBarItemControlDrawPa
   Integer y = (Gap.top + Gap.bottom) / 2;
   s->DrawPart(P.DC, TRect{Gap.left + P.Window.IconAreaSize + 2, y, Gap.right, y + 2}, 400, 0);
 }
+
+// Spin edits, combo buttons and scroll buttons
+
+bool TdxBarSkinnedPainter::HasNamedSkin() const {
+  IdxSkin* s = Skin();
+  if (!s) return false;
+  String name;
+  s->SkinName(name);
+  return !name.empty();
+}
+
+Integer TdxBarSkinnedPainter::SpinButtonsWidth(Integer PaintType, const TRect& R) const {
+  if (!Skin()) return TdxBarOffice11Painter::SpinButtonsWidth(PaintType, R);
+  if (HasNamedSkin()) return 17;
+  return 8 * ((R.bottom - R.top) / 2) / 5 + 1;
+}
+
+void TdxBarSkinnedPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintSpinButton(P, R, Button);
+    return;
+  }
+  Integer state = SpinButtonState(P, Button);
+  if (HasNamedSkin()) {
+    s->DrawPart(P.DC, R, Button == 2 ? 16 : 15, state);
+    return;
+  }
+  TRect r = R;
+  if (state == 0 || state == 1 || state == 3 || state == 8) {
+    // Without a frame the two buttons share an edge.
+    if (Button == 2) r.top -= 1;
+    else r.bottom += 1;
+  } else {
+    FrameSolid(P.DC, r, s->PartColor(12, state));
+  }
+  InflateRect(&r, -1, -1);
+  s->DrawPart(P.DC, r, 360, state);
+}
+
+void TdxBarSkinnedPainter::PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R,
+                                                    Integer Kind) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintComboDropDownButton(P, R, Kind);
+    return;
+  }
+  Integer state = EditPartState(P, Kind, false);
+  if (HasNamedSkin()) {
+    s->DrawPart(P.DC, R, Kind == 4 ? 14 : 13, state);
+    return;
+  }
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  DrawSkinArrow(P.DC, inner, state);
+}
+
+void TdxBarSkinnedPainter::PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll) const {
+  if (IdxSkin* s = Skin()) s->DrawPart(DC, R, 446, CanScroll ? 2 : 0);
+}

@@ -285,4 +285,33 @@ TEST_F(BarItemControlsTest, MenuEntriesOpenTheirDropDownAfterResting) {
   menu->ClosePopup();
 }
 
+TEST_F(BarItemControlsTest, HiddenItemsLoseTheirControlsInEveryBarAndGetThemBack) {
+  TdxBar* second = Manager->Bars()->Add();
+  second->SetDockingStyle(dsTop);
+  second->SetVisible(true);
+  TdxBarButton* b = Add("Both", 0);
+  TdxBarItemLink* l1 = Bar->ItemLinks()->AddItemLink(b);
+  TdxBarItemLink* l2 = second->ItemLinks()->AddItemLink(b);
+  Manager->Bars()->RebuildAllBars();
+  ASSERT_NE(l1->Control(), nullptr);
+  ASSERT_NE(l2->Control(), nullptr);
+  b->SetVisible(ivNever);
+  EXPECT_EQ(l1->Control(), nullptr);
+  EXPECT_EQ(l2->Control(), nullptr);
+  b->SetVisible(ivAlways);
+  EXPECT_NE(l1->Control(), nullptr);
+  EXPECT_NE(l2->Control(), nullptr);
+}
+
+TEST_F(BarItemControlsTest, AStyleChangeReachesTheNextMeasureAndPaint) {
+  auto* ctl = Show<TdxBarButtonControl>(Add("Open", 0));
+  EXPECT_EQ(dynamic_cast<TdxBarFlatPainter*>(ctl->Painter()), nullptr);
+  Manager->SetStyle(bmsFlat);
+  TdxBarButtonControl* now = dynamic_cast<TdxBarButtonControl*>(Bar->ItemLinks()->GetLink(0)->Control());
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(dynamic_cast<TdxBarFlatPainter*>(now->Painter()), nullptr);
+  // The flat look's arrow is one pixel narrower than the odd width.
+  EXPECT_EQ(now->DropDownArrowWidth(), 10);
+}
+
 }  // namespace

@@ -365,4 +365,35 @@ TEST_F(BarPaintersTest, DockedFramesAndGrips) {
   EXPECT_EQ(At(7, 10), Rgb(fill));  // one grip line only
 }
 
+TEST_F(BarPaintersTest, DropDownListsPutTheirGripPanelAwayFromTheirControl) {
+  TdxBarFlatPainter p;
+  TRect control{100, 100, 200, 120};
+  struct Case {
+    TRect Window;
+    Integer Corner;
+    bool PanelOnTop;
+  } cases[] = {{{100, 120, 220, 220}, 3, false}, {{100, 0, 220, 100}, 1, true}};
+  Integer h = GetSizeGripPanelHeight();
+  for (const Case& c : cases) {
+    TRect client{0, 0, c.Window.right - c.Window.left, c.Window.bottom - c.Window.top};
+    TRect whole = client;
+    EXPECT_EQ(p.DropDownWindowNCSize(client, true, control, c.Window), c.Corner);
+    EXPECT_EQ(client.top, c.PanelOnTop ? 1 + h : 1);
+    EXPECT_EQ(client.bottom, c.PanelOnTop ? whole.bottom - 1 : whole.bottom - 1 - h);
+    Resize(whole.right, whole.bottom, TColor(0x00A05000));
+    TRect grip, close;
+    p.PaintDropDownWindowNC(DC(), whole, client, true, c.Corner, false, grip, close);
+    // The frame, the line that closes the panel, and the grip in the panel's right corner.
+    EXPECT_EQ(At(0, 50), Sys(COLOR_BTNSHADOW));
+    Integer lineY = c.PanelOnTop ? h : whole.bottom - 1 - h;
+    EXPECT_EQ(At(50, lineY), Sys(COLOR_BTNSHADOW));
+    EXPECT_GT(grip.left + client.left, whole.right / 2);
+    EXPECT_EQ(c.PanelOnTop, grip.top + client.top < whole.bottom / 2);
+    EXPECT_LT(close.right + client.left, whole.right / 2);
+  }
+  TRect none{0, 0, 50, 50};
+  EXPECT_EQ(p.DropDownWindowNCSize(none, false, control, TRect{}), 3);
+  EXPECT_EQ(none, (TRect{1, 1, 49, 49}));
+}
+
 }  // namespace

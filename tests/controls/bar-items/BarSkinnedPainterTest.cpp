@@ -25,7 +25,8 @@ public:
   void DrawPartText(HDC, const String&, const TRect&, Integer, Integer) override {}
   void PartTextRect(const TRect& R, Integer, TRect& TextRect) override { TextRect = R; }
   void PartMargins(Integer PartID, TRect& Margins) override { Margins = PartID == 3 ? ButtonMargins : TRect{}; }
-  void SkinName(String& Name) override { Name.clear(); }
+  String Name;
+  void SkinName(String& AName) override { AName = Name; }
   TColor PartColor(Integer PartID, Integer State) override { return TColor(PartID * 16 + State); }
   Integer PartMetric(Integer) override { return 2; }
   std::vector<Integer> Parts() const {
@@ -260,6 +261,44 @@ TEST_F(BarSkinnedPainterTest, MenuBandsAndMarks) {
   Skin.Calls.clear();
   Painter.PaintSubMenuWindowFrame(dc, TRect{0, 0, 50, 50});
   EXPECT_EQ(Skin.Parts(), std::vector<Integer>{450});
+}
+
+TEST_F(BarSkinnedPainterTest, NamedAndUnnamedSkinsForSpinsCombosAndScrollButtons) {
+  HDC dc = Bitmap->Canvas()->Handle();
+  TdxBarItemControlDrawParams p;
+  p.DC = dc;
+  struct Case {
+    const char* Name;
+    Integer Width, Spin, Combo;
+  } cases[] = {{"Blue", 17, 15, 13}, {"", 17, 360, 340}};
+  for (const Case& c : cases) {
+    Skin.Name = c.Name;
+    EXPECT_EQ(Painter.SpinButtonsWidth(0, TRect{0, 0, 40, 20}), c.Width) << c.Name;
+    Skin.Calls.clear();
+    Painter.PaintSpinButton(p, TRect{0, 0, 17, 10}, 1);
+    ASSERT_FALSE(Skin.Calls.empty());
+    EXPECT_EQ(Skin.Calls.back().Part, c.Spin) << c.Name;
+    Skin.Calls.clear();
+    Painter.PaintComboDropDownButton(p, TRect{0, 0, 17, 20}, 3);
+    ASSERT_FALSE(Skin.Calls.empty());
+    EXPECT_EQ(Skin.Calls.back().Part, c.Combo) << c.Name;
+  }
+  // The unnamed skin frames a spin button only in the hot, pressed and down states.
+  Skin.Name.clear();
+  p.HotPartIndex = 1;
+  Skin.Calls.clear();
+  Painter.PaintSpinButton(p, TRect{0, 0, 17, 10}, 1);
+  EXPECT_EQ(Skin.Calls.back().R, (TRect{1, 1, 16, 9}));
+  p.HotPartIndex = -1;
+  Skin.Calls.clear();
+  Painter.PaintSpinButton(p, TRect{0, 0, 17, 10}, 1);
+  EXPECT_EQ(Skin.Calls.back().R, (TRect{1, 1, 16, 10}));  // shares its edge with the lower button
+  for (bool can : {false, true}) {
+    Skin.Calls.clear();
+    Painter.PaintScrollButtonBackground(dc, TRect{0, 0, 50, 10}, can);
+    EXPECT_EQ(Skin.Calls.back().State, can ? 2 : 0);
+    EXPECT_EQ(Skin.Calls.back().Part, 446);
+  }
 }
 
 }  // namespace
