@@ -40,6 +40,8 @@ std::string ShownName(const TItems& abs);
 std::string ValidUtf8(const std::string& s);
 
 std::vector<std::string> VolumeMounts();
+// A context menu for file-system paths.
+HRESULT NewContextMenu(const std::vector<std::string>& paths, void** ppv);
 std::string JoinPath(const std::string& dir, const std::string& name);
 
 }  // namespace shellns

@@ -568,6 +568,20 @@ public:
       std::string tip = loc->Kind == TLocation::FileSystem ? ValidUtf8(loc->Path) : ShownName(abs);
       return Hand<IQueryInfo>(new TInfoTip(tip), ppv);
     }
+    if ((riid == IID_IContextMenu || riid == IID_IContextMenu2) && cidl >= 1 && apidl) {
+      // file-system items only: a virtual item has no menu
+      std::vector<std::string> paths;
+      for (UINT i = 0; i < cidl; ++i) {
+        TItems abs = FAbs;
+        TItems rel = ItemsOf(apidl[i]);
+        abs.insert(abs.end(), rel.begin(), rel.end());
+        auto loc = Locate(abs);
+        if (!loc || loc->Kind != TLocation::FileSystem || loc->Path.empty()) return E_NOINTERFACE;
+        paths.push_back(loc->Path);
+      }
+      if (riid == IID_IContextMenu2) return E_NOINTERFACE;
+      return NewContextMenu(paths, ppv);
+    }
     return E_NOINTERFACE;
   }
 

@@ -12,6 +12,7 @@
 #include "Persistence.h"
 #include "WinUser.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,37 @@ public:
   virtual HRESULT SetNameOf(HWND hwnd, PCUITEMID_CHILD pidl, const char* pszName, DWORD uFlags,
                             PITEMID_CHILD* ppidlOut) = 0;
 };
+
+// The context menu of items.
+constexpr UINT CMF_NORMAL = 0x0;
+struct CMINVOKECOMMANDINFO {
+  DWORD cbSize;
+  DWORD fMask;
+  HWND hwnd;
+  LPCSTR lpVerb;  // a verb name, or a command offset as a small number
+  LPCSTR lpParameters;
+  LPCSTR lpDirectory;
+  int nShow;
+  DWORD dwHotKey;
+  HANDLE hIcon;
+};
+class IContextMenu : public virtual IInterface {
+public:
+  // Adds the commands at `indexMenu` with ids from idCmdFirst; success carries how many ids it used.
+  virtual HRESULT QueryContextMenu(HMENU hmenu, UINT indexMenu, UINT idCmdFirst, UINT idCmdLast, UINT uFlags) = 0;
+  virtual HRESULT InvokeCommand(CMINVOKECOMMANDINFO* pici) = 0;
+  virtual HRESULT GetCommandString(UINT_PTR idCmd, UINT uType, UINT* pReserved, LPSTR pszName, UINT cchMax) = 0;
+};
+// A menu that draws items itself: the owner hands it the menu messages.
+class IContextMenu2 : public virtual IContextMenu {
+public:
+  virtual HRESULT HandleMenuMsg(UINT uMsg, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+// Opens a path through the desktop's opener (xdg-open); the target is never run as a program.
+bool ShellOpenPath(const std::string& path);
+// Replaces the opener (tests record what would open); an empty one restores the desktop's.
+void SetShellOpener(std::function<bool(const std::string&)> opener);
 
 // The info tip of an item.
 class IQueryInfo : public virtual IInterface {

@@ -154,6 +154,38 @@ bool DialogKey(HWND dialog, const MSG& msg);
 // ends it early and is posted again.
 void RunModalLoop(HWND dialog, HWND owner, const std::function<bool()>& done);
 
+// ---- popup menus --------------------------------------------------------------------------------
+constexpr UINT MIIM_STATE = 0x1, MIIM_ID = 0x2, MIIM_SUBMENU = 0x4, MIIM_DATA = 0x20, MIIM_TYPE = 0x10,
+               MIIM_STRING = 0x40, MIIM_FTYPE = 0x100;
+constexpr UINT MFT_STRING = 0x0, MFT_OWNERDRAW = 0x100, MFT_SEPARATOR = 0x800;
+constexpr UINT MFS_GRAYED = 0x3, MFS_DISABLED = 0x3, MFS_DEFAULT = 0x1000;
+constexpr UINT TPM_LEFTALIGN = 0x0, TPM_RIGHTBUTTON = 0x2, TPM_NONOTIFY = 0x80, TPM_RETURNCMD = 0x100;
+struct MENUITEMINFO {
+  UINT cbSize;
+  UINT fMask;
+  UINT fType;
+  UINT fState;
+  UINT wID;
+  HMENU hSubMenu;
+  HBITMAP hbmpChecked;
+  HBITMAP hbmpUnchecked;
+  ULONG_PTR dwItemData;
+  LPSTR dwTypeData;
+  UINT cch;
+  HBITMAP hbmpItem;
+};
+HMENU CreatePopupMenu();
+// Frees the menu and the menus under its items.
+BOOL DestroyMenu(HMENU menu);
+int GetMenuItemCount(HMENU menu);
+BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info);
+// Shows the menu at a screen point until an item is chosen (by the mouse, or the arrows and Enter)
+// or the menu is left (Escape, a click elsewhere). The owner gets WM_INITMENUPOPUP first, and
+// WM_MEASUREITEM and WM_DRAWITEM for owner-drawn items. With TPM_RETURNCMD the chosen item's id is
+// the answer (0 for none); else the owner gets it as WM_COMMAND.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+
 // ---- file dialogs -------------------------------------------------------------------------------
 // What an open or save dialog is asked for and what it answers. The dialog is a modal window of our
 // own: the folder on top (with a button one level up), its folders and matching files in a list

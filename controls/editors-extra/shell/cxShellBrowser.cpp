@@ -27,12 +27,13 @@ VC_IMPLEMENT_CLASS(TcxShellBrowserDlg) {
 TcxShellBrowserDlg::TcxShellBrowserDlg(TComponent* AOwner)
     : TForm(AOwner), FFormLookAndFeel(std::make_unique<TcxLookAndFeel>(this)) {
   // the classes the layout names
-  RegisterClasses({TLabel::StaticClass(), TEdit::StaticClass(), TcxShellTreeView::StaticClass(), TcxButton::StaticClass()});
+  RegisterClasses({TLabel::StaticClass(), TcxTextEdit::StaticClass(), TcxShellTreeView::StaticClass(), TcxButton::StaticClass()});
 }
 
 TcxShellBrowserDlg::~TcxShellBrowserDlg() {
   // the controls' looks leave their master before it goes
   if (cxStv) cxStv->Style()->LookAndFeel()->AttachToMaster(nullptr);
+  if (cxTeFolder) cxTeFolder->Style()->LookAndFeel()->AttachToMaster(nullptr);
   for (TcxButton* b : {cxButton1, cxButton2})
     if (b) b->LookAndFeel()->AttachToMaster(nullptr);
 }
@@ -41,6 +42,7 @@ void TcxShellBrowserDlg::FormCreate(TObject*) {
   if (!HandleAllocated()) FDesignedClient = TSize{ClientWidth(), ClientHeight()};
   FDlgGripSize = TSize{GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)};
   if (cxStv) cxStv->Style()->LookAndFeel()->AttachToMaster(FFormLookAndFeel.get());
+  if (cxTeFolder) cxTeFolder->Style()->LookAndFeel()->AttachToMaster(FFormLookAndFeel.get());
   if (cxButton1) {
     cxButton1->LookAndFeel()->AttachToMaster(FFormLookAndFeel.get());
     cxButton1->SetCaption(ResolveResString(cxSShellBrowserOK));
@@ -71,7 +73,7 @@ void TcxShellBrowserDlg::UpdateFolderText() {
   if (!cxTeFolder || !cxStv) return;
   // the width the edit's text has: inside its frame and margins
   Canvas()->Font()->Assign(cxTeFolder->Font());
-  cxTeFolder->SetText(MinimizeName(cxStv->FolderPath(), Canvas(), cxTeFolder->ClientWidth() - 4));
+  cxTeFolder->SetText(MinimizeName(cxStv->FolderPath(), Canvas(), cxTeFolder->Width() - 8));
 }
 
 // A folder without a file-system path cannot be the answer: OK waits for one that has.

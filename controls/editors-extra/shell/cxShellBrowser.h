@@ -4,6 +4,7 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "cxButtons.h"
+#include "cxTextEdit.h"
 #include "cxShellTreeView.h"
 
 class TcxShellBrowserDlg : public TForm {
@@ -13,7 +14,7 @@ public:
   ~TcxShellBrowserDlg() override;
 
   TLabel* lblFolder = nullptr;
-  TEdit* cxTeFolder = nullptr;
+  TcxTextEdit* cxTeFolder = nullptr;
   TcxShellTreeView* cxStv = nullptr;
   TcxButton* cxButton1 = nullptr;
   TcxButton* cxButton2 = nullptr;

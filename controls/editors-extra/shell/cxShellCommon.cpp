@@ -4,6 +4,7 @@
 #include "DateUtils.h"
 #include "Forms.h"
 #include "SysUtils.h"
+#include "StdCtl.h"
 #include "cxEdit.h"
 
 #include <sys/stat.h>
@@ -922,6 +923,60 @@ void TcxShellItemsInfoGatherer::PurgeRequests(TcxCustomItemProducer* AProducer) 
                FQueue.end());
   ResumeWorker();
   FPurgeActive = false;
+}
+
+// ---- the context menu ---------------------------------------------------------------------------
+
+void TcxContextMenuMessageWindow::DispatchWindowMessage(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+      FMenuHandler->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
+      Message.Result = 1;
+      return;
+    case WM_INITMENUPOPUP:
+      FMenuHandler->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
+      Message.Result = 0;
+      return;
+    default: TcxMessageWindow::DispatchWindowMessage(Message);
+  }
+}
+
+void ShowShellContextMenu(HWND AWindow, IShellFolder* AFolder, TList* AItems, const TPoint& APoint) {
+  if (!AFolder || !AItems || AItems->Count() == 0) return;
+  PCItemIDList* array = IdListArray(AItems);
+  struct TCleanup {
+    PCItemIDList* Array;
+    HMENU Menu = nullptr;
+    std::unique_ptr<TcxContextMenuMessageWindow> Window;
+    ~TCleanup() {
+      if (Menu) DestroyMenu(Menu);
+      Window.reset();
+      CoTaskMemFree(Array);
+    }
+  } cleanup{array, nullptr, nullptr};
+  IContextMenu* raw = nullptr;
+  if (FAILED(AFolder->GetUIObjectOf(AWindow, static_cast<UINT>(AItems->Count()), array, IID_IContextMenu, nullptr,
+                                    reinterpret_cast<void**>(&raw))) ||
+      !raw)
+    return;
+  TIntfPtr<IContextMenu> menu = AdoptIntf(raw);
+  cleanup.Menu = CreatePopupMenu();
+  if (!cleanup.Menu) return;
+  if (FAILED(menu->QueryContextMenu(cleanup.Menu, 0, 1, 0x7FFF, CMF_NORMAL))) return;
+  HWND owner = AWindow;
+  if (auto* handler = dynamic_cast<IContextMenu2*>(menu.Get())) {
+    cleanup.Window = std::make_unique<TcxContextMenuMessageWindow>(handler);
+    owner = cleanup.Window->Handle();
+  }
+  UINT command = static_cast<UINT>(TrackPopupMenu(cleanup.Menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, APoint.x, APoint.y, 0, owner, nullptr));
+  if (command == 0) return;
+  CMINVOKECOMMANDINFO ci{};
+  ci.cbSize = sizeof ci;
+  ci.hwnd = AWindow;
+  ci.lpVerb = reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(command - 1));
+  ci.nShow = SW_SHOWNORMAL;
+  menu->InvokeCommand(&ci);
 }
 
 void InitializecxShellCommon() { OleInitialize(nullptr); }

@@ -8,6 +8,7 @@
 #include "StdCtrls.h"
 #include "ShlObj.h"
 #include "Threads.h"
+#include "cxControls.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -355,6 +356,22 @@ private:
   bool FPurgeActive = false;
   std::thread FWorker;
 };
+
+// ---- the context menu ---------------------------------------------------------------------------
+// A hidden window that owns the menu while it is tracked and hands a self-drawing menu its messages.
+class TcxContextMenuMessageWindow : public TcxMessageWindow {
+public:
+  explicit TcxContextMenuMessageWindow(IContextMenu2* AMenuHandler) : FMenuHandler(AMenuHandler) {}
+
+protected:
+  void DispatchWindowMessage(TMessage& Message) override;
+
+private:
+  TIntfPtr<IContextMenu2> FMenuHandler;
+};
+// The shell's menu of the items (relative lists in AFolder) at a screen point; the chosen command
+// runs. Nothing shows without a folder or items, or when the folder offers no menu.
+void ShowShellContextMenu(HWND AWindow, IShellFolder* AFolder, TList* AItems, const TPoint& APoint);
 
 // Starts the OLE side once; stops every gatherer's worker at shutdown.
 void InitializecxShellCommon();

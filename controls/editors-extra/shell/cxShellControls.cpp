@@ -553,6 +553,49 @@ void TcxCustomInnerShellTreeView::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == 0x74) RefreshFromRoot();  // F5
 }
 
+void TcxCustomInnerShellTreeView::DoContextPopup(TPoint MousePos, bool& Handled) {
+  TTreeNode* node = MousePos.x == -1 && MousePos.y == -1 ? Selected() : GetNodeAt(MousePos.x, MousePos.y);
+  if (!FOptions->ContextMenus || !node) {
+    TTreeView::DoContextPopup(MousePos, Handled);
+    return;
+  }
+  Handled = true;
+  TTreeNode* parent = node->Parent();
+  if (!parent) return;  // the root has no menu
+  TcxShellTreeItemProducer* pp = ProducerOf(parent);
+  if (!pp) return;
+  // the producer stays readable while the menu is up; a rebuild meanwhile lets go of it first
+  bool locked = true;
+  pp->OnProducerDestroy = [&locked](TObject* p) {
+    if (locked) static_cast<TcxShellTreeItemProducer*>(p)->EndListRead();
+    locked = false;
+  };
+  pp->BeginListRead();
+  UpdateChangeRegistration(node);
+  FContextMenuActive = true;
+  try {
+    TcxShellItemInfo* item = ItemOf(node);
+    if (item && item->RelIdList) {
+      TList items;
+      items.Add(item->RelIdList);
+      TPoint at = MousePos.x == -1 && MousePos.y == -1 ? TPoint{0, 0} : MousePos;
+      ShowShellContextMenu(Handle(), pp->FolderIntf(), &items, ClientToScreen(at));
+    }
+  } catch (...) {
+    if (locked && HasProducer(pp)) {
+      pp->EndListRead();
+      pp->OnProducerDestroy = nullptr;
+    }
+    FContextMenuActive = false;
+    throw;
+  }
+  if (locked && HasProducer(pp)) {
+    pp->EndListRead();
+    pp->OnProducerDestroy = nullptr;
+  }
+  FContextMenuActive = false;
+}
+
 void TcxCustomInnerShellTreeView::CNNotify(TMessage& Message) {
   auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
   if (hdr->code == TVN_GETINFOTIP) {

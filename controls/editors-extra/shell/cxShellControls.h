@@ -93,6 +93,7 @@ protected:
   void DestroyWnd() override;
   void Loaded() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
   void Dispatch(TMessage& Message) override;
   void CNNotify(TMessage& Message) override;
 

@@ -1,6 +1,8 @@
 // The folder browser dialog as the main window's Browse button uses it: run modally with keys
 // given in advance, on a scratch home.
 #include "EditorsTestUtil.h"
+#include "cxFilterControlUtils.h"
+#include "cxTextEdit.h"
 #include "cxEdit.h"
 #include "cxShellBrowserDialog.h"
 #include "platform/shell/ShellFixture.h"
@@ -13,9 +15,18 @@ class ShellBrowserTest : public TEditorsTest {
 public:
   void SetUp() override {
     TEditorsTest::SetUp();
+    InitializecxEdit();
+    InitializecxFilterControlUtils();
+    InitializecxTextEdit();
     std::filesystem::create_directories(FHome.Home + "/Videos/Holiday");
     std::filesystem::create_directories(FHome.Home + "/Documents");
     TShellHome::Write(FHome.Home + "/readme.txt", "");
+  }
+  void TearDown() override {
+    FinalizecxTextEdit();
+    FinalizecxFilterControlUtils();
+    FinalizecxEdit();
+    TEditorsTest::TearDown();
   }
   // Keys the modal window will read once it shows.
   void Keys(std::initializer_list<UINT> keys) {

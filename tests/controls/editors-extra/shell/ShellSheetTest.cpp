@@ -1,6 +1,8 @@
 // The folder browser over a scratch home in two looks, written to $VC_REVIEW_DIR for review: a
 // deep folder selected, its path shortened above the tree.
 #include "EditorsTestUtil.h"
+#include "cxFilterControlUtils.h"
+#include "cxTextEdit.h"
 #include "cxShellBrowserDialog.h"
 #include "platform/shell/ShellFixture.h"
 
@@ -10,6 +12,18 @@ namespace {
 
 class ShellSheetTest : public TEditorsTest {
 public:
+  void SetUp() override {
+    TEditorsTest::SetUp();
+    InitializecxEdit();
+    InitializecxFilterControlUtils();
+    InitializecxTextEdit();
+  }
+  void TearDown() override {
+    FinalizecxTextEdit();
+    FinalizecxFilterControlUtils();
+    FinalizecxEdit();
+    TEditorsTest::TearDown();
+  }
   // The whole window, frame and caption included, to $VC_REVIEW_DIR/<name>.png.
   void ReviewWindow(TForm* f, const std::string& name) {
     const char* dir = std::getenv("VC_REVIEW_DIR");

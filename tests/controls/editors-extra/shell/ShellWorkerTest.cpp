@@ -118,6 +118,8 @@ public:
   bool InfoTipsEnabled() override { return false; }
   void SetItemsCount(Integer ACount) override { Counts.push_back(ACount); }
   void NotifyItemFetched(Integer) override { ++Fetched; }
+  // The worker has gone: nothing is left to cancel.
+  void ForgetGatherer() { FGatherer = nullptr; }
   std::vector<Integer> Counts;
   std::atomic<int> Fetched{0};
 
@@ -200,7 +202,6 @@ TEST(ShellWorkerTest, APauseHoldsTheWorkerOutsideItsQueue) {
   WaitFor([&] { return p.Fetched >= 300; });
   EXPECT_GE(p.Fetched, 300);
   EXPECT_EQ(fake->CallsWhilePaused, 0);
-  g.reset();
   IdListFree(list);
 }
 
@@ -231,6 +232,7 @@ TEST(ShellWorkerTest, DestroyWaitsForTheItemBeingLoaded) {
   EXPECT_FALSE(gone);  // still inside the item
   fake->OpenGate();
   destroyer.join();
+  p.ForgetGatherer();
   EXPECT_TRUE(p.Item(0)->FullyLoaded);
   IdListFree(list);
 }

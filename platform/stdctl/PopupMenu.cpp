@@ -1,0 +1,288 @@
+// Popup menus: a list of items (text, separators, owner-drawn ones) shown in a window of its own
+// by TrackPopupMenu, which runs until an item is chosen or the menu is left.
+#include "StdCtl.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct HMENU__ {
+  struct TItem {
+    UINT Type = MFT_STRING;
+    UINT State = 0;
+    UINT Id = 0;
+    HMENU SubMenu = nullptr;
+    ULONG_PTR Data = 0;
+    std::string Text;
+    int Top = 0, Height = 0;
+  };
+  std::vector<TItem> Items;
+};
+
+namespace stdctl_popupmenu {
+
+constexpr int kMargin = 3, kTextIndent = 24;
+
+bool Selectable(const HMENU__::TItem& it) { return !(it.Type & MFT_SEPARATOR) && !(it.State & MFS_GRAYED); }
+
+struct TTrack {
+  HMENU Menu = nullptr;
+  HWND Owner = nullptr;
+  HWND Wnd = nullptr;
+  int Hot = -1;
+  bool Done = false;
+  UINT Chosen = 0;
+  int Width = 0;
+};
+
+const char* const kProp = "StdCtl.PopupMenu";
+
+HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+int ItemAt(TTrack* t, int y) {
+  for (size_t i = 0; i < t->Menu->Items.size(); ++i) {
+    const auto& it = t->Menu->Items[i];
+    if (y >= it.Top && y < it.Top + it.Height) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void DrawItem(TTrack* t, HDC dc, int i) {
+  const auto& it = t->Menu->Items[static_cast<size_t>(i)];
+  RECT r{kMargin, it.Top, t->Width - kMargin, it.Top + it.Height};
+  bool hot = i == t->Hot;
+  if (it.Type & MFT_OWNERDRAW) {
+    DRAWITEMSTRUCT d{ODT_MENU, 0, it.Id, ODA_DRAWENTIRE,
+                     (hot ? ODS_SELECTED : 0u) | ((it.State & MFS_GRAYED) ? ODS_GRAYED : 0u), nullptr, dc, r, it.Data};
+    d.hwndItem = reinterpret_cast<HWND>(t->Menu);
+    SendMessage(t->Owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d));
+    return;
+  }
+  if (it.Type & MFT_SEPARATOR) {
+    RECT line{r.left + 2, (r.top + r.bottom) / 2 - 1, r.right - 2, (r.top + r.bottom) / 2 + 1};
+    DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
+    return;
+  }
+  HBRUSH bk = GetSysColorBrush(hot ? COLOR_HIGHLIGHT : COLOR_MENU);
+  FillRect(dc, &r, bk);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor((it.State & MFS_GRAYED) ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+  RECT tr{r.left + kTextIndent, r.top, r.right - 8, r.bottom};
+  HGDIOBJ old = SelectObject(dc, MenuFont());
+  DrawText(dc, it.Text.c_str(), static_cast<int>(it.Text.size()), &tr, DT_SINGLELINE | DT_VCENTER);
+  SelectObject(dc, old);
+}
+
+LRESULT MenuProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* t = static_cast<TTrack*>(GetProp(hwnd, kProp));
+  if (!t) return DefWindowProc(hwnd, msg, wp, lp);
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT rc{};
+      GetClientRect(hwnd, &rc);
+      FillRect(dc, &rc, GetSysColorBrush(COLOR_MENU));
+      for (size_t i = 0; i < t->Menu->Items.size(); ++i) DrawItem(t, dc, static_cast<int>(i));
+      DrawEdge(dc, &rc, EDGE_RAISED, BF_RECT);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    default: return DefWindowProc(hwnd, msg, wp, lp);
+  }
+}
+
+void SetHot(TTrack* t, int i) {
+  if (i == t->Hot) return;
+  t->Hot = i;
+  InvalidateRect(t->Wnd, nullptr, FALSE);
+}
+
+void Step(TTrack* t, int dir) {
+  int n = static_cast<int>(t->Menu->Items.size());
+  for (int k = 1; k <= n; ++k) {
+    int i = ((t->Hot < 0 ? (dir > 0 ? -1 : 0) : t->Hot) + dir * k + n * 2) % n;
+    if (Selectable(t->Menu->Items[static_cast<size_t>(i)])) {
+      SetHot(t, i);
+      return;
+    }
+  }
+}
+
+void Choose(TTrack* t, int i) {
+  if (i < 0 || !Selectable(t->Menu->Items[static_cast<size_t>(i)])) return;
+  t->Chosen = t->Menu->Items[static_cast<size_t>(i)].Id;
+  t->Done = true;
+}
+
+// Input while the menu is up: the menu takes the mouse and the keys.
+void Handle(TTrack* t, const MSG& m) {
+  POINT sp{};
+  switch (m.message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+      GetCursorPos(&sp);
+      POINT cp = sp;
+      ScreenToClient(t->Wnd, &cp);
+      RECT rc{};
+      GetClientRect(t->Wnd, &rc);
+      bool inside = PtInRect(&rc, cp);
+      int i = inside ? ItemAt(t, cp.y) : -1;
+      if (m.message == WM_MOUSEMOVE) {
+        SetHot(t, i >= 0 && Selectable(t->Menu->Items[static_cast<size_t>(i)]) ? i : -1);
+      } else if (m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN) {
+        if (!inside) t->Done = true;  // a click elsewhere leaves the menu
+      } else if (inside) {
+        Choose(t, i);
+      }
+      return;
+    }
+    case WM_KEYDOWN:
+      switch (m.wParam) {
+        case VK_ESCAPE: t->Done = true; break;
+        case VK_UP: Step(t, -1); break;
+        case VK_DOWN: Step(t, 1); break;
+        case VK_RETURN: Choose(t, t->Hot); break;
+        default: break;
+      }
+      return;
+    default: DispatchMessage(&m);
+  }
+}
+
+}  // namespace stdctl_popupmenu
+
+using namespace stdctl_popupmenu;
+
+HMENU CreatePopupMenu() { return new HMENU__; }
+
+BOOL DestroyMenu(HMENU menu) {
+  if (!menu) return FALSE;
+  for (auto& it : menu->Items) DestroyMenu(it.SubMenu);
+  delete menu;
+  return TRUE;
+}
+
+int GetMenuItemCount(HMENU menu) { return menu ? static_cast<int>(menu->Items.size()) : -1; }
+
+BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info) {
+  if (!menu || !info) return FALSE;
+  HMENU__::TItem it;
+  if (info->fMask & (MIIM_FTYPE | MIIM_TYPE)) it.Type = info->fType;
+  if (info->fMask & MIIM_STATE) it.State = info->fState;
+  if (info->fMask & MIIM_ID) it.Id = info->wID;
+  if (info->fMask & MIIM_SUBMENU) it.SubMenu = info->hSubMenu;
+  if (info->fMask & MIIM_DATA) it.Data = info->dwItemData;
+  if ((info->fMask & (MIIM_STRING | MIIM_TYPE)) && info->dwTypeData && !(it.Type & (MFT_SEPARATOR | MFT_OWNERDRAW)))
+    it.Text = info->dwTypeData;
+  size_t at = menu->Items.size();
+  if (byPosition) {
+    at = std::min<size_t>(item, at);
+  } else {
+    for (size_t i = 0; i < menu->Items.size(); ++i)
+      if (menu->Items[i].Id == item) at = i;
+  }
+  menu->Items.insert(menu->Items.begin() + static_cast<std::ptrdiff_t>(at), it);
+  return TRUE;
+}
+
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info) {
+  if (!menu || !info) return FALSE;
+  const HMENU__::TItem* found = nullptr;
+  if (byPosition) {
+    if (item < menu->Items.size()) found = &menu->Items[item];
+  } else {
+    for (auto& it : menu->Items)
+      if (it.Id == item) found = &it;
+  }
+  if (!found) return FALSE;
+  info->fType = found->Type;
+  info->fState = found->State;
+  info->wID = found->Id;
+  info->hSubMenu = found->SubMenu;
+  info->dwItemData = found->Data;
+  if (info->dwTypeData && info->cch > 0) {
+    size_t n = std::min<size_t>(found->Text.size(), info->cch - 1);
+    found->Text.copy(info->dwTypeData, n);
+    info->dwTypeData[n] = 0;
+  }
+  info->cch = static_cast<UINT>(found->Text.size());
+  return TRUE;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+  if (!menu || !owner || menu->Items.empty()) return FALSE;
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEX wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_SAVEBITS;
+    wc.lpfnWndProc = &MenuProc;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = "StdCtlPopupMenu";
+    registered = RegisterClassEx(&wc) != 0;
+  }
+  SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+  TTrack t;
+  t.Menu = menu;
+  t.Owner = owner;
+  // sizes: owner-drawn items are measured by the owner
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, MenuFont());
+  int top = kMargin, width = 120;
+  for (auto& it : menu->Items) {
+    int h = 20, w = 0;
+    if (it.Type & MFT_OWNERDRAW) {
+      MEASUREITEMSTRUCT mi{ODT_MENU, 0, it.Id, 0, 0, it.Data};
+      SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
+      h = static_cast<int>(mi.itemHeight);
+      w = static_cast<int>(mi.itemWidth);
+    } else if (it.Type & MFT_SEPARATOR) {
+      h = 8;
+    } else {
+      SIZE sz{};
+      GetTextExtentPoint32(dc, it.Text.c_str(), static_cast<int>(it.Text.size()), &sz);
+      w = sz.cx + kTextIndent + 16;
+    }
+    it.Top = top;
+    it.Height = h;
+    top += h;
+    width = std::max(width, w + 2 * kMargin);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  t.Width = width;
+  t.Wnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "StdCtlPopupMenu", "", WS_POPUP, x, y, width, top + kMargin,
+                         owner, nullptr, nullptr, nullptr);
+  if (!t.Wnd) return FALSE;
+  SetProp(t.Wnd, kProp, &t);
+  ShowWindow(t.Wnd, SW_SHOWNOACTIVATE);
+  UpdateWindow(t.Wnd);  // the items show (and owner-drawn ones are drawn) before any input is read
+  SetCapture(t.Wnd);
+  while (!t.Done) {
+    MSG m;
+    if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (!WaitMessage()) break;
+      continue;
+    }
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    bool input = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) || (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST);
+    if (input) Handle(&t, m);
+    else DispatchMessage(&m);
+    if (GetCapture() != t.Wnd && !t.Done) SetCapture(t.Wnd);
+  }
+  if (GetCapture() == t.Wnd) ReleaseCapture();
+  RemoveProp(t.Wnd, kProp);
+  DestroyWindow(t.Wnd);
+  if (flags & TPM_RETURNCMD) return static_cast<BOOL>(t.Chosen);
+  if (t.Chosen && !(flags & TPM_NONOTIFY)) PostMessage(owner, WM_COMMAND, t.Chosen, 0);
+  return t.Chosen != 0;
+}
