@@ -352,6 +352,7 @@ protected:
   std::vector<std::unique_ptr<TdxDockRow>> FRows;
   bool FAllowDocking = true;
   bool FDestroyingBarWindows = false;
+  bool FAligning = false;
 };
 
 enum TdxBarDockAlign { dalNone, dalTop, dalBottom, dalLeft, dalRight };

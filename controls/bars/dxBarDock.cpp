@@ -1237,6 +1237,11 @@ TRect TdxDockControl::DockingZoneRect() const {
 
 void TdxDockControl::AlignControls(TControl* AControl, TRect& Rect) {
   TCustomControl::AlignControls(AControl, Rect);
+  // A new size of the site lays its rows out again.
+  if (FAligning || !FBarManager || FBarManager->IsLoading() || GetRowCount() == 0) return;
+  FAligning = true;
+  TdxBarFinally done{[this] { FAligning = false; }};
+  Rearrange();
 }
 
 TdxBarPainter* TdxDockControl::Painter() const { return FBarManager ? FBarManager->Painter() : nullptr; }

@@ -175,6 +175,15 @@ TEST_F(BarWindowsTest, StreamedBarsDockInRowsAlongTheTopEdgeOrFloat) {
   EXPECT_EQ(tools->Top(), 300);
   EXPECT_EQ(BarOf("ToolsBar")->ItemLinks()->GetLink(0)->ItemRect().top,
             BarOf("ToolsBar")->ItemLinks()->GetLink(1)->ItemRect().top);
+  // A narrower form lays the rows out again inside the site.
+  Form->SetClientWidth(200);
+  Pump();
+  for (TdxBarControl* w : {file, edit, help}) EXPECT_LE(w->Left() + w->Width(), top->ClientWidth());
+  EXPECT_TRUE(edit->Truncated());
+  Form->SetClientWidth(380);
+  Pump();
+  EXPECT_EQ(edit->Left(), 150);
+  EXPECT_FALSE(edit->Truncated());
   // Hiding a bar frees its window and records its place; showing it docks it there again.
   BarOf("EditBar")->SetVisible(false);
   EXPECT_EQ(Window("EditBar"), nullptr);
