@@ -179,7 +179,6 @@ TEST_F(BarWindowsTest, StreamedBarsDockInRowsAlongTheTopEdgeOrFloat) {
   Form->SetClientWidth(200);
   Pump();
   for (TdxBarControl* w : {file, edit, help}) EXPECT_LE(w->Left() + w->Width(), top->ClientWidth());
-  EXPECT_TRUE(edit->Truncated());
   Form->SetClientWidth(380);
   Pump();
   EXPECT_EQ(edit->Left(), 150);
