@@ -3,6 +3,7 @@
 #include "dxBarPainters.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 std::vector<TCustomdxBarControl*>& BarControls() {
@@ -748,7 +749,10 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
       // A floating or popup bar window is a top-level window of its own: it shows without
       // taking the activation.
       if (!Parent() && !ComponentState().Contains(csDestroying)) {
-        if (Visible()) {
+        auto* menu = dynamic_cast<TdxBarSubMenuControl*>(this);
+        if (Visible() && menu && menu->IsAnimating()) {
+          // The animation's first step shows the window.
+        } else if (Visible()) {
           HandleNeeded();
           SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         } else if (HandleAllocated()) {
@@ -795,21 +799,129 @@ void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
   SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
   Integer x = std::max<Integer>(work.left, std::min<Integer>(ScreenPoint.x, work.right - sz.cx));
   Integer y = ScreenPoint.y;
-  if (y + sz.cy > work.bottom) y = std::max<Integer>(work.top, y - sz.cy);
+  bool flipped = y + sz.cy > work.bottom;
+  if (flipped) y = std::max<Integer>(work.top, y - sz.cy);
   SetBounds(x, y, sz.cx, sz.cy);
   SetActiveState(true);
-  SetVisible(true);
+  TdxBarManager* m = BarManager();
+  FEffectiveAnimation = m ? m->MenuAnimations() : maNone;
+  if (FEffectiveAnimation == maRandom) FEffectiveAnimation = RandomAnimation(static_cast<Integer>(std::rand() % 100));
+  FAnimateOnShow = FAnimateOnShow && FEffectiveAnimation != maNone && FEffectiveAnimation != maFade &&
+                   ItemLinks() && ItemLinks()->GetShowableLinkCount() > 0 && !(m && m->IsCustomizingOrDesigning());
+  HandleNeeded();
   RebuildBar();
+  if (FAnimateOnShow) {
+    FAnim = TAnimation{};
+    FAnim.Upward = flipped;
+    StartAnimation();
+  } else if (FEffectiveAnimation == maFade && BarAnimateWindow) {
+    BarAnimateWindow(Handle(), 150, AW_BLEND);
+  }
+  SetVisible(true);
   PlayBarSound(0);
 }
 
+TdxBarMenuAnimations TdxBarSubMenuControl::RandomAnimation(Integer Draw) {
+  return Draw < 33 ? maUnfold : Draw < 66 ? maSlide : maFade;
+}
+
+void TdxBarSubMenuControl::StartAnimation() {
+  TAnimation& a = FAnim;
+  a.FinalLeft = Left();
+  a.FinalTop = Top();
+  a.ClientWidth = ClientWidth();
+  a.ClientHeight = ClientHeight();
+  a.FrameWidth = Width() - a.ClientWidth;
+  a.FrameHeight = Height() - a.ClientHeight;
+  // The finished menu, painted once; each step shows more of it.
+  FAnimImage = std::make_unique<TBitmap>();
+  FAnimImage->SetSize(a.ClientWidth, a.ClientHeight);
+  PaintWindow(FAnimImage->Canvas()->Handle());
+  if (FEffectiveAnimation == maUnfold) {
+    a.SizeOffset = a.ClientHeight - a.ClientWidth;
+    if (a.SizeOffset <= 0) {
+      a.Shown = TRect{0, 0, -a.SizeOffset, 0};
+      a.TotalGrowth = a.ClientHeight;
+    } else {
+      a.Shown = TRect{0, 0, 0, a.SizeOffset};
+      a.TotalGrowth = a.ClientWidth;
+    }
+    a.StepSize = 8;
+  } else {
+    a.SizeOffset = 0;
+    a.Shown = TRect{0, 0, a.ClientWidth, 0};
+    a.TotalGrowth = a.ClientHeight;
+    a.StepSize = 17;
+  }
+  a.Steps = a.TotalGrowth / a.StepSize;
+  a.Step = 0;
+  if (a.Steps == 0) {
+    FinishAnimation();
+    return;
+  }
+  FAnimTimer = SetTimer(Handle(), 1, 10, nullptr);
+}
+
+void TdxBarSubMenuControl::PaintAnimationStep() {
+  TAnimation& a = FAnim;
+  Integer g = ++a.Step * a.StepSize;
+  Integer w = a.SizeOffset < 0 ? g - a.SizeOffset : g;
+  Integer h = a.SizeOffset < 0 ? g : g + a.SizeOffset;
+  if (FEffectiveAnimation == maSlide) w = a.ClientWidth;
+  Integer left = a.Leftward ? Left() + ClientWidth() - w : a.FinalLeft;
+  Integer top = a.Upward ? Top() + ClientHeight() - h : a.FinalTop;
+  SetWindowPos(Handle(), nullptr, left, top, a.FrameWidth + w, a.FrameHeight + h,
+               SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
+  // The part of the finished image the window shows now.
+  Integer sx = a.Leftward && !a.Upward ? a.ClientWidth - w : 0;
+  Integer sy = a.Upward ? 0 : a.ClientHeight - h;
+  HDC dc = GetDC(Handle());
+  BitBlt(dc, 0, 0, w, h, FAnimImage->Canvas()->Handle(), sx, sy, SRCCOPY);
+  ReleaseDC(Handle(), dc);
+  a.Shown = TRect{0, 0, w, h};
+  if (a.Step >= a.Steps) FinishAnimation();
+}
+
+void TdxBarSubMenuControl::FinishAnimation() {
+  if (FAnimTimer && HandleAllocated()) KillTimer(Handle(), FAnimTimer);
+  FAnimTimer = 0;
+  FAnimImage.reset();
+  if (ComponentState().Contains(csDestroying) || !HandleAllocated()) return;
+  FAnimateOnShow = false;
+  SetWindowPos(Handle(), nullptr, FAnim.FinalLeft, FAnim.FinalTop, FAnim.FrameWidth + FAnim.ClientWidth,
+               FAnim.FrameHeight + FAnim.ClientHeight,
+               SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+  Invalidate();
+}
+
+void TdxBarSubMenuControl::StopOpeningAnimation() {
+  if (IsAnimating()) FinishAnimation();
+}
+
+void TdxBarSubMenuControl::Paint() {
+  if (IsAnimating()) return;
+  TCustomdxBarControl::Paint();
+}
+
+void TdxBarSubMenuControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  StopOpeningAnimation();
+  TCustomdxBarControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (!IgnoresMouse(true)) StopOpeningAnimation();
+  TCustomdxBarControl::MouseMove(Shift, X, Y);
+}
+
 void TdxBarSubMenuControl::DoCloseBar() {
+  StopOpeningAnimation();
   TObjectLinkGuard self(this);
   TCustomdxBarControl::DoCloseBar();
   if (self.Alive()) SetVisible(false);
 }
 
 void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
+  StopOpeningAnimation();
   // Up and Down walk the menu; Enter runs, Escape closes one level.
   switch (Key) {
     case VK_UP: Key = VK_LEFT; break;
@@ -827,6 +939,15 @@ void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
 
 void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_TIMER:
+      if (FAnimTimer && Message.WParam == FAnimTimer) {
+        PaintAnimationStep();
+        return;
+      }
+      break;
+    case WM_DESTROY:
+      StopOpeningAnimation();
+      break;
     case WM_NCCALCSIZE: {
       RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
                                : reinterpret_cast<RECT*>(Message.LParam);
@@ -899,6 +1020,7 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y) {
   w->OnDestroying = [this](TObject* s) { MenuDestroying(s); };
   FSubMenuControl = w;
   w->AssignItemLinks(FItemLinks.get());
+  w->SetAnimateOnShow(true);
   w->ShowAt(TPoint{X, Y});
 }
 
@@ -936,7 +1058,14 @@ void TdxBarPopupMenu::ClosePopup() {
   if (OnCloseUp.Assigned()) OnCloseUp(this);
 }
 
+BOOL (*BarAnimateWindow)(HWND, DWORD, DWORD) = nullptr;
+BOOL (*BarSetLayeredWindowAttributes)(HWND, COLORREF, BYTE, DWORD) = nullptr;
+BOOL (*BarUpdateLayeredWindow)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD) = nullptr;
+
 void InitializeDxBarControls() {
+  BarAnimateWindow = &AnimateWindow;
+  BarSetLayeredWindowAttributes = &SetLayeredWindowAttributes;
+  BarUpdateLayeredWindow = &UpdateLayeredWindow;
   RegisterClass(TdxBarDockControl::StaticClass());
   RegisterClass(TdxBarPopupMenu::StaticClass());
 }

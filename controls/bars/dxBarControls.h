@@ -388,15 +388,54 @@ public:
   static constexpr Integer BorderSize = 3;
   // The window size that shows every link.
   TSize CalcSize();
-  // Shows the menu with its top-left at the point, kept on the work area.
+  // Shows the menu with its top-left at the point, kept on the work area; with AnimateOnShow
+  // it opens with the manager's menu animation.
   void ShowAt(TPoint ScreenPoint);
+
+  // Opening animation: unfold and slide grow the window step by step from a 10 ms window timer,
+  // one step per tick; fade is the system's blend. Input and closing stop it at the final bounds.
+  bool AnimateOnShow() const { return FAnimateOnShow; }
+  void SetAnimateOnShow(bool Value) { FAnimateOnShow = Value; }
+  TdxBarMenuAnimations EffectiveAnimation() const { return FEffectiveAnimation; }
+  bool IsAnimating() const { return FAnimTimer != 0; }
+  void StopOpeningAnimation();
+  // The number of steps the running animation paints and the ones painted so far.
+  Integer AnimationStepCount() const { return FAnim.Steps; }
+  Integer AnimationStep() const { return FAnim.Step; }
+  // maRandom as a draw of 0..99 picks it: below 33 unfold, below 66 slide, else fade.
+  static TdxBarMenuAnimations RandomAnimation(Integer Draw);
 
 protected:
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
+  void Paint() override;
   void DoCloseBar() override;
   void HandleKeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+
+private:
+  struct TAnimation {
+    bool Leftward = false, Upward = false;
+    Integer FinalLeft = 0, FinalTop = 0, ClientWidth = 0, ClientHeight = 0, FrameWidth = 0, FrameHeight = 0;
+    Integer SizeOffset = 0, TotalGrowth = 0, StepSize = 0, Steps = 0, Step = 0;
+    TRect Shown{};
+  };
+  void StartAnimation();
+  void PaintAnimationStep();
+  void FinishAnimation();
+  bool FAnimateOnShow = false;
+  TdxBarMenuAnimations FEffectiveAnimation = maNone;
+  TAnimation FAnim;
+  UINT_PTR FAnimTimer = 0;
+  std::unique_ptr<TBitmap> FAnimImage;
 };
+
+// The layered-window and animation functions of the platform, set at start-up; a caller checks
+// for a missing one and takes its fallback.
+extern BOOL (*BarAnimateWindow)(HWND, DWORD, DWORD);
+extern BOOL (*BarSetLayeredWindowAttributes)(HWND, COLORREF, BYTE, DWORD);
+extern BOOL (*BarUpdateLayeredWindow)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
 
 // A menu of links that opens at a screen point and runs its own message loop until it closes.
 class TdxBarPopupMenu : public TdxBarComponent, public IdxBarLinksOwner {
