@@ -540,8 +540,10 @@ public:
   // The values a stream gave while the manager was loading, applied by the manager after it.
   void ApplyLoadedState();
 
-  // The window showing the bar: made when the bar shows, freed when it hides.
+  // The window showing the bar: made when the bar shows, freed when it hides; of the kind its
+  // dock site names (a toolbar window without one).
   TdxBarControl* GetBarControl() const;
+  virtual TdxBarControl* CreateBarControlOfClass();
   TdxDockControl* DockControl() const { return FDockControl; }
   // A site of another manager is ignored; a visible bar moves to the new site at once.
   void SetDockControl(TdxDockControl* Value);

@@ -182,13 +182,20 @@ bool TdxBar::IsFloatingWithWindow() const { return GetBarControl() && GetBarCont
 void TdxBar::CreateBarControl() {
   TdxBarManager* m = GetBarManager();
   if (!m || GetBarControl() || !FVisible || m->IsDestroying()) return;
-  auto* w = new TdxBarControl(m, this);
+  TdxBarControl* w = CreateBarControlOfClass();
+  if (!w) return;
   try {
     PlaceBarControl();
   } catch (...) {
     delete w;
     throw;
   }
+}
+
+TdxBarControl* TdxBar::CreateBarControlOfClass() {
+  TdxDockControl* d = GetEffectiveDockControl();
+  TdxBarControlClass cls = d && FDockingStyle != dsNone ? d->BarControlClass() : &TdxBarControlClassOf;
+  return cls && cls->Create ? cls->Create(GetBarManager(), this) : nullptr;
 }
 
 void TdxBar::DestroyBarControl() {

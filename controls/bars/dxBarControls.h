@@ -244,6 +244,14 @@ private:
   Integer FHitCode = 0;
 };
 
+// A class reference of a toolbar window kind: its name and how to make one for a bar.
+struct TdxBarControlClassRec {
+  const char* ClassName;
+  TdxBarControl* (*Create)(TdxBarManager* ABarManager, TdxBar* ABar);
+};
+using TdxBarControlClass = const TdxBarControlClassRec*;
+extern const TdxBarControlClassRec TdxBarControlClassOf;
+
 // ---------------------------------------------------------------------------------------------
 // Dock sites, rows and columns
 
@@ -306,6 +314,8 @@ public:
   virtual bool UsesBarRows() const { return true; }
   // The painter of the bars docked here: the manager's unless a site draws in a look of its own.
   virtual TdxBarPainter* Painter() const;
+  // The window kind of the bars docked here; sites of other controls name their own.
+  virtual TdxBarControlClass BarControlClass() const { return &TdxBarControlClassOf; }
 
   // Rows
   Integer GetRowCount() const { return static_cast<Integer>(FRows.size()); }

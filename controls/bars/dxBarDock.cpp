@@ -32,6 +32,9 @@ void KillDockingTimer() {
 
 VC_IMPLEMENT_CLASS(TdxBarControl) {}
 
+const TdxBarControlClassRec TdxBarControlClassOf{
+    "TdxBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TdxBarControl(M, B); }};
+
 TdxBarControl::TdxBarControl(TdxBarManager* ABarManager, TdxBar* ABar)
     : TCustomdxBarControl(ABarManager), FBar(ABar) {
   SetControlStyle(ControlStyle() << csDoubleClicks);

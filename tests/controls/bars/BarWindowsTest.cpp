@@ -668,3 +668,34 @@ TEST_F(MenuAnimationTest, FadeNoneAndEmptyMenusShowAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A site whose bars show in a window kind of its own, as the ribbon's group sites do.
+class TGroupBarControl : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+};
+const TdxBarControlClassRec GroupBarControlRec{
+    "TGroupBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TGroupBarControl(M, B); }};
+
+class TGroupDockControl : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TdxBarControlClass BarControlClass() const override { return &GroupBarControlRec; }
+};
+
+TEST_F(BarWindowsTest, BarsDockedInASiteShowInTheWindowKindItNames) {
+  auto* site = new TGroupDockControl(Form);
+  site->SetParent(Form);
+  BarOf("HelpBar")->SetDockControl(site);
+  EXPECT_NE(dynamic_cast<TGroupBarControl*>(Window("HelpBar")), nullptr);
+  EXPECT_EQ(Window("HelpBar")->Parent(), site);
+  // Taken out of the site, the bar stays at the same edge in an ordinary toolbar window.
+  BarOf("HelpBar")->SetDockControl(nullptr);
+  EXPECT_EQ(dynamic_cast<TGroupBarControl*>(Window("HelpBar")), nullptr);
+  EXPECT_EQ(Window("HelpBar")->DockControl(), Manager->Bars()->GetDockControl(dsTop));
+  EXPECT_EQ(site->GetRowCount(), 0);
+}
+
+}  // namespace
