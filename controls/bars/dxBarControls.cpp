@@ -770,7 +770,14 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
 
 VC_IMPLEMENT_CLASS(TdxBarSubMenuControl) {}
 
-TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* ABarManager) : TCustomdxBarControl(ABarManager) {}
+TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* ABarManager)
+    : TCustomdxBarControl(ABarManager), FShadow(std::make_unique<TdxBarShadow>(this)) {}
+
+void TdxBarSubMenuControl::UpdateShadow() {
+  bool show = Visible() && !IsAnimating() && !ComponentState().Contains(csDestroying) && HandleAllocated();
+  if (show) FShadow->SetRects(TRect{}, TRect{Left(), Top(), Left() + Width(), Top() + Height()});
+  FShadow->UpdateVisible(show);
+}
 
 void TdxBarSubMenuControl::CreateParams(TCreateParams& Params) {
   TCustomdxBarControl::CreateParams(Params);
@@ -818,6 +825,7 @@ void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
     BarAnimateWindow(Handle(), 150, AW_BLEND);
   }
   SetVisible(true);
+  UpdateShadow();
   PlayBarSound(0);
 }
 
@@ -892,6 +900,7 @@ void TdxBarSubMenuControl::FinishAnimation() {
                FAnim.FrameHeight + FAnim.ClientHeight,
                SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
   Invalidate();
+  UpdateShadow();
 }
 
 void TdxBarSubMenuControl::StopOpeningAnimation() {
@@ -917,7 +926,9 @@ void TdxBarSubMenuControl::DoCloseBar() {
   StopOpeningAnimation();
   TObjectLinkGuard self(this);
   TCustomdxBarControl::DoCloseBar();
-  if (self.Alive()) SetVisible(false);
+  if (!self.Alive()) return;
+  SetVisible(false);
+  FShadow->UpdateVisible(false);
 }
 
 void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {

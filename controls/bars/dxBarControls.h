@@ -25,6 +25,65 @@ constexpr UINT WM_DXBARREBUILD = 0x8065;
 constexpr Integer ptHorz = 0, ptMenu = 1, ptVert = 2;
 
 // ---------------------------------------------------------------------------------------------
+// Drop shadow
+
+class TdxBarShadow;
+
+// One strip of a shadow: a small top-level window the pointer passes through.
+class TdxBarShadowPart : public TCustomControl {
+public:
+  // Kind 0 a strip below, 1 a strip to the right; corners 1 fade the left end, 2 the right end,
+  // 4 the top end.
+  TdxBarShadowPart(TdxBarShadow* AShadow, Integer AKind, Integer ACorners);
+  Integer Kind() const { return FKind; }
+  Integer Corners() const { return FCorners; }
+  bool IsDrawable() const;
+  // The strip's alpha per pixel, row by row (black with that alpha).
+  const std::vector<uint32_t>& Pixels() const { return FPixels; }
+  void BuildImage();
+  void ShowPart();
+  void HidePart();
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
+  void Paint() override;
+
+private:
+  TdxBarShadow* FShadow;
+  Integer FKind, FCorners;
+  std::vector<uint32_t> FPixels;
+  std::unique_ptr<TBitmap> FImage;
+};
+
+// The shadow a popup window casts to the right and below, also under the part of its owner
+// button that touches it.
+class TdxBarShadow {
+public:
+  explicit TdxBarShadow(TWinControl* AOwner) : FOwner(AOwner) {}
+  ~TdxBarShadow();
+  TWinControl* Owner() const { return FOwner; }
+  void SetRects(const TRect& AOwnerRect, const TRect& AWindowRect);
+  void UpdateVisible(bool Value);
+  bool Visible() const { return FVisible; }
+  bool Horizontal() const { return FHorizontal; }
+  static bool UsesLayeredWindows();
+  static Integer Thickness() { return UsesLayeredWindows() ? 4 : 2; }
+  Integer PartCount() const { return static_cast<Integer>(FParts.size()); }
+  TdxBarShadowPart* Parts(Integer Index) const { return FParts[Index]; }
+  void Rebuild();
+
+private:
+  void AddPart(Integer Kind, Integer Corners, const TRect& R);
+  void FreeParts();
+  TWinControl* FOwner;
+  bool FVisible = false;
+  bool FHorizontal = true;
+  TRect FOwnerRect{}, FWindowRect{};
+  std::vector<TdxBarShadowPart*> FParts;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Bar window base
 
 class TCustomdxBarControl : public TCustomControl, public IcxMouseTrackingCaller {
@@ -414,6 +473,8 @@ public:
   Integer AnimationStep() const { return FAnim.Step; }
   // maRandom as a draw of 0..99 picks it: below 33 unfold, below 66 slide, else fade.
   static TdxBarMenuAnimations RandomAnimation(Integer Draw);
+  // The menu's drop shadow, shown while the menu stands at its final bounds.
+  TdxBarShadow* Shadow() const { return FShadow.get(); }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -434,6 +495,8 @@ private:
   void StartAnimation();
   void PaintAnimationStep();
   void FinishAnimation();
+  void UpdateShadow();
+  std::unique_ptr<TdxBarShadow> FShadow;
   bool FAnimateOnShow = false;
   TdxBarMenuAnimations FEffectiveAnimation = maNone;
   TAnimation FAnim;

@@ -699,3 +699,70 @@ TEST_F(BarWindowsTest, BarsDockedInASiteShowInTheWindowKindItNames) {
 }
 
 }  // namespace
+
+namespace {
+
+String PartsPicture(const TdxBarShadow& S) {
+  String s;
+  for (Integer i = 0; i < S.PartCount(); ++i) {
+    TdxBarShadowPart* p = S.Parts(i);
+    s += (i ? " " : "") + std::to_string(p->Kind()) + "/" + std::to_string(p->Corners()) + "(" +
+         std::to_string(p->Left()) + "," + std::to_string(p->Top()) + "," + std::to_string(p->Left() + p->Width()) + "," +
+         std::to_string(p->Top() + p->Height()) + ")";
+  }
+  return s;
+}
+
+TEST_F(BarWindowsTest, ShadowStripsFollowTheWindowAndTheOwnerButton) {
+  ASSERT_EQ(TdxBarShadow::Thickness(), 4);
+  TdxBarShadow shadow(Form);
+  struct Case {
+    TRect Owner, Window;
+    const char* Parts;
+  };
+  const Case cases[] = {
+      // A window alone: below and to the right, both fading at their ends.
+      {TRect{}, TRect{100, 120, 250, 300}, "0/3(104,300,254,304) 1/4(250,124,254,300)"},
+      // Opened below a button wider than the window: the button's part sticking out gets a strip.
+      {TRect{100, 100, 300, 120}, TRect{100, 120, 250, 300},
+       "1/4(300,104,304,120) 0/3(104,300,254,304) 0/2(250,120,304,124) 1/0(250,120,254,300)"},
+      // Opened beside a button: a vertical shadow.
+      {TRect{50, 120, 100, 140}, TRect{100, 120, 250, 300},
+       "1/4(250,124,254,300) 0/1(54,140,100,144) 0/3(104,300,254,304)"},
+  };
+  for (const Case& c : cases) {
+    shadow.SetRects(c.Owner, c.Window);
+    EXPECT_EQ(PartsPicture(shadow), c.Parts);
+  }
+  // The strip below fades from 60 next to the window to 15 outside; its ends fade further.
+  shadow.SetRects(TRect{}, TRect{100, 120, 250, 300});
+  TdxBarShadowPart* below = shadow.Parts(0);
+  auto alpha = [&](Integer x, Integer y) { return below->Pixels()[static_cast<size_t>(y) * below->Width() + x] >> 24; };
+  EXPECT_EQ(std::vector<uint32_t>({alpha(50, 0), alpha(50, 1), alpha(50, 2), alpha(50, 3)}),
+            std::vector<uint32_t>({60, 45, 30, 15}));
+  EXPECT_EQ(alpha(0, 0), static_cast<uint32_t>(MulDiv(60, 1, 5)));
+  EXPECT_EQ(alpha(below->Width() - 1, 0), static_cast<uint32_t>(MulDiv(60, 1, 5)));
+  // A part narrower than the thickness with fading ends is never drawn.
+  shadow.SetRects(TRect{}, TRect{100, 120, 102, 300});
+  EXPECT_FALSE(shadow.Parts(0)->IsDrawable());
+}
+
+TEST_F(BarWindowsTest, OpenMenuCastsItsShadowUntilItCloses) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  menu->PopupNoWait(100, 120);
+  TdxBarShadow* shadow = menu->SubMenuControl()->Shadow();
+  ASSERT_TRUE(shadow->Visible());
+  ASSERT_GT(shadow->PartCount(), 0);
+  TdxBarShadowPart* below = shadow->Parts(0);
+  EXPECT_TRUE(IsWindowVisible(below->Handle()));
+  EXPECT_EQ(below->Top(), menu->SubMenuControl()->Top() + menu->SubMenuControl()->Height());
+  // The strip darkens what lies under it and lets the pointer through.
+  POINT p{below->Left() + below->Width() / 2, below->Top()};
+  EXPECT_EQ(SendMessage(below->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTTRANSPARENT);
+  menu->SubMenuControl()->CloseBar();
+  EXPECT_FALSE(shadow->Visible());
+  EXPECT_FALSE(below->HandleAllocated());
+}
+
+}  // namespace
