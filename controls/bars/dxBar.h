@@ -31,6 +31,7 @@ class TdxBarPainter;
 class TdxBarControl;
 class TdxDockControl;
 class TdxDockRow;
+class TdxBarCaptionButtons;
 
 enum TdxBarItemVisible { ivNever, ivInCustomizing, ivAlways };
 VC_ENUM_NAMES(TdxBarItemVisible, "ivNever", "ivInCustomizing", "ivAlways")
@@ -540,6 +541,12 @@ public:
   // The values a stream gave while the manager was loading, applied by the manager after it.
   void ApplyLoadedState();
 
+  // Extra buttons in the bar's caption; the window showing the caption places and draws them.
+  TdxBarCaptionButtons* CaptionButtons() const { return FCaptionButtons.get(); }
+  void SetCaptionButtons(TdxBarCaptionButtons* Value);
+  // A caption button changed (null: all): the bar's window hears it.
+  virtual void CaptionButtonsChanged(TCollectionItem* AButton);
+
   // The window showing the bar: made when the bar shows, freed when it hides; of the kind its
   // dock site names (a toolbar window without one).
   TdxBarControl* GetBarControl() const;
@@ -632,6 +639,7 @@ private:
   void CreateBarControl();
   void DestroyBarControl();
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
+  std::unique_ptr<TdxBarCaptionButtons> FCaptionButtons;
   TdxDockControl* FDockControl = nullptr;
   TdxDockRow* FDockRow = nullptr;
   bool FChangingDockingStyle = false;

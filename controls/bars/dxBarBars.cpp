@@ -16,6 +16,7 @@ VC_IMPLEMENT_CLASS(TdxBar) {
   c.Property("AllowReset", &TdxBar::AllowReset, &TdxBar::SetAllowReset).Default(true);
   c.Property("BorderStyle", &TdxBar::BorderStyle, &TdxBar::SetBorderStyle).Default(bbsSingle);
   c.Property("Caption", &TdxBar::Caption, &TdxBar::SetCaption);
+  c.Property("CaptionButtons", &TdxBar::CaptionButtons, &TdxBar::SetCaptionButtons);
   c.Property("Color", &TdxBar::Color, &TdxBar::SetColor).Default(clDefault).TypeName("TColor");
   c.Property("DockedDockingStyle", &TdxBar::DockedDockingStyle, &TdxBar::SetDockedDockingStyle).NoDefault();
   c.Property("DockedLeft", &TdxBar::DockedLeft, &TdxBar::SetDockedLeft).NoDefault();
@@ -45,12 +46,14 @@ VC_IMPLEMENT_CLASS(TdxBar) {
   c.Property("AlphaBlendValue", &TdxBar::AlphaBlendValue, &TdxBar::SetAlphaBlendValue).Default(255);
 }
 
-TdxBar::TdxBar(TComponent* AOwner) : TcxComponentCollectionItem(AOwner) {}
+TdxBar::TdxBar(TComponent* AOwner)
+    : TcxComponentCollectionItem(AOwner), FCaptionButtons(std::make_unique<TdxBarCaptionButtons>(this)) {}
 
 TdxBar::~TdxBar() {
   TdxBarManager* m = GetBarManager();
   if (m && !m->IsDestroying() && m->FOnBarDelete.Assigned()) m->FOnBarDelete(m, this);
   if (m && m->FMainMenuBar == this) m->FMainMenuBar = nullptr;
+  FCaptionButtons.reset();
   DestroyBarControl();
   FVisible = false;
   LeaveDockRow();
@@ -372,6 +375,7 @@ void TdxBar::Assign(TPersistent* Source) {
   SetAllowReset(src->FAllowReset);
   SetBorderStyle(src->FBorderStyle);
   SetCaption(src->FCaption);
+  SetCaptionButtons(src->CaptionButtons());
   SetDockedDockingStyle(src->FDockedDockingStyle);
   SetDockedLeft(src->FDockedLeft);
   SetDockedTop(src->FDockedTop);

@@ -25,6 +25,70 @@ constexpr UINT WM_DXBARREBUILD = 0x8065;
 constexpr Integer ptHorz = 0, ptMenu = 1, ptVert = 2;
 
 // ---------------------------------------------------------------------------------------------
+// Caption buttons
+
+class TdxBarScreenTip;
+
+enum TdxBarCaptionButtonState { cbsNormal = 0, cbsDisabled = 1, cbsHot = 2, cbsPressed = 4 };
+
+// A button in a bar's caption: its window writes its rectangle and keeps its state.
+class TdxBarCaptionButton : public TCollectionItem {
+  VC_DECLARE_CLASS(TdxBarCaptionButton, TCollectionItem)
+public:
+  explicit TdxBarCaptionButton(TCollection* Collection);
+  ~TdxBarCaptionButton() override;
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& Value) { FHint = Value; }
+  const String& KeyTip() const { return FKeyTip; }
+  void SetKeyTip(const String& Value) { FKeyTip = Value; }
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* Value);
+  TdxBarScreenTip* ScreenTip() const { return FScreenTip; }
+  void SetScreenTip(TdxBarScreenTip* Value) { FScreenTip = Value; }
+  const TRect& Rect() const { return FRect; }
+  void SetRect(const TRect& Value) { FRect = Value; }
+  Integer State() const { return FState; }
+  // A new state; hot shows the button's hint, any other hides it.
+  void ChangeState(Integer AState);
+  void Click();
+  TdxBarControl* GetBarControl() const;
+  void Assign(TPersistent* Source) override;
+  TNotifyEvent OnClick;
+
+private:
+  bool FEnabled = true;
+  String FHint, FKeyTip;
+  std::unique_ptr<TBitmap> FGlyph;
+  TdxBarScreenTip* FScreenTip = nullptr;
+  TRect FRect{};
+  Integer FState = cbsNormal;
+};
+
+class TdxBarCaptionButtons : public TCollection {
+  VC_DECLARE_CLASS(TdxBarCaptionButtons, TCollection)
+public:
+  explicit TdxBarCaptionButtons(TdxBar* ABar = nullptr);
+  TdxBar* Bar() const { return FBar; }
+  TdxBarCaptionButton* GetButton(Integer Index) const { return static_cast<TdxBarCaptionButton*>(Items(Index)); }
+  TdxBarCaptionButton* AddButton() { return static_cast<TdxBarCaptionButton*>(Add()); }
+  // The union of the shown buttons' rectangles.
+  TRect GetButtonsBounds() const;
+  // The first enabled button whose rectangle holds the point; -1 for none.
+  Integer ButtonIndexAt(TPoint P) const;
+  // Enabled buttons under the point become pressed (or hot), the others normal.
+  void UpdateStates(TPoint P, bool Pressed);
+
+protected:
+  void Update(TCollectionItem* Item) override;
+  TPersistent* GetOwner() const override;
+
+private:
+  TdxBar* FBar;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Drop shadow
 
 class TdxBarShadow;
@@ -276,6 +340,9 @@ public:
   TPoint GetDragOffsetForStyle(TdxBarDockingStyle Style) const;
   void SetDragOffset(TPoint Value) { FDragOffset = Value; }
   void UpdateCaption();
+  // After a resize (Button null) or a change of a caption button: the window places its caption
+  // buttons. Toolbar windows show none; the windows derived for ribbon groups place them here.
+  virtual void AfterResize(TdxBarCaptionButton*) {}
   // Recomputes the frame and rebuilds.
   void RecalcNonClient();
 

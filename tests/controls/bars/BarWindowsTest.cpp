@@ -766,3 +766,67 @@ TEST_F(BarWindowsTest, OpenMenuCastsItsShadowUntilItCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+class TCaptionBarControl : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  std::vector<TdxBarCaptionButton*> Heard;
+  void AfterResize(TdxBarCaptionButton* Button) override { Heard.push_back(Button); }
+};
+const TdxBarControlClassRec CaptionBarControlRec{
+    "TCaptionBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TCaptionBarControl(M, B); }};
+class TCaptionDockControl : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TdxBarControlClass BarControlClass() const override { return &CaptionBarControlRec; }
+};
+
+TEST_F(BarWindowsTest, CaptionButtonsKeepTheirStatesAndTellTheWindow) {
+  auto* site = new TCaptionDockControl(Form);
+  site->SetParent(Form);
+  TdxBar* bar = BarOf("HelpBar");
+  bar->SetDockControl(site);
+  auto* w = static_cast<TCaptionBarControl*>(Window("HelpBar"));
+  TdxBarCaptionButtons* buttons = bar->CaptionButtons();
+  TdxBarCaptionButton* a = buttons->AddButton();
+  TdxBarCaptionButton* b = buttons->AddButton();
+  TdxBarCaptionButton* hidden = buttons->AddButton();
+  a->SetRect(TRect{10, 0, 20, 10});
+  b->SetRect(TRect{20, 0, 30, 10});
+  a->SetHint("Options");
+  EXPECT_EQ(buttons->GetButtonsBounds(), (TRect{10, 0, 30, 10}));  // the empty one adds nothing
+  ASSERT_FALSE(w->Heard.empty());
+  w->Heard.clear();
+  b->SetEnabled(false);
+  EXPECT_EQ(b->State(), cbsDisabled);
+  EXPECT_EQ(w->Heard, std::vector<TdxBarCaptionButton*>{b});
+  struct Case {
+    TPoint P;
+    bool Pressed;
+    Integer A, B, Found;
+  };
+  for (const Case& c : {Case{{15, 5}, false, cbsHot, cbsDisabled, 0}, Case{{15, 5}, true, cbsPressed, cbsDisabled, 0},
+                        Case{{25, 5}, true, cbsNormal, cbsDisabled, -1}, Case{{50, 5}, false, cbsNormal, cbsDisabled, -1}}) {
+    buttons->UpdateStates(c.P, c.Pressed);
+    EXPECT_EQ(a->State(), c.A);
+    EXPECT_EQ(b->State(), c.B);
+    EXPECT_EQ(buttons->ButtonIndexAt(c.P), c.Found);
+  }
+  (void)hidden;
+  std::vector<TObject*> clicked;
+  a->OnClick = [&](TObject* S) { clicked.push_back(S); };
+  a->Click();
+  EXPECT_EQ(clicked, std::vector<TObject*>{a});
+  // A hot button shows its hint after the pause.
+  buttons->UpdateStates(TPoint{15, 5}, false);
+  AdvanceClock(1000);
+  Pump();
+  ASSERT_NE(BarHintWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(BarHintWindow()->Handle()));
+  buttons->UpdateStates(TPoint{50, 5}, false);
+  EXPECT_FALSE(IsWindowVisible(BarHintWindow()->Handle()));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Buttons in a bar's caption.
+#include "dxBarControls.h"
+
+VC_IMPLEMENT_CLASS(TdxBarCaptionButton) {
+  c.Property("Enabled", &TdxBarCaptionButton::Enabled, &TdxBarCaptionButton::SetEnabled).Default(true);
+  c.Property("Hint", &TdxBarCaptionButton::Hint, &TdxBarCaptionButton::SetHint);
+  c.Property("KeyTip", &TdxBarCaptionButton::KeyTip, &TdxBarCaptionButton::SetKeyTip);
+}
+
+TdxBarCaptionButton::TdxBarCaptionButton(TCollection* Collection)
+    : TCollectionItem(Collection), FGlyph(std::make_unique<TBitmap>()) {
+  FGlyph->SetOnChange([this](TObject*) { Changed(false); });
+}
+
+TdxBarCaptionButton::~TdxBarCaptionButton() { FGlyph->SetOnChange(nullptr); }
+
+void TdxBarCaptionButton::SetEnabled(bool Value) {
+  FEnabled = Value;
+  ChangeState(Value ? cbsNormal : cbsDisabled);
+}
+
+void TdxBarCaptionButton::SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
+
+TdxBarControl* TdxBarCaptionButton::GetBarControl() const {
+  auto* buttons = static_cast<TdxBarCaptionButtons*>(Collection());
+  return buttons && buttons->Bar() ? buttons->Bar()->GetBarControl() : nullptr;
+}
+
+void TdxBarCaptionButton::ChangeState(Integer AState) {
+  if (FState == AState) return;
+  FState = AState;
+  if (TdxBarControl* w = GetBarControl())
+    if (TdxBarManager* m = w->BarManager()) {
+      if (AState == cbsHot)
+        m->ActivateHint(true, FHint);
+      else
+        m->HideHint();
+    }
+  Changed(false);
+}
+
+void TdxBarCaptionButton::Click() {
+  if (OnClick.Assigned()) OnClick(this);
+}
+
+void TdxBarCaptionButton::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TdxBarCaptionButton*>(Source);
+  if (!src) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  SetEnabled(src->FEnabled);
+  SetGlyph(src->FGlyph.get());
+  FHint = src->FHint;
+  FKeyTip = src->FKeyTip;
+  FRect = src->FRect;
+  OnClick = src->OnClick;
+  if (Collection()) {
+    Collection()->BeginUpdate();
+    Collection()->EndUpdate();  // the whole collection changed
+  }
+}
+
+VC_IMPLEMENT_CLASS(TdxBarCaptionButtons) {}
+
+TdxBarCaptionButtons::TdxBarCaptionButtons(TdxBar* ABar)
+    : TCollection(TdxBarCaptionButton::StaticClass()), FBar(ABar) {}
+
+TPersistent* TdxBarCaptionButtons::GetOwner() const { return FBar; }
+
+TRect TdxBarCaptionButtons::GetButtonsBounds() const {
+  TRect r{};
+  for (Integer i = 0; i < Count(); ++i) {
+    RECT b = GetButton(i)->Rect();
+    if (IsRectEmpty(&b)) continue;
+    if (IsRectEmpty(&r))
+      r = b;
+    else
+      UnionRect(&r, &r, &b);
+  }
+  return r;
+}
+
+Integer TdxBarCaptionButtons::ButtonIndexAt(TPoint P) const {
+  for (Integer i = 0; i < Count(); ++i) {
+    RECT b = GetButton(i)->Rect();
+    if (GetButton(i)->Enabled() && PtInRect(&b, P)) return i;
+  }
+  return -1;
+}
+
+void TdxBarCaptionButtons::UpdateStates(TPoint P, bool Pressed) {
+  for (Integer i = 0; i < Count(); ++i) {
+    TdxBarCaptionButton* b = GetButton(i);
+    if (!b->Enabled()) continue;
+    RECT r = b->Rect();
+    b->ChangeState(!PtInRect(&r, P) ? cbsNormal : Pressed ? cbsPressed : cbsHot);
+  }
+}
+
+void TdxBarCaptionButtons::Update(TCollectionItem* Item) {
+  TCollection::Update(Item);
+  if (FBar) FBar->CaptionButtonsChanged(Item);
+}
+
+void TdxBar::SetCaptionButtons(TdxBarCaptionButtons* Value) {
+  if (Value && FCaptionButtons) FCaptionButtons->Assign(Value);
+}
+
+void TdxBar::CaptionButtonsChanged(TCollectionItem* AButton) {
+  if (TdxBarControl* w = GetBarControl()) w->AfterResize(static_cast<TdxBarCaptionButton*>(AButton));
+}
