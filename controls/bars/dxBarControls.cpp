@@ -1,6 +1,7 @@
 // Item controls, the bar window base and the menu windows.
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
+#include "dxBarStrs.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -165,6 +166,12 @@ void TCustomdxBarControl::BeforeDestruction() {
 
 TdxBarManager* TCustomdxBarControl::BarManager() const { return dynamic_cast<TdxBarManager*>(Owner()); }
 
+TdxBarPainter* TCustomdxBarControl::ActivePainter() const {
+  if (FParentBar) return FParentBar->ActivePainter();
+  TdxBarManager* m = BarManager();
+  return m ? m->Painter() : nullptr;
+}
+
 void TCustomdxBarControl::AssignItemLinks(TdxBarItemLinks* Value) {
   if (FItemLinks == Value) return;
   DestroyItemControls();
@@ -173,6 +180,27 @@ void TCustomdxBarControl::AssignItemLinks(TdxBarItemLinks* Value) {
   FSelectedLink = FTrackedLink = nullptr;
   if (FItemLinks) FItemLinks->SetBarControl(this);
   RebuildBar();
+}
+
+Integer TCustomdxBarControl::MarkAreaSize() const {
+  if (!ShowsMark()) return 0;
+  TdxBarPainter* p = ActivePainter();
+  return p ? p->ToolbarMarkSize() : 11;
+}
+
+void TCustomdxBarControl::ChangeMarkState(Integer State) {
+  TdxBarManager* m = BarManager();
+  if (State == FMarkState || (m && m->IsCustomizing())) return;
+  FMarkState = State;
+  // A pressed mark opens the quick-customization popup once customizing comes; until then nothing.
+  if (m && State == 1)
+    m->ActivateHint(true, ResolveResString(dxSBAR_MOREBUTTONS), this);
+  else if (m && State == 0 && !SelectedControl())
+    m->HideHint();
+  if (HandleAllocated()) {
+    RECT r = MarkRect();
+    InvalidateRect(Handle(), &r, FALSE);
+  }
 }
 
 void TCustomdxBarControl::LinkRemoved(TdxBarItemLink* ALink) {

@@ -158,11 +158,20 @@ public:
   void BeforeDestruction() override;
 
   TdxBarManager* BarManager() const;
+  // The parent bar's painter, else the manager's.
+  TdxBarPainter* ActivePainter() const;
   TdxBarItemLinks* ItemLinks() const { return FItemLinks; }
   void AssignItemLinks(TdxBarItemLinks* Value);
 
   // Window kind: 0 toolbar, 2 menu.
   virtual Integer BarControlKind() const { return 0; }
+
+  // The mark at the end of a docked toolbar: 0 none, 1 selected (hot), 2 pressed.
+  virtual bool ShowsMark() const { return false; }
+  Integer MarkAreaSize() const;
+  Integer MarkState() const { return FMarkState; }
+  void ChangeMarkState(Integer State);
+  virtual TRect MarkRect() const { return TRect{}; }
   virtual Integer ItemDrawDirection() const { return ptHorz; }
   virtual bool IsVertical() const { return false; }
 
@@ -272,6 +281,7 @@ protected:
   TdxBarDockingStyle FDockingStyle = dsNone;
   TRect FItemsRect{};
   TPoint FLastMousePos{-1, -1};
+  Integer FMarkState = 0;
   bool FActive = false;
   bool FDowned = false;
   bool FIgnoreNextClick = false;
@@ -300,6 +310,9 @@ public:
   TdxBar* Bar() const { return FBar; }
   bool IsVertical() const override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
   Integer ItemDrawDirection() const override { return IsVertical() ? ptVert : ptHorz; }
+  // Docked bars show the mark when links are cut off or the painter offers quick customizing.
+  bool ShowsMark() const override;
+  TRect MarkRect() const override;
   // Floating bars and multi-line docked bars put their links in several rows.
   virtual bool WrapsItems() const;
   bool Truncated() const { return FTruncated; }
@@ -354,7 +367,10 @@ protected:
   void Dispatch(TMessage& Message) override;
   void ScheduleRebuild() override;
   void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
+  void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
+  void BarMouseLeave() override;
   void HandleKeyDown(Word& Key, TShiftState Shift) override;
+  void Paint() override;
   void DrawNonClient(HDC DC);
   Integer HitTest(TPoint ScreenPoint) const;
   // The pointer loop that drags the bar from its drag area or caption.

@@ -1,6 +1,7 @@
 // The toolbar window, the dock sites with their rows, and moving bars with the pointer.
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
+#include "dxBarStrs.h"
 
 #include <algorithm>
 
@@ -127,12 +128,14 @@ Integer TdxBarControl::MinimumWidth(TdxBarDockingStyle Style) {
   bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
   Integer w = MinimumExtent(this, true, IsVerticalStyle(Style) || wraps, Style == dsNone ? 0 : 23);
   // A floating bar is never narrower than 51 pixels.
-  return Style == dsNone ? std::max<Integer>(w, 51) : w;
+  if (Style == dsNone) return std::max<Integer>(w, 51);
+  return IsHorizontalStyle(Style) ? w + MarkAreaSize() : w;
 }
 
 Integer TdxBarControl::MinimumHeight(TdxBarDockingStyle Style) {
   bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
-  return MinimumExtent(this, false, IsHorizontalStyle(Style) || wraps, 22);
+  Integer h = MinimumExtent(this, false, IsHorizontalStyle(Style) || wraps, 22);
+  return IsVerticalStyle(Style) ? h + MarkAreaSize() : h;
 }
 
 Integer TdxBarControl::MaximumWidth(TdxBarDockingStyle Style) {
@@ -140,6 +143,7 @@ Integer TdxBarControl::MaximumWidth(TdxBarDockingStyle Style) {
   Integer w = 0;
   if (!IsVerticalStyle(Style) || wraps) {
     for (auto& l : MeasureLinks(this, false, false)) w += l.Gap + l.Along;
+    if (IsHorizontalStyle(Style)) w += MarkAreaSize();
   } else {
     for (auto& l : MeasureLinks(this, true, true)) w = std::max(w, l.Across);
   }
@@ -151,6 +155,7 @@ Integer TdxBarControl::MaximumHeight(TdxBarDockingStyle Style) {
   Integer h = 0;
   if (IsVerticalStyle(Style) || wraps) {
     for (auto& l : MeasureLinks(this, IsVerticalStyle(Style), false)) h += l.Gap + (IsVerticalStyle(Style) ? l.Along : l.Across);
+    if (IsVerticalStyle(Style)) h += MarkAreaSize();
   } else {
     for (auto& l : MeasureLinks(this, false, true)) h = std::max(h, l.Across);
   }
@@ -228,7 +233,7 @@ TSize TdxBarControl::CalcSizeForWidth(TdxBarDockingStyle Style, Integer Width) {
     row += l.Gap + l.Along;
     height = std::max(height, l.Across);
   }
-  sz.cx = std::max(sz.cx, row);
+  sz.cx = std::max(sz.cx, row + MarkAreaSize());
   if (height > 0) sz.cy = height;
   return sz;
 }
@@ -248,7 +253,7 @@ TSize TdxBarControl::CalcSizeForHeight(TdxBarDockingStyle Style, Integer Height)
     col += l.Gap + l.Along;
     width = std::max(width, l.Across);
   }
-  sz.cy = std::max(sz.cy, col);
+  sz.cy = std::max(sz.cy, col + MarkAreaSize());
   if (width > 0) sz.cx = width;
   return sz;
 }
@@ -275,7 +280,7 @@ void TdxBarControl::ArrangeItemsAsToolbar() {
   TRect client = ClientRect();
   Integer clientAlong = vertical ? client.bottom : client.right;
   Integer clientAcross = vertical ? client.right : client.bottom;
-  Integer L = clientAlong;
+  Integer L = clientAlong - (FDockingStyle != dsNone ? MarkAreaSize() : 0);
   Integer T = wraps ? 0 : clientAcross;
   Integer acrossOffset = 0, pos = 0;
   FTruncated = false;
@@ -330,6 +335,44 @@ void TdxBarControl::ArrangeItemsAsToolbar() {
   }
   if (last) last->Control()->RowEnd = true;
   if (wraps) finishRow();
+}
+
+// ---- the mark ----
+
+bool TdxBarControl::ShowsMark() const {
+  if (!FBar || !FBar->ShowMark() || FDockingStyle == dsNone) return false;
+  TdxBarPainter* p = ActivePainter();
+  return FTruncated || (p && p->OffersCustomizeMark() && FBar->AllowQuickCustomizing());
+}
+
+TRect TdxBarControl::MarkRect() const {
+  Integer m = MarkAreaSize();
+  TRect c = ClientRect();
+  if (m == 0) return TRect{};
+  return IsVertical() ? TRect{0, c.bottom - m, c.right, c.bottom} : TRect{c.right - m, 0, c.right, c.bottom};
+}
+
+void TdxBarControl::Paint() {
+  TCustomdxBarControl::Paint();
+  if (!ShowsMark()) return;
+  if (TdxBarPainter* p = ActivePainter())
+    p->PaintToolbarMark(Canvas()->Handle(), p->ToolbarBrush(), MarkRect(), !IsVertical(), FTruncated, FMarkState);
+}
+
+void TdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
+  if (!GetActiveBarControl() && ShowsMark() && !IgnoresMouse(true)) {
+    RECT m = MarkRect();
+    if (PtInRect(&m, P))
+      ChangeMarkState(1);
+    else if (FMarkState == 1)
+      ChangeMarkState(0);
+  }
+  TCustomdxBarControl::ItemMouseMove(Shift, AControl, P);
+}
+
+void TdxBarControl::BarMouseLeave() {
+  TCustomdxBarControl::BarMouseLeave();
+  if (FMarkState == 1) ChangeMarkState(0);
 }
 
 // ---- placement ----

@@ -13,3 +13,4 @@ const TResStringRec dxSBAR_CANTPLACESEPARATOR{"dxSBAR_CANTPLACESEPARATOR",
                                               "A separator item cannot be placed on the specified toolbar"};
 const TResStringRec dxSBAR_TODAY{"dxSBAR_TODAY", "Today"};
 const TResStringRec dxSBAR_CLEAR{"dxSBAR_CLEAR", "Clear"};
+const TResStringRec dxSBAR_MOREBUTTONS{"dxSBAR_MOREBUTTONS", "More Buttons"};

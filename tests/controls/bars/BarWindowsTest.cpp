@@ -202,7 +202,7 @@ TEST_F(BarWindowsTest, RowLayoutTruncatesTheBarBeforeTheOneThatAsksForItsPlace) 
   for (const char* n : {"EditBar", "HelpBar", "ToolsBar"}) BarOf(n)->SetVisible(false);
   Manager->EndUpdate();
   TdxBarControl* file = Window("FileBar");
-  const Integer border = file->BorderWidth(dsTop);
+  const Integer border = file->BorderWidth(dsTop) + file->MarkAreaSize();
   auto sized = [&](TdxBar* B, std::initializer_list<Integer> Widths) {
     B->ItemLinks()->Clear();
     for (Integer w : Widths) {
@@ -827,6 +827,42 @@ TEST_F(BarWindowsTest, CaptionButtonsKeepTheirStatesAndTellTheWindow) {
   EXPECT_TRUE(IsWindowVisible(BarHintWindow()->Handle()));
   buttons->UpdateStates(TPoint{50, 5}, false);
   EXPECT_FALSE(IsWindowVisible(BarHintWindow()->Handle()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BarWindowsTest, DockedBarsShowTheirMarkWhichHintsMoreButtons) {
+  TdxBarControl* file = Window("FileBar");
+  ASSERT_TRUE(file->ShowsMark());
+  TRect mark = file->MarkRect();
+  EXPECT_EQ(mark.right, file->ClientWidth());
+  EXPECT_EQ(mark.right - mark.left, file->MarkAreaSize());
+  // The links end before the mark.
+  TdxBarItemLinks* links = BarOf("FileBar")->ItemLinks();
+  EXPECT_LE(links->GetLink(links->Count() - 1)->ItemRect().right, mark.left);
+  // Hovering the mark selects it and hints after the pause; leaving it clears it.
+  TPoint o = file->ClientToScreen(TPoint{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2});
+  MoveOver(o);
+  EXPECT_EQ(file->MarkState(), 1);
+  AdvanceClock(1000);
+  Pump();
+  ASSERT_NE(BarHintWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(BarHintWindow()->Handle()));
+  MoveOver(Centre(file, ControlOf("FileBar", 0)));
+  EXPECT_EQ(file->MarkState(), 0);
+  // Without quick customizing only cut-off links bring the mark; ShowMark off never shows it.
+  BarOf("FileBar")->SetAllowQuickCustomizing(false);
+  file->RebuildBar();
+  EXPECT_FALSE(file->ShowsMark());
+  EXPECT_EQ(file->MarkAreaSize(), 0);
+  file->SetTruncated(true);
+  EXPECT_TRUE(file->ShowsMark());
+  BarOf("FileBar")->SetShowMark(false);
+  EXPECT_FALSE(file->ShowsMark());
+  // Floating bars carry no mark in their client area.
+  EXPECT_FALSE(Window("ToolsBar")->ShowsMark());
 }
 
 }  // namespace
