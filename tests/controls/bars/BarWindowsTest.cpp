@@ -47,7 +47,7 @@ VC_IMPLEMENT_CLASS(TWinBarForm) {
 }
 
 String Button(const String& Name, const String& Caption, bool Enabled = true) {
-  return "    object " + Name + ": TWinTestButton\n      Caption = '" + Caption + "'\n      Category = 0\n" +
+  return "    object " + Name + ": TdxBarButton\n      Caption = '" + Caption + "'\n      Category = 0\n" +
          (Enabled ? String() : String("      Enabled = False\n")) + "      OnClick = ButtonClick\n    end\n";
 }
 
