@@ -126,6 +126,98 @@ void TdxBarItemControl::PerformClick(bool ByMouse, Word Key) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Bar view infos
+
+void TCustomdxBarControlViewInfo::ResetContents() {
+  FItems.clear();
+  FSeparators.clear();
+}
+
+Integer TCustomdxBarControlViewInfo::IndexOfItemViewInfo(const TdxBarItemControl* AControl) const {
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i]->Control() == AControl) return static_cast<Integer>(i);
+  return -1;
+}
+
+void TCustomdxBarControlViewInfo::AppendItemViewInfo(TdxBarItemControlViewInfo* AViewInfo) { FItems.push_back(AViewInfo); }
+
+void TCustomdxBarControlViewInfo::DropItemViewInfo(TdxBarItemControlViewInfo* AViewInfo) { std::erase(FItems, AViewInfo); }
+
+void TCustomdxBarControlViewInfo::ItemControlDestroying(TdxBarItemControl* AControl) {
+  std::erase_if(FItems, [AControl](TdxBarItemControlViewInfo* v) { return v->Control() == AControl; });
+  std::erase_if(FSeparators, [AControl](const TdxBarSeparatorRecord& s) { return s.ItemControl == AControl; });
+}
+
+void TCustomdxBarControlViewInfo::AppendSeparator(const TRect& R, Byte Kind, TdxBarItemControl* AControl) {
+  FSeparators.push_back(TdxBarSeparatorRecord{AControl, R, Kind});
+}
+
+Byte TCustomdxBarControlViewInfo::GetSeparatorInfo(Integer Index, TRect& R) const {
+  R = FSeparators[Index].Rect;
+  return FSeparators[Index].Kind;
+}
+
+void TCustomdxBarControlViewInfo::UpdateSeparatorRecord(Integer Index, const TRect& R, Byte Kind) {
+  FSeparators[Index].Rect = R;
+  FSeparators[Index].Kind = Kind;
+}
+
+bool TCustomdxBarControlViewInfo::FindSeparatorOfControl(const TdxBarItemControl* AControl, Integer& Index) const {
+  for (size_t i = 0; i < FSeparators.size(); ++i)
+    if (FSeparators[i].ItemControl == AControl) {
+      Index = static_cast<Integer>(i);
+      return true;
+    }
+  return false;
+}
+
+void TdxBarControlViewInfo::Recalculate() {
+  BarControl()->CalculateLayout();
+  ResetContents();
+  TdxBarItemLinks* links = BarControl()->ItemLinks();
+  if (!links) return;
+  for (Integer i = 0; i < links->GetShownLinkCount(); ++i) {
+    TdxBarItemLink* l = links->GetShownLink(i);
+    TdxBarItemControl* c = l->Control();
+    if (!c) continue;
+    TdxBarItemControlViewInfo* v = c->ViewInfo();
+    AppendItemViewInfo(v);
+    v->SetBounds(l->ItemRect());
+    AddSeparatorForLink(l);
+    if (StopsAfter(c)) break;
+  }
+}
+
+bool TdxBarControlViewInfo::UsesSeparators() const { return BarControl()->BarControlKind() != 2; }
+
+void TdxBarControlViewInfo::AddSeparatorForLink(TdxBarItemLink* ALink) {
+  if (!UsesSeparators() || !ALink->BeginGroup()) return;
+  TRect b = ALink->Control()->ViewInfo()->GetBounds();
+  if (!IsRectEmpty(&b)) AddSeparator(ALink, b);
+}
+
+void TdxBarControlViewInfo::AddSeparator(TdxBarItemLink* ALink, const TRect& B) {
+  TCustomdxBarControl* w = BarControl();
+  const Integer G = w->GroupGapBefore(ALink);
+  const Integer R = ALink->RowHeight();
+  const Integer M = w->DockingStyle() != dsNone ? w->MarkAreaSize() : 0;
+  const bool vertical = w->IsVertical();
+  const Integer bw = B.right - B.left, bh = B.bottom - B.top;
+  auto bounds = [](Integer l, Integer t, Integer wd, Integer ht) { return TRect{l, t, l + wd, t + ht}; };
+  TRect r;
+  Byte kind;
+  if ((vertical && B.top > 0) || (!vertical && B.left == 0 && B.top > 0)) {
+    kind = 0;
+    r = vertical ? bounds(B.left - (R - bw) / 2, B.top - G, R, G)
+                 : bounds(0, B.top - (R - bh) / 2 - G, w->ClientWidth() - M, G);
+  } else {
+    kind = 1;
+    r = vertical ? bounds(B.right + (R - bw) / 2, 0, G, w->ClientHeight() - M) : bounds(B.left - G, B.top - (R - bh) / 2, G, R);
+  }
+  AppendSeparator(r, kind, ALink->Control());
+}
+
+// ---------------------------------------------------------------------------------------------
 // Bar window base
 
 VC_IMPLEMENT_CLASS(TCustomdxBarControl) {}
@@ -203,6 +295,11 @@ void TCustomdxBarControl::ChangeMarkState(Integer State) {
   }
 }
 
+void TCustomdxBarControl::ItemControlDestroying(TdxBarItemControl* AControl) {
+  if (FViewInfo) FViewInfo->ItemControlDestroying(AControl);
+  if (FClickedControl == AControl) FClickedControl = nullptr;
+}
+
 void TCustomdxBarControl::LinkRemoved(TdxBarItemLink* ALink) {
   if (FSelectedLink == ALink) FSelectedLink = nullptr;
   if (FTrackedLink == ALink) FTrackedLink = nullptr;
@@ -272,6 +369,11 @@ void TCustomdxBarControl::Rebuild(bool Full) {
 
 void TCustomdxBarControl::CalculateViewInfo() {
   if (!FItemLinks) return;
+  if (!FViewInfo) FViewInfo.reset(CreateViewInfo());
+  FViewInfo->Recalculate();
+}
+
+void TCustomdxBarControl::CalculateLayout() {
   CalculateItemsRect();
   ArrangeItems();
 }
@@ -315,11 +417,11 @@ void TCustomdxBarControl::ArrangeItemsAsList(Integer FirstIndex, Integer& Bottom
 }
 
 TdxBarItemControl* TCustomdxBarControl::ItemControlAt(TPoint P) const {
-  if (!FItemLinks) return nullptr;
-  for (Integer i = 0; i < FItemLinks->GetShownLinkCount(); ++i) {
-    TdxBarItemLink* l = FItemLinks->GetShownLink(i);
-    TRect r = l->ItemRect();
-    if (l->Control() && PtInRect(&r, P)) return l->Control();
+  if (!FViewInfo) return nullptr;
+  for (Integer i = 0; i < FViewInfo->GetItemViewInfoCount(); ++i) {
+    TdxBarItemControlViewInfo* v = FViewInfo->GetItemViewInfo(i);
+    TRect r = v->GetBounds();
+    if (PtInRect(&r, P)) return v->Control();
   }
   return nullptr;
 }
@@ -499,7 +601,9 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
     TdxBarItemLink* l = FItemLinks->GetShownLink(i);
     TdxBarItemControl* c = l->Control();
     TRect r = l->ItemRect();
-    if (!c || IsRectEmpty(&r) || !l->Item() || l->Item()->ComponentState().Contains(csDestroying)) continue;
+    if (!c || IsRectEmpty(&r) || !l->Item() || l->Item()->ComponentState().Contains(csDestroying) ||
+        !FViewInfo || !FViewInfo->HoldsItemControl(c))
+      continue;
     HDC dc = ACanvas->Handle();
     if (i > 0 && l->BeginGroup()) DrawGroupSeparator(ACanvas, FItemLinks->GetShownLink(i - 1), l);
     Integer saved = SaveDC(dc);

@@ -148,6 +148,61 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Bar view infos
+
+class TCustomdxBarControl;
+
+// A separator between groups: the control it precedes, its rectangle and kind (0 a horizontal
+// line, 1 a vertical line).
+struct TdxBarSeparatorRecord {
+  TdxBarItemControl* ItemControl = nullptr;
+  TRect Rect{};
+  Byte Kind = 0;
+};
+
+// Which item controls a bar window shows after its layout, in layout order, and where its
+// separators lie; a control it does not hold is neither painted nor hit.
+class TCustomdxBarControlViewInfo : public TObject {
+public:
+  explicit TCustomdxBarControlViewInfo(TCustomdxBarControl* ABarControl) : FBarControl(ABarControl) {}
+  TCustomdxBarControl* BarControl() const { return FBarControl; }
+  virtual void ResetContents();
+  virtual void Recalculate() { ResetContents(); }
+  Integer GetItemViewInfoCount() const { return static_cast<Integer>(FItems.size()); }
+  TdxBarItemControlViewInfo* GetItemViewInfo(Integer Index) const { return FItems[Index]; }
+  Integer IndexOfItemViewInfo(const TdxBarItemControl* AControl) const;
+  bool HoldsItemControl(const TdxBarItemControl* AControl) const { return IndexOfItemViewInfo(AControl) >= 0; }
+  void AppendItemViewInfo(TdxBarItemControlViewInfo* AViewInfo);
+  void DropItemViewInfo(TdxBarItemControlViewInfo* AViewInfo);
+  // Forgets a control that goes, with its separators.
+  void ItemControlDestroying(TdxBarItemControl* AControl);
+  void AppendSeparator(const TRect& R, Byte Kind, TdxBarItemControl* AControl);
+  void ClearSeparators() { FSeparators.clear(); }
+  Integer SeparatorCount() const { return static_cast<Integer>(FSeparators.size()); }
+  // The kind of record Index and its rectangle.
+  Byte GetSeparatorInfo(Integer Index, TRect& R) const;
+  void UpdateSeparatorRecord(Integer Index, const TRect& R, Byte Kind);
+  bool FindSeparatorOfControl(const TdxBarItemControl* AControl, Integer& Index) const;
+
+private:
+  TCustomdxBarControl* FBarControl;
+  std::vector<TdxBarItemControlViewInfo*> FItems;
+  std::vector<TdxBarSeparatorRecord> FSeparators;
+};
+
+// A toolbar's (and menu's) view info: the controls of the shown links with their bounds, and in
+// toolbars a separator before each link that begins a group.
+class TdxBarControlViewInfo : public TCustomdxBarControlViewInfo {
+public:
+  using TCustomdxBarControlViewInfo::TCustomdxBarControlViewInfo;
+  void Recalculate() override;
+  virtual void AddSeparatorForLink(TdxBarItemLink* ALink);
+  virtual bool UsesSeparators() const;
+  virtual void AddSeparator(TdxBarItemLink* ALink, const TRect& B);
+  virtual bool StopsAfter(TdxBarItemControl*) const { return false; }
+};
+
+// ---------------------------------------------------------------------------------------------
 // Bar window base
 
 class TCustomdxBarControl : public TCustomControl, public IcxMouseTrackingCaller {
@@ -176,6 +231,11 @@ public:
   virtual bool IsVertical() const { return false; }
 
   // Layout
+  TCustomdxBarControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  // The view info kind of the window; made once, in the constructor.
+  virtual TCustomdxBarControlViewInfo* CreateViewInfo() { return new TdxBarControlViewInfo(this); }
+  // Lays the links out (items rect, arrangement); the view info's recalculation runs it first.
+  virtual void CalculateLayout();
   void Rebuild(bool Full = true);
   void RebuildBar() { Rebuild(true); }
   virtual void ScheduleRebuild() {}
@@ -194,6 +254,8 @@ public:
   virtual void LinksChanged() { RebuildBar(); }
   // A link of the list goes: the window forgets it.
   void LinkRemoved(TdxBarItemLink* ALink);
+  // An item control of the window goes: its view info and separators are forgotten.
+  void ItemControlDestroying(TdxBarItemControl* AControl);
 
   // Item controls
   void CreateItemControls();
@@ -271,6 +333,7 @@ protected:
   void SelectNext(bool Forward, bool FromEnd);
 
   TdxBarItemLinks* FItemLinks = nullptr;
+  std::unique_ptr<TCustomdxBarControlViewInfo> FViewInfo;
   TdxBarItemLink* FSelectedLink = nullptr;
   TdxBarItemLink* FTrackedLink = nullptr;
   TdxBarItemControl* FClickedControl = nullptr;

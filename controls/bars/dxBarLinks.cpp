@@ -62,7 +62,11 @@ void TdxBarItemLink::CreateItemControl() {
   if (TdxBarItemControlClass cls = FItem->ItemControlClass()) cls->Create(this);
 }
 
-void TdxBarItemLink::FreeItemControl() { delete FControl; }
+void TdxBarItemLink::FreeItemControl() {
+  if (!FControl) return;
+  if (TCustomdxBarControl* w = BarControl(); w && IsBarControlAlive(w)) w->ItemControlDestroying(FControl);
+  delete FControl;
+}
 
 void TdxBarItemLink::RecreateItemControl() {
   TdxBarManager* m = GetBarManager();
