@@ -258,12 +258,6 @@ void TCustomdxBarControl::BeforeDestruction() {
 
 TdxBarManager* TCustomdxBarControl::BarManager() const { return dynamic_cast<TdxBarManager*>(Owner()); }
 
-TdxBarPainter* TCustomdxBarControl::ActivePainter() const {
-  if (FParentBar) return FParentBar->ActivePainter();
-  TdxBarManager* m = BarManager();
-  return m ? m->Painter() : nullptr;
-}
-
 void TCustomdxBarControl::AssignItemLinks(TdxBarItemLinks* Value) {
   if (FItemLinks == Value) return;
   DestroyItemControls();
@@ -276,7 +270,7 @@ void TCustomdxBarControl::AssignItemLinks(TdxBarItemLinks* Value) {
 
 Integer TCustomdxBarControl::MarkAreaSize() const {
   if (!ShowsMark()) return 0;
-  TdxBarPainter* p = ActivePainter();
+  TdxBarPainter* p = Painter();
   return p ? p->ToolbarMarkSize() : 11;
 }
 

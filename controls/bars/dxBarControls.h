@@ -213,8 +213,6 @@ public:
   void BeforeDestruction() override;
 
   TdxBarManager* BarManager() const;
-  // The parent bar's painter, else the manager's.
-  TdxBarPainter* ActivePainter() const;
   TdxBarItemLinks* ItemLinks() const { return FItemLinks; }
   void AssignItemLinks(TdxBarItemLinks* Value);
 

@@ -341,7 +341,7 @@ void TdxBarControl::ArrangeItemsAsToolbar() {
 
 bool TdxBarControl::ShowsMark() const {
   if (!FBar || !FBar->ShowMark() || FDockingStyle == dsNone) return false;
-  TdxBarPainter* p = ActivePainter();
+  TdxBarPainter* p = Painter();
   return FTruncated || (p && p->OffersCustomizeMark() && FBar->AllowQuickCustomizing());
 }
 
@@ -355,7 +355,7 @@ TRect TdxBarControl::MarkRect() const {
 void TdxBarControl::Paint() {
   TCustomdxBarControl::Paint();
   if (!ShowsMark()) return;
-  if (TdxBarPainter* p = ActivePainter())
+  if (TdxBarPainter* p = Painter())
     p->PaintToolbarMark(Canvas()->Handle(), p->ToolbarBrush(), MarkRect(), !IsVertical(), FTruncated, FMarkState);
 }
 

@@ -866,3 +866,38 @@ TEST_F(BarWindowsTest, DockedBarsShowTheirMarkWhichHintsMoreButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarWindowsTest, ViewInfoHoldsTheShownControlsAndTheGroupSeparators) {
+  TdxBarControl* edit = Window("EditBar");
+  TdxBarItemLinks* links = BarOf("EditBar")->ItemLinks();
+  links->GetLink(0)->SetBeginGroup(true);  // the first link never gets a separator
+  links->GetLink(1)->SetBeginGroup(true);
+  edit = Window("EditBar");
+  TCustomdxBarControlViewInfo* v = edit->ViewInfo();
+  ASSERT_EQ(v->GetItemViewInfoCount(), 3);
+  for (Integer i = 0; i < 3; ++i) EXPECT_EQ(v->GetItemViewInfo(i)->Control(), links->GetLink(i)->Control());
+  ASSERT_EQ(v->SeparatorCount(), 1);
+  Integer index = -1;
+  ASSERT_TRUE(v->FindSeparatorOfControl(links->GetLink(1)->Control(), index));
+  TRect sep;
+  EXPECT_EQ(v->GetSeparatorInfo(index, sep), 1);  // a vertical line in a horizontal bar
+  TRect b = links->GetLink(1)->ItemRect();
+  Integer gap = edit->GroupGapBefore(links->GetLink(1));
+  EXPECT_EQ(sep.right, b.left);
+  EXPECT_EQ(sep.right - sep.left, gap);
+  EXPECT_EQ(sep.bottom - sep.top, links->GetLink(1)->RowHeight());
+  // A control the view info does not hold is not hit.
+  TPoint inside{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+  EXPECT_EQ(edit->ItemControlAt(inside), links->GetLink(1)->Control());
+  v->DropItemViewInfo(links->GetLink(1)->Control()->ViewInfo());
+  EXPECT_EQ(edit->ItemControlAt(inside), nullptr);
+  // A freed link's control leaves the view info with its separator.
+  edit->RebuildBar();
+  delete links->GetLink(1);
+  EXPECT_EQ(edit->ViewInfo()->GetItemViewInfoCount(), 2);
+  EXPECT_FALSE(edit->ViewInfo()->FindSeparatorOfControl(nullptr, index));
+}
+
+}  // namespace
