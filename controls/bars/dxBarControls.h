@@ -433,6 +433,8 @@ protected:
   void HandleKeyDown(Word& Key, TShiftState Shift) override;
   void Paint() override;
   void DrawNonClient(HDC DC);
+  // A floating bar asked to lie outside every work area comes back onto the nearest one.
+  void KeepReachable(WINDOWPOS& Pos) const;
   Integer HitTest(TPoint ScreenPoint) const;
   // The pointer loop that drags the bar from its drag area or caption.
   void MoveLoop(TPoint ScreenPoint);

@@ -337,6 +337,38 @@ void TdxBarControl::ArrangeItemsAsToolbar() {
   if (wraps) finishRow();
 }
 
+// ---- keeping a floating bar reachable ----
+
+void TdxBarControl::KeepReachable(WINDOWPOS& Pos) const {
+  if ((Pos.flags & SWP_NOMOVE) && (Pos.flags & SWP_NOSIZE)) return;
+  RECT now{};
+  if (HandleAllocated()) GetWindowRect(const_cast<TdxBarControl*>(this)->Handle(), &now);
+  Integer x = (Pos.flags & SWP_NOMOVE) ? now.left : Pos.x, y = (Pos.flags & SWP_NOMOVE) ? now.top : Pos.y;
+  Integer w = (Pos.flags & SWP_NOSIZE) ? now.right - now.left : Pos.cx;
+  Integer h = (Pos.flags & SWP_NOSIZE) ? now.bottom - now.top : Pos.cy;
+  RECT r{x, y, x + w, y + h};
+  if (HMONITOR mon = MonitorFromRect(&r, MONITOR_DEFAULTTONULL)) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    RECT both{};
+    if (GetMonitorInfo(mon, &mi) && IntersectRect(&both, &mi.rcWork, &r)) return;
+  }
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  if (!GetMonitorInfo(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &mi)) return;
+  const RECT& work = mi.rcWork;
+  // Each rule corrects its own coordinate, so a bar off a corner comes back on both axes.
+  if (work.left >= r.right) x = work.left;
+  if (work.top >= r.bottom) y = work.top;
+  if (r.left >= work.right) x = work.right - w;
+  if (r.top >= work.bottom) y = work.bottom - h;
+  Pos.x = x;
+  Pos.y = y;
+  Pos.flags &= ~SWP_NOMOVE;
+}
+
 // ---- the mark ----
 
 bool TdxBarControl::ShowsMark() const {
@@ -608,6 +640,10 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       return;
     }
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS; return;
+    case WM_WINDOWPOSCHANGING:
+      TCustomdxBarControl::Dispatch(Message);
+      if (FDockingStyle == dsNone) KeepReachable(*reinterpret_cast<WINDOWPOS*>(Message.LParam));
+      return;
     case WM_WINDOWPOSCHANGED:
       TCustomdxBarControl::Dispatch(Message);
       if (!IsUpdating() && FDockingStyle == dsNone && !ComponentState().Contains(csDestroying)) StoreBarPosition();

@@ -901,3 +901,24 @@ TEST_F(BarWindowsTest, ViewInfoHoldsTheShownControlsAndTheGroupSeparators) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarWindowsTest, FloatingBarOffTheWorkAreaComesBackOnBothAxes) {
+  TdxBarControl* tools = Window("ToolsBar");
+  const Integer w = tools->Width(), h = tools->Height();
+  struct Case {
+    TPoint Asked, Got;
+  };
+  // The work area is (0, 0, 1024, 728).
+  for (const Case& c : {Case{{-500, -500}, {0, 0}}, Case{{-500, 100}, {0, 100}}, Case{{2000, 900}, {1024 - w, 728 - h}},
+                        Case{{1000, 700}, {1000, 700}}}) {
+    SetWindowPos(tools->Handle(), nullptr, c.Asked.x, c.Asked.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r{};
+    GetWindowRect(tools->Handle(), &r);
+    EXPECT_EQ(r.left, c.Got.x) << c.Asked.x << "," << c.Asked.y;
+    EXPECT_EQ(r.top, c.Got.y) << c.Asked.x << "," << c.Asked.y;
+  }
+}
+
+}  // namespace
