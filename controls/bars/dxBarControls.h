@@ -433,6 +433,8 @@ protected:
   void HandleKeyDown(Word& Key, TShiftState Shift) override;
   void Paint() override;
   void DrawNonClient(HDC DC);
+  // The sizing rectangle of a floating bar follows the sizes its links take for the edge moved.
+  void SizeFloatingBar(Integer Edge, RECT& R);
   // A floating bar asked to lie outside every work area comes back onto the nearest one.
   void KeepReachable(WINDOWPOS& Pos) const;
   Integer HitTest(TPoint ScreenPoint) const;

@@ -337,6 +337,42 @@ void TdxBarControl::ArrangeItemsAsToolbar() {
   if (wraps) finishRow();
 }
 
+// ---- sizing a floating bar ----
+
+void TdxBarControl::SizeFloatingBar(Integer Edge, RECT& R) {
+  const Integer H = BorderWidth(dsNone), V = BorderHeight(dsNone);
+  switch (Edge) {
+    case WMSZ_LEFT:
+    case WMSZ_RIGHT: {
+      TSize s = CalcSizeForWidth(dsNone, R.right - R.left - H);
+      if (Edge == WMSZ_LEFT)
+        R.left = R.right - s.cx - H;
+      else
+        R.right = R.left + s.cx + H;
+      R.bottom = R.top + s.cy + V;
+      break;
+    }
+    case WMSZ_TOP:
+    case WMSZ_BOTTOM: {
+      TSize s = CalcSizeForHeight(dsNone, R.bottom - R.top - V);
+      R.right = R.left + s.cx + H;
+      if (Edge == WMSZ_TOP)
+        R.top = R.bottom - s.cy - V;
+      else
+        R.bottom = R.top + s.cy + V;
+      break;
+    }
+    default: {
+      // Not by its corners.
+      RECT now{};
+      GetWindowRect(Handle(), &now);
+      R = now;
+      break;
+    }
+  }
+  if (R.top < -15) OffsetRect(&R, 0, -15 - R.top);
+}
+
 // ---- keeping a floating bar reachable ----
 
 void TdxBarControl::KeepReachable(WINDOWPOS& Pos) const {
@@ -517,6 +553,11 @@ Integer TdxBarControl::HitTest(TPoint ScreenPoint) const {
       if (FBar && FBar->AllowClose() && p.x >= width - 3 - FloatCaptionHeight) return HTCLOSE;
       return HTCAPTION;
     }
+    // The frame bands size the bar: top, right, bottom, left in that order.
+    if (p.y < 3) return HTTOP;
+    if (p.x >= width - 3) return HTRIGHT;
+    if (p.y >= height - 3) return HTBOTTOM;
+    if (p.x < 3) return HTLEFT;
     return HTBORDER;
   }
   bool inDrag = IsVerticalStyle(FDockingStyle) ? p.y < b.top : p.x < b.left;
@@ -636,9 +677,30 @@ void TdxBarControl::Dispatch(TMessage& Message) {
         if (bar) bar->SetVisible(false);
         return;
       }
+      // A floating bar's edges size it through the platform's size loop.
+      if (FDockingStyle == dsNone && (Message.WParam == HTLEFT || Message.WParam == HTRIGHT ||
+                                      Message.WParam == HTTOP || Message.WParam == HTBOTTOM)) {
+        TCustomdxBarControl::Dispatch(Message);
+        return;
+      }
       Message.Result = 0;
       return;
     }
+    case WM_GETMINMAXINFO:
+      TCustomdxBarControl::Dispatch(Message);
+      if (FDockingStyle == dsNone) {
+        // The sizes of the links bound the sizing, not the system's tracking minimum.
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(Message.LParam);
+        mmi->ptMinTrackSize = POINT{MinimumWidth(dsNone) + BorderWidth(dsNone), MinimumHeight(dsNone) + BorderHeight(dsNone)};
+      }
+      return;
+    case WM_SIZING:
+      TCustomdxBarControl::Dispatch(Message);
+      if (FDockingStyle == dsNone) {
+        SizeFloatingBar(static_cast<Integer>(Message.WParam), *reinterpret_cast<RECT*>(Message.LParam));
+        Message.Result = 1;
+      }
+      return;
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS; return;
     case WM_WINDOWPOSCHANGING:
       TCustomdxBarControl::Dispatch(Message);

@@ -922,3 +922,30 @@ TEST_F(BarWindowsTest, FloatingBarOffTheWorkAreaComesBackOnBothAxes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarWindowsTest, DraggingAFloatingBarsEdgeWrapsItsLinks) {
+  TdxBarControl* tools = Window("ToolsBar");
+  TdxBarItemLinks* links = BarOf("ToolsBar")->ItemLinks();
+  ASSERT_EQ(links->GetLink(0)->ItemRect().top, links->GetLink(1)->ItemRect().top);
+  const Integer height = tools->Height();
+  RECT wr{};
+  GetWindowRect(tools->Handle(), &wr);
+  Integer y = (wr.top + wr.bottom) / 2 + 5;
+  EXPECT_EQ(SendMessage(tools->Handle(), WM_NCHITTEST, 0, MAKELPARAM(wr.right - 1, y)), HTRIGHT);
+  // The right edge dragged well to the left: one link per row, as narrow as the widest link.
+  FDisplay.MoveMouse(wr.right - 1, y);
+  FDisplay.Press();
+  FDisplay.MoveMouse(wr.right - 40, y);
+  FDisplay.MoveMouse(wr.left + 20, y);
+  FDisplay.Release();
+  Pump();
+  EXPECT_GT(tools->Height(), height);
+  EXPECT_LT(links->GetLink(0)->ItemRect().top, links->GetLink(1)->ItemRect().top);
+  EXPECT_EQ(tools->Width(), tools->MinimumWidth(dsNone) + tools->BorderWidth(dsNone));
+  EXPECT_EQ(tools->Left(), wr.left);
+  EXPECT_EQ(BarOf("ToolsBar")->FloatClientWidth(), tools->ClientWidth());
+}
+
+}  // namespace
