@@ -1097,6 +1097,37 @@ bool TcxContainer::RecalculateAndRedraw(const TPoint& P, Integer, TShiftState AS
   return true;
 }
 
+void TcxContainer::ChangeScale(Integer M, Integer D) {
+  TFont* Found = nullptr;
+  const bool Loading = ComponentState().Contains(csLoading);
+  const bool ScaleFont = M != D && Style()->LookupFont(Found) && Found;
+  // The control's own font scales without the style following it.
+  const bool Saved = FInternalSetting;
+  FInternalSetting = !ParentFont();
+  try {
+    TcxControl::ChangeScale(M, D);
+  } catch (...) {
+    FInternalSetting = Saved;
+    throw;
+  }
+  FInternalSetting = Saved;
+  if (!ScaleFont) return;
+  if (Style()->AssignedValues() & StyleValueBit(csvFont)) {
+    TFont* F = Style()->Font();
+    F->SetSize(MulDiv(F->Size(), M, D));
+  } else if (Loading) {
+    if (TcxStyleController* C = Style()->EffectiveStyleController()) C->ScaleFontOnce(M, D);
+  }
+}
+
+void TcxContainer::DoContextPopup(TPoint MousePos, bool& Handled) {
+  // The keyboard's menu always shows; a click shows it only where the container allows.
+  if ((MousePos.x == -1 && MousePos.y == -1) || CanShowPopupMenuAt(MousePos))
+    TcxControl::DoContextPopup(MousePos, Handled);
+  else
+    Handled = true;
+}
+
 void TcxContainer::Invalidate() {
   TcxControl::Invalidate();
   if (FInnerControl && !IsBeingDestroyed()) FInnerControl->Invalidate();
@@ -1405,6 +1436,15 @@ void TcxContainer::Dispatch(TMessage& Message) {
       return;
     case WM_NCPAINT:
       Message.Result = 0;
+      return;
+    case WM_WINDOWPOSCHANGING:
+      // Moving a container that holds the focus itself hands it on to the inner control.
+      if (HandleAllocated() && GetFocus() == Handle() && FInnerControl && FInnerControl->CanFocus())
+        if (TCustomForm* F = ::GetParentForm(this)) F->FocusControl(FInnerControl);
+      break;
+    case WM_WINDOWPOSCHANGED:
+      TcxControl::Dispatch(Message);
+      if (DependsOnParentBackground()) RefreshAtCursor(false);
       return;
     case WM_SETCURSOR:
       if (FInnerControl && reinterpret_cast<HWND>(Message.WParam) == Handle() && LOWORD(Message.LParam) == HTCLIENT) {

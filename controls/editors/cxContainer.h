@@ -385,6 +385,7 @@ public:
   TcxLookAndFeel* ControlLookAndFeel() const override { return Style()->LookAndFeel(); }
   bool HasOwnScrollBars() override { return false; }
 
+  void ChangeScale(Integer M, Integer D) override;
   // Passed on to the inner control, which shows the container's content.
   void Invalidate() override;
   void Update() override;
@@ -421,6 +422,7 @@ protected:
   void DoMouseEnter(TControl* AControl) override;
   void DoMouseLeave(TControl* AControl) override;
   void AdjustClientRect(TRect& R) override;
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
   void AlignControls(TControl* AControl, TRect& R) override;
   void RecalculateScrollBars() override;

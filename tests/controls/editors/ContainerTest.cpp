@@ -345,3 +345,67 @@ TEST_F(ContainerTest, MirroredBarsFollowTheInnerMemoAndTheGripRepaintsOnlyWhenIt
 }
 
 }  // namespace
+
+namespace {
+
+// A container whose menu shows only right of x 50, and that repaints with its parent's background.
+class TPickyContainer : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+  bool CanShowPopupMenuAt(const TPoint& P) override { return P.x >= 50; }
+  bool DependsOnParentBackground() override { return Transparent; }
+  bool Transparent = false;
+};
+
+class TCountingMenu : public TPopupMenu {
+public:
+  using TPopupMenu::TPopupMenu;
+  void Popup(Integer, Integer) override { ++Shown; }
+  int Shown = 0;
+};
+
+TEST_F(ContainerTest, TheContextMenuShowsOnlyWhereTheContainerAllowsIt) {
+  TForm* F = NewForm();
+  auto* C = Add<TPickyContainer>(F, 10, 10, 120, 60);
+  auto* Menu = new TCountingMenu(F);
+  C->AssignPopupMenu(Menu);
+  Pump();
+  auto Ask = [&](int X, int Y) {
+    const TPoint S = X < 0 ? TPoint{-1, -1} : C->ClientToScreen(TPoint{X, Y});
+    SendMessage(C->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(C->Handle()),
+                MAKELPARAM(static_cast<WORD>(S.x), static_cast<WORD>(S.y)));
+  };
+  Ask(10, 10);
+  EXPECT_EQ(Menu->Shown, 0);
+  Ask(60, 10);
+  EXPECT_EQ(Menu->Shown, 1);
+  Ask(-1, -1);  // the keyboard's menu key
+  EXPECT_EQ(Menu->Shown, 2);
+}
+
+TEST_F(ContainerTest, ScalingScalesAnAssignedStyleFontAndAMoveRefreshesOnlyATransparentContainer) {
+  TForm* F = NewForm();
+  TcxContainer* Own = NewContainer(F);
+  Own->Style()->Font()->SetSize(10);
+  TcxContainer* Inherited = NewContainer(F, 10, 100);
+  const Integer InheritedSize = Inherited->Style()->Font()->Size();
+  Own->ChangeScale(3, 2);
+  Inherited->ChangeScale(3, 2);
+  EXPECT_EQ(Own->Style()->Font()->Size(), 15);
+  EXPECT_TRUE(Own->Style()->AssignedValues() & StyleValueBit(csvFont));
+  EXPECT_FALSE(Inherited->Style()->AssignedValues() & StyleValueBit(csvFont));
+  EXPECT_EQ(Inherited->Style()->Font()->Size(), InheritedSize);
+
+  for (bool Transparent : {false, true}) {
+    auto* C = Add<TPickyContainer>(F, 200, 10, 80, 40);
+    C->Transparent = Transparent;
+    Pump();
+    const Integer Before = C->RecalculationCount();
+    C->SetBounds(210, 20, 80, 40);
+    Pump();
+    EXPECT_EQ(C->RecalculationCount() > Before, Transparent);
+    delete C;
+  }
+}
+
+}  // namespace
