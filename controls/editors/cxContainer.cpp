@@ -763,8 +763,34 @@ void PaintContainerShadow(TcxCanvas* ACanvas, const TRect& R) {
 
 TcxContainer* ContainerOfControl(TControl* AControl) {
   if (auto* C = dynamic_cast<TcxContainer*>(AControl)) return C;
-  if (AControl) return dynamic_cast<TcxContainer*>(AControl->Parent());
+  if (auto* I = dynamic_cast<IcxContainerInnerControl*>(AControl)) return I->OwningContainer();
   return nullptr;
+}
+
+bool UseThemedPainting(bool ANativeStyle, Byte AThemedObject) {
+  // No theme class opens here: a native style never paints through a theme.
+  (void)AThemedObject;
+  return ANativeStyle && false;
+}
+
+bool QueryScrollBarInfo(HWND AWnd, LONG AObject, SCROLLBARINFO& AInfo) {
+  AInfo = SCROLLBARINFO{};
+  AInfo.cbSize = 60;
+  return GetScrollBarInfo(AWnd, AObject, &AInfo);
+}
+
+TRect ScrollBarsCornerRect(IcxContainerInnerControl* AInner) {
+  TcxContainer* C = AInner ? AInner->OwningContainer() : nullptr;
+  TWinControl* W = AInner ? AInner->InnerWinControl() : nullptr;
+  if (!C || !W || !W->HandleAllocated() || !C->HScrollBar() || !C->VScrollBar() || !C->HScrollBar()->Visible() ||
+      !C->VScrollBar()->Visible())
+    return TRect{0, 0, 0, 0};
+  RECT Wnd{};
+  GetWindowRect(W->Handle(), &Wnd);
+  const TPoint VP = C->VScrollBar()->ClientToScreen(TPoint{0, 0});
+  const TPoint HP = C->HScrollBar()->ClientToScreen(TPoint{0, 0});
+  const Integer L = VP.x - Wnd.left, T = HP.y - Wnd.top;
+  return TRect{L, T, L + C->VScrollBar()->Width(), T + C->HScrollBar()->Height()};
 }
 
 // =============================================================================================
@@ -2008,6 +2034,13 @@ void TcxContainer::UpdateScrollBarsAndSizeGrip(bool AKeepBars) {
                 HScrollBar()->Top() + HScrollBar()->Height()};
     if (Visible && (!FSizeGripVisible || !(R == FSizeGripRect))) {
       ++FSizeGripRepaints;
+      // The inner control paints the square between the bars in its frame.
+      const TRect Corner = ScrollBarsCornerRect(dynamic_cast<IcxContainerInnerControl*>(FInnerControl));
+      RECT W{};
+      GetWindowRect(FInnerControl->Handle(), &W);
+      HRGN Rgn = CreateRectRgn(W.left + Corner.left, W.top + Corner.top, W.left + Corner.right, W.top + Corner.bottom);
+      SendMessage(FInnerControl->Handle(), WM_NCPAINT, reinterpret_cast<WPARAM>(Rgn), 0);
+      DeleteObject(Rgn);
       if (TcxSizeGrip* Grip = SizeGrip()) {
         Grip->SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top);
         Grip->SetVisible(true);

@@ -267,7 +267,15 @@ TPoint CursorScreenPos();
 TRect ControlSizeRect(TControl* AControl);
 bool StringsMatch(const String& S1, const String& S2, bool ACaseSensitive);
 void PaintContainerShadow(TcxCanvas* ACanvas, const TRect& R);
+// The control itself when it is a container, else the container of an inner control.
 TcxContainer* ContainerOfControl(TControl* AControl);
+bool UseThemedPainting(bool ANativeStyle, Byte AThemedObject);
+inline bool ScrollBarInfoAvailable() { return true; }
+// Reads the window's scroll-bar information with the record size set.
+bool QueryScrollBarInfo(HWND AWnd, LONG AObject, SCROLLBARINFO& AInfo);
+// The square between the container's two visible scroll bars, in the inner window's coordinates.
+TRect ScrollBarsCornerRect(IcxContainerInnerControl* AInner);
+inline void AssignFontFrom(TFont* AFont, TFont* ASource) { AFont->Assign(ASource); }
 
 // ---------------------------------------------------------------------------------------------
 // View info

@@ -289,6 +289,18 @@ public:
   explicit TInnerMemo(TcxContainer* AContainer) : TMemo(AContainer), FContainer(AContainer) {}
   TWinControl* InnerWinControl() override { return this; }
   TcxContainer* OwningContainer() override { return FContainer; }
+  // The screen boxes of the frame repaints asked for with a region.
+  std::vector<RECT> FramePaints;
+
+protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_NCPAINT && Message.WParam > 1) {
+      RECT Box{};
+      GetRgnBox(reinterpret_cast<HRGN>(Message.WParam), &Box);
+      FramePaints.push_back(Box);
+    }
+    TMemo::WndProc(Message);
+  }
 
 private:
   TcxContainer* FContainer;
@@ -327,6 +339,32 @@ TEST_F(ContainerTest, MirroredBarsFollowTheInnerMemoAndTheGripRepaintsOnlyWhenIt
   EXPECT_TRUE(C->SizeGripShown());
   const Integer Repaints = C->SizeGripRepaints();
   EXPECT_EQ(Repaints, 1);
+  // The square between the bars, and the memo asked to paint its frame there.
+  const TRect Corner = ScrollBarsCornerRect(M);
+  RECT W{};
+  GetWindowRect(M->Handle(), &W);
+  const TPoint VTop = C->VScrollBar()->ClientToScreen(TPoint{0, 0});
+  const TPoint HTop = C->HScrollBar()->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(W.left + Corner.left, VTop.x);
+  EXPECT_EQ(W.top + Corner.top, HTop.y);
+  EXPECT_EQ(Corner.right - Corner.left, C->VScrollBar()->Width());
+  EXPECT_EQ(Corner.bottom - Corner.top, C->HScrollBar()->Height());
+  auto CornerPaints = [&] {
+    return std::count_if(M->FramePaints.begin(), M->FramePaints.end(), [&](const RECT& B) {
+      RECT W2{};
+      GetWindowRect(M->Handle(), &W2);
+      const TRect Now = ScrollBarsCornerRect(M);
+      return B.left == W2.left + Now.left && B.top == W2.top + Now.top && B.right == W2.left + Now.right &&
+             B.bottom == W2.top + Now.bottom;
+    });
+  };
+  EXPECT_EQ(CornerPaints(), 1);
+  EXPECT_EQ(ContainerOfControl(M), C);
+  EXPECT_EQ(ContainerOfControl(C), C);
+  EXPECT_EQ(ContainerOfControl(F), nullptr);
+  SCROLLBARINFO Info;
+  ASSERT_TRUE(QueryScrollBarInfo(M->Handle(), OBJID_VSCROLL, Info));
+  EXPECT_EQ(Info.cbSize, 60u);
   // Scrolling the memo: the bars follow; the grip stays where it was and is not painted again.
   SendMessage(M->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
   SendMessage(M->Handle(), WM_HSCROLL, SB_LINEDOWN, 0);
@@ -341,6 +379,7 @@ TEST_F(ContainerTest, MirroredBarsFollowTheInnerMemoAndTheGripRepaintsOnlyWhenIt
   C->UpdateScrollBarsAndSizeGrip(false);
   Pump();
   EXPECT_EQ(C->SizeGripRepaints(), Repaints + 1);
+  EXPECT_EQ(CornerPaints(), 1);  // one more, at the new place
   Review(C, "memo-container");
 }
 
