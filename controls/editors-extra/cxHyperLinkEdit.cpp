@@ -1,0 +1,218 @@
+#include "cxHyperLinkEdit.h"
+
+#include "Menus.h"
+#include "ShellAPI.h"
+#include "Streaming.h"
+
+String DefaultHyperLinkPrefix() { return "http://"; }
+
+namespace cxhyperlink_detail {
+TcxContainerStyleFactory HyperLinkStyleClass() {
+  return [](TPersistent* O, bool D, TcxContainerStyle* P, Byte S) { return new TcxHyperLinkStyle(O, D, P, S); };
+}
+}  // namespace cxhyperlink_detail
+
+using namespace cxhyperlink_detail;
+
+// ---- properties ---------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TcxCustomHyperLinkEditProperties) {}
+
+VC_IMPLEMENT_CLASS(TcxHyperLinkEditProperties) {
+  using T = TcxHyperLinkEditProperties;
+  c.Property("AutoComplete", &T::AutoComplete, &T::SetAutoComplete).Stored(false);
+  c.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(false);
+  c.Property("LinkColor", &T::LinkColor, &T::SetLinkColor).Default(clBlue);
+  c.Property("Prefix", &T::Prefix, &T::SetPrefix).Stored(false);
+  c.Property("SingleClick", &T::SingleClick, &T::SetSingleClick).Default(false);
+  c.Property("StartKey", &T::StartKey, &T::SetStartKey).Default(16397);
+  c.Property("UsePrefix", &T::UsePrefix, &T::SetUsePrefix).Default(upAlways);
+  c.Property("OnChange", &T::OnChange, &T::OnChange);
+  c.Property("OnEditValueChanged", &T::OnEditValueChanged, &T::OnEditValueChanged);
+  c.Property("OnStartClick", &T::OnStartClick, &T::OnStartClick);
+  c.Property("OnValidate", &T::OnValidate, &T::OnValidate);
+}
+
+TcxCustomHyperLinkEditProperties::TcxCustomHyperLinkEditProperties(TPersistent* AOwner)
+    : TcxCustomTextEditProperties(AOwner), FPrefix(DefaultHyperLinkPrefix()) {
+  SetAutoSelect(false);
+}
+
+void TcxCustomHyperLinkEditProperties::DefineProperties(TFiler& Filer) {
+  TcxCustomTextEditProperties::DefineProperties(Filer);
+  // the prefix goes to a form only when it is not the default one
+  Filer.DefineProperty(
+      "Prefix", [this](TReader& R) { FPrefix = R.ReadString(); }, [this](TWriter& W) { W.WriteString(FPrefix); },
+      FPrefix != DefaultHyperLinkPrefix());
+}
+
+void TcxCustomHyperLinkEditProperties::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TcxCustomHyperLinkEditProperties*>(Source);
+  if (!s) {
+    TcxCustomTextEditProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    TcxCustomTextEditProperties::Assign(Source);
+    SetLinkColor(s->LinkColor());
+    FPrefix = s->Prefix();
+    SetSingleClick(s->SingleClick());
+    FStartKey = s->StartKey();
+    FUsePrefix = s->UsePrefix();
+    OnStartClick = s->OnStartClick;
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TcxCustomHyperLinkEditProperties::ApplyPrefix(const String& AText, String& AResult) {
+  AResult = Trim(AText);
+  if (!FPrefix.empty() && !AResult.empty() && AResult.rfind(FPrefix, 0) != 0) AResult = Trim(FPrefix + AResult);
+}
+
+TcxCustomEditViewInfo* TcxCustomHyperLinkEditProperties::CreateViewInfo() { return new TcxHyperLinkEditViewInfo; }
+
+TcxContainerStyleFactory TcxCustomHyperLinkEditProperties::EditStyleClass() { return HyperLinkStyleClass(); }
+
+// ---- style --------------------------------------------------------------------------------------
+
+TColor TcxHyperLinkStyle::TextColor() {
+  if (FDirect) return TcxEditStyle::TextColor();
+  auto* edit = dynamic_cast<TcxCustomEdit*>(Container());
+  auto* props = edit ? dynamic_cast<TcxCustomHyperLinkEditProperties*>(edit->ActiveProperties()) : nullptr;
+  return props ? props->LinkColor() : clBlue;
+}
+
+TFontStyles TcxHyperLinkStyle::TextStyle() {
+  TFontStyles s = TcxEditStyle::TextStyle();
+  s.Include(fsUnderline);
+  return s;
+}
+
+// ---- view info ----------------------------------------------------------------------------------
+
+bool TcxHyperLinkEditViewInfo::HasPressedButton() const {
+  auto* props = dynamic_cast<TcxCustomHyperLinkEditProperties*>(Properties);
+  return PressedButton >= 0 || (props && props->SingleClick());
+}
+
+bool TcxHyperLinkEditViewInfo::IsPointOnButton(const TPoint&) const { return HasPressedButton(); }
+
+void TcxHyperLinkEditViewInfo::AdjustTextFont(TcxCanvas* ACanvas) {
+  if (Edit) return;  // an editor's own font comes from its style
+  auto* props = dynamic_cast<TcxCustomHyperLinkEditProperties*>(Properties);
+  TFontStyles s = ACanvas->Font()->Style();
+  s.Include(fsUnderline);
+  ACanvas->Font()->SetStyle(s);
+  ACanvas->Font()->SetColor(IsSelected ? TextColor : props ? props->LinkColor() : clBlue);
+}
+
+// ---- the control --------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TcxCustomHyperLinkEdit) {}
+
+VC_IMPLEMENT_CLASS(TcxHyperLinkEdit) {
+  using T = TcxHyperLinkEdit;
+  c.Property("Properties", &T::Properties, &T::SetProperties);
+}
+
+TcxContainerStyleFactory TcxCustomHyperLinkEdit::StyleClass() { return HyperLinkStyleClass(); }
+
+void TcxCustomHyperLinkEdit::PropertiesChanged(TObject* Sender) {
+  TcxCustomTextEdit::PropertiesChanged(Sender);
+  ContainerStyleChanged(Style());  // a new link colour reaches the shown text
+}
+
+bool TcxCustomHyperLinkEdit::FireStartClick() {
+  auto* own = dynamic_cast<TcxCustomHyperLinkEditProperties*>(Properties());
+  TcxCustomHyperLinkEditProperties* active = ActiveProperties();
+  const bool assigned = (own && own->OnStartClick.Assigned()) || (active && active->OnStartClick.Assigned());
+  if (own && own->OnStartClick.Assigned()) own->OnStartClick(this);
+  if (RepositoryItem() && active && active != own && active->OnStartClick.Assigned()) active->OnStartClick(this);
+  return assigned;
+}
+
+void TcxCustomHyperLinkEdit::OpenLink() {
+  if (FireStartClick()) return;
+  String text = Trim(GetDisplayText());
+  if (ActiveProperties()->UsePrefix() != upNever) {
+    String withPrefix;
+    ActiveProperties()->ApplyPrefix(text, withPrefix);
+    text = withPrefix;
+  }
+  if (!text.empty()) ShellExecute(nullptr, "OPEN", text.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+}
+
+void TcxCustomHyperLinkEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
+  const TShortCut sc = ShortCut(Key, Shift);
+  if (sc != 0 && sc == ActiveProperties()->StartKey()) {
+    OpenLink();
+    Key = 0;
+    return;
+  }
+  TcxCustomTextEdit::DoEditKeyDown(Key, Shift);
+}
+
+void TcxCustomHyperLinkEdit::DisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) {
+  Variant display = ADisplayValue;
+  if (ActiveProperties()->UsePrefix() == upAlways) {
+    String withPrefix;
+    ActiveProperties()->ApplyPrefix(VarToStr(ADisplayValue), withPrefix);
+    display = Variant(withPrefix);
+  }
+  TcxCustomTextEdit::DisplayToEditValue(display, AEditValue, AEditFocused);
+}
+
+void TcxCustomHyperLinkEdit::SelectAllContent() {
+  if (IsInplaceEditor() && ActiveProperties()->SingleClick()) return;
+  TcxCustomTextEdit::SelectAllContent();
+}
+
+void TcxCustomHyperLinkEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomTextEdit::MouseDown(Button, Shift, X, Y);
+  const TRect& c = ViewInfo()->ClientRect;
+  if (Button == mbLeft && X >= c.left && X < c.right && Y >= c.top && Y < c.bottom &&
+      !ActiveProperties()->SingleClick() && Shift.Contains(ssDouble))
+    OpenLink();
+}
+
+void TcxCustomHyperLinkEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomTextEdit::MouseUp(Button, Shift, X, Y);
+  const TRect& c = ViewInfo()->ClientRect;
+  if (Button == mbLeft && X >= c.left && X < c.right && Y >= c.top && Y < c.bottom &&
+      ActiveProperties()->SingleClick() && SelLength() == 0)
+    OpenLink();
+}
+
+void TcxCustomHyperLinkEdit::SetEditCursor(TCursor ACursor) {
+  if (InnerEdit()) InnerEdit()->InnerWinControl()->SetCursor(ACursor);
+  SetCursor(ACursor);
+  if (Screen) ::SetCursor(Screen->Cursors(ACursor));
+}
+
+void TcxCustomHyperLinkEdit::DoMouseEnter(TControl* AControl) {
+  TcxCustomTextEdit::DoMouseEnter(AControl);
+  if (ActiveProperties()->SingleClick() && Cursor() == crDefault) {
+    FSavedCursor = Cursor();
+    SetEditCursor(crHandPoint);
+  }
+}
+
+void TcxCustomHyperLinkEdit::DoMouseLeave(TControl* AControl) {
+  TcxCustomTextEdit::DoMouseLeave(AControl);
+  if (ActiveProperties()->SingleClick()) SetEditCursor(FSavedCursor);
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+void InitializecxHyperLinkEdit() {
+  if (EditPropertiesRegistry()->IndexOfClass(TcxHyperLinkEditProperties::StaticClass()) < 0)
+    EditPropertiesRegistry()->AddClass(TcxHyperLinkEditProperties::StaticClass(),
+                                       "HyperLink|Represents a text editor with hyperlink functionality");
+  RegisterClasses({TcxHyperLinkEdit::StaticClass(), TcxHyperLinkEditProperties::StaticClass()});
+}
+
+void FinalizecxHyperLinkEdit() { EditPropertiesRegistry()->RemoveClass(TcxHyperLinkEditProperties::StaticClass()); }
