@@ -88,12 +88,15 @@ void ShowHintNow() {
   }
   if (!m->ShowShortCutInHint() && !(Application && Application->HintShortCuts())) shortcut.clear();
   TdxBarHintWindow* w = BarHintWindow();
-  TdxBarPainter* painter = m->Painter();
+  // A bar window's hint comes from its own painter, with the item's screen tip.
+  auto* control = GHint.Object ? dynamic_cast<TdxBarItemControl*>(GHint.Object->Ref) : nullptr;
+  TdxBarPainter* painter = control && control->Parent() ? control->Parent()->Painter() : m->Painter();
+  TdxBarScreenTip* tip = control && control->Item() ? control->Item()->ScreenTip() : nullptr;
   TPoint cursor{};
   GetCursorPos(&cursor);
   TPoint at = painter ? painter->HintWindowPosition(cursor) : TPoint{cursor.x, cursor.y + 20};
   TdxBarCustomHintViewInfo* info =
-      painter ? painter->CreateHintViewInfo(m, hint, shortcut, nullptr) : CreateBarHintViewInfo(m, hint, shortcut, nullptr, nullptr);
+      painter ? painter->CreateHintViewInfo(m, hint, shortcut, tip) : CreateBarHintViewInfo(m, hint, shortcut, tip, nullptr);
   if (!w || !w->ShowHintFor(info, at)) {
     m->HideHint();
     return;

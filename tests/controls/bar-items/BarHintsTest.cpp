@@ -143,4 +143,17 @@ TEST_F(BarHintsTest, RepositoryFontsAreTheUsersOnlyOnceAssigned) {
   EXPECT_FALSE(Repository->AssignedFonts().Contains(stbFooter));
 }
 
+TEST_F(BarHintsTest, PaintersChooseBetweenPlainHintsAndScreenTips) {
+  TdxBarScreenTip* t = Tip();
+  t->Header()->SetText("Convert");
+  TdxBarStandardPainter standard;
+  TObject owner;
+  TdxBarSkinnedPainter skinned(&owner);
+  std::unique_ptr<TdxBarCustomHintViewInfo> plain(standard.CreateHintViewInfo(nullptr, "Convert", "", t));
+  std::unique_ptr<TdxBarCustomHintViewInfo> tip(skinned.CreateHintViewInfo(nullptr, "Convert", "", t));
+  EXPECT_FALSE(plain->IsScreenTip());
+  EXPECT_NE(dynamic_cast<TdxBarScreenTipViewInfo*>(tip.get()), nullptr);
+  EXPECT_EQ(standard.HintWindowPosition(TPoint{10, 10}), (TPoint{10, 30}));
+}
+
 }  // namespace
