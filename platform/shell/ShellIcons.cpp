@@ -345,11 +345,14 @@ DWORD_PTR SHGetFileInfo(const char* pszPath, DWORD attrs, SHFILEINFO* psfi, UINT
     TItems abs = ItemsOf(reinterpret_cast<LPCITEMIDLIST>(pszPath));
     if (!Locate(abs)) return 0;
     kind = IconKindOf(abs, open);
-    name = ShownName(abs);
-    ULONG a = AttributesOf(abs, 0);
-    folder = a & SFGAO_FOLDER;
-    fileAttrs = a;
-    if (!abs.empty() && abs.back().Tag == kTagEntry && !folder) type = ShellMimeComment(ShellMimeTypeOfFileName(abs.back().Name));
+    if (flags & SHGFI_DISPLAYNAME) name = ShownName(abs);
+    if (flags & (SHGFI_ATTRIBUTES | SHGFI_TYPENAME)) {
+      ULONG a = AttributesOf(abs, 0);
+      folder = a & SFGAO_FOLDER;
+      fileAttrs = a;
+      if ((flags & SHGFI_TYPENAME) && !abs.empty() && abs.back().Tag == kTagEntry && !folder)
+        type = ShellMimeComment(ShellMimeTypeOfFileName(abs.back().Name));
+    }
   } else {
     std::string path = pszPath;
     while (path.size() > 1 && path.back() == '/') path.pop_back();

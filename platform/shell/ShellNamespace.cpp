@@ -75,7 +75,8 @@ std::string NormalPath(const std::string& path) {
 
 std::optional<TLocation> Locate(const TItems& abs) {
   TLocation loc;
-  loc.Path = ShellDesktopPath();
+  // the desktop's own folder (read from the user's folders file) only when the list needs it
+  if (abs.empty() || abs[0].Tag == kTagEntry) loc.Path = ShellDesktopPath();
   for (size_t i = 0; i < abs.size(); ++i) {
     const TItem& it = abs[i];
     switch (loc.Kind) {

@@ -162,6 +162,29 @@ TEST_F(FormsTest, LayoutFormIsAlignedAnchoredAndPainted) {
   EXPECT_EQ(ScreenAt(f->Pic, 5, 5), RGB(255, 0, 0));
 }
 
+// A layout that names the anchors after the bounds: the bounds stay as read, and the anchors act
+// from there.
+TEST_F(FormsTest, AnchorsReadAfterTheBoundsKeepTheBounds) {
+  auto* f = new TForm(Application);
+  ReadComponentFromText("object F: TForm\n  ClientWidth = 300\n  ClientHeight = 200\n"
+                        "  object P: TPanel\n    Left = 10\n    Top = 20\n    Width = 200\n    Height = 150\n"
+                        "    Anchors = [akLeft, akTop, akRight, akBottom]\n  end\n"
+                        "  object B: TPanel\n    Left = 220\n    Top = 170\n    Width = 60\n    Height = 20\n"
+                        "    Anchors = [akRight, akBottom]\n  end\nend\n",
+                        f);
+  f->AfterConstruction();
+  auto* p = static_cast<TControl*>(f->FindComponent("P"));
+  auto* b = static_cast<TControl*>(f->FindComponent("B"));
+  ASSERT_TRUE(p && b);
+  EXPECT_EQ(p->BoundsRect(), (TRect{10, 20, 210, 170}));
+  EXPECT_EQ(b->BoundsRect(), (TRect{220, 170, 280, 190}));
+  f->SetClientWidth(f->ClientWidth() + 40);
+  f->SetClientHeight(f->ClientHeight() + 30);
+  EXPECT_EQ(p->BoundsRect(), (TRect{10, 20, 250, 200}));
+  EXPECT_EQ(b->BoundsRect(), (TRect{260, 200, 320, 220}));
+  delete f;
+}
+
 // The application's message box and its exception box are the platform's modal box, owned by the
 // active form (disabled while the box waits) and answered there.
 TEST_F(FormsTest, ApplicationBoxesAreModalBoxesOwnedByTheActiveForm) {
