@@ -326,10 +326,25 @@ void TdxBarControl::ArrangeItemsAsToolbar() {
       r = TRect{(T - C) / 2, pos + g, (T - C) / 2 + C, pos + g + A};
     else
       r = TRect{pos + g, (T - C) / 2, pos + g + A, (T - C) / 2 + C};
+    // An aligned control moves to the row's middle or end, or fills the rest of it; the row ends there.
+    TdxBarItemAlign align = c->Item() ? c->Item()->Align() : iaLeft;
+    if (align != iaLeft) {
+      LONG& start = vertical ? r.top : r.left;
+      LONG& end = vertical ? r.bottom : r.right;
+      Integer shift = align == iaCenter ? (L - end) / 2 : align == iaRight ? L - end : 0;
+      start += shift;
+      end += shift;
+      if (align == iaClient) end = std::max<LONG>(L, start + A);
+    }
     l->SetItemRect(r);
     l->SetRowHeight(T);
     if (wraps) row.push_back(l);
-    pos += g + A;
+    if (align != iaLeft) {
+      pos = L;
+      if (i + 1 < ItemLinks()->GetShownLinkCount()) FTruncated = true;
+    } else {
+      pos += g + A;
+    }
     if (wraps) T = std::max(T, C);
     last = l;
   }

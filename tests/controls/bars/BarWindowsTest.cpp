@@ -949,3 +949,44 @@ TEST_F(BarWindowsTest, DraggingAFloatingBarsEdgeWrapsItsLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarWindowsTest, AlignedItemsMoveToTheRowsMiddleOrEndOrFillIt) {
+  TdxBarControl* file = Window("FileBar");
+  TdxBar* bar = BarOf("FileBar");
+  bar->SetWholeRow(true);  // the whole width of the site
+  file = Window("FileBar");
+  TdxBarItemLinks* links = bar->ItemLinks();
+  TdxBarItem* save = links->GetLink(1)->Item();
+  const Integer L = file->ClientWidth() - file->MarkAreaSize();
+  struct Case {
+    TdxBarItemAlign Align;
+    const char* Where;
+  };
+  for (const Case& c : {Case{iaRight, "end"}, Case{iaCenter, "middle"}, Case{iaClient, "fill"}, Case{iaLeft, "after"}}) {
+    SCOPED_TRACE(c.Where);
+    save->SetAlign(c.Align);
+    file->RebuildBar();
+    TRect open = links->GetLink(0)->ItemRect(), r = links->GetLink(1)->ItemRect();
+    Integer width = links->GetLink(1)->Control()->MeasureWidth();
+    switch (c.Align) {
+      case iaRight: EXPECT_EQ(r.right, L); break;
+      case iaCenter: EXPECT_EQ(r.left, open.right + (L - open.right - width) / 2); break;
+      case iaClient:
+        EXPECT_EQ(r.left, open.right);
+        EXPECT_EQ(r.right, L);
+        break;
+      default: EXPECT_EQ(r.left, open.right); break;
+    }
+  }
+  // An aligned link that is not the last ends the row: the links after it are cut off.
+  links->GetLink(0)->Item()->SetAlign(iaRight);
+  save->SetAlign(iaLeft);
+  file->RebuildBar();
+  EXPECT_TRUE(file->Truncated());
+  TRect cut = links->GetLink(1)->ItemRect();
+  EXPECT_TRUE(IsRectEmpty(&cut));
+}
+
+}  // namespace
