@@ -494,7 +494,9 @@ private:
   HWND FWindowHandle = nullptr;
 };
 
-std::unique_ptr<TcxCanvas> ScreenCanvasInstance;
+// Freed by the unit's end only: a canvas left to the program's exit would give its desktop DC back
+// to a window manager whose tables are already gone.
+TcxCanvas* ScreenCanvasInstance = nullptr;
 bool GraphicsFinalized = false;
 
 }  // namespace
@@ -505,8 +507,8 @@ TcxScreenCanvas::~TcxScreenCanvas() { delete Canvas(); }
 
 TcxCanvas* SharedScreenCanvas() {
   if (GraphicsFinalized) return nullptr;
-  if (!ScreenCanvasInstance) ScreenCanvasInstance = std::make_unique<TcxScreenCanvas>();
-  return ScreenCanvasInstance.get();
+  if (!ScreenCanvasInstance) ScreenCanvasInstance = new TcxScreenCanvas;
+  return ScreenCanvasInstance;
 }
 
 // =============================================================================================
@@ -522,7 +524,8 @@ void InitializecxGraphics() {
 
 void FinalizecxGraphics() {
   FinalizecxGraphicsImages();
-  ScreenCanvasInstance.reset();
+  delete ScreenCanvasInstance;
+  ScreenCanvasInstance = nullptr;
   GraphicsFinalized = true;
   AlphaBlendProc = nullptr;
 }

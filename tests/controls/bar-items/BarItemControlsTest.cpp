@@ -48,6 +48,11 @@ public:
     Manager->Bars()->RebuildAllBars();
     return dynamic_cast<C*>(l->Control());
   }
+  // The control of the bar's link at that place now: every rebuild makes the controls anew.
+  template <class C = TdxBarItemControl>
+  C* ControlAt(Integer Index) {
+    return dynamic_cast<C*>(Bar->ItemLinks()->GetLink(Index)->Control());
+  }
   Integer TextWidth(const String& Text) {
     TBitmap b;
     b.Canvas()->Font()->Assign(Manager->Font());
@@ -85,13 +90,16 @@ TEST_F(BarItemControlsTest, ToolbarButtonsMeasureByPaintStyle) {
     EXPECT_EQ(ctl->MeasureWidth(), c.Width) << int(c.Style) << c.Image << c.DropDown;
     EXPECT_EQ(ctl->MeasureHeight(), 22) << int(c.Style) << c.Image << c.DropDown;
     // A standard button without image shows its caption.
-    if (c.Style == psStandard) EXPECT_EQ(ctl->CalcViewStructure(), c.Image ? 1 : 2);
+    if (c.Style == psStandard) {
+      EXPECT_EQ(ctl->CalcViewStructure(), c.Image ? 1 : 2);
+    }
   }
 }
 
 TEST_F(BarItemControlsTest, ViewLevelsFollowTheImage) {
-  auto* plain = Show<TdxBarButtonControl>(Add("Plain"));
+  Show<TdxBarButtonControl>(Add("Plain"));
   auto* pictured = Show<TdxBarButtonControl>(Add("Pictured", 0));
+  auto* plain = ControlAt<TdxBarButtonControl>(0);
   EXPECT_EQ(plain->GetPossibleViewLevels(), TdxBarItemViewLevels() << ivlSmallIconWithText);
   EXPECT_EQ(pictured->GetPossibleViewLevels(), TdxBarItemViewLevels() << ivlSmallIconWithText << ivlSmallIcon);
   struct Case {
@@ -104,7 +112,9 @@ TEST_F(BarItemControlsTest, ViewLevelsFollowTheImage) {
     TdxBarItemControl* base = plain;
     base->ViewInfo()->SetViewLevel(c.Level);
     // The base rule (the button only narrows ivlSmallIcon to the icon).
-    if (c.Level != ivlSmallIcon) EXPECT_EQ(base->CalcViewStructure(), c.Plain) << int(c.Level);
+    if (c.Level != ivlSmallIcon) {
+      EXPECT_EQ(base->CalcViewStructure(), c.Plain) << int(c.Level);
+    }
   }
   // Widths are measured once per level and cached; a level the control does not allow is answered
   // at the nearest allowed one.
@@ -186,6 +196,8 @@ TEST_F(BarItemControlsTest, StaticsSizeThemselves) {
   EXPECT_EQ(ctl->MeasureHeight(), row - 3 + 4);
   s->SetStaticWidth(90);
   s->SetHeight(30);
+  ctl = ControlAt<TdxBarStaticControl>(0);
+  ASSERT_NE(ctl, nullptr);
   EXPECT_EQ(ctl->MeasureWidth(), 90);
   EXPECT_EQ(ctl->MeasureHeight(), 30);
   EXPECT_FALSE(ctl->ClickFiresItem());
@@ -193,11 +205,13 @@ TEST_F(BarItemControlsTest, StaticsSizeThemselves) {
 
 TEST_F(BarItemControlsTest, DisabledAndLabelControlsAreNotSelected) {
   TdxBarButton* b = Add("Cut");
-  auto* ctl = Show(b);
+  Show(b);
   auto* label = Show(Add<TdxBarLabel>("Label"));
   EXPECT_FALSE(label->CanSelect());
   EXPECT_FALSE(label->ClickFiresItem());
   b->SetEnabled(false);
+  TdxBarItemControl* ctl = ControlAt(0);
+  ASSERT_NE(ctl, nullptr);
   TdxBarControl* w = Bar->GetBarControl();
   w->HotTrackItemControl(ctl);
   ASSERT_EQ(w->SelectedControl(), ctl);

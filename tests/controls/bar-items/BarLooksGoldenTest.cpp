@@ -2,6 +2,7 @@
 // states, one row per look (standard, enhanced, flat, Office 11, skinned by a small sample skin).
 #include "controls/bars/BarsTestUtil.h"
 #include "Golden.h"
+#include "cxFoundationUnits.h"
 #include "dxBarPainters.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,19 @@ std::unique_ptr<TBitmap> SampleGlyph() {
   return g;
 }
 
-class BarLooksGoldenTest : public TBarsTest {};
+// Glyphs are drawn through the foundation's shared bitmaps: it is started and stopped as the program
+// does, so they are freed while the window manager still exists.
+class BarLooksGoldenTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    InitializeFoundationUnits();
+  }
+  void TearDown() override {
+    FinalizeFoundationUnits();
+    TBarsTest::TearDown();
+  }
+};
 
 TEST_F(BarLooksGoldenTest, ItemsInTheirStatesPerLook) {
   TSampleSkin skin;

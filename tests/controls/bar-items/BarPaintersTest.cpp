@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -90,8 +91,8 @@ TEST_F(BarPaintersTest, ManagerStylesChooseTheirLook) {
     // The painter is made anew by the style change.
     EXPECT_EQ(name(m->Painter()), c.Want) << int(c.Style) << " " << int(c.Kind);
   }
-  EXPECT_EQ(name(CreateBarPainter(5)), "standard");
-  delete CreateBarPainter(5);
+  std::unique_ptr<TdxBarPainter> other(CreateBarPainter(5));
+  EXPECT_EQ(name(other.get()), "standard");
 
   // Drop-down arrows: the manager's width made odd, doubled with large icons.
   m->SetStyle(bmsEnhanced);

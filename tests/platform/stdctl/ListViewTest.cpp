@@ -52,6 +52,9 @@ public:
       r = hdr->code == LVN_ENDLABELEDIT ? FAcceptEdit : FALSE;
       FNotes.push_back(n);
       return true;
+    } else if (hdr->code == LVN_KEYDOWN || hdr->code == LVN_ODCACHEHINT || hdr->code == LVN_GETDISPINFO ||
+               hdr->code == LVN_SETDISPINFO || hdr->code == LVN_GETINFOTIP) {
+      // records of their own, not list view records: only the code is kept
     } else if (hdr->code <= LVN_ITEMCHANGING && hdr->code >= LVN_GETINFOTIP) {
       auto* nm = reinterpret_cast<NMLISTVIEW*>(lp);
       n = TNote{hdr->code, nm->iItem, nm->iSubItem, nm->uNewState, nm->uOldState, nm->uChanged};
