@@ -15,6 +15,8 @@ class ShellBrowserTest : public TEditorsTest {
 public:
   void SetUp() override {
     TEditorsTest::SetUp();
+    delete DefaultStyleController;  // the editor unit brings its own
+    DefaultStyleController = nullptr;
     InitializecxEdit();
     InitializecxFilterControlUtils();
     InitializecxTextEdit();

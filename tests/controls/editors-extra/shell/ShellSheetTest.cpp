@@ -14,6 +14,8 @@ class ShellSheetTest : public TEditorsTest {
 public:
   void SetUp() override {
     TEditorsTest::SetUp();
+    delete DefaultStyleController;  // the editor unit brings its own
+    DefaultStyleController = nullptr;
     InitializecxEdit();
     InitializecxFilterControlUtils();
     InitializecxTextEdit();
