@@ -27,7 +27,7 @@ VC_IMPLEMENT_CLASS(TcxShellBrowserDlg) {
 TcxShellBrowserDlg::TcxShellBrowserDlg(TComponent* AOwner)
     : TForm(AOwner), FFormLookAndFeel(std::make_unique<TcxLookAndFeel>(this)) {
   // the classes the layout names
-  RegisterClasses({TLabel::StaticClass(), TcxTextEdit::StaticClass(), TcxShellTreeView::StaticClass(), TcxButton::StaticClass()});
+  RegisterClasses({TcxLabel::StaticClass(), TcxTextEdit::StaticClass(), TcxShellTreeView::StaticClass(), TcxButton::StaticClass()});
 }
 
 TcxShellBrowserDlg::~TcxShellBrowserDlg() {

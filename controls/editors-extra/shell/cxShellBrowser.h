@@ -4,6 +4,7 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "cxButtons.h"
+#include "cxLabel.h"
 #include "cxTextEdit.h"
 #include "cxShellTreeView.h"
 
@@ -13,7 +14,7 @@ public:
   explicit TcxShellBrowserDlg(TComponent* AOwner);
   ~TcxShellBrowserDlg() override;
 
-  TLabel* lblFolder = nullptr;
+  TcxLabel* lblFolder = nullptr;
   TcxTextEdit* cxTeFolder = nullptr;
   TcxShellTreeView* cxStv = nullptr;
   TcxButton* cxButton1 = nullptr;

@@ -2,6 +2,7 @@
 // given in advance, on a scratch home.
 #include "EditorsTestUtil.h"
 #include "cxFilterControlUtils.h"
+#include "cxLabel.h"
 #include "cxTextEdit.h"
 #include "cxEdit.h"
 #include "cxShellBrowserDialog.h"
@@ -20,11 +21,13 @@ public:
     InitializecxEdit();
     InitializecxFilterControlUtils();
     InitializecxTextEdit();
+    InitializecxLabel();
     std::filesystem::create_directories(FHome.Home + "/Videos/Holiday");
     std::filesystem::create_directories(FHome.Home + "/Documents");
     TShellHome::Write(FHome.Home + "/readme.txt", "");
   }
   void TearDown() override {
+    FinalizecxLabel();
     FinalizecxTextEdit();
     FinalizecxFilterControlUtils();
     FinalizecxEdit();

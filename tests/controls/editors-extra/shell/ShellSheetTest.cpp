@@ -2,6 +2,7 @@
 // deep folder selected, its path shortened above the tree.
 #include "EditorsTestUtil.h"
 #include "cxFilterControlUtils.h"
+#include "cxLabel.h"
 #include "cxTextEdit.h"
 #include "cxShellBrowserDialog.h"
 #include "platform/shell/ShellFixture.h"
@@ -19,8 +20,10 @@ public:
     InitializecxEdit();
     InitializecxFilterControlUtils();
     InitializecxTextEdit();
+    InitializecxLabel();
   }
   void TearDown() override {
+    FinalizecxLabel();
     FinalizecxTextEdit();
     FinalizecxFilterControlUtils();
     FinalizecxEdit();
