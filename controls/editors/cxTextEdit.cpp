@@ -1661,10 +1661,16 @@ void TcxCustomTextEdit::ApplyStyleToInnerControl() {
   inner->LockBoundsChanges(true);
   Finally([&] {
     TWinControl* control = inner->InnerWinControl();
-    control->SetColor(ViewInfo()->BackgroundColor());
-    TcxContainerStyle* style = CurrentStyle();
-    control->Font()->Assign(style->ActualFont());
-    if (ViewInfo()->TextColor != clDefault) control->Font()->SetColor(ViewInfo()->TextColor);
+    if (control->Color() != ViewInfo()->BackgroundColor()) control->SetColor(ViewInfo()->BackgroundColor());
+    TFont wanted;
+    wanted.Assign(CurrentStyle()->ActualFont());
+    if (ViewInfo()->TextColor != clDefault) wanted.SetColor(ViewInfo()->TextColor);
+    // An unchanged font is not given again: the window would lay its whole text out anew.
+    TFont* font = control->Font();
+    if (font->Name() != wanted.Name() || font->Height() != wanted.Height() || font->Style() != wanted.Style() ||
+        font->Color() != wanted.Color() || font->Pitch() != wanted.Pitch() || font->Charset() != wanted.Charset() ||
+        font->Orientation() != wanted.Orientation())
+      font->Assign(&wanted);
   }, [inner] { inner->LockBoundsChanges(false); });
 }
 

@@ -296,9 +296,10 @@ void TStrings::SetValueFromIndex(Integer index, const String& value) {
   }
 }
 
-String TStrings::Text() const {
+String TStrings::GetTextStr() const {
   String r;
-  for (Integer i = 0; i < Count(); ++i) r += Get(i) + FLineBreak;
+  const Integer n = Count();
+  for (Integer i = 0; i < n; ++i) r += Get(i) + FLineBreak;
   return r;
 }
 

@@ -113,7 +113,7 @@ public:
   void SetValues(const String& name, const String& value);  // an empty value deletes the line
   String ValueFromIndex(Integer index) const;
   void SetValueFromIndex(Integer index, const String& value);
-  String Text() const;
+  String Text() const { return GetTextStr(); }
   virtual void SetText(const String& text);
   String CommaText() const;
   void SetCommaText(const String& value);
@@ -133,6 +133,8 @@ public:
 
 protected:
   virtual String Get(Integer index) const = 0;
+  // Every line followed by the line break; lists that hold their text whole answer it at once.
+  virtual String GetTextStr() const;
   virtual void Put(Integer index, const String& s);
   virtual TObject* GetObject(Integer index) const {
     (void)index;

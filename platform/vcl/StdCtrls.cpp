@@ -473,6 +473,13 @@ void TMemoStrings::Join(const std::vector<String>& Lines) {
 
 Integer TMemoStrings::Count() const { return static_cast<Integer>(Split().size()); }
 
+// One pass over the window's text.
+String TMemoStrings::GetTextStr() const {
+  String r;
+  for (const String& line : Split()) r += line + LineBreak();
+  return r;
+}
+
 String TMemoStrings::Get(Integer Index) const {
   auto lines = Split();
   if (Index < 0 || Index >= static_cast<Integer>(lines.size())) Error("List index out of bounds (%d)", Index);

@@ -146,6 +146,7 @@ public:
 
 protected:
   String Get(Integer Index) const override;
+  String GetTextStr() const override;
   void Put(Integer Index, const String& S) override;
 
 private:

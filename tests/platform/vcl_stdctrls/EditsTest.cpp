@@ -146,6 +146,14 @@ TEST_F(EditsTest, MemoLinesFromAFileWithCrLfAndScrolling) {
   std::stringstream ss;
   ss << in.rdbuf();
   EXPECT_EQ(ss.str().substr(0, 16), "changed\r\nrow 2\r\n");
+  // The whole text in one go: every line with the list's line break.
+  for (const char* lineBreak : {"\r\n", "\n"}) {
+    m->Lines()->SetLineBreak(lineBreak);
+    std::string joined;
+    for (Integer i = 0; i < m->Lines()->Count(); ++i) joined += m->Lines()->Strings(i) + lineBreak;
+    EXPECT_EQ(m->Lines()->Text(), joined);
+  }
+  m->Lines()->SetLineBreak("\r\n");
   m->SetCaretPos(TPoint{2, 3});
   EXPECT_EQ(m->CaretPos().y, 3);
   EXPECT_EQ(m->CaretPos().x, 2);
