@@ -2088,6 +2088,20 @@ void TcxCustomEdit::Loaded() {
   LockChangeEvents(false, false);  // what was raised while loading is dropped
 }
 
+bool TcxCustomEdit::ExecuteAction(TBasicAction* Action) {
+  return TcxContainer::ExecuteAction(Action) || (FDataBinding && FDataBinding->ExecutesAction(Action));
+}
+
+bool TcxCustomEdit::UpdateAction(TBasicAction* Action) {
+  return TcxContainer::UpdateAction(Action) || (FDataBinding && FDataBinding->UpdatesAction(Action));
+}
+
+// Aligning may move the editor under the cursor or away from it.
+void TcxCustomEdit::RequestAlign() {
+  TcxContainer::RequestAlign();
+  RefreshAtCursor(false);
+}
+
 bool TcxCustomEdit::CanAcceptRepositoryItem(TcxEditRepositoryItem* AItem) {
   if (!AItem) return true;
   // Properties are made on first use, so take both before comparing their kinds.

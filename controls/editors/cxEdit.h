@@ -914,6 +914,9 @@ public:
   virtual void NotifyModified();
   virtual void SynchronizeDisplay();
   virtual void UpdateBindingState() {}
+  // Data-aware bindings run or update actions aimed at their data; the plain one none.
+  virtual bool ExecutesAction(TBasicAction*) { return false; }
+  virtual bool UpdatesAction(TBasicAction*) { return false; }
   IcxEditDefaultValuesProvider* DefaultValuesProvider() const { return FProvider.get(); }
   bool DataAvailable() const { return FProvider->DataReady(); }
   TcxCustomEdit* Edit() const { return FEdit; }
@@ -981,6 +984,8 @@ public:
   void PlaceInnerControl() override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
   void SetName(const String& NewName) override;
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
   void CalculateViewInfoAtCursor();
   const TcxEditContentMetrics& ContentParams() const { return FContentParams; }
 
@@ -1154,6 +1159,7 @@ public:
 
 protected:
   void CreateWnd() override;
+  void RequestAlign() override;
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;

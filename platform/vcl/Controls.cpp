@@ -956,6 +956,18 @@ void TControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
   if (FOnEndDrag.Assigned()) FOnEndDrag(this, Target, X, Y);
 }
 
+bool TControl::ExecuteAction(TBasicAction* Action) {
+  if (!Action || !Action->HandlesTarget(this)) return false;
+  Action->ExecuteTarget(this);
+  return true;
+}
+
+bool TControl::UpdateAction(TBasicAction* Action) {
+  if (!Action || !Action->HandlesTarget(this)) return false;
+  Action->UpdateTarget(this);
+  return true;
+}
+
 void TControl::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
   Accept = false;
   if (FOnDragOver.Assigned()) {
@@ -1059,6 +1071,7 @@ void TControl::EndDrag(bool Drop) {
   SetCaptureControl(nullptr);
   obj->FDropped = Drop && accepted;
   obj->FCancelling = !Drop;
+  if (!Drop) DragCanceled();
   if (Drop && accepted && target) target->DragDrop(obj, local.x, local.y);
   obj->Finished(accepted ? target : nullptr, local.x, local.y, accepted);
   if (TDragManager::DragFreeObject) delete obj;

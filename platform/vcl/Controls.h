@@ -409,6 +409,12 @@ public:
   virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
   virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
   virtual void DoStartDrag(TDragObject*& DragObject);
+  // Told when a drag this control started is cancelled (Escape or CancelDrag), before its end.
+  virtual void DragCanceled() {}
+
+  // An action offered by the active form: true when this control ran (or updated) it.
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
 
   void ReadState(TReader& Reader) override;
   void Loaded() override;
@@ -427,7 +433,7 @@ protected:
   virtual void ConstrainedResize(Integer& MinWidth, Integer& MinHeight, Integer& MaxWidth, Integer& MaxHeight);
   void DoConstrainedResize(Integer& NewWidth, Integer& NewHeight);
   virtual void AdjustSize();
-  void RequestAlign();
+  virtual void RequestAlign();
   virtual void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);

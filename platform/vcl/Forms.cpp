@@ -1257,14 +1257,36 @@ void TApplication::DoActionIdle() {
   }
 }
 
+namespace {
+
+// Offers an action to the active form: its focused control first, then the form, then the visible
+// controls inside it, depth first. True once one of them took it.
+template <class Offer>
+bool OfferToActiveForm(Offer offer) {
+  TCustomForm* form = Screen ? Screen->ActiveForm() : nullptr;
+  if (!form) return false;
+  if (TWinControl* active = form->ActiveControl(); active && offer(active)) return true;
+  if (offer(form)) return true;
+  auto visit = [&](auto& self, TWinControl* parent) -> bool {
+    for (Integer i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      if (!c->Visible()) continue;
+      if (c != form->ActiveControl() && offer(c)) return true;
+      if (auto* w = dynamic_cast<TWinControl*>(c); w && self(self, w)) return true;
+    }
+    return false;
+  };
+  return visit(visit, form);
+}
+
+}  // namespace
+
 bool TApplication::ExecuteAction(TBasicAction* Action) {
-  (void)Action;
-  return false;
+  return OfferToActiveForm([Action](TControl* c) { return c->ExecuteAction(Action); });
 }
 
 bool TApplication::UpdateAction(TBasicAction* Action) {
-  (void)Action;
-  return false;
+  return OfferToActiveForm([Action](TControl* c) { return c->UpdateAction(Action); });
 }
 
 void TApplication::Run() {

@@ -429,6 +429,81 @@ TEST_F(EditControlTest, BindingWritesNothingAndNotifiesOnlyFocused) {
 }
 
 
+// Takes only the targets it is given and records what it ran or updated on which.
+class TTargetAction : public TAction {
+public:
+  using TAction::TAction;
+  bool HandlesTarget(TObject* Target) override { return Target == takes; }
+  void ExecuteTarget(TObject* Target) override { ran.push_back(Target); }
+  void UpdateTarget(TObject* Target) override { updated.push_back(Target); }
+  TObject* takes = nullptr;
+  std::vector<TObject*> ran, updated;
+};
+
+// A binding that claims the actions aimed at its data.
+class TClaimingBinding : public TcxEditDataBinding {
+public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  bool ExecutesAction(TBasicAction* Action) override { return Action == claims; }
+  bool UpdatesAction(TBasicAction* Action) override { return Action == claims; }
+  TBasicAction* claims = nullptr;
+};
+
+class TClaimingEdit : public TTestEdit {
+public:
+  using TTestEdit::TTestEdit;
+  TcxEditDataBinding* CreateDataBinding() override { return new TClaimingBinding(this); }
+  TClaimingBinding* Binding() { return static_cast<TClaimingBinding*>(DataBinding()); }
+};
+
+TEST_F(EditControlTest, ActionsAreAnsweredByThePlatformOrTheBinding) {
+  auto* claiming = new TClaimingEdit(form);
+  claiming->AfterConstruction();
+  claiming->SetParent(form);
+  claiming->SetBounds(10, 90, 150, 21);
+  Pump();
+  struct Case {
+    const char* name;
+    bool targetsEditor, bindingClaims, answered;
+  };
+  const Case cases[] = {
+      {"the editor as the action's target", true, false, true},
+      {"claimed by the binding", false, true, true},
+      {"neither", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTargetAction action(nullptr);
+    action.takes = c.targetsEditor ? claiming : nullptr;
+    claiming->Binding()->claims = c.bindingClaims ? &action : nullptr;
+    EXPECT_EQ(claiming->ExecuteAction(&action), c.answered);
+    EXPECT_EQ(claiming->UpdateAction(&action), c.answered);
+    const auto ranOnEditor = c.targetsEditor ? std::vector<TObject*>{claiming} : std::vector<TObject*>{};
+    EXPECT_EQ(action.ran, ranOnEditor);
+    EXPECT_EQ(action.updated, ranOnEditor);
+  }
+  // Run by the user: the focused editor is offered the action first, before the form.
+  claiming->SetFocus();
+  Pump();
+  TTargetAction action(nullptr);
+  claiming->Binding()->claims = &action;
+  EXPECT_TRUE(action.Execute());
+  EXPECT_TRUE(action.ran.empty()) << "the binding took it";
+  claiming->Binding()->claims = nullptr;
+}
+
+TEST_F(EditControlTest, AligningUnderTheCursorMakesTheEditorHot) {
+  edit->Style()->SetHotTrack(true);
+  const TPoint away = form->ClientToScreen(TPoint{250, 5});
+  FDisplay.MoveMouse(away.x, away.y);
+  Pump();
+  ASSERT_FALSE(edit->ViewInfo()->ContainerState & csHotTrack);
+  edit->SetAlign(alTop);  // the editor now spans the top, under the resting cursor
+  EXPECT_TRUE(edit->ViewInfo()->ContainerState & csHotTrack);
+  edit->SetAlign(alBottom);
+  EXPECT_FALSE(edit->ViewInfo()->ContainerState & csHotTrack);
+}
+
 // A small container that runs an editor in place, as grids do.
 TEST_F(EditControlTest, InplaceActivationByKeyAndMouse) {
   auto* inplace = new TTestEdit(form, true);

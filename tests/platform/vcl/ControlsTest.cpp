@@ -1,5 +1,6 @@
 #include "VclTestUtil.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,109 @@ TEST_F(ControlsTest, DragAndDropBetweenControls) {
   Pump();
   EXPECT_EQ(log, (std::vector<std::string>{"end nowhere"}));
   EXPECT_FALSE(source->Dragging());
+}
+
+class TCancelWatchLabel : public TLabel {
+public:
+  using TLabel::TLabel;
+  void DragCanceled() override { Log->push_back("canceled"); }
+  std::vector<std::string>* Log = nullptr;
+};
+
+TEST_F(ControlsTest, ACancelledDragTellsItsSourceBeforeTheEndButADropDoesNot) {
+  TForm* f = NewForm(0, 0, 300, 200);
+  auto* source = new TCancelWatchLabel(f);
+  source->SetParent(f);
+  source->SetBounds(10, 10, 50, 20);
+  source->SetAutoSize(false);
+  source->SetDragMode(dmAutomatic);
+  auto* target = new TPanel(f);
+  target->SetParent(f);
+  target->SetBounds(150, 10, 100, 100);
+  target->SetOnDragOver([](TObject*, TObject*, Integer, Integer, TDragState, bool& accept) { accept = true; });
+  std::vector<std::string> log;
+  source->Log = &log;
+  source->SetOnEndDrag([&](TObject*, TObject* t, Integer, Integer) { log.push_back(t ? "end on target" : "end"); });
+  f->Show();
+  Pump();
+  TPoint a = source->ClientToScreen(TPoint{5, 5});
+  TPoint b = target->ClientToScreen(TPoint{20, 30});
+  // Escape in the middle of a drag.
+  FDisplay.MoveMouse(a.x, a.y);
+  FDisplay.Press();
+  Pump();
+  FDisplay.MoveMouse(b.x, b.y);
+  Pump();
+  ASSERT_TRUE(source->Dragging());
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"canceled", "end"}));
+  EXPECT_FALSE(source->Dragging());
+  // A drop on an accepting target is no cancel.
+  log.clear();
+  FDisplay.Drag(a, b);
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"end on target"}));
+}
+
+// Takes only the targets it is given and records what it ran on which.
+class TTargetAction : public TAction {
+public:
+  using TAction::TAction;
+  bool HandlesTarget(TObject* Target) override {
+    return std::find(Takes.begin(), Takes.end(), Target) != Takes.end();
+  }
+  void ExecuteTarget(TObject* Target) override { Executed.push_back(Target); }
+  void UpdateTarget(TObject* Target) override { Updated.push_back(Target); }
+  std::vector<TObject*> Takes, Executed, Updated;
+};
+
+TEST_F(ControlsTest, ActionsAreOfferedToTheFocusedControlThenTheFormThenItsVisibleControls) {
+  TForm* f = NewForm(0, 0, 300, 200);
+  auto* focused = new TEdit(f);
+  focused->SetParent(f);
+  focused->SetBounds(10, 10, 100, 21);
+  auto* panel = new TPanel(f);
+  panel->SetParent(f);
+  panel->SetBounds(10, 50, 200, 100);
+  auto* nested = new TEdit(f);
+  nested->SetParent(panel);
+  nested->SetBounds(10, 10, 100, 21);
+  auto* hidden = new TEdit(f);
+  hidden->SetParent(f);
+  hidden->SetBounds(120, 10, 100, 21);
+  hidden->SetVisible(false);
+  f->Show();
+  Pump();
+  focused->SetFocus();
+  Pump();
+  ASSERT_EQ(f->ActiveControl(), focused);
+  struct Case {
+    const char* name;
+    std::vector<TObject*> takes;
+    TObject* runsOn;  // null: nobody takes it
+  };
+  const Case cases[] = {
+      {"focused first", {nested, f, focused}, focused},
+      {"the form before its controls", {nested, f}, f},
+      {"a nested visible control", {hidden, nested}, nested},
+      {"a hidden control never", {hidden}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTargetAction action(nullptr);
+    action.Takes = c.takes;
+    const bool ran = action.Execute();
+    EXPECT_EQ(ran, c.runsOn != nullptr);
+    const std::vector<TObject*> expected = c.runsOn ? std::vector<TObject*>{c.runsOn} : std::vector<TObject*>{};
+    EXPECT_EQ(action.Executed, expected);
+    EXPECT_EQ(action.Updated, expected);  // an action brings itself up to date before it runs
+    action.Updated.clear();
+    EXPECT_EQ(action.Update(), c.runsOn != nullptr);
+    EXPECT_EQ(action.Updated, expected);
+  }
 }
 
 TEST_F(ControlsTest, PaintToDrawsTheControlAndItsChildrenOnAnyDC) {
