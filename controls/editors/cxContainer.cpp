@@ -918,6 +918,15 @@ void TcxContainer::CreateParams(TCreateParams& Params) {
   Params.WindowClass.style &= ~static_cast<UINT>(CS_HREDRAW | CS_VREDRAW);
 }
 
+void TcxContainer::CreateWindowHandle(const TCreateParams& Params) {
+  TCreateParams params = Params;
+  params.Caption = String();
+  TcxControl::CreateWindowHandle(params);
+  // The text goes straight to the default procedure, so no text-change handling runs for it.
+  if (HandleAllocated())
+    CallWindowProc(FDefWndProc, Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Params.Caption.c_str()));
+}
+
 void TcxContainer::CreateWnd() {
   TcxControl::CreateWnd();
   PostMessage(Handle(), CM_CONTAINERREFRESH, 0, 0);
@@ -1166,6 +1175,11 @@ void TcxContainer::Update() {
 
 TDragImageList* TcxContainer::GetDragImages() {
   return FInnerControl ? FInnerControl->GetDragImages() : TcxControl::GetDragImages();
+}
+
+void TcxContainer::DragCanceled() {
+  TcxControl::DragCanceled();
+  if (FInnerControl) FInnerControl->DragCanceled();
 }
 
 void TcxContainer::SetDragMode(TDragMode Value) {

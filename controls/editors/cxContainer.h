@@ -401,6 +401,7 @@ public:
   // Stored and passed on to the inner control.
   void SetDragMode(TDragMode Value) override;
   void SetDragKind(TDragKind Value) override;
+  void DragCanceled() override;
   bool RefreshAtCursor(bool AIsMouseEvent);
   // The focus moved elsewhere without a focus message reaching the container (a popup closed).
   void FocusChanged();
@@ -417,6 +418,7 @@ public:
 protected:
   friend class TcxCustomInnerListBox;
   void CreateParams(TCreateParams& Params) override;
+  void CreateWindowHandle(const TCreateParams& Params) override;
   void CreateWnd() override;
   void Paint() override;
   void Resize() override;
@@ -580,6 +582,9 @@ public:
   // True discards the click that closes the popup (the popup closes all the same).
   virtual bool SwallowsClosingClick(HWND AWnd, UINT AMsg, const TPoint& P, TShiftState AShift);
   virtual void PopupStyleChanged(TObject*) {}
+  // Run when the mouse enters or leaves the popup or one of its controls; nothing by default.
+  virtual void DoMouseEnter(TControl*) {}
+  virtual void DoMouseLeave(TControl*) {}
   virtual void AdjustToWorkArea(TPoint& P);
   virtual TcxContainerStyleFactory StyleClass() { return ContainerStyleClass(); }
   virtual TcxContainerViewInfo* CreateViewInfo() { return new TcxContainerViewInfo(); }

@@ -723,6 +723,16 @@ void TcxCustomPopupWindow::Dispatch(TMessage& Message) {
       return;
     }
     case CM_POPUPSHOWAGAIN: ShowPopup(FFocusedControl); return;
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE: {
+      TcxPopupWindow::Dispatch(Message);
+      TControl* control = Message.LParam ? reinterpret_cast<TControl*>(Message.LParam) : this;
+      if (Message.Msg == CM_MOUSEENTER)
+        DoMouseEnter(control);
+      else
+        DoMouseLeave(control);
+      return;
+    }
     default: break;
   }
   TcxPopupWindow::Dispatch(Message);

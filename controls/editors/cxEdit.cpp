@@ -2082,8 +2082,12 @@ void TcxCustomEdit::Loaded() {
   LockChangeEvents(true);
   LockClick(true);
   FDataBinding->UpdateBindingState();
+  RefreshAtCursor(false);
   if (!FRepositoryItem) FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
   PropertiesChanged(ActiveProperties());
+  // The view was laid out while the style was still being read; lay it out again from scratch.
+  ViewInfo()->Shadow = false;
+  ContainerStyleChanged(Style());
   LockClick(false);
   LockChangeEvents(false, false);  // what was raised while loading is dropped
 }

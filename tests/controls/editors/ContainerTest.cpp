@@ -31,6 +31,72 @@ public:
   }
 };
 
+// Records the caption its window was made with and the texts that reached it through the class library.
+class TCaptionProbe : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+  std::string CreatedWith = "(no window)";
+  int TextMessages = 0;
+
+protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_CREATE) {
+      auto* CS = reinterpret_cast<const CREATESTRUCT*>(Message.LParam);
+      CreatedWith = CS->lpszName ? CS->lpszName : "";
+    }
+    if (Message.Msg == WM_SETTEXT) ++TextMessages;
+    TcxContainer::WndProc(Message);
+  }
+};
+
+TEST_F(ContainerTest, ANewWindowGetsItsCaptionThroughTheDefaultProcedureOnly) {
+  TForm* F = NewForm();
+  auto* C = new TCaptionProbe(F);
+  C->SetCaption("Box");
+  C->SetParent(F);
+  C->SetBounds(10, 10, 120, 40);
+  Pump();
+  ASSERT_TRUE(C->HandleAllocated());
+  char Text[16] = {};
+  GetWindowText(C->Handle(), Text, sizeof Text);
+  EXPECT_STREQ(Text, "Box");
+  EXPECT_EQ(C->CreatedWith, "");
+  EXPECT_EQ(C->TextMessages, 0) << "no text-change handling for the first text";
+  // Later captions take the ordinary way.
+  C->SetCaption("Other");
+  GetWindowText(C->Handle(), Text, sizeof Text);
+  EXPECT_STREQ(Text, "Other");
+  EXPECT_EQ(C->TextMessages, 1);
+}
+
+// An inner edit that counts the cancelled drags it is told of.
+class TCancelCountingEdit : public TEdit {
+public:
+  using TEdit::TEdit;
+  void DragCanceled() override { ++Canceled; }
+  int Canceled = 0;
+};
+
+TEST_F(ContainerTest, ACancelledDragOfTheContainerReachesTheInnerControl) {
+  TForm* F = NewForm();
+  TcxContainer* C = NewContainer(F);
+  auto* E = new TCancelCountingEdit(C);
+  E->SetParent(C);
+  C->AttachInnerControl(E);
+  F->Show();
+  Pump();
+  C->BeginDrag(true);
+  ASSERT_TRUE(C->Dragging());
+  CancelDrag();
+  EXPECT_FALSE(C->Dragging());
+  EXPECT_EQ(E->Canceled, 1);
+  // Without an inner control the container alone is told.
+  C->AttachInnerControl(nullptr);
+  C->BeginDrag(true);
+  CancelDrag();
+  EXPECT_EQ(E->Canceled, 1);
+}
+
 TEST_F(ContainerTest, StatePriorityIsDisabledFocusedHotNormal) {
   TForm* F = NewForm();
   TcxContainer* C = NewContainer(F);

@@ -492,6 +492,29 @@ TEST_F(EditControlTest, ActionsAreAnsweredByThePlatformOrTheBinding) {
   claiming->Binding()->claims = nullptr;
 }
 
+TEST_F(EditControlTest, ALoadedEditorShowsTheShadowAndColourOfItsStreamedStyle) {
+  auto* loaded = new TTestEdit(form);
+  loaded->AfterConstruction();
+  loaded->SetParent(form);
+  loaded->SetBounds(10, 90, 150, 24);
+  Pump();
+  ASSERT_FALSE(loaded->ViewInfo()->Shadow);
+  int changes = 0;
+  loaded->Properties()->OnChange = [&](TObject*) { ++changes; };
+  ReadComponentFromText("object Shadowed\n  Style.Color = clYellow\n  Style.Shadow = True\nend\n", loaded);
+  Pump();
+  EXPECT_TRUE(loaded->ViewInfo()->Shadow);
+  EXPECT_EQ(loaded->Color(), clYellow);
+  EXPECT_EQ(changes, 0);
+  // The window takes in the shadow strips, which are painted.
+  HRGN R = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(loaded->Handle(), R), ERROR);
+  EXPECT_TRUE(PtInRegion(R, 148, 22));
+  EXPECT_FALSE(PtInRegion(R, 148, 1));
+  DeleteObject(R);
+  EXPECT_EQ(ScreenAt(loaded, 148, 12), static_cast<COLORREF>(ColorToRGB(clBtnShadow) & 0xFFFFFF));
+}
+
 TEST_F(EditControlTest, AligningUnderTheCursorMakesTheEditorHot) {
   edit->Style()->SetHotTrack(true);
   const TPoint away = form->ClientToScreen(TPoint{250, 5});

@@ -34,7 +34,10 @@ public:
   int Keys = 0;
   std::vector<Word> KeysSeen;
   std::function<void()> OnTestMessage;
+  std::vector<std::pair<std::string, TControl*>> MouseLog;
   bool ClipsToWorkArea() override { return Clips; }
+  void DoMouseEnter(TControl* C) override { MouseLog.emplace_back("enter", C); }
+  void DoMouseLeave(TControl* C) override { MouseLog.emplace_back("leave", C); }
   bool SwallowsClosingClick(HWND, UINT, const TPoint&, TShiftState) override { return Swallows; }
 
 protected:
@@ -465,6 +468,17 @@ TEST_F(PopupWindowTest, ChangingTakesFocusWhileOpenShowsThePopupAgainTheOtherWay
   EXPECT_EQ(P->OwnerControl(), nullptr);
   P->ClosePopup();
   EXPECT_FALSE(P->IsOpen());
+}
+
+TEST_F(PopupWindowTest, TheMouseHooksNameTheControlEnteredOrLeft) {
+  TTestPopup* P = NewPopup(Owner, false);
+  Open(P);
+  TClickBox* Box = InnerBox(P);
+  MoveTo(Box, 5, 5);
+  MoveTo(P, 120, 70);
+  MoveTo(Other, 5, 5);
+  using Entry = std::pair<std::string, TControl*>;
+  EXPECT_EQ(P->MouseLog, (std::vector<Entry>{{"enter", Box}, {"leave", Box}, {"enter", P}, {"leave", P}}));
 }
 
 TEST_F(PopupWindowTest, RendersItsFrameOverTheForm) {
