@@ -2,6 +2,10 @@
 // code and for the tool that draws the sheets.
 #pragma once
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace dxRibbonSheets {
 
 enum TSheet : char { Common = 'C', Ribbon = 'R', Form = 'F' };
@@ -122,5 +126,28 @@ constexpr TElement Elements[] = {
     {10123, Ribbon, 46, 423, 7, 7, true, "0", 0, 0, 0, 0, Nearest},
     {10124, Ribbon, 46, 431, 18, 7, true, "0", 0, 0, 0, 0, Default},
 };
+
+// The states an element loads, in cutting order, each with the image position it takes.
+struct TStatePosition {
+  int State, Position;
+};
+inline std::vector<TStatePosition> StatePositions(const char* Text) {
+  std::vector<TStatePosition> out;
+  std::istringstream in(Text);
+  std::string token;
+  int running = 0;  // a state without a pinned position takes the next one
+  while (in >> token) {
+    const auto dash = token.find('-'), colon = token.find(':');
+    if (dash != std::string::npos) {
+      for (int s = std::stoi(token.substr(0, dash)); s <= std::stoi(token.substr(dash + 1)); ++s)
+        out.push_back({s, running++});
+    } else {
+      const int s = std::stoi(token.substr(0, colon));
+      out.push_back({s, colon == std::string::npos ? running : std::stoi(token.substr(colon + 1))});
+      ++running;
+    }
+  }
+  return out;
+}
 
 }  // namespace dxRibbonSheets

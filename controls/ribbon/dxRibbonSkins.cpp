@@ -1,35 +1,14 @@
 #include "dxRibbonSkins.h"
 
 #include "WinUser.h"
+#include "dxGDIPlusAPI.h"
 #include "dxRibbonSkinElements.h"
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
+#include <cstring>
 
 namespace {
-
-struct TStateSet {
-  std::vector<Integer> States, Positions;
-};
-
-// "a-b" loads a range at running positions; "s:p" pins state s to position p; "s" loads state s.
-TStateSet ParseStates(const char* Text) {
-  TStateSet set;
-  std::istringstream in(Text);
-  std::string token;
-  while (in >> token) {
-    const auto dash = token.find('-'), colon = token.find(':');
-    if (dash != std::string::npos) {
-      for (Integer s = std::stoi(token.substr(0, dash)); s <= std::stoi(token.substr(dash + 1)); ++s)
-        set.States.push_back(s);
-    } else {
-      set.States.push_back(std::stoi(token.substr(0, colon)));
-      if (colon != std::string::npos) set.Positions.push_back(std::stoi(token.substr(colon + 1)));
-    }
-  }
-  return set;
-}
 
 TdxCustomRibbonSkin::TStateTable EmptyTable() {
   TdxCustomRibbonSkin::TStateTable t;
@@ -59,9 +38,15 @@ void TdxCustomRibbonSkin::AddElementStates(GpImage* Sheet, TStateTable& Table, I
 void TdxCustomRibbonSkin::CutSheet(GpBitmap* Sheet, char Kind) {
   for (const auto& e : dxRibbonSheets::Elements) {
     if (e.Sheet != Kind) continue;
-    const TStateSet set = ParseStates(e.States);
+    // Pinned positions are passed as such; running ones follow from the loaded states.
+    std::vector<Integer> states, positions;
+    const bool pinned = std::strchr(e.States, ':') != nullptr;
+    for (const auto& sp : dxRibbonSheets::StatePositions(e.States)) {
+      states.push_back(sp.State);
+      if (pinned) positions.push_back(sp.Position);
+    }
     auto it = FStateParts.try_emplace(e.Base, EmptyTable()).first;
-    AddElementStates(Sheet, it->second, e.Interpolation, e.Down, set.States, set.Positions,
+    AddElementStates(Sheet, it->second, e.Interpolation, e.Down, states, positions,
                      TRect{e.L, e.T, e.R, e.B}, e.Base, RectFromBounds(e.X, e.Y, e.W, e.H));
   }
 }
@@ -99,3 +84,27 @@ GpBitmap* TdxCustomRibbonSkin::LoadSheet(const String& ResourceName) {
 }
 
 GpBitmap* TdxCustomRibbonSkin::LoadCommonSheet() { return LoadSheet("RIBBONCOMMON"); }
+
+namespace {
+template <class TScheme>
+void AddScheme() {
+  auto scheme = std::make_unique<TScheme>();
+  scheme->Build();
+  if (BarSkinManager()->AddSkin(scheme.get()) >= 0) scheme.release();
+}
+}  // namespace
+
+void RegisterRibbonSchemes() {
+  if (!GdiPlusLoaded()) return;
+  AddScheme<TdxBlueRibbonSkin>();
+  AddScheme<TdxBlackRibbonSkin>();
+  AddScheme<TdxSilverRibbonSkin>();
+}
+
+void UnregisterRibbonSchemes() {
+  TdxBarSkinManager* manager = BarSkinManager();
+  for (Integer i = manager->Count() - 1; i >= 0; --i)
+    if (dynamic_cast<TdxCustomRibbonSkin*>(manager->Skins(i))) manager->RemoveSkin(manager->Skins(i));
+}
+
+void InitializeRibbonSchemes() { SharedUnitsLoader()->RegisterUnit(&RegisterRibbonSchemes, &UnregisterRibbonSchemes); }

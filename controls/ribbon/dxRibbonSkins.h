@@ -72,3 +72,11 @@ protected:
   GpBitmap* LoadRibbonSheet() override { return LoadSheet("RIBBONSILVER"); }
   GpBitmap* LoadFormSheet() override { return LoadSheet("FORMSILVER"); }
 };
+
+// Builds Blue, Black and Silver and adds them to the bar skin manager (nothing without the image
+// module); a scheme the manager refuses is freed.
+void RegisterRibbonSchemes();
+// Removes every ribbon scheme from the manager, last first; other skins stay.
+void UnregisterRibbonSchemes();
+// Hands the two routines to the units loader, which runs the first at once.
+void InitializeRibbonSchemes();

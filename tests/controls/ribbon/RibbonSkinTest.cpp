@@ -193,3 +193,31 @@ TEST_F(RibbonSkinTest, CuttingFollowsStatesAndPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drawn sheets as the program embeds them.
+TEST_F(RibbonSkinTest, StartUpRegistersTheThreeSchemesAndShutdownKeepsForeignSkins) {
+  TdxBarSkinManager* m = BarSkinManager();
+  auto* foreign = new TdxCustomBarSkin("Office");
+  ASSERT_EQ(0, m->AddSkin(foreign));
+  InitializeRibbonSchemes();
+  ASSERT_EQ(4, m->Count());
+  const char* names[] = {"Office", "Blue", "Black", "Silver"};
+  for (Integer i = 0; i < 4; ++i) EXPECT_EQ(names[i], m->Skins(i)->Name());
+  auto* blue = static_cast<TdxCustomRibbonSkin*>(m->Skins(1));
+  EXPECT_EQ(10000, blue->Parts(0)->ID());
+  EXPECT_NE(dxRibbonNoPart, blue->StatePart(10048, 0));
+  EXPECT_NE(nullptr, dynamic_cast<TdxSilverRibbonSkin*>(m->Skins(3)));
+  EXPECT_NE(nullptr, dynamic_cast<TdxBlackRibbonSkin*>(m->Skins(3)));
+
+  RegisterRibbonSchemes();  // a second start: the refused schemes are freed, the list stays
+  EXPECT_EQ(4, m->Count());
+
+  SharedUnitsLoader()->UnregisterUnit(&UnregisterRibbonSchemes);
+  ASSERT_EQ(1, m->Count());
+  EXPECT_EQ(foreign, m->Skins(0));
+  FreeBarSkinManager();
+}
+
+}  // namespace
