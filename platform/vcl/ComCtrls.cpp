@@ -697,6 +697,9 @@ Integer TListItem::Index() const {
 void TListItem::Changed() {
   TCustomListView* lv = ListView();
   if (!lv || !lv->HandleAllocated()) return;
+  // the item an owner-data list lends out is filled while the list draws or measures: asking the
+  // list to redraw it from there would ask for the item again, without end
+  if (FOwner && this == FOwner->FTemp.get()) return;
   Integer i = Index();
   if (i >= 0) SendMessage(lv->Handle(), LVM_UPDATE, static_cast<WPARAM>(i), 0);
 }

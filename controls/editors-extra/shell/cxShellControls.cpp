@@ -1,6 +1,8 @@
 // The inner shell tree.
 #include "cxShellControls.h"
 
+#include "ShellAPI.h"
+
 #include <algorithm>
 
 // ---- root and producer --------------------------------------------------------------------------
@@ -650,5 +652,284 @@ void TcxCustomInnerShellTreeView::Dispatch(TMessage& Message) {
       return;
     case CM_SHELLRESTORESELECTION: RestoreSelection(reinterpret_cast<PItemIDList>(Message.WParam)); return;
     default: TTreeView::Dispatch(Message);
+  }
+}
+
+// ---- the inner shell list -----------------------------------------------------------------------
+
+TcxShellListRoot::TcxShellListRoot(TcxCustomInnerShellListView* AList, HWND AParentWindow)
+    : TcxCustomShellRoot(AList, AParentWindow), FList(AList) {}
+
+void TcxShellListRoot::RootUpdated() {
+  TcxCustomShellRoot::RootUpdated();
+  FList->FillList();
+  if (FList->OnRootChangedNotify.Assigned()) FList->OnRootChangedNotify(FList);
+}
+
+TcxShellListViewProducer::TcxShellListViewProducer(TcxCustomInnerShellListView* AList)
+    : TcxCustomItemProducer(AList), FList(AList) {}
+
+TcxShellListViewProducer::~TcxShellListViewProducer() { CancelItemFetches(); }
+
+bool TcxShellListViewProducer::AllowAddFolder(TcxShellFolder* AFolder) {
+  bool can = true;
+  if (FList->OnAddFolder.Assigned()) FList->OnAddFolder(FList, AFolder, can);
+  return can;
+}
+
+DWORD TcxShellListViewProducer::EnumFlags() { return FList->Options()->EnumFlagsFromOptions(); }
+TcxShellItemsInfoGatherer* TcxShellListViewProducer::ItemsGatherer() { return FList->ListGatherer(); }
+bool TcxShellListViewProducer::InfoTipsEnabled() { return FList->Options()->ShowToolTip(); }
+
+void TcxShellListViewProducer::ProcessDetails(IShellFolder* AFolder, Integer) {
+  Integer charWidth = 8;
+  if (FList->HandleAllocated()) {
+    HDC dc = GetDC(FList->Handle());
+    HGDIOBJ old = SelectObject(dc, FList->Font()->Handle());
+    SIZE size{};
+    if (GetTextExtentPoint32(dc, "X", 1, &size)) charWidth = size.cx;
+    SelectObject(dc, old);
+    ReleaseDC(FList->Handle(), dc);
+  }
+  TcxCustomItemProducer::ProcessDetails(AFolder, charWidth);
+  FList->RebuildColumns();
+}
+
+void TcxShellListViewProducer::NotifyItemFetched(Integer AIndex) {
+  if (HWND h = HostWindow()) PostMessage(h, CM_SHELLITEMFETCHED, static_cast<WPARAM>(AIndex), 0);
+}
+
+VC_IMPLEMENT_CLASS(TcxCustomInnerShellListView) {}
+
+TcxCustomInnerShellListView::TcxCustomInnerShellListView(TComponent* AOwner) : TListView(AOwner) {
+  FGatherer = std::make_unique<TcxShellItemsInfoGatherer>(this);
+  FRoot = std::make_unique<TcxShellListRoot>(this, nullptr);
+  FOptions = std::make_unique<TcxShellListViewOptions>(this);
+  FProducer = std::make_unique<TcxShellListViewProducer>(this);
+  SetDoubleBuffered(true);
+  SetHideSelection(false);
+  SetOwnerData(true);
+}
+
+TcxCustomInnerShellListView::~TcxCustomInnerShellListView() {
+  UnregisterShellChangeNotify(FNotifyRegistration);
+  FProducer->ClearItems();
+}
+
+void TcxCustomInnerShellListView::FillList() {
+  FProducer->ClearItems();
+  if (HandleAllocated()) {
+    if (!FRoot->IdList()) FRoot->CheckRoot();
+    if (FRoot->IsValid() && FRoot->ShellFolder())
+      FProducer->ProcessItems(FRoot->ShellFolder(), FRoot->IdList(), 10);
+    else
+      Items()->SetCount(0);
+  }
+  UpdateListRegistration();
+  Invalidate();
+}
+
+void TcxCustomInnerShellListView::UpdateListRegistration() {
+  if (FOptions->TrackShellChanges && HandleAllocated() && FProducer->FolderIdList())
+    RegisterShellChangeNotify(FProducer->FolderIdList(), Handle(), CM_SHELLUPDATEFOLDER, FNotifyRegistration, false);
+  else
+    UnregisterShellChangeNotify(FNotifyRegistration);
+}
+
+void TcxCustomInnerShellListView::RebuildColumns() {
+  if (ViewStyle() != vsReport) return;
+  Columns()->BeginUpdate();
+  Columns()->Clear();
+  TcxShellDetails* set = FProducer->ColumnSet();
+  for (Integer i = 0; i < set->ColumnCount(); ++i) {
+    const TcxDetailItem& d = set->ColumnAt(i);
+    TListColumn* c = Columns()->Add();
+    c->SetCaption(d.ColumnText);
+    c->SetAlignment(d.ColumnAlignment);
+    c->SetWidth(d.ColumnWidth);
+  }
+  Columns()->EndUpdate();
+}
+
+void TcxCustomInnerShellListView::ItemsCount(Integer ACount) {
+  Items()->SetCount(ACount);
+  SetItemFocused(nullptr);
+  ClearSelection();
+}
+
+bool TcxCustomInnerShellListView::OwnerDataFetch(TListItem* Item) {
+  FProducer->BeginListRead();
+  Integer i = Item->Index();
+  if (i < 0 || i >= FProducer->Count()) {
+    FProducer->EndListRead();
+    return false;
+  }
+  TcxShellItemInfo* item = FProducer->Item(i);
+  item->LoadFull(FProducer->FolderIntf(), FProducer->FolderIdList());
+  Item->SetCaption(item->DisplayName);
+  Item->SetImageIndex(item->SysIconIndex);
+  if (ViewStyle() == vsReport) {
+    if (item->DetailTexts->Count() == 0)
+      FetchItemDetails(item, Handle(), FProducer->FolderIntf(), FProducer->ColumnSet());
+    Item->SubItems()->Clear();
+    for (Integer k = 0; k < item->DetailTexts->Count(); ++k) Item->SubItems()->Add(item->DetailTexts->Strings(k));
+  }
+  if (Item->Cut() != item->AttrHidden) Item->SetCut(item->AttrHidden);
+  if (!item->FullyLoaded) FProducer->RequestItemFetch(i, true);
+  FProducer->EndListRead();
+  TListView::OwnerDataFetch(Item);
+  return true;
+}
+
+bool TcxCustomInnerShellListView::CanEdit(TListItem* Item) {
+  if (!Item) return true;
+  FProducer->BeginListRead();
+  Integer i = Item->Index();
+  bool result = i >= 0 && i < FProducer->Count() && FProducer->Item(i)->AttrCanRename;
+  FProducer->EndListRead();
+  return result;
+}
+
+void TcxCustomInnerShellListView::Edit(const LVITEM& Item) {
+  TListView::Edit(Item);
+  if (!Item.pszText || Item.iItem < 0 || Item.iItem >= FProducer->Count() || !FProducer->FolderIntf()) return;
+  TcxShellItemInfo* item = FProducer->Item(Item.iItem);
+  PITEMID_CHILD renamed = nullptr;
+  HRESULT hr = FProducer->FolderIntf()->SetNameOf(Handle(), item->RelIdList, Item.pszText,
+                                                  SHGDN_INFOLDER | SHGDN_FORPARSING, &renamed);
+  if (FAILED(hr) || !renamed) return;  // a failed rename leaves the item as it was
+  FProducer->BeginListWrite();
+  item->ReplaceRelIdList(FProducer->FolderIntf(), FProducer->FolderIdList(), renamed);
+  FProducer->EndListWrite();
+  IdListFree(renamed);
+  SendMessage(Handle(), LVM_REDRAWITEMS, static_cast<WPARAM>(Item.iItem), static_cast<LPARAM>(Item.iItem));
+}
+
+void TcxCustomInnerShellListView::NavigateTo(PCItemIDList AList) {
+  if (!AList || (FProducer->FolderIdList() && IdListEqual(AList, FProducer->FolderIdList()))) return;
+  Items()->BeginUpdate();
+  try {
+    if (OnBeforeNavigation.Assigned()) OnBeforeNavigation(this, AList, IdListToPath(AList));
+    FRoot->BindRootIdList(AList);
+  } catch (...) {
+    Items()->EndUpdate();
+    throw;
+  }
+  Items()->EndUpdate();
+}
+
+void TcxCustomInnerShellListView::NavigateToParent() {
+  PCItemIDList shown = FProducer->FolderIdList();
+  if (!shown || IdListSize(shown) == 0) return;  // the desktop has no parent
+  PItemIDList parent = IdListParent(shown);
+  NavigateTo(parent);
+  IdListFree(parent);
+}
+
+void TcxCustomInnerShellListView::OpenSelected() {
+  TListItem* sel = Selected();
+  if (!FOptions->AutoNavigate || !sel) return;
+  Integer i = sel->Index();
+  PItemIDList target = nullptr;
+  TcxShellItemInfo* run = nullptr;
+  FProducer->BeginListRead();
+  if (i >= 0 && i < FProducer->Count()) {
+    TcxShellItemInfo* item = FProducer->Item(i);
+    if (item->AttrFolder) target = IdListConcat(FProducer->FolderIdList(), item->RelIdList);
+    else run = item;
+  }
+  if (run) ExecuteItem(run);
+  FProducer->EndListRead();
+  // navigation rewrites the list, so it runs outside the read lock
+  if (target) {
+    NavigateTo(target);
+    IdListFree(target);
+  }
+}
+
+void TcxCustomInnerShellListView::ExecuteItem(TcxShellItemInfo* AItem) {
+  String path = AItem ? IdListToPath(AItem->AbsIdList) : String();
+  if (!path.empty()) ShellExecute(Handle(), nullptr, path.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+void TcxCustomInnerShellListView::DblClick() {
+  TListView::DblClick();
+  OpenSelected();
+}
+
+void TcxCustomInnerShellListView::KeyDown(Word& Key, TShiftState Shift) {
+  TListView::KeyDown(Key, Shift);
+  if (IsEditing()) return;
+  switch (Key) {
+    case VK_BACK:
+      if (FOptions->AutoNavigate) NavigateToParent();
+      break;
+    case VK_RETURN: OpenSelected(); break;
+    case VK_F1 + 4: RefreshKeepSelection(); break;
+    default: break;
+  }
+}
+
+void TcxCustomInnerShellListView::RefreshKeepSelection() {
+  PItemIDList keep = nullptr;
+  if (!MultiSelect() && Selected()) {
+    Integer i = Selected()->Index();
+    FProducer->BeginListRead();
+    if (i >= 0 && i < FProducer->Count()) keep = IdListClone(FProducer->Item(i)->RelIdList);
+    FProducer->EndListRead();
+  }
+  FillList();
+  if (keep) {
+    Integer i = FProducer->IndexOfIdList(keep);
+    if (i >= 0 && i < Items()->Count()) SetItemIndex(i);
+    IdListFree(keep);
+  }
+}
+
+void TcxCustomInnerShellListView::ChangeNotify(PCItemIDList* ALists, LONG AEvent) {
+  if (FInChange) return;
+  FInChange = true;
+  try {
+    FillList();
+    if (OnShellChange.Assigned()) OnShellChange(this, AEvent, ALists ? ALists[0] : nullptr, ALists ? ALists[1] : nullptr);
+  } catch (...) {
+    FInChange = false;
+    throw;
+  }
+  FInChange = false;
+}
+
+void TcxCustomInnerShellListView::CreateWnd() {
+  TListView::CreateWnd();
+  SendMessage(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(ShellImageList(true)));
+  SendMessage(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(ShellImageList(false)));
+  if (FRoot->IdList()) FillList();
+  else FRoot->CheckRoot();
+}
+
+void TcxCustomInnerShellListView::DestroyWnd() {
+  UnregisterShellChangeNotify(FNotifyRegistration);
+  Columns()->Clear();
+  TListView::DestroyWnd();
+}
+
+void TcxCustomInnerShellListView::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_SHELLITEMSCOUNT: ItemsCount(static_cast<Integer>(Message.WParam)); return;
+    case CM_SHELLITEMFETCHED: {
+      Integer i = static_cast<Integer>(Message.WParam);
+      if (i < Items()->Count()) SendMessage(Handle(), LVM_REDRAWITEMS, static_cast<WPARAM>(i), static_cast<LPARAM>(i));
+      return;
+    }
+    case CM_SHELLOPTIONSCHANGED:
+      if (!IsLoading()) FillList();
+      return;
+    case CM_SHELLUPDATEFOLDER:
+      ChangeNotify(reinterpret_cast<PCItemIDList*>(Message.WParam), static_cast<LONG>(Message.LParam));
+      return;
+    case CM_SHELLROOTCHANGED:
+      if (!IsLoading()) FRoot->AssignQuietly(reinterpret_cast<TcxCustomShellRoot*>(Message.WParam));
+      return;
+    default: TListView::Dispatch(Message);
   }
 }

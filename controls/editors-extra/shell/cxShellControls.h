@@ -126,3 +126,94 @@ private:
   Integer FSavedTopIndex = -1;
   String FEditOldText;
 };
+
+// ---- the inner shell list ---------------------------------------------------------------------
+
+class TcxCustomInnerShellListView;
+
+class TcxShellListRoot : public TcxCustomShellRoot {
+public:
+  TcxShellListRoot(TcxCustomInnerShellListView* AList, HWND AParentWindow);
+
+protected:
+  void RootUpdated() override;
+
+private:
+  TcxCustomInnerShellListView* FList;
+};
+
+class TcxShellListViewOptions : public TcxShellOptions {
+public:
+  explicit TcxShellListViewOptions(TWinControl* AHost) : TcxShellOptions(AHost) {}
+  // Double click, Enter and Backspace navigate.
+  bool AutoNavigate = true;
+};
+
+class TcxShellListViewProducer : public TcxCustomItemProducer {
+public:
+  explicit TcxShellListViewProducer(TcxCustomInnerShellListView* AList);
+  ~TcxShellListViewProducer() override;
+  bool AllowBackgroundFetch() override { return true; }
+  bool AllowAddFolder(TcxShellFolder* AFolder) override;
+  DWORD EnumFlags() override;
+  TcxShellItemsInfoGatherer* ItemsGatherer() override;
+  bool InfoTipsEnabled() override;
+  void ProcessDetails(IShellFolder* AFolder, Integer ACharWidth) override;
+  void NotifyItemFetched(Integer AIndex) override;
+
+private:
+  TcxCustomInnerShellListView* FList;
+};
+
+// A folder's items as an owner-data list: names, icons and, in report view, the detail columns.
+class TcxCustomInnerShellListView : public TListView {
+  VC_DECLARE_CLASS(TcxCustomInnerShellListView, TListView)
+public:
+  explicit TcxCustomInnerShellListView(TComponent* AOwner);
+  ~TcxCustomInnerShellListView() override;
+
+  TcxShellListRoot* Root() const { return FRoot.get(); }
+  TcxShellListViewOptions* Options() const { return FOptions.get(); }
+  TcxShellListViewProducer* ListProducer() const { return FProducer.get(); }
+  TcxShellItemsInfoGatherer* ListGatherer() const { return FGatherer.get(); }
+  const TcxShellChangeRegistration& NotifyRegistration() const { return FNotifyRegistration; }
+
+  // Re-reads the shown folder from scratch.
+  void FillList();
+  virtual void NavigateTo(PCItemIDList AList);
+  void NavigateToParent();
+  void RebuildColumns();
+  void RefreshKeepSelection();
+  // Runs a non-folder item through the shell.
+  virtual void ExecuteItem(TcxShellItemInfo* AItem);
+
+  TcxShellAddFolderEvent OnAddFolder;
+  TcxShellChangeEvent OnShellChange;
+  TNotifyEvent OnRootChangedNotify;
+  Event<void(TObject*, PCItemIDList, const String&)> OnBeforeNavigation;
+
+protected:
+  friend class TcxShellListRoot;
+  virtual bool IsLoading() { return ComponentState().Contains(csLoading); }
+  bool OwnerDataFetch(TListItem* Item) override;
+  bool CanEdit(TListItem* Item) override;
+  void Edit(const LVITEM& Item) override;
+  void DblClick() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void Dispatch(TMessage& Message) override;
+
+private:
+  void UpdateListRegistration();
+  void ItemsCount(Integer ACount);
+  void OpenSelected();
+  void ChangeNotify(PCItemIDList* ALists, LONG AEvent);
+
+  std::unique_ptr<TcxShellItemsInfoGatherer> FGatherer;
+  std::unique_ptr<TcxShellListRoot> FRoot;
+  std::unique_ptr<TcxShellListViewOptions> FOptions;
+  std::unique_ptr<TcxShellListViewProducer> FProducer;
+  TcxShellChangeRegistration FNotifyRegistration;
+  bool FInChange = false;
+};

@@ -156,6 +156,28 @@ TEST_F(VclListViewTest, OwnerDataItemsComeFromOnData) {
   EXPECT_EQ(lv->Items()->Add(), nullptr);
 }
 
+// Filling the lent item while the list measures its columns (list view) or lays out its icons must
+// not make the list ask for the item again.
+TEST_F(VclListViewTest, OwnerDataFillingDoesNotAskAgainInEveryView) {
+  for (TViewStyle style : {vsList, vsSmallIcon, vsIcon, vsReport}) {
+    TForm* f = NewForm(400, 300);
+    auto* lv = Add<TListView>(f, 5, 5, 300, 180);
+    lv->SetViewStyle(style);
+    lv->SetOwnerData(true);
+    int fetched = 0;
+    lv->SetOnData([&](TObject*, TListItem* item) {
+      ++fetched;
+      item->SetCaption("entry " + std::to_string(item->Index()));
+      item->SetImageIndex(item->Index() % 3);
+    });
+    lv->Items()->SetCount(20);
+    ShowAndPaint(f);
+    EXPECT_GT(fetched, 0) << style;
+    EXPECT_EQ(lv->Items()->Item(12)->Caption(), "entry 12") << style;
+    EXPECT_EQ(lv->Items()->Item(5)->ImageIndex(), 2) << style;
+  }
+}
+
 TEST_F(VclListViewTest, CustomDrawColoursAnItem) {
   TForm* f = NewForm(400, 300);
   TListView* lv = Report(f, 3);

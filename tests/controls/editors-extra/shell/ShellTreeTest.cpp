@@ -1,14 +1,13 @@
 // The shell tree view on a scratch home: the desktop's folders, buttons, navigation by path and by
 // list, rebuilds after changes, stale messages, renaming and the change registration.
-#include "EditorsTestUtil.h"
 #include "cxShellTreeView.h"
-#include "platform/shell/ShellFixture.h"
+#include "ShellViewTest.h"
 
 #include <filesystem>
 
 namespace {
 
-class ShellTreeTest : public TEditorsTest {
+class ShellTreeTest : public TShellViewTest {
 public:
   TcxShellTreeView* Tree(bool files = false) {
     TForm* f = NewForm(300, 420);
@@ -32,16 +31,6 @@ public:
     DesktopFolder()->ParseDisplayName(nullptr, nullptr, path.c_str(), nullptr, &p, nullptr);
     return p;
   }
-  // Lets the file-system events reach the tree: the reader takes them in, the merge time passes.
-  void Settle(ULONG seenBefore) {
-    for (int i = 0; i < 20000 && ShellChangeEventsSeen() == seenBefore; ++i) usleep(100);
-    for (int i = 0; i < 3; ++i) {
-      Pump();
-      AdvanceClock(250);
-      Pump();
-    }
-  }
-  TShellHome FHome;
 };
 
 TEST_F(ShellTreeTest, TheDesktopShowsItsFoldersWithButtonsThatTellTheTruth) {
