@@ -1,0 +1,242 @@
+// The group box: heading placement for every position, the frame running through the heading with a
+// gap for its text, the child area, the panel style, shadows, the accelerator, and a picture.
+#include "cxGroupBox.h"
+
+#include "StdCtrls.h"
+#include "controls/editors/EditorsTestUtil.h"
+#include "cxEdit.h"
+
+namespace {
+
+class CxGroupBoxTest : public TEditorsTest {
+public:
+  void SetUp() override {
+    TEditorsTest::SetUp();
+    delete DefaultStyleController;
+    DefaultStyleController = nullptr;
+    InitializecxEdit();
+    Form = NewForm(640, 420);
+    Form->SetColor(clWhite);
+  }
+  void TearDown() override {
+    for (TForm* F : FForms) delete F;
+    FForms.clear();
+    FinalizecxEdit();
+    TEditorsTest::TearDown();
+  }
+  TcxCustomGroupBox* Box(const char* caption, TcxCaptionAlignment a = alTopLeft, int x = 10, int y = 10) {
+    auto* b = new TcxCustomGroupBox(Form);
+    b->AfterConstruction();
+    b->SetParent(Form);
+    b->SetLeft(x);
+    b->SetTop(y);
+    b->Style()->SetBorderStyle(ebsSingle);
+    b->Style()->SetBorderColor(clBlack);
+    b->SetAlignment(a);
+    b->SetCaption(caption);
+    Pump();
+    return b;
+  }
+  TForm* Form = nullptr;
+};
+
+TEST_F(CxGroupBoxTest, HeadingPlacedOnItsSideForEveryPosition) {
+  enum Side { Top, Bottom, Left, Right, Middle };
+  enum Along { Start, Centre, End };
+  struct {
+    TcxCaptionAlignment a;
+    Side side;
+    Along along;
+  } cases[] = {{alTopLeft, Top, Start},         {alTopCenter, Top, Centre},      {alTopRight, Top, End},
+               {alBottomLeft, Bottom, Start},   {alBottomCenter, Bottom, Centre}, {alBottomRight, Bottom, End},
+               {alLeftTop, Left, Start},        {alLeftCenter, Left, Centre},    {alLeftBottom, Left, End},
+               {alRightTop, Right, Start},      {alRightCenter, Right, Centre},  {alRightBottom, Right, End},
+               {alCenterCenter, Middle, Centre}};
+  TcxCustomGroupBox* b = Box("&Options");
+  const TSize text = MeasureTextInFont(b->HeadingFont(), "Options");
+  const int W = b->Width(), H = b->Height();
+  for (auto& c : cases) {
+    b->SetAlignment(c.a);
+    Pump();
+    const TRect r = b->ViewInfo()->HeadingRect;
+    const bool vertical = c.side == Left || c.side == Right;
+    EXPECT_EQ(b->IsVerticalCaption(), vertical) << c.a;
+    // rotated headings drop the accelerator mark and read upward on the left, downward on the right
+    EXPECT_EQ(b->HeadingText(), vertical ? "Options" : "&Options") << c.a;
+    EXPECT_EQ(b->HeadingFont()->Orientation(), c.side == Left ? 900 : c.side == Right ? 2700 : 0) << c.a;
+    const TSize drawn = MeasureTextInFont(b->HeadingFont(), b->HeadingText());
+    const int length = vertical ? r.bottom - r.top : r.right - r.left;
+    const int thickness = vertical ? r.right - r.left : r.bottom - r.top;
+    EXPECT_GE(length, vertical ? text.cx : drawn.cx) << c.a;
+    EXPECT_LE(length, (vertical ? text.cx : drawn.cx) + 1) << c.a;
+    EXPECT_EQ(thickness, text.cy) << c.a;
+    switch (c.side) {
+      case Top: EXPECT_EQ(r.top, 0) << c.a; break;
+      case Bottom: EXPECT_EQ(r.bottom, H) << c.a; break;
+      case Left: EXPECT_EQ(r.left, 0) << c.a; break;
+      case Right: EXPECT_EQ(r.right, W) << c.a; break;
+      case Middle: EXPECT_LE(std::abs(r.top + r.bottom - H), 1) << c.a; break;
+    }
+    const int lo = vertical ? r.top : r.left, hi = vertical ? r.bottom : r.right, size = vertical ? H : W;
+    if (c.along == Start) EXPECT_EQ(lo, 8) << c.a;
+    if (c.along == End) EXPECT_EQ(hi, size - 8) << c.a;
+    if (c.along == Centre) EXPECT_LE(std::abs(lo + hi - size), 2) << c.a;
+  }
+}
+
+TEST_F(CxGroupBoxTest, FrameRunsThroughHeadingWithGapAndChildrenSitInside) {
+  struct {
+    TcxCaptionAlignment a;
+    bool gap;
+  } cases[] = {{alTopLeft, true}, {alBottomCenter, true}, {alLeftTop, true}, {alRightCenter, true},
+               {alCenterCenter, false}};
+  for (auto& c : cases) {
+    TcxCustomGroupBox* b = Box("Audio", c.a);
+    auto* child = new TEdit(b);
+    child->SetParent(b);
+    child->SetAlign(alClient);
+    Pump();
+    const int h = MeasureTextInFont(b->HeadingFont(), "Qq").cy;
+    const TRect head = b->ViewInfo()->HeadingRect;
+    const TRect f = b->ViewInfo()->FrameRect;
+    const int W = b->Width(), H = b->Height();
+    // the frame line on the heading side lies in the middle of the heading
+    switch (c.a) {
+      case alTopLeft: EXPECT_EQ(f.top, h / 2) << c.a; break;
+      case alBottomCenter: EXPECT_EQ(f.bottom, H - h / 2) << c.a; break;
+      case alLeftTop: EXPECT_EQ(f.left, h / 2 - 1) << c.a; break;
+      case alRightCenter: EXPECT_EQ(f.right, W - h / 2 + 1) << c.a; break;
+      default: {
+        TRect grown = b->ViewInfo()->BorderRect;
+        AddToRectSides(grown, -1, -1, 1, 1);
+        EXPECT_EQ(f, grown) << c.a;
+        break;
+      }
+    }
+    // the line is broken where the heading is, and drawn beside it
+    const bool across = c.a == alTopLeft || c.a == alBottomCenter;
+    const int line = c.a == alTopLeft ? f.top : c.a == alBottomCenter ? f.bottom - 1
+                     : c.a == alLeftTop ? f.left : c.a == alRightCenter ? f.right - 1 : 0;
+    auto at = [&](int along) { return across ? ScreenAt(b, along, line) : ScreenAt(b, line, along); };
+    if (c.gap) {
+      int framePixels = 0;
+      for (int i = across ? head.left : head.top; i < (across ? head.right : head.bottom); ++i)
+        framePixels += at(i) == RGB(0, 0, 0) && at(i + 1) == RGB(0, 0, 0) && at(i + 2) == RGB(0, 0, 0);
+      EXPECT_LT(framePixels, 3) << c.a;  // no unbroken run of frame through the text
+      EXPECT_EQ(at(across ? head.left - 3 : head.top - 3), RGB(0, 0, 0)) << c.a;
+      EXPECT_EQ(at(across ? head.right + 2 : head.bottom + 2), RGB(0, 0, 0)) << c.a;
+      // the half of the heading outside the frame line is shown too
+      TRect outer = head;
+      if (c.a == alTopLeft) outer.bottom = line;
+      if (c.a == alBottomCenter) outer.top = line + 1;
+      if (c.a == alLeftTop) outer.right = line;
+      if (c.a == alRightCenter) outer.left = line + 1;
+      int ink = 0;
+      for (int y = outer.top; y < outer.bottom; ++y)
+        for (int x = outer.left; x < outer.right; ++x) ink += ScreenAt(b, x, y) != RGB(255, 255, 255);
+      EXPECT_GT(ink, 3) << c.a;
+    }
+    // the child fills the area below the heading band, inside the frame
+    const TRect cb = child->BoundsRect();
+    EXPECT_EQ(cb, b->ViewInfo()->ClientRect) << c.a;
+    // the heading side leaves the heading's height past the border's top extent
+    const TRect e = b->ViewInfo()->BorderExtent;
+    if (c.a == alTopLeft) EXPECT_EQ(cb.top, h + (h / 2 + 1) + 3) << c.a;
+    if (c.a == alLeftTop) EXPECT_EQ(cb.left, h + e.top + 3) << c.a;
+    if (c.a == alCenterCenter) EXPECT_EQ(cb, b->ViewInfo()->BorderRect) << c.a;
+    delete b;
+  }
+}
+
+TEST_F(CxGroupBoxTest, EmptyCaptionLeavesFrameWhole) {
+  TcxCustomGroupBox* b = Box("");
+  EXPECT_TRUE(IsRectEmpty(&b->ViewInfo()->HeadingRect));
+  const int y = b->ViewInfo()->FrameRect.top;
+  for (int x = 2; x < 40; ++x) EXPECT_EQ(ScreenAt(b, x, y), RGB(0, 0, 0)) << x;
+}
+
+TEST_F(CxGroupBoxTest, PanelStyleKeepsCaptionInsideWithIndent) {
+  TcxCustomGroupBox* b = Box("Ready", alBottomRight);
+  TcxPanelStyle* p = b->PanelStyle();
+  for (int indent : {0, 1, -4}) {
+    p->SetCaptionIndent(indent);
+    EXPECT_EQ(p->CaptionIndent(), 2) << indent;
+  }
+  p->SetActive(true);
+  p->SetCaptionIndent(6);
+  Pump();
+  const TRect r = b->ViewInfo()->HeadingRect;
+  EXPECT_EQ(r.right, b->Width() - 1 - 6);
+  EXPECT_EQ(r.bottom, b->Height() - 1 - 6);
+  EXPECT_EQ(b->ViewInfo()->FrameRect, (TRect{0, 0, b->Width(), b->Height()}));
+  EXPECT_EQ(b->HeadingDrawTextFlags(), static_cast<UINT>(DT_SINGLELINE | DT_RIGHT | DT_BOTTOM));
+  // a side position stays upright inside a panel
+  b->SetAlignment(alLeftCenter);
+  Pump();
+  EXPECT_FALSE(b->IsVerticalCaption());
+  EXPECT_EQ(b->HeadingFont()->Orientation(), 0);
+  EXPECT_EQ(b->ViewInfo()->HeadingRect.left, 1 + 6);
+  // copying a panel style runs through the setters
+  TcxPanelStyle copy;
+  copy.Assign(p);
+  EXPECT_TRUE(copy.Active());
+  EXPECT_EQ(copy.CaptionIndent(), 6);
+}
+
+TEST_F(CxGroupBoxTest, ShadowOnlyForTopAndLeftHeadings) {
+  TcxCustomGroupBox* b = Box("Video");
+  b->Style()->SetShadow(true);
+  for (int a = alTopLeft; a <= alCenterCenter; ++a) {
+    b->SetAlignment(static_cast<TcxCaptionAlignment>(a));
+    Pump();
+    const bool expected = a <= alTopRight || (a >= alLeftTop && a <= alLeftBottom);
+    EXPECT_EQ(b->HasShadow(), expected) << a;
+    EXPECT_EQ(b->ViewInfo()->Shadow, expected) << a;
+  }
+  b->SetAlignment(alBottomLeft);
+  b->PanelStyle()->SetActive(true);
+  Pump();
+  EXPECT_TRUE(b->HasShadow());
+}
+
+TEST_F(CxGroupBoxTest, AcceleratorFocusesFirstChild) {
+  TcxCustomGroupBox* b = Box("&Output");
+  auto* first = new TEdit(b);
+  first->SetParent(b);
+  first->SetBounds(10, 30, 100, 22);
+  auto* outside = new TEdit(Form);
+  outside->SetParent(Form);
+  outside->SetBounds(300, 300, 100, 22);
+  Pump();
+  outside->SetFocus();
+  Pump();
+  EXPECT_EQ(b->Perform(CM_DIALOGCHAR, 'x', 0), 0);
+  EXPECT_TRUE(outside->Focused());
+  EXPECT_EQ(b->Perform(CM_DIALOGCHAR, 'o', 0), 1);
+  Pump();
+  EXPECT_TRUE(first->Focused());
+  EXPECT_FALSE(b->SelectingFirstChild());
+  EXPECT_FALSE(b->TabStop());
+  EXPECT_EQ(b->Width(), 185);
+}
+
+TEST_F(CxGroupBoxTest, PositionsForReview) {
+  const TcxCaptionAlignment shown[] = {alTopLeft, alTopCenter, alBottomRight, alLeftTop,
+                                       alLeftCenter, alRightCenter, alCenterCenter};
+  int i = 0;
+  for (TcxCaptionAlignment a : shown) {
+    TcxCustomGroupBox* b = Box("Audio track", a, 10 + (i % 4) * 155, 10 + (i / 4) * 130);
+    b->SetBounds(b->Left(), b->Top(), 145, 115);
+    if (a == alTopCenter) b->Style()->SetBorderStyle(ebsFlat);
+    if (a == alLeftTop) b->Style()->SetBorderStyle(ebs3D);
+    ++i;
+  }
+  TcxCustomGroupBox* panel = Box("Panel caption", alBottomRight, 10 + 3 * 155, 140);
+  panel->SetBounds(panel->Left(), panel->Top(), 145, 115);
+  panel->PanelStyle()->SetActive(true);
+  panel->SetColor(RGB(230, 236, 245));
+  Pump();
+  Review(Form, "groupbox-positions");
+}
+
+}  // namespace
