@@ -767,7 +767,7 @@ void TcxCustomEditProperties::ResetToDefaults() {
 void TcxCustomEditProperties::RunValidateEvents(TObject* Sender, TcxCustomEditProperties* AItemProperties,
                                                 const String& ADisplayedText, Variant& DisplayValue,
                                                 String& ErrorText, bool& AChanged, bool& Error) {
-  Error = false;
+  // Handlers see the error an editor found before them and may settle it.
   AChanged = false;
   const bool hasHandler = OnValidate.Assigned() || (AItemProperties && AItemProperties->OnValidate.Assigned());
   if (!hasHandler) return;

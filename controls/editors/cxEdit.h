@@ -476,8 +476,9 @@ public:
   // null); a raised error keeps DisplayValue when its text changed, else the displayed text.
   void RunValidateEvents(TObject* Sender, TcxCustomEditProperties* AItemProperties, const String& ADisplayedText,
                          Variant& DisplayValue, String& ErrorText, bool& AChanged, bool& Error);
-  void ValidateDisplayValue(TObject* Sender, TcxCustomEditProperties* AItemProperties, const String& ADisplayedText,
-                            Variant& DisplayValue, String& ErrorText, bool& Error);
+  virtual void ValidateDisplayValue(TObject* Sender, TcxCustomEditProperties* AItemProperties,
+                                    const String& ADisplayedText, Variant& DisplayValue, String& ErrorText,
+                                    bool& Error);
 
 protected:
   template <class T>

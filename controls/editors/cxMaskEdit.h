@@ -4,7 +4,10 @@
 #pragma once
 
 #include "cxFilterControlUtils.h"
+#include "cxStandardMask.h"
 #include "cxTextEdit.h"
+
+#include <memory>
 
 enum TcxEditMaskKind { emkStandard, emkRegExpr, emkRegExprEx };
 VC_ENUM_NAMES(TcxEditMaskKind, "emkStandard", "emkRegExpr", "emkRegExprEx")
@@ -19,6 +22,81 @@ public:
 
 // Empty or only white space.
 bool IsMaskBlank(const String& AMask);
+
+class TcxCustomMaskEdit;
+class TcxCustomMaskEditProperties;
+
+// The mask-specific half of a mask editor: turns keys into edits of the masked text, formats
+// display texts and judges a finished text. The key operations answer True to let the key reach
+// the inner edit and False when the mode handled (or refused) it.
+class TcxMaskEditCustomMode {
+public:
+  TcxMaskEditCustomMode(TcxCustomMaskEdit* AEdit, TcxCustomMaskEditProperties* AProperties);
+  virtual ~TcxMaskEditCustomMode() = default;
+  virtual Integer Kind() = 0;
+  virtual void AssignMask(const String& AMask) { FEditMask = AMask; }
+  virtual String EmptyText() { return String(); }
+  virtual String FormatValue(const String& Text, bool AIgnoreSaveLiterals) = 0;
+  virtual String ValueOfText(const String& Text, bool) { return Text; }
+  virtual bool IsTextValid(const String& Text) = 0;
+  virtual bool CaretAtStart();
+  virtual bool CaretAtEnd();
+  virtual void SelectionMoved() {}
+  virtual bool PressBackspace() { return true; }
+  virtual bool PressDelete() { return true; }
+  virtual bool PressEnd() { return true; }
+  virtual bool PressHome() { return true; }
+  virtual bool PressLeft() { return true; }
+  virtual bool PressRight() { return true; }
+  virtual bool PressChar(char32_t& Key) = 0;
+  virtual void TextAssigned(const String&) {}
+  virtual void RefreshEditText();
+  virtual void ApplyPendingValue() {}
+
+  const String& EditMask() const { return FEditMask; }
+  TcxCustomMaskEditProperties* Properties();
+  bool EditAvailable();
+  void BeepIfAllowed();
+  TEditCharCase CharCase = ecNormal;
+
+protected:
+  TcxCustomMaskEdit* FEdit;
+  TcxCustomMaskEditProperties* FProperties;
+  String FEditMask;
+  bool FNeedsEmptyValue = false;
+};
+
+// A picture mask: one item per position, the caret shown as a one-character selection, typing
+// overwrites placeholders and steps over literals.
+class TcxMaskEditStandardMode : public TcxMaskEditCustomMode {
+public:
+  using TcxMaskEditCustomMode::TcxMaskEditCustomMode;
+  Integer Kind() override { return emkStandard; }
+  void AssignMask(const String& AMask) override;
+  String EmptyText() override { return FMask.EmptyValueText(); }
+  String FormatValue(const String& Text, bool AIgnoreSaveLiterals) override;
+  String ValueOfText(const String& Text, bool AIgnoreSaveLiterals) override;
+  bool IsTextValid(const String& Text) override;
+  bool CaretAtStart() override;
+  bool CaretAtEnd() override;
+  void SelectionMoved() override;
+  bool PressBackspace() override;
+  bool PressDelete() override;
+  bool PressEnd() override;
+  bool PressHome() override;
+  bool PressLeft() override;
+  bool PressRight() override;
+  bool PressChar(char32_t& Key) override;
+  void TextAssigned(const String&) override { SelectionMoved(); }
+  void RefreshEditText() override;
+  void ApplyPendingValue() override;
+  virtual char32_t BlankCharAt(Integer) { return FMask.Blank(); }
+  const TcxStandardMask& Mask() const { return FMask; }
+
+private:
+  bool IsLiteralAt(Integer APos) const;
+  TcxStandardMask FMask;
+};
 
 class TcxCustomMaskEditProperties : public TcxCustomTextEditProperties {
   VC_DECLARE_CLASS(TcxCustomMaskEditProperties, TcxCustomTextEditProperties)
@@ -50,8 +128,15 @@ public:
     return IsMasked() || TcxCustomTextEditProperties::IsValidEditValue(Value, AFocused);
   }
   void MaxLengthChanged() override;
+  void ValidateDisplayValue(TObject* Sender, TcxCustomEditProperties* AItemProperties, const String& ADisplayedText,
+                            Variant& DisplayValue, String& ErrorText, bool& Error) override;
+  // A mode of the current kind for AMask without an editor; null for a blank mask or a kind
+  // without a mode.
+  std::unique_ptr<TcxMaskEditCustomMode> CreateModeForMask(const String& AMask);
+  void PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, bool AFocused) override;
 
 private:
+  std::unique_ptr<TcxMaskEditCustomMode> FTempMode;
   bool FAlwaysShowBlanksAndLiterals = false;
   bool FCaseInsensitive = true;
   String FEditMask;
@@ -71,6 +156,7 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
   VC_DECLARE_CLASS(TcxCustomMaskEdit, TcxCustomTextEdit)
 public:
   using TcxCustomTextEdit::TcxCustomTextEdit;
+  ~TcxCustomMaskEdit() override;
   TcxCustomMaskEditProperties* MaskProperties() {
     return static_cast<TcxCustomMaskEditProperties*>(TcxCustomEdit::ActiveProperties());
   }
@@ -79,10 +165,30 @@ public:
   // The kind and mask the editor works with now.
   TcxEditMaskKind ModeKind() const { return FModeKind; }
   const String& ModeMask() const { return FModeMask; }
+  TcxMaskEditCustomMode* Mode() const { return FMode.get(); }
+  // The mask drives keys and display: a mask is set and its kind has a mode.
+  bool IsMasked();
+
+  virtual bool CheckTypedChar(char32_t&, Integer) { return true; }
+  String InnerText() { return GetText(); }
+  void SetSelStartInternally(Integer Value);
+  void SetSelLengthInternally(Integer Value);
+  bool ShiftOn = false;
+
+  void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+  void DoEditKeyPress(char& Key) override;
+  void ApplyDisplayValue(const Variant& Value) override;
+  void DisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
+  void InnerEditSelectionChanged(TObject* Sender) override;
+  void SynchronizeDisplayValue() override;
 
 private:
+  void SyncModeWithText();
   TcxEditMaskKind FModeKind = emkStandard;
   String FModeMask;
+  std::unique_ptr<TcxMaskEditCustomMode> FMode;
+  bool FInternalSelection = false;
+  String FPendingChar;
 };
 
 class TcxMaskEdit : public TcxCustomMaskEdit {
