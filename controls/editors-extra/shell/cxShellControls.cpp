@@ -265,6 +265,32 @@ void TcxCustomInnerShellTreeView::ItemFetched(Integer AIndex, uint64_t ASerial) 
 void TcxCustomInnerShellTreeView::Change(TTreeNode* Node) {
   TTreeView::Change(Node);
   PrepareNode(Selected(), !FNavigating);
+  if (!FNavigating) SyncLinkedListView();
+}
+
+void TcxCustomInnerShellTreeView::LinkListView(TcxCustomInnerShellListView* AList) {
+  if (AList == FLinkedListView) return;
+  if (FLinkedListView) {
+    FLinkedListView->SetLinkedTreeView(nullptr);
+    FLinkedListView->RemoveFreeNotification(this);
+  }
+  FLinkedListView = AList;
+  if (AList) {
+    AList->FreeNotification(this);
+    AList->SetLinkedTreeView(this);
+  }
+  SyncLinkedListView();
+}
+
+void TcxCustomInnerShellTreeView::SyncLinkedListView() {
+  TTreeNode* node = Selected() ? Selected() : Items()->GetFirstNode();
+  TcxShellTreeItemProducer* p = ProducerOf(node);
+  if (FLinkedListView && p && p->FolderIdList()) FLinkedListView->FollowTree(p->FolderIdList());
+}
+
+void TcxCustomInnerShellTreeView::Notification(TComponent* AComponent, TOperation Operation) {
+  TTreeView::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FLinkedListView) FLinkedListView = nullptr;
 }
 
 void TcxCustomInnerShellTreeView::Delete(TTreeNode* Node) {
@@ -421,6 +447,7 @@ void TcxCustomInnerShellTreeView::RestoreSelection(PItemIDList AList) {
   SetAutoExpand(false);
   SendMessage(Handle(), CM_SHELLNAVIGATE, reinterpret_cast<WPARAM>(AList), 0);
   SetAutoExpand(autoExpand);
+  SyncLinkedListView();
   IdListFree(AList);
 }
 
@@ -712,6 +739,7 @@ TcxCustomInnerShellListView::TcxCustomInnerShellListView(TComponent* AOwner) : T
 }
 
 TcxCustomInnerShellListView::~TcxCustomInnerShellListView() {
+  if (FLinkedTreeView) FLinkedTreeView->LinkListView(nullptr);
   UnregisterShellChangeNotify(FNotifyRegistration);
   FProducer->ClearItems();
 }
@@ -811,11 +839,42 @@ void TcxCustomInnerShellListView::NavigateTo(PCItemIDList AList) {
   try {
     if (OnBeforeNavigation.Assigned()) OnBeforeNavigation(this, AList, IdListToPath(AList));
     FRoot->BindRootIdList(AList);
+    SyncLinkedTreeView();
   } catch (...) {
     Items()->EndUpdate();
     throw;
   }
   Items()->EndUpdate();
+}
+
+namespace {
+// Set while the list follows the tree, so the list does not move the tree back.
+bool gFollowingTree = false;
+}  // namespace
+
+void TcxCustomInnerShellListView::FollowTree(PCItemIDList AList) {
+  gFollowingTree = true;
+  try {
+    SHFILEINFO fi{};
+    fi.dwAttributes = SFGAO_FOLDER;
+    bool folder = AList && SHGetFileInfo(reinterpret_cast<const char*>(AList), 0, &fi, sizeof fi,
+                                         SHGFI_PIDL | SHGFI_ATTRIBUTES) &&
+                  (fi.dwAttributes & SFGAO_FOLDER);
+    if (folder && !(FRoot->IdList() && IdListEqual(AList, FRoot->IdList()))) FRoot->BindRootIdList(AList);
+  } catch (...) {
+    gFollowingTree = false;
+    throw;
+  }
+  gFollowingTree = false;
+}
+
+void TcxCustomInnerShellListView::SyncLinkedTreeView() {
+  if (gFollowingTree || !FLinkedTreeView || !FRoot->IdList()) return;
+  PItemIDList copy = IdListClone(FRoot->IdList());
+  if (FLinkedTreeView->Parent()) FLinkedTreeView->HandleNeeded();
+  if (FLinkedTreeView->HandleAllocated())
+    SendMessage(FLinkedTreeView->Handle(), CM_SHELLNAVIGATE, reinterpret_cast<WPARAM>(copy), 0);
+  IdListFree(copy);
 }
 
 void TcxCustomInnerShellListView::NavigateToParent() {

@@ -6,6 +6,7 @@
 #include "cxShellCommon.h"
 
 class TcxCustomInnerShellTreeView;
+class TcxCustomInnerShellListView;
 
 class TcxShellTreeRoot : public TcxCustomShellRoot {
 public:
@@ -75,6 +76,10 @@ public:
   TcxShellTreeItemProducer* ProducerBySerial(uint64_t ASerial);
   // Marks a context menu open (the registration then stays where it is, and reselection waits).
   void SetContextMenuActive(bool Value) { FContextMenuActive = Value; }
+  // The list that shows the selected folder (nil for none); it is told whenever the selection moves.
+  TcxCustomInnerShellListView* LinkedListView() const { return FLinkedListView; }
+  void LinkListView(TcxCustomInnerShellListView* AList);
+  void SyncLinkedListView();
 
   TcxShellAddFolderEvent OnAddFolder;
   TcxShellChangeEvent OnShellChange;
@@ -96,6 +101,7 @@ protected:
   void DoContextPopup(TPoint MousePos, bool& Handled) override;
   void Dispatch(TMessage& Message) override;
   void CNNotify(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   void ProcessNode(TcxShellTreeItemProducer* AProducer, IShellFolder* AFolder, PCItemIDList AList, Integer APreload,
@@ -125,6 +131,7 @@ private:
   PItemIDList FSavedSelection = nullptr;
   Integer FSavedTopIndex = -1;
   String FEditOldText;
+  TcxCustomInnerShellListView* FLinkedListView = nullptr;
 };
 
 // ---- the inner shell list ---------------------------------------------------------------------
@@ -184,6 +191,10 @@ public:
   void NavigateToParent();
   void RebuildColumns();
   void RefreshKeepSelection();
+  // Shows the folder the linked tree selected (a non-folder is ignored).
+  void FollowTree(PCItemIDList AList);
+  TcxCustomInnerShellTreeView* LinkedTreeView() const { return FLinkedTreeView; }
+  void SetLinkedTreeView(TcxCustomInnerShellTreeView* Value) { FLinkedTreeView = Value; }
   // Runs a non-folder item through the shell.
   virtual void ExecuteItem(TcxShellItemInfo* AItem);
 
@@ -216,4 +227,6 @@ private:
   std::unique_ptr<TcxShellListViewProducer> FProducer;
   TcxShellChangeRegistration FNotifyRegistration;
   bool FInChange = false;
+  TcxCustomInnerShellTreeView* FLinkedTreeView = nullptr;
+  void SyncLinkedTreeView();
 };

@@ -182,5 +182,6 @@ void TcxCustomShellTreeView::SetFolderPath(const String& Value) {
   PItemIDList list = PathToIdList(Value, Root(), ShellObjectFlags(true), true);
   if (!list) return;
   SendMessage(FInnerTree->Handle(), CM_SHELLNAVIGATE, reinterpret_cast<WPARAM>(list), 0);
+  FInnerTree->SyncLinkedListView();
   IdListFree(list);
 }

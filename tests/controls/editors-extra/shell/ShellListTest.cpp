@@ -1,6 +1,7 @@
 // The inner shell list on a scratch home: a folder's items with names, icons and detail columns,
 // navigation by double click, Enter and Backspace, re-reading on a change and on F5.
 #include "cxShellControls.h"
+#include "cxShellTreeView.h"
 #include "ShellViewTest.h"
 
 #include <filesystem>
@@ -113,6 +114,37 @@ TEST_F(ShellListTest, AChangeAndF5ReReadTheFolderKeepingTheSelection) {
   EXPECT_EQ(Captions(l), (std::vector<std::string>{"0.txt", "a.txt", "b.txt"}));
   EXPECT_EQ(l->ItemIndex(), 2);
   EXPECT_EQ(l->NotifyRegistration().Handle, 0u);
+}
+
+TEST_F(ShellListTest, ALinkedListFollowsTheTreeAndMovesItBack) {
+  namespace fs = std::filesystem;
+  const std::string dir = FHome.Home + "/Videos";
+  fs::create_directories(dir + "/Trip/Day1");
+  TShellHome::Write(dir + "/Trip/map.txt", "");
+  TForm* f = NewForm(620, 300);
+  auto* tree = Add<TcxShellTreeView>(f, 8, 8, 200, 260);
+  auto* list = Add<TcxCustomInnerShellListView>(f, 216, 8, 390, 260);
+  list->SetViewStyle(vsList);
+  Pump();
+  tree->InnerTree()->LinkListView(list);
+  EXPECT_EQ(list->LinkedTreeView(), tree->InnerTree());
+  EXPECT_EQ(Captions(list), (std::vector<std::string>{"Home", "Computer"}));  // the desktop, as the tree's first node
+  tree->SetFolderPath(dir + "/Trip");
+  Pump();
+  EXPECT_EQ(Captions(list), (std::vector<std::string>{"Day1", "map.txt"}));
+  // opening a folder in the list selects it in the tree, without the tree moving the list again
+  list->SetItemIndex(IndexOf(list, "Day1"));
+  list->SetFocus();
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(tree->FolderPath(), dir + "/Trip/Day1");
+  EXPECT_TRUE(Captions(list).empty());
+  Review(f, "shell-list-linked");
+  // a freed list leaves the tree unlinked
+  delete list;
+  EXPECT_EQ(tree->InnerTree()->LinkedListView(), nullptr);
+  tree->SetFolderPath(dir);
+  Pump();
 }
 
 }  // namespace
