@@ -288,41 +288,46 @@ TRealFont& RealizeFont(HFONT font) {
 
 TRealFont& RealizeDCFont(HDC__* dc) { return RealizeFont(dc->S.Font); }
 
+uint32_t DecodeUtf8At(const char* s, int len, int i, int& n) {
+  auto b = static_cast<unsigned char>(s[i]);
+  uint32_t cp = b;
+  n = 1;
+  if (b < 0x80) return cp;
+  if (b >= 0xF0 && b < 0xF8) {
+    cp = b & 7;
+    n = 4;
+  } else if (b >= 0xE0) {
+    cp = b & 15;
+    n = 3;
+  } else if (b >= 0xC0) {
+    cp = b & 31;
+    n = 2;
+  } else {
+    return 0xFFFD;
+  }
+  if (i + n > len) {
+    n = 1;
+    return 0xFFFD;
+  }
+  for (int k = 1; k < n; ++k) {
+    auto cb = static_cast<unsigned char>(s[i + k]);
+    if ((cb & 0xC0) != 0x80) {
+      n = 1;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (cb & 0x3F);
+  }
+  return cp;
+}
+
 TChars DecodeUtf8(const char* s, int len) {
   TChars c;
   if (!s) len = 0;
   else if (len < 0) len = static_cast<int>(std::strlen(s));
   int i = 0;
   while (i < len) {
-    auto b = static_cast<unsigned char>(s[i]);
-    uint32_t cp = b;
     int n = 1;
-    if (b >= 0xF0 && b < 0xF8) {
-      cp = b & 7;
-      n = 4;
-    } else if (b >= 0xE0) {
-      cp = b & 15;
-      n = 3;
-    } else if (b >= 0xC0) {
-      cp = b & 31;
-      n = 2;
-    }
-    if (n > 1) {
-      if (i + n > len) n = 1, cp = 0xFFFD;
-      else
-        for (int k = 1; k < n; ++k) {
-          auto cb = static_cast<unsigned char>(s[i + k]);
-          if ((cb & 0xC0) != 0x80) {
-            n = 1;
-            cp = 0xFFFD;
-            break;
-          }
-          cp = (cp << 6) | (cb & 0x3F);
-        }
-    } else if (b >= 0x80) {
-      cp = 0xFFFD;
-    }
-    c.Cp.push_back(cp);
+    c.Cp.push_back(DecodeUtf8At(s, len, i, n));
     c.Offset.push_back(i);
     i += n;
   }
@@ -452,20 +457,21 @@ BOOL GetTextExtentExPoint(HDC dc, LPCSTR text, int count, int maxExtent, LPINT f
   if (!d || !size || (count > 0 && !text) || count < 0) return FALSE;
   std::lock_guard<std::recursive_mutex> g(TextLock());
   TRealFont& f = RealizeDCFont(d);
-  TChars c = DecodeUtf8(text, count);
   int w = 0, fitBytes = 0;
   bool fitting = true;
   int breaks = 0;
-  for (size_t i = 0; i < c.Cp.size(); ++i) {
-    w += f.Advance(c.Cp[i]) + d->S.CharExtra;
-    if (c.Cp[i] == ' ' && d->S.BreakCount > 0) {
+  // Decoded on the way: long texts are measured without a copy.
+  for (int i = 0, n = 1; i < count; i += n) {
+    uint32_t cp = DecodeUtf8At(text, count, i, n);
+    w += f.Advance(cp) + d->S.CharExtra;
+    if (cp == ' ' && d->S.BreakCount > 0) {
       w += d->S.BreakExtra / d->S.BreakCount + (breaks < d->S.BreakExtra % d->S.BreakCount ? 1 : 0);
       ++breaks;
     }
     // Counts and partial extents are per byte: a multi-byte character's bytes share its extent.
-    for (int b = c.Offset[i]; b < c.Offset[i + 1]; ++b)
-      if (dx) dx[b] = w;
-    if (fitting && (maxExtent < 0 || w <= maxExtent)) fitBytes = c.Offset[i + 1];
+    if (dx)
+      for (int b = i; b < i + n; ++b) dx[b] = w;
+    if (fitting && (maxExtent < 0 || w <= maxExtent)) fitBytes = i + n;
     else fitting = false;
   }
   if (fit) *fit = fitBytes;

@@ -4,7 +4,9 @@
 #include "GdiInternal.h"
 #include "Utf8.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -36,8 +38,16 @@ struct TRealFont {
   std::string Family;
   std::unordered_map<uint32_t, TGlyph> Glyphs;
 
+  int AsciiAdvance[128];  // -1 until asked: text is mostly ASCII and measured often
+
+  TRealFont() { std::fill(std::begin(AsciiAdvance), std::end(AsciiAdvance), -1); }
   const TGlyph& Glyph(uint32_t cp);
-  int Advance(uint32_t cp) { return Glyph(cp).Advance; }
+  int Advance(uint32_t cp) {
+    if (cp >= 128) return Glyph(cp).Advance;
+    int& a = AsciiAdvance[cp];
+    if (a < 0) a = Glyph(cp).Advance;
+    return a;
+  }
 };
 
 // Serializes FreeType.
@@ -51,6 +61,8 @@ struct TChars {
   std::vector<int> Offset;  // Offset[i] = first byte of Cp[i]; Offset[size] = byte length
 };
 TChars DecodeUtf8(const char* s, int len);
+// The code point starting at byte i of s[0, len); n is set to its byte count (1 for a broken one).
+uint32_t DecodeUtf8At(const char* s, int len, int i, int& n);
 
 // Advance of each character including character extra; no justification.
 int TextWidth(HDC__* dc, TRealFont& f, const uint32_t* cp, size_t n);

@@ -98,11 +98,17 @@ public:
   }
   TMeasure(const TMeasure&) = delete;
   TMeasure& operator=(const TMeasure&) = delete;
-  int Width(const std::string& s) {
-    if (s.empty()) return 0;
+  int Width(const std::string& s) { return Width(s.data(), static_cast<int>(s.size())); }
+  int Width(const char* s, int len) {
+    if (len <= 0) return 0;
     SIZE sz{};
-    GetTextExtentPoint32(FDC, s.data(), static_cast<int>(s.size()), &sz);
+    GetTextExtentPoint32(FDC, s, len, &sz);
     return sz.cx;
+  }
+  // dx[i] = width of the first i + 1 bytes (the bytes of one character share its width).
+  void Extents(const char* s, int len, int* dx) {
+    SIZE sz{};
+    if (len > 0) GetTextExtentExPoint(FDC, s, len, -1, nullptr, dx, &sz);
   }
   int Height() {
     TEXTMETRIC tm{};
@@ -121,6 +127,28 @@ std::string Shown(TEdit* e, int start, int len) {
   std::string s = e->Text.substr(start, len);
   if (!e->PasswordChar) return s;
   return std::string(CharCount(s), e->PasswordChar);
+}
+
+int ShownWidth(TEdit* e, TMeasure& m, int start, int len) {
+  if (e->PasswordChar) return m.Width(Shown(e, start, len));
+  return m.Width(e->Text.data() + start, len);
+}
+
+// Widths of the shown prefixes of text[start, start + len), one per byte, as TMeasure::Extents.
+void ShownExtents(TEdit* e, TMeasure& m, int start, int len, std::vector<int>& dx) {
+  dx.assign(static_cast<size_t>(std::max(len, 1)), 0);
+  if (!e->PasswordChar) {
+    m.Extents(e->Text.data() + start, len, dx.data());
+    return;
+  }
+  std::string s = Shown(e, start, len);
+  std::vector<int> cw(std::max<size_t>(s.size(), 1));
+  m.Extents(s.data(), static_cast<int>(s.size()), cw.data());
+  int k = -1;
+  for (int b = 0; b < len; ++b) {
+    if (!IsCont(static_cast<unsigned char>(e->Text[start + b]))) ++k;
+    dx[b] = k >= 0 ? cw[k] : 0;
+  }
 }
 
 bool Wraps(HWND hwnd) {
@@ -155,37 +183,55 @@ void Layout(TEdit* e) {
   bool wrap = Wraps(e->Wnd);
   int width = e->Fmt.right - e->Fmt.left;
   e->MaxWidth = 0;
+  std::vector<int> dx;
   int p = 0;
   while (true) {
-    int eol = p;
-    while (eol < n && t[eol] != '\n' && !(t[eol] == '\r' && eol + 1 < n && t[eol + 1] == '\n')) ++eol;
-    int brk = eol < n ? (t[eol] == '\r' ? 2 : 1) : 0;
+    const char* nl = static_cast<const char*>(std::memchr(t.data() + p, '\n', n - p));
+    int eol = nl ? static_cast<int>(nl - t.data()) : n;
+    int brk = 0;
+    if (nl) {
+      brk = 1;
+      if (eol > p && t[eol - 1] == '\r') {
+        --eol;
+        brk = 2;
+      }
+    }
     // one hard line, maybe wrapped into several
     int s = p;
     while (true) {
       int len = eol - s;
-      if (wrap && width > 0 && len > 0 && m.Width(Shown(e, s, len)) > width) {
-        // longest prefix that fits, then back to a blank
-        int fit = NextPos(t, s);
-        for (int q = NextPos(t, s); q <= eol; q = NextPos(t, q)) {
-          if (m.Width(Shown(e, s, q - s)) > width) break;
-          fit = q;
-          if (q == eol) break;
-        }
-        int cut = fit;
-        for (int q = fit; q > s; --q)
-          if (t[q - 1] == ' ' || t[q - 1] == '\t') {
-            cut = q;
-            break;
-          }
-        e->Lines.push_back(TLine{s, cut - s});
-        e->MaxWidth = std::max(e->MaxWidth, m.Width(Shown(e, s, cut - s)));
-        s = cut;
-        continue;
+      if (!wrap || width <= 0 || len == 0) {
+        e->Lines.push_back(TLine{s, len});
+        e->MaxWidth = std::max(e->MaxWidth, ShownWidth(e, m, s, len));
+        break;
       }
-      e->Lines.push_back(TLine{s, len});
-      e->MaxWidth = std::max(e->MaxWidth, m.Width(Shown(e, s, len)));
-      break;
+      // Measures the rest of the line in growing stretches until one is wider than the room, so a
+      // long line costs about its own length, however often it wraps.
+      int end = s;
+      for (int chunk = 512;; chunk *= 2) {
+        end = Snap(t, std::min(eol, s + chunk));
+        if (end == s) end = NextPos(t, s);
+        ShownExtents(e, m, s, end - s, dx);
+        if (end == eol || dx[end - s - 1] > width) break;
+      }
+      if (end == eol && dx[len - 1] <= width) {
+        e->Lines.push_back(TLine{s, len});
+        e->MaxWidth = std::max(e->MaxWidth, dx[len - 1]);
+        break;
+      }
+      // longest prefix that fits (at least one character), then back to a blank
+      // (the bytes of a character share its width, so the fitting bytes end on a character)
+      int fits = static_cast<int>(std::upper_bound(dx.begin(), dx.begin() + (end - s), width) - dx.begin());
+      int fit = std::max(NextPos(t, s), s + fits);
+      int cut = fit;
+      for (int q = fit; q > s; --q)
+        if (t[q - 1] == ' ' || t[q - 1] == '\t') {
+          cut = q;
+          break;
+        }
+      e->Lines.push_back(TLine{s, cut - s});
+      e->MaxWidth = std::max(e->MaxWidth, dx[cut - s - 1]);
+      s = cut;
     }
     if (!brk) break;
     p = eol + brk;
@@ -193,10 +239,10 @@ void Layout(TEdit* e) {
 }
 
 int LineOf(TEdit* e, int pos) {
-  int n = static_cast<int>(e->Lines.size());
-  for (int i = n - 1; i > 0; --i)
-    if (pos >= e->Lines[i].Start) return i;  // a position at a soft break starts the next line
-  return 0;
+  // the last line starting at or before pos: a position at a soft break starts the next line
+  auto it = std::upper_bound(e->Lines.begin(), e->Lines.end(), pos,
+                             [](int v, const TLine& l) { return v < l.Start; });
+  return std::max(0, static_cast<int>(it - e->Lines.begin()) - 1);
 }
 
 int VisibleLines(TEdit* e) {

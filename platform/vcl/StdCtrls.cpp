@@ -509,20 +509,23 @@ void TMemoStrings::Delete(Integer Index) {
 
 void TMemoStrings::Clear() { FMemo->SetText(""); }
 
-// Replaces every line at once: one change of the window's text.
+// Replaces every line at once: one change of the window's text. Every line break (CR LF, LF or a
+// lone CR) becomes CR LF, and a final one makes no empty last line; built in one pass, since a log
+// of many lines arrives this way.
 void TMemoStrings::SetText(const String& Text) {
-  std::vector<String> lines;
+  String t;
+  t.reserve(Text.size() + Text.size() / 8);
+  const size_t n = Text.size();
   size_t p = 0;
-  while (p < Text.size()) {
-    size_t e = Text.find_first_of("\r\n", p);
-    if (e == String::npos) {
-      lines.push_back(Text.substr(p));
-      break;
-    }
-    lines.push_back(Text.substr(p, e - p));
-    p = e + ((Text[e] == '\r' && e + 1 < Text.size() && Text[e + 1] == '\n') ? 2 : 1);
+  while (p < n) {
+    size_t e = p;
+    while (e < n && Text[e] != '\r' && Text[e] != '\n') ++e;
+    if (p) t += "\r\n";
+    t.append(Text, p, e - p);
+    if (e == n) break;
+    p = e + ((Text[e] == '\r' && e + 1 < n && Text[e + 1] == '\n') ? 2 : 1);
   }
-  Join(lines);
+  FMemo->SetText(t);
 }
 
 // ---- buttons ------------------------------------------------------------------------------------

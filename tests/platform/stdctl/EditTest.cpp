@@ -297,3 +297,89 @@ TEST_F(EditTest, SetTextAndUndoAnswersDependOnTheKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// Word wrap, checked against the edit's own font and formatting rectangle: the display lines cover
+// the text exactly, each fits (or is one character), and the next word (or character, in a word
+// longer than the room) would not have fitted. Long lines and multi-byte characters run through
+// many wrapped lines; the password character is measured as shown.
+TEST_F(EditTest, WordWrapFillsEachLineAsFarAsTheRoomAllows) {
+  std::string words, narrow, accents, mixed;
+  for (int i = 0; i < 400; ++i) words += (i % 7 == 3 ? "a-much-longer-word " : "word ");
+  for (int i = 0; i < 3000; ++i) narrow += (i % 97 == 96 ? ' ' : 'i');
+  for (int i = 0; i < 700; ++i) accents += "\xC3\xA9";
+  for (int i = 0; i < 60; ++i) mixed += "line " + std::to_string(i) + (i % 3 ? "\r\n" : "\n") + (i % 5 ? "" : "\r\n");
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    int Width;
+    char Password;
+  } cases[] = {
+      {"words", words, 120, 0},          {"narrow letters, wide room", narrow, 3000, 0},
+      {"one long word", narrow.substr(0, 96), 40, 0}, {"accents", accents, 90, 0},
+      {"accents, wide room", accents, 3000, 0},     {"hard breaks", mixed + words, 150, 0},
+      {"password", "ab cd\xC3\xA9 ef gh ij kl mn", 40, '*'},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    HWND e = Edit(ES_MULTILINE, "", k.Width, 200);
+    if (k.Password) SendMessage(e, EM_SETPASSWORDCHAR, static_cast<WPARAM>(k.Password), 0);
+    SendMessage(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(k.Text.c_str()));
+    RECT fmt{};
+    SendMessage(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&fmt));
+    int room = fmt.right - fmt.left;
+    HDC dc = GetDC(e);
+    HGDIOBJ font = reinterpret_cast<HFONT>(SendMessage(e, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    const std::string& t = k.Text;
+    auto width = [&](int from, int to) {
+      std::string s = t.substr(from, to - from);
+      if (k.Password) {
+        int n = 0;
+        for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+        s.assign(n, k.Password);
+      }
+      SIZE sz{};
+      GetTextExtentPoint32(dc, s.data(), static_cast<int>(s.size()), &sz);
+      return static_cast<int>(sz.cx);
+    };
+    auto next = [&](int p) {
+      ++p;
+      while (p < static_cast<int>(t.size()) && (static_cast<unsigned char>(t[p]) & 0xC0) == 0x80) ++p;
+      return p;
+    };
+    int lines = static_cast<int>(SendMessage(e, EM_GETLINECOUNT, 0, 0));
+    int wrapped = 0;
+    int pos = 0;
+    for (int i = 0; i < lines; ++i) {
+      int start = static_cast<int>(SendMessage(e, EM_LINEINDEX, i, 0));
+      int len = static_cast<int>(SendMessage(e, EM_LINELENGTH, start, 0));
+      ASSERT_EQ(start, pos) << "line " << i;
+      ASSERT_EQ(SendMessage(e, EM_LINEFROMCHAR, start, 0), i);
+      int end = start + len;
+      EXPECT_TRUE(width(start, end) <= room || next(start) == end) << "line " << i;
+      if (end < static_cast<int>(t.size()) && t[end] != '\r' && t[end] != '\n') {
+        ++wrapped;
+        // the next word (up to and with its blank) or, without a blank on the line, the next
+        // character would have been too wide
+        bool blank = t.find(' ', start) < static_cast<size_t>(end);
+        size_t nextBlank = t.find_first_of(" \r\n", end);
+        int more = blank ? static_cast<int>(std::min(nextBlank + 1, t.size())) : next(end);
+        EXPECT_GT(width(start, more), room) << "line " << i;
+        pos = end;
+      } else if (end < static_cast<int>(t.size())) {
+        pos = end + (t[end] == '\r' ? 2 : 1);
+      } else {
+        pos = end;
+      }
+    }
+    EXPECT_EQ(pos, static_cast<int>(t.size()));
+    EXPECT_GT(wrapped, 0);
+    SelectObject(dc, old);
+    ReleaseDC(e, dc);
+    DestroyWindow(e);
+  }
+}
+
+}  // namespace

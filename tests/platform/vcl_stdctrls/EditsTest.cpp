@@ -191,3 +191,41 @@ TEST_F(EditsTest, MemoTakesReturnsAndTabsOnlyWhenAskedTo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Setting all lines at once turns every kind of line break into CR LF in the window, and a final
+// break makes no empty last line.
+TEST_F(EditsTest, MemoTextSetAtOnceKeepsEveryLineWithCrLf) {
+  struct TCase {
+    const char* Set;
+    const char* Window;
+    Integer Count;
+  } cases[] = {
+      {"", "", 0},
+      {"one", "one", 1},
+      {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd", 4},
+      {"a\r\n", "a", 1},
+      {"a\r\n\r\n", "a\r\n", 1},
+      {"\n", "", 0},
+      {"\r\r\nx", "\r\n\r\nx", 3},
+      {"a\n\rb", "a\r\n\r\nb", 3},
+      {"\n\nlast\r", "\r\n\r\nlast", 3},
+  };
+  TForm* f = NewForm();
+  auto* m = new TMemo(f);
+  m->SetParent(f);
+  m->SetBounds(10, 10, 200, 120);
+  f->Show();
+  Pump();
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(k.Set)));
+    m->Lines()->SetText(k.Set);
+    char buf[64] = {};
+    GetWindowText(m->Handle(), buf, sizeof buf);
+    EXPECT_EQ(std::string(buf), k.Window);
+    EXPECT_EQ(m->Lines()->Count(), k.Count);
+  }
+}
+
+}  // namespace
