@@ -447,6 +447,9 @@ void TcxShellItemInfo::ReplaceRelIdList(IShellFolder* AParentFolder, PCItemIDLis
   IdListFree(AbsIdList);
   AbsIdList = IdListConcat(AParentList, RelIdList);
   ItemWrapper = std::make_unique<TcxShellFolder>(AbsIdList);
+  // the name, icon and details all follow the new name
+  BasicsLoaded = false;
+  DetailTexts->Clear();
   FullyLoaded = false;
   LoadFull(AParentFolder, AParentList);
 }

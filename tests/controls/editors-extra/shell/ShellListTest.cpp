@@ -116,6 +116,36 @@ TEST_F(ShellListTest, AChangeAndF5ReReadTheFolderKeepingTheSelection) {
   EXPECT_EQ(l->NotifyRegistration().Handle, 0u);
 }
 
+TEST_F(ShellListTest, RenamingMovesTheFileAndATakenNameLeavesItAsItWas) {
+  namespace fs = std::filesystem;
+  const std::string dir = FHome.Home + "/Documents";
+  TShellHome::Write(dir + "/old.txt", "");
+  TShellHome::Write(dir + "/taken.txt", "");
+  TcxCustomInnerShellListView* l = List(dir);
+  l->SetReadOnly(false);
+  l->Options()->TrackShellChanges = false;
+  l->SetFocus();
+  const struct {
+    const char* Typed;
+    const char* Shown;
+    bool OldStays;
+  } cases[] = {{"taken.txt", "old.txt", true}, {"new.txt", "new.txt", false}};
+  for (const auto& c : cases) {
+    Integer i = IndexOf(l, "old.txt") >= 0 ? IndexOf(l, "old.txt") : IndexOf(l, "new.txt");
+    ASSERT_GE(i, 0);
+    ASSERT_TRUE(l->Items()->Item(i)->EditCaption()) << c.Typed;
+    HWND edit = reinterpret_cast<HWND>(SendMessage(l->Handle(), LVM_GETEDITCONTROL, 0, 0));
+    ASSERT_NE(edit, nullptr);
+    SetWindowText(edit, c.Typed);
+    FDisplay.Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(l->Items()->Item(i)->Caption(), c.Shown) << c.Typed;
+    EXPECT_EQ(fs::exists(dir + "/old.txt"), c.OldStays) << c.Typed;
+    EXPECT_TRUE(fs::exists(dir + "/taken.txt"));
+  }
+  EXPECT_TRUE(fs::exists(dir + "/new.txt"));
+}
+
 TEST_F(ShellListTest, ALinkedListFollowsTheTreeAndMovesItBack) {
   namespace fs = std::filesystem;
   const std::string dir = FHome.Home + "/Videos";
