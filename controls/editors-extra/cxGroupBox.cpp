@@ -264,12 +264,14 @@ void TcxGroupBoxViewData::CalculateSkinnedHeading(TcxGroupBoxViewInfo* V, TcxCus
     R.bottom = R.top + t.cy;
   }
   V->HeadingRect = box->HeadingText().empty() ? TRect{0, 0, 0, 0} : R;
-  TRect T = IsVertical(a) ? TRect{R.left + band.left, R.top, R.right - band.right, R.bottom}
-                          : TRect{R.left + 6, R.top + band.top, R.right - 6, R.bottom - band.bottom};
+  // the text lies inside the caption element's content margins
+  TRect T{R.left + band.left, R.top + band.top, R.right - band.right, R.bottom - band.bottom};
   const Integer w = t.cx;
-  if (IsVertical(a)) {
-    if (a == alLeftTop || a == alRightTop) T = TRect{T.left, T.top + 6, T.right, T.top + 6 + w};
-    else if (a == alLeftBottom || a == alRightBottom) T = TRect{T.left, T.bottom - 6 - w, T.right, T.bottom - 6};
+  if (a == alCenterCenter) {
+    T = R;
+  } else if (IsVertical(a)) {
+    if (a == alLeftTop || a == alRightTop) T.bottom = T.top + w;
+    else if (a == alLeftBottom || a == alRightBottom) T.top = T.bottom - w;
     else T = TRect{T.left, T.top + (T.bottom - T.top - w) / 2, T.right, T.top + (T.bottom - T.top - w) / 2 + w};
   } else if (PointsRight(a)) {
     T.left = T.right - w;
@@ -315,7 +317,10 @@ void TcxGroupBoxViewInfo::DrawBackground(TcxCanvas* ACanvas) {
       SkinPainter->PaintPanelBody(ACanvas, Bounds, BorderStyle != cbsNone);
     } else {
       if (!Transparent) ACanvas->FillRectWithColor(Bounds, BackgroundColor());
+      // the skin's frame leaves its body clipped out; the heading is drawn over the body
+      ACanvas->PushClipRegion();
       SkinPainter->PaintGroupBoxFrame(ACanvas, BorderRect, CaptionPositionOf(box->Alignment()));
+      ACanvas->PopClipRegion();
     }
     return;
   }

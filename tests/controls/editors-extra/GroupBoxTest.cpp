@@ -5,6 +5,7 @@
 #include "StdCtrls.h"
 #include "controls/editors/EditorsTestUtil.h"
 #include "cxEdit.h"
+#include "dxSkinsUnits.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ public:
     TEditorsTest::SetUp();
     delete DefaultStyleController;
     DefaultStyleController = nullptr;
+    InitializeSkinUnits();
     InitializecxEdit();
     Form = NewForm(640, 420);
     Form->SetColor(clWhite);
@@ -22,6 +24,7 @@ public:
     for (TForm* F : FForms) delete F;
     FForms.clear();
     FinalizecxEdit();
+    FinalizeSkinUnits();
     TEditorsTest::TearDown();
   }
   TcxCustomGroupBox* Box(const char* caption, TcxCaptionAlignment a = alTopLeft, int x = 10, int y = 10) {
@@ -237,6 +240,43 @@ TEST_F(CxGroupBoxTest, PositionsForReview) {
   panel->SetColor(RGB(230, 236, 245));
   Pump();
   Review(Form, "groupbox-positions");
+}
+
+// A skin draws the frame and the heading band; the text sits inside the band on the heading side.
+TEST_F(CxGroupBoxTest, SkinnedHeadingBandAndText) {
+  const TcxCaptionAlignment shown[] = {alTopLeft, alTopRight, alBottomCenter, alLeftTop, alRightBottom, alCenterCenter};
+  int i = 0;
+  for (TcxCaptionAlignment a : shown) {
+    TcxCustomGroupBox* b = Box("Audio track", a, 10 + (i % 4) * 155, 10 + (i / 4) * 130);
+    b->SetBounds(b->Left(), b->Top(), 145, 115);
+    b->Style()->LookAndFeel()->SetSkinName("Office2007Blue");
+    Pump();
+    ++i;
+    const TRect head = b->ViewInfo()->HeadingRect, text = b->ViewInfo()->HeadingTextRect;
+    const TSize t = MeasureTextInFont(b->HeadingFont(), b->HeadingText());
+    ASSERT_NE(b->ViewInfo()->SkinPainter, nullptr);
+    EXPECT_TRUE(text.left >= head.left && text.right <= head.right && text.top >= head.top &&
+                text.bottom <= head.bottom) << a;
+    const bool vertical = b->IsVerticalCaption();
+    // left-placed horizontal text keeps the whole band; the others are cut to the text's length
+    if (a != alTopLeft && a != alCenterCenter)
+      EXPECT_EQ(vertical ? text.bottom - text.top : text.right - text.left, t.cx) << a;
+    if (a == alTopLeft || a == alTopRight) EXPECT_EQ((TRect{head.left, head.top, head.right}), (TRect{0, 0, b->Width()}));
+    if (a == alTopRight) EXPECT_GT(text.left, head.right / 2) << a;
+    if (a == alBottomCenter) EXPECT_EQ(head.bottom, b->Height());
+    if (a == alLeftTop) EXPECT_EQ(head.left, 0);
+    if (a == alRightBottom) EXPECT_EQ(head.right, b->Width());
+    // the heading band is not left in the form's colour
+    int painted = 0;
+    for (int x = head.left; x < head.right; ++x) painted += ScreenAt(b, x, (head.top + head.bottom) / 2) != RGB(255, 255, 255);
+    EXPECT_GT(painted, 0) << a;
+    // and the caption's letters show on it
+    int dark = 0;
+    for (int y = text.top; y < text.bottom; ++y)
+      for (int x = text.left; x < text.right; ++x) dark += GetRValue(ScreenAt(b, x, y)) < 100;
+    EXPECT_GT(dark, 10) << a;
+  }
+  Review(Form, "groupbox-skin");
 }
 
 }  // namespace
