@@ -3,6 +3,7 @@
 
 #include "ImageCodecs.h"
 #include "SysUtils.h"
+#include "TempDir.h"
 
 #include <cstdio>
 #include <fstream>
@@ -58,7 +59,8 @@ TEST_F(SystemTest, LoadImageReadsFilesAndStretches) {
   image.Pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(EncodeBMP(image, 24, bytes));
-  std::string path = ::testing::TempDir() + "load_image.bmp";
+  TempDir scratch;
+  std::string path = scratch / "load_image.bmp";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   struct TCase {
     int Cx, Cy;
@@ -80,7 +82,6 @@ TEST_F(SystemTest, LoadImageReadsFilesAndStretches) {
     DeleteObject(b);
   }
   EXPECT_EQ(LoadImage(nullptr, (path + ".missing").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
-  std::remove(path.c_str());
 }
 
 TEST_F(SystemTest, TheProgramsModuleHandleAnswersForNoNameAndItsOwnName) {

@@ -1,6 +1,7 @@
 // Message dialogs of the class library answered by the keyboard.
 #include "Dialogs.h"
 #include "StdCtl.h"
+#include "TempDir.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <filesystem>
@@ -62,10 +63,8 @@ TEST_F(DialogsTest, CaptionsFollowTheTypeAndShowMessageUsesTheTitle) {
 
 TEST_F(DialogsTest, SaveDialogOfTheLogWindowAnsweredByKeyboard) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(testing::TempDir()) / "savedlg_vcl";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  dir = fs::canonical(dir);
+  TempDir scratch;
+  fs::path dir = fs::canonical(fs::path(scratch.Path()));
   std::ofstream(dir / "old.txt") << "x";
   TSaveDialog dlg(nullptr);
   dlg.SetFilter("*.txt|*.txt");
@@ -90,7 +89,6 @@ TEST_F(DialogsTest, SaveDialogOfTheLogWindowAnsweredByKeyboard) {
   FDisplay.Key(VK_RETURN);
   ASSERT_TRUE(open.Execute());
   EXPECT_EQ(open.FileName(), (dir / "old.txt").string());
-  fs::remove_all(dir);
 }
 
 }  // namespace

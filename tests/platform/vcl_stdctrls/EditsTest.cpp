@@ -1,6 +1,7 @@
 // The edit and memo wrappers on the headless display: change events, limits, lines from files.
 #include "StdCtl.h"
 #include "StdCtrls.h"
+#include "TempDir.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <cstdio>
@@ -100,7 +101,8 @@ TEST_F(EditsTest, EditAnswersItsParentsColourRequest) {
 }
 
 TEST_F(EditsTest, MemoLinesFromAFileWithCrLfAndScrolling) {
-  std::string path = testing::TempDir() + "memo_lines.txt";
+  TempDir scratch;
+  std::string path = scratch / "memo_lines.txt";
   {
     std::ofstream out(path, std::ios::binary);
     for (int i = 0; i < 40; ++i) out << "row " << i << "\r\n";
@@ -140,7 +142,7 @@ TEST_F(EditsTest, MemoLinesFromAFileWithCrLfAndScrolling) {
   m->Lines()->SetStrings(1, "changed");
   m->Lines()->Delete(0);
   EXPECT_EQ(m->Lines()->Strings(0), "changed");
-  std::string out = testing::TempDir() + "memo_saved.txt";
+  std::string out = scratch / "memo_saved.txt";
   m->Lines()->SaveToFile(out);
   std::ifstream in(out, std::ios::binary);
   std::stringstream ss;
@@ -157,8 +159,6 @@ TEST_F(EditsTest, MemoLinesFromAFileWithCrLfAndScrolling) {
   m->SetCaretPos(TPoint{2, 3});
   EXPECT_EQ(m->CaretPos().y, 3);
   EXPECT_EQ(m->CaretPos().x, 2);
-  std::remove(path.c_str());
-  std::remove(out.c_str());
 }
 
 TEST_F(EditsTest, MemoTakesReturnsAndTabsOnlyWhenAskedTo) {
