@@ -343,11 +343,5 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace stdctl_button
 
 void RegisterButtonClass() {
-  WNDCLASSEX wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = &stdctl_button::ButtonProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = WC_BUTTON;
-  RegisterClassEx(&wc);
+  RegisterStandardClass(WC_BUTTON, &stdctl_button::ButtonProc, CS_HREDRAW | CS_VREDRAW);
 }

@@ -329,11 +329,5 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace stdctl_combo
 
 void RegisterComboBoxClass() {
-  WNDCLASSEX wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = &stdctl_combo::ComboProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = WC_COMBOBOX;
-  RegisterClassEx(&wc);
+  RegisterStandardClass(WC_COMBOBOX, &stdctl_combo::ComboProc, CS_HREDRAW | CS_VREDRAW);
 }

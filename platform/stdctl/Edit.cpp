@@ -1100,11 +1100,5 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace stdctl_edit
 
 void RegisterEditClass() {
-  WNDCLASSEX wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = &stdctl_edit::EditProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
-  wc.lpszClassName = WC_EDIT;
-  RegisterClassEx(&wc);
+  RegisterStandardClass(WC_EDIT, &stdctl_edit::EditProc, 0, IDC_IBEAM);
 }

@@ -434,11 +434,5 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace stdctl_header
 
 void RegisterHeaderClass() {
-  WNDCLASSEX wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = &stdctl_header::HeaderProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = WC_HEADER;
-  RegisterClassEx(&wc);
+  RegisterStandardClass(WC_HEADER, &stdctl_header::HeaderProc);
 }

@@ -671,11 +671,5 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace stdctl_listbox
 
 void RegisterListBoxClass() {
-  WNDCLASSEX wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = &stdctl_listbox::ListBoxProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = WC_LISTBOX;
-  RegisterClassEx(&wc);
+  RegisterStandardClass(WC_LISTBOX, &stdctl_listbox::ListBoxProc);
 }

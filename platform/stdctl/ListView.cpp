@@ -1776,11 +1776,5 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace stdctl_listview
 
 void RegisterListViewClass() {
-  WNDCLASSEX wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = &stdctl_listview::ListViewProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = WC_LISTVIEW;
-  RegisterClassEx(&wc);
+  RegisterStandardClass(WC_LISTVIEW, &stdctl_listview::ListViewProc);
 }

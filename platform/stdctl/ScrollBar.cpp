@@ -235,11 +235,5 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace stdctl_scrollbar
 
 void RegisterScrollBarClass() {
-  WNDCLASSEX wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = &stdctl_scrollbar::ScrollBarProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = WC_SCROLLBAR;
-  RegisterClassEx(&wc);
+  RegisterStandardClass(WC_SCROLLBAR, &stdctl_scrollbar::ScrollBarProc, CS_HREDRAW | CS_VREDRAW);
 }

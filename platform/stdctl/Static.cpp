@@ -141,11 +141,5 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace stdctl_static
 
 void RegisterStaticClass() {
-  WNDCLASSEX wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = &stdctl_static::StaticProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = WC_STATIC;
-  RegisterClassEx(&wc);
+  RegisterStandardClass(WC_STATIC, &stdctl_static::StaticProc, CS_HREDRAW | CS_VREDRAW);
 }

@@ -1,6 +1,7 @@
 // The tree view: a tree of items kept by the window, shown as rows of the expanded branches.
 #include "TreeView.h"
 #include "StdCtl.h"
+#include "StdCtlInternal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1020,11 +1021,5 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 void RegisterTreeViewClass() {
   static bool done = false;
   if (done) return;
-  WNDCLASSEX wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = &stdctl_treeview::TreeProc;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = WC_TREEVIEW;
-  done = RegisterClassEx(&wc) != 0;
+  done = RegisterStandardClass(WC_TREEVIEW, &stdctl_treeview::TreeProc);
 }
