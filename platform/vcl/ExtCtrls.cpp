@@ -3,6 +3,7 @@
 #include "Forms.h"
 
 #include <algorithm>
+#include <cmath>
 
 // ---------------------------------------------------------------------------------------------
 // TTimer
@@ -178,6 +179,26 @@ void TCustomPanel::Paint() {
   SetTextColor(dc, ColorToRGB(Font()->Color()));
   ::DrawText(dc, text.c_str(), -1, &r, DrawTextBiDiModeFlags(DT_EXPANDTABS | DT_VCENTER | kAlign[FAlignment]));
   c->Brush()->SetStyle(bsSolid);
+  SIZE frame{};
+  if (HandleAllocated() && GetWindowFrameSize(Handle(), &frame)) {
+    TRect all = ClientRect();
+    TRect fit = FitFrameRect(all, frame.cx, frame.cy);
+    c->Brush()->SetColor(clBlack);
+    c->FillRect(all);
+    if (fit.right > fit.left && fit.bottom > fit.top) DrawWindowFrame(Handle(), c->Handle(), &fit);
+  }
+}
+
+TRect FitFrameRect(const TRect& Area, Integer FrameWidth, Integer FrameHeight) {
+  Integer aw = Area.right - Area.left, ah = Area.bottom - Area.top;
+  if (FrameWidth <= 0 || FrameHeight <= 0 || aw <= 0 || ah <= 0) return TRect{Area.left, Area.top, Area.left, Area.top};
+  double scale = std::min(double(aw) / FrameWidth, double(ah) / FrameHeight);
+  auto w = static_cast<Integer>(std::nearbyint(FrameWidth * scale));
+  auto h = static_cast<Integer>(std::nearbyint(FrameHeight * scale));
+  w = std::min(w, aw);
+  h = std::min(h, ah);
+  Integer x = Area.left + (aw - w) / 2, y = Area.top + (ah - h) / 2;
+  return TRect{x, y, x + w, y + h};
 }
 
 void TCustomPanel::Dispatch(TMessage& Message) {

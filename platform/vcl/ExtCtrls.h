@@ -36,6 +36,12 @@ using TBevelWidth = Integer;
 // Draws a 3-D frame of Width lines inside Rect, which shrinks by it.
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, Integer Width);
 
+// The largest rectangle of a FrameWidth x FrameHeight picture's proportions centred in Area (sizes
+// rounded to the nearest pixel, halves to even); empty for an empty picture.
+TRect FitFrameRect(const TRect& Area, Integer FrameWidth, Integer FrameHeight);
+
+// A panel that a video plays into (its window holds a frame) shows the frame after its own
+// painting, keeping the frame's proportions, centred on black.
 class TCustomPanel : public TCustomControl {
   VC_DECLARE_CLASS(TCustomPanel, TCustomControl)
 public:

@@ -662,3 +662,56 @@ TEST_F(ControlsTest, PaintChildControlsDrawsOnlyTheNonWindowedChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FitFrameRectTest, KeepsTheFramesProportionsCentred) {
+  struct Case {
+    int fw, fh;
+    TRect want;
+  } cases[] = {
+      {640, 480, {0, 0, 360, 270}},     // same proportions: the whole area
+      {1280, 720, {0, 34, 360, 236}},   // wide: 202.5 rounds to 202, bands above and below
+      {480, 640, {79, 0, 281, 270}},    // tall: bands left and right
+      {0, 480, {0, 0, 0, 0}},           // no picture
+      {640, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    TRect r = FitFrameRect(TRect{0, 0, 360, 270}, c.fw, c.fh);
+    EXPECT_EQ(r.left, c.want.left) << c.fw << "x" << c.fh;
+    EXPECT_EQ(r.top, c.want.top) << c.fw << "x" << c.fh;
+    EXPECT_EQ(r.right, c.want.right) << c.fw << "x" << c.fh;
+    EXPECT_EQ(r.bottom, c.want.bottom) << c.fw << "x" << c.fh;
+  }
+}
+
+TEST_F(ControlsTest, PanelShowsItsVideoFrameCentredOnBlack) {
+  TForm* f = NewForm(50, 50, 400, 320);
+  auto* panel = new TPanel(f);
+  panel->SetParent(f);
+  panel->SetBounds(10, 10, 360, 270);
+  panel->SetBevelOuter(bvNone);
+  panel->SetParentBackground(false);
+  panel->SetColor(clWhite);
+  f->Show();
+  Pump();
+  std::vector<uint32_t> red(1280 * 720, 0xFFFF0000u);  // BGRA little-endian: red
+  ASSERT_TRUE(SetWindowFrame(panel->Handle(), red.data(), 1280, 720, 1280 * 4));
+  Pump();
+  panel->Update();
+  Pump();
+  EXPECT_EQ(ScreenAt(panel, 180, 10), RGB(0, 0, 0));    // band above
+  EXPECT_EQ(ScreenAt(panel, 180, 33), RGB(0, 0, 0));
+  EXPECT_EQ(ScreenAt(panel, 180, 34), RGB(255, 0, 0));  // the picture
+  EXPECT_EQ(ScreenAt(panel, 0, 135), RGB(255, 0, 0));
+  EXPECT_EQ(ScreenAt(panel, 359, 235), RGB(255, 0, 0));
+  EXPECT_EQ(ScreenAt(panel, 180, 236), RGB(0, 0, 0));   // band below
+  // Without a frame the panel is its own colour again.
+  ASSERT_TRUE(SetWindowFrame(panel->Handle(), nullptr, 0, 0, 0));
+  Pump();
+  panel->Update();
+  Pump();
+  EXPECT_EQ(ScreenAt(panel, 180, 10), RGB(255, 255, 255));
+}
+
+}  // namespace
