@@ -1,0 +1,796 @@
+// The ribbon control: construction rules, scheme, tabs, bar manager binding, layout storage.
+#include "dxRibbon.h"
+
+#include "dxBarHints.h"
+#include "dxBarSkin.h"
+#include "dxGDIPlusAPI.h"
+
+namespace {
+
+bool IsComponentDestroying(const TComponent* C) { return C && C->ComponentState().Contains(csDestroying); }
+
+}  // namespace
+
+VC_IMPLEMENT_CLASS(TdxCustomRibbon) {}
+
+VC_IMPLEMENT_CLASS(TdxRibbon) {
+  c.Property("ApplicationButton", &TdxRibbon::ApplicationButton, &TdxRibbon::SetApplicationButton);
+  c.Property("BarManager", &TdxRibbon::BarManager, &TdxRibbon::SetBarManager);
+  c.Property("ColorSchemeName", &TdxRibbon::ColorSchemeName, &TdxRibbon::SetColorSchemeName);
+  c.Property("DocumentName", &TdxRibbon::DocumentName, &TdxRibbon::SetDocumentName);
+  c.Property("Fonts", &TdxRibbon::Fonts, &TdxRibbon::SetFonts);
+  c.Property("HelpButtonScreenTip", &TdxRibbon::HelpButtonScreenTip, &TdxRibbon::SetHelpButtonScreenTip);
+  c.Property("PopupMenuItems", &TdxRibbon::PopupMenuItems, &TdxRibbon::SetPopupMenuItems)
+      .Default(TdxRibbonPopupMenuItems() << rpmiItems << rpmiMoreCommands << rpmiQATPosition << rpmiQATAddRemoveItem
+                                         << rpmiMinimizeRibbon);
+  c.Property("QuickAccessToolbar", &TdxRibbon::QuickAccessToolbar, &TdxRibbon::SetQuickAccessToolbar);
+  c.Property("ShowTabGroups", &TdxRibbon::ShowTabGroups, &TdxRibbon::SetShowTabGroups).Default(true);
+  c.Property("ShowTabHeaders", &TdxRibbon::ShowTabHeaders, &TdxRibbon::SetShowTabHeaders).Default(true);
+  c.Property("SupportNonClientDrawing", &TdxRibbon::SupportNonClientDrawing, &TdxRibbon::SetSupportNonClientDrawing)
+      .Default(false);
+  c.Property("Tabs", &TdxRibbon::Tabs, &TdxRibbon::SetTabs);
+  c.Property("OnApplicationMenuClick", &TdxRibbon::OnApplicationMenuClick, &TdxRibbon::SetOnApplicationMenuClick);
+  c.Property("OnHelpButtonClick", &TdxRibbon::OnHelpButtonClick, &TdxRibbon::SetOnHelpButtonClick);
+  c.Property("OnHideMinimizedByClick", &TdxRibbon::OnHideMinimizedByClick, &TdxRibbon::SetOnHideMinimizedByClick);
+  c.Property("OnMoreCommandsExecute", &TdxRibbon::OnMoreCommandsExecute, &TdxRibbon::SetOnMoreCommandsExecute);
+  c.Property("OnTabChanged", &TdxRibbon::OnTabChanged, &TdxRibbon::SetOnTabChanged);
+  c.Property("OnTabChanging", &TdxRibbon::OnTabChanging, &TdxRibbon::SetOnTabChanging);
+  c.Property("OnTabGroupCollapsed", &TdxRibbon::OnTabGroupCollapsed, &TdxRibbon::SetOnTabGroupCollapsed);
+  c.Property("OnTabGroupExpanded", &TdxRibbon::OnTabGroupExpanded, &TdxRibbon::SetOnTabGroupExpanded);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+void CheckRibbonCreation(TComponent*& AOwner, TClass AClass) {
+  const String name = AClass->ClassName;
+  if (!GdiPlusLoaded()) throw Exception(Format("%s requires the Microsoft GDI+ library to be installed", {name}));
+  if (!AOwner && Application) AOwner = Application->MainForm();
+  if (!dynamic_cast<TCustomForm*>(AOwner)) throw Exception(Format("%s should have TCustomForm as its Owner", {name}));
+  for (Integer i = 0; i < AOwner->ComponentCount(); ++i)
+    if (dynamic_cast<TdxCustomRibbon*>(AOwner->Components(i)))
+      throw Exception(Format("There should be only one %s instance on the form", {name}));
+}
+
+TdxBar* FindBarByName(TdxBarManager* AManager, const String& AName) {
+  if (!AManager || AName.empty()) return nullptr;
+  for (Integer i = 0; i < AManager->Bars()->Count(); ++i) {
+    TdxBar* bar = AManager->Bars()->GetBar(i);
+    if (SameText(bar->Name(), AName)) return bar;
+  }
+  return nullptr;
+}
+
+void MoveBarToDockControl(TdxBar* ABar, TdxDockControl* ADockControl) {
+  if (!ABar || ABar->DockControl() == ADockControl) return;
+  const bool loading = ABar->ComponentState().Contains(csLoading);
+  const bool visible = ABar->Visible();
+  if (!loading) ABar->SetVisible(false);
+  try {
+    ABar->SetDockControl(ADockControl);
+  } catch (...) {
+    if (!loading) ABar->SetVisible(visible);
+    throw;
+  }
+  if (!loading) ABar->SetVisible(visible);
+}
+
+void UndockBar(TdxBar* ABar) {
+  if (!ABar || IsComponentDestroying(ABar)) return;
+  const bool visible = ABar->Visible();
+  ABar->SetVisible(false);
+  ABar->SetDockControl(nullptr);
+  ABar->SetDockedDockingStyle(dsNone);
+  ABar->SetDockingStyle(dsNone);
+  ABar->SetVisible(visible);
+}
+
+void RedrawControl(TWinControl* AControl, bool AAllChildren, bool ANow) {
+  if (!AControl || !AControl->HandleAllocated() || !AControl->Visible()) return;
+  AControl->Invalidate();
+  UINT flags = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME;
+  if (AAllChildren) flags |= RDW_ALLCHILDREN;
+  if (ANow) flags |= RDW_UPDATENOW | RDW_ERASENOW;
+  RedrawWindow(AControl->Handle(), nullptr, nullptr, flags);
+  if (!ANow) AControl->Update();
+}
+
+TdxCustomRibbon* FindRibbonForWindow(HWND AWnd, bool AFormSearch) {
+  TWinControl* control = FindControl(AWnd);
+  TdxCustomRibbon* ribbon = nullptr;
+  if (AFormSearch && dynamic_cast<TCustomForm*>(control)) {
+    for (Integer i = 0; i < control->ComponentCount() && !ribbon; ++i)
+      ribbon = dynamic_cast<TdxCustomRibbon*>(control->Components(i));
+  } else {
+    HWND wnd = AWnd;
+    while (wnd && !(ribbon = dynamic_cast<TdxCustomRibbon*>(control))) {
+      if (!(GetWindowLong(wnd, GWL_STYLE) & WS_CHILD)) break;
+      wnd = GetParent(wnd);
+      control = wnd ? FindControl(wnd) : nullptr;
+    }
+  }
+  if (ribbon && !ribbon->Hidden() && (ribbon->ShowTabHeaders() || ribbon->ShowTabGroups())) return ribbon;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+namespace {
+TComponent* CheckedRibbonOwner(TComponent* AOwner) {
+  CheckRibbonCreation(AOwner, TdxRibbon::StaticClass());
+  return AOwner;
+}
+}  // namespace
+
+TdxCustomRibbon::TdxCustomRibbon(TComponent* AOwner) : TcxControl(CheckedRibbonOwner(AOwner)) {
+  SetDoubleBuffered(true);
+  FPainter = CreatePainter();
+  FViewInfo.reset(CreateViewInfo());
+  FGroupsDockControlSite = CreateGroupsDockControlSite();
+  FBarPainter = CreateBarPainter();
+  FFonts = std::make_unique<TdxRibbonFonts>(this);
+  FTabs = std::make_unique<TdxRibbonTabCollection>(this);
+  SetAlign(alTop);
+  FShowTabGroups = true;
+  FShowTabHeaders = true;
+  FApplicationButton.reset(CreateApplicationButton());
+  FQuickAccessToolbar.reset(CreateQuickAccessToolbar());
+  FController.reset(CreateController());
+  FPopupMenuItems = TdxRibbonPopupMenuItems() << rpmiItems << rpmiMoreCommands << rpmiQATPosition
+                                              << rpmiQATAddRemoveItem << rpmiMinimizeRibbon;
+  FSuppressDesignerNotification = true;
+  for (Integer i = 0; i < BarSkinManager()->Count(); ++i)
+    if (auto* scheme = dynamic_cast<TdxCustomRibbonSkin*>(BarSkinManager()->Skins(i))) {
+      FColorScheme = scheme;
+      break;
+    }
+  FSuppressDesignerNotification = false;
+  FInternalItems = std::make_unique<TComponentList>();
+}
+
+TdxCustomRibbon::~TdxCustomRibbon() {
+  FInternalItems.reset();
+  FController.reset();
+  RemoveLayoutHandlers();
+  SetBarManager(nullptr);
+  FQuickAccessToolbar.reset();
+  FApplicationButton.reset();
+  FActiveTab = nullptr;
+  FTabs.reset();
+  FViewInfo.reset();
+  FFonts.reset();
+  FreePainters();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update and layout
+
+void TdxCustomRibbon::BeginUpdate() { ++FLockCount; }
+
+void TdxCustomRibbon::EndUpdate() {
+  if (--FLockCount == 0 && !IsDestroying()) {
+    Changed();
+    RedrawFormFrame();
+  }
+}
+
+void TdxCustomRibbon::CancelUpdate() { --FLockCount; }
+
+bool TdxCustomRibbon::IsLayoutLocked() const {
+  if (FLockCount > 0 || IsLoading() || ComponentState().Contains(csDestroying)) return true;
+  if (!HandleAllocated()) return true;
+  for (TWinControl* p = Parent(); p; p = p->Parent())
+    if (!p->HandleAllocated()) return true;
+  return false;
+}
+
+void TdxCustomRibbon::Changed() {
+  if (IsLayoutLocked()) return;
+  if (FController) FController->ResetHint();
+  UpdateCaptionAreaHeight();
+  TRect r;
+  ContentAreaRect(r);
+  FViewInfo->Calculate(r);
+  Invalidate();
+}
+
+void TdxCustomRibbon::FullInvalidate() {
+  if (IsDestroying() || !HandleAllocated() || !Visible()) return;
+  if (FQuickAccessToolbar) FQuickAccessToolbar->UpdateLayout();
+  if (FActiveTab) FActiveTab->RecalculateGroups();
+  RedrawFormFrame();
+  InvalidateGroupsSite();
+  Invalidate();
+}
+
+void TdxCustomRibbon::RecalculateBars() {
+  if (!HasBarManager()) return;
+  FBarManager->BeginUpdate();
+  try {
+    for (Integer i = 0; i < FBarManager->Bars()->Count(); ++i)
+      if (TdxBarControl* control = FBarManager->Bars()->GetBar(i)->GetBarControl()) control->RebuildBar();
+  } catch (...) {
+    FBarManager->EndUpdate();
+    throw;
+  }
+  FBarManager->EndUpdate();
+}
+
+void TdxCustomRibbon::SchemeChanged() {
+  TCustomForm* form = ParentForm();
+  const bool redrawOff = form && form->HandleAllocated() && form->Visible();
+  if (redrawOff) SendMessage(form->Handle(), WM_SETREDRAW, 0, 0);
+  auto finish = [&] {
+    FSchemeChangeHandlers.InvokeHandlers(this, nullptr);
+    if (redrawOff) {
+      SendMessage(form->Handle(), WM_SETREDRAW, 1, 0);
+      RedrawControl(form, true, false);
+    }
+  };
+  try {
+    FFonts->UpdateFonts();
+    RecalculateBars();
+    Changed();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TdxCustomRibbon::SetRedraw(bool AOn) {
+  if (!HandleAllocated() || !Visible()) return;
+  SendMessage(Handle(), WM_SETREDRAW, AOn ? 1 : 0, 0);
+  if (AOn) FullInvalidate();
+}
+
+void TdxCustomRibbon::RedrawFormFrame() {
+  if (FSupportNonClientDrawing) RedrawControl(ParentForm(), false, false);
+}
+
+void TdxCustomRibbon::UpdateQuickAccessToolbarVisibility() {
+  if (FActiveTab) FActiveTab->UpdateDockControl();
+  Changed();
+  RedrawFormFrame();
+}
+
+void TdxCustomRibbon::UpdateNonClientDrawing() { UpdateQuickAccessToolbarVisibility(); }
+
+void TdxCustomRibbon::UpdateCaptionAreaHeight() {
+  // Only a ribbon form draws a caption; this program has none.
+  if (!FSupportNonClientDrawing || !ParentForm()) return;
+  Integer h = std::max(GetSystemMetrics(SM_CYCAPTION) - 1, GetSystemMetrics(SM_CYSIZE)) + 6;
+  h = std::max(h, 2 * std::abs(FFonts->GetCaptionFont(1)->Height()));
+  h = std::max(h, 2 * std::abs(FFonts->GetCaptionFont(0)->Height()));
+  FCaptionAreaHeight = h;
+}
+
+void TdxCustomRibbon::UpdateDocumentNameFromMDIChild() {}
+
+void TdxCustomRibbon::CheckHiddenState() {
+  if (FViewInfo->IsFormTooSmall() == FHidden) return;
+  TCustomForm* form = ParentForm();
+  if (!FHidden && form && form->HandleAllocated()) {
+    Changed();
+    form->Invalidate();
+    HDC dc = GetWindowDC(form->Handle());
+    SendMessage(form->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseDC(form->Handle(), dc);
+  } else {
+    Changed();
+  }
+}
+
+void TdxCustomRibbon::RedrawNow() {
+  if (HandleAllocated() && Visible())
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASENOW | RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Metrics
+
+Integer TdxCustomRibbon::GroupHeight() const {
+  TRect m{};
+  const_cast<TdxCustomRibbon*>(this)->PartMargins(1, m);
+  return ContentHeight() + m.top + m.bottom;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tabs
+
+void TdxCustomRibbon::SetActiveTab(TdxRibbonTab* ATab) {
+  if (ATab == FActiveTab || IsDestroying()) return;
+  if (!InDesignMode()) {
+    if (HasBarManager()) CloseActiveBarMenus();
+    if (!DoTabChanging(ATab)) return;
+  }
+  CloseTabGroupsPopup();
+  if (FActiveTab) FActiveTab->Deactivate();
+  FActiveTab = ATab;
+  TWinControl* site = FGroupsDockControlSite;
+  const bool siteWindow = site && site->HandleAllocated();
+  if (siteWindow) SendMessage(site->Handle(), WM_SETREDRAW, 0, 0);
+  auto finish = [&] {
+    Changed();
+    if (siteWindow) {
+      SendMessage(site->Handle(), WM_SETREDRAW, 1, 0);
+      RedrawControl(site, true, false);
+    }
+  };
+  try {
+    if (FActiveTab) FActiveTab->Activate();
+    Changed();
+    DoTabChanged();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  NotifyDesignerModified();
+}
+
+void TdxCustomRibbon::TabAdded(TdxRibbonTab* ATab) {
+  ATab->SetRibbon(this);
+  if (!FActiveTab) SetActiveTab(ATab);
+  Changed();
+}
+
+void TdxCustomRibbon::TabRemoving(TdxRibbonTab* ATab) {
+  ATab->SetRibbon(nullptr);
+  if (ATab == FActiveTab) ActivateNearestTab(ATab);
+  Changed();
+}
+
+void TdxCustomRibbon::ActivateNearestTab(TdxRibbonTab* ATab) {
+  const bool saved = FSuppressDesignerNotification;
+  if (ATab->IsDestroying()) FSuppressDesignerNotification = true;
+  TdxRibbonTab* nearest = FindNearestVisibleTab(ATab);
+  // The tab being left may already be out of the collection: drop it first so the change
+  // never lands back on it.
+  if (nearest == nullptr && FActiveTab == ATab && (ATab->IsDestroying() || !ATab->Visible())) {
+    FActiveTab = nullptr;
+    Changed();
+    DoTabChanged();
+  } else {
+    SetActiveTab(nearest);
+  }
+  FSuppressDesignerNotification = saved;
+}
+
+TdxRibbonTab* TdxCustomRibbon::FindNearestVisibleTab(TdxRibbonTab* ATab) const {
+  const Integer count = FTabs->Count();
+  Integer start = ATab->IsDestroying() || ATab->Collection() != FTabs.get() ? ATab->SavedIndex()
+                                                                           : FTabs->IndexOf(ATab);
+  if (start < 0) start = 0;
+  for (Integer i = start; i < count; ++i) {
+    TdxRibbonTab* t = FTabs->Items(i);
+    if (t != ATab && t->Visible() && !t->IsDestroying()) return t;
+  }
+  for (Integer i = std::min(start, count) - 1; i >= 0; --i) {
+    TdxRibbonTab* t = FTabs->Items(i);
+    if (t != ATab && t->Visible() && !t->IsDestroying()) return t;
+  }
+  return nullptr;
+}
+
+Integer TdxCustomRibbon::VisibleTabCount() const {
+  Integer n = 0;
+  for (Integer i = 0; i < FTabs->Count(); ++i) n += FTabs->Items(i)->Visible() ? 1 : 0;
+  return n;
+}
+
+TdxRibbonTab* TdxCustomRibbon::VisibleTab(Integer Index) const {
+  for (Integer i = 0; i < FTabs->Count(); ++i)
+    if (FTabs->Items(i)->Visible() && Index-- == 0) return FTabs->Items(i);
+  return nullptr;
+}
+
+TClass TdxCustomRibbon::TabClass() const { return TdxRibbonTab::StaticClass(); }
+
+// ---------------------------------------------------------------------------------------------
+// Queries and states
+
+bool TdxCustomRibbon::HasBarManager() const { return FBarManager && !FBarManager->IsDestroying(); }
+
+bool TdxCustomRibbon::IsQuickAccessToolbarShown() const {
+  return FQuickAccessToolbar && FQuickAccessToolbar->Visible() && FQuickAccessToolbar->Toolbar();
+}
+
+TCustomForm* TdxCustomRibbon::ParentForm() const {
+  auto* form = dynamic_cast<TCustomForm*>(Owner());
+  return form && !IsComponentDestroying(form) ? form : nullptr;
+}
+
+void TdxCustomRibbon::SetHotObject(TObject* Value) {
+  if (FHotObject == Value) return;
+  FHotObject = Value;
+  InvalidateRectIfHandle(FViewInfo->GetTabsBounds(), false);
+}
+
+void TdxCustomRibbon::SetApplicationButtonState(Byte Value) {
+  if (FApplicationButtonState == Value) return;
+  FApplicationButtonState = Value;
+  InvalidateRectIfHandle(FViewInfo->ApplicationButtonBounds(), false);
+}
+
+bool TdxCustomRibbon::ShowApplicationMenu() {
+  if (IsApplicationMenuShown()) return false;
+  FApplicationButtonHeld = true;
+  SetApplicationButtonState(2);
+  bool handled = false;
+  if (FOnApplicationMenuClick.Assigned()) FOnApplicationMenuClick(this, handled);
+  // The application menu comes with the ribbon's periphery; until then no menu can be bound.
+  FApplicationButtonHeld = false;
+  if (handled) return false;
+  SetApplicationButtonState(0);
+  return false;
+}
+
+// The tab groups popup comes with the ribbon's periphery: a click that would open it does nothing.
+void TdxCustomRibbon::ShowTabGroupsPopup() {}
+void TdxCustomRibbon::CloseTabGroupsPopup() {}
+bool TdxCustomRibbon::IsTabGroupsPopupOpen() const { return false; }
+
+bool TdxCustomRibbon::AreGroupsShown() const { return !FHidden && (FShowTabGroups || IsTabGroupsPopupOpen()); }
+
+bool TdxCustomRibbon::CanScrollTabsByWheel() const {
+  if (!AreGroupsShown() || IsTabGroupsPopupOpen()) return false;
+  TCustomdxBarControl* active = GetActiveBarControl();
+  // A drop-down or popup of a bar is open: the wheel belongs to it.
+  return active == nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+void TdxCustomRibbon::SetBarManager(TdxBarManager* Value) {
+  if (Value == FBarManager) return;
+  TdxBarManager* locked = nullptr;
+  if (HasBarManager()) {
+    FBarManager->SystemFontHandlers().RemoveHandler(TcxEventHandler(this, &TdxCustomRibbon::SystemFontChanged));
+    FBarManager->RemoveFreeNotification(this);
+    RemoveLayoutHandlers();
+    if (!Value) {
+      locked = FBarManager;
+      locked->BeginUpdate();
+    }
+  }
+  FBarManager = Value;
+  if (FBarManager) {
+    FBarManager->SystemFontHandlers().AddHandler(TcxEventHandler(this, &TdxCustomRibbon::SystemFontChanged));
+    FBarManager->FreeNotification(this);
+    FFonts->UpdateFonts();
+    AddLayoutHandlers();
+  }
+  auto finish = [&] {
+    if (locked) locked->EndUpdate();
+  };
+  try {
+    if (FTabs) FTabs->BindBarManager(FBarManager);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  Changed();
+}
+
+void TdxCustomRibbon::SystemFontChanged(TObject* Sender, void* EventArgs) {
+  (void)Sender, (void)EventArgs;
+  DoFontChanged();
+}
+
+String TdxCustomRibbon::ColorSchemeName() const { return FColorScheme ? FColorScheme->Name() : String(); }
+
+void TdxCustomRibbon::SetColorSchemeName(const String& Value) {
+  auto* scheme = dynamic_cast<TdxCustomRibbonSkin*>(BarSkinManager()->FindSkin(Value));
+  if (scheme && scheme != FColorScheme) {
+    SetColorScheme(scheme);
+    NotifyDesignerModified();
+  }
+}
+
+void TdxCustomRibbon::SetColorScheme(TdxCustomRibbonSkin* Value) {
+  FColorScheme = Value;
+  SchemeChanged();
+}
+
+void TdxCustomRibbon::SetDocumentName(const String& Value) {
+  if (FDocumentName == Value) return;
+  FDocumentName = Value;
+  Changed();
+}
+
+void TdxCustomRibbon::SetHelpButtonScreenTip(TdxBarScreenTip* Value) {
+  if (FHelpButtonScreenTip == Value) return;
+  if (FHelpButtonScreenTip) FHelpButtonScreenTip->RemoveFreeNotification(this);
+  FHelpButtonScreenTip = Value;
+  if (FHelpButtonScreenTip) FHelpButtonScreenTip->FreeNotification(this);
+}
+
+void TdxCustomRibbon::SetPopupMenuItems(TdxRibbonPopupMenuItems Value) {
+  if (FPopupMenuItems == Value) return;
+  FPopupMenuItems = Value;
+  Changed();
+}
+
+void TdxCustomRibbon::SetShowTabGroups(bool Value) {
+  if (FShowTabGroups == Value) return;
+  FShowTabGroups = Value;
+  CloseTabGroupsPopup();
+  if (!Value && FActiveTab) FActiveTab->UpdateDockControl();
+  Changed();
+  if (Value && FActiveTab) FActiveTab->Activate();
+}
+
+void TdxCustomRibbon::SetShowTabHeaders(bool Value) {
+  if (FShowTabHeaders == Value) return;
+  FShowTabHeaders = Value;
+  CloseTabGroupsPopup();
+  Changed();
+  RedrawWithChildren();
+}
+
+void TdxCustomRibbon::SetSupportNonClientDrawing(bool Value) {
+  if (FSupportNonClientDrawing == Value) return;
+  FSupportNonClientDrawing = Value;
+  CloseTabGroupsPopup();
+  UpdateNonClientDrawing();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout storage
+
+String TdxCustomRibbon::LayoutSectionName(const String& ABaseName) const {
+  String name = Name();
+  for (TComponent* owner = Owner(); owner && !owner->Name().empty(); owner = owner->Owner())
+    name = owner->Name() + "_" + name;
+  return ABaseName + name;
+}
+
+void TdxCustomRibbon::AddLayoutHandlers() {
+  if (!HasBarManager() || FLayoutHandlersAdded) return;
+  FBarManager->LayoutReadHandlers().AddHandler(TcxEventHandler(this, &TdxCustomRibbon::ReadLayout));
+  FBarManager->LayoutWrittenHandlers().AddHandler(TcxEventHandler(this, &TdxCustomRibbon::WriteLayout));
+  FLayoutHandlersAdded = true;
+}
+
+void TdxCustomRibbon::RemoveLayoutHandlers() {
+  if (!FBarManager || !FLayoutHandlersAdded) return;
+  FBarManager->LayoutReadHandlers().RemoveHandler(TcxEventHandler(this, &TdxCustomRibbon::ReadLayout));
+  FBarManager->LayoutWrittenHandlers().RemoveHandler(TcxEventHandler(this, &TdxCustomRibbon::WriteLayout));
+  FLayoutHandlersAdded = false;
+}
+
+void TdxCustomRibbon::ReadLayout(TObject* Sender, void* EventArgs) {
+  (void)Sender;
+  auto* data = static_cast<TdxBarIniFileEventData*>(EventArgs);
+  const String section = LayoutSectionName(data->BaseName);
+  if (!data->IniFile->SectionExists(section)) return;
+  // The store is outside input: a position other than the two known ones is ignored.
+  const Integer position = data->IniFile->ReadInteger(section, "QuickAccessToolbarPosition", 0);
+  if (position == qtpAboveRibbon || position == qtpBelowRibbon)
+    FQuickAccessToolbar->SetPosition(static_cast<TdxQuickAccessToolbarPosition>(position));
+  SetShowTabGroups(data->IniFile->ReadBool(section, "ShowTabGroups", true));
+}
+
+void TdxCustomRibbon::WriteLayout(TObject* Sender, void* EventArgs) {
+  (void)Sender;
+  auto* data = static_cast<TdxBarIniFileEventData*>(EventArgs);
+  const String section = LayoutSectionName(data->BaseName);
+  data->IniFile->WriteInteger(section, "QuickAccessToolbarPosition", Integer(FQuickAccessToolbar->Position()));
+  data->IniFile->WriteBool(section, "ShowTabGroups", FShowTabGroups);
+}
+
+void TdxCustomRibbon::ExecutePopupMenuItem(TObject* Sender) {
+  auto* item = dynamic_cast<TComponent*>(Sender);
+  if (!item) return;
+  switch (item->Tag()) {
+    case 1: DoMoreCommandsExecute(); break;
+    case 2:
+      FQuickAccessToolbar->SetPosition(FQuickAccessToolbar->Position() == qtpAboveRibbon ? qtpBelowRibbon
+                                                                                         : qtpAboveRibbon);
+      break;
+    case 4: SetShowTabGroups(!FShowTabGroups); break;
+    default: break;
+  }
+}
+
+// The bars' customizing menus come later: the ribbon shows no context menu of its own yet.
+void TdxCustomRibbon::ShowCustomizePopup() {}
+
+// ---------------------------------------------------------------------------------------------
+// Event slots
+
+void TdxCustomRibbon::DoHelpButtonClick() {
+  if (FOnHelpButtonClick.Assigned()) FOnHelpButtonClick(this);
+}
+
+bool TdxCustomRibbon::DoHideMinimizedByClick(Cardinal AWnd, TShiftState AShift, const TPoint& APos) {
+  bool allow = true;
+  if (FOnHideMinimizedByClick.Assigned()) FOnHideMinimizedByClick(this, AWnd, AShift, APos, allow);
+  return allow;
+}
+
+bool TdxCustomRibbon::DoTabChanging(TdxRibbonTab* ANewTab) {
+  bool allow = true;
+  if (FOnTabChanging.Assigned()) FOnTabChanging(this, ANewTab, allow);
+  return allow;
+}
+
+void TdxCustomRibbon::DoTabChanged() {
+  if (FOnTabChanged.Assigned()) FOnTabChanged(this);
+}
+
+void TdxCustomRibbon::DoTabGroupCollapsed(TdxRibbonTab* ATab, TdxRibbonTabGroup* AGroup) {
+  if (FOnTabGroupCollapsed.Assigned()) FOnTabGroupCollapsed(this, ATab, AGroup);
+}
+
+void TdxCustomRibbon::DoTabGroupExpanded(TdxRibbonTab* ATab, TdxRibbonTabGroup* AGroup) {
+  if (FOnTabGroupExpanded.Assigned()) FOnTabGroupExpanded(this, ATab, AGroup);
+}
+
+void TdxCustomRibbon::DoMoreCommandsExecute() {
+  if (FOnMoreCommandsExecute.Assigned()) FOnMoreCommandsExecute(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Slots that create the parts
+
+TdxRibbonApplicationButton* TdxCustomRibbon::CreateApplicationButton() { return new TdxRibbonApplicationButton(this); }
+TdxRibbonController* TdxCustomRibbon::CreateController() { return new TdxRibbonController(this); }
+TdxRibbonQuickAccessToolbar* TdxCustomRibbon::CreateQuickAccessToolbar() { return new TdxRibbonQuickAccessToolbar(this); }
+TdxRibbonViewInfo* TdxCustomRibbon::CreateViewInfo() { return new TdxRibbonViewInfo(this); }
+
+// ---------------------------------------------------------------------------------------------
+// Platform overrides
+
+void TdxCustomRibbon::Loaded() {
+  BeginUpdate();
+  try {
+    FTabs->BindBarManager(FBarManager);
+    TcxControl::Loaded();
+    for (Integer i = 0; i < FTabs->Count(); ++i) FTabs->Items(i)->Loaded();
+    if (FActiveTab) FActiveTab->Activate();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TdxCustomRibbon::ReadState(TReader& Reader) {
+  if (!FTabsCleared) {
+    FTabsCleared = true;
+    FTabs->FreeAllItems();
+  }
+  TcxControl::ReadState(Reader);
+}
+
+void TdxCustomRibbon::SetName(const String& NewName) { TcxControl::SetName(NewName); }
+
+void TdxCustomRibbon::SetParent(TWinControl* AParent) {
+  TWinControl* parent = AParent ? ::GetParentForm(AParent) : nullptr;
+  if (AParent && !parent) parent = AParent;
+  TcxControl::SetParent(parent);
+  SetTop(0);
+  if (FSupportNonClientDrawing && !IsLoading() && Parent()) UpdateNonClientDrawing();
+}
+
+bool TdxCustomRibbon::CanResize(Integer& NewWidth, Integer& NewHeight) {
+  const bool result = TcxControl::CanResize(NewWidth, NewHeight);
+  if (FViewInfo) NewHeight = FViewInfo->CalculateRibbonHeight();
+  return result;
+}
+
+void TdxCustomRibbon::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (Integer i = 0; i < FTabs->Count(); ++i)
+    if (FTabs->Items(i)->Owner() == Root) Proc(FTabs->Items(i));
+}
+
+void TdxCustomRibbon::NotifyDesignerModified() {
+  if (!FSuppressDesignerNotification) TcxControl::NotifyDesignerModified();
+}
+
+void TdxCustomRibbon::HandleLookAndFeelChange(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
+  TcxControl::HandleLookAndFeelChange(Sender, AChangedValues);
+  SchemeChanged();
+}
+
+void TdxCustomRibbon::AfterBoundsChange() {
+  TcxControl::AfterBoundsChange();
+  Changed();
+}
+
+void TdxCustomRibbon::ResetMouseState() {
+  TcxControl::ResetMouseState();
+  if (FController) FController->CancelMode();
+}
+
+void TdxCustomRibbon::DoFontChanged() {
+  TcxControl::DoFontChanged();
+  if (!FFonts) return;
+  FFonts->UpdateFonts();
+  for (Integer i = 0; i < FTabs->Count(); ++i) FTabs->Items(i)->RefreshBarFonts();
+  Changed();
+}
+
+bool TdxCustomRibbon::DesignHitAccepted(Integer X, Integer Y, TShiftState Shift) {
+  if (TcxControl::DesignHitAccepted(X, Y, Shift)) return true;
+  TdxRibbonHitInfo info;
+  FViewInfo->HitTest(X, Y, info);
+  return info.Kind == dxRibbonHit::Tab;
+}
+
+void TdxCustomRibbon::DoMouseLeave(TControl* AControl) {
+  TcxControl::DoMouseLeave(AControl);
+  if (FController) FController->MouseLeave();
+}
+
+void TdxCustomRibbon::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FBarManager) SetBarManager(nullptr);
+  if (IsDestroying()) return;
+  if (AComponent == FHelpButtonScreenTip) FHelpButtonScreenTip = nullptr;
+  if (FApplicationButton && AComponent == FApplicationButton->ScreenTip()) FApplicationButton->SetScreenTip(nullptr);
+  if (FQuickAccessToolbar && AComponent == FQuickAccessToolbar->Toolbar()) FQuickAccessToolbar->SetToolbar(nullptr);
+}
+
+void TdxCustomRibbon::Paint() {
+  TcxControl::Paint();
+  FViewInfo->Paint(Canvas());
+}
+
+void TdxCustomRibbon::KeyDown(Word& Key, TShiftState Shift) {
+  FController->KeyDown(Key, Shift);
+  TcxControl::KeyDown(Key, Shift);
+}
+
+void TdxCustomRibbon::KeyPress(char& Key) {
+  FController->KeyPress(Key);
+  TcxControl::KeyPress(Key);
+}
+
+void TdxCustomRibbon::KeyUp(Word& Key, TShiftState Shift) {
+  FController->KeyUp(Key, Shift);
+  TcxControl::KeyUp(Key, Shift);
+}
+
+void TdxCustomRibbon::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxControl::MouseDown(Button, Shift, X, Y);
+  FController->MouseDown(Button, Shift, X, Y);
+}
+
+void TdxCustomRibbon::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxControl::MouseMove(Shift, X, Y);
+  FController->MouseMove(Shift, X, Y);
+}
+
+void TdxCustomRibbon::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxControl::MouseUp(Button, Shift, X, Y);
+  FController->MouseUp(Button, Shift, X, Y);
+}
+
+bool TdxCustomRibbon::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  if (TcxControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  return WheelDelta < 0 ? FController->MouseWheelDown(Shift, MousePos) : FController->MouseWheelUp(Shift, MousePos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unit start-up and shutdown
+
+namespace {
+Integer GRibbonUnitCount = 0;
+}  // namespace
+
+void InitializedxRibbon() {
+  if (GRibbonUnitCount++ > 0) return;
+  RegisterClasses({TdxRibbon::StaticClass(), TdxRibbonTab::StaticClass()});
+}
+
+void FinalizedxRibbon() {
+  if (GRibbonUnitCount == 0 || --GRibbonUnitCount > 0) return;
+  UnRegisterClasses({TdxRibbonTab::StaticClass(), TdxRibbon::StaticClass()});
+}

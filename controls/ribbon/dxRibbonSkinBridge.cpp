@@ -1,0 +1,60 @@
+// The skin the bar painters inside the ribbon draw through: numbered parts answered by the
+// ribbon's colour scheme.
+#include "dxRibbon.h"
+
+void TdxCustomRibbon::DrawPart(HDC DC, const TRect& R, Integer PartID, Integer State) {
+  (void)DC, (void)R, (void)PartID, (void)State;
+}
+
+void TdxCustomRibbon::DrawPartText(HDC DC, const String& Text, const TRect& R, Integer PartID, Integer State) {
+  (void)State;
+  if (PartID != 1) return;
+  // A group's caption: centred, one pixel below the band's centre.
+  const Integer oldMode = SetBkMode(DC, TRANSPARENT);
+  TFont* font = FFonts->GetGroupHeaderFont();
+  HGDIOBJ oldFont = SelectObject(DC, font->Handle());
+  const COLORREF oldColor = SetTextColor(DC, ColorToRGB(font->Color()));
+  TRect r{R.left, R.top + 1, R.right, R.bottom + 1};
+  DrawText(DC, Text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  SetTextColor(DC, oldColor);
+  SelectObject(DC, oldFont);
+  SetBkMode(DC, oldMode == 0 ? OPAQUE : oldMode);
+}
+
+void TdxCustomRibbon::PartTextRect(const TRect& R, Integer PartID, TRect& TextRect) {
+  if (PartID != 1) {
+    TextRect = TRect{};
+    return;
+  }
+  TRect m{};
+  PartMargins(1, m);
+  TextRect = TRect{R.left + m.left, 0, R.right - m.right, R.bottom - 3};
+  TextRect.top = TextRect.bottom - GroupCaptionHeight();
+}
+
+void TdxCustomRibbon::PartMargins(Integer PartID, TRect& Margins) {
+  switch (PartID) {
+    case 1: Margins = TRect{2, 2, 3, GroupCaptionHeight() + 4}; break;
+    case 3:
+    case 520: Margins = TRect{3, 3, 3, 3}; break;
+    case 1000: Margins = TRect{2, 2, 2, 2}; break;
+    case 1001: Margins = TRect{7, 4, 7, 11}; break;
+    default: Margins = TRect{0, 0, 0, 0}; break;
+  }
+}
+
+// An empty name makes the skinned painter draw from parts.
+void TdxCustomRibbon::SkinName(String& Name) { Name.clear(); }
+
+TColor TdxCustomRibbon::PartColor(Integer PartID, Integer State) {
+  (void)PartID, (void)State;
+  return TColor(0x20000000);
+}
+
+Integer TdxCustomRibbon::PartMetric(Integer PartID) {
+  switch (PartID) {
+    case 1: return 2;
+    case 460: return 3;
+    default: return 0;
+  }
+}

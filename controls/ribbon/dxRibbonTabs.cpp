@@ -1,0 +1,401 @@
+// Tabs and their groups: which toolbar a group may hold, how the binding is streamed and what
+// happens when a toolbar goes.
+#include "dxRibbon.h"
+
+#include "Streaming.h"
+
+VC_IMPLEMENT_CLASS(TdxRibbonTabGroup) {
+  c.Property("CanCollapse", &TdxRibbonTabGroup::CanCollapse, &TdxRibbonTabGroup::SetCanCollapse).Default(true);
+  c.Property("ToolBar", &TdxRibbonTabGroup::ToolBar, &TdxRibbonTabGroup::SetToolBar).Stored(false);
+}
+
+VC_IMPLEMENT_CLASS(TdxRibbonTabGroups) {}
+
+VC_IMPLEMENT_CLASS(TdxRibbonTab) {
+  c.Property("Active", &TdxRibbonTab::Active, &TdxRibbonTab::SetActive).Default(false);
+  c.Property("Caption", &TdxRibbonTab::Caption, &TdxRibbonTab::SetCaption);
+  c.Property("Groups", &TdxRibbonTab::Groups, &TdxRibbonTab::SetGroups);
+  c.Property("KeyTip", &TdxRibbonTab::KeyTip, &TdxRibbonTab::SetKeyTip);
+  c.Property("Visible", &TdxRibbonTab::Visible, &TdxRibbonTab::SetVisible).Default(true);
+}
+
+VC_IMPLEMENT_CLASS(TdxRibbonTabCollection) {}
+
+// ---------------------------------------------------------------------------------------------
+// Group
+
+TdxRibbonTabGroup::TdxRibbonTabGroup(TCollection* Collection) : TCollectionItem(Collection) {}
+
+TdxRibbonTabGroup::~TdxRibbonTabGroup() {
+  // The collection may already be gone from under a group freed on its own.
+  ReleaseToolbar();
+}
+
+TdxRibbonTab* TdxRibbonTabGroup::Tab() const {
+  auto* groups = dynamic_cast<TdxRibbonTabGroups*>(Collection());
+  return groups ? groups->Tab() : nullptr;
+}
+
+TdxCustomRibbon* TdxRibbonTabGroup::Ribbon() const {
+  TdxRibbonTab* tab = Tab();
+  return tab ? tab->Ribbon() : nullptr;
+}
+
+TdxBar* TdxRibbonTabGroup::ToolBar() const { return FToolBar; }
+
+void TdxRibbonTabGroup::SetCanCollapse(bool Value) {
+  if (FCanCollapse == Value) return;
+  FCanCollapse = Value;
+  if (FToolBar)
+    if (TdxBarControl* control = FToolBar->GetBarControl()) control->RebuildBar();
+}
+
+void TdxRibbonTabGroup::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TdxRibbonTabGroup*>(Source);
+  if (!source) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  SetCanCollapse(source->CanCollapse());
+  SetToolBar(source->ToolBar());
+}
+
+void TdxRibbonTabGroup::ReleaseToolbar() {
+  if (!FToolBar) return;
+  TdxBar* bar = FToolBar;
+  TdxRibbonTab* tab = Tab();
+  TdxCustomRibbon* ribbon = Ribbon();
+  if (ribbon && ribbon->Tabs() && !ribbon->IsDestroying()) {
+    TdxRibbonTabCollection* tabs = ribbon->Tabs();
+    for (Integer i = 0; i < tabs->Count(); ++i) {
+      TdxRibbonTab* other = tabs->Items(i);
+      if (other == tab || other->IsDestroying()) continue;
+      for (Integer j = 0; j < other->Groups()->Count(); ++j)
+        if (other->Groups()->Items(j)->ToolBar() == bar) {
+          other->Groups()->Items(j)->DockToolbar(bar);
+          return;
+        }
+    }
+  }
+  if (!ribbon || !ribbon->IsDestroying()) UndockBar(bar);
+}
+
+void TdxRibbonTabGroup::SetToolBar(TdxBar* Value) {
+  TdxCustomRibbon* ribbon = Ribbon();
+  if (Value && (!ribbon || Value->GetBarManager() != ribbon->BarManager())) return;
+  if (Value == FToolBar) return;
+  if (!Value) {
+    ReleaseToolbar();
+    if (ribbon && ribbon->QuickAccessToolbar()) ribbon->QuickAccessToolbar()->ReleaseGroupButton(FToolBar, true);
+    FToolBar = nullptr;
+    delete this;
+    return;
+  }
+  // Checked before the old toolbar is let go, so a refused value leaves the group as it was.
+  if (ribbon->QuickAccessToolbar() && ribbon->QuickAccessToolbar()->Toolbar() == Value)
+    throw EdxRibbonException("This toolbar is already used as the QuickAccessToolbar");
+  for (Integer i = 0; i < Collection()->Count(); ++i) {
+    auto* other = static_cast<TdxRibbonTabGroup*>(Collection()->Items(i));
+    if (other != this && other->ToolBar() == Value)
+      throw EdxRibbonException("At least one group in this tab already contains this toolbar");
+  }
+  ReleaseToolbar();
+  if (FToolBar && ribbon->QuickAccessToolbar()) ribbon->QuickAccessToolbar()->ReleaseGroupButton(FToolBar, true);
+  FToolBar = Value;
+  if (TdxRibbonTab* tab = Tab()) Value->FreeNotification(tab);
+  DockToolbar(Value);
+  if (auto* groups = dynamic_cast<TdxRibbonTabGroups*>(Collection())) groups->Tab()->Ribbon()->Changed();
+}
+
+void TdxRibbonTabGroup::DockToolbar(TdxBar* ABar) {
+  TdxRibbonTab* tab = Tab();
+  if (!tab || !ABar) return;
+  if (!tab->Active())
+    for (Integer i = 0; tab->Ribbon() && i < tab->Ribbon()->Tabs()->Count(); ++i) {
+      TdxRibbonTab* other = tab->Ribbon()->Tabs()->Items(i);
+      if (other != tab && other->Active() && other->DockControl() && ABar->DockControl() == other->DockControl()) return;
+    }
+  MoveBarToDockControl(ABar, tab->DockControl());
+}
+
+void TdxRibbonTabGroup::ResolveLoadedToolbar() {
+  if (FLoadedToolbarName.empty()) return;
+  const String name = FLoadedToolbarName;
+  FLoadedToolbarName.clear();
+  TdxCustomRibbon* ribbon = Ribbon();
+  // A name no toolbar has leaves the group empty.
+  if (TdxBar* bar = ribbon ? FindBarByName(ribbon->BarManager(), name) : nullptr) SetToolBar(bar);
+}
+
+void TdxRibbonTabGroup::DefineProperties(TFiler& Filer) {
+  TCollectionItem::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "ToolbarName", [this](TReader& r) { ReadToolbarName(r); }, [this](TWriter& w) { WriteToolbarName(w); },
+      FToolBar != nullptr);
+}
+
+void TdxRibbonTabGroup::ReadToolbarName(TReader& Reader) { FLoadedToolbarName = Reader.ReadString(); }
+
+void TdxRibbonTabGroup::WriteToolbarName(TWriter& Writer) { Writer.WriteString(FToolBar ? FToolBar->Name() : String()); }
+
+// ---------------------------------------------------------------------------------------------
+// Group collection
+
+TdxRibbonTabGroups::TdxRibbonTabGroups(TdxRibbonTab* ATab)
+    : TCollection(TdxRibbonTabGroup::StaticClass()), FTab(ATab) {}
+
+TPersistent* TdxRibbonTabGroups::GetOwner() const { return FTab; }
+
+void TdxRibbonTabGroups::Notify(TCollectionItem* Item, TCollectionNotification Action) {
+  TCollection::Notify(Item, Action);
+  if (FTab->Ribbon()) FTab->Ribbon()->Changed();
+}
+
+void TdxRibbonTabGroups::Update(TCollectionItem* Item) {
+  (void)Item;
+  if (!FTab->Ribbon()) return;
+  FTab->Ribbon()->Changed();
+  if (FTab->Active() && FTab->DockControl()) FTab->DockControl()->Rearrange();
+}
+
+void TdxRibbonTabGroups::ResolveLoadedToolbars() {
+  for (Integer i = Count() - 1; i >= 0; --i)
+    if (i < Count()) Items(i)->ResolveLoadedToolbar();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tab
+
+TdxRibbonTab::TdxRibbonTab(TComponent* AOwner)
+    : TcxComponentCollectionItem(AOwner), FGroups(std::make_unique<TdxRibbonTabGroups>(this)) {
+  FDockControl = CreateDockControl();
+  if (FDockControl) {
+    FDockControl->SetVisible(false);
+    FDockControl->SetAllowDocking(false);
+  }
+}
+
+TdxRibbonTab::~TdxRibbonTab() {
+  FSavedIndex = Collection() ? Collection()->IndexOf(this) : -1;
+  FGroups.reset();
+  delete FDockControl;
+  FDockControl = nullptr;
+  if (Collection()) Collection()->RemoveItem(this);
+}
+
+TcxComponentCollection* TdxRibbonTab::CollectionOfParent(TComponent* AParent) {
+  auto* ribbon = dynamic_cast<TdxCustomRibbon*>(AParent);
+  return ribbon ? ribbon->Tabs() : nullptr;
+}
+
+String TdxRibbonTab::ItemDisplayName() const { return Format("%s - '%s'", {Name(), FCaption}); }
+
+bool TdxRibbonTab::Active() const { return FRibbon && FRibbon->ActiveTab() == this; }
+
+void TdxRibbonTab::SetActive(bool Value) {
+  if (Value && FRibbon) FRibbon->SetActiveTab(this);
+}
+
+void TdxRibbonTab::SetCaption(const String& Value) {
+  if (FCaption == Value) return;
+  FCaption = Value;
+  if (FRibbon) FRibbon->Changed();
+}
+
+void TdxRibbonTab::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  if (FRibbon) {
+    if (!Value && Active()) FRibbon->ActivateNearestTab(this);
+    FRibbon->Changed();
+  }
+}
+
+Integer TdxRibbonTab::VisibleIndex() const {
+  if (!FVisible || !FRibbon) return -1;
+  Integer index = 0;
+  for (Integer i = 0; i < FRibbon->Tabs()->Count(); ++i) {
+    TdxRibbonTab* t = FRibbon->Tabs()->Items(i);
+    if (t == this) return index;
+    if (t->Visible()) ++index;
+  }
+  return -1;
+}
+
+void TdxRibbonTab::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TdxRibbonTab*>(Source);
+  if (!source) {
+    TcxComponentCollectionItem::Assign(Source);
+    return;
+  }
+  if (FRibbon) FRibbon->BeginUpdate();
+  try {
+    SetActive(source->Active());
+    SetCaption(source->Caption());
+    FGroups->Assign(source->Groups());
+    SetKeyTip(source->KeyTip());
+    SetVisible(source->Visible());
+  } catch (...) {
+    if (FRibbon) FRibbon->EndUpdate();
+    throw;
+  }
+  if (FRibbon) FRibbon->EndUpdate();
+}
+
+void TdxRibbonTab::SetName(const String& NewName) {
+  // The caption follows the name while they are the same.
+  const bool follow = !ComponentState().Contains(csLoading) && Name() == FCaption &&
+                      !(Owner() && Owner()->ComponentState().Contains(csLoading));
+  TcxComponentCollectionItem::SetName(NewName);
+  if (follow) SetCaption(NewName);
+}
+
+void TdxRibbonTab::Loaded() {
+  TcxComponentCollectionItem::Loaded();
+  FGroups->ResolveLoadedToolbars();
+}
+
+void TdxRibbonTab::SetRibbon(TdxCustomRibbon* Value) {
+  if (FRibbon == Value) return;
+  FRibbon = Value;
+  if (FRibbon && FDockControl) {
+    FDockControl->SetBarManager(FRibbon->BarManager());
+    FDockControl->SetParent(FRibbon->GroupsDockControlSite());
+  }
+}
+
+void TdxRibbonTab::BindBarManager(TdxBarManager* AManager) {
+  if (FDockControl) FDockControl->SetBarManager(AManager);
+  for (Integer i = 0; i < FGroups->Count(); ++i)
+    if (TdxBar* bar = FGroups->Items(i)->ToolBar()) FGroups->Items(i)->DockToolbar(bar);
+}
+
+void TdxRibbonTab::MakeVisible() {
+  SetVisible(true);
+  if (FRibbon) FRibbon->ViewInfo()->TabsViewInfo()->MakeTabVisible(this);
+}
+
+void TdxRibbonTab::Activate() {
+  MakeVisible();
+  if (FRibbon && FRibbon->ShowTabGroups()) {
+    UpdateDockControl();
+    DockToolbars();
+    if (FDockControl) FDockControl->SetVisible(true);
+  } else {
+    // Without shown groups they go to the groups popup, which comes later.
+    DockToolbars();
+  }
+}
+
+void TdxRibbonTab::Deactivate() {
+  if (!IsDestroying() && FDockControl) FDockControl->SetVisible(false);
+}
+
+void TdxRibbonTab::GroupsAreaBounds(TRect& R) {
+  TcxControl* site = FRibbon ? FRibbon->GroupsDockControlSite() : nullptr;
+  R = site ? TRect{0, 0, site->Width(), site->Height()} : TRect{};
+  if (!FRibbon) return;
+  const TRect m = FRibbon->ViewInfo()->GetGroupsAreaMargins();
+  R.left += m.left;
+  R.top += m.top;
+  R.right -= m.right;
+  R.bottom -= m.bottom;
+}
+
+void TdxRibbonTab::DockToolbars() {
+  for (Integer i = 0; i < FGroups->Count(); ++i) {
+    TdxBar* bar = FGroups->Items(i)->ToolBar();
+    if (bar && bar->DockControl() != FDockControl) MoveBarToDockControl(bar, FDockControl);
+  }
+}
+
+bool TdxRibbonTab::IsDockControlVisible() const { return FDockControl && FDockControl->Visible(); }
+
+void TdxRibbonTab::UpdateDockControl() {
+  if (!FRibbon || FRibbon->IsLayoutLocked() || !FDockControl) return;
+  const bool show = FVisible && !FRibbon->Hidden() && FRibbon->ShowTabGroups() && Active();
+  FDockControl->SetVisible(show);
+  if (show) {
+    TRect r;
+    GroupsAreaBounds(r);
+    CalculateDockControl(r);
+    UpdateDockControlBounds();
+  }
+}
+
+void TdxRibbonTab::UpdateDockControlBounds() {
+  if (!FRibbon || FRibbon->IsLayoutLocked() || !FDockControl) return;
+  TRect r;
+  GroupsAreaBounds(r);
+  FDockControl->SetBoundsRect(r);
+}
+
+void TdxRibbonTab::RefreshBarFonts() {
+  if (!FDockControl) return;
+  for (Integer i = 0; i < FDockControl->GetRowCount(); ++i) {
+    TdxDockRow* row = FDockControl->GetRow(i);
+    for (Integer j = 0; j < row->GetColCount(); ++j)
+      if (TdxBarControl* control = row->GetCol(j)->BarControl())
+        if (control->HandleAllocated()) control->Perform(CM_FONTCHANGED, 0, 0);
+  }
+}
+
+void TdxRibbonTab::InvalidateHeader() {
+  if (!FRibbon) return;
+  if (TdxRibbonTabViewInfo* info = FRibbon->ViewInfo()->TabsViewInfo()->FindItem(this))
+    FRibbon->InvalidateRectIfHandle(info->Bounds(), false);
+  if (FRibbon->GroupsDockControlSite()) FRibbon->GroupsDockControlSite()->Invalidate();
+}
+
+bool TdxRibbonTab::IsHot() const { return FRibbon && FRibbon->HotObject() == this; }
+
+void TdxRibbonTab::ScrollGroups(bool Forward) { (void)Forward; }
+
+void TdxRibbonTab::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxComponentCollectionItem::Notification(AComponent, Operation);
+  if (Operation != opRemove || IsDestroying() || !FGroups || (FRibbon && FRibbon->IsDestroying())) return;
+  for (Integer i = FGroups->Count() - 1; i >= 0; --i)
+    if (i < FGroups->Count() && FGroups->Items(i)->ToolBar() == AComponent) FGroups->Items(i)->SetToolBar(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tab collection
+
+TdxRibbonTabCollection::TdxRibbonTabCollection(TdxCustomRibbon* ARibbon)
+    : TcxComponentCollection(ARibbon, TdxRibbonTab::StaticClass()), FRibbon(ARibbon) {}
+
+TdxRibbonTabCollection::~TdxRibbonTabCollection() {
+  for (Integer i = Count() - 1; i >= 0; --i) delete Items(i);
+}
+
+TdxRibbonTab* TdxRibbonTabCollection::Add() { return static_cast<TdxRibbonTab*>(AddNewItem()); }
+
+void TdxRibbonTabCollection::BindBarManager(TdxBarManager* AManager) {
+  for (Integer i = 0; i < Count(); ++i) Items(i)->BindBarManager(AManager);
+}
+
+void TdxRibbonTabCollection::NotifyItemAction(TcxComponentCollectionItem* AItem,
+                                              TcxComponentCollectionNotification AAction) {
+  auto* tab = static_cast<TdxRibbonTab*>(AItem);
+  if (AAction == caItemAdded) FRibbon->TabAdded(tab);
+  if (AAction == caItemExtracted) FRibbon->TabRemoving(tab);
+  TcxComponentCollection::NotifyItemAction(AItem, AAction);
+}
+
+void TdxRibbonTabCollection::ApplyChange(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) {
+  TcxComponentCollection::ApplyChange(AItem, AAction);
+  if (!AItem && !FRibbon->IsLayoutLocked()) FRibbon->Changed();
+}
+
+void TdxRibbonTabCollection::NameNewItem(TcxComponentCollectionItem* AItem) {
+  // The ribbon's name, "Tab" and the first free number.
+  const TComponent* owner = AItem->Owner();
+  const String base = FRibbon->Name() + "Tab";
+  for (Integer n = 1;; ++n) {
+    const String name = base + IntToStr(n);
+    if (!owner || !owner->FindComponent(name)) {
+      AItem->SetName(name);
+      return;
+    }
+  }
+}

@@ -1,0 +1,341 @@
+// The ribbon's layout: the rectangles of its areas, its height, hit tests and the order its own
+// parts are painted in.
+#include "dxRibbon.h"
+
+namespace {
+
+Integer ScaleToScreen(Integer Value) { return MulDiv(Value, Screen ? Screen->PixelsPerInch() : 96, 96); }
+
+}  // namespace
+
+TdxRibbonViewInfo::TdxRibbonViewInfo(TdxCustomRibbon* ARibbon)
+    : FRibbon(ARibbon), FTabsViewInfo(std::make_unique<TdxRibbonTabsViewInfo>(this)) {}
+
+TdxRibbonViewInfo::~TdxRibbonViewInfo() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Visibility
+
+bool TdxRibbonViewInfo::IsRibbonUsable(bool IgnoreHidden) const {
+  return FRibbon->HasBarManager() && (IgnoreHidden || !FRibbon->Hidden());
+}
+
+bool TdxRibbonViewInfo::HasTabHeaders(bool IgnoreHidden) const {
+  return (IgnoreHidden || !FRibbon->Hidden()) && FRibbon->ShowTabHeaders();
+}
+
+bool TdxRibbonViewInfo::HasQuickAccessToolbar(bool IgnoreHidden) const {
+  TdxRibbonQuickAccessToolbar* toolbar = FRibbon->QuickAccessToolbar();
+  return IsRibbonUsable(IgnoreHidden) && toolbar && toolbar->Visible() && toolbar->Toolbar() &&
+         toolbar->Toolbar()->Visible();
+}
+
+bool TdxRibbonViewInfo::IsQuickAccessToolbarBelow() const {
+  return FRibbon->QuickAccessToolbar() && FRibbon->QuickAccessToolbar()->Position() == qtpBelowRibbon;
+}
+
+bool TdxRibbonViewInfo::HasTabGroups(bool IgnoreHidden) const {
+  return IsRibbonUsable(IgnoreHidden) && (FRibbon->ShowTabGroups() || FRibbon->IsTabGroupsPopupOpen()) &&
+         FTabsViewInfo->Count() > 0;
+}
+
+bool TdxRibbonViewInfo::HasApplicationButton(bool IgnoreHidden) const {
+  return (IgnoreHidden || !FRibbon->Hidden()) && FRibbon->ApplicationButton()->Visible() &&
+         HasTabHeaders(IgnoreHidden) &&
+         (FHasCaption || (HasQuickAccessToolbar(IgnoreHidden) && !IsQuickAccessToolbarBelow()));
+}
+
+bool TdxRibbonViewInfo::IsQuickAccessToolbarInCaption(bool IgnoreHidden) const {
+  return FHasCaption && !IsQuickAccessToolbarBelow() && HasQuickAccessToolbar(IgnoreHidden);
+}
+
+bool TdxRibbonViewInfo::IsQuickAccessToolbarOnGlass() const { return FUsesGlass && IsQuickAccessToolbarInCaption(); }
+
+bool TdxRibbonViewInfo::HasHelpButton() const {
+  return !FRibbon->Hidden() && HasTabHeaders() && FRibbon->OnHelpButtonClick().Assigned();
+}
+
+// There is no MDI frame in this program: no maximized child ever asks for its buttons.
+bool TdxRibbonViewInfo::HasMDIButtons() const { return false; }
+
+bool TdxRibbonViewInfo::IsFormTooSmall() const {
+  if (FRibbon->InDesignMode()) return false;
+  TCustomForm* form = FRibbon->ParentForm();
+  if (!form) return false;
+  if (form->HandleAllocated() && IsIconic(form->Handle())) return true;
+  return form->Width() < 300 || form->Height() < 250;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calculation
+
+void TdxRibbonViewInfo::Calculate(const TRect& ABounds) {
+  FBounds = ABounds;
+  // Only a ribbon form draws a caption, and this program has none.
+  FHasCaption = false;
+  FUsesGlass = false;
+  FRibbon->Fonts()->UpdateFonts();
+  CalculateApplicationButton();
+  CalculateQuickAccessToolbar();
+  CalculateCaption();
+  const bool hide = IsFormTooSmall();
+  if (hide == FRibbon->Hidden()) {
+    FTabsViewInfo->Rebuild();
+    CalculateGroupsArea();
+    CalculateMDIButtons();
+    CalculateHelpButton();
+    CalculateTabs();
+    UpdateRibbonHeight();
+    return;
+  }
+  FRibbon->SetHidden(hide);
+  Calculate(ABounds);
+  if (FRibbon->Hidden() && FRibbon->ActiveTab()) FRibbon->ActiveTab()->UpdateDockControl();
+}
+
+void TdxRibbonViewInfo::CalculateApplicationButton() {
+  if (HasApplicationButton()) {
+    const Integer size = ScaleToScreen(42);
+    FApplicationButtonBounds = TRect{0, 0, size + ScaleToScreen(4) + ScaleToScreen(4), size + ScaleToScreen(10)};
+    const Integer dx = (FApplicationButtonBounds.right - size) / 2;
+    const Integer dy = (FApplicationButtonBounds.bottom - size) / 2;
+    FApplicationButtonFace = TRect{dx, dy, dx + size, dy + size};
+  } else {
+    FApplicationButtonBounds = FApplicationButtonFace = TRect{};
+  }
+}
+
+TSize TdxRibbonViewInfo::GetQuickAccessToolbarSize() {
+  // The toolbar's bar control measures itself once the quick access side exists.
+  return TSize{0, 0};
+}
+
+Integer TdxRibbonViewInfo::GetQuickAccessToolbarOverlap() const { return HasApplicationButton() ? 14 : 0; }
+
+TRect TdxRibbonViewInfo::GetQuickAccessToolbarMargins() const {
+  if (IsQuickAccessToolbarBelow()) return TRect{2, 2, 2, 2};
+  TRect m{GetQuickAccessToolbarOverlap() + 1, 0, 0, 0};
+  if (FToolbarSize.cx != 0 && FRibbon->PopupMenuItems() == TdxRibbonPopupMenuItems())
+    m.right = (((FToolbarSize.cy + 2) / 2) | 1) + 12;
+  if (FHasCaption) {
+    const Integer d = GetCaptionHeight() - FToolbarSize.cy;
+    m.bottom = d / 2;
+    m.top = d - m.bottom;
+  } else {
+    m.top = 4;
+    m.bottom = 5;
+  }
+  return m;
+}
+
+Integer TdxRibbonViewInfo::GetQuickAccessToolbarMaxWidth() const {
+  Integer right = FBounds.right, left = 0;
+  if (!IsQuickAccessToolbarBelow() && HasApplicationButton())
+    left = FApplicationButtonBounds.right - GetQuickAccessToolbarOverlap();
+  return std::max(right - left, 0);
+}
+
+TRect TdxRibbonViewInfo::GetQuickAccessToolbarBounds() const {
+  const TRect m = GetQuickAccessToolbarMargins();
+  Integer left, top, width;
+  if (IsQuickAccessToolbarBelow()) {
+    left = FBounds.left;
+    top = GetCaptionHeight() + GetTabRowHeight() + GetGroupsAreaHeight(false) - (GetTabRowHeight() > 0 ? 1 : 0);
+    width = FBounds.right;
+  } else {
+    left = HasApplicationButton() ? FApplicationButtonBounds.right - GetQuickAccessToolbarOverlap()
+                                  : FBounds.left + 2;
+    top = 0;
+    width = FToolbarSize.cx + m.left + m.right;
+  }
+  const Integer height = FToolbarSize.cy + m.top + m.bottom;
+  return TRect{left, top, left + width, top + height};
+}
+
+TRect TdxRibbonViewInfo::GetQuickAccessToolbarDockBounds() const {
+  const TRect m = GetQuickAccessToolbarMargins();
+  TRect r{FToolbarBounds.left + m.left, FToolbarBounds.top + m.top, 0, FToolbarBounds.bottom - m.bottom};
+  r.right = r.left + FToolbarSize.cx;
+  return r;
+}
+
+void TdxRibbonViewInfo::CalculateQuickAccessToolbar() {
+  if (HasQuickAccessToolbar()) {
+    FToolbarSize = GetQuickAccessToolbarSize();
+    FToolbarBounds = GetQuickAccessToolbarBounds();
+  } else {
+    FToolbarBounds = TRect{};
+  }
+  if (TdxBarDockControl* dock = FRibbon->QuickAccessToolbar()->DockControl()) {
+    dock->SetVisible(HasQuickAccessToolbar());
+    if (dock->Visible()) dock->SetBoundsRect(GetQuickAccessToolbarDockBounds());
+  }
+}
+
+void TdxRibbonViewInfo::CalculateCaption() { FCaptionTextBounds = TRect{}; }
+
+Integer TdxRibbonViewInfo::GetTopOffset() const {
+  if (FHasCaption) return GetCaptionHeight();
+  if (HasQuickAccessToolbar() && !IsQuickAccessToolbarBelow()) return FToolbarBounds.bottom;
+  return 0;
+}
+
+Integer TdxRibbonViewInfo::GetTabRowHeight() const {
+  if (!HasTabHeaders()) return 0;
+  return std::abs(FRibbon->Fonts()->TabHeader()->Height()) * 2 + 2;
+}
+
+Integer TdxRibbonViewInfo::GetScrollButtonWidth() const { return std::abs(FRibbon->Fonts()->TabHeader()->Height()) + 2; }
+
+TRect TdxRibbonViewInfo::GetTabsBounds() const {
+  TRect r = FBounds;
+  r.left = std::max<Integer>(FApplicationButtonBounds.right, 8);
+  if (!IsEmptyRect(FHelpButtonBounds))
+    r.right = FHelpButtonBounds.left - 1;
+  else if (!IsEmptyRect(FMDIButtonBounds[0]))
+    r.right = FMDIButtonBounds[0].left - 1;
+  else
+    r.right = FBounds.right - 6;
+  r.bottom = r.top + GetTabRowHeight();
+  const Integer offset = GetTopOffset();
+  r.top += offset;
+  r.bottom += offset;
+  return r;
+}
+
+void TdxRibbonViewInfo::CalculateTabs() {
+  if (GetTabRowHeight() > 0 && FTabsViewInfo->Count() > 0) FTabsViewInfo->Calculate(GetTabsBounds());
+}
+
+TRect TdxRibbonViewInfo::ButtonStrip() const {
+  TRect r = FBounds;
+  r.bottom = r.top + GetTabRowHeight() - 2;
+  const Integer offset = GetTopOffset();
+  r.top += offset;
+  r.bottom += offset;
+  r.left = r.right - (r.bottom - r.top);
+  return r;
+}
+
+void TdxRibbonViewInfo::CalculateMDIButtons() {
+  for (TRect& r : FMDIButtonBounds) r = TRect{};
+  if (!HasMDIButtons()) return;
+  TRect r = ButtonStrip();
+  for (Integer i = 2; i >= 0; --i) {
+    FMDIButtonBounds[i] = r;
+    const Integer w = r.right - r.left;
+    r.left -= w;
+    r.right -= w;
+  }
+}
+
+void TdxRibbonViewInfo::CalculateHelpButton() {
+  FHelpButtonBounds = TRect{};
+  if (!HasHelpButton()) return;
+  TRect r = ButtonStrip();
+  if (HasMDIButtons()) r.right = FMDIButtonBounds[0].left;
+  r.left = r.right - (r.bottom - r.top);
+  FHelpButtonBounds = r;
+}
+
+Integer TdxRibbonViewInfo::GetGroupsAreaHeight(bool IgnoreVisibility) const {
+  if (!IgnoreVisibility && !HasTabGroups()) return 0;
+  const TRect m = GetGroupsAreaMargins();
+  return FRibbon->GroupHeight() + m.top + m.bottom;
+}
+
+TRect TdxRibbonViewInfo::GetGroupsAreaBounds() const {
+  TRect r = FBounds;
+  r.top = FBounds.top + GetTopOffset() + GetTabRowHeight() - (GetTabRowHeight() > 0 ? 1 : 0);
+  r.bottom = r.top + GetGroupsAreaHeight(false);
+  return r;
+}
+
+TRect TdxRibbonViewInfo::GetGroupsAreaContentBounds() const {
+  const TRect m = GetGroupsAreaMargins();
+  return TRect{m.left, m.top, (FGroupsAreaBounds.right - FGroupsAreaBounds.left) - m.right,
+               (FGroupsAreaBounds.bottom - FGroupsAreaBounds.top) - m.bottom};
+}
+
+void TdxRibbonViewInfo::CalculateGroupsArea() {
+  if (HasTabGroups() && !FRibbon->IsTabGroupsPopupOpen()) {
+    FGroupsAreaBounds = GetGroupsAreaBounds();
+    FGroupsAreaContentBounds = GetGroupsAreaContentBounds();
+  } else {
+    FGroupsAreaBounds = FGroupsAreaContentBounds = TRect{};
+  }
+  if (FRibbon->IsTabGroupsPopupOpen()) return;
+  if (TcxControl* site = FRibbon->GroupsDockControlSite()) site->SetBoundsRect(FGroupsAreaBounds);
+  if (HasTabGroups())
+    for (Integer i = 0; i < FRibbon->Tabs()->Count(); ++i) FRibbon->Tabs()->Items(i)->UpdateDockControl();
+}
+
+Integer TdxRibbonViewInfo::CalculateRibbonHeight() {
+  Integer h;
+  if (HasQuickAccessToolbar() && IsQuickAccessToolbarBelow() && !FRibbon->IsTabGroupsPopupOpen())
+    h = FToolbarBounds.bottom;
+  else if (!HasTabGroups() || FRibbon->IsTabGroupsPopupOpen())
+    h = GetTopOffset() + GetTabRowHeight() + 1;
+  else
+    h = FGroupsAreaBounds.bottom;
+  FDesignPlaceholder = h < 8 && FRibbon->InDesignMode();
+  return FDesignPlaceholder ? 24 : h;
+}
+
+void TdxRibbonViewInfo::UpdateRibbonHeight() {
+  const Integer h = FRibbon->Hidden() && !FRibbon->InDesignMode() ? GetCaptionHeight() : CalculateRibbonHeight();
+  if (FRibbon->Height() != h) FRibbon->SetHeight(h);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hit tests and states
+
+void TdxRibbonViewInfo::HitTest(Integer X, Integer Y, TdxRibbonHitInfo& AHitInfo) {
+  AHitInfo = TdxRibbonHitInfo{};
+  if (HasMDIButtons())
+    for (Integer i = 0; i < 3; ++i)
+      if (IsXYInRect(FMDIButtonBounds[i], X, Y)) {
+        AHitInfo.Kind = Byte(dxRibbonHit::MDIMinimize + i);
+        return;
+      }
+  if (HasHelpButton() && IsXYInRect(FHelpButtonBounds, X, Y)) {
+    AHitInfo.Kind = dxRibbonHit::HelpButton;
+    return;
+  }
+  if (GetTabRowHeight() > 0 && FTabsViewInfo->HitTest(X, Y, AHitInfo)) return;
+  FRibbon->GroupsSiteHitTest(X, Y, AHitInfo);
+  if (AHitInfo.Kind != dxRibbonHit::None) return;
+  if (HasApplicationButton() && IsXYInRect(FApplicationButtonFace, X, Y)) AHitInfo.Kind = dxRibbonHit::ApplicationButton;
+}
+
+TdxRibbonTab* TdxRibbonViewInfo::TabAt(Integer X, Integer Y) {
+  for (Integer i = 0; i < FTabsViewInfo->Count(); ++i)
+    if (IsXYInRect(FTabsViewInfo->Items(i)->Bounds(), X, Y)) return FTabsViewInfo->Items(i)->Tab();
+  return nullptr;
+}
+
+Byte TdxRibbonViewInfo::GetPartState(Byte APart) const {
+  TdxRibbonController* controller = FRibbon->Controller();
+  if (!controller || controller->HotKind() != APart) return 0;
+  if (controller->PressedKind() == APart) return 2;
+  return controller->PressedKind() >= 2 ? 0 : 1;
+}
+
+Byte TdxRibbonViewInfo::GetApplicationButtonState() const { return FRibbon->ApplicationButtonState(); }
+
+String TdxRibbonViewInfo::GetCaptionText() const { return FRibbon->DocumentName(); }
+
+void TdxRibbonViewInfo::InvalidateHelpButton() { FRibbon->InvalidateRectIfHandle(FHelpButtonBounds, false); }
+
+void TdxRibbonViewInfo::InvalidateMDIButtons() {
+  FRibbon->InvalidateRectIfHandle(TRect{FMDIButtonBounds[0].left, FMDIButtonBounds[0].top, FMDIButtonBounds[2].right,
+                                        FMDIButtonBounds[2].bottom},
+                                  false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting: the painter draws each part through the colour scheme once the painting side is in.
+
+void TdxRibbonViewInfo::Paint(TcxCanvas* ACanvas) {
+  if (GetTabRowHeight() > 0 && FTabsViewInfo->Count() > 0) FTabsViewInfo->Paint(ACanvas);
+}

@@ -1,0 +1,344 @@
+// The ribbon's model: creation rules, colour schemes, tab activation, fonts, which toolbar a
+// group may hold, streamed groups and the ribbon's section of the layout store.
+#include "controls/ribbon/RibbonTestUtil.h"
+#include "IniFiles.h"
+#include "Streaming.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RibbonModelTest : public TRibbonTest {};
+
+std::string RaisedText(const std::function<void()>& Action) {
+  try {
+    Action();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "<nothing raised>";
+}
+
+TEST_F(RibbonModelTest, OnlyOneRibbonPerFormAndTheOwnerMustBeAForm) {
+  NewRibbon();
+  EXPECT_EQ("There should be only one TdxRibbon instance on the form", RaisedText([&] { new TdxRibbon(Form); }));
+  EXPECT_EQ(1, [&] {
+    Integer n = 0;
+    for (Integer i = 0; i < Form->ComponentCount(); ++i) n += dynamic_cast<TdxRibbon*>(Form->Components(i)) != nullptr;
+    return n;
+  }());
+  auto* panel = new TPanel(Form);
+  EXPECT_EQ("TdxRibbon should have TCustomForm as its Owner", RaisedText([&] { new TdxRibbon(panel); }));
+}
+
+TEST_F(RibbonModelTest, NilOwnerMeansTheMainFormAndAPanelParentMeansItsForm) {
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  ASSERT_EQ(main, Application->MainForm());
+  delete Form;
+  Form = main;
+  auto* r = new TdxRibbon(nullptr);
+  EXPECT_EQ(Form, r->Owner());
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(10, 50, 200, 200);
+  r->SetTop(40);
+  r->SetParent(panel);
+  EXPECT_EQ(Form, r->Parent());
+  EXPECT_EQ(0, r->Top());
+}
+
+TEST_F(RibbonModelTest, UnknownSchemeKeepsTheSchemeAKnownOneSwitchesAndTellsListeners) {
+  TdxRibbon* r = NewRibbon();
+  EXPECT_EQ("Blue", r->ColorSchemeName());
+  Integer told = 0;
+  struct TListener : TObject {
+    Integer* Count;
+    void Changed(TObject*, void*) { ++*Count; }
+  } listener;
+  listener.Count = &told;
+  r->SchemeChangeHandlers().AddHandler(TcxEventHandler(&listener, &TListener::Changed));
+  r->SetColorSchemeName("Green");
+  EXPECT_EQ("Blue", r->ColorSchemeName());
+  EXPECT_EQ(0, told);
+  r->SetColorSchemeName("black");
+  EXPECT_EQ("Black", r->ColorSchemeName());
+  EXPECT_EQ(1, told);
+  r->SetColorSchemeName("Black");
+  EXPECT_EQ(1, told);
+}
+
+// Tabs A B C D; the active one is hidden after some others were.
+TEST_F(RibbonModelTest, HidingTheActiveTabActivatesTheNextVisibleElseThePreviousElseNone) {
+  struct TCase {
+    const char* Hidden;  // hidden before, in order
+    Integer Active;
+    Integer Expected;    // -1: none
+  } cases[] = {
+      {"", 1, 2},      // the next one
+      {"C", 1, 3},     // the next visible one
+      {"CD", 1, 0},    // else the previous one
+      {"ACD", 1, -1},  // else none
+      {"", 3, 2},      // the last one falls back
+  };
+  for (const TCase& c : cases) {
+    TdxRibbon* r = NewRibbon();
+    TdxRibbonTab* tabs[4];
+    for (Integer i = 0; i < 4; ++i) {
+      tabs[i] = r->Tabs()->Add();
+      tabs[i]->SetCaption(String(1, char('A' + i)));
+    }
+    EXPECT_EQ(tabs[0], r->ActiveTab()) << "the first tab added becomes active";
+    tabs[c.Active]->SetActive(true);
+    for (const char* h = c.Hidden; *h; ++h) tabs[*h - 'A']->SetVisible(false);
+    tabs[c.Active]->SetVisible(false);
+    EXPECT_EQ(c.Expected < 0 ? nullptr : tabs[c.Expected], r->ActiveTab()) << c.Hidden << " " << c.Active;
+    delete r;
+  }
+}
+
+TEST_F(RibbonModelTest, TabChangingVetoKeepsTheTabAndActivatingAHiddenTabShowsIt) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonTab* a = r->Tabs()->Add();
+  TdxRibbonTab* b = r->Tabs()->Add();
+  bool allow = false;
+  Integer changed = 0;
+  struct THandler : TObject {
+    bool* Allow;
+    Integer* Changed;
+    TdxRibbonTab* Asked = nullptr;
+    void Changing(TdxCustomRibbon*, TdxRibbonTab* ANewTab, bool& Allowed) {
+      Asked = ANewTab;
+      Allowed = *Allow;
+    }
+    void TabChanged(TdxCustomRibbon*) { ++*Changed; }
+  } h;
+  h.Allow = &allow;
+  h.Changed = &changed;
+  r->SetOnTabChanging(TdxRibbonTabChangingEvent(&h, &THandler::Changing));
+  r->SetOnTabChanged(TdxRibbonEvent(&h, &THandler::TabChanged));
+  b->SetActive(true);
+  EXPECT_EQ(b, h.Asked);
+  EXPECT_EQ(a, r->ActiveTab());
+  EXPECT_EQ(0, changed);
+  allow = true;
+  b->SetVisible(false);
+  b->SetActive(true);
+  EXPECT_EQ(b, r->ActiveTab());
+  EXPECT_TRUE(b->Visible());
+  EXPECT_EQ(1, changed);
+  b->SetActive(false);  // does nothing
+  EXPECT_EQ(b, r->ActiveTab());
+}
+
+TEST_F(RibbonModelTest, NewTabsAreNamedAfterTheRibbonAndTheirCaptionFollowsTheName) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonTab* t1 = r->Tabs()->Add();
+  TdxRibbonTab* t2 = r->Tabs()->Add();
+  EXPECT_EQ("RibbonTab1", t1->Name());
+  EXPECT_EQ("RibbonTab2", t2->Name());
+  t1->SetCaption("Home");
+  t1->SetName("HomeTab");
+  EXPECT_EQ("Home", t1->Caption());
+  t2->SetCaption("RibbonTab2");
+  t2->SetName("ViewTab");
+  EXPECT_EQ("ViewTab", t2->Caption());
+  EXPECT_EQ("HomeTab - 'Home'", t1->ItemDisplayName());
+}
+
+TEST_F(RibbonModelTest, HeightCannotBeSetFromOutside) {
+  TdxRibbon* r = NewRibbon();
+  r->Tabs()->Add();
+  Form->Show();
+  Pump();
+  const Integer h = r->Height();
+  EXPECT_GT(h, 0);
+  r->SetHeight(h + 37);
+  EXPECT_EQ(h, r->Height());
+  r->SetHeight(3);
+  EXPECT_EQ(h, r->Height());
+}
+
+TEST_F(RibbonModelTest, AnAssignedFontStopsFollowingTheBarManagerUntilAssignmentsAreCleared) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonFonts* fonts = r->Fonts();
+  EXPECT_TRUE(fonts->AssignedFonts().Empty());
+  Manager->SetScaled(false);
+  Manager->Font()->SetSize(10);
+  EXPECT_EQ(10, fonts->Group()->Size());
+  fonts->Group()->SetSize(14);
+  EXPECT_EQ(TdxRibbonAssignedFonts() << afGroup, fonts->AssignedFonts());
+  Manager->Font()->SetSize(12);
+  EXPECT_EQ(14, fonts->Group()->Size());
+  EXPECT_EQ(12, fonts->TabHeader()->Size());
+  EXPECT_EQ(12, fonts->GroupHeader()->Size());
+  fonts->SetAssignedFonts(TdxRibbonAssignedFonts());
+  EXPECT_EQ(12, fonts->Group()->Size());
+  EXPECT_TRUE(fonts->AssignedFonts().Empty());
+}
+
+TEST_F(RibbonModelTest, AGroupRefusesTheQuickAccessToolbarAndASecondGroupOfTheSameToolbarKeepingItsOwn) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonTab* tab = r->Tabs()->Add();
+  TdxBar* quick = Toolbar("Quick");
+  TdxBar* file = Toolbar("File");
+  TdxBar* edit = Toolbar("Edit");
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  TdxRibbonTabGroup* g1 = tab->Groups()->Add();
+  g1->SetToolBar(file);
+  TdxRibbonTabGroup* g2 = tab->Groups()->Add();
+  g2->SetToolBar(edit);
+  edit->SetDockingStyle(dsTop);
+  struct TCase {
+    TdxBar* Value;
+    const char* Text;
+  } cases[] = {
+      {quick, "This toolbar is already used as the QuickAccessToolbar"},
+      {file, "At least one group in this tab already contains this toolbar"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(c.Text, RaisedText([&] { g2->SetToolBar(c.Value); }));
+    // Refused before the old toolbar was let go: the group still holds it, where it was.
+    EXPECT_EQ(edit, g2->ToolBar());
+    EXPECT_EQ(dsTop, edit->DockingStyle());
+  }
+  // Another tab may hold the same toolbar.
+  TdxRibbonTab* other = r->Tabs()->Add();
+  TdxRibbonTabGroup* g3 = other->Groups()->Add();
+  g3->SetToolBar(file);
+  EXPECT_EQ(file, g3->ToolBar());
+  // A toolbar of another manager is ignored without a word.
+  auto* otherForm = CreateForm<TForm>(Application);
+  auto* otherManager = new TdxBarManager(otherForm);
+  TdxBar* foreign = otherManager->AddToolbar();
+  g3->SetToolBar(foreign);
+  EXPECT_EQ(file, g3->ToolBar());
+  delete otherForm;
+}
+
+TEST_F(RibbonModelTest, NilRemovesTheGroupAndFreeingAToolbarRemovesEveryGroupOfIt) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonTab* t1 = r->Tabs()->Add();
+  TdxRibbonTab* t2 = r->Tabs()->Add();
+  TdxBar* file = Toolbar("File");
+  TdxBar* edit = Toolbar("Edit");
+  t1->Groups()->Add()->SetToolBar(file);
+  t1->Groups()->Add()->SetToolBar(edit);
+  t2->Groups()->Add()->SetToolBar(file);
+  t1->Groups()->Items(1)->SetToolBar(nullptr);
+  ASSERT_EQ(1, t1->Groups()->Count());
+  EXPECT_EQ(file, t1->Groups()->Items(0)->ToolBar());
+  delete file;
+  EXPECT_EQ(0, t1->Groups()->Count());
+  EXPECT_EQ(0, t2->Groups()->Count());
+}
+
+TEST_F(RibbonModelTest, TheQuickAccessToolbarTakesItsToolbarFromEveryGroup) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonTab* t1 = r->Tabs()->Add();
+  TdxRibbonTab* t2 = r->Tabs()->Add();
+  TdxBar* file = Toolbar("File");
+  t1->Groups()->Add()->SetToolBar(file);
+  t2->Groups()->Add()->SetToolBar(file);
+  r->QuickAccessToolbar()->SetToolbar(file);
+  EXPECT_EQ(0, t1->Groups()->Count());
+  EXPECT_EQ(0, t2->Groups()->Count());
+  EXPECT_TRUE(r->IsQuickAccessToolbarShown());
+  delete file;
+  EXPECT_EQ(nullptr, r->QuickAccessToolbar()->Toolbar());
+}
+
+const char* StreamedRibbon =
+    "object FormMain: TForm\n"
+    "  Left = 0\n"
+    "  Top = 0\n"
+    "  Width = 640\n"
+    "  Height = 400\n"
+    "  object Ribbon: TdxRibbon\n"
+    "    BarManager = Bars\n"
+    "    ColorSchemeName = 'Silver'\n"
+    "    QuickAccessToolbar.Visible = False\n"
+    "    ShowTabHeaders = False\n"
+    "    object RibbonTab1: TdxRibbonTab\n"
+    "      Active = True\n"
+    "      Caption = 'Main'\n"
+    "      Groups = <\n"
+    "        item\n"
+    "          ToolbarName = 'FileBar'\n"
+    "        end\n"
+    "        item\n"
+    "          ToolbarName = 'Nowhere'\n"
+    "        end\n"
+    "        item\n"
+    "          CanCollapse = False\n"
+    "          ToolbarName = 'HelpBar'\n"
+    "        end>\n"
+    "    end\n"
+    "  end\n"
+    "  object Bars: TdxBarManager\n"
+    "    object FileBar: TdxBar\n"
+    "      Caption = 'File'\n"
+    "      Visible = True\n"
+    "    end\n"
+    "    object HelpBar: TdxBar\n"
+    "      Caption = 'Help'\n"
+    "      Visible = True\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+TEST_F(RibbonModelTest, StreamedGroupsBindTheirToolbarsByNameAndAnUnknownNameLeavesAnEmptyGroup) {
+  delete Form;
+  Form = static_cast<TForm*>(ReadComponentFromText(StreamedRibbon, nullptr));
+  auto* r = static_cast<TdxRibbon*>(Form->FindComponent("Ribbon"));
+  ASSERT_NE(nullptr, r);
+  EXPECT_EQ("Silver", r->ColorSchemeName());
+  EXPECT_FALSE(r->ShowTabHeaders());
+  EXPECT_FALSE(r->QuickAccessToolbar()->Visible());
+  ASSERT_EQ(1, r->Tabs()->Count());
+  TdxRibbonTab* tab = r->Tabs()->Items(0);
+  EXPECT_EQ(tab, r->ActiveTab());
+  ASSERT_EQ(3, tab->Groups()->Count());
+  EXPECT_EQ(Form->FindComponent("FileBar"), tab->Groups()->Items(0)->ToolBar());
+  EXPECT_EQ(nullptr, tab->Groups()->Items(1)->ToolBar());
+  EXPECT_EQ(Form->FindComponent("HelpBar"), tab->Groups()->Items(2)->ToolBar());
+  EXPECT_FALSE(tab->Groups()->Items(2)->CanCollapse());
+
+  // Written back, the bound groups name their toolbars; read again, the same ribbon.
+  const String text = WriteComponentToText(Form);
+  EXPECT_NE(String::npos, text.find("ToolbarName = 'HelpBar'")) << text;
+  delete Form;
+  Form = static_cast<TForm*>(ReadComponentFromText(text, nullptr));
+  EXPECT_EQ(text, WriteComponentToText(Form));
+}
+
+TEST_F(RibbonModelTest, LayoutStoreRoundTripAndAStoreWithoutTheSectionChangesNothing) {
+  TdxRibbon* r = NewRibbon();
+  r->Tabs()->Add();
+  TMemIniFile ini;
+  r->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
+  r->SetShowTabGroups(false);
+  Manager->SaveToIniFileObject(&ini, "Base", 0);
+  EXPECT_EQ(1, ini.ReadInteger("BaseFormMain_Ribbon", "QuickAccessToolbarPosition", -1));
+  EXPECT_FALSE(ini.ReadBool("BaseFormMain_Ribbon", "ShowTabGroups", true));
+
+  r->QuickAccessToolbar()->SetPosition(qtpAboveRibbon);
+  r->SetShowTabGroups(true);
+  Manager->LoadFromIniFileObject(&ini, "Base", 0);
+  EXPECT_EQ(qtpBelowRibbon, r->QuickAccessToolbar()->Position());
+  EXPECT_FALSE(r->ShowTabGroups());
+
+  TMemIniFile empty;
+  Manager->LoadFromIniFileObject(&empty, "Base", 0);
+  EXPECT_EQ(qtpBelowRibbon, r->QuickAccessToolbar()->Position());
+  EXPECT_FALSE(r->ShowTabGroups());
+
+  // The store is outside input: only 0 and 1 are positions.
+  for (Integer bad : {2, -1, 255}) {
+    ini.WriteInteger("BaseFormMain_Ribbon", "QuickAccessToolbarPosition", bad);
+    Manager->LoadFromIniFileObject(&ini, "Base", 0);
+    EXPECT_EQ(qtpBelowRibbon, r->QuickAccessToolbar()->Position()) << bad;
+  }
+}
+
+}  // namespace
