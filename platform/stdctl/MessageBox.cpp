@@ -307,6 +307,14 @@ int MessageBoxButtons(HWND owner, const std::string& text, const std::string& ca
   return result;
 }
 
+std::string MessageBoxText(HWND box) {
+  using namespace stdctl_msgbox;
+  char cls[32] = {};
+  if (!box || !GetClassName(box, cls, sizeof cls) || std::strcmp(cls, kClass) != 0) return std::string();
+  const TBoxState* s = Get(box);
+  return s ? s->Text : std::string();
+}
+
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   std::vector<TMessageBoxButton> buttons;
   int cancel = 0;

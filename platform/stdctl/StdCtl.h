@@ -144,6 +144,8 @@ struct TMessageBoxButton {
 // `cancelId` what Escape and closing answer (0: they do nothing).
 int MessageBoxButtons(HWND owner, const std::string& text, const std::string& caption, UINT icon,
                       const std::vector<TMessageBoxButton>& buttons, int defaultIndex, int cancelId);
+// The text a message box shows (its caption is the window text); empty for any other window.
+std::string MessageBoxText(HWND box);
 
 // The keyboard of a dialog made of our controls, for the message loop of its modal run: Tab and
 // arrows move the focus, Enter presses the focused or default button, Escape presses the button

@@ -48,6 +48,7 @@ TEST_F(MessageBoxTest, KeysAnswerTheBox) {
 TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileTheBoxRuns) {
   bool ownerEnabled = true;
   HWND seenBox = nullptr;
+  std::string seenText, ownerText = "unread";
   // a timer looks while the box waits, then answers it with a click on its button
   SetTimer(FOwner, 1, 10, nullptr);
   Handlers()[FOwner] = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
@@ -55,6 +56,8 @@ TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileTheBoxRuns) {
     KillTimer(FOwner, 1);
     ownerEnabled = IsWindowEnabled(FOwner);
     seenBox = FindWindow("StdCtl.MessageBox", "Question");
+    seenText = MessageBoxText(seenBox);
+    ownerText = MessageBoxText(FOwner);
     HWND yes = GetDlgItem(seenBox, IDYES);
     RECT r{};
     GetWindowRect(yes, &r);
@@ -66,6 +69,8 @@ TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileTheBoxRuns) {
   EXPECT_EQ(r, IDYES);
   EXPECT_FALSE(ownerEnabled);
   EXPECT_NE(seenBox, nullptr);
+  EXPECT_EQ(seenText, "Overwrite?");
+  EXPECT_EQ(ownerText, "") << "only a message box answers its text";
   EXPECT_TRUE(IsWindowEnabled(FOwner));
 }
 

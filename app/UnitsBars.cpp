@@ -1,0 +1,26 @@
+#include "UnitsFamilies.h"
+
+#include "dxBar.h"
+#include "dxBarControls.h"
+#include "dxBarExtItems.h"
+#include "dxBarHints.h"
+#include "dxBarItemControl.h"
+#include "dxBarPainters.h"
+#include "dxRibbonSkins.h"
+
+void InitializeBarUnits() {
+  InitializeDxBar();
+  InitializeDxBarControls();
+  InitializeDxBarItems();
+  InitializeDxBarExtItems();
+  InitializeDxBarHints();
+  InitializeRibbonSchemes();
+  if (!GetClass("TdxBarLargeButton")) RegisterClass(TdxBarLargeButton::StaticClass());
+}
+
+void FinalizeBarUnits() {
+  FinalizeSkinnedPainterBrushes();
+  FinalizeBarPainters();
+  FinalizeDxBarControls();
+  FinalizeDxBar();
+}

@@ -1,0 +1,69 @@
+#include "UnitsFamilies.h"
+
+#include "cxButtons.h"
+#include "cxCheckBox.h"
+#include "cxContainer.h"
+#include "cxDataStorage.h"
+#include "cxDropDownEdit.h"
+#include "cxEdit.h"
+#include "cxEditPaintUtils.h"
+#include "cxFilterControlUtils.h"
+#include "cxFoundationUnits.h"
+#include "cxGraphics.h"
+#include "cxHyperLinkEdit.h"
+#include "cxLabel.h"
+#include "cxListView.h"
+#include "cxMaskEdit.h"
+#include "cxMemo.h"
+#include "cxProgressBar.h"
+#include "cxShellCommon.h"
+#include "cxTextEdit.h"
+#include "dxSkinsForm.h"
+#include "dxSkinsLookAndFeelPainter.h"
+#include "dxSkinsUnits.h"
+
+void InitializeEditorUnits() {
+  InitializeFoundationUnits();
+  InitializecxGraphicsImages();
+  InitializeSkinUnits();
+  InitializedxSkinsLookAndFeelPainter();
+  InitializecxEditPaintUtils();
+  InitializecxContainer();
+  InitializecxDataStorage();
+  InitializecxFilterControlUtils();
+  InitializecxEdit();
+  InitializecxTextEdit();
+  InitializecxMaskEdit();
+  InitializecxDropDownEdit();
+  InitializecxMemo();
+  InitializecxCheckBox();
+  InitializecxLabel();
+  InitializecxHyperLinkEdit();
+  InitializecxListView();
+  InitializecxProgressBar();
+  InitializecxShellCommon();
+  for (TClass c : {TcxTextEdit::StaticClass(), TcxComboBox::StaticClass(), TcxButton::StaticClass(),
+                   TdxSkinController::StaticClass(), TcxImageList::StaticClass(), TcxMemo::StaticClass()})
+    if (!GetClass(c->ClassName)) RegisterClass(c);
+}
+
+void FinalizeEditorUnits() {
+  FinalizecxShellCommon();
+  FinalizecxProgressBar();
+  FinalizecxListView();
+  FinalizecxHyperLinkEdit();
+  FinalizecxLabel();
+  FinalizecxCheckBox();
+  FinalizecxMemo();
+  FinalizecxDropDownEdit();
+  FinalizecxMaskEdit();
+  FinalizecxTextEdit();
+  FinalizecxEdit();
+  FinalizecxFilterControlUtils();
+  FinalizecxDataStorage();
+  FinalizecxContainer();
+  FinalizecxEditPaintUtils();
+  FinalizedxSkinsLookAndFeelPainter();
+  FinalizeSkinUnits();
+  FinalizeFoundationUnits();
+}
