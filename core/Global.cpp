@@ -3,6 +3,7 @@
 #include "EngineLibrary.h"
 #include "Exception.h"
 #include "GlobalFun.h"
+#include "Mask.h"
 
 String ProductFamily;
 String UpdateUrl;
@@ -75,6 +76,8 @@ void TInitGlobal::HandleException(TObject*, Exception* e) {
   else
     message = e->Message();
   ShowError(message);
+  // A typing mistake the user can mend where it was made is not worth the engine log.
+  if (dynamic_cast<EDBEditError*>(e)) return;
   ShowLog();
 }
 

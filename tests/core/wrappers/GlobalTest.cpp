@@ -1,6 +1,7 @@
 #include "FakeEngines.h"
 #include "Global.h"
 #include "GlobalFun.h"
+#include "Mask.h"
 #include "core/CoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,14 @@ TEST_F(GlobalTest, HandlerShowsTheErrorThenTheLogAndReopensIt) {
   Fake().Calls.clear();
   global.HandleUnknownException(nullptr);
   EXPECT_EQ(Fake().Calls.front(), "Box(Error: Unknow exception)");
+}
+
+TEST_F(GlobalTest, TypingMistakesShowTheirMessageWithoutTheLog) {
+  TInitGlobal global;
+  Fake().Calls.clear();
+  EDBEditError e("Invalid input time, xx:xx:xx.xxx");
+  global.HandleException(nullptr, &e);
+  EXPECT_EQ(Fake().Calls, (std::vector<std::string>{"Box(Error: Invalid input time, xx:xx:xx.xxx)"}));
 }
 
 TEST_F(GlobalTest, HandlerReopensTheLogWhenItCannotBeLoaded) {
