@@ -435,6 +435,9 @@ void InvalidateItem(TView* l, int i) {
   }
   RECT r = Bounds(l, i);
   RECT c = Client(l);
+  // a row out of view has nothing on screen to repaint: a refill of thousands of rows stays cheap
+  if (r.bottom <= c.top || r.top >= c.bottom) return;
+  if (View(l) == LVS_LIST && (r.right <= c.left || r.left >= c.right)) return;
   r.left = 0;
   r.right = c.right;
   InvalidateRect(l->Wnd, &r, TRUE);

@@ -325,6 +325,42 @@ TEST_F(ListViewTest, ScrollMovesWholeRows) {
   EXPECT_EQ(r.top, ItemRect(l, 2, LVIR_BOUNDS).top + 3 * rowH);
 }
 
+// A change repaints its row only while the row is in view, also after scrolling brings it there.
+TEST_F(ListViewTest, ChangesRepaintOnlyRowsInView) {
+  HWND l = View(LVS_REPORT, 100);
+  int per = static_cast<int>(SendMessage(l, LVM_GETCOUNTPERPAGE, 0, 0));
+  auto dirty = [&] {
+    RECT u{};
+    return GetUpdateRect(l, &u, FALSE) != 0;
+  };
+  struct {
+    const char* what;
+    int row;
+    bool repaints;
+  } cases[] = {{"below the view", 80, false}, {"first row", 0, true}, {"last visible row", per - 1, true}};
+  for (auto& c : cases) {
+    ValidateRect(l, nullptr);
+    LVITEM it{};
+    it.iSubItem = 1;
+    std::string t = "changed";
+    it.pszText = t.data();
+    SendMessage(l, LVM_SETITEMTEXT, static_cast<WPARAM>(c.row), reinterpret_cast<LPARAM>(&it));
+    SendMessage(l, LVM_UPDATE, static_cast<WPARAM>(c.row), 0);
+    EXPECT_EQ(dirty(), c.repaints) << c.what;
+  }
+  ValidateRect(l, nullptr);
+  Add(l, 100, "appended", 1);
+  LVITEM sel{};
+  sel.stateMask = sel.state = LVIS_SELECTED;
+  SendMessage(l, LVM_SETITEMSTATE, 100, reinterpret_cast<LPARAM>(&sel));
+  EXPECT_FALSE(dirty()) << "appended below the view";
+  // scrolled to the end, the same row is in view and repaints
+  SendMessage(l, LVM_ENSUREVISIBLE, 100, FALSE);
+  ValidateRect(l, nullptr);
+  SendMessage(l, LVM_UPDATE, 100, 0);
+  EXPECT_TRUE(dirty());
+}
+
 TEST_F(ListViewTest, OwnerDataAsksOnlyForVisibleRows) {
   HWND l = View(LVS_REPORT | LVS_OWNERDATA, 0, 2);
   SendMessage(l, LVM_SETITEMCOUNT, 100000, 0);
