@@ -285,3 +285,107 @@ TEST_F(NonClient, ScrollBarsLieBesideACustomClientArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// A child window with a band of its own at the bottom, kept out of its client area, that still
+// takes the mouse as client area; the band is drawn through the window DC. Its class takes no
+// double clicks.
+class NonClientBand : public TUserTest {
+public:
+  static LRESULT BandProc(HWND h, UINT m, WPARAM wp, LPARAM lp) { return Proc(h, m, wp, lp); }
+  HWND CreateBandChild(HWND parent, int x, int y, int w, int hgt) {
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSEX wc{};
+      wc.cbSize = sizeof(wc);
+      wc.lpfnWndProc = &NonClientBand::BandProc;
+      wc.lpszClassName = "BandChild";
+      RegisterClassEx(&wc);
+      registered = true;
+    }
+    NextHandler() = [this](HWND w, UINT m, WPARAM wp, LPARAM lp, LRESULT& r) {
+      if (m == WM_NCCALCSIZE) {
+        RECT* rc = wp ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0] : reinterpret_cast<RECT*>(lp);
+        rc->left += 2;
+        rc->top += 2;
+        rc->right -= 3;
+        rc->bottom -= 17;
+        r = 0;
+        return true;
+      }
+      if (m == WM_NCHITTEST) {
+        r = HTCLIENT;
+        return true;
+      }
+      if (m == WM_NCPAINT) {
+        NcRegions.push_back(wp);
+        HDC dc = GetWindowDC(w);
+        RECT wr;
+        GetWindowRect(w, &wr);
+        RECT band{0, wr.bottom - wr.top - 17, wr.right - wr.left, wr.bottom - wr.top};
+        if (wp != 1) {
+          // only the part of the band inside the region (screen coordinates)
+          HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+          CombineRgn(rgn, reinterpret_cast<HRGN>(wp), nullptr, RGN_COPY);
+          OffsetRgn(rgn, -wr.left, -wr.top);
+          SelectClipRgn(dc, rgn);
+          DeleteObject(rgn);
+        }
+        HBRUSH b = CreateSolidBrush(BandColor);
+        FillRect(dc, &band, b);
+        DeleteObject(b);
+        ReleaseDC(w, dc);
+        r = 0;
+        return true;
+      }
+      return false;
+    };
+    HWND h = CreateWindowEx(0, "BandChild", "", WS_CHILD | WS_VISIBLE, x, y, w, hgt, parent, nullptr, nullptr, nullptr);
+    NextHandler() = nullptr;
+    return h;
+  }
+  std::vector<WPARAM> NcRegions;
+  COLORREF BandColor = RGB(255, 0, 0);
+};
+
+TEST_F(NonClientBand, ChildBandIsNonClientYetTakesTheMouseAsClientArea) {
+  HWND top = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 120);
+  HWND band = CreateBandChild(top, 10, 10, 100, 85);
+  Pump();
+  RECT c;
+  GetClientRect(band, &c);
+  EXPECT_EQ(c, (RECT{0, 0, 95, 66}));
+  POINT o{0, 0};
+  ClientToScreen(band, &o);
+  EXPECT_EQ(o.x, 12);
+  EXPECT_EQ(o.y, 12);
+
+  // Painting the frame with 1, then with a region that only covers the band's right half.
+  RedrawWindow(band, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_FALSE(NcRegions.empty());
+  EXPECT_EQ(NcRegions.back(), 1u);
+  EXPECT_EQ(FDisplay.ScreenPixel(20, 90), 0xFF0000u);
+  BandColor = RGB(0, 0, 255);
+  HRGN half = CreateRectRgn(60, 78, 110, 95);
+  SendMessage(band, WM_NCPAINT, reinterpret_cast<WPARAM>(half), 0);
+  DeleteObject(half);
+  EXPECT_NE(NcRegions.back(), 1u);
+  EXPECT_EQ(FDisplay.ScreenPixel(70, 90), 0x0000FFu);
+  EXPECT_EQ(FDisplay.ScreenPixel(20, 90), 0xFF0000u);
+
+  // A click in the band arrives as a client click below the client area; a quick second click
+  // stays a plain click in a class without double clicks.
+  Log().clear();
+  FDisplay.Click(30, 90);
+  AdvanceClock(50);
+  FDisplay.Click(30, 90);
+  Pump();
+  auto downs = Only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK}, band);
+  ASSERT_EQ(downs.size(), 2u);
+  EXPECT_EQ(downs[0].Msg, static_cast<UINT>(WM_LBUTTONDOWN));
+  EXPECT_EQ(downs[1].Msg, static_cast<UINT>(WM_LBUTTONDOWN));
+  EXPECT_EQ(static_cast<short>(HIWORD(downs[0].LParam)), 90 - 12);
+}
+
+} // namespace
