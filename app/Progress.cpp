@@ -1,0 +1,368 @@
+// The converter window.
+#include "Progress.h"
+
+#include "Global.h"
+#include "GlobalFun.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+TFormProgress* FormProgress = nullptr;
+
+namespace {
+const char kReplaceQuestion[] = "Are you sure you want to replace the exiting file '%s'?";
+const char kCancelQuestion[] = "Cancel conversion?";
+const char kAllDone[] = "All conversion tasks have been finished!";
+
+// The same file, also when reached through links or another spelling of the path.
+bool SameFile(const String& a, const String& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  auto ca = std::filesystem::weakly_canonical(a, ec);
+  if (ec) return a == b;
+  auto cb = std::filesystem::weakly_canonical(b, ec);
+  if (ec) return a == b;
+  return ca == cb;
+}
+}  // namespace
+
+VC_IMPLEMENT_CLASS(TFormProgress) {
+  using T = TFormProgress;
+  c.Field("Panel1", &T::Panel1);
+  c.Field("ImageReview", &T::ImageReview);
+  c.Field("cxLabel1", &T::cxLabel1);
+  c.Field("lblTotal", &T::lblTotal);
+  c.Field("cxLabel3", &T::cxLabel3);
+  c.Field("lblFile", &T::lblFile);
+  c.Field("cbPreview", &T::cbPreview);
+  c.Field("pbCurr", &T::pbCurr);
+  c.Field("pbTatal", &T::pbTatal);
+  c.Field("btnPause", &T::btnPause);
+  c.Field("btnCancel", &T::btnCancel);
+  c.Field("UpdatePreview", &T::UpdatePreview);
+  c.Field("UpdateProgress", &T::UpdateProgress);
+  c.Method("FormCreate", &T::FormCreate);
+  c.Method("FormDestroy", &T::FormDestroy);
+  c.Method("FormShow", &T::FormShow);
+  c.Method("FormClose", &T::FormClose);
+  c.Method("btnPauseClick", &T::btnPauseClick);
+  c.Method("btnCancelClick", &T::btnCancelClick);
+  c.Method("UpdateProgressTimer", &T::UpdateProgressTimer);
+  c.Method("UpdatePreviewTimer", &T::UpdatePreviewTimer);
+}
+
+TFormProgress::TFormProgress(TComponent* AOwner) : TForm(AOwner) {
+  RegisterClasses({TRzPanel::StaticClass(), TImage::StaticClass(), TcxLabel::StaticClass(),
+                   TcxCheckBox::StaticClass(), TcxProgressBar::StaticClass(), TcxButton::StaticClass(),
+                   TTimer::StaticClass()});
+}
+
+TFormProgress::~TFormProgress() {
+  if (FormProgress == this) FormProgress = nullptr;
+}
+
+void TFormProgress::FormCreate(TObject*) {
+  FTasks = std::make_unique<TStringList>();
+  FSnapBuffer = nullptr;
+  FSnapSize = 0;
+}
+
+void TFormProgress::FormDestroy(TObject*) {
+  if (FTasks) FTasks->Clear();
+  FTasks.reset();
+}
+
+void TFormProgress::AddTask(const String& InputPath, TTaskInfo* Task) {
+  if (!FTasks) FTasks = std::make_unique<TStringList>();
+  FTasks->AddObject(InputPath, Task);
+}
+
+void TFormProgress::ClearTasks() {
+  if (FTasks) FTasks->Clear();
+}
+
+Integer TFormProgress::TaskCount() const { return FTasks ? FTasks->Count() : 0; }
+
+void TFormProgress::SetTimers(bool On) {
+  if (UpdateProgress) UpdateProgress->SetEnabled(On);
+  if (UpdatePreview) UpdatePreview->SetEnabled(On && !FPreviewBroken);
+}
+
+void TFormProgress::FormShow(TObject*) {
+  FPreviewBroken = false;
+  FRunning = false;
+  ConverterStateChanged(2);
+  if (ImageReview) ImageReview->Picture()->SetGraphic(nullptr);
+  if (pbCurr) pbCurr->SetPosition(0);
+  if (pbTatal) pbTatal->SetPosition(0);
+  if (lblTotal) lblTotal->SetCaption("");
+  if (lblFile) lblFile->SetCaption("");
+  FCurrent = 0;
+  if (TaskCount() == 0) {
+    ConverterStateChanged(3);
+    return;
+  }
+  RunTask(0);
+}
+
+String TFormProgress::RefuseOutput(const String& InputPath, const TTaskInfo* Task, const String& OutputPath) const {
+  const String& name = Task->DestName;
+  const String file = ExtractFileName(InputPath);
+  if (name.empty()) return "The output name of '" + file + "' is empty.";
+  if (name.find('/') != String::npos || name.find('\\') != String::npos || name.find("..") != String::npos)
+    return "The output name '" + name + "' of '" + file + "' may not contain '/', '\\' or '..'.";
+  if (SameFile(InputPath, OutputPath))
+    return "The output file of '" + file + "' would replace the file itself: choose another name or folder.";
+  return String();
+}
+
+void TFormProgress::RunTask(Integer Index) {
+  // Tasks that cannot start are over at once; the first that starts ends the loop.
+  const Integer count = TaskCount();
+  for (Integer i = Index; i < count; ++i) {
+    FCurrent = i;
+    if (TryStart(i)) return;
+    if (pbTatal) pbTatal->SetPosition(double(i + 1) * 100 / count);
+  }
+  FCurrent = std::max(Index, count);
+  Finish();
+}
+
+bool TFormProgress::TryStart(Integer Index) {
+  // Nothing may tick while the question is open or the engine is being set up.
+  SetTimers(false);
+  FRunning = false;
+  FormatDetail detail = Formats->GetCurrentDetail();
+  auto* task = dynamic_cast<TTaskInfo*>(FTasks->Objects(Index));
+  const String input = FTasks->Strings(Index);
+  if (lblTotal) lblTotal->SetCaption(Format("[%d/%d]", {Index + 1, TaskCount()}));
+  if (lblFile) lblFile->SetCaption(ExtractFileName(input));
+  if (pbCurr) pbCurr->SetPosition(0);
+  if (!task) return false;
+  const String output = FOutDir + task->DestName + "." + detail.FileExt;
+  String refusal = RefuseOutput(input, task, output);
+  if (!refusal.empty()) {
+    ShowError(refusal);
+    return false;
+  }
+  if (FileExists(output)) {
+    String text = Format(kReplaceQuestion, {ExtractFileName(output)});
+    if (Application->MessageBox(text, "Information", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return false;
+  }
+  try {
+    StartTask(input, output, detail, task);
+  } catch (...) {
+    ReportFailure();
+    return false;
+  }
+  FRunning = true;
+  SetTimers(true);
+  return true;
+}
+
+void TFormProgress::StartTask(const String& InputPath, const String& OutputPath, const FormatDetail& Detail,
+                              TTaskInfo* Task) {
+  SetTimers(false);
+  TMediaConverter* conv = MediaConverter;
+  if (Task->DvdNumber1 < 0)
+    conv->AddInputFile(InputPath);
+  else
+    conv->AddInputDVD(InputPath, Task->DvdNumber1, Task->DvdNumber2, Task->DvdNumber3);
+  conv->CreateOutput(OutputPath, Detail.OutFormat);
+  if (Detail.VCodecID > 0) {
+    Integer x, y;
+    switch (Task->AspectChoice) {
+      case 1:
+        x = Task->CropRect.right - Task->CropRect.left, y = Task->CropRect.bottom - Task->CropRect.top;
+        break;
+      case 2:
+        x = 16, y = 9;
+        break;
+      case 3:
+        x = 4, y = 3;
+        break;
+      default:
+        x = Detail.Width, y = Detail.Height;
+    }
+    conv->SetAspect(x, y);
+    conv->SetVolume(Task->Volume);
+    conv->SetBrightness(Task->Brightness);
+    conv->SetContrast(Task->Contrast);
+    conv->SetCrop(Task->CropRect);
+    // The catalog's Den holds the larger number (30000/1001 gives 333666).
+    Int64 product = Int64(Detail.FpsNum) * 10000000;
+    Int64 frameDuration = Detail.FpsDen != 0 ? Int64(std::trunc(double(product) / double(Detail.FpsDen))) : 0;
+    conv->SetVideo(Detail.VCodecID, Detail.Width, Detail.Height, frameDuration, Detail.VBitRate);
+  }
+  conv->SetAudio(Detail.ACodecID, Detail.Channels, Detail.SampleRate, Detail.ABitRate);
+  conv->SetRange(Task->TrimStart, Task->TrimEnd - Task->TrimStart);
+  conv->Run(TMediaStateEvent(this, &TFormProgress::ConverterStateChanged));
+}
+
+void TFormProgress::ConverterStateChanged(Integer State) {
+  switch (State) {
+    case 0:
+      btnPause->SetCaption("Resume");
+      btnPause->SetEnabled(true);
+      btnCancel->SetCaption("Cancel");
+      btnCancel->SetEnabled(true);
+      SetTimers(false);
+      break;
+    case 1:
+    case 2:
+      btnPause->SetCaption("Pause");
+      btnPause->SetEnabled(true);
+      btnCancel->SetCaption("Cancel");
+      btnCancel->SetEnabled(true);
+      SetTimers(true);
+      break;
+    case 3:
+      btnPause->SetCaption("Pause");
+      btnPause->SetEnabled(false);
+      btnCancel->SetCaption("Close");
+      btnCancel->SetEnabled(true);
+      SetTimers(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void TFormProgress::ReportFailure() {
+  SetTimers(false);
+  FRunning = false;
+  Application->HandleException(this);
+}
+
+void TFormProgress::TaskOver() {
+  SetTimers(false);
+  FRunning = false;
+  const Integer count = TaskCount();
+  if (count > 0 && pbTatal) pbTatal->SetPosition(double(FCurrent + 1) * 100 / count);
+  RunTask(FCurrent + 1);
+}
+
+void TFormProgress::Finish() {
+  ConverterStateChanged(3);
+  ShowInfo(kAllDone);
+}
+
+void TFormProgress::UpdateProgressTimer(TObject*) {
+  const Integer count = TaskCount();
+  if (FCurrent < 0 || FCurrent >= count) {
+    SetTimers(false);
+    return;
+  }
+  auto* task = dynamic_cast<TTaskInfo*>(FTasks->Objects(FCurrent));
+  const String input = FTasks->Strings(FCurrent);
+  bool finished = false;
+  Byte status = 0;
+  try {
+    const Int64 length = task ? task->TrimEnd - task->TrimStart : 0;
+    const Int64 done = MediaConverter->GetCurrentPosition() - (task ? task->TrimStart : 0);
+    // A task of no length shows nothing until it is over.
+    double current = length > 0 ? std::trunc(double(done * 100) / double(length)) : 0;
+    current = std::clamp(current, 0.0, 100.0);
+    pbCurr->SetPosition(current);
+    pbTatal->SetPosition(current / count + double(FCurrent) * 100 / count);
+    lblTotal->SetCaption(Format("[%d/%d]", {FCurrent + 1, count}));
+    lblFile->SetCaption(ExtractFileName(input));
+    finished = MediaConverter->WaitFor(status);
+  } catch (...) {
+    ReportFailure();
+    TaskOver();
+    return;
+  }
+  if (!finished) return;
+  SetTimers(false);
+  FRunning = false;
+  if (status != 0) {
+    // The engine gave up on this file: say which and why, then go on.
+    try {
+      throw EConvertException(ExtractFileName(input) + ": " + MediaErrorMessage(status));
+    } catch (...) {
+      ReportFailure();
+    }
+  } else {
+    pbCurr->SetPosition(100);
+  }
+  TaskOver();
+}
+
+void TFormProgress::UpdatePreviewTimer(TObject*) {
+  if (!cbPreview || !cbPreview->Checked()) return;
+  try {
+    void* buffer = nullptr;
+    Integer width = 0, height = 0;
+    FSnapSize = MediaConverter->GetSnap(buffer, width, height);
+    FSnapBuffer = buffer;
+    if (FSnapSize < 1 || !FSnapBuffer || width <= 0 || height <= 0) return;
+    TBitmap frame;
+    if (!BufferToBitmap(&frame, FSnapBuffer, FSnapSize, width, height, 32)) return;
+    const Integer w = ImageReview->Width(), h = ImageReview->Height();
+    TBitmap* picture = ImageReview->Picture()->Bitmap();
+    if (picture->Width() != w || picture->Height() != h) picture->SetSize(w, h);
+    HDC dc = picture->Canvas()->Handle();
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, 0, 0, w, h, frame.Canvas()->Handle(), 0, 0, width, height, SRCCOPY);
+    ImageReview->Invalidate();
+  } catch (...) {
+    // A preview that fails once stays off for this batch; the conversion goes on.
+    const bool running = UpdateProgress && UpdateProgress->Enabled();
+    FPreviewBroken = true;
+    SetTimers(false);
+    Application->HandleException(this);
+    if (running) SetTimers(true);
+  }
+}
+
+void TFormProgress::btnPauseClick(TObject*) {
+  if (btnPause->Caption() == "Pause")
+    MediaConverter->Pause();
+  else
+    MediaConverter->Continue(true);
+}
+
+void TFormProgress::btnCancelClick(TObject*) { Close(); }
+
+void TFormProgress::FormClose(TObject*, TCloseAction& Action) {
+  if (ConfirmStop()) {
+    ClearTasks();
+    Action = caHide;
+  } else {
+    Action = caNone;
+  }
+}
+
+bool TFormProgress::ConfirmStop() {
+  if (btnCancel->Caption() != "Cancel") return true;
+  const bool wasOn = UpdateProgress && UpdateProgress->Enabled();
+  SetTimers(false);
+  if (Application->MessageBox(kCancelQuestion, "Information", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) {
+    if (wasOn) SetTimers(true);
+    return false;
+  }
+  if (!FRunning) {
+    ConverterStateChanged(3);
+    return true;
+  }
+  MediaConverter->Cancel();
+  SetTimers(false);
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + std::chrono::milliseconds(FCancelWaitLimit);
+  for (;;) {
+    Byte status = 0;
+    if (MediaConverter->WaitFor(status)) break;
+    if (clock::now() >= deadline) {
+      LogCoreMessage("The conversion did not stop within the wait; the window closes anyway.");
+      break;
+    }
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  FRunning = false;
+  ConverterStateChanged(3);
+  return true;
+}

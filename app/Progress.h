@@ -1,0 +1,89 @@
+// The converter window: runs the batch the main window hands over, one task after the other,
+// and shows its progress and a preview of the frames being written.
+#pragma once
+
+#include "Convert.h"
+#include "ExtCtrls.h"
+#include "Formats.h"
+#include "Forms.h"
+#include "RzPanel.h"
+#include "cxButtons.h"
+#include "cxCheckBox.h"
+#include "cxLabel.h"
+#include "cxProgressBar.h"
+
+class TFormProgress : public TForm {
+  VC_DECLARE_CLASS(TFormProgress, TForm)
+public:
+  explicit TFormProgress(TComponent* AOwner);
+  ~TFormProgress() override;
+
+  TRzPanel* Panel1 = nullptr;
+  TImage* ImageReview = nullptr;
+  TcxLabel* cxLabel1 = nullptr;
+  TcxLabel* lblTotal = nullptr;
+  TcxLabel* cxLabel3 = nullptr;
+  TcxLabel* lblFile = nullptr;
+  TcxCheckBox* cbPreview = nullptr;
+  TcxProgressBar* pbCurr = nullptr;
+  TcxProgressBar* pbTatal = nullptr;
+  TcxButton* btnPause = nullptr;
+  TcxButton* btnCancel = nullptr;
+  TTimer* UpdatePreview = nullptr;
+  TTimer* UpdateProgress = nullptr;
+
+  // The batch: input paths with their options (not owned), in list order.
+  void AddTask(const String& InputPath, TTaskInfo* Task);
+  void ClearTasks();
+  Integer TaskCount() const;
+  // The output folder, ending with a path delimiter.
+  const String& OutDir() const { return FOutDir; }
+  void SetOutDir(const String& Value) { FOutDir = Value; }
+  Integer Current() const { return FCurrent; }
+
+  // Prepares task Index and starts it; a task that cannot start is reported and the batch goes
+  // on with the next one, or ends.
+  void RunTask(Integer Index);
+  // The engine set-up of one task, in the engine's fixed order.
+  void StartTask(const String& InputPath, const String& OutputPath, const FormatDetail& Detail, TTaskInfo* Task);
+  void ConverterStateChanged(Integer State);
+  // Whether the window may close: asks before stopping a running batch.
+  bool ConfirmStop();
+
+  void FormCreate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void btnPauseClick(TObject* Sender);
+  void btnCancelClick(TObject* Sender);
+  void UpdateProgressTimer(TObject* Sender);
+  void UpdatePreviewTimer(TObject* Sender);
+
+  // Longest wait for the engine to stop after a confirmed cancel, in milliseconds.
+  Integer CancelWaitLimit() const { return FCancelWaitLimit; }
+  void SetCancelWaitLimit(Integer Value) { FCancelWaitLimit = Value; }
+
+private:
+  void SetTimers(bool On);
+  // Why a destination cannot be written, empty when it can.
+  String RefuseOutput(const String& InputPath, const TTaskInfo* Task, const String& OutputPath) const;
+  // Prepares and starts one task; false when it is over without running (refused, declined or
+  // failed to start).
+  bool TryStart(Integer Index);
+  // Counts task FCurrent as over and starts the next runnable one, or ends the batch.
+  void TaskOver();
+  void Finish();
+  // Stops the timers and hands the exception being handled to the application's handler.
+  void ReportFailure();
+
+  std::unique_ptr<TStringList> FTasks;
+  Integer FCurrent = 0;
+  String FOutDir;
+  void* FSnapBuffer = nullptr;
+  Integer FSnapSize = 0;
+  bool FRunning = false;         // a task was started and has not reported its end
+  Integer FCancelWaitLimit = 10000;
+  bool FPreviewBroken = false;   // the preview failed once in this batch: no more tries
+};
+
+extern TFormProgress* FormProgress;

@@ -1,0 +1,137 @@
+// The converter's windows on the headless display with the conversion core started on a scratch
+// settings file: boxes of the core are written down, the platform's modal boxes are answered by
+// a hook as they show, and the exception handler goes to the core as in the program.
+#pragma once
+
+#include "TempDir.h"
+#include "controls/editors/EditorsTestUtil.h"
+#include "FormatsIni.h"
+#include "Global.h"
+#include "GlobalFun.h"
+#include "RzCommon.h"
+#include "StdCtl.h"
+#include "RzPanel.h"
+#include "cxCheckBox.h"
+#include "cxEdit.h"
+#include "cxFilterControlUtils.h"
+#include "cxLabel.h"
+#include "cxMemo.h"
+#include "cxProgressBar.h"
+#include "cxTextEdit.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+inline void WriteFileText(const std::string& fileName, const std::string& bytes) {
+  std::ofstream(fileName, std::ios::binary) << bytes;
+}
+
+class TConverterTest : public TEditorsTest {
+public:
+  struct TBox {
+    std::string Caption;
+    std::string Text;  // the core's boxes only: the platform's do not tell theirs
+    bool TimersOn;     // a timer of the window under test was running while the box showed
+  };
+
+  void SetUp() override {
+    TEditorsTest::SetUp();
+    delete DefaultStyleController;  // the editor unit brings its own
+    DefaultStyleController = nullptr;
+    InitializecxEdit();
+    InitializecxFilterControlUtils();
+    InitializecxTextEdit();
+    InitializecxMemo();
+    InitializecxLabel();
+    InitializecxCheckBox();
+    InitializecxProgressBar();
+    InitializeRzCommon();
+    InitializeRzPanel();
+    ASSERT_FALSE(FScratch.Path().empty());
+    ForceDirectories(FScratch / "home");
+    setenv("HOME", (FScratch / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (FScratch / "config").c_str(), 1);
+    SetConfigFileName(FScratch / "configure.ini");
+    FOldHook = SetMessageBoxHook([this](const String& text, const String& caption, Cardinal) -> Integer {
+      Boxes.push_back(TBox{caption, text, TimersOn ? TimersOn() : false});
+      return IDOK;
+    });
+    // The platform's own boxes: answered with the next planned button once they show.
+    FBoxHook = SetWindowsHookEx(
+        WH_CALLWNDPROC,
+        [this](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+          auto* m = reinterpret_cast<CWPSTRUCT*>(lp);
+          if (code >= 0 && m->message == WM_SHOWWINDOW && m->wParam) {
+            char cls[64] = {}, caption[128] = {};
+            GetClassName(m->hwnd, cls, sizeof cls);
+            if (std::string(cls) == "StdCtl.MessageBox") {
+              GetWindowText(m->hwnd, caption, sizeof caption);
+              Boxes.push_back(TBox{caption, "", TimersOn ? TimersOn() : false});
+              int answer = Answers.empty() ? IDCANCEL : Answers.front();
+              if (!Answers.empty()) Answers.pop_front();
+              PostMessage(m->hwnd, WM_COMMAND, MAKEWPARAM(WORD(answer), BN_CLICKED), 0);
+            }
+          }
+          return CallNextHookEx(nullptr, code, wp, lp);
+        },
+        0);
+  }
+  void TearDown() override {
+    UnhookWindowsHookEx(FBoxHook);
+    SetMessageBoxHook(FOldHook);
+    StopCore();
+    SetConfigFileName(String());
+    FinalizecxProgressBar();
+    FinalizecxCheckBox();
+    FinalizecxLabel();
+    FinalizecxMemo();
+    FinalizecxTextEdit();
+    FinalizecxFilterControlUtils();
+    FinalizecxEdit();
+    TEditorsTest::TearDown();
+  }
+
+  // The core with its handler in the application, as the start-up block installs it.
+  void StartCore() {
+    FGlobal = new TInitGlobal;
+    Application->SetOnException(TExceptionEvent([this](TObject* sender, Exception& e) {
+      FGlobal->HandleException(sender, &e);
+    }));
+  }
+  void StopCore() {
+    Application->SetOnException(TExceptionEvent());
+    SetLogView(nullptr);
+    delete FGlobal;
+    FGlobal = nullptr;
+  }
+  // Picks a profile by name with its defaults, then lets change what the test needs.
+  void SelectProfile(const String& name, const std::function<void(FormatSelection&)>& change = nullptr) {
+    FormatSelection sel = Formats->GetSelection();
+    sel.Format = -1;
+    for (Integer i = 0; i < Formats->Catalog().Count(); ++i)
+      if (Formats->Catalog().Format(i).Name() == name) sel.Format = i;
+    ASSERT_GE(sel.Format, 0) << name;
+    Formats->SetSelection(sel);
+    Formats->LoadDefaults();
+    if (change) {
+      sel = Formats->GetSelection();
+      change(sel);
+      Formats->SetSelection(sel);
+    }
+  }
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> out;
+    for (auto& b : Boxes) out.push_back(b.Caption + ": " + b.Text);
+    return out;
+  }
+
+  TempDir FScratch;
+  TInitGlobal* FGlobal = nullptr;
+  std::vector<TBox> Boxes;
+  std::deque<int> Answers;               // buttons for the platform's boxes, in order
+  std::function<bool()> TimersOn;        // asked while a box shows
+  TMessageBoxHook FOldHook;
+  HHOOK FBoxHook = nullptr;
+};

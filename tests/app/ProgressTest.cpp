@@ -1,0 +1,402 @@
+// The converter window driven through the recording engine table: the engine set-up of each
+// task, the bars and buttons as the engine reports, and the batch going on past every task that
+// cannot be converted.
+#include "ConverterFixture.h"
+#include "FakeEngines.h"
+#include "Progress.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+// The engine's current frame, handed out by the converter's snapshot call.
+std::vector<uint32_t>& SnapPixels() {
+  static std::vector<uint32_t> pixels;
+  return pixels;
+}
+int gSnapW = 0, gSnapH = 0;
+TFormProgress* gForm = nullptr;
+// What the engine saw of the window's timers when a task's set-up began.
+std::vector<bool>& TimersAtSetUp() {
+  static std::vector<bool> seen;
+  return seen;
+}
+
+class ProgressTest : public TConverterTest {
+public:
+  void SetUp() override {
+    TConverterTest::SetUp();
+    Fake() = FakeEngines{};
+    Fake().Install();
+    StartCore();
+    // The recording table with a few entries that answer like the engine does.
+    TEngineLibrary lib = EngineLibrary();
+    lib.MediaConv_GetSnap = [](void** buffer, int32_t* size, int32_t* w, int32_t* h) -> uint8_t {
+      Fake().Answer("MediaConv_GetSnap", "");
+      *buffer = SnapPixels().empty() ? nullptr : SnapPixels().data();
+      *size = int32_t(SnapPixels().size() * 4), *w = gSnapW, *h = gSnapH;
+      return 0;
+    };
+    // An output name with "unwritable" in it cannot be created.
+    lib.MediaConv_CreateOutput = [](const char* path, const char* format) -> uint8_t {
+      Fake().Answer("MediaConv_CreateOutput", std::string(path) + "," + format);
+      return std::strstr(path, "unwritable") ? 2 : 0;
+    };
+    lib.MediaConv_AddInputFile = [](const char* path) -> uint8_t {
+      TimersAtSetUp().push_back(gForm && (gForm->UpdateProgress->Enabled() || gForm->UpdatePreview->Enabled()));
+      return uint8_t(Fake().Answer("MediaConv_AddInputFile", path));
+    };
+    SetEngineLibrary(lib);
+    SnapPixels().clear();
+    TimersAtSetUp().clear();
+    FLog.Owner = this;
+    SetLogView(&FLog);
+    FForm = CreateForm<TFormProgress>(Application);
+    gForm = FForm;
+    TimersOn = [this] { return FForm->UpdateProgress->Enabled() || FForm->UpdatePreview->Enabled(); };
+    FForm->SetOutDir(FOut.Path());
+    SelectProfile("AVI");
+  }
+  void TearDown() override {
+    TimersOn = nullptr;
+    gForm = nullptr;
+    delete FForm;
+    for (auto* t : FTasks) delete t;
+    TConverterTest::TearDown();
+  }
+  // A task for input `name` (not created) with the default options of a 10 s clip.
+  TTaskInfo* Task(const String& dest) {
+    auto* t = new TTaskInfo;
+    t->DestName = dest;
+    t->TrimEnd = 100000000;
+    FTasks.push_back(t);
+    return t;
+  }
+  void Add(const String& input, TTaskInfo* task) { FForm->AddTask(input, task); }
+  // Shows the window, which starts the first task.
+  void Start() {
+    FForm->Show();
+    Pump();
+  }
+  void Tick(int ms = 300) {
+    AdvanceClock(ms);
+    Pump();
+  }
+  std::vector<std::string> Conv() const {
+    std::vector<std::string> out;
+    for (auto& c : Fake().CallsOf("MediaConv_"))
+      if (c.rfind("MediaConv_GetCurrentPosition", 0) && c.rfind("MediaConv_WaitFor", 0) && c.rfind("MediaConv_GetSnap", 0))
+        out.push_back(c);
+    return out;
+  }
+  struct TLog : ILogView {
+    void LoadFromFile(const String&) override {}
+    void ShowModal() override { Owner->Boxes.push_back(TBox{"Log", "", Owner->TimersOn ? Owner->TimersOn() : false}); }
+    ProgressTest* Owner = nullptr;
+  } FLog;
+  TFormProgress* FForm = nullptr;
+  TempDir FOut;
+  std::vector<TTaskInfo*> FTasks;
+};
+
+TEST_F(ProgressTest, SetsUpTheEngineInItsOrderForEachProfileAndAspect) {
+  struct Case {
+    const char* Profile;
+    Integer Aspect;
+    std::vector<std::string> Want;
+  } cases[] = {
+      // AVI at 320x240, 29.97 fps: 30000/1001 gives 333666 units per frame
+      {"AVI", 0, {"SetAspect(320,240)"}},
+      {"AVI", 1, {"SetAspect(600,400)"}},
+      {"AVI", 2, {"SetAspect(16,9)"}},
+      {"AVI", 3, {"SetAspect(4,3)"}},
+      {"MP3", 0, {}},
+  };
+  for (auto& c : cases) {
+    Fake().Calls.clear();
+    SelectProfile(c.Profile, [](FormatSelection& s) {
+      if (s.Format == 0) s.Size = 5, s.Fps = 9;
+    });
+    FormatDetail d = Formats->GetCurrentDetail();
+    TTaskInfo* t = Task("clip_mov");
+    t->AspectChoice = c.Aspect;
+    t->CropRect = TRect{10, 20, 610, 420};
+    t->Volume = 150, t->Brightness = -20, t->Contrast = 30;
+    t->TrimStart = 20000000, t->TrimEnd = 70000000;
+    String out = FOut / ("clip_mov." + d.FileExt);
+    String a = std::to_string(d.ACodecID) + "," + std::to_string(d.Channels) + "," + std::to_string(d.SampleRate) +
+               "," + std::to_string(d.ABitRate);
+    std::vector<std::string> want = {"MediaConv_AddInputFile(/in/clip.mov)",
+                                     "MediaConv_CreateOutput(" + out + "," + d.OutFormat + ")"};
+    if (d.VCodecID > 0) {
+      ASSERT_EQ(d.FpsDen, 30000);
+      ASSERT_EQ(d.FpsNum, 1001);
+      want.push_back("MediaConv_" + c.Want[0]);
+      for (const char* s : {"SetVolume(150)", "SetBrightness(-20)", "SetContrast(30)", "SetCrop(10,20,610,420)"})
+        want.push_back(std::string("MediaConv_") + s);
+      want.push_back("MediaConv_SetVideo(" + std::to_string(d.VCodecID) + ",320,240,333666," +
+                     std::to_string(d.VBitRate) + ")");
+    }
+    want.push_back("MediaConv_SetAudio(" + a + ")");
+    want.push_back("MediaConv_SetRange(20000000,50000000)");
+    want.push_back("MediaConv_Run()");
+    FForm->StartTask("/in/clip.mov", out, d, t);
+    EXPECT_EQ(Conv(), want) << c.Profile << " aspect " << c.Aspect;
+  }
+  // A disc title goes in with its three numbers.
+  Fake().Calls.clear();
+  TTaskInfo* dvd = Task("disc");
+  dvd->DvdNumber1 = 1, dvd->DvdNumber2 = 2, dvd->DvdNumber3 = 3;
+  FForm->StartTask("/media/dvd", FOut / "disc.mp3", Formats->GetCurrentDetail(), dvd);
+  EXPECT_EQ(Conv().front(), "MediaConv_AddInputDVD(/media/dvd,1,2,3)");
+}
+
+TEST_F(ProgressTest, OneTaskRunsToCloseWithOneFinalBox) {
+  TTaskInfo* t = Task("a_avi");
+  t->TrimStart = 10000000, t->TrimEnd = 50000000;
+  Add("/in/a.avi", t);
+  Start();
+  EXPECT_EQ(Fake().CallsOf("MediaConv_Run").size(), 1u);
+  EXPECT_TRUE(FForm->UpdateProgress->Enabled()) << "on after Run";
+  EXPECT_TRUE(FForm->UpdatePreview->Enabled());
+  EXPECT_EQ(FForm->btnPause->Caption(), "Pause");
+  EXPECT_EQ(FForm->btnCancel->Caption(), "Cancel");
+  // a quarter of the trimmed range
+  Fake().Position = 20000000;
+  Tick();
+  EXPECT_EQ(FForm->lblTotal->Caption(), "[1/1]");
+  EXPECT_EQ(FForm->lblFile->Caption(), "a.avi");
+  EXPECT_DOUBLE_EQ(FForm->pbCurr->Position(), 25);
+  EXPECT_DOUBLE_EQ(FForm->pbTatal->Position(), 25);
+  Fake().Finished = 1;
+  Tick();
+  EXPECT_DOUBLE_EQ(FForm->pbCurr->Position(), 100);
+  EXPECT_DOUBLE_EQ(FForm->pbTatal->Position(), 100);
+  EXPECT_FALSE(FForm->btnPause->Enabled());
+  EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
+  EXPECT_FALSE(FForm->UpdateProgress->Enabled());
+  for (int i = 0; i < 5; ++i) Tick(1500);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Information: All conversion tasks have been finished!"});
+  // Close needs no question and empties the batch
+  FForm->btnCancel->Click();
+  Pump();
+  EXPECT_FALSE(FForm->Visible());
+  EXPECT_EQ(FForm->TaskCount(), 0);
+  EXPECT_EQ(Boxes.size(), 1u);
+}
+
+TEST_F(ProgressTest, ThreeTasksMoveTheWholeBarByThirds) {
+  for (const char* n : {"a", "b", "c"}) Add(String("/in/") + n + ".avi", Task(n));
+  Start();
+  Fake().Finished = 1;
+  Tick();
+  EXPECT_NEAR(FForm->pbTatal->Position(), 33.33, 0.01);
+  EXPECT_EQ(Fake().CallsOf("MediaConv_Run").size(), 2u);
+  EXPECT_EQ(FForm->Current(), 1);
+  // the second at half way: a third and half of a third
+  Fake().Finished = 0;
+  Fake().Position = 50000000;
+  Tick();
+  EXPECT_EQ(FForm->lblTotal->Caption(), "[2/3]");
+  EXPECT_NEAR(FForm->pbTatal->Position(), 50, 0.01);
+  Fake().Finished = 1;
+  Tick();
+  Tick();
+  EXPECT_EQ(Fake().CallsOf("MediaConv_Run").size(), 3u);
+  EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
+  EXPECT_EQ(Boxes.size(), 1u);
+}
+
+TEST_F(ProgressTest, PreviewShowsFramesUntilUnticked) {
+  Add("/in/a.avi", Task("a"));
+  gSnapW = 4, gSnapH = 2;
+  SnapPixels().assign(8, 0xFFFF0000);  // red, 32 bits per pixel
+  Start();
+  Tick(1500);
+  TBitmap* pic = FForm->ImageReview->Picture()->Bitmap();
+  ASSERT_EQ(pic->Width(), 320);
+  EXPECT_EQ(ColorToRGB(pic->Canvas()->Pixels(160, 120)), RGB(255, 0, 0));
+  EXPECT_EQ(ColorToRGB(pic->Canvas()->Pixels(319, 239)), RGB(255, 0, 0));
+  // unticked: the engine is not asked and the last picture stays
+  FForm->cbPreview->SetChecked(false);
+  SnapPixels().assign(8, 0xFF0000FF);
+  size_t asked = Fake().CallsOf("MediaConv_GetSnap").size();
+  Tick(1500);
+  EXPECT_EQ(Fake().CallsOf("MediaConv_GetSnap").size(), asked);
+  EXPECT_EQ(ColorToRGB(FForm->ImageReview->Picture()->Bitmap()->Canvas()->Pixels(160, 120)), RGB(255, 0, 0));
+  // no frame: nothing changes
+  FForm->cbPreview->SetChecked(true);
+  SnapPixels().clear();
+  Tick(1500);
+  EXPECT_EQ(ColorToRGB(FForm->ImageReview->Picture()->Bitmap()->Canvas()->Pixels(160, 120)), RGB(255, 0, 0));
+}
+
+TEST_F(ProgressTest, PauseAndResumeFollowTheEngine) {
+  Add("/in/a.avi", Task("a"));
+  Start();
+  FForm->btnPause->Click();
+  EXPECT_EQ(Fake().CallsOf("MediaConv_Pause").size(), 1u);
+  EXPECT_EQ(FForm->btnPause->Caption(), "Resume");
+  EXPECT_FALSE(FForm->UpdateProgress->Enabled());
+  Fake().Position = 50000000;
+  Tick();
+  EXPECT_DOUBLE_EQ(FForm->pbCurr->Position(), 0) << "a paused batch does not poll";
+  FForm->btnPause->Click();
+  EXPECT_EQ(Fake().CallsOf("MediaConv_Continue").size(), 1u);
+  EXPECT_EQ(FForm->btnPause->Caption(), "Pause");
+  Tick();
+  EXPECT_DOUBLE_EQ(FForm->pbCurr->Position(), 50);
+}
+
+TEST_F(ProgressTest, ADeclinedReplacementGoesOnAtOnceWithTheTimersOffWhileAsking) {
+  WriteFileText(FOut / "a.avi", "old");
+  Add("/in/a.mov", Task("a"));
+  Add("/in/b.mov", Task("b"));
+  Answers = {IDCANCEL};
+  Start();
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0].Caption, "Information");
+  EXPECT_FALSE(Boxes[0].TimersOn) << "nothing ticks while the question is open";
+  // the second task started without waiting for the engine
+  EXPECT_EQ(Fake().CallsOf("MediaConv_CreateOutput"),
+            std::vector<std::string>{"MediaConv_CreateOutput(" + FOut / "b.avi" + ",avi)"});
+  EXPECT_EQ(FForm->Current(), 1);
+  EXPECT_NEAR(FForm->pbTatal->Position(), 50, 0.01);
+  EXPECT_EQ(ReadFileText(FOut / "a.avi"), "old");
+  EXPECT_EQ(TimersAtSetUp(), std::vector<bool>{false}) << "the engine is set up with the timers off";
+  EXPECT_TRUE(FForm->UpdateProgress->Enabled());
+
+  // The last task declined: the batch ends with the final box.
+  Fake().Calls.clear();
+  FForm->Hide();
+  FForm->ClearTasks();
+  Boxes.clear();
+  Add("/in/a.mov", Task("a"));
+  Answers = {IDCANCEL};
+  Start();
+  EXPECT_TRUE(Fake().CallsOf("MediaConv_Run").empty());
+  EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
+  EXPECT_EQ(BoxTexts().back(), "Information: All conversion tasks have been finished!");
+  // an accepted replacement starts the task
+  FForm->Hide();
+  FForm->ClearTasks();
+  Add("/in/a.mov", Task("a"));
+  Answers = {IDOK};
+  Start();
+  EXPECT_EQ(Fake().CallsOf("MediaConv_Run").size(), 1u);
+}
+
+TEST_F(ProgressTest, RefusedDestinationsAreNamedAndTheBatchGoesOn) {
+  WriteFileText(FOut / "self.avi", "source");
+  struct Case {
+    String Input, Dest, Named;
+  } cases[] = {
+      {"/in/empty.mov", "", "empty.mov"},
+      {"/in/slash.mov", "../up", "slash.mov"},
+      {"/in/sub.mov", "sub/x", "sub.mov"},
+      {"/in/dots.mov", "..", "dots.mov"},
+      {FOut / "self.avi", "self", "self.avi"},
+  };
+  for (auto& c : cases) {
+    Fake().Calls.clear();
+    Boxes.clear();
+    FForm->Hide();
+    FForm->ClearTasks();
+    Add(c.Input, Task(c.Dest));
+    Add("/in/good.mov", Task("good"));
+    Start();
+    ASSERT_FALSE(Boxes.empty()) << c.Dest;
+    EXPECT_EQ(Boxes[0].Caption, "Error");
+    EXPECT_NE(Boxes[0].Text.find(c.Named), std::string::npos) << Boxes[0].Text;
+    EXPECT_EQ(Fake().CallsOf("MediaConv_CreateOutput"),
+              std::vector<std::string>{"MediaConv_CreateOutput(" + FOut / "good.avi" + ",avi)"})
+        << c.Dest;
+  }
+  EXPECT_EQ(ReadFileText(FOut / "self.avi"), "source");
+  EXPECT_FALSE(std::filesystem::exists(FOut.Path() + ".avi"));
+}
+
+TEST_F(ProgressTest, AFailedStartIsReportedWithTimersOffAndTheBatchGoesOnOrEnds) {
+  Add("/in/a.mov", Task("unwritable"));
+  Add("/in/b.mov", Task("b"));
+  Start();
+  ASSERT_GE(Boxes.size(), 2u);
+  EXPECT_EQ(BoxTexts()[0], "Error: Converting occured exception\r\nCannot create output file");
+  EXPECT_FALSE(Boxes[0].TimersOn);
+  EXPECT_EQ(Boxes[1].Caption, "Log");
+  EXPECT_FALSE(Boxes[1].TimersOn);
+  EXPECT_EQ(Fake().CallsOf("MediaConv_Run").size(), 1u) << "the second task runs";
+  EXPECT_EQ(FForm->Current(), 1);
+  EXPECT_TRUE(FForm->UpdateProgress->Enabled());
+
+  // alone, it ends the batch
+  FForm->Hide();
+  FForm->ClearTasks();
+  Boxes.clear();
+  Add("/in/a.mov", Task("unwritable"));
+  Start();
+  EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
+  EXPECT_FALSE(FForm->UpdateProgress->Enabled());
+  EXPECT_FALSE(FForm->UpdatePreview->Enabled());
+  EXPECT_EQ(BoxTexts().back(), "Information: All conversion tasks have been finished!");
+}
+
+TEST_F(ProgressTest, AFailedConversionIsReportedNamingTheFileAndTheBatchGoesOn) {
+  Add("/in/broken.mov", Task("a"));
+  Add("/in/b.mov", Task("b"));
+  Start();
+  Fake().Finished = 1;
+  Fake().Status = 3;
+  Tick();
+  ASSERT_GE(Boxes.size(), 2u);
+  EXPECT_EQ(BoxTexts()[0], "Error: Converting occured exception\r\nbroken.mov: Cannot support file format");
+  EXPECT_EQ(Boxes[1].Caption, "Log");
+  EXPECT_LT(FForm->pbCurr->Position(), 100) << "a failed task is not shown as done";
+  EXPECT_EQ(Fake().CallsOf("MediaConv_Run").size(), 2u);
+  EXPECT_EQ(FForm->lblFile->Caption(), "b.mov");
+}
+
+TEST_F(ProgressTest, CancellingAsksAndWaitsBoundedForTheEngine) {
+  Add("/in/a.mov", Task("a"));
+  Start();
+  // Cancel at the question: the conversion goes on
+  Answers = {IDCANCEL};
+  FForm->btnCancel->Click();
+  Pump();
+  EXPECT_TRUE(FForm->Visible());
+  EXPECT_TRUE(Fake().CallsOf("MediaConv_Cancel").empty());
+  EXPECT_TRUE(FForm->UpdateProgress->Enabled());
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_FALSE(Boxes[0].TimersOn);
+
+  // OK with an engine that has stopped already: one poll, closed
+  Answers = {IDOK};
+  Fake().Finished = 1;
+  size_t polls = Fake().CallsOf("MediaConv_WaitFor").size();
+  FForm->btnCancel->Click();
+  Pump();
+  EXPECT_FALSE(FForm->Visible());
+  EXPECT_EQ(Fake().CallsOf("MediaConv_Cancel").size(), 1u);
+  EXPECT_EQ(Fake().CallsOf("MediaConv_WaitFor").size(), polls + 1);
+  EXPECT_EQ(FForm->TaskCount(), 0);
+
+  // An engine that never stops: the wait ends at its bound, polling at a calm pace.
+  Add("/in/a.mov", Task("a"));
+  Fake().Finished = 0;
+  Start();
+  FForm->SetCancelWaitLimit(300);
+  Answers = {IDOK};
+  polls = Fake().CallsOf("MediaConv_WaitFor").size();
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_TRUE(FForm->ConfirmStop());
+  auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_LT(waited, std::chrono::seconds(3));
+  size_t made = Fake().CallsOf("MediaConv_WaitFor").size() - polls;
+  EXPECT_GE(made, 2u);
+  EXPECT_LE(made, 60u) << "sleeps between polls";
+  EXPECT_FALSE(FForm->UpdateProgress->Enabled());
+}
+
+}  // namespace
