@@ -102,7 +102,11 @@ TcxCustomInnerMemoHelper::TcxCustomInnerMemoHelper(TcxCustomInnerMemo* AMemo)
 Variant TcxCustomInnerMemoHelper::ReadInnerValue() { return Variant(FMemo->Lines()->Text()); }
 
 void TcxCustomInnerMemoHelper::WriteInnerValue(const Variant& Value) {
-  if (!FMemo->HandleAllocated()) return FMemo->SetText(VarToStr(Value));
+  if (!FMemo->HandleAllocated()) {
+    ++FMemo->SetTextLock;
+    Finally([&] { FMemo->SetText(VarToStr(Value)); }, [this] { --FMemo->SetTextLock; });
+    return;
+  }
   TcxCustomMemo* memo = FMemo->OwnerMemo();
   if (memo) memo->LockChangeEvents(true);
   ++FMemo->SetTextLock;
@@ -277,6 +281,9 @@ void TcxCustomInnerMemo::Dispatch(TMessage& Message) {
   // The editor's own clearing reaches the window.
   if (Message.Msg == WM_CLEAR && memo && memo->ClearingSelection()) return TCustomEdit::Dispatch(Message);
   TcxCustomInnerTextEdit::Dispatch(Message);
+  // Lines given before the window exists become the editor's value, or its first
+  // synchronisation would put the old value back over them.
+  if (Message.Msg == CM_TEXTCHANGED && !HandleAllocated() && SetTextLock == 0 && memo) memo->SyncAfterInnerChange();
 }
 
 // ---------------------------------------------------------------------------------------------

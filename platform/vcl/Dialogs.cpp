@@ -68,6 +68,8 @@ VC_IMPLEMENT_CLASS(TOpenDialog) {
   c.Property("DefaultExt", &TOpenDialog::DefaultExt, &TOpenDialog::SetDefaultExt);
   c.Property("InitialDir", &TOpenDialog::InitialDir, &TOpenDialog::SetInitialDir);
   c.Property("Title", &TOpenDialog::Title, &TOpenDialog::SetTitle);
+  c.Property("Options", &TOpenDialog::Options, &TOpenDialog::SetOptions)
+      .Default(TOpenOptions{ofHideReadOnly, ofEnableSizing});
 }
 
 VC_IMPLEMENT_CLASS(TSaveDialog) {}

@@ -212,6 +212,15 @@ void TCustomForm::DoClose(TCloseAction& Action) {
 
 TCustomForm* TCustomForm::OwnerForm() const { return dynamic_cast<TCustomForm*>(Owner()); }
 
+TRect TCustomForm::GetClientRect() const {
+  if (HandleAllocated()) return TWinControl::GetClientRect();
+  TCreateParams params;
+  const_cast<TCustomForm*>(this)->CreateParams(params);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, params.Style, FALSE, params.ExStyle);
+  return TRect{0, 0, std::max(0, Width() - (frame.right - frame.left)), std::max(0, Height() - (frame.bottom - frame.top))};
+}
+
 void TCustomForm::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   Params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;

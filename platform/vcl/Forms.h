@@ -122,6 +122,9 @@ public:
   void Loaded() override;
   TComponent* GetChildOwner() override { return this; }
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  // Before the window exists: the size less the frame and caption its style will give it, so a
+  // client size set from a layout gives the window the frame around it.
+  TRect GetClientRect() const override;
 
 protected:
   friend class TApplication;

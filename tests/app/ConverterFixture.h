@@ -69,9 +69,10 @@ public:
             if (std::string(cls) == "StdCtl.MessageBox") {
               GetWindowText(m->hwnd, caption, sizeof caption);
               Boxes.push_back(TBox{caption, "", TimersOn ? TimersOn() : false});
-              int answer = Answers.empty() ? IDCANCEL : Answers.front();
-              if (!Answers.empty()) Answers.pop_front();
-              PostMessage(m->hwnd, WM_COMMAND, MAKEWPARAM(WORD(answer), BN_CLICKED), 0);
+              if (!Answers.empty()) {
+                PostMessage(m->hwnd, WM_COMMAND, MAKEWPARAM(WORD(Answers.front()), BN_CLICKED), 0);
+                Answers.pop_front();
+              }
             }
           }
           return CallNextHookEx(nullptr, code, wp, lp);
@@ -130,7 +131,7 @@ public:
   TempDir FScratch;
   TInitGlobal* FGlobal = nullptr;
   std::vector<TBox> Boxes;
-  std::deque<int> Answers;               // buttons for the platform's boxes, in order
+  std::deque<int> Answers;               // buttons for the platform's boxes, in order; none: keys answer
   std::function<bool()> TimersOn;        // asked while a box shows
   TMessageBoxHook FOldHook;
   HHOOK FBoxHook = nullptr;

@@ -159,6 +159,24 @@ TEST_F(MemoTest, LinesLoadFromFileReplacesAllAndAMissingFileKeepsThem) {
   EXPECT_EQ(memo->Lines()->Count(), 2);
 }
 
+TEST_F(MemoTest, LinesGivenBeforeTheWindowExistsSurviveItsCreation) {
+  // a memo on a form that was never shown, as the log window's is when the first error comes
+  auto* hidden = new TForm(nullptr);
+  hidden->AfterConstruction();
+  auto* m = new TcxMemo(hidden);
+  m->AfterConstruction();
+  m->SetParent(hidden);
+  m->Properties()->SetReadOnly(true);
+  m->Lines()->SetText("opening a.avi\nno decoder\n");
+  EXPECT_EQ(VarToStr(m->EditValue()), "opening a.avi\r\nno decoder\r\n");
+  hidden->Show();
+  Pump();
+  ASSERT_TRUE(m->InnerMemo()->HandleAllocated());
+  EXPECT_EQ(m->Lines()->Count(), 2);
+  EXPECT_EQ(m->Lines()->Strings(1), "no decoder");
+  delete hidden;
+}
+
 TEST_F(MemoTest, EnterMakesLinesAndUpDownStayInTheMemo) {
   Focus(memo);
   Type("ab");

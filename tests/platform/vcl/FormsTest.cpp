@@ -185,6 +185,30 @@ TEST_F(FormsTest, AnchorsReadAfterTheBoundsKeepTheBounds) {
   delete f;
 }
 
+// A layout's client size is the client area the window gets, inside whatever frame its border
+// style gives it; the frame is known before the window exists.
+TEST_F(FormsTest, ALayoutsClientSizeIsInsideTheFrame) {
+  for (const char* border : {"bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsNone"}) {
+    auto* f = new TForm(Application);
+    ReadComponentFromText(std::string("object F: TForm\n  BorderStyle = ") + border +
+                              "\n  ClientWidth = 280\n  ClientHeight = 124\n"
+                              "  object P: TPanel\n    Align = alClient\n  end\nend\n",
+                          f);
+    f->AfterConstruction();
+    EXPECT_EQ(f->ClientWidth(), 280) << border;
+    EXPECT_EQ(f->ClientHeight(), 124) << border;
+    f->Show();
+    Pump();
+    RECT r{};
+    ::GetClientRect(f->Handle(), &r);
+    EXPECT_EQ(r.right, 280) << border;
+    EXPECT_EQ(r.bottom, 124) << border;
+    EXPECT_EQ(static_cast<TControl*>(f->FindComponent("P"))->BoundsRect(), (TRect{0, 0, 280, 124})) << border;
+    if (std::string(border) != "bsNone") EXPECT_GT(f->Height(), 124 + 10) << border;
+    delete f;
+  }
+}
+
 // The application's message box and its exception box are the platform's modal box, owned by the
 // active form (disabled while the box waits) and answered there.
 TEST_F(FormsTest, ApplicationBoxesAreModalBoxesOwnedByTheActiveForm) {

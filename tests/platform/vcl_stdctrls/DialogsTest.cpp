@@ -1,5 +1,6 @@
 // Message dialogs of the class library answered by the keyboard.
 #include "Dialogs.h"
+#include "Streaming.h"
 #include "StdCtl.h"
 #include "TempDir.h"
 #include "platform/vcl/VclTestUtil.h"
@@ -89,6 +90,24 @@ TEST_F(DialogsTest, SaveDialogOfTheLogWindowAnsweredByKeyboard) {
   FDisplay.Key(VK_RETURN);
   ASSERT_TRUE(open.Execute());
   EXPECT_EQ(open.FileName(), (dir / "old.txt").string());
+}
+
+TEST_F(DialogsTest, FileDialogOptionsComeFromTheLayout) {
+  RegisterClasses({TSaveDialog::StaticClass()});
+  TSaveDialog dlg(nullptr);
+  ReadComponentFromText(R"(object SaveDialog: TSaveDialog
+  FileName = 'log.txt'
+  Filter = '*.txt|*.txt'
+  Options = [ofOverwritePrompt, ofHideReadOnly, ofEnableSizing]
+end)",
+                        &dlg);
+  EXPECT_EQ(dlg.Options(), (TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofEnableSizing}));
+  EXPECT_EQ(dlg.FileName(), "log.txt");
+  // the default set is not written; another one is, by name
+  dlg.SetOptions(TOpenOptions{ofHideReadOnly, ofEnableSizing});
+  EXPECT_EQ(WriteComponentToText(&dlg).find("Options"), String::npos);
+  dlg.SetOptions(TOpenOptions{ofFileMustExist});
+  EXPECT_NE(WriteComponentToText(&dlg).find("Options = [ofFileMustExist]"), String::npos);
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// The log window as the core's exception handler shows it, its Save, and the about box.
+#include "About.h"
+#include "ConverterFixture.h"
+#include "FakeEngines.h"
+#include "Log.h"
+#include "Resources.h"
+#include "ShellAPI.h"
+
+namespace {
+
+class LogAboutTest : public TConverterTest {
+public:
+  void SetUp() override {
+    TConverterTest::SetUp();
+    Fake() = FakeEngines{};
+    Fake().Install();
+    StartCore();
+    FormLog = CreateForm<TFormLog>(Application);
+    FView = std::make_unique<TLogViewAdapter>(FormLog);
+    SetLogView(FView.get());
+  }
+  void TearDown() override {
+    SetShellLauncher(nullptr);
+    SetLogView(nullptr);
+    delete FormLog;
+    delete FormAbout;
+    TConverterTest::TearDown();
+  }
+  // An error no window caught, with the log holding `log` at that moment; the user reads the
+  // log window and closes it with Cancel.
+  std::string ErrorWithLog(const std::string& log, const std::string& message) {
+    WriteFileText(FGlobal->LogFileName(), log);
+    std::string shown;
+    std::string* out = &shown;
+    Application->SetOnIdle([out](TObject*, bool& done) {
+      done = false;
+      if (!FormLog->Visible()) return;
+      std::string* target = out;
+      Application->SetOnIdle(nullptr);  // last use of this handler's captures
+      *target = FormLog->MemoLog->Lines()->Text();
+      FormLog->Cancel->Click();
+    });
+    try {
+      throw Exception(message);
+    } catch (...) {
+      Application->HandleException(nullptr);
+    }
+    Application->SetOnIdle(nullptr);
+    EXPECT_FALSE(FormLog->Visible());
+    return shown;
+  }
+  std::unique_ptr<TLogViewAdapter> FView;
+};
+
+TEST_F(LogAboutTest, EachErrorShowsTheWholeCurrentLogAndNothingOfTheLast) {
+  EXPECT_EQ(FormLog->Caption(), "Log");
+  EXPECT_EQ(FormLog->lblLogNote->Caption(), "Please save and send log file to us to help us improve!");
+  EXPECT_TRUE(FormLog->MemoLog->Properties()->ReadOnly());
+  std::string first = ErrorWithLog("opening a.avi\nno decoder for stream 0\nline three\n", "first failure");
+  EXPECT_EQ(first, "opening a.avi\r\nno decoder for stream 0\r\nline three\r\n");
+  std::string second = ErrorWithLog("converting b.mp4\n", "second failure");
+  EXPECT_EQ(second, "converting b.mp4\r\n");
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: first failure", "Error: second failure"}));
+  // logging goes on in the same file after each
+  EXPECT_EQ(Fake().CallsOf("LogSetFileByName").back(), "LogSetFileByName(" + FGlobal->LogFileName() + ")");
+}
+
+TEST_F(LogAboutTest, SaveAsksBeforeReplacingAFileAndCancelWritesNothing) {
+  ErrorWithLog("the engine's lines\n", "failure");
+  const std::string target = FScratch / "saved.txt";
+  // Save is pressed while the log window shows
+  FormLog->Show();
+  Pump();
+  struct Case {
+    const char* Existing;  // null: no file there yet
+    std::vector<UINT> Keys;
+    const char* Want;      // the file afterwards; null: none
+  } cases[] = {
+      {nullptr, {VK_RETURN}, "the engine's lines\r\n"},
+      {"kept", {VK_RETURN, 'N', VK_ESCAPE}, "kept"},       // declined, then the dialog cancelled
+      {"old", {VK_RETURN, 'Y'}, "the engine's lines\r\n"},  // replaced after the question
+      {nullptr, {VK_ESCAPE}, nullptr},                     // the dialog cancelled
+  };
+  for (auto& c : cases) {
+    std::filesystem::remove(target);
+    if (c.Existing) WriteFileText(target, c.Existing);
+    FormLog->SaveDialog->SetInitialDir(std::filesystem::canonical(FScratch.Path()).string());
+    FDisplay.Type("saved.txt");
+    for (UINT k : c.Keys) FDisplay.Key(k);
+    FormLog->Save->Click();
+    if (c.Want)
+      EXPECT_EQ(ReadFileText(target), c.Want);
+    else
+      EXPECT_FALSE(std::filesystem::exists(target));
+  }
+}
+
+TEST_F(LogAboutTest, AboutShowsTheProgramsVersionAndOpensTheHomePage) {
+  FormAbout = CreateForm<TFormAbout>(Application);
+  HRSRC res = FindResource("1", "VERSION");
+  ASSERT_NE(res, nullptr);
+  std::string version(reinterpret_cast<const char*>(LoadResource(res)), SizeofResource(res));
+  EXPECT_EQ(FormAbout->Label2->Caption(), "Version " + version);
+  EXPECT_NE(FormAbout->Label2->Caption(), "Version 0.0.0.0");
+  EXPECT_EQ(FormAbout->Label1->Caption(), "Converter       ");
+  EXPECT_EQ(FormAbout->ClientWidth(), 280);
+  EXPECT_EQ(FormAbout->ClientHeight(), 124);
+
+  std::vector<std::vector<std::string>> launched;
+  SetShellLauncher([&launched](const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> call{program};
+    call.insert(call.end(), args.begin(), args.end());
+    launched.push_back(call);
+    return true;
+  });
+  FormAbout->Show();
+  Pump();
+  ClickAt(FormAbout->lblHome, 3, 3);
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", FormAbout->lblHome->Caption()}));
+  EXPECT_NE(FormAbout->lblHome->Caption().find(".example"), std::string::npos);
+  EXPECT_FALSE(FormAbout->Visible()) << "the box closes after opening the page";
+  // a click anywhere else closes it too, opening nothing
+  FormAbout->Show();
+  Pump();
+  AdvanceClock(1000);  // not a double click
+  ClickAt(FormAbout, 200, 100);
+  EXPECT_FALSE(FormAbout->Visible());
+  EXPECT_EQ(launched.size(), 1u);
+}
+
+}  // namespace
