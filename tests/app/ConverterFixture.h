@@ -3,21 +3,11 @@
 // a hook as they show, and the exception handler goes to the core as in the program.
 #pragma once
 
-#include "TempDir.h"
-#include "controls/editors/EditorsTestUtil.h"
+#include "AppTest.h"
 #include "FormatsIni.h"
 #include "Global.h"
 #include "GlobalFun.h"
-#include "RzCommon.h"
 #include "StdCtl.h"
-#include "RzPanel.h"
-#include "cxCheckBox.h"
-#include "cxEdit.h"
-#include "cxFilterControlUtils.h"
-#include "cxLabel.h"
-#include "cxMemo.h"
-#include "cxProgressBar.h"
-#include "cxTextEdit.h"
 
 #include <deque>
 #include <functional>
@@ -28,32 +18,18 @@ inline void WriteFileText(const std::string& fileName, const std::string& bytes)
   std::ofstream(fileName, std::ios::binary) << bytes;
 }
 
-class TConverterTest : public TEditorsTest {
+class TConverterTest : public TAppTest {
 public:
   struct TBox {
     std::string Caption;
-    std::string Text;  // the core's boxes only: the platform's do not tell theirs
+    std::string Text;
     bool TimersOn;     // a timer of the window under test was running while the box showed
   };
 
   void SetUp() override {
-    TEditorsTest::SetUp();
-    delete DefaultStyleController;  // the editor unit brings its own
-    DefaultStyleController = nullptr;
-    InitializecxEdit();
-    InitializecxFilterControlUtils();
-    InitializecxTextEdit();
-    InitializecxMemo();
-    InitializecxLabel();
-    InitializecxCheckBox();
-    InitializecxProgressBar();
-    InitializeRzCommon();
-    InitializeRzPanel();
-    ASSERT_FALSE(FScratch.Path().empty());
-    ForceDirectories(FScratch / "home");
-    setenv("HOME", (FScratch / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (FScratch / "config").c_str(), 1);
-    SetConfigFileName(FScratch / "configure.ini");
+    TAppTest::SetUp();
+    // Timers fire as the test moves the clock.
+    Display().UseDrivenClock(true);
     FOldHook = SetMessageBoxHook([this](const String& text, const String& caption, Cardinal) -> Integer {
       Boxes.push_back(TBox{caption, text, TimersOn ? TimersOn() : false});
       return IDOK;
@@ -68,7 +44,7 @@ public:
             GetClassName(m->hwnd, cls, sizeof cls);
             if (std::string(cls) == "StdCtl.MessageBox") {
               GetWindowText(m->hwnd, caption, sizeof caption);
-              Boxes.push_back(TBox{caption, "", TimersOn ? TimersOn() : false});
+              Boxes.push_back(TBox{caption, MessageBoxText(m->hwnd), TimersOn ? TimersOn() : false});
               if (!Answers.empty()) {
                 PostMessage(m->hwnd, WM_COMMAND, MAKEWPARAM(WORD(Answers.front()), BN_CLICKED), 0);
                 Answers.pop_front();
@@ -83,15 +59,12 @@ public:
     UnhookWindowsHookEx(FBoxHook);
     SetMessageBoxHook(FOldHook);
     StopCore();
-    SetConfigFileName(String());
-    FinalizecxProgressBar();
-    FinalizecxCheckBox();
-    FinalizecxLabel();
-    FinalizecxMemo();
-    FinalizecxTextEdit();
-    FinalizecxFilterControlUtils();
-    FinalizecxEdit();
-    TEditorsTest::TearDown();
+    Display().UseDrivenClock(false);
+    TAppTest::TearDown();
+  }
+  void ClickAt(TControl* Control, int X, int Y) {
+    Click(Control, X, Y);
+    Pump();
   }
 
   // The core with its handler in the application, as the start-up block installs it.
@@ -128,7 +101,7 @@ public:
     return out;
   }
 
-  TempDir FScratch;
+  const TempDir& FScratch = Folder();
   TInitGlobal* FGlobal = nullptr;
   std::vector<TBox> Boxes;
   std::deque<int> Answers;               // buttons for the platform's boxes, in order; none: keys answer

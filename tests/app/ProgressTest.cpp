@@ -256,7 +256,7 @@ TEST_F(ProgressTest, ADeclinedReplacementGoesOnAtOnceWithTheTimersOffWhileAsking
   Answers = {IDCANCEL};
   Start();
   ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_EQ(Boxes[0].Caption, "Information");
+  EXPECT_EQ(BoxTexts()[0], "Information: Are you sure you want to replace the exiting file 'a.avi'?");
   EXPECT_FALSE(Boxes[0].TimersOn) << "nothing ticks while the question is open";
   // the second task started without waiting for the engine
   EXPECT_EQ(Fake().CallsOf("MediaConv_CreateOutput"),
@@ -367,7 +367,7 @@ TEST_F(ProgressTest, CancellingAsksAndWaitsBoundedForTheEngine) {
   EXPECT_TRUE(FForm->Visible());
   EXPECT_TRUE(Fake().CallsOf("MediaConv_Cancel").empty());
   EXPECT_TRUE(FForm->UpdateProgress->Enabled());
-  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Information: Cancel conversion?"});
   EXPECT_FALSE(Boxes[0].TimersOn);
 
   // OK with an engine that has stopped already: one poll, closed
