@@ -454,3 +454,50 @@ TEST_F(MouseKeyState, ButtonsFollowTheMessagesRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wheel reaches thread mouse hooks with its signed delta in the high word of mouseData; the
+// last hook installed runs first, and one that answers nonzero keeps the message from the window.
+TEST_F(Input, WheelHooksSeeTheSignedDeltaLastInstalledFirstAndCanSwallow) {
+  HWND a = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  SetFocus(a);
+  Pump();
+  std::vector<std::pair<char, short>> seen;
+  bool swallow = false;
+  auto hook = [&](char Name) {
+    return [&, Name](int code, WPARAM msg, LPARAM lp) -> LRESULT {
+      if (code >= 0 && msg == WM_MOUSEWHEEL) {
+        seen.emplace_back(Name, static_cast<short>(HIWORD(reinterpret_cast<MOUSEHOOKSTRUCTEX*>(lp)->mouseData)));
+        if (Name == 'b' && swallow) return 1;
+      }
+      return CallNextHookEx(nullptr, code, msg, lp);
+    };
+  };
+  HHOOK first = SetWindowsHookEx(WH_MOUSE, hook('a'), 0);
+  HHOOK second = SetWindowsHookEx(WH_MOUSE, hook('b'), 0);
+  FDisplay.MoveMouse(50, 50);
+  Pump();
+  Log().clear();
+  FDisplay.Wheel(-120);
+  Pump();
+  ASSERT_EQ(2u, seen.size());
+  EXPECT_EQ('b', seen[0].first);
+  EXPECT_EQ('a', seen[1].first);
+  EXPECT_EQ(-120, seen[0].second);
+  auto wheel = Only({WM_MOUSEWHEEL}, a);
+  ASSERT_EQ(1u, wheel.size());
+  EXPECT_EQ(-120, GET_WHEEL_DELTA_WPARAM(wheel[0].WParam));
+  seen.clear();
+  swallow = true;
+  Log().clear();
+  FDisplay.Wheel(240);
+  Pump();
+  ASSERT_EQ(1u, seen.size());
+  EXPECT_EQ(240, seen[0].second);
+  EXPECT_TRUE(Only({WM_MOUSEWHEEL}, a).empty());
+  UnhookWindowsHookEx(second);
+  UnhookWindowsHookEx(first);
+}
+
+}  // namespace
