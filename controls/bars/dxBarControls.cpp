@@ -30,6 +30,13 @@ bool IsBarControlAlive(const TObject* ABarControl) {
 
 TCustomdxBarControl* GetActiveBarControl() { return GActiveBarControl; }
 
+Integer BarWheelTarget() {
+  TCustomdxBarControl* active = GetActiveBarControl();
+  if (!active) return 3;
+  // No item edits in place, so an active window never holds an editing item (target 2).
+  return dynamic_cast<TdxBarSubMenuControl*>(active) ? 1 : 0;
+}
+
 void CloseActiveBarMenus() {
   // Closing one menu may close others: restart from the list each time.
   for (bool again = true; again;) {

@@ -356,6 +356,9 @@ protected:
 // The live bar windows; a step that may free a bar re-tests it here before touching it again.
 bool IsBarControlAlive(const TObject* ABarControl);
 TCustomdxBarControl* GetActiveBarControl();
+// Who takes a wheel turned now: 3 no bar window is active; 2 the active window's selected item is
+// editing; 1 the active window wants the wheel (an open menu); 0 otherwise.
+Integer BarWheelTarget();
 // Closes every open bar menu.
 void CloseActiveBarMenus();
 

@@ -435,6 +435,18 @@ TEST_F(BarWindowsTest, PopupMenuRunsItsLoopAndClicksTheChosenLink) {
   EXPECT_TRUE(Form->Log.empty());
 }
 
+TEST_F(BarWindowsTest, AWheelTurnedWhileAMenuIsOpenIsTheMenus) {
+  EXPECT_EQ(3, BarWheelTarget());
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  menu->PopupNoWait(100, 120);
+  ASSERT_NE(nullptr, menu->SubMenuControl());
+  EXPECT_EQ(menu->SubMenuControl(), GetActiveBarControl());
+  EXPECT_EQ(1, BarWheelTarget());
+  menu->ClosePopup();
+  EXPECT_EQ(3, BarWheelTarget());
+}
+
 TEST_F(BarWindowsTest, MenuAcceleratorsSelectThenRun) {
   auto* menu = new TdxBarPopupMenu(Form);
   for (const char* n : {"Open", "Paste", "Save", "Cut", "About"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
