@@ -792,5 +792,6 @@ void InitializedxRibbon() {
 
 void FinalizedxRibbon() {
   if (GRibbonUnitCount == 0 || --GRibbonUnitCount > 0) return;
+  RemoveRibbonMouseHook();
   UnRegisterClasses({TdxRibbonTab::StaticClass(), TdxRibbon::StaticClass()});
 }

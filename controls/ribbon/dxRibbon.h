@@ -801,9 +801,16 @@ protected:
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  // The window side (dxRibbonWindow.cpp): no full redraw on resize, the wheel hook installed with
+  // the first ribbon window, double-buffered painting.
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& Message) override;
 
 private:
   friend class TdxRibbonViewInfo;
+  friend LRESULT RibbonMouseHookProc(int Code, WPARAM WParam, LPARAM LParam);
+  void WMPaint(TMessage& Message);
   void AddLayoutHandlers();
   void RemoveLayoutHandlers();
   void SystemFontChanged(TObject* Sender, void* EventArgs);
@@ -880,6 +887,12 @@ TdxCustomRibbon* FindRibbonForWindow(HWND AWnd, bool AFormSearch);
 void CheckRibbonCreation(TComponent*& AOwner, TClass AClass);
 // The toolbar of that name among the manager's bars; nil when none.
 TdxBar* FindBarByName(TdxBarManager* AManager, const String& AName);
+
+// The thread mouse hook of the ribbons: a wheel goes to an open bar menu, else to the ribbon under
+// the cursor (eaten there); everything else passes on. The first ribbon window installs it.
+LRESULT RibbonMouseHookProc(int Code, WPARAM WParam, LPARAM LParam);
+HHOOK RibbonMouseHook();
+void RemoveRibbonMouseHook();
 
 // Registers the ribbon's classes for streaming; shutdown undoes it.
 void InitializedxRibbon();

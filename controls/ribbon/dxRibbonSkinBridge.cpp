@@ -3,7 +3,25 @@
 #include "dxRibbon.h"
 
 void TdxCustomRibbon::DrawPart(HDC DC, const TRect& R, Integer PartID, Integer State) {
-  (void)DC, (void)R, (void)PartID, (void)State;
+  if (!FColorScheme) return;
+  switch (PartID) {
+    case 1: {
+      // A group: the body above a caption band as high as the caption text plus 3.
+      const Integer band = GroupCaptionHeight() + 3;
+      FColorScheme->DrawGroupBackground(DC, TRect{R.left, R.top, R.right, R.bottom - band}, State);
+      FColorScheme->DrawGroupCaptionBackground(DC, TRect{R.left, R.bottom - band, R.right, R.bottom}, State);
+      break;
+    }
+    case 520:
+      FColorScheme->DrawQuickAccessToolbarButton(DC, R, State, ParentForm() && ParentForm()->Active(),
+                                                 SupportNonClientDrawing(), FViewInfo->IsQuickAccessToolbarBelow());
+      break;
+    default:
+      // 452 and 453 would also show the pressed application button over an open application
+      // menu; there is no such menu yet.
+      FColorScheme->DrawSkinPart(DC, R, PartID, State);
+      break;
+  }
 }
 
 void TdxCustomRibbon::DrawPartText(HDC DC, const String& Text, const TRect& R, Integer PartID, Integer State) {
@@ -47,8 +65,7 @@ void TdxCustomRibbon::PartMargins(Integer PartID, TRect& Margins) {
 void TdxCustomRibbon::SkinName(String& Name) { Name.clear(); }
 
 TColor TdxCustomRibbon::PartColor(Integer PartID, Integer State) {
-  (void)PartID, (void)State;
-  return TColor(0x20000000);
+  return FColorScheme ? FColorScheme->GetPartColor(PartID, State) : dxRibbonNoColor;
 }
 
 Integer TdxCustomRibbon::PartMetric(Integer PartID) {

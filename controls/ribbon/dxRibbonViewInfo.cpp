@@ -1,6 +1,7 @@
 // The ribbon's layout: the rectangles of its areas, its height, hit tests and the order its own
 // parts are painted in.
 #include "dxRibbon.h"
+#include "dxRibbonPainter.h"
 
 namespace {
 
@@ -337,5 +338,27 @@ void TdxRibbonViewInfo::InvalidateMDIButtons() {
 // Painting: the painter draws each part through the colour scheme once the painting side is in.
 
 void TdxRibbonViewInfo::Paint(TcxCanvas* ACanvas) {
-  if (GetTabRowHeight() > 0 && FTabsViewInfo->Count() > 0) FTabsViewInfo->Paint(ACanvas);
+  TdxRibbonPainter* painter = FRibbon->Painter();
+  if (!painter) return;
+  if (FDesignPlaceholder) return painter->PaintDesignPlaceholder(ACanvas);
+  HDC dc = ACanvas->Handle();
+  {
+    // The background below the caption strip.
+    const Integer saved = SaveDC(dc);
+    IntersectClipRect(dc, FBounds.left, FCaptionTextBounds.bottom, FBounds.right, FBounds.bottom);
+    painter->PaintBackground(ACanvas, FBounds);
+    RestoreDC(dc, saved);
+  }
+  if (HasMDIButtons())
+    for (Integer i = 0; i < 3; ++i) painter->PaintMDIButton(ACanvas, FMDIButtonBounds[i], i, GetMDIButtonState(i));
+  if (HasHelpButton()) painter->PaintHelpButton(ACanvas, FHelpButtonBounds, GetPartState(dxRibbonHit::HelpButton));
+  if (HasQuickAccessToolbar() && !IsQuickAccessToolbarInCaption())
+    painter->PaintQuickAccessToolbar(ACanvas, FToolbarBounds, true);
+  const bool tabRow = GetTabRowHeight() > 0;
+  const bool groupsShown = HasTabGroups() && !FRibbon->IsTabGroupsPopupOpen();
+  if (tabRow && !groupsShown && !(HasQuickAccessToolbar() && IsQuickAccessToolbarBelow()))
+    painter->PaintBottomEdge(ACanvas);
+  if (tabRow && FTabsViewInfo->Count() > 0) FTabsViewInfo->Paint(ACanvas);
+  if (groupsShown) painter->PaintGroupsArea(ACanvas, FGroupsAreaBounds);
+  if (HasApplicationButton()) painter->PaintApplicationButton(ACanvas, FApplicationButtonFace, GetApplicationButtonState());
 }
