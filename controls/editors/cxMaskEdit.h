@@ -14,6 +14,7 @@ VC_ENUM_NAMES(TcxEditMaskKind, "emkStandard", "emkRegExpr", "emkRegExprEx")
 
 extern const TResStringRec cxSMaskEditDescription;
 extern const TResStringRec cxSMaskEditInvalidValue;
+extern const TResStringRec cxSMaskEditRegExprErrors;
 
 class EcxMaskEditError : public EcxEditError {
 public:
@@ -25,23 +26,27 @@ bool IsMaskBlank(const String& AMask);
 
 class TcxCustomMaskEdit;
 class TcxCustomMaskEditProperties;
+class TcxRegExpr;
 
 // The mask-specific half of a mask editor: turns keys into edits of the masked text, formats
 // display texts and judges a finished text. The key operations answer True to let the key reach
-// the inner edit and False when the mode handled (or refused) it.
+// the inner edit and False when the mode handled (or refused) it. Positions are characters
+// (code points); the editor converts them to the inner edit's bytes.
 class TcxMaskEditCustomMode {
 public:
   TcxMaskEditCustomMode(TcxCustomMaskEdit* AEdit, TcxCustomMaskEditProperties* AProperties);
   virtual ~TcxMaskEditCustomMode() = default;
   virtual Integer Kind() = 0;
+  virtual void FinishPaste() {}
   virtual void AssignMask(const String& AMask) { FEditMask = AMask; }
   virtual String EmptyText() { return String(); }
   virtual String FormatValue(const String& Text, bool AIgnoreSaveLiterals) = 0;
-  virtual String ValueOfText(const String& Text, bool) { return Text; }
-  virtual bool IsTextValid(const String& Text) = 0;
+  virtual void PrepareSelectAll() {}
   virtual bool CaretAtStart();
   virtual bool CaretAtEnd();
+  virtual bool IsTextValid(const String& Text) = 0;
   virtual void SelectionMoved() {}
+  virtual void StartPaste() {}
   virtual bool PressBackspace() { return true; }
   virtual bool PressDelete() { return true; }
   virtual bool PressEnd() { return true; }
@@ -52,14 +57,18 @@ public:
   virtual void TextAssigned(const String&) {}
   virtual void RefreshEditText();
   virtual void ApplyPendingValue() {}
+  virtual String ValueOfText(const String& Text, bool) { return Text; }
 
   const String& EditMask() const { return FEditMask; }
   TcxCustomMaskEditProperties* Properties();
   bool EditAvailable();
   void BeepIfAllowed();
   TEditCharCase CharCase = ecNormal;
+  TcxEditEchoMode EchoMode = eemNormal;
+  Integer ClipboardTextLength = 0;
 
 protected:
+  std::u32string EditText();
   TcxCustomMaskEdit* FEdit;
   TcxCustomMaskEditProperties* FProperties;
   String FEditMask;
@@ -72,6 +81,7 @@ class TcxMaskEditStandardMode : public TcxMaskEditCustomMode {
 public:
   using TcxMaskEditCustomMode::TcxMaskEditCustomMode;
   Integer Kind() override { return emkStandard; }
+  void FinishPaste() override;
   void AssignMask(const String& AMask) override;
   String EmptyText() override { return FMask.EmptyValueText(); }
   String FormatValue(const String& Text, bool AIgnoreSaveLiterals) override;
@@ -80,6 +90,7 @@ public:
   bool CaretAtStart() override;
   bool CaretAtEnd() override;
   void SelectionMoved() override;
+  void StartPaste() override;
   bool PressBackspace() override;
   bool PressDelete() override;
   bool PressEnd() override;
@@ -96,6 +107,104 @@ public:
 private:
   bool IsLiteralAt(Integer APos) const;
   TcxStandardMask FMask;
+  Integer FSavedSelStart = 0;
+};
+
+// A regular expression: the automaton always holds Head, the text left of the caret; Tail is the
+// text right of it. Both are rebuilt from the editor after a selection change the mode did not make.
+class TcxMaskEditRegExprMode : public TcxMaskEditCustomMode {
+public:
+  TcxMaskEditRegExprMode(TcxCustomMaskEdit* AEdit, TcxCustomMaskEditProperties* AProperties);
+  ~TcxMaskEditRegExprMode() override;
+  Integer Kind() override { return emkRegExpr; }
+  void AssignMask(const String& AMask) override;
+  String FormatValue(const String& Text, bool AIgnoreSaveLiterals) override;
+  void PrepareSelectAll() override;
+  bool CaretAtStart() override;
+  bool CaretAtEnd() override;
+  bool IsTextValid(const String& Text) override;
+  void SelectionMoved() override { FNeedsResync = true; }
+  void StartPaste() override;
+  bool PressBackspace() override;
+  bool PressDelete() override;
+  bool PressEnd() override;
+  bool PressHome() override;
+  bool PressLeft() override;
+  bool PressRight() override;
+  bool PressChar(char32_t& Key) override;
+  void TextAssigned(const String& Text) override;
+  void RefreshEditText() override;
+  virtual void CutSelection();
+  virtual void RestoreCutSelection();
+  void ApplyCaseFlag();
+  // A fresh expression compiled from this mode's pattern; null when the mode has none.
+  std::unique_ptr<TcxRegExpr> CompileCopy();
+  TcxRegExpr* RegExpr() const { return FRegExpr.get(); }
+  const std::u32string& Head() const { return FHead; }
+  const std::u32string& Tail() const { return FTail; }
+
+protected:
+  void SyncWithCaret();
+  bool TailFits();
+  void TruncateTail();
+  bool Compiled() const;
+  // One character across the caret, the automaton following.
+  void MoveLeft(Integer ACount);
+  void MoveRight(Integer ACount);
+  void FeedTail();
+  bool IgnoresBlank();
+
+  bool FCutFromTail = false;
+  std::u32string FHead;
+  std::unique_ptr<TcxRegExpr> FRegExpr;
+  std::u32string FCutBuffer;
+  std::u32string FTail;
+  bool FNeedsResync = false;
+  Integer FPasteStart = 0;
+};
+
+// A regular expression whose forced literals the editor types itself: the caret never stands
+// between a typed character and the literals it forced.
+class TcxMaskEditRegExprExMode : public TcxMaskEditRegExprMode {
+public:
+  TcxMaskEditRegExprExMode(TcxCustomMaskEdit* AEdit, TcxCustomMaskEditProperties* AProperties);
+  Integer Kind() override { return emkRegExprEx; }
+  void FinishPaste() override;
+  void AssignMask(const String& AMask) override;
+  String EmptyText() override;
+  String FormatValue(const String& Text, bool AIgnoreSaveLiterals) override;
+  void PrepareSelectAll() override;
+  bool IsTextValid(const String& Text) override;
+  void StartPaste() override;
+  bool PressBackspace() override;
+  bool PressDelete() override;
+  bool PressEnd() override;
+  bool PressHome() override;
+  bool PressLeft() override;
+  bool PressRight() override;
+  bool PressChar(char32_t& Key) override;
+  void TextAssigned(const String& Text) override;
+  void ApplyPendingValue() override;
+  const std::u32string& PendingLiterals() const { return FPendingLiterals; }
+
+protected:
+  void SyncWithCaretEx();
+  void ClearPending();
+  bool StepRightEx();
+  bool StepLeftEx();
+  void ReplayTail();
+  // Cuts the selection; at the start of a pattern that forces literals there, moves the caret
+  // behind them first and answers True (the key is then handled again).
+  bool CutSelectionEx();
+  void FinishEdit();
+  void AutoLiteralsOn();
+  void StartLiterals(std::u32string& ALiterals);
+
+private:
+  std::u32string FPrivateLiterals;
+  Integer FRemovedLiterals = 0;
+  Integer FPendingCaret = -1;
+  std::u32string FPendingLiterals;
 };
 
 class TcxCustomMaskEditProperties : public TcxCustomTextEditProperties {
@@ -130,9 +239,13 @@ public:
   void MaxLengthChanged() override;
   void ValidateDisplayValue(TObject* Sender, TcxCustomEditProperties* AItemProperties, const String& ADisplayedText,
                             Variant& DisplayValue, String& ErrorText, bool& Error) override;
-  // A mode of the current kind for AMask without an editor; null for a blank mask or a kind
-  // without a mode.
+  // A mode of the kind for an editor (or for none).
+  virtual std::unique_ptr<TcxMaskEditCustomMode> ModeFor(TcxEditMaskKind AKind, TcxCustomMaskEdit* AEdit);
+  std::unique_ptr<TcxMaskEditCustomMode> CreateMode() { return ModeFor(FMaskKind, nullptr); }
+  // A mode of the current kind for AMask without an editor; null for a blank mask or one that
+  // does not compile.
   std::unique_ptr<TcxMaskEditCustomMode> CreateModeForMask(const String& AMask);
+  void Changed() override;
   void PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, bool AFocused) override;
 
 private:
@@ -162,17 +275,31 @@ public:
   }
   TcxCustomEditProperties* CreateProperties() override { return new TcxMaskEditProperties(this); }
   void PropertiesChanged(TObject* Sender) override;
-  // The kind and mask the editor works with now.
-  TcxEditMaskKind ModeKind() const { return FModeKind; }
-  const String& ModeMask() const { return FModeMask; }
+  // The kind the editor works with now.
+  TcxEditMaskKind ModeKind() const { return FMode ? static_cast<TcxEditMaskKind>(FMode->Kind()) : emkStandard; }
   TcxMaskEditCustomMode* Mode() const { return FMode.get(); }
-  // The mask drives keys and display: a mask is set and its kind has a mode.
+  // The mask drives keys and display: the mode holds a mask that is not blank.
   bool IsMasked();
 
+  virtual bool ModeFollowsText() { return true; }
   virtual bool CheckTypedChar(char32_t&, Integer) { return true; }
+  virtual void ReapplyText();
   String InnerText() { return GetText(); }
+  // The selection and caret in characters: the one place where the inner edit's byte positions
+  // become the mask's character positions and back.
+  Integer CharSelStart();
+  Integer CharSelLength();
+  Integer CharCaretIndex();
   void SetSelStartInternally(Integer Value);
   void SetSelLengthInternally(Integer Value);
+  // A key or character that reaches the inner edit without the editor's key handling.
+  void SendKeyInternally(Word Key);
+  void SendCharInternally(char32_t Char);
+  bool CaretAtStart() { return FMode->CaretAtStart(); }
+  bool CaretAtEnd() { return FMode->CaretAtEnd(); }
+  String ModeEmptyText() { return FMode ? FMode->EmptyText() : String(); }
+  bool InternalMessage() const { return FInternalMessage; }
+  const String& MessageText() const { return FMessageText; }
   bool ShiftOn = false;
 
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
@@ -180,15 +307,36 @@ public:
   void ApplyDisplayValue(const Variant& Value) override;
   void DisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
   void InnerEditSelectionChanged(TObject* Sender) override;
+  void InnerEditChanged(TObject* Sender) override;
   void SynchronizeDisplayValue() override;
+  void RefreshTextFormatting() override { SyncModeWithText(); }
+  String GetTextForMessage() override;
+  bool SetTextFromMessage(const String& AText) override;
+  void CutToClipboard() override;
+  void PasteFromClipboard() override;
+  void ReplaceSelection(const String& AText) override;
+  void Loaded() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void DblClick() override;
+  void DoEnter() override;
+
+protected:
+  void RecreateMode();
+  void ApplyMask(const String& AMask);
+  void ApplyCharCase();
+  void SyncModeWithText();
 
 private:
-  void SyncModeWithText();
-  TcxEditMaskKind FModeKind = emkStandard;
-  String FModeMask;
-  std::unique_ptr<TcxMaskEditCustomMode> FMode;
   bool FInternalSelection = false;
+  std::unique_ptr<TcxMaskEditCustomMode> FMode;
+  bool FInternalMessage = false;
+  String FMessageText;
   String FPendingChar;
+  bool FMaskClearedByKind = false;
 };
 
 class TcxMaskEdit : public TcxCustomMaskEdit {

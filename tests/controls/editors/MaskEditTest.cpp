@@ -3,6 +3,9 @@
 #include "cxMaskEdit.h"
 #include "cxMemo.h"
 
+#include <cstdio>
+#include <vector>
+
 namespace {
 
 class MaskEditTest : public TTextEditTest {
@@ -213,6 +216,251 @@ TEST_F(TimeMaskEditTest, UnfocusedTheBlanksShowOnlyWhenAsked) {
   EXPECT_EQ(Shown(), "01:23:__.___");
   Focus(edit);
   EXPECT_EQ(Shown(), "01:23:__.___");
+}
+
+// The edge cases of the three mask kinds, one editor each, driven by keys, typing and pastes.
+class MaskModeTest : public MaskEditTest {
+public:
+  enum TAct { Type_, Press, Select, Paste };
+  struct Step {
+    TAct act;
+    const char* arg;    // typed text, pasted text, or "start,length"
+    Word key;           // for Press
+    const char* shown;  // the inner edit's text afterwards
+    Integer caret;      // in characters
+    int beeps;          // beeps of this step
+  };
+  struct Case {
+    const char* name;
+    TcxEditMaskKind kind;
+    const char* mask;
+    std::vector<Step> steps;
+  };
+  void Run(const Case& c) {
+    SCOPED_TRACE(c.name);
+    // Leaving an unfinished text must not stop the next case with an error box.
+    edit->Properties()->OnValidate = [](TObject*, Variant&, String&, bool& Error) { Error = false; };
+    Focus(other);
+    edit->Properties()->BeginUpdate();
+    edit->Properties()->SetMaskKind(c.kind);
+    edit->Properties()->SetEditMask(c.mask);
+    edit->Properties()->SetBeepOnError(true);
+    edit->Properties()->EndUpdate();
+    edit->SetEditValue(Variant(""));
+    Focus(edit);
+    Key(VK_HOME);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& s = c.steps[i];
+      const int before = FDisplay.Beeps();
+      switch (s.act) {
+        case Type_: Type(s.arg); break;
+        case Press: Key(s.key); break;
+        case Select: {
+          int start = 0, length = 0;
+          std::sscanf(s.arg, "%d,%d", &start, &length);
+          edit->SelectRange(start, length);
+          Pump();
+          break;
+        }
+        case Paste:
+          SetClipboardText(s.arg);
+          edit->PasteFromClipboard();
+          Pump();
+          break;
+      }
+      EXPECT_EQ(Inner(edit)->Text(), s.shown) << "step " << i;
+      EXPECT_EQ(edit->CharSelStart(), s.caret) << "step " << i;
+      EXPECT_EQ(FDisplay.Beeps() - before, s.beeps) << "step " << i;
+    }
+  }
+};
+
+TEST_F(MaskModeTest, EditingCasesOfEachKind) {
+  const Case cases[] = {
+      {"standard: Home skips the leading literal, digits fill, the end is reached",
+       emkStandard,
+       "(000)",
+       {{Press, nullptr, VK_HOME, "(___)", 1, 0},
+        {Type_, "a", 0, "(___)", 1, 0},  // a letter is dropped without a beep
+        {Type_, "123", 0, "(123)", 5, 0},
+        {Select, "0,1", 0, "(123)", 0, 0},
+        {Press, nullptr, VK_DELETE, "(123)", 0, 0}}},  // only the literal selected: nothing to blank
+      {"standard: a paste overwrites as many places as it brings",
+       emkStandard,
+       "(000)",
+       {{Paste, "12", 0, "(12_)", 3, 0}}},
+      {"regular expression: refusal beeps, Delete inside the digits",
+       emkRegExpr,
+       "\\d+",
+       {{Type_, "a", 0, "", 0, 1},
+        {Type_, "123", 0, "123", 3, 0},
+        {Press, nullptr, VK_LEFT, "123", 2, 0},
+        {Press, nullptr, VK_LEFT, "123", 1, 0},
+        {Press, nullptr, VK_DELETE, "13", 1, 0},
+        {Press, nullptr, VK_END, "13", 2, 0},
+        {Type_, "x4", 0, "134", 3, 1}}},
+      {"regular expression: what no longer fits after the caret goes",
+       emkRegExpr,
+       "a\\db",
+       {{Type_, "a1b", 0, "a1b", 3, 0},
+        {Press, nullptr, VK_LEFT, "a1b", 2, 0},
+        {Press, nullptr, VK_BACK, "a", 1, 0},
+        {Type_, "2b", 0, "a2b", 3, 0}}},
+      {"regular expression: a selection is replaced only by what fits",
+       emkRegExpr,
+       "\\d+",
+       {{Type_, "12345", 0, "12345", 5, 0},
+        {Select, "1,3", 0, "12345", 1, 0},
+        {Type_, "z", 0, "12345", 1, 1},
+        {Type_, "9", 0, "195", 2, 0},
+        {Paste, "7a8", 0, "19785", 5, 0}}},  // the caret goes as far as the pasted text reached
+      {"regular expression: characters, not bytes",
+       emkRegExpr,
+       "[äöü]+\\d",
+       {{Type_, "äöx", 0, "äö", 2, 1},
+        {Press, nullptr, VK_LEFT, "äö", 1, 0},
+        {Press, nullptr, VK_BACK, "ö", 0, 0},
+        {Press, nullptr, VK_END, "ö", 1, 0},
+        {Type_, "ü7", 0, "öü7", 3, 0}}},
+      {"extended: the forced literals come by themselves",
+       emkRegExprEx,
+       "\\(\\d\\d\\d\\)",
+       {{Press, nullptr, VK_END, "(", 1, 0},
+        {Type_, "123", 0, "(123)", 5, 0},
+        {Press, nullptr, VK_BACK, "(12", 3, 0},  // the parenthesis and the third digit together
+        {Press, nullptr, VK_HOME, "(12", 0, 0},
+        {Press, nullptr, VK_DELETE, "(12", 0, 1},  // the forced literal cannot be deleted
+        {Press, nullptr, VK_END, "(12", 3, 0},
+        {Type_, "3", 0, "(123)", 5, 0}}},
+      {"extended: literals inside the pattern, the caret jumps them",
+       emkRegExprEx,
+       "\\d\\d-\\d\\d",
+       {{Type_, "12", 0, "12-", 3, 0},
+        {Type_, "34", 0, "12-34", 5, 0},
+        {Press, nullptr, VK_LEFT, "12-34", 4, 0},
+        {Press, nullptr, VK_LEFT, "12-34", 3, 0},
+        {Press, nullptr, VK_LEFT, "12-34", 1, 0},  // over the dash onto the digit before it
+        {Press, nullptr, VK_DELETE, "1", 1, 0},   // 1 then -34 would not fit: the rest goes
+        {Type_, "9", 0, "19-", 3, 0},
+        {Press, nullptr, VK_BACK, "1", 1, 0}}},
+      {"extended: typing over a selection keeps the leading literal",
+       emkRegExprEx,
+       "\\(\\d\\d\\d\\)",
+       {{Type_, "1", 0, "(", 0, 1},  // Home put the caret before the forced literal
+        {Press, nullptr, VK_END, "(", 1, 0},
+        {Type_, "123", 0, "(123)", 5, 0},
+        {Select, "0,5", 0, "(123)", 0, 0},
+        {Type_, "4", 0, "(4", 2, 0}}},
+  };
+  for (const Case& c : cases) Run(c);
+}
+
+// A caret or selection beyond the text the mode knows (the text changed behind its back) must
+// not keep the walk to the caret going.
+TEST_F(MaskModeTest, ACaretBeyondWhatTheMaskTakesEndsTheWalk) {
+  for (TcxEditMaskKind kind : {emkRegExpr, emkRegExprEx}) {
+    Run({"typed", kind, "\\d\\d-\\d\\d", {}});
+    Type("12");
+    Inner(edit)->SetText("12-3xyz");  // the mode has not seen this text
+    edit->SelectRange(6, 1);
+    Pump();
+    Key(VK_RIGHT);
+    Type("5");
+    Key(VK_LEFT);
+    Key(VK_BACK);
+    EXPECT_LE(Utf8ToCodePoints(Inner(edit)->Text()).size(), 7u) << kind;
+  }
+}
+
+TEST_F(MaskModeTest, ValidityWithAndWithoutIgnoreMaskBlank) {
+  struct Case {
+    TcxEditMaskKind kind;
+    const char* mask;
+    const char* text;
+    bool valid, validIgnoringBlanks;
+  };
+  const Case cases[] = {
+      {emkStandard, "000;1;_", "___", false, true},
+      {emkStandard, "000;1;_", "1__", false, false},
+      {emkStandard, "000;1;_", "123", true, true},
+      {emkRegExpr, "\\d\\d\\d", "12", false, true},
+      {emkRegExpr, "\\d\\d\\d", "123", true, true},
+      {emkRegExpr, "\\d\\d\\d", "1a", false, false},
+      {emkRegExpr, "\\d\\d\\d", "", true, true},
+      {emkRegExprEx, "\\(\\d\\d\\)", "(", true, true},  // the empty text: the forced literals alone
+      {emkRegExprEx, "\\(\\d\\d\\)", "(1", false, true},
+  };
+  for (const Case& c : cases) {
+    auto* p = edit->Properties();
+    p->BeginUpdate();
+    p->SetMaskKind(c.kind);
+    p->SetEditMask(c.mask);
+    p->EndUpdate();
+    p->SetIgnoreMaskBlank(false);
+    EXPECT_EQ(edit->Mode()->IsTextValid(c.text), c.valid) << c.mask << " " << c.text;
+    p->SetIgnoreMaskBlank(true);
+    EXPECT_EQ(edit->Mode()->IsTextValid(c.text), c.validIgnoringBlanks) << c.mask << " " << c.text;
+    p->SetIgnoreMaskBlank(false);
+  }
+}
+
+TEST_F(MaskEditTest, AnInvalidRegularExpressionIsRefusedByTheSetter) {
+  auto* p = edit->Properties();
+  p->SetMaskKind(emkRegExpr);
+  p->SetEditMask("\\d+");
+  String message;
+  try {
+    p->SetEditMask("a{2x}");
+  } catch (const EcxMaskEditError& e) {
+    message = e.Message();
+  }
+  EXPECT_EQ(message, "Regular expression errors:\r\nLine1, Char4: Illegal 'x'");
+  EXPECT_EQ(p->EditMask(), "\\d+") << "the old mask stays";
+  EXPECT_EQ(edit->Mode()->EditMask(), "\\d+");
+  p->SetMaskKind(emkStandard);
+  EXPECT_NO_THROW(p->SetEditMask("a{2x}")) << "a picture mask has no invalid texts";
+}
+
+// What the editor types itself fires no key events; the user's keys do.
+TEST_F(MaskEditTest, InternalKeysFireNoKeyEvents) {
+  auto* p = edit->Properties();
+  p->BeginUpdate();
+  p->SetMaskKind(emkRegExprEx);
+  p->SetEditMask("\\d\\d-\\d\\d");
+  p->EndUpdate();
+  int presses = 0, downs = 0;
+  edit->SetOnKeyPress([&](TObject*, char&) { ++presses; });
+  edit->SetOnKeyDown([&](TObject*, Word&, TShiftState) { ++downs; });
+  Focus(edit);
+  Type("12");
+  EXPECT_EQ(Inner(edit)->Text(), "12-");
+  EXPECT_EQ(presses, 2) << "the dash typed by the editor is not a key press";
+  Key(VK_LEFT);
+  EXPECT_EQ(edit->CharSelStart(), 1) << "one Left over the dash and the digit";
+  EXPECT_EQ(downs, 1);
+}
+
+TEST_F(MaskEditTest, ClickAndMessagesGoThroughTheMode) {
+  edit->Properties()->SetEditMask("!000-000;0;_");
+  edit->SetEditValue(Variant(""));
+  Focus(edit);
+  Key(VK_HOME);
+  Type("123456");
+  EXPECT_EQ(Inner(edit)->Text(), "123-456");
+  // A click puts the one-character caret selection where it lands.
+  const TPoint p = Inner(edit)->ClientToScreen(TPoint{2, 5});
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  EXPECT_EQ(edit->SelStart(), 0);
+  EXPECT_EQ(edit->SelLength(), 1);
+  char buffer[32] = {};
+  SendMessage(edit->Handle(), WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+  EXPECT_STREQ(buffer, "123456") << "the window's text is the value, without literals";
+  // Cut through the mode: the placeholders blank, the literal stays.
+  edit->SelectRange(2, 3);
+  edit->CutToClipboard();
+  EXPECT_EQ(GetClipboardText(), "3-4");
+  EXPECT_EQ(Inner(edit)->Text(), "12_-_56");
 }
 
 // Every editor unit registers its kind with its text at start-up and takes it back at shutdown.
