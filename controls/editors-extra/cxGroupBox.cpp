@@ -2,6 +2,8 @@
 
 #include "Menus.h"
 #include "cxEditUtils.h"
+#include "cxGeometry.h"
+#include "dxThemeManager.h"
 
 #include <algorithm>
 
@@ -296,6 +298,7 @@ void TcxGroupBoxViewInfo::DrawContent(TcxCanvas* ACanvas) {
   TcxCustomGroupBox* box = Box();
   if (IsInplace || !box) {
     if (!CustomDrawBackground(ACanvas)) ACanvas->FillRectWithColor(Bounds, BackgroundColor());
+    PaintButtons(ACanvas);
     return;
   }
   DrawBackground(ACanvas);
@@ -532,4 +535,584 @@ void TcxCustomGroupBox::Dispatch(TMessage& Message) {
   }
   TcxCustomEdit::Dispatch(Message);
   if (Message.Msg == CM_FONTCHANGED) Realign();
+}
+
+// ---- button group items -------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TcxButtonGroupItem) {
+  using T = TcxButtonGroupItem;
+  c.Property("Caption", &T::Caption, &T::SetCaption);
+  c.Property("Enabled", &T::Enabled, &T::SetEnabled).Default(true);
+  c.Property("Tag", &T::Tag, &T::SetTag).Default(0);
+}
+
+TcxButtonGroupItem::TcxButtonGroupItem(TCollection* ACollection) : TCollectionItem(nullptr) {
+  if (!ACollection) return;
+  ACollection->BeginUpdate();
+  try {
+    SetCollection(ACollection);
+  } catch (...) {
+    ACollection->EndUpdate();
+    throw;
+  }
+  if (auto* items = Items()) items->NotifyItem(Index(), bgnaAdded);
+  ACollection->EndUpdate();
+}
+
+TcxButtonGroupItem::~TcxButtonGroupItem() {
+  TcxButtonGroupItems* items = Items();
+  if (!items) return;
+  const Integer index = items->Destroying ? -1 : Index();
+  items->BeginUpdate();
+  SetCollection(nullptr);
+  items->NotifyItem(index, bgnaDeleted);
+  items->EndUpdate();
+}
+
+TcxButtonGroupItems* TcxButtonGroupItem::Items() const { return dynamic_cast<TcxButtonGroupItems*>(Collection()); }
+
+void TcxButtonGroupItem::NotifyChanged() {
+  if (auto* items = Items()) items->NotifyItem(Index(), bgnaChanged);
+}
+
+void TcxButtonGroupItem::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TcxButtonGroupItem*>(Source);
+  if (!s) return TCollectionItem::Assign(Source);
+  SetCaption(s->Caption());
+  SetEnabled(s->Enabled());
+  FTag = s->FTag;
+}
+
+void TcxButtonGroupItem::SetCaption(const String& Value) {
+  if (FCaption == Value) return;
+  FCaption = Value;
+  NotifyChanged();
+}
+
+void TcxButtonGroupItem::SetEnabled(bool Value) {
+  if (FEnabled == Value) return;
+  FEnabled = Value;
+  NotifyChanged();
+}
+
+VC_IMPLEMENT_CLASS(TcxButtonGroupItems) {}
+
+TcxButtonGroupItems::~TcxButtonGroupItems() {
+  Destroying = true;
+  Clear();
+}
+
+TcxCustomButtonGroupProperties* TcxButtonGroupItems::OwnerProperties() const {
+  return dynamic_cast<TcxCustomButtonGroupProperties*>(Owner());
+}
+
+void TcxButtonGroupItems::Update(TCollectionItem*) {
+  if (Destroying) return;
+  if (auto* p = OwnerProperties()) p->Changed();
+}
+
+void TcxButtonGroupItems::NotifyItem(Integer AIndex, TcxButtonGroupNotifyAction AAction) {
+  TcxCustomButtonGroupProperties* p = OwnerProperties();
+  if (!p || p->ChangesLocked() || Destroying) return;
+  NotifyIndex = AIndex;
+  NotifyAction = AAction;
+  Notifying = true;
+  try {
+    p->Changed();
+  } catch (...) {
+    Notifying = false;
+    throw;
+  }
+  Notifying = false;
+}
+
+// ---- button group properties --------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TcxCustomButtonGroupProperties) {}
+
+TcxCustomButtonGroupProperties::TcxCustomButtonGroupProperties(TPersistent* AOwner)
+    : TcxCustomGroupBoxProperties(AOwner) {
+  FItems.reset(TcxCustomButtonGroupProperties::CreateItems());
+}
+
+TcxCustomButtonGroupProperties::~TcxCustomButtonGroupProperties() {
+  BeginUpdate();
+  FItems.reset();
+  EndUpdate(false);
+}
+
+TcxButtonGroupItems* TcxCustomButtonGroupProperties::CreateItems() {
+  return new TcxButtonGroupItems(this, TcxButtonGroupItem::StaticClass());
+}
+
+void TcxCustomButtonGroupProperties::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TcxCustomButtonGroupProperties*>(Source);
+  if (!s) return TcxCustomGroupBoxProperties::Assign(Source);
+  BeginUpdate();
+  try {
+    TcxCustomGroupBoxProperties::Assign(Source);
+    SetColumns(s->Columns());
+    SetItems(s->Items());
+    SetWordWrap(s->WordWrap());
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+TcxCustomEditViewData* TcxCustomButtonGroupProperties::CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                                                      bool AFlag) {
+  auto* data = new TcxButtonGroupViewData(this, AStyle, AIsInplace);
+  data->CreationFlag = AFlag;
+  data->InitFromProperties();
+  return data;
+}
+
+TcxCustomEditViewInfo* TcxCustomButtonGroupProperties::CreateViewInfo() { return new TcxButtonGroupViewInfo; }
+
+TcxCustomEditProperties* TcxCustomButtonGroupProperties::CreateOfSameClass() {
+  auto* copy = static_cast<TcxCustomButtonGroupProperties*>(TcxCustomGroupBoxProperties::CreateOfSameClass());
+  for (const char* caption : {"A", "B", "C"})
+    static_cast<TcxButtonGroupItem*>(copy->Items()->Add())->SetCaption(caption);
+  copy->SetColumns(3);
+  return copy;
+}
+
+void TcxCustomButtonGroupProperties::SetColumns(Integer Value) {
+  SetAndChange(FColumns, std::max<Integer>(1, Value));
+}
+
+void TcxCustomButtonGroupProperties::SetWordWrap(bool Value) { SetAndChange(FWordWrap, Value); }
+
+Integer TcxCustomButtonGroupProperties::ColumnCount() {
+  const Integer n = FItems->Count();
+  Integer c = std::min(FColumns, n);
+  if (n <= 0) return c;
+  if (c == 0) c = 1;
+  const Integer r = (n + c - 1) / c;
+  return (n + r - 1) / r;
+}
+
+Integer TcxCustomButtonGroupProperties::RowsNeeded() {
+  const Integer c = std::max<Integer>(1, ColumnCount());
+  return (FItems->Count() + c - 1) / c;
+}
+
+// ---- button group view info ---------------------------------------------------------------------
+
+void TcxGroupBoxButtonViewInfo::Assign(TPersistent* Source) {
+  TcxEditButtonViewInfo::Assign(Source);
+  if (auto* s = dynamic_cast<TcxGroupBoxButtonViewInfo*>(Source)) {
+    Caption = s->Caption;
+    Column = s->Column;
+    Row = s->Row;
+  }
+}
+
+void TcxGroupBoxButtonViewInfo::GlyphRectFor(TcxCanvas*, TSize AGlyphSize, TRect& R, bool, bool ALeft) {
+  const Integer top = Bounds.top + (Bounds.bottom - Bounds.top - AGlyphSize.cy) / 2;
+  const Integer left = ALeft ? Bounds.left : Bounds.right - AGlyphSize.cx;
+  R = TRect{left, top, left + AGlyphSize.cx, top + AGlyphSize.cy};
+}
+
+void TcxButtonGroupViewInfo::SetGroupButtonCount(Integer ACount) {
+  ACount = std::max<Integer>(0, ACount);
+  Buttons.resize(static_cast<size_t>(ACount));
+  for (auto& b : Buttons)
+    if (!dynamic_cast<TcxGroupBoxButtonViewInfo*>(b.get())) b.reset(NewButtonViewInfo());
+}
+
+void TcxButtonGroupViewInfo::AssignFrom(TcxContainerViewInfo* AOther) {
+  TcxGroupBoxViewInfo::AssignFrom(AOther);
+  if (auto* o = dynamic_cast<TcxButtonGroupViewInfo*>(AOther)) {
+    GlyphSize = o->GlyphSize;
+    TextFlags = o->TextFlags;
+  }
+}
+
+void TcxButtonGroupViewInfo::RenderButton(TcxCanvas* ACanvas, Integer AIndex) {
+  TcxGroupBoxButtonViewInfo* B = GroupButton(AIndex);
+  TRect G;
+  B->GlyphRectFor(ACanvas, ButtonGlyphSize(), G, PaintsCopy, ButtonAlignment == taRightJustify);
+  if (!PaintsCopy) {
+    ACanvas->PushClipRegion();
+    if (!IsButtonGlyphSeeThrough(B)) ACanvas->ClipOutRect(G);
+    if (!CustomDrawBackground(ACanvas)) ACanvas->FillRectWithColor(B->Bounds, BackgroundColor());
+    ACanvas->PopClipRegion();
+  }
+  PaintButtonGlyph(ACanvas, B, G);
+  PaintButtonCaption(ACanvas, B, G);
+}
+
+// ---- button group view data ---------------------------------------------------------------------
+
+bool TcxButtonGroupViewData::IsButtonNativeStyle(TcxLookAndFeel* ALookAndFeel) {
+  return ALookAndFeel->NativeStyle() && IsThemeAvailableFor(totButton);
+}
+
+Integer TcxButtonGroupViewData::ButtonCaptionFlags() {
+  if ((PaintOptions & 2) && GroupProperties()->WordWrap())
+    return ctfLeft | ctfVCenter | ctfShowPrefix | ctfWordBreak | ctfNoClip;
+  return ctfLeft | ctfVCenter | ctfShowPrefix | ctfSingleLine;
+}
+
+void TcxButtonGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
+                                       TcxMouseButtonCode AButton, TShiftState AShift,
+                                       TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
+  TcxGroupBoxViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  static_cast<TcxButtonGroupViewInfo*>(AViewInfo)->TextFlags = ButtonCaptionFlags();
+}
+
+TcxEditButtonStyle TcxButtonGroupViewData::GroupButtonStyle(TcxButtonGroupViewInfo* V) {
+  if (IsInplace) {
+    switch (Style->LookAndFeel()->Kind()) {
+      case lfFlat: return btsFlat;
+      case lfStandard: return bts3D;
+      case lfUltraFlat: return btsUltraFlat;
+      case lfOffice11: return btsOffice11;
+    }
+  }
+  if (Style->BorderStyle() == ebsUltraFlat) return btsUltraFlat;
+  if (Style->BorderStyle() == ebsOffice11) return btsOffice11;
+  switch (V->EditBorderStyle) {
+    case ebsSingle:
+    case ebsThick:
+    case ebsFlat: return btsFlat;
+    default: return bts3D;
+  }
+}
+
+void TcxButtonGroupViewData::ArrangeButtons(TcxButtonGroupViewInfo* V) {
+  TcxCustomButtonGroupProperties* p = GroupProperties();
+  const Integer r = p->RowsNeeded();
+  const TcxEditButtonStyle style = GroupButtonStyle(V);
+  for (Integer i = 0; i < V->ButtonCount(); ++i) {
+    TcxGroupBoxButtonViewInfo* b = V->GroupButton(i);
+    b->HasBackground = V->HasBackground;
+    b->Data.Style = style;
+    b->Caption = p->Items()->Items(i)->Caption();
+    b->Column = i / r;
+    b->Row = i % r;
+  }
+}
+
+void TcxButtonGroupViewData::PlaceButtonRects(TcxCanvas*, TcxButtonGroupViewInfo* V) {
+  const TRect E = ClientExtent(V);
+  TcxButtonGroupMetrics M;
+  ButtonMetrics(false, nullptr, M);
+  const TRect& B = Bounds;
+  const Integer c = GroupProperties()->ColumnCount(), r = GroupProperties()->RowsNeeded();
+  const Integer w = (B.right - B.left + M.ColumnWidthAdjust - E.left - E.right - (c - 1) * M.ColumnGap) / c;
+  const Integer a = B.bottom - B.top - E.top - E.bottom;
+  const Integer h = a / r;
+  const Integer t0 = B.top + E.top + (a % r) / 2;
+  for (Integer i = 0; i < V->ButtonCount(); ++i) {
+    TcxGroupBoxButtonViewInfo* b = V->GroupButton(i);
+    const Integer x = B.left + E.left + (w + M.ColumnGap) * b->Column + M.FirstColumnOffset;
+    const Integer y = b->Row * h + t0;
+    b->Bounds = b->VisibleBounds = TRect{x, y, x + w, y + h};
+  }
+}
+
+void TcxButtonGroupViewData::CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRect&, const TPoint& P,
+                                                      TcxMouseButtonCode AButton, TShiftState AShift,
+                                                      TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
+  auto* V = static_cast<TcxButtonGroupViewInfo*>(AViewInfo);
+  const Integer n = GroupProperties()->Items()->Count();
+  std::vector<Byte> previous;
+  for (const auto& b : V->Buttons) previous.push_back(b->Data.State);
+  V->SetGroupButtonCount(n);
+  previous.resize(static_cast<size_t>(n), ebsNormal);
+  if (n == 0) return;
+  ArrangeButtons(V);
+  PlaceButtonRects(ACanvas, V);
+  V->IsButtonReallyPressed = false;
+  const Integer p = AIsMouseEvent ? V->PressedButton : -1;
+  V->PressedButton = V->HotButton = -1;
+  const bool leftHeld = AShift.Contains(ssLeft);
+  const bool onlyLeft = AShift == TShiftState{ssLeft} || AShift == TShiftState{ssLeft, ssDouble};
+  const TcxEditButtonTransparency transparency = Style->ButtonTransparency();
+  for (Integer i = 0; i < n; ++i) {
+    TcxGroupBoxButtonViewInfo* b = V->GroupButton(i);
+    b->Index = i;
+    b->Data.NativeStyle = IsButtonNativeStyle(Style->LookAndFeel());
+    b->Data.Transparent = transparency == ebtAlways || (transparency == ebtInactive && !Focused);
+    b->Data.BackgroundColor = V->BackgroundColor();
+    const Byte before = previous[static_cast<size_t>(i)];
+    Byte state = ebsNormal;
+    const bool held = IsButtonHeldDown(V, i);
+    if (!Enabled) {
+      state = ebsDisabled;
+    } else if (held || (!IsDesigning && IsPointInRect(b->Bounds, P))) {
+      const bool continued = AButton == 0 && leftHeld && before == ebsNormal && i == CaptureButtonIndex;
+      const bool click = AButton == 1 && onlyLeft;
+      const bool heldPress = before == ebsPressed && leftHeld;
+      if (held || continued || click || heldPress) V->IsButtonReallyPressed = true;
+      if (!held && AShift.Empty() && !continued) {
+        state = ebsSelected;
+        V->HotButton = i;
+      } else if (held || (continued && CanButtonBeHot(V, i)) ||
+                 (onlyLeft && ((AButton == 1 && CanButtonBeHot(V, i)) || i == p)) || heldPress) {
+        state = ebsPressed;
+        V->PressedButton = i;
+      }
+    }
+    b->Data.State = state;
+    ButtonNativeInfo(V, b);
+  }
+}
+
+TSize TcxButtonGroupViewData::NaturalSize(TcxCanvas* ACanvas, Integer AWidth) {
+  TcxCustomButtonGroupProperties* p = GroupProperties();
+  ACanvas->SetFont(Style->ActualFont());
+  const TSize o = ContentOffsetSize();
+  const Integer n = p->Items()->Count(), c = std::max<Integer>(1, p->ColumnCount());
+  TcxButtonGroupMetrics M;
+  ButtonMetrics(AWidth >= 0, ACanvas, M);
+  const Integer h0 = ACanvas->HeightOfText("Zg") + o.cy;
+  if (AWidth < 0) {
+    if (n == 0) return TSize{0, h0};
+    Integer m = 0;
+    for (Integer i = 0; i < n; ++i) m = std::max(m, ACanvas->WidthOfText(p->Items()->Items(i)->Caption()));
+    return TSize{(m + M.CaptionSpace + M.GlyphWidth) * c + (c - 1) * M.ColumnGap + M.SizeMargin,
+                 std::max(M.GlyphHeight, h0) * p->RowsNeeded()};
+  }
+  if (n == 0) return TSize{AWidth, h0};
+  PaintOptions |= 2;
+  const Integer tw = std::max<Integer>(
+      1, (AWidth + M.WidthAdjust - InplaceEditMargins.left - InplaceEditMargins.right - (c - 1) * M.ColumnGap) / c -
+             M.GlyphWidth - M.GlyphCaptionGap);
+  Integer rh = h0;
+  if (p->WordWrap()) {
+    const Integer flags = (ButtonCaptionFlags() & ~ctfVCenter) | ctfTop;
+    for (Integer i = 0; i < n; ++i) {
+      const String& caption = p->Items()->Items(i)->Caption();
+      if (caption.empty()) continue;
+      TRect r{0, 0, tw, 2147483647};
+      ACanvas->MeasureTextRect(caption, r, flags);
+      rh = std::max(rh, r.bottom - r.top + o.cy);
+    }
+  }
+  Integer cy = rh * p->RowsNeeded();
+  if (!IsInplace) {
+    const TRect e = ClientExtent(nullptr);
+    cy += e.top + e.bottom;
+  }
+  return TSize{AWidth, cy};
+}
+
+// ---- button group control -----------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TcxCustomButtonGroup) {}
+
+void TcxCustomButtonGroup::AfterConstruction() {
+  TcxCustomGroupBox::AfterConstruction();
+  SetAutoSize(false);
+  SetTabStop(true);
+  FConstructed = true;
+}
+
+TcxCustomButtonGroup::~TcxCustomButtonGroup() { SetButtonCount(0); }
+
+void TcxCustomButtonGroup::SetButtonCount(Integer ACount) {
+  TcxButtonGroupItems* items = GroupProperties()->Items();
+  if (items->Notifying) {
+    if (items->NotifyAction == bgnaAdded) {
+      TWinControl* b = CreateButton();
+      FButtons.push_back(b);
+      InitButton(b);
+    } else if (items->NotifyAction == bgnaDeleted && items->NotifyIndex >= 0 && items->NotifyIndex < ButtonCount()) {
+      TWinControl* b = FButtons[static_cast<size_t>(items->NotifyIndex)];
+      FButtons.erase(FButtons.begin() + items->NotifyIndex);
+      delete b;
+    }
+    return;
+  }
+  if (ACount == ButtonCount()) return;
+  DisableAlign();
+  try {
+    while (ButtonCount() > ACount) {
+      TWinControl* b = FButtons.back();
+      FButtons.pop_back();
+      delete b;
+    }
+    while (ButtonCount() < ACount) {
+      TWinControl* b = CreateButton();
+      FButtons.push_back(b);
+      InitButton(b);
+    }
+  } catch (...) {
+    EnableAlign();
+    throw;
+  }
+  EnableAlign();
+}
+
+void TcxCustomButtonGroup::InitButton(TWinControl* AButton) {
+  AButton->SetParentShowHint(false);
+  AButton->SetParent(this);
+  // the group hears its buttons' keys and mouse as its own, in its own coordinates
+  AButton->SetOnKeyDown([this](TObject*, Word& Key, TShiftState Shift) { KeyDown(Key, Shift); });
+  AButton->SetOnKeyPress([this](TObject*, char& Key) { KeyPress(Key); });
+  AButton->SetOnKeyUp([this](TObject*, Word& Key, TShiftState Shift) { KeyUp(Key, Shift); });
+  AButton->SetOnMouseDown([this, AButton](TObject*, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    FInnerControlMouseDown = true;
+    try {
+      MouseDown(Button, Shift, X + AButton->Left(), Y + AButton->Top());
+    } catch (...) {
+      FInnerControlMouseDown = false;
+      throw;
+    }
+    FInnerControlMouseDown = false;
+  });
+  AButton->SetOnMouseMove([this, AButton](TObject*, TShiftState Shift, Integer X, Integer Y) {
+    MouseMove(Shift, X + AButton->Left(), Y + AButton->Top());
+  });
+  AButton->SetOnMouseUp([this, AButton](TObject*, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    MouseUp(Button, Shift, X + AButton->Left(), Y + AButton->Top());
+  });
+}
+
+void TcxCustomButtonGroup::UpdateButtons() {
+  SetButtonCount(GroupProperties()->Items()->Count());
+  RefreshAtCursor(false);
+  for (Integer i = 0; i < ButtonCount() && i < GroupProperties()->Items()->Count(); ++i)
+    FButtons[static_cast<size_t>(i)]->SetEnabled(Enabled() && GroupProperties()->Items()->Items(i)->Enabled());
+  UpdateButtonStyles();
+  for (TWinControl* b : FButtons) b->SetCursor(Cursor());
+}
+
+void TcxCustomButtonGroup::UpdateButtonStyles() {
+  TcxCustomEditStyle* current = CurrentEditStyle();
+  if (!current) return;
+  for (TWinControl* b : FButtons) {
+    b->SetColor(current->Color());
+    b->Font()->Assign(Style()->ActualFont());
+    b->Font()->SetColor(current->ActualFont()->Color());
+  }
+}
+
+void TcxCustomButtonGroup::PlaceButtons() {
+  TcxButtonGroupViewInfo* v = GroupViewInfo();
+  if (!v) return;
+  for (Integer i = 0; i < ButtonCount() && i < v->ButtonCount(); ++i) {
+    const TRect r = v->Button(i)->Bounds;
+    FButtons[static_cast<size_t>(i)]->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+}
+
+Integer TcxCustomButtonGroup::ButtonAtPoint(const TPoint& P) {
+  TcxButtonGroupViewInfo* v = GroupViewInfo();
+  if (!v) return -1;
+  for (Integer i = 0; i < v->ButtonCount(); ++i)
+    if (IsPointInRect(v->Button(i)->Bounds, P)) return i;
+  return -1;
+}
+
+Integer TcxCustomButtonGroup::FocusedButtonIndex() {
+  const Integer n = std::min(ButtonCount(), GroupProperties()->Items()->Count());
+  for (Integer i = 0; i < n; ++i)
+    if (FButtons[static_cast<size_t>(i)]->Focused()) return i;
+  return -1;
+}
+
+void TcxCustomButtonGroup::PropertiesChanged(TObject* Sender) {
+  if (!ComponentState().Contains(csReading)) UpdateButtons();
+  TcxCustomGroupBox::PropertiesChanged(Sender);
+}
+
+void TcxCustomButtonGroup::ContainerStyleChanged(TObject* Sender) {
+  TcxCustomGroupBox::ContainerStyleChanged(Sender);
+  if (FConstructed) UpdateButtons();
+}
+
+bool TcxCustomButtonGroup::RecalculateAndRedraw(const TPoint& P, Integer AButton, TShiftState AShift,
+                                                bool AIsMouseEvent) {
+  const bool result = TcxCustomGroupBox::RecalculateAndRedraw(P, AButton, AShift, AIsMouseEvent);
+  PlaceButtons();
+  return result;
+}
+
+bool TcxCustomButtonGroup::IsOwnPaintDC(HDC DC) {
+  for (Integer i = 0; i < ButtonCount(); ++i)
+    if (DC && ButtonCanvasHandle(i) == DC) return true;
+  return false;
+}
+
+bool TcxCustomButtonGroup::Focused() {
+  if (TcxCustomGroupBox::Focused()) return true;
+  if (!FConstructed) return false;
+  for (TWinControl* b : FButtons)
+    if (b->Focused()) return true;
+  return false;
+}
+
+void TcxCustomButtonGroup::GetTabOrderList(std::vector<TWinControl*>& List) {
+  if (IsInplaceEditor() && Visible() && Parent()) List.erase(std::remove(List.begin(), List.end(), Parent()), List.end());
+}
+
+void TcxCustomButtonGroup::DoEditKeyDown(Word& Key, TShiftState Shift) {
+  const Integer f = FocusedButtonIndex();
+  if (f < 0) return;
+  TcxCustomButtonGroupProperties* p = GroupProperties();
+  const Integer n = p->Items()->Count(), r = p->RowsNeeded();
+  TcxButtonGroupViewInfo* v = GroupViewInfo();
+  const Integer col = f / r, row = f % r;
+  (void)v;
+  const Integer k = f - row + r - 1 >= n ? n - (f - row) : r;
+  Integer to = -1;
+  switch (Key) {
+    case VK_LEFT: if (col > 0) to = f - r; break;
+    case VK_UP: if (row > 0) to = f - 1; break;
+    case VK_RIGHT: if (f + r < ButtonCount()) to = f + r; break;
+    case VK_DOWN: if (row < k - 1) to = f + 1; break;
+    default: break;
+  }
+  if (to >= 0) {
+    FButtons[static_cast<size_t>(to)]->SetFocus();
+    Key = 0;
+  }
+  TcxCustomGroupBox::DoEditKeyDown(Key, Shift);
+}
+
+void TcxCustomButtonGroup::ReadState(TReader& Reader) {
+  TcxCustomGroupBox::ReadState(Reader);
+  UpdateButtons();
+  SynchronizeDisplayValue();
+}
+
+void TcxCustomButtonGroup::CreateHandle() {
+  TcxCustomGroupBox::CreateHandle();
+  UpdateButtons();
+  SynchronizeDisplayValue();
+}
+
+void TcxCustomButtonGroup::ActivateButtonByMouse(TShiftState Shift, Integer X, Integer Y) {
+  TPoint p{X, Y};
+  if (Parent()) p = ScreenToClient(Parent()->ClientToScreen(p));
+  const Integer i = ButtonAtPoint(p);
+  if (i < 0 || i >= ButtonCount()) return;
+  const TRect r = GroupViewInfo()->Button(i)->Bounds;
+  const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+  const WPARAM keys = static_cast<WPARAM>(ShiftStateToMKFlags(Shift) & 0xFFFF);
+  SendMessage(FButtons[static_cast<size_t>(i)]->Handle(), Shift.Contains(ssLeft) ? WM_LBUTTONDOWN : WM_LBUTTONUP, keys, at);
+}
+
+void TcxCustomButtonGroup::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_CURSORCHANGED:
+      UpdateButtons();
+      return;
+    case CM_ENABLEDCHANGED:
+      TcxCustomGroupBox::Dispatch(Message);
+      UpdateButtons();
+      return;
+    case WM_WINDOWPOSCHANGED:
+      TcxCustomGroupBox::Dispatch(Message);
+      if (!IsBeingDestroyed() && DependsOnParentBackground() && HandleAllocated())
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      return;
+    default: TcxCustomGroupBox::Dispatch(Message);
+  }
 }

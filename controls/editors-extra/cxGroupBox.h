@@ -146,3 +146,208 @@ private:
   std::unique_ptr<TcxPanelStyle> FPanelStyle;
   String FHeadingText;
 };
+
+// ---- button groups ------------------------------------------------------------------------------
+// A group box whose content is one button per item of its properties' Items, laid out in columns
+// that fill top to bottom. A standalone group owns a child window per item; the view info also
+// holds each button's bounds and state, so the group can paint them itself.
+
+class TcxButtonGroupItems;
+
+class TcxButtonGroupItem : public TCollectionItem {
+  VC_DECLARE_CLASS(TcxButtonGroupItem, TCollectionItem)
+public:
+  explicit TcxButtonGroupItem(TCollection* ACollection);
+  ~TcxButtonGroupItem() override;
+  void Assign(TPersistent* Source) override;
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  Integer Tag() const { return FTag; }
+  void SetTag(Integer Value) { FTag = Value; }
+
+protected:
+  // Tells the collection that this item changed.
+  void NotifyChanged();
+  TcxButtonGroupItems* Items() const;
+
+private:
+  String FCaption;
+  bool FEnabled = true;
+  Integer FTag = 0;
+};
+
+enum TcxButtonGroupNotifyAction : Byte { bgnaAdded, bgnaDeleted, bgnaChanged };
+
+class TcxCustomButtonGroupProperties;
+
+class TcxButtonGroupItems : public TOwnedCollection {
+  VC_DECLARE_CLASS(TcxButtonGroupItems, TOwnedCollection)
+public:
+  TcxButtonGroupItems(TPersistent* AOwner, TClass AItemClass) : TOwnedCollection(AOwner, AItemClass) {}
+  ~TcxButtonGroupItems() override;
+  TcxButtonGroupItem* Items(Integer Index) const { return static_cast<TcxButtonGroupItem*>(TCollection::Items(Index)); }
+  // An added, deleted or changed item; nothing while the owner's changes are locked or the
+  // collection is being destroyed.
+  void NotifyItem(Integer AIndex, TcxButtonGroupNotifyAction AAction);
+  // The caption of the item at an index (the collection's caption list).
+  String CaptionOf(Integer Index) const { return Items(Index)->Caption(); }
+
+  Integer NotifyIndex = -1;
+  TcxButtonGroupNotifyAction NotifyAction = bgnaChanged;
+  bool Destroying = false;
+  bool Notifying = false;
+
+protected:
+  void Update(TCollectionItem* Item) override;
+
+private:
+  TcxCustomButtonGroupProperties* OwnerProperties() const;
+};
+
+class TcxCustomButtonGroupProperties : public TcxCustomGroupBoxProperties {
+  VC_DECLARE_CLASS(TcxCustomButtonGroupProperties, TcxCustomGroupBoxProperties)
+public:
+  explicit TcxCustomButtonGroupProperties(TPersistent* AOwner);
+  ~TcxCustomButtonGroupProperties() override;
+  void Assign(TPersistent* Source) override;
+  TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false) override;
+  TcxCustomEditViewInfo* CreateViewInfo() override;
+  TcxCustomEditProperties* CreateOfSameClass() override;
+  Byte SpecialFeatures() override { return static_cast<Byte>(TcxCustomGroupBoxProperties::SpecialFeatures() | 2); }
+  Integer SupportedOperations() override { return FItems->Count() > 0 ? 0x05AF : 0x058F; }
+
+  virtual TcxButtonGroupItems* CreateItems();
+  // The columns in use: empty columns are dropped, so 4 items in 3 columns give 2 of 2.
+  virtual Integer ColumnCount();
+  // Rows of the fullest column; asked only with at least one item.
+  Integer RowsNeeded();
+
+  Integer Columns() const { return FColumns; }
+  void SetColumns(Integer Value);
+  TcxButtonGroupItems* Items() const { return FItems.get(); }
+  void SetItems(TcxButtonGroupItems* Value) { FItems->Assign(Value); }
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+
+protected:
+  // A descendant's constructor puts its own collection in place.
+  void ReplaceItems(TcxButtonGroupItems* AItems) { FItems.reset(AItems); }
+
+private:
+  Integer FColumns = 1;
+  std::unique_ptr<TcxButtonGroupItems> FItems;
+  bool FWordWrap = false;
+};
+
+struct TcxButtonGroupMetrics {
+  Integer GlyphCaptionGap = 0, WidthAdjust = 0, CaptionSpace = 0, SizeMargin = 0, FirstColumnOffset = 0,
+          ColumnWidthAdjust = 0, ColumnGap = 0, GlyphWidth = 0, GlyphHeight = 0;
+};
+
+class TcxGroupBoxButtonViewInfo : public TcxEditButtonViewInfo {
+public:
+  void Assign(TPersistent* Source) override;
+  // The mark's rectangle: vertically centred, at the left edge when ALeft, else at the right.
+  virtual void GlyphRectFor(TcxCanvas* ACanvas, TSize AGlyphSize, TRect& R, bool ACopying, bool ALeft);
+  String Caption;
+  Integer Column = 0, Row = 0;
+};
+
+class TcxButtonGroupViewInfo : public TcxGroupBoxViewInfo {
+public:
+  void RenderButton(TcxCanvas* ACanvas, Integer AIndex) override;
+  virtual void PaintButtonCaption(TcxCanvas*, TcxGroupBoxButtonViewInfo*, const TRect&) {}
+  virtual void PaintButtonGlyph(TcxCanvas*, TcxGroupBoxButtonViewInfo*, const TRect&) {}
+  virtual TSize ButtonGlyphSize() { return GlyphSize; }
+  virtual bool IsButtonGlyphSeeThrough(TcxGroupBoxButtonViewInfo*) { return false; }
+  // Keeps Count button view infos of the group's own kind.
+  virtual TcxGroupBoxButtonViewInfo* NewButtonViewInfo() { return new TcxGroupBoxButtonViewInfo; }
+  void SetGroupButtonCount(Integer ACount);
+  TcxGroupBoxButtonViewInfo* GroupButton(Integer AIndex) const {
+    return static_cast<TcxGroupBoxButtonViewInfo*>(Button(AIndex));
+  }
+  void AssignFrom(TcxContainerViewInfo* AOther) override;
+
+  TSize GlyphSize{0, 0};
+  // The canvas text flags of the captions.
+  Integer TextFlags = 0;
+  // The view info paints a copy of the group (no windows of its own).
+  bool PaintsCopy = false;
+};
+
+class TcxButtonGroupViewData : public TcxGroupBoxViewData {
+public:
+  using TcxGroupBoxViewData::TcxGroupBoxViewData;
+  void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButtonCode AButton,
+                 TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  void CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButtonCode AButton,
+                                TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  virtual void PlaceButtonRects(TcxCanvas* ACanvas, TcxButtonGroupViewInfo* AViewInfo);
+  virtual void ArrangeButtons(TcxButtonGroupViewInfo* AViewInfo);
+  virtual Integer ButtonCaptionFlags();
+  virtual void ButtonMetrics(bool AWidthGiven, TcxCanvas* ACanvas, TcxButtonGroupMetrics& AMetrics) {
+    (void)AWidthGiven, (void)ACanvas, (void)AMetrics;
+  }
+  virtual void ButtonNativeInfo(TcxButtonGroupViewInfo*, TcxGroupBoxButtonViewInfo*) {}
+  virtual bool IsButtonNativeStyle(TcxLookAndFeel* ALookAndFeel);
+  // The size the group asks for: AWidth < 0 leaves the width free.
+  TSize NaturalSize(TcxCanvas* ACanvas, Integer AWidth);
+  TcxCustomButtonGroupProperties* GroupProperties() const {
+    return static_cast<TcxCustomButtonGroupProperties*>(Properties());
+  }
+
+private:
+  TcxEditButtonStyle GroupButtonStyle(TcxButtonGroupViewInfo* AViewInfo);
+};
+
+class TcxCustomButtonGroup : public TcxCustomGroupBox {
+  VC_DECLARE_CLASS(TcxCustomButtonGroup, TcxCustomGroupBox)
+public:
+  explicit TcxCustomButtonGroup(TComponent* AOwner) : TcxCustomGroupBox(AOwner) {}
+  TcxCustomButtonGroup(TComponent* AOwner, bool AIsInplace) : TcxCustomGroupBox(AOwner, AIsInplace) {}
+  ~TcxCustomButtonGroup() override;
+  void AfterConstruction() override;
+  TcxCustomEditProperties* CreateProperties() override { return new TcxCustomButtonGroupProperties(this); }
+  TcxCustomButtonGroupProperties* GroupProperties() {
+    return static_cast<TcxCustomButtonGroupProperties*>(ActiveProperties());
+  }
+  TcxButtonGroupViewInfo* GroupViewInfo() const { return static_cast<TcxButtonGroupViewInfo*>(ViewInfo()); }
+  const std::vector<TWinControl*>& Buttons() const { return FButtons; }
+  Integer ButtonCount() const { return static_cast<Integer>(FButtons.size()); }
+
+  virtual void PlaceButtons();
+  virtual HDC ButtonCanvasHandle(Integer) { return nullptr; }
+  virtual TWinControl* CreateButton() { return nullptr; }
+  virtual void InitButton(TWinControl* AButton);
+  virtual void SetButtonCount(Integer ACount);
+  virtual void UpdateButtonStyles();
+  virtual void UpdateButtons();
+  // The first button whose view-info bounds hold the point (client coordinates), or -1.
+  Integer ButtonAtPoint(const TPoint& P);
+  Integer FocusedButtonIndex();
+
+  void PropertiesChanged(TObject* Sender) override;
+  bool CanAutoHeight() override { return FConstructed && !IsInplaceEditor() && AutoSize(); }
+  void ContainerStyleChanged(TObject* Sender) override;
+  bool RecalculateAndRedraw(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent) override;
+  bool IsOwnPaintDC(HDC DC) override;
+  bool HasOwnChildControls() override { return SelectingFirstChild(); }
+  bool AllowsNonClientCaption() override { return false; }
+  bool Focused() override;
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
+  void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+  void ReadState(TReader& Reader) override;
+  // Presses or releases the button under an in-place click, given in the parent's coordinates.
+  void ActivateButtonByMouse(TShiftState Shift, Integer X, Integer Y);
+
+protected:
+  void CreateHandle() override;
+  void Dispatch(TMessage& Message) override;
+  bool Constructed() const { return FConstructed; }
+
+private:
+  std::vector<TWinControl*> FButtons;
+  bool FConstructed = false;
+};

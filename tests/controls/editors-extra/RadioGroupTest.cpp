@@ -1,0 +1,402 @@
+// The radio group: the mapping between values, item indexes and texts, columns and rows, keys
+// between the buttons, checking by click, focus and code, read-only groups, the tab order,
+// streaming, the radio button's hot and pressed marks, registration, and pictures of the looks.
+#include "cxRadioGroup.h"
+
+#include "Menus.h"
+#include "controls/editors/EditorsTestUtil.h"
+#include "cxEdit.h"
+#include "dxSkinsUnits.h"
+
+namespace {
+
+class RadioGroupTest : public TEditorsTest {
+public:
+  void SetUp() override {
+    TEditorsTest::SetUp();
+    delete DefaultStyleController;
+    DefaultStyleController = nullptr;
+    InitializeSkinUnits();
+    InitializecxEdit();
+    InitializecxRadioGroup();
+    Form = NewForm(640, 420);
+    Form->SetColor(clWhite);
+  }
+  void TearDown() override {
+    for (TForm* F : FForms) delete F;
+    FForms.clear();
+    FinalizecxRadioGroup();
+    FinalizecxEdit();
+    FinalizeSkinUnits();
+    TEditorsTest::TearDown();
+  }
+  TcxRadioGroup* Group(std::initializer_list<const char*> captions, int columns = 1, int x = 10, int y = 10) {
+    auto* g = new TcxRadioGroup(Form);
+    g->AfterConstruction();
+    g->SetParent(Form);
+    g->SetBounds(x, y, 185, 105);
+    g->SetCaption("Choice");
+    g->Properties()->SetColumns(columns);
+    for (const char* c : captions) g->Properties()->Items()->Add()->SetCaption(c);
+    g->SetOnClick([this](TObject*) { ++Clicks; });
+    g->Properties()->OnChange = [this](TObject*) { ++Changes; };
+    g->Properties()->OnEditValueChanged = [this](TObject*) { ++ValueChanges; };
+    Pump();
+    return g;
+  }
+  void ClickOn(TControl* C, int X = -1, int Y = -1) {
+    POINT p{X < 0 ? 6 : X, Y < 0 ? C->Height() / 2 : Y};
+    ClientToScreen(static_cast<TWinControl*>(C)->Handle(), &p);
+    FDisplay.Click(p.x, p.y);
+    Pump();
+  }
+  void ResetCounts() { Clicks = Changes = ValueChanges = 0; }
+  TForm* Form = nullptr;
+  int Clicks = 0, Changes = 0, ValueChanges = 0;
+};
+
+TEST_F(RadioGroupTest, ValuesIndexesAndTextsMapBothWays) {
+  TcxRadioGroup* g = Group({"A", "B", "C"});
+  TcxCustomRadioGroupProperties* p = g->Properties();
+  p->Items()->Items(1)->SetValue(Variant(2));
+  struct {
+    Variant value;
+    int index;
+  } cases[] = {{Variant("C"), 2}, {Variant(2), 1}, {Variant("c"), -1}, {Null(), -1}, {Variant("A"), 0}};
+  for (auto& c : cases) EXPECT_EQ(p->ItemIndexOfValue(c.value), c.index) << VarToStr(c.value);
+  EXPECT_EQ(VarToStr(p->ValueOfItemIndex(0)), "A") << "an item without a value stands for its caption";
+  EXPECT_TRUE(VarIsNull(p->ValueOfItemIndex(-1)));
+  EXPECT_EQ(p->DisplayTextOfValue(Variant(2), true), "B");
+  EXPECT_EQ(p->DisplayTextOfValue(Variant("zzz"), true), "") << "the default caption";
+  // an item with an empty caption and no value is the one for Null
+  p->Items()->Add()->SetCaption("");
+  EXPECT_EQ(p->ItemIndexOfValue(Null()), 3);
+  // equal values: the first item wins both ways
+  p->Items()->Items(2)->SetValue(Variant(2));
+  EXPECT_EQ(p->ItemIndexOfValue(Variant(2)), 1);
+  EXPECT_TRUE(p->DisplayValuesEqual(Variant(2), Variant("B")) == false);
+  EXPECT_TRUE(p->DisplayValuesEqual(Variant(2), Variant(2.0)));
+}
+
+TEST_F(RadioGroupTest, ColumnsAndRows) {
+  TcxRadioGroup* g = Group({});
+  TcxCustomRadioGroupProperties* p = g->Properties();
+  EXPECT_EQ(p->ColumnCount(), 1);
+  EXPECT_EQ(p->RowsNeeded(), 0);
+  EXPECT_EQ(p->SupportedOperations(), 0x079F);
+  p->SetColumns(0);
+  EXPECT_EQ(p->Columns(), 1);
+  p->SetColumns(-4);
+  EXPECT_EQ(p->Columns(), 1);
+  for (const char* c : {"a", "b", "c", "d"}) p->Items()->Add()->SetCaption(c);
+  EXPECT_EQ(p->SupportedOperations(), 0x07BF);
+  p->SetColumns(3);
+  EXPECT_EQ(p->ColumnCount(), 3) << "the radio group keeps the empty third column";
+  EXPECT_EQ(p->RowsNeeded(), 2);
+  p->SetColumns(9);
+  EXPECT_EQ(p->ColumnCount(), 4) << "one column per item at most";
+  // the plain button group drops columns that would stay empty
+  TcxCustomButtonGroupProperties plain(nullptr);
+  for (const char* c : {"a", "b", "c", "d"}) static_cast<TcxButtonGroupItem*>(plain.Items()->Add())->SetCaption(c);
+  plain.SetColumns(3);
+  EXPECT_EQ(plain.ColumnCount(), 2);
+  EXPECT_EQ(plain.RowsNeeded(), 2);
+}
+
+TEST_F(RadioGroupTest, ButtonsFillColumnsTopToBottomWithEqualRows) {
+  TcxRadioGroup* g = Group({"one", "two", "three", "four", "five"}, 2);
+  ASSERT_EQ(g->ButtonCount(), 5);
+  TcxButtonGroupViewInfo* v = g->GroupViewInfo();
+  const TRect client = v->ClientRect;
+  struct {
+    int column, row;
+  } expected[] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}};
+  const int rowH = (client.bottom - client.top) / 3;
+  const int colW = (g->Width() - 6 - client.left - (g->Width() - client.right)) / 2;
+  for (int i = 0; i < 5; ++i) {
+    TcxGroupBoxButtonViewInfo* b = v->GroupButton(i);
+    EXPECT_EQ(b->Column, expected[i].column) << i;
+    EXPECT_EQ(b->Row, expected[i].row) << i;
+    EXPECT_EQ(b->Bounds.bottom - b->Bounds.top, rowH) << i;
+    EXPECT_EQ(b->Bounds.right - b->Bounds.left, colW) << i;
+    EXPECT_EQ(b->Bounds.left, client.left + 6 + b->Column * colW) << i;
+    // the child window sits where its view info says
+    TWinControl* w = g->Buttons()[static_cast<size_t>(i)];
+    EXPECT_EQ(w->Left(), b->Bounds.left) << i;
+    EXPECT_EQ(w->Top(), b->Bounds.top) << i;
+    EXPECT_EQ(g->RadioButton(i)->Caption(), g->Properties()->Items()->Items(i)->Caption());
+  }
+  // the spare height is split above and below the rows
+  const int spare = (client.bottom - client.top) % 3;
+  EXPECT_EQ(v->GroupButton(0)->Bounds.top, client.top + spare / 2);
+  // removing and adding single items keeps one window per item
+  delete g->Properties()->Items()->Items(1);
+  Pump();
+  EXPECT_EQ(g->ButtonCount(), 4);
+  EXPECT_EQ(g->RadioButton(1)->Caption(), "three");
+  g->Properties()->Items()->Add()->SetCaption("six");
+  Pump();
+  EXPECT_EQ(g->ButtonCount(), 5);
+  EXPECT_EQ(g->RadioButton(4)->Caption(), "six");
+}
+
+TEST_F(RadioGroupTest, ArrowKeysMoveBetweenButtonsByColumnsAndRows) {
+  TcxRadioGroup* g = Group({"0", "1", "2", "3", "4"}, 2);
+  struct {
+    int from;
+    Word key;
+    int to;
+  } cases[] = {{0, VK_DOWN, 1}, {2, VK_DOWN, 2}, {4, VK_DOWN, 4}, {3, VK_DOWN, 4}, {1, VK_UP, 0}, {0, VK_UP, 0},
+               {4, VK_LEFT, 1}, {0, VK_LEFT, 0}, {1, VK_RIGHT, 4}, {2, VK_RIGHT, 2}, {0, VK_RIGHT, 3}};
+  for (auto& c : cases) {
+    g->RadioButton(c.from)->SetFocus();
+    Pump();
+    ASSERT_EQ(g->FocusedButtonIndex(), c.from);
+    Word key = c.key;
+    g->DoEditKeyDown(key, TShiftState{});
+    Pump();
+    EXPECT_EQ(g->FocusedButtonIndex(), c.to) << c.from << " key " << c.key;
+    if (c.to != c.from) EXPECT_EQ(key, 0) << "a move consumes the key";
+  }
+}
+
+TEST_F(RadioGroupTest, ItemIndexIsClampedAndStoresTheItemValue) {
+  TcxRadioGroup* g = Group({"A", "B", "C"});
+  g->Properties()->SetDefaultValue(Variant(-7));
+  g->SetItemIndex(10);
+  EXPECT_EQ(g->ItemIndex(), 2);
+  EXPECT_TRUE(g->RadioButton(2)->Checked());
+  EXPECT_EQ(VarToStr(g->EditValue()), "C");
+  g->SetItemIndex(-5);
+  EXPECT_EQ(g->ItemIndex(), -1);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(g->RadioButton(i)->Checked()) << i;
+  EXPECT_EQ(VarToStr(g->EditValue()), "-7") << "no item stores DefaultValue";
+  g->SetEditValue(Variant("B"));
+  EXPECT_EQ(g->ItemIndex(), 1);
+  g->SetEditValue(Variant("nothing"));
+  EXPECT_EQ(g->ItemIndex(), -1) << "a value no item has unchecks all";
+}
+
+TEST_F(RadioGroupTest, UserCheckFiresEachEventOnce) {
+  TcxRadioGroup* g = Group({"A", "B", "C"});
+  g->SetItemIndex(0);
+  ResetCounts();
+  ClickOn(g->RadioButton(2));
+  EXPECT_EQ(g->ItemIndex(), 2);
+  EXPECT_EQ(VarToStr(g->EditValue()), "C");
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(ValueChanges, 1);
+  EXPECT_EQ(Clicks, 1);
+  // clicking the checked one again changes nothing
+  ResetCounts();
+  ClickOn(g->RadioButton(2));
+  EXPECT_EQ(Changes, 0);
+  EXPECT_EQ(ValueChanges, 0);
+}
+
+TEST_F(RadioGroupTest, ReadOnlyGroupNeverChanges) {
+  TcxRadioGroup* g = Group({"A", "B", "C"});
+  TcxRadioGroup* other = Group({"x"}, 1, 300, 10);
+  g->SetItemIndex(0);
+  g->Properties()->SetReadOnly(true);
+  ResetCounts();
+  ClickOn(g->RadioButton(1));
+  EXPECT_EQ(g->ItemIndex(), 0) << "click";
+  other->SetFocus();
+  Pump();
+  g->RadioButton(2)->SetFocus();
+  Pump();
+  EXPECT_EQ(g->ItemIndex(), 0) << "focus";
+  FDisplay.KeyDown(VK_SPACE);
+  FDisplay.KeyUp(VK_SPACE);
+  Pump();
+  EXPECT_EQ(g->ItemIndex(), 0) << "Space";
+  EXPECT_EQ(Changes, 0);
+  EXPECT_EQ(ValueChanges, 0);
+}
+
+TEST_F(RadioGroupTest, TabReachesTheButtonsOnlyWithACheckedItem) {
+  TcxRadioGroup* g = Group({"A", "B", "C"});
+  std::vector<TWinControl*> list;
+  Form->GetTabOrderList(list);
+  auto has = [&](TWinControl* w) { return std::find(list.begin(), list.end(), w) != list.end(); };
+  EXPECT_FALSE(has(g));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(has(g->RadioButton(i))) << i;
+  g->SetItemIndex(1);
+  g->Properties()->Items()->Items(2)->SetEnabled(false);
+  Pump();
+  list.clear();
+  Form->GetTabOrderList(list);
+  EXPECT_FALSE(has(g));
+  EXPECT_TRUE(has(g->RadioButton(0)));
+  EXPECT_TRUE(has(g->RadioButton(1)));
+  EXPECT_FALSE(has(g->RadioButton(2))) << "a disabled item";
+}
+
+TEST_F(RadioGroupTest, StreamedItemIndexFiresNothing) {
+  RegisterClass(TcxRadioGroup::StaticClass());
+  auto* g = new TcxRadioGroup(Form);
+  g->AfterConstruction();
+  g->SetParent(Form);
+  g->SetOnClick([this](TObject*) { ++Clicks; });
+  g->Properties()->OnChange = [this](TObject*) { ++Changes; };
+  g->Properties()->OnEditValueChanged = [this](TObject*) { ++ValueChanges; };
+  ReadComponentFromText(R"(object rgKind: TcxRadioGroup
+  Left = 20
+  Top = 30
+  Caption = 'Kind'
+  Properties.Columns = 2
+  Properties.Items = <
+    item
+      Caption = 'Audio'
+    end
+    item
+      Caption = 'Video'
+      Value = 7
+    end
+    item
+      Caption = 'Both'
+    end>
+  ItemIndex = 1
+  Height = 80
+  Width = 200
+end
+)",
+                        g);
+  Pump();
+  EXPECT_EQ(g->ItemIndex(), 1);
+  EXPECT_EQ(VarToStr(g->EditValue()), "7");
+  EXPECT_TRUE(g->RadioButton(1)->Checked());
+  EXPECT_EQ(g->ButtonCount(), 3);
+  EXPECT_EQ(g->Properties()->Columns(), 2);
+  EXPECT_EQ(Clicks, 0);
+  EXPECT_EQ(Changes, 0);
+  EXPECT_EQ(ValueChanges, 0);
+  // written back: the item value only where set, the index, never the buttons
+  const String text = WriteComponentToText(g);
+  EXPECT_NE(text.find("ItemIndex = 1"), String::npos) << text;
+  EXPECT_NE(text.find("Value = 7"), String::npos) << text;
+  EXPECT_EQ(text.find("TcxCustomRadioGroupButton"), String::npos) << text;
+}
+
+TEST_F(RadioGroupTest, EqualValuesMoveTheFocusToTheFirstItem) {
+  TcxRadioGroup* g = Group({"A", "B"});
+  g->Properties()->Items()->Items(0)->SetValue(Variant(5));
+  g->Properties()->Items()->Items(1)->SetValue(Variant(5));
+  g->RadioButton(0)->SetFocus();
+  Pump();
+  ClickOn(g->RadioButton(1));
+  EXPECT_EQ(VarToStr(g->EditValue()), "5");
+  EXPECT_TRUE(g->RadioButton(1)->Checked()) << "the second stays checked";
+  EXPECT_EQ(g->FocusedButtonIndex(), 0) << "the value maps back to the first item";
+}
+
+TEST_F(RadioGroupTest, RadioButtonFocusChecksAndClicksOnce) {
+  auto* a = Add<TcxRadioButton>(Form, 10, 200, 120, 20, "first");
+  auto* b = Add<TcxRadioButton>(Form, 10, 230, 120, 20, "second");
+  a->AfterConstruction();
+  b->AfterConstruction();
+  int clicks = 0;
+  b->SetOnClick([&](TObject*) { ++clicks; });
+  a->SetChecked(true);
+  a->SetFocus();
+  Pump();
+  b->SetFocus();
+  Pump();
+  EXPECT_TRUE(b->Checked());
+  EXPECT_FALSE(a->Checked());
+  EXPECT_EQ(clicks, 1);
+  a->SetFocus();
+  Pump();
+  b->SetFocus();
+  Pump();
+  EXPECT_EQ(clicks, 2) << "focus checked it again after the first took it";
+  // a component that is no popup menu is refused
+  auto* plain = new TComponent(Form);
+  b->SetPopupMenu(plain);
+  EXPECT_EQ(b->PopupMenu(), nullptr);
+  auto* menu = new TPopupMenu(Form);
+  b->SetPopupMenu(menu);
+  EXPECT_EQ(b->PopupMenu(), menu);
+  delete menu;
+  EXPECT_EQ(b->PopupMenu(), nullptr) << "a freed menu is forgotten";
+}
+
+TEST_F(RadioGroupTest, MarkIsHotAndPressedWhileTheMouseIsCaptured) {
+  auto* r = Add<TcxRadioButton>(Form, 20, 200, 120, 20, "mark");
+  r->AfterConstruction();
+  Pump();
+  POINT in{30, 10}, out{300, 10};
+  ClientToScreen(r->Handle(), &in);
+  ClientToScreen(r->Handle(), &out);
+  FDisplay.MoveMouse(in.x, in.y);
+  Pump();
+  EXPECT_EQ(r->ButtonState(), 1) << "hot on entering";
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(r->ButtonState(), 3) << "pressed";
+  FDisplay.MoveMouse(out.x, out.y);
+  Pump();
+  EXPECT_EQ(r->ButtonState(), 1) << "hot outside while captured";
+  FDisplay.MoveMouse(in.x, in.y);
+  Pump();
+  EXPECT_EQ(r->ButtonState(), 3) << "pressed again on return";
+  FDisplay.MoveMouse(out.x, out.y);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(r->ButtonState(), 2) << "normal once released outside";
+  EXPECT_TRUE(r->Checked()) << "the press brought the focus, and entering checks";
+  r->SetEnabled(false);
+  Pump();
+  EXPECT_EQ(r->ButtonState(), 0);
+}
+
+TEST_F(RadioGroupTest, RegisteredWithItsFilterHelper) {
+  TcxRegisteredClasses* registry = EditPropertiesRegistry();
+  const Integer i = registry->IndexOfClass(TcxRadioGroupProperties::StaticClass());
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(registry->DescriptionOf(i), "RadioGroup|Represents a group of radio buttons");
+  auto* helper = FilterEditsController()->FindHelper(TcxRadioGroupProperties::StaticClass());
+  ASSERT_NE(helper, nullptr);
+  EXPECT_TRUE(helper->FiltersOnDisplayText());
+  TcxFilterOperators ops;
+  helper->FilterOperators(nullptr, ops, false);
+  EXPECT_EQ(ops.to_ulong(), 0x0606u);
+  helper->FilterOperators(nullptr, ops, true);
+  EXPECT_EQ(ops.to_ulong(), 0x6606u);
+}
+
+// Each look draws its marks; a skinned group draws them through the skin. Pixel probes: the
+// checked mark has a dark dot at its centre, an unchecked one does not.
+TEST_F(RadioGroupTest, LooksAndStatesForReview) {
+  struct {
+    const char* caption;
+    TcxLookAndFeelKind kind;
+    const char* skin;
+    bool enabled;
+  } looks[] = {{"Standard", lfStandard, "", true},   {"Flat", lfFlat, "", true},
+               {"Ultra flat", lfUltraFlat, "", true}, {"Office 11", lfOffice11, "", true},
+               {"Skin", lfStandard, "Office2007Blue", true}, {"Disabled", lfStandard, "", false}};
+  int i = 0;
+  for (auto& l : looks) {
+    TcxRadioGroup* g = Group({"Audio", "Video", "Both"}, i == 4 ? 2 : 1, 10 + (i % 3) * 205, 10 + (i / 3) * 125);
+    g->SetCaption(l.caption);
+    g->Style()->LookAndFeel()->SetKind(l.kind);
+    if (*l.skin) g->Style()->LookAndFeel()->SetSkinName(l.skin);
+    g->SetItemIndex(1);
+    g->SetEnabled(l.enabled);
+    Pump();
+    TcxCustomRadioGroupButton* checked = g->RadioButton(1);
+    TcxCustomRadioGroupButton* other = g->RadioButton(0);
+    const TRect m = checked->ButtonRect(), n = other->ButtonRect();
+    ASSERT_GT(m.right - m.left, 6) << l.caption;
+    auto lum = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
+    const COLORREF dot = ScreenAt(checked, (m.left + m.right) / 2, (m.top + m.bottom) / 2);
+    const COLORREF empty = ScreenAt(other, (n.left + n.right) / 2, (n.top + n.bottom) / 2);
+    EXPECT_LT(lum(dot) + 60, lum(empty)) << l.caption << ": the checked mark has its dot";
+    ++i;
+  }
+  Review(Form, "radiogroup-looks");
+}
+
+}  // namespace
