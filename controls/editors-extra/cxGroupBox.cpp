@@ -3,6 +3,7 @@
 #include "Menus.h"
 #include "cxEditUtils.h"
 #include "cxGeometry.h"
+#include "dxOffice11.h"
 #include "dxThemeManager.h"
 
 #include <algorithm>
@@ -170,6 +171,12 @@ TRect TcxGroupBoxViewData::ClientExtent(TcxCustomEditViewInfo*) {
       r.right += 3;
       r.bottom += 3;
     }
+    // the bounds are the window's; the band outside the client leaves as much unused at the far side
+    if (box->HasNonClientCaption()) {
+      const TRect band = box->NonClientCaptionBand();
+      r.bottom += band.top;
+      r.right += band.left;
+    }
   }
   if (FramesHeading()) {
     const Integer side = HeadingLineHeight(box->HeadingFont()) + r.top + 3;
@@ -180,6 +187,16 @@ TRect TcxGroupBoxViewData::ClientExtent(TcxCustomEditViewInfo*) {
     else r.right = side;
   }
   return r;
+}
+
+void TcxGroupBoxViewData::InitFromProperties() {
+  TcxCustomEditViewData::InitFromProperties();
+  NativeStyle = IsNativeStyleFor(Style->LookAndFeel());
+}
+
+bool TcxGroupBoxViewData::IsNativeStyleFor(TcxLookAndFeel* ALookAndFeel) {
+  return (ALookAndFeel->NativeStyle() || ALookAndFeel->Kind() == lfOffice11) && IsThemeAvailableFor(totEdit) &&
+         !ALookAndFeel->SkinPainter();
 }
 
 bool TcxGroupBoxViewData::HasShadow() {
@@ -251,12 +268,18 @@ void TcxGroupBoxViewData::CalculateSkinnedHeading(TcxGroupBoxViewInfo* V, TcxCus
   t.cy = std::max(t.cy, HeadingLineHeight(box->HeadingFont()));
   TRect R = V->Bounds;
   V->BorderRect = R;
+  // outside the client the heading starts in the non-client band and the frame ends as much earlier
+  const TRect nc = box->HasNonClientCaption() ? box->NonClientCaptionBand() : TRect{0, 0, 0, 0};
+  V->BorderRect.bottom -= nc.top;
+  V->BorderRect.right -= nc.left;
   if (IsTop(a)) {
-    R.bottom = R.top + t.cy + band.top + band.bottom;
+    R.bottom = R.top + t.cy + band.top + band.bottom - nc.top;
+    R.top -= nc.top;
   } else if (IsBottom(a)) {
     R.top = R.bottom - t.cy - band.top - band.bottom;
   } else if (IsLeft(a)) {
-    R.right = R.left + t.cy + band.left + band.right;
+    R.right = R.left + t.cy + band.left + band.right - nc.left;
+    R.left -= nc.left;
   } else if (IsRight(a)) {
     R.left = R.right - t.cy - band.left - band.right;
   } else {
@@ -268,6 +291,8 @@ void TcxGroupBoxViewData::CalculateSkinnedHeading(TcxGroupBoxViewInfo* V, TcxCus
   V->HeadingRect = box->HeadingText().empty() ? TRect{0, 0, 0, 0} : R;
   // the text lies inside the caption element's content margins
   TRect T{R.left + band.left, R.top + band.top, R.right - band.right, R.bottom - band.bottom};
+  if (IsTop(a) || IsBottom(a)) T = TRect{R.left + band.left, R.top + band.top, R.right - band.right, R.top + band.top + t.cy};
+  if (IsLeft(a) || IsRight(a)) T = TRect{R.left + band.left, R.top + band.top, R.left + band.left + t.cy, R.bottom - band.bottom};
   const Integer w = t.cx;
   if (a == alCenterCenter) {
     T = R;
@@ -319,27 +344,75 @@ void TcxGroupBoxViewInfo::DrawBackground(TcxCanvas* ACanvas) {
     if (box->PanelStyle()->Active()) {
       SkinPainter->PaintPanelBody(ACanvas, Bounds, BorderStyle != cbsNone);
     } else {
-      if (!Transparent) ACanvas->FillRectWithColor(Bounds, BackgroundColor());
-      // the skin's frame leaves its body clipped out; the heading is drawn over the body
+      // the skin's frame leaves its body see-through: the parent shows around and inside it
+      CopyParentImage(box, ACanvas, Bounds);
       ACanvas->PushClipRegion();
       SkinPainter->PaintGroupBoxFrame(ACanvas, BorderRect, CaptionPositionOf(box->Alignment()));
       ACanvas->PopClipRegion();
     }
     return;
   }
+  if (NativeStyle) return DrawNativeBackground(ACanvas);
   if (Shadow) {
     const Integer w = ContainerBorderWidth(BorderStyle);
     TRect frame = BorderRect;
     AddToRectSides(frame, -w, -w, w, w);
     PaintContainerShadow(ACanvas, frame);
   }
-  if (!Transparent) {
-    TRect r = Bounds;
-    if (Shadow) {
-      r.right -= 3;
-      r.bottom -= 3;
-    }
+  if (Transparent) return;
+  TRect r = Bounds;
+  if (Shadow) {
+    r.right -= 3;
+    r.bottom -= 3;
+  }
+  if (box->IsTransparentBackground())
+    CopyParentImage(box, ACanvas, r);
+  else
     ACanvas->FillRectWithColor(r, BackgroundColor());
+}
+
+TColor Office11PanelBackground(TcxPanelOffice11BackgroundKind AKind, TColor AStyleColor) {
+  switch (AKind) {
+    case pobkOffice11Color: return MixTwoColorsPercent(Office11Color(o11D1), Office11Color(o11D2), 50);
+    case pobkStyleColor: return AStyleColor;
+    default: return clDefault;  // a gradient, not one colour
+  }
+}
+
+// Themed drawing: only reached when a theme class opens.
+void TcxGroupBoxViewInfo::DrawNativeBackground(TcxCanvas* ACanvas) {
+  TcxCustomGroupBox* box = Box();
+  TcxLookAndFeel* laf = box->Style()->LookAndFeel();
+  if (!box->PanelStyle()->Active()) {
+    if (box->IsTransparentBackground())
+      CopyParentImage(box, ACanvas, Bounds);
+    else if (box->DrawsNativeParentBackground())
+      PaintParentBackground(box, ACanvas, Bounds);
+    else
+      ACanvas->FillRectWithColor(Bounds, BackgroundColor());
+    return;
+  }
+  TRect r = Bounds;
+  if (BorderStyle != cbsNone) {
+    TRect sizes{0, 0, 0, 0};
+    laf->Painter()->PanelFrameSizes(sizes);
+    AddToRectSides(r, sizes.left, sizes.top, -sizes.right, -sizes.bottom);
+  }
+  if (box->IsTransparentBackground()) {
+    ACanvas->PushClipRegion();
+    ACanvas->ClipToRect(r);
+    CopyParentImage(box, ACanvas, Bounds);
+    ACanvas->PopClipRegion();
+  } else if (laf->Kind() == lfOffice11) {
+    const TcxPanelOffice11BackgroundKind kind = box->PanelStyle()->OfficeBackgroundKind();
+    if (kind == pobkGradient)
+      laf->Painter()->PaintPanelArea(ACanvas, box, r, Office11Color(o11D1), Office11Color(o11D2));
+    else
+      ACanvas->FillRectWithColor(r, Office11PanelBackground(kind, BackgroundColor()));
+  } else if (box->DrawsNativeParentBackground()) {
+    PaintParentBackground(box, ACanvas, r);
+  } else {
+    laf->Painter()->PaintPanelArea(ACanvas, box, r, BackgroundColor(), BackgroundColor());
   }
 }
 
@@ -444,7 +517,65 @@ void TcxCustomGroupBox::PanelStyleChanged() {
   AdjustHeadingFont();
   UpdateHeadingText();
   RefreshAtCursor(false);
+  RefreshNonClientArea();
   Realign();
+}
+
+bool TcxCustomGroupBox::HasNonClientCaption() {
+  return FPanelStyle && !FPanelStyle->Active() && AllowsNonClientCaption() && FAlignment != alCenterCenter &&
+         Style()->LookAndFeel()->SkinPainter() && !Caption().empty();
+}
+
+TRect TcxCustomGroupBox::NonClientCaptionBand() {
+  TcxCustomLookAndFeelPainterClass skin = Style()->LookAndFeel()->SkinPainter();
+  if (!skin) return TRect{0, 0, 0, 0};
+  TRect sizes{0, 0, 0, 0};
+  skin->GroupBoxFrameSizes(true, CaptionPositionOf(FAlignment), sizes);
+  if (IsTop(FAlignment)) return TRect{0, sizes.top + sizes.bottom, 0, 0};
+  if (IsBottom(FAlignment)) return TRect{0, 0, 0, sizes.top + sizes.bottom};
+  if (IsLeft(FAlignment)) return TRect{sizes.left + sizes.right, 0, 0, 0};
+  if (IsRight(FAlignment)) return TRect{0, 0, sizes.left + sizes.right, 0};
+  return TRect{0, 0, 0, 0};
+}
+
+void TcxCustomGroupBox::RefreshNonClientArea() {
+  if (!HandleAllocated() || !AllowsNonClientCaption() || !Style()->LookAndFeel()->SkinPainter()) return;
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, 0x37);
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+}
+
+// The part of the heading in the band outside the client, drawn on the window's DC in the
+// client's coordinates.
+void TcxCustomGroupBox::PaintNonClientCaption() {
+  TcxGroupBoxViewInfo* v = ViewInfo();
+  if (!HandleAllocated() || !v || !HasNonClientCaption() || FHeadingText.empty()) return;
+  const TRect band = NonClientCaptionBand();
+  HDC dc = GetWindowDC(Handle());
+  if (!dc) return;
+  {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    TcxCanvas c(&canvas);
+    c.PushSavedDC();
+    SetWindowOrgEx(dc, -band.left, -band.top, nullptr);
+    const TRect& h = v->HeadingRect;
+    TRect strip = h;
+    if (IsTop(FAlignment)) strip.bottom = 0;
+    else if (IsBottom(FAlignment)) strip.top = Height() - band.bottom;
+    else if (IsLeft(FAlignment)) strip.right = 0;
+    else strip.left = Width() - band.right;
+    c.ClipToRect(strip);
+    v->DrawHeading(&c);
+    c.PopSavedDC();
+    canvas.SetHandle(nullptr);
+  }
+  ReleaseDC(Handle(), dc);
+}
+
+void TcxCustomGroupBox::HandleLookAndFeelChange(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
+  TcxCustomEdit::HandleLookAndFeelChange(Sender, AChangedValues);
+  RefreshNonClientArea();
+  Invalidate();
 }
 
 bool TcxCustomGroupBox::IsVerticalCaption() const {
@@ -453,7 +584,9 @@ bool TcxCustomGroupBox::IsVerticalCaption() const {
 
 void TcxCustomGroupBox::UpdateHeadingText() {
   const String text = IsVerticalCaption() ? StripHotkey(Caption()) : Caption();
-  if (!SameText(text, FHeadingText)) FHeadingText = text;
+  if (SameText(text, FHeadingText) && !(text.empty() != FHeadingText.empty())) return;
+  FHeadingText = text;
+  RefreshNonClientArea();
 }
 
 void TcxCustomGroupBox::AdjustHeadingFont() {
@@ -526,6 +659,23 @@ void TcxCustomGroupBox::Paint() {
 }
 
 void TcxCustomGroupBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_NCCALCSIZE) {
+    TcxCustomEdit::Dispatch(Message);
+    if (!HasNonClientCaption()) return;
+    RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
+                             : reinterpret_cast<RECT*>(Message.LParam);
+    const TRect band = NonClientCaptionBand();
+    r->left += band.left;
+    r->top += band.top;
+    r->right -= band.right;
+    r->bottom -= band.bottom;
+    return;
+  }
+  if (Message.Msg == WM_NCPAINT) {
+    TcxCustomEdit::Dispatch(Message);
+    if (AllowsNonClientCaption() && Style()->LookAndFeel()->SkinPainter()) PaintNonClientCaption();
+    return;
+  }
   if (Message.Msg == CM_DIALOGCHAR && IsAccel(static_cast<Word>(Message.WParam), Caption()) && CanFocus()) {
     FSelectingFirstChild = true;
     SelectFirst();

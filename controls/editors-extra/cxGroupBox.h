@@ -19,6 +19,8 @@ enum TcxPanelOffice11BackgroundKind { pobkGradient, pobkOffice11Color, pobkStyle
 VC_ENUM_NAMES(TcxPanelOffice11BackgroundKind, "pobkGradient", "pobkOffice11Color", "pobkStyleColor")
 
 TcxGroupBoxCaptionPosition CaptionPositionOf(TcxCaptionAlignment A);
+// The one colour of an Office 11 panel background, clDefault for the gradient.
+TColor Office11PanelBackground(TcxPanelOffice11BackgroundKind AKind, TColor AStyleColor);
 // The heading rectangle of a framed box of size W x H for a text of the given extent; s is the
 // shadow width (0 or 3). Empty text gives an empty rectangle.
 TRect GroupBoxHeadingRect(TcxCaptionAlignment A, TSize Text, Integer W, Integer H, Integer s);
@@ -59,6 +61,7 @@ public:
 class TcxGroupBoxViewInfo : public TcxCustomTextEditViewInfo {
 public:
   void DrawContent(TcxCanvas* ACanvas) override;
+  void DrawHeading(TcxCanvas* ACanvas);
   void Translate(Integer DX, Integer DY) override;
 
   TAlignment ButtonAlignment = taLeftJustify;
@@ -71,7 +74,7 @@ public:
 private:
   TcxCustomGroupBox* Box() const;
   void DrawBackground(TcxCanvas* ACanvas);
-  void DrawHeading(TcxCanvas* ACanvas);
+  void DrawNativeBackground(TcxCanvas* ACanvas);
   void DrawFrame(TcxCanvas* ACanvas);
 };
 
@@ -84,6 +87,9 @@ public:
   TRect BorderExtent() override;
   TRect ClientExtent(TcxCustomEditViewInfo* AViewInfo) override;
   bool HasShadow() override;
+  void InitFromProperties() override;
+  // Native or Office 11 look with an open theme class, and no skin.
+  bool IsNativeStyleFor(TcxLookAndFeel* ALookAndFeel);
 
 private:
   TcxCustomGroupBox* Box() const;
@@ -113,7 +119,7 @@ public:
   Event<void(TObject* Sender, bool& Done)> CustomPaintHandler;
 
   virtual TcxPanelStyle* CreatePanelStyle() { return new TcxPanelStyle(this); }
-  virtual bool HasNonClientCaption() { return false; }
+  virtual bool HasNonClientCaption();
   virtual bool AllowsNonClientCaption() { return true; }
   virtual void PanelStyleChanged();
   void UpdateHeadingText();
@@ -122,10 +128,19 @@ public:
   UINT HeadingDrawTextFlags() const;
   // The colour the heading is drawn in.
   TColor HeadingColor();
+  // The skin's caption band, on the heading side only; empty without a skin.
+  TRect NonClientCaptionBand();
+  // Frames and redraws the window again after the non-client heading came or went.
+  void RefreshNonClientArea();
+  void PaintNonClientCaption();
+  void HandleLookAndFeelChange(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
 
   bool CanAutoHeight() override { return false; }
   bool CanFocusOnClick() override { return false; }
-  bool NeedsWindowRegion() override { return !FPanelStyle->Active() && TcxCustomEdit::NeedsWindowRegion(); }
+  // A heading outside the client lies beyond what a region in client terms would keep.
+  bool NeedsWindowRegion() override {
+    return !FPanelStyle->Active() && !HasNonClientCaption() && TcxCustomEdit::NeedsWindowRegion();
+  }
   bool DefaultParentColor() override { return true; }
   bool HasOwnChildControls() override { return true; }
   TcxContainerStyleValues HiddenStyleValues() override { return TcxCustomEdit::HiddenStyleValues() | 0x20; }

@@ -5,6 +5,8 @@
 #include "StdCtrls.h"
 #include "controls/editors/EditorsTestUtil.h"
 #include "cxEdit.h"
+#include "ExtCtrls.h"
+#include "dxOffice11.h"
 #include "dxSkinsUnits.h"
 
 namespace {
@@ -242,6 +244,42 @@ TEST_F(CxGroupBoxTest, PositionsForReview) {
   Review(Form, "groupbox-positions");
 }
 
+// A transparent box shows its parent through its body; an opaque one fills with its colour.
+TEST_F(CxGroupBoxTest, TransparentBoxShowsItsParent) {
+  auto* host = new TPanel(Form);
+  host->SetParent(Form);
+  host->SetBounds(300, 200, 220, 150);
+  host->SetColor(RGB(30, 160, 60));
+  host->SetParentBackground(false);
+  TcxCustomGroupBox* b = Box("Over green", alTopLeft, 10, 10);
+  b->SetParent(host);
+  b->SetParentColor(false);
+  b->SetColor(RGB(250, 240, 200));
+  Pump();
+  const int x = b->Width() / 2, y = b->Height() / 2;
+  EXPECT_EQ(ScreenAt(b, x, y), RGB(250, 240, 200));
+  b->SetTransparent(true);
+  Pump();
+  EXPECT_EQ(ScreenAt(b, x, y), RGB(30, 160, 60)) << "the parent's image under the body";
+  // the frame and the heading are still drawn over it
+  const TRect head = b->ViewInfo()->HeadingRect;
+  int dark = 0;
+  for (int yy = head.top; yy < head.bottom; ++yy)
+    for (int xx = head.left; xx < head.right; ++xx) dark += GetGValue(ScreenAt(b, xx, yy)) < 100;
+  EXPECT_GT(dark, 10);
+  Review(host, "groupbox-transparent");
+}
+
+// The Office 11 panel's flat colour lies halfway between the scheme's two panel colours.
+TEST_F(CxGroupBoxTest, Office11PanelBackgroundKinds) {
+  const TColor mixed = Office11PanelBackground(pobkOffice11Color, clRed);
+  const TColor a = ColorToRGB(Office11Color(o11D1)), c = ColorToRGB(Office11Color(o11D2));
+  EXPECT_NEAR(GetRValue(ColorToRGB(mixed)), (GetRValue(a) + GetRValue(c)) / 2, 1);
+  EXPECT_NEAR(GetBValue(ColorToRGB(mixed)), (GetBValue(a) + GetBValue(c)) / 2, 1);
+  EXPECT_EQ(Office11PanelBackground(pobkStyleColor, clRed), clRed);
+  EXPECT_EQ(Office11PanelBackground(pobkGradient, clRed), clDefault);
+}
+
 // A skin draws the frame and the heading band; the text sits inside the band on the heading side.
 TEST_F(CxGroupBoxTest, SkinnedHeadingBandAndText) {
   const TcxCaptionAlignment shown[] = {alTopLeft, alTopRight, alBottomCenter, alLeftTop, alRightBottom, alCenterCenter};
@@ -261,10 +299,24 @@ TEST_F(CxGroupBoxTest, SkinnedHeadingBandAndText) {
     // left-placed horizontal text keeps the whole band; the others are cut to the text's length
     if (a != alTopLeft && a != alCenterCenter)
       EXPECT_EQ(vertical ? text.bottom - text.top : text.right - text.left, t.cx) << a;
-    if (a == alTopLeft || a == alTopRight) EXPECT_EQ((TRect{head.left, head.top, head.right}), (TRect{0, 0, b->Width()}));
+    // top and left headings start in the band outside the client, at the window's edge
+    const TRect band = b->NonClientCaptionBand();
+    EXPECT_EQ(b->HasNonClientCaption(), a != alCenterCenter) << a;
+    if (a == alTopLeft || a == alTopRight)
+      EXPECT_EQ((TRect{head.left, head.top, head.right}), (TRect{0, -band.top, b->Width()}));
     if (a == alTopRight) EXPECT_GT(text.left, head.right / 2) << a;
     if (a == alBottomCenter) EXPECT_EQ(head.bottom, b->Height());
-    if (a == alLeftTop) EXPECT_EQ(head.left, 0);
+    if (a == alLeftTop) EXPECT_EQ(head.left, -band.left);
+    // the client starts after the band: the window keeps it outside
+    RECT wr{}, cr{};
+    GetWindowRect(b->Handle(), &wr);
+    GetClientRect(b->Handle(), &cr);
+    POINT origin{0, 0};
+    ClientToScreen(b->Handle(), &origin);
+    EXPECT_EQ(origin.y - wr.top, band.top) << a;
+    EXPECT_EQ(origin.x - wr.left, band.left) << a;
+    EXPECT_EQ((wr.bottom - wr.top) - cr.bottom, band.top + band.bottom) << a;
+    EXPECT_EQ((wr.right - wr.left) - cr.right, band.left + band.right) << a;
     if (a == alRightBottom) EXPECT_EQ(head.right, b->Width());
     // the heading band is not left in the form's colour
     int painted = 0;
