@@ -16,6 +16,7 @@
 #include "cxMaskEdit.h"
 #include "cxMemo.h"
 #include "cxProgressBar.h"
+#include "cxRadioGroup.h"
 #include "cxShellCommon.h"
 #include "cxTextEdit.h"
 #include "dxSkinsForm.h"
@@ -41,6 +42,7 @@ void InitializeEditorUnits() {
   InitializecxHyperLinkEdit();
   InitializecxListView();
   InitializecxProgressBar();
+  InitializecxRadioGroup();
   InitializecxShellCommon();
   for (TClass c : {TcxTextEdit::StaticClass(), TcxComboBox::StaticClass(), TcxButton::StaticClass(),
                    TdxSkinController::StaticClass(), TcxImageList::StaticClass(), TcxMemo::StaticClass()})
@@ -49,6 +51,7 @@ void InitializeEditorUnits() {
 
 void FinalizeEditorUnits() {
   FinalizecxShellCommon();
+  FinalizecxRadioGroup();
   FinalizecxProgressBar();
   FinalizecxListView();
   FinalizecxHyperLinkEdit();
