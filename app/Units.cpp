@@ -2,6 +2,10 @@
 
 #include "UnitsFamilies.h"
 
+#include "FileList.h"
+#include "Main.h"
+#include "OSetting.h"
+
 #include "ActnList.h"
 #include "Controls.h"
 #include "ExtCtrls.h"
@@ -28,6 +32,13 @@ void RegisterPlatformLayoutClasses() {
     if (!GetClass(c->ClassName)) RegisterClass(c);
 }
 
+// The program's own forms and frames, which layouts name.
+void RegisterWindowClasses() {
+  for (TClass c : {TFormMain::StaticClass(), TFrameFileList::StaticClass(), TFormOSetting::StaticClass(),
+                   TFrameOFormat::StaticClass()})
+    if (!GetClass(c->ClassName)) RegisterClass(c);
+}
+
 const std::vector<TAppUnit>& AppUnits() {
   static const std::vector<TAppUnit> units = {
       // The class library.
@@ -44,6 +55,7 @@ const std::vector<TAppUnit>& AppUnits() {
       {&InitializeBarUnits, &FinalizeBarUnits},
       {&InitializePanelUnits, nullptr},
       {&InitializeInspectorUnits, nullptr},
+      {&RegisterWindowClasses, nullptr},
   };
   return units;
 }

@@ -6,6 +6,7 @@
 #include "dxBarHints.h"
 #include "dxBarItemControl.h"
 #include "dxBarPainters.h"
+#include "dxRibbon.h"
 #include "dxRibbonSkins.h"
 
 void InitializeBarUnits() {
@@ -15,10 +16,12 @@ void InitializeBarUnits() {
   InitializeDxBarExtItems();
   InitializeDxBarHints();
   InitializeRibbonSchemes();
+  InitializedxRibbon();
   if (!GetClass("TdxBarLargeButton")) RegisterClass(TdxBarLargeButton::StaticClass());
 }
 
 void FinalizeBarUnits() {
+  FinalizedxRibbon();
   FinalizeSkinnedPainterBrushes();
   FinalizeBarPainters();
   FinalizeDxBarControls();

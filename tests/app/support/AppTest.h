@@ -77,3 +77,13 @@ protected:
   TScenario FDisplay;
   TempDir FTemp;
 };
+
+// --- dialogs (each reached as the user would) ---
+// Types Names (one, or several each in double quotes) into the open file dialog's name field
+// and presses Enter; false when no file dialog is open.
+bool AnswerFileDialog(TAppTest& Test, const String& Names);
+// Chooses Folder in the open folder browser and presses its OK button; false when none is open.
+bool AnswerFolderBrowser(TAppTest& Test, const String& Folder);
+// A file dialog or folder browser is open.
+bool FileDialogOpen();
+bool FolderBrowserOpen();

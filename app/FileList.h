@@ -1,0 +1,45 @@
+// The file list frame: one row per entry of the task list, with the destination name retyped in
+// place.
+#pragma once
+
+#include "Forms.h"
+#include "ObserverWindow.h"
+
+class TcxListView;
+class TcxTextEdit;
+class TListItem;
+
+class TFrameFileList : public TFrame, public TObserverWindow {
+  VC_DECLARE_CLASS(TFrameFileList, TFrame)
+public:
+  explicit TFrameFileList(TComponent* AOwner);
+  void AfterConstruction() override;
+
+  // Rebuilds the rows from the task list and selects the last one; the in-place edit is hidden,
+  // as the row it edits may be gone.
+  void ObserverUpdate() override;
+
+  void FileListMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void FileListMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void EditChange(TObject* Sender);
+
+  // The selected row, -1 when none.
+  Integer SelectedIndex() const;
+  // Shows a trimmed length in a row (the task list is not told).
+  void SetTrimmedText(Integer Row, const String& Text);
+
+  TcxListView* FileList = nullptr;
+  TcxTextEdit* Edit = nullptr;
+
+  Integer EditIndex() const { return FEditIndex; }
+  Integer LastSelected() const { return FLastSelected; }
+
+private:
+  // The inner list deselects on a press before the press reaches the frame: the row selected
+  // last is kept here as rows get selected.
+  void FileListSelectItem(TObject* Sender, TListItem* Item, bool Selected);
+
+  Integer FEditIndex = -1;
+  Integer FKnownSelection = -1;
+  Integer FLastSelected = -1;
+};

@@ -1,0 +1,72 @@
+#include "Startup.h"
+
+#include "Main.h"
+#include "StartupForms.h"
+#include "Units.h"
+
+#include "Global.h"
+#include "WindowFrameSink.h"
+
+#include "DateUtils.h"
+#include "Forms.h"
+
+#include <memory>
+
+namespace {
+
+// The services of a start-up that failed: kept, never freed, so that nothing is saved.
+TInitGlobal* AbandonedServices = nullptr;
+
+void ShowStartupFailure(const String& Text) {
+  if (Application)
+    Application->MessageBox(Text, Application->Title(), 0);
+}
+
+}  // namespace
+
+void SetApplicationTexts() {
+  ProductFamily = "Zenvora";
+  UpdateUrl = "http://update.orvane.example/srv/update.php";
+  ProductTitle = "Orvane Video Converter TRIUM";
+  FormatFilter = String();
+}
+
+int RunConverter() {
+  SetApplicationTexts();
+  InitializeAppUnits();
+  UpdateFormatSettings();
+  const int result = RunApplication();
+  FinalizeAppUnits();
+  return result;
+}
+
+int RunApplication() {
+  int result = 0;
+  TInitGlobal* services = nullptr;
+  try {
+    Application->Initialize();
+    services = new TInitGlobal();
+    Application->SetOnException(
+        [services](TObject* Sender, Exception& E) { services->HandleException(Sender, &E); });
+    InstallApplicationBoxes();
+    InstallWindowFrameSinks();
+    Application->CreateForm(FormMain);
+    CreateAboutForm();
+    CreateVideoEditForm();
+    CreateProgressForm();
+    CreateLogForm();
+    Application->Run();
+    delete services;
+    services = nullptr;
+  } catch (Exception& e) {
+    ShowStartupFailure(e.Message());
+    AbandonedServices = services;
+    result = 1;
+  } catch (...) {
+    ShowStartupFailure("Failed to initialize(Unknown)");
+    AbandonedServices = services;
+    result = 1;
+  }
+  RemoveLogView();
+  return result;
+}

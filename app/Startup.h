@@ -1,0 +1,16 @@
+// The program's start-up block: the application-wide texts, the units, the services of the
+// conversion core, the windows in their order and the message loop.
+#pragma once
+
+#include "SysUtils.h"
+
+// Sets the application-wide texts and clears the catalog filter.
+void SetApplicationTexts();
+
+// Runs the converter on the display in place until the main window closes: starts the units,
+// runs the application and stops the units. Answers 0, or 1 when start-up failed.
+int RunConverter();
+// The protected block, with the units started: the services, the windows in their order, the
+// loop; the services are freed after it (which saves the settings). A failure shows its message
+// and answers 1, leaving the services as they are, so the settings file is not written.
+int RunApplication();

@@ -1,0 +1,5 @@
+#include "StartupForms.h"
+
+#include "VideoEdit.h"
+
+void CreateVideoEditForm() { Application->CreateForm(FormVideoEdit); }

@@ -1,0 +1,360 @@
+// The main window on the recording engines: start-up, the file list, the preview and the
+// profile, reached through injected input where the user would.
+#include "AppTest.h"
+
+#include "FileList.h"
+#include "Main.h"
+#include "OSetting.h"
+#include "Progress.h"
+#include "Startup.h"
+#include "StartupForms.h"
+
+#include "FakeEngines.h"
+#include "Global.h"
+#include "GlobalFun.h"
+#include "ShellAPI.h"
+#include "cxButtons.h"
+#include "cxDropDownEdit.h"
+#include "cxListView.h"
+#include "cxTextEdit.h"
+#include "ExtCtrls.h"
+#include "StdCtrls.h"
+
+#include <fstream>
+
+namespace {
+
+class MainTest : public TAppTest {
+public:
+  void SetUp() override {
+    TAppTest::SetUp();
+    FEngines = &UseRecordingEngines();
+    // Two streams: video 640 x 480 and audio; ten seconds.
+    FEngines->Duration = 100000000;
+    FEngines->Types = {1, 2};
+    FEngines->Blocks = {{0, 0, 0, 0, 640, 480, 0, 0, 0, 0, 0}, {0, 0, 44100, 2, 0, 0, 0, 0, 0, 0, 0}};
+    SetApplicationTexts();
+    SetAppFolder(Folder().Path());
+    FOldLauncher = SetShellLauncher([this](const std::string& program, const std::vector<std::string>& args) {
+      FLaunches.push_back(program + (args.empty() ? "" : " " + args.back()));
+      return true;
+    });
+    Application->Initialize();
+    FServices = new TInitGlobal();
+  }
+  void TearDown() override {
+    delete FServices;
+    FServices = nullptr;
+    SetShellLauncher(FOldLauncher);
+    SetAppFolder(String());
+    SetReportedVersion(6, 1);
+    TAppTest::TearDown();
+  }
+  TFormMain* OpenMain() {
+    Application->CreateForm(FormMain);
+    FormMain->Show();
+    Pump();
+    return FormMain;
+  }
+  void AddFiles(std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      std::ofstream(Folder() / n) << "x";
+      VideoList->AddFile(MediaInfo, Folder() / n);
+    }
+  }
+
+  FakeEngines* FEngines = nullptr;
+  TInitGlobal* FServices = nullptr;
+  TShellLauncher FOldLauncher;
+  std::vector<std::string> FLaunches;
+};
+
+TEST_F(MainTest, OpensWithItsLayoutAndFillsTheProfilesAndTheFolder) {
+  TFormMain* f = OpenMain();
+  EXPECT_EQ(f->Caption(), "Video Converter");
+  EXPECT_EQ(Application->Title(), "Orvane Video Converter TRIUM");
+  ASSERT_NE(FormOSetting, nullptr);
+  TStrings* lines = f->cbProfile->Properties()->Items();
+  ASSERT_EQ(lines->Count(), 24);
+  EXPECT_EQ(lines->Strings(0).substr(lines->Strings(0).size() - 7), "(*.avi)");
+  EXPECT_EQ(f->cbProfile->ItemIndex(), Formats->GetSelection().Format);
+  EXPECT_EQ(f->edtOutDir->Text(), VideoList->OutDir());
+  // The marker sits centred on the bar, at its left end.
+  EXPECT_EQ(f->ImagePos->Left(), f->ImageBar->Left());
+  EXPECT_EQ(f->ImagePos->Top(), 4 + 192 - 7);
+  SaveSnap(f, "main_empty");
+}
+
+TEST_F(MainTest, TheUpdaterIsAskedForWithTheProgramsArguments) {
+  TFormMain* f = OpenMain();
+  const String handle = "$" + Format("%x", {Cardinal(reinterpret_cast<uintptr_t>(f->Handle()))});
+  const String common = "-url \"http://update.orvane.example/srv/update.php\" -product \"Zenvora\" -ver \"" +
+                        GetFileVersionText(ParamStr(0)) + "\" -mainwnd \"" + handle +
+                        "\" -msg \"Orvane Video Converter TRIUM Update Wizard\"";
+  EXPECT_EQ(f->UpdaterParameters(), common);
+  EXPECT_NE(GetFileVersionText(ParamStr(0)), "0.0.0.0");
+  std::ofstream(Folder() / "unins000.exe") << "x";
+  EXPECT_EQ(f->UpdaterParameters(),
+            common + " -uninstall \"" + Folder() / "unins000.exe" + "/SILENT /VERYSILENT\"");
+  // No updater beside the program: the shell starts nothing.
+  EXPECT_TRUE(FLaunches.empty());
+  std::ofstream(Folder() / "update.exe") << "x";
+  f->LaunchUpdater();
+  ASSERT_EQ(FLaunches.size(), 1u);
+  EXPECT_NE(FLaunches[0].find(Folder() / "update.exe"), std::string::npos) << FLaunches[0];
+  // Help is asked for the same way; without a help file nothing shows.
+  FLaunches.clear();
+  f->HelpClick(nullptr);
+  EXPECT_TRUE(FLaunches.empty());
+  EXPECT_EQ(FindBox("Error"), nullptr);
+}
+
+TEST_F(MainTest, TheWindowGrowsOnVersionSixOnly) {
+  struct TCase {
+    Integer Major;
+    Integer Grow;
+  } cases[] = {{6, 18}, {5, 0}};
+  TSize client[2];
+  for (const TCase& c : cases) {
+    SetReportedVersion(c.Major, 0);
+    Application->CreateForm(FormMain);
+    FormMain->Show();
+    Pump();
+    client[&c - cases] = TSize{FormMain->ClientWidth(), FormMain->ClientHeight()};
+    // The layout's sizes, grown or not.
+    EXPECT_EQ(FormMain->edtOutDir->Width(), 468 + c.Grow) << c.Major;
+    EXPECT_EQ(FormMain->cbProfile->Width(), 468 + c.Grow) << c.Major;
+    EXPECT_EQ(FormMain->Browse->Left(), 529 + c.Grow) << c.Major;
+    EXPECT_EQ(FormMain->Convert->Left(), 631 + c.Grow) << c.Major;
+    delete FormMain;
+    FormMain = nullptr;
+  }
+  EXPECT_EQ(client[0].cx - client[1].cx, 18);
+  EXPECT_EQ(client[0].cy - client[1].cy, 19);
+}
+
+TEST_F(MainTest, TheListFollowsTheTaskListAndKeepsTheLastRowSelected) {
+  TFormMain* f = OpenMain();
+  TFrameFileList* frame = f->FrameFileList;
+  AddFiles({"a.avi", "b.mp4", "c.mpg"});
+  TListItems* rows = frame->FileList->Items();
+  ASSERT_EQ(rows->Count(), 3);
+  EXPECT_EQ(rows->Item(1)->Caption(), "b.mp4");
+  EXPECT_EQ(rows->Item(1)->SubItems()->Strings(0), "00:00:10.000");
+  EXPECT_EQ(rows->Item(1)->SubItems()->Strings(1), "00:00:10.000");
+  EXPECT_EQ(frame->SelectedIndex(), 2);
+  // A press below the rows keeps the row that was selected.
+  rows->Item(0)->SetSelected(true);
+  Click(frame->FileList, 60, frame->FileList->Height() - 30);
+  Pump();
+  EXPECT_EQ(frame->LastSelected(), 0);
+  EXPECT_EQ(frame->SelectedIndex(), 0);
+  VideoList->Delete(0);
+  EXPECT_EQ(frame->SelectedIndex(), 1);
+  VideoList->Clear();
+  EXPECT_EQ(rows->Count(), 0);
+}
+
+TEST_F(MainTest, TheDestinationCellIsRetypedInPlaceAndHidesOnEveryChange) {
+  TFormMain* f = OpenMain();
+  TFrameFileList* frame = f->FrameFileList;
+  AddFiles({"a.avi", "b.avi"});
+  TListItem* row = frame->FileList->Items()->Item(1);
+  const TRect r = row->DisplayRect(drBounds);
+  const Integer dx = frame->FileList->InnerListView()->Left(), dy = frame->FileList->InnerListView()->Top();
+  Click(frame->FileList, dx + 150 + 100 + 100 + 20, dy + (r.top + r.bottom) / 2);
+  Pump();
+  ASSERT_TRUE(frame->Edit->Visible());
+  EXPECT_EQ(frame->EditIndex(), 1);
+  EXPECT_EQ(frame->Edit->Text(), VideoList->GetVideoInfo(1)->TaskInfo->DestName);
+  // Each keystroke reaches the task and the cell.
+  Key(VK_END);
+  Type("X");
+  Pump();
+  const String typed = VideoList->GetVideoInfo(1)->TaskInfo->DestName;
+  EXPECT_EQ(typed.back(), 'X');
+  EXPECT_EQ(row->SubItems()->Strings(2), typed);
+  Key(VK_BACK);
+  Pump();
+  EXPECT_EQ(VideoList->GetVideoInfo(1)->TaskInfo->DestName, typed.substr(0, typed.size() - 1));
+  // Delete and Clear hide it, so no later keystroke reaches another entry or a gone one.
+  for (bool clear : {false, true}) {
+    Click(frame->FileList, dx + 150 + 100 + 100 + 20, dy + (r.top + r.bottom) / 2);
+    Pump();
+    ASSERT_TRUE(frame->Edit->Visible());
+    if (clear)
+      f->ClearVideo(nullptr);
+    else
+      f->DeleteVideo(nullptr);
+    EXPECT_FALSE(frame->Edit->Visible()) << clear;
+    AddFiles({"c.avi", "d.avi"});
+  }
+}
+
+TEST_F(MainTest, DeleteWithoutASelectionSaysSo) {
+  TFormMain* f = OpenMain();
+  TScenario& s = Display();
+  s.WaitFor("the Information box", [&] { return FindBox("Information", "Please select a item") != nullptr; });
+  s.Do("answer it", [&] { AnswerBox("Information", "OK"); });
+  EXPECT_TRUE(s.Run([&] { f->DeleteVideo(nullptr); }));
+  EXPECT_EQ(VideoList->GetCount(), 0);
+}
+
+TEST_F(MainTest, AddReadsTheOpenDialogAndNamesAFileThatCannotBeProbed) {
+  TFormMain* f = OpenMain();
+  std::ofstream(Folder() / "good.avi") << "x";
+  TScenario& s = Display();
+  s.WaitFor("the open dialog", [] { return FileDialogOpen(); });
+  s.Do("choose the file", [&] { AnswerFileDialog(*this, "\"" + Folder() / "good.avi" + "\""); });
+  EXPECT_TRUE(s.Run([&] { f->AddVideo(nullptr); }));
+  ASSERT_EQ(VideoList->GetCount(), 1);
+  EXPECT_EQ(VideoList->GetFileName(0), Folder() / "good.avi");
+  EXPECT_EQ(VideoList->InitDir(), Folder().Path());
+  // The probe fails: the file is named in one box and left out.
+  FEngines->Results["MediaInfo_OpenFile"] = 1;
+  std::ofstream(Folder() / "bad.avi") << "x";
+  s.WaitFor("the open dialog", [] { return FileDialogOpen(); });
+  s.Do("choose the file", [&] { AnswerFileDialog(*this, "\"" + Folder() / "bad.avi" + "\""); });
+  s.WaitFor("the box naming it", [&] {
+    return FindBox("Information", "Failed to create decoder, file bad.avi cannot be imported.") != nullptr;
+  });
+  s.Do("answer it", [&] { AnswerBox("Information", "OK"); });
+  EXPECT_TRUE(s.Run([&] { f->AddVideo(nullptr); }));
+  EXPECT_EQ(VideoList->GetCount(), 1);
+}
+
+TEST_F(MainTest, BrowseSetsTheOutputFolderAndTheEditIsReadOnly) {
+  TFormMain* f = OpenMain();
+  ForceDirectories(Folder() / "out");
+  TScenario& s = Display();
+  s.WaitFor("the folder browser", [] { return FolderBrowserOpen(); });
+  s.Do("choose the folder", [&] { AnswerFolderBrowser(*this, Folder() / "out"); });
+  EXPECT_TRUE(s.Run([&] { f->BrowseOutDir(nullptr); }));
+  EXPECT_EQ(VideoList->OutDir(), Folder() / "out/");
+  EXPECT_EQ(f->edtOutDir->Text(), Folder() / "out");
+  // Typing into the edit changes nothing: the folder is the one chosen.
+  Click(f->edtOutDir);
+  Type("zzz");
+  Pump();
+  EXPECT_EQ(f->edtOutDir->Text(), Folder() / "out");
+  EXPECT_EQ(VideoList->OutDir(), Folder() / "out/");
+}
+
+TEST_F(MainTest, ThePreviewPlaysPausesSeeksAndStopsOnceAtTheEnd) {
+  TFormMain* f = OpenMain();
+  AddFiles({"a.avi"});
+  f->FrameFileListFileListDblClick(nullptr);
+  EXPECT_EQ(f->lblName->Caption(), "a.avi");
+  EXPECT_EQ(f->lblLength->Caption(), "00:00:10.000");
+  EXPECT_EQ(f->lblSize->Caption(), "640 x 480");
+  // Playing (state 0 from Play).
+  EXPECT_TRUE(f->PanelPlay->Visible());
+  EXPECT_FALSE(f->ImagePlayerBG->Visible());
+  EXPECT_TRUE(f->TimerUpdatePos->Enabled());
+  EXPECT_TRUE(f->ImagePause->Visible());
+  EXPECT_FALSE(f->ImagePlay->Visible());
+  // Half way: the marker in the middle of its run.
+  FEngines->Position = 50000000;
+  f->TimerUpdatePosTimer(nullptr);
+  EXPECT_EQ(f->ImagePos->Left(), f->ImageBar->Left() + 104);
+  // Paused (state 1).
+  f->ImagePauseClick(nullptr);
+  EXPECT_FALSE(f->TimerUpdatePos->Enabled());
+  EXPECT_TRUE(f->ImagePlay->Visible() && f->ImagePlay->Enabled());
+  f->ImagePlayClick(nullptr);
+  EXPECT_TRUE(f->TimerUpdatePos->Enabled());
+  // A marker dragged to the right end seeks the whole duration, with length 0.
+  FEngines->Calls.clear();
+  Drag(f->ImagePos, TPoint{3, 7}, TPoint{400, 7});
+  Pump();
+  EXPECT_EQ(f->ImagePos->Left(), f->ImageBar->Left() + f->ImageBar->Width() - f->ImagePos->Width());
+  EXPECT_EQ(FEngines->CallsOf("MediaPlayer_Seek"), std::vector<std::string>{"MediaPlayer_Seek(100000000,0)"});
+  EXPECT_TRUE(f->TimerUpdatePos->Enabled());
+  // The end stops the player once and the preview goes idle.
+  FEngines->Calls.clear();
+  FEngines->Position = 100000000;
+  f->TimerUpdatePosTimer(nullptr);
+  f->TimerUpdatePosTimer(nullptr);
+  EXPECT_EQ(FEngines->CallsOf("MediaPlayer_Stop").size(), 1u);
+  EXPECT_FALSE(f->TimerUpdatePos->Enabled());
+  EXPECT_TRUE(f->ImagePlayerBG->Visible());
+  EXPECT_FALSE(f->PanelPlay->Visible());
+  EXPECT_EQ(f->lblName->Caption(), "");
+  EXPECT_EQ(f->ImagePos->Left(), f->ImageBar->Left());
+}
+
+TEST_F(MainTest, APreviewOfNoLengthNeitherDividesByZeroNorMoves) {
+  TFormMain* f = OpenMain();
+  FEngines->Duration = 0;
+  AddFiles({"still.avi"});
+  f->FrameFileListFileListDblClick(nullptr);
+  FEngines->Position = 0;
+  FEngines->Calls.clear();
+  f->TimerUpdatePosTimer(nullptr);
+  EXPECT_EQ(f->ImagePos->Left(), f->ImageBar->Left());
+  f->ImagePosMouseDown(nullptr, mbLeft, TShiftState(), 0, 0);
+  f->ImagePosMouseMove(nullptr, TShiftState(), 50, 0);
+  f->ImagePosMouseUp(nullptr, mbLeft, TShiftState(), 50, 0);
+  EXPECT_EQ(FEngines->CallsOf("MediaPlayer_Seek"), std::vector<std::string>{"MediaPlayer_Seek(0,0)"});
+}
+
+TEST_F(MainTest, ChoosingAProfileLoadsItsDefaultsWhileStartUpKeepsTheSavedChoices) {
+  // Saved advanced choices that differ from the profile's defaults.
+  {
+    FormatSelection saved = Formats->GetSelection();
+    saved.Format = 1;
+    Formats->SetSelection(saved);
+    Formats->LoadDefaults();
+    saved = Formats->GetSelection();
+    saved.VBitrate = saved.VBitrate == 0 ? 1 : 0;
+    Formats->SetSelection(saved);
+  }
+  const FormatSelection before = Formats->GetSelection();
+  TFormMain* f = OpenMain();
+  EXPECT_EQ(Formats->GetSelection(), before) << "filling the combo kept the saved indexes";
+  EXPECT_EQ(f->cbProfile->ItemIndex(), 1);
+  f->cbProfile->SetItemIndex(3);
+  const FormatSelection chosen = Formats->GetSelection();
+  EXPECT_EQ(chosen.Format, 3);
+  FormatSelection defaults = chosen;
+  Formats->LoadDefaults();
+  EXPECT_EQ(Formats->GetSelection(), defaults);
+}
+
+TEST_F(MainTest, ConvertHandsTheBatchOverAndLeavesThePreviewIdle) {
+  TFormMain* f = OpenMain();
+  CreateProgressForm();
+  AddFiles({"a.avi", "b.avi"});
+  ForceDirectories(Folder() / "out");
+  VideoList->SetOutDir(Folder() / "out");
+  f->FrameFileListFileListDblClick(nullptr);
+  ASSERT_TRUE(f->PanelPlay->Visible());
+  FEngines->Finished = 1;  // each task is over at the first poll
+  FEngines->Calls.clear();
+  TScenario& s = Display();
+  bool idle = false;
+  Integer tasks = 0;
+  String out;
+  s.WaitFor("the progress window", [] { return FormProgress && FormProgress->Visible(); });
+  s.Do("look at both windows", [&] {
+    idle = !f->PanelPlay->Visible() && f->ImagePlayerBG->Visible() && !f->TimerUpdatePos->Enabled() &&
+           f->lblName->Caption().empty();
+    tasks = FormProgress->TaskCount();
+    out = FormProgress->OutDir();
+  });
+  s.WaitFor("the final box", [&] { return FindBox("Information", "All conversion tasks have been finished!"); });
+  s.Do("answer it", [&] { AnswerBox("Information", "OK"); });
+  s.WaitFor("Close", [&] { return FormProgress->btnCancel->Caption() == "Close"; });
+  s.Do("close the window", [&] { Click(FormProgress->btnCancel); });
+  EXPECT_TRUE(s.Run([&] { f->ConvertVideo(nullptr); }));
+  EXPECT_TRUE(idle);
+  EXPECT_EQ(tasks, 2);
+  EXPECT_EQ(out, Folder() / "out/");
+  EXPECT_FALSE(FEngines->CallsOf("MediaPlayer_Stop").empty());
+  // An empty batch opens nothing.
+  VideoList->Clear();
+  f->ConvertVideo(nullptr);
+  EXPECT_FALSE(FormProgress->Visible());
+}
+
+}  // namespace

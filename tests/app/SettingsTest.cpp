@@ -1,0 +1,124 @@
+// The output settings dialog over the catalog: lines, disabled video rows of an audio-only
+// profile, Default, OK and Cancel.
+#include "AppTest.h"
+
+#include "OSetting.h"
+
+#include "FakeEngines.h"
+#include "Global.h"
+
+#include "NxInspector.h"
+#include "NxPropertyItemClasses.h"
+
+namespace {
+
+class SettingsTest : public TAppTest {
+public:
+  void SetUp() override {
+    TAppTest::SetUp();
+    UseRecordingEngines();
+    Application->Initialize();
+    FServices = new TInitGlobal();
+    FDialog = CreateForm<TFormOSetting>(Application);
+    FDialog->OFormat->SetFormats(Formats);
+    Formats->Attach(FDialog->OFormat);
+  }
+  void TearDown() override {
+    delete FDialog;
+    delete FServices;
+    TAppTest::TearDown();
+  }
+  // The catalog index of the first profile whose first video codec has the ID 0 (or not).
+  Integer ProfileWithVideo(bool video) const {
+    IXMLFormatsType catalog = Formats->Catalog();
+    for (Integer i = 0; i < catalog.Count(); ++i) {
+      TXMLVideoType v = catalog.Format(i).Video();
+      const bool has = v.Codec().Count() > 0 && v.Codec()[0].ID() != 0;
+      if (has == video) return i;
+    }
+    return -1;
+  }
+  void Choose(Integer format) {
+    FormatSelection s = Formats->GetSelection();
+    s.Format = format;
+    Formats->SetSelection(s);
+    Formats->LoadDefaults();
+  }
+
+  TInitGlobal* FServices = nullptr;
+  TFormOSetting* FDialog = nullptr;
+};
+
+TEST_F(SettingsTest, RowsShowTheProfilesListsAtTheSelection) {
+  const Integer video = ProfileWithVideo(true);
+  ASSERT_GE(video, 0);
+  Choose(video);
+  TFrameOFormat* f = FDialog->OFormat;
+  const FormatSelection s = Formats->GetSelection();
+  TXMLFormatType format = Formats->Catalog().Format(video);
+  EXPECT_EQ(f->VCodec->Lines()->Count(), format.Video().Codec().Count());
+  EXPECT_EQ(f->Size->Lines()->Strings(s.Size), format.Video().Size()[s.Size].Name());
+  EXPECT_EQ(f->VBitRate->Lines()->Strings(0), IntToStr(format.Video().BitRate()[0]));
+  EXPECT_EQ(f->ACodec->Lines()->Count(), 1);
+  EXPECT_EQ(f->ACodec->ItemIndex(), 0);
+  EXPECT_EQ(f->Sample->ItemIndex(), s.SampleRate);
+  EXPECT_EQ(f->Channels->ItemIndex(), s.Channels);
+  EXPECT_EQ(f->ABitRate->ItemIndex(), s.ABitrate);
+  for (TNxComboBoxItem* item : {f->VCodec, f->Size, f->Fps, f->Aspect, f->VBitRate}) EXPECT_TRUE(item->Enabled());
+}
+
+TEST_F(SettingsTest, AnAudioOnlyProfileDisablesTheVideoRowsButKeepsTheirLines) {
+  const Integer audio = ProfileWithVideo(false);
+  ASSERT_GE(audio, 0);
+  Choose(audio);
+  TFrameOFormat* f = FDialog->OFormat;
+  for (TNxComboBoxItem* item : {f->VCodec, f->Size, f->Fps, f->Aspect, f->VBitRate}) {
+    EXPECT_FALSE(item->Enabled()) << item->Caption();
+    EXPECT_GT(item->Lines()->Count(), 0) << item->Caption();
+  }
+  EXPECT_TRUE(f->Sample->Enabled());
+}
+
+TEST_F(SettingsTest, OkAppliesTheRowsKeepingTheProfileDefaultKeepsTheDialogOpenCancelTouchesNothing) {
+  Choose(ProfileWithVideo(true));
+  const FormatSelection start = Formats->GetSelection();
+  TFrameOFormat* f = FDialog->OFormat;
+  auto other = [](TNxComboBoxItem* item) { return item->ItemIndex() == 0 && item->Lines()->Count() > 1 ? 1 : 0; };
+  const Integer size = other(f->Size), rate = other(f->Sample);
+
+  TScenario& s = Display();
+  // Cancel: the selection stays; the rows keep the user's choice until the next refill.
+  s.WaitFor("the Settings dialog", [&] { return FindForm("Settings") != nullptr; });
+  s.Do("change a row, then Cancel", [&] {
+    f->Size->SetItemIndex(size);
+    Click(Find<TControl>(FDialog, "Cancel"));
+  });
+  EXPECT_TRUE(s.Run([&] { FDialog->ShowModal(); }));
+  EXPECT_EQ(Formats->GetSelection(), start);
+  EXPECT_EQ(f->Size->ItemIndex(), size);
+
+  // Default: the profile's defaults at once, the dialog still open; then OK applies a row.
+  bool openAfterDefault = false;
+  s.WaitFor("the Settings dialog", [&] { return FindForm("Settings") != nullptr; });
+  s.Do("press Default", [&] { Click(Find<TControl>(FDialog, "Default")); });
+  s.WaitFor("the defaults shown", [&] { return f->Size->ItemIndex() == start.Size; });
+  s.Do("change a row, then OK", [&] {
+    openAfterDefault = FindForm("Settings") != nullptr;
+    f->Sample->SetItemIndex(rate);
+    FDialog->Update();
+    SaveSnap(FDialog, "settings");
+    Click(Find<TControl>(FDialog, "OK"));
+  });
+  EXPECT_TRUE(s.Run([&] { FDialog->ShowModal(); }));
+  EXPECT_TRUE(openAfterDefault);
+  FormatSelection want = start;
+  want.SampleRate = rate;
+  EXPECT_EQ(Formats->GetSelection(), want);
+}
+
+TEST_F(SettingsTest, TheFrameTakesOnlyACatalog) {
+  TObject notACatalog;
+  EXPECT_THROW(FDialog->OFormat->SetFormats(&notACatalog), EInvalidCast);
+}
+
+}  // namespace
