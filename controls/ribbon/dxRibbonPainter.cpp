@@ -231,7 +231,8 @@ Integer TdxRibbonBarPainter::ItemRowHeight(Integer AGlyphSize, TFont* AFont) con
   (void)AGlyphSize;
   TcxScreenCanvas canvas;
   canvas.Font()->Assign(AFont);
-  return ButtonHeightForGlyph(std::max(16, canvas.HeightOfText("Wg") + 3), 0);
+  const Integer size = std::max(16, canvas.HeightOfText("Wg") + 3);
+  return ButtonHeightForGlyph(size, size);
 }
 
 Integer TdxRibbonBarPainter::GroupCaptionHeight(TFont* AFont) const {
@@ -261,8 +262,8 @@ TRect TdxRibbonBarPainter::CollapsedGroupCaptionRect(const TRect& R) const {
   return r;
 }
 
-Integer TdxRibbonBarPainter::CollapsedGlyphBoxSize(TdxBarControl* ABarControl) const {
-  const Integer h = ABarControl->Height() - CollapsedBackgroundMargins.top - CollapsedBackgroundMargins.bottom;
+Integer TdxRibbonBarPainter::CollapsedGlyphBoxSide(Integer AGroupHeight) const {
+  const Integer h = AGroupHeight - CollapsedBackgroundMargins.top - CollapsedBackgroundMargins.bottom;
   return 31 * h / FReferenceGroupHeight;
 }
 
@@ -271,8 +272,7 @@ TBitmap* TdxRibbonBarPainter::CollapsedGroupGlyph(TdxBarControl* ABarControl) co
   return nullptr;
 }
 
-TSize TdxRibbonBarPainter::CollapsedGlyphSize(TdxBarControl* ABarControl) const {
-  TBitmap* glyph = CollapsedGroupGlyph(ABarControl);
+TSize TdxRibbonBarPainter::GlyphSizeInBox(TBitmap* glyph) {
   if (!glyph || glyph->Empty()) return TSize{16, 16};
   const Integer w = glyph->Width(), h = glyph->Height();
   if (w <= 16 && h <= 16) return TSize{w, h};

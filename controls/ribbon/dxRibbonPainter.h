@@ -67,10 +67,14 @@ public:
   // Collapsed groups: a button box over a caption with a drop-down arrow.
   virtual Integer CollapsedGroupWidth(TdxBarControl* ABarControl) const;
   virtual TRect CollapsedGroupCaptionRect(const TRect& R) const;
-  Integer CollapsedGlyphBoxSize(TdxBarControl* ABarControl) const;
+  Integer CollapsedGlyphBoxSize(TdxBarControl* ABarControl) const { return CollapsedGlyphBoxSide(ABarControl->Height()); }
+  // The side of the square button box of a collapsed group that high.
+  Integer CollapsedGlyphBoxSide(Integer AGroupHeight) const;
   // The group's glyph; none in this program (its bars carry none).
   virtual TBitmap* CollapsedGroupGlyph(TdxBarControl* ABarControl) const;
-  TSize CollapsedGlyphSize(TdxBarControl* ABarControl) const;
+  TSize CollapsedGlyphSize(TdxBarControl* ABarControl) const { return GlyphSizeInBox(CollapsedGroupGlyph(ABarControl)); }
+  // A glyph's size, its longer side brought down to 16 in proportion; 16 x 16 without glyph.
+  static TSize GlyphSizeInBox(TBitmap* AGlyph);
   // 0 normal, 2 hot, 4 pressed from the bar's mark state.
   Integer CollapsedGroupState(TdxBarControl* ABarControl) const;
   // The whole collapsed group into its client rectangle.

@@ -15,11 +15,11 @@ constexpr Integer SqueezeStep = 17;
 // Header painter
 
 void TdxRibbonTabPainter::PaintTab(TcxCanvas* ACanvas, const TRect& R, Integer AState) {
-  (void)ACanvas, (void)R, (void)AState;
+  if (FColorScheme) FColorScheme->DrawTabHeader(ACanvas->Handle(), R, AState);
 }
 
 void TdxRibbonTabPainter::PaintTabSeparator(TcxCanvas* ACanvas, const TRect& R, Byte Alpha) {
-  (void)ACanvas, (void)R, (void)Alpha;
+  if (FColorScheme) FColorScheme->DrawSeparatorLine(ACanvas->Handle(), R, Alpha);
 }
 
 void TdxRibbonTabPainter::PaintTabCaption(TcxCanvas* ACanvas, const TRect& R, bool LeftAligned, const String& AText) {

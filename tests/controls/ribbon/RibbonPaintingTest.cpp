@@ -1,0 +1,196 @@
+// The ribbon's painters and window: the group metrics of the bar painter, the skin bridge drawing
+// groups from the colour scheme, the ribbon painted on screen in each scheme, and the wheel hook.
+#include "RibbonTestUtil.h"
+#include "ImageCodecs.h"
+#include "dxRibbonPainter.h"
+#include "dxBarItem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+namespace {
+
+class RibbonPaintingTest : public TRibbonTest {
+public:
+  TdxRibbon* ShownRibbon(Integer Tabs) {
+    TdxRibbon* r = NewRibbon();
+    for (Integer i = 0; i < Tabs; ++i) r->Tabs()->Add()->SetCaption(i == 0 ? "Home" : i == 1 ? "Edit" : "View");
+    Form->Show();
+    Pump();
+    return r;
+  }
+  // The screen pixel as 0x00BBGGRR.
+  COLORREF At(TControl* C, Integer X, Integer Y) { return ScreenAt(C, X, Y); }
+  void Review(const char* Name) {
+    const char* dir = std::getenv("VC_REVIEW_DIR");
+    if (!dir) return;
+    TRasterImage image;
+    image.Width = Form->Width();
+    image.Height = 140;
+    for (Integer y = 0; y < image.Height; ++y)
+      for (Integer x = 0; x < image.Width; ++x) image.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(Form->Left() + x, Form->Top() + y));
+    std::vector<uint8_t> data;
+    if (EncodePNG(image, data))
+      std::ofstream(String(dir) + "/" + Name + ".png", std::ios::binary)
+          .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  }
+};
+
+TEST_F(RibbonPaintingTest, ItemRowsAndCaptionsFollowTheTextHeight) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonBarPainter* p = r->BarPainter();
+  ASSERT_NE(nullptr, p);
+  // Rows are 22 high up to a 13-pixel text, 24 at 14 (17 + 6 + 1).
+  const std::map<Integer, Integer> rowForText{{12, 22}, {13, 22}, {14, 24}};
+  Integer found = 0;
+  auto font = std::make_unique<TFont>();
+  font->SetName("Tahoma");
+  for (Integer size = 6; size <= 12; ++size) {
+    font->SetSize(size);
+    TcxScreenCanvas canvas;
+    canvas.Font()->Assign(font.get());
+    const Integer h = canvas.HeightOfText("Wg");
+    auto it = rowForText.find(h);
+    if (it == rowForText.end()) continue;
+    ++found;
+    EXPECT_EQ(it->second, p->ItemRowHeight(16, font.get())) << "text height " << h;
+  }
+  EXPECT_GE(found, 2);
+  // A caption font below 8 points is measured at 8.
+  font->SetSize(6);
+  const Integer small = p->GroupCaptionHeight(font.get());
+  font->SetSize(8);
+  EXPECT_EQ(p->GroupCaptionHeight(font.get()), small);
+  TcxScreenCanvas canvas;
+  canvas.Font()->Assign(font.get());
+  EXPECT_EQ(canvas.HeightOfText("Qq") + 1, small);
+  // The ribbon's own metrics come from its bar painter.
+  EXPECT_EQ(p->ItemRowHeight(16, r->Fonts()->GetGroupFont()), r->RowHeight());
+  EXPECT_EQ(2, r->BarPainter()->MenuSeparatorThickness());
+}
+
+TEST_F(RibbonPaintingTest, CollapsedGroupsScaleTheirButtonBoxAndGlyph) {
+  TdxRibbonBarPainter* p = NewRibbon()->BarPainter();
+  EXPECT_EQ(82, p->ReferenceGroupHeight());
+  EXPECT_EQ(38, p->CollapsedGlyphBand());
+  EXPECT_EQ(31, p->CollapsedGlyphBoxSide(86));
+  EXPECT_EQ(15, p->CollapsedGlyphBoxSide(44));  // 31 x 40 / 82
+  EXPECT_EQ((TRect{3, 40, 97, 84}), p->CollapsedGroupCaptionRect(TRect{0, 0, 100, 86}));
+  struct TCase {
+    TSize Glyph, Drawn;
+  } cases[] = {{{32, 16}, {16, 8}}, {{12, 40}, {4, 16}}, {{16, 10}, {16, 10}}, {{0, 0}, {16, 16}}};
+  for (const TCase& c : cases) {
+    auto glyph = std::make_unique<TBitmap>();
+    glyph->SetSize(c.Glyph.cx, c.Glyph.cy);
+    EXPECT_EQ(c.Drawn, TdxRibbonBarPainter::GlyphSizeInBox(glyph.get())) << c.Glyph.cx << "x" << c.Glyph.cy;
+  }
+  EXPECT_EQ((TSize{16, 16}), TdxRibbonBarPainter::GlyphSizeInBox(nullptr));
+}
+
+TEST_F(RibbonPaintingTest, TheSkinBridgeDrawsAGroupAsBodyOverCaptionBand) {
+  TdxRibbon* r = NewRibbon();
+  TdxCustomRibbonSkin* scheme = r->ColorScheme();
+  ASSERT_NE(nullptr, scheme);
+  auto canvasOf = [](TBitmap& b) {
+    b.SetPixelFormat(pf32bit);
+    b.SetSize(120, 100);
+    return b.Canvas()->Handle();
+  };
+  TBitmap viaBridge, direct;
+  HDC a = canvasOf(viaBridge), b = canvasOf(direct);
+  const TRect group{5, 5, 105, 95};
+  r->DrawPart(a, group, 1, 2);
+  const Integer band = r->GroupCaptionHeight() + 3;
+  scheme->DrawGroupBackground(b, TRect{5, 5, 105, 95 - band}, 2);
+  scheme->DrawGroupCaptionBackground(b, TRect{5, 95 - band, 105, 95}, 2);
+  Integer differing = 0;
+  for (Integer y = 0; y < 100; ++y)
+    for (Integer x = 0; x < 120; ++x) differing += GetPixel(a, x, y) != GetPixel(b, x, y);
+  EXPECT_EQ(0, differing);
+  // Parts and colours come from the scheme; the skin has no name.
+  r->DrawPart(a, TRect{0, 0, 60, 60}, 6, 4);
+  scheme->DrawLargeButton(b, TRect{0, 0, 60, 60}, 4);
+  EXPECT_EQ(GetPixel(b, 30, 30), GetPixel(a, 30, 30));
+  EXPECT_EQ(0xFFDBBF, r->PartColor(10065, 0));
+  EXPECT_EQ(dxRibbonNoColor, r->PartColor(66, 1));
+  String name = "x";
+  r->SkinName(name);
+  EXPECT_EQ("", name);
+}
+
+TEST_F(RibbonPaintingTest, TheRibbonPaintsItsSchemeOnScreen) {
+  TdxRibbon* r = ShownRibbon(3);
+  ASSERT_GT(r->Height(), 20);
+  struct TCase {
+    const char* Scheme;
+    COLORREF Background, EdgeTop, EdgeBottom;
+  } cases[] = {{"Blue", 0xFFDBBF, 0xEBC3A4, 0xF3E2D5},
+               {"Black", 0x535353, 0x4F4F4F, 0x626262},
+               {"Silver", 0xDDD4D0, 0x808080, 0xDCE1EB}};
+  for (const TCase& c : cases) {
+    r->SetShowTabGroups(true);
+    r->SetColorSchemeName(c.Scheme);
+    Pump();
+    // Right of the tab headers the ribbon shows its background.
+    EXPECT_EQ(c.Background, At(r, r->Width() - 40, 4)) << c.Scheme;
+    Review((String("ribbon-") + c.Scheme).c_str());
+    // Without groups the tab row ends in the scheme's two-line edge.
+    r->SetShowTabGroups(false);
+    Pump();
+    EXPECT_EQ(c.EdgeTop, At(r, r->Width() / 2, r->Height() - 2)) << c.Scheme;
+    EXPECT_EQ(c.EdgeBottom, At(r, r->Width() / 2, r->Height() - 1)) << c.Scheme;
+  }
+}
+
+TEST_F(RibbonPaintingTest, TheWheelOverTheRibbonSwitchesTabsUnlessAMenuIsOpen) {
+  TdxRibbon* r = ShownRibbon(3);
+  ASSERT_NE(nullptr, RibbonMouseHook());
+  const TPoint over = r->ClientToScreen(TPoint{r->Width() / 2, r->Height() - 10});
+  FDisplay.MoveMouse(over.x, over.y);
+  Pump();
+  ASSERT_EQ(r->Tabs()->Items(0), r->ActiveTab());
+  FDisplay.Wheel(-120);
+  Pump();
+  EXPECT_EQ(r->Tabs()->Items(1), r->ActiveTab());
+  FDisplay.Wheel(120);
+  Pump();
+  EXPECT_EQ(r->Tabs()->Items(0), r->ActiveTab());
+  // At the first tab turning further up changes nothing.
+  FDisplay.Wheel(120);
+  Pump();
+  EXPECT_EQ(r->Tabs()->Items(0), r->ActiveTab());
+  // An open menu takes the wheel.
+  auto* menu = new TdxBarPopupMenu(Form);
+  auto* button = new TdxBarButton(Form);
+  button->SetCaption("Open");
+  menu->ItemLinks()->AddItemLink(button);
+  menu->PopupNoWait(400, 300);
+  FDisplay.Wheel(-120);
+  Pump();
+  EXPECT_EQ(r->Tabs()->Items(0), r->ActiveTab());
+  menu->ClosePopup();
+  // With tab headers and groups hidden the ribbon does not take it.
+  r->SetShowTabHeaders(false);
+  r->SetShowTabGroups(false);
+  Pump();
+  EXPECT_EQ(nullptr, FindRibbonForWindow(r->Handle(), false));
+}
+
+TEST_F(RibbonPaintingTest, TheHookOutlivesItsRibbonAndGoesWithTheUnit) {
+  delete ShownRibbon(1);
+  HHOOK hook = RibbonMouseHook();
+  EXPECT_NE(nullptr, hook);
+  ShownRibbon(1);
+  EXPECT_EQ(hook, RibbonMouseHook());  // installed once
+  InitializedxRibbon();
+  FinalizedxRibbon();
+  EXPECT_EQ(hook, RibbonMouseHook());
+  FinalizedxRibbon();
+  EXPECT_EQ(nullptr, RibbonMouseHook());
+  InitializedxRibbon();
+}
+
+}  // namespace
