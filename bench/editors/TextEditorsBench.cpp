@@ -2,7 +2,11 @@
 //   the log window's memo (read-only, 425 x 481) loading a 100,000-line log (about 8 MB) with
 //   Lines.LoadFromFile, until its first paint is on the display: 300 ms;
 //   one page down through the memo's own vertical scroll bar, painted: 8 ms;
-//   F4 on a focused combo box until its list's popup is painted, with 24 and with 1,000 items: 16 ms.
+//   F4 on a focused combo box until its list's popup is painted, with 24 and with 1,000 items: 16 ms;
+//   one character typed into a focused mask editor with a regular-expression mask, making a
+//   200-character text, from the key's messages through the mask step to the repainted editor: 1 ms
+//   (at the end, in the middle with the rest of the text checked again, and the extended kind
+//   typing a forced literal after the character).
 // "ms" is the mean wall time of one run (setup outside the timing); "budget" is that time over its
 // budget (< 1 is within).
 #include "BudgetTiming.h"
@@ -142,5 +146,61 @@ void ComboOpen(benchmark::State& state) {
   ReportBudget(state, Seconds, 16.0);
 }
 BENCHMARK(ComboOpen)->Arg(24)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The typed character is taken back by Backspace outside the timing, so every run types onto the
+// same 199 characters.
+void MaskedTyping(benchmark::State& state) {
+  TScene S;
+  auto* E = new TcxMaskEdit(S.Form);
+  E->AfterConstruction();
+  E->SetParent(S.Form);
+  E->SetBounds(8, 500, 600, 21);
+  String text;
+  for (int I = 0; I < 49; ++I) text += "123-";
+  const char* typed = "4";
+  Integer caret = 199;
+  switch (state.range(0)) {
+    case 0:  // at the end
+      E->Properties()->SetMaskKind(emkRegExpr);
+      E->Properties()->SetEditMask("(\\d\\d\\d-)*\\d*");
+      text += "123";
+      break;
+    case 1:  // in the middle: the 99 characters after the caret are fed again
+      E->Properties()->SetMaskKind(emkRegExpr);
+      E->Properties()->SetEditMask("[\\w\\- ]*");
+      text += "123";
+      typed = "x";
+      caret = 100;
+      break;
+    default:  // extended: the dash after the third digit comes by itself
+      E->Properties()->SetMaskKind(emkRegExprEx);
+      E->Properties()->SetEditMask("(\\d\\d\\d-){50}");
+      text += "12";
+      typed = "3";
+      caret = 198;
+      break;
+  }
+  E->SetEditValue(Variant(text));
+  Application->ProcessMessages();
+  E->SetFocus();
+  Application->ProcessMessages();
+  E->SetSelStart(caret);
+  E->SetSelLength(0);
+  Application->ProcessMessages();
+  double Seconds = 0;
+  for (auto _ : state) {
+    Seconds += Timed([&] {
+      S.Display.Type(typed);
+      Application->ProcessMessages();
+      E->Update();
+      E->InnerControl()->Update();
+    });
+    if (Utf8ToCodePoints(E->Text()).size() != 200) state.SkipWithError("the character was not typed");
+    S.Display.Key(VK_BACK);
+    Application->ProcessMessages();
+  }
+  ReportBudget(state, Seconds, 1.0);
+}
+BENCHMARK(MaskedTyping)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
