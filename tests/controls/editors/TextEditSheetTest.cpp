@@ -154,4 +154,55 @@ TEST_F(TextEditSheetTest, MemoAndDroppedDownComboInEveryLook) {
   }
 }
 
+// Mask editors with regular-expression masks: a value shown unfocused, the extended kind focused
+// with the literals it typed itself, disabled, read-only, characters beyond ASCII and a password.
+TEST_F(TextEditSheetTest, RegularExpressionMasksInTheirStates) {
+  struct Look {
+    const char* Name;
+    TcxLookAndFeelKind Kind;
+    const char* Skin;
+  } Looks[] = {{"standard", lfStandard, ""}, {"office2007blue", lfOffice11, "Office2007Blue"}};
+  for (const Look& L : Looks) {
+    SCOPED_TRACE(L.Name);
+    TForm* F = NewForm(200, 190);
+    F->SetColor(clBtnFace);
+    auto Make = [&](int Y, TcxEditMaskKind Kind, const char* Mask, const char* Value) {
+      auto* E = new TcxMaskEdit(F);
+      E->AfterConstruction();
+      E->SetParent(F);
+      E->SetBounds(8, Y, 184, 21);
+      E->Style()->LookAndFeel()->SetKind(L.Kind);
+      if (*L.Skin) E->Style()->LookAndFeel()->SetSkinName(L.Skin);
+      E->Properties()->BeginUpdate();
+      E->Properties()->SetMaskKind(Kind);
+      E->Properties()->SetEditMask(Mask);
+      E->Properties()->EndUpdate();
+      E->SetEditValue(Variant(Value));
+      return E;
+    };
+    const char* phone = "\\(\\d\\d\\d\\)' '\\d\\d\\d-\\d\\d\\d\\d";
+    TcxMaskEdit* Plain = Make(8, emkRegExpr, "\\d\\d\\d-\\d\\d\\d\\d", "555-0199x");
+    TcxMaskEdit* Typed = Make(34, emkRegExprEx, phone, "");
+    TcxMaskEdit* Disabled = Make(60, emkRegExprEx, phone, "(555) 123-4567");
+    Disabled->SetEnabled(false);
+    TcxMaskEdit* ReadOnly = Make(86, emkRegExpr, "[A-Z]+", "READONLY");
+    ReadOnly->Properties()->SetReadOnly(true);
+    TcxMaskEdit* Wide = Make(112, emkRegExpr, "[äöüß' ']+", "äöü ß");
+    TcxMaskEdit* Secret = Make(138, emkRegExpr, "\\d+", "1234");
+    Secret->Properties()->SetEchoMode(eemPassword);
+    Pump();
+    Typed->SetFocus();
+    Pump();
+    FDisplay.Key(VK_END);
+    FDisplay.Type("555123");
+    Pump();
+    Review(F, (String("mask-regexpr-") + L.Name).c_str());
+    EXPECT_EQ(Plain->Text(), "555-0199") << "what the expression refuses is not shown";
+    EXPECT_EQ(Typed->Text(), "(555) 123-") << "the literals come with the digits";
+    EXPECT_EQ(Disabled->Text(), "(555) 123-4567");
+    EXPECT_EQ(Wide->Text(), "äöü ß");
+    EXPECT_EQ(Secret->Text(), "1234");
+  }
+}
+
 }  // namespace
