@@ -1,9 +1,12 @@
 // Text editors on a desktop through the Qt back end, one row per built-in look (flat, standard,
-// ultra-flat, Office 11) and one in the skin the main window uses: a text edit, a masked edit, a memo
-// with scroll bars and a combo box; the last row's combo box has its list open. Prints the screen
+// ultra-flat, Office 11) and one in the skin the main window uses: a text edit, a masked edit with a
+// time mask, a popup edit, a memo with scroll bars, a combo box and check boxes unchecked, checked
+// and greyed; the last row's combo box has its list open. Prints the screen
 // points a screenshot should show ("pixel X Y R,G,B"), then runs the loop; `text_editors_sample
 // --seconds N` ends after N seconds.
 #include "DesktopSample.h"
+#include "ExtCtrls.h"
+#include "cxCheckBox.h"
 #include "cxDropDownEdit.h"
 #include "cxEditPaintUtils.h"
 #include "cxFilterControlUtils.h"
@@ -39,12 +42,14 @@ int main(int argc, char** argv) {
   InitializecxMaskEdit();
   InitializecxMemo();
   InitializecxDropDownEdit();
+  InitializecxCheckBox();
   Application->Initialize();
   Application->SetTitle("Text editors");
   TForm* Form = nullptr;
   Application->CreateForm(Form);
   Form->SetPosition(poDesigned);
   Form->SetBounds(0, 0, 636, 470);
+  Form->SetColor(clBtnFace);
   Form->SetCaption("Text editors");
   struct Look {
     TcxLookAndFeelKind Kind;
@@ -59,7 +64,25 @@ int main(int argc, char** argv) {
     T->SetText("C:\\Videos\\Converted");
     if (!FirstText) FirstText = T;
     auto* M = Put<TcxMaskEdit>(Form, 8, Y + 28, 150, 21, L.Kind, L.Skin);
-    M->SetText("00:01:30");
+    M->Properties()->SetEditMask("!00:00:00.000;1;_");
+    M->SetEditValue(Variant("00:01:30.500"));
+    // The popup edit borrows a hidden panel of the form while it is open.
+    auto* Panel = new TPanel(Form);
+    Panel->AfterConstruction();
+    Panel->SetParent(Form);
+    Panel->SetVisible(false);
+    Panel->SetBounds(0, 0, 160, 90);
+    auto* P = Put<TcxPopupEdit>(Form, 8, Y + 56, 150, 21, L.Kind, L.Skin);
+    P->Properties()->SetPopupControl(Panel);
+    P->SetText("Trim 00:00 - 01:30");
+    const char* Captions[] = {"Audio", "Video", "Subs"};
+    const TcxCheckBoxState States[] = {cbsUnchecked, cbsChecked, cbsGrayed};
+    for (int I = 0; I < 3; ++I) {
+      auto* B = Put<TcxCheckBox>(Form, 418 + I * 68, Y + 30, 66, 21, L.Kind, L.Skin);
+      B->Properties()->SetAllowGrayed(true);
+      B->Properties()->SetCaption(Captions[I]);
+      B->SetState(States[I]);
+    }
     auto* Memo = Put<TcxMemo>(Form, 168, Y, 240, 78, L.Kind, L.Skin);
     Memo->Properties()->SetScrollBars(ssBoth);
     Memo->Properties()->SetWordWrap(false);
@@ -86,6 +109,7 @@ int main(int argc, char** argv) {
   PrintPixel(List, Row.right - 6, (Row.top + Row.bottom) / 2, ColorToRGB(clHighlight));
   RunSample(Seconds);
   delete Form;
+  FinalizecxCheckBox();
   FinalizecxDropDownEdit();
   FinalizecxMemo();
   FinalizecxMaskEdit();
