@@ -1103,8 +1103,8 @@ public:
   // In place
   // While the activation key is replayed the inner edit's messages pass through this hook.
   virtual void HookedInnerEditWndProc(TMessage& Message);
-  void HookInnerEditWindow();
-  void UnhookInnerEditWindow();
+  virtual void HookInnerEditWindow();
+  virtual void UnhookInnerEditWindow();
   virtual bool SendsActivationKey(char) { return true; }
   // The container keeps AEditData between activations; one is made when the kind has data.
   bool Activate(TcxCustomEditData*& AEditData);

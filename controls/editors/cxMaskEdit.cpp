@@ -1103,7 +1103,9 @@ VC_IMPLEMENT_CLASS(TcxCustomMaskEdit) {}
 
 VC_IMPLEMENT_CLASS(TcxMaskEdit) {
   using T = TcxMaskEdit;
+  c.Property("BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
   c.Property("Properties", VC_READ(Properties), &T::SetProperties);
+  c.Property("Text", &T::Text, [](T& e, const String& v) { e.SetText(v); });
 }
 
 TcxCustomMaskEdit::~TcxCustomMaskEdit() = default;
@@ -1222,6 +1224,23 @@ void TcxCustomMaskEdit::DblClick() {
 void TcxCustomMaskEdit::DoEnter() {
   if (IsMasked() && ActiveProperties()->AutoSelect()) FMode->PrepareSelectAll();
   TcxCustomTextEdit::DoEnter();
+}
+
+void TcxCustomMaskEdit::HookInnerEditWindow() {
+  if (!IsMasked()) return TcxCustomTextEdit::HookInnerEditWindow();
+  TWinControl* inner = InnerControl();
+  if (!inner || !inner->HandleAllocated() || FRedrawStopped) return;
+  SendMessage(inner->Handle(), WM_SETREDRAW, 0, 0);
+  FRedrawStopped = true;
+}
+
+void TcxCustomMaskEdit::UnhookInnerEditWindow() {
+  if (!FRedrawStopped) return TcxCustomTextEdit::UnhookInnerEditWindow();
+  FRedrawStopped = false;
+  TWinControl* inner = InnerControl();
+  if (!inner || !inner->HandleAllocated()) return;
+  SendMessage(inner->Handle(), WM_SETREDRAW, 1, 0);
+  inner->Invalidate();
 }
 
 // ---- text ----

@@ -323,6 +323,9 @@ public:
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void DblClick() override;
   void DoEnter() override;
+  // While a key activates the editor, a masked one only stops painting its inner edit.
+  void HookInnerEditWindow() override;
+  void UnhookInnerEditWindow() override;
 
 protected:
   void RecreateMode();
@@ -337,6 +340,7 @@ private:
   String FMessageText;
   String FPendingChar;
   bool FMaskClearedByKind = false;
+  bool FRedrawStopped = false;
 };
 
 class TcxMaskEdit : public TcxCustomMaskEdit {

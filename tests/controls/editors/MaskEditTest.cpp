@@ -2,6 +2,7 @@
 #include "cxDropDownEdit.h"
 #include "cxMaskEdit.h"
 #include "cxMemo.h"
+#include "Streaming.h"
 
 #include <cstdio>
 #include <vector>
@@ -461,6 +462,63 @@ TEST_F(MaskEditTest, ClickAndMessagesGoThroughTheMode) {
   edit->CutToClipboard();
   EXPECT_EQ(GetClipboardText(), "3-4");
   EXPECT_EQ(Inner(edit)->Text(), "12_-_56");
+}
+
+// A layout's text goes through the mask once the editor is loaded, and no change is reported.
+TEST_F(MaskEditTest, ALoadedTextIsFittedToTheMaskSilently) {
+  RegisterClass(TcxMaskEdit::StaticClass());
+  auto* loaded = new TcxMaskEdit(form);
+  loaded->AfterConstruction();
+  loaded->SetParent(form);
+  int changes = 0;
+  loaded->Properties()->OnChange = [&](TObject*) { ++changes; };
+  ReadComponentFromText("object edtCount: TcxMaskEdit\n  Properties.MaskKind = emkRegExpr\n"
+                        "  Properties.EditMask = '\\d+'\n  Text = '12ab3'\nend\n",
+                        loaded);
+  EXPECT_EQ(loaded->Properties()->MaskKind(), emkRegExpr);
+  EXPECT_EQ(loaded->Text(), "123");
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(MaskEditTest, PasswordEchoKeepsTheSelection) {
+  auto* p = edit->Properties();
+  p->BeginUpdate();
+  p->SetMaskKind(emkRegExpr);
+  p->SetEditMask("\\d+");
+  p->EndUpdate();
+  Focus(edit);
+  Type("1234");
+  edit->SelectRange(1, 2);
+  p->SetEchoMode(eemPassword);
+  Pump();
+  EXPECT_EQ(edit->SelStart(), 1);
+  EXPECT_EQ(edit->SelLength(), 2);
+  EXPECT_EQ(edit->Mode()->EchoMode, eemPassword);
+  Type("9");
+  EXPECT_EQ(Inner(edit)->Text(), "194") << "typing replaces the kept selection";
+}
+
+// An editor run in place takes its activation key through the mask.
+TEST_F(MaskEditTest, ActivationKeyGoesThroughTheMask) {
+  for (const char* key : {"7", "x"}) {
+    auto* inplace = new TcxMaskEdit(form, true);
+    inplace->AfterConstruction();
+    inplace->SetParent(form);
+    inplace->SetBounds(10, 60, 150, 21);
+    inplace->SetVisible(false);
+    inplace->Properties()->BeginUpdate();
+    inplace->Properties()->SetMaskKind(emkRegExpr);
+    inplace->Properties()->SetEditMask("\\d+");
+    inplace->Properties()->EndUpdate();
+    Pump();
+    inplace->ActivateByKey(key[0]);
+    Pump();
+    EXPECT_EQ(Inner(inplace)->Text(), key[0] == '7' ? "7" : "") << key;
+    Type("8");
+    EXPECT_EQ(Inner(inplace)->Text(), key[0] == '7' ? "78" : "8") << "the inner edit paints and types again";
+    delete inplace;
+    Pump();
+  }
 }
 
 // Every editor unit registers its kind with its text at start-up and takes it back at shutdown.
