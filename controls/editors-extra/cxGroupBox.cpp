@@ -1238,6 +1238,12 @@ void TcxCustomButtonGroup::CreateHandle() {
   SynchronizeDisplayValue();
 }
 
+bool TcxCustomButtonGroup::ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData) {
+  Activate(AEditData);
+  ActivateButtonByMouse(Shift, X, Y);
+  return true;
+}
+
 void TcxCustomButtonGroup::ActivateButtonByMouse(TShiftState Shift, Integer X, Integer Y) {
   TPoint p{X, Y};
   if (Parent()) p = ScreenToClient(Parent()->ClientToScreen(p));

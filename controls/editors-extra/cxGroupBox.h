@@ -356,6 +356,8 @@ public:
   void ReadState(TReader& Reader) override;
   // Presses or releases the button under an in-place click, given in the parent's coordinates.
   void ActivateButtonByMouse(TShiftState Shift, Integer X, Integer Y);
+  using TcxCustomGroupBox::ActivateByMouse;
+  bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData) override;
 
 protected:
   void CreateHandle() override;

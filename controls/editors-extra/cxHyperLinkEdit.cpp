@@ -166,6 +166,14 @@ void TcxCustomHyperLinkEdit::DisplayToEditValue(const Variant& ADisplayValue, Va
   TcxCustomTextEdit::DisplayToEditValue(display, AEditValue, AEditFocused);
 }
 
+bool TcxCustomHyperLinkEdit::ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData) {
+  if (IsInplaceEditor() && ActiveProperties()->SingleClick() && Cursor() == crDefault) {
+    FSavedCursor = Cursor();
+    SetEditCursor(crcxHandPoint);
+  }
+  return TcxCustomTextEdit::ActivateByMouse(Shift, X, Y, AEditData);
+}
+
 void TcxCustomHyperLinkEdit::SelectAllContent() {
   if (IsInplaceEditor() && ActiveProperties()->SingleClick()) return;
   TcxCustomTextEdit::SelectAllContent();
@@ -197,7 +205,7 @@ void TcxCustomHyperLinkEdit::DoMouseEnter(TControl* AControl) {
   TcxCustomTextEdit::DoMouseEnter(AControl);
   if (ActiveProperties()->SingleClick() && Cursor() == crDefault) {
     FSavedCursor = Cursor();
-    SetEditCursor(crHandPoint);
+    SetEditCursor(crcxHandPoint);
   }
 }
 
@@ -208,11 +216,22 @@ void TcxCustomHyperLinkEdit::DoMouseLeave(TControl* AControl) {
 
 // ---- registration -------------------------------------------------------------------------------
 
+VC_IMPLEMENT_CLASS(TcxFilterHyperLinkEditHelper) {}
+
+TClass TcxFilterHyperLinkEditHelper::FilterEditClass() { return TcxHyperLinkEdit::StaticClass(); }
+
 void InitializecxHyperLinkEdit() {
-  if (EditPropertiesRegistry()->IndexOfClass(TcxHyperLinkEditProperties::StaticClass()) < 0)
-    EditPropertiesRegistry()->AddClass(TcxHyperLinkEditProperties::StaticClass(),
-                                       "HyperLink|Represents a text editor with hyperlink functionality");
+  if (EditPropertiesRegistry()->IndexOfClass(TcxHyperLinkEditProperties::StaticClass()) >= 0) return;
+  EditPropertiesRegistry()->AddClass(TcxHyperLinkEditProperties::StaticClass(),
+                                     "HyperLink|Represents a text editor with hyperlink functionality");
+  FilterEditsController()->AddAssociation(TcxHyperLinkEditProperties::StaticClass(),
+                                          TcxFilterHyperLinkEditHelper::StaticClass());
   RegisterClasses({TcxHyperLinkEdit::StaticClass(), TcxHyperLinkEditProperties::StaticClass()});
 }
 
-void FinalizecxHyperLinkEdit() { EditPropertiesRegistry()->RemoveClass(TcxHyperLinkEditProperties::StaticClass()); }
+void FinalizecxHyperLinkEdit() {
+  if (EditPropertiesRegistry()->IndexOfClass(TcxHyperLinkEditProperties::StaticClass()) < 0) return;
+  FilterEditsController()->RemoveAssociation(TcxHyperLinkEditProperties::StaticClass(),
+                                             TcxFilterHyperLinkEditHelper::StaticClass());
+  EditPropertiesRegistry()->RemoveClass(TcxHyperLinkEditProperties::StaticClass());
+}

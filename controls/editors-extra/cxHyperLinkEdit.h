@@ -2,6 +2,7 @@
 // and opened through the desktop's opener by a double click, a single click or a key.
 #pragma once
 
+#include "cxFilterControlUtils.h"
 #include "cxTextEdit.h"
 
 enum TcxHyperLinkEditUsePrefix : Byte { upAlways, upOnlyOnExecute, upNever };
@@ -89,6 +90,8 @@ public:
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditFocused) override;
   void SelectAllContent() override;
+  using TcxCustomTextEdit::ActivateByMouse;
+  bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData) override;
   TcxContainerStyleFactory StyleClass() override;
   // Sets the cursor of the inner edit, the editor and the screen at once.
   void SetEditCursor(TCursor ACursor);
@@ -113,6 +116,12 @@ public:
     return static_cast<TcxHyperLinkEditProperties*>(const_cast<TcxHyperLinkEdit*>(this)->TcxCustomEdit::Properties());
   }
   void SetProperties(TcxHyperLinkEditProperties* Value) { Properties()->Assign(Value); }
+};
+
+class TcxFilterHyperLinkEditHelper : public TcxFilterTextEditHelper {
+  VC_DECLARE_CLASS(TcxFilterHyperLinkEditHelper, TcxFilterTextEditHelper)
+public:
+  TClass FilterEditClass() override;
 };
 
 void InitializecxHyperLinkEdit();

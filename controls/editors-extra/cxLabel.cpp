@@ -1,5 +1,7 @@
 #include "cxLabel.h"
 
+#include "cxFilterControlUtils.h"
+
 #include "Menus.h"
 #include "cxEditUtils.h"
 
@@ -522,9 +524,14 @@ void TcxCustomLabel::Dispatch(TMessage& Message) {
 // ---- registration -------------------------------------------------------------------------------
 
 void InitializecxLabel() {
-  if (EditPropertiesRegistry()->IndexOfClass(TcxLabelProperties::StaticClass()) < 0)
-    EditPropertiesRegistry()->AddClass(TcxLabelProperties::StaticClass(), "Label|Represents a Label");
+  if (EditPropertiesRegistry()->IndexOfClass(TcxLabelProperties::StaticClass()) >= 0) return;
+  EditPropertiesRegistry()->AddClass(TcxLabelProperties::StaticClass(), "Label|Represents a Label");
+  FilterEditsController()->AddAssociation(TcxLabelProperties::StaticClass(), TcxFilterTextEditHelper::StaticClass());
   RegisterClasses({TcxLabel::StaticClass(), TcxLabelProperties::StaticClass()});
 }
 
-void FinalizecxLabel() { EditPropertiesRegistry()->RemoveClass(TcxLabelProperties::StaticClass()); }
+void FinalizecxLabel() {
+  if (EditPropertiesRegistry()->IndexOfClass(TcxLabelProperties::StaticClass()) < 0) return;
+  FilterEditsController()->RemoveAssociation(TcxLabelProperties::StaticClass(), TcxFilterTextEditHelper::StaticClass());
+  EditPropertiesRegistry()->RemoveClass(TcxLabelProperties::StaticClass());
+}

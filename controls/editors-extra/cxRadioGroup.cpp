@@ -54,6 +54,16 @@ TcxCustomLookAndFeelPainterClass StandardPainterOfKind(TcxLookAndFeelKind K) {
   }
 }
 
+// A text that is no number against a numeric item value is no match, not an error: the value
+// is mapped while painting, where an exception would leave the group half drawn.
+bool ValuesMatch(const Variant& A, const Variant& B) {
+  try {
+    return SameVariantValue(A, B);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 bool IsLoading(const TComponent* C) {
   const TComponentState s = C->ComponentState();
   return s.Contains(csLoading) || s.Contains(csReading) || s.Contains(csUpdating);
@@ -477,7 +487,7 @@ Integer TcxCustomRadioGroupProperties::ItemIndexOfValue(const Variant& Value) {
     TcxRadioGroupItem* item = Items()->Items(i);
     if (VarIsNull(item->Value())) {
       if (StringsMatch(item->Caption(), VarIsNull(Value) ? String() : VarToStr(Value), true)) return i;
-    } else if (SameVariantValue(Value, item->Value())) {
+    } else if (ValuesMatch(Value, item->Value())) {
       return i;
     }
   }
@@ -615,6 +625,8 @@ void TcxCustomRadioGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABo
   TcxButtonGroupViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   V->GlyphSize = GlyphSizeOfPainter();
   V->AssignBackgroundColor(Style->Color());
+  // a group's own view info shows its value; a host's puts the value in with DisplayValueIntoViewInfo
+  if (auto* edit = dynamic_cast<TcxCustomEdit*>(Edit)) DisplayValueIntoViewInfo(ACanvas, edit->EditValue(), V);
 }
 
 void TcxCustomRadioGroupViewData::DisplayValueIntoViewInfo(TcxCanvas*, const Variant& AValue,

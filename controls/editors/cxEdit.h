@@ -1109,7 +1109,7 @@ public:
   // The container keeps AEditData between activations; one is made when the kind has data.
   bool Activate(TcxCustomEditData*& AEditData);
   bool ActivateByKey(char Key, TcxCustomEditData*& AEditData);
-  bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData);
+  virtual bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData);
   bool Activate() {
     TcxCustomEditData* data = nullptr;
     return Activate(data);

@@ -783,7 +783,7 @@ void InitializecxControls() {
   gFinalized = false;
   if (Screen) {
     for (const TCursorEntry& c : kCursors) Screen->SetCursors(c.Id, LoadCursor(nullptr, c.Name));
-    Screen->SetCursors(-2099, LoadCursor(nullptr, IDC_HAND));
+    Screen->SetCursors(crcxHandPoint, LoadCursor(nullptr, IDC_HAND));
   }
   gSkinRefusalQueryMessage = RegisterWindowMessage("cxControls.RefuseSkin");
   gSkinReselectMessage = RegisterWindowMessage("cxControls.ChooseSkinAgain");

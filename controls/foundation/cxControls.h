@@ -21,6 +21,9 @@ class TcxControlChildComponent;
 // ---------------------------------------------------------------------------------------------
 // Interfaces
 
+// The system's pointing hand, registered under this number at start-up.
+constexpr TCursor crcxHandPoint = -2099;
+
 // Told when the mouse has left what it tracks.
 class IcxMouseTrackingCaller : public virtual IInterface {
 public:

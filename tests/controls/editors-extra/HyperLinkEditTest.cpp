@@ -2,6 +2,7 @@
 // double click, single click and key, the start handler in its place, the hand cursor, the link's
 // colour and underline, and what a form stores.
 #include "cxHyperLinkEdit.h"
+#include "cxLabel.h"
 
 #include "ShellAPI.h"
 #include "Streaming.h"
@@ -51,6 +52,21 @@ public:
   std::vector<std::string> Opened;
   TForm* Form = nullptr;
 };
+
+// The hyperlink and the label register their filter helpers with their properties and remove
+// them again at shutdown.
+TEST_F(CxHyperLinkTest, FilterHelpersComeAndGoWithTheUnits) {
+  InitializecxLabel();
+  TcxCustomFilterEditHelper* link = FilterEditsController()->FindHelper(TcxHyperLinkEditProperties::StaticClass());
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->FilterEditClass(), TcxHyperLinkEdit::StaticClass());
+  TcxCustomFilterEditHelper* label = FilterEditsController()->FindHelper(TcxLabelProperties::StaticClass());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->ClassType(), TcxFilterTextEditHelper::StaticClass());
+  FinalizecxLabel();
+  EXPECT_EQ(FilterEditsController()->FindHelper(TcxLabelProperties::StaticClass()), nullptr);
+  EXPECT_NE(FilterEditsController()->FindHelper(TcxHyperLinkEditProperties::StaticClass()), nullptr);
+}
 
 TEST_F(CxHyperLinkTest, PrefixRules) {
   TcxHyperLinkEditProperties p(nullptr);
@@ -168,8 +184,8 @@ TEST_F(CxHyperLinkTest, ClicksKeysAndCursor) {
   e->Properties()->SetSingleClick(true);
   Opened.clear();
   e->Perform(CM_MOUSEENTER, 0, 0);
-  EXPECT_EQ(e->Cursor(), crHandPoint);
-  EXPECT_EQ(inner->Cursor(), crHandPoint);
+  EXPECT_EQ(e->Cursor(), crcxHandPoint);
+  EXPECT_EQ(inner->Cursor(), crcxHandPoint);
   ClickAt(inner, 30, 5);
   EXPECT_EQ(Opened.size(), 1u);
   e->Perform(CM_MOUSELEAVE, 0, 0);

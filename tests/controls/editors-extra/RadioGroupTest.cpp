@@ -62,7 +62,8 @@ TEST_F(RadioGroupTest, ValuesIndexesAndTextsMapBothWays) {
   struct {
     Variant value;
     int index;
-  } cases[] = {{Variant("C"), 2}, {Variant(2), 1}, {Variant("c"), -1}, {Null(), -1}, {Variant("A"), 0}};
+  } cases[] = {{Variant("C"), 2}, {Variant(2), 1}, {Variant("c"), -1}, {Null(), -1}, {Variant("A"), 0},
+               {Variant("2"), 1}, {Variant("not a number"), -1}};
   for (auto& c : cases) EXPECT_EQ(p->ItemIndexOfValue(c.value), c.index) << VarToStr(c.value);
   EXPECT_EQ(VarToStr(p->ValueOfItemIndex(0)), "A") << "an item without a value stands for its caption";
   EXPECT_TRUE(VarIsNull(p->ValueOfItemIndex(-1)));
@@ -366,6 +367,51 @@ TEST_F(RadioGroupTest, RegisteredWithItsFilterHelper) {
   EXPECT_EQ(ops.to_ulong(), 0x6606u);
 }
 
+// Drawn without its windows (in place, as a host paints a cell), the group paints each mark from
+// its view info: the checked item's dot, the hot and pressed states from the mouse.
+TEST_F(RadioGroupTest, ViewInfoPaintsMarksAndTracksTheMouse) {
+  auto* g = new TcxRadioGroup(Form, true);
+  g->AfterConstruction();
+  g->SetParent(Form);
+  g->SetBounds(20, 200, 160, 60);
+  for (const char* c : {"Low", "Mid", "High"}) g->Properties()->Items()->Add()->SetCaption(c);
+  g->SetItemIndex(1);
+  Pump();
+  auto* v = static_cast<TcxCustomRadioGroupViewInfo*>(g->ViewInfo());
+  ASSERT_EQ(v->ButtonCount(), 3);
+  EXPECT_EQ(v->CheckedIndex, 1);
+  EXPECT_EQ(v->ButtonAlignment, taRightJustify) << "marks at the left";
+  TcxBitmap bitmap(g->Width(), g->Height(), pf32bit);
+  bitmap.cxCanvas()->FillRectWithColor(TRect{0, 0, g->Width(), g->Height()}, clWhite);
+  v->PaintOn(bitmap.cxCanvas());
+  auto lum = [&](int x, int y) {
+    const TColor c = bitmap.Canvas()->Pixels(x, y);
+    return GetRValue(c) + GetGValue(c) + GetBValue(c);
+  };
+  for (int i = 0; i < 3; ++i) {
+    TRect m;
+    v->GroupButton(i)->GlyphRectFor(nullptr, v->GlyphSize, m, false, true);
+    const int centre = lum((m.left + m.right) / 2, (m.top + m.bottom) / 2);
+    if (i == 1)
+      EXPECT_LT(centre, 200) << "the checked dot";
+    else
+      EXPECT_GT(centre, 600) << i;
+  }
+  // the mouse over the first button makes it hot; a left press there makes it pressed
+  const TRect b0 = v->GroupButton(0)->Bounds;
+  const TPoint over{(b0.left + b0.right) / 2, (b0.top + b0.bottom) / 2};
+  g->RecalculateAndRedraw(over, 0, TShiftState{}, true);
+  EXPECT_EQ(v->HotButton, 0);
+  EXPECT_EQ(v->GroupButton(0)->Data.State, ebsSelected);
+  g->RecalculateAndRedraw(over, 1, TShiftState{ssLeft}, true);
+  EXPECT_EQ(v->PressedButton, 0);
+  EXPECT_EQ(v->GroupButton(0)->Data.State, ebsPressed);
+  EXPECT_EQ(v->GroupButton(1)->Data.State, ebsNormal);
+  g->SetEnabled(false);
+  g->RecalculateAndRedraw(over, 0, TShiftState{}, true);
+  EXPECT_EQ(v->GroupButton(0)->Data.State, ebsDisabled);
+}
+
 // Each look draws its marks; a skinned group draws them through the skin. Pixel probes: the
 // checked mark has a dark dot at its centre, an unchecked one does not.
 TEST_F(RadioGroupTest, LooksAndStatesForReview) {
@@ -396,7 +442,26 @@ TEST_F(RadioGroupTest, LooksAndStatesForReview) {
     EXPECT_LT(lum(dot) + 60, lum(empty)) << l.caption << ": the checked mark has its dot";
     ++i;
   }
+  // the mouse held down on an unchecked item of the first group shows its pressed mark
+  auto* first = static_cast<TcxRadioGroup*>(Form->Controls(Form->ControlCount() - 6));
+  TcxCustomRadioGroupButton* both = first->RadioButton(2);
+  POINT p{both->ButtonRect().left + 4, both->Height() / 2};
+  ClientToScreen(both->Handle(), &p);
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  EXPECT_EQ(both->ButtonState(), 1) << "hot under the mouse";
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(both->ButtonState(), 3) << "pressed while held";
+  EXPECT_FALSE(both->Checked()) << "checked only on release";
+  const TRect pm = both->ButtonRect(), nm = first->RadioButton(0)->ButtonRect();
+  EXPECT_NE(ScreenAt(both, (pm.left + pm.right) / 2, (pm.top + pm.bottom) / 2),
+            ScreenAt(first->RadioButton(0), (nm.left + nm.right) / 2, (nm.top + nm.bottom) / 2))
+      << "the pressed mark differs from a normal one";
   Review(Form, "radiogroup-looks");
+  FDisplay.Release();
+  Pump();
+  EXPECT_TRUE(both->Checked());
 }
 
 }  // namespace
