@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 
 TMouse* Mouse = nullptr;
 
@@ -194,8 +195,8 @@ VC_IMPLEMENT_CLASS(TControl) {
   c.Property("Constraints", &TControl::Constraints, &TControl::SetConstraints);
   c.Property("Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D).Default(true);
   c.Property("ParentCtl3D", &TControl::ParentCtl3D, &TControl::SetParentCtl3D).Default(true);
-  c.Property("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
-  c.Property("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(crDrag);
+  c.Property("Cursor", &TControl::Cursor, &TControl::SetCursor).TypeName("TCursor").Default(crDefault);
+  c.Property("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).TypeName("TCursor").Default(crDrag);
   c.Property("DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
   c.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
   c.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
@@ -2586,8 +2587,46 @@ Integer TMouse::WheelScrollLines() const {
   return static_cast<Integer>(lines);
 }
 
+namespace {
+
+// Cursors are written in layouts by name (crHSplit), like colours.
+const std::pair<TCursor, const char*> kCursorNames[] = {
+    {crDefault, "crDefault"}, {crNone, "crNone"}, {crArrow, "crArrow"}, {crCross, "crCross"},
+    {crIBeam, "crIBeam"}, {crSizeNESW, "crSizeNESW"}, {crSizeNS, "crSizeNS"}, {crSizeNWSE, "crSizeNWSE"},
+    {crSizeWE, "crSizeWE"}, {crUpArrow, "crUpArrow"}, {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
+    {crNoDrop, "crNoDrop"}, {crHSplit, "crHSplit"}, {crVSplit, "crVSplit"}, {crMultiDrag, "crMultiDrag"},
+    {crSQLWait, "crSQLWait"}, {crNo, "crNo"}, {crAppStart, "crAppStart"}, {crHelp, "crHelp"},
+    {crHandPoint, "crHandPoint"}, {crSizeAll, "crSizeAll"}, {crSize, "crSize"}};
+
+void RegisterCursorConsts() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterIntegerConsts(
+        "TCursor",
+        [](const String& ident, Int64& value) {
+          for (const auto& [cursor, name] : kCursorNames)
+            if (SameText(ident, name)) {
+              value = cursor;
+              return true;
+            }
+          return false;
+        },
+        [](Int64 value, String& ident) {
+          for (const auto& [cursor, name] : kCursorNames)
+            if (cursor == value) {
+              ident = name;
+              return true;
+            }
+          return false;
+        });
+  });
+}
+
+}  // namespace
+
 void InitializeControls() {
   InitializeGraphics();
+  RegisterCursorConsts();
   if (!Mouse) Mouse = new TMouse();
   RegisterClasses({TControl::StaticClass(), TWinControl::StaticClass(), TGraphicControl::StaticClass(),
                    TCustomControl::StaticClass()});

@@ -1339,6 +1339,7 @@ void TScrollBar::Dispatch(TMessage& Message) {
 
 VC_IMPLEMENT_CLASS(TCustomComboBox) {
   c.Property("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle).Default(csDropDownList);
+  c.Property("Items", [](const TCustomComboBox& b) { return b.Items(); }, &TCustomComboBox::SetItems);
   c.Property("OnChange", &TCustomComboBox::OnChange, &TCustomComboBox::SetOnChange);
 }
 

@@ -724,4 +724,49 @@ TEST_F(TVclTest, LayoutWritesAComponentWithAParentOnlyUnderThatParent) {
   delete f;
 }
 
+TEST_F(TVclTest, LayoutNamesCursorsLikeColours) {
+  auto* f = new TForm(Application);
+  ReadComponentFromText(R"(object Holder: TForm
+  object Grip: TPanel
+    Cursor = crHSplit
+    DragCursor = crHandPoint
+  end
+end
+)", f);
+  auto* grip = dynamic_cast<TPanel*>(f->FindComponent("Grip"));
+  ASSERT_NE(grip, nullptr);
+  EXPECT_EQ(grip->Cursor(), crHSplit);
+  EXPECT_EQ(grip->DragCursor(), crHandPoint);
+  String text = WriteComponentToText(f);
+  EXPECT_NE(text.find("Cursor = crHSplit"), String::npos) << text;
+  EXPECT_NE(text.find("DragCursor = crHandPoint"), String::npos) << text;
+  delete f;
+}
+
+TEST_F(TVclTest, LayoutFillsAComboBoxsLines) {
+  if (!GetClass("TComboBox")) RegisterClass(TComboBox::StaticClass());
+  auto* f = new TForm(Application);
+  ReadComponentFromText(R"(object Holder: TForm
+  object Zoom: TComboBox
+    Left = 8
+    Top = 8
+    Items.Strings = (
+      'Full screen'
+      'Keep original'
+      '16:9')
+  end
+end
+)", f);
+  auto* zoom = dynamic_cast<TComboBox*>(f->FindComponent("Zoom"));
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_EQ(zoom->Items()->Count(), 3);
+  EXPECT_EQ(zoom->Items()->Strings(1), "Keep original");
+  f->Show();
+  Pump();
+  zoom->SetItemIndex(2);
+  EXPECT_EQ(zoom->Text(), "16:9");
+  EXPECT_NE(WriteComponentToText(f).find("'Keep original'"), String::npos);
+  delete f;
+}
+
 }  // namespace
