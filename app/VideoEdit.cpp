@@ -114,6 +114,7 @@ void TFormVideoEdit::FormCreate(TObject*) {
   FSnapFileName = GetTempFileNameByPrefix("snap");
   FSnapBuffer = nullptr;
   FSnapCapacity = 0;
+  cbLetterBox->SetItemIndex(0);
   RangeSlider->SetDoubleBuffered(true);
   RangeSlider->OnPositionDown = TSeekPositionEvent(this, &TFormVideoEdit::PositionPressed);
   RangeSlider->OnPositionUp = TSeekPositionEvent(this, &TFormVideoEdit::PositionReleased);

@@ -1,0 +1,90 @@
+// The clip editor with the real player and selection window on a small generated clip.
+#include "support/AppTest.h"
+
+#include "EngineLibrary.h"
+#include "SelRect.h"
+#include "VideoEdit.h"
+#include "WindowFrameSink.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class VideoEditPlayerTest : public TAppTest {
+protected:
+  void SetUp() override {
+    TAppTest::SetUp();
+    Clip = Folder() / "pattern.avi";
+    std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -t 3 "
+                          "-pix_fmt yuv420p -c:v mpeg4 '" + Clip + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(LoadEngineLibrary());
+    InstallWindowFrameSinks();
+  }
+  std::string Clip;
+};
+
+// Pixels of a control's client area that are not black.
+int Lit(TAppTest& test, TControl* Control) {
+  auto shot = test.Snap(Control);
+  int lit = 0;
+  for (int y = 0; y < shot->Height(); ++y)
+    for (int x = 0; x < shot->Width(); ++x)
+      if ((ColorToRGB(shot->Canvas()->Pixels(x, y)) & 0xFFFFFF) != 0) ++lit;
+  return lit;
+}
+
+off_t FileSize(const String& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+TEST_F(VideoEditPlayerTest, FramesReachThePanelAndTheCropSnapshot) {
+  auto* editor = CreateForm<TFormVideoEdit>(Application);
+  TMediaPlayer player;
+  TTaskInfo task;
+  task.TrimEnd = 30000000;
+  task.CropRect = TRect{40, 30, 280, 210};
+  TPlayContext context;
+  context.FileName = Clip;
+  context.HasVideo = true;
+  context.Width = 320;
+  context.Height = 240;
+  context.Duration = 30000000;
+  context.Task = &task;
+  editor->LoadClip(&player, &context);
+  editor->ShowEffectPage();
+  editor->Show();
+  TScenario& s = Display();
+  s.WaitFor("a frame in the video panel", [&] {
+    SIZE size{};
+    return GetWindowFrameSize(editor->PanelPlay->Handle(), &size) && size.cx == 320 && size.cy == 240;
+  });
+  s.Do("repaint", [&] { editor->PanelPlay->Repaint(); });
+  ASSERT_TRUE(s.Run());
+  // The picture fills the panel (same proportions) and is not black.
+  EXPECT_GT(Lit(*this, editor->PanelPlay), 360 * 270 / 2);
+  SaveSnap(editor, "editor-effect");
+  editor->ShowTrimPage();
+  Pump();
+  SaveSnap(editor, "editor-trim");
+
+  // On the Crop page the snapshot timer hands the live picture to the selection window.
+  editor->ShowCropPage();
+  s.WaitFor("a snapshot on the selection window", [&] { return FileSize(editor->SnapFileName()) > 0; });
+  s.Do("repaint", [&] { RedrawWindow(SelRectWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); });
+  ASSERT_TRUE(s.Run());
+  Pump();
+  ASSERT_NE(SelRectWindow(), nullptr);
+  EXPECT_GT(Lit(*this, editor->PanelCrop), 360 * 270 / 2);
+  SaveSnap(editor, "editor-crop");
+  editor->Close();
+  Pump();
+  EXPECT_EQ(SelRectWindow(), nullptr);
+  delete editor;
+}
+
+}  // namespace

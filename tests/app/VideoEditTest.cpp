@@ -1,0 +1,642 @@
+#include "support/AppTest.h"
+
+#include "FakeEngines.h"
+#include "Global.h"
+#include "GlobalFun.h"
+#include "SelRect.h"
+#include "SelRectLibrary.h"
+#include "VideoEdit.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The selection window's calls as the editor made them; with Forward set they also reach the
+// real window.
+std::vector<std::string> gSelCalls;
+bool gForward = false;
+int gSetRectDepth = 0, gDeepestSetRect = 0;
+
+template <class... A>
+void Note(const char* name, A... values) {
+  std::string line = std::string(name) + "(";
+  bool first = true;
+  ((line += (first ? "" : ",") + std::to_string(values), first = false), ...);
+  gSelCalls.push_back(line + ")");
+}
+
+TSelRectLibrary RecordingSelRect() {
+  TSelRectLibrary t;
+  t.SCCreateSelrectWnd = [](HWND parent, HINSTANCE instance, int x, int y, int w, int h) {
+    Note("SCCreateSelrectWnd", x, y, w, h);
+    return gForward ? ::SCCreateSelrectWnd(parent, instance, x, y, w, h) : 1;
+  };
+  t.SCSetMSGWnd = [](HWND window) {
+    Note("SCSetMSGWnd");
+    return gForward ? ::SCSetMSGWnd(window) : 1;
+  };
+  t.SCSetMSGRectID = [](UINT message) {
+    Note("SCSetMSGRectID", int(message));
+    return gForward ? ::SCSetMSGRectID(message) : 1;
+  };
+  t.SCSetRect = [](int l, int t2, int r, int b) {
+    Note("SCSetRect", l, t2, r, b);
+    gDeepestSetRect = std::max(gDeepestSetRect, ++gSetRectDepth);
+    int result = gForward ? ::SCSetRect(l, t2, r, b) : 1;
+    --gSetRectDepth;
+    return result;
+  };
+  t.SCDrawBackGround = [](const char* path) {
+    gSelCalls.push_back(std::string("SCDrawBackGround(") + path + ")");
+    return gForward ? ::SCDrawBackGround(path) : 1;
+  };
+  t.SCDestroySelrectWnd = []() {
+    Note("SCDestroySelrectWnd");
+    return gForward ? ::SCDestroySelrectWnd() : 1;
+  };
+  return t;
+}
+
+std::vector<std::string> SelCallsOf(const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const auto& c : gSelCalls)
+    if (c.rfind(prefix, 0) == 0) out.push_back(c);
+  return out;
+}
+
+class VideoEditTest : public TAppTest {
+protected:
+  void SetUp() override {
+    TAppTest::SetUp();
+    Engines = &UseRecordingEngines();
+    Display().UseDrivenClock(true);
+    gSelCalls.clear();
+    gForward = false;
+    gDeepestSetRect = 0;
+    SetSelRectLibrary(RecordingSelRect());
+    FOldHook = SetMessageBoxHook([this](const String& text, const String& caption, Cardinal) -> Integer {
+      Boxes.push_back(caption + ": " + text);
+      return 1;
+    });
+    Editor = CreateForm<TFormVideoEdit>(Application);
+    Task.TrimStart = 0;
+    Task.TrimEnd = 600000000;  // 60 s
+    Task.CropRect = TRect{0, 0, 640, 480};
+    Context.FileName = "/media/clip.avi";
+    Context.HasVideo = true;
+    Context.Width = 640;
+    Context.Height = 480;
+    Context.Duration = 600000000;
+    Context.Task = &Task;
+  }
+  void TearDown() override {
+    if (Editor) {
+      if (Editor->Visible()) Editor->Close();
+      delete Editor;
+    }
+    if (gForward) ::SCDestroySelrectWnd();
+    gForward = false;
+    Display().UseDrivenClock(false);
+    SetMessageBoxHook(FOldHook);
+    TAppTest::TearDown();
+  }
+  // Opens the clip and shows the editor (not modally) on a page.
+  void Open(int page = 1) {
+    Engines->Calls.clear();
+    Editor->LoadClip(&Player, &Context);
+    if (page == 0) Editor->ShowEffectPage();
+    if (page == 1) Editor->ShowTrimPage();
+    if (page == 2) Editor->ShowCropPage();
+    Editor->Show();
+    Pump();
+  }
+  // A click, and time enough after it that the next one is not a double click.
+  void Tap(TControl* Control) {
+    Click(Control);
+    Pump();
+    AdvanceClock(600);
+  }
+  // Replaces a time field's text by typing, as the user does.
+  void TypeTime(TRzMaskEdit* Edit, const std::string& Text) {
+    Tap(Edit);
+    Edit->SelectAll();
+    Type(Text);
+    Pump();
+  }
+  std::vector<std::string> Seeks() const { return Engines->CallsOf("MediaPlayer_Seek"); }
+
+  FakeEngines* Engines = nullptr;
+  TMessageBoxHook FOldHook;
+  std::vector<std::string> Boxes;
+  TFormVideoEdit* Editor = nullptr;
+  TMediaPlayer Player;
+  TTaskInfo Task;
+  TPlayContext Context;
+};
+
+// ---- pages --------------------------------------------------------------------------------------
+
+TEST_F(VideoEditTest, WithoutVideoEffectAndCropOpenTrimWithTheOtherPagesDisabled) {
+  Context.HasVideo = false;
+  Context.Width = Context.Height = 0;
+  for (int page : {0, 2}) {
+    Open(page);
+    EXPECT_EQ(Editor->pgcClip->ActivePageIndex(), 1) << page;
+    EXPECT_FALSE(Editor->tshVideo->TabEnabled());
+    EXPECT_FALSE(Editor->tshCrop->TabEnabled());
+    EXPECT_TRUE(Editor->tshTrim->TabEnabled());
+    // Choosing a disabled page does nothing.
+    Editor->pgcClip->SetActivePageIndex(0);
+    Editor->pgcClip->SetActivePageIndex(2);
+    EXPECT_EQ(Editor->pgcClip->ActivePageIndex(), 1);
+    EXPECT_TRUE(Editor->PanelPlay->Visible());
+    EXPECT_FALSE(Editor->tmrUpdateCrop->Enabled());
+    Editor->Close();
+  }
+  EXPECT_TRUE(SelCallsOf("SCCreateSelrectWnd").empty());
+  EXPECT_TRUE(SelCallsOf("SCDestroySelrectWnd").empty());
+}
+
+TEST_F(VideoEditTest, VideoWithoutAFrameSizeGetsNoSelectionWindow) {
+  Context.Width = 0;
+  Open(2);
+  EXPECT_EQ(Editor->pgcClip->ActivePageIndex(), 1);
+  EXPECT_TRUE(Editor->tshVideo->TabEnabled());
+  EXPECT_FALSE(Editor->tshCrop->TabEnabled());
+  EXPECT_TRUE(SelCallsOf("SCCreateSelrectWnd").empty());
+  EXPECT_EQ(Editor->Scale(), 0);
+  // OK keeps the task's crop as it was.
+  Task.CropRect = TRect{1, 2, 3, 4};
+  Tap(Editor->ButtonOK);
+  EXPECT_EQ(Editor->ModalResult(), mrOk);
+  EXPECT_EQ(Task.CropRect.right, 3);
+}
+
+TEST_F(VideoEditTest, OpeningPlaysSeeksTheTrimRangeAndFillsThePages) {
+  Task.TrimStart = 20000000;
+  Task.TrimEnd = 50000000;
+  Task.Volume = 150;
+  Task.Brightness = -20;
+  Task.Contrast = 30;
+  Open(0);
+  ASSERT_GE(Engines->Calls.size(), 2u);
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_Play").size(), 1u);
+  EXPECT_EQ(Seeks(), (std::vector<std::string>{"MediaPlayer_Seek(20000000,30000000)"}));
+  EXPECT_EQ(Editor->edtStart->Text(), "00:00:02.000");
+  EXPECT_EQ(Editor->edtEnd->Text(), "00:00:05.000");
+  EXPECT_EQ(Editor->edtLength->Text(), "00:00:03.000");
+  EXPECT_EQ(Editor->RangeSlider->Max(), 60000);
+  EXPECT_EQ(Editor->RangeSlider->SelStart(), 2000);
+  EXPECT_EQ(Editor->RangeSlider->SelEnd(), 5000);
+  EXPECT_EQ(Editor->RangeSlider->Position(), 2000);
+  EXPECT_EQ(Editor->trbVolume->Position(), 150);
+  EXPECT_EQ(Editor->lblVolume->Caption(), "150%");
+  EXPECT_EQ(Editor->lblBrightness->Caption(), "-20%");
+  EXPECT_EQ(Editor->pgcClip->ActivePageIndex(), 0);
+  EXPECT_TRUE(Editor->TimerUpdatePos->Enabled());  // the player reported playing
+  EXPECT_TRUE(Editor->ImagePause->Visible());
+  EXPECT_FALSE(Editor->ImagePlay->Visible());
+}
+
+TEST_F(VideoEditTest, ReopeningTellsThePlayerTheEffectsEvenWhenTheBarsShowThem) {
+  Open(0);
+  Editor->Close();
+  Open(0);  // the bars already show 100, 0, 0
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_SetVolume"), (std::vector<std::string>{"MediaPlayer_SetVolume(100)"}));
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_SetBrightness"), (std::vector<std::string>{"MediaPlayer_SetBrightness(0)"}));
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_SetContrast"), (std::vector<std::string>{"MediaPlayer_SetContrast(0)"}));
+}
+
+TEST_F(VideoEditTest, PauseAndPlayPicturesFollowThePlayer) {
+  Open(1);
+  Tap(Editor->ImagePause);
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_Pause").size(), 1u);
+  EXPECT_TRUE(Editor->ImagePlay->Visible());
+  EXPECT_FALSE(Editor->ImagePause->Visible());
+  EXPECT_FALSE(Editor->TimerUpdatePos->Enabled());
+  Tap(Editor->ImagePlay);
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_Continue").size(), 1u);
+  EXPECT_TRUE(Editor->ImagePause->Visible());
+  EXPECT_TRUE(Editor->TimerUpdatePos->Enabled());
+}
+
+// ---- trim ---------------------------------------------------------------------------------------
+
+TEST_F(VideoEditTest, ApplySeeksTheRangeAndThePositionTimerLoopsIt) {
+  Open(1);
+  TypeTime(Editor->edtStart, "000002000");
+  TypeTime(Editor->edtEnd, "000004500");
+  Engines->Calls.clear();
+  Tap(Editor->btnStartApply);
+  EXPECT_EQ(Seeks(), (std::vector<std::string>{"MediaPlayer_Seek(20000000,25000000)"}));
+  EXPECT_EQ(Editor->edtLength->Text(), "00:00:02.500");
+  EXPECT_EQ(Editor->RangeSlider->SelStart(), 2000);
+  EXPECT_EQ(Editor->RangeSlider->SelEnd(), 4500);
+  // While playing inside the range the marker follows and nothing seeks.
+  Engines->Calls.clear();
+  Engines->Position = 30000000;
+  Editor->TimerUpdatePosTimer(Editor->TimerUpdatePos);
+  EXPECT_EQ(Editor->RangeSlider->Position(), 3000);
+  EXPECT_TRUE(Seeks().empty());
+  // At the range's end it seeks back to the start.
+  Engines->Position = 45000000;
+  Editor->TimerUpdatePosTimer(Editor->TimerUpdatePos);
+  EXPECT_EQ(Seeks(), (std::vector<std::string>{"MediaPlayer_Seek(20000000,25000000)"}));
+  // The timer itself runs it every 100 ms.
+  Engines->Calls.clear();
+  Display().WaitFor("the loop seeks", [&] { return !Seeks().empty(); }, 3000);
+  EXPECT_TRUE(Display().Run());
+}
+
+TEST_F(VideoEditTest, ApplyMovesARangePastTheOldEnd) {
+  Task.TrimEnd = 100000000;  // 0 .. 10 s
+  Open(1);
+  TypeTime(Editor->edtStart, "000020000");
+  TypeTime(Editor->edtEnd, "000030000");
+  Tap(Editor->btnEndApply);
+  EXPECT_EQ(Editor->RangeSlider->SelStart(), 20000);
+  EXPECT_EQ(Editor->RangeSlider->SelEnd(), 30000);
+}
+
+TEST_F(VideoEditTest, DraggingTheSelectionSwitchesToTrimAndUpdatesTheEditsMeanwhile) {
+  Task.TrimStart = 100000000;  // 10 .. 20 s of 60
+  Task.TrimEnd = 200000000;
+  Open(0);
+  ASSERT_EQ(Editor->pgcClip->ActivePageIndex(), 0);
+  TframSeekBar* bar = Editor->RangeSlider;
+  TPoint from = bar->imgSel->ClientToScreen(TPoint{5, 8});
+  Display().MoveMouse(from.x, from.y);
+  Display().Press();
+  Pump();
+  EXPECT_EQ(Editor->pgcClip->ActivePageIndex(), 1);
+  EXPECT_FALSE(Editor->TimerUpdatePos->Enabled());
+  Display().MoveMouse(from.x + 20, from.y);
+  Pump();
+  // Mid-drag: the edits show the moved range (whole milliseconds, cut).
+  Int64 start = Int64(std::trunc(bar->SelStart())), end = Int64(std::trunc(bar->SelEnd()));
+  EXPECT_GT(start, 10000);
+  EXPECT_EQ(Editor->edtStart->Text(), MsToTimeText(start, true));
+  EXPECT_EQ(Editor->edtEnd->Text(), MsToTimeText(end, true));
+  EXPECT_EQ(Editor->edtLength->Text(), MsToTimeText(end - start, true));
+  Engines->Calls.clear();
+  Display().Release();
+  Pump();
+  ASSERT_EQ(Seeks().size(), 1u);
+  EXPECT_EQ(Seeks()[0], "MediaPlayer_Seek(" + std::to_string(std::llround(bar->SelStart() * 10000)) + "," +
+                            std::to_string(std::llround((bar->SelEnd() - bar->SelStart()) * 10000)) + ")");
+  EXPECT_TRUE(Editor->TimerUpdatePos->Enabled());
+}
+
+TEST_F(VideoEditTest, ReleasingTheMarkerSeeksToTheEndOfTheRange) {
+  Task.TrimEnd = 100000000;
+  Open(1);
+  TframSeekBar* bar = Editor->RangeSlider;
+  Engines->Calls.clear();
+  Drag(bar->imgPosition, TPoint{5, 10}, TPoint{35, 10}, 4);
+  Pump();
+  Int64 s = std::llround(bar->Position());
+  EXPECT_GT(s, 0);
+  EXPECT_EQ(Seeks(), (std::vector<std::string>{"MediaPlayer_Seek(" + std::to_string(s * 10000) + "," +
+                                               std::to_string((10000 - s) * 10000) + ")"}));
+  EXPECT_TRUE(Editor->TimerUpdatePos->Enabled());
+}
+
+TEST_F(VideoEditTest, ResetTrimSelectsTheWholeClip) {
+  Task.TrimStart = 100000000;
+  Task.TrimEnd = 200000000;
+  Open(1);
+  Engines->Calls.clear();
+  Tap(Editor->btnResetTrim);
+  EXPECT_EQ(Editor->edtStart->Text(), "00:00:00.000");
+  EXPECT_EQ(Editor->edtEnd->Text(), "00:01:00.000");
+  EXPECT_EQ(Editor->edtLength->Text(), "00:01:00.000");
+  EXPECT_EQ(Editor->RangeSlider->SelStart(), 0);
+  EXPECT_EQ(Editor->RangeSlider->SelEnd(), 60000);
+  EXPECT_EQ(Seeks(), (std::vector<std::string>{"MediaPlayer_Seek(0,600000000)"}));
+}
+
+// ---- OK and Cancel ------------------------------------------------------------------------------
+
+TEST_F(VideoEditTest, OkStoresTheEditsInTheTask) {
+  Open(1);
+  TypeTime(Editor->edtStart, "000005000");
+  TypeTime(Editor->edtEnd, "000010000");
+  Editor->trbVolume->SetPosition(200);
+  Editor->trbBrightness->SetPosition(-30);
+  Editor->trbContrast->SetPosition(40);
+  Editor->speLeft->SetValue(10);
+  Editor->speTop->SetValue(20);
+  Editor->speRight->SetValue(630);
+  Editor->speBottom->SetValue(470);
+  Editor->cbLetterBox->SetItemIndex(1);
+  Tap(Editor->ButtonOK);
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(Editor->ModalResult(), mrOk);
+  EXPECT_EQ(Task.TrimStart, 50000000);
+  EXPECT_EQ(Task.TrimEnd, 100000000);
+  EXPECT_EQ(RefTimeToText(Task.TrimEnd - Task.TrimStart, true), "00:00:05.000");
+  EXPECT_EQ(Task.Volume, 200);
+  EXPECT_EQ(Task.Brightness, -30);
+  EXPECT_EQ(Task.Contrast, 40);
+  EXPECT_EQ(Task.CropRect.left, 10);
+  EXPECT_EQ(Task.CropRect.top, 20);
+  EXPECT_EQ(Task.CropRect.right, 630);
+  EXPECT_EQ(Task.CropRect.bottom, 470);
+  EXPECT_EQ(Task.AspectChoice, 1);
+}
+
+TEST_F(VideoEditTest, OkAddsTheClipOffsetToTheTrim) {
+  Context.TimeOffset = 30000000;  // the clip starts 3 s into its source
+  Task.TrimStart = 30000000;
+  Task.TrimEnd = 90000000;
+  Open(1);
+  EXPECT_EQ(Editor->edtStart->Text(), "00:00:00.000");
+  EXPECT_EQ(Editor->edtEnd->Text(), "00:00:06.000");
+  TypeTime(Editor->edtStart, "000001000");
+  Tap(Editor->ButtonOK);
+  EXPECT_EQ(Task.TrimStart, 40000000);
+  EXPECT_EQ(Task.TrimEnd, 90000000);
+}
+
+TEST_F(VideoEditTest, OkRefusesATrimRangeOutsideTheClipOrEmpty) {
+  struct Case {
+    const char* start;
+    const char* end;
+  } cases[] = {
+      {"000005000", "000005000"},  // empty
+      {"000006000", "000005000"},  // reversed
+      {"000000000", "000100001"},  // a millisecond past the 60 s clip
+  };
+  Open(1);
+  for (const Case& c : cases) {
+    Boxes.clear();
+    TypeTime(Editor->edtStart, c.start);
+    TypeTime(Editor->edtEnd, c.end);
+    Tap(Editor->ButtonOK);
+    EXPECT_EQ(Editor->ModalResult(), mrNone) << c.start << " " << c.end;
+    ASSERT_EQ(Boxes.size(), 1u) << c.start << " " << c.end;
+    EXPECT_EQ(Boxes[0].rfind("Error: The trim range", 0), 0u) << Boxes[0];
+    EXPECT_EQ(Task.TrimStart, 0);
+    EXPECT_EQ(Task.TrimEnd, 600000000);
+  }
+  // The whole clip to its last millisecond is fine.
+  TypeTime(Editor->edtStart, "000000000");
+  TypeTime(Editor->edtEnd, "000100000");
+  Boxes.clear();
+  Tap(Editor->ButtonOK);
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(Task.TrimEnd, 600000000);
+}
+
+TEST_F(VideoEditTest, OkRefusesAnInvertedOrEmptyCropRectangle) {
+  struct Case {
+    int left, top, right, bottom;
+  } cases[] = {{300, 0, 300, 480}, {400, 0, 300, 480}, {0, 200, 640, 200}, {0, 300, 640, 100}};
+  Open(2);
+  for (const Case& c : cases) {
+    Boxes.clear();
+    Editor->speLeft->SetValue(c.left);
+    Editor->speTop->SetValue(c.top);
+    Editor->speRight->SetValue(c.right);
+    Editor->speBottom->SetValue(c.bottom);
+    Tap(Editor->ButtonOK);
+    EXPECT_EQ(Editor->ModalResult(), mrNone);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].rfind("Error: The crop rectangle", 0), 0u) << Boxes[0];
+    EXPECT_EQ(Task.CropRect.right, 640);
+    EXPECT_EQ(Task.CropRect.bottom, 480);
+  }
+}
+
+TEST_F(VideoEditTest, CancelLeavesTheTaskAsItWas) {
+  Open(0);
+  Engines->Calls.clear();
+  Editor->trbVolume->SetPosition(300);
+  Editor->trbBrightness->SetPosition(50);
+  Editor->trbContrast->SetPosition(-50);
+  // The preview hears of every move at once.
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_SetVolume"), (std::vector<std::string>{"MediaPlayer_SetVolume(300)"}));
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_SetBrightness").size(), 1u);
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_SetContrast").size(), 1u);
+  EXPECT_EQ(Editor->lblContrast->Caption(), "-50%");
+  Tap(Editor->ButtonCancel);
+  EXPECT_EQ(Editor->ModalResult(), mrCancel);
+  EXPECT_EQ(Task.Volume, 100);
+  EXPECT_EQ(Task.Brightness, 0);
+  EXPECT_EQ(Task.Contrast, 0);
+  // Reset puts the preview back.
+  Tap(Editor->btnResetEffect);
+  EXPECT_EQ(Editor->trbVolume->Position(), 100);
+  EXPECT_EQ(Editor->trbBrightness->Position(), 0);
+  EXPECT_EQ(Editor->trbContrast->Position(), 0);
+}
+
+TEST_F(VideoEditTest, ClosingStopsThePlayerAndDestroysTheSelectionWindow) {
+  Open(2);
+  EXPECT_TRUE(Editor->tmrUpdateCrop->Enabled());
+  Engines->Calls.clear();
+  Editor->Close();
+  Pump();
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_Stop").size(), 1u);
+  EXPECT_EQ(SelCallsOf("SCDestroySelrectWnd").size(), 1u);
+  EXPECT_FALSE(Editor->TimerUpdatePos->Enabled());
+  EXPECT_FALSE(Editor->tmrUpdateCrop->Enabled());
+}
+
+// A typing mistake in the start time shows the validation message and nothing else: not the log.
+TEST_F(VideoEditTest, BadStartTimeShowsOnlyTheValidationMessage) {
+  struct LogView : ILogView {
+    int Shown = 0;
+    void LoadFromFile(const String&) override {}
+    void ShowModal() override { ++Shown; }
+  } log;
+  TInitGlobal global;
+  SetLogView(&log);
+  Application->SetOnException([&](TObject* sender, Exception& e) { global.HandleException(sender, &e); });
+  Open(1);
+  Tap(Editor->edtStart);
+  Key(VK_HOME);
+  Key(VK_DELETE);  // leaves a blank where a digit is required
+  Pump();
+  Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"Error: Invalid input time, xx:xx:xx.xxx"}));
+  EXPECT_EQ(log.Shown, 0);
+  EXPECT_EQ(Editor->edtStart->Text(), "00:00:00.000");  // the change is undone
+  Application->SetOnException(TExceptionEvent());
+  SetLogView(nullptr);
+}
+
+TEST_F(VideoEditTest, SnapshotFileIsDeletedWhenTheEditorIsFreed) {
+  String file = Editor->SnapFileName();
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(access(file.c_str(), F_OK), 0);
+  delete Editor;
+  Editor = nullptr;
+  EXPECT_NE(access(file.c_str(), F_OK), 0);
+}
+
+TEST_F(VideoEditTest, EmptyClipOpensWithoutDividingByZero) {
+  Context.Duration = 0;
+  Task.TrimEnd = 0;
+  Open(1);
+  EXPECT_EQ(Editor->RangeSlider->Max(), 0);
+  Drag(Editor->RangeSlider->imgEnd, TPoint{3, 9}, TPoint{50, 9}, 4);
+  Pump();
+  EXPECT_EQ(Editor->edtEnd->Text(), "00:00:00.000");
+  EXPECT_TRUE(std::isfinite(Editor->RangeSlider->SelEnd()));
+}
+
+// ---- crop view ----------------------------------------------------------------------------------
+
+TEST_F(VideoEditTest, SelectionWindowLiesOnThePictureInThePanel) {
+  struct Case {
+    int width, height;
+    double scale;
+    const char* window;
+    const char* rect;  // of the full frame
+  } cases[] = {
+      {640, 480, 0.5625, "SCCreateSelrectWnd(0,0,360,270)", "SCSetRect(0,0,360,270)"},
+      {1280, 720, 0.28125, "SCCreateSelrectWnd(0,34,360,202)", "SCSetRect(0,0,360,202)"},
+      {480, 640, 0.421875, "SCCreateSelrectWnd(79,0,202,270)", "SCSetRect(0,0,202,270)"},
+  };
+  for (const Case& c : cases) {
+    gSelCalls.clear();
+    Context.Width = c.width;
+    Context.Height = c.height;
+    Task.CropRect = TRect{0, 0, c.width, c.height};
+    Open(2);
+    EXPECT_EQ(Editor->Scale(), c.scale);
+    ASSERT_FALSE(SelCallsOf("SCCreateSelrectWnd").empty());
+    EXPECT_EQ(SelCallsOf("SCCreateSelrectWnd")[0], c.window);
+    EXPECT_EQ(SelCallsOf("SCSetMSGRectID"), (std::vector<std::string>{"SCSetMSGRectID(1124)"}));
+    EXPECT_EQ(gSelCalls.back(), c.rect);
+    EXPECT_EQ(Editor->speRight->Max(), c.width);
+    EXPECT_EQ(Editor->speBottom->Max(), c.height);
+    EXPECT_FALSE(Editor->PanelPlay->Visible());
+    EXPECT_TRUE(Editor->PanelCrop->Visible());
+    Editor->Close();
+  }
+}
+
+TEST_F(VideoEditTest, LeavingTheCropPageBringsThePictureBack) {
+  Open(2);
+  EXPECT_TRUE(Editor->tmrUpdateCrop->Enabled());
+  Editor->pgcClip->SetActivePageIndex(1);
+  Pump();
+  ASSERT_EQ(Editor->pgcClip->ActivePageIndex(), 1);
+  EXPECT_TRUE(Editor->PanelPlay->Visible());
+  EXPECT_FALSE(Editor->PanelCrop->Visible());
+  EXPECT_FALSE(Editor->tmrUpdateCrop->Enabled());
+  Editor->pgcClip->SetActivePageIndex(2);
+  EXPECT_FALSE(Editor->PanelPlay->Visible());
+  EXPECT_TRUE(Editor->tmrUpdateCrop->Enabled());
+}
+
+// The real selection window: a drag reports 1124, the spin edits follow, and their echo back to
+// the window through SCSetRect is never reported again.
+TEST_F(VideoEditTest, MouseDragUpdatesTheSpinEditsWithoutRecursion) {
+  gForward = true;
+  Context.Width = 1280;
+  Context.Height = 720;
+  Task.CropRect = TRect{320, 180, 960, 540};  // 90,51 .. 270,152 on screen
+  Open(2);
+  HWND sel = SelRectWindow();
+  ASSERT_NE(sel, nullptr);
+  RECT shown = SelRectRect();
+  EXPECT_EQ(shown.left, 90);
+  EXPECT_EQ(shown.top, 51);
+  EXPECT_EQ(shown.right, 270);
+  EXPECT_EQ(shown.bottom, 152);
+  gSelCalls.clear();
+  POINT from{180, 100};
+  ClientToScreen(sel, &from);
+  Display().Drag(from, POINT{from.x + 45, from.y + 18}, 5);
+  Pump();
+  shown = SelRectRect();
+  EXPECT_EQ(shown.left, 135);
+  EXPECT_EQ(shown.top, 69);
+  EXPECT_EQ(Editor->speLeft->Value(), 480);  // 135 / 0.28125
+  EXPECT_EQ(Editor->speTop->Value(), 245);   // 69 / 0.28125 = 245.33
+  EXPECT_EQ(Editor->speRight->Value(), 1120);
+  EXPECT_EQ(Editor->speBottom->Value(), std::round(170 / 0.28125));
+  EXPECT_FALSE(SelCallsOf("SCSetRect").empty());
+  EXPECT_EQ(gDeepestSetRect, 1);  // no SCSetRect ran inside another
+}
+
+TEST_F(VideoEditTest, TypingInASpinEditMovesTheRectangle) {
+  gForward = true;
+  Open(2);  // 640 x 480 at 0.5625
+  Tap(Editor->speLeft);
+  Editor->speLeft->SelectAll();
+  Type("100");
+  Pump();
+  EXPECT_EQ(SelRectRect().left, 56);  // 100 x 0.5625 = 56.25
+  EXPECT_EQ(Editor->speLeft->Value(), 100);
+  Tap(Editor->speBottom);
+  Editor->speBottom->SelectAll();
+  Type("400");
+  Pump();
+  EXPECT_EQ(SelRectRect().bottom, 225);
+}
+
+TEST_F(VideoEditTest, ResetSelectsFullScreenAndTheWholeFrame) {
+  Task.CropRect = TRect{10, 20, 300, 200};
+  Open(2);
+  Editor->cbLetterBox->SetItemIndex(3);
+  gSelCalls.clear();
+  Tap(Editor->btnCropReset);
+  EXPECT_EQ(Editor->cbLetterBox->ItemIndex(), 0);
+  EXPECT_EQ(Editor->speLeft->Value(), 0);
+  EXPECT_EQ(Editor->speTop->Value(), 0);
+  EXPECT_EQ(Editor->speRight->Value(), 640);
+  EXPECT_EQ(Editor->speBottom->Value(), 480);
+  EXPECT_EQ(gSelCalls.back(), "SCSetRect(0,0,360,270)");
+}
+
+TEST_F(VideoEditTest, SnapshotGoesToTheFileAndALargerFrameRegrowsTheBuffer) {
+  Open(2);
+  Engines->SnapWidth = 320;
+  Engines->SnapHeight = 240;
+  Engines->SnapSize = 320 * 240 * 4;
+  Engines->Calls.clear();
+  gSelCalls.clear();
+  Editor->tmrUpdateCropTimer(Editor->tmrUpdateCrop);
+  // The empty buffer only learns the size; a buffer of that size gets the frame.
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_GetSnap").size(), 2u);
+  EXPECT_EQ(Editor->SnapCapacity(), 320 * 240 * 4);
+  EXPECT_EQ(gSelCalls, (std::vector<std::string>{"SCDrawBackGround(" + Editor->SnapFileName() + ")"}));
+  TBitmap saved;
+  saved.LoadFromFile(Editor->SnapFileName());
+  EXPECT_EQ(saved.Width(), 180);  // 320 x 0.5625
+  EXPECT_EQ(saved.Height(), 135);
+  // The same size again fits the buffer.
+  Engines->Calls.clear();
+  Editor->tmrUpdateCropTimer(Editor->tmrUpdateCrop);
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_GetSnap").size(), 1u);
+  // A larger frame makes it grow.
+  Engines->SnapWidth = 640;
+  Engines->SnapHeight = 480;
+  Engines->SnapSize = 640 * 480 * 4;
+  Engines->Calls.clear();
+  Editor->tmrUpdateCropTimer(Editor->tmrUpdateCrop);
+  EXPECT_EQ(Engines->CallsOf("MediaPlayer_GetSnap").size(), 2u);
+  EXPECT_EQ(Editor->SnapCapacity(), 640 * 480 * 4);
+  saved.LoadFromFile(Editor->SnapFileName());
+  EXPECT_EQ(saved.Width(), 360);
+  EXPECT_EQ(saved.Height(), 270);
+}
+
+TEST_F(VideoEditTest, SnapshotFailureStopsTheTimer) {
+  Open(2);
+  ASSERT_TRUE(Editor->tmrUpdateCrop->Enabled());
+  Engines->Results["MediaPlayer_GetSnap"] = 1;
+  EXPECT_THROW(Editor->tmrUpdateCropTimer(Editor->tmrUpdateCrop), EPlayException);
+  EXPECT_FALSE(Editor->tmrUpdateCrop->Enabled());
+}
+
+}  // namespace
