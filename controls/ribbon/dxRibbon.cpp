@@ -680,8 +680,13 @@ void TdxCustomRibbon::SetParent(TWinControl* AParent) {
 
 bool TdxCustomRibbon::CanResize(Integer& NewWidth, Integer& NewHeight) {
   const bool result = TcxControl::CanResize(NewWidth, NewHeight);
-  if (FViewInfo) NewHeight = FViewInfo->CalculateRibbonHeight();
+  if (FViewInfo) NewHeight = FViewInfo->RequiredHeight();
   return result;
+}
+
+void TdxCustomRibbon::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TcxControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (FViewInfo && !IsLayoutLocked() && FViewInfo->IsFormTooSmall() != FHidden) CheckHiddenState();
 }
 
 void TdxCustomRibbon::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
@@ -736,6 +741,11 @@ void TdxCustomRibbon::Notification(TComponent* AComponent, TOperation Operation)
   if (AComponent == FHelpButtonScreenTip) FHelpButtonScreenTip = nullptr;
   if (FApplicationButton && AComponent == FApplicationButton->ScreenTip()) FApplicationButton->SetScreenTip(nullptr);
   if (FQuickAccessToolbar && AComponent == FQuickAccessToolbar->Toolbar()) FQuickAccessToolbar->SetToolbar(nullptr);
+}
+
+void TdxCustomRibbon::CreateWnd() {
+  TcxControl::CreateWnd();
+  Changed();
 }
 
 void TdxCustomRibbon::Paint() {

@@ -472,6 +472,8 @@ public:
 
   virtual void Calculate(const TRect& ABounds);
   virtual Integer CalculateRibbonHeight();
+  // The height the ribbon takes: its caption's alone while hidden by the form's size.
+  Integer RequiredHeight();
   void HitTest(Integer X, Integer Y, TdxRibbonHitInfo& AHitInfo);
   TdxRibbonTab* TabAt(Integer X, Integer Y);
   void Paint(TcxCanvas* ACanvas);
@@ -779,6 +781,8 @@ public:
   void SetName(const String& NewName) override;
   void SetParent(TWinControl* AParent) override;
   bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+  // The form re-aligns the ribbon on every size change: the ribbon hides on a form too small.
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   bool CanFocus() override { return false; }
   void NotifyDesignerModified() override;
@@ -792,6 +796,8 @@ public:
   bool CanFocusOnClick() override { return false; }
 
 protected:
+  // The first layout runs once the window exists.
+  void CreateWnd() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;

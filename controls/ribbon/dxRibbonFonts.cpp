@@ -49,10 +49,8 @@ void TdxRibbonFonts::Assign(TPersistent* Source) {
 }
 
 TColor TdxRibbonFonts::SchemeColor(Integer AColorID, Integer AState) const {
-  (void)AState;
-  // The colour tables come with the scheme's drawing operations; until then the text stays black.
-  (void)AColorID;
-  return clBlack;
+  TdxCustomRibbonSkin* scheme = FRibbon->ColorScheme();
+  return scheme ? scheme->GetPartColor(AColorID, AState) : clBtnText;
 }
 
 TFont* TdxRibbonFonts::GetCaptionFont(Integer AState) {

@@ -159,8 +159,8 @@ void TdxRibbonTabsViewInfo::LayoutReduced() {
       level = std::max(level, item->Width());
     }
     --level;
-    bool shrank = true;
-    while (rest != 0 && shrank) {
+    bool shrank = false;
+    while (rest != 0) {
       shrank = false;
       for (Integer i = 0; i < count && rest != 0; ++i) {
         TdxRibbonTabViewInfo* item = FItems[i].get();
@@ -172,6 +172,7 @@ void TdxRibbonTabsViewInfo::LayoutReduced() {
         }
       }
       --level;
+      if (!shrank) break;
     }
     FSqueezed = shrank;
   }

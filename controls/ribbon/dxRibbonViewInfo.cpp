@@ -283,8 +283,12 @@ Integer TdxRibbonViewInfo::CalculateRibbonHeight() {
   return FDesignPlaceholder ? 24 : h;
 }
 
+Integer TdxRibbonViewInfo::RequiredHeight() {
+  return FRibbon->Hidden() && !FRibbon->InDesignMode() ? GetCaptionHeight() : CalculateRibbonHeight();
+}
+
 void TdxRibbonViewInfo::UpdateRibbonHeight() {
-  const Integer h = FRibbon->Hidden() && !FRibbon->InDesignMode() ? GetCaptionHeight() : CalculateRibbonHeight();
+  const Integer h = RequiredHeight();
   if (FRibbon->Height() != h) FRibbon->SetHeight(h);
 }
 

@@ -1,0 +1,242 @@
+// The ribbon's layout: heights from the font's text height, the hide rule of small forms, hit
+// priorities and how tab headers squeeze, fade their separators and scroll.
+#include "controls/ribbon/RibbonTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RibbonViewInfoTest : public TRibbonTest {
+public:
+  // A font of the face whose text is Target pixels high on the screen.
+  static bool FontOfTextHeight(TFont* Font, Integer Target) {
+    TcxScreenCanvas canvas;
+    for (const char* face : {"Times New Roman", "Tahoma", "Verdana"})
+      for (Integer h = 6; h < 40; ++h) {
+        canvas.Font()->SetName(face);
+        canvas.Font()->SetHeight(-h);
+        // At 8 points or more, so that the group caption is measured in this very font.
+        if (canvas.Font()->Size() >= 8 && canvas.HeightOfText("Wg") == Target) {
+          Font->Assign(canvas.Font());
+          return true;
+        }
+      }
+    return false;
+  }
+  // The main window's configuration: no tab headers, no quick access toolbar, one tab.
+  TdxRibbon* StripRibbon() {
+    TdxRibbon* r = NewRibbon();
+    r->SetShowTabHeaders(false);
+    r->QuickAccessToolbar()->SetVisible(false);
+    r->Tabs()->Add();
+    Form->Show();
+    Pump();
+    return r;
+  }
+  TdxRibbon* TabbedRibbon(std::initializer_list<const char*> Captions) {
+    TdxRibbon* r = NewRibbon();
+    for (const char* c : Captions) r->Tabs()->Add()->SetCaption(c);
+    Form->Show();
+    Pump();
+    return r;
+  }
+};
+
+TEST_F(RibbonViewInfoTest, RowAndRibbonHeightsFollowTheTextHeight) {
+  struct TCase {
+    Integer TextHeight, RowHeight, RibbonHeight;
+  } cases[] = {{12, 22, 92}, {13, 22, 93}, {14, 24, 0}};
+  TdxRibbon* r = StripRibbon();
+  Manager->SetScaled(false);
+  for (const TCase& c : cases) {
+    TFont font;
+    ASSERT_TRUE(FontOfTextHeight(&font, c.TextHeight)) << c.TextHeight;
+    Manager->Font()->Assign(&font);
+    Pump();
+    EXPECT_EQ(c.RowHeight, r->RowHeight()) << c.TextHeight;
+    if (c.RibbonHeight == 0) continue;
+    EXPECT_EQ(c.TextHeight + 1, r->GroupCaptionHeight());
+    EXPECT_EQ(c.RibbonHeight, r->Height()) << c.TextHeight;
+    // No tab row, no toolbar, no application button: the groups area is the whole ribbon.
+    EXPECT_EQ(TRect(0, 0, r->Width(), c.RibbonHeight), r->ViewInfo()->GroupsAreaBounds());
+    EXPECT_EQ(TRect(4, 3, r->Width() - 4, c.RibbonHeight - 4), r->ViewInfo()->GroupsAreaContentBounds());
+    EXPECT_TRUE(IsEmptyRect(r->ViewInfo()->ApplicationButtonBounds()));
+    EXPECT_EQ(0, r->ViewInfo()->GetTabRowHeight());
+  }
+}
+
+TEST_F(RibbonViewInfoTest, AGroupHeaderFontBelowEightPointsIsMeasuredAtEight) {
+  TdxRibbon* r = StripRibbon();
+  TdxRibbonFonts* fonts = r->Fonts();
+  fonts->GroupHeader()->SetName("Tahoma");
+  fonts->GroupHeader()->SetSize(8);
+  const Integer atEight = r->GroupCaptionHeight();
+  for (Integer size : {4, 6, 7}) {
+    fonts->GroupHeader()->SetSize(size);
+    EXPECT_EQ(atEight, r->GroupCaptionHeight()) << size;
+  }
+  fonts->GroupHeader()->SetSize(14);
+  EXPECT_GT(r->GroupCaptionHeight(), atEight);
+}
+
+TEST_F(RibbonViewInfoTest, ASmallOrMinimizedFormHidesTheRibbonAndGrowingBackShowsIt) {
+  TdxRibbon* r = StripRibbon();
+  const Integer shown = r->Height();
+  ASSERT_GT(shown, 0);
+  struct TCase {
+    Integer Width, Height;
+    bool Hidden;
+  } cases[] = {{299, 250, true}, {300, 249, true}, {300, 250, false}, {299, 249, true}, {640, 400, false}};
+  for (const TCase& c : cases) {
+    Form->SetBounds(0, 0, c.Width, c.Height);
+    Pump();
+    EXPECT_EQ(c.Hidden, r->Hidden()) << c.Width << "x" << c.Height;
+    EXPECT_EQ(c.Hidden ? 0 : shown, r->Height()) << c.Width << "x" << c.Height;
+    EXPECT_EQ(!c.Hidden, r->ViewInfo()->HasTabGroups());
+  }
+  Form->SetWindowState(wsMinimized);
+  Pump();
+  EXPECT_TRUE(r->Hidden());
+  EXPECT_EQ(0, r->Height());
+  Form->SetWindowState(wsNormal);
+  Pump();
+  EXPECT_FALSE(r->Hidden());
+  EXPECT_EQ(shown, r->Height());
+}
+
+TEST_F(RibbonViewInfoTest, HitTestsFindHelpTabsAndTheApplicationButton) {
+  TdxRibbon* r = NewRibbon();
+  TdxBar* quick = Toolbar("Quick");
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  r->Tabs()->Add()->SetCaption("Home");
+  struct THelp : TObject {
+    void Click(TdxCustomRibbon*) {}
+  } help;
+  r->SetOnHelpButtonClick(TdxRibbonEvent(&help, &THelp::Click));
+  Form->Show();
+  Pump();
+  TdxRibbonViewInfo* vi = r->ViewInfo();
+  ASSERT_TRUE(vi->HasApplicationButton());
+  ASSERT_TRUE(vi->HasHelpButton());
+  EXPECT_EQ(TRect(0, 0, 50, 52), vi->ApplicationButtonBounds());
+  EXPECT_EQ(TRect(4, 5, 46, 47), vi->ApplicationButtonFace());
+  const TRect helpR = vi->HelpButtonBounds();
+  const TRect tab = vi->TabsViewInfo()->Items(0)->Bounds();
+  EXPECT_EQ(vi->GetTabsBounds().right, helpR.left - 1);
+  EXPECT_EQ(helpR.right - helpR.left, helpR.bottom - helpR.top);
+  struct TCase {
+    TPoint P;
+    Byte Kind;
+  } cases[] = {
+      {{helpR.left, helpR.top}, dxRibbonHit::HelpButton},
+      {{helpR.right - 1, helpR.bottom - 1}, dxRibbonHit::HelpButton},
+      {{helpR.right, helpR.top}, dxRibbonHit::None},
+      {{tab.left + 2, tab.top + 2}, dxRibbonHit::Tab},
+      {{tab.right, tab.top + 2}, dxRibbonHit::None},
+      {{20, 20}, dxRibbonHit::ApplicationButton},
+      {{46, 20}, dxRibbonHit::None},  // the face's right edge is outside
+      {{2, 20}, dxRibbonHit::None},
+  };
+  for (const TCase& c : cases) {
+    TdxRibbonHitInfo info;
+    vi->HitTest(c.P.x, c.P.y, info);
+    EXPECT_EQ(c.Kind, info.Kind) << c.P.x << "," << c.P.y;
+    EXPECT_EQ(c.Kind == dxRibbonHit::Tab ? r->Tabs()->Items(0) : nullptr, info.Tab);
+  }
+  // Without a toolbar above the ribbon there is no application button.
+  r->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
+  EXPECT_FALSE(vi->HasApplicationButton());
+  TdxRibbonHitInfo info;
+  vi->HitTest(20, 20, info);
+  EXPECT_NE(dxRibbonHit::ApplicationButton, info.Kind);
+}
+
+TEST_F(RibbonViewInfoTest, TabHeadersSqueezeFadeTheirSeparatorsAndScroll) {
+  TdxRibbon* r = TabbedRibbon({"Home", "Insert", "Page Layout"});
+  TdxRibbonTabsViewInfo* tabs = r->ViewInfo()->TabsViewInfo();
+  ASSERT_EQ(3, tabs->Count());
+  r->BeginUpdate();  // the row is laid out here at chosen widths, not by the ribbon
+  const TRect row = r->ViewInfo()->GetTabsBounds();
+  const Integer optimal = tabs->TotalOptimalWidth();
+  auto layout = [&](Integer Width) { tabs->Calculate(TRect{row.left, row.top, row.left + Width, row.bottom}); };
+  auto widths = [&] {
+    std::vector<Integer> w;
+    for (Integer i = 0; i < tabs->Count(); ++i) w.push_back(tabs->Items(i)->Width());
+    return w;
+  };
+  std::vector<Integer> opt, text10;
+  for (Integer i = 0; i < 3; ++i) {
+    opt.push_back(tabs->Items(i)->OptimalWidth());
+    text10.push_back(tabs->Items(i)->TextWidth() + 10);
+    EXPECT_EQ(tabs->Items(i)->TextWidth() + 27, opt.back());
+  }
+
+  layout(optimal);
+  EXPECT_EQ(opt, widths());
+  EXPECT_EQ(0, tabs->SeparatorAlpha());
+  EXPECT_FALSE(tabs->Items(0)->HasSeparator());
+
+  layout(optimal - 1);
+  EXPECT_EQ((std::vector<Integer>{opt[0], opt[1], opt[2] - 1}), widths());
+  EXPECT_EQ(5, tabs->SeparatorAlpha());  // 255 / 51
+  EXPECT_TRUE(tabs->Items(0)->HasSeparator());
+  EXPECT_FALSE(tabs->Items(2)->HasSeparator()) << "no trailing button, no separator after the last header";
+  EXPECT_EQ(TRect(tabs->Items(0)->Bounds().right - 1, row.top, tabs->Items(0)->Bounds().right, row.bottom - 1),
+            tabs->Items(0)->SeparatorBounds());
+
+  layout(optimal - 3 * 17);
+  EXPECT_EQ(text10, widths());
+  EXPECT_EQ(255, tabs->SeparatorAlpha());
+  EXPECT_FALSE(tabs->Squeezed());
+
+  // Deeper: the widest header loses first, one pixel at a time.
+  layout(optimal - 3 * 17 - 2);
+  EXPECT_EQ((std::vector<Integer>{text10[0], text10[1], text10[2] - 2}), widths());
+  EXPECT_TRUE(tabs->Squeezed());
+
+  // Below the minimum widths: scroll buttons, the right one first, the left one at the end.
+  layout(tabs->TotalMinimumWidth() - 10);
+  EXPECT_TRUE(tabs->HasRightScrollButton());
+  EXPECT_FALSE(tabs->HasLeftScrollButton());
+  EXPECT_EQ(r->ViewInfo()->GetScrollButtonWidth(),
+            tabs->RightScrollButtonBounds().right - tabs->RightScrollButtonBounds().left);
+  EXPECT_EQ(12, tabs->MaxScrollOffset());  // minimum widths + 1 for all but the last, less the row
+  tabs->SetScrollOffset(100);
+  layout(tabs->TotalMinimumWidth() - 10);
+  EXPECT_EQ(12, tabs->ScrollOffset());
+  EXPECT_TRUE(tabs->HasLeftScrollButton());
+  EXPECT_FALSE(tabs->HasRightScrollButton());
+  EXPECT_EQ(row.left - 12, tabs->Items(0)->Bounds().left);
+  r->CancelUpdate();
+}
+
+TEST_F(RibbonViewInfoTest, SeparatorAlphaRoundsHalvesToEvenAndAShortCaptionKeepsTheMinimumWidth) {
+  TdxRibbon* r = TabbedRibbon({"A", "Bc"});
+  TdxRibbonTabsViewInfo* tabs = r->ViewInfo()->TabsViewInfo();
+  EXPECT_EQ(27, tabs->Items(0)->MinimumWidth());
+  EXPECT_EQ(27, tabs->Items(1)->MinimumWidth());
+  const TRect row = r->ViewInfo()->GetTabsBounds();
+  struct TCase {
+    Integer Deficit;
+    Byte Alpha;
+  } cases[] = {{1, 8} /* 7.5 */, {2, 15}, {3, 22} /* 22.5 */, {5, 38} /* 37.5 */, {34, 255}};
+  for (const TCase& c : cases) {
+    tabs->Calculate(TRect{row.left, row.top, row.left + tabs->TotalOptimalWidth() - c.Deficit, row.bottom});
+    EXPECT_EQ(c.Alpha, tabs->SeparatorAlpha()) << c.Deficit;
+  }
+}
+
+TEST_F(RibbonViewInfoTest, AHelpButtonGivesTheLastHeaderASeparator) {
+  TdxRibbon* r = TabbedRibbon({"Home", "View"});
+  struct THelp : TObject {
+    void Click(TdxCustomRibbon*) {}
+  } help;
+  r->SetOnHelpButtonClick(TdxRibbonEvent(&help, &THelp::Click));
+  TdxRibbonTabsViewInfo* tabs = r->ViewInfo()->TabsViewInfo();
+  const TRect row = r->ViewInfo()->GetTabsBounds();
+  tabs->Calculate(TRect{row.left, row.top, row.left + tabs->TotalOptimalWidth() - 1, row.bottom});
+  EXPECT_TRUE(tabs->Items(1)->HasSeparator());
+}
+
+}  // namespace
