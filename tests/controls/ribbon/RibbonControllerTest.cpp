@@ -1,0 +1,174 @@
+// Input on the ribbon's own parts, through the headless display on a driven clock: tab-row
+// scrolling, double clicks on tabs, the wheel, tab hints and the help button.
+#include "controls/ribbon/RibbonTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RibbonControllerTest : public TRibbonTest {
+public:
+  TdxRibbon* TabbedRibbon(Integer Count) {
+    TdxRibbon* r = NewRibbon();
+    for (Integer i = 0; i < Count; ++i) r->Tabs()->Add()->SetCaption("Tab number " + IntToStr(i + 1));
+    Form->Show();
+    Pump();
+    return r;
+  }
+  static TPoint Centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  void Press(TControl* C, const TPoint& P) {
+    MoveTo(C, P.x, P.y);
+    FDisplay.Press();
+    Pump();
+  }
+  void Release() {
+    FDisplay.Release();
+    Pump();
+  }
+  void Wait(DWORD Ms) {
+    AdvanceClock(Ms);
+    Pump();
+  }
+  bool Wheel(TdxRibbon* R, Integer Delta) {
+    const TPoint p = R->ClientToScreen(TPoint{10, R->Height() - 10});
+    return R->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, Delta), MAKELPARAM(p.x, p.y)) != 0;
+  }
+};
+
+TEST_F(RibbonControllerTest, HoldingTheRightScrollButtonScrollsFourteenThenThreeEveryTwentyMilliseconds) {
+  TdxRibbon* r = TabbedRibbon(12);
+  Form->SetBounds(0, 0, 320, 400);
+  Pump();
+  TdxRibbonTabsViewInfo* tabs = r->ViewInfo()->TabsViewInfo();
+  ASSERT_TRUE(tabs->HasRightScrollButton()) << r->Width() << " " << tabs->TotalMinimumWidth() << " " << tabs->Bounds().right - tabs->Bounds().left;
+  ASSERT_GT(tabs->MaxScrollOffset(), 60);
+  const TPoint button = Centre(tabs->RightScrollButtonBounds());
+  Press(r, button);
+  EXPECT_EQ(14, tabs->ScrollOffset());
+  Wait(399);
+  EXPECT_EQ(14, tabs->ScrollOffset());
+  Wait(1);
+  EXPECT_EQ(17, tabs->ScrollOffset());
+  for (Integer i = 0; i < 3; ++i) Wait(20);
+  EXPECT_EQ(26, tabs->ScrollOffset());
+  // Off the button the scrolling pauses, back on it goes on.
+  MoveTo(r, 2, r->Height() - 5);
+  Wait(20);
+  Wait(20);
+  EXPECT_EQ(26, tabs->ScrollOffset());
+  MoveTo(r, button.x, button.y);
+  Wait(20);
+  EXPECT_EQ(29, tabs->ScrollOffset());
+  Release();
+  Wait(100);
+  EXPECT_EQ(29, tabs->ScrollOffset());
+  EXPECT_EQ(0, r->Controller()->ScrollKind());
+  EXPECT_FALSE(r->Controller()->ScrollTimer()->Enabled());
+  // The left button scrolls back the same way.
+  ASSERT_TRUE(tabs->HasLeftScrollButton());
+  Press(r, Centre(tabs->LeftScrollButtonBounds()));
+  EXPECT_EQ(15, tabs->ScrollOffset());
+  Release();
+}
+
+TEST_F(RibbonControllerTest, ADoubleClickOnTheActiveTabTogglesTheGroupsAndOnAnotherTabOnlyActivatesIt) {
+  TdxRibbon* r = TabbedRibbon(2);
+  TdxRibbonTabsViewInfo* tabs = r->ViewInfo()->TabsViewInfo();
+  const TPoint first = Centre(tabs->Items(0)->Bounds());
+  ClickAt(r, first.x, first.y);
+  EXPECT_TRUE(r->ShowTabGroups());
+  ClickAt(r, first.x, first.y);
+  EXPECT_FALSE(r->ShowTabGroups());
+  const Integer minimized = r->Height();
+  EXPECT_EQ(r->ViewInfo()->GetTabRowHeight() + 1, minimized);
+  Wait(1000);
+  ClickAt(r, first.x, first.y);
+  ClickAt(r, first.x, first.y);
+  EXPECT_TRUE(r->ShowTabGroups());
+  EXPECT_GT(r->Height(), minimized);
+  Wait(1000);
+  // The first click of a double click on another tab activates it; the second then toggles.
+  const TPoint second = Centre(tabs->Items(1)->Bounds());
+  ClickAt(r, second.x, second.y);
+  EXPECT_EQ(r->Tabs()->Items(1), r->ActiveTab());
+  EXPECT_TRUE(r->ShowTabGroups());
+}
+
+TEST_F(RibbonControllerTest, TheWheelSwitchesTabsButNotPastTheEndsAndNotWhileTheGroupsAreHidden) {
+  TdxRibbon* r = TabbedRibbon(3);
+  TdxRibbonTabCollection* t = r->Tabs();
+  EXPECT_TRUE(Wheel(r, -120));
+  EXPECT_EQ(t->Items(1), r->ActiveTab());
+  Wheel(r, -120);
+  EXPECT_EQ(t->Items(2), r->ActiveTab());
+  EXPECT_FALSE(Wheel(r, -120));
+  EXPECT_EQ(t->Items(2), r->ActiveTab());
+  Wheel(r, 120);
+  EXPECT_EQ(t->Items(1), r->ActiveTab());
+  // A hidden tab is stepped over.
+  t->Items(0)->SetVisible(false);
+  EXPECT_FALSE(Wheel(r, 120));
+  EXPECT_EQ(t->Items(1), r->ActiveTab());
+  // With the groups not shown the wheel switches nothing.
+  r->SetShowTabGroups(false);
+  EXPECT_FALSE(Wheel(r, -120));
+  EXPECT_EQ(t->Items(1), r->ActiveTab());
+  // A ribbon showing neither tab headers nor groups is nobody's wheel target.
+  EXPECT_EQ(r, FindRibbonForWindow(r->Handle(), false));
+  r->SetShowTabHeaders(false);
+  EXPECT_EQ(nullptr, FindRibbonForWindow(r->Handle(), false));
+}
+
+TEST_F(RibbonControllerTest, WithOneTabTheWheelChangesNothing) {
+  TdxRibbon* r = TabbedRibbon(1);
+  EXPECT_FALSE(Wheel(r, -120));
+  EXPECT_FALSE(Wheel(r, 120));
+  EXPECT_EQ(r->Tabs()->Items(0), r->ActiveTab());
+}
+
+TEST_F(RibbonControllerTest, ATabHintShowsOnlyWhenTheCaptionsAreTruncated) {
+  TdxRibbon* r = TabbedRibbon(4);
+  TdxRibbonTabsViewInfo* tabs = r->ViewInfo()->TabsViewInfo();
+  auto hintOver = [&](Integer Index) {
+    MoveTo(r, 1, r->Height() - 2);
+    const TPoint p = Centre(tabs->Items(Index)->Bounds());
+    MoveTo(r, p.x, p.y);
+    Integer flags = 0;
+    String hint, shortcut;
+    return r->Controller()->GetHintText(flags, hint, shortcut) ? hint : String("<none>");
+  };
+  ASSERT_FALSE(tabs->Squeezed());
+  EXPECT_EQ("<none>", hintOver(1));
+  EXPECT_EQ(dxRibbonHit::Tab, r->Controller()->HotKind());
+  Form->SetBounds(0, 0, 300, 400);
+  Pump();
+  ASSERT_TRUE(tabs->Squeezed()) << r->Width() << " " << tabs->TotalOptimalWidth() << " " << tabs->Bounds().right - tabs->Bounds().left << " " << Form->Width();
+  EXPECT_EQ("Tab number 2", hintOver(1));
+  EXPECT_EQ(r->Tabs()->Items(1), r->HotObject());
+}
+
+TEST_F(RibbonControllerTest, AHelpPressReleasedOutsideFiresNothing) {
+  TdxRibbon* r = TabbedRibbon(1);
+  Integer clicks = 0;
+  struct THelp : TObject {
+    Integer* Clicks;
+    void Click(TdxCustomRibbon*) { ++*Clicks; }
+  } help;
+  help.Clicks = &clicks;
+  r->SetOnHelpButtonClick(TdxRibbonEvent(&help, &THelp::Click));
+  r->Changed();
+  const TRect button = r->ViewInfo()->HelpButtonBounds();
+  ASSERT_FALSE(IsEmptyRect(button));
+  Press(r, Centre(button));
+  EXPECT_EQ(2, r->ViewInfo()->GetPartState(dxRibbonHit::HelpButton));
+  MoveTo(r, button.left - 30, button.top + 2);
+  Release();
+  EXPECT_EQ(0, clicks);
+  EXPECT_EQ(0, r->Controller()->PressedKind());
+  Wait(1000);
+  Press(r, Centre(button));
+  Release();
+  EXPECT_EQ(1, clicks);
+}
+
+}  // namespace
