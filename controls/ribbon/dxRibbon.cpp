@@ -743,11 +743,6 @@ void TdxCustomRibbon::Notification(TComponent* AComponent, TOperation Operation)
   if (FQuickAccessToolbar && AComponent == FQuickAccessToolbar->Toolbar()) FQuickAccessToolbar->SetToolbar(nullptr);
 }
 
-void TdxCustomRibbon::CreateWnd() {
-  TcxControl::CreateWnd();
-  Changed();
-}
-
 void TdxCustomRibbon::Paint() {
   TcxControl::Paint();
   FViewInfo->Paint(Canvas());

@@ -796,8 +796,6 @@ public:
   bool CanFocusOnClick() override { return false; }
 
 protected:
-  // The first layout runs once the window exists.
-  void CreateWnd() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;

@@ -73,6 +73,8 @@ void TdxCustomRibbon::CreateWnd() {
   // One hook serves every ribbon of the thread; it stays until the unit shuts down.
   if (!GRibbonMouseHook && !ComponentState().Contains(csDesigning) && SystemHasExtendedMouseHook())
     GRibbonMouseHook = SetWindowsHookEx(WH_MOUSE, &RibbonMouseHookProc, nullptr, GetCurrentThreadId());
+  // The first layout runs once the window exists.
+  Changed();
 }
 
 void TdxCustomRibbon::WMPaint(TMessage& Message) {
