@@ -6,6 +6,7 @@
 #include "../skingen/SkinRaster.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,6 +45,81 @@ void DrawImage(Canvas& c, std::vector<bool>& painted, int x, int y, int w, int h
     }
 }
 
+// Copies a picture drawn on its own into the sheet, leaving pixels an earlier element owns.
+void Place(Canvas& c, std::vector<bool>& painted, int x, int y, const Canvas& image) {
+  for (int yy = 0; yy < image.Height() && y + yy < c.Height(); ++yy)
+    for (int xx = 0; xx < image.Width() && x + xx < c.Width(); ++xx) {
+      const size_t i = size_t(y + yy) * c.Width() + x + xx;
+      if (painted[i]) continue;
+      painted[i] = true;
+      c.At(x + xx, y + yy) = const_cast<Canvas&>(image).At(xx, yy);
+    }
+}
+
+// Elements with a shape of their own: tab headers, the round application button, arrow glyphs
+// and the help glyph. Answers false for the elements drawn as plain framed images.
+bool DrawShaped(Canvas& c, std::vector<bool>& painted, int base, int x, int y, int w, int h, int state,
+                const Palette& p) {
+  Canvas img(w, h);
+  const RectF all{0, 0, float(w), float(h)};
+  const Rgba border = Hex(p.Border), body = Hex(p.Body), light = Hex(p.Light);
+  const Rgba glyph = Luma(body) < 0.5f ? Hex(0xF0F0F0) : Hex(0x3B3B3B);
+  switch (base) {
+    case 10043: {  // tab header: 0 nothing, 1 hot, 2 active, 3 active and hot, 4 focused
+      if (state == 0) break;
+      const bool active = state >= 2;
+      const Rgba fill = active ? Mix(body, light, 0.5f) : WithAlpha(light, 0.6f);
+      const Rgba edge = state == 3 || state == 4 ? Mix(border, Hex(p.Hot), 0.6f) : border;
+      const RectF shape{0.5f, 0.5f, float(w) - 0.5f, float(h) + 3};
+      img.Fill(RoundRectCorners(shape, 3, 3, 0, 0), Gradient(all, true, {{0, light}, {1, fill}}));
+      img.Fill(InnerStroke(RoundRectCorners(shape, 3, 3, 0, 0), 1), edge);
+      break;
+    }
+    case 10067: {  // application button: a round orb, brighter when hot, deeper when pressed
+      const Rgba rim = Darken(border, 0.25f);
+      const Rgba top = state == 1 ? Lighten(Hex(p.Hot), 0.3f) : state == 2 ? Hex(p.Pressed) : Lighten(border, 0.35f);
+      const Rgba bottom = state == 1 ? Hex(p.Pressed) : state == 2 ? Darken(Hex(p.Pressed), 0.2f) : border;
+      const float r = std::min(w, h) / 2.0f - 1;
+      img.Fill(Circle(w / 2.0f, h / 2.0f, r), Gradient(all, true, {{0, top}, {0.5f, Mix(top, bottom, 0.5f)}, {1, bottom}}));
+      img.Fill(InnerStroke(Circle(w / 2.0f, h / 2.0f, r), 1.2f), rim);
+      img.Fill(Ellipse(RectF{w * 0.25f, h * 0.12f, w * 0.75f, h * 0.45f}), WithAlpha(Hex(0xFFFFFF), 0.35f));
+      break;
+    }
+    case 10218:  // drop-down arrow
+    case 10079:
+      img.Fill(Polygon({{0, 0}, {float(w), 0}, {w / 2.0f, float(h)}}), state == 1 ? Hex(0x8D8D8D) : glyph);
+      break;
+    case 10080:  // arrow to the right
+      img.Fill(Polygon({{0, 0}, {float(w), h / 2.0f}, {0, float(h)}}), glyph);
+      break;
+    case 10088:  // help: a blue disc with a white mark
+      img.Fill(Circle(8, 8, 7), Gradient(all, true, {{0, Hex(0x6FA8F0)}, {1, Hex(0x1F5FB8)}}));
+      img.Fill(Polyline({{5.5f, 6}, {6.5f, 4.2f}, {9.5f, 4.2f}, {10.5f, 6}, {8, 8.5f}, {8, 10}}, 0.9f), Hex(0xFFFFFF));
+      img.Fill(Circle(8, 12.3f, 1), Hex(0xFFFFFF));
+      break;
+    case 10049:  // tab separator: a line fading out at both ends
+      img.FillRect(all, Gradient(all, true, {{0, WithAlpha(border, 0)}, {0.5f, border}, {1, WithAlpha(border, 0)}}));
+      break;
+    case 10048:  // groups area: light at the top, the scheme's body below, one border
+      img.FillRect(all, Gradient(all, true, {{0, light}, {0.25f, Mix(light, body, 0.6f)}, {1, body}}));
+      img.Fill(InnerStroke(RoundRect(all, 2), 1), border);
+      break;
+    case 10371:  // group body, a little lighter when hot; open at the bottom for its caption band
+    case 10380: {  // group caption band, a shade darker than the body
+      const bool band = base == 10380;
+      const Rgba top = band ? Mix(body, border, 0.25f) : state == 2 ? Lighten(light, 0.3f) : light;
+      const Rgba bottom = band ? Mix(body, border, 0.35f) : state == 2 ? Lighten(body, 0.3f) : body;
+      const RectF shape = band ? RectF{0, -4, float(w), float(h)} : RectF{0, 0, float(w), float(h) + 4};
+      img.Fill(RoundRect(shape, 3), Gradient(all, true, {{0, top}, {1, bottom}}));
+      img.Fill(InnerStroke(RoundRect(shape, 3), 1), Mix(border, body, 0.3f));
+      break;
+    }
+    default: return false;
+  }
+  Place(c, painted, x, y, img);
+  return true;
+}
+
 void DrawSheet(S::TSheet kind, int w, int h, const Palette& p, const std::string& path) {
   Canvas c(w, h);
   std::vector<bool> painted(size_t(w) * h);
@@ -51,7 +127,7 @@ void DrawSheet(S::TSheet kind, int w, int h, const Palette& p, const std::string
     if (e.Sheet != kind) continue;
     for (const auto& [state, pos] : S::StatePositions(e.States)) {
       const int x = e.Down ? e.X : e.X + pos * e.W, y = e.Down ? e.Y + pos * e.H : e.Y;
-      DrawImage(c, painted, x, y, e.W, e.H, state, p);
+      if (!DrawShaped(c, painted, e.Base, x, y, e.W, e.H, state, p)) DrawImage(c, painted, x, y, e.W, e.H, state, p);
     }
   }
   c.SavePng(path);

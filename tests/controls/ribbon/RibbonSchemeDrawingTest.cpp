@@ -361,7 +361,7 @@ TEST_F(RibbonSchemeDrawingTest, TheEmbeddedSchemesDrawEveryRibbonElement) {
   } cells[] = {
       {"application button", {4, 4, 46, 46}, [](auto& s, HDC dc, auto& r) { s.DrawApplicationButton(dc, r, 0); }},
       {"application button hot", {50, 4, 92, 46}, [](auto& s, HDC dc, auto& r) { s.DrawApplicationButton(dc, r, 1); }},
-      {"tab", {96, 20, 156, 44}, [](auto& s, HDC dc, auto& r) { s.DrawTabHeader(dc, r, 0); }},
+      {"tab focused", {96, 20, 156, 44}, [](auto& s, HDC dc, auto& r) { s.DrawTabHeader(dc, r, 4); }},
       {"tab active", {160, 20, 220, 44}, [](auto& s, HDC dc, auto& r) { s.DrawTabHeader(dc, r, 2); }},
       {"tab hot", {224, 20, 284, 44}, [](auto& s, HDC dc, auto& r) { s.DrawTabHeader(dc, r, 1); }},
       {"groups area", {4, 50, 300, 142}, [](auto& s, HDC dc, auto& r) { s.DrawGroupsPopupFrame(dc, r); }},
