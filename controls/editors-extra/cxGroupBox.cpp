@@ -1013,6 +1013,13 @@ void TcxButtonGroupViewData::CalculateButtonsViewInfo(TcxCanvas* ACanvas, const 
   }
 }
 
+void TcxButtonGroupViewData::CalculateEditSize(TcxCanvas* ACanvas, const Variant&, TSize& ABorderSize,
+                                               const TcxEditSizeParams& AParams, TcxCustomEditViewInfo*,
+                                               TSize& AMinContentSize) {
+  ABorderSize = TSize{0, 0};
+  AMinContentSize = NaturalSize(ACanvas, AParams.Width);
+}
+
 TSize TcxButtonGroupViewData::NaturalSize(TcxCanvas* ACanvas, Integer AWidth) {
   TcxCustomButtonGroupProperties* p = GroupProperties();
   ACanvas->SetFont(Style->ActualFont());

@@ -309,6 +309,9 @@ public:
   virtual bool IsButtonNativeStyle(TcxLookAndFeel* ALookAndFeel);
   // The size the group asks for: AWidth < 0 leaves the width free.
   TSize NaturalSize(TcxCanvas* ACanvas, Integer AWidth);
+  void CalculateEditSize(TcxCanvas* ACanvas, const Variant& AValue, TSize& ABorderSize,
+                         const TcxEditSizeParams& AParams, TcxCustomEditViewInfo* AViewInfo,
+                         TSize& AMinContentSize) override;
   TcxCustomButtonGroupProperties* GroupProperties() const {
     return static_cast<TcxCustomButtonGroupProperties*>(Properties());
   }

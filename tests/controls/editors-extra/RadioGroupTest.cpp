@@ -3,10 +3,12 @@
 // streaming, the radio button's hot and pressed marks, registration, and pictures of the looks.
 #include "cxRadioGroup.h"
 
+#include "ExtCtrls.h"
 #include "Menus.h"
 #include "controls/editors/EditorsTestUtil.h"
 #include "cxEdit.h"
 #include "dxSkinsUnits.h"
+#include "dxThemeManager.h"
 
 namespace {
 
@@ -139,6 +141,36 @@ TEST_F(RadioGroupTest, ButtonsFillColumnsTopToBottomWithEqualRows) {
   Pump();
   EXPECT_EQ(g->ButtonCount(), 5);
   EXPECT_EQ(g->RadioButton(4)->Caption(), "six");
+}
+
+// The size a group asks for: the widest caption with its mark per column and the rows of marks,
+// or the height of one line without items.
+TEST_F(RadioGroupTest, NaturalSizeByCaptionsColumnsAndRows) {
+  TcxRadioGroup* g = Group({});
+  TcxCanvas* canvas = g->Canvas();
+  auto sizeOf = [&](Integer width) {
+    std::unique_ptr<TcxCustomEditViewData> data(g->CreateViewData());
+    TcxEditSizeParams params;
+    params.Width = width;
+    return data->EditSize(canvas, g->EditValue(), params);
+  };
+  canvas->SetFont(g->Style()->ActualFont());
+  const int line = canvas->HeightOfText("Zg");
+  TSize empty = sizeOf(-1);
+  EXPECT_EQ(empty.cx, 0);
+  EXPECT_GE(empty.cy, line);
+  for (const char* c : {"Short", "The longest caption", "Mid"}) g->Properties()->Items()->Add()->SetCaption(c);
+  g->Properties()->SetColumns(2);
+  canvas->SetFont(g->Style()->ActualFont());
+  const int widest = canvas->WidthOfText("The longest caption");
+  TSize glyph{0, 0};
+  g->Style()->LookAndFeel()->SelectPainterClass(totButton)->RadioButtonGlyphSize(glyph);
+  const TSize free = sizeOf(-1);
+  EXPECT_EQ(free.cx, (widest + 7 + glyph.cx) * 2 + 6) << "two columns of the widest caption";
+  EXPECT_EQ(free.cy, std::max<int>(glyph.cy, empty.cy) * 2) << "two rows";
+  const TSize given = sizeOf(300);
+  EXPECT_EQ(given.cx, 300);
+  EXPECT_GT(given.cy, free.cy) << "the frame's extent comes on top of the rows";
 }
 
 TEST_F(RadioGroupTest, ArrowKeysMoveBetweenButtonsByColumnsAndRows) {
@@ -321,6 +353,30 @@ TEST_F(RadioGroupTest, RadioButtonFocusChecksAndClicksOnce) {
   EXPECT_EQ(b->PopupMenu(), menu);
   delete menu;
   EXPECT_EQ(b->PopupMenu(), nullptr) << "a freed menu is forgotten";
+}
+
+// A transparent radio button shows its parent under its caption; an opaque one its own colour.
+TEST_F(RadioGroupTest, TransparentRadioButtonShowsItsParent) {
+  auto* host = new TPanel(Form);
+  host->SetParent(Form);
+  host->SetBounds(300, 250, 200, 60);
+  host->SetColor(RGB(30, 160, 60));
+  host->SetParentBackground(false);
+  auto* r = Add<TcxRadioButton>(host, 10, 10, 150, 24, "On green");
+  r->AfterConstruction();
+  r->SetParentColor(false);
+  r->SetColor(RGB(250, 240, 200));
+  Pump();
+  const int x = r->Width() - 4, y = 2;
+  EXPECT_EQ(ScreenAt(r, x, y), RGB(250, 240, 200));
+  r->SetTransparent(true);
+  Pump();
+  EXPECT_EQ(ScreenAt(r, x, y), RGB(30, 160, 60));
+  // moving it repaints it over what is now beneath
+  host->SetColor(RGB(200, 40, 40));
+  r->SetBounds(20, 12, 150, 24);
+  Pump();
+  EXPECT_EQ(ScreenAt(r, x, y), RGB(200, 40, 40));
 }
 
 TEST_F(RadioGroupTest, MarkIsHotAndPressedWhileTheMouseIsCaptured) {
