@@ -307,7 +307,9 @@ void TFormVideoEdit::btnResetTrimClick(TObject*) {
   edtEnd->SetText(RefTimeToText(d, true));
   edtLength->SetText(RefTimeToText(d, true));
   RangeSlider->SetSelStart(0);
-  RangeSlider->SetSelEnd(d / 10000.0);
+  // In whole milliseconds as the slider's range was set: a duration between two milliseconds
+  // would otherwise lie past the range and leave the end handle where it was.
+  RangeSlider->SetSelEnd(double(RoundDiv(d, 10000)));
   FPlayer->Seek(FContext->TimeOffset, d);
 }
 
@@ -469,12 +471,13 @@ void TFormVideoEdit::tmrUpdateCropTimer(TObject*) {
       FSnapCapacity = size;
       FPlayer->GetSnap(FSnapBuffer, size, width, height);
     }
-    if (size <= 0 || width <= 0 || height <= 0) return;  // no frame yet
+    Integer shownWidth = Integer(std::trunc(width * FScale)), shownHeight = Integer(std::trunc(height * FScale));
+    if (size <= 0 || shownWidth <= 0 || shownHeight <= 0) return;  // no frame yet, or one too small to show
     TBitmap frame;
     if (!BufferToBitmap(&frame, FSnapBuffer, size, width, height, 32)) return;
     TBitmap shown;
     shown.SetPixelFormat(pf32bit);
-    shown.SetSize(Integer(std::trunc(width * FScale)), Integer(std::trunc(height * FScale)));
+    shown.SetSize(shownWidth, shownHeight);
     HDC dc = shown.Canvas()->Handle();
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchBlt(dc, 0, 0, shown.Width(), shown.Height(), frame.Canvas()->Handle(), 0, 0, width, height, SRCCOPY);

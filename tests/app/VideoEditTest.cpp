@@ -317,6 +317,14 @@ TEST_F(VideoEditTest, ResetTrimSelectsTheWholeClip) {
   EXPECT_EQ(Editor->RangeSlider->SelStart(), 0);
   EXPECT_EQ(Editor->RangeSlider->SelEnd(), 60000);
   EXPECT_EQ(Seeks(), (std::vector<std::string>{"MediaPlayer_Seek(0,600000000)"}));
+  // A duration between two milliseconds still puts the end handle at the range's end.
+  Editor->Close();
+  Context.Duration = 600004000;  // 60.0004 s: the range ends at 60000 ms
+  Open(1);
+  Tap(Editor->btnResetTrim);
+  EXPECT_EQ(Editor->RangeSlider->Max(), 60000);
+  EXPECT_EQ(Editor->RangeSlider->SelEnd(), 60000);
+  EXPECT_EQ(Editor->edtEnd->Text(), "00:01:00.000");
 }
 
 // ---- OK and Cancel ------------------------------------------------------------------------------
