@@ -60,6 +60,13 @@ Integer TFrameFileList::SelectedIndex() const {
   return s ? s->Index() : -1;
 }
 
+String TFrameFileList::CellText(Integer Row, Integer Column) const {
+  if (!FileList || Row < 0 || Row >= FileList->Items()->Count()) return String();
+  TListItem* item = FileList->Items()->Item(Row);
+  if (Column == 0) return item->Caption();
+  return Column - 1 < item->SubItems()->Count() ? item->SubItems()->Strings(Column - 1) : String();
+}
+
 void TFrameFileList::SetTrimmedText(Integer Row, const String& Text) {
   if (!FileList || Row < 0 || Row >= FileList->Items()->Count()) return;
   TListItem* item = FileList->Items()->Item(Row);

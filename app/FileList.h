@@ -25,6 +25,8 @@ public:
 
   // The selected row, -1 when none.
   Integer SelectedIndex() const;
+  // The text of a row's cell: column 0 the caption, 1 to 3 the sub-items; empty outside the rows.
+  String CellText(Integer Row, Integer Column) const;
   // Shows a trimmed length in a row (the task list is not told).
   void SetTrimmedText(Integer Row, const String& Text);
 

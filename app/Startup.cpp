@@ -14,6 +14,11 @@
 
 namespace {
 
+std::function<void()>& BeforeRunHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 // The services of a start-up that failed: kept, never freed, so that nothing is saved.
 TInitGlobal* AbandonedServices = nullptr;
 
@@ -23,6 +28,8 @@ void ShowStartupFailure(const String& Text) {
 }
 
 }  // namespace
+
+void SetBeforeRunHook(std::function<void()> Hook) { BeforeRunHook() = std::move(Hook); }
 
 void SetApplicationTexts() {
   ProductFamily = "Zenvora";
@@ -55,6 +62,7 @@ int RunApplication() {
     CreateVideoEditForm();
     CreateProgressForm();
     CreateLogForm();
+    if (BeforeRunHook()) BeforeRunHook()();
     Application->Run();
     delete services;
     services = nullptr;

@@ -4,6 +4,8 @@
 
 #include "SysUtils.h"
 
+#include <functional>
+
 // Sets the application-wide texts and clears the catalog filter.
 void SetApplicationTexts();
 
@@ -14,3 +16,7 @@ int RunConverter();
 // loop; the services are freed after it (which saves the settings). A failure shows its message
 // and answers 1, leaving the services as they are, so the settings file is not written.
 int RunApplication();
+
+// Runs once the windows are made, just before the loop (tools that show the program in a given
+// state); an empty one removes it.
+void SetBeforeRunHook(std::function<void()> Hook);

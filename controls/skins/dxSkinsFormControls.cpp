@@ -266,6 +266,13 @@ void TdxSkinPanelController::PaintControl(HDC DC) {
       DrawText(C->Handle(), Caption.c_str(), -1, &R,
                Panel->DrawTextBiDiModeFlags(Align | DT_EXPANDTABS | DT_SINGLELINE | DT_VCENTER));
     C->Brush()->SetStyle(bsSolid);
+    // A panel that a video plays into shows the frame over the skin, as the plain panel does.
+    SIZE Frame{};
+    if (Panel->HandleAllocated() && GetWindowFrameSize(Panel->Handle(), &Frame)) {
+      const TRect Fit = FitFrameRect(Bounds, Frame.cx, Frame.cy);
+      C->FillRectWithColor(Bounds, clBlack);
+      if (Fit.right > Fit.left && Fit.bottom > Fit.top) DrawWindowFrame(Panel->Handle(), C->Handle(), &Fit);
+    }
     PaintChildControls(Panel, C->Handle());
   } catch (...) {
     P->EndPaint();

@@ -1,0 +1,72 @@
+// The start-up block: the windows in their order over the services, the loop until the main
+// window closes and the settings saved after it; a start-up failure shown and nothing saved.
+#include "AppTest.h"
+
+#include "Main.h"
+#include "Startup.h"
+#include "VideoEdit.h"
+
+#include "FakeEngines.h"
+#include "Global.h"
+#include "StdCtl.h"
+
+#include <filesystem>
+
+namespace {
+
+class StartupTest : public TAppTest {
+public:
+  void SetUp() override {
+    TAppTest::SetUp();
+    FEngines = &UseRecordingEngines();
+    SetAppFolder(Folder().Path());
+    SetApplicationTexts();
+  }
+  void TearDown() override {
+    SetAppFolder(String());
+    TAppTest::TearDown();
+  }
+  FakeEngines* FEngines = nullptr;
+};
+
+TEST_F(StartupTest, RunsTheWindowsUntilTheMainWindowClosesThenSaves) {
+  TScenario& s = Display();
+  bool editorMade = false, mainIsMain = false;
+  String title;
+  s.WaitFor("the main window", [] { return FindForm("Video Converter") != nullptr; });
+  s.Do("close it", [&] {
+    editorMade = FormVideoEdit != nullptr;
+    mainIsMain = Application->MainForm() == FormMain;
+    title = Application->Title();
+    PostMessage(FormMain->Handle(), WM_CLOSE, 0, 0);
+  });
+  int result = -1;
+  EXPECT_TRUE(s.Run([&] { result = RunApplication(); }));
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(editorMade);
+  EXPECT_TRUE(mainIsMain);
+  EXPECT_EQ(title, "Orvane Video Converter TRIUM");
+  // Freeing the services after the loop wrote the settings and stopped the engines.
+  const String ini = ReadFileText(SettingsFile());
+  EXPECT_NE(ini.find("[Formats]"), String::npos) << ini;
+  EXPECT_FALSE(FEngines->CallsOf("MediaPlayer_Stop").empty());
+  EXPECT_EQ(VideoList, nullptr);
+}
+
+TEST_F(StartupTest, AFailureAtStartUpIsShownAndNothingIsSaved) {
+  FEngines->Results["CodecMgrInit"] = 1;
+  TScenario& s = Display();
+  s.WaitFor("the failure's box", [] {
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+      if (IsWindowVisible(h) && MessageBoxText(h) == "Failed to initialize convert library!") return true;
+    return false;
+  });
+  s.Do("answer it", [&] { Key(VK_RETURN); });
+  int result = -1;
+  EXPECT_TRUE(s.Run([&] { result = RunApplication(); }));
+  EXPECT_EQ(result, 1);
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+  EXPECT_EQ(FormMain, nullptr);
+}
+
+}  // namespace
