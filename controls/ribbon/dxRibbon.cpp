@@ -468,6 +468,8 @@ void TdxCustomRibbon::SetBarManager(TdxBarManager* Value) {
   };
   try {
     if (FTabs) FTabs->BindBarManager(FBarManager);
+    if (FQuickAccessToolbar && FQuickAccessToolbar->DockControl())
+      FQuickAccessToolbar->DockControl()->SetBarManager(FBarManager);
   } catch (...) {
     finish();
     throw;

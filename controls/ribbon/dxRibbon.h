@@ -355,6 +355,24 @@ private:
   TdxQuickAccessToolbarPosition FPosition = qtpAboveRibbon;
 };
 
+// The dock control the quick access toolbar is docked in: hidden until a shown toolbar needs it,
+// placed by the ribbon's view info; its changes make the ribbon lay out again.
+class TdxRibbonQuickAccessDockControl : public TdxBarDockControl {
+  VC_DECLARE_CLASS(TdxRibbonQuickAccessDockControl, TdxBarDockControl)
+public:
+  explicit TdxRibbonQuickAccessDockControl(TdxCustomRibbon* ARibbon);
+  TdxCustomRibbon* Ribbon() const { return FRibbon; }
+  void ArrangeRows() override;
+  TdxBarPainter* Painter() const override;
+  virtual void VisibilityChanged();
+
+protected:
+  void Dispatch(TMessage& Message) override;
+
+private:
+  TdxCustomRibbon* FRibbon;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Tab headers
 

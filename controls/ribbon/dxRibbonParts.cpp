@@ -35,4 +35,3 @@ void TdxRibbonTab::CalculateDockControl(const TRect& R) { (void)R; }
 
 void TdxRibbonTab::RecalculateGroups() {}
 
-TdxBarDockControl* TdxRibbonQuickAccessToolbar::CreateDockControl() { return nullptr; }

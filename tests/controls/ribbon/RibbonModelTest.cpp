@@ -248,6 +248,75 @@ TEST_F(RibbonModelTest, TheQuickAccessToolbarTakesItsToolbarFromEveryGroup) {
   EXPECT_EQ(nullptr, r->QuickAccessToolbar()->Toolbar());
 }
 
+TEST_F(RibbonModelTest, TheQuickAccessToolbarDocksIntoItsDockControlWhichHidesWithoutAToolbar) {
+  TdxRibbon* r = NewRibbon();
+  r->Tabs()->Add();
+  Form->Show();
+  Pump();
+  TdxBarDockControl* dock = r->QuickAccessToolbar()->DockControl();
+  ASSERT_NE(nullptr, dock);
+  EXPECT_EQ(r, dock->Parent());
+  EXPECT_FALSE(dock->Visible());
+  TdxBar* quick = Toolbar("Quick");
+  quick->SetVisible(true);
+  const Integer plain = r->Height();
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  EXPECT_EQ(dock, quick->DockControl());
+  EXPECT_TRUE(dock->Visible());
+  // Above the ribbon the toolbar's cell (4 above, 5 below an empty bar) pushes the tab row down.
+  EXPECT_EQ(plain + 9, r->Height());
+  r->QuickAccessToolbar()->SetVisible(false);
+  EXPECT_FALSE(dock->Visible());
+  EXPECT_EQ(plain, r->Height());
+  r->QuickAccessToolbar()->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(nullptr);
+  EXPECT_FALSE(dock->Visible());
+  EXPECT_EQ(nullptr, quick->DockControl());
+  EXPECT_EQ(plain, r->Height());
+}
+
+TEST_F(RibbonModelTest, OptionObjectsAssignEveryValueInOneUpdate) {
+  TdxRibbon* r = NewRibbon();
+  TdxBar* quick = Toolbar("Quick");
+  TdxRibbonQuickAccessToolbar source(r);
+  source.SetPosition(qtpBelowRibbon);
+  source.SetVisible(false);
+  r->QuickAccessToolbar()->Assign(&source);
+  EXPECT_EQ(qtpBelowRibbon, r->QuickAccessToolbar()->Position());
+  EXPECT_FALSE(r->QuickAccessToolbar()->Visible());
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  EXPECT_EQ(0, r->LockCount());
+
+  TdxRibbonApplicationButton button(r);
+  button.SetVisible(false);
+  button.SetStretchGlyph(false);
+  button.SetKeyTip("F");
+  r->ApplicationButton()->Assign(&button);
+  EXPECT_FALSE(r->ApplicationButton()->Visible());
+  EXPECT_FALSE(r->ApplicationButton()->StretchGlyph());
+  EXPECT_EQ("F", r->ApplicationButton()->KeyTip());
+  EXPECT_EQ(nullptr, r->ApplicationButton()->Menu());
+  EXPECT_FALSE(r->ShowApplicationMenu()) << "no application menu exists yet";
+  EXPECT_EQ(0, r->LockCount());
+}
+
+TEST_F(RibbonModelTest, AnApplicationButtonGlyphOfFewerBitsBecomesThirtyTwoBitsWithItsTransparentColourClear) {
+  TdxRibbon* r = NewRibbon();
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(4, 2);
+  glyph.Canvas()->Brush()->SetColor(clFuchsia);
+  glyph.Canvas()->FillRect(TRect{0, 0, 4, 2});
+  glyph.Canvas()->SetPixels(1, 0, clNavy);
+  glyph.SetTransparentColor(clFuchsia);
+  r->ApplicationButton()->SetGlyph(&glyph);
+  TBitmap* g = r->ApplicationButton()->Glyph();
+  ASSERT_EQ(pf32bit, g->PixelFormat());
+  const uint32_t* row = static_cast<const uint32_t*>(g->ScanLine(0));
+  EXPECT_EQ(0u, row[0]);
+  EXPECT_EQ(0xFF000080u, row[1]);
+}
+
 const char* StreamedRibbon =
     "object FormMain: TForm\n"
     "  Left = 0\n"
