@@ -2,11 +2,16 @@
 // the embedded resources on every run; nothing is cached between runs):
 // - SchemesStartUp: building Blue, Black and Silver (seven sheets decoded, every part cut) and
 //   registering them, then removing them again outside the timing; budget 20 ms.
+// - RibbonRepaint: after the first paint, a full repaint (RedrawWindow with RDW_UPDATENOW and
+//   RDW_ALLCHILDREN) of a 1920-wide ribbon in Blue with three tab headers and, on the active tab,
+//   three groups of three large buttons (shown once the groups' bar windows exist); budget 2 ms.
 // Reported: "ms" (mean wall time of one run) and "budget" (ms / budget, < 1 is within).
 #include "BudgetTiming.h"
 #include "Forms.h"
 #include "HeadlessDisplay.h"
 #include "cxFoundationUnits.h"
+#include "dxBarExtItems.h"
+#include "dxRibbon.h"
 #include "dxRibbonSkins.h"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +25,10 @@ struct TEnvironment {
     UseDrivenClock(true);
     InitializeForms();
     InitializeFoundationUnits();
+    InitializeDxBar();
+    InitializeDxBarItems();
+    InitializeDxBarExtItems();
+    InitializedxRibbon();
   }
 };
 
@@ -39,5 +48,39 @@ void SchemesStartUp(benchmark::State& State) {
   ReportBudget(State, seconds, 20.0);
 }
 BENCHMARK(SchemesStartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RibbonRepaint(benchmark::State& State) {
+  Environment();
+  RegisterRibbonSchemes();
+  TForm* form = CreateForm<TForm>(Application);
+  form->SetBounds(0, 0, 1928, 600);
+  auto* manager = new TdxBarManager(form);
+  auto* ribbon = new TdxRibbon(form);
+  ribbon->SetParent(form);
+  ribbon->SetBarManager(manager);
+  for (const char* caption : {"Home", "Edit", "Help"}) ribbon->Tabs()->Add()->SetCaption(caption);
+  for (const char* name : {"File", "Edit", "Help"}) {
+    TdxBar* bar = manager->AddToolbar();
+    bar->SetName(String(name) + "Bar");
+    bar->SetCaption(name);
+    for (Integer i = 0; i < 3; ++i) {
+      auto* button = static_cast<TdxBarLargeButton*>(manager->AddItem(TdxBarLargeButton::StaticClass()));
+      button->SetCaption(String(name) + " " + IntToStr(i + 1));
+      bar->ItemLinks()->AddItemLink(button);
+    }
+    ribbon->Tabs()->Items(0)->Groups()->Add()->SetToolBar(bar);
+  }
+  form->Show();
+  for (Integer i = 0; i < 3; ++i) Application->ProcessMessages();
+  RedrawWindow(ribbon->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  double seconds = 0;
+  for (auto _ : State)
+    seconds += Timed([&] { RedrawWindow(ribbon->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); });
+  ReportBudget(State, seconds, 2.0);
+  State.counters["width"] = ribbon->Width();
+  delete form;
+  UnregisterRibbonSchemes();
+}
+BENCHMARK(RibbonRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

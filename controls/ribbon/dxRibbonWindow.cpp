@@ -68,8 +68,6 @@ void TdxCustomRibbon::CreateParams(TCreateParams& Params) {
 
 void TdxCustomRibbon::CreateWnd() {
   TcxControl::CreateWnd();
-  // Layout waits for the window: lay out now that it exists.
-  Changed();
   // One hook serves every ribbon of the thread; it stays until the unit shuts down.
   if (!GRibbonMouseHook && !ComponentState().Contains(csDesigning) && SystemHasExtendedMouseHook())
     GRibbonMouseHook = SetWindowsHookEx(WH_MOUSE, &RibbonMouseHookProc, nullptr, GetCurrentThreadId());
