@@ -358,7 +358,8 @@ void TdxBar::SetVisible(bool Value) {
 
 void TdxBar::ApplyLoadedState() {
   FPredefined = true;
-  SetDockingStyle(FLoadedDockingStyle);
+  // A bar that a dock site took while the form was read (a ribbon group) stays in that site.
+  if (!FDockControl) SetDockingStyle(FLoadedDockingStyle);
   SetVisible(FLoadedVisible);
   if (FVisible) CreateBarControl();
 }

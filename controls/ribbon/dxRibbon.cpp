@@ -732,7 +732,8 @@ bool TdxCustomRibbon::DesignHitAccepted(Integer X, Integer Y, TShiftState Shift)
 
 void TdxCustomRibbon::DoMouseLeave(TControl* AControl) {
   TcxControl::DoMouseLeave(AControl);
-  if (FController) FController->MouseLeave();
+  // A child window (the groups site) left is not the ribbon left.
+  if (FController && (!AControl || AControl == this)) FController->MouseLeave();
 }
 
 void TdxCustomRibbon::Notification(TComponent* AComponent, TOperation Operation) {

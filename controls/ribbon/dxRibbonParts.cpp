@@ -6,17 +6,12 @@
 
 TdxRibbonPainter* TdxCustomRibbon::CreatePainter() { return new TdxRibbonPainter(this); }
 TdxRibbonBarPainter* TdxCustomRibbon::CreateBarPainter() { return new TdxRibbonBarPainter(this); }
-TcxControl* TdxCustomRibbon::CreateGroupsDockControlSite() { return nullptr; }
 
 void TdxCustomRibbon::FreePainters() {
   delete FPainter;
   FPainter = nullptr;
   delete FBarPainter;
   FBarPainter = nullptr;
-}
-
-void TdxCustomRibbon::GroupsSiteHitTest(Integer X, Integer Y, TdxRibbonHitInfo& AHitInfo) {
-  (void)X, (void)Y, (void)AHitInfo;
 }
 
 void TdxCustomRibbon::InvalidateGroupsSite() {
@@ -28,10 +23,3 @@ Integer TdxCustomRibbon::GroupCaptionHeight() const {
 }
 
 Integer TdxCustomRibbon::RowHeight() const { return FBarPainter->ItemRowHeight(16, FFonts->GetGroupFont()); }
-
-TdxBarDockControl* TdxRibbonTab::CreateDockControl() { return nullptr; }
-
-void TdxRibbonTab::CalculateDockControl(const TRect& R) { (void)R; }
-
-void TdxRibbonTab::RecalculateGroups() {}
-

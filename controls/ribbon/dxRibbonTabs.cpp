@@ -349,8 +349,6 @@ void TdxRibbonTab::InvalidateHeader() {
 
 bool TdxRibbonTab::IsHot() const { return FRibbon && FRibbon->HotObject() == this; }
 
-void TdxRibbonTab::ScrollGroups(bool Forward) { (void)Forward; }
-
 void TdxRibbonTab::Notification(TComponent* AComponent, TOperation Operation) {
   TcxComponentCollectionItem::Notification(AComponent, Operation);
   if (Operation != opRemove || IsDestroying() || !FGroups || (FRibbon && FRibbon->IsDestroying())) return;

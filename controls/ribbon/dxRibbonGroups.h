@@ -1,0 +1,304 @@
+// The ribbon's groups on screen: each group is a toolbar window of the bar manager with a caption
+// band at its bottom, docked in its tab's groups dock control; the dock controls sit in the site
+// that covers the ribbon's groups area. The dock control lays its groups out side by side, narrows
+// them step by step when the tab is too narrow, collapses them as a last resort and scrolls them
+// when even that does not fit.
+#pragma once
+
+#include "dxRibbon.h"
+#include "dxRibbonGroupLayoutCalculator.h"
+
+#include <memory>
+#include <vector>
+
+class TdxRibbonGroupBarControl;
+class TdxRibbonGroupsDockControl;
+
+// ---------------------------------------------------------------------------------------------
+// Group bar control
+
+// The toolbar window of a bar inside the ribbon: no floating, no mark, no double clicks, and the
+// whole window, frame included, takes the mouse as client area.
+class TdxRibbonCustomBarControl : public TdxBarControl {
+  VC_DECLARE_CLASS(TdxRibbonCustomBarControl, TdxBarControl)
+public:
+  TdxRibbonCustomBarControl(TdxBarManager* ABarManager, TdxBar* ABar);
+  virtual TdxCustomRibbon* Ribbon() const = 0;
+  // The cursor lies in the window's bottom frame band.
+  virtual bool IsMouseInCaptionBand() const;
+  bool ShowsMark() const override { return false; }
+  bool WrapsItems() const override { return false; }
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
+};
+
+// Where key tips of a group stand: one base line per row and one at the bottom (window
+// coordinates).
+struct TdxRibbonGroupKeyTipsBaseLinePositions {
+  Integer Bottom = 0;
+  bool Calculated = false;
+  Integer RowBaseLines[3] = {0, 0, 0};
+};
+
+// The layout of one group: the item view infos it shows, its content size, and the calculator
+// held between the start and the end of a layout.
+class TdxRibbonGroupBarControlViewInfo : public TCustomdxBarControlViewInfo {
+public:
+  explicit TdxRibbonGroupBarControlViewInfo(TdxRibbonGroupBarControl* ABarControl);
+  ~TdxRibbonGroupBarControlViewInfo() override;
+  TdxRibbonGroupBarControl* BarControl() const;
+
+  // The dock control drives the layout; a rebuild of the window asks it for one.
+  void Recalculate() override;
+
+  virtual void CalculateInit();
+  virtual void Calculate();
+  virtual void CalculateDone();
+  virtual TdxRibbonGroupLayoutCalculator* CreateLayoutCalculator();
+  virtual void CalculateKeyTipBaseLines();
+  virtual TSize GetNonContentSize();
+
+  TSize GetSize() const { return TSize{FContentSize.cx + FNonContentSize.cx, FContentSize.cy + FNonContentSize.cy}; }
+  void ApplyItemRects();
+  void PrepareReduction();
+  bool ReduceItemViewLevels();
+  bool ReduceItemLevel();
+  bool ReduceRows(Integer Stage);
+  // Raises for a row outside 0..2 or a group without a visible window.
+  Integer GetRowKeyTipBaseLine(Integer Index);
+  Integer GetBottomKeyTipBaseLine();
+  std::unique_ptr<IdxRibbonGroupViewInfo> CreateAdapter();
+
+  bool Collapsed() const { return FCollapsed; }
+  void SetCollapsed(bool Value) { FCollapsed = Value; }
+  const TSize& ContentSize() const { return FContentSize; }
+  void SetContentSize(const TSize& Value) { FContentSize = Value; }
+  const TSize& NonContentSize() const { return FNonContentSize; }
+  Integer RowHeight() const { return FRowHeight; }
+  TdxRibbonGroupLayoutCalculator* LayoutCalculator() const { return FLayoutCalculator.get(); }
+
+private:
+  bool FCollapsed = false;
+  TSize FContentSize{0, 0};
+  Integer FRowHeight = 0;
+  TdxRibbonGroupKeyTipsBaseLinePositions FKeyTipsBaseLinePositions;
+  std::unique_ptr<TdxRibbonGroupLayoutCalculator> FLayoutCalculator;
+  TSize FNonContentSize{0, 0};
+};
+
+// The group calculator's view of a group bar control's view info.
+class TdxRibbonGroupBarControlViewInfoHelper : public TObject, public IdxRibbonGroupViewInfo {
+public:
+  explicit TdxRibbonGroupBarControlViewInfoHelper(TdxRibbonGroupBarControlViewInfo* AViewInfo)
+      : FViewInfo(AViewInfo) {}
+  void AddSeparator(const TdxRibbonGroupSeparatorInfo& Info) override;
+  void ClearSeparators() override;
+  TSize GetContentSize() const override;
+  Integer ItemViewInfoCount() const override;
+  IdxBarItemControlViewInfo* ItemViewInfoAt(Integer Index) const override;
+  Integer GetGroupCaptionWidth() const override;
+  void GetSeparatorMetrics(Integer& Width, Integer& LeftOffset, Integer& RightOffset) const override;
+  Integer CountSeparators() const override;
+  bool GetSeparatorInfo(Integer Index, TdxRibbonGroupSeparatorInfo& Info) const override;
+  void SetContentSize(const TSize& Size) override;
+  void SetSeparatorInfo(Integer Index, const TdxRibbonGroupSeparatorInfo& Info) override;
+
+private:
+  TdxRibbonGroupBarControlViewInfo* FViewInfo;
+};
+
+class TdxRibbonGroupBarControl : public TdxRibbonCustomBarControl {
+  VC_DECLARE_CLASS(TdxRibbonGroupBarControl, TdxRibbonCustomBarControl)
+public:
+  TdxRibbonGroupBarControl(TdxBarManager* ABarManager, TdxBar* ABar);
+  ~TdxRibbonGroupBarControl() override;
+
+  TdxCustomRibbon* Ribbon() const override;
+  // The group of the dock control's tab whose toolbar is this window's bar.
+  TdxRibbonTabGroup* TabGroup() const;
+  TdxRibbonGroupsDockControl* GroupsDockControl() const;
+  TdxRibbonGroupBarControlViewInfo* GroupViewInfo() const {
+    return static_cast<TdxRibbonGroupBarControlViewInfo*>(ViewInfo());
+  }
+  bool Collapsed() const { return GroupViewInfo() && GroupViewInfo()->Collapsed(); }
+
+  TCustomdxBarControlViewInfo* CreateViewInfo() override { return new TdxRibbonGroupBarControlViewInfo(this); }
+  // Left 2, top 2, right 3 and the caption band at the bottom; none while collapsed.
+  TRect BorderSizes(TdxBarDockingStyle Style) const override;
+  bool ShowsMark() const override { return Collapsed(); }
+  bool IsMouseInCaptionBand() const override;
+  // Places the caption buttons at the right end of the caption text rectangle.
+  void AfterResize(TdxBarCaptionButton* Button) override;
+
+  // In window coordinates: the caption band and the caption's text rectangle in it.
+  TRect CaptionBandRect() const;
+  TRect CaptionTextRect() const;
+  Integer CaptionWidth() const;
+  Integer CollapsedWidth() const;
+
+  // Where a collapsed group's popup opens (screen coordinates).
+  void AdjustPopupPosition(TPoint& Pos, Integer AHeight) const;
+
+protected:
+  void Dispatch(TMessage& Message) override;
+  void Paint() override;
+  virtual void PaintNonClientArea(HDC DC);
+  virtual void PaintClientArea(TCanvas* ACanvas);
+
+private:
+  void PaintCaptionButtons(HDC DC);
+  TRect FCaptionButtonsBounds{};
+};
+
+extern const TdxBarControlClassRec TdxRibbonGroupBarControlClassOf;
+
+// ---------------------------------------------------------------------------------------------
+// Groups dock control
+
+// A dock control inside the ribbon: it never takes bars dragged to it and keeps its bars when a
+// stored layout is read.
+class TdxCustomRibbonDockControl : public TdxBarDockControl {
+  VC_DECLARE_CLASS(TdxCustomRibbonDockControl, TdxBarDockControl)
+public:
+  explicit TdxCustomRibbonDockControl(TComponent* AOwner);
+  bool IsPaintingCopy() const { return FPaintingCopy; }
+  virtual void VisibilityChanged() {}
+  // Refreshes the docked windows and repaints.
+  void RefreshBars();
+  bool UsesBarRows() const override { return false; }
+
+protected:
+  void Dispatch(TMessage& Message) override;
+  void FitToRows() override {}
+  bool FPaintingCopy = false;
+};
+
+class TdxRibbonGroupsDockControlViewInfo : public TObject {
+public:
+  enum TScrollButton { sbLeft, sbRight };
+  using TScrollButtons = Set<TScrollButton>;
+
+  explicit TdxRibbonGroupsDockControlViewInfo(TdxRibbonGroupsDockControl* ADockControl);
+
+  virtual void UpdateScrollButtons(Integer AWidth);
+  virtual void Scroll(Integer ADelta, Integer AWidth);
+  // Lays the groups out for the bounds' width.
+  virtual void Calculate(const TRect& ABounds);
+  virtual void ScrollStep(bool AForward, Integer AWidth) { Scroll(AForward ? -10 : 10, AWidth); }
+
+  Integer GroupCount() const;
+  TdxRibbonGroupBarControlViewInfo* GroupViewInfo(Integer Index) const;
+  TdxRibbonGroupBarControl* GroupBarControl(Integer Index) const;
+  Integer GetTotalGroupsWidth() const;
+  bool GroupsFit(Integer AWidth) const;
+  Integer GetGroupsOffset() const;
+
+  TdxRibbonGroupsDockControl* DockControl() const { return FDockControl; }
+  TScrollButtons ScrollButtons() const { return FScrollButtons; }
+  Integer ScrollPosition() const { return FScrollPosition; }
+  bool Calculating() const { return FCalculating; }
+
+private:
+  void SaveCollapsedStates();
+  void NotifyCollapsedChanges();
+  void Reduce(Integer AWidth);
+
+  TdxRibbonGroupsDockControl* FDockControl;
+  TScrollButtons FScrollButtons;
+  Integer FScrollPosition = 0;
+  std::vector<bool> FPrevCollapsedStates;
+  bool FCalculating = false;
+};
+
+class TdxRibbonGroupsDockControl : public TdxCustomRibbonDockControl {
+  VC_DECLARE_CLASS(TdxRibbonGroupsDockControl, TdxCustomRibbonDockControl)
+public:
+  explicit TdxRibbonGroupsDockControl(TdxRibbonTab* ATab);
+  ~TdxRibbonGroupsDockControl() override;
+
+  TdxRibbonTab* Tab() const { return FTab; }
+  TdxCustomRibbon* Ribbon() const { return FTab ? FTab->Ribbon() : nullptr; }
+  TdxRibbonGroupsDockControlViewInfo* GroupsViewInfo() const { return FViewInfo.get(); }
+
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void RepositionGroups();
+  // Scrolls so that the rectangle (dock coordinates) shows.
+  virtual void MakeRectVisible(const TRect& R);
+  void VisibilityChanged() override;
+  void ArrangeRows() override;
+  void ArrangeRow(Integer, Integer) override {}
+  TdxBarPainter* Painter() const override;
+  TdxBarControlClass BarControlClass() const override { return &TdxRibbonGroupBarControlClassOf; }
+  // A group's window asks for a new layout of the tab.
+  void GroupChanged();
+
+protected:
+  virtual TdxRibbonGroupsDockControlViewInfo* CreateViewInfo() { return new TdxRibbonGroupsDockControlViewInfo(this); }
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+
+private:
+  TdxRibbonTab* FTab;
+  std::unique_ptr<TdxRibbonGroupsDockControlViewInfo> FViewInfo;
+  bool FRelayouting = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Groups dock control site
+
+class TdxRibbonGroupsDockControlSite;
+
+class TdxRibbonGroupsDockControlSiteViewInfo : public TObject {
+public:
+  explicit TdxRibbonGroupsDockControlSiteViewInfo(TdxRibbonGroupsDockControlSite* ASite) : FSite(ASite) {}
+  void Calculate();
+  // The point in ribbon coordinates; kinds 5 and 6 over the scroll buttons.
+  bool HitTest(const TPoint& P, TdxRibbonHitInfo& AHitInfo) const;
+  void Invalidate();
+  void Paint(TcxCanvas* ACanvas);
+  // The groups area as the ribbon paints it, in site coordinates (the dock controls use it too).
+  void PaintBackground(HDC DC);
+
+  const TRect& LeftScrollButtonBounds() const { return FLeftScrollButtonBounds; }
+  const TRect& RightScrollButtonBounds() const { return FRightScrollButtonBounds; }
+  // Bit 0 left, bit 1 right.
+  Byte ShownButtons() const { return FShownButtons; }
+
+private:
+  TdxRibbonGroupsDockControlSite* FSite;
+  TRect FLeftScrollButtonBounds{}, FRightScrollButtonBounds{};
+  Byte FShownButtons = 0;
+};
+
+// The child window of the ribbon over its groups area: it holds the tabs' dock controls, paints
+// the groups area and the group scroll buttons, and hands the mouse to the ribbon's controller.
+class TdxRibbonGroupsDockControlSite : public TcxControl {
+  VC_DECLARE_CLASS(TdxRibbonGroupsDockControlSite, TcxControl)
+public:
+  explicit TdxRibbonGroupsDockControlSite(TdxCustomRibbon* ARibbon);
+  ~TdxRibbonGroupsDockControlSite() override;
+  TdxCustomRibbon* Ribbon() const { return FRibbon; }
+  TdxRibbonGroupsDockControlSiteViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  bool CanFocus() override { return false; }
+  TPoint SiteToRibbon(Integer X, Integer Y);
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void AlignControls(TControl*, TRect&) override {}
+  bool HasOwnScrollBars() override { return false; }
+  bool CanFocusOnClick() override { return false; }
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DoMouseLeave(TControl* AControl) override;
+  void ResetMouseState() override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  void Paint() override;
+
+private:
+  TdxCustomRibbon* FRibbon;
+  std::unique_ptr<TdxRibbonGroupsDockControlSiteViewInfo> FViewInfo;
+};

@@ -1,0 +1,342 @@
+// The ribbon's groups on the headless display: the main window's strip streamed from a layout,
+// clicks on its large buttons, and how a tab's groups narrow, collapse and scroll as the form
+// gets narrower.
+#include "controls/ribbon/RibbonTestUtil.h"
+#include "ImageCodecs.h"
+#include "Streaming.h"
+#include "dxBarExtItems.h"
+#include "dxRibbonGroups.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+// A large button whose width at every level is its Tag, so that groups get exact widths.
+class TFixedLargeButton : public TdxBarLargeButton {
+  VC_DECLARE_CLASS(TFixedLargeButton, TdxBarLargeButton)
+public:
+  explicit TFixedLargeButton(TComponent* AOwner) : TdxBarLargeButton(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TFixedLargeButton) {}
+
+class TFixedLargeButtonControl : public TdxBarLargeButtonControl {
+public:
+  using TdxBarLargeButtonControl::TdxBarLargeButtonControl;
+  Integer MeasureWidth() override { return Item()->Tag(); }
+  TdxBarItemViewLevels GetPossibleViewLevels() const override { return TdxBarItemViewLevels{ivlLargeIconWithText}; }
+  static TdxBarItemControl* Make(TdxBarItemLink* L) { return new TFixedLargeButtonControl(L); }
+};
+const TdxBarItemControlClassRec FixedLargeButtonControlRec{"TFixedLargeButtonControl", &TFixedLargeButtonControl::Make};
+
+class TGroupsForm : public TForm {
+  VC_DECLARE_CLASS(TGroupsForm, TForm)
+public:
+  explicit TGroupsForm(TComponent* AOwner) : TForm(AOwner) {}
+  std::vector<String> Log;
+  void ButtonClick(TObject* Sender) { Log.push_back("OnClick " + static_cast<TComponent*>(Sender)->Name()); }
+  void GroupCollapsed(TdxCustomRibbon*, TdxRibbonTab*, TdxRibbonTabGroup* G) {
+    Log.push_back("Collapsed " + G->ToolBar()->Caption());
+  }
+  void GroupExpanded(TdxCustomRibbon*, TdxRibbonTab*, TdxRibbonTabGroup* G) {
+    Log.push_back("Expanded " + G->ToolBar()->Caption());
+  }
+};
+VC_IMPLEMENT_CLASS(TGroupsForm) {
+  c.Method("ButtonClick", &TGroupsForm::ButtonClick);
+}
+
+String Button(const String& Kind, const String& Name, const String& Caption, Integer Tag) {
+  return "    object " + Name + ": " + Kind + "\n      Caption = '" + Caption + "'\n      Category = 0\n" +
+         "      Tag = " + std::to_string(Tag) + "\n      OnClick = ButtonClick\n    end\n";
+}
+
+String Bar(const String& Name, const String& Caption, std::initializer_list<const char*> Items) {
+  String s = "    object " + Name + ": TdxBar\n      Caption = '" + Caption + "'\n" +
+             "      Visible = True\n      ItemLinks = <";
+  for (const char* i : Items) s += "\n        item\n          ItemName = '" + String(i) + "'\n        end";
+  return s + ">\n    end\n";
+}
+
+// The main window's shape: no tab headers, a hidden quick access toolbar, one tab and three groups
+// bound by toolbar name.
+String FormText(const String& Kind, Integer Width, bool CanCollapse, Integer Tags[9]) {
+  const char* names[] = {"Open", "Save", "Close", "Cut", "Copy", "Paste", "Help", "Web", "About"};
+  String buttons;
+  for (Integer i = 0; i < 9; ++i) buttons += Button(Kind, names[i], names[i], Tags[i]);
+  String groups;
+  for (const char* bar : {"FileBar", "EditBar", "HelpBar"})
+    groups += String("        item\n") + (CanCollapse ? "" : "          CanCollapse = False\n") +
+              "          ToolbarName = '" + bar + "'\n        end\n";
+  groups.resize(groups.size() - 1);
+  return "object FormMain: TGroupsForm\n  Left = 0\n  Top = 0\n  Width = " + std::to_string(Width) +
+         "\n  Height = 300\n"
+         "  object Ribbon: TdxRibbon\n    BarManager = Bars\n    QuickAccessToolbar.Visible = False\n"
+         "    ShowTabHeaders = False\n"
+         "    object RibbonTab1: TdxRibbonTab\n      Active = True\n      Caption = 'Main'\n      Groups = <\n" +
+         groups + ">\n    end\n  end\n"
+         "  object Bars: TdxBarManager\n    Categories.Strings = ('Default')\n" +
+         buttons + Bar("FileBar", "File", {"Open", "Save", "Close"}) + Bar("EditBar", "Edit", {"Cut", "Copy", "Paste"}) +
+         Bar("HelpBar", "Help", {"Help", "Web", "About"}) + "  end\nend\n";
+}
+
+class RibbonGroupsTest : public TRibbonTest {
+public:
+  void SetUp() override {
+    TRibbonTest::SetUp();
+    delete Form;
+    Form = nullptr;
+    RegisterBarItemClass(TFixedLargeButton::StaticClass(), &FixedLargeButtonControlRec, true);
+    RegisterClass(TGroupsForm::StaticClass());
+    RegisterClass(TFixedLargeButton::StaticClass());
+  }
+  void Open(Integer Width, bool CanCollapse = true, std::initializer_list<Integer> Tags = {},
+            const String& Kind = "TdxBarLargeButton") {
+    Integer tags[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Integer k = 0;
+    for (Integer t : Tags) tags[k++] = t;
+    Form = static_cast<TForm*>(ReadComponentFromText(FormText(Kind, Width, CanCollapse, tags), nullptr));
+    Ribbon = static_cast<TdxRibbon*>(Form->FindComponent("Ribbon"));
+    Ribbon->SetOnTabGroupCollapsed(TdxRibbonTabGroupNotifyEvent(GroupsForm(), &TGroupsForm::GroupCollapsed));
+    Ribbon->SetOnTabGroupExpanded(TdxRibbonTabGroupNotifyEvent(GroupsForm(), &TGroupsForm::GroupExpanded));
+    Form->Show();
+    Pump();
+  }
+  TGroupsForm* GroupsForm() const { return static_cast<TGroupsForm*>(Form); }
+  TdxRibbonGroupsDockControl* Dock() const {
+    return static_cast<TdxRibbonGroupsDockControl*>(Ribbon->Tabs()->Items(0)->DockControl());
+  }
+  TdxRibbonGroupBarControl* Group(Integer I) const { return Dock()->GroupsViewInfo()->GroupBarControl(I); }
+  TRect ScreenRect(TWinControl* C) const {
+    RECT r{};
+    GetWindowRect(C->Handle(), &r);
+    return r;
+  }
+  // The width of the groups area's content for the form's current width.
+  Integer AreaWidth() const {
+    TRect r{};
+    Ribbon->Tabs()->Items(0)->GroupsAreaBounds(r);
+    return r.right - r.left;
+  }
+  void SetAreaWidth(Integer W) {
+    Form->SetClientWidth(Form->ClientWidth() + W - AreaWidth());
+    Pump();
+    ASSERT_EQ(W, AreaWidth());
+  }
+  void SaveScreen(const TRect& R, const std::string& Name) {
+    const char* dir = std::getenv("VC_PICTURES");
+    if (!dir) return;
+    TRasterImage img;
+    img.Width = R.right - R.left;
+    img.Height = R.bottom - R.top;
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(x, y));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(img, png));
+    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+
+  TdxRibbon* Ribbon = nullptr;
+};
+
+TEST_F(RibbonGroupsTest, MainWindowStripShowsThreeCaptionedGroupsTwoPixelsApart) {
+  Open(640);
+  ASSERT_EQ(3, Dock()->GroupsViewInfo()->GroupCount());
+  SaveScreen(ScreenRect(Ribbon), "ribbon_main_strip");
+  const TRect site = ScreenRect(Ribbon->GroupsDockControlSite());
+  const Integer height = 3 * Ribbon->RowHeight() + 2 + Ribbon->GroupCaptionHeight() + 4;
+  for (Integer i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TRect g = ScreenRect(Group(i));
+    EXPECT_EQ(height, g.bottom - g.top);
+    EXPECT_EQ(site.top + 3, g.top);
+    if (i == 0) EXPECT_EQ(site.left + 4, g.left);
+    else EXPECT_EQ(ScreenRect(Group(i - 1)).right + 2, g.left);
+    // Client area inside the frame, the caption band below it.
+    EXPECT_EQ(TRect(0, 0, g.right - g.left - 5, height - 2 - (Ribbon->GroupCaptionHeight() + 4)),
+              Group(i)->ClientRect());
+    EXPECT_FALSE(Group(i)->Collapsed());
+  }
+  EXPECT_EQ("File", Group(0)->Bar()->Caption());
+  EXPECT_EQ("Help", Group(2)->Bar()->Caption());
+  // Large buttons stand side by side from x = 2 across the three rows.
+  TdxBarItemControl* open = Group(0)->Bar()->ItemLinks()->GetLink(0)->Control();
+  ASSERT_NE(nullptr, open);
+  EXPECT_EQ(2, open->ViewInfo()->GetBounds().left);
+  EXPECT_EQ(3 * Ribbon->RowHeight(), open->ViewInfo()->GetBounds().bottom);
+}
+
+TEST_F(RibbonGroupsTest, AtATwelvePixelTextHeightAGroupIsEightyFiveHigh) {
+  Open(640);
+  // The bar manager's font in a face whose text is 12 pixels high at 8 points or more.
+  TFont font;
+  bool found = false;
+  TcxScreenCanvas canvas;
+  for (const char* face : {"Times New Roman", "Tahoma", "Verdana"})
+    for (Integer h = 6; h < 40 && !found; ++h) {
+      canvas.Font()->SetName(face);
+      canvas.Font()->SetHeight(-h);
+      if (canvas.Font()->Size() >= 8 && canvas.HeightOfText("Wg") == 12) {
+        font.Assign(canvas.Font());
+        found = true;
+      }
+    }
+  ASSERT_TRUE(found);
+  FindOwnedBarManager(Form)->SetScaled(false);
+  FindOwnedBarManager(Form)->Font()->Assign(&font);
+  Pump();
+  ASSERT_EQ(13, Ribbon->GroupCaptionHeight());
+  ASSERT_EQ(22, Ribbon->RowHeight());
+  for (Integer i = 0; i < 3; ++i) {
+    const TRect g = ScreenRect(Group(i));
+    EXPECT_EQ(85, g.bottom - g.top) << i;
+  }
+}
+
+TEST_F(RibbonGroupsTest, ClickOnALargeButtonFiresItsOnClickAndADoubleClickIsTwoClicks) {
+  Open(640);
+  TdxRibbonGroupBarControl* edit = Group(1);
+  TdxBarItemControl* copy = edit->Bar()->ItemLinks()->GetLink(1)->Control();
+  const TRect r = edit->GetItemScreenRect(copy);
+  FDisplay.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Pump();
+  EXPECT_EQ(std::vector<String>{"OnClick Copy"}, GroupsForm()->Log);
+  AdvanceClock(50);
+  FDisplay.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Pump();
+  EXPECT_EQ(2u, GroupsForm()->Log.size());
+  // The caption band takes the mouse as the window's own but clicks nothing.
+  const TRect g = ScreenRect(edit);
+  FDisplay.Click((g.left + g.right) / 2, g.bottom - 4);
+  Pump();
+  EXPECT_EQ(2u, GroupsForm()->Log.size());
+}
+
+TEST_F(RibbonGroupsTest, GroupWidthsAddUpWithTwoPixelsBetween) {
+  // Each group: its button, 2 + 2 content offsets, 2 + 3 frame.
+  Open(640, true, {71, 0, 0, 81, 0, 0, 91, 0, 0}, "TFixedLargeButton");
+  // Only the first link of each bar has a width; hide the others.
+  TdxRibbonGroupsDockControlViewInfo* vi = Dock()->GroupsViewInfo();
+  EXPECT_EQ(3, vi->GroupCount());
+  Integer widths[3];
+  for (Integer i = 0; i < 3; ++i) widths[i] = vi->GroupViewInfo(i)->GetSize().cx;
+  EXPECT_EQ(80, widths[0]);
+  EXPECT_EQ(90, widths[1]);
+  EXPECT_EQ(100, widths[2]);
+  EXPECT_EQ(274, vi->GetTotalGroupsWidth());
+}
+
+// Groups of one large button each that keeps its size.
+class RibbonGroupsFitTest : public RibbonGroupsTest {
+public:
+  // Groups 180, 190 and 200 wide: 574 in all (a form narrower than 300 hides the ribbon).
+  void OpenFixed(bool CanCollapse) { Open(640, CanCollapse, {171, 0, 0, 181, 0, 0, 191, 0, 0}, "TFixedLargeButton"); }
+  std::vector<bool> CollapsedFlags() const {
+    std::vector<bool> r;
+    for (Integer i = 0; i < 3; ++i) r.push_back(Group(i)->Collapsed());
+    return r;
+  }
+};
+
+TEST_F(RibbonGroupsFitTest, ExactFitNeitherReducesNorScrolls) {
+  OpenFixed(true);
+  SetAreaWidth(574);
+  EXPECT_EQ((std::vector<bool>{false, false, false}), CollapsedFlags());
+  EXPECT_TRUE(Dock()->GroupsViewInfo()->ScrollButtons().Empty());
+  EXPECT_EQ(0, Dock()->GroupsViewInfo()->ScrollPosition());
+  EXPECT_TRUE(GroupsForm()->Log.empty());
+}
+
+TEST_F(RibbonGroupsFitTest, NarrowingCollapsesFromTheRightOneEventPerGroupAndWideningExpands) {
+  OpenFixed(true);
+  SetAreaWidth(573);
+  EXPECT_EQ((std::vector<bool>{false, false, true}), CollapsedFlags());
+  EXPECT_EQ(std::vector<String>{"Collapsed Help"}, GroupsForm()->Log);
+  SetAreaWidth(350);
+  EXPECT_EQ((std::vector<bool>{false, true, true}), CollapsedFlags());
+  EXPECT_EQ((std::vector<String>{"Collapsed Help", "Collapsed Edit"}), GroupsForm()->Log);
+  // A collapsed group has no frame: its width is its collapsed width.
+  EXPECT_EQ(Group(2)->CollapsedWidth(), Group(2)->Width());
+  GroupsForm()->Log.clear();
+  SetAreaWidth(600);
+  EXPECT_EQ((std::vector<bool>{false, false, false}), CollapsedFlags());
+  EXPECT_EQ((std::vector<String>{"Expanded Edit", "Expanded Help"}), GroupsForm()->Log);
+}
+
+TEST_F(RibbonGroupsFitTest, GroupsThatCannotCollapseScrollRightButtonFirstLeftOnlyAtTheEnd) {
+  OpenFixed(false);
+  SetAreaWidth(400);
+  TdxRibbonGroupsDockControlViewInfo* vi = Dock()->GroupsViewInfo();
+  using B = TdxRibbonGroupsDockControlViewInfo;
+  EXPECT_EQ(B::TScrollButtons{B::sbRight}, vi->ScrollButtons());
+  EXPECT_EQ((std::vector<bool>{false, false, false}), CollapsedFlags());
+  auto* site = static_cast<TdxRibbonGroupsDockControlSite*>(Ribbon->GroupsDockControlSite());
+  EXPECT_EQ(2, site->ViewInfo()->ShownButtons());
+  // The dock control never lies under the right button.
+  EXPECT_LE(Dock()->Left() + Dock()->Width(), site->ViewInfo()->RightScrollButtonBounds().left);
+
+  Ribbon->Tabs()->Items(0)->ScrollGroups(true);
+  Pump();
+  EXPECT_EQ(B::TScrollButtons{B::sbLeft}, vi->ScrollButtons());
+  EXPECT_EQ(400 - 574, vi->ScrollPosition());
+  EXPECT_EQ(1, site->ViewInfo()->ShownButtons());
+  // The last group ends at the groups area's right end.
+  EXPECT_EQ(ScreenRect(site).left + 4 + 400, ScreenRect(Group(2)).right);
+
+  // Narrower while scrolled to the end: still aligned to the right end.
+  SetAreaWidth(350);
+  EXPECT_EQ(B::TScrollButtons{B::sbLeft}, vi->ScrollButtons());
+  EXPECT_EQ(350 - 574, vi->ScrollPosition());
+  EXPECT_EQ(ScreenRect(site).left + 4 + 350, ScreenRect(Group(2)).right);
+
+  Ribbon->Tabs()->Items(0)->ScrollGroups(false);
+  Pump();
+  EXPECT_EQ(0, vi->ScrollPosition());
+  EXPECT_EQ(B::TScrollButtons{B::sbRight}, vi->ScrollButtons());
+}
+
+TEST_F(RibbonGroupsFitTest, AClickOnTheSiteReachesTheControllerInRibbonCoordinates) {
+  OpenFixed(false);
+  SetAreaWidth(400);
+  auto* site = static_cast<TdxRibbonGroupsDockControlSite*>(Ribbon->GroupsDockControlSite());
+  const TRect button = site->ViewInfo()->RightScrollButtonBounds();
+  const TPoint p = site->ClientToScreen(TPoint{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+  FDisplay.MoveMouse(p.x, p.y);
+  FDisplay.Press();
+  Pump();
+  // The controller found the site's right scroll button at the ribbon point and scrolls a page.
+  EXPECT_EQ(dxRibbonHit::GroupsScrollRight, Ribbon->Controller()->ScrollKind());
+  EXPECT_EQ(400 - 574, Dock()->GroupsViewInfo()->ScrollPosition());
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(0, Ribbon->Controller()->ScrollKind());
+}
+
+TEST_F(RibbonGroupsFitTest, KeyTipBaseLinesNameWhatIsMissing) {
+  OpenFixed(true);
+  TdxRibbonGroupBarControlViewInfo* vi = Group(0)->GroupViewInfo();
+  const TRect g = ScreenRect(Group(0));
+  EXPECT_EQ(g.top + 2, vi->GetRowKeyTipBaseLine(0));
+  EXPECT_EQ(g.top + Group(0)->CaptionTextRect().top, vi->GetRowKeyTipBaseLine(2));
+  EXPECT_EQ(g.bottom - 2, vi->GetBottomKeyTipBaseLine());
+  try {
+    vi->GetRowKeyTipBaseLine(3);
+    ADD_FAILURE() << "row 3 was answered";
+  } catch (const EdxRibbonException& e) {
+    EXPECT_NE(String::npos, e.Message().find("row 3")) << e.Message();
+  }
+  Form->Hide();
+  Pump();
+  TdxRibbonGroupBarControlViewInfo* hidden = Group(1)->GroupViewInfo();
+  try {
+    hidden->GetRowKeyTipBaseLine(0);
+    ADD_FAILURE() << "a hidden group was answered";
+  } catch (const EdxRibbonException& e) {
+    EXPECT_NE(String::npos, e.Message().find("no visible window")) << e.Message();
+  }
+}
+
+} // namespace
