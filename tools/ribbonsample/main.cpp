@@ -1,0 +1,183 @@
+// A sample form of the ribbon: ribbonsample [Blue|Black|Silver] [--strip] [--width N] [--png FILE]
+// --strip shows the main window's configuration (no tab headers, one tab of three groups of large
+// buttons); --png draws the form off-screen and writes its picture instead of showing it.
+#include "Units.h"
+
+#include "HeadlessDisplay.h"
+#include "ImageCodecs.h"
+#include "dxBarExtItems.h"
+#include "dxRibbon.h"
+#ifdef RIBBONSAMPLE_QT
+#include "QtDisplay.h"
+#endif
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Plain coloured squares with a darker frame, one per colour.
+void FillImages(TCustomImageList* Images, Integer Size) {
+  const TColor colours[] = {TColor(0x2F7FD8), TColor(0x3CA03C), TColor(0xC05030), TColor(0x30A0C0), TColor(0x9040A0),
+                            TColor(0x707070)};
+  for (TColor c : colours) {
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(Size, Size);
+    b.Canvas()->Brush()->SetColor(clFuchsia);
+    b.Canvas()->FillRect(TRect{0, 0, Size, Size});
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->Pen()->SetColor(TColor((c >> 1) & 0x7F7F7F));
+    b.Canvas()->Rectangle(2, 2, Size - 2, Size - 2);
+    TBitmap mask;
+    mask.Assign(&b);
+    mask.Mask(clFuchsia);
+    Images->Add(&b, &mask);
+  }
+}
+
+TdxBar* AddGroup(TdxBarManager* Manager, TdxRibbonTab* Tab, const String& Caption) {
+  TdxBar* bar = Manager->AddToolbar();
+  bar->SetCaption(Caption);
+  bar->SetVisible(true);
+  Tab->Groups()->Add()->SetToolBar(bar);
+  return bar;
+}
+
+void AddLarge(TdxBarManager* Manager, TdxBar* Bar, const String& Caption, Integer Image, bool BeginGroup = false) {
+  auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+  b->SetCaption(Caption);
+  b->SetLargeImageIndex(Image);
+  Bar->ItemLinks()->AddItemLink(b)->SetBeginGroup(BeginGroup);
+}
+
+void AddSmall(TdxBarManager* Manager, TdxBar* Bar, const String& Caption, Integer Image, bool BeginGroup = false) {
+  auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+  b->SetCaption(Caption);
+  b->SetImageIndex(Image);
+  Bar->ItemLinks()->AddItemLink(b)->SetBeginGroup(BeginGroup);
+}
+
+TForm* BuildForm(const String& Scheme, bool Strip, Integer Width) {
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetCaption("Ribbon " + Scheme);
+  form->SetBounds(40, 40, Width, Strip ? 300 : 320);
+  auto* manager = new TdxBarManager(form);
+  auto* large = new TImageList(form);
+  large->SetWidth(32);
+  large->SetHeight(32);
+  FillImages(large, 32);
+  auto* small = new TImageList(form);
+  FillImages(small, 16);
+  manager->SetLargeImages(large);
+  manager->SetImages(small);
+  auto* ribbon = new TdxRibbon(form);
+  ribbon->SetParent(form);
+  ribbon->SetBarManager(manager);
+  ribbon->SetColorSchemeName(Scheme);
+  if (Strip) {
+    ribbon->SetShowTabHeaders(false);
+    ribbon->QuickAccessToolbar()->SetVisible(false);
+    ribbon->SetPopupMenuItems(TdxRibbonPopupMenuItems());
+    TdxRibbonTab* tab = ribbon->Tabs()->Add();
+    const char* groups[3][3] = {{"Add", "Remove", "Clear"}, {"Edit", "Settings", "Convert"}, {"Help", "About", "Web"}};
+    const char* captions[3] = {"File", "Edit", "Help"};
+    for (Integer g = 0; g < 3; ++g) {
+      TdxBar* bar = AddGroup(manager, tab, captions[g]);
+      for (Integer i = 0; i < 3; ++i) AddLarge(manager, bar, groups[g][i], g * 2 + i % 2);
+    }
+    return form;
+  }
+  const char* tabs[3] = {"Home", "Insert", "View"};
+  for (Integer t = 0; t < 3; ++t) {
+    TdxRibbonTab* tab = ribbon->Tabs()->Add();
+    tab->SetCaption(tabs[t]);
+    TdxBar* clip = AddGroup(manager, tab, String("Clipboard ") + tabs[t]);
+    AddLarge(manager, clip, "Paste", 0);
+    AddSmall(manager, clip, "Cut", 1);
+    AddSmall(manager, clip, "Copy", 2);
+    AddSmall(manager, clip, "Format", 3);
+    TdxBar* font = AddGroup(manager, tab, String("Font ") + tabs[t]);
+    AddSmall(manager, font, "Bold", 4);
+    AddSmall(manager, font, "Italic", 5);
+    AddSmall(manager, font, "Underline", 1);
+    AddLarge(manager, font, "Colour", 2, true);
+    TdxBar* edit = AddGroup(manager, tab, String("Editing ") + tabs[t]);
+    AddLarge(manager, edit, "Find", 3);
+    AddLarge(manager, edit, "Replace", 4);
+    AddLarge(manager, edit, "Select", 5, true);
+  }
+  return form;
+}
+
+bool WritePicture(THeadlessDisplay& Display, TForm* Form, const std::string& File) {
+  TRasterImage image;
+  image.Width = Form->Width();
+  image.Height = Form->Height();
+  image.Pixels.resize(size_t(image.Width) * image.Height);
+  for (Integer y = 0; y < image.Height; ++y)
+    for (Integer x = 0; x < image.Width; ++x)
+      image.At(x, y) = 0xFF000000u | Display.ScreenPixel(Form->Left() + x, Form->Top() + y);
+  std::vector<uint8_t> png;
+  if (!EncodePNG(image, png)) return false;
+  std::ofstream out(File, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  return bool(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  String scheme = "Blue";
+  bool strip = false;
+  Integer width = 760;
+  std::string png;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--strip"))
+      strip = true;
+    else if (!std::strcmp(argv[i], "--width") && i + 1 < argc)
+      width = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
+      png = argv[++i];
+    else
+      scheme = argv[i];
+  }
+  THeadlessDisplay headless;
+#ifdef RIBBONSAMPLE_QT
+  TQtDisplay* qt = png.empty() ? new TQtDisplay() : nullptr;
+  if (qt)
+    SetDisplay(qt);
+  else
+    SetDisplay(&headless);
+#else
+  if (png.empty()) {
+    std::fprintf(stderr, "ribbonsample: no desktop display in this build; use --png FILE\n");
+    return 2;
+  }
+  SetDisplay(&headless);
+#endif
+  InitializeAppUnits();
+  int result = 0;
+  {
+    Application->Initialize();
+    TForm* form = BuildForm(scheme, strip, width);
+    form->Show();
+    if (png.empty()) {
+      Application->Run();
+    } else {
+      for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+      result = WritePicture(headless, form, png) ? 0 : 1;
+    }
+    delete form;
+  }
+  FinalizeAppUnits();
+  SetDisplay(nullptr);
+#ifdef RIBBONSAMPLE_QT
+  delete qt;
+#endif
+  return result;
+}
