@@ -290,6 +290,15 @@ TEST_F(MaskModeTest, EditingCasesOfEachKind) {
        emkStandard,
        "(000)",
        {{Paste, "12", 0, "(12_)", 3, 0}}},
+      {"standard: a literal beyond ASCII is one position",
+       emkStandard,
+       "!00°00;1;_",
+       {{Type_, "12", 0, "12°__", 3, 0},
+        {Press, nullptr, VK_LEFT, "12°__", 1, 0},
+        {Press, nullptr, VK_END, "12°__", 5, 0},
+        {Press, nullptr, VK_BACK, "12°__", 4, 0},
+        {Press, nullptr, VK_LEFT, "12°__", 3, 0},
+        {Type_, "345", 0, "12°34", 5, 0}}},
       {"regular expression: refusal beeps, Delete inside the digits",
        emkRegExpr,
        "\\d+",
@@ -354,6 +363,47 @@ TEST_F(MaskModeTest, EditingCasesOfEachKind) {
         {Type_, "4", 0, "(4", 2, 0}}},
   };
   for (const Case& c : cases) Run(c);
+}
+
+// With everything selected, typing starts behind the literals the pattern forces.
+TEST_F(MaskModeTest, TypingOverTheEnteredSelectionKeepsTheForcedLiterals) {
+  Run({"entered", emkRegExprEx, "\\(\\d\\d\\d\\)' '\\d\\d\\d", {}});
+  Key(VK_END);
+  Type("12");
+  EXPECT_EQ(Inner(edit)->Text(), "(12");
+  edit->SelectAll();
+  Pump();
+  EXPECT_EQ(edit->SelLength(), 3);
+  Type("555");
+  EXPECT_EQ(Inner(edit)->Text(), "(555) ");
+  Type("01");
+  EXPECT_EQ(Inner(edit)->Text(), "(555) 01");
+  EXPECT_TRUE(edit->Mode()->IsTextValid("(555) 012"));
+  EXPECT_FALSE(edit->Mode()->IsTextValid("(555) 01"));
+}
+
+// The mouse moves the caret and selects behind the mode's back: the next key starts from there.
+TEST_F(MaskModeTest, ClicksAndDragsAreFollowed) {
+  Run({"mouse", emkRegExpr, "a\\d+b", {}});
+  Type("a1234b");
+  auto at = [&](Integer index) {
+    const LRESULT p = SendMessage(Inner(edit)->Handle(), EM_POSFROMCHAR, index, 0);
+    return Inner(edit)->ClientToScreen(TPoint{static_cast<int16_t>(LOWORD(p)), 8});
+  };
+  const TPoint two = at(2), four = at(4);
+  FDisplay.Drag(POINT{two.x, two.y}, POINT{four.x, four.y});
+  Pump();
+  EXPECT_EQ(edit->SelStart(), 2);
+  EXPECT_EQ(edit->SelLength(), 2);
+  Type("x");
+  EXPECT_EQ(Inner(edit)->Text(), "a1234b") << "a refused character keeps the selection's text";
+  Type("9");
+  EXPECT_EQ(Inner(edit)->Text(), "a194b");
+  const TPoint one = at(1);
+  FDisplay.Click(one.x, one.y);
+  Pump();
+  Key(VK_BACK);
+  EXPECT_EQ(Inner(edit)->Text(), "") << "without the a what follows no longer fits and goes with it";
 }
 
 // A caret or selection beyond the text the mode knows (the text changed behind its back) must
