@@ -680,14 +680,15 @@ void TcxMaskEditRegExprExMode::SyncWithCaretEx() {
     FRegExpr->Restart();
     FNeedsResync = true;
   }
-  if (!FNeedsResync) return;
-  FNeedsResync = false;
   if (FHead + FTail != text) {
-    // The editor's text changed behind the mode's back: start from it again.
+    // The editor's text changed behind the mode's back (a native cut, say): start from it again.
     FRegExpr->Restart();
     FHead.clear();
     FTail = text;
+    FNeedsResync = true;
   }
+  if (!FNeedsResync) return;
+  FNeedsResync = false;
   const Integer A = FEdit->CharSelStart(), E = A + FEdit->CharSelLength();
   auto headSize = [this] { return static_cast<Integer>(FHead.size()); };
   bool moved = false;
@@ -1305,7 +1306,8 @@ bool TcxCustomMaskEdit::SetTextFromMessage(const String& AText) {
 
 void TcxCustomMaskEdit::CutToClipboard() {
   if (!IsMasked()) return TcxCustomTextEdit::CutToClipboard();
-  if (Focused() && !StartEditing()) return;
+  // Nothing selected, nothing cut (the mode's Delete would take the character after the caret).
+  if (CharSelLength() == 0 || (Focused() && !StartEditing())) return;
   CopyToClipboard();
   const bool keyboard = KeyboardAction();
   SetKeyboardAction(true);
@@ -1363,8 +1365,21 @@ void TcxCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
       break;
     }
     case VK_DELETE:
-      if (Shift.Contains(ssShift)) pass = CharSelLength() == 0 ? FMode->PressBackspace() : true;
-      else pass = FMode->PressDelete();
+      if (Shift.Contains(ssShift) && CharSelLength() > 0 && !Shift.Contains(ssCtrl)) {
+        // The edit would cut on its own, past the mask: the cut goes through the mode.
+        CutToClipboard();
+        pass = false;
+      } else if (Shift.Contains(ssShift)) {
+        pass = CharSelLength() == 0 ? FMode->PressBackspace() : true;
+      } else {
+        pass = FMode->PressDelete();
+      }
+      break;
+    case VK_INSERT:
+      if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) {
+        PasteFromClipboard();
+        pass = false;
+      }
       break;
     case VK_HOME: pass = FMode->PressHome(); break;
     case VK_END: pass = FMode->PressEnd(); break;

@@ -655,22 +655,24 @@ void Char(TEdit* e, WPARAM wp) {
     case 0x01:  // Ctrl+A
       SetSel(e, 0, -1);
       return;
+    // The clipboard and undo chords reach the window as their messages, so a window that
+    // subclasses the edit sees them (a masked editor checks what a paste brings).
     case 0x03:  // Ctrl+C
-      Copy(e);
+      SendMessage(e->Wnd, WM_COPY, 0, 0);
       return;
     case 0x16:  // Ctrl+V
-      Paste(e);
+      SendMessage(e->Wnd, WM_PASTE, 0, 0);
       return;
     case 0x18:  // Ctrl+X
       if (ReadOnly(e)) {
         MessageBeep(0);
         return;
       }
-      Copy(e);
-      if (!e->PasswordChar) Clear(e);
+      if (e->PasswordChar) Copy(e);
+      else SendMessage(e->Wnd, WM_CUT, 0, 0);
       return;
     case 0x1A:  // Ctrl+Z
-      Undo(e);
+      SendMessage(e->Wnd, WM_UNDO, 0, 0);
       return;
     default: break;
   }

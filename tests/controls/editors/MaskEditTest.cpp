@@ -5,6 +5,7 @@
 #include "Streaming.h"
 
 #include <cstdio>
+#include <random>
 #include <vector>
 
 namespace {
@@ -404,6 +405,77 @@ TEST_F(MaskModeTest, ClicksAndDragsAreFollowed) {
   Pump();
   Key(VK_BACK);
   EXPECT_EQ(Inner(edit)->Text(), "") << "without the a what follows no longer fits and goes with it";
+}
+
+// Whatever keys come in whatever order, a regular-expression mask only ever shows a text the
+// expression can still complete, and every key finishes.
+TEST_F(MaskModeTest, RandomKeysKeepTheTextWithinTheExpression) {
+  const char* patterns[] = {"\\d+", "a\\db", "\\d\\d-\\d\\d", "\\(\\d\\d\\d\\)' '\\d\\d-\\d\\d",
+                            "[a-c]*x?", "(ab|ac)+d"};
+  const Word keys[] = {VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_BACK, VK_DELETE, VK_INSERT};
+  const Word chords[] = {'X', 'V', 'Z', 'C'};
+  const std::string typed = "0123456789-() abcdx";
+  std::mt19937 random(21);  // a fixed sequence: the same keys every run
+  for (TcxEditMaskKind kind : {emkRegExpr, emkRegExprEx}) {
+    for (const char* pattern : patterns) {
+      Run({pattern, kind, pattern, {}});
+      edit->Properties()->SetIgnoreMaskBlank(true);
+      for (int step = 0; step < 300; ++step) {
+        const unsigned pick = random() % 11;
+        std::string what;
+        if (pick < 4) {
+          what = std::string(1, typed[random() % typed.size()]);
+          Type(what);
+        } else if (pick < 8) {
+          const Word key = keys[random() % 7];
+          what = "key " + std::to_string(key);
+          Key(key, false, random() % 4 == 0);
+        } else if (pick == 10) {
+          const Word key = chords[random() % 4];
+          what = "ctrl " + std::string(1, static_cast<char>(key));
+          Key(key, true);
+        } else if (pick == 8) {
+          const Integer length = static_cast<Integer>(Inner(edit)->Text().size());
+          const Integer start = static_cast<Integer>(random() % static_cast<unsigned>(length + 1));
+          edit->SelectRange(start, static_cast<Integer>(random() % static_cast<unsigned>(length - start + 1)));
+          Pump();
+          what = "select";
+        } else {
+          what = "paste";
+          SetClipboardText(typed.substr(random() % 8, 4));
+          edit->PasteFromClipboard();
+          Pump();
+        }
+        const String text = Inner(edit)->Text();
+        ASSERT_TRUE(edit->Mode()->IsTextValid(text)) << pattern << " kind " << kind << " step " << step << " "
+                                                     << what << ": [" << text << "]";
+      }
+      edit->Properties()->SetIgnoreMaskBlank(false);
+    }
+  }
+}
+
+// The clipboard chords and Shift+Delete or Shift+Insert go through the mask like typing does.
+TEST_F(MaskModeTest, ClipboardKeysGoThroughTheMask) {
+  Run({"clipboard", emkRegExpr, "a\\d+b", {}});
+  Type("a12");
+  Key(VK_LEFT);
+  Key('X', true);
+  EXPECT_EQ(Inner(edit)->Text(), "a12") << "nothing selected, nothing cut";
+  edit->SelectRange(1, 1);
+  Key('X', true);
+  EXPECT_EQ(GetClipboardText(), "1");
+  EXPECT_EQ(Inner(edit)->Text(), "a2");
+  SetClipboardText("x9y");
+  Key(VK_INSERT, false, true);
+  EXPECT_EQ(Inner(edit)->Text(), "a92") << "only what the expression takes is pasted";
+  edit->SelectRange(0, 1);
+  Key(VK_DELETE, false, true);
+  EXPECT_EQ(GetClipboardText(), "a");
+  EXPECT_EQ(Inner(edit)->Text(), "") << "without the a the digits no longer fit";
+  SetClipboardText("a34b");
+  Key('V', true);
+  EXPECT_EQ(Inner(edit)->Text(), "a34b");
 }
 
 // A caret or selection beyond the text the mode knows (the text changed behind its back) must

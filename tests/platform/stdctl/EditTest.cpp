@@ -3,6 +3,7 @@
 #include "platform/user/UserTestUtil.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -105,6 +106,33 @@ TEST_F(EditTest, KeyboardSelectionClipboardAndOneLevelUndo) {
   EXPECT_EQ(Sel(e), std::make_pair(DWORD(0), DWORD(13)));
   SendMessage(e, WM_CLEAR, 0, 0);
   EXPECT_EQ(Text(e), "");
+}
+
+// Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z arrive as WM_COPY, WM_PASTE, WM_CUT and WM_UNDO, so a window
+// procedure put in front of the edit can take them over.
+TEST_F(EditTest, ClipboardChordsComeAsMessages) {
+  HWND e = Edit(ES_AUTOHSCROLL, "abc");
+  std::vector<UINT> seen;
+  static std::vector<UINT>* sink = nullptr;
+  static WNDPROC original = nullptr;
+  sink = &seen;
+  original = reinterpret_cast<WNDPROC>(GetWindowLongPtr(e, GWLP_WNDPROC));
+  SetWindowLongPtr(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COPY || m == WM_PASTE || m == WM_CUT || m == WM_UNDO) {
+      sink->push_back(m);
+      if (m == WM_PASTE) return 0;  // taken over: nothing is pasted
+    }
+    return CallWindowProc(original, h, m, w, l);
+  }));
+  SendMessage(e, EM_SETSEL, 0, 1);
+  Chord(VK_CONTROL, 'C');
+  Chord(VK_CONTROL, 'X');
+  Chord(VK_CONTROL, 'V');
+  EXPECT_EQ(Text(e), "bc") << "the cut went through, the paste was taken over";
+  Chord(VK_CONTROL, 'Z');
+  EXPECT_EQ(Text(e), "abc");
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_COPY, WM_CUT, WM_PASTE, WM_UNDO}));
+  SetWindowLongPtr(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
 }
 
 TEST_F(EditTest, LimitsReadOnlyAndCharacterStyles) {
