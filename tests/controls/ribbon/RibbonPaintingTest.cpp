@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace {
@@ -119,6 +120,58 @@ TEST_F(RibbonPaintingTest, TheSkinBridgeDrawsAGroupAsBodyOverCaptionBand) {
   String name = "x";
   r->SkinName(name);
   EXPECT_EQ("", name);
+}
+
+TEST_F(RibbonPaintingTest, TheSkinBridgeAnswersMarginsMetricsAndTheCaptionBand) {
+  TdxRibbon* r = NewRibbon();
+  const Integer caption = r->GroupCaptionHeight();
+  struct TCase {
+    Integer Part;
+    TRect Margins;
+  } cases[] = {{1, {2, 2, 3, caption + 4}}, {3, {3, 3, 3, 3}}, {520, {3, 3, 3, 3}}, {1000, {2, 2, 2, 2}},
+               {1001, {7, 4, 7, 11}},       {65, {0, 0, 0, 0}},  {6, {0, 0, 0, 0}},     {999, {0, 0, 0, 0}}};
+  for (const TCase& c : cases) {
+    TRect m{9, 9, 9, 9};
+    r->PartMargins(c.Part, m);
+    EXPECT_EQ(c.Margins, m) << c.Part;
+  }
+  EXPECT_EQ(2, r->PartMetric(1));
+  EXPECT_EQ(3, r->PartMetric(460));
+  EXPECT_EQ(0, r->PartMetric(3));
+  // The caption band: inside the side margins, 3 above the bottom, as high as the caption text.
+  TRect band;
+  r->PartTextRect(TRect{0, 0, 100, 90}, 1, band);
+  EXPECT_EQ((TRect{2, 87 - caption, 97, 87}), band);
+  r->PartTextRect(TRect{0, 0, 100, 90}, 3, band);
+  EXPECT_TRUE(IsRectEmpty(&band));
+
+  // The caption's text sits centred, one pixel below where plain centring puts it.
+  auto inkTop = [](TBitmap& b, const std::function<void(HDC)>& draw) {
+    b.SetPixelFormat(pf32bit);
+    b.SetSize(100, 40);
+    HDC dc = b.Canvas()->Handle();
+    const TRect all{0, 0, 100, 40};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(dc);
+    for (Integer y = 0; y < 40; ++y)
+      for (Integer x = 0; x < 100; ++x)
+        if (GetPixel(dc, x, y) != 0xFFFFFF) return y;
+    return -1;
+  };
+  TBitmap viaBridge, plain;
+  TRect text{0, 10, 100, 30};
+  const Integer bridgeTop = inkTop(viaBridge, [&](HDC dc) { r->DrawPartText(dc, "IIII", text, 1, 0); });
+  const Integer plainTop = inkTop(plain, [&](HDC dc) {
+    HGDIOBJ old = SelectObject(dc, r->Fonts()->GetGroupHeaderFont()->Handle());
+    SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, "IIII", -1, &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    SelectObject(dc, old);
+  });
+  ASSERT_GE(plainTop, 0);
+  EXPECT_EQ(plainTop + 1, bridgeTop);
+  HDC dc = viaBridge.Canvas()->Handle();
+  r->DrawPartText(dc, "IIII", TRect{0, 0, 100, 8}, 3, 0);  // other parts: nothing
+  for (Integer x = 0; x < 100; ++x) EXPECT_EQ(0xFFFFFFu, GetPixel(dc, x, 4));
 }
 
 TEST_F(RibbonPaintingTest, TheRibbonPaintsItsSchemeOnScreen) {
