@@ -955,6 +955,8 @@ bool TcxCustomProgressBar::RecalculateAndRedraw(const TPoint& P, Integer AButton
   FShownCaption = text;
   FShownCaptionRect = caption;
   if (v->LayoutChanged) {
+    // a new size also needs the window's shape made anew, or the old one cuts the bar off
+    UpdateWindowRegion();
     Invalidate();
     return true;
   }

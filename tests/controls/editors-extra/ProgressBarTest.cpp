@@ -132,6 +132,31 @@ TEST_F(ProgressBarTest, EmptyRangesAndNonFinitePositionsStayInside) {
   }
 }
 
+// A bar that grows (here from its automatic height to a set one) shows its whole new height: the
+// window's shape follows the size, not only the picture.
+TEST_F(ProgressBarTest, GrownBarShowsItsWholeHeight) {
+  Form->SetColor(clWhite);
+  auto* b = new TTestProgressBar(Form);
+  b->AfterConstruction();
+  b->SetParent(Form);
+  b->SetBounds(10, 10, 190, 22);
+  Pump();
+  const int automatic = b->Height();
+  b->SetAutoSize(false);
+  b->SetBounds(10, 10, 190, 40);
+  b->SetPosition(50);
+  Pump();
+  ASSERT_GT(b->Height(), automatic);
+  RECT box{0, 0, 0, 0};
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  if (GetWindowRgn(b->Handle(), shape) != ERROR) GetRgnBox(shape, &box);
+  DeleteObject(shape);
+  if (box.bottom > 0) EXPECT_GE(box.bottom, b->Height() - 1);
+  // the filled half reaches down to the frame near the bottom
+  EXPECT_EQ(ScreenAt(b, 10, b->Height() - 4), ScreenAt(b, 10, b->Height() / 2));
+  EXPECT_NE(ScreenAt(b, 10, b->Height() - 4), RGB(255, 255, 255));
+}
+
 TEST_F(ProgressBarTest, OverloadPeakAndLEDLayout) {
   TTestProgressBar* b = Bar(10, 10, 204, 22);  // a 200 x 18 area inside the border
   TcxProgressBarProperties* p = b->Properties();
