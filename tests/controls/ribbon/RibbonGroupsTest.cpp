@@ -258,6 +258,7 @@ TEST_F(RibbonGroupsFitTest, NarrowingCollapsesFromTheRightOneEventPerGroupAndWid
   SetAreaWidth(350);
   EXPECT_EQ((std::vector<bool>{false, true, true}), CollapsedFlags());
   EXPECT_EQ((std::vector<String>{"Collapsed Help", "Collapsed Edit"}), GroupsForm()->Log);
+  SaveScreen(ScreenRect(Ribbon), "ribbon_collapsed");
   // A collapsed group has no frame: its width is its collapsed width.
   EXPECT_EQ(Group(2)->CollapsedWidth(), Group(2)->Width());
   GroupsForm()->Log.clear();
@@ -273,6 +274,7 @@ TEST_F(RibbonGroupsFitTest, GroupsThatCannotCollapseScrollRightButtonFirstLeftOn
   using B = TdxRibbonGroupsDockControlViewInfo;
   EXPECT_EQ(B::TScrollButtons{B::sbRight}, vi->ScrollButtons());
   EXPECT_EQ((std::vector<bool>{false, false, false}), CollapsedFlags());
+  SaveScreen(ScreenRect(Ribbon), "ribbon_scroll_right");
   auto* site = static_cast<TdxRibbonGroupsDockControlSite*>(Ribbon->GroupsDockControlSite());
   EXPECT_EQ(2, site->ViewInfo()->ShownButtons());
   // The dock control never lies under the right button.
@@ -283,6 +285,7 @@ TEST_F(RibbonGroupsFitTest, GroupsThatCannotCollapseScrollRightButtonFirstLeftOn
   EXPECT_EQ(B::TScrollButtons{B::sbLeft}, vi->ScrollButtons());
   EXPECT_EQ(400 - 574, vi->ScrollPosition());
   EXPECT_EQ(1, site->ViewInfo()->ShownButtons());
+  SaveScreen(ScreenRect(Ribbon), "ribbon_scroll_left");
   // The last group ends at the groups area's right end.
   EXPECT_EQ(ScreenRect(site).left + 4 + 400, ScreenRect(Group(2)).right);
 
@@ -337,6 +340,51 @@ TEST_F(RibbonGroupsFitTest, KeyTipBaseLinesNameWhatIsMissing) {
   } catch (const EdxRibbonException& e) {
     EXPECT_NE(String::npos, e.Message().find("no visible window")) << e.Message();
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RibbonGroupsFitTest, MakingARectVisibleScrollsItIntoTheDockControl) {
+  OpenFixed(false);
+  SetAreaWidth(400);
+  TdxRibbonGroupsDockControlViewInfo* vi = Dock()->GroupsViewInfo();
+  // The last group's button, beyond the dock control's right end, comes in aligned to that end.
+  TdxRibbonGroupBarControl* help = Group(2);
+  TRect r = help->GetItemRect(help->Bar()->ItemLinks()->GetLink(0)->Control());
+  OffsetRect(&r, help->Left() + 2, help->Top() + 2);
+  ASSERT_GT(r.right, Dock()->ClientWidth());
+  Dock()->MakeRectVisible(r);
+  Pump();
+  // As far as the groups go: no further than their end.
+  EXPECT_EQ(std::max(Dock()->ClientWidth() - (r.right - r.left) - r.left, 400 - 574), vi->ScrollPosition());
+  EXPECT_LT(vi->ScrollPosition(), 0);
+  // Visible already: nothing moves.
+  const Integer position = vi->ScrollPosition();
+  Dock()->MakeRectVisible(TRect{10, 0, 20, 10});
+  EXPECT_EQ(position, vi->ScrollPosition());
+  // Left of the dock control: scrolled back so that it starts at 0.
+  Dock()->MakeRectVisible(TRect{-30, 0, -10, 10});
+  EXPECT_EQ(std::min(0, position + 30), vi->ScrollPosition());
+}
+
+TEST_F(RibbonGroupsFitTest, CaptionButtonsStandAtTheRightEndOfTheCaption) {
+  OpenFixed(true);
+  TdxRibbonGroupBarControl* file = Group(0);
+  TdxBarCaptionButtons* buttons = file->Bar()->CaptionButtons();
+  buttons->AddButton();
+  buttons->AddButton();
+  file->AfterResize(nullptr);
+  const TRect text = file->CaptionTextRect();
+  const Integer h = text.bottom - text.top;
+  EXPECT_EQ(Ribbon->GroupCaptionHeight(), h);
+  EXPECT_EQ(TRect(text.right - (h + 1), text.top, text.right, text.bottom), buttons->GetButton(0)->Rect());
+  EXPECT_EQ(TRect(text.right - 2 * (h + 1), text.top, text.right - (h + 1), text.bottom), buttons->GetButton(1)->Rect());
+  // The caption band lies below the client area; the text rectangle 3 pixels above its bottom.
+  EXPECT_EQ(file->Height() - 3, text.bottom);
+  EXPECT_EQ(2, text.left);
+  EXPECT_EQ(file->Width() - 3, text.right);
 }
 
 } // namespace
