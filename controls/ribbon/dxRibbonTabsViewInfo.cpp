@@ -1,6 +1,7 @@
 // Tab headers: optimal widths when they fit, squeezed with fading separators when they almost
 // fit, then down to their minimum widths with scroll buttons.
 #include "dxRibbon.h"
+#include "dxRibbonPainter.h"
 
 #include <cmath>
 
@@ -256,8 +257,24 @@ void TdxRibbonTabsViewInfo::UpdateTabGroups() {
 void TdxRibbonTabsViewInfo::Invalidate() { FOwner->Ribbon()->InvalidateRectIfHandle(FBounds, false); }
 
 void TdxRibbonTabsViewInfo::Paint(TcxCanvas* ACanvas) {
+  TdxCustomRibbon* ribbon = FOwner->Ribbon();
+  if (TdxRibbonPainter* painter = ribbon->Painter()) {
+    // The painter leaves each scroll button out of the clip once drawn.
+    TdxRibbonController* controller = ribbon->Controller();
+    const bool buttons[2] = {FScrollLeft, FScrollRight};
+    for (Integer i = 0; i < 2; ++i) {
+      if (!buttons[i]) continue;
+      const Byte kind = Byte(dxRibbonHit::TabScrollLeft + i);
+      painter->PaintTabScrollButton(ACanvas, FScrollButtonBounds[i], controller->HotKind() == kind,
+                                    controller->ScrollKind() == kind, i == 0);
+    }
+  }
   ACanvas->PushClipRegion();
   ACanvas->ClipToRect(GetVisibleTabsBounds());
   for (const auto& item : FItems) item->Paint(ACanvas);
   ACanvas->PopClipRegion();
+  for (const auto& item : FItems) {
+    TRect r{};
+    if (IntersectRect(&r, &item->Bounds(), &FBounds)) ACanvas->ClipOutRect(r);
+  }
 }
