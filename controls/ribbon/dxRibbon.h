@@ -175,6 +175,8 @@ public:
   TdxRibbonTabGroup* Items(Integer Index) const { return static_cast<TdxRibbonTabGroup*>(TCollection::Items(Index)); }
   TdxRibbonTab* Tab() const { return FTab; }
   void ResolveLoadedToolbars();
+  // A group joins the collection from inside its construction, before its own fields exist.
+  bool IsConstructing(const TCollectionItem* Item) const { return Item && Item == FConstructing; }
 
 protected:
   TPersistent* GetOwner() const override;
@@ -182,7 +184,9 @@ protected:
   void Update(TCollectionItem* Item) override;
 
 private:
+  friend class TdxRibbonTabGroup;
   TdxRibbonTab* FTab;
+  TCollectionItem* FConstructing = nullptr;
 };
 
 class TdxRibbonTab : public TcxComponentCollectionItem {

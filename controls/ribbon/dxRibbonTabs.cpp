@@ -24,11 +24,17 @@ VC_IMPLEMENT_CLASS(TdxRibbonTabCollection) {}
 // ---------------------------------------------------------------------------------------------
 // Group
 
-TdxRibbonTabGroup::TdxRibbonTabGroup(TCollection* Collection) : TCollectionItem(Collection) {}
+TdxRibbonTabGroup::TdxRibbonTabGroup(TCollection* Collection) : TCollectionItem(Collection) {
+  if (auto* groups = dynamic_cast<TdxRibbonTabGroups*>(Collection); groups && groups->IsConstructing(this)) {
+    groups->FConstructing = nullptr;
+    if (groups->Tab()->Ribbon()) groups->Tab()->Ribbon()->Changed();
+  }
+}
 
 TdxRibbonTabGroup::~TdxRibbonTabGroup() {
-  // The collection may already be gone from under a group freed on its own.
   ReleaseToolbar();
+  // The collection still lists the group while it lets it go.
+  FToolBar = nullptr;
 }
 
 TdxRibbonTab* TdxRibbonTabGroup::Tab() const {
@@ -41,7 +47,10 @@ TdxCustomRibbon* TdxRibbonTabGroup::Ribbon() const {
   return tab ? tab->Ribbon() : nullptr;
 }
 
-TdxBar* TdxRibbonTabGroup::ToolBar() const { return FToolBar; }
+TdxBar* TdxRibbonTabGroup::ToolBar() const {
+  auto* groups = dynamic_cast<TdxRibbonTabGroups*>(Collection());
+  return groups && groups->IsConstructing(this) ? nullptr : FToolBar;
+}
 
 void TdxRibbonTabGroup::SetCanCollapse(bool Value) {
   if (FCanCollapse == Value) return;
@@ -148,12 +157,18 @@ TPersistent* TdxRibbonTabGroups::GetOwner() const { return FTab; }
 
 void TdxRibbonTabGroups::Notify(TCollectionItem* Item, TCollectionNotification Action) {
   TCollection::Notify(Item, Action);
+  // A group is announced from inside its own construction, before it is whole; the group
+  // reports itself once it is.
+  if (Action == cnAdded) {
+    FConstructing = Item;
+    return;
+  }
   if (FTab->Ribbon()) FTab->Ribbon()->Changed();
 }
 
 void TdxRibbonTabGroups::Update(TCollectionItem* Item) {
   (void)Item;
-  if (!FTab->Ribbon()) return;
+  if (FConstructing || !FTab->Ribbon()) return;
   FTab->Ribbon()->Changed();
   if (FTab->Active() && FTab->DockControl()) FTab->DockControl()->Rearrange();
 }

@@ -317,6 +317,25 @@ TEST_F(RibbonModelTest, AnApplicationButtonGlyphOfFewerBitsBecomesThirtyTwoBitsW
   EXPECT_EQ(0xFF000080u, row[1]);
 }
 
+TEST_F(RibbonModelTest, GroupsAddedToAndRemovedFromAShownTabLayOutAtOnce) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonTab* tab = r->Tabs()->Add();
+  Form->Show();
+  Pump();
+  // A group joins its collection while it is still being made: the layout must not read it yet.
+  TdxRibbonTabGroup* g = tab->Groups()->Add();
+  EXPECT_EQ(nullptr, g->ToolBar());
+  g->SetToolBar(Toolbar("File"));
+  TdxRibbonTabGroup* h = tab->Groups()->Add();
+  h->SetToolBar(Toolbar("Edit"));
+  EXPECT_EQ(tab->DockControl(), g->ToolBar()->DockControl());
+  delete g;
+  ASSERT_EQ(1, tab->Groups()->Count());
+  EXPECT_EQ(h, tab->Groups()->Items(0));
+  h->SetToolBar(nullptr);
+  EXPECT_EQ(0, tab->Groups()->Count());
+}
+
 const char* StreamedRibbon =
     "object FormMain: TForm\n"
     "  Left = 0\n"
