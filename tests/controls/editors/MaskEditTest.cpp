@@ -478,6 +478,41 @@ TEST_F(MaskModeTest, ClipboardKeysGoThroughTheMask) {
   EXPECT_EQ(Inner(edit)->Text(), "a34b");
 }
 
+// Whatever keys come in, a picture mask keeps its length and its literals in place.
+TEST_F(MaskModeTest, RandomKeysKeepThePictureMaskShape) {
+  const Word keys[] = {VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_BACK, VK_DELETE, VK_INSERT};
+  const Word chords[] = {'X', 'V', 'Z', 'C'};
+  const std::string typed = "0123456789-() abcXYZ°";
+  std::mt19937 random(21);
+  for (const char* mask : {"!(000) 000-0000;1;_", "00°00;1;_", ">LL-00;0;_"}) {
+    Run({mask, emkStandard, mask, {}});
+    auto* mode = static_cast<TcxMaskEditStandardMode*>(edit->Mode());
+    const size_t length = static_cast<size_t>(mode->Mask().Count());
+    for (int step = 0; step < 300; ++step) {
+      const unsigned pick = random() % 11;
+      if (pick < 4) {
+        const size_t at = random() % (typed.size() - 1);
+        Type(typed[at] == '\xC2' ? "°" : std::string(1, typed[at]));
+      } else if (pick < 8) {
+        Key(keys[random() % 7], false, random() % 4 == 0);
+      } else if (pick == 8) {
+        const Integer start = static_cast<Integer>(random() % (length + 1));
+        edit->SelectRange(start, static_cast<Integer>(random() % (length - static_cast<size_t>(start) + 1)));
+        Pump();
+      } else if (pick == 9) {
+        SetClipboardText(typed.substr(random() % 8, 4));
+        edit->PasteFromClipboard();
+        Pump();
+      } else {
+        Key(chords[random() % 4], true);
+      }
+      const String text = Inner(edit)->Text();
+      ASSERT_EQ(Utf8ToCodePoints(text).size(), length) << mask << " step " << step << ": [" << text << "]";
+      ASSERT_EQ(mode->FormatValue(text, true), text) << mask << " step " << step;
+    }
+  }
+}
+
 // A caret or selection beyond the text the mode knows (the text changed behind its back) must
 // not keep the walk to the caret going.
 TEST_F(MaskModeTest, ACaretBeyondWhatTheMaskTakesEndsTheWalk) {
