@@ -1,6 +1,8 @@
 #include "cxDropDownEdit.h"
 
+#include "cxDWMApi.h"
 #include "cxEditPaintUtils.h"
+#include "dxThemeManager.h"
 
 #include <algorithm>
 
@@ -18,6 +20,17 @@ TRect Deflated(const TRect& R, const TRect& E) {
 
 Integer SysPanelBaseHeight() { return std::max(GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE)); }
 
+// Theme parts of a native sys panel and border.
+constexpr int kWindowSmallCloseButton = 18;
+constexpr int kScrollBarSizeBox = 10;
+constexpr int kListBoxBorder = 3;
+
+SIZE ThemedPartSize(HTHEME ATheme, int APart) {
+  SIZE size{0, 0};
+  if (ATheme && FAILED(GetThemePartSize(ATheme, nullptr, APart, 1, nullptr, TS_TRUE, &size))) size = SIZE{0, 0};
+  return size;
+}
+
 
 }  // namespace
 
@@ -31,8 +44,21 @@ Integer TcxCustomEditPopupWindowViewInfo::PopupBorderWidth(bool AWithClientEdge)
   return w;
 }
 
+HTHEME TcxCustomEditPopupWindowViewInfo::WindowTheme() const {
+  return NativeLook && !SkinPainter ? GetThemeHandleFor(totWindow) : nullptr;
+}
+
+HTHEME TcxCustomEditPopupWindowViewInfo::SizeBoxTheme() const {
+  return NativeLook && !SkinPainter ? GetThemeHandleFor(totScrollBar) : nullptr;
+}
+
 Integer TcxCustomEditPopupWindowViewInfo::SysPanelMetric() {
-  const Integer base = SysPanelBaseHeight();
+  Integer base = SysPanelBaseHeight();
+  if (SysPanelVisible)
+    if (HTHEME window = WindowTheme()) {
+      base = std::max<Integer>(base, ThemedPartSize(window, kWindowSmallCloseButton).cy);
+      base = std::max<Integer>(base, ThemedPartSize(SizeBoxTheme(), kScrollBarSizeBox).cy);
+    }
   return MinSysPanelHeight > base ? MinSysPanelHeight : base;
 }
 
@@ -67,10 +93,14 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
     InnerRect.bottom -= kShadow;
   }
   GripRect = GripPaintRect = CloseButtonRect = TRect{0, 0, 0, 0};
+  CloseButtonThemeState = 0;
   if (!SysPanelVisible) return;
   const Integer s = SysPanelBaseHeight();
+  HTHEME window = WindowTheme();
+  if (window) CloseButtonThemeState = CloseButtonState;
   if (Sizeable) {
-    const Integer g = s - 2;
+    const SIZE box = ThemedPartSize(SizeBoxTheme(), kScrollBarSizeBox);
+    const Integer g = std::max<Integer>(s - 2, std::max<Integer>(box.cx, box.cy) + 2);
     const Integer left = GripOnLeft() ? InnerRect.left : InnerRect.right - g;
     const Integer top = GripOnTop() ? InnerRect.top : InnerRect.bottom - g;
     GripRect = TRect{left, top, left + g, top + g};
@@ -81,10 +111,20 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
     else GripPaintRect.bottom -= 2;
   }
   if (CloseButtonVisible) {
-    const Integer b = s - 4;
-    const Integer left = GripOnLeft() ? InnerRect.right - 2 - b - 1 : InnerRect.left + 2 + 1;
-    const Integer top = GripOnTop() ? InnerRect.top + 2 : InnerRect.bottom - 2 - b;
-    CloseButtonRect = TRect{left, top, left + b, top + b};
+    const SIZE themed = ThemedPartSize(window, kWindowSmallCloseButton);
+    const bool isThemed = themed.cx > 0 && themed.cy > 0;
+    const Integer w = isThemed ? themed.cx : s - 4, h = isThemed ? themed.cy : s - 4;
+    const Integer in = isThemed ? 0 : 2;
+    const Integer left = GripOnLeft() ? InnerRect.right - in - w - 1 : InnerRect.left + in + 1;
+    Integer top;
+    if (isThemed) {
+      // Centred in the sys panel.
+      const Integer panelTop = GripOnTop() ? InnerRect.top : InnerRect.bottom - SysPanelHeight;
+      top = panelTop + (SysPanelHeight - h) / 2;
+    } else {
+      top = GripOnTop() ? InnerRect.top + 2 : InnerRect.bottom - 2 - h;
+    }
+    CloseButtonRect = TRect{left, top, left + w, top + h};
   }
 }
 
@@ -116,6 +156,14 @@ void TcxCustomEditPopupWindowViewInfo::PaintBorder(TcxCanvas* ACanvas, TRect& R)
     R = Deflated(R, TRect{1, 1, 1, 1});
   };
   if (SkinPainter) return frame(SkinPainter->ContainerFrameColor(false));
+  if (NativeLook && DwmCompositionActive())
+    if (HTHEME list = GetThemeHandleFor(totListBox)) {
+      const RECT r{R.left, R.top, R.right, R.bottom};
+      if (SUCCEEDED(DrawThemeBackground(list, dc, kListBoxBorder, 3, &r, nullptr))) {
+        R = Deflated(R, TRect{1, 1, 1, 1});
+        return;
+      }
+    }
   if (NativeLook || PopupBorderStyle == epbsSingle) return frame(clBtnText);
   if (PopupBorderStyle != epbsFrame3D && PopupBorderStyle != epbsFlat) return;
   RECT r{R.left, R.top, R.right, R.bottom};
@@ -145,7 +193,7 @@ void TcxCustomEditPopupWindowViewInfo::DrawContent(TcxCanvas* ACanvas) {
     panel = R;
     if (GripOnTop()) panel.bottom = panel.top + SysPanelHeight;
     else panel.top = panel.bottom - SysPanelHeight;
-    if (PopupBorderStyle == epbsSingle || SkinPainter) {
+    if (PopupBorderStyle == epbsSingle || SkinPainter || CloseButtonThemeState != 0) {
       TRect line = ClientRect;
       const Integer row = GripOnTop() ? ClientRect.top - 1 : ClientRect.bottom;
       line.top = row;
@@ -166,8 +214,27 @@ void TcxCustomEditPopupWindowViewInfo::DrawContent(TcxCanvas* ACanvas) {
   ACanvas->PushClipRegion();
   if (SysPanelVisible) {
     if (Sizeable && GripPaintRect.right > GripPaintRect.left) {
+      HTHEME box = SizeBoxTheme();
       if (SkinPainter) {
         SkinPainter->PaintSizeGripArea(ACanvas, GripPaintRect, clBtnFace);
+      } else if (box) {
+        // The themed size box points to the bottom right: mirrored into the grip's corner.
+        ACanvas->FillRectWithColor(GripPaintRect, clBtnFace);
+        const Integer w = GripPaintRect.right - GripPaintRect.left, h = GripPaintRect.bottom - GripPaintRect.top;
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        const RECT all{0, 0, w, h};
+        FillRect(memory, &all, GetSysColorBrush(COLOR_BTNFACE));
+        DrawThemeBackground(box, memory, kScrollBarSizeBox, 1, &all, nullptr);
+        StretchBlt(ACanvas->Handle(), GripOnLeft() ? GripPaintRect.right - 1 : GripPaintRect.left,
+                   GripOnTop() ? GripPaintRect.bottom - 1 : GripPaintRect.top, GripOnLeft() ? -w : w,
+                   GripOnTop() ? -h : h, memory, 0, 0, w, h, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
       } else {
         ACanvas->FillRectWithColor(GripPaintRect, clBtnFace);
         // The ridges point into the grip's corner.
@@ -185,8 +252,15 @@ void TcxCustomEditPopupWindowViewInfo::DrawContent(TcxCanvas* ACanvas) {
     if (CloseButtonRect.right > CloseButtonRect.left) {
       const TcxButtonState state = CloseButtonState == 3 ? cxbsPressed : CloseButtonState == 2 ? cxbsHot : cxbsNormal;
       TcxCustomLookAndFeelPainterClass painter = SkinPainter ? SkinPainter : Painter;
-      if (painter)
-      painter->PaintCloseButton(ACanvas, CloseButtonRect, state);
+      HTHEME window = CloseButtonThemeState != 0 ? WindowTheme() : nullptr;
+      if (window && !SkinPainter) {
+        if (IsThemeBackgroundPartiallyTransparent(window, kWindowSmallCloseButton, CloseButtonThemeState))
+          ACanvas->FillRectWithColor(CloseButtonRect, clBtnFace);
+        const RECT r{CloseButtonRect.left, CloseButtonRect.top, CloseButtonRect.right, CloseButtonRect.bottom};
+        DrawThemeBackground(window, ACanvas->Handle(), kWindowSmallCloseButton, CloseButtonThemeState, &r, nullptr);
+      } else if (painter) {
+        painter->PaintCloseButton(ACanvas, CloseButtonRect, state);
+      }
       ACanvas->ClipOutRect(CloseButtonRect);
     }
   }
@@ -449,6 +523,7 @@ void TcxCustomEditPopupWindow::SetCloseButtonState(Byte AState) {
   TcxCustomEditPopupWindowViewInfo* vi = PopupViewInfo();
   if (vi->CloseButtonState == AState) return;
   vi->CloseButtonState = AState;
+  if (vi->CloseButtonThemeState != 0) vi->CloseButtonThemeState = AState;
   if (HandleAllocated()) {
     const RECT r{vi->CloseButtonRect.left, vi->CloseButtonRect.top, vi->CloseButtonRect.right, vi->CloseButtonRect.bottom};
     InvalidateRect(Handle(), &r, FALSE);

@@ -34,6 +34,10 @@ public:
   Integer PopupBorderWidth(bool AWithClientEdge);
   bool GripOnLeft() const { return GripCorner == 0 || GripCorner == 2; }
   bool GripOnTop() const { return GripCorner == 0 || GripCorner == 1; }
+  // The visual styles of a native-looking sys panel: the "Window" theme's small close button and
+  // the "ScrollBar" theme's size box; none when the look is not native or no theme opens.
+  HTHEME WindowTheme() const;
+  HTHEME SizeBoxTheme() const;
 
   TcxEditPopupBorderStyle PopupBorderStyle = epbsDefault;
   bool HasClientEdge = false;
@@ -42,6 +46,7 @@ public:
   TcxLookAndFeelKind LookAndFeelKind = lfStandard;
   TcxCustomLookAndFeelPainterClass Painter = nullptr;  // of the editor's look and feel
   Byte CloseButtonState = 1;  // 1 normal, 2 hot, 3 pressed
+  Byte CloseButtonThemeState = 0;  // the theme state of the close button, 0 when not themed
   Integer MinSysPanelHeight = 0;
   bool NativeLook = false;
   bool ShadowVisible = false;
