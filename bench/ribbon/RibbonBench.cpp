@@ -63,6 +63,7 @@ void RibbonRepaint(benchmark::State& State) {
     TdxBar* bar = manager->AddToolbar();
     bar->SetName(String(name) + "Bar");
     bar->SetCaption(name);
+    bar->SetVisible(true);
     for (Integer i = 0; i < 3; ++i) {
       auto* button = static_cast<TdxBarLargeButton*>(manager->AddItem(TdxBarLargeButton::StaticClass()));
       button->SetCaption(String(name) + " " + IntToStr(i + 1));
@@ -78,6 +79,13 @@ void RibbonRepaint(benchmark::State& State) {
     seconds += Timed([&] { RedrawWindow(ribbon->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); });
   ReportBudget(State, seconds, 2.0);
   State.counters["width"] = ribbon->Width();
+  // Windows under the ribbon: the groups site, the dock control and one per group shown.
+  Integer windows = 0;
+  EnumChildWindows(ribbon->Handle(), [](HWND Wnd, LPARAM Count) -> BOOL {
+    if (IsWindowVisible(Wnd)) ++*reinterpret_cast<Integer*>(Count);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&windows));
+  State.counters["windows"] = windows;
   delete form;
   UnregisterRibbonSchemes();
 }

@@ -28,6 +28,7 @@ bool BlendBitmapRect(HDC DestDC, const TRect& DestRect, HDC SourceDC, Byte Alpha
 // TdxSkinnedRect
 
 TdxSkinnedRect::~TdxSkinnedRect() {
+  if (FCacheBitmap) DeleteObject(FCacheBitmap);
   if (FCache) GdipDisposeImage(FCache);
   if (FImage) GdipDisposeImage(FImage);
 }
@@ -120,22 +121,23 @@ void TdxSkinnedRect::RenderCache() {
 void TdxSkinnedRect::DrawCache(HDC DC, const TRect& R) {
   if (FLastSize.cx != FSize.cx || FLastSize.cy != FSize.cy) {
     FLastSize = FSize;
+    if (FCacheBitmap) DeleteObject(FCacheBitmap);
+    FCacheBitmap = nullptr;
     if (FCache) GdipDisposeImage(FCache);
     FCache = nullptr;
     GdipCreateBitmapFromScan0(FSize.cx, FSize.cy, 0, PixelFormat32bppPARGB, nullptr, &FCache);
     if (FCache) RenderCache();
+    // The device bitmap of the sized picture is made once per size: repaints only blend it.
+    if (FCache && (GdipCreateHBITMAPFromBitmap(FCache, &FCacheBitmap, 0) != Ok)) FCacheBitmap = nullptr;
   }
-  if (!FCache) return;
-  HBITMAP bitmap = nullptr;
-  if (GdipCreateHBITMAPFromBitmap(FCache, &bitmap, 0) != Ok || !bitmap) return;
+  if (!FCacheBitmap) return;
   HDC memDC = CreateCompatibleDC(DC);
-  HGDIOBJ old = SelectObject(memDC, bitmap);
+  HGDIOBJ old = SelectObject(memDC, FCacheBitmap);
   const TRect source{0, 0, FSize.cx, FSize.cy};
   if (!BlendBitmapRect(DC, R, memDC, FAlpha, source))
     BitBlt(DC, R.left, R.top, FSize.cx, FSize.cy, memDC, 0, 0, SRCCOPY);
   SelectObject(memDC, old);
   DeleteDC(memDC);
-  DeleteObject(bitmap);
 }
 
 void TdxSkinnedRect::Draw(HDC DC, const TRect& R, Byte Alpha) {

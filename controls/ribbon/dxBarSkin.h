@@ -59,6 +59,7 @@ private:
   TRect FMargins{0, 0, 0, 0};
   GpBitmap* FImage = nullptr;
   GpBitmap* FCache = nullptr;
+  HBITMAP FCacheBitmap = nullptr;
   Integer FID = -1;
   Integer FInterpolationMode = InterpolationModeDefault;
   TSize FLastSize{0, 0};

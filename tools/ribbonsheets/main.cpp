@@ -110,8 +110,9 @@ bool DrawShaped(Canvas& c, std::vector<bool>& painted, int base, int x, int y, i
       const Rgba top = band ? Mix(body, border, 0.25f) : state == 2 ? Lighten(light, 0.3f) : light;
       const Rgba bottom = band ? Mix(body, border, 0.35f) : state == 2 ? Lighten(body, 0.3f) : body;
       const RectF shape = band ? RectF{0, -4, float(w), float(h)} : RectF{0, 0, float(w), float(h) + 4};
-      img.Fill(RoundRect(shape, 3), Gradient(all, true, {{0, top}, {1, bottom}}));
-      img.Fill(InnerStroke(RoundRect(shape, 3), 1), Mix(border, body, 0.3f));
+      // Square corners: the group windows have nothing behind them to show through.
+      img.Fill(RoundRect(shape, 0), Gradient(all, true, {{0, top}, {1, bottom}}));
+      img.Fill(InnerStroke(RoundRect(shape, 0), 1), Mix(border, body, 0.3f));
       break;
     }
     default: return false;

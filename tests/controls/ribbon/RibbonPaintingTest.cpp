@@ -4,6 +4,7 @@
 #include "ImageCodecs.h"
 #include "dxRibbonPainter.h"
 #include "dxBarItem.h"
+#include "dxBarExtItems.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,49 @@ TEST_F(RibbonPaintingTest, TheRibbonPaintsItsSchemeOnScreen) {
     EXPECT_EQ(c.EdgeTop, At(r, r->Width() / 2, r->Height() - 2)) << c.Scheme;
     EXPECT_EQ(c.EdgeBottom, At(r, r->Width() / 2, r->Height() - 1)) << c.Scheme;
   }
+}
+
+// The main window's strip: no tab headers, one tab of three groups of large buttons.
+TEST_F(RibbonPaintingTest, TheStripShowsGroupsWithCaptionsTwoPixelsApart) {
+  TdxRibbon* r = NewRibbon();
+  r->SetShowTabHeaders(false);
+  r->QuickAccessToolbar()->SetVisible(false);
+  TdxRibbonTab* tab = r->Tabs()->Add();
+  std::vector<TdxBar*> bars;
+  for (const char* name : {"File", "Edit", "Help"}) {
+    TdxBar* bar = Toolbar(name);
+    bar->SetVisible(true);
+    for (Integer i = 0; i < 3; ++i) {
+      auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+      b->SetCaption(String(name) + IntToStr(i));
+      bar->ItemLinks()->AddItemLink(b);
+    }
+    tab->Groups()->Add()->SetToolBar(bar);
+    bars.push_back(bar);
+  }
+  Form->Show();
+  Pump();
+  Review("strip-Blue");
+  std::vector<TRect> groups;
+  for (TdxBar* bar : bars) {
+    TWinControl* w = bar->ItemLinks()->BarControl();
+    ASSERT_NE(nullptr, w);
+    RECT rc;
+    GetWindowRect(w->Handle(), &rc);
+    groups.push_back(rc);
+  }
+  // Side by side, two pixels apart, the gap showing the groups area.
+  for (size_t i = 1; i < groups.size(); ++i) {
+    EXPECT_EQ(groups[i - 1].right + 2, groups[i].left) << i;
+    const COLORREF gap = ScreenAt(groups[i].left - 1, (groups[i].top + groups[i].bottom) / 2);
+    EXPECT_NE(ScreenAt(groups[i].left + 1, groups[i].top + 10), gap) << i;
+  }
+  // The caption band carries the group header colour of the scheme.
+  const TRect first = groups[0];
+  Integer captionInk = 0;
+  for (Integer y = first.bottom - r->GroupCaptionHeight() - 3; y < first.bottom; ++y)
+    for (Integer x = first.left; x < first.right; ++x) captionInk += ScreenAt(x, y) == 0xAA6A3E;
+  EXPECT_GT(captionInk, 5);
 }
 
 TEST_F(RibbonPaintingTest, TheWheelOverTheRibbonSwitchesTabsUnlessAMenuIsOpen) {
