@@ -1043,10 +1043,12 @@ void TcxCustomRadioGroup::SetFocus() {
     TcxCustomButtonGroup::SetFocus();
 }
 
-void TcxCustomRadioGroup::FocusCheckedButtonAfterActivate() {
-  if (ButtonCount() == 0) return;
+bool TcxCustomRadioGroup::Activate(TcxCustomEditData*& AEditData) {
+  const bool result = TcxCustomButtonGroup::Activate(AEditData);
+  if (ButtonCount() == 0) return result;
   const Integer i = std::max<Integer>(0, ItemIndex());
   if (i < ButtonCount() && RadioButton(i)->CanFocus()) RadioButton(i)->SetFocus();
+  return result;
 }
 
 void TcxCustomRadioGroup::GetTabOrderList(std::vector<TWinControl*>& List) {

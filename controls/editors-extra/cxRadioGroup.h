@@ -285,8 +285,9 @@ public:
   void Loaded() override;
   void Updated() override;
   void GetChildren(const TGetChildProc&, TComponent*) override {}
-  // Checks the button at ItemIndex (the first one when none) after activation.
-  void FocusCheckedButtonAfterActivate();
+  // Activated in place, the button of the value (the first one without a value) takes the focus.
+  using TcxCustomButtonGroup::Activate;
+  bool Activate(TcxCustomEditData*& AEditData) override;
 
 protected:
   void Dispatch(TMessage& Message) override;

@@ -1107,7 +1107,7 @@ public:
   virtual void UnhookInnerEditWindow();
   virtual bool SendsActivationKey(char) { return true; }
   // The container keeps AEditData between activations; one is made when the kind has data.
-  bool Activate(TcxCustomEditData*& AEditData);
+  virtual bool Activate(TcxCustomEditData*& AEditData);
   bool ActivateByKey(char Key, TcxCustomEditData*& AEditData);
   virtual bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData);
   bool Activate() {

@@ -468,6 +468,25 @@ TEST_F(RadioGroupTest, ViewInfoPaintsMarksAndTracksTheMouse) {
   EXPECT_EQ(v->GroupButton(0)->Data.State, ebsDisabled);
 }
 
+// Activated in place (as a host starts editing a cell), the focus goes to the checked button, or
+// to the first one when none is checked; activation never changes the value.
+TEST_F(RadioGroupTest, ActivationFocusesTheCheckedButton) {
+  for (int index : {2, -1}) {
+    auto* g = new TcxRadioGroup(Form, true);
+    g->AfterConstruction();
+    g->SetParent(Form);
+    g->SetBounds(20, 300, 160, 60);
+    for (const char* c : {"Low", "Mid", "High"}) g->Properties()->Items()->Add()->SetCaption(c);
+    g->SetItemIndex(index);
+    Pump();
+    g->Activate();
+    Pump();
+    EXPECT_EQ(g->FocusedButtonIndex(), index < 0 ? 0 : index) << index;
+    EXPECT_EQ(g->ItemIndex(), index) << "in place, entering a button does not check it";
+    delete g;
+  }
+}
+
 // Each look draws its marks; a skinned group draws them through the skin. Pixel probes: the
 // checked mark has a dark dot at its centre, an unchecked one does not.
 TEST_F(RadioGroupTest, LooksAndStatesForReview) {
