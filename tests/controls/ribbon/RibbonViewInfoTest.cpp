@@ -1,6 +1,7 @@
 // The ribbon's layout: heights from the font's text height, the hide rule of small forms, hit
 // priorities and how tab headers squeeze, fade their separators and scroll.
 #include "controls/ribbon/RibbonTestUtil.h"
+#include "Streaming.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,70 @@ TEST_F(RibbonViewInfoTest, AHelpButtonGivesTheLastHeaderASeparator) {
   const TRect row = r->ViewInfo()->GetTabsBounds();
   tabs->Calculate(TRect{row.left, row.top, row.left + tabs->TotalOptimalWidth() - 1, row.bottom});
   EXPECT_TRUE(tabs->Items(1)->HasSeparator());
+}
+
+const char* MainStrip =
+    "object FormMain: TForm\n"
+    "  Left = 0\n  Top = 0\n  Width = 640\n  Height = 300\n"
+    "  object Ribbon: TdxRibbon\n"
+    "    BarManager = Bars\n"
+    "    ColorSchemeName = 'Blue'\n"
+    "    QuickAccessToolbar.Visible = False\n"
+    "    PopupMenuItems = []\n"
+    "    ShowTabHeaders = False\n"
+    "    object RibbonTab1: TdxRibbonTab\n"
+    "      Active = True\n"
+    "      Groups = <\n"
+    "        item\n          ToolbarName = 'FileBar'\n        end\n"
+    "        item\n          ToolbarName = 'EditBar'\n        end\n"
+    "        item\n          ToolbarName = 'HelpBar'\n        end>\n"
+    "    end\n"
+    "  end\n"
+    "  object Bars: TdxBarManager\n"
+    "    object FileBar: TdxBar\n      Caption = 'File'\n      Visible = True\n    end\n"
+    "    object EditBar: TdxBar\n      Caption = 'Edit'\n      Visible = True\n    end\n"
+    "    object HelpBar: TdxBar\n      Caption = 'Help'\n      Visible = True\n    end\n"
+    "  end\n"
+    "end\n";
+
+// The main window's strip in Blue: groups on the groups area, 2 pixels of that area between them,
+// group captions in the scheme's caption blue.
+TEST_F(RibbonViewInfoTest, TheMainWindowStripShowsGroupBodiesGapsAndBlueCaptions) {
+  delete Form;
+  Form = static_cast<TForm*>(ReadComponentFromText(MainStrip, nullptr));
+  auto* r = static_cast<TdxRibbon*>(Form->FindComponent("Ribbon"));
+  Form->Show();
+  Pump();
+  TdxRibbonTab* tab = r->Tabs()->Items(0);
+  ASSERT_EQ(3, tab->Groups()->Count());
+  TControl* groups[3];
+  for (Integer i = 0; i < 3; ++i) {
+    groups[i] = tab->Groups()->Items(i)->ToolBar()->GetBarControl();
+    ASSERT_NE(nullptr, groups[i]);
+    ASSERT_TRUE(groups[i]->Visible());
+  }
+  // Window rectangles: a group's frame and caption band are outside its client area.
+  const TPoint g0 = groups[0]->Parent()->ClientToScreen(TPoint{groups[0]->Left(), groups[0]->Top()});
+  const TPoint g1 = groups[1]->Parent()->ClientToScreen(TPoint{groups[1]->Left(), groups[1]->Top()});
+  const TPoint origin = r->ClientToScreen(TPoint{0, 0});
+  // Two pixels of the groups area between the first two groups, the same as left of the first.
+  const TRect r0{g0.x, g0.y, g0.x + groups[0]->Width(), g0.y + groups[0]->Height()};
+  const Integer midY = r0.top + groups[0]->Height() / 2;
+  const COLORREF area = ScreenAt(origin.x + 1, midY);
+  EXPECT_EQ(area, ScreenAt(r0.right, midY));
+  EXPECT_EQ(area, ScreenAt(r0.right + 1, midY));
+  EXPECT_EQ(r0.right + 2, g1.x);
+  // The group's body is drawn over the area: its middle is not the area's colour.
+  EXPECT_NE(area, ScreenAt(r0.left + groups[0]->Width() / 2, r0.top + 20));
+  // The caption text in the caption band at the bottom of the group.
+  Integer caption = 0;
+  for (Integer y = r0.bottom - r->GroupCaptionHeight() - 4; y < r0.bottom; ++y)
+    for (Integer x = r0.left; x < r0.right; ++x) caption += ScreenAt(x, y) == 0xAA6A3E;
+  EXPECT_GT(caption, 5);
+  Integer elsewhere = 0;
+  for (Integer y = r0.top; y < r0.top + 20; ++y)
+    for (Integer x = r0.left; x < r0.right; ++x) elsewhere += ScreenAt(x, y) == 0xAA6A3E;
+  EXPECT_EQ(0, elsewhere);
 }
 
 }  // namespace
