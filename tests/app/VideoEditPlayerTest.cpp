@@ -87,4 +87,69 @@ TEST_F(VideoEditPlayerTest, FramesReachThePanelAndTheCropSnapshot) {
   delete editor;
 }
 
+// A 16:9 clip: the picture and the selection window over it both sit between black bands.
+TEST_F(VideoEditPlayerTest, WideClipLiesBetweenBlackBandsUnderItsSelectionWindow) {
+  std::string wide = Folder() / "wide.avi";
+  std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x180:rate=25 -t 3 "
+                        "-pix_fmt yuv420p -c:v mpeg4 '" + wide + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  auto* editor = CreateForm<TFormVideoEdit>(Application);
+  TMediaPlayer player;
+  TTaskInfo task;
+  task.TrimEnd = 30000000;
+  task.CropRect = TRect{0, 0, 320, 180};
+  TPlayContext context;
+  context.FileName = wide;
+  context.HasVideo = true;
+  context.Width = 320;
+  context.Height = 180;
+  context.Duration = 30000000;
+  context.Task = &task;
+  editor->LoadClip(&player, &context);
+  editor->ShowCropPage();
+  editor->Show();
+  TScenario& s = Display();
+  s.WaitFor("a snapshot on the selection window", [&] { return FileSize(editor->SnapFileName()) > 0; });
+  s.Do("repaint", [&] { RedrawWindow(SelRectWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); });
+  ASSERT_TRUE(s.Run());
+  Pump();
+  ASSERT_NE(SelRectWindow(), nullptr);
+  RECT r{};
+  GetWindowRect(SelRectWindow(), &r);
+  TPoint origin = editor->PanelCrop->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(r.left - origin.x, 0);
+  EXPECT_EQ(r.top - origin.y, 34);
+  EXPECT_EQ(r.right - r.left, 360);
+  EXPECT_EQ(r.bottom - r.top, 202);
+  SaveSnap(editor, "editor-crop-wide");
+  // Rows of a panel: black in the bands, the picture between them.
+  auto litInRow = [&](TControl* panel, int y) {
+    TPoint p = panel->ClientToScreen(TPoint{0, y});
+    int lit = 0;
+    for (int x = 0; x < 360; ++x)
+      if ((Display().ScreenPixel(p.x + x, p.y) & 0xFFFFFF) != 0) ++lit;
+    return lit;
+  };
+  for (TControl* panel : {static_cast<TControl*>(editor->PanelCrop), static_cast<TControl*>(editor->PanelPlay)}) {
+    if (panel == editor->PanelPlay) {
+      editor->ShowTrimPage();
+      s.WaitFor("a frame in the video panel", [&] {
+        SIZE size{};
+        return GetWindowFrameSize(editor->PanelPlay->Handle(), &size) && size.cx == 320;
+      });
+      s.Do("repaint", [&] { editor->PanelPlay->Repaint(); });
+      ASSERT_TRUE(s.Run());
+      Pump();
+    }
+    EXPECT_EQ(litInRow(panel, 10), 0) << panel->Name();
+    EXPECT_EQ(litInRow(panel, 32), 0) << panel->Name();
+    EXPECT_GT(litInRow(panel, 120), 300) << panel->Name();
+    EXPECT_EQ(litInRow(panel, 240), 0) << panel->Name();
+    EXPECT_EQ(litInRow(panel, 265), 0) << panel->Name();
+  }
+  editor->Close();
+  Pump();
+  delete editor;
+}
+
 }  // namespace
