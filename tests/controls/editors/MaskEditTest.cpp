@@ -325,6 +325,10 @@ TEST_F(MaskModeTest, EditingCasesOfEachKind) {
         {Type_, "z", 0, "12345", 1, 1},
         {Type_, "9", 0, "195", 2, 0},
         {Paste, "7a8", 0, "19785", 5, 0}}},  // the caret goes as far as the pasted text reached
+      {"regular expression: a letter takes the pattern's case",
+       emkRegExpr,
+       "ab\\d",
+       {{Type_, "AB1", 0, "ab1", 3, 0}}},
       {"regular expression: characters, not bytes",
        emkRegExpr,
        "[äöü]+\\d",
@@ -511,6 +515,19 @@ TEST_F(MaskModeTest, RandomKeysKeepThePictureMaskShape) {
       ASSERT_EQ(mode->FormatValue(text, true), text) << mask << " step " << step;
     }
   }
+}
+
+// The expression follows CaseInsensitive after every change of the properties.
+TEST_F(MaskModeTest, CaseInsensitiveReachesTheExpression) {
+  Run({"case", emkRegExpr, "ab", {}});
+  edit->Properties()->SetCaseInsensitive(false);
+  const int beeps = FDisplay.Beeps();
+  Type("A");
+  EXPECT_EQ(Inner(edit)->Text(), "");
+  EXPECT_EQ(FDisplay.Beeps(), beeps + 1);
+  edit->Properties()->SetCaseInsensitive(true);
+  Type("A");
+  EXPECT_EQ(Inner(edit)->Text(), "a");
 }
 
 // A caret or selection beyond the text the mode knows (the text changed behind its back) must
