@@ -489,12 +489,10 @@ bool TcxMaskEditRegExprMode::PressDelete() {
     }
   } else if (!FTail.empty()) {
     // The key removes the first character after the caret; what follows it must still fit.
-    const char32_t removed = FTail.front();
     FTail.erase(0, 1);
     if (!TailFits()) {
       TruncateTail();
       FEdit->SetSelStartInternally(static_cast<Integer>(FHead.size()));
-      (void)removed;
     }
   }
   FCutBuffer.clear();
