@@ -19,12 +19,15 @@ namespace {
 struct Palette {
   const char* Name;
   uint32_t Body, Border, Light, Hot, Pressed;
+  // Groups: their body from light to dark, and the caption band (the group text colours of the
+  // scheme's colour table must read on them: dark text on the body, the header colour on the band).
+  uint32_t GroupLight, GroupBody, Band;
 };
 
 constexpr Palette Palettes[] = {
-    {"BLUE", 0xDCE7F5, 0x8DB2E3, 0xF4F8FD, 0xFFE8A6, 0xFBC46E},
-    {"BLACK", 0x5B5B5B, 0x2E2E2E, 0x7A7A7A, 0xFFD98A, 0xF0A848},
-    {"SILVER", 0xDDE1E6, 0x9CA3AD, 0xF6F7F9, 0xFFE8A6, 0xFBC46E},
+    {"BLUE", 0xDCE7F5, 0x8DB2E3, 0xF4F8FD, 0xFFE8A6, 0xFBC46E, 0xF4F8FD, 0xDCE7F5, 0xC5D9F1},
+    {"BLACK", 0x5B5B5B, 0x2E2E2E, 0x7A7A7A, 0xFFD98A, 0xF0A848, 0xF4F4F4, 0xD6D6D6, 0x595959},
+    {"SILVER", 0xDDE1E6, 0x9CA3AD, 0xF6F7F9, 0xFFE8A6, 0xFBC46E, 0xF6F7F9, 0xDDE1E6, 0xC9CED6},
 };
 
 // One image: a flat body (uniform along both stretch directions) in a border, with a light top
@@ -68,10 +71,11 @@ bool DrawShaped(Canvas& c, std::vector<bool>& painted, int base, int x, int y, i
     case 10043: {  // tab header: 0 nothing, 1 hot, 2 active, 3 active and hot, 4 focused
       if (state == 0) break;
       const bool active = state >= 2;
-      const Rgba fill = active ? Mix(body, light, 0.5f) : WithAlpha(light, 0.6f);
+      // An active header joins the groups area below it.
+      const Rgba fill = active ? Hex(p.GroupLight) : WithAlpha(light, 0.6f);
       const Rgba edge = state == 3 || state == 4 ? Mix(border, Hex(p.Hot), 0.6f) : border;
       const RectF shape{0.5f, 0.5f, float(w) - 0.5f, float(h) + 3};
-      img.Fill(RoundRectCorners(shape, 3, 3, 0, 0), Gradient(all, true, {{0, light}, {1, fill}}));
+      img.Fill(RoundRectCorners(shape, 3, 3, 0, 0), Gradient(all, true, {{0, active ? fill : light}, {1, fill}}));
       img.Fill(InnerStroke(RoundRectCorners(shape, 3, 3, 0, 0), 1), edge);
       break;
     }
@@ -100,19 +104,22 @@ bool DrawShaped(Canvas& c, std::vector<bool>& painted, int base, int x, int y, i
     case 10049:  // tab separator: a line fading out at both ends
       img.FillRect(all, Gradient(all, true, {{0, WithAlpha(border, 0)}, {0.5f, border}, {1, WithAlpha(border, 0)}}));
       break;
-    case 10048:  // groups area: light at the top, the scheme's body below, one border
-      img.FillRect(all, Gradient(all, true, {{0, light}, {0.25f, Mix(light, body, 0.6f)}, {1, body}}));
-      img.Fill(InnerStroke(RoundRect(all, 2), 1), border);
+    case 10048: {  // groups area: light at the top, the groups' body below, one border
+      const Rgba top = Hex(p.GroupLight), bottom = Hex(p.GroupBody);
+      img.FillRect(all, Gradient(all, true, {{0, top}, {0.25f, Mix(top, bottom, 0.6f)}, {1, bottom}}));
+      img.Fill(InnerStroke(RoundRect(all, 0), 1), border);
       break;
+    }
     case 10371:  // group body, a little lighter when hot; open at the bottom for its caption band
     case 10380: {  // group caption band, a shade darker than the body
       const bool band = base == 10380;
-      const Rgba top = band ? Mix(body, border, 0.25f) : state == 2 ? Lighten(light, 0.3f) : light;
-      const Rgba bottom = band ? Mix(body, border, 0.35f) : state == 2 ? Lighten(body, 0.3f) : body;
+      const Rgba groupLight = Hex(p.GroupLight), groupBody = Hex(p.GroupBody), bandColour = Hex(p.Band);
+      const Rgba top = band ? bandColour : state == 2 ? Lighten(groupLight, 0.3f) : groupLight;
+      const Rgba bottom = band ? Darken(bandColour, 0.05f) : state == 2 ? Lighten(groupBody, 0.3f) : groupBody;
       const RectF shape = band ? RectF{0, -4, float(w), float(h)} : RectF{0, 0, float(w), float(h) + 4};
       // Square corners: the group windows have nothing behind them to show through.
       img.Fill(RoundRect(shape, 0), Gradient(all, true, {{0, top}, {1, bottom}}));
-      img.Fill(InnerStroke(RoundRect(shape, 0), 1), Mix(border, body, 0.3f));
+      img.Fill(InnerStroke(RoundRect(shape, 0), 1), Mix(border, groupBody, 0.3f));
       break;
     }
     default: return false;
