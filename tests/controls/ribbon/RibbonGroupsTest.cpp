@@ -388,3 +388,23 @@ TEST_F(RibbonGroupsFitTest, CaptionButtonsStandAtTheRightEndOfTheCaption) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RibbonGroupsTest, AGroupAddedToTheShownTabJoinsOnceItIsWhole) {
+  Open(640);
+  TdxRibbonTab* tab = Ribbon->Tabs()->Items(0);
+  // Joining the collection relays the tab out, which reads every group's toolbar.
+  TdxRibbonTabGroup* added = tab->Groups()->Add();
+  EXPECT_EQ(nullptr, added->ToolBar());
+  EXPECT_EQ(4, tab->Groups()->Count());
+  EXPECT_EQ(3, Dock()->GroupsViewInfo()->GroupCount());
+  TdxBar* extra = FindOwnedBarManager(Form)->AddToolbar();
+  extra->SetCaption("More");
+  added->SetToolBar(extra);
+  Pump();
+  ASSERT_EQ(4, Dock()->GroupsViewInfo()->GroupCount());
+  EXPECT_EQ(ScreenRect(Group(2)).right + 2, ScreenRect(Group(3)).left);
+}
+
+} // namespace
