@@ -289,7 +289,10 @@ void TFormVideoEdit::TimerUpdatePosTimer(TObject*) {
   if (!FPlayer || !FContext) return;
   Int64 p = FPlayer->GetCurrentPosition() - FContext->TimeOffset;
   RangeSlider->SetPosition(p / 10000.0);
-  if (p >= TimeTextToMs(edtEnd->Text()) * 10000) btnStartEndApplyClick(this);
+  // An empty or reversed range has no end to loop at: seeking back every tick would hold the
+  // preview on its first frame.
+  Int64 s = TimeTextToMs(edtStart->Text()), e = TimeTextToMs(edtEnd->Text());
+  if (e > s && p >= e * 10000) btnStartEndApplyClick(this);
 }
 
 void TFormVideoEdit::btnStartEndApplyClick(TObject*) {

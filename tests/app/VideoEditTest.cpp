@@ -252,6 +252,17 @@ TEST_F(VideoEditTest, ApplySeeksTheRangeAndThePositionTimerLoopsIt) {
   EXPECT_TRUE(Display().Run());
 }
 
+TEST_F(VideoEditTest, AReversedRangeIsNotLoopedEveryTick) {
+  Open(1);
+  TypeTime(Editor->edtStart, "000004000");
+  TypeTime(Editor->edtEnd, "000002000");
+  Tap(Editor->btnStartApply);
+  Engines->Calls.clear();
+  Engines->Position = 40000000;
+  for (int i = 0; i < 3; ++i) Editor->TimerUpdatePosTimer(Editor->TimerUpdatePos);
+  EXPECT_TRUE(Seeks().empty());
+}
+
 TEST_F(VideoEditTest, ApplyMovesARangePastTheOldEnd) {
   Task.TrimEnd = 100000000;  // 0 .. 10 s
   Open(1);
