@@ -110,6 +110,10 @@ TForm* BuildForm(const String& Scheme, bool Strip, Integer Width) {
     AddLarge(manager, edit, "Find", 3);
     AddLarge(manager, edit, "Replace", 4);
     AddLarge(manager, edit, "Select", 5, true);
+    TdxBar* styles = AddGroup(manager, tab, String("Styles ") + tabs[t]);
+    AddLarge(manager, styles, "Normal", 0);
+    AddLarge(manager, styles, "Heading", 1);
+    AddLarge(manager, styles, "Title", 2);
   }
   return form;
 }
