@@ -125,6 +125,8 @@ TComponent* CheckedRibbonOwner(TComponent* AOwner) {
 
 TdxCustomRibbon::TdxCustomRibbon(TComponent* AOwner) : TcxControl(CheckedRibbonOwner(AOwner)) {
   SetDoubleBuffered(true);
+  // The ribbon never takes the focus; a layout that names no tab stop gets none.
+  SetTabStop(false);
   FPainter = CreatePainter();
   FViewInfo.reset(CreateViewInfo());
   FGroupsDockControlSite = CreateGroupsDockControlSite();

@@ -66,8 +66,16 @@ bool TdxRibbonController::GetHintText(Integer& AFlags, String& AHint, String& AS
 }
 
 TPoint TdxRibbonController::GetHintPosition(const TPoint& ACursor, Integer AHintHeight) {
-  (void)AHintHeight;
-  return TPoint{ACursor.x, ACursor.y + 20};
+  if (FHintKind != dxRibbonHit::ApplicationButton || !FRibbon->HandleAllocated())
+    return TPoint{ACursor.x, ACursor.y + 20};
+  // Below the application button, or above the ribbon when the work area ends too soon.
+  const TRect button = FRibbon->ViewInfo()->ApplicationButtonBounds();
+  const TPoint below = FRibbon->ClientToScreen(TPoint{button.left, button.bottom});
+  TRect work{};
+  GetWorkAreaAtPoint(below, work);
+  if (work.bottom - below.y >= AHintHeight) return below;
+  const TPoint above = FRibbon->ClientToScreen(TPoint{button.left, 0});
+  return TPoint{above.x, above.y - AHintHeight};
 }
 
 void TdxRibbonController::ResetHint() {

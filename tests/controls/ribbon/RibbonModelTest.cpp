@@ -343,8 +343,15 @@ const char* StreamedRibbon =
     "  Width = 640\n"
     "  Height = 400\n"
     "  object Ribbon: TdxRibbon\n"
+    "    Left = 0\n"
+    "    Top = 0\n"
+    "    Width = 632\n"
+    "    Height = 93\n"
     "    BarManager = Bars\n"
     "    ColorSchemeName = 'Silver'\n"
+    "    PopupMenuItems = []\n"
+    "    TabOrder = 0\n"
+    "    TabStop = False\n"
     "    QuickAccessToolbar.Visible = False\n"
     "    ShowTabHeaders = False\n"
     "    object RibbonTab1: TdxRibbonTab\n"
@@ -383,6 +390,7 @@ TEST_F(RibbonModelTest, StreamedGroupsBindTheirToolbarsByNameAndAnUnknownNameLea
   EXPECT_EQ("Silver", r->ColorSchemeName());
   EXPECT_FALSE(r->ShowTabHeaders());
   EXPECT_FALSE(r->QuickAccessToolbar()->Visible());
+  EXPECT_TRUE(r->PopupMenuItems().Empty());
   ASSERT_EQ(1, r->Tabs()->Count());
   TdxRibbonTab* tab = r->Tabs()->Items(0);
   EXPECT_EQ(tab, r->ActiveTab());
