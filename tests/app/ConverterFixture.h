@@ -95,6 +95,21 @@ public:
       Formats->SetSelection(sel);
     }
   }
+  // A top-level window with its frame as the user sees it; written to $VC_PICTURES/<name>.bmp when
+  // that is set.
+  std::unique_ptr<TBitmap> SnapWindow(HWND window, const std::string& name) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(r.right - r.left, r.bottom - r.top);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        uint32_t p = FDisplay.ScreenPixel(x, y);
+        b->Canvas()->SetPixels(x - r.left, y - r.top, TColor(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)));
+      }
+    if (const char* dir = std::getenv("VC_PICTURES")) b->SaveToFile(std::string(dir) + "/" + name + ".bmp");
+    return b;
+  }
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> out;
     for (auto& b : Boxes) out.push_back(b.Caption + ": " + b.Text);

@@ -130,3 +130,40 @@ TEST_F(LogAboutTest, AboutShowsTheProgramsVersionAndOpensTheHomePage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LogAboutTest, TheLogAndTheAboutBoxAsTheUserSeesThem) {
+  FormLog->MemoLog->Lines()->SetText(
+      "[info] codec folder /opt/videoconverter/Codec\n[info] converting holiday.mp4 to holiday_mp4.avi\n"
+      "[error] cannot create a file in /media/card (Permission denied)\n");
+  FormLog->Show();
+  Pump();
+  auto log = SnapWindow(FormLog->Handle(), "log_window");
+  EXPECT_EQ(log->Width(), 450);
+  EXPECT_EQ(log->Height(), 586);
+  // the note is maroon
+  TPoint note = FormLog->lblLogNote->ClientToScreen(TPoint{0, 0});
+  RECT w{};
+  GetWindowRect(FormLog->Handle(), &w);
+  int maroon = 0;
+  for (int y = 0; y < FormLog->lblLogNote->Height(); ++y)
+    for (int x = 0; x < FormLog->lblLogNote->Width(); ++x)
+      maroon += ColorToRGB(log->Canvas()->Pixels(note.x - w.left + x, note.y - w.top + y)) == ColorToRGB(clMaroon);
+  EXPECT_GT(maroon, 20);
+  FormLog->Hide();
+
+  FormAbout = CreateForm<TFormAbout>(Application);
+  FormAbout->Show();
+  Pump();
+  auto about = SnapWindow(FormAbout->Handle(), "about_box");
+  TPoint home = FormAbout->lblHome->ClientToScreen(TPoint{0, 0});
+  GetWindowRect(FormAbout->Handle(), &w);
+  int blue = 0;
+  for (int y = 0; y < FormAbout->lblHome->Height(); ++y)
+    for (int x = 0; x < FormAbout->lblHome->Width(); ++x)
+      blue += ColorToRGB(about->Canvas()->Pixels(home.x - w.left + x, home.y - w.top + y)) == ColorToRGB(clBlue);
+  EXPECT_GT(blue, 50) << "the link is blue and underlined";
+}
+
+}  // namespace

@@ -400,3 +400,48 @@ TEST_F(ProgressTest, CancellingAsksAndWaitsBoundedForTheEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window as the user sees it half way through a task, with a frame in the preview, and the
+// replace question over it.
+TEST_F(ProgressTest, TheWindowWithAFrameAndTheReplaceQuestion) {
+  gSnapW = 64, gSnapH = 48;
+  SnapPixels().resize(size_t(gSnapW) * gSnapH);
+  for (int y = 0; y < gSnapH; ++y)
+    for (int x = 0; x < gSnapW; ++x)  // a sky over a green field
+      SnapPixels()[size_t(y) * gSnapW + x] = y < 30 ? 0xFF000000u | (110 + x) << 16 | (160 + y) << 8 | 230 : 0xFF2E8B2Eu;
+  Add("/videos/holiday.mp4", Task("holiday_mp4"));
+  Start();
+  Fake().Position = 40000000;
+  Tick(1500);
+  Pump();
+  auto shot = SnapWindow(FForm->Handle(), "progress_window");
+  TPoint preview = FForm->ImageReview->ClientToScreen(TPoint{160, 200});
+  RECT w{};
+  GetWindowRect(FForm->Handle(), &w);
+  EXPECT_EQ(ColorToRGB(shot->Canvas()->Pixels(preview.x - w.left, preview.y - w.top)), RGB(0x2E, 0x8B, 0x2E));
+  EXPECT_EQ(FForm->Caption(), "Converter");
+  EXPECT_EQ(FForm->ClientWidth(), 336);
+  EXPECT_EQ(FForm->ClientHeight(), 363);
+
+  // the question of a second batch, looked at while it waits
+  WriteFileText(FOut / "holiday_mp4.avi", "old");
+  FForm->Hide();
+  FForm->ClearTasks();
+  Add("/videos/holiday.mp4", Task("holiday_mp4"));
+  TScenario& s = Display();
+  std::unique_ptr<TBitmap> question;
+  s.WaitFor("the question", [&] { return FindBox("Information") != nullptr; });
+  s.Do("look at it", [&] {
+    Pump();
+    question = SnapWindow(FindBox("Information"), "progress_replace_question");
+    EXPECT_EQ(BoxText("Information"), "Are you sure you want to replace the exiting file 'holiday_mp4.avi'?");
+    AnswerBox("Information", "Cancel");
+  });
+  EXPECT_TRUE(s.Run([&] { Start(); }));
+  ASSERT_TRUE(question);
+  EXPECT_GT(question->Width(), 200);
+}
+
+}  // namespace

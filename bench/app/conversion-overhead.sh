@@ -1,0 +1,42 @@
+#!/bin/bash
+# The converter window's overhead on a batch: three generated 1080p clips of 60 s converted with the
+# AVI profile through the progress window (preview ticked, its 300 ms poll included) and through the
+# engine wrapper alone in the same order, each as a whole process from start to exit, alternating.
+#
+#   bench/app/conversion-overhead.sh [BUILD_DIR] [RUNS]      (defaults: build, 3)
+#
+# Prints every run's wall time, the medians and the ratio window / engine; the budget is 1.05.
+set -euo pipefail
+build=${1:-build}
+runs=${2:-3}
+tool=$build/bench/app/batch_convert
+[ -x "$tool" ] || { echo "build $tool first (VC_TARGETS=batch_convert scripts/build)"; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/vc-overhead-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+echo "making a 1080p 60 s clip in $work ..."
+ffmpeg -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 -f lavfi -i sine=frequency=440 -t 60 \
+  -c:v mpeg4 -q:v 5 -c:a aac -shortest "$work/a.mp4"
+cp "$work/a.mp4" "$work/b.mp4"
+cp "$work/a.mp4" "$work/c.mp4"
+: > "$work/configure.ini"   # no stored choice: the first profile (AVI) with its defaults
+run() {
+  local mode=$1 out="$work/out-$1"
+  rm -rf "$out"
+  mkdir -p "$out"
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$tool" "--$mode" "$work/configure.ini" "$out" "$work/a.mp4" "$work/b.mp4" "$work/c.mp4"
+  t1=$(date +%s.%N)
+  [ "$(ls "$out" | wc -l)" = 3 ] || { echo "$mode: not three outputs"; exit 1; }
+  echo "$t1 - $t0" | bc
+}
+window=()
+direct=()
+for i in $(seq "$runs"); do
+  d=$(run direct); direct+=("$d"); echo "run $i direct: $d s"
+  w=$(run window); window+=("$w"); echo "run $i window: $w s"
+done
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+mw=$(median "${window[@]}")
+md=$(median "${direct[@]}")
+echo "median window $mw s, engine alone $md s, ratio $(echo "scale=4; $mw / $md" | bc) (budget 1.05)"
