@@ -133,6 +133,9 @@ void TFormProgress::RunTask(Integer Index) {
 bool TFormProgress::TryStart(Integer Index) {
   // Nothing may tick while the question is open or the engine is being set up.
   SetTimers(false);
+  UpdateProgress->SetInterval(ProgressInterval);
+  FLooked = false;
+  FLastDone = 0;
   FRunning = false;
   FormatDetail detail = Formats->GetCurrentDetail();
   auto* task = dynamic_cast<TTaskInfo*>(FTasks->Objects(Index));
@@ -270,6 +273,7 @@ void TFormProgress::UpdateProgressTimer(TObject*) {
     lblTotal->SetCaption(Format("[%d/%d]", {FCurrent + 1, count}));
     lblFile->SetCaption(ExtractFileName(input));
     finished = MediaConverter->WaitFor(status);
+    if (!finished) PlanNextLook(done, length);
   } catch (...) {
     ReportFailure();
     TaskOver();
@@ -289,6 +293,22 @@ void TFormProgress::UpdateProgressTimer(TObject*) {
     pbCurr->SetPosition(100);
   }
   TaskOver();
+}
+
+void TFormProgress::PlanNextLook(Int64 Done, Int64 Length) {
+  // The bars move every 300 ms; near the end of a task the next look comes as soon as the task
+  // should be over, so the next one starts without waiting out the interval.
+  const DWORD now = GetTickCount();
+  Cardinal interval = ProgressInterval;
+  if (FLooked && Done > FLastDone && Length > Done && now != FLookedAt) {
+    const double perMs = double(Done - FLastDone) / double(DWORD(now - FLookedAt));
+    const double left = double(Length - Done) / perMs;
+    if (left < ProgressInterval) interval = Cardinal(std::clamp(left + 10.0, 20.0, double(ProgressInterval)));
+  }
+  FLooked = true;
+  FLookedAt = now;
+  FLastDone = Done;
+  UpdateProgress->SetInterval(interval);
 }
 
 void TFormProgress::UpdatePreviewTimer(TObject*) {

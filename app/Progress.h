@@ -59,12 +59,16 @@ public:
   void UpdateProgressTimer(TObject* Sender);
   void UpdatePreviewTimer(TObject* Sender);
 
+  // The interval of the progress timer: the bars move this often.
+  static constexpr Cardinal ProgressInterval = 300;
   // Longest wait for the engine to stop after a confirmed cancel, in milliseconds.
   Integer CancelWaitLimit() const { return FCancelWaitLimit; }
   void SetCancelWaitLimit(Integer Value) { FCancelWaitLimit = Value; }
 
 private:
   void SetTimers(bool On);
+  // The progress timer's next interval from the task's pace: shorter when it should end sooner.
+  void PlanNextLook(Int64 Done, Int64 Length);
   // Why a destination cannot be written, empty when it can.
   String RefuseOutput(const String& InputPath, const TTaskInfo* Task, const String& OutputPath) const;
   // Prepares and starts one task; false when it is over without running (refused, declined or
@@ -83,6 +87,9 @@ private:
   Integer FSnapSize = 0;
   bool FRunning = false;         // a task was started and has not reported its end
   Integer FCancelWaitLimit = 10000;
+  bool FLooked = false;  // the running task was looked at, at FLookedAt (ms), FLastDone done
+  DWORD FLookedAt = 0;
+  Int64 FLastDone = 0;
   bool FPreviewBroken = false;   // the preview failed once in this batch: no more tries
 };
 

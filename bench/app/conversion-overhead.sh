@@ -3,12 +3,14 @@
 # AVI profile through the progress window (preview ticked, its 300 ms poll included) and through the
 # engine wrapper alone in the same order, each as a whole process from start to exit, alternating.
 #
-#   bench/app/conversion-overhead.sh [BUILD_DIR] [RUNS]      (defaults: build, 3)
+#   bench/app/conversion-overhead.sh [BUILD_DIR] [RUNS]      (defaults: build, 5)
 #
-# Prints every run's wall time, the medians and the ratio window / engine; the budget is 1.05.
+# Prints every run's wall time, the medians, their ratio window / engine and the median of the
+# ratios of the runs made one after the other (which the machine's other load disturbs least);
+# the budget is 1.05.
 set -euo pipefail
 build=${1:-build}
-runs=${2:-3}
+runs=${2:-5}
 tool=$build/bench/app/batch_convert
 [ -x "$tool" ] || { echo "build $tool first (VC_TARGETS=batch_convert scripts/build)"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/vc-overhead-XXXXXX")
@@ -32,11 +34,19 @@ run() {
 }
 window=()
 direct=()
+pairs=()
 for i in $(seq "$runs"); do
-  d=$(run direct); direct+=("$d"); echo "run $i direct: $d s"
-  w=$(run window); window+=("$w"); echo "run $i window: $w s"
+  # which goes first alternates too
+  if (( i % 2 )); then
+    d=$(run direct); w=$(run window)
+  else
+    w=$(run window); d=$(run direct)
+  fi
+  direct+=("$d"); window+=("$w"); pairs+=("$(echo "scale=4; $w / $d" | bc)")
+  echo "run $i: engine alone $d s, window $w s, ratio ${pairs[-1]}"
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 mw=$(median "${window[@]}")
 md=$(median "${direct[@]}")
-echo "median window $mw s, engine alone $md s, ratio $(echo "scale=4; $mw / $md" | bc) (budget 1.05)"
+echo "median window $mw s, engine alone $md s, ratio of medians $(echo "scale=4; $mw / $md" | bc)," \
+  "median ratio of a pair $(median "${pairs[@]}") (budget 1.05)"

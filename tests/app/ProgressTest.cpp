@@ -445,3 +445,33 @@ TEST_F(ProgressTest, TheWindowWithAFrameAndTheReplaceQuestion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bars move every 300 ms; once a task should be over before the next tick, the window looks
+// again then, and the next task starts on the interval again.
+TEST_F(ProgressTest, NearTheEndTheNextLookComesWhenTheTaskShouldBeOver) {
+  Add("/in/a.avi", Task("a"));  // 10 s long
+  Add("/in/b.avi", Task("b"));
+  Start();
+  EXPECT_EQ(FForm->UpdateProgress->Interval(), 300u);
+  struct Step {
+    Int64 Position;
+    Cardinal Want;
+  } steps[] = {
+      {10000000, 300},  // the first look knows no pace yet
+      {40000000, 300},  // 3 s of the clip in 300 ms: 6 s to go, 600 ms
+      {85000000, 110},  // 1.5 s to go at 1.5 s per 300 ms: 100 ms, and a little
+  };
+  for (auto& st : steps) {
+    Fake().Position = st.Position;
+    Tick(FForm->UpdateProgress->Interval());
+    EXPECT_EQ(FForm->UpdateProgress->Interval(), st.Want) << st.Position;
+  }
+  Fake().Finished = 1;
+  Tick(FForm->UpdateProgress->Interval());
+  EXPECT_EQ(FForm->Current(), 1);
+  EXPECT_EQ(FForm->UpdateProgress->Interval(), 300u);
+}
+
+}  // namespace
