@@ -161,6 +161,10 @@ bool TFormProgress::TryStart(Integer Index) {
     return false;
   }
   FRunning = true;
+  // the pace of the task is measured from its start
+  FLooked = true;
+  FLookedAt = GetTickCount();
+  FLastDone = 0;
   SetTimers(true);
   return true;
 }
