@@ -3,6 +3,7 @@
 #include "RibbonTestUtil.h"
 #include "ImageCodecs.h"
 #include "dxRibbonPainter.h"
+#include "dxRibbonGroups.h"
 #include "dxBarItem.h"
 #include "dxBarExtItems.h"
 
@@ -240,6 +241,56 @@ TEST_F(RibbonPaintingTest, TheStripShowsGroupsWithCaptionsTwoPixelsApart) {
   for (Integer y = first.bottom - r->GroupCaptionHeight() - 3; y < first.bottom; ++y)
     for (Integer x = first.left; x < first.right; ++x) captionInk += ScreenAt(x, y) == 0xAA6A3E;
   EXPECT_GT(captionInk, 5);
+}
+
+// Too narrow for its groups, a tab collapses them from the right: each shows a button box over
+// its caption, with the drop-down arrow.
+TEST_F(RibbonPaintingTest, CollapsedGroupsShowAButtonBoxOverTheirCaption) {
+  Form->SetWidth(330);
+  TdxRibbon* r = NewRibbon();
+  r->SetShowTabHeaders(false);
+  r->QuickAccessToolbar()->SetVisible(false);
+  TdxRibbonTab* tab = r->Tabs()->Add();
+  std::vector<TdxBar*> bars;
+  for (Integer g = 0; g < 8; ++g) {
+    TdxBar* bar = Toolbar("Group" + IntToStr(g));
+    bar->SetVisible(true);
+    for (Integer i = 0; i < 3; ++i) {
+      auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+      b->SetCaption("Button" + IntToStr(i));
+      bar->ItemLinks()->AddItemLink(b);
+    }
+    tab->Groups()->Add()->SetToolBar(bar);
+    bars.push_back(bar);
+  }
+  Form->Show();
+  Pump();
+  Review("collapsed-Blue");
+  auto* last = dynamic_cast<TdxRibbonGroupBarControl*>(bars.front()->ItemLinks()->BarControl());
+  ASSERT_NE(nullptr, last);
+  ASSERT_TRUE(last->Collapsed());
+  TdxRibbonBarPainter* p = r->BarPainter();
+  EXPECT_EQ(p->CollapsedGroupWidth(last), last->Width());
+  // The button box (part 1001, hot-less) sits centred across, above the caption.
+  const Integer side = p->CollapsedGlyphBoxSize(last);
+  const TRect caption = p->CollapsedGroupCaptionRect(last->ClientRect());
+  TBitmap box;
+  box.SetPixelFormat(pf32bit);
+  box.SetSize(side, side);
+  r->ColorScheme()->DrawPart1001(box.Canvas()->Handle(), TRect{0, 0, side, side}, 0);
+  const Integer x = 2 + (last->Width() - 4 - side) / 2;
+  const Integer y = 2 + 3 + (caption.top - 2 - 3 - 4 - side) / 2;
+  EXPECT_EQ(GetPixel(box.Canvas()->Handle(), side / 2, side / 2), ScreenAt(last, x + side / 2, y + side / 2));
+  // The caption's text is drawn in the dark item text colour below the box, none above it.
+  auto dark = [&](Integer xx, Integer yy) {
+    const COLORREF c = ScreenAt(last, xx, yy);
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) < 450;
+  };
+  Integer below = 0, above = 0;
+  for (Integer yy = 2; yy < caption.bottom; ++yy)
+    for (Integer xx = caption.left; xx < caption.right; ++xx) (yy >= caption.top ? below : above) += dark(xx, yy);
+  EXPECT_GT(below, 20);
+  EXPECT_EQ(0, above);
 }
 
 TEST_F(RibbonPaintingTest, TheWheelOverTheRibbonSwitchesTabsUnlessAMenuIsOpen) {
