@@ -281,13 +281,15 @@ Integer TCustomdxBarControl::MarkAreaSize() const {
   return p ? p->ToolbarMarkSize() : 11;
 }
 
+String TCustomdxBarControl::MarkHintText() const { return ResolveResString(dxSBAR_MOREBUTTONS); }
+
 void TCustomdxBarControl::ChangeMarkState(Integer State) {
   TdxBarManager* m = BarManager();
   if (State == FMarkState || (m && m->IsCustomizing())) return;
   FMarkState = State;
   // A pressed mark opens the quick-customization popup once customizing comes; until then nothing.
   if (m && State == 1)
-    m->ActivateHint(true, ResolveResString(dxSBAR_MOREBUTTONS), this);
+    m->ActivateHint(true, MarkHintText(), this);
   else if (m && State == 0 && !SelectedControl())
     m->HideHint();
   if (HandleAllocated()) {

@@ -225,6 +225,8 @@ public:
   Integer MarkState() const { return FMarkState; }
   void ChangeMarkState(Integer State);
   virtual TRect MarkRect() const { return TRect{}; }
+  // The hint of the hot mark.
+  virtual String MarkHintText() const;
   virtual Integer ItemDrawDirection() const { return ptHorz; }
   virtual bool IsVertical() const { return false; }
 

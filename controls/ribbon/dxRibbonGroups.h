@@ -128,6 +128,9 @@ public:
   // Left 2, top 2, right 3 and the caption band at the bottom; none while collapsed.
   TRect BorderSizes(TdxBarDockingStyle Style) const override;
   bool ShowsMark() const override { return Collapsed(); }
+  // Collapsed, the whole window is the drop-down part, hinted with the group's caption.
+  TRect MarkRect() const override { return Collapsed() ? ClientRect() : TRect{}; }
+  String MarkHintText() const override { return Bar() ? Bar()->Caption() : String(); }
   bool IsMouseInCaptionBand() const override;
   // Places the caption buttons at the right end of the caption text rectangle.
   void AfterResize(TdxBarCaptionButton* Button) override;

@@ -5,6 +5,7 @@
 #include "ImageCodecs.h"
 #include "Streaming.h"
 #include "dxBarExtItems.h"
+#include "dxBarHints.h"
 #include "dxRibbonGroups.h"
 
 #include <gtest/gtest.h>
@@ -405,6 +406,32 @@ TEST_F(RibbonGroupsTest, AGroupAddedToTheShownTabJoinsOnceItIsWhole) {
   Pump();
   ASSERT_EQ(4, Dock()->GroupsViewInfo()->GroupCount());
   EXPECT_EQ(ScreenRect(Group(2)).right + 2, ScreenRect(Group(3)).left);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RibbonGroupsFitTest, ACollapsedGroupIsHotAllOverAndHintsItsCaption) {
+  OpenFixed(true);
+  SetAreaWidth(350);
+  TdxRibbonGroupBarControl* help = Group(2);
+  ASSERT_TRUE(help->Collapsed());
+  const TRect g = ScreenRect(help);
+  // Collapsed, every point of the window is client area, even the old caption band.
+  EXPECT_EQ(HTCLIENT, SendMessage(help->Handle(), WM_NCHITTEST, 0, MAKELPARAM(g.left + 3, g.bottom - 3)));
+  FDisplay.MoveMouse(g.left + 5, g.top + 10);
+  Pump();
+  EXPECT_EQ(1, help->MarkState());
+  EXPECT_TRUE(help->IsMouseInCaptionBand());
+  AdvanceClock(1000);
+  Pump();
+  TdxBarHintWindow* w = BarHintWindow();
+  ASSERT_NE(nullptr, w);
+  EXPECT_EQ("Help", w->Caption());
+  FDisplay.MoveMouse(g.left - 40, g.bottom + 40);
+  Pump();
+  EXPECT_EQ(0, help->MarkState());
 }
 
 } // namespace
