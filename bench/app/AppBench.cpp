@@ -91,7 +91,10 @@ void StartConverter() {
   PaintTarget = FormMain->Handle();
   FormMain->Show();
   const auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (!Painted && Clock::now() < deadline) Application->HandleMessage();
+  while (!Painted && Clock::now() < deadline) {
+    Application->ProcessMessages();
+    if (!Painted) usleep(100);
+  }
 }
 
 int Child(const std::string& mode, const std::string& display) {

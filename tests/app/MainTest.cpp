@@ -200,6 +200,25 @@ TEST_F(MainTest, DeleteWithoutASelectionSaysSo) {
   EXPECT_EQ(VideoList->GetCount(), 0);
 }
 
+TEST_F(MainTest, TheRibbonsButtonsRunTheFileCommands) {
+  TFormMain* f = OpenMain();
+  std::ofstream(Folder() / "a.avi") << "x";
+  std::ofstream(Folder() / "b.avi") << "x";
+  TScenario& s = Display();
+  s.Do("press Add", [&] { EXPECT_TRUE(ClickBarButton(*this, f, "Add")); });
+  s.WaitFor("the open dialog", [] { return FileDialogOpen(); });
+  s.Do("choose two files", [&] {
+    AnswerFileDialog(*this, "\"" + Folder() / "a.avi" + "\" \"" + Folder() / "b.avi" + "\"");
+  });
+  s.WaitFor("both listed", [&] { return VideoList->GetCount() == 2; });
+  s.Do("press Delete", [&] { EXPECT_TRUE(ClickBarButton(*this, f, "Delete")); });
+  s.WaitFor("one left", [&] { return VideoList->GetCount() == 1; });
+  s.Do("press Clear", [&] { EXPECT_TRUE(ClickBarButton(*this, f, "Clear")); });
+  s.WaitFor("none left", [&] { return VideoList->GetCount() == 0; });
+  EXPECT_TRUE(s.Run());
+  SaveSnap(f, "main_ribbon");
+}
+
 TEST_F(MainTest, AddReadsTheOpenDialogAndNamesAFileThatCannotBeProbed) {
   TFormMain* f = OpenMain();
   std::ofstream(Folder() / "good.avi") << "x";

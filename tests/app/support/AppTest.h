@@ -87,3 +87,8 @@ bool AnswerFolderBrowser(TAppTest& Test, const String& Folder);
 // A file dialog or folder browser is open.
 bool FileDialogOpen();
 bool FolderBrowserOpen();
+
+// --- bars and the ribbon ---
+// Clicks the bar button named Name of Form where a bar shows it (a ribbon group); false when no
+// bar shows it.
+bool ClickBarButton(TAppTest& Test, TComponent* Form, const String& Name);
