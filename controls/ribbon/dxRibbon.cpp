@@ -422,10 +422,8 @@ bool TdxCustomRibbon::ShowApplicationMenu() {
   SetApplicationButtonState(2);
   bool handled = false;
   if (FOnApplicationMenuClick.Assigned()) FOnApplicationMenuClick(this, handled);
-  // The application menu comes with the ribbon's periphery; until then no menu can be bound.
-  FApplicationButtonHeld = false;
-  if (handled) return false;
-  SetApplicationButtonState(0);
+  // The application menu comes with the ribbon's periphery: no menu is ever bound, so nothing
+  // was shown. The button is let go by the mouse.
   return false;
 }
 

@@ -171,4 +171,32 @@ TEST_F(RibbonControllerTest, AHelpPressReleasedOutsideFiresNothing) {
   EXPECT_EQ(1, clicks);
 }
 
+TEST_F(RibbonControllerTest, ADoubleClickOnTheApplicationButtonClosesTheFormAndAClickAsksTheHandler) {
+  TdxRibbon* r = TabbedRibbon(1);
+  TdxBar* quick = Toolbar("Quick");
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  ASSERT_TRUE(r->ViewInfo()->HasApplicationButton());
+  Integer asked = 0;
+  struct THandler : TObject {
+    Integer* Asked;
+    void Click(TdxCustomRibbon*, bool& Handled) {
+      ++*Asked;
+      Handled = true;
+    }
+  } h;
+  h.Asked = &asked;
+  r->SetOnApplicationMenuClick(TdxRibbonApplicationMenuClickEvent(&h, &THandler::Click));
+  const TPoint face = Centre(r->ViewInfo()->ApplicationButtonFace());
+  ClickAt(r, face.x, face.y);
+  EXPECT_EQ(1, asked);
+  EXPECT_FALSE(r->ApplicationButtonHeld());
+  MoveTo(r, face.x + 1, face.y);
+  EXPECT_EQ(1, r->ApplicationButtonState()) << "hot under the mouse once let go";
+  MoveTo(r, face.x, face.y);
+  EXPECT_TRUE(Form->Visible());
+  ClickAt(r, face.x, face.y);
+  EXPECT_FALSE(Form->Visible());
+}
+
 }  // namespace
