@@ -675,8 +675,14 @@ void TdxRibbonGroupsDockControl::ArrangeRows() {
 
 void TdxRibbonGroupsDockControl::VisibilityChanged() {
   if (!HandleAllocated() || !Visible()) return;
+  // The refreshed windows make their item controls anew; one layout follows for all of them.
+  {
+    const bool was = FRelayouting;
+    FRelayouting = true;
+    TdxBarFinally done{[this, was] { FRelayouting = was; }};
+    RefreshBars();
+  }
   GroupChanged();
-  RefreshBars();
 }
 
 void TdxRibbonGroupsDockControl::AlignControls(TControl*, TRect&) {}
@@ -750,10 +756,6 @@ void TdxRibbonGroupsDockControl::Paint() {
   OffsetWindowOrgEx(dc, Left(), Top(), &old);
   site->ViewInfo()->PaintBackground(dc);
   SetWindowOrgEx(dc, old.x, old.y, nullptr);
-}
-
-void TdxRibbonGroupsDockControl::Dispatch(TMessage& Message) {
-  TdxCustomRibbonDockControl::Dispatch(Message);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -241,7 +241,6 @@ protected:
   virtual TdxRibbonGroupsDockControlViewInfo* CreateViewInfo() { return new TdxRibbonGroupsDockControlViewInfo(this); }
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void Paint() override;
-  void Dispatch(TMessage& Message) override;
 
 private:
   TdxRibbonTab* FTab;

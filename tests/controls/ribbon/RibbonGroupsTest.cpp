@@ -435,3 +435,52 @@ TEST_F(RibbonGroupsFitTest, ACollapsedGroupIsHotAllOverAndHintsItsCaption) {
 }
 
 } // namespace
+
+namespace {
+
+class RibbonGroupsTabsTest : public TRibbonTest {};
+
+TEST_F(RibbonGroupsTabsTest, SwitchingTabsShowsTheOtherTabsGroupsLaidOut) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonTab* home = r->Tabs()->Add();
+  TdxRibbonTab* view = r->Tabs()->Add();
+  auto addGroup = [&](TdxRibbonTab* Tab, const String& Name, Integer Buttons) {
+    TdxBar* bar = Toolbar(Name);
+    for (Integer i = 0; i < Buttons; ++i) {
+      auto* b = new TdxBarLargeButton(Form);
+      b->SetCaption(Name + std::to_string(i));
+      bar->ItemLinks()->AddItemLink(b);
+    }
+    bar->SetVisible(true);
+    Tab->Groups()->Add()->SetToolBar(bar);
+  };
+  addGroup(home, "One", 2);
+  addGroup(home, "Two", 1);
+  addGroup(view, "Three", 3);
+  Form->Show();
+  Pump();
+  auto* homeDock = static_cast<TdxRibbonGroupsDockControl*>(home->DockControl());
+  auto* viewDock = static_cast<TdxRibbonGroupsDockControl*>(view->DockControl());
+  EXPECT_TRUE(homeDock->Visible());
+  EXPECT_FALSE(viewDock->Visible());
+  EXPECT_EQ(2, homeDock->GroupsViewInfo()->GroupCount());
+
+  view->SetActive(true);
+  Pump();
+  EXPECT_FALSE(homeDock->Visible());
+  ASSERT_TRUE(viewDock->Visible());
+  ASSERT_EQ(1, viewDock->GroupsViewInfo()->GroupCount());
+  TdxRibbonGroupBarControl* three = viewDock->GroupsViewInfo()->GroupBarControl(0);
+  EXPECT_TRUE(IsWindowVisible(three->Handle()));
+  EXPECT_EQ(r->GroupHeight(), three->Height());
+  // Its three large buttons stand side by side in the client area.
+  TdxBarItemLinks* links = three->Bar()->ItemLinks();
+  for (Integer i = 0; i < 3; ++i) {
+    const TRect b = links->GetLink(i)->ItemRect();
+    EXPECT_EQ(3 * r->RowHeight(), b.bottom) << i;
+    if (i > 0) EXPECT_EQ(links->GetLink(i - 1)->ItemRect().right, b.left) << i;
+  }
+  EXPECT_EQ(2, links->GetLink(0)->ItemRect().left);
+}
+
+} // namespace
