@@ -735,6 +735,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
       TWnd* o = Wnd(reinterpret_cast<HWND>(value));
       w->Owner = o ? TopLevelOf(o) : nullptr;
       if (w->Owner == w) w->Owner = nullptr;
+      if (UserState().Display) UserState().Display->WindowChanged(w);
       return old;
     }
   }

@@ -462,8 +462,10 @@ TModalResult TCustomForm::ShowModal() {
   Screen->FFocusedForm = this;
   TCursor savedCursor = Screen->Cursor();
   Screen->SetCursor(crDefault);
-  // Owned by the form that was active, so that it stays above it.
-  if (FHandle && activeWindow && activeWindow != FHandle) DestroyHandle();
+  // Owned by the form that was active, so that it stays above it. The window is kept: whatever
+  // already holds it or its children (a player drawing into a panel) must go on reaching them.
+  if (FHandle && activeWindow && activeWindow != FHandle)
+    SetWindowLongPtr(FHandle, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(activeWindow));
   std::vector<HWND> disabled = DisableTaskWindows(nullptr);
   try {
     Show();

@@ -520,6 +520,38 @@ TEST_F(FormsTest, ModalFormInsideAModalForm) {
   EXPECT_THROW(main->ShowModal(), EInvalidOperation);
 }
 
+// A form shown modally over an active form keeps its windows: a player that was given a panel's
+// window before the dialog opened still reaches it; the dialog is owned by the active form.
+TEST_F(FormsTest, ShowingModallyKeepsTheWindowsAndTakesTheActiveFormAsOwner) {
+  auto* main = CreateForm<TForm>(Application);
+  main->SetBounds(10, 10, 300, 200);
+  main->Show();
+  Pump();
+  SetActiveWindow(main->Handle());
+  ASSERT_EQ(GetActiveWindow(), main->Handle());
+  auto* dialog = CreateForm<TForm>(Application);
+  dialog->SetBounds(40, 40, 200, 120);
+  auto* panel = new TPanel(dialog);
+  panel->SetParent(dialog);
+  panel->SetBounds(5, 5, 50, 50);
+  const uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+  ASSERT_TRUE(SetWindowFrame(panel->Handle(), pixels, 2, 2, 8));
+  SIZE frameDuring{};
+  bool frameKept = false;
+  HWND ownerDuring = nullptr;
+  Application->SetOnIdle([&](TObject*, bool& done) {
+    done = false;
+    frameKept = GetWindowFrameSize(panel->Handle(), &frameDuring) != FALSE;
+    ownerDuring = GetWindow(dialog->Handle(), GW_OWNER);
+    dialog->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  Application->SetOnIdle(nullptr);
+  EXPECT_TRUE(frameKept);
+  EXPECT_EQ(frameDuring.cx, 2);
+  EXPECT_EQ(ownerDuring, main->Handle());
+}
+
 TEST_F(FormsTest, CloseQueryAndCloseActions) {
   auto* f = CreateForm<TForm>(Application);
   bool allow = false;
