@@ -276,6 +276,14 @@ void TcxCustomInnerListView::WndProc(TMessage& Message) {
   }
   TListView::WndProc(Message);
   switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+      // An automatic drag that started on the list moves the container instead, once the mouse
+      // has gone past the threshold.
+      if (Dragging() && ForContainer()) {
+        CancelDrag();
+        FContainer->BeginDrag(false);
+      }
+      break;
     case WM_PAINT:
       if (ForContainer() && FContainer->HandleAllocated()) FContainer->PostScrollBarsUpdate();
       break;
@@ -473,6 +481,20 @@ void TcxCustomInnerListView::DblClick() {
   if (ForContainer()) FContainer->InnerDblClick();
 }
 
+void TcxCustomInnerListView::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  if (ForContainer())
+    static_cast<TControl*>(FContainer)->DragOver(Source, X + Left(), Y + Top(), State, Accept);
+  else
+    TListView::DragOver(Source, X, Y, State, Accept);
+}
+
+void TcxCustomInnerListView::DragDrop(TObject* Source, Integer X, Integer Y) {
+  if (ForContainer())
+    static_cast<TControl*>(FContainer)->DragDrop(Source, X + Left(), Y + Top());
+  else
+    TListView::DragDrop(Source, X, Y);
+}
+
 // ---- the container ------------------------------------------------------------------------------
 
 VC_IMPLEMENT_CLASS(TcxCustomListView) {}
@@ -504,6 +526,26 @@ VC_IMPLEMENT_CLASS(TcxListView) {
   c.Property("StyleFocused", &T::StyleFocused, &T::SetStyleFocused);
   c.Property("StyleHot", &T::StyleHot, &T::SetStyleHot);
   c.Property("OnCancelEdit", &T::OnCancelEdit, &T::OnCancelEdit);
+#define VC_CXLV_EVENT(Name) c.Property("On" #Name, &T::On##Name, &T::SetOn##Name);
+  VC_CXLV_EVENT(AdvancedCustomDraw)
+  VC_CXLV_EVENT(AdvancedCustomDrawItem)
+  VC_CXLV_EVENT(AdvancedCustomDrawSubItem)
+  VC_CXLV_EVENT(Change)
+  VC_CXLV_EVENT(Changing)
+  VC_CXLV_EVENT(ColumnClick)
+  VC_CXLV_EVENT(Compare)
+  VC_CXLV_EVENT(CustomDraw)
+  VC_CXLV_EVENT(CustomDrawItem)
+  VC_CXLV_EVENT(CustomDrawSubItem)
+  VC_CXLV_EVENT(Data)
+  VC_CXLV_EVENT(Deletion)
+  VC_CXLV_EVENT(Edited)
+  VC_CXLV_EVENT(Editing)
+  VC_CXLV_EVENT(GetImageIndex)
+  VC_CXLV_EVENT(InfoTip)
+  VC_CXLV_EVENT(Insert)
+  VC_CXLV_EVENT(SelectItem)
+#undef VC_CXLV_EVENT
 }
 
 TcxCustomListView::TcxCustomListView(TComponent* AOwner)

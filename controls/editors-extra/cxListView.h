@@ -73,6 +73,11 @@ protected:
   void DblClick() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
+public:
+  // A drag over the list is a drag over its container, in the container's coordinates.
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
+
 private:
   friend LRESULT cxListViewHeaderProc(HWND, UINT, WPARAM, LPARAM);
   bool ForContainer() const;
@@ -159,6 +164,30 @@ public:
   void Clear() { FInnerListView->Items()->Clear(); }
 
   TNotifyEvent OnCancelEdit;
+
+  // The list's own events live in the inner control and are raised with it as Sender.
+#define VC_CXLV_EVENT(Type, Name)                                                  \
+  const Type& On##Name() const { return FInnerListView->On##Name(); }             \
+  void SetOn##Name(const Type& Value) { FInnerListView->SetOn##Name(Value); }
+  VC_CXLV_EVENT(TLVChangeEvent, Change)
+  VC_CXLV_EVENT(TLVChangingEvent, Changing)
+  VC_CXLV_EVENT(TLVSelectItemEvent, SelectItem)
+  VC_CXLV_EVENT(TLVDeletedEvent, Deletion)
+  VC_CXLV_EVENT(TLVDeletedEvent, Insert)
+  VC_CXLV_EVENT(TLVEditingEvent, Editing)
+  VC_CXLV_EVENT(TLVEditedEvent, Edited)
+  VC_CXLV_EVENT(TLVColumnClickEvent, ColumnClick)
+  VC_CXLV_EVENT(TLVCompareEvent, Compare)
+  VC_CXLV_EVENT(TLVOwnerDataEvent, Data)
+  VC_CXLV_EVENT(TLVInfoTipEvent, InfoTip)
+  VC_CXLV_EVENT(TLVCustomDrawEvent, CustomDraw)
+  VC_CXLV_EVENT(TLVCustomDrawItemEvent, CustomDrawItem)
+  VC_CXLV_EVENT(TLVCustomDrawSubItemEvent, CustomDrawSubItem)
+  VC_CXLV_EVENT(TLVAdvancedCustomDrawEvent, AdvancedCustomDraw)
+  VC_CXLV_EVENT(TLVAdvancedCustomDrawItemEvent, AdvancedCustomDrawItem)
+  VC_CXLV_EVENT(TLVAdvancedCustomDrawSubItemEvent, AdvancedCustomDrawSubItem)
+  VC_CXLV_EVENT(TLVGetImageIndexEvent, GetImageIndex)
+#undef VC_CXLV_EVENT
 
   // Container overrides
   bool HasOwnScrollBars() override { return true; }

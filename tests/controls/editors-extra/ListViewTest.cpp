@@ -4,6 +4,7 @@
 #include "cxListView.h"
 
 #include "StdCtl.h"
+#include "Streaming.h"
 
 #include "controls/editors/EditorsTestUtil.h"
 #include "cxEdit.h"
@@ -223,6 +224,158 @@ TEST_F(CxListViewTest, NoHeaderWhenColumnHeadersAreOff) {
   v->InnerListView()->Perform(CM_RECREATEWND);
   Pump();
   EXPECT_TRUE(GetWindowLongPtr(v->InnerListView()->Handle(), GWL_STYLE) & LVS_AUTOARRANGE);
+}
+
+// ---- a list view read from a layout, its events bound to the form's handlers ------------------
+
+class TListHost : public TForm {
+  VC_DECLARE_CLASS(TListHost, TForm)
+public:
+  explicit TListHost(TComponent* AOwner) : TForm(AOwner) {}
+  TcxListView* Files = nullptr;
+  std::vector<std::string> Log;
+  TPoint Down{-1, -1};
+  TObject* DownSender = nullptr;
+  void FilesMouseDown(TObject* S, TMouseButton, TShiftState, Integer X, Integer Y) {
+    DownSender = S;
+    Down = TPoint{X, Y};
+  }
+  void FilesDblClick(TObject* S) { Log.push_back(S == Files ? "dbl" : "dbl from another sender"); }
+  void FilesKeyDown(TObject* S, Word& Key, TShiftState) {
+    if (Key == VK_DOWN) Log.push_back(S == Files ? "down key" : "key from another sender");
+  }
+  void FilesSelectItem(TObject* S, TListItem* Item, bool Selected) {
+    if (Selected) Log.push_back("select " + Item->Caption() + (S == Files->InnerListView() ? "" : " (sender?)"));
+  }
+  void FilesColumnClick(TObject*, TListColumn* Column) { Log.push_back("column " + Column->Caption()); }
+};
+
+VC_IMPLEMENT_CLASS(TListHost) {
+  c.Field("Files", &TListHost::Files);
+  c.Method("FilesMouseDown", &TListHost::FilesMouseDown);
+  c.Method("FilesDblClick", &TListHost::FilesDblClick);
+  c.Method("FilesKeyDown", &TListHost::FilesKeyDown);
+  c.Method("FilesSelectItem", &TListHost::FilesSelectItem);
+  c.Method("FilesColumnClick", &TListHost::FilesColumnClick);
+}
+
+const char* const kListHostLayout = R"(object Host: TListHost
+  Left = 50
+  Top = 50
+  Width = 500
+  Height = 400
+  object Files: TcxListView
+    Left = 10
+    Top = 10
+    Width = 470
+    Height = 300
+    Columns = <
+      item
+        Caption = 'Source video'
+        Width = 150
+      end
+      item
+        Caption = 'Original Length'
+        Width = 100
+      end>
+    ReadOnly = True
+    ViewStyle = vsReport
+    OnColumnClick = FilesColumnClick
+    OnDblClick = FilesDblClick
+    OnKeyDown = FilesKeyDown
+    OnMouseDown = FilesMouseDown
+    OnSelectItem = FilesSelectItem
+  end
+end
+)";
+
+TEST_F(CxListViewTest, EventsStreamedFromALayoutReachTheirHandlers) {
+  RegisterClasses({TListHost::StaticClass()});
+  auto* host = new TListHost(nullptr);
+  FForms.push_back(host);
+  ReadComponentFromText(kListHostLayout, host);
+  host->AfterConstruction();
+  host->Show();
+  Pump();
+  TcxListView* v = host->Files;
+  ASSERT_TRUE(v);
+  TcxCustomInnerListView* inner = v->InnerListView();
+  for (int i = 0; i < 8; ++i) v->Items()->Add()->SetCaption("clip" + std::to_string(i));
+  Pump();
+  ASSERT_GT(inner->Left() + inner->Top(), 0) << "the border puts the inner control off the origin";
+  // a press on a row: the container's handler gets container coordinates, and ItemAtPos agrees
+  TRect r3 = v->Items()->Item(3)->DisplayRect(drBounds);
+  ClickAt(inner, 30, r3.top + 2);
+  EXPECT_EQ(host->DownSender, v);
+  EXPECT_EQ(host->Down, (TPoint{30 + inner->Left(), r3.top + 2 + inner->Top()}));
+  EXPECT_EQ(v->ItemAtPos(host->Down.x, host->Down.y), v->Items()->Item(3));
+  // the same point taken as the inner control's own would be off by the border
+  EXPECT_NE(v->ItemAtPos(30, r3.top + 2 - inner->Top() + 1), v->Items()->Item(3));
+  // a double click on the row reaches the container's handler once
+  TPoint p = inner->ClientToScreen(TPoint{30, r3.top + 2});
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  // keys go to the container's handler, then move the selection
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  // a click on the second header section raises the column event
+  RECT h1{};
+  SendMessage(inner->HeaderHandle(), HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&h1));
+  POINT hp{h1.left + 20, 5};
+  ClientToScreen(inner->HeaderHandle(), &hp);
+  FDisplay.Click(hp.x, hp.y);
+  Pump();
+  const std::vector<std::string> want = {"select clip3", "dbl", "down key", "select clip4", "column Original Length"};
+  EXPECT_EQ(host->Log, want);
+  // written back under the same names
+  const String text = WriteComponentToText(host);
+  for (const char* line : {"OnSelectItem = FilesSelectItem", "OnColumnClick = FilesColumnClick",
+                           "OnDblClick = FilesDblClick", "OnMouseDown = FilesMouseDown"})
+    EXPECT_NE(text.find(line), String::npos) << line << "\n" << text;
+}
+
+TEST_F(CxListViewTest, DragsStartOnTheContainerAndArriveInItsCoordinates) {
+  TcxListView* source = FileList(6);
+  TcxCustomInnerListView* inner = source->InnerListView();
+  source->SetDragMode(dmAutomatic);
+  EXPECT_EQ(inner->DragMode(), dmAutomatic);
+  std::vector<TObject*> started;
+  source->SetOnStartDrag([&](TObject* S, TDragObject*&) { started.push_back(S); });
+  // a second list takes the drop
+  TcxListView* target = View(Form, 10, 320, 470, 70);
+  TcxCustomInnerListView* targetInner = target->InnerListView();
+  Pump();
+  std::vector<TPoint> over;
+  TPoint dropped{-1, -1};
+  TControl* droppedSource = nullptr;
+  target->SetOnDragOver([&](TObject*, TObject*, Integer X, Integer Y, TDragState, bool& Accept) {
+    over.push_back(TPoint{X, Y});
+    Accept = true;
+  });
+  target->SetOnDragDrop([&](TObject*, TObject* Src, Integer X, Integer Y) {
+    dropped = TPoint{X, Y};
+    if (auto* obj = dynamic_cast<TBaseDragControlObject*>(Src)) droppedSource = obj->Control();
+  });
+  TRect r = source->Items()->Item(2)->DisplayRect(drBounds);
+  TPoint from = inner->ClientToScreen(TPoint{40, r.top + 3});
+  TPoint to = targetInner->ClientToScreen(TPoint{25, 15});
+  FDisplay.MoveMouse(from.x, from.y);
+  FDisplay.Press();
+  Pump();
+  // handed over at once: the container drags, the list does not
+  EXPECT_TRUE(source->Dragging());
+  EXPECT_FALSE(inner->Dragging());
+  EXPECT_EQ(started, std::vector<TObject*>{source});
+  FDisplay.MoveMouse(from.x + 20, from.y + 20);
+  FDisplay.MoveMouse(to.x, to.y);
+  FDisplay.Release();
+  Pump();
+  EXPECT_FALSE(source->Dragging());
+  ASSERT_FALSE(over.empty());
+  const TPoint inTarget{25 + targetInner->Left(), 15 + targetInner->Top()};
+  EXPECT_EQ(over.back(), inTarget);
+  EXPECT_EQ(dropped, inTarget);
+  EXPECT_EQ(droppedSource, source);
 }
 
 // ---- DrawHeaderSection on a header whose owner answers from a table --------------------------
