@@ -514,8 +514,18 @@ void ScrollBy(TView* l, int dx, int dy) {
       int top = std::clamp(l->Top + rows, 0, MaxTop(l));
       int x = std::clamp(l->XScroll + dx, 0, std::max(0, TotalWidth(l) - static_cast<int>(Client(l).right)));
       if (top == l->Top && x == l->XScroll) return;
+      const int moved = top - l->Top;
+      const bool vertical = x == l->XScroll;
       l->Top = top;
       l->XScroll = x;
+      if (vertical && l->Redraw) {
+        // rows keep their pixels: they move, and only the rows that come into view are painted
+        RECT c = Client(l);
+        RECT rowsArea{0, HeaderHeight(l), c.right, c.bottom};
+        ScrollWindowEx(l->Wnd, 0, -moved * rh, &rowsArea, &rowsArea, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+        UpdateScroll(l);
+        return;
+      }
       break;
     }
     case LVS_LIST: {

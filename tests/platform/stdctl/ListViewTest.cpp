@@ -325,6 +325,45 @@ TEST_F(ListViewTest, ScrollMovesWholeRows) {
   EXPECT_EQ(r.top, ItemRect(l, 2, LVIR_BOUNDS).top + 3 * rowH);
 }
 
+// A scroll by rows moves the rows' pixels and paints only the rows it brings into view; the picture
+// is the one a full repaint gives.
+TEST_F(ListViewTest, ScrollPaintsOnlyTheRowsItBringsIntoView) {
+  HWND l = View(LVS_REPORT, 60);
+  SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT,
+              LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  LVITEM sel{};
+  sel.stateMask = sel.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessage(l, LVM_SETITEMSTATE, 6, reinterpret_cast<LPARAM>(&sel));
+  const int rowH = ItemRect(l, 0, LVIR_BOUNDS).bottom - ItemRect(l, 0, LVIR_BOUNDS).top;
+  const int headerBottom = ItemRect(l, 0, LVIR_BOUNDS).top;
+  RECT c{};
+  GetClientRect(l, &c);
+  auto picture = [&] {
+    std::vector<uint32_t> px;
+    for (int y = 0; y < c.bottom; ++y)
+      for (int x = 0; x < c.right; ++x) {
+        POINT p{x, y};
+        ClientToScreen(l, &p);
+        px.push_back(FDisplay.ScreenPixel(p.x, p.y));
+      }
+    return px;
+  };
+  const int steps[] = {1, 3, -2, -1, 4};
+  for (int rows : steps) {
+    UpdateWindow(l);
+    SendMessage(l, LVM_SCROLL, 0, rows * rowH);
+    RECT u{};
+    ASSERT_TRUE(GetUpdateRect(l, &u, FALSE)) << rows;
+    EXPECT_EQ(u.bottom - u.top, std::abs(rows) * rowH) << rows;
+    EXPECT_EQ(rows > 0 ? u.bottom : u.top, rows > 0 ? c.bottom : headerBottom) << rows;
+    UpdateWindow(l);
+    const std::vector<uint32_t> scrolled = picture();
+    RedrawWindow(l, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_TRUE(scrolled == picture()) << "scrolled by " << rows << " rows";
+  }
+  EXPECT_EQ(SendMessage(l, LVM_GETTOPINDEX, 0, 0), 5);
+}
+
 // A change repaints its row only while the row is in view, also after scrolling brings it there.
 TEST_F(ListViewTest, ChangesRepaintOnlyRowsInView) {
   HWND l = View(LVS_REPORT, 100);
