@@ -33,8 +33,9 @@ TdxRibbonTabGroup::TdxRibbonTabGroup(TCollection* Collection) : TCollectionItem(
 
 TdxRibbonTabGroup::~TdxRibbonTabGroup() {
   ReleaseToolbar();
-  // The collection still lists the group while it lets it go.
   FToolBar = nullptr;
+  // Leave the collection while still whole: the relayout its removal causes walks the groups.
+  SetCollection(nullptr);
 }
 
 TdxRibbonTab* TdxRibbonTabGroup::Tab() const {

@@ -59,8 +59,8 @@ TEST_F(RibbonViewInfoTest, RowAndRibbonHeightsFollowTheTextHeight) {
     EXPECT_EQ(c.TextHeight + 1, r->GroupCaptionHeight());
     EXPECT_EQ(c.RibbonHeight, r->Height()) << c.TextHeight;
     // No tab row, no toolbar, no application button: the groups area is the whole ribbon.
-    EXPECT_EQ(TRect(0, 0, r->Width(), c.RibbonHeight), r->ViewInfo()->GroupsAreaBounds());
-    EXPECT_EQ(TRect(4, 3, r->Width() - 4, c.RibbonHeight - 4), r->ViewInfo()->GroupsAreaContentBounds());
+    EXPECT_EQ((TRect{0, 0, r->Width(), c.RibbonHeight}), r->ViewInfo()->GroupsAreaBounds());
+    EXPECT_EQ((TRect{4, 3, r->Width() - 4, c.RibbonHeight - 4}), r->ViewInfo()->GroupsAreaContentBounds());
     EXPECT_TRUE(IsEmptyRect(r->ViewInfo()->ApplicationButtonBounds()));
     EXPECT_EQ(0, r->ViewInfo()->GetTabRowHeight());
   }
@@ -120,8 +120,8 @@ TEST_F(RibbonViewInfoTest, HitTestsFindHelpTabsAndTheApplicationButton) {
   TdxRibbonViewInfo* vi = r->ViewInfo();
   ASSERT_TRUE(vi->HasApplicationButton());
   ASSERT_TRUE(vi->HasHelpButton());
-  EXPECT_EQ(TRect(0, 0, 50, 52), vi->ApplicationButtonBounds());
-  EXPECT_EQ(TRect(4, 5, 46, 47), vi->ApplicationButtonFace());
+  EXPECT_EQ((TRect{0, 0, 50, 52}), vi->ApplicationButtonBounds());
+  EXPECT_EQ((TRect{4, 5, 46, 47}), vi->ApplicationButtonFace());
   const TRect helpR = vi->HelpButtonBounds();
   const TRect tab = vi->TabsViewInfo()->Items(0)->Bounds();
   EXPECT_EQ(vi->GetTabsBounds().right, helpR.left - 1);
@@ -183,7 +183,7 @@ TEST_F(RibbonViewInfoTest, TabHeadersSqueezeFadeTheirSeparatorsAndScroll) {
   EXPECT_EQ(5, tabs->SeparatorAlpha());  // 255 / 51
   EXPECT_TRUE(tabs->Items(0)->HasSeparator());
   EXPECT_FALSE(tabs->Items(2)->HasSeparator()) << "no trailing button, no separator after the last header";
-  EXPECT_EQ(TRect(tabs->Items(0)->Bounds().right - 1, row.top, tabs->Items(0)->Bounds().right, row.bottom - 1),
+  EXPECT_EQ((TRect{tabs->Items(0)->Bounds().right - 1, row.top, tabs->Items(0)->Bounds().right, row.bottom - 1}),
             tabs->Items(0)->SeparatorBounds());
 
   layout(optimal - 3 * 17);
