@@ -210,3 +210,28 @@ TEST_F(ProgressEngineTest, PauseHoldsAndCancelStopsKeepingTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgressEngineTest, CancelWhilePausedStopsAtOnceWithoutOutput) {
+  String clip = MakeClip("paused.mp4", 30, "320x240");
+  SelectProfile("AVI", [](FormatSelection& s) { s.Size = 10; });
+  AddToList(clip);
+  TScenario& s = Display();
+  auto asked = std::make_shared<std::chrono::steady_clock::time_point>();
+  s.WaitFor("the task has begun", [&] { return FForm->pbCurr->Position() > 0; });
+  s.Do("press Pause", [&] { Click(FForm->btnPause); });
+  s.WaitFor("paused", [&] { return FForm->btnPause->Caption() == "Resume"; });
+  s.Do("press Cancel, stop", [&, asked] {
+    Answers = {IDOK};
+    *asked = std::chrono::steady_clock::now();
+    Click(FForm->btnCancel);
+  });
+  s.WaitFor("the window closes", [&] { return !FForm->Visible(); }, 5000);
+  Convert();
+  EXPECT_LT(std::chrono::steady_clock::now() - *asked, std::chrono::seconds(3)) << "not the wait's bound";
+  EXPECT_TRUE(OutFiles().empty());
+  EXPECT_EQ(Count("Cancel conversion?"), 1);
+}
+
+}  // namespace

@@ -475,3 +475,42 @@ TEST_F(ProgressTest, NearTheEndTheNextLookComesWhenTheTaskShouldBeOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine failing while it is polled: a failing frame is reported once and the preview stays
+// off while the conversion goes on; a failing poll is reported and the batch goes on. A task of
+// no length shows no progress rather than dividing by nothing.
+TEST_F(ProgressTest, FailuresWhilePollingAreReportedAndTheBatchGoesOn) {
+  TTaskInfo* empty = Task("a");
+  empty->TrimStart = empty->TrimEnd = 50000000;
+  Add("/in/a.avi", empty);
+  Add("/in/b.avi", Task("b"));
+  Start();
+  Fake().Position = 60000000;
+  Tick();
+  EXPECT_DOUBLE_EQ(FForm->pbCurr->Position(), 0);
+
+  TEngineLibrary lib = EngineLibrary();
+  lib.MediaConv_GetSnap = [](void**, int32_t*, int32_t*, int32_t*) -> uint8_t { return 6; };
+  SetEngineLibrary(lib);
+  Tick(1500);
+  ASSERT_EQ(Boxes.size(), 2u);
+  EXPECT_EQ(BoxTexts()[0], "Error: Converting occured exception\r\nCannot support output parameters in this format");
+  EXPECT_FALSE(Boxes[0].TimersOn);
+  EXPECT_EQ(Boxes[1].Caption, "Log");
+  EXPECT_TRUE(FForm->UpdateProgress->Enabled()) << "the conversion goes on";
+  EXPECT_FALSE(FForm->UpdatePreview->Enabled());
+  for (int i = 0; i < 4; ++i) Tick(1500);
+  EXPECT_EQ(Boxes.size(), 2u) << "reported once";
+
+  lib.MediaConv_WaitFor = [](uint8_t*, uint8_t*) -> uint8_t { return 4; };
+  SetEngineLibrary(lib);
+  Tick();
+  ASSERT_GE(Boxes.size(), 4u);
+  EXPECT_EQ(BoxTexts()[2], "Error: Converting occured exception\r\nCannot find/open decoder");
+  EXPECT_EQ(FForm->Current(), 1) << "the next task started";
+  EXPECT_EQ(Fake().CallsOf("MediaConv_Run").size(), 2u);
+}
+
+}  // namespace
