@@ -97,6 +97,24 @@ TEST_F(RibbonModelTest, HidingTheActiveTabActivatesTheNextVisibleElseThePrevious
   }
 }
 
+TEST_F(RibbonModelTest, FreeingTheActiveTabActivatesItsNeighbour) {
+  TdxRibbon* r = NewRibbon();
+  TdxRibbonTab* a = r->Tabs()->Add();
+  TdxRibbonTab* b = r->Tabs()->Add();
+  TdxRibbonTab* c = r->Tabs()->Add();
+  Form->Show();
+  Pump();
+  b->SetActive(true);
+  delete b;
+  EXPECT_EQ(c, r->ActiveTab());
+  delete c;
+  EXPECT_EQ(a, r->ActiveTab());
+  delete a;
+  EXPECT_EQ(nullptr, r->ActiveTab());
+  EXPECT_EQ(0, r->Tabs()->Count());
+  EXPECT_EQ(r->ViewInfo()->GetTabRowHeight() + 1, r->Height());
+}
+
 TEST_F(RibbonModelTest, TabChangingVetoKeepsTheTabAndActivatingAHiddenTabShowsIt) {
   TdxRibbon* r = NewRibbon();
   TdxRibbonTab* a = r->Tabs()->Add();
