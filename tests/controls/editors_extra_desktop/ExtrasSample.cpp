@@ -1,6 +1,6 @@
 // The further editors on a desktop through the Qt back end, in the look EXTRAS_SAMPLE_LOOK names
-// (flat, standard, ultraflat, office11 or a skin name): a report list view of 20 rows with a hot
-// header section, progress bars in the eight bar styles with captions, labels turned, deep, raised
+// (flat, standard, ultraflat, office11 or a skin name): a report list view of 20 rows with a pressed
+// and a hot header section, progress bars in the eight bar styles with captions, labels turned, deep, raised
 // and outlined, group boxes with their heading on several sides and as a panel, a radio group and a
 // hyperlink edit. Prints the screen points a screenshot should show, then runs the loop;
 // `extras_sample --seconds N` ends after N seconds.
@@ -137,6 +137,9 @@ int main(int argc, char** argv) {
   // the mouse over the second header section makes it hot
   const TPoint HotPoint = List->ClientToScreen(TPoint{150, 8});
   SetCursorPos(HotPoint.x, HotPoint.y);
+  Application->ProcessMessages();
+  // a press held on the first section shows it pressed beside the hot one
+  SendMessage(List->InnerListView()->HeaderHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 8));
   Application->ProcessMessages();
   // the form's face between the controls
   PrintPixel(Form, 700, 460, ColorToRGB(Form->Color()));
