@@ -179,6 +179,7 @@ public:
   VC_CXLV_EVENT(TLVColumnClickEvent, ColumnClick)
   VC_CXLV_EVENT(TLVCompareEvent, Compare)
   VC_CXLV_EVENT(TLVOwnerDataEvent, Data)
+  VC_CXLV_EVENT(TLVOwnerDataHintEvent, DataHint)
   VC_CXLV_EVENT(TLVInfoTipEvent, InfoTip)
   VC_CXLV_EVENT(TLVCustomDrawEvent, CustomDraw)
   VC_CXLV_EVENT(TLVCustomDrawItemEvent, CustomDrawItem)

@@ -965,6 +965,7 @@ VC_IMPLEMENT_CLASS(TCustomListView) {
   c.Property("OnAdvancedCustomDrawItem", &T::OnAdvancedCustomDrawItem, &T::SetOnAdvancedCustomDrawItem);
   c.Property("OnAdvancedCustomDrawSubItem", &T::OnAdvancedCustomDrawSubItem, &T::SetOnAdvancedCustomDrawSubItem);
   c.Property("OnData", &T::OnData, &T::SetOnData);
+  c.Property("OnDataHint", &T::OnDataHint, &T::SetOnDataHint);
   c.Property("OnDeletion", &T::OnDeletion, &T::SetOnDeletion);
   c.Property("OnEdited", &T::OnEdited, &T::SetOnEdited);
   c.Property("OnEditing", &T::OnEditing, &T::SetOnEditing);
@@ -1547,6 +1548,13 @@ void TCustomListView::Dispatch(TMessage& Message) {
       Message.Result = 0;
       switch (hdr->code) {
         case LVN_GETDISPINFO: GetDispInfo(reinterpret_cast<NMLVDISPINFO*>(hdr)->item); return;
+        case LVN_ODCACHEHINT:
+          // the rows about to be asked for, so that owner data can fetch them at once
+          if (FOwnerData && FOnDataHint.Assigned()) {
+            auto* hint = reinterpret_cast<NMLVCACHEHINT*>(hdr);
+            FOnDataHint(this, hint->iFrom, hint->iTo);
+          }
+          return;
         case LVN_ITEMCHANGING:
           if (!FOwnerData && !CanChange(ItemFromParam(nm->lParam), static_cast<Integer>(nm->uChanged))) Message.Result = TRUE;
           return;

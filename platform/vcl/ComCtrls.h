@@ -263,6 +263,7 @@ class TListColumn;
 using TLVColumnClickEvent = Event<void(TObject* Sender, TListColumn* Column)>;
 using TLVCompareEvent = Event<void(TObject* Sender, TListItem* Item1, TListItem* Item2, Integer Data, Integer& Compare)>;
 using TLVOwnerDataEvent = Event<void(TObject* Sender, TListItem* Item)>;
+using TLVOwnerDataHintEvent = Event<void(TObject* Sender, Integer StartIndex, Integer EndIndex)>;
 using TLVInfoTipEvent = Event<void(TObject* Sender, TListItem* Item, String& InfoTip)>;
 using TLVCustomDrawEvent = Event<void(TCustomListView* Sender, const TRect& ARect, bool& DefaultDraw)>;
 using TLVCustomDrawItemEvent =
@@ -529,6 +530,7 @@ public:
   VC_LV_EVENT(TLVColumnClickEvent, ColumnClick)
   VC_LV_EVENT(TLVCompareEvent, Compare)
   VC_LV_EVENT(TLVOwnerDataEvent, Data)
+  VC_LV_EVENT(TLVOwnerDataHintEvent, DataHint)
   VC_LV_EVENT(TLVInfoTipEvent, InfoTip)
   VC_LV_EVENT(TLVCustomDrawEvent, CustomDraw)
   VC_LV_EVENT(TLVCustomDrawItemEvent, CustomDrawItem)
@@ -603,6 +605,7 @@ private:
   TLVColumnClickEvent FOnColumnClick;
   TLVCompareEvent FOnCompare;
   TLVOwnerDataEvent FOnData;
+  TLVOwnerDataHintEvent FOnDataHint;
   TLVInfoTipEvent FOnInfoTip;
   TLVCustomDrawEvent FOnCustomDraw;
   TLVCustomDrawItemEvent FOnCustomDrawItem;

@@ -5,6 +5,7 @@
 #include "FormFixture.h"
 #include "Streaming.h"
 
+#include <set>
 #include <string>
 
 namespace {
@@ -154,6 +155,41 @@ TEST_F(VclListViewTest, OwnerDataItemsComeFromOnData) {
   EXPECT_EQ(WindowText(lv, 43210, 1), "sub 43210");
   EXPECT_EQ(lv->Items()->Item(7)->Caption(), "row 7");
   EXPECT_EQ(lv->Items()->Add(), nullptr);
+}
+
+// Owner data hears of the rows a paint is about to ask for: the whole page at first, then after a
+// one-row scroll only the rows that came into view.
+TEST_F(VclListViewTest, OwnerDataHintNamesTheRowsAboutToBePainted) {
+  TForm* f = NewForm(400, 300);
+  auto* lv = Add<TListView>(f, 5, 5, 300, 180);
+  lv->SetViewStyle(vsReport);
+  lv->Columns()->Add()->SetWidth(100);
+  lv->SetOwnerData(true);
+  std::vector<std::pair<Integer, Integer>> hints;
+  std::set<Integer> asked;
+  lv->SetOnDataHint([&](TObject* Sender, Integer From, Integer To) {
+    if (Sender == lv) hints.emplace_back(From, To);
+  });
+  lv->SetOnData([&](TObject*, TListItem* item) {
+    asked.insert(item->Index());
+    item->SetCaption("row " + std::to_string(item->Index()));
+  });
+  lv->Items()->SetCount(1000);
+  ShowAndPaint(f);
+  ASSERT_FALSE(hints.empty());
+  const Integer last = hints.back().second;
+  EXPECT_EQ(hints.back().first, 0);
+  EXPECT_GE(last, lv->VisibleRowCount() - 1);
+  for (Integer i = 0; i <= last; ++i) EXPECT_TRUE(asked.count(i)) << i;
+  hints.clear();
+  UpdateWindow(lv->Handle());
+  TRect row = lv->Items()->Item(0)->DisplayRect(drBounds);
+  lv->Scroll(0, row.bottom - row.top);
+  UpdateWindow(lv->Handle());
+  ASSERT_EQ(hints.size(), 1u);
+  // the new row, with the part row above it when the page does not end on a row's edge
+  EXPECT_EQ(hints[0].second, last + 1);
+  EXPECT_GE(hints[0].first, last);
 }
 
 // Filling the lent item while the list measures its columns (list view) or lays out its icons must
