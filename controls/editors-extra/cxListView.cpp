@@ -533,6 +533,7 @@ VC_IMPLEMENT_CLASS(TcxListView) {
   VC_CXLV_EVENT(Change)
   VC_CXLV_EVENT(Changing)
   VC_CXLV_EVENT(ColumnClick)
+  VC_CXLV_EVENT(ColumnRightClick)
   VC_CXLV_EVENT(Compare)
   VC_CXLV_EVENT(CustomDraw)
   VC_CXLV_EVENT(CustomDrawItem)

@@ -177,6 +177,7 @@ public:
   VC_CXLV_EVENT(TLVEditingEvent, Editing)
   VC_CXLV_EVENT(TLVEditedEvent, Edited)
   VC_CXLV_EVENT(TLVColumnClickEvent, ColumnClick)
+  VC_CXLV_EVENT(TLVColumnRClickEvent, ColumnRightClick)
   VC_CXLV_EVENT(TLVCompareEvent, Compare)
   VC_CXLV_EVENT(TLVOwnerDataEvent, Data)
   VC_CXLV_EVENT(TLVOwnerDataHintEvent, DataHint)

@@ -422,6 +422,9 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
+    case WM_RBUTTONUP:
+      Notify(h, NM_RCLICK, -1, nullptr);
+      return 0;
     case WM_CAPTURECHANGED:
       if (h->Pressed >= 0) InvalidateRect(hwnd, nullptr, FALSE);
       h->Pressed = -1;

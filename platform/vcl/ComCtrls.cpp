@@ -957,6 +957,7 @@ VC_IMPLEMENT_CLASS(TCustomListView) {
   c.Property("OnChange", &T::OnChange, &T::SetOnChange);
   c.Property("OnChanging", &T::OnChanging, &T::SetOnChanging);
   c.Property("OnColumnClick", &T::OnColumnClick, &T::SetOnColumnClick);
+  c.Property("OnColumnRightClick", &T::OnColumnRightClick, &T::SetOnColumnRightClick);
   c.Property("OnCompare", &T::OnCompare, &T::SetOnCompare);
   c.Property("OnCustomDraw", &T::OnCustomDraw, &T::SetOnCustomDraw);
   c.Property("OnCustomDrawItem", &T::OnCustomDrawItem, &T::SetOnCustomDrawItem);
@@ -1431,6 +1432,10 @@ void TCustomListView::Edit(const LVITEM& Item) {
   Change(item, LVIF_TEXT);
 }
 
+void TCustomListView::ColRightClick(TListColumn* Column, TPoint Point) {
+  if (FOnColumnRightClick.Assigned()) FOnColumnRightClick(this, Column, Point);
+}
+
 void TCustomListView::ColClick(TListColumn* Column) {
   if (FOnColumnClick.Assigned()) FOnColumnClick(this, Column);
 }
@@ -1542,6 +1547,21 @@ LRESULT TCustomListView::CustomDrawNotify(NMLVCUSTOMDRAW* CD) {
 
 void TCustomListView::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
+      HWND header = HandleAllocated() ? reinterpret_cast<HWND>(SendMessage(FHandle, LVM_GETHEADER, 0, 0)) : nullptr;
+      if (hdr && header && hdr->hwndFrom == header && hdr->code == static_cast<UINT>(NM_RCLICK)) {
+        // the header says only that it was clicked: the section is the one under the mouse
+        POINT p{};
+        GetCursorPos(&p);
+        HDHITTESTINFO ht{p, 0, 0};
+        ::ScreenToClient(header, &ht.pt);
+        const int i = static_cast<int>(SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)));
+        if (i >= 0 && i < FColumns->Count()) ColRightClick(FColumns->Items(i), ScreenToClient(TPoint{p.x, p.y}));
+      }
+      inherited::Dispatch(Message);
+      return;
+    }
     case CN_NOTIFY: {
       auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
       auto* nm = reinterpret_cast<NMLISTVIEW*>(Message.LParam);

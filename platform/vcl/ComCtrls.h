@@ -261,6 +261,7 @@ using TLVEditingEvent = Event<void(TObject* Sender, TListItem* Item, bool& Allow
 using TLVEditedEvent = Event<void(TObject* Sender, TListItem* Item, String& S)>;
 class TListColumn;
 using TLVColumnClickEvent = Event<void(TObject* Sender, TListColumn* Column)>;
+using TLVColumnRClickEvent = Event<void(TObject* Sender, TListColumn* Column, TPoint Point)>;
 using TLVCompareEvent = Event<void(TObject* Sender, TListItem* Item1, TListItem* Item2, Integer Data, Integer& Compare)>;
 using TLVOwnerDataEvent = Event<void(TObject* Sender, TListItem* Item)>;
 using TLVOwnerDataHintEvent = Event<void(TObject* Sender, Integer StartIndex, Integer EndIndex)>;
@@ -528,6 +529,7 @@ public:
   VC_LV_EVENT(TLVEditingEvent, Editing)
   VC_LV_EVENT(TLVEditedEvent, Edited)
   VC_LV_EVENT(TLVColumnClickEvent, ColumnClick)
+  VC_LV_EVENT(TLVColumnRClickEvent, ColumnRightClick)
   VC_LV_EVENT(TLVCompareEvent, Compare)
   VC_LV_EVENT(TLVOwnerDataEvent, Data)
   VC_LV_EVENT(TLVOwnerDataHintEvent, DataHint)
@@ -560,6 +562,8 @@ protected:
   // Applies an edited label (OnEdited may change it).
   virtual void Edit(const LVITEM& Item);
   virtual void ColClick(TListColumn* Column);
+  // A right click on a header section; Point in the list's client coordinates.
+  virtual void ColRightClick(TListColumn* Column, TPoint Point);
   virtual void Delete(TListItem* Item);
   virtual void InsertItem(TListItem* Item);
   virtual bool OwnerDataFetch(TListItem* Item);
@@ -603,6 +607,7 @@ private:
   TLVEditingEvent FOnEditing;
   TLVEditedEvent FOnEdited;
   TLVColumnClickEvent FOnColumnClick;
+  TLVColumnRClickEvent FOnColumnRightClick;
   TLVCompareEvent FOnCompare;
   TLVOwnerDataEvent FOnData;
   TLVOwnerDataHintEvent FOnDataHint;

@@ -157,6 +157,35 @@ TEST_F(VclListViewTest, OwnerDataItemsComeFromOnData) {
   EXPECT_EQ(lv->Items()->Add(), nullptr);
 }
 
+// Clicks on the header name their column: the left button through OnColumnClick, the right one
+// through OnColumnRightClick with the point in the list's client coordinates.
+TEST_F(VclListViewTest, HeaderClicksNameTheirColumn) {
+  TForm* f = NewForm(400, 300);
+  TListView* lv = Report(f, 3);
+  ShowAndPaint(f);
+  std::vector<std::string> clicks;
+  TPoint at{-1, -1};
+  lv->SetOnColumnClick([&](TObject*, TListColumn* c) { clicks.push_back("left " + c->Caption()); });
+  lv->SetOnColumnRightClick([&](TObject* Sender, TListColumn* c, TPoint p) {
+    clicks.push_back(std::string(Sender == lv ? "right " : "right from elsewhere ") + c->Caption());
+    at = p;
+  });
+  HWND header = reinterpret_cast<HWND>(SendMessage(lv->Handle(), LVM_GETHEADER, 0, 0));
+  ASSERT_TRUE(header);
+  auto click = [&](int x, UINT button) {
+    POINT p{x, 6};
+    ClientToScreen(header, &p);
+    FDisplay.Click(p.x, p.y, button);
+    Pump();
+    return p;
+  };
+  click(100, VK_LBUTTON);
+  click(200, VK_RBUTTON);
+  const POINT last = click(20, VK_RBUTTON);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"left Length", "right Target", "right Source"}));
+  EXPECT_EQ(at, lv->ScreenToClient(TPoint{last.x, last.y}));
+}
+
 // Owner data hears of the rows a paint is about to ask for: the whole page at first, then after a
 // one-row scroll only the rows that came into view.
 TEST_F(VclListViewTest, OwnerDataHintNamesTheRowsAboutToBePainted) {
