@@ -6,6 +6,7 @@
 #include "Progress.h"
 
 #include <chrono>
+#include <set>
 #include <filesystem>
 #include <thread>
 
@@ -36,10 +37,11 @@ public:
     TConverterTest::TearDown();
   }
   // A clip made by the ffmpeg tool in the test's folder: seconds of a moving pattern with a tone.
-  String MakeClip(const String& name, int seconds, const char* size = "160x120") {
+  String MakeClip(const String& name, int seconds, const char* size = "160x120", int rate = 25) {
     String path = FScratch / name;
     int status = 0;
-    Shell("ffmpeg -v error -y -f lavfi -i testsrc=size=" + std::string(size) + ":rate=25 -f lavfi -i sine=frequency=440 -t " +
+    Shell("ffmpeg -v error -y -f lavfi -i testsrc=size=" + std::string(size) + ":rate=" + std::to_string(rate) +
+              " -f lavfi -i sine=frequency=440 -t " +
               std::to_string(seconds) + " -c:v mpeg4 -c:a aac -shortest " + Quote(path),
           &status);
     EXPECT_EQ(status, 0) << name;
@@ -214,14 +216,21 @@ TEST_F(ProgressEngineTest, PauseHoldsAndCancelStopsKeepingTheOldFile) {
 namespace {
 
 TEST_F(ProgressEngineTest, CancelWhilePausedStopsAtOnceWithoutOutput) {
-  String clip = MakeClip("paused.mp4", 30, "320x240");
+  // long enough for the preview's first looks, 1.5 s apart: few frames to make, many to convert
+  String clip = MakeClip("paused.mp4", 240, "320x240", 2);
   SelectProfile("AVI", [](FormatSelection& s) { s.Size = 10; });
   AddToList(clip);
   TScenario& s = Display();
   auto asked = std::make_shared<std::chrono::steady_clock::time_point>();
-  s.WaitFor("the task has begun", [&] { return FForm->pbCurr->Position() > 0; });
+  // the engine's frame in the preview: the pattern's colours, not black
+  std::unique_ptr<TBitmap> shot;
+  s.WaitFor("a frame in the preview", [&] { return FForm->ImageReview->Picture()->Width() > 0; });
   s.Do("press Pause", [&] { Click(FForm->btnPause); });
   s.WaitFor("paused", [&] { return FForm->btnPause->Caption() == "Resume"; });
+  s.Do("look at the window", [&] {
+    Pump();
+    shot = SnapWindow(FForm->Handle(), "progress_engine_frame");
+  });
   s.Do("press Cancel, stop", [&, asked] {
     Answers = {IDOK};
     *asked = std::chrono::steady_clock::now();
@@ -231,7 +240,13 @@ TEST_F(ProgressEngineTest, CancelWhilePausedStopsAtOnceWithoutOutput) {
   Convert();
   EXPECT_LT(std::chrono::steady_clock::now() - *asked, std::chrono::seconds(3)) << "not the wait's bound";
   EXPECT_TRUE(OutFiles().empty());
-  EXPECT_EQ(Count("Cancel conversion?"), 1);
+  EXPECT_EQ(Count("Cancel conversion?"), 1) << ::testing::PrintToString(BoxTexts());
+  ASSERT_TRUE(shot);
+  TBitmap* frame = FForm->ImageReview->Picture()->Bitmap();
+  std::set<TColor> colours;
+  for (int y = 10; y < 240; y += 20)
+    for (int x = 10; x < 320; x += 20) colours.insert(ColorToRGB(frame->Canvas()->Pixels(x, y)));
+  EXPECT_GT(colours.size(), 20u) << "a picture, not a blank";
 }
 
 }  // namespace
