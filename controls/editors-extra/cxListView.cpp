@@ -541,6 +541,7 @@ VC_IMPLEMENT_CLASS(TcxListView) {
   VC_CXLV_EVENT(Data)
   VC_CXLV_EVENT(DataHint)
   VC_CXLV_EVENT(Deletion)
+  VC_CXLV_EVENT(DrawItem)
   VC_CXLV_EVENT(Edited)
   VC_CXLV_EVENT(Editing)
   VC_CXLV_EVENT(GetImageIndex)

@@ -189,6 +189,7 @@ public:
   VC_CXLV_EVENT(TLVAdvancedCustomDrawItemEvent, AdvancedCustomDrawItem)
   VC_CXLV_EVENT(TLVAdvancedCustomDrawSubItemEvent, AdvancedCustomDrawSubItem)
   VC_CXLV_EVENT(TLVGetImageIndexEvent, GetImageIndex)
+  VC_CXLV_EVENT(TLVDrawItemEvent, DrawItem)
 #undef VC_CXLV_EVENT
 
   // Container overrides

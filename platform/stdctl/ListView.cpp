@@ -1062,6 +1062,25 @@ void DrawText1(HDC dc, const std::string& s, RECT r, UINT align) {
   DrawText(dc, s.c_str(), static_cast<int>(s.size()), &r, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
+// An owner-drawn report row: the parent draws the whole row.
+void DrawOwnerItem(TView* l, HDC dc, int i) {
+  HWND parent = GetParent(l->Wnd);
+  if (!parent) return;
+  UINT state = StateOf(l, i);
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_LISTVIEW;
+  dis.CtlID = static_cast<UINT>(GetDlgCtrlID(l->Wnd));
+  dis.itemID = static_cast<UINT>(i);
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0) | ((state & LVIS_FOCUSED) && l->Focused ? ODS_FOCUS : 0) |
+                  (IsWindowEnabled(l->Wnd) ? 0 : ODS_DISABLED);
+  dis.hwndItem = l->Wnd;
+  dis.hDC = dc;
+  dis.rcItem = Bounds(l, i);
+  dis.itemData = static_cast<ULONG_PTR>(ParamOf(l, i));
+  SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+}
+
 void PaintReportItem(TView* l, TPaint& p, int i, const RECT& clip) {
   HDC dc = p.DC;
   RECT b = Bounds(l, i);
@@ -1182,7 +1201,11 @@ void Paint(TView* l, HDC dc, RECT clip) {
         NMLVCACHEHINT hint{Hdr(l, LVN_ODCACHEHINT), first, last};
         SendNotify(l, &hint.hdr);
       }
-      for (int i = first; i <= last; ++i) PaintReportItem(l, p, i, clip);
+      for (int i = first; i <= last; ++i)
+        if (Style(l) & LVS_OWNERDRAWFIXED)
+          DrawOwnerItem(l, dc, i);
+        else
+          PaintReportItem(l, p, i, clip);
       if (l->ExStyle & LVS_EX_GRIDLINES) {
         HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
         HGDIOBJ old = SelectObject(dc, pen);

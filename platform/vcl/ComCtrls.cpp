@@ -971,6 +971,7 @@ VC_IMPLEMENT_CLASS(TCustomListView) {
   c.Property("OnEdited", &T::OnEdited, &T::SetOnEdited);
   c.Property("OnEditing", &T::OnEditing, &T::SetOnEditing);
   c.Property("OnGetImageIndex", &T::OnGetImageIndex, &T::SetOnGetImageIndex);
+  c.Property("OnDrawItem", &T::OnDrawItem, &T::SetOnDrawItem);
   c.Property("OnInfoTip", &T::OnInfoTip, &T::SetOnInfoTip);
   c.Property("OnInsert", &T::OnInsert, &T::SetOnInsert);
   c.Property("OnSelectItem", &T::OnSelectItem, &T::SetOnSelectItem);
@@ -1432,6 +1433,10 @@ void TCustomListView::Edit(const LVITEM& Item) {
   Change(item, LVIF_TEXT);
 }
 
+void TCustomListView::DrawItem(TListItem* Item, TRect Rect, TOwnerDrawState State) {
+  if (FOnDrawItem.Assigned()) FOnDrawItem(this, Item, Rect, State);
+}
+
 void TCustomListView::ColRightClick(TListColumn* Column, TPoint Point) {
   if (FOnColumnRightClick.Assigned()) FOnColumnRightClick(this, Column, Point);
 }
@@ -1547,6 +1552,31 @@ LRESULT TCustomListView::CustomDrawNotify(NMLVCUSTOMDRAW* CD) {
 
 void TCustomListView::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case CN_DRAWITEM: {
+      auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+      TListItem* item = dis ? ItemOf(static_cast<Integer>(dis->itemID)) : nullptr;
+      Message.Result = 1;
+      if (!item) return;
+      TOwnerDrawState state;
+      if (dis->itemState & ODS_SELECTED) state.Include(odSelected);
+      if (dis->itemState & ODS_FOCUS) state.Include(odFocused);
+      if (dis->itemState & ODS_DISABLED) state.Include(odDisabled);
+      const int saved = SaveDC(dis->hDC);
+      FCanvas->SetHandle(dis->hDC);
+      try {
+        FCanvas->Font()->Assign(Font());
+        FCanvas->Brush()->SetColor(state.Contains(odSelected) ? clHighlight : Color());
+        FCanvas->Font()->SetColor(state.Contains(odSelected) ? clHighlightText : Font()->Color());
+        DrawItem(item, TRect{dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom}, state);
+      } catch (...) {
+        FCanvas->SetHandle(nullptr);
+        RestoreDC(dis->hDC, saved);
+        throw;
+      }
+      FCanvas->SetHandle(nullptr);
+      RestoreDC(dis->hDC, saved);
+      return;
+    }
     case WM_NOTIFY: {
       auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
       HWND header = HandleAllocated() ? reinterpret_cast<HWND>(SendMessage(FHandle, LVM_GETHEADER, 0, 0)) : nullptr;

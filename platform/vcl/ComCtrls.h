@@ -279,6 +279,7 @@ using TLVAdvancedCustomDrawSubItemEvent =
     Event<void(TCustomListView* Sender, TListItem* Item, Integer SubItem, TCustomDrawState State,
                TCustomDrawStage Stage, bool& DefaultDraw)>;
 using TLVGetImageIndexEvent = Event<void(TObject* Sender, TListItem* Item)>;
+using TLVDrawItemEvent = Event<void(TCustomListView* Sender, TListItem* Item, TRect Rect, TOwnerDrawState State)>;
 
 // ---- columns ------------------------------------------------------------------------------------
 
@@ -541,6 +542,7 @@ public:
   VC_LV_EVENT(TLVAdvancedCustomDrawItemEvent, AdvancedCustomDrawItem)
   VC_LV_EVENT(TLVAdvancedCustomDrawSubItemEvent, AdvancedCustomDrawSubItem)
   VC_LV_EVENT(TLVGetImageIndexEvent, GetImageIndex)
+  VC_LV_EVENT(TLVDrawItemEvent, DrawItem)
 #undef VC_LV_EVENT
 
 protected:
@@ -562,6 +564,8 @@ protected:
   // Applies an edited label (OnEdited may change it).
   virtual void Edit(const LVITEM& Item);
   virtual void ColClick(TListColumn* Column);
+  // An owner-drawn row, drawn on Canvas; without a handler the row is left as the background.
+  virtual void DrawItem(TListItem* Item, TRect Rect, TOwnerDrawState State);
   // A right click on a header section; Point in the list's client coordinates.
   virtual void ColRightClick(TListColumn* Column, TPoint Point);
   virtual void Delete(TListItem* Item);
@@ -619,6 +623,7 @@ private:
   TLVAdvancedCustomDrawItemEvent FOnAdvancedCustomDrawItem;
   TLVAdvancedCustomDrawSubItemEvent FOnAdvancedCustomDrawSubItem;
   TLVGetImageIndexEvent FOnGetImageIndex;
+  TLVDrawItemEvent FOnDrawItem;
 };
 
 class TListView : public TCustomListView {

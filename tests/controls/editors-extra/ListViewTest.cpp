@@ -378,6 +378,24 @@ TEST_F(CxListViewTest, DragsStartOnTheContainerAndArriveInItsCoordinates) {
   EXPECT_EQ(droppedSource, source);
 }
 
+// Owner drawing set on the container: the inner list's rows come to the container's handler, the
+// drawing request passing through the container on its way to the list.
+TEST_F(CxListViewTest, OwnerDrawnRowsReachTheContainersHandler) {
+  TcxListView* v = FileList(3);
+  std::vector<Integer> drawn;
+  v->SetOnDrawItem([&](TCustomListView* Sender, TListItem* Item, TRect R, TOwnerDrawState) {
+    if (Sender == v->InnerListView()) drawn.push_back(Item->Index());
+    Sender->Canvas()->Brush()->SetColor(clRed);
+    Sender->Canvas()->FillRect(R);
+  });
+  v->SetOwnerDraw(true);
+  Pump();
+  EXPECT_TRUE(v->OwnerDraw());
+  ASSERT_FALSE(drawn.empty());
+  const TRect r = v->Items()->Item(1)->DisplayRect(drBounds);
+  EXPECT_EQ(ScreenAt(v->InnerListView(), r.left + 30, r.top + 3), ColorToRGB(clRed));
+}
+
 // ---- DrawHeaderSection on a header whose owner answers from a table --------------------------
 
 struct TFakeSection {

@@ -5,6 +5,7 @@
 #include "FormFixture.h"
 #include "Streaming.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -184,6 +185,33 @@ TEST_F(VclListViewTest, HeaderClicksNameTheirColumn) {
   const POINT last = click(20, VK_RBUTTON);
   EXPECT_EQ(clicks, (std::vector<std::string>{"left Length", "right Target", "right Source"}));
   EXPECT_EQ(at, lv->ScreenToClient(TPoint{last.x, last.y}));
+}
+
+// An owner-drawn report list leaves each row to OnDrawItem: its rectangle, its state, and a canvas
+// set up with the row's colours.
+TEST_F(VclListViewTest, OwnerDrawnRowsAreDrawnByTheHandler) {
+  TForm* f = NewForm(400, 300);
+  TListView* lv = Report(f, 4);
+  lv->SetOwnerDraw(true);
+  lv->Items()->Item(2)->SetSelected(true);
+  std::vector<std::pair<Integer, bool>> drawn;
+  lv->SetOnDrawItem([&](TCustomListView* Sender, TListItem* Item, TRect R, TOwnerDrawState State) {
+    drawn.emplace_back(Item->Index(), State.Contains(odSelected));
+    EXPECT_EQ(R, Item->DisplayRect(drBounds));
+    TCanvas* c = Sender->Canvas();
+    if (!State.Contains(odSelected)) c->Brush()->SetColor(Item->Index() % 2 ? clYellow : clAqua);
+    c->FillRect(R);
+  });
+  ShowAndPaint(f);
+  ASSERT_GE(drawn.size(), 4u);
+  for (Integer i = 0; i < 4; ++i) {
+    const TRect r = lv->Items()->Item(i)->DisplayRect(drBounds);
+    const COLORREF want = ColorToRGB(i == 2 ? clHighlight : i % 2 ? clYellow : clAqua);
+    EXPECT_EQ(ScreenAt(lv, r.left + 3, r.top + 3), want) << i;
+    EXPECT_EQ(ScreenAt(lv, r.left + 40, (r.top + r.bottom) / 2), want) << i << ": no caption of the list's own";
+  }
+  EXPECT_TRUE(std::count(drawn.begin(), drawn.end(), std::pair<Integer, bool>{2, true}) > 0);
+  EXPECT_TRUE(std::count(drawn.begin(), drawn.end(), std::pair<Integer, bool>{1, false}) > 0);
 }
 
 // Owner data hears of the rows a paint is about to ask for: the whole page at first, then after a
