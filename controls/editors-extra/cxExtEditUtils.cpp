@@ -43,3 +43,8 @@ bool SelectRotatedFont(TCanvas* ACanvas, TFont* AFont, Integer Angle) {
   }
   return trueType;
 }
+
+TRect Moved(TRect R, Integer DX, Integer DY) {
+  AddToRectSides(R, DX, DY, DX, DY);
+  return R;
+}

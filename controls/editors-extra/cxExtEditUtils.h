@@ -6,6 +6,8 @@
 #include "cxGraphics.h"
 
 void AddToRectSides(TRect& R, Integer DLeft, Integer DTop, Integer DRight, Integer DBottom);
+// The rectangle moved by DX, DY.
+TRect Moved(TRect R, Integer DX, Integer DY);
 // Width and height, never negative.
 Integer ClampedRectWidth(const TRect& R);
 Integer ClampedRectHeight(const TRect& R);
@@ -29,3 +31,16 @@ void WithinPropertiesUpdate(TcxCustomEditProperties* AProperties, F AStep) {
   }
   AProperties->EndUpdate();
 }
+
+// Keeps a canvas font across a measuring or painting step, also when it fails.
+class TFontKeeper {
+public:
+  explicit TFontKeeper(TCanvas* ACanvas) : FCanvas(ACanvas) { FSaved.Assign(ACanvas->Font()); }
+  ~TFontKeeper() { FCanvas->Font()->Assign(&FSaved); }
+  TFontKeeper(const TFontKeeper&) = delete;
+  TFontKeeper& operator=(const TFontKeeper&) = delete;
+
+private:
+  TCanvas* FCanvas;
+  TFont FSaved;
+};

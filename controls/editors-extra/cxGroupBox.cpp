@@ -1,4 +1,5 @@
 #include "cxGroupBox.h"
+#include "cxExtEditUtils.h"
 
 #include "Menus.h"
 #include "cxEditUtils.h"

@@ -1,4 +1,5 @@
 #include "cxLabel.h"
+#include "cxExtEditUtils.h"
 
 #include "cxFilterControlUtils.h"
 
@@ -9,25 +10,7 @@
 
 namespace cxlabel_detail {
 
-TRect Moved(TRect R, Integer DX, Integer DY) {
-  AddToRectSides(R, DX, DY, DX, DY);
-  return R;
-}
-
 Integer Sign(Integer V) { return V > 0 ? 1 : V < 0 ? -1 : 0; }
-
-// Keeps a canvas font across a measuring or painting step, also when it fails.
-class TFontKeeper {
-public:
-  explicit TFontKeeper(TCanvas* ACanvas) : FCanvas(ACanvas) { FSaved.Assign(ACanvas->Font()); }
-  ~TFontKeeper() { FCanvas->Font()->Assign(&FSaved); }
-  TFontKeeper(const TFontKeeper&) = delete;
-  TFontKeeper& operator=(const TFontKeeper&) = delete;
-
-private:
-  TCanvas* FCanvas;
-  TFont FSaved;
-};
 
 }  // namespace cxlabel_detail
 

@@ -1,4 +1,5 @@
 #include "cxListView.h"
+#include "dxOffice11.h"
 
 #include "Forms.h"
 #include "cxExtEditUtils.h"

@@ -1,4 +1,6 @@
 #include "cxRadioGroup.h"
+#include "Streaming.h"
+#include "cxExtEditUtils.h"
 
 #include "Forms.h"
 #include "StdCtl.h"

@@ -3,6 +3,7 @@
 // an inner edit; owner data and text supplied on request; custom drawing; hit tests, rectangles and
 // scrolling. Changes invalidate only the rows they touch and update the scroll bars once, later.
 #include "CommCtrl.h"
+#include <cstring>
 #include "StdCtl.h"
 #include "StdCtlInternal.h"
 

@@ -1,6 +1,7 @@
 // The group box: heading placement for every position, the frame running through the heading with a
 // gap for its text, the child area, the panel style, shadows, the accelerator, and a picture.
 #include "cxGroupBox.h"
+#include "cxExtEditUtils.h"
 
 #include "StdCtrls.h"
 #include "controls/editors/EditorsTestUtil.h"

@@ -2,6 +2,7 @@
 // between the buttons, checking by click, focus and code, read-only groups, the tab order,
 // streaming, the radio button's hot and pressed marks, registration, and pictures of the looks.
 #include "cxRadioGroup.h"
+#include "Streaming.h"
 
 #include "ExtCtrls.h"
 #include "Menus.h"

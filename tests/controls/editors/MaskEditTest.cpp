@@ -1,4 +1,5 @@
 #include "TextEditTestUtil.h"
+#include "StdCtl.h"
 #include "cxDropDownEdit.h"
 #include "cxMaskEdit.h"
 #include "cxMemo.h"

@@ -1,4 +1,5 @@
 #include "TempDir.h"
+#include "StdCtl.h"
 #include "TextEditTestUtil.h"
 #include "cxMemo.h"
 

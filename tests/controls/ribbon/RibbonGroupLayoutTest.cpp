@@ -120,10 +120,10 @@ TEST_F(RibbonGroupLayoutTest, LargeButtonsStandSideBySideOrCentredUnderAWideCapt
     TdxRibbonGroupLayoutCalculator Calculator(22, 3);
     Calculator.PrepareItems(&G);
     Calculator.PlaceItems(&G);
-    EXPECT_EQ(TRect(C.FirstLeft, 0, C.FirstLeft + 40, 66), A->Bounds);
-    EXPECT_EQ(TRect(C.FirstLeft + 40, 0, C.FirstLeft + 90, 66), B->Bounds);
-    EXPECT_EQ(TRect(C.FirstLeft + 90, 0, C.FirstLeft + 150, 66), D->Bounds);
-    EXPECT_EQ(TSize(C.ContentWidth, 66), G.Content);
+    EXPECT_EQ((TRect{C.FirstLeft, 0, C.FirstLeft + 40, 66}), A->Bounds);
+    EXPECT_EQ((TRect{C.FirstLeft + 40, 0, C.FirstLeft + 90, 66}), B->Bounds);
+    EXPECT_EQ((TRect{C.FirstLeft + 90, 0, C.FirstLeft + 150, 66}), D->Bounds);
+    EXPECT_EQ((TSize{C.ContentWidth, 66}), G.Content);
     EXPECT_EQ(3, Calculator.ItemCount());
     EXPECT_EQ(2, Calculator.ItemColumn(2));
     EXPECT_TRUE(G.Separators.empty());
@@ -138,7 +138,7 @@ TEST_F(RibbonGroupLayoutTest, EmptyGroupTakesTheCaptionWidthAndAtLeastThirty) {
     TdxRibbonGroupLayoutCalculator Calculator(22, 3);
     Calculator.PrepareItems(&G);
     Calculator.PlaceItems(&G);
-    EXPECT_EQ(TSize(std::max(Caption, 30), 66), G.Content) << Caption;
+    EXPECT_EQ((TSize{std::max(Caption, 30), 66}), G.Content) << Caption;
   }
 }
 
@@ -146,10 +146,10 @@ TEST_F(RibbonGroupLayoutTest, SmallItemsSpreadOverTheRowsOfTheirColumn) {
   TFakeItem* A = Group.Small(60);
   TFakeItem* B = Group.Small(40);
   Layout();
-  EXPECT_EQ(TRect(2, 8, 62, 30), A->Bounds);
-  EXPECT_EQ(TRect(2, 37, 42, 59), B->Bounds);
+  EXPECT_EQ((TRect{2, 8, 62, 30}), A->Bounds);
+  EXPECT_EQ((TRect{2, 37, 42, 59}), B->Bounds);
   EXPECT_EQ(2, A->Rows);
-  EXPECT_EQ(TSize(64, 66), Group.Content);
+  EXPECT_EQ((TSize{64, 66}), Group.Content);
 
   // A fourth small item opens a second column; the first one keeps full rows.
   TFakeGroup G;
@@ -157,9 +157,9 @@ TEST_F(RibbonGroupLayoutTest, SmallItemsSpreadOverTheRowsOfTheirColumn) {
   TdxRibbonGroupLayoutCalculator Calculator(22, 3);
   Calculator.PrepareItems(&G);
   Calculator.PlaceItems(&G);
-  EXPECT_EQ(TRect(2, 0, 32, 22), G.Items[0]->Bounds);
-  EXPECT_EQ(TRect(2, 44, 32, 66), G.Items[2]->Bounds);
-  EXPECT_EQ(TRect(32, 22, 62, 44), G.Items[3]->Bounds); // alone: centred in height
+  EXPECT_EQ((TRect{2, 0, 32, 22}), G.Items[0]->Bounds);
+  EXPECT_EQ((TRect{2, 44, 32, 66}), G.Items[2]->Bounds);
+  EXPECT_EQ((TRect{32, 22, 62, 44}), G.Items[3]->Bounds); // alone: centred in height
   EXPECT_EQ(1, Calculator.ItemColumn(3));
 }
 
@@ -177,7 +177,7 @@ TEST_F(RibbonGroupLayoutTest, SingleItemInItsRowFollowsItsAlignButRowRunsStay) {
   RunB->Align = iaRight;
   Layout();
   EXPECT_EQ(2 + 30, Centred->Bounds.left);
-  EXPECT_EQ(TRect(2, 44, 82, 66), Client->Bounds);
+  EXPECT_EQ((TRect{2, 44, 82, 66}), Client->Bounds);
   // The run of two shares a row and keeps its place.
   EXPECT_EQ(82, RunA->Bounds.left);
   EXPECT_EQ(92, RunB->Bounds.left);
@@ -191,10 +191,10 @@ TEST_F(RibbonGroupLayoutTest, BeginGroupPutsAnEightPixelSeparatorBeforeTheItem) 
   Layout();
   ASSERT_EQ(1u, Group.Separators.size());
   // Moved by the content's left offset like its item.
-  EXPECT_EQ(TRect(42, 5, 50, 66 - 6), Group.Separators[0].Bounds);
+  EXPECT_EQ((TRect{42, 5, 50, 66 - 6}), Group.Separators[0].Bounds);
   EXPECT_EQ(1, Group.Separators[0].Kind);
-  EXPECT_EQ(TRect(50, 0, 100, 66), B->Bounds);
-  EXPECT_EQ(TSize(102, 66), Group.Content);
+  EXPECT_EQ((TRect{50, 0, 100, 66}), B->Bounds);
+  EXPECT_EQ((TSize{102, 66}), Group.Content);
 }
 
 TEST_F(RibbonGroupLayoutTest, LayoutEndingWithAFullHeightBeginGroupItemStartsAColumnForIt) {
@@ -206,9 +206,9 @@ TEST_F(RibbonGroupLayoutTest, LayoutEndingWithAFullHeightBeginGroupItemStartsACo
   EXPECT_EQ(0, Calc.ItemColumn(1));
   EXPECT_EQ(1, Calc.ItemColumn(2));
   ASSERT_EQ(1u, Group.Separators.size());
-  EXPECT_EQ(TRect(42, 5, 50, 60), Group.Separators[0].Bounds);
-  EXPECT_EQ(TRect(50, 0, 100, 66), Last->Bounds);
-  EXPECT_EQ(TSize(102, 66), Group.Content);
+  EXPECT_EQ((TRect{42, 5, 50, 60}), Group.Separators[0].Bounds);
+  EXPECT_EQ((TRect{50, 0, 100, 66}), Last->Bounds);
+  EXPECT_EQ((TSize{102, 66}), Group.Content);
 }
 
 TEST_F(RibbonGroupLayoutTest, ButtonGroupsGetPositionsAndKeepASeparatorWidthFromTheirNeighbours) {
@@ -298,7 +298,7 @@ TEST_F(RibbonGroupLayoutTest, SeveralLargeItemsReduceFromTheLastAndMergeTheirRow
   EXPECT_EQ(ivlSmallIconWithText, B->Level);
   EXPECT_EQ(ivlSmallIconWithText, A->Level);
   EXPECT_EQ(A->Bounds.left, C->Bounds.left);
-  EXPECT_EQ(TSize(30 + 4, 66), TSize(Group.Content.cx, Group.Content.cy));
+  EXPECT_EQ((TSize{30 + 4, 66}), (TSize{Group.Content.cx, Group.Content.cy}));
 }
 
 TEST_F(RibbonGroupLayoutTest, OneRowReductionOnlyWhenTheColumnNarrows) {

@@ -157,7 +157,7 @@ TEST_F(RibbonGroupsTest, MainWindowStripShowsThreeCaptionedGroupsTwoPixelsApart)
     if (i == 0) EXPECT_EQ(site.left + 4, g.left);
     else EXPECT_EQ(ScreenRect(Group(i - 1)).right + 2, g.left);
     // Client area inside the frame, the caption band below it.
-    EXPECT_EQ(TRect(0, 0, g.right - g.left - 5, height - 2 - (Ribbon->GroupCaptionHeight() + 4)),
+    EXPECT_EQ((TRect{0, 0, g.right - g.left - 5, height - 2 - (Ribbon->GroupCaptionHeight() + 4)}),
               Group(i)->ClientRect());
     EXPECT_FALSE(Group(i)->Collapsed());
   }
@@ -363,10 +363,10 @@ TEST_F(RibbonGroupsFitTest, MakingARectVisibleScrollsItIntoTheDockControl) {
   EXPECT_LT(vi->ScrollPosition(), 0);
   // Visible already: nothing moves.
   const Integer position = vi->ScrollPosition();
-  Dock()->MakeRectVisible(TRect{10, 0, 20, 10});
+  Dock()->MakeRectVisible((TRect{10, 0, 20, 10}));
   EXPECT_EQ(position, vi->ScrollPosition());
   // Left of the dock control: scrolled back so that it starts at 0.
-  Dock()->MakeRectVisible(TRect{-30, 0, -10, 10});
+  Dock()->MakeRectVisible((TRect{-30, 0, -10, 10}));
   EXPECT_EQ(std::min(0, position + 30), vi->ScrollPosition());
 }
 
@@ -380,8 +380,8 @@ TEST_F(RibbonGroupsFitTest, CaptionButtonsStandAtTheRightEndOfTheCaption) {
   const TRect text = file->CaptionTextRect();
   const Integer h = text.bottom - text.top;
   EXPECT_EQ(Ribbon->GroupCaptionHeight(), h);
-  EXPECT_EQ(TRect(text.right - (h + 1), text.top, text.right, text.bottom), buttons->GetButton(0)->Rect());
-  EXPECT_EQ(TRect(text.right - 2 * (h + 1), text.top, text.right - (h + 1), text.bottom), buttons->GetButton(1)->Rect());
+  EXPECT_EQ((TRect{text.right - (h + 1), text.top, text.right, text.bottom}), buttons->GetButton(0)->Rect());
+  EXPECT_EQ((TRect{text.right - 2 * (h + 1), text.top, text.right - (h + 1), text.bottom}), buttons->GetButton(1)->Rect());
   // The caption band lies below the client area; the text rectangle 3 pixels above its bottom.
   EXPECT_EQ(file->Height() - 3, text.bottom);
   EXPECT_EQ(2, text.left);
