@@ -137,24 +137,25 @@ bool TFormProgress::TryStart(Integer Index) {
   FLooked = false;
   FLastDone = 0;
   FRunning = false;
-  FormatDetail detail = Formats->GetCurrentDetail();
   auto* task = dynamic_cast<TTaskInfo*>(FTasks->Objects(Index));
   const String input = FTasks->Strings(Index);
   if (lblTotal) lblTotal->SetCaption(Format("[%d/%d]", {Index + 1, TaskCount()}));
   if (lblFile) lblFile->SetCaption(ExtractFileName(input));
   if (pbCurr) pbCurr->SetPosition(0);
   if (!task) return false;
-  const String output = FOutDir + task->DestName + "." + detail.FileExt;
-  String refusal = RefuseOutput(input, task, output);
-  if (!refusal.empty()) {
-    ShowError(refusal);
-    return false;
-  }
-  if (FileExists(output)) {
-    String text = Format(kReplaceQuestion, {ExtractFileName(output)});
-    if (Application->MessageBox(text, "Information", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return false;
-  }
+  // Whatever fails here is this task's failure: reported, and the batch goes on.
   try {
+    FormatDetail detail = Formats->GetCurrentDetail();
+    const String output = FOutDir + task->DestName + "." + detail.FileExt;
+    String refusal = RefuseOutput(input, task, output);
+    if (!refusal.empty()) {
+      ShowError(refusal);
+      return false;
+    }
+    if (FileExists(output)) {
+      String text = Format(kReplaceQuestion, {ExtractFileName(output)});
+      if (Application->MessageBox(text, "Information", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return false;
+    }
     StartTask(input, output, detail, task);
   } catch (...) {
     ReportFailure();

@@ -83,6 +83,11 @@ public:
     AdvanceClock(ms);
     Pump();
   }
+  int Count(const std::string& caption) const {
+    int n = 0;
+    for (auto& b : Boxes) n += b.Caption == caption;
+    return n;
+  }
   std::vector<std::string> Conv() const {
     std::vector<std::string> out;
     for (auto& c : Fake().CallsOf("MediaConv_"))
@@ -511,6 +516,24 @@ TEST_F(ProgressTest, FailuresWhilePollingAreReportedAndTheBatchGoesOn) {
   EXPECT_EQ(BoxTexts()[2], "Error: Converting occured exception\r\nCannot find/open decoder");
   EXPECT_EQ(FForm->Current(), 1) << "the next task started";
   EXPECT_EQ(Fake().CallsOf("MediaConv_Run").size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A stored choice the catalog cannot resolve fails each task like an engine failure: reported,
+// and the batch ends rather than stopping with its timers off.
+TEST_F(ProgressTest, AnUnresolvableProfileFailsEachTaskAndTheBatchEnds) {
+  SelectProfile("AVI", [](FormatSelection& s) { s.VCodec = 99; });
+  Add("/in/a.avi", Task("a"));
+  Add("/in/b.avi", Task("b"));
+  Start();
+  EXPECT_TRUE(Fake().CallsOf("MediaConv_").empty());
+  EXPECT_EQ(Count("Error"), 2);
+  EXPECT_EQ(Count("Log"), 2);
+  EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
+  EXPECT_EQ(BoxTexts().back(), "Information: All conversion tasks have been finished!");
 }
 
 }  // namespace
