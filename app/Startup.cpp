@@ -38,6 +38,16 @@ void SetApplicationTexts() {
   FormatFilter = String();
 }
 
+void CreateApplicationWindows() {
+  InstallApplicationBoxes();
+  InstallWindowFrameSinks();
+  Application->CreateForm(FormMain);
+  CreateAboutForm();
+  CreateVideoEditForm();
+  CreateProgressForm();
+  CreateLogForm();
+}
+
 int RunConverter() {
   SetApplicationTexts();
   InitializeAppUnits();
@@ -55,13 +65,7 @@ int RunApplication() {
     services = new TInitGlobal();
     Application->SetOnException(
         [services](TObject* Sender, Exception& E) { services->HandleException(Sender, &E); });
-    InstallApplicationBoxes();
-    InstallWindowFrameSinks();
-    Application->CreateForm(FormMain);
-    CreateAboutForm();
-    CreateVideoEditForm();
-    CreateProgressForm();
-    CreateLogForm();
+    CreateApplicationWindows();
     if (BeforeRunHook()) BeforeRunHook()();
     Application->Run();
     delete services;

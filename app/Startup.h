@@ -17,6 +17,9 @@ int RunConverter();
 // and answers 1, leaving the services as they are, so the settings file is not written.
 int RunApplication();
 
+// The message boxes, the video frame hand-over and the windows in their order, the main window first.
+void CreateApplicationWindows();
+
 // Runs once the windows are made, just before the loop (tools that show the program in a given
 // state); an empty one removes it.
 void SetBeforeRunHook(std::function<void()> Hook);

@@ -10,13 +10,11 @@
 //   app_bench [--runs N]            all of it (N whole-process starts per display, default 10)
 //   app_bench --child MODE DISPLAY  one process: MODE start|memory|repaint, DISPLAY headless|x
 #include "Main.h"
-#include "StartupForms.h"
 #include "Startup.h"
 #include "Units.h"
 
 #include "FormatsIni.h"
 #include "Global.h"
-#include "WindowFrameSink.h"
 
 #include "DateUtils.h"
 #include "Forms.h"
@@ -81,13 +79,7 @@ void StartConverter() {
   UpdateFormatSettings();
   Application->Initialize();
   new TInitGlobal();  // freed by the process's end, as the bench ends there
-  InstallApplicationBoxes();
-  InstallWindowFrameSinks();
-  Application->CreateForm(FormMain);
-  CreateAboutForm();
-  CreateVideoEditForm();
-  CreateProgressForm();
-  CreateLogForm();
+  CreateApplicationWindows();
   PaintTarget = FormMain->Handle();
   FormMain->Show();
   const auto deadline = Clock::now() + std::chrono::seconds(20);
