@@ -5,7 +5,9 @@
 #include <atomic>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <mutex>
 #include <unordered_map>
 
@@ -20,16 +22,20 @@ TSurface::TSurface(uint32_t* scan0, int width, int height, int stride)
     : FScan0(scan0), FWidth(width), FHeight(height), FStride(stride), FOwned(false) {}
 
 TSurface::~TSurface() {
-  if (FOwned) delete[] FScan0;
+  if (FOwned) std::free(FScan0);
 }
 
 void TSurface::Resize(int width, int height) {
-  if (FOwned) delete[] FScan0;
+  if (FOwned) std::free(FScan0);
+  FScan0 = nullptr;
   FWidth = std::max(0, width);
   FHeight = std::max(0, height);
   FStride = FWidth;
   size_t n = static_cast<size_t>(FWidth) * FHeight;
-  FScan0 = new uint32_t[n ? n : 1]();
+  // calloc: a large surface comes as fresh zero pages that become resident only where drawn on
+  // (the screen's surface, behind GetDC(nullptr), is mostly never drawn on at all).
+  FScan0 = static_cast<uint32_t*>(std::calloc(n ? n : 1, sizeof(uint32_t)));
+  if (!FScan0) throw std::bad_alloc();
   FOwned = true;
 }
 

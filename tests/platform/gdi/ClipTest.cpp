@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 TEST(Clip, OriginsMoveDrawingAndClipIsInDeviceUnits) {
   TTestCanvas c(10, 10);
   SetWindowOrgEx(c.DC(), 2, 3, nullptr);  // logical (2, 3) is device (0, 0)
@@ -77,4 +80,30 @@ TEST(Clip, WindowDCOverASurface) {
   EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
   DeleteDC(dc);
   DeleteObject(vis);
+}
+
+// Surfaces come zero-filled whatever memory they reuse: a resize after drawing, and surfaces made
+// where bigger ones were just freed.
+TEST(Clip, SurfacesStartBlackAfterReuse) {
+  auto allZero = [](const TSurface& s) {
+    for (int y = 0; y < s.Height(); ++y)
+      for (int x = 0; x < s.Width(); ++x)
+        if (s.Pixel(x, y) != 0u) return false;
+    return true;
+  };
+  TSurface surface(300, 300);
+  for (int y = 0; y < 300; ++y) std::fill_n(surface.Row(y), 300, 0xFFFFFFFFu);
+  surface.Resize(200, 250);
+  EXPECT_EQ(surface.Width(), 200);
+  EXPECT_EQ(surface.Height(), 250);
+  EXPECT_TRUE(allZero(surface));
+  for (int round = 0; round < 3; ++round) {
+    auto big = std::make_unique<TSurface>(64, 64);
+    for (int y = 0; y < 64; ++y) std::fill_n(big->Row(y), 64, 0xFF123456u);
+    big.reset();
+    TSurface small(32, 32);
+    EXPECT_TRUE(allZero(small)) << "round " << round;
+  }
+  TSurface empty(0, 0);
+  EXPECT_EQ(empty.Width(), 0);
 }
