@@ -791,27 +791,66 @@ TdxSkinCustomPersistentObject* TdxSkinControlGroup::NewInstance(TPersistent* AOw
 // ---------------------------------------------------------------------------------------------
 // TdxSkinPicture
 
-void TdxSkinPicture::LoadFromData(std::vector<Byte> AData) {
-  if (AData.empty()) {
-    Clear();
-    return;
-  }
+TdxSkinPicture& TdxSkinPicture::operator=(const TdxSkinPicture& AOther) {
+  if (this == &AOther) return *this;
+  FOwned = AOther.FOwned;
+  FBytes = AOther.FOwned.empty() ? AOther.FBytes : FOwned.data();
+  FSize = AOther.FSize;
+  FWidth = AOther.FWidth;
+  FHeight = AOther.FHeight;
+  FHasAlpha = AOther.FHasAlpha;
+  return *this;
+}
+
+bool TdxSkinPicture::operator==(const TdxSkinPicture& AOther) const {
+  return FSize == AOther.FSize && (FSize == 0 || std::memcmp(FBytes, AOther.FBytes, FSize) == 0);
+}
+
+void TdxSkinPicture::Clear() {
+  FOwned = std::vector<Byte>();
+  FBytes = nullptr;
+  FSize = 0;
+  FWidth = FHeight = 0;
+  FHasAlpha = false;
+}
+
+void TdxSkinPicture::ReadHeader(const Byte* AData, size_t ASize) {
   static const Byte Signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   // Signature, then the IHDR chunk: length 13, "IHDR", width, height, bit depth, colour type.
   auto BigEndian = [&](size_t AOffset) {
     return (uint32_t(AData[AOffset]) << 24) | (uint32_t(AData[AOffset + 1]) << 16) | (uint32_t(AData[AOffset + 2]) << 8) |
            uint32_t(AData[AOffset + 3]);
   };
-  if (AData.size() < 33 || std::memcmp(AData.data(), Signature, 8) != 0 || BigEndian(8) != 13 ||
-      std::memcmp(AData.data() + 12, "IHDR", 4) != 0)
+  if (ASize < 33 || std::memcmp(AData, Signature, 8) != 0 || BigEndian(8) != 13 || std::memcmp(AData + 12, "IHDR", 4) != 0)
     throw EdxSkin("Invalid picture data");
   uint32_t Width = BigEndian(16), Height = BigEndian(20);
   if (Width == 0 || Height == 0 || Width > 0x7FFFFFFF || Height > 0x7FFFFFFF) throw EdxSkin("Invalid picture data");
   Byte ColorType = AData[25];
-  FData = std::move(AData);
   FWidth = static_cast<int>(Width);
   FHeight = static_cast<int>(Height);
   FHasAlpha = ColorType == 4 || ColorType == 6;
+}
+
+void TdxSkinPicture::LoadFromData(std::vector<Byte> AData) {
+  if (AData.empty()) {
+    Clear();
+    return;
+  }
+  ReadHeader(AData.data(), AData.size());
+  FOwned = std::move(AData);
+  FBytes = FOwned.data();
+  FSize = FOwned.size();
+}
+
+void TdxSkinPicture::LoadFromStaticData(const Byte* AData, size_t ASize) {
+  if (!AData || ASize == 0) {
+    Clear();
+    return;
+  }
+  ReadHeader(AData, ASize);
+  FOwned = std::vector<Byte>();
+  FBytes = AData;
+  FSize = ASize;
 }
 
 void TdxSkinPicture::LoadFromStream(TStream& AStream) {
@@ -822,7 +861,7 @@ void TdxSkinPicture::LoadFromStream(TStream& AStream) {
 }
 
 void TdxSkinPicture::SaveToStream(TStream& AStream) const {
-  if (!FData.empty()) AStream.WriteBuffer(FData.data(), static_cast<Integer>(FData.size()));
+  if (FSize > 0) AStream.WriteBuffer(FBytes, static_cast<Integer>(FSize));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1000,9 +1039,14 @@ void TdxSkinImage::ReadData(TStream& AStream, double AVersion) {
   Int64 Start = AStream.Position();
   if (Size > Remaining(AStream)) throw EReadError("Stream read error");
   if (Size > 0) {
-    TdxSkinPartStream Part(&AStream);
-    Part.Initialize(Start, Start + Size);
-    FPicture.LoadFromStream(Part);
+    // A skin embedded into the program keeps its pictures where they are instead of a copy.
+    if (auto* Resource = dynamic_cast<TResourceStream*>(&AStream))
+      FPicture.LoadFromStaticData(static_cast<const Byte*>(Resource->Memory()) + Start, static_cast<size_t>(Size));
+    else {
+      TdxSkinPartStream Part(&AStream);
+      Part.Initialize(Start, Start + Size);
+      FPicture.LoadFromStream(Part);
+    }
   } else
     FPicture.Clear();
   FDecoded.reset();

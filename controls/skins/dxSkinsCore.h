@@ -13,6 +13,7 @@
 #include "cxGraphics.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class TdxSkin;
@@ -395,23 +396,35 @@ TdxSkinPropertyClass FindSkinPropertyClass(const String& AClassName);
 // ---------------------------------------------------------------------------------------------
 // Pictures
 
-// A picture as PNG file data, with the pixel size taken from its header.
+// A picture as PNG file data, with the pixel size taken from its header. The bytes are its own, or
+// a view of bytes that live as long as the program (the skins embedded into it).
 class TdxSkinPicture {
 public:
-  bool Empty() const { return FData.empty(); }
-  void Clear() { FData.clear(), FWidth = FHeight = 0; }
+  TdxSkinPicture() = default;
+  TdxSkinPicture(const TdxSkinPicture& AOther) { *this = AOther; }
+  TdxSkinPicture& operator=(const TdxSkinPicture& AOther);
+
+  bool Empty() const { return FSize == 0; }
+  void Clear();
   // Takes a complete PNG file; raises EdxSkin when it is not an 8-bit RGB or RGBA PNG.
   void LoadFromData(std::vector<Byte> AData);
+  // The same over bytes that outlive the picture (an embedded resource), which are not copied.
+  void LoadFromStaticData(const Byte* AData, size_t ASize);
   void LoadFromStream(TStream& AStream);
   void SaveToStream(TStream& AStream) const;
-  const std::vector<Byte>& Data() const { return FData; }
+  std::span<const Byte> Data() const { return {FBytes, FSize}; }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   bool HasAlpha() const { return FHasAlpha; }
-  bool operator==(const TdxSkinPicture& AOther) const { return FData == AOther.FData; }
+  bool operator==(const TdxSkinPicture& AOther) const;
 
 private:
-  std::vector<Byte> FData;
+  // Reads the header into the size and alpha; raises EdxSkin when it is not a picture we draw.
+  void ReadHeader(const Byte* AData, size_t ASize);
+
+  std::vector<Byte> FOwned;  // empty for a view
+  const Byte* FBytes = nullptr;
+  size_t FSize = 0;
   int FWidth = 0;
   int FHeight = 0;
   bool FHasAlpha = false;

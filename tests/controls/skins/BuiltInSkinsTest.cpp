@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <span>
 
 using namespace skinfixtures;
 
@@ -191,6 +192,50 @@ TEST_F(BuiltInSkinsTest, EverySkinReadsToItsEndAndWritesBackTheSameBytes) {
   }
 }
 
+// An embedded skin keeps its pictures in the program's resource bytes; a skin read from any other
+// stream owns its bytes; a copied picture stays whole after its source skin is gone.
+TEST_F(BuiltInSkinsTest, EmbeddedPicturesStayInTheResourceAndCopiesOutliveTheirSkin) {
+  HRSRC res = FindResource("BLUE", "DXSKINS");
+  ASSERT_NE(res, nullptr);
+  const uint8_t* begin = LoadResource(res);
+  const uint8_t* end = begin + SizeofResource(res);
+  auto inResource = [&](std::span<const Byte> data) { return data.data() >= begin && data.data() + data.size() <= end; };
+  auto button = [](TdxSkin& skin) { return skin.GetGroupByName("Common")->GetElementByName("Button")->Image(); };
+  auto bytes = [](TdxSkinImage* image) {
+    return std::vector<uint8_t>(image->Picture().Data().begin(), image->Picture().Data().end());
+  };
+  TdxSkinElement fromResource(nullptr, "FromResource"), fromMemory(nullptr, "FromMemory");
+  std::vector<uint8_t> expected;
+  {
+    TdxSkin embedded("Blue", nullptr, true);
+    ASSERT_FALSE(button(embedded)->Empty());
+    EXPECT_TRUE(inResource(button(embedded)->Picture().Data()));
+    expected = bytes(button(embedded));
+
+    auto stream = std::make_unique<TMemoryStream>();
+    stream->WriteBuffer(begin, static_cast<Integer>(end - begin));
+    stream->SetPosition(0);
+    TdxSkin read("Unnamed");
+    read.ReadFromStream(*stream);
+    stream.reset();  // the picture must not lean on the stream it was read from
+    EXPECT_FALSE(inResource(button(read)->Picture().Data()));
+    EXPECT_EQ(bytes(button(read)), expected);
+
+    fromResource.Image()->Assign(button(embedded));
+    fromMemory.Image()->Assign(button(read));
+    EXPECT_TRUE(inResource(fromResource.Image()->Picture().Data()));
+  }
+  // Freed memory handed out again and overwritten: a copy pointing into it would show.
+  std::vector<std::vector<uint8_t>> scribble;
+  for (int i = 0; i < 64; ++i) scribble.emplace_back(expected.size(), uint8_t(0xA5));
+  EXPECT_EQ(bytes(fromResource.Image()), expected);
+  EXPECT_EQ(bytes(fromMemory.Image()), expected);
+  EXPECT_TRUE(fromResource.Image()->Picture() == fromMemory.Image()->Picture());
+  Decoded d = DecodePng(bytes(fromMemory.Image()));
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(int(d.width), fromMemory.Image()->Picture().Width());
+}
+
 TEST_F(BuiltInSkinsTest, ResourceNamesMatchWithoutRegardToCase) {
   TdxSkin skin("office2007BLUE", nullptr, true);
   EXPECT_EQ(skin.Name(), "Office2007Blue");
@@ -247,7 +292,7 @@ TEST_F(BuiltInSkinsTest, PicturesAreWholePngFramesInTheConventionsOfThePainter) 
         for (TdxSkinImage* image : {element->Image(), element->Glyph()}) {
           if (image->Empty()) continue;
           SCOPED_TRACE(skin.Groups(g)->Name() + "/" + element->Name());
-          Decoded d = DecodePng(image->Picture().Data());
+          Decoded d = DecodePng({image->Picture().Data().begin(), image->Picture().Data().end()});
           ASSERT_TRUE(d.ok);
           EXPECT_EQ(d.bitDepth, 8);
           EXPECT_TRUE(d.colorType == PNG_COLOR_TYPE_RGB || d.colorType == PNG_COLOR_TYPE_RGBA);
@@ -333,8 +378,12 @@ TEST_F(BuiltInSkinsTest, SkinsDifferVisibly) {
   std::set<TColor> forms;
   for (const char* name : kSkinNames) {
     TdxSkin skin(name, nullptr, true);
-    buttons.insert(skin.GetGroupByName("Common")->GetElementByName("Button")->Image()->Picture().Data());
-    captions.insert(skin.GetGroupByName("Form")->GetElementByName("FormCaption")->Image()->Picture().Data());
+    auto bytes = [](TdxSkinElement* element) {
+      std::span<const Byte> data = element->Image()->Picture().Data();
+      return std::vector<uint8_t>(data.begin(), data.end());
+    };
+    buttons.insert(bytes(skin.GetGroupByName("Common")->GetElementByName("Button")));
+    captions.insert(bytes(skin.GetGroupByName("Form")->GetElementByName("FormCaption")));
     forms.insert(skin.GetGroupByName("Form")->GetElementByName("FormContent")->Color());
   }
   EXPECT_EQ(buttons.size(), std::size(kSkinNames));
