@@ -699,15 +699,23 @@ VC_IMPLEMENT_CLASS(TcxButtonGroupItem) {
 
 TcxButtonGroupItem::TcxButtonGroupItem(TCollection* ACollection) : TCollectionItem(nullptr) {
   if (!ACollection) return;
-  ACollection->BeginUpdate();
+  auto* items = dynamic_cast<TcxButtonGroupItems*>(ACollection);
+  if (!items) {
+    SetCollection(ACollection);
+    return;
+  }
+  // Joins silently; the collection announces the item from Added, once it is whole.
+  items->Constructing = true;
+  items->BeginUpdate();
   try {
     SetCollection(ACollection);
   } catch (...) {
-    ACollection->EndUpdate();
+    items->EndUpdate();
+    items->Constructing = false;
     throw;
   }
-  if (auto* items = Items()) items->NotifyItem(Index(), bgnaAdded);
-  ACollection->EndUpdate();
+  items->EndUpdate();
+  items->Constructing = false;
 }
 
 TcxButtonGroupItem::~TcxButtonGroupItem() {
@@ -758,8 +766,19 @@ TcxCustomButtonGroupProperties* TcxButtonGroupItems::OwnerProperties() const {
 }
 
 void TcxButtonGroupItems::Update(TCollectionItem*) {
-  if (Destroying) return;
+  if (Destroying || Constructing) return;
   if (auto* p = OwnerProperties()) p->Changed();
+}
+
+void TcxButtonGroupItems::Added(TCollectionItem*& Item) {
+  BeginUpdate();
+  try {
+    NotifyItem(Item->Index(), bgnaAdded);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TcxButtonGroupItems::NotifyItem(Integer AIndex, TcxButtonGroupNotifyAction AAction) {

@@ -213,9 +213,13 @@ public:
   TcxButtonGroupNotifyAction NotifyAction = bgnaChanged;
   bool Destroying = false;
   bool Notifying = false;
+  // An item is being built: the owner hears of it once it is whole (Added), never from its
+  // constructor, where a derived item's own part does not exist yet.
+  bool Constructing = false;
 
 protected:
   void Update(TCollectionItem* Item) override;
+  void Added(TCollectionItem*& Item) override;
 
 private:
   TcxCustomButtonGroupProperties* OwnerProperties() const;

@@ -466,7 +466,17 @@ TCollection::~TCollection() {
 TCollectionItem* TCollection::Add() {
   if (!FItemClass || !FItemClass->NewItem)
     throw EComponentError("Cannot create an item of class " + (FItemClass ? FItemClass->ClassName : String("nil")));
-  TCollectionItem* item = FItemClass->NewItem(this);
+  // The collection hears of the change once the item is whole: an item joins from its base's
+  // constructor, where a derived item's own part does not exist yet.
+  BeginUpdate();
+  TCollectionItem* item = nullptr;
+  try {
+    item = FItemClass->NewItem(this);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
   Added(item);
   return item;
 }

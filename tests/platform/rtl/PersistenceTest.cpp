@@ -322,6 +322,34 @@ TEST(CollectionTest, IdsIndexesAndUpdateCounting) {
   EXPECT_EQ(items.Count(), 0);
 }
 
+// An item derived from another joins its collection from the base's constructor; the collection's
+// change must come once the item is whole, or an owner reading its items sees a half-made one.
+class TTaggedItem : public TNamedItem {
+  VC_DECLARE_CLASS(TTaggedItem, TNamedItem)
+public:
+  explicit TTaggedItem(TCollection* Collection) : TNamedItem(Collection) {}
+};
+VC_IMPLEMENT_CLASS(TTaggedItem) {}
+
+class TReadingCollection : public TOwnedCollection {
+public:
+  using TOwnedCollection::TOwnedCollection;
+  std::vector<bool> WholeAtUpdate;
+
+protected:
+  void Update(TCollectionItem*) override {
+    for (Integer i = 0; i < Count(); ++i) WholeAtUpdate.push_back(dynamic_cast<TTaggedItem*>(Items(i)) != nullptr);
+  }
+};
+
+TEST(CollectionTest, AnAddedItemIsWholeWhenTheCollectionHearsOfIt) {
+  TComponent owner(nullptr);
+  TReadingCollection items(&owner, TTaggedItem::StaticClass());
+  items.Add();
+  items.Add();
+  EXPECT_EQ(items.WholeAtUpdate, (std::vector<bool>{true, true, true}));
+}
+
 TEST(CollectionTest, AssignCopiesItemsAndAnItemMayMoveBetweenCollections) {
   TCollection src(TNamedItem::StaticClass()), dst(TNamedItem::StaticClass());
   static_cast<TNamedItem*>(src.Add())->Text = "one";
