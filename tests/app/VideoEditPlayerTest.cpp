@@ -42,19 +42,25 @@ off_t FileSize(const String& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
+// A clip of the given size, 3 s long, whose task trims nothing and crops as given.
+TPlayContext ClipContext(const String& FileName, Integer Width, Integer Height, TTaskInfo& Task, TRect Crop) {
+  Task.TrimEnd = 30000000;
+  Task.CropRect = Crop;
+  TPlayContext context;
+  context.FileName = FileName;
+  context.HasVideo = true;
+  context.Width = Width;
+  context.Height = Height;
+  context.Duration = 30000000;
+  context.Task = &Task;
+  return context;
+}
+
 TEST_F(VideoEditPlayerTest, FramesReachThePanelAndTheCropSnapshot) {
   auto* editor = CreateForm<TFormVideoEdit>(Application);
   TMediaPlayer player;
   TTaskInfo task;
-  task.TrimEnd = 30000000;
-  task.CropRect = TRect{40, 30, 280, 210};
-  TPlayContext context;
-  context.FileName = Clip;
-  context.HasVideo = true;
-  context.Width = 320;
-  context.Height = 240;
-  context.Duration = 30000000;
-  context.Task = &task;
+  TPlayContext context = ClipContext(Clip, 320, 240, task, TRect{40, 30, 280, 210});
   editor->LoadClip(&player, &context);
   editor->ShowEffectPage();
   editor->Show();
@@ -96,15 +102,7 @@ TEST_F(VideoEditPlayerTest, WideClipLiesBetweenBlackBandsUnderItsSelectionWindow
   auto* editor = CreateForm<TFormVideoEdit>(Application);
   TMediaPlayer player;
   TTaskInfo task;
-  task.TrimEnd = 30000000;
-  task.CropRect = TRect{0, 0, 320, 180};
-  TPlayContext context;
-  context.FileName = wide;
-  context.HasVideo = true;
-  context.Width = 320;
-  context.Height = 180;
-  context.Duration = 30000000;
-  context.Task = &task;
+  TPlayContext context = ClipContext(wide, 320, 180, task, TRect{0, 0, 320, 180});
   editor->LoadClip(&player, &context);
   editor->ShowCropPage();
   editor->Show();
