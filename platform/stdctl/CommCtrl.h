@@ -106,7 +106,8 @@ constexpr UINT HHT_NOWHERE = 0x1, HHT_ONHEADER = 0x2, HHT_ONDIVIDER = 0x4, HHT_O
 constexpr UINT HDN_ITEMCHANGING = static_cast<UINT>(-300), HDN_ITEMCHANGED = static_cast<UINT>(-301),
                HDN_ITEMCLICK = static_cast<UINT>(-302), HDN_ITEMDBLCLICK = static_cast<UINT>(-303),
                HDN_DIVIDERDBLCLICK = static_cast<UINT>(-305), HDN_BEGINTRACK = static_cast<UINT>(-306),
-               HDN_ENDTRACK = static_cast<UINT>(-307), HDN_TRACK = static_cast<UINT>(-308);
+               HDN_ENDTRACK = static_cast<UINT>(-307), HDN_TRACK = static_cast<UINT>(-308),
+               HDN_BEGINDRAG = static_cast<UINT>(-310), HDN_ENDDRAG = static_cast<UINT>(-311);
 struct HDITEM {
   UINT mask;
   int cxy;
@@ -162,7 +163,8 @@ constexpr UINT LVM_GETBKCOLOR = 0x1000, LVM_SETBKCOLOR = 0x1001, LVM_GETIMAGELIS
                LVM_SETITEMCOUNT = 0x102F, LVM_SORTITEMS = 0x1030, LVM_GETSELECTEDCOUNT = 0x1032,
                LVM_SETEXTENDEDLISTVIEWSTYLE = 0x1036, LVM_GETEXTENDEDLISTVIEWSTYLE = 0x1037,
                LVM_GETSUBITEMRECT = 0x1038, LVM_SUBITEMHITTEST = 0x1039, LVM_SETHOTITEM = 0x103C,
-               LVM_GETHOTITEM = 0x103D, LVM_GETSELECTIONMARK = 0x1042, LVM_SETSELECTIONMARK = 0x1043;
+               LVM_SETCOLUMNORDERARRAY = 0x103A, LVM_GETCOLUMNORDERARRAY = 0x103B, LVM_GETHOTITEM = 0x103D,
+               LVM_GETSELECTIONMARK = 0x1042, LVM_SETSELECTIONMARK = 0x1043;
 constexpr UINT LVIF_TEXT = 0x1, LVIF_IMAGE = 0x2, LVIF_PARAM = 0x4, LVIF_STATE = 0x8, LVIF_INDENT = 0x10;
 constexpr UINT LVIS_FOCUSED = 0x1, LVIS_SELECTED = 0x2, LVIS_CUT = 0x4, LVIS_DROPHILITED = 0x8,
                LVIS_OVERLAYMASK = 0xF00, LVIS_STATEIMAGEMASK = 0xF000;
@@ -185,6 +187,7 @@ constexpr UINT LVN_ITEMCHANGING = static_cast<UINT>(-100), LVN_ITEMCHANGED = sta
                LVN_ENDLABELEDIT = static_cast<UINT>(-106), LVN_COLUMNCLICK = static_cast<UINT>(-108),
                LVN_BEGINDRAG = static_cast<UINT>(-109), LVN_BEGINRDRAG = static_cast<UINT>(-111),
                LVN_ODCACHEHINT = static_cast<UINT>(-113), LVN_ITEMACTIVATE = static_cast<UINT>(-114),
+               LVN_ODSTATECHANGED = static_cast<UINT>(-115), LVN_ODFINDITEM = static_cast<UINT>(-152),
                LVN_HOTTRACK = static_cast<UINT>(-121), LVN_GETDISPINFO = static_cast<UINT>(-150),
                LVN_SETDISPINFO = static_cast<UINT>(-151), LVN_KEYDOWN = static_cast<UINT>(-155),
                LVN_GETINFOTIP = static_cast<UINT>(-157);
@@ -250,6 +253,20 @@ struct NMLVCACHEHINT {
   NMHDR hdr;
   int iFrom;
   int iTo;
+};
+// Owner data: the parent finds an item (answer: its index or -1).
+struct NMLVFINDITEM {
+  NMHDR hdr;
+  int iStart;  // the first item to look at
+  LVFINDINFO lvfi;
+};
+// Owner data: a run of items changed state at once.
+struct NMLVODSTATECHANGE {
+  NMHDR hdr;
+  int iFrom;
+  int iTo;
+  UINT uNewState;
+  UINT uOldState;
 };
 struct NMLVGETINFOTIP {
   NMHDR hdr;

@@ -1,11 +1,13 @@
 // The header control: a row of sections with captions, images and widths, divider dragging that
-// asks the parent (HDN_ITEMCHANGING) and reports (HDN_ITEMCHANGED), clicks, hot tracking, and its
-// own layout answer for the window above it.
+// asks the parent (HDN_ITEMCHANGING) and reports (HDN_ITEMCHANGED), sections dragged to another
+// place (HDS_DRAGDROP: HDN_BEGINDRAG, HDN_ENDDRAG), clicks, hot tracking, and its own layout answer
+// for the window above it.
 #include "CommCtrl.h"
 #include "StdCtl.h"
 #include "StdCtlInternal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,11 @@ struct THeader {
   bool PressedIn = false;
   int Tracking = -1;    // section whose divider is dragged
   int TrackOffset = 0;  // mouse x minus the dragged edge
+  POINT DownPt{};       // where the section was pressed
+  bool DragRefused = false;  // the parent said no to moving the pressed section
+  int Dragging = -1;    // section being moved to another place
+  int DragOffset = 0;   // mouse x minus the moved section's left edge
+  int DragX = 0;        // the mouse's x while moving it
   bool MouseTracked = false;
 };
 
@@ -119,14 +126,34 @@ int HitTest(THeader* h, POINT pt, UINT* flags) {
   return -1;
 }
 
+int PositionOf(THeader* h, int i) {
+  return static_cast<int>(std::find(h->Order.begin(), h->Order.end(), i) - h->Order.begin());
+}
+
+// The place a moved section takes when dropped at x: that of the section under it, the first or
+// the last beyond the ends.
+int DropPosition(THeader* h, int x) {
+  int left = 0;
+  for (int pos = 0; pos < Count(h); ++pos) {
+    left += h->Items[static_cast<size_t>(h->Order[static_cast<size_t>(pos)])].Width;
+    if (x < left) return pos;
+  }
+  return std::max(0, Count(h) - 1);
+}
+
+void MoveTo(THeader* h, int i, int pos) {
+  pos = std::clamp(pos, 0, Count(h) - 1);
+  h->Order.erase(h->Order.begin() + PositionOf(h, i));
+  h->Order.insert(h->Order.begin() + pos, i);
+}
+
 void FillItem(THeader* h, int i, HDITEM* hdi) {
   const TSection& s = h->Items[static_cast<size_t>(i)];
   if (hdi->mask & HDI_WIDTH) hdi->cxy = s.Width;
   if (hdi->mask & HDI_FORMAT) hdi->fmt = s.Fmt;
   if (hdi->mask & HDI_LPARAM) hdi->lParam = s.Param;
   if (hdi->mask & HDI_IMAGE) hdi->iImage = s.Image;
-  if (hdi->mask & HDI_ORDER)
-    hdi->iOrder = static_cast<int>(std::find(h->Order.begin(), h->Order.end(), i) - h->Order.begin());
+  if (hdi->mask & HDI_ORDER) hdi->iOrder = PositionOf(h, i);
   if ((hdi->mask & HDI_TEXT) && hdi->pszText && hdi->cchTextMax > 0) {
     size_t n = std::min(s.Text.size(), static_cast<size_t>(hdi->cchTextMax - 1));
     std::copy_n(s.Text.data(), n, hdi->pszText);
@@ -141,11 +168,7 @@ void ApplyItem(THeader* h, int i, const HDITEM* hdi) {
   if (hdi->mask & HDI_LPARAM) s.Param = hdi->lParam;
   if (hdi->mask & HDI_IMAGE) s.Image = hdi->iImage;
   if ((hdi->mask & HDI_TEXT) && hdi->pszText) s.Text = hdi->pszText;
-  if (hdi->mask & HDI_ORDER) {
-    int to = std::clamp(hdi->iOrder, 0, Count(h) - 1);
-    h->Order.erase(std::find(h->Order.begin(), h->Order.end(), i));
-    h->Order.insert(h->Order.begin() + to, i);
-  }
+  if (hdi->mask & HDI_ORDER) MoveTo(h, i, hdi->iOrder);
 }
 
 // A width change made by the user: asked, applied and reported.
@@ -163,6 +186,24 @@ bool ChangeWidth(THeader* h, int i, int width) {
   return true;
 }
 
+void DrawSection(THeader* h, HDC dc, int i, RECT r, bool down) {
+  const TSection& s = h->Items[static_cast<size_t>(i)];
+  FillRect(dc, &r, GetSysColorBrush(i == h->Hot && !down ? COLOR_3DHILIGHT : COLOR_BTNFACE));
+  RECT e = r;
+  DrawEdge(dc, &e, down ? BDR_SUNKENOUTER : EDGE_RAISED, BF_RECT | (down ? BF_FLAT : 0));
+  RECT t{r.left + 6 + (down ? 1 : 0), r.top + (down ? 1 : 0), r.right - 6, r.bottom};
+  if (h->Images && (s.Fmt & HDF_IMAGE) && s.Image >= 0) {
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(h->Images, &cx, &cy);
+    ImageList_Draw(h->Images, s.Image, dc, t.left, (r.top + r.bottom - cy) / 2, ILD_TRANSPARENT);
+    t.left += cx + 2;
+  }
+  UINT align = (s.Fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? DT_RIGHT : (s.Fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER : DT_LEFT;
+  if (t.right > t.left)
+    DrawText(dc, s.Text.c_str(), static_cast<int>(s.Text.size()), &t,
+             align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
 void Paint(THeader* h, HDC dc) {
   RECT c{};
   GetClientRect(h->Wnd, &c);
@@ -173,31 +214,42 @@ void Paint(THeader* h, HDC dc) {
   int x = 0;
   for (int pos = 0; pos < Count(h); ++pos) {
     int i = h->Order[static_cast<size_t>(pos)];
-    const TSection& s = h->Items[static_cast<size_t>(i)];
-    RECT r{x, 0, x + s.Width, c.bottom};
+    RECT r{x, 0, x + h->Items[static_cast<size_t>(i)].Width, c.bottom};
     x = r.right;
-    if (r.right <= r.left) continue;
-    bool down = i == h->Pressed && h->PressedIn;
-    FillRect(dc, &r, GetSysColorBrush(i == h->Hot && !down ? COLOR_3DHILIGHT : COLOR_BTNFACE));
-    RECT e = r;
-    DrawEdge(dc, &e, down ? BDR_SUNKENOUTER : EDGE_RAISED, BF_RECT | (down ? BF_FLAT : 0));
-    RECT t{r.left + 6 + (down ? 1 : 0), r.top + (down ? 1 : 0), r.right - 6, r.bottom};
-    if (h->Images && (s.Fmt & HDF_IMAGE) && s.Image >= 0) {
-      int cx = 0, cy = 0;
-      ImageList_GetIconSize(h->Images, &cx, &cy);
-      ImageList_Draw(h->Images, s.Image, dc, t.left, (r.top + r.bottom - cy) / 2, ILD_TRANSPARENT);
-      t.left += cx + 2;
-    }
-    UINT align = (s.Fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? DT_RIGHT : (s.Fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER : DT_LEFT;
-    if (t.right > t.left)
-      DrawText(dc, s.Text.c_str(), static_cast<int>(s.Text.size()), &t,
-               align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (r.right > r.left) DrawSection(h, dc, i, r, (i == h->Pressed && h->PressedIn) || i == h->Dragging);
   }
   if (x < c.right) {
     RECT r{x, 0, c.right, c.bottom};
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
   }
+  if (h->Dragging >= 0) {
+    // the moved section follows the mouse; a bar marks the edge where it would land
+    int to = DropPosition(h, h->DragX), from = PositionOf(h, h->Dragging);
+    RECT target = ItemRect(h, h->Order[static_cast<size_t>(to)]);
+    int edge = to > from ? target.right : target.left;
+    RECT mark{std::max(0, edge - 1), 0, edge + 1, c.bottom};
+    int left = h->DragX - h->DragOffset;
+    RECT moved{left, 0, left + h->Items[static_cast<size_t>(h->Dragging)].Width, c.bottom};
+    DrawSection(h, dc, h->Dragging, moved, false);
+    FillRect(dc, &mark, GetSysColorBrush(COLOR_HIGHLIGHT));
+  }
+}
+
+// The end of moving a section: the parent hears where it lands (-1 when the move was given up)
+// and may refuse; otherwise the section takes its new place.
+void EndDrag(THeader* h, int x, bool cancel) {
+  int i = h->Dragging;
+  h->Dragging = -1;
+  if (GetCapture() == h->Wnd) ReleaseCapture();
+  InvalidateRect(h->Wnd, nullptr, FALSE);
+  if (i < 0 || i >= Count(h)) return;
+  HDITEM hdi{};
+  hdi.mask = HDI_ORDER | HDI_WIDTH;
+  hdi.cxy = h->Items[static_cast<size_t>(i)].Width;
+  hdi.iOrder = cancel ? -1 : DropPosition(h, x);
+  if (Notify(h, HDN_ENDDRAG, i, &hdi) || cancel || hdi.iOrder < 0 || i >= Count(h)) return;
+  MoveTo(h, i, hdi.iOrder);
 }
 
 void SetHot(THeader* h, int hot) {
@@ -261,10 +313,12 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       for (int& o : h->Order)
         if (o > i) --o;
       if (h->Hot == i) h->Hot = -1;
-      if (h->Pressed == i || h->Tracking == i) {
-        h->Pressed = h->Tracking = -1;
+      if (h->Pressed == i || h->Tracking == i || h->Dragging == i) {
+        h->Pressed = h->Tracking = h->Dragging = -1;
         if (GetCapture() == hwnd) ReleaseCapture();
       }
+      for (int* k : {&h->Hot, &h->Pressed, &h->Tracking, &h->Dragging})  // the sections after it moved up
+        if (*k > i) --*k;
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
@@ -358,9 +412,11 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         Notify(h, HDN_ITEMDBLCLICK, i, nullptr);
         return 0;
       }
-      if (Style(h) & HDS_BUTTONS) {
+      if (Style(h) & (HDS_BUTTONS | HDS_DRAGDROP)) {
         h->Pressed = i;
         h->PressedIn = true;
+        h->DownPt = pt;
+        h->DragRefused = false;
         SetCapture(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);
       }
@@ -376,6 +432,30 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         hdi.cxy = h->Items[static_cast<size_t>(h->Tracking)].Width;
         Notify(h, HDN_TRACK, h->Tracking, &hdi);
         return 0;
+      }
+      if (h->Dragging >= 0) {
+        h->DragX = pt.x;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      }
+      if (h->Pressed >= 0 && (Style(h) & HDS_DRAGDROP) && !h->DragRefused &&
+          (std::abs(pt.x - h->DownPt.x) >= GetSystemMetrics(SM_CXDRAG) ||
+           std::abs(pt.y - h->DownPt.y) >= GetSystemMetrics(SM_CYDRAG))) {
+        int i = h->Pressed;
+        HDITEM hdi{};
+        hdi.mask = HDI_ORDER | HDI_WIDTH;
+        hdi.cxy = h->Items[static_cast<size_t>(i)].Width;
+        hdi.iOrder = PositionOf(h, i);
+        if (Notify(h, HDN_BEGINDRAG, i, &hdi) || h->Pressed != i) {
+          h->DragRefused = true;  // stays a press of the section
+        } else {
+          h->Pressed = -1;  // a moved section is not clicked
+          h->Dragging = i;
+          h->DragOffset = h->DownPt.x - ItemRect(h, i).left;
+          h->DragX = pt.x;
+          InvalidateRect(hwnd, nullptr, FALSE);
+          return 0;
+        }
       }
       if (h->Pressed >= 0) {
         RECT r = ItemRect(h, h->Pressed);
@@ -402,6 +482,10 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       SetHot(h, -1);
       return 0;
     case WM_LBUTTONUP: {
+      if (h->Dragging >= 0) {
+        EndDrag(h, GET_X_LPARAM(lp), false);
+        return 0;
+      }
       if (h->Tracking >= 0) {
         int i = h->Tracking;
         h->Tracking = -1;
@@ -418,7 +502,7 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         h->Pressed = -1;
         ReleaseCapture();
         InvalidateRect(hwnd, nullptr, FALSE);
-        if (in) Notify(h, HDN_ITEMCLICK, i, nullptr);
+        if (in && (Style(h) & HDS_BUTTONS)) Notify(h, HDN_ITEMCLICK, i, nullptr);
       }
       return 0;
     }
@@ -426,6 +510,7 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       Notify(h, NM_RCLICK, -1, nullptr);
       return 0;
     case WM_CAPTURECHANGED:
+      if (h->Dragging >= 0) EndDrag(h, 0, true);  // another window took the mouse: the move is given up
       if (h->Pressed >= 0) InvalidateRect(hwnd, nullptr, FALSE);
       h->Pressed = -1;
       h->Tracking = -1;

@@ -1,7 +1,8 @@
 // The list view: items with sub-items, images, states and data in report, list, small-icon and
 // icon views; columns kept with a header child; selection by mouse and keys; label editing through
 // an inner edit; owner data and text supplied on request; custom drawing; hit tests, rectangles and
-// scrolling. Changes invalidate only the rows they touch and update the scroll bars once, later.
+// scrolling; columns moved by dragging their header sections; type-ahead search. Changes invalidate
+// only the rows they touch and update the scroll bars once, later.
 #include "CommCtrl.h"
 #include <cstring>
 #include "StdCtl.h"
@@ -71,6 +72,8 @@ struct TView {
   POINT DownPt{};
   int DownItem = -1;
   bool Ending = false;
+  std::string Typed;      // type-ahead: the characters typed so far
+  DWORD TypedAt = 0;      // and when the last one came
   mutable int FontH = 0;  // measured once per font
 };
 
@@ -215,8 +218,11 @@ int ImageOf(const TView* l, int i, int sub) {
   int image = -1;
   if (!OwnerData(l)) {
     const TItem& it = l->Items[static_cast<size_t>(i)];
-    if (sub >= static_cast<int>(it.Subs.size())) return -1;
-    image = it.Subs[static_cast<size_t>(sub)].Image;
+    if (sub >= static_cast<int>(it.Subs.size())) {
+      if (it.Subs[0].Image != I_IMAGECALLBACK) return -1;  // like text: asked for only when the item's is
+    } else {
+      image = it.Subs[static_cast<size_t>(sub)].Image;
+    }
     if (image != I_IMAGECALLBACK) return image;
   }
   NMLVDISPINFO di{};
@@ -615,6 +621,21 @@ void ClearSelectionExcept(TView* l, int keep) {
     if (i != keep && (StateOf(l, i) & LVIS_SELECTED)) SetState(l, i, 0, LVIS_SELECTED);
 }
 
+// Owner data: a run of rows selected at once is one notice for the run, not one per row.
+void SelectRun(TView* l, int lo, int hi) {
+  int first = -1, last = -1;
+  for (int k = lo; k <= hi; ++k)
+    if (!(StateOf(l, k) & LVIS_SELECTED)) {
+      StateRef(l, k) |= LVIS_SELECTED;
+      InvalidateItem(l, k);
+      if (first < 0) first = k;
+      last = k;
+    }
+  if (first < 0) return;
+  NMLVODSTATECHANGE nm{Hdr(l, LVN_ODSTATECHANGED), first, last, LVIS_SELECTED, 0};
+  SendNotify(l, &nm.hdr);
+}
+
 // Selection made by the user: a plain choice, a Ctrl toggle or a Shift range from the mark.
 void UserSelect(TView* l, int i, bool shift, bool ctrl, bool toggle) {
   bool single = (Style(l) & LVS_SINGLESEL) != 0;
@@ -627,7 +648,11 @@ void UserSelect(TView* l, int i, bool shift, bool ctrl, bool toggle) {
     int lo = std::min(from, i), hi = std::max(from, i);
     for (int k = 0; k < Count(l); ++k)
       if ((k < lo || k > hi) && !ctrl && (StateOf(l, k) & LVIS_SELECTED)) SetState(l, k, 0, LVIS_SELECTED);
-    for (int k = lo; k <= hi; ++k) SetState(l, k, LVIS_SELECTED, LVIS_SELECTED);
+    if (OwnerData(l)) {
+      SelectRun(l, lo, hi);
+    } else {
+      for (int k = lo; k <= hi; ++k) SetState(l, k, LVIS_SELECTED, LVIS_SELECTED);
+    }
     SetState(l, i, LVIS_FOCUSED, LVIS_FOCUSED);
   } else if (!single && ctrl) {
     if (toggle) SetState(l, i, (StateOf(l, i) & LVIS_SELECTED) ? 0 : LVIS_SELECTED, LVIS_SELECTED);
@@ -784,6 +809,14 @@ int NextItem(const TView* l, int start, UINT flags) {
 int FindItem(const TView* l, int start, const LVFINDINFO* f) {
   if (!f) return -1;
   int n = Count(l);
+  if (OwnerData(l)) {
+    // the parent holds the items: it finds them
+    NMLVFINDITEM fi{Hdr(l, LVN_ODFINDITEM), start + 1, *f};
+    if (fi.iStart >= n) fi.iStart = (f->flags & LVFI_WRAP) ? 0 : n;
+    if (n == 0) return -1;
+    int found = static_cast<int>(SendNotify(l, &fi.hdr));
+    return Valid(l, found) ? found : -1;
+  }
   for (int k = 1; k <= n; ++k) {
     int i = start + k;
     if (i >= n) {
@@ -1280,6 +1313,27 @@ void KeyNavigate(TView* l, WPARAM vk) {
   }
 }
 
+// Type-ahead: characters typed in quick succession make a prefix; the next item whose caption
+// starts with it is chosen. The same character again steps on to the next item starting with it.
+void TypeAhead(TView* l, char ch) {
+  DWORD now = GetTickCount();
+  if (now - l->TypedAt > 2 * GetDoubleClickTime()) l->Typed.clear();
+  l->TypedAt = now;
+  l->Typed += ch;
+  int n = Count(l);
+  if (n == 0) return;
+  bool repeated = std::all_of(l->Typed.begin(), l->Typed.end(), [&](char c) { return c == l->Typed[0]; });
+  std::string prefix = repeated ? l->Typed.substr(0, 1) : l->Typed;
+  int focused = FocusedItem(l);
+  // a longer prefix may still name the focused item; a new search starts after it
+  int start = repeated || l->Typed.size() == 1 ? focused : focused - 1;
+  if (start >= n - 1 || start < -1) start = -1;
+  LVFINDINFO f{LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP, prefix.c_str(), 0, {}, 0};
+  int found = FindItem(l, start, &f);
+  if (found < 0 && start >= 0 && !OwnerData(l)) found = FindItem(l, -1, &f);
+  if (found >= 0) UserSelect(l, found, false, false, false);
+}
+
 POINT LPoint(LPARAM lp) { return POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
 
 void MouseDown(TView* l, LPARAM lp, WPARAM wp, bool right, bool dbl) {
@@ -1423,6 +1477,15 @@ LRESULT HeaderNotify(TView* l, NMHDR* hdr, WPARAM wp) {
       if (!(Style(l) & LVS_NOSORTHEADER)) NotifyItem(l, LVN_COLUMNCLICK, -1, nm->iItem);
       return 0;
     case HDN_DIVIDERDBLCLICK: SetColumnWidth(l, nm->iItem, LVSCW_AUTOSIZE); break;
+    case HDN_BEGINDRAG:
+      if (!(l->ExStyle & LVS_EX_HEADERDRAGDROP)) return TRUE;
+      break;
+    case HDN_ENDDRAG: {
+      // the header moves the section once the parent agreed; the rows follow at the next paint
+      LRESULT refused = parent ? SendMessage(parent, WM_NOTIFY, wp, reinterpret_cast<LPARAM>(hdr)) : 0;
+      if (!refused && nm->pitem && nm->pitem->iOrder >= 0) InvalidateAll(l);
+      return refused;
+    }
     default: break;
   }
   // the parent hears of the header too
@@ -1553,6 +1616,9 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       KeyNavigate(l, wp);
       return 0;
     }
+    case WM_CHAR:
+      if (wp >= 0x20 && wp != 0x7F && Count(l) > 0) TypeAhead(l, static_cast<char>(wp));
+      return 0;
     case WM_VSCROLL: ScrollMessage(l, SB_VERT, LOWORD(wp)); return 0;
     case WM_HSCROLL: ScrollMessage(l, SB_HORZ, LOWORD(wp)); return 0;
     case WM_MOUSEWHEEL: {
@@ -1686,6 +1752,20 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case LVM_SETCOLUMNWIDTH: return SetColumnWidth(l, static_cast<int>(wp), static_cast<short>(LOWORD(lp)));
     case LVM_GETHEADER: return reinterpret_cast<LRESULT>(l->Header);
+    case LVM_GETCOLUMNORDERARRAY: {
+      auto* order = reinterpret_cast<int*>(lp);
+      int n = static_cast<int>(wp);
+      if (!order || n != static_cast<int>(l->Cols.size())) return FALSE;
+      if (l->Header) return SendMessage(l->Header, HDM_GETORDERARRAY, wp, lp);
+      for (int k = 0; k < n; ++k) order[k] = k;  // without a header the columns keep their own order
+      return TRUE;
+    }
+    case LVM_SETCOLUMNORDERARRAY: {
+      if (!l->Header || static_cast<int>(wp) != static_cast<int>(l->Cols.size())) return FALSE;
+      if (!SendMessage(l->Header, HDM_SETORDERARRAY, wp, lp)) return FALSE;
+      InvalidateAll(l);
+      return TRUE;
+    }
     case LVM_GETVIEWRECT: {
       auto* r = reinterpret_cast<RECT*>(lp);
       if (!r || View(l) == LVS_REPORT || View(l) == LVS_LIST) return FALSE;
@@ -1788,6 +1868,11 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       DWORD old = l->ExStyle;
       DWORD mask = wp ? static_cast<DWORD>(wp) : 0xFFFFFFFFu;
       l->ExStyle = (old & ~mask) | (static_cast<DWORD>(lp) & mask);
+      if (l->Header && ((old ^ l->ExStyle) & LVS_EX_HEADERDRAGDROP)) {
+        LONG_PTR hs = GetWindowLongPtr(l->Header, GWL_STYLE);
+        SetWindowLongPtr(l->Header, GWL_STYLE,
+                         (l->ExStyle & LVS_EX_HEADERDRAGDROP) ? hs | HDS_DRAGDROP : hs & ~static_cast<LONG_PTR>(HDS_DRAGDROP));
+      }
       InvalidateAll(l);
       return static_cast<LRESULT>(old);
     }

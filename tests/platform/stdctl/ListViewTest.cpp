@@ -1,5 +1,6 @@
 // The list view and its header by messages, mouse and keyboard: items and sub-items, selection,
-// geometry in report view, scrolling, owner data, label editing, divider drags and state images.
+// geometry in report view, scrolling, owner data, label editing, divider drags and state images,
+// columns moved by their header sections, sub-item images and type-ahead search.
 #include "CommCtrl.h"
 #include "StdCtl.h"
 #include "platform/user/UserTestUtil.h"
@@ -35,9 +36,42 @@ public:
       FAsked.insert(di->item.iItem);
       if (di->item.mask & LVIF_TEXT) {
         std::string s = "row " + std::to_string(di->item.iItem) + "." + std::to_string(di->item.iSubItem);
+        if (di->item.iSubItem == 0 && di->item.iItem < static_cast<int>(FNames.size()))
+          s = FNames[static_cast<size_t>(di->item.iItem)];
         snprintf(di->item.pszText, static_cast<size_t>(di->item.cchTextMax), "%s", s.c_str());
       }
+      if (di->item.mask & LVIF_IMAGE) {
+        auto found = FImages.find({di->item.iItem, di->item.iSubItem});
+        if (found != FImages.end()) di->item.iImage = found->second;
+      }
       return false;
+    }
+    if (hdr->code == LVN_ODFINDITEM) {
+      // the parent of an owner-data list finds by its own names
+      auto* fi = reinterpret_cast<NMLVFINDITEM*>(lp);
+      FFinds.push_back({fi->iStart, fi->lvfi.psz ? fi->lvfi.psz : "", fi->lvfi.flags});
+      int n = static_cast<int>(FNames.size());
+      r = -1;
+      for (int k = 0; k < n && r < 0; ++k) {
+        int i = fi->iStart + k;
+        if (i >= n) {
+          if (!(fi->lvfi.flags & LVFI_WRAP)) break;
+          i -= n;
+        }
+        if (FNames[static_cast<size_t>(i)].rfind(fi->lvfi.psz, 0) == 0) r = i;
+      }
+      return true;
+    }
+    if (hdr->code == LVN_ODSTATECHANGED) {
+      auto* sc = reinterpret_cast<NMLVODSTATECHANGE*>(lp);
+      FNotes.push_back(TNote{hdr->code, sc->iFrom, sc->iTo, sc->uNewState, sc->uOldState, 0});
+      return false;
+    }
+    if (hdr->code == HDN_BEGINDRAG || hdr->code == HDN_ENDDRAG) {
+      auto* h = reinterpret_cast<NMHEADER*>(lp);
+      FNotes.push_back(TNote{hdr->code, h->iItem, h->pitem ? h->pitem->iOrder : -2, 0, 0, 0});
+      r = hdr->code == HDN_ENDDRAG ? FRefuseDrop : FALSE;
+      return true;
     }
     if (hdr->code == NM_CUSTOMDRAW) return false;
     TNote n{hdr->code, -1, 0, 0, 0, 0};
@@ -135,7 +169,36 @@ public:
   std::set<int> FAsked;
   std::string FEditedText;
   LRESULT FAcceptEdit = TRUE;
+  LRESULT FRefuseDrop = FALSE;
+  std::vector<std::string> FNames;
+  std::map<std::pair<int, int>, int> FImages;  // (item, sub-item) -> image the parent gives
+  struct TFind {
+    int Start;
+    std::string Text;
+    UINT Flags;
+  };
+  std::vector<TFind> FFinds;
 };
+
+std::vector<int> ColumnOrder(HWND l, int n) {
+  std::vector<int> order(static_cast<size_t>(n), -1);
+  SendMessage(l, LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(order.data()));
+  return order;
+}
+
+// A 16 x 16 image list whose image 0 is a solid square of the colour.
+HIMAGELIST SolidImages(COLORREF c) {
+  HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32, 1, 0);
+  BITMAPINFO bi{};
+  bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 16, -16, 1, 32, 0, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  auto* px = static_cast<uint32_t*>(bits);
+  for (int k = 0; k < 256; ++k) px[k] = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  ImageList_Add(il, b, nullptr);
+  DeleteObject(b);
+  return il;
+}
 
 TEST_F(ListViewTest, ItemsAndSubItemsAreAddedChangedAndDeleted) {
   HWND l = View(LVS_REPORT, 3);
@@ -582,6 +645,206 @@ TEST_F(ListViewTest, OverlayAndCutStatesAreDrawn) {
   ImageList_Destroy(il);
   DeleteObject(blue);
   DeleteObject(red);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListViewTest, HeaderSectionsDragToNewPlacesAndTheRowsFollow) {
+  struct {
+    bool dragDrop;
+    LRESULT refuse;
+    std::vector<int> order;
+  } cases[] = {
+      {true, FALSE, {1, 2, 0}},  // the first column dropped on the third
+      {true, TRUE, {0, 1, 2}},   // the parent refused the drop
+      {false, FALSE, {0, 1, 2}},  // columns of this list do not move
+  };
+  for (auto& c : cases) {
+    FRefuseDrop = c.refuse;
+    HWND l = View(LVS_REPORT, 3);
+    // switched on after the header exists: the header learns of it
+    SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_HEADERDRAGDROP, c.dragDrop ? LVS_EX_HEADERDRAGDROP : 0);
+    HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));
+    EXPECT_EQ((GetWindowLongPtr(header, GWL_STYLE) & HDS_DRAGDROP) != 0, c.dragDrop);
+    POINT from{40, 5}, to{200, 5};
+    ClientToScreen(header, &from);
+    ClientToScreen(header, &to);
+    FDisplay.Drag(from, to, 4);
+    Pump();
+    EXPECT_EQ(ColumnOrder(l, 3), c.order);
+    EXPECT_EQ(CountOf(HDN_BEGINDRAG), c.dragDrop ? 1 : 0);
+    ASSERT_EQ(CountOf(HDN_ENDDRAG), c.dragDrop ? 1 : 0);
+    if (c.dragDrop) {
+      EXPECT_EQ(FNotes.back().Code, HDN_ENDDRAG);
+      EXPECT_EQ(FNotes.back().Item, 0);
+      EXPECT_EQ(FNotes.back().Sub, 2);  // the place it would take
+    }
+    EXPECT_EQ(CountOf(LVN_COLUMNCLICK), 0);  // a moved section is no click
+    // geometry follows the order: the first column now spans the third place
+    RECT sub{LVIR_BOUNDS, 0, 0, 0};
+    SendMessage(l, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&sub));
+    RECT label = ItemRect(l, 0, LVIR_LABEL);
+    EXPECT_EQ(label.right, c.order[0] == 0 ? 80 : 240);
+    LVHITTESTINFO ht{{10, ItemRect(l, 0, LVIR_BOUNDS).top + 2}, 0, 0, 0};
+    SendMessage(l, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&ht));
+    EXPECT_EQ(ht.iSubItem, c.order[0]);
+    DestroyWindow(l);
+    FNotes.clear();
+  }
+  // a move given up when another window takes the mouse ends with no place and changes nothing
+  FRefuseDrop = FALSE;
+  HWND l = View(LVS_REPORT, 1);
+  SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_HEADERDRAGDROP, LVS_EX_HEADERDRAGDROP);
+  HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));
+  POINT from{40, 5}, to{200, 5};
+  ClientToScreen(header, &from);
+  ClientToScreen(header, &to);
+  FDisplay.MoveMouse(from.x, from.y);
+  FDisplay.Press();
+  FDisplay.MoveMouse(to.x, to.y);
+  Pump();
+  ASSERT_EQ(CountOf(HDN_BEGINDRAG), 1);
+  SetCapture(FParent);
+  ReleaseCapture();
+  FDisplay.Release();
+  Pump();
+  ASSERT_EQ(CountOf(HDN_ENDDRAG), 1);
+  EXPECT_EQ(FNotes.back().Sub, -1);
+  EXPECT_EQ(ColumnOrder(l, 3), (std::vector<int>{0, 1, 2}));
+  // set by message: only a whole permutation is taken
+  int bad[] = {0, 0, 1}, good[] = {2, 0, 1};
+  EXPECT_FALSE(SendMessage(l, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(bad)));
+  EXPECT_FALSE(SendMessage(l, LVM_SETCOLUMNORDERARRAY, 2, reinterpret_cast<LPARAM>(good)));
+  EXPECT_TRUE(SendMessage(l, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(good)));
+  EXPECT_EQ(ColumnOrder(l, 3), (std::vector<int>{2, 0, 1}));
+  LVCOLUMN lc{LVCF_ORDER, 0, 0, nullptr, 0, 0, 0, 0};
+  SendMessage(l, LVM_GETCOLUMN, 0, reinterpret_cast<LPARAM>(&lc));
+  EXPECT_EQ(lc.iOrder, 1);
+}
+
+TEST_F(ListViewTest, SubItemImagesAreDrawnInTheirColumnsWhereverTheColumnsStand) {
+  HWND l = View(LVS_REPORT, 2);
+  HIMAGELIST il = SolidImages(RGB(0, 0, 255));
+  SendMessage(l, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(il));
+  // row 0 keeps its sub-item image; row 1 leaves its images to the parent
+  LVITEM it{};
+  it.mask = LVIF_IMAGE | LVIF_TEXT;
+  it.iItem = 0;
+  it.iSubItem = 2;
+  it.iImage = 0;
+  it.pszText = const_cast<char*>("x");
+  SendMessage(l, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  FImages[{1, 1}] = 0;
+  auto blueAt = [&](int row, int x) {
+    RECT b = ItemRect(l, row, LVIR_BOUNDS);
+    return (Pixel(l, x, (b.top + b.bottom) / 2) & 0xFFFFFF) == 0x0000FFu;
+  };
+  struct {
+    DWORD ex;
+    int order[3];
+    bool row0[3], row1[3];  // a blue square near the left of each column place
+  } cases[] = {
+      {0, {0, 1, 2}, {false, false, false}, {false, false, false}},
+      {LVS_EX_SUBITEMIMAGES, {0, 1, 2}, {false, false, true}, {false, true, false}},
+      {LVS_EX_SUBITEMIMAGES, {2, 0, 1}, {true, false, false}, {false, false, true}},
+  };
+  for (auto& c : cases) {
+    SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_SUBITEMIMAGES, c.ex);
+    SendMessage(l, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(c.order));
+    for (int place = 0; place < 3; ++place) {
+      EXPECT_EQ(blueAt(0, place * 80 + 10), c.row0[place]) << "row 0, place " << place;
+      EXPECT_EQ(blueAt(1, place * 80 + 10), c.row1[place]) << "row 1, place " << place;
+    }
+  }
+  RECT icon{LVIR_ICON, 2, 0, 0};
+  SendMessage(l, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&icon));
+  EXPECT_EQ(icon.left, 0);  // the third column stands first
+  EXPECT_EQ(icon.right, 16);
+  DestroyWindow(l);
+  ImageList_Destroy(il);
+}
+
+TEST_F(ListViewTest, TypeAheadChoosesTheNextItemStartingWithWhatWasTyped) {
+  FNames = {"apple", "banana", "blueberry", "cherry", "blackberry", "bean"};
+  struct {
+    const char* typed;
+    DWORD pause;  // before it, in milliseconds
+    int chosen;
+  } steps[] = {
+      {"b", 0, 1},       // the first item starting with it
+      {"l", 0, 2},       // a longer prefix
+      {"b", 2000, 4},    // a new search starts after the chosen item
+      {"b", 0, 5},       // the same letter again steps on
+      {"b", 0, 1},       // and wraps round
+      {"x", 2000, 1},    // nothing found: the choice stays
+      {"c", 2000, 3},
+  };
+  for (bool ownerData : {false, true}) {
+    HWND l = View(LVS_REPORT | (ownerData ? LVS_OWNERDATA : 0), 0, 1);
+    if (ownerData) {
+      SendMessage(l, LVM_SETITEMCOUNT, FNames.size(), 0);
+    } else {
+      for (size_t i = 0; i < FNames.size(); ++i) Add(l, static_cast<int>(i), FNames[i], 0);
+    }
+    SetFocus(l);
+    FFinds.clear();
+    for (auto& s : steps) {
+      AdvanceClock(s.pause);
+      FDisplay.Type(s.typed);
+      Pump();
+      EXPECT_EQ(Selected(l), (std::vector<int>{s.chosen})) << s.typed << (ownerData ? " (owner data)" : "");
+      EXPECT_EQ(Focused(l), s.chosen);
+    }
+    if (ownerData) {
+      // the parent was asked, from the item after the chosen one, for a partial text, wrapping
+      ASSERT_GE(FFinds.size(), std::size(steps));
+      EXPECT_EQ(FFinds[0].Start, 0);
+      EXPECT_EQ(FFinds[0].Text, "b");
+      EXPECT_EQ(FFinds[0].Flags, LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP);
+      EXPECT_EQ(FFinds[1].Text, "bl");
+      EXPECT_EQ(FFinds[1].Start, 1);
+      EXPECT_EQ(FFinds[2].Start, 3);
+      LVFINDINFO fi{LVFI_STRING, "cherry", 0, {}, 0};
+      EXPECT_EQ(SendMessage(l, LVM_FINDITEM, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&fi)), 3);
+      EXPECT_EQ(FFinds.back().Start, 0);
+    } else {
+      EXPECT_TRUE(FFinds.empty());
+    }
+    DestroyWindow(l);
+  }
+}
+
+TEST_F(ListViewTest, OwnerDataHearsOfARunOfRowsSelectedAtOnce) {
+  HWND l = View(LVS_REPORT | LVS_OWNERDATA, 0, 1);
+  SendMessage(l, LVM_SETITEMCOUNT, 50, 0);
+  auto mid = [&](int i) {
+    RECT r = ItemRect(l, i, LVIR_LABEL);
+    return POINT{r.left + 10, (r.top + r.bottom) / 2};
+  };
+  ClickAt(l, mid(2));
+  FNotes.clear();
+  ClickAt(l, mid(6), VK_SHIFT);
+  EXPECT_EQ(Selected(l), (std::vector<int>{2, 3, 4, 5, 6}));
+  ASSERT_EQ(CountOf(LVN_ODSTATECHANGED), 1);
+  auto run = std::find_if(FNotes.begin(), FNotes.end(), [](const TNote& n) { return n.Code == LVN_ODSTATECHANGED; });
+  EXPECT_EQ(run->Item, 3);  // the rows that changed: the second through the last
+  EXPECT_EQ(run->Sub, 6);
+  EXPECT_EQ(run->NewState, LVIS_SELECTED);
+  EXPECT_EQ(run->OldState, 0u);
+  for (const TNote& n : FNotes)  // no notice per row of the run, only the focus moving
+    if (n.Code == LVN_ITEMCHANGED) EXPECT_TRUE(n.Item == 2 || n.Item == 6) << n.Item;
+  FNotes.clear();
+  FDisplay.KeyDown(VK_SHIFT);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.KeyUp(VK_SHIFT);
+  Pump();
+  ASSERT_EQ(CountOf(LVN_ODSTATECHANGED), 1);
+  run = std::find_if(FNotes.begin(), FNotes.end(), [](const TNote& n) { return n.Code == LVN_ODSTATECHANGED; });
+  EXPECT_EQ(run->Item, 7);
+  EXPECT_EQ(run->Sub, 7);
+  EXPECT_EQ(Selected(l).size(), 6u);
 }
 
 }  // namespace
