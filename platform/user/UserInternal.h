@@ -213,6 +213,8 @@ void PurgeWindowMessages(TWnd* w);
 // their queues without the caller waiting.
 void NotifyTopLevelWindows(UINT msg, WPARAM wParam, LPARAM lParam);
 void KillWindowTimers(TWnd* w);
+// Lets go of the drop target registered on a window that ends.
+void ForgetDropTarget(HWND w);
 // Geometry helpers
 POINT ClientOrigin(const TWnd* w);       // screen position of the client area's (0, 0)
 POINT WindowOrigin(const TWnd* w);       // screen position of the window's (0, 0)

@@ -165,6 +165,7 @@ void FreeWindow(TWnd* w) {
   if (u.MouseWindow == w) u.MouseWindow = nullptr;
   if (u.Track.hwndTrack == w) u.Track = {};
   KillWindowTimers(w);
+  ForgetDropTarget(w);
   PurgeWindowMessages(w);
   ReleaseWindowDCs(w);
   FreePaintState(w);
