@@ -42,6 +42,10 @@ std::string ValidUtf8(const std::string& s);
 std::vector<std::string> VolumeMounts();
 // A context menu for file-system paths.
 HRESULT NewContextMenu(const std::vector<std::string>& paths, void** ppv);
+// The data object of items of a folder, and the drop target of a file-system folder.
+HRESULT NewDataObject(const TItems& parent, const std::vector<TItems>& children, const std::vector<std::string>& paths,
+                      void** ppv);
+HRESULT NewFolderDropTarget(const std::string& folder, HWND owner, void** ppv);
 std::string JoinPath(const std::string& dir, const std::string& name);
 
 }  // namespace shellns

@@ -533,8 +533,12 @@ public:
     return MakeCompareResult(0);
   }
 
-  HRESULT CreateViewObject(HWND, REFIID, void** ppv) override {
-    if (ppv) *ppv = nullptr;
+  HRESULT CreateViewObject(HWND owner, REFIID riid, void** ppv) override {
+    if (!ppv) return E_INVALIDARG;
+    *ppv = nullptr;
+    // the folder's background takes drops when it is a file-system folder
+    if (riid == IID_IDropTarget && FLoc.Kind != TLocation::Computer && !FLoc.Path.empty())
+      return NewFolderDropTarget(FLoc.Path, owner, ppv);
     return E_NOINTERFACE;
   }
 
@@ -557,9 +561,38 @@ public:
     return S_OK;
   }
 
-  HRESULT GetUIObjectOf(HWND, UINT cidl, PCUITEMID_CHILD_ARRAY apidl, REFIID riid, UINT*, void** ppv) override {
+  HRESULT GetUIObjectOf(HWND owner, UINT cidl, PCUITEMID_CHILD_ARRAY apidl, REFIID riid, UINT*, void** ppv) override {
     if (!ppv) return E_INVALIDARG;
     *ppv = nullptr;
+    if (riid == IID_IDataObject && cidl >= 1 && apidl) {
+      std::vector<TItems> children;
+      std::vector<std::string> paths;
+      bool files = true;
+      for (UINT i = 0; i < cidl; ++i) {
+        TItems abs = FAbs;
+        TItems rel = ItemsOf(apidl[i]);
+        abs.insert(abs.end(), rel.begin(), rel.end());
+        auto loc = Locate(abs);
+        if (rel.empty() || !loc) return E_INVALIDARG;
+        // only entries of folders carry paths: Home, the file system's root and the volumes are
+        // never moved or copied as a whole
+        files = files && loc->Kind == TLocation::FileSystem && !loc->Path.empty() && rel.back().Tag == kTagEntry;
+        if (files) paths.push_back(loc->Path);
+        children.push_back(rel);
+      }
+      if (!files) paths.clear();
+      return NewDataObject(FAbs, children, paths, ppv);
+    }
+    if (riid == IID_IDropTarget && cidl == 1 && apidl) {
+      TItems abs = FAbs;
+      TItems rel = ItemsOf(apidl[0]);
+      abs.insert(abs.end(), rel.begin(), rel.end());
+      auto loc = Locate(abs);
+      if (!loc) return E_INVALIDARG;
+      // a file-system folder takes drops; files and the virtual folders do not
+      if (loc->Kind != TLocation::FileSystem || loc->Path.empty() || !IsFolderPath(loc->Path)) return E_NOINTERFACE;
+      return NewFolderDropTarget(loc->Path, owner, ppv);
+    }
     if (riid == IID_IQueryInfo && cidl == 1 && apidl) {
       TItems abs = FAbs;
       TItems rel = ItemsOf(apidl[0]);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "CommCtrl.h"
+#include "Ole2.h"
 #include "Persistence.h"
 #include "WinUser.h"
 
@@ -231,6 +232,21 @@ ULONG SHChangeNotifyRegister(HWND hwnd, int fSources, LONG fEvents, UINT wMsg, i
 BOOL SHChangeNotifyDeregister(ULONG ulID);
 // How many file-system events the reader has taken in so far (lets tests wait for a burst).
 ULONG ShellChangeEventsSeen();
+
+// ---- dragged items -----------------------------------------------------------------------------
+// GetUIObjectOf answers IID_IDataObject for items of a folder: CF_HDROP carries their paths (only
+// when every item is in the file system) and the format of this name their lists as a CIDA.
+// IID_IDropTarget (GetUIObjectOf of one folder item, or CreateViewObject of a folder) answers the
+// target of a file-system folder that takes dropped paths: no modifier takes the effect offered on
+// entering, Ctrl copies, Shift moves, Ctrl+Shift or Alt links. A name that exists is replaced only
+// when the user agrees, and a folder never; nothing is taken onto the folder it is in, onto itself
+// or into its own subfolders, or into a folder that cannot be written.
+constexpr const char* CFSTR_SHELLIDLIST = "Shell IDList Array";
+struct CIDA {
+  UINT cidl;        // the items; aoffset[0] is the folder's absolute list, aoffset[1..cidl] the items'
+  UINT aoffset[1];  // offsets of the lists from the start of the block
+};
+CLIPFORMAT ShellIdListFormat();
 
 // ---- OLE set-up: nothing to do here, every call answers success ---------------------------------
 HRESULT OleInitialize(void* pvReserved);
