@@ -57,6 +57,13 @@ Integer FindFirst(const String& Path, Integer Attr, TSearchRec& F) {
   s->Folder = slash == String::npos ? String("./") : Path.substr(0, slash + 1);
   s->Pattern = slash == String::npos ? Path : Path.substr(slash + 1);
   if (s->Pattern == "*.*") s->Pattern = "*";
+  // only "*" and "?" are wildcards: a name with brackets or backslashes matches itself
+  String pattern;
+  for (char c : s->Pattern) {
+    if (c == '[' || c == ']' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  s->Pattern = pattern;
   s->Exclude = ~Attr & (faHidden | faSysFile | faDirectory);
   s->Dir = opendir(s->Folder.c_str());
   F.FindHandle = s;

@@ -155,6 +155,29 @@ public:
   virtual HRESULT GetInfoTip(DWORD dwFlags, char** ppwszTip) = 0;
 };
 
+// ---- column details ------------------------------------------------------------------------------
+// One column's caption (no item) or one item's text in it: fmt is an LVCFMT_ alignment, cxChar the
+// width in characters.
+struct SHELLDETAILS {
+  int fmt;
+  int cxChar;
+  STRRET str;
+};
+using SHCOLSTATEF = DWORD;
+constexpr SHCOLSTATEF SHCOLSTATE_TYPE_STR = 0x1, SHCOLSTATE_ONBYDEFAULT = 0x10, SHCOLSTATE_HIDDEN = 0x100;
+// A folder that describes its own columns. Our file-system folders do not: they have the fixed ones.
+class IShellFolder2 : public virtual IShellFolder {
+public:
+  virtual HRESULT GetDefaultColumnState(UINT iColumn, SHCOLSTATEF* pcsFlags) = 0;
+  // pidl nil asks for the column's caption; a failure past the last column.
+  virtual HRESULT GetDetailsOf(PCUITEMID_CHILD pidl, UINT iColumn, SHELLDETAILS* psd) = 0;
+};
+class IShellDetails : public virtual IInterface {
+public:
+  virtual HRESULT GetDetailsOf(PCUITEMID_CHILD pidl, UINT iColumn, SHELLDETAILS* pDetails) = 0;
+  virtual HRESULT ColumnClick(UINT iColumn) = 0;
+};
+
 HRESULT SHGetDesktopFolder(IShellFolder** ppshf);
 
 // ---- special folders ----------------------------------------------------------------------------

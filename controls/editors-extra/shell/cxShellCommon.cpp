@@ -570,13 +570,86 @@ void UnregisterShellChangeNotify(TcxShellChangeRegistration& ARegistration) {
 
 // ---- details ------------------------------------------------------------------------------------
 
-void TcxShellDetails::BuildColumns(Integer ACharWidth, IShellFolder*, bool AFileSystem) {
+namespace {
+
+TAlignment AlignmentOfFormat(int AFormat) {
+  switch (AFormat & LVCFMT_JUSTIFYMASK) {
+    case LVCFMT_RIGHT: return taRightJustify;
+    case LVCFMT_CENTER: return taCenter;
+    default: return taLeftJustify;
+  }
+}
+
+TcxDetailItem DetailItemOf(SHELLDETAILS& ADetails, Integer ACharWidth, Integer AColumn) {
+  TcxDetailItem d;
+  d.ColumnText = StrRetToText(ADetails.str, nullptr);
+  d.ColumnWidth = ADetails.cxChar * ACharWidth;
+  d.ColumnAlignment = AlignmentOfFormat(ADetails.fmt);
+  d.ColumnID = AColumn;
+  return d;
+}
+
+// The text of one item in one column; empty when the folder cannot tell.
+template <class I>
+String DetailText(I* ASource, PCItemIDList AItem, Integer AColumn) {
+  SHELLDETAILS sd{};
+  if (FAILED(ASource->GetDetailsOf(AItem, static_cast<UINT>(AColumn), &sd))) return "";
+  return StrRetToText(sd.str, AItem);
+}
+
+}  // namespace
+
+HRESULT QueryShellDetails(IShellFolder* AFolder, PCItemIDList AList, TIntfPtr<IShellDetails>& ADetails) {
+  ADetails = nullptr;
+  if (!AFolder) return E_NOINTERFACE;
+  PCItemIDList one = AList;
+  void* p = nullptr;
+  auto take = [&](HRESULT hr) {
+    if (FAILED(hr) || !p) return false;
+    ADetails = AdoptIntf(static_cast<IShellDetails*>(p));
+    return true;
+  };
+  if (take(AFolder->QueryInterface(IID_IShellDetails, &p))) return S_OK;
+  p = nullptr;
+  if (take(AFolder->GetUIObjectOf(nullptr, 0, &one, IID_IShellDetails, nullptr, &p))) return S_OK;
+  p = nullptr;
+  if (take(AFolder->CreateViewObject(nullptr, IID_IShellDetails, &p))) return S_OK;
+  p = nullptr;
+  if (take(AFolder->GetUIObjectOf(nullptr, AList ? 1 : 0, &one, IID_IShellDetails, nullptr, &p))) return S_OK;
+  return E_NOINTERFACE;
+}
+
+void TcxShellDetails::BuildColumns(Integer ACharWidth, IShellFolder* AFolder, bool AFileSystem) {
   ClearColumns();
-  AddColumn({"Name", 25 * ACharWidth, taLeftJustify, 0});
-  if (!AFileSystem) return;
-  AddColumn({"Size", 10 * ACharWidth, taRightJustify, 1});
-  AddColumn({"Type", 10 * ACharWidth, taLeftJustify, 2});
-  AddColumn({"Modified", 14 * ACharWidth, taLeftJustify, 3});
+  if (auto* folder2 = dynamic_cast<IShellFolder2*>(AFolder)) {
+    // the platform is past the systems whose column list ended at the first one off by default
+    for (Integer i = 0;; ++i) {
+      SHELLDETAILS sd{};
+      if (FAILED(folder2->GetDetailsOf(nullptr, static_cast<UINT>(i), &sd))) break;
+      SHCOLSTATEF state = 0;
+      if (SUCCEEDED(folder2->GetDefaultColumnState(static_cast<UINT>(i), &state)) &&
+          (!(state & SHCOLSTATE_ONBYDEFAULT) || (state & SHCOLSTATE_HIDDEN))) {
+        StrRetToText(sd.str, nullptr);  // frees an allocated caption
+        continue;
+      }
+      AddColumn(DetailItemOf(sd, ACharWidth, i));
+    }
+    return;
+  }
+  TIntfPtr<IShellDetails> details;
+  if (FAILED(QueryShellDetails(AFolder, nullptr, details)) || !details) {
+    AddColumn({"Name", 25 * ACharWidth, taLeftJustify, 0});
+    if (!AFileSystem) return;
+    AddColumn({"Size", 10 * ACharWidth, taRightJustify, 1});
+    AddColumn({"Type", 10 * ACharWidth, taLeftJustify, 2});
+    AddColumn({"Modified", 14 * ACharWidth, taLeftJustify, 3});
+    return;
+  }
+  for (Integer i = 0;; ++i) {
+    SHELLDETAILS sd{};
+    if (FAILED(details->GetDetailsOf(nullptr, static_cast<UINT>(i), &sd))) break;
+    AddColumn(DetailItemOf(sd, ACharWidth, i));
+  }
 }
 
 String FormatSizeKB(const String& ADecimal) {
@@ -609,18 +682,46 @@ TDateTime FileTimeToLocalDateTime(Int64 AUnixSeconds) {
 
 String DetailDateTimeText(TDateTime AValue) { return AValue == -1.0 ? String() : DateTimeToStr(AValue); }
 
-void FetchItemDetails(TcxShellItemInfo* AItem, HWND, IShellFolder* AFolder, TcxShellDetails*) {
+void FetchItemDetails(TcxShellItemInfo* AItem, HWND, IShellFolder* AFolder, TcxShellDetails* AColumns) {
   AItem->DetailTexts->Clear();
-  if (!AItem->AttrFileSystem || !AFolder) return;
+  if (!AFolder) return;
+  if (auto* folder2 = dynamic_cast<IShellFolder2*>(AFolder)) {
+    if (AColumns)
+      for (Integer i = 0; i < AColumns->ColumnCount(); ++i)
+        if (Integer id = AColumns->ColumnAt(i).ColumnID)
+          AItem->DetailTexts->Add(DetailText(folder2, AItem->RelIdList, id));
+    return;
+  }
+  TIntfPtr<IShellDetails> details;
+  if (SUCCEEDED(QueryShellDetails(AFolder, AItem->RelIdList, details)) && details) {
+    if (AColumns)
+      for (Integer i = 0; i < AColumns->ColumnCount(); ++i)
+        if (Integer id = AColumns->ColumnAt(i).ColumnID)
+          AItem->DetailTexts->Add(DetailText(details.Get(), AItem->RelIdList, id));
+    return;
+  }
+  if (!AItem->AttrFileSystem) return;
   STRRET s{};
   if (FAILED(AFolder->GetDisplayNameOf(AItem->RelIdList, SHGDN_FORPARSING, &s))) return;
   String path = StrRetToText(s, AItem->RelIdList);
-  struct stat st{};
-  if (path.empty() || path.size() > 260 || stat(path.c_str(), &st) != 0) return;
-  Int64 kb = static_cast<Int64>(st.st_size) / 1024 + (st.st_size % 1024 ? 1 : 0);
-  AItem->DetailTexts->Add(FormatSizeKB(IntToStr(kb)));
-  AItem->DetailTexts->Add(FileTypeName(path.substr(path.rfind('/') + 1)));
-  AItem->DetailTexts->Add(DetailDateTimeText(FileTimeToLocalDateTime(static_cast<Int64>(st.st_mtime))));
+  size_t slash = path.rfind('/');
+  if (path.empty() || path.size() > 260 || slash == String::npos) return;
+  String name = path.substr(slash + 1);
+  // the search takes a pattern; only the entry of exactly this name counts
+  TSearchRec sr;
+  Integer r = FindFirst(path, faAnyFile, sr);
+  while (r == 0 && sr.Name != name) r = FindNext(sr);
+  if (r != 0) {
+    FindClose(sr);
+    return;
+  }
+  // a folder's own size says nothing of what it holds
+  String size;
+  if (!(sr.Attr & faDirectory)) size = FormatSizeKB(IntToStr(sr.Size / 1024 + (sr.Size % 1024 ? 1 : 0)));
+  AItem->DetailTexts->Add(size);
+  AItem->DetailTexts->Add(FileTypeName(name));
+  AItem->DetailTexts->Add(DetailDateTimeText(FileTimeToLocalDateTime(sr.Time)));
+  FindClose(sr);
 }
 
 // ---- the producer -------------------------------------------------------------------------------

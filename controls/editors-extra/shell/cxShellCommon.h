@@ -232,14 +232,17 @@ public:
   void ClearColumns() { FItems.clear(); }
   Integer ColumnCount() const { return static_cast<Integer>(FItems.size()); }
   const TcxDetailItem& ColumnAt(Integer AIndex) const { return FItems[static_cast<size_t>(AIndex)]; }
-  // The folder's columns: here always the fixed set ("Name", and "Size", "Type", "Modified" for a
-  // file-system folder), as our folders offer no column information.
+  // The folder's columns as it describes them (IShellFolder2, else IShellDetails), or the fixed set:
+  // "Name", and "Size", "Type", "Modified" for a file-system folder.
   void BuildColumns(Integer ACharWidth, IShellFolder* AFolder, bool AFileSystem);
 
 private:
   std::vector<TcxDetailItem> FItems;
 };
-// Size, type and modification texts of a file-system item for the columns after the name.
+// The IShellDetails of a folder, from the folder itself or one of its view objects.
+HRESULT QueryShellDetails(IShellFolder* AFolder, PCItemIDList AList, TIntfPtr<IShellDetails>& ADetails);
+// The item's texts for the columns after the name: from the folder when it describes its columns,
+// else size, type and modification time of a file-system item (no size for a folder).
 void FetchItemDetails(TcxShellItemInfo* AItem, HWND AWindow, IShellFolder* AFolder, TcxShellDetails* AColumns);
 // "12345" -> "12 345 KB": digits grouped in threes, every digit kept.
 String FormatSizeKB(const String& ADecimal);

@@ -69,4 +69,19 @@ TEST(FindFilesTest, TheMaskDecidesWhatShows) {
   EXPECT_EQ(sr.FindHandle, nullptr);
 }
 
+TEST(FindFilesTest, OnlyStarAndQuestionMarkAreWildcards) {
+  TempDir d;
+  for (const char* n : {"a1.mp4", "a[1].mp4", "b\\c", "bc"}) std::ofstream(d / n) << "";
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {{"a[1].mp4", {"a[1].mp4"}}, {"a?.mp4", {"a1.mp4"}}, {"b\\c", {"b\\c"}}, {"a*", {"a1.mp4", "a[1].mp4"}}};
+  for (auto& c : cases) {
+    std::vector<std::string> names;
+    for (auto& [n, a] : Find(d.Path() + c.pattern, 0)) names.push_back(n);
+    EXPECT_EQ(names, c.names) << c.pattern;
+  }
+}
+
 }  // namespace
