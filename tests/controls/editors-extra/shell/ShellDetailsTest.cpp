@@ -126,7 +126,7 @@ enum TRoute { rtQueryInterface, rtUIObjectNone, rtViewObject, rtUIObjectItem };
 // A folder whose IShellDetails comes through one of the routes a folder may offer it by.
 class TDetailsFolder : public TBareFolder {
 public:
-  TDetailsFolder(TRoute route, std::vector<TFakeColumn> columns) : FRoute(route), Source(std::move(columns)) {}
+  TDetailsFolder(TRoute route, std::vector<TFakeColumn> columns) : Source(std::move(columns)), FRoute(route) {}
   HRESULT QueryInterface(REFIID riid, void** ppv) override { return Offer(rtQueryInterface, riid, ppv); }
   HRESULT CreateViewObject(HWND, REFIID riid, void** ppv) override { return Offer(rtViewObject, riid, ppv); }
   HRESULT GetUIObjectOf(HWND, UINT cidl, PCUITEMID_CHILD_ARRAY apidl, REFIID riid, UINT*, void** ppv) override {
