@@ -704,6 +704,10 @@ bool TcxShellListViewProducer::AllowAddFolder(TcxShellFolder* AFolder) {
   return can;
 }
 
+bool TcxShellListViewProducer::CompareItemsHook(TcxShellFolder* A, TcxShellFolder* B, Integer& AResult) {
+  return FList->CompareItemsEvent(A, B, AResult);
+}
+
 DWORD TcxShellListViewProducer::EnumFlags() { return FList->Options()->EnumFlagsFromOptions(); }
 TcxShellItemsInfoGatherer* TcxShellListViewProducer::ItemsGatherer() { return FList->ListGatherer(); }
 bool TcxShellListViewProducer::InfoTipsEnabled() { return FList->Options()->ShowToolTip(); }
@@ -911,6 +915,46 @@ void TcxCustomInnerShellListView::ExecuteItem(TcxShellItemInfo* AItem) {
   if (!path.empty()) ShellExecute(Handle(), nullptr, path.c_str(), nullptr, nullptr, SW_SHOW);
 }
 
+bool TcxCustomInnerShellListView::CompareItemsEvent(TcxShellFolder* A, TcxShellFolder* B, Integer& AResult) {
+  if (!OnCompare.Assigned()) return false;
+  OnCompare(this, A, B, AResult);
+  return true;
+}
+
+void TcxCustomInnerShellListView::DoContextPopup(TPoint MousePos, bool& Handled) {
+  if (!FOptions->ContextMenus || SelCount() == 0) {
+    TListView::DoContextPopup(MousePos, Handled);
+    return;
+  }
+  Handled = true;
+  // the menu works on copies: a re-read while it is up frees the items themselves
+  TList items;
+  FProducer->BeginListRead();
+  try {
+    for (Integer i = -1; (i = static_cast<Integer>(SendMessage(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+      if (i < FProducer->Count()) items.Add(IdListClone(FProducer->Item(i)->RelIdList));
+  } catch (...) {
+    FProducer->EndListRead();
+    for (Integer i = 0; i < items.Count(); ++i) IdListFree(static_cast<PItemIDList>(items.Items(i)));
+    throw;
+  }
+  TIntfPtr<IShellFolder> folder = FProducer->FolderIntf();
+  FProducer->EndListRead();
+  struct TFreeCopies {
+    TList& Items;
+    ~TFreeCopies() {
+      for (Integer i = 0; i < Items.Count(); ++i) IdListFree(static_cast<PItemIDList>(Items.Items(i)));
+    }
+  } freeCopies{items};
+  TPoint at = MousePos;
+  if (at.x == -1 && at.y == -1) {
+    TListItem* focus = ItemFocused() ? ItemFocused() : Selected();
+    TRect r = focus ? focus->DisplayRect(drIcon) : TRect{0, 0, 0, 0};
+    at = TPoint{r.left, r.bottom};
+  }
+  ShowShellContextMenu(Handle(), folder.Get(), &items, ClientToScreen(at));
+}
+
 void TcxCustomInnerShellListView::DblClick() {
   TListView::DblClick();
   OpenSelected();
@@ -988,6 +1032,14 @@ void TcxCustomInnerShellListView::Dispatch(TMessage& Message) {
       return;
     case CM_SHELLROOTCHANGED:
       if (!IsLoading()) FRoot->AssignQuietly(reinterpret_cast<TcxCustomShellRoot*>(Message.WParam));
+      return;
+    case CN_NOTIFY:
+      if (reinterpret_cast<NMHDR*>(Message.LParam)->code == LVN_GETINFOTIP) {
+        auto* tip = reinterpret_cast<NMLVGETINFOTIP*>(Message.LParam);
+        FProducer->GetItemInfoTip(Handle(), tip->iItem, tip->cchTextMax, tip->pszText);
+        return;
+      }
+      TListView::Dispatch(Message);
       return;
     default: TListView::Dispatch(Message);
   }

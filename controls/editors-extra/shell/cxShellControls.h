@@ -149,6 +149,8 @@ private:
   TcxCustomInnerShellListView* FList;
 };
 
+using TcxShellCompareEvent = Event<void(TObject*, TcxShellFolder*, TcxShellFolder*, Integer&)>;
+
 class TcxShellListViewOptions : public TcxShellOptions {
 public:
   explicit TcxShellListViewOptions(TWinControl* AHost) : TcxShellOptions(AHost) {}
@@ -162,6 +164,7 @@ public:
   ~TcxShellListViewProducer() override;
   bool AllowBackgroundFetch() override { return true; }
   bool AllowAddFolder(TcxShellFolder* AFolder) override;
+  bool CompareItemsHook(TcxShellFolder* A, TcxShellFolder* B, Integer& AResult) override;
   DWORD EnumFlags() override;
   TcxShellItemsInfoGatherer* ItemsGatherer() override;
   bool InfoTipsEnabled() override;
@@ -197,11 +200,14 @@ public:
   void SetLinkedTreeView(TcxCustomInnerShellTreeView* Value) { FLinkedTreeView = Value; }
   // Runs a non-folder item through the shell.
   virtual void ExecuteItem(TcxShellItemInfo* AItem);
+  // Answers whether the compare event ordered the two items (then AResult holds the order).
+  virtual bool CompareItemsEvent(TcxShellFolder* A, TcxShellFolder* B, Integer& AResult);
 
   TcxShellAddFolderEvent OnAddFolder;
   TcxShellChangeEvent OnShellChange;
   TNotifyEvent OnRootChangedNotify;
   Event<void(TObject*, PCItemIDList, const String&)> OnBeforeNavigation;
+  TcxShellCompareEvent OnCompare;
 
 protected:
   friend class TcxShellListRoot;
@@ -211,6 +217,7 @@ protected:
   void Edit(const LVITEM& Item) override;
   void DblClick() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
   void CreateWnd() override;
   void DestroyWnd() override;
   void Dispatch(TMessage& Message) override;

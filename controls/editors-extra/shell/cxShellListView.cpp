@@ -188,3 +188,534 @@ const TcxShellSpecialFolderInfoTableItem& SpecialFolderInfo(Integer ACsidl) {
   static const TcxShellSpecialFolderInfoTableItem none;
   return ACsidl >= 0 && ACsidl < kSpecialCount ? gSpecial[ACsidl] : none;
 }
+
+// ---- the inner list inside its container ---------------------------------------------------------
+
+#include "Forms.h"
+#include "dxOffice11.h"
+
+#include <cstring>
+
+namespace {
+const char* const kShellHeaderOwnerProp = "cxShellListView.HeaderOwner";
+}  // namespace
+
+VC_IMPLEMENT_CLASS(TcxInnerShellListView) {}
+
+TcxInnerShellListView::TcxInnerShellListView(TComponent* AOwner)
+    : TcxCustomInnerShellListView(AOwner), FcxCanvas(std::make_unique<TcxCanvas>(Canvas())) {
+  FControlStyle.Include(csDoubleClicks);
+  SetParentColor(false);
+  SetParentFont(true);
+  SetShowColumnHeaders(true);
+}
+
+TcxInnerShellListView::~TcxInnerShellListView() { UnsubclassHeader(); }
+
+TcxContainer* TcxInnerShellListView::OwningContainer() { return FContainer; }
+
+bool TcxInnerShellListView::ForContainer() const { return FContainer && !FContainer->IsBeingDestroyed(); }
+
+bool TcxInnerShellListView::IsLoading() {
+  return FContainer ? FContainer->ComponentState().Contains(csLoading) : TcxCustomInnerShellListView::IsLoading();
+}
+
+void TcxInnerShellListView::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxCustomInnerShellListView::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FContainer) FContainer = nullptr;
+}
+
+void TcxInnerShellListView::UpdateContainerBars() {
+  if (ForContainer() && !ComponentState().Contains(csDestroying)) FContainer->UpdateScrollBarsAndSizeGrip(false);
+}
+
+void TcxInnerShellListView::CreateParams(TCreateParams& Params) {
+  TcxCustomInnerShellListView::CreateParams(Params);
+  Params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);  // the container draws the frame
+  Params.Style &= ~static_cast<DWORD>(WS_BORDER);
+  if (IconOptions()->AutoArrange())
+    Params.Style |= LVS_AUTOARRANGE;
+  else
+    Params.Style &= ~static_cast<DWORD>(LVS_AUTOARRANGE);
+  if (!ShowColumnHeaders()) Params.Style |= LVS_NOCOLUMNHEADER;
+}
+
+void TcxInnerShellListView::CreateWnd() {
+  TcxCustomInnerShellListView::CreateWnd();
+  if (ForContainer()) {
+    FContainer->UpdateScrollBarsAndSizeGrip(false);
+    FContainer->ApplyStyleToInnerControl();
+  }
+}
+
+void TcxInnerShellListView::NavigateTo(PCItemIDList AList) {
+  TcxCustomInnerShellListView::NavigateTo(AList);
+  if (!HandleAllocated()) return;
+  // a new folder shows from its start
+  CallDefaultWndProc(WM_HSCROLL, SB_TOP, 0);
+  CallDefaultWndProc(WM_VSCROLL, SB_TOP, 0);
+  UpdateContainerBars();
+}
+
+// -- the header
+
+LRESULT cxShellListHeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* owner = static_cast<TcxInnerShellListView*>(GetProp(hwnd, kShellHeaderOwnerProp));
+  if (!owner) return DefWindowProc(hwnd, msg, wp, lp);
+  return owner->HeaderWndProc(msg, wp, lp);
+}
+
+void TcxInnerShellListView::SubclassHeader(HWND AHeader) {
+  if (FHeader == AHeader) return;
+  UnsubclassHeader();
+  FHeader = AHeader;
+  SetProp(AHeader, kShellHeaderOwnerProp, this);
+  FHeaderPrevProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtr(AHeader, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&cxShellListHeaderProc)));
+  SetWindowLongPtr(AHeader, GWL_STYLE, GetWindowLongPtr(AHeader, GWL_STYLE) | HDS_HOTTRACK);
+}
+
+void TcxInnerShellListView::UnsubclassHeader() {
+  if (!FHeader) return;
+  if (IsWindow(FHeader)) {
+    SetWindowLongPtr(FHeader, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FHeaderPrevProc));
+    RemoveProp(FHeader, kShellHeaderOwnerProp);
+  }
+  FHeader = nullptr;
+  FHeaderPrevProc = nullptr;
+}
+
+LRESULT TcxInnerShellListView::HeaderWndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  HWND header = FHeader;
+  WNDPROC prev = FHeaderPrevProc;
+  switch (Msg) {
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+      if (WParam) {
+        PaintHeader(reinterpret_cast<HDC>(WParam));
+      } else {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(header, &ps);
+        try {
+          PaintHeader(dc);
+        } catch (...) {
+          EndPaint(header, &ps);
+          throw;
+        }
+        EndPaint(header, &ps);
+      }
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN: {
+      LRESULT r = CallWindowProc(prev, header, Msg, WParam, LParam);
+      if (ColumnClick() && GetCapture() == header) {
+        HDHITTESTINFO ht{{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)}, 0, 0};
+        int i = static_cast<int>(SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)));
+        FPressedSection = (ht.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) ? -1 : i;
+        InvalidateHeader();
+      }
+      return r;
+    }
+    case WM_CAPTURECHANGED:
+      if (FPressedSection >= 0) {
+        RECT r{};
+        SendMessage(header, HDM_GETITEMRECT, static_cast<WPARAM>(FPressedSection), reinterpret_cast<LPARAM>(&r));
+        InvalidateRect(header, &r, FALSE);
+      }
+      FPressedSection = -1;
+      return CallWindowProc(prev, header, Msg, WParam, LParam);
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE: {
+      // the hot section follows the mouse
+      LRESULT r = CallWindowProc(prev, header, Msg, WParam, LParam);
+      InvalidateHeader();
+      return r;
+    }
+    case CM_HEADERITEMINFO: return Perform(Msg, WParam, LParam);
+    case WM_NCDESTROY: {
+      LRESULT r = CallWindowProc(prev, header, Msg, WParam, LParam);
+      RemoveProp(header, kShellHeaderOwnerProp);
+      FHeader = nullptr;
+      FHeaderPrevProc = nullptr;
+      return r;
+    }
+    default: return CallWindowProc(prev, header, Msg, WParam, LParam);
+  }
+}
+
+void TcxInnerShellListView::InvalidateHeader() {
+  if (FHeader) InvalidateRect(FHeader, nullptr, FALSE);
+}
+
+void TcxInnerShellListView::PaintHeader(HDC DC) {
+  TCanvas* canvas = Canvas();
+  canvas->SetHandle(DC);
+  try {
+    canvas->Brush()->SetColor(clBtnFace);
+    canvas->Font()->Assign(Font());
+    canvas->Font()->SetColor(clBtnText);
+    TcxLookAndFeel* lf = FContainer ? FContainer->Style()->LookAndFeel() : nullptr;
+    if (lf)
+      for (Integer i = 0; i <= Columns()->Count(); ++i) DrawHeaderSection(FHeader, i, FcxCanvas.get(), SmallImages(), lf);
+  } catch (...) {
+    canvas->SetHandle(nullptr);
+    throw;
+  }
+  canvas->SetHandle(nullptr);
+}
+
+bool TcxInnerShellListView::HotSectionsAllowed() const {
+  if (!ColumnClick()) return false;
+  for (Integer i = 0; i < Columns()->Count(); ++i)
+    if (Columns()->Items(i)->ImageIndex() != -1) return false;
+  return true;
+}
+
+void TcxInnerShellListView::HeaderItemInfo(Integer AIndex, THeaderItemInfo& AInfo) {
+  AInfo = THeaderItemInfo{};
+  const Integer n = Columns()->Count();
+  auto rectAt = [&](Integer pos) {
+    Integer h = static_cast<Integer>(SendMessage(FHeader, HDM_ORDERTOINDEX, static_cast<WPARAM>(pos), 0));
+    RECT r{};
+    SendMessage(FHeader, HDM_GETITEMRECT, static_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&r));
+    return std::pair<Integer, TRect>{h, TRect{r.left, r.top, r.right, r.bottom}};
+  };
+  Integer h = -1;
+  if (AIndex < n) {
+    TListColumn* col = Columns()->Items(AIndex);
+    AInfo.ImageIndex = col->ImageIndex();
+    AInfo.Alignment = col->Alignment();
+    AInfo.Text = col->Caption();
+    AInfo.SortMark = 0;
+    auto [hi, r] = rectAt(AIndex);
+    h = hi;
+    AInfo.Rect = r;
+  } else {
+    AInfo.ImageIndex = -1;
+    RECT c{};
+    ::GetClientRect(FHeader, &c);
+    AInfo.Rect = TRect{c.left, c.top, c.right, c.bottom};
+    if (n > 0) AInfo.Rect.left = rectAt(n - 1).second.right;
+  }
+  if (Parent() && !Parent()->Enabled()) {
+    AInfo.State = cxbsDisabled;
+  } else if (h >= 0 && h == FPressedSection) {
+    AInfo.State = cxbsPressed;
+  } else {
+    bool hot = false;
+    POINT p{};
+    GetCursorPos(&p);
+    if (h >= 0 && HotSectionsAllowed() && WindowFromPoint(p) == FHeader) {
+      ::ScreenToClient(FHeader, &p);
+      HDHITTESTINFO ht{p, 0, 0};
+      hot = SendMessage(FHeader, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)) == h;
+    }
+    AInfo.State = hot ? cxbsHot : cxbsNormal;
+  }
+}
+
+// -- messages
+
+void TcxInnerShellListView::WndProc(TMessage& Message) {
+  if (ForContainer()) {
+    switch (Message.Msg) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case CN_KEYDOWN:
+      case CN_SYSKEYDOWN:
+      case WM_CHAR:
+      case CN_CHAR:
+        if (FContainer->InnerControlKeyMessage(Message)) return;
+        break;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+        // an automatic drag of the container starts instead of the list's own handling
+        if (FContainer->DragMode() == dmAutomatic) {
+          FContainer->BeginDrag(false);
+          return;
+        }
+        break;
+      default: break;
+    }
+  }
+  TcxCustomInnerShellListView::WndProc(Message);
+  switch (Message.Msg) {
+    case WM_SETREDRAW:
+      if (Message.WParam) UpdateContainerBars();
+      break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+    case LVM_SETITEMCOUNT:
+    case CM_SHELLITEMFETCHED:
+    case CM_SHELLOPTIONSCHANGED:
+    case CM_SHELLUPDATEFOLDER:
+    case 0xB025:
+      UpdateContainerBars();
+      break;
+    case WM_PAINT:
+      if (ForContainer() && FContainer->HandleAllocated()) FContainer->PostScrollBarsUpdate();
+      break;
+    case WM_PARENTNOTIFY:
+      if (LOWORD(Message.WParam) == WM_CREATE) {
+        HWND child = reinterpret_cast<HWND>(Message.LParam);
+        char cls[81] = {};
+        GetClassName(child, cls, 80);
+        if (std::strcmp(cls, WC_HEADER) == 0) SubclassHeader(child);
+      }
+      break;
+    default: break;
+  }
+}
+
+void TcxInnerShellListView::DefaultHandler(TMessage& Message) {
+  if (ForContainer() && FContainer->InnerControlDefaultMessage(Message)) return;
+  TcxCustomInnerShellListView::DefaultHandler(Message);
+}
+
+void TcxInnerShellListView::PaintScrollCorner() {
+  if (!ForContainer() || !FContainer->IsHScrollBarShown() || !FContainer->IsVScrollBarShown()) return;
+  // the square between the container's bars, over the inner window's own corner
+  TcxControlScrollBar* h = FContainer->HScrollBar();
+  TcxControlScrollBar* v = FContainer->VScrollBar();
+  TRect r{v->Left() - Left(), h->Top() - Top(), v->Left() - Left() + v->Width(), h->Top() - Top() + h->Height()};
+  HDC dc = GetWindowDC(Handle());
+  FillRectSolid(dc, r, FContainer->Style()->LookAndFeel()->ActivePainter()->FormContentColor());
+  ReleaseDC(Handle(), dc);
+}
+
+void TcxInnerShellListView::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      TcxCustomInnerShellListView::Dispatch(Message);
+      if (FContainer) {
+        Message.Result |= DLGC_WANTCHARS;
+        if (GetKeyState(VK_CONTROL) >= 0) Message.Result |= DLGC_WANTTAB;
+      }
+      return;
+    case WM_SETFOCUS:
+      TcxCustomInnerShellListView::Dispatch(Message);
+      if (ForContainer() && !ComponentState().Contains(csDestroying) &&
+          reinterpret_cast<HWND>(Message.WParam) != FContainer->Handle())
+        FContainer->DoFocusChanged();
+      return;
+    case WM_KILLFOCUS:
+      TcxCustomInnerShellListView::Dispatch(Message);
+      if (ForContainer()) FContainer->DoFocusChanged();
+      return;
+    case WM_NCCALCSIZE:
+      TcxCustomInnerShellListView::Dispatch(Message);
+      UpdateContainerBars();
+      return;
+    case WM_NCPAINT: PaintScrollCorner(); return;  // the platform's frame is not drawn
+    case WM_WINDOWPOSCHANGED:
+      UpdateContainerBars();
+      TcxCustomInnerShellListView::Dispatch(Message);
+      PaintScrollCorner();
+      return;
+    case WM_NOTIFY: {
+      TcxCustomInnerShellListView::Dispatch(Message);
+      auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
+      if (hdr && hdr->code == HDN_ITEMCHANGED && ForContainer()) FContainer->UpdateScrollBarsAndSizeGrip(true);
+      return;
+    }
+    case CM_HEADERITEMINFO:
+      HeaderItemInfo(static_cast<Integer>(Message.WParam), *reinterpret_cast<THeaderItemInfo*>(Message.LParam));
+      Message.Result = 1;
+      return;
+    case CM_MOUSELEAVE:
+      TcxCustomInnerShellListView::Dispatch(Message);
+      if (ForContainer()) FContainer->RefreshAtCursor(true);
+      return;
+    default: TcxCustomInnerShellListView::Dispatch(Message);
+  }
+}
+
+// -- input raised on the container
+
+void TcxInnerShellListView::KeyDown(Word& Key, TShiftState Shift) {
+  if (ForContainer()) FContainer->KeyDown(Key, Shift);
+  if (Key != 0) TcxCustomInnerShellListView::KeyDown(Key, Shift);
+}
+
+void TcxInnerShellListView::KeyUp(Word& Key, TShiftState Shift) {
+  if (Key == VK_TAB) Key = 0;
+  if (ForContainer()) FContainer->KeyUp(Key, Shift);
+  if (Key != 0) TcxCustomInnerShellListView::KeyUp(Key, Shift);
+}
+
+void TcxInnerShellListView::KeyPress(char& Key) {
+  if (Key == '\t') Key = 0;
+  if (ForContainer() && Key) FContainer->KeyPress(Key);
+  if (Key == '\r') Key = 0;
+  if (Key != 0) TcxCustomInnerShellListView::KeyPress(Key);
+}
+
+void TcxInnerShellListView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomInnerShellListView::MouseDown(Button, Shift, X, Y);
+  if (!ForContainer()) return;
+  FContainer->FInnerControlMouseDown = true;
+  try {
+    FContainer->MouseDown(Button, Shift, X + Left(), Y + Top());
+  } catch (...) {
+    if (FContainer) FContainer->FInnerControlMouseDown = false;
+    throw;
+  }
+  if (FContainer) FContainer->FInnerControlMouseDown = false;
+}
+
+void TcxInnerShellListView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomInnerShellListView::MouseMove(Shift, X, Y);
+  if (ForContainer()) FContainer->MouseMove(Shift, X + Left(), Y + Top());
+}
+
+void TcxInnerShellListView::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomInnerShellListView::MouseUp(Button, Shift, X, Y);
+  if (ForContainer()) FContainer->MouseUp(Button, Shift, X + Left(), Y + Top());
+}
+
+bool TcxInnerShellListView::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  if (ForContainer() && FContainer->DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  return TcxCustomInnerShellListView::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
+void TcxInnerShellListView::Click() {
+  TcxCustomInnerShellListView::Click();
+  if (ForContainer()) FContainer->Click();
+}
+
+void TcxInnerShellListView::DblClick() {
+  TcxCustomInnerShellListView::DblClick();
+  if (ForContainer()) FContainer->DblClick();
+}
+
+// ---- the container --------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TcxCustomShellListView) {}
+
+TcxCustomShellListView::TcxCustomShellListView(TComponent* AOwner) : TcxContainer(AOwner) {
+  FInnerList = new TcxInnerShellListView(this);
+  FInnerList->SetContainer(this);
+  FInnerList->SetAlign(alClient);
+  FInnerList->SetParent(this);
+  FInnerList->OnAddFolder = TcxShellAddFolderEvent(this, &TcxCustomShellListView::InnerAddFolder);
+  FInnerList->OnBeforeNavigation =
+      Event<void(TObject*, PCItemIDList, const String&)>(this, &TcxCustomShellListView::InnerBeforeNavigation);
+  FInnerList->SetOnChange(TLVChangeEvent(this, &TcxCustomShellListView::InnerChange));
+  FInnerList->SetOnSelectItem(TLVSelectItemEvent(this, &TcxCustomShellListView::InnerSelectItem));
+  FInnerList->OnShellChange = TcxShellChangeEvent(this, &TcxCustomShellListView::InnerShellChange);
+  FInnerList->OnRootChangedNotify = TNotifyEvent(this, &TcxCustomShellListView::RootChanged);
+  AttachInnerControl(FInnerList);
+  SetBounds(Left(), Top(), 250, 150);
+}
+
+TcxCustomShellListView::~TcxCustomShellListView() {
+  FInnerList->SetContainer(nullptr);
+  FInnerList->OnAddFolder = nullptr;
+  FInnerList->OnBeforeNavigation = nullptr;
+  FInnerList->SetOnChange(nullptr);
+  FInnerList->SetOnSelectItem(nullptr);
+  FInnerList->OnShellChange = nullptr;
+  FInnerList->OnRootChangedNotify = nullptr;
+}
+
+void TcxCustomShellListView::SetViewStyle(TViewStyle Value) {
+  FInnerList->SetViewStyle(Value);
+  UpdateScrollBarsAndSizeGrip(false);
+}
+
+void TcxCustomShellListView::RootChanged(TObject*) {
+  try {
+    if (OnRootChanged.Assigned()) OnRootChanged(this);
+  } catch (...) {
+    UpdateScrollBarsAndSizeGrip(false);
+    throw;
+  }
+  UpdateScrollBarsAndSizeGrip(false);
+}
+
+void TcxCustomShellListView::InnerAddFolder(TObject*, TcxShellFolder* AFolder, bool& ACanAdd) {
+  if (OnAddFolder.Assigned()) OnAddFolder(this, AFolder, ACanAdd);
+}
+
+void TcxCustomShellListView::InnerBeforeNavigation(TObject*, PCItemIDList AList, const String&) {
+  if (OnBeforeNavigation.Assigned()) OnBeforeNavigation(this, AList);
+}
+
+void TcxCustomShellListView::InnerChange(TObject*, TListItem* Item, TItemChange Change) {
+  try {
+    if (Item && OnChange.Assigned()) OnChange(this, Item, Change);
+  } catch (...) {
+    UpdateScrollBarsAndSizeGrip(false);
+    throw;
+  }
+  UpdateScrollBarsAndSizeGrip(false);
+}
+
+void TcxCustomShellListView::InnerSelectItem(TObject*, TListItem* Item, bool Selected) {
+  if (OnSelectItem.Assigned()) OnSelectItem(this, Item, Selected);
+}
+
+void TcxCustomShellListView::InnerShellChange(TObject*, LONG AEvent, PCItemIDList A, PCItemIDList B) {
+  if (OnShellChange.Assigned()) OnShellChange(this, AEvent, A, B);
+}
+
+bool TcxInnerShellListView::CompareItemsEvent(TcxShellFolder* A, TcxShellFolder* B, Integer& AResult) {
+  if (!ForContainer() || !FContainer->OnCompare.Assigned())
+    return TcxCustomInnerShellListView::CompareItemsEvent(A, B, AResult);
+  FContainer->OnCompare(FContainer, A, B, AResult);
+  return true;
+}
+
+void TcxCustomShellListView::Loaded() {
+  TcxContainer::Loaded();
+  UpdateScrollBarsAndSizeGrip(false);
+}
+
+void TcxCustomShellListView::DoExit() {
+  if (!IsBeingDestroyed()) TcxContainer::DoExit();
+}
+
+void TcxCustomShellListView::HandleScrollBarScroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) {
+  if (!Enabled() || !FInnerList->HandleAllocated()) return;
+  HWND h = FInnerList->Handle();
+  const bool horizontal = AKind == sbHorizontal;
+  if (ACode != scTrack) {
+    FInnerList->CallDefaultWndProc(horizontal ? WM_HSCROLL : WM_VSCROLL,
+                                   MAKEWPARAM(static_cast<WORD>(ACode), static_cast<WORD>(APosition)), 0);
+    APosition = GetScrollPos(h, horizontal ? SB_HORZ : SB_VERT);
+  } else if (horizontal) {
+    const Integer current = GetScrollPos(h, SB_HORZ);
+    if (ViewStyle() == vsList) {
+      // a list view scrolls by whole columns
+      const WORD step = APosition > current ? SB_LINERIGHT : SB_LINELEFT;
+      for (Integer i = 0, n = std::abs(APosition - current); i < n; ++i)
+        FInnerList->CallDefaultWndProc(WM_HSCROLL, MAKEWPARAM(step, static_cast<WORD>(APosition)), 0);
+    } else {
+      SendMessage(h, LVM_SCROLL, static_cast<WPARAM>(APosition - current), 0);
+    }
+  } else {
+    switch (ViewStyle()) {
+      case vsIcon:
+      case vsSmallIcon:
+        SendMessage(h, LVM_SCROLL, 0, APosition - GetScrollPos(h, SB_VERT));
+        break;
+      case vsReport: {
+        // whole rows of the list's own height: the icons may make a row taller than a line of text
+        const Integer top = static_cast<Integer>(SendMessage(h, LVM_GETTOPINDEX, 0, 0));
+        RECT r{LVIR_BOUNDS, 0, 0, 0};
+        if (SendMessage(h, LVM_GETITEMRECT, static_cast<WPARAM>(top), reinterpret_cast<LPARAM>(&r)))
+          SendMessage(h, LVM_SCROLL, 0, (APosition - top) * (r.bottom - r.top));
+        break;
+      }
+      case vsList: break;
+    }
+  }
+  UpdateScrollBarsAndSizeGrip(false);
+}
+
+void TcxCustomShellListView::HandleLookAndFeelChange(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
+  TcxContainer::HandleLookAndFeelChange(Sender, AChangedValues);
+  if (!IsBeingDestroyed() && FInnerList) FInnerList->InvalidateHeader();
+}

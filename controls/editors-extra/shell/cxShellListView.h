@@ -33,3 +33,122 @@ struct TcxShellSpecialFolderInfoTableItem {
 void BuildSpecialFolderTable();
 void FreeSpecialFolderTable();
 const TcxShellSpecialFolderInfoTableItem& SpecialFolderInfo(Integer ACsidl);
+
+// ---- the shell list view that forms place ------------------------------------------------------
+#include "cxContainer.h"
+#include "cxHeader.h"
+#include "cxShellControls.h"
+
+class TcxCustomShellListView;
+
+// The inner shell list inside its container: no frame of its own, a header painted section by
+// section through the container's look and feel, input raised on the container.
+class TcxInnerShellListView : public TcxCustomInnerShellListView, public IcxContainerInnerControl {
+  VC_DECLARE_CLASS(TcxInnerShellListView, TcxCustomInnerShellListView)
+public:
+  explicit TcxInnerShellListView(TComponent* AOwner);
+  ~TcxInnerShellListView() override;
+  TWinControl* InnerWinControl() override { return this; }
+  TcxContainer* OwningContainer() override;
+  Integer _AddRef() override { return -1; }
+  Integer _Release() override { return -1; }
+  TcxCustomShellListView* Container() const { return FContainer; }
+  void SetContainer(TcxCustomShellListView* Value) { FContainer = Value; }
+
+  HWND HeaderHandle() const { return FHeader; }
+  Integer PressedSection() const { return FPressedSection; }
+  TcxCanvas* cxCanvas() const { return FcxCanvas.get(); }
+  virtual void PaintHeader(HDC DC);
+  virtual void InvalidateHeader();
+  // The answer to the header's section request.
+  void HeaderItemInfo(Integer AIndex, THeaderItemInfo& AInfo);
+  void NavigateTo(PCItemIDList AList) override;
+  bool CompareItemsEvent(TcxShellFolder* A, TcxShellFolder* B, Integer& AResult) override;
+  LRESULT CallDefaultWndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    return HandleAllocated() ? CallWindowProc(FDefWndProc, FHandle, Msg, WParam, LParam) : 0;
+  }
+
+protected:
+  bool IsLoading() override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  void Click() override;
+  void DblClick() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend LRESULT cxShellListHeaderProc(HWND, UINT, WPARAM, LPARAM);
+  bool ForContainer() const;
+  void SubclassHeader(HWND AHeader);
+  void UnsubclassHeader();
+  LRESULT HeaderWndProc(UINT Msg, WPARAM WParam, LPARAM LParam);
+  bool HotSectionsAllowed() const;
+  void PaintScrollCorner();
+  void UpdateContainerBars();
+
+  std::unique_ptr<TcxCanvas> FcxCanvas;
+  HWND FHeader = nullptr;
+  WNDPROC FHeaderPrevProc = nullptr;
+  Integer FPressedSection = -1;
+  TcxCustomShellListView* FContainer = nullptr;
+};
+
+using TcxShellListChangeEvent = Event<void(TObject*, TListItem*, TItemChange)>;
+using TcxShellSelectItemEvent = Event<void(TObject*, TListItem*, bool)>;
+using TcxShellBeforeNavigationEvent = Event<void(TObject*, PCItemIDList)>;
+
+class TcxCustomShellListView : public TcxContainer {
+  VC_DECLARE_CLASS(TcxCustomShellListView, TcxContainer)
+public:
+  explicit TcxCustomShellListView(TComponent* AOwner);
+  ~TcxCustomShellListView() override;
+
+  TcxInnerShellListView* InnerListView() const { return FInnerList; }
+  TcxShellListRoot* Root() const { return FInnerList->Root(); }
+  TcxShellListViewOptions* Options() const { return FInnerList->Options(); }
+  TViewStyle ViewStyle() const { return FInnerList->ViewStyle(); }
+  void SetViewStyle(TViewStyle Value);
+  bool MultiSelect() const { return FInnerList->MultiSelect(); }
+  void SetMultiSelect(bool Value) { FInnerList->SetMultiSelect(Value); }
+  bool ShowColumnHeaders() const { return FInnerList->ShowColumnHeaders(); }
+  void SetShowColumnHeaders(bool Value) { FInnerList->SetShowColumnHeaders(Value); }
+  void NavigateTo(PCItemIDList AList) { FInnerList->NavigateTo(AList); }
+  void NavigateToParent() { FInnerList->NavigateToParent(); }
+
+  // The container's overrides
+  bool HasOwnScrollBars() override { return true; }
+  void HandleScrollBarScroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
+  void HandleLookAndFeelChange(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
+
+  TcxShellAddFolderEvent OnAddFolder;
+  TcxShellBeforeNavigationEvent OnBeforeNavigation;
+  TcxShellListChangeEvent OnChange;
+  TNotifyEvent OnRootChanged;
+  TcxShellCompareEvent OnCompare;
+  TcxShellSelectItemEvent OnSelectItem;
+  TcxShellChangeEvent OnShellChange;
+
+protected:
+  friend class TcxInnerShellListView;
+  virtual void RootChanged(TObject* Sender);
+  void Loaded() override;
+  void DoExit() override;
+
+private:
+  void InnerAddFolder(TObject*, TcxShellFolder* AFolder, bool& ACanAdd);
+  void InnerBeforeNavigation(TObject*, PCItemIDList AList, const String&);
+  void InnerChange(TObject*, TListItem* Item, TItemChange Change);
+  void InnerSelectItem(TObject*, TListItem* Item, bool Selected);
+  void InnerShellChange(TObject*, LONG AEvent, PCItemIDList A, PCItemIDList B);
+  TcxInnerShellListView* FInnerList;
+};

@@ -1,0 +1,260 @@
+// The shell list view that forms place: its own scroll bars and size grip over the inner list, the
+// header painted through the look and feel, the shell's menu of the selected items, info tips, and
+// the events raised on the container.
+#include "cxShellListView.h"
+#include "cxShellTreeView.h"
+#include "ShellViewTest.h"
+#include "dxSkinsUnits.h"
+
+#include <filesystem>
+
+namespace shell_list_view_test {
+
+class ShellListViewTest : public TShellViewTest {
+public:
+  void SetUp() override {
+    TShellViewTest::SetUp();
+    InitializeSkinUnits();
+  }
+  void TearDown() override {
+    for (TForm* F : FForms) delete F;
+    FForms.clear();
+    FinalizeSkinUnits();
+    TShellViewTest::TearDown();
+  }
+  // A folder of n files "f000.mp4" ... and one folder "Album".
+  std::string Folder(int n) {
+    const std::string dir = FHome.Home + "/Videos";
+    std::filesystem::create_directories(dir + "/Album");
+    for (int i = 0; i < n; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/f%03d.mp4", i);
+      TShellHome::Write(dir + name, std::string(static_cast<size_t>(i) * 700, 'x'));
+    }
+    return dir;
+  }
+  TcxCustomShellListView* View(const std::string& folder, TViewStyle style, int w = 360, int h = 220) {
+    TForm* f = NewForm(w + 40, h + 60);
+    auto* v = new TcxCustomShellListView(f);
+    v->SetParent(f);
+    v->SetBounds(8, 8, w, h);
+    v->SetViewStyle(style);
+    v->Root()->SetCustomPath(folder);
+    v->Root()->SetBrowseFolder(bfCustomPath);
+    Pump();
+    f->Update();
+    return v;
+  }
+  static Integer IndexOf(TcxCustomInnerShellListView* l, const std::string& caption) {
+    for (Integer i = 0; i < l->Items()->Count(); ++i)
+      if (l->Items()->Item(i)->Caption() == caption) return i;
+    return -1;
+  }
+  // The colour at the middle of the first header section's left half.
+  COLORREF HeaderColour(TcxCustomShellListView* v) {
+    TcxInnerShellListView* l = v->InnerListView();
+    RECT r{};
+    SendMessage(l->HeaderHandle(), HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    return ScreenAt(v, l->Left() + r.left + 3 * (r.right - r.left) / 4, l->Top() + (r.top + r.bottom) / 2 - 3);
+  }
+};
+
+TEST_F(ShellListViewTest, OwnBarsScrollTheListAndTheGripFillsTheirCorner) {
+  TcxCustomShellListView* v = View(Folder(60), vsReport, 300, 200);
+  TcxInnerShellListView* l = v->InnerListView();
+  ASSERT_EQ(l->Items()->Count(), 61);
+  EXPECT_TRUE(v->IsVScrollBarShown());
+  EXPECT_TRUE(v->IsHScrollBarShown());  // four columns are wider than the list
+  EXPECT_TRUE(v->SizeGripShown());
+  // the container's bar drives the list, and follows it
+  Integer pos = 0;
+  v->HandleScrollBarScroll(sbVertical, scLineDown, pos);
+  v->HandleScrollBarScroll(sbVertical, scLineDown, pos);
+  EXPECT_EQ(SendMessage(l->Handle(), LVM_GETTOPINDEX, 0, 0), 2);
+  EXPECT_EQ(v->VScrollBar()->Position(), 2);
+  pos = 20;
+  v->HandleScrollBarScroll(sbVertical, scTrack, pos);
+  EXPECT_EQ(SendMessage(l->Handle(), LVM_GETTOPINDEX, 0, 0), 20);
+  pos = 0;
+  v->HandleScrollBarScroll(sbVertical, scPageDown, pos);
+  EXPECT_GT(SendMessage(l->Handle(), LVM_GETTOPINDEX, 0, 0), 20);
+  // opening a folder starts at its top
+  Integer album = IndexOf(l, "Album");
+  ASSERT_GE(album, 0);
+  PItemIDList target = IdListConcat(l->ListProducer()->FolderIdList(), l->ListProducer()->Item(album)->RelIdList);
+  v->NavigateTo(target);
+  IdListFree(target);
+  Pump();
+  EXPECT_EQ(l->Items()->Count(), 0);
+  v->NavigateToParent();
+  Pump();
+  EXPECT_EQ(SendMessage(l->Handle(), LVM_GETTOPINDEX, 0, 0), 0);
+  EXPECT_EQ(v->VScrollBar()->Position(), 0);
+  // a disabled list does not scroll by its bars
+  v->SetEnabled(false);
+  pos = 0;
+  v->HandleScrollBarScroll(sbVertical, scLineDown, pos);
+  EXPECT_EQ(SendMessage(l->Handle(), LVM_GETTOPINDEX, 0, 0), 0);
+}
+
+TEST_F(ShellListViewTest, TheHeaderIsPaintedThroughTheLookAndFeel) {
+  const std::string dir = Folder(8);
+  TcxCustomShellListView* flat = View(dir, vsReport);
+  TcxInnerShellListView* l = flat->InnerListView();
+  ASSERT_NE(l->HeaderHandle(), nullptr);
+  EXPECT_TRUE(GetWindowLongPtr(l->HeaderHandle(), GWL_STYLE) & HDS_HOTTRACK);
+  flat->Style()->LookAndFeel()->SetKind(lfFlat);
+  Pump();
+  flat->Update();
+  Review(flat, "shell-listview-report-flat");
+  const COLORREF flatColour = HeaderColour(flat);
+
+  TcxCustomShellListView* skinned = View(dir, vsReport);
+  skinned->Style()->LookAndFeel()->SetSkinName("Office2007Blue");
+  Pump();
+  skinned->Update();
+  Review(skinned, "shell-listview-report-skin");
+  EXPECT_NE(HeaderColour(skinned), flatColour);
+  // a change of look reaches the header at once
+  skinned->Style()->LookAndFeel()->SetSkinName("");
+  skinned->Style()->LookAndFeel()->SetKind(lfFlat);
+  Pump();
+  skinned->Update();
+  EXPECT_EQ(HeaderColour(skinned), flatColour);
+
+  // the sections' states, and the area right of the last column
+  THeaderItemInfo info;
+  TcxInnerShellListView* s = skinned->InnerListView();
+  s->HeaderItemInfo(1, info);
+  EXPECT_EQ(info.Text, "Size");
+  EXPECT_EQ(info.Alignment, taRightJustify);
+  EXPECT_EQ(info.State, cxbsNormal);
+  s->HeaderItemInfo(s->Columns()->Count(), info);
+  EXPECT_EQ(info.ImageIndex, -1);
+  EXPECT_TRUE(info.Text.empty());
+  RECT first{};
+  SendMessage(s->HeaderHandle(), HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  POINT p{first.left + 10, (first.top + first.bottom) / 2};
+  ClientToScreen(s->HeaderHandle(), &p);
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  s->HeaderItemInfo(0, info);
+  EXPECT_EQ(info.State, cxbsHot);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(s->PressedSection(), 0);
+  s->HeaderItemInfo(0, info);
+  EXPECT_EQ(info.State, cxbsPressed);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(s->PressedSection(), -1);
+  skinned->SetEnabled(false);
+  s->HeaderItemInfo(0, info);
+  EXPECT_EQ(info.State, cxbsDisabled);
+}
+
+TEST_F(ShellListViewTest, IconViewShowsTheFolderWithLargeIcons) {
+  TcxCustomShellListView* v = View(Folder(5), vsIcon, 360, 220);
+  TcxInnerShellListView* l = v->InnerListView();
+  EXPECT_EQ(l->Items()->Count(), 6);
+  TRect icon = l->Items()->Item(0)->DisplayRect(drIcon);
+  EXPECT_GE(icon.bottom - icon.top, 32);
+  EXPECT_FALSE(v->IsVScrollBarShown());
+  Review(v, "shell-listview-icons");
+}
+
+TEST_F(ShellListViewTest, TheMenuWorksOnEverySelectedItem) {
+  const std::string dir = Folder(3);
+  TcxCustomShellListView* v = View(dir, vsReport);
+  TcxInnerShellListView* l = v->InnerListView();
+  v->SetMultiSelect(true);
+  Pump();
+  // without the menu the keys reach the list, whose Enter opens the item: nothing really opens
+  std::vector<std::string> opened;
+  SetShellOpener([&](const std::string& path) {
+    opened.push_back(path);
+    return true;
+  });
+  struct Case {
+    bool menus;
+    std::vector<const char*> selected;
+    std::string clipboard;
+  };
+  const Case cases[] = {
+      {true, {"f000.mp4", "f002.mp4"}, dir + "/f000.mp4\n" + dir + "/f002.mp4"},
+      {true, {"Album"}, dir + "/Album"},
+      {false, {"f001.mp4"}, "unchanged"},
+  };
+  for (const Case& c : cases) {
+    SetClipboardText("unchanged");
+    v->Options()->ContextMenus = c.menus;
+    l->ClearSelection();
+    for (const char* name : c.selected) l->Items()->Item(IndexOf(l, name))->SetSelected(true);
+    TRect r = l->Items()->Item(IndexOf(l, c.selected.back()))->DisplayRect(drLabel);
+    TPoint at = l->ClientToScreen(TPoint{r.left + 4, (r.top + r.bottom) / 2});
+    // "Copy" is the menu's second command; the keys wait for the menu
+    FDisplay.Click(at.x, at.y, VK_RBUTTON);
+    FDisplay.Key(VK_DOWN);
+    FDisplay.Key(VK_DOWN);
+    FDisplay.Key(VK_RETURN);
+    Pump();
+    std::string copied = GetClipboardText();
+    if (size_t nl = copied.find('\n'); nl != std::string::npos && copied.substr(nl + 1) < copied.substr(0, nl))
+      copied = copied.substr(nl + 1) + "\n" + copied.substr(0, nl);  // the order of the paths is not ours
+    EXPECT_EQ(copied, c.clipboard) << c.selected.back();
+  }
+  SetShellOpener(nullptr);
+}
+
+TEST_F(ShellListViewTest, InfoTipsComeFromTheItemsWhenShown) {
+  const std::string dir = Folder(2);
+  TcxCustomShellListView* v = View(dir, vsReport);
+  TcxInnerShellListView* l = v->InnerListView();
+  Integer i = IndexOf(l, "f001.mp4");
+  ASSERT_GE(i, 0);
+  for (bool shown : {true, false}) {
+    v->Options()->SetShowToolTip(shown);
+    char text[256] = "";
+    NMLVGETINFOTIP tip{};
+    tip.hdr = {l->Handle(), 0, LVN_GETINFOTIP};
+    tip.pszText = text;
+    tip.cchTextMax = sizeof text;
+    tip.iItem = i;
+    SendMessage(l->Handle(), CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+    if (shown) {
+      EXPECT_EQ(std::string(text), dir + "/f001.mp4");
+    } else {
+      EXPECT_STREQ(text, "");
+    }
+  }
+}
+
+TEST_F(ShellListViewTest, EventsReachTheContainer) {
+  const std::string dir = Folder(3);
+  TcxCustomShellListView* v = View(dir, vsList);
+  TcxInnerShellListView* l = v->InnerListView();
+  std::vector<std::string> seen;
+  v->OnBeforeNavigation = [&](TObject* s, PCItemIDList a) { seen.push_back((s == v ? "nav " : "?") + IdListToPath(a)); };
+  v->OnRootChanged = [&](TObject* s) { seen.push_back(s == v ? "root" : "?"); };
+  v->OnSelectItem = [&](TObject* s, TListItem* item, bool on) {
+    if (on) seen.push_back((s == v ? "select " : "?") + item->Caption());
+  };
+  // the compare event orders the items: here by name backwards, folders among files
+  v->OnCompare = [&](TObject*, TcxShellFolder* a, TcxShellFolder* b, Integer& r) {
+    r = -a->DisplayName().compare(b->DisplayName());
+  };
+  l->FillList();
+  Pump();
+  std::vector<std::string> captions;
+  for (Integer k = 0; k < l->Items()->Count(); ++k) captions.push_back(l->Items()->Item(k)->Caption());
+  EXPECT_EQ(captions, (std::vector<std::string>{"f002.mp4", "f001.mp4", "f000.mp4", "Album"}));
+  l->Items()->Item(3)->SetSelected(true);
+  PItemIDList album = nullptr;
+  DesktopFolder()->ParseDisplayName(nullptr, nullptr, (dir + "/Album").c_str(), nullptr, &album, nullptr);
+  v->NavigateTo(album);
+  IdListFree(album);
+  Pump();
+  EXPECT_EQ(seen, (std::vector<std::string>{"select Album", "nav " + dir + "/Album", "root"}));
+}
+
+}  // namespace shell_list_view_test
