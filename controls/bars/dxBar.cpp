@@ -323,6 +323,13 @@ void InitializeDxBar() {
   GBarItemListFinalized = false;
   RegisterClasses({TdxBarGroup::StaticClass(), TdxBarManager::StaticClass(), TdxBar::StaticClass()});
   BarManagerList();
+  // The cursors of dragging bar items and of sizing edits on bars.
+  if (Screen) {
+    Screen->SetCursors(crdxBarDrag, LoadCursor(nullptr, "DXBARDRAGCURSOR"));
+    Screen->SetCursors(crdxBarDragCopy, LoadCursor(nullptr, "DXBARDRAGCOPYCURSOR"));
+    Screen->SetCursors(crdxBarDragNoDrop, LoadCursor(nullptr, "DXBARDRAGNODROPCURSOR"));
+    Screen->SetCursors(crdxBarEditSizing, LoadCursor(nullptr, "DXBAREDITSIZINGCURSOR"));
+  }
   InitializeDxBarItems();
   InitializeDxBarControls();
 }

@@ -32,6 +32,8 @@ class TdxBarControl;
 class TdxDockControl;
 class TdxDockRow;
 class TdxBarCaptionButtons;
+class TdxBarDragInfo;
+class TChangeLink;
 
 enum TdxBarItemVisible { ivNever, ivInCustomizing, ivAlways };
 VC_ENUM_NAMES(TdxBarItemVisible, "ivNever", "ivInCustomizing", "ivAlways")
@@ -351,6 +353,8 @@ public:
   void ResetUsage();
   void UpdateRecentUsage(bool CountUse);
 
+  // A screen point relative to the top-left of the link's place in its window.
+  TPoint ScreenToLinkPoint(TPoint P) const;
   // The window of the link's list; null when none.
   TCustomdxBarControl* BarControl() const;
   // Where the window placed the link (client coordinates, empty when not placed) and the
@@ -697,6 +701,7 @@ public:
   TdxDockControl* GetDockControl(TdxBarDockingStyle Style) const;
   // Forgets an edge site its form freed first.
   void DockControlDestroyed(TdxDockControl* ADockControl);
+  // Every bar window lays its links out again and takes the size they need.
   void RebuildAllBars();
   // The bar being moved with the pointer and its offsets while the move loop runs.
   TdxBar* MovingBar() const { return FMovingBar; }
@@ -793,6 +798,160 @@ private:
   std::unique_ptr<TBitmap> FBar, FSubMenu;
 };
 
+// The image lists and glyph options every item and painter of a manager draws with. Each list
+// has its own change link (the manager handles them); the other options fire the change event,
+// LargeIcons (and LargeImages while they serve as large icons) the large-icons event.
+class TdxBarImageOptions : public TdxBarPersistent {
+  VC_DECLARE_CLASS(TdxBarImageOptions, TdxBarPersistent)
+public:
+  // The lists in the order of ImageList and ChangeLink.
+  enum { ilImages, ilLargeImages, ilHotImages, ilDisabledImages, ilDisabledLargeImages, ilCount };
+
+  explicit TdxBarImageOptions(TdxBarManager* ABarManager = nullptr);
+  ~TdxBarImageOptions() override;
+  // Lists and options through their setters; SmoothGlyphs and StretchGlyphs copied; not CacheGlyphs.
+  void Assign(TPersistent* Source) override;
+
+  TCustomImageList* ImageList(Integer Index) const { return FImageLists[Index]; }
+  void SetImageList(Integer Index, TCustomImageList* Value);
+  TChangeLink* ChangeLink(Integer Index) const { return FChangeLinks[Index].get(); }
+  TCustomImageList* Images() const { return FImageLists[ilImages]; }
+  void SetImages(TCustomImageList* Value) { SetImageList(ilImages, Value); }
+  TCustomImageList* LargeImages() const { return FImageLists[ilLargeImages]; }
+  void SetLargeImages(TCustomImageList* Value) { SetImageList(ilLargeImages, Value); }
+  TCustomImageList* HotImages() const { return FImageLists[ilHotImages]; }
+  void SetHotImages(TCustomImageList* Value) { SetImageList(ilHotImages, Value); }
+  TCustomImageList* DisabledImages() const { return FImageLists[ilDisabledImages]; }
+  void SetDisabledImages(TCustomImageList* Value) { SetImageList(ilDisabledImages, Value); }
+  TCustomImageList* DisabledLargeImages() const { return FImageLists[ilDisabledLargeImages]; }
+  void SetDisabledLargeImages(TCustomImageList* Value) { SetImageList(ilDisabledLargeImages, Value); }
+
+  bool CacheGlyphs() const { return FCacheGlyphs; }
+  void SetCacheGlyphs(bool Value) { FCacheGlyphs = Value; }
+  TColor ImageListBkColor() const { return FImageListBkColor; }
+  void SetImageListBkColor(TColor Value);
+  bool LargeIcons() const { return FLargeIcons; }
+  void SetLargeIcons(bool Value);
+  bool MakeDisabledImagesFaded() const { return FMakeDisabledImagesFaded; }
+  void SetMakeDisabledImagesFaded(bool Value);
+  bool SmoothGlyphs() const { return FSmoothGlyphs; }
+  void SetSmoothGlyphs(bool Value) { FSmoothGlyphs = Value; }
+  bool StretchGlyphs() const { return FStretchGlyphs; }
+  void SetStretchGlyphs(bool Value) { FStretchGlyphs = Value; }
+  bool UseLargeImagesForLargeIcons() const { return FUseLargeImagesForLargeIcons; }
+  void SetUseLargeImagesForLargeIcons(bool Value);
+  bool UseLeftBottomPixelAsTransparent() const { return FUseLeftBottomPixelAsTransparent; }
+  void SetUseLeftBottomPixelAsTransparent(bool Value);
+
+  // While any of the lists is being read.
+  bool IsLoading() const;
+  bool IsLargeImagesForLargeIcons() const { return FUseLargeImagesForLargeIcons && FImageLists[ilLargeImages]; }
+  // 16; with LargeIcons 32, or the width of LargeImages when they serve as large icons.
+  Integer GlyphExtent() const { return FGlyphExtent; }
+  void UpdateGlyphExtent();
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnLargeIconsChange;
+
+private:
+  void Changed();
+  void LargeIconsChanged();
+  void ImageListFreed(TComponent* AComponent);
+
+  TCustomImageList* FImageLists[ilCount] = {};
+  std::unique_ptr<TChangeLink> FChangeLinks[ilCount];
+  std::unique_ptr<TcxFreeNotificator> FFreeNotificator;
+  bool FCacheGlyphs = true;
+  TColor FImageListBkColor = clFuchsia;
+  bool FLargeIcons = false;
+  bool FMakeDisabledImagesFaded = false;
+  bool FSmoothGlyphs = false;
+  bool FStretchGlyphs = true;
+  bool FUseLargeImagesForLargeIcons = false;
+  bool FUseLeftBottomPixelAsTransparent = true;
+  Integer FGlyphExtent = 16;
+};
+
+// Screen cursors of the bar library, loaded at start-up.
+enum : Integer { crdxBarDrag = 1041, crdxBarDragCopy = 1042, crdxBarDragNoDrop = 1043, crdxBarEditSizing = 1044 };
+
+// A customizing drag of an item or of one of its links: its own message loop, the cursors, the
+// insertion mark in the bar under the pointer and what the release does there.
+class TdxBarDragInfo : public TObject {
+public:
+  // 0 none, 1 no drop possible, 2 regroup in place, 3 over the category list, 4 copy, 5 move.
+  enum { dsNone, dsNoDrop, dsRegroup, dsCategory, dsCopy, dsMove };
+
+  explicit TdxBarDragInfo(TdxBarManager* ABarManager) : FBarManager(ABarManager) {}
+  ~TdxBarDragInfo() override;
+
+  // Remembers what is dragged and where the pointer took the link; the capture window takes the mouse.
+  // PressedAt (screen) is where a press began a drag the pointer has since carried further.
+  void Start(TdxBarItem* AItem, TdxBarItemLink* ALink, const TPoint* PressedAt = nullptr);
+  // Until the release, Escape or a lost capture.
+  void Run();
+  void Finish();
+  void Drop();
+
+  Integer State() const { return FState; }
+  void SetState(Integer Value);
+  TdxBarItem* Item() const { return FItem; }
+  void SetItem(TdxBarItem* Value) { FItem = Value; }
+  TdxBarItemLink* Link() const { return FLink; }
+  void SetLink(TdxBarItemLink* Value) { FLink = Value; }
+  HWND CaptureWindow() const { return FCaptureWnd; }
+  // The bar window under the pointer that would take the drop, and the link there; null when none.
+  TCustomdxBarControl* TargetBar() const;
+  TdxBarItemLink* TargetLink() const { return FTargetLink; }
+  bool TargetBeforeLink() const { return FBeforeLink; }
+  bool TargetAtSeparator() const { return FAtSeparator; }
+  // The insertion mark while it is drawn: its bar window and the rectangle it marks an edge of.
+  bool MarkDrawn() const { return FMarkDrawn; }
+  TRect MarkRect() const { return FMarkRect; }
+  bool MarkFirstPart() const { return FMarkFirstPart; }
+  bool MarkVertical() const { return FMarkVertical; }
+  // The six segments of the mark at the leading (FirstPart) or trailing edge of R.
+  static void MarkSegments(const TRect& R, bool FirstPart, bool Vertical, TPoint (&Segments)[6][2]);
+
+  // Cursor and mark updates held back while locked; the last held change applies at the end.
+  void BeginLock() { ++FLockCount; }
+  void EndLock();
+  // Follows the pointer at a screen point over the window Wnd.
+  void MoveTo(TPoint ScreenPoint, HWND Wnd);
+  // A drop target exists: a target link with a control, or an empty target bar.
+  bool HasDropTarget() const;
+  // A move of the dragged link to the target leaves it where it is.
+  bool MoveKeepsPlace() const;
+  // A link that goes is forgotten as the dragged or the target link.
+  void LinkDestroying(TdxBarItemLink* ALink);
+
+private:
+  void UpdateDropTarget(TPoint ScreenPoint, HWND Wnd);
+  void SetTargetBar(TCustomdxBarControl* Value);
+  void Refresh();
+  void ShowMark();
+  void HideMark();
+  void DrawMark();
+  void ForgetMarkBar();
+  void CopyOrMove();
+
+  TdxBarManager* FBarManager;
+  Integer FLockCount = 0;
+  bool FChangedWhileLocked = false;
+  HWND FCaptureWnd = nullptr;
+  TCursor FStartCursor = 0;
+  TdxBarItem* FItem = nullptr;
+  TdxBarItemLink* FLink = nullptr;
+  TPoint FStartPoint{};
+  Integer FState = dsNone;
+  TcxObjectLink* FTargetBar = nullptr;
+  TdxBarItemLink* FTargetLink = nullptr;
+  bool FVertical = false, FBeforeLink = false, FAtSeparator = false;
+  TcxObjectLink* FMarkBar = nullptr;
+  TRect FMarkRect{};
+  bool FMarkFirstPart = false, FMarkVertical = false, FMarkDrawn = false;
+};
+
 // ---------------------------------------------------------------------------------------------
 // The bar manager
 
@@ -807,6 +966,8 @@ public:
   void BeginUpdate();
   void EndUpdate(bool KeepLayout = false);
   bool IsUpdateLocked() const { return FLockUpdate > 0; }
+  // A bar window refused to rebuild under the update lock: all lay out again when it ends.
+  void RebuildBarsWhenUnlocked() { FRebuildWhenUnlocked = true; }
 
   // State tests
   bool IsDesigning() const { return ComponentState().Contains(csDesigning); }
@@ -817,6 +978,17 @@ public:
   bool IsCustomizing() const { return FIsCustomizing; }
   // Switches the mode; the customizing form and the bar windows' part come with a later stage.
   void SwitchCustomizing(bool On);
+  // The customizing drag of an item or a link: Start, Run and, whatever happens, Finish.
+  void DragItem(TdxBarItem* AItem, TdxBarItemLink* ALink, const TPoint* PressedAt = nullptr);
+  TdxBarDragInfo* DragInfo() const { return FDragInfo.get(); }
+  bool IsDragging() const { return FDragInfo && FDragInfo->Item(); }
+  TdxBarItem* GetDraggingItem() const { return FDragInfo ? FDragInfo->Item() : nullptr; }
+  TdxBarItemLink* GetDraggingItemLink() const { return FDragInfo ? FDragInfo->Link() : nullptr; }
+  void SetDraggingItem(TdxBarItem* Value) { FDragInfo->SetItem(Value); }
+  void SetDraggingItemLink(TdxBarItemLink* Value) { FDragInfo->SetLink(Value); }
+  // The link a customizing click chose last (the design selection); null when none or freed.
+  TdxBarItemLink* GetDesignSelectedLink() const { return FDesignSelectedLink; }
+  void SetDesignSelectedLink(TdxBarItemLink* Value) { FDesignSelectedLink = Value; }
   bool IsCustomizingOrDesigning() const { return FIsCustomizing || IsDesigning(); }
   bool CanReset() const { return FAllowReset && FReadStateCount > 0; }
   bool Modified() const { return FModified; }
@@ -931,17 +1103,37 @@ public:
   bool IsEffectiveStyleEnhanced() const { return GetEffectiveStyle() != bmsStandard; }
   bool IsFlatStyle() const { return FStyle == bmsFlat; }
   bool AreThemesAvailable() const { return FThemesAvailable; }
-  // The image lists items take their pictures from (6.108's image options hold more).
-  TCustomImageList* Images() const { return FImages[0]; }
-  void SetImages(TCustomImageList* Value) { SetImageList(0, Value); }
-  TCustomImageList* LargeImages() const { return FImages[1]; }
-  void SetLargeImages(TCustomImageList* Value) { SetImageList(1, Value); }
-  TCustomImageList* HotImages() const { return FImages[2]; }
-  void SetHotImages(TCustomImageList* Value) { SetImageList(2, Value); }
-  TCustomImageList* DisabledImages() const { return FImages[3]; }
-  void SetDisabledImages(TCustomImageList* Value) { SetImageList(3, Value); }
-  TCustomImageList* DisabledLargeImages() const { return FImages[4]; }
-  void SetDisabledLargeImages(TCustomImageList* Value) { SetImageList(4, Value); }
+  // The image lists and glyph options; the list and option properties below forward to them.
+  TdxBarImageOptions* ImageOptions() const { return FImageOptions.get(); }
+  void SetImageOptions(TdxBarImageOptions* Value) { FImageOptions->Assign(Value); }
+  TCustomImageList* Images() const { return FImageOptions->Images(); }
+  void SetImages(TCustomImageList* Value) { FImageOptions->SetImages(Value); }
+  TCustomImageList* LargeImages() const { return FImageOptions->LargeImages(); }
+  void SetLargeImages(TCustomImageList* Value) { FImageOptions->SetLargeImages(Value); }
+  TCustomImageList* HotImages() const { return FImageOptions->HotImages(); }
+  void SetHotImages(TCustomImageList* Value) { FImageOptions->SetHotImages(Value); }
+  TCustomImageList* DisabledImages() const { return FImageOptions->DisabledImages(); }
+  void SetDisabledImages(TCustomImageList* Value) { FImageOptions->SetDisabledImages(Value); }
+  TCustomImageList* DisabledLargeImages() const { return FImageOptions->DisabledLargeImages(); }
+  void SetDisabledLargeImages(TCustomImageList* Value) { FImageOptions->SetDisabledLargeImages(Value); }
+  TColor ImageListBkColor() const { return FImageOptions->ImageListBkColor(); }
+  void SetImageListBkColor(TColor Value) { FImageOptions->SetImageListBkColor(Value); }
+  bool MakeDisabledImagesFaded() const { return FImageOptions->MakeDisabledImagesFaded(); }
+  void SetMakeDisabledImagesFaded(bool Value) { FImageOptions->SetMakeDisabledImagesFaded(Value); }
+  bool StretchGlyphs() const { return FImageOptions->StretchGlyphs(); }
+  void SetStretchGlyphs(bool Value) { FImageOptions->SetStretchGlyphs(Value); }
+  bool UseLargeImagesForLargeIcons() const { return FImageOptions->UseLargeImagesForLargeIcons(); }
+  void SetUseLargeImagesForLargeIcons(bool Value) { FImageOptions->SetUseLargeImagesForLargeIcons(Value); }
+  Integer GetGlyphExtent() const { return FImageOptions->GlyphExtent(); }
+  bool IsLargeImagesForLargeIcons() const { return FImageOptions->IsLargeImagesForLargeIcons(); }
+  // What the manager does when a list or an option changes: items refresh their glyphs, bars rebuild.
+  void ImagesChanged(TObject* Sender);
+  void LargeImagesChanged(TObject* Sender);
+  void HotImagesChanged(TObject* Sender);
+  void DisabledImagesChanged(TObject* Sender);
+  void DisabledLargeImagesChanged(TObject* Sender);
+  void ImageOptionsChanged(TObject* Sender);
+  void LargeIconsChanged(TObject* Sender);
   // The default painter, made anew each time the style is applied.
   TdxBarPainter* Painter() const { return FPainter.get(); }
   bool IsChangingStyle() const { return FChangingStyle; }
@@ -969,8 +1161,8 @@ public:
   void SetScaled(bool Value);
   void UpdateSystemFont();
   TcxEventHandlerCollection& SystemFontHandlers() { return FSystemFontHandlers; }
-  bool LargeIcons() const { return FLargeIcons; }
-  void SetLargeIcons(bool Value) { FLargeIcons = Value; }
+  bool LargeIcons() const { return FImageOptions->LargeIcons(); }
+  void SetLargeIcons(bool Value) { FImageOptions->SetLargeIcons(Value); }
 
   // Most-recent use count a new link starts with.
   Integer MostRecentUseCount() const { return FMostRecentUseCount; }
@@ -1050,6 +1242,7 @@ private:
   TdxBarComponentList FGroups;
   std::unique_ptr<TdxBarManagerCategories> FCategories;
   Integer FLockUpdate = 0;
+  bool FRebuildWhenUnlocked = false;
   Integer FReadStateCount = 0;
   Integer FDesignerLockCount = 0;
   bool FDesignerNotifyPending = false;
@@ -1090,8 +1283,9 @@ private:
   std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
   bool FThemesAvailable = false;
   std::unique_ptr<TdxBarPainter> FPainter;
-  void SetImageList(Integer Index, TCustomImageList* Value);
-  TCustomImageList* FImages[5] = {};
+  std::unique_ptr<TdxBarImageOptions> FImageOptions;
+  std::unique_ptr<TdxBarDragInfo> FDragInfo;
+  TdxBarItemLink* FDesignSelectedLink = nullptr;
   bool FChangingStyle = false;
   HBRUSH FFlatBrushes[5] = {};
   bool FPaletteTaken = false;
@@ -1102,7 +1296,6 @@ private:
   TcxEventHandlerCollection FSystemFontHandlers;
   std::unique_ptr<TMemIniFile> FSavedState;
   bool FStateSaving = false;
-  bool FLargeIcons = false;
   std::unique_ptr<std::vector<String>> FNewItemNames;
   TcxEventHandlerCollection FLayoutReadHandlers, FLayoutWrittenHandlers;
   TdxBar* FMainMenuBar = nullptr;

@@ -433,7 +433,7 @@ void TdxBars::DockControlDestroyed(TdxDockControl* ADockControl) {
 
 void TdxBars::RebuildAllBars() {
   for (Integer i = 0; i < Count(); ++i)
-    if (TdxBarControl* w = GetBar(i)->GetBarControl()) w->RebuildBar();
+    if (TdxBarControl* w = GetBar(i)->GetBarControl()) w->LinksChanged();
 }
 
 TdxBar* TdxBars::Add() { return static_cast<TdxBar*>(AddNewItem()); }

@@ -353,9 +353,11 @@ void TCustomdxBarControl::DestroyItemControls() {
 }
 
 void TCustomdxBarControl::Rebuild(bool Full) {
-  if (ComponentState().Contains(csDestroying) || FCreatingControls || FDestroyingControls || FRebuilding ||
-      IsUpdateLocked())
+  if (ComponentState().Contains(csDestroying) || FCreatingControls || FDestroyingControls || FRebuilding) return;
+  if (IsUpdateLocked()) {
+    if (TdxBarManager* m = BarManager()) m->RebuildBarsWhenUnlocked();
     return;
+  }
   FRebuilding = true;
   TdxBarFinally done{[this] { FRebuilding = false; }};
   if (Full) {
@@ -672,6 +674,7 @@ void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseMove(Shift, X, Y);
   if (ComponentState().Contains(csDestroying)) return;
   TPoint p{X, Y};
+  if (IsBeyondDragThreshold(p)) return;
   TdxBarItemControl* c = ItemControlAt(p);
   if (!IsMouseTracked() && !IgnoresMouse(true)) HandleMouseEnter(c, p, Shift);
   ItemMouseMove(Shift, c, p);
@@ -716,7 +719,16 @@ void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
 void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
   TObjectLinkGuard self(this);
   if (!IgnoresMouse(false) && AControl) AControl->MouseDown(Button, Shift, P.x, P.y);
-  if (!self.Alive() || Button != mbLeft) return;
+  if (!self.Alive()) return;
+  if (TdxBarManager* m = BarManager(); m && m->IsCustomizing()) {
+    // A customizing click chooses the link (the design selection) and may drag it away.
+    if (Button == mbLeft) {
+      if (AControl) m->SetDesignSelectedLink(AControl->ItemLink());
+      BeginItemDrag(P);
+    }
+    return;
+  }
+  if (Button != mbLeft) return;
   ActivateItemControl(AControl);
   // The pressed control holds the mouse: a release elsewhere clicks nothing.
   if (self.Alive() && AControl && ContainsItemControl(AControl) && AControl->IsItemEnabled() &&
@@ -741,6 +753,11 @@ void TCustomdxBarControl::WMLButtonUp(TMessage& Message) {
   TObjectLinkGuard self(this);
   TCustomControl::Dispatch(Message);
   if (!self.Alive()) return;
+  if (FDragPending) {
+    FDragPending = false;
+    if (GetCapture() == Handle()) ReleaseCapture();
+    return;
+  }
   TdxBarItemControl* held = FClickedControl;
   FClickedControl = nullptr;
   if (held && GetCapture() == Handle()) ReleaseCapture();

@@ -294,6 +294,18 @@ public:
   // Whether the mouse over the bar is hot (1) or not (0).
   Integer ViewState() const { return FViewState; }
 
+  // Customizing: whether items may be dropped here, where a dragged item would land (the link,
+  // the links' direction, before the link's middle, on the separator before it), and a last say.
+  virtual bool IsDesigning() const;
+  virtual bool ArrangesVertically() const { return ArrangeKind() == 1 || ItemDrawDirection() == ptVert; }
+  virtual void DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink, bool& AtSeparator);
+  virtual void HoverAt(Integer X, Integer Y, bool& Allow) {
+    (void)X;
+    (void)Y;
+    (void)Allow;
+  }
+  bool DragPending() const { return FDragPending; }
+
   // The active painter: the parent bar window's, else the dock control's, else the manager's.
   TdxBarPainter* Painter() const;
 
@@ -328,6 +340,10 @@ protected:
   virtual void WMLButtonUp(TMessage& Message);
   virtual void HandleKeyDown(Word& Key, TShiftState Shift);
   bool IgnoresMouse(bool CheckUnmoved) const;
+  // A customizing press on the design-selected control may become a drag of its link...
+  virtual void BeginItemDrag(TPoint P);
+  // ...which starts once the pointer leaves the drag rectangle around the press.
+  bool IsBeyondDragThreshold(TPoint P);
   void TrackLinkUnderMouse(TdxBarItemLink* ALink, TPoint P, TShiftState Shift);
   void HandleMouseEnter(TdxBarItemControl* AControl, TPoint P, TShiftState Shift);
   void SelectNext(bool Forward, bool FromEnd);
@@ -349,6 +365,8 @@ protected:
   bool FDowned = false;
   bool FIgnoreNextClick = false;
   bool FClosedByEscape = false;
+  bool FDragPending = false;
+  TPoint FDragPoint{};
   Integer FViewState = 0;
   // Re-entry guards.
   bool FCreatingControls = false, FDestroyingControls = false, FRebuilding = false, FClosing = false,
@@ -402,6 +420,9 @@ public:
   // The window size for a style, borders included.
   TSize CalcSizeForStyle(TdxBarDockingStyle Style);
   void ArrangeItemsAsToolbar() override;
+  // Toolbars take drops also when their bar allows customizing, and past a row's last control.
+  bool IsDesigning() const override;
+  void DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink, bool& AtSeparator) override;
   // Lays the links out again and gives the window the size they need.
   void LinksChanged() override;
 

@@ -535,6 +535,10 @@ void TdxBarControl::UpdateCaption() {
 // ---- input ----
 
 void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
+  if (TdxBarManager* m = BarManager(); m && m->IsCustomizing()) {
+    TCustomdxBarControl::ItemMouseDown(Button, Shift, AControl, P);
+    return;
+  }
   if (Button == mbLeft && AControl && AControl->IsItemEnabled() && AControl->CanBeActivated()) {
     SelectItemControl(AControl);
     SetActiveState(true);

@@ -221,7 +221,7 @@ void TdxBarManager::SaveToIniFileObject(TCustomIniFile* Ini, const String& Base,
     Ini->WriteBool(main, "MenusShowRecentItemsFirst", FMenusShowRecentItemsFirst);
     Ini->WriteBool(main, "ShowFullMenusAfterDelay", FShowFullMenusAfterDelay);
   }
-  Ini->WriteBool(main, "LargeIcons", FLargeIcons);
+  Ini->WriteBool(main, "LargeIcons", LargeIcons());
   Ini->WriteInteger(main, "MenuAnimations", FMenuAnimations);
   Ini->WriteBool(main, "ShowHint", FShowHint);
   Ini->WriteBool(main, "ShowShortCutInHint", FShowShortCutInHint);
@@ -245,7 +245,7 @@ void TdxBarManager::LoadFromIniFileObject(TCustomIniFile* Ini, const String& Bas
     SetMenusShowRecentItemsFirst(Ini->ReadBool(main, "MenusShowRecentItemsFirst", FMenusShowRecentItemsFirst));
     SetShowFullMenusAfterDelay(Ini->ReadBool(main, "ShowFullMenusAfterDelay", FShowFullMenusAfterDelay));
   }
-  SetLargeIcons(Ini->ReadBool(main, "LargeIcons", FLargeIcons));
+  SetLargeIcons(Ini->ReadBool(main, "LargeIcons", LargeIcons()));
   SetMenuAnimations(static_cast<TdxBarMenuAnimations>(std::clamp(Ini->ReadInteger(main, "MenuAnimations", FMenuAnimations), 0, 4)));
   SetShowHint(Ini->ReadBool(main, "ShowHint", FShowHint));
   SetShowShortCutInHint(Ini->ReadBool(main, "ShowShortCutInHint", FShowShortCutInHint));

@@ -49,6 +49,10 @@ TdxBarItemLink::~TdxBarItemLink() {
   if (TCustomdxBarControl* w = BarControl()) w->LinkRemoved(this);
   FreeItemControl();
   TdxBarManager* m = GetBarManager();
+  if (m) {
+    if (m->FDesignSelectedLink == this) m->FDesignSelectedLink = nullptr;
+    if (m->FDragInfo) m->FDragInfo->LinkDestroying(this);
+  }
   if (m && !m->IsDestroying() && m->FOnItemLinkDelete.Assigned()) m->FOnItemLinkDelete(m, this);
   if (FItem) std::erase(FItem->FLinks, this);
   if (TdxBarItemLinks* links = GetItemLinks()) {

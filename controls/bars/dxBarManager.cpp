@@ -184,11 +184,24 @@ VC_IMPLEMENT_CLASS(TdxBarManager) {
   c.Property("StoreInIniFile", &TdxBarManager::StoreInIniFile, &TdxBarManager::SetStoreInIniFile).Default(false);
   c.Property("StoreInRegistry", &TdxBarManager::StoreInRegistry, &TdxBarManager::SetStoreInRegistry).Default(false);
   c.Property("Style", &TdxBarManager::Style, &TdxBarManager::SetStyle).Default(bmsEnhanced);
-  c.Property("Images", &TdxBarManager::Images, &TdxBarManager::SetImages);
-  c.Property("LargeImages", &TdxBarManager::LargeImages, &TdxBarManager::SetLargeImages);
-  c.Property("HotImages", &TdxBarManager::HotImages, &TdxBarManager::SetHotImages);
-  c.Property("DisabledImages", &TdxBarManager::DisabledImages, &TdxBarManager::SetDisabledImages);
-  c.Property("DisabledLargeImages", &TdxBarManager::DisabledLargeImages, &TdxBarManager::SetDisabledLargeImages);
+  c.Property("ImageOptions", &TdxBarManager::ImageOptions, &TdxBarManager::SetImageOptions);
+  // Older streams hold the image options on the manager itself: read, never written.
+  c.Property("Images", &TdxBarManager::Images, &TdxBarManager::SetImages).Stored(false);
+  c.Property("LargeImages", &TdxBarManager::LargeImages, &TdxBarManager::SetLargeImages).Stored(false);
+  c.Property("HotImages", &TdxBarManager::HotImages, &TdxBarManager::SetHotImages).Stored(false);
+  c.Property("DisabledImages", &TdxBarManager::DisabledImages, &TdxBarManager::SetDisabledImages).Stored(false);
+  c.Property("DisabledLargeImages", &TdxBarManager::DisabledLargeImages, &TdxBarManager::SetDisabledLargeImages)
+      .Stored(false);
+  c.Property("ImageListBkColor", &TdxBarManager::ImageListBkColor, &TdxBarManager::SetImageListBkColor)
+      .Stored(false);
+  c.Property("LargeIcons", &TdxBarManager::LargeIcons, &TdxBarManager::SetLargeIcons).Stored(false);
+  c.Property("MakeDisabledImagesFaded", &TdxBarManager::MakeDisabledImagesFaded,
+             &TdxBarManager::SetMakeDisabledImagesFaded)
+      .Stored(false);
+  c.Property("StretchGlyphs", &TdxBarManager::StretchGlyphs, &TdxBarManager::SetStretchGlyphs).Stored(false);
+  c.Property("UseLargeImagesForLargeIcons", &TdxBarManager::UseLargeImagesForLargeIcons,
+             &TdxBarManager::SetUseLargeImagesForLargeIcons)
+      .Stored(false);
   c.Property("UseF10ForMenu", &TdxBarManager::UseF10ForMenu, &TdxBarManager::SetUseF10ForMenu).Default(true);
   c.Property("UseFullReset", &TdxBarManager::UseFullReset, &TdxBarManager::SetUseFullReset).Default(false);
   c.Property("WaitForDockingTime", &TdxBarManager::WaitForDockingTime, &TdxBarManager::SetWaitForDockingTime)
@@ -225,6 +238,18 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   CreateColors();
   FCategories = std::make_unique<TdxBarManagerCategories>(this);
   FCategories->SetOnChange([this](TObject*) { MarkModified(); });
+  FDragInfo = std::make_unique<TdxBarDragInfo>(this);
+  FImageOptions = std::make_unique<TdxBarImageOptions>(this);
+  using O = TdxBarImageOptions;
+  FImageOptions->ChangeLink(O::ilImages)->SetOnChange([this](TObject* s) { ImagesChanged(s); });
+  FImageOptions->ChangeLink(O::ilLargeImages)->SetOnChange([this](TObject* s) { LargeImagesChanged(s); });
+  FImageOptions->ChangeLink(O::ilHotImages)->SetOnChange([this](TObject* s) { HotImagesChanged(s); });
+  FImageOptions->ChangeLink(O::ilDisabledImages)->SetOnChange([this](TObject* s) { DisabledImagesChanged(s); });
+  FImageOptions->ChangeLink(O::ilDisabledLargeImages)->SetOnChange([this](TObject* s) {
+    DisabledLargeImagesChanged(s);
+  });
+  FImageOptions->OnChange = [this](TObject* s) { ImageOptionsChanged(s); };
+  FImageOptions->OnLargeIconsChange = [this](TObject* s) { LargeIconsChanged(s); };
   FBars = std::make_unique<TdxBars>(this);
   UpdateMostRecentUseCount();
 }
@@ -239,6 +264,8 @@ TdxBarManager::~TdxBarManager() {
   FCategories->SetOnChange(nullptr);
   FFont->SetOnChange(nullptr);
   FLookAndFeel->SetOnChanged(nullptr);
+  FImageOptions.reset();
+  FDragInfo.reset();
   ReleaseColors();
 }
 
@@ -251,8 +278,12 @@ void TdxBarManager::EndUpdate(bool KeepLayout) {
   if (--FLockUpdate == 0 && !IsDestroying()) SetUpdateState(false, KeepLayout);
 }
 
-// Bars and dock sites come with a later stage; then their windows stop and resume redrawing here.
-void TdxBarManager::SetUpdateState(bool, bool) {}
+void TdxBarManager::SetUpdateState(bool Lock, bool) {
+  if (Lock || !FRebuildWhenUnlocked || !FBars || IsLoading()) return;
+  FRebuildWhenUnlocked = false;
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TdxBarControl* w = FBars->GetBar(i)->GetBarControl()) w->LinksChanged();
+}
 
 TdxBarItem* TdxBarManager::GetItem(Integer Index) const { return static_cast<TdxBarItem*>(FItems.Component(Index)); }
 
@@ -525,18 +556,6 @@ void TdxBarManager::Loaded() {
 
 void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove)
-    for (TCustomImageList*& l : FImages)
-      if (l == AComponent) l = nullptr;
-}
-
-void TdxBarManager::SetImageList(Integer Index, TCustomImageList* Value) {
-  TCustomImageList*& l = FImages[Index];
-  if (l == Value) return;
-  if (l) l->RemoveFreeNotification(this);
-  l = Value;
-  if (l) l->FreeNotification(this);
-  if (!IsLoading()) Bars()->RebuildAllBars();
 }
 
 void TdxBarManager::ResolveLoadedItemNames() {

@@ -135,6 +135,8 @@ TEST(ControlResources, CursorsLoadWithTheirHotSpots) {
       {"CX_DOWNSCROLLCURSOR", 15, 15}, {"CX_LEFTSCROLLCURSOR", 15, 15}, {"CX_REMOVECURSOR", 0, 0},
       {"CX_VERTSIZECURSOR", 15, 15},   {"CX_HORZSIZECURSOR", 15, 15},   {"CX_MULTIDRAGCURSOR", 0, 0},
       {"CX_NODROPCURSOR", 15, 15},     {"CX_DRAGCURSOR", 0, 0},         {"CX_COLORPICKERCURSOR", 1, 30},
+      {"DXBARDRAGCURSOR", 0, 0},       {"DXBARDRAGCOPYCURSOR", 0, 0},   {"DXBARDRAGNODROPCURSOR", 15, 15},
+      {"DXBAREDITSIZINGCURSOR", 15, 15},
   };
   std::set<HCURSOR> distinct;
   for (auto& k : cases) {
@@ -155,7 +157,7 @@ TEST(ControlResources, CursorsLoadWithTheirHotSpots) {
     DeleteObject(info.hbmMask);
     DeleteObject(info.hbmColor);
   }
-  EXPECT_EQ(distinct.size(), 15u);
+  EXPECT_EQ(distinct.size(), std::size(cases));
 }
 
 }  // namespace

@@ -1,0 +1,508 @@
+// Customizing drags of items and links: the loop that follows the pointer, the cursors, the
+// insertion mark in the bar under it and what a release there does with the link.
+#include "dxBar.h"
+#include "dxBarControls.h"
+#include "dxBarFinally.h"
+#include "dxBarItemControl.h"
+
+#include <cstdlib>
+
+// ---------------------------------------------------------------------------------------------
+// Links and bar windows
+
+TPoint TdxBarItemLink::ScreenToLinkPoint(TPoint P) const {
+  TCustomdxBarControl* w = BarControl();
+  if (!w || !w->HandleAllocated()) return P;
+  TPoint c = w->ScreenToClient(P);
+  return TPoint{c.x - FItemRect.left, c.y - FItemRect.top};
+}
+
+bool TCustomdxBarControl::IsDesigning() const {
+  TdxBarManager* m = BarManager();
+  return m && m->IsCustomizingOrDesigning();
+}
+
+void TCustomdxBarControl::DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink,
+                                       bool& AtSeparator) {
+  Link = nullptr;
+  BeforeLink = false;
+  AtSeparator = false;
+  Vertical = ArrangesVertically();
+  if (!FItemLinks || !FViewInfo) return;
+  for (Integer i = 0; i < FItemLinks->GetShownLinkCount(); ++i) {
+    TdxBarItemLink* l = FItemLinks->GetShownLink(i);
+    TdxBarItemControl* c = l->Control();
+    if (!c || !FViewInfo->HoldsItemControl(c)) continue;
+    TRect r = GetItemRect(c);
+    // The control's place with the separator before it.
+    TRect sep{};
+    Integer k = -1;
+    bool hasSep = FViewInfo->FindSeparatorOfControl(c, k);
+    if (hasSep) FViewInfo->GetSeparatorInfo(k, sep);
+    bool inItem = PtInRect(&r, P);
+    if (!inItem && !(hasSep && PtInRect(&sep, P))) continue;
+    Link = l;
+    bool vertical = Vertical;
+    if (!inItem) {
+      AtSeparator = true;
+      if (P.y < sep.top) vertical = true;
+      r = sep;
+    }
+    BeforeLink = vertical ? P.y - r.top < r.bottom - P.y : P.x - r.left < r.right - P.x;
+    return;
+  }
+}
+
+void TCustomdxBarControl::BeginItemDrag(TPoint P) {
+  TdxBarManager* m = BarManager();
+  TdxBarItemLink* l = m ? m->GetDesignSelectedLink() : nullptr;
+  TdxBarItemControl* c = l ? l->Control() : nullptr;
+  if (!c || c->Parent() != this || !ContainsItemControl(c)) return;
+  FDragPoint = P;
+  m->SetDraggingItem(l->Item());
+  m->SetDraggingItemLink(l);
+  FDragPending = true;
+  SetCapture(Handle());
+}
+
+bool TCustomdxBarControl::IsBeyondDragThreshold(TPoint P) {
+  if (!FDragPending) return false;
+  Integer hx = GetSystemMetrics(SM_CXDRAG) / 2, hy = GetSystemMetrics(SM_CYDRAG) / 2;
+  TRect r{FDragPoint.x - hx, FDragPoint.y - hy, FDragPoint.x + hx, FDragPoint.y + hy};
+  if (PtInRect(&r, P)) return false;
+  FDragPending = false;
+  if (GetCapture() == Handle()) ReleaseCapture();
+  TdxBarManager* m = BarManager();
+  TdxBarItemLink* l = m ? m->GetDraggingItemLink() : nullptr;
+  if (!m || !l || !l->Item()) return true;
+  RepaintItemControl(l->Control());
+  TPoint pressed = ClientToScreen(FDragPoint);
+  m->DragItem(l->Item(), l, &pressed);
+  return true;
+}
+
+bool TdxBarControl::IsDesigning() const {
+  return TCustomdxBarControl::IsDesigning() || (FBar && FBar->AllowCustomizing());
+}
+
+void TdxBarControl::DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink,
+                                 bool& AtSeparator) {
+  TCustomdxBarControl::DropTargetAt(P, Link, Vertical, BeforeLink, AtSeparator);
+  TRect client = ClientRect();
+  if (Link || !PtInRect(&client, P) || !FItemLinks) return;
+  // Past the end of a row: the row whose controls span the point across takes the drop.
+  bool vertical = Vertical;
+  TdxBarItemLink* first = nullptr;
+  TdxBarItemLink* last = nullptr;
+  for (Integer i = 0; i < FItemLinks->GetShownLinkCount(); ++i) {
+    TdxBarItemLink* l = FItemLinks->GetShownLink(i);
+    TdxBarItemControl* c = l->Control();
+    if (!c || !FViewInfo->HoldsItemControl(c)) continue;
+    TRect r = GetItemRect(c);
+    bool spans = vertical ? P.x >= r.left && P.x < r.right : P.y >= r.top && P.y < r.bottom;
+    if (!spans) {
+      if (last) break;
+      continue;
+    }
+    if (!first) first = l;
+    last = l;
+  }
+  if (!last) return;
+  TRect r = GetItemRect(last->Control());
+  if (vertical ? P.y < r.top : P.x < r.left) {
+    BeforeLink = true;
+    Link = first;
+  } else {
+    Link = last;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The manager's part
+
+void TdxBarManager::DragItem(TdxBarItem* AItem, TdxBarItemLink* ALink, const TPoint* PressedAt) {
+  if (!AItem) return;
+  TdxBarDragInfo* d = FDragInfo.get();
+  TdxBarFinally finish([d] { d->Finish(); });
+  d->Start(AItem, ALink, PressedAt);
+  d->Run();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The drag
+
+namespace {
+TCursor CursorOfState(Integer State, TCursor Start) {
+  switch (State) {
+    case TdxBarDragInfo::dsNoDrop: return crdxBarDragNoDrop;
+    case TdxBarDragInfo::dsCopy: return crdxBarDragCopy;
+    case TdxBarDragInfo::dsRegroup:
+    case TdxBarDragInfo::dsCategory:
+    case TdxBarDragInfo::dsMove: return crdxBarDrag;
+    default: return Start;
+  }
+}
+
+TCustomdxBarControl* ObjectOf(TcxObjectLink* L) { return L ? static_cast<TCustomdxBarControl*>(L->Ref) : nullptr; }
+
+// The shown link next to ALink in its list (Step -1 before, 1 after); null at either end.
+TdxBarItemLink* ShownNeighbour(TdxBarItemLink* ALink, Integer Step) {
+  TdxBarItemLinks* links = ALink ? ALink->GetItemLinks() : nullptr;
+  if (!links) return nullptr;
+  Integer i = links->GetShownIndex(ALink);
+  return i < 0 ? nullptr : links->GetShownLink(i + Step);
+}
+}  // namespace
+
+TdxBarDragInfo::~TdxBarDragInfo() {
+  ReleaseObjectLink(FTargetBar);
+  ReleaseObjectLink(FMarkBar);
+}
+
+TCustomdxBarControl* TdxBarDragInfo::TargetBar() const { return ObjectOf(FTargetBar); }
+
+void TdxBarDragInfo::LinkDestroying(TdxBarItemLink* ALink) {
+  if (FLink == ALink) FLink = nullptr;
+  if (FTargetLink == ALink) FTargetLink = nullptr;
+}
+
+void TdxBarDragInfo::SetTargetBar(TCustomdxBarControl* Value) {
+  if (FTargetBar && TargetBar() == Value) return;
+  if (!FTargetBar && !Value) return;
+  ReleaseObjectLink(FTargetBar);
+  FTargetBar = Value ? CreateObjectLink(Value) : nullptr;
+}
+
+void TdxBarDragInfo::Start(TdxBarItem* AItem, TdxBarItemLink* ALink, const TPoint* PressedAt) {
+  FItem = AItem;
+  FLink = ALink;
+  FState = dsNone;
+  FTargetLink = nullptr;
+  SetTargetBar(nullptr);
+  if (ALink) {
+    TPoint p{};
+    GetCursorPos(&p);
+    FStartPoint = ALink->ScreenToLinkPoint(PressedAt ? *PressedAt : p);
+  }
+  FStartCursor = Screen ? Screen->Cursor() : crDefault;
+  // No customizing form yet: the application window when shown, else the manager's form.
+  FCaptureWnd = nullptr;
+  if (Application && Application->Handle() && IsWindowVisible(Application->Handle()))
+    FCaptureWnd = Application->Handle();
+  else if (auto* owner = dynamic_cast<TWinControl*>(FBarManager->Owner()))
+    FCaptureWnd = owner->Handle();
+  if (FCaptureWnd) SetCapture(FCaptureWnd);
+}
+
+void TdxBarDragInfo::Run() {
+  // The move that started the drag counts: moves pending now merge into it.
+  if (FCaptureWnd && GetCapture() == FCaptureWnd) {
+    TPoint p{};
+    GetCursorPos(&p);
+    MoveTo(p, WindowFromPoint(p));
+  }
+  for (;;) {
+    if (!FCaptureWnd || GetCapture() != FCaptureWnd) break;
+    MSG msg;
+    BOOL got = GetMessage(&msg, nullptr, 0, 0);
+    if (got == -1) break;
+    if (!got) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (msg.message == WM_KEYDOWN) {
+      if (msg.wParam == VK_CONTROL && HasDropTarget()) SetState(dsCopy);
+      if (msg.wParam == VK_ESCAPE) break;
+      continue;
+    }
+    if (msg.message == WM_KEYUP) {
+      if (msg.wParam == VK_CONTROL && HasDropTarget()) SetState(dsMove);
+      continue;
+    }
+    if (msg.message == WM_MOUSEMOVE) {
+      TPoint p{};
+      GetCursorPos(&p);
+      MoveTo(p, WindowFromPoint(p));
+      continue;
+    }
+    if (msg.message == WM_LBUTTONUP) {
+      Drop();
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
+void TdxBarDragInfo::MoveTo(TPoint ScreenPoint, HWND Wnd) {
+  BeginLock();
+  TdxBarFinally unlock([this] { EndLock(); });
+  UpdateDropTarget(ScreenPoint, Wnd);
+  bool allow = true;
+  if (TCustomdxBarControl* t = TargetBar()) {
+    TPoint c = t->ScreenToClient(ScreenPoint);
+    t->HoverAt(c.x, c.y, allow);
+  }
+  bool copying = GetKeyState(VK_CONTROL) < 0 || !FLink;
+  if (!allow || !HasDropTarget())
+    SetState(dsNoDrop);
+  else if (copying)
+    SetState(dsCopy);
+  else if (FLink && FTargetLink && FTargetLink->Control() && (FTargetLink == FLink || MoveKeepsPlace()))
+    SetState(dsRegroup);
+  else
+    SetState(dsMove);
+}
+
+void TdxBarDragInfo::UpdateDropTarget(TPoint ScreenPoint, HWND Wnd) {
+  TCustomdxBarControl* bar = dynamic_cast<TCustomdxBarControl*>(FindControl(Wnd));
+  if (bar && bar->BarManager() != FBarManager) bar = nullptr;
+  if (!bar) {
+    // Over no bar window: the first of the manager's bar windows under the pointer.
+    TdxBars* bars = FBarManager->Bars();
+    for (Integer i = 0; bars && i < bars->Count() && !bar; ++i) {
+      TdxBarControl* w = bars->GetBar(i)->GetBarControl();
+      if (!w || !w->HandleAllocated() || !IsWindowVisible(w->Handle())) continue;
+      RECT r{};
+      GetWindowRect(w->Handle(), &r);
+      if (PtInRect(&r, ScreenPoint)) bar = w;
+    }
+  }
+  if (bar && !bar->IsDesigning()) bar = nullptr;
+  TdxBarItemLink* link = nullptr;
+  bool vertical = false, before = false, atSep = false;
+  if (bar) bar->DropTargetAt(bar->ScreenToClient(ScreenPoint), link, vertical, before, atSep);
+  bool changed = bar != TargetBar() || link != FTargetLink || vertical != FVertical || before != FBeforeLink ||
+                 atSep != FAtSeparator;
+  if (link != FTargetLink) HideMark();
+  SetTargetBar(bar);
+  FTargetLink = link;
+  FVertical = vertical;
+  FBeforeLink = before;
+  FAtSeparator = atSep;
+  if (changed) {
+    if (bar && bar->HandleAllocated()) UpdateWindow(bar->Handle());
+    Refresh();
+  }
+}
+
+bool TdxBarDragInfo::HasDropTarget() const {
+  if (FTargetLink && FTargetLink->Control()) return true;
+  TCustomdxBarControl* t = TargetBar();
+  return t && t->ItemLinks() && t->ItemLinks()->GetShownLinkCount() == 0;
+}
+
+bool TdxBarDragInfo::MoveKeepsPlace() const {
+  if (!HasDropTarget() || !FLink) return true;
+  if (FTargetLink == FLink) return !(FAtSeparator && FBeforeLink);
+  if (!FTargetLink || FTargetLink->GetItemLinks() != FLink->GetItemLinks()) return false;
+  if (!FBeforeLink && FTargetLink == ShownNeighbour(FLink, -1) && !FLink->BeginGroup() && !FTargetLink->BeginGroup())
+    return true;
+  if (FBeforeLink && FTargetLink == ShownNeighbour(FLink, 1) && (!FTargetLink->BeginGroup() || FAtSeparator))
+    return true;
+  return false;
+}
+
+void TdxBarDragInfo::SetState(Integer Value) {
+  if (FState == Value) return;
+  FState = Value;
+  if (Value == dsNoDrop) FTargetLink = nullptr;
+  Refresh();
+}
+
+void TdxBarDragInfo::EndLock() {
+  if (FLockCount > 0 && --FLockCount == 0 && FChangedWhileLocked) {
+    FChangedWhileLocked = false;
+    Refresh();
+  }
+}
+
+void TdxBarDragInfo::Refresh() {
+  if (FLockCount > 0) {
+    FChangedWhileLocked = true;
+    return;
+  }
+  HideMark();
+  if (Screen) Screen->SetCursor(CursorOfState(FState, FStartCursor));
+  if (FState == dsCopy || (FState == dsMove && !MoveKeepsPlace())) ShowMark();
+}
+
+void TdxBarDragInfo::MarkSegments(const TRect& R, bool FirstPart, bool Vertical, TPoint (&S)[6][2]) {
+  if (!Vertical) {
+    Integer x = FirstPart ? R.left : R.right - 6, t = R.top, b = R.bottom;
+    TPoint s[6][2] = {{{x, t}, {x + 6, t}},         {{x + 1, t + 1}, {x + 5, t + 1}},
+                      {{x + 2, t + 2}, {x + 2, b - 2}}, {{x + 3, t + 2}, {x + 3, b - 2}},
+                      {{x + 1, b - 2}, {x + 5, b - 2}}, {{x, b - 1}, {x + 6, b - 1}}};
+    std::copy(&s[0][0], &s[0][0] + 12, &S[0][0]);
+  } else {
+    Integer y = FirstPart ? R.top : R.bottom - 6, l = R.left, r = R.right;
+    TPoint s[6][2] = {{{l, y}, {l, y + 6}},         {{l + 1, y + 1}, {l + 1, y + 5}},
+                      {{l + 2, y + 2}, {r - 2, y + 2}}, {{l + 2, y + 3}, {r - 2, y + 3}},
+                      {{r - 2, y + 1}, {r - 2, y + 5}}, {{r - 1, y}, {r - 1, y + 6}}};
+    std::copy(&s[0][0], &s[0][0] + 12, &S[0][0]);
+  }
+}
+
+void TdxBarDragInfo::ShowMark() {
+  TCustomdxBarControl* bar = TargetBar();
+  if (FMarkDrawn || !bar || !bar->HandleAllocated()) return;
+  TRect r{};
+  bool first = FBeforeLink;
+  TdxBarItemLink* link = FTargetLink;
+  if (!link || !link->Control()) {
+    // An empty bar: the leading edge of its client area.
+    r = bar->ClientRect();
+    first = true;
+  } else if (FAtSeparator) {
+    // Across the separator: the trailing edge of the link before it, or the target's leading edge.
+    TdxBarItemLink* prev = ShownNeighbour(link, -1);
+    if (first && prev && prev->Control()) {
+      r = bar->GetItemRect(prev->Control());
+      first = false;
+    } else {
+      r = bar->GetItemRect(link->Control());
+      first = true;
+    }
+  } else {
+    r = bar->GetItemRect(link->Control());
+    // After a link that does not end its row: the leading edge of the next one.
+    TdxBarItemLink* next = first ? nullptr : ShownNeighbour(link, 1);
+    if (next && next->Control() && !next->BeginGroup()) {
+      TRect n = bar->GetItemRect(next->Control());
+      bool sameRow = FVertical ? n.left == r.left : n.top == r.top;
+      if (sameRow) {
+        r = n;
+        first = true;
+      }
+    }
+  }
+  ReleaseObjectLink(FMarkBar);
+  FMarkBar = CreateObjectLink(bar);
+  FMarkRect = r;
+  FMarkFirstPart = first;
+  FMarkVertical = FVertical;
+  DrawMark();
+  FMarkDrawn = true;
+}
+
+void TdxBarDragInfo::HideMark() {
+  if (!FMarkDrawn) return;
+  FMarkDrawn = false;
+  DrawMark();
+  ForgetMarkBar();
+}
+
+void TdxBarDragInfo::ForgetMarkBar() {
+  ReleaseObjectLink(FMarkBar);
+  FMarkBar = nullptr;
+}
+
+// Drawn with R2_NOT, so drawing it again erases it.
+void TdxBarDragInfo::DrawMark() {
+  TCustomdxBarControl* bar = ObjectOf(FMarkBar);
+  if (!bar || !bar->HandleAllocated()) return;
+  HDC dc = GetDC(bar->Handle());
+  if (!dc) return;
+  Integer old = SetROP2(dc, R2_NOT);
+  TPoint s[6][2];
+  MarkSegments(FMarkRect, FMarkFirstPart, FMarkVertical, s);
+  for (auto& seg : s) {
+    MoveToEx(dc, seg[0].x, seg[0].y, nullptr);
+    LineTo(dc, seg[1].x, seg[1].y);
+  }
+  SetROP2(dc, old);
+  ReleaseDC(bar->Handle(), dc);
+}
+
+void TdxBarDragInfo::Drop() {
+  switch (FState) {
+    case dsNoDrop:
+      if (FLink) {
+        TdxBarItemLink* l = FLink;
+        FLink = nullptr;
+        delete l;
+        FBarManager->MarkModified();
+      }
+      break;
+    case dsRegroup: {
+      if (!FLink) break;
+      TPoint p{};
+      GetCursorPos(&p);
+      TPoint lp = FLink->ScreenToLinkPoint(p);
+      TCustomdxBarControl* w = FLink->BarControl();
+      bool vertical = w && w->ArrangesVertically();
+      Integer d = vertical ? lp.y - FStartPoint.y : lp.x - FStartPoint.x;
+      if (std::abs(d) <= 3) break;
+      if (FLink->BeginGroup() != (d > 0)) {
+        FBarManager->SetDesignSelectedLink(FLink);
+        FLink->SetBeginGroup(d > 0);
+        FBarManager->MarkModified();
+      }
+      break;
+    }
+    case dsCopy:
+    case dsMove: CopyOrMove(); break;
+    default: break;
+  }
+}
+
+void TdxBarDragInfo::CopyOrMove() {
+  bool moving = FState == dsMove;
+  TCustomdxBarControl* bar = TargetBar();
+  TdxBarItemLinks* target = bar ? bar->ItemLinks() : nullptr;
+  if (!target || (!FItem && !FLink)) return;
+  FState = dsNone;
+  HideMark();
+  TdxBarItemLink* targetLink = FTargetLink;
+  FBarManager->LockDesignerNotification(true);
+  FBarManager->BeginUpdate();
+  target->BeginUpdate();
+  TdxBarItemLink* added = nullptr;
+  {
+    TdxBarFinally end([&] {
+      target->EndUpdate();
+      FBarManager->EndUpdate();
+      FBarManager->LockDesignerNotification(false);
+    });
+    added = target->AddLink();
+    added->MoveToRecentFront(true);
+    if (FLink) {
+      added->Assign(FLink);
+      added->SetBeginGroup(false);
+    } else {
+      added->SetItem(FItem);
+    }
+    if (targetLink) {
+      Integer index = targetLink->Index() + (FBeforeLink || FAtSeparator ? 0 : 1);
+      target->MoveLink(added->Index(), index);
+      if ((FAtSeparator && !FBeforeLink) || (FBeforeLink && !FAtSeparator && targetLink->BeginGroupField())) {
+        added->SetBeginGroup(true);
+        targetLink->SetBeginGroup(false);
+      }
+    }
+    if (moving && FLink) {
+      TdxBarItemLink* l = FLink;
+      FLink = nullptr;
+      delete l;
+      FBarManager->MarkModified();
+    }
+  }
+  added->CreateItemControl();
+  FBarManager->SetDesignSelectedLink(added);
+}
+
+void TdxBarDragInfo::Finish() {
+  if (FCaptureWnd && GetCapture() == FCaptureWnd) ReleaseCapture();
+  FCaptureWnd = nullptr;
+  FLockCount = 0;
+  FChangedWhileLocked = false;
+  FState = dsNone;
+  HideMark();
+  if (Screen) Screen->SetCursor(FStartCursor);
+  if (FLink && FLink->Control()) FLink->Control()->RepaintControl();
+  FItem = nullptr;
+  FLink = nullptr;
+  FTargetLink = nullptr;
+  SetTargetBar(nullptr);
+  ForgetMarkBar();
+}

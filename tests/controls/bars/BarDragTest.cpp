@@ -1,0 +1,190 @@
+// Customizing drags of bar items and links on the headless display: the pointer takes a link off
+// its toolbar, copies or moves it to another one, regroups it in place, or drops an item on an
+// empty bar, with the drag cursors and the insertion mark on the way.
+#include "dxBarControls.h"
+#include "platform/vcl/VclTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+String DragButton(const String& Name, const String& Caption) {
+  return "    object " + Name + ": TdxBarButton\n      Caption = '" + Caption + "'\n      Category = 0\n    end\n";
+}
+
+String DragBar(const String& Name, const String& Caption, int Row, int Left, std::initializer_list<const char*> Items) {
+  String s = "    object " + Name + ": TdxBar\n      Caption = '" + Caption +
+             "'\n      DockingStyle = dsTop\n      DockedDockingStyle = dsTop\n      Row = " + std::to_string(Row) +
+             "\n      DockedLeft = " + std::to_string(Left) + "\n      DockedTop = 0\n      Visible = True\n" +
+             "      ItemLinks = <";
+  for (const char* i : Items) s += "\n        item\n          ItemName = '" + String(i) + "'\n        end";
+  return s + ">\n    end\n";
+}
+
+String DragFormText() {
+  return "object DragForm: TForm\n  Left = 20\n  Top = 20\n  Width = 520\n  Height = 260\n"
+         "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
+         "    DockControlHeights = (0 0 0 0)\n" +
+         DragButton("Open", "Open") + DragButton("Save", "Save") + DragButton("Cut", "Cut") + DragButton("Paste", "Paste") +
+         DragButton("About", "About") + DragBar("FileBar", "File", 0, 0, {"Open", "Save", "Cut"}) +
+         DragBar("EditBar", "Edit", 0, 260, {"Paste", "About"}) + DragBar("EmptyBar", "Empty", 1, 0, {}) + "  end\nend\n";
+}
+
+class BarDragTest : public TVclTest {
+public:
+  void SetUp() override {
+    TVclTest::SetUp();
+    InitializeDxBar();
+    Form = static_cast<TForm*>(ReadComponentFromText(DragFormText(), nullptr));
+    Manager = FindOwnedBarManager(Form);
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeDxBar();
+    TVclTest::TearDown();
+  }
+  TdxBar* BarOf(const String& Name) const { return Manager->GetBarByName(Name); }
+  TdxBarControl* Window(const String& Name) const { return BarOf(Name)->GetBarControl(); }
+  // The item names of a bar's links, in order.
+  std::vector<String> Names(const String& Bar) const {
+    std::vector<String> r;
+    TdxBarItemLinks* l = BarOf(Bar)->ItemLinks();
+    for (Integer i = 0; i < l->Count(); ++i) r.push_back(l->GetLink(i)->Item()->Name());
+    return r;
+  }
+  TdxBarItemLink* LinkOf(const String& Bar, Integer Index) const { return BarOf(Bar)->ItemLinks()->GetLink(Index); }
+  // A screen point inside a link's control, DX pixels right of its left edge.
+  TPoint At(const String& Bar, Integer Index, Integer DX) const {
+    TdxBarItemLink* l = LinkOf(Bar, Index);
+    TRect r = Window(Bar)->GetItemScreenRect(l->Control());
+    return TPoint{r.left + DX, (r.top + r.bottom) / 2};
+  }
+  // Press at From, leave the drag rectangle, go through the points and release there.
+  void DragThrough(TPoint From, std::initializer_list<TPoint> Path, const std::function<void()>& BeforeRelease = {}) {
+    FDisplay.MoveMouse(From.x, From.y);
+    FDisplay.Press();
+    for (TPoint p : Path) FDisplay.MoveMouse(p.x, p.y);
+    if (BeforeRelease) BeforeRelease();
+    FDisplay.Release();
+    Pump();
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+};
+
+TEST_F(BarDragTest, OutsideCustomizingAPressAndMoveDragsNothing) {
+  TPoint from = At("FileBar", 0, 8);
+  DragThrough(from, {{from.x + 20, from.y + 120}, {from.x + 21, from.y + 121}});
+  EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Open", "Save", "Cut"}));
+  EXPECT_FALSE(Manager->IsDragging());
+}
+
+TEST_F(BarDragTest, ALinkDraggedOffItsToolbarOntoTheFormIsDeleted) {
+  Manager->SwitchCustomizing(true);
+  TPoint from = At("FileBar", 0, 8);
+  DragThrough(from, {{from.x + 20, from.y + 120}, {from.x + 21, from.y + 121}});
+  EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Save", "Cut"}));
+  EXPECT_FALSE(Manager->IsDragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), nullptr);
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  // Escape on the way leaves the link where it was.
+  from = At("FileBar", 0, 8);
+  DragThrough(from, {{from.x + 20, from.y + 120}, {from.x + 21, from.y + 121}},
+              [this] { FDisplay.Key(VK_ESCAPE); });
+  EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Save", "Cut"}));
+}
+
+TEST_F(BarDragTest, CtrlCopiesToAnotherToolbarAndReleasingCtrlMovesAgain) {
+  Manager->SwitchCustomizing(true);
+  // Dropped on the first half of Paste with Ctrl held: a copy lands before Paste.
+  TPoint from = At("FileBar", 0, 8);
+  TPoint paste = At("EditBar", 0, 3);
+  DragThrough(from, {{from.x + 10, from.y}, paste, {paste.x + 1, paste.y}}, [this] { FDisplay.KeyDown(VK_CONTROL); });
+  FDisplay.KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Open", "Save", "Cut"}));
+  EXPECT_EQ(Names("EditBar"), (std::vector<String>{"Open", "Paste", "About"}));
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), LinkOf("EditBar", 0));
+  ASSERT_NE(LinkOf("EditBar", 0)->Control(), nullptr);
+  // Ctrl pressed and let go again before the release: the link moves, here after About.
+  from = At("FileBar", 1, 8);
+  TRect about = Window("EditBar")->GetItemScreenRect(LinkOf("EditBar", 2)->Control());
+  TPoint end{about.right - 3, (about.top + about.bottom) / 2};
+  DragThrough(from, {{from.x + 10, from.y}, end, {end.x + 1, end.y}}, [this] {
+    FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.KeyUp(VK_CONTROL);
+  });
+  EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Open", "Cut"}));
+  EXPECT_EQ(Names("EditBar"), (std::vector<String>{"Open", "Paste", "About", "Save"}));
+}
+
+TEST_F(BarDragTest, DraggingALinkInPlaceRegroupsItBeyondThreePixels) {
+  Manager->SwitchCustomizing(true);
+  struct TCase {
+    Integer Distance;
+    bool BeginGroup;
+  } cases[] = {{2, false}, {10, true}, {2, true}, {-10, false}};
+  for (const TCase& c : cases) {
+    TPoint from = At("FileBar", 1, 12);
+    Integer step = c.Distance > 0 ? 1 : -1;
+    DragThrough(from, {{from.x + c.Distance - step, from.y}, {from.x + c.Distance, from.y}});
+    EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Open", "Save", "Cut"})) << c.Distance;
+    EXPECT_EQ(LinkOf("FileBar", 1)->BeginGroup(), c.BeginGroup) << c.Distance;
+  }
+}
+
+TEST_F(BarDragTest, AnItemDroppedOnAnEmptyBarBecomesItsFirstLinkWithTheMarkAtItsLeadingEdge) {
+  TdxBarControl* empty = Window("EmptyBar");
+  ASSERT_NE(empty, nullptr);
+  ASSERT_TRUE(IsWindowVisible(empty->Handle()));
+  TdxBarDragInfo* d = Manager->DragInfo();
+  TdxBarItem* about = Manager->GetItemByName("About");
+  TRect client = empty->ClientRect();
+  COLORREF before = ScreenAt(empty, client.left + 3, client.top + 4);
+  d->Start(about, nullptr);
+  EXPECT_TRUE(Manager->IsDragging());
+  // Over the form first: no drop possible.
+  TPoint form = Form->ClientToScreen(TPoint{300, 200});
+  d->MoveTo(form, WindowFromPoint(form));
+  EXPECT_EQ(d->State(), TdxBarDragInfo::dsNoDrop);
+  EXPECT_EQ(Screen->Cursor(), crdxBarDragNoDrop);
+  EXPECT_FALSE(d->MarkDrawn());
+  // An item without link always copies; the mark stands at the bar's leading edge, inverted.
+  TPoint p = empty->ClientToScreen(TPoint{client.right / 2, client.bottom / 2});
+  d->MoveTo(p, WindowFromPoint(p));
+  EXPECT_EQ(d->State(), TdxBarDragInfo::dsCopy);
+  EXPECT_EQ(Screen->Cursor(), crdxBarDragCopy);
+  ASSERT_TRUE(d->MarkDrawn());
+  EXPECT_EQ(d->MarkRect(), client);
+  EXPECT_TRUE(d->MarkFirstPart());
+  EXPECT_EQ(ScreenAt(empty, client.left + 3, client.top + 4), ~before & 0xFFFFFF);
+  d->Drop();
+  d->Finish();
+  EXPECT_FALSE(Manager->IsDragging());
+  EXPECT_FALSE(d->MarkDrawn());
+  EXPECT_EQ(Names("EmptyBar"), (std::vector<String>{"About"}));
+  EXPECT_NE(LinkOf("EmptyBar", 0)->Control(), nullptr);
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+TEST(BarDragMarkTest, TheMarkIsAnIBeamAcrossTheBar) {
+  TPoint s[6][2];
+  TdxBarDragInfo::MarkSegments(TRect{10, 2, 40, 24}, true, false, s);
+  TPoint want[6][2] = {{{10, 2}, {16, 2}},  {{11, 3}, {15, 3}},   {{12, 4}, {12, 22}},
+                       {{13, 4}, {13, 22}}, {{11, 22}, {15, 22}}, {{10, 23}, {16, 23}}};
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 2; ++j) EXPECT_EQ(s[i][j], want[i][j]) << i << "," << j;
+  // The trailing edge of a vertical bar's link: the same shape turned.
+  TdxBarDragInfo::MarkSegments(TRect{2, 10, 24, 40}, false, true, s);
+  EXPECT_EQ(s[0][0], (TPoint{2, 34}));
+  EXPECT_EQ(s[0][1], (TPoint{2, 40}));
+  EXPECT_EQ(s[2][0], (TPoint{4, 36}));
+  EXPECT_EQ(s[2][1], (TPoint{22, 36}));
+  EXPECT_EQ(s[5][1], (TPoint{23, 40}));
+}
+
+}  // namespace
