@@ -75,6 +75,7 @@ struct TView {
   std::string Typed;      // type-ahead: the characters typed so far
   DWORD TypedAt = 0;      // and when the last one came
   mutable int FontH = 0;  // measured once per font
+  TInfoTipState Tip;      // LVS_EX_INFOTIP: the tip of the item the mouse rests on
 };
 
 TView* Get(HWND hwnd) { return static_cast<TView*>(GetProp(hwnd, kProp)); }
@@ -1337,6 +1338,7 @@ void TypeAhead(TView* l, char ch) {
 POINT LPoint(LPARAM lp) { return POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
 
 void MouseDown(TView* l, LPARAM lp, WPARAM wp, bool right, bool dbl) {
+  InfoTipReset(l->Tip, l->Wnd);
   if (l->Edit) EndEdit(l, false);
   KillTimer(l->Wnd, kEditTimer);
   int pending = l->PendingEdit;
@@ -1403,6 +1405,12 @@ void MouseMove(TView* l, LPARAM lp) {
     if (GetCapture() == l->Wnd) ReleaseCapture();
     if (l->DownItem >= 0) NotifyItem(l, right ? LVN_BEGINRDRAG : LVN_BEGINDRAG, l->DownItem, 0, 0, 0, 0, l->DownPt);
     return;
+  }
+  if ((l->ExStyle & LVS_EX_INFOTIP) && !l->Down && !l->RightDown) {
+    UINT flags = 0;
+    int sub = 0;
+    int i = HitTest(l, pt, &flags, &sub);
+    InfoTipHover(l->Tip, l->Wnd, (flags & LVHT_ONITEM) ? i : -1, pt);
   }
   if (l->ExStyle & LVS_EX_TRACKSELECT) {
     UINT flags = 0;
@@ -1506,6 +1514,8 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NCDESTROY:
       KillTimer(hwnd, kEditTimer);
+      KillTimer(hwnd, kInfoTipTimer);
+      InfoTipDestroy(l->Tip);
       RemoveProp(hwnd, kProp);
       delete l;
       return DefWindowProc(hwnd, msg, wp, lp);
@@ -1571,6 +1581,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_ENABLE: InvalidateAll(l); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_MOUSELEAVE: InfoTipReset(l->Tip, hwnd); return DefWindowProc(hwnd, msg, wp, lp);
     case WM_LBUTTONDOWN: MouseDown(l, lp, wp, false, false); return 0;
     case WM_LBUTTONDBLCLK: MouseDown(l, lp, wp, false, true); return 0;
     case WM_RBUTTONDOWN: MouseDown(l, lp, wp, true, false); return 0;
@@ -1582,6 +1593,21 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       l->Down = l->RightDown = false;
       return 0;
     case WM_TIMER:
+      if (wp == kInfoTipTimer) {
+        KillTimer(hwnd, kInfoTipTimer);
+        if (!Valid(l, l->Tip.Item) || !(l->ExStyle & LVS_EX_INFOTIP)) return 0;
+        char text[1024] = "";
+        NMLVGETINFOTIP tip{};
+        tip.hdr = Hdr(l, LVN_GETINFOTIP);
+        tip.pszText = text;
+        tip.cchTextMax = static_cast<int>(sizeof text);
+        tip.iItem = l->Tip.Item;
+        tip.lParam = ParamOf(l, l->Tip.Item);
+        SendNotify(l, &tip.hdr);
+        text[sizeof text - 1] = 0;
+        if (IsWindow(hwnd)) InfoTipShow(l->Tip, hwnd, text);
+        return 0;
+      }
       if (wp == kEditTimer) {
         KillTimer(hwnd, kEditTimer);
         int i = l->PendingEdit;
@@ -1591,6 +1617,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return DefWindowProc(hwnd, msg, wp, lp);
     case WM_KEYDOWN: {
+      InfoTipReset(l->Tip, hwnd);
       NMLVKEYDOWN kd{Hdr(l, LVN_KEYDOWN), static_cast<WORD>(wp), 0};
       SendNotify(l, &kd.hdr);
       if (wp == VK_RETURN) {
@@ -1619,9 +1646,10 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CHAR:
       if (wp >= 0x20 && wp != 0x7F && Count(l) > 0) TypeAhead(l, static_cast<char>(wp));
       return 0;
-    case WM_VSCROLL: ScrollMessage(l, SB_VERT, LOWORD(wp)); return 0;
-    case WM_HSCROLL: ScrollMessage(l, SB_HORZ, LOWORD(wp)); return 0;
+    case WM_VSCROLL: InfoTipReset(l->Tip, hwnd); ScrollMessage(l, SB_VERT, LOWORD(wp)); return 0;
+    case WM_HSCROLL: InfoTipReset(l->Tip, hwnd); ScrollMessage(l, SB_HORZ, LOWORD(wp)); return 0;
     case WM_MOUSEWHEEL: {
+      InfoTipReset(l->Tip, hwnd);
       int lines = -static_cast<short>(HIWORD(wp)) / 120 * 3;
       if (lines) ScrollBy(l, 0, View(l) == LVS_REPORT ? lines * RowHeight(l) : lines * RowHeight(l));
       return 0;

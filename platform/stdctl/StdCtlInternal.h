@@ -30,3 +30,18 @@ inline void NotifyParent(HWND hwnd, WORD code) {
     SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
                 reinterpret_cast<LPARAM>(hwnd));
 }
+
+// The info tip of a list or tree view: the view reports the item under the mouse (-1: none); once
+// the mouse rests on one for the hover time, the view's kInfoTipTimer fires, the view asks its
+// parent for the text and shows it. Any click, key or leave resets it.
+struct TInfoTipState {
+  HWND Tip = nullptr;
+  int Item = -1;
+  POINT Point{};
+};
+constexpr UINT_PTR kInfoTipTimer = 0x4954;
+void InfoTipHover(TInfoTipState& AState, HWND AOwner, int AItem, POINT AClientPoint);
+void InfoTipShow(TInfoTipState& AState, HWND AOwner, const std::string& AText);
+void InfoTipHide(TInfoTipState& AState);
+void InfoTipReset(TInfoTipState& AState, HWND AOwner);
+void InfoTipDestroy(TInfoTipState& AState);

@@ -1006,6 +1006,8 @@ void TcxCustomInnerShellListView::CreateWnd() {
   TListView::CreateWnd();
   SendMessage(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(ShellImageList(true)));
   SendMessage(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(ShellImageList(false)));
+  // the items answer the tips; with the option off they answer none
+  SendMessage(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
   if (FRoot->IdList()) FillList();
   else FRoot->CheckRoot();
 }

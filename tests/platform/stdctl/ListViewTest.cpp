@@ -74,6 +74,12 @@ public:
       return true;
     }
     if (hdr->code == NM_CUSTOMDRAW) return false;
+    if (hdr->code == LVN_GETINFOTIP) {
+      auto* tip = reinterpret_cast<NMLVGETINFOTIP*>(lp);
+      FTipsAsked.push_back(tip->iItem);
+      if (tip->iItem != FNoTipItem) snprintf(tip->pszText, static_cast<size_t>(tip->cchTextMax), "tip of %d", tip->iItem);
+      return false;
+    }
     TNote n{hdr->code, -1, 0, 0, 0, 0};
     if (hdr->code == HDN_ITEMCHANGED || hdr->code == HDN_ITEMCHANGING) {
       auto* h = reinterpret_cast<NMHEADER*>(lp);
@@ -171,6 +177,8 @@ public:
   LRESULT FAcceptEdit = TRUE;
   LRESULT FRefuseDrop = FALSE;
   std::vector<std::string> FNames;
+  std::vector<int> FTipsAsked;
+  int FNoTipItem = -1;
   std::map<std::pair<int, int>, int> FImages;  // (item, sub-item) -> image the parent gives
   struct TFind {
     int Start;
@@ -845,6 +853,62 @@ TEST_F(ListViewTest, OwnerDataHearsOfARunOfRowsSelectedAtOnce) {
   EXPECT_EQ(run->Item, 7);
   EXPECT_EQ(run->Sub, 7);
   EXPECT_EQ(Selected(l).size(), 6u);
+}
+
+TEST_F(ListViewTest, AnInfoTipShowsWhenTheMouseRestsOnAnItem) {
+  HWND l = View(LVS_REPORT, 6);
+  auto mid = [&](int i) {
+    RECT r = ItemRect(l, i, LVIR_LABEL);
+    POINT p{r.left + 5, (r.top + r.bottom) / 2};
+    ClientToScreen(l, &p);
+    return p;
+  };
+  auto rest = [&](POINT p) {
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    AdvanceClock(1000);
+    Pump();
+  };
+  auto shownTip = [&]() -> std::string {
+    HWND tip = FindWindow("tooltips_class32", nullptr);
+    if (!tip || !IsWindowVisible(tip)) return "";
+    return "shown";
+  };
+  // without the extended style nobody is asked
+  rest(mid(1));
+  EXPECT_TRUE(FTipsAsked.empty());
+  SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
+  FDisplay.MoveMouse(0, 0);
+  Pump();
+  rest(mid(2));
+  EXPECT_EQ(FTipsAsked, std::vector<int>{2});
+  EXPECT_EQ(shownTip(), "shown");
+  HWND tip = FindWindow("tooltips_class32", nullptr);
+  ASSERT_NE(tip, nullptr);
+  RECT tr{};
+  GetWindowRect(tip, &tr);
+  EXPECT_GE(tr.top, mid(2).y);  // below the cursor
+  EXPECT_GT(tr.right - tr.left, 20);
+  // resting on the same item asks no more; another item is asked anew
+  rest(POINT{mid(2).x + 2, mid(2).y});
+  EXPECT_EQ(FTipsAsked.size(), 1u);
+  rest(mid(4));
+  EXPECT_EQ(FTipsAsked, (std::vector<int>{2, 4}));
+  // a click or a key puts it away; an empty text shows none
+  FDisplay.Click(mid(4).x, mid(4).y);
+  Pump();
+  EXPECT_EQ(shownTip(), "");
+  FNoTipItem = 5;
+  rest(mid(5));
+  EXPECT_EQ(FTipsAsked.back(), 5);
+  EXPECT_EQ(shownTip(), "");
+  // off the items nothing is asked and nothing shows
+  rest(POINT{mid(5).x, mid(5).y + 60});
+  EXPECT_EQ(FTipsAsked.back(), 5);
+  EXPECT_EQ(shownTip(), "");
+  DestroyWindow(l);
+  Pump();
+  EXPECT_EQ(FindWindow("tooltips_class32", nullptr), nullptr);
 }
 
 }  // namespace

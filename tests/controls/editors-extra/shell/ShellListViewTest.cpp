@@ -210,23 +210,52 @@ TEST_F(ShellListViewTest, InfoTipsComeFromTheItemsWhenShown) {
   const std::string dir = Folder(2);
   TcxCustomShellListView* v = View(dir, vsReport);
   TcxInnerShellListView* l = v->InnerListView();
-  Integer i = IndexOf(l, "f001.mp4");
-  ASSERT_GE(i, 0);
-  for (bool shown : {true, false}) {
-    v->Options()->SetShowToolTip(shown);
-    char text[256] = "";
-    NMLVGETINFOTIP tip{};
-    tip.hdr = {l->Handle(), 0, LVN_GETINFOTIP};
-    tip.pszText = text;
-    tip.cchTextMax = sizeof text;
-    tip.iItem = i;
-    SendMessage(l->Handle(), CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
-    if (shown) {
-      EXPECT_EQ(std::string(text), dir + "/f001.mp4");
-    } else {
-      EXPECT_STREQ(text, "");
-    }
+  TRect r = l->Items()->Item(IndexOf(l, "f001.mp4"))->DisplayRect(drLabel);
+  TPoint at = l->ClientToScreen(TPoint{r.left + 4, (r.top + r.bottom) / 2});
+  auto tipShown = [] {
+    HWND tip = FindWindow("tooltips_class32", nullptr);
+    return tip && IsWindowVisible(tip);
+  };
+  // the item's tip text is asked for when the mouse rests on it
+  char text[256] = "";
+  NMLVGETINFOTIP tip{};
+  tip.hdr = {l->Handle(), 0, LVN_GETINFOTIP};
+  tip.pszText = text;
+  tip.cchTextMax = sizeof text;
+  tip.iItem = IndexOf(l, "f001.mp4");
+  SendMessage(l->Handle(), CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_EQ(std::string(text), dir + "/f001.mp4");
+  FDisplay.MoveMouse(at.x, at.y);
+  Pump();
+  AdvanceClock(1000);
+  Pump();
+  EXPECT_TRUE(tipShown());
+  if (const char* d = std::getenv("VC_REVIEW_DIR")) {
+    // the tip with the list under it, as the user sees it
+    TPoint o = v->ClientToScreen(TPoint{0, 0});
+    TRasterImage image;
+    image.Width = v->Width();
+    image.Height = v->Height();
+    for (int y = 0; y < image.Height; ++y)
+      for (int x = 0; x < image.Width; ++x) image.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(o.x + x, o.y + y));
+    std::vector<uint8_t> png;
+    if (EncodePNG(image, png))
+      std::ofstream(std::string(d) + "/shell-listview-infotip.png", std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
+  FDisplay.Click(at.x, at.y);
+  Pump();
+  EXPECT_FALSE(tipShown());
+  // with the option off the items answer nothing, and nothing shows
+  v->Options()->SetShowToolTip(false);
+  text[0] = 0;
+  SendMessage(l->Handle(), CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_STREQ(text, "");
+  FDisplay.MoveMouse(at.x, at.y + 18);
+  Pump();
+  AdvanceClock(1000);
+  Pump();
+  EXPECT_FALSE(tipShown());
 }
 
 TEST_F(ShellListViewTest, EventsReachTheContainer) {
