@@ -272,6 +272,10 @@ public:
   // Set while the bar opened a drop-down before and further ones open on the way.
   void SetOpenOnActivate(bool Value) { FOpenOnActivate = Value; }
   TdxBarButtonLikeControlDrawParams& ButtonParams();
+  // Whether the item shows itself down (a checked button).
+  virtual bool IsDownNow() const { return false; }
+  // The caption in the selected text colours (a flat look's dark pressed fill).
+  bool UsesSelectedTextColors();
 
 protected:
   std::unique_ptr<TdxBarItemControlDrawParams> CreateDrawParams() const override;
@@ -306,6 +310,7 @@ public:
   // Opens the drop-down menu below the button (beside it in menus and vertical bars).
   void DoDropDown(bool ByMouse) override;
   bool IsDroppedDown() const override;
+  bool IsDownNow() const override;
 };
 
 // A label's view: shown, never selected at run time, its click fires nothing.

@@ -4,6 +4,7 @@
 #include "dxBarExtItems.h"
 #include "dxBarItemControl.h"
 #include "dxBarPainters.h"
+#include "dxOffice11.h"
 
 #include <cassert>
 
@@ -519,10 +520,22 @@ void TdxBarButtonLikeControl::CalcDrawParams(bool Full) {
   TdxBarButtonLikeControlDrawParams& p = ButtonParams();
   if (Full) {
     p.ButtonGroupPosition = ViewInfo()->GetButtonGroupPosition();
-    p.FlatTextColors = Painter()->UsesItemStyleColors();
-    p.SelectedTextColors = p.DrawSelected && !Painter()->IsFlatStyle();
+    p.SelectedTextColors = UsesSelectedTextColors();
+    p.FlatTextColors = !p.SelectedTextColors || Painter()->UsesItemStyleColors();
   }
   p.DropDownArrowSize = TSize{DropDownArrowWidth(), 5};
+}
+
+// Only the flat looks fill a pressed or down button dark enough for the selected text colours;
+// the classic looks keep the button text on their grey face.
+bool TdxBarButtonLikeControl::UsesSelectedTextColors() {
+  TdxBarPainter* painter = Painter();
+  if (!painter->IsFlatStyle()) return false;
+  const TdxBarItemControlDrawParams& p = *DrawParams();
+  bool down = IsDownNow();
+  if ((Pressed() || (down && p.DrawSelected)) && painter->AllowsShadows()) return true;
+  return (Pressed() || down || p.DrawSelected) && ((IsButtonFaceWhite() && !IsDroppedDown()) ||
+                                                  painter->ControlUsesSelectedTextColors(p));
 }
 
 void TdxBarButtonLikeControl::DrawContent(const TRect& R) { Painter()->PaintButtonItem(ButtonParams(), R); }
@@ -693,12 +706,17 @@ void TdxBarButtonControl::DoDropDown(bool) {
   TPoint p = Parent() && (Parent()->BarControlKind() == 2 || Parent()->IsVertical()) ? TPoint{r.right, r.top}
                                                                                       : TPoint{r.left, r.bottom};
   if (Parent() && Parent()->HandleAllocated()) ClientToScreen(Parent()->Handle(), &p);
-  menu->PopupNoWait(p.x, p.y);
+  menu->PopupNoWait(p.x, p.y, Parent());
 }
+
+bool TdxBarButtonControl::IsDownNow() const { return Button() && Button()->Down(); }
 
 bool TdxBarButtonControl::IsDroppedDown() const {
   auto* menu = Button() ? dynamic_cast<TdxBarPopupMenu*>(Button()->DropDownMenu()) : nullptr;
-  return TdxBarButtonLikeControl::IsDroppedDown() && menu && menu->IsShown();
+  if (!TdxBarButtonLikeControl::IsDroppedDown() || !menu) return false;
+  // The menu's own window, or a window its owner opened for the menu's links as this bar's child.
+  TCustomdxBarControl* child = Parent() ? Parent()->ChildBar() : nullptr;
+  return menu->IsShown() || (child && child->Visible() && child->ItemLinks() == menu->ItemLinks());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -147,6 +147,8 @@ public:
   virtual bool UsesThemedBackground() const { return false; }
   virtual bool UsesItemStyleColors() const { return false; }
   virtual bool AllowsShadows() const { return true; }
+  // A look may ask for the selected text colours on a control of its own.
+  virtual bool ControlUsesSelectedTextColors(const TdxBarItemControlDrawParams& P) const { (void)P; return false; }
   virtual bool FlatImageStyle() const { return false; }
   virtual bool FlatHotImages() const { return false; }
   virtual Integer DropDownArrowWidth(TdxBarManager* AManager) const;
@@ -405,6 +407,8 @@ public:
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
   // The frame of a dropped-down button joined to its open menu: open on the menu's side.
   void PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide) const;
+  // A toolbar button whose menu is open is drawn plain inside one joined frame around both parts.
+  void PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const override;
   virtual TColor SeparatorLineColor() const;
   // The frame colour of a selected element: the highlight colour, or the highlight text colour
   // when the button face is black (high contrast).

@@ -97,6 +97,20 @@ void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDock
   FillRect(DC, &edge, FlatBrush(1));
 }
 
+void TdxBarFlatPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
+  if (P.PaintType == 1 || !P.DroppedDown || !P.IsDropDown) {
+    TdxBarPainter::PaintButtonItem(P, R);
+    return;
+  }
+  TdxBarButtonLikeControlDrawParams plain = P;
+  plain.DroppedDown = plain.FlatDropped = plain.DrawSelected = plain.Pressed = false;
+  plain.HotPartIndex = -1;
+  TdxBarPainter::PaintButtonItem(plain, R);
+  TRect frame = R;
+  if (P.Lowered) InflateRect(&frame, -1, -1);
+  PaintOwnerJoinedFrame(P.DC, frame, P.PaintType == 0 ? dsBottom : dsRight);
+}
+
 void TdxBarFlatPainter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
                                            HBRUSH Brush) const {
   if (P.DroppedDown && P.IsDropDown && !P.SplitDropDown()) {

@@ -1171,7 +1171,7 @@ void TdxBarPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
 
 void TdxBarPopupMenu::MenuDestroying(TObject*) { FSubMenuControl = nullptr; }
 
-void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y) {
+void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* AParentBar) {
   if (!FBarManager) return;
   if (FSubMenuControl) {
     if (FSubMenuControl->Visible()) return;
@@ -1182,6 +1182,7 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y) {
   auto* w = new TdxBarSubMenuControl(FBarManager);
   w->OnDestroying = [this](TObject* s) { MenuDestroying(s); };
   FSubMenuControl = w;
+  if (AParentBar && IsBarControlAlive(AParentBar)) w->SetParentBar(AParentBar);
   w->AssignItemLinks(FItemLinks.get());
   w->SetAnimateOnShow(true);
   w->ShowAt(TPoint{X, Y});

@@ -695,8 +695,9 @@ public:
   void SetBarManager(TdxBarManager* Value);
   // Opens the menu and returns when it closed.
   void Popup(Integer X, Integer Y);
-  // Opens the menu and returns at once; the caller's loop serves it.
-  void PopupNoWait(Integer X, Integer Y);
+  // Opens the menu and returns at once; the caller's loop serves it. A menu opened from a bar
+  // window's control is that window's child and draws in its look.
+  void PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* AParentBar = nullptr);
   TdxBarSubMenuControl* SubMenuControl() const { return FSubMenuControl; }
   bool IsShown() const { return FSubMenuControl && FSubMenuControl->Visible(); }
   void ClosePopup();

@@ -328,4 +328,82 @@ TEST_F(BarItemControlsTest, AStyleChangeReachesTheNextMeasureAndPaint) {
   EXPECT_EQ(now->DropDownArrowWidth(), 10);
 }
 
+// A hot or pressed caption keeps the button text colour: the classic looks draw no dark fill
+// under it, and the flat looks' pressed fills are light here.
+TEST_F(BarItemControlsTest, HotAndPressedCaptionsStayInTheButtonTextColour) {
+  TdxBarButton* b = Add("Convert");
+  b->SetButtonStyle(bsChecked);
+  const TdxBarManagerStyle styles[] = {bmsStandard, bmsEnhanced, bmsFlat, bmsOffice11};
+  for (TdxBarManagerStyle style : styles)
+    for (int state = 0; state < 3; ++state) {
+      SCOPED_TRACE(testing::Message() << "style " << style << " state " << state);
+      Manager->SetStyle(style);
+      b->SetDown(state == 2);
+      if (Bar->ItemLinks()->Count() == 0) Show(b);
+      auto* ctl = ControlAt<TdxBarButtonControl>(0);
+      ASSERT_NE(ctl, nullptr);
+      Bar->GetBarControl()->HotTrackItemControl(ctl);
+      ctl->SetPressed(state == 1);
+      TBitmap pic;
+      pic.SetPixelFormat(pf32bit);
+      pic.SetSize(80, 24);
+      pic.Canvas()->Brush()->SetColor(clBtnFace);
+      pic.Canvas()->FillRect(TRect{0, 0, 80, 24});
+      ctl->Draw(pic.Canvas(), TRect{0, 0, 80, 24}, 0);
+      ctl->SetPressed(false);
+      EXPECT_FALSE(ctl->DrawParams()->Pressed && style <= bmsEnhanced &&
+                   static_cast<TdxBarButtonLikeControlDrawParams*>(ctl->DrawParams())->SelectedTextColors);
+      Integer dark = 0, light = 0;
+      // Inside the edges: only the caption's own pixels.
+      for (Integer y = 3; y < 21; ++y)
+        for (Integer x = 3; x < 77; ++x) {
+          TColor c = pic.Canvas()->Pixels(x, y);
+          Integer sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
+          dark += sum < 150;
+          light += c == clWhite;
+        }
+      EXPECT_GT(dark, 20);
+      EXPECT_EQ(light, 0);
+    }
+}
+
+// A dock that draws its bars in a look of its own, as the ribbon's docks do.
+class TOwnLookDockControl : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TdxBarPainter* Painter() const override { return FPainter.get(); }
+
+private:
+  std::unique_ptr<TdxBarPainter> FPainter{new TdxBarFlatPainter};
+};
+
+// The menu a toolbar button opens is the toolbar's child: it draws in the toolbar's look, and the
+// button shows itself dropped down while it is open.
+TEST_F(BarItemControlsTest, ADropDownMenuTakesTheLookOfItsToolbar) {
+  auto* dock = new TOwnLookDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  dock->SetDockAlign(dalTop);
+  Bar->SetDockControl(dock);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Inner"));
+  TdxBarButton* b = Add("More", 0);
+  b->SetButtonStyle(bsDropDown);
+  b->SetDropDownMenu(menu);
+  auto* ctl = Show<TdxBarButtonControl>(b);
+  ASSERT_NE(ctl, nullptr);
+  TdxBarControl* toolbar = Bar->GetBarControl();
+  ASSERT_EQ(toolbar->Painter(), dock->Painter());
+  ASSERT_NE(Manager->Painter(), dock->Painter());
+  EXPECT_FALSE(ctl->IsDroppedDown());
+  ctl->DoDropDown(true);
+  ASSERT_TRUE(menu->IsShown());
+  EXPECT_EQ(menu->SubMenuControl()->ParentBar(), toolbar);
+  EXPECT_EQ(menu->SubMenuControl()->Painter(), dock->Painter());
+  EXPECT_TRUE(ctl->IsDroppedDown());
+  menu->ClosePopup();
+  EXPECT_FALSE(ctl->IsDroppedDown());
+  EXPECT_EQ(toolbar->ChildBar(), nullptr);
+}
+
 }  // namespace

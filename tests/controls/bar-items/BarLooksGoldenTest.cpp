@@ -25,7 +25,14 @@ public:
       fill = fills[State];
       frame = RGB(194, 150, 80);
     } else if (PartID == 340) {
-      fill = RGB(60, 60, 60);
+      // The drop-down arrow: a triangle pointing down.
+      HBRUSH b = CreateSolidBrush(RGB(60, 60, 60));
+      for (Integer k = 0; k < R.bottom - R.top && 2 * k < R.right - R.left; ++k) {
+        TRect line{R.left + k, R.top + k, R.right - k, R.top + k + 1};
+        FillRect(DC, &line, b);
+      }
+      DeleteObject(b);
+      return;
     } else if (PartID == 430 || PartID == 440) {
       fill = RGB(255, 214, 140);
       frame = RGB(194, 150, 80);
@@ -203,6 +210,69 @@ TEST_F(BarLooksGoldenTest, ItemsInTheirStatesPerLook) {
     }
   }
   ExpectGolden(b.get(), "looks");
+}
+
+// Captioned small buttons and large buttons in every state, per look, for a person to look at.
+TEST_F(BarLooksGoldenTest, CaptionedAndLargeButtonsPerLook) {
+  TSampleSkin skin;
+  std::vector<std::unique_ptr<TdxBarPainter>> looks;
+  looks.emplace_back(new TdxBarStandardPainter);
+  looks.emplace_back(new TdxBarEnhancedPainter);
+  looks.emplace_back(new TdxBarFlatPainter);
+  looks.emplace_back(new TdxBarOffice11Painter);
+  looks.emplace_back(new TdxBarSkinnedPainter(&skin));
+  auto glyph = SampleGlyph();
+  const int rowH = 96;
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(9 * 64 + 8, rowH * static_cast<int>(looks.size()));
+  b->Canvas()->Brush()->SetColor(clWhite);
+  b->Canvas()->FillRect(TRect{0, 0, b->Width(), b->Height()});
+  b->Canvas()->Font()->SetName("Tahoma");
+  b->Canvas()->Font()->SetSize(8);
+  HDC dc = b->Canvas()->Handle();
+  for (size_t row = 0; row < looks.size(); ++row) {
+    TdxBarPainter* p = looks[row].get();
+    int y = static_cast<int>(row) * rowH;
+    TRect rowRect{0, y, b->Width(), y + rowH};
+    p->PaintBarBackground(dc, rowRect, dsTop, false);
+    auto under = [&](HDC DC, const TRect& R) {
+      Integer saved = SaveDC(DC);
+      IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+      p->PaintBarBackground(DC, rowRect, dsTop, false);
+      RestoreDC(DC, saved);
+    };
+    // 0 normal, 1 hot, 2 pressed, 3 down, 4 down and hot, 5 disabled, 6 split hot on the arrow,
+    // 7 split dropped down, 8 whole-button drop-down dropped down.
+    for (int large = 0; large < 2; ++large)
+      for (int state = 0; state < 9; ++state) {
+        TdxBarButtonLikeControlDrawParams q;
+        q.DC = dc;
+        q.Glyph = glyph.get();
+        q.Window.DrawBackground = under;
+        q.ViewStructure = 3;
+        q.ViewSize = large ? 2 : 0;
+        q.GlyphLayout = glTop;
+        q.IsButton = state != 8;
+        q.Caption = "Play";
+        q.DrawSelected = state == 1 || state == 2 || state == 4 || state == 6 || state == 7 || state == 8;
+        q.HotPartIndex = state == 6 ? 1 : q.DrawSelected ? 0 : -1;
+        q.Pressed = state == 2;
+        q.Down = state == 3 || state == 4;
+        q.Enabled = state != 5;
+        q.IsDropDown = state >= 6;
+        q.DroppedDown = state >= 7;
+        q.FlatDropped = p->IsFlatStyle() && q.DroppedDown;
+        q.SelectedTextColors = p->IsFlatStyle() && (q.Pressed || (q.Down && q.DrawSelected));
+        q.FlatTextColors = !q.SelectedTextColors || p->UsesItemStyleColors();
+        q.DropDownArrowSize = TSize{large ? p->LargeDropDownArrowWidth(nullptr) : p->DropDownArrowWidth(nullptr), 5};
+        int x = state * 64 + 4;
+        TRect r = large ? TRect{x, y + 30, x + 58, y + 92} : TRect{x, y + 4, x + 60, y + 26};
+        p->CalculateDropDownButtonParts(q, q.PartRects, r);
+        p->PaintButtonItem(q, r);
+      }
+  }
+  WriteReviewPicture(b.get(), "looks-buttons");
 }
 
 }  // namespace

@@ -30,7 +30,16 @@ public:
         fill = fills[State], frame = RGB(194, 150, 80);
         break;
       }
-      case 340: fill = RGB(60, 60, 60); break;
+      case 340: {
+        // The drop-down arrow: a triangle pointing down.
+        HBRUSH b = CreateSolidBrush(RGB(60, 60, 60));
+        for (Integer k = 0; k < R.bottom - R.top && 2 * k < R.right - R.left; ++k) {
+          TRect line{R.left + k, R.top + k, R.right - k, R.top + k + 1};
+          FillRect(DC, &line, b);
+        }
+        DeleteObject(b);
+        return;
+      }
       case 380: case 410: fill = RGB(233, 238, 245); break;
       case 390: fill = RGB(250, 250, 250); break;
       case 400: fill = RGB(197, 197, 197); break;
@@ -172,17 +181,21 @@ TLook BuildLook(Integer Left, const String& Title, TdxBarManagerStyle Style, Idx
   f->Show();
   Application->ProcessMessages();
 
-  // The menu shows beside its button as the button's child, so it draws in the button's look.
+  // The menu shows below its button as the toolbar's child, so it draws in the toolbar's look; the
+  // button shows itself dropped down. (Opening it through the button would close the other looks'
+  // menus: one menu chain is open at a time.)
   TdxBarControl* toolbar = bar->GetBarControl();
-  TdxBarItemControl* moreControl = bar->ItemLinks()->GetLink(3)->Control();
+  auto* moreControl = static_cast<TdxBarButtonControl*>(bar->ItemLinks()->GetLink(3)->Control());
   auto* w = new TdxBarSubMenuControl(m);
-  w->AssignItemLinks(menu->ItemLinks());
   toolbar->SetChildBar(w);
+  w->AssignItemLinks(menu->ItemLinks());
   TRect r = toolbar->GetItemScreenRect(moreControl);
   w->ShowAt(TPoint{r.left, r.bottom});
+  moreControl->SetDroppedDown(true);
+  toolbar->HotTrackItemControl(moreControl);
   look.Menu = w;
   look.Hot = menu->ItemLinks()->GetLink(0)->Control();
-  w->HotTrackItemControl(look.Hot);
+  look.Menu->HotTrackItemControl(look.Hot);
   return look;
 }
 
