@@ -227,14 +227,15 @@ void TcxCustomInnerListView::HeaderItemInfo(Integer AIndex, THeaderItemInfo& AIn
   };
   Integer h = -1;
   if (AIndex < n) {
-    TListColumn* col = Columns()->Items(AIndex);
+    auto [hi, r] = rectAt(AIndex);
+    h = hi;
+    AInfo.Rect = r;
+    // a column dragged elsewhere keeps its collection index: the place shows the column standing there
+    TListColumn* col = Columns()->Items(h >= 0 && h < n ? h : AIndex);
     AInfo.ImageIndex = col->ImageIndex();
     AInfo.Alignment = col->Alignment();
     AInfo.Text = col->Caption();
     AInfo.SortMark = 0;
-    auto [hi, r] = rectAt(AIndex);
-    h = hi;
-    AInfo.Rect = r;
   } else {
     AInfo.ImageIndex = -1;
     RECT c{};
@@ -534,18 +535,23 @@ VC_IMPLEMENT_CLASS(TcxListView) {
   VC_CXLV_EVENT(Change)
   VC_CXLV_EVENT(Changing)
   VC_CXLV_EVENT(ColumnClick)
+  VC_CXLV_EVENT(ColumnDragged)
   VC_CXLV_EVENT(ColumnRightClick)
   VC_CXLV_EVENT(Compare)
+  VC_CXLV_EVENT(CreateItemClass)
   VC_CXLV_EVENT(CustomDraw)
   VC_CXLV_EVENT(CustomDrawItem)
   VC_CXLV_EVENT(CustomDrawSubItem)
   VC_CXLV_EVENT(Data)
+  VC_CXLV_EVENT(DataFind)
   VC_CXLV_EVENT(DataHint)
+  VC_CXLV_EVENT(DataStateChange)
   VC_CXLV_EVENT(Deletion)
   VC_CXLV_EVENT(DrawItem)
   VC_CXLV_EVENT(Edited)
   VC_CXLV_EVENT(Editing)
   VC_CXLV_EVENT(GetImageIndex)
+  VC_CXLV_EVENT(GetSubItemImage)
   VC_CXLV_EVENT(InfoTip)
   VC_CXLV_EVENT(Insert)
   VC_CXLV_EVENT(SelectItem)

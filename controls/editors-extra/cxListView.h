@@ -190,6 +190,11 @@ public:
   VC_CXLV_EVENT(TLVAdvancedCustomDrawSubItemEvent, AdvancedCustomDrawSubItem)
   VC_CXLV_EVENT(TLVGetImageIndexEvent, GetImageIndex)
   VC_CXLV_EVENT(TLVDrawItemEvent, DrawItem)
+  VC_CXLV_EVENT(TNotifyEvent, ColumnDragged)
+  VC_CXLV_EVENT(TLVCreateItemClassEvent, CreateItemClass)
+  VC_CXLV_EVENT(TLVOwnerDataFindEvent, DataFind)
+  VC_CXLV_EVENT(TLVOwnerDataStateChangeEvent, DataStateChange)
+  VC_CXLV_EVENT(TLVSubItemImageEvent, GetSubItemImage)
 #undef VC_CXLV_EVENT
 
   // Container overrides

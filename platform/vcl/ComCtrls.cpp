@@ -667,6 +667,8 @@ void TListItem::Assign(TPersistent* Source) {
     FImageIndex = it->FImageIndex;
     FOverlayIndex = it->FOverlayIndex;
     FStateIndex = it->FStateIndex;
+    FSubItemImages = it->FSubItemImages;
+    if (!FSubItemImages.empty() && ListView()) ListView()->SubItemImagesUsed();
     FIndent = it->FIndent;
     FData = it->FData;
     Changed();
@@ -743,6 +745,18 @@ void TListItem::SetStateIndex(Integer Value) {
   it.stateMask = LVIS_STATEIMAGEMASK;
   it.state = Value >= 0 ? static_cast<UINT>(Value + 1) << 12 : 0;
   SendMessage(lv->Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
+}
+
+Integer TListItem::SubItemImages(Integer Index) const {
+  return Index >= 0 && Index < static_cast<Integer>(FSubItemImages.size()) ? FSubItemImages[static_cast<size_t>(Index)] : -1;
+}
+
+void TListItem::SetSubItemImages(Integer Index, Integer Value) {
+  if (Index < 0 || SubItemImages(Index) == Value) return;
+  if (Index >= static_cast<Integer>(FSubItemImages.size())) FSubItemImages.resize(static_cast<size_t>(Index) + 1, -1);
+  FSubItemImages[static_cast<size_t>(Index)] = Value;
+  if (TCustomListView* lv = ListView()) lv->SubItemImagesUsed();
+  Changed();
 }
 
 void TListItem::SetIndent(Integer Value) {
@@ -839,7 +853,7 @@ TListItem* TListItems::Insert(Integer Index) { return AddItem(nullptr, Index); }
 TListItem* TListItems::AddItem(TListItem* Item, Integer Index) {
   if (FOwner->OwnerData()) return nullptr;
   FOwner->HandleNeeded();
-  auto owned = std::make_unique<TListItem>(const_cast<TListItems*>(this));
+  std::unique_ptr<TListItem> owned(FOwner->CreateListItem());
   if (Item) owned->Assign(Item);
   TListItem* item = owned.get();
   FOwner->FOwned.insert(owned.release());
@@ -975,7 +989,18 @@ VC_IMPLEMENT_CLASS(TCustomListView) {
   c.Property("OnInfoTip", &T::OnInfoTip, &T::SetOnInfoTip);
   c.Property("OnInsert", &T::OnInsert, &T::SetOnInsert);
   c.Property("OnSelectItem", &T::OnSelectItem, &T::SetOnSelectItem);
+  c.Property("FullDrag", &T::FullDrag, &T::SetFullDrag).Default(false);
+  c.Property("OnColumnDragged", &T::OnColumnDragged, &T::SetOnColumnDragged);
+  c.Property("OnCreateItemClass", &T::OnCreateItemClass, &T::SetOnCreateItemClass);
+  c.Property("OnDataFind", &T::OnDataFind, &T::SetOnDataFind);
+  c.Property("OnDataStateChange", &T::OnDataStateChange, &T::SetOnDataStateChange);
+  c.Property("OnGetSubItemImage", &T::OnGetSubItemImage, &T::SetOnGetSubItemImage);
 }
+
+namespace comctrls_detail {
+// Posted to the list itself: the header has put a dragged column in its new place.
+constexpr UINT CM_COLUMNDRAGGED = CM_BASE + 0x180;
+}  // namespace comctrls_detail
 
 VC_IMPLEMENT_CLASS(TListView) {}
 
@@ -1031,13 +1056,13 @@ void TCustomListView::CreateWnd() {
   SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), FALSE);
   SendMessage(FHandle, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Color())));
   SendMessage(FHandle, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Font()->Color())));
-  DWORD ex = (FGridLines ? LVS_EX_GRIDLINES : 0) | (FRowSelect ? LVS_EX_FULLROWSELECT : 0) |
-             (FCheckboxes ? LVS_EX_CHECKBOXES : 0) | (FHotTrack ? LVS_EX_TRACKSELECT : 0) | LVS_EX_INFOTIP;
-  SendMessage(FHandle, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(ex));
+  SendMessage(FHandle, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(ExStyles()));
   for (auto [field, which] : {std::pair{FLargeImages, LVSIL_NORMAL}, std::pair{FSmallImages, LVSIL_SMALL},
                               std::pair{FStateImages, LVSIL_STATE}})
     if (field) SendMessage(FHandle, LVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(field->Handle()));
   UpdateColumns();
+  if (FColumnOrder.size() == static_cast<size_t>(FColumns->ReadyCount()) && !FColumnOrder.empty())
+    SendMessage(FHandle, LVM_SETCOLUMNORDERARRAY, FColumnOrder.size(), reinterpret_cast<LPARAM>(FColumnOrder.data()));
   if (FOwnerData) {
     SendMessage(FHandle, LVM_SETITEMCOUNT, static_cast<WPARAM>(std::max(0, FOwnerCount)), 0);
   } else {
@@ -1078,6 +1103,13 @@ void TCustomListView::DestroyWnd() {
          return v;
        }())
     col->FWidth = col->Width();
+  if (FHandle && SendMessage(FHandle, LVM_GETHEADER, 0, 0)) {
+    // the places the user dragged the columns to outlive the window too
+    std::vector<int> order(static_cast<size_t>(FColumns->ReadyCount()));
+    if (!order.empty() &&
+        SendMessage(FHandle, LVM_GETCOLUMNORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data())))
+      FColumnOrder = std::move(order);
+  }
   FHeaderHandle = nullptr;
   TWinControl::DestroyWnd();
 }
@@ -1140,6 +1172,29 @@ void TCustomListView::Notification(TComponent* AComponent, TOperation Operation)
   if (AComponent == FLargeImages) SetLargeImages(nullptr);
   if (AComponent == FSmallImages) SetSmallImages(nullptr);
   if (AComponent == FStateImages) SetStateImages(nullptr);
+}
+
+DWORD TCustomListView::ExStyles() const {
+  return (FGridLines ? LVS_EX_GRIDLINES : 0) | (FRowSelect ? LVS_EX_FULLROWSELECT : 0) |
+         (FCheckboxes ? LVS_EX_CHECKBOXES : 0) | (FHotTrack ? LVS_EX_TRACKSELECT : 0) |
+         (FFullDrag ? LVS_EX_HEADERDRAGDROP : 0) | (FSubItemImages ? LVS_EX_SUBITEMIMAGES : 0) | LVS_EX_INFOTIP;
+}
+
+void TCustomListView::SetFullDrag(bool Value) {
+  FFullDrag = Value;
+  SetExStyle(LVS_EX_HEADERDRAGDROP, Value);
+}
+
+// Sub-item images are looked for only once some list or handler has them.
+void TCustomListView::SubItemImagesUsed() {
+  if (FSubItemImages) return;
+  FSubItemImages = true;
+  SetExStyle(LVS_EX_SUBITEMIMAGES, true);
+}
+
+void TCustomListView::SetOnGetSubItemImage(const TLVSubItemImageEvent& Value) {
+  FOnGetSubItemImage = Value;
+  if (Value.Assigned()) SubItemImagesUsed();
 }
 
 void TCustomListView::SetExStyle(DWORD Flag, bool On) {
@@ -1247,12 +1302,13 @@ TListItem* TCustomListView::ItemOf(int Index) const {
   if (FOwnerData) {
     if (Index < 0 || Index >= FOwnerCount) return nullptr;
     auto* self = const_cast<TCustomListView*>(this);
-    if (!FItems->FTemp) FItems->FTemp = std::make_unique<TListItem>(FItems.get());
+    if (!FItems->FTemp) FItems->FTemp.reset(self->CreateListItem());
     TListItem* t = FItems->FTemp.get();
     t->FIndexHint = Index;
     t->FCaption.clear();
     t->FSubItems->Clear();
     t->FImageIndex = -1;
+    t->FSubItemImages.clear();
     self->OwnerDataFetch(t);
     return t;
   }
@@ -1263,6 +1319,38 @@ TListItem* TCustomListView::ItemOf(int Index) const {
   TListItem* item = ItemFromParam(it.lParam);
   if (item) item->FIndexHint = Index;
   return item;
+}
+
+TListItem* TCustomListView::CreateListItem() {
+  TListItemClass cls = ListItemClassOf<TListItem>();
+  if (FOnCreateItemClass.Assigned()) FOnCreateItemClass(this, cls);
+  return (cls ? cls : ListItemClassOf<TListItem>())->Create(FItems.get());
+}
+
+Integer TCustomListView::OwnerDataFind(TItemFind Find, const String& FindString, const TPoint& FindPosition,
+                                       void* FindData, Integer StartIndex, TSearchDirection Direction, bool Wrap) {
+  Integer index = -1;
+  if (FOnDataFind.Assigned())
+    FOnDataFind(this, Find, FindString, FindPosition, FindData, StartIndex, Direction, Wrap, index);
+  return index;
+}
+
+void TCustomListView::OwnerDataStateChange(Integer StartIndex, Integer EndIndex, TItemStates OldState,
+                                           TItemStates NewState) {
+  if (FOnDataStateChange.Assigned()) FOnDataStateChange(this, StartIndex, EndIndex, OldState, NewState);
+}
+
+void TCustomListView::ColumnDragged() {
+  if (FOnColumnDragged.Assigned()) FOnColumnDragged(this);
+}
+
+TListItem* TCustomListView::FindCaption(Integer StartIndex, const String& Value, bool Partial, bool Inclusive,
+                                        bool Wrap) const {
+  if (!HandleAllocated()) return nullptr;
+  LVFINDINFO fi{LVFI_STRING | (Partial ? LVFI_PARTIAL : 0u) | (Wrap ? LVFI_WRAP : 0u), Value.c_str(), 0, {}, 0};
+  int start = Inclusive ? StartIndex - 1 : StartIndex;
+  int i = static_cast<int>(SendMessage(FHandle, LVM_FINDITEM, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(&fi)));
+  return i >= 0 ? ItemOf(i) : nullptr;
 }
 
 bool TCustomListView::OwnerDataFetch(TListItem* Item) {
@@ -1470,6 +1558,10 @@ void TCustomListView::GetDispInfo(LVITEM& Item) {
   if ((Item.mask & LVIF_IMAGE) && Item.iSubItem == 0) {
     if (FOnGetImageIndex.Assigned()) FOnGetImageIndex(this, item);
     Item.iImage = item->FImageIndex;
+  } else if ((Item.mask & LVIF_IMAGE) && Item.iSubItem > 0) {
+    Integer image = item->SubItemImages(Item.iSubItem - 1);
+    if (FOnGetSubItemImage.Assigned()) FOnGetSubItemImage(this, item, Item.iSubItem - 1, image);
+    Item.iImage = image;
   }
 }
 
@@ -1590,8 +1682,14 @@ void TCustomListView::Dispatch(TMessage& Message) {
         if (i >= 0 && i < FColumns->Count()) ColRightClick(FColumns->Items(i), ScreenToClient(TPoint{p.x, p.y}));
       }
       inherited::Dispatch(Message);
+      if (hdr && header && hdr->hwndFrom == header && hdr->code == HDN_ENDDRAG && Message.Result == 0) {
+        // the header puts the column in its place once this answer is back: heard of after that
+        auto* nm = reinterpret_cast<NMHEADER*>(hdr);
+        if (nm->pitem && nm->pitem->iOrder >= 0) PostMessage(FHandle, comctrls_detail::CM_COLUMNDRAGGED, 0, 0);
+      }
       return;
     }
+    case comctrls_detail::CM_COLUMNDRAGGED: ColumnDragged(); return;
     case CN_NOTIFY: {
       auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
       auto* nm = reinterpret_cast<NMLISTVIEW*>(Message.LParam);
@@ -1605,6 +1703,37 @@ void TCustomListView::Dispatch(TMessage& Message) {
             FOnDataHint(this, hint->iFrom, hint->iTo);
           }
           return;
+        case LVN_ODFINDITEM: {
+          auto* fi = reinterpret_cast<NMLVFINDITEM*>(hdr);
+          const LVFINDINFO& f = fi->lvfi;
+          TItemFind find = (f.flags & LVFI_PARAM)     ? ifData
+                           : (f.flags & LVFI_PARTIAL) ? ifPartialString
+                           : (f.flags & LVFI_STRING)  ? ifExactString
+                                                      : ifNearest;
+          TSearchDirection dir = f.vkDirection == VK_LEFT    ? sdLeft
+                                 : f.vkDirection == VK_RIGHT ? sdRight
+                                 : f.vkDirection == VK_UP    ? sdAbove
+                                 : f.vkDirection == VK_DOWN  ? sdBelow
+                                                             : sdAll;
+          Message.Result = FOwnerData ? OwnerDataFind(find, f.psz ? String(f.psz) : String(), TPoint{f.pt.x, f.pt.y},
+                                                      reinterpret_cast<void*>(f.lParam), fi->iStart, dir,
+                                                      (f.flags & LVFI_WRAP) != 0)
+                                      : -1;
+          return;
+        }
+        case LVN_ODSTATECHANGED: {
+          auto* sc = reinterpret_cast<NMLVODSTATECHANGE*>(hdr);
+          auto states = [](UINT s) {
+            TItemStates r;
+            if (s & LVIS_CUT) r.Include(isCut);
+            if (s & LVIS_DROPHILITED) r.Include(isDropHilited);
+            if (s & LVIS_FOCUSED) r.Include(isFocused);
+            if (s & LVIS_SELECTED) r.Include(isSelected);
+            return r;
+          };
+          if (FOwnerData) OwnerDataStateChange(sc->iFrom, sc->iTo, states(sc->uOldState), states(sc->uNewState));
+          return;
+        }
         case LVN_ITEMCHANGING:
           if (!FOwnerData && !CanChange(ItemFromParam(nm->lParam), static_cast<Integer>(nm->uChanged))) Message.Result = TRUE;
           return;

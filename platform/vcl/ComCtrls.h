@@ -279,6 +279,29 @@ using TLVAdvancedCustomDrawSubItemEvent =
     Event<void(TCustomListView* Sender, TListItem* Item, Integer SubItem, TCustomDrawState State,
                TCustomDrawStage Stage, bool& DefaultDraw)>;
 using TLVGetImageIndexEvent = Event<void(TObject* Sender, TListItem* Item)>;
+// SubItem counts the item's SubItems from 0 (the list's second column shows SubItem 0).
+using TLVSubItemImageEvent = Event<void(TObject* Sender, TListItem* Item, Integer SubItem, Integer& ImageIndex)>;
+enum TItemFind { ifData, ifPartialString, ifExactString, ifNearest };
+enum TSearchDirection { sdLeft, sdRight, sdAbove, sdBelow, sdAll };
+// Owner data: the handler sets Index to the item found (it starts as -1: none).
+using TLVOwnerDataFindEvent =
+    Event<void(TObject* Sender, TItemFind Find, const String& FindString, const TPoint& FindPosition, void* FindData,
+               Integer StartIndex, TSearchDirection Direction, bool Wrap, Integer& Index)>;
+using TLVOwnerDataStateChangeEvent =
+    Event<void(TObject* Sender, Integer StartIndex, Integer EndIndex, TItemStates OldState, TItemStates NewState)>;
+
+// The kind of item a list makes: what OnCreateItemClass may replace by a kind derived from TListItem.
+class TListItems;
+struct TListItemClassRec {
+  TListItem* (*Create)(TListItems* AOwner);
+};
+using TListItemClass = const TListItemClassRec*;
+template <class T>
+TListItemClass ListItemClassOf() {
+  static constexpr TListItemClassRec rec{[](TListItems* AOwner) -> TListItem* { return new T(AOwner); }};
+  return &rec;
+}
+using TLVCreateItemClassEvent = Event<void(TCustomListView* Sender, TListItemClass& ItemClass)>;
 using TLVDrawItemEvent = Event<void(TCustomListView* Sender, TListItem* Item, TRect Rect, TOwnerDrawState State)>;
 
 // ---- columns ------------------------------------------------------------------------------------
@@ -354,6 +377,9 @@ public:
   void SetOverlayIndex(Integer Value);
   Integer StateIndex() const { return FStateIndex; }
   void SetStateIndex(Integer Value);
+  // The image shown beside SubItems[Index] (-1 none).
+  Integer SubItemImages(Integer Index) const;
+  void SetSubItemImages(Integer Index, Integer Value);
   void* Data() const { return FData; }
   void SetData(void* Value) { FData = Value; }
   Integer Indent() const { return FIndent; }
@@ -390,6 +416,7 @@ private:
   Integer FImageIndex = -1;
   Integer FOverlayIndex = -1;
   Integer FStateIndex = -1;
+  std::vector<Integer> FSubItemImages;
   Integer FIndent = 0;
   void* FData = nullptr;
   mutable Integer FIndexHint = -1;  // last known place, checked before it is trusted
@@ -491,6 +518,9 @@ public:
   void SetAllocBy(Integer Value);
   Integer HoverTime() const { return FHoverTime; }
   void SetHoverTime(Integer Value) { FHoverTime = Value; }
+  // Whether the user may move columns by dragging their header sections.
+  bool FullDrag() const { return FFullDrag; }
+  void SetFullDrag(bool Value);
   TCustomImageList* LargeImages() const { return FLargeImages; }
   void SetLargeImages(TCustomImageList* Value) { SetImages(FLargeImages, Value, LVSIL_NORMAL); }
   TCustomImageList* SmallImages() const { return FSmallImages; }
@@ -517,6 +547,9 @@ public:
   void SelectAll();
   bool AlphaSort();
   bool CustomSort(PFNLVCOMPARE SortProc, LPARAM lParam);
+  // The first item after StartIndex (from it with Inclusive) whose caption is Value or, Partial,
+  // starts with it; owner data asks OnDataFind.
+  TListItem* FindCaption(Integer StartIndex, const String& Value, bool Partial, bool Inclusive, bool Wrap) const;
 
   // events
 #define VC_LV_EVENT(Type, Name)                                   \
@@ -543,7 +576,13 @@ public:
   VC_LV_EVENT(TLVAdvancedCustomDrawSubItemEvent, AdvancedCustomDrawSubItem)
   VC_LV_EVENT(TLVGetImageIndexEvent, GetImageIndex)
   VC_LV_EVENT(TLVDrawItemEvent, DrawItem)
+  VC_LV_EVENT(TNotifyEvent, ColumnDragged)
+  VC_LV_EVENT(TLVCreateItemClassEvent, CreateItemClass)
+  VC_LV_EVENT(TLVOwnerDataFindEvent, DataFind)
+  VC_LV_EVENT(TLVOwnerDataStateChangeEvent, DataStateChange)
 #undef VC_LV_EVENT
+  const TLVSubItemImageEvent& OnGetSubItemImage() const { return FOnGetSubItemImage; }
+  void SetOnGetSubItemImage(const TLVSubItemImageEvent& Value);
 
 protected:
   friend class TListItems;
@@ -571,6 +610,13 @@ protected:
   virtual void Delete(TListItem* Item);
   virtual void InsertItem(TListItem* Item);
   virtual bool OwnerDataFetch(TListItem* Item);
+  virtual Integer OwnerDataFind(TItemFind Find, const String& FindString, const TPoint& FindPosition, void* FindData,
+                                Integer StartIndex, TSearchDirection Direction, bool Wrap);
+  virtual void OwnerDataStateChange(Integer StartIndex, Integer EndIndex, TItemStates OldState, TItemStates NewState);
+  // A column was dropped in a new place; the new order is in force.
+  virtual void ColumnDragged();
+  // A new item of the kind OnCreateItemClass chooses.
+  virtual TListItem* CreateListItem();
   void UpdateColumns();
   void UpdateColumn(Integer Index);
   void ApplyIconOptions();
@@ -579,6 +625,8 @@ protected:
 private:
   void SetImages(TCustomImageList*& Field, TCustomImageList* Value, int Which);
   void SetExStyle(DWORD Flag, bool On);
+  void SubItemImagesUsed();
+  DWORD ExStyles() const;
   void SetStyleFlag(DWORD Flag, bool On);
   TListItem* ItemOf(int Index) const;
   TListItem* ItemFromParam(LPARAM Param) const { return reinterpret_cast<TListItem*>(Param); }
@@ -596,7 +644,8 @@ private:
   TViewStyle FViewStyle = vsIcon;
   bool FReadOnly = false, FRowSelect = false, FGridLines = false, FCheckboxes = false, FHotTrack = false;
   bool FColumnClick = true, FHideSelection = true, FMultiSelect = false, FOwnerData = false, FOwnerDraw = false;
-  bool FShowColumnHeaders = true, FShowWorkAreas = false;
+  bool FShowColumnHeaders = true, FShowWorkAreas = false, FFullDrag = false, FSubItemImages = false;
+  std::vector<int> FColumnOrder;  // the columns' places between windows
   TSortType FSortType = stNone;
   Integer FAllocBy = 0, FHoverTime = -1, FOwnerCount = 0;
   TCustomImageList* FLargeImages = nullptr;
@@ -624,6 +673,11 @@ private:
   TLVAdvancedCustomDrawSubItemEvent FOnAdvancedCustomDrawSubItem;
   TLVGetImageIndexEvent FOnGetImageIndex;
   TLVDrawItemEvent FOnDrawItem;
+  TNotifyEvent FOnColumnDragged;
+  TLVCreateItemClassEvent FOnCreateItemClass;
+  TLVOwnerDataFindEvent FOnDataFind;
+  TLVOwnerDataStateChangeEvent FOnDataStateChange;
+  TLVSubItemImageEvent FOnGetSubItemImage;
 };
 
 class TListView : public TCustomListView {

@@ -1,6 +1,7 @@
 // The look-and-feel list view over the platform's: read-only, headers painted through the painter
 // with hot, pressed, disabled and filler sections, scrolling by the container's bars, keys and hints
-// passed on, and the main window's file list as its frame builds it.
+// passed on, the main window's file list as its frame builds it, columns dragged to new places with
+// sub-item images, and the owner-data and item-kind events raised through the container.
 #include "cxListView.h"
 
 #include "StdCtl.h"
@@ -394,6 +395,130 @@ TEST_F(CxListViewTest, OwnerDrawnRowsReachTheContainersHandler) {
   ASSERT_FALSE(drawn.empty());
   const TRect r = v->Items()->Item(1)->DisplayRect(drBounds);
   EXPECT_EQ(ScreenAt(v->InnerListView(), r.left + 30, r.top + 3), ColorToRGB(clRed));
+}
+
+// The file list with columns the user may drag: the header paints each place with the column standing
+// there, the rows follow, sub-item images show where their column went, and the container's
+// OnColumnDragged hears of it with the inner list as Sender.
+TEST_F(CxListViewTest, ColumnsDraggedToNewPlacesCarryTheirCaptionsRowsAndSubItemImages) {
+  TcxListView* v = FileList(20);
+  TcxCustomInnerListView* inner = v->InnerListView();
+  auto* images = new TImageList(Form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  for (TColor c : {clBlue, TColor(RGB(255, 128, 0))}) {
+    TBitmap b;
+    b.SetSize(16, 16);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    images->AddMasked(&b, clNone);
+  }
+  v->SetSmallImages(images);
+  inner->SetFullDrag(true);
+  // the destination of even rows carries a blue mark; row 1's original length an orange one
+  v->SetOnGetSubItemImage([](TObject*, TListItem* Item, Integer SubItem, Integer& ImageIndex) {
+    if (SubItem == 2 && Item->Index() % 2 == 0) ImageIndex = 0;
+  });
+  v->Items()->Item(1)->SetSubItemImages(0, 1);
+  std::vector<TObject*> dragged;
+  v->SetOnColumnDragged([&](TObject* Sender) { dragged.push_back(Sender); });
+  Pump();
+  HWND header = inner->HeaderHandle();
+  auto info = [&](int i) {
+    THeaderItemInfo r;
+    SendMessage(header, CM_HEADERITEMINFO, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  auto colour = [&](int row, int x) {
+    TRect b = v->Items()->Item(row)->DisplayRect(drBounds);
+    return ScreenAt(inner, x, (b.top + b.bottom) / 2);
+  };
+  EXPECT_EQ(colour(0, 350 + 10), RGB(0, 0, 255));
+  EXPECT_EQ(colour(1, 150 + 10), RGB(255, 128, 0));
+  // "Destination File" (the fourth place) dropped on the first
+  POINT from{400, 6}, to{20, 6};
+  ClientToScreen(header, &from);
+  ClientToScreen(header, &to);
+  FDisplay.Drag(from, to, 5);
+  Pump();
+  inner->Update();
+  Pump();
+  EXPECT_EQ(dragged, std::vector<TObject*>{inner});
+  const char* places[] = {"Destination File", "Source video", "Original Length", "Trimmed Length"};
+  const int lefts[] = {0, 110, 260, 360};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(info(i).Text, places[i]) << i;
+    EXPECT_EQ(info(i).Rect.left, lefts[i]) << i;
+  }
+  EXPECT_EQ(info(4).Rect.left, 460);  // the filler still starts after the last place
+  EXPECT_EQ(colour(0, 10), RGB(0, 0, 255));
+  EXPECT_NE(colour(1, 10), RGB(0, 0, 255));
+  EXPECT_NE(colour(0, 350 + 10), RGB(0, 0, 255));
+  EXPECT_EQ(colour(1, 260 + 10), RGB(255, 128, 0));
+  // the cell editor's column is found by the column, wherever it stands
+  TRect cell = v->Items()->Item(2)->DisplayRect(drBounds);
+  RECT sub{LVIR_BOUNDS, 3, 0, 0};
+  SendMessage(inner->Handle(), LVM_GETSUBITEMRECT, 2, reinterpret_cast<LPARAM>(&sub));
+  EXPECT_EQ(sub.left, 0);
+  EXPECT_EQ(sub.right, 110);
+  EXPECT_EQ(sub.top, cell.top);
+  Review(v, "listview-columns-dragged");
+}
+
+class TTaggedItem : public TListItem {
+public:
+  using TListItem::TListItem;
+  String Path;
+};
+
+// Owner data through the container: typing finds through OnDataFind, a Shift range is heard of
+// through OnDataStateChange, and the item lent out is of the kind OnCreateItemClass chose.
+TEST_F(CxListViewTest, OwnerDataAndItemKindEventsThroughTheContainer) {
+  const std::vector<std::string> names{"apple.avi", "bunny.mp4", "clip.mkv", "bear.avi", "cat.mov"};
+  TcxListView* v = View(Form, 10, 10, 300, 200);
+  TcxCustomInnerListView* inner = v->InnerListView();
+  v->SetViewStyle(vsReport);
+  v->SetMultiSelect(true);
+  v->Columns()->Add()->SetWidth(120);
+  v->SetOnCreateItemClass([](TCustomListView*, TListItemClass& ItemClass) { ItemClass = ListItemClassOf<TTaggedItem>(); });
+  v->SetOwnerData(true);
+  v->SetOnData([&](TObject*, TListItem* Item) {
+    Item->SetCaption(names[static_cast<size_t>(Item->Index())]);
+    if (auto* t = dynamic_cast<TTaggedItem*>(Item)) t->Path = "/clips/" + Item->Caption();
+  });
+  std::vector<std::string> heard;
+  v->SetOnDataFind([&](TObject* Sender, TItemFind Find, const String& S, const TPoint&, void*, Integer Start,
+                       TSearchDirection, bool, Integer& Index) {
+    heard.push_back(std::string(Sender == inner ? "" : "(sender?) ") + (Find == ifPartialString ? "prefix " : "text ") +
+                    S + " from " + std::to_string(Start));
+    for (size_t k = 0; k < names.size() && Index < 0; ++k) {
+      size_t i = (static_cast<size_t>(Start) + k) % names.size();
+      if (names[i].rfind(S, 0) == 0) Index = static_cast<Integer>(i);
+    }
+  });
+  v->SetOnDataStateChange([&](TObject*, Integer From, Integer To, TItemStates, TItemStates New) {
+    heard.push_back("run " + std::to_string(From) + ".." + std::to_string(To) + (New.Contains(isSelected) ? " selected" : ""));
+  });
+  v->Items()->SetCount(static_cast<Integer>(names.size()));
+  Pump();
+  inner->SetFocus();
+  FDisplay.Type("b");
+  Pump();
+  FDisplay.Type("b");
+  Pump();
+  EXPECT_EQ(v->ItemIndex(), 3);  // "bunny", then on to "bear"
+  TRect r = v->Items()->Item(0)->DisplayRect(drLabel);
+  POINT p{r.left + 5, (r.top + r.bottom) / 2};
+  ClientToScreen(inner->Handle(), &p);
+  FDisplay.KeyDown(VK_SHIFT);
+  FDisplay.Click(p.x, p.y);
+  FDisplay.KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(inner->SelCount(), 4);
+  EXPECT_EQ(heard, (std::vector<std::string>{"prefix b from 0", "prefix b from 2", "run 0..2 selected"}));
+  auto* t = dynamic_cast<TTaggedItem*>(v->Items()->Item(2));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Path, "/clips/clip.mkv");
 }
 
 // ---- DrawHeaderSection on a header whose owner answers from a table --------------------------

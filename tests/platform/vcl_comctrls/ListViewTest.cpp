@@ -1,6 +1,7 @@
 // The class library's list view over the platform's: columns, items with sub-items that the
 // window asks for, selection and change events, label editing, read-only, owner data, a window
-// recreated with its items, custom drawing and streaming of the columns.
+// recreated with its items, custom drawing and streaming of the columns; columns dragged to new
+// places, items of a chosen kind, sub-item images, and owner data finding items and hearing of runs.
 #include "ComCtrls.h"
 #include "FormFixture.h"
 #include "Streaming.h"
@@ -316,6 +317,189 @@ end)",
   String text = WriteComponentToText(lv);
   EXPECT_NE(text.find("ViewStyle = vsReport"), String::npos);
   EXPECT_NE(text.find("Caption = 'Original Length'"), String::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VclListViewTest, ColumnsDraggedToNewPlacesAreHeardOfAndKeptAcrossWindows) {
+  auto order = [](TListView* lv) {
+    std::vector<int> o(3, -1);
+    SendMessage(lv->Handle(), LVM_GETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(o.data()));
+    return o;
+  };
+  for (bool fullDrag : {false, true}) {
+    TForm* f = NewForm(400, 300);
+    TListView* lv = Report(f, 3);
+    lv->SetFullDrag(fullDrag);
+    ShowAndPaint(f);
+    std::vector<std::vector<int>> heard;  // the order in force when the event came
+    lv->SetOnColumnDragged([&](TObject* Sender) {
+      EXPECT_EQ(Sender, lv);
+      heard.push_back(order(lv));
+    });
+    HWND header = reinterpret_cast<HWND>(SendMessage(lv->Handle(), LVM_GETHEADER, 0, 0));
+    POINT from{40, 6}, to{220, 6};  // "Source" dropped on "Target"
+    ClientToScreen(header, &from);
+    ClientToScreen(header, &to);
+    AdvanceClock(1000);  // the press is no double click with the last case's
+    FDisplay.Drag(from, to, 4);
+    Pump();
+    std::vector<int> expected = fullDrag ? std::vector<int>{1, 2, 0} : std::vector<int>{0, 1, 2};
+    EXPECT_EQ(order(lv), expected);
+    EXPECT_EQ(heard, fullDrag ? std::vector<std::vector<int>>{expected} : std::vector<std::vector<int>>{});
+    // a window made anew keeps the places, also through one without a header
+    lv->SetShowColumnHeaders(false);
+    lv->SetShowColumnHeaders(true);
+    f->Update();
+    EXPECT_EQ(order(lv), expected);
+    EXPECT_EQ(WindowText(lv, 1, 0), "clip 1");  // the columns still show their own texts
+    EXPECT_EQ(WindowText(lv, 1, 2), "out 1");
+    delete f;
+  }
+}
+
+class TTaggedItem : public TListItem {
+public:
+  using TListItem::TListItem;
+  int Tag = 42;
+};
+
+TEST_F(VclListViewTest, ItemsAreOfTheKindOnCreateItemClassChooses) {
+  TForm* f = NewForm(400, 300);
+  TListView* plain = Report(f, 1);
+  TListView* tagged = Add<TListView>(f, 5, 190, 300, 80);
+  int asked = 0;
+  tagged->SetOnCreateItemClass([&](TCustomListView* Sender, TListItemClass& ItemClass) {
+    EXPECT_EQ(Sender, tagged);
+    EXPECT_EQ(ItemClass, ListItemClassOf<TListItem>());
+    ++asked;
+    ItemClass = ListItemClassOf<TTaggedItem>();
+  });
+  TListItem* item = tagged->Items()->Add();
+  item->SetCaption("tagged");
+  auto* t = dynamic_cast<TTaggedItem*>(tagged->Items()->Item(0));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Tag, 42);
+  EXPECT_EQ(t->Caption(), "tagged");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(dynamic_cast<TTaggedItem*>(plain->Items()->Item(0)), nullptr);
+  // the item an owner-data list lends out is of the chosen kind too
+  tagged->SetOwnerData(true);
+  tagged->SetOnData([](TObject*, TListItem* i) { i->SetCaption("lent " + std::to_string(i->Index())); });
+  tagged->Items()->SetCount(10);
+  ShowAndPaint(f);
+  auto* lent = dynamic_cast<TTaggedItem*>(tagged->Items()->Item(3));
+  ASSERT_NE(lent, nullptr);
+  EXPECT_EQ(lent->Caption(), "lent 3");
+}
+
+TEST_F(VclListViewTest, SubItemImagesComeFromTheItemOrOnGetSubItemImage) {
+  TForm* f = NewForm(400, 300);
+  TListView* lv = Report(f, 3);
+  auto* images = new TImageList(f);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  TBitmap blue;
+  blue.SetSize(16, 16);
+  blue.Canvas()->Brush()->SetColor(clBlue);
+  blue.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  images->AddMasked(&blue, clNone);
+  lv->SetSmallImages(images);
+  ShowAndPaint(f);
+  auto image = [&](int row, int sub) {
+    LVITEM it{};
+    it.mask = LVIF_IMAGE;
+    it.iItem = row;
+    it.iSubItem = sub;
+    it.iImage = -7;
+    SendMessage(lv->Handle(), LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+    return it.iImage;
+  };
+  auto blueIn = [&](int row, int column) {
+    TRect b = lv->Items()->Item(row)->DisplayRect(drBounds);
+    f->Update();
+    return ScreenAt(lv, 2 + column * 90 + 8, (b.top + b.bottom) / 2) == RGB(0, 0, 255);
+  };
+  EXPECT_EQ(SendMessage(lv->Handle(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_SUBITEMIMAGES, 0);
+  lv->Items()->Item(0)->SetSubItemImages(1, 0);  // beside "out 0"
+  EXPECT_NE(SendMessage(lv->Handle(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_SUBITEMIMAGES, 0);
+  EXPECT_EQ(image(0, 2), 0);
+  EXPECT_EQ(image(0, 1), -1);
+  EXPECT_TRUE(blueIn(0, 2));
+  EXPECT_FALSE(blueIn(0, 1));
+  std::vector<std::pair<std::string, int>> asked;
+  lv->SetOnGetSubItemImage([&](TObject*, TListItem* Item, Integer SubItem, Integer& ImageIndex) {
+    asked.emplace_back(Item->Caption(), SubItem);
+    if (Item->Index() == 1 && SubItem == 0) ImageIndex = 0;
+  });
+  EXPECT_EQ(image(1, 1), 0);
+  EXPECT_EQ(image(0, 2), 0);  // the item's own, which the handler left
+  EXPECT_EQ(asked.front(), (std::pair<std::string, int>{"clip 1", 0}));
+  lv->Invalidate();
+  EXPECT_TRUE(blueIn(1, 1));
+  EXPECT_FALSE(blueIn(2, 1));
+}
+
+TEST_F(VclListViewTest, OwnerDataFindsThroughOnDataFindAndHearsOfRunsThroughOnDataStateChange) {
+  const std::vector<std::string> names{"apple", "banana", "blueberry", "cherry", "blackberry", "bean", "cress"};
+  TForm* f = NewForm(400, 300);
+  auto* lv = Add<TListView>(f, 5, 5, 300, 180);
+  lv->SetViewStyle(vsReport);
+  lv->SetMultiSelect(true);
+  lv->Columns()->Add()->SetWidth(100);
+  lv->SetOwnerData(true);
+  lv->SetOnData([&](TObject*, TListItem* item) { item->SetCaption(names[static_cast<size_t>(item->Index())]); });
+  struct TFind {
+    TItemFind Find;
+    std::string Text;
+    Integer Start;
+    bool Wrap;
+  };
+  std::vector<TFind> finds;
+  lv->SetOnDataFind([&](TObject* Sender, TItemFind Find, const String& S, const TPoint&, void*, Integer Start,
+                        TSearchDirection, bool Wrap, Integer& Index) {
+    EXPECT_EQ(Sender, lv);
+    finds.push_back({Find, S, Start, Wrap});
+    for (size_t k = 0; k < names.size() && Index < 0; ++k) {
+      size_t i = (static_cast<size_t>(Start) + k) % names.size();
+      bool hit = Find == ifPartialString ? names[i].rfind(S, 0) == 0 : names[i] == S;
+      if (hit) Index = static_cast<Integer>(i);
+      if (!Wrap && i + 1 == names.size()) break;
+    }
+  });
+  std::vector<std::string> runs;
+  lv->SetOnDataStateChange([&](TObject*, Integer From, Integer To, TItemStates Old, TItemStates New) {
+    runs.push_back(std::to_string(From) + ".." + std::to_string(To) + (Old.Contains(isSelected) ? " was" : "") +
+                   (New.Contains(isSelected) ? " selected" : ""));
+  });
+  lv->Items()->SetCount(static_cast<Integer>(names.size()));
+  ShowAndPaint(f);
+  lv->SetFocus();
+  FDisplay.Type("bl");
+  Pump();
+  EXPECT_EQ(lv->ItemIndex(), 2);  // "blueberry"
+  ASSERT_EQ(finds.size(), 2u);
+  EXPECT_EQ(finds[0].Find, ifPartialString);
+  EXPECT_EQ(finds[1].Text, "bl");
+  EXPECT_TRUE(finds[1].Wrap);
+  TListItem* found = lv->FindCaption(0, "cress", false, true, false);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->Index(), 6);
+  EXPECT_EQ(finds.back().Find, ifExactString);
+  EXPECT_EQ(finds.back().Start, 0);
+  EXPECT_EQ(lv->FindCaption(0, "kiwi", false, true, true), nullptr);
+  // a range chosen with Shift is one notice for the rows it added
+  TRect r = lv->Items()->Item(5)->DisplayRect(drLabel);
+  POINT p{r.left + 5, (r.top + r.bottom) / 2};
+  ClientToScreen(lv->Handle(), &p);
+  FDisplay.KeyDown(VK_SHIFT);
+  FDisplay.Click(p.x, p.y);
+  FDisplay.KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(lv->SelCount(), 4);
+  EXPECT_EQ(runs, std::vector<std::string>{"3..5 selected"});
 }
 
 }  // namespace
