@@ -1710,11 +1710,11 @@ void TCustomListView::Dispatch(TMessage& Message) {
                            : (f.flags & LVFI_PARTIAL) ? ifPartialString
                            : (f.flags & LVFI_STRING)  ? ifExactString
                                                       : ifNearest;
-          TSearchDirection dir = f.vkDirection == VK_LEFT    ? sdLeft
-                                 : f.vkDirection == VK_RIGHT ? sdRight
-                                 : f.vkDirection == VK_UP    ? sdAbove
-                                 : f.vkDirection == VK_DOWN  ? sdBelow
-                                                             : sdAll;
+          TSearchDirection dir = f.vkDirection == VK_LEFT    ? TSearchDirection::sdLeft
+                                 : f.vkDirection == VK_RIGHT ? TSearchDirection::sdRight
+                                 : f.vkDirection == VK_UP    ? TSearchDirection::sdAbove
+                                 : f.vkDirection == VK_DOWN  ? TSearchDirection::sdBelow
+                                                             : TSearchDirection::sdAll;
           Message.Result = FOwnerData ? OwnerDataFind(find, f.psz ? String(f.psz) : String(), TPoint{f.pt.x, f.pt.y},
                                                       reinterpret_cast<void*>(f.lParam), fi->iStart, dir,
                                                       (f.flags & LVFI_WRAP) != 0)

@@ -282,7 +282,8 @@ using TLVGetImageIndexEvent = Event<void(TObject* Sender, TListItem* Item)>;
 // SubItem counts the item's SubItems from 0 (the list's second column shows SubItem 0).
 using TLVSubItemImageEvent = Event<void(TObject* Sender, TListItem* Item, Integer SubItem, Integer& ImageIndex)>;
 enum TItemFind { ifData, ifPartialString, ifExactString, ifNearest };
-enum TSearchDirection { sdLeft, sdRight, sdAbove, sdBelow, sdAll };
+// Scoped: the panels' sides use the same short names.
+enum class TSearchDirection { sdLeft, sdRight, sdAbove, sdBelow, sdAll };
 // Owner data: the handler sets Index to the item found (it starts as -1: none).
 using TLVOwnerDataFindEvent =
     Event<void(TObject* Sender, TItemFind Find, const String& FindString, const TPoint& FindPosition, void* FindData,
