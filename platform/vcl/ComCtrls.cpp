@@ -315,20 +315,45 @@ TCustomTreeView::~TCustomTreeView() {
   if (HandleAllocated()) FTreeNodes->Clear();
 }
 
-void TCustomTreeView::SetStyleFlag(bool& Field, bool Value) {
-  if (Field == Value) return;
-  Field = Value;
+void TCustomTreeView::SetDragMode(TDragMode Value) {
+  if (Value == DragMode()) return;
+  TWinControl::SetDragMode(Value);
+  ApplyStyle();
+}
+
+void TCustomTreeView::ApplyStyle() {
   if (!HandleAllocated()) return;
   TCreateParams p{};
   CreateParams(p);
-  SetWindowLongPtr(Handle(), GWL_STYLE, static_cast<LONG_PTR>(p.Style));
+  // the window keeps being shown, and keeps the scroll bars it shows
+  const LONG_PTR kept = WS_VISIBLE | WS_VSCROLL | WS_HSCROLL;
+  LONG_PTR style = (static_cast<LONG_PTR>(p.Style) & ~kept) | (GetWindowLongPtr(Handle(), GWL_STYLE) & kept);
+  SetWindowLongPtr(Handle(), GWL_STYLE, style);
   Invalidate();
+}
+
+void TCustomTreeView::WndProc(TMessage& Message) {
+  // an automatic drag starts when the platform tree reports one, so a press still selects and
+  // a click still clicks
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && DragMode() == dmAutomatic &&
+      !Dragging()) {
+    Dispatch(Message);
+    return;
+  }
+  TWinControl::WndProc(Message);
+}
+
+void TCustomTreeView::SetStyleFlag(bool& Field, bool Value) {
+  if (Field == Value) return;
+  Field = Value;
+  ApplyStyle();
 }
 
 void TCustomTreeView::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   CreateSubClass(Params, WC_TREEVIEW);
-  Params.Style |= TVS_DISABLEDRAGDROP;
+  // the platform tree reports drags only to a tree that drags automatically
+  if (DragMode() == dmManual) Params.Style |= TVS_DISABLEDRAGDROP;
   if (FShowButtons) Params.Style |= TVS_HASBUTTONS;
   if (FShowLines) Params.Style |= TVS_HASLINES;
   if (FShowRoot) Params.Style |= TVS_LINESATROOT;
@@ -538,6 +563,12 @@ void TCustomTreeView::CNNotify(TMessage& Message) {
       }
       return;
     }
+    case TVN_BEGINDRAG:
+      if (DragMode() == dmAutomatic) {
+        if (TTreeNode* n = FTreeNodes->GetNode(tv->itemNew.hItem)) SetSelected(n);
+        BeginDrag(true);
+      }
+      return;
     case NM_RCLICK:
       if (FRightClickSelect) {
         POINT p{};

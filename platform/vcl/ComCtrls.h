@@ -168,6 +168,8 @@ public:
   void SetChangeDelay(Integer Value) { FChangeDelay = Value; }
   Integer Indent() const;
   void SetIndent(Integer Value);
+  // Automatic: the platform tree reports drags (TVN_BEGINDRAG), which start the class library's drag.
+  void SetDragMode(TDragMode Value) override;
   // Whether a window made anew gets back the nodes of the window it replaces.
   bool CreateWndRestores() const { return FCreateWndRestores; }
   void SetCreateWndRestores(bool Value) { FCreateWndRestores = Value; }
@@ -189,6 +191,7 @@ protected:
   void CreateWnd() override;
   void DestroyWnd() override;
   void Dispatch(TMessage& Message) override;
+  void WndProc(TMessage& Message) override;
   virtual bool CanExpand(TTreeNode* Node);
   virtual void Expand(TTreeNode* Node);
   virtual bool CanCollapse(TTreeNode* Node);
@@ -205,6 +208,8 @@ protected:
 private:
   HWND WndHandle() const { return HandleAllocated() ? const_cast<TCustomTreeView*>(this)->Handle() : nullptr; }
   void SetStyleFlag(bool& Field, bool Value);
+  // The window's style again from the properties.
+  void ApplyStyle();
   struct TSavedNode {
     Integer Level;
     String Text;

@@ -1046,6 +1046,57 @@ void TcxContextMenuMessageWindow::DispatchWindowMessage(TMessage& Message) {
   }
 }
 
+// ---- drag and drop ------------------------------------------------------------------------------
+
+VC_IMPLEMENT_CLASS(TcxDragDropSettings) {
+  using T = TcxDragDropSettings;
+  c.Property("AllowDragObjects", &T::AllowDragObjects, &T::SetAllowDragObjects).Default(true);
+  c.Property("DefaultDropEffect", &T::DefaultDropEffect, &T::SetDefaultDropEffect).Default(deMove);
+  c.Property("DropEffect", &T::DropEffect, &T::SetDropEffect).Default(TcxDropEffectSet{deCopy, deMove, deLink});
+  c.Property("Scroll", &T::Scroll, &T::SetScroll).Default(false);
+}
+
+void TcxDragDropSettings::SetAllowDragObjects(bool Value) {
+  if (Value == FAllowDragObjects) return;
+  FAllowDragObjects = Value;
+  if (OnDragSettingsChanged.Assigned()) OnDragSettingsChanged(this);
+}
+
+void TcxDragDropSettings::Assign(TPersistent* Source) {
+  if (auto* s = dynamic_cast<TcxDragDropSettings*>(Source)) {
+    FDefaultDropEffect = s->FDefaultDropEffect;
+    FDropEffect = s->FDropEffect;
+    FScroll = s->FScroll;
+    SetAllowDragObjects(s->FAllowDragObjects);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+DWORD TcxDragDropSettings::DefaultDropEffectValue() const {
+  switch (FDefaultDropEffect) {
+    case deCopy: return DROPEFFECT_COPY;
+    case deMove: return DROPEFFECT_MOVE;
+    default: return DROPEFFECT_LINK;
+  }
+}
+
+DWORD TcxDragDropSettings::AllowedDropEffects() const {
+  DWORD r = DROPEFFECT_NONE;
+  if (FDropEffect.Contains(deCopy)) r |= DROPEFFECT_COPY;
+  if (FDropEffect.Contains(deMove)) r |= DROPEFFECT_MOVE;
+  if (FDropEffect.Contains(deLink)) r |= DROPEFFECT_LINK;
+  return r;
+}
+
+HRESULT TcxDropSource::QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState) {
+  if (fEscapePressed) return DRAGDROP_S_CANCEL;
+  if (!(grfKeyState & (MK_LBUTTON | MK_RBUTTON))) return DRAGDROP_S_DROP;
+  return S_OK;
+}
+
+HRESULT TcxDropSource::GiveFeedback(DWORD) { return DRAGDROP_S_USEDEFAULTCURSORS; }
+
 void ShowShellContextMenu(HWND AWindow, IShellFolder* AFolder, TList* AItems, const TPoint& APoint) {
   if (!AFolder || !AItems || AItems->Count() == 0) return;
   PCItemIDList* array = IdListArray(AItems);

@@ -376,6 +376,54 @@ private:
 // runs. Nothing shows without a folder or items, or when the folder offers no menu.
 void ShowShellContextMenu(HWND AWindow, IShellFolder* AFolder, TList* AItems, const TPoint& APoint);
 
+// ---- drag and drop ------------------------------------------------------------------------------
+enum TcxDropEffect { deCopy, deMove, deLink };
+VC_ENUM_NAMES(TcxDropEffect, "deCopy", "deMove", "deLink")
+using TcxDropEffectSet = Set<TcxDropEffect>;
+
+// How a view drags and takes drops.
+class TcxDragDropSettings : public TPersistent {
+  VC_DECLARE_CLASS(TcxDragDropSettings, TPersistent)
+public:
+  TcxDragDropSettings() = default;
+  // The list drags items out; the tree drags automatically (its platform tree reports drags).
+  bool AllowDragObjects() const { return FAllowDragObjects; }
+  void SetAllowDragObjects(bool Value);
+  // Proposed when a drag enters the view, unless modifiers ask for another.
+  TcxDropEffect DefaultDropEffect() const { return FDefaultDropEffect; }
+  void SetDefaultDropEffect(TcxDropEffect Value) { FDefaultDropEffect = Value; }
+  // What a drag out of the view allows.
+  TcxDropEffectSet DropEffect() const { return FDropEffect; }
+  void SetDropEffect(TcxDropEffectSet Value) { FDropEffect = Value; }
+  bool Scroll() const { return FScroll; }
+  void SetScroll(bool Value) { FScroll = Value; }
+  void Assign(TPersistent* Source) override;
+
+  DWORD DefaultDropEffectValue() const;
+  DWORD AllowedDropEffects() const;
+  TNotifyEvent OnDragSettingsChanged;
+
+private:
+  bool FAllowDragObjects = true;
+  TcxDropEffect FDefaultDropEffect = deMove;
+  TcxDropEffectSet FDropEffect = TcxDropEffectSet{deCopy, deMove, deLink};
+  bool FScroll = false;
+};
+
+// The side of a drag that leaves a view: Escape cancels, letting go of both buttons drops.
+class TcxDropSource : public TInterfacedObject, public IDropSource {
+public:
+  explicit TcxDropSource(TWinControl* AOwner) : FOwner(AOwner) {}
+  Integer _AddRef() override { return TInterfacedObject::_AddRef(); }
+  Integer _Release() override { return TInterfacedObject::_Release(); }
+  HRESULT QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState) override;
+  HRESULT GiveFeedback(DWORD dwEffect) override;
+  TWinControl* Owner() const { return FOwner; }
+
+private:
+  TWinControl* FOwner;
+};
+
 // Starts the OLE side once; stops every gatherer's worker at shutdown.
 void InitializecxShellCommon();
 void FinalizecxShellCommon();

@@ -82,6 +82,10 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(TComponent* AOwner)
   FGatherer = std::make_unique<TcxShellItemsInfoGatherer>(this);
   FRoot = std::make_unique<TcxShellTreeRoot>(this, nullptr);
   FOptions = std::make_unique<TcxShellOptions>(this);
+  FDragDropSettings = std::make_unique<TcxDragDropSettings>();
+  FDragDropSettings->OnDragSettingsChanged =
+      TNotifyEvent(this, &TcxCustomInnerShellTreeView::DragDropSettingsChanged);
+  SetDragMode(dmAutomatic);
   SetDoubleBuffered(true);
   SetRightClickSelect(true);
   // the tree is built from the root whenever its window comes
@@ -90,6 +94,10 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(TComponent* AOwner)
 
 TcxCustomInnerShellTreeView::~TcxCustomInnerShellTreeView() {
   UnregisterShellChangeNotify(FNotifyRegistration);
+  // the window outlives this part of the tree: it must no longer name the tree as its target
+  if (HandleAllocated()) RevokeDragDrop(Handle());
+  FDropTargetIntf.Reset();
+  FDragDataObject.Reset();
   TList* list = FProducerRegistry->LockList();
   for (Integer i = 0; i < list->Count(); ++i) static_cast<TcxShellTreeItemProducer*>(list->Items(i))->CancelItemFetches();
   FProducerRegistry->UnlockList();
@@ -421,6 +429,11 @@ void TcxCustomInnerShellTreeView::RestoreTreeState() {
 void TcxCustomInnerShellTreeView::ChangeNotify(PCItemIDList* ALists, LONG AEvent) {
   if (FRegistering || FInRefresh) return;
   if (AEvent == SHCNE_UPDATEITEM && !FindNodeByIdList(ALists[0])) return;
+  // the nodes stay while a drag is over them; the drop reads the folder again
+  if (FDragDataObject) {
+    if (OnShellChange.Assigned()) OnShellChange(this, AEvent, ALists[0], ALists[1]);
+    return;
+  }
   Items()->BeginUpdate();
   FInRefresh = true;
   try {
@@ -563,10 +576,14 @@ void TcxCustomInnerShellTreeView::CreateWnd() {
     if (!FRoot->IdList()) FRoot->CheckRoot();
     PrepareNode(nullptr, false);
   }
+  RegisterDragDrop(Handle(), this);
 }
 
 void TcxCustomInnerShellTreeView::DestroyWnd() {
   UnregisterShellChangeNotify(FNotifyRegistration);
+  RevokeDragDrop(Handle());
+  ReleaseDropTarget();
+  FDragDataObject.Reset();
   SetCreateWndRestores(false);
   TTreeView::DestroyWnd();
 }
@@ -625,8 +642,180 @@ void TcxCustomInnerShellTreeView::DoContextPopup(TPoint MousePos, bool& Handled)
   FContextMenuActive = false;
 }
 
+// ---- drag and drop in the tree ------------------------------------------------------------------
+
+void TcxCustomInnerShellTreeView::DragDropSettingsChanged(TObject*) {
+  SetDragMode(FDragDropSettings->AllowDragObjects() ? dmAutomatic : dmManual);
+}
+
+void TcxCustomInnerShellTreeView::StartNodeDrag(TTreeNode* ANode) {
+  TTreeNode* parent = ANode ? ANode->Parent() : nullptr;
+  TcxShellTreeItemProducer* pp = ProducerOf(parent);
+  if (!pp) return;  // the root node is no item of a folder
+  // the list is copied: the drop may read the folder again while the drag runs
+  pp->BeginListRead();
+  TcxShellItemInfo* item = ItemOf(ANode);
+  PItemIDList rel = item ? IdListClone(item->RelIdList) : nullptr;
+  TIntfPtr<IShellFolder> folder(pp->FolderIntf());
+  pp->EndListRead();
+  if (!rel || !folder) {
+    IdListFree(rel);
+    return;
+  }
+  PCItemIDList items[] = {rel};
+  void* out = nullptr;
+  HRESULT hr = folder->GetUIObjectOf(Handle(), 1, items, IID_IDataObject, nullptr, &out);
+  IdListFree(rel);
+  if (FAILED(hr) || !out) return;
+  TIntfPtr<IDataObject> data = AdoptIntf(static_cast<IDataObject*>(out));
+  TIntfPtr<IDropSource> source(new TcxDropSource(this));
+  DWORD effect = DROPEFFECT_NONE;
+  DoDragDrop(data.Get(), source.Get(), FDragDropSettings->AllowedDropEffects(), &effect);
+  // the folder the item came from is read again (the node may be gone by now)
+  if (!HandleAllocated()) return;
+  TTreeNode* sel = Selected();
+  TTreeNode* selParent = sel ? sel->Parent() : nullptr;
+  if (TcxShellTreeItemProducer* p = ProducerOf(selParent))
+    if (!RefreshItems(p)) PrepareNode(selParent, false);
+}
+
+void TcxCustomInnerShellTreeView::FindDropTarget(POINTL APoint, bool& AChanged) {
+  AChanged = false;
+  TPoint pt = ScreenToClient(TPoint{APoint.x, APoint.y});
+  TTreeNode* node = GetNodeAt(pt.x, pt.y);
+  if (!node) {
+    AChanged = FDropTargetIntf || FDropNode;
+    ReleaseDropTarget();
+    return;
+  }
+  if (node == FDropNode && FDropTargetIntf) return;
+  ReleaseDropTarget();
+  AChanged = true;
+  void* out = nullptr;
+  if (TTreeNode* parent = node->Parent()) {
+    TcxShellTreeItemProducer* pp = ProducerOf(parent);
+    if (!pp) return;
+    pp->BeginListRead();
+    TcxShellItemInfo* item = ItemOf(node);
+    if (item && item->AttrFolder) {
+      if (TIntfPtr<IShellFolder> f = BindFolder(pp->FolderIntf(), item->RelIdList))
+        f->CreateViewObject(Handle(), IID_IDropTarget, &out);
+    } else if (item && pp->FolderIntf()) {
+      PCItemIDList items[] = {item->RelIdList};
+      pp->FolderIntf()->GetUIObjectOf(Handle(), 1, items, IID_IDropTarget, nullptr, &out);
+    }
+    pp->EndListRead();
+  } else if (TcxShellTreeItemProducer* own = ProducerOf(node)) {
+    if (own->FolderIntf()) own->FolderIntf()->CreateViewObject(Handle(), IID_IDropTarget, &out);
+  }
+  if (!out) return;
+  FDropTargetIntf = AdoptIntf(static_cast<IDropTarget*>(out));
+  FDropNode = node;
+  SetDropTarget(node);
+}
+
+HRESULT TcxCustomInnerShellTreeView::ReleaseDropTarget() {
+  HRESULT r = S_OK;
+  if (FDropTargetIntf) {
+    TIntfPtr<IDropTarget> t = FDropTargetIntf;
+    FDropTargetIntf.Reset();
+    r = t->DragLeave();
+  }
+  if (FDropNode) {
+    FDropNode = nullptr;
+    if (HandleAllocated()) SetDropTarget(nullptr);
+  }
+  return r;
+}
+
+void TcxCustomInnerShellTreeView::DragHover(POINTL APoint) {
+  TPoint pt = ScreenToClient(TPoint{APoint.x, APoint.y});
+  DWORD now = GetTickCount();
+  Integer line = std::max<Integer>(1, static_cast<Integer>(SendMessage(Handle(), TVM_GETITEMHEIGHT, 0, 0)));
+  // near the top or bottom edge the tree scrolls a line at a time
+  if ((pt.y < line || pt.y >= ClientHeight() - line) && now - FLastDragScroll >= 100) {
+    FLastDragScroll = now;
+    SendMessage(Handle(), WM_VSCROLL, pt.y < line ? SB_LINEUP : SB_LINEDOWN, 0);
+  }
+  // a folder the drag rests on opens
+  TTreeNode* node = GetNodeAt(pt.x, pt.y);
+  if (node != FHoverNode) {
+    FHoverNode = node;
+    FHoverSince = now;
+  } else if (node && !node->Expanded() && node->HasChildren() && now - FHoverSince >= 1000) {
+    node->Expand(false);
+  }
+}
+
+HRESULT TcxCustomInnerShellTreeView::DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) {
+  if (!pdwEffect) return E_INVALIDARG;
+  FDragDataObject = pDataObj;
+  FHoverNode = nullptr;
+  bool changed = false;
+  FindDropTarget(pt, changed);
+  *pdwEffect = FDragDropSettings->DefaultDropEffectValue();
+  if (FDropTargetIntf) return FDropTargetIntf->DragEnter(pDataObj, grfKeyState, pt, pdwEffect);
+  *pdwEffect = DROPEFFECT_NONE;
+  return S_OK;
+}
+
+HRESULT TcxCustomInnerShellTreeView::DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) {
+  if (!pdwEffect) return E_INVALIDARG;
+  DragHover(pt);
+  bool changed = false;
+  FindDropTarget(pt, changed);
+  if (!FDropTargetIntf) {
+    *pdwEffect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  if (changed) {
+    DWORD offered = FDragDropSettings->DefaultDropEffectValue();
+    HRESULT hr = FDropTargetIntf->DragEnter(FDragDataObject.Get(), grfKeyState, pt, &offered);
+    if (FAILED(hr)) return hr;
+  }
+  return FDropTargetIntf->DragOver(grfKeyState, pt, pdwEffect);
+}
+
+HRESULT TcxCustomInnerShellTreeView::DragLeave() {
+  FDragDataObject.Reset();
+  FHoverNode = nullptr;
+  return ReleaseDropTarget();
+}
+
+HRESULT TcxCustomInnerShellTreeView::Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) {
+  if (!pdwEffect) return E_INVALIDARG;
+  bool changed = false;
+  FindDropTarget(pt, changed);
+  HRESULT result = S_OK;
+  if (!FDropTargetIntf) {
+    *pdwEffect = DROPEFFECT_NONE;
+  } else {
+    if (changed) {
+      DWORD offered = FDragDropSettings->DefaultDropEffectValue();
+      result = FDropTargetIntf->DragEnter(pDataObj, grfKeyState, pt, &offered);
+    }
+    if (SUCCEEDED(result)) result = FDropTargetIntf->Drop(pDataObj, grfKeyState, pt, pdwEffect);
+  }
+  // the folder dropped on is read again once the drop is over
+  if (FDropNode)
+    if (TcxShellTreeItemProducer* p = ProducerOf(FDropNode))
+      PostMessage(Handle(), CM_SHELLUPDATEFOLDER, static_cast<WPARAM>(p->Serial()), 0);
+  FDragDataObject.Reset();
+  FHoverNode = nullptr;
+  ReleaseDropTarget();
+  return result;
+}
+
 void TcxCustomInnerShellTreeView::CNNotify(TMessage& Message) {
   auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
+  if (hdr->code == TVN_BEGINDRAG || hdr->code == TVN_BEGINRDRAG) {
+    auto* nm = reinterpret_cast<NMTREEVIEW*>(Message.LParam);
+    if (TTreeNode* node = Items()->GetNode(nm->itemNew.hItem)) {
+      SetSelected(node);
+      StartNodeDrag(node);
+    }
+    return;
+  }
   if (hdr->code == TVN_GETINFOTIP) {
     auto* tip = reinterpret_cast<NMTVGETINFOTIP*>(Message.LParam);
     TTreeNode* node = Items()->GetNode(tip->hItem);
@@ -667,6 +856,12 @@ void TcxCustomInnerShellTreeView::Dispatch(TMessage& Message) {
       // names the producer by its number: one that a rebuild freed meanwhile is not touched
       TcxShellTreeItemProducer* p = ProducerBySerial(static_cast<uint64_t>(Message.WParam));
       if (!p) return;
+      if (!p->FolderIntf()) {
+        // a folder never opened is read when it opens; it may have children now
+        for (TTreeNode* n = Items()->GetFirstNode(); n; n = n->GetNext())
+          if (ProducerOf(n) == p) n->SetHasChildren(true);
+        return;
+      }
       if (!RefreshItems(p)) PrepareNode(p->OwnerNode, false);
       return;
     }
@@ -737,12 +932,18 @@ TcxCustomInnerShellListView::TcxCustomInnerShellListView(TComponent* AOwner) : T
   FRoot = std::make_unique<TcxShellListRoot>(this, nullptr);
   FOptions = std::make_unique<TcxShellListViewOptions>(this);
   FProducer = std::make_unique<TcxShellListViewProducer>(this);
+  FDragDropSettings = std::make_unique<TcxDragDropSettings>();
+  SetDragMode(dmManual);
   SetDoubleBuffered(true);
   SetHideSelection(false);
   SetOwnerData(true);
 }
 
 TcxCustomInnerShellListView::~TcxCustomInnerShellListView() {
+  // the window outlives this part of the list: it must no longer name the list as its target
+  if (HandleAllocated()) RevokeDragDrop(Handle());
+  FDropTargetIntf.Reset();
+  FDragDataObject.Reset();
   if (FLinkedTreeView) FLinkedTreeView->LinkListView(nullptr);
   UnregisterShellChangeNotify(FNotifyRegistration);
   FProducer->ClearItems();
@@ -1010,10 +1211,14 @@ void TcxCustomInnerShellListView::CreateWnd() {
   SendMessage(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
   if (FRoot->IdList()) FillList();
   else FRoot->CheckRoot();
+  RegisterDragDrop(Handle(), this);
 }
 
 void TcxCustomInnerShellListView::DestroyWnd() {
   UnregisterShellChangeNotify(FNotifyRegistration);
+  RevokeDragDrop(Handle());
+  ReleaseDropTarget();
+  FDragDataObject.Reset();
   Columns()->Clear();
   TListView::DestroyWnd();
 }
@@ -1036,6 +1241,11 @@ void TcxCustomInnerShellListView::Dispatch(TMessage& Message) {
       if (!IsLoading()) FRoot->AssignQuietly(reinterpret_cast<TcxCustomShellRoot*>(Message.WParam));
       return;
     case CN_NOTIFY:
+      if (UINT code = reinterpret_cast<NMHDR*>(Message.LParam)->code;
+          (code == LVN_BEGINDRAG || code == LVN_BEGINRDRAG) && FDragDropSettings->AllowDragObjects() && SelCount() > 0) {
+        StartItemsDrag();
+        return;
+      }
       if (reinterpret_cast<NMHDR*>(Message.LParam)->code == LVN_GETINFOTIP) {
         auto* tip = reinterpret_cast<NMLVGETINFOTIP*>(Message.LParam);
         FProducer->GetItemInfoTip(Handle(), tip->iItem, tip->cchTextMax, tip->pszText);
@@ -1045,4 +1255,152 @@ void TcxCustomInnerShellListView::Dispatch(TMessage& Message) {
       return;
     default: TListView::Dispatch(Message);
   }
+}
+
+// ---- drag and drop in the list ------------------------------------------------------------------
+
+void TcxCustomInnerShellListView::StartItemsDrag() {
+  // copies of the selected items' lists: the list may be read again while the drag runs
+  TList lists;
+  FProducer->BeginListRead();
+  for (LRESULT i = SendMessage(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); i >= 0;
+       i = SendMessage(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))
+    if (i < FProducer->Count()) lists.Add(IdListClone(FProducer->Item(static_cast<Integer>(i))->RelIdList));
+  TIntfPtr<IShellFolder> folder(FProducer->FolderIntf());
+  FProducer->EndListRead();
+  struct TFree {
+    TList& L;
+    ~TFree() {
+      for (Integer i = 0; i < L.Count(); ++i) IdListFree(static_cast<PItemIDList>(L.Items(i)));
+    }
+  } freeLists{lists};
+  if (!folder || lists.Count() == 0) return;
+  PCItemIDList* array = IdListArray(&lists);
+  void* out = nullptr;
+  HRESULT hr = folder->GetUIObjectOf(Handle(), static_cast<UINT>(lists.Count()), array, IID_IDataObject, nullptr, &out);
+  CoTaskMemFree(array);
+  if (FAILED(hr) || !out) return;
+  TIntfPtr<IDataObject> data = AdoptIntf(static_cast<IDataObject*>(out));
+  TIntfPtr<IDropSource> source(new TcxDropSource(this));
+  DWORD effect = DROPEFFECT_NONE;
+  // what moved away shows through the change notification
+  DoDragDrop(data.Get(), source.Get(), FDragDropSettings->AllowedDropEffects(), &effect);
+}
+
+void TcxCustomInnerShellListView::SetDropItem(Integer AIndex) {
+  if (AIndex == FDropItemIndex) return;
+  Integer old = FDropItemIndex;
+  FDropItemIndex = AIndex;
+  if (!HandleAllocated()) return;
+  LVITEM it{};
+  it.stateMask = LVIS_DROPHILITED;
+  if (old >= 0 && old < Items()->Count()) {
+    it.state = 0;
+    SendMessage(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(old), reinterpret_cast<LPARAM>(&it));
+  }
+  if (AIndex >= 0 && AIndex < Items()->Count()) {
+    it.state = LVIS_DROPHILITED;
+    SendMessage(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(AIndex), reinterpret_cast<LPARAM>(&it));
+  }
+  UpdateWindow(Handle());
+}
+
+void TcxCustomInnerShellListView::FindDropTarget(POINTL APoint, bool& AChanged) {
+  AChanged = false;
+  TPoint pt = ScreenToClient(TPoint{APoint.x, APoint.y});
+  LVHITTESTINFO hit{{pt.x, pt.y}, 0, -1, 0};
+  Integer index = static_cast<Integer>(SendMessage(Handle(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  if (index < 0 || !(hit.flags & LVHT_ONITEM)) index = -1;
+  void* out = nullptr;
+  if (index < 0) {
+    if (FDropItemIndex == -1 && FDropTargetIntf) return;
+    ReleaseDropTarget();
+    AChanged = true;
+    // the shown folder's background
+    if (FProducer->FolderIntf()) FProducer->FolderIntf()->CreateViewObject(Handle(), IID_IDropTarget, &out);
+    if (out) FDropTargetIntf = AdoptIntf(static_cast<IDropTarget*>(out));
+    return;
+  }
+  if (index == FDropItemIndex) return;
+  ReleaseDropTarget();
+  AChanged = true;
+  FProducer->BeginListRead();
+  if (index < FProducer->Count() && FProducer->FolderIntf()) {
+    PCItemIDList items[] = {FProducer->Item(index)->RelIdList};
+    FProducer->FolderIntf()->GetUIObjectOf(Handle(), 1, items, IID_IDropTarget, nullptr, &out);
+  }
+  FProducer->EndListRead();
+  if (!out) return;
+  FDropTargetIntf = AdoptIntf(static_cast<IDropTarget*>(out));
+  SetDropItem(index);
+}
+
+HRESULT TcxCustomInnerShellListView::ReleaseDropTarget() {
+  HRESULT r = S_OK;
+  if (FDropTargetIntf) {
+    TIntfPtr<IDropTarget> t = FDropTargetIntf;
+    FDropTargetIntf.Reset();
+    r = t->DragLeave();
+  }
+  SetDropItem(-1);
+  return r;
+}
+
+HRESULT TcxCustomInnerShellListView::DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) {
+  if (!pdwEffect) return E_INVALIDARG;
+  FDragDataObject = pDataObj;
+  bool changed = false;
+  FindDropTarget(pt, changed);
+  *pdwEffect = FDragDropSettings->DefaultDropEffectValue();
+  if (FDropTargetIntf) return FDropTargetIntf->DragEnter(pDataObj, grfKeyState, pt, pdwEffect);
+  *pdwEffect = DROPEFFECT_NONE;
+  return S_OK;
+}
+
+HRESULT TcxCustomInnerShellListView::DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) {
+  if (!pdwEffect) return E_INVALIDARG;
+  // near the top or bottom edge the list scrolls a line at a time
+  TPoint at = ScreenToClient(TPoint{pt.x, pt.y});
+  DWORD now = GetTickCount();
+  const Integer edge = 12;
+  if ((at.y < edge || at.y >= ClientHeight() - edge) && now - FLastDragScroll >= 100) {
+    FLastDragScroll = now;
+    SendMessage(Handle(), WM_VSCROLL, at.y < edge ? SB_LINEUP : SB_LINEDOWN, 0);
+  }
+  bool changed = false;
+  FindDropTarget(pt, changed);
+  if (!FDropTargetIntf) {
+    *pdwEffect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  if (changed) {
+    DWORD offered = FDragDropSettings->DefaultDropEffectValue();
+    HRESULT hr = FDropTargetIntf->DragEnter(FDragDataObject.Get(), grfKeyState, pt, &offered);
+    if (FAILED(hr)) return hr;
+  }
+  return FDropTargetIntf->DragOver(grfKeyState, pt, pdwEffect);
+}
+
+HRESULT TcxCustomInnerShellListView::DragLeave() {
+  FDragDataObject.Reset();
+  return ReleaseDropTarget();
+}
+
+HRESULT TcxCustomInnerShellListView::Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) {
+  if (!pdwEffect) return E_INVALIDARG;
+  bool changed = false;
+  FindDropTarget(pt, changed);
+  HRESULT result = S_OK;
+  if (!FDropTargetIntf) {
+    *pdwEffect = DROPEFFECT_NONE;
+  } else {
+    if (changed) {
+      DWORD offered = FDragDropSettings->DefaultDropEffectValue();
+      result = FDropTargetIntf->DragEnter(pDataObj, grfKeyState, pt, &offered);
+    }
+    if (SUCCEEDED(result)) result = FDropTargetIntf->Drop(pDataObj, grfKeyState, pt, pdwEffect);
+  }
+  FDragDataObject.Reset();
+  ReleaseDropTarget();
+  return result;
 }

@@ -44,7 +44,7 @@ private:
   TcxCustomInnerShellTreeView* FTree;
 };
 
-class TcxCustomInnerShellTreeView : public TTreeView {
+class TcxCustomInnerShellTreeView : public TTreeView, public IDropTarget {
   VC_DECLARE_CLASS(TcxCustomInnerShellTreeView, TTreeView)
 public:
   explicit TcxCustomInnerShellTreeView(TComponent* AOwner);
@@ -81,12 +81,26 @@ public:
   void LinkListView(TcxCustomInnerShellListView* AList);
   void SyncLinkedListView();
 
+  // Drag and drop: the settings, the folder node under a drag (shown highlighted) with the target
+  // of its folder, and the data of the drag over the tree.
+  TcxDragDropSettings* DragDropSettings() const { return FDragDropSettings.get(); }
+  TTreeNode* DropNode() const { return FDropNode; }
+  IDropTarget* DropTargetIntf() const { return FDropTargetIntf.Get(); }
+  IDataObject* DragDataObject() const { return FDragDataObject.Get(); }
+  // Drags the node's item out of the tree; its folder is read again afterwards.
+  void StartNodeDrag(TTreeNode* ANode);
+  HRESULT DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+  HRESULT DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+  HRESULT DragLeave() override;
+  HRESULT Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+
   TcxShellAddFolderEvent OnAddFolder;
   TcxShellChangeEvent OnShellChange;
   TNotifyEvent OnRootChangedNotify;
 
 protected:
   friend class TcxShellTreeItemProducer;
+  virtual void DragDropSettingsChanged(TObject* Sender);
   friend class TcxShellTreeRoot;
   virtual bool IsLoading() { return ComponentState().Contains(csLoading); }
   bool CanExpand(TTreeNode* Node) override;
@@ -116,9 +130,20 @@ private:
   void SaveTreeState();
   void RestoreTreeState();
   void RestoreSelection(PItemIDList AList);
+  // The target of the node under a screen point; AChanged when it is another one than before.
+  void FindDropTarget(POINTL APoint, bool& AChanged);
+  HRESULT ReleaseDropTarget();
+  // Scrolls near the edges and opens a folder the drag rests on.
+  void DragHover(POINTL APoint);
 
   std::unique_ptr<TcxShellItemsInfoGatherer> FGatherer;
   std::unique_ptr<TcxShellTreeRoot> FRoot;
+  std::unique_ptr<TcxDragDropSettings> FDragDropSettings;
+  TIntfPtr<IDropTarget> FDropTargetIntf;
+  TIntfPtr<IDataObject> FDragDataObject;
+  TTreeNode* FDropNode = nullptr;
+  TTreeNode* FHoverNode = nullptr;
+  DWORD FHoverSince = 0, FLastDragScroll = 0;
   std::unique_ptr<TcxShellOptions> FOptions;
   std::unique_ptr<TThreadList> FProducerRegistry;
   bool FContextMenuActive = false;
@@ -176,7 +201,7 @@ private:
 };
 
 // A folder's items as an owner-data list: names, icons and, in report view, the detail columns.
-class TcxCustomInnerShellListView : public TListView {
+class TcxCustomInnerShellListView : public TListView, public IDropTarget {
   VC_DECLARE_CLASS(TcxCustomInnerShellListView, TListView)
 public:
   explicit TcxCustomInnerShellListView(TComponent* AOwner);
@@ -202,6 +227,19 @@ public:
   virtual void ExecuteItem(TcxShellItemInfo* AItem);
   // Answers whether the compare event ordered the two items (then AResult holds the order).
   virtual bool CompareItemsEvent(TcxShellFolder* A, TcxShellFolder* B, Integer& AResult);
+
+  // Drag and drop: the settings, the item under a drag (-1: the folder's background) with its
+  // target, and the data of the drag over the list.
+  TcxDragDropSettings* DragDropSettings() const { return FDragDropSettings.get(); }
+  Integer DropItemIndex() const { return FDropItemIndex; }
+  IDropTarget* DropTargetIntf() const { return FDropTargetIntf.Get(); }
+  IDataObject* DragDataObject() const { return FDragDataObject.Get(); }
+  // Drags the selected items out, in list order.
+  void StartItemsDrag();
+  HRESULT DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+  HRESULT DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+  HRESULT DragLeave() override;
+  HRESULT Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
 
   TcxShellAddFolderEvent OnAddFolder;
   TcxShellChangeEvent OnShellChange;
@@ -236,4 +274,13 @@ private:
   bool FInChange = false;
   TcxCustomInnerShellTreeView* FLinkedTreeView = nullptr;
   void SyncLinkedTreeView();
+
+  void FindDropTarget(POINTL APoint, bool& AChanged);
+  HRESULT ReleaseDropTarget();
+  void SetDropItem(Integer AIndex);
+  std::unique_ptr<TcxDragDropSettings> FDragDropSettings;
+  TIntfPtr<IDropTarget> FDropTargetIntf;
+  TIntfPtr<IDataObject> FDragDataObject;
+  Integer FDropItemIndex = -1;
+  DWORD FLastDragScroll = 0;
 };

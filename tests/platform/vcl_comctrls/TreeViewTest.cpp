@@ -154,3 +154,54 @@ TEST_F(ComCtrlsTreeTest, EditingAndRightClickSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComCtrlsTreeTest, AnAutomaticDragStartsWhenThePlatformTreeReportsOneAndStylesKeepTheTreeShown) {
+  TForm* f = NewForm();
+  TLazyTree* t = Tree(f);
+  ShowAndPaint(f);
+  TTreeNode* a = t->Items()->Add(nullptr, "alpha");
+  TTreeNode* b = t->Items()->Add(nullptr, "beta");
+  int started = 0;
+  t->SetOnStartDrag([&](TObject*, TDragObject*&) { ++started; });
+  auto at = [&](TTreeNode* n, int dx) {
+    TRect r = n->DisplayRect(true);
+    return t->ClientToScreen(TPoint{r.left + 3 + dx, (r.top + r.bottom) / 2});
+  };
+  for (TDragMode mode : {dmManual, dmAutomatic}) {
+    SCOPED_TRACE(mode == dmManual ? "manual" : "automatic");
+    t->SetDragMode(mode);
+    EXPECT_EQ((GetWindowLongPtr(t->Handle(), GWL_STYLE) & TVS_DISABLEDRAGDROP) != 0, mode == dmManual);
+    // a style change leaves the tree shown
+    t->SetShowLines(mode == dmManual);
+    EXPECT_TRUE(IsWindowVisible(t->Handle()));
+    started = 0;
+    // a click still selects
+    t->SetSelected(a);
+    TPoint p = at(b, 0);
+    FDisplay.Click(p.x, p.y);
+    Pump();
+    AdvanceClock(1000);
+    EXPECT_EQ(t->Selected(), b);
+    EXPECT_EQ(started, 0);
+    // pressing and moving drags only an automatic tree, from the pressed node
+    t->SetSelected(b);
+    TPoint q = at(a, 0), r = at(a, 20);
+    FDisplay.MoveMouse(q.x, q.y);
+    FDisplay.Press();
+    Pump();
+    FDisplay.MoveMouse(r.x, r.y);
+    Pump();
+    FDisplay.Release();
+    Pump();
+    AdvanceClock(1000);
+    EXPECT_EQ(started, mode == dmAutomatic ? 1 : 0);
+    if (mode == dmAutomatic) {
+      EXPECT_EQ(t->Selected(), a);
+    }
+    EXPECT_FALSE(t->Dragging());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// Dragging between the shell views on a scratch home: a file dragged from the list onto a folder
+// of the tree moves, Ctrl copies, a name that exists asks first and Escape cancels; the folder
+// under the drag is highlighted, rests open it, and the list's background takes drops.
+#include "cxShellControls.h"
+#include "cxShellTreeView.h"
+#include "ShellViewTest.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ShellDragTest : public TShellViewTest {
+public:
+  void SetUp() override {
+    TShellViewTest::SetUp();
+    FClips = FHome.Home + "/Clips";
+    fs::create_directories(FClips + "/Trip");
+    fs::create_directories(FHome.Home + "/Videos/Old");
+    TShellHome::Write(FClips + "/clip.mp4", "clip");
+    TShellHome::Write(FClips + "/notes.txt", "notes");
+    FForm = NewForm(660, 330);
+    FTree = Add<TcxShellTreeView>(FForm, 8, 8, 260, 300);
+    FList = Add<TcxCustomInnerShellListView>(FForm, 280, 8, 360, 300);
+    FList->SetViewStyle(vsReport);
+    FList->Root()->SetCustomPath(FClips);
+    FList->Root()->SetBrowseFolder(bfCustomPath);
+    Pump();
+    FTree->SetFolderPath(FHome.Home);
+    FTree->InnerTree()->Selected()->Expand(false);
+    FForm->Update();
+    Pump();
+  }
+  TTreeNode* Node(const std::string& text) {
+    for (TTreeNode* n = FTree->InnerTree()->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == text) return n;
+    return nullptr;
+  }
+  POINT NodePoint(TTreeNode* n) {
+    TRect r = n->DisplayRect(true);
+    TPoint p = FTree->InnerTree()->ClientToScreen(TPoint{r.left + 6, (r.top + r.bottom) / 2});
+    return POINT{p.x, p.y};
+  }
+  Integer ItemIndex(const std::string& caption) {
+    for (Integer i = 0; i < FList->Items()->Count(); ++i)
+      if (FList->Items()->Item(i)->Caption() == caption) return i;
+    return -1;
+  }
+  POINT ItemPoint(const std::string& caption) {
+    RECT r{LVIR_LABEL, 0, 0, 0};
+    SendMessage(FList->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(ItemIndex(caption)), reinterpret_cast<LPARAM>(&r));
+    TPoint p = FList->ClientToScreen(TPoint{r.left + 6, (r.top + r.bottom) / 2});
+    return POINT{p.x, p.y};
+  }
+  // Presses on a list item and moves onto a point; what the drag loop reads next is injected by
+  // `then` before the press is read.
+  void DragItem(const std::string& caption, POINT to, const std::function<void()>& then) {
+    POINT from = ItemPoint(caption);
+    AdvanceClock(1000);  // no double click with the last drag's press
+    FDisplay.MoveMouse(from.x, from.y);
+    Pump();
+    FDisplay.Press();
+    FDisplay.MoveMouse(to.x, to.y);
+    then();
+    Pump();
+  }
+  // A data object for the list's item, as a drag out of the list carries it.
+  TIntfPtr<IDataObject> ItemData(const std::string& caption) {
+    Integer i = ItemIndex(caption);
+    PCItemIDList items[] = {FList->ListProducer()->Item(i)->RelIdList};
+    void* out = nullptr;
+    FList->ListProducer()->FolderIntf()->GetUIObjectOf(FList->Handle(), 1, items, IID_IDataObject, nullptr, &out);
+    return AdoptIntf(static_cast<IDataObject*>(out));
+  }
+  std::string FClips;
+  TForm* FForm = nullptr;
+  TcxShellTreeView* FTree = nullptr;
+  TcxCustomInnerShellListView* FList = nullptr;
+};
+
+TEST_F(ShellDragTest, AFileDraggedFromTheListOntoATreeFolderMovesCtrlCopiesAndEscapeCancels) {
+  TTreeNode* videos = Node("Videos");
+  ASSERT_NE(videos, nullptr);
+  struct Case {
+    const char* name;
+    std::vector<UINT> keysBefore;  // read by the drag loop before the release
+    bool escape;
+    bool atSource, atTarget;
+  };
+  const Case cases[] = {
+      {"escape cancels", {}, true, true, false},
+      {"ctrl copies", {VK_CONTROL}, false, true, true},
+      {"a plain drop moves", {}, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(FHome.Home + "/Videos/clip.mp4");
+    TShellHome::Write(FClips + "/clip.mp4", "clip");
+    FList->FillList();
+    Pump();
+    DragItem("clip.mp4", NodePoint(videos), [&] {
+      for (UINT k : c.keysBefore) FDisplay.KeyDown(k);
+      if (c.escape) FDisplay.Key(VK_ESCAPE);
+      FDisplay.Release();
+      for (UINT k : c.keysBefore) FDisplay.KeyUp(k);
+    });
+    EXPECT_EQ(fs::exists(FClips + "/clip.mp4"), c.atSource);
+    EXPECT_EQ(fs::exists(FHome.Home + "/Videos/clip.mp4"), c.atTarget);
+    if (c.atTarget) {
+      EXPECT_EQ(ReadFileText(FHome.Home + "/Videos/clip.mp4"), "clip");
+    }
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(FTree->InnerTree()->DropNode(), nullptr);  // the highlight goes with the drag
+    EXPECT_EQ(FTree->InnerTree()->DragDataObject(), nullptr);
+  }
+  // the list hears of the move
+  Settle(0);
+  EXPECT_EQ(ItemIndex("clip.mp4"), -1);
+}
+
+TEST_F(ShellDragTest, ANameThatExistsAsksBeforeItIsReplaced) {
+  TTreeNode* videos = Node("Videos");
+  ASSERT_NE(videos, nullptr);
+  TShellHome::Write(FHome.Home + "/Videos/notes.txt", "older notes");
+  // "No": both stay as they were
+  DragItem("notes.txt", NodePoint(videos), [&] {
+    FDisplay.Release();
+    FDisplay.Key(VK_RIGHT);
+    FDisplay.Key(VK_RETURN);
+  });
+  EXPECT_EQ(ReadFileText(FHome.Home + "/Videos/notes.txt"), "older notes");
+  EXPECT_EQ(ReadFileText(FClips + "/notes.txt"), "notes");
+  // "Yes": replaced, and moved
+  DragItem("notes.txt", NodePoint(videos), [&] {
+    FDisplay.Release();
+    FDisplay.Key(VK_RETURN);
+  });
+  EXPECT_EQ(ReadFileText(FHome.Home + "/Videos/notes.txt"), "notes");
+  EXPECT_FALSE(fs::exists(FClips + "/notes.txt"));
+}
+
+TEST_F(ShellDragTest, TheFolderUnderTheDragIsHighlightedAndOpensWhenTheDragRests) {
+  TcxCustomInnerShellTreeView* tree = FTree->InnerTree();
+  TTreeNode* videos = Node("Videos");
+  TTreeNode* computer = Node("Computer");
+  ASSERT_TRUE(videos && computer);
+  ASSERT_FALSE(videos->Expanded());
+  TIntfPtr<IDataObject> data = ItemData("clip.mp4");
+  POINT p = NodePoint(videos);
+  DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+  ASSERT_EQ(tree->DragEnter(data.Get(), MK_LBUTTON, POINTL{p.x, p.y}, &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_MOVE);  // the tree's default
+  EXPECT_EQ(tree->DropNode(), videos);
+  EXPECT_TRUE(videos->DropTarget());
+  IDropTarget* held = tree->DropTargetIntf();
+  ASSERT_NE(held, nullptr);
+  // moving within the node keeps its target; Ctrl asks for a copy
+  effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  ASSERT_EQ(tree->DragOver(MK_LBUTTON | MK_CONTROL, POINTL{p.x + 3, p.y}, &effect), S_OK);
+  EXPECT_EQ(tree->DropTargetIntf(), held);
+  EXPECT_EQ(effect, DROPEFFECT_COPY);
+  tree->Update();
+  Review(FForm, "shell-drag-highlight");
+  // the highlighted label is drawn in the highlight colour
+  TRect r = videos->DisplayRect(true);
+  EXPECT_EQ(ScreenAt(tree, r.left + 1, (r.top + r.bottom) / 2), ColorToRGB(clHighlight) & 0xFFFFFF);
+  // resting on the folder opens it
+  AdvanceClock(1100);
+  effect = DROPEFFECT_MOVE;
+  tree->DragOver(MK_LBUTTON, POINTL{p.x + 3, p.y}, &effect);
+  EXPECT_TRUE(videos->Expanded());
+  // "Computer" takes no drops: no target and no highlight
+  POINT q = NodePoint(computer);
+  effect = DROPEFFECT_MOVE;
+  tree->DragOver(MK_LBUTTON, POINTL{q.x, q.y}, &effect);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  EXPECT_EQ(tree->DropNode(), nullptr);
+  EXPECT_EQ(tree->DropTarget(), nullptr);
+  tree->DragLeave();
+  EXPECT_EQ(tree->DragDataObject(), nullptr);
+  EXPECT_TRUE(fs::exists(FClips + "/clip.mp4"));
+}
+
+TEST_F(ShellDragTest, TheListsBackgroundAndFolderItemsTakeDropsButItsFilesDoNot) {
+  // a file of another folder, dragged over the list
+  TShellHome::Write(FHome.Home + "/Documents/letter.txt", "dear");
+  IShellFolder* desk = nullptr;
+  SHGetDesktopFolder(&desk);
+  PITEMID_CHILD docs = nullptr;
+  desk->ParseDisplayName(nullptr, nullptr, (FHome.Home + "/Documents").c_str(), nullptr, &docs, nullptr);
+  TIntfPtr<IShellFolder> folder = BindFolder(desk, docs);
+  CoTaskMemFree(docs);
+  desk->_Release();
+  PITEMID_CHILD letter = nullptr;
+  folder->ParseDisplayName(nullptr, nullptr, "letter.txt", nullptr, &letter, nullptr);
+  PCItemIDList items[] = {letter};
+  void* out = nullptr;
+  folder->GetUIObjectOf(nullptr, 1, items, IID_IDataObject, nullptr, &out);
+  CoTaskMemFree(letter);
+  TIntfPtr<IDataObject> data = AdoptIntf(static_cast<IDataObject*>(out));
+  auto effectAt = [&](POINT p) {
+    DWORD e = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    FList->DragOver(MK_LBUTTON, POINTL{p.x, p.y}, &e);
+    return e;
+  };
+  TPoint empty = FList->ClientToScreen(TPoint{200, 250});
+  DWORD effect = DROPEFFECT_MOVE;
+  ASSERT_EQ(FList->DragEnter(data.Get(), MK_LBUTTON, POINTL{empty.x, empty.y}, &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_MOVE);
+  EXPECT_EQ(FList->DropItemIndex(), -1);
+  EXPECT_NE(FList->DropTargetIntf(), nullptr);
+  EXPECT_EQ(effectAt(ItemPoint("clip.mp4")), DROPEFFECT_NONE);
+  EXPECT_EQ(effectAt(ItemPoint("Trip")), DROPEFFECT_MOVE);
+  Integer trip = ItemIndex("Trip");
+  EXPECT_EQ(FList->DropItemIndex(), trip);
+  EXPECT_TRUE(SendMessage(FList->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(trip), LVIS_DROPHILITED) & LVIS_DROPHILITED);
+  FList->Update();
+  Review(FList, "shell-list-drag-highlight");
+  // dropped on the background: the letter moves into the shown folder
+  effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  ASSERT_EQ(FList->Drop(data.Get(), 0, POINTL{empty.x, empty.y}, &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_MOVE);
+  EXPECT_EQ(ReadFileText(FClips + "/letter.txt"), "dear");
+  EXPECT_FALSE(fs::exists(FHome.Home + "/Documents/letter.txt"));
+  EXPECT_EQ(FList->DropItemIndex(), -1);
+  EXPECT_FALSE(SendMessage(FList->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(trip), LVIS_DROPHILITED) & LVIS_DROPHILITED);
+}
+
+}  // namespace
