@@ -1,6 +1,8 @@
 // The shell tree view container.
 #include "cxShellTreeView.h"
 
+#include "dxOffice11.h"
+
 VC_IMPLEMENT_CLASS(TcxInnerShellTreeView) {}
 
 TcxContainer* TcxInnerShellTreeView::OwningContainer() { return FContainer; }
@@ -14,6 +16,44 @@ void TcxInnerShellTreeView::CreateParams(TCreateParams& Params) {
   // the container draws the frame
   Params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
   Params.Style &= ~static_cast<DWORD>(WS_BORDER);
+}
+
+bool TcxInnerShellTreeView::ForContainer() const { return FContainer && !FContainer->IsBeingDestroyed(); }
+
+void TcxInnerShellTreeView::UpdateContainerBars() {
+  if (ForContainer() && !ComponentState().Contains(csDestroying)) FContainer->UpdateScrollBarsAndSizeGrip(false);
+}
+
+void TcxInnerShellTreeView::CreateWnd() {
+  TcxCustomInnerShellTreeView::CreateWnd();
+  UpdateContainerBars();
+}
+
+void TcxInnerShellTreeView::PaintScrollCorner() {
+  if (!ForContainer() || !FContainer->IsHScrollBarShown() || !FContainer->IsVScrollBarShown()) return;
+  // the square between the container's bars, over the tree's own corner
+  TcxControlScrollBar* h = FContainer->HScrollBar();
+  TcxControlScrollBar* v = FContainer->VScrollBar();
+  TRect r{v->Left() - Left(), h->Top() - Top(), v->Left() - Left() + v->Width(), h->Top() - Top() + h->Height()};
+  HDC dc = GetWindowDC(Handle());
+  FillRectSolid(dc, r, FContainer->Style()->LookAndFeel()->ActivePainter()->FormContentColor());
+  ReleaseDC(Handle(), dc);
+}
+
+void TcxInnerShellTreeView::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_NCPAINT:
+      if (!ForContainer()) break;
+      PaintScrollCorner();  // the tree's own frame and bars are under the container's
+      return;
+    case WM_WINDOWPOSCHANGED:
+      TcxCustomInnerShellTreeView::Dispatch(Message);
+      UpdateContainerBars();
+      PaintScrollCorner();
+      return;
+    default: break;
+  }
+  TcxCustomInnerShellTreeView::Dispatch(Message);
 }
 
 void TcxInnerShellTreeView::KeyDown(Word& Key, TShiftState Shift) {
@@ -79,6 +119,22 @@ void TcxInnerShellTreeView::WndProc(TMessage& Message) {
     }
   }
   TcxCustomInnerShellTreeView::WndProc(Message);
+  switch (Message.Msg) {
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+    case WM_NCCALCSIZE:
+    case CM_SHELLUPDATEFOLDER:
+    case TVM_ENSUREVISIBLE:
+    case 0xB025:
+      UpdateContainerBars();
+      break;
+    case WM_PAINT:
+      // expanding, keys and selection scroll the tree too: its bars follow after the paint
+      if (ForContainer() && FContainer->HandleAllocated()) FContainer->PostScrollBarsUpdate();
+      break;
+    default: break;
+  }
 }
 
 VC_IMPLEMENT_CLASS(TcxCustomShellTreeView) {
@@ -103,6 +159,9 @@ TcxCustomShellTreeView::TcxCustomShellTreeView(TComponent* AOwner) : TcxContaine
   FInnerTree->OnChange = TTVChangedEvent(this, &TcxCustomShellTreeView::InnerChange);
   FInnerTree->OnAddFolder = TcxShellAddFolderEvent(this, &TcxCustomShellTreeView::InnerAddFolder);
   FInnerTree->OnShellChange = TcxShellChangeEvent(this, &TcxCustomShellTreeView::InnerShellChange);
+  FInnerTree->OnExpanded = TTVExpandedEvent(this, &TcxCustomShellTreeView::InnerExpanded);
+  FInnerTree->OnCollapsed = TTVExpandedEvent(this, &TcxCustomShellTreeView::InnerCollapsed);
+  FInnerTree->OnRootChangedNotify = TNotifyEvent(this, &TcxCustomShellTreeView::RootChanged);
   AttachInnerControl(FInnerTree);
   SetRightClickSelect(false);
   SetWidth(121);
@@ -114,10 +173,62 @@ TcxCustomShellTreeView::~TcxCustomShellTreeView() {
   FInnerTree->OnChange = nullptr;
   FInnerTree->OnAddFolder = nullptr;
   FInnerTree->OnShellChange = nullptr;
+  FInnerTree->OnExpanded = nullptr;
+  FInnerTree->OnCollapsed = nullptr;
+  FInnerTree->OnRootChangedNotify = nullptr;
+}
+
+void TcxCustomShellTreeView::RootChanged(TObject*) { UpdateScrollBarsAndSizeGrip(false); }
+
+void TcxCustomShellTreeView::InnerExpanded(TObject*, TTreeNode* Node) {
+  try {
+    if (OnExpanded.Assigned()) OnExpanded(this, Node);
+  } catch (...) {
+    UpdateScrollBarsAndSizeGrip(false);
+    throw;
+  }
+  UpdateScrollBarsAndSizeGrip(false);
+}
+
+void TcxCustomShellTreeView::InnerCollapsed(TObject*, TTreeNode* Node) {
+  try {
+    if (OnCollapsed.Assigned()) OnCollapsed(this, Node);
+  } catch (...) {
+    UpdateScrollBarsAndSizeGrip(false);
+    throw;
+  }
+  UpdateScrollBarsAndSizeGrip(false);
+}
+
+TcxCustomShellListView* TcxCustomShellTreeView::ShellListView() const {
+  auto* inner = dynamic_cast<TcxInnerShellListView*>(FInnerTree->LinkedListView());
+  return inner ? inner->Container() : nullptr;
+}
+
+void TcxCustomShellTreeView::SetShellListView(TcxCustomShellListView* Value) {
+  FInnerTree->LinkListView(Value ? Value->InnerListView() : nullptr);
+}
+
+void TcxCustomShellTreeView::HandleScrollBarScroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) {
+  if (!Enabled() || !FInnerTree->HandleAllocated()) return;
+  HWND h = FInnerTree->Handle();
+  const int bar = AKind == sbHorizontal ? SB_HORZ : SB_VERT;
+  // the platform reports a version that takes the thumb's place before the scroll message
+  if (AKind == sbVertical && ACode == scTrack) SetScrollPos(h, SB_VERT, APosition, FALSE);
+  FInnerTree->CallDefaultWndProc(AKind == sbHorizontal ? WM_HSCROLL : WM_VSCROLL,
+                                 MAKEWPARAM(static_cast<WORD>(ACode), static_cast<WORD>(APosition)), 0);
+  APosition = GetScrollPos(h, bar);
+  UpdateScrollBarsAndSizeGrip(false);
 }
 
 void TcxCustomShellTreeView::InnerChange(TObject*, TTreeNode* Node) {
-  if (FOnChange.Assigned()) FOnChange(this, Node);
+  try {
+    if (FOnChange.Assigned()) FOnChange(this, Node);
+  } catch (...) {
+    UpdateScrollBarsAndSizeGrip(false);
+    throw;
+  }
+  UpdateScrollBarsAndSizeGrip(false);
 }
 
 void TcxCustomShellTreeView::InnerAddFolder(TObject*, TcxShellFolder* AFolder, bool& ACanAdd) {

@@ -17,6 +17,10 @@ public:
   Integer _AddRef() override { return -1; }
   Integer _Release() override { return -1; }
   void SetContainer(TcxCustomShellTreeView* Value) { FContainer = Value; }
+  // The platform window's own procedure, past the class library.
+  LRESULT CallDefaultWndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    return HandleAllocated() ? CallWindowProc(FDefWndProc, FHandle, Msg, WParam, LParam) : 0;
+  }
 
 protected:
   bool IsLoading() override;
@@ -29,9 +33,14 @@ protected:
   void Click() override;
   void DblClick() override;
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
   void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
 
 private:
+  bool ForContainer() const;
+  void UpdateContainerBars();
+  void PaintScrollCorner();
   TcxCustomShellTreeView* FContainer = nullptr;
 };
 
@@ -69,17 +78,30 @@ public:
   bool AutoExpand() const { return FInnerTree->AutoExpand(); }
   void SetAutoExpand(bool Value) { FInnerTree->SetAutoExpand(Value); }
 
+  // The list that shows the selected folder (nil for none).
+  TcxCustomShellListView* ShellListView() const;
+  void SetShellListView(TcxCustomShellListView* Value);
+
   const TTVChangedEvent& OnChange() const { return FOnChange; }
   void SetOnChange(const TTVChangedEvent& Value) { FOnChange = Value; }
   TcxShellAddFolderEvent OnAddFolder;
   TcxShellChangeEvent OnShellChange;
+  TTVExpandedEvent OnExpanded;
+  TTVExpandedEvent OnCollapsed;
+
+  // The container's own bars scroll the tree.
+  bool HasOwnScrollBars() override { return true; }
+  void HandleScrollBarScroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
 
 protected:
   friend class TcxInnerShellTreeView;
+  virtual void RootChanged(TObject* Sender);
   void Loaded() override;
   void SetFocus() override;
 
 private:
+  void InnerExpanded(TObject* Sender, TTreeNode* Node);
+  void InnerCollapsed(TObject* Sender, TTreeNode* Node);
   void InnerChange(TObject* Sender, TTreeNode* Node);
   void InnerAddFolder(TObject* Sender, TcxShellFolder* AFolder, bool& ACanAdd);
   void InnerShellChange(TObject* Sender, LONG AEvent, PCItemIDList A, PCItemIDList B);

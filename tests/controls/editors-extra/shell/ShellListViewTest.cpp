@@ -286,4 +286,60 @@ TEST_F(ShellListViewTest, EventsReachTheContainer) {
   EXPECT_EQ(seen, (std::vector<std::string>{"select Album", "nav " + dir + "/Album", "root"}));
 }
 
+TEST_F(ShellListViewTest, TheTreesOwnBarsScrollItAndTheListFollowsItsSelection) {
+  namespace fs = std::filesystem;
+  const std::string dir = Folder(4);
+  for (int i = 0; i < 40; ++i) fs::create_directories(FHome.Home + "/Folder " + std::to_string(100 + i));
+  TForm* f = NewForm(600, 300);
+  auto* t = Add<TcxShellTreeView>(f, 8, 8, 200, 240);
+  auto* v = new TcxCustomShellListView(f);
+  v->SetParent(f);
+  v->SetBounds(216, 8, 360, 240);
+  v->SetViewStyle(vsReport);
+  t->SetShellListView(v);
+  EXPECT_EQ(t->ShellListView(), v);
+  Pump();
+  t->SetFolderPath(FHome.Home);
+  Pump();
+  TcxInnerShellTreeView* inner = t->InnerTree();
+  ASSERT_NE(inner->Selected(), nullptr);
+  inner->Selected()->Expand(false);
+  Pump();
+  f->Update();
+  // the container's bars stand for the tree's
+  EXPECT_TRUE(t->IsVScrollBarShown());
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(inner->Handle(), SB_VERT, &si);
+  EXPECT_EQ(t->VScrollBar()->Max(), si.nMax);
+  auto top = [&] { return inner->TopItem() ? inner->TopItem()->AbsoluteIndex() : -1; };
+  const Integer before = top();
+  Integer pos = 0;
+  t->HandleScrollBarScroll(sbVertical, scLineDown, pos);
+  EXPECT_EQ(top(), before + 1);
+  EXPECT_EQ(pos, before + 1);
+  EXPECT_EQ(t->VScrollBar()->Position(), before + 1);
+  pos = 12;
+  t->HandleScrollBarScroll(sbVertical, scTrack, pos);
+  EXPECT_EQ(top(), 12);
+  // collapsing makes the tree short: the bar goes
+  inner->Selected()->Collapse(false);
+  Pump();
+  inner->Items()->GetFirstNode()->Collapse(false);
+  Pump();
+  EXPECT_FALSE(t->IsVScrollBarShown());
+  // the list shows the folder chosen in the tree
+  t->SetFolderPath(dir);
+  Pump();
+  EXPECT_EQ(IdListToPath(v->InnerListView()->ListProducer()->FolderIdList()), dir);
+  f->Update();
+  Review(f, "shell-tree-and-list-flat");
+  for (TcxContainer* c : {static_cast<TcxContainer*>(t), static_cast<TcxContainer*>(v)})
+    c->Style()->LookAndFeel()->SetSkinName("Office2007Blue");
+  Pump();
+  f->Update();
+  Review(f, "shell-tree-and-list-skin");
+  t->SetShellListView(nullptr);
+  EXPECT_EQ(t->ShellListView(), nullptr);
+}
+
 }  // namespace shell_list_view_test
