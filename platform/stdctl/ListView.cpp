@@ -1150,7 +1150,9 @@ void PaintReportItem(TView* l, TPaint& p, int i, const RECT& clip) {
     std::string s = TextOf(l, i, sub);
     RECT tr{cl + 6, b.top, cr - 6, b.bottom};
     if (c == 0) {
-      DrawImage(l, dc, LVSIL_SMALL, ImageOf(l, i, 0), state, icon.left, (icon.top + icon.bottom - ImageSize(l, LVSIL_SMALL).cy) / 2,
+      // the state is read after the image: an owner-data parent may set the overlay while answering
+      const int image = ImageOf(l, i, 0);
+      DrawImage(l, dc, LVSIL_SMALL, image, StateOf(l, i), icon.left, (icon.top + icon.bottom - ImageSize(l, LVSIL_SMALL).cy) / 2,
                 selected);
       tr.left = label.left + 2;
       if (!full && selected) {  // only the caption is highlighted
@@ -1199,7 +1201,8 @@ void PaintIconItem(TView* l, TPaint& p, int i) {
   Parts(l, i, &icon, &label);
   bool large = View(l) == LVS_ICON;
   int which = large ? LVSIL_NORMAL : LVSIL_SMALL;
-  DrawImage(l, dc, which, ImageOf(l, i, 0), state, icon.left, large ? icon.top : (icon.top + icon.bottom - ImageSize(l, which).cy) / 2,
+  const int image = ImageOf(l, i, 0);  // before the state: answering it may set the overlay
+  DrawImage(l, dc, which, image, StateOf(l, i), icon.left, large ? icon.top : (icon.top + icon.bottom - ImageSize(l, which).cy) / 2,
             selected);
   std::string s = TextOf(l, i, 0);
   UINT align = large ? DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX : DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;

@@ -763,7 +763,8 @@ void TListItem::SetOverlayIndex(Integer Value) {
   if (!lv || i < 0) return;
   LVITEM it{};
   it.stateMask = LVIS_OVERLAYMASK;
-  it.state = Value >= 0 ? INDEXTOOVERLAYMASK(static_cast<UINT>(Value)) : 0;
+  // the overlay masks count from one, as a tree node's do
+  it.state = Value >= 0 ? INDEXTOOVERLAYMASK(Value + 1) : 0;
   SendMessage(lv->Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
 }
 

@@ -1008,6 +1008,11 @@ bool TcxCustomInnerShellListView::OwnerDataFetch(TListItem* Item) {
     for (Integer k = 0; k < item->DetailTexts->Count(); ++k) Item->SubItems()->Add(item->DetailTexts->Strings(k));
   }
   if (Item->Cut() != item->AttrHidden) Item->SetCut(item->AttrHidden);
+  // links and shares show their mark over the icon
+  const Integer overlay = item->OverlayIndex();
+  const UINT mask = overlay < 0 ? 0 : INDEXTOOVERLAYMASK(overlay + 1);
+  if (static_cast<UINT>(SendMessage(Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_OVERLAYMASK)) != mask)
+    Item->SetOverlayIndex(overlay);
   if (!item->FullyLoaded) FProducer->RequestItemFetch(i, true);
   FProducer->EndListRead();
   TListView::OwnerDataFetch(Item);

@@ -5,6 +5,7 @@
 #include "StdCtl.h"
 #include "platform/user/UserTestUtil.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -43,6 +44,7 @@ public:
       if (di->item.mask & LVIF_IMAGE) {
         auto found = FImages.find({di->item.iItem, di->item.iSubItem});
         if (found != FImages.end()) di->item.iImage = found->second;
+        if (FOnImageAsked) FOnImageAsked(hdr->hwndFrom, di->item.iItem);
       }
       return false;
     }
@@ -178,6 +180,7 @@ public:
   LRESULT FRefuseDrop = FALSE;
   std::vector<std::string> FNames;
   std::vector<int> FTipsAsked;
+  std::function<void(HWND, int)> FOnImageAsked;
   int FNoTipItem = -1;
   std::map<std::pair<int, int>, int> FImages;  // (item, sub-item) -> image the parent gives
   struct TFind {
@@ -649,6 +652,22 @@ TEST_F(ListViewTest, OverlayAndCutStatesAreDrawn) {
   uint32_t cut = iconPx(2, 8, 8);           // half way to the white background
   EXPECT_NEAR(static_cast<int>((cut >> 16) & 0xFF), 128, 8);
   EXPECT_NEAR(static_cast<int>(cut & 0xFF), 255, 8);
+  DestroyWindow(l);
+  // an owner-data parent that sets the overlay while answering for the image gets it drawn at once
+  l = View(LVS_REPORT | LVS_OWNERDATA, 0, 1);
+  SendMessage(l, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(il));
+  for (int i = 0; i < 3; ++i) FImages[{i, 0}] = 0;
+  FOnImageAsked = [](HWND w, int i) {
+    LVITEM st{};
+    st.stateMask = LVIS_OVERLAYMASK;
+    st.state = i == 1 ? INDEXTOOVERLAYMASK(1) : 0;
+    SendMessage(w, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&st));
+  };
+  SendMessage(l, LVM_SETITEMCOUNT, 3, 0);
+  Pump();
+  EXPECT_EQ(iconPx(0, 2, 13), 0x0000FFu);
+  EXPECT_EQ(iconPx(1, 2, 13), 0xFF0000u);
+  FOnImageAsked = nullptr;
   DestroyWindow(l);
   ImageList_Destroy(il);
   DeleteObject(blue);

@@ -78,6 +78,12 @@ TEST_F(VclListViewTest, ItemsAndColumnsReachTheWindow) {
   EXPECT_EQ(deleted, std::vector<std::string>{"clip 0"});
   EXPECT_EQ(lv->Items()->Item(0)->Caption(), "renamed");
   EXPECT_EQ(lv->Items()->Item(0)->Index(), 0);
+  // an item's overlay is the image list's overlay one further on, as a tree node's is
+  for (int overlay : {0, 1, -1}) {
+    lv->Items()->Item(0)->SetOverlayIndex(overlay);
+    EXPECT_EQ(SendMessage(lv->Handle(), LVM_GETITEMSTATE, 0, LVIS_OVERLAYMASK),
+              overlay < 0 ? 0 : static_cast<LRESULT>(INDEXTOOVERLAYMASK(overlay + 1))) << overlay;
+  }
   lv->Items()->Clear();
   EXPECT_EQ(lv->Items()->Count(), 0);
   EXPECT_EQ(deleted.size(), 4u);

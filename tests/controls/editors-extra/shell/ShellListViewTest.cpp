@@ -154,12 +154,20 @@ TEST_F(ShellListViewTest, TheHeaderIsPaintedThroughTheLookAndFeel) {
 }
 
 TEST_F(ShellListViewTest, IconViewShowsTheFolderWithLargeIcons) {
-  TcxCustomShellListView* v = View(Folder(5), vsIcon, 360, 220);
+  const std::string dir = Folder(5);
+  std::filesystem::create_symlink(dir + "/f001.mp4", dir + "/shortcut.mp4");
+  TcxCustomShellListView* v = View(dir, vsIcon, 360, 220);
   TcxInnerShellListView* l = v->InnerListView();
-  EXPECT_EQ(l->Items()->Count(), 6);
+  EXPECT_EQ(l->Items()->Count(), 7);
+  // a link carries the link mark over its icon, a plain file none
+  for (auto [name, mask] : {std::pair{"shortcut.mp4", INDEXTOOVERLAYMASK(2)}, {"f001.mp4", 0u}})
+    EXPECT_EQ(SendMessage(l->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(IndexOf(l, name)), LVIS_OVERLAYMASK),
+              static_cast<LRESULT>(mask)) << name;
   TRect icon = l->Items()->Item(0)->DisplayRect(drIcon);
   EXPECT_GE(icon.bottom - icon.top, 32);
   EXPECT_FALSE(v->IsVScrollBarShown());
+  Pump();
+  v->Update();
   Review(v, "shell-listview-icons");
 }
 
