@@ -14,6 +14,10 @@
 namespace stdctl_header {
 
 const char* const kProp = "StdCtl.Header";
+// A moved section's picture and the mark where it would land are windows of their own above the
+// header, so they show whoever paints the header.
+const char* const kDragClass = "StdCtl.HeaderDrag";
+const char* const kPictureProp = "StdCtl.HeaderDrag.Picture";
 constexpr int kDividerZone = 4;  // pixels on each side of a right edge that grab the divider
 
 struct TSection {
@@ -40,6 +44,8 @@ struct THeader {
   int Dragging = -1;    // section being moved to another place
   int DragOffset = 0;   // mouse x minus the moved section's left edge
   int DragX = 0;        // the mouse's x while moving it
+  HWND DragImage = nullptr, DragMark = nullptr;
+  HBITMAP DragPicture = nullptr;
   bool MouseTracked = false;
 };
 
@@ -223,17 +229,91 @@ void Paint(THeader* h, HDC dc) {
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
   }
-  if (h->Dragging >= 0) {
-    // the moved section follows the mouse; a bar marks the edge where it would land
-    int to = DropPosition(h, h->DragX), from = PositionOf(h, h->Dragging);
-    RECT target = ItemRect(h, h->Order[static_cast<size_t>(to)]);
-    int edge = to > from ? target.right : target.left;
-    RECT mark{std::max(0, edge - 1), 0, edge + 1, c.bottom};
-    int left = h->DragX - h->DragOffset;
-    RECT moved{left, 0, left + h->Items[static_cast<size_t>(h->Dragging)].Width, c.bottom};
-    DrawSection(h, dc, h->Dragging, moved, false);
-    FillRect(dc, &mark, GetSysColorBrush(COLOR_HIGHLIGHT));
+}
+
+LRESULT DragViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_NCHITTEST: return HTTRANSPARENT;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT c{};
+      GetClientRect(hwnd, &c);
+      if (auto* picture = static_cast<HBITMAP>(GetProp(hwnd, kPictureProp))) {
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(mem, picture);
+        BitBlt(dc, 0, 0, c.right, c.bottom, mem, 0, 0, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+      } else {
+        FillRect(dc, &c, GetSysColorBrush(COLOR_HIGHLIGHT));
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    default: return DefWindowProc(hwnd, msg, wp, lp);
   }
+}
+
+HWND DragView(HBITMAP picture, int w, int height, BYTE alpha) {
+  HWND v = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TRANSPARENT, kDragClass, "", WS_POPUP,
+                          0, 0, w, height, nullptr, nullptr, nullptr, nullptr);
+  if (!v) return nullptr;
+  if (picture) SetProp(v, kPictureProp, picture);
+  SetLayeredWindowAttributes(v, 0, alpha, LWA_ALPHA);
+  return v;
+}
+
+// Puts the moved section's picture under the mouse and the mark at the edge it would land on.
+void PlaceDragView(THeader* h) {
+  if (h->Dragging < 0) return;
+  RECT c{};
+  GetClientRect(h->Wnd, &c);
+  int to = DropPosition(h, h->DragX), from = PositionOf(h, h->Dragging);
+  RECT target = ItemRect(h, h->Order[static_cast<size_t>(to)]);
+  POINT image{h->DragX - h->DragOffset, 0}, mark{(to > from ? target.right : target.left) - 1, 0};
+  ClientToScreen(h->Wnd, &image);
+  ClientToScreen(h->Wnd, &mark);
+  UINT flags = SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+  if (h->DragImage) SetWindowPos(h->DragImage, HWND_TOPMOST, image.x, image.y, 0, 0, flags);
+  if (h->DragMark) SetWindowPos(h->DragMark, HWND_TOPMOST, mark.x, mark.y, 0, 0, flags);
+}
+
+// The section as the header shows it now, drawn by whoever paints the header.
+void BeginDragView(THeader* h, int i) {
+  RECT c{}, r = ItemRect(h, i);
+  GetClientRect(h->Wnd, &c);
+  int w = r.right - r.left, height = c.bottom;
+  if (w <= 0 || height <= 0) return;
+  HDC wdc = GetDC(h->Wnd);
+  HDC all = CreateCompatibleDC(wdc), part = CreateCompatibleDC(wdc);
+  HBITMAP allBits = CreateCompatibleBitmap(wdc, c.right, c.bottom);
+  h->DragPicture = CreateCompatibleBitmap(wdc, w, height);
+  HGDIOBJ oldAll = SelectObject(all, allBits), oldPart = SelectObject(part, h->DragPicture);
+  SendMessage(h->Wnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(all), PRF_CLIENT);
+  BitBlt(part, 0, 0, w, height, all, r.left, 0, SRCCOPY);
+  SelectObject(all, oldAll);
+  SelectObject(part, oldPart);
+  DeleteDC(all);
+  DeleteDC(part);
+  DeleteObject(allBits);
+  ReleaseDC(h->Wnd, wdc);
+  h->DragImage = DragView(h->DragPicture, w, height, 160);
+  h->DragMark = DragView(nullptr, 2, height, 255);
+  PlaceDragView(h);
+}
+
+void EndDragView(THeader* h) {
+  for (HWND* v : {&h->DragImage, &h->DragMark}) {
+    if (*v && IsWindow(*v)) {
+      RemoveProp(*v, kPictureProp);
+      DestroyWindow(*v);
+    }
+    *v = nullptr;
+  }
+  if (h->DragPicture) DeleteObject(h->DragPicture);
+  h->DragPicture = nullptr;
 }
 
 // The end of moving a section: the parent hears where it lands (-1 when the move was given up)
@@ -241,6 +321,7 @@ void Paint(THeader* h, HDC dc) {
 void EndDrag(THeader* h, int x, bool cancel) {
   int i = h->Dragging;
   h->Dragging = -1;
+  EndDragView(h);
   if (GetCapture() == h->Wnd) ReleaseCapture();
   InvalidateRect(h->Wnd, nullptr, FALSE);
   if (i < 0 || i >= Count(h)) return;
@@ -270,6 +351,7 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   switch (msg) {
     case WM_NCDESTROY:
+      EndDragView(h);
       RemoveProp(hwnd, kProp);
       delete h;
       return DefWindowProc(hwnd, msg, wp, lp);
@@ -313,6 +395,7 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       for (int& o : h->Order)
         if (o > i) --o;
       if (h->Hot == i) h->Hot = -1;
+      if (h->Dragging == i) EndDragView(h);
       if (h->Pressed == i || h->Tracking == i || h->Dragging == i) {
         h->Pressed = h->Tracking = h->Dragging = -1;
         if (GetCapture() == hwnd) ReleaseCapture();
@@ -435,7 +518,7 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (h->Dragging >= 0) {
         h->DragX = pt.x;
-        InvalidateRect(hwnd, nullptr, FALSE);
+        PlaceDragView(h);
         return 0;
       }
       if (h->Pressed >= 0 && (Style(h) & HDS_DRAGDROP) && !h->DragRefused &&
@@ -450,9 +533,11 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
           h->DragRefused = true;  // stays a press of the section
         } else {
           h->Pressed = -1;  // a moved section is not clicked
-          h->Dragging = i;
           h->DragOffset = h->DownPt.x - ItemRect(h, i).left;
           h->DragX = pt.x;
+          BeginDragView(h, i);
+          h->Dragging = i;
+          PlaceDragView(h);
           InvalidateRect(hwnd, nullptr, FALSE);
           return 0;
         }
@@ -523,4 +608,5 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 void RegisterHeaderClass() {
   RegisterStandardClass(WC_HEADER, &stdctl_header::HeaderProc);
+  RegisterStandardClass(stdctl_header::kDragClass, &stdctl_header::DragViewProc);
 }

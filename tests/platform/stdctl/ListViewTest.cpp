@@ -733,10 +733,20 @@ TEST_F(ListViewTest, HeaderSectionsDragToNewPlacesAndTheRowsFollow) {
   FDisplay.MoveMouse(to.x, to.y);
   Pump();
   ASSERT_EQ(CountOf(HDN_BEGINDRAG), 1);
+  // meanwhile a mark in the highlight colour stands at the edge the section would land on, the
+  // right edge of the third place, above the header's own painting
+  COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+  const uint32_t mark = (GetRValue(hl) << 16) | (GetGValue(hl) << 8) | GetBValue(hl);
+  POINT edge{239, 8};
+  ClientToScreen(header, &edge);
+  UpdateWindow(FParent);
+  Pump();
+  EXPECT_EQ(FDisplay.ScreenPixel(edge.x, edge.y), mark);
   SetCapture(FParent);
   ReleaseCapture();
   FDisplay.Release();
   Pump();
+  EXPECT_NE(FDisplay.ScreenPixel(edge.x, edge.y), mark);  // gone with the move
   ASSERT_EQ(CountOf(HDN_ENDDRAG), 1);
   EXPECT_EQ(FNotes.back().Sub, -1);
   EXPECT_EQ(ColumnOrder(l, 3), (std::vector<int>{0, 1, 2}));
