@@ -2,9 +2,13 @@
 // its toolbar, copies or moves it to another one, regroups it in place, or drops an item on an
 // empty bar, with the drag cursors and the insertion mark on the way.
 #include "dxBarControls.h"
+#include "ImageCodecs.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -69,6 +73,22 @@ public:
     if (BeforeRelease) BeforeRelease();
     FDisplay.Release();
     Pump();
+  }
+
+  // Writes the form's screen area to $VC_PICTURES/NAME.png for looking at.
+  void SaveForm(const std::string& Name) {
+    const char* dir = std::getenv("VC_PICTURES");
+    if (!dir) return;
+    TPoint o = Form->ClientToScreen(TPoint{0, 0});
+    TRasterImage img;
+    img.Width = Form->ClientWidth();
+    img.Height = 80;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(o.x + x, o.y + y));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(img, png));
+    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
 
   TForm* Form = nullptr;
@@ -162,6 +182,7 @@ TEST_F(BarDragTest, AnItemDroppedOnAnEmptyBarBecomesItsFirstLinkWithTheMarkAtIts
   EXPECT_EQ(d->MarkRect(), client);
   EXPECT_TRUE(d->MarkFirstPart());
   EXPECT_EQ(ScreenAt(empty, client.left + 3, client.top + 4), ~before & 0xFFFFFF);
+  SaveForm("bar-drag-empty");
   d->Drop();
   d->Finish();
   EXPECT_FALSE(Manager->IsDragging());
@@ -169,6 +190,24 @@ TEST_F(BarDragTest, AnItemDroppedOnAnEmptyBarBecomesItsFirstLinkWithTheMarkAtIts
   EXPECT_EQ(Names("EmptyBar"), (std::vector<String>{"About"}));
   EXPECT_NE(LinkOf("EmptyBar", 0)->Control(), nullptr);
   EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+TEST_F(BarDragTest, TheMarkStandsBetweenTheLinksTheDropWouldGoBetween) {
+  TdxBarDragInfo* d = Manager->DragInfo();
+  TdxBarControl* edit = Window("EditBar");
+  d->Start(Manager->GetItemByName("Cut"), nullptr);
+  // The second half of Paste: the mark stands at the leading edge of About, the next link.
+  TPoint p = At("EditBar", 0, 0);
+  TRect paste = edit->GetItemScreenRect(LinkOf("EditBar", 0)->Control());
+  p.x = paste.right - 2;
+  d->MoveTo(p, WindowFromPoint(p));
+  ASSERT_TRUE(d->MarkDrawn());
+  EXPECT_EQ(d->MarkRect(), edit->GetItemRect(LinkOf("EditBar", 1)->Control()));
+  EXPECT_TRUE(d->MarkFirstPart());
+  SaveForm("bar-drag-between");
+  d->Drop();
+  d->Finish();
+  EXPECT_EQ(Names("EditBar"), (std::vector<String>{"Paste", "Cut", "About"}));
 }
 
 TEST(BarDragMarkTest, TheMarkIsAnIBeamAcrossTheBar) {
