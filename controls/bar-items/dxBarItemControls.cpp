@@ -134,6 +134,12 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
   m.IconAreaSize = std::max<Integer>(m.TextSize, Painter()->ButtonSizeForGlyph(GlyphExtent, GlyphExtent).cy);
   m.BackgroundBrush = Painter()->ToolbarBrush();
   if (TCustomdxBarControl* bar = Parent()) {
+    // A background picture of the window shows under every item that is not opaque.
+    if (TBitmap* b = bar->BackgroundBitmap(); b && !b->Empty()) {
+      if (bar->BarControlKind() == 2) m.BackgroundBrush = Painter()->SubMenuBackgroundBrush();
+      m.DrawBackground = [bar](HDC DC, const TRect& R) { bar->DrawBackground(DC, R); };
+      return m;
+    }
     TdxBarPainter* painter = Painter();
     TRect client = bar->ClientRect();
     if (bar->BarControlKind() == 2) {
@@ -204,7 +210,7 @@ void TdxBarItemControl::CalcDrawParams(bool Full) {
 
 void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
   TdxBarItemControlDrawParams& p = *DrawParams();
-  if (BarManager()) ACanvas->Font()->Assign(BarManager()->Font());
+  if (TFont* f = ItemControlFont(this)) ACanvas->Font()->Assign(f);
   p.DC = ACanvas->Handle();
   // The painters draw on the DC itself: the item font must be selected there, as it is measured.
   SelectObject(p.DC, ACanvas->Font()->Handle());
@@ -332,7 +338,7 @@ TSize TdxBarItemControl::GlyphSize(Byte AViewSize) const {
 // Sizes
 
 Integer TdxBarItemControl::TextWidth() {
-  TMeasureDC dc(BarManager() ? BarManager()->Font() : nullptr);
+  TMeasureDC dc(ItemControlFont(this));
   TdxBarItemControlDrawParams& p = *DrawParams();
   HDC old = p.DC;
   p.DC = dc.Handle();
@@ -343,14 +349,14 @@ Integer TdxBarItemControl::TextWidth() {
 }
 
 Integer TdxBarItemControl::TextHeight() {
-  TMeasureDC dc(BarManager() ? BarManager()->Font() : nullptr);
+  TMeasureDC dc(ItemControlFont(this));
   SIZE s{};
   GetTextExtentPoint32(dc.Handle(), "Qq", 2, &s);
   return s.cy;
 }
 
 Integer TdxBarItemControl::RowTextHeight() const {
-  TMeasureDC dc(BarManager() ? BarManager()->Font() : nullptr);
+  TMeasureDC dc(ItemControlFont(this));
   return Painter()->BarRowTextHeight(dc.Handle());
 }
 
@@ -389,7 +395,7 @@ Integer TdxBarItemControl::TextPartWidth() {
     Integer w = TextWidth();
     TdxBarItemControlDrawParams& p = *DrawParams();
     if (p.ShowShortCuts && Item() && Item()->ShortCut() != 0) {
-      TMeasureDC dc(BarManager() ? BarManager()->Font() : nullptr);
+      TMeasureDC dc(ItemControlFont(this));
       String t = ShortCutToText(Item()->ShortCut());
       SIZE e{};
       GetTextExtentPoint32(dc.Handle(), t.c_str(), static_cast<int>(t.size()), &e);

@@ -624,8 +624,20 @@ public:
   void SetShowMark(bool Value) { FShowMark = Value; }
   bool SizeGrip() const { return FSizeGrip; }
   void SetSizeGrip(bool Value) { FSizeGrip = Value; }
+  // The bar's own font: a copy of the manager's until assigned (which sets UseOwnFont); switching
+  // UseOwnFont off takes the manager's again. The window shows the bar in it.
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool UseOwnFont() const { return FUseOwnFont; }
-  void SetUseOwnFont(bool Value) { FUseOwnFont = Value; }
+  void SetUseOwnFont(bool Value);
+  // The manager's font changed: a bar without a font of its own follows it.
+  void ManagerFontChanged();
+  // A picture tiled behind the bar's links instead of the manager's or the painter's background.
+  TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
+  void SetBackgroundBitmap(TBitmap* Value);
+  // The bar's picture (group windows of a later stage show it); the window hears of each change.
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
   bool UseRecentItems() const;
   void SetUseRecentItems(bool Value);
   bool UseRestSpace() const { return FUseRestSpace; }
@@ -640,10 +652,16 @@ protected:
 
 private:
   void SetPositionValue(Integer& Field, Integer Value);
+  void FontChanged(TObject* Sender);
+  void BackgroundChanged(TObject* Sender);
+  void GlyphChanged(TObject* Sender);
   void CreateBarControl();
   void DestroyBarControl();
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
   std::unique_ptr<TdxBarCaptionButtons> FCaptionButtons;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TBitmap> FBackgroundBitmap, FGlyph;
+  bool FInternalFontChange = false;
   TdxDockControl* FDockControl = nullptr;
   TdxDockRow* FDockRow = nullptr;
   bool FChangingDockingStyle = false;
@@ -1138,6 +1156,8 @@ public:
   TdxBarPainter* Painter() const { return FPainter.get(); }
   bool IsChangingStyle() const { return FChangingStyle; }
   void ApplyStyle();
+  // Dock sites and bar windows take the current painter and background: lay out, frame, repaint.
+  void UpdateDockAndBarControls();
   void ApplyStyleToLookAndFeel(TcxLookAndFeel* ALookAndFeel);
   TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
   void SetLookAndFeel(TcxLookAndFeel* Value);

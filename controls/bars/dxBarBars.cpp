@@ -39,6 +39,11 @@ VC_IMPLEMENT_CLASS(TdxBar) {
   c.Property("ShowMark", &TdxBar::ShowMark, &TdxBar::SetShowMark).Default(true);
   c.Property("SizeGrip", &TdxBar::SizeGrip, &TdxBar::SetSizeGrip).Default(true);
   c.Property("UseOwnFont", &TdxBar::UseOwnFont, &TdxBar::SetUseOwnFont).NoDefault();
+  // Written after UseOwnFont, so a read font is the bar's own.
+  c.Property("Font", &TdxBar::Font, &TdxBar::SetFont).Stored([](const TdxBar& b) { return b.UseOwnFont(); });
+  c.Property("BackgroundBitmap", &TdxBar::BackgroundBitmap, &TdxBar::SetBackgroundBitmap)
+      .Stored([](const TdxBar& b) { return !b.BackgroundBitmap()->Empty(); });
+  c.Property("Glyph", &TdxBar::Glyph, &TdxBar::SetGlyph).Stored([](const TdxBar& b) { return !b.Glyph()->Empty(); });
   c.Property("UseRecentItems", &TdxBar::UseRecentItems, &TdxBar::SetUseRecentItems).Default(true);
   c.Property("UseRestSpace", &TdxBar::UseRestSpace, &TdxBar::SetUseRestSpace).Default(false);
   c.Property("Visible", &TdxBar::Visible, &TdxBar::SetVisible).NoDefault();
@@ -47,9 +52,56 @@ VC_IMPLEMENT_CLASS(TdxBar) {
 }
 
 TdxBar::TdxBar(TComponent* AOwner)
-    : TcxComponentCollectionItem(AOwner), FCaptionButtons(std::make_unique<TdxBarCaptionButtons>(this)) {}
+    : TcxComponentCollectionItem(AOwner),
+      FCaptionButtons(std::make_unique<TdxBarCaptionButtons>(this)),
+      FFont(std::make_unique<TFont>()),
+      FBackgroundBitmap(std::make_unique<TBitmap>()),
+      FGlyph(std::make_unique<TBitmap>()) {
+  FFont->SetOnChange([this](TObject* s) { FontChanged(s); });
+  FBackgroundBitmap->SetOnChange([this](TObject* s) { BackgroundChanged(s); });
+  FGlyph->SetOnChange([this](TObject* s) { GlyphChanged(s); });
+}
+
+void TdxBar::FontChanged(TObject*) {
+  if (!FInternalFontChange) FUseOwnFont = true;
+  if (TdxBarControl* w = GetBarControl()) w->RefreshFont();
+}
+
+void TdxBar::SetUseOwnFont(bool Value) {
+  if (FUseOwnFont == Value) return;
+  FUseOwnFont = Value;
+  if (!Value) ManagerFontChanged();
+  else if (TdxBarControl* w = GetBarControl()) w->RefreshFont();
+}
+
+void TdxBar::ManagerFontChanged() {
+  TdxBarManager* m = GetBarManager();
+  if (FUseOwnFont || !m) return;
+  FInternalFontChange = true;
+  TdxBarFinally done{[this] { FInternalFontChange = false; }};
+  FFont->Assign(m->Font());
+}
+
+void TdxBar::SetBackgroundBitmap(TBitmap* Value) {
+  if (!Value && FBackgroundBitmap->Empty()) return;
+  FBackgroundBitmap->Assign(Value);
+}
+
+void TdxBar::BackgroundChanged(TObject*) {
+  if (TdxBarControl* w = GetBarControl()) {
+    w->RebuildBar();
+    w->Invalidate();
+  }
+}
+
+void TdxBar::GlyphChanged(TObject*) {
+  if (TdxBarControl* w = GetBarControl()) w->BarGlyphChanged();
+}
 
 TdxBar::~TdxBar() {
+  FFont->SetOnChange(nullptr);
+  FBackgroundBitmap->SetOnChange(nullptr);
+  FGlyph->SetOnChange(nullptr);
   TdxBarManager* m = GetBarManager();
   if (m && !m->IsDestroying() && m->FOnBarDelete.Assigned()) m->FOnBarDelete(m, this);
   if (m && m->FMainMenuBar == this) m->FMainMenuBar = nullptr;
@@ -78,6 +130,7 @@ void TdxBar::SetParentComponent(TComponent* Value) {
     FItemLinks = std::make_unique<TdxBarItemLinks>(m, this);
     FItemLinks->SetUseRecentItems(true);
   }
+  ManagerFontChanged();
   if (!m->IsLoading()) {
     if (m->FOnBarAdd.Assigned()) m->FOnBarAdd(m, this);
     NotifyChanged();

@@ -560,14 +560,57 @@ TdxBarPainter* TCustomdxBarControl::Painter() const {
   return BarManager() ? BarManager()->Painter() : nullptr;
 }
 
-void TCustomdxBarControl::FillBackground(TCanvas* ACanvas, const TRect& R) {
-  TdxBarPainter* painter = Painter();
-  if (!painter) {
-    ACanvas->Brush()->SetColor(BackgroundColor());
-    ACanvas->FillRect(R);
+void TileBitmap(HDC DC, const TRect& R, TBitmap* ABitmap, TPoint Origin) {
+  if (!ABitmap || ABitmap->Empty() || IsRectEmpty(&R)) return;
+  Integer w = ABitmap->Width(), h = ABitmap->Height();
+  if (w <= 0 || h <= 0) return;
+  HDC src = CreateCompatibleDC(DC);
+  HGDIOBJ old = SelectObject(src, ABitmap->Handle());
+  Integer x0 = R.left - ((R.left - Origin.x) % w + w) % w, y0 = R.top - ((R.top - Origin.y) % h + h) % h;
+  Integer saved = SaveDC(DC);
+  IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+  for (Integer y = y0; y < R.bottom; y += h)
+    for (Integer x = x0; x < R.right; x += w) BitBlt(DC, x, y, w, h, src, 0, 0, SRCCOPY);
+  RestoreDC(DC, saved);
+  SelectObject(src, old);
+  DeleteDC(src);
+}
+
+TFont* TCustomdxBarControl::BarFont() const {
+  TdxBarManager* m = BarManager();
+  return m ? m->Font() : nullptr;
+}
+
+TFont* ItemControlFont(const TdxBarItemControl* AControl) {
+  if (!AControl) return nullptr;
+  if (TCustomdxBarControl* w = AControl->Parent())
+    if (TFont* f = w->BarFont()) return f;
+  TdxBarManager* m = AControl->BarManager();
+  return m ? m->Font() : nullptr;
+}
+
+void TCustomdxBarControl::RefreshFont() {
+  if (TFont* f = BarFont()) Font()->Assign(f);
+  // The links measure in the new font: every control forgets its widths.
+  for (Integer i = 0; FItemLinks && i < FItemLinks->GetShowableLinkCount(); ++i)
+    if (TdxBarItemControl* c = FItemLinks->GetShowableLink(i)->Control()) c->DropCachedWidths();
+  LinksChanged();
+  Invalidate();
+}
+
+void TCustomdxBarControl::DrawBackground(HDC DC, const TRect& R) {
+  if (TBitmap* b = BackgroundBitmap(); b && !b->Empty()) {
+    TileBitmap(DC, R, b);
     return;
   }
-  HDC dc = ACanvas->Handle();
+  TdxBarPainter* painter = Painter();
+  if (!painter) {
+    HBRUSH br = CreateSolidBrush(ColorToRGB(BackgroundColor()));
+    FillRect(DC, &R, br);
+    DeleteObject(br);
+    return;
+  }
+  HDC dc = DC;
   if (BarControlKind() == 2) {
     // The icon column is as wide as the links' controls take it.
     Integer column = 22;
@@ -590,10 +633,12 @@ void TCustomdxBarControl::FillBackground(TCanvas* ACanvas, const TRect& R) {
   RestoreDC(dc, saved);
 }
 
+void TCustomdxBarControl::FillBackground(TCanvas* ACanvas, const TRect& R) { DrawBackground(ACanvas->Handle(), R); }
+
 void TCustomdxBarControl::Paint() {
   if (ComponentState().Contains(csDestroying)) return;
   TCanvas* c = Canvas();
-  if (TdxBarManager* m = BarManager()) c->Font()->Assign(m->Font());
+  if (TFont* f = BarFont()) c->Font()->Assign(f);
   FillBackground(c, ClientRect());
   DrawItemControls(c);
 }
@@ -921,6 +966,11 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
 // Menus
 
 VC_IMPLEMENT_CLASS(TdxBarSubMenuControl) {}
+
+TBitmap* TdxBarSubMenuControl::BackgroundBitmap() const {
+  TBitmap* b = BarManager() ? BarManager()->Backgrounds()->SubMenu() : nullptr;
+  return b && !b->Empty() ? b : nullptr;
+}
 
 TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* ABarManager)
     : TCustomdxBarControl(ABarManager), FShadow(std::make_unique<TdxBarShadow>(this)) {}

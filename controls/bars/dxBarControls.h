@@ -306,6 +306,15 @@ public:
   }
   bool DragPending() const { return FDragPending; }
 
+  // The font the window shows its links in (the manager's unless the window names another) and
+  // the picture tiled behind them (none: the painter's background).
+  virtual TFont* BarFont() const;
+  virtual TBitmap* BackgroundBitmap() const { return nullptr; }
+  // The window's background over a part of its client area, also under items that are not opaque.
+  void DrawBackground(HDC DC, const TRect& R);
+  // The window takes its font again and lays its links out in it.
+  void RefreshFont();
+
   // The active painter: the parent bar window's, else the dock control's, else the manager's.
   TdxBarPainter* Painter() const;
 
@@ -373,6 +382,11 @@ protected:
        FPaintingItem = false;
 };
 
+// Tiles a picture over R of a DC, its first copy at Origin.
+void TileBitmap(HDC DC, const TRect& R, TBitmap* ABitmap, TPoint Origin = TPoint{0, 0});
+// The font an item control measures and draws in: its window's, else its manager's.
+TFont* ItemControlFont(const TdxBarItemControl* AControl);
+
 // The live bar windows; a step that may free a bar re-tests it here before touching it again.
 bool IsBarControlAlive(const TObject* ABarControl);
 TCustomdxBarControl* GetActiveBarControl();
@@ -420,6 +434,11 @@ public:
   // The window size for a style, borders included.
   TSize CalcSizeForStyle(TdxBarDockingStyle Style);
   void ArrangeItemsAsToolbar() override;
+  // The bar's own font with UseOwnFont; its own background picture, else the manager's for bars.
+  TFont* BarFont() const override;
+  TBitmap* BackgroundBitmap() const override;
+  // The bar's Glyph changed; toolbar windows show none.
+  virtual void BarGlyphChanged() {}
   // Toolbars take drops also when their bar allows customizing, and past a row's last control.
   bool IsDesigning() const override;
   void DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink, bool& AtSeparator) override;
@@ -542,6 +561,10 @@ public:
   bool IsNearSide() const { TdxBarDockingStyle s = GetDockingStyle(); return s == dsLeft || s == dsTop; }
   bool AllowDocking() const { return FAllowDocking; }
   void SetAllowDocking(bool Value) { FAllowDocking = Value; }
+  // Tiled behind the rows; without it the manager's bar background, else the painter's.
+  TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
+  void SetBackgroundBitmap(TBitmap* Value) { FBackgroundBitmap->Assign(Value); }
+  TBitmap* EffectiveBackgroundBitmap() const;
   virtual bool CanDockBar(TdxBar* ABar) const;
   virtual bool EffectiveSunkenBorder() const { return false; }
   virtual bool UsesBarRows() const { return true; }
@@ -596,6 +619,7 @@ protected:
   bool FAllowDocking = true;
   bool FDestroyingBarWindows = false;
   bool FAligning = false;
+  std::unique_ptr<TBitmap> FBackgroundBitmap;
 };
 
 enum TdxBarDockAlign { dalNone, dalTop, dalBottom, dalLeft, dalRight };
@@ -628,6 +652,8 @@ public:
   Integer ItemDrawDirection() const override { return ptMenu; }
   Integer ArrangeKind() const override { return 1; }
   bool IsPopupLike() const override { return true; }
+  // The manager's sub-menu background picture, when it has one.
+  TBitmap* BackgroundBitmap() const override;
   static constexpr Integer BorderSize = 3;
   // The window size that shows every link.
   TSize CalcSize();

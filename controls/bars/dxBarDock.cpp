@@ -435,6 +435,17 @@ TRect TdxBarControl::MarkRect() const {
   return IsVertical() ? TRect{0, c.bottom - m, c.right, c.bottom} : TRect{c.right - m, 0, c.right, c.bottom};
 }
 
+TFont* TdxBarControl::BarFont() const {
+  if (FBar && FBar->UseOwnFont()) return FBar->Font();
+  return TCustomdxBarControl::BarFont();
+}
+
+TBitmap* TdxBarControl::BackgroundBitmap() const {
+  if (FBar && !FBar->BackgroundBitmap()->Empty()) return FBar->BackgroundBitmap();
+  TBitmap* b = BarManager() ? BarManager()->Backgrounds()->Bar() : nullptr;
+  return b && !b->Empty() ? b : nullptr;
+}
+
 void TdxBarControl::Paint() {
   TCustomdxBarControl::Paint();
   if (!ShowsMark()) return;
@@ -959,10 +970,36 @@ void TdxDockRow::UpdateOneOnRow() {
 
 VC_IMPLEMENT_CLASS(TdxDockControl) {}
 
-TdxDockControl::TdxDockControl(TComponent* AOwner) : TCustomControl(AOwner) {
+TdxDockControl::TdxDockControl(TComponent* AOwner)
+    : TCustomControl(AOwner), FBackgroundBitmap(std::make_unique<TBitmap>()) {
   DockControls().push_back(this);
   SetControlStyle(ControlStyle() << csDoubleClicks);
   SetParentColor(true);
+  FBackgroundBitmap->SetOnChange([this](TObject*) {
+    Invalidate();
+    for (auto& r : FRows)
+      for (Integer i = 0; i < r->GetColCount(); ++i)
+        if (TdxBarControl* w = r->GetCol(i)->BarControl(); w && w->HandleAllocated())
+          SendMessage(w->Handle(), WM_NCPAINT, 1, 0);
+  });
+}
+
+void TdxBarManager::UpdateDockAndBarControls() {
+  if (IsLoading()) return;
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TdxBarControl* w = FBars->GetBar(i)->GetBarControl()) {
+      w->RecalcNonClient();
+      w->LinksChanged();
+      w->Invalidate();
+    }
+  for (TdxDockControl* d : DockControls())
+    if (d->BarManager() == this && d->HandleAllocated()) d->Invalidate();
+}
+
+TBitmap* TdxDockControl::EffectiveBackgroundBitmap() const {
+  if (!FBackgroundBitmap->Empty()) return FBackgroundBitmap.get();
+  TBitmap* b = FBarManager ? FBarManager->Backgrounds()->Bar() : nullptr;
+  return b && !b->Empty() ? b : nullptr;
 }
 
 TdxDockControl::TdxDockControl(TdxBarManager* ABarManager, TdxBarDockingStyle AStyle) : TdxDockControl(nullptr) {
@@ -1417,6 +1454,10 @@ void TdxDockControl::FillBackground(TCanvas* ACanvas, const TRect& R) {
     return;
   }
   HDC dc = ACanvas->Handle();
+  if (TBitmap* b = EffectiveBackgroundBitmap()) {
+    TileBitmap(dc, R, b);
+    return;
+  }
   Integer saved = SaveDC(dc);
   IntersectClipRect(dc, R.left, R.top, R.right, R.bottom);
   painter->PaintDockBackground(dc, ClientRect(), GetDockingStyle());

@@ -77,6 +77,8 @@ void TdxBarManager::ApplyStyle() {
   FChangingStyle = true;
   TdxBarFinally end{[this] { FChangingStyle = false; }};
   UpdatePainter();
+  // The constructor's first style stops here: there are no bars yet.
+  if (FBars && !IsDestroying()) UpdateDockAndBarControls();
 }
 
 void TdxBarManager::ApplyStyleToLookAndFeel(TcxLookAndFeel* ALookAndFeel) {
@@ -174,6 +176,8 @@ void TdxBarManager::FontChanged(TObject*) {
   AssignSystemFontHeight(FFont.get(), FEditFont.get(), FScaled);
   CreateSmallCaptionFont(FFont.get(), FUseSystemFont, FBarCaptionFont.get());
   FSystemFontHandlers.InvokeHandlers(this, nullptr);
+  if (FBars)
+    for (Integer i = 0; i < FBars->Count(); ++i) FBars->GetBar(i)->ManagerFontChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,183 @@
+// Bars in their own font and over background pictures: a bar follows the manager's font until it
+// has its own, its window measures and draws in it; pictures of the bar, of the manager and of a
+// dock site tile behind the links, and menus show the manager's sub-menu picture.
+#include "dxBarControls.h"
+#include "ImageCodecs.h"
+#include "platform/vcl/VclTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+String LookForm() {
+  String bar = [] {
+    String s;
+    const char* bars[][3] = {{"FileBar", "File", "0"}, {"EditBar", "Edit", "1"}};
+    for (auto& b : bars)
+      s += String("    object ") + b[0] + ": TdxBar\n      Caption = '" + b[1] +
+           "'\n      DockingStyle = dsTop\n      DockedDockingStyle = dsTop\n      Row = " + b[2] +
+           "\n      Visible = True\n      ItemLinks = <\n        item\n          ItemName = 'Open'\n        end\n"
+           "        item\n          ItemName = 'Save'\n        end>\n    end\n";
+    return s;
+  }();
+  return "object LookForm: TForm\n  Left = 20\n  Top = 20\n  Width = 420\n  Height = 200\n"
+         "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
+         "    object Open: TdxBarButton\n      Caption = 'Open'\n      Category = 0\n    end\n"
+         "    object Save: TdxBarButton\n      Caption = 'Save'\n      Category = 0\n    end\n" +
+         bar + "  end\nend\n";
+}
+
+// Stripes of two colours, 4 pixels each.
+std::unique_ptr<TBitmap> Stripes(TColor A, TColor B) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetWidth(8);
+  b->SetHeight(8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) b->Canvas()->SetPixels(x, y, x < 4 ? A : B);
+  return b;
+}
+
+class BarFontsAndBackgroundsTest : public TVclTest {
+public:
+  void SetUp() override {
+    TVclTest::SetUp();
+    InitializeDxBar();
+    Form = static_cast<TForm*>(ReadComponentFromText(LookForm(), nullptr));
+    Manager = FindOwnedBarManager(Form);
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeDxBar();
+    TVclTest::TearDown();
+  }
+  TdxBar* BarOf(const String& Name) const { return Manager->GetBarByName(Name); }
+  Integer LinkWidth(const String& Bar, Integer Index) const {
+    TRect r = BarOf(Bar)->ItemLinks()->GetLink(Index)->ItemRect();
+    return r.right - r.left;
+  }
+  // How many client pixels of a control show colour C.
+  int Count(TControl* Ctl, TColor C) const {
+    COLORREF want = ColorToRGB(C) & 0xFFFFFF;
+    int n = 0;
+    for (int y = 0; y < Ctl->ClientHeight(); ++y)
+      for (int x = 0; x < Ctl->ClientWidth(); ++x) n += ScreenAt(Ctl, x, y) == want;
+    return n;
+  }
+  void SaveForm(const std::string& Name) {
+    const char* dir = std::getenv("VC_PICTURES");
+    if (!dir) return;
+    TPoint o = Form->ClientToScreen(TPoint{0, 0});
+    TRasterImage img;
+    img.Width = Form->ClientWidth();
+    img.Height = Form->ClientHeight();
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(o.x + x, o.y + y));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(img, png));
+    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+};
+
+TEST_F(BarFontsAndBackgroundsTest, ABarFollowsTheManagersFontUntilItHasItsOwn) {
+  TdxBar* file = BarOf("FileBar");
+  EXPECT_FALSE(file->UseOwnFont());
+  EXPECT_EQ(file->Font()->Size(), Manager->Font()->Size());
+  Integer plain = LinkWidth("FileBar", 0);
+  // A bigger font of its own: the bar's links grow, the other bar's stay.
+  auto big = std::make_unique<TFont>();
+  big->Assign(Manager->Font());
+  big->SetSize(Manager->Font()->Size() * 2);
+  file->SetFont(big.get());
+  Pump();
+  EXPECT_TRUE(file->UseOwnFont());
+  EXPECT_GT(LinkWidth("FileBar", 0), plain);
+  EXPECT_EQ(LinkWidth("EditBar", 0), plain);
+  EXPECT_EQ(file->GetBarControl()->BarFont(), file->Font());
+  SaveForm("bar-own-font");
+  // The manager's font changes: only the bar without a font of its own follows.
+  Manager->Font()->SetStyle(TFontStyles() << fsBold);
+  Pump();
+  EXPECT_TRUE(BarOf("EditBar")->Font()->Style().Contains(fsBold));
+  EXPECT_FALSE(file->Font()->Style().Contains(fsBold));
+  EXPECT_GT(LinkWidth("EditBar", 0), plain);
+  // Off again: the manager's font comes back, and so does the width the other bar has.
+  file->SetUseOwnFont(false);
+  Pump();
+  EXPECT_TRUE(file->Font()->Style().Contains(fsBold));
+  EXPECT_EQ(file->Font()->Size(), Manager->Font()->Size());
+  EXPECT_EQ(LinkWidth("FileBar", 0), LinkWidth("EditBar", 0));
+}
+
+TEST_F(BarFontsAndBackgroundsTest, OnlyAFontOfItsOwnIsStreamedAndItComesBack) {
+  auto big = std::make_unique<TFont>();
+  big->Assign(Manager->Font());
+  big->SetSize(15);
+  BarOf("EditBar")->SetFont(big.get());
+  String text = WriteComponentToText(Form);
+  size_t file = text.find("object FileBar"), edit = text.find("object EditBar");
+  ASSERT_NE(edit, String::npos);
+  EXPECT_EQ(text.substr(file, edit - file).find("Font."), String::npos);
+  EXPECT_NE(text.substr(edit).find("Font.Height = -20"), String::npos) << text;
+  delete Form;
+  Form = static_cast<TForm*>(ReadComponentFromText(text, nullptr));
+  Manager = FindOwnedBarManager(Form);
+  EXPECT_TRUE(BarOf("EditBar")->UseOwnFont());
+  EXPECT_EQ(BarOf("EditBar")->Font()->Size(), 15);
+  EXPECT_FALSE(BarOf("FileBar")->UseOwnFont());
+}
+
+TEST_F(BarFontsAndBackgroundsTest, PicturesTileBehindTheLinksOfBarsSitesAndMenus) {
+  TdxBarControl* file = BarOf("FileBar")->GetBarControl();
+  TdxBarControl* edit = BarOf("EditBar")->GetBarControl();
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  const TColor red = TColor(0x2020C0), blue = TColor(0xC02020), green = TColor(0x20A020), gold = TColor(0x20B0E0);
+  auto own = Stripes(red, blue);
+  auto shared = Stripes(green, gold);
+  // The bar's own picture, under its links too.
+  BarOf("FileBar")->SetBackgroundBitmap(own.get());
+  Pump();
+  EXPECT_GT(Count(file, red), file->ClientWidth());
+  EXPECT_GT(Count(file, blue), file->ClientWidth());
+  TRect open = BarOf("FileBar")->ItemLinks()->GetLink(0)->ItemRect();
+  COLORREF under = ScreenAt(file, open.left + 1, open.top + 1);
+  EXPECT_TRUE(under == (ColorToRGB(red) & 0xFFFFFF) || under == (ColorToRGB(blue) & 0xFFFFFF));
+  EXPECT_EQ(Count(edit, red), 0);
+  // The manager's picture: bars without their own and the dock site.
+  Manager->Backgrounds()->SetBar(shared.get());
+  Pump();
+  EXPECT_GT(Count(edit, green), edit->ClientWidth());
+  EXPECT_EQ(Count(file, green), 0);
+  EXPECT_GT(Count(top, gold), 0);
+  SaveForm("bar-backgrounds");
+  // A site's own picture wins over the manager's.
+  top->SetBackgroundBitmap(own.get());
+  Pump();
+  EXPECT_EQ(top->EffectiveBackgroundBitmap(), top->BackgroundBitmap());
+  // Cleared, the painter's background is back.
+  BarOf("FileBar")->SetBackgroundBitmap(nullptr);
+  BarOf("FileBar")->SetBackgroundBitmap(std::make_unique<TBitmap>().get());
+  Manager->Backgrounds()->SetBar(std::make_unique<TBitmap>().get());
+  Pump();
+  EXPECT_EQ(Count(file, red) + Count(file, green), 0);
+  // Menus take the manager's sub-menu picture.
+  Manager->Backgrounds()->SetSubMenu(shared.get());
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  menu->PopupNoWait(100, 120);
+  Pump();
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  EXPECT_GT(Count(w, green), 0);
+  menu->ClosePopup();
+}
+
+}  // namespace
