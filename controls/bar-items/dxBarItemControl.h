@@ -169,7 +169,8 @@ public:
   TRect Bounds() const;
 
   // Caches the painter fills: the drawn image and the widths per view level.
-  virtual void DropCachedImage() {}
+  virtual void DropCachedImage() { FImageCache.Invalidate(); }
+  TdxCachedImageOptions* ImageCache() { return &FImageCache; }
   virtual void DropCachedWidths();
 
   // Parts: 0 the button, 1 a drop-down arrow; the part under a point (-1 outside, 100 inside
@@ -235,6 +236,7 @@ protected:
 private:
   std::unique_ptr<TdxBarItemControlDrawParams> FDrawParams;
   std::unique_ptr<TdxBarItemControlViewInfo> FViewInfo;
+  TdxCachedImageOptions FImageCache;
   TdxBarItemLink* FItemLink;
   TCustomdxBarControl* FParent = nullptr;
   bool FActive = false;

@@ -198,6 +198,8 @@ void TdxBarItemControl::CalcDrawParams(bool Full) {
   p.Glyph = glyph;
   p.Images = list;
   p.ImageIndex = index;
+  TdxBarManager* m = BarManager();
+  p.ImageCache = m && m->ImageOptions()->CacheGlyphs() ? &FImageCache : nullptr;
   p.GlyphLayout = item ? item->GlyphLayout() : glTop;
   p.Window = WindowMetrics();
   TdxBarItemStyleValues style = item ? item->GetStyleValues(0) : TdxBarItemStyleValues();

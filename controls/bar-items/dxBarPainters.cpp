@@ -426,10 +426,48 @@ void TdxBarPainter::DrawItemImage(const TdxBarButtonLikeControlDrawParams& P, HD
   } else if ((P.Glyph && !P.Glyph->Empty()) || (P.Images && P.ImageIndex >= 0)) {
     TcxGlyphDrawState state = !P.Enabled ? gdsDisabled : gdsNormal;
     if (P.HotGlyph && P.Enabled && !P.DrawSelected) state = gdsGrayed;
-    DrawStatefulGlyph(DC, ImageRect, ImageRect, P.Glyph && !P.Glyph->Empty() ? P.Glyph : nullptr, P.Images,
-                      P.ImageIndex, state);
+    DrawGlyph(P, DC, ImageRect, state);
   }
   if (!UsesThemedBackground()) DrawItemGlyphFrame(P, DC, glyphRect, brush);
+}
+
+void TdxBarPainter::DrawGlyph(const TdxBarItemControlDrawParams& P, HDC DC, const TRect& ImageRect,
+                              TcxGlyphDrawState State) const {
+  TBitmap* glyph = P.Glyph && !P.Glyph->Empty() ? P.Glyph : nullptr;
+  // The lifted look draws a shadow outside the image: never cached.
+  if (P.ImageCache && State != gdsShadowed)
+    P.ImageCache->Draw(DC, ImageRect, State, glyph, P.Images, P.ImageIndex);
+  else
+    DrawStatefulGlyph(DC, ImageRect, ImageRect, glyph, P.Images, P.ImageIndex, State);
+}
+
+TdxCachedImageOptions::TdxCachedImageOptions() = default;
+TdxCachedImageOptions::~TdxCachedImageOptions() = default;
+
+bool TdxCachedImageOptions::Fits(TcxGlyphDrawState State, TBitmap* Glyph, TCustomImageList* Images,
+                                 Integer ImageIndex, TSize Size) const {
+  if (!FValid || !FBitmap || FBitmap->Empty() || FState != State) return false;
+  if (FBitmap->Width() != Size.cx || FBitmap->Height() != Size.cy) return false;
+  return Glyph ? FGlyph == Glyph : !FGlyph && FImages == Images && FImageIndex == ImageIndex;
+}
+
+void TdxCachedImageOptions::Draw(HDC DC, const TRect& R, TcxGlyphDrawState State, TBitmap* Glyph,
+                                 TCustomImageList* Images, Integer ImageIndex) {
+  TSize size{R.right - R.left, R.bottom - R.top};
+  if (size.cx <= 0 || size.cy <= 0 || (!Glyph && (!Images || ImageIndex < 0))) return;
+  if (!Fits(State, Glyph, Images, ImageIndex, size)) {
+    // The state's picture over nothing: its pixels keep their own coverage in the alpha channel.
+    FBitmap = std::make_unique<TcxBitmap>(size.cx, size.cy, pf32bit);
+    TRect all{0, 0, size.cx, size.cy};
+    DrawStatefulGlyph(FBitmap->Canvas()->Handle(), all, all, Glyph, Images, ImageIndex, State);
+    FState = State;
+    FGlyph = Glyph;
+    FImages = Glyph ? nullptr : Images;
+    FImageIndex = Glyph ? -1 : ImageIndex;
+    FValid = true;
+    ++FComposeCount;
+  }
+  AlphaBlendBitmapOnDC(DC, FBitmap.get(), R, TRect{0, 0, size.cx, size.cy});
 }
 
 Integer TdxBarPainter::LargeButtonGlyphLayout(const TdxBarButtonLikeControlDrawParams& P, const TRect& GlyphRect,
@@ -576,8 +614,7 @@ void TdxBarPainter::PaintStaticItem(const TdxBarStaticLikeControlDrawParams& P, 
     TSize g = P.Glyph && !P.Glyph->Empty() ? TSize{P.Glyph->Width(), P.Glyph->Height()}
                                            : TSize{P.Images->Width(), P.Images->Height()};
     TRect img{R.left + 2, (R.top + R.bottom - g.cy) / 2, R.left + 2 + g.cx, (R.top + R.bottom - g.cy) / 2 + g.cy};
-    DrawStatefulGlyph(P.DC, img, img, P.Glyph && !P.Glyph->Empty() ? P.Glyph : nullptr, P.Images, P.ImageIndex,
-                      P.Enabled ? gdsNormal : gdsDisabled);
+    DrawGlyph(P, P.DC, img, P.Enabled ? gdsNormal : gdsDisabled);
     text.left = img.right + 2;
   }
   if (P.ViewStructure & 2) {

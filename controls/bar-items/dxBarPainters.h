@@ -26,6 +26,35 @@ struct TdxBarWindowMetrics {
   std::function<void(HDC, const TRect&)> DrawBackground;
 };
 
+// The last composed image of an item control's glyph: repeated paints in the same state copy it
+// instead of composing the state's picture again.
+class TdxCachedImageOptions : public TObject {
+public:
+  TdxCachedImageOptions();
+  ~TdxCachedImageOptions() override;
+  TdxCachedImageOptions(const TdxCachedImageOptions&) = delete;
+  TdxCachedImageOptions& operator=(const TdxCachedImageOptions&) = delete;
+  bool Valid() const { return FValid; }
+  void Invalidate() { FValid = false; }
+  // Made for this state from this glyph (a glyph given) or this list's image, at this size.
+  bool Fits(TcxGlyphDrawState State, TBitmap* Glyph, TCustomImageList* Images, Integer ImageIndex,
+            TSize Size) const;
+  // Composes the picture anew when it does not fit, then draws it into R.
+  void Draw(HDC DC, const TRect& R, TcxGlyphDrawState State, TBitmap* Glyph, TCustomImageList* Images,
+            Integer ImageIndex);
+  // How many times the picture was composed (for the item's own checks).
+  Integer ComposeCount() const { return FComposeCount; }
+
+private:
+  std::unique_ptr<TcxBitmap> FBitmap;
+  bool FValid = false;
+  TcxGlyphDrawState FState = gdsNormal;
+  TBitmap* FGlyph = nullptr;
+  TCustomImageList* FImages = nullptr;
+  Integer FImageIndex = -1;
+  Integer FComposeCount = 0;
+};
+
 // What an item control gives its painter for one drawing or measuring step.
 class TdxBarItemControlDrawParams {
 public:
@@ -63,6 +92,8 @@ public:
   bool ShowShortCuts = true;
   bool ShowDescriptions = false;
   bool CheckMarkMode = false;  // a down menu entry without picture shows a check mark
+  // The control's image cache when the manager caches glyphs; null: composed at every paint.
+  TdxCachedImageOptions* ImageCache = nullptr;
 };
 
 class TdxBarButtonLikeControlDrawParams : public TdxBarItemControlDrawParams {
@@ -241,6 +272,8 @@ public:
   TRect DrawItemImageArea(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& Area) const;
   virtual void DrawItemImage(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& ImageRect,
                              const TRect& Area) const;
+  // The glyph (or list image) in the state, through the control's image cache when it has one.
+  void DrawGlyph(const TdxBarItemControlDrawParams& P, HDC DC, const TRect& ImageRect, TcxGlyphDrawState State) const;
   virtual void CalculateDropDownButtonParts(const TdxBarButtonLikeControlDrawParams& P, TRect Parts[2],
                                             const TRect& R) const;
   virtual void PaintSplitDropDownPart(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const;

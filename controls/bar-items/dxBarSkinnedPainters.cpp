@@ -720,8 +720,7 @@ void TdxBarSkinnedPainter::DrawItemImage(const TdxBarButtonLikeControlDrawParams
   }
   if (P.CheckMarkMode) return;
   if ((P.Glyph && !P.Glyph->Empty()) || (P.Images && P.ImageIndex >= 0))
-    DrawStatefulGlyph(DC, ImageRect, ImageRect, P.Glyph && !P.Glyph->Empty() ? P.Glyph : nullptr, P.Images,
-                      P.ImageIndex, P.Enabled ? gdsNormal : gdsDisabled);
+    DrawGlyph(P, DC, ImageRect, P.Enabled ? gdsNormal : gdsDisabled);
 }
 
 void TdxBarSkinnedPainter::DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const {

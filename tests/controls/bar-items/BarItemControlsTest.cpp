@@ -3,6 +3,7 @@
 // drop-down button, labels, hints, and the hover timer of menu entries.
 #include "controls/bars/BarsTestUtil.h"
 #include "ImgList.h"
+#include "cxFoundationUnits.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
 
@@ -404,6 +405,76 @@ TEST_F(BarItemControlsTest, ADropDownMenuTakesTheLookOfItsToolbar) {
   menu->ClosePopup();
   EXPECT_FALSE(ctl->IsDroppedDown());
   EXPECT_EQ(toolbar->ChildBar(), nullptr);
+}
+
+// The control keeps its composed glyph: a repaint in the same state copies it, pixel for pixel
+// what composing gives; a state or glyph change composes anew.
+TEST_F(BarItemControlsTest, RepaintsCopyTheCachedGlyphImage) {
+  // Glyphs are composed through the foundation's shared bitmaps.
+  InitializeFoundationUnits();
+  struct TStop {
+    ~TStop() { FinalizeFoundationUnits(); }
+  } stop;
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(16, 16);
+  glyph.Canvas()->Brush()->SetColor(clFuchsia);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  glyph.Canvas()->Brush()->SetColor(TColor(0x00A05020));
+  glyph.Canvas()->FillRect(TRect{2, 3, 14, 13});
+  glyph.SetTransparent(true);
+  glyph.SetTransparentColor(clFuchsia);
+  TdxBarButton* b = Add("Play");
+  b->SetGlyph(&glyph);
+  auto* ctl = Show<TdxBarButtonControl>(b);
+  ASSERT_NE(ctl, nullptr);
+  auto paint = [&](TBitmap& pic) {
+    pic.SetPixelFormat(pf32bit);
+    pic.SetSize(30, 26);
+    pic.Canvas()->Brush()->SetColor(TColor(0x0080C0E0));
+    pic.Canvas()->FillRect(TRect{0, 0, 30, 26});
+    ctl = ControlAt<TdxBarButtonControl>(0);
+    ctl->Draw(pic.Canvas(), TRect{2, 2, 25, 24}, 0);
+  };
+  auto same = [](TBitmap& a, TBitmap& b) {
+    for (Integer y = 0; y < a.Height(); ++y)
+      for (Integer x = 0; x < a.Width(); ++x)
+        if (a.Canvas()->Pixels(x, y) != b.Canvas()->Pixels(x, y)) return false;
+    return true;
+  };
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    b->SetEnabled(enabled);
+    Manager->ImageOptions()->SetCacheGlyphs(false);
+    TBitmap direct, first, again;
+    Integer before = ctl->ImageCache()->ComposeCount();
+    paint(direct);
+    EXPECT_EQ(ctl->ImageCache()->ComposeCount(), before);
+    Manager->ImageOptions()->SetCacheGlyphs(true);
+    paint(first);
+    Integer composed = ctl->ImageCache()->ComposeCount();
+    EXPECT_EQ(composed, before + 1);
+    paint(again);
+    EXPECT_EQ(ctl->ImageCache()->ComposeCount(), composed);
+    Integer drawn = 0;
+    for (Integer y = 0; y < direct.Height(); ++y)
+      for (Integer x = 0; x < direct.Width(); ++x) drawn += direct.Canvas()->Pixels(x, y) != TColor(0x0080C0E0);
+    EXPECT_GT(drawn, 100);
+    EXPECT_TRUE(same(direct, first));
+    EXPECT_TRUE(same(direct, again));
+  }
+  // A new glyph drops the cached image.
+  b->SetEnabled(true);
+  TBitmap first, changed;
+  paint(first);
+  TBitmap other;
+  other.SetPixelFormat(pf24bit);
+  other.SetSize(16, 16);
+  other.Canvas()->Brush()->SetColor(TColor(0x002080C0));
+  other.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  b->SetGlyph(&other);
+  paint(changed);
+  EXPECT_FALSE(same(first, changed));
 }
 
 }  // namespace
