@@ -54,7 +54,7 @@ void EnsureTipClass() {
 
 }  // namespace
 
-void InfoTipHover(TInfoTipState& AState, HWND AOwner, int AItem, POINT AClientPoint) {
+void InfoTipHover(TInfoTipState& AState, HWND AOwner, intptr_t AItem, POINT AClientPoint) {
   if (AItem == AState.Item) return;
   InfoTipHide(AState);
   KillTimer(AOwner, kInfoTipTimer);

@@ -1598,14 +1598,15 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       if (wp == kInfoTipTimer) {
         KillTimer(hwnd, kInfoTipTimer);
-        if (!Valid(l, l->Tip.Item) || !(l->ExStyle & LVS_EX_INFOTIP)) return 0;
+        const int item = static_cast<int>(l->Tip.Item);
+        if (!Valid(l, item) || !(l->ExStyle & LVS_EX_INFOTIP)) return 0;
         char text[1024] = "";
         NMLVGETINFOTIP tip{};
         tip.hdr = Hdr(l, LVN_GETINFOTIP);
         tip.pszText = text;
         tip.cchTextMax = static_cast<int>(sizeof text);
-        tip.iItem = l->Tip.Item;
-        tip.lParam = ParamOf(l, l->Tip.Item);
+        tip.iItem = item;
+        tip.lParam = ParamOf(l, item);
         SendNotify(l, &tip.hdr);
         text[sizeof text - 1] = 0;
         if (IsWindow(hwnd)) InfoTipShow(l->Tip, hwnd, text);

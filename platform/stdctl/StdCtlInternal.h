@@ -36,11 +36,11 @@ inline void NotifyParent(HWND hwnd, WORD code) {
 // parent for the text and shows it. Any click, key or leave resets it.
 struct TInfoTipState {
   HWND Tip = nullptr;
-  int Item = -1;
+  intptr_t Item = -1;  // an index or a node, as the view names its items
   POINT Point{};
 };
 constexpr UINT_PTR kInfoTipTimer = 0x4954;
-void InfoTipHover(TInfoTipState& AState, HWND AOwner, int AItem, POINT AClientPoint);
+void InfoTipHover(TInfoTipState& AState, HWND AOwner, intptr_t AItem, POINT AClientPoint);
 void InfoTipShow(TInfoTipState& AState, HWND AOwner, const std::string& AText);
 void InfoTipHide(TInfoTipState& AState);
 void InfoTipReset(TInfoTipState& AState, HWND AOwner);

@@ -52,6 +52,7 @@ struct TTree {
   bool PressRight = false;
   bool DragSent = false;
   TNode* Hot = nullptr;
+  TInfoTipState Tip;  // TVS_INFOTIP: the tip of the node the mouse rests on
 };
 
 int NoCaseCompare(const std::string& a, const std::string& b) {
@@ -731,6 +732,11 @@ void MouseDown(TTree* t, POINT pt, bool right, bool dbl) {
 }
 
 void MouseMove(TTree* t, POINT pt, WPARAM keys) {
+  if ((Style(t) & TVS_INFOTIP) && GetCapture() != t->Wnd) {
+    UINT flags = 0;
+    TNode* n = HitTest(t, pt, &flags);
+    InfoTipHover(t->Tip, t->Wnd, n && (flags & TVHT_ONITEM) ? reinterpret_cast<intptr_t>(n) : -1, pt);
+  }
   if (!t->PressNode || t->DragSent || GetCapture() != t->Wnd) return;
   if (!(keys & (t->PressRight ? MK_RBUTTON : MK_LBUTTON))) return;
   int dx = GetSystemMetrics(SM_CXDRAG), dy = GetSystemMetrics(SM_CYDRAG);
@@ -815,6 +821,8 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (!t) return DefWindowProc(hwnd, msg, wp, lp);
   switch (msg) {
     case WM_NCDESTROY: {
+      KillTimer(hwnd, kInfoTipTimer);
+      InfoTipDestroy(t->Tip);
       if (t->Edit) EndEdit(t, true);
       DeleteNode(t, &t->Root);
       RemoveProp(hwnd, kProp);
@@ -848,7 +856,31 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_ENABLE: Invalidate(t); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN: KeyDown(t, wp); return 0;
+    case WM_KEYDOWN:
+      InfoTipReset(t->Tip, hwnd);
+      KeyDown(t, wp);
+      return 0;
+    case WM_MOUSELEAVE: InfoTipReset(t->Tip, hwnd); return DefWindowProc(hwnd, msg, wp, lp);
+    case WM_TIMER:
+      if (wp == kInfoTipTimer) {
+        KillTimer(hwnd, kInfoTipTimer);
+        // the node is found again where the mouse rests: one deleted meanwhile is not named
+        UINT flags = 0;
+        TNode* n = HitTest(t, t->Tip.Point, &flags);
+        if (!(Style(t) & TVS_INFOTIP) || !n || !(flags & TVHT_ONITEM) || reinterpret_cast<intptr_t>(n) != t->Tip.Item)
+          return 0;
+        char text[1024] = "";
+        NMTVGETINFOTIP tip{};
+        tip.pszText = text;
+        tip.cchTextMax = static_cast<int>(sizeof text);
+        tip.hItem = H(n);
+        tip.lParam = n->Param;
+        Notify(t, tip.hdr, TVN_GETINFOTIP);
+        text[sizeof text - 1] = 0;
+        if (IsWindow(hwnd)) InfoTipShow(t->Tip, hwnd, text);
+        return 0;
+      }
+      return DefWindowProc(hwnd, msg, wp, lp);
     case WM_CHAR:
       if (wp > 0x20) CharSearch(t, static_cast<char>(wp));
       return 0;
@@ -856,6 +888,7 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
+      InfoTipReset(t->Tip, hwnd);
       MouseDown(t, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK,
                 msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK);
       return 0;
@@ -865,8 +898,12 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED:
       if (!t->DragSent) t->PressNode = nullptr;
       return 0;
-    case WM_MOUSEWHEEL: SetTop(t, t->Top - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3); return 0;
+    case WM_MOUSEWHEEL:
+      InfoTipReset(t->Tip, hwnd);
+      SetTop(t, t->Top - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3);
+      return 0;
     case WM_VSCROLL: {
+      InfoTipReset(t->Tip, hwnd);
       int top = t->Top, page = std::max(1, PageRows(t) - 1);
       switch (LOWORD(wp)) {
         case SB_LINEUP: --top; break;

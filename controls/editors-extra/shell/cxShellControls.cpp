@@ -572,6 +572,7 @@ void TcxCustomInnerShellTreeView::Edit(const TVITEM& Item) {
 void TcxCustomInnerShellTreeView::CreateWnd() {
   TTreeView::CreateWnd();
   SendMessage(Handle(), TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(ShellImageList(true)));
+  ApplyToolTipStyles();
   if (!IsLoading()) {
     if (!FRoot->IdList()) FRoot->CheckRoot();
     PrepareNode(nullptr, false);
@@ -592,6 +593,19 @@ void TcxCustomInnerShellTreeView::Loaded() {
   TTreeView::Loaded();
   if (!FRoot->IdList()) FRoot->CheckRoot();
   PrepareNode(nullptr, false);
+}
+
+void TcxCustomInnerShellTreeView::SetShowInfoTips(bool Value) {
+  if (FShowInfoTips == Value) return;
+  FShowInfoTips = Value;
+  ApplyToolTipStyles();
+}
+
+void TcxCustomInnerShellTreeView::ApplyToolTipStyles() {
+  if (!HandleAllocated()) return;
+  LONG_PTR style = GetWindowLongPtr(Handle(), GWL_STYLE);
+  LONG_PTR wanted = FShowInfoTips ? (style | TVS_INFOTIP) : (style & ~static_cast<LONG_PTR>(TVS_INFOTIP));
+  if (wanted != style) SetWindowLongPtr(Handle(), GWL_STYLE, wanted);
 }
 
 void TcxCustomInnerShellTreeView::KeyDown(Word& Key, TShiftState Shift) {

@@ -55,7 +55,9 @@ public:
   TcxShellItemsInfoGatherer* TreeGatherer() const { return FGatherer.get(); }
   bool Navigating() const { return FNavigating; }
   bool ShowInfoTips() const { return FShowInfoTips; }
-  void SetShowInfoTips(bool Value) { FShowInfoTips = Value; }
+  void SetShowInfoTips(bool Value);
+  // The window asks for the tips of its items only while they are to be shown.
+  void ApplyToolTipStyles();
   bool ContextMenuActive() const { return FContextMenuActive; }
   // The registration of the change notification (0 when none) and the list it watches.
   const TcxShellChangeRegistration& NotifyRegistration() const { return FNotifyRegistration; }

@@ -358,4 +358,52 @@ TEST_F(TreeViewTest, PaintsButtonsLinesAndTheFocusedSelection) {
   EXPECT_EQ(px(POINT{mid.x - 2, mid.y}), rgb(GetSysColor(COLOR_WINDOWTEXT)));
 }
 
+TEST_F(TreeViewTest, AnInfoTipShowsForTheNodeTheMouseRestsOnWhenTheStyleAsks) {
+  std::vector<std::string> asked;
+  FOnNotify = [&](NMHDR* hdr) -> LRESULT {
+    if (hdr->code != TVN_GETINFOTIP) return 0;
+    auto* tip = reinterpret_cast<NMTVGETINFOTIP*>(hdr);
+    asked.push_back(Text(tip->hItem));
+    if (Text(tip->hItem) != "quiet") snprintf(tip->pszText, static_cast<size_t>(tip->cchTextMax), "about %s", Text(tip->hItem).c_str());
+    return 0;
+  };
+  Tree();
+  HTREEITEM a = Add(TVI_ROOT, "alpha"), q = Add(TVI_ROOT, "quiet");
+  Pump();
+  auto rest = [&](POINT p) {
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    AdvanceClock(1000);
+    Pump();
+  };
+  auto shown = [] {
+    HWND tip = FindWindow("tooltips_class32", nullptr);
+    return tip && IsWindowVisible(tip);
+  };
+  rest(ScreenPointOf(a, true));
+  EXPECT_TRUE(asked.empty());  // not without the style
+  SetWindowLongPtr(FTree, GWL_STYLE, GetWindowLongPtr(FTree, GWL_STYLE) | TVS_INFOTIP);
+  SetFocus(FTree);
+  FDisplay.MoveMouse(0, 0);
+  Pump();
+  rest(ScreenPointOf(a, true));
+  EXPECT_EQ(asked, std::vector<std::string>{"alpha"});
+  EXPECT_TRUE(shown());
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  EXPECT_FALSE(shown());
+  rest(ScreenPointOf(q, true));
+  EXPECT_EQ(asked.back(), "quiet");
+  EXPECT_FALSE(shown());  // an empty tip shows nothing
+  // a node deleted while the mouse rests on it is not asked for
+  rest(ScreenPointOf(a, true, 8));
+  size_t before = asked.size();
+  FDisplay.MoveMouse(ScreenPointOf(q, true, 6).x, ScreenPointOf(q, true, 6).y);
+  Pump();
+  SendMessage(FTree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(q));
+  AdvanceClock(1000);
+  Pump();
+  EXPECT_EQ(asked.size(), before);
+}
+
 }  // namespace

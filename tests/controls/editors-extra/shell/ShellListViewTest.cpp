@@ -350,4 +350,33 @@ TEST_F(ShellListViewTest, TheTreesOwnBarsScrollItAndTheListFollowsItsSelection) 
   EXPECT_EQ(t->ShellListView(), nullptr);
 }
 
+TEST_F(ShellListViewTest, TheTreeShowsInfoTipsOnlyWhenAskedTo) {
+  TForm* f = NewForm(300, 300);
+  auto* t = Add<TcxShellTreeView>(f, 8, 8, 260, 240);
+  Pump();
+  TcxInnerShellTreeView* inner = t->InnerTree();
+  TTreeNode* home = inner->Items()->GetFirstNode()->getFirstChild();
+  ASSERT_NE(home, nullptr);
+  ASSERT_EQ(home->Text(), "Home");
+  TRect r = home->DisplayRect(true);
+  TPoint at = inner->ClientToScreen(TPoint{r.left + 4, (r.top + r.bottom) / 2});
+  auto restAndLook = [&] {
+    FDisplay.MoveMouse(0, 0);
+    Pump();
+    FDisplay.MoveMouse(at.x, at.y);
+    Pump();
+    AdvanceClock(1000);
+    Pump();
+    HWND tip = FindWindow("tooltips_class32", nullptr);
+    return tip && IsWindowVisible(tip);
+  };
+  EXPECT_FALSE(GetWindowLongPtr(inner->Handle(), GWL_STYLE) & TVS_INFOTIP);
+  EXPECT_FALSE(restAndLook());
+  t->SetShowInfoTips(true);
+  EXPECT_TRUE(GetWindowLongPtr(inner->Handle(), GWL_STYLE) & TVS_INFOTIP);
+  EXPECT_TRUE(restAndLook());
+  t->SetShowInfoTips(false);
+  EXPECT_FALSE(restAndLook());
+}
+
 }  // namespace shell_list_view_test
