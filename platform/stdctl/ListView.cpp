@@ -810,6 +810,7 @@ int NextItem(const TView* l, int start, UINT flags) {
 int FindItem(const TView* l, int start, const LVFINDINFO* f) {
   if (!f) return -1;
   int n = Count(l);
+  start = std::clamp(start, -1, std::max(-1, n - 1));  // before the first or after the last item
   if (OwnerData(l)) {
     // the parent holds the items: it finds them
     NMLVFINDITEM fi{Hdr(l, LVN_ODFINDITEM), start + 1, *f};

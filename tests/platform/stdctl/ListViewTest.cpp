@@ -254,6 +254,11 @@ TEST_F(ListViewTest, ItemsAndSubItemsAreAddedChangedAndDeleted) {
   EXPECT_EQ(SendMessage(l, LVM_FINDITEM, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&fi)), 2);
   fi = LVFINDINFO{LVFI_STRING, "RENAMED", 0, {}, 0};
   EXPECT_EQ(SendMessage(l, LVM_FINDITEM, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&fi)), 1);
+  // a start outside the list is before the first item or after the last one
+  EXPECT_EQ(SendMessage(l, LVM_FINDITEM, static_cast<WPARAM>(-5), reinterpret_cast<LPARAM>(&fi)), 1);
+  EXPECT_EQ(SendMessage(l, LVM_FINDITEM, 99, reinterpret_cast<LPARAM>(&fi)), -1);
+  fi.flags |= LVFI_WRAP;
+  EXPECT_EQ(SendMessage(l, LVM_FINDITEM, 99, reinterpret_cast<LPARAM>(&fi)), 1);
   SendMessage(l, LVM_DELETEALLITEMS, 0, 0);
   EXPECT_EQ(SendMessage(l, LVM_GETITEMCOUNT, 0, 0), 0);
   EXPECT_EQ(CountOf(LVN_DELETEALLITEMS), 1);
