@@ -1825,6 +1825,21 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       auto* it = reinterpret_cast<const LVITEM*>(lp);
       if (!it) return FALSE;
       int i = static_cast<int>(wp);
+      if (i == -1 && OwnerData(l)) {
+        // every row of owner data at once: one notice for the whole list (item -1), not one per row
+        UINT mask = it->stateMask & ~static_cast<UINT>(LVIS_FOCUSED);
+        bool changed = false;
+        for (UINT& st : l->OwnerStates) {
+          UINT now = (st & ~mask) | (it->state & mask);
+          changed |= now != st;
+          st = now;
+        }
+        if (changed) {
+          InvalidateAll(l);
+          NotifyItem(l, LVN_ITEMCHANGED, -1, 0, it->state & mask, 0, LVIF_STATE);
+        }
+        return TRUE;
+      }
       if (i == -1) {
         for (int k = 0; k < Count(l); ++k) SetState(l, k, it->state, it->stateMask);
         return TRUE;

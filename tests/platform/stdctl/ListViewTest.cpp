@@ -887,6 +887,21 @@ TEST_F(ListViewTest, OwnerDataHearsOfARunOfRowsSelectedAtOnce) {
   EXPECT_EQ(run->Item, 7);
   EXPECT_EQ(run->Sub, 7);
   EXPECT_EQ(Selected(l).size(), 6u);
+  // the whole list at once is one notice naming no row
+  SendMessage(l, LVM_SETITEMCOUNT, 100000, 0);
+  FNotes.clear();
+  LVITEM all{};
+  all.state = all.stateMask = LVIS_SELECTED;
+  SendMessage(l, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&all));
+  EXPECT_EQ(SendMessage(l, LVM_GETSELECTEDCOUNT, 0, 0), 100000);
+  ASSERT_EQ(CountOf(LVN_ITEMCHANGED), 1);
+  EXPECT_EQ(FNotes.back().Item, -1);
+  EXPECT_EQ(FNotes.back().NewState, LVIS_SELECTED);
+  all.state = 0;
+  SendMessage(l, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&all));
+  EXPECT_EQ(SendMessage(l, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+  EXPECT_EQ(CountOf(LVN_ITEMCHANGED), 2);
+  EXPECT_EQ(Focused(l), 7);  // the focus stays on its row
 }
 
 TEST_F(ListViewTest, AnInfoTipShowsWhenTheMouseRestsOnAnItem) {
