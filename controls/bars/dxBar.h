@@ -645,6 +645,8 @@ public:
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   bool WholeRow() const { return FWholeRow; }
+  // A borderless bar over the whole bottom row: it looks like a status bar.
+  bool IsStatusBarLike() const { return FBorderStyle == bbsNone && FDockingStyle == dsBottom && FWholeRow; }
   void SetWholeRow(bool Value);
 
 protected:

@@ -629,7 +629,11 @@ void TCustomdxBarControl::DrawBackground(HDC DC, const TRect& R) {
   auto* toolbar = dynamic_cast<TdxBarControl*>(this);
   Integer saved = SaveDC(dc);
   IntersectClipRect(dc, R.left, R.top, R.right, R.bottom);
-  painter->PaintBarBackground(dc, ClientRect(), DockingStyle(), toolbar && toolbar->Bar() && toolbar->Bar()->IsMainMenu());
+  // A status-bar-like bar shows the dock's background over its whole client area.
+  if (toolbar && toolbar->Bar() && toolbar->Bar()->IsStatusBarLike())
+    painter->PaintDockBackground(dc, ClientRect(), dsBottom);
+  else
+    painter->PaintBarBackground(dc, ClientRect(), DockingStyle(), toolbar && toolbar->Bar() && toolbar->Bar()->IsMainMenu());
   RestoreDC(dc, saved);
 }
 

@@ -477,4 +477,48 @@ TEST_F(BarItemControlsTest, RepaintsCopyTheCachedGlyphImage) {
   EXPECT_FALSE(same(first, changed));
 }
 
+// A borderless bar over the whole bottom row draws the dock's background, not a toolbar's.
+TEST_F(BarItemControlsTest, AStatusBarLikeBarShowsTheDockBackground) {
+  Manager->SetStyle(bmsOffice11);
+  Show(Add("Ready"));
+  TdxBarPainter* p = Manager->Painter();
+  const TRect area{0, 0, 120, 22};
+  auto picture = [&](auto paint) {
+    auto pic = std::make_unique<TBitmap>();
+    pic->SetPixelFormat(pf32bit);
+    pic->SetSize(120, 22);
+    paint(pic->Canvas()->Handle());
+    return pic;
+  };
+  auto dock = picture([&](HDC DC) { p->PaintDockBackground(DC, area, dsBottom); });
+  auto toolbar = picture([&](HDC DC) { p->PaintBarBackground(DC, area, dsBottom, false); });
+  ASSERT_NE(dock->Canvas()->Pixels(2, 2), toolbar->Canvas()->Pixels(2, 2));
+  struct Case {
+    TdxBarBorderStyle Border;
+    TdxBarDockingStyle Docking;
+    bool WholeRow, StatusBarLike;
+  } cases[] = {{bbsNone, dsBottom, true, true},
+               {bbsSingle, dsBottom, true, false},
+               {bbsNone, dsTop, true, false},
+               {bbsNone, dsBottom, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Border << " " << c.Docking << " " << c.WholeRow);
+    Bar->SetBorderStyle(c.Border);
+    Bar->SetDockingStyle(c.Docking);
+    Bar->SetWholeRow(c.WholeRow);
+    EXPECT_EQ(Bar->IsStatusBarLike(), c.StatusBarLike);
+    TdxBarControl* w = Bar->GetBarControl();
+    ASSERT_NE(w, nullptr);
+    w->SetBounds(w->Left(), w->Top(), 120, 22);
+    TRect client = w->ClientRect();
+    auto drawn = picture([&](HDC DC) { w->DrawBackground(DC, client); });
+    auto want = c.StatusBarLike ? picture([&](HDC DC) { p->PaintDockBackground(DC, client, dsBottom); })
+                                : picture([&](HDC DC) {
+                                    p->PaintBarBackground(DC, client, w->DockingStyle(), false);
+                                  });
+    for (TPoint at : {TPoint{1, 1}, TPoint{client.right / 2, client.bottom / 2}, TPoint{client.right - 2, 1}})
+      EXPECT_EQ(drawn->Canvas()->Pixels(at.x, at.y), want->Canvas()->Pixels(at.x, at.y));
+  }
+}
+
 }  // namespace
