@@ -689,8 +689,11 @@ void TcxCustomInnerShellTreeView::StartNodeDrag(TTreeNode* ANode) {
   if (!HandleAllocated()) return;
   TTreeNode* sel = Selected();
   TTreeNode* selParent = sel ? sel->Parent() : nullptr;
-  if (TcxShellTreeItemProducer* p = ProducerOf(selParent))
+  if (TcxShellTreeItemProducer* p = ProducerOf(selParent)) {
     if (!RefreshItems(p)) PrepareNode(selParent, false);
+    // a node that moved away leaves the selection on the folder it left
+    if (!Selected()) SetSelected(selParent);
+  }
 }
 
 void TcxCustomInnerShellTreeView::FindDropTarget(POINTL APoint, bool& AChanged) {

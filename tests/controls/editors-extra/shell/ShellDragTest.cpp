@@ -114,8 +114,13 @@ TEST_F(ShellDragTest, AFileDraggedFromTheListOntoATreeFolderMovesCtrlCopiesAndEs
     EXPECT_EQ(FTree->InnerTree()->DropNode(), nullptr);  // the highlight goes with the drag
     EXPECT_EQ(FTree->InnerTree()->DragDataObject(), nullptr);
   }
-  // the list hears of the move
-  Settle(0);
+  // the list hears of the move (the reader thread takes the events in at its own pace)
+  for (int k = 0; k < 200 && ItemIndex("clip.mp4") != -1; ++k) {
+    usleep(2000);
+    Pump();
+    AdvanceClock(250);
+    Pump();
+  }
   EXPECT_EQ(ItemIndex("clip.mp4"), -1);
 }
 
@@ -225,6 +230,36 @@ TEST_F(ShellDragTest, TheListsBackgroundAndFolderItemsTakeDropsButItsFilesDoNot)
   EXPECT_FALSE(fs::exists(FHome.Home + "/Documents/letter.txt"));
   EXPECT_EQ(FList->DropItemIndex(), -1);
   EXPECT_FALSE(SendMessage(FList->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(trip), LVIS_DROPHILITED) & LVIS_DROPHILITED);
+}
+
+TEST_F(ShellDragTest, AFolderDraggedOutOfTheTreeMovesAndTheTreeReadsItsFolderAgain) {
+  TcxCustomInnerShellTreeView* tree = FTree->InnerTree();
+  TShellHome::Write(FHome.Home + "/Documents/letter.txt", "dear");
+  auto dragNode = [&](const std::string& text, POINT to) {
+    TTreeNode* n = Node(text);
+    ASSERT_NE(n, nullptr);
+    POINT from = NodePoint(n);
+    AdvanceClock(1000);
+    FDisplay.MoveMouse(from.x, from.y);
+    Pump();
+    FDisplay.Press();
+    FDisplay.MoveMouse(to.x, to.y);
+    FDisplay.Release();
+    Pump();
+  };
+  // onto the list's "Trip": moved there, with what it holds
+  dragNode("Documents", ItemPoint("Trip"));
+  EXPECT_EQ(ReadFileText(FClips + "/Trip/Documents/letter.txt"), "dear");
+  EXPECT_FALSE(fs::exists(FHome.Home + "/Documents"));
+  EXPECT_EQ(Node("Documents"), nullptr);  // the tree read Home again
+  EXPECT_EQ(tree->Selected(), Node("Home"));
+  // a folder is not taken into itself, and Home as a whole never moves
+  dragNode("Videos", NodePoint(Node("Videos")));
+  EXPECT_TRUE(fs::exists(FHome.Home + "/Videos/Old"));
+  dragNode("Home", ItemPoint("Trip"));
+  EXPECT_TRUE(fs::exists(FHome.Home + "/Videos"));
+  EXPECT_FALSE(fs::exists(FClips + "/Trip/user"));
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 }  // namespace
