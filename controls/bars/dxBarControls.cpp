@@ -996,25 +996,70 @@ void TdxBarSubMenuControl::CreateParams(TCreateParams& Params) {
 
 TSize TdxBarSubMenuControl::CalcSize() {
   CreateItemControls();
-  Integer w = 80, h = 0;
+  Integer w = 0, h = 0;
   for (Integer i = 0; i < ItemLinks()->GetShownLinkCount(); ++i) {
     TdxBarItemLink* l = ItemLinks()->GetShownLink(i);
     if (!l->Control()) continue;
     w = std::max(w, l->Control()->MeasureWidth());
     h += GroupGapBefore(l) + l->Control()->MeasureHeight();
   }
-  return TSize{w + 2 * BorderSize, std::max<Integer>(h, 8) + 2 * BorderSize};
+  // An empty menu is still 100 pixels wide and one text row high.
+  if (w == 0) w = 100;
+  if (h <= 2) {
+    TdxBarPainter* painter = Painter();
+    h += painter ? painter->ButtonSizeForGlyph(16, 16).cy : 22;
+  }
+  return TSize{w + 2 * BorderSize, h + 2 * BorderSize};
+}
+
+void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& FlippedY) {
+  RECT wa{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0);
+  Integer l = FRequested.x, t = FRequested.y, w = Size.cx, h = Size.cy;
+  FlippedX = FlippedY = false;
+  if (l + w > wa.right) {
+    if (!FOwnerSpanX) {
+      if (FOwnerSpanY || l - w < wa.left) {
+        l = wa.right - w;
+      } else {
+        l -= w;
+        FlippedX = true;
+      }
+    } else if (wa.right - l < l - FOwnerSpanX - wa.left) {
+      l = l - FOwnerSpanX - w;
+      FlippedX = true;
+    }
+  }
+  if (l < wa.left) l = wa.left;
+  if (l + w > wa.right) l = wa.right - w;
+  if (l < wa.left) l = wa.left;
+  if (t + h > wa.bottom) {
+    if (FOwnerSpanY) {
+      if (wa.bottom - t < t - FOwnerSpanY - wa.top) {
+        t = t - FOwnerSpanY - h;
+        FlippedY = true;
+      } else {
+        h = wa.bottom - t;
+      }
+    } else if (FOwnerSpanX || t - h < wa.top) {
+      t = wa.bottom - h;
+    } else {
+      t -= h;
+      FlippedY = true;
+    }
+  }
+  if (t < wa.top) {
+    if (FlippedY && FOwnerSpanY) h -= wa.top - t;
+    t = wa.top;
+    h = std::min<Integer>(h, wa.bottom - t);
+  }
+  SetBounds(l, t, w, h);
 }
 
 void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
-  TSize sz = CalcSize();
-  RECT work{};
-  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-  Integer x = std::max<Integer>(work.left, std::min<Integer>(ScreenPoint.x, work.right - sz.cx));
-  Integer y = ScreenPoint.y;
-  bool flipped = y + sz.cy > work.bottom;
-  if (flipped) y = std::max<Integer>(work.top, y - sz.cy);
-  SetBounds(x, y, sz.cx, sz.cy);
+  FRequested = ScreenPoint;
+  bool flippedX = false, flipped = false;
+  PlaceOnScreen(CalcSize(), flippedX, flipped);
   SetActiveState(true);
   TdxBarManager* m = BarManager();
   FEffectiveAnimation = m ? m->MenuAnimations() : maNone;
@@ -1198,8 +1243,17 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
 
 VC_IMPLEMENT_CLASS(TdxBarPopupMenu) {}
 
-TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TdxBarComponent(AOwner) {
+namespace {
+// The manager a new popup menu joins: its owner, the owner's, else the first one alive.
+TComponent* CheckedPopupMenuOwner(TComponent* AOwner) {
+  if (BarManagerList()->Count() == 0) throw Exception(ResolveResString(dxSBAR_NOBARMANAGERS));
+  return AOwner;
+}
+}  // namespace
+
+TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TdxBarComponent(CheckedPopupMenuOwner(AOwner)) {
   TdxBarManager* m = FindOwnedBarManager(AOwner);
+  if (!m) m = BarManagerList()->GetBarManager(0);
   FBarManager = m;
   FItemLinks = std::make_unique<TdxBarItemLinks>(m, this);
   FItemLinks->SetUseRecentItems(false);
@@ -1238,33 +1292,69 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   FSubMenuControl = w;
   if (AParentBar && IsBarControlAlive(AParentBar)) w->SetParentBar(AParentBar);
   w->AssignItemLinks(FItemLinks.get());
-  w->SetAnimateOnShow(true);
+  w->SetAnimateOnShow(FAnimate);
+  w->SetOwnerSpanX(FOwnerWidth);
+  w->SetOwnerSpanY(FOwnerHeight);
   w->ShowAt(TPoint{X, Y});
 }
 
-void TdxBarPopupMenu::Popup(Integer X, Integer Y) {
-  PopupNoWait(X, Y);
-  TObjectLinkGuard self(this);
-  // The menu's own loop: messages are served until the menu closes or the application quits.
-  while (self.Alive() && FSubMenuControl && FSubMenuControl->Visible()) {
-    MSG msg;
-    if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      WaitMessage();
-      continue;
+void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
+  if (IsShown() || !FBarManager) return;
+  if (!FBarManager->IsCustomizingOrDesigning())
+    if (HWND capture = GetCapture()) {
+      SendMessage(capture, CM_CANCELMODE, 0, 0);
+      ReleaseCapture();
     }
-    if (msg.message == WM_QUIT) break;
-    // A press outside the menu closes it (and still reaches its window).
+  PopupNoWait(X, Y);
+  if (!FOwnMessageLoop) return;
+  TObjectLinkGuard self(this);
+  // The menu's own loop. A press outside the menu closes it; the message taken once the menu
+  // is gone goes back to its window for the caller's loop.
+  while (self.Alive() && IsShown()) {
+    MSG msg;
+    BOOL got = GetMessage(&msg, nullptr, 0, 0);
+    if (got == -1) break;
+    if (!got) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
     if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN) {
       HWND w = FSubMenuControl->Handle();
-      if (msg.hwnd != w && !IsChild(w, msg.hwnd)) {
-        FSubMenuControl->CloseBar();
-        break;
-      }
+      if (msg.hwnd != w && !IsChild(w, msg.hwnd)) FSubMenuControl->CloseBar();
     }
-    // Keys reach the menu, the active bar window, through the keyboard hook.
-    Application->HandleMessage();
+    if (!self.Alive() || !IsShown()) {
+      PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+      break;
+    }
+    if (msg.message == WM_COMMAND) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
   }
   if (self.Alive()) ClosePopup();
+}
+
+void TdxBarPopupMenu::PopupAtCursor() {
+  TPoint p{};
+  GetCursorPos(&p);
+  PopupAt(p.x, p.y);
+}
+
+void TdxBarPopupMenu::PopupForOwner(Integer X, Integer Y, Integer OwnerWidth, Integer OwnerHeight, bool Animate,
+                                    bool OwnMessageLoop, TCustomdxBarControl* AParentBar) {
+  FOwnerWidth = OwnerWidth;
+  FOwnerHeight = OwnerHeight;
+  FAnimate = Animate;
+  FOwnMessageLoop = OwnMessageLoop;
+  TdxBarFinally reset{[this] {
+    FOwnerWidth = FOwnerHeight = 0;
+    FAnimate = FOwnMessageLoop = true;
+  }};
+  if (AParentBar) {
+    if (IsShown() || !FBarManager) return;
+    PopupNoWait(X, Y, AParentBar);
+  } else {
+    PopupAt(X, Y);
+  }
 }
 
 void TdxBarPopupMenu::ClosePopup() {

@@ -657,9 +657,17 @@ public:
   static constexpr Integer BorderSize = 3;
   // The window size that shows every link.
   TSize CalcSize();
-  // Shows the menu with its top-left at the point, kept on the work area; with AnimateOnShow
+  // Shows the menu with its top-left at the point, placed on the work area; with AnimateOnShow
   // it opens with the manager's menu animation.
   void ShowAt(TPoint ScreenPoint);
+  // The width and height of what the menu opens beside (0: a free point): placement flips to
+  // the owner's other side when that side has more room.
+  Integer OwnerSpanX() const { return FOwnerSpanX; }
+  void SetOwnerSpanX(Integer Value) { FOwnerSpanX = Value; }
+  Integer OwnerSpanY() const { return FOwnerSpanY; }
+  void SetOwnerSpanY(Integer Value) { FOwnerSpanY = Value; }
+  // Places a menu of Size at the requested point on the work area; says which ways it flipped.
+  void PlaceOnScreen(TSize Size, bool& FlippedX, bool& FlippedY);
 
   // Opening animation: unfold and slide grow the window step by step from a 10 ms window timer,
   // one step per tick; fade is the system's blend. Input and closing stop it at the final bounds.
@@ -697,6 +705,8 @@ private:
   void FinishAnimation();
   void UpdateShadow();
   std::unique_ptr<TdxBarShadow> FShadow;
+  TPoint FRequested{};
+  Integer FOwnerSpanX = 0, FOwnerSpanY = 0;
   bool FAnimateOnShow = false;
   TdxBarMenuAnimations FEffectiveAnimation = maNone;
   TAnimation FAnim;
@@ -719,8 +729,15 @@ public:
   TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
   TComponent* LinksOwnerComponent() override { return this; }
   void SetBarManager(TdxBarManager* Value);
-  // Opens the menu and returns when it closed.
-  void Popup(Integer X, Integer Y);
+  // Opens the menu with its top-left at the screen point. Whoever holds the mouse gets
+  // CM_CANCELMODE and loses it first. With its own loop (the default) it returns when the menu
+  // closed, leaving the message that closed it to the caller's loop.
+  void PopupAt(Integer X, Integer Y);
+  void PopupAtCursor();
+  void Popup(Integer X, Integer Y) { PopupAt(X, Y); }
+  // PopupAt beside an owner of the given size, with these options for this showing only.
+  void PopupForOwner(Integer X, Integer Y, Integer OwnerWidth, Integer OwnerHeight, bool Animate,
+                     bool OwnMessageLoop, TCustomdxBarControl* AParentBar = nullptr);
   // Opens the menu and returns at once; the caller's loop serves it. A menu opened from a bar
   // window's control is that window's child and draws in its look.
   void PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* AParentBar = nullptr);
@@ -740,6 +757,8 @@ private:
   void MenuDestroying(TObject* Sender);
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
   TdxBarSubMenuControl* FSubMenuControl = nullptr;
+  Integer FOwnerWidth = 0, FOwnerHeight = 0;
+  bool FAnimate = true, FOwnMessageLoop = true;
 };
 
 // Keys from the keyboard hook: to the active bar window first, then the focused form's manager

@@ -15,4 +15,5 @@ extern const TResStringRec dxSBAR_RECURSIVEMENUS;     // a menu holding its own 
 extern const TResStringRec dxSBAR_CANTPLACESEPARATOR; // a separator dropped on a toolbar
 extern const TResStringRec dxSBAR_TODAY;              // date items' button
 extern const TResStringRec dxSBAR_CLEAR;              // date items' button
+extern const TResStringRec dxSBAR_NOBARMANAGERS;       // a popup menu made while no manager lives
 extern const TResStringRec dxSBAR_MOREBUTTONS;        // hint of a toolbar's mark

@@ -1001,4 +1001,98 @@ TEST_F(BarWindowsTest, AlignedItemsMoveToTheRowsMiddleOrEndOrFillIt) {
   EXPECT_TRUE(IsRectEmpty(&cut));
 }
 
+// A control that records what reaches it.
+class TWinRecorder : public TCustomControl {
+public:
+  explicit TWinRecorder(TComponent* AOwner) : TCustomControl(AOwner) {}
+  std::vector<String> Log;
+
+protected:
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CM_CANCELMODE) Log.push_back("CM_CANCELMODE");
+    if (Message.Msg == WM_LBUTTONDOWN) Log.push_back("WM_LBUTTONDOWN");
+    TCustomControl::Dispatch(Message);
+  }
+};
+
+TEST_F(BarWindowsTest, PopupAtCancelsTheCaptureAndLeavesTheClosingClickToTheCallersLoop) {
+  auto* pad = new TWinRecorder(Form);
+  pad->SetParent(Form);
+  pad->SetBounds(250, 150, 100, 50);
+  Pump();
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  SetCapture(pad->Handle());
+  // The press that closes the menu lands on the pad: the menu's loop hands it back.
+  TPoint p = pad->ClientToScreen(TPoint{10, 10});
+  FDisplay.MoveMouse(p.x, p.y);
+  FDisplay.Press();
+  FDisplay.Release();
+  menu->PopupAt(60, 110);
+  EXPECT_FALSE(menu->IsShown());
+  EXPECT_EQ(pad->Log, (std::vector<String>{"CM_CANCELMODE"}));
+  EXPECT_NE(GetCapture(), pad->Handle());
+  Pump();
+  EXPECT_EQ(pad->Log, (std::vector<String>{"CM_CANCELMODE", "WM_LBUTTONDOWN"}));
+  EXPECT_TRUE(Form->Log.empty());
+}
+
+TEST_F(BarWindowsTest, MenuKeysDownEnterAndEscape) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save", "Cut"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  // Down twice and Enter: the second link runs and the menu closes.
+  FDisplay.Key(VK_DOWN);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.Key(VK_RETURN);
+  menu->PopupAt(100, 120);
+  EXPECT_FALSE(menu->IsShown());
+  EXPECT_EQ(Form->Log, (std::vector<String>{"OnClickItem Save", "OnClick Save"}));
+  // Down and Escape: nothing runs.
+  Form->Log.clear();
+  FDisplay.Key(VK_DOWN);
+  FDisplay.Key(VK_ESCAPE);
+  menu->PopupAt(100, 120);
+  EXPECT_FALSE(menu->IsShown());
+  EXPECT_TRUE(Form->Log.empty());
+}
+
+TEST_F(BarWindowsTest, MenusStayOnTheWorkAreaAndFlipAroundTheirOwnerOnlyForMoreRoom) {
+  // The headless work area is 1024 x 728.
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->PopupNoWait(100, 120);
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  // An empty menu is at least 100 pixels wide.
+  EXPECT_GE(w->ClientWidth(), 100);
+  EXPECT_GT(w->Height(), 2 * TdxBarSubMenuControl::BorderSize);
+  struct TCase {
+    TPoint At;
+    Integer SpanX, SpanY;
+    TRect Want;
+    bool FlippedX, FlippedY;
+  } cases[] = {
+      // Below an owner 20 high near the bottom: above it has more room, so it flips.
+      {{300, 700}, 0, 20, {300, 480, 420, 680}, false, true},
+      // Below an owner high on the screen: it stays below, cut to the work area.
+      {{300, 600}, 0, 500, {300, 600, 420, 728}, false, false},
+      // Beside an owner 50 wide at the right edge: the left has more room.
+      {{990, 100}, 50, 0, {820, 100, 940, 300}, true, false},
+      // Beside an owner near the left edge pushed off the right: too little room left, kept on screen.
+      {{960, 100}, 900, 0, {904, 100, 1024, 300}, false, false},
+      // A free point at the bottom-right corner: the menu goes above and left of it.
+      {{1000, 700}, 0, 0, {880, 500, 1000, 700}, true, true},
+  };
+  for (const TCase& c : cases) {
+    w->SetOwnerSpanX(c.SpanX);
+    w->SetOwnerSpanY(c.SpanY);
+    w->ShowAt(c.At);
+    bool fx = false, fy = false;
+    w->PlaceOnScreen(TSize{120, 200}, fx, fy);
+    EXPECT_EQ(w->BoundsRect(), c.Want) << c.At.x << "," << c.At.y;
+    EXPECT_EQ(fx, c.FlippedX) << c.At.x << "," << c.At.y;
+    EXPECT_EQ(fy, c.FlippedY) << c.At.x << "," << c.At.y;
+  }
+  menu->ClosePopup();
+}
+
 }  // namespace
