@@ -594,6 +594,8 @@ public:
   void SetDockedTop(Integer Value);
   TdxBarDockingStyle DockingStyle() const { return FDockingStyle; }
   void SetDockingStyle(TdxBarDockingStyle Value);
+  // The bar's window was moved to another style or site: the bar records it, its window stays.
+  void WindowDocked(TdxBarDockingStyle Style, TdxDockControl* Site);
   Integer FloatLeft() const { return FFloatLeft; }
   void SetFloatLeft(Integer Value) { SetPositionValue(FFloatLeft, Value); }
   Integer FloatTop() const { return FFloatTop; }

@@ -205,6 +205,13 @@ void TdxBar::SetDockingStyle(TdxBarDockingStyle Value) {
   NotifyChanged();
 }
 
+void TdxBar::WindowDocked(TdxBarDockingStyle Style, TdxDockControl* Site) {
+  if (FDockingStyle == Style && FDockControl == (Site && !Site->IsInternal() ? Site : nullptr)) return;
+  FDockingStyle = Style;
+  FDockControl = Style != dsNone && Site && !Site->IsInternal() ? Site : nullptr;
+  NotifyChanged();
+}
+
 void TdxBar::SetDockControl(TdxDockControl* Value) {
   TdxBarManager* m = GetBarManager();
   if (Value && Value->BarManager() != m) return;

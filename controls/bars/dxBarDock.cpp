@@ -502,11 +502,13 @@ void TdxBarControl::StoreBarPosition() {
   TdxBarFinally end{[this] { EndUpdate(); }};
   if (FDockingStyle != dsNone) {
     if (FDockControl && FDockControl->DestroyingBarWindows()) return;
+    FBar->WindowDocked(FDockingStyle, FDockControl);
     FBar->SetDockedDockingStyle(FDockingStyle);
     if (TdxDockRow* r = FBar->DockRow()) FBar->SetOneOnRow(r->GetColCount() == 1);
     FBar->SetDockedLeft(Left());
     FBar->SetDockedTop(Top());
   } else {
+    FBar->WindowDocked(dsNone, nullptr);
     FBar->SetFloatLeft(Left());
     FBar->SetFloatTop(Top());
     FBar->SetFloatClientWidth(ClientWidth());

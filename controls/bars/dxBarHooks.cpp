@@ -27,10 +27,27 @@ TdxBarManager* ManagerOfWindow(HWND Wnd) {
 
 // The owner-window messages a manager watches.
 void DispatchOwnerMessage(UINT Msg, HWND Wnd, WPARAM WParam) {
-  if (Msg != WM_DESTROY && Msg != WM_SHOWWINDOW) return;
+  if (Msg != WM_DESTROY && Msg != WM_SHOWWINDOW && Msg != WM_SYSCOMMAND) return;
   TdxBarManager* m = ManagerOfWindow(Wnd);
   if (!m) return;
   TComponent* owner = m->Owner();
+  if (Msg == WM_SYSCOMMAND) {
+    // Minimizing or closing the form hides its floating bars; maximizing or restoring shows the
+    // visible ones again without taking the activation.
+    UINT cmd = static_cast<UINT>(WParam & 0xFFF0);
+    if (owner != FindControl(Wnd) || m->IsDestroying() ||
+        (cmd != SC_MINIMIZE && cmd != SC_CLOSE && cmd != SC_MAXIMIZE && cmd != SC_RESTORE))
+      return;
+    bool show = cmd == SC_MAXIMIZE || cmd == SC_RESTORE;
+    for (Integer i = 0; i < m->Bars()->Count(); ++i) {
+      TdxBar* bar = m->Bars()->GetBar(i);
+      TdxBarControl* w = bar->GetBarControl();
+      if (!w || w->DockingStyle() != dsNone || !w->HandleAllocated() || !bar->Visible()) continue;
+      ShowWindow(w->Handle(), show ? SW_SHOWNA : SW_HIDE);
+      if (show) w->Update();
+    }
+    return;
+  }
   if (Msg == WM_SHOWWINDOW && owner == FindControl(Wnd) && !m->IsDestroying()) {
     // Floating bars show and hide with their form.
     for (Integer i = 0; i < m->Bars()->Count(); ++i)

@@ -1095,4 +1095,77 @@ TEST_F(BarWindowsTest, MenusStayOnTheWorkAreaAndFlipAroundTheirOwnerOnlyForMoreR
   menu->ClosePopup();
 }
 
+TEST_F(BarWindowsTest, ADockedBarDraggedToAnotherEdgeDocksUnlessRefusedOrCtrlHeld) {
+  struct TCase {
+    bool NotDockingBottom, Ctrl;
+    TdxBarDockingStyle Want;
+  } cases[] = {{false, false, dsBottom}, {true, false, dsNone}, {false, true, dsNone}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.NotDockingBottom) + std::to_string(c.Ctrl));
+    TdxBar* help = BarOf("HelpBar");
+    help->SetNotDocking(c.NotDockingBottom ? TdxBarDockingStyles() << dsBottom : TdxBarDockingStyles());
+    help->SetDockingStyle(dsTop);
+    Pump();
+    TdxBarControl* w = Window("HelpBar");
+    RECT wr{};
+    GetWindowRect(w->Handle(), &wr);
+    TPoint grip{wr.left + 4, (wr.top + wr.bottom) / 2};
+    TRect zone = Manager->Bars()->GetDockControl(dsBottom)->DockingZoneRect();
+    TPoint bottom{zone.left + 60, zone.bottom - 4};
+    FDisplay.MoveMouse(grip.x, grip.y);
+    FDisplay.Press();
+    if (c.Ctrl) FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.MoveMouse(bottom.x, bottom.y);
+    FDisplay.MoveMouse(bottom.x + 1, bottom.y);
+    FDisplay.Release();
+    // Ctrl counts as it is held while the loop runs (the asynchronous state).
+    Pump();
+    if (c.Ctrl) FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(Window("HelpBar")->DockingStyle(), c.Want);
+    EXPECT_EQ(help->DockingStyle(), c.Want);
+  }
+}
+
+TEST_F(BarWindowsTest, EscapeEndsAMoveWhereTheBarIs) {
+  TdxBarControl* tools = Window("ToolsBar");
+  RECT wr{};
+  GetWindowRect(tools->Handle(), &wr);
+  TPoint caption{wr.left + 20, wr.top + 8};
+  FDisplay.MoveMouse(caption.x, caption.y);
+  FDisplay.Press();
+  FDisplay.MoveMouse(caption.x - 30, caption.y + 20);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  FDisplay.MoveMouse(caption.x - 200, caption.y - 100);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(Window("ToolsBar")->DockingStyle(), dsNone);
+  EXPECT_EQ(Window("ToolsBar")->Left(), wr.left - 30);
+  EXPECT_EQ(Window("ToolsBar")->Top(), wr.top + 20);
+  EXPECT_EQ(BarOf("ToolsBar")->FloatLeft(), wr.left - 30);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(BarWindowsTest, MinimizingTheFormHidesFloatingBarsAndRestoringShowsThemWithoutActivation) {
+  TdxBarControl* tools = Window("ToolsBar");
+  ASSERT_TRUE(IsWindowVisible(tools->Handle()));
+  HWND active = GetActiveWindow();
+  SendMessage(Form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(tools->Handle()));
+  EXPECT_TRUE(IsWindowVisible(Window("FileBar")->Handle()) || IsIconic(Form->Handle()));
+  SendMessage(Form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(tools->Handle()));
+  EXPECT_NE(GetActiveWindow(), tools->Handle());
+  EXPECT_EQ(GetActiveWindow(), active);
+  // A bar hidden on purpose stays hidden.
+  BarOf("ToolsBar")->SetVisible(false);
+  SendMessage(Form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  SendMessage(Form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  Pump();
+  EXPECT_EQ(BarOf("ToolsBar")->GetBarControl(), nullptr);
+}
+
 }  // namespace
