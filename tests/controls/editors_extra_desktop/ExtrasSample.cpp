@@ -78,6 +78,22 @@ int main(int argc, char** argv) {
   }
   List->SetGridLines(true);
   List->SetRowSelect(true);
+  // the destination dragged to the second place, a green mark beside every third one
+  auto* Marks = new TImageList(Form);
+  Marks->SetWidth(16);
+  Marks->SetHeight(16);
+  TBitmap Mark;
+  Mark.SetSize(16, 16);
+  Mark.Canvas()->Brush()->SetColor(clWhite);
+  Mark.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  Mark.Canvas()->Brush()->SetColor(TColor(RGB(40, 160, 60)));
+  Mark.Canvas()->Pen()->SetColor(TColor(RGB(20, 110, 40)));
+  Mark.Canvas()->Ellipse(2, 2, 14, 14);
+  Marks->AddMasked(&Mark, clWhite);
+  List->SetSmallImages(Marks);
+  for (int I = 0; I < 20; I += 3) List->Items()->Item(I)->SetSubItemImages(2, 0);
+  int Order[] = {0, 3, 1, 2};
+  SendMessage(List->InnerListView()->Handle(), LVM_SETCOLUMNORDERARRAY, 4, reinterpret_cast<LPARAM>(Order));
 
   // Progress bars: the eight bar styles, each with its caption.
   for (int I = 0; I < 8; ++I) {
