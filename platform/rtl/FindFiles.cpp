@@ -13,6 +13,7 @@ struct TFindState {
   String Folder;
   String Pattern;
   Integer Exclude = 0;
+  bool Single = false;  // a name without wildcards: that entry alone, with no folder read
 };
 
 // The attributes of an entry: dot names hidden, special files system, unwritable ones read-only,
@@ -37,6 +38,12 @@ bool Describe(const String& folder, const String& name, TSearchRec& F) {
 
 Integer Next(TSearchRec& F) {
   auto* s = static_cast<TFindState*>(F.FindHandle);
+  if (s && s->Single) {
+    s->Single = false;
+    String name = s->Pattern;
+    if (name.empty() || !Describe(s->Folder, name, F) || (F.Attr & s->Exclude)) return 18;
+    return 0;
+  }
   if (!s || !s->Dir) return 18;  // no more files
   while (dirent* e = readdir(s->Dir)) {
     if (fnmatch(s->Pattern.c_str(), e->d_name, 0) != 0) continue;
@@ -57,6 +64,19 @@ Integer FindFirst(const String& Path, Integer Attr, TSearchRec& F) {
   s->Folder = slash == String::npos ? String("./") : Path.substr(0, slash + 1);
   s->Pattern = slash == String::npos ? Path : Path.substr(slash + 1);
   if (s->Pattern == "*.*") s->Pattern = "*";
+  s->Exclude = ~Attr & (faHidden | faSysFile | faDirectory);
+  if (s->Pattern.find_first_of("*?") == String::npos) {
+    // one name: looked up directly, as a folder of ten thousand entries is not read for it
+    s->Single = true;
+    F.FindHandle = s;
+    Integer r = Next(F);
+    if (r != 0) {
+      FindClose(F);
+      struct stat st{};
+      if (stat(Path.substr(0, slash == String::npos ? 0 : slash + 1).c_str(), &st) != 0 && slash != String::npos) r = 3;
+    }
+    return r;
+  }
   // only "*" and "?" are wildcards: a name with brackets or backslashes matches itself
   String pattern;
   for (char c : s->Pattern) {
@@ -64,7 +84,6 @@ Integer FindFirst(const String& Path, Integer Attr, TSearchRec& F) {
     pattern += c;
   }
   s->Pattern = pattern;
-  s->Exclude = ~Attr & (faHidden | faSysFile | faDirectory);
   s->Dir = opendir(s->Folder.c_str());
   F.FindHandle = s;
   if (!s->Dir) {

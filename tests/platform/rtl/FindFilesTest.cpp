@@ -82,6 +82,25 @@ TEST(FindFilesTest, OnlyStarAndQuestionMarkAreWildcards) {
     for (auto& [n, a] : Find(d.Path() + c.pattern, 0)) names.push_back(n);
     EXPECT_EQ(names, c.names) << c.pattern;
   }
+  // a plain name is that entry alone, under the same mask; a missing one or a missing folder fails
+  std::filesystem::create_directory(d / "sub");
+  std::ofstream(d / ".dot") << "";
+  struct One {
+    const char* name;
+    Integer mask;
+    Integer result;
+  };
+  const One ones[] = {{"a1.mp4", 0, 0}, {"sub", 0, 18}, {"sub", faDirectory, 0}, {".dot", 0, 18},
+                      {".dot", faHidden, 0}, {"none.mp4", faAnyFile, 18}, {"gone/a1.mp4", faAnyFile, 3}};
+  for (const One& o : ones) {
+    TSearchRec sr;
+    EXPECT_EQ(FindFirst(d.Path() + o.name, o.mask, sr), o.result) << o.name;
+    if (o.result == 0) {
+      EXPECT_EQ(sr.Name, std::filesystem::path(o.name).filename().string());
+      EXPECT_NE(FindNext(sr), 0);
+    }
+    FindClose(sr);
+  }
 }
 
 }  // namespace
