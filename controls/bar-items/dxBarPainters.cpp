@@ -1,6 +1,7 @@
 // The painter base and the standard and enhanced looks.
 #include "dxBarPainters.h"
 #include "dxBarFinally.h"
+#include "dxBarControls.h"
 #include "dxBarPainterUtils.h"
 #include "dxOffice11.h"
 
@@ -881,6 +882,28 @@ void TdxBarPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const {
   FillRect(DC, &top, face);
   TRect r = R;
   DrawEdge(DC, &r, BDR_RAISEDOUTER, BF_RIGHT | BF_BOTTOM);
+}
+
+void TdxBarPainter::PaintApplicationMenuBackground(HDC DC, const TRect& Rect, const TRect& Bounds,
+                                                   HBRUSH Brush) const {
+  Integer saved = SaveDC(DC);
+  ExcludeClipRect(DC, Rect.left, Rect.top, Rect.right, Rect.bottom);
+  FillRect(DC, &Bounds, Brush ? Brush : SubMenuBackgroundBrush());
+  RestoreDC(DC, saved);
+}
+
+void TdxBarPainter::PaintExtraPaneBackground(HDC DC, const TRect& R, HBRUSH Brush, TBitmap* Picture) const {
+  if (Picture && !Picture->Empty())
+    TileBitmap(DC, R, Picture, TPoint{R.left, R.top});
+  else
+    FillRect(DC, &R, Brush ? Brush : SubMenuBackgroundBrush());
+}
+
+void TdxBarPainter::PaintButtonCaption(const TdxBarButtonLikeControlDrawParams& P, const TRect& GlyphRect,
+                                       TRect R) const {
+  if (!(P.ViewStructure & 2)) return;
+  Integer alignment = LargeButtonGlyphLayout(P, GlyphRect, R);
+  DrawItemCaptionText(P, R, DT_SINGLELINE | DT_END_ELLIPSIS, alignment);
 }
 
 void TdxBarPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const {

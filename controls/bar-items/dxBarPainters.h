@@ -318,6 +318,23 @@ public:
   // The begin-group gap above a menu entry and its line.
   virtual void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const;
   virtual void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const;
+
+  // The application menu: its frame, the buttons along its bottom, the background around its
+  // items rectangle and the extra pane beside them.
+  virtual TRect ApplicationMenuMargins() const { return TRect{}; }
+  virtual void PaintApplicationMenuFrame(HDC DC, const TRect& R) const { PaintSubMenuWindowFrame(DC, R); }
+  virtual void PaintApplicationMenuButton(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
+    (void)P, (void)R;
+  }
+  // Fills Bounds but Rect (the items, pane and owner strip) with the brush.
+  virtual void PaintApplicationMenuBackground(HDC DC, const TRect& Rect, const TRect& Bounds, HBRUSH Brush) const;
+  // The pane's own picture tiled, else the brush.
+  virtual void PaintExtraPaneBackground(HDC DC, const TRect& R, HBRUSH Brush, TBitmap* Picture) const;
+  virtual void PaintExtraPaneSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const {
+    PaintToolbarSeparator(DC, Horizontal, Brush, R);
+  }
+  // The caption of a button-like control that draws it apart from its picture.
+  void PaintButtonCaption(const TdxBarButtonLikeControlDrawParams& P, const TRect& GlyphRect, TRect R) const;
   virtual void PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking) const;
 
   // Spin edits, combo buttons and menu scroll buttons (the edit items draw through these).
@@ -554,6 +571,14 @@ public:
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
+  TRect ApplicationMenuMargins() const override;
+  // Skin part 452 around the menu's inner area.
+  void PaintApplicationMenuFrame(HDC DC, const TRect& R) const override;
+  // Skin part 458 with the glyph and caption centred together.
+  void PaintApplicationMenuButton(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const override;
+  // Two frames (colours 457, 456) around Rect, bands 453 above and 454 below, colour 455 beside.
+  void PaintApplicationMenuBackground(HDC DC, const TRect& Rect, const TRect& Bounds, HBRUSH Brush) const override;
+  void PaintExtraPaneSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
   // The menu's bands: icon column, a two-pixel separator and the body (390 for all with large items).
   void PaintSubMenuBands(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const;
   void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const override {

@@ -1149,6 +1149,81 @@ void TdxBarSkinnedPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const
     TdxBarOffice11Painter::PaintSubMenuWindowFrame(DC, R);
 }
 
+TRect TdxBarSkinnedPainter::ApplicationMenuMargins() const {
+  return Skin() ? TRect{4, 16, 4, 27} : TdxBarOffice11Painter::ApplicationMenuMargins();
+}
+
+void TdxBarSkinnedPainter::PaintApplicationMenuFrame(HDC DC, const TRect& R) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintApplicationMenuFrame(DC, R);
+    return;
+  }
+  Integer saved = SaveDC(DC);
+  ExcludeClipRect(DC, R.left + 2, R.top + 2, R.right - 2, R.bottom - 2);
+  s->DrawPart(DC, R, 452, 0);
+  RestoreDC(DC, saved);
+}
+
+void TdxBarSkinnedPainter::PaintApplicationMenuButton(const TdxBarButtonLikeControlDrawParams& P,
+                                                      const TRect& R) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintApplicationMenuButton(P, R);
+    return;
+  }
+  FillItemBackground(P, P.DC, false, ItemBrush(P), R);
+  s->DrawPart(P.DC, R, 458, P.DrawSelected ? 2 : 0);
+  // Glyph and caption as one group in the middle of the button.
+  TSize g{0, 0};
+  if (P.Glyph && !P.Glyph->Empty())
+    g = TSize{P.Glyph->Width(), P.Glyph->Height()};
+  else if (P.Images && P.ImageIndex >= 0)
+    g = TSize{P.Images->Width(), P.Images->Height()};
+  Integer text = 0;
+  if (P.ViewStructure & 2) text = MeasureItemText(P).right + CaptionTextOffsets().left;
+  Integer spare = std::max<Integer>(0, (R.right - R.left) - g.cx - text);
+  TRect glyph{R.left + spare / 2, (R.top + R.bottom - g.cy) / 2, R.left + spare / 2 + g.cx,
+              (R.top + R.bottom - g.cy) / 2 + g.cy};
+  if (g.cx > 0) DrawGlyph(P, P.DC, glyph, P.Enabled ? gdsNormal : gdsDisabled);
+  if (P.ViewStructure & 2) {
+    TRect caption{glyph.right + CaptionTextOffsets().left, R.top, R.right, R.bottom};
+    DrawItemCaptionText(P, caption, DT_SINGLELINE | DT_END_ELLIPSIS | DT_VCENTER, 0);
+  }
+}
+
+void TdxBarSkinnedPainter::PaintApplicationMenuBackground(HDC DC, const TRect& Rect, const TRect& Bounds,
+                                                          HBRUSH Brush) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintApplicationMenuBackground(DC, Rect, Bounds, Brush);
+    return;
+  }
+  TRect inner = Rect, outer = Rect;
+  InflateRect(&inner, 1, 1);
+  InflateRect(&outer, 2, 2);
+  FrameSolid(DC, inner, s->PartColor(457, 0));
+  FrameSolid(DC, outer, s->PartColor(456, 0));
+  TRect above{Bounds.left, Bounds.top, Bounds.right, outer.top};
+  TRect below{Bounds.left, outer.bottom, Bounds.right, Bounds.bottom};
+  if (above.bottom > above.top) s->DrawPart(DC, above, 453, 0);
+  if (below.bottom > below.top) s->DrawPart(DC, below, 454, 0);
+  TRect left{Bounds.left, outer.top, outer.left, outer.bottom};
+  TRect right{outer.right, outer.top, Bounds.right, outer.bottom};
+  HBRUSH side = CreateSolidBrush(ColorToRGB(s->PartColor(455, 0)));
+  if (left.right > left.left) FillRect(DC, &left, side);
+  if (right.right > right.left) FillRect(DC, &right, side);
+  DeleteObject(side);
+}
+
+void TdxBarSkinnedPainter::PaintExtraPaneSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const {
+  if (!Skin()) {
+    TdxBarOffice11Painter::PaintExtraPaneSeparator(DC, Horizontal, Brush, R);
+    return;
+  }
+  PaintTwoLineSeparator(DC, R, TColor(0xD8D8D8), TColor(0xF5F5F5), Horizontal);
+}
+
 void TdxBarSkinnedPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const {
   if (!Skin()) TdxBarOffice11Painter::PaintSubMenuClientFrame(DC, Brush, R);
 }

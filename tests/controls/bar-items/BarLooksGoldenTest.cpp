@@ -56,6 +56,12 @@ public:
         DeleteObject(f);
         return;
       }
+    } else if (PartID == 452 || PartID == 453 || PartID == 454) {
+      fill = PartID == 454 ? RGB(214, 226, 242) : RGB(190, 208, 232);
+      frame = PartID == 452 ? RGB(120, 140, 170) : 0;
+    } else if (PartID == 458) {
+      fill = State == 2 ? RGB(255, 231, 162) : RGB(246, 248, 252);
+      frame = State == 2 ? RGB(194, 150, 80) : RGB(160, 180, 210);
     } else if (PartID == 30 || PartID == 32) {
       fill = RGB(235, 240, 250);
       frame = RGB(150, 160, 190);
@@ -79,7 +85,10 @@ public:
     Margins = PartID == 3 ? TRect{3, 3, 3, 3} : TRect{};
   }
   void SkinName(String& Name) override { Name.clear(); }
-  TColor PartColor(Integer, Integer State) override { return State == 1 || State == 8 ? TColor(0x8D8D8D) : TColor(0x5B3A15); }
+  TColor PartColor(Integer PartID, Integer State) override {
+    if (PartID >= 455 && PartID <= 457) return PartID == 455 ? TColor(0xF2E6D6) : PartID == 456 ? TColor(0xB49A7A) : clWhite;
+    return State == 1 || State == 8 ? TColor(0x8D8D8D) : TColor(0x5B3A15);
+  }
   Integer PartMetric(Integer) override { return 2; }
 };
 
@@ -273,6 +282,40 @@ TEST_F(BarLooksGoldenTest, CaptionedAndLargeButtonsPerLook) {
       }
   }
   WriteReviewPicture(b.get(), "looks-buttons");
+}
+
+// The application menu of the skinned look: frame, bands around the items and two buttons, for a
+// person to look at.
+TEST_F(BarLooksGoldenTest, SkinnedApplicationMenu) {
+  TSampleSkin skin;
+  TdxBarSkinnedPainter p(&skin);
+  auto glyph = SampleGlyph();
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(240, 160);
+  b->Canvas()->Font()->SetName("Tahoma");
+  b->Canvas()->Font()->SetSize(8);
+  HDC dc = b->Canvas()->Handle();
+  TRect bounds{0, 0, 240, 160};
+  TRect m = p.ApplicationMenuMargins();
+  TRect items{bounds.left + m.left + 2, bounds.top + m.top + 2, bounds.right - m.right - 2, bounds.bottom - m.bottom - 2};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(dc, &items, white);
+  DeleteObject(white);
+  p.PaintApplicationMenuBackground(dc, items, bounds, nullptr);
+  p.PaintApplicationMenuFrame(dc, bounds);
+  for (int i = 0; i < 2; ++i) {
+    TdxBarButtonLikeControlDrawParams q;
+    q.DC = dc;
+    q.Glyph = glyph.get();
+    q.ViewStructure = 3;
+    q.Caption = i ? "Exit" : "Options";
+    q.DrawSelected = i == 1;
+    q.Window.DrawBackground = [&](HDC DC, const TRect& R) { p.PaintApplicationMenuBackground(DC, items, R, nullptr); };
+    TRect r{i ? 160 : 70, items.bottom + 4, i ? 230 : 156, items.bottom + 24};
+    p.PaintApplicationMenuButton(q, r);
+  }
+  WriteReviewPicture(b.get(), "application-menu");
 }
 
 }  // namespace

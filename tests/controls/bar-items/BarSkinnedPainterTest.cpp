@@ -301,4 +301,43 @@ TEST_F(BarSkinnedPainterTest, NamedAndUnnamedSkinsForSpinsCombosAndScrollButtons
   }
 }
 
+// The application menu: margins, the frame part, its buttons by state, and the background around
+// the items rectangle: two frames, a band above and below, side strips.
+TEST_F(BarSkinnedPainterTest, ApplicationMenuPartsAroundItsItems) {
+  HDC dc = Bitmap->Canvas()->Handle();
+  EXPECT_EQ(Painter.ApplicationMenuMargins(), (TRect{4, 16, 4, 27}));
+  Painter.PaintApplicationMenuFrame(dc, TRect{0, 0, 100, 70});
+  ASSERT_EQ(Skin.Parts(), std::vector<Integer>{452});
+  for (bool selected : {false, true}) {
+    Skin.Calls.clear();
+    TdxBarButtonLikeControlDrawParams b = Button(TRect{10, 50, 80, 72}, 0);
+    b.Caption = "Exit";
+    b.DrawSelected = selected;
+    Painter.PaintApplicationMenuButton(b, TRect{10, 50, 80, 72});
+    ASSERT_EQ(Skin.Parts(), std::vector<Integer>{458});
+    EXPECT_EQ(Skin.Calls[0].State, selected ? 2 : 0);
+  }
+  Skin.Calls.clear();
+  const TRect items{20, 20, 120, 50}, bounds{0, 0, 160, 80};
+  Painter.PaintApplicationMenuBackground(dc, items, bounds, nullptr);
+  ASSERT_EQ(Skin.Parts(), (std::vector<Integer>{453, 454}));
+  EXPECT_EQ(Skin.Calls[0].R, (TRect{0, 0, 160, 18}));
+  EXPECT_EQ(Skin.Calls[1].R, (TRect{0, 52, 160, 80}));
+  auto at = [&](Integer x, Integer y) { return Bitmap->Canvas()->Pixels(x, y); };
+  EXPECT_EQ(at(50, 19), TColor(457 * 16));
+  EXPECT_EQ(at(50, 18), TColor(456 * 16));
+  EXPECT_EQ(at(5, 30), TColor(455 * 16));
+  EXPECT_EQ(at(150, 30), TColor(455 * 16));
+  // Without a skin the menu's brush fills all but the items rectangle.
+  TdxBarSkinnedPainter plain;
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  Bitmap->Canvas()->Brush()->SetColor(clWhite);
+  Bitmap->Canvas()->FillRect(bounds);
+  plain.PaintApplicationMenuBackground(dc, items, bounds, red);
+  DeleteObject(red);
+  EXPECT_EQ(at(5, 5), clRed);
+  EXPECT_EQ(at(50, 30), clWhite);
+  EXPECT_EQ(plain.ApplicationMenuMargins(), TRect{});
+}
+
 }  // namespace
