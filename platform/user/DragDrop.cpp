@@ -4,9 +4,12 @@
 #include "UserInternal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,89 @@ HWND TargetWindowAt(POINT pt, IDropTarget** target) {
     if (!(GetWindowLongPtr(w, GWL_STYLE) & WS_CHILD)) break;
   }
   return nullptr;
+}
+
+// The drag's cursors, drawn here (X black, o white): the arrow with a box for a move, a box with a
+// plus for a copy and a box with a bent arrow for a link, and a barred circle where nothing takes
+// the drop.
+enum TDragCursor { dcNone, dcMove, dcCopy, dcLink, dcCount };
+
+HCURSOR MakeDragCursor(TDragCursor kind) {
+  constexpr int size = 32;
+  std::vector<std::string> art(size, std::string(size, ' '));
+  auto put = [&](int x, int y, char c) {
+    if (x >= 0 && y >= 0 && x < size && y < size) art[static_cast<size_t>(y)][static_cast<size_t>(x)] = c;
+  };
+  int hot = 0;
+  if (kind == dcNone) {
+    // a black ring with a bar across, outlined in white, centred on the hot spot
+    hot = 11;
+    for (int y = 0; y <= 22; ++y)
+      for (int x = 0; x <= 22; ++x) {
+        int dx = x - hot, dy = y - hot;
+        double r = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+        int bar = std::abs(dx - dy);
+        if (r > 10.5 && r <= 11.5) put(x, y, 'o');
+        else if (r > 7.0 && r <= 10.5) put(x, y, 'X');
+        else if (r > 6.0 && r <= 7.0) put(x, y, bar <= 1 ? 'X' : 'o');
+        else if (r <= 6.0 && bar <= 1) put(x, y, 'X');
+        else if (r <= 6.0 && bar == 2) put(x, y, 'o');
+      }
+  } else {
+    static const char* const arrow[] = {"X",          "XX",          "XoX",        "XooX",      "XoooX",
+                                        "XooooX",     "XoooooX",     "XooooooX",   "XoooooooX", "XooooooooX",
+                                        "XoooooooooX", "XooooooXXXXX", "XoooXooX", "XooX XooX", "XoX  XooX",
+                                        "XX    XooX", "X     XooX",  "       XooX", "       XX"};
+    for (int y = 0; y < 19; ++y)
+      for (int x = 0; arrow[y][x]; ++x)
+        if (arrow[y][x] != ' ') put(x, y, arrow[y][x]);
+    // the box below the arrow
+    const int bx = 10, by = 19, bw = 13, bh = 11;
+    for (int y = by; y < by + bh; ++y)
+      for (int x = bx; x < bx + bw; ++x)
+        put(x, y, y == by || y == by + bh - 1 || x == bx || x == bx + bw - 1 ? 'X' : 'o');
+    const int cx = bx + bw / 2, cy = by + bh / 2;
+    if (kind == dcCopy)
+      for (int k = -3; k <= 3; ++k) {
+        put(cx + k, cy, 'X');
+        put(cx, cy + k, 'X');
+      }
+    if (kind == dcLink) {
+      // an arrow bending up and to the right
+      for (int k = 0; k < 4; ++k) put(cx - 3, cy + 2 - k, 'X');
+      for (int k = 0; k < 6; ++k) put(cx - 3 + k, cy - 2, 'X');
+      for (int k = 1; k <= 2; ++k) {
+        put(cx + 2 - k, cy - 2 - k, 'X');
+        put(cx + 2 - k, cy - 2 + k, 'X');
+      }
+    }
+  }
+  std::vector<BYTE> mask(size / 8 * size, 0xFF);
+  std::vector<uint32_t> color(size * size, 0);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      char c = art[static_cast<size_t>(y)][static_cast<size_t>(x)];
+      if (c == ' ') continue;
+      mask[static_cast<size_t>(y * size / 8 + x / 8)] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
+      color[static_cast<size_t>(y * size + x)] = c == 'o' ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+  HBITMAP m = CreateBitmap(size, size, 1, 1, mask.data());
+  HBITMAP c = CreateBitmap(size, size, 1, 32, color.data());
+  ICONINFO ii{FALSE, static_cast<DWORD>(hot), static_cast<DWORD>(hot), m, c};
+  HCURSOR h = CreateIconIndirect(&ii);
+  DeleteObject(m);
+  DeleteObject(c);
+  return h;
+}
+
+HCURSOR DragCursor(DWORD effect) {
+  static HCURSOR* cursors = new HCURSOR[dcCount]{};
+  TDragCursor kind = (effect & DROPEFFECT_MOVE)   ? dcMove
+                     : (effect & DROPEFFECT_COPY) ? dcCopy
+                     : (effect & DROPEFFECT_LINK) ? dcLink
+                                                  : dcNone;
+  if (!cursors[kind]) cursors[kind] = MakeDragCursor(kind);
+  return cursors[kind];
 }
 
 DWORD KeyState() {
@@ -97,8 +183,7 @@ void Over(TDrag& d, POINT pt, DWORD keys) {
     effect = DROPEFFECT_NONE;
   }
   d.Effect = effect & (d.Ok | DROPEFFECT_SCROLL);
-  if (d.Source->GiveFeedback(d.Effect) == DRAGDROP_S_USEDEFAULTCURSORS)
-    SetCursor(LoadCursor(nullptr, (d.Effect & (DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK)) ? IDC_ARROW : IDC_NO));
+  if (d.Source->GiveFeedback(d.Effect) == DRAGDROP_S_USEDEFAULTCURSORS) SetCursor(DragCursor(d.Effect));
 }
 
 }  // namespace

@@ -400,6 +400,12 @@ public:
   void Assign(TPersistent* Source) override;
 
   DWORD DefaultDropEffectValue() const;
+  // What a view offers a folder on entering: its default when the drag allows it, else what the
+  // drag allows (so a drag without the default effect is not refused at once).
+  DWORD OfferedDropEffect(DWORD AAllowed) const {
+    DWORD d = DefaultDropEffectValue();
+    return (AAllowed & d) ? d : AAllowed;
+  }
   DWORD AllowedDropEffects() const;
   TNotifyEvent OnDragSettingsChanged;
 

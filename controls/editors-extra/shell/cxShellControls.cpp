@@ -770,7 +770,7 @@ HRESULT TcxCustomInnerShellTreeView::DragEnter(IDataObject* pDataObj, DWORD grfK
   FHoverNode = nullptr;
   bool changed = false;
   FindDropTarget(pt, changed);
-  *pdwEffect = FDragDropSettings->DefaultDropEffectValue();
+  *pdwEffect = FDragDropSettings->OfferedDropEffect(*pdwEffect);
   if (FDropTargetIntf) return FDropTargetIntf->DragEnter(pDataObj, grfKeyState, pt, pdwEffect);
   *pdwEffect = DROPEFFECT_NONE;
   return S_OK;
@@ -786,7 +786,7 @@ HRESULT TcxCustomInnerShellTreeView::DragOver(DWORD grfKeyState, POINTL pt, DWOR
     return S_OK;
   }
   if (changed) {
-    DWORD offered = FDragDropSettings->DefaultDropEffectValue();
+    DWORD offered = FDragDropSettings->OfferedDropEffect(*pdwEffect);
     HRESULT hr = FDropTargetIntf->DragEnter(FDragDataObject.Get(), grfKeyState, pt, &offered);
     if (FAILED(hr)) return hr;
   }
@@ -808,7 +808,7 @@ HRESULT TcxCustomInnerShellTreeView::Drop(IDataObject* pDataObj, DWORD grfKeySta
     *pdwEffect = DROPEFFECT_NONE;
   } else {
     if (changed) {
-      DWORD offered = FDragDropSettings->DefaultDropEffectValue();
+      DWORD offered = FDragDropSettings->OfferedDropEffect(*pdwEffect);
       result = FDropTargetIntf->DragEnter(pDataObj, grfKeyState, pt, &offered);
     }
     if (SUCCEEDED(result)) result = FDropTargetIntf->Drop(pDataObj, grfKeyState, pt, pdwEffect);
@@ -1373,7 +1373,7 @@ HRESULT TcxCustomInnerShellListView::DragEnter(IDataObject* pDataObj, DWORD grfK
   FDragDataObject = pDataObj;
   bool changed = false;
   FindDropTarget(pt, changed);
-  *pdwEffect = FDragDropSettings->DefaultDropEffectValue();
+  *pdwEffect = FDragDropSettings->OfferedDropEffect(*pdwEffect);
   if (FDropTargetIntf) return FDropTargetIntf->DragEnter(pDataObj, grfKeyState, pt, pdwEffect);
   *pdwEffect = DROPEFFECT_NONE;
   return S_OK;
@@ -1396,7 +1396,7 @@ HRESULT TcxCustomInnerShellListView::DragOver(DWORD grfKeyState, POINTL pt, DWOR
     return S_OK;
   }
   if (changed) {
-    DWORD offered = FDragDropSettings->DefaultDropEffectValue();
+    DWORD offered = FDragDropSettings->OfferedDropEffect(*pdwEffect);
     HRESULT hr = FDropTargetIntf->DragEnter(FDragDataObject.Get(), grfKeyState, pt, &offered);
     if (FAILED(hr)) return hr;
   }
@@ -1417,7 +1417,7 @@ HRESULT TcxCustomInnerShellListView::Drop(IDataObject* pDataObj, DWORD grfKeySta
     *pdwEffect = DROPEFFECT_NONE;
   } else {
     if (changed) {
-      DWORD offered = FDragDropSettings->DefaultDropEffectValue();
+      DWORD offered = FDragDropSettings->OfferedDropEffect(*pdwEffect);
       result = FDropTargetIntf->DragEnter(pDataObj, grfKeyState, pt, &offered);
     }
     if (SUCCEEDED(result)) result = FDropTargetIntf->Drop(pDataObj, grfKeyState, pt, pdwEffect);

@@ -142,6 +142,7 @@ VC_IMPLEMENT_CLASS(TcxCustomShellTreeView) {
   c.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
   c.Property("Indent", &T::Indent, &T::SetIndent);
   c.Property("Options", &T::Options, &T::SetOptions);
+  c.Property("DragDropSettings", &T::DragDropSettings, &T::SetDragDropSettings);
   c.Property("RightClickSelect", &T::RightClickSelect, &T::SetRightClickSelect).Default(false);
   c.Property("ShowButtons", &T::ShowButtons, &T::SetShowButtons).Default(true);
   c.Property("ShowLines", &T::ShowLines, &T::SetShowLines).Default(true);

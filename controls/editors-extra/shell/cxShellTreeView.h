@@ -60,6 +60,9 @@ public:
 
   TcxShellTreeRoot* Root() const { return FInnerTree->Root(); }
   TcxShellOptions* Options() const { return FInnerTree->Options(); }
+  // The inner tree's settings; assigning copies into them (the tree keeps its own object).
+  TcxDragDropSettings* DragDropSettings() const { return FInnerTree->DragDropSettings(); }
+  void SetDragDropSettings(TcxDragDropSettings* Value) { FInnerTree->DragDropSettings()->Assign(Value); }
   void SetOptions(TcxShellOptions* Value) { FInnerTree->Options()->Assign(Value); }
   bool HideSelection() const { return FInnerTree->HideSelection(); }
   void SetHideSelection(bool Value) { FInnerTree->SetHideSelection(Value); }

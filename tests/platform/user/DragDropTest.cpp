@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+
+#include "ImageCodecs.h"
 
 namespace {
 
@@ -241,6 +245,73 @@ TEST_F(DragDrop, DroppedFileListsReadBack) {
   EXPECT_EQ(m.hGlobal, nullptr);
   GlobalFree(block);
   EXPECT_EQ(RegisterClipboardFormat("Shell IDList Array"), RegisterClipboardFormat("Shell IDList Array"));
+}
+
+TEST_F(DragDrop, TheCursorShowsTheEffectTheTargetWouldTake) {
+  // each ask answers the next effect and sees the cursor the last answer put up
+  const DWORD answers[] = {DROPEFFECT_MOVE, DROPEFFECT_COPY, DROPEFFECT_LINK, DROPEFFECT_NONE, DROPEFFECT_MOVE};
+  std::vector<HCURSOR> seen;
+  int asked = 0;
+  TIntfPtr<TTarget> t(new TTarget("t"));
+  t->OnEnter = [&] { AdvanceClock(60); };
+  t->OnOver = [&](POINTL) {
+    seen.push_back(GetCursor());
+    if (++asked == 5) FDisplay.Release();
+    AdvanceClock(60);
+  };
+  RegisterDragDrop(FRight, t.Get());
+  POINT p = At(FRight, 50, 50);
+  FDisplay.MoveMouse(p.x, p.y);
+  t->Answer = answers[0];
+  int next = 0;
+  auto baseOver = t->OnOver;
+  t->OnOver = [&](POINTL pt) {
+    baseOver(pt);
+    t->Answer = answers[++next % 5];
+  };
+  DWORD effect = 0;
+  Run(DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+  ASSERT_EQ(seen.size(), 5u);
+  // each ask sees the cursor of the answer before: move (entering), copy, link, none, move again
+  HCURSOR move = seen[0], copy = seen[1], link = seen[2], none = seen[3];
+  EXPECT_EQ(seen[4], move);
+  std::vector<HCURSOR> all = {move, copy, link, none};
+  for (size_t i = 0; i < all.size(); ++i)
+    for (size_t j = i + 1; j < all.size(); ++j) EXPECT_NE(all[i], all[j]) << i << " " << j;
+  ICONINFO ii{};
+  ASSERT_TRUE(GetIconInfo(none, &ii));
+  EXPECT_EQ(ii.xHotspot, 11u);  // the barred circle is centred on the point
+  DeleteObject(ii.hbmMask);
+  DeleteObject(ii.hbmColor);
+  ASSERT_TRUE(GetIconInfo(copy, &ii));
+  EXPECT_EQ(ii.xHotspot, 0u);  // the arrow points with its tip
+  DeleteObject(ii.hbmMask);
+  DeleteObject(ii.hbmColor);
+  if (const char* dir = std::getenv("VC_REVIEW_DIR")) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 4 * 40, 40);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT r{0, 0, 160, 40};
+    FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+    for (size_t i = 0; i < all.size(); ++i) DrawIconEx(dc, static_cast<int>(i) * 40 + 4, 4, all[i], 32, 32, 0, nullptr, DI_NORMAL);
+    TRasterImage image;
+    image.Width = 160;
+    image.Height = 40;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 160; ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        image.Pixels.push_back(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+      }
+    std::vector<uint8_t> png;
+    if (EncodePNG(image, png))
+      std::ofstream(std::string(dir) + "/drag-cursors.png", std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+  }
 }
 
 }  // namespace

@@ -262,4 +262,49 @@ TEST_F(ShellDragTest, AFolderDraggedOutOfTheTreeMovesAndTheTreeReadsItsFolderAga
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(ShellDragTest, TheSettingsTurnDragsOffChooseTheDefaultEffectAndLimitWhatADragAllows) {
+  TcxCustomInnerShellTreeView* tree = FTree->InnerTree();
+  TTreeNode* videos = Node("Videos");
+  ASSERT_NE(videos, nullptr);
+  auto dragClip = [&] {
+    DragItem("clip.mp4", NodePoint(videos), [&] { FDisplay.Release(); });
+    FList->FillList();
+    Pump();
+  };
+  // without drags out of the list nothing leaves it
+  FList->DragDropSettings()->SetAllowDragObjects(false);
+  dragClip();
+  EXPECT_TRUE(fs::exists(FClips + "/clip.mp4"));
+  EXPECT_FALSE(fs::exists(FHome.Home + "/Videos/clip.mp4"));
+  FList->DragDropSettings()->SetAllowDragObjects(true);
+  // the tree's default effect is a copy now
+  TcxDragDropSettings copying;
+  copying.SetDefaultDropEffect(deCopy);
+  FTree->SetDragDropSettings(&copying);
+  EXPECT_EQ(tree->DragDropSettings()->DefaultDropEffectValue(), DROPEFFECT_COPY);
+  dragClip();
+  EXPECT_TRUE(fs::exists(FClips + "/clip.mp4"));
+  EXPECT_EQ(ReadFileText(FHome.Home + "/Videos/clip.mp4"), "clip");
+  // a list that allows only links out of it: the drop makes a link
+  fs::remove(FHome.Home + "/Videos/clip.mp4");
+  FList->DragDropSettings()->SetDropEffect(TcxDropEffectSet{deLink});
+  dragClip();
+  EXPECT_TRUE(fs::is_symlink(FHome.Home + "/Videos/clip.mp4"));
+  EXPECT_TRUE(fs::exists(FClips + "/clip.mp4"));
+  // a tree that does not drag automatically reports no drags
+  copying.SetAllowDragObjects(false);
+  FTree->SetDragDropSettings(&copying);
+  EXPECT_EQ(tree->DragMode(), dmManual);
+  TTreeNode* docs = Node("Documents");
+  POINT from = NodePoint(docs), to = ItemPoint("Trip");
+  AdvanceClock(1000);
+  FDisplay.MoveMouse(from.x, from.y);
+  Pump();
+  FDisplay.Press();
+  FDisplay.MoveMouse(to.x, to.y);
+  FDisplay.Release();
+  Pump();
+  EXPECT_TRUE(fs::exists(FHome.Home + "/Documents"));
+}
+
 }  // namespace
