@@ -974,6 +974,60 @@ private:
   bool FMarkFirstPart = false, FMarkVertical = false, FMarkDrawn = false;
 };
 
+class TdxBarPopupMenu;
+class TdxBarPopupMenuLink;
+using TdxBarPopupMenuLinkActionEvent =
+    Event<void(TdxBarPopupMenuLink* Sender, Integer& X, Integer& Y, bool ClickedByMouse, bool& AllowPopup)>;
+
+// A control whose context menu is a bar popup menu: the link takes over the control's window
+// procedure for WM_CONTEXTMENU and shows the menu where the click (or the key) asked for it.
+class TdxBarPopupMenuLink : public TCollectionItem {
+  VC_DECLARE_CLASS(TdxBarPopupMenuLink, TCollectionItem)
+public:
+  explicit TdxBarPopupMenuLink(TCollection* Collection);
+  ~TdxBarPopupMenuLink() override;
+  TdxBarManager* BarManager() const;
+  TControl* Control() const { return FControl; }
+  // A control outside the manager's form is taken as none.
+  void SetControl(TControl* Value);
+  TdxBarPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TdxBarPopupMenu* Value);
+  // Child controls without a link of their own use this one too.
+  bool ProcessChildren() const { return FProcessChildren; }
+  void SetProcessChildren(bool Value) { FProcessChildren = Value; }
+  TdxBarPopupMenuLinkActionEvent OnAction;
+  // Shows the menu at a point of the control ((-1, -1): asked by keyboard); whether it was allowed.
+  bool ShowPopup(TPoint P);
+  // The control and the menu by the source's names on this manager's form; ProcessChildren.
+  void Assign(TPersistent* Source) override;
+  // A component that goes is forgotten.
+  void ComponentRemoved(TComponent* AComponent);
+
+private:
+  void LinkWndProc(TMessage& Message);
+  void ContextPopup(TObject* Sender, TPoint MousePos, bool& Handled);
+  TControl* FControl = nullptr;
+  TdxBarPopupMenu* FPopupMenu = nullptr;
+  bool FProcessChildren = true;
+  TWndMethod FSavedWndProc;
+  TContextPopupEvent FSavedContextPopup;
+};
+
+class TdxBarPopupMenuLinks : public TCollection {
+  VC_DECLARE_CLASS(TdxBarPopupMenuLinks, TCollection)
+public:
+  explicit TdxBarPopupMenuLinks(TdxBarManager* ABarManager);
+  TdxBarManager* BarManager() const { return FBarManager; }
+  TdxBarPopupMenuLink* Add() { return static_cast<TdxBarPopupMenuLink*>(TCollection::Add()); }
+  TdxBarPopupMenuLink* Items(Integer Index) const { return static_cast<TdxBarPopupMenuLink*>(TCollection::Items(Index)); }
+
+protected:
+  TPersistent* GetOwner() const override;
+
+private:
+  TdxBarManager* FBarManager;
+};
+
 // ---------------------------------------------------------------------------------------------
 // The bar manager
 
@@ -1066,6 +1120,9 @@ public:
   void DoItemLinkChange(TdxBarItemLink* ALink);
 
   TdxBarBackgrounds* Backgrounds() const { return FBackgrounds.get(); }
+  // Controls whose context menus are this manager's popup menus.
+  TdxBarPopupMenuLinks* PopupMenuLinks() const { return FPopupMenuLinks.get(); }
+  void SetPopupMenuLinks(TdxBarPopupMenuLinks* Value) { FPopupMenuLinks->Assign(Value); }
   void SetBackgrounds(TdxBarBackgrounds* Value);
   // Widths of the left and right edge dock sites and heights of the top and bottom ones, as
   // the layout gave them; the edge sites take them when they are made.
@@ -1308,6 +1365,7 @@ private:
   bool FThemesAvailable = false;
   std::unique_ptr<TdxBarPainter> FPainter;
   std::unique_ptr<TdxBarImageOptions> FImageOptions;
+  std::unique_ptr<TdxBarPopupMenuLinks> FPopupMenuLinks;
   std::unique_ptr<TdxBarDragInfo> FDragInfo;
   TdxBarItemLink* FDesignSelectedLink = nullptr;
   bool FChangingStyle = false;

@@ -1286,7 +1286,6 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
     ClosePopup();
   }
   CloseActiveBarMenus();
-  if (OnPopup.Assigned()) OnPopup(this);
   auto* w = new TdxBarSubMenuControl(FBarManager);
   w->OnDestroying = [this](TObject* s) { MenuDestroying(s); };
   FSubMenuControl = w;
@@ -1296,6 +1295,8 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   w->SetOwnerSpanX(FOwnerWidth);
   w->SetOwnerSpanY(FOwnerHeight);
   w->ShowAt(TPoint{X, Y});
+  // Fired once the window shows, so a handler finds it in place.
+  if (OnPopup.Assigned() && FSubMenuControl == w) OnPopup(this);
 }
 
 void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {

@@ -185,6 +185,8 @@ VC_IMPLEMENT_CLASS(TdxBarManager) {
   c.Property("StoreInRegistry", &TdxBarManager::StoreInRegistry, &TdxBarManager::SetStoreInRegistry).Default(false);
   c.Property("Style", &TdxBarManager::Style, &TdxBarManager::SetStyle).Default(bmsEnhanced);
   c.Property("ImageOptions", &TdxBarManager::ImageOptions, &TdxBarManager::SetImageOptions);
+  c.Property("PopupMenuLinks", &TdxBarManager::PopupMenuLinks, &TdxBarManager::SetPopupMenuLinks)
+      .Stored([](const TdxBarManager& m) { return m.PopupMenuLinks()->Count() > 0; });
   // Older streams hold the image options on the manager itself: read, never written.
   c.Property("Images", &TdxBarManager::Images, &TdxBarManager::SetImages).Stored(false);
   c.Property("LargeImages", &TdxBarManager::LargeImages, &TdxBarManager::SetLargeImages).Stored(false);
@@ -250,6 +252,7 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   });
   FImageOptions->OnChange = [this](TObject* s) { ImageOptionsChanged(s); };
   FImageOptions->OnLargeIconsChange = [this](TObject* s) { LargeIconsChanged(s); };
+  FPopupMenuLinks = std::make_unique<TdxBarPopupMenuLinks>(this);
   FBars = std::make_unique<TdxBars>(this);
   UpdateMostRecentUseCount();
 }
@@ -264,6 +267,7 @@ TdxBarManager::~TdxBarManager() {
   FCategories->SetOnChange(nullptr);
   FFont->SetOnChange(nullptr);
   FLookAndFeel->SetOnChanged(nullptr);
+  FPopupMenuLinks.reset();
   FImageOptions.reset();
   FDragInfo.reset();
   ReleaseColors();
@@ -556,6 +560,8 @@ void TdxBarManager::Loaded() {
 
 void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && FPopupMenuLinks)
+    for (Integer i = 0; i < FPopupMenuLinks->Count(); ++i) FPopupMenuLinks->Items(i)->ComponentRemoved(AComponent);
 }
 
 void TdxBarManager::ResolveLoadedItemNames() {

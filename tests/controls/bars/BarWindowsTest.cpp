@@ -1168,4 +1168,91 @@ TEST_F(BarWindowsTest, MinimizingTheFormHidesFloatingBarsAndRestoringShowsThemWi
   EXPECT_EQ(BarOf("ToolsBar")->GetBarControl(), nullptr);
 }
 
+TEST_F(BarWindowsTest, ARightClickOnALinkedControlOpensItsBarMenuAlsoForChildrenWhenAsked) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(200, 120, 160, 80);
+  auto* inner = new TPanel(panel);
+  inner->SetParent(panel);
+  inner->SetBounds(10, 10, 40, 40);
+  Pump();
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  TdxBarPopupMenuLink* link = Manager->PopupMenuLinks()->Add();
+  link->SetControl(panel);
+  link->SetPopupMenu(menu);
+  std::vector<TPoint> shown;
+  menu->OnPopup = [&](TObject*) { shown.push_back(TPoint{menu->SubMenuControl()->Left(), menu->SubMenuControl()->Top()}); };
+  struct TCase {
+    TControl* Where;
+    bool ProcessChildren;
+    bool Opens;
+  } cases[] = {{panel, false, true}, {inner, true, true}, {inner, false, false}};
+  for (const TCase& c : cases) {
+    shown.clear();
+    link->SetProcessChildren(c.ProcessChildren);
+    // On the panel right of its child, or on the child.
+    TPoint p = c.Where == panel ? panel->ClientToScreen(TPoint{100, 30}) : inner->ClientToScreen(TPoint{20, 20});
+    FDisplay.Click(p.x, p.y, VK_RBUTTON);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(shown.size(), c.Opens ? 1u : 0u) << c.ProcessChildren;
+    if (c.Opens) EXPECT_EQ(shown[0], p);
+    EXPECT_FALSE(menu->IsShown());
+  }
+  // OnAction may move the menu or refuse it; a keyboard request reports no mouse.
+  link->SetProcessChildren(true);
+  bool byMouse = true;
+  link->OnAction = [&](TdxBarPopupMenuLink*, Integer& X, Integer& Y, bool ClickedByMouse, bool& Allow) {
+    byMouse = ClickedByMouse;
+    X = 5;
+    Y = 6;
+    Allow = ClickedByMouse;
+  };
+  shown.clear();
+  FDisplay.Key(VK_ESCAPE);
+  EXPECT_FALSE(link->ShowPopup(TPoint{-1, -1}));
+  EXPECT_FALSE(byMouse);
+  EXPECT_TRUE(link->ShowPopup(TPoint{40, 40}));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], panel->ClientToScreen(TPoint{5, 6}));
+  // Freeing the control forgets it; freeing the menu too.
+  delete inner;
+  delete panel;
+  EXPECT_EQ(link->Control(), nullptr);
+  delete menu;
+  EXPECT_EQ(link->PopupMenu(), nullptr);
+}
+
+TEST_F(BarWindowsTest, ACopiedPopupMenuLinkFindsAnyControlByNameAndRefusesOtherClasses) {
+  auto* label = new TBevel(Form);
+  label->SetName("Picture");
+  label->SetParent(Form);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->SetName("ContextMenu");
+  TdxBarPopupMenuLink* src = Manager->PopupMenuLinks()->Add();
+  src->SetControl(label);
+  src->SetPopupMenu(menu);
+  src->SetProcessChildren(false);
+  // A link of another form's manager takes this form's components of the same names.
+  std::unique_ptr<TForm> other(new TForm(nullptr));
+  auto* otherManager = new TdxBarManager(other.get());
+  auto* otherLabel = new TBevel(other.get());
+  otherLabel->SetName("Picture");
+  otherLabel->SetParent(other.get());
+  auto* otherMenu = new TdxBarPopupMenu(other.get());
+  otherMenu->SetName("ContextMenu");
+  TdxBarPopupMenuLink* dst = otherManager->PopupMenuLinks()->Add();
+  dst->Assign(src);
+  EXPECT_EQ(dst->Control(), otherLabel);
+  EXPECT_EQ(dst->PopupMenu(), otherMenu);
+  EXPECT_FALSE(dst->ProcessChildren());
+  // A name that stands for another kind of component there is refused.
+  otherMenu->SetName("SomethingElse");
+  auto* clash = new TPanel(other.get());
+  clash->SetName("ContextMenu");
+  TdxBarPopupMenuLink* bad = otherManager->PopupMenuLinks()->Add();
+  EXPECT_THROW(bad->Assign(src), EInvalidCast);
+}
+
 }  // namespace

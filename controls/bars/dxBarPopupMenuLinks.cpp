@@ -1,0 +1,137 @@
+// Popup-menu links: a control's context menu replaced by a bar popup menu.
+#include "dxBar.h"
+#include "dxBarControls.h"
+#include "dxBarFinally.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+// Controls whose OnContextPopup a link's handler holds now: an outer link leaves them alone.
+std::vector<TControl*>& ControlsInLinkHandler() {
+  static std::vector<TControl*> list;
+  return list;
+}
+
+bool InLinkHandler(TControl* C) {
+  auto& l = ControlsInLinkHandler();
+  return std::find(l.begin(), l.end(), C) != l.end();
+}
+}  // namespace
+
+VC_IMPLEMENT_CLASS(TdxBarPopupMenuLink) {
+  using T = TdxBarPopupMenuLink;
+  c.Property("Control", &T::Control, &T::SetControl);
+  c.Property("PopupMenu", &T::PopupMenu, &T::SetPopupMenu);
+  c.Property("ProcessChildren", &T::ProcessChildren, &T::SetProcessChildren).Default(true);
+}
+
+VC_IMPLEMENT_CLASS(TdxBarPopupMenuLinks) {}
+
+TdxBarPopupMenuLinks::TdxBarPopupMenuLinks(TdxBarManager* ABarManager)
+    : TCollection(TdxBarPopupMenuLink::StaticClass()), FBarManager(ABarManager) {}
+
+TPersistent* TdxBarPopupMenuLinks::GetOwner() const { return FBarManager; }
+
+TdxBarPopupMenuLink::TdxBarPopupMenuLink(TCollection* Collection) : TCollectionItem(Collection) {}
+
+TdxBarPopupMenuLink::~TdxBarPopupMenuLink() { SetControl(nullptr); }
+
+TdxBarManager* TdxBarPopupMenuLink::BarManager() const {
+  auto* links = dynamic_cast<TdxBarPopupMenuLinks*>(Collection());
+  return links ? links->BarManager() : nullptr;
+}
+
+void TdxBarPopupMenuLink::SetControl(TControl* Value) {
+  TdxBarManager* m = BarManager();
+  if (Value && m) {
+    // Only a control on the manager's form: its parent chain meets the manager's owner.
+    bool inside = false;
+    for (TControl* c = Value; c && !inside; c = c->Parent()) inside = c == m->Owner();
+    if (!inside && !m->IsLoading()) Value = nullptr;
+  }
+  if (FControl == Value) return;
+  if (FControl) FControl->SetWindowProc(FSavedWndProc);
+  FSavedWndProc = TWndMethod();
+  FControl = Value;
+  if (FControl) {
+    if (m) FControl->FreeNotification(m);
+    FSavedWndProc = FControl->WindowProc();
+    FControl->SetWindowProc(TWndMethod(this, &TdxBarPopupMenuLink::LinkWndProc));
+  }
+}
+
+void TdxBarPopupMenuLink::SetPopupMenu(TdxBarPopupMenu* Value) {
+  FPopupMenu = Value;
+  if (Value)
+    if (TdxBarManager* m = BarManager()) Value->FreeNotification(m);
+}
+
+void TdxBarPopupMenuLink::ComponentRemoved(TComponent* AComponent) {
+  if (AComponent == FControl) {
+    // Its window procedure goes with it: nothing to give back.
+    FSavedWndProc = TWndMethod();
+    FControl = nullptr;
+  }
+  if (AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+void TdxBarPopupMenuLink::LinkWndProc(TMessage& Message) {
+  TControl* c = FControl;
+  TWndMethod saved = FSavedWndProc;
+  if (Message.Msg != WM_CONTEXTMENU || !c || InLinkHandler(c)) {
+    if (saved.Assigned()) saved(Message);
+    return;
+  }
+  // The platform's context-menu step fires OnContextPopup: the link's handler stands in for it.
+  FSavedContextPopup = c->OnContextPopup();
+  c->SetOnContextPopup(TContextPopupEvent(this, &TdxBarPopupMenuLink::ContextPopup));
+  ControlsInLinkHandler().push_back(c);
+  TdxBarFinally restore{[this, c] {
+    auto& l = ControlsInLinkHandler();
+    if (auto it = std::find(l.begin(), l.end(), c); it != l.end()) l.erase(it);
+    if (FControl == c) c->SetOnContextPopup(FSavedContextPopup);
+  }};
+  if (saved.Assigned()) saved(Message);
+}
+
+void TdxBarPopupMenuLink::ContextPopup(TObject* Sender, TPoint MousePos, bool& Handled) {
+  if (FSavedContextPopup.Assigned()) FSavedContextPopup(Sender, MousePos, Handled);
+  TControl* child = nullptr;
+  if (auto* w = dynamic_cast<TWinControl*>(FControl); w && !(MousePos.x == -1 && MousePos.y == -1))
+    child = w->ControlAtPos(MousePos, true, true);
+  if (!Handled && (FProcessChildren || !child)) Handled = ShowPopup(MousePos);
+}
+
+bool TdxBarPopupMenuLink::ShowPopup(TPoint P) {
+  bool byMouse = !(P.x == -1 && P.y == -1);
+  bool allow = FPopupMenu != nullptr;
+  Integer x = P.x, y = P.y;
+  if (OnAction.Assigned()) OnAction(this, x, y, byMouse, allow);
+  if (allow && FPopupMenu && FControl) {
+    TPoint s = FControl->ClientToScreen(TPoint{x, y});
+    FPopupMenu->PopupAt(s.x, s.y);
+  }
+  return allow;
+}
+
+void TdxBarPopupMenuLink::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TdxBarPopupMenuLink*>(Source);
+  if (!src) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  TdxBarManager* m = BarManager();
+  TComponent* owner = m ? m->Owner() : nullptr;
+  auto find = [owner](TComponent* C) -> TComponent* {
+    return owner && C && !C->Name().empty() ? owner->FindComponent(C->Name()) : nullptr;
+  };
+  // Any control will do, windowed or not.
+  TComponent* control = find(src->FControl);
+  if (control && !dynamic_cast<TControl*>(control)) throw EInvalidCast("Invalid class typecast");
+  TComponent* menu = find(src->FPopupMenu);
+  if (menu && !dynamic_cast<TdxBarPopupMenu*>(menu)) throw EInvalidCast("Invalid class typecast");
+  SetControl(static_cast<TControl*>(control));
+  SetPopupMenu(static_cast<TdxBarPopupMenu*>(menu));
+  FProcessChildren = src->FProcessChildren;
+}
