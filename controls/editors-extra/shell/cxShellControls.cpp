@@ -905,6 +905,17 @@ void TcxShellListRoot::RootUpdated() {
   if (FList->OnRootChangedNotify.Assigned()) FList->OnRootChangedNotify(FList);
 }
 
+VC_IMPLEMENT_CLASS(TcxShellListViewOptions) {
+  using T = TcxShellListViewOptions;
+  c.Property("AutoNavigate", &T::AutoNavigateValue, &T::SetAutoNavigate).Default(true);
+}
+
+void TcxShellListViewOptions::Assign(TPersistent* Source) {
+  // the navigation switch is taken before the shared options announce their change
+  if (auto* s = dynamic_cast<TcxShellListViewOptions*>(Source)) AutoNavigate = s->AutoNavigate;
+  TcxShellOptions::Assign(Source);
+}
+
 TcxShellListViewProducer::TcxShellListViewProducer(TcxCustomInnerShellListView* AList)
     : TcxCustomItemProducer(AList), FList(AList) {}
 

@@ -179,8 +179,12 @@ private:
 using TcxShellCompareEvent = Event<void(TObject*, TcxShellFolder*, TcxShellFolder*, Integer&)>;
 
 class TcxShellListViewOptions : public TcxShellOptions {
+  VC_DECLARE_CLASS(TcxShellListViewOptions, TcxShellOptions)
 public:
   explicit TcxShellListViewOptions(TWinControl* AHost) : TcxShellOptions(AHost) {}
+  void Assign(TPersistent* Source) override;
+  bool AutoNavigateValue() const { return AutoNavigate; }
+  void SetAutoNavigate(bool Value) { AutoNavigate = Value; }
   // Double click, Enter and Backspace navigate.
   bool AutoNavigate = true;
 };

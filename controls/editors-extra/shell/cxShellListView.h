@@ -116,6 +116,7 @@ public:
   TcxInnerShellListView* InnerListView() const { return FInnerList; }
   TcxShellListRoot* Root() const { return FInnerList->Root(); }
   TcxShellListViewOptions* Options() const { return FInnerList->Options(); }
+  void SetOptions(TcxShellListViewOptions* Value) { FInnerList->Options()->Assign(Value); }
   TViewStyle ViewStyle() const { return FInnerList->ViewStyle(); }
   void SetViewStyle(TViewStyle Value);
   bool MultiSelect() const { return FInnerList->MultiSelect(); }

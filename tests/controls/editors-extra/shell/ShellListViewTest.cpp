@@ -379,4 +379,23 @@ TEST_F(ShellListViewTest, TheTreeShowsInfoTipsOnlyWhenAskedTo) {
   EXPECT_FALSE(restAndLook());
 }
 
+TEST_F(ShellListViewTest, AssignedOptionsTakeTheNavigationSwitchAndReadTheFolderAgain) {
+  const std::string dir = Folder(2);
+  TShellHome::Write(dir + "/.secret", "");
+  TcxCustomShellListView* v = View(dir, vsList);
+  EXPECT_EQ(IndexOf(v->InnerListView(), ".secret"), -1);
+  TcxShellListViewOptions other(nullptr);
+  other.AutoNavigate = false;
+  other.SetShowHidden(true);
+  v->SetOptions(&other);
+  Pump();
+  EXPECT_FALSE(v->Options()->AutoNavigate);
+  EXPECT_NE(IndexOf(v->InnerListView(), ".secret"), -1);
+  // Backspace no longer goes up
+  v->InnerListView()->SetFocus();
+  FDisplay.Key(VK_BACK);
+  Pump();
+  EXPECT_EQ(IdListToPath(v->InnerListView()->ListProducer()->FolderIdList()), dir);
+}
+
 }  // namespace shell_list_view_test
