@@ -81,6 +81,7 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(TComponent* AOwner)
     : TTreeView(AOwner), FProducerRegistry(std::make_unique<TThreadList>()) {
   FGatherer = std::make_unique<TcxShellItemsInfoGatherer>(this);
   FRoot = std::make_unique<TcxShellTreeRoot>(this, nullptr);
+  FRoot->OnSettingsChanged = TNotifyEvent(this, &TcxCustomInnerShellTreeView::NotifyRootSettingsChanged);
   FOptions = std::make_unique<TcxShellOptions>(this);
   FDragDropSettings = std::make_unique<TcxDragDropSettings>();
   FDragDropSettings->OnDragSettingsChanged =
@@ -595,6 +596,17 @@ void TcxCustomInnerShellTreeView::Loaded() {
   PrepareNode(nullptr, false);
 }
 
+// A linked list takes the tree's root settings, quietly, so they do not come back.
+void TcxCustomInnerShellTreeView::NotifyRootSettingsChanged(TObject*) {
+  if (IsLoading() || !FLinkedListView || !FLinkedListView->HandleAllocated()) return;
+  SendMessage(FLinkedListView->Handle(), CM_SHELLROOTCHANGED, reinterpret_cast<WPARAM>(FRoot.get()), 0);
+}
+
+void TcxCustomInnerShellListView::NotifyListRootSettingsChanged(TObject*) {
+  if (IsLoading() || !FLinkedTreeView || !FLinkedTreeView->HandleAllocated()) return;
+  SendMessage(FLinkedTreeView->Handle(), CM_SHELLROOTCHANGED, reinterpret_cast<WPARAM>(FRoot.get()), 0);
+}
+
 void TcxCustomInnerShellTreeView::SetShowInfoTips(bool Value) {
   if (FShowInfoTips == Value) return;
   FShowInfoTips = Value;
@@ -958,6 +970,7 @@ VC_IMPLEMENT_CLASS(TcxCustomInnerShellListView) {}
 TcxCustomInnerShellListView::TcxCustomInnerShellListView(TComponent* AOwner) : TListView(AOwner) {
   FGatherer = std::make_unique<TcxShellItemsInfoGatherer>(this);
   FRoot = std::make_unique<TcxShellListRoot>(this, nullptr);
+  FRoot->OnSettingsChanged = TNotifyEvent(this, &TcxCustomInnerShellListView::NotifyListRootSettingsChanged);
   FOptions = std::make_unique<TcxShellListViewOptions>(this);
   FProducer = std::make_unique<TcxShellListViewProducer>(this);
   FDragDropSettings = std::make_unique<TcxDragDropSettings>();

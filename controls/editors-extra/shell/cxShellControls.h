@@ -56,6 +56,7 @@ public:
   bool Navigating() const { return FNavigating; }
   bool ShowInfoTips() const { return FShowInfoTips; }
   void SetShowInfoTips(bool Value);
+  void NotifyRootSettingsChanged(TObject* Sender);
   // The window asks for the tips of its items only while they are to be shown.
   void ApplyToolTipStyles();
   bool ContextMenuActive() const { return FContextMenuActive; }
@@ -231,6 +232,7 @@ public:
   void SetLinkedTreeView(TcxCustomInnerShellTreeView* Value) { FLinkedTreeView = Value; }
   // Runs a non-folder item through the shell.
   virtual void ExecuteItem(TcxShellItemInfo* AItem);
+  void NotifyListRootSettingsChanged(TObject* Sender);
   // Answers whether the compare event ordered the two items (then AResult holds the order).
   virtual bool CompareItemsEvent(TcxShellFolder* A, TcxShellFolder* B, Integer& AResult);
 

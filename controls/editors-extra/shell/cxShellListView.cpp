@@ -719,3 +719,17 @@ void TcxCustomShellListView::HandleLookAndFeelChange(TcxLookAndFeel* Sender, Tcx
   TcxContainer::HandleLookAndFeelChange(Sender, AChangedValues);
   if (!IsBeingDestroyed() && FInnerList) FInnerList->InvalidateHeader();
 }
+
+void TcxInnerShellListView::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  if (ForContainer())
+    static_cast<TControl*>(FContainer)->DragOver(Source, X + Left(), Y + Top(), State, Accept);
+  else
+    TListView::DragOver(Source, X, Y, State, Accept);
+}
+
+void TcxInnerShellListView::DragDrop(TObject* Source, Integer X, Integer Y) {
+  if (ForContainer())
+    static_cast<TControl*>(FContainer)->DragDrop(Source, X + Left(), Y + Top());
+  else
+    TListView::DragDrop(Source, X, Y);
+}

@@ -297,3 +297,17 @@ void TcxCustomShellTreeView::SetFolderPath(const String& Value) {
   FInnerTree->SyncLinkedListView();
   IdListFree(list);
 }
+
+void TcxInnerShellTreeView::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  if (FContainer)
+    static_cast<TControl*>(FContainer)->DragOver(Source, X + Left(), Y + Top(), State, Accept);
+  else
+    TTreeView::DragOver(Source, X, Y, State, Accept);
+}
+
+void TcxInnerShellTreeView::DragDrop(TObject* Source, Integer X, Integer Y) {
+  if (FContainer)
+    static_cast<TControl*>(FContainer)->DragDrop(Source, X + Left(), Y + Top());
+  else
+    TTreeView::DragDrop(Source, X, Y);
+}

@@ -22,6 +22,11 @@ public:
     return HandleAllocated() ? CallWindowProc(FDefWndProc, FHandle, Msg, WParam, LParam) : 0;
   }
 
+  // A drag of the class library over the view is one over its container, in its coordinates.
+  using TcxCustomInnerShellTreeView::DragOver;  // the drop target's own
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
+
 protected:
   bool IsLoading() override;
   void KeyDown(Word& Key, TShiftState Shift) override;

@@ -398,4 +398,61 @@ TEST_F(ShellListViewTest, AssignedOptionsTakeTheNavigationSwitchAndReadTheFolder
   EXPECT_EQ(IdListToPath(v->InnerListView()->ListProducer()->FolderIdList()), dir);
 }
 
+TEST_F(ShellListViewTest, LinkedViewsShareTheirRootSettings) {
+  const std::string dir = Folder(2);
+  TForm* f = NewForm(600, 300);
+  auto* t = Add<TcxShellTreeView>(f, 8, 8, 200, 240);
+  auto* v = new TcxCustomShellListView(f);
+  v->SetParent(f);
+  v->SetBounds(216, 8, 360, 240);
+  t->SetShellListView(v);
+  Pump();
+  auto rootPath = [](TcxCustomShellRoot* r) { return r->IdList() ? IdListToPath(r->IdList()) : "<none>"; };
+  // the list's root reaches the tree, and the tree's comes back to the list
+  v->Root()->SetCustomPath(dir);
+  v->Root()->SetBrowseFolder(bfCustomPath);
+  Pump();
+  EXPECT_EQ(t->Root()->BrowseFolder(), bfCustomPath);
+  EXPECT_EQ(rootPath(t->Root()), dir);
+  EXPECT_EQ(t->InnerTree()->Items()->GetFirstNode()->Text(), "Videos");
+  t->Root()->SetCustomPath(FHome.Home);
+  Pump();
+  EXPECT_EQ(rootPath(v->Root()), FHome.Home);
+  EXPECT_EQ(v->Root()->CustomPath(), FHome.Home);
+  // unlinked, each keeps its own
+  t->SetShellListView(nullptr);
+  t->Root()->SetCustomPath(dir);
+  Pump();
+  EXPECT_EQ(rootPath(v->Root()), FHome.Home);
+}
+
+TEST_F(ShellListViewTest, AClassLibraryDragOverTheInnerViewsIsOneOverTheirContainers) {
+  TForm* f = NewForm(600, 300);
+  auto* t = Add<TcxShellTreeView>(f, 8, 8, 200, 240);
+  auto* v = new TcxCustomShellListView(f);
+  v->SetParent(f);
+  v->SetBounds(216, 8, 360, 240);
+  Pump();
+  std::vector<std::string> seen;
+  for (TcxContainer* c : {static_cast<TcxContainer*>(t), static_cast<TcxContainer*>(v)}) {
+    c->SetOnDragOver([&seen, c](TObject* sender, TObject*, Integer x, Integer y, TDragState, bool& accept) {
+      seen.push_back((sender == c ? "over " : "? ") + std::to_string(x) + "," + std::to_string(y));
+      accept = true;
+    });
+    c->SetOnDragDrop([&seen, c](TObject* sender, TObject*, Integer x, Integer y) {
+      seen.push_back((sender == c ? "drop " : "? ") + std::to_string(x) + "," + std::to_string(y));
+    });
+  }
+  for (TWinControl* inner : {static_cast<TWinControl*>(t->InnerTree()), static_cast<TWinControl*>(v->InnerListView())}) {
+    bool accept = false;
+    static_cast<TControl*>(inner)->DragOver(f, 5, 6, dsDragMove, accept);
+    EXPECT_TRUE(accept);
+    static_cast<TControl*>(inner)->DragDrop(f, 7, 8);
+  }
+  auto at = [](TWinControl* c, int x, int y) { return std::to_string(x + c->Left()) + "," + std::to_string(y + c->Top()); };
+  EXPECT_EQ(seen, (std::vector<std::string>{"over " + at(t->InnerTree(), 5, 6), "drop " + at(t->InnerTree(), 7, 8),
+                                            "over " + at(v->InnerListView(), 5, 6),
+                                            "drop " + at(v->InnerListView(), 7, 8)}));
+}
+
 }  // namespace shell_list_view_test
