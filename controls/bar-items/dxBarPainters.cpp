@@ -825,6 +825,44 @@ void TdxBarPainter::PaintDockedBarFrame(HDC, const TRect&, const TRect&, TdxBarD
 void TdxBarPainter::PaintFloatingBarFrame(HDC, const TRect&, HBRUSH) const {}
 TColor TdxBarPainter::CaptionButtonColor(Integer) const { return SysColor(COLOR_CAPTIONTEXT); }
 
+TColor TdxBarPainter::FloatingCaptionColor(bool Active) const {
+  return SysColor(Active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+}
+
+TColor TdxBarPainter::FloatingCaptionTextColor() const { return SysColor(COLOR_CAPTIONTEXT); }
+
+void TdxBarPainter::PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool Active) const {
+  FrameSolid(DC, R, FloatingCaptionColor(Active));
+  TRect glyph = R;
+  InflateRect(&glyph, -1, -1);
+  DrawFrameControl(DC, &glyph, DFC_CAPTION, DFCS_CAPTIONCLOSE | (State == 2 ? DFCS_PUSHED : 0));
+}
+
+void TdxBarPainter::PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text,
+                                            HFONT Font, bool Active, bool ShowClose, Integer CloseState) const {
+  TRect line{Caption.left, Caption.bottom, Caption.right, Caption.bottom + 1};
+  FillRect(DC, &line, Brush);
+  TRect caption = Caption;
+  if (FillsFloatingCaptionBackground()) PaintFloatingCaptionBackground(DC, caption, Brush);
+  if (ShowClose) {
+    Integer h = caption.bottom - caption.top;
+    caption.right -= h;
+    PaintFloatingCloseButton(DC, TRect{caption.right, caption.top, caption.right + h, caption.bottom}, CloseState,
+                             Active);
+  }
+  if (caption.right <= caption.left) return;
+  HGDIOBJ old = Font ? SelectObject(DC, Font) : nullptr;
+  TEXTMETRIC tm{};
+  GetTextMetrics(DC, &tm);
+  SetTextColor(DC, ColorToRGB(FloatingCaptionTextColor()));
+  SetBkColor(DC, ColorToRGB(FloatingCaptionColor(Active)));
+  UINT options = FillsFloatingCaptionBackground() ? ETO_CLIPPED : ETO_OPAQUE | ETO_CLIPPED;
+  SetBkMode(DC, FillsFloatingCaptionBackground() ? TRANSPARENT : OPAQUE);
+  ExtTextOut(DC, caption.left + 2, (caption.top + caption.bottom - tm.tmHeight) / 2, options, &caption, Text.c_str(),
+             static_cast<UINT>(Text.size()), nullptr);
+  if (old) SelectObject(DC, old);
+}
+
 void TdxBarPainter::DrawDropDownArrowGlyph(HDC DC, const TRect& R, TColor Color) const {
   Integer x = (R.left + R.right - 7) / 2, y = (R.top + R.bottom - 4) / 2 + (R.top + R.bottom - 4) % 2;
   TPenScope pen(DC, Color);

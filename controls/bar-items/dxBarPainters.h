@@ -302,6 +302,15 @@ public:
                                    bool IsMainMenu, bool ShowGrip) const;
   virtual void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const;
   virtual TColor CaptionButtonColor(Integer State) const;
+  // A floating bar's caption: its colours, its close button (state 0 normal, 1 hot, 2 pressed)
+  // and the whole caption with its text clipped before the button.
+  virtual TColor FloatingCaptionColor(bool Active) const;
+  virtual TColor FloatingCaptionTextColor() const;
+  virtual bool FillsFloatingCaptionBackground() const { return false; }
+  virtual void PaintFloatingCaptionBackground(HDC DC, const TRect& R, HBRUSH Brush) const { FillRect(DC, &R, Brush); }
+  virtual void PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool Active) const;
+  virtual void PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text, HFONT Font,
+                                       bool Active, bool ShowClose, Integer CloseState) const;
   // The 7 x 4 triangle of a floating caption's mark.
   void DrawDropDownArrowGlyph(HDC DC, const TRect& R, TColor Color) const;
   // State 0 normal, 1 selected, 2 pressed.
@@ -450,6 +459,12 @@ public:
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  TColor FloatingCaptionColor(bool Active) const override;
+  TColor CaptionButtonColor(Integer State) const override;
+  // State 0 the caption colour; 1 hot and 2 pressed in a selection frame.
+  virtual void PaintFlatCaptionButtonFace(HDC DC, Integer State, const TRect& R) const;
+  // The face, then a cross two pixels thick.
+  void PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool Active) const override;
   void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
@@ -501,6 +516,11 @@ public:
                            bool ShowGrip) const override;
   TColor CaptionButtonColor(Integer State) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  TColor FloatingCaptionColor(bool Active) const override;
+  void PaintFlatCaptionButtonFace(HDC DC, Integer State, const TRect& R) const override;
+  // The flat caption on a line of bar light.
+  void PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text, HFONT Font,
+                               bool Active, bool ShowClose, Integer CloseState) const override;
   void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const override;
   void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
@@ -568,6 +588,11 @@ public:
   void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const override;
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
+  // A floating bar in the skin: part 1 over its frame and the caption text through the skin, kept
+  // left of the close button.
+  void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  void PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text, HFONT Font,
+                               bool Active, bool ShowClose, Integer CloseState) const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;

@@ -1001,6 +1001,45 @@ void TdxBarFlatPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Bru
   FrameRect(DC, &r, Brush ? Brush : ToolbarBrush());
 }
 
+TColor TdxBarFlatPainter::FloatingCaptionColor(bool) const { return SysColor(COLOR_INACTIVECAPTION); }
+
+TColor TdxBarFlatPainter::CaptionButtonColor(Integer State) const {
+  return SysColor(State == 1 || State == 2 ? COLOR_BTNTEXT : COLOR_CAPTIONTEXT);
+}
+
+void TdxBarFlatPainter::PaintFlatCaptionButtonFace(HDC DC, Integer State, const TRect& R) const {
+  if (State != 1 && State != 2) {
+    HBRUSH b = CreateSolidBrush(ColorToRGB(FloatingCaptionColor(false)));
+    FillRect(DC, &R, b);
+    DeleteObject(b);
+    return;
+  }
+  FrameSelectedRect(DC, R);
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  FillRect(DC, &inner, State == 1 ? SelectedItemBrush() : DownedSelectedItemBrush());
+}
+
+void TdxBarFlatPainter::PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool) const {
+  PaintFlatCaptionButtonFace(DC, State, R);
+  TRect r = R;
+  InflateRect(&r, -3, -4);
+  if ((r.right - r.left) % 2) --r.right;
+  r.bottom = r.top + (r.right - r.left);
+  HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(CaptionButtonColor(State)));
+  HGDIOBJ old = SelectObject(DC, pen);
+  const TPoint strokes[4][2] = {{{r.left, r.top}, {r.right - 1, r.bottom}},
+                                {{r.left + 1, r.top}, {r.right, r.bottom}},
+                                {{r.left, r.bottom - 1}, {r.right - 1, r.top - 1}},
+                                {{r.left + 1, r.bottom - 1}, {r.right, r.top - 1}}};
+  for (const auto& st : strokes) {
+    MoveToEx(DC, st[0].x, st[0].y, nullptr);
+    LineTo(DC, st[1].x, st[1].y);
+  }
+  SelectObject(DC, old);
+  DeleteObject(pen);
+}
+
 void TdxBarFlatPainter::DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool) const {
   if (State == 1 || State == 2) {
     FrameSelectedRect(DC, R);
@@ -1044,6 +1083,30 @@ void TdxBarOffice11Painter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH
   for (TPoint p : {TPoint{R.left + 1, R.top + 1}, TPoint{R.right - 2, R.top + 1}, TPoint{R.left + 1, R.bottom - 2},
                    TPoint{R.right - 2, R.bottom - 2}})
     SetPixel(DC, p.x, p.y, ColorToRGB(Office11Color(E::FloatingBorder)));
+}
+
+TColor TdxBarOffice11Painter::FloatingCaptionColor(bool) const { return Office11Color(36); }
+
+void TdxBarOffice11Painter::PaintFlatCaptionButtonFace(HDC DC, Integer State, const TRect& R) const {
+  if (State != 1 && State != 2) {
+    HBRUSH b = CreateSolidBrush(ColorToRGB(FloatingCaptionColor(false)));
+    FillRect(DC, &R, b);
+    DeleteObject(b);
+    return;
+  }
+  FrameSelectedRect(DC, R);
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  TColor from, to;
+  SelectionColors(State == 2, true, from, to);
+  PaintGradientRect(DC, inner, from, to, TcxGradientDirection::Vertical);
+}
+
+void TdxBarOffice11Painter::PaintFloatingBarCaption(HDC DC, HBRUSH, const TRect& Caption, const String& Text,
+                                                    HFONT Font, bool Active, bool ShowClose, Integer CloseState) const {
+  HBRUSH light = CreateSolidBrush(ColorToRGB(Office11Color(E::BarLight)));
+  TdxBarFlatPainter::PaintFloatingBarCaption(DC, light, Caption, Text, Font, Active, ShowClose, CloseState);
+  DeleteObject(light);
 }
 
 void TdxBarOffice11Painter::DrawMarkBackground(HDC DC, HBRUSH, const TRect& R, Integer State, bool Horizontal) const {
@@ -1140,6 +1203,35 @@ void TdxBarSkinnedPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal
 void TdxBarSkinnedPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect,
                                                TdxBarDockingStyle Docking, bool IsMainMenu, bool ShowGrip) const {
   if (!Skin()) TdxBarOffice11Painter::PaintDockedBarFrame(DC, R, DockRect, Docking, IsMainMenu, ShowGrip);
+}
+
+void TdxBarSkinnedPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const {
+  if (IdxSkin* s = Skin())
+    s->DrawPart(DC, R, 1, 0);
+  else
+    TdxBarOffice11Painter::PaintFloatingBarFrame(DC, R, Brush);
+}
+
+void TdxBarSkinnedPainter::PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text,
+                                                   HFONT Font, bool Active, bool ShowClose, Integer CloseState) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintFloatingBarCaption(DC, Brush, Caption, Text, Font, Active, ShowClose, CloseState);
+    return;
+  }
+  TRect text;
+  s->PartTextRect(Caption, 1, text);
+  if (ShowClose) {
+    Integer h = Caption.bottom - Caption.top;
+    TRect close{Caption.right - h, Caption.top, Caption.right, Caption.bottom};
+    TRect margins;
+    s->PartMargins(1, margins);
+    text.right = std::min<Integer>(text.right, close.left - margins.right);
+    TdxBarFlatPainter::PaintFloatingCloseButton(DC, close, CloseState, Active);
+  }
+  HGDIOBJ old = Font ? SelectObject(DC, Font) : nullptr;
+  s->DrawPartText(DC, Text, text, 1, 0);
+  if (old) SelectObject(DC, old);
 }
 
 void TdxBarSkinnedPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const {

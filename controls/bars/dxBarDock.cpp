@@ -608,6 +608,20 @@ void TdxBarControl::DrawNonClient(HDC DC) {
   DeleteObject(client);
   DeleteObject(frame);
   DeleteObject(face);
+  if (FDockingStyle == dsNone && Painter()) {
+    // The frame and caption in the bar's look.
+    TdxBarPainter* painter = Painter();
+    HBRUSH brush = painter->ToolbarBrush();
+    painter->PaintFloatingBarFrame(DC, TRect{r.left, r.top, r.right, r.bottom}, brush);
+    TFont capFont;
+    if (TdxBarManager* m = BarManager()) capFont.Assign(m->BarCaptionFont());
+    HWND owner = GetParent(Handle());
+    bool active = !owner || GetActiveWindow() == owner || GetActiveWindow() == Handle();
+    painter->PaintFloatingBarCaption(DC, brush, TRect{3, 3, r.right - 3, 3 + FloatCaptionHeight},
+                                     FBar ? FBar->Caption() : String(), capFont.Handle(), active,
+                                     FBar && FBar->AllowClose(), 0);
+    return;
+  }
   if (FDockingStyle == dsNone) {
     HBRUSH border = CreateSolidBrush(ColorToRGB(clBtnShadow));
     FrameRect(DC, &r, border);

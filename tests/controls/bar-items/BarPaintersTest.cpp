@@ -397,4 +397,44 @@ TEST_F(BarPaintersTest, DropDownListsPutTheirGripPanelAwayFromTheirControl) {
   EXPECT_EQ(none, (TRect{1, 1, 49, 49}));
 }
 
+// A floating bar's caption in each look: its colour, the text clipped before the close button,
+// and the close button of the look (the platform's glyph, or the flat looks' cross).
+TEST_F(BarPaintersTest, FloatingCaptionsKeepTheirTextLeftOfTheCloseButton) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  TdxBarOffice11Painter office11;
+  struct Case {
+    TdxBarPainter* P;
+    COLORREF Caption, Line;
+  } cases[] = {{&standard, Sys(COLOR_ACTIVECAPTION), Sys(COLOR_BTNFACE)},
+               {&flat, Sys(COLOR_INACTIVECAPTION), Sys(COLOR_BTNFACE)},
+               {&office11, Rgb(Office11Color(36)), Rgb(Office11Color(E::BarLight))}};
+  TFont font;
+  font.SetName("Tahoma");
+  font.SetSize(8);
+  const String text = "Playback controls";
+  for (const Case& c : cases) {
+    Resize(80, 24, clFuchsia);
+    const TRect caption{3, 3, 77, 18};
+    c.P->PaintFloatingBarCaption(DC(), GetSysColorBrush(COLOR_BTNFACE), caption, text, font.Handle(), true, true, 0);
+    EXPECT_EQ(At(4, 4), c.Caption);
+    // The button takes the caption's right square; the text stops before it.
+    const TRect button{62, 3, 77, 18};
+    EXPECT_GE(LeftmostOf(Rgb(c.P->FloatingCaptionTextColor()), TRect{caption.left, 3, button.left, 18}), 0);
+    std::set<COLORREF> inButton = Colors(button);
+    if (c.P->IsFlatStyle()) {
+      // A cross in the caption button colour, two pixels thick.
+      EXPECT_TRUE(inButton.count(Rgb(c.P->CaptionButtonColor(0))));
+      EXPECT_EQ(At(button.left + 3, button.top + 4), Rgb(c.P->CaptionButtonColor(0)));
+      EXPECT_EQ(At(button.left + 4, button.top + 4), Rgb(c.P->CaptionButtonColor(0)));
+    } else {
+      // The platform's caption glyph inside a frame of the caption colour.
+      EXPECT_EQ(At(button.left, button.top + 7), c.Caption);
+      EXPECT_TRUE(inButton.count(Sys(COLOR_BTNFACE)));
+    }
+    // The line under the caption takes the bar's brush (bar light in the Office 11 look).
+    EXPECT_EQ(At(20, 18), c.Line);
+  }
+}
+
 }  // namespace

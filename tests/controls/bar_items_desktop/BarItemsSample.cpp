@@ -1,6 +1,6 @@
 // A form per look (standard, Office 11, skinned by a small skin of the sample) with a docked
 // toolbar of small and large buttons (one checked, one disabled, one with a drop-down menu), a
-// group separator and a static, and that menu open beside it with a checked entry, a disabled
+// group separator and a static, a floating bar below the form, and that menu open beside it with a checked entry, a disabled
 // entry, a group separator, a shortcut and one entry hot.
 #include "DesktopSample.h"
 #include "ImgList.h"
@@ -178,6 +178,14 @@ TLook BuildLook(Integer Left, const String& Title, TdxBarManagerStyle Style, Idx
   if (dock) bar->SetDockControl(dock);
   bar->SetDockingStyle(dsTop);
   bar->SetVisible(true);
+  // A floating bar below the form, in the same look.
+  TdxBar* floating = m->Bars()->Add();
+  floating->SetCaption("Playback");
+  for (TdxBarItem* i : std::initializer_list<TdxBarItem*>{play, cut}) floating->ItemLinks()->AddItemLink(i);
+  floating->SetFloatLeft(Left + 20);
+  floating->SetFloatTop(250);
+  floating->SetDockingStyle(dsNone);
+  floating->SetVisible(true);
   f->Show();
   Application->ProcessMessages();
 
