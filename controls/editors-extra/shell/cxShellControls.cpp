@@ -303,6 +303,14 @@ void TcxCustomInnerShellTreeView::Notification(TComponent* AComponent, TOperatio
 }
 
 void TcxCustomInnerShellTreeView::Delete(TTreeNode* Node) {
+  // a folder read again under a drag may take the node the drag is over with it
+  if (Node == FHoverNode) FHoverNode = nullptr;
+  if (Node == FDropNode) {
+    FDropNode = nullptr;
+    TIntfPtr<IDropTarget> t = FDropTargetIntf;
+    FDropTargetIntf.Reset();
+    if (t) t->DragLeave();
+  }
   TTreeView::Delete(Node);
   auto* p = ProducerOf(Node);
   Node->SetData(nullptr);
@@ -1026,6 +1034,11 @@ void TcxCustomInnerShellListView::RebuildColumns() {
 }
 
 void TcxCustomInnerShellListView::ItemsCount(Integer ACount) {
+  // the items under a drag are new: the next move finds its target again
+  if (FDropTargetIntf || FDropItemIndex >= 0) {
+    ReleaseDropTarget();
+    FDropItemIndex = -1;
+  }
   Items()->SetCount(ACount);
   SetItemFocused(nullptr);
   ClearSelection();

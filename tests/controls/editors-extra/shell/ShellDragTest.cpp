@@ -307,4 +307,41 @@ TEST_F(ShellDragTest, TheSettingsTurnDragsOffChooseTheDefaultEffectAndLimitWhatA
   EXPECT_TRUE(fs::exists(FHome.Home + "/Documents"));
 }
 
+TEST_F(ShellDragTest, AFolderReadAgainUnderADragLetsGoOfTheNodeItTakesAway) {
+  TcxCustomInnerShellTreeView* tree = FTree->InnerTree();
+  TTreeNode* videos = Node("Videos");
+  TTreeNode* home = Node("Home");
+  ASSERT_TRUE(videos && home);
+  TIntfPtr<IDataObject> data = ItemData("clip.mp4");
+  POINT p = NodePoint(videos);
+  DWORD effect = DROPEFFECT_MOVE;
+  ASSERT_EQ(tree->DragEnter(data.Get(), MK_LBUTTON, POINTL{p.x, p.y}, &effect), S_OK);
+  ASSERT_EQ(tree->DropNode(), videos);
+  // the folder goes away and Home is read again while the drag is still over the tree
+  fs::remove_all(FHome.Home + "/Videos");
+  SendMessage(tree->Handle(), CM_SHELLUPDATEFOLDER, static_cast<WPARAM>(tree->ProducerOf(home)->Serial()), 0);
+  EXPECT_EQ(Node("Videos"), nullptr);
+  EXPECT_EQ(tree->DropNode(), nullptr);
+  EXPECT_EQ(tree->DropTargetIntf(), nullptr);
+  // the drag goes on over what is there now, and a drop on Home's row moves the clip home
+  POINT h = NodePoint(home);
+  effect = DROPEFFECT_MOVE | DROPEFFECT_COPY;
+  tree->DragOver(MK_LBUTTON, POINTL{h.x, h.y}, &effect);
+  EXPECT_EQ(tree->DropNode(), home);
+  effect = DROPEFFECT_MOVE | DROPEFFECT_COPY;
+  ASSERT_EQ(tree->Drop(data.Get(), 0, POINTL{h.x, h.y}, &effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_MOVE);
+  EXPECT_EQ(ReadFileText(FHome.Home + "/clip.mp4"), "clip");
+  // the list under a drag that is read again forgets the item it highlighted
+  TIntfPtr<IDataObject> notes = ItemData("notes.txt");
+  POINT trip = ItemPoint("Trip");
+  effect = DROPEFFECT_MOVE;
+  FList->DragEnter(notes.Get(), MK_LBUTTON, POINTL{trip.x, trip.y}, &effect);
+  EXPECT_EQ(FList->DropItemIndex(), ItemIndex("Trip"));
+  FList->FillList();
+  EXPECT_EQ(FList->DropItemIndex(), -1);
+  EXPECT_EQ(FList->DropTargetIntf(), nullptr);
+  FList->DragLeave();
+}
+
 }  // namespace
