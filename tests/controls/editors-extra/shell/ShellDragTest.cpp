@@ -182,6 +182,12 @@ TEST_F(ShellDragTest, TheFolderUnderTheDragIsHighlightedAndOpensWhenTheDragRests
   EXPECT_EQ(effect, DROPEFFECT_NONE);
   EXPECT_EQ(tree->DropNode(), nullptr);
   EXPECT_EQ(tree->DropTarget(), nullptr);
+  // the empty space below the nodes takes nothing either
+  TPoint empty = tree->ClientToScreen(TPoint{60, tree->ClientHeight() - 4});
+  effect = DROPEFFECT_MOVE;
+  tree->DragOver(MK_LBUTTON, POINTL{empty.x, empty.y}, &effect);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  EXPECT_EQ(tree->DropTargetIntf(), nullptr);
   tree->DragLeave();
   EXPECT_EQ(tree->DragDataObject(), nullptr);
   EXPECT_TRUE(fs::exists(FClips + "/clip.mp4"));
