@@ -19,6 +19,28 @@ constexpr int SE_ERR_FNF = 2, SE_ERR_PNF = 3, SE_ERR_ACCESSDENIED = 5, SE_ERR_OO
 // `parameters` and `show` have no meaning for a document and are not used.
 HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);
 
+// The extended form: the target is lpFile, or with SEE_MASK_IDLIST (SEE_MASK_INVOKEIDLIST has it) the
+// file-system path of the absolute item list lpIDList. cbSize must be sizeof(SHELLEXECUTEINFO).
+// Answers TRUE when the opener started; hInstApp receives what ShellExecute answers (an item with
+// no file-system path gives SE_ERR_NOASSOC, a wrong size FALSE and nothing started).
+constexpr ULONG SEE_MASK_IDLIST = 0x4, SEE_MASK_INVOKEIDLIST = 0xC, SEE_MASK_NOCLOSEPROCESS = 0x40,
+                SEE_MASK_FLAG_NO_UI = 0x400;
+struct SHELLEXECUTEINFO {
+  DWORD cbSize;
+  ULONG fMask;
+  HWND hwnd;
+  LPCSTR lpVerb;
+  LPCSTR lpFile;
+  LPCSTR lpParameters;
+  LPCSTR lpDirectory;
+  int nShow;
+  HINSTANCE hInstApp;
+  void* lpIDList;
+  LPCSTR lpClass;
+  HANDLE hProcess;
+};
+BOOL ShellExecuteEx(SHELLEXECUTEINFO* pExecInfo);
+
 // What starts the opener: the program's name and its arguments; answers whether it started. The
 // default starts the program detached from this process. Tests put a recording one in its place.
 using TShellLauncher = std::function<bool(const std::string& program, const std::vector<std::string>& args)>;

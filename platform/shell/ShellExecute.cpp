@@ -1,4 +1,5 @@
 #include "ShellAPI.h"
+#include "ShlObj.h"
 
 #include <cctype>
 #include <cerrno>
@@ -136,4 +137,21 @@ HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR paramete
   std::vector<std::string> args{target};
   bool started = Launcher() ? Launcher()(kOpener, args) : LaunchDetached(kOpener, args);
   return Code(started ? 42 : SE_ERR_NOASSOC);
+}
+
+BOOL ShellExecuteEx(SHELLEXECUTEINFO* pExecInfo) {
+  if (!pExecInfo || pExecInfo->cbSize != sizeof(SHELLEXECUTEINFO)) return FALSE;
+  std::string target = pExecInfo->lpFile ? pExecInfo->lpFile : "";
+  if ((pExecInfo->fMask & SEE_MASK_IDLIST) && pExecInfo->lpIDList) {
+    char path[261] = "";
+    // a virtual item has nothing the desktop's opener could take
+    if (!SHGetPathFromIDList(static_cast<PCIDLIST_ABSOLUTE>(pExecInfo->lpIDList), path)) {
+      pExecInfo->hInstApp = Code(SE_ERR_NOASSOC);
+      return FALSE;
+    }
+    target = path;
+  }
+  pExecInfo->hInstApp = ShellExecute(pExecInfo->hwnd, pExecInfo->lpVerb, target.c_str(), pExecInfo->lpParameters,
+                                     pExecInfo->lpDirectory, pExecInfo->nShow);
+  return reinterpret_cast<intptr_t>(pExecInfo->hInstApp) > 32;
 }

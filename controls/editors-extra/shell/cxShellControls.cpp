@@ -1171,8 +1171,14 @@ void TcxCustomInnerShellListView::OpenSelected() {
 }
 
 void TcxCustomInnerShellListView::ExecuteItem(TcxShellItemInfo* AItem) {
-  String path = AItem ? IdListToPath(AItem->AbsIdList) : String();
-  if (!path.empty()) ShellExecute(Handle(), nullptr, path.c_str(), nullptr, nullptr, SW_SHOW);
+  if (!AItem || !AItem->AbsIdList) return;
+  SHELLEXECUTEINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_INVOKEIDLIST;
+  info.hwnd = Handle();
+  info.lpIDList = AItem->AbsIdList;
+  info.nShow = SW_SHOW;
+  ShellExecuteEx(&info);  // an item that cannot be opened does nothing
 }
 
 bool TcxCustomInnerShellListView::CompareItemsEvent(TcxShellFolder* A, TcxShellFolder* B, Integer& AResult) {

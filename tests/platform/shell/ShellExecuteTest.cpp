@@ -1,6 +1,7 @@
 // Opening documents and addresses: what reaches the desktop's opener, the answers for missing
 // targets and other verbs, and the real launcher handing the target over as one argument.
 #include "ShellAPI.h"
+#include "ShlObj.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,50 @@ TEST_F(ShellExecuteTest, FailuresAnswerTheirCodesAndStartNothing) {
   EXPECT_TRUE(FCalls.empty());
   FStarts = false;  // an opener that cannot be started
   EXPECT_EQ(Open("open", "http://example.invalid"), SE_ERR_NOASSOC);
+}
+
+TEST_F(ShellExecuteTest, TheExtendedFormOpensAnItemListsPath) {
+  std::ofstream(FDir / "clip.avi") << "x";
+  IShellFolder* desktop = nullptr;
+  ASSERT_EQ(SHGetDesktopFolder(&desktop), S_OK);
+  PITEMID_CHILD clip = nullptr, computer = nullptr;
+  ASSERT_EQ(desktop->ParseDisplayName(nullptr, nullptr, (FDir / "clip.avi").c_str(), nullptr, &clip, nullptr), S_OK);
+  ASSERT_EQ(SHGetFolderLocation(nullptr, CSIDL_DRIVES, nullptr, 0, &computer), S_OK);
+  desktop->_Release();
+  const std::string file = FDir / "clip.avi";
+  struct Case {
+    ULONG mask;
+    void* list;
+    const char* file;
+    DWORD size;
+    BOOL result;
+    std::string opened;
+  };
+  const Case cases[] = {
+      {SEE_MASK_INVOKEIDLIST, clip, nullptr, sizeof(SHELLEXECUTEINFO), TRUE, FDir / "clip.avi"},
+      {0, clip, file.c_str(), sizeof(SHELLEXECUTEINFO), TRUE, file},  // the list unused
+      {SEE_MASK_INVOKEIDLIST, computer, nullptr, sizeof(SHELLEXECUTEINFO), FALSE, ""},  // virtual: nothing opens
+      {SEE_MASK_INVOKEIDLIST, clip, nullptr, 60, FALSE, ""},                             // a size not ours
+  };
+  for (const Case& c : cases) {
+    FCalls.clear();
+    SHELLEXECUTEINFO info{};
+    info.cbSize = c.size;
+    info.fMask = c.mask;
+    info.lpIDList = c.list;
+    info.lpFile = c.file;
+    info.nShow = SW_SHOW;
+    EXPECT_EQ(ShellExecuteEx(&info), c.result) << c.opened;
+    if (c.opened.empty()) {
+      EXPECT_TRUE(FCalls.empty());
+    } else {
+      ASSERT_EQ(FCalls.size(), 1u);
+      EXPECT_EQ(FCalls[0].second, std::vector<std::string>{c.opened});
+      EXPECT_GT(reinterpret_cast<intptr_t>(info.hInstApp), 32);
+    }
+  }
+  CoTaskMemFree(clip);
+  CoTaskMemFree(computer);
 }
 
 TEST_F(ShellExecuteTest, ARelativeNameIsNeverReadAsAnOption) {

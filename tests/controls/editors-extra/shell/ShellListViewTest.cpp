@@ -4,6 +4,7 @@
 #include "cxShellListView.h"
 #include "cxShellTreeView.h"
 #include "ShellViewTest.h"
+#include "ShellAPI.h"
 #include "dxSkinsUnits.h"
 
 #include <filesystem>
@@ -179,8 +180,8 @@ TEST_F(ShellListViewTest, TheMenuWorksOnEverySelectedItem) {
   Pump();
   // without the menu the keys reach the list, whose Enter opens the item: nothing really opens
   std::vector<std::string> opened;
-  SetShellOpener([&](const std::string& path) {
-    opened.push_back(path);
+  SetShellLauncher([&](const std::string&, const std::vector<std::string>& args) {
+    opened.insert(opened.end(), args.begin(), args.end());
     return true;
   });
   struct Case {
@@ -211,7 +212,9 @@ TEST_F(ShellListViewTest, TheMenuWorksOnEverySelectedItem) {
       copied = copied.substr(nl + 1) + "\n" + copied.substr(0, nl);  // the order of the paths is not ours
     EXPECT_EQ(copied, c.clipboard) << c.selected.back();
   }
-  SetShellOpener(nullptr);
+  SetShellLauncher(nullptr);
+  // the one case without the menu: its Enter opened the item the keys moved to
+  EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(ShellListViewTest, InfoTipsComeFromTheItemsWhenShown) {
