@@ -6,6 +6,7 @@
 // spin and track controls).
 #include "FuzzTarget.h"
 
+#include "ComCtrls.h"
 #include "Dialogs.h"
 #include "Mask.h"
 #include "StdCtrls.h"
@@ -24,7 +25,7 @@ int LLVMFuzzerInitialize(int*, char***) {
   RegisterClasses({TEdit::StaticClass(), TMemo::StaticClass(), TButton::StaticClass(), TCheckBox::StaticClass(),
                    TRadioButton::StaticClass(), TGroupBox::StaticClass(), TListBox::StaticClass(),
                    TScrollBar::StaticClass(), TComboBox::StaticClass(), TMaskEdit::StaticClass(),
-                   TOpenDialog::StaticClass(), TSaveDialog::StaticClass()});
+                   TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TListView::StaticClass()});
   return 0;
 }
 

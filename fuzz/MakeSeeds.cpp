@@ -1,5 +1,6 @@
 // Writes the seed corpora with the program's own writers: fuzz_seeds <corpus folder>.
 // Each target's folder gets a few small valid inputs; the fuzzer grows its corpus from them.
+#include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "FormatsIni.h"
@@ -154,6 +155,18 @@ void Layout() {
   list->SetParent(form);
   list->Items()->Add("one");
   list->Items()->Add("two");
+  TListView* files = new TListView(form);
+  files->SetName("Files1");
+  files->SetParent(form);
+  files->SetViewStyle(vsReport);
+  files->Columns()->Add()->SetCaption("Source");
+  files->Columns()->Add()->SetCaption("Length");
+  for (const char* name : {"a.avi", "b.avi"}) {
+    TListItem* row = files->Items()->Add();
+    row->SetCaption(name);
+    row->SubItems()->Add("00:00:01.000");
+    row->SetImageIndex(0);
+  }
   TPopupMenu* menu = new TPopupMenu(form);
   menu->SetName("Menu1");
   TMenuItem* item = new TMenuItem(form);

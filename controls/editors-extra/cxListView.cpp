@@ -511,6 +511,8 @@ VC_IMPLEMENT_CLASS(TcxListView) {
   c.Property("HotTrack", &T::HotTrack, &T::SetHotTrack).Default(false);
   c.Property("HoverTime", &T::HoverTime, &T::SetHoverTime).Default(-1);
   c.Property("IconOptions", &T::IconOptions, &T::SetIconOptions);
+  c.Property("ItemIndex", &T::ItemIndex, &T::SetItemIndex).Default(-1);
+  c.Property("Items", &T::Items, &T::SetItems);
   c.Property("LargeImages", &T::LargeImages, &T::SetLargeImages);
   c.Property("MultiSelect", &T::MultiSelect, &T::SetMultiSelect).Default(false);
   c.Property("OwnerData", &T::OwnerData, &T::SetOwnerData).Default(false);
@@ -596,6 +598,36 @@ void TcxCustomListView::Loaded() {
   IconWrapTextChanged(nullptr);
   FInnerListView->Items()->EndUpdate();
   FInnerListView->SetOwnerDraw(FOwnerDraw);
+  if (FItemIndexLoaded) {
+    // now that the items are there; the inner list keeps it for its window when it has none yet
+    FItemIndexLoaded = false;
+    FInnerListView->SetItemIndex(FLoadedItemIndex);
+  }
+}
+
+void TcxCustomListView::WriteState(TWriter& Writer) {
+  // columns and items are read from the live list when it can have a window
+  TWinControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  if (top->HandleAllocated() || top->ParentWindow() || dynamic_cast<TCustomForm*>(top))
+    FInnerListView->HandleNeeded();
+  TcxContainer::WriteState(Writer);
+}
+
+Integer TcxCustomListView::ItemIndex() const {
+  if (FItemIndexLoaded) return FLoadedItemIndex;
+  return FInnerListView->ItemIndex();
+}
+
+void TcxCustomListView::SetItemIndex(Integer Value) {
+  // the inner list is not loading with its container: the items it is about to read come later
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedItemIndex = Value;
+    FItemIndexLoaded = true;
+    return;
+  }
+  FItemIndexLoaded = false;
+  FInnerListView->SetItemIndex(Value);
 }
 
 void TcxCustomListView::IconArrangementChanged(TObject*) {

@@ -105,6 +105,7 @@ public:
   ~TcxCustomListView() override;
   void AfterConstruction() override;
   void Loaded() override;
+  void WriteState(TWriter& Writer) override;
 
   virtual TClass InnerListViewClass() { return TcxCustomInnerListView::StaticClass(); }
   virtual void ChangeViewStyle(TViewStyle Value);
@@ -146,8 +147,9 @@ public:
   void SetHoverTime(Integer Value) { FInnerListView->SetHoverTime(Value); }
   bool ShowWorkAreas() const { return FInnerListView->ShowWorkAreas(); }
   void SetShowWorkAreas(bool Value) { FInnerListView->SetShowWorkAreas(Value); }
-  Integer ItemIndex() const { return FInnerListView->ItemIndex(); }
-  void SetItemIndex(Integer Value) { FInnerListView->SetItemIndex(Value); }
+  // Read while the list loads, the value waits for the items and is applied in Loaded.
+  Integer ItemIndex() const;
+  void SetItemIndex(Integer Value);
   TCustomImageList* SmallImages() const { return FInnerListView->SmallImages(); }
   void SetSmallImages(TCustomImageList* Value) { FInnerListView->SetSmallImages(Value); }
   TCustomImageList* LargeImages() const { return FInnerListView->LargeImages(); }
@@ -226,6 +228,8 @@ private:
   TcxCustomInnerListView* FInnerListView = nullptr;
   std::unique_ptr<TcxIconOptions> FIconOptions;
   bool FOwnerDraw = false;
+  Integer FLoadedItemIndex = -1;
+  bool FItemIndexLoaded = false;
 };
 
 class TcxListView : public TcxCustomListView {

@@ -1,5 +1,6 @@
 // The tree view and the list view of the class library over the platform's windows.
 #include "ComCtrls.h"
+#include "Streaming.h"
 
 #include <algorithm>
 #include <cstring>
@@ -938,6 +939,144 @@ void TListItems::Assign(TPersistent* Source) {
   TPersistent::Assign(Source);
 }
 
+// -- streaming
+//
+// ItemData, little-endian: the item count, then per item its image, state image, overlay, indent and
+// sub-item count (32 bits each), its caption, its sub-items and one image per sub-item. A text is
+// its byte count (32 bits) and its UTF-8 bytes.
+
+namespace {
+
+struct TStreamedItem {
+  Integer ImageIndex = -1, StateIndex = -1, OverlayIndex = -1, Indent = 0;
+  String Caption;
+  std::vector<String> SubItems;
+  std::vector<Integer> SubItemImages;
+};
+
+[[noreturn]] void ItemDataError() { throw EReadError("Invalid list item data"); }
+
+class TItemDataReader {
+public:
+  explicit TItemDataReader(TStream& S) : FStream(S) {}
+  Int64 Left() { return FStream.Size() - FStream.Position(); }
+  Integer Int() {
+    if (Left() < 4) ItemDataError();
+    Byte b[4];
+    FStream.ReadBuffer(b, 4);
+    return static_cast<Integer>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+  }
+  // A count of things each at least MinSize bytes long: never more than the data can hold.
+  Integer Count(Int64 MinSize) {
+    Integer n = Int();
+    if (n < 0 || static_cast<Int64>(n) * MinSize > Left()) ItemDataError();
+    return n;
+  }
+  String Text() {
+    Integer n = Count(1);
+    String s(static_cast<size_t>(n), '\0');
+    if (n) FStream.ReadBuffer(s.data(), n);
+    return s;
+  }
+
+private:
+  TStream& FStream;
+};
+
+void WriteItemInt(TStream& S, Integer V) {
+  const auto u = static_cast<uint32_t>(V);
+  const Byte b[4] = {static_cast<Byte>(u), static_cast<Byte>(u >> 8), static_cast<Byte>(u >> 16),
+                     static_cast<Byte>(u >> 24)};
+  S.WriteBuffer(b, 4);
+}
+
+void WriteItemText(TStream& S, const String& V) {
+  WriteItemInt(S, static_cast<Integer>(V.size()));
+  if (!V.empty()) S.WriteBuffer(V.data(), static_cast<Integer>(V.size()));
+}
+
+}  // namespace
+
+void TListItems::DefineProperties(TFiler& Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer.DefineBinaryProperty(
+      "ItemData", [this](TStream& S) { ReadItemData(S); }, [this](TStream& S) { WriteItemData(S); },
+      !FOwner->OwnerData() && Count() > 0);
+}
+
+void TListItems::WriteItemData(TStream& Stream) {
+  const Integer n = Count();
+  WriteItemInt(Stream, n);
+  for (Integer i = 0; i < n; ++i) {
+    TListItem* item = Item(i);
+    const Integer subs = item->SubItems()->Count();
+    for (Integer v : {item->ImageIndex(), item->StateIndex(), item->OverlayIndex(), item->Indent(), subs})
+      WriteItemInt(Stream, v);
+    WriteItemText(Stream, item->Caption());
+    for (Integer k = 0; k < subs; ++k) WriteItemText(Stream, item->SubItems()->Strings(k));
+    for (Integer k = 0; k < subs; ++k) WriteItemInt(Stream, item->SubItemImages(k));
+  }
+}
+
+void TListItems::ReadItemData(TStream& Stream) {
+  // all read before any item is made: damaged data leaves the list as it was
+  TItemDataReader in(Stream);
+  std::vector<TStreamedItem> read(static_cast<size_t>(in.Count(6 * 4)));
+  for (TStreamedItem& r : read) {
+    r.ImageIndex = in.Int();
+    r.StateIndex = in.Int();
+    r.OverlayIndex = in.Int();
+    r.Indent = in.Int();
+    const Integer subs = in.Count(2 * 4);
+    r.Caption = in.Text();
+    for (Integer k = 0; k < subs; ++k) r.SubItems.push_back(in.Text());
+    for (Integer k = 0; k < subs; ++k) r.SubItemImages.push_back(in.Int());
+  }
+  if (in.Left() != 0) ItemDataError();
+  if (FOwner->OwnerData()) return;  // the list asks its handler for items: it holds none
+  BeginUpdate();
+  try {
+    Clear();
+    for (const TStreamedItem& r : read) {
+      auto fill = [&r](TListItem* item) {
+        item->FCaption = r.Caption;
+        for (const String& s : r.SubItems) item->FSubItems->Add(s);
+        item->FImageIndex = r.ImageIndex;
+        item->FStateIndex = r.StateIndex;
+        item->FOverlayIndex = r.OverlayIndex;
+        item->FIndent = r.Indent;
+        item->FSubItemImages = r.SubItemImages;
+      };
+      if (std::any_of(r.SubItemImages.begin(), r.SubItemImages.end(), [](Integer i) { return i != -1; }))
+        FOwner->SubItemImagesUsed();
+      if (!FOwner->HandleAllocated()) {
+        // a list read with its form waits for its window, as the items of a window gone do
+        std::unique_ptr<TListItem> made(FOwner->CreateListItem());
+        fill(made.get());
+        UINT state = 0;
+        if (r.StateIndex >= 0) state |= static_cast<UINT>(r.StateIndex + 1) << 12;
+        if (r.OverlayIndex >= 0) state |= INDEXTOOVERLAYMASK(r.OverlayIndex + 1);
+        TListItem* item = made.get();
+        FOwner->FOwned.insert(made.release());
+        FOwner->FSaved.emplace_back(item, state);
+        continue;
+      }
+      TListItem read_item(this);
+      fill(&read_item);
+      if (TListItem* item = AddItem(&read_item)) {
+        if (r.StateIndex >= 0) item->SetStateIndex(r.StateIndex);
+        if (r.OverlayIndex >= 0) item->SetOverlayIndex(r.OverlayIndex);
+        if (r.Indent) item->SetIndent(r.Indent);
+      }
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
 // ---- icon options -------------------------------------------------------------------------------
 
 VC_IMPLEMENT_CLASS(TIconOptions) {
@@ -988,6 +1127,7 @@ VC_IMPLEMENT_CLASS(TCustomListView) {
   c.Property("HotTrack", &T::HotTrack, &T::SetHotTrack).Default(false);
   c.Property("HoverTime", &T::HoverTime, &T::SetHoverTime).Default(-1);
   c.Property("IconOptions", &T::IconOptions, &T::SetIconOptions);
+  c.Property("Items", &T::Items, &T::SetItems);
   c.Property("LargeImages", &T::LargeImages, &T::SetLargeImages);
   c.Property("MultiSelect", &T::MultiSelect, &T::SetMultiSelect).Default(false);
   c.Property("OwnerData", &T::OwnerData, &T::SetOwnerData).Default(false);
@@ -1108,10 +1248,27 @@ void TCustomListView::CreateWnd() {
       it.lParam = reinterpret_cast<LPARAM>(FSaved[k].first);
       it.state = FSaved[k].second;
       it.stateMask = ~0u;
+      if (FSaved[k].first->FIndent) {
+        it.mask |= LVIF_INDENT;
+        it.iIndent = FSaved[k].first->FIndent;
+      }
       SendMessage(FHandle, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
     }
     FSaved.clear();
     SendMessage(FHandle, WM_SETREDRAW, TRUE, 0);
+  }
+  if (FItemIndexPending && !ComponentState().Contains(csLoading)) {
+    FItemIndexPending = false;
+    ApplyItemIndex(FPendingItemIndex);
+  }
+}
+
+void TCustomListView::Loaded() {
+  TWinControl::Loaded();
+  // an ItemIndex read before the items waited for them
+  if (FItemIndexPending && HandleAllocated()) {
+    FItemIndexPending = false;
+    ApplyItemIndex(FPendingItemIndex);
   }
 }
 
@@ -1414,12 +1571,31 @@ void TCustomListView::SetItemFocused(TListItem* Value) {
 }
 
 Integer TCustomListView::ItemIndex() const {
-  if (!HandleAllocated()) return -1;
+  if (FItemIndexPending) {
+    if (ComponentState().Contains(csLoading)) return FPendingItemIndex;  // the items may come later
+    return FPendingItemIndex >= 0 && FPendingItemIndex < FItems->Count() ? FPendingItemIndex : -1;
+  }
+  if (!HandleAllocated()) {
+    for (size_t k = 0; k < FSaved.size(); ++k)
+      if (FSaved[k].second & LVIS_SELECTED) return static_cast<Integer>(k);
+    return -1;
+  }
   return static_cast<Integer>(SendMessage(FHandle, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 void TCustomListView::SetItemIndex(Integer Value) {
-  HandleNeeded();
+  // a list still loading may not have its items yet, and one without a window is not given one for
+  // this: the value waits
+  if (ComponentState().Contains(csLoading) || !HandleAllocated()) {
+    FPendingItemIndex = Value;
+    FItemIndexPending = true;
+    return;
+  }
+  FItemIndexPending = false;
+  ApplyItemIndex(Value);
+}
+
+void TCustomListView::ApplyItemIndex(Integer Value) {
   ClearSelection();
   if (Value < 0 || Value >= FItems->Count()) return;
   LVITEM it{};

@@ -241,6 +241,7 @@ public:
 
 class TCustomListView;
 class TListItems;
+class TStream;
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 VC_ENUM_NAMES(TViewStyle, "vsIcon", "vsSmallIcon", "vsList", "vsReport")
@@ -448,9 +449,15 @@ public:
   TCustomListView* Owner() const { return FOwner; }
   void Assign(TPersistent* Source) override;
 
+protected:
+  // Layouts keep the items as "ItemData": each item's caption, sub-items, images and indent.
+  void DefineProperties(TFiler& Filer) override;
+
 private:
   friend class TCustomListView;
   friend class TListItem;
+  void ReadItemData(TStream& Stream);
+  void WriteItemData(TStream& Stream);
   TCustomListView* FOwner;
   Integer FUpdateCount = 0;
   std::unique_ptr<TListItem> FTemp;  // the item an owner-data list lends out
@@ -539,6 +546,8 @@ public:
   void SetSelected(TListItem* Value);
   TListItem* ItemFocused() const;
   void SetItemFocused(TListItem* Value);
+  // The selected item's place, -1 none. Set while the list loads or before its window exists, the
+  // value waits for the items and the window; out of range it clears the selection, like -1.
   Integer ItemIndex() const;
   void SetItemIndex(Integer Value);
   Integer SelCount() const;
@@ -599,6 +608,7 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
+  void Loaded() override;
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Whether the item's label may be edited (asks OnEditing).
@@ -640,6 +650,7 @@ private:
   LRESULT CustomDrawNotify(NMLVCUSTOMDRAW* CD);
   static TCustomDrawState DrawState(UINT State);
   void FreeItem(TListItem* Item);
+  void ApplyItemIndex(Integer Value);
 
   std::unique_ptr<TListColumns> FColumns;
   std::unique_ptr<TListItems> FItems;
@@ -654,6 +665,8 @@ private:
   std::vector<int> FColumnOrder;  // the columns' places between windows
   TSortType FSortType = stNone;
   Integer FAllocBy = 0, FHoverTime = -1, FOwnerCount = 0;
+  Integer FPendingItemIndex = -1;  // an ItemIndex waiting for the items or the window
+  bool FItemIndexPending = false;
   TCustomImageList* FLargeImages = nullptr;
   TCustomImageList* FSmallImages = nullptr;
   TCustomImageList* FStateImages = nullptr;

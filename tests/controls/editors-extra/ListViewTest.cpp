@@ -1,7 +1,8 @@
 // The look-and-feel list view over the platform's: read-only, headers painted through the painter
 // with hot, pressed, disabled and filler sections, scrolling by the container's bars, keys and hints
 // passed on, the main window's file list as its frame builds it, columns dragged to new places with
-// sub-item images, and the owner-data and item-kind events raised through the container.
+// sub-item images, the owner-data and item-kind events raised through the container, and rows and
+// the selected row read from layouts.
 #include "cxListView.h"
 
 #include "StdCtl.h"
@@ -10,6 +11,8 @@
 #include "controls/editors/EditorsTestUtil.h"
 #include "cxEdit.h"
 #include "dxSkinsUnits.h"
+
+#include <cstring>
 
 namespace {
 
@@ -333,6 +336,116 @@ TEST_F(CxListViewTest, EventsStreamedFromALayoutReachTheirHandlers) {
   for (const char* line : {"OnSelectItem = FilesSelectItem", "OnColumnClick = FilesColumnClick",
                            "OnDblClick = FilesDblClick", "OnMouseDown = FilesMouseDown"})
     EXPECT_NE(text.find(line), String::npos) << line << "\n" << text;
+}
+
+// ---- rows and the selected row kept in a layout ------------------------------------------------
+
+// A host's file list of five rows with sub-items and images, the third selected, as its layout.
+String FilesLayoutWithRows(std::vector<TForm*>& forms) {
+  auto* host = new TListHost(nullptr);
+  forms.push_back(host);
+  host->AfterConstruction();
+  host->SetName("Host");
+  host->SetBounds(50, 50, 500, 300);
+  auto* v = new TcxListView(host);
+  v->AfterConstruction();
+  v->SetName("Files");
+  v->SetParent(host);
+  v->SetBounds(10, 10, 470, 250);
+  host->Files = v;
+  v->SetViewStyle(vsReport);
+  v->SetRowSelect(true);
+  for (auto [caption, width] : {std::pair{"Source video", 150}, {"Original Length", 100}, {"Destination File", 150}}) {
+    TListColumn* col = v->Columns()->Add();
+    col->SetCaption(caption);
+    col->SetWidth(width);
+  }
+  for (int i = 0; i < 5; ++i) {
+    TListItem* it = v->Items()->Add();
+    it->SetCaption("clip" + std::to_string(i) + ".avi");
+    it->SubItems()->Add("00:01:0" + std::to_string(i) + ".000");
+    it->SubItems()->Add("clip" + std::to_string(i) + ".mp4");
+    it->SetImageIndex(i);
+  }
+  v->SetOnSelectItem(TLVSelectItemEvent(host, &TListHost::FilesSelectItem));
+  host->Show();
+  v->SetItemIndex(2);
+  return WriteComponentToText(host);
+}
+
+TEST_F(CxListViewTest, RowsAndTheSelectedRowLoadWithTheLayoutInEitherOrder) {
+  RegisterClasses({TListHost::StaticClass()});
+  const String text = FilesLayoutWithRows(FForms);
+  const size_t indexAt = text.find("    ItemIndex = 2\n"), itemsAt = text.find("    Items.ItemData = {");
+  ASSERT_NE(indexAt, String::npos) << text;
+  ASSERT_NE(itemsAt, String::npos) << text;
+  ASSERT_LT(indexAt, itemsAt) << "written before the rows, the index must wait for them";
+  // the same layout with the index after the rows, or with another value
+  auto variant = [&](bool indexFirst, const String& value) {
+    String t = text;
+    t.erase(indexAt, std::strlen("    ItemIndex = 2\n"));
+    const String line = value.empty() ? String() : "    ItemIndex = " + value + "\n";
+    size_t at = t.find("    Items.ItemData = {");
+    if (!indexFirst) at = t.find("}\n", at) + 2;
+    return t.insert(at, line);
+  };
+  struct Case {
+    bool IndexFirst;
+    const char* Value;
+    int Want;
+  } cases[] = {{true, "2", 2},  {false, "2", 2},    {true, "4", 4},   {false, "0", 0},
+               {true, "-1", -1}, {true, "5", -1}, {false, "-5", -1}, {true, "", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.IndexFirst ? "index first, " : "rows first, ") + c.Value);
+    auto* host = new TListHost(nullptr);
+    FForms.push_back(host);
+    ReadComponentFromText(variant(c.IndexFirst, c.Value), host);
+    host->AfterConstruction();
+    TcxListView* v = host->Files;
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(v->InnerListView()->HandleAllocated()) << "loading made the list's window";
+    EXPECT_FALSE(host->HandleAllocated()) << "loading made the form's window";
+    ASSERT_EQ(v->Items()->Count(), 5);
+    EXPECT_EQ(v->Items()->Item(3)->Caption(), "clip3.avi");
+    EXPECT_EQ(v->Items()->Item(3)->SubItems()->Strings(1), "clip3.mp4");
+    EXPECT_EQ(v->Items()->Item(3)->ImageIndex(), 3);
+    EXPECT_EQ(v->ItemIndex(), c.Want);
+    host->Show();
+    Pump();
+    EXPECT_EQ(v->ItemIndex(), c.Want);
+    EXPECT_EQ(v->Selected(), c.Want >= 0 ? v->Items()->Item(c.Want) : nullptr);
+    EXPECT_EQ(v->InnerListView()->SelCount(), c.Want >= 0 ? 1 : 0);
+    // the selection was made once, by the window's first showing
+    const std::vector<std::string> once = {"select clip" + std::to_string(c.Want) + ".avi"};
+    EXPECT_EQ(host->Log, c.Want >= 0 ? once : std::vector<std::string>{});
+    if (c.IndexFirst && c.Want == 2) {
+      v->InnerListView()->Update();
+      Review(v, "listview-loaded-rows");
+      // written again: the same rows and index
+      EXPECT_EQ(WriteComponentToText(host), text);
+    }
+  }
+  // read again into a form shown, the list has its window while it loads: the index still waits
+  // for the rows that replace the old ones
+  for (bool indexFirst : {true, false}) {
+    auto* host = new TListHost(nullptr);
+    FForms.push_back(host);
+    ReadComponentFromText(variant(indexFirst, "1"), host);
+    host->AfterConstruction();
+    host->Show();
+    Pump();
+    ASSERT_TRUE(host->Files->InnerListView()->HandleAllocated());
+    ReadComponentFromText(variant(indexFirst, "3"), host);
+    Pump();
+    EXPECT_EQ(host->Files->Items()->Count(), 5);
+    EXPECT_EQ(host->Files->Selected(), host->Files->Items()->Item(3)) << indexFirst;
+  }
+  // at run time -1 clears the selection
+  TcxListView* v = static_cast<TListHost*>(FForms.back())->Files;
+  v->SetItemIndex(1);
+  v->SetItemIndex(-1);
+  EXPECT_EQ(v->Selected(), nullptr);
+  EXPECT_EQ(v->ItemIndex(), -1);
 }
 
 TEST_F(CxListViewTest, DragsStartOnTheContainerAndArriveInItsCoordinates) {

@@ -1,7 +1,8 @@
 // The class library's list view over the platform's: columns, items with sub-items that the
 // window asks for, selection and change events, label editing, read-only, owner data, a window
-// recreated with its items, custom drawing and streaming of the columns; columns dragged to new
-// places, items of a chosen kind, sub-item images, and owner data finding items and hearing of runs.
+// recreated with its items, custom drawing and streaming of the columns and items; columns dragged
+// to new places, items of a chosen kind, sub-item images, owner data finding items and hearing of
+// runs, and an ItemIndex that waits for the window.
 #include "ComCtrls.h"
 #include "FormFixture.h"
 #include "Streaming.h"
@@ -506,6 +507,163 @@ TEST_F(VclListViewTest, OwnerDataFindsThroughOnDataFindAndHearsOfRunsThroughOnDa
   Pump();
   EXPECT_EQ(lv->SelCount(), 4);
   EXPECT_EQ(runs, std::vector<std::string>{"3..5 selected"});
+}
+
+}  // namespace
+
+// ---- items and the selected row in layouts -----------------------------------------------------
+
+namespace {
+
+// ItemData as a layout holds it: little-endian 32-bit numbers and counted texts.
+struct TItemBytes {
+  std::vector<Byte> B;
+  TItemBytes& Int(int32_t v) {
+    for (int k = 0; k < 4; ++k) B.push_back(static_cast<Byte>(static_cast<uint32_t>(v) >> (8 * k)));
+    return *this;
+  }
+  TItemBytes& Text(const std::string& s) {
+    Int(static_cast<int32_t>(s.size()));
+    B.insert(B.end(), s.begin(), s.end());
+    return *this;
+  }
+  std::string Hex() const {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (Byte b : B) out += {hex[b >> 4], hex[b & 15]};
+    return out;
+  }
+};
+
+std::string ListLayout(const std::string& itemDataHex) {
+  return "object Files: TListView\n  ViewStyle = vsReport\n  Items.ItemData = {" + itemDataHex + "}\nend";
+}
+
+TEST_F(VclListViewTest, ItemsRoundTripThroughALayoutWithoutMakingTheWindowEarly) {
+  TForm* f = NewForm(400, 300);
+  TListView* src = Report(f, 3);
+  ShowAndPaint(f);
+  TListItem* a = src->Items()->Item(0);
+  a->SetImageIndex(4);
+  a->SetStateIndex(1);
+  a->SetOverlayIndex(0);
+  a->SetIndent(2);
+  a->SetSubItemImages(1, 7);
+  a->SetCaption("caf\xC3\xA9 'quoted' clip");  // UTF-8 and quotes survive
+  src->Items()->Item(2)->SubItems()->Clear();  // an item without sub-items
+  const String text = WriteComponentToText(src);
+  ASSERT_NE(text.find("Items.ItemData = {"), String::npos) << text;
+
+  auto* lv = new TListView(f);
+  ReadComponentFromText(text, lv);
+  EXPECT_FALSE(lv->HandleAllocated()) << "reading the items made the window";
+  ASSERT_EQ(lv->Items()->Count(), 3);
+  TListItem* b = lv->Items()->Item(0);
+  EXPECT_EQ(b->Caption(), a->Caption());
+  EXPECT_EQ(b->SubItems()->Text(), a->SubItems()->Text());
+  EXPECT_EQ(lv->Items()->Item(2)->SubItems()->Count(), 0);
+  EXPECT_EQ(lv->Items()->Item(1)->SubItems()->Strings(1), "out 1");
+  // the window, once made, shows them with their images, state image, overlay and indent
+  lv->SetParent(f);
+  lv->SetBounds(5, 190, 300, 100);
+  ShowAndPaint(f);
+  EXPECT_EQ(WindowText(lv, 0, 0), a->Caption());
+  EXPECT_EQ(WindowText(lv, 1, 2), "out 1");
+  b = lv->Items()->Item(0);
+  EXPECT_EQ((std::tuple{b->ImageIndex(), b->StateIndex(), b->OverlayIndex(), b->Indent(), b->SubItemImages(1)}),
+            (std::tuple{4, 1, 0, 2, 7}));
+  const UINT state = static_cast<UINT>(SendMessage(lv->Handle(), LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK));
+  EXPECT_EQ(state & LVIS_STATEIMAGEMASK, 2u << 12);
+  EXPECT_EQ(state & LVIS_OVERLAYMASK, INDEXTOOVERLAYMASK(1));
+  LVITEM it{};
+  it.mask = LVIF_INDENT;
+  ASSERT_TRUE(SendMessage(lv->Handle(), LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it)));
+  EXPECT_EQ(it.iIndent, 2);
+  // written again, the same
+  auto items = [](const String& t) { return t.substr(t.find("Items.ItemData")); };
+  EXPECT_EQ(items(WriteComponentToText(lv)), items(text));
+  // read into a list that has its window, the items replace the ones there
+  ReadComponentFromText(text, lv);
+  ASSERT_EQ(lv->Items()->Count(), 3);
+  EXPECT_EQ(WindowText(lv, 0, 0), a->Caption());
+  EXPECT_EQ(lv->Items()->Item(0)->StateIndex(), 1);
+  EXPECT_EQ(SendMessage(lv->Handle(), LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK), 2 << 12);
+  // no items, no ItemData; owner data keeps none
+  lv->Items()->Clear();
+  EXPECT_EQ(WriteComponentToText(lv).find("ItemData"), String::npos);
+  lv->SetOwnerData(true);
+  ReadComponentFromText(text, lv);
+  EXPECT_EQ(lv->Items()->Count(), 0) << "an owner-data list took items of its own";
+}
+
+TEST_F(VclListViewTest, DamagedItemDataIsRefusedAndTheItemsStay) {
+  const std::vector<Byte> one = TItemBytes().Int(1).Int(-1).Int(-1).Int(-1).Int(0).Int(1).Text("a").Text("b").Int(-1).B;
+  struct Case {
+    const char* Name;
+    std::vector<Byte> Data;
+  } cases[] = {
+      {"cut short in a text", {one.begin(), one.end() - 6}},
+      {"cut short in a number", {one.begin(), one.begin() + 10}},
+      {"trailing bytes", [&] { auto v = one; v.push_back(0); return v; }()},
+      {"negative count", TItemBytes().Int(-1).B},
+      {"count beyond the data", TItemBytes().Int(0x7FFFFFFF).B},
+      {"negative sub-item count", TItemBytes().Int(1).Int(-1).Int(-1).Int(-1).Int(0).Int(-3).Text("a").B},
+      {"sub-item count beyond the data", TItemBytes().Int(1).Int(-1).Int(-1).Int(-1).Int(0).Int(1 << 28).Text("a").B},
+      {"text longer than the data", TItemBytes().Int(1).Int(-1).Int(-1).Int(-1).Int(0).Int(0).Int(1000).B},
+      {"negative text length", TItemBytes().Int(1).Int(-1).Int(-1).Int(-1).Int(0).Int(0).Int(-2).B},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* f = NewForm(400, 300);
+    TListView* lv = Report(f, 2);
+    TItemBytes bytes;
+    bytes.B = c.Data;
+    try {
+      ReadComponentFromText(ListLayout(bytes.Hex()), lv);
+      ADD_FAILURE() << "read without complaint";
+    } catch (const EReadError& e) {
+      EXPECT_NE(e.Message().find("Invalid list item data"), String::npos) << e.Message();
+    }
+    ASSERT_EQ(lv->Items()->Count(), 2);
+    EXPECT_EQ(lv->Items()->Item(1)->Caption(), "clip 1");
+  }
+  // the sound data of those cases reads
+  TForm* f = NewForm(400, 300);
+  TListView* lv = Report(f, 2);
+  ReadComponentFromText(ListLayout(TItemBytes{one}.Hex()), lv);
+  ASSERT_EQ(lv->Items()->Count(), 1);
+  EXPECT_EQ(lv->Items()->Item(0)->Caption(), "a");
+  EXPECT_EQ(lv->Items()->Item(0)->SubItems()->Strings(0), "b");
+}
+
+TEST_F(VclListViewTest, ItemIndexWaitsForTheWindowAndClearsOutOfRange) {
+  TForm* f = NewForm(400, 300);
+  TListView* lv = Report(f, 4);  // Report's items make the window: start over without it
+  lv->DestroyHandle();
+  ASSERT_FALSE(lv->HandleAllocated());
+  lv->SetItemIndex(2);
+  EXPECT_FALSE(lv->HandleAllocated()) << "setting the index made the window";
+  EXPECT_EQ(lv->ItemIndex(), 2);
+  ShowAndPaint(f);
+  EXPECT_EQ(lv->Selected(), lv->Items()->Item(2));
+  EXPECT_EQ(lv->ItemFocused(), lv->Items()->Item(2));
+  struct Case {
+    int Set, Want;
+  } cases[] = {{1, 1}, {-1, -1}, {3, 3}, {4, -1}, {-5, -1}, {0, 0}, {1000, -1}};
+  for (const Case& c : cases) {
+    lv->SetItemIndex(c.Set);
+    EXPECT_EQ(lv->ItemIndex(), c.Want) << c.Set;
+    EXPECT_EQ(lv->SelCount(), c.Want < 0 ? 0 : 1) << c.Set;
+  }
+  // without a window, out of range answers -1 at once, and the window made later selects nothing
+  lv->SetItemIndex(1);
+  lv->DestroyHandle();
+  EXPECT_EQ(lv->ItemIndex(), 1) << "the selection kept for the next window";
+  lv->SetItemIndex(9);
+  EXPECT_EQ(lv->ItemIndex(), -1);
+  lv->HandleNeeded();
+  EXPECT_EQ(lv->SelCount(), 0);
 }
 
 }  // namespace
