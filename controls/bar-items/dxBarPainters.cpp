@@ -1034,6 +1034,39 @@ void TdxBarPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P, const 
   DrawArrowMarkEx(P.DC, a, clDefault, P.Enabled, std::max<Integer>(h, 2), 1);
 }
 
+void TdxBarPainter::PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const {
+  if (P.DrawSelected)
+    DrawEdge(P.DC, &R, BDR_SUNKENOUTER, BF_RECT);
+  else
+    FrameItemBackground(P, P.DC, P.Light, BarBrush(P), R);
+  InflateRect(&R, -1, -1);
+  bool plain = P.Enabled || P.EditActive;
+  HBRUSH inner = plain ? BarBrush(P) : GetSysColorBrush(COLOR_BTNHIGHLIGHT);
+  FrameItemBackground(P, P.DC, P.Light || ((P.DrawSelected || !P.Enabled) && !P.EditActive), inner, R);
+  InflateRect(&R, -1, -1);
+}
+
+TColor TdxBarPainter::EditFieldColor(const TdxBarItemControlDrawParams& P) const {
+  if (!P.Enabled) {
+    LOGBRUSH lb{};
+    if (GetObject(BarBrush(P), sizeof(lb), &lb) == sizeof(lb)) return static_cast<TColor>(lb.lbColor);
+    return SysColor(COLOR_BTNFACE);
+  }
+  return P.StyleColor != clDefault ? P.StyleColor : SysColor(COLOR_WINDOW);
+}
+
+void TdxBarPainter::PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const {
+  FrameRect(DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  FrameSolid(DC, inner, Color);
+}
+
+void TdxBarStandardPainter::PaintComboListBorder(HDC DC, TColor, const TRect& R) const {
+  TRect r = R;
+  DrawEdge(DC, &r, EDGE_RAISED, BF_RECT);
+}
+
 void TdxBarPainter::PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer) const {
   DrawItemFrame(P, P.DC, P.DroppedDown, P.DrawSelected, P.Enabled, R);
   DrawArrowMark(P.DC, R, clDefault, P.Enabled, 1);

@@ -92,6 +92,10 @@ public:
   bool ShowShortCuts = true;
   bool ShowDescriptions = false;
   bool CheckMarkMode = false;  // a down menu entry without picture shows a check mark
+  // An edit item drawn as active (being edited or holding its drop-down open).
+  bool EditActive = false;
+  // The item style's background colour; clDefault: none.
+  TColor StyleColor = clDefault;
   // The control's image cache when the manager caches glyphs; null: composed at every paint.
   TdxCachedImageOptions* ImageCache = nullptr;
 };
@@ -352,6 +356,11 @@ public:
   virtual void PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const;
   // Kind 3 the drop-down button of a combo, 4 a colour combo's button.
   virtual void PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Kind) const;
+  // Edit items: the box frame (R shrinks inside it), the value area's colour, the border of a
+  // combo's list window.
+  virtual void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const;
+  virtual TColor EditFieldColor(const TdxBarItemControlDrawParams& P) const;
+  virtual void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const;
   virtual void PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll) const {
     (void)DC, (void)R, (void)CanScroll;
   }
@@ -408,6 +417,8 @@ public:
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  // A raised edge instead of the frames.
+  void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const override;
 };
 
 class TdxBarEnhancedPainter : public TdxBarStandardPainter {
@@ -459,6 +470,8 @@ public:
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  // One ring: the selection frame, the window's background in a menu, else the bar's.
+  void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const override;
   TColor FloatingCaptionColor(bool Active) const override;
   TColor CaptionButtonColor(Integer State) const override;
   // State 0 the caption colour; 1 hot and 2 pressed in a selection frame.
@@ -610,6 +623,9 @@ public:
     PaintSubMenuBands(DC, R, IconColumnWidth, LargeItems);
   }
 
+  void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const override;
+  TColor EditFieldColor(const TdxBarItemControlDrawParams& P) const override;
+  void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const override;
   Integer SpinButtonsWidth(Integer PaintType, const TRect& R) const override;
   void PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const override;
   void PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Kind) const override;

@@ -1001,6 +1001,18 @@ void TdxBarFlatPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Bru
   FrameRect(DC, &r, Brush ? Brush : ToolbarBrush());
 }
 
+void TdxBarFlatPainter::PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const {
+  if (P.DrawSelected)
+    FrameSelectedRect(P.DC, R);
+  else if (P.PaintType == 1 && !P.EditActive)
+    FrameRect(P.DC, &R, P.Window.BackgroundBrush ? P.Window.BackgroundBrush : SubMenuBackgroundBrush());
+  else if (P.Enabled || P.EditActive)
+    FrameItemBackground(P, P.DC, P.EditActive && P.Light, BarBrush(P), R);
+  else
+    FrameRect(P.DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
+  InflateRect(&R, -1, -1);
+}
+
 TColor TdxBarFlatPainter::FloatingCaptionColor(bool) const { return SysColor(COLOR_INACTIVECAPTION); }
 
 TColor TdxBarFlatPainter::CaptionButtonColor(Integer State) const {
@@ -1358,6 +1370,28 @@ Integer TdxBarSkinnedPainter::SpinButtonsWidth(Integer PaintType, const TRect& R
   if (!Skin()) return TdxBarOffice11Painter::SpinButtonsWidth(PaintType, R);
   if (HasNamedSkin()) return 17;
   return 8 * ((R.bottom - R.top) / 2) / 5 + 1;
+}
+
+void TdxBarSkinnedPainter::PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintEditFrame(P, R);
+    return;
+  }
+  if (!P.EditActive) FrameSolid(P.DC, R, s->PartColor(10, EditPartState(P, 0, false)));
+  InflateRect(&R, -1, -1);
+}
+
+TColor TdxBarSkinnedPainter::EditFieldColor(const TdxBarItemControlDrawParams& P) const {
+  IdxSkin* s = Skin();
+  return s ? s->PartColor(9, EditPartState(P, 0, P.EditActive)) : TdxBarOffice11Painter::EditFieldColor(P);
+}
+
+void TdxBarSkinnedPainter::PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const {
+  if (IdxSkin* s = Skin())
+    s->DrawPart(DC, R, 450, 0);
+  else
+    TdxBarOffice11Painter::PaintComboListBorder(DC, Color, R);
 }
 
 void TdxBarSkinnedPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {

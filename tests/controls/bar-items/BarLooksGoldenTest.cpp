@@ -86,6 +86,8 @@ public:
   }
   void SkinName(String& Name) override { Name.clear(); }
   TColor PartColor(Integer PartID, Integer State) override {
+    if (PartID == 9) return State == 1 || State == 8 ? TColor(0xF0F0F0) : clWhite;
+    if (PartID == 10) return State >= 2 && State <= 7 ? TColor(0x50A0C0) : TColor(0xD2B4A0);
     if (PartID >= 455 && PartID <= 457) return PartID == 455 ? TColor(0xF2E6D6) : PartID == 456 ? TColor(0xB49A7A) : clWhite;
     return State == 1 || State == 8 ? TColor(0x8D8D8D) : TColor(0x5B3A15);
   }
@@ -316,6 +318,46 @@ TEST_F(BarLooksGoldenTest, SkinnedApplicationMenu) {
     p.PaintApplicationMenuButton(q, r);
   }
   WriteReviewPicture(b.get(), "application-menu");
+}
+
+// Edit boxes (normal, selected, disabled) with their value area, and a combo list's border, per
+// look, for a person to look at.
+TEST_F(BarLooksGoldenTest, EditBoxesPerLook) {
+  TSampleSkin skin;
+  std::vector<std::unique_ptr<TdxBarPainter>> looks;
+  looks.emplace_back(new TdxBarStandardPainter);
+  looks.emplace_back(new TdxBarFlatPainter);
+  looks.emplace_back(new TdxBarOffice11Painter);
+  looks.emplace_back(new TdxBarSkinnedPainter(&skin));
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(4 * 70 + 4, 28 * static_cast<int>(looks.size()));
+  HDC dc = b->Canvas()->Handle();
+  for (size_t row = 0; row < looks.size(); ++row) {
+    TdxBarPainter* p = looks[row].get();
+    int y = static_cast<int>(row) * 28;
+    TRect rowRect{0, y, b->Width(), y + 28};
+    p->PaintBarBackground(dc, rowRect, dsTop, false);
+    for (int state = 0; state < 3; ++state) {
+      TdxBarItemControlDrawParams q;
+      q.DC = dc;
+      q.DrawSelected = state == 1;
+      q.Enabled = state != 2;
+      q.Window.DrawBackground = [&](HDC DC, const TRect& R) {
+        Integer saved = SaveDC(DC);
+        IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+        p->PaintBarBackground(DC, rowRect, dsTop, false);
+        RestoreDC(DC, saved);
+      };
+      TRect r{state * 70 + 4, y + 4, state * 70 + 66, y + 24};
+      p->PaintEditFrame(q, r);
+      HBRUSH field = CreateSolidBrush(ColorToRGB(p->EditFieldColor(q)));
+      FillRect(dc, &r, field);
+      DeleteObject(field);
+    }
+    p->PaintComboListBorder(dc, clWindow, TRect{3 * 70 + 4, y + 2, 3 * 70 + 66, y + 26});
+  }
+  WriteReviewPicture(b.get(), "edit-boxes");
 }
 
 }  // namespace

@@ -437,4 +437,58 @@ TEST_F(BarPaintersTest, FloatingCaptionsKeepTheirTextLeftOfTheCloseButton) {
   }
 }
 
+// The box of an edit item per look and state: the ring it draws, how far the value area shrinks
+// inside it, and the value area's colour.
+TEST_F(BarPaintersTest, EditFramesAndFieldColours) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  struct Case {
+    TdxBarPainter* P;
+    bool Selected, Enabled;
+    COLORREF Outer;  // the pixel at the top-left corner
+    Integer Shrink;
+  } cases[] = {
+      {&standard, true, true, Sys(COLOR_BTNSHADOW), 2},
+      {&standard, false, true, Sys(COLOR_BTNFACE), 2},
+      {&flat, true, true, Sys(COLOR_HIGHLIGHT), 1},
+      {&flat, false, false, Sys(COLOR_BTNSHADOW), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " selected " << c.Selected << " enabled " << c.Enabled);
+    Resize(60, 24, clFuchsia);
+    auto p = Params();
+    p.DrawSelected = c.Selected;
+    p.Enabled = c.Enabled;
+    TRect r{2, 2, 58, 22};
+    c.P->PaintEditFrame(p, r);
+    EXPECT_EQ(r, (TRect{2 + c.Shrink, 2 + c.Shrink, 58 - c.Shrink, 22 - c.Shrink}));
+    EXPECT_EQ(At(2, 2), c.Outer);
+    // Nothing is drawn inside the box.
+    EXPECT_EQ(At(30, 12), Rgb(clFuchsia));
+  }
+  // A disabled classic box has a highlight inner ring.
+  Resize(60, 24, clFuchsia);
+  auto p = Params();
+  p.Enabled = false;
+  TRect r{2, 2, 58, 22};
+  standard.PaintEditFrame(p, r);
+  EXPECT_EQ(At(3, 12), Sys(COLOR_BTNHIGHLIGHT));
+  // The value area: the window colour, the item style's colour, the bar's colour when disabled.
+  p.Enabled = true;
+  EXPECT_EQ(Rgb(standard.EditFieldColor(p)), Sys(COLOR_WINDOW));
+  p.StyleColor = TColor(0x00336699);
+  EXPECT_EQ(standard.EditFieldColor(p), TColor(0x00336699));
+  p.Enabled = false;
+  EXPECT_EQ(Rgb(standard.EditFieldColor(p)), Sys(COLOR_BTNFACE));
+  // A combo's list: a shadow frame with the colour inside, or the classic raised edge.
+  Resize(40, 40, clFuchsia);
+  TdxBarEnhancedPainter enhanced;
+  flat.PaintComboListBorder(DC(), clRed, TRect{0, 0, 40, 40});
+  EXPECT_EQ(At(0, 20), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(1, 20), Rgb(clRed));
+  enhanced.PaintComboListBorder(DC(), clRed, TRect{0, 0, 40, 40});
+  EXPECT_NE(At(1, 20), Rgb(clRed));
+  EXPECT_EQ(At(39, 20), Sys(COLOR_3DDKSHADOW));
+}
+
 }  // namespace

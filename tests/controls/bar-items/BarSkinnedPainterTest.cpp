@@ -340,4 +340,25 @@ TEST_F(BarSkinnedPainterTest, ApplicationMenuPartsAroundItsItems) {
   EXPECT_EQ(plain.ApplicationMenuMargins(), TRect{});
 }
 
+// Edit boxes take colour 10 for their frame (none while active) and colour 9 for their value area
+// in the edit state; a combo's list takes part 450.
+TEST_F(BarSkinnedPainterTest, EditBoxesAndListsFromTheSkin) {
+  TdxBarItemControlDrawParams p;
+  p.DC = Bitmap->Canvas()->Handle();
+  for (bool active : {false, true}) {
+    p.EditActive = active;
+    TRect r{0, 0, 60, 20};
+    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, 60, 20});
+    Painter.PaintEditFrame(p, r);
+    EXPECT_EQ(r, (TRect{1, 1, 59, 19}));
+    Integer state = TdxBarSkinnedPainter::EditPartState(p, 0, false);
+    EXPECT_EQ(Bitmap->Canvas()->Pixels(0, 10), active ? clWhite : TColor(10 * 16 + state)) << active;
+    EXPECT_EQ(Painter.EditFieldColor(p), TColor(9 * 16 + TdxBarSkinnedPainter::EditPartState(p, 0, active)));
+  }
+  Skin.Calls.clear();
+  Painter.PaintComboListBorder(p.DC, clRed, TRect{0, 0, 40, 40});
+  EXPECT_EQ(Skin.Parts(), std::vector<Integer>{450});
+}
+
 }  // namespace
