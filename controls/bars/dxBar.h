@@ -1282,6 +1282,9 @@ public:
   void SetUseF10ForMenu(bool Value) { FUseF10ForMenu = Value; }
   bool UseFullReset() const { return FUseFullReset; }
   void SetUseFullReset(bool Value) { FUseFullReset = Value; }
+  // The border of dock sites that set none of their own.
+  bool SunkenBorder() const { return FSunkenBorder; }
+  void SetSunkenBorder(bool Value);
   Integer WaitForDockingTime() const { return FWaitForDockingTime; }
   void SetWaitForDockingTime(Integer Value);
   const String& IniFileName() const { return FIniFileName; }
@@ -1349,6 +1352,7 @@ private:
   bool FUseF10ForMenu = true;
   bool FUseFullReset = false;
   Integer FWaitForDockingTime = 21;
+  bool FSunkenBorder = false;
   String FIniFileName;
   String FRegistryPath;
   bool FStoreInIniFile = false;

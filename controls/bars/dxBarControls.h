@@ -566,7 +566,10 @@ public:
   void SetBackgroundBitmap(TBitmap* Value) { FBackgroundBitmap->Assign(Value); }
   TBitmap* EffectiveBackgroundBitmap() const;
   virtual bool CanDockBar(TdxBar* ABar) const;
-  virtual bool EffectiveSunkenBorder() const { return false; }
+  // The manager's SunkenBorder unless a site sets its own: a sunken edge, one pixel each side.
+  virtual bool EffectiveSunkenBorder() const;
+  // The frame follows the border and the site takes the thickness its rows need with it.
+  void UpdateFrame();
   virtual bool UsesBarRows() const { return true; }
   // The painter of the bars docked here: the manager's unless a site draws in a look of its own.
   virtual TdxBarPainter* Painter() const;
@@ -635,6 +638,15 @@ public:
   bool CanDockBar(TdxBar* ABar) const override;
   Integer RowsExtent() const override;
   virtual bool CanUndockOnRestore() const { return true; }
+  bool EffectiveSunkenBorder() const override;
+  bool SunkenBorder() const { return EffectiveSunkenBorder(); }
+  // Setting it makes the site's own value the one used.
+  void SetSunkenBorder(bool Value);
+  bool UseOwnSunkenBorder() const { return FUseOwnSunkenBorder; }
+  void SetUseOwnSunkenBorder(bool Value);
+
+private:
+  bool FSunkenBorder = false, FUseOwnSunkenBorder = false;
 
 protected:
   void Dispatch(TMessage& Message) override;

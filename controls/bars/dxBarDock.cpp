@@ -1000,6 +1000,42 @@ TdxDockControl::TdxDockControl(TComponent* AOwner)
   });
 }
 
+void TdxBarManager::SetSunkenBorder(bool Value) {
+  if (FSunkenBorder == Value) return;
+  FSunkenBorder = Value;
+  for (TdxDockControl* d : DockControls())
+    if (d->BarManager() == this) d->UpdateFrame();
+}
+
+bool TdxDockControl::EffectiveSunkenBorder() const { return FBarManager && FBarManager->SunkenBorder(); }
+
+void TdxDockControl::UpdateFrame() {
+  if (HandleAllocated())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Rearrange();
+}
+
+bool TdxBarDockControl::EffectiveSunkenBorder() const {
+  return FUseOwnSunkenBorder ? FSunkenBorder : TdxDockControl::EffectiveSunkenBorder();
+}
+
+void TdxBarDockControl::SetSunkenBorder(bool Value) {
+  if (EffectiveSunkenBorder() == Value && FUseOwnSunkenBorder) return;
+  bool changed = EffectiveSunkenBorder() != Value;
+  FSunkenBorder = Value;
+  FUseOwnSunkenBorder = true;
+  if (changed) UpdateFrame();
+}
+
+void TdxBarDockControl::SetUseOwnSunkenBorder(bool Value) {
+  if (FUseOwnSunkenBorder == Value) return;
+  bool before = EffectiveSunkenBorder();
+  if (Value) FSunkenBorder = before;
+  FUseOwnSunkenBorder = Value;
+  if (EffectiveSunkenBorder() != before) UpdateFrame();
+}
+
 void TdxBarManager::UpdateDockAndBarControls() {
   if (IsLoading()) return;
   for (Integer i = 0; i < FBars->Count(); ++i)
@@ -1501,6 +1537,22 @@ void TdxDockControl::Dispatch(TMessage& Message) {
       if (FBarManager && FBarManager->CanCustomize()) FBarManager->SwitchCustomizing(true);
       Message.Result = 0;
       return;
+    case WM_NCCALCSIZE:
+      TCustomControl::Dispatch(Message);
+      if (EffectiveSunkenBorder() && Message.LParam) {
+        RECT& r = *reinterpret_cast<RECT*>(Message.LParam);
+        InflateRect(&r, -1, -1);
+      }
+      return;
+    case WM_NCPAINT:
+      TCustomControl::Dispatch(Message);
+      if (EffectiveSunkenBorder() && HandleAllocated()) {
+        HDC dc = GetWindowDC(Handle());
+        RECT r{0, 0, Width(), Height()};
+        DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+        ReleaseDC(Handle(), dc);
+      }
+      return;
     default: break;
   }
   TCustomControl::Dispatch(Message);
@@ -1509,6 +1561,10 @@ void TdxDockControl::Dispatch(TMessage& Message) {
 VC_IMPLEMENT_CLASS(TdxBarDockControl) {
   c.Property("AllowDocking", &TdxBarDockControl::AllowDocking, &TdxBarDockControl::SetAllowDocking).Default(true);
   c.Property("Align", &TdxBarDockControl::DockAlign, &TdxBarDockControl::SetDockAlign).Default(dalTop);
+  c.Property("UseOwnSunkenBorder", &TdxBarDockControl::UseOwnSunkenBorder, &TdxBarDockControl::SetUseOwnSunkenBorder)
+      .Default(false);
+  c.Property("SunkenBorder", &TdxBarDockControl::SunkenBorder, &TdxBarDockControl::SetSunkenBorder)
+      .Stored([](const TdxBarDockControl& d) { return d.UseOwnSunkenBorder(); });
 }
 
 TdxBarDockControl::TdxBarDockControl(TComponent* AOwner) : TdxDockControl(AOwner) {

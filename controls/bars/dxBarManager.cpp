@@ -184,6 +184,7 @@ VC_IMPLEMENT_CLASS(TdxBarManager) {
   c.Property("StoreInIniFile", &TdxBarManager::StoreInIniFile, &TdxBarManager::SetStoreInIniFile).Default(false);
   c.Property("StoreInRegistry", &TdxBarManager::StoreInRegistry, &TdxBarManager::SetStoreInRegistry).Default(false);
   c.Property("Style", &TdxBarManager::Style, &TdxBarManager::SetStyle).Default(bmsEnhanced);
+  c.Property("SunkenBorder", &TdxBarManager::SunkenBorder, &TdxBarManager::SetSunkenBorder).Default(false);
   c.Property("ImageOptions", &TdxBarManager::ImageOptions, &TdxBarManager::SetImageOptions);
   c.Property("PopupMenuLinks", &TdxBarManager::PopupMenuLinks, &TdxBarManager::SetPopupMenuLinks)
       .Stored([](const TdxBarManager& m) { return m.PopupMenuLinks()->Count() > 0; });

@@ -1255,4 +1255,37 @@ TEST_F(BarWindowsTest, ACopiedPopupMenuLinkFindsAnyControlByNameAndRefusesOtherC
   EXPECT_THROW(bad->Assign(src), EInvalidCast);
 }
 
+TEST_F(BarWindowsTest, ASunkenBorderMakesASiteTwoPixelsThickerThanItsRows) {
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  Integer rows = top->RowsExtent();
+  ASSERT_GT(rows, 0);
+  EXPECT_EQ(top->Height(), rows);
+  Manager->SetSunkenBorder(true);
+  Pump();
+  EXPECT_EQ(top->Height(), rows + 2);
+  EXPECT_EQ(top->ClientHeight(), rows);
+  EXPECT_EQ(Window("FileBar")->Top(), 0);
+  RECT wr{};
+  GetWindowRect(top->Handle(), &wr);
+  EXPECT_EQ(ScreenAt(wr.left + 5, wr.top), ColorToRGB(clBtnShadow) & 0xFFFFFF);
+  EXPECT_EQ(ScreenAt(wr.left + 5, wr.bottom - 1), ColorToRGB(clBtnHighlight) & 0xFFFFFF);
+  SaveScreen(TRect{wr.left, wr.top, wr.left + 300, wr.bottom + 4}, "bar-sunken-site");
+  Manager->SetSunkenBorder(false);
+  Pump();
+  EXPECT_EQ(top->Height(), rows);
+  // A site placed on the form may keep a border of its own against the manager's.
+  auto* site = new TdxBarDockControl(Form);
+  site->SetParent(Form);
+  Manager->SetSunkenBorder(true);
+  EXPECT_TRUE(site->SunkenBorder());
+  site->SetSunkenBorder(false);
+  EXPECT_TRUE(site->UseOwnSunkenBorder());
+  EXPECT_FALSE(site->SunkenBorder());
+  Manager->SetSunkenBorder(false);
+  Manager->SetSunkenBorder(true);
+  EXPECT_FALSE(site->SunkenBorder());
+  site->SetUseOwnSunkenBorder(false);
+  EXPECT_TRUE(site->SunkenBorder());
+}
+
 }  // namespace
