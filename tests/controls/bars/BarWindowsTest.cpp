@@ -1288,4 +1288,30 @@ TEST_F(BarWindowsTest, ASunkenBorderMakesASiteTwoPixelsThickerThanItsRows) {
   EXPECT_TRUE(site->SunkenBorder());
 }
 
+TEST_F(BarWindowsTest, WithoutLayeredWindowsTheShadowIsATwoPixelSolidBand) {
+  // The fallback of a screen of 8 bits per pixel, where no layered window is available.
+  auto* saved = BarUpdateLayeredWindow;
+  BarUpdateLayeredWindow = nullptr;
+  struct TRestore {
+    decltype(saved) Proc;
+    ~TRestore() { BarUpdateLayeredWindow = Proc; }
+  } restore{saved};
+  EXPECT_FALSE(TdxBarShadow::UsesLayeredWindows());
+  EXPECT_EQ(TdxBarShadow::Thickness(), 2);
+  TdxBarShadow shadow(Form);
+  // Beside the form, which the strips stay under as under their menu.
+  shadow.SetRects(TRect{}, TRect{500, 120, 650, 300});
+  EXPECT_EQ(PartsPicture(shadow), "0/3(502,300,652,302) 1/4(650,122,652,300)");
+  shadow.UpdateVisible(true);
+  Pump();
+  for (Integer i = 0; i < shadow.PartCount(); ++i) {
+    TdxBarShadowPart* p = shadow.Parts(i);
+    p->Update();
+    EXPECT_FALSE(GetWindowLong(p->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+    for (TPoint at : {TPoint{p->Left(), p->Top()}, TPoint{p->Left() + p->Width() - 1, p->Top() + p->Height() - 1}})
+      EXPECT_EQ(ScreenAt(at.x, at.y), ColorToRGB(clBtnShadow) & 0xFFFFFF) << i << " " << at.x << "," << at.y;
+  }
+  shadow.UpdateVisible(false);
+}
+
 }  // namespace
