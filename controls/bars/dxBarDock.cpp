@@ -307,7 +307,19 @@ void TdxBarControl::ArrangeItemsAsToolbar() {
     Integer w = c->MeasureWidth(), h = c->MeasureHeight();
     Integer A = vertical ? h : w, C = vertical ? w : h;
     Integer g = pos > 0 ? GroupGapBefore(l) : 0;
-    if ((pos > 0 && L < pos + g + A) || (wraps && c->RowStart && pos > 0)) {
+    // A wrapping bar moves a group that fits a row but not the rest of this one as a whole.
+    bool groupBreaks = false;
+    if (wraps && pos > 0 && l->BeginGroup()) {
+      Integer extent = A;
+      for (Integer j = i + 1; j < ItemLinks()->GetShownLinkCount() && extent <= L; ++j) {
+        TdxBarItemLink* n = ItemLinks()->GetShownLink(j);
+        if (n->BeginGroup()) break;
+        n->CreateItemControl();
+        if (TdxBarItemControl* nc = n->Control()) extent += vertical ? nc->MeasureHeight() : nc->MeasureWidth();
+      }
+      groupBreaks = extent <= L && pos + g + extent > L;
+    }
+    if ((pos > 0 && L < pos + g + A) || (wraps && c->RowStart && pos > 0) || groupBreaks) {
       if (!wraps) {
         FTruncated = true;
         break;

@@ -1314,4 +1314,75 @@ TEST_F(BarWindowsTest, WithoutLayeredWindowsTheShadowIsATwoPixelSolidBand) {
   shadow.UpdateVisible(false);
 }
 
+TEST_F(BarWindowsTest, ToolbarLinksTakeTheirPlacesInRowsAndColumns) {
+  // Links of test buttons whose widths are given; a null width starts a group of the next one.
+  auto fill = [&](TdxBar* B, std::initializer_list<Integer> Widths) {
+    B->ItemLinks()->Clear();
+    bool group = false;
+    for (Integer w : Widths) {
+      if (w == 0) {
+        group = true;
+        continue;
+      }
+      auto* item = static_cast<TdxBarItem*>(Manager->AddItem(TWinTestButton::StaticClass()));
+      item->SetTag(w);
+      B->ItemLinks()->AddItemLink(item)->SetBeginGroup(group);
+      group = false;
+    }
+  };
+  auto rect = [&](const char* Bar, Integer I) { return BarOf(Bar)->ItemLinks()->GetLink(I)->ItemRect(); };
+  TdxBarControl* tools = Window("ToolsBar");
+  // Wrapping a floating bar 100 wide: a group that fits a row goes to the next row whole...
+  fill(BarOf("ToolsBar"), {30, 30, 0, 20, 30});
+  auto wrapAt = [&](Integer Width) {
+    tools->SetBounds(tools->Left(), tools->Top(), Width + tools->BorderWidth(dsNone), tools->Height());
+    tools->RebuildBar();
+  };
+  wrapAt(100);
+  EXPECT_EQ(rect("ToolsBar", 2).top, rect("ToolsBar", 3).top);
+  EXPECT_GT(rect("ToolsBar", 2).top, rect("ToolsBar", 1).top);
+  EXPECT_EQ(rect("ToolsBar", 2).left, 0);
+  // ...a group wider than a row breaks inside it.
+  fill(BarOf("ToolsBar"), {30, 0, 40, 70});
+  wrapAt(100);
+  EXPECT_EQ(rect("ToolsBar", 1).top, rect("ToolsBar", 0).top);
+  EXPECT_GT(rect("ToolsBar", 2).top, rect("ToolsBar", 1).top);
+  // A floating bar with one small button is still 51 pixels wide.
+  fill(BarOf("ToolsBar"), {10});
+  tools->LinksChanged();
+  EXPECT_GE(tools->ClientWidth(), 51);
+  // A docked single-line bar narrower than its first control shows it clipped and no other.
+  Manager->BeginUpdate();
+  for (const char* n : {"EditBar", "HelpBar", "ToolsBar"}) BarOf(n)->SetVisible(false);
+  Manager->EndUpdate();
+  fill(BarOf("FileBar"), {500, 20});
+  Form->SetClientWidth(300);
+  Pump();
+  TdxBarControl* file = Window("FileBar");
+  // The site cuts the bar off: it is never narrower than its first control.
+  ASSERT_LT(Manager->Bars()->GetDockControl(dsTop)->ClientWidth(), 500);
+  EXPECT_EQ(rect("FileBar", 0).left, 0);
+  EXPECT_EQ(rect("FileBar", 0).right, 500);
+  EXPECT_TRUE(IsRectEmpty(&BarOf("FileBar")->ItemLinks()->GetLink(1)->ItemRect()));
+  EXPECT_TRUE(file->Truncated());
+  EXPECT_TRUE(file->ShowsMark());
+  // A vertical multi-line bar fills its columns from its right edge.
+  Form->SetClientWidth(400);
+  Form->SetClientHeight(150);
+  TdxBar* help = BarOf("HelpBar");
+  help->SetMultiLine(true);
+  help->ItemLinks()->Clear();
+  for (int i = 0; i < 40; ++i) help->ItemLinks()->AddItemLink(Manager->GetItemByName("About"));
+  help->SetDockingStyle(dsLeft);
+  help->SetVisible(true);
+  Pump();
+  TdxBarControl* w = Window("HelpBar");
+  ASSERT_EQ(w->DockingStyle(), dsLeft);
+  SaveScreen(ScreenBounds(Form), "bar-vertical-multiline");
+  TRect first = rect("HelpBar", 0), last = rect("HelpBar", 39);
+  EXPECT_EQ(first.right, w->ClientRect().right);
+  EXPECT_LE(last.right, first.left);
+  EXPECT_LT(last.top, first.bottom * 39);
+}
+
 }  // namespace
