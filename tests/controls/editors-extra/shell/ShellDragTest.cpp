@@ -114,6 +114,14 @@ TEST_F(ShellDragTest, AFileDraggedFromTheListOntoATreeFolderMovesCtrlCopiesAndEs
     EXPECT_EQ(FTree->InnerTree()->DropNode(), nullptr);  // the highlight goes with the drag
     EXPECT_EQ(FTree->InnerTree()->DragDataObject(), nullptr);
   }
+  // the folder dropped on is read again: opened, it shows the clip
+  Pump();
+  videos = Node("Videos");
+  ASSERT_NE(videos, nullptr);
+  videos->Expand(false);
+  bool shown = false;
+  for (TTreeNode* c = videos->getFirstChild(); c; c = c->getNextSibling()) shown = shown || c->Text() == "clip.mp4";
+  EXPECT_TRUE(shown);
   // the list hears of the move (the reader thread takes the events in at its own pace)
   for (int k = 0; k < 200 && ItemIndex("clip.mp4") != -1; ++k) {
     usleep(2000);
@@ -348,6 +356,42 @@ TEST_F(ShellDragTest, AFolderReadAgainUnderADragLetsGoOfTheNodeItTakesAway) {
   EXPECT_EQ(FList->DropItemIndex(), -1);
   EXPECT_EQ(FList->DropTargetIntf(), nullptr);
   FList->DragLeave();
+}
+
+TEST_F(ShellDragTest, ADragNearTheTreesEdgesScrollsIt) {
+  TcxCustomInnerShellTreeView* tree = FTree->InnerTree();
+  for (int i = 0; i < 40; ++i) std::filesystem::create_directories(FHome.Home + "/Many/f" + std::to_string(100 + i));
+  tree->RefreshFromRoot();
+  Pump();
+  FTree->SetFolderPath(FHome.Home + "/Many");
+  ASSERT_EQ(FTree->FolderPath(), FHome.Home + "/Many");
+  tree->Selected()->Expand(false);
+  tree->Update();
+  for (int i = 0; i < 5; ++i) SendMessage(tree->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  Pump();
+  TIntfPtr<IDataObject> data = ItemData("clip.mp4");
+  auto topIndex = [&] { return tree->TopItem() ? tree->TopItem()->AbsoluteIndex() : -1; };
+  const Integer start = topIndex();
+  ASSERT_GT(start, 0);
+  TPoint bottom = tree->ClientToScreen(TPoint{60, tree->ClientHeight() - 3});
+  TPoint top = tree->ClientToScreen(TPoint{60, 2});
+  TPoint middle = tree->ClientToScreen(TPoint{60, tree->ClientHeight() / 2});
+  DWORD effect = DROPEFFECT_MOVE;
+  tree->DragEnter(data.Get(), MK_LBUTTON, POINTL{middle.x, middle.y}, &effect);
+  auto over = [&](TPoint p, int times) {
+    for (int i = 0; i < times; ++i) {
+      AdvanceClock(110);
+      DWORD e = DROPEFFECT_MOVE;
+      tree->DragOver(MK_LBUTTON, POINTL{p.x, p.y}, &e);
+    }
+  };
+  over(middle, 3);
+  EXPECT_EQ(topIndex(), start);  // the middle does not scroll
+  over(bottom, 3);
+  EXPECT_EQ(topIndex(), start + 3);  // a line for each tenth of a second at the bottom
+  over(top, 5);
+  EXPECT_EQ(topIndex(), start - 2);
+  tree->DragLeave();
 }
 
 }  // namespace
