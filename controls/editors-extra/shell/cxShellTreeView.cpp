@@ -51,9 +51,33 @@ void TcxInnerShellTreeView::Dispatch(TMessage& Message) {
       UpdateContainerBars();
       PaintScrollCorner();
       return;
+    case WM_SETFOCUS:
+      TcxCustomInnerShellTreeView::Dispatch(Message);
+      if (ForContainer() && !ComponentState().Contains(csDestroying) &&
+          reinterpret_cast<HWND>(Message.WParam) != FContainer->Handle())
+        FContainer->DoFocusChanged();
+      return;
+    case WM_KILLFOCUS:
+      TcxCustomInnerShellTreeView::Dispatch(Message);
+      if (ForContainer()) FContainer->DoFocusChanged();
+      return;
+    case CM_MOUSELEAVE:
+      TcxCustomInnerShellTreeView::Dispatch(Message);
+      if (ForContainer()) FContainer->RefreshAtCursor(true);
+      return;
     default: break;
   }
   TcxCustomInnerShellTreeView::Dispatch(Message);
+}
+
+void TcxInnerShellTreeView::DefaultHandler(TMessage& Message) {
+  if (ForContainer() && FContainer->InnerControlDefaultMessage(Message)) return;
+  TcxCustomInnerShellTreeView::DefaultHandler(Message);
+}
+
+bool TcxInnerShellTreeView::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  if (ForContainer() && FContainer->DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  return TcxCustomInnerShellTreeView::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
 void TcxInnerShellTreeView::KeyDown(Word& Key, TShiftState Shift) {

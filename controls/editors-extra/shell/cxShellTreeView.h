@@ -41,6 +41,8 @@ protected:
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
 
 private:
   bool ForContainer() const;

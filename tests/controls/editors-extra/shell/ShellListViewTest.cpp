@@ -4,6 +4,7 @@
 #include "cxShellListView.h"
 #include "cxShellTreeView.h"
 #include "ShellViewTest.h"
+#include "Menus.h"
 #include "ShellAPI.h"
 #include "dxSkinsUnits.h"
 
@@ -456,6 +457,47 @@ TEST_F(ShellListViewTest, AClassLibraryDragOverTheInnerViewsIsOneOverTheirContai
   EXPECT_EQ(seen, (std::vector<std::string>{"over " + at(t->InnerTree(), 5, 6), "drop " + at(t->InnerTree(), 7, 8),
                                             "over " + at(v->InnerListView(), 5, 6),
                                             "drop " + at(v->InnerListView(), 7, 8)}));
+}
+
+class TCountingMenu : public TPopupMenu {
+public:
+  using TPopupMenu::TPopupMenu;
+  void Popup(Integer, Integer) override { ++Shown; }
+  int Shown = 0;
+};
+
+TEST_F(ShellListViewTest, WithoutTheShellsMenuTheContainersOwnShowsAndFocusReachesTheContainer) {
+  const std::string dir = Folder(2);
+  TForm* f = NewForm(600, 300);
+  auto* t = Add<TcxShellTreeView>(f, 8, 8, 200, 240);
+  auto* v = new TcxCustomShellListView(f);
+  v->SetParent(f);
+  v->SetBounds(216, 8, 360, 240);
+  v->Root()->SetCustomPath(dir);
+  v->Root()->SetBrowseFolder(bfCustomPath);
+  Pump();
+  struct Case {
+    TcxContainer* container;
+    TWinControl* inner;
+    TcxShellOptions* options;
+  };
+  const Case cases[] = {{t, t->InnerTree(), t->Options()}, {v, v->InnerListView(), v->Options()}};
+  for (const Case& c : cases) {
+    auto* menu = new TCountingMenu(f);
+    c.container->AssignPopupMenu(menu);
+    c.options->ContextMenus = false;
+    TPoint at = c.inner->ClientToScreen(TPoint{30, 30});
+    SendMessage(c.inner->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(c.inner->Handle()),
+                MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    EXPECT_EQ(menu->Shown, 1);
+    // the container counts as focused while its inner view has the focus
+    c.inner->SetFocus();
+    Pump();
+    EXPECT_TRUE(c.container->IsContainerFocused());
+  }
+  v->InnerListView()->SetFocus();
+  Pump();
+  EXPECT_FALSE(t->IsContainerFocused());
 }
 
 }  // namespace shell_list_view_test
