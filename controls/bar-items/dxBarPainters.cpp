@@ -1034,6 +1034,35 @@ void TdxBarPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P, const 
   DrawArrowMarkEx(P.DC, a, clDefault, P.Enabled, std::max<Integer>(h, 2), 1);
 }
 
+void TdxBarPainter::PaintInPlaceSubItemBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
+  TRect bottom{R.left, R.bottom - 1, R.right, R.bottom};
+  FillRect(P.DC, &bottom, BarBrush(P));
+  TRect rest{R.left, R.top, R.right, R.bottom - 1};
+  HBRUSH selected = P.Window.SelectedBrush ? P.Window.SelectedBrush : SelectedItemBrush();
+  FillItemBackground(P, P.DC, true, P.DrawSelected ? selected : GetSysColorBrush(COLOR_BTNSHADOW), rest);
+  if (P.DrawSelected) FrameSelectedRect(P.DC, rest);
+}
+
+void TdxBarPainter::PaintInPlaceSubItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                                        bool Expanded) const {
+  PaintInPlaceSubItemBackground(P, R);
+  TRect text = R;
+  text.left += InPlaceSubItemTextIndent;
+  text.bottom -= 1;
+  DrawItemText(P, P.DC, DT_SINGLELINE, InPlaceSubItemTextSelected(P), false, false, true, true, 0, text, P.Caption);
+  if (P.Enabled) PaintInPlaceSubItemArrow(P, Expanded ? 1 : 3, TRect{R.left, R.top, R.right, R.bottom - 1});
+}
+
+void TdxBarPainter::PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,
+                                             const TRect& R) const {
+  TRect arrow = R;
+  arrow.left = arrow.right - P.DropDownArrowSize.cx;
+  // The arrow takes the caption's colour.
+  TColor c = P.StyleTextColor != clDefault ? P.StyleTextColor
+                                           : ItemTextColor(P, true, InPlaceSubItemTextSelected(P) || IsFlatStyle());
+  DrawArrowMarkEx(P.DC, arrow, c, P.Enabled, P.DropDownArrowSize.cy, Direction);
+}
+
 void TdxBarPainter::PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const {
   if (P.DrawSelected)
     DrawEdge(P.DC, &R, BDR_SUNKENOUTER, BF_RECT);

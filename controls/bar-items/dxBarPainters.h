@@ -356,6 +356,14 @@ public:
   virtual void PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const;
   // Kind 3 the drop-down button of a combo, 4 a colour combo's button.
   virtual void PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Kind) const;
+  // In-place sub-items: a heading row in a menu whose links unfold below it; the arrow points
+  // right while collapsed and down while expanded.
+  virtual void PaintInPlaceSubItemBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const;
+  void PaintInPlaceSubItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R, bool Expanded) const;
+  virtual void PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,
+                                        const TRect& R) const;
+  virtual bool InPlaceSubItemTextSelected(const TdxBarItemControlDrawParams& P) const { (void)P; return false; }
+  static constexpr Integer InPlaceSubItemTextIndent = 5;
   // Edit items: the box frame (R shrinks inside it), the value area's colour, the border of a
   // combo's list window.
   virtual void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const;
@@ -470,6 +478,9 @@ public:
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  bool InPlaceSubItemTextSelected(const TdxBarItemControlDrawParams& P) const override {
+    return P.DrawSelected && FlatAndNotHighContrast();
+  }
   // One ring: the selection frame, the window's background in a menu, else the bar's.
   void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const override;
   TColor FloatingCaptionColor(bool Active) const override;
@@ -626,6 +637,10 @@ public:
   void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const override;
   TColor EditFieldColor(const TdxBarItemControlDrawParams& P) const override;
   void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const override;
+  // Selected: the menu selection; else skin part 380. The arrow: part 366 (right) or 365 (down).
+  void PaintInPlaceSubItemBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const override;
+  void PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,
+                                const TRect& R) const override;
   Integer SpinButtonsWidth(Integer PaintType, const TRect& R) const override;
   void PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const override;
   void PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Kind) const override;

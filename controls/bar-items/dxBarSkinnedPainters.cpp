@@ -1387,6 +1387,34 @@ TColor TdxBarSkinnedPainter::EditFieldColor(const TdxBarItemControlDrawParams& P
   return s ? s->PartColor(9, EditPartState(P, 0, P.EditActive)) : TdxBarOffice11Painter::EditFieldColor(P);
 }
 
+void TdxBarSkinnedPainter::PaintInPlaceSubItemBackground(const TdxBarButtonLikeControlDrawParams& P,
+                                                         const TRect& R) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintInPlaceSubItemBackground(P, R);
+    return;
+  }
+  if (P.DrawSelected)
+    DrawItemSelection(P, R);
+  else
+    s->DrawPart(P.DC, R, 380, 0);
+}
+
+void TdxBarSkinnedPainter::PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,
+                                                    const TRect& R) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintInPlaceSubItemArrow(P, Direction, R);
+    return;
+  }
+  TRect part = R;
+  part.left = part.right - P.DropDownArrowSize.cx;
+  // 7 x 4 (4 x 7 pointing right), centred in the arrow's part.
+  TSize a = Direction == 3 ? TSize{4, 7} : TSize{7, 4};
+  Integer x = (part.left + part.right - a.cx) / 2, y = (part.top + part.bottom - a.cy) / 2;
+  s->DrawPart(P.DC, TRect{x, y, x + a.cx, y + a.cy}, Direction == 3 ? 366 : 365, 0);
+}
+
 void TdxBarSkinnedPainter::PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const {
   if (IdxSkin* s = Skin())
     s->DrawPart(DC, R, 450, 0);

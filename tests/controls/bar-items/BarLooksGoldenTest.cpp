@@ -331,7 +331,9 @@ TEST_F(BarLooksGoldenTest, EditBoxesPerLook) {
   looks.emplace_back(new TdxBarSkinnedPainter(&skin));
   auto b = std::make_unique<TBitmap>();
   b->SetPixelFormat(pf32bit);
-  b->SetSize(4 * 70 + 4, 28 * static_cast<int>(looks.size()));
+  b->SetSize(4 * 70 + 2 * 84 + 4, 28 * static_cast<int>(looks.size()));
+  b->Canvas()->Font()->SetName("Tahoma");
+  b->Canvas()->Font()->SetSize(8);
   HDC dc = b->Canvas()->Handle();
   for (size_t row = 0; row < looks.size(); ++row) {
     TdxBarPainter* p = looks[row].get();
@@ -356,6 +358,16 @@ TEST_F(BarLooksGoldenTest, EditBoxesPerLook) {
       DeleteObject(field);
     }
     p->PaintComboListBorder(dc, clWindow, TRect{3 * 70 + 4, y + 2, 3 * 70 + 66, y + 26});
+    // In-place sub-item headings: collapsed, and expanded while selected.
+    for (int k = 0; k < 2; ++k) {
+      TdxBarButtonLikeControlDrawParams q;
+      q.DC = dc;
+      q.Caption = "Recent";
+      q.DrawSelected = k == 1;
+      q.DropDownArrowSize = TSize{13, 4};
+      q.Window.DrawBackground = [&](HDC DC, const TRect& R) { p->PaintBarBackground(DC, R, dsTop, false); };
+      p->PaintInPlaceSubItem(q, TRect{4 * 70 + 4 + k * 84, y + 4, 4 * 70 + 84 + k * 84, y + 24}, k == 1);
+    }
   }
   WriteReviewPicture(b.get(), "edit-boxes");
 }

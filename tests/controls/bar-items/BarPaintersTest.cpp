@@ -491,4 +491,35 @@ TEST_F(BarPaintersTest, EditFramesAndFieldColours) {
   EXPECT_EQ(At(39, 20), Sys(COLOR_3DDKSHADOW));
 }
 
+// An in-place sub-item's heading: a shadow-coloured row (the selection when selected) above a line
+// of the bar, its caption in the highlight text colour, and an arrow only while enabled.
+TEST_F(BarPaintersTest, InPlaceSubItemHeadings) {
+  TdxBarStandardPainter p;
+  TFont font;
+  font.SetName("Tahoma");
+  font.SetSize(8);
+  struct Case {
+    bool Selected, Enabled;
+    COLORREF Row;
+    bool Arrow;
+  } cases[] = {{false, true, Sys(COLOR_BTNSHADOW), true},
+               {true, true, Sys(COLOR_HIGHLIGHT), true},
+               {false, false, Sys(COLOR_BTNSHADOW), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "selected " << c.Selected << " enabled " << c.Enabled);
+    Resize(100, 20, clFuchsia);
+    SelectObject(DC(), font.Handle());
+    auto q = Params<TdxBarButtonLikeControlDrawParams>();
+    q.Caption = "Recent";
+    q.DrawSelected = c.Selected;
+    q.Enabled = c.Enabled;
+    q.DropDownArrowSize = TSize{11, 4};
+    p.PaintInPlaceSubItem(q, TRect{0, 0, 100, 20}, false);
+    EXPECT_EQ(At(2, 2), c.Row);
+    EXPECT_EQ(At(50, 19), Sys(COLOR_BTNFACE));
+    EXPECT_TRUE(Colors(TRect{5, 0, 60, 19}).count(Sys(COLOR_HIGHLIGHTTEXT)));
+    EXPECT_EQ(Colors(TRect{89, 0, 100, 19}).count(Sys(COLOR_HIGHLIGHTTEXT)) > 0, c.Arrow);
+  }
+}
+
 }  // namespace

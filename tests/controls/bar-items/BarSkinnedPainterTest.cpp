@@ -361,4 +361,20 @@ TEST_F(BarSkinnedPainterTest, EditBoxesAndListsFromTheSkin) {
   EXPECT_EQ(Skin.Parts(), std::vector<Integer>{450});
 }
 
+// An in-place sub-item's heading in the skin: part 380 under it, and its arrow as part 366 (4 x 7,
+// collapsed) or 365 (7 x 4, expanded) centred in the arrow's part.
+TEST_F(BarSkinnedPainterTest, InPlaceSubItemHeadingsFromTheSkin) {
+  for (bool expanded : {false, true}) {
+    Skin.Calls.clear();
+    TdxBarButtonLikeControlDrawParams p = Button(TRect{0, 0, 100, 21}, 0);
+    p.DropDownArrowSize = TSize{13, 5};
+    Painter.PaintInPlaceSubItem(p, TRect{0, 0, 100, 21}, expanded);
+    ASSERT_EQ(Skin.Parts(), (std::vector<Integer>{380, expanded ? 365 : 366})) << expanded;
+    const TRect& a = Skin.Calls[1].R;
+    EXPECT_EQ(a.right - a.left, expanded ? 7 : 4);
+    EXPECT_EQ(a.bottom - a.top, expanded ? 4 : 7);
+    EXPECT_EQ((a.left + a.right) / 2, (87 + 100) / 2);
+  }
+}
+
 }  // namespace
