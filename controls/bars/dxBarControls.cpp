@@ -1319,7 +1319,7 @@ void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
-    if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN) {
+    if (IsShown() && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN)) {
       HWND w = FSubMenuControl->Handle();
       if (msg.hwnd != w && !IsChild(w, msg.hwnd)) FSubMenuControl->CloseBar();
     }

@@ -777,6 +777,9 @@ private:
 // (shortcuts of its items, Alt with an accelerator). True when taken.
 bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData);
 bool HandleManagerKey(WPARAM Key, LPARAM KeyData);
+// Mouse messages from the mouse hook while a bar window is active: a press outside the open
+// chain closes it; a right or middle release off its items is swallowed. True when swallowed.
+bool HandleActiveBarMouse(UINT Msg, HWND Wnd, TPoint ScreenPoint);
 // The hint forgets a manager that goes; the library's shut-down clears the hint.
 void ForgetBarHintManager(TdxBarManager* AManager);
 void ResetBarHints();

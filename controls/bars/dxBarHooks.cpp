@@ -81,7 +81,18 @@ LRESULT BarKeyboardHookProc(int Code, WPARAM WParam, LPARAM LParam) {
 }
 
 LRESULT BarMouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
-  return CallNextHookEx(GMouseHook, Code, WParam, LParam);
+  LRESULT result = 0;
+  try {
+    const auto* mh = reinterpret_cast<const MOUSEHOOKSTRUCT*>(LParam);
+    UINT msg = static_cast<UINT>(WParam);
+    // Only messages taken from the queue; a window holding the capture keeps its own.
+    if (Code == HC_ACTION && mh && !(GetCapture() == mh->hwnd && msg != WM_RBUTTONUP))
+      result = HandleActiveBarMouse(msg, mh->hwnd, TPoint{mh->pt.x, mh->pt.y}) ? 1 : 0;
+  } catch (...) {
+    HandleHookException();
+  }
+  LRESULT next = CallNextHookEx(GMouseHook, Code, WParam, LParam);
+  return result ? result : next;
 }
 
 LRESULT BarCallWndProcHookProc(int Code, WPARAM WParam, LPARAM LParam) {

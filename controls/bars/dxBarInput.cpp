@@ -1,5 +1,6 @@
 // What the managers do with keys from the thread hooks, and the timing of the bar hint.
 #include "dxBarControls.h"
+#include "dxBarFinally.h"
 #include "dxBarHints.h"
 #include "dxBarPainters.h"
 
@@ -249,4 +250,54 @@ bool HandleManagerKey(WPARAM Key, LPARAM KeyData) {
   if (ManagerHandlesShortCut(m, sc)) return true;
   if (GetKeyState(VK_MENU) >= 0) return false;
   return HandleAccelerator(m, static_cast<Word>(Key));
+}
+
+namespace {
+bool GActiveBarMouseBusy = false;
+
+bool IsButtonDown(UINT Msg) {
+  switch (Msg) {
+    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK: case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: return true;
+    default: return false;
+  }
+}
+
+// The window is one of the chain's bar windows or lies inside one.
+bool InActiveChain(TCustomdxBarControl* Bar, HWND Wnd) {
+  for (TCustomdxBarControl* b = Bar; b; b = b->ParentBar() == b ? nullptr : b->ParentBar())
+    if (b->HandleAllocated() && (b->Handle() == Wnd || IsChild(b->Handle(), Wnd))) return true;
+  return false;
+}
+
+bool AnyManagerDragging() {
+  for (Integer i = 0; i < BarManagerList()->Count(); ++i)
+    if (BarManagerList()->GetBarManager(i)->IsDragging()) return true;
+  return false;
+}
+}  // namespace
+
+bool HandleActiveBarMouse(UINT Msg, HWND Wnd, TPoint ScreenPoint) {
+  TCustomdxBarControl* bar = GetActiveBarControl();
+  if (!bar || GActiveBarMouseBusy) return false;
+  GActiveBarMouseBusy = true;
+  TdxBarFinally done{[] { GActiveBarMouseBusy = false; }};
+  // A right or middle release away from every item of the open chain goes nowhere.
+  if (Msg == WM_RBUTTONUP || Msg == WM_NCRBUTTONUP || Msg == WM_MBUTTONUP || Msg == WM_NCMBUTTONUP) {
+    auto* over = dynamic_cast<TCustomdxBarControl*>(FindControl(Wnd));
+    bool onItem = over && over->HandleAllocated() && over->ItemControlAt(over->ScreenToClient(ScreenPoint));
+    return !onItem && !InActiveChain(bar, Wnd);
+  }
+  if (!IsButtonDown(Msg) || AnyManagerDragging()) return false;
+  // A press outside the open chain closes it, level by level.
+  while (bar && IsBarControlAlive(bar)) {
+    if (InActiveChain(bar, Wnd)) return false;
+    bar->CloseBar();
+    if (!IsWindow(Wnd) || !IsWindowVisible(Wnd)) return true;
+    TCustomdxBarControl* next = GetActiveBarControl();
+    if (next == bar) break;
+    bar = next;
+  }
+  return false;
 }

@@ -1011,6 +1011,7 @@ protected:
   void Dispatch(TMessage& Message) override {
     if (Message.Msg == CM_CANCELMODE) Log.push_back("CM_CANCELMODE");
     if (Message.Msg == WM_LBUTTONDOWN) Log.push_back("WM_LBUTTONDOWN");
+    if (Message.Msg == WM_RBUTTONUP) Log.push_back("WM_RBUTTONUP");
     TCustomControl::Dispatch(Message);
   }
 };
@@ -1383,6 +1384,31 @@ TEST_F(BarWindowsTest, ToolbarLinksTakeTheirPlacesInRowsAndColumns) {
   EXPECT_EQ(first.right, w->ClientRect().right);
   EXPECT_LE(last.right, first.left);
   EXPECT_LT(last.top, first.bottom * 39);
+}
+
+TEST_F(BarWindowsTest, APressOutsideAnOpenMenuClosesItAndStillArrives) {
+  auto* pad = new TWinRecorder(Form);
+  pad->SetParent(Form);
+  pad->SetBounds(250, 150, 100, 50);
+  Pump();
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  TPoint p = pad->ClientToScreen(TPoint{10, 10});
+  // A right release away from the menu's items goes nowhere while it is open.
+  menu->PopupNoWait(60, 110);
+  ASSERT_TRUE(menu->IsShown());
+  FDisplay.MoveMouse(p.x, p.y);
+  FDisplay.Release(VK_RBUTTON);
+  Pump();
+  EXPECT_TRUE(menu->IsShown());
+  EXPECT_TRUE(pad->Log.empty());
+  // A press there closes the menu (the caller runs no loop of the menu's) and reaches the pad.
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  EXPECT_FALSE(menu->IsShown());
+  EXPECT_EQ(pad->Log, (std::vector<String>{"WM_LBUTTONDOWN"}));
+  EXPECT_EQ(GetActiveBarControl(), nullptr);
+  EXPECT_TRUE(Form->Log.empty());
 }
 
 }  // namespace
