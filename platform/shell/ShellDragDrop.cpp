@@ -272,26 +272,36 @@ public:
     FDefault = offered == DROPEFFECT_COPY || offered == DROPEFFECT_MOVE || offered == DROPEFFECT_LINK ? offered
                : (offered & DROPEFFECT_MOVE)                                                         ? DROPEFFECT_MOVE
                                                                                                      : DROPEFFECT_COPY;
+    FRightDrag = keys & MK_RBUTTON;
     *effect = Choose(keys, *effect);
     return S_OK;
   }
   HRESULT DragOver(DWORD keys, POINTL, DWORD* effect) override {
     if (!effect) return E_INVALIDARG;
+    FRightDrag = keys & MK_RBUTTON;
     *effect = Choose(keys, *effect);
     return S_OK;
   }
   HRESULT DragLeave() override {
     FPaths.clear();
     FAccept = false;
+    FRightDrag = false;
     return S_OK;
   }
-  HRESULT Drop(IDataObject* data, DWORD keys, POINTL, DWORD* effect) override {
+  HRESULT Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) override {
     if (!effect) return E_INVALIDARG;
     FPaths = PathsOf(data);
     FAccept = Acceptable();
-    DWORD chosen = Choose(keys, *effect);
+    DWORD allowed = *effect;
+    DWORD chosen = Choose(keys, allowed);
     *effect = DROPEFFECT_NONE;
     if (chosen == DROPEFFECT_NONE) return S_OK;
+    // a drag with the right button asks what to do
+    if (FRightDrag) {
+      chosen = AskEffect(allowed, chosen, pt);
+      FRightDrag = false;
+      if (chosen == DROPEFFECT_NONE) return S_OK;
+    }
     bool any = false;
     std::string failures;
     for (const std::string& from : FPaths) {
@@ -310,6 +320,46 @@ public:
 
 private:
   enum TOutcome { toDone, toSkipped, toFailed, toStop };
+
+  // The menu of a drop with the right button: the effects the drag allows, the one the modifiers
+  // chose in bold; Cancel or a click elsewhere takes none.
+  DWORD AskEffect(DWORD allowed, DWORD chosen, POINTL pt) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return DROPEFFECT_NONE;
+    struct TChoice {
+      DWORD Effect;
+      const char* Caption;
+    };
+    const TChoice choices[] = {{DROPEFFECT_MOVE, "Move Here"}, {DROPEFFECT_COPY, "Copy Here"},
+                               {DROPEFFECT_LINK, "Create Link Here"}};
+    UINT at = 0;
+    for (const TChoice& c : choices) {
+      if (!(allowed & c.Effect)) continue;
+      MENUITEMINFO mi{};
+      mi.cbSize = sizeof mi;
+      mi.fMask = MIIM_ID | MIIM_STRING | MIIM_FTYPE | MIIM_STATE;
+      mi.fType = MFT_STRING;
+      mi.fState = c.Effect == chosen ? MFS_DEFAULT : 0;
+      mi.wID = c.Effect;
+      mi.dwTypeData = const_cast<char*>(c.Caption);
+      InsertMenuItem(menu, at++, TRUE, &mi);
+    }
+    MENUITEMINFO sep{};
+    sep.cbSize = sizeof sep;
+    sep.fMask = MIIM_FTYPE;
+    sep.fType = MFT_SEPARATOR;
+    InsertMenuItem(menu, at++, TRUE, &sep);
+    MENUITEMINFO cancel{};
+    cancel.cbSize = sizeof cancel;
+    cancel.fMask = MIIM_ID | MIIM_STRING | MIIM_FTYPE;
+    cancel.fType = MFT_STRING;
+    cancel.wID = 0x100;
+    cancel.dwTypeData = const_cast<char*>("Cancel");
+    InsertMenuItem(menu, at, TRUE, &cancel);
+    UINT id = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, pt.x, pt.y, 0, FOwner, nullptr));
+    DestroyMenu(menu);
+    return id == DROPEFFECT_MOVE || id == DROPEFFECT_COPY || id == DROPEFFECT_LINK ? id : DROPEFFECT_NONE;
+  }
 
   static const char* Verb(DWORD e) { return e == DROPEFFECT_MOVE ? "moved" : e == DROPEFFECT_COPY ? "copied" : "linked"; }
   static const char* Caption(DWORD e) { return e == DROPEFFECT_MOVE ? "Move" : e == DROPEFFECT_COPY ? "Copy" : "Link"; }
@@ -428,6 +478,7 @@ private:
   HWND FOwner;
   std::vector<std::string> FPaths;
   bool FAccept = false;
+  bool FRightDrag = false;
   DWORD FDefault = DROPEFFECT_MOVE;
   std::string FError;
 };

@@ -34,11 +34,20 @@ struct TTrack {
   bool Done = false;
   UINT Chosen = 0;
   int Width = 0;
+  HFONT Bold = nullptr;  // the default item's text
 };
 
 const char* const kProp = "StdCtl.PopupMenu";
 
 HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+// The menu font in bold, for the item that runs by default.
+HFONT NewBoldMenuFont() {
+  LOGFONT lf{};
+  GetObject(MenuFont(), sizeof lf, &lf);
+  lf.lfWeight = FW_BOLD;
+  return CreateFontIndirect(&lf);
+}
 
 int ItemAt(TTrack* t, int y) {
   for (size_t i = 0; i < t->Menu->Items.size(); ++i) {
@@ -69,7 +78,7 @@ void DrawItem(TTrack* t, HDC dc, int i) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor((it.State & MFS_GRAYED) ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
   RECT tr{r.left + kTextIndent, r.top, r.right - 8, r.bottom};
-  HGDIOBJ old = SelectObject(dc, MenuFont());
+  HGDIOBJ old = SelectObject(dc, (it.State & MFS_DEFAULT) && t->Bold ? t->Bold : MenuFont());
   DrawText(dc, it.Text.c_str(), static_cast<int>(it.Text.size()), &tr, DT_SINGLELINE | DT_VCENTER);
   SelectObject(dc, old);
 }
@@ -232,6 +241,13 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   t.Menu = menu;
   t.Owner = owner;
   // sizes: owner-drawn items are measured by the owner
+  t.Bold = NewBoldMenuFont();
+  struct TFreeFont {
+    HFONT& F;
+    ~TFreeFont() {
+      if (F) DeleteObject(F);
+    }
+  } freeBold{t.Bold};
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, MenuFont());
   int top = kMargin, width = 120;
@@ -246,7 +262,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
       h = 8;
     } else {
       SIZE sz{};
+      HGDIOBJ was = SelectObject(dc, (it.State & MFS_DEFAULT) && t.Bold ? t.Bold : MenuFont());
       GetTextExtentPoint32(dc, it.Text.c_str(), static_cast<int>(it.Text.size()), &sz);
+      SelectObject(dc, was);
       w = sz.cx + kTextIndent + 16;
     }
     it.Top = top;

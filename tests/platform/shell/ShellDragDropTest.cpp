@@ -334,4 +334,37 @@ TEST_F(ShellDragDropTest, AMoveToAnotherFileSystemDeletesOnlyAfterACompleteCopy)
   Pump();
 }
 
+TEST_F(ShellDragDropTest, ADragWithTheRightButtonAsksWhatToDo) {
+  struct Case {
+    const char* name;
+    std::vector<UINT> keys;  // read by the menu
+    DWORD effect;
+  };
+  const Case cases[] = {
+      {"cancelled by Escape", {VK_ESCAPE}, DROPEFFECT_NONE},
+      {"Cancel chosen", {VK_UP, VK_RETURN}, DROPEFFECT_NONE},
+      {"Copy Here", {VK_DOWN, VK_DOWN, VK_RETURN}, DROPEFFECT_COPY},
+      {"Move Here", {VK_DOWN, VK_RETURN}, DROPEFFECT_MOVE},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = "r" + std::to_string(n++) + ".txt";
+    TShellHome::Write(FSrc + "/" + file, c.name);
+    for (UINT k : c.keys) FDisplay.Key(k);
+    auto t = Background(FDst);
+    auto d = Dragged({file});
+    DWORD effect = DROPEFFECT_MOVE;
+    ASSERT_EQ(t->DragEnter(d.Get(), MK_RBUTTON, POINTL{50, 50}, &effect), S_OK);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    t->DragOver(MK_RBUTTON, POINTL{50, 50}, &effect);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    ASSERT_EQ(t->Drop(d.Get(), 0, POINTL{50, 50}, &effect), S_OK);
+    EXPECT_EQ(effect, c.effect);
+    EXPECT_EQ(fs::exists(FDst + "/" + file), c.effect != DROPEFFECT_NONE);
+    EXPECT_EQ(fs::exists(FSrc + "/" + file), c.effect != DROPEFFECT_MOVE);
+    Pump();
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Popup menus: built item by item, tracked by keys and the mouse, owner-drawn items measured and
 // drawn by the owner, which hears of the menu before it shows.
 #include "StdCtl.h"
+
+#include <functional>
 #include "platform/user/UserTestUtil.h"
 
 namespace {
@@ -100,6 +102,37 @@ TEST_F(PopupMenuTest, TheOwnerPreparesMeasuresAndDrawsAndHearsTheCommand) {
   EXPECT_TRUE(Track(0));
   Pump();
   EXPECT_EQ(FSeen.back(), static_cast<UINT>(WM_COMMAND));
+}
+
+TEST_F(PopupMenuTest, TheDefaultItemIsDrawnInBold) {
+  DestroyMenu(FMenu);
+  FMenu = CreatePopupMenu();
+  Add(MFT_STRING, 10, "Move Here", MFS_DEFAULT);
+  Add(MFT_STRING, 11, "Move Here");
+  // counts the text pixels of each item while the menu is up, once it reads its first key
+  std::vector<int> ink(2, 0);
+  bool counted = false;
+  HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, std::function<LRESULT(int, WPARAM, LPARAM)>([&](int, WPARAM, LPARAM lp) -> LRESULT {
+    if (counted || reinterpret_cast<MSG*>(lp)->message != WM_KEYDOWN) return 0;
+    counted = true;
+    HWND menu = FindWindow("StdCtlPopupMenu", nullptr);
+    RECT r{};
+    GetWindowRect(menu, &r);
+    // dark pixels inside the frame (the text is smoothed, so darkness rather than one colour)
+    for (int item = 0; item < 2; ++item)
+      for (int y = 0; y < 20; ++y)
+        for (int x = r.left + 4; x < r.right - 4; ++x) {
+          uint32_t p = FDisplay.ScreenPixel(x, r.top + 3 + item * 20 + y);
+          ink[static_cast<size_t>(item)] += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300;
+        }
+    return 0;
+  }), GetCurrentThreadId());
+  FDisplay.Key(VK_ESCAPE);
+  EXPECT_EQ(Track(), 0);
+  UnhookWindowsHookEx(hook);
+  ASSERT_TRUE(counted);
+  EXPECT_GT(ink[1], 20);
+  EXPECT_GT(ink[0], ink[1] + ink[1] / 5);  // the same words, heavier
 }
 
 }  // namespace
