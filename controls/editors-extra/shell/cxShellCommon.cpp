@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -832,15 +833,11 @@ void TcxCustomItemProducer::PopulateItems(Integer APreloadCount) {
 void TcxCustomItemProducer::QueueUnfetchedItems() {
   TcxShellItemsInfoGatherer* g = ItemsGatherer();
   if (!g) return;
-  g->PauseWorker();
-  try {
-    for (Integer i = 0; i < Count(); ++i)
-      if (!Item(i)->FullyLoaded) RequestItemFetch(i, false);
-  } catch (...) {
-    g->ResumeWorker();
-    throw;
-  }
-  g->ResumeWorker();
+  std::vector<Integer> unfetched;
+  for (Integer i = 0; i < Count(); ++i)
+    if (!Item(i)->FullyLoaded) unfetched.push_back(i);
+  // a folder of ten thousand items is queued in one pass, not one search of the queue per item
+  g->EnqueueRequests(this, unfetched);
 }
 
 void TcxCustomItemProducer::RequestItemFetch(Integer AIndex, bool APriority) {
@@ -1014,6 +1011,23 @@ void TcxShellItemsInfoGatherer::EnqueueRequest(TcxCustomItemProducer* AProducer,
     TFetchRequest r = *it;  // keeps its own flag
     FQueue.erase(it);
     FQueue.insert(FQueue.begin(), r);
+  }
+  ResumeWorker();
+}
+
+void TcxShellItemsInfoGatherer::EnqueueRequests(TcxCustomItemProducer* AProducer, const std::vector<Integer>& AIndexes) {
+  if (AIndexes.empty()) return;
+  PauseWorker();
+  try {
+    std::unordered_set<Integer> queued;
+    for (const TFetchRequest& r : FQueue)
+      if (r.Producer == AProducer) queued.insert(r.ItemIndex);
+    FQueue.reserve(FQueue.size() + AIndexes.size());
+    for (Integer i : AIndexes)
+      if (queued.insert(i).second) FQueue.push_back(TFetchRequest{i, AProducer, false});
+  } catch (...) {
+    ResumeWorker();
+    throw;
   }
   ResumeWorker();
 }

@@ -328,6 +328,8 @@ public:
   explicit TcxShellItemsInfoGatherer(TWinControl* AOwner);
   ~TcxShellItemsInfoGatherer() override;
   void EnqueueRequest(TcxCustomItemProducer* AProducer, Integer AIndex, bool APriority);
+  // Queues, without priority, those of the items not queued yet: one pass however many.
+  void EnqueueRequests(TcxCustomItemProducer* AProducer, const std::vector<Integer>& AIndexes);
   void PurgeRequests(TcxCustomItemProducer* AProducer);
   // Returns once the worker stands outside its queue; pauses nest.
   void PauseWorker();
