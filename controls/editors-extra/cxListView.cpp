@@ -710,9 +710,9 @@ void TcxCustomListView::HandleScrollBarScroll(TScrollBarKind AKind, TScrollCode 
       }
     }
   } else {
-    (void)bar;
+    const LPARAM barWnd = bar && bar->HandleAllocated() ? reinterpret_cast<LPARAM>(bar->Handle()) : 0;
     FInnerListView->CallDefaultWndProc(horizontal ? WM_HSCROLL : WM_VSCROLL,
-                                       MAKEWPARAM(static_cast<WORD>(ACode), static_cast<WORD>(APosition)), 0);
+                                       MAKEWPARAM(static_cast<WORD>(ACode), static_cast<WORD>(APosition)), barWnd);
     APosition = GetScrollPos(h, horizontal ? SB_HORZ : SB_VERT);
   }
   UpdateScrollBarsAndSizeGrip(false);
