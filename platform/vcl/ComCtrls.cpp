@@ -1062,13 +1062,14 @@ void TListItems::ReadItemData(TStream& Stream) {
         FOwner->FSaved.emplace_back(item, state);
         continue;
       }
-      TListItem read_item(this);
-      fill(&read_item);
-      if (TListItem* item = AddItem(&read_item)) {
-        if (r.StateIndex >= 0) item->SetStateIndex(r.StateIndex);
-        if (r.OverlayIndex >= 0) item->SetOverlayIndex(r.OverlayIndex);
-        if (r.Indent) item->SetIndent(r.Indent);
-      }
+      // filled once in the window, where it knows its place: no search for it per sub-item
+      TListItem* item = Add();
+      if (!item) continue;
+      fill(item);
+      if (r.StateIndex >= 0) item->SetStateIndex(r.StateIndex);
+      if (r.OverlayIndex >= 0) item->SetOverlayIndex(r.OverlayIndex);
+      if (r.Indent) item->SetIndent(r.Indent);
+      item->Update();
     }
   } catch (...) {
     EndUpdate();
