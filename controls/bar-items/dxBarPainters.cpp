@@ -669,7 +669,7 @@ void TdxBarPainter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush,
 
 void TdxBarPainter::PaintSeparatorItem(const TdxBarSeparatorControlDrawParams& P, const TRect& R) const {
   if (P.ViewStructure & 2) {
-    PaintStaticItem(P, R);
+    PaintSeparatorCaption(P, R);
     Integer t = MenuSeparatorThickness();
     if (!P.FirstShown) PaintMenuSeparatorLine(P.DC, TRect{R.left, R.top, R.right, R.top + t});
     PaintMenuSeparatorLine(P.DC, TRect{R.left, R.bottom - t, R.right, R.bottom});

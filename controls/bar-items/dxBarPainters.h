@@ -295,6 +295,10 @@ public:
   virtual void PaintStaticItem(const TdxBarStaticLikeControlDrawParams& P, const TRect& R) const;
   void PaintStaticControl(const TdxBarStaticLikeControlDrawParams& P, const TRect& R, const TRect& Indents) const;
   virtual void PaintSeparatorItem(const TdxBarSeparatorControlDrawParams& P, const TRect& R) const;
+  // The text band of a separator that shows its caption.
+  virtual void PaintSeparatorCaption(const TdxBarSeparatorControlDrawParams& P, const TRect& R) const {
+    PaintStaticItem(P, R);
+  }
   virtual void PaintMenuSeparatorLine(HDC DC, const TRect& R) const;
   virtual void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const;
   virtual TColor ProgressBarColor() const { return TColor(COLOR_HIGHLIGHT | 0x80000000); }
@@ -533,6 +537,8 @@ public:
   void DrawItemFrame(const TdxBarItemControlDrawParams& P, HDC DC, bool Pressed, bool Selected, bool Enabled,
                      TRect R) const override;
   void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
+  // The caption band on bar dark.
+  void PaintSeparatorCaption(const TdxBarSeparatorControlDrawParams& P, const TRect& R) const override;
   void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const override;
   void PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking) const override;
   // The outline of a docked toolbar: cut corners for ordinary bars, none for the main menu.
@@ -637,6 +643,10 @@ public:
   void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const override;
   TColor EditFieldColor(const TdxBarItemControlDrawParams& P) const override;
   void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const override;
+  // A one-pixel frame in the skin's colour 10 for every border style.
+  void PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const override;
+  // The skin's colour 20 under the caption.
+  void PaintSeparatorCaption(const TdxBarSeparatorControlDrawParams& P, const TRect& R) const override;
   // Selected: the menu selection; else skin part 380. The arrow: part 366 (right) or 365 (down).
   void PaintInPlaceSubItemBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const override;
   void PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,

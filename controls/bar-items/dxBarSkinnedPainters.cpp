@@ -1121,6 +1121,14 @@ void TdxBarOffice11Painter::PaintFloatingBarCaption(HDC DC, HBRUSH, const TRect&
   DeleteObject(light);
 }
 
+void TdxBarOffice11Painter::PaintSeparatorCaption(const TdxBarSeparatorControlDrawParams& P, const TRect& R) const {
+  TdxBarSeparatorControlDrawParams dark = P;
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(Office11Color(E::BarDark)));
+  dark.BackgroundBrush = brush;
+  TdxBarFlatPainter::PaintSeparatorCaption(dark, R);
+  DeleteObject(brush);
+}
+
 void TdxBarOffice11Painter::DrawMarkBackground(HDC DC, HBRUSH, const TRect& R, Integer State, bool Horizontal) const {
   static const Integer starts[] = {E::MarkStartNormal, E::MarkStartSelected, E::MarkStartPressed};
   static const Integer ends[] = {E::MarkEndNormal, E::MarkEndSelected, E::MarkEndPressed};
@@ -1385,6 +1393,31 @@ void TdxBarSkinnedPainter::PaintEditFrame(const TdxBarItemControlDrawParams& P, 
 TColor TdxBarSkinnedPainter::EditFieldColor(const TdxBarItemControlDrawParams& P) const {
   IdxSkin* s = Skin();
   return s ? s->PartColor(9, EditPartState(P, 0, P.EditActive)) : TdxBarOffice11Painter::EditFieldColor(P);
+}
+
+void TdxBarSkinnedPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintStaticBorder(P, R);
+    return;
+  }
+  if (P.BorderStyle == 0) return;
+  FrameSolid(P.DC, R, s->PartColor(10, 0));
+  InflateRect(&R, -1, -1);
+}
+
+void TdxBarSkinnedPainter::PaintSeparatorCaption(const TdxBarSeparatorControlDrawParams& P, const TRect& R) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintSeparatorCaption(P, R);
+    return;
+  }
+  FillSolid(P.DC, R, s->PartColor(20, 0));
+  TRect text = R;
+  text.left += SeparatorTextMargins().left;
+  static const Integer alignments[] = {0, 2, 1};
+  DrawItemText(P, P.DC, DT_SINGLELINE, true, false, P.PaintType == 2, false, P.Enabled,
+               alignments[std::clamp<Integer>(P.Alignment, 0, 2)], text, P.Caption);
 }
 
 void TdxBarSkinnedPainter::PaintInPlaceSubItemBackground(const TdxBarButtonLikeControlDrawParams& P,

@@ -377,4 +377,29 @@ TEST_F(BarSkinnedPainterTest, InPlaceSubItemHeadingsFromTheSkin) {
   }
 }
 
+// Statics frame themselves in colour 10 whatever their border style; a separator's caption band
+// takes colour 20.
+TEST_F(BarSkinnedPainterTest, StaticBordersAndSeparatorCaptionsFromTheSkin) {
+  HDC dc = Bitmap->Canvas()->Handle();
+  auto at = [&](Integer x, Integer y) { return Bitmap->Canvas()->Pixels(x, y); };
+  for (Integer style : {0, 1, 4}) {
+    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+    TdxBarStaticLikeControlDrawParams p;
+    p.DC = dc;
+    p.BorderStyle = style;
+    TRect r{0, 0, 60, 20};
+    Painter.PaintStaticBorder(p, r);
+    EXPECT_EQ(r, (style ? TRect{1, 1, 59, 19} : TRect{0, 0, 60, 20})) << style;
+    EXPECT_EQ(at(0, 10), style ? TColor(10 * 16) : clWhite) << style;
+  }
+  TdxBarSeparatorControlDrawParams sep;
+  sep.DC = dc;
+  sep.Caption = "Recent";
+  sep.ViewStructure = 2;
+  sep.PaintType = 1;
+  Painter.PaintSeparatorItem(sep, TRect{0, 20, 120, 44});
+  EXPECT_EQ(at(115, 32), TColor(20 * 16));
+}
+
 }  // namespace
