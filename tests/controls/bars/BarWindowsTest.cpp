@@ -1411,4 +1411,25 @@ TEST_F(BarWindowsTest, APressOutsideAnOpenMenuClosesItAndStillArrives) {
   EXPECT_TRUE(Form->Log.empty());
 }
 
+TEST_F(BarWindowsTest, AHiddenDockedBarComesBackAtItsPlace) {
+  // Edit sits right of File on the first row: moved along it, hidden and shown again.
+  TdxBarControl* edit = Window("EditBar");
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  top->FindCol(edit)->Pos.x = 220;
+  top->Rearrange();
+  edit->StoreBarPosition();
+  Integer left = edit->Left(), row = BarOf("EditBar")->Row();
+  ASSERT_EQ(left, 220);
+  BarOf("EditBar")->SetVisible(false);
+  Pump();
+  EXPECT_EQ(BarOf("EditBar")->GetBarControl(), nullptr);
+  BarOf("EditBar")->SetVisible(true);
+  Pump();
+  ASSERT_NE(Window("EditBar"), nullptr);
+  EXPECT_EQ(Window("EditBar")->DockingStyle(), dsTop);
+  EXPECT_EQ(BarOf("EditBar")->Row(), row);
+  EXPECT_EQ(Window("EditBar")->Left(), left);
+  EXPECT_EQ(Window("EditBar")->Top(), Window("FileBar")->Top());
+}
+
 }  // namespace
