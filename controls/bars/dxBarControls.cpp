@@ -2,6 +2,7 @@
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
 #include "dxBarStrs.h"
+#include "dxBarFinally.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -972,8 +973,14 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
 VC_IMPLEMENT_CLASS(TdxBarSubMenuControl) {}
 
 TBitmap* TdxBarSubMenuControl::BackgroundBitmap() const {
+  if (FPopupMenu && !FPopupMenu->BackgroundBitmap()->Empty()) return FPopupMenu->BackgroundBitmap();
   TBitmap* b = BarManager() ? BarManager()->Backgrounds()->SubMenu() : nullptr;
   return b && !b->Empty() ? b : nullptr;
+}
+
+TFont* TdxBarSubMenuControl::BarFont() const {
+  if (FPopupMenu && FPopupMenu->UseOwnFont()) return FPopupMenu->Font();
+  return TCustomdxBarControl::BarFont();
 }
 
 TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* ABarManager)
@@ -1241,7 +1248,35 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
   TCustomdxBarControl::Dispatch(Message);
 }
 
-VC_IMPLEMENT_CLASS(TdxBarPopupMenu) {}
+VC_IMPLEMENT_CLASS(TdxBarPopupMenu) {
+  using T = TdxBarPopupMenu;
+  c.Property("BackgroundBitmap", &T::BackgroundBitmap, &T::SetBackgroundBitmap)
+      .Stored([](const T& m) { return !m.BackgroundBitmap()->Empty(); });
+  c.Property("ItemLinks", &T::ItemLinks, &T::SetItemLinks);
+  c.Property("UseOwnFont", &T::UseOwnFont, &T::SetUseOwnFont).Default(false);
+  c.Property("Font", &T::Font, &T::SetFont).Stored([](const T& m) { return m.UseOwnFont(); });
+  c.Property("UseRecentItems", &T::UseRecentItems, &T::SetUseRecentItems).Default(false);
+}
+
+void TdxBarPopupMenu::Loaded() {
+  TdxBarComponent::Loaded();
+  FItemLinks->ResolveLoadedItems();
+}
+
+void TdxBarPopupMenu::SetItemLinks(TdxBarItemLinks* Value) {
+  if (Value) FItemLinks->Assign(Value);
+}
+
+void TdxBarPopupMenu::SetUseOwnFont(bool Value) {
+  if (FUseOwnFont == Value) return;
+  FUseOwnFont = Value;
+  if (!Value && FBarManager) {
+    FInternalFontChange = true;
+    TdxBarFinally done{[this] { FInternalFontChange = false; }};
+    FFont->Assign(FBarManager->Font());
+  }
+  if (FSubMenuControl) FSubMenuControl->RefreshFont();
+}
 
 namespace {
 // The manager a new popup menu joins: its owner, the owner's, else the first one alive.
@@ -1255,11 +1290,24 @@ TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TdxBarComponent(CheckedPo
   TdxBarManager* m = FindOwnedBarManager(AOwner);
   if (!m) m = BarManagerList()->GetBarManager(0);
   FBarManager = m;
+  FFont = std::make_unique<TFont>();
+  if (m) FFont->Assign(m->Font());
+  FFont->SetOnChange([this](TObject*) {
+    if (FInternalFontChange) return;
+    FUseOwnFont = true;
+    if (FSubMenuControl) FSubMenuControl->RefreshFont();
+  });
+  FBackgroundBitmap = std::make_unique<TBitmap>();
+  FBackgroundBitmap->SetOnChange([this](TObject*) {
+    if (FSubMenuControl) FSubMenuControl->Invalidate();
+  });
   FItemLinks = std::make_unique<TdxBarItemLinks>(m, this);
   FItemLinks->SetUseRecentItems(false);
 }
 
 TdxBarPopupMenu::~TdxBarPopupMenu() {
+  FFont->SetOnChange(nullptr);
+  FBackgroundBitmap->SetOnChange(nullptr);
   ClosePopup();
   FItemLinks.reset();
 }
@@ -1288,6 +1336,7 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   CloseActiveBarMenus();
   auto* w = new TdxBarSubMenuControl(FBarManager);
   w->OnDestroying = [this](TObject* s) { MenuDestroying(s); };
+  w->SetPopupMenu(this);
   FSubMenuControl = w;
   if (AParentBar && IsBarControlAlive(AParentBar)) w->SetParentBar(AParentBar);
   w->AssignItemLinks(FItemLinks.get());

@@ -664,8 +664,13 @@ public:
   Integer ItemDrawDirection() const override { return ptMenu; }
   Integer ArrangeKind() const override { return 1; }
   bool IsPopupLike() const override { return true; }
-  // The manager's sub-menu background picture, when it has one.
+  // The popup menu's picture, else the manager's sub-menu picture, when there is one.
   TBitmap* BackgroundBitmap() const override;
+  // The popup menu's own font with UseOwnFont.
+  TFont* BarFont() const override;
+  // The popup menu shown in the window; null for other menus.
+  TdxBarPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TdxBarPopupMenu* Value) { FPopupMenu = Value; }
   static constexpr Integer BorderSize = 3;
   // The window size that shows every link.
   TSize CalcSize();
@@ -717,6 +722,7 @@ private:
   void FinishAnimation();
   void UpdateShadow();
   std::unique_ptr<TdxBarShadow> FShadow;
+  TdxBarPopupMenu* FPopupMenu = nullptr;
   TPoint FRequested{};
   Integer FOwnerSpanX = 0, FOwnerSpanY = 0;
   bool FAnimateOnShow = false;
@@ -761,12 +767,30 @@ public:
   void SetVisible(TdxBarItemVisible) override {}
   TNotifyEvent OnPopup;
   TNotifyEvent OnCloseUp;
+  void SetItemLinks(TdxBarItemLinks* Value);
+  bool UseRecentItems() const { return FItemLinks->UseRecentItems(); }
+  void SetUseRecentItems(bool Value) { FItemLinks->SetUseRecentItems(Value); }
+  // The menu's own font: the manager's until assigned (which sets UseOwnFont); switching
+  // UseOwnFont off copies the manager's back.
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  bool UseOwnFont() const { return FUseOwnFont; }
+  void SetUseOwnFont(bool Value);
+  // Shown instead of the manager's sub-menu picture when not empty.
+  TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
+  void SetBackgroundBitmap(TBitmap* Value) { FBackgroundBitmap->Assign(Value); }
+
+  // Links read by item name find their items once the form is read.
+  void Loaded() override;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   void MenuDestroying(TObject* Sender);
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TBitmap> FBackgroundBitmap;
+  bool FUseOwnFont = false, FInternalFontChange = false;
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
   TdxBarSubMenuControl* FSubMenuControl = nullptr;
   Integer FOwnerWidth = 0, FOwnerHeight = 0;

@@ -180,4 +180,49 @@ TEST_F(BarFontsAndBackgroundsTest, PicturesTileBehindTheLinksOfBarsSitesAndMenus
   menu->ClosePopup();
 }
 
+TEST_F(BarFontsAndBackgroundsTest, APopupMenuShowsInItsOwnFontAndPicture) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->SetName("ContextMenu");
+  for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  menu->PopupNoWait(100, 120);
+  Pump();
+  Integer plain = menu->SubMenuControl()->Width();
+  menu->ClosePopup();
+  auto big = std::make_unique<TFont>();
+  big->Assign(Manager->Font());
+  big->SetSize(Manager->Font()->Size() * 2);
+  menu->SetFont(big.get());
+  EXPECT_TRUE(menu->UseOwnFont());
+  const TColor red = TColor(0x2020C0), blue = TColor(0xC02020), green = TColor(0x20A020), gold = TColor(0x20B0E0);
+  auto own = Stripes(red, blue);
+  auto shared = Stripes(green, gold);
+  menu->SetBackgroundBitmap(own.get());
+  Manager->Backgrounds()->SetSubMenu(shared.get());
+  menu->PopupNoWait(100, 120);
+  Pump();
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  EXPECT_GT(w->Width(), plain);
+  EXPECT_GT(Count(w, red), 0);
+  EXPECT_EQ(Count(w, green), 0);
+  SaveForm("bar-popup-own-look");
+  menu->ClosePopup();
+  // Streamed with its links, font and picture, and read back.
+  String text = WriteComponentToText(Form);
+  EXPECT_NE(text.find("object ContextMenu: TdxBarPopupMenu"), String::npos) << text;
+  delete Form;
+  RegisterClass(TdxBarPopupMenu::StaticClass());
+  Form = static_cast<TForm*>(ReadComponentFromText(text, nullptr));
+  Manager = FindOwnedBarManager(Form);
+  auto* back = static_cast<TdxBarPopupMenu*>(Form->FindComponent("ContextMenu"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->ItemLinks()->Count(), 2);
+  EXPECT_EQ(back->ItemLinks()->GetLink(1)->Item(), Manager->GetItemByName("Save"));
+  EXPECT_TRUE(back->UseOwnFont());
+  EXPECT_EQ(back->Font()->Height(), big->Height());
+  EXPECT_FALSE(back->BackgroundBitmap()->Empty());
+  // Off again: the manager's font.
+  back->SetUseOwnFont(false);
+  EXPECT_EQ(back->Font()->Height(), Manager->Font()->Height());
+}
+
 }  // namespace
