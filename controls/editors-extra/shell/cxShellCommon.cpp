@@ -366,6 +366,9 @@ TcxShellFolder::TcxShellFolder(PCItemIDList AAbsList) : FAbsIdList(AAbsList) {
   }
 }
 
+TcxShellFolder::TcxShellFolder(PCItemIDList AAbsList, IShellFolder* AParentFolder, PCItemIDList ARelList)
+    : FAbsIdList(AAbsList), FParentFolder(AParentFolder), FRelIdList(IdListClone(ARelList)) {}
+
 TcxShellFolder::~TcxShellFolder() { IdListFree(FRelIdList); }
 
 TcxShellItemInfo::TcxShellItemInfo(TcxCustomItemProducer* AProducer, PCItemIDList ARelList, PCItemIDList AParentList,
@@ -374,7 +377,8 @@ TcxShellItemInfo::TcxShellItemInfo(TcxCustomItemProducer* AProducer, PCItemIDLis
   RelIdList = IdListClone(ARelList);
   LoadBasics(AParentFolder, ARelList);
   AbsIdList = IdListConcat(AParentList, ARelList);
-  ItemWrapper = std::make_unique<TcxShellFolder>(AbsIdList);
+  ItemWrapper = AParentFolder ? std::make_unique<TcxShellFolder>(AbsIdList, AParentFolder, ARelList)
+                              : std::make_unique<TcxShellFolder>(AbsIdList);
 }
 
 TcxShellItemInfo::~TcxShellItemInfo() {

@@ -134,6 +134,8 @@ private:
 class TcxShellFolder : public TObject {
 public:
   explicit TcxShellFolder(PCItemIDList AAbsList);
+  // An item of a folder already bound: the folder is shared, not bound again for every item.
+  TcxShellFolder(PCItemIDList AAbsList, IShellFolder* AParentFolder, PCItemIDList ARelList);
   ~TcxShellFolder() override;
   PCItemIDList AbsoluteIdList() const { return FAbsIdList; }
   PItemIDList RelativeIdList() const { return FRelIdList; }
