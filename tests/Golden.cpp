@@ -28,13 +28,13 @@ bool WritePng(const std::string& path, TRasterImage image) {
 
 }  // namespace
 
-std::string GoldenPath(const std::string& name) {
+std::string GoldenPathIn(const char* sourceDir, const std::string& name) {
   const char* dir = std::getenv("VC_TEST_DATA");
-  return std::string(dir ? dir : ".") + "/golden/" + name + ".png";
+  return std::string(dir ? dir : sourceDir) + "/golden/" + name + ".png";
 }
 
-void ExpectGolden(const TRasterImage& actual, const std::string& name) {
-  const std::string path = GoldenPath(name);
+void ExpectGoldenAt(const char* sourceDir, const TRasterImage& actual, const std::string& name) {
+  const std::string path = GoldenPathIn(sourceDir, name);
   const char* update = std::getenv("VC_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
     EXPECT_TRUE(WritePng(path, actual)) << path;
@@ -60,10 +60,10 @@ void ExpectGolden(const TRasterImage& actual, const std::string& name) {
   }
 }
 
-void ExpectGolden(TBitmap* actual, const std::string& name) {
+void ExpectGoldenAt(const char* sourceDir, TBitmap* actual, const std::string& name) {
   TRasterImage image;
   ASSERT_TRUE(ImageFromBitmap(actual->Handle(), image)) << name;
-  ExpectGolden(image, name);
+  ExpectGoldenAt(sourceDir, image, name);
 }
 
 void WriteReviewPicture(const TRasterImage& picture, const std::string& name) {

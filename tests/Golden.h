@@ -9,12 +9,23 @@
 
 #include <string>
 
-// The golden picture's path: <VC_TEST_DATA>/golden/<name>.png.
-std::string GoldenPath(const std::string& name);
+// The test's source folder, compiled into each test program, so that a test run by hand from any
+// folder finds its pictures; VC_TEST_DATA, set by the test runner, goes first.
+#ifndef VC_TEST_SOURCE_DIR
+#define VC_TEST_SOURCE_DIR "."
+#endif
+
+// The golden picture's path: <VC_TEST_DATA or the test's source folder>/golden/<name>.png.
+std::string GoldenPathIn(const char* sourceDir, const std::string& name);
+inline std::string GoldenPath(const std::string& name) { return GoldenPathIn(VC_TEST_SOURCE_DIR, name); }
 
 // Adds a test failure naming the first differing pixels when the picture differs from the golden one.
-void ExpectGolden(const TRasterImage& actual, const std::string& name);
-void ExpectGolden(TBitmap* actual, const std::string& name);
+void ExpectGoldenAt(const char* sourceDir, const TRasterImage& actual, const std::string& name);
+void ExpectGoldenAt(const char* sourceDir, TBitmap* actual, const std::string& name);
+inline void ExpectGolden(const TRasterImage& actual, const std::string& name) {
+  ExpectGoldenAt(VC_TEST_SOURCE_DIR, actual, name);
+}
+inline void ExpectGolden(TBitmap* actual, const std::string& name) { ExpectGoldenAt(VC_TEST_SOURCE_DIR, actual, name); }
 
 // Writes the picture as $VC_REVIEW_DIR/<name>.png for a person to look at; nothing without that folder.
 void WriteReviewPicture(const TRasterImage& picture, const std::string& name);
