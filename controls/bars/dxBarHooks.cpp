@@ -27,10 +27,22 @@ TdxBarManager* ManagerOfWindow(HWND Wnd) {
 
 // The owner-window messages a manager watches.
 void DispatchOwnerMessage(UINT Msg, HWND Wnd, WPARAM WParam) {
-  if (Msg != WM_DESTROY && Msg != WM_SHOWWINDOW && Msg != WM_SYSCOMMAND) return;
+  if (Msg != WM_DESTROY && Msg != WM_SHOWWINDOW && Msg != WM_SYSCOMMAND && Msg != WM_SETTINGCHANGE &&
+      Msg != WM_DISPLAYCHANGE)
+    return;
   TdxBarManager* m = ManagerOfWindow(Wnd);
   if (!m) return;
   TComponent* owner = m->Owner();
+  if (Msg == WM_SETTINGCHANGE || Msg == WM_DISPLAYCHANGE) {
+    // Floating bars left outside a changed work area come back onto it.
+    if (owner != FindControl(Wnd) || m->IsDestroying() || (Msg == WM_SETTINGCHANGE && WParam != SPI_SETWORKAREA))
+      return;
+    for (Integer i = 0; i < m->Bars()->Count(); ++i)
+      if (TdxBarControl* w = m->Bars()->GetBar(i)->GetBarControl();
+          w && w->DockingStyle() == dsNone && w->HandleAllocated())
+        SetWindowPos(w->Handle(), nullptr, w->Left(), w->Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
   if (Msg == WM_SYSCOMMAND) {
     // Minimizing or closing the form hides its floating bars; maximizing or restoring shows the
     // visible ones again without taking the activation.

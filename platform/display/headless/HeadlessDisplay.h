@@ -12,6 +12,8 @@ public:
   ~THeadlessDisplay() override;
 
   std::vector<TDisplayMonitor> Monitors() override;
+  // The work area changes as when a panel of the desktop moves; windows are not told.
+  void SetWorkArea(const RECT& Work) { FWork = Work; }
   void Present(HWND hwnd, const TSurface& pixels, const RECT& dirty) override;
   void WindowDestroyed(HWND hwnd) override;
   void Beep() override { ++FBeeps; }

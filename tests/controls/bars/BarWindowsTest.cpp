@@ -1432,4 +1432,22 @@ TEST_F(BarWindowsTest, AHiddenDockedBarComesBackAtItsPlace) {
   EXPECT_EQ(Window("EditBar")->Top(), Window("FileBar")->Top());
 }
 
+TEST_F(BarWindowsTest, FloatingBarsLeftOutsideAChangedWorkAreaComeBack) {
+  TdxBarControl* tools = Window("ToolsBar");
+  ASSERT_GE(tools->Left(), 420);
+  // The work area shrinks away from the bar: told of it, the form brings it back.
+  FDisplay.SetWorkArea(RECT{0, 0, 400, 280});
+  SendMessage(Form->Handle(), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+  Pump();
+  EXPECT_EQ(tools->Left() + tools->Width(), 400);
+  EXPECT_LE(tools->Top() + tools->Height(), 280);
+  EXPECT_EQ(BarOf("ToolsBar")->FloatLeft(), tools->Left());
+  // Another setting moves nothing.
+  FDisplay.SetWorkArea(RECT{0, 0, 200, 200});
+  SendMessage(Form->Handle(), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+  Pump();
+  EXPECT_EQ(tools->Left() + tools->Width(), 400);
+  FDisplay.SetWorkArea(RECT{0, 0, 1024, 728});
+}
+
 }  // namespace

@@ -177,6 +177,13 @@ TEST_F(SystemTest, MonitorsAnswerForPoints) {
   EXPECT_EQ(MonitorFromPoint(far, MONITOR_DEFAULTTONEAREST), m);
   EXPECT_EQ(MonitorFromPoint(far, MONITOR_DEFAULTTOPRIMARY), m);
   EXPECT_FALSE(GetMonitorInfo(nullptr, &info));
+  // A changed work area is what both answer afterwards.
+  RECT smaller{0, 40, 800, 600};
+  FDisplay.SetWorkArea(smaller);
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_TRUE(EqualRect(&work, &smaller));
+  ASSERT_TRUE(GetMonitorInfo(m, &info));
+  EXPECT_TRUE(EqualRect(&info.rcWork, &smaller));
 }
 
 // A layered window that is also transparent is seen but not hit: the mouse reaches what lies below.
