@@ -1063,6 +1063,69 @@ void TdxBarPainter::PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawPa
   DrawArrowMarkEx(P.DC, arrow, c, P.Enabled, P.DropDownArrowSize.cy, Direction);
 }
 
+void TdxBarPainter::DrawScrollButton(HDC DC, const TRect& R, bool Top, Integer TextSize, bool CanScroll) const {
+  PaintScrollButtonBackground(DC, R, CanScroll);
+  Integer n = std::max<Integer>(1, ScrollArrowSize(TextSize));
+  Integer cx = (R.left + R.right) / 2, y = (R.top + R.bottom - n) / 2;
+  TPenScope pen(DC, SysColor(COLOR_BTNTEXT));
+  for (Integer i = 0; i < n; ++i) {
+    Integer row = Top ? y + i : y + n - 1 - i;
+    Line(DC, cx - i, row, cx + i + 1, row);
+  }
+}
+
+void TdxBarPainter::DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const {
+  TRect r = R;
+  DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
+  InflateRect(&r, -1, -1);
+  if (Window.DrawBackground) Window.DrawBackground(DC, r);
+}
+
+void TdxBarPainter::DrawSubMenuExpandArrows(HDC DC, bool Selected, const TRect& R) const {
+  TColor c = SysColor(IsFlatStyle() && Selected && IsButtonFaceWhite() ? COLOR_BTNFACE : COLOR_BTNTEXT);
+  // Two chevrons pointing down, one above the other, each two pixels thick.
+  Integer n = 3, x = (R.left + R.right) / 2 - n, y = (R.top + R.bottom) / 2 - n;
+  TPenScope pen(DC, c);
+  for (Integer k = 0; k < 2; ++k)
+    for (Integer t = 0; t < 2; ++t) {
+      Integer top = y + k * (n + 1) + t;
+      MoveToEx(DC, x, top, nullptr);
+      LineTo(DC, x + n, top + n);
+      LineTo(DC, x + 2 * n + 1, top - 1);
+    }
+}
+
+void TdxBarPainter::DrawSubMenuExpandButton(HDC DC, const TRect& R, bool Hot, const TdxBarWindowMetrics& Window) const {
+  if (Window.DrawBackground)
+    Window.DrawBackground(DC, R);
+  else
+    FillRect(DC, &R, Window.BackgroundBrush ? Window.BackgroundBrush : SubMenuBackgroundBrush());
+  if (Hot) DrawExpandButtonHotFrame(DC, R, Window);
+  DrawSubMenuExpandArrows(DC, Hot, R);
+}
+
+TSize TdxBarPainter::SizeGripSize() const { return TSize{GetSystemMetrics(SM_CXHSCROLL), GetSystemMetrics(SM_CYHSCROLL)}; }
+
+void TdxBarPainter::PaintStatusBarTopStrip(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const {
+  TRect strip{R.left, R.top, R.right, R.top + StatusBarTopStripHeight()};
+  if (Window.DrawBackground)
+    Window.DrawBackground(DC, strip);
+  else
+    FillRect(DC, &strip, Window.BackgroundBrush ? Window.BackgroundBrush : ToolbarBrush());
+}
+
+void TdxBarPainter::PaintStatusBarSizeGrip(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const {
+  TRect m = StatusBarContentMargins();
+  TRect content{R.left + m.left, R.top + m.top, R.right - m.right, R.bottom - m.bottom};
+  TSize g = SizeGripSize();
+  TRect grip{content.right - g.cx, content.bottom - g.cy, content.right, content.bottom};
+  if (Window.DrawBackground)
+    Window.DrawBackground(DC, grip);
+  else
+    FillRect(DC, &grip, Window.BackgroundBrush ? Window.BackgroundBrush : ToolbarBrush());
+  DrawFrameControl(DC, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+}
+
 void TdxBarPainter::PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const {
   if (P.DrawSelected)
     DrawEdge(P.DC, &R, BDR_SUNKENOUTER, BF_RECT);

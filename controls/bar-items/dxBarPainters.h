@@ -376,6 +376,23 @@ public:
   virtual void PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll) const {
     (void)DC, (void)R, (void)CanScroll;
   }
+  // A menu's scroll buttons: the strip's background, then a triangle pointing up (top button) or
+  // down, its size from the menu's text size.
+  virtual Integer ScrollArrowSize(Integer TextSize) const { return TextSize / 3 - 1; }
+  void DrawScrollButton(HDC DC, const TRect& R, bool Top, Integer TextSize, bool CanScroll) const;
+  // The button that shows a menu's full list: the menu's background (DrawBackground), the hot
+  // frame when hot, then the double chevron.
+  void DrawSubMenuExpandButton(HDC DC, const TRect& R, bool Hot, const TdxBarWindowMetrics& Window) const;
+  virtual void DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const;
+  virtual void DrawSubMenuExpandArrows(HDC DC, bool Selected, const TRect& R) const;
+
+  // Status-bar-like bars: the strip above the content and the size grip in its bottom-right
+  // corner, both over the window's background.
+  Integer StatusBarTopStripHeight() const { return 2; }
+  virtual TRect StatusBarContentMargins() const { return TRect{}; }
+  TSize SizeGripSize() const;
+  void PaintStatusBarTopStrip(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const;
+  void PaintStatusBarSizeGrip(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const;
 
   // Drop-down windows (combo lists, date and tree pop-ups): the client rectangle inside the
   // one-pixel frame and the size-grip panel, which lies at the top when the window opened above
@@ -482,6 +499,7 @@ public:
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  void DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const override;
   bool InPlaceSubItemTextSelected(const TdxBarItemControlDrawParams& P) const override {
     return P.DrawSelected && FlatAndNotHighContrast();
   }
@@ -537,6 +555,8 @@ public:
   void DrawItemFrame(const TdxBarItemControlDrawParams& P, HDC DC, bool Pressed, bool Selected, bool Enabled,
                      TRect R) const override;
   void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
+  // The expand picture in a square of the rectangle's height less 2.
+  void DrawSubMenuExpandArrows(HDC DC, bool Selected, const TRect& R) const override;
   // The caption band on bar dark.
   void PaintSeparatorCaption(const TdxBarSeparatorControlDrawParams& P, const TRect& R) const override;
   void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const override;
@@ -643,6 +663,10 @@ public:
   void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const override;
   TColor EditFieldColor(const TdxBarItemControlDrawParams& P) const override;
   void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const override;
+  Integer ScrollArrowSize(Integer TextSize) const override;
+  // Skin part 3 in state 2; the chevron as part 442.
+  void DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const override;
+  void DrawSubMenuExpandArrows(HDC DC, bool Selected, const TRect& R) const override;
   // A one-pixel frame in the skin's colour 10 for every border style.
   void PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const override;
   // The skin's colour 20 under the caption.

@@ -1001,6 +1001,13 @@ void TdxBarFlatPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Bru
   FrameRect(DC, &r, Brush ? Brush : ToolbarBrush());
 }
 
+void TdxBarFlatPainter::DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const {
+  FrameSelectedRect(DC, R);
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  FillRect(DC, &inner, Window.SelectedBrush ? Window.SelectedBrush : SelectedItemBrush());
+}
+
 void TdxBarFlatPainter::PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const {
   if (P.DrawSelected)
     FrameSelectedRect(P.DC, R);
@@ -1119,6 +1126,18 @@ void TdxBarOffice11Painter::PaintFloatingBarCaption(HDC DC, HBRUSH, const TRect&
   HBRUSH light = CreateSolidBrush(ColorToRGB(Office11Color(E::BarLight)));
   TdxBarFlatPainter::PaintFloatingBarCaption(DC, light, Caption, Text, Font, Active, ShowClose, CloseState);
   DeleteObject(light);
+}
+
+void TdxBarOffice11Painter::DrawSubMenuExpandArrows(HDC DC, bool Selected, const TRect& R) const {
+  TBitmap* picture = Office11SubMenuExpandBitmap();
+  if (!picture || picture->Empty()) {
+    TdxBarFlatPainter::DrawSubMenuExpandArrows(DC, Selected, R);
+    return;
+  }
+  Integer side = std::max<Integer>(0, R.bottom - R.top - 2);
+  Integer x = (R.left + R.right - side) / 2, y = (R.top + R.bottom - side) / 2;
+  TRect square{x, y, x + side, y + side};
+  DrawStatefulGlyph(DC, square, square, picture, nullptr, -1, gdsNormal, TcxStretch::Plain, nullptr, clNone);
 }
 
 void TdxBarOffice11Painter::PaintSeparatorCaption(const TdxBarSeparatorControlDrawParams& P, const TRect& R) const {
@@ -1393,6 +1412,28 @@ void TdxBarSkinnedPainter::PaintEditFrame(const TdxBarItemControlDrawParams& P, 
 TColor TdxBarSkinnedPainter::EditFieldColor(const TdxBarItemControlDrawParams& P) const {
   IdxSkin* s = Skin();
   return s ? s->PartColor(9, EditPartState(P, 0, P.EditActive)) : TdxBarOffice11Painter::EditFieldColor(P);
+}
+
+Integer TdxBarSkinnedPainter::ScrollArrowSize(Integer TextSize) const {
+  return Skin() ? TextSize / 7 : TdxBarOffice11Painter::ScrollArrowSize(TextSize);
+}
+
+void TdxBarSkinnedPainter::DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const {
+  if (IdxSkin* s = Skin())
+    s->DrawPart(DC, R, 3, 2);
+  else
+    TdxBarOffice11Painter::DrawExpandButtonHotFrame(DC, R, Window);
+}
+
+void TdxBarSkinnedPainter::DrawSubMenuExpandArrows(HDC DC, bool Selected, const TRect& R) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::DrawSubMenuExpandArrows(DC, Selected, R);
+    return;
+  }
+  Integer side = std::max<Integer>(0, R.bottom - R.top - 2);
+  Integer x = (R.left + R.right - side) / 2, y = (R.top + R.bottom - side) / 2;
+  s->DrawPart(DC, TRect{x, y, x + side, y + side}, 442, 0);
 }
 
 void TdxBarSkinnedPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const {

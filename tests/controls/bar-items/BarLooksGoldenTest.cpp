@@ -370,6 +370,24 @@ TEST_F(BarLooksGoldenTest, EditBoxesPerLook) {
     }
   }
   WriteReviewPicture(b.get(), "edit-boxes");
+  // Menu scroll buttons, expand buttons (plain and hot) and a status bar's size grip.
+  auto m = std::make_unique<TBitmap>();
+  m->SetPixelFormat(pf32bit);
+  m->SetSize(4 * 60 + 24, 24 * static_cast<int>(looks.size()));
+  HDC mdc = m->Canvas()->Handle();
+  for (size_t row = 0; row < looks.size(); ++row) {
+    TdxBarPainter* p = looks[row].get();
+    int y = static_cast<int>(row) * 24;
+    TdxBarWindowMetrics w;
+    w.DrawBackground = [&](HDC DC, const TRect& R) { p->PaintSubMenuBackground(DC, R, 0, false); };
+    w.DrawBackground(mdc, TRect{0, y, m->Width(), y + 24});
+    p->DrawScrollButton(mdc, TRect{2, y + 2, 58, y + 22}, true, 20, true);
+    p->DrawScrollButton(mdc, TRect{62, y + 2, 118, y + 22}, false, 20, false);
+    p->DrawSubMenuExpandButton(mdc, TRect{122, y + 2, 178, y + 22}, false, w);
+    p->DrawSubMenuExpandButton(mdc, TRect{182, y + 2, 238, y + 22}, true, w);
+    p->PaintStatusBarSizeGrip(mdc, TRect{240, y, 264, y + 24}, w);
+  }
+  WriteReviewPicture(m.get(), "menu-buttons");
 }
 
 }  // namespace

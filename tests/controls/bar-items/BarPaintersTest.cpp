@@ -522,4 +522,58 @@ TEST_F(BarPaintersTest, InPlaceSubItemHeadings) {
   }
 }
 
+// A menu's scroll buttons point away from the menu's middle; its expand button shows the look's hot
+// frame when hot and its double chevron always.
+TEST_F(BarPaintersTest, MenuScrollAndExpandButtons) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  EXPECT_EQ(standard.ScrollArrowSize(22), 6);
+  for (bool top : {true, false}) {
+    Resize(60, 22, clWhite);
+    standard.DrawScrollButton(DC(), TRect{0, 0, 60, 22}, top, 22, true);
+    Integer n = 6, cx = 30, y = (22 - n) / 2;
+    Integer apex = top ? y : y + n - 1, base = top ? y + n - 1 : y;
+    EXPECT_EQ(At(cx, apex), Sys(COLOR_BTNTEXT)) << top;
+    EXPECT_EQ(At(cx - 1, apex), Rgb(clWhite)) << top;
+    EXPECT_EQ(At(cx - n + 1, base), Sys(COLOR_BTNTEXT)) << top;
+  }
+  struct Case {
+    TdxBarPainter* P;
+    COLORREF Corner;
+  } cases[] = {{&standard, Sys(COLOR_BTNHIGHLIGHT)}, {&flat, Sys(COLOR_HIGHLIGHT)}};
+  for (const Case& c : cases) {
+    for (bool hot : {false, true}) {
+      Resize(60, 20, clWhite);
+      TdxBarWindowMetrics w;
+      w.BackgroundBrush = GetSysColorBrush(COLOR_BTNFACE);
+      c.P->DrawSubMenuExpandButton(DC(), TRect{0, 0, 60, 20}, hot, w);
+      EXPECT_EQ(At(0, 0), hot ? c.Corner : Sys(COLOR_BTNFACE)) << c.P->ClassName() << hot;
+      EXPECT_TRUE(Colors(TRect{20, 4, 40, 16}).count(Sys(COLOR_BTNTEXT))) << c.P->ClassName() << hot;
+    }
+  }
+}
+
+// A status-bar-like bar: the strip above its content and the size grip in the bottom-right corner
+// take the window's background first.
+TEST_F(BarPaintersTest, StatusBarStripAndSizeGrip) {
+  TdxBarStandardPainter p;
+  Resize(120, 30, clWhite);
+  std::vector<TRect> background;
+  TdxBarWindowMetrics w;
+  w.DrawBackground = [&](HDC DC, const TRect& R) {
+    background.push_back(R);
+    FillRect(DC, &R, GetSysColorBrush(COLOR_BTNFACE));
+  };
+  p.PaintStatusBarTopStrip(DC(), TRect{0, 0, 120, 30}, w);
+  p.PaintStatusBarSizeGrip(DC(), TRect{0, 0, 120, 30}, w);
+  TSize g = p.SizeGripSize();
+  EXPECT_EQ(g, (TSize{GetSystemMetrics(SM_CXHSCROLL), GetSystemMetrics(SM_CYHSCROLL)}));
+  ASSERT_EQ(background.size(), 2u);
+  EXPECT_EQ(background[0], (TRect{0, 0, 120, 2}));
+  EXPECT_EQ(background[1], (TRect{120 - g.cx, 30 - g.cy, 120, 30}));
+  // The grip's ridges lie in its square only.
+  EXPECT_TRUE(Colors(background[1]).count(Sys(COLOR_BTNSHADOW)));
+  EXPECT_EQ(At(60, 20), Rgb(clWhite));
+}
+
 }  // namespace

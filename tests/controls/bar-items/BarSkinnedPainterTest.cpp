@@ -402,4 +402,15 @@ TEST_F(BarSkinnedPainterTest, StaticBordersAndSeparatorCaptionsFromTheSkin) {
   EXPECT_EQ(at(115, 32), TColor(20 * 16));
 }
 
+// The skin draws a menu's hot expand button as part 3 in state 2 and its chevron as part 442; the
+// scroll arrows are a seventh of the text size.
+TEST_F(BarSkinnedPainterTest, MenuExpandButtonFromTheSkin) {
+  EXPECT_EQ(Painter.ScrollArrowSize(22), 3);
+  TdxBarWindowMetrics w;
+  Painter.DrawSubMenuExpandButton(Bitmap->Canvas()->Handle(), TRect{0, 0, 60, 20}, true, w);
+  ASSERT_EQ(Skin.Parts(), (std::vector<Integer>{3, 442}));
+  EXPECT_EQ(Skin.Calls[0].State, 2);
+  EXPECT_EQ(Skin.Calls[1].R, (TRect{21, 1, 39, 19}));
+}
+
 }  // namespace
