@@ -9,6 +9,8 @@
 //                     area of A and B together (target: at most 1)
 //   sweep_ratio       area repainted over the sweep divided by the sum of the item areas
 //                     (target: at most 2)
+//   with_mark         the same with the mark's area added to the items' (the sweep ends over
+//                     the mark, which hot-tracks like an item: entered and left once)
 // FullRepaint is the reference: the whole bar invalidated and painted once.
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
@@ -115,7 +117,9 @@ void BM_MouseSweepAcrossToolbar(benchmark::State& state) {
   int y = (bar.top + bar.bottom) / 2;
   long long itemsArea = 0;
   for (const RECT& r : items) itemsArea += Area(r);
-  double seconds = 0, steps = 0, sweepRatio = 0, crossOver = 0;
+  RECT mark = s.Bar->MarkRect();
+  long long markArea = Area(mark);
+  double seconds = 0, steps = 0, sweepRatio = 0, crossOver = 0, withMark = 0;
   long long sameItem = 0;
   for (auto _ : state) {
     long long sweep = 0;
@@ -138,11 +142,13 @@ void BM_MouseSweepAcrossToolbar(benchmark::State& state) {
         crossOver = std::max(crossOver, double(GPainted) / double(Area(items[a]) + Area(items[b])));
     }
     sweepRatio = std::max(sweepRatio, double(sweep) / double(itemsArea));
+    withMark = std::max(withMark, double(sweep) / double(itemsArea + markArea));
   }
   state.counters["step_ms"] = seconds * 1000.0 / steps;
   state.counters["same_item_area"] = double(sameItem);
   state.counters["cross_over"] = crossOver;
   state.counters["sweep_ratio"] = sweepRatio;
+  state.counters["with_mark"] = withMark;
   state.counters["items"] = double(items.size());
 }
 BENCHMARK(BM_MouseSweepAcrossToolbar)->Unit(benchmark::kMillisecond);
