@@ -122,8 +122,9 @@ TEST_F(ShellDragTest, AFileDraggedFromTheListOntoATreeFolderMovesCtrlCopiesAndEs
   bool shown = false;
   for (TTreeNode* c = videos->getFirstChild(); c; c = c->getNextSibling()) shown = shown || c->Text() == "clip.mp4";
   EXPECT_TRUE(shown);
-  // the list hears of the move (the reader thread takes the events in at its own pace)
-  for (int k = 0; k < 200 && ItemIndex("clip.mp4") != -1; ++k) {
+  // the list hears of the move (the reader thread takes the events in at its own pace, which on a
+  // busy machine may be seconds)
+  for (int k = 0; k < 2500 && ItemIndex("clip.mp4") != -1; ++k) {
     usleep(2000);
     Pump();
     AdvanceClock(250);
