@@ -521,4 +521,60 @@ TEST_F(BarItemControlsTest, AStatusBarLikeBarShowsTheDockBackground) {
   }
 }
 
+// Real presses and releases over large buttons in a docked bar of a streamed form: a click fires
+// the manager's OnClickItem and then the item's OnClick, once each; a release over another button,
+// or a click on a disabled one, fires nothing.
+TEST_F(BarItemControlsTest, InjectedClicksOnLargeButtonsFireInOrder) {
+  auto large = [](const String& Name, bool Enabled) {
+    return "    object " + Name + ": TdxBarLargeButton\n      Caption = '" + Name + "'\n      Category = 0\n" +
+           (Enabled ? String() : String("      Enabled = False\n")) + "    end\n";
+  };
+  String text = "object ClickForm: TForm\n  Left = 20\n  Top = 20\n  Width = 400\n  Height = 200\n"
+                "  object ClickManager: TdxBarManager\n    Categories.Strings = ('Default')\n"
+                "    DockControlHeights = (0 0 0 0)\n" +
+                large("Add", true) + large("Remove", true) + large("Convert", false) +
+                "    object Main: TdxBar\n      Caption = 'Main'\n      DockingStyle = dsTop\n"
+                "      DockedDockingStyle = dsTop\n      Row = 0\n      DockedLeft = 0\n      DockedTop = 0\n"
+                "      Visible = True\n      ItemLinks = <\n        item\n          ItemName = 'Add'\n        end\n"
+                "        item\n          ItemName = 'Remove'\n        end\n        item\n"
+                "          ItemName = 'Convert'\n        end>\n    end\n  end\nend\n";
+  std::unique_ptr<TForm> form(static_cast<TForm*>(ReadComponentFromText(text, nullptr)));
+  TdxBarManager* m = FindOwnedBarManager(form.get());
+  ASSERT_NE(m, nullptr);
+  std::vector<String> log;
+  m->SetOnClickItem([&](TdxBarManager*, TdxBarItem* Item) { log.push_back("item " + Item->Name()); });
+  TdxBar* bar = m->GetBarByName("Main");
+  for (Integer i = 0; i < bar->ItemLinks()->Count(); ++i) {
+    TdxBarItem* item = bar->ItemLinks()->GetLink(i)->Item();
+    item->SetOnClick([&log, item](TObject*) { log.push_back("click " + item->Name()); });
+  }
+  form->Show();
+  Pump();
+  TdxBarControl* w = bar->GetBarControl();
+  ASSERT_NE(w, nullptr);
+  auto centre = [&](Integer i) {
+    TRect r = w->GetItemScreenRect(bar->ItemLinks()->GetLink(i)->Control());
+    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  TPoint a = centre(0), b = centre(1), c = centre(2);
+  FDisplay.Click(a.x, a.y);
+  Pump();
+  EXPECT_EQ(log, (std::vector<String>{"item Add", "click Add"}));
+  log.clear();
+  FDisplay.MoveMouse(a.x, a.y);
+  FDisplay.Press();
+  Pump();
+  FDisplay.MoveMouse(b.x, b.y);
+  Pump();
+  FDisplay.Release();
+  Pump();
+  EXPECT_TRUE(log.empty());
+  FDisplay.Click(c.x, c.y);
+  Pump();
+  EXPECT_TRUE(log.empty());
+  FDisplay.Click(b.x, b.y);
+  Pump();
+  EXPECT_EQ(log, (std::vector<String>{"item Remove", "click Remove"}));
+}
+
 }  // namespace
