@@ -75,7 +75,10 @@ public:
   void PartTextRect(const TRect& R, Integer, TRect& TextRect) override { TextRect = R; }
   void PartMargins(Integer PartID, TRect& Margins) override { Margins = PartID == 3 ? TRect{3, 3, 3, 3} : TRect{}; }
   void SkinName(String& Name) override { Name.clear(); }
-  TColor PartColor(Integer, Integer State) override {
+  TColor PartColor(Integer PartID, Integer State) override {
+    if (PartID == 9) return clWhite;
+    if (PartID == 10) return TColor(0xD2B4A0);  // edit and static frames
+    if (PartID == 20) return TColor(0xF5E8DE);  // separator captions
     return State == 1 || State == 8 ? TColor(0x8D8D8D) : TColor(0x5B3A15);
   }
   Integer PartMetric(Integer) override { return 2; }
