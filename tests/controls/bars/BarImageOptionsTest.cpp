@@ -1,6 +1,7 @@
 // The manager's image options: the lists with their change links and free notification, the
 // options' events, the glyph extent, copying and streaming, and how bars follow a new list.
 #include "dxBarControls.h"
+#include "cxGraphics.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,13 @@ class BarImageOptionsTest : public TVclTest {
 public:
   void SetUp() override {
     TVclTest::SetUp();
+    InitializecxGraphicsImages();
     InitializeDxBar();
   }
   void TearDown() override {
     FinalizeDxBar();
+    // Glyph drawing keeps its work bitmaps until its unit shuts down.
+    FinalizecxGraphicsImages();
     TVclTest::TearDown();
   }
 };
