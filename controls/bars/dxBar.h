@@ -1064,7 +1064,8 @@ public:
   void SetDraggingItemLink(TdxBarItemLink* Value) { FDragInfo->SetLink(Value); }
   // The link a customizing click chose last (the design selection); null when none or freed.
   TdxBarItemLink* GetDesignSelectedLink() const { return FDesignSelectedLink; }
-  void SetDesignSelectedLink(TdxBarItemLink* Value) { FDesignSelectedLink = Value; }
+  // The old and the new selected link's controls repaint (a selected one shows a frame).
+  void SetDesignSelectedLink(TdxBarItemLink* Value);
   bool IsCustomizingOrDesigning() const { return FIsCustomizing || IsDesigning(); }
   bool CanReset() const { return FAllowReset && FReadStateCount > 0; }
   bool Modified() const { return FModified; }

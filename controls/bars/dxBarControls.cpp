@@ -670,6 +670,14 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
       throw;
     }
     RestoreDC(dc, saved);
+    // While customizing, the chosen link is framed twice in the window text colour.
+    if (TdxBarManager* m = BarManager(); m && m->IsCustomizing() && m->GetDesignSelectedLink() == l) {
+      HBRUSH b = GetSysColorBrush(COLOR_WINDOWTEXT);
+      RECT f = r;
+      FrameRect(dc, &f, b);
+      InflateRect(&f, -1, -1);
+      FrameRect(dc, &f, b);
+    }
   }
 }
 

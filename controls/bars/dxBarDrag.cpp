@@ -120,6 +120,14 @@ void TdxBarControl::DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical
 // ---------------------------------------------------------------------------------------------
 // The manager's part
 
+void TdxBarManager::SetDesignSelectedLink(TdxBarItemLink* Value) {
+  if (FDesignSelectedLink == Value) return;
+  TdxBarItemLink* old = FDesignSelectedLink;
+  FDesignSelectedLink = Value;
+  for (TdxBarItemLink* l : {old, Value})
+    if (TCustomdxBarControl* w = l ? l->BarControl() : nullptr; w && l->Control()) w->RepaintItemControl(l->Control());
+}
+
 void TdxBarManager::DragItem(TdxBarItem* AItem, TdxBarItemLink* ALink, const TPoint* PressedAt) {
   if (!AItem) return;
   TdxBarDragInfo* d = FDragInfo.get();

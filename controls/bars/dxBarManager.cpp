@@ -597,6 +597,7 @@ void TdxBarManager::DoItemLinkChange(TdxBarItemLink* ALink) {
 
 void TdxBarManager::SwitchCustomizing(bool On) {
   if (FIsCustomizing == On) return;
+  if (!On) SetDesignSelectedLink(nullptr);
   FIsCustomizing = On;
   for (Integer i = 0; i < FBars->Count(); ++i) FBars->GetBar(i)->ItemLinks()->RefreshLinks();
 }

@@ -210,6 +210,28 @@ TEST_F(BarDragTest, TheMarkStandsBetweenTheLinksTheDropWouldGoBetween) {
   EXPECT_EQ(Names("EditBar"), (std::vector<String>{"Paste", "Cut", "About"}));
 }
 
+TEST_F(BarDragTest, TheLinkACustomizingClickChoseIsFramed) {
+  TdxBarControl* file = Window("FileBar");
+  TRect save = LinkOf("FileBar", 1)->ItemRect();
+  const COLORREF text = ColorToRGB(clWindowText) & 0xFFFFFF;
+  EXPECT_NE(ScreenAt(file, save.left, save.top + 3), text);
+  Manager->SwitchCustomizing(true);
+  TPoint p = At("FileBar", 1, 6);
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  file->Update();
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), LinkOf("FileBar", 1));
+  for (TPoint at : {TPoint{save.left, save.top + 3}, TPoint{save.left + 1, save.top + 3}, TPoint{save.right - 1, save.top + 3}})
+    EXPECT_EQ(ScreenAt(file, at.x, at.y), text) << at.x;
+  SaveForm("bar-design-selection");
+  // Leaving customizing drops the choice and the frame.
+  Manager->SwitchCustomizing(false);
+  Pump();
+  file->Update();
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), nullptr);
+  EXPECT_NE(ScreenAt(file, save.left, save.top + 3), text);
+}
+
 TEST(BarDragMarkTest, TheMarkIsAnIBeamAcrossTheBar) {
   TPoint s[6][2];
   TdxBarDragInfo::MarkSegments(TRect{10, 2, 40, 24}, true, false, s);
