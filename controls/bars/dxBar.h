@@ -649,6 +649,9 @@ public:
   bool WholeRow() const { return FWholeRow; }
   // A borderless bar over the whole bottom row: it looks like a status bar.
   bool IsStatusBarLike() const { return FBorderStyle == bbsNone && FDockingStyle == dsBottom && FWholeRow; }
+  // Such a bar shows its size grip while the form can be sized from there: the form is not
+  // maximized and the bar's window lies on the bottom edge of every parent up to the form.
+  bool HasSizeGrip() const;
   void SetWholeRow(bool Value);
 
 protected:

@@ -240,6 +240,19 @@ TdxBarControl* TdxBar::GetBarControl() const {
   return FItemLinks ? static_cast<TdxBarControl*>(FItemLinks->BarControl()) : nullptr;
 }
 
+bool TdxBar::HasSizeGrip() const {
+  if (!IsStatusBarLike() || !FSizeGrip) return false;
+  TdxBarManager* m = GetBarManager();
+  if (auto* form = m ? dynamic_cast<TCustomForm*>(m->Owner()) : nullptr; form && form->WindowState() == wsMaximized)
+    return false;
+  // Only the bottom edges count: a grip above other controls would size nothing it touches.
+  for (TControl* c = GetBarControl(); c && c->Parent(); c = c->Parent()) {
+    if (c->Top() + c->Height() != c->Parent()->ClientHeight()) return false;
+    if (dynamic_cast<TCustomForm*>(c->Parent())) break;
+  }
+  return true;
+}
+
 bool TdxBar::IsFloatingWithWindow() const { return GetBarControl() && GetBarControl()->DockingStyle() == dsNone; }
 
 void TdxBar::CreateBarControl() {

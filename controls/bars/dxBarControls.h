@@ -420,6 +420,9 @@ public:
   virtual TRect BorderSizes(TdxBarDockingStyle Style) const;
   Integer BorderWidth(TdxBarDockingStyle Style) const;
   Integer BorderHeight(TdxBarDockingStyle Style) const;
+  // The status-bar form's size grip in window coordinates; empty while it is not shown.
+  bool SizeGripShown() const { return FSizeGripShown; }
+  TRect SizeGripRect() const;
   static constexpr Integer DragAreaSize = 9;
   static constexpr Integer FloatCaptionHeight = 15;
 
@@ -494,6 +497,7 @@ private:
   TPoint FDragOffset{};
   TdxBarDockingStyle FMoveStartStyle = dsNone;
   Integer FHitCode = 0;
+  bool FSizeGripShown = false;
 };
 
 // A class reference of a toolbar window kind: its name and how to make one for a bar.

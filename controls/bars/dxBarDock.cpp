@@ -64,12 +64,34 @@ void TdxBarControl::CreateParams(TCreateParams& Params) {
 }
 
 TRect TdxBarControl::BorderSizes(TdxBarDockingStyle Style) const {
+  if (Style != dsNone && FBar && FBar->BorderStyle() == bbsNone) {
+    // A borderless docked bar has no frame and no drag area; the status-bar form keeps the strip
+    // above its links and the room of its size grip.
+    TRect r{};
+    TdxBarPainter* painter = Painter();
+    if (painter && Style == dsBottom && FBar->WholeRow()) {
+      TRect m = painter->StatusBarContentMargins();
+      r = TRect{m.left, m.top + painter->StatusBarTopStripHeight(), m.right, m.bottom};
+      if (Style == FDockingStyle && FSizeGripShown) r.right += painter->SizeGripSize().cx;
+    }
+    return r;
+  }
   switch (Style) {
     case dsNone: return TRect{3, 3 + FloatCaptionHeight, 3, 3};
     case dsLeft:
     case dsRight: return TRect{2, DragAreaSize, 2, 2};
     default: return TRect{DragAreaSize, 2, 2, 2};
   }
+}
+
+TRect TdxBarControl::SizeGripRect() const {
+  if (!FSizeGripShown || FDockingStyle == dsNone) return TRect{};
+  TdxBarPainter* painter = Painter();
+  if (!painter) return TRect{};
+  TRect m = painter->StatusBarContentMargins();
+  TSize g = painter->SizeGripSize();
+  Integer right = Width() - m.right, bottom = Height() - m.bottom;
+  return TRect{right - g.cx, bottom - g.cy, right, bottom};
 }
 
 Integer TdxBarControl::BorderWidth(TdxBarDockingStyle Style) const {
@@ -592,6 +614,7 @@ Integer TdxBarControl::HitTest(TPoint ScreenPoint) const {
   TRect b = BorderSizes(FDockingStyle);
   Integer width = w.right - w.left, height = w.bottom - w.top;
   if (p.x >= b.left && p.y >= b.top && p.x < width - b.right && p.y < height - b.bottom) return HTCLIENT;
+  if (TRect g = SizeGripRect(); PtInRect(&g, p)) return HTBOTTOMRIGHT;
   if (FDockingStyle == dsNone) {
     if (p.y >= 3 && p.y < 3 + FloatCaptionHeight) {
       if (FBar && FBar->AllowClose() && p.x >= width - 3 - FloatCaptionHeight) return HTCLOSE;
@@ -667,6 +690,25 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     SelectObject(DC, old);
     return;
   }
+  if (FBar && FBar->BorderStyle() == bbsNone) {
+    TdxBarPainter* painter = Painter();
+    if (!painter || !FBar->IsStatusBarLike()) return;
+    // The strip above the links and the grip continue the window's own background.
+    TRect all{r.left, r.top, r.right, r.bottom};
+    TdxBarWindowMetrics window;
+    window.DrawBackground = [this, painter, all](HDC ADC, const TRect& R) {
+      Integer saved = SaveDC(ADC);
+      IntersectClipRect(ADC, R.left, R.top, R.right, R.bottom);
+      if (TBitmap* bitmap = BackgroundBitmap(); bitmap && !bitmap->Empty())
+        TileBitmap(ADC, R, bitmap);
+      else
+        painter->PaintDockBackground(ADC, all, dsBottom);
+      RestoreDC(ADC, saved);
+    };
+    painter->PaintStatusBarTopStrip(DC, all, window);
+    if (FSizeGripShown) painter->PaintStatusBarSizeGrip(DC, all, window);
+    return;
+  }
   if (TdxBarPainter* painter = Painter()) {
     // The frame continues the bar's background; the dock's own rectangle gives the corners
     // their dock colour.
@@ -699,6 +741,7 @@ void TdxBarControl::Dispatch(TMessage& Message) {
     case WM_NCCALCSIZE: {
       RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
                                : reinterpret_cast<RECT*>(Message.LParam);
+      if (!FMoving) FSizeGripShown = FBar && FBar->HasSizeGrip();
       TRect b = BorderSizes(FDockingStyle);
       r->left += b.left;
       r->top += b.top;
@@ -727,6 +770,12 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
       if (Message.WParam == HTCAPTION && FBar && FBar->CanMove()) {
         MoveLoop(p);
+        return;
+      }
+      if (Message.WParam == HTBOTTOMRIGHT && FDockingStyle != dsNone) {
+        // The status bar's grip sizes the form it lies in.
+        if (TCustomForm* form = ::GetParentForm(this); form && form->HandleAllocated())
+          SendMessage(form->Handle(), WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, Message.LParam);
         return;
       }
       if (Message.WParam == HTCLOSE) {
@@ -764,10 +813,16 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       TCustomdxBarControl::Dispatch(Message);
       if (FDockingStyle == dsNone) KeepReachable(*reinterpret_cast<WINDOWPOS*>(Message.LParam));
       return;
-    case WM_WINDOWPOSCHANGED:
+    case WM_WINDOWPOSCHANGED: {
       TCustomdxBarControl::Dispatch(Message);
-      if (!IsUpdating() && FDockingStyle == dsNone && !ComponentState().Contains(csDestroying)) StoreBarPosition();
+      if (IsUpdating() || ComponentState().Contains(csDestroying)) return;
+      if (FDockingStyle == dsNone) StoreBarPosition();
+      // Sized in place (the form grew, was maximized or restored): the grip may come or go.
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+      if (FBar && !(pos->flags & SWP_NOSIZE) && (pos->flags & SWP_NOMOVE) && FBar->HasSizeGrip() != FSizeGripShown)
+        RecalcNonClient();
       return;
+    }
     case WM_SIZE:
       TCustomdxBarControl::Dispatch(Message);
       if (!ComponentState().Contains(csDestroying)) {
