@@ -32,7 +32,14 @@ private:
   HGDIOBJ FOld = nullptr;
 };
 
-constexpr Integer GlyphExtent = 16;
+// Menus keep the small row whatever the toolbars' icon size.
+constexpr Integer MenuGlyphExtent = 16;
+
+// The manager's glyph extent: 32 with large icons, or the large image list's width.
+Integer ManagerGlyphExtent(const TdxBarItemControl* C) {
+  TdxBarManager* m = C->BarManager();
+  return m ? m->GetGlyphExtent() : MenuGlyphExtent;
+}
 
 }  // namespace
 
@@ -131,7 +138,7 @@ TdxBarItemControlViewInfo* TdxBarItemControl::ViewInfo() {
 TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
   TdxBarWindowMetrics m;
   m.TextSize = RowTextHeight();
-  m.IconAreaSize = std::max<Integer>(m.TextSize, Painter()->ButtonSizeForGlyph(GlyphExtent, GlyphExtent).cy);
+  m.IconAreaSize = std::max<Integer>(m.TextSize, Painter()->ButtonSizeForGlyph(MenuGlyphExtent, MenuGlyphExtent).cy);
   m.BackgroundBrush = Painter()->ToolbarBrush();
   if (TCustomdxBarControl* bar = Parent()) {
     // A background picture of the window shows under every item that is not opaque.
@@ -190,7 +197,7 @@ void TdxBarItemControl::CalcDrawParams(bool Full) {
   if (size != p.ViewSize) DropCachedImage();
   p.ViewSize = size;
   p.ViewStructure = CalcViewStructure();
-  p.GlyphSize = Painter()->ButtonSizeForGlyph(GlyphExtent, RowTextHeight());
+  p.GlyphSize = Painter()->ButtonSizeForGlyph(ManagerGlyphExtent(this), RowTextHeight());
   Integer index = -1;
   TCustomImageList* list = nullptr;
   TBitmap* glyph = nullptr;
@@ -286,7 +293,8 @@ Byte TdxBarItemControl::CalcViewStructure() {
 
 bool TdxBarItemControl::UsesLargeImages(Byte AViewSize) const {
   TdxBarManager* m = BarManager();
-  return AViewSize == 2 || (PaintType() != 1 && m && m->LargeIcons() && Painter()->AllowsLargeIcons());
+  return AViewSize == 2 || (PaintType() != 1 && m && m->LargeIcons() && Painter()->AllowsLargeIcons() &&
+                            m->UseLargeImagesForLargeIcons());
 }
 
 bool TdxBarItemControl::ImageSource(Byte AViewSize, bool, Integer& Index, TCustomImageList*& List,
@@ -333,7 +341,8 @@ TSize TdxBarItemControl::GlyphSize(Byte AViewSize) const {
     return TSize{list->Width(), list->Height()};
   }
   if (AViewSize == 2) return TSize{20, 20};
-  return TSize{GlyphExtent, GlyphExtent};
+  Integer e = ManagerGlyphExtent(this);
+  return TSize{e, e};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -419,7 +428,7 @@ Integer TdxBarItemControl::MenuItemWidth() {
 }
 
 Integer TdxBarItemControl::MenuItemHeight() {
-  return std::max<Integer>(RowTextHeight(), Painter()->ButtonSizeForGlyph(GlyphExtent, GlyphExtent).cy);
+  return std::max<Integer>(RowTextHeight(), Painter()->ButtonSizeForGlyph(MenuGlyphExtent, MenuGlyphExtent).cy);
 }
 
 Integer TdxBarItemControl::HeightAcross() { return ViewSize() == 2 ? LargeViewHeight() : NormalViewHeight(); }

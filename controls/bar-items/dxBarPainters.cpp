@@ -397,6 +397,15 @@ TRect TdxBarPainter::DrawItemImageArea(const TdxBarButtonLikeControlDrawParams& 
     g = TSize{P.Images->Width(), P.Images->Height()};
   else if (P.ViewSize == 2)
     g = TSize{20, 20};
+  // Large icons on a toolbar: a small image is drawn twice its size; one from the large
+  // images (list or glyph) keeps its own.
+  if (P.ViewSize == 1 && P.PaintType != 1) {
+    TdxBarManager* m = P.ItemControl ? P.ItemControl->BarManager() : nullptr;
+    TdxBarItem* item = P.ItemControl ? P.ItemControl->Item() : nullptr;
+    bool fromLarge = m && ((P.Images && P.Images == m->LargeImages() && !(P.Glyph && !P.Glyph->Empty())) ||
+                           (item && P.Glyph && P.Glyph == item->LargeGlyph()));
+    if (!fromLarge) g = TSize{g.cx * 2, g.cy * 2};
+  }
   TRect r = Area;
   if (P.ViewSize == 2 && P.PaintType != 1) {
     PlaceGlyph(P, g, r);
@@ -409,6 +418,7 @@ TRect TdxBarPainter::DrawItemImageArea(const TdxBarButtonLikeControlDrawParams& 
   Integer shift = P.Pressed ? PressedGlyphShift() : P.DrawSelected ? SelectedGlyphShift(P.Pressed) : 0;
   if (P.Down && !P.Pressed && !P.DrawSelected) shift = PressedGlyphShift();
   OffsetRect(&r, shift, shift);
+  if (P.ItemControl) P.ItemControl->ViewInfo()->SetImageBounds(r);
   DrawItemImage(P, DC, r, Area);
   return r;
 }

@@ -2,6 +2,7 @@
 // view levels and their width cache, hot parts and selection, clicks on the parts of a
 // drop-down button, labels, hints, and the hover timer of menu entries.
 #include "controls/bars/BarsTestUtil.h"
+#include "Golden.h"
 #include "ImgList.h"
 #include "cxFoundationUnits.h"
 #include "dxBarControls.h"
@@ -95,6 +96,83 @@ TEST_F(BarItemControlsTest, ToolbarButtonsMeasureByPaintStyle) {
       EXPECT_EQ(ctl->CalcViewStructure(), c.Image ? 1 : 2);
     }
   }
+}
+
+// Large icons make toolbar buttons (and their images) as large as the manager's glyph extent.
+TEST_F(BarItemControlsTest, LargeIconsEnlargeToolbarButtons) {
+  InitializeFoundationUnits();
+  struct TStop {
+    ~TStop() { FinalizeFoundationUnits(); }
+  } stop;
+  // A disc on a white square, so the picture shows how each size is drawn.
+  auto picture = [](TBitmap& B, Integer Size, TColor Disc) {
+    B.SetPixelFormat(pf24bit);
+    B.SetSize(Size, Size);
+    B.Canvas()->Brush()->SetColor(clWhite);
+    B.Canvas()->FillRect(TRect{0, 0, Size, Size});
+    B.Canvas()->Brush()->SetColor(Disc);
+    B.Canvas()->Ellipse(2, 2, Size - 2, Size - 2);
+  };
+  TBitmap small, big;
+  picture(small, 16, TColor(0x00C06020));
+  picture(big, 24, TColor(0x002080C0));
+  auto* large = new TImageList(Form);
+  large->SetWidth(24);
+  large->SetHeight(24);
+  large->Add(&big, nullptr);
+  struct Case {
+    bool LargeIcons, LargeImages;
+    Integer Width, Height, Image;
+  } cases[] = {
+      {false, false, 23, 22, 16},
+      {true, false, 39, 38, 32},  // the 16-pixel glyph drawn twice its size
+      {true, true, 31, 30, 24},   // the large list's image at its own size
+  };
+  TRasterImage review;
+  review.Width = 3 * 48;
+  review.Height = 48;
+  review.Pixels.assign(size_t(review.Width) * review.Height, 0xFFFFFFFFu);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(testing::Message() << c.LargeIcons << c.LargeImages);
+    // The extent follows LargeIcons when it changes, so it is switched on last.
+    Manager->SetLargeIcons(false);
+    Manager->SetLargeImages(c.LargeImages ? large : nullptr);
+    Manager->SetUseLargeImagesForLargeIcons(c.LargeImages);
+    Manager->SetLargeIcons(c.LargeIcons);
+    TdxBarButton* b = Add("Convert");
+    b->SetGlyph(&small);
+    b->SetLargeImageIndex(0);
+    Show<TdxBarButtonControl>(b);
+    TdxBarButton* drop = Add("Open");
+    drop->SetGlyph(&small);
+    drop->SetButtonStyle(bsDropDown);
+    Show<TdxBarButtonControl>(drop);
+    auto* ctl = ControlAt<TdxBarButtonControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->MeasureWidth(), c.Width);
+    EXPECT_EQ(ctl->MeasureHeight(), c.Height);
+    TBitmap canvas;
+    canvas.SetPixelFormat(pf32bit);
+    canvas.SetSize(c.Width, c.Height);
+    canvas.Canvas()->Brush()->SetColor(clBtnFace);
+    canvas.Canvas()->FillRect(TRect{0, 0, c.Width, c.Height});
+    ctl->Draw(canvas.Canvas(), TRect{0, 0, c.Width, c.Height}, 0);
+    TRect img = ctl->ViewInfo()->ImageBounds();
+    EXPECT_EQ(img.right - img.left, c.Image);
+    EXPECT_EQ(img.bottom - img.top, c.Image);
+    // The picture drawn fills the enlarged image: its disc reaches the middle of the image rect.
+    TColor disc = c.LargeImages ? TColor(0x002080C0) : TColor(0x00C06020);
+    EXPECT_EQ(canvas.Canvas()->Pixels((img.left + img.right) / 2, (img.top + img.bottom) / 2), disc);
+    EXPECT_EQ(canvas.Canvas()->Pixels(img.left + c.Image / 4, (img.top + img.bottom) / 2), disc);
+    for (Integer y = 0; y < c.Height; ++y)
+      for (Integer x = 0; x < c.Width; ++x) {
+        COLORREF p = ColorToRGB(canvas.Canvas()->Pixels(x, y));
+        review.At(int(k) * 48 + 4 + x, 4 + y) = 0xFF000000u | GetRValue(p) << 16 | GetGValue(p) << 8 | GetBValue(p);
+      }
+    Bar->ItemLinks()->Clear();
+  }
+  WriteReviewPicture(review, "large-icons");
 }
 
 TEST_F(BarItemControlsTest, ViewLevelsFollowTheImage) {
