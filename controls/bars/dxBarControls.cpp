@@ -388,7 +388,7 @@ void TCustomdxBarControl::ArrangeItems() {
   for (Integer i = 0; i < FItemLinks->RecentCount(); ++i) FItemLinks->RecentLink(i)->SetItemRect(TRect{});
   if (ArrangeKind() == 1) {
     Integer bottom = 0;
-    ArrangeItemsAsList(0, bottom);
+    ArrangeItemsAsList(ListFirstIndex(), bottom);
   } else {
     ArrangeItemsAsToolbar();
   }
@@ -1073,6 +1073,7 @@ void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& Flipp
 
 void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
   FRequested = ScreenPoint;
+  FScrollIndex = 0;
   bool flippedX = false, flipped = false;
   PlaceOnScreen(CalcSize(), flippedX, flipped);
   SetActiveState(true);
@@ -1169,6 +1170,92 @@ void TdxBarSubMenuControl::FinishAnimation() {
   UpdateShadow();
 }
 
+TRect TdxBarSubMenuControl::ScrollButtonRect(bool Top) const {
+  TRect items = ItemsRect();
+  // As high as a text row of the menu.
+  Integer h = 0;
+  for (Integer i = 0; FItemLinks && i < FItemLinks->GetShownLinkCount() && !h; ++i)
+    if (TdxBarItemControl* c = FItemLinks->GetShownLink(i)->Control()) h = c->RowTextHeight();
+  if (!h) h = 22;
+  return Top ? TRect{items.left, items.top, items.right, std::min(items.bottom, items.top + h)}
+             : TRect{items.left, std::max(items.top, items.bottom - h), items.right, items.bottom};
+}
+
+void TdxBarSubMenuControl::SetScrollIndex(Integer Value) {
+  Value = std::max<Integer>(0, Value);
+  if (Value == FScrollIndex) return;
+  FScrollIndex = Value;
+  if (!HandleAllocated()) return;
+  CalculateViewInfo();
+  Invalidate();
+}
+
+void TdxBarSubMenuControl::CalculateLayout() {
+  TCustomdxBarControl::CalculateLayout();
+  FCanScrollUp = FScrollIndex > 0;
+  FCanScrollDown = false;
+  if (!FItemLinks) return;
+  TRect items = ItemsRect();
+  Integer count = FItemLinks->GetShownLinkCount();
+  // Links below the laid-out ones, or the last one reaching past the bottom, remain to be seen.
+  for (Integer i = count - 1; i >= FScrollIndex; --i) {
+    TdxBarItemLink* l = FItemLinks->GetShownLink(i);
+    if (!l->Control()) continue;
+    TRect r = l->ItemRect();
+    FCanScrollDown = IsRectEmpty(&r) || r.bottom > items.bottom;
+    break;
+  }
+  // The rows under the strips count as hidden: they are neither drawn nor hit.
+  TRect top = ScrollButtonRect(true), bottom = ScrollButtonRect(false);
+  for (Integer i = FScrollIndex; i < count; ++i) {
+    TdxBarItemLink* l = FItemLinks->GetShownLink(i);
+    TRect r = l->ItemRect();
+    if (IsRectEmpty(&r)) continue;
+    if ((FCanScrollUp && r.top < top.bottom) || (FCanScrollDown && r.bottom > bottom.top)) l->SetItemRect(TRect{});
+  }
+}
+
+void TdxBarSubMenuControl::MakeItemVisible(TdxBarItemControl* AControl) {
+  if (!AControl || !FItemLinks || !HandleAllocated()) return;
+  Integer index = -1;
+  for (Integer i = 0; i < FItemLinks->GetShownLinkCount(); ++i)
+    if (FItemLinks->GetShownLink(i)->Control() == AControl) index = i;
+  if (index < 0) return;
+  // One link at a time, as the strips would, until the row shows; bounded by the link count.
+  for (Integer guard = FItemLinks->GetShownLinkCount(); guard > 0; --guard) {
+    TRect r = AControl->ItemLink()->ItemRect();
+    if (!IsRectEmpty(&r)) break;
+    if (index < FScrollIndex + 1 && FCanScrollUp)
+      SetScrollIndex(FScrollIndex - 1);
+    else if (index >= FScrollIndex && FCanScrollDown)
+      SetScrollIndex(FScrollIndex + 1);
+    else
+      break;
+  }
+}
+
+void TdxBarSubMenuControl::ScrollStep() {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  TPoint p = ScreenToClient(TPoint{cursor.x, cursor.y});
+  TRect top = ScrollButtonRect(true), bottom = ScrollButtonRect(false);
+  if (FCanScrollUp && PtInRect(&top, p)) {
+    SetScrollIndex(FScrollIndex - 1);
+  } else if (FCanScrollDown && PtInRect(&bottom, p)) {
+    SetScrollIndex(FScrollIndex + 1);
+  } else {
+    StopScrolling();
+    // The row now under the pointer takes the hot-tracking.
+    PostMessage(Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+  }
+}
+
+void TdxBarSubMenuControl::StopScrolling() {
+  if (FScrollTimer && HandleAllocated()) KillTimer(Handle(), FScrollTimer);
+  FScrollTimer = 0;
+  FScrollMousePos = TPoint{-1, -1};
+}
+
 void TdxBarSubMenuControl::StopOpeningAnimation() {
   if (IsAnimating()) FinishAnimation();
 }
@@ -1176,6 +1263,16 @@ void TdxBarSubMenuControl::StopOpeningAnimation() {
 void TdxBarSubMenuControl::Paint() {
   if (IsAnimating()) return;
   TCustomdxBarControl::Paint();
+  TdxBarPainter* painter = Painter();
+  if (!painter || (!FCanScrollUp && !FCanScrollDown)) return;
+  HDC dc = Canvas()->Handle();
+  Integer text = ScrollButtonRect(true).bottom - ScrollButtonRect(true).top;
+  for (bool top : {true, false}) {
+    if (!(top ? FCanScrollUp : FCanScrollDown)) continue;
+    TRect r = ScrollButtonRect(top);
+    DrawBackground(dc, r);
+    painter->DrawScrollButton(dc, r, top, text, top ? FCanScrollUp : FCanScrollDown);
+  }
 }
 
 void TdxBarSubMenuControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -1185,6 +1282,16 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton Button, TShiftState Shift, Int
 
 void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (!IgnoresMouse(true)) StopOpeningAnimation();
+  TPoint p{X, Y};
+  TRect top = ScrollButtonRect(true), bottom = ScrollButtonRect(false);
+  if ((FCanScrollUp && PtInRect(&top, p)) || (FCanScrollDown && PtInRect(&bottom, p))) {
+    TPoint screen = ClientToScreen(p);
+    if (FScrollTimer || (screen.x == FScrollMousePos.x && screen.y == FScrollMousePos.y)) return;
+    FScrollMousePos = screen;
+    SelectItemControl(nullptr);
+    FScrollTimer = SetTimer(Handle(), 4, ScrollInterval, nullptr);
+    return;
+  }
   TCustomdxBarControl::MouseMove(Shift, X, Y);
 }
 
@@ -1211,7 +1318,9 @@ void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
     case VK_ESCAPE: CloseByEscape(); return;
     default: break;
   }
+  TObjectLinkGuard self(this);
   TCustomdxBarControl::HandleKeyDown(Key, Shift);
+  if (self.Alive()) MakeItemVisible(SelectedControl());
 }
 
 void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
@@ -1221,9 +1330,19 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
         PaintAnimationStep();
         return;
       }
+      if (FScrollTimer && Message.WParam == FScrollTimer) {
+        ScrollStep();
+        return;
+      }
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      // A click while the menu scrolls does nothing.
+      if (FScrollTimer) return;
       break;
     case WM_DESTROY:
       StopOpeningAnimation();
+      StopScrolling();
       break;
     case WM_NCCALCSIZE: {
       RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]

@@ -243,6 +243,8 @@ public:
   virtual void CalculateItemsRect() { FItemsRect = ClientRect(); }
   // Kind 0 or 2 toolbar, 1 list.
   virtual Integer ArrangeKind() const { return 0; }
+  // The first shown link a list lays out (a scrolled menu starts further down).
+  virtual Integer ListFirstIndex() const { return 0; }
   void ArrangeItems();
   void ArrangeItemsAsList(Integer FirstIndex, Integer& Bottom);
   virtual void ArrangeItemsAsToolbar() {}
@@ -705,6 +707,22 @@ public:
   // The menu's drop shadow, shown while the menu stands at its final bounds.
   TdxBarShadow* Shadow() const { return FShadow.get(); }
 
+  // Scrolling: a menu cut to the work area lays its links out from ScrollIndex on; a strip at
+  // the top (while scrolled) and at the bottom (while links remain below) hides the row under
+  // it and scrolls one link per tick while the pointer rests on it.
+  Integer ScrollIndex() const { return FScrollIndex; }
+  void SetScrollIndex(Integer Value);
+  Integer ListFirstIndex() const override { return FScrollIndex; }
+  bool CanScrollUp() const { return FCanScrollUp; }
+  bool CanScrollDown() const { return FCanScrollDown; }
+  bool IsScrolling() const { return FScrollTimer != 0; }
+  TRect ScrollButtonRect(bool Top) const;
+  // 80 ms between steps of a scroll.
+  static constexpr Integer ScrollInterval = 80;
+  void CalculateLayout() override;
+  // Scrolls until the control's row is fully visible.
+  void MakeItemVisible(TdxBarItemControl* AControl);
+
 protected:
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
@@ -734,6 +752,12 @@ private:
   TAnimation FAnim;
   UINT_PTR FAnimTimer = 0;
   std::unique_ptr<TBitmap> FAnimImage;
+  void ScrollStep();
+  void StopScrolling();
+  Integer FScrollIndex = 0;
+  bool FCanScrollUp = false, FCanScrollDown = false;
+  UINT_PTR FScrollTimer = 0;
+  TPoint FScrollMousePos{-1, -1};
 };
 
 // The layered-window and animation functions of the platform, set at start-up; a caller checks

@@ -1,0 +1,188 @@
+// A menu taller than the work area is cut to it and scrolls its links under strips at its ends.
+#include "dxBarControls.h"
+#include "dxBarPainters.h"
+#include "ImageCodecs.h"
+#include "platform/vcl/VclTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+class BarMenuScrollTest : public TVclTest {
+public:
+  void SetUp() override {
+    TVclTest::SetUp();
+    InitializeDxBar();
+    Form = new TForm(nullptr);
+    Form->SetBounds(20, 20, 300, 200);
+    Manager = new TdxBarManager(Form);
+    Form->Show();
+    Menu = new TdxBarPopupMenu(Form);
+    for (Integer i = 0; i < 60; ++i) {
+      auto* b = new TdxBarButton(Form);
+      b->SetCaption("Entry " + std::to_string(i));
+      b->SetOnClick(TNotifyEvent(this, &BarMenuScrollTest::Clicked));
+      Menu->ItemLinks()->AddItemLink(b);
+    }
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeDxBar();
+    TVclTest::TearDown();
+  }
+  void Clicked(TObject* Sender) { Log.push_back(static_cast<TdxBarItem*>(Sender)->Caption()); }
+  TdxBarItemLink* Link(Integer I) const { return Menu->ItemLinks()->GetLink(I); }
+  // Links with a row that shows, first and last.
+  std::pair<Integer, Integer> VisibleLinks(TdxBarSubMenuControl* W) const {
+    Integer first = -1, last = -1;
+    for (Integer i = 0; i < Menu->ItemLinks()->Count(); ++i) {
+      TRect r = Link(i)->ItemRect();
+      if (IsRectEmpty(&r)) continue;
+      if (first < 0) first = i;
+      last = i;
+    }
+    (void)W;
+    return {first, last};
+  }
+  TPoint ScreenCentre(TdxBarSubMenuControl* W, const TRect& R) const {
+    return W->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  }
+  void Rest(TPoint P, Integer Ms) {
+    FDisplay.MoveMouse(P.x, P.y);
+    Pump();
+    for (Integer t = 0; t < Ms; t += 10) {
+      AdvanceClock(10);
+      Pump();
+    }
+  }
+  void SaveScreen(const TRect& R, const std::string& Name) {
+    const char* dir = std::getenv("VC_PICTURES");
+    if (!dir) return;
+    TRasterImage img;
+    img.Width = R.right - R.left;
+    img.Height = R.bottom - R.top;
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(x, y));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(img, png));
+    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBarPopupMenu* Menu = nullptr;
+  std::vector<String> Log;
+};
+
+TEST_F(BarMenuScrollTest, ATallMenuIsCutToTheWorkAreaAndScrollsWhileThePointerRestsOnAStrip) {
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  RECT wa{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0);
+  EXPECT_LE(w->Top() + w->Height(), wa.bottom);
+  EXPECT_EQ(w->ScrollIndex(), 0);
+  EXPECT_FALSE(w->CanScrollUp());
+  ASSERT_TRUE(w->CanScrollDown());
+  auto [first, last] = VisibleLinks(w);
+  EXPECT_EQ(first, 0);
+  ASSERT_GT(last, 5);
+  ASSERT_LT(last, 59);
+  // No visible row reaches under the bottom strip, and the strip hits no item.
+  TRect bottom = w->ScrollButtonRect(false);
+  EXPECT_LE(Link(last)->ItemRect().bottom, bottom.top);
+  EXPECT_EQ(w->ItemControlAt(TPoint{(bottom.left + bottom.right) / 2, (bottom.top + bottom.bottom) / 2}), nullptr);
+  Form->Update();
+  w->Update();
+  SaveScreen(TRect{w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()}, "menu-scroll-top");
+  // Only the strip that applies shows: the first row's caption is there, the arrow below.
+  TRect top = w->ScrollButtonRect(true);
+  auto darkIn = [&](const TRect& R) {
+    Integer n = 0;
+    TPoint o = w->ClientToScreen(TPoint{0, 0});
+    for (Integer y = R.top; y < R.bottom; ++y)
+      for (Integer x = R.left; x < R.right; ++x)
+        if ((FDisplay.ScreenPixel(o.x + x, o.y + y) & 0xFFFFFF) == (ColorToRGB(clBtnText) & 0xFFFFFF)) ++n;
+    return n;
+  };
+  TRect arrowColumn{(top.left + top.right) / 2 - 4, 0, (top.left + top.right) / 2 + 5, 0};
+  // The caption starts left of the arrow's column.
+  auto captionPart = [&](const TRect& R) { return TRect{R.left, R.top, arrowColumn.left - 4, R.bottom}; };
+  EXPECT_GT(darkIn(captionPart(Link(0)->ItemRect())), 5);
+  EXPECT_GT(darkIn(TRect{arrowColumn.left, bottom.top, arrowColumn.right, bottom.bottom}), 3);
+
+  // Resting on the bottom strip scrolls a link per tick: after three ticks the rows moved by three.
+  const Integer rowTop = Link(last)->ItemRect().top;
+  Rest(ScreenCentre(w, bottom), 3 * TdxBarSubMenuControl::ScrollInterval);
+  EXPECT_EQ(w->ScrollIndex(), 3);
+  EXPECT_TRUE(w->CanScrollUp());
+  EXPECT_TRUE(w->IsScrolling());
+  auto [first3, last3] = VisibleLinks(w);
+  EXPECT_EQ(last3, last + 3);
+  // The row at the scroll index lies under the top strip: the first one shown follows it.
+  EXPECT_EQ(first3, 4);
+  EXPECT_EQ(Link(last + 3)->ItemRect().top, rowTop);
+  // A click while it scrolls does nothing.
+  TPoint over = ScreenCentre(w, Link(first3 + 1)->ItemRect());
+  FDisplay.Click(ScreenCentre(w, bottom).x, ScreenCentre(w, bottom).y);
+  Pump();
+  EXPECT_TRUE(Log.empty());
+
+  // Leaving the strip stops it at the next tick.
+  Rest(over, 2 * TdxBarSubMenuControl::ScrollInterval);
+  EXPECT_FALSE(w->IsScrolling());
+  EXPECT_EQ(w->ScrollIndex(), 3);
+
+  // To the end: it stops when nothing remains below, the last link shown.
+  Rest(ScreenCentre(w, bottom), 80 * TdxBarSubMenuControl::ScrollInterval);
+  EXPECT_FALSE(w->CanScrollDown());
+  EXPECT_FALSE(w->IsScrolling());
+  EXPECT_EQ(VisibleLinks(w).second, 59);
+  Integer end = w->ScrollIndex();
+  Form->Update();
+  w->Update();
+  SaveScreen(TRect{w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()}, "menu-scroll-end");
+  EXPECT_GT(darkIn(captionPart(Link(59)->ItemRect())), 5);
+  EXPECT_GT(darkIn(TRect{arrowColumn.left, top.top, arrowColumn.right, top.bottom}), 3);
+  // And back up through the top strip.
+  Rest(ScreenCentre(w, w->ScrollButtonRect(true)), 2 * TdxBarSubMenuControl::ScrollInterval);
+  EXPECT_EQ(w->ScrollIndex(), end - 2);
+  Menu->ClosePopup();
+}
+
+TEST_F(BarMenuScrollTest, KeysScrollTheSelectedLinkIntoView) {
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  const Integer last = VisibleLinks(w).second;
+  for (Integer i = 0; i <= last + 4; ++i) SendMessage(w->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  TdxBarItemControl* selected = w->SelectedControl();
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->ItemLink(), Link(last + 4));
+  TRect r = selected->ItemLink()->ItemRect();
+  EXPECT_FALSE(IsRectEmpty(&r));
+  EXPECT_GT(w->ScrollIndex(), 0);
+  EXPECT_LE(r.bottom, w->ScrollButtonRect(false).top);
+  // Enter runs the link that came into view.
+  SendMessage(w->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  Pump();
+  EXPECT_EQ(Log, (std::vector<String>{"Entry " + std::to_string(last + 4)}));
+}
+
+TEST_F(BarMenuScrollTest, AMenuThatFitsHasNoStrips) {
+  while (Menu->ItemLinks()->Count() > 5) delete Menu->ItemLinks()->GetLink(5);
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->CanScrollUp());
+  EXPECT_FALSE(w->CanScrollDown());
+  EXPECT_EQ(VisibleLinks(w), (std::pair<Integer, Integer>{0, 4}));
+  Menu->ClosePopup();
+}
+
+}  // namespace
