@@ -720,10 +720,12 @@ void TdxBarButtonControl::DoDropDown(bool) {
   SetDroppedDown(true);
   RepaintControl();
   TRect r = Bounds();
-  TPoint p = Parent() && (Parent()->BarControlKind() == 2 || Parent()->IsVertical()) ? TPoint{r.right, r.top}
-                                                                                      : TPoint{r.left, r.bottom};
+  bool beside = Parent() && (Parent()->BarControlKind() == 2 || Parent()->IsVertical());
+  TPoint p = beside ? TPoint{r.right, r.top} : TPoint{r.left, r.bottom};
   if (Parent() && Parent()->HandleAllocated()) ClientToScreen(Parent()->Handle(), &p);
-  menu->PopupNoWait(p.x, p.y, Parent());
+  // The button's span lets the menu flip to the other side of it when the screen ends.
+  Integer spanX = beside ? r.right - r.left : 0, spanY = beside ? 0 : r.bottom - r.top;
+  menu->PopupForOwner(p.x, p.y, spanX, spanY, true, false, Parent());
 }
 
 bool TdxBarButtonControl::IsDownNow() const { return Button() && Button()->Down(); }

@@ -485,6 +485,55 @@ TEST_F(BarItemControlsTest, ADropDownMenuTakesTheLookOfItsToolbar) {
   EXPECT_EQ(toolbar->ChildBar(), nullptr);
 }
 
+// A drop-down menu opens below its button (beside it on a vertical bar) and flips to the other
+// side of the button, not over it, where the screen ends.
+TEST_F(BarItemControlsTest, ADropDownMenuFlipsAroundItsButton) {
+  RECT wa{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0);
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* name : {"One", "Two", "Three", "Four"}) menu->ItemLinks()->AddItemLink(Add(name));
+  struct Case {
+    TdxBarDockingStyle Docking;
+    bool AtScreenEnd;
+  } cases[] = {{dsTop, false}, {dsTop, true}, {dsLeft, false}, {dsRight, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.Docking) << c.AtScreenEnd);
+    Bar->ItemLinks()->Clear();
+    Bar->SetDockingStyle(c.Docking);
+    if (c.AtScreenEnd)
+      Form->SetBounds(c.Docking == dsTop ? 0 : wa.right - 300, c.Docking == dsTop ? wa.bottom - 60 : 0, 300, 60);
+    else
+      Form->SetBounds(0, 0, 300, 300);
+    TdxBarButton* b = Add("More", 0);
+    b->SetButtonStyle(bsDropDown);
+    b->SetDropDownMenu(menu);
+    Show<TdxBarButtonControl>(b);
+    auto* ctl = ControlAt<TdxBarButtonControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    TdxBarControl* bar = Bar->GetBarControl();
+    bar->HandleNeeded();
+    Pump();
+    ctl->DoDropDown(true);
+    ASSERT_TRUE(menu->IsShown());
+    TRect r = ctl->Bounds();
+    POINT tl{r.left, r.top}, br{r.right, r.bottom};
+    ClientToScreen(bar->Handle(), &tl);
+    ClientToScreen(bar->Handle(), &br);
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    RECT m{};
+    GetWindowRect(w->Handle(), &m);
+    bool vertical = c.Docking != dsTop;
+    if (!vertical) {
+      EXPECT_EQ(c.AtScreenEnd ? m.bottom : m.top, c.AtScreenEnd ? tl.y : br.y);
+      EXPECT_EQ(m.left, tl.x);
+    } else {
+      EXPECT_EQ(c.AtScreenEnd ? m.right : m.left, c.AtScreenEnd ? tl.x : br.x);
+      EXPECT_EQ(m.top, tl.y);
+    }
+    menu->ClosePopup();
+  }
+}
+
 // The control keeps its composed glyph: a repaint in the same state copies it, pixel for pixel
 // what composing gives; a state or glyph change composes anew.
 TEST_F(BarItemControlsTest, RepaintsCopyTheCachedGlyphImage) {
