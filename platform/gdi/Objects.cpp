@@ -44,14 +44,16 @@ void TSurface::Resize(int width, int height) {
 
 namespace {
 
+// Never destroyed: objects held by other statics are freed at exit after this unit's statics would
+// be gone, and must still find their handles to free them.
 std::mutex& TableLock() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 // Live handles and whether each is a DC.
 std::unordered_map<const void*, bool>& Table() {
-  static std::unordered_map<const void*, bool> t;
-  return t;
+  static auto* t = new std::unordered_map<const void*, bool>;
+  return *t;
 }
 
 int KindOf(const void* h) {
