@@ -9,6 +9,8 @@ TdxBarItemControl::TdxBarItemControl(TdxBarItemLink* ALink)
 }
 
 TdxBarItemControl::~TdxBarItemControl() {
+  // A running fade would draw into a freed control.
+  if (TdxFader* f = Fader()) f->EndFadeOf(this, true);
   if (FItemLink && FItemLink->FControl == this) FItemLink->FControl = nullptr;
   InvalidateObjectLinks(this);
 }

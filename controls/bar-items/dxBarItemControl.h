@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dxBarPainters.h"
+#include "dxFading.h"
 
 class TCustomdxBarControl;
 class TdxBarItemControl;
@@ -96,10 +97,23 @@ private:
 };
 
 
-class TdxBarItemControl : public TObject {
+class TdxBarItemControl : public TObject, public IdxFadingObject {
 public:
   explicit TdxBarItemControl(TdxBarItemLink* ALink);
   ~TdxBarItemControl() override;
+  // The link owns the control: references to its fading side count nothing.
+  Integer _AddRef() override { return -1; }
+  Integer _Release() override { return -1; }
+
+  // Fading: the window's fader (none unless the window's look fades its items) cross-fades the
+  // control between its normal and its hot picture; until the fade ends the control shows the
+  // fade's latest frame.
+  TdxFader* Fader() const;
+  bool HasFader() const { return Fader() != nullptr; }
+  bool CanFade() override;
+  void DrawFadeImage(TBitmap* ABitmap) override;
+  void GetFadingParams(TBitmap*& ANormal, TBitmap*& AHot, Integer& AFadeInFrameCount, Integer& AFadeInInterval,
+                       Integer& AFadeOutFrameCount, Integer& AFadeOutInterval) override;
 
   TdxBarItemLink* ItemLink() const { return FItemLink; }
   TdxBarItem* Item() const;
@@ -243,6 +257,12 @@ private:
   bool FPressed = false;
   bool FHotByMouse = false;
   Integer FHotPartIndex = -1;
+  // A picture of the control in one state, over the window's background.
+  TBitmap* RenderState(bool Hot);
+  std::unique_ptr<TBitmap> FFadeFrame;
+  TBitmap* FFadeNormal = nullptr;  // the running fade's pictures (the fade owns them)
+  TBitmap* FFadeHot = nullptr;
+  Integer FForcedState = -1;  // 0 normal, 1 hot while a picture is made
 };
 
 // The control classes of the item kinds, each a registry record that makes one for a link.

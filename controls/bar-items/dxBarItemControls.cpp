@@ -4,6 +4,7 @@
 #include "dxBarExtItems.h"
 #include "dxBarItemControl.h"
 #include "dxBarPainters.h"
+#include "dxBarFinally.h"
 #include "dxOffice11.h"
 
 #include <cassert>
@@ -218,6 +219,15 @@ void TdxBarItemControl::CalcDrawParams(bool Full) {
 }
 
 void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
+  if (FForcedState < 0 && (FFadeNormal || FFadeFrame)) {
+    if (TdxFader* f = Fader(); f && f->Find(this)) {
+      TdxFadingElement* e = f->Find(this);
+      TBitmap* frame = FFadeFrame ? FFadeFrame.get() : e->Direction() == fdIn ? FFadeNormal : FFadeHot;
+      BitBlt(ACanvas->Handle(), ARect.left, ARect.top, ARect.right - ARect.left, ARect.bottom - ARect.top,
+             frame->Canvas()->Handle(), 0, 0, SRCCOPY);
+      return;
+    }
+  }
   TdxBarItemControlDrawParams& p = *DrawParams();
   if (TFont* f = ItemControlFont(this)) ACanvas->Font()->Assign(f);
   p.DC = ACanvas->Handle();
@@ -225,8 +235,56 @@ void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
   SelectObject(p.DC, ACanvas->Font()->Handle());
   p.Font = ACanvas->Font();
   CalcDrawParams(true);
+  if (FForcedState >= 0) {
+    p.DrawSelected = FForcedState == 1;
+    p.HotPartIndex = FForcedState == 1 ? std::max<Integer>(0, FHotPartIndex) : -1;
+  }
   CalcPartRects(ARect);
   DrawContent(ARect);
+}
+
+TdxFader* TdxBarItemControl::Fader() const { return FParent ? FParent->ItemFader() : nullptr; }
+
+bool TdxBarItemControl::CanFade() {
+  TRect r = Bounds();
+  return FParent && FParent->HandleAllocated() && !IsRectEmpty(&r) && IsItemEnabled();
+}
+
+TBitmap* TdxBarItemControl::RenderState(bool Hot) {
+  TRect r = Bounds();
+  auto picture = std::make_unique<TBitmap>();
+  picture->SetPixelFormat(pf32bit);
+  picture->SetSize(r.right - r.left, r.bottom - r.top);
+  HDC dc = picture->Canvas()->Handle();
+  // Drawn where it stands in the window, so backgrounds anchored to the window line up.
+  SetWindowOrgEx(dc, r.left, r.top, nullptr);
+  FParent->DrawBackground(dc, r);
+  FForcedState = Hot ? 1 : 0;
+  TdxBarFinally restore{[this] { FForcedState = -1; }};
+  Draw(picture->Canvas(), r, PaintType());
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  return picture.release();
+}
+
+void TdxBarItemControl::GetFadingParams(TBitmap*& ANormal, TBitmap*& AHot, Integer&, Integer&, Integer&, Integer&) {
+  std::unique_ptr<TBitmap> normal(RenderState(false));
+  AHot = RenderState(true);
+  ANormal = normal.release();
+  FFadeNormal = ANormal;
+  FFadeHot = AHot;
+  FFadeFrame.reset();
+}
+
+void TdxBarItemControl::DrawFadeImage(TBitmap* ABitmap) {
+  if (ABitmap == FFadeNormal || ABitmap == FFadeHot) {
+    // The fade's last picture: the control paints its state itself again.
+    FFadeNormal = FFadeHot = nullptr;
+    FFadeFrame.reset();
+  } else {
+    if (!FFadeFrame) FFadeFrame = std::make_unique<TBitmap>();
+    FFadeFrame->Assign(ABitmap);
+  }
+  RepaintControl();
 }
 
 void TdxBarItemControl::CalcPartRects(const TRect& R) {

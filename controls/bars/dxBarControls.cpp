@@ -488,6 +488,11 @@ void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
   TdxBarItemControl* old = SelectedControl();
   if (old == AControl) return;
   FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
+  if (TdxFader* fader = ItemFader()) {
+    // The fades start from the pictures of both states; each repaints its control per frame.
+    if (old) fader->FadeOut(old);
+    if (AControl) fader->FadeIn(AControl);
+  }
   RepaintItemControl(old);
   RepaintItemControl(AControl);
   if (TdxBarManager* m = BarManager()) m->ActivateHint(true, String(), AControl);

@@ -252,6 +252,10 @@ public:
   Integer GroupGapBefore(TdxBarItemLink* ALink) const;
   const TRect& ItemsRect() const { return FItemsRect; }
 
+  // The fader of the window's items: none here, so items switch their look at once; windows
+  // whose look fades their items answer theirs.
+  virtual TdxFader* ItemFader() const { return nullptr; }
+
   // The list's links changed: the window lays them out again.
   virtual void LinksChanged() { RebuildBar(); }
   // A link of the list goes: the window forgets it.

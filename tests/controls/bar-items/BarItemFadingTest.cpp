@@ -1,0 +1,175 @@
+// Item controls in a window whose look fades its items cross-fade between their normal and hot
+// pictures on the driven clock, and a control that goes ends its fade.
+#include "controls/bars/BarsTestUtil.h"
+#include "ImageCodecs.h"
+#include "dxBarControls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+class TFadingBarControl : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  TdxFader* ItemFader() const override { return FFader.get(); }
+
+private:
+  std::unique_ptr<TdxFader> FFader{new TdxFader};
+};
+const TdxBarControlClassRec FadingBarControlRec{
+    "TFadingBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TFadingBarControl(M, B); }};
+
+class TFadingDockControl : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TdxBarControlClass BarControlClass() const override { return &FadingBarControlRec; }
+};
+
+class BarItemFadingTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    InitializeDxBarControls();
+    String text = "object FadeForm: TForm\n  Left = 20\n  Top = 20\n  Width = 400\n  Height = 200\n"
+                  "  object FadeManager: TdxBarManager\n    Categories.Strings = ('Default')\n"
+                  "    DockControlHeights = (0 0 0 0)\n"
+                  "    object Convert: TdxBarButton\n      Caption = 'Convert'\n      Category = 0\n    end\n"
+                  "    object Stop: TdxBarButton\n      Caption = 'Stop'\n      Category = 0\n    end\n"
+                  "    object Main: TdxBar\n      Caption = 'Main'\n      DockingStyle = dsTop\n"
+                  "      DockedDockingStyle = dsTop\n      Row = 0\n      DockedLeft = 0\n      DockedTop = 0\n"
+                  "      Visible = True\n      ItemLinks = <\n        item\n          ItemName = 'Convert'\n        end\n"
+                  "        item\n          ItemName = 'Stop'\n        end>\n    end\n  end\nend\n";
+    Form = static_cast<TForm*>(ReadComponentFromText(text, nullptr));
+    Manager = FindOwnedBarManager(Form);
+    Bar = Manager->GetBarByName("Main");
+    Form->Show();
+    Pump();
+    auto* dock = new TFadingDockControl(Form);
+    dock->SetParent(Form);
+    dock->SetBarManager(Manager);
+    dock->SetDockAlign(dalTop);
+    Bar->SetDockControl(dock);
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeDxBarControls();
+    TBarsTest::TearDown();
+  }
+  TdxBarControl* Window() const { return Bar->GetBarControl(); }
+  TdxBarItemControl* Control(Integer I) const { return Bar->ItemLinks()->GetLink(I)->Control(); }
+  // The control's pixels on the screen, after the window painted.
+  std::vector<uint32_t> Shown(TdxBarItemControl* C) {
+    Window()->Update();
+    TRect r = Window()->GetItemScreenRect(C);
+    std::vector<uint32_t> px;
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x) px.push_back(FDisplay.ScreenPixel(x, y) & 0xFFFFFF);
+    return px;
+  }
+  void Frames(Integer N) {
+    for (Integer i = 0; i < N; ++i) {
+      AdvanceClock(dxFadingDefaultInterval);
+      Pump();
+    }
+  }
+  void SaveScreen(TdxBarItemControl* C, const std::string& Name) {
+    const char* dir = std::getenv("VC_PICTURES");
+    if (!dir) return;
+    TRect r = Window()->GetItemScreenRect(C);
+    InflateRect(&r, 4, 4);
+    TRasterImage img;
+    img.Width = r.right - r.left;
+    img.Height = r.bottom - r.top;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(x, y));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(img, png));
+    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBar* Bar = nullptr;
+};
+
+TEST_F(BarItemFadingTest, AHotTrackedItemFadesInFrameByFrameAndOutAgain) {
+  ASSERT_NE(dynamic_cast<TFadingBarControl*>(Window()), nullptr);
+  TdxBarItemControl* convert = Control(0);
+  ASSERT_TRUE(convert->HasFader());
+  const std::vector<uint32_t> normal = Shown(convert);
+  Window()->HotTrackItemControl(convert);
+  TdxFadingElement* fade = convert->Fader()->Find(convert);
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->Direction(), fdIn);
+  // Before the first frame the control still shows its normal picture.
+  EXPECT_EQ(Shown(convert), normal);
+  Frames(6);
+  const std::vector<uint32_t> middle = Shown(convert);
+  SaveScreen(convert, "fade-middle");
+  Frames(dxFadingDefaultFrameCount);
+  EXPECT_EQ(convert->Fader()->Find(convert), nullptr);
+  const std::vector<uint32_t> hot = Shown(convert);
+  SaveScreen(convert, "fade-hot");
+  ASSERT_EQ(middle.size(), hot.size());
+  // Where the two pictures differ the middle frame lies between them, about half way.
+  Integer differing = 0, between = 0;
+  for (size_t i = 0; i < hot.size(); ++i) {
+    if (hot[i] == normal[i]) {
+      EXPECT_EQ(middle[i], hot[i]) << i;
+      continue;
+    }
+    ++differing;
+    auto channelBetween = [&](int shift) {
+      int a = (normal[i] >> shift) & 0xFF, b = (hot[i] >> shift) & 0xFF, m = (middle[i] >> shift) & 0xFF;
+      return a == b ? m == a : (m > std::min(a, b) && m < std::max(a, b));
+    };
+    between += channelBetween(0) && channelBetween(8) && channelBetween(16);
+  }
+  ASSERT_GT(differing, 10);
+  EXPECT_EQ(between, differing);
+
+  // Leaving fades it out to the normal picture.
+  Window()->HotTrackItemControl(nullptr);
+  ASSERT_NE(convert->Fader()->Find(convert), nullptr);
+  EXPECT_EQ(convert->Fader()->Find(convert)->Direction(), fdOut);
+  Frames(dxFadingDefaultFrameCount + 1);
+  EXPECT_EQ(Shown(convert), normal);
+}
+
+TEST_F(BarItemFadingTest, MovingOnFadesBothAndAControlThatGoesDiscardsItsFade) {
+  TdxBarItemControl* convert = Control(0);
+  TdxBarItemControl* stop = Control(1);
+  Window()->HotTrackItemControl(convert);
+  Frames(2);
+  Window()->HotTrackItemControl(stop);
+  TdxFader* fader = Window()->ItemFader();
+  ASSERT_EQ(fader->Count(), 2);
+  EXPECT_EQ(fader->Find(convert)->Direction(), fdOut);
+  EXPECT_EQ(fader->Find(stop)->Direction(), fdIn);
+  // The link goes mid-fade and the window makes its controls anew: the fades of the controls that
+  // went are discarded, and the clock runs on without drawing into them.
+  delete Bar->ItemLinks()->GetLink(0);
+  EXPECT_EQ(fader->Count(), 0);
+  Frames(dxFadingDefaultFrameCount + 1);
+  EXPECT_EQ(fader->Count(), 0);
+  EXPECT_EQ(Bar->ItemLinks()->Count(), 1);
+}
+
+TEST_F(BarItemFadingTest, AWindowWithoutFaderSwitchesAtOnce) {
+  Bar->SetDockControl(nullptr);
+  Bar->SetDockingStyle(dsTop);
+  Pump();
+  ASSERT_EQ(dynamic_cast<TFadingBarControl*>(Window()), nullptr);
+  TdxBarItemControl* convert = Control(0);
+  EXPECT_FALSE(convert->HasFader());
+  const std::vector<uint32_t> normal = Shown(convert);
+  Window()->HotTrackItemControl(convert);
+  EXPECT_NE(Shown(convert), normal);
+}
+
+}  // namespace
