@@ -26,7 +26,7 @@ public:
   TComponent* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TComponent* Value);
   bool ParentBackground() const { return FParentBackground; }
-  void SetParentBackground(bool Value) { FParentBackground = Value; }
+  void SetParentBackground(bool Value) override { FParentBackground = Value; }
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
   TcxCanvas* Canvas() const { return FCanvas.get(); }

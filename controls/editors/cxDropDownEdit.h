@@ -25,6 +25,7 @@ public:
   TcxCustomEditPopupWindowViewInfo() = default;
   void DrawContent(TcxCanvas* ACanvas) override;
   virtual void Calculate();
+  using TcxContainerViewInfo::PaintBorder;
   virtual void PaintBorder(TcxCanvas* ACanvas, TRect& R);
   virtual TRect CalculateBorderExtents();
   TRect BorderExtents() { return CalculateBorderExtents(); }

@@ -659,7 +659,7 @@ public:
   void CancelUpdate();
   bool IsLayoutLocked() const;
   bool IsLoading() const { return ComponentState().Contains(csLoading) || ComponentState().Contains(csReading); }
-  void Changed();
+  void Changed() override;
   void FullInvalidate();
   void RecalculateBars();
   void SchemeChanged();

@@ -110,7 +110,7 @@ inline constexpr int dxSkinFormButtonCount = 6;
 class TdxSkinFormNonClientAreaInfo {
 public:
   explicit TdxSkinFormNonClientAreaInfo(TdxSkinFormController* AOwner);
-  ~TdxSkinFormNonClientAreaInfo();
+  virtual ~TdxSkinFormNonClientAreaInfo();
 
   virtual void Calculate();
   // The hit code of a screen point; ACurrent is the default answer, kept where the skin has none.

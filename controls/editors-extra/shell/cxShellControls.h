@@ -93,6 +93,7 @@ public:
   // Drags the node's item out of the tree; its folder is read again afterwards.
   void StartNodeDrag(TTreeNode* ANode);
   HRESULT DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+  using TTreeView::DragOver;
   HRESULT DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
   HRESULT DragLeave() override;
   HRESULT Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
@@ -245,6 +246,7 @@ public:
   // Drags the selected items out, in list order.
   void StartItemsDrag();
   HRESULT DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
+  using TListView::DragOver;
   HRESULT DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
   HRESULT DragLeave() override;
   HRESULT Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
