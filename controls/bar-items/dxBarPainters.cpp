@@ -873,6 +873,23 @@ void TdxBarPainter::PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& C
   if (old) SelectObject(DC, old);
 }
 
+TRect TdxBarPainter::FloatingCaptionMarkRect(const TRect& Caption, bool ShowClose) const {
+  Integer h = Caption.bottom - Caption.top;
+  Integer right = Caption.right - (ShowClose ? h + 1 : 0);
+  return TRect{std::max<Integer>(Caption.left, right - h), Caption.top, right, Caption.bottom};
+}
+
+void TdxBarPainter::PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State) const {
+  if (FillsFloatingCaptionBackground()) {
+    PaintFloatingCaptionBackground(DC, R, Brush);
+  } else {
+    HBRUSH caption = CreateSolidBrush(ColorToRGB(FloatingCaptionColor(Active)));
+    FillRect(DC, &R, caption);
+    DeleteObject(caption);
+  }
+  DrawDropDownArrowGlyph(DC, R, CaptionButtonColor(State));
+}
+
 void TdxBarPainter::DrawDropDownArrowGlyph(HDC DC, const TRect& R, TColor Color) const {
   Integer x = (R.left + R.right - 7) / 2, y = (R.top + R.bottom - 4) / 2 + (R.top + R.bottom - 4) % 2;
   TPenScope pen(DC, Color);

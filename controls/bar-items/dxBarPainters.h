@@ -321,6 +321,10 @@ public:
                                        bool Active, bool ShowClose, Integer CloseState) const;
   // The 7 x 4 triangle of a floating caption's mark.
   void DrawDropDownArrowGlyph(HDC DC, const TRect& R, TColor Color) const;
+  // A floating caption's mark: a caption-high square at the caption's right end, left of the
+  // close button (and one pixel apart from it); drawn on the caption's background.
+  TRect FloatingCaptionMarkRect(const TRect& Caption, bool ShowClose) const;
+  void PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State) const;
   // State 0 normal, 1 selected, 2 pressed.
   virtual void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const;
   virtual void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const;

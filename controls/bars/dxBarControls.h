@@ -417,6 +417,8 @@ public:
   // Docked bars show the mark when links are cut off or the painter offers quick customizing.
   bool ShowsMark() const override;
   TRect MarkRect() const override;
+  // A floating bar shows its mark in its caption, where the painter offers quick customizing.
+  bool ShowsCaptionMark() const;
   // Floating bars and multi-line docked bars put their links in several rows.
   virtual bool WrapsItems() const;
   bool Truncated() const { return FTruncated; }

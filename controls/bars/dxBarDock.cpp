@@ -462,6 +462,12 @@ bool TdxBarControl::ShowsMark() const {
   return FTruncated || (p && p->OffersCustomizeMark() && FBar->AllowQuickCustomizing());
 }
 
+bool TdxBarControl::ShowsCaptionMark() const {
+  TdxBarPainter* p = Painter();
+  return FDockingStyle == dsNone && FBar && FBar->ShowMark() && FBar->AllowQuickCustomizing() && p &&
+         p->OffersCustomizeMark();
+}
+
 TRect TdxBarControl::MarkRect() const {
   Integer m = MarkAreaSize();
   TRect c = ClientRect();
@@ -652,9 +658,16 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     if (TdxBarManager* m = BarManager()) capFont.Assign(m->BarCaptionFont());
     HWND owner = GetParent(Handle());
     bool active = !owner || GetActiveWindow() == owner || GetActiveWindow() == Handle();
-    painter->PaintFloatingBarCaption(DC, brush, TRect{3, 3, r.right - 3, 3 + FloatCaptionHeight},
-                                     FBar ? FBar->Caption() : String(), capFont.Handle(), active,
-                                     FBar && FBar->AllowClose(), 0);
+    TRect caption{3, 3, r.right - 3, 3 + FloatCaptionHeight};
+    bool close = FBar && FBar->AllowClose();
+    TRect mark = ShowsCaptionMark() ? painter->FloatingCaptionMarkRect(caption, close) : TRect{};
+    // The caption's text stops before the mark.
+    Integer saved = SaveDC(DC);
+    if (!IsRectEmpty(&mark)) ExcludeClipRect(DC, mark.left, mark.top, mark.right, mark.bottom);
+    painter->PaintFloatingBarCaption(DC, brush, caption, FBar ? FBar->Caption() : String(), capFont.Handle(), active,
+                                     close, 0);
+    RestoreDC(DC, saved);
+    if (!IsRectEmpty(&mark)) painter->PaintFloatingCaptionMark(DC, brush, mark, active, MarkState());
     return;
   }
   if (FDockingStyle == dsNone) {

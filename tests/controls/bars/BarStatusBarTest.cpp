@@ -174,4 +174,37 @@ TEST_F(BarStatusBarTest, ABorderlessDockedBarHasNoFrameAndNoDragArea) {
   EXPECT_FALSE(Manager->GetBarByName("StatusBar")->HasSizeGrip());
 }
 
+TEST_F(BarStatusBarTest, AFloatingBarShowsItsMarkInItsCaptionLeftOfTheCloseButton) {
+  TdxBar* bar = Manager->GetBarByName("ToolsBar");
+  bar->SetDockingStyle(dsNone);
+  Pump();
+  TdxBarControl* w = Window("ToolsBar");
+  ASSERT_EQ(w->DockingStyle(), dsNone);
+  TdxBarPainter* painter = w->Painter();
+  ASSERT_TRUE(painter->OffersCustomizeMark());
+  EXPECT_TRUE(w->ShowsCaptionMark());
+  // The arrow's pixels in the caption-high square before the close button: rows of 7, 5, 3, 1.
+  auto arrowPixels = [&] {
+    SendMessage(w->Handle(), WM_NCPAINT, 1, 0);
+    TRect wr = WindowRect(w);
+    TRect caption{3, 3, w->Width() - 3, 3 + TdxBarControl::FloatCaptionHeight};
+    TRect mark = painter->FloatingCaptionMarkRect(caption, bar->AllowClose());
+    EXPECT_EQ(mark.right, caption.right - (caption.bottom - caption.top) - 1);
+    EXPECT_EQ(mark.right - mark.left, mark.bottom - mark.top);
+    Integer n = 0;
+    for (Integer y = mark.top; y < mark.bottom; ++y)
+      for (Integer x = mark.left; x < mark.right; ++x)
+        n += FDisplay.ScreenPixel(wr.left + x, wr.top + y) == (ColorToRGB(painter->CaptionButtonColor(0)) & 0xFFFFFF);
+    return n;
+  };
+  EXPECT_EQ(arrowPixels(), 16);
+  TRect wr = WindowRect(w);
+  SaveScreen(TRect{wr.left - 4, wr.top - 4, wr.right + 4, wr.bottom + 4}, "floating-caption-mark");
+  // Without the mark the square is the caption's (the text, which reached it, taken away).
+  bar->SetShowMark(false);
+  bar->SetCaption("");
+  EXPECT_FALSE(w->ShowsCaptionMark());
+  EXPECT_EQ(arrowPixels(), 0);
+}
+
 }  // namespace
