@@ -1284,6 +1284,14 @@ public:
   void SetStyle(TdxBarManagerStyle Value);
   bool UseF10ForMenu() const { return FUseF10ForMenu; }
   void SetUseF10ForMenu(bool Value) { FUseF10ForMenu = Value; }
+  // Floating bars hide while their form (or the application) is inactive and show on its return.
+  bool HideFloatingBarsWhenInactive() const { return FHideFloatingBarsWhenInactive; }
+  void SetHideFloatingBarsWhenInactive(bool Value);
+  // The owner form's activation, as the thread hook hears of it.
+  void FormActivated(bool Active, bool Minimized, HWND OtherWindow, HWND Window);
+  void AppActivated(bool Active);
+  void SetMainFormActive(bool Active, bool HidingByWindowPos, HWND OtherWindow);
+  bool MainFormActive() const { return FMainFormActive; }
   bool UseFullReset() const { return FUseFullReset; }
   void SetUseFullReset(bool Value) { FUseFullReset = Value; }
   // The border of dock sites that set none of their own.
@@ -1354,6 +1362,11 @@ private:
   bool FShowShortCutInHint = false;
   TdxBarManagerStyle FStyle = bmsEnhanced;
   bool FUseF10ForMenu = true;
+  bool FHideFloatingBarsWhenInactive = true;
+  bool FMainFormActive = true;
+  bool FWasActiveBeforeAppSwitch = false;
+  bool FChangingFloatingBars = false;
+  void ShowHideFloatingBars(bool Show, bool HidingByWindowPos, HWND OtherWindow);
   bool FUseFullReset = false;
   Integer FWaitForDockingTime = 21;
   bool FSunkenBorder = false;

@@ -26,13 +26,25 @@ TdxBarManager* ManagerOfWindow(HWND Wnd) {
 }
 
 // The owner-window messages a manager watches.
-void DispatchOwnerMessage(UINT Msg, HWND Wnd, WPARAM WParam) {
+void DispatchOwnerMessage(UINT Msg, HWND Wnd, WPARAM WParam, LPARAM LParam) {
   if (Msg != WM_DESTROY && Msg != WM_SHOWWINDOW && Msg != WM_SYSCOMMAND && Msg != WM_SETTINGCHANGE &&
-      Msg != WM_DISPLAYCHANGE)
+      Msg != WM_DISPLAYCHANGE && Msg != WM_ACTIVATE && Msg != WM_ACTIVATEAPP)
     return;
   TdxBarManager* m = ManagerOfWindow(Wnd);
   if (!m) return;
   TComponent* owner = m->Owner();
+  if (Msg == WM_ACTIVATE || Msg == WM_ACTIVATEAPP) {
+    if (owner != FindControl(Wnd) || m->IsDestroying() || m->IsDesigning()) return;
+    if (Msg == WM_ACTIVATEAPP) {
+      m->AppActivated(WParam != 0);
+      return;
+    }
+    // Activation passing between a window and its own parent or child changes nothing.
+    HWND other = reinterpret_cast<HWND>(LParam);
+    if (other && (GetParent(other) == Wnd || GetParent(Wnd) == other)) return;
+    m->FormActivated(LOWORD(WParam) != WA_INACTIVE, HIWORD(WParam) != 0, other, Wnd);
+    return;
+  }
   if (Msg == WM_SETTINGCHANGE || Msg == WM_DISPLAYCHANGE) {
     // Floating bars left outside a changed work area come back onto it.
     if (owner != FindControl(Wnd) || m->IsDestroying() || (Msg == WM_SETTINGCHANGE && WParam != SPI_SETWORKAREA))
@@ -120,7 +132,7 @@ LRESULT BarCallWndProcHookProc(int Code, WPARAM WParam, LPARAM LParam) {
         GSwitchingAway = false;
         GApplicationActive = cwp->wParam != 0;
       }
-      if (!GFindingManager) DispatchOwnerMessage(cwp->message, cwp->hwnd, cwp->wParam);
+      if (!GFindingManager) DispatchOwnerMessage(cwp->message, cwp->hwnd, cwp->wParam, cwp->lParam);
     }
   } catch (...) {
     GFindingManager = false;

@@ -301,3 +301,97 @@ bool HandleActiveBarMouse(UINT Msg, HWND Wnd, TPoint ScreenPoint) {
   }
   return false;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Activation of the owner form
+
+namespace {
+HWND TopFormWindow(const TdxBarManager* M) {
+  TCustomForm* f = M->GetTopForm();
+  return f && f->HandleAllocated() ? f->Handle() : nullptr;
+}
+
+bool IsOwnWindow(HWND Top, HWND Wnd) { return Top && Wnd && (Wnd == Top || IsChild(Top, Wnd)); }
+}  // namespace
+
+void TdxBarManager::SetHideFloatingBarsWhenInactive(bool Value) {
+  if (FHideFloatingBarsWhenInactive == Value) return;
+  FHideFloatingBarsWhenInactive = Value;
+  if (!IsLoading()) ShowHideFloatingBars(FMainFormActive, false, nullptr);
+}
+
+void TdxBarManager::FormActivated(bool Active, bool, HWND OtherWindow, HWND) {
+  HWND top = TopFormWindow(this);
+  if (!top) return;
+  if (!Active && OtherWindow) {
+    // Focus moving to a bar window of a manager on the same form changes nothing.
+    if (auto* bar = dynamic_cast<TCustomdxBarControl*>(FindControl(OtherWindow)))
+      if (bar->BarManager() && TopFormWindow(bar->BarManager()) == top) return;
+  }
+  // A modal window of this application covering the form keeps its bars.
+  bool coveredByModal = FMainFormActive && !IsWindowEnabled(top) && !IsDesigning();
+  SetMainFormActive(Active || coveredByModal || OtherWindow == top, false, OtherWindow);
+}
+
+void TdxBarManager::AppActivated(bool Active) {
+  HWND top = TopFormWindow(this);
+  if (!Active) {
+    FWasActiveBeforeAppSwitch = FMainFormActive && top && !IsWindowEnabled(top);
+    SetMainFormActive(false, false, nullptr);
+    return;
+  }
+  // Otherwise the form's own activation shows the bars.
+  if (FWasActiveBeforeAppSwitch) {
+    FWasActiveBeforeAppSwitch = false;
+    SetMainFormActive(true, false, nullptr);
+  }
+}
+
+void TdxBarManager::SetMainFormActive(bool Active, bool HidingByWindowPos, HWND OtherWindow) {
+  if (FMainFormActive == Active) return;
+  FMainFormActive = Active;
+  ShowHideFloatingBars(Active, HidingByWindowPos, OtherWindow);
+}
+
+void TdxBarManager::ShowHideFloatingBars(bool Show, bool HidingByWindowPos, HWND OtherWindow) {
+  if (FChangingFloatingBars || IsDestroying()) return;
+  FChangingFloatingBars = true;
+  TdxBarFinally done{[this] { FChangingFloatingBars = false; }};
+  HWND top = TopFormWindow(this);
+  bool hideBars = FHideFloatingBarsWhenInactive || HidingByWindowPos;
+  auto floating = [this](Integer I) -> TdxBarControl* {
+    TdxBarControl* w = Bars()->GetBar(I)->GetBarControl();
+    return w && w->DockingStyle() == dsNone && w->HandleAllocated() ? w : nullptr;
+  };
+  if (!hideBars) {
+    // The captions repaint as active or inactive.
+    for (Integer i = 0; i < Bars()->Count(); ++i)
+      if (TdxBarControl* w = floating(i))
+        SetWindowPos(w->Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (!Show) {
+    if (OtherWindow && top && GetParent(OtherWindow) == top) return;
+    if (!hideBars) return;
+    DWORD ours = 0, theirs = 0;
+    if (top) GetWindowThreadProcessId(top, &ours);
+    if (OtherWindow) GetWindowThreadProcessId(OtherWindow, &theirs);
+    bool otherForm = OtherWindow && dynamic_cast<TCustomForm*>(FindControl(OtherWindow));
+    bool appWindow = OtherWindow && Application && OtherWindow == Application->Handle();
+    if (OtherWindow && theirs == ours && !otherForm && !appWindow) return;
+    for (Integer i = 0; i < Bars()->Count(); ++i) {
+      TdxBarControl* w = floating(i);
+      // A bar whose edit holds the focus stays.
+      if (!w || IsOwnWindow(w->Handle(), GetFocus())) continue;
+      ShowWindow(w->Handle(), SW_HIDE);
+    }
+    return;
+  }
+  if (!top || !IsWindowVisible(top) || IsIconic(top)) return;
+  for (Integer i = 0; i < Bars()->Count(); ++i) {
+    TdxBarControl* w = floating(i);
+    if (!w || !Bars()->GetBar(i)->Visible()) continue;
+    ShowWindow(w->Handle(), SW_SHOWNA);
+    w->Update();
+  }
+}

@@ -206,6 +206,9 @@ VC_IMPLEMENT_CLASS(TdxBarManager) {
              &TdxBarManager::SetUseLargeImagesForLargeIcons)
       .Stored(false);
   c.Property("UseF10ForMenu", &TdxBarManager::UseF10ForMenu, &TdxBarManager::SetUseF10ForMenu).Default(true);
+  c.Property("HideFloatingBarsWhenInactive", &TdxBarManager::HideFloatingBarsWhenInactive,
+             &TdxBarManager::SetHideFloatingBarsWhenInactive)
+      .Default(true);
   c.Property("UseFullReset", &TdxBarManager::UseFullReset, &TdxBarManager::SetUseFullReset).Default(false);
   c.Property("WaitForDockingTime", &TdxBarManager::WaitForDockingTime, &TdxBarManager::SetWaitForDockingTime)
       .Default(21);

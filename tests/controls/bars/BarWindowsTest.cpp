@@ -1169,6 +1169,52 @@ TEST_F(BarWindowsTest, MinimizingTheFormHidesFloatingBarsAndRestoringShowsThemWi
   EXPECT_EQ(BarOf("ToolsBar")->GetBarControl(), nullptr);
 }
 
+// Floating bars hide while their form is inactive and come back, without taking the activation,
+// when it is active again; with HideFloatingBarsWhenInactive off they stay.
+TEST_F(BarWindowsTest, FloatingBarsFollowTheActivationOfTheirForm) {
+  TdxBarControl* tools = Window("ToolsBar");
+  HWND bar = tools->Handle();
+  SetActiveWindow(Form->Handle());
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(bar));
+  auto* other = CreateForm<TForm>(Application);
+  other->SetBounds(400, 300, 200, 100);
+  other->Show();
+  struct Step {
+    const char* What;
+    HWND Activate;
+    bool Hide, Visible;
+  } steps[] = {
+      {"another form of the program", other->Handle(), true, false},
+      {"the form again", Form->Handle(), true, true},
+      {"the floating bar itself", bar, true, true},
+      {"no window: the program loses the activation", nullptr, true, false},
+      {"the form once more", Form->Handle(), true, true},
+      {"another form, bars kept shown", other->Handle(), false, true},
+      {"the form, bars kept shown", Form->Handle(), false, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    Manager->SetHideFloatingBarsWhenInactive(s.Hide);
+    if (s.Activate == bar)
+      SendMessage(Form->Handle(), WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(bar));
+    else
+      SetActiveWindow(s.Activate);
+    Pump();
+    EXPECT_EQ(IsWindowVisible(bar) != 0, s.Visible);
+    if (s.Visible && s.Activate == Form->Handle()) {
+      EXPECT_EQ(GetActiveWindow(), Form->Handle());
+    }
+  }
+  // Switching the option on while the form is inactive hides them at once.
+  SetActiveWindow(other->Handle());
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(bar));
+  Manager->SetHideFloatingBarsWhenInactive(true);
+  EXPECT_FALSE(IsWindowVisible(bar));
+  delete other;
+}
+
 TEST_F(BarWindowsTest, ARightClickOnALinkedControlOpensItsBarMenuAlsoForChildrenWhenAsked) {
   auto* panel = new TPanel(Form);
   panel->SetParent(Form);
