@@ -1001,6 +1001,8 @@ public:
   TdxBarPopupMenuLinkActionEvent OnAction;
   // Shows the menu at a point of the control ((-1, -1): asked by keyboard); whether it was allowed.
   bool ShowPopup(TPoint P);
+  // OnAction as for a key, then the menu's links run the shortcut; whether they did.
+  bool ProcessShortCut(TShortCut ShortCut);
   // The control and the menu by the source's names on this manager's form; ProcessChildren.
   void Assign(TPersistent* Source) override;
   // A component that goes is forgotten.
@@ -1023,6 +1025,9 @@ public:
   TdxBarManager* BarManager() const { return FBarManager; }
   TdxBarPopupMenuLink* Add() { return static_cast<TdxBarPopupMenuLink*>(TCollection::Add()); }
   TdxBarPopupMenuLink* Items(Integer Index) const { return static_cast<TdxBarPopupMenuLink*>(TCollection::Items(Index)); }
+  // The menu of the control's link (else of a link with ProcessChildren around it, else of the
+  // enclosing form's manager) runs the shortcut; whether one did.
+  bool ProcessShortCut(TControl* Control, TShortCut ShortCut);
 
 protected:
   TPersistent* GetOwner() const override;

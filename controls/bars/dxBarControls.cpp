@@ -1515,6 +1515,15 @@ void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
   if (self.Alive()) ClosePopup();
 }
 
+bool TdxBarPopupMenu::HandleShortCut(TShortCut ShortCut) {
+  if (!ShortCut) return false;
+  for (Integer i = 0; i < FItemLinks->GetAvailableLinkCount(); ++i)
+    if (TdxBarItem* item = FItemLinks->GetAvailableLink(i)->Item(); item && item->HandleShortCut(ShortCut)) return true;
+  return false;
+}
+
+bool TdxBarPopupMenu::IsShortCut(Word Key, LPARAM KeyData) { return HandleShortCut(KeyToShortCut(Key, KeyData)); }
+
 void TdxBarPopupMenu::PopupAtCursor() {
   TPoint p{};
   GetCursorPos(&p);

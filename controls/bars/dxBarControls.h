@@ -793,6 +793,9 @@ public:
   // Opens the menu and returns at once; the caller's loop serves it. A menu opened from a bar
   // window's control is that window's child and draws in its look.
   void PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* AParentBar = nullptr);
+  // Whether the key is a shortcut of the menu's links, which then run it.
+  bool IsShortCut(Word Key, LPARAM KeyData);
+  bool HandleShortCut(TShortCut ShortCut);
   TdxBarSubMenuControl* SubMenuControl() const { return FSubMenuControl; }
   bool IsShown() const { return FSubMenuControl && FSubMenuControl->Visible(); }
   void ClosePopup();

@@ -247,6 +247,10 @@ bool HandleManagerKey(WPARAM Key, LPARAM KeyData) {
   TdxBarManager* m = FindKeyboardManager();
   if (!m) return false;
   TShortCut sc = KeyToShortCut(static_cast<Word>(Key), KeyData);
+  // The focused control's popup menu first.
+  if (TControl* focused = FindControl(GetFocus()))
+    if (TdxBarManager* fm = ManagerOfWindowChain(GetFocus()); fm && fm->PopupMenuLinks()->ProcessShortCut(focused, sc))
+      return true;
   if (ManagerHandlesShortCut(m, sc)) return true;
   if (GetKeyState(VK_MENU) >= 0) return false;
   return HandleAccelerator(m, static_cast<Word>(Key));

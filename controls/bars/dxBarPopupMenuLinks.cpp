@@ -115,6 +115,29 @@ bool TdxBarPopupMenuLink::ShowPopup(TPoint P) {
   return allow;
 }
 
+bool TdxBarPopupMenuLink::ProcessShortCut(TShortCut ShortCut) {
+  bool allow = FPopupMenu != nullptr;
+  Integer x = -1, y = -1;
+  if (OnAction.Assigned()) OnAction(this, x, y, false, allow);
+  return allow && FPopupMenu && FPopupMenu->HandleShortCut(ShortCut);
+}
+
+bool TdxBarPopupMenuLinks::ProcessShortCut(TControl* Control, TShortCut ShortCut) {
+  if (!Control || !ShortCut) return false;
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i)->Control() == Control && Items(i)->ProcessShortCut(ShortCut)) return true;
+  for (Integer i = 0; i < Count(); ++i) {
+    TdxBarPopupMenuLink* l = Items(i);
+    auto* w = dynamic_cast<TWinControl*>(l->Control());
+    if (!l->ProcessChildren() || !w || w == Control) continue;
+    bool inside = false;
+    for (TControl* c = Control->Parent(); c && !inside; c = c->Parent()) inside = c == w;
+    if (inside && l->ProcessShortCut(ShortCut)) return true;
+  }
+  TdxBarManager* parent = FBarManager ? FBarManager->GetParentBarManager() : nullptr;
+  return parent && parent != FBarManager && parent->PopupMenuLinks()->ProcessShortCut(Control, ShortCut);
+}
+
 void TdxBarPopupMenuLink::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TdxBarPopupMenuLink*>(Source);
   if (!src) {

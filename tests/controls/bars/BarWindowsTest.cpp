@@ -1215,6 +1215,62 @@ TEST_F(BarWindowsTest, FloatingBarsFollowTheActivationOfTheirForm) {
   delete other;
 }
 
+// A shortcut typed in a control runs the item of the control's popup menu (or of a menu linked to
+// a parent with ProcessChildren); OnAction may refuse it, and then the key goes on as usual.
+TEST_F(BarWindowsTest, ShortCutsOfAControlsPopupMenuRunItsItems) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(200, 120, 160, 80);
+  auto* edit = new TEdit(panel);
+  edit->SetParent(panel);
+  edit->SetBounds(10, 10, 100, 24);
+  Pump();
+  auto* menu = new TdxBarPopupMenu(Form);
+  auto* rename = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+  rename->SetCaption("Rename");
+  rename->SetShortCut(static_cast<TShortCut>(0x4000 | 'R'));
+  Integer runs = 0;
+  rename->SetOnClick([&](TObject*) { ++runs; });
+  menu->ItemLinks()->AddItemLink(rename);
+  TdxBarPopupMenuLink* link = Manager->PopupMenuLinks()->Add();
+  link->SetPopupMenu(menu);
+  bool allow = true;
+  link->OnAction = [&](TdxBarPopupMenuLink*, Integer& X, Integer& Y, bool ByMouse, bool& Allow) {
+    EXPECT_EQ(X, -1);
+    EXPECT_EQ(Y, -1);
+    EXPECT_FALSE(ByMouse);
+    Allow = allow;
+  };
+  struct Case {
+    TControl* LinkedTo;
+    bool ProcessChildren, Allow;
+    Integer Runs;
+  } cases[] = {
+      {edit, false, true, 1}, {panel, true, true, 1}, {panel, false, true, 0}, {edit, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.LinkedTo == edit ? "edit" : "panel") << c.ProcessChildren << c.Allow);
+    link->SetControl(c.LinkedTo);
+    link->SetProcessChildren(c.ProcessChildren);
+    allow = c.Allow;
+    runs = 0;
+    edit->SetFocus();
+    Pump();
+    FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.KeyDown('R');
+    Pump();
+    FDisplay.KeyUp('R');
+    FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(runs, c.Runs);
+  }
+  // The menu answers for its own shortcuts.
+  runs = 0;
+  EXPECT_FALSE(menu->HandleShortCut(static_cast<TShortCut>(0x4000 | 'Q')));
+  EXPECT_TRUE(menu->HandleShortCut(static_cast<TShortCut>(0x4000 | 'R')));
+  EXPECT_EQ(runs, 1);
+}
+
 TEST_F(BarWindowsTest, ARightClickOnALinkedControlOpensItsBarMenuAlsoForChildrenWhenAsked) {
   auto* panel = new TPanel(Form);
   panel->SetParent(Form);
