@@ -1025,6 +1025,7 @@ TSize TdxBarSubMenuControl::CalcSize() {
   }
   // An empty menu is still 100 pixels wide and one text row high.
   if (w == 0) w = 100;
+  w += OwnerBarSize();
   if (h <= 2) {
     TdxBarPainter* painter = Painter();
     h += painter ? painter->ButtonSizeForGlyph(16, 16).cy : 22;
@@ -1265,9 +1266,19 @@ void TdxBarSubMenuControl::StopOpeningAnimation() {
   if (IsAnimating()) FinishAnimation();
 }
 
+Integer TdxBarSubMenuControl::OwnerBarSize() const { return FPopupMenu ? FPopupMenu->BarSize() : 0; }
+
+void TdxBarSubMenuControl::CalculateItemsRect() {
+  TRect r = ClientRect();
+  r.left += OwnerBarSize();
+  SetItemsRect(r);
+}
+
 void TdxBarSubMenuControl::Paint() {
   if (IsAnimating()) return;
   TCustomdxBarControl::Paint();
+  if (Integer strip = OwnerBarSize(); strip > 0 && FPopupMenu)
+    FPopupMenu->DoPaintBar(Canvas(), TRect{0, 0, strip, ClientHeight()});
   TdxBarPainter* painter = Painter();
   if (!painter || (!FCanScrollUp && !FCanScrollDown)) return;
   HDC dc = Canvas()->Handle();

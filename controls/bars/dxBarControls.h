@@ -241,6 +241,7 @@ public:
   virtual void ScheduleRebuild() {}
   void CalculateViewInfo();
   virtual void CalculateItemsRect() { FItemsRect = ClientRect(); }
+  void SetItemsRect(const TRect& Value) { FItemsRect = Value; }
   // Kind 0 or 2 toolbar, 1 list.
   virtual Integer ArrangeKind() const { return 0; }
   // The first shown link a list lays out (a scrolled menu starts further down).
@@ -683,6 +684,9 @@ public:
   // The popup menu shown in the window; null for other menus.
   TdxBarPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TdxBarPopupMenu* Value) { FPopupMenu = Value; }
+  // The popup menu's strip left of the links (0 without one).
+  Integer OwnerBarSize() const;
+  void CalculateItemsRect() override;
   static constexpr Integer BorderSize = 3;
   // The window size that shows every link.
   TSize CalcSize();
@@ -804,6 +808,13 @@ public:
   void SetVisible(TdxBarItemVisible) override {}
   TNotifyEvent OnPopup;
   TNotifyEvent OnCloseUp;
+  // A strip of that width at the menu's left edge, painted by OnPaintBar.
+  Integer BarSize() const { return FBarSize; }
+  void SetBarSize(Integer Value) { FBarSize = std::max<Integer>(Value, 0); }
+  Event<void(TObject* Sender, TCanvas* Canvas, const TRect& R)> OnPaintBar;
+  void DoPaintBar(TCanvas* Canvas, const TRect& R) {
+    if (OnPaintBar.Assigned()) OnPaintBar(this, Canvas, R);
+  }
   void SetItemLinks(TdxBarItemLinks* Value);
   bool UseRecentItems() const { return FItemLinks->UseRecentItems(); }
   void SetUseRecentItems(bool Value) { FItemLinks->SetUseRecentItems(Value); }
@@ -831,6 +842,7 @@ private:
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
   TdxBarSubMenuControl* FSubMenuControl = nullptr;
   Integer FOwnerWidth = 0, FOwnerHeight = 0;
+  Integer FBarSize = 0;
   bool FAnimate = true, FOwnMessageLoop = true;
 };
 

@@ -1271,6 +1271,45 @@ TEST_F(BarWindowsTest, ShortCutsOfAControlsPopupMenuRunItsItems) {
   EXPECT_EQ(runs, 1);
 }
 
+// BarSize leaves a strip at the popup menu's left edge, left of its links, that OnPaintBar paints.
+TEST_F(BarWindowsTest, APopupMenusBarStripIsPaintedByItsHandler) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  std::vector<TRect> painted;
+  menu->OnPaintBar = [&](TObject* Sender, TCanvas* Canvas, const TRect& R) {
+    EXPECT_EQ(Sender, menu);
+    painted.push_back(R);
+    Canvas->Brush()->SetColor(clRed);
+    Canvas->FillRect(R);
+  };
+  menu->SetBarSize(-5);
+  EXPECT_EQ(menu->BarSize(), 0);
+  Integer widths[2] = {};
+  for (Integer size : {0, 24}) {
+    SCOPED_TRACE(size);
+    painted.clear();
+    menu->SetBarSize(size);
+    menu->PopupNoWait(100, 100);
+    ASSERT_TRUE(menu->IsShown());
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    w->Update();
+    Pump();
+    widths[size ? 1 : 0] = w->Width();
+    TRect first = menu->ItemLinks()->GetLink(0)->ItemRect();
+    EXPECT_EQ(first.left, size);
+    if (size) {
+      ASSERT_FALSE(painted.empty());
+      EXPECT_EQ(painted.back(), (TRect{0, 0, size, w->ClientHeight()}));
+      EXPECT_EQ(ScreenAt(w, size / 2, w->ClientHeight() / 2), ColorToRGB(clRed) & 0xFFFFFF);
+      EXPECT_NE(ScreenAt(w, size + 2, w->ClientHeight() / 2), ColorToRGB(clRed) & 0xFFFFFF);
+    } else {
+      EXPECT_TRUE(painted.empty());
+    }
+    menu->ClosePopup();
+  }
+  EXPECT_EQ(widths[1], widths[0] + 24);
+}
+
 TEST_F(BarWindowsTest, ARightClickOnALinkedControlOpensItsBarMenuAlsoForChildrenWhenAsked) {
   auto* panel = new TPanel(Form);
   panel->SetParent(Form);
