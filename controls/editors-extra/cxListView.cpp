@@ -64,7 +64,7 @@ TcxCustomInnerListView::TcxCustomInnerListView(TComponent* AOwner)
   SetShowColumnHeaders(true);
 }
 
-TcxCustomInnerListView::~TcxCustomInnerListView() { UnsubclassHeader(); }
+TcxCustomInnerListView::~TcxCustomInnerListView() { FHeader.Unsubclass(); }
 
 TcxContainer* TcxCustomInnerListView::OwningContainer() { return FContainer; }
 
@@ -102,45 +102,48 @@ void TcxCustomInnerListView::CreateWnd() {
 
 // -- the header
 
-LRESULT cxListViewHeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* owner = static_cast<TcxCustomInnerListView*>(GetProp(hwnd, kHeaderOwnerProp));
-  if (!owner) return DefWindowProc(hwnd, msg, wp, lp);
-  return owner->HeaderWndProc(msg, wp, lp);
+LRESULT TcxListViewHeader::Proc(HWND hwnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  auto* header = static_cast<TcxListViewHeader*>(GetProp(hwnd, kHeaderOwnerProp));
+  if (!header) return DefWindowProc(hwnd, Msg, WParam, LParam);
+  return header->WndProc(Msg, WParam, LParam);
 }
 
-void TcxCustomInnerListView::SubclassHeader(HWND AHeader) {
-  if (FHeader == AHeader) return;
-  UnsubclassHeader();
-  FHeader = AHeader;
+void TcxListViewHeader::Subclass(HWND AHeader) {
+  if (FHandle == AHeader) return;
+  Unsubclass();
+  FHandle = AHeader;
   SetProp(AHeader, kHeaderOwnerProp, this);
-  FHeaderPrevProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtr(AHeader, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&cxListViewHeaderProc)));
+  FPrevProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(AHeader, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
   SetWindowLongPtr(AHeader, GWL_STYLE, GetWindowLongPtr(AHeader, GWL_STYLE) | HDS_HOTTRACK);
 }
 
-void TcxCustomInnerListView::UnsubclassHeader() {
-  if (!FHeader) return;
-  if (IsWindow(FHeader)) {
-    SetWindowLongPtr(FHeader, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FHeaderPrevProc));
-    RemoveProp(FHeader, kHeaderOwnerProp);
+void TcxListViewHeader::Unsubclass() {
+  if (!FHandle) return;
+  if (IsWindow(FHandle)) {
+    SetWindowLongPtr(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FPrevProc));
+    RemoveProp(FHandle, kHeaderOwnerProp);
   }
-  FHeader = nullptr;
-  FHeaderPrevProc = nullptr;
+  FHandle = nullptr;
+  FPrevProc = nullptr;
 }
 
-LRESULT TcxCustomInnerListView::HeaderWndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
-  HWND header = FHeader;
-  WNDPROC prev = FHeaderPrevProc;
+void TcxListViewHeader::Invalidate() const {
+  if (FHandle) InvalidateRect(FHandle, nullptr, FALSE);
+}
+
+LRESULT TcxListViewHeader::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  HWND header = FHandle;
+  WNDPROC prev = FPrevProc;
   switch (Msg) {
     case WM_PAINT:
     case WM_PRINTCLIENT: {
       if (WParam) {
-        PaintHeader(reinterpret_cast<HDC>(WParam));
+        FPaint(reinterpret_cast<HDC>(WParam));
       } else {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(header, &ps);
         try {
-          PaintHeader(dc);
+          FPaint(dc);
         } catch (...) {
           EndPaint(header, &ps);
           throw;
@@ -152,56 +155,51 @@ LRESULT TcxCustomInnerListView::HeaderWndProc(UINT Msg, WPARAM WParam, LPARAM LP
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN: {
       LRESULT r = CallWindowProc(prev, header, Msg, WParam, LParam);
-      if (ColumnClick() && GetCapture() == header) {
+      if (FList->ColumnClick() && GetCapture() == header) {
         HDHITTESTINFO ht{{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)}, 0, 0};
         int i = static_cast<int>(SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)));
-        FPressedHeaderItem = (ht.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) ? -1 : i;
-        InvalidateHeader();
+        FPressed = (ht.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) ? -1 : i;
+        Invalidate();
       }
       return r;
     }
     case WM_CAPTURECHANGED:
-      if (FPressedHeaderItem >= 0) {
+      if (FPressed >= 0) {
         RECT r{};
-        SendMessage(header, HDM_GETITEMRECT, static_cast<WPARAM>(FPressedHeaderItem), reinterpret_cast<LPARAM>(&r));
+        SendMessage(header, HDM_GETITEMRECT, static_cast<WPARAM>(FPressed), reinterpret_cast<LPARAM>(&r));
         InvalidateRect(header, &r, FALSE);
       }
-      FPressedHeaderItem = -1;
+      FPressed = -1;
       return CallWindowProc(prev, header, Msg, WParam, LParam);
     case WM_MOUSEMOVE:
     case WM_MOUSELEAVE: {
       // the hot section follows the mouse
       LRESULT r = CallWindowProc(prev, header, Msg, WParam, LParam);
-      InvalidateHeader();
+      Invalidate();
       return r;
     }
-    case CM_HEADERITEMINFO: return Perform(Msg, WParam, LParam);
+    case CM_HEADERITEMINFO: return FList->Perform(Msg, WParam, LParam);
     case WM_NCDESTROY: {
       LRESULT r = CallWindowProc(prev, header, Msg, WParam, LParam);
       RemoveProp(header, kHeaderOwnerProp);
-      FHeader = nullptr;
-      FHeaderPrevProc = nullptr;
+      FHandle = nullptr;
+      FPrevProc = nullptr;
       return r;
     }
     default: return CallWindowProc(prev, header, Msg, WParam, LParam);
   }
 }
 
-void TcxCustomInnerListView::InvalidateHeader() {
-  if (FHeader) InvalidateRect(FHeader, nullptr, FALSE);
-}
-
-void TcxCustomInnerListView::PaintHeader(HDC DC) {
-  TCanvas* canvas = Canvas();
+void TcxListViewHeader::Paint(HDC DC, TcxCanvas* ACanvas, TcxLookAndFeel* ALookAndFeel) {
+  TCanvas* canvas = FList->Canvas();
   canvas->SetHandle(DC);
   try {
     canvas->Brush()->SetColor(clBtnFace);
-    canvas->Font()->Assign(Font());
+    canvas->Font()->Assign(FList->Font());
     canvas->Font()->SetColor(clBtnText);
-    const Integer n = Columns()->Count();
-    TcxLookAndFeel* lf = FContainer ? FContainer->Style()->LookAndFeel() : nullptr;
-    if (lf)
-      for (Integer i = 0; i <= n; ++i) DrawHeaderSection(FHeader, i, FcxCanvas.get(), SmallImages(), lf);
+    const Integer n = FList->Columns()->Count();
+    if (ALookAndFeel)
+      for (Integer i = 0; i <= n; ++i) DrawHeaderSection(FHandle, i, ACanvas, FList->SmallImages(), ALookAndFeel);
   } catch (...) {
     canvas->SetHandle(nullptr);
     throw;
@@ -209,20 +207,20 @@ void TcxCustomInnerListView::PaintHeader(HDC DC) {
   canvas->SetHandle(nullptr);
 }
 
-bool TcxCustomInnerListView::HotSectionsAllowed() const {
-  if (!ColumnClick()) return false;
-  for (Integer i = 0; i < Columns()->Count(); ++i)
-    if (Columns()->Items(i)->ImageIndex() != -1) return false;
+bool TcxListViewHeader::HotSectionsAllowed() const {
+  if (!FList->ColumnClick()) return false;
+  for (Integer i = 0; i < FList->Columns()->Count(); ++i)
+    if (FList->Columns()->Items(i)->ImageIndex() != -1) return false;
   return true;
 }
 
-void TcxCustomInnerListView::HeaderItemInfo(Integer AIndex, THeaderItemInfo& AInfo) {
+void TcxListViewHeader::ItemInfo(Integer AIndex, THeaderItemInfo& AInfo, bool AEnabled) const {
   AInfo = THeaderItemInfo{};
-  const Integer n = Columns()->Count();
+  const Integer n = FList->Columns()->Count();
   auto rectAt = [&](Integer pos) {
-    Integer h = static_cast<Integer>(SendMessage(FHeader, HDM_ORDERTOINDEX, static_cast<WPARAM>(pos), 0));
+    Integer h = static_cast<Integer>(SendMessage(FHandle, HDM_ORDERTOINDEX, static_cast<WPARAM>(pos), 0));
     RECT r{};
-    SendMessage(FHeader, HDM_GETITEMRECT, static_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&r));
+    SendMessage(FHandle, HDM_GETITEMRECT, static_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&r));
     return std::pair<Integer, TRect>{h, TRect{r.left, r.top, r.right, r.bottom}};
   };
   Integer h = -1;
@@ -231,7 +229,7 @@ void TcxCustomInnerListView::HeaderItemInfo(Integer AIndex, THeaderItemInfo& AIn
     h = hi;
     AInfo.Rect = r;
     // a column dragged elsewhere keeps its collection index: the place shows the column standing there
-    TListColumn* col = Columns()->Items(h >= 0 && h < n ? h : AIndex);
+    TListColumn* col = FList->Columns()->Items(h >= 0 && h < n ? h : AIndex);
     AInfo.ImageIndex = col->ImageIndex();
     AInfo.Alignment = col->Alignment();
     AInfo.Text = col->Caption();
@@ -239,25 +237,35 @@ void TcxCustomInnerListView::HeaderItemInfo(Integer AIndex, THeaderItemInfo& AIn
   } else {
     AInfo.ImageIndex = -1;
     RECT c{};
-    ::GetClientRect(FHeader, &c);
+    ::GetClientRect(FHandle, &c);
     AInfo.Rect = TRect{c.left, c.top, c.right, c.bottom};
     if (n > 0) AInfo.Rect.left = rectAt(n - 1).second.right;
   }
-  if (FContainer && !FContainer->Enabled()) {
+  if (!AEnabled) {
     AInfo.State = cxbsDisabled;
-  } else if (h >= 0 && h == FPressedHeaderItem) {
+  } else if (h >= 0 && h == FPressed) {
     AInfo.State = cxbsPressed;
   } else {
     bool hot = false;
     POINT p{};
     GetCursorPos(&p);
-    if (h >= 0 && HotSectionsAllowed() && WindowFromPoint(p) == FHeader) {
-      ::ScreenToClient(FHeader, &p);
+    if (h >= 0 && HotSectionsAllowed() && WindowFromPoint(p) == FHandle) {
+      ::ScreenToClient(FHandle, &p);
       HDHITTESTINFO ht{p, 0, 0};
-      hot = SendMessage(FHeader, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)) == h;
+      hot = SendMessage(FHandle, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)) == h;
     }
     AInfo.State = hot ? cxbsHot : cxbsNormal;
   }
+}
+
+void TcxCustomInnerListView::InvalidateHeader() { FHeader.Invalidate(); }
+
+void TcxCustomInnerListView::PaintHeader(HDC DC) {
+  FHeader.Paint(DC, FcxCanvas.get(), FContainer ? FContainer->Style()->LookAndFeel() : nullptr);
+}
+
+void TcxCustomInnerListView::HeaderItemInfo(Integer AIndex, THeaderItemInfo& AInfo) {
+  FHeader.ItemInfo(AIndex, AInfo, !FContainer || FContainer->Enabled());
 }
 
 // -- messages
@@ -294,7 +302,7 @@ void TcxCustomInnerListView::WndProc(TMessage& Message) {
         HWND child = reinterpret_cast<HWND>(Message.LParam);
         char cls[81] = {};
         GetClassName(child, cls, 80);
-        if (std::strcmp(cls, WC_HEADER) == 0) SubclassHeader(child);
+        if (std::strcmp(cls, WC_HEADER) == 0) FHeader.Subclass(child);
       }
       break;
     default: break;

@@ -7,7 +7,43 @@
 #include "cxContainer.h"
 #include "cxHeader.h"
 
+#include <functional>
+
 class TcxCustomListView;
+
+// The header of a list view inside a container, painted section by section through the container's
+// look and feel: its window procedure is replaced while it is held, the pressed and hot sections
+// follow the mouse, and each section shows the column standing at its place.
+class TcxListViewHeader {
+public:
+  TcxListViewHeader(TCustomListView* AList, std::function<void(HDC)> APaint)
+      : FList(AList), FPaint(std::move(APaint)) {}
+  ~TcxListViewHeader() { Unsubclass(); }
+  TcxListViewHeader(const TcxListViewHeader&) = delete;
+  TcxListViewHeader& operator=(const TcxListViewHeader&) = delete;
+
+  HWND Handle() const { return FHandle; }
+  Integer PressedSection() const { return FPressed; }
+  void Subclass(HWND AHeader);
+  void Unsubclass();
+  void Invalidate() const;
+  // Every section and the space after the last, through the look and feel (none: nothing drawn).
+  void Paint(HDC DC, TcxCanvas* ACanvas, TcxLookAndFeel* ALookAndFeel);
+  // The answer to the painter's request for a section; AEnabled false shows every one disabled.
+  void ItemInfo(Integer AIndex, THeaderItemInfo& AInfo, bool AEnabled) const;
+  // Sections hot-track only when columns click and none shows an image.
+  bool HotSectionsAllowed() const;
+
+private:
+  static LRESULT Proc(HWND hwnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+  LRESULT WndProc(UINT Msg, WPARAM WParam, LPARAM LParam);
+
+  TCustomListView* FList;
+  std::function<void(HDC)> FPaint;
+  HWND FHandle = nullptr;
+  WNDPROC FPrevProc = nullptr;
+  Integer FPressed = -1;
+};
 
 // Icon settings kept by the list view and pushed to its inner control.
 class TcxIconOptions : public TPersistent {
@@ -39,8 +75,8 @@ public:
   TcxContainer* OwningContainer() override;
   TcxCustomListView* Container() const { return FContainer; }
   void SetContainer(TcxCustomListView* Value) { FContainer = Value; }
-  HWND HeaderHandle() const { return FHeader; }
-  Integer PressedHeaderItem() const { return FPressedHeaderItem; }
+  HWND HeaderHandle() const { return FHeader.Handle(); }
+  Integer PressedHeaderItem() const { return FHeader.PressedSection(); }
   TcxCanvas* cxCanvas() const { return FcxCanvas.get(); }
 
   virtual void DoCancelEdit();
@@ -79,19 +115,12 @@ public:
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
 
 private:
-  friend LRESULT cxListViewHeaderProc(HWND, UINT, WPARAM, LPARAM);
   bool ForContainer() const;
-  void SubclassHeader(HWND AHeader);
-  void UnsubclassHeader();
-  LRESULT HeaderWndProc(UINT Msg, WPARAM WParam, LPARAM LParam);
-  bool HotSectionsAllowed() const;
   void ShowItemHint(TMessage& Message);
   void PaintScrollCorner();
 
   std::unique_ptr<TcxCanvas> FcxCanvas;
-  HWND FHeader = nullptr;
-  WNDPROC FHeaderPrevProc = nullptr;
-  Integer FPressedHeaderItem = -1;
+  TcxListViewHeader FHeader{this, [this](HDC DC) { PaintHeader(DC); }};
   String FSavedHint;
   TListItem* FHintItem = nullptr;
   bool FHintPrepared = false;

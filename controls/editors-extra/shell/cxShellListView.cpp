@@ -196,9 +196,6 @@ const TcxShellSpecialFolderInfoTableItem& SpecialFolderInfo(Integer ACsidl) {
 
 #include <cstring>
 
-namespace {
-const char* const kShellHeaderOwnerProp = "cxShellListView.HeaderOwner";
-}  // namespace
 
 VC_IMPLEMENT_CLASS(TcxInnerShellListView) {}
 
@@ -210,7 +207,7 @@ TcxInnerShellListView::TcxInnerShellListView(TComponent* AOwner)
   SetShowColumnHeaders(true);
 }
 
-TcxInnerShellListView::~TcxInnerShellListView() { UnsubclassHeader(); }
+TcxInnerShellListView::~TcxInnerShellListView() { FHeader.Unsubclass(); }
 
 TcxContainer* TcxInnerShellListView::OwningContainer() { return FContainer; }
 
@@ -259,160 +256,14 @@ void TcxInnerShellListView::NavigateTo(PCItemIDList AList) {
 
 // -- the header
 
-LRESULT cxShellListHeaderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* owner = static_cast<TcxInnerShellListView*>(GetProp(hwnd, kShellHeaderOwnerProp));
-  if (!owner) return DefWindowProc(hwnd, msg, wp, lp);
-  return owner->HeaderWndProc(msg, wp, lp);
-}
-
-void TcxInnerShellListView::SubclassHeader(HWND AHeader) {
-  if (FHeader == AHeader) return;
-  UnsubclassHeader();
-  FHeader = AHeader;
-  SetProp(AHeader, kShellHeaderOwnerProp, this);
-  FHeaderPrevProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtr(AHeader, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&cxShellListHeaderProc)));
-  SetWindowLongPtr(AHeader, GWL_STYLE, GetWindowLongPtr(AHeader, GWL_STYLE) | HDS_HOTTRACK);
-}
-
-void TcxInnerShellListView::UnsubclassHeader() {
-  if (!FHeader) return;
-  if (IsWindow(FHeader)) {
-    SetWindowLongPtr(FHeader, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FHeaderPrevProc));
-    RemoveProp(FHeader, kShellHeaderOwnerProp);
-  }
-  FHeader = nullptr;
-  FHeaderPrevProc = nullptr;
-}
-
-LRESULT TcxInnerShellListView::HeaderWndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
-  HWND header = FHeader;
-  WNDPROC prev = FHeaderPrevProc;
-  switch (Msg) {
-    case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      if (WParam) {
-        PaintHeader(reinterpret_cast<HDC>(WParam));
-      } else {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(header, &ps);
-        try {
-          PaintHeader(dc);
-        } catch (...) {
-          EndPaint(header, &ps);
-          throw;
-        }
-        EndPaint(header, &ps);
-      }
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN: {
-      LRESULT r = CallWindowProc(prev, header, Msg, WParam, LParam);
-      if (ColumnClick() && GetCapture() == header) {
-        HDHITTESTINFO ht{{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)}, 0, 0};
-        int i = static_cast<int>(SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)));
-        FPressedSection = (ht.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) ? -1 : i;
-        InvalidateHeader();
-      }
-      return r;
-    }
-    case WM_CAPTURECHANGED:
-      if (FPressedSection >= 0) {
-        RECT r{};
-        SendMessage(header, HDM_GETITEMRECT, static_cast<WPARAM>(FPressedSection), reinterpret_cast<LPARAM>(&r));
-        InvalidateRect(header, &r, FALSE);
-      }
-      FPressedSection = -1;
-      return CallWindowProc(prev, header, Msg, WParam, LParam);
-    case WM_MOUSEMOVE:
-    case WM_MOUSELEAVE: {
-      // the hot section follows the mouse
-      LRESULT r = CallWindowProc(prev, header, Msg, WParam, LParam);
-      InvalidateHeader();
-      return r;
-    }
-    case CM_HEADERITEMINFO: return Perform(Msg, WParam, LParam);
-    case WM_NCDESTROY: {
-      LRESULT r = CallWindowProc(prev, header, Msg, WParam, LParam);
-      RemoveProp(header, kShellHeaderOwnerProp);
-      FHeader = nullptr;
-      FHeaderPrevProc = nullptr;
-      return r;
-    }
-    default: return CallWindowProc(prev, header, Msg, WParam, LParam);
-  }
-}
-
-void TcxInnerShellListView::InvalidateHeader() {
-  if (FHeader) InvalidateRect(FHeader, nullptr, FALSE);
-}
+void TcxInnerShellListView::InvalidateHeader() { FHeader.Invalidate(); }
 
 void TcxInnerShellListView::PaintHeader(HDC DC) {
-  TCanvas* canvas = Canvas();
-  canvas->SetHandle(DC);
-  try {
-    canvas->Brush()->SetColor(clBtnFace);
-    canvas->Font()->Assign(Font());
-    canvas->Font()->SetColor(clBtnText);
-    TcxLookAndFeel* lf = FContainer ? FContainer->Style()->LookAndFeel() : nullptr;
-    if (lf)
-      for (Integer i = 0; i <= Columns()->Count(); ++i) DrawHeaderSection(FHeader, i, FcxCanvas.get(), SmallImages(), lf);
-  } catch (...) {
-    canvas->SetHandle(nullptr);
-    throw;
-  }
-  canvas->SetHandle(nullptr);
-}
-
-bool TcxInnerShellListView::HotSectionsAllowed() const {
-  if (!ColumnClick()) return false;
-  for (Integer i = 0; i < Columns()->Count(); ++i)
-    if (Columns()->Items(i)->ImageIndex() != -1) return false;
-  return true;
+  FHeader.Paint(DC, FcxCanvas.get(), FContainer ? FContainer->Style()->LookAndFeel() : nullptr);
 }
 
 void TcxInnerShellListView::HeaderItemInfo(Integer AIndex, THeaderItemInfo& AInfo) {
-  AInfo = THeaderItemInfo{};
-  const Integer n = Columns()->Count();
-  auto rectAt = [&](Integer pos) {
-    Integer h = static_cast<Integer>(SendMessage(FHeader, HDM_ORDERTOINDEX, static_cast<WPARAM>(pos), 0));
-    RECT r{};
-    SendMessage(FHeader, HDM_GETITEMRECT, static_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&r));
-    return std::pair<Integer, TRect>{h, TRect{r.left, r.top, r.right, r.bottom}};
-  };
-  Integer h = -1;
-  if (AIndex < n) {
-    TListColumn* col = Columns()->Items(AIndex);
-    AInfo.ImageIndex = col->ImageIndex();
-    AInfo.Alignment = col->Alignment();
-    AInfo.Text = col->Caption();
-    AInfo.SortMark = 0;
-    auto [hi, r] = rectAt(AIndex);
-    h = hi;
-    AInfo.Rect = r;
-  } else {
-    AInfo.ImageIndex = -1;
-    RECT c{};
-    ::GetClientRect(FHeader, &c);
-    AInfo.Rect = TRect{c.left, c.top, c.right, c.bottom};
-    if (n > 0) AInfo.Rect.left = rectAt(n - 1).second.right;
-  }
-  if (Parent() && !Parent()->Enabled()) {
-    AInfo.State = cxbsDisabled;
-  } else if (h >= 0 && h == FPressedSection) {
-    AInfo.State = cxbsPressed;
-  } else {
-    bool hot = false;
-    POINT p{};
-    GetCursorPos(&p);
-    if (h >= 0 && HotSectionsAllowed() && WindowFromPoint(p) == FHeader) {
-      ::ScreenToClient(FHeader, &p);
-      HDHITTESTINFO ht{p, 0, 0};
-      hot = SendMessage(FHeader, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)) == h;
-    }
-    AInfo.State = hot ? cxbsHot : cxbsNormal;
-  }
+  FHeader.ItemInfo(AIndex, AInfo, !Parent() || Parent()->Enabled());
 }
 
 // -- messages
@@ -462,7 +313,7 @@ void TcxInnerShellListView::WndProc(TMessage& Message) {
         HWND child = reinterpret_cast<HWND>(Message.LParam);
         char cls[81] = {};
         GetClassName(child, cls, 80);
-        if (std::strcmp(cls, WC_HEADER) == 0) SubclassHeader(child);
+        if (std::strcmp(cls, WC_HEADER) == 0) FHeader.Subclass(child);
       }
       break;
     default: break;

@@ -37,6 +37,7 @@ const TcxShellSpecialFolderInfoTableItem& SpecialFolderInfo(Integer ACsidl);
 // ---- the shell list view that forms place ------------------------------------------------------
 #include "cxContainer.h"
 #include "cxHeader.h"
+#include "cxListView.h"
 #include "cxShellControls.h"
 
 class TcxCustomShellListView;
@@ -55,8 +56,8 @@ public:
   TcxCustomShellListView* Container() const { return FContainer; }
   void SetContainer(TcxCustomShellListView* Value) { FContainer = Value; }
 
-  HWND HeaderHandle() const { return FHeader; }
-  Integer PressedSection() const { return FPressedSection; }
+  HWND HeaderHandle() const { return FHeader.Handle(); }
+  Integer PressedSection() const { return FHeader.PressedSection(); }
   TcxCanvas* cxCanvas() const { return FcxCanvas.get(); }
   virtual void PaintHeader(HDC DC);
   virtual void InvalidateHeader();
@@ -92,19 +93,12 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-  friend LRESULT cxShellListHeaderProc(HWND, UINT, WPARAM, LPARAM);
   bool ForContainer() const;
-  void SubclassHeader(HWND AHeader);
-  void UnsubclassHeader();
-  LRESULT HeaderWndProc(UINT Msg, WPARAM WParam, LPARAM LParam);
-  bool HotSectionsAllowed() const;
   void PaintScrollCorner();
   void UpdateContainerBars();
 
   std::unique_ptr<TcxCanvas> FcxCanvas;
-  HWND FHeader = nullptr;
-  WNDPROC FHeaderPrevProc = nullptr;
-  Integer FPressedSection = -1;
+  TcxListViewHeader FHeader{this, [this](HDC DC) { PaintHeader(DC); }};
   TcxCustomShellListView* FContainer = nullptr;
 };
 
