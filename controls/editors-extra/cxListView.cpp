@@ -315,14 +315,7 @@ void TcxCustomInnerListView::DefaultHandler(TMessage& Message) {
 }
 
 void TcxCustomInnerListView::PaintScrollCorner() {
-  if (!ForContainer() || !FContainer->IsHScrollBarShown() || !FContainer->IsVScrollBarShown()) return;
-  // the square between the container's bars, over the inner window's own corner
-  TcxControlScrollBar* h = FContainer->HScrollBar();
-  TcxControlScrollBar* v = FContainer->VScrollBar();
-  TRect r{v->Left() - Left(), h->Top() - Top(), v->Left() - Left() + v->Width(), h->Top() - Top() + h->Height()};
-  HDC dc = GetWindowDC(Handle());
-  FillRectSolid(dc, r, FContainer->Style()->LookAndFeel()->ActivePainter()->FormContentColor());
-  ReleaseDC(Handle(), dc);
+  if (ForContainer()) PaintInnerScrollCorner(this, FContainer);
 }
 
 void TcxCustomInnerListView::Dispatch(TMessage& Message) {

@@ -2071,3 +2071,14 @@ void TcxContainer::UpdateScrollBarsAndSizeGrip(bool AKeepBars) {
   }
   FScrollBarsCalculating = false;
 }
+
+void PaintInnerScrollCorner(TWinControl* AInner, TcxContainer* AContainer) {
+  if (!AContainer->IsHScrollBarShown() || !AContainer->IsVScrollBarShown()) return;
+  TcxControlScrollBar* h = AContainer->HScrollBar();
+  TcxControlScrollBar* v = AContainer->VScrollBar();
+  const Integer x = v->Left() - AInner->Left(), y = h->Top() - AInner->Top();
+  TRect r{x, y, x + v->Width(), y + h->Height()};
+  HDC dc = GetWindowDC(AInner->Handle());
+  FillRectSolid(dc, r, AContainer->Style()->LookAndFeel()->ActivePainter()->FormContentColor());
+  ReleaseDC(AInner->Handle(), dc);
+}

@@ -267,6 +267,8 @@ TPoint CursorScreenPos();
 TRect ControlSizeRect(TControl* AControl);
 bool StringsMatch(const String& S1, const String& S2, bool ACaseSensitive);
 void PaintContainerShadow(TcxCanvas* ACanvas, const TRect& R);
+// The square between a container's two scroll bars, over the corner of its inner control's window.
+void PaintInnerScrollCorner(TWinControl* AInner, TcxContainer* AContainer);
 // The control itself when it is a container, else the container of an inner control.
 TcxContainer* ContainerOfControl(TControl* AControl);
 bool UseThemedPainting(bool ANativeStyle, Byte AThemedObject);
