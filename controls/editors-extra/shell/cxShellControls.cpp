@@ -5,6 +5,25 @@
 
 #include <algorithm>
 
+namespace {
+
+// Hands a drag on to the folder under the pointer, entering it first when it is a new one.
+HRESULT PassDragOver(IDropTarget* ATarget, bool AChanged, IDataObject* AData, TcxDragDropSettings* ASettings,
+                     DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) {
+  if (!ATarget) {
+    *pdwEffect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  if (AChanged) {
+    DWORD offered = ASettings->OfferedDropEffect(*pdwEffect);
+    HRESULT hr = ATarget->DragEnter(AData, grfKeyState, pt, &offered);
+    if (FAILED(hr)) return hr;
+  }
+  return ATarget->DragOver(grfKeyState, pt, pdwEffect);
+}
+
+}  // namespace
+
 // ---- root and producer --------------------------------------------------------------------------
 
 TcxShellTreeRoot::TcxShellTreeRoot(TcxCustomInnerShellTreeView* ATree, HWND AParentWindow)
@@ -801,16 +820,8 @@ HRESULT TcxCustomInnerShellTreeView::DragOver(DWORD grfKeyState, POINTL pt, DWOR
   DragHover(pt);
   bool changed = false;
   FindDropTarget(pt, changed);
-  if (!FDropTargetIntf) {
-    *pdwEffect = DROPEFFECT_NONE;
-    return S_OK;
-  }
-  if (changed) {
-    DWORD offered = FDragDropSettings->OfferedDropEffect(*pdwEffect);
-    HRESULT hr = FDropTargetIntf->DragEnter(FDragDataObject.Get(), grfKeyState, pt, &offered);
-    if (FAILED(hr)) return hr;
-  }
-  return FDropTargetIntf->DragOver(grfKeyState, pt, pdwEffect);
+  return PassDragOver(FDropTargetIntf.Get(), changed, FDragDataObject.Get(), FDragDropSettings.get(), grfKeyState, pt,
+                      pdwEffect);
 }
 
 HRESULT TcxCustomInnerShellTreeView::DragLeave() {
@@ -1434,16 +1445,8 @@ HRESULT TcxCustomInnerShellListView::DragOver(DWORD grfKeyState, POINTL pt, DWOR
   }
   bool changed = false;
   FindDropTarget(pt, changed);
-  if (!FDropTargetIntf) {
-    *pdwEffect = DROPEFFECT_NONE;
-    return S_OK;
-  }
-  if (changed) {
-    DWORD offered = FDragDropSettings->OfferedDropEffect(*pdwEffect);
-    HRESULT hr = FDropTargetIntf->DragEnter(FDragDataObject.Get(), grfKeyState, pt, &offered);
-    if (FAILED(hr)) return hr;
-  }
-  return FDropTargetIntf->DragOver(grfKeyState, pt, pdwEffect);
+  return PassDragOver(FDropTargetIntf.Get(), changed, FDragDataObject.Get(), FDragDropSettings.get(), grfKeyState, pt,
+                      pdwEffect);
 }
 
 HRESULT TcxCustomInnerShellListView::DragLeave() {
