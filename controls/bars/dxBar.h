@@ -1302,6 +1302,11 @@ public:
   // The border of dock sites that set none of their own.
   bool SunkenBorder() const { return FSunkenBorder; }
   void SetSunkenBorder(bool Value);
+  // Dock sites show the owner control's colour while AutoDockColor, else DockColor.
+  bool AutoDockColor() const { return FAutoDockColor; }
+  void SetAutoDockColor(bool Value);
+  TColor DockColor() const;
+  void SetDockColor(TColor Value);
   Integer WaitForDockingTime() const { return FWaitForDockingTime; }
   void SetWaitForDockingTime(Integer Value);
   const String& IniFileName() const { return FIniFileName; }
@@ -1375,6 +1380,8 @@ private:
   bool FUseFullReset = false;
   Integer FWaitForDockingTime = 21;
   bool FSunkenBorder = false;
+  bool FAutoDockColor = true;
+  TColor FDockColor = clBtnFace;
   String FIniFileName;
   String FRegistryPath;
   bool FStoreInIniFile = false;

@@ -555,8 +555,26 @@ void TCustomdxBarControl::DoCloseBar() {
 void TCustomdxBarControl::ChangeDockingStyle(TdxBarDockingStyle Value) {
   if (FDockingStyle == Value) return;
   FDockingStyle = Value;
+  ResetBackgroundCache();
   Perform(CM_FONTCHANGED);
 }
+
+void TCustomdxBarControl::SetDockControl(TdxDockControl* Value) {
+  FDockControl = Value;
+  UpdateDoubleBuffering();
+}
+
+bool TCustomdxBarControl::DockHasBackgroundBitmap() const {
+  return FDockControl && FDockControl->EffectiveBackgroundBitmap() != nullptr;
+}
+
+bool TCustomdxBarControl::NeedsDockBackground() const { return FDockControl && FDockControl->HasImageBackground(); }
+
+void TCustomdxBarControl::ResetBackgroundCache() {
+  if (!FBackgroundCache->Empty()) FBackgroundCache->SetSize(0, 0);
+}
+
+void TCustomdxBarControl::UpdateDoubleBuffering() { SetDoubleBuffered(NeedsDockBackground()); }
 
 // ---- painting ----
 
@@ -635,10 +653,23 @@ void TCustomdxBarControl::DrawBackground(HDC DC, const TRect& R) {
   auto* toolbar = dynamic_cast<TdxBarControl*>(this);
   Integer saved = SaveDC(dc);
   IntersectClipRect(dc, R.left, R.top, R.right, R.bottom);
-  // A status-bar-like bar shows the dock's background over its whole client area.
-  if (toolbar && toolbar->Bar() && toolbar->Bar()->IsStatusBarLike())
-    painter->PaintDockBackground(dc, ClientRect(), dsBottom);
-  else
+  // A status-bar-like bar shows the dock's background over its whole client area: the site's
+  // colour in the plain looks, else its gradient, drawn once per size.
+  if (toolbar && toolbar->Bar() && toolbar->Bar()->IsStatusBarLike()) {
+    TRect client = ClientRect();
+    if (!painter->UsesThemedBackground()) {
+      HBRUSH b = CreateSolidBrush(ColorToRGB(FDockControl ? FDockControl->Color() : clBtnFace));
+      FillRect(dc, &R, b);
+      DeleteObject(b);
+    } else if (!IsRectEmpty(&client)) {
+      if (FBackgroundCache->Width() != client.right || FBackgroundCache->Height() != client.bottom) {
+        FBackgroundCache->SetSize(client.right, client.bottom);
+        painter->PaintDockBackground(FBackgroundCache->Canvas()->Handle(), client, dsBottom);
+      }
+      BitBlt(dc, R.left, R.top, R.right - R.left, R.bottom - R.top, FBackgroundCache->Canvas()->Handle(), R.left,
+             R.top, SRCCOPY);
+    }
+  } else
     painter->PaintBarBackground(dc, ClientRect(), DockingStyle(), toolbar && toolbar->Bar() && toolbar->Bar()->IsMainMenu());
   RestoreDC(dc, saved);
 }
@@ -906,6 +937,10 @@ void TCustomdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
 void TCustomdxBarControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_WINDOWPOSCHANGED:
+      // What shows through depends on where the window stands.
+      ResetBackgroundCache();
+      break;
     case WM_MOUSEACTIVATE:
       TCustomControl::Dispatch(Message);
       Message.Result = MA_NOACTIVATE;

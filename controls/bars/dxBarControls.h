@@ -327,9 +327,17 @@ public:
 
   // Docking
   TdxDockControl* DockControl() const { return FDockControl; }
-  void SetDockControl(TdxDockControl* Value) { FDockControl = Value; }
+  void SetDockControl(TdxDockControl* Value);
   TdxBarDockingStyle DockingStyle() const { return FDockingStyle; }
   void ChangeDockingStyle(TdxBarDockingStyle Value);
+  // The dock site draws a picture or gradient that shows through the window.
+  bool DockHasBackgroundBitmap() const;
+  bool NeedsDockBackground() const;
+  // The dock background over the whole client area, drawn once per size (a status-bar-like bar
+  // continuing a gradient site); emptied when the window moves, sizes or changes its style.
+  TBitmap* BackgroundCache() const { return FBackgroundCache.get(); }
+  virtual void ResetBackgroundCache();
+  virtual void UpdateDoubleBuffering();
 
   TNotifyEvent OnDestroying;
 
@@ -374,6 +382,7 @@ protected:
   TCustomdxBarControl* FPrevActiveBar = nullptr;
   TdxDockControl* FDockControl = nullptr;
   TdxBarDockingStyle FDockingStyle = dsNone;
+  std::unique_ptr<TBitmap> FBackgroundCache = std::make_unique<TBitmap>();
   TRect FItemsRect{};
   TPoint FLastMousePos{-1, -1};
   Integer FMarkState = 0;
@@ -588,6 +597,18 @@ public:
   virtual TdxBarPainter* Painter() const;
   // The window kind of the bars docked here; sites of other controls name their own.
   virtual TdxBarControlClass BarControlClass() const { return &TdxBarControlClassOf; }
+  // Joining or leaving a manager: the background is drawn again.
+  virtual void ManagerChanged();
+  // The manager's dock colour, or the parent's colour while the manager follows its owner.
+  virtual void UpdateColor();
+  // The background is a picture or a gradient (not a plain fill): it is cached, double
+  // buffered, and docked bars repaint their frames when the rows move.
+  virtual bool HasImageBackground() const;
+  // The rows' background drawn once at the client size; empty until the next paint.
+  TBitmap* BackgroundCache() const { return FBackgroundCache.get(); }
+  void ResetBackgroundCache();
+  void UpdateDoubleBuffered();
+  void RepaintBarsNonClient();
 
   // Rows
   Integer GetRowCount() const { return static_cast<Integer>(FRows.size()); }
@@ -627,6 +648,7 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
   virtual void FillBackground(TCanvas* ACanvas, const TRect& R);
+  void DrawBackground(HDC DC, const TRect& R);
   bool IsLoadingBars() const;
 
   TdxBarManager* FBarManager = nullptr;
@@ -636,6 +658,7 @@ protected:
   bool FDestroyingBarWindows = false;
   bool FAligning = false;
   std::unique_ptr<TBitmap> FBackgroundBitmap;
+  std::unique_ptr<TBitmap> FBackgroundCache;
 };
 
 enum TdxBarDockAlign { dalNone, dalTop, dalBottom, dalLeft, dalRight };
@@ -657,9 +680,18 @@ public:
   void SetSunkenBorder(bool Value);
   bool UseOwnSunkenBorder() const { return FUseOwnSunkenBorder; }
   void SetUseOwnSunkenBorder(bool Value);
+  // A colour set on the site (or ParentColor) makes it keep its own; switching UseOwnColor off
+  // gives it the manager's dock colour again.
+  void SetColor(TColor Value);
+  void SetParentColor(bool Value);
+  bool UseOwnColor() const { return FUseOwnColor; }
+  void SetUseOwnColor(bool Value);
+  void UpdateColor() override;
+  void ManagerChanged() override;
 
 private:
   bool FSunkenBorder = false, FUseOwnSunkenBorder = false;
+  bool FUseOwnColor = false;
 
 protected:
   void Dispatch(TMessage& Message) override;

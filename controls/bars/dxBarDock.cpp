@@ -1067,17 +1067,67 @@ void TdxDockRow::UpdateOneOnRow() {
 VC_IMPLEMENT_CLASS(TdxDockControl) {}
 
 TdxDockControl::TdxDockControl(TComponent* AOwner)
-    : TCustomControl(AOwner), FBackgroundBitmap(std::make_unique<TBitmap>()) {
+    : TCustomControl(AOwner),
+      FBackgroundBitmap(std::make_unique<TBitmap>()),
+      FBackgroundCache(std::make_unique<TBitmap>()) {
   DockControls().push_back(this);
   SetControlStyle(ControlStyle() << csDoubleClicks);
   SetParentColor(true);
   FBackgroundBitmap->SetOnChange([this](TObject*) {
     Invalidate();
-    for (auto& r : FRows)
-      for (Integer i = 0; i < r->GetColCount(); ++i)
-        if (TdxBarControl* w = r->GetCol(i)->BarControl(); w && w->HandleAllocated())
-          SendMessage(w->Handle(), WM_NCPAINT, 1, 0);
+    ResetBackgroundCache();
+    UpdateDoubleBuffered();
+    RepaintBarsNonClient();
   });
+}
+
+void TdxDockControl::ManagerChanged() { ResetBackgroundCache(); }
+
+void TdxDockControl::UpdateColor() {
+  if (!FBarManager || FBarManager->AutoDockColor())
+    TControl::SetParentColor(true);
+  else
+    TControl::SetColor(FBarManager->DockColor());
+}
+
+bool TdxDockControl::HasImageBackground() const {
+  if (!FBackgroundBitmap->Empty()) return true;
+  if (TdxBarPainter* p = Painter(); p && p->UsesThemedBackground()) return true;
+  TBitmap* b = FBarManager ? FBarManager->Backgrounds()->Bar() : nullptr;
+  return b && !b->Empty();
+}
+
+void TdxDockControl::ResetBackgroundCache() {
+  if (!FBackgroundCache->Empty()) FBackgroundCache->SetSize(0, 0);
+}
+
+void TdxDockControl::UpdateDoubleBuffered() { SetDoubleBuffered(HasImageBackground()); }
+
+void TdxDockControl::RepaintBarsNonClient() {
+  for (auto& r : FRows)
+    for (Integer i = 0; i < r->GetColCount(); ++i)
+      if (TdxBarControl* w = r->GetCol(i)->BarControl(); w && w->HandleAllocated())
+        SendMessage(w->Handle(), WM_NCPAINT, 1, 0);
+}
+
+void TdxBarManager::SetAutoDockColor(bool Value) {
+  if (FAutoDockColor == Value) return;
+  FAutoDockColor = Value;
+  for (TdxDockControl* d : DockControls())
+    if (d->BarManager() == this) d->UpdateColor();
+}
+
+TColor TdxBarManager::DockColor() const {
+  if (FAutoDockColor)
+    if (auto* owner = dynamic_cast<TControl*>(Owner())) return owner->Color();
+  return FDockColor;
+}
+
+void TdxBarManager::SetDockColor(TColor Value) {
+  FDockColor = Value;
+  FAutoDockColor = false;
+  for (TdxDockControl* d : DockControls())
+    if (d->BarManager() == this) d->UpdateColor();
 }
 
 void TdxBarManager::SetSunkenBorder(bool Value) {
@@ -1120,12 +1170,19 @@ void TdxBarManager::UpdateDockAndBarControls() {
   if (IsLoading()) return;
   for (Integer i = 0; i < FBars->Count(); ++i)
     if (TdxBarControl* w = FBars->GetBar(i)->GetBarControl()) {
+      w->ResetBackgroundCache();
+      w->UpdateDoubleBuffering();
       w->RecalcNonClient();
       w->LinksChanged();
       w->Invalidate();
     }
   for (TdxDockControl* d : DockControls())
-    if (d->BarManager() == this && d->HandleAllocated()) d->Invalidate();
+    if (d->BarManager() == this) {
+      d->UpdateColor();
+      d->ResetBackgroundCache();
+      d->UpdateDoubleBuffered();
+      if (d->HandleAllocated()) d->Invalidate();
+    }
 }
 
 TBitmap* TdxDockControl::EffectiveBackgroundBitmap() const {
@@ -1177,11 +1234,15 @@ void TdxDockControl::SetBarManager(TdxBarManager* Value) {
   if (FBarManager) FBarManager->RemoveFreeNotification(this);
   FBarManager = Value;
   if (FBarManager) FBarManager->FreeNotification(this);
+  ManagerChanged();
 }
 
 void TdxDockControl::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FBarManager) FBarManager = nullptr;
+  if (Operation == opRemove && AComponent == FBarManager) {
+    FBarManager = nullptr;
+    ManagerChanged();
+  }
 }
 
 TdxBarDockingStyle TdxDockControl::GetDockingStyle() const {
@@ -1414,6 +1475,10 @@ void TdxDockControl::MoveBarInDock(TdxBarControl* W, TPoint ScreenPoint) {
     if (W->Bar() && W->Bar()->DockRow() == r && r->GetColCount() == 0) W->Bar()->LeaveDockRow(true);
   }
   DockBarAt(W, ScreenPoint, true);
+  if (HasImageBackground()) {
+    ResetBackgroundCache();
+    RepaintBarsNonClient();
+  }
 }
 
 void TdxDockControl::ArrangeRows() {
@@ -1578,22 +1643,30 @@ void TdxDockControl::AlignControls(TControl* AControl, TRect& Rect) {
 
 TdxBarPainter* TdxDockControl::Painter() const { return FBarManager ? FBarManager->Painter() : nullptr; }
 
-void TdxDockControl::FillBackground(TCanvas* ACanvas, const TRect& R) {
-  TdxBarPainter* painter = Painter();
-  if (!painter) {
-    ACanvas->Brush()->SetColor(clBtnFace);
-    ACanvas->FillRect(R);
-    return;
-  }
-  HDC dc = ACanvas->Handle();
+void TdxDockControl::FillBackground(TCanvas* ACanvas, const TRect& R) { DrawBackground(ACanvas->Handle(), R); }
+
+void TdxDockControl::DrawBackground(HDC DC, const TRect& R) {
   if (TBitmap* b = EffectiveBackgroundBitmap()) {
-    TileBitmap(dc, R, b);
+    TileBitmap(DC, R, b);
     return;
   }
-  Integer saved = SaveDC(dc);
-  IntersectClipRect(dc, R.left, R.top, R.right, R.bottom);
-  painter->PaintDockBackground(dc, ClientRect(), GetDockingStyle());
-  RestoreDC(dc, saved);
+  TdxBarPainter* painter = Painter();
+  TRect client = ClientRect();
+  if (!painter || !painter->UsesThemedBackground()) {
+    // The plain looks fill in the site's colour: the manager's dock colour or the parent's.
+    HBRUSH b = CreateSolidBrush(ColorToRGB(Color()));
+    FillRect(DC, &R, b);
+    DeleteObject(b);
+    return;
+  }
+  if (IsRectEmpty(&client)) return;
+  // A gradient spans the whole site: drawn once per size and copied from then on.
+  if (FBackgroundCache->Width() != client.right || FBackgroundCache->Height() != client.bottom) {
+    FBackgroundCache->SetSize(client.right, client.bottom);
+    painter->PaintDockBackground(FBackgroundCache->Canvas()->Handle(), client, GetDockingStyle());
+  }
+  BitBlt(DC, R.left, R.top, R.right - R.left, R.bottom - R.top, FBackgroundCache->Canvas()->Handle(), R.left, R.top,
+         SRCCOPY);
 }
 
 void TdxDockControl::Paint() { FillBackground(Canvas(), ClientRect()); }
@@ -1601,14 +1674,12 @@ void TdxDockControl::Paint() { FillBackground(Canvas(), ClientRect()); }
 void TdxDockControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND:
-      if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) {
-        RECT r = ClientRect();
-        HBRUSH b = CreateSolidBrush(ColorToRGB(clBtnFace));
-        FillRect(dc, &r, b);
-        DeleteObject(b);
-      }
+      if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) DrawBackground(dc, ClientRect());
       Message.Result = 1;
       return;
+    case WM_SIZE:
+      ResetBackgroundCache();
+      break;
     case WM_MOUSEACTIVATE:
       TCustomControl::Dispatch(Message);
       if (FBarManager) Message.Result = MA_NOACTIVATE;
@@ -1641,10 +1712,50 @@ void TdxDockControl::Dispatch(TMessage& Message) {
 VC_IMPLEMENT_CLASS(TdxBarDockControl) {
   c.Property("AllowDocking", &TdxBarDockControl::AllowDocking, &TdxBarDockControl::SetAllowDocking).Default(true);
   c.Property("Align", &TdxBarDockControl::DockAlign, &TdxBarDockControl::SetDockAlign).Default(dalTop);
+  c.Property("BarManager", &TdxBarDockControl::BarManager, &TdxBarDockControl::SetBarManager);
   c.Property("UseOwnSunkenBorder", &TdxBarDockControl::UseOwnSunkenBorder, &TdxBarDockControl::SetUseOwnSunkenBorder)
       .Default(false);
   c.Property("SunkenBorder", &TdxBarDockControl::SunkenBorder, &TdxBarDockControl::SetSunkenBorder)
       .Stored([](const TdxBarDockControl& d) { return d.UseOwnSunkenBorder(); });
+  // A colour of its own is written only while the site keeps it.
+  auto ownColor = [](const TdxBarDockControl& d) { return d.UseOwnColor() && !d.ParentColor(); };
+  c.Property("Color", &TdxBarDockControl::Color, &TdxBarDockControl::SetColor)
+      .TypeName("TColor")
+      .Default(clWindow)
+      .Stored(ownColor);
+  c.Property("ParentColor", &TdxBarDockControl::ParentColor, &TdxBarDockControl::SetParentColor).Stored(ownColor);
+  c.Property("UseOwnColor", &TdxBarDockControl::UseOwnColor, &TdxBarDockControl::SetUseOwnColor).Default(false);
+}
+
+void TdxBarDockControl::SetColor(TColor Value) {
+  if (Color() == Value) return;
+  TControl::SetColor(Value);
+  if (!ComponentState().Contains(csLoading)) FUseOwnColor = true;
+}
+
+void TdxBarDockControl::SetParentColor(bool Value) {
+  if (ParentColor() == Value) return;
+  TControl::SetParentColor(Value);
+  if (!ComponentState().Contains(csLoading)) FUseOwnColor = true;
+}
+
+void TdxBarDockControl::SetUseOwnColor(bool Value) {
+  if (FUseOwnColor == Value) return;
+  FUseOwnColor = Value;
+  if (!Value) UpdateColor();
+}
+
+void TdxBarDockControl::UpdateColor() {
+  if (FUseOwnColor) return;
+  TdxDockControl::UpdateColor();
+  FUseOwnColor = false;
+}
+
+void TdxBarDockControl::ManagerChanged() {
+  TdxDockControl::ManagerChanged();
+  if (ComponentState().Contains(csDestroying)) return;
+  UpdateColor();
+  UpdateFrame();
 }
 
 TdxBarDockControl::TdxBarDockControl(TComponent* AOwner) : TdxDockControl(AOwner) {

@@ -185,6 +185,10 @@ VC_IMPLEMENT_CLASS(TdxBarManager) {
   c.Property("StoreInRegistry", &TdxBarManager::StoreInRegistry, &TdxBarManager::SetStoreInRegistry).Default(false);
   c.Property("Style", &TdxBarManager::Style, &TdxBarManager::SetStyle).Default(bmsEnhanced);
   c.Property("SunkenBorder", &TdxBarManager::SunkenBorder, &TdxBarManager::SetSunkenBorder).Default(false);
+  c.Property("AutoDockColor", &TdxBarManager::AutoDockColor, &TdxBarManager::SetAutoDockColor).Default(true);
+  c.Property("DockColor", &TdxBarManager::DockColor, &TdxBarManager::SetDockColor)
+      .TypeName("TColor")
+      .Stored([](const TdxBarManager& m) { return !m.AutoDockColor(); });
   c.Property("ImageOptions", &TdxBarManager::ImageOptions, &TdxBarManager::SetImageOptions);
   c.Property("PopupMenuLinks", &TdxBarManager::PopupMenuLinks, &TdxBarManager::SetPopupMenuLinks)
       .Stored([](const TdxBarManager& m) { return m.PopupMenuLinks()->Count() > 0; });

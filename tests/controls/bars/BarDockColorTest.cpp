@@ -1,0 +1,193 @@
+// The colour of dock sites: the form's colour while the manager follows it, the manager's dock
+// colour, or a colour a site keeps of its own; gradient sites draw their background once per size.
+#include "dxBarControls.h"
+#include "ImageCodecs.h"
+#include "platform/vcl/VclTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+String DockForm() {
+  auto bar = [](const char* Name, const char* Item) {
+    return String("    object ") + Name + ": TdxBar\n      Caption = '" + Name +
+           "'\n      DockingStyle = dsTop\n      DockedDockingStyle = dsTop\n      Row = 0\n      Visible = True\n"
+           "      ItemLinks = <\n        item\n          ItemName = '" + Item + "'\n        end>\n    end\n";
+  };
+  return "object DockForm: TForm\n  Left = 20\n  Top = 20\n  Width = 400\n  Height = 200\n"
+         "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n    Style = bmsStandard\n"
+         "    object Open: TdxBarButton\n      Caption = 'Open'\n      Category = 0\n    end\n"
+         "    object Cut: TdxBarButton\n      Caption = 'Cut'\n      Category = 0\n    end\n" +
+         bar("FileBar", "Open") + bar("EditBar", "Cut") + "  end\nend\n";
+}
+
+const TColor FormGreen = TColor(0x40A040), DockRed = TColor(0x2020C0), SiteBlue = TColor(0xC04020);
+
+class BarDockColorTest : public TVclTest {
+public:
+  void SetUp() override {
+    TVclTest::SetUp();
+    InitializeDxBar();
+    Form = static_cast<TForm*>(ReadComponentFromText(DockForm(), nullptr));
+    Manager = FindOwnedBarManager(Form);
+    Top = Manager->Bars()->GetDockControl(dsTop);
+    // A site of the form's own at the bottom, holding the second bar.
+    Site = new TdxBarDockControl(Form);
+    Site->SetName("Site");
+    Site->SetParent(Form);
+    Site->SetDockAlign(dalBottom);
+    Manager->GetBarByName("EditBar")->SetDockControl(Site);
+    Form->SetColor(FormGreen);
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeDxBar();
+    TVclTest::TearDown();
+  }
+  // A pixel of the site's background past its bars.
+  COLORREF Background(TdxDockControl* D) const { return ScreenAt(D, D->ClientWidth() - 3, D->ClientHeight() / 2); }
+  static COLORREF RGBOf(TColor C) { return ColorToRGB(C) & 0xFFFFFF; }
+  void SaveForm(const std::string& Name) {
+    const char* dir = std::getenv("VC_PICTURES");
+    if (!dir) return;
+    TPoint o = Form->ClientToScreen(TPoint{0, 0});
+    TRasterImage img;
+    img.Width = Form->ClientWidth();
+    img.Height = Form->ClientHeight();
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(o.x + x, o.y + y));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(img, png));
+    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxDockControl* Top = nullptr;
+  TdxBarDockControl* Site = nullptr;
+};
+
+TEST_F(BarDockColorTest, SitesShowTheFormsColourTheDockColourOrTheirOwn) {
+  ASSERT_GT(Top->Height(), 0);
+  ASSERT_GT(Site->Height(), 0);
+  // Following the owner: both sites show the form's colour, also after it changes.
+  EXPECT_TRUE(Manager->AutoDockColor());
+  EXPECT_EQ(Manager->DockColor(), FormGreen);
+  EXPECT_TRUE(Top->ParentColor());
+  EXPECT_EQ(Background(Top), RGBOf(FormGreen));
+  EXPECT_EQ(Background(Site), RGBOf(FormGreen));
+  SaveForm("dock-colour-auto");
+  Form->SetColor(clBtnFace);
+  Pump();
+  EXPECT_EQ(Background(Top), RGBOf(clBtnFace));
+  Form->SetColor(FormGreen);
+  Pump();
+
+  // A dock colour of the manager's: every site that keeps none of its own.
+  Manager->SetDockColor(DockRed);
+  Pump();
+  EXPECT_FALSE(Manager->AutoDockColor());
+  EXPECT_EQ(Manager->DockColor(), DockRed);
+  EXPECT_FALSE(Site->UseOwnColor());
+  EXPECT_EQ(Background(Top), RGBOf(DockRed));
+  EXPECT_EQ(Background(Site), RGBOf(DockRed));
+  SaveForm("dock-colour-manager");
+
+  // A colour set on the site stays through the manager's changes.
+  Site->SetColor(SiteBlue);
+  EXPECT_TRUE(Site->UseOwnColor());
+  Manager->SetDockColor(clBtnFace);
+  Pump();
+  EXPECT_EQ(Background(Top), RGBOf(clBtnFace));
+  EXPECT_EQ(Background(Site), RGBOf(SiteBlue));
+  Manager->SetDockColor(DockRed);
+  Pump();
+  SaveForm("dock-colour-own");
+  // Given up, the site takes the manager's again.
+  Site->SetUseOwnColor(false);
+  Pump();
+  EXPECT_EQ(Background(Site), RGBOf(DockRed));
+
+  // Back to following the owner.
+  Manager->SetAutoDockColor(true);
+  Pump();
+  EXPECT_TRUE(Site->ParentColor());
+  EXPECT_EQ(Background(Top), RGBOf(FormGreen));
+  EXPECT_EQ(Background(Site), RGBOf(FormGreen));
+  // ParentColor set on the site is a choice of its own too.
+  Site->SetParentColor(false);
+  EXPECT_TRUE(Site->UseOwnColor());
+}
+
+TEST_F(BarDockColorTest, ASitesOwnColourAndTheDockColourAreWrittenOnlyWhenChosen) {
+  struct Case {
+    const char* Name;
+    std::function<void(BarDockColorTest&)> Set;
+    bool ManagerWrites, SiteWrites;
+  } cases[] = {
+      {"following the form", [](BarDockColorTest&) {}, false, false},
+      {"the manager's colour", [](BarDockColorTest& t) { t.Manager->SetDockColor(DockRed); }, true, false},
+      {"the site's own", [](BarDockColorTest& t) { t.Site->SetColor(SiteBlue); }, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Manager->SetAutoDockColor(true);
+    Site->SetUseOwnColor(false);
+    c.Set(*this);
+    String text = WriteComponentToText(Form);
+    EXPECT_EQ(text.find("DockColor") != String::npos, c.ManagerWrites) << text;
+    EXPECT_EQ(text.find("AutoDockColor = False") != String::npos, c.ManagerWrites);
+    EXPECT_EQ(text.find("UseOwnColor = True") != String::npos, c.SiteWrites);
+    // Read back, the colours come back as chosen.
+    std::unique_ptr<TForm> copy(static_cast<TForm*>(ReadComponentFromText(text, nullptr)));
+    TdxBarManager* m = FindOwnedBarManager(copy.get());
+    auto* site = dynamic_cast<TdxBarDockControl*>(copy->FindComponent("Site"));
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->BarManager(), m);
+    EXPECT_EQ(m->AutoDockColor(), !c.ManagerWrites);
+    EXPECT_EQ(site->UseOwnColor(), c.SiteWrites);
+    EXPECT_EQ(site->Color(), c.SiteWrites ? SiteBlue : c.ManagerWrites ? DockRed : FormGreen);
+  }
+}
+
+TEST_F(BarDockColorTest, AGradientSiteDrawsItsBackgroundOncePerSize) {
+  // The plain looks fill in the colour and cache nothing.
+  Top->Repaint();
+  EXPECT_TRUE(Top->BackgroundCache()->Empty());
+  EXPECT_FALSE(Top->DoubleBuffered());
+  Manager->SetStyle(bmsOffice11);
+  Pump();
+  Top->Repaint();
+  Site->Repaint();
+  // The gradient ignores the colour, is double buffered and shows through the docked bars.
+  EXPECT_NE(Background(Top), RGBOf(FormGreen));
+  EXPECT_TRUE(Top->HasImageBackground());
+  EXPECT_TRUE(Top->DoubleBuffered());
+  EXPECT_TRUE(Manager->GetBarByName("FileBar")->GetBarControl()->DoubleBuffered());
+  EXPECT_EQ(Top->BackgroundCache()->Width(), Top->ClientWidth());
+  EXPECT_EQ(Top->BackgroundCache()->Height(), Top->ClientHeight());
+  // The screen shows what the cache holds.
+  EXPECT_EQ(Background(Top),
+            Top->BackgroundCache()->Canvas()->Pixels(Top->ClientWidth() - 3, Top->ClientHeight() / 2) & 0xFFFFFF);
+  SaveForm("dock-colour-office11");
+  // A new size draws it anew at that size.
+  Form->SetWidth(Form->Width() + 60);
+  Pump();
+  Top->Repaint();
+  EXPECT_EQ(Top->BackgroundCache()->Width(), Top->ClientWidth());
+  // A style change forgets it; the plain look fills in the colour again.
+  Manager->SetStyle(bmsStandard);
+  EXPECT_TRUE(Top->BackgroundCache()->Empty());
+  Pump();
+  EXPECT_EQ(Background(Top), RGBOf(FormGreen));
+  EXPECT_FALSE(Top->DoubleBuffered());
+  EXPECT_FALSE(Manager->GetBarByName("FileBar")->GetBarControl()->DoubleBuffered());
+}
+
+}  // namespace
