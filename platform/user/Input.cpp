@@ -299,11 +299,15 @@ bool ProcessMouse(TCookedInput& c, bool remove) {
 
 bool ProcessKey(TCookedInput& c, bool remove) {
   TUserState& u = UserState();
-  if (HasHooks(WH_KEYBOARD) &&
-      CallHookChain(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE, c.Msg.wParam, c.Msg.lParam))
-    return false;
-  if (!remove) return true;
   bool down = c.Msg.message == WM_KEYDOWN || c.Msg.message == WM_SYSKEYDOWN;
+  if (HasHooks(WH_KEYBOARD) &&
+      CallHookChain(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE, c.Msg.wParam, c.Msg.lParam)) {
+    // A key a hook swallows was still read: the key state follows it (the hook itself saw the
+    // state before it).
+    if (remove) SetKey(u.Keys, static_cast<UINT>(c.Msg.wParam), down);
+    return false;
+  }
+  if (!remove) return true;
   SetKey(u.Keys, static_cast<UINT>(c.Msg.wParam), down);
   if (down) {
     u.PendingKeyMsg = c.Msg;

@@ -253,6 +253,33 @@ TEST_F(Input, KeyboardAndMouseHooksSwallowAndRetarget) {
   UnhookWindowsHookEx(mouse);
 }
 
+TEST_F(Input, KeysAHookSwallowsStillMoveTheKeyState) {
+  HWND a = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  SetFocus(a);
+  Pump();
+  // The hook takes every key, as an open menu does, and notes Ctrl's state as each arrives.
+  std::vector<std::pair<WPARAM, bool>> seen;
+  HHOOK kb = SetWindowsHookEx(
+      WH_KEYBOARD,
+      [&](int code, WPARAM vk, LPARAM lp) -> LRESULT {
+        if (code == HC_ACTION && !(lp & (1u << 31))) seen.emplace_back(vk, GetKeyState(VK_CONTROL) < 0);
+        (void)CallNextHookEx(nullptr, code, vk, lp);
+        return 1;
+      },
+      0);
+  Log().clear();
+  FDisplay.KeyDown(VK_CONTROL);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.KeyUp(VK_CONTROL);
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  EXPECT_TRUE(Only({WM_KEYDOWN, WM_KEYUP}, a).empty());
+  using P = std::pair<WPARAM, bool>;
+  EXPECT_EQ(seen, (std::vector<P>{P{VK_CONTROL, false}, P{VK_DOWN, true}, P{VK_DOWN, false}}));
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  UnhookWindowsHookEx(kb);
+}
+
 TEST_F(Input, RegionsAndTransparentWindowsLetThePointerThrough) {
   HWND below = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
   HWND round = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, WS_EX_TOPMOST);
