@@ -172,6 +172,14 @@ public:
   bool Pressed() const { return FPressed; }
   void SetPressed(bool Value);
   bool HotByMouse() const { return FHotByMouse; }
+  // A menu entry shown only in the full menu (not among the recently used ones), and whether the
+  // paleness changes at this entry.
+  bool Pale() const { return FPale; }
+  bool PaleRunStart() const { return FPaleRunStart; }
+  void SetPaleState(bool Pale, bool RunStart) {
+    FPale = Pale;
+    FPaleRunStart = RunStart;
+  }
   void SetHotByMouse(bool Value) { FHotByMouse = Value; }
   // -1 outside (or disabled), 100 inside the control.
   Integer HotPartIndex() const { return FHotPartIndex; }
@@ -256,6 +264,7 @@ private:
   bool FActive = false;
   bool FPressed = false;
   bool FHotByMouse = false;
+  bool FPale = false, FPaleRunStart = false;
   Integer FHotPartIndex = -1;
   // A picture of the control in one state, over the window's background.
   TBitmap* RenderState(bool Hot);

@@ -155,6 +155,11 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
       bool large = ItemLink() && ItemLink()->GetItemLinks() &&
                    ItemLink()->GetItemLinks()->GetEffectiveItemSize() == misLarge;
       m.BackgroundBrush = painter->SubMenuBackgroundBrush();
+      // Entries shown only in the full menu stand on the menu's pale brush (the Office 11 look
+      // marks them in its icon column instead).
+      if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(bar);
+          menu && FPale && menu->PaleBrush() && !dynamic_cast<TdxBarOffice11Painter*>(painter))
+        m.BackgroundBrush = menu->PaleBrush();
       m.DrawBackground = [painter, client, column, large](HDC DC, const TRect& R) {
         Integer saved = SaveDC(DC);
         IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
@@ -210,6 +215,7 @@ void TdxBarItemControl::CalcDrawParams(bool Full) {
   p.ImageCache = m && m->ImageOptions()->CacheGlyphs() ? &FImageCache : nullptr;
   p.GlyphLayout = item ? item->GlyphLayout() : glTop;
   p.Window = WindowMetrics();
+  p.Light = FPale && p.PaintType == 1;
   TdxBarItemStyleValues style = item ? item->GetStyleValues(0) : TdxBarItemStyleValues();
   p.StyleTextColor = style.TextColor;
   if (TdxBarItemLinks* links = ItemLink() ? ItemLink()->GetItemLinks() : nullptr) {

@@ -1110,16 +1110,17 @@ void TdxBarPainter::DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBa
 
 void TdxBarPainter::DrawSubMenuExpandArrows(HDC DC, bool Selected, const TRect& R) const {
   TColor c = SysColor(IsFlatStyle() && Selected && IsButtonFaceWhite() ? COLOR_BTNFACE : COLOR_BTNTEXT);
-  // Two chevrons pointing down, one above the other, each two pixels thick.
-  Integer n = 3, x = (R.left + R.right) / 2 - n, y = (R.top + R.bottom) / 2 - n;
+  // Two chevrons pointing down, one above the other: n rows of the check-mark glyph size of the
+  // button's height, the second half of them moved down by n div 2.
+  Integer n = std::max<Integer>(2, (R.bottom - R.top - 6) / 2), half = n / 2;
+  Integer x = (R.left + R.right - (n + 1)) / 2, y = (R.top + R.bottom - 2 * n) / 2;
   TPenScope pen(DC, c);
-  for (Integer k = 0; k < 2; ++k)
-    for (Integer t = 0; t < 2; ++t) {
-      Integer top = y + k * (n + 1) + t;
-      MoveToEx(DC, x, top, nullptr);
-      LineTo(DC, x + n, top + n);
-      LineTo(DC, x + 2 * n + 1, top - 1);
-    }
+  for (Integer i = 0; i < n; ++i) {
+    Integer top = y + i + (i >= half ? half : 0);
+    MoveToEx(DC, x, top, nullptr);
+    LineTo(DC, x + half, top + half);
+    LineTo(DC, x + n + 1, top - 1);
+  }
 }
 
 void TdxBarPainter::DrawSubMenuExpandButton(HDC DC, const TRect& R, bool Hot, const TdxBarWindowMetrics& Window) const {

@@ -13,6 +13,8 @@ std::vector<TCustomdxBarControl*>& BarControls() {
   return list;
 }
 TCustomdxBarControl* GActiveBarControl = nullptr;
+// The menus of the open chain show all their links.
+bool GMenusShownExpanded = false;
 
 // Releases an object link when the scope ends.
 struct TObjectLinkGuard {
@@ -511,6 +513,11 @@ void TCustomdxBarControl::SetActiveState(bool Value) {
   if (TdxBarManager* m = BarManager()) m->HideHint();
   if (Value == FActive || (Value && !CanBeActive())) return;
   if (Value) {
+    // A new chain of menus starts collapsed, except while customizing.
+    if (!GActiveBarControl) {
+      TdxBarManager* m = BarManager();
+      GMenusShownExpanded = m && m->IsCustomizingOrDesigning();
+    }
     FActive = true;
     FPrevActiveBar = GActiveBarControl;
     GActiveBarControl = this;
@@ -1034,6 +1041,148 @@ TFont* TdxBarSubMenuControl::BarFont() const {
 TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* ABarManager)
     : TCustomdxBarControl(ABarManager), FShadow(std::make_unique<TdxBarShadow>(this)) {}
 
+TdxBarSubMenuControl::~TdxBarSubMenuControl() {
+  KillExpandTimer();
+  if (FPaleBrush) DeleteObject(FPaleBrush);
+}
+
+bool TdxBarSubMenuControl::MenusShownExpanded() { return GMenusShownExpanded; }
+
+bool TdxBarSubMenuControl::RecentFirstStyle() const {
+  TdxBarManager* m = BarManager();
+  return m && m->IsEffectiveStyleEnhanced() && m->MenusShowRecentItemsFirst();
+}
+
+bool TdxBarSubMenuControl::ShowsMark() const {
+  return RecentFirstStyle() && FItemLinks && FItemLinks->GetShownLinkCount() < FItemLinks->GetShowableLinkCount();
+}
+
+Integer TdxBarSubMenuControl::MarkAreaSize() const {
+  if (!ShowsMark()) return 0;
+  // The mark cell of the menu's text: the height of a digit plus one, made even around an odd
+  // check-mark glyph.
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = nullptr;
+  if (TFont* f = const_cast<TdxBarSubMenuControl*>(this)->BarFont()) old = SelectObject(dc, f->Handle());
+  SIZE sz{};
+  GetTextExtentPoint32(dc, "0", 1, &sz);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  Integer cell = sz.cy + 1, glyph = (cell - 6) / 2;
+  return glyph % 2 ? 2 * glyph + 4 : cell;
+}
+
+TRect TdxBarSubMenuControl::MarkRect() const {
+  if (!ShowsMark()) return TRect{};
+  // Below the links, as wide as they are (the window's frame holds the margins).
+  TRect c = ClientRect();
+  return TRect{c.left + OwnerBarSize(), c.bottom - MarkAreaSize(), c.right, c.bottom};
+}
+
+String TdxBarSubMenuControl::MarkHintText() const { return ResolveResString(dxSBAR_EXPAND); }
+
+bool TdxBarSubMenuControl::IsOverMark(TPoint ClientPoint) const {
+  TRect r = MarkRect();
+  return PtInRect(&r, ClientPoint);
+}
+
+void TdxBarSubMenuControl::ApplyRecentLimit() {
+  if (!FItemLinks) return;
+  bool recentFirst = RecentFirstStyle() && !GMenusShownExpanded;
+  FItemLinks->SetShownLimit(recentFirst ? FItemLinks->ComputeRecentLimit() : -1);
+}
+
+void TdxBarSubMenuControl::MarkNonRecentLinks() {
+  if (!FItemLinks) return;
+  Integer count = FItemLinks->GetShownLinkCount();
+  bool mark = RecentFirstStyle() && GMenusShownExpanded;
+  Integer recent = mark ? FItemLinks->ComputeRecentLimit() : -1;
+  if (recent < 0) recent = FItemLinks->GetShowableLinkCount();
+  bool prevPale = false;
+  for (Integer i = FScrollIndex; i < count; ++i) {
+    TdxBarItemControl* c = FItemLinks->GetShownLink(i)->Control();
+    if (!c) continue;
+    bool pale = mark && FItemLinks->GetShownLink(i)->GetRecentIndex() >= recent;
+    // The first link starts a run only in a menu with a drag bar, which no menu has yet.
+    bool runStart = mark && i > FScrollIndex && pale != prevPale;
+    c->SetPaleState(pale, runStart);
+    prevPale = pale;
+  }
+}
+
+void TdxBarSubMenuControl::StartExpandTimer(UINT Interval, bool ExpandNow) {
+  KillExpandTimer();
+  if (!HandleAllocated()) return;
+  FExpandTimer = SetTimer(Handle(), ExpandNow ? 3 : 2, Interval, nullptr);
+}
+
+void TdxBarSubMenuControl::KillExpandTimer() {
+  if (FExpandTimer && HandleAllocated()) KillTimer(Handle(), FExpandTimer);
+  FExpandTimer = 0;
+}
+
+void TdxBarSubMenuControl::ExpandTimerFired(UINT_PTR Id) {
+  KillExpandTimer();
+  if (!Active() || !Visible()) return;
+  if (Id == 3)
+    ChangeMarkState(2);
+  else if (!ChildBar())
+    ChangeMarkState(1);
+}
+
+void TdxBarSubMenuControl::ChangeMarkState(Integer State) {
+  TdxBarManager* m = BarManager();
+  if (!m || m->IsCustomizing() || !RecentFirstStyle() || (State != 0 && !ShowsMark())) return;
+  bool changed = State != FMarkState;
+  if (changed) {
+    FMarkState = State;
+    if (State == 2) {
+      TObjectLinkGuard self(this);
+      ExpandToFullMenu();
+      if (!self.Alive()) return;
+    } else if (HandleAllocated()) {
+      RECT r = MarkRect();
+      InvalidateRect(Handle(), &r, FALSE);
+    }
+  }
+  // Resting on the lit button for the hint's pause expands; each move over it starts again.
+  if (m->ShowFullMenusAfterDelay()) {
+    KillExpandTimer();
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (FMarkState == 1 && HandleAllocated() && IsOverMark(ScreenToClient(TPoint{cursor.x, cursor.y})))
+      StartExpandTimer(1000, true);
+  } else if (changed && FMarkState == 1) {
+    m->ActivateHint(true, MarkHintText(), this);
+  } else if (changed) {
+    m->HideHint();
+  }
+}
+
+void TdxBarSubMenuControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
+  TCustomdxBarControl::ChangeSelectedControl(AControl);
+  if (FMarkState != 0 || !HandleAllocated() || ComponentState().Contains(csDestroying)) return;
+  KillExpandTimer();
+  TdxBarManager* m = BarManager();
+  if (Active() && Visible() && !FClosing && ShowsMark() && !GMenusShownExpanded && m && m->ShowFullMenusAfterDelay())
+    StartExpandTimer(ExpandDelay, false);
+  if (!AControl || !AControl->ItemLink()) return;
+  TRect r = AControl->ItemLink()->ItemRect();
+  if (IsRectEmpty(&r)) MakeItemVisible(AControl);
+}
+
+void TdxBarSubMenuControl::ExpandToFullMenu() {
+  if (!ShowsMark()) return;
+  GMenusShownExpanded = true;
+  KillExpandTimer();
+  StopScrolling();
+  StopOpeningAnimation();
+  // Shown again from the point asked for, with every link, animating again.
+  FAnimateOnShow = true;
+  FShadow->UpdateVisible(false);
+  ShowAt(FRequested);
+}
+
 void TdxBarSubMenuControl::UpdateShadow() {
   bool show = Visible() && !IsAnimating() && !ComponentState().Contains(csDestroying) && HandleAllocated();
   if (show) FShadow->SetRects(TRect{}, TRect{Left(), Top(), Left() + Width(), Top() + Height()});
@@ -1065,6 +1214,7 @@ TSize TdxBarSubMenuControl::CalcSize() {
     TdxBarPainter* painter = Painter();
     h += painter ? painter->ButtonSizeForGlyph(16, 16).cy : 22;
   }
+  h += MarkAreaSize();
   return TSize{w + 2 * BorderSize, h + 2 * BorderSize};
 }
 
@@ -1115,9 +1265,17 @@ void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& Flipp
 void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
   FRequested = ScreenPoint;
   FScrollIndex = 0;
+  FMarkState = 0;
+  if (!FPaleBrush) {
+    COLORREF face = ColorToRGB(clBtnFace);
+    auto lighter = [](Integer c) { return static_cast<BYTE>(std::min<Integer>(c + 20, 255)); };
+    FPaleBrush = CreateSolidBrush(RGB(lighter(GetRValue(face)), lighter(GetGValue(face)), lighter(GetBValue(face))));
+  }
+  // Activation first: a new chain of menus decides whether its menus show every link.
+  SetActiveState(true);
+  ApplyRecentLimit();
   bool flippedX = false, flipped = false;
   PlaceOnScreen(CalcSize(), flippedX, flipped);
-  SetActiveState(true);
   TdxBarManager* m = BarManager();
   FEffectiveAnimation = m ? m->MenuAnimations() : maNone;
   if (FEffectiveAnimation == maRandom) FEffectiveAnimation = RandomAnimation(static_cast<Integer>(std::rand() % 100));
@@ -1135,6 +1293,7 @@ void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
   SetVisible(true);
   UpdateShadow();
   PlayBarSound(0);
+  if (ShowsMark() && m && m->ShowFullMenusAfterDelay()) StartExpandTimer(ExpandDelay, true);
 }
 
 TdxBarMenuAnimations TdxBarSubMenuControl::RandomAnimation(Integer Draw) {
@@ -1232,6 +1391,7 @@ void TdxBarSubMenuControl::SetScrollIndex(Integer Value) {
 }
 
 void TdxBarSubMenuControl::CalculateLayout() {
+  MarkNonRecentLinks();
   TCustomdxBarControl::CalculateLayout();
   FCanScrollUp = FScrollIndex > 0;
   FCanScrollDown = false;
@@ -1306,6 +1466,7 @@ Integer TdxBarSubMenuControl::OwnerBarSize() const { return FPopupMenu ? FPopupM
 void TdxBarSubMenuControl::CalculateItemsRect() {
   TRect r = ClientRect();
   r.left += OwnerBarSize();
+  r.bottom -= MarkAreaSize();
   SetItemsRect(r);
 }
 
@@ -1315,8 +1476,15 @@ void TdxBarSubMenuControl::Paint() {
   if (Integer strip = OwnerBarSize(); strip > 0 && FPopupMenu)
     FPopupMenu->DoPaintBar(Canvas(), TRect{0, 0, strip, ClientHeight()});
   TdxBarPainter* painter = Painter();
-  if (!painter || (!FCanScrollUp && !FCanScrollDown)) return;
+  if (!painter) return;
   HDC dc = Canvas()->Handle();
+  if (ShowsMark()) {
+    TdxBarWindowMetrics metrics;
+    metrics.BackgroundBrush = painter->SubMenuBackgroundBrush();
+    metrics.DrawBackground = [this](HDC DC, const TRect& R) { DrawBackground(DC, R); };
+    painter->DrawSubMenuExpandButton(dc, MarkRect(), FMarkState == 1, metrics);
+  }
+  if (!FCanScrollUp && !FCanScrollDown) return;
   Integer text = ScrollButtonRect(true).bottom - ScrollButtonRect(true).top;
   for (bool top : {true, false}) {
     if (!(top ? FCanScrollUp : FCanScrollDown)) continue;
@@ -1328,12 +1496,27 @@ void TdxBarSubMenuControl::Paint() {
 
 void TdxBarSubMenuControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   StopOpeningAnimation();
+  TObjectLinkGuard self(this);
   TCustomdxBarControl::MouseDown(Button, Shift, X, Y);
+  if (!self.Alive() || Button != mbLeft || !ShowsMark() || !IsOverMark(TPoint{X, Y})) return;
+  if (FMarkState == 1) {
+    // The release of this press must not click whatever the full menu shows under it.
+    FIgnoreNextClick = true;
+    ChangeMarkState(2);
+  } else {
+    SelectItemControl(nullptr);
+    ChangeMarkState(1);
+  }
 }
 
 void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (!IgnoresMouse(true)) StopOpeningAnimation();
   TPoint p{X, Y};
+  if (ShowsMark() && !IgnoresMouse(true) && (IsOverMark(p) || FMarkState == 1)) {
+    TObjectLinkGuard self(this);
+    ChangeMarkState(IsOverMark(p) ? 1 : 0);
+    if (!self.Alive()) return;
+  }
   TRect top = ScrollButtonRect(true), bottom = ScrollButtonRect(false);
   if ((FCanScrollUp && PtInRect(&top, p)) || (FCanScrollDown && PtInRect(&bottom, p))) {
     TPoint screen = ClientToScreen(p);
@@ -1346,17 +1529,42 @@ void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomdxBarControl::MouseMove(Shift, X, Y);
 }
 
+void TdxBarSubMenuControl::BarMouseLeave() {
+  TObjectLinkGuard self(this);
+  TCustomdxBarControl::BarMouseLeave();
+  if (self.Alive() && FMarkState == 1) ChangeMarkState(0);
+}
+
 void TdxBarSubMenuControl::DoCloseBar() {
   StopOpeningAnimation();
+  KillExpandTimer();
   TObjectLinkGuard self(this);
   TCustomdxBarControl::DoCloseBar();
   if (!self.Alive()) return;
+  KillExpandTimer();
   SetVisible(false);
   FShadow->UpdateVisible(false);
 }
 
 void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
   StopOpeningAnimation();
+  if (ShowsMark()) {
+    bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift), alt = Shift.Contains(ssAlt);
+    bool ctrlOnly = ctrl && !shift && !alt;
+    bool plain = !ctrl && !shift && !alt;
+    if (Key == VK_DOWN && ctrlOnly) {
+      ChangeMarkState(2);
+      Key = 0;
+      return;
+    }
+    Integer last = FItemLinks->GetShownLinkCount() - 1;
+    if ((Key == VK_DOWN || Key == VK_TAB) && plain && last >= 0 && FSelectedLink == FItemLinks->GetShownLink(last)) {
+      // The full menu takes the key again, so the selection moves on into it.
+      TObjectLinkGuard self(this);
+      ChangeMarkState(2);
+      if (!self.Alive() || ShowsMark()) return;
+    }
+  }
   // Up and Down walk the menu; Enter runs, Escape closes one level.
   switch (Key) {
     case VK_UP: Key = VK_LEFT; break;
@@ -1377,6 +1585,10 @@ void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
 void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_TIMER:
+      if (FExpandTimer && Message.WParam == FExpandTimer) {
+        ExpandTimerFired(FExpandTimer);
+        return;
+      }
       if (FAnimTimer && Message.WParam == FAnimTimer) {
         PaintAnimationStep();
         return;
@@ -1394,6 +1606,7 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
     case WM_DESTROY:
       StopOpeningAnimation();
       StopScrolling();
+      KillExpandTimer();
       break;
     case WM_NCCALCSIZE: {
       RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]

@@ -221,9 +221,9 @@ public:
 
   // The mark at the end of a docked toolbar: 0 none, 1 selected (hot), 2 pressed.
   virtual bool ShowsMark() const { return false; }
-  Integer MarkAreaSize() const;
+  virtual Integer MarkAreaSize() const;
   Integer MarkState() const { return FMarkState; }
-  void ChangeMarkState(Integer State);
+  virtual void ChangeMarkState(Integer State);
   virtual TRect MarkRect() const { return TRect{}; }
   // The hint of the hot mark.
   virtual String MarkHintText() const;
@@ -279,7 +279,7 @@ public:
   TdxBarItemLink* SelectedLink() const { return FSelectedLink; }
   void SelectItemControl(TdxBarItemControl* AControl);
   void HotTrackItemControl(TdxBarItemControl* AControl);
-  void ChangeSelectedControl(TdxBarItemControl* AControl);
+  virtual void ChangeSelectedControl(TdxBarItemControl* AControl);
   virtual void ActivateItemControl(TdxBarItemControl* AControl);
   bool Active() const { return FActive; }
   void SetActiveState(bool Value);
@@ -705,6 +705,7 @@ class TdxBarSubMenuControl : public TCustomdxBarControl {
   VC_DECLARE_CLASS(TdxBarSubMenuControl, TCustomdxBarControl)
 public:
   explicit TdxBarSubMenuControl(TdxBarManager* ABarManager);
+  ~TdxBarSubMenuControl() override;
   Integer BarControlKind() const override { return 2; }
   Integer ItemDrawDirection() const override { return ptMenu; }
   Integer ArrangeKind() const override { return 1; }
@@ -765,6 +766,26 @@ public:
   // Scrolls until the control's row is fully visible.
   void MakeItemVisible(TdxBarItemControl* AControl);
 
+  // Recent items first: with a look other than the standard one and the manager's
+  // MenusShowRecentItemsFirst, a menu whose links use recent items first shows only the links
+  // used most, and an expand button at its bottom. The button, Ctrl+Down, Down or Tab on the last
+  // link, or resting in the menu for 4 s (ShowFullMenusAfterDelay) open the full menu, where the
+  // other links stand pale; the menus of the chain then stay full until it closes.
+  static bool MenusShownExpanded();
+  bool RecentFirstStyle() const;
+  bool ShowsMark() const override;
+  TRect MarkRect() const override;
+  Integer MarkAreaSize() const override;
+  String MarkHintText() const override;
+  void ChangeMarkState(Integer State) override;
+  void ChangeSelectedControl(TdxBarItemControl* AControl) override;
+  void ExpandToFullMenu();
+  // The running expand timer: 2 highlights the expand button when it fires, 3 expands; 0 none.
+  UINT_PTR ExpandTimer() const { return FExpandTimer; }
+  static constexpr UINT ExpandDelay = 4000;
+  // The brush pale entries stand on: the button face lightened by 20 per channel.
+  HBRUSH PaleBrush() const { return FPaleBrush; }
+
 protected:
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
@@ -773,6 +794,7 @@ protected:
   void HandleKeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void BarMouseLeave() override;
 
 private:
   struct TAnimation {
@@ -796,6 +818,14 @@ private:
   std::unique_ptr<TBitmap> FAnimImage;
   void ScrollStep();
   void StopScrolling();
+  void ApplyRecentLimit();
+  void MarkNonRecentLinks();
+  void StartExpandTimer(UINT Interval, bool ExpandNow);
+  void KillExpandTimer();
+  void ExpandTimerFired(UINT_PTR Id);
+  bool IsOverMark(TPoint ClientPoint) const;
+  UINT_PTR FExpandTimer = 0;
+  HBRUSH FPaleBrush = nullptr;
   Integer FScrollIndex = 0;
   bool FCanScrollUp = false, FCanScrollDown = false;
   UINT_PTR FScrollTimer = 0;

@@ -14,4 +14,5 @@ const TResStringRec dxSBAR_CANTPLACESEPARATOR{"dxSBAR_CANTPLACESEPARATOR",
 const TResStringRec dxSBAR_TODAY{"dxSBAR_TODAY", "Today"};
 const TResStringRec dxSBAR_CLEAR{"dxSBAR_CLEAR", "Clear"};
 const TResStringRec dxSBAR_MOREBUTTONS{"dxSBAR_MOREBUTTONS", "More Buttons"};
+const TResStringRec dxSBAR_EXPAND{"dxSBAR_EXPAND", "Expand (Ctrl-Down)"};
 const TResStringRec dxSBAR_NOBARMANAGERS{"dxSBAR_NOBARMANAGERS", "There are no TdxBarManagers available"};

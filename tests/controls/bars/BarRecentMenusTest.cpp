@@ -1,0 +1,297 @@
+// Menus that show their most used links first and the rest behind an expand button.
+#include "dxBarControls.h"
+#include "dxBarHints.h"
+#include "dxBarPainters.h"
+#include "dxBarStrs.h"
+#include "ImageCodecs.h"
+#include "platform/vcl/VclTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+class BarRecentMenusTest : public TVclTest {
+public:
+  void SetUp() override {
+    TVclTest::SetUp();
+    InitializeDxBar();
+    Form = new TForm(nullptr);
+    Form->SetBounds(20, 20, 400, 300);
+    Manager = new TdxBarManager(Form);
+    Form->Show();
+    Pump();
+    ::SetFocus(Form->Handle());
+    Menu = new TdxBarPopupMenu(Form);
+    Menu->SetUseRecentItems(true);
+    for (const char* name : {"Open", "Save", "Close", "Print", "Export", "Quit"}) {
+      auto* b = new TdxBarButton(Form);
+      b->SetCaption(name);
+      b->SetOnClick(TNotifyEvent(this, &BarRecentMenusTest::Clicked));
+      Menu->ItemLinks()->AddItemLink(b);
+    }
+    // Open and Print are used most: they alone show in the collapsed menu.
+    Link(0)->SetUseCount(40);
+    Link(3)->SetUseCount(25);
+    Link(3)->MoveToRecentFront(false);
+    Link(0)->MoveToRecentFront(false);
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeDxBar();
+    TVclTest::TearDown();
+  }
+  void Clicked(TObject* Sender) { Log.push_back(static_cast<TdxBarItem*>(Sender)->Caption()); }
+  TdxBarItemLink* Link(Integer I) const { return Menu->ItemLinks()->GetLink(I); }
+  TdxBarSubMenuControl* Open() {
+    Menu->PopupNoWait(100, 100);
+    Pump();
+    return Menu->SubMenuControl();
+  }
+  std::vector<String> Shown() const {
+    std::vector<String> r;
+    for (Integer i = 0; i < Menu->ItemLinks()->GetShownLinkCount(); ++i)
+      r.push_back(Menu->ItemLinks()->GetShownLink(i)->Item()->Caption());
+    return r;
+  }
+  TPoint ScreenCentre(TdxBarSubMenuControl* W, const TRect& R) const {
+    return W->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  }
+  void Wait(Integer Ms) {
+    for (Integer t = 0; t < Ms; t += 10) {
+      AdvanceClock(10);
+      Pump();
+    }
+  }
+  void KeyWithCtrl(UINT Vk) {
+    FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.Key(Vk);
+    FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+  }
+  void SaveScreen(TdxBarSubMenuControl* W, const std::string& Name) {
+    const char* dir = std::getenv("VC_PICTURES");
+    if (!dir) return;
+    TRasterImage img;
+    img.Width = W->Width();
+    img.Height = W->Height();
+    for (int y = W->Top(); y < W->Top() + W->Height(); ++y)
+      for (int x = W->Left(); x < W->Left() + W->Width(); ++x)
+        img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(x, y));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(img, png));
+    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  // Pixels of the colour inside a client rectangle of the menu, read from the screen.
+  Integer CountColor(TdxBarSubMenuControl* W, const TRect& R, COLORREF C) {
+    Integer n = 0;
+    TPoint o = W->ClientToScreen(TPoint{0, 0});
+    for (Integer y = R.top; y < R.bottom; ++y)
+      for (Integer x = R.left; x < R.right; ++x)
+        if ((FDisplay.ScreenPixel(o.x + x, o.y + y) & 0xFFFFFF) == (C & 0xFFFFFF)) ++n;
+    return n;
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBarPopupMenu* Menu = nullptr;
+  std::vector<String> Log;
+};
+
+TEST_F(BarRecentMenusTest, ACollapsedMenuShowsItsMostUsedLinksAndAnExpandButtonBelowThem) {
+  TdxBarSubMenuControl* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Shown(), (std::vector<String>{"Open", "Print"}));
+  ASSERT_TRUE(w->ShowsMark());
+  TRect mark = w->MarkRect();
+  TRect last = Link(3)->ItemRect();
+  EXPECT_GE(mark.top, last.bottom);
+  EXPECT_LE(mark.bottom, w->ClientHeight());
+  EXPECT_GT(mark.bottom - mark.top, 8);
+  EXPECT_EQ(w->ItemControlAt(TPoint{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2}), nullptr);
+  Form->Update();
+  w->Update();
+  SaveScreen(w, "menu-recent-collapsed");
+  // The chevrons of the button are drawn in the text colour.
+  EXPECT_GT(CountColor(w, mark, ColorToRGB(clBtnText)), 6);
+  // No entry is pale while collapsed.
+  for (Integer i = 0; i < Menu->ItemLinks()->GetShownLinkCount(); ++i)
+    EXPECT_FALSE(Menu->ItemLinks()->GetShownLink(i)->Control()->Pale());
+
+  const Integer collapsedHeight = w->Height();
+  KeyWithCtrl(VK_DOWN);
+  ASSERT_EQ(Menu->SubMenuControl(), w);
+  EXPECT_TRUE(w->Visible());
+  EXPECT_TRUE(TdxBarSubMenuControl::MenusShownExpanded());
+  EXPECT_EQ(Shown(), (std::vector<String>{"Open", "Save", "Close", "Print", "Export", "Quit"}));
+  EXPECT_FALSE(w->ShowsMark());
+  EXPECT_GT(w->Height(), collapsedHeight);
+  EXPECT_EQ(w->Left(), 100);
+  EXPECT_EQ(w->Top(), 100);
+  // The links shown only in the full menu are pale; the paleness changes at Save, Print and Export.
+  struct Case {
+    Integer Index;
+    bool Pale, RunStart;
+  } cases[] = {{0, false, false}, {1, true, true},  {2, true, false},
+               {3, false, true},  {4, true, true},  {5, true, false}};
+  for (const Case& c : cases) {
+    TdxBarItemControl* control = Link(c.Index)->Control();
+    ASSERT_NE(control, nullptr) << c.Index;
+    EXPECT_EQ(control->Pale(), c.Pale) << c.Index;
+    EXPECT_EQ(control->PaleRunStart(), c.RunStart) << c.Index;
+  }
+  Form->Update();
+  w->Update();
+  SaveScreen(w, "menu-recent-expanded");
+  // A pale entry stands on the pale brush, a recent one on the menu's background.
+  LOGBRUSH pale{};
+  GetObject(w->PaleBrush(), sizeof(pale), &pale);
+  COLORREF face = ColorToRGB(clBtnFace);
+  EXPECT_EQ(pale.lbColor, RGB(std::min(GetRValue(face) + 20, 255), std::min(GetGValue(face) + 20, 255),
+                              std::min(GetBValue(face) + 20, 255)));
+  EXPECT_GT(CountColor(w, Link(1)->ItemRect(), pale.lbColor), 20);
+  EXPECT_EQ(CountColor(w, Link(0)->ItemRect(), pale.lbColor), 0);
+}
+
+TEST_F(BarRecentMenusTest, TheMenuExpandsByItsButtonItsKeysOrByItselfAfterFourSeconds) {
+  enum Way { ButtonClick, CtrlDown, DownOnLast, TabOnLast, Rest };
+  for (Way way : {ButtonClick, CtrlDown, DownOnLast, TabOnLast, Rest}) {
+    SCOPED_TRACE(way);
+    Log.clear();
+    TdxBarSubMenuControl* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->ShowsMark());
+    switch (way) {
+      case ButtonClick: {
+        // Over the button it lights up; the press opens the full menu, and its release clicks
+        // nothing that now lies under it.
+        TPoint p = ScreenCentre(w, w->MarkRect());
+        FDisplay.MoveMouse(p.x, p.y);
+        Pump();
+        EXPECT_EQ(w->MarkState(), 1);
+        FDisplay.Click(p.x, p.y);
+        Pump();
+        break;
+      }
+      case CtrlDown: KeyWithCtrl(VK_DOWN); break;
+      case DownOnLast:
+      case TabOnLast: {
+        UINT key = way == DownOnLast ? VK_DOWN : VK_TAB;
+        FDisplay.Key(key);
+        FDisplay.Key(key);
+        Pump();
+        EXPECT_EQ(w->SelectedLink(), Link(3));
+        EXPECT_TRUE(w->ShowsMark());
+        // On the last recent link the key opens the full menu and moves on into it.
+        FDisplay.Key(key);
+        Pump();
+        EXPECT_EQ(w->SelectedLink(), Link(4));
+        break;
+      }
+      case Rest:
+        Wait(TdxBarSubMenuControl::ExpandDelay - 10);
+        EXPECT_TRUE(w->ShowsMark());
+        Wait(10);
+        break;
+    }
+    EXPECT_EQ(Menu->ItemLinks()->GetShownLinkCount(), 6);
+    EXPECT_FALSE(w->ShowsMark());
+    EXPECT_TRUE(Log.empty());
+    Menu->ClosePopup();
+    Pump();
+  }
+}
+
+TEST_F(BarRecentMenusTest, EachNewChainOfMenusOpensCollapsedAgain) {
+  TdxBarSubMenuControl* w = Open();
+  KeyWithCtrl(VK_DOWN);
+  ASSERT_FALSE(w->ShowsMark());
+  Menu->ClosePopup();
+  Pump();
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(TdxBarSubMenuControl::MenusShownExpanded());
+  EXPECT_EQ(Shown(), (std::vector<String>{"Open", "Print"}));
+  // A click on a pale link of the full menu counts its use: it is recent the next time.
+  KeyWithCtrl(VK_DOWN);
+  TPoint p = ScreenCentre(w, Link(4)->ItemRect());
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  EXPECT_EQ(Log, (std::vector<String>{"Export"}));
+  EXPECT_FALSE(Menu->IsShown());
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Shown(), (std::vector<String>{"Open", "Print", "Export"}));
+}
+
+TEST_F(BarRecentMenusTest, ASelectionRestingFourSecondsLightsTheButtonWhichThenExpandsOnlyUnderThePointer) {
+  TdxBarSubMenuControl* w = Open();
+  TPoint item = ScreenCentre(w, Link(0)->ItemRect());
+  FDisplay.MoveMouse(item.x, item.y);
+  Pump();
+  ASSERT_EQ(w->SelectedLink(), Link(0));
+  EXPECT_EQ(w->ExpandTimer(), 2u);
+  Wait(TdxBarSubMenuControl::ExpandDelay);
+  EXPECT_EQ(w->MarkState(), 1);
+  EXPECT_EQ(w->ExpandTimer(), 0u);
+  Wait(10000);
+  EXPECT_TRUE(w->ShowsMark());
+  // Resting on the lit button for the hint pause expands.
+  TPoint mark = ScreenCentre(w, w->MarkRect());
+  FDisplay.MoveMouse(mark.x, mark.y - 1);
+  Pump();
+  FDisplay.MoveMouse(mark.x, mark.y);
+  Pump();
+  Wait(990);
+  EXPECT_TRUE(w->ShowsMark());
+  Wait(20);
+  EXPECT_FALSE(w->ShowsMark());
+}
+
+TEST_F(BarRecentMenusTest, WithoutExpandingAfterADelayTheButtonHintsAndWaits) {
+  Manager->SetShowFullMenusAfterDelay(false);
+  TdxBarSubMenuControl* w = Open();
+  EXPECT_EQ(w->ExpandTimer(), 0u);
+  TPoint mark = ScreenCentre(w, w->MarkRect());
+  FDisplay.MoveMouse(mark.x, mark.y);
+  Pump();
+  EXPECT_EQ(w->MarkState(), 1);
+  Wait(1000);
+  TdxBarHintWindow* hint = BarHintWindow();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
+  EXPECT_EQ(hint->Caption(), ResolveResString(dxSBAR_EXPAND));
+  Wait(10000);
+  EXPECT_TRUE(w->ShowsMark());
+  EXPECT_EQ(Shown().size(), 2u);
+}
+
+TEST_F(BarRecentMenusTest, MenusShowEveryLinkWithoutTheRecentFirstStyle) {
+  struct Case {
+    const char* Name;
+    std::function<void(BarRecentMenusTest&)> Set;
+  } cases[] = {
+      {"standard look", [](BarRecentMenusTest& t) { t.Manager->SetStyle(bmsStandard); }},
+      {"recent first off", [](BarRecentMenusTest& t) { t.Manager->SetMenusShowRecentItemsFirst(false); }},
+      {"menu without recent items", [](BarRecentMenusTest& t) { t.Menu->SetUseRecentItems(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    c.Set(*this);
+    TdxBarSubMenuControl* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Shown().size(), 6u);
+    EXPECT_FALSE(w->ShowsMark());
+    EXPECT_EQ(w->ExpandTimer(), 0u);
+    for (Integer i = 0; i < 6; ++i) EXPECT_FALSE(Link(i)->Control()->Pale()) << i;
+  }
+}
+
+}  // namespace
