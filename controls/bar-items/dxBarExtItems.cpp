@@ -324,6 +324,48 @@ void TdxBarLargeButtonControl::AdjustToolbarPaintStyle(TdxBarPaintStyle& PaintSt
 // ---------------------------------------------------------------------------------------------
 // Routines
 
+// ---------------------------------------------------------------------------------------------
+// The host form of a control container
+
+TPlaceForm::TPlaceForm(TComponent* AOwner) : TCustomForm(AOwner) { SetBorderStyle(bsNone); }
+
+void TPlaceForm::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_ERASEBKGND) {
+    WMEraseBkgnd(Message);
+    return;
+  }
+  TCustomForm::Dispatch(Message);
+}
+
+void TPlaceForm::WMEraseBkgnd(TMessage& Message) {
+  HDC dc = reinterpret_cast<HDC>(Message.WParam);
+  TRect r = ClientRect();
+  TCustomdxBarControl* bar = FItemControl ? FItemControl->Parent() : nullptr;
+  if (!bar) {
+    FillRect(dc, &r, Brush()->Handle());
+    Message.Result = 1;
+    return;
+  }
+  // Draw in the bar's coordinates, so the background lines up with the bar around the form.
+  TPoint offset{0, 0};
+  if (HandleAllocated() && bar->HandleAllocated()) {
+    POINT p{0, 0};
+    ::ClientToScreen(Handle(), &p);
+    ::ScreenToClient(bar->Handle(), &p);
+    offset = TPoint{p.x, p.y};
+  }
+  POINT oldOrigin{};
+  SetWindowOrgEx(dc, offset.x, offset.y, &oldOrigin);
+  TdxBarFinally restore([&] { SetWindowOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr); });
+  OffsetRect(&r, offset.x, offset.y);
+  TdxBarWindowMetrics m = FItemControl->WindowMetrics();
+  if (m.DrawBackground)
+    m.DrawBackground(dc, r);
+  else
+    FillRect(dc, &r, Brush()->Handle());
+  Message.Result = 1;
+}
+
 String ShortenPathForDisplay(const String& Text) {
   // The shortening may lengthen the text by the ellipsis: the buffer has room for that beyond
   // the text itself, however long the text is.

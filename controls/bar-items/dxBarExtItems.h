@@ -1,6 +1,7 @@
 // Further item kinds: static texts and large buttons, with the routines their relatives use.
 #pragma once
 
+#include "Forms.h"
 #include "StdCtrls.h"
 #include "dxBarItemControl.h"
 
@@ -130,6 +131,23 @@ public:
   bool IsRotated() const override;
   Integer DropDownArrowWidth() const override;
   void AdjustToolbarPaintStyle(TdxBarPaintStyle& PaintStyle) const override;
+};
+
+// The borderless form a bar's control container places its hosted control on; it erases itself
+// with the bar's background under the item it serves, so the hosted control sits on the bar.
+class TPlaceForm : public TCustomForm {
+public:
+  explicit TPlaceForm(TComponent* AOwner);
+  // The item control served now (not owned); null when none.
+  TdxBarItemControl* ItemControl() const { return FItemControl; }
+  void SetItemControl(TdxBarItemControl* Value) { FItemControl = Value; }
+
+protected:
+  void Dispatch(TMessage& Message) override;
+
+private:
+  void WMEraseBkgnd(TMessage& Message);
+  TdxBarItemControl* FItemControl = nullptr;
 };
 
 extern const TdxBarItemControlClassRec TdxBarStaticControlClass;

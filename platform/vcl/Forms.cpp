@@ -252,6 +252,12 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   if (FFormState.Contains(fsModal) && Screen && Screen->ActiveForm() && Screen->ActiveForm() != this &&
       Screen->ActiveForm()->HandleAllocated())
     Params.WndParent = Screen->ActiveForm()->Handle();
+  // A form placed inside another window is its child, like any control.
+  if (Parent() || ParentWindow()) {
+    Params.Style = (Params.Style & ~(WS_POPUP | WS_CAPTION)) | WS_CHILD;
+    Params.ExStyle &= ~(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME);
+    Params.WndParent = Parent() ? Parent()->Handle() : ParentWindow();
+  }
   Params.WindowClass.style = CS_DBLCLKS;
 }
 

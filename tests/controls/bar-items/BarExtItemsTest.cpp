@@ -1,6 +1,7 @@
 // Static texts and large buttons: sizes and borders that relayout, image indexes kept in step
 // through streaming and at run time, and the shortened paths of the recent-files list.
 #include "controls/bars/BarsTestUtil.h"
+#include "dxBarControls.h"
 #include "dxBarExtItems.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,79 @@ TEST_F(BarExtItemsTest, LongPathsAreShortenedAroundTheirFileName) {
   EXPECT_EQ(ShortenPathForDisplay("/tmp/a.avi"), "/tmp/a.avi");
   EXPECT_EQ(DateTodayText(), "Today");
   EXPECT_EQ(DateClearText(), "Clear");
+}
+
+// The host form of a bar's hosted control erases with its own brush while it serves no item, and
+// with the bar's background under the item otherwise, lined up with the bar around it.
+TEST_F(BarExtItemsTest, PlaceFormErasesWithTheBarUnderItsItem) {
+  Form->SetBounds(0, 0, 400, 200);
+  auto* before = static_cast<TdxBarStatic*>(Manager->AddItem(TdxBarStatic::StaticClass()));
+  before->SetStaticWidth(30);
+  auto* s = static_cast<TdxBarStatic*>(Manager->AddItem(TdxBarStatic::StaticClass()));
+  s->SetStaticWidth(80);
+  s->SetHeight(20);
+  TdxBar* bar = Manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  bar->ItemLinks()->AddItemLink(before);
+  bar->ItemLinks()->AddItemLink(s);
+  // A picture whose every pixel differs within its tile: a misplaced origin shows.
+  TBitmap picture;
+  picture.SetPixelFormat(pf32bit);
+  picture.SetSize(13, 11);
+  for (Integer y = 0; y < 11; ++y)
+    for (Integer x = 0; x < 13; ++x) picture.Canvas()->SetPixels(x, y, TColor(RGB(x * 19, y * 23, 100)));
+  bar->SetBackgroundBitmap(&picture);
+  bar->SetVisible(true);
+  Form->Show();
+  Pump();
+  TdxBarItemControl* item = bar->ItemLinks()->GetLink(1)->Control();
+  TdxBarControl* window = bar->GetBarControl();
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(window, nullptr);
+  auto* place = new TPlaceForm(Form);
+  EXPECT_EQ(place->BorderStyle(), bsNone);
+  place->SetParent(window);
+  place->SetColor(clRed);
+  place->Show();
+  Pump();
+  // Placing the form lays the bar out again; the form then follows its item.
+  TRect at;
+  for (Integer i = 0; i < 2; ++i) {
+    at = bar->ItemLinks()->GetLink(1)->ItemRect();
+    ASSERT_FALSE(IsRectEmpty(&at));
+    place->SetBounds(at.left, at.top, at.right - at.left, at.bottom - at.top);
+    Pump();
+  }
+  ASSERT_EQ(bar->ItemLinks()->GetLink(1)->ItemRect(), at);
+  ASSERT_GT(at.left, 0);
+  ASSERT_EQ(GetParent(place->Handle()), window->Handle());
+  TBitmap erased;
+  erased.SetPixelFormat(pf32bit);
+  erased.SetSize(at.right - at.left, at.bottom - at.top);
+  auto erase = [&] {
+    erased.Canvas()->Brush()->SetColor(clWhite);
+    erased.Canvas()->FillRect(TRect{0, 0, erased.Width(), erased.Height()});
+    EXPECT_EQ(place->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(erased.Canvas()->Handle())), 1);
+  };
+  erase();
+  EXPECT_EQ(erased.Canvas()->Pixels(3, 3), clRed);
+
+  // Serving the item: the bar's own background under the item, pixel for pixel.
+  place->SetItemControl(item);
+  erase();
+  TBitmap whole;
+  whole.SetPixelFormat(pf32bit);
+  whole.SetSize(window->ClientWidth(), window->ClientHeight());
+  whole.Canvas()->Brush()->SetColor(clWhite);
+  whole.Canvas()->FillRect(TRect{0, 0, whole.Width(), whole.Height()});
+  window->DrawBackground(whole.Canvas()->Handle(), TRect{0, 0, whole.Width(), whole.Height()});
+  Integer differing = 0;
+  for (Integer y = 0; y < erased.Height(); ++y) {
+    for (Integer x = 0; x < erased.Width(); ++x)
+      if (erased.Canvas()->Pixels(x, y) != whole.Canvas()->Pixels(at.left + x, at.top + y)) ++differing;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_NE(erased.Canvas()->Pixels(0, 0), clRed);
 }
 
 }  // namespace

@@ -320,6 +320,37 @@ TEST_F(FormsTest, AControlCannotBeParentedIntoItsOwnChildren) {
   delete g;
 }
 
+// A form given a parent control or a parent window lives inside it as a child window, at its
+// bounds in the parent's client area; without one it is a top-level window.
+TEST_F(FormsTest, AFormWithAParentIsAChildWindow) {
+  auto* host = new TForm(nullptr);
+  host->SetBounds(100, 100, 300, 200);
+  host->Show();
+  struct Case {
+    bool ByControl, ByWindow;
+  } cases[] = {{true, false}, {false, true}, {false, false}};
+  for (const Case& c : cases) {
+    auto* inner = new TForm(host);
+    inner->SetBorderStyle(bsNone);
+    if (c.ByControl) inner->SetParent(host);
+    if (c.ByWindow) inner->SetParentWindow(host->Handle());
+    inner->SetBounds(10, 20, 50, 40);
+    inner->Show();
+    bool child = c.ByControl || c.ByWindow;
+    EXPECT_EQ(GetParent(inner->Handle()) == host->Handle(), child) << c.ByControl << c.ByWindow;
+    EXPECT_EQ((GetWindowLong(inner->Handle(), GWL_STYLE) & WS_CHILD) != 0, child);
+    if (child) {
+      POINT p{0, 0};
+      ClientToScreen(inner->Handle(), &p);
+      ScreenToClient(host->Handle(), &p);
+      EXPECT_EQ(p.x, 10);
+      EXPECT_EQ(p.y, 20);
+    }
+    delete inner;
+  }
+  delete host;
+}
+
 TEST_F(FormsTest, MouseEnterLeaveAndClickFromInjectedInput) {
   TSampleForm* f = LoadSample();
   f->Show();
