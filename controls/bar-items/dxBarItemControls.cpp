@@ -142,6 +142,8 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
   m.IconAreaSize = std::max<Integer>(m.TextSize, Painter()->ButtonSizeForGlyph(MenuGlyphExtent, MenuGlyphExtent).cy);
   m.BackgroundBrush = Painter()->ToolbarBrush();
   if (TCustomdxBarControl* bar = Parent()) {
+    m.LargeItems = bar->BarControlKind() == 2 && ItemLink() && ItemLink()->GetItemLinks() &&
+                   ItemLink()->GetItemLinks()->GetEffectiveItemSize() == misLarge;
     // A background picture of the window shows under every item that is not opaque.
     if (TBitmap* b = bar->BackgroundBitmap(); b && !b->Empty()) {
       if (bar->BarControlKind() == 2) m.BackgroundBrush = Painter()->SubMenuBackgroundBrush();
@@ -152,8 +154,7 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
     TRect client = bar->ClientRect();
     if (bar->BarControlKind() == 2) {
       Integer column = m.IconAreaSize;
-      bool large = ItemLink() && ItemLink()->GetItemLinks() &&
-                   ItemLink()->GetItemLinks()->GetEffectiveItemSize() == misLarge;
+      bool large = m.LargeItems;
       m.BackgroundBrush = painter->SubMenuBackgroundBrush();
       // Entries shown only in the full menu stand on the menu's pale brush (the Office 11 look
       // marks them in its icon column instead).

@@ -1061,6 +1061,10 @@ void TdxBarPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P, const 
   DrawArrowMarkEx(P.DC, a, clDefault, P.Enabled, std::max<Integer>(h, 2), 1);
 }
 
+void TdxBarPainter::PaintSpinButtonsBackground(const TdxBarItemControlDrawParams& P, const TRect& R) const {
+  FillRect(P.DC, &R, BarBrush(P));
+}
+
 void TdxBarPainter::PaintInPlaceSubItemBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
   TRect bottom{R.left, R.bottom - 1, R.right, R.bottom};
   FillRect(P.DC, &bottom, BarBrush(P));

@@ -21,6 +21,8 @@ struct TdxBarWindowMetrics {
   HBRUSH BackgroundBrush = nullptr;  // the window's own background; null: COLOR_BTNFACE
   HBRUSH SelectedBrush = nullptr;    // null: the painter's SelectedItemBrush
   bool IsMainMenu = false;
+  // A menu whose links show as large items.
+  bool LargeItems = false;
   // Draws the window's own background into a part of the DC (under an item that is not opaque);
   // without it the background brush fills the part.
   std::function<void(HDC, const TRect&)> DrawBackground;
@@ -214,7 +216,9 @@ public:
   TRect StaticBorderWidths(Integer BorderStyle) const;
   virtual void AdjustItemWidth(const TdxBarItemControlDrawParams& P, Integer& Width) const;
   virtual TRect MeasureItemText(const TdxBarItemControlDrawParams& P) const;
-  Integer MenuCaptionLeftOffset(const TdxBarItemControlDrawParams& P) const { return P.Window.IconAreaSize + 3; }
+  virtual Integer MenuCaptionLeftOffset(const TdxBarItemControlDrawParams& P) const {
+    return P.Window.IconAreaSize + 3;
+  }
 
   // Colours and brushes
   virtual TColor ItemTextColor(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat) const;
@@ -362,6 +366,8 @@ public:
   virtual Integer SpinButtonsWidth(Integer PaintType, const TRect& R) const;
   // Button 1 the upper, 2 the lower; states by SpinButtonState.
   virtual void PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const;
+  // The spin part behind both buttons: the bar's brush.
+  virtual void PaintSpinButtonsBackground(const TdxBarItemControlDrawParams& P, const TRect& R) const;
   // Kind 3 the drop-down button of a combo, 4 a colour combo's button.
   virtual void PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Kind) const;
   // In-place sub-items: a heading row in a menu whose links unfold below it; the arrow points
@@ -667,6 +673,26 @@ public:
   void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const override;
   TColor EditFieldColor(const TdxBarItemControlDrawParams& P) const override;
   void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const override;
+  // An edit button's frame: Inner is R less the edit frame margins; the unnamed skin frames R in
+  // colour 12 in the hot, pressed, dropped-down and down states, and R becomes Inner.
+  void PaintEditButtonFrame(const TdxBarItemControlDrawParams& P, Integer State, TRect& Inner, TRect& R) const;
+  // Named skin: the edit field colour; unnamed: part 11 in the state.
+  void PaintEditButtonAreaBackground(const TdxBarItemControlDrawParams& P, Integer State, const TRect& R) const;
+  // Kind 3 a combo's button, 4 a colour combo's: frame, area, then part 13 or 14 of a named skin,
+  // else the arrow or the three colour cells.
+  void PaintSkinComboButton(const TdxBarItemControlDrawParams& P, Integer Kind, const TRect& R) const;
+  // The unnamed skin's frame around the spin part.
+  void PaintSpinFrame(const TdxBarItemControlDrawParams& P, const TRect& R) const;
+  void PaintSpinButtonsBackground(const TdxBarItemControlDrawParams& P, const TRect& R) const override;
+  // Where a spin button's 5 x 3 arrow starts: centred, one pixel lower for the upper button.
+  TPoint SpinArrowOrigin(const TRect& R, Integer Button) const;
+  // The extra pane: part 410 along its left edge, colour 395 over the rest.
+  void PaintExtraPane(HDC DC, const TRect& R) const;
+  void PaintExtraPaneBackground(HDC DC, const TRect& R, HBRUSH Brush, TBitmap* Picture) const override;
+  void PaintMenuSeparatorLine(HDC DC, const TRect& R) const override;
+  Integer MenuArrowIndent() const override { return Skin() ? 2 : TdxBarOffice11Painter::MenuArrowIndent(); }
+  Integer SubMenuInnerMargin() const override { return Skin() ? 0 : TdxBarOffice11Painter::SubMenuInnerMargin(); }
+  Integer MenuCaptionLeftOffset(const TdxBarItemControlDrawParams& P) const override;
   Integer ScrollArrowSize(Integer TextSize) const override;
   // Skin part 3 in state 2; the chevron as part 442.
   void DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const override;

@@ -1379,8 +1379,48 @@ void TdxBarSkinnedPainter::PaintMenuGroupSeparator(const TdxBarItemControlDrawPa
     TdxBarOffice11Painter::PaintMenuGroupSeparator(P, Gap);
     return;
   }
-  Integer y = (Gap.top + Gap.bottom) / 2;
-  s->DrawPart(P.DC, TRect{Gap.left + P.Window.IconAreaSize + 2, y, Gap.right, y + 2}, 400, 0);
+  // The menu's bands run on under the gap; the line lies at its bottom, past the icon column.
+  if (P.Window.DrawBackground) {
+    P.Window.DrawBackground(P.DC, Gap);
+  } else {
+    Integer saved = SaveDC(P.DC);
+    IntersectClipRect(P.DC, Gap.left, Gap.top, Gap.right, Gap.bottom);
+    PaintSubMenuBands(P.DC, Gap, P.Window.IconAreaSize, P.Window.LargeItems);
+    RestoreDC(P.DC, saved);
+  }
+  TRect line{Gap.left + P.Window.IconAreaSize + 7, Gap.bottom - MenuSeparatorThickness(), Gap.right, Gap.bottom};
+  if (line.right > line.left) s->DrawPart(P.DC, line, 400, 0);
+}
+
+void TdxBarSkinnedPainter::PaintMenuSeparatorLine(HDC DC, const TRect& R) const {
+  if (IdxSkin* s = Skin())
+    s->DrawPart(DC, R, 400, 0);
+  else
+    TdxBarOffice11Painter::PaintMenuSeparatorLine(DC, R);
+}
+
+Integer TdxBarSkinnedPainter::MenuCaptionLeftOffset(const TdxBarItemControlDrawParams& P) const {
+  if (!Skin()) return TdxBarOffice11Painter::MenuCaptionLeftOffset(P);
+  return P.Window.IconAreaSize + (P.Window.LargeItems ? 4 : 7);
+}
+
+void TdxBarSkinnedPainter::PaintExtraPane(HDC DC, const TRect& R) const {
+  IdxSkin* s = Skin();
+  if (!s) return;
+  TRect strip{R.left, R.top, std::min<Integer>(R.left + 2, R.right), R.bottom};
+  s->DrawPart(DC, strip, 410, 0);
+  FillSolid(DC, TRect{strip.right, R.top, R.right, R.bottom}, s->PartColor(395, 0));
+}
+
+void TdxBarSkinnedPainter::PaintExtraPaneBackground(HDC DC, const TRect& R, HBRUSH Brush, TBitmap* Picture) const {
+  if (!Skin()) {
+    TdxBarOffice11Painter::PaintExtraPaneBackground(DC, R, Brush, Picture);
+    return;
+  }
+  Integer saved = SaveDC(DC);
+  IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+  PaintExtraPane(DC, R);
+  RestoreDC(DC, saved);
 }
 
 // Spin edits, combo buttons and scroll buttons
@@ -1496,6 +1536,72 @@ void TdxBarSkinnedPainter::PaintComboListBorder(HDC DC, TColor Color, const TRec
     TdxBarOffice11Painter::PaintComboListBorder(DC, Color, R);
 }
 
+namespace {
+// The edit frame margins of the skinned look: one pixel a side.
+constexpr Integer SkinEditFrameMargin = 1;
+
+// A triangle of rows, Width wide at its base, pointing up or down, as a region.
+HRGN TriangleRegion(Integer X, Integer Y, Integer Width, Integer Height, bool Up) {
+  HRGN r = CreateRectRgn(0, 0, 0, 0);
+  for (Integer row = 0; row < Height; ++row) {
+    Integer inset = Up ? Height - 1 - row : row;
+    if (Width - 2 * inset <= 0) continue;
+    HRGN line = CreateRectRgn(X + inset, Y + row, X + Width - inset, Y + row + 1);
+    CombineRgn(r, r, line, RGN_OR);
+    DeleteObject(line);
+  }
+  return r;
+}
+}  // namespace
+
+void TdxBarSkinnedPainter::PaintEditButtonFrame(const TdxBarItemControlDrawParams& P, Integer State, TRect& Inner,
+                                                TRect& R) const {
+  Inner = R;
+  InflateRect(&Inner, -SkinEditFrameMargin, -SkinEditFrameMargin);
+  IdxSkin* s = Skin();
+  if (!s || HasNamedSkin() || State < 2 || State > 7) return;
+  Integer saved = SaveDC(P.DC);
+  IntersectClipRect(P.DC, R.left, R.top, R.right, R.bottom);
+  FrameSolid(P.DC, R, s->PartColor(12, State));
+  RestoreDC(P.DC, saved);
+  R = Inner;
+}
+
+void TdxBarSkinnedPainter::PaintEditButtonAreaBackground(const TdxBarItemControlDrawParams& P, Integer State,
+                                                         const TRect& R) const {
+  IdxSkin* s = Skin();
+  if (!s) return;
+  if (HasNamedSkin())
+    FillSolid(P.DC, R, EditFieldColor(P));
+  else
+    s->DrawPart(P.DC, R, 11, State);
+}
+
+void TdxBarSkinnedPainter::PaintSkinComboButton(const TdxBarItemControlDrawParams& P, Integer Kind,
+                                                const TRect& R) const {
+  IdxSkin* s = Skin();
+  Integer state = EditPartState(P, Kind, P.EditActive);
+  TRect rect = R, inner;
+  PaintEditButtonFrame(P, state, inner, rect);
+  PaintEditButtonAreaBackground(P, state, rect);
+  if (HasNamedSkin()) {
+    s->DrawPart(P.DC, rect, Kind == 4 ? 14 : 13, state);
+  } else if (Kind == 4) {
+    // Three cells of five in a row near the bottom, an ellipsis, in the skin's glyph part.
+    Integer c = (inner.right - inner.left) / 7;
+    if (c <= 0) return;
+    Integer x = inner.left + (inner.right - inner.left - 5 * c) / 2, y = inner.bottom - c - c;
+    for (Integer i = 0; i < 3; ++i) s->DrawPart(P.DC, TRect{x + 2 * c * i, y, x + 2 * c * i + c, y + c}, 360, state);
+  } else {
+    DrawSkinArrow(P.DC, inner, state);
+  }
+}
+
+TPoint TdxBarSkinnedPainter::SpinArrowOrigin(const TRect& R, Integer Button) const {
+  const TSize a{5, 3};
+  return TPoint{(R.left + R.right) / 2 - a.cx / 2, (R.top + R.bottom) / 2 - a.cy / 2 + (Button == 1 ? 1 : 0)};
+}
+
 void TdxBarSkinnedPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
   IdxSkin* s = Skin();
   if (!s) {
@@ -1503,39 +1609,64 @@ void TdxBarSkinnedPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P,
     return;
   }
   Integer state = SpinButtonState(P, Button);
-  if (HasNamedSkin()) {
-    s->DrawPart(P.DC, R, Button == 2 ? 16 : 15, state);
+  bool named = HasNamedSkin();
+  TRect r = R;
+  if (!named) {
+    if (state == 0 || state == 1 || state == 3 || state == 8) {
+      // Without a frame the two buttons share an edge.
+      if (Button == 1) r.bottom += 1;
+      else r.top -= 1;
+    } else {
+      FrameSolid(P.DC, r, s->PartColor(12, state));
+    }
+    InflateRect(&r, -1, -1);
+  }
+  PaintEditButtonAreaBackground(P, state, r);
+  if (named) {
+    s->DrawPart(P.DC, r, Button == 1 ? 16 : 15, state);
     return;
   }
-  TRect r = R;
-  if (state == 0 || state == 1 || state == 3 || state == 8) {
-    // Without a frame the two buttons share an edge.
-    if (Button == 2) r.top -= 1;
-    else r.bottom += 1;
-  } else {
-    FrameSolid(P.DC, r, s->PartColor(12, state));
+  // The engraved arrow: the skin's glyph part seen through the triangle.
+  TPoint o = SpinArrowOrigin(r, Button);
+  HRGN tri = TriangleRegion(o.x, o.y, 5, 3, Button == 1);
+  Integer saved = SaveDC(P.DC);
+  ExtSelectClipRgn(P.DC, tri, RGN_AND);
+  s->DrawPart(P.DC, TRect{o.x, o.y, o.x + 5, o.y + 3}, 360, state);
+  RestoreDC(P.DC, saved);
+  DeleteObject(tri);
+}
+
+void TdxBarSkinnedPainter::PaintSpinFrame(const TdxBarItemControlDrawParams& P, const TRect& R) const {
+  IdxSkin* s = Skin();
+  if (!s) return;
+  Integer h = P.HotPartIndex;
+  if (h == 1 || h == 2 || h == 100 || h == -1)
+    FrameSolid(P.DC, R, s->PartColor(9, EditPartState(P, 0, P.EditActive) == 1 ? 1 : 0));
+  else
+    FrameSolid(P.DC, R, s->PartColor(12, 3));
+}
+
+void TdxBarSkinnedPainter::PaintSpinButtonsBackground(const TdxBarItemControlDrawParams& P, const TRect& R) const {
+  if (!Skin()) {
+    TdxBarOffice11Painter::PaintSpinButtonsBackground(P, R);
+    return;
   }
-  InflateRect(&r, -1, -1);
-  s->DrawPart(P.DC, r, 360, state);
+  if (!HasNamedSkin()) PaintSpinFrame(P, R);
 }
 
 void TdxBarSkinnedPainter::PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R,
                                                     Integer Kind) const {
-  IdxSkin* s = Skin();
-  if (!s) {
+  if (!Skin()) {
     TdxBarOffice11Painter::PaintComboDropDownButton(P, R, Kind);
     return;
   }
-  Integer state = EditPartState(P, Kind, false);
-  if (HasNamedSkin()) {
-    s->DrawPart(P.DC, R, Kind == 4 ? 14 : 13, state);
-    return;
-  }
-  TRect inner = R;
-  InflateRect(&inner, -1, -1);
-  DrawSkinArrow(P.DC, inner, state);
+  PaintSkinComboButton(P, Kind == 4 ? 4 : 3, R);
 }
 
 void TdxBarSkinnedPainter::PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll) const {
-  if (IdxSkin* s = Skin()) s->DrawPart(DC, R, 446, CanScroll ? 2 : 0);
+  IdxSkin* s = Skin();
+  if (!s) return;
+  // The button lies on the menu's body.
+  s->DrawPart(DC, R, 390, 0);
+  s->DrawPart(DC, R, 446, CanScroll ? 2 : 0);
 }

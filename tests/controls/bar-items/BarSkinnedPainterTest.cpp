@@ -270,7 +270,7 @@ TEST_F(BarSkinnedPainterTest, NamedAndUnnamedSkinsForSpinsCombosAndScrollButtons
   struct Case {
     const char* Name;
     Integer Width, Spin, Combo;
-  } cases[] = {{"Blue", 17, 15, 13}, {"", 17, 360, 340}};
+  } cases[] = {{"Blue", 17, 16, 13}, {"", 17, 360, 340}};
   for (const Case& c : cases) {
     Skin.Name = c.Name;
     EXPECT_EQ(Painter.SpinButtonsWidth(0, TRect{0, 0, 40, 20}), c.Width) << c.Name;
@@ -288,11 +288,13 @@ TEST_F(BarSkinnedPainterTest, NamedAndUnnamedSkinsForSpinsCombosAndScrollButtons
   p.HotPartIndex = 1;
   Skin.Calls.clear();
   Painter.PaintSpinButton(p, TRect{0, 0, 17, 10}, 1);
-  EXPECT_EQ(Skin.Calls.back().R, (TRect{1, 1, 16, 9}));
+  ASSERT_NE(Skin.Find(11), nullptr);
+  EXPECT_EQ(Skin.Find(11)->R, (TRect{1, 1, 16, 9}));
   p.HotPartIndex = -1;
   Skin.Calls.clear();
   Painter.PaintSpinButton(p, TRect{0, 0, 17, 10}, 1);
-  EXPECT_EQ(Skin.Calls.back().R, (TRect{1, 1, 16, 10}));  // shares its edge with the lower button
+  ASSERT_NE(Skin.Find(11), nullptr);
+  EXPECT_EQ(Skin.Find(11)->R, (TRect{1, 1, 16, 10}));  // shares its edge with the lower button
   for (bool can : {false, true}) {
     Skin.Calls.clear();
     Painter.PaintScrollButtonBackground(dc, TRect{0, 0, 50, 10}, can);
@@ -411,6 +413,166 @@ TEST_F(BarSkinnedPainterTest, MenuExpandButtonFromTheSkin) {
   ASSERT_EQ(Skin.Parts(), (std::vector<Integer>{3, 442}));
   EXPECT_EQ(Skin.Calls[0].State, 2);
   EXPECT_EQ(Skin.Calls[1].R, (TRect{21, 1, 39, 19}));
+}
+
+// Combo buttons: the unnamed skin frames a hot, pressed or dropped-down button in colour 12 and
+// lays part 11 inside, then the arrow (part 340) or a colour combo's three cells (part 360); a named
+// skin fills the area with the edit field colour and draws part 13 or 14.
+TEST_F(BarSkinnedPainterTest, ComboButtonsByKindStateAndSkinName) {
+  HDC dc = Bitmap->Canvas()->Handle();
+  auto at = [&](Integer x, Integer y) { return Bitmap->Canvas()->Pixels(x, y); };
+  const TRect r{10, 10, 27, 30};
+  struct Case {
+    const char* Name;
+    Integer Kind, Hot;
+    bool DroppedDown;
+    std::vector<Integer> Parts;
+    Integer State;
+  } cases[] = {
+      {"", 3, -1, false, {11, 340}, 0},
+      {"", 3, 3, false, {11, 340}, 2},  // the hot button
+      {"", 3, -1, true, {11, 340}, 5},
+      {"", 4, -1, false, {11, 360, 360, 360}, 0},
+      {"", 4, -1, true, {11, 360, 360, 360}, 2},
+      {"Blue", 3, -1, true, {13}, 5},
+      {"Blue", 4, -1, false, {14}, 0},
+  };
+  for (const Case& c : cases) {
+    Skin.Name = c.Name;
+    Skin.Calls.clear();
+    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+    TdxBarItemControlDrawParams p;
+    p.DC = dc;
+    p.HotPartIndex = c.Hot;
+    p.DroppedDown = c.DroppedDown;
+    Painter.PaintComboDropDownButton(p, r, c.Kind);
+    const String label = String(c.Name) + "/" + std::to_string(c.Kind) + "/" + std::to_string(&c - cases);
+    EXPECT_EQ(Skin.Parts(), c.Parts) << label;
+    EXPECT_EQ(Skin.Calls[0].State, c.State) << label;
+    bool framed = c.State >= 2 && c.State <= 7 && !*c.Name;
+    EXPECT_EQ(Skin.Calls[0].R, (framed ? TRect{11, 11, 26, 29} : r)) << label;
+    if (framed) {
+      EXPECT_EQ(at(10, 20), TColor(12 * 16 + c.State)) << label;
+    }
+  }
+  // A colour combo's cells lie in a row two cells apart, inside the button near its bottom.
+  TdxBarItemControlDrawParams p;
+  p.DC = dc;
+  Skin.Name.clear();
+  Skin.Calls.clear();
+  Painter.PaintComboDropDownButton(p, TRect{0, 40, 21, 60}, 4);
+  ASSERT_EQ(Skin.Calls.size(), 4u);
+  for (size_t i = 1; i < 4; ++i) {
+    const TRect& cell = Skin.Calls[i].R;
+    EXPECT_EQ(cell.right - cell.left, 19 / 7);
+    EXPECT_EQ(cell.bottom - cell.top, 19 / 7);
+    if (i > 1) {
+      EXPECT_EQ(cell.left - Skin.Calls[i - 1].R.left, 2 * (19 / 7));
+    }
+    EXPECT_GE(cell.left, 1);
+    EXPECT_LE(cell.bottom, 59);
+  }
+}
+
+// Spin buttons: a named skin draws part 16 for the upper button and 15 for the lower one over the
+// field colour; the unnamed skin shows part 11 and its glyph part through a small triangle that
+// points the button's way; the spin part is framed in colour 9 unless the edit itself is hot.
+TEST_F(BarSkinnedPainterTest, SpinButtonsArrowsAndFrame) {
+  HDC dc = Bitmap->Canvas()->Handle();
+  auto at = [&](Integer x, Integer y) { return Bitmap->Canvas()->Pixels(x, y); };
+  TdxBarItemControlDrawParams p;
+  p.DC = dc;
+  Skin.Name = "Blue";
+  for (Integer button : {1, 2}) {
+    Skin.Calls.clear();
+    Painter.PaintSpinButton(p, TRect{0, 0, 17, 10}, button);
+    EXPECT_EQ(Skin.Parts(), std::vector<Integer>{button == 1 ? 16 : 15});
+  }
+  Skin.Name.clear();
+  for (Integer button : {1, 2}) {
+    Skin.Calls.clear();
+    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+    const TRect r{20, 20, 37, 30};
+    Painter.PaintSpinButton(p, r, button);
+    ASSERT_EQ(Skin.Parts(), (std::vector<Integer>{11, 360})) << button;
+    const TRect g = Skin.Calls[1].R;
+    EXPECT_EQ(g.right - g.left, 5);
+    EXPECT_EQ(g.bottom - g.top, 3);
+    TColor glyph = RGB(360 % 251, 0, 200), area = RGB(11, 0, 200);
+    // The tip row holds one glyph pixel, the base row five.
+    Integer tip = button == 1 ? g.top : g.bottom - 1, base = button == 1 ? g.bottom - 1 : g.top;
+    EXPECT_EQ(at(g.left + 2, tip), glyph) << button;
+    EXPECT_EQ(at(g.left, tip), area) << button;
+    EXPECT_EQ(at(g.left, base), glyph) << button;
+    EXPECT_EQ(at(g.right - 1, base), glyph) << button;
+  }
+  struct FrameCase {
+    const char* Name;
+    Integer Hot;
+    TColor Want;
+  } frames[] = {{"", -1, TColor(9 * 16)}, {"", 1, TColor(9 * 16)}, {"", 0, TColor(12 * 16 + 3)}, {"Blue", -1, clWhite}};
+  for (const FrameCase& f : frames) {
+    Skin.Name = f.Name;
+    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+    p.HotPartIndex = f.Hot;
+    Painter.PaintSpinButtonsBackground(p, TRect{40, 0, 58, 20});
+    EXPECT_EQ(at(40, 10), f.Want) << f.Name << f.Hot;
+  }
+}
+
+// Menus in the skin: the group separator keeps the bands under it and lays part 400 along its
+// bottom past the icon column; the plain separator line is part 400; captions start 7 pixels past
+// the icon column (4 with large items); the scroll button lies on the body.
+TEST_F(BarSkinnedPainterTest, MenuSeparatorsCaptionsAndScrollButtons) {
+  HDC dc = Bitmap->Canvas()->Handle();
+  for (bool large : {false, true}) {
+    Skin.Calls.clear();
+    TdxBarItemControlDrawParams p;
+    p.DC = dc;
+    p.Window.IconAreaSize = 24;
+    p.Window.LargeItems = large;
+    Painter.PaintMenuGroupSeparator(p, TRect{0, 30, 120, 39});
+    std::vector<Integer> bands = large ? std::vector<Integer>{390, 390, 390, 400} : std::vector<Integer>{380, 410, 390, 400};
+    EXPECT_EQ(Skin.Parts(), bands) << large;
+    EXPECT_EQ(Skin.Calls.back().R, (TRect{31, 37, 120, 39})) << large;
+    EXPECT_EQ(Painter.MenuCaptionLeftOffset(p), large ? 28 : 31);
+  }
+  Skin.Calls.clear();
+  Painter.PaintMenuSeparatorLine(dc, TRect{0, 0, 50, 2});
+  EXPECT_EQ(Skin.Parts(), std::vector<Integer>{400});
+  EXPECT_EQ(Painter.MenuArrowIndent(), 2);
+  EXPECT_EQ(Painter.SubMenuInnerMargin(), 0);
+  Skin.Calls.clear();
+  Painter.PaintScrollButtonBackground(dc, TRect{0, 0, 50, 10}, true);
+  EXPECT_EQ(Skin.Parts(), (std::vector<Integer>{390, 446}));
+  // Without a skin the Office 11 metrics hold.
+  TObject plain;
+  TdxBarSkinnedPainter office{&plain};
+  TdxBarOffice11Painter o11;
+  TdxBarItemControlDrawParams p;
+  p.Window.IconAreaSize = 24;
+  EXPECT_EQ(office.MenuCaptionLeftOffset(p), o11.MenuCaptionLeftOffset(p));
+  EXPECT_EQ(office.MenuArrowIndent(), o11.MenuArrowIndent());
+  EXPECT_EQ(office.SubMenuInnerMargin(), o11.SubMenuInnerMargin());
+}
+
+// The application menu's extra pane: part 410 as a strip along its left edge and colour 395 over
+// the rest, kept inside the pane's rectangle.
+TEST_F(BarSkinnedPainterTest, ExtraPaneFromTheSkin) {
+  HDC dc = Bitmap->Canvas()->Handle();
+  auto at = [&](Integer x, Integer y) { return Bitmap->Canvas()->Pixels(x, y); };
+  Bitmap->Canvas()->Brush()->SetColor(clWhite);
+  Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+  Painter.PaintExtraPaneBackground(dc, TRect{40, 10, 100, 60}, nullptr, nullptr);
+  ASSERT_EQ(Skin.Parts(), std::vector<Integer>{410});
+  EXPECT_EQ(Skin.Calls[0].R, (TRect{40, 10, 42, 60}));
+  EXPECT_EQ(at(70, 30), TColor(395 * 16));
+  EXPECT_EQ(at(99, 59), TColor(395 * 16));
+  EXPECT_EQ(at(100, 30), clWhite);
+  EXPECT_EQ(at(70, 60), clWhite);
 }
 
 }  // namespace
