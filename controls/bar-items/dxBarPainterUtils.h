@@ -22,3 +22,8 @@ inline void FrameSolid(HDC DC, const TRect& R, TColor Color) {
 }
 
 }  // namespace dxBarPaint
+
+// The manager's flat colours as brushes (0 border, 1 toolbar, 2 down, 3 down-selected, 4 selected)
+// and the brush of an Office 11 palette entry; both kept until the painters are finalized.
+HBRUSH dxBarFlatBrush(Integer Index);
+HBRUSH dxBarOffice11EntryBrush(Integer Entry);

@@ -139,6 +139,35 @@ public:
   Integer BarThickness = 12;
 };
 
+// An edit-like item: its part rectangles (0 value area, 1 icon, 2 caption, 3 button, 4 a colour
+// combo's custom colour button).
+class TdxBarEditLikeControlDrawParams : public TdxBarItemControlDrawParams {
+public:
+  TRect Parts[5]{};
+  Integer TextSpacing = 3;  // the control's gap before a caption without icon
+};
+
+class TdxBarColorComboControlDrawParams : public TdxBarEditLikeControlDrawParams {
+public:
+  TColor Color = clBlack;
+  bool ShowCustomColorButton = true;
+  Integer ControlWidth = 0;  // the whole control's width
+};
+
+// What a menu tells the painter about one entry when it draws the classic edges of pale entries.
+struct TdxBarMenuItemEdge {
+  TRect ItemRect{};
+  bool Light = false;
+  bool StartsRun = false;     // its paleness differs from the entry before it
+  bool First = false;         // the menu's first shown entry
+  bool Last = false;          // the menu's last shown entry
+  bool HasSideStrip = false;  // a popup menu's strip left of its entries
+  bool HasDragBar = false;
+  TRect SeparatorRect{};      // the begin-group gap above it; empty when none
+  Integer ClientHeight = 0;
+  HBRUSH Background = nullptr;  // the menu's background brush
+};
+
 // The skin contract between the skinned painter and the object it draws for.
 class IdxSkin {
 public:
@@ -323,6 +352,14 @@ public:
   virtual void PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool Active) const;
   virtual void PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text, HFONT Font,
                                        bool Active, bool ShowClose, Integer CloseState) const;
+  // A floating bar's frame and caption from a skin over the window rectangle but its client
+  // area, the text kept left of the caption buttons' union (window coordinates, empty when none);
+  // false when the look has no skin, and the caption is drawn the plain way.
+  virtual bool DrawFloatingBarSkinCaption(HDC DC, const TRect& WindowRect, const TRect& ClientRect,
+                                          const TRect& Buttons, const String& Text, HFONT Font) const {
+    (void)DC, (void)WindowRect, (void)ClientRect, (void)Buttons, (void)Text, (void)Font;
+    return false;
+  }
   // The 7 x 4 triangle of a floating caption's mark.
   void DrawDropDownArrowGlyph(HDC DC, const TRect& R, TColor Color) const;
   // A floating caption's mark: a caption-high square at the caption's right end, left of the
@@ -383,6 +420,59 @@ public:
   virtual void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const;
   virtual TColor EditFieldColor(const TdxBarItemControlDrawParams& P) const;
   virtual void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const;
+  // One row of a combo's list, the entry written 2 pixels in from the left; Lowered (asked by
+  // the combo item) moves it down in the looks that honour it.
+  virtual void PaintComboListItem(HDC DC, HBRUSH Brush, const TRect& R, const String& Text, bool Lowered) const;
+  // Edit items: the caption and icon parts before the control draws its frame, value and button.
+  virtual TRect EditFrameMargins(Integer PaintType) const { (void)PaintType; return TRect{2, 2, 2, 2}; }
+  virtual Integer MenuEditCaptionIndent(const TdxBarItemControlDrawParams& P) const { (void)P; return 2; }
+  virtual Integer EditCaptionIndentNoIcon(const TdxBarEditLikeControlDrawParams& P) const { (void)P; return 2; }
+  virtual Integer EditCaptionRightIndent() const { return 4; }
+  virtual TRect MenuEditPartIndents(const TdxBarItemControlDrawParams& P) const { (void)P; return TRect{4, 0, 0, 0}; }
+  Integer EditCaptionLeftIndent(const TdxBarEditLikeControlDrawParams& P) const;
+  // The caption part's indents, or the icon's (centred in its part) when Caption is false.
+  TRect EditPartIndents(const TdxBarEditLikeControlDrawParams& P, bool Caption) const;
+  virtual HBRUSH EditCaptionBandBrush(const TdxBarItemControlDrawParams& P) const { return BarBrush(P); }
+  virtual bool IsEditCaptionOpaque(const TdxBarItemControlDrawParams& P) const;
+  virtual bool IsEditCaptionBandOpaque(const TdxBarItemControlDrawParams& P) const;
+  virtual bool PaintsMenuEditIconColumn() const { return false; }
+  // 0 the plain icon, 1 the selected one.
+  virtual Integer EditIconStyle(const TdxBarItemControlDrawParams& P) const { (void)P; return 0; }
+  void PaintEditPartBackgrounds(const TdxBarEditLikeControlDrawParams& P) const;
+  virtual void FrameSelectedEdit(const TdxBarItemControlDrawParams& P, const TRect& R) const;
+  // Both clip their part out of the DC afterwards, so the control's own drawing keeps off it.
+  void PaintEditCaption(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
+  void PaintEditIcon(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
+  void PaintEditItem(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
+
+  // Colour combos: the custom colour button cut off the right end, its three dots, the sample.
+  virtual TRect DropDownPartOffsets(Integer PaintType) const { (void)PaintType; return TRect{1, 2, 1, 2}; }
+  virtual bool JoinsSplitButtonParts() const { return false; }
+  virtual Integer ScaleMetric(Integer Value) const { return Value; }
+  virtual Integer CustomColorButtonWidth(Integer PaintType, const TRect& R) const;
+  // Empty (left = right) when the combo hides the button or it would take half the control.
+  TRect SplitCustomColorButton(const TdxBarColorComboControlDrawParams& P, const TRect& R) const;
+  virtual void FillItemPartBackground(const TdxBarItemControlDrawParams& P, const TRect& R) const;
+  void DrawEllipsisDots(const TdxBarItemControlDrawParams& P, const TRect& R) const;
+  virtual void PaintColorComboDropDown(const TdxBarItemControlDrawParams& P, const TRect& R) const;
+  virtual void PaintColorComboSample(const TdxBarColorComboControlDrawParams& P, const TRect& R) const;
+
+  // Date navigator buttons: the caption centred in COLOR_BTNTEXT on COLOR_BTNFACE.
+  void DrawCenteredText(HDC DC, const TRect& R, bool Opaque, const String& Text, Integer Offset) const;
+  virtual void PaintDateNavigatorButton(HDC DC, const TRect& R, bool Pressed, const String& Caption) const;
+  virtual bool DateNavigatorFlatStyle() const { return false; }
+
+  // The minimize, restore and close buttons of a maximized child form on the main menu bar
+  // (Button 0, 1, 2; State 0 normal, 1 inactive, 2 hot, 3 down, 4 pressed).
+  virtual void PaintMDIChildCaptionButton(HDC DC, const TRect& R, Integer Button, Integer State, bool FlatClose,
+                                          const TdxBarWindowMetrics& Window) const;
+  // The edges a classic menu draws around its pale entries; the other looks draw none.
+  virtual void PaintMenuItemEdge(HDC DC, const TdxBarMenuItemEdge& E) const { (void)DC, (void)E; }
+  // A detachable menu: its drag bar's frame under the window frame, then the drag bar itself.
+  virtual void PaintSubMenuDragBarFrame(HDC DC, const TRect& R, Integer DragBarHeight, bool Active, bool Hot,
+                                        const TdxBarWindowMetrics& Window) const;
+  virtual void FillDragBarCaption(HDC DC, const TRect& R, bool Active, bool Hot,
+                                  const TdxBarWindowMetrics& Window) const;
   virtual void PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll) const {
     (void)DC, (void)R, (void)CanScroll;
   }
@@ -390,6 +480,17 @@ public:
   // down, its size from the menu's text size.
   virtual Integer ScrollArrowSize(Integer TextSize) const { return TextSize / 3 - 1; }
   void DrawScrollButton(HDC DC, const TRect& R, bool Top, Integer TextSize, bool CanScroll) const;
+  // Skin scroll buttons lie outside the item area and step more slowly.
+  virtual bool UsesSkinScrollButtons() const { return false; }
+  // Under the bottom scroll button, when the entry next to it starts a run of pale entries: the
+  // line at that entry's top (one pixel wider each side) gets the window's background and is
+  // clipped out, so no run edge shows through.
+  virtual void DrawScrollButtonSeparator(HDC DC, const TRect& NeighbourRect, bool NeighbourStartsRun,
+                                         const TdxBarWindowMetrics& Window) const;
+  // A mark whose state changed: a docked bar's mark rectangle is invalidated without erasing, a
+  // floating bar's caption mark is drawn at once through PaintCaptionMark on a window DC.
+  virtual void RepaintToolbarMark(HWND Wnd, bool Docked, const TRect& MarkRect,
+                                  const std::function<void(HDC)>& PaintCaptionMark) const;
   // The button that shows a menu's full list: the menu's background (DrawBackground), the hot
   // frame when hot, then the double chevron.
   void DrawSubMenuExpandButton(HDC DC, const TRect& R, bool Hot, const TdxBarWindowMetrics& Window) const;
@@ -458,6 +559,9 @@ public:
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
   // A raised edge instead of the frames.
   void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const override;
+  void PaintMDIChildCaptionButton(HDC DC, const TRect& R, Integer Button, Integer State, bool FlatClose,
+                                  const TdxBarWindowMetrics& Window) const override;
+  void PaintMenuItemEdge(HDC DC, const TdxBarMenuItemEdge& E) const override;
 };
 
 class TdxBarEnhancedPainter : public TdxBarStandardPainter {
@@ -534,6 +638,26 @@ public:
   // The frame colour of a selected element: the highlight colour, or the highlight text colour
   // when the button face is black (high contrast).
   virtual TColor SelectionFrameColor() const;
+  void PaintComboListItem(HDC DC, HBRUSH Brush, const TRect& R, const String& Text, bool Lowered) const override;
+  TRect EditFrameMargins(Integer) const override { return TRect{1, 1, 1, 1}; }
+  Integer MenuEditCaptionIndent(const TdxBarItemControlDrawParams& P) const override;
+  Integer EditCaptionIndentNoIcon(const TdxBarEditLikeControlDrawParams&) const override { return 6; }
+  Integer EditCaptionRightIndent() const override { return 5; }
+  TRect MenuEditPartIndents(const TdxBarItemControlDrawParams&) const override { return TRect{7, 0, 0, 0}; }
+  HBRUSH EditCaptionBandBrush(const TdxBarItemControlDrawParams& P) const override { return ItemBrush(P); }
+  bool IsEditCaptionBandOpaque(const TdxBarItemControlDrawParams& P) const override;
+  Integer EditIconStyle(const TdxBarItemControlDrawParams& P) const override;
+  void FrameSelectedEdit(const TdxBarItemControlDrawParams& P, const TRect& R) const override;
+  bool DateNavigatorFlatStyle() const override { return true; }
+  void DrawScrollButtonSeparator(HDC, const TRect&, bool, const TdxBarWindowMetrics&) const override {}
+  void PaintDateNavigatorButton(HDC DC, const TRect& R, bool Pressed, const String& Caption) const override;
+  // The glyph without its frame over the window's background, or over a selection.
+  void PaintMDIChildCaptionButton(HDC DC, const TRect& R, Integer Button, Integer State, bool FlatClose,
+                                  const TdxBarWindowMetrics& Window) const override;
+  void PaintSubMenuDragBarFrame(HDC DC, const TRect& R, Integer DragBarHeight, bool Active, bool Hot,
+                                const TdxBarWindowMetrics& Window) const override;
+  void FillDragBarCaption(HDC DC, const TRect& R, bool Active, bool Hot,
+                          const TdxBarWindowMetrics& Window) const override;
 };
 
 class TdxBarOffice11Painter : public TdxBarFlatPainter {
@@ -577,6 +701,7 @@ public:
   TColor CaptionButtonColor(Integer State) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
   TColor FloatingCaptionColor(bool Active) const override;
+  TColor FloatingCaptionTextColor() const override;
   void PaintFlatCaptionButtonFace(HDC DC, Integer State, const TRect& R) const override;
   // The flat caption on a line of bar light.
   void PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text, HFONT Font,
@@ -588,11 +713,24 @@ public:
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
+  // A docked bar's mark reaches into its frame: the frame is repainted too.
+  void RepaintToolbarMark(HWND Wnd, bool Docked, const TRect& MarkRect,
+                          const std::function<void(HDC)>& PaintCaptionMark) const override;
   TColor SeparatorLineColor() const override;
   TColor SelectionFrameColor() const override;
   // The two gradient colours of a hot, pressed or down item.
   void SelectionColors(bool Pressed, bool Selected, TColor& From, TColor& To) const;
   void DockGradientColors(TdxBarDockingStyle Docking, TColor& From, TColor& To) const;
+  bool PaintsMenuEditIconColumn() const override { return true; }
+  bool IsEditCaptionOpaque(const TdxBarItemControlDrawParams& P) const override;
+  bool IsEditCaptionBandOpaque(const TdxBarItemControlDrawParams& P) const override;
+  Integer EditCaptionIndentNoIcon(const TdxBarEditLikeControlDrawParams& P) const override;
+  TRect MenuEditPartIndents(const TdxBarItemControlDrawParams& P) const override;
+  void PaintSubMenuDragBarFrame(HDC DC, const TRect& R, Integer DragBarHeight, bool Active, bool Hot,
+                                const TdxBarWindowMetrics& Window) const override;
+  // The drag bar in the owner colour, hot in the selection; grip dots along its middle.
+  void FillDragBarCaption(HDC DC, const TRect& R, bool Active, bool Hot,
+                          const TdxBarWindowMetrics& Window) const override;
 };
 
 // Draws through the skin its owner offers; without a skin it draws as the Office 11 painter.
@@ -653,6 +791,8 @@ public:
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
   void PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text, HFONT Font,
                                bool Active, bool ShowClose, Integer CloseState) const override;
+  bool DrawFloatingBarSkinCaption(HDC DC, const TRect& WindowRect, const TRect& ClientRect, const TRect& Buttons,
+                                  const String& Text, HFONT Font) const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;

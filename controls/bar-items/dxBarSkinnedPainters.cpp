@@ -40,6 +40,9 @@ HBRUSH Office11EntryBrush(Integer Entry) {
 
 }  // namespace
 
+HBRUSH dxBarFlatBrush(Integer Index) { return FlatBrush(Index); }
+HBRUSH dxBarOffice11EntryBrush(Integer Entry) { return Office11EntryBrush(Entry); }
+
 void FinalizeSkinnedPainterBrushes() {
   for (HBRUSH& b : GFlatBrushes) {
     if (b) DeleteObject(b);
@@ -1088,9 +1091,12 @@ void TdxBarFlatPainter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParam
   FillSolid(P.DC, TRect{Gap.left + column + MenuSeparatorIndent(), y, Gap.right + 1, y + 1}, SeparatorLineColor());
 }
 
+// The caption's glyphs: its text colour at rest, the hot and pressed colours of the palette.
 TColor TdxBarOffice11Painter::CaptionButtonColor(Integer State) const {
-  return State == 1 || State == 2 ? clBlack : Office11Color(E::ItemText);
+  return Office11Color(State == 1 ? o11K3 : State == 2 ? o11K4 : o11W);
 }
+
+TColor TdxBarOffice11Painter::FloatingCaptionTextColor() const { return Office11Color(o11W); }
 
 void TdxBarOffice11Painter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH) const {
   TRect r = R;
@@ -1669,4 +1675,25 @@ void TdxBarSkinnedPainter::PaintScrollButtonBackground(HDC DC, const TRect& R, b
   // The button lies on the menu's body.
   s->DrawPart(DC, R, 390, 0);
   s->DrawPart(DC, R, 446, CanScroll ? 2 : 0);
+}
+
+bool TdxBarSkinnedPainter::DrawFloatingBarSkinCaption(HDC DC, const TRect& WindowRect, const TRect& ClientRect,
+                                                      const TRect& Buttons, const String& Text, HFONT Font) const {
+  IdxSkin* s = Skin();
+  if (!s) return false;
+  Integer saved = SaveDC(DC);
+  ExcludeClipRect(DC, ClientRect.left, ClientRect.top, ClientRect.right, ClientRect.bottom);
+  s->DrawPart(DC, WindowRect, 1, 0);
+  TRect caption;
+  s->PartTextRect(WindowRect, 1, caption);
+  if (Buttons.right > Buttons.left) {
+    TRect margins;
+    s->PartMargins(1, margins);
+    caption.right -= Buttons.right - Buttons.left + margins.right;
+  }
+  HGDIOBJ old = Font ? SelectObject(DC, Font) : nullptr;
+  if (caption.right > caption.left) s->DrawPartText(DC, Text, caption, 1, 0);
+  if (old) SelectObject(DC, old);
+  RestoreDC(DC, saved);
+  return true;
 }

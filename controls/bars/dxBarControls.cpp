@@ -295,7 +295,14 @@ void TCustomdxBarControl::ChangeMarkState(Integer State) {
     m->ActivateHint(true, MarkHintText(), this);
   else if (m && State == 0 && !SelectedControl())
     m->HideHint();
-  if (HandleAllocated()) {
+  RepaintMark();
+}
+
+void TCustomdxBarControl::RepaintMark() {
+  if (!HandleAllocated()) return;
+  if (TdxBarPainter* p = Painter())
+    p->RepaintToolbarMark(Handle(), true, MarkRect(), nullptr);
+  else {
     RECT r = MarkRect();
     InvalidateRect(Handle(), &r, FALSE);
   }
@@ -1381,6 +1388,11 @@ TRect TdxBarSubMenuControl::ScrollButtonRect(bool Top) const {
              : TRect{items.left, std::max(items.top, items.bottom - h), items.right, items.bottom};
 }
 
+Integer TdxBarSubMenuControl::ScrollTimerInterval() const {
+  TdxBarPainter* p = Painter();
+  return p && p->UsesSkinScrollButtons() ? SkinScrollInterval : ScrollInterval;
+}
+
 void TdxBarSubMenuControl::SetScrollIndex(Integer Value) {
   Value = std::max<Integer>(0, Value);
   if (Value == FScrollIndex) return;
@@ -1523,7 +1535,7 @@ void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     if (FScrollTimer || (screen.x == FScrollMousePos.x && screen.y == FScrollMousePos.y)) return;
     FScrollMousePos = screen;
     SelectItemControl(nullptr);
-    FScrollTimer = SetTimer(Handle(), 4, ScrollInterval, nullptr);
+    FScrollTimer = SetTimer(Handle(), 4, ScrollTimerInterval(), nullptr);
     return;
   }
   TCustomdxBarControl::MouseMove(Shift, X, Y);

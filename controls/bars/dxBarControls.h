@@ -225,6 +225,8 @@ public:
   Integer MarkState() const { return FMarkState; }
   virtual void ChangeMarkState(Integer State);
   virtual TRect MarkRect() const { return TRect{}; }
+  // Shows a changed mark state at once, through the painter.
+  virtual void RepaintMark();
   // The hint of the hot mark.
   virtual String MarkHintText() const;
   virtual Integer ItemDrawDirection() const { return ptHorz; }
@@ -429,6 +431,10 @@ public:
   TRect MarkRect() const override;
   // A floating bar shows its mark in its caption, where the painter offers quick customizing.
   bool ShowsCaptionMark() const;
+  void RepaintMark() override;
+  // The caption mark in window coordinates (empty without one) and its picture in its state.
+  TRect CaptionMarkRect() const;
+  void PaintCaptionMark(HDC DC);
   // Floating bars and multi-line docked bars put their links in several rows.
   virtual bool WrapsItems() const;
   bool Truncated() const { return FTruncated; }
@@ -760,8 +766,10 @@ public:
   bool CanScrollDown() const { return FCanScrollDown; }
   bool IsScrolling() const { return FScrollTimer != 0; }
   TRect ScrollButtonRect(bool Top) const;
-  // 80 ms between steps of a scroll.
+  // 80 ms between steps of a scroll, 200 ms with a painter's skin scroll buttons.
   static constexpr Integer ScrollInterval = 80;
+  static constexpr Integer SkinScrollInterval = 200;
+  Integer ScrollTimerInterval() const;
   void CalculateLayout() override;
   // Scrolls until the control's row is fully visible.
   void MakeItemVisible(TdxBarItemControl* AControl);

@@ -486,6 +486,28 @@ TBitmap* TdxBarControl::BackgroundBitmap() const {
   return b && !b->Empty() ? b : nullptr;
 }
 
+TRect TdxBarControl::CaptionMarkRect() const {
+  TdxBarPainter* p = Painter();
+  if (!p || !ShowsCaptionMark()) return TRect{};
+  TRect caption{3, 3, Width() - 3, 3 + FloatCaptionHeight};
+  return p->FloatingCaptionMarkRect(caption, FBar && FBar->AllowClose());
+}
+
+void TdxBarControl::PaintCaptionMark(HDC DC) {
+  TdxBarPainter* p = Painter();
+  TRect mark = CaptionMarkRect();
+  if (!p || IsRectEmpty(&mark)) return;
+  HWND owner = GetParent(Handle());
+  bool active = !owner || GetActiveWindow() == owner || GetActiveWindow() == Handle();
+  p->PaintFloatingCaptionMark(DC, p->ToolbarBrush(), mark, active, MarkState());
+}
+
+void TdxBarControl::RepaintMark() {
+  TdxBarPainter* p = Painter();
+  if (!HandleAllocated() || !p) return TCustomdxBarControl::RepaintMark();
+  p->RepaintToolbarMark(Handle(), FDockingStyle != dsNone, MarkRect(), [this](HDC DC) { PaintCaptionMark(DC); });
+}
+
 void TdxBarControl::Paint() {
   TCustomdxBarControl::Paint();
   if (!ShowsMark()) return;
@@ -660,13 +682,25 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     bool active = !owner || GetActiveWindow() == owner || GetActiveWindow() == Handle();
     TRect caption{3, 3, r.right - 3, 3 + FloatCaptionHeight};
     bool close = FBar && FBar->AllowClose();
-    TRect mark = ShowsCaptionMark() ? painter->FloatingCaptionMarkRect(caption, close) : TRect{};
-    // The caption's text stops before the mark.
-    Integer saved = SaveDC(DC);
-    if (!IsRectEmpty(&mark)) ExcludeClipRect(DC, mark.left, mark.top, mark.right, mark.bottom);
-    painter->PaintFloatingBarCaption(DC, brush, caption, FBar ? FBar->Caption() : String(), capFont.Handle(), active,
-                                     close, 0);
-    RestoreDC(DC, saved);
+    TRect mark = CaptionMarkRect();
+    // A skin draws the caption itself, its text kept left of the caption buttons.
+    Integer h = caption.bottom - caption.top;
+    TRect closeRect = close ? TRect{caption.right - h, caption.top, caption.right, caption.bottom} : TRect{};
+    TRect buttons{};
+    UnionRect(&buttons, &closeRect, &mark);
+    TRect b = BorderSizes(dsNone);
+    TRect client{b.left, b.top, r.right - b.right, r.bottom - b.bottom};
+    String text = FBar ? FBar->Caption() : String();
+    if (painter->DrawFloatingBarSkinCaption(DC, TRect{r.left, r.top, r.right, r.bottom}, client, buttons, text,
+                                            capFont.Handle())) {
+      if (close) painter->PaintFloatingCloseButton(DC, closeRect, 0, active);
+    } else {
+      // The caption's text stops before the mark.
+      Integer saved = SaveDC(DC);
+      if (!IsRectEmpty(&mark)) ExcludeClipRect(DC, mark.left, mark.top, mark.right, mark.bottom);
+      painter->PaintFloatingBarCaption(DC, brush, caption, text, capFont.Handle(), active, close, 0);
+      RestoreDC(DC, saved);
+    }
     if (!IsRectEmpty(&mark)) painter->PaintFloatingCaptionMark(DC, brush, mark, active, MarkState());
     return;
   }

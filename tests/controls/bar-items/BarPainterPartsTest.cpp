@@ -1,0 +1,600 @@
+// The painters' smaller parts drawn into bitmaps: colour combo buttons and their dots, combo list
+// rows, date navigator buttons, the caption buttons of a maximized child form, the classic edges
+// of pale menu entries, drag bars of detachable menus, edit captions and icons, the separator
+// under a menu's bottom scroll button, the immediate repaint of a toolbar's mark and a skin's
+// floating caption kept left of its caption buttons.
+#include "controls/bars/BarsTestUtil.h"
+#include "ImageCodecs.h"
+#include "cxFoundationUnits.h"
+#include "dxBarControls.h"
+#include "dxBarPainters.h"
+#include "dxOffice11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+
+namespace painter_parts {
+
+namespace E = dxOffice11Entry;
+
+COLORREF Sys(int Index) { return GetSysColor(Index) & 0xFFFFFF; }
+COLORREF Rgb(TColor C) { return ColorToRGB(C) & 0xFFFFFF; }
+COLORREF BrushColor(HBRUSH B) {
+  LOGBRUSH lb{};
+  GetObject(B, sizeof(lb), &lb);
+  return lb.lbColor & 0xFFFFFF;
+}
+
+// A colour no painter uses, to see what a painter left alone.
+constexpr TColor Paper = TColor(0x00123456);
+
+class BarPainterPartsTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Bitmap = std::make_unique<TBitmap>();
+    Bitmap->SetPixelFormat(pf32bit);
+    Resize(120, 60);
+  }
+  void TearDown() override {
+    Bitmap.reset();
+    TBarsTest::TearDown();
+  }
+  void Resize(int W, int H) {
+    Bitmap->SetSize(W, H);
+    Bitmap->Canvas()->Brush()->SetColor(Paper);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, W, H});
+    Bitmap->Canvas()->Font()->SetName("Tahoma");
+    Bitmap->Canvas()->Font()->SetSize(8);
+  }
+  HDC DC() { return Bitmap->Canvas()->Handle(); }
+  COLORREF At(int X, int Y) { return GetPixel(DC(), X, Y) & 0xFFFFFF; }
+  std::set<COLORREF> Colors(const TRect& R) {
+    std::set<COLORREF> s;
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x) s.insert(At(x, y));
+    return s;
+  }
+  int Count(COLORREF C, const TRect& R) {
+    int n = 0;
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x) n += At(x, y) == C;
+    return n;
+  }
+  // The bounds of the pixels that are not C inside R; empty when all are C.
+  TRect InkBounds(const TRect& R, COLORREF C) {
+    TRect b{R.right, R.bottom, R.left, R.top};
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x)
+        if (At(x, y) != C) {
+          b.left = std::min(b.left, x);
+          b.top = std::min(b.top, y);
+          b.right = std::max(b.right, x + 1);
+          b.bottom = std::max(b.bottom, y + 1);
+        }
+    return b;
+  }
+  template <class T = TdxBarItemControlDrawParams>
+  T Params() {
+    T p;
+    p.DC = DC();
+    p.Window.BackgroundBrush = GetSysColorBrush(COLOR_BTNFACE);
+    return p;
+  }
+  // The bitmap as a picture to look at, when VC_PICTURES names a folder.
+  void Save(const std::string& Name) {
+    const char* dir = std::getenv("VC_PICTURES");
+    if (!dir) return;
+    TRasterImage img;
+    img.Width = Bitmap->Width();
+    img.Height = Bitmap->Height();
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x) {
+        COLORREF c = At(x, y);
+        img.Pixels.push_back(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+      }
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(img, png));
+    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  std::unique_ptr<TBitmap> Bitmap;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Colour combos
+
+TEST_F(BarPainterPartsTest, TheCustomColourButtonIsCutOffTheRightEndUnlessItWouldTakeHalf) {
+  TdxBarPainter p;
+  struct Case {
+    Integer Height, ControlWidth;
+    bool Shown;
+    TRect Want;
+  } cases[] = {
+      // (22 - 4) div 7 x 7 + 4 - 1 - 1 = 16 wide, the offsets (1, 2, 1, 2) taken off.
+      {22, 100, true, {83, 2, 99, 20}},
+      // (30 - 4) div 7 = 3 cells: 21 + 4 - 2 = 23.
+      {30, 100, true, {76, 2, 99, 28}},
+      {22, 100, false, {100, 0, 100, 22}},
+      // 16 of 32 is half the control: no button.
+      {22, 32, true, {100, 0, 100, 22}},
+      {22, 33, true, {83, 2, 99, 20}},
+  };
+  for (const Case& c : cases) {
+    auto params = Params<TdxBarColorComboControlDrawParams>();
+    params.ShowCustomColorButton = c.Shown;
+    params.ControlWidth = c.ControlWidth;
+    TRect r{0, 0, 100, c.Height};
+    TRect got = p.SplitCustomColorButton(params, r);
+    EXPECT_EQ(got, c.Want) << c.Height << " " << c.ControlWidth << " " << c.Shown;
+  }
+}
+
+TEST_F(BarPainterPartsTest, TheColourComboButtonShowsThreeDotsInTheTextColourOrGreyed) {
+  Resize(21, 21);
+  struct Case {
+    bool Enabled, Pressed;
+    Integer Shift;
+    COLORREF Dot;
+  } cases[] = {
+      {true, false, 0, Sys(COLOR_BTNTEXT)},
+      {true, true, 1, Sys(COLOR_BTNTEXT)},
+      {false, false, 0, Sys(COLOR_BTNSHADOW)},
+  };
+  TdxBarFlatPainter p;
+  for (const Case& c : cases) {
+    Resize(21, 21);
+    auto params = Params();
+    params.Enabled = c.Enabled;
+    params.Pressed = c.Pressed;
+    p.DrawEllipsisDots(params, TRect{0, 0, 21, 21});
+    // Cells of 3: five cells centred from x = 3, the row raised by one cell off the bottom.
+    for (Integer i = 0; i < 3; ++i) {
+      Integer x = 3 + 6 * i + c.Shift, y = 15 + c.Shift;
+      EXPECT_EQ(Colors(TRect{x, y, x + 3, y + 3}), std::set<COLORREF>{c.Dot}) << i << " " << c.Enabled;
+      // The gaps between them stay.
+      if (i < 2) {
+        EXPECT_EQ(At(x + 3, y), Rgb(Paper));
+      }
+    }
+    EXPECT_EQ(Count(c.Dot, TRect{0, 0, 21, 21}), 27);
+  }
+  // A whole button: the frame of the look, then the dots.
+  Resize(21, 21);
+  auto params = Params();
+  params.DrawSelected = true;
+  p.PaintColorComboDropDown(params, TRect{0, 0, 21, 21});
+  EXPECT_EQ(At(0, 0), Sys(COLOR_HIGHLIGHT));
+  EXPECT_EQ(At(4, 16), Sys(COLOR_BTNTEXT));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Combo lists and date navigators
+
+TEST_F(BarPainterPartsTest, ComboListRowsWriteTheirEntryTwoPixelsInAndTheFlatLookLowersItOnRequest) {
+  TdxBarPainter base;
+  TdxBarFlatPainter flat;
+  struct Case {
+    const TdxBarPainter* P;
+    bool Lowered;
+    Integer Down;
+  } cases[] = {{&base, false, 0}, {&base, true, 0}, {&flat, false, 0}, {&flat, true, 2}};
+  Resize(80, 20);
+  base.PaintComboListItem(DC(), GetSysColorBrush(COLOR_WINDOW), TRect{0, 0, 80, 20}, "Wide", false);
+  TRect reference = InkBounds(TRect{0, 0, 80, 20}, Sys(COLOR_WINDOW));
+  ASSERT_LT(reference.left, reference.right);
+  EXPECT_GE(reference.left, 2);
+  for (const Case& c : cases) {
+    Resize(80, 20);
+    c.P->PaintComboListItem(DC(), GetSysColorBrush(COLOR_WINDOW), TRect{0, 0, 80, 20}, "Wide", c.Lowered);
+    EXPECT_FALSE(Colors(TRect{0, 0, 80, 20}).count(Rgb(Paper)));
+    TRect ink = InkBounds(TRect{0, 0, 80, 20}, Sys(COLOR_WINDOW));
+    EXPECT_EQ(ink.top, reference.top + c.Down);
+    EXPECT_EQ(ink.left, reference.left);
+  }
+}
+
+TEST_F(BarPainterPartsTest, DateNavigatorButtonsByLook) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  TdxBarOffice11Painter office;
+  struct Case {
+    const TdxBarPainter* P;
+    bool Pressed;
+    TPoint At;
+    int Color;
+  } cases[] = {
+      // The classic frame: face on the outer top-left, text colour outer bottom-right, the inner
+      // ring in highlight and shadow, its top-right pixel face.
+      {&standard, false, {0, 0}, COLOR_BTNFACE},
+      {&standard, false, {39, 19}, COLOR_BTNTEXT},
+      {&standard, false, {1, 5}, COLOR_BTNHIGHLIGHT},
+      {&standard, false, {38, 5}, COLOR_BTNSHADOW},
+      {&standard, false, {38, 1}, COLOR_BTNFACE},
+      // Flat and Office 11 (no themes here): shadow ring, face ring, released or pressed alike.
+      {&flat, false, {0, 0}, COLOR_BTNSHADOW},
+      {&flat, false, {1, 1}, COLOR_BTNFACE},
+      {&flat, true, {0, 0}, COLOR_BTNSHADOW},
+      {&flat, true, {39, 19}, COLOR_BTNSHADOW},
+      {&office, true, {1, 18}, COLOR_BTNFACE},
+  };
+  for (const Case& c : cases) {
+    Resize(40, 20);
+    c.P->PaintDateNavigatorButton(DC(), TRect{0, 0, 40, 20}, c.Pressed, "14");
+    EXPECT_EQ(At(c.At.x, c.At.y), Sys(c.Color)) << c.At.x << "," << c.At.y << " " << c.Pressed;
+    // The caption in the middle, in the text colour.
+    EXPECT_GT(Count(Sys(COLOR_BTNTEXT), TRect{10, 4, 30, 16}), 5);
+  }
+  // The flat look draws the pressed and released button alike; the classic one does not.
+  auto picture = [&](const TdxBarPainter& P, bool Pressed) {
+    Resize(40, 20);
+    P.PaintDateNavigatorButton(DC(), TRect{0, 0, 40, 20}, Pressed, "14");
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x) px.push_back(At(x, y));
+    return px;
+  };
+  EXPECT_EQ(picture(flat, true), picture(flat, false));
+  EXPECT_NE(picture(standard, true), picture(standard, false));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Caption buttons of a maximized child form
+
+TEST_F(BarPainterPartsTest, ChildFormCaptionButtonsInTheClassicAndFlatLooks) {
+  TdxBarWindowMetrics window;
+  window.BackgroundBrush = GetSysColorBrush(COLOR_BTNFACE);
+  TdxBarStandardPainter standard;
+  // The platform's caption glyph, raised, pushed in state 4.
+  Resize(16, 14);
+  standard.PaintMDIChildCaptionButton(DC(), TRect{0, 0, 16, 14}, 2, 0, false, window);
+  EXPECT_EQ(At(0, 0), Sys(COLOR_BTNHIGHLIGHT));
+  Resize(16, 14);
+  standard.PaintMDIChildCaptionButton(DC(), TRect{0, 0, 16, 14}, 2, 4, false, window);
+  EXPECT_NE(At(0, 0), Sys(COLOR_BTNHIGHLIGHT));
+  // A flat close button: the glyph clipped inside a raised-inner edge, sunken while pressed.
+  Resize(16, 14);
+  standard.PaintMDIChildCaptionButton(DC(), TRect{0, 0, 16, 14}, 2, 0, true, window);
+  EXPECT_EQ(At(0, 0), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(15, 13), Sys(COLOR_BTNSHADOW));
+  Resize(16, 14);
+  standard.PaintMDIChildCaptionButton(DC(), TRect{0, 0, 16, 14}, 2, 4, true, window);
+  EXPECT_EQ(At(0, 0), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(15, 13), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_GT(Count(Sys(COLOR_BTNTEXT), TRect{2, 2, 14, 12}), 8);
+
+  // The flat look: the glyph alone, over the window's background or a selection in the frame.
+  TdxBarFlatPainter flat;
+  struct Case {
+    Integer Button, State;
+    COLORREF Inside;
+  } cases[] = {
+      {0, 0, Sys(COLOR_BTNFACE)},
+      {1, 2, BrushColor(flat.SelectedItemBrush())},
+      {2, 3, BrushColor(flat.DownedItemBrush())},
+      {2, 4, BrushColor(flat.DownedSelectedItemBrush())},
+  };
+  for (const Case& c : cases) {
+    Resize(16, 14);
+    flat.PaintMDIChildCaptionButton(DC(), TRect{0, 0, 16, 14}, c.Button, c.State, false, window);
+    std::set<COLORREF> inside = Colors(TRect{1, 1, 15, 13});
+    EXPECT_TRUE(inside.count(c.Inside)) << c.Button << " " << c.State;
+    EXPECT_TRUE(inside.count(Sys(COLOR_BTNTEXT))) << c.Button << " " << c.State;
+    // No trace of the platform's raised frame.
+    EXPECT_FALSE(inside.count(Sys(COLOR_BTNHIGHLIGHT)) && c.State >= 2) << c.Button << " " << c.State;
+    EXPECT_FALSE(inside.count(Rgb(Paper)));
+    if (c.State >= 2) {
+      EXPECT_EQ(At(0, 0), Sys(COLOR_HIGHLIGHT));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pale menu entries in the classic look
+
+TEST_F(BarPainterPartsTest, TheClassicLookEdgesPaleMenuEntries) {
+  TdxBarStandardPainter standard;
+  HBRUSH back = GetSysColorBrush(COLOR_BTNFACE);
+  const COLORREF face = Sys(COLOR_BTNFACE), light = Sys(COLOR_BTNHIGHLIGHT), shadow = Sys(COLOR_BTNSHADOW);
+  TdxBarMenuItemEdge e;
+  e.ItemRect = TRect{10, 10, 90, 30};
+  e.ClientHeight = 60;
+  e.Background = back;
+
+  // The first entry of a menu without drag bar, pale: the strip above and the light pixel at
+  // its top-right, the strips beside it.
+  Resize(120, 60);
+  e.Light = e.First = true;
+  standard.PaintMenuItemEdge(DC(), e);
+  EXPECT_EQ(Colors(TRect{9, 9, 92, 10}), std::set<COLORREF>{face});  // the strip above, left - 1 to right + 2
+  EXPECT_EQ(At(91, 8), light);
+  EXPECT_EQ(At(9, 20), face);     // left strip
+  EXPECT_EQ(Colors(TRect{90, 10, 92, 30}), std::set<COLORREF>{face});
+  EXPECT_EQ(At(92, 20), Rgb(Paper));
+  EXPECT_EQ(At(50, 20), Rgb(Paper));  // the entry itself is the control's
+
+  // A detachable menu's first entry gets no strip above and no light pixel; a pale run starting
+  // there draws its shadow line from left - 1 to right + 1.
+  Resize(120, 60);
+  e.HasDragBar = true;
+  standard.PaintMenuItemEdge(DC(), e);
+  EXPECT_EQ(At(91, 8), Rgb(Paper));
+  EXPECT_EQ(At(50, 9), Rgb(Paper));
+  Resize(120, 60);
+  e.StartsRun = true;
+  standard.PaintMenuItemEdge(DC(), e);
+  EXPECT_EQ(Colors(TRect{9, 9, 91, 10}), std::set<COLORREF>{shadow});
+  EXPECT_EQ(At(91, 9), Rgb(Paper));
+  e.StartsRun = false;
+
+  // The last pale entry fills down to the client's bottom, with the light pixel at the bottom
+  // left; with a side strip there is neither the left strip nor the pixel.
+  for (bool strip : {false, true}) {
+    Resize(120, 60);
+    e.First = false;
+    e.Last = true;
+    e.HasSideStrip = strip;
+    standard.PaintMenuItemEdge(DC(), e);
+    EXPECT_EQ(Colors(TRect{strip ? 10 : 9, 30, 92, 60}), std::set<COLORREF>{face}) << strip;
+    EXPECT_EQ(At(8, 59), strip ? Rgb(Paper) : light);
+    EXPECT_EQ(At(9, 20), strip ? Rgb(Paper) : face);
+  }
+
+  // A recent entry after pale ones starts its run with a light line; a grouped one at its gap.
+  TdxBarMenuItemEdge n;
+  n.ItemRect = TRect{10, 30, 90, 50};
+  n.StartsRun = true;
+  n.Background = back;
+  Resize(120, 60);
+  standard.PaintMenuItemEdge(DC(), n);
+  EXPECT_EQ(At(50, 29), light);
+  EXPECT_EQ(At(95, 40), Rgb(Paper));
+  Resize(120, 60);
+  n.SeparatorRect = TRect{10, 20, 90, 30};
+  standard.PaintMenuItemEdge(DC(), n);
+  EXPECT_EQ(At(50, 19), light);
+  EXPECT_EQ(At(50, 29), Rgb(Paper));
+
+  // The other looks draw no edges.
+  TdxBarFlatPainter flat;
+  TdxBarEnhancedPainter enhanced;
+  for (const TdxBarPainter* p : std::initializer_list<const TdxBarPainter*>{&flat}) {
+    Resize(120, 60);
+    p->PaintMenuItemEdge(DC(), e);
+    EXPECT_EQ(Colors(TRect{0, 0, 120, 60}), std::set<COLORREF>{Rgb(Paper)});
+  }
+  // The enhanced look keeps the classic menus.
+  Resize(120, 60);
+  enhanced.PaintMenuItemEdge(DC(), e);
+  EXPECT_TRUE(Colors(TRect{0, 0, 120, 60}).count(face));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drag bars of detachable menus
+
+TEST_F(BarPainterPartsTest, DetachableMenusDrawTheirDragBarInEachLook) {
+  TdxBarWindowMetrics window;
+  window.BackgroundBrush = GetSysColorBrush(COLOR_BTNFACE);
+  const TRect menu{0, 0, 100, 40};
+  const Integer bar = 8;
+
+  // The classic look: raised edges, a face frame around the bar and the caption colours.
+  TdxBarStandardPainter standard;
+  for (bool active : {true, false}) {
+    Resize(100, 40);
+    standard.PaintSubMenuDragBarFrame(DC(), menu, bar, active, false, window);
+    EXPECT_EQ(At(1, 5), Sys(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(At(5, 2), Sys(COLOR_BTNFACE));
+    EXPECT_EQ(At(50, 5), Sys(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    EXPECT_EQ(At(50, 20), Rgb(Paper));
+  }
+
+  // The flat look: window-coloured edges, the selection while active, a 33-pixel dotted grip.
+  TdxBarFlatPainter flat;
+  for (bool active : {true, false}) {
+    Resize(100, 40);
+    flat.PaintSubMenuDragBarFrame(DC(), menu, bar, active, false, window);
+    EXPECT_EQ(At(1, 1), Sys(COLOR_WINDOW));
+    EXPECT_EQ(At(1, 6), Sys(COLOR_WINDOW));
+    TRect caption{2, 2, 98, 1 + bar};
+    COLORREF dot = Sys(active ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
+    TRect grip = InkBounds(caption, At(10, 4));
+    // Dots rows: every second one, 33 wide and centred.
+    Integer x = (caption.left + caption.right - 33) / 2;
+    EXPECT_EQ(Count(dot, TRect{0, caption.top + 1, 100, caption.top + 2}), 33) << active;
+    EXPECT_EQ(At(x, caption.top + 1), dot);
+    EXPECT_EQ(At(x + 32, caption.top + 1), dot);
+    EXPECT_NE(At(x + 33, caption.top + 1), dot);
+    EXPECT_NE(At(x, caption.top + 2), dot);
+    (void)grip;
+    if (active) {
+      EXPECT_EQ(At(2, 2), Sys(COLOR_HIGHLIGHT));
+      EXPECT_EQ(At(10, 4), BrushColor(flat.SelectedItemBrush()));
+    } else {
+      EXPECT_EQ(At(10, 4), BrushColor(flat.ToolbarBrush()));
+    }
+  }
+
+  // Office 11: the band in the menu colour, the bar in the owner colour or hot in the selection,
+  // grip dots in its middle half.
+  AcquireOffice11Palette();
+  TdxBarOffice11Painter office;
+  for (bool hot : {false, true}) {
+    Resize(100, 40);
+    office.PaintSubMenuDragBarFrame(DC(), menu, bar, true, hot, window);
+    const COLORREF menuColour = BrushColor(office.SubMenuBackgroundBrush());
+    EXPECT_EQ(At(1, 1), menuColour);
+    EXPECT_EQ(At(50, 2), menuColour);
+    EXPECT_EQ(At(50, 1 + bar + 5 - 1), menuColour);
+    TRect caption{2, 3, 98, 1 + bar + 4};
+    COLORREF fill = hot ? BrushColor(office.SelectedItemBrush()) : Rgb(Office11Color(E::DragBar));
+    EXPECT_EQ(At(caption.left + 3, caption.top + 3), fill) << hot;
+    // The dots keep to the middle half.
+    TRect dots = InkBounds(caption, fill);
+    if (hot) dots = InkBounds(TRect{caption.left + 1, caption.top + 1, caption.right - 1, caption.bottom - 1}, fill);
+    ASSERT_LT(dots.left, dots.right) << hot;
+    EXPECT_GE(dots.left, caption.left + (caption.right - caption.left) / 4) << hot;
+    EXPECT_LE(dots.right, caption.right - (caption.right - caption.left) / 4) << hot;
+    if (hot) {
+      EXPECT_EQ(At(caption.left, caption.top), Rgb(Office11Color(E::Highlight)));
+    }
+  }
+  ReleaseOffice11Palette();
+  Save("drag-bars");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edit captions and icons
+
+TEST_F(BarPainterPartsTest, EditCaptionIndentsByLook) {
+  TdxBarPainter base;
+  TdxBarFlatPainter flat;
+  TdxBarOffice11Painter office;
+  struct Case {
+    const TdxBarPainter* P;
+    Byte PaintType;
+    bool Icon;
+    TRect Want;  // the caption part's indents
+  } cases[] = {
+      {&base, 0, true, {0, 0, 4, 0}},   {&base, 0, false, {2, 0, 4, 0}},   {&base, 1, true, {4, 0, 0, 0}},
+      {&flat, 0, true, {0, 0, 5, 0}},   {&flat, 0, false, {6, 0, 5, 0}},   {&flat, 1, true, {7, 0, 0, 0}},
+      {&office, 0, true, {0, 0, 5, 0}}, {&office, 0, false, {3, 0, 5, 0}}, {&office, 1, true, {8, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto params = Params<TdxBarEditLikeControlDrawParams>();
+    params.PaintType = c.PaintType;
+    params.ViewStructure = c.Icon ? 3 : 2;
+    params.Window.IconAreaSize = 24;
+    params.GlyphSize = TSize{16, 16};
+    EXPECT_EQ(c.P->EditPartIndents(params, true), c.Want) << int(c.PaintType) << " " << c.Icon;
+  }
+  // Left indents in menus: 2, the flat caption offset less the icon column, and without icon
+  // Office 11's full caption offset.
+  auto menu = Params<TdxBarEditLikeControlDrawParams>();
+  menu.PaintType = 1;
+  menu.Window.IconAreaSize = 24;
+  EXPECT_EQ(base.EditCaptionLeftIndent(menu), 2);
+  EXPECT_EQ(flat.EditCaptionLeftIndent(menu), 9);
+  menu.ViewStructure = 2;
+  EXPECT_EQ(office.EditCaptionLeftIndent(menu), 24 + 3 + 6);
+}
+
+TEST_F(BarPainterPartsTest, AnEditItemDrawsItsCaptionRightAlignedAndKeepsItsPartsFromTheValue) {
+  Resize(160, 22);
+  TdxBarFlatPainter flat;
+  auto p = Params<TdxBarEditLikeControlDrawParams>();
+  p.Caption = "Size";
+  p.ViewStructure = 2;
+  p.Parts[2] = TRect{0, 0, 60, 22};
+  p.Parts[0] = TRect{61, 2, 158, 20};
+  Integer saved = SaveDC(DC());
+  flat.PaintEditItem(p, TRect{0, 0, 160, 22});
+  // What the control draws after it (its frame and value) does not reach the caption.
+  FillRect(DC(), &p.Parts[0], GetSysColorBrush(COLOR_WINDOW));
+  TRect all{0, 0, 160, 22};
+  FillRect(DC(), &all, GetSysColorBrush(COLOR_WINDOW));
+  RestoreDC(DC(), saved);
+  TRect ink = InkBounds(TRect{0, 0, 60, 22}, At(1, 1));
+  ASSERT_LT(ink.left, ink.right);
+  // Right-aligned against the right indent (5 in the flat look), in the text colour.
+  EXPECT_LE(ink.right, 60 - 5);
+  EXPECT_GE(ink.right, 60 - 5 - 2);
+  EXPECT_TRUE(Colors(ink).count(Sys(COLOR_BTNTEXT)));
+  // The band of the right indent has the item's brush; the rest right of the caption the value's.
+  EXPECT_EQ(At(57, 11), BrushColor(GetSysColorBrush(COLOR_BTNFACE)));
+  EXPECT_EQ(At(100, 11), Sys(COLOR_WINDOW));
+
+  // A selected entry in an Office 11 menu draws its caption part opaque in the item's brush,
+  // framed by the selection.
+  AcquireOffice11Palette();
+  Resize(160, 22);
+  TdxBarOffice11Painter office;
+  auto m = p;
+  m.DC = DC();
+  m.PaintType = 1;
+  m.DrawSelected = true;
+  m.BackgroundBrush = office.SelectedItemBrush();
+  m.Window.DrawBackground = [](HDC DC, const TRect& R) { FillRect(DC, &R, GetSysColorBrush(COLOR_WINDOW)); };
+  saved = SaveDC(DC());
+  office.PaintEditItem(m, TRect{0, 0, 160, 22});
+  RestoreDC(DC(), saved);
+  EXPECT_EQ(At(0, 0), Rgb(Office11Color(E::Highlight)));
+  EXPECT_EQ(At(3, 11), BrushColor(office.SelectedItemBrush()));
+  // Not selected, the window draws its own background there.
+  Resize(160, 22);
+  m.DrawSelected = false;
+  saved = SaveDC(DC());
+  office.PaintEditItem(m, TRect{0, 0, 160, 22});
+  RestoreDC(DC(), saved);
+  EXPECT_EQ(At(3, 11), Sys(COLOR_WINDOW));
+  ReleaseOffice11Palette();
+}
+
+TEST_F(BarPainterPartsTest, AnEditItemCentresItsIconInTheIconPart) {
+  // Glyphs are drawn by the foundation's image units.
+  InitializeFoundationUnits();
+  struct TStop {
+    ~TStop() { FinalizeFoundationUnits(); }
+  } stop;
+  Resize(100, 22);
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf32bit);
+  glyph.SetSize(16, 16);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  // The bottom-left pixel names the transparent colour.
+  SetPixel(glyph.Canvas()->Handle(), 0, 15, RGB(255, 255, 255));
+  TdxBarPainter base;
+  auto p = Params<TdxBarEditLikeControlDrawParams>();
+  p.ViewStructure = 1;
+  p.Glyph = &glyph;
+  p.GlyphSize = TSize{16, 16};
+  p.Parts[1] = TRect{0, 0, 30, 22};
+  Integer saved = SaveDC(DC());
+  base.PaintEditItem(p, TRect{0, 0, 100, 22});
+  // Clipped out for the rest of the control's drawing.
+  TRect all{0, 0, 100, 22};
+  FillRect(DC(), &all, GetSysColorBrush(COLOR_WINDOW));
+  RestoreDC(DC(), saved);
+  TRect red = InkBounds(TRect{0, 0, 30, 22}, At(1, 1));
+  // Left indent (30 - 16) div 2 = 7, right indent the caption offset 4: centred in 7 .. 26.
+  TRect want{7 + (19 - 16) / 2, 3, 7 + (19 - 16) / 2 + 16, 19};
+  EXPECT_EQ(red, want);
+  EXPECT_EQ(At(want.left, want.top), Rgb(clRed));
+  EXPECT_EQ(At(50, 11), Sys(COLOR_WINDOW));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scroll buttons
+
+TEST_F(BarPainterPartsTest, TheBottomScrollButtonHidesTheEdgeOfAPaleRunBelowIt) {
+  TdxBarWindowMetrics window;
+  window.DrawBackground = [](HDC DC, const TRect& R) { FillRect(DC, &R, GetSysColorBrush(COLOR_WINDOW)); };
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  TRect neighbour{10, 20, 90, 40};
+  for (bool run : {false, true}) {
+    Resize(120, 60);
+    Integer saved = SaveDC(DC());
+    standard.DrawScrollButtonSeparator(DC(), neighbour, run, window);
+    // What the menu draws afterwards keeps off the line.
+    TRect all{0, 0, 120, 60};
+    FillRect(DC(), &all, GetSysColorBrush(COLOR_BTNSHADOW));
+    RestoreDC(DC(), saved);
+    EXPECT_EQ(At(9, 19), Sys(run ? COLOR_WINDOW : COLOR_BTNSHADOW)) << run;
+    EXPECT_EQ(At(90, 19), Sys(run ? COLOR_WINDOW : COLOR_BTNSHADOW)) << run;
+    EXPECT_EQ(At(91, 19), Sys(COLOR_BTNSHADOW));
+    EXPECT_EQ(At(50, 20), Sys(COLOR_BTNSHADOW));
+  }
+  Resize(120, 60);
+  flat.DrawScrollButtonSeparator(DC(), neighbour, true, window);
+  EXPECT_EQ(Colors(TRect{0, 0, 120, 60}), std::set<COLORREF>{Rgb(Paper)});
+  EXPECT_FALSE(standard.UsesSkinScrollButtons());
+}
+
+}  // namespace painter_parts
+

@@ -1,0 +1,223 @@
+// What the painters decide for the bar windows: a changed mark state shows at once (a floating
+// bar's caption mark drawn through its window DC, an Office 11 docked bar's frame repainted), a
+// look with skin scroll buttons steps its menus every 200 ms, and a skin's floating caption keeps
+// its text left of the caption buttons.
+#include "controls/bars/BarsTestUtil.h"
+#include "dxBarControls.h"
+#include "dxBarPainters.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace painter_windows {
+
+// A flat look that reports skin scroll buttons, or not.
+class TScrollLookPainter : public TdxBarFlatPainter {
+public:
+  explicit TScrollLookPainter(bool Skin) : FSkin(Skin) {}
+  bool UsesSkinScrollButtons() const override { return FSkin; }
+
+private:
+  bool FSkin;
+};
+
+class TLookDockControl : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TdxBarPainter* Painter() const override { return Look.get(); }
+  std::unique_ptr<TdxBarPainter> Look;
+};
+
+class BarPainterWindowsTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    InitializeDxBarControls();
+    String text = "object LookForm: TForm\n  Left = 20\n  Top = 20\n  Width = 400\n  Height = 260\n"
+                  "  object LookManager: TdxBarManager\n    Categories.Strings = ('Default')\n"
+                  "    DockControlHeights = (0 0 0 0)\n"
+                  "    object Open: TdxBarButton\n      Caption = 'Open'\n      Category = 0\n    end\n"
+                  "    object Tools: TdxBar\n      Caption = 'Tools'\n      DockingStyle = dsTop\n"
+                  "      DockedDockingStyle = dsTop\n      Row = 0\n      DockedLeft = 0\n      DockedTop = 0\n"
+                  "      Visible = True\n      ItemLinks = <\n        item\n          ItemName = 'Open'\n        end>\n"
+                  "    end\n  end\nend\n";
+    Form = static_cast<TForm*>(ReadComponentFromText(text, nullptr));
+    Manager = FindOwnedBarManager(Form);
+    Bar = Manager->GetBarByName("Tools");
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    FinalizeDxBarControls();
+    TBarsTest::TearDown();
+  }
+  TRect WindowRect(TWinControl* C) const {
+    RECT r{};
+    GetWindowRect(C->Handle(), &r);
+    return TRect{r.left, r.top, r.right, r.bottom};
+  }
+  Integer ScreenCount(const TRect& R, COLORREF C) const {
+    Integer n = 0;
+    for (Integer y = R.top; y < R.bottom; ++y)
+      for (Integer x = R.left; x < R.right; ++x) n += (FDisplay.ScreenPixel(x, y) & 0xFFFFFF) == C;
+    return n;
+  }
+  void Rest(TPoint P, Integer Ms) {
+    FDisplay.MoveMouse(P.x, P.y);
+    Pump();
+    for (Integer t = 0; t < Ms; t += 10) {
+      AdvanceClock(10);
+      Pump();
+    }
+  }
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBar* Bar = nullptr;
+};
+
+TEST_F(BarPainterWindowsTest, AFloatingBarsCaptionMarkShowsItsNewStateAtOnce) {
+  Manager->SetStyle(bmsOffice11);
+  Bar->SetDockingStyle(dsNone);
+  Pump();
+  TdxBarControl* w = Bar->GetBarControl();
+  ASSERT_EQ(w->DockingStyle(), dsNone);
+  ASSERT_TRUE(w->ShowsCaptionMark());
+  TRect mark = w->CaptionMarkRect();
+  TRect wr = WindowRect(w);
+  OffsetRect(&mark, wr.left, wr.top);
+  TdxBarPainter* p = w->Painter();
+  const COLORREF normal = ColorToRGB(p->CaptionButtonColor(0)) & 0xFFFFFF;
+  const COLORREF hot = ColorToRGB(p->CaptionButtonColor(1)) & 0xFFFFFF;
+  ASSERT_NE(normal, hot);
+  EXPECT_EQ(ScreenCount(mark, normal), 16);
+  // No message is handled in between: the caption is drawn through the window's DC.
+  w->ChangeMarkState(1);
+  EXPECT_EQ(ScreenCount(mark, hot), 16);
+  w->ChangeMarkState(0);
+  EXPECT_EQ(ScreenCount(mark, normal), 16);
+  EXPECT_EQ(ScreenCount(mark, hot), 0);
+}
+
+TEST_F(BarPainterWindowsTest, ADockedMarkIsInvalidatedWithoutErasingAndOffice11RepaintsTheFrame) {
+  static Integer ncPaints = 0;
+  static HWND watched = nullptr;
+  HHOOK hook = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(l);
+        if (m->message == WM_NCPAINT && m->hwnd == watched) ++ncPaints;
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      GetCurrentThreadId());
+  struct Case {
+    TdxBarManagerStyle Style;
+    Integer NcPaints;
+  } cases[] = {{bmsEnhanced, 0}, {bmsFlat, 0}, {bmsOffice11, 1}};
+  for (const Case& c : cases) {
+    Manager->SetStyle(c.Style);
+    Pump();
+    TdxBarControl* w = Bar->GetBarControl();
+    ASSERT_TRUE(w->ShowsMark()) << int(c.Style);
+    watched = w->Handle();
+    ValidateRect(w->Handle(), nullptr);
+    ncPaints = 0;
+    w->ChangeMarkState(1);
+
+    EXPECT_EQ(ncPaints, c.NcPaints) << int(c.Style);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(w->Handle(), &update, FALSE)) << int(c.Style);
+    TRect m = w->MarkRect();
+    EXPECT_EQ(TRect(update.left, update.top, update.right, update.bottom), m) << int(c.Style);
+    w->ChangeMarkState(0);
+    Pump();
+  }
+  UnhookWindowsHookEx(hook);
+}
+
+TEST_F(BarPainterWindowsTest, MenusStepEvery200MsWithSkinScrollButtonsElse80) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (Integer i = 0; i < 60; ++i) {
+    auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetCaption("Entry " + std::to_string(i));
+    menu->ItemLinks()->AddItemLink(b);
+  }
+  auto* dock = new TLookDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  dock->SetDockAlign(dalTop);
+  for (bool skin : {false, true}) {
+    dock->Look.reset(new TScrollLookPainter(skin));
+    Bar->SetDockControl(dock);
+    Pump();
+    TdxBarControl* toolbar = Bar->GetBarControl();
+    ASSERT_EQ(toolbar->Painter(), dock->Look.get());
+    menu->PopupNoWait(100, 100, toolbar);
+    Pump();
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->CanScrollDown());
+    const Integer step = skin ? 200 : 80;
+    EXPECT_EQ(w->ScrollTimerInterval(), step);
+    TRect bottom = w->ScrollButtonRect(false);
+    TPoint over = w->ClientToScreen(TPoint{(bottom.left + bottom.right) / 2, (bottom.top + bottom.bottom) / 2});
+    // Resting on the strip: no step before the interval, one at it, two at twice.
+    Rest(over, step - 10);
+    EXPECT_EQ(w->ScrollIndex(), 0) << skin;
+    Rest(over, 10);
+    EXPECT_EQ(w->ScrollIndex(), 1) << skin;
+    Rest(over, step);
+    EXPECT_EQ(w->ScrollIndex(), 2) << skin;
+    menu->ClosePopup();
+    Pump();
+  }
+}
+
+// A skin that records where it writes its floating caption.
+class TCaptionSkin : public TObject, public IdxSkin {
+public:
+  TRect TextRect{}, Margins{2, 2, 6, 2};
+  Integer Parts = 0;
+  void DrawPart(HDC, const TRect&, Integer PartID, Integer) override { Parts += PartID == 1; }
+  void DrawPartText(HDC, const String&, const TRect& R, Integer, Integer) override { TextRect = R; }
+  // The text area keeps 4 pixels from each side and 3 from the top.
+  void PartTextRect(const TRect& R, Integer, TRect& T) override { T = TRect{R.left + 4, R.top + 3, R.right - 4, R.top + 18}; }
+  void PartMargins(Integer, TRect& M) override { M = Margins; }
+  void SkinName(String& Name) override { Name = ""; }
+  TColor PartColor(Integer, Integer) override { return clBlack; }
+  Integer PartMetric(Integer) override { return 0; }
+};
+
+TEST_F(BarPainterWindowsTest, ASkinsFloatingCaptionStopsBeforeTheUnionOfItsButtons) {
+  TBitmap b;
+  b.SetPixelFormat(pf32bit);
+  b.SetSize(200, 60);
+  TCaptionSkin skin;
+  TdxBarSkinnedPainter p(&skin);
+  const TRect window{0, 0, 200, 60}, client{4, 22, 196, 56};
+  struct Case {
+    TRect Buttons;
+    Integer Right;
+  } cases[] = {
+      {{}, 196},
+      // Only a close button: 15 wide, and the skin's right margin 6.
+      {{178, 3, 193, 18}, 196 - 15 - 6},
+      // The mark left of it: the union is 31 wide.
+      {{162, 3, 193, 18}, 196 - 31 - 6},
+  };
+  for (const Case& c : cases) {
+    skin.TextRect = TRect{};
+    ASSERT_TRUE(p.DrawFloatingBarSkinCaption(b.Canvas()->Handle(), window, client, c.Buttons, "Tools", nullptr));
+    EXPECT_EQ(skin.TextRect, (TRect{4, 3, c.Right, 18})) << c.Right;
+  }
+  EXPECT_EQ(skin.Parts, 3);
+  // The other looks leave the caption to the plain drawing.
+  TdxBarOffice11Painter office;
+  TdxBarSkinnedPainter skinless(nullptr);
+  EXPECT_FALSE(office.DrawFloatingBarSkinCaption(b.Canvas()->Handle(), window, client, TRect{}, "Tools", nullptr));
+  EXPECT_FALSE(skinless.DrawFloatingBarSkinCaption(b.Canvas()->Handle(), window, client, TRect{}, "Tools", nullptr));
+}
+
+}  // namespace painter_windows
