@@ -710,7 +710,10 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
         !FViewInfo || !FViewInfo->HoldsItemControl(c))
       continue;
     HDC dc = ACanvas->Handle();
-    if (i > 0 && l->BeginGroup()) DrawGroupSeparator(ACanvas, FItemLinks->GetShownLink(i - 1), l);
+    // Toolbars paint the begin-group lines their view info records, for the whole bar.
+    auto* records = dynamic_cast<TdxBarControlViewInfo*>(FViewInfo.get());
+    if (i > 0 && l->BeginGroup() && !(records && records->UsesSeparators()))
+      DrawGroupSeparator(ACanvas, FItemLinks->GetShownLink(i - 1), l);
     Integer saved = SaveDC(dc);
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     try {

@@ -334,7 +334,7 @@ public:
   void ChangeDockingStyle(TdxBarDockingStyle Value);
   // The dock site draws a picture or gradient that shows through the window.
   bool DockHasBackgroundBitmap() const;
-  bool NeedsDockBackground() const;
+  virtual bool NeedsDockBackground() const;
   // The dock background over the whole client area, drawn once per size (a status-bar-like bar
   // continuing a gradient site); emptied when the window moves, sizes or changes its style.
   TBitmap* BackgroundCache() const { return FBackgroundCache.get(); }
@@ -426,6 +426,10 @@ public:
   TdxBar* Bar() const { return FBar; }
   bool IsVertical() const override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
   Integer ItemDrawDirection() const override { return IsVertical() ? ptVert : ptHorz; }
+  // One begin-group line of the view info: across the bar (Horizontal) or beside a link.
+  virtual void PaintSeparator(TCanvas* ACanvas, const TRect& R, bool Horizontal);
+  // A colour or picture of the bar or the manager, or a skin, also draws over the dock's background.
+  bool NeedsDockBackground() const override;
   // Docked bars show the mark when links are cut off or the painter offers quick customizing.
   bool ShowsMark() const override;
   TRect MarkRect() const override;

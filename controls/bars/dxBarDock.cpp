@@ -510,9 +510,28 @@ void TdxBarControl::RepaintMark() {
 
 void TdxBarControl::Paint() {
   TCustomdxBarControl::Paint();
+  if (ComponentState().Contains(csDestroying)) return;
+  if (TCustomdxBarControlViewInfo* v = ViewInfo(); v && !IsUpdateLocked())
+    for (Integer i = 0; i < v->SeparatorCount(); ++i) {
+      TRect r;
+      Byte kind = v->GetSeparatorInfo(i, r);
+      PaintSeparator(Canvas(), r, kind == 0);
+    }
   if (!ShowsMark()) return;
   if (TdxBarPainter* p = Painter())
     p->PaintToolbarMark(Canvas()->Handle(), p->ToolbarBrush(), MarkRect(), !IsVertical(), FTruncated, FMarkState);
+}
+
+void TdxBarControl::PaintSeparator(TCanvas* ACanvas, const TRect& R, bool Horizontal) {
+  if (TdxBarPainter* p = Painter()) p->PaintToolbarSeparator(ACanvas->Handle(), Horizontal, p->ToolbarBrush(), R);
+}
+
+bool TdxBarControl::NeedsDockBackground() const {
+  if (FBar && (FBar->Color() != clDefault || !FBar->BackgroundBitmap()->Empty())) return true;
+  if (TdxBarManager* m = BarManager(); m && !m->Backgrounds()->Bar()->Empty()) return true;
+  if (TCustomdxBarControl::NeedsDockBackground()) return true;
+  TdxBarPainter* p = Painter();
+  return p && p->IsSkinPainter();
 }
 
 void TdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {

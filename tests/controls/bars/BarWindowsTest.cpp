@@ -1484,6 +1484,20 @@ TEST_F(BarWindowsTest, ToolbarLinksTakeTheirPlacesInRowsAndColumns) {
   EXPECT_EQ(rect("ToolsBar", 2).top, rect("ToolsBar", 3).top);
   EXPECT_GT(rect("ToolsBar", 2).top, rect("ToolsBar", 1).top);
   EXPECT_EQ(rect("ToolsBar", 2).left, 0);
+  // The group's line runs across the whole bar above the row it opens.
+  Pump();
+  TCustomdxBarControlViewInfo* v = tools->ViewInfo();
+  ASSERT_EQ(v->SeparatorCount(), 1);
+  TRect sep;
+  EXPECT_EQ(v->GetSeparatorInfo(0, sep), 0);
+  EXPECT_EQ(sep.left, 0);
+  EXPECT_EQ(sep.right, tools->ClientWidth());
+  EXPECT_GE(sep.top, rect("ToolsBar", 1).bottom);
+  EXPECT_LE(sep.bottom, rect("ToolsBar", 2).top);
+  Integer line = (sep.top + sep.bottom) / 2 - 1, shadowed = 0;
+  for (Integer x = 0; x < tools->ClientWidth(); ++x) shadowed += ScreenAt(tools, x, line) == (ColorToRGB(clBtnShadow) & 0xFFFFFF);
+  EXPECT_GE(shadowed, tools->ClientWidth() - 2);
+  SaveScreen(ScreenBounds(tools), "bar-wrapped-group-line");
   // ...a group wider than a row breaks inside it.
   fill(BarOf("ToolsBar"), {30, 0, 40, 70});
   wrapAt(100);
