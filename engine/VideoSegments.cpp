@@ -157,11 +157,12 @@ void ConversionJob::PlanSegments() {
   // A fresh encoder's rate control spends far too much on its first frames and then pays it back
   // for seconds; each segment's encoder first takes the frames of the seconds before it and
   // throws their packets away.
-  // Segments and lead-ins are whole groups of the encoder, so the intra frames fall where the
-  // single pipeline puts them.
+  // Segments are whole groups of the encoder, so the intra frames fall where the single pipeline
+  // puts them; a lead-in need not be, as the intra frame forced at a segment's start begins a
+  // group.
   const int64_t gop = std::max(1, FVideoEnc->gop_size);
   auto wholeGroups = [gop](int64_t frames) { return (frames + gop - 1) / gop * gop; };
-  FWarmUp = wholeGroups(std::max<int64_t>(1, std::llround(kWarmUpSeconds * av_q2d(FRate))));
+  FWarmUp = std::max<int64_t>(1, std::llround(kWarmUpSeconds * av_q2d(FRate)));
   // Boundaries move back to a key frame of the input before the lead-in when one is near, so that
   // a worker does not decode frames only to reach its lead-in.
   const int64_t delay = st->codecpar->video_delay + 1;

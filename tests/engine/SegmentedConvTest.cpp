@@ -79,8 +79,20 @@ Task FamilyTask(const Family& f, const std::string& input, const std::string& ou
 
 long long FileSize(const std::string& path) { return (long long)ReadFile(path).size(); }
 
-// Every video family: the segmented output has the single pipeline's frames, length and (within
-// 5 %) size, and decodes without an error; the position only grows and reaches the end.
+// Where the video's intra frames are, as ffprobe reads them in display order.
+std::vector<int> IntraFrames(const std::string& path) {
+  std::string types = Shell("ffprobe -v error -select_streams v:0 -show_entries frame=pict_type -of csv=p=0 " + Quote(path));
+  std::vector<int> intra;
+  int n = 0;
+  for (char c : types) {
+    if (c == 'I') intra.push_back(n);
+    if (c == '\n') ++n;
+  }
+  return intra;
+}
+
+// Every video family: the segmented output has the single pipeline's frames, intra frames, length
+// and (within 5 %) size, and decodes without an error; the position only grows and reaches the end.
 TEST(SegmentedConvTest, AgreesWithTheSinglePipelineForEveryVideoFamily) {
   std::string dir = FreshDir("segments");
   for (const Family& f : kVideoFamilies) {
@@ -103,6 +115,7 @@ TEST(SegmentedConvTest, AgreesWithTheSinglePipelineForEveryVideoFamily) {
     int frames = CountFrames(single.Output);
     EXPECT_GT(frames, 0) << f.Name;
     EXPECT_EQ(CountFrames(split.Output), frames) << f.Name;
+    EXPECT_EQ(IntraFrames(split.Output), IntraFrames(single.Output)) << f.Name;
     EXPECT_NEAR(ProbeFile(split.Output).Duration(), ProbeFile(single.Output).Duration(), 0.07) << f.Name;
     double ratio = double(FileSize(split.Output)) / double(FileSize(single.Output));
     EXPECT_NEAR(ratio, 1.0, 0.05) << f.Name << ": segmented " << FileSize(split.Output) << " bytes, single "
