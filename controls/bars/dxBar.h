@@ -67,6 +67,10 @@ VC_ENUM_NAMES(TdxBarBorderStyle, "bbsNone", "bbsSingle")
 using TdxBarClickItemEvent = Event<void(TdxBarManager* Sender, TdxBarItem* ClickedItem)>;
 using TdxBarEvent = Event<void(TdxBarManager* Sender, TdxBar* ABar)>;
 using TdxBarItemLinkEvent = Event<void(TdxBarManager* Sender, TdxBarItemLink* AItemLink)>;
+using TdxBarCanDockingEvent =
+    Event<void(TdxBar* Sender, TdxBarDockingStyle Style, TdxDockControl* DockControl, bool& CanDocking)>;
+using TdxBarMergeEvent = Event<void(TObject* Sender, TdxBarManager* ChildBarManager, bool AddItems)>;
+using TdxBarShowPopupEvent = Event<void(TObject* Sender, TdxBarItemLinks* PopupItemLinks)>;
 
 // What the layout-read and layout-written handlers receive (as their event arguments).
 struct TdxBarIniFileEventData {
@@ -535,6 +539,8 @@ public:
   // The bar's links (with UseFullReset also its place and visibility) as the form gave them;
   // nothing for a bar the saved initial state does not know by its caption.
   void Reset();
+  // Asks first (OK/Cancel) naming the bar; resets on OK. Answers whether it reset.
+  bool ResetWithConfirmation();
   // The links' recent-use flags of a saved bar section, link by link.
   void ReadLinksFromLayout(TCustomIniFile* Ini, const String& Section);
   static String LayoutSectionName(const String& Base, Integer Index);
@@ -1039,6 +1045,10 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The bar manager
 
+using TdxBarMergeItemLinkEvent =
+    Event<void(TObject* Sender, TdxBarItemLinks* ADstItemLinks, TdxBarItemLinks* ASrcItemLinks,
+               TdxBarItemLink* ASrcItemLink, TdxBarItemMergeKind& AMergeKind, Integer& AMergeIndex)>;
+
 class TdxBarManager : public TComponent {
   VC_DECLARE_CLASS(TdxBarManager, TComponent)
 public:
@@ -1150,6 +1160,33 @@ public:
 
   // Clicks
   virtual void DoClickItem(TdxBarItem* AItem);
+  // Whether the bar may dock with that style (in that dock site); OnDocking has the last word.
+  virtual bool CanDock(TdxBar* ABar, TdxBarDockingStyle Style, TdxDockControl* ADockControl);
+  virtual void DoBarAfterReset(TdxBar* ABar);
+  virtual void DoBarBeforeReset(TdxBar* ABar);
+  virtual void DoBarClose(TdxBar* ABar);
+  virtual void DoBarDockingStyleChange(TdxBar* ABar);
+  virtual void DoCloseButtonClick();
+  virtual void DoHelpButtonClick();
+  virtual void DoShowCustomizingPopup(TdxBarItemLinks* PopupItemLinks);
+  virtual void DoShowToolbarsPopup(TdxBarItemLinks* PopupItemLinks);
+
+  // Popup menus that use the manager; those still registered go with it.
+  void AddPopupMenu(TdxBarComponent* AMenu);
+  void RemovePopupMenu(TdxBarComponent* AMenu);
+  Integer GetPopupMenuCount() const { return FPopupMenus.Count(); }
+  TdxBarComponent* GetPopupMenu(Integer Index) const { return FPopupMenus.Component(Index); }
+
+  // The selected item control (hot or pressed in some bar window) and the one bar window that
+  // hears of the pointer leaving it.
+  // Both are weak: a control or window that goes reads as null.
+  TdxBarItemControl* SelectedItem() const;
+  void SetSelectedItem(TdxBarItemControl* AControl);
+  void StoreSelectedItem(TdxBarItemControl* AControl);
+  bool HasFocusedBarControl() const;
+  void BeginMouseTrackingFor(TCustomdxBarControl* ABarControl);
+  void EndMouseTrackingFor(TCustomdxBarControl* ABarControl);
+  bool IsMouseTrackingBar(const TCustomdxBarControl* ABarControl) const;
 
   // Hints: one process-wide hint, shown after its pause for the selected item control (the
   // hint object, or Text when given), hidden after its time; a new request within 400 ms of a
@@ -1179,6 +1216,8 @@ public:
   TCustomIniFile* SavedState() const { return FSavedState.get(); }
   Integer FindSavedBarByCaption(const String& ACaption) const;
   void ResetUsageData();
+  // Asks first (Yes/No, warning); resets on Yes. Answers whether it reset.
+  bool ResetUsageDataWithConfirmation();
   bool IsStateSaving() const { return FStateSaving; }
   // Names of the items a layout being read did not know; null outside reading.
   const std::vector<String>* NewItemNames() const { return FNewItemNames.get(); }
@@ -1319,6 +1358,34 @@ public:
   void SetStoreInRegistry(bool Value) { FStoreInRegistry = Value; }
   const TdxBarClickItemEvent& OnClickItem() const { return FOnClickItem; }
   void SetOnClickItem(const TdxBarClickItemEvent& Value) { FOnClickItem = Value; }
+  bool AllowCallFromAnotherForm() const { return FAllowCallFromAnotherForm; }
+  void SetAllowCallFromAnotherForm(bool Value) { FAllowCallFromAnotherForm = Value; }
+  bool AlwaysMerge() const { return FAlwaysMerge; }
+  void SetAlwaysMerge(bool Value) { FAlwaysMerge = Value; }
+  bool AlwaysSaveText() const { return FAlwaysSaveText; }
+  void SetAlwaysSaveText(bool Value) { FAlwaysSaveText = Value; }
+  // Docked toolbars stretch over the rest of their row as with a bar's UseRestSpace.
+  bool AutoAlignBars() const { return FAutoAlignBars; }
+  void SetAutoAlignBars(bool Value);
+  // The main menu bar's close button (flat when FlatCloseButton).
+  bool ShowCloseButton() const { return FShowCloseButton; }
+  void SetShowCloseButton(bool Value);
+  bool FlatCloseButton() const { return FFlatCloseButton; }
+  void SetFlatCloseButton(bool Value);
+  // The customizing form's help button.
+  TBitmap* HelpButtonGlyph() const { return FHelpButtonGlyph.get(); }
+  void SetHelpButtonGlyph(TBitmap* Value);
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer Value) { FHelpContext = Value; }
+  bool ShowHelpButton() const { return FShowHelpButton; }
+  void SetShowHelpButton(bool Value);
+  // Events
+  TdxBarEvent OnBarClose, OnBarDockingStyleChange;
+  TdxBarCanDockingEvent OnDocking;
+  TNotifyEvent OnCloseButtonClick, OnHelpButtonClick, OnHideCustomizingForm, OnShowCustomizingForm;
+  TdxBarMergeEvent OnMenuMerge, OnMerge;
+  TdxBarMergeItemLinkEvent OnMergeItemLink;
+  TdxBarShowPopupEvent OnShowCustomizingPopup, OnShowToolbarsPopup;
 
   // Streaming
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
@@ -1387,6 +1454,15 @@ private:
   bool FStoreInIniFile = false;
   bool FStoreInRegistry = false;
   TdxBarClickItemEvent FOnClickItem;
+  bool FAllowCallFromAnotherForm = false, FAlwaysMerge = false, FAlwaysSaveText = false;
+  bool FAutoAlignBars = false, FShowCloseButton = false, FFlatCloseButton = false, FShowHelpButton = false;
+  Integer FHelpContext = 0;
+  std::unique_ptr<TBitmap> FHelpButtonGlyph;
+  // Rebuilds the main menu bar's window (after dropping a selection that lies on it).
+  void RebuildMainMenuBar();
+  TdxBarComponentList FPopupMenus;
+  TcxObjectLink* FSelectedItem = nullptr;
+  TcxObjectLink* FMouseTrackingBar = nullptr;
   std::unique_ptr<TdxBars> FBars;
   std::unique_ptr<TdxBarBackgrounds> FBackgrounds;
   Integer FDockControlHeights[4] = {};
@@ -1491,6 +1567,8 @@ void SetWindowZOrder(HWND Wnd, HWND InsertAfter, bool Activate, UINT ExtraFlags 
 // 0 "MenuPopup", 1 "MenuCommand", 2 stops playing; never the default sound.
 void PlayBarSound(Integer Kind);
 void SetBarSoundsOn(bool Value);
+// The application's message box under the application's title; the button pressed.
+Integer ShowBarMessageBox(const String& Text, UINT Flags);
 // The system's small caption font; unless UseSystemFace, in AFont's face and at least 11 pixels.
 void CreateSmallCaptionFont(TFont* AFont, bool UseSystemFace, TFont* Target);
 // Target becomes a copy of AFont, with UseSystemHeight at the icon-title font's height (at least 11).

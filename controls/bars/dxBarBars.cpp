@@ -191,6 +191,7 @@ void TdxBar::SetDockingStyle(TdxBarDockingStyle Value) {
     return;
   }
   if (FDockingStyle == Value) return;
+  bool fromDockControl = FChangingDockingStyle;
   // The window goes and comes back in the new place.
   bool rehide = !FChangingDockingStyle && GetBarControl() && GetBarControl()->DockingStyle() != Value;
   if (rehide) DestroyBarControl();
@@ -203,13 +204,16 @@ void TdxBar::SetDockingStyle(TdxBarDockingStyle Value) {
   if (FItemLinks) FItemLinks->SetShownLimit(-1);
   if (rehide) CreateBarControl();
   NotifyChanged();
+  if (!fromDockControl && m) m->DoBarDockingStyleChange(this);
 }
 
 void TdxBar::WindowDocked(TdxBarDockingStyle Style, TdxDockControl* Site) {
   if (FDockingStyle == Style && FDockControl == (Site && !Site->IsInternal() ? Site : nullptr)) return;
+  bool styleChanged = FDockingStyle != Style;
   FDockingStyle = Style;
   FDockControl = Style != dsNone && Site && !Site->IsInternal() ? Site : nullptr;
   NotifyChanged();
+  if (TdxBarManager* m = GetBarManager(); m && styleChanged) m->DoBarDockingStyleChange(this);
 }
 
 void TdxBar::SetDockControl(TdxDockControl* Value) {
@@ -221,6 +225,7 @@ void TdxBar::SetDockControl(TdxDockControl* Value) {
   if (rehide) DestroyBarControl();
   FDockControl = Value && !Value->IsInternal() ? Value : nullptr;
   if (FItemLinks) FItemLinks->SetShownLimit(-1);
+  bool fromDockingStyle = FChangingDockingStyle;
   if (!FChangingDockingStyle) {
     FChangingDockingStyle = true;
     TdxBarFinally done{[this] { FChangingDockingStyle = false; }};
@@ -228,6 +233,7 @@ void TdxBar::SetDockControl(TdxDockControl* Value) {
   }
   if (rehide) CreateBarControl();
   NotifyChanged();
+  if (!fromDockingStyle && m) m->DoBarDockingStyleChange(this);
 }
 
 TdxDockControl* TdxBar::GetEffectiveDockControl() const {

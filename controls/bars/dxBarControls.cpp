@@ -504,7 +504,13 @@ void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
   }
   RepaintItemControl(old);
   RepaintItemControl(AControl);
-  if (TdxBarManager* m = BarManager()) m->ActivateHint(true, String(), AControl);
+  if (TdxBarManager* m = BarManager()) {
+    if (AControl)
+      m->SetSelectedItem(AControl);
+    else if (m->SelectedItem() == old)
+      m->StoreSelectedItem(nullptr);
+    m->ActivateHint(true, String(), AControl);
+  }
 }
 
 void TCustomdxBarControl::ActivateItemControl(TdxBarItemControl* AControl) {
@@ -776,7 +782,10 @@ void TCustomdxBarControl::TrackLinkUnderMouse(TdxBarItemLink* ALink, TPoint P, T
 }
 
 void TCustomdxBarControl::HandleMouseEnter(TdxBarItemControl* AControl, TPoint P, TShiftState Shift) {
-  TrackMouseLeave(this, ClientRect(), this);
+  if (TdxBarManager* m = BarManager())
+    m->BeginMouseTrackingFor(this);
+  else
+    TrackMouseLeave(this, ClientRect(), this);
   TrackLinkUnderMouse(AControl ? AControl->ItemLink() : nullptr, P, Shift);
   FViewState = 1;
 }
@@ -804,7 +813,10 @@ void TCustomdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AC
 void TCustomdxBarControl::MouseLeave() {
   if (!IsMouseTracked() && FViewState == 0) return;
   FLastMousePos = TPoint{-1, -1};
-  UntrackMouseLeave(this);
+  if (TdxBarManager* m = BarManager())
+    m->EndMouseTrackingFor(this);
+  else
+    UntrackMouseLeave(this);
   BarMouseLeave();
 }
 
@@ -1696,6 +1708,7 @@ TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TdxBarComponent(CheckedPo
   TdxBarManager* m = FindOwnedBarManager(AOwner);
   if (!m) m = BarManagerList()->GetBarManager(0);
   FBarManager = m;
+  if (m) m->AddPopupMenu(this);
   FFont = std::make_unique<TFont>();
   if (m) FFont->Assign(m->Font());
   FFont->SetOnChange([this](TObject*) {
@@ -1712,6 +1725,7 @@ TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TdxBarComponent(CheckedPo
 }
 
 TdxBarPopupMenu::~TdxBarPopupMenu() {
+  if (FBarManager) FBarManager->RemovePopupMenu(this);
   FFont->SetOnChange(nullptr);
   FBackgroundBitmap->SetOnChange(nullptr);
   ClosePopup();
@@ -1721,7 +1735,9 @@ TdxBarPopupMenu::~TdxBarPopupMenu() {
 void TdxBarPopupMenu::SetBarManager(TdxBarManager* Value) {
   if (FBarManager == Value) return;
   ClosePopup();
+  if (FBarManager) FBarManager->RemovePopupMenu(this);
   FBarManager = Value;
+  if (Value) Value->AddPopupMenu(this);
   auto links = std::make_unique<TdxBarItemLinks>(Value, this);
   links->SetUseRecentItems(false);
   FItemLinks = std::move(links);

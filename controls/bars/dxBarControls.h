@@ -207,6 +207,7 @@ public:
 
 class TCustomdxBarControl : public TCustomControl, public IcxMouseTrackingCaller {
   VC_DECLARE_CLASS(TCustomdxBarControl, TCustomControl)
+  friend class TdxBarManager;  // tells the window the pointer left it for another one
 public:
   explicit TCustomdxBarControl(TComponent* AOwner);
   ~TCustomdxBarControl() override;

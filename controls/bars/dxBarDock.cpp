@@ -847,7 +847,13 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       if (Message.WParam == HTCLOSE) {
         // The window goes with the bar's visibility: nothing of it is touched afterwards.
         TdxBar* bar = FBar;
-        if (bar) bar->SetVisible(false);
+        if (!bar) return;
+        TdxBarManager* m = bar->GetBarManager();
+        bar->SetVisible(false);
+        if (m) {
+          m->MarkModified();
+          m->DoBarClose(bar);
+        }
         return;
       }
       // A floating bar's edges size it through the platform's size loop.
@@ -909,10 +915,9 @@ void TdxBarControl::Dispatch(TMessage& Message) {
 
 namespace {
 bool DockingAllowed(TdxBar* ABar, TdxBarDockingStyle Style, TdxDockControl* ASite) {
+  if (TdxBarManager* m = ABar->GetBarManager()) return m->CanDock(ABar, Style, ASite);
   if (ABar->NotDocking().Contains(Style)) return false;
-  TdxBarManager* m = ABar->GetBarManager();
-  if (!ASite || ASite->IsInternal()) return !(m && m->NotDocking().Contains(Style));
-  return ASite->CanDockBar(ABar);
+  return !ASite || ASite->IsInternal() || ASite->CanDockBar(ABar);
 }
 
 TdxBarDockingStyle FindDockTarget(TdxBar* ABar, TPoint P, TdxDockControl*& ASite) {

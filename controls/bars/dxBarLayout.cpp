@@ -1,7 +1,9 @@
 // Storing and reading the user's bar layout in INI stores: the registry, INI files and the
 // manager's saved initial state.
 #include "dxBar.h"
+#include "StdCtl.h"
 #include "dxBarFinally.h"
+#include "dxBarStrs.h"
 
 #include "Registry.h"
 
@@ -343,7 +345,7 @@ void TdxBar::Reset() {
   if (!m || !m->SavedState()) return;
   Integer index = m->FindSavedBarByCaption(FCaption);
   if (index < 0) return;
-  if (m->FOnBarBeforeReset.Assigned()) m->FOnBarBeforeReset(m, this);
+  m->DoBarBeforeReset(this);
   {
     m->BeginUpdate();
     TdxBarFinally end{[m] { m->EndUpdate(); }};
@@ -356,7 +358,14 @@ void TdxBar::Reset() {
     ReadLinksFromLayout(saved, section);
     if (full) SetVisible(wasVisible);
   }
-  if (m->FOnBarAfterReset.Assigned()) m->FOnBarAfterReset(m, this);
+  m->DoBarAfterReset(this);
+}
+
+bool TdxBar::ResetWithConfirmation() {
+  String text = Format(ResolveResString(dxSBAR_TOOLBARRESETCONFIRMATION), FCaption);
+  if (ShowBarMessageBox(text, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return false;
+  Reset();
+  return true;
 }
 
 void TdxBar::ReadLinksFromLayout(TCustomIniFile* Ini, const String& Section) {

@@ -1,11 +1,13 @@
 // The bar manager and its categories.
 #include "dxBar.h"
+#include "StdCtl.h"
 #include "dxBarPainters.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarStrs.h"
 
 #include "ImgList.h"
+#include "cxControls.h"
 #include "cxLookAndFeels.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -222,6 +224,38 @@ VC_IMPLEMENT_CLASS(TdxBarManager) {
   c.Property("Scaled", &TdxBarManager::Scaled, &TdxBarManager::SetScaled).Default(true);
   c.Property("UseSystemFont", &TdxBarManager::UseSystemFont, &TdxBarManager::SetUseSystemFont).NoDefault();
   c.Property("OnClickItem", &TdxBarManager::OnClickItem, &TdxBarManager::SetOnClickItem);
+  c.Property("AllowCallFromAnotherForm", &TdxBarManager::AllowCallFromAnotherForm,
+             &TdxBarManager::SetAllowCallFromAnotherForm)
+      .Default(false);
+  c.Property("AlwaysMerge", &TdxBarManager::AlwaysMerge, &TdxBarManager::SetAlwaysMerge).Default(false);
+  c.Property("AlwaysSaveText", &TdxBarManager::AlwaysSaveText, &TdxBarManager::SetAlwaysSaveText).Default(false);
+  c.Property("AutoAlignBars", &TdxBarManager::AutoAlignBars, &TdxBarManager::SetAutoAlignBars).Default(false);
+  c.Property("FlatCloseButton", &TdxBarManager::FlatCloseButton, &TdxBarManager::SetFlatCloseButton).Default(false);
+  c.Property("HelpButtonGlyph", &TdxBarManager::HelpButtonGlyph, &TdxBarManager::SetHelpButtonGlyph);
+  c.Property("HelpContext", &TdxBarManager::HelpContext, &TdxBarManager::SetHelpContext).Default(0);
+  c.Property("ShowCloseButton", &TdxBarManager::ShowCloseButton, &TdxBarManager::SetShowCloseButton).Default(false);
+  c.Property("ShowHelpButton", &TdxBarManager::ShowHelpButton, &TdxBarManager::SetShowHelpButton).Default(false);
+  using M = TdxBarManager;
+  c.Property("OnBarAdd", &M::OnBarAdd, &M::SetOnBarAdd);
+  c.Property("OnBarAfterReset", &M::OnBarAfterReset, &M::SetOnBarAfterReset);
+  c.Property("OnBarBeforeReset", &M::OnBarBeforeReset, &M::SetOnBarBeforeReset);
+  c.Property("OnBarClose", &M::OnBarClose, &M::OnBarClose);
+  c.Property("OnBarDelete", &M::OnBarDelete, &M::SetOnBarDelete);
+  c.Property("OnBarDockingStyleChange", &M::OnBarDockingStyleChange, &M::OnBarDockingStyleChange);
+  c.Property("OnBarVisibleChange", &M::OnBarVisibleChange, &M::SetOnBarVisibleChange);
+  c.Property("OnCloseButtonClick", &M::OnCloseButtonClick, &M::OnCloseButtonClick);
+  c.Property("OnDocking", &M::OnDocking, &M::OnDocking);
+  c.Property("OnHelpButtonClick", &M::OnHelpButtonClick, &M::OnHelpButtonClick);
+  c.Property("OnHideCustomizingForm", &M::OnHideCustomizingForm, &M::OnHideCustomizingForm);
+  c.Property("OnItemLinkAdd", &M::OnItemLinkAdd, &M::SetOnItemLinkAdd);
+  c.Property("OnItemLinkChange", &M::OnItemLinkChange, &M::SetOnItemLinkChange);
+  c.Property("OnItemLinkDelete", &M::OnItemLinkDelete, &M::SetOnItemLinkDelete);
+  c.Property("OnMenuMerge", &M::OnMenuMerge, &M::OnMenuMerge);
+  c.Property("OnMerge", &M::OnMerge, &M::OnMerge);
+  c.Property("OnMergeItemLink", &M::OnMergeItemLink, &M::OnMergeItemLink);
+  c.Property("OnShowCustomizingForm", &M::OnShowCustomizingForm, &M::OnShowCustomizingForm);
+  c.Property("OnShowCustomizingPopup", &M::OnShowCustomizingPopup, &M::OnShowCustomizingPopup);
+  c.Property("OnShowToolbarsPopup", &M::OnShowToolbarsPopup, &M::OnShowToolbarsPopup);
 }
 
 // Both checks run before anything is allocated or registered, so a refused manager leaves nothing.
@@ -244,6 +278,8 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   FEditFont = std::make_unique<TFont>();
   FFont = std::make_unique<TFont>();
   FFont->SetOnChange([this](TObject* s) { FontChanged(s); });
+  FHelpButtonGlyph = std::make_unique<TBitmap>();
+  FHelpButtonGlyph->SetOnChange([this](TObject*) { MarkModified(); });
   SetUseSystemFont(true);
   CreateColors();
   FCategories = std::make_unique<TdxBarManagerCategories>(this);
@@ -269,6 +305,13 @@ TdxBarManager::~TdxBarManager() {
   ForgetBarHintManager(this);
   UnregisterBarManager(this);
   FIsCustomizing = false;
+  ReleaseObjectLink(FSelectedItem);
+  FSelectedItem = nullptr;
+  ReleaseObjectLink(FMouseTrackingBar);
+  FMouseTrackingBar = nullptr;
+  // Popup menus still using the manager go with it: their links could not outlive it.
+  while (FPopupMenus.Count() > 0) delete FPopupMenus.Last();
+  FHelpButtonGlyph->SetOnChange(nullptr);
   while (FGroups.Count() > 0) delete FGroups.Last();
   FBars->FreeAllItems();
   while (FItems.Count() > 0) delete FItems.Last();
@@ -444,6 +487,158 @@ void TdxBarManager::LockDesignerNotification(bool ALock, bool ANotify) {
 
 void TdxBarManager::DoClickItem(TdxBarItem* AItem) {
   if (FOnClickItem.Assigned()) FOnClickItem(this, AItem);
+}
+
+bool TdxBarManager::CanDock(TdxBar* ABar, TdxBarDockingStyle Style, TdxDockControl* ADockControl) {
+  bool result = true;
+  if (Style != dsNone && ABar->NotDocking().Contains(Style))
+    result = false;
+  else if (ADockControl && !ADockControl->IsInternal())
+    result = ADockControl->CanDockBar(ABar);
+  else
+    result = !FNotDocking.Contains(Style);
+  if (OnDocking.Assigned()) OnDocking(ABar, Style, ADockControl, result);
+  return result;
+}
+
+void TdxBarManager::DoBarAfterReset(TdxBar* ABar) {
+  if (FOnBarAfterReset.Assigned()) FOnBarAfterReset(this, ABar);
+}
+
+void TdxBarManager::DoBarBeforeReset(TdxBar* ABar) {
+  if (FOnBarBeforeReset.Assigned()) FOnBarBeforeReset(this, ABar);
+}
+
+void TdxBarManager::DoBarClose(TdxBar* ABar) {
+  if (OnBarClose.Assigned()) OnBarClose(this, ABar);
+}
+
+void TdxBarManager::DoBarDockingStyleChange(TdxBar* ABar) {
+  // Bars leaving their sites while the form goes change nothing anybody could hear of.
+  if (IsBarsLoading() || IsDestroying() || (Owner() && Owner()->ComponentState().Contains(csDestroying))) return;
+  if (OnBarDockingStyleChange.Assigned()) OnBarDockingStyleChange(this, ABar);
+  MarkModified();
+}
+
+void TdxBarManager::DoCloseButtonClick() {
+  if (OnCloseButtonClick.Assigned()) OnCloseButtonClick(this);
+}
+
+void TdxBarManager::DoHelpButtonClick() {
+  if (OnHelpButtonClick.Assigned()) OnHelpButtonClick(this);
+}
+
+void TdxBarManager::DoShowCustomizingPopup(TdxBarItemLinks* PopupItemLinks) {
+  if (OnShowCustomizingPopup.Assigned()) OnShowCustomizingPopup(this, PopupItemLinks);
+}
+
+void TdxBarManager::DoShowToolbarsPopup(TdxBarItemLinks* PopupItemLinks) {
+  if (OnShowToolbarsPopup.Assigned()) OnShowToolbarsPopup(this, PopupItemLinks);
+}
+
+void TdxBarManager::AddPopupMenu(TdxBarComponent* AMenu) {
+  if (AMenu && FPopupMenus.IndexOf(AMenu) < 0) FPopupMenus.Add(AMenu);
+}
+
+void TdxBarManager::RemovePopupMenu(TdxBarComponent* AMenu) { FPopupMenus.Remove(AMenu); }
+
+namespace {
+// Points the weak link at the object (none for null).
+void SetWeak(TcxObjectLink*& ALink, TObject* AObject) {
+  if ((ALink ? ALink->Ref : nullptr) == AObject) return;
+  ReleaseObjectLink(ALink);
+  ALink = AObject ? CreateObjectLink(AObject) : nullptr;
+}
+}  // namespace
+
+TdxBarItemControl* TdxBarManager::SelectedItem() const {
+  return FSelectedItem ? static_cast<TdxBarItemControl*>(FSelectedItem->Ref) : nullptr;
+}
+
+void TdxBarManager::StoreSelectedItem(TdxBarItemControl* AControl) { SetWeak(FSelectedItem, AControl); }
+
+void TdxBarManager::SetSelectedItem(TdxBarItemControl* AControl) {
+  TdxBarItemControl* old = SelectedItem();
+  if (old == AControl) return;
+  // While customizing one control is selected across all windows: the old window lets go.
+  if (IsCustomizingOrDesigning() && old && (!AControl || AControl->Parent() != old->Parent())) {
+    if (TCustomdxBarControl* bar = old->Parent()) bar->HotTrackItemControl(nullptr);
+  }
+  StoreSelectedItem(AControl);
+}
+
+bool TdxBarManager::HasFocusedBarControl() const {
+  TdxBarItemControl* c = SelectedItem();
+  return c && c->Parent() && c->Parent()->HandleAllocated() && GetFocus() == c->Parent()->Handle();
+}
+
+bool TdxBarManager::IsMouseTrackingBar(const TCustomdxBarControl* ABarControl) const {
+  return ABarControl && FMouseTrackingBar && FMouseTrackingBar->Ref == ABarControl;
+}
+
+void TdxBarManager::BeginMouseTrackingFor(TCustomdxBarControl* ABarControl) {
+  auto* old = FMouseTrackingBar ? static_cast<TCustomdxBarControl*>(FMouseTrackingBar->Ref) : nullptr;
+  if (old && old != ABarControl) {
+    // The window the pointer came from hears of leaving before the new one is tracked.
+    SetWeak(FMouseTrackingBar, nullptr);
+    old->MouseLeave();
+  }
+  SetWeak(FMouseTrackingBar, ABarControl);
+  if (ABarControl) TrackMouseLeave(ABarControl, ABarControl->ClientRect(), ABarControl);
+}
+
+void TdxBarManager::EndMouseTrackingFor(TCustomdxBarControl* ABarControl) {
+  if (IsMouseTrackingBar(ABarControl)) SetWeak(FMouseTrackingBar, nullptr);
+  if (ABarControl) UntrackMouseLeave(ABarControl);
+}
+
+bool TdxBarManager::ResetUsageDataWithConfirmation() {
+  if (ShowBarMessageBox(ResolveResString(dxSBAR_RECENTITEMSRESETCONFIRMATION),
+                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    return false;
+  ResetUsageData();
+  return true;
+}
+
+void TdxBarManager::RebuildMainMenuBar() {
+  TdxBarControl* w = FMainMenuBar ? FMainMenuBar->GetBarControl() : nullptr;
+  if (!w) return;
+  if (TdxBarItemControl* c = SelectedItem(); c && c->Parent() == w) w->HotTrackItemControl(nullptr);
+  w->RebuildBar();
+}
+
+void TdxBarManager::SetShowCloseButton(bool Value) {
+  if (FShowCloseButton == Value) return;
+  FShowCloseButton = Value;
+  RebuildMainMenuBar();
+}
+
+void TdxBarManager::SetFlatCloseButton(bool Value) {
+  if (FFlatCloseButton == Value) return;
+  FFlatCloseButton = Value;
+  RebuildMainMenuBar();
+}
+
+void TdxBarManager::SetHelpButtonGlyph(TBitmap* Value) {
+  if (Value)
+    FHelpButtonGlyph->Assign(Value);
+  else
+    FHelpButtonGlyph->SetSize(0, 0);
+}
+
+void TdxBarManager::SetShowHelpButton(bool Value) {
+  FShowHelpButton = Value;
+  MarkModified();
+}
+
+void TdxBarManager::SetAutoAlignBars(bool Value) {
+  if (FAutoAlignBars == Value) return;
+  FAutoAlignBars = Value;
+  if (IsLoading()) return;
+  for (TdxBarDockingStyle s : {dsLeft, dsTop, dsRight, dsBottom})
+    if (TdxDockControl* d = FBars->GetDockControl(s)) d->Rearrange();
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TdxDockControl* d = FBars->GetBar(i)->DockControl()) d->Rearrange();
 }
 
 void TdxBarManager::SetButtonArrowWidth(Integer Value) {

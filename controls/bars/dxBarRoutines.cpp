@@ -1,5 +1,6 @@
 // Routines the bar library's classes share.
 #include "dxBar.h"
+#include "StdCtl.h"
 
 #include "Menus.h"
 
@@ -140,6 +141,10 @@ void SetWindowZOrder(HWND Wnd, HWND InsertAfter, bool Activate, UINT ExtraFlags)
 }
 
 void SetBarSoundsOn(bool Value) { GSoundsOn = Value; }
+
+Integer ShowBarMessageBox(const String& Text, UINT Flags) {
+  return Application ? Application->MessageBox(Text, Application->Title(), Flags) : IDCANCEL;
+}
 
 void PlayBarSound(Integer Kind) {
   if (!GSoundsOn) return;

@@ -16,3 +16,10 @@ const TResStringRec dxSBAR_CLEAR{"dxSBAR_CLEAR", "Clear"};
 const TResStringRec dxSBAR_MOREBUTTONS{"dxSBAR_MOREBUTTONS", "More Buttons"};
 const TResStringRec dxSBAR_EXPAND{"dxSBAR_EXPAND", "Expand (Ctrl-Down)"};
 const TResStringRec dxSBAR_NOBARMANAGERS{"dxSBAR_NOBARMANAGERS", "There are no TdxBarManagers available"};
+const TResStringRec dxSBAR_RECENTITEMSRESETCONFIRMATION{
+    "dxSBAR_RECENTITEMSRESETCONFIRMATION",
+    "This will delete the record of the commands you've used in this application and restore the default set of "
+    "visible commands to the menus and toolbars. It will not undo any explicit customizations.   Are you sure you "
+    "want to proceed?"};
+const TResStringRec dxSBAR_TOOLBARRESETCONFIRMATION{"dxSBAR_TOOLBARRESETCONFIRMATION",
+                                                    "Are you sure you want to reset the changes made to the '%s' toolbar?"};

@@ -18,3 +18,5 @@ extern const TResStringRec dxSBAR_CLEAR;              // date items' button
 extern const TResStringRec dxSBAR_NOBARMANAGERS;       // a popup menu made while no manager lives
 extern const TResStringRec dxSBAR_MOREBUTTONS;        // hint of a toolbar's mark
 extern const TResStringRec dxSBAR_EXPAND;             // hint of a menu's expand button
+extern const TResStringRec dxSBAR_RECENTITEMSRESETCONFIRMATION;  // asked before menus forget their use
+extern const TResStringRec dxSBAR_TOOLBARRESETCONFIRMATION;      // asked before a toolbar is reset

@@ -1,6 +1,7 @@
 // Storing and reading the bar layout in INI stores.
 #include "dxBar.h"
 #include "dxBarControls.h"
+#include "StdCtl.h"
 #include "TempDir.h"
 #include "platform/vcl/VclTestUtil.h"
 
@@ -14,6 +15,29 @@ public:
   explicit TLayoutButton(TComponent* AOwner) : TdxBarItem(AOwner) {}
 };
 VC_IMPLEMENT_CLASS(TLayoutButton) {}
+
+// Answers the next message box from inside its own loop: notes what it says, then presses Key.
+struct TBoxAnswer {
+  static inline THeadlessDisplay* Display = nullptr;
+  static inline UINT Key = 0;
+  static inline String Caption, Text;
+  static void Arm(THeadlessDisplay& ADisplay, UINT AKey) {
+    Display = &ADisplay;
+    Key = AKey;
+    Caption = Text = "(no box)";
+    SetTimer(nullptr, 0, 10, &Fire);
+    AdvanceClock(20);
+  }
+  static void Fire(HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(nullptr, Id);
+    HWND box = FindWindow("StdCtl.MessageBox", nullptr);
+    Text = MessageBoxText(box);
+    char caption[256] = {};
+    GetWindowText(box, caption, sizeof caption);
+    Caption = caption;
+    Display->Key(Key);
+  }
+};
 
 class BarLayoutTest : public TVclTest {
 public:
@@ -236,6 +260,44 @@ TEST_F(BarLayoutTest, ResetBringsBackTheLinksTheFormGave) {
   log.clear();
   fresh->Reset();  // not in the saved state
   EXPECT_TRUE(log.empty());
+}
+
+TEST_F(BarLayoutTest, ResetsAskFirstAndGoOnlyOnTheirAnswer) {
+  Manager->SaveInitialState();
+  Application->SetTitle("Converter");
+  const String usageText =
+      "This will delete the record of the commands you've used in this application and restore the default set of "
+      "visible commands to the menus and toolbars. It will not undo any explicit customizations.   Are you sure you "
+      "want to proceed?";
+  const String toolbarText = "Are you sure you want to reset the changes made to the 'Edit' toolbar?";
+  struct TCase {
+    bool Toolbar;
+    UINT Key;
+    bool WantReset;
+  } cases[] = {
+      {false, 'Y', true},
+      {false, 'N', false},
+      {false, VK_RETURN, false},  // the second button, No, is the default
+      {true, VK_RETURN, true},    // OK is the default
+      {true, VK_ESCAPE, false},
+  };
+  TdxBar* edit = Manager->Bars()->GetBar(1);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Toolbar) + " " + std::to_string(c.Key));
+    TdxBarItemLink* l = Links(1)->GetLink(0);
+    l->SetMostRecentlyUsed(false);
+    delete Links(1)->GetLink(2);
+    TBoxAnswer::Arm(FDisplay, c.Key);
+    bool reset = c.Toolbar ? edit->ResetWithConfirmation() : Manager->ResetUsageDataWithConfirmation();
+    EXPECT_EQ(reset, c.WantReset);
+    EXPECT_EQ(TBoxAnswer::Caption, "Converter");
+    EXPECT_EQ(TBoxAnswer::Text, c.Toolbar ? toolbarText : usageText);
+    if (c.Toolbar)
+      EXPECT_EQ(Names(Links(1)), c.WantReset ? "Cut Crop Effects" : "Cut Crop");
+    else
+      EXPECT_EQ(Links(1)->GetLink(0)->MostRecentlyUsed(), c.WantReset);
+    edit->Reset();
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The bar manager's model: item kinds, categories, groups, clicks, streaming and lifetime.
 #include "dxBar.h"
+#include "dxBarControls.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +46,16 @@ public:
   std::vector<String> Log;
   void ButtonClick(TObject* Sender) { Log.push_back("OnClick " + static_cast<TComponent*>(Sender)->Name()); }
   void ManagerClickItem(TdxBarManager*, TdxBarItem* Item) { Log.push_back("OnClickItem " + Item->Name()); }
+  void BarClose(TdxBarManager*, TdxBar* Bar) { Log.push_back("OnBarClose " + Bar->Caption()); }
+  void Docking(TdxBar*, TdxBarDockingStyle Style, TdxDockControl*, bool& Can) { Can = Style != dsLeft; }
+  void HelpClick(TObject*) { Log.push_back("OnHelpButtonClick"); }
 };
 VC_IMPLEMENT_CLASS(TBarForm) {
   c.Method("ButtonClick", &TBarForm::ButtonClick);
   c.Method("ManagerClickItem", &TBarForm::ManagerClickItem);
+  c.Method("BarClose", &TBarForm::BarClose);
+  c.Method("Docking", &TBarForm::Docking);
+  c.Method("HelpClick", &TBarForm::HelpClick);
 }
 
 class BarManagerTest : public TVclTest {
@@ -508,6 +515,111 @@ TEST_F(BarManagerTest, ModifiedMarksWaitForTheDesignerLock) {
   EXPECT_FALSE(m->Modified());
   m->LockDesignerNotification(false, true);  // an extra unlock is ignored
   EXPECT_FALSE(m->Modified());
+}
+
+TEST_F(BarManagerTest, OptionsAndEventsStreamWithTheForm) {
+  delete Form;
+  Form = static_cast<TBarForm*>(ReadComponentFromText(
+      "object BarForm: TBarForm\n"
+      "  object Manager: TdxBarManager\n"
+      "    AllowCallFromAnotherForm = True\n"
+      "    AlwaysMerge = True\n"
+      "    AlwaysSaveText = True\n"
+      "    AutoAlignBars = True\n"
+      "    FlatCloseButton = True\n"
+      "    HelpContext = 7\n"
+      "    ShowCloseButton = True\n"
+      "    ShowHelpButton = True\n"
+      "    OnBarClose = BarClose\n"
+      "    OnDocking = Docking\n"
+      "    OnHelpButtonClick = HelpClick\n"
+      "  end\n"
+      "end\n",
+      nullptr));
+  TdxBarManager* m = FindOwnedBarManager(Form);
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->AllowCallFromAnotherForm() && m->AlwaysMerge() && m->AlwaysSaveText() && m->AutoAlignBars());
+  EXPECT_TRUE(m->FlatCloseButton() && m->ShowCloseButton() && m->ShowHelpButton());
+  EXPECT_EQ(m->HelpContext(), 7);
+  m->DoHelpButtonClick();
+  TdxBar* bar = m->Bars()->Add();
+  bar->SetCaption("Tools");
+  m->DoBarClose(bar);
+  EXPECT_EQ(Form->Log, (std::vector<String>{"OnHelpButtonClick", "OnBarClose Tools"}));
+  // The handler has the last word, also against a style the bar allows.
+  EXPECT_FALSE(m->CanDock(bar, dsLeft, nullptr));
+  EXPECT_TRUE(m->CanDock(bar, dsTop, nullptr));
+  delete bar;
+
+  TBitmap glyph(6, 5);
+  m->SetHelpButtonGlyph(&glyph);
+  String text = WriteComponentToText(Form);
+  EXPECT_NE(text.find("OnDocking = Docking"), String::npos) << text;
+  delete Form;
+  Form = static_cast<TBarForm*>(ReadComponentFromText(text, nullptr));
+  m = FindOwnedBarManager(Form);
+  EXPECT_EQ(m->HelpButtonGlyph()->Width(), 6);
+  EXPECT_EQ(WriteComponentToText(Form), text);
+
+  // A manager with its defaults writes none of these.
+  delete Form;
+  Form = CreateForm<TBarForm>(Application);
+  (new TdxBarManager(Form))->SetName("Plain");
+  text = WriteComponentToText(Form);
+  for (const char* name : {"AllowCallFromAnotherForm", "AlwaysMerge", "AutoAlignBars", "CloseButton", "Help"})
+    EXPECT_EQ(text.find(name), String::npos) << name << "\n" << text;
+}
+
+TEST_F(BarManagerTest, DockingFollowsTheStylesBarsAndManagerRefuse) {
+  auto* m = new TdxBarManager(Form);
+  TdxBar* bar = m->Bars()->Add();
+  struct TCase {
+    TdxBarDockingStyles BarRefuses, ManagerRefuses;
+    TdxBarDockingStyle Style;
+    bool Want;
+  } cases[] = {
+      {{}, {}, dsTop, true},
+      {TdxBarDockingStyles() << dsTop, {}, dsTop, false},
+      {{}, TdxBarDockingStyles() << dsTop, dsTop, false},
+      {{}, TdxBarDockingStyles() << dsTop, dsBottom, true},
+      {TdxBarDockingStyles() << dsNone, {}, dsNone, true},  // floating is never the bar's to refuse
+  };
+  for (const TCase& c : cases) {
+    bar->SetNotDocking(c.BarRefuses);
+    m->SetNotDocking(c.ManagerRefuses);
+    EXPECT_EQ(m->CanDock(bar, c.Style, m->Bars()->GetDockControl(c.Style)), c.Want) << c.Style;
+  }
+}
+
+TEST_F(BarManagerTest, PopupMenusGoWithTheirManager) {
+  for (bool freeOneFirst : {false, true}) {
+    auto* f = CreateForm<TBarForm>(Application);
+    auto* m = new TdxBarManager(f);
+    auto* a = new TdxBarPopupMenu(f);
+    auto* b = new TdxBarPopupMenu(f);
+    a->ItemLinks()->AddItemLink(NewButton(m, 0, "Open"));
+    EXPECT_EQ(m->GetPopupMenuCount(), 2);
+    if (freeOneFirst) {
+      delete a;
+      EXPECT_EQ(m->GetPopupMenuCount(), 1);
+      EXPECT_EQ(m->GetPopupMenu(0), b);
+    }
+    // The menus' links could not outlive the manager: the menus go with it.
+    delete m;
+    EXPECT_EQ(f->ComponentCount(), 0);
+    delete f;
+  }
+  // A menu handed to another manager moves its registration along.
+  auto* m1 = new TdxBarManager(Form);
+  auto* other = CreateForm<TBarForm>(Application);
+  auto* m2 = new TdxBarManager(other);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->SetBarManager(m2);
+  EXPECT_EQ(m1->GetPopupMenuCount(), 0);
+  EXPECT_EQ(m2->GetPopupMenuCount(), 1);
+  delete other;
+  EXPECT_EQ(Form->FindComponent(menu->Name()), nullptr);
+  EXPECT_EQ(Form->ComponentCount(), 1);
 }
 
 }  // namespace

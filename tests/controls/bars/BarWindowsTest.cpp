@@ -40,10 +40,12 @@ public:
     if (OnButton) OnButton(Sender);
   }
   void ManagerClickItem(TdxBarManager*, TdxBarItem* Item) { Log.push_back("OnClickItem " + Item->Name()); }
+  void BarEvent(TdxBarManager*, TdxBar* Bar) { Log.push_back("bar " + Bar->Caption()); }
 };
 VC_IMPLEMENT_CLASS(TWinBarForm) {
   c.Method("ButtonClick", &TWinBarForm::ButtonClick);
   c.Method("ManagerClickItem", &TWinBarForm::ManagerClickItem);
+  c.Method("BarEvent", &TWinBarForm::BarEvent);
 }
 
 String Button(const String& Name, const String& Caption, bool Enabled = true) {
@@ -66,7 +68,8 @@ String Bar(const String& Name, const String& Caption, const String& Style, int R
 String FormText() {
   return "object WinBarForm: TWinBarForm\n  Left = 20\n  Top = 20\n  Width = 400\n  Height = 240\n"
          "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
-         "    DockControlHeights = (0 0 0 0)\n    OnClickItem = ManagerClickItem\n" +
+         "    DockControlHeights = (0 0 0 0)\n    OnClickItem = ManagerClickItem\n"
+         "    OnBarDockingStyleChange = BarEvent\n" +
          Button("Open", "&Open") + Button("Save", "&Save") + Button("Cut", "Cu&t") + Button("Paste", "&Paste") +
          Button("Gone", "Gone", false) + Button("About", "&About") + Button("Zoom", "&Zoom") +
          Bar("FileBar", "File", "dsTop", 0, 0, {"Open", "Save"}) +
@@ -1606,3 +1609,76 @@ TEST_F(BarWindowsTest, FloatingBarsLeftOutsideAChangedWorkAreaComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarWindowsTest, AClosedFloatingBarAndAChangedDockingStyleReachTheManager) {
+  EXPECT_TRUE(Form->Log.empty()) << "streaming a form changes no bar's docking style";
+  std::vector<String> closed;
+  Manager->OnBarClose = [&](TdxBarManager*, TdxBar* B) { closed.push_back(B->Caption()); };
+  // The close button answers the hit test at the caption's right end: press it.
+  TdxBarControl* tools = Window("ToolsBar");
+  RECT wr{};
+  GetWindowRect(tools->Handle(), &wr);
+  TPoint close{-1, -1};
+  for (int x = wr.right - 1; x > wr.left && close.x < 0; --x)
+    for (int y = wr.top; y < wr.top + 20 && close.x < 0; ++y)
+      if (SendMessage(tools->Handle(), WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) close = TPoint{x - 2, y + 2};
+  ASSERT_GE(close.x, 0);
+  Manager->SetModified(false);
+  ClickOn(close);
+  EXPECT_FALSE(BarOf("ToolsBar")->Visible());
+  EXPECT_EQ(closed, std::vector<String>{"Tools"});
+  EXPECT_TRUE(Manager->Modified());
+
+  // Docking style changes, by code or by moving the bar, are told once each.
+  BarOf("HelpBar")->SetDockingStyle(dsBottom);
+  BarOf("HelpBar")->SetDockingStyle(dsBottom);
+  BarOf("HelpBar")->SetDockControl(nullptr);  // stays at the bottom edge: no change
+  EXPECT_EQ(Form->Log, std::vector<String>{"bar Help"});
+  Form->Log.clear();
+  TdxBarControl* w = Window("HelpBar");
+  GetWindowRect(w->Handle(), &wr);
+  FDisplay.MoveMouse(wr.left + 4, (wr.top + wr.bottom) / 2);
+  FDisplay.Press();
+  TRect zone = Manager->Bars()->GetDockControl(dsTop)->DockingZoneRect();
+  FDisplay.MoveMouse(zone.left + 60, zone.top + 4);
+  FDisplay.MoveMouse(zone.left + 61, zone.top + 4);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(BarOf("HelpBar")->DockingStyle(), dsTop);
+  EXPECT_EQ(Form->Log, std::vector<String>{"bar Help"});
+}
+
+TEST_F(BarWindowsTest, TheManagerFollowsTheSelectedControlAndTheTrackedWindow) {
+  TdxBarControl* file = Window("FileBar");
+  TdxBarControl* edit = Window("EditBar");
+  MoveOver(Centre(file, ControlOf("FileBar", 1)));
+  EXPECT_EQ(Manager->SelectedItem(), ControlOf("FileBar", 1));
+  EXPECT_TRUE(Manager->IsMouseTrackingBar(file));
+  // Straight into the neighbouring bar: the one left behind lets go at once.
+  MoveOver(Centre(edit, ControlOf("EditBar", 0)));
+  EXPECT_EQ(Manager->SelectedItem(), ControlOf("EditBar", 0));
+  EXPECT_EQ(file->SelectedControl(), nullptr);
+  EXPECT_TRUE(Manager->IsMouseTrackingBar(edit));
+  EXPECT_FALSE(Manager->IsMouseTrackingBar(file));
+  // A rebuilt bar makes new controls: the old selection reads as none, not as a freed one.
+  edit->DestroyItemControls();
+  EXPECT_EQ(Manager->SelectedItem(), nullptr);
+  edit->RebuildBar();
+  MoveOver(Centre(edit, ControlOf("EditBar", 1)));
+  EXPECT_EQ(Manager->SelectedItem(), ControlOf("EditBar", 1));
+  MoveOver(TPoint{Form->Left() + 200, Form->Top() + 200});
+  AdvanceClock(50);
+  Pump();
+  EXPECT_EQ(Manager->SelectedItem(), nullptr);
+  EXPECT_FALSE(Manager->IsMouseTrackingBar(edit));
+  // A window that goes is no longer the tracked one.
+  MoveOver(Centre(file, ControlOf("FileBar", 0)));
+  BarOf("FileBar")->SetVisible(false);
+  EXPECT_EQ(Manager->SelectedItem(), nullptr);
+  EXPECT_FALSE(Manager->IsMouseTrackingBar(nullptr));
+}
+
+}  // namespace
+
