@@ -1118,6 +1118,17 @@ public:
   String MakeUniqueBarName(const String& ABase) const;
   String MakeUniqueBarCaption(const String& ABase) const;
   TdxBar* GetMainMenuBar() const { return FMainMenuBar; }
+  // The main menu bar's window; null without one.
+  TdxBarControl* GetMainMenuControl() const;
+  TdxBar* FindBarByName(const String& AName) const { return GetBarByName(AName); }
+  // Another live manager is customizing.
+  bool IsCustomizingByOther() const;
+  // The window a customizing dialog belongs to: the application window when shown, else the owner's.
+  HWND GetCustomizingOwnerWindow() const;
+  bool IsOwnerEditable() const { return true; }
+  // While the customizing dialog runs, floating bars take no input; each one disabled here comes back.
+  void DisableFloatingBars();
+  void EnableFloatingBars();
   // A new toolbar "Custom N" floating beside the owner (or the main menu, docked on row 0).
   TdxBar* AddToolbar(bool AsMainMenu = false);
   const TdxBarEvent& OnBarAdd() const { return FOnBarAdd; }
@@ -1461,6 +1472,7 @@ private:
   // Rebuilds the main menu bar's window (after dropping a selection that lies on it).
   void RebuildMainMenuBar();
   TdxBarComponentList FPopupMenus;
+  std::vector<HWND> FDisabledFloatingBars;
   TcxObjectLink* FSelectedItem = nullptr;
   TcxObjectLink* FMouseTrackingBar = nullptr;
   std::unique_ptr<TdxBars> FBars;

@@ -1623,11 +1623,13 @@ void TdxDockControl::ArrangeRow(Integer RowIndex, Integer L) {
       limit -= p.Len;
     }
   }
-  // Rest space.
+  // Rest space; with the manager's AutoAlignBars every bar closes up to the one before it.
+  bool autoAlign = FBarManager && FBarManager->AutoAlignBars();
   for (size_t k = 0; k < ps.size(); ++k) {
     TdxBar* b = ps[k].W->Bar();
-    if (!b || !b->UseRestSpace()) continue;
+    if (!b || !(b->UseRestSpace() || autoAlign)) continue;
     ps[k].Pos = k == 0 ? 0 : ps[k - 1].Pos + ps[k - 1].Len;
+    if (!b->UseRestSpace()) continue;
     Integer next = k + 1 < ps.size() ? ps[k + 1].Pos : L;
     ps[k].Len = std::max(next - ps[k].Pos, ps[k].Min);
   }

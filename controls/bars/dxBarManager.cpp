@@ -600,6 +600,34 @@ bool TdxBarManager::ResetUsageDataWithConfirmation() {
   return true;
 }
 
+TdxBarControl* TdxBarManager::GetMainMenuControl() const { return FMainMenuBar ? FMainMenuBar->GetBarControl() : nullptr; }
+
+bool TdxBarManager::IsCustomizingByOther() const {
+  TdxBarManager* m = BarManagerList()->FindCustomizingManager();
+  return m && m != this;
+}
+
+HWND TdxBarManager::GetCustomizingOwnerWindow() const {
+  if (Application && Application->Handle() && IsWindowVisible(Application->Handle())) return Application->Handle();
+  auto* owner = dynamic_cast<TWinControl*>(Owner());
+  return owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
+}
+
+void TdxBarManager::DisableFloatingBars() {
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TdxBarControl* w = FBars->GetBar(i)->GetBarControl();
+    if (!w || !w->HandleAllocated() || w->DockingStyle() != dsNone || !IsWindowEnabled(w->Handle())) continue;
+    FDisabledFloatingBars.push_back(w->Handle());
+    EnableWindow(w->Handle(), FALSE);
+  }
+}
+
+void TdxBarManager::EnableFloatingBars() {
+  for (HWND h : FDisabledFloatingBars)
+    if (IsWindow(h)) EnableWindow(h, TRUE);
+  FDisabledFloatingBars.clear();
+}
+
 void TdxBarManager::RebuildMainMenuBar() {
   TdxBarControl* w = FMainMenuBar ? FMainMenuBar->GetBarControl() : nullptr;
   if (!w) return;

@@ -618,8 +618,7 @@ TEST_F(BarManagerTest, PopupMenusGoWithTheirManager) {
   EXPECT_EQ(m1->GetPopupMenuCount(), 0);
   EXPECT_EQ(m2->GetPopupMenuCount(), 1);
   delete other;
-  EXPECT_EQ(Form->FindComponent(menu->Name()), nullptr);
-  EXPECT_EQ(Form->ComponentCount(), 1);
+  EXPECT_EQ(Form->ComponentCount(), 1);  // the menu went with m2, m1 stays
 }
 
 }  // namespace

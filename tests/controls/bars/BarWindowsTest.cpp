@@ -1680,5 +1680,50 @@ TEST_F(BarWindowsTest, TheManagerFollowsTheSelectedControlAndTheTrackedWindow) {
   EXPECT_FALSE(Manager->IsMouseTrackingBar(nullptr));
 }
 
+TEST_F(BarWindowsTest, AutoAlignBarsClosesTheGapsOfARow) {
+  TdxBarControl* file = Window("FileBar");
+  TdxBarControl* edit = Window("EditBar");
+  ASSERT_EQ(edit->Top(), file->Top());
+  Integer gapLeft = edit->Left(), width = edit->Width();
+  ASSERT_GT(gapLeft, file->Left() + file->Width());  // streamed with a gap between them
+  Manager->SetAutoAlignBars(true);
+  Pump();
+  EXPECT_EQ(edit->Left(), file->Left() + file->Width());
+  EXPECT_EQ(edit->Width(), width);  // placed, not stretched
+  Manager->SetAutoAlignBars(false);
+  Pump();
+  EXPECT_EQ(edit->Left(), gapLeft);
+}
+
+TEST_F(BarWindowsTest, FloatingBarsTakeNoInputWhileACustomizingDialogRuns) {
+  HWND tools = Window("ToolsBar")->Handle();
+  HWND file = Window("FileBar")->Handle();
+  BarOf("HelpBar")->SetDockingStyle(dsNone);
+  Pump();
+  HWND help = Window("HelpBar")->Handle();
+  EnableWindow(help, FALSE);  // disabled by someone else: left to them
+  Manager->DisableFloatingBars();
+  EXPECT_FALSE(IsWindowEnabled(tools));
+  EXPECT_TRUE(IsWindowEnabled(file));
+  Manager->EnableFloatingBars();
+  EXPECT_TRUE(IsWindowEnabled(tools));
+  EXPECT_FALSE(IsWindowEnabled(help));
+
+  EXPECT_EQ(Manager->GetMainMenuControl(), nullptr);
+  BarOf("FileBar")->SetIsMainMenu(true);
+  Pump();
+  EXPECT_EQ(Manager->GetMainMenuControl(), Window("FileBar"));
+  EXPECT_EQ(Manager->FindBarByName("EditBar"), BarOf("EditBar"));
+  EXPECT_EQ(Manager->FindBarByName("editbar"), nullptr);  // names compare exactly
+
+  auto* other = CreateForm<TForm>(Application);
+  auto* second = new TdxBarManager(other);
+  second->SwitchCustomizing(true);
+  EXPECT_TRUE(Manager->IsCustomizingByOther());
+  EXPECT_FALSE(second->IsCustomizingByOther());
+  delete other;
+  EXPECT_FALSE(Manager->IsCustomizingByOther());
+}
+
 }  // namespace
 
