@@ -466,3 +466,238 @@ void TdxBarOffice11Painter::RepaintToolbarMark(HWND Wnd, bool Docked, const TRec
   TdxBarFlatPainter::RepaintToolbarMark(Wnd, Docked, MarkRect, PaintCaptionMark);
   if (Wnd && Docked) SendMessage(Wnd, WM_NCPAINT, 1, 0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Part rectangles of edits, combos and colour combos
+
+Integer TdxBarPainter::EditItemHeight(Integer TextHeight) const {
+  TRect frame = EditFrameMargins(0), text = EditTextVerticalMargins();
+  return TextHeight + frame.top + frame.bottom + text.top + text.bottom;
+}
+
+void TdxBarPainter::CalculateEditControlParts(TdxBarEditLikeControlDrawParams& P, const TRect& R) const {
+  for (TRect& part : P.Parts) part = R;
+  TRect frame = EditFrameMargins(P.PaintType);
+  Integer left = R.left + (P.EditActive && P.PaintType != 1 ? frame.left : 0);
+  P.Parts[1] = TRect{left, R.top, left + P.IconPartWidth, R.bottom};
+  P.Parts[2] = TRect{P.Parts[1].right, R.top, P.Parts[1].right + P.TextPartWidth, R.bottom};
+  // The value area: the rest of the control inside the edit frame.
+  P.Parts[0] = TRect{P.Parts[2].right + frame.left, R.top + frame.top, R.right - frame.right, R.bottom - frame.bottom};
+}
+
+void TdxBarPainter::CalculateComboParts(TdxBarEditLikeControlDrawParams& P, const TRect& R) const {
+  TRect m = EditAreaMargins(P.PaintType);
+  TRect button{R.left + m.left, R.top + m.top, R.right - m.right, R.bottom - m.bottom};
+  button.left = std::max(button.left, button.right - P.ComboArrowWidth);
+  P.Parts[3] = button;
+  P.Parts[0].right = std::min(P.Parts[0].right, button.left - ComboButtonGap);
+}
+
+void TdxBarPainter::CalculateColorComboParts(TdxBarColorComboControlDrawParams& P, const TRect& R) const {
+  CalculateComboParts(P, R);
+  P.Parts[4] = SplitCustomColorButton(P, R);
+  bool custom = HasCustomColorButton(P);
+  Integer right = P.Parts[4].left;
+  if (custom) right -= DropDownPartOffsets(P.PaintType).left;
+  if (!(JoinsSplitButtonParts() && custom)) right -= EditAreaMargins(P.PaintType).right;
+  P.Parts[3].right = right;
+  P.Parts[3].left = right - P.ComboArrowWidth;
+  P.Parts[0].right = P.Parts[3].left - ComboButtonGap;
+}
+
+void TdxBarPainter::ExtendOverCustomColorButton(const TdxBarEditLikeControlDrawParams& P, TRect& R) const {
+  if (JoinsSplitButtonParts() && HasCustomColorButton(P))
+    R.right = P.Parts[4].right + DropDownPartOffsets(P.PaintType).right;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Combo buttons
+
+void TdxBarPainter::DrawLargeItemArrow(const TdxBarItemControlDrawParams& P, const TRect& R, TColor Color,
+                                       Integer Size) const {
+  bool keep = IsFlatStyle() || P.Enabled;
+  DrawArrowMarkEx(P.DC, R, keep ? Color : clDefault, P.Enabled, std::max<Integer>(1, Size), 1);
+}
+
+void TdxBarPainter::PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Kind) const {
+  if (Kind == 4) {
+    PaintColorComboDropDown(P, R);
+    return;
+  }
+  TRect r = R;
+  PaintComboButtonFrame(P, r, ComboButtonBrush(P));
+  Integer w = R.right - R.left;
+  DrawLargeItemArrow(P, r, ComboArrowColor(P), w / 4 + ((w & 4) == 0 ? 1 : 0));
+}
+
+void TdxBarStandardPainter::PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R, HBRUSH Brush) const {
+  HBRUSH line;
+  if (P.DrawSelected && P.Enabled) {
+    TRect e = R;
+    DrawEdge(P.DC, &e, P.DroppedDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    line = BarBrush(P);
+  } else {
+    line = P.Enabled ? ItemBrush(P) : BarBrush(P);
+    FrameRect(P.DC, &R, line);
+  }
+  TRect column{R.left - 1, R.top, R.left, R.bottom};
+  FillRect(P.DC, &column, line);
+  R = Shrunk(R, 1);
+  FillRect(P.DC, &R, Brush);
+  if (P.DroppedDown) OffsetRect(&R, 1, 1);
+}
+
+void TdxBarFlatPainter::PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R, HBRUSH Brush) const {
+  if (P.DrawSelected) {
+    FrameSelectedRect(P.DC, Shrunk(R, -1));
+  } else {
+    HBRUSH line = P.Enabled ? ItemBrush(P) : BarBrush(P);
+    FrameRect(P.DC, &R, line);
+    TRect column{R.left - 1, R.top, R.left, R.bottom};
+    FillRect(P.DC, &column, line);
+    R = Shrunk(R, 1);
+  }
+  FillRect(P.DC, &R, Brush);
+}
+
+TColor TdxBarFlatPainter::ComboArrowColor(const TdxBarItemControlDrawParams& P) const {
+  if (P.DrawSelected && (P.DroppedDown || IsButtonFaceWhite())) return clHighlightText;
+  if (!P.DrawSelected && !P.Enabled) return clBtnShadow;
+  return clBtnText;
+}
+
+HBRUSH TdxBarFlatPainter::ComboButtonBrush(const TdxBarItemControlDrawParams& P) const {
+  if (P.PaintType == 1 && !P.DrawSelected) return BarBrush(P);
+  if (!P.DrawSelected) return ItemBrush(P);
+  return P.DroppedDown || IsButtonFaceWhite() ? DownedSelectedItemBrush() : SelectedItemBrush();
+}
+
+void TdxBarOffice11Painter::PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R,
+                                                  HBRUSH Brush) const {
+  if (P.DrawSelected) {
+    FrameSelectedRect(P.DC, Shrunk(R, -1));
+    TColor from, to;
+    SelectionColors(P.DroppedDown, true, from, to);
+    PaintGradientRect(P.DC, R, from, to, TcxGradientDirection::Vertical);
+  } else {
+    HBRUSH line = P.Enabled ? ItemBrush(P) : Brush;
+    FrameRect(P.DC, &R, line);
+    TRect column{R.left - 1, R.top, R.left, R.bottom};
+    FillRect(P.DC, &column, line);
+    R = Shrunk(R, 1);
+    if (P.PaintType == 1 && P.Enabled)
+      FillRect(P.DC, &R, dxBarOffice11EntryBrush(E::Owner));
+    else
+      FillItemBackground(P, P.DC, true, Brush, R);
+  }
+  if (P.DroppedDown) OffsetRect(&R, 1, 1);
+}
+
+TColor TdxBarOffice11Painter::ComboArrowColor(const TdxBarItemControlDrawParams& P) const {
+  if (!P.Enabled) return Office11Color(E::DisabledText);
+  if (P.DrawSelected) {
+    if (IsButtonFaceWhite()) return clWhite;
+    if (P.DroppedDown && !UsesThemedOffice11Colors()) return clHighlightText;
+  }
+  return Office11Color(E::ItemText);
+}
+
+HBRUSH TdxBarOffice11Painter::ComboButtonBrush(const TdxBarItemControlDrawParams& P) const {
+  if (P.DrawSelected) return SelectedItemBrush();
+  if (P.DroppedDown) return DownedSelectedItemBrush();
+  // The look's part brush: face when disabled, else the bar's background.
+  return P.Enabled ? BarBrush(P) : GetSysColorBrush(COLOR_BTNFACE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spin edits
+
+TSize TdxBarPainter::SpinArrowSize(Integer Height) const {
+  Integer h = std::max<Integer>(1, (Height / 2 - 2) / 2);
+  return TSize{2 * h - 1, h};
+}
+
+Integer TdxBarPainter::SpinButtonsWidth(Integer PaintType, const TRect& R) const {
+  TSize a = SpinArrowSize(R.bottom - R.top);
+  TRect m = SpinButtonsMargins(PaintType);
+  return a.cx + 2 * a.cy - m.left - m.right + 4;
+}
+
+TRect TdxBarPainter::SpinButtonsRect(const TdxBarEditLikeControlDrawParams& P, const TRect& R, Integer Button) const {
+  TRect m = SpinButtonsMargins(P.PaintType);
+  Integer width = SpinButtonsWidth(P.PaintType, R);
+  Integer left = R.right - width - m.left - m.right;
+  Integer control = P.ControlWidth > 0 ? P.ControlWidth : R.right - R.left;
+  if (2 * (R.right - left) >= control) return TRect{R.right, R.top, R.right, R.bottom};
+  TRect r{left + m.left, R.top + m.top, R.right - m.right, R.bottom - m.bottom};
+  Integer middle = (r.top + r.bottom) / 2;
+  return Button == 1 ? TRect{r.left, r.top, r.right, middle} : TRect{r.left, middle, r.right, r.bottom};
+}
+
+void TdxBarPainter::LayoutSpinButtons(TdxBarEditLikeControlDrawParams& P, const TRect& R) const {
+  P.Parts[3] = SpinButtonsRect(P, R, 1);
+  P.Parts[4] = SpinButtonsRect(P, R, 2);
+  P.Parts[0].right = P.Parts[3].left - SpinButtonsMargins(P.PaintType).left - EditFrameMargins(P.PaintType).right;
+}
+
+void TdxBarFlatPainter::LayoutSpinButtons(TdxBarEditLikeControlDrawParams& P, const TRect& R) const {
+  TdxBarPainter::LayoutSpinButtons(P, R);
+  if (P.Parts[3].right > P.Parts[3].left) P.Parts[3].bottom += 1;
+}
+
+void TdxBarPainter::SpinEditAreaRight(const TdxBarEditLikeControlDrawParams& P, TRect& R) const {
+  R.right = P.Parts[3].left - SpinButtonsMargins(P.PaintType).left;
+}
+
+TPoint TdxBarPainter::SpinArrowStart(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
+  // The arrow's height is also its offset from the button's left edge.
+  Integer h = SpinArrowSize(2 * (R.bottom - R.top)).cy;
+  TPoint p{R.left + h, (R.top + R.bottom - h) / 2 + (Button == 1 ? h - 1 : 0)};
+  if (P.Pressed && P.HotPartIndex == Button) {
+    ++p.x;
+    ++p.y;
+  }
+  return p;
+}
+
+TPoint TdxBarFlatPainter::SpinArrowStart(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
+  TdxBarItemControlDrawParams unpressed = P;
+  unpressed.Pressed = false;
+  return TdxBarPainter::SpinArrowStart(unpressed, R, Button);
+}
+
+namespace {
+
+void Triangle(HDC DC, TPoint S, Integer W, bool Up, COLORREF Color) {
+  HBRUSH b = CreateSolidBrush(Color);
+  for (Integer i = 0; i <= W / 2; ++i) {
+    Integer y = Up ? S.y - i : S.y + i;
+    TRect row{S.x + i, y, S.x + W - i, y + 1};
+    if (row.right > row.left) FillRect(DC, &row, b);
+  }
+  DeleteObject(b);
+}
+
+}  // namespace
+
+void TdxBarPainter::DrawEngravedGlyph(const TdxBarItemControlDrawParams& P, TPoint Start, Integer W, bool Up) const {
+  if (P.Enabled) {
+    Triangle(P.DC, Start, W, Up, GetSysColor(COLOR_BTNTEXT));
+    return;
+  }
+  Triangle(P.DC, TPoint{Start.x + 1, Start.y + 1}, W, Up, GetSysColor(COLOR_BTNHIGHLIGHT));
+  Triangle(P.DC, Start, W, Up, GetSysColor(COLOR_BTNSHADOW));
+}
+
+void TdxBarFlatPainter::DrawEngravedGlyph(const TdxBarItemControlDrawParams& P, TPoint Start, Integer W,
+                                          bool Up) const {
+  int color = !P.Enabled ? COLOR_BTNSHADOW : P.DrawSelected && IsButtonFaceWhite() ? COLOR_BTNFACE : COLOR_BTNTEXT;
+  Triangle(P.DC, Start, W, Up, GetSysColor(color));
+}
+
+void TdxBarPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
+  bool pressed = P.Pressed && P.HotPartIndex == Button;
+  DrawItemFrame(P, P.DC, pressed, P.DrawSelected || P.HotPartIndex == Button, P.Enabled, R);
+  TSize a = SpinArrowSize(2 * (R.bottom - R.top));
+  DrawEngravedGlyph(P, SpinArrowStart(P, R, Button), a.cx, Button == 1);
+}

@@ -1047,20 +1047,6 @@ void TdxBarEnhancedPainter::DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect
 
 // Spin edits, combo buttons
 
-Integer TdxBarPainter::SpinButtonsWidth(Integer, const TRect& R) const {
-  // The margins of the spin part: one pixel on each side.
-  return 8 * ((R.bottom - R.top) / 2) / 5 - 2 + 1;
-}
-
-void TdxBarPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const {
-  bool pressed = P.Pressed && P.HotPartIndex == Button;
-  DrawItemFrame(P, P.DC, pressed, P.DrawSelected || P.HotPartIndex == Button, P.Enabled, R);
-  Integer h = ((R.bottom - R.top) / 2 - 2) / 2;
-  TRect a = R;
-  if (Button == 1) OffsetRect(&a, 0, -1);
-  DrawArrowMarkEx(P.DC, a, clDefault, P.Enabled, std::max<Integer>(h, 2), 1);
-}
-
 void TdxBarPainter::PaintSpinButtonsBackground(const TdxBarItemControlDrawParams& P, const TRect& R) const {
   FillRect(P.DC, &R, BarBrush(P));
 }
@@ -1189,11 +1175,6 @@ void TdxBarPainter::PaintComboListBorder(HDC DC, TColor Color, const TRect& R) c
 void TdxBarStandardPainter::PaintComboListBorder(HDC DC, TColor, const TRect& R) const {
   TRect r = R;
   DrawEdge(DC, &r, EDGE_RAISED, BF_RECT);
-}
-
-void TdxBarPainter::PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer) const {
-  DrawItemFrame(P, P.DC, P.DroppedDown, P.DrawSelected, P.Enabled, R);
-  DrawArrowMark(P.DC, R, clDefault, P.Enabled, 1);
 }
 
 // Drop-down windows

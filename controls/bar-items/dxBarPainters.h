@@ -145,13 +145,15 @@ class TdxBarEditLikeControlDrawParams : public TdxBarItemControlDrawParams {
 public:
   TRect Parts[5]{};
   Integer TextSpacing = 3;  // the control's gap before a caption without icon
+  Integer ControlWidth = 0;  // the whole control's width; 0: the rectangle's
+  Integer IconPartWidth = 0, TextPartWidth = 0;
+  Integer ComboArrowWidth = 11;  // the bar window's width of a combo's arrow button
 };
 
 class TdxBarColorComboControlDrawParams : public TdxBarEditLikeControlDrawParams {
 public:
   TColor Color = clBlack;
   bool ShowCustomColorButton = true;
-  Integer ControlWidth = 0;  // the whole control's width
 };
 
 // What a menu tells the painter about one entry when it draws the classic edges of pale entries.
@@ -445,6 +447,39 @@ public:
   void PaintEditIcon(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
   void PaintEditItem(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
 
+  // Part rectangles of edits, combos and colour combos from the control's rectangle.
+  virtual TRect EditTextVerticalMargins() const { return TRect{0, 2, 0, 2}; }  // top and bottom used
+  TRect EditAreaMargins(Integer PaintType) const { return EditFrameMargins(PaintType); }
+  Integer EditItemHeight(Integer TextHeight) const;
+  static constexpr Integer ComboButtonGap = 1;
+  void CalculateEditControlParts(TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
+  void CalculateComboParts(TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
+  void CalculateColorComboParts(TdxBarColorComboControlDrawParams& P, const TRect& R) const;
+  bool HasCustomColorButton(const TdxBarEditLikeControlDrawParams& P) const { return P.Parts[4].right > P.Parts[4].left; }
+  // Widens an edit frame over the custom colour button where the look joins them.
+  void ExtendOverCustomColorButton(const TdxBarEditLikeControlDrawParams& P, TRect& R) const;
+  // Combo buttons: frame and face (R shrinks inside; a dropped-down button's content moves), the
+  // arrow's colour and the face's brush.
+  virtual void PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R, HBRUSH Brush) const {
+    (void)P, (void)R, (void)Brush;
+  }
+  virtual TColor ComboArrowColor(const TdxBarItemControlDrawParams& P) const { (void)P; return clBtnText; }
+  virtual HBRUSH ComboButtonBrush(const TdxBarItemControlDrawParams& P) const { return ItemBrush(P); }
+  // A down arrow of the given size; greyed when the item is disabled outside the flat looks.
+  void DrawLargeItemArrow(const TdxBarItemControlDrawParams& P, const TRect& R, TColor Color, Integer Size) const;
+  // Spin edits: the arrow of a button of this height, the margins and both button rectangles
+  // (1 upper, 2 lower; empty when they would take half the control).
+  TSize SpinArrowSize(Integer Height) const;
+  virtual TRect SpinButtonsMargins(Integer PaintType) const { (void)PaintType; return TRect{1, 0, 1, 0}; }
+  TRect SpinButtonsRect(const TdxBarEditLikeControlDrawParams& P, const TRect& R, Integer Button) const;
+  // Parts 3 and 4 become the buttons, part 0 ends before them.
+  virtual void LayoutSpinButtons(TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
+  void SpinEditAreaRight(const TdxBarEditLikeControlDrawParams& P, TRect& R) const;
+  // Where the button's triangle starts: its base's left end.
+  virtual TPoint SpinArrowStart(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const;
+  // The triangle of a spin button from its start, W wide, pointing up or down.
+  virtual void DrawEngravedGlyph(const TdxBarItemControlDrawParams& P, TPoint Start, Integer W, bool Up) const;
+
   // Colour combos: the custom colour button cut off the right end, its three dots, the sample.
   virtual TRect DropDownPartOffsets(Integer PaintType) const { (void)PaintType; return TRect{1, 2, 1, 2}; }
   virtual bool JoinsSplitButtonParts() const { return false; }
@@ -562,6 +597,8 @@ public:
   void PaintMDIChildCaptionButton(HDC DC, const TRect& R, Integer Button, Integer State, bool FlatClose,
                                   const TdxBarWindowMetrics& Window) const override;
   void PaintMenuItemEdge(HDC DC, const TdxBarMenuItemEdge& E) const override;
+  TRect EditTextVerticalMargins() const override { return TRect{0, 0, 0, 2}; }
+  void PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R, HBRUSH Brush) const override;
 };
 
 class TdxBarEnhancedPainter : public TdxBarStandardPainter {
@@ -640,6 +677,13 @@ public:
   virtual TColor SelectionFrameColor() const;
   void PaintComboListItem(HDC DC, HBRUSH Brush, const TRect& R, const String& Text, bool Lowered) const override;
   TRect EditFrameMargins(Integer) const override { return TRect{1, 1, 1, 1}; }
+  void PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R, HBRUSH Brush) const override;
+  TColor ComboArrowColor(const TdxBarItemControlDrawParams& P) const override;
+  HBRUSH ComboButtonBrush(const TdxBarItemControlDrawParams& P) const override;
+  // The upper button reaches a pixel further down: both share a border line.
+  void LayoutSpinButtons(TdxBarEditLikeControlDrawParams& P, const TRect& R) const override;
+  TPoint SpinArrowStart(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const override;
+  void DrawEngravedGlyph(const TdxBarItemControlDrawParams& P, TPoint Start, Integer W, bool Up) const override;
   Integer MenuEditCaptionIndent(const TdxBarItemControlDrawParams& P) const override;
   Integer EditCaptionIndentNoIcon(const TdxBarEditLikeControlDrawParams&) const override { return 6; }
   Integer EditCaptionRightIndent() const override { return 5; }
@@ -722,6 +766,9 @@ public:
   void SelectionColors(bool Pressed, bool Selected, TColor& From, TColor& To) const;
   void DockGradientColors(TdxBarDockingStyle Docking, TColor& From, TColor& To) const;
   bool PaintsMenuEditIconColumn() const override { return true; }
+  void PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R, HBRUSH Brush) const override;
+  TColor ComboArrowColor(const TdxBarItemControlDrawParams& P) const override;
+  HBRUSH ComboButtonBrush(const TdxBarItemControlDrawParams& P) const override;
   bool IsEditCaptionOpaque(const TdxBarItemControlDrawParams& P) const override;
   bool IsEditCaptionBandOpaque(const TdxBarItemControlDrawParams& P) const override;
   Integer EditCaptionIndentNoIcon(const TdxBarEditLikeControlDrawParams& P) const override;

@@ -596,5 +596,177 @@ TEST_F(BarPainterPartsTest, TheBottomScrollButtonHidesTheEdgeOfAPaleRunBelowIt) 
   EXPECT_FALSE(standard.UsesSkinScrollButtons());
 }
 
+// ---------------------------------------------------------------------------------------------
+// Edit, combo and spin parts
+
+TEST_F(BarPainterPartsTest, EditComboAndColourComboPartsByLook) {
+  TdxBarPainter base;
+  TdxBarFlatPainter flat;
+  const TRect r{0, 0, 150, 22};
+  auto params = [&](bool Active) {
+    TdxBarColorComboControlDrawParams p;
+    p.IconPartWidth = 20;
+    p.TextPartWidth = 40;
+    p.EditActive = Active;
+    return p;
+  };
+  struct Case {
+    const TdxBarPainter* P;
+    bool Active;
+    TRect Icon, Caption, Value, Button, ColorValue, ColorButton, Custom;
+  } cases[] = {
+      // Frame margins 2: the button is 11 wide inside them, the value ends a pixel before it;
+      // the custom colour button (16 wide) takes the right end, the arrow button moves left of it.
+      {&base, false, {0, 0, 20, 22}, {20, 0, 60, 22}, {62, 2, 136, 20}, {137, 2, 148, 20}, {62, 2, 118, 20},
+       {119, 2, 130, 20}, {133, 2, 149, 20}},
+      // Drawn as active on a toolbar the icon starts inside the frame.
+      {&base, true, {2, 0, 22, 22}, {22, 0, 62, 22}, {64, 2, 136, 20}, {137, 2, 148, 20}, {64, 2, 118, 20},
+       {119, 2, 130, 20}, {133, 2, 149, 20}},
+      {&flat, false, {0, 0, 20, 22}, {20, 0, 60, 22}, {61, 1, 137, 21}, {138, 1, 149, 21}, {61, 1, 119, 21},
+       {120, 1, 131, 21}, {133, 2, 149, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " active " << c.Active);
+    auto p = params(c.Active);
+    c.P->CalculateEditControlParts(p, r);
+    EXPECT_EQ(p.Parts[1], c.Icon);
+    EXPECT_EQ(p.Parts[2], c.Caption);
+    auto combo = p;
+    c.P->CalculateComboParts(combo, r);
+    EXPECT_EQ(combo.Parts[0], c.Value);
+    EXPECT_EQ(combo.Parts[3], c.Button);
+    c.P->CalculateColorComboParts(p, r);
+    EXPECT_EQ(p.Parts[0], c.ColorValue);
+    EXPECT_EQ(p.Parts[3], c.ColorButton);
+    EXPECT_EQ(p.Parts[4], c.Custom);
+    EXPECT_TRUE(c.P->HasCustomColorButton(p));
+    // No look here joins the frame over the custom button.
+    TRect frame = p.Parts[0];
+    c.P->ExtendOverCustomColorButton(p, frame);
+    EXPECT_EQ(frame, p.Parts[0]);
+  }
+  // Heights for a 13-pixel text: frame and text margins above and below.
+  TdxBarStandardPainter standard;
+  EXPECT_EQ(base.EditItemHeight(13), 13 + 4 + 4);
+  EXPECT_EQ(standard.EditItemHeight(13), 13 + 4 + 2);
+  EXPECT_EQ(flat.EditItemHeight(13), 13 + 2 + 4);
+}
+
+TEST_F(BarPainterPartsTest, SpinButtonsTakeTheRightEndUnlessTheyWouldTakeHalfTheControl) {
+  TdxBarPainter base;
+  TdxBarFlatPainter flat;
+  // A 20-pixel box: arrows 7 x 4, buttons 7 + 8 - 2 + 4 = 17 wide.
+  EXPECT_EQ(base.SpinArrowSize(20), (TSize{7, 4}));
+  EXPECT_EQ(base.SpinButtonsWidth(0, TRect{0, 0, 100, 20}), 17);
+  struct Case {
+    const TdxBarPainter* P;
+    Integer ControlWidth;
+    TRect Upper, Lower;
+    Integer ValueRight;
+  } cases[] = {
+      {&base, 0, {82, 0, 99, 10}, {82, 10, 99, 20}, 82 - 1 - 2},
+      // The flat upper button shares its bottom line with the lower one.
+      {&flat, 0, {82, 0, 99, 11}, {82, 10, 99, 20}, 82 - 1 - 1},
+      {&base, 38, {100, 0, 100, 20}, {100, 0, 100, 20}, 100 - 1 - 2},
+  };
+  for (const Case& c : cases) {
+    TdxBarEditLikeControlDrawParams p;
+    p.ControlWidth = c.ControlWidth;
+    p.Parts[0] = TRect{0, 0, 100, 20};
+    c.P->LayoutSpinButtons(p, TRect{0, 0, 100, 20});
+    EXPECT_EQ(p.Parts[3], c.Upper) << c.P->ClassName() << " " << c.ControlWidth;
+    EXPECT_EQ(p.Parts[4], c.Lower) << c.P->ClassName() << " " << c.ControlWidth;
+    EXPECT_EQ(p.Parts[0].right, c.ValueRight) << c.P->ClassName() << " " << c.ControlWidth;
+  }
+}
+
+TEST_F(BarPainterPartsTest, SpinButtonArrowsAreEngravedTrianglesThatMoveWhenPressed) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  const COLORREF text = Sys(COLOR_BTNTEXT);
+  struct Case {
+    const TdxBarPainter* P;
+    Integer Button;
+    bool Pressed, Enabled;
+    TPoint Apex;  // the triangle's single-pixel tip
+  } cases[] = {
+      // A 17 x 10 button: 7 x 4 arrow whose base starts at (4, 6) for the upper button.
+      {&standard, 1, false, true, {7, 3}},
+      {&standard, 2, false, true, {7, 16}},
+      {&standard, 1, true, true, {8, 4}},
+      {&flat, 1, true, true, {7, 3}},
+      {&standard, 1, false, false, {7, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " button " << c.Button << " pressed " << c.Pressed
+                                    << " enabled " << c.Enabled);
+    Resize(17, 20);
+    auto p = Params();
+    p.Enabled = c.Enabled;
+    p.Pressed = c.Pressed;
+    p.HotPartIndex = c.Enabled ? c.Button : -1;
+    TRect button = c.Button == 1 ? TRect{0, 0, 17, 10} : TRect{0, 10, 17, 20};
+    c.P->PaintSpinButton(p, button, c.Button);
+    COLORREF ink = c.Enabled ? text : Sys(COLOR_BTNSHADOW);
+    EXPECT_EQ(Count(ink, button), 16);
+    EXPECT_EQ(At(c.Apex.x, c.Apex.y), ink);
+    EXPECT_NE(At(c.Apex.x - 1, c.Apex.y), ink);
+    EXPECT_NE(At(c.Apex.x + 1, c.Apex.y), ink);
+    // A disabled arrow has its highlight copy a pixel right and down.
+    if (!c.Enabled) {
+      EXPECT_EQ(At(11, 7), Sys(COLOR_BTNHIGHLIGHT));
+      // Only the copy's base row shows below the shadow triangle.
+      EXPECT_EQ(Count(Sys(COLOR_BTNHIGHLIGHT), button), 7);
+    }
+  }
+}
+
+TEST_F(BarPainterPartsTest, ComboButtonsByLookAndState) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  AcquireOffice11Palette();
+  TdxBarOffice11Painter office;
+  struct Case {
+    const TdxBarPainter* P;
+    bool Selected, DroppedDown, Enabled;
+    TPoint At;
+    COLORREF Want;
+    COLORREF Arrow;
+  } cases[] = {
+      // The classic button: raised when hot, sunken while dropped down.
+      {&standard, true, false, true, {10, 2}, Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_BTNTEXT)},
+      {&standard, true, true, true, {10, 2}, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNTEXT)},
+      // Flat: the selection frame one pixel outside, the face in the selection brush; a disabled
+      // arrow in the shadow colour.
+      {&flat, true, false, true, {9, 1}, Sys(COLOR_HIGHLIGHT), Sys(COLOR_BTNTEXT)},
+      {&flat, true, false, true, {12, 5}, BrushColor(flat.SelectedItemBrush()), Sys(COLOR_BTNTEXT)},
+      {&flat, false, false, false, {12, 5}, Sys(COLOR_BTNFACE), Sys(COLOR_BTNSHADOW)},
+      {&flat, true, true, true, {12, 5}, BrushColor(flat.DownedSelectedItemBrush()), Sys(COLOR_HIGHLIGHTTEXT)},
+      // Office 11: the selection gradient inside the selection frame.
+      {&office, true, false, true, {9, 1}, Rgb(Office11Color(E::Highlight)), Rgb(Office11Color(E::ItemText))},
+      {&office, false, false, false, {12, 5}, Sys(COLOR_BTNFACE), Rgb(Office11Color(E::DisabledText))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " selected " << c.Selected << " dropped "
+                                    << c.DroppedDown << " enabled " << c.Enabled);
+    Resize(30, 24);
+    auto p = Params();
+    p.DrawSelected = c.Selected;
+    p.DroppedDown = c.DroppedDown;
+    p.Enabled = c.Enabled;
+    TRect button{10, 2, 21, 22};
+    c.P->PaintComboDropDownButton(p, button, 3);
+    EXPECT_EQ(At(c.At.x, c.At.y), c.Want);
+    // The arrow: 11 wide gives size 11 div 4 + 1 = 3, a triangle of 5, 3 and 1 pixels.
+    EXPECT_EQ(Count(c.Arrow, TRect{11, 3, 20, 21}), 9);
+  }
+  ReleaseOffice11Palette();
+  // The colour combo's own button draws its dots.
+  Resize(30, 24);
+  auto p = Params();
+  flat.PaintComboDropDownButton(p, TRect{0, 0, 21, 21}, 4);
+  EXPECT_EQ(Count(Sys(COLOR_BTNTEXT), TRect{0, 0, 21, 21}), 27);
+}
+
 }  // namespace painter_parts
 
