@@ -198,6 +198,12 @@ public:
   // Parts: 0 the button, 1 a drop-down arrow; the part under a point (-1 outside, 100 inside
   // but in no part).
   virtual bool IsDropDown() const { return false; }
+  // A drop-down control opens its drop-down with this key (Right in a menu, Up or Down in a bar).
+  virtual bool IsDropDownKey(Word Key) const {
+    (void)Key;
+    return false;
+  }
+  virtual void KeyDown(Word& Key) { (void)Key; }
   virtual bool IsDroppedDown() const { return false; }
   virtual Integer PartCount() const { return 1; }
   virtual void CalcPartRects(const TRect& R);
@@ -295,6 +301,9 @@ public:
   void ControlInactivate(bool AtOnce) override;
   virtual void DropDownClosed(bool Flag);
   virtual void DoDropDown(bool ByMouse) { (void)ByMouse; }
+  bool IsDropDownKey(Word Key) const override;
+  // The drop-down key opens the drop-down as the keyboard does: its menu starts on its first link.
+  void KeyDown(Word& Key) override;
   bool IsDroppedDown() const override { return FDroppedDown; }
   void SetDroppedDown(bool Value) { FDroppedDown = Value; }
   // Whether the open timer runs for this control.

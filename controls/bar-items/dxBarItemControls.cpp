@@ -649,6 +649,18 @@ void TdxBarButtonLikeControl::ControlActivate(bool AtOnce) {
   GOpenTimer.Id = SetTimer(nullptr, 0, DropDownInterval, &OpenTimerProc);
 }
 
+bool TdxBarButtonLikeControl::IsDropDownKey(Word Key) const {
+  if (!IsDropDown()) return false;
+  if (Parent() && Parent()->BarControlKind() == 2) return Key == VK_RIGHT;
+  return Key == VK_UP || Key == VK_DOWN;
+}
+
+void TdxBarButtonLikeControl::KeyDown(Word& Key) {
+  if (!IsDropDownKey(Key) || !CanOpenDropDown()) return;
+  SetOpenOnActivate(true);
+  DoDropDown(false);
+}
+
 void TdxBarButtonLikeControl::ControlInactivate(bool AtOnce) {
   bool toolbar = dynamic_cast<TdxBarControl*>(Parent()) != nullptr;
   TdxBarManager* m = BarManager();
@@ -777,20 +789,33 @@ void TdxBarButtonControl::ControlClick(bool ByMouse) {
   TdxBarButtonLikeControl::ControlClick(ByMouse);
 }
 
-void TdxBarButtonControl::DoDropDown(bool) {
+void TdxBarButtonControl::DoDropDown(bool ByMouse) {
   TdxBarButton* b = Button();
   if (IsDroppedDown() || !b || !IsItemEnabled() || !b->DropDownEnabled() || !b->DropDownMenu()) return;
   auto* menu = dynamic_cast<TdxBarPopupMenu*>(b->DropDownMenu());
   if (!menu) return;
   SetDroppedDown(true);
   RepaintControl();
-  TRect r = Bounds();
-  bool beside = Parent() && (Parent()->BarControlKind() == 2 || Parent()->IsVertical());
-  TPoint p = beside ? TPoint{r.right, r.top} : TPoint{r.left, r.bottom};
-  if (Parent() && Parent()->HandleAllocated()) ClientToScreen(Parent()->Handle(), &p);
-  // The button's span lets the menu flip to the other side of it when the screen ends.
-  Integer spanX = beside ? r.right - r.left : 0, spanY = beside ? 0 : r.bottom - r.top;
-  menu->PopupForOwner(p.x, p.y, spanX, spanY, true, false, Parent());
+  TCustomdxBarControl* bar = Parent();
+  TRect owner = bar ? bar->GetItemScreenRect(this) : Bounds();
+  bool beside = bar && (bar->BarControlKind() == 2 || bar->IsVertical());
+  TPoint p = beside ? TPoint{owner.right, owner.top} : TPoint{owner.left, owner.bottom};
+  // The button's span lets the menu flip to the other side of it when the screen ends; in the
+  // flat looks the menu joins the button, whose screen bounds it takes.
+  Integer spanX = beside ? owner.right - owner.left : 0, spanY = beside ? 0 : owner.bottom - owner.top;
+  bool flat = bar && bar->BarControlKind() != 2 && Painter()->IsFlatStyle();
+  // An OnPopup handler may free the menu; the menu's window, once shown, is found again.
+  TcxObjectLink* alive = CreateObjectLink(menu);
+  TdxBarFinally release{[alive] { ReleaseObjectLink(alive); }};
+  menu->SetOwnerItemControl(this);
+  {
+    TdxBarFinally clear{[alive, menu] {
+      if (alive->Ref) menu->SetOwnerItemControl(nullptr);
+    }};
+    menu->PopupForOwner(p.x, p.y, spanX, spanY, true, flat ? &owner : nullptr, false, bar);
+  }
+  if (!ByMouse && alive->Ref)
+    if (TdxBarSubMenuControl* w = menu->SubMenuControl()) w->SelectFirstItem();
 }
 
 bool TdxBarButtonControl::IsDownNow() const { return Button() && Button()->Down(); }

@@ -922,6 +922,13 @@ void TCustomdxBarControl::SelectNext(bool Forward, bool FromEnd) {
   }
 }
 
+bool TCustomdxBarControl::SendDropDownKey(Word Key) {
+  TdxBarItemControl* c = SelectedControl();
+  if (!c || !c->IsItemEnabled() || !c->IsDropDownKey(Key)) return false;
+  c->KeyDown(Key);
+  return true;
+}
+
 void TCustomdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
   if (!GActiveBarControl) return;
   if (IsVertical()) {
@@ -1205,9 +1212,35 @@ void TdxBarSubMenuControl::ExpandToFullMenu() {
   ShowAt(FRequested);
 }
 
+void TdxBarSubMenuControl::SetOwnerControl(TWinControl* Value) {
+  if (FOwnerControl == Value) return;
+  if (FOwnerControl) FOwnerControl->RemoveFreeNotification(this);
+  FOwnerControl = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TdxBarSubMenuControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomdxBarControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FOwnerControl) FOwnerControl = nullptr;
+}
+
+bool TdxBarSubMenuControl::IsOwnerWindow(HWND Wnd) const {
+  return Wnd && FOwnerControl && FOwnerControl->HandleAllocated() && FOwnerControl->Handle() == Wnd;
+}
+
+bool TdxBarSubMenuControl::TouchesOwnerBounds() const {
+  const TRect& o = FOwnerBounds;
+  if (IsRectEmpty(&o)) return false;
+  TRect b{Left(), Top(), Left() + Width(), Top() + Height()};
+  bool across = (o.bottom == b.top || o.top == b.bottom) && o.left < b.right && b.left < o.right;
+  bool beside = (o.right == b.left || o.left == b.right) && o.top < b.bottom && b.top < o.bottom;
+  return across || beside;
+}
+
 void TdxBarSubMenuControl::UpdateShadow() {
   bool show = Visible() && !IsAnimating() && !ComponentState().Contains(csDestroying) && HandleAllocated();
-  if (show) FShadow->SetRects(TRect{}, TRect{Left(), Top(), Left() + Width(), Top() + Height()});
+  // The part of the owner that the menu touches casts its shadow with the menu.
+  if (show) FShadow->SetRects(TouchesOwnerBounds() ? FOwnerBounds : TRect{}, TRect{Left(), Top(), Left() + Width(), Top() + Height()});
   FShadow->UpdateVisible(show);
 }
 
@@ -1218,6 +1251,7 @@ void TdxBarSubMenuControl::CreateParams(TCreateParams& Params) {
   TdxBarManager* m = BarManager();
   auto* owner = m ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
   Params.WndParent = owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
+  if (FExplicitParentWnd && IsWindow(FExplicitParentWnd)) Params.WndParent = FExplicitParentWnd;
 }
 
 TSize TdxBarSubMenuControl::CalcSize() {
@@ -1596,8 +1630,14 @@ void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
   switch (Key) {
     case VK_UP: Key = VK_LEFT; break;
     case VK_DOWN: Key = VK_RIGHT; break;
+    case VK_RIGHT:
+      // A drop-down entry opens its menu; the menu's own window takes the keys from then on.
+      SendDropDownKey(Key);
+      return;
     case VK_LEFT:
-    case VK_RIGHT: return;
+      // Back to the menu this one was opened from, which stays open on its entry.
+      if (dynamic_cast<TdxBarSubMenuControl*>(ParentBar()) && ParentBar()->SelectedControl()) CloseByEscape();
+      return;
     case VK_RETURN:
       if (TdxBarItemControl* c = SelectedControl()) c->PerformClick(false, VK_RETURN);
       return;
@@ -1755,7 +1795,12 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
     if (FSubMenuControl->Visible()) return;
     ClosePopup();
   }
-  CloseActiveBarMenus();
+  // A menu opened from a bar replaces only that bar's open menu; any other opening closes them all.
+  if (AParentBar && IsBarControlAlive(AParentBar)) {
+    if (TCustomdxBarControl* open = AParentBar->ChildBar(); open && open->IsPopupLike()) open->CloseByEscape();
+  } else {
+    CloseActiveBarMenus();
+  }
   auto* w = new TdxBarSubMenuControl(FBarManager);
   w->OnDestroying = [this](TObject* s) { MenuDestroying(s); };
   w->SetPopupMenu(this);
@@ -1765,6 +1810,11 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   w->SetAnimateOnShow(FAnimate);
   w->SetOwnerSpanX(FOwnerWidth);
   w->SetOwnerSpanY(FOwnerHeight);
+  if (FHasOwnerBounds) w->SetOwnerBounds(FOwnerBounds);
+  w->SetOwnerControl(FOwnerControl);
+  // A menu owned by a windowed control belongs to that control's window.
+  if (auto* owner = dynamic_cast<TWinControl*>(Owner()); owner && owner->HandleAllocated())
+    w->SetExplicitParentWnd(owner->Handle());
   w->ShowAt(TPoint{X, Y});
   // Fired once the window shows, so a handler finds it in place.
   if (OnPopup.Assigned() && FSubMenuControl == w) OnPopup(this);
@@ -1778,7 +1828,10 @@ void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
       ReleaseCapture();
     }
   PopupNoWait(X, Y);
-  if (!FOwnMessageLoop) return;
+  if (FOwnMessageLoop) RunMessageLoop();
+}
+
+void TdxBarPopupMenu::RunMessageLoop() {
   TObjectLinkGuard self(this);
   // The menu's own loop. A press outside the menu closes it; the message taken once the menu
   // is gone goes back to its window for the caller's loop.
@@ -1792,7 +1845,7 @@ void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
     }
     if (IsShown() && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN)) {
       HWND w = FSubMenuControl->Handle();
-      if (msg.hwnd != w && !IsChild(w, msg.hwnd)) FSubMenuControl->CloseBar();
+      if (msg.hwnd != w && !IsChild(w, msg.hwnd) && !FSubMenuControl->IsOwnerWindow(msg.hwnd)) FSubMenuControl->CloseBar();
     }
     if (!self.Alive() || !IsShown()) {
       PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
@@ -1821,18 +1874,28 @@ void TdxBarPopupMenu::PopupAtCursor() {
 }
 
 void TdxBarPopupMenu::PopupForOwner(Integer X, Integer Y, Integer OwnerWidth, Integer OwnerHeight, bool Animate,
-                                    bool OwnMessageLoop, TCustomdxBarControl* AParentBar) {
+                                    const TRect* OwnerBounds, bool OwnMessageLoop, TWinControl* OwnerControl) {
   FOwnerWidth = OwnerWidth;
   FOwnerHeight = OwnerHeight;
   FAnimate = Animate;
   FOwnMessageLoop = OwnMessageLoop;
+  FHasOwnerBounds = OwnerBounds != nullptr;
+  FOwnerBounds = OwnerBounds ? *OwnerBounds : TRect{};
+  FOwnerControl = OwnerControl;
   TdxBarFinally reset{[this] {
     FOwnerWidth = FOwnerHeight = 0;
     FAnimate = FOwnMessageLoop = true;
+    FHasOwnerBounds = false;
+    FOwnerBounds = TRect{};
+    FOwnerControl = nullptr;
   }};
-  if (AParentBar) {
+  // A drop-down of a bar's item opens as that bar's child; the bar that holds the mouse for the
+  // press is the opener itself and keeps it.
+  TCustomdxBarControl* parent = FOwnerItemControl ? FOwnerItemControl->Parent() : nullptr;
+  if (parent && IsBarControlAlive(parent)) {
     if (IsShown() || !FBarManager) return;
-    PopupNoWait(X, Y, AParentBar);
+    PopupNoWait(X, Y, parent);
+    if (FOwnMessageLoop) RunMessageLoop();
   } else {
     PopupAt(X, Y);
   }

@@ -297,6 +297,14 @@ public:
   void CloseByEscape();
   bool ClosedByEscape() const { return FClosedByEscape; }
   virtual bool IsPopupLike() const { return false; }
+  // Whether the window belongs to the control this popup was opened for: a press there leaves
+  // the popup open.
+  virtual bool IsOwnerWindow(HWND Wnd) const {
+    (void)Wnd;
+    return false;
+  }
+  // The selected control takes the key when it opens its drop-down with it. True when taken.
+  bool SendDropDownKey(Word Key);
 
   // Mouse
   bool IsMouseTracked() const { return FLastMousePos.x != -1 || FLastMousePos.y != -1; }
@@ -743,6 +751,20 @@ public:
   void SetOwnerSpanX(Integer Value) { FOwnerSpanX = Value; }
   Integer OwnerSpanY() const { return FOwnerSpanY; }
   void SetOwnerSpanY(Integer Value) { FOwnerSpanY = Value; }
+  // The screen bounds of the element that opened the menu (empty: none), and the control it
+  // was opened for.
+  const TRect& OwnerBounds() const { return FOwnerBounds; }
+  void SetOwnerBounds(const TRect& Value) { FOwnerBounds = Value; }
+  TWinControl* OwnerControl() const { return FOwnerControl; }
+  void SetOwnerControl(TWinControl* Value);
+  bool IsOwnerWindow(HWND Wnd) const override;
+  // Whether the menu's window touches its owner bounds along an edge.
+  bool TouchesOwnerBounds() const;
+  // The window the menu's window belongs to; none: the manager's form.
+  HWND ExplicitParentWnd() const { return FExplicitParentWnd; }
+  void SetExplicitParentWnd(HWND Value) { FExplicitParentWnd = Value; }
+  // A menu opened from the keyboard starts on its first selectable link.
+  void SelectFirstItem() { SelectNext(true, true); }
   // Places a menu of Size at the requested point on the work area; says which ways it flipped.
   void PlaceOnScreen(TSize Size, bool& FlippedX, bool& FlippedY);
 
@@ -808,6 +830,7 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void BarMouseLeave() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   struct TAnimation {
@@ -824,6 +847,9 @@ private:
   TdxBarPopupMenu* FPopupMenu = nullptr;
   TPoint FRequested{};
   Integer FOwnerSpanX = 0, FOwnerSpanY = 0;
+  TRect FOwnerBounds{};
+  TWinControl* FOwnerControl = nullptr;
+  HWND FExplicitParentWnd = nullptr;
   bool FAnimateOnShow = false;
   TdxBarMenuAnimations FEffectiveAnimation = maNone;
   TAnimation FAnim;
@@ -866,9 +892,13 @@ public:
   void PopupAt(Integer X, Integer Y);
   void PopupAtCursor();
   void Popup(Integer X, Integer Y) { PopupAt(X, Y); }
-  // PopupAt beside an owner of the given size, with these options for this showing only.
+  // PopupAt beside an owner of the given size, with these options for this showing only: the
+  // owner's screen bounds (null: none) and the control the menu is opened for.
   void PopupForOwner(Integer X, Integer Y, Integer OwnerWidth, Integer OwnerHeight, bool Animate,
-                     bool OwnMessageLoop, TCustomdxBarControl* AParentBar = nullptr);
+                     const TRect* OwnerBounds, bool OwnMessageLoop, TWinControl* OwnerControl);
+  // While set, the menu opens as the child of this item control's bar (a button's drop-down).
+  TdxBarItemControl* OwnerItemControl() const { return FOwnerItemControl; }
+  void SetOwnerItemControl(TdxBarItemControl* Value) { FOwnerItemControl = Value; }
   // Opens the menu and returns at once; the caller's loop serves it. A menu opened from a bar
   // window's control is that window's child and draws in its look.
   void PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* AParentBar = nullptr);
@@ -911,6 +941,8 @@ protected:
 
 private:
   void MenuDestroying(TObject* Sender);
+  // The menu's own loop: it runs until the menu closes.
+  void RunMessageLoop();
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TBitmap> FBackgroundBitmap;
   bool FUseOwnFont = false, FInternalFontChange = false;
@@ -919,6 +951,10 @@ private:
   Integer FOwnerWidth = 0, FOwnerHeight = 0;
   Integer FBarSize = 0;
   bool FAnimate = true, FOwnMessageLoop = true;
+  bool FHasOwnerBounds = false;
+  TRect FOwnerBounds{};
+  TWinControl* FOwnerControl = nullptr;
+  TdxBarItemControl* FOwnerItemControl = nullptr;
 };
 
 // Keys from the keyboard hook: to the active bar window first, then the focused form's manager

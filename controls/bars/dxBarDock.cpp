@@ -645,7 +645,7 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
 
 void TdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
   TCustomdxBarControl::HandleKeyDown(Key, Shift);
-  if (!FActive) return;
+  if (!FActive || SendDropDownKey(Key)) return;
   if (Key == VK_RETURN) {
     if (TdxBarItemControl* c = SelectedControl()) c->PerformClick(false, 0);
   } else if (Key == VK_ESCAPE) {

@@ -297,6 +297,9 @@ bool HandleActiveBarMouse(UINT Msg, HWND Wnd, TPoint ScreenPoint) {
   // A press outside the open chain closes it, level by level.
   while (bar && IsBarControlAlive(bar)) {
     if (InActiveChain(bar, Wnd)) return false;
+    // A press on the control a popup was opened for is that control's to handle.
+    TdxBarManager* m = bar->BarManager();
+    if (bar->IsPopupLike() && !(m && m->IsCustomizing()) && bar->IsOwnerWindow(Wnd)) return false;
     bar->CloseBar();
     if (!IsWindow(Wnd) || !IsWindowVisible(Wnd)) return true;
     TCustomdxBarControl* next = GetActiveBarControl();

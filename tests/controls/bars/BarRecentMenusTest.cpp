@@ -20,6 +20,7 @@ public:
     TVclTest::SetUp();
     InitializeDxBar();
     Form = new TForm(nullptr);
+    Form->AfterConstruction();
     Form->SetBounds(20, 20, 400, 300);
     Manager = new TdxBarManager(Form);
     Form->Show();

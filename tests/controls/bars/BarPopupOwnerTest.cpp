@@ -1,0 +1,191 @@
+// Drop-down menus and the element that opens them: keyboard opening, owner bounds and owner control.
+#include "BarsTestUtil.h"
+#include "ExtCtrls.h"
+#include "dxBarControls.h"
+#include "dxBarItemControl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BarPopupOwnerTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = new TForm(nullptr);
+    Form->AfterConstruction();
+    Form->SetBounds(20, 20, 600, 300);
+    Manager = new TdxBarManager(Form);
+    Bar = Manager->Bars()->Add();
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetVisible(true);
+    Form->Show();
+    Pump();
+    ::SetFocus(Form->Handle());
+    Menu = new TdxBarPopupMenu(Form);
+    Button = Add("&Tools");
+    Button->SetButtonStyle(bsDropDown);
+    Button->SetDropDownMenu(Menu);
+    Bar->ItemLinks()->AddItemLink(Add("&Open"));
+    Bar->ItemLinks()->AddItemLink(Button);
+    Manager->Bars()->RebuildAllBars();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  TdxBarButton* Add(const String& Caption) {
+    auto* i = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+    i->SetCaption(Caption);
+    i->SetOnClick(TNotifyEvent(this, &BarPopupOwnerTest::Clicked));
+    return i;
+  }
+  void Clicked(TObject* Sender) { Log.push_back(static_cast<TdxBarItem*>(Sender)->Caption()); }
+  TdxBarButtonControl* ButtonControl() const {
+    return dynamic_cast<TdxBarButtonControl*>(Bar->ItemLinks()->GetLink(1)->Control());
+  }
+  void Press(UINT Vk) {
+    FDisplay.Key(Vk);
+    Pump();
+  }
+  String SelectedCaption(TCustomdxBarControl* W) const {
+    return W && W->SelectedControl() ? W->SelectedControl()->Item()->Caption() : String("-");
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBar* Bar = nullptr;
+  TdxBarPopupMenu* Menu = nullptr;
+  TdxBarButton* Button = nullptr;
+  std::vector<String> Log;
+};
+
+TEST_F(BarPopupOwnerTest, AMenuOpenedByTheKeyboardStartsOnItsFirstSelectableLinkAndByTheMouseOnNone) {
+  // A separator cannot be selected; the menu starts below it.
+  TdxBarItem* separator = Manager->AddItem(TdxBarSeparator::StaticClass());
+  TdxBarButton* sub = Add("More");
+  TdxBarPopupMenu* inner = new TdxBarPopupMenu(Form);
+  inner->ItemLinks()->AddItemLink(Add("Deep"));
+  inner->ItemLinks()->AddItemLink(Add("Deeper"));
+  sub->SetButtonStyle(bsDropDown);
+  sub->SetDropDownMenu(inner);
+  for (TdxBarItem* i : std::vector<TdxBarItem*>{separator, Add("Options"), sub}) Menu->ItemLinks()->AddItemLink(i);
+
+  // By the mouse: nothing is selected.
+  ButtonControl()->DoDropDown(true);
+  ASSERT_TRUE(Menu->IsShown());
+  EXPECT_EQ(SelectedCaption(Menu->SubMenuControl()), "-");
+  Menu->ClosePopup();
+  Pump();
+
+  // By the keyboard: Down on the selected drop-down button of the toolbar opens the menu on
+  // Options.
+  TdxBarControl* toolbar = Bar->GetBarControl();
+  toolbar->SetActiveState(true);
+  toolbar->SelectItemControl(ButtonControl());
+  Press(VK_DOWN);
+  ASSERT_TRUE(Menu->IsShown());
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  EXPECT_EQ(w->ParentBar(), toolbar);
+  EXPECT_EQ(SelectedCaption(w), "Options");
+  // Down to the drop-down entry, Right opens its menu on its first link, Left goes back.
+  Press(VK_DOWN);
+  ASSERT_EQ(SelectedCaption(w), "More");
+  Press(VK_RIGHT);
+  ASSERT_TRUE(inner->IsShown());
+  EXPECT_EQ(inner->SubMenuControl()->ParentBar(), w);
+  EXPECT_EQ(SelectedCaption(inner->SubMenuControl()), "Deep");
+  Press(VK_LEFT);
+  EXPECT_FALSE(inner->IsShown());
+  ASSERT_TRUE(Menu->IsShown());
+  EXPECT_EQ(SelectedCaption(w), "More");
+  // Enter on an ordinary entry runs it and closes the chain.
+  Press(VK_UP);
+  Press(VK_RETURN);
+  EXPECT_EQ(Log, (std::vector<String>{"Options"}));
+  EXPECT_FALSE(Menu->IsShown());
+}
+
+TEST_F(BarPopupOwnerTest, InTheFlatLooksTheMenuJoinsItsButtonAndShadowsThePartThatSticksOut) {
+  Button->SetCaption("A rather long caption for the tools button");
+  Menu->ItemLinks()->AddItemLink(Add("A"));
+  Manager->Bars()->RebuildAllBars();
+  Pump();
+  struct Case {
+    TdxBarManagerStyle Style;
+    bool Joined;
+  } cases[] = {{bmsEnhanced, false}, {bmsFlat, true}, {bmsOffice11, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Style);
+    Manager->SetStyle(c.Style);
+    Pump();
+    TdxBarButtonControl* ctl = ButtonControl();
+    ASSERT_NE(ctl, nullptr);
+    TRect button = Bar->GetBarControl()->GetItemScreenRect(ctl);
+    ctl->DoDropDown(true);
+    ASSERT_TRUE(Menu->IsShown());
+    TdxBarSubMenuControl* w = Menu->SubMenuControl();
+    TRect window{w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()};
+    ASSERT_LT(window.right, button.right);
+      EXPECT_EQ(w->OwnerControl(), Bar->GetBarControl());
+    EXPECT_EQ(w->OwnerBounds(), c.Joined ? button : TRect{});
+    EXPECT_EQ(w->TouchesOwnerBounds(), c.Joined);
+    // The shadow takes the button's part right of the menu: a strip below it fading at its right
+    // end, and the strip right of the button.
+    TdxBarShadow* shadow = w->Shadow();
+    Integer t = TdxBarShadow::Thickness();
+    bool under = false, right = false;
+    for (Integer i = 0; i < shadow->PartCount(); ++i) {
+      TdxBarShadowPart* p = shadow->Parts(i);
+      TRect r = p->BoundsRect();
+      under |= p->Kind() == 0 && p->Corners() == 2 && r == TRect{window.right, button.bottom, button.right + t, button.bottom + t};
+      right |= p->Kind() == 1 && r.left == button.right && r.top == button.top + t;
+    }
+    EXPECT_EQ(under, c.Joined);
+    EXPECT_EQ(right, c.Joined);
+    Menu->ClosePopup();
+    Pump();
+  }
+}
+
+TEST_F(BarPopupOwnerTest, APressOnTheOwnerControlLeavesTheMenuOpenAndOnlyThisShowingKeepsIt) {
+  auto* owner = new TPanel(Form);
+  owner->SetParent(Form);
+  owner->SetBounds(300, 150, 100, 60);
+  auto* other = new TPanel(Form);
+  other->SetParent(Form);
+  other->SetBounds(450, 150, 100, 60);
+  Menu->ItemLinks()->AddItemLink(Add("Cut"));
+  Pump();
+  TRect bounds{0, 0, 10, 10};
+  Menu->PopupForOwner(100, 100, 0, 0, false, &bounds, false, owner);
+  ASSERT_TRUE(Menu->IsShown());
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  EXPECT_EQ(w->OwnerControl(), owner);
+  EXPECT_EQ(w->OwnerBounds(), bounds);
+  // The menu belongs to the window of the form that owns the menu component.
+  EXPECT_EQ(w->ExplicitParentWnd(), Form->Handle());
+  EXPECT_TRUE(w->IsOwnerWindow(owner->Handle()));
+  EXPECT_FALSE(w->IsOwnerWindow(other->Handle()));
+  TPoint p = owner->ClientToScreen(TPoint{50, 30});
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  EXPECT_TRUE(Menu->IsShown());
+  p = other->ClientToScreen(TPoint{50, 30});
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  EXPECT_FALSE(Menu->IsShown());
+  // The options were for that showing only.
+  Menu->PopupNoWait(100, 100);
+  ASSERT_TRUE(Menu->IsShown());
+  EXPECT_EQ(Menu->SubMenuControl()->OwnerControl(), nullptr);
+  EXPECT_EQ(Menu->SubMenuControl()->OwnerBounds(), TRect{});
+  // A freed owner control is forgotten by the open menu.
+  Menu->ClosePopup();
+  Menu->PopupForOwner(100, 100, 0, 0, false, nullptr, false, owner);
+  delete owner;
+  EXPECT_EQ(Menu->SubMenuControl()->OwnerControl(), nullptr);
+}
+
+}  // namespace
