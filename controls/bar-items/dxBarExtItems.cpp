@@ -225,8 +225,10 @@ Integer TdxBarStaticControl::StaticWidth(Integer ContentWidth) {
   Integer w;
   if ((s & 2) && !(s & 1))
     w = TextWidth() + RowTextHeight() / 2;
+  else if ((s & 3) == 3 && PaintType() == 1)
+    w = Painter()->MenuCaptionLeftOffset(*DrawParams()) + TextWidth() + 4;
   else if ((s & 3) == 3)
-    w = (PaintType() == 1 ? WindowMetrics().IconAreaSize + 3 : ContentWidth) + TextWidth() + 4;
+    w = ContentWidth + TextWidth() + 4;
   else if (HasOwnContent())
     w = 0;
   else

@@ -486,9 +486,13 @@ Integer TdxBarItemControl::TextPartWidth() {
 
 Integer TdxBarItemControl::MenuItemWidth() {
   CalcDrawParams(false);
-  Integer icon = PaintType() == 1 ? WindowMetrics().IconAreaSize
-                 : (DrawParams()->ViewStructure & 1) ? DrawParams()->GlyphSize.cx
-                                                     : 0;
+  Integer icon = (DrawParams()->ViewStructure & 1) ? DrawParams()->GlyphSize.cx : 0;
+  if (PaintType() == 1) {
+    // The icon column and the look's gap before the caption (3 pixels in the plain looks).
+    TdxBarItemControlDrawParams p;
+    p.Window = WindowMetrics();
+    icon = Painter()->MenuCaptionLeftOffset(p) - 3;
+  }
   return icon + TextPartWidth();
 }
 

@@ -2,6 +2,7 @@
 // rules, the part numbers of buttons in and out of button groups, large captions with their
 // arrow, the metrics read from the skin, and an owner that offers no skin.
 #include "controls/bars/BarsTestUtil.h"
+#include "dxBarControls.h"
 #include "dxBarPainters.h"
 
 #include <gtest/gtest.h>
@@ -573,6 +574,54 @@ TEST_F(BarSkinnedPainterTest, ExtraPaneFromTheSkin) {
   EXPECT_EQ(at(99, 59), TColor(395 * 16));
   EXPECT_EQ(at(100, 30), clWhite);
   EXPECT_EQ(at(70, 60), clWhite);
+}
+
+// A dock whose bars draw through the skinned painter of a skin.
+class TSkinnedDock : public TdxBarDockControl {
+public:
+  TSkinnedDock(TComponent* AOwner, TObject* ASkin) : TdxBarDockControl(AOwner), FPainter(ASkin) {}
+  TdxBarPainter* Painter() const override { return const_cast<TdxBarSkinnedPainter*>(&FPainter); }
+
+private:
+  TdxBarSkinnedPainter FPainter;
+};
+
+// A menu entry makes room for its look's gap before the caption: the skin puts the caption 7
+// pixels past the icon column where the plain looks put it 3, so its entries are 4 pixels wider
+// than the column and the caption part.
+TEST_F(BarSkinnedPainterTest, MenuEntriesMakeRoomForTheSkinsCaptionGap) {
+  for (bool skinned : {false, true}) {
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+    auto* manager = new TdxBarManager(form);
+    manager->SetStyle(bmsOffice11);
+    TdxBarDockControl* dock = nullptr;
+    if (skinned) {
+      dock = new TSkinnedDock(form, &Skin);
+      dock->SetParent(form);
+      dock->SetBarManager(manager);
+      dock->SetDockAlign(dalTop);
+    }
+    auto* open = manager->AddItem(TdxBarButton::StaticClass());
+    open->SetCaption("Open");
+    TdxBar* bar = manager->Bars()->Add();
+    bar->ItemLinks()->AddItemLink(open);
+    if (dock) bar->SetDockControl(dock);
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(true);
+    form->Show();
+    auto* menu = new TdxBarSubMenuControl(manager);
+    bar->GetBarControl()->SetChildBar(menu);
+    menu->AssignItemLinks(bar->ItemLinks());
+    menu->ShowAt(TPoint{20, 60});
+    TdxBarItemControl* entry = bar->ItemLinks()->GetLink(0)->Control();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->Parent(), menu);
+    EXPECT_EQ(entry->Painter()->IsSkinPainter(), skinned);
+    EXPECT_EQ(entry->ControlWidth() - entry->TextPartWidth(), entry->WindowMetrics().IconAreaSize + (skinned ? 4 : 0));
+    menu->CloseBar();
+    delete form;
+  }
 }
 
 }  // namespace
