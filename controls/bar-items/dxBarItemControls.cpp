@@ -433,7 +433,7 @@ Integer TdxBarItemControl::TextHeight() {
 
 Integer TdxBarItemControl::RowTextHeight() const {
   TMeasureDC dc(ItemControlFont(this));
-  return Painter()->BarRowTextHeight(dc.Handle());
+  return PaintType() == 1 ? Painter()->SubMenuRowTextHeight(dc.Handle()) : Painter()->BarRowTextHeight(dc.Handle());
 }
 
 Integer TdxBarItemControl::LargeViewWidth() {

@@ -234,6 +234,8 @@ public:
   virtual Integer SelectedGlyphShift(bool Pressed) const { (void)Pressed; return 0; }
   virtual Integer HasBarBorderEdge() const { return 0; }
   virtual Integer BarRowTextHeight(HDC DC) const;
+  // The row height of a menu's text.
+  virtual Integer SubMenuRowTextHeight(HDC DC) const { return BarRowTextHeight(DC); }
   virtual Integer BaseTextHeight() const { return 19; }
   virtual Integer MenuSeparatorThickness() const { return 2; }
   TRect SeparatorTextMargins() const { return TRect{6, 0, 0, 0}; }
@@ -800,6 +802,8 @@ public:
   Integer ButtonWidthForGlyph(Integer GlyphSize, Integer ItemGlyphSize) const override;
   TSize ArrowGlyphSize() const override;
   Integer BarRowTextHeight(HDC DC) const override;
+  // The bar's text height and, above and below, the column and row paddings (2 and 1).
+  Integer SubMenuRowTextHeight(HDC DC) const override;
   Integer BaseTextHeight() const override;
   Integer HasBarBorderEdge() const override { return 0; }
   TColor ItemTextColor(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat) const override;

@@ -511,6 +511,11 @@ Integer TdxBarSkinnedPainter::BarRowTextHeight(HDC DC) const {
   return s.cy + 3;
 }
 
+Integer TdxBarSkinnedPainter::SubMenuRowTextHeight(HDC DC) const {
+  if (!Skin()) return TdxBarOffice11Painter::SubMenuRowTextHeight(DC);
+  return BarRowTextHeight(DC) + 2 * (2 + 1);
+}
+
 Integer TdxBarSkinnedPainter::BaseTextHeight() const { return Skin() ? 22 : TdxBarOffice11Painter::BaseTextHeight(); }
 
 TColor TdxBarSkinnedPainter::ItemTextColor(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat) const {
