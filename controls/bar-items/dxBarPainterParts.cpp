@@ -701,3 +701,54 @@ void TdxBarPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P, const 
   TSize a = SpinArrowSize(2 * (R.bottom - R.top));
   DrawEngravedGlyph(P, SpinArrowStart(P, R, Button), a.cx, Button == 1);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Edit values
+
+TColor TdxBarPainter::EditFieldTextColor(const TdxBarItemControlDrawParams& P) const {
+  if (!P.Enabled) return DisabledEditTextColor();
+  return P.StyleTextColor != clDefault ? P.StyleTextColor : EditTextColor();
+}
+
+void TdxBarPainter::EditColors(const TdxBarItemControlDrawParams& P, TColor& Text, TColor& Background) const {
+  Text = EditFieldTextColor(P);
+  Background = EditFieldColor(P);
+}
+
+void TdxBarPainter::PaintEditValueArea(const TdxBarItemControlDrawParams& P, const TRect& R,
+                                       const std::function<void(HDC, const TRect&)>& DrawValue) const {
+  TColor text, back;
+  EditColors(P, text, back);
+  COLORREF oldText = SetTextColor(P.DC, ColorToRGB(text));
+  COLORREF oldBack = SetBkColor(P.DC, ColorToRGB(back));
+  Integer saved = SaveDC(P.DC);
+  IntersectClipRect(P.DC, R.left, R.top, R.right, R.bottom);
+  if (DrawValue) DrawValue(P.DC, R);
+  RestoreDC(P.DC, saved);
+  SetBkColor(P.DC, oldBack);
+  SetTextColor(P.DC, oldText);
+}
+
+void TdxBarPainter::PaintEditText(HDC DC, const TRect& R, const String& Text) const {
+  HBRUSH back = CreateSolidBrush(GetBkColor(DC));
+  FillRect(DC, &R, back);
+  DeleteObject(back);
+  SetBkMode(DC, TRANSPARENT);
+  RECT r = R;
+  DrawText(DC, Text.c_str(), static_cast<int>(Text.size()), &r, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+  SetBkMode(DC, OPAQUE);
+}
+
+TColor TdxBarOffice11Painter::DisabledEditTextColor() const { return Office11Color(E::DisabledText); }
+
+void TdxBarOffice11Painter::PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const {
+  if (P.DrawSelected)
+    FrameSelectedRect(P.DC, R);
+  else if (!P.Enabled && !P.EditActive)
+    FrameSolid(P.DC, R, Office11Color(E::DisabledText));
+  else if (P.PaintType != 1 || P.EditActive)
+    FrameItemBackground(P, P.DC, false, BarBrush(P), R);
+  else
+    FrameRect(P.DC, &R, dxBarOffice11EntryBrush(E::Owner));
+  R = Shrunk(R, 1);
+}

@@ -1157,12 +1157,14 @@ void TdxBarPainter::PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& 
 }
 
 TColor TdxBarPainter::EditFieldColor(const TdxBarItemControlDrawParams& P) const {
-  if (!P.Enabled) {
-    LOGBRUSH lb{};
-    if (GetObject(BarBrush(P), sizeof(lb), &lb) == sizeof(lb)) return static_cast<TColor>(lb.lbColor);
-    return SysColor(COLOR_BTNFACE);
-  }
-  return P.StyleColor != clDefault ? P.StyleColor : SysColor(COLOR_WINDOW);
+  if (!P.Enabled) return DisabledEditBackgroundColor(P);
+  return P.StyleColor != clDefault ? P.StyleColor : EditBackgroundColor(P);
+}
+
+TColor TdxBarPainter::DisabledEditBackgroundColor(const TdxBarItemControlDrawParams& P) const {
+  LOGBRUSH lb{};
+  if (GetObject(BarBrush(P), sizeof(lb), &lb) == sizeof(lb)) return static_cast<TColor>(lb.lbColor);
+  return SysColor(COLOR_BTNFACE);
 }
 
 void TdxBarPainter::PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const {

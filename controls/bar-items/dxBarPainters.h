@@ -423,6 +423,19 @@ public:
   // combo's list window.
   virtual void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const;
   virtual TColor EditFieldColor(const TdxBarItemControlDrawParams& P) const;
+  virtual TColor EditBackgroundColor(const TdxBarItemControlDrawParams& P) const { (void)P; return clWindow; }
+  // The colour of the bar's background brush.
+  virtual TColor DisabledEditBackgroundColor(const TdxBarItemControlDrawParams& P) const;
+  virtual TColor EditTextColor() const { return clWindowText; }
+  virtual TColor DisabledEditTextColor() const { return clGrayText; }
+  TColor EditFieldTextColor(const TdxBarItemControlDrawParams& P) const;
+  void EditColors(const TdxBarItemControlDrawParams& P, TColor& Text, TColor& Background) const;
+  // The value area: its colours set on the DC and the DC clipped to R while the item draws its
+  // value (DrawValue), both restored afterwards.
+  void PaintEditValueArea(const TdxBarItemControlDrawParams& P, const TRect& R,
+                          const std::function<void(HDC, const TRect&)>& DrawValue) const;
+  // An edit's value text on the DC's background colour, without prefix handling.
+  void PaintEditText(HDC DC, const TRect& R, const String& Text) const;
   virtual void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const;
   // One row of a combo's list, the entry written 2 pixels in from the left; Lowered (asked by
   // the combo item) moves it down in the looks that honour it.
@@ -768,6 +781,11 @@ public:
   void SelectionColors(bool Pressed, bool Selected, TColor& From, TColor& To) const;
   void DockGradientColors(TdxBarDockingStyle Docking, TColor& From, TColor& To) const;
   bool PaintsMenuEditIconColumn() const override { return true; }
+  TColor DisabledEditBackgroundColor(const TdxBarItemControlDrawParams&) const override { return clBtnFace; }
+  TColor DisabledEditTextColor() const override;
+  // Selected: the selection frame; disabled: a frame in the disabled text colour; in a menu one
+  // in the owner colour; else the bar's background ring.
+  void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const override;
   void PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R, HBRUSH Brush) const override;
   TColor ComboArrowColor(const TdxBarItemControlDrawParams& P) const override;
   HBRUSH ComboButtonBrush(const TdxBarItemControlDrawParams& P) const override;

@@ -768,5 +768,90 @@ TEST_F(BarPainterPartsTest, ComboButtonsByLookAndState) {
   EXPECT_EQ(Count(Sys(COLOR_BTNTEXT), TRect{0, 0, 21, 21}), 27);
 }
 
+TEST_F(BarPainterPartsTest, EditValueColoursAndTheValueAreaByLook) {
+  TdxBarStandardPainter standard;
+  AcquireOffice11Palette();
+  TdxBarOffice11Painter office;
+  const TColor style = TColor(0x00336699), styleText = TColor(0x00112233);
+  struct Case {
+    const TdxBarPainter* P;
+    bool Enabled, Styled;
+    COLORREF Back, Text;
+  } cases[] = {
+      {&standard, true, false, Sys(COLOR_WINDOW), Sys(COLOR_WINDOWTEXT)},
+      {&standard, true, true, Rgb(style), Rgb(styleText)},
+      // Disabled: the bar's own background, grey text.
+      {&standard, false, true, Sys(COLOR_BTNFACE), Sys(COLOR_GRAYTEXT)},
+      {&office, false, false, Sys(COLOR_BTNFACE), Rgb(Office11Color(E::DisabledText))},
+      {&office, true, false, Sys(COLOR_WINDOW), Sys(COLOR_WINDOWTEXT)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " enabled " << c.Enabled << " styled " << c.Styled);
+    Resize(80, 20);
+    auto p = Params();
+    p.Window.BackgroundBrush = GetSysColorBrush(COLOR_BTNFACE);
+    p.Enabled = c.Enabled;
+    if (c.Styled) {
+      p.StyleColor = style;
+      p.StyleTextColor = styleText;
+    }
+    SetTextColor(DC(), 0x00ABCDEF);
+    TColor text, back;
+    c.P->EditColors(p, text, back);
+    EXPECT_EQ(Rgb(back), c.Back);
+    EXPECT_EQ(Rgb(text), c.Text);
+    // The value is drawn in these colours, clipped to its area.
+    const TRect value{10, 2, 70, 18};
+    c.P->PaintEditValueArea(p, value, [&](HDC DC, const TRect& R) {
+      TRect wide{0, 0, 80, 20};
+      (void)R;
+      c.P->PaintEditText(DC, wide, "Wide value");
+    });
+    EXPECT_EQ(At(12, 3), c.Back);
+    EXPECT_EQ(At(5, 10), Rgb(Paper));
+    EXPECT_EQ(At(75, 10), Rgb(Paper));
+    // The text's pixels: in its colour where fully covered, blends of it and the back elsewhere.
+    EXPECT_GT(Count(c.Text, value), 5);
+    EXPECT_GT((value.right - value.left) * (value.bottom - value.top) - Count(c.Back, value), 40);
+    // The DC's colours are the caller's again.
+    EXPECT_EQ(GetTextColor(DC()) & 0xFFFFFF, 0x00ABCDEFu);
+  }
+  ReleaseOffice11Palette();
+}
+
+TEST_F(BarPainterPartsTest, Office11EditFramesByState) {
+  AcquireOffice11Palette();
+  TdxBarOffice11Painter office;
+  struct Case {
+    bool Selected, Enabled, Active;
+    Byte PaintType;
+    COLORREF Corner;
+  } cases[] = {
+      {true, true, false, 0, Rgb(Office11Color(E::Highlight))},
+      {false, false, false, 0, Rgb(Office11Color(E::DisabledText))},
+      // On a toolbar the window's own background rings the box.
+      {false, true, false, 0, Sys(COLOR_WINDOW)},
+      {false, true, false, 1, Rgb(Office11Color(E::Owner))},
+      {false, false, true, 1, Sys(COLOR_WINDOW)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "selected " << c.Selected << " enabled " << c.Enabled << " active " << c.Active
+                                    << " paint type " << int(c.PaintType));
+    Resize(60, 24);
+    auto p = Params();
+    p.DrawSelected = c.Selected;
+    p.Enabled = c.Enabled;
+    p.EditActive = c.Active;
+    p.PaintType = c.PaintType;
+    p.Window.DrawBackground = [](HDC DC, const TRect& R) { FillRect(DC, &R, GetSysColorBrush(COLOR_WINDOW)); };
+    TRect r{2, 2, 58, 22};
+    office.PaintEditFrame(p, r);
+    EXPECT_EQ(r, (TRect{3, 3, 57, 21}));
+    EXPECT_EQ(At(2, 2), c.Corner);
+    EXPECT_EQ(At(30, 12), Rgb(Paper));
+  }
+  ReleaseOffice11Palette();
+}
+
 }  // namespace painter_parts
 
