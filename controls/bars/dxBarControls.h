@@ -305,6 +305,8 @@ public:
   }
   // The selected control takes the key when it opens its drop-down with it. True when taken.
   bool SendDropDownKey(Word Key);
+  // A popup copy of a bar (quick customizing) that frees its bar with itself.
+  virtual bool IsTemporaryBar() const { return false; }
 
   // Mouse
   bool IsMouseTracked() const { return FLastMousePos.x != -1 || FLastMousePos.y != -1; }
@@ -422,6 +424,49 @@ TCustomdxBarControl* GetActiveBarControl();
 Integer BarWheelTarget();
 // Closes every open bar menu.
 void CloseActiveBarMenus();
+
+// The root of a bar's chain of parent bars (a temporary bar's chain ends at a parent that is
+// not temporary); the toolbar root is null when the root is a menu.
+TCustomdxBarControl* GetChainRootBar(TCustomdxBarControl* ABarControl);
+TCustomdxBarControl* GetChainRootToolbar(TCustomdxBarControl* ABarControl);
+TCustomdxBarControl* ChainRootOfControl(TdxBarItemControl* AControl);
+TCustomdxBarControl* ChainRootToolbarOfControl(TdxBarItemControl* AControl);
+
+// Tiles the picture over Dest, Pattern being Dest's place on the whole patterned surface so
+// that the tiles of neighbouring areas meet; nothing for an empty picture or pattern.
+void TileBitmapInRect(HDC DC, const TRect& Dest, const TRect& Pattern, TBitmap* ABitmap);
+// The picture tiled when it has one, else the brush, else a solid fill in Color.
+void FillRectColorOrBitmap(HDC DC, const TRect& Dest, const TRect& Pattern, TBitmap* ABitmap, TColor Color,
+                           HBRUSH Brush = nullptr);
+// A frame in the highlight colour; two frames in a system colour (COLOR_...); a two-pixel dotted
+// frame in the button-text colour on every pixel whose x + y is even.
+void FrameHighlightRect(HDC DC, const TRect& R);
+void DrawDoubleFrame(HDC DC, const TRect& R, Integer SysColor);
+void DrawDoubleFocusRect(HDC DC, const TRect& R);
+// The clip region of a DC (null when it has none) and its return, deleting the copy.
+HRGN SaveDCClipRegion(HDC DC);
+void RestoreDCClipRegion(HDC DC, HRGN& Saved);
+void IncludeRectInClip(HDC DC, const TRect& R);
+// A triangle centred in R pointing down (Direction 1) or right, its size from R but at least 3.
+void DrawBarArrow(HDC DC, const TRect& R, Integer Direction, TColor Color);
+// A large button's arrow of Size; clDefault takes the state's colour; a disabled arrow is
+// embossed unless NoEmboss.
+void DrawLargeItemArrow(HDC DC, const TRect& R, bool Down, TColor Color, bool NoEmboss, bool Enabled,
+                        bool Highlighted, Integer Size);
+// A key that types a visible character other than a space.
+bool IsPrintableKey(Word Key);
+// No window, or a window of another process.
+bool IsForeignWindow(HWND Wnd);
+// Below 255 the window becomes layered with that alpha; 255 makes a layered window plain again.
+// Nothing while the layered-window function is not bound.
+void SetWindowAlpha(HWND Wnd, Byte Alpha);
+// Dispatches the queued mouse messages / paints (a quit request is posted again and ends it).
+void ProcessMouseMessages();
+void DispatchPendingPaints();
+// Drops the window's queued WM_CHAR messages; whether there was one.
+bool DiscardPendingCharMessages(HWND Wnd);
+// A new font from a font handle's description.
+HFONT CopyFontHandle(HFONT Font);
 
 // ---------------------------------------------------------------------------------------------
 // Toolbar window

@@ -1,6 +1,8 @@
 // Routines the bar library's classes share.
 #include "dxBar.h"
 #include "StdCtl.h"
+#include "dxBarControls.h"
+#include "dxOffice11.h"
 
 #include "Menus.h"
 
@@ -191,3 +193,256 @@ TCustomForm* BarManagerForm(TdxBarManager* AManager, Integer Kind) {
 
 TdxBarDesignController* GetBarDesignController() { return nullptr; }
 TdxBarNavigationController* GetBarNavigationController() { return nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// Bar chains
+
+TCustomdxBarControl* GetChainRootBar(TCustomdxBarControl* ABarControl) {
+  TCustomdxBarControl* b = ABarControl;
+  while (b && IsBarControlAlive(b) && b->ParentBar() && b->ParentBar() != b) {
+    // A popup copy's chain ends at a parent that is an ordinary bar.
+    if (b->IsTemporaryBar() && !b->ParentBar()->IsTemporaryBar()) break;
+    b = b->ParentBar();
+  }
+  return b;
+}
+
+TCustomdxBarControl* GetChainRootToolbar(TCustomdxBarControl* ABarControl) {
+  TCustomdxBarControl* root = GetChainRootBar(ABarControl);
+  return dynamic_cast<TdxBarSubMenuControl*>(root) ? nullptr : root;
+}
+
+TCustomdxBarControl* ChainRootOfControl(TdxBarItemControl* AControl) {
+  return AControl ? GetChainRootBar(AControl->Parent()) : nullptr;
+}
+
+TCustomdxBarControl* ChainRootToolbarOfControl(TdxBarItemControl* AControl) {
+  return AControl ? GetChainRootToolbar(AControl->Parent()) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fills, frames and clips
+
+void TileBitmapInRect(HDC DC, const TRect& Dest, const TRect& Pattern, TBitmap* ABitmap) {
+  if (!ABitmap || ABitmap->Width() <= 0 || ABitmap->Height() <= 0) return;
+  if (Pattern.right <= Pattern.left || Pattern.bottom <= Pattern.top) return;
+  const Integer w = ABitmap->Width(), h = ABitmap->Height();
+  auto floorDiv = [](Integer a, Integer b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  HDC src = ABitmap->Canvas()->Handle();
+  HRGN saved = SaveDCClipRegion(DC);
+  IntersectClipRect(DC, Dest.left, Dest.top, Dest.right, Dest.bottom);
+  for (Integer j = floorDiv(Pattern.top, h); j <= floorDiv(Pattern.bottom - 1, h); ++j)
+    for (Integer i = floorDiv(Pattern.left, w); i <= floorDiv(Pattern.right - 1, w); ++i)
+      BitBlt(DC, i * w + Dest.left - Pattern.left, j * h + Dest.top - Pattern.top, w, h, src, 0, 0, SRCCOPY);
+  RestoreDCClipRegion(DC, saved);
+}
+
+void FillRectColorOrBitmap(HDC DC, const TRect& Dest, const TRect& Pattern, TBitmap* ABitmap, TColor Color,
+                           HBRUSH Brush) {
+  if (ABitmap && !ABitmap->Empty()) {
+    TileBitmapInRect(DC, Dest, Pattern, ABitmap);
+    return;
+  }
+  RECT r = Dest;
+  if (Brush) {
+    FillRect(DC, &r, Brush);
+    return;
+  }
+  HBRUSH b = CreateSolidBrush(ColorToRGB(Color));
+  FillRect(DC, &r, b);
+  DeleteObject(b);
+}
+
+void FrameHighlightRect(HDC DC, const TRect& R) {
+  RECT r = R;
+  FrameRect(DC, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+}
+
+void DrawDoubleFrame(HDC DC, const TRect& R, Integer SysColor) {
+  RECT r = R;
+  FrameRect(DC, &r, GetSysColorBrush(SysColor));
+  InflateRect(&r, -1, -1);
+  FrameRect(DC, &r, GetSysColorBrush(SysColor));
+}
+
+void DrawDoubleFocusRect(HDC DC, const TRect& R) {
+  const COLORREF c = ColorToRGB(clBtnText);
+  auto dot = [&](Integer x, Integer y) {
+    if ((x + y) % 2 == 0) SetPixel(DC, x, y, c);
+  };
+  for (Integer k = 0; k < 2; ++k) {
+    TRect r{R.left + k, R.top + k, R.right - k, R.bottom - k};
+    if (r.right <= r.left || r.bottom <= r.top) break;
+    for (Integer x = r.left; x < r.right - 1; ++x) {
+      dot(x, r.top);
+      dot(x, r.bottom - 1);
+    }
+    for (Integer y = r.top; y < r.bottom - 1; ++y) {
+      dot(r.left, y);
+      dot(r.right - 1, y);
+    }
+  }
+}
+
+HRGN SaveDCClipRegion(HDC DC) {
+  HRGN r = CreateRectRgn(0, 0, 0, 0);
+  if (GetClipRgn(DC, r) != 1) {
+    DeleteObject(r);
+    return nullptr;
+  }
+  return r;
+}
+
+void RestoreDCClipRegion(HDC DC, HRGN& Saved) {
+  SelectClipRgn(DC, Saved);
+  if (Saved) DeleteObject(Saved);
+  Saved = nullptr;
+}
+
+void IncludeRectInClip(HDC DC, const TRect& R) {
+  HRGN r = CreateRectRgn(R.left, R.top, R.right, R.bottom);
+  ExtSelectClipRgn(DC, r, RGN_OR);
+  DeleteObject(r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arrows
+
+namespace {
+// A solid triangle through three points in one colour.
+void FillTriangle(HDC DC, const POINT (&P)[3], COLORREF C) {
+  HPEN pen = CreatePen(PS_SOLID, 1, C);
+  HBRUSH brush = CreateSolidBrush(C);
+  HGDIOBJ oldPen = SelectObject(DC, pen), oldBrush = SelectObject(DC, brush);
+  Polygon(DC, P, 3);
+  SelectObject(DC, oldBrush);
+  SelectObject(DC, oldPen);
+  DeleteObject(brush);
+  DeleteObject(pen);
+}
+
+// The corners of a triangle of Size centred in R, pointing down or right.
+void ArrowCorners(const TRect& R, bool Down, Integer Size, POINT (&P)[3], Integer& X, Integer& Y) {
+  if (Down) {
+    X = (R.left + R.right - (2 * Size - 1)) / 2;
+    Y = (R.top + R.bottom - Size) / 2;
+    P[0] = {X, Y};
+    P[1] = {X + 2 * Size - 2, Y};
+    P[2] = {X + Size - 1, Y + Size - 1};
+  } else {
+    X = (R.left + R.right - Size) / 2;
+    Y = (R.top + R.bottom - (2 * Size - 1)) / 2;
+    P[0] = {X, Y};
+    P[1] = {X, Y + 2 * Size - 2};
+    P[2] = {X + Size - 1, Y + Size - 1};
+  }
+}
+}  // namespace
+
+void DrawBarArrow(HDC DC, const TRect& R, Integer Direction, TColor Color) {
+  const bool down = Direction == 1;
+  const Integer f = down ? R.right - R.left - 8 : R.bottom - R.top - 6;
+  const Integer size = std::max<Integer>(3, (f % 2 != 0 ? 1 : 0) + (f - 1) / 2);
+  POINT p[3];
+  Integer x, y;
+  ArrowCorners(R, down, size, p, x, y);
+  FillTriangle(DC, p, ColorToRGB(Color));
+}
+
+void DrawLargeItemArrow(HDC DC, const TRect& R, bool Down, TColor Color, bool NoEmboss, bool Enabled,
+                        bool Highlighted, Integer Size) {
+  if (Color == clDefault) {
+    if (!Enabled)
+      Color = clBtnShadow;
+    else if (!Highlighted)
+      Color = clBtnText;
+    else
+      Color = IsButtonFaceWhite() ? clBtnFace : clHighlightText;
+  }
+  POINT p[3];
+  Integer x, y;
+  ArrowCorners(R, Down, Size, p, x, y);
+  FillTriangle(DC, p, ColorToRGB(Color));
+  if (Enabled || NoEmboss) return;
+  // The emboss: a highlight line along the lower right sides.
+  HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+  HGDIOBJ old = SelectObject(DC, pen);
+  auto line = [&](Integer x0, Integer y0, Integer x1, Integer y1) {
+    MoveToEx(DC, x0, y0, nullptr);
+    LineTo(DC, x1, y1);
+  };
+  if (Down) {
+    line(x + Size, y + Size - 1, x + 2 * Size - 1, y);
+    line(x + Size, y + Size, x + 2 * Size, y);
+  } else {
+    line(x + Size - 1, y + Size, x, y + 2 * Size - 1);
+    line(x + Size, y + Size, x, y + 2 * Size);
+  }
+  SelectObject(DC, old);
+  DeleteObject(pen);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys, windows and message pumps
+
+bool IsPrintableKey(Word Key) {
+  UINT c = MapVirtualKey(Key, MAPVK_VK_TO_CHAR) & 0x7FFFFFFF;
+  return c >= 32 && c != ' ';
+}
+
+bool IsForeignWindow(HWND Wnd) {
+  if (!Wnd) return true;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(Wnd, &pid);
+  return pid != GetCurrentProcessId();
+}
+
+void SetWindowAlpha(HWND Wnd, Byte Alpha) {
+  if (!BarSetLayeredWindowAttributes || !Wnd) return;
+  LONG ex = GetWindowLong(Wnd, GWL_EXSTYLE);
+  if (Alpha < 255) {
+    if (!(ex & WS_EX_LAYERED)) SetWindowLong(Wnd, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+    BarSetLayeredWindowAttributes(Wnd, 0, Alpha, LWA_ALPHA);
+  } else if (ex & WS_EX_LAYERED) {
+    SetWindowLong(Wnd, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
+    RedrawWindow(Wnd, nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+  }
+}
+
+namespace {
+// Takes and dispatches, untranslated, every queued message of the range.
+void PumpRange(UINT First, UINT Last) {
+  MSG m{};
+  while (PeekMessage(&m, nullptr, First, Last, PM_NOREMOVE)) {
+    BOOL r = GetMessage(&m, nullptr, First, Last);
+    if (r == -1) break;
+    if (r == 0) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    DispatchMessage(&m);
+  }
+}
+}  // namespace
+
+void ProcessMouseMessages() { PumpRange(WM_MOUSEFIRST, WM_MOUSEWHEEL); }
+void DispatchPendingPaints() { PumpRange(WM_PAINT, WM_PAINT); }
+
+bool DiscardPendingCharMessages(HWND Wnd) {
+  MSG m{};
+  bool any = false;
+  while (PeekMessage(&m, Wnd, WM_CHAR, WM_CHAR, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    any = true;
+  }
+  return any;
+}
+
+HFONT CopyFontHandle(HFONT Font) {
+  LOGFONT lf{};
+  if (!Font || !GetObject(Font, sizeof(lf), &lf)) return nullptr;
+  return CreateFontIndirect(&lf);
+}

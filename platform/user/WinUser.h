@@ -417,6 +417,8 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int maxCount);
 int GetWindowTextLength(HWND hwnd);
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 DWORD GetCurrentThreadId();
+// Every window here belongs to this one process.
+DWORD GetCurrentProcessId();
 // The running program's module: null or its own file name (with or without the folder, in any
 // case) answer the program's handle, which windows may be created with; any other name answers
 // null (no other module is loaded).

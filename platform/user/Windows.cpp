@@ -816,9 +816,11 @@ int GetWindowTextLength(HWND hwnd) {
   return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
+DWORD GetCurrentProcessId() { return 1; }
+
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   TWnd* w = Wnd(hwnd);
-  if (processId) *processId = 1;
+  if (processId) *processId = GetCurrentProcessId();
   return w ? w->ThreadId : 0;
 }
 

@@ -2,6 +2,7 @@
 #include "Menus.h"
 #include "dxBar.h"
 #include "BarsTestUtil.h"
+#include "dxBarControls.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,252 @@ TEST_F(BarManagerFormsTest, NewToolbarsFloatBesideTheForm) {
   EXPECT_EQ(m->GetMainMenuBar(), b);
   EXPECT_FALSE(m->IsUpdateLocked());
   delete f;
+}
+
+}  // namespace
+
+namespace {
+
+// A white 32-bit canvas and what its pixels show.
+struct TCanvasFixture {
+  explicit TCanvasFixture(Integer W = 24, Integer H = 16, TColor Paper = clWhite) {
+    B.SetPixelFormat(pf32bit);
+    B.SetSize(W, H);
+    B.Canvas()->Brush()->SetColor(Paper);
+    B.Canvas()->FillRect(TRect{0, 0, W, H});
+  }
+  HDC DC() { return B.Canvas()->Handle(); }
+  TColor At(Integer X, Integer Y) { return B.Canvas()->Pixels(X, Y) & 0xFFFFFF; }
+  Integer Count(TColor C) {
+    Integer n = 0;
+    for (Integer y = 0; y < B.Height(); ++y)
+      for (Integer x = 0; x < B.Width(); ++x) n += At(x, y) == (ColorToRGB(C) & 0xFFFFFF);
+    return n;
+  }
+  // The widths of the runs of colour C, row by row, rows without it left out.
+  std::vector<Integer> RowRuns(TColor C) {
+    std::vector<Integer> runs;
+    for (Integer y = 0; y < B.Height(); ++y) {
+      Integer n = 0;
+      for (Integer x = 0; x < B.Width(); ++x) n += At(x, y) == (ColorToRGB(C) & 0xFFFFFF);
+      if (n) runs.push_back(n);
+    }
+    return runs;
+  }
+  TBitmap B;
+};
+
+// A 4 x 4 tile: red at its top-left pixel, blue elsewhere.
+std::unique_ptr<TBitmap> Tile() {
+  auto t = std::make_unique<TBitmap>();
+  t->SetPixelFormat(pf32bit);
+  t->SetSize(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) t->Canvas()->SetPixels(x, y, x == 0 && y == 0 ? clRed : clBlue);
+  return t;
+}
+
+TEST(BarDrawingRoutinesTest, TilesContinueAcrossNeighbouringAreasOfOnePattern) {
+  auto tile = Tile();
+  // Nothing without a picture or with an empty pattern.
+  {
+    TCanvasFixture c;
+    TBitmap none;
+    TileBitmapInRect(c.DC(), TRect{0, 0, 16, 8}, TRect{0, 0, 16, 8}, &none);
+    TileBitmapInRect(c.DC(), TRect{0, 0, 16, 8}, TRect{5, 0, 5, 8}, tile.get());
+    EXPECT_EQ(c.Count(clWhite), 24 * 16);
+  }
+  // Two areas side by side with consecutive pattern places show what one area over both shows.
+  TCanvasFixture split, whole;
+  TileBitmapInRect(split.DC(), TRect{0, 2, 7, 10}, TRect{3, 1, 10, 9}, tile.get());
+  TileBitmapInRect(split.DC(), TRect{7, 2, 16, 10}, TRect{10, 1, 19, 9}, tile.get());
+  TileBitmapInRect(whole.DC(), TRect{0, 2, 16, 10}, TRect{3, 1, 19, 9}, tile.get());
+  for (Integer y = 0; y < 16; ++y)
+    for (Integer x = 0; x < 24; ++x) ASSERT_EQ(split.At(x, y), whole.At(x, y)) << x << "," << y;
+  // The pattern's tile corners fall at multiples of the tile size of the pattern, inside Dest only.
+  EXPECT_EQ(whole.At(1, 5), ColorToRGB(clRed) & 0xFFFFFF);  // pattern (4, 4)
+  EXPECT_EQ(whole.At(5, 5), ColorToRGB(clRed) & 0xFFFFFF);  // pattern (8, 4)
+  EXPECT_EQ(whole.At(2, 5), ColorToRGB(clBlue) & 0xFFFFFF);
+  EXPECT_EQ(whole.Count(clWhite), 24 * 16 - 16 * 8);
+  // A fill takes the picture when there is one, else the brush, else the colour.
+  struct Case {
+    TBitmap* Picture;
+    HBRUSH Brush;
+    TColor Expected;
+  } cases[] = {{tile.get(), nullptr, clBlue}, {nullptr, GetSysColorBrush(COLOR_HIGHLIGHT), clHighlight},
+               {nullptr, nullptr, clLime}};
+  for (const Case& k : cases) {
+    TCanvasFixture c;
+    FillRectColorOrBitmap(c.DC(), TRect{2, 2, 6, 6}, TRect{1, 1, 5, 5}, k.Picture, clLime, k.Brush);
+    EXPECT_EQ(c.At(3, 3), ColorToRGB(k.Expected) & 0xFFFFFF);
+    EXPECT_EQ(c.At(6, 6), ColorToRGB(clWhite) & 0xFFFFFF);
+  }
+}
+
+TEST(BarDrawingRoutinesTest, FramesAndTheDottedDoubleFrame) {
+  const TRect r{2, 2, 12, 10};
+  auto on = [](TCanvasFixture& c, Integer x, Integer y, TColor C) { return c.At(x, y) == (ColorToRGB(C) & 0xFFFFFF); };
+  TCanvasFixture single, twice, dotted;
+  FrameHighlightRect(single.DC(), r);
+  EXPECT_EQ(single.Count(clHighlight), 2 * 10 + 2 * 6);
+  DrawDoubleFrame(twice.DC(), r, COLOR_WINDOWTEXT);
+  EXPECT_TRUE(on(twice, 2, 2, clWindowText));
+  EXPECT_TRUE(on(twice, 3, 3, clWindowText));
+  EXPECT_TRUE(on(twice, 11, 9, clWindowText));
+  EXPECT_TRUE(on(twice, 4, 4, clWhite));
+  EXPECT_EQ(twice.Count(clWindowText), (2 * 10 + 2 * 6) + (2 * 8 + 2 * 4));
+  DrawDoubleFocusRect(dotted.DC(), r);
+  for (Integer k = 0; k < 2; ++k)
+    for (Integer x = r.left + k; x < r.right - k - 1; ++x) {
+      EXPECT_EQ(on(dotted, x, r.top + k, clBtnText), (x + r.top + k) % 2 == 0) << x;
+      EXPECT_EQ(on(dotted, x, r.bottom - 1 - k, clBtnText), (x + r.bottom - 1 - k) % 2 == 0) << x;
+    }
+  EXPECT_TRUE(on(dotted, 5, 5, clWhite));
+  EXPECT_TRUE(on(dotted, 1, 1, clWhite));
+}
+
+TEST(BarDrawingRoutinesTest, ArrowsTakeTheirSizeFromTheirRectangle) {
+  // A triangle of size n has rows of 2n-1, 2n-3 ... 1 pixels.
+  auto rows = [](Integer n) {
+    std::vector<Integer> v;
+    for (Integer w = 2 * n - 1; w >= 1; w -= 2) v.push_back(w);
+    return v;
+  };
+  struct Case {
+    TRect R;
+    Integer Direction, Size;
+  } cases[] = {
+      {TRect{0, 0, 10, 10}, 1, 3},   // 10 wide: still size 3
+      {TRect{0, 0, 20, 10}, 1, 5},   // f = 12: 5
+      {TRect{0, 0, 21, 12}, 1, 7},   // f = 13 (odd): 1 + 6
+      {TRect{0, 0, 16, 16}, 0, 4},   // pointing right, f = 10: 4
+  };
+  for (const Case& k : cases) {
+    TCanvasFixture c(24, 20);
+    DrawBarArrow(c.DC(), k.R, k.Direction, clRed);
+    std::vector<Integer> runs = c.RowRuns(clRed);
+    if (k.Direction == 1) {
+      EXPECT_EQ(runs, rows(k.Size)) << k.Size;
+    } else {
+      // Pointing right: columns of 2n-1 ... 1, so rows 1, 2 ... n ... 2, 1.
+      std::vector<Integer> expected;
+      for (Integer i = 1; i <= k.Size; ++i) expected.push_back(i);
+      for (Integer i = k.Size - 1; i >= 1; --i) expected.push_back(i);
+      EXPECT_EQ(runs, expected);
+    }
+  }
+}
+
+TEST(BarDrawingRoutinesTest, LargeItemArrowsTakeTheirStatesColourAndEmbossWhenDisabled) {
+  struct Case {
+    bool Enabled, Highlighted;
+    TColor Expected;
+  } cases[] = {{false, false, clBtnShadow}, {true, false, clBtnText}, {true, true, clHighlightText}};
+  const TRect r{0, 0, 20, 12};
+  for (const Case& k : cases) {
+    TCanvasFixture c(24, 16, clYellow);
+    DrawLargeItemArrow(c.DC(), r, true, clDefault, true, k.Enabled, k.Highlighted, 4);
+    // Down, size 4: top row of 7 from X = (20 - 7) / 2, Y = (12 - 4) / 2.
+    EXPECT_EQ(c.At(6, 4), ColorToRGB(k.Expected) & 0xFFFFFF);
+    EXPECT_EQ(c.At(9, 7), ColorToRGB(k.Expected) & 0xFFFFFF);  // the apex
+    EXPECT_EQ(c.RowRuns(k.Expected), (std::vector<Integer>{7, 5, 3, 1}));
+  }
+  // Disabled and embossed: a highlight line beside the lower right side; NoEmboss has none.
+  TCanvasFixture embossed(24, 16, clYellow), plain(24, 16, clYellow);
+  DrawLargeItemArrow(embossed.DC(), r, true, clDefault, false, false, false, 4);
+  DrawLargeItemArrow(plain.DC(), r, true, clDefault, true, false, false, 4);
+  EXPECT_EQ(embossed.At(10, 7), ColorToRGB(clBtnHighlight) & 0xFFFFFF);  // (X + Size, Y + Size - 1)
+  EXPECT_EQ(plain.At(10, 7), ColorToRGB(clYellow) & 0xFFFFFF);
+}
+
+class BarWindowRoutinesMoreTest : public TBarsTest {};
+
+TEST_F(BarWindowRoutinesMoreTest, KeysWindowsAlphaAndQueues) {
+  EXPECT_TRUE(IsPrintableKey('A'));
+  EXPECT_TRUE(IsPrintableKey('7'));
+  for (Word k : {Word(VK_SPACE), Word(VK_RETURN), Word(VK_F1), Word(VK_SHIFT)}) EXPECT_FALSE(IsPrintableKey(k)) << k;
+  auto* f = CreateForm<TForm>(Application);
+  f->Show();
+  Pump();
+  HWND w = f->Handle();
+  EXPECT_TRUE(IsForeignWindow(nullptr));
+  EXPECT_FALSE(IsForeignWindow(w));
+  // Alpha: layered below 255, plain again at 255; nothing without the bound function.
+  SetWindowAlpha(w, 128);
+  EXPECT_TRUE(GetWindowLong(w, GWL_EXSTYLE) & WS_EX_LAYERED);
+  SetWindowAlpha(w, 255);
+  EXPECT_FALSE(GetWindowLong(w, GWL_EXSTYLE) & WS_EX_LAYERED);
+  auto bound = BarSetLayeredWindowAttributes;
+  BarSetLayeredWindowAttributes = nullptr;
+  SetWindowAlpha(w, 100);
+  EXPECT_FALSE(GetWindowLong(w, GWL_EXSTYLE) & WS_EX_LAYERED);
+  BarSetLayeredWindowAttributes = bound;
+  // Queued characters of the window go; its other messages stay.
+  PostMessage(w, WM_CHAR, 'a', 0);
+  PostMessage(w, WM_KEYUP, 'B', 0);
+  PostMessage(w, WM_CHAR, 'b', 0);
+  EXPECT_TRUE(DiscardPendingCharMessages(w));
+  MSG m{};
+  EXPECT_FALSE(PeekMessage(&m, w, WM_CHAR, WM_CHAR, PM_NOREMOVE));
+  EXPECT_TRUE(PeekMessage(&m, w, WM_KEYUP, WM_KEYUP, PM_NOREMOVE));
+  EXPECT_FALSE(DiscardPendingCharMessages(w));
+  // The mouse pump dispatches queued mouse messages only; a quit request is posted again.
+  Pump();
+  PostMessage(w, WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+  PostMessage(w, WM_KEYUP, 'C', 0);
+  ProcessMouseMessages();
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_MOUSEFIRST, WM_MOUSEWHEEL, PM_NOREMOVE));
+  EXPECT_TRUE(PeekMessage(&m, w, WM_KEYUP, WM_KEYUP, PM_REMOVE));
+  PostMessage(w, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  PostQuitMessage(3);
+  ProcessMouseMessages();
+  bool quit = false;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+    if (m.message == WM_QUIT) quit = m.wParam == 3;
+  EXPECT_TRUE(quit);
+  // The paint pump leaves nothing to paint.
+  InvalidateRect(w, nullptr, TRUE);
+  DispatchPendingPaints();
+  RECT u{};
+  EXPECT_FALSE(GetUpdateRect(w, &u, FALSE));
+  // A copied font describes the same face and height in a handle of its own.
+  TFont font;
+  font.SetName("Verdana");
+  font.SetHeight(-17);
+  HFONT copy = CopyFontHandle(font.Handle());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, font.Handle());
+  LOGFONT lf{};
+  GetObject(copy, sizeof(lf), &lf);
+  EXPECT_STREQ(lf.lfFaceName, "Verdana");
+  EXPECT_EQ(lf.lfHeight, -17);
+  DeleteObject(copy);
+  delete f;
+}
+
+TEST_F(BarWindowRoutinesMoreTest, ChainRootsClimbParentBars) {
+  auto* form = CreateForm<TForm>(Application);
+  auto* manager = new TdxBarManager(form);
+  TdxBar* bar = manager->Bars()->Add();
+  bar->SetVisible(true);
+  form->Show();
+  Pump();
+  TCustomdxBarControl* toolbar = bar->GetBarControl();
+  ASSERT_NE(toolbar, nullptr);
+  auto* menu = new TdxBarSubMenuControl(manager);
+  auto* sub = new TdxBarSubMenuControl(manager);
+  sub->SetParentBar(menu);
+  EXPECT_EQ(GetChainRootBar(sub), menu);
+  EXPECT_EQ(GetChainRootToolbar(sub), nullptr);  // the chain starts in a menu
+  menu->SetParentBar(toolbar);
+  EXPECT_EQ(GetChainRootBar(sub), toolbar);
+  EXPECT_EQ(GetChainRootToolbar(sub), toolbar);
+  EXPECT_EQ(GetChainRootBar(toolbar), toolbar);
+  EXPECT_EQ(GetChainRootBar(nullptr), nullptr);
+  EXPECT_EQ(ChainRootOfControl(nullptr), nullptr);
+  delete sub;
+  delete menu;
+  delete form;
 }
 
 }  // namespace

@@ -100,6 +100,14 @@ TEST_F(SystemTest, TheProgramsModuleHandleAnswersForNoNameAndItsOwnName) {
   DestroyWindow(w);
 }
 
+TEST_F(SystemTest, WindowsBelongToTheCurrentProcess) {
+  HWND w = Create(WS_POPUP, 0, 0, 10, 10);
+  DWORD pid = 0;
+  EXPECT_EQ(GetWindowThreadProcessId(w, &pid), GetCurrentThreadId());
+  EXPECT_EQ(pid, GetCurrentProcessId());
+  EXPECT_NE(pid, 0u);
+}
+
 TEST_F(SystemTest, SoundsAnswerTrueWithoutPlaying) {
   EXPECT_TRUE(PlaySoundA("MenuPopup", nullptr, SND_ASYNC | SND_NODEFAULT | SND_ALIAS | SND_NOWAIT));
   EXPECT_TRUE(PlaySoundA(nullptr, nullptr, SND_ASYNC));
