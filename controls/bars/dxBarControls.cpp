@@ -1333,14 +1333,21 @@ void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
   bool flippedX = false, flipped = false;
   PlaceOnScreen(CalcSize(), flippedX, flipped);
   TdxBarManager* m = BarManager();
-  FEffectiveAnimation = m ? m->MenuAnimations() : maNone;
+  // The animation is the one of the manager of the toolbar at the root of the chain.
+  TCustomdxBarControl* root = this;
+  while (root->ParentBar() && root->ParentBar() != root) root = root->ParentBar();
+  TdxBarManager* animations = root != this && !dynamic_cast<TdxBarSubMenuControl*>(root) ? root->BarManager() : nullptr;
+  if (!animations) animations = m;
+  FEffectiveAnimation = animations ? animations->MenuAnimations() : maNone;
   if (FEffectiveAnimation == maRandom) FEffectiveAnimation = RandomAnimation(static_cast<Integer>(std::rand() % 100));
   FAnimateOnShow = FAnimateOnShow && FEffectiveAnimation != maNone && FEffectiveAnimation != maFade &&
                    ItemLinks() && ItemLinks()->GetShowableLinkCount() > 0 && !(m && m->IsCustomizingOrDesigning());
   HandleNeeded();
   RebuildBar();
   if (FAnimateOnShow) {
+    // A menu that flipped to the other side of its point grows from that point away.
     FAnim = TAnimation{};
+    FAnim.Leftward = flippedX;
     FAnim.Upward = flipped;
     StartAnimation();
   } else if (FEffectiveAnimation == maFade && BarAnimateWindow) {

@@ -920,6 +920,20 @@ bool DockingAllowed(TdxBar* ABar, TdxBarDockingStyle Style, TdxDockControl* ASit
   return !ASite || ASite->IsInternal() || ASite->CanDockBar(ABar);
 }
 
+// A site inside a child window (a panel) takes a bar only where that window is the topmost
+// visible child of its own parent at the pointer: a site covered there, or the margin of the
+// docking zone outside that window, takes none.
+bool IsSiteCoveredAt(TdxDockControl* ASite, TPoint P) {
+  if (!ASite->HandleAllocated()) return false;
+  HWND parent = GetParent(ASite->Handle());
+  if (!parent || !(GetWindowLong(parent, GWL_STYLE) & WS_CHILD)) return false;
+  HWND grand = GetParent(parent);
+  if (!grand) return false;
+  POINT cp{P.x, P.y};
+  ScreenToClient(grand, &cp);
+  return ChildWindowFromPointEx(grand, cp, CWP_SKIPINVISIBLE) != parent;
+}
+
 TdxBarDockingStyle FindDockTarget(TdxBar* ABar, TPoint P, TdxDockControl*& ASite) {
   ASite = nullptr;
   if (GetAsyncKeyState(VK_CONTROL) < 0) return dsNone;
@@ -931,7 +945,7 @@ TdxBarDockingStyle FindDockTarget(TdxBar* ABar, TPoint P, TdxDockControl*& ASite
         if (d->BarManager() != m || d->GetDockingStyle() != s || !DockingAllowed(ABar, s, d)) continue;
         if (!d->Parent() || !d->Parent()->Showing() || !d->Visible()) continue;
         TRect z = d->DockingZoneRect();
-        if (!PtInRect(&z, P)) continue;
+        if (!PtInRect(&z, P) || IsSiteCoveredAt(d, P)) continue;
         ASite = d;
         return s;
       }
@@ -1025,7 +1039,9 @@ void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
     HWND cap = GetCapture();
     if (!cap || (cap != Handle())) break;
     MSG msg;
-    if (!GetMessage(&msg, nullptr, 0, 0)) {
+    BOOL got = GetMessage(&msg, nullptr, 0, 0);
+    if (got == -1) break;
+    if (!got) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }

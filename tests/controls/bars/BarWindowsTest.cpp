@@ -667,6 +667,33 @@ TEST_F(MenuAnimationTest, UnfoldGrowsBothWaysAndInputStopsItAtTheFinalSize) {
   EXPECT_FALSE(Menu->IsShown());
 }
 
+TEST_F(MenuAnimationTest, AMenuThatFlippedGrowsAwayFromItsPoint) {
+  RECT wa{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0);
+  struct Case {
+    TPoint At;
+    bool Leftward, Upward;
+  } cases[] = {{{100, 120}, false, false}, {{wa.right - 5, 120}, true, false}, {{100, wa.bottom - 5}, false, true},
+               {{wa.right - 5, wa.bottom - 5}, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.At.x << "," << c.At.y);
+    Manager->SetMenuAnimations(maUnfold);
+    Menu->PopupNoWait(c.At.x, c.At.y);
+    TdxBarSubMenuControl* w = Menu->SubMenuControl();
+    ASSERT_TRUE(w->IsAnimating());
+    const TRect final{w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()};
+    for (int step = 0; step < 3; ++step) {
+      Tick();
+      ASSERT_TRUE(w->IsAnimating());
+      ASSERT_LT(w->Width(), final.right - final.left);
+      // The fixed edges are the ones at the point the menu opened from.
+      EXPECT_EQ(c.Leftward ? w->Left() + w->Width() : w->Left(), c.Leftward ? final.right : final.left);
+      EXPECT_EQ(c.Upward ? w->Top() + w->Height() : w->Top(), c.Upward ? final.bottom : final.top);
+    }
+    Menu->ClosePopup();
+  }
+}
+
 TEST_F(MenuAnimationTest, FadeNoneAndEmptyMenusShowAtOnce) {
   BarAnimateWindow = nullptr;  // no system blend: the fallback shows the menu
   for (TdxBarMenuAnimations kind : {maFade, maNone}) {
@@ -1128,6 +1155,46 @@ TEST_F(BarWindowsTest, ADockedBarDraggedToAnotherEdgeDocksUnlessRefusedOrCtrlHel
     Pump();
     EXPECT_EQ(Window("HelpBar")->DockingStyle(), c.Want);
     EXPECT_EQ(help->DockingStyle(), c.Want);
+  }
+}
+
+TEST_F(BarWindowsTest, ASiteInAPanelTakesABarOnlyWhereThePanelIsNotCovered) {
+  auto* host = new TPanel(Form);
+  host->SetParent(Form);
+  host->SetBounds(120, 110, 200, 60);
+  auto* site = new TdxBarDockControl(Form);
+  site->SetParent(host);
+  site->SetBarManager(Manager);
+  site->SetDockAlign(dalTop);
+  // The cover lies over the host's left half.
+  auto* cover = new TPanel(Form);
+  cover->SetParent(Form);
+  cover->SetBounds(110, 100, 110, 80);
+  Pump();
+  struct TCase {
+    Integer X;  // in the host
+    TdxBarDockingStyle Want;
+  } cases[] = {{40, dsNone}, {160, dsTop}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.X);
+    TdxBar* help = BarOf("HelpBar");
+    help->SetDockingStyle(dsTop);
+    Pump();
+    TdxBarControl* w = Window("HelpBar");
+    RECT wr{};
+    GetWindowRect(w->Handle(), &wr);
+    TPoint grip{wr.left + 4, (wr.top + wr.bottom) / 2};
+    TPoint target = host->ClientToScreen(TPoint{c.X, 10});
+    TRect zone = site->DockingZoneRect();
+    ASSERT_TRUE(PtInRect(&zone, target));
+    FDisplay.MoveMouse(grip.x, grip.y);
+    FDisplay.Press();
+    FDisplay.MoveMouse(target.x, target.y);
+    FDisplay.MoveMouse(target.x + 1, target.y);
+    FDisplay.Release();
+    Pump();
+    EXPECT_EQ(help->DockingStyle(), c.Want);
+    EXPECT_EQ(Window("HelpBar")->DockControl() == site, c.Want != dsNone);
   }
 }
 
