@@ -381,7 +381,7 @@ bool TdxBarItemControl::ImageSource(Byte AViewSize, bool, Integer& Index, TCusto
     Index = item->LargeImageIndex();
     return true;
   } else {
-    TBitmap* own = ItemLink() && ItemLink()->UserDefine().Contains(udGlyph) ? nullptr : item->Glyph();
+    TBitmap* own = ItemLink() ? ItemLink()->GetEffectiveGlyph() : item->Glyph();
     if (own && !own->Empty()) Glyph = own;
   }
   if (Glyph) return true;
@@ -726,8 +726,7 @@ void TdxBarButtonControl::CalcDrawParams(bool Full) {
 TdxBarPaintStyle TdxBarButtonControl::EffectivePaintStyle() const {
   TdxBarItem* item = Item();
   if (!item) return psStandard;
-  TdxBarPaintStyle ps =
-      ItemLink()->UserDefine().Contains(udPaintStyle) ? ItemLink()->UserPaintStyle() : item->PaintStyle();
+  TdxBarPaintStyle ps = ItemLink()->GetEffectivePaintStyle();
   if (ps == psStandard && PaintType() != 1) AdjustToolbarPaintStyle(ps);
   return ps;
 }

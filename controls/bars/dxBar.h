@@ -319,6 +319,11 @@ public:
   void SetUserPaintStyle(TdxBarPaintStyle Value);
   Integer UserWidth() const { return FUserWidth; }
   void SetUserWidth(Integer Value);
+  // The link's own picture; assigning one sets udGlyph, dropping udGlyph empties it.
+  TBitmap* UserGlyph() const { return FUserGlyph.get(); }
+  void SetUserGlyph(TBitmap* Value);
+  // The control drops its cached picture and sizes and shows the new one.
+  virtual void LinkGlyphChanged();
   TdxBarItemViewLevels ViewLevels() const { return FViewLevels; }
   void SetViewLevels(TdxBarItemViewLevels Value);
   bool Visible() const { return FVisible; }
@@ -335,6 +340,11 @@ public:
   void RecreateItemControl();
 
   String GetEffectiveCaption() const;
+  // The link's own value where it sets one (or has no item), else the item's.
+  TBitmap* GetEffectiveGlyph() const;
+  TdxBarPaintStyle GetEffectivePaintStyle() const;
+  // The link's own width where set, else an edit item's width, else 0.
+  Integer GetEffectiveWidth() const;
   // Whether the key with the shift state is the accelerator of the effective caption.
   bool MatchesAccel(Word Key, TShiftState Shift) const;
   // Before the link disappears: its group start goes to the next showable link (or, for the
@@ -390,6 +400,7 @@ private:
   TdxBarUserDefines FUserDefine;
   TdxBarPaintStyle FUserPaintStyle = psStandard;
   Integer FUserWidth = 0;
+  std::unique_ptr<TBitmap> FUserGlyph;
   TdxBarItemViewLevels FViewLevels;
   bool FVisible = true;
   Integer FData = 0;

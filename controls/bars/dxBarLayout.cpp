@@ -51,6 +51,13 @@ void TdxBarItemLinks::WriteLayout(TCustomIniFile* Ini, const String& Section, In
     if (l->UserDefine().Contains(udCaption)) Ini->WriteString(s, "UserCaption", l->UserCaption());
     if (l->UserDefine().Contains(udPaintStyle)) Ini->WriteInteger(s, "UserPaintStyle", l->UserPaintStyle());
     if (l->UserDefine().Contains(udWidth)) Ini->WriteInteger(s, "UserWidth", l->UserWidth());
+    // Pictures go to the registry only; an INI store keeps the flag without the picture.
+    if (StoringKind == 1 && l->UserDefine().Contains(udGlyph)) {
+      TMemoryStream glyph;
+      l->UserGlyph()->SaveToStream(&glyph);
+      glyph.Seek(0, soBeginning);
+      Ini->WriteBinaryStream(s, "UserGlyph", &glyph);
+    }
     if (ofBar) {
       Ini->WriteInteger(s, "ButtonGroup", l->ButtonGroup());
       Ini->WriteInteger(s, "Position", l->Position());
@@ -87,6 +94,15 @@ static bool ReadLinkLayout(TdxBarItemLink* L, TCustomIniFile* Ini, const String&
   if (set.Contains(udPaintStyle))
     L->SetUserPaintStyle(static_cast<TdxBarPaintStyle>(std::clamp(Ini->ReadInteger(S, "UserPaintStyle", 0), 0, 3)));
   if (set.Contains(udWidth)) L->SetUserWidth(Ini->ReadInteger(S, "UserWidth", 100));
+  if (StoringKind == 1 && set.Contains(udGlyph)) {
+    TMemoryStream glyph;
+    if (Ini->ReadBinaryStream(S, "UserGlyph", &glyph) > 0) {
+      glyph.Seek(0, soBeginning);
+      TBitmap b;
+      b.LoadFromStream(&glyph);
+      L->SetUserGlyph(&b);
+    }
+  }
   L->SetUserDefine(set);
   if (dynamic_cast<TdxBar*>(links->GetOwnerComponent())) {
     L->SetButtonGroup(static_cast<TdxBarButtonGroupPosition>(std::clamp(Ini->ReadInteger(S, "ButtonGroup", 0), 0, 2)));

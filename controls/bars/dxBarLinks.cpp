@@ -29,6 +29,8 @@ VC_IMPLEMENT_CLASS(TdxBarItemLink) {
   c.Property("Position", &TdxBarItemLink::Position, &TdxBarItemLink::SetPosition).Default(ipBeginsNewRow);
   c.Property("UserCaption", &TdxBarItemLink::UserCaption, &TdxBarItemLink::SetUserCaption);
   c.Property("UserDefine", &TdxBarItemLink::UserDefine, &TdxBarItemLink::SetUserDefine).Default(TdxBarUserDefines());
+  c.Property("UserGlyph", &TdxBarItemLink::UserGlyph, &TdxBarItemLink::SetUserGlyph)
+      .Stored([](const TdxBarItemLink& l) { return !l.UserGlyph()->Empty(); });
   c.Property("UserPaintStyle", &TdxBarItemLink::UserPaintStyle, &TdxBarItemLink::SetUserPaintStyle)
       .Default(psStandard);
   c.Property("UserWidth", &TdxBarItemLink::UserWidth, &TdxBarItemLink::SetUserWidth).Default(0);
@@ -38,6 +40,8 @@ VC_IMPLEMENT_CLASS(TdxBarItemLink) {
 
 TdxBarItemLink::TdxBarItemLink(TCollection* Collection) : TCollectionItem(Collection) {
   FViewLevels = AllViewLevels;
+  FUserGlyph = std::make_unique<TBitmap>();
+  FUserGlyph->SetOnChange([this](TObject*) { LinkGlyphChanged(); });
   TdxBarItemLinks* links = GetItemLinks();
   TdxBarManager* m = GetBarManager();
   FUseCount = m ? m->MostRecentUseCount() : 0;
@@ -55,6 +59,7 @@ TdxBarItemLink::~TdxBarItemLink() {
   }
   if (m && !m->IsDestroying() && m->FOnItemLinkDelete.Assigned()) m->FOnItemLinkDelete(m, this);
   if (FItem) std::erase(FItem->FLinks, this);
+  FUserGlyph->SetOnChange(nullptr);
   if (TdxBarItemLinks* links = GetItemLinks()) {
     for (auto* l : {&links->FAvailable, &links->FShowable, &links->FShown, &links->FRecentOrder}) std::erase(*l, this);
   }
@@ -164,11 +169,41 @@ void TdxBarItemLink::SetUserCaption(const String& Value) {
 
 void TdxBarItemLink::SetUserDefine(TdxBarUserDefines Value) {
   if (FUserDefine == Value) return;
-  if (FUserDefine.Contains(udCaption) && !Value.Contains(udCaption)) FUserCaption.clear();
-  if (FUserDefine.Contains(udPaintStyle) && !Value.Contains(udPaintStyle)) FUserPaintStyle = psStandard;
-  if (FUserDefine.Contains(udWidth) && !Value.Contains(udWidth)) FUserWidth = 0;
+  TdxBarUserDefines old = FUserDefine;
+  if (old.Contains(udCaption) && !Value.Contains(udCaption)) FUserCaption.clear();
+  if (old.Contains(udGlyph) && !Value.Contains(udGlyph)) {
+    FUserGlyph->SetOnChange(nullptr);
+    FUserGlyph->SetSize(0, 0);
+    FUserGlyph->SetOnChange([this](TObject*) {
+      if (FControl) FControl->GlyphChanged();
+    });
+  }
+  if (old.Contains(udPaintStyle) && !Value.Contains(udPaintStyle)) FUserPaintStyle = psStandard;
+  if (old.Contains(udWidth) && !Value.Contains(udWidth)) FUserWidth = 0;
   FUserDefine = Value;
+  // The control hears of each value whose source changed (a rebuild may replace it meanwhile).
+  for (TdxBarUserDefine d : {udCaption, udGlyph, udPaintStyle, udWidth}) {
+    if (old.Contains(d) == Value.Contains(d) || !FControl) continue;
+    switch (d) {
+      case udCaption: FControl->CaptionChanged(); break;
+      case udGlyph: LinkGlyphChanged(); break;
+      case udPaintStyle: FControl->PaintStyleChanged(); break;
+      case udWidth: FControl->WidthChanged(); break;
+    }
+  }
   Changed(false);
+}
+
+void TdxBarItemLink::SetUserGlyph(TBitmap* Value) {
+  if (Value == FUserGlyph.get()) return;
+  FUserGlyph->SetOnChange(nullptr);
+  if (Value)
+    FUserGlyph->Assign(Value);
+  else
+    FUserGlyph->SetSize(0, 0);
+  FUserGlyph->SetOnChange([this](TObject*) { LinkGlyphChanged(); });
+  FUserDefine.Exclude(udGlyph);
+  SetUserDefine(FUserDefine + TdxBarUserDefines{udGlyph});
 }
 
 void TdxBarItemLink::SetUserPaintStyle(TdxBarPaintStyle Value) {
@@ -214,6 +249,26 @@ String TdxBarItemLink::GetEffectiveCaption() const {
   return FUserDefine.Contains(udCaption) || !FItem ? FUserCaption : FItem->Caption();
 }
 
+void TdxBarItemLink::LinkGlyphChanged() {
+  if (!FControl) return;
+  FControl->DropCachedImage();
+  FControl->DropCachedWidths();
+  FControl->GlyphChanged();
+}
+
+TBitmap* TdxBarItemLink::GetEffectiveGlyph() const {
+  return FUserDefine.Contains(udGlyph) || !FItem ? FUserGlyph.get() : FItem->Glyph();
+}
+
+TdxBarPaintStyle TdxBarItemLink::GetEffectivePaintStyle() const {
+  return FUserDefine.Contains(udPaintStyle) || !FItem ? FUserPaintStyle : FItem->PaintStyle();
+}
+
+Integer TdxBarItemLink::GetEffectiveWidth() const {
+  // Edit items, the only kind with a width of its own, come with a later stage.
+  return FUserDefine.Contains(udWidth) ? FUserWidth : 0;
+}
+
 bool TdxBarItemLink::IsShowable() const { return FItem && FItem->ActuallyVisible() && FVisible; }
 
 Integer TdxBarItemLink::GetShowableIndex() const {
@@ -234,6 +289,9 @@ void TdxBarItemLink::Assign(TPersistent* Source) {
   }
   FData = src->FData;
   FUserCaption = src->FUserCaption;
+  FUserGlyph->SetOnChange(nullptr);
+  FUserGlyph->Assign(src->FUserGlyph.get());
+  FUserGlyph->SetOnChange([this](TObject*) { LinkGlyphChanged(); });
   FUserPaintStyle = src->FUserPaintStyle;
   FUserWidth = src->FUserWidth;
   TdxBarManager* m = GetBarManager();

@@ -2,6 +2,7 @@
 #include "dxBar.h"
 #include "dxBarControls.h"
 #include "StdCtl.h"
+#include "Registry.h"
 #include "TempDir.h"
 #include "platform/vcl/VclTestUtil.h"
 
@@ -300,4 +301,35 @@ TEST_F(BarLayoutTest, ResetsAskFirstAndGoOnlyOnTheirAnswer) {
   }
 }
 
+TEST_F(BarLayoutTest, ALinksOwnPictureTravelsThroughTheRegistryOnly) {
+  TempDir tmp;
+  SetRegistryFileName(tmp / "registry");
+  TdxBarItemLink* crop = Links(1)->GetLink(1);
+  TBitmap picture(5, 4);
+  picture.Canvas()->Brush()->SetColor(clRed);
+  picture.Canvas()->FillRect(TRect{0, 0, 5, 4});
+  crop->SetUserGlyph(&picture);
+  crop->SetUserCaption("Trim");
+  Manager->SaveToRegistry("\\Software\\Converter\\Bars");
+  TMemIniFile ini;
+  Manager->SaveToIniFileObject(&ini, Manager->GetDefaultBaseName(), 0);
+
+  for (bool registry : {true, false}) {
+    SCOPED_TRACE(registry ? "registry" : "INI");
+    delete Form;
+    Build();
+    if (registry)
+      Manager->LoadFromRegistry("\\Software\\Converter\\Bars");
+    else
+      Manager->LoadFromIniFileObject(&ini, Manager->GetDefaultBaseName(), 0);
+    crop = Links(1)->GetLink(1);
+    EXPECT_EQ(crop->GetEffectiveCaption(), "Trim");
+    EXPECT_TRUE(crop->UserDefine().Contains(udGlyph));
+    EXPECT_EQ(crop->UserGlyph()->Width(), registry ? 5 : 0);
+    if (registry) EXPECT_EQ(crop->UserGlyph()->Canvas()->Pixels(2, 2), clRed);
+  }
+  SetRegistryFileName("");
+}
+
 }  // namespace
+

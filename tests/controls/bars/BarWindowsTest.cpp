@@ -1792,5 +1792,38 @@ TEST_F(BarWindowsTest, FloatingBarsTakeNoInputWhileACustomizingDialogRuns) {
   EXPECT_FALSE(Manager->IsCustomizingByOther());
 }
 
+TEST_F(BarWindowsTest, ALinksOwnPictureShowsInPlaceOfTheItemsAndGoesWithItsFlag) {
+  TdxBarControl* file = Window("FileBar");
+  TdxBarItemLink* open = BarOf("FileBar")->ItemLinks()->GetLink(0);
+  auto redIn = [&] {
+    file->Repaint();
+    return CountIn(file, clRed);
+  };
+  ASSERT_EQ(redIn(), 0);
+  TBitmap picture(16, 16);
+  picture.Canvas()->Brush()->SetColor(clRed);
+  picture.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  picture.Canvas()->SetPixels(0, 15, clFuchsia);  // the corner names the transparent colour
+  open->SetUserGlyph(&picture);
+  Pump();
+  EXPECT_TRUE(open->UserDefine().Contains(udGlyph));
+  EXPECT_EQ(open->GetEffectiveGlyph(), open->UserGlyph());
+  EXPECT_GE(redIn(), 16 * 16 - 4);
+  // A new picture assigned into the link's own one reaches the window too.
+  picture.Canvas()->Brush()->SetColor(clLime);
+  picture.Canvas()->FillRect(TRect{8, 0, 16, 16});
+  open->UserGlyph()->Assign(&picture);
+  Pump();
+  file->Repaint();
+  EXPECT_GE(CountIn(file, clLime), 8 * 16 - 4);
+  SaveScreen(ScreenBounds(Form), "link-own-picture");
+  // Dropping the flag drops the picture: the item's own look is back.
+  open->SetUserDefine(TdxBarUserDefines());
+  Pump();
+  EXPECT_TRUE(open->UserGlyph()->Empty());
+  EXPECT_EQ(open->GetEffectiveGlyph(), open->Item()->Glyph());
+  EXPECT_EQ(redIn(), 0);
+}
+
 }  // namespace
 
