@@ -41,7 +41,8 @@ struct TaskSetup {
 // How a conversion splits its video; zeros leave it to the machine. Tests make short clips split.
 struct SegmentTuning {
   double SegmentSeconds = 0;  // length of a segment
-  int Workers = 0;            // encoding threads
+  int Workers = 0;            // segments encoded at once
+  int Threads = 0;            // threads of each segment's encoder (where its slices allow)
   bool Off = false;           // always the single pipeline
 };
 void SetSegmentTuning(const SegmentTuning& tuning);
@@ -191,6 +192,7 @@ private:
 
   std::vector<VideoSegment> FSegments;  // empty: the single pipeline
   int FWorkers = 0;
+  int FEncoderThreads = 1;  // of each segment's encoder
   int64_t FWarmUp = 0;  // frames each segment's encoder takes before its segment
   std::mutex FSegmentLock;  // guards the segments' packets and states and the counters below
   std::condition_variable FSegmentChanged;

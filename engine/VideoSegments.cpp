@@ -123,6 +123,19 @@ void ConversionJob::PlanSegments() {
     workers = std::min(cores, int(std::lround(idle)));
     Log(LogInfo, "video: %.1f of %d cores idle", idle, cores);
   }
+  const int idleCores = workers;
+  // An encoder that cuts its pictures into slices (as the single pipeline's does for its threads)
+  // encodes them on threads of its own without changing a bit of its stream. Its segments then
+  // get two threads each and fewer workers: fewer segments, so fewer lead-ins to pay for. A
+  // worker decodes on one thread and encodes on two, which keeps about 1.6 cores busy.
+  FEncoderThreads = std::max(1, tuning.Threads);
+  const bool slices = (FVideoEnc->codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) &&
+                      (FVideoEnc->active_thread_type & FF_THREAD_SLICE) && FVideoEnc->thread_count >= 2;
+  if (tuning.Threads <= 0 && tuning.Workers <= 0 && slices && workers > 0) {
+    FEncoderThreads = 2;
+    workers = std::max(2, int(std::lround(workers / 1.6)));
+  }
+  if (!slices) FEncoderThreads = 1;
   double seconds = tuning.SegmentSeconds;
   if (seconds <= 0 && workers > 0) {
     // A whole number of rounds over the workers, each segment a few seconds long.
@@ -143,7 +156,7 @@ void ConversionJob::PlanSegments() {
     reason = "the length of the input is not known";
   else if (range < int64_t(3 * (seconds > 0 ? seconds : kMinSegmentSeconds) * kRefPerSecond))
     reason = "the range is short";
-  else if (workers < (tuning.Workers > 0 ? 2 : kMinWorkers))
+  else if (idleCores < (tuning.Workers > 0 ? 2 : kMinWorkers))
     reason = "too few idle cores";
   if (reason) {
     Log(LogInfo, "video: one pipeline (%s)", reason);
@@ -189,7 +202,8 @@ void ConversionJob::PlanSegments() {
   }
   FWorkers = int(std::min<size_t>(size_t(workers), FSegments.size()));
   gLastSegments = int(FSegments.size());
-  Log(LogInfo, "video: %zu segments of about %.1f s on %d workers", FSegments.size(), seconds, FWorkers);
+  Log(LogInfo, "video: %zu segments of about %.1f s on %d workers, %d encoder thread(s) each", FSegments.size(),
+      seconds, FWorkers, FEncoderThreads);
 }
 
 bool ConversionJob::QueueAudio(AVPacket* pkt) {
@@ -267,7 +281,7 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
   // Encoding starts a few frames early; those frames only settle the rate control.
   const int64_t warmFirst = std::max<int64_t>(0, seg.First - FWarmUp);
   const int64_t segStart = FSetup.Start + av_rescale_q(warmFirst, slotBase, ref);
-  AVCodecContext* enc = NewVideoEncoder(1, warmFirst);
+  AVCodecContext* enc = NewVideoEncoder(FEncoderThreads, warmFirst);
   if (!enc) {
     Fail(erEncoder);
     return false;

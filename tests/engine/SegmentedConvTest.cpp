@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <sys/resource.h>
@@ -19,11 +20,12 @@ namespace {
 
 // Short clips split into segments of the given length; the machine's choice again afterwards.
 struct Segmenting {
-  explicit Segmenting(double seconds, int workers = 4, bool off = false) {
+  explicit Segmenting(double seconds, int workers = 4, bool off = false, int threads = 0) {
     SegmentTuning tuning;
     tuning.SegmentSeconds = seconds;
     tuning.Workers = workers;
     tuning.Off = off;
+    tuning.Threads = threads;
     SetSegmentTuning(tuning);
   }
   ~Segmenting() { SetSegmentTuning(SegmentTuning{}); }
@@ -120,6 +122,26 @@ TEST(SegmentedConvTest, AgreesWithTheSinglePipelineForEveryVideoFamily) {
     double ratio = double(FileSize(split.Output)) / double(FileSize(single.Output));
     EXPECT_NEAR(ratio, 1.0, 0.05) << f.Name << ": segmented " << FileSize(split.Output) << " bytes, single "
                                   << FileSize(single.Output);
+  }
+}
+
+// Segment encoders on several threads (where the encoder cuts slices) write the very stream they
+// write on one, for encoders with slices and without.
+TEST(SegmentedConvTest, ThreadedSegmentEncodersWriteTheSameStream) {
+  std::string dir = FreshDir("segment-threads");
+  for (const char* name : {"mp4", "dvd", "mpeg2", "msmpeg4"}) {
+    const Family& f = *std::find_if(std::begin(kVideoFamilies), std::end(kVideoFamilies),
+                                    [&](const Family& x) { return std::string(x.Name) == name; });
+    std::string outputs[2];
+    for (int threads : {1, 3}) {
+      Task t = FamilyTask(f, MotionClip(), dir + "/" + std::to_string(threads) + "-" + f.Name + "." + f.Ext);
+      Segmenting on(2.0, 4, false, threads);
+      ASSERT_EQ(Convert(t), 0) << f.Name;
+      EXPECT_GE(LastSegmentCount(), 3) << f.Name;
+      outputs[threads > 1] = ReadFile(t.Output);
+    }
+    EXPECT_FALSE(outputs[0].empty()) << f.Name;
+    EXPECT_TRUE(outputs[0] == outputs[1]) << f.Name << ": " << outputs[0].size() << " and " << outputs[1].size() << " bytes";
   }
 }
 
