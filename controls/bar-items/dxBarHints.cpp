@@ -319,7 +319,9 @@ Integer TdxBarScreenTipBandViewInfo::GlyphColumn(Integer Ppi) const {
 }
 
 Integer TdxBarScreenTipBandViewInfo::Spacing(Integer Ppi) const {
-  return ScaleToPpi(6, Ppi);
+  // The footer's spacing holds its line; the whole is scaled, not its parts apart.
+  const Integer footerLine = 3;
+  return ScaleToPpi(FBand->BandType() == stbFooter ? 6 + footerLine : 6, Ppi);
 }
 
 Integer TdxBarScreenTipBandViewInfo::Calculate(HDC DC, Integer TipWidth, Integer Ppi) {
@@ -343,7 +345,7 @@ Integer TdxBarScreenTipBandViewInfo::Calculate(HDC DC, Integer TipWidth, Integer
     FTextSize = TextSize(DC, FText, width, flags);
     RestoreDC(DC, saved);
   }
-  Integer spacing = Spacing(Ppi) + (FBand->BandType() == stbFooter ? 3 : 0);
+  Integer spacing = Spacing(Ppi);
   FHeight = std::max(FGlyphSize.cy, FTextSize.cy) + 2 * spacing;
   return FHeight;
 }
@@ -351,7 +353,7 @@ Integer TdxBarScreenTipBandViewInfo::Calculate(HDC DC, Integer TipWidth, Integer
 void TdxBarScreenTipBandViewInfo::Place(Integer Top, Integer W, Integer Ppi) {
   FTop = Top;
   Integer indent = Indent(Ppi), column = GlyphColumn(Ppi);
-  Integer spacing = Spacing(Ppi) + (FBand->BandType() == stbFooter ? 3 : 0);
+  Integer spacing = Spacing(Ppi);
   bool right = FBand->TextAlign() == stbtaRight;
   FTextRect.top = Top + spacing;
   FTextRect.bottom = FTextRect.top + FTextSize.cy;

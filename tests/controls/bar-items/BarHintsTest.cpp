@@ -88,6 +88,24 @@ TEST_F(BarHintsTest, ScreenTipWidthsFollowTheirGlyphAndTheScreen) {
   EXPECT_EQ(v.Bands(0)->GlyphRect(), (TRect{14 + (94 - 32) / 2, 6, 14 + (94 - 32) / 2 + 32, 38}));
 }
 
+// A footer's spacing above and below holds its 3-pixel line: 9 pixels at 96 dpi, scaled as a
+// whole (13.5 rounds to 14 at 144 dpi), like every other band metric.
+TEST_F(BarHintsTest, FooterSpacingScalesWithItsLine) {
+  TdxBarScreenTip* t = Tip();
+  t->Footer()->SetText("Press F1 for help.");
+  struct Case {
+    Integer Ppi, Spacing;
+  } cases[] = {{96, 9}, {120, 11}, {144, 14}};
+  for (const Case& c : cases) {
+    TdxBarScreenTipViewInfo v(t, "", "", nullptr);
+    v.CalculateAt(DC(), c.Ppi);
+    ASSERT_EQ(v.BandCount(), 1);
+    const TdxBarScreenTipBandViewInfo* f = v.Bands(0);
+    EXPECT_EQ(f->TextRect().top - f->Top(), c.Spacing) << c.Ppi;
+    EXPECT_EQ(f->Height(), (f->TextRect().bottom - f->TextRect().top) + 2 * c.Spacing) << c.Ppi;
+  }
+}
+
 TEST_F(BarHintsTest, TheHintServesAsHeaderWhenAsked) {
   TdxBarScreenTip* t = Tip();
   t->Description()->SetText("Adds video files to the list.");
