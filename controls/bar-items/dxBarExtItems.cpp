@@ -321,6 +321,15 @@ Integer TdxBarLargeButtonControl::DropDownArrowWidth() const {
   return TdxBarButtonControl::DropDownArrowWidth();
 }
 
+void TdxBarLargeButtonControl::LargeGlyphChanged() {
+  if (ViewSize() != 2) return;
+  TdxBarLargeButton* b = LargeButton();
+  if (PaintType() == 1 || (b && b->Width() != 0 && b->Height() != 0))
+    RepaintControl();
+  else
+    RebuildOwnerBar();
+}
+
 void TdxBarLargeButtonControl::AdjustToolbarPaintStyle(TdxBarPaintStyle& PaintStyle) const { PaintStyle = psCaption; }
 
 // ---------------------------------------------------------------------------------------------

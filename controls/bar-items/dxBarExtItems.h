@@ -131,6 +131,11 @@ public:
   bool IsRotated() const override;
   Integer DropDownArrowWidth() const override;
   void AdjustToolbarPaintStyle(TdxBarPaintStyle& PaintStyle) const override;
+  // A new hot glyph counts as a new large glyph.
+  void HotGlyphChanged() override { LargeGlyphChanged(); }
+  // Only the large view shows it: a repaint when its size cannot change (both sizes fixed, or in a
+  // menu), else the bar is rebuilt.
+  void LargeGlyphChanged() override;
 };
 
 // The borderless form a bar's control container places its hosted control on; it erases itself

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
+
 namespace {
 
 class TCountingControl : public TdxBarItemControl {
@@ -140,6 +143,49 @@ TEST_F(BarExtItemsTest, LongPathsAreShortenedAroundTheirFileName) {
   EXPECT_EQ(ShortenPathForDisplay("/tmp/a.avi"), "/tmp/a.avi");
   EXPECT_EQ(DateTodayText(), "Today");
   EXPECT_EQ(DateClearText(), "Clear");
+}
+
+class TCountingLargeControl : public TdxBarLargeButtonControl {
+public:
+  TCountingLargeControl(TdxBarItemLink* ALink, std::vector<String>* ALog, Integer APaintType)
+      : TdxBarLargeButtonControl(ALink), FLog(ALog), FPaintType(APaintType) {}
+  void RepaintControl() override { FLog->push_back("repaint"); }
+  void RebuildOwnerBar() override { FLog->push_back("rebuild"); }
+  Integer PaintType() const override { return FPaintType; }
+
+private:
+  std::vector<String>* FLog;
+  Integer FPaintType;
+};
+
+// A new large or hot glyph of a large button matters only in the large view: it repaints when the
+// button's size cannot change (both sizes fixed) and rebuilds the bar otherwise; a menu's small
+// entry ignores it.
+TEST_F(BarExtItemsTest, LargeButtonGlyphChangesRepaintOrRebuildByTheirSize) {
+  struct Case {
+    Integer PaintType, Width, Height;
+    const char* Want;  // what every notice asks for; empty: no notice
+  } cases[] = {{0, 0, 0, "rebuild"}, {0, 60, 0, "rebuild"}, {0, 60, 50, "repaint"}, {1, 0, 0, ""}};
+  TBitmap large;
+  large.SetSize(32, 32);
+  std::list<std::vector<String>> logs;  // each control keeps its own
+  auto answered = [](const std::vector<String>& Log, const String& Want) {
+    if (Want.empty()) return Log.empty();
+    return !Log.empty() && std::all_of(Log.begin(), Log.end(), [&](const String& s) { return s == Want; });
+  };
+  for (const Case& c : cases) {
+    auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+    b->SetWidth(c.Width);
+    b->SetHeight(c.Height);
+    std::vector<String>& log = logs.emplace_back();
+    new TCountingLargeControl(Bar()->AddItemLink(b), &log, c.PaintType);
+    log.clear();
+    b->SetLargeGlyph(&large);
+    EXPECT_TRUE(answered(log, c.Want)) << c.PaintType << " " << c.Width << "x" << c.Height;
+    log.clear();
+    b->SetHotGlyph(&large);
+    EXPECT_TRUE(answered(log, c.Want)) << "hot " << c.PaintType << " " << c.Width << "x" << c.Height;
+  }
 }
 
 // The host form of a bar's hosted control erases with its own brush while it serves no item, and
