@@ -1433,13 +1433,25 @@ void TdxBarSubMenuControl::FinishAnimation() {
   UpdateShadow();
 }
 
-TRect TdxBarSubMenuControl::ScrollButtonRect(bool Top) const {
-  TRect items = ItemsRect();
+Integer TdxBarSubMenuControl::ScrollStripHeight() const {
   // As high as a text row of the menu.
   Integer h = 0;
   for (Integer i = 0; FItemLinks && i < FItemLinks->GetShownLinkCount() && !h; ++i)
     if (TdxBarItemControl* c = FItemLinks->GetShownLink(i)->Control()) h = c->RowTextHeight();
-  if (!h) h = 22;
+  return h ? h : 22;
+}
+
+bool TdxBarSubMenuControl::UsesSkinScrollButtons() const {
+  TdxBarPainter* p = Painter();
+  return p && p->UsesSkinScrollButtons();
+}
+
+TRect TdxBarSubMenuControl::ScrollButtonRect(bool Top) const {
+  TRect items = ItemsRect();
+  Integer h = ScrollStripHeight();
+  if (UsesSkinScrollButtons())
+    return Top ? TRect{items.left, items.top - h, items.right, items.top}
+               : TRect{items.left, items.bottom, items.right, items.bottom + h};
   return Top ? TRect{items.left, items.top, items.right, std::min(items.bottom, items.top + h)}
              : TRect{items.left, std::max(items.top, items.bottom - h), items.right, items.bottom};
 }
@@ -1460,10 +1472,29 @@ void TdxBarSubMenuControl::SetScrollIndex(Integer Value) {
 
 void TdxBarSubMenuControl::CalculateLayout() {
   MarkNonRecentLinks();
+  FReserveBottomStrip = false;
   TCustomdxBarControl::CalculateLayout();
   FCanScrollUp = FScrollIndex > 0;
   FCanScrollDown = false;
   if (!FItemLinks) return;
+  if (UsesSkinScrollButtons()) {
+    // The strips take their room out of the item area: no row hides under them.
+    for (Integer pass = 0; pass < 2; ++pass) {
+      TRect items = ItemsRect();
+      FCanScrollDown = false;
+      for (Integer i = FItemLinks->GetShownLinkCount() - 1; i >= FScrollIndex; --i) {
+        TdxBarItemLink* l = FItemLinks->GetShownLink(i);
+        if (!l->Control()) continue;
+        TRect r = l->ItemRect();
+        FCanScrollDown = IsRectEmpty(&r) || r.bottom > items.bottom;
+        break;
+      }
+      if (!FCanScrollDown || FReserveBottomStrip) break;
+      FReserveBottomStrip = true;
+      TCustomdxBarControl::CalculateLayout();
+    }
+    return;
+  }
   TRect items = ItemsRect();
   Integer count = FItemLinks->GetShownLinkCount();
   // Links below the laid-out ones, or the last one reaching past the bottom, remain to be seen.
@@ -1535,6 +1566,10 @@ void TdxBarSubMenuControl::CalculateItemsRect() {
   TRect r = ClientRect();
   r.left += OwnerBarSize();
   r.bottom -= MarkAreaSize();
+  if (UsesSkinScrollButtons()) {
+    if (FScrollIndex > 0) r.top += ScrollStripHeight();
+    if (FReserveBottomStrip) r.bottom -= ScrollStripHeight();
+  }
   SetItemsRect(r);
 }
 
@@ -1546,20 +1581,50 @@ void TdxBarSubMenuControl::Paint() {
   TdxBarPainter* painter = Painter();
   if (!painter) return;
   HDC dc = Canvas()->Handle();
-  if (ShowsMark()) {
-    TdxBarWindowMetrics metrics;
-    metrics.BackgroundBrush = painter->SubMenuBackgroundBrush();
-    metrics.DrawBackground = [this](HDC DC, const TRect& R) { DrawBackground(DC, R); };
-    painter->DrawSubMenuExpandButton(dc, MarkRect(), FMarkState == 1, metrics);
+  TdxBarWindowMetrics metrics;
+  metrics.BackgroundBrush = painter->SubMenuBackgroundBrush();
+  metrics.DrawBackground = [this](HDC DC, const TRect& R) { DrawBackground(DC, R); };
+  // The edges of pale runs, where the look draws them; the last shown link is the one next to
+  // the bottom scroll button.
+  TdxBarItemLink* last = nullptr;
+  std::vector<TdxBarItemLink*> shown;
+  for (Integer i = FScrollIndex; FItemLinks && i < FItemLinks->GetShownLinkCount(); ++i) {
+    TdxBarItemLink* l = FItemLinks->GetShownLink(i);
+    TRect r = l->ItemRect();
+    if (!l->Control() || IsRectEmpty(&r)) continue;
+    shown.push_back(l);
+    last = l;
   }
+  for (size_t k = 0; k < shown.size(); ++k) {
+    TdxBarItemControl* c = shown[k]->Control();
+    if (!c->Pale() && !c->PaleRunStart()) continue;
+    TdxBarMenuItemEdge e;
+    e.ItemRect = shown[k]->ItemRect();
+    e.Light = c->Pale();
+    e.StartsRun = c->PaleRunStart();
+    e.First = k == 0;
+    e.Last = k + 1 == shown.size();
+    e.HasSideStrip = OwnerBarSize() > 0;
+    e.ClientHeight = ClientHeight();
+    e.Background = metrics.BackgroundBrush;
+    if (shown[k]->BeginGroup() && k > 0) {
+      TRect above = shown[k - 1]->ItemRect();
+      e.SeparatorRect = TRect{e.ItemRect.left, above.bottom, e.ItemRect.right, e.ItemRect.top};
+    }
+    painter->PaintMenuItemEdge(dc, e);
+  }
+  if (ShowsMark()) painter->DrawSubMenuExpandButton(dc, MarkRect(), FMarkState == 1, metrics);
   if (!FCanScrollUp && !FCanScrollDown) return;
   Integer text = ScrollButtonRect(true).bottom - ScrollButtonRect(true).top;
+  Integer saved = SaveDC(dc);
   for (bool top : {true, false}) {
     if (!(top ? FCanScrollUp : FCanScrollDown)) continue;
     TRect r = ScrollButtonRect(top);
     DrawBackground(dc, r);
     painter->DrawScrollButton(dc, r, top, text, top ? FCanScrollUp : FCanScrollDown);
+    if (!top && last) painter->DrawScrollButtonSeparator(dc, last->ItemRect(), last->Control()->PaleRunStart(), metrics);
   }
+  RestoreDC(dc, saved);
 }
 
 void TdxBarSubMenuControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

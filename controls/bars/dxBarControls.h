@@ -837,7 +837,10 @@ public:
   bool CanScrollUp() const { return FCanScrollUp; }
   bool CanScrollDown() const { return FCanScrollDown; }
   bool IsScrolling() const { return FScrollTimer != 0; }
+  // The strips lie over the first and last rows, or, with a look's skin scroll buttons, outside
+  // the item area, which gives them room.
   TRect ScrollButtonRect(bool Top) const;
+  bool UsesSkinScrollButtons() const;
   // 80 ms between steps of a scroll, 200 ms with a painter's skin scroll buttons.
   static constexpr Integer ScrollInterval = 80;
   static constexpr Integer SkinScrollInterval = 200;
@@ -914,6 +917,8 @@ private:
   bool FCanScrollUp = false, FCanScrollDown = false;
   UINT_PTR FScrollTimer = 0;
   TPoint FScrollMousePos{-1, -1};
+  bool FReserveBottomStrip = false;
+  Integer ScrollStripHeight() const;
 };
 
 // The layered-window and animation functions of the platform, set at start-up; a caller checks

@@ -5,9 +5,12 @@
 #include "controls/bars/BarsTestUtil.h"
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
+#include "ImageCodecs.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -172,6 +175,117 @@ TEST_F(BarPainterWindowsTest, MenusStepEvery200MsWithSkinScrollButtonsElse80) {
     EXPECT_EQ(w->ScrollIndex(), 2) << skin;
     menu->ClosePopup();
     Pump();
+  }
+}
+
+TEST_F(BarPainterWindowsTest, SkinScrollButtonsLieOutsideTheItemsInsteadOfOverTheRows) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (Integer i = 0; i < 60; ++i) {
+    auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetCaption("Entry " + std::to_string(i));
+    menu->ItemLinks()->AddItemLink(b);
+  }
+  auto* dock = new TLookDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  dock->SetDockAlign(dalTop);
+  for (bool skin : {false, true}) {
+    SCOPED_TRACE(skin ? "skin scroll buttons" : "strips over the rows");
+    dock->Look.reset(new TScrollLookPainter(skin));
+    Bar->SetDockControl(dock);
+    Pump();
+    menu->PopupNoWait(100, 100, Bar->GetBarControl());
+    Pump();
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    w->SetScrollIndex(3);
+    Pump();
+    ASSERT_TRUE(w->CanScrollUp());
+    ASSERT_TRUE(w->CanScrollDown());
+    TRect top = w->ScrollButtonRect(true), bottom = w->ScrollButtonRect(false), items = w->ItemsRect();
+    Integer first = -1, last = -1;
+    for (Integer i = 0; i < 60; ++i) {
+      TRect r = menu->ItemLinks()->GetLink(i)->ItemRect();
+      if (IsRectEmpty(&r)) continue;
+      if (first < 0) first = i;
+      last = i;
+      // No shown row lies under a strip.
+      TRect both{};
+      EXPECT_FALSE(IntersectRect(&both, &r, &top) && skin) << i;
+      EXPECT_LE(r.top, bottom.top) << i;
+    }
+    if (skin) {
+      // The strips border the item area: the row at the scroll index shows right under the top one.
+      EXPECT_EQ(top.bottom, items.top);
+      EXPECT_EQ(bottom.top, items.bottom);
+      EXPECT_EQ(first, 3);
+      EXPECT_EQ(menu->ItemLinks()->GetLink(3)->ItemRect().top, top.bottom);
+    } else {
+      // Over the rows: the row at the scroll index is hidden under the top strip.
+      EXPECT_EQ(top.top, items.top);
+      EXPECT_EQ(first, 4);
+    }
+    EXPECT_GT(last, first + 3);
+    menu->ClosePopup();
+    Pump();
+  }
+}
+
+TEST_F(BarPainterWindowsTest, AClassicMenuEdgesItsPaleRuns) {
+  // The enhanced look (the default) keeps the classic menus and shows recent links first.
+  Manager->SetStyle(bmsEnhanced);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->SetUseRecentItems(true);
+  for (const char* name : {"Open", "Save", "Close", "Print", "Export", "Quit"}) {
+    auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetCaption(name);
+    menu->ItemLinks()->AddItemLink(b);
+  }
+  auto link = [&](Integer I) { return menu->ItemLinks()->GetLink(I); };
+  link(0)->SetUseCount(40);
+  link(3)->SetUseCount(25);
+  link(3)->MoveToRecentFront(false);
+  link(0)->MoveToRecentFront(false);
+  ::SetFocus(Form->Handle());
+  menu->PopupNoWait(100, 100);
+  Pump();
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  // Expanded, the links only the full menu shows are pale: Save and Close, Export and Quit.
+  FDisplay.KeyDown(VK_CONTROL);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.KeyUp(VK_CONTROL);
+  Pump();
+  ASSERT_EQ(menu->ItemLinks()->GetShownLinkCount(), 6);
+  ASSERT_TRUE(link(1)->Control()->Pale());
+  ASSERT_TRUE(link(3)->Control()->PaleRunStart());
+  w->Update();
+  TPoint o = w->ClientToScreen(TPoint{0, 0});
+  auto at = [&](Integer X, Integer Y) { return FDisplay.ScreenPixel(o.x + X, o.y + Y) & 0xFFFFFF; };
+  const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT) & 0xFFFFFF, shadow = GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF;
+  // A pale run starts with a shadow line above it, a recent run with a light one.
+  for (Integer i : {1, 3, 4}) {
+    TRect r = link(i)->ItemRect();
+    COLORREF want = link(i)->Control()->Pale() ? shadow : light;
+    Integer y = r.top - 1;
+    if (link(i)->BeginGroup()) continue;
+    EXPECT_EQ(at(r.left, y), want) << i;
+    EXPECT_EQ(at((r.left + r.right) / 2, y), want) << i;
+    EXPECT_EQ(at(r.right - 1, y), want) << i;
+  }
+  // Inside a run there is no line.
+  TRect second = link(2)->ItemRect();
+  EXPECT_NE(at((second.left + second.right) / 2, second.top - 1), shadow);
+  if (const char* dir = std::getenv("VC_PICTURES")) {
+    TRasterImage img;
+    img.Width = w->Width();
+    img.Height = w->Height();
+    for (int y = w->Top(); y < w->Top() + w->Height(); ++y)
+      for (int x = w->Left(); x < w->Left() + w->Width(); ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(x, y));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(img, png));
+    std::ofstream(std::string(dir) + "/menu-pale-edges.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
 }
 
