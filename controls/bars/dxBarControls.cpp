@@ -1224,6 +1224,12 @@ void TdxBarSubMenuControl::Notification(TComponent* AComponent, TOperation Opera
   if (Operation == opRemove && AComponent == FOwnerControl) FOwnerControl = nullptr;
 }
 
+bool TdxBarSubMenuControl::RightButtonActsAsLeft() const {
+  if (!FOwnerSpanX && !FOwnerSpanY) return true;
+  auto* parent = dynamic_cast<TdxBarSubMenuControl*>(ParentBar());
+  return parent && parent->RightButtonActsAsLeft();
+}
+
 bool TdxBarSubMenuControl::IsOwnerWindow(HWND Wnd) const {
   return Wnd && FOwnerControl && FOwnerControl->HandleAllocated() && FOwnerControl->Handle() == Wnd;
 }
@@ -1515,6 +1521,31 @@ void TdxBarSubMenuControl::CalculateLayout() {
   }
 }
 
+void TdxBarSubMenuControl::Rebuild(bool Full) {
+  TCustomdxBarControl::Rebuild(Full);
+  if (FReplacing || !Visible() || !HandleAllocated() || IsAnimating() || ComponentState().Contains(csDestroying) ||
+      IsUpdateLocked())
+    return;
+  FReplacing = true;
+  TdxBarFinally done{[this] { FReplacing = false; }};
+  ApplyRecentLimit();
+  bool flippedX = false, flippedY = false;
+  PlaceOnScreen(CalcSize(), flippedX, flippedY);
+  CalculateViewInfo();
+  // Scrolled while nothing is left below: the links above come back, one at a time.
+  while (FScrollIndex > 0 && !FCanScrollDown) {
+    FScrollIndex -= 1;
+    CalculateViewInfo();
+    if (FCanScrollDown) {
+      FScrollIndex += 1;
+      CalculateViewInfo();
+      break;
+    }
+  }
+  Invalidate();
+  UpdateShadow();
+}
+
 void TdxBarSubMenuControl::MakeItemVisible(TdxBarItemControl* AControl) {
   if (!AControl || !FItemLinks || !HandleAllocated()) return;
   Integer index = -1;
@@ -1742,6 +1773,15 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
       // A click while the menu scrolls does nothing.
       if (FScrollTimer) return;
       break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+      TObjectLinkGuard self(this);
+      TCustomdxBarControl::Dispatch(Message);
+      if (self.Alive() && RightButtonActsAsLeft() && IsInActiveChain())
+        Perform(Message.Msg == WM_RBUTTONDOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP,
+                Message.Msg == WM_RBUTTONDOWN ? MK_LBUTTON : 0, Message.LParam);
+      return;
+    }
     case WM_DESTROY:
       StopOpeningAnimation();
       StopScrolling();

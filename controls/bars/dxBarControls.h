@@ -239,7 +239,7 @@ public:
   virtual TCustomdxBarControlViewInfo* CreateViewInfo() { return new TdxBarControlViewInfo(this); }
   // Lays the links out (items rect, arrangement); the view info's recalculation runs it first.
   virtual void CalculateLayout();
-  void Rebuild(bool Full = true);
+  virtual void Rebuild(bool Full = true);
   void RebuildBar() { Rebuild(true); }
   virtual void ScheduleRebuild() {}
   void CalculateViewInfo();
@@ -803,6 +803,9 @@ public:
   TWinControl* OwnerControl() const { return FOwnerControl; }
   void SetOwnerControl(TWinControl* Value);
   bool IsOwnerWindow(HWND Wnd) const override;
+  // A right click on an entry clicks it, except in a menu opened beside its owner (a button's
+  // drop-down) from anything but such a menu.
+  virtual bool RightButtonActsAsLeft() const;
   // Whether the menu's window touches its owner bounds along an edge.
   bool TouchesOwnerBounds() const;
   // The window the menu's window belongs to; none: the manager's form.
@@ -846,6 +849,8 @@ public:
   static constexpr Integer SkinScrollInterval = 200;
   Integer ScrollTimerInterval() const;
   void CalculateLayout() override;
+  // A menu that shows rebuilds at its new size, placed again from the point it was asked for.
+  void Rebuild(bool Full = true) override;
   // Scrolls until the control's row is fully visible.
   void MakeItemVisible(TdxBarItemControl* AControl);
 
@@ -913,6 +918,7 @@ private:
   bool IsOverMark(TPoint ClientPoint) const;
   UINT_PTR FExpandTimer = 0;
   HBRUSH FPaleBrush = nullptr;
+  bool FReplacing = false;
   Integer FScrollIndex = 0;
   bool FCanScrollUp = false, FCanScrollDown = false;
   UINT_PTR FScrollTimer = 0;

@@ -107,6 +107,65 @@ TEST_F(BarPopupOwnerTest, AMenuOpenedByTheKeyboardStartsOnItsFirstSelectableLink
   EXPECT_FALSE(Menu->IsShown());
 }
 
+TEST_F(BarPopupOwnerTest, ARightClickRunsAMenuEntryExceptInAButtonsDropDown) {
+  Menu->ItemLinks()->AddItemLink(Add("Cut"));
+  auto rightClickFirst = [&] {
+    TdxBarSubMenuControl* w = Menu->SubMenuControl();
+    TRect r = w->GetItemScreenRect(Menu->ItemLinks()->GetLink(0)->Control());
+    TPoint p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    FDisplay.Click(p.x, p.y, VK_RBUTTON);
+    Pump();
+  };
+  // A context menu at a free point.
+  Menu->PopupNoWait(100, 100);
+  ASSERT_TRUE(Menu->IsShown());
+  EXPECT_TRUE(Menu->SubMenuControl()->RightButtonActsAsLeft());
+  rightClickFirst();
+  EXPECT_EQ(Log, (std::vector<String>{"Cut"}));
+  EXPECT_FALSE(Menu->IsShown());
+  // The drop-down of a toolbar button.
+  Log.clear();
+  ButtonControl()->DoDropDown(true);
+  ASSERT_TRUE(Menu->IsShown());
+  EXPECT_FALSE(Menu->SubMenuControl()->RightButtonActsAsLeft());
+  rightClickFirst();
+  EXPECT_TRUE(Log.empty());
+  EXPECT_TRUE(Menu->IsShown());
+}
+
+TEST_F(BarPopupOwnerTest, AnOpenMenuTakesTheSizeOfItsChangedLinks) {
+  TdxBarButton* cut = Add("Cut");
+  Menu->ItemLinks()->AddItemLink(cut);
+  Menu->ItemLinks()->AddItemLink(Add("Copy"));
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  const Integer height = w->Height();
+  // A third link: the menu grows below, from the same point, and lays it out.
+  TdxBarItemLink* paste = Menu->ItemLinks()->AddItemLink(Add("Paste"));
+  Pump();
+  EXPECT_GT(w->Height(), height);
+  EXPECT_EQ(w->Top(), 100);
+  TRect r = paste->ItemRect();
+  EXPECT_FALSE(IsRectEmpty(&r));
+  EXPECT_LE(r.bottom, w->ClientHeight());
+  // A longer caption widens it; a shorter one narrows it back.
+  const Integer width = w->Width();
+  cut->SetCaption("Cut the selection out of the document");
+  Pump();
+  EXPECT_GT(w->Width(), width);
+  EXPECT_EQ(w->Left(), 100);
+  cut->SetCaption("Cut");
+  Pump();
+  EXPECT_EQ(w->Width(), width);
+  // The shadow follows the new bounds.
+  TdxBarShadow* shadow = w->Shadow();
+  ASSERT_GT(shadow->PartCount(), 0);
+  EXPECT_EQ(shadow->Parts(0)->Top(), w->Top() + w->Height());
+}
+
 TEST_F(BarPopupOwnerTest, InTheFlatLooksTheMenuJoinsItsButtonAndShadowsThePartThatSticksOut) {
   Button->SetCaption("A rather long caption for the tools button");
   Menu->ItemLinks()->AddItemLink(Add("A"));
