@@ -480,6 +480,11 @@ public:
   TdxBar* Bar() const { return FBar; }
   bool IsVertical() const override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
   Integer ItemDrawDirection() const override { return IsVertical() ? ptVert : ptHorz; }
+  // The user may move the bar: its docking is not refused on every side.
+  virtual bool CanDragBar() const;
+  // A double click on the drag area: a docked bar floats, a floating one docks at its last
+  // docked edge (the top when it has none), unless the manager's docking query refuses.
+  void ToggleDocking();
   // One begin-group line of the view info: across the bar (Horizontal) or beside a link.
   virtual void PaintSeparator(TCanvas* ACanvas, const TRect& R, bool Horizontal);
   // A colour or picture of the bar or the manager, or a skin, also draws over the dock's background.

@@ -633,6 +633,17 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     TCustomdxBarControl::ItemMouseDown(Button, Shift, AControl, P);
     return;
   }
+  // An empty spot of the bar is part of its drag area.
+  RECT mark = MarkRect();
+  if (Button == mbLeft && !AControl && CanDragBar() && !(ShowsMark() && PtInRect(&mark, P))) {
+    FHitCode = HTCAPTION;
+    if (Shift.Contains(ssDouble)) {
+      ToggleDocking();
+      return;
+    }
+    MoveLoop(ClientToScreen(P));
+    return;
+  }
   if (Button == mbLeft && AControl && AControl->IsItemEnabled() && AControl->CanBeActivated()) {
     SelectItemControl(AControl);
     SetActiveState(true);
@@ -641,6 +652,27 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     SetActiveState(false);
   }
   TCustomdxBarControl::ItemMouseDown(Button, Shift, AControl, P);
+}
+
+bool TdxBarControl::CanDragBar() const { return FBar && FBar->CanMove(); }
+
+void TdxBarControl::ToggleDocking() {
+  if (!CanDragBar()) return;
+  TdxBar* bar = FBar;
+  TdxBarManager* m = BarManager();
+  TdxBars* bars = bar ? bar->GetBars() : nullptr;
+  if (!bar || !m || !bars) return;
+  TdxBarDockingStyle target = dsNone;
+  TdxDockControl* site = nullptr;
+  if (FDockingStyle == dsNone) {
+    target = bar->DockedDockingStyle() != dsNone ? bar->DockedDockingStyle() : dsTop;
+    site = bars->GetDockControl(target);
+  }
+  if (!m->CanDock(bar, target, site)) return;
+  // Hiding frees this window: only the bar is touched from here on.
+  bar->SetVisible(false);
+  bar->SetDockingStyle(target);
+  bar->SetVisible(true);
 }
 
 void TdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
@@ -832,6 +864,12 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       FHitCode = HitTest(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
       Message.Result = FHitCode;
       return;
+    case WM_NCLBUTTONDBLCLK:
+      if (Message.WParam == HTCAPTION) {
+        ToggleDocking();
+        return;
+      }
+      break;
     case WM_NCLBUTTONDOWN: {
       TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
       if (Message.WParam == HTCAPTION && FBar && FBar->CanMove()) {

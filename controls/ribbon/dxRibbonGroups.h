@@ -28,6 +28,7 @@ public:
   virtual bool IsMouseInCaptionBand() const;
   bool ShowsMark() const override { return false; }
   bool WrapsItems() const override { return false; }
+  bool CanDragBar() const override { return false; }
 
 protected:
   void CreateParams(TCreateParams& Params) override;

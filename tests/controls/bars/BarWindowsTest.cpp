@@ -359,6 +359,48 @@ TEST_F(BarWindowsTest, ButtonsHotTrackUnderTheMouse) {
   EXPECT_EQ(ControlOf("EditBar", 2)->HotPartIndex(), -1);
 }
 
+TEST_F(BarWindowsTest, EmptySpotsOfABarDragItAndADoubleClickFloatsOrDocksIt) {
+  // A bar as wide as its row has room past its link: a press there drags the bar away.
+  BarOf("HelpBar")->SetWholeRow(true);
+  Pump();
+  TdxBarControl* help = Window("HelpBar");
+  TRect link = BarOf("HelpBar")->ItemLinks()->GetLink(0)->ItemRect();
+  ASSERT_GT(help->ClientWidth(), link.right + 40);
+  TPoint empty = help->ClientToScreen(TPoint{link.right + 30, link.top + 3});
+  FDisplay.MoveMouse(empty.x, empty.y);
+  FDisplay.Press();
+  FDisplay.MoveMouse(empty.x + 20, empty.y + 200);
+  FDisplay.MoveMouse(empty.x + 30, empty.y + 220);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(Window("HelpBar")->DockingStyle(), dsNone);
+  for (const String& e : Form->Log) EXPECT_EQ(e.find("OnClick"), String::npos) << e;
+  // A double click on a docked bar's grip floats it; on the floating caption it docks again at
+  // the edge it came from.
+  TdxBarControl* file = Window("FileBar");
+  RECT wr{};
+  GetWindowRect(file->Handle(), &wr);
+  TPoint grip{wr.left + 3, (wr.top + wr.bottom) / 2};
+  ASSERT_EQ(SendMessage(file->Handle(), WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTCAPTION);
+  ClickOn(grip);
+  ClickOn(grip);
+  ASSERT_NE(Window("FileBar"), nullptr);
+  EXPECT_EQ(Window("FileBar")->DockingStyle(), dsNone);
+  GetWindowRect(Window("FileBar")->Handle(), &wr);
+  TPoint caption{wr.left + 20, wr.top + 8};
+  ASSERT_EQ(SendMessage(Window("FileBar")->Handle(), WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
+  ClickOn(caption);
+  ClickOn(caption);
+  EXPECT_EQ(Window("FileBar")->DockingStyle(), dsTop);
+  // A refused docking query leaves the bar where it is.
+  Manager->OnDocking = [](TdxBar*, TdxBarDockingStyle, TdxDockControl*, bool& Can) { Can = false; };
+  GetWindowRect(Window("FileBar")->Handle(), &wr);
+  grip = TPoint{wr.left + 3, (wr.top + wr.bottom) / 2};
+  ClickOn(grip);
+  ClickOn(grip);
+  EXPECT_EQ(Window("FileBar")->DockingStyle(), dsTop);
+}
+
 TEST_F(BarWindowsTest, DraggingTheGripFloatsTheBarAndItDocksOnlyAfterThePause) {
   TdxBarControl* help = Window("HelpBar");
   RECT wr{};
