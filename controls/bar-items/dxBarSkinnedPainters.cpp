@@ -897,17 +897,37 @@ void TdxBarSkinnedPainter::PaintProgressBar(const TdxBarProgressControlDrawParam
     TdxBarOffice11Painter::PaintProgressBar(P, R);
     return;
   }
-  s->DrawPart(P.DC, R, 32, 0);
+  // The item's background, then the bar's background part, its fill two pixels inside.
+  FillItemBackground(P, P.DC, false, BarBrush(P), R);
+  bool vertical = P.PaintType == 2;
   TRect bar = R;
-  Integer t = std::min<Integer>(P.BarThickness, R.bottom - R.top);
-  bar.top = (R.top + R.bottom - t) / 2;
-  bar.bottom = bar.top + t;
-  s->DrawPart(P.DC, bar, 30, 0);
+  if (vertical) {
+    Integer t = std::min<Integer>(P.BarThickness, R.right - R.left);
+    bar.left = (R.left + R.right - t) / 2;
+    bar.right = bar.left + t;
+  } else {
+    Integer t = std::min<Integer>(P.BarThickness, R.bottom - R.top);
+    bar.top = (R.top + R.bottom - t) / 2;
+    bar.bottom = bar.top + t;
+  }
+  s->DrawPart(P.DC, bar, 32, 0);
+  InflateRect(&bar, -2, -2);
   // An empty or reversed range has nothing to fill.
-  if (P.Max <= P.Min) return;
-  Integer pos = std::clamp(P.Position, P.Min, P.Max);
-  Integer len = MulDiv(bar.right - bar.left, pos - P.Min, P.Max - P.Min);
-  if (len > 0) s->DrawPart(P.DC, TRect{bar.left, bar.top, bar.left + len, bar.bottom}, 31, 0);
+  if (P.Max <= P.Min || bar.right <= bar.left || bar.bottom <= bar.top) return;
+  Integer span = vertical ? bar.bottom - bar.top : bar.right - bar.left;
+  Integer len = MulDiv(span, std::clamp(P.Position, P.Min, P.Max) - P.Min, P.Max - P.Min);
+  if (len <= 0) return;
+  auto piece = [&](Integer From, Integer To) {
+    return vertical ? TRect{bar.left, bar.top + From, bar.right, bar.top + To}
+                    : TRect{bar.left + From, bar.top, bar.left + To, bar.bottom};
+  };
+  if (P.Smooth) {
+    s->DrawPart(P.DC, piece(0, len), 30, 0);
+    return;
+  }
+  Integer thickness = vertical ? bar.right - bar.left : bar.bottom - bar.top;
+  Integer block = std::max<Integer>(1, MulDiv(thickness, 2, 3));
+  for (Integer at = 0; at < len; at += block + 2) s->DrawPart(P.DC, piece(at, std::min(at + block, len)), 31, 0);
 }
 
 void TdxBarSkinnedPainter::PaintScreenTipBackground(HDC DC, const TRect& R) const {

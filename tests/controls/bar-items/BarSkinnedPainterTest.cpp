@@ -576,6 +576,43 @@ TEST_F(BarSkinnedPainterTest, ExtraPaneFromTheSkin) {
   EXPECT_EQ(at(70, 60), clWhite);
 }
 
+// Progress bars in the skin: part 32 under the bar, the fill two pixels inside it, one part 30
+// when smooth, else part 31 blocks two thirds of the thickness long with 2-pixel gaps, cut at the
+// filled length; nothing is filled for an empty range or at the minimum; a vertical bar fills
+// from its top.
+TEST_F(BarSkinnedPainterTest, ProgressBarsFromTheSkin) {
+  struct Case {
+    bool Smooth, Vertical;
+    Integer Min, Max, Position;
+    Integer Fills;         // parts after the background
+    TRect First, Last;     // the first and last filled pieces
+  } cases[] = {
+      {true, false, 0, 100, 50, 1, {2, 6, 50, 14}, {2, 6, 50, 14}},
+      {false, false, 0, 100, 50, 7, {2, 6, 7, 14}, {44, 6, 49, 14}},
+      {true, true, 0, 100, 50, 1, {6, 2, 14, 50}, {6, 2, 14, 50}},
+      {true, false, 0, 100, 0, 0, {}, {}},
+      {true, false, 5, 5, 5, 0, {}, {}},
+      {false, false, 10, 0, 5, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    Skin.Calls.clear();
+    TdxBarProgressControlDrawParams p;
+    p.DC = Bitmap->Canvas()->Handle();
+    p.Smooth = c.Smooth;
+    p.PaintType = c.Vertical ? 2 : 0;
+    p.Min = c.Min, p.Max = c.Max, p.Position = c.Position;
+    Painter.PaintProgressBar(p, c.Vertical ? TRect{0, 0, 20, 100} : TRect{0, 0, 100, 20});
+    const String label = std::to_string(&c - cases);
+    ASSERT_EQ(Skin.Calls.size(), size_t(1 + c.Fills)) << label;
+    EXPECT_EQ(Skin.Calls[0].Part, 32) << label;
+    EXPECT_EQ(Skin.Calls[0].R, (c.Vertical ? TRect{4, 0, 16, 100} : TRect{0, 4, 100, 16})) << label;
+    if (!c.Fills) continue;
+    for (size_t i = 1; i < Skin.Calls.size(); ++i) EXPECT_EQ(Skin.Calls[i].Part, c.Smooth ? 30 : 31) << label;
+    EXPECT_EQ(Skin.Calls[1].R, c.First) << label;
+    EXPECT_EQ(Skin.Calls.back().R, c.Last) << label;
+  }
+}
+
 // A dock whose bars draw through the skinned painter of a skin.
 class TSkinnedDock : public TdxBarDockControl {
 public:
