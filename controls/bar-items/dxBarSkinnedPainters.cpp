@@ -1305,10 +1305,17 @@ void TdxBarSkinnedPainter::PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const T
 }
 
 void TdxBarSkinnedPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const {
-  if (IdxSkin* s = Skin())
-    s->DrawPart(DC, R, 450, 0);
-  else
+  IdxSkin* s = Skin();
+  if (!s) {
     TdxBarOffice11Painter::PaintSubMenuWindowFrame(DC, R);
+    return;
+  }
+  // The frame is the skin's border and no inner margin: two pixels; the client area stays as it is.
+  const Integer frame = 2;
+  Integer saved = SaveDC(DC);
+  ExcludeClipRect(DC, R.left + frame, R.top + frame, R.right - frame, R.bottom - frame);
+  s->DrawPart(DC, R, 450, 0);
+  RestoreDC(DC, saved);
 }
 
 TRect TdxBarSkinnedPainter::ApplicationMenuMargins() const {

@@ -259,9 +259,15 @@ TEST_F(BarSkinnedPainterTest, MenuBandsAndMarks) {
     Painter.DrawMarkGlyph(dc, TRect{0, 0, 11, 22}, true, hidden);
     EXPECT_EQ(Skin.Parts(), std::vector<Integer>{hidden ? 337 : 336});
   }
+  // The window frame covers the two-pixel border only.
   Skin.Calls.clear();
+  Bitmap->Canvas()->Brush()->SetColor(clWhite);
+  Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
   Painter.PaintSubMenuWindowFrame(dc, TRect{0, 0, 50, 50});
   EXPECT_EQ(Skin.Parts(), std::vector<Integer>{450});
+  const TColor frame = RGB(450 % 251, 0, 200);
+  for (TPoint p : {TPoint{0, 0}, TPoint{1, 25}, TPoint{48, 48}}) EXPECT_EQ(Bitmap->Canvas()->Pixels(p.x, p.y), frame);
+  for (TPoint p : {TPoint{2, 2}, TPoint{25, 25}, TPoint{47, 10}}) EXPECT_EQ(Bitmap->Canvas()->Pixels(p.x, p.y), clWhite);
 }
 
 TEST_F(BarSkinnedPainterTest, NamedAndUnnamedSkinsForSpinsCombosAndScrollButtons) {
