@@ -364,6 +364,10 @@ public:
   void SetRecentIndex(Integer Value);
   void MoveToRecentFront(bool CountUse);
   void MoveToRecentEnd();
+  void SaveRecentIndex() { FSavedRecentIndex = GetRecentIndex(); }
+  void RestoreRecentIndex() { SetRecentIndex(FSavedRecentIndex); }
+  // Takes the use count and recent place of the link it copies.
+  void AssignUsageData(TdxBarItemLink* Source);
   void ResetUsage();
   void UpdateRecentUsage(bool CountUse);
 
@@ -439,6 +443,33 @@ public:
 
   TdxBarItemLink* AddLink();
   TdxBarItemLink* AddItemLink(TdxBarItem* AItem);
+  // A link to a new item of the class in the category "Default" (else the first).
+  TdxBarItemLink* AddLinkToNewItem(TClass AItemClass);
+  // A link to a new item of the class owned by AManager (the list's when null); when making
+  // or placing it raises, item and link go and the error passes on.
+  TdxBarItemLink* AddLinkToCreatedItem(TClass AItemClass, TdxBarManager* AManager = nullptr);
+  bool OwnsItemControl(const TdxBarItemControl* AControl) const;
+  void ClearItemRects();
+  // Whether the owner's links are this list or lie below one of its links (recursive menus).
+  bool LeadsToOwner(IdxBarLinksOwner* AOwner) const;
+  // Each link's item reads its own part of a layout.
+  void ReadItemsLayout(TCustomIniFile* Ini, const String& BaseName);
+
+  // Keyboard walks inside the list's window: menus fit every shown link, toolbars the leading
+  // ones lying wholly inside the window.
+  bool IsNotToolbarLinks() const;
+  Integer GetFittingLinkCount() const;
+  TdxBarItemLink* GetFirstSelectableLink() const;
+  TdxBarItemLink* GetLastSelectableLink() const;
+  // Cyclic from the link (the first or last selectable for null); with Any false only links
+  // whose control can be selected; null after a full round without one.
+  TdxBarItemLink* GetNextLink(TdxBarItemLink* ALink, bool Any) const;
+  TdxBarItemLink* GetPrevLink(TdxBarItemLink* ALink, bool Any) const;
+  // The next link after StartLink whose enabled item has the key as accelerator.
+  TdxBarItemLink* FindLinkByAccel(Word Key, TShiftState Shift, TdxBarItemLink* StartLink) const;
+  TdxBarItemLink* FindLinkByAccelIgnoringAlt(Word Key, TShiftState Shift, TdxBarItemLink* StartLink) const {
+    return FindLinkByAccel(Key, Shift - TShiftState{ssAlt}, StartLink);
+  }
   TdxBarItemLink* InsertLink(Integer Index);
   void MoveLink(Integer From, Integer To);
   bool CanContainItem(TdxBarItem* AItem, String& ErrorText) const;

@@ -946,6 +946,7 @@ public:
   ~TdxBarPopupMenu() override;
   TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
   TComponent* LinksOwnerComponent() override { return this; }
+  TdxBarItemLinks* OwnedItemLinks() override { return FItemLinks.get(); }
   void SetBarManager(TdxBarManager* Value);
   // Opens the menu with its top-left at the screen point. Whoever holds the mouse gets
   // CM_CANCELMODE and loses it first. With its own loop (the default) it returns when the menu

@@ -372,6 +372,7 @@ void TdxBar::Reset() {
     String section = LayoutSectionName(m->GetDefaultBaseName(), index);
     ReadLayout(saved, section, 0, full);
     ReadLinksFromLayout(saved, section);
+    FItemLinks->ReadItemsLayout(saved, m->GetDefaultBaseName());
     if (full) SetVisible(wasVisible);
   }
   m->DoBarAfterReset(this);

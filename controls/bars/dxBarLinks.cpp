@@ -339,6 +339,12 @@ void TdxBarItemLink::MoveToRecentEnd() {
   if (TdxBarItemLinks* links = GetItemLinks()) links->MoveInRecentOrder(this, links->RecentCount() - 1);
 }
 
+void TdxBarItemLink::AssignUsageData(TdxBarItemLink* Source) {
+  if (!Source) return;
+  FUseCount = Source->FUseCount;
+  SetRecentIndex(Source->GetRecentIndex());
+}
+
 void TdxBarItemLink::ResetUsage() {
   if (FMostRecentlyUsed) {
     TdxBarManager* m = GetBarManager();
@@ -389,6 +395,140 @@ Integer TdxBarItemLinks::IndexOfItemName(const String& AName) const {
 }
 
 TdxBarItemLink* TdxBarItemLinks::AddLink() { return static_cast<TdxBarItemLink*>(Add()); }
+
+TdxBarItemLink* TdxBarItemLinks::AddLinkToNewItem(TClass AItemClass) {
+  TdxBarItem* item = FBarManager ? FBarManager->AddItem(AItemClass) : nullptr;
+  return item ? AddItemLink(item) : nullptr;
+}
+
+TdxBarItemLink* TdxBarItemLinks::AddLinkToCreatedItem(TClass AItemClass, TdxBarManager* AManager) {
+  TdxBarManager* m = AManager ? AManager : FBarManager;
+  if (!m || !AItemClass || !AItemClass->NewComponent) return nullptr;
+  TdxBarItemLink* link = AddLink();
+  TdxBarItem* item = nullptr;
+  try {
+    item = dynamic_cast<TdxBarItem*>(AItemClass->NewComponent(m->Owner()));
+    if (item && item->BarManager() != m) item->SetParentComponent(m);
+    link->SetItem(item);
+  } catch (...) {
+    delete item;
+    if (link->Item()) link->SetItem(nullptr); else delete link;
+    throw;
+  }
+  return link;
+}
+
+bool TdxBarItemLinks::OwnsItemControl(const TdxBarItemControl* AControl) const {
+  if (!AControl) return false;
+  for (Integer i = 0; i < Count(); ++i)
+    if (GetLink(i)->Control() == AControl) return true;
+  return false;
+}
+
+void TdxBarItemLinks::ClearItemRects() {
+  for (Integer i = 0; i < Count(); ++i) GetLink(i)->SetItemRect(TRect{});
+}
+
+bool TdxBarItemLinks::LeadsToOwner(IdxBarLinksOwner* AOwner) const {
+  if (!AOwner) return false;
+  if (AOwner->OwnedItemLinks() == this) return true;
+  for (Integer i = 0; i < Count(); ++i) {
+    auto* owner = dynamic_cast<IdxBarLinksOwner*>(GetLink(i)->Item());
+    if (!owner) continue;
+    if (owner == AOwner) return true;
+    if (TdxBarItemLinks* below = owner->OwnedItemLinks(); below && below != this && below->LeadsToOwner(AOwner))
+      return true;
+  }
+  return false;
+}
+
+void TdxBarItemLinks::ReadItemsLayout(TCustomIniFile* Ini, const String& BaseName) {
+  for (Integer i = 0; i < Count(); ++i)
+    if (TdxBarItem* item = GetLink(i)->Item()) item->ReadLayoutLinks(Ini, BaseName, 0);
+}
+
+bool TdxBarItemLinks::IsNotToolbarLinks() const { return !dynamic_cast<TdxBar*>(GetOwnerComponent()); }
+
+Integer TdxBarItemLinks::GetFittingLinkCount() const {
+  Integer n = GetShownLinkCount();
+  if (IsNotToolbarLinks()) return n;
+  if (!FBarControl) return 0;
+  TRect client = FBarControl->ClientRect();
+  Integer fitting = 0;
+  for (; fitting < n; ++fitting) {
+    const TRect& r = GetShownLink(fitting)->ItemRect();
+    if (r.right <= r.left || r.bottom <= r.top || r.left < client.left || r.top < client.top ||
+        r.right > client.right || r.bottom > client.bottom)
+      break;
+  }
+  return fitting;
+}
+
+namespace {
+bool CanSelectLink(const TdxBarItemLink* L) { return L && L->Control() && L->Control()->CanSelect(); }
+}  // namespace
+
+TdxBarItemLink* TdxBarItemLinks::GetFirstSelectableLink() const {
+  Integer n = GetFittingLinkCount();
+  for (Integer i = 0; i < n; ++i)
+    if (CanSelectLink(GetShownLink(i))) return GetShownLink(i);
+  return nullptr;
+}
+
+TdxBarItemLink* TdxBarItemLinks::GetLastSelectableLink() const {
+  for (Integer i = GetFittingLinkCount() - 1; i >= 0; --i)
+    if (CanSelectLink(GetShownLink(i))) return GetShownLink(i);
+  return nullptr;
+}
+
+TdxBarItemLink* TdxBarItemLinks::GetNextLink(TdxBarItemLink* ALink, bool Any) const {
+  if (!ALink) return GetFirstSelectableLink();
+  Integer n = GetFittingLinkCount(), start = GetShownIndex(ALink);
+  if (n == 0) return nullptr;
+  if (start < 0 || start >= n) start = n - 1;
+  for (Integer k = 1; k <= n; ++k) {
+    TdxBarItemLink* l = GetShownLink((start + k) % n);
+    if (Any || CanSelectLink(l)) return l;
+  }
+  return nullptr;
+}
+
+TdxBarItemLink* TdxBarItemLinks::GetPrevLink(TdxBarItemLink* ALink, bool Any) const {
+  if (!ALink) return GetLastSelectableLink();
+  Integer n = GetFittingLinkCount(), start = GetShownIndex(ALink);
+  if (n == 0) return nullptr;
+  if (start < 0 || start >= n) start = 0;
+  for (Integer k = 1; k <= n; ++k) {
+    TdxBarItemLink* l = GetShownLink((start - k + n) % n);
+    if (Any || CanSelectLink(l)) return l;
+  }
+  return nullptr;
+}
+
+TdxBarItemLink* TdxBarItemLinks::FindLinkByAccel(Word Key, TShiftState Shift, TdxBarItemLink* StartLink) const {
+  auto fits = [&](TdxBarItemLink* L) {
+    return L && L->Item() && L->Item()->IsEnabledFor(L) && L->MatchesAccel(Key, Shift);
+  };
+  if (!IsNotToolbarLinks()) {
+    // A toolbar's links count only while its window shows them.
+    if (!FBarControl || !FBarControl->HandleAllocated() || !IsWindowVisible(FBarControl->Handle())) return nullptr;
+    TdxBarItemLink* first = GetNextLink(StartLink, false);
+    for (TdxBarItemLink* l = first; l;) {
+      if (fits(l)) return l;
+      l = GetNextLink(l, false);
+      if (l == first) break;
+    }
+    return nullptr;
+  }
+  Integer n = GetShowableLinkCount();
+  if (n == 0) return nullptr;
+  Integer start = StartLink ? GetShowableIndex(StartLink) : 0;
+  if (start < 0) start = 0;
+  // From the link after StartLink round to StartLink itself, tested last.
+  for (Integer k = 1; k <= n; ++k)
+    if (TdxBarItemLink* l = GetShowableLink((start + k) % n); fits(l)) return l;
+  return nullptr;
+}
 
 TdxBarItemLink* TdxBarItemLinks::AddItemLink(TdxBarItem* AItem) {
   BeginUpdate();

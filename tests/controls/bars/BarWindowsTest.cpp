@@ -1867,5 +1867,81 @@ TEST_F(BarWindowsTest, ALinksOwnPictureShowsInPlaceOfTheItemsAndGoesWithItsFlag)
   EXPECT_EQ(redIn(), 0);
 }
 
+TEST_F(BarWindowsTest, LinkListsWalkTheirWindowAndFindAccelerators) {
+  TdxBarItemLinks* edit = BarOf("EditBar")->ItemLinks();
+  TdxBarItemLink *cut = edit->GetLink(0), *paste = edit->GetLink(1), *gone = edit->GetLink(2);
+  EXPECT_FALSE(edit->IsNotToolbarLinks());
+  EXPECT_EQ(edit->GetFittingLinkCount(), 3);
+  EXPECT_EQ(edit->GetFirstSelectableLink(), cut);
+  EXPECT_EQ(edit->GetNextLink(nullptr, true), cut);
+  EXPECT_EQ(edit->GetNextLink(gone, true), cut);  // round the end
+  EXPECT_EQ(edit->GetPrevLink(cut, true), gone);
+  EXPECT_EQ(edit->GetNextLink(cut, true), paste);
+  EXPECT_TRUE(edit->OwnsItemControl(paste->Control()));
+  EXPECT_FALSE(edit->OwnsItemControl(ControlOf("FileBar", 0)));
+  struct TCase {
+    Word Key;
+    TdxBarItemLink* Start;
+    TdxBarItemLink* Want;
+  } cases[] = {{'T', nullptr, cut}, {'P', cut, paste}, {'P', paste, paste}, {'G', nullptr, nullptr}, {'X', nullptr, nullptr}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(edit->FindLinkByAccel(c.Key, TShiftState(), c.Start), c.Want) << char(c.Key);
+  EXPECT_EQ(edit->FindLinkByAccelIgnoringAlt('T', TShiftState{ssAlt}, nullptr), cut);
+  // A toolbar counts its leading links that lie wholly in its window.
+  paste->SetItemRect(TRect{});
+  EXPECT_EQ(edit->GetFittingLinkCount(), 1);
+  EXPECT_EQ(edit->GetNextLink(cut, true), cut);
+  edit->ClearItemRects();
+  EXPECT_EQ(edit->GetFittingLinkCount(), 0);
+  EXPECT_EQ(edit->GetFirstSelectableLink(), nullptr);
+  // A hidden toolbar answers no accelerator.
+  BarOf("EditBar")->SetVisible(false);
+  EXPECT_EQ(edit->FindLinkByAccel('T', TShiftState(), nullptr), nullptr);
+
+  // A menu's links search the showable ones, the start link last.
+  auto* menu = new TdxBarPopupMenu(Form);
+  TdxBarItemLinks* links = menu->ItemLinks();
+  TdxBarItemLink* open = links->AddItemLink(Manager->GetItemByName("Open"));
+  TdxBarItemLink* save = links->AddItemLink(Manager->GetItemByName("Save"));
+  links->AddItemLink(Manager->GetItemByName("Gone"));
+  EXPECT_TRUE(links->IsNotToolbarLinks());
+  EXPECT_EQ(links->FindLinkByAccel('S', TShiftState(), nullptr), save);
+  EXPECT_EQ(links->FindLinkByAccel('S', TShiftState(), save), save);
+  EXPECT_EQ(links->FindLinkByAccel('O', TShiftState(), save), open);
+  EXPECT_TRUE(links->LeadsToOwner(menu));
+  EXPECT_FALSE(edit->LeadsToOwner(menu));
+
+  // Copies take the use data of their source.
+  save->SetUseCount(33);
+  TdxBarItemLink* copy = edit->AddItemLink(Manager->GetItemByName("Save"));
+  copy->AssignUsageData(save);
+  EXPECT_EQ(copy->UseCount(), 33);
+  EXPECT_EQ(copy->GetRecentIndex(), std::min(save->GetRecentIndex(), edit->RecentCount() - 1));
+}
+
+TEST_F(BarWindowsTest, ALinkToACreatedItemGoesWithItWhenTheListRefusesIt) {
+  TdxBarItemLinks* file = BarOf("FileBar")->ItemLinks();
+  Integer links = file->Count(), items = Manager->GetItemCount();
+  EXPECT_THROW(
+      {
+        try {
+          file->AddLinkToCreatedItem(TdxBarSeparator::StaticClass());
+        } catch (const Exception& e) {
+          EXPECT_EQ(e.Message(), "A separator item cannot be placed on the specified toolbar");
+          throw;
+        }
+      },
+      Exception);
+  EXPECT_EQ(file->Count(), links);
+  EXPECT_EQ(Manager->GetItemCount(), items);
+  TdxBarItemLink* made = file->AddLinkToCreatedItem(TdxBarButton::StaticClass());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Item()->Owner(), Form);
+  EXPECT_EQ(Manager->GetItemCount(), items + 1);
+  Manager->Categories()->Insert(0, "Files");  // "Default" now second
+  TdxBarItemLink* fresh = file->AddLinkToNewItem(TdxBarButton::StaticClass());
+  EXPECT_EQ(fresh->Item()->Category(), 1);
+}
+
 }  // namespace
 
