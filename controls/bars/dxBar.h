@@ -382,6 +382,11 @@ public:
   Integer RowHeight() const { return FRowHeight; }
   void SetRowHeight(Integer Value) { FRowHeight = Value; }
 
+  // The bar whose links this one copies while that bar is merged into the list's bar; null for
+  // a link of the list's own.
+  TdxBar* MergedWithBar() const { return FMergedWithBar; }
+  void SetMergedWithBar(TdxBar* Value) { FMergedWithBar = Value; }
+
   // Values a layout or a stream read, applied later.
   String LoadedItemName;
   bool LoadedVisible = true;
@@ -405,6 +410,7 @@ private:
   TdxBarPaintStyle FUserPaintStyle = psStandard;
   Integer FUserWidth = 0;
   std::unique_ptr<TBitmap> FUserGlyph;
+  TdxBar* FMergedWithBar = nullptr;
   TdxBarItemViewLevels FViewLevels;
   bool FVisible = true;
   Integer FData = 0;
@@ -449,6 +455,10 @@ public:
   // or placing it raises, item and link go and the error passes on.
   TdxBarItemLink* AddLinkToCreatedItem(TClass AItemClass, TdxBarManager* AManager = nullptr);
   bool OwnsItemControl(const TdxBarItemControl* AControl) const;
+  // Copies of the source's links, placed by their items' merge kind and order, each marked as
+  // coming from ABar; RemoveMergedLinks takes those of ABar (of any bar for null) out again.
+  void MergeFrom(TdxBarItemLinks* Source, TdxBar* ABar);
+  void RemoveMergedLinks(TdxBar* ABar);
   void ClearItemRects();
   // Whether the owner's links are this list or lie below one of its links (recursive menus).
   bool LeadsToOwner(IdxBarLinksOwner* AOwner) const;
@@ -564,6 +574,20 @@ public:
   }
   bool CanReset() const { return FPredefined && FAllowReset; }
   bool CanMove() const;
+  // Shows the other bar's links in this one and hides it; raises for a bar merged itself, the
+  // bar itself, a bar merged here already or one holding merged bars.
+  void Merge(TdxBar* ABar) { MergeBar(ABar, true); }
+  void MergeBar(TdxBar* ABar, bool Restore);
+  // Takes the bar's links out again (every merged bar's for null) and, with Restore, gives it
+  // back its visibility.
+  void CancelMerge(TdxBar* ABar) { CancelMergeOf(ABar, true); }
+  void CancelMergeOf(TdxBar* ABar, bool Restore);
+  TdxBar* MergedWith() const { return FMergedWith; }
+  Integer MergedBarCount() const { return static_cast<Integer>(FMergedBars.size()); }
+  TdxBar* MergedBar(Integer Index) const { return FMergedBars.at(Index); }
+  bool VisibleBeforeMerging() const { return FVisibleBeforeMerging; }
+  // Showing or hiding docked bars leaves the owner form's bounds as they were.
+  void SetVisibleKeepingFormBounds(bool Value);
   // Hidden by the manager because a category change left it without shown links.
   bool HiddenAsEmpty() const { return FHiddenAsEmpty; }
   void SetHiddenAsEmpty(bool Value) { FHiddenAsEmpty = Value; }
@@ -753,6 +777,9 @@ private:
   bool FWholeRow = false;
   bool FPredefined = false;
   bool FHiddenAsEmpty = false;
+  TdxBar* FMergedWith = nullptr;
+  std::vector<TdxBar*> FMergedBars;
+  bool FVisibleBeforeMerging = false;
   bool FNameLocked = false;
   bool FLoadedVisible = false;
   TdxBarDockingStyle FLoadedDockingStyle = dsNone;

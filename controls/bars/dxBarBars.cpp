@@ -2,6 +2,7 @@
 #include "dxBar.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
+#include "dxBarStrs.h"
 
 namespace {
 const TdxBarDockingStyles AllDockingStyles =
@@ -106,11 +107,79 @@ TdxBar::~TdxBar() {
   if (m && !m->IsDestroying() && m->FOnBarDelete.Assigned()) m->FOnBarDelete(m, this);
   if (m && m->FMainMenuBar == this) m->FMainMenuBar = nullptr;
   FCaptionButtons.reset();
+  // Merges end both ways; bars merged here get back their visibility.
+  if (FMergedWith) FMergedWith->CancelMergeOf(this, false);
+  if (!FMergedBars.empty() && !(m && m->IsDestroying())) {
+    CancelMergeOf(nullptr, true);
+  } else {
+    for (TdxBar* b : FMergedBars) b->FMergedWith = nullptr;
+    FMergedBars.clear();
+  }
   DestroyBarControl();
   FVisible = false;
   LeaveDockRow();
   FItemLinks.reset();
   InvalidateObjectLinks(this);
+}
+
+void TdxBar::MergeBar(TdxBar* ABar, bool Restore) {
+  if (FMergedWith) throw Exception(ResolveResString(dxSBAR_CANTMERGEBAR));
+  if (!ABar || ABar == this) throw Exception(ResolveResString(dxSBAR_CANTMERGETOOLBAR));
+  if (ABar->FMergedWith == this)
+    throw Exception(Format(ResolveResString(dxSBAR_TOOLBARALREADYMERGED), ABar->FCaption, FCaption));
+  if (!ABar->FMergedBars.empty())
+    throw Exception(Format(ResolveResString(dxSBAR_TOOLBARHASMERGEDTOOLBARS), ABar->FCaption));
+  bool wasMerged = ABar->FMergedWith != nullptr;
+  if (wasMerged) ABar->FMergedWith->CancelMergeOf(ABar, false);
+  ABar->FMergedWith = this;
+  FMergedBars.push_back(ABar);
+  TdxBarManager* m = GetBarManager();
+  {
+    if (m) m->BeginUpdate();
+    TdxBarFinally end{[m] {
+      if (m) m->EndUpdate();
+    }};
+    FItemLinks->MergeFrom(ABar->FItemLinks.get(), ABar);
+  }
+  if (!wasMerged && Restore) ABar->FVisibleBeforeMerging = ABar->Visible();
+  ABar->SetVisibleKeepingFormBounds(false);
+}
+
+void TdxBar::CancelMergeOf(TdxBar* ABar, bool Restore) {
+  if (ABar == this) throw Exception(ResolveResString(dxSBAR_CANTUNMERGETOOLBAR));
+  if (ABar && ABar->FMergedWith && ABar->FMergedWith != this)
+    throw Exception(Format(ResolveResString(dxSBAR_TOOLBARSARENOTMERGED), ABar->FCaption, FCaption));
+  if (ABar && !ABar->FMergedWith) return;
+  if (FMergedBars.empty()) return;
+  std::vector<TdxBar*> going;
+  for (TdxBar* b : FMergedBars)
+    if (!ABar || b == ABar) going.push_back(b);
+  TdxBarManager* m = GetBarManager();
+  {
+    if (m) m->BeginUpdate();
+    TdxBarFinally end{[m] {
+      if (m) m->EndUpdate();
+    }};
+    FItemLinks->RemoveMergedLinks(ABar);
+  }
+  for (TdxBar* b : going) {
+    b->FMergedWith = nullptr;
+    std::erase(FMergedBars, b);
+    if (Restore) b->SetVisibleKeepingFormBounds(b->FVisibleBeforeMerging);
+  }
+}
+
+void TdxBar::SetVisibleKeepingFormBounds(bool Value) {
+  if (Visible() == Value) return;
+  TdxBarManager* m = GetBarManager();
+  auto* form = m ? dynamic_cast<TCustomForm*>(m->Owner()) : nullptr;
+  if (!form || !form->Showing() || m->IsDesigning()) {
+    SetVisible(Value);
+    return;
+  }
+  TRect bounds = form->BoundsRect();
+  SetVisible(Value);
+  if (form->BoundsRect() != bounds) form->SetBoundsRect(bounds);
 }
 
 TdxBarManager* TdxBar::GetBarManager() const { return dynamic_cast<TdxBarManager*>(GetParentComponent()); }

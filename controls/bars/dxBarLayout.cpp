@@ -43,7 +43,7 @@ void TdxBarItemLinks::WriteLayout(TCustomIniFile* Ini, const String& Section, In
   Integer j = 0;
   for (Integer i = 0; i < Count(); ++i) {
     TdxBarItemLink* l = GetLink(i);
-    if (!l->Item() || l->Item()->Name().empty()) continue;
+    if (!l->Item() || l->Item()->Name().empty() || l->MergedWithBar()) continue;
     String s = LinkSectionName(Section, StoringKind, j++);
     Ini->WriteString(s, "ItemName", l->Item()->Name());
     Ini->WriteBool(s, "BeginGroup", l->BeginGroupField());
@@ -183,7 +183,8 @@ void TdxBar::WriteLayout(TCustomIniFile* Ini, const String& Base, Integer Storin
   Ini->WriteInteger(s, "FloatTop", FFloatTop);
   Ini->WriteBool(s, "OneOnRow", FOneOnRow);
   Ini->WriteInteger(s, "Row", FRow);
-  Ini->WriteBool(s, "Visible", FVisible);
+  // A merged bar is stored as it was before it went into the other one.
+  Ini->WriteBool(s, "Visible", FMergedWith ? FVisibleBeforeMerging : FVisible);
   FItemLinks->WriteLayout(Ini, s, StoringKind);
 }
 
@@ -208,6 +209,13 @@ void TdxBar::ReadLayout(TCustomIniFile* Ini, const String& Section, Integer Stor
     SetVisible(Ini->ReadBool(Section, "Visible", false));
   } catch (...) {
     SetVisible(true);
+  }
+  // The stored place is the bar's own: it is merged into nothing any more.
+  if (FMergedWith) {
+    TdxBar* host = FMergedWith;
+    bool visible = FVisible;
+    host->CancelMergeOf(this, false);
+    SetVisible(visible);
   }
 }
 

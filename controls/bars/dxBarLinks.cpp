@@ -418,6 +418,72 @@ TdxBarItemLink* TdxBarItemLinks::AddLinkToCreatedItem(TClass AItemClass, TdxBarM
   return link;
 }
 
+void TdxBarItemLinks::MergeFrom(TdxBarItemLinks* Source, TdxBar* ABar) {
+  if (!Source || Source == this) return;
+  for (Integer j = 0; j < Source->Count(); ++j) {
+    TdxBarItemLink* src = Source->GetLink(j);
+    TdxBarItem* item = src->Item();
+    if (!item) continue;
+    TdxBarItemMergeKind kind = item->MergeKind();
+    Integer at = -1;
+    if (kind == mkMergeByCaption) {
+      for (Integer i = 0; i < Count(); ++i) {
+        TdxBarItem* mine = GetLink(i)->Item();
+        if (mine && mine->MergeKind() == mkMergeByCaption &&
+            GetLink(i)->GetEffectiveCaption() == src->GetEffectiveCaption() && mine->AreMutuallyMergeable(item))
+          at = i;
+      }
+      if (at < 0) kind = mkAdd;
+    }
+    if (kind == mkAdd) {
+      // After the last link whose item's merge order is not above the source item's.
+      at = 0;
+      Integer best = -1;
+      for (Integer i = 0; i < Count(); ++i) {
+        TdxBarItem* mine = GetLink(i)->Item();
+        if (mine && mine->MergeOrder() <= item->MergeOrder() && mine->MergeOrder() >= best) {
+          best = mine->MergeOrder();
+          at = i + 1;
+        }
+      }
+    }
+    if (FBarManager && FBarManager->OnMergeItemLink.Assigned())
+      FBarManager->OnMergeItemLink(FBarManager, this, Source, src, kind, at);
+    if (kind == mkNone || at < 0) continue;
+    if (kind == mkMergeByCaption) {
+      TdxBarItem* mine = at < Count() ? GetLink(at)->Item() : nullptr;
+      if (!mine || !mine->AreMutuallyMergeable(item)) continue;
+      auto* dst = dynamic_cast<IdxBarLinksOwner*>(mine);
+      auto* from = dynamic_cast<IdxBarLinksOwner*>(item);
+      if (dst && from && dst->OwnedItemLinks() && from->OwnedItemLinks())
+        dst->OwnedItemLinks()->MergeFrom(from->OwnedItemLinks(), ABar);
+      continue;
+    }
+    if (at > Count()) continue;
+    TdxBarItemLink* copy = InsertLink(at);
+    try {
+      copy->Assign(src);
+    } catch (...) {
+      delete copy;
+      throw;
+    }
+    copy->SetMergedWithBar(ABar);
+  }
+}
+
+void TdxBarItemLinks::RemoveMergedLinks(TdxBar* ABar) {
+  BeginUpdate();
+  TdxBarFinally end{[this] { EndUpdate(); }};
+  for (Integer i = Count() - 1; i >= 0; --i) {
+    TdxBarItemLink* l = GetLink(i);
+    if (l->MergedWithBar() && (!ABar || l->MergedWithBar() == ABar)) {
+      delete l;
+    } else if (auto* owner = dynamic_cast<IdxBarLinksOwner*>(l->Item()); owner && owner->OwnedItemLinks()) {
+      owner->OwnedItemLinks()->RemoveMergedLinks(ABar);
+    }
+  }
+}
+
 bool TdxBarItemLinks::OwnsItemControl(const TdxBarItemControl* AControl) const {
   if (!AControl) return false;
   for (Integer i = 0; i < Count(); ++i)

@@ -23,3 +23,13 @@ const TResStringRec dxSBAR_RECENTITEMSRESETCONFIRMATION{
     "want to proceed?"};
 const TResStringRec dxSBAR_TOOLBARRESETCONFIRMATION{"dxSBAR_TOOLBARRESETCONFIRMATION",
                                                     "Are you sure you want to reset the changes made to the '%s' toolbar?"};
+const TResStringRec dxSBAR_CANTMERGEBAR{"dxSBAR_CANTMERGEBAR",
+                                        "You cannot merge a toolbar with a toolbar that is already merged"};
+const TResStringRec dxSBAR_CANTMERGETOOLBAR{"dxSBAR_CANTMERGETOOLBAR", "You cannot merge with the specified toolbar"};
+const TResStringRec dxSBAR_TOOLBARALREADYMERGED{"dxSBAR_TOOLBARALREADYMERGED",
+                                                "The '%s' toolbar is already merged with the '%s' toolbar"};
+const TResStringRec dxSBAR_TOOLBARHASMERGEDTOOLBARS{"dxSBAR_TOOLBARHASMERGEDTOOLBARS",
+                                                    "The '%s' toolbar has merged toolbars"};
+const TResStringRec dxSBAR_CANTUNMERGETOOLBAR{"dxSBAR_CANTUNMERGETOOLBAR", "You cannot unmerge the specified toolbar"};
+const TResStringRec dxSBAR_TOOLBARSARENOTMERGED{"dxSBAR_TOOLBARSARENOTMERGED",
+                                                "The '%s' toolbar is not merged with the '%s' toolbar"};

@@ -20,3 +20,9 @@ extern const TResStringRec dxSBAR_MOREBUTTONS;        // hint of a toolbar's mar
 extern const TResStringRec dxSBAR_EXPAND;             // hint of a menu's expand button
 extern const TResStringRec dxSBAR_RECENTITEMSRESETCONFIRMATION;  // asked before menus forget their use
 extern const TResStringRec dxSBAR_TOOLBARRESETCONFIRMATION;      // asked before a toolbar is reset
+extern const TResStringRec dxSBAR_CANTMERGEBAR;           // merging into a bar that is merged itself
+extern const TResStringRec dxSBAR_CANTMERGETOOLBAR;       // merging nothing or a bar with itself
+extern const TResStringRec dxSBAR_TOOLBARALREADYMERGED;   // merging the same bar twice
+extern const TResStringRec dxSBAR_TOOLBARHASMERGEDTOOLBARS;  // merging a bar that holds merged bars
+extern const TResStringRec dxSBAR_CANTUNMERGETOOLBAR;     // unmerging a bar from itself
+extern const TResStringRec dxSBAR_TOOLBARSARENOTMERGED;   // unmerging a bar merged elsewhere

@@ -1943,5 +1943,79 @@ TEST_F(BarWindowsTest, ALinkToACreatedItemGoesWithItWhenTheListRefusesIt) {
   EXPECT_EQ(fresh->Item()->Category(), 1);
 }
 
+TEST_F(BarWindowsTest, AMergedBarShowsItsLinksInTheOtherAndComesBack) {
+  TdxBar *file = BarOf("FileBar"), *help = BarOf("HelpBar"), *edit = BarOf("EditBar");
+  auto names = [](TdxBar* B) {
+    String s;
+    for (Integer i = 0; i < B->ItemLinks()->Count(); ++i) s += (i ? " " : "") + B->ItemLinks()->GetLink(i)->Item()->Name();
+    return s;
+  };
+  // Merge order places the copies: About's 0 goes before Open's 1 and Save's 2.
+  Manager->GetItemByName("Open")->SetMergeOrder(1);
+  Manager->GetItemByName("Save")->SetMergeOrder(2);
+  TRect formBounds = Form->BoundsRect();
+  file->Merge(help);
+  Pump();
+  EXPECT_EQ(names(file), "About Open Save");
+  EXPECT_EQ(file->ItemLinks()->GetLink(0)->MergedWithBar(), help);
+  EXPECT_FALSE(help->Visible());
+  EXPECT_EQ(help->MergedWith(), file);
+  EXPECT_EQ(Form->BoundsRect(), formBounds);
+  ASSERT_NE(Window("FileBar"), nullptr);
+  EXPECT_NE(ControlOf("FileBar", 0), nullptr);  // the copy shows as a control of the window
+  SaveScreen(ScreenBounds(Form), "merged-bars");
+
+  // The layout stores each bar as its own: no copies, the merged bar as it was.
+  TMemIniFile ini;
+  String base = Manager->GetDefaultBaseName();
+  Manager->SaveToIniFileObject(&ini, base, 0);
+  EXPECT_EQ(ini.ReadInteger(TdxBar::LayoutSectionName(base, file->IndexInCollection()), "ItemLinkCount", -1), 2);
+  EXPECT_TRUE(ini.ReadBool(TdxBar::LayoutSectionName(base, help->IndexInCollection()), "Visible", false));
+
+  struct TCase {
+    std::function<void()> Call;
+    const char* Text;
+  } cases[] = {
+      {[&] { help->Merge(edit); }, "You cannot merge a toolbar with a toolbar that is already merged"},
+      {[&] { file->Merge(nullptr); }, "You cannot merge with the specified toolbar"},
+      {[&] { file->Merge(file); }, "You cannot merge with the specified toolbar"},
+      {[&] { file->Merge(help); }, "The 'Help' toolbar is already merged with the 'File' toolbar"},
+      {[&] { edit->Merge(file); }, "The 'File' toolbar has merged toolbars"},
+      {[&] { file->CancelMerge(file); }, "You cannot unmerge the specified toolbar"},
+      {[&] { edit->CancelMerge(help); }, "The 'Help' toolbar is not merged with the 'Edit' toolbar"},
+  };
+  for (const TCase& c : cases) {
+    try {
+      c.Call();
+      ADD_FAILURE() << "no error for " << c.Text;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), c.Text);
+    }
+  }
+  EXPECT_EQ(names(file), "About Open Save");
+
+  file->CancelMerge(help);
+  Pump();
+  EXPECT_EQ(names(file), "Open Save");
+  EXPECT_TRUE(help->Visible());
+  EXPECT_EQ(help->MergedWith(), nullptr);
+
+  // A handler may refuse a copy; a bar freed while merged takes its copies along.
+  Manager->OnMergeItemLink = [](TObject*, TdxBarItemLinks*, TdxBarItemLinks*, TdxBarItemLink* L,
+                                TdxBarItemMergeKind& Kind, Integer&) {
+    if (L->Item()->Name() == "Cut") Kind = mkNone;
+  };
+  file->Merge(edit);
+  EXPECT_EQ(names(file), "Paste Gone Open Save");  // order 0 before 1 and 2, in source order
+  delete edit;
+  EXPECT_EQ(names(file), "Open Save");
+  // A bar freed while others are merged into it gives them back their visibility.
+  help->Merge(BarOf("ToolsBar"));
+  EXPECT_FALSE(BarOf("ToolsBar")->Visible());
+  delete help;
+  EXPECT_TRUE(BarOf("ToolsBar")->Visible());
+  EXPECT_EQ(BarOf("ToolsBar")->MergedWith(), nullptr);
+}
+
 }  // namespace
 
