@@ -1837,6 +1837,16 @@ void TdxBarPopupMenu::SetItemLinks(TdxBarItemLinks* Value) {
   if (Value) FItemLinks->Assign(Value);
 }
 
+void TdxBarPopupMenu::ManagerFontChanged() {
+  if (FUseOwnFont || !FBarManager) return;
+  {
+    FInternalFontChange = true;
+    TdxBarFinally done{[this] { FInternalFontChange = false; }};
+    FFont->Assign(FBarManager->Font());
+  }
+  if (FSubMenuControl) FSubMenuControl->RefreshFont();
+}
+
 void TdxBarPopupMenu::SetUseOwnFont(bool Value) {
   if (FUseOwnFont == Value) return;
   FUseOwnFont = Value;

@@ -991,6 +991,8 @@ public:
   void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool UseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool Value);
+  // Without a font of its own the menu follows the manager's.
+  void ManagerFontChanged();
   // Shown instead of the manager's sub-menu picture when not empty.
   TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
   void SetBackgroundBitmap(TBitmap* Value) { FBackgroundBitmap->Assign(Value); }

@@ -1,5 +1,6 @@
 // The manager's style, painter style, flat colours and fonts.
 #include "dxBar.h"
+#include "dxBarControls.h"
 #include "dxBarPainters.h"
 #include "dxBarFinally.h"
 
@@ -178,6 +179,8 @@ void TdxBarManager::FontChanged(TObject*) {
   FSystemFontHandlers.InvokeHandlers(this, nullptr);
   if (FBars)
     for (Integer i = 0; i < FBars->Count(); ++i) FBars->GetBar(i)->ManagerFontChanged();
+  for (Integer i = 0; i < FPopupMenus.Count(); ++i)
+    if (auto* menu = dynamic_cast<TdxBarPopupMenu*>(FPopupMenus.Component(i))) menu->ManagerFontChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

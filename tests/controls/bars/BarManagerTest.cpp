@@ -621,4 +621,24 @@ TEST_F(BarManagerTest, PopupMenusGoWithTheirManager) {
   EXPECT_EQ(Form->ComponentCount(), 1);  // the menu went with m2, m1 stays
 }
 
+TEST_F(BarManagerTest, PopupMenusFollowTheManagersFontUntilTheyHaveTheirOwn) {
+  auto* m = new TdxBarManager(Form);
+  auto* plain = new TdxBarPopupMenu(Form);
+  auto* own = new TdxBarPopupMenu(Form);
+  TFont big;
+  big.SetName("Serif");
+  big.SetSize(14);
+  own->SetFont(&big);
+  ASSERT_TRUE(own->UseOwnFont());
+  TFont other;
+  other.SetName("Mono");
+  other.SetSize(11);
+  m->SetFont(&other);
+  EXPECT_EQ(plain->Font()->Name(), "Mono");
+  EXPECT_FALSE(plain->UseOwnFont());
+  EXPECT_EQ(own->Font()->Name(), "Serif");
+  EXPECT_EQ(own->Font()->Size(), 14);
+}
+
 }  // namespace
+
