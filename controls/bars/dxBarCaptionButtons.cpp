@@ -1,18 +1,35 @@
 // Buttons in a bar's caption.
 #include "dxBarControls.h"
+#include "dxBarHints.h"
 
 VC_IMPLEMENT_CLASS(TdxBarCaptionButton) {
   c.Property("Enabled", &TdxBarCaptionButton::Enabled, &TdxBarCaptionButton::SetEnabled).Default(true);
   c.Property("Hint", &TdxBarCaptionButton::Hint, &TdxBarCaptionButton::SetHint);
   c.Property("KeyTip", &TdxBarCaptionButton::KeyTip, &TdxBarCaptionButton::SetKeyTip);
+  c.Property("ScreenTip", &TdxBarCaptionButton::ScreenTip, &TdxBarCaptionButton::SetScreenTip);
+  c.Property("OnClick", &TdxBarCaptionButton::GetOnClick, &TdxBarCaptionButton::SetOnClick);
 }
 
 TdxBarCaptionButton::TdxBarCaptionButton(TCollection* Collection)
-    : TCollectionItem(Collection), FGlyph(std::make_unique<TBitmap>()) {
+    : TCollectionItem(Collection), FGlyph(std::make_unique<TBitmap>()),
+      FNotificator(std::make_unique<TcxFreeNotificator>(nullptr)) {
   FGlyph->SetOnChange([this](TObject*) { Changed(false); });
+  FNotificator->SetOnFreeNotification([this](TComponent* C) {
+    if (C == static_cast<TComponent*>(FScreenTip)) FScreenTip = nullptr;
+  });
 }
 
-TdxBarCaptionButton::~TdxBarCaptionButton() { FGlyph->SetOnChange(nullptr); }
+TdxBarCaptionButton::~TdxBarCaptionButton() {
+  FGlyph->SetOnChange(nullptr);
+  FNotificator->SetOnFreeNotification(nullptr);
+}
+
+void TdxBarCaptionButton::SetScreenTip(TdxBarScreenTip* Value) {
+  if (FScreenTip == Value) return;
+  if (FScreenTip) FNotificator->UnwatchComponent(static_cast<TComponent*>(FScreenTip));
+  FScreenTip = Value;
+  if (Value) FNotificator->WatchComponent(static_cast<TComponent*>(Value));
+}
 
 void TdxBarCaptionButton::SetEnabled(bool Value) {
   FEnabled = Value;

@@ -46,7 +46,10 @@ public:
   TBitmap* Glyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap* Value);
   TdxBarScreenTip* ScreenTip() const { return FScreenTip; }
-  void SetScreenTip(TdxBarScreenTip* Value) { FScreenTip = Value; }
+  // Watched: a screen tip that goes leaves the button.
+  void SetScreenTip(TdxBarScreenTip* Value);
+  const TNotifyEvent& GetOnClick() const { return OnClick; }
+  void SetOnClick(const TNotifyEvent& Value) { OnClick = Value; }
   const TRect& Rect() const { return FRect; }
   void SetRect(const TRect& Value) { FRect = Value; }
   Integer State() const { return FState; }
@@ -62,6 +65,7 @@ private:
   String FHint, FKeyTip;
   std::unique_ptr<TBitmap> FGlyph;
   TdxBarScreenTip* FScreenTip = nullptr;
+  std::unique_ptr<TcxFreeNotificator> FNotificator;
   TRect FRect{};
   Integer FState = cbsNormal;
 };

@@ -2017,5 +2017,18 @@ TEST_F(BarWindowsTest, AMergedBarShowsItsLinksInTheOtherAndComesBack) {
   EXPECT_EQ(BarOf("ToolsBar")->MergedWith(), nullptr);
 }
 
+TEST_F(BarWindowsTest, ACaptionButtonsScreenTipThatGoesLeavesTheButton) {
+  auto* repository = new TdxBarScreenTipRepository(Form);
+  TdxBarScreenTip* tip = repository->Items()->Add();
+  TdxBarScreenTip* other = repository->Items()->Add();
+  TdxBarCaptionButton* button = BarOf("HelpBar")->CaptionButtons()->AddButton();
+  button->SetScreenTip(tip);
+  button->SetScreenTip(other);
+  delete tip;  // no longer watched: nothing happens
+  EXPECT_EQ(button->ScreenTip(), other);
+  delete repository;
+  EXPECT_EQ(button->ScreenTip(), nullptr);
+}
+
 }  // namespace
 
