@@ -176,7 +176,7 @@ void ConversionJob::PlanSegments() {
   const int64_t gop = std::max(1, FVideoEnc->gop_size);
   auto wholeGroups = [gop](int64_t frames) { return (frames + gop - 1) / gop * gop; };
   FWarmUp = std::max<int64_t>(1, std::llround(kWarmUpSeconds * av_q2d(FRate)));
-  // Boundaries move back to a key frame of the input before the lead-in when one is near, so that
+  // Boundaries move to a key frame of the input just before the lead-in when one is near, so that
   // a worker does not decode frames only to reach its lead-in.
   const int64_t delay = st->codecpar->video_delay + 1;
   std::vector<int64_t> firsts{0};
@@ -185,14 +185,19 @@ void ConversionJob::PlanSegments() {
   for (int64_t k = 1; k < count; ++k) {
     int64_t first = wholeGroups(FWarmUp + k * shared / count);
     int64_t t = FSetup.Start + av_rescale_q(first - FWarmUp, slot, ref);
-    int index = av_index_search_timestamp(st, FromRefTime(t + FInputStart, st->time_base), AVSEEK_FLAG_BACKWARD);
-    const AVIndexEntry* key = index >= 0 ? avformat_index_get_entry(st, index) : nullptr;
-    if (key && (key->flags & AVINDEX_KEYFRAME)) {
+    // The key frame before and the one after: whichever moves the boundary less.
+    int64_t best = first;
+    for (int flags : {AVSEEK_FLAG_BACKWARD, 0}) {
+      int index = av_index_search_timestamp(st, FromRefTime(t + FInputStart, st->time_base), flags);
+      const AVIndexEntry* key = index >= 0 ? avformat_index_get_entry(st, index) : nullptr;
+      if (!key || !(key->flags & AVINDEX_KEYFRAME)) continue;
       int64_t keyFirst = av_rescale_q_rnd(ToRefTime(key->timestamp, st->time_base) - FInputStart - FSetup.Start, ref,
                                           slot, AV_ROUND_UP);
       int64_t snapped = wholeGroups(keyFirst + delay + FWarmUp);
-      if (snapped <= first && first - snapped < perSegment / 2) first = snapped;
+      const int64_t move = std::llabs(snapped - first);
+      if (move < perSegment / 2 && (best == first || move < std::llabs(best - first))) best = snapped;
     }
+    first = best;
     if (first > firsts.back() && first < slots) firsts.push_back(first);
   }
   FSegments.resize(firsts.size());

@@ -141,7 +141,8 @@ TEST(SegmentedConvTest, ThreadedSegmentEncodersWriteTheSameStream) {
       outputs[threads > 1] = ReadFile(t.Output);
     }
     EXPECT_FALSE(outputs[0].empty()) << f.Name;
-    EXPECT_TRUE(outputs[0] == outputs[1]) << f.Name << ": " << outputs[0].size() << " and " << outputs[1].size() << " bytes";
+    EXPECT_TRUE(outputs[0] == outputs[1]) << f.Name << ": " << outputs[0].size() << " and " << outputs[1].size()
+                                          << " bytes";
   }
 }
 
