@@ -133,7 +133,7 @@ TEST_F(BarPainterWindowsTest, ADockedMarkIsInvalidatedWithoutErasingAndOffice11R
     RECT update{};
     ASSERT_TRUE(GetUpdateRect(w->Handle(), &update, FALSE)) << int(c.Style);
     TRect m = w->MarkRect();
-    EXPECT_EQ(TRect(update.left, update.top, update.right, update.bottom), m) << int(c.Style);
+    EXPECT_EQ(TRect(update), m) << int(c.Style);
     w->ChangeMarkState(0);
     Pump();
   }
