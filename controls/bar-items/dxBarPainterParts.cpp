@@ -752,3 +752,34 @@ void TdxBarOffice11Painter::PaintEditFrame(const TdxBarItemControlDrawParams& P,
     FrameRect(P.DC, &R, dxBarOffice11EntryBrush(E::Owner));
   R = Shrunk(R, 1);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The classic look's engraved chevrons
+
+void TdxBarStandardPainter::DrawExpandChevron(HDC DC, const TRect& Mark, Integer A, bool Horizontal) const {
+  auto polyline = [&](int Color, std::initializer_list<TPoint> Points) {
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(Color));
+    HGDIOBJ old = SelectObject(DC, pen);
+    bool first = true;
+    for (const TPoint& p : Points) {
+      if (first)
+        MoveToEx(DC, p.x, p.y, nullptr);
+      else
+        LineTo(DC, p.x, p.y);
+      first = false;
+    }
+    SelectObject(DC, old);
+    DeleteObject(pen);
+  };
+  if (Horizontal) {
+    Integer t = Mark.top;
+    polyline(COLOR_BTNHIGHLIGHT, {{A - 1, t + 1}, {A + 2, t + 4}});
+    polyline(COLOR_BTNHIGHLIGHT, {{A + 3, t + 4}, {A - 1, t + 8}});
+    polyline(COLOR_BTNSHADOW, {{A, t + 1}, {A + 2, t + 3}, {A + 2, t + 4}, {A - 1, t + 7}});
+  } else {
+    Integer w = Mark.right;
+    polyline(COLOR_BTNSHADOW, {{w - 8, A}, {w - 4, A + 4}});
+    polyline(COLOR_BTNSHADOW, {{w - 4, A + 1}, {w - 2, A - 1}});
+    polyline(COLOR_BTNHIGHLIGHT, {{w - 7, A}, {w - 5, A + 2}, {w - 4, A + 2}, {w - 1, A - 1}});
+  }
+}

@@ -902,7 +902,7 @@ void TdxBarPainter::DrawExpandChevron(HDC DC, const TRect& Mark, Integer P, bool
   TPenScope pen(DC, SysColor(COLOR_BTNTEXT));
   for (Integer k = 0; k < 2; ++k) {
     if (Horizontal) {
-      Integer y = Mark.top + 4;
+      Integer y = Mark.top + (IsSmallCaption(Mark) ? 3 : 4);
       MoveToEx(DC, P + k, y, nullptr);
       LineTo(DC, P + k + 2, y + 2);
       LineTo(DC, P + k - 1, y + 5);
@@ -919,7 +919,7 @@ void TdxBarPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool 
   if (OffersCustomizeMark()) {
     TPenScope pen(DC, SysColor(COLOR_BTNTEXT));
     if (Horizontal) {
-      Integer x = R.left + 3, y = R.bottom - 7;
+      Integer x = R.left + 3, y = R.bottom - 7 + (IsSmallCaption(R) ? 1 : 0);
       for (Integer i = 0; i < 3; ++i) Line(DC, x + i, y + i, x + 5 - i, y + i);
     } else {
       Integer x = R.left + 5, y = R.top + 3;

@@ -375,6 +375,8 @@ public:
   virtual void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const;
   virtual void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const;
   virtual void DrawExpandChevron(HDC DC, const TRect& Mark, Integer Position, bool Horizontal) const;
+  // A mark less than 17 pixels high draws its glyphs a pixel higher (lower for the arrow).
+  virtual bool IsSmallCaption(const TRect& R) const { return R.bottom - R.top < 17; }
   void PaintToolbarMark(HDC DC, HBRUSH Brush, const TRect& R, bool Horizontal, bool HasHiddenItems,
                         Integer State) const;
   virtual HBRUSH SubMenuBackgroundBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
@@ -614,6 +616,9 @@ public:
                                   const TdxBarWindowMetrics& Window) const override;
   void PaintMenuItemEdge(HDC DC, const TdxBarMenuItemEdge& E) const override;
   TRect EditTextVerticalMargins() const override { return TRect{0, 0, 0, 2}; }
+  bool IsSmallCaption(const TRect&) const override { return false; }
+  // Engraved: a highlight and a shadow stroke for each chevron.
+  void DrawExpandChevron(HDC DC, const TRect& Mark, Integer Position, bool Horizontal) const override;
   void PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R, HBRUSH Brush) const override;
 };
 
@@ -627,6 +632,10 @@ public:
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
   void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const override;
+  // The plain chevron in the text colour, as the base draws it.
+  void DrawExpandChevron(HDC DC, const TRect& Mark, Integer Position, bool Horizontal) const override {
+    TdxBarPainter::DrawExpandChevron(DC, Mark, Position, Horizontal);
+  }
 };
 
 // The flat look: flat selection frames and fills from the manager's flat colours.

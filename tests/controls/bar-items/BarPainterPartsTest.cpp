@@ -853,5 +853,46 @@ TEST_F(BarPainterPartsTest, Office11EditFramesByState) {
   ReleaseOffice11Palette();
 }
 
+TEST_F(BarPainterPartsTest, TheClassicLookEngravesItsChevronsTheEnhancedOneDrawsThemPlain) {
+  TdxBarStandardPainter standard;
+  TdxBarEnhancedPainter enhanced;
+  const COLORREF light = Sys(COLOR_BTNHIGHLIGHT), shadow = Sys(COLOR_BTNSHADOW), text = Sys(COLOR_BTNTEXT);
+  // Horizontal bars: the chevron at position 24 of a mark whose top is 2.
+  const TRect mark{20, 2, 31, 38};
+  Resize(40, 40);
+  standard.DrawExpandChevron(DC(), mark, 24, true);
+  EXPECT_EQ(At(23, 3), light);   // (a - 1, 1) starts the light stroke
+  EXPECT_EQ(At(24, 3), shadow);  // (a, 1) the shadow one beside it
+  EXPECT_EQ(At(26, 5), shadow);  // its corner (a + 2, 3)
+  EXPECT_EQ(At(27, 6), light);   // (a + 3, 4) the light lower stroke
+  EXPECT_FALSE(Colors(TRect{0, 0, 40, 40}).count(text));
+  // Vertical bars: near the right edge W at position 10.
+  Resize(40, 40);
+  const TRect side{2, 2, 30, 13};
+  standard.DrawExpandChevron(DC(), side, 10, false);
+  EXPECT_EQ(At(22, 10), shadow);  // (W - 8, a)
+  EXPECT_EQ(At(23, 10), light);   // (W - 7, a)
+  EXPECT_EQ(At(27, 10), shadow);  // on the way to (W - 2, a - 1)
+  EXPECT_EQ(At(28, 10), light);   // on the way to (W - 1, a - 1)
+  // The enhanced look: one colour, the text's.
+  Resize(40, 40);
+  enhanced.DrawExpandChevron(DC(), mark, 24, true);
+  std::set<COLORREF> plain = Colors(TRect{0, 0, 40, 40});
+  EXPECT_TRUE(plain.count(text));
+  EXPECT_FALSE(plain.count(light));
+  EXPECT_FALSE(plain.count(shadow));
+  // A mark under 17 pixels high draws its chevron a pixel higher; the classic looks never do.
+  TdxBarFlatPainter flat;
+  for (const TdxBarPainter* p : std::initializer_list<const TdxBarPainter*>{&flat, &enhanced}) {
+    bool small = p == &flat;
+    Resize(40, 40);
+    p->DrawExpandChevron(DC(), TRect{20, 2, 31, 19}, 24, true);
+    EXPECT_EQ(At(24, 6), text) << p->ClassName();
+    Resize(40, 40);
+    p->DrawExpandChevron(DC(), TRect{20, 2, 31, 14}, 24, true);
+    EXPECT_EQ(At(24, small ? 5 : 6), text) << p->ClassName();
+  }
+}
+
 }  // namespace painter_parts
 

@@ -337,7 +337,9 @@ TEST_F(BarPaintersTest, MarksOfferCustomizingOnlyInTheLooksThatHaveIt) {
       c.Painter->DrawMarkGlyph(DC(), mark, true, hidden);
       // The triangle sits near the mark's bottom, the chevrons near its top.
       bool triangle = Colors(TRect{mark.left, mark.bottom - 8, mark.right, mark.bottom}).count(Sys(COLOR_BTNTEXT)) > 0;
-      bool chevrons = Colors(TRect{mark.left, mark.top, mark.right, mark.top + 12}).count(Sys(COLOR_BTNTEXT)) > 0;
+      // Plain chevrons in the text colour, or the classic engraved ones in highlight and shadow.
+      std::set<COLORREF> top = Colors(TRect{mark.left, mark.top, mark.right, mark.top + 12});
+      bool chevrons = top.count(Sys(COLOR_BTNTEXT)) || (top.count(Sys(COLOR_BTNSHADOW)) && top.count(Sys(COLOR_BTNHIGHLIGHT)));
       EXPECT_EQ(triangle, c.Triangle) << hidden;
       EXPECT_EQ(chevrons, hidden);
     }
