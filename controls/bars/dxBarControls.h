@@ -696,6 +696,9 @@ public:
   Integer RequiredSize() const;
   // Start and end across the rows of the part (0, 1 or 2) of row band R (-1 before the first row).
   void RowBand(Integer R, Integer Part, Integer& Start, Integer& End) const;
+  // Moves the point across the rows to where a bar of that row (alone on it or not) stays in it:
+  // the start of a move maps the pointer there, so a small move keeps the bar in its row.
+  void RowSplitPoint(Integer Row, bool OneOnRow, TPoint& ScreenPoint) const;
   Integer RowAtPoint(TPoint ScreenPoint, bool& NewRow) const;
   Integer ColIndexAtPoint(Integer RowIndex, TPoint ScreenPoint) const;
   TdxDockCol* FindCol(TdxBarControl* ABarControl) const;

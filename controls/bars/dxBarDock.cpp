@@ -1052,6 +1052,10 @@ void DockingTimerProc(HWND, UINT, UINT_PTR, DWORD) {
   if (!w || !IsBarControlAlive(w) || !w->Moving()) return;
   TPoint p{};
   GetCursorPos(&p);
+  if (TdxBars* bars = w->Bar() ? w->Bar()->GetBars() : nullptr) {
+    p.x += bars->MoveOffset.x;
+    p.y += bars->MoveOffset.y;
+  }
   GInDockingTimer = true;
   TdxBarFinally done{[] { GInDockingTimer = false; }};
   MoveBarTo(w, p);
@@ -1070,6 +1074,25 @@ void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
   FDragOffset = TPoint{ScreenPoint.x - w.left, ScreenPoint.y - w.top};
   FMoveStartStyle = FDockingStyle;
   FMoving = true;
+  if (TdxDockControl* site = FDockingStyle != dsNone ? FDockControl : nullptr; site && site->FindCol(this)) {
+    // The pointer counts from the split point of the bar's row, wherever the grip was taken: a
+    // small move keeps the bar in its row. The column stays where it was meanwhile.
+    TdxDockCol* col = site->FindCol(this);
+    col->Pos = site->IsVertical() ? TPoint{col->Pos.x, FBar->DockedTop()} : TPoint{FBar->DockedLeft(), col->Pos.y};
+    TPoint colScreen = site->ClientToScreen(col->Pos);
+    Integer row = FBar->Row();
+    bool oneOnRow = col->Row()->GetColCount() == 1;
+    site->UndockBar(this, col, false);
+    TPoint split = ScreenPoint;
+    site->RowSplitPoint(row, oneOnRow, split);
+    if (site->IsVertical())
+      bars->MoveOffset.x = split.x - ScreenPoint.x;
+    else
+      bars->MoveOffset.y = split.y - ScreenPoint.y;
+    BeginUpdate();
+    TdxBarFinally end{[this] { EndUpdate(); }};
+    site->DockBarAt(this, colScreen, false);
+  }
   TPoint last = ScreenPoint;
   SetCapture(Handle());
   for (;;) {
@@ -1088,7 +1111,7 @@ void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
       if (msg.wParam == VK_CONTROL) {
         TPoint p{};
         GetCursorPos(&p);
-        MoveBarTo(this, p);
+        MoveBarTo(this, TPoint{p.x + bars->MoveOffset.x, p.y + bars->MoveOffset.y});
         last = p;
       }
       continue;
@@ -1098,7 +1121,7 @@ void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
       GetCursorPos(&p);
       if (p.x != last.x || p.y != last.y) {
         last = p;
-        MoveBarTo(this, p);
+        MoveBarTo(this, TPoint{p.x + bars->MoveOffset.x, p.y + bars->MoveOffset.y});
       }
       continue;
     }
@@ -1462,6 +1485,29 @@ void TdxDockControl::RowBand(Integer R, Integer Part, Integer& Start, Integer& E
       break;
     default: Start = split + 5; break;
   }
+}
+
+void TdxDockControl::RowSplitPoint(Integer Row, bool OneOnRow, TPoint& ScreenPoint) const {
+  if (Row == GetRowCount()) OneOnRow = false;
+  TPoint p = const_cast<TdxDockControl*>(this)->ScreenToClient(ScreenPoint);
+  Integer across = 0;
+  if (OneOnRow) {
+    Integer s, e;
+    RowBand(Row - 1, 1, s, e);
+    across = (s + e) / 2;
+  } else {
+    Integer lo, unused, start, hi;
+    RowBand(Row - 1, 2, lo, unused);
+    RowBand(Row, 0, start, hi);
+    Integer d = hi - start;
+    if (d < start - lo) lo = start - d;
+    across = (lo + hi) / 2;
+  }
+  if (IsVertical())
+    p.x = across;
+  else
+    p.y = across;
+  ScreenPoint = const_cast<TdxDockControl*>(this)->ClientToScreen(p);
 }
 
 Integer TdxDockControl::RowAtPoint(TPoint ScreenPoint, bool& NewRow) const {

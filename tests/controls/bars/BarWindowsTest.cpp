@@ -1240,6 +1240,31 @@ TEST_F(BarWindowsTest, ASiteInAPanelTakesABarOnlyWhereThePanelIsNotCovered) {
   }
 }
 
+TEST_F(BarWindowsTest, ADockedBarGrabbedAnywhereOnItsGripStaysInItsRowWhileMovedAlongIt) {
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  TdxBarControl* edit = Window("EditBar");
+  ASSERT_EQ(top->FindCol(edit)->Row(), top->FindCol(Window("FileBar"))->Row());
+  const Integer rows = top->GetRowCount();
+  RECT wr{};
+  GetWindowRect(edit->Handle(), &wr);
+  // Grabbed high, in the middle and low on its grip and moved a little along the row.
+  for (Integer y : {wr.top + 2, (wr.top + wr.bottom) / 2, wr.bottom - 3}) {
+    SCOPED_TRACE(y - wr.top);
+    GetWindowRect(edit->Handle(), &wr);
+    TPoint grip{wr.left + 4, y};
+    FDisplay.MoveMouse(grip.x, grip.y);
+    FDisplay.Press();
+    FDisplay.MoveMouse(grip.x + 3, grip.y);
+    FDisplay.MoveMouse(grip.x + 6, grip.y + 1);
+    FDisplay.Release();
+    Pump();
+    edit = Window("EditBar");
+    EXPECT_EQ(edit->DockingStyle(), dsTop);
+    EXPECT_EQ(top->FindCol(edit)->Row(), top->FindCol(Window("FileBar"))->Row());
+    EXPECT_EQ(top->GetRowCount(), rows);
+  }
+}
+
 TEST_F(BarWindowsTest, EscapeEndsAMoveWhereTheBarIs) {
   TdxBarControl* tools = Window("ToolsBar");
   RECT wr{};
