@@ -1763,12 +1763,35 @@ void TdxDockControl::Rearrange() {
 }
 
 void TdxDockControl::FitToRows() {
-  Integer v = RequiredSize();
-  if (IsVertical()) {
-    if (Width() != v) SetWidth(v);
-  } else if (Height() != v) {
-    SetHeight(v);
+  const Integer v = RequiredSize();
+  const Integer now = IsVertical() ? Width() : Height();
+  if (now == v) return;
+  // A right or bottom site keeps its far edge.
+  TWinControl* parent = Parent();
+  if (parent) parent->DisableAlign();
+  {
+    TdxBarFinally enable{[parent] {
+      if (parent) parent->EnableAlign();
+    }};
+    switch (GetDockingStyle()) {
+      case dsRight: SetBounds(Left() - (v - now), Top(), v, Height()); break;
+      case dsBottom: SetBounds(Left(), Top() - (v - now), Width(), v); break;
+      case dsLeft: SetWidth(v); break;
+      default: SetHeight(v); break;
+    }
   }
+  if (!Visible()) return;
+  // A bar working in keyboard or menu mode from this site closes when the site changes size
+  // under it; a menu it opened, or a window holding the mouse, is left alone.
+  TCustomdxBarControl* active = GetActiveBarControl();
+  if (!active || !IsBarControlAlive(active)) return;
+  TCustomdxBarControl* root = GetChainRootBar(active);
+  if (!root || dynamic_cast<TdxBarSubMenuControl*>(root)) return;
+  if (active->HandleAllocated() && GetCapture() == active->Handle()) return;
+  bool ours = root->BarManager() == FBarManager || !::GetParentForm(this);
+  if (ours && dynamic_cast<TdxBarDockControl*>(this) && !dynamic_cast<TdxBarDockControl*>(root->DockControl()))
+    ours = false;
+  if (ours) active->CloseBar();
 }
 
 void TdxDockControl::UpdateColPositions() {

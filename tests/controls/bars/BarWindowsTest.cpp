@@ -1678,6 +1678,35 @@ TEST_F(BarWindowsTest, ToolbarLinksTakeTheirPlacesInRowsAndColumns) {
   EXPECT_LT(last.top, first.bottom * 39);
 }
 
+TEST_F(BarWindowsTest, ASiteGrowingUnderAnActiveBarClosesItAndAFarSiteKeepsItsFarEdge) {
+  TdxBarControl* file = Window("FileBar");
+  file->SelectItemControl(ControlOf("FileBar", 0));
+  file->SetActiveState(true);
+  ASSERT_TRUE(file->Active());
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  const Integer height = top->Height();
+  // A third row makes the top site taller: the bar working from it leaves its keyboard mode.
+  BarOf("ToolsBar")->SetRow(2);
+  BarOf("ToolsBar")->SetOneOnRow(true);
+  BarOf("ToolsBar")->SetDockingStyle(dsTop);
+  Pump();
+  ASSERT_GT(top->Height(), height);
+  EXPECT_FALSE(file->Active());
+  EXPECT_EQ(GetActiveBarControl(), nullptr);
+  // A right site widened by a second column keeps its right edge.
+  BarOf("HelpBar")->SetDockingStyle(dsRight);
+  Pump();
+  TdxDockControl* right = Manager->Bars()->GetDockControl(dsRight);
+  const Integer edge = right->Left() + right->Width(), width = right->Width();
+  ASSERT_GT(width, 0);
+  BarOf("ToolsBar")->SetRow(1);
+  BarOf("ToolsBar")->SetOneOnRow(true);
+  BarOf("ToolsBar")->SetDockingStyle(dsRight);
+  Pump();
+  EXPECT_GT(right->Width(), width);
+  EXPECT_EQ(right->Left() + right->Width(), edge);
+}
+
 TEST_F(BarWindowsTest, APressOutsideAnOpenMenuClosesItAndStillArrives) {
   auto* pad = new TWinRecorder(Form);
   pad->SetParent(Form);
