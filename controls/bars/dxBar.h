@@ -646,18 +646,18 @@ public:
   bool AllowCustomizing() const { return FAllowCustomizing; }
   void SetAllowCustomizing(bool Value) { FAllowCustomizing = Value; }
   bool AllowQuickCustomizing() const { return FAllowQuickCustomizing; }
-  void SetAllowQuickCustomizing(bool Value) { FAllowQuickCustomizing = Value; }
+  void SetAllowQuickCustomizing(bool Value);
   bool AllowReset() const { return FAllowReset; }
   void SetAllowReset(bool Value) { FAllowReset = Value; }
   Byte AlphaBlendValue() const { return FAlphaBlendValue; }
   void SetAlphaBlendValue(Byte Value) { FAlphaBlendValue = Value; }
   TdxBarBorderStyle BorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TdxBarBorderStyle Value) { FBorderStyle = Value; }
+  void SetBorderStyle(TdxBarBorderStyle Value);
   const String& Caption() const { return FCaption; }
   // A caption another bar of the manager has already is refused silently.
   void SetCaption(const String& Value);
   TColor Color() const { return FColor; }
-  void SetColor(TColor Value) { FColor = Value; }
+  void SetColor(TColor Value);
   TdxBarDockingStyle DockedDockingStyle() const { return FDockedDockingStyle; }
   void SetDockedDockingStyle(TdxBarDockingStyle Value) { FDockedDockingStyle = Value; }
   Integer DockedLeft() const { return FDockedLeft; }
@@ -685,19 +685,19 @@ public:
   bool MultiLine() const { return FMultiLine; }
   void SetMultiLine(bool Value);
   TdxBarDockingStyles NotDocking() const { return FNotDocking; }
-  void SetNotDocking(TdxBarDockingStyles Value) { FNotDocking = Value; }
+  void SetNotDocking(TdxBarDockingStyles Value);
   const String& OldName() const { return FOldName; }
   void SetOldName(const String& Value) { FOldName = Value; }
   bool OneOnRow() const { return FOneOnRow; }
   void SetOneOnRow(bool Value) { FOneOnRow = Value; }
   bool RotateWhenVertical() const { return FRotateWhenVertical; }
-  void SetRotateWhenVertical(bool Value) { FRotateWhenVertical = Value; }
+  void SetRotateWhenVertical(bool Value);
   Integer Row() const;
   void SetRow(Integer Value);
   bool ShowMark() const { return FShowMark; }
-  void SetShowMark(bool Value) { FShowMark = Value; }
+  void SetShowMark(bool Value);
   bool SizeGrip() const { return FSizeGrip; }
-  void SetSizeGrip(bool Value) { FSizeGrip = Value; }
+  void SetSizeGrip(bool Value);
   // The bar's own font: a copy of the manager's until assigned (which sets UseOwnFont); switching
   // UseOwnFont off takes the manager's again. The window shows the bar in it.
   TFont* Font() const { return FFont.get(); }
@@ -715,7 +715,7 @@ public:
   bool UseRecentItems() const;
   void SetUseRecentItems(bool Value);
   bool UseRestSpace() const { return FUseRestSpace; }
-  void SetUseRestSpace(bool Value) { FUseRestSpace = Value; }
+  void SetUseRestSpace(bool Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   bool WholeRow() const { return FWholeRow; }
@@ -779,6 +779,8 @@ private:
   bool FHiddenAsEmpty = false;
   TdxBar* FMergedWith = nullptr;
   std::vector<TdxBar*> FMergedBars;
+  void WindowRebuild(bool DockedOnly);
+  void WindowRecalc();
   bool FVisibleBeforeMerging = false;
   bool FNameLocked = false;
   bool FLoadedVisible = false;

@@ -229,10 +229,81 @@ void TdxBar::SetName(const String& NewName) {
     TcxComponentCollectionItem::SetName(NewName);
 }
 
+// What a changed option asks of the bar's window, when it has one.
+void TdxBar::WindowRebuild(bool DockedOnly) {
+  TdxBarControl* w = GetBarControl();
+  if (!w || (DockedOnly && w->DockingStyle() == dsNone)) return;
+  w->RebuildBar();
+  // A docked bar's new size takes its place in the row.
+  if (TdxDockControl* d = w->DockingStyle() != dsNone ? GetEffectiveDockControl() : nullptr) d->Rearrange();
+}
+
+void TdxBar::WindowRecalc() {
+  TdxBarControl* w = GetBarControl();
+  if (!w) return;
+  w->RecalcNonClient();
+  if (TdxDockControl* d = w->DockingStyle() != dsNone ? GetEffectiveDockControl() : nullptr) d->Rearrange();
+}
+
 void TdxBar::SetAllowClose(bool Value) {
   if (FAllowClose == Value) return;
   FAllowClose = Value;
+  if (TdxBarControl* w = GetBarControl(); w && w->DockingStyle() == dsNone) w->UpdateCaption();
   NotifyChanged();
+}
+
+void TdxBar::SetAllowQuickCustomizing(bool Value) {
+  if (FAllowQuickCustomizing == Value) return;
+  FAllowQuickCustomizing = Value;
+  TdxBarControl* w = GetBarControl();
+  TdxBarManager* m = GetBarManager();
+  if (!w) return;
+  if (w->DockingStyle() == dsNone)
+    w->UpdateCaption();
+  else if (m && m->GetEffectiveStyle() != bmsStandard)
+    w->RebuildBar();
+}
+
+void TdxBar::SetBorderStyle(TdxBarBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  WindowRecalc();
+}
+
+void TdxBar::SetColor(TColor Value) {
+  if (FColor == Value) return;
+  FColor = Value;
+  WindowRecalc();
+}
+
+void TdxBar::SetNotDocking(TdxBarDockingStyles Value) {
+  if (FNotDocking == Value) return;
+  FNotDocking = Value;
+  WindowRebuild(false);
+}
+
+void TdxBar::SetRotateWhenVertical(bool Value) {
+  if (FRotateWhenVertical == Value) return;
+  FRotateWhenVertical = Value;
+  if (TdxBarControl* w = GetBarControl()) w->Perform(CM_FONTCHANGED);
+}
+
+void TdxBar::SetShowMark(bool Value) {
+  if (FShowMark == Value) return;
+  FShowMark = Value;
+  WindowRebuild(false);
+}
+
+void TdxBar::SetSizeGrip(bool Value) {
+  if (FSizeGrip == Value) return;
+  FSizeGrip = Value;
+  if (IsStatusBarLike()) WindowRecalc();
+}
+
+void TdxBar::SetUseRestSpace(bool Value) {
+  if (FUseRestSpace == Value) return;
+  FUseRestSpace = Value;
+  WindowRebuild(false);
 }
 
 void TdxBar::SetCaption(const String& Value) {
@@ -240,6 +311,7 @@ void TdxBar::SetCaption(const String& Value) {
   if (TdxBarManager* m = GetBarManager())
     if (TdxBar* other = m->FindBarByCaption(Value); other && other != this) return;
   FCaption = Value;
+  if (TdxBarControl* w = GetBarControl()) w->UpdateCaption();
   NotifyChanged();
 }
 
@@ -460,6 +532,7 @@ void TdxBar::SetWholeRow(bool Value) {
 void TdxBar::SetMultiLine(bool Value) {
   if (FMultiLine == Value || (!Value && FIsMainMenu)) return;
   FMultiLine = Value;
+  WindowRebuild(true);
 }
 
 void TdxBar::SetRow(Integer Value) {
@@ -486,7 +559,9 @@ void TdxBar::SetRow(Integer Value) {
 bool TdxBar::UseRecentItems() const { return FItemLinks ? FItemLinks->UseRecentItems() : true; }
 
 void TdxBar::SetUseRecentItems(bool Value) {
-  if (FItemLinks) FItemLinks->SetUseRecentItems(Value);
+  if (!FItemLinks || FItemLinks->UseRecentItems() == Value) return;
+  FItemLinks->SetUseRecentItems(Value);
+  WindowRebuild(false);
 }
 
 void TdxBar::SetVisible(bool Value) {

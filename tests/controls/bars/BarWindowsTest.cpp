@@ -2084,5 +2084,35 @@ TEST_F(BarWindowsTest, ACaptionButtonsScreenTipThatGoesLeavesTheButton) {
   EXPECT_EQ(button->ScreenTip(), nullptr);
 }
 
+TEST_F(BarWindowsTest, BarOptionsChangedAtRunTimeReachTheirWindows) {
+  auto frame = [&](const char* Bar) {
+    RECT r{};
+    GetWindowRect(Window(Bar)->Handle(), &r);
+    return (r.right - r.left) - Window(Bar)->ClientWidth();
+  };
+  auto width = [&](const char* Bar) { return Window(Bar)->Width(); };
+  // A floating bar's caption is its window's text.
+  BarOf("ToolsBar")->SetCaption("Zoom and help");
+  char text[64] = {};
+  GetWindowText(Window("ToolsBar")->Handle(), text, sizeof text);
+  EXPECT_STREQ(text, "Zoom and help");
+
+  Integer fileWidth = width("FileBar");
+  BarOf("FileBar")->SetShowMark(false);  // the mark's strip goes
+  Pump();
+  EXPECT_LT(width("FileBar"), fileWidth);
+
+  Integer editFrame = frame("EditBar");
+  BarOf("EditBar")->SetBorderStyle(bbsNone);  // the frame is computed again
+  Pump();
+  EXPECT_LT(frame("EditBar"), editFrame);
+
+  Integer helpWidth = width("HelpBar");
+  BarOf("HelpBar")->SetUseRestSpace(true);  // alone on its row: it takes the row
+  Pump();
+  EXPECT_GT(width("HelpBar"), helpWidth);
+  EXPECT_EQ(Window("HelpBar")->Left() + width("HelpBar"), Window("HelpBar")->Parent()->ClientWidth());
+}
+
 }  // namespace
 
