@@ -30,6 +30,7 @@ class TCustomdxBarControl;
 class TdxBarPainter;
 class TdxBarControl;
 class TdxDockControl;
+class TdxBarDockControl;
 class TdxDockRow;
 class TdxBarCaptionButtons;
 class TdxBarDragInfo;
@@ -658,7 +659,10 @@ public:
   void SetCaption(const String& Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
-  TdxBarDockingStyle DockedDockingStyle() const { return FDockedDockingStyle; }
+  // The dock site a docked bar last lay in (a site of the same manager only); its style wins.
+  TdxBarDockControl* DockedDockControl() const { return FDockedDockControl; }
+  void SetDockedDockControl(TdxBarDockControl* Value);
+  TdxBarDockingStyle DockedDockingStyle() const;
   void SetDockedDockingStyle(TdxBarDockingStyle Value) { FDockedDockingStyle = Value; }
   Integer DockedLeft() const { return FDockedLeft; }
   void SetDockedLeft(Integer Value);
@@ -779,6 +783,7 @@ private:
   bool FHiddenAsEmpty = false;
   TdxBar* FMergedWith = nullptr;
   std::vector<TdxBar*> FMergedBars;
+  TdxBarDockControl* FDockedDockControl = nullptr;
   void WindowRebuild(bool DockedOnly);
   void WindowRecalc();
   bool FVisibleBeforeMerging = false;

@@ -19,7 +19,9 @@ VC_IMPLEMENT_CLASS(TdxBar) {
   c.Property("Caption", &TdxBar::Caption, &TdxBar::SetCaption);
   c.Property("CaptionButtons", &TdxBar::CaptionButtons, &TdxBar::SetCaptionButtons);
   c.Property("Color", &TdxBar::Color, &TdxBar::SetColor).Default(clDefault).TypeName("TColor");
-  c.Property("DockedDockingStyle", &TdxBar::DockedDockingStyle, &TdxBar::SetDockedDockingStyle).NoDefault();
+  c.Property("DockedDockingStyle", &TdxBar::DockedDockingStyle, &TdxBar::SetDockedDockingStyle)
+      .NoDefault()
+      .Stored([](const TdxBar& b) { return !b.DockedDockControl(); });
   c.Property("DockedLeft", &TdxBar::DockedLeft, &TdxBar::SetDockedLeft).NoDefault();
   c.Property("DockedTop", &TdxBar::DockedTop, &TdxBar::SetDockedTop).NoDefault();
   c.Property("DockingStyle", &TdxBar::DockingStyle, &TdxBar::SetDockingStyle).NoDefault();
@@ -243,6 +245,17 @@ void TdxBar::WindowRecalc() {
   if (!w) return;
   w->RecalcNonClient();
   if (TdxDockControl* d = w->DockingStyle() != dsNone ? GetEffectiveDockControl() : nullptr) d->Rearrange();
+}
+
+void TdxBar::SetDockedDockControl(TdxBarDockControl* Value) {
+  if (Value && Value->BarManager() != GetBarManager()) return;
+  if (FDockedDockControl == Value) return;
+  FDockedDockControl = Value;
+  NotifyChanged();
+}
+
+TdxBarDockingStyle TdxBar::DockedDockingStyle() const {
+  return FDockedDockControl ? FDockedDockControl->GetDockingStyle() : FDockedDockingStyle;
 }
 
 void TdxBar::SetAllowClose(bool Value) {

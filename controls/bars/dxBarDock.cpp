@@ -585,6 +585,9 @@ void TdxBarControl::StoreBarPosition() {
     if (FDockControl && FDockControl->DestroyingBarWindows()) return;
     FBar->WindowDocked(FDockingStyle, FDockControl);
     FBar->SetDockedDockingStyle(FDockingStyle);
+    FBar->SetDockedDockControl(FDockControl && !FDockControl->IsInternal()
+                                   ? dynamic_cast<TdxBarDockControl*>(FDockControl)
+                                   : nullptr);
     if (TdxDockRow* r = FBar->DockRow()) FBar->SetOneOnRow(r->GetColCount() == 1);
     FBar->SetDockedLeft(Left());
     FBar->SetDockedTop(Top());
@@ -1351,6 +1354,10 @@ TdxDockControl::~TdxDockControl() {
     if (TdxBars* bars = FBarManager->Bars())
       for (Integer i = 0; i < bars->Count(); ++i)
         if (bars->GetBar(i)->DockControl() == this) bars->GetBar(i)->SetDockControl(nullptr);
+    if (TdxBars* bars = FBarManager->Bars())
+      for (Integer i = 0; i < bars->Count(); ++i)
+        if (static_cast<TdxDockControl*>(bars->GetBar(i)->DockedDockControl()) == this)
+          bars->GetBar(i)->SetDockedDockControl(nullptr);
   }
   // The docked windows go with the site; their bars remember that they have none.
   for (auto& r : FRows)

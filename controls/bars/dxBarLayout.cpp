@@ -1,6 +1,7 @@
 // Storing and reading the user's bar layout in INI stores: the registry, INI files and the
 // manager's saved initial state.
 #include "dxBar.h"
+#include "dxBarControls.h"
 #include "StdCtl.h"
 #include "dxBarFinally.h"
 #include "dxBarStrs.h"
@@ -170,9 +171,41 @@ void TdxBarItemLinks::ReadLayout(TCustomIniFile* Ini, const String& Section, Int
 
 String TdxBar::LayoutSectionName(const String& Base, Integer Index) { return Base + "Bar" + IntToStr(Index); }
 
+namespace {
+// The site's name, led by its owners' names up to the first form when it lies in another
+// component than the manager's owner.
+String DockControlPath(TdxBarManager* M, TdxDockControl* D) {
+  if (!D || D->Name().empty()) return String();
+  String path = D->Name();
+  if (M && D->Owner() != M->Owner())
+    for (TComponent* o = D->Owner(); o && !o->Name().empty(); o = o->Owner()) {
+      path = o->Name() + "." + path;
+      if (dynamic_cast<TCustomForm*>(o)) break;
+    }
+  return path;
+}
+
+TdxBarDockControl* DockControlFromPath(TdxBarManager* M, const String& Path) {
+  if (Path.empty()) return nullptr;
+  TComponent* c = nullptr;
+  if (size_t dot = Path.find('.'); dot != String::npos) {
+    if (TComponent* root = FindGlobalComponent(Path.substr(0, dot))) c = FindNestedComponent(root, Path.substr(dot + 1));
+  } else if (M && M->Owner()) {
+    c = FindNestedComponent(M->Owner(), Path);
+  }
+  if (!c) return nullptr;
+  auto* d = dynamic_cast<TdxBarDockControl*>(c);
+  if (!d) throw EInvalidCast("Invalid class typecast");
+  return d;
+}
+}  // namespace
+
 void TdxBar::WriteLayout(TCustomIniFile* Ini, const String& Base, Integer StoringKind, Integer Index) {
   String s = LayoutSectionName(Base, Index);
   Ini->WriteString(s, "Caption", FCaption);
+  TdxBarManager* m = GetBarManager();
+  if (String p = DockControlPath(m, FDockControl); !p.empty()) Ini->WriteString(s, "DockControl", p);
+  if (String p = DockControlPath(m, FDockedDockControl); !p.empty()) Ini->WriteString(s, "DockedDockControl", p);
   Ini->WriteInteger(s, "DockedDockingStyle", FDockedDockingStyle);
   Ini->WriteInteger(s, "DockedLeft", FDockedLeft);
   Ini->WriteInteger(s, "DockedTop", FDockedTop);
@@ -196,6 +229,7 @@ void TdxBar::ReadLayout(TCustomIniFile* Ini, const String& Section, Integer Stor
       return static_cast<TdxBarDockingStyle>(std::clamp(Ini->ReadInteger(Section, key, def), 0, 4));
     };
     SetCaption(Ini->ReadString(Section, "Caption", FCaption));
+    SetDockedDockControl(DockControlFromPath(GetBarManager(), Ini->ReadString(Section, "DockedDockControl", "")));
     FDockedDockingStyle = style("DockedDockingStyle", FDockedDockingStyle);
     SetDockedLeft(Ini->ReadInteger(Section, "DockedLeft", FDockedLeft));
     SetDockedTop(Ini->ReadInteger(Section, "DockedTop", FDockedTop));
@@ -204,7 +238,12 @@ void TdxBar::ReadLayout(TCustomIniFile* Ini, const String& Section, Integer Stor
     SetFloatTop(Ini->ReadInteger(Section, "FloatTop", FFloatTop));
     SetFloatClientWidth(Ini->ReadInteger(Section, "FloatClientWidth", FFloatClientWidth));
     SetFloatClientHeight(Ini->ReadInteger(Section, "FloatClientHeight", FFloatClientHeight));
-    SetDockingStyle(style("DockingStyle", FDockingStyle));
+    // A named site takes the bar; otherwise a site that lets the layout take bars out loses it.
+    if (TdxBarDockControl* site = DockControlFromPath(GetBarManager(), Ini->ReadString(Section, "DockControl", "")))
+      SetDockControl(site);
+    else if (auto* own = dynamic_cast<TdxBarDockControl*>(FDockControl); own && own->CanUndockOnRestore())
+      SetDockControl(nullptr);
+    if (!FDockControl) SetDockingStyle(style("DockingStyle", FDockingStyle));
     SetRow(Ini->ReadInteger(Section, "Row", FRow));
     SetVisible(Ini->ReadBool(Section, "Visible", false));
   } catch (...) {

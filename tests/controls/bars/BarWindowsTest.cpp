@@ -2114,5 +2114,42 @@ TEST_F(BarWindowsTest, BarOptionsChangedAtRunTimeReachTheirWindows) {
   EXPECT_EQ(Window("HelpBar")->Left() + width("HelpBar"), Window("HelpBar")->Parent()->ClientWidth());
 }
 
+TEST_F(BarWindowsTest, ALayoutKeepsTheDockSitesOfItsBarsByName) {
+  auto* site = new TdxBarDockControl(Form);
+  site->SetName("SideDock");
+  site->SetParent(Form);
+  site->SetDockAlign(dalLeft);
+  BarOf("HelpBar")->SetDockControl(site);
+  Pump();
+  BarOf("HelpBar")->SetVisible(false);  // hiding records the site it lay in
+  EXPECT_EQ(BarOf("HelpBar")->DockedDockControl(), site);
+  EXPECT_EQ(BarOf("HelpBar")->DockedDockingStyle(), dsLeft);
+  BarOf("HelpBar")->SetVisible(true);
+  TMemIniFile ini;
+  String base = Manager->GetDefaultBaseName();
+  Manager->SaveToIniFileObject(&ini, base, 0);
+  String help = TdxBar::LayoutSectionName(base, BarOf("HelpBar")->IndexInCollection());
+  EXPECT_EQ(ini.ReadString(help, "DockControl", ""), "SideDock");
+  EXPECT_EQ(ini.ReadString(help, "DockedDockControl", ""), "SideDock");
+  EXPECT_FALSE(ini.ValueExists(TdxBar::LayoutSectionName(base, BarOf("FileBar")->IndexInCollection()), "DockControl"));
+
+  // Moved out, the layout puts it back into the site; a layout without a site takes it out.
+  BarOf("HelpBar")->SetDockControl(nullptr);
+  BarOf("HelpBar")->SetDockingStyle(dsBottom);
+  Manager->LoadFromIniFileObject(&ini, base, 0);
+  Pump();
+  EXPECT_EQ(BarOf("HelpBar")->DockControl(), site);
+  EXPECT_EQ(Window("HelpBar")->DockControl(), site);
+  ini.DeleteKey(help, "DockControl");
+  Manager->LoadFromIniFileObject(&ini, base, 0);
+  EXPECT_EQ(BarOf("HelpBar")->DockControl(), nullptr);
+  // A name that is no dock site leaves the bar visible where it is.
+  ini.WriteString(help, "DockedDockControl", "FileBar");
+  EXPECT_NO_THROW(Manager->LoadFromIniFileObject(&ini, base, 0));
+  EXPECT_TRUE(BarOf("HelpBar")->Visible());
+  delete site;
+  EXPECT_EQ(BarOf("HelpBar")->DockedDockControl(), nullptr);
+}
+
 }  // namespace
 
