@@ -783,3 +783,16 @@ void TdxBarStandardPainter::DrawExpandChevron(HDC DC, const TRect& Mark, Integer
     polyline(COLOR_BTNHIGHLIGHT, {{w - 7, A}, {w - 5, A + 2}, {w - 4, A + 2}, {w - 1, A - 1}});
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Floating caption marks in the flat looks
+
+void TdxBarFlatPainter::PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active,
+                                                 Integer State) const {
+  if (State != 1 && State != 2) {
+    TdxBarPainter::PaintFloatingCaptionMark(DC, Brush, R, Active, State);
+    return;
+  }
+  PaintFlatCaptionButtonFace(DC, State, R);
+  DrawDropDownArrowGlyph(DC, R, CaptionButtonColor(State));
+}

@@ -370,7 +370,7 @@ public:
   // A floating caption's mark: a caption-high square at the caption's right end, left of the
   // close button (and one pixel apart from it); drawn on the caption's background.
   TRect FloatingCaptionMarkRect(const TRect& Caption, bool ShowClose) const;
-  void PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State) const;
+  virtual void PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State) const;
   // State 0 normal, 1 selected, 2 pressed.
   virtual void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const;
   virtual void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const;
@@ -702,6 +702,8 @@ public:
   virtual TColor SelectionFrameColor() const;
   void PaintComboListItem(HDC DC, HBRUSH Brush, const TRect& R, const String& Text, bool Lowered) const override;
   TRect EditFrameMargins(Integer) const override { return TRect{1, 1, 1, 1}; }
+  // The caption mark on the face of its state: hot and pressed in a selection frame.
+  void PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State) const override;
   void PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R, HBRUSH Brush) const override;
   TColor ComboArrowColor(const TdxBarItemControlDrawParams& P) const override;
   HBRUSH ComboButtonBrush(const TdxBarItemControlDrawParams& P) const override;

@@ -894,5 +894,35 @@ TEST_F(BarPainterPartsTest, TheClassicLookEngravesItsChevronsTheEnhancedOneDraws
   }
 }
 
+TEST_F(BarPainterPartsTest, AFloatingCaptionMarkShowsItsStateInTheFlatLooks) {
+  TdxBarEnhancedPainter enhanced;
+  TdxBarFlatPainter flat;
+  const TRect mark{2, 2, 17, 17};
+  struct Case {
+    const TdxBarPainter* P;
+    Integer State;
+    COLORREF Corner, Inside, Arrow;
+  } cases[] = {
+      {&enhanced, 0, Rgb(enhanced.FloatingCaptionColor(true)), Rgb(enhanced.FloatingCaptionColor(true)),
+       Rgb(enhanced.CaptionButtonColor(0))},
+      // The classic looks show no state on the mark.
+      {&enhanced, 1, Rgb(enhanced.FloatingCaptionColor(true)), Rgb(enhanced.FloatingCaptionColor(true)),
+       Rgb(enhanced.CaptionButtonColor(1))},
+      {&flat, 0, Rgb(flat.FloatingCaptionColor(true)), Rgb(flat.FloatingCaptionColor(true)),
+       Rgb(flat.CaptionButtonColor(0))},
+      {&flat, 1, Sys(COLOR_HIGHLIGHT), BrushColor(flat.SelectedItemBrush()), Rgb(flat.CaptionButtonColor(1))},
+      {&flat, 2, Sys(COLOR_HIGHLIGHT), BrushColor(flat.DownedSelectedItemBrush()), Rgb(flat.CaptionButtonColor(2))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P->ClassName() << " state " << c.State);
+    Resize(20, 20);
+    c.P->PaintFloatingCaptionMark(DC(), GetSysColorBrush(COLOR_BTNFACE), mark, true, c.State);
+    EXPECT_EQ(At(2, 2), c.Corner);
+    EXPECT_EQ(At(4, 4), c.Inside);
+    // The 7 x 4 triangle: 7, 5, 3 and 1 pixels.
+    EXPECT_EQ(Count(c.Arrow, mark), 16);
+  }
+}
+
 }  // namespace painter_parts
 
