@@ -984,6 +984,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if ((w->Style & WS_CHILD) && w->Parent && !w->Parent->IsDesktop && !w->Parent->IsMessageRoot)
         return SendMessage(w->Parent, msg, wParam, lParam);
       return 0;
+    case WM_HELP:
+      // Help a window leaves unanswered goes to its parent, a top-level window's to its owner.
+      if ((w->Style & WS_CHILD) && w->Parent && !w->Parent->IsDesktop && !w->Parent->IsMessageRoot)
+        return SendMessage(w->Parent, msg, wParam, lParam);
+      if (!(w->Style & WS_CHILD) && w->Owner) return SendMessage(w->Owner, msg, wParam, lParam);
+      return 0;
+    case WM_KEYF1: {
+      HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, static_cast<int>(w->Id), hwnd, w->HelpId, {}};
+      GetCursorPos(&info.MousePos);
+      SendMessage(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      return 0;
+    }
     case WM_KEYDOWN:
       if (wParam == VK_APPS)
         SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(-1), static_cast<WORD>(-1)));

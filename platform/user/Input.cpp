@@ -299,6 +299,10 @@ bool ProcessMouse(TCookedInput& c, bool remove) {
 
 bool ProcessKey(TCookedInput& c, bool remove) {
   TUserState& u = UserState();
+  // F1 asks the focused window for help apart from the key message, which a hook may swallow.
+  if (remove && c.Msg.message == WM_KEYDOWN && c.Msg.wParam == VK_F1 && !(u.Keys[VK_SHIFT] & 0x80) &&
+      !(u.Keys[VK_CONTROL] & 0x80))
+    PostMessage(c.Msg.hwnd, WM_KEYF1, 0, 0);
   bool down = c.Msg.message == WM_KEYDOWN || c.Msg.message == WM_SYSKEYDOWN;
   if (HasHooks(WH_KEYBOARD) &&
       CallHookChain(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE, c.Msg.wParam, c.Msg.lParam)) {

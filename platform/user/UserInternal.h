@@ -56,6 +56,7 @@ struct HWND__ {
   WNDPROC Proc = nullptr;
   HINSTANCE Instance = nullptr;
   LONG_PTR Id = 0, UserData = 0;
+  DWORD HelpId = 0;
   std::vector<BYTE> Extra;
   std::string Text;
   HWND__* Parent = nullptr;  // the desktop for top-level windows

@@ -763,6 +763,18 @@ int GetDlgCtrlID(HWND hwnd) {
   return w ? static_cast<int>(w->Id) : 0;
 }
 
+BOOL SetWindowContextHelpId(HWND hwnd, DWORD id) {
+  TWnd* w = Wnd(hwnd);
+  if (!w) return FALSE;
+  w->HelpId = id;
+  return TRUE;
+}
+
+DWORD GetWindowContextHelpId(HWND hwnd) {
+  TWnd* w = Wnd(hwnd);
+  return w ? w->HelpId : 0;
+}
+
 HWND GetDlgItem(HWND parent, int id) {
   TWnd* p = Wnd(parent);
   if (!p) return nullptr;

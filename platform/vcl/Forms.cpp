@@ -1196,6 +1196,14 @@ bool TApplication::IsShortCut(TMessage& Message) {
   return handled;
 }
 
+bool TApplication::HelpCommand(Word Command, intptr_t Data) {
+  if (!FOnHelp.Assigned()) return false;
+  bool callHelp = true;
+  return FOnHelp(Command, Data, callHelp);
+}
+
+bool TApplication::HelpContext(Integer Context) { return HelpCommand(HELP_CONTEXT, Context); }
+
 bool TApplication::ProcessMessage(MSG& Msg) {
   if (!PeekMessage(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
   if (Msg.message == WM_QUIT) {

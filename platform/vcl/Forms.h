@@ -33,6 +33,8 @@ using TCloseQueryEvent = Event<void(TObject*, bool&)>;
 using TShortCutEvent = Event<void(TMessage&, bool&)>;
 using TExceptionEvent = Event<void(TObject*, Exception&)>;
 using TIdleEvent = Event<void(TObject*, bool&)>;
+// A help request (HELP_CONTEXT, HELP_CONTEXTPOPUP, ...) and its data; the answer says whether it was served.
+using THelpEvent = Event<bool(Word Command, intptr_t Data, bool& CallHelp)>;
 using TMessageEvent = Event<void(MSG&, bool&)>;
 using TShowHintEvent = Event<void(String&, bool&, struct THintInfo&)>;
 
@@ -371,6 +373,9 @@ public:
   bool ExecuteAction(TBasicAction* Action);
   bool UpdateAction(TBasicAction* Action);
   bool IsShortCut(TMessage& Message);
+  // Help requests go to OnHelp; no help viewer ships, so without a handler they do nothing.
+  bool HelpContext(Integer Context);
+  bool HelpCommand(Word Command, intptr_t Data);
   void ModalStarted();
   void ModalFinished();
   bool Modal() const { return FModalLevel > 0; }
@@ -405,6 +410,8 @@ public:
 
   const TExceptionEvent& OnException() const { return FOnException; }
   void SetOnException(const TExceptionEvent& Value) { FOnException = Value; }
+  const THelpEvent& OnHelp() const { return FOnHelp; }
+  void SetOnHelp(const THelpEvent& Value) { FOnHelp = Value; }
   const TIdleEvent& OnIdle() const { return FOnIdle; }
   void SetOnIdle(const TIdleEvent& Value) { FOnIdle = Value; }
   const TMessageEvent& OnMessage() const { return FOnMessage; }
@@ -466,6 +473,7 @@ private:
   bool FHandleCreated = false;
   std::unique_ptr<TIcon> FIcon;
   TExceptionEvent FOnException;
+  THelpEvent FOnHelp;
   TIdleEvent FOnIdle;
   TMessageEvent FOnMessage;
   TNotifyEvent FOnHint, FOnActivate, FOnDeactivate, FOnModalBegin, FOnModalEnd;

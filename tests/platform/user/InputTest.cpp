@@ -439,6 +439,74 @@ TEST_F(InputExtras, AltF4ClosesTheTopLevelWindow) {
   EXPECT_FALSE(IsWindow(form));
 }
 
+// F1 asks the focused window for help, also when a hook swallows the key; what the window leaves
+// unanswered climbs to its parent and from a top-level window to its owner. Shift+F1 and Ctrl+F1
+// are ordinary keys.
+TEST_F(InputExtras, F1SendsHelpThatClimbsToTheParentAndTheOwner) {
+  struct THelp {
+    HWND To, Item;
+    int Type, Id;
+    DWORD Context;
+    POINT Mouse;
+  };
+  std::vector<THelp> helps;
+  auto record = [&](bool answer) {
+    return [&helps, answer](HWND h, UINT m, WPARAM, LPARAM l, LRESULT&) {
+      if (m != WM_HELP) return false;
+      const auto* i = reinterpret_cast<const HELPINFO*>(l);
+      helps.push_back({h, static_cast<HWND>(i->hItemHandle), i->iContextType, i->iCtrlId,
+                       static_cast<DWORD>(i->dwContextId), i->MousePos});
+      return answer;
+    };
+  };
+  HWND owner = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 100, 100, nullptr, 0, record(true));
+  HWND form = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, 0, record(false));
+  SetWindowLongPtr(form, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  HWND edit = Create(WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, form, 0, record(false));
+  SetWindowLong(edit, GWL_ID, 7);
+  EXPECT_TRUE(SetWindowContextHelpId(edit, 1234));
+  EXPECT_EQ(GetWindowContextHelpId(edit), 1234u);
+  EXPECT_EQ(GetWindowContextHelpId(form), 0u);
+  SetActiveWindow(form);
+  SetFocus(edit);
+  FDisplay.MoveMouse(55, 66);
+  Pump();
+  FDisplay.Key(VK_F1);
+  Pump();
+  ASSERT_EQ(helps.size(), 3u);
+  const HWND path[] = {edit, form, owner};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(helps[i].To, path[i]);
+    EXPECT_EQ(helps[i].Item, edit);
+    EXPECT_EQ(helps[i].Type, HELPINFO_WINDOW);
+    EXPECT_EQ(helps[i].Id, 7);
+    EXPECT_EQ(helps[i].Context, 1234u);
+    EXPECT_EQ(helps[i].Mouse.x, 55);
+    EXPECT_EQ(helps[i].Mouse.y, 66);
+  }
+  // A keyboard hook that swallows the key leaves the help request alone.
+  helps.clear();
+  HHOOK swallow = SetWindowsHookEx(
+      WH_KEYBOARD, [](int code, WPARAM w, LPARAM l) -> LRESULT { return code >= 0 ? 1 : CallNextHookEx(nullptr, code, w, l); },
+      GetCurrentThreadId());
+  size_t logged = Log().size();
+  FDisplay.Key(VK_F1);
+  Pump();  // the swallowed keys end this read; the help request waits for the next
+  Pump();
+  UnhookWindowsHookEx(swallow);
+  EXPECT_EQ(helps.size(), 3u);
+  for (size_t i = logged; i < Log().size(); ++i) EXPECT_NE(Log()[i].Msg, static_cast<UINT>(WM_KEYDOWN));
+  helps.clear();
+  for (UINT modifier : {VK_SHIFT, VK_CONTROL}) {
+    FDisplay.KeyDown(modifier);
+    FDisplay.Key(VK_F1);
+    FDisplay.KeyUp(modifier);
+    Pump();
+  }
+  EXPECT_TRUE(helps.empty());
+}
+
 }  // namespace
 
 namespace {

@@ -833,3 +833,24 @@ end
 }
 
 }  // namespace
+
+namespace {
+
+// No help viewer ships: help calls reach OnHelp when it is set and do nothing otherwise.
+TEST_F(FormsTest, HelpCallsGoToOnHelpOrNowhere) {
+  EXPECT_TRUE(Application->HintShortCuts());
+  EXPECT_FALSE(Application->HelpContext(12));
+  std::vector<std::pair<Word, intptr_t>> calls;
+  Application->SetOnHelp([&](Word Command, intptr_t Data, bool& CallHelp) {
+    EXPECT_TRUE(CallHelp);
+    calls.emplace_back(Command, Data);
+    return Data != 0;
+  });
+  EXPECT_TRUE(Application->HelpContext(12));
+  EXPECT_FALSE(Application->HelpCommand(HELP_CONTEXTPOPUP, 0));
+  EXPECT_TRUE(Application->HelpCommand(HELP_SETPOPUP_POS, 0x00140028));
+  Application->SetOnHelp(nullptr);
+  EXPECT_EQ(calls, (std::vector<std::pair<Word, intptr_t>>{{HELP_CONTEXT, 12}, {HELP_CONTEXTPOPUP, 0}, {HELP_SETPOPUP_POS, 0x00140028}}));
+}
+
+}  // namespace
