@@ -293,6 +293,25 @@ TdxBarManager* TdxBarManagerList::FindCustomizingManager() const {
   return nullptr;
 }
 
+TdxBarManager* TdxBarManagerList::NextManager(TdxBarManager* AManager, bool Forward) const {
+  Integer start = IndexOf(AManager);
+  if (start < 0 || Count() == 0) return AManager;
+  TCustomForm* form = AManager->GetTopForm();
+  for (Integer i = start;;) {
+    i = Forward ? (i + 1) % Count() : (i + Count() - 1) % Count();
+    if (i == start) return AManager;
+    if (IsActiveChildManager(GetBarManager(i), form)) return GetBarManager(i);
+  }
+}
+
+bool IsActiveChildManager(TdxBarManager* AManager, TCustomForm* AForm) {
+  auto* owner = AManager ? dynamic_cast<TWinControl*>(AManager->Owner()) : nullptr;
+  if (!owner || !AForm || !owner->HandleAllocated() || !AForm->HandleAllocated()) return false;
+  HWND formWnd = AForm->Handle(), ownerWnd = owner->Handle();
+  // No MDI client exists here, so no manager sits on an inactive MDI child.
+  return ownerWnd == formWnd || IsChild(formWnd, ownerWnd);
+}
+
 TdxBarManagerList* BarManagerList() {
   if (!GBarManagerList) GBarManagerList = new TdxBarManagerList;
   return GBarManagerList;
@@ -303,12 +322,16 @@ void RegisterBarManager(TdxBarManager* AManager) {
   if (l->IndexOf(AManager) >= 0) return;
   if (l->Count() == 0) InstallBarHooks();
   l->Add(AManager);
+  // One hint window serves every manager; it lives until the last manager goes.
+  if (!AManager->IsDesigning()) BarHintWindow();
 }
 
 void UnregisterBarManager(TdxBarManager* AManager) {
   if (!GBarManagerList || GBarManagerList->IndexOf(AManager) < 0) return;
   GBarManagerList->Extract(AManager);
-  if (GBarManagerList->Count() == 0) RemoveBarHooks();
+  if (GBarManagerList->Count() > 0) return;
+  RemoveBarHooks();
+  FreeBarHintWindow();
 }
 
 TdxBarManager* FindOwnedBarManager(TComponent* AControl) {

@@ -1423,6 +1423,11 @@ public:
   void AppActivated(bool Active);
   void SetMainFormActive(bool Active, bool HidingByWindowPos, HWND OtherWindow);
   bool MainFormActive() const { return FMainFormActive; }
+  // A message of the owner window (or of a window holding it) as the call-window hook hears it.
+  void HandleOwnerMessage(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+  void CancelModeReceived();
+  void KeepFloatingBarsInWorkArea();
+  void HandleHelp(const HELPINFO* Info);
   bool UseFullReset() const { return FUseFullReset; }
   void SetUseFullReset(bool Value) { FUseFullReset = Value; }
   // The border of dock sites that set none of their own.
@@ -1530,6 +1535,7 @@ private:
   bool FMainFormActive = true;
   bool FWasActiveBeforeAppSwitch = false;
   bool FChangingFloatingBars = false;
+  bool FModalActivating = false;
   void ShowHideFloatingBars(bool Show, bool HidingByWindowPos, HWND OtherWindow);
   bool FUseFullReset = false;
   Integer FWaitForDockingTime = 21;
@@ -1589,7 +1595,12 @@ class TdxBarManagerList : public TdxObjectList {
 public:
   TdxBarManager* GetBarManager(Integer Index) const;
   TdxBarManager* FindCustomizingManager() const;
+  // From the manager, the next (or previous) one, cycling, that passes IsActiveChildManager for
+  // its top form; the manager itself when none does.
+  TdxBarManager* NextManager(TdxBarManager* AManager, bool Forward) const;
 };
+// The manager's owner window is the form's window or lies inside it (on an MDI child: the active one).
+bool IsActiveChildManager(TdxBarManager* AManager, TCustomForm* AForm);
 
 // The live managers in registration order (made on first use).
 TdxBarManagerList* BarManagerList();

@@ -1708,6 +1708,7 @@ void TdxBarSubMenuControl::DoCloseBar() {
   KillExpandTimer();
   SetVisible(false);
   FShadow->UpdateVisible(false);
+  if (FPopupMenu && FPopupMenu->InOwnLoop()) PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
 }
 
 void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
@@ -1955,6 +1956,10 @@ void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
 
 void TdxBarPopupMenu::RunMessageLoop() {
   TObjectLinkGuard self(this);
+  FInOwnLoop = true;
+  TdxBarFinally leave{[this, &self] {
+    if (self.Alive()) FInOwnLoop = false;
+  }};
   // The menu's own loop. A press outside the menu closes it; the message taken once the menu
   // is gone goes back to its window for the caller's loop.
   while (self.Alive() && IsShown()) {
@@ -1970,7 +1975,7 @@ void TdxBarPopupMenu::RunMessageLoop() {
       if (msg.hwnd != w && !IsChild(w, msg.hwnd) && !FSubMenuControl->IsOwnerWindow(msg.hwnd)) FSubMenuControl->CloseBar();
     }
     if (!self.Alive() || !IsShown()) {
-      PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+      if (msg.message != WM_NULL) PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
       break;
     }
     if (msg.message == WM_COMMAND) continue;

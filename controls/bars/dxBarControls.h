@@ -311,6 +311,12 @@ public:
   bool SendDropDownKey(Word Key);
   // A popup copy of a bar (quick customizing) that frees its bar with itself.
   virtual bool IsTemporaryBar() const { return false; }
+  // Whether the window closes as its manager's form loses the activation to Wnd; an item that
+  // edits in place (a later stage) may refuse.
+  virtual bool AllowsManagerFocus(HWND Wnd) const {
+    (void)Wnd;
+    return true;
+  }
 
   // Mouse
   bool IsMouseTracked() const { return FLastMousePos.x != -1 || FLastMousePos.y != -1; }
@@ -977,6 +983,9 @@ public:
   TdxBarSubMenuControl* SubMenuControl() const { return FSubMenuControl; }
   bool IsShown() const { return FSubMenuControl && FSubMenuControl->Visible(); }
   void ClosePopup();
+  // The menu's own loop waits for messages: a close made inside a hook, which swallows the message
+  // that caused it, posts a null message to wake the loop.
+  bool InOwnLoop() const { return FInOwnLoop; }
   bool GetEnabled() const override { return true; }
   void SetEnabled(bool) override {}
   void SetVisible(TdxBarItemVisible) override {}
@@ -1021,7 +1030,7 @@ private:
   TdxBarSubMenuControl* FSubMenuControl = nullptr;
   Integer FOwnerWidth = 0, FOwnerHeight = 0;
   Integer FBarSize = 0;
-  bool FAnimate = true, FOwnMessageLoop = true;
+  bool FAnimate = true, FOwnMessageLoop = true, FInOwnLoop = false;
   bool FHasOwnerBounds = false;
   TRect FOwnerBounds{};
   TWinControl* FOwnerControl = nullptr;
@@ -1032,6 +1041,10 @@ private:
 // (shortcuts of its items, Alt with an accelerator). True when taken.
 bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData);
 bool HandleManagerKey(WPARAM Key, LPARAM KeyData);
+// Alt (or F10) is down with no other key since: its release would enter keyboard navigation.
+bool IsBarMenuKeyAlone();
+// Forgets the handled key and the menu key (the hooks go).
+void ResetBarKeyState();
 // Mouse messages from the mouse hook while a bar window is active: a press outside the open
 // chain closes it; a right or middle release off its items is swallowed. True when swallowed.
 bool HandleActiveBarMouse(UINT Msg, HWND Wnd, TPoint ScreenPoint);

@@ -25,63 +25,55 @@ TdxBarManager* ManagerOfWindow(HWND Wnd) {
   return m;
 }
 
-// The owner-window messages a manager watches.
+// The messages a manager hears of its owner; the first group also reaches the managers of
+// controls inside the window.
+bool IsChainedOwnerMessage(UINT Msg) {
+  switch (Msg) {
+    case WM_ACTIVATE: case WM_SYSCOLORCHANGE: case WM_SETTINGCHANGE: case WM_ACTIVATEAPP: case WM_CHILDACTIVATE:
+    case WM_WINDOWPOSCHANGING: case WM_WINDOWPOSCHANGED: case WM_SYSCOMMAND: case WM_MDIACTIVATE: return true;
+    default: return false;
+  }
+}
+
+bool IsOwnerMessage(UINT Msg) {
+  return IsChainedOwnerMessage(Msg) || Msg == WM_CREATE || Msg == WM_CANCELMODE || Msg == WM_HELP ||
+         Msg == WM_DISPLAYCHANGE || Msg == WM_DESTROY || Msg == WM_SHOWWINDOW;
+}
+
+bool SameProcess(HWND A, HWND B) {
+  DWORD a = 0, b = 0;
+  GetWindowThreadProcessId(A, &a);
+  GetWindowThreadProcessId(B, &b);
+  return a == b;
+}
+
 void DispatchOwnerMessage(UINT Msg, HWND Wnd, WPARAM WParam, LPARAM LParam) {
-  if (Msg != WM_DESTROY && Msg != WM_SHOWWINDOW && Msg != WM_SYSCOMMAND && Msg != WM_SETTINGCHANGE &&
-      Msg != WM_DISPLAYCHANGE && Msg != WM_ACTIVATE && Msg != WM_ACTIVATEAPP)
-    return;
-  TdxBarManager* m = ManagerOfWindow(Wnd);
-  if (!m) return;
-  TComponent* owner = m->Owner();
-  if (Msg == WM_ACTIVATE || Msg == WM_ACTIVATEAPP) {
-    if (owner != FindControl(Wnd) || m->IsDestroying() || m->IsDesigning()) return;
-    if (Msg == WM_ACTIVATEAPP) {
-      m->AppActivated(WParam != 0);
-      return;
-    }
+  if (!IsOwnerMessage(Msg)) return;
+  if (Msg == WM_ACTIVATE) {
     // Activation passing between a window and its own parent or child changes nothing.
     HWND other = reinterpret_cast<HWND>(LParam);
-    if (other && (GetParent(other) == Wnd || GetParent(Wnd) == other)) return;
-    m->FormActivated(LOWORD(WParam) != WA_INACTIVE, HIWORD(WParam) != 0, other, Wnd);
-    return;
+    if (other && SameProcess(other, Wnd) && (GetParent(other) == Wnd || GetParent(Wnd) == other)) return;
   }
-  if (Msg == WM_SETTINGCHANGE || Msg == WM_DISPLAYCHANGE) {
-    // Floating bars left outside a changed work area come back onto it.
-    if (owner != FindControl(Wnd) || m->IsDestroying() || (Msg == WM_SETTINGCHANGE && WParam != SPI_SETWORKAREA))
-      return;
-    for (Integer i = 0; i < m->Bars()->Count(); ++i)
-      if (TdxBarControl* w = m->Bars()->GetBar(i)->GetBarControl();
-          w && w->DockingStyle() == dsNone && w->HandleAllocated())
-        SetWindowPos(w->Handle(), nullptr, w->Left(), w->Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return;
-  }
-  if (Msg == WM_SYSCOMMAND) {
-    // Minimizing or closing the form hides its floating bars; maximizing or restoring shows the
-    // visible ones again without taking the activation.
-    UINT cmd = static_cast<UINT>(WParam & 0xFFF0);
-    if (owner != FindControl(Wnd) || m->IsDestroying() ||
-        (cmd != SC_MINIMIZE && cmd != SC_CLOSE && cmd != SC_MAXIMIZE && cmd != SC_RESTORE))
-      return;
-    bool show = cmd == SC_MAXIMIZE || cmd == SC_RESTORE;
-    for (Integer i = 0; i < m->Bars()->Count(); ++i) {
-      TdxBar* bar = m->Bars()->GetBar(i);
-      TdxBarControl* w = bar->GetBarControl();
-      if (!w || w->DockingStyle() != dsNone || !w->HandleAllocated() || !bar->Visible()) continue;
-      ShowWindow(w->Handle(), show ? SW_SHOWNA : SW_HIDE);
-      if (show) w->Update();
-    }
-    return;
-  }
-  if (Msg == WM_SHOWWINDOW && owner == FindControl(Wnd) && !m->IsDestroying()) {
-    // Floating bars show and hide with their form.
-    for (Integer i = 0; i < m->Bars()->Count(); ++i)
-      if (TdxBarControl* w = m->Bars()->GetBar(i)->GetBarControl(); w && w->DockingStyle() == dsNone)
-        w->SetVisible(WParam != 0);
-    return;
-  }
-  if (Msg == WM_DESTROY && owner->ComponentState().Contains(csDestroying) && !m->IsDesigning()) {
-    if (m->StoreInRegistry()) m->SaveToRegistry(m->RegistryPath());
-    if (m->StoreInIniFile()) m->SaveToIniFile(m->IniFileName());
+  HWND target = Wnd;
+  if (Msg == WM_HELP)
+    // While a bar window is active, help goes to its manager unless asked on that manager's form.
+    if (TCustomdxBarControl* bar = GetActiveBarControl(); bar && bar->BarManager())
+      if (auto* owner = dynamic_cast<TWinControl*>(bar->BarManager()->Owner()); owner && owner->HandleAllocated()) {
+        TCustomForm* helped = GetControlForm(FindControl(Wnd), 2);
+        if (!helped || FindOwnedBarManager(helped) != bar->BarManager()) target = owner->Handle();
+      }
+  TdxBarManager* m = ManagerOfWindow(target);
+  if (!m && Msg == WM_ACTIVATE)
+    for (HWND p = GetParent(target); !m && p && IsWindowVisible(p); p = GetParent(p)) m = ManagerOfWindow(p);
+  if (m) m->HandleOwnerMessage(target, Msg, WParam, LParam);
+  if (!IsChainedOwnerMessage(Msg)) return;
+  // Managers of controls inside the window hear of it too.
+  for (Integer i = 0; i < BarManagerList()->Count(); ++i) {
+    TdxBarManager* n = BarManagerList()->GetBarManager(i);
+    auto* owner = dynamic_cast<TWinControl*>(n->Owner());
+    if (n == m || !owner || !owner->HandleAllocated() || owner->Handle() == target || !IsChild(target, owner->Handle()))
+      continue;
+    n->HandleOwnerMessage(target, Msg, WParam, LParam);
   }
 }
 
@@ -109,9 +101,13 @@ LRESULT BarMouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   try {
     const auto* mh = reinterpret_cast<const MOUSEHOOKSTRUCT*>(LParam);
     UINT msg = static_cast<UINT>(WParam);
-    // Only messages taken from the queue; a window holding the capture keeps its own.
-    if (Code == HC_ACTION && mh && !(GetCapture() == mh->hwnd && msg != WM_RBUTTONUP))
+    // A wheel turned while a bar is active that does not take it (a toolbar in keyboard mode) goes nowhere.
+    if (Code >= 0 && msg == WM_MOUSEWHEEL && BarWheelTarget() == 0) {
+      result = 1;
+    } else if (Code == HC_ACTION && mh && !(GetCapture() == mh->hwnd && msg != WM_RBUTTONUP)) {
+      // Only messages taken from the queue; a window holding the capture keeps its own.
       result = HandleActiveBarMouse(msg, mh->hwnd, TPoint{mh->pt.x, mh->pt.y}) ? 1 : 0;
+    }
   } catch (...) {
     HandleHookException();
   }
@@ -155,6 +151,7 @@ void RemoveBarHooks() {
     if (*h) UnhookWindowsHookEx(*h);
     *h = nullptr;
   }
+  ResetBarKeyState();
 }
 
 HHOOK BarKeyboardHook() { return GKeyboardHook; }

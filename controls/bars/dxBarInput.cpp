@@ -167,16 +167,65 @@ void ResetBarHints() {
 // Keys
 
 namespace {
+// The key whose key-down the bars took, so its key-up goes nowhere either.
+WPARAM GKeyDownHandled = 0;
+// Alt (or F10) went down and no other key since.
+bool GMenuKeyAlone = false;
+
+bool KeyUp(LPARAM KeyData) { return (static_cast<uint64_t>(KeyData) & (1u << 31)) != 0; }
+bool KeyDown(int Vk) { return GetKeyState(Vk) < 0; }
+
+HWND OwnerWindow(const TdxBarManager* M) {
+  auto* w = dynamic_cast<TWinControl*>(M->Owner());
+  return w && w->HandleAllocated() ? w->Handle() : nullptr;
+}
+
 TdxBarManager* ManagerOfWindowChain(HWND Wnd) {
   for (HWND w = Wnd; w; w = (GetWindowLong(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
     if (TdxBarManager* m = FindOwnedBarManager(FindControl(w))) return m;
   return nullptr;
 }
 
-// The manager that handles a key: the focused window's chain, else the active window's.
-TdxBarManager* FindKeyboardManager() {
-  if (TdxBarManager* m = ManagerOfWindowChain(GetFocus())) return m;
-  return ManagerOfWindowChain(GetActiveWindow());
+// The manager and every other one of its form, in NextManager order.
+std::vector<TdxBarManager*> FormManagers(TdxBarManager* M) {
+  std::vector<TdxBarManager*> r{M};
+  for (TdxBarManager* n = BarManagerList()->NextManager(M, true); n != M && n; n = BarManagerList()->NextManager(n, true)) {
+    if (std::find(r.begin(), r.end(), n) != r.end()) break;
+    r.push_back(n);
+  }
+  return r;
+}
+
+// A bar window of the manager or of a manager on its form holds the focus (an edit on a bar).
+bool AnyManagerHasFocusedBar(TdxBarManager* M) {
+  HWND focus = GetFocus();
+  if (!focus) return false;
+  for (TdxBarManager* m : FormManagers(M))
+    for (Integer i = 0; i < m->Bars()->Count(); ++i)
+      if (TdxBarControl* w = m->Bars()->GetBar(i)->GetBarControl();
+          w && w->HandleAllocated() && (w->Handle() == focus || IsChild(w->Handle(), focus)))
+        return true;
+  return false;
+}
+
+// The manager that handles a key: the focused window's chain, else the active form's, else the
+// main form's when it allows calls from other forms; for other keys than the menu keys also a
+// manager that sits on a control of the active form.
+TdxBarManager* FindKeyboardManager(bool MenuKey) {
+  TdxBarManager* m = ManagerOfWindowChain(GetFocus());
+  HWND active = GetActiveWindow();
+  if (!m) m = ManagerOfWindowChain(active);
+  if (!m && Application && Application->MainForm() && Application->MainForm()->HandleAllocated() &&
+      IsWindowEnabledInChain(Application->MainForm()->Handle()))
+    if (TdxBarManager* main = ManagerOfWindowChain(Application->MainForm()->Handle());
+        main && main->AllowCallFromAnotherForm())
+      m = main;
+  if (!m && !MenuKey && active && IsWindowEnabled(active))
+    if (auto* form = dynamic_cast<TCustomForm*>(FindControl(active)))
+      for (Integer i = 0; !m && i < BarManagerList()->Count(); ++i)
+        if (BarManagerList()->GetBarManager(i)->GetTopForm() == form) m = BarManagerList()->GetBarManager(i);
+  if (!m || m->IsCustomizingOrDesigning() || AnyManagerHasFocusedBar(m)) return nullptr;
+  return m;
 }
 
 // The bars that take keys: the main menu first, then every visible bar whose window shows.
@@ -201,59 +250,128 @@ bool ManagerHandlesShortCut(TdxBarManager* M, TShortCut ShortCut) {
   return false;
 }
 
-// Alt with a letter: the first link whose accelerator it is; a unique one runs, else the bar
-// becomes active with it selected.
-bool HandleAccelerator(TdxBarManager* M, Word Key) {
-  for (TdxBar* b : KeyBars(M)) {
-    TdxBarItemLinks* links = b->ItemLinks();
-    TdxBarItemLink* found = nullptr;
-    Integer matches = 0;
-    for (Integer i = 0; i < links->GetShownLinkCount(); ++i) {
-      TdxBarItemLink* l = links->GetShownLink(i);
-      if (!l->MatchesAccel(Key, TShiftState())) continue;
-      ++matches;
-      if (!found) found = l;
-    }
-    if (!found) continue;
-    TdxBarItemControl* c = found->Control();
-    if (!found->Item() || !found->Item()->Enabled() || !c) return false;
-    TdxBarControl* w = b->GetBarControl();
-    if (matches > 1 || !c->ClickClosesBar()) {
-      w->SelectItemControl(c);
-      w->SetActiveState(true);
-    } else {
-      c->PerformClick(false, 0);
-    }
-    return true;
-  }
+// The managers a shortcut or accelerator may reach, in their order: those met climbing from the
+// manager's owner window through its child-window parents, then the others of the same form.
+std::vector<TdxBarManager*> ShortCutManagers(TdxBarManager* M) {
+  std::vector<TdxBarManager*> r;
+  for (HWND w = OwnerWindow(M); w; w = (GetWindowLong(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
+    if (TdxBarManager* m = FindOwnedBarManager(FindControl(w)); m && std::find(r.begin(), r.end(), m) == r.end())
+      r.push_back(m);
+  if (r.empty()) r.push_back(M);
+  for (TdxBarManager* m : FormManagers(M))
+    if (std::find(r.begin(), r.end(), m) == r.end()) r.push_back(m);
+  return r;
+}
+
+bool DispatchShortCut(TdxBarManager* M, TShortCut ShortCut) {
+  // The focused control's popup menu first.
+  if (TControl* focused = FindControl(GetFocus()))
+    if (TdxBarManager* fm = ManagerOfWindowChain(GetFocus()); fm && fm->PopupMenuLinks()->ProcessShortCut(focused, ShortCut))
+      return true;
+  for (TdxBarManager* m : ShortCutManagers(M))
+    if (ManagerHandlesShortCut(m, ShortCut)) return true;
   return false;
+}
+
+// The first shown link of the managers' key bars whose accelerator is the key, with the bar it
+// is on and whether another link of that list shares the accelerator.
+TdxBarItemLink* FindAccelLink(TdxBarManager* M, Word Key, TdxBar*& OnBar, bool& Unique) {
+  for (TdxBarManager* m : ShortCutManagers(M))
+    for (TdxBar* b : KeyBars(m)) {
+      TdxBarItemLinks* links = b->ItemLinks();
+      TdxBarItemLink* found = nullptr;
+      Integer matches = 0;
+      for (Integer i = 0; i < links->GetShownLinkCount(); ++i) {
+        TdxBarItemLink* l = links->GetShownLink(i);
+        if (!l->MatchesAccel(Key, TShiftState())) continue;
+        ++matches;
+        if (!found) found = l;
+      }
+      if (found) {
+        OnBar = b;
+        Unique = matches == 1;
+        return found;
+      }
+    }
+  return nullptr;
+}
+
+// A shortcut (Alt from the key data's context bit) reaches its item; else, while Alt is down,
+// the link whose accelerator the key is: a unique one runs, else its bar becomes active with it
+// selected.
+bool HandleMenuKeyOrShortCut(TdxBarManager* M, WPARAM Key, LPARAM KeyData) {
+  if (DispatchShortCut(M, KeyToShortCut(static_cast<Word>(Key), KeyData))) return true;
+  if (!KeyDown(VK_MENU)) return false;
+  TdxBar* bar = nullptr;
+  bool unique = false;
+  TdxBarItemLink* link = FindAccelLink(M, static_cast<Word>(Key), bar, unique);
+  if (!link || !link->Item() || !link->Item()->Enabled() || !link->Control()) return false;
+  TdxBarItemControl* c = link->Control();
+  if (!unique || !c->ClickClosesBar()) {
+    TdxBarControl* w = bar->GetBarControl();
+    w->SelectItemControl(c);
+    w->SetActiveState(true);
+  } else {
+    c->PerformClick(false, 0);
+  }
+  return true;
 }
 }  // namespace
 
 bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData) {
+  bool up = KeyUp(KeyData);
+  if (up && GKeyDownHandled && Key == GKeyDownHandled) {
+    GKeyDownHandled = 0;
+    return true;
+  }
   TCustomdxBarControl* bar = GetActiveBarControl();
   if (!bar || !bar->HandleAllocated()) return false;
   TdxBarManager* m = bar->BarManager();
-  if (m && m->IsCustomizing()) return false;
-  bool up = (KeyData & (1u << 31)) != 0;
+  if (!IsWindowEnabledInChain(bar->Handle()) || (m && m->IsCustomizing())) {
+    // Escape takes the capture back from a bar that holds it.
+    if (!up && Key == VK_ESCAPE && GetCapture() == bar->Handle()) {
+      ReleaseCapture();
+      return true;
+    }
+    return false;
+  }
+  if (!up) GKeyDownHandled = Key;
   SendMessage(bar->Handle(), up ? WM_KEYUP : WM_KEYDOWN, Key, KeyData);
+  // A bar still active hears the key-up itself; a key already released has none to come.
+  if (GetActiveBarControl() || GetAsyncKeyState(static_cast<int>(Key)) >= 0) GKeyDownHandled = 0;
   return true;
 }
 
 bool HandleManagerKey(WPARAM Key, LPARAM KeyData) {
   if (GetCapture()) return false;
-  bool up = (KeyData & (1u << 31)) != 0;
-  if (up || Key == VK_MENU || Key == VK_F10 || Key == VK_SHIFT || Key == VK_CONTROL) return false;
-  TdxBarManager* m = FindKeyboardManager();
+  bool menuKeyCode = Key == VK_MENU || Key == VK_F10;
+  TdxBarManager* m = FindKeyboardManager(menuKeyCode);
   if (!m) return false;
-  TShortCut sc = KeyToShortCut(static_cast<Word>(Key), KeyData);
-  // The focused control's popup menu first.
-  if (TControl* focused = FindControl(GetFocus()))
-    if (TdxBarManager* fm = ManagerOfWindowChain(GetFocus()); fm && fm->PopupMenuLinks()->ProcessShortCut(focused, sc))
-      return true;
-  if (ManagerHandlesShortCut(m, sc)) return true;
-  if (GetKeyState(VK_MENU) >= 0) return false;
-  return HandleAccelerator(m, static_cast<Word>(Key));
+  bool shift = KeyDown(VK_SHIFT), ctrl = KeyDown(VK_CONTROL), alt = KeyDown(VK_MENU);
+  if (!KeyUp(KeyData)) {
+    bool menuKey = (Key == VK_MENU && !ctrl) || (Key == VK_F10 && m->UseF10ForMenu() && !shift && !ctrl && !alt);
+    if (menuKey) {
+      if (Key != GKeyDownHandled) {
+        m->HideHint();
+        GMenuKeyAlone = true;
+      }
+      return false;
+    }
+    GMenuKeyAlone = false;
+    if (Key == VK_SHIFT || Key == VK_CONTROL) return false;
+    return HandleMenuKeyOrShortCut(m, Key, KeyData);
+  }
+  // Alt or F10 released alone would enter keyboard navigation, which comes with a later stage.
+  if ((Key == VK_MENU && GMenuKeyAlone) || (Key == VK_F10 && m->UseF10ForMenu() && !shift && !ctrl && !alt))
+    GMenuKeyAlone = false;
+  return false;
+}
+
+bool IsBarMenuKeyAlone() { return GMenuKeyAlone; }
+
+void ResetBarKeyState() {
+  GKeyDownHandled = 0;
+  GMenuKeyAlone = false;
 }
 
 namespace {
@@ -319,6 +437,22 @@ HWND TopFormWindow(const TdxBarManager* M) {
 }
 
 bool IsOwnWindow(HWND Top, HWND Wnd) { return Top && Wnd && (Wnd == Top || IsChild(Top, Wnd)); }
+
+// The manager's open bar window (a menu or a toolbar in keyboard mode); null when another's.
+TCustomdxBarControl* ActiveBarOf(const TdxBarManager* M) {
+  TCustomdxBarControl* bar = GetActiveBarControl();
+  return bar && bar->BarManager() == M ? bar : nullptr;
+}
+
+// The floating bar windows of the manager that have a window.
+template <class F>
+void ForEachFloatingBar(TdxBarManager* M, F Proc) {
+  for (Integer i = 0; i < M->Bars()->Count(); ++i) {
+    TdxBar* bar = M->Bars()->GetBar(i);
+    TdxBarControl* w = bar->GetBarControl();
+    if (w && w->DockingStyle() == dsNone && w->HandleAllocated()) Proc(bar, w);
+  }
+}
 }  // namespace
 
 void TdxBarManager::SetHideFloatingBarsWhenInactive(bool Value) {
@@ -327,24 +461,89 @@ void TdxBarManager::SetHideFloatingBarsWhenInactive(bool Value) {
   if (!IsLoading()) ShowHideFloatingBars(FMainFormActive, false, nullptr);
 }
 
+void TdxBarManager::HandleOwnerMessage(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+  auto* owner = dynamic_cast<TWinControl*>(Owner());
+  if (IsDestroying() || !owner || owner->ComponentState().Contains(csDestroying)) {
+    // The layout is saved as the owner's window goes.
+    if (Message != WM_DESTROY || IsDesigning() || !owner || !owner->HandleAllocated() || owner->Handle() != Window)
+      return;
+    if (StoreInRegistry()) SaveToRegistry(RegistryPath());
+    if (StoreInIniFile()) SaveToIniFile(IniFileName());
+    return;
+  }
+  if (!FBars) return;
+  switch (Message) {
+    case WM_ACTIVATE:
+      FormActivated(LOWORD(WParam) != WA_INACTIVE, HIWORD(WParam) != 0, reinterpret_cast<HWND>(LParam), Window);
+      break;
+    case WM_SYSCOLORCHANGE:
+      RefreshColors();
+      UpdateDockAndBarControls();
+      break;
+    case WM_SETTINGCHANGE:
+      if (WParam == SPI_SETNONCLIENTMETRICS) UpdateSystemFont();
+      if (WParam == SPI_SETWORKAREA) KeepFloatingBarsInWorkArea();
+      break;
+    case WM_DISPLAYCHANGE: KeepFloatingBarsInWorkArea(); break;
+    case WM_ACTIVATEAPP: AppActivated(WParam != 0); break;
+    case WM_CHILDACTIVATE: SetMainFormActive(true, false, nullptr); break;
+    case WM_MDIACTIVATE: SetMainFormActive(reinterpret_cast<HWND>(LParam) == Window, false, nullptr); break;
+    case WM_WINDOWPOSCHANGING:
+      if (const auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam); pos && (pos->flags & SWP_HIDEWINDOW))
+        SetMainFormActive(false, true, nullptr);
+      break;
+    case WM_WINDOWPOSCHANGED:
+      if (const auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam); pos && (pos->flags & SWP_SHOWWINDOW))
+        SetMainFormActive(true, false, nullptr);
+      break;
+    case WM_SYSCOMMAND: {
+      // Minimizing or closing the form hides its floating bars; maximizing or restoring shows the
+      // visible ones again without taking the activation.
+      UINT cmd = static_cast<UINT>(WParam & 0xFFF0);
+      if (cmd != SC_MINIMIZE && cmd != SC_CLOSE && cmd != SC_MAXIMIZE && cmd != SC_RESTORE) break;
+      bool show = cmd == SC_MAXIMIZE || cmd == SC_RESTORE;
+      ForEachFloatingBar(this, [show](TdxBar* bar, TdxBarControl* w) {
+        if (!bar->Visible()) return;
+        ShowWindow(w->Handle(), show ? SW_SHOWNA : SW_HIDE);
+        if (show) w->Update();
+      });
+      break;
+    }
+    case WM_SHOWWINDOW:
+      // Floating bars show and hide with their form; a bar read with the form gets its window now.
+      for (Integer i = 0; i < Bars()->Count(); ++i)
+        if (TdxBarControl* w = Bars()->GetBar(i)->GetBarControl(); w && w->DockingStyle() == dsNone)
+          w->SetVisible(WParam != 0);
+      break;
+    case WM_CANCELMODE: CancelModeReceived(); break;
+    case WM_HELP: HandleHelp(reinterpret_cast<const HELPINFO*>(LParam)); break;
+  }
+}
+
 void TdxBarManager::FormActivated(bool Active, bool, HWND OtherWindow, HWND) {
   HWND top = TopFormWindow(this);
-  if (!top) return;
+  if (!top || IsDesigning()) return;
   if (!Active && OtherWindow) {
     // Focus moving to a bar window of a manager on the same form changes nothing.
     if (auto* bar = dynamic_cast<TCustomdxBarControl*>(FindControl(OtherWindow)))
       if (bar->BarManager() && TopFormWindow(bar->BarManager()) == top) return;
   }
   // A modal window of this application covering the form keeps its bars.
-  bool coveredByModal = FMainFormActive && !IsWindowEnabled(top) && !IsDesigning();
+  bool coveredByModal = FMainFormActive && !IsWindowEnabled(top);
   SetMainFormActive(Active || coveredByModal || OtherWindow == top, false, OtherWindow);
 }
 
 void TdxBarManager::AppActivated(bool Active) {
+  if (FModalActivating || IsDesigning()) return;
   HWND top = TopFormWindow(this);
   if (!Active) {
     FWasActiveBeforeAppSwitch = FMainFormActive && top && !IsWindowEnabled(top);
     SetMainFormActive(false, false, nullptr);
+    if (TCustomdxBarControl* bar = ActiveBarOf(this)) bar->CloseBar();
+    // The hot item of a toolbar cools down.
+    for (Integer i = 0; i < Bars()->Count(); ++i)
+      if (TdxBarControl* w = Bars()->GetBar(i)->GetBarControl(); w && w->HandleAllocated() && w->SelectedControl())
+        SendMessage(w->Handle(), WM_MOUSELEAVE, 0, 0);
     return;
   }
   // Otherwise the form's own activation shows the bars.
@@ -366,19 +565,15 @@ void TdxBarManager::ShowHideFloatingBars(bool Show, bool HidingByWindowPos, HWND
   TdxBarFinally done{[this] { FChangingFloatingBars = false; }};
   HWND top = TopFormWindow(this);
   bool hideBars = FHideFloatingBarsWhenInactive || HidingByWindowPos;
-  auto floating = [this](Integer I) -> TdxBarControl* {
-    TdxBarControl* w = Bars()->GetBar(I)->GetBarControl();
-    return w && w->DockingStyle() == dsNone && w->HandleAllocated() ? w : nullptr;
-  };
-  if (!hideBars) {
+  if (!hideBars)
     // The captions repaint as active or inactive.
-    for (Integer i = 0; i < Bars()->Count(); ++i)
-      if (TdxBarControl* w = floating(i))
-        SetWindowPos(w->Handle(), nullptr, 0, 0, 0, 0,
-                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+    ForEachFloatingBar(this, [](TdxBar*, TdxBarControl* w) {
+      SetWindowPos(w->Handle(), nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    });
   if (!Show) {
     if (OtherWindow && top && GetParent(OtherWindow) == top) return;
+    // An open menu closes as the form loses the activation.
+    if (TCustomdxBarControl* bar = ActiveBarOf(this); bar && bar->AllowsManagerFocus(OtherWindow)) bar->CloseBar();
     if (!hideBars) return;
     DWORD ours = 0, theirs = 0;
     if (top) GetWindowThreadProcessId(top, &ours);
@@ -386,19 +581,110 @@ void TdxBarManager::ShowHideFloatingBars(bool Show, bool HidingByWindowPos, HWND
     bool otherForm = OtherWindow && dynamic_cast<TCustomForm*>(FindControl(OtherWindow));
     bool appWindow = OtherWindow && Application && OtherWindow == Application->Handle();
     if (OtherWindow && theirs == ours && !otherForm && !appWindow) return;
-    for (Integer i = 0; i < Bars()->Count(); ++i) {
-      TdxBarControl* w = floating(i);
+    ForEachFloatingBar(this, [](TdxBar*, TdxBarControl* w) {
       // A bar whose edit holds the focus stays.
-      if (!w || IsOwnWindow(w->Handle(), GetFocus())) continue;
-      ShowWindow(w->Handle(), SW_HIDE);
-    }
+      if (!IsOwnWindow(w->Handle(), GetFocus())) ShowWindow(w->Handle(), SW_HIDE);
+    });
+    // The form's caption shows it inactive even when a bar window held the activation last.
+    if (TCustomForm* form = GetNearestForm(); form && form->HandleAllocated())
+      SendMessage(form->Handle(), WM_NCACTIVATE, FALSE, 0);
     return;
   }
   if (!top || !IsWindowVisible(top) || IsIconic(top)) return;
-  for (Integer i = 0; i < Bars()->Count(); ++i) {
-    TdxBarControl* w = floating(i);
-    if (!w || !Bars()->GetBar(i)->Visible()) continue;
+  for (HWND p = GetParent(top); p; p = GetParent(p))
+    if (IsIconic(p)) return;
+  ForEachFloatingBar(this, [](TdxBar* bar, TdxBarControl* w) {
+    if (!bar->Visible()) return;
     ShowWindow(w->Handle(), SW_SHOWNA);
     w->Update();
+  });
+}
+
+void TdxBarManager::CancelModeReceived() {
+  FModalActivating = true;
+  TdxBarFinally done{[this] { FModalActivating = false; }};
+  if (TCustomdxBarControl* bar = ActiveBarOf(this); bar && bar->IsPopupLike()) bar->CloseBar();
+}
+
+void TdxBarManager::KeepFloatingBarsInWorkArea() {
+  auto* owner = dynamic_cast<TWinControl*>(Owner());
+  if (!owner || !owner->HandleAllocated()) return;
+  RECT o{};
+  GetWindowRect(owner->Handle(), &o);
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetMonitorInfo(MonitorFromPoint(POINT{(o.left + o.right) / 2, (o.top + o.bottom) / 2}, MONITOR_DEFAULTTONEAREST), &info))
+    return;
+  const RECT& area = info.rcWork;
+  for (Integer i = 0; i < Bars()->Count(); ++i) {
+    TdxBar* bar = Bars()->GetBar(i);
+    if (bar->DockingStyle() != dsNone) continue;
+    TdxBarControl* w = bar->GetBarControl();
+    bool windowed = w && w->HandleAllocated();
+    RECT r{};
+    if (windowed) {
+      GetWindowRect(w->Handle(), &r);
+    } else {
+      // The client size plus the borders a floating window puts around it.
+      RECT frame{0, 0, bar->FloatClientWidth(), bar->FloatClientHeight()};
+      AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_THICKFRAME, FALSE, WS_EX_TOOLWINDOW);
+      r = RECT{bar->FloatLeft(), bar->FloatTop(), bar->FloatLeft() + frame.right - frame.left,
+               bar->FloatTop() + frame.bottom - frame.top};
+    }
+    Integer x = r.left, y = r.top;
+    if (r.bottom > area.bottom) y -= r.bottom - area.bottom;
+    if (y < area.top) y = area.top;
+    if (r.right > area.right) x -= r.right - area.right;
+    if (x < area.left) x = area.left;
+    if (x == r.left && y == r.top) continue;
+    if (windowed) {
+      SetWindowPos(w->Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+      LockDesignerNotification(true);
+      TdxBarFinally unlock{[this] { LockDesignerNotification(false); }};
+      bar->SetFloatLeft(x);
+      bar->SetFloatTop(y);
+    }
+  }
+}
+
+// Help on an item: the selected one of the open bars (climbing to parent bars) or the one under
+// the help point; the open bar's own context when no item has one.
+void TdxBarManager::HandleHelp(const HELPINFO* Info) {
+  if (IsDesigning() || !Info || Info->iContextType != HELPINFO_WINDOW || !Application) return;
+  TdxBarItemControl* found = nullptr;
+  Integer context = 0;
+  if (TCustomdxBarControl* bar = GetActiveBarControl()) {
+    for (TCustomdxBarControl* b = bar; b; b = b->ParentBar() == b ? nullptr : b->ParentBar()) {
+      TdxBarItemControl* c = b->SelectedControl();
+      if (c && c->Item() && c->Item()->HelpContext() != 0) {
+        found = c;
+        break;
+      }
+      context = b->HelpContext();
+    }
+  } else if (auto* b = dynamic_cast<TCustomdxBarControl*>(FindControl(static_cast<HWND>(Info->hItemHandle)));
+             b && b->HandleAllocated()) {
+    found = b->ItemControlAt(b->ScreenToClient(TPoint{Info->MousePos.x, Info->MousePos.y}));
+    if (!found || !found->Item()) return;
+  } else {
+    return;
+  }
+  // Taken before the menus close and free their controls.
+  TPoint at{};
+  if (found) {
+    context = found->Item()->HelpContext();
+    TRect r = found->Parent()->GetItemScreenRect(found);
+    at = TPoint{(r.left + r.right) / 2, r.bottom};
+  }
+  CloseActiveBarMenus();
+  if (TCustomdxBarControl* bar = GetActiveBarControl()) bar->CloseBar();
+  if (context == 0) return;
+  TCustomForm* form = GetNearestForm();
+  if (form && form->BorderIcons().Contains(biHelp)) {
+    if (found) Application->HelpCommand(HELP_SETPOPUP_POS, static_cast<intptr_t>(MAKELONG(static_cast<WORD>(at.x), static_cast<WORD>(at.y))));
+    Application->HelpCommand(HELP_CONTEXTPOPUP, context);
+  } else {
+    Application->HelpContext(context);
   }
 }

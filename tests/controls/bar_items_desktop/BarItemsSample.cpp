@@ -114,6 +114,8 @@ void DrawGlyph(TBitmap* B, Integer Size, TColor Color) {
 
 struct TLook {
   TForm* Form = nullptr;
+  TdxBar* Toolbar = nullptr;
+  TdxBarPopupMenu* PopupMenu = nullptr;
   TdxBarSubMenuControl* Menu = nullptr;
   TdxBarItemControl* Hot = nullptr;
 };
@@ -191,23 +193,28 @@ TLook BuildLook(Integer Left, const String& Title, TdxBarManagerStyle Style, Idx
   floating->SetVisible(true);
   f->Show();
   Application->ProcessMessages();
+  look.Toolbar = bar;
+  look.PopupMenu = menu;
+  return look;
+}
 
-  // The menu shows below its button as the toolbar's child, so it draws in the toolbar's look; the
-  // button shows itself dropped down. (Opening it through the button would close the other looks'
-  // menus: one menu chain is open at a time.)
-  TdxBarControl* toolbar = bar->GetBarControl();
-  auto* moreControl = static_cast<TdxBarButtonControl*>(bar->ItemLinks()->GetLink(3)->Control());
-  auto* w = new TdxBarSubMenuControl(m);
+// The menu shows below its button as the toolbar's child, so it draws in the toolbar's look; the
+// button shows itself dropped down. (Opening it through the button would close the other looks'
+// menus: one menu chain is open at a time.) Menus open once every form shows: a form that loses
+// the activation closes its open menu.
+void OpenMenu(TLook& Look) {
+  TdxBarControl* toolbar = Look.Toolbar->GetBarControl();
+  auto* moreControl = static_cast<TdxBarButtonControl*>(Look.Toolbar->ItemLinks()->GetLink(3)->Control());
+  auto* w = new TdxBarSubMenuControl(toolbar->BarManager());
   toolbar->SetChildBar(w);
-  w->AssignItemLinks(menu->ItemLinks());
+  w->AssignItemLinks(Look.PopupMenu->ItemLinks());
   TRect r = toolbar->GetItemScreenRect(moreControl);
   w->ShowAt(TPoint{r.left, r.bottom});
   moreControl->SetDroppedDown(true);
   toolbar->HotTrackItemControl(moreControl);
-  look.Menu = w;
-  look.Hot = menu->ItemLinks()->GetLink(0)->Control();
-  look.Menu->HotTrackItemControl(look.Hot);
-  return look;
+  Look.Menu = w;
+  Look.Hot = Look.PopupMenu->ItemLinks()->GetLink(0)->Control();
+  Look.Menu->HotTrackItemControl(Look.Hot);
 }
 
 }  // namespace
@@ -224,6 +231,7 @@ int main(int argc, char** argv) {
   std::vector<TLook> looks = {BuildLook(10, "Standard", bmsStandard, nullptr),
                               BuildLook(310, "Office 11", bmsOffice11, nullptr),
                               BuildLook(610, "Skinned", bmsOffice11, &skin)};
+  for (TLook& look : looks) OpenMenu(look);
   // The hot menu entries show their look's selection.
   for (size_t i = 0; i < looks.size(); ++i) {
     TdxBarSubMenuControl* w = looks[i].Menu;

@@ -1,0 +1,343 @@
+// What managers do with keys, help requests and their owner form's messages: keys a menu took
+// keep their key-up, help goes to the item asked about, an open menu closes as the form loses
+// the activation, and the managers of one form share shortcuts.
+#include "dxBarControls.h"
+#include "BarsTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A windowed control that takes the focus and notes the keys and wheel turns it gets.
+class TInputBox : public TCustomControl {
+public:
+  explicit TInputBox(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetTabStop(true);
+    SetBounds(10, 150, 60, 20);
+  }
+  std::vector<std::pair<UINT, WPARAM>> Keys;
+  int Wheels = 0;
+
+protected:
+  void Dispatch(TMessage& M) override {
+    if (M.Msg == WM_KEYDOWN || M.Msg == WM_KEYUP) Keys.emplace_back(M.Msg, M.WParam);
+    if (M.Msg == WM_MOUSEWHEEL) ++Wheels;
+    TCustomControl::Dispatch(M);
+  }
+};
+
+class BarInputTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(20, 20, 400, 240);
+    Manager = new TdxBarManager(Form);
+    FileBar = AddBar(Manager, dsTop, {Button(Manager, "Open", "&Open"), Button(Manager, "Save", "&Save")});
+    Box = new TInputBox(Form);
+    Box->SetParent(Form);
+    Form->Show();
+    Pump();
+    Tools = AddBar(Manager, dsNone, {Button(Manager, "Zoom", "&Zoom")});
+    Tools->SetFloatLeft(500);
+    Tools->SetFloatTop(300);
+    Box->SetFocus();
+    Pump();
+  }
+  void TearDown() override {
+    Application->SetOnHelp(nullptr);
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  TdxBarButton* Button(TdxBarManager* M, const char* Name, const char* Caption) {
+    auto* b = static_cast<TdxBarButton*>(M->AddItem(TdxBarButton::StaticClass()));
+    b->SetName(Name);
+    b->SetCaption(Caption);
+    b->SetOnClick([this, Name](TObject*) { Clicks.push_back(Name); });
+    return b;
+  }
+  TdxBar* AddBar(TdxBarManager* M, TdxBarDockingStyle Style, std::initializer_list<TdxBarItem*> Items) {
+    TdxBar* bar = M->Bars()->Add();
+    bar->SetDockingStyle(Style);
+    for (TdxBarItem* i : Items) bar->ItemLinks()->AddItemLink(i);
+    bar->SetVisible(true);
+    return bar;
+  }
+  TdxBarItem* Item(const char* Name) const { return Manager->GetItemByName(Name); }
+  TdxBarPopupMenu* Menu(std::initializer_list<const char*> Names) {
+    auto* menu = new TdxBarPopupMenu(Form);
+    for (const char* n : Names) menu->ItemLinks()->AddItemLink(Item(n));
+    return menu;
+  }
+  // The screen centre of a link's control.
+  static TPoint Centre(TdxBarItemLink* L) {
+    TRect r = L->Control()->Parent()->GetItemScreenRect(L->Control());
+    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBar *FileBar = nullptr, *Tools = nullptr;
+  TInputBox* Box = nullptr;
+  std::vector<String> Clicks;
+};
+
+// The key that closed a menu keeps its key-up from the focused control, also when the menu ran
+// its own loop, which the close then wakes.
+TEST_F(BarInputTest, AKeyAMenuTookHasItsKeyUpSwallowedToo) {
+  TdxBarPopupMenu* menu = Menu({"Open", "Save"});
+  menu->PopupNoWait(100, 120);
+  ASSERT_TRUE(menu->IsShown());
+  FDisplay.KeyDown(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(menu->IsShown());
+  FDisplay.KeyUp(VK_ESCAPE);
+  Pump();
+  EXPECT_TRUE(Box->Keys.empty());
+  // With no menu open the key reaches the control.
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(Box->Keys, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, VK_ESCAPE}, {WM_KEYUP, VK_ESCAPE}}));
+  Box->Keys.clear();
+  FDisplay.KeyDown(VK_ESCAPE);
+  menu->Popup(100, 120);  // returns once Escape closed it
+  EXPECT_FALSE(menu->IsShown());
+  FDisplay.KeyUp(VK_ESCAPE);
+  Pump();
+  EXPECT_TRUE(Box->Keys.empty());
+}
+
+// Help asked on a toolbar names the item under the point; with a menu open, its selected item
+// or, climbing, the context of the bar reached; the form's help button asks for a popup.
+TEST_F(BarInputTest, HelpGoesToTheItemAskedAbout) {
+  std::vector<std::pair<Word, intptr_t>> calls;
+  Application->SetOnHelp([&](Word Command, intptr_t Data, bool&) {
+    calls.emplace_back(Command, Data);
+    return true;
+  });
+  Item("Open")->SetHelpContext(11);
+  Item("Save")->SetHelpContext(22);
+  TdxBarItemLink* open = FileBar->ItemLinks()->GetLink(0);
+  TRect openRect = open->Control()->Parent()->GetItemScreenRect(open->Control());
+  auto askOn = [&](HWND Window, TPoint P) {
+    HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, 0, Window, 0, POINT{P.x, P.y}};
+    SendMessage(Form->Handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  };
+  askOn(FileBar->GetBarControl()->Handle(), Centre(open));
+  EXPECT_EQ(calls, (std::vector<std::pair<Word, intptr_t>>{{HELP_CONTEXT, 11}}));
+  calls.clear();
+  Form->SetBorderIcons(TBorderIcons{biSystemMenu, biHelp});
+  askOn(FileBar->GetBarControl()->Handle(), Centre(open));
+  intptr_t below = MAKELONG(static_cast<WORD>((openRect.left + openRect.right) / 2), static_cast<WORD>(openRect.bottom));
+  EXPECT_EQ(calls, (std::vector<std::pair<Word, intptr_t>>{{HELP_SETPOPUP_POS, below}, {HELP_CONTEXTPOPUP, 11}}));
+  Form->SetBorderIcons(TBorderIcons{biSystemMenu});
+  calls.clear();
+  // A point beside every item, or help of another kind, asks for nothing.
+  askOn(FileBar->GetBarControl()->Handle(), TPoint{openRect.left - 200, openRect.top});
+  HELPINFO menuItem{sizeof(HELPINFO), 2, 0, FileBar->GetBarControl()->Handle(), 0, POINT{0, 0}};
+  SendMessage(Form->Handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&menuItem));
+  EXPECT_TRUE(calls.empty());
+
+  // F1 in an open menu: its selected item, else the menu window's own context; the menu closes.
+  TdxBarPopupMenu* menu = Menu({"Open", "Zoom"});
+  struct Case {
+    const char* Selected;
+    Integer MenuContext;
+    std::vector<std::pair<Word, intptr_t>> Calls;
+  } cases[] = {
+      {"Open", 0, {{HELP_CONTEXT, 11}}},
+      {"Zoom", 33, {{HELP_CONTEXT, 33}}},
+      {"Zoom", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Selected << " " << c.MenuContext);
+    calls.clear();
+    menu->PopupNoWait(100, 120);
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    w->SetHelpContext(c.MenuContext);
+    w->SelectItemControl(menu->ItemLinks()->GetLink(String(c.Selected) == "Open" ? 0 : 1)->Control());
+    FDisplay.Key(VK_F1);
+    Pump();
+    EXPECT_EQ(calls, c.Calls);
+    EXPECT_FALSE(menu->IsShown());
+  }
+}
+
+// The form losing the activation closes its open menu and shows its caption inactive; the
+// program losing it closes the menu too, and so does a cancelled mode.
+TEST_F(BarInputTest, AnOpenMenuClosesWhenTheFormLosesTheActivation) {
+  std::vector<WPARAM> ncActivates;
+  HHOOK watcher = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [&](int code, WPARAM w, LPARAM l) -> LRESULT {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(l);
+        if (m->message == WM_NCACTIVATE && m->hwnd == Form->Handle()) ncActivates.push_back(m->wParam);
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      GetCurrentThreadId());
+  auto* other = CreateForm<TForm>(Application);
+  other->SetBounds(300, 300, 100, 80);
+  TdxBarPopupMenu* menu = Menu({"Open", "Save"});
+  struct Case {
+    const char* What;
+    std::function<void()> Do;
+  } cases[] = {
+      {"another form", [&] { other->Show(); SetActiveWindow(other->Handle()); }},
+      {"the program", [&] { SendMessage(Form->Handle(), WM_ACTIVATEAPP, FALSE, 0); }},
+      {"a cancelled mode", [&] { SendMessage(Form->Handle(), WM_CANCELMODE, 0, 0); }},
+      {"the manager told directly", [&] { Manager->SetMainFormActive(false, false, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    SetActiveWindow(Form->Handle());
+    SendMessage(Form->Handle(), WM_ACTIVATEAPP, TRUE, 0);
+    Manager->SetMainFormActive(true, false, nullptr);
+    Pump();
+    menu->PopupNoWait(100, 120);
+    ASSERT_TRUE(menu->IsShown());
+    ncActivates.clear();
+    c.Do();
+    Pump();
+    EXPECT_FALSE(menu->IsShown());
+  }
+  // Told directly, with the form still active, the caption is made inactive by the manager.
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  EXPECT_EQ(ncActivates, std::vector<WPARAM>{FALSE});
+  UnhookWindowsHookEx(watcher);
+  delete other;
+}
+
+// Hiding the form hides its floating bars, also when they are kept while it is inactive, and
+// showing it brings them back.
+TEST_F(BarInputTest, FloatingBarsGoAndComeWithTheirForm) {
+  HWND tools = Tools->GetBarControl()->Handle();
+  for (bool hideWhenInactive : {true, false}) {
+    SCOPED_TRACE(hideWhenInactive);
+    Manager->SetHideFloatingBarsWhenInactive(hideWhenInactive);
+    ASSERT_TRUE(IsWindowVisible(tools));
+    Form->Hide();
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(tools));
+    Form->Show();
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(tools));
+  }
+}
+
+// A floating bar without a window keeps a float position inside the work area too.
+TEST_F(BarInputTest, AFloatingBarWithoutWindowIsMovedIntoTheWorkArea) {
+  TdxBar* hidden = AddBar(Manager, dsNone, {Item("Open")});
+  hidden->SetVisible(false);
+  hidden->SetFloatLeft(900);
+  hidden->SetFloatTop(650);
+  hidden->SetFloatClientWidth(80);
+  hidden->SetFloatClientHeight(30);
+  ASSERT_EQ(hidden->GetBarControl(), nullptr);
+  FDisplay.SetWorkArea(RECT{0, 0, 800, 600});
+  SendMessage(Form->Handle(), WM_DISPLAYCHANGE, 32, 0);
+  FDisplay.SetWorkArea(RECT{0, 0, 1024, 728});
+  RECT frame{0, 0, 80, 30};
+  AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_THICKFRAME, FALSE, WS_EX_TOOLWINDOW);
+  EXPECT_EQ(hidden->FloatLeft(), 800 - (frame.right - frame.left));
+  EXPECT_EQ(hidden->FloatTop(), 600 - (frame.bottom - frame.top));
+  RECT tools{};
+  GetWindowRect(Tools->GetBarControl()->Handle(), &tools);
+  EXPECT_LE(tools.right, 800);
+  EXPECT_LE(tools.bottom, 600);
+}
+
+// A wheel turned while a toolbar is active in keyboard mode goes nowhere; otherwise it arrives.
+TEST_F(BarInputTest, AWheelGoesNowhereWhileAToolbarIsActive) {
+  TPoint p = Box->ClientToScreen(TPoint{5, 5});
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  FDisplay.Wheel(120);
+  Pump();
+  EXPECT_EQ(Box->Wheels, 1);
+  TdxBarControl* file = FileBar->GetBarControl();
+  file->SelectItemControl(FileBar->ItemLinks()->GetLink(0)->Control());
+  file->SetActiveState(true);
+  ASSERT_EQ(BarWheelTarget(), 0);
+  FDisplay.Wheel(120);
+  Pump();
+  EXPECT_EQ(Box->Wheels, 1);
+  file->SetActiveState(false);
+}
+
+// Alt alone is remembered until another key comes; F10 with Shift is an ordinary key.
+TEST_F(BarInputTest, TheMenuKeyAloneIsRememberedUntilAnotherKey) {
+  struct Case {
+    std::vector<std::pair<UINT, bool>> Keys;
+    bool Alone;
+  } cases[] = {
+      {{{VK_MENU, true}}, true},
+      {{{VK_MENU, true}, {'X', true}, {'X', false}}, false},
+      {{{VK_MENU, true}, {VK_MENU, false}}, false},
+      {{{VK_F10, true}}, true},
+      {{{VK_SHIFT, true}, {VK_F10, true}}, false},
+      {{{VK_CONTROL, true}, {VK_MENU, true}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Keys.size() << " " << c.Keys.back().first);
+    for (auto [key, down] : c.Keys) {
+      if (down)
+        FDisplay.KeyDown(key);
+      else
+        FDisplay.KeyUp(key);
+      Pump();
+    }
+    EXPECT_EQ(IsBarMenuKeyAlone(), c.Alone);
+    for (UINT key : {VK_F10, VK_MENU, VK_SHIFT, VK_CONTROL}) FDisplay.KeyUp(key);
+    Pump();
+  }
+}
+
+// Managers on controls of one form take turns, the form's own among them; another form's
+// manager is left out.
+TEST_F(BarInputTest, ManagersOfOneFormTakeTurnsWithShortCutsAndAccelerators) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(200, 100, 150, 80);
+  auto* inner = new TdxBarManager(panel);
+  TdxBarButton* rename = Button(inner, "Rename", "&Rename");
+  rename->SetShortCut(static_cast<TShortCut>(scCtrl | 'R'));
+  TdxBar* panelBar = AddBar(inner, dsTop, {rename, Button(inner, "Keep", "&Keep")});
+  auto* otherForm = CreateForm<TForm>(Application);
+  auto* foreign = new TdxBarManager(otherForm);
+  otherForm->HandleNeeded();
+  Pump();
+  EXPECT_EQ(BarManagerList()->NextManager(Manager, true), inner);
+  EXPECT_EQ(BarManagerList()->NextManager(inner, true), Manager);
+  EXPECT_EQ(BarManagerList()->NextManager(Manager, false), inner);
+  EXPECT_EQ(BarManagerList()->NextManager(foreign, true), foreign);
+  EXPECT_TRUE(IsActiveChildManager(inner, Form));
+  EXPECT_FALSE(IsActiveChildManager(foreign, Form));
+  EXPECT_FALSE(IsActiveChildManager(inner, otherForm));
+
+  Item("Save")->SetShortCut(static_cast<TShortCut>(scCtrl | 'S'));
+  struct Case {
+    const char* What;
+    UINT Key;
+    bool Alt;
+    const char* Clicked;
+  } cases[] = {
+      {"the panel's shortcut from the form", 'R', false, "Rename"},
+      {"the form's shortcut", 'S', false, "Save"},
+      {"the panel's accelerator", 'K', true, "Keep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Clicks.clear();
+    Box->SetFocus();
+    Pump();
+    FDisplay.KeyDown(c.Alt ? VK_MENU : VK_CONTROL);
+    FDisplay.Key(c.Key);
+    FDisplay.KeyUp(c.Alt ? VK_MENU : VK_CONTROL);
+    Pump();
+    EXPECT_EQ(Clicks, std::vector<String>{c.Clicked});
+  }
+  EXPECT_NE(panelBar->GetBarControl(), nullptr);
+  delete otherForm;
+}
+
+}  // namespace
