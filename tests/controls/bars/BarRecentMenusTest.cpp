@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -157,6 +158,48 @@ TEST_F(BarRecentMenusTest, ACollapsedMenuShowsItsMostUsedLinksAndAnExpandButtonB
                               std::min(GetBValue(face) + 20, 255)));
   EXPECT_GT(CountColor(w, Link(1)->ItemRect(), pale.lbColor), 20);
   EXPECT_EQ(CountColor(w, Link(0)->ItemRect(), pale.lbColor), 0);
+}
+
+TEST_F(BarRecentMenusTest, EveryLookDrawsTheExpandButtonAndItsHotFrame) {
+  struct Case {
+    TdxBarManagerStyle Style;
+    const char* Name;
+  } cases[] = {{bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Manager->SetStyle(c.Style);
+    TdxBarSubMenuControl* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->ShowsMark());
+    TRect mark = w->MarkRect();
+    auto colours = [&] {
+      std::set<uint32_t> found;
+      TPoint o = w->ClientToScreen(TPoint{0, 0});
+      for (Integer y = mark.top; y < mark.bottom; ++y)
+        for (Integer x = mark.left; x < mark.right; ++x) found.insert(FDisplay.ScreenPixel(o.x + x, o.y + y) & 0xFFFFFF);
+      return found;
+    };
+    Form->Update();
+    w->Update();
+    // The chevrons stand out from the button's background.
+    EXPECT_GE(colours().size(), 2u);
+    SaveScreen(w, std::string("menu-recent-collapsed-") + c.Name);
+    // Hot: the frame or fill of the hot button changes what the button shows.
+    std::set<uint32_t> plain = colours();
+    TPoint p = ScreenCentre(w, mark);
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    w->Update();
+    EXPECT_EQ(w->MarkState(), 1);
+    EXPECT_NE(colours(), plain);
+    SaveScreen(w, std::string("menu-recent-hot-") + c.Name);
+    KeyWithCtrl(VK_DOWN);
+    Form->Update();
+    w->Update();
+    SaveScreen(w, std::string("menu-recent-expanded-") + c.Name);
+    Menu->ClosePopup();
+    Pump();
+  }
 }
 
 TEST_F(BarRecentMenusTest, TheMenuExpandsByItsButtonItsKeysOrByItselfAfterFourSeconds) {
