@@ -242,6 +242,14 @@ TEST_F(BarWindowsTest, RowLayoutTruncatesTheBarBeforeTheOneThatAsksForItsPlace) 
   // The truncated bar places only the links that fit.
   TRect last = BarOf("EditBar")->ItemLinks()->GetLink(2)->ItemRect();
   EXPECT_TRUE(IsRectEmpty(&last));
+  // A group starting at a link left out draws no line.
+  TdxBarItemLink* left = BarOf("EditBar")->ItemLinks()->GetLink(2);
+  left->SetBeginGroup(true);
+  top->Rearrange();
+  Pump();
+  ASSERT_TRUE(IsRectEmpty(&left->ItemRect()));
+  Integer index = -1;
+  EXPECT_FALSE(Window("EditBar")->ViewInfo()->FindSeparatorOfControl(left->Control(), index));
 }
 
 TEST_F(BarWindowsTest, WholeRowBarKeepsItsRowAndADroppedBarOpensANewOne) {
@@ -987,6 +995,25 @@ TEST_F(BarWindowsTest, ViewInfoHoldsTheShownControlsAndTheGroupSeparators) {
 }  // namespace
 
 namespace {
+
+TEST_F(BarWindowsTest, AGroupLineInAVerticalBarRunsAcrossItsColumn) {
+  // Docked at the left, a group's line runs across the column above its first link.
+  TdxBar* help = BarOf("HelpBar");
+  help->ItemLinks()->AddItemLink(Manager->GetItemByName("Zoom"))->SetBeginGroup(true);
+  help->SetDockingStyle(dsLeft);
+  Pump();
+  TdxBarControl* w = Window("HelpBar");
+  ASSERT_TRUE(w->IsVertical());
+  TdxBarItemLink* second = help->ItemLinks()->GetLink(1);
+  TRect b = second->ItemRect();
+  ASSERT_GT(b.top, 0);
+  ASSERT_EQ(w->ViewInfo()->SeparatorCount(), 1);
+  TRect sep;
+  EXPECT_EQ(w->ViewInfo()->GetSeparatorInfo(0, sep), 0);
+  EXPECT_EQ(sep.bottom, b.top);
+  EXPECT_EQ(sep.bottom - sep.top, w->GroupGapBefore(second));
+  EXPECT_EQ(sep.right - sep.left, second->RowHeight());
+}
 
 TEST_F(BarWindowsTest, FloatingBarOffTheWorkAreaComesBackOnBothAxes) {
   TdxBarControl* tools = Window("ToolsBar");
