@@ -828,8 +828,29 @@ void TdxBarManager::DoItemLinkChange(TdxBarItemLink* ALink) {
 void TdxBarManager::SwitchCustomizing(bool On) {
   if (FIsCustomizing == On) return;
   if (!On) SetDesignSelectedLink(nullptr);
+  // Open bar windows close and lose their controls: which links show changes with the mode.
+  Integer count = FBars->Count();
+  for (Integer i = count - 1; i >= 0; --i)
+    if (i < FBars->Count())
+      if (TdxBarControl* w = FBars->GetBar(i)->GetBarControl()) w->CloseBar();
+  if (FBars->Count() == count)
+    for (Integer i = 0; i < count; ++i)
+      if (TdxBarControl* w = FBars->GetBar(i)->GetBarControl()) w->DestroyItemControls();
   FIsCustomizing = On;
-  for (Integer i = 0; i < FBars->Count(); ++i) FBars->GetBar(i)->ItemLinks()->RefreshLinks();
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TdxBar* bar = FBars->GetBar(i);
+    bar->ItemLinks()->RefreshLinks();
+    if (TdxBarControl* w = bar->GetBarControl()) w->CreateItemControls();
+  }
+  for (Integer i = 0; i < FPopupMenus.Count(); ++i)
+    if (auto* menu = dynamic_cast<TdxBarPopupMenu*>(FPopupMenus.Component(i)))
+      if (menu->ItemLinks()) menu->ItemLinks()->RefreshLinks();
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TdxBarControl* w = FBars->GetBar(i)->GetBarControl()) w->RebuildBar();
+  for (TdxBarDockingStyle s : {dsLeft, dsTop, dsRight, dsBottom})
+    if (TdxDockControl* d = FBars->GetDockControl(s)) d->Rearrange();
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TdxDockControl* d = FBars->GetBar(i)->DockControl()) d->Rearrange();
 }
 
 void TdxBarManager::DefineProperties(TFiler& Filer) {

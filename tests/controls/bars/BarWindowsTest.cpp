@@ -2178,5 +2178,27 @@ TEST_F(BarWindowsTest, ALayoutKeepsTheDockSitesOfItsBarsByName) {
   EXPECT_EQ(BarOf("HelpBar")->DockedDockControl(), nullptr);
 }
 
+TEST_F(BarWindowsTest, CustomizingShowsTheItemsKeptForItInBarsAndMenus) {
+  TdxBarItem* save = Manager->GetItemByName("Save");
+  save->SetVisible(ivInCustomizing);
+  Pump();
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  menu->ItemLinks()->AddItemLink(save);
+  TdxBarItemLink* inBar = BarOf("FileBar")->ItemLinks()->GetLink(1);
+  EXPECT_EQ(inBar->Control(), nullptr);
+  EXPECT_EQ(menu->ItemLinks()->GetShowableLinkCount(), 1);
+  Manager->SwitchCustomizing(true);
+  Pump();
+  EXPECT_NE(inBar->Control(), nullptr);
+  EXPECT_GT(inBar->ItemRect().right, inBar->ItemRect().left);  // laid out in the window
+  SaveScreen(ScreenBounds(Form), "customizing-shows-kept-items");
+  EXPECT_EQ(menu->ItemLinks()->GetShowableLinkCount(), 2);
+  Manager->SwitchCustomizing(false);
+  Pump();
+  EXPECT_EQ(inBar->Control(), nullptr);
+  EXPECT_EQ(menu->ItemLinks()->GetShowableLinkCount(), 1);
+}
+
 }  // namespace
 
