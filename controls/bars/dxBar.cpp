@@ -1,4 +1,5 @@
 #include "dxBar.h"
+#include "dxBarCanvas.h"
 #include "dxBarControls.h"
 #include "dxBarItemControl.h"
 #include "dxBarHints.h"
@@ -344,6 +345,7 @@ TdxBarManager* FindOwnedBarManager(TComponent* AControl) {
 
 void InitializeDxBar() {
   GBarItemListFinalized = false;
+  FreeBarCanvas(false);
   RegisterClasses({TdxBarGroup::StaticClass(), TdxBarManager::StaticClass(), TdxBar::StaticClass()});
   BarManagerList();
   // The cursors of dragging bar items and of sizing edits on bars.
@@ -361,6 +363,7 @@ void FinalizeDxBar() {
   FinalizeDxBarControls();
   FreeBarHintWindow();
   FinalizeBarPainters();
+  FreeBarCanvas(true);
   GBarItemListFinalized = true;
   delete GBarItemList;
   GBarItemList = nullptr;

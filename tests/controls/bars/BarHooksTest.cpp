@@ -1,6 +1,7 @@
 // The bar library's thread hooks and drop-down corner routines.
 #include "TempDir.h"
 #include "dxBar.h"
+#include "dxBarCanvas.h"
 #include "BarsTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,72 @@ TEST_F(BarHooksTest, AFailingSaveInsideTheHookKeepsTheChain) {
   UnhookWindowsHookEx(watcher);
   EXPECT_EQ(reported, std::vector<String>{"store failed"});
   EXPECT_GE(destroys, 1);
+}
+
+// The bar canvas draws on what was pushed last; popping gives the DC its objects and the canvas
+// its previous DC, objects and clip region back.
+TEST_F(BarHooksTest, TheBarCanvasDrawsOnWhatWasPushedLastAndPopsBack) {
+  TdxBarCanvas* c = GetBarCanvas();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(GetBarCanvas(), c);
+  c->PopState();  // nothing to pop
+  EXPECT_EQ(c->StateCount(), 0);
+  struct TSurface {
+    HDC DC;
+    HBITMAP Bitmap, OldBitmap;
+    HBRUSH Brush, OldBrush;
+  };
+  auto make = [](COLORREF BrushColor) {
+    TSurface s{CreateCompatibleDC(nullptr), CreateBitmap(20, 20, 1, 32, nullptr), nullptr,
+               CreateSolidBrush(BrushColor), nullptr};
+    s.OldBitmap = static_cast<HBITMAP>(SelectObject(s.DC, s.Bitmap));
+    s.OldBrush = static_cast<HBRUSH>(SelectObject(s.DC, s.Brush));
+    return s;
+  };
+  TSurface a = make(RGB(1, 2, 3)), b = make(RGB(4, 5, 6));
+  c->PushDC(a.DC);
+  c->SetBrushColor(clRed);
+  c->Canvas()->FillRect(TRect{0, 0, 10, 10});
+  c->PushDC(b.DC);
+  EXPECT_EQ(c->StateCount(), 2);
+  c->SetBrushColor(clLime);
+  c->Canvas()->FillRect(TRect{0, 0, 10, 10});
+  c->PopState();
+  // Back on the first DC with its red brush; the second DC has its own brush again.
+  EXPECT_EQ(GetCurrentObject(b.DC, OBJ_BRUSH), b.Brush);
+  c->Canvas()->FillRect(TRect{10, 10, 20, 20});
+  EXPECT_EQ(GetPixel(a.DC, 15, 15), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(b.DC, 5, 5), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(b.DC, 15, 15), RGB(0, 0, 0));
+  c->PopState();
+  EXPECT_EQ(c->StateCount(), 0);
+  EXPECT_FALSE(c->Canvas()->HandleAllocated());
+  EXPECT_EQ(GetCurrentObject(a.DC, OBJ_BRUSH), a.Brush);
+
+  // A pushed canvas is drawn on with its clip region and objects kept for it.
+  auto* bmp = new TBitmap;
+  bmp->SetSize(20, 20);
+  bmp->Canvas()->Brush()->SetColor(clBlue);
+  c->PushCanvas(bmp->Canvas());
+  EXPECT_EQ(c->Canvas(), bmp->Canvas());
+  c->ClipToRect(TRect{0, 0, 5, 5});
+  c->SetBrushColor(clYellow);
+  c->Canvas()->FillRect(TRect{0, 0, 20, 20});
+  c->PopState();
+  EXPECT_NE(c->Canvas(), bmp->Canvas());
+  EXPECT_EQ(bmp->Canvas()->Brush()->Color(), clBlue);
+  bmp->Canvas()->FillRect(TRect{10, 10, 20, 20});  // the clip went with the pop
+  EXPECT_EQ(bmp->Canvas()->Pixels(2, 2), clYellow);
+  EXPECT_EQ(bmp->Canvas()->Pixels(7, 7), clWhite);  // clipped away, as the bitmap began
+  EXPECT_EQ(bmp->Canvas()->Pixels(15, 15), clBlue);
+  delete bmp;
+  for (TSurface* s : {&a, &b}) {
+    SelectObject(s->DC, s->OldBrush);
+    SelectObject(s->DC, s->OldBitmap);
+    DeleteObject(s->Brush);
+    DeleteObject(s->Bitmap);
+    DeleteDC(s->DC);
+  }
 }
 
 TEST(BarDropDownTest, TheGripSitsInTheCornerAwayFromTheEdit) {
