@@ -1736,12 +1736,25 @@ void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
     case VK_DOWN: Key = VK_RIGHT; break;
     case VK_RIGHT:
       // A drop-down entry opens its menu; the menu's own window takes the keys from then on.
-      SendDropDownKey(Key);
+      // Elsewhere the toolbar the chain hangs from moves on to its next menu.
+      if (SendDropDownKey(Key)) return;
+      if (TCustomdxBarControl* root = GetChainRootToolbar(this)) root->Perform(WM_KEYDOWN, VK_RIGHT, 0);
       return;
-    case VK_LEFT:
+    case VK_LEFT: {
       // Back to the menu this one was opened from, which stays open on its entry.
-      if (dynamic_cast<TdxBarSubMenuControl*>(ParentBar()) && ParentBar()->SelectedControl()) CloseByEscape();
+      TCustomdxBarControl* parent = ParentBar();
+      if (dynamic_cast<TdxBarSubMenuControl*>(parent) && parent->SelectedControl()) {
+        CloseByEscape();
+      } else if (parent && parent == GetChainRootToolbar(this)) {
+        // A menu beside a vertical toolbar goes back to its button; below a horizontal one the
+        // toolbar opens the previous menu.
+        if (parent->IsVertical())
+          CloseByEscape();
+        else
+          parent->Perform(WM_KEYDOWN, VK_LEFT, 0);
+      }
       return;
+    }
     case VK_RETURN:
       if (TdxBarItemControl* c = SelectedControl()) c->PerformClick(false, VK_RETURN);
       return;

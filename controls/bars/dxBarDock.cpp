@@ -4,6 +4,7 @@
 #include "dxBarStrs.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 std::vector<TdxDockControl*>& DockControls() {
@@ -679,7 +680,25 @@ void TdxBarControl::ToggleDocking() {
 }
 
 void TdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
+  // Moving along the bar while one of its menus is open opens the menu of the button reached.
+  TdxBarItemControl* was = SelectedControl();
+  bool dropped = was && was->IsDroppedDown();
+  TObjectLinkGuard self(this);
   TCustomdxBarControl::HandleKeyDown(Key, Shift);
+  if (!self.Alive()) return;
+  if (dropped && SelectedControl() != was) {
+    // The open menus close from the deepest up, each leaving its parent open.
+    std::vector<TCustomdxBarControl*> chain;
+    for (TCustomdxBarControl* b = FChildBar; b && chain.size() < 64; b = b->ChildBar()) chain.push_back(b);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      if (IsBarControlAlive(*it)) (*it)->CloseByEscape();
+      if (!self.Alive()) return;
+    }
+    if (TdxBarItemControl* now = SelectedControl(); now && FActive) {
+      if (now->IsDropDownKey(VK_DOWN)) SendDropDownKey(VK_DOWN);
+    }
+    return;
+  }
   if (!FActive || SendDropDownKey(Key)) return;
   if (Key == VK_RETURN) {
     if (TdxBarItemControl* c = SelectedControl()) c->PerformClick(false, 0);

@@ -107,6 +107,80 @@ TEST_F(BarPopupOwnerTest, AMenuOpenedByTheKeyboardStartsOnItsFirstSelectableLink
   EXPECT_FALSE(Menu->IsShown());
 }
 
+TEST_F(BarPopupOwnerTest, LeftAndRightInAToolbarsMenuMoveToTheNeighbouringButtonAndOpenItsMenu) {
+  Menu->ItemLinks()->AddItemLink(Add("Cut"));
+  auto* view = new TdxBarPopupMenu(Form);
+  TdxBarButton* panels = Add("Panels");
+  auto* inner = new TdxBarPopupMenu(Form);
+  inner->ItemLinks()->AddItemLink(Add("Status bar"));
+  panels->SetButtonStyle(bsDropDown);
+  panels->SetDropDownMenu(inner);
+  view->ItemLinks()->AddItemLink(Add("Zoom"));
+  view->ItemLinks()->AddItemLink(panels);
+  TdxBarButton* viewButton = Add("&View");
+  viewButton->SetButtonStyle(bsDropDown);
+  viewButton->SetDropDownMenu(view);
+  Bar->ItemLinks()->AddItemLink(viewButton);
+  Manager->Bars()->RebuildAllBars();
+  Pump();
+  auto shown = [&] {
+    String s;
+    for (TdxBarPopupMenu* m : {Menu, view, inner})
+      if (m->IsShown()) s += (s.empty() ? "" : " ") + SelectedCaption(m->SubMenuControl());
+    return s.empty() ? String("none") : s;
+  };
+  auto openTools = [&](UINT Key) {
+    TdxBarControl* toolbar = Bar->GetBarControl();
+    toolbar->SetActiveState(true);
+    toolbar->SelectItemControl(ButtonControl());
+    Press(Key);
+    ASSERT_EQ(shown(), "Cut");
+  };
+
+  // Along a horizontal bar: Right and Left walk the buttons with their menus open, an entry
+  // with a menu of its own takes Right itself, and a button without a menu closes them all.
+  openTools(VK_DOWN);
+  struct Step {
+    UINT Key;
+    const char* Menus;
+    const char* Selected;
+  };
+  const Step steps[] = {
+      {VK_RIGHT, "Zoom", "&View"}, {VK_DOWN, "Panels", "&View"},    {VK_RIGHT, "Panels Status bar", "&View"},
+      {VK_LEFT, "Panels", "&View"}, {VK_LEFT, "Cut", "&Tools"},     {VK_LEFT, "none", "&Open"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Menus);
+    Press(s.Key);
+    EXPECT_EQ(shown(), s.Menus);
+    EXPECT_EQ(SelectedCaption(Bar->GetBarControl()), s.Selected);
+  }
+  // Right deep in the chain also moves the bar on, closing every menu below it.
+  Manager->Bars()->RebuildAllBars();
+  Pump();
+  openTools(VK_DOWN);
+  Press(VK_RIGHT);
+  Press(VK_DOWN);
+  Press(VK_RIGHT);
+  ASSERT_EQ(shown(), "Panels Status bar");
+  Press(VK_RIGHT);
+  EXPECT_EQ(shown(), "none");
+  EXPECT_EQ(SelectedCaption(Bar->GetBarControl()), "&Open");
+  EXPECT_TRUE(Log.empty());
+
+  // Beside a vertical bar Right belongs to the open menu and Left goes back to the button, which
+  // stays selected.
+  Bar->SetDockingStyle(dsLeft);
+  Manager->Bars()->RebuildAllBars();
+  Pump();
+  openTools(VK_RIGHT);
+  Press(VK_RIGHT);
+  EXPECT_EQ(shown(), "Cut");
+  Press(VK_LEFT);
+  EXPECT_EQ(shown(), "none");
+  EXPECT_EQ(SelectedCaption(Bar->GetBarControl()), "&Tools");
+}
+
 TEST_F(BarPopupOwnerTest, ARightClickRunsAMenuEntryExceptInAButtonsDropDown) {
   Menu->ItemLinks()->AddItemLink(Add("Cut"));
   auto rightClickFirst = [&] {
