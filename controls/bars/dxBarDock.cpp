@@ -669,13 +669,22 @@ void TdxBarControl::ToggleDocking() {
   TdxBarDockingStyle target = dsNone;
   TdxDockControl* site = nullptr;
   if (FDockingStyle == dsNone) {
-    target = bar->DockedDockingStyle() != dsNone ? bar->DockedDockingStyle() : dsTop;
-    site = bars->GetDockControl(target);
+    // Back to the site the bar last lay in, else to its edge of the form.
+    if (TdxBarDockControl* last = bar->DockedDockControl()) {
+      site = last;
+      target = last->GetDockingStyle();
+    } else {
+      target = bar->DockedDockingStyle() != dsNone ? bar->DockedDockingStyle() : dsTop;
+      site = bars->GetDockControl(target);
+    }
   }
   if (!m->CanDock(bar, target, site)) return;
   // Hiding frees this window: only the bar is touched from here on.
   bar->SetVisible(false);
-  bar->SetDockingStyle(target);
+  if (site && !site->IsInternal())
+    bar->SetDockControl(site);
+  else
+    bar->SetDockingStyle(target);
   bar->SetVisible(true);
 }
 

@@ -400,13 +400,30 @@ TEST_F(BarWindowsTest, EmptySpotsOfABarDragItAndADoubleClickFloatsOrDocksIt) {
   ClickOn(caption);
   ClickOn(caption);
   EXPECT_EQ(Window("FileBar")->DockingStyle(), dsTop);
+  // A bar floated out of a site of the form's own docks back into that site.
+  auto* site = new TdxBarDockControl(Form);
+  site->SetParent(Form);
+  site->SetDockAlign(dalBottom);
+  BarOf("FileBar")->SetDockControl(site);
+  Pump();
+  GetWindowRect(Window("FileBar")->Handle(), &wr);
+  grip = TPoint{wr.left + 3, (wr.top + wr.bottom) / 2};
+  ClickOn(grip);
+  ClickOn(grip);
+  ASSERT_EQ(Window("FileBar")->DockingStyle(), dsNone);
+  GetWindowRect(Window("FileBar")->Handle(), &wr);
+  caption = TPoint{wr.left + 20, wr.top + 8};
+  ClickOn(caption);
+  ClickOn(caption);
+  EXPECT_EQ(Window("FileBar")->DockControl(), site);
+  EXPECT_EQ(Window("FileBar")->DockingStyle(), dsBottom);
   // A refused docking query leaves the bar where it is.
   Manager->OnDocking = [](TdxBar*, TdxBarDockingStyle, TdxDockControl*, bool& Can) { Can = false; };
   GetWindowRect(Window("FileBar")->Handle(), &wr);
   grip = TPoint{wr.left + 3, (wr.top + wr.bottom) / 2};
   ClickOn(grip);
   ClickOn(grip);
-  EXPECT_EQ(Window("FileBar")->DockingStyle(), dsTop);
+  EXPECT_EQ(Window("FileBar")->DockControl(), site);
 }
 
 TEST_F(BarWindowsTest, DraggingTheGripFloatsTheBarAndItDocksOnlyAfterThePause) {
