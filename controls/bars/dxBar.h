@@ -1629,6 +1629,8 @@ bool IsBarCaptionButtonHeld();
 Integer GetSizeGripPanelHeight();
 Integer CornerForDropDown(const TRect& EditRect, const TRect& DropDownRect);
 Integer HitTestForCorner(Integer Corner);
+// Paints a drop-down's size grip in that corner of R (R becomes the grip's rectangle).
+void PaintSizeGrip(HDC DC, TRect& R, Integer Corner);
 
 // ---------------------------------------------------------------------------------------------
 // Shared routines

@@ -176,3 +176,32 @@ Integer HitTestForCorner(Integer Corner) {
   static const Integer codes[] = {HTTOPLEFT, HTTOPRIGHT, HTBOTTOMLEFT, HTBOTTOMRIGHT};
   return Corner >= 0 && Corner < 4 ? codes[Corner] : HTNOWHERE;
 }
+
+void PaintSizeGrip(HDC DC, TRect& R, Integer Corner) {
+  Integer cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  bool right = Corner == 1 || Corner == 3, bottom = Corner == 2 || Corner == 3;
+  Integer left = right ? R.right - cx : R.left, top = bottom ? R.bottom - cy : R.top;
+  R = TRect{left, top, left + cx, top + cy};
+  // The 2-pixel strips on the grip's outer edges keep the face colour.
+  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+  TRect vertical = right ? TRect{R.right - 2, R.top, R.right, R.bottom} : TRect{R.left, R.top, R.left + 2, R.bottom};
+  TRect horizontal = bottom ? TRect{R.left, R.bottom - 2, R.right, R.bottom} : TRect{R.left, R.top, R.right, R.top + 2};
+  FillRect(DC, &vertical, face);
+  FillRect(DC, &horizontal, face);
+  Integer w = cx - 2, h = cy - 2;
+  if (w <= 0 || h <= 0) return;
+  TRect rest{right ? R.left : R.left + 2, bottom ? R.top : R.top + 2, 0, 0};
+  rest.right = rest.left + w;
+  rest.bottom = rest.top + h;
+  // The system grip points down and right: mirrored so its lines always point into the corner.
+  HDC mem = CreateCompatibleDC(DC);
+  HBITMAP bmp = CreateCompatibleBitmap(DC, w, h);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  RECT pic{0, 0, w, h};
+  DrawFrameControl(mem, &pic, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  StretchBlt(DC, right ? rest.left : rest.right - 1, bottom ? rest.top : rest.bottom - 1, right ? w : -w, bottom ? h : -h,
+             mem, 0, 0, w, h, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A windowed control that takes the focus and counts its key presses.
@@ -199,6 +201,60 @@ TEST_F(BarHooksTest, TheBarCanvasDrawsOnWhatWasPushedLastAndPopsBack) {
     DeleteObject(s->Bitmap);
     DeleteDC(s->DC);
   }
+}
+
+// The size grip takes a scroll bar's width and height in its corner, keeps 2-pixel face strips on
+// its outer edges and shows the system grip turned so that its lines point into the corner.
+TEST_F(BarHooksTest, TheSizeGripSitsInItsCornerPointingIntoIt) {
+  const Integer cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), marker = RGB(1, 2, 3);
+  const TRect area{10, 10, 110, 70};
+  // Pixels of the grip picture (without the strips), counted from the corner inwards.
+  std::vector<std::vector<COLORREF>> pictures;
+  for (Integer corner = 0; corner < 4; ++corner) {
+    SCOPED_TRACE(corner);
+    bool right = corner & 1, bottom = corner & 2;
+    auto* b = new TBitmap;
+    b->SetPixelFormat(pf32bit);
+    b->SetSize(120, 80);
+    b->Canvas()->Brush()->SetColor(static_cast<TColor>(marker));
+    b->Canvas()->FillRect(TRect{0, 0, 120, 80});
+    TRect r = area;
+    PaintSizeGrip(b->Canvas()->Handle(), r, corner);
+    TRect want{right ? area.right - cx : area.left, bottom ? area.bottom - cy : area.top, 0, 0};
+    want.right = want.left + cx;
+    want.bottom = want.top + cy;
+    EXPECT_EQ(r, want);
+    HDC dc = b->Canvas()->Handle();
+    std::vector<COLORREF> picture;
+    Integer painted = 0;
+    for (Integer y = 0; y < 80; ++y)
+      for (Integer x = 0; x < 120; ++x) {
+        COLORREF p = GetPixel(dc, x, y) & 0xFFFFFF;
+        bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        if (!inside) {
+          EXPECT_EQ(p, marker) << x << "," << y;
+          continue;
+        }
+        painted += p != marker;
+      }
+    // The strips: along the corner's vertical and horizontal outer edges.
+    for (Integer i = 0; i < cy; ++i)
+      for (Integer k = 0; k < 2; ++k) EXPECT_EQ(GetPixel(dc, right ? r.right - 1 - k : r.left + k, r.top + i) & 0xFFFFFF, face);
+    for (Integer i = 0; i < cx; ++i)
+      for (Integer k = 0; k < 2; ++k) EXPECT_EQ(GetPixel(dc, r.left + i, bottom ? r.bottom - 1 - k : r.top + k) & 0xFFFFFF, face);
+    // The picture read from the corner inwards is the same for every corner.
+    for (Integer j = 2; j < cy; ++j)
+      for (Integer i = 2; i < cx; ++i)
+        picture.push_back(GetPixel(dc, right ? r.right - 1 - i : r.left + i, bottom ? r.bottom - 1 - j : r.top + j) & 0xFFFFFF);
+    pictures.push_back(picture);
+    EXPECT_EQ(painted, cx * cy);
+    delete b;
+  }
+  for (Integer corner = 1; corner < 4; ++corner) EXPECT_EQ(pictures[corner], pictures[3]) << corner;
+  // Lines near the corner, plain face away from it.
+  EXPECT_EQ(pictures[3].back(), face);
+  EXPECT_NE(std::count(pictures[3].begin(), pictures[3].end(), face), static_cast<std::ptrdiff_t>(pictures[3].size()));
 }
 
 TEST(BarDropDownTest, TheGripSitsInTheCornerAwayFromTheEdit) {
