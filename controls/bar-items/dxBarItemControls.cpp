@@ -144,6 +144,9 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
   if (TCustomdxBarControl* bar = Parent()) {
     m.LargeItems = bar->BarControlKind() == 2 && ItemLink() && ItemLink()->GetItemLinks() &&
                    ItemLink()->GetItemLinks()->GetEffectiveItemSize() == misLarge;
+    // A menu's icon column is the look's answer for its row height.
+    if (PaintType() == 1)
+      m.IconAreaSize = Painter()->SubMenuIconColumnWidth(m.IconAreaSize, m.LargeItems, bar->BarControlKind() == 2);
     // A background picture of the window shows under every item that is not opaque.
     if (TBitmap* b = bar->BackgroundBitmap(); b && !b->Empty()) {
       if (bar->BarControlKind() == 2) m.BackgroundBrush = Painter()->SubMenuBackgroundBrush();
@@ -497,7 +500,9 @@ Integer TdxBarItemControl::MenuItemWidth() {
 }
 
 Integer TdxBarItemControl::MenuItemHeight() {
-  return std::max<Integer>(RowTextHeight(), Painter()->ButtonSizeForGlyph(MenuGlyphExtent, MenuGlyphExtent).cy);
+  Integer h = std::max<Integer>(RowTextHeight(), Painter()->ButtonSizeForGlyph(MenuGlyphExtent, MenuGlyphExtent).cy);
+  Painter()->AdjustMenuItemHeight(h);
+  return h;
 }
 
 Integer TdxBarItemControl::HeightAcross() { return ViewSize() == 2 ? LargeViewHeight() : NormalViewHeight(); }

@@ -366,6 +366,13 @@ void TdxBarPainter::ShiftPressedButtonContent(bool Down, bool Pressed, TRect& R)
   if (Down && Pressed && !FlatOrThemedLook()) OffsetRect(&R, 1, 1);
 }
 
+Integer TdxBarPainter::SubMenuIconColumnWidth(Integer TextSize, bool LargeItems, bool InSubMenu, double Scale) const {
+  (void)InSubMenu;
+  Integer w = LargeItems ? static_cast<Integer>(std::lround(40 * Scale)) : TextSize;
+  AdjustMenuItemHeight(w);
+  return w;
+}
+
 TRect TdxBarPainter::MenuIconCellRect(const TRect& ItemRect, Integer IconAreaSize) const {
   TRect r = ItemRect;
   r.right = r.left + IconAreaSize;

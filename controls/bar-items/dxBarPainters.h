@@ -245,13 +245,32 @@ public:
   virtual Integer MenuArrowIndent() const { return 0; }
   virtual Integer MenuSeparatorIndent() const { return 0; }
   virtual Integer SubMenuInnerMargin() const { return 1; }
+  // How a menu window measures itself: the row height a look adds to, the icon column for the
+  // menu's row height (large items: 40 at the menu's scale), the width of a sub-menu arrow, the
+  // begin-group gap, the frame (border, then the inner margin round the items), the drag bar's
+  // area, the column and row paddings, and the height of a scroll button.
+  virtual void AdjustMenuItemHeight(Integer& Height) const { (void)Height; }
+  virtual Integer SubMenuIconColumnWidth(Integer TextSize, bool LargeItems, bool InSubMenu, double Scale = 1.0) const;
+  virtual Integer MenuArrowWidthFromText(Integer TextSize) const { return TextSize / 4 * 3 + 1; }
+  virtual Integer MenuGroupSeparatorHeight() const { return 10; }
+  virtual Integer SubMenuBorderWidth() const { return 1; }
+  Integer SubMenuFrameWidth() const { return SubMenuBorderWidth() + SubMenuInnerMargin(); }
+  TRect SubMenuItemsMargins() const {
+    Integer m = SubMenuInnerMargin();
+    return TRect{m, m, m, m};
+  }
+  virtual Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const { return DragBarHeight + 3; }
+  virtual Integer SubMenuIconColumnExtent(Integer IconAreaSize) const { return IconAreaSize; }
+  virtual Integer SubMenuColumnPadding() const { return 0; }
+  virtual Integer SubMenuRowPadding() const { return 0; }
+  virtual Integer ScrollButtonHeight(Integer TextSize) const { return TextSize; }
   Integer ToolbarMarkSize() const { return 11; }
   // Border width of a static item on all four sides per border style: 0, 1, 1, 2, 2.
   TRect StaticBorderWidths(Integer BorderStyle) const;
   virtual void AdjustItemWidth(const TdxBarItemControlDrawParams& P, Integer& Width) const;
   virtual TRect MeasureItemText(const TdxBarItemControlDrawParams& P) const;
   virtual Integer MenuCaptionLeftOffset(const TdxBarItemControlDrawParams& P) const {
-    return P.Window.IconAreaSize + 3;
+    return SubMenuIconColumnExtent(P.Window.IconAreaSize) + 3;
   }
 
   // Colours and brushes
@@ -672,6 +691,9 @@ public:
   void PaintMenuSeparatorLine(HDC DC, const TRect& R) const override;
   void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
   Integer MenuSeparatorIndent() const override { return 8; }
+  void AdjustMenuItemHeight(Integer& Height) const override { Height += 2; }
+  Integer MenuGroupSeparatorHeight() const override { return 5; }
+  Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const override { return DragBarHeight + 1; }
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
@@ -793,6 +815,7 @@ public:
   void SelectionColors(bool Pressed, bool Selected, TColor& From, TColor& To) const;
   void DockGradientColors(TdxBarDockingStyle Docking, TColor& From, TColor& To) const;
   bool PaintsMenuEditIconColumn() const override { return true; }
+  Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const override { return DragBarHeight + 5; }
   TColor DisabledEditBackgroundColor(const TdxBarItemControlDrawParams&) const override { return clBtnFace; }
   TColor DisabledEditTextColor() const override;
   // Selected: the selection frame; disabled: a frame in the disabled text colour; in a menu one
@@ -913,6 +936,19 @@ public:
   void PaintMenuSeparatorLine(HDC DC, const TRect& R) const override;
   Integer MenuArrowIndent() const override { return Skin() ? 2 : TdxBarOffice11Painter::MenuArrowIndent(); }
   Integer SubMenuInnerMargin() const override { return Skin() ? 0 : TdxBarOffice11Painter::SubMenuInnerMargin(); }
+  // With a skin: rows as measured, the icon column of a sub-menu 2 wider (it takes the skin's
+  // column padding), an arrow a row wide, a thin group gap over a two-pixel border, lower scroll
+  // buttons.
+  void AdjustMenuItemHeight(Integer& Height) const override;
+  Integer SubMenuIconColumnWidth(Integer TextSize, bool LargeItems, bool InSubMenu, double Scale = 1.0) const override;
+  Integer MenuArrowWidthFromText(Integer TextSize) const override;
+  Integer MenuGroupSeparatorHeight() const override;
+  Integer SubMenuBorderWidth() const override;
+  Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const override;
+  Integer SubMenuIconColumnExtent(Integer IconAreaSize) const override;
+  Integer SubMenuColumnPadding() const override;
+  Integer SubMenuRowPadding() const override;
+  Integer ScrollButtonHeight(Integer TextSize) const override;
   Integer MenuCaptionLeftOffset(const TdxBarItemControlDrawParams& P) const override;
   Integer ScrollArrowSize(Integer TextSize) const override;
   // Skin part 3 in state 2; the chevron as part 442.

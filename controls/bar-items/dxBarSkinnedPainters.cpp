@@ -513,7 +513,48 @@ Integer TdxBarSkinnedPainter::BarRowTextHeight(HDC DC) const {
 
 Integer TdxBarSkinnedPainter::SubMenuRowTextHeight(HDC DC) const {
   if (!Skin()) return TdxBarOffice11Painter::SubMenuRowTextHeight(DC);
-  return BarRowTextHeight(DC) + 2 * (2 + 1);
+  return BarRowTextHeight(DC) + 2 * (SubMenuColumnPadding() + SubMenuRowPadding());
+}
+
+void TdxBarSkinnedPainter::AdjustMenuItemHeight(Integer& Height) const {
+  if (!Skin()) TdxBarOffice11Painter::AdjustMenuItemHeight(Height);
+}
+
+Integer TdxBarSkinnedPainter::SubMenuIconColumnWidth(Integer TextSize, bool LargeItems, bool InSubMenu,
+                                                     double Scale) const {
+  Integer w = TdxBarOffice11Painter::SubMenuIconColumnWidth(TextSize, LargeItems, InSubMenu, Scale);
+  return Skin() && InSubMenu && !LargeItems ? w + 2 : w;
+}
+
+Integer TdxBarSkinnedPainter::MenuArrowWidthFromText(Integer TextSize) const {
+  return Skin() ? TextSize : TdxBarOffice11Painter::MenuArrowWidthFromText(TextSize);
+}
+
+Integer TdxBarSkinnedPainter::MenuGroupSeparatorHeight() const {
+  return Skin() ? 3 : TdxBarOffice11Painter::MenuGroupSeparatorHeight();
+}
+
+Integer TdxBarSkinnedPainter::SubMenuBorderWidth() const {
+  return Skin() ? 2 : TdxBarOffice11Painter::SubMenuBorderWidth();
+}
+
+Integer TdxBarSkinnedPainter::SubMenuDragBarAreaHeight(Integer DragBarHeight) const {
+  return Skin() ? DragBarHeight + 3 : TdxBarOffice11Painter::SubMenuDragBarAreaHeight(DragBarHeight);
+}
+
+Integer TdxBarSkinnedPainter::SubMenuIconColumnExtent(Integer IconAreaSize) const {
+  return Skin() ? SubMenuColumnPadding() + IconAreaSize - 2 : TdxBarOffice11Painter::SubMenuIconColumnExtent(IconAreaSize);
+}
+
+Integer TdxBarSkinnedPainter::SubMenuColumnPadding() const {
+  return Skin() ? 2 : TdxBarOffice11Painter::SubMenuColumnPadding();
+}
+
+Integer TdxBarSkinnedPainter::SubMenuRowPadding() const { return Skin() ? 1 : TdxBarOffice11Painter::SubMenuRowPadding(); }
+
+Integer TdxBarSkinnedPainter::ScrollButtonHeight(Integer TextSize) const {
+  Integer h = TdxBarOffice11Painter::ScrollButtonHeight(TextSize);
+  return Skin() ? (h - 6) * 3 / 4 : h;
 }
 
 Integer TdxBarSkinnedPainter::BaseTextHeight() const { return Skin() ? 22 : TdxBarOffice11Painter::BaseTextHeight(); }
@@ -837,7 +878,7 @@ void TdxBarSkinnedPainter::PaintDropDownArrow(const TdxBarButtonLikeControlDrawP
   }
   if (P.PaintType == 1) {
     TRect a = R;
-    a.left = a.right - P.Window.TextSize;
+    a.left = a.right - MenuArrowWidthFromText(P.Window.TextSize);
     s->DrawPart(P.DC, a, 366, ItemPartState(P, 1));
   } else if (P.ViewSize != 2) {
     DrawSkinArrow(P.DC, R, ButtonPartState(P, 1));
@@ -1310,8 +1351,8 @@ void TdxBarSkinnedPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const
     TdxBarOffice11Painter::PaintSubMenuWindowFrame(DC, R);
     return;
   }
-  // The frame is the skin's border and no inner margin: two pixels; the client area stays as it is.
-  const Integer frame = 2;
+  // The frame is the skin's border; there is no inner margin.
+  const Integer frame = SubMenuBorderWidth();
   Integer saved = SaveDC(DC);
   ExcludeClipRect(DC, R.left + frame, R.top + frame, R.right - frame, R.bottom - frame);
   s->DrawPart(DC, R, 450, 0);

@@ -404,7 +404,10 @@ void TCustomdxBarControl::ArrangeItems() {
 }
 
 Integer TCustomdxBarControl::GroupGapBefore(TdxBarItemLink* ALink) const {
-  return ALink->BeginGroup() ? (ArrangeKind() == 1 ? 7 : 6) : 0;
+  if (!ALink->BeginGroup()) return 0;
+  if (ArrangeKind() != 1) return 6;
+  TdxBarPainter* painter = Painter();
+  return painter ? painter->MenuGroupSeparatorHeight() : 10;
 }
 
 void TCustomdxBarControl::ArrangeItemsAsList(Integer FirstIndex, Integer& Bottom) {
@@ -1277,7 +1280,7 @@ TSize TdxBarSubMenuControl::CalcSize() {
     h += painter ? painter->ButtonSizeForGlyph(16, 16).cy : 22;
   }
   h += MarkAreaSize();
-  return TSize{w + 2 * BorderSize, h + 2 * BorderSize};
+  return TSize{w + 2 * FrameWidth(), h + 2 * FrameWidth()};
 }
 
 void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& FlippedY) {
@@ -1439,12 +1442,19 @@ void TdxBarSubMenuControl::FinishAnimation() {
   UpdateShadow();
 }
 
+Integer TdxBarSubMenuControl::FrameWidth() const {
+  TdxBarPainter* painter = Painter();
+  return painter ? painter->SubMenuFrameWidth() : 3;
+}
+
 Integer TdxBarSubMenuControl::ScrollStripHeight() const {
-  // As high as a text row of the menu.
+  // The look's height for a text row of the menu.
   Integer h = 0;
   for (Integer i = 0; FItemLinks && i < FItemLinks->GetShownLinkCount() && !h; ++i)
     if (TdxBarItemControl* c = FItemLinks->GetShownLink(i)->Control()) h = c->RowTextHeight();
-  return h ? h : 22;
+  if (!h) h = 22;
+  TdxBarPainter* painter = Painter();
+  return painter ? painter->ScrollButtonHeight(h) : h;
 }
 
 bool TdxBarSubMenuControl::UsesSkinScrollButtons() const {
@@ -1804,7 +1814,7 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
     case WM_NCCALCSIZE: {
       RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
                                : reinterpret_cast<RECT*>(Message.LParam);
-      InflateRect(r, -BorderSize, -BorderSize);
+      InflateRect(r, -FrameWidth(), -FrameWidth());
       Message.Result = 0;
       return;
     }

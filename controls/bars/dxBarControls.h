@@ -802,7 +802,8 @@ public:
   // The popup menu's strip left of the links (0 without one).
   Integer OwnerBarSize() const;
   void CalculateItemsRect() override;
-  static constexpr Integer BorderSize = 3;
+  // The look's frame round the items: its border and inner margin, outside the client area.
+  Integer FrameWidth() const;
   // The window size that shows every link.
   TSize CalcSize();
   // Shows the menu with its top-left at the point, placed on the work area; with AnimateOnShow

@@ -334,4 +334,120 @@ TEST_F(BarPainterWindowsTest, ASkinsFloatingCaptionStopsBeforeTheUnionOfItsButto
   EXPECT_FALSE(skinless.DrawFloatingBarSkinCaption(b.Canvas()->Handle(), window, client, TRect{}, "Tools", nullptr));
 }
 
+// A skin that fills each part in a colour of its own and remembers where it drew it.
+class TPartSkin : public TObject, public IdxSkin {
+public:
+  std::vector<std::pair<Integer, TRect>> Calls;
+  static COLORREF PartRGB(Integer Part) { return RGB(Part % 251, 40, 200); }
+  // The same colour as the screen holds it (red in the high byte).
+  static uint32_t PartScreenColor(Integer Part) { return (uint32_t(Part % 251) << 16) | (40u << 8) | 200u; }
+  void DrawPart(HDC DC, const TRect& R, Integer PartID, Integer) override {
+    Calls.push_back({PartID, R});
+    HBRUSH b = CreateSolidBrush(PartRGB(PartID));
+    FillRect(DC, &R, b);
+    DeleteObject(b);
+  }
+  void DrawPartText(HDC, const String&, const TRect&, Integer, Integer) override {}
+  void PartTextRect(const TRect& R, Integer, TRect& T) override { T = R; }
+  void PartMargins(Integer, TRect& M) override { M = TRect{}; }
+  void SkinName(String& Name) override { Name = ""; }
+  TColor PartColor(Integer PartID, Integer) override { return TColor(PartID * 16); }
+  Integer PartMetric(Integer) override { return 2; }
+  const TRect* Find(Integer Part) const {
+    for (const auto& c : Calls)
+      if (c.first == Part) return &c.second;
+    return nullptr;
+  }
+};
+
+// A menu window measures itself through its look: the frame round its items (border and inner
+// margin), the begin-group gap, what the look adds to a row and the icon column beside it; the
+// look then draws the group line inside the gap and its frame outside the client area.
+TEST_F(BarPainterWindowsTest, MenuWindowsMeasureTheirFrameGapsRowsAndIconColumnThroughTheLook) {
+  TPartSkin skin;
+  TObject noSkin;
+  struct TLook {
+    const char* Name;
+    std::function<TdxBarPainter*()> Make;
+    Integer Frame, Gap, RowExtra, ColumnExtra;
+  };
+  const TLook looks[] = {
+      {"standard", [] { return new TdxBarStandardPainter; }, 3, 10, 0, 0},
+      {"enhanced", [] { return new TdxBarEnhancedPainter; }, 3, 10, 0, 0},
+      {"flat", [] { return new TdxBarFlatPainter; }, 2, 5, 2, 0},
+      {"Office 11", [] { return new TdxBarOffice11Painter; }, 2, 5, 2, 0},
+      {"skinned", [&] { return new TdxBarSkinnedPainter(&skin); }, 2, 3, 0, 2},
+      {"skinned, owner without skin", [&] { return new TdxBarSkinnedPainter(&noSkin); }, 2, 5, 2, 0},
+  };
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* name : {"Open", "Save"}) {
+    auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetCaption(name);
+    menu->ItemLinks()->AddItemLink(b);
+  }
+  menu->ItemLinks()->GetLink(1)->SetBeginGroup(true);
+  auto* dock = new TLookDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  dock->SetDockAlign(dalTop);
+  for (const TLook& look : looks) {
+    SCOPED_TRACE(look.Name);
+    dock->Look.reset(look.Make());
+    Bar->SetDockControl(dock);
+    Pump();
+    skin.Calls.clear();
+    menu->PopupNoWait(100, 100, Bar->GetBarControl());
+    Pump();
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    w->Update();
+    TdxBarItemControl* open = menu->ItemLinks()->GetLink(0)->Control();
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(open->Painter(), dock->Look.get());
+    TRect first = menu->ItemLinks()->GetLink(0)->ItemRect(), second = menu->ItemLinks()->GetLink(1)->ItemRect();
+    Integer row = first.bottom - first.top;
+    Integer plainRow = std::max<Integer>(open->RowTextHeight(), dock->Look->ButtonSizeForGlyph(16, 16).cy);
+    EXPECT_EQ(row, plainRow + look.RowExtra);
+    EXPECT_EQ(second.bottom - second.top, row);
+    EXPECT_EQ(second.top - first.bottom, look.Gap);
+    EXPECT_EQ(open->WindowMetrics().IconAreaSize, row + look.ColumnExtra);
+    TPoint o = w->ClientToScreen(TPoint{0, 0});
+    EXPECT_EQ(o.x - w->Left(), look.Frame);
+    EXPECT_EQ(o.y - w->Top(), look.Frame);
+    EXPECT_EQ(w->Height(), 2 * look.Frame + 2 * row + look.Gap);
+    EXPECT_EQ(w->Width() - w->ClientWidth(), 2 * look.Frame);
+    // The group line lies in the gap: its rows are not all of the colour at the gap's top.
+    auto at = [&](Integer X, Integer Y) { return FDisplay.ScreenPixel(o.x + X, o.y + Y) & 0xFFFFFF; };
+    Integer x = (first.left + first.right) / 2, lines = 0;
+    for (Integer y = first.bottom; y < second.top; ++y) lines += at(x, y) != at(x, first.bottom);
+    EXPECT_GT(lines, 0);
+    if (dock->Look->IsSkinPainter()) {
+      // The skin's frame covers the border only; its separator sits on the gap's bottom.
+      const TRect* frame = skin.Find(450);
+      ASSERT_NE(frame, nullptr);
+      EXPECT_EQ(*frame, (TRect{0, 0, w->Width(), w->Height()}));
+      EXPECT_EQ(FDisplay.ScreenPixel(w->Left() + 1, w->Top() + 1) & 0xFFFFFF, TPartSkin::PartScreenColor(450));
+      EXPECT_NE(at(0, 0), TPartSkin::PartScreenColor(450));
+      const TRect* line = skin.Find(400);
+      ASSERT_NE(line, nullptr);
+      EXPECT_EQ(line->bottom, second.top);
+      EXPECT_GE(line->top, first.bottom);
+    }
+    if (const char* dir = std::getenv("VC_PICTURES")) {
+      TRasterImage img;
+      img.Width = w->Width();
+      img.Height = w->Height();
+      for (int y = w->Top(); y < w->Top() + w->Height(); ++y)
+        for (int x2 = w->Left(); x2 < w->Left() + w->Width(); ++x2)
+          img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(x2, y));
+      std::vector<uint8_t> png;
+      ASSERT_TRUE(EncodePNG(img, png));
+      String file = std::string(dir) + "/menu-" + look.Name + ".png";
+      std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    menu->ClosePopup();
+    Pump();
+  }
+}
+
 }  // namespace painter_windows

@@ -1181,7 +1181,7 @@ TEST_F(BarWindowsTest, MenusStayOnTheWorkAreaAndFlipAroundTheirOwnerOnlyForMoreR
   ASSERT_NE(w, nullptr);
   // An empty menu is at least 100 pixels wide.
   EXPECT_GE(w->ClientWidth(), 100);
-  EXPECT_GT(w->Height(), 2 * TdxBarSubMenuControl::BorderSize);
+  EXPECT_GT(w->Height(), 2 * w->FrameWidth());
   struct TCase {
     TPoint At;
     Integer SpanX, SpanY;
