@@ -1,7 +1,8 @@
 // What the painters decide for the bar windows: a changed mark state shows at once (a floating
 // bar's caption mark drawn through its window DC, an Office 11 docked bar's frame repainted), a
-// look with skin scroll buttons steps its menus every 200 ms, and a skin's floating caption keeps
-// its text left of the caption buttons.
+// look with skin scroll buttons steps its menus every 200 ms, a skin's floating caption keeps
+// its text left of the caption buttons, and menu windows take their frame, gaps, rows and icon
+// column from their look.
 #include "controls/bars/BarsTestUtil.h"
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
@@ -370,14 +371,15 @@ TEST_F(BarPainterWindowsTest, MenuWindowsMeasureTheirFrameGapsRowsAndIconColumnT
     const char* Name;
     std::function<TdxBarPainter*()> Make;
     Integer Frame, Gap, RowExtra, ColumnExtra;
+    bool LowScrollButtons;
   };
   const TLook looks[] = {
-      {"standard", [] { return new TdxBarStandardPainter; }, 3, 10, 0, 0},
-      {"enhanced", [] { return new TdxBarEnhancedPainter; }, 3, 10, 0, 0},
-      {"flat", [] { return new TdxBarFlatPainter; }, 2, 5, 2, 0},
-      {"Office 11", [] { return new TdxBarOffice11Painter; }, 2, 5, 2, 0},
-      {"skinned", [&] { return new TdxBarSkinnedPainter(&skin); }, 2, 3, 0, 2},
-      {"skinned, owner without skin", [&] { return new TdxBarSkinnedPainter(&noSkin); }, 2, 5, 2, 0},
+      {"standard", [] { return new TdxBarStandardPainter; }, 3, 10, 0, 0, false},
+      {"enhanced", [] { return new TdxBarEnhancedPainter; }, 3, 10, 0, 0, false},
+      {"flat", [] { return new TdxBarFlatPainter; }, 2, 5, 2, 0, false},
+      {"Office 11", [] { return new TdxBarOffice11Painter; }, 2, 5, 2, 0, false},
+      {"skinned", [&] { return new TdxBarSkinnedPainter(&skin); }, 2, 3, 0, 2, true},
+      {"skinned, owner without skin", [&] { return new TdxBarSkinnedPainter(&noSkin); }, 2, 5, 2, 0, false},
   };
   auto* menu = new TdxBarPopupMenu(Form);
   for (const char* name : {"Open", "Save"}) {
@@ -411,6 +413,9 @@ TEST_F(BarPainterWindowsTest, MenuWindowsMeasureTheirFrameGapsRowsAndIconColumnT
     EXPECT_EQ(second.bottom - second.top, row);
     EXPECT_EQ(second.top - first.bottom, look.Gap);
     EXPECT_EQ(open->WindowMetrics().IconAreaSize, row + look.ColumnExtra);
+    TRect scroll = w->ScrollButtonRect(true);
+    Integer text = open->RowTextHeight();
+    EXPECT_EQ(scroll.bottom - scroll.top, look.LowScrollButtons ? (text - 6) * 3 / 4 : text);
     TPoint o = w->ClientToScreen(TPoint{0, 0});
     EXPECT_EQ(o.x - w->Left(), look.Frame);
     EXPECT_EQ(o.y - w->Top(), look.Frame);
@@ -447,6 +452,43 @@ TEST_F(BarPainterWindowsTest, MenuWindowsMeasureTheirFrameGapsRowsAndIconColumnT
     }
     menu->ClosePopup();
     Pump();
+  }
+}
+
+// The menu metrics each look answers for a row 22 pixels high.
+TEST_F(BarPainterWindowsTest, MenuMetricsPerLook) {
+  TPartSkin skin;
+  TObject noSkin;
+  TdxBarStandardPainter standard;
+  TdxBarEnhancedPainter enhanced;
+  TdxBarFlatPainter flat;
+  TdxBarOffice11Painter office11;
+  TdxBarSkinnedPainter skinned(&skin), skinless(&noSkin);
+  struct TCase {
+    const char* Name;
+    const TdxBarPainter* Look;
+    Integer Arrow, DragBarArea, ScrollButton, ColumnPadding, RowPadding, SubMenuColumn, MenuColumn, LargeColumn,
+        ScaledLargeColumn;
+  };
+  const TCase cases[] = {
+      {"standard", &standard, 16, 13, 22, 0, 0, 22, 22, 40, 60},
+      {"enhanced", &enhanced, 16, 13, 22, 0, 0, 22, 22, 40, 60},
+      {"flat", &flat, 16, 11, 22, 0, 0, 24, 24, 42, 62},
+      {"Office 11", &office11, 16, 15, 22, 0, 0, 24, 24, 42, 62},
+      {"skinned", &skinned, 22, 13, 12, 2, 1, 24, 22, 40, 60},
+      {"skinned, owner without skin", &skinless, 16, 15, 22, 0, 0, 24, 24, 42, 62},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Look->MenuArrowWidthFromText(22), c.Arrow);
+    EXPECT_EQ(c.Look->SubMenuDragBarAreaHeight(10), c.DragBarArea);
+    EXPECT_EQ(c.Look->ScrollButtonHeight(22), c.ScrollButton);
+    EXPECT_EQ(c.Look->SubMenuColumnPadding(), c.ColumnPadding);
+    EXPECT_EQ(c.Look->SubMenuRowPadding(), c.RowPadding);
+    EXPECT_EQ(c.Look->SubMenuIconColumnWidth(22, false, true), c.SubMenuColumn);
+    EXPECT_EQ(c.Look->SubMenuIconColumnWidth(22, false, false), c.MenuColumn);
+    EXPECT_EQ(c.Look->SubMenuIconColumnWidth(22, true, true), c.LargeColumn);
+    EXPECT_EQ(c.Look->SubMenuIconColumnWidth(22, true, true, 1.5), c.ScaledLargeColumn);
   }
 }
 
