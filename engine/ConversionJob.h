@@ -43,6 +43,7 @@ struct SegmentTuning {
   double SegmentSeconds = 0;  // length of a segment
   int Workers = 0;            // segments encoded at once
   int Threads = 0;            // threads of each segment's encoder (where its slices allow)
+  int DecoderThreads = 0;     // threads of each worker's decoder
   bool Off = false;           // always the single pipeline
 };
 void SetSegmentTuning(const SegmentTuning& tuning);
@@ -50,6 +51,23 @@ void SetSegmentTuning(const SegmentTuning& tuning);
 AVRational SegmentTimeBase(AVRational input, AVRational rate);
 // Segments of the last conversion that started; 0 for the single pipeline.
 int LastSegmentCount();
+
+// A segment's lead-in frames before the last key frame of the input at or before the segment's
+// start only settle the encoder's rate control, and no frame of the segment refers to them: they
+// are decoded without the loop filter, which costs much of the decoding.
+class LeadInFilter {
+ public:
+  LeadInFilter() = default;  // no lead-in: the filter always runs
+  // start: the time of the segment's first frame in the stream's time base.
+  LeadInFilter(AVStream* st, int64_t start);
+  // Before each of the stream's packets goes to the decoder.
+  void Apply(AVCodecContext* dec, const AVPacket* pkt) const {
+    dec->skip_loop_filter = pkt->pos >= 0 && pkt->pos < FFrom ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
+  }
+
+ private:
+  int64_t FFrom = -1;  // file position of that key frame; the filter runs from there on
+};
 
 // One piece of the video: output frames [First, End) on the range's frame grid; End -1 runs to
 // the end of the range. Its packets wait here until the writer reaches it.
@@ -193,6 +211,7 @@ private:
   std::vector<VideoSegment> FSegments;  // empty: the single pipeline
   int FWorkers = 0;
   int FEncoderThreads = 1;  // of each segment's encoder
+  int FDecoderThreads = 1;  // of each worker's decoder
   int64_t FWarmUp = 0;  // frames each segment's encoder takes before its segment
   std::mutex FSegmentLock;  // guards the segments' packets and states and the counters below
   std::condition_variable FSegmentChanged;

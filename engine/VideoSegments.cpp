@@ -136,6 +136,7 @@ void ConversionJob::PlanSegments() {
     workers = std::max(2, int(std::lround(workers / 1.6)));
   }
   if (!slices) FEncoderThreads = 1;
+  FDecoderThreads = tuning.DecoderThreads > 0 ? tuning.DecoderThreads : 1;
   double seconds = tuning.SegmentSeconds;
   if (seconds <= 0 && workers > 0) {
     // A whole number of rounds over the workers, each segment a few seconds long.
@@ -207,8 +208,8 @@ void ConversionJob::PlanSegments() {
   }
   FWorkers = int(std::min<size_t>(size_t(workers), FSegments.size()));
   gLastSegments = int(FSegments.size());
-  Log(LogInfo, "video: %zu segments of about %.1f s on %d workers, %d encoder thread(s) each", FSegments.size(),
-      seconds, FWorkers, FEncoderThreads);
+  Log(LogInfo, "video: %zu segments of about %.1f s on %d workers, %d encoder and %d decoder thread(s) each",
+      FSegments.size(), seconds, FWorkers, FEncoderThreads, FDecoderThreads);
 }
 
 bool ConversionJob::QueueAudio(AVPacket* pkt) {
@@ -250,7 +251,7 @@ void ConversionJob::SegmentWorker() {
   AVCodecContext* dec = nullptr;
   uint8_t code = input.Open(FSetup.Input.c_str(), 20000);
   if (code == erOK && input.VideoIndex() != FInput.VideoIndex()) code = erFormat;
-  if (code == erOK) code = OpenDecoder(input.VideoStream(), 1, &dec);
+  if (code == erOK) code = OpenDecoder(input.VideoStream(), FDecoderThreads, &dec);
   if (code == erOK) {
     AVFormatContext* in = input.Context();
     for (unsigned i = 0; i < in->nb_streams; ++i)
@@ -274,6 +275,16 @@ void ConversionJob::SegmentWorker() {
   avcodec_free_context(&dec);
   std::lock_guard<std::mutex> guard(FSegmentLock);
   FWorkerInputs.erase(std::find(FWorkerInputs.begin(), FWorkerInputs.end(), &input));
+}
+
+LeadInFilter::LeadInFilter(AVStream* st, int64_t start) {
+  // The index holds decoding times; a key frame shows up to the reordering depth later.
+  const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) return;
+  start -= av_rescale_q(st->codecpar->video_delay + 1, av_inv_q(rate), st->time_base);
+  int i = av_index_search_timestamp(st, start, AVSEEK_FLAG_BACKWARD);
+  const AVIndexEntry* key = i >= 0 ? avformat_index_get_entry(st, i) : nullptr;
+  if (key && (key->flags & AVINDEX_KEYFRAME)) FFrom = key->pos;
 }
 
 bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t index) {
@@ -385,6 +396,10 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     return FeedVideo(feed, st, in, f, toEncoder);
   };
 
+  LeadInFilter leadIn;
+  if (warmFirst < seg.First)
+    leadIn = LeadInFilter(st, FromRefTime(FSetup.Start + av_rescale_q(seg.First, slotBase, ref) + FInputStart,
+                                          st->time_base));
   if (ok) ok = seek(segStart - frameTime);
   while (ok && !complete && !feed.Done && FGate.Pass()) {
     int err = av_read_frame(in, read);
@@ -396,7 +411,10 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
       break;
     }
     if (err < 0) break;
-    if (read->stream_index == st->index) avcodec_send_packet(dec, read);
+    if (read->stream_index == st->index) {
+      leadIn.Apply(dec, read);
+      avcodec_send_packet(dec, read);
+    }
     av_packet_unref(read);
     while (ok && !complete && !feed.Done && avcodec_receive_frame(dec, frame) >= 0) {
       ok = handle(frame);

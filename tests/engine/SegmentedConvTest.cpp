@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <sys/resource.h>
 #include <thread>
 
 using namespace mediatest;
 using engine::conv::LastSegmentCount;
+using engine::conv::LeadInFilter;
 using engine::conv::SegmentTuning;
 using engine::conv::SetSegmentTuning;
 
@@ -20,8 +22,9 @@ namespace {
 
 // Short clips split into segments of the given length; the machine's choice again afterwards.
 struct Segmenting {
-  explicit Segmenting(double seconds, int workers = 4, bool off = false, int threads = 0) {
+  explicit Segmenting(double seconds, int workers = 4, bool off = false, int threads = 0, int decoderThreads = 0) {
     SegmentTuning tuning;
+    tuning.DecoderThreads = decoderThreads;
     tuning.SegmentSeconds = seconds;
     tuning.Workers = workers;
     tuning.Off = off;
@@ -125,24 +128,30 @@ TEST(SegmentedConvTest, AgreesWithTheSinglePipelineForEveryVideoFamily) {
   }
 }
 
-// Segment encoders on several threads (where the encoder cuts slices) write the very stream they
-// write on one, for encoders with slices and without.
+// Segment encoders on several threads (where the encoder cuts slices) and workers decoding on
+// several threads write the very stream of one encoder and one decoder thread, for encoders with
+// slices and without.
 TEST(SegmentedConvTest, ThreadedSegmentEncodersWriteTheSameStream) {
   std::string dir = FreshDir("segment-threads");
   for (const char* name : {"mp4", "dvd", "mpeg2", "msmpeg4"}) {
     const Family& f = *std::find_if(std::begin(kVideoFamilies), std::end(kVideoFamilies),
                                     [&](const Family& x) { return std::string(x.Name) == name; });
-    std::string outputs[2];
-    for (int threads : {1, 3}) {
-      Task t = FamilyTask(f, MotionClip(), dir + "/" + std::to_string(threads) + "-" + f.Name + "." + f.Ext);
-      Segmenting on(2.0, 4, false, threads);
+    struct Threads {
+      int encoder, decoder;
+    } runs[] = {{1, 1}, {3, 1}, {1, 2}};
+    std::string outputs[3];
+    for (int r = 0; r < 3; ++r) {
+      Task t = FamilyTask(f, MotionClip(), dir + "/" + std::to_string(r) + "-" + f.Name + "." + f.Ext);
+      Segmenting on(2.0, 4, false, runs[r].encoder, runs[r].decoder);
       ASSERT_EQ(Convert(t), 0) << f.Name;
       EXPECT_GE(LastSegmentCount(), 3) << f.Name;
-      outputs[threads > 1] = ReadFile(t.Output);
+      outputs[r] = ReadFile(t.Output);
     }
     EXPECT_FALSE(outputs[0].empty()) << f.Name;
-    EXPECT_TRUE(outputs[0] == outputs[1]) << f.Name << ": " << outputs[0].size() << " and " << outputs[1].size()
-                                          << " bytes";
+    for (int r = 1; r < 3; ++r)
+      EXPECT_TRUE(outputs[0] == outputs[r]) << f.Name << " on " << runs[r].encoder << " encoder and "
+                                            << runs[r].decoder << " decoder threads: " << outputs[0].size()
+                                            << " and " << outputs[r].size() << " bytes";
   }
 }
 
@@ -217,6 +226,83 @@ TEST(SegmentedConvTest, ShortRangesAndUnsplittableEncodersKeepOnePipeline) {
     t.Length = c.length;
     ASSERT_EQ(Convert(t), 0) << c.name;
     EXPECT_EQ(LastSegmentCount() > 0, c.split) << c.name;
+  }
+}
+
+// The pictures of an input's video by presentation time: all of them decoded from the start, or
+// (with a lead-in filter for `start`) those decoded after a seek to the key frame before `from`.
+std::map<int64_t, std::string> DecodePictures(const std::string& path, int64_t start = -1, int64_t from = 0) {
+  std::map<int64_t, std::string> pictures;
+  AVFormatContext* in = nullptr;
+  if (avformat_open_input(&in, path.c_str(), nullptr, nullptr) < 0) return pictures;
+  avformat_find_stream_info(in, nullptr);
+  int index = av_find_best_stream(in, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  AVStream* st = index >= 0 ? in->streams[index] : nullptr;
+  const AVCodec* codec = st ? avcodec_find_decoder(st->codecpar->codec_id) : nullptr;
+  AVCodecContext* dec = codec ? avcodec_alloc_context3(codec) : nullptr;
+  if (dec && avcodec_parameters_to_context(dec, st->codecpar) >= 0 && avcodec_open2(dec, codec, nullptr) >= 0) {
+    LeadInFilter filter;
+    if (start >= 0) {
+      filter = LeadInFilter(st, start);
+      av_seek_frame(in, index, from, AVSEEK_FLAG_BACKWARD);
+    }
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto drain = [&] {
+      while (avcodec_receive_frame(dec, frame) >= 0) {
+        std::string& bytes = pictures[frame->best_effort_timestamp];
+        for (int plane = 0; plane < 3; ++plane)
+          for (int y = 0; y < (plane ? frame->height / 2 : frame->height); ++y)
+            bytes.append(reinterpret_cast<const char*>(frame->data[plane] + y * frame->linesize[plane]),
+                         plane ? frame->width / 2 : frame->width);
+        av_frame_unref(frame);
+      }
+    };
+    while (av_read_frame(in, pkt) >= 0) {
+      if (pkt->stream_index == index) {
+        filter.Apply(dec, pkt);
+        avcodec_send_packet(dec, pkt);
+        drain();
+      }
+      av_packet_unref(pkt);
+    }
+    avcodec_send_packet(dec, nullptr);
+    drain();
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+  }
+  avcodec_free_context(&dec);
+  avformat_close_input(&in);
+  return pictures;
+}
+
+// A segment's lead-in is decoded without the loop filter only where no picture of the segment
+// refers to it: every picture from the segment's start on is the one a plain decode gives, with
+// the start just before a key frame (which B-frames decode before it shows), on it and after it.
+TEST(SegmentedConvTest, LeadInDecodingLeavesTheSegmentsPicturesAlone) {
+  // H.264 with B-frames, a deblocking loop filter with work to do and a key frame each second.
+  std::string clip = MakeClip("deblocked.mp4",
+                              "-f lavfi -i testsrc2=size=320x240:rate=25:duration=6 -c:v libx264 -preset veryfast "
+                              "-crf 38 -g 25 -keyint_min 25 -sc_threshold 0 -bf 3 -pix_fmt yuv420p -an");
+  const std::map<int64_t, std::string> plain = DecodePictures(clip);
+  ASSERT_EQ(plain.size(), size_t(150));
+  // The clip's time base counts 12800 per second: 512 a frame, a key frame each 12800.
+  const int64_t frame = 512, key = 3 * 12800;
+  ASSERT_EQ(plain.count(key - frame) + plain.count(key), size_t(2));
+  for (int64_t start : {key - frame, key, key + 10 * frame}) {
+    const std::map<int64_t, std::string> led = DecodePictures(clip, start, start - 2 * 12800);
+    int before = 0, changed = 0;
+    for (const auto& [pts, bytes] : led) {
+      ASSERT_EQ(plain.count(pts), size_t(1)) << start << ": " << pts;
+      if (pts >= start) {
+        EXPECT_TRUE(bytes == plain.at(pts)) << "start " << start << ": picture " << pts << " differs";
+      } else {
+        ++before;
+        changed += bytes != plain.at(pts);
+      }
+    }
+    EXPECT_GE(before, 25) << start;
+    EXPECT_GT(changed, 0) << start << ": the lead-in was decoded with the loop filter";
   }
 }
 
