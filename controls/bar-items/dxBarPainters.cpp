@@ -86,6 +86,8 @@ TdxBarPainter* TdxBarPainter::CreatePainter(TObject*) const { return new TdxBarP
 
 bool TdxBarPainter::FlatAndNotHighContrast() const { return IsFlatStyle() && !IsButtonFaceWhite(); }
 
+bool TdxBarPainter::HasBarShadow(const TCustomdxBarControl* BarControl) const { return BarControl && FlatOrThemedLook(); }
+
 Integer TdxBarPainter::DropDownArrowWidth(TdxBarManager* AManager) const {
   Integer w = (AManager ? AManager->ButtonArrowWidth() : 11) * (AManager && AManager->LargeIcons() ? 2 : 1);
   return w % 2 == 0 ? w + 1 : w;

@@ -10,6 +10,7 @@
 #include <functional>
 
 class TdxBarItemControl;
+class TCustomdxBarControl;
 class TdxBarPainter;
 class TdxBarCustomHintViewInfo;
 class TdxBarScreenTip;
@@ -216,6 +217,10 @@ public:
   virtual bool UsesThemedBackground() const { return false; }
   virtual bool UsesItemStyleColors() const { return false; }
   virtual bool AllowsShadows() const { return true; }
+  // Only the flat and themed looks cast a drop shadow under menus and popup bars; the owner
+  // element joined to a menu shares it unless the look draws that joint itself.
+  virtual bool HasBarShadow(const TCustomdxBarControl* BarControl) const;
+  virtual bool ShowsControlShadow(const TCustomdxBarControl* BarControl) const { return HasBarShadow(BarControl); }
   // A look may ask for the selected text colours on a control of its own.
   virtual bool ControlUsesSelectedTextColors(const TdxBarItemControlDrawParams& P) const { (void)P; return false; }
   virtual bool FlatImageStyle() const { return false; }
@@ -763,6 +768,7 @@ public:
   bool FlatImageStyle() const override { return false; }
   bool FlatHotImages() const override { return false; }
   bool AllowsShadows() const override;
+  bool HasBarShadow(const TCustomdxBarControl* BarControl) const override;
   Integer BarCaptionLeftIndent() const override { return 2; }
   TColor ItemTextColor(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat) const override;
   void GrayedCaptionColors(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat, TColor& C1,
@@ -846,6 +852,7 @@ public:
   static constexpr Integer CaptionLines = 2;
 
   bool IsSkinPainter() const override { return Skin() != nullptr; }
+  bool ShowsControlShadow(const TCustomdxBarControl*) const override { return false; }
   bool AllowsLargeIcons() const override { return Skin() == nullptr; }
   TRect CaptionTextOffsets() const override;
   Integer DropDownArrowWidth(TdxBarManager* AManager) const override;

@@ -1,4 +1,5 @@
 // The flat, Office 11 and skinned looks.
+#include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarPainters.h"
 #include "dxBarPainterUtils.h"
@@ -237,6 +238,11 @@ TdxBarOffice11Painter::TdxBarOffice11Painter() { AcquireOffice11Palette(); }
 TdxBarOffice11Painter::~TdxBarOffice11Painter() { ReleaseOffice11Palette(); }
 
 TdxBarPainter* TdxBarOffice11Painter::CreatePainter(TObject*) const { return new TdxBarOffice11Painter; }
+
+bool TdxBarOffice11Painter::HasBarShadow(const TCustomdxBarControl* BarControl) const {
+  // Docked and floating toolbars stay flat; menus and other bars that open for a moment cast one.
+  return BarControl && (BarControl->IsTemporaryBar() || BarControl->IsPopupLike());
+}
 
 bool TdxBarOffice11Painter::AllowsShadows() const {
   return !UsesThemedOffice11Colors() && TdxBarFlatPainter::AllowsShadows();

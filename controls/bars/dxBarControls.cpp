@@ -1247,9 +1247,12 @@ bool TdxBarSubMenuControl::TouchesOwnerBounds() const {
 }
 
 void TdxBarSubMenuControl::UpdateShadow() {
-  bool show = Visible() && !IsAnimating() && !ComponentState().Contains(csDestroying) && HandleAllocated();
+  TdxBarPainter* painter = Painter();
+  bool show = Visible() && !IsAnimating() && !ComponentState().Contains(csDestroying) && HandleAllocated() &&
+              painter && painter->HasBarShadow(this);
   // The part of the owner that the menu touches casts its shadow with the menu.
-  if (show) FShadow->SetRects(TouchesOwnerBounds() ? FOwnerBounds : TRect{}, TRect{Left(), Top(), Left() + Width(), Top() + Height()});
+  bool joined = show && TouchesOwnerBounds() && painter->ShowsControlShadow(this);
+  if (show) FShadow->SetRects(joined ? FOwnerBounds : TRect{}, TRect{Left(), Top(), Left() + Width(), Top() + Height()});
   FShadow->UpdateVisible(show);
 }
 

@@ -234,8 +234,15 @@ TEST_F(BarPopupOwnerTest, AnOpenMenuTakesTheSizeOfItsChangedLinks) {
   cut->SetCaption("Cut");
   Pump();
   EXPECT_EQ(w->Width(), width);
-  // The shadow follows the new bounds.
+  // In the enhanced look the menu casts no shadow; in the flat look it follows the new bounds.
   TdxBarShadow* shadow = w->Shadow();
+  EXPECT_FALSE(shadow->Visible());
+  Manager->SetStyle(bmsFlat);
+  cut->SetCaption("Cut the selection");
+  Pump();
+  ASSERT_TRUE(Menu->IsShown());
+  ASSERT_EQ(w, Menu->SubMenuControl());
+  EXPECT_TRUE(shadow->Visible());
   ASSERT_GT(shadow->PartCount(), 0);
   EXPECT_EQ(shadow->Parts(0)->Top(), w->Top() + w->Height());
 }

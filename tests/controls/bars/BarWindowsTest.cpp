@@ -856,22 +856,43 @@ TEST_F(BarWindowsTest, ShadowStripsFollowTheWindowAndTheOwnerButton) {
   EXPECT_FALSE(shadow.Parts(0)->IsDrawable());
 }
 
-TEST_F(BarWindowsTest, OpenMenuCastsItsShadowUntilItCloses) {
+TEST_F(BarWindowsTest, AnOpenMenuCastsItsShadowUntilItClosesOnlyInTheFlatLooks) {
   auto* menu = new TdxBarPopupMenu(Form);
   menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
-  menu->PopupNoWait(100, 120);
-  TdxBarShadow* shadow = menu->SubMenuControl()->Shadow();
-  ASSERT_TRUE(shadow->Visible());
-  ASSERT_GT(shadow->PartCount(), 0);
-  TdxBarShadowPart* below = shadow->Parts(0);
-  EXPECT_TRUE(IsWindowVisible(below->Handle()));
-  EXPECT_EQ(below->Top(), menu->SubMenuControl()->Top() + menu->SubMenuControl()->Height());
-  // The strip darkens what lies under it and lets the pointer through.
-  POINT p{below->Left() + below->Width() / 2, below->Top()};
-  EXPECT_EQ(SendMessage(below->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTTRANSPARENT);
-  menu->SubMenuControl()->CloseBar();
-  EXPECT_FALSE(shadow->Visible());
-  EXPECT_FALSE(below->HandleAllocated());
+  const struct {
+    TdxBarManagerStyle Style;
+    bool Shadow;
+  } cases[] = {{bmsStandard, false}, {bmsEnhanced, false}, {bmsFlat, true}, {bmsOffice11, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Style);
+    Manager->SetStyle(c.Style);
+    menu->PopupNoWait(100, 120);
+    Pump();
+    TdxBarShadow* shadow = menu->SubMenuControl()->Shadow();
+    ASSERT_EQ(shadow->Visible(), c.Shadow);
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    SaveScreen(TRect{w->Left() - 10, w->Top() - 10, w->Left() + w->Width() + 12, w->Top() + w->Height() + 12},
+               "menu-shadow-" + std::to_string(static_cast<int>(c.Style)));
+    bool anyShown = false;
+    for (Integer i = 0; i < shadow->PartCount(); ++i)
+      anyShown |= shadow->Parts(i)->HandleAllocated() && IsWindowVisible(shadow->Parts(i)->Handle());
+    EXPECT_EQ(anyShown, c.Shadow);
+    if (c.Shadow) {
+      ASSERT_GT(shadow->PartCount(), 0);
+      TdxBarShadowPart* below = shadow->Parts(0);
+      EXPECT_TRUE(IsWindowVisible(below->Handle()));
+      EXPECT_EQ(below->Top(), menu->SubMenuControl()->Top() + menu->SubMenuControl()->Height());
+      // The strip darkens what lies under it and lets the pointer through.
+      POINT p{below->Left() + below->Width() / 2, below->Top()};
+      EXPECT_EQ(SendMessage(below->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTTRANSPARENT);
+      menu->SubMenuControl()->CloseBar();
+      EXPECT_FALSE(shadow->Visible());
+      EXPECT_FALSE(below->HandleAllocated());
+    } else {
+      menu->SubMenuControl()->CloseBar();
+    }
+    Pump();
+  }
 }
 
 }  // namespace
