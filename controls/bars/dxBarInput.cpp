@@ -444,6 +444,13 @@ TCustomdxBarControl* ActiveBarOf(const TdxBarManager* M) {
   return bar && bar->BarManager() == M ? bar : nullptr;
 }
 
+// The manager's bar windows that track the mouse hear that it left: the form lost the activation.
+void EndMouseTracking(TdxBarManager* M) {
+  for (Integer i = 0; i < M->Bars()->Count(); ++i)
+    if (TdxBarControl* w = M->Bars()->GetBar(i)->GetBarControl(); w && w->IsMouseTracked())
+      static_cast<IcxMouseTrackingCaller*>(w)->MouseLeave();
+}
+
 // The floating bar windows of the manager that have a window.
 template <class F>
 void ForEachFloatingBar(TdxBarManager* M, F Proc) {
@@ -531,6 +538,7 @@ void TdxBarManager::FormActivated(bool Active, bool, HWND OtherWindow, HWND) {
   // A modal window of this application covering the form keeps its bars.
   bool coveredByModal = FMainFormActive && !IsWindowEnabled(top);
   SetMainFormActive(Active || coveredByModal || OtherWindow == top, false, OtherWindow);
+  if (!Active && OtherWindow != top) EndMouseTracking(this);
 }
 
 void TdxBarManager::AppActivated(bool Active) {
@@ -541,9 +549,7 @@ void TdxBarManager::AppActivated(bool Active) {
     SetMainFormActive(false, false, nullptr);
     if (TCustomdxBarControl* bar = ActiveBarOf(this)) bar->CloseBar();
     // The hot item of a toolbar cools down.
-    for (Integer i = 0; i < Bars()->Count(); ++i)
-      if (TdxBarControl* w = Bars()->GetBar(i)->GetBarControl(); w && w->HandleAllocated() && w->SelectedControl())
-        SendMessage(w->Handle(), WM_MOUSELEAVE, 0, 0);
+    EndMouseTracking(this);
     return;
   }
   // Otherwise the form's own activation shows the bars.

@@ -207,6 +207,32 @@ TEST_F(BarInputTest, AnOpenMenuClosesWhenTheFormLosesTheActivation) {
   delete other;
 }
 
+// A hot toolbar button cools down when the form or the program loses the activation.
+TEST_F(BarInputTest, AHotButtonCoolsWhenTheFormLosesTheActivation) {
+  auto* other = CreateForm<TForm>(Application);
+  other->SetBounds(300, 300, 100, 80);
+  other->Show();
+  TdxBarControl* file = FileBar->GetBarControl();
+  TPoint over = Centre(FileBar->ItemLinks()->GetLink(0));
+  for (int step = 0; step < 2; ++step) {
+    SCOPED_TRACE(step == 0 ? "another form" : "the program");
+    SetActiveWindow(Form->Handle());
+    Pump();
+    FDisplay.MoveMouse(over.x, over.y);
+    Pump();
+    ASSERT_TRUE(file->IsMouseTracked());
+    if (step == 0)
+      SetActiveWindow(other->Handle());
+    else
+      SendMessage(Form->Handle(), WM_ACTIVATEAPP, FALSE, 0);
+    Pump();
+    EXPECT_FALSE(file->IsMouseTracked());
+    FDisplay.MoveMouse(over.x + 300, over.y + 200);
+    Pump();
+  }
+  delete other;
+}
+
 // Hiding the form hides its floating bars, also when they are kept while it is inactive, and
 // showing it brings them back.
 TEST_F(BarInputTest, FloatingBarsGoAndComeWithTheirForm) {
