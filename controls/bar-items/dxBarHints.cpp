@@ -472,6 +472,11 @@ void TdxBarHintWindow::RecreateForMode() {
 }
 
 bool TdxBarHintWindow::ShowHintFor(TdxBarCustomHintViewInfo* AViewInfo, TPoint Position) {
+  return ShowHintFor(AViewInfo, [Position](Integer) { return Position; });
+}
+
+bool TdxBarHintWindow::ShowHintFor(TdxBarCustomHintViewInfo* AViewInfo,
+                                   const std::function<TPoint(Integer Height)>& PositionFor) {
   // Held apart while the window changes mode: hiding it frees the shown view info.
   std::unique_ptr<TdxBarCustomHintViewInfo> info(AViewInfo);
   FViewInfo.reset();
@@ -481,6 +486,7 @@ bool TdxBarHintWindow::ShowHintFor(TdxBarCustomHintViewInfo* AViewInfo, TPoint P
   FViewInfo = std::move(info);
   const TRect& b = FViewInfo->BoundsRect();
   if (b.right <= b.left || b.bottom <= b.top) return false;
+  TPoint Position = PositionFor(b.bottom);
   SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ActivateHint(TRect{Position.x, Position.y, Position.x + b.right, Position.y + b.bottom}, Caption());
   return true;

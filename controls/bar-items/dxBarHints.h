@@ -3,6 +3,7 @@
 // one hint window that shows them.
 #pragma once
 
+#include <functional>
 #include "cxControls.h"
 #include "dxBarPainters.h"
 
@@ -259,6 +260,8 @@ public:
   Integer RecreateCount() const { return FRecreateCount; }
   // Shows the view info (taken over) at the point; false, and nothing shown, when it is empty.
   virtual bool ShowHintFor(TdxBarCustomHintViewInfo* AViewInfo, TPoint Position);
+  // The position asked once the hint's height is known.
+  bool ShowHintFor(TdxBarCustomHintViewInfo* AViewInfo, const std::function<TPoint(Integer Height)>& PositionFor);
   TdxBarCustomHintViewInfo* ViewInfo() const { return FViewInfo.get(); }
 
 protected:

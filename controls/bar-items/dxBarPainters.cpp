@@ -1298,3 +1298,53 @@ void FinalizeBarPainters() {
   GCheckerBrush = nullptr;
   GCheckerBitmap = nullptr;
 }
+
+// Floating frames and docked borders
+
+Integer TdxBarPainter::FloatingCaptionHeight() const {
+  NONCLIENTMETRICS m{};
+  m.cbSize = sizeof(m);
+  SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0);
+  return m.iSmCaptionHeight;
+}
+
+TRect TdxBarPainter::FloatingCaptionRect(const TRect& WindowRect) const {
+  Integer top = WindowRect.top + FloatingFrameHeight();
+  return TRect{WindowRect.left + FloatingFrameWidth(), top, WindowRect.right - FloatingFrameWidth(),
+               top + FloatingCaptionHeight()};
+}
+
+TRect TdxBarPainter::DockedBarBorderRect(bool, TdxBarDockingStyle) const {
+  Integer w = DockedBarBorderWidth();
+  return TRect{w, w, w, w};
+}
+
+TRect TdxBarPainter::BarNonClientBorders(const TdxBarNonClientQuery& Q) const {
+  if (Q.Docking == dsNone) {
+    TRect r{FloatingFrameWidth(), FloatingFrameHeight(), FloatingFrameWidth(), FloatingFrameHeight()};
+    if (Q.ExtraBorders) {
+      r.left += FloatingBarExtraSideWidth();
+      r.right += FloatingBarExtraSideWidth();
+      r.top += FloatingCaptionFullHeight() + FloatingBarExtraTopHeight();
+      r.bottom += FloatingBarExtraBottomHeight();
+    }
+    return r;
+  }
+  if (Q.SingleBorder) {
+    TRect r = DockedBarPadding(Q.IsMainMenu, Q.Docking);
+    // The grip, or the look's indent of a bar without one, lies before the links.
+    Integer indent = Q.ShowsGrip ? DragGripWidth() : GriplessBarIndent();
+    if (Q.Docking == dsTop || Q.Docking == dsBottom)
+      r.left += indent;
+    else
+      r.top += indent;
+    return r;
+  }
+  TRect r{};
+  if (Q.StatusBarLike) {
+    TRect m = StatusBarContentMargins();
+    r = TRect{m.left, m.top + StatusBarTopStripHeight(), m.right, m.bottom};
+    if (Q.SizeGrip) r.right += SizeGripSize().cx;
+  }
+  return r;
+}

@@ -198,6 +198,18 @@ enum : Integer {
 };
 }
 
+// What a painter needs of a bar to size its window's non-client border.
+struct TdxBarNonClientQuery {
+  TdxBarDockingStyle Docking = dsNone;  // dsNone: floating
+  bool SingleBorder = true;
+  bool ShowsGrip = true;
+  bool IsMainMenu = false;
+  bool StatusBarLike = false;
+  bool SizeGrip = false;
+  // A floating window that takes the caption and the look's extra frame.
+  bool ExtraBorders = true;
+};
+
 class TdxBarPainter : public TObject {
 public:
   ~TdxBarPainter() override = default;
@@ -247,6 +259,26 @@ public:
   TRect SeparatorTextMargins() const { return TRect{6, 0, 0, 0}; }
   virtual Integer DragGripWidth() const { return 0; }
   virtual Integer BarCaptionLeftIndent() const { return 0; }
+  // Floating frames and docked borders.
+  virtual Integer FloatingFrameWidth() const { return GetSystemMetrics(SM_CXFRAME); }
+  virtual Integer FloatingFrameHeight() const { return GetSystemMetrics(SM_CYFRAME); }
+  Integer FloatingCaptionHeight() const;
+  // The caption and the line under it.
+  Integer FloatingCaptionFullHeight() const { return FloatingCaptionHeight() + 1; }
+  virtual Integer FloatingBarExtraSideWidth() const { return 0; }
+  virtual Integer FloatingBarExtraTopHeight() const { return 0; }
+  virtual Integer FloatingBarExtraBottomHeight() const { return 0; }
+  // A floating toolbar's caption strip inside its frame (window coordinates).
+  virtual TRect FloatingCaptionRect(const TRect& WindowRect) const;
+  virtual Integer GriplessBarIndent() const { return 0; }
+  virtual TRect DockedBarPadding(bool IsMainMenu, TdxBarDockingStyle Docking) const {
+    (void)IsMainMenu, (void)Docking;
+    return TRect{2, 2, 2, 2};
+  }
+  virtual Integer DockedBarBorderWidth() const { return 1; }
+  virtual TRect DockedBarBorderRect(bool IsMainMenu, TdxBarDockingStyle Docking) const;
+  // The non-client border of a bar window: left, top, right, bottom.
+  virtual TRect BarNonClientBorders(const TdxBarNonClientQuery& Q) const;
   virtual Integer MenuArrowIndent() const { return 0; }
   virtual Integer MenuSeparatorIndent() const { return 0; }
   virtual Integer SubMenuInnerMargin() const { return 1; }
@@ -592,10 +624,17 @@ public:
                                      Integer Corner, bool BothScrollBars, TRect& GripRect, TRect& CloseRect) const;
 
   // Hints: the view info a bar window's hint gets, and where its window goes (the cursor moved
-  // 20 pixels down).
+  // 20 pixels down); a bar window's hint of the given height may be placed anew by the window.
   virtual TdxBarCustomHintViewInfo* CreateHintViewInfo(TdxBarManager* AManager, const String& HintText,
                                                        const String& ShortCutText, TdxBarScreenTip* AScreenTip) const;
-  virtual TPoint HintWindowPosition(TPoint Cursor) const { return TPoint{Cursor.x, Cursor.y + 20}; }
+  TPoint HintWindowPosition(TPoint Cursor) const { return TPoint{Cursor.x, Cursor.y + 20}; }
+  virtual TPoint HintWindowPosition(TCustomdxBarControl* BarControl, const TRect& ItemScreenRect, Integer Height,
+                                    TPoint Cursor) const {
+    (void)BarControl, (void)ItemScreenRect, (void)Height;
+    return HintWindowPosition(Cursor);
+  }
+  // The shape of a temporary bar's window (window coordinates); plain rectangles keep none.
+  virtual void ShapeTemporaryBarWindow(HWND Wnd, const TRect& R, bool Redraw) const { (void)Wnd, (void)R, (void)Redraw; }
 
   // Screen tips
   virtual TColor ScreenTipTitleColor() const { return clDefault; }
@@ -618,6 +657,10 @@ public:
   Integer HasBarBorderEdge() const override { return 1; }
   Integer BarCaptionLeftIndent() const override { return 2; }
   Integer DragGripWidth() const override { return 2 * 3 + BarCaptionLeftIndent() + 1; }
+  // The raised frame of a floating bar stands off its links.
+  Integer FloatingBarExtraSideWidth() const override { return 4; }
+  Integer FloatingBarExtraTopHeight() const override { return 2; }
+  Integer FloatingBarExtraBottomHeight() const override { return 1; }
   Integer MenuArrowIndent() const override { return 2; }
   Integer MenuSeparatorIndent() const override { return 2; }
   Integer SubMenuInnerMargin() const override { return 2; }
@@ -668,6 +711,8 @@ public:
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
   bool IsFlatStyle() const override { return true; }
   bool FlatImageStyle() const override { return true; }
+  Integer BarCaptionLeftIndent() const override { return 1; }
+  Integer DragGripWidth() const override { return 3 + BarCaptionLeftIndent() + 2; }
   Integer DropDownArrowWidth(TdxBarManager* AManager) const override {
     return TdxBarPainter::DropDownArrowWidth(AManager) - 1;
   }
@@ -769,7 +814,15 @@ public:
   bool FlatHotImages() const override { return false; }
   bool AllowsShadows() const override;
   bool HasBarShadow(const TCustomdxBarControl* BarControl) const override;
-  Integer BarCaptionLeftIndent() const override { return 2; }
+  // The grip stands two pixels further in than the flat look's.
+  Integer BarCaptionLeftIndent() const override { return TdxBarFlatPainter::BarCaptionLeftIndent() + 2; }
+  Integer FloatingFrameWidth() const override { return 3; }
+  Integer FloatingFrameHeight() const override { return 3; }
+  Integer GriplessBarIndent() const override { return 2; }
+  TRect DockedBarPadding(bool IsMainMenu, TdxBarDockingStyle Docking) const override;
+  TRect DockedBarBorderRect(bool IsMainMenu, TdxBarDockingStyle Docking) const override {
+    return DockedBarPadding(IsMainMenu, Docking);
+  }
   TColor ItemTextColor(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat) const override;
   void GrayedCaptionColors(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat, TColor& C1,
                            TColor& C2) const override;
@@ -866,6 +919,12 @@ public:
   Integer SubMenuRowTextHeight(HDC DC) const override;
   Integer BaseTextHeight() const override;
   Integer HasBarBorderEdge() const override { return 0; }
+  // With a skin the frame and caption are the skin's bar part.
+  TRect BarNonClientBorders(const TdxBarNonClientQuery& Q) const override;
+  TRect FloatingCaptionRect(const TRect& WindowRect) const override;
+  TPoint HintWindowPosition(TCustomdxBarControl* BarControl, const TRect& ItemScreenRect, Integer Height,
+                            TPoint Cursor) const override;
+  void ShapeTemporaryBarWindow(HWND Wnd, const TRect& R, bool Redraw) const override;
   TColor ItemTextColor(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat) const override;
   void GrayedCaptionColors(const TdxBarItemControlDrawParams& P, bool Selected, bool Flat, TColor& C1,
                            TColor& C2) const override;

@@ -2,6 +2,7 @@
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarPainters.h"
+#include "dxBarControls.h"
 #include "dxBarPainterUtils.h"
 #include "dxOffice11.h"
 
@@ -1775,4 +1776,41 @@ bool TdxBarSkinnedPainter::DrawFloatingBarSkinCaption(HDC DC, const TRect& Windo
   if (old) SelectObject(DC, old);
   RestoreDC(DC, saved);
   return true;
+}
+
+// Bar borders in the Office 11 look and through the skin
+
+TRect TdxBarOffice11Painter::DockedBarPadding(bool IsMainMenu, TdxBarDockingStyle Docking) const {
+  if (!IsMainMenu) return TdxBarFlatPainter::DockedBarPadding(IsMainMenu, Docking);
+  // The main menu runs from edge to edge of its row.
+  return Docking == dsTop || Docking == dsBottom ? TRect{0, 2, 0, 2} : TRect{2, 0, 2, 0};
+}
+
+TRect TdxBarSkinnedPainter::BarNonClientBorders(const TdxBarNonClientQuery& Q) const {
+  IdxSkin* s = Skin();
+  if (!s) return TdxBarOffice11Painter::BarNonClientBorders(Q);
+  TRect r{};
+  s->PartMargins(1, r);
+  return r;
+}
+
+TRect TdxBarSkinnedPainter::FloatingCaptionRect(const TRect& WindowRect) const {
+  IdxSkin* s = Skin();
+  if (!s) return TdxBarOffice11Painter::FloatingCaptionRect(WindowRect);
+  TRect r{};
+  s->PartTextRect(WindowRect, 1, r);
+  return r;
+}
+
+TPoint TdxBarSkinnedPainter::HintWindowPosition(TCustomdxBarControl* BarControl, const TRect& ItemScreenRect,
+                                                Integer Height, TPoint Cursor) const {
+  TPoint p = TdxBarOffice11Painter::HintWindowPosition(BarControl, ItemScreenRect, Height, Cursor);
+  if (BarControl) BarControl->AdjustPopupPosition(p, ItemScreenRect, Height);
+  return p;
+}
+
+void TdxBarSkinnedPainter::ShapeTemporaryBarWindow(HWND Wnd, const TRect& R, bool Redraw) const {
+  HRGN rgn = CreateRoundRectRgn(0, 0, R.right - R.left + 1, R.bottom - R.top + 1, 2, 2);
+  // The window owns the region once it takes it.
+  if (!SetWindowRgn(Wnd, rgn, Redraw)) DeleteObject(rgn);
 }

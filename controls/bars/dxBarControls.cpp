@@ -2079,3 +2079,25 @@ void FinalizeDxBarControls() {
   ResetBarHints();
   GActiveBarControl = nullptr;
 }
+
+// ---- popup placement and shape ----
+
+void TCustomdxBarControl::AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height) {
+  (void)OwnerRect;
+  RECT wa{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0);
+  if (wa.bottom - Pos.y < Height) Pos.y = ClientOrigin().y - Height;
+}
+
+void TdxBarSubMenuControl::AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height) {
+  RECT wa{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0);
+  Pos.y = OwnerRect.bottom + 20;
+  if (wa.bottom - Pos.y < Height) Pos.y = OwnerRect.top - Height - 20;
+}
+
+void TCustomdxBarControl::Resize() {
+  TCustomControl::Resize();
+  if (!IsTemporaryBar() || !HandleAllocated()) return;
+  if (TdxBarPainter* painter = Painter()) painter->ShapeTemporaryBarWindow(Handle(), TRect{0, 0, Width(), Height()}, true);
+}

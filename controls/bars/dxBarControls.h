@@ -317,6 +317,9 @@ public:
     (void)Wnd;
     return true;
   }
+  // Where a window Height high opened for OwnerRect (screen coordinates) goes: moved up to end
+  // at the client top when the work area below Pos is too low for it.
+  virtual void AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height);
 
   // Mouse
   bool IsMouseTracked() const { return FLastMousePos.x != -1 || FLastMousePos.y != -1; }
@@ -374,6 +377,8 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseLeave() override;
   void AdjustSize() override {}
+  // A temporary bar takes the shape of its look.
+  void Resize() override;
 
   virtual TColor BackgroundColor() const { return clBtnFace; }
   virtual void FillBackground(TCanvas* ACanvas, const TRect& R);
@@ -520,8 +525,8 @@ public:
   // The status-bar form's size grip in window coordinates; empty while it is not shown.
   bool SizeGripShown() const { return FSizeGripShown; }
   TRect SizeGripRect() const;
-  static constexpr Integer DragAreaSize = 9;
-  static constexpr Integer FloatCaptionHeight = 15;
+  // The floating caption strip in window coordinates (the look's).
+  TRect FloatingCaptionRect() const;
 
   // Sizes for a docking style (client sizes).
   Integer MinimumWidth(TdxBarDockingStyle Style);
@@ -792,6 +797,8 @@ public:
   Integer ItemDrawDirection() const override { return ptMenu; }
   Integer ArrangeKind() const override { return 1; }
   bool IsPopupLike() const override { return true; }
+  // 20 pixels below OwnerRect, or 20 above it when the work area is too low.
+  void AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height) override;
   // The popup menu's picture, else the manager's sub-menu picture, when there is one.
   TBitmap* BackgroundBitmap() const override;
   // The popup menu's own font with UseOwnFont.

@@ -65,24 +65,23 @@ void TdxBarControl::CreateParams(TCreateParams& Params) {
 }
 
 TRect TdxBarControl::BorderSizes(TdxBarDockingStyle Style) const {
-  if (Style != dsNone && FBar && FBar->BorderStyle() == bbsNone) {
-    // A borderless docked bar has no frame and no drag area; the status-bar form keeps the strip
-    // above its links and the room of its size grip.
-    TRect r{};
-    TdxBarPainter* painter = Painter();
-    if (painter && Style == dsBottom && FBar->WholeRow()) {
-      TRect m = painter->StatusBarContentMargins();
-      r = TRect{m.left, m.top + painter->StatusBarTopStripHeight(), m.right, m.bottom};
-      if (Style == FDockingStyle && FSizeGripShown) r.right += painter->SizeGripSize().cx;
-    }
-    return r;
-  }
-  switch (Style) {
-    case dsNone: return TRect{3, 3 + FloatCaptionHeight, 3, 3};
-    case dsLeft:
-    case dsRight: return TRect{2, DragAreaSize, 2, 2};
-    default: return TRect{DragAreaSize, 2, 2, 2};
-  }
+  TdxBarPainter* painter = Painter();
+  if (!painter) return TRect{};
+  // A borderless docked bar has no frame and no drag area; the status-bar form keeps the strip
+  // above its links and the room of its size grip.
+  TdxBarNonClientQuery q;
+  q.Docking = Style;
+  q.SingleBorder = !FBar || FBar->BorderStyle() != bbsNone;
+  q.IsMainMenu = FBar && FBar->IsMainMenu();
+  q.ShowsGrip = !q.IsMainMenu;
+  q.StatusBarLike = FBar && Style == dsBottom && FBar->WholeRow();
+  q.SizeGrip = Style == FDockingStyle && FSizeGripShown;
+  return painter->BarNonClientBorders(q);
+}
+
+TRect TdxBarControl::FloatingCaptionRect() const {
+  TdxBarPainter* painter = Painter();
+  return painter ? painter->FloatingCaptionRect(TRect{0, 0, Width(), Height()}) : TRect{};
 }
 
 TRect TdxBarControl::SizeGripRect() const {
@@ -490,8 +489,7 @@ TBitmap* TdxBarControl::BackgroundBitmap() const {
 TRect TdxBarControl::CaptionMarkRect() const {
   TdxBarPainter* p = Painter();
   if (!p || !ShowsCaptionMark()) return TRect{};
-  TRect caption{3, 3, Width() - 3, 3 + FloatCaptionHeight};
-  return p->FloatingCaptionMarkRect(caption, FBar && FBar->AllowClose());
+  return p->FloatingCaptionMarkRect(FloatingCaptionRect(), FBar && FBar->AllowClose());
 }
 
 void TdxBarControl::PaintCaptionMark(HDC DC) {
@@ -726,15 +724,18 @@ Integer TdxBarControl::HitTest(TPoint ScreenPoint) const {
   if (p.x >= b.left && p.y >= b.top && p.x < width - b.right && p.y < height - b.bottom) return HTCLIENT;
   if (TRect g = SizeGripRect(); PtInRect(&g, p)) return HTBOTTOMRIGHT;
   if (FDockingStyle == dsNone) {
-    if (p.y >= 3 && p.y < 3 + FloatCaptionHeight) {
-      if (FBar && FBar->AllowClose() && p.x >= width - 3 - FloatCaptionHeight) return HTCLOSE;
+    TdxBarPainter* painter = Painter();
+    TRect caption = FloatingCaptionRect();
+    if (p.y >= caption.top && p.y < caption.bottom && p.x >= caption.left && p.x < caption.right) {
+      if (FBar && FBar->AllowClose() && p.x >= caption.right - (caption.bottom - caption.top)) return HTCLOSE;
       return HTCAPTION;
     }
     // The frame bands size the bar: top, right, bottom, left in that order.
-    if (p.y < 3) return HTTOP;
-    if (p.x >= width - 3) return HTRIGHT;
-    if (p.y >= height - 3) return HTBOTTOM;
-    if (p.x < 3) return HTLEFT;
+    Integer fw = painter ? painter->FloatingFrameWidth() : 0, fh = painter ? painter->FloatingFrameHeight() : 0;
+    if (p.y < fh) return HTTOP;
+    if (p.x >= width - fw) return HTRIGHT;
+    if (p.y >= height - fh) return HTBOTTOM;
+    if (p.x < fw) return HTLEFT;
     return HTBORDER;
   }
   bool inDrag = IsVerticalStyle(FDockingStyle) ? p.y < b.top : p.x < b.left;
@@ -762,7 +763,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     if (TdxBarManager* m = BarManager()) capFont.Assign(m->BarCaptionFont());
     HWND owner = GetParent(Handle());
     bool active = !owner || GetActiveWindow() == owner || GetActiveWindow() == Handle();
-    TRect caption{3, 3, r.right - 3, 3 + FloatCaptionHeight};
+    TRect caption = painter->FloatingCaptionRect(TRect{r.left, r.top, r.right, r.bottom});
     bool close = FBar && FBar->AllowClose();
     TRect mark = CaptionMarkRect();
     // A skin draws the caption itself, its text kept left of the caption buttons.
@@ -790,7 +791,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     HBRUSH border = CreateSolidBrush(ColorToRGB(clBtnShadow));
     FrameRect(DC, &r, border);
     DeleteObject(border);
-    RECT cap{3, 3, r.right - 3, 3 + FloatCaptionHeight};
+    RECT cap{3, 3, r.right - 3, 3 + 15};
     HBRUSH capBrush = CreateSolidBrush(ColorToRGB(clActiveCaption));
     FillRect(DC, &cap, capBrush);
     DeleteObject(capBrush);
@@ -801,14 +802,14 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     SetTextColor(DC, ColorToRGB(clCaptionText));
     RECT text = cap;
     text.left += 3;
-    text.right -= FloatCaptionHeight;
+    text.right -= cap.bottom - cap.top;
     String caption = FBar ? FBar->Caption() : String();
     DrawText(DC, caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     if (FBar && FBar->AllowClose()) {
       // The close button: a cross in the caption's right end.
       HPEN pen = CreatePen(PS_SOLID, 2, ColorToRGB(clCaptionText));
       HGDIOBJ oldPen = SelectObject(DC, pen);
-      Integer cx = cap.right - FloatCaptionHeight / 2 - 1, cy = (cap.top + cap.bottom) / 2;
+      Integer cx = cap.right - (cap.bottom - cap.top) / 2 - 1, cy = (cap.top + cap.bottom) / 2;
       MoveToEx(DC, cx - 3, cy - 3, nullptr);
       LineTo(DC, cx + 4, cy + 4);
       MoveToEx(DC, cx + 3, cy - 3, nullptr);

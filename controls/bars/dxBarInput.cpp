@@ -95,9 +95,18 @@ void ShowHintNow() {
   TdxBarScreenTip* tip = control && control->Item() ? control->Item()->ScreenTip() : nullptr;
   TPoint cursor{};
   GetCursorPos(&cursor);
-  TPoint at = painter ? painter->HintWindowPosition(cursor) : TPoint{cursor.x, cursor.y + 20};
   TdxBarCustomHintViewInfo* info =
       painter ? painter->CreateHintViewInfo(m, hint, shortcut, tip) : CreateBarHintViewInfo(m, hint, shortcut, tip, nullptr);
+  // The bar window may place the hint anew around its item once the hint's height is known.
+  TCustomdxBarControl* bar = control ? control->Parent() : nullptr;
+  TRect item{};
+  if (bar && bar->HandleAllocated()) {
+    item = control->Bounds();
+    MapWindowPoints(bar->Handle(), nullptr, reinterpret_cast<POINT*>(&item), 2);
+  }
+  auto at = [painter, bar, item, cursor](Integer Height) {
+    return painter ? painter->HintWindowPosition(bar, item, Height, cursor) : TPoint{cursor.x, cursor.y + 20};
+  };
   if (!w || !w->ShowHintFor(info, at)) {
     m->HideHint();
     return;

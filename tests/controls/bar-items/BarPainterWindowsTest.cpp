@@ -492,4 +492,79 @@ TEST_F(BarPainterWindowsTest, MenuMetricsPerLook) {
   }
 }
 
+TEST_F(BarPainterWindowsTest, ASkinGivesItsBarsTheBarPartsMarginsAndCaptionStrip) {
+  TCaptionSkin skin;
+  TdxBarSkinnedPainter skinned(&skin);
+  TObject plain;
+  TdxBarSkinnedPainter office11(&plain);
+  const TRect window{0, 0, 120, 50};
+  for (TdxBarDockingStyle style : {dsNone, dsTop, dsLeft}) {
+    TdxBarNonClientQuery q;
+    q.Docking = style;
+    EXPECT_EQ(skinned.BarNonClientBorders(q), skin.Margins) << style;
+  }
+  EXPECT_EQ(skinned.FloatingCaptionRect(window), (TRect{4, 3, 116, 18}));
+  // Without a skin the Office 11 frame: 3 pixels, the caption strip inside it.
+  TdxBarNonClientQuery floating;
+  EXPECT_EQ(office11.BarNonClientBorders(floating), (TRect{3, 3 + office11.FloatingCaptionFullHeight(), 3, 3}));
+  EXPECT_EQ(office11.FloatingCaptionRect(window), (TRect{3, 3, 117, 3 + office11.FloatingCaptionHeight()}));
+  // A bar without a grip keeps the look's indent; the main menu runs from edge to edge.
+  TdxBarNonClientQuery gripless;
+  gripless.Docking = dsTop;
+  gripless.ShowsGrip = false;
+  EXPECT_EQ(office11.BarNonClientBorders(gripless), (TRect{4, 2, 2, 2}));
+  gripless.IsMainMenu = true;
+  EXPECT_EQ(office11.BarNonClientBorders(gripless), (TRect{2, 2, 0, 2}));
+  gripless.Docking = dsLeft;
+  EXPECT_EQ(office11.BarNonClientBorders(gripless), (TRect{2, 2, 2, 0}));
+}
+
+TEST_F(BarPainterWindowsTest, ASkinnedHintGoesAboveItsBarOrItemWhereTheWorkAreaEnds) {
+  TCaptionSkin skin;
+  TdxBarSkinnedPainter skinned(&skin);
+  TdxBarStandardPainter standard;
+  RECT wa{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0);
+  TdxBarControl* bar = Bar->GetBarControl();
+  std::unique_ptr<TdxBarSubMenuControl> menu(new TdxBarSubMenuControl(Manager));
+  const Integer height = 40, barTop = bar->ClientToScreen(TPoint{0, 0}).y;
+  const TRect item{100, 100, 180, 120}, low{100, wa.bottom - 30, 180, wa.bottom - 10};
+  struct TCase {
+    const char* Name;
+    TdxBarPainter* Painter;
+    TCustomdxBarControl* Window;
+    TRect Item;
+    Integer CursorY, Y;
+  } cases[] = {
+      // The plain looks keep the hint 20 pixels under the cursor.
+      {"standard", &standard, bar, low, wa.bottom - 20, wa.bottom},
+      {"toolbar with room", &skinned, bar, item, 110, 130},
+      {"toolbar at the end", &skinned, bar, low, wa.bottom - 20, barTop - height},
+      {"menu with room", &skinned, menu.get(), item, 110, item.bottom + 20},
+      {"menu at the end", &skinned, menu.get(), low, wa.bottom - 20, low.top - height - 20},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(c.Painter->HintWindowPosition(c.Window, c.Item, height, TPoint{110, c.CursorY}), (TPoint{110, c.Y}))
+        << c.Name;
+}
+
+TEST_F(BarPainterWindowsTest, ASkinnedLookRoundsATemporaryBarsCorners) {
+  HWND h = Bar->GetBarControl()->Handle();
+  const TRect r{0, 0, 60, 20};
+  TdxBarStandardPainter standard;
+  standard.ShapeTemporaryBarWindow(h, r, false);
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(h, rgn), ERROR);
+  TCaptionSkin skin;
+  TdxBarSkinnedPainter skinned(&skin);
+  skinned.ShapeTemporaryBarWindow(h, r, false);
+  ASSERT_NE(GetWindowRgn(h, rgn), ERROR);
+  EXPECT_FALSE(PtInRegion(rgn, 0, 0));
+  EXPECT_TRUE(PtInRegion(rgn, 30, 0));
+  EXPECT_TRUE(PtInRegion(rgn, 60, 10));
+  EXPECT_FALSE(PtInRegion(rgn, 61, 10));
+  DeleteObject(rgn);
+  SetWindowRgn(h, nullptr, false);
+}
+
 }  // namespace painter_windows

@@ -187,7 +187,7 @@ TEST_F(BarStatusBarTest, AFloatingBarShowsItsMarkInItsCaptionLeftOfTheCloseButto
   auto arrowPixels = [&] {
     SendMessage(w->Handle(), WM_NCPAINT, 1, 0);
     TRect wr = WindowRect(w);
-    TRect caption{3, 3, w->Width() - 3, 3 + TdxBarControl::FloatCaptionHeight};
+    TRect caption = w->FloatingCaptionRect();
     TRect mark = painter->FloatingCaptionMarkRect(caption, bar->AllowClose());
     EXPECT_EQ(mark.right, caption.right - (caption.bottom - caption.top) - 1);
     EXPECT_EQ(mark.right - mark.left, mark.bottom - mark.top);

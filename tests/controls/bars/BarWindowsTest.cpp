@@ -1642,6 +1642,9 @@ TEST_F(BarWindowsTest, WithoutLayeredWindowsTheShadowIsATwoPixelSolidBand) {
   } restore{saved};
   EXPECT_FALSE(TdxBarShadow::UsesLayeredWindows());
   EXPECT_EQ(TdxBarShadow::Thickness(), 2);
+  // The floating bar's frame would lie over the strips' pixels.
+  BarOf("ToolsBar")->SetVisible(false);
+  Pump();
   TdxBarShadow shadow(Form);
   // Beside the form, which the strips stay under as under their menu.
   shadow.SetRects(TRect{}, TRect{500, 120, 650, 300});
@@ -2236,6 +2239,52 @@ TEST_F(BarWindowsTest, CustomizingShowsTheItemsKeptForItInBarsAndMenus) {
   Pump();
   EXPECT_EQ(inBar->Control(), nullptr);
   EXPECT_EQ(menu->ItemLinks()->GetShowableLinkCount(), 1);
+}
+
+TEST_F(BarWindowsTest, EachLookGivesItsToolbarsTheirBordersAndFloatingFrame) {
+  // Client offsets inside the window (left, top, right, bottom) of a docked bar with a grip and of
+  // a floating bar, and the width of a floating bar's sizing bands.
+  struct TCase {
+    TdxBarManagerStyle Style;
+    const char* Name;
+    TRect Docked, Floating;
+    Integer Band;
+  };
+  const TCase cases[] = {
+      {bmsStandard, "standard", {11, 2, 2, 2}, {8, 21, 8, 5}, 4},
+      {bmsEnhanced, "enhanced", {8, 2, 2, 2}, {8, 21, 8, 5}, 4},
+      {bmsFlat, "flat", {8, 2, 2, 2}, {4, 19, 4, 4}, 4},
+      {bmsOffice11, "office11", {10, 2, 2, 2}, {3, 18, 3, 3}, 3},
+  };
+  auto offsets = [](TWinControl* W) {
+    RECT wr{};
+    GetWindowRect(W->Handle(), &wr);
+    TPoint o = W->ClientToScreen(TPoint{0, 0});
+    return TRect{o.x - wr.left, o.y - wr.top, wr.right - o.x - W->ClientWidth(), wr.bottom - o.y - W->ClientHeight()};
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Manager->SetStyle(c.Style);
+    Pump();
+    TdxBarControl* docked = Window("FileBar");
+    TdxBarControl* floating = Window("ToolsBar");
+    EXPECT_EQ(offsets(docked), c.Docked);
+    EXPECT_EQ(offsets(floating), c.Floating);
+    // The bands size the bar; the caption lies inside them, its close button at its right end.
+    RECT wr{};
+    GetWindowRect(floating->Handle(), &wr);
+    TRect cap = floating->FloatingCaptionRect();
+    EXPECT_EQ(cap.top, c.Band);
+    auto hit = [&](Integer X, Integer Y) { return SendMessage(floating->Handle(), WM_NCHITTEST, 0, MAKELPARAM(X, Y)); };
+    EXPECT_EQ(hit(wr.left + 30, wr.top + c.Band - 1), HTTOP);
+    EXPECT_EQ(hit(wr.left + 30, wr.top + c.Band), HTCAPTION);
+    EXPECT_EQ(hit(wr.left + c.Band - 1, wr.top + c.Floating.top + 2), HTLEFT);
+    EXPECT_EQ(hit(wr.right - c.Band, wr.top + c.Floating.top + 2), HTRIGHT);
+    EXPECT_EQ(hit(wr.left + cap.right - 1, wr.top + cap.top + 2), HTCLOSE);
+    EXPECT_EQ(hit(wr.left + c.Floating.left, wr.top + c.Floating.top), HTCLIENT);
+    for (TControl* w : std::initializer_list<TControl*>{Form, docked, floating}) static_cast<TWinControl*>(w)->Update();
+    SaveScreen(TRect{0, 0, 620, 420}, std::string("bar-borders-") + c.Name);
+  }
 }
 
 }  // namespace
