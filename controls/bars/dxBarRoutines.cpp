@@ -2,6 +2,7 @@
 #include "dxBar.h"
 #include "StdCtl.h"
 #include "dxBarControls.h"
+#include "cxGraphics.h"
 #include "dxOffice11.h"
 
 #include "Menus.h"
@@ -309,18 +310,6 @@ void IncludeRectInClip(HDC DC, const TRect& R) {
 // Arrows
 
 namespace {
-// A solid triangle through three points in one colour.
-void FillTriangle(HDC DC, const POINT (&P)[3], COLORREF C) {
-  HPEN pen = CreatePen(PS_SOLID, 1, C);
-  HBRUSH brush = CreateSolidBrush(C);
-  HGDIOBJ oldPen = SelectObject(DC, pen), oldBrush = SelectObject(DC, brush);
-  Polygon(DC, P, 3);
-  SelectObject(DC, oldBrush);
-  SelectObject(DC, oldPen);
-  DeleteObject(brush);
-  DeleteObject(pen);
-}
-
 // The corners of a triangle of Size centred in R, pointing down or right.
 void ArrowCorners(const TRect& R, bool Down, Integer Size, POINT (&P)[3], Integer& X, Integer& Y) {
   if (Down) {
@@ -346,7 +335,7 @@ void DrawBarArrow(HDC DC, const TRect& R, Integer Direction, TColor Color) {
   POINT p[3];
   Integer x, y;
   ArrowCorners(R, down, size, p, x, y);
-  FillTriangle(DC, p, ColorToRGB(Color));
+  FillPolygonOnDC(DC, p, 3, ColorToRGB(Color));
 }
 
 void DrawLargeItemArrow(HDC DC, const TRect& R, bool Down, TColor Color, bool NoEmboss, bool Enabled,
@@ -362,7 +351,7 @@ void DrawLargeItemArrow(HDC DC, const TRect& R, bool Down, TColor Color, bool No
   POINT p[3];
   Integer x, y;
   ArrowCorners(R, Down, Size, p, x, y);
-  FillTriangle(DC, p, ColorToRGB(Color));
+  FillPolygonOnDC(DC, p, 3, ColorToRGB(Color));
   if (Enabled || NoEmboss) return;
   // The emboss: a highlight line along the lower right sides.
   HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));

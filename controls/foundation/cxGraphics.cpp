@@ -664,6 +664,17 @@ void BlitRect(HDC DestDC, HDC SourceDC, const TRect& Dest, const TPoint& SourceO
          SourceOrigin.y, Rop);
 }
 
+void FillPolygonOnDC(HDC DC, const POINT* Points, int Count, COLORREF Color) {
+  HPEN pen = CreatePen(PS_SOLID, 1, Color);
+  HBRUSH brush = CreateSolidBrush(Color);
+  HGDIOBJ oldPen = SelectObject(DC, pen), oldBrush = SelectObject(DC, brush);
+  Polygon(DC, Points, Count);
+  SelectObject(DC, oldBrush);
+  SelectObject(DC, oldPen);
+  DeleteObject(brush);
+  DeleteObject(pen);
+}
+
 void StretchBitmap(TBitmap* Dest, TBitmap* Source) {
   StretchBlt(Dest->Canvas()->Handle(), 0, 0, Dest->Width(), Dest->Height(), Source->Canvas()->Handle(), 0, 0,
              Source->Width(), Source->Height(), SRCCOPY);

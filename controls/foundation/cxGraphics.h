@@ -252,6 +252,8 @@ void ReadBitmapPixels(TBitmap* ABitmap, bool TopDown, TRGBColors& Pixels);
 void WriteBitmapPixels(TBitmap* ABitmap, TRGBColors& Pixels, bool TopDown);
 void BlitRect(HDC DestDC, HDC SourceDC, const TRect& Dest, const TPoint& SourceOrigin, DWORD Rop = SRCCOPY);
 void StretchBitmap(TBitmap* Dest, TBitmap* Source);
+// A polygon filled and outlined in one colour, the DC's pen and brush left as they were.
+void FillPolygonOnDC(HDC DC, const POINT* Points, int Count, COLORREF Color);
 // A new 32-bit bitmap of the rect's size with a copy of the DC's area.
 TBitmap* CopyDCToBitmap(HDC SourceDC, const TRect& Source);
 

@@ -2,6 +2,7 @@
 
 #include "Resources.h"
 #include "SysUtils.h"
+#include "cxGraphics.h"
 #include "cxGeometry.h"
 #include "dxThemeManager.h"
 #include "dxUxTheme.h"
@@ -449,14 +450,7 @@ void Office11PaintArrowOfSize(HDC DC, const TRect& R, TdxArrowDirection Directio
     pts[1] = {x0, y0 + 2 * s - 2};
     pts[2] = {x0 + s - 1, y0 + s - 1};
   }
-  HPEN pen = CreatePen(PS_SOLID, 1, RGBOf(color));
-  HBRUSH brush = CreateSolidBrush(RGBOf(color));
-  HGDIOBJ oldPen = SelectObject(DC, pen), oldBrush = SelectObject(DC, brush);
-  Polygon(DC, pts, 3);
-  SelectObject(DC, oldPen);
-  SelectObject(DC, oldBrush);
-  DeleteObject(pen);
-  DeleteObject(brush);
+  FillPolygonOnDC(DC, pts, 3, RGBOf(color));
 }
 
 void Office11PaintSizeGrip(HDC DC, const TRect& R, TColor First, TColor Second) {
