@@ -214,50 +214,56 @@ TCustomForm* TCustomForm::OwnerForm() const { return dynamic_cast<TCustomForm*>(
 
 TRect TCustomForm::GetClientRect() const {
   if (HandleAllocated()) return TWinControl::GetClientRect();
-  TCreateParams params;
-  const_cast<TCustomForm*>(this)->CreateParams(params);
+  // Asking for the handles here would create windows while laying out, and their first
+  // WM_SIZE would lay the parent out again.
+  DWORD style = 0, exStyle = 0;
+  FrameStyle(style, exStyle);
   RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, params.Style, FALSE, params.ExStyle);
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   return TRect{0, 0, std::max(0, Width() - (frame.right - frame.left)), std::max(0, Height() - (frame.bottom - frame.top))};
+}
+
+void TCustomForm::FrameStyle(DWORD& Style, DWORD& ExStyle) const {
+  Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  ExStyle = 0;
+  switch (FBorderStyle) {
+    case bsNone: Style |= WS_POPUP; break;
+    case bsSingle:
+    case bsToolWindow: Style |= WS_CAPTION | WS_BORDER; break;
+    case bsSizeable:
+    case bsSizeToolWin: Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog:
+      Style |= WS_POPUP | WS_CAPTION;
+      ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+      break;
+  }
+  if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) ExStyle |= WS_EX_TOOLWINDOW;
+  if (FBorderStyle != bsNone) {
+    if (FBorderIcons.Contains(biSystemMenu)) Style |= WS_SYSMENU;
+    if (FBorderStyle == bsSingle || FBorderStyle == bsSizeable) {
+      if (FBorderIcons.Contains(biMinimize)) Style |= WS_MINIMIZEBOX;
+      if (FBorderIcons.Contains(biMaximize)) Style |= WS_MAXIMIZEBOX;
+    }
+    if (FBorderIcons.Contains(biHelp) && FBorderStyle == bsDialog) ExStyle |= WS_EX_CONTEXTHELP;
+  }
+  if (FFormStyle == fsStayOnTop) ExStyle |= WS_EX_TOPMOST;
+  if (FAlphaBlend) ExStyle |= WS_EX_LAYERED;
+  if (!Enabled()) Style |= WS_DISABLED;
+  // A form placed inside another window is its child, like any control.
+  if (Parent() || ParentWindow()) {
+    Style = (Style & ~(WS_POPUP | WS_CAPTION)) | WS_CHILD;
+    ExStyle &= ~(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME);
+  }
 }
 
 void TCustomForm::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
-  Params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-  Params.ExStyle = 0;
-  switch (FBorderStyle) {
-    case bsNone: Params.Style |= WS_POPUP; break;
-    case bsSingle:
-    case bsToolWindow: Params.Style |= WS_CAPTION | WS_BORDER; break;
-    case bsSizeable:
-    case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
-    case bsDialog:
-      Params.Style |= WS_POPUP | WS_CAPTION;
-      Params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
-      break;
-  }
-  if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) Params.ExStyle |= WS_EX_TOOLWINDOW;
-  if (FBorderStyle != bsNone) {
-    if (FBorderIcons.Contains(biSystemMenu)) Params.Style |= WS_SYSMENU;
-    if (FBorderStyle == bsSingle || FBorderStyle == bsSizeable) {
-      if (FBorderIcons.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
-      if (FBorderIcons.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
-    }
-    if (FBorderIcons.Contains(biHelp) && FBorderStyle == bsDialog) Params.ExStyle |= WS_EX_CONTEXTHELP;
-  }
-  if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
-  if (FAlphaBlend) Params.ExStyle |= WS_EX_LAYERED;
-  if (!Enabled()) Params.Style |= WS_DISABLED;
+  FrameStyle(Params.Style, Params.ExStyle);
   Params.WndParent = Application ? Application->Handle() : nullptr;
   if (FFormState.Contains(fsModal) && Screen && Screen->ActiveForm() && Screen->ActiveForm() != this &&
       Screen->ActiveForm()->HandleAllocated())
     Params.WndParent = Screen->ActiveForm()->Handle();
-  // A form placed inside another window is its child, like any control.
-  if (Parent() || ParentWindow()) {
-    Params.Style = (Params.Style & ~(WS_POPUP | WS_CAPTION)) | WS_CHILD;
-    Params.ExStyle &= ~(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME);
-    Params.WndParent = Parent() ? Parent()->Handle() : ParentWindow();
-  }
+  if (Parent() || ParentWindow()) Params.WndParent = Parent() ? Parent()->Handle() : ParentWindow();
   Params.WindowClass.style = CS_DBLCLKS;
 }
 

@@ -131,6 +131,8 @@ public:
 protected:
   friend class TApplication;
   void CreateParams(TCreateParams& Params) override;
+  // The frame bits of the window style; reads no window handle, so measuring creates none.
+  void FrameStyle(DWORD& Style, DWORD& ExStyle) const;
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
   void PaintWindow(HDC DC) override;

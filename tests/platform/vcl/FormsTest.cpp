@@ -209,6 +209,33 @@ TEST_F(FormsTest, ALayoutsClientSizeIsInsideTheFrame) {
   }
 }
 
+// Measuring a placed form before its window exists creates no windows: a window created while
+// a parent lays out would size that parent again from its first WM_SIZE. The measure still
+// matches the client area the window gets.
+TEST_F(FormsTest, MeasuringAPlacedFormCreatesNoWindows) {
+  for (TBorderStyle border : {bsNone, bsSingle, bsSizeable, bsDialog, bsSizeToolWin}) {
+    auto* host = new TForm(nullptr);
+    host->SetBounds(100, 100, 300, 200);
+    auto* inner = new TForm(host);
+    inner->SetBorderStyle(border);
+    inner->SetParent(host);
+    inner->SetBounds(10, 20, 120, 80);
+    const TRect measured = inner->ClientRect();
+    EXPECT_FALSE(host->HandleAllocated()) << border;
+    EXPECT_FALSE(inner->HandleAllocated()) << border;
+    host->Show();
+    inner->Show();
+    Pump();
+    RECT r{};
+    ::GetClientRect(inner->Handle(), &r);
+    EXPECT_EQ(measured, (TRect{0, 0, r.right, r.bottom})) << border;
+    if (border == bsSizeable) {
+      EXPECT_LT(measured.right, 120);
+    }
+    delete host;
+  }
+}
+
 // The application's message box and its exception box are the platform's modal box, owned by the
 // active form (disabled while the box waits) and answered there.
 TEST_F(FormsTest, ApplicationBoxesAreModalBoxesOwnedByTheActiveForm) {
