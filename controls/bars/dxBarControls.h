@@ -493,6 +493,9 @@ public:
   ~TdxBarControl() override;
 
   TdxBar* Bar() const { return FBar; }
+  // Before the window exists: the bounds less the frame the window will take, so items laid out
+  // early keep their places once it is created.
+  TRect GetClientRect() const override;
   bool IsVertical() const override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
   Integer ItemDrawDirection() const override { return IsVertical() ? ptVert : ptHorz; }
   // The user may move the bar: its docking is not refused on every side.

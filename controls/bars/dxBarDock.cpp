@@ -94,6 +94,12 @@ TRect TdxBarControl::SizeGripRect() const {
   return TRect{right - g.cx, bottom - g.cy, right, bottom};
 }
 
+TRect TdxBarControl::GetClientRect() const {
+  if (HandleAllocated()) return TCustomdxBarControl::GetClientRect();
+  TRect b = BorderSizes(FDockingStyle);
+  return TRect{0, 0, std::max(0, Width() - b.left - b.right), std::max(0, Height() - b.top - b.bottom)};
+}
+
 Integer TdxBarControl::BorderWidth(TdxBarDockingStyle Style) const {
   TRect b = BorderSizes(Style);
   return b.left + b.right;

@@ -221,14 +221,11 @@ TEST_F(BarExtItemsTest, PlaceFormErasesWithTheBarUnderItsItem) {
   place->SetColor(clRed);
   place->Show();
   Pump();
-  // Placing the form lays the bar out again; the form then follows its item.
-  TRect at;
-  for (Integer i = 0; i < 2; ++i) {
-    at = bar->ItemLinks()->GetLink(1)->ItemRect();
-    ASSERT_FALSE(IsRectEmpty(&at));
-    place->SetBounds(at.left, at.top, at.right - at.left, at.bottom - at.top);
-    Pump();
-  }
+  // Placing the form over its item leaves the bar's layout as it was.
+  const TRect at = bar->ItemLinks()->GetLink(1)->ItemRect();
+  ASSERT_FALSE(IsRectEmpty(&at));
+  place->SetBounds(at.left, at.top, at.right - at.left, at.bottom - at.top);
+  Pump();
   ASSERT_EQ(bar->ItemLinks()->GetLink(1)->ItemRect(), at);
   ASSERT_GT(at.left, 0);
   ASSERT_EQ(GetParent(place->Handle()), window->Handle());
