@@ -126,19 +126,6 @@ public:
     Pump();
     ASSERT_EQ(W, AreaWidth());
   }
-  void SaveScreen(const TRect& R, const std::string& Name) {
-    const char* dir = std::getenv("VC_PICTURES");
-    if (!dir) return;
-    TRasterImage img;
-    img.Width = R.right - R.left;
-    img.Height = R.bottom - R.top;
-    for (int y = R.top; y < R.bottom; ++y)
-      for (int x = R.left; x < R.right; ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(x, y));
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(EncodePNG(img, png));
-    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  }
 
   TdxRibbon* Ribbon = nullptr;
 };

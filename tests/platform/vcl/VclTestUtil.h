@@ -5,10 +5,16 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "HeadlessDisplay.h"
+#include "ImageCodecs.h"
 #include "ImgList.h"
 #include "Menus.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 class TVclTest : public ::testing::Test {
 public:
@@ -66,6 +72,21 @@ public:
     TPoint p = c->ClientToScreen(TPoint{x, y});
     FDisplay.Click(p.x, p.y);
     Pump();
+  }
+
+  // Writes a part of the screen to $VC_PICTURES/NAME.png for looking at; nothing without the variable.
+  void SaveScreen(const TRect& R, const std::string& Name) {
+    const char* dir = std::getenv("VC_PICTURES");
+    if (!dir) return;
+    TRasterImage img;
+    img.Width = R.right - R.left;
+    img.Height = R.bottom - R.top;
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(x, y));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(img, png));
+    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
 
   THeadlessDisplay FDisplay;
