@@ -77,19 +77,9 @@ public:
     }
   }
   void SaveScreen(TdxBarItemControl* C, const std::string& Name) {
-    const char* dir = std::getenv("VC_PICTURES");
-    if (!dir) return;
     TRect r = Window()->GetItemScreenRect(C);
     InflateRect(&r, 4, 4);
-    TRasterImage img;
-    img.Width = r.right - r.left;
-    img.Height = r.bottom - r.top;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(x, y));
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(EncodePNG(img, png));
-    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    TVclTest::SaveScreen(r, Name);
   }
 
   TForm* Form = nullptr;

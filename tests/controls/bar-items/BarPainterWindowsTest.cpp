@@ -277,17 +277,7 @@ TEST_F(BarPainterWindowsTest, AClassicMenuEdgesItsPaleRuns) {
   // Inside a run there is no line.
   TRect second = link(2)->ItemRect();
   EXPECT_NE(at((second.left + second.right) / 2, second.top - 1), shadow);
-  if (const char* dir = std::getenv("VC_PICTURES")) {
-    TRasterImage img;
-    img.Width = w->Width();
-    img.Height = w->Height();
-    for (int y = w->Top(); y < w->Top() + w->Height(); ++y)
-      for (int x = w->Left(); x < w->Left() + w->Width(); ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(x, y));
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(EncodePNG(img, png));
-    std::ofstream(std::string(dir) + "/menu-pale-edges.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  }
+  SaveScreen(TRect{w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()}, "menu-pale-edges");
 }
 
 // A skin that records where it writes its floating caption.
@@ -438,18 +428,7 @@ TEST_F(BarPainterWindowsTest, MenuWindowsMeasureTheirFrameGapsRowsAndIconColumnT
       EXPECT_EQ(line->bottom, second.top);
       EXPECT_GE(line->top, first.bottom);
     }
-    if (const char* dir = std::getenv("VC_PICTURES")) {
-      TRasterImage img;
-      img.Width = w->Width();
-      img.Height = w->Height();
-      for (int y = w->Top(); y < w->Top() + w->Height(); ++y)
-        for (int x2 = w->Left(); x2 < w->Left() + w->Width(); ++x2)
-          img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(x2, y));
-      std::vector<uint8_t> png;
-      ASSERT_TRUE(EncodePNG(img, png));
-      String file = std::string(dir) + "/menu-" + look.Name + ".png";
-      std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    SaveScreen(TRect{w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()}, std::string("menu-") + look.Name);
     menu->ClosePopup();
     Pump();
   }

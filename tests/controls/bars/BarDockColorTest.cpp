@@ -53,18 +53,8 @@ public:
   COLORREF Background(TdxDockControl* D) const { return ScreenAt(D, D->ClientWidth() - 3, D->ClientHeight() / 2); }
   static COLORREF RGBOf(TColor C) { return ColorToRGB(C) & 0xFFFFFF; }
   void SaveForm(const std::string& Name) {
-    const char* dir = std::getenv("VC_PICTURES");
-    if (!dir) return;
     TPoint o = Form->ClientToScreen(TPoint{0, 0});
-    TRasterImage img;
-    img.Width = Form->ClientWidth();
-    img.Height = Form->ClientHeight();
-    for (int y = 0; y < img.Height; ++y)
-      for (int x = 0; x < img.Width; ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(o.x + x, o.y + y));
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(EncodePNG(img, png));
-    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    SaveScreen(TRect{o.x, o.y, o.x + Form->ClientWidth(), o.y + Form->ClientHeight()}, Name);
   }
 
   TForm* Form = nullptr;

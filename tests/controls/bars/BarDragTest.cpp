@@ -77,18 +77,8 @@ public:
 
   // Writes the form's screen area to $VC_PICTURES/NAME.png for looking at.
   void SaveForm(const std::string& Name) {
-    const char* dir = std::getenv("VC_PICTURES");
-    if (!dir) return;
     TPoint o = Form->ClientToScreen(TPoint{0, 0});
-    TRasterImage img;
-    img.Width = Form->ClientWidth();
-    img.Height = 80;
-    for (int y = 0; y < img.Height; ++y)
-      for (int x = 0; x < img.Width; ++x) img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(o.x + x, o.y + y));
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(EncodePNG(img, png));
-    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    SaveScreen(TRect{o.x, o.y, o.x + Form->ClientWidth(), o.y + 80}, Name);
   }
 
   TForm* Form = nullptr;

@@ -76,18 +76,7 @@ public:
     Pump();
   }
   void SaveScreen(TdxBarSubMenuControl* W, const std::string& Name) {
-    const char* dir = std::getenv("VC_PICTURES");
-    if (!dir) return;
-    TRasterImage img;
-    img.Width = W->Width();
-    img.Height = W->Height();
-    for (int y = W->Top(); y < W->Top() + W->Height(); ++y)
-      for (int x = W->Left(); x < W->Left() + W->Width(); ++x)
-        img.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(x, y));
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(EncodePNG(img, png));
-    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    TVclTest::SaveScreen(TRect{W->Left(), W->Top(), W->Left() + W->Width(), W->Top() + W->Height()}, Name);
   }
   // Pixels of the colour inside a client rectangle of the menu, read from the screen.
   Integer CountColor(TdxBarSubMenuControl* W, const TRect& R, COLORREF C) {
