@@ -80,7 +80,7 @@ TRect TdxBarPainter::EditPartIndents(const TdxBarEditLikeControlDrawParams& P, b
   return TRect{std::max<Integer>(0, (width - P.GlyphSize.cx) / 2), 0, CaptionTextOffsets().left, 0};
 }
 
-void TdxBarPainter::PaintEditPartBackgrounds(const TdxBarEditLikeControlDrawParams& P) const {
+void TdxBarPainter::PaintEditPartBackgrounds(const TdxBarEditLikeControlDrawParams& P, const TRect&) const {
   bool icon = (P.ViewStructure & 1) != 0;
   if ((P.ViewStructure & 2) || (P.PaintType == 1 && PaintsMenuEditIconColumn() && !icon)) {
     TRect caption = P.Parts[2];
@@ -96,6 +96,18 @@ void TdxBarPainter::PaintEditPartBackgrounds(const TdxBarEditLikeControlDrawPara
 
 void TdxBarPainter::FrameSelectedEdit(const TdxBarItemControlDrawParams& P, const TRect& R) const {
   FrameSelectedRect(P.DC, R);
+}
+
+TRect TdxBarPainter::EditAreaRect(const TdxBarEditLikeControlDrawParams& P) const {
+  TRect m = EditFrameMargins(P.PaintType);
+  TRect r{P.Parts[0].left - m.left, P.Parts[0].top - m.top, P.Parts[0].right + m.right, P.Parts[0].bottom + m.bottom};
+  for (Integer i : {3, 4})
+    if (P.Parts[i].right > P.Parts[i].left) r.right = std::max(r.right, P.Parts[i].right);
+  return r;
+}
+
+void TdxBarPainter::AdoptManagerLookAndFeel(TdxBarManager* AManager, TcxLookAndFeel* ALookAndFeel) const {
+  if (AManager) AManager->ApplyStyleToLookAndFeel(ALookAndFeel);
 }
 
 void TdxBarPainter::PaintEditCaption(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const {
@@ -125,7 +137,7 @@ void TdxBarPainter::PaintEditIcon(const TdxBarEditLikeControlDrawParams& P, cons
 }
 
 void TdxBarPainter::PaintEditItem(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const {
-  PaintEditPartBackgrounds(P);
+  PaintEditPartBackgrounds(P, R);
   if (P.PaintType == 1 && P.DrawSelected) FrameSelectedEdit(P, R);
   if (P.ViewStructure & 1) PaintEditIcon(P, P.Parts[1]);
   if (P.ViewStructure & 2) PaintEditCaption(P, P.Parts[2]);
@@ -490,7 +502,7 @@ void TdxBarPainter::CalculateComboParts(TdxBarEditLikeControlDrawParams& P, cons
   TRect button{R.left + m.left, R.top + m.top, R.right - m.right, R.bottom - m.bottom};
   button.left = std::max(button.left, button.right - P.ComboArrowWidth);
   P.Parts[3] = button;
-  P.Parts[0].right = std::min(P.Parts[0].right, button.left - ComboButtonGap);
+  P.Parts[0].right = std::min(P.Parts[0].right, button.left - ComboButtonGap());
 }
 
 void TdxBarPainter::CalculateColorComboParts(TdxBarColorComboControlDrawParams& P, const TRect& R) const {
@@ -502,7 +514,7 @@ void TdxBarPainter::CalculateColorComboParts(TdxBarColorComboControlDrawParams& 
   if (!(JoinsSplitButtonParts() && custom)) right -= EditAreaMargins(P.PaintType).right;
   P.Parts[3].right = right;
   P.Parts[3].left = right - P.ComboArrowWidth;
-  P.Parts[0].right = P.Parts[3].left - ComboButtonGap;
+  P.Parts[0].right = P.Parts[3].left - ComboButtonGap();
 }
 
 void TdxBarPainter::ExtendOverCustomColorButton(const TdxBarEditLikeControlDrawParams& P, TRect& R) const {

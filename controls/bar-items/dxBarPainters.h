@@ -514,7 +514,16 @@ public:
   virtual bool PaintsMenuEditIconColumn() const { return false; }
   // 0 the plain icon, 1 the selected one.
   virtual Integer EditIconStyle(const TdxBarItemControlDrawParams& P) const { (void)P; return 0; }
-  void PaintEditPartBackgrounds(const TdxBarEditLikeControlDrawParams& P) const;
+  // The backgrounds around the value area of the edit item in R.
+  virtual void PaintEditPartBackgrounds(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
+  // The value area with its frame: part 0 grown by the frame margins, reaching over the buttons.
+  TRect EditAreaRect(const TdxBarEditLikeControlDrawParams& P) const;
+  // Whether an edit item shows its icon at all.
+  virtual bool EditShowsIcon(const TdxBarItemControlDrawParams& P) const { (void)P; return false; }
+  // The header of a date navigator.
+  virtual TColor NavigatorHeaderBackColor() const { return clBtnFace; }
+  // Makes a control's look and feel follow the manager's style.
+  virtual void AdoptManagerLookAndFeel(TdxBarManager* AManager, TcxLookAndFeel* ALookAndFeel) const;
   virtual void FrameSelectedEdit(const TdxBarItemControlDrawParams& P, const TRect& R) const;
   // Both clip their part out of the DC afterwards, so the control's own drawing keeps off it.
   void PaintEditCaption(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
@@ -523,9 +532,9 @@ public:
 
   // Part rectangles of edits, combos and colour combos from the control's rectangle.
   virtual TRect EditTextVerticalMargins() const { return TRect{0, 2, 0, 2}; }  // top and bottom used
-  TRect EditAreaMargins(Integer PaintType) const { return EditFrameMargins(PaintType); }
+  virtual TRect EditAreaMargins(Integer PaintType) const { return EditFrameMargins(PaintType); }
   Integer EditItemHeight(Integer TextHeight) const;
-  static constexpr Integer ComboButtonGap = 1;
+  virtual Integer ComboButtonGap() const { return 1; }
   void CalculateEditControlParts(TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
   void CalculateComboParts(TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
   void CalculateColorComboParts(TdxBarColorComboControlDrawParams& P, const TRect& R) const;
@@ -545,10 +554,10 @@ public:
   // (1 upper, 2 lower; empty when they would take half the control).
   TSize SpinArrowSize(Integer Height) const;
   virtual TRect SpinButtonsMargins(Integer PaintType) const { (void)PaintType; return TRect{1, 0, 1, 0}; }
-  TRect SpinButtonsRect(const TdxBarEditLikeControlDrawParams& P, const TRect& R, Integer Button) const;
+  virtual TRect SpinButtonsRect(const TdxBarEditLikeControlDrawParams& P, const TRect& R, Integer Button) const;
   // Parts 3 and 4 become the buttons, part 0 ends before them.
   virtual void LayoutSpinButtons(TdxBarEditLikeControlDrawParams& P, const TRect& R) const;
-  void SpinEditAreaRight(const TdxBarEditLikeControlDrawParams& P, TRect& R) const;
+  virtual void SpinEditAreaRight(const TdxBarEditLikeControlDrawParams& P, TRect& R) const;
   // Where the button's triangle starts: its base's left end.
   virtual TPoint SpinArrowStart(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const;
   // The triangle of a spin button from its start, W wide, pointing up or down.
@@ -874,6 +883,8 @@ public:
   void SelectionColors(bool Pressed, bool Selected, TColor& From, TColor& To) const;
   void DockGradientColors(TdxBarDockingStyle Docking, TColor& From, TColor& To) const;
   bool PaintsMenuEditIconColumn() const override { return true; }
+  bool EditShowsIcon(const TdxBarItemControlDrawParams& P) const override { return P.PaintType == 1; }
+  TColor NavigatorHeaderBackColor() const override;
   Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const override { return DragBarHeight + 5; }
   TColor DisabledEditBackgroundColor(const TdxBarItemControlDrawParams&) const override { return clBtnFace; }
   TColor DisabledEditTextColor() const override;
@@ -983,8 +994,34 @@ public:
   void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const override;
   TColor EditFieldColor(const TdxBarItemControlDrawParams& P) const override;
   void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const override;
+  // With a skin: the edit box takes the whole control (no margins, no gap before its button,
+  // one frame over a colour combo's two buttons), menu edits show their icon column, and the
+  // parts round the box take the item's background.
+  bool PaintsMenuEditIconColumn() const override { return true; }
+  bool EditShowsIcon(const TdxBarItemControlDrawParams& P) const override;
+  bool JoinsSplitButtonParts() const override { return Skin() != nullptr; }
+  Integer ComboButtonGap() const override { return Skin() ? 0 : TdxBarOffice11Painter::ComboButtonGap(); }
+  TRect EditAreaMargins(Integer PaintType) const override;
+  TRect DropDownPartOffsets(Integer PaintType) const override;
+  TRect SpinButtonsMargins(Integer PaintType) const override;
+  bool IsEditCaptionOpaque(const TdxBarItemControlDrawParams& P) const override;
+  bool IsEditCaptionBandOpaque(const TdxBarItemControlDrawParams& P) const override;
+  void PaintEditPartBackgrounds(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const override;
+  // The skin's button face over the row round the box, the box's inside left out, and a line in
+  // colour 425 along its top and bottom.
+  void FrameSelectedEdit(const TdxBarItemControlDrawParams& P, const TRect& R) const override;
+  TColor NavigatorHeaderBackColor() const override;
+  // A named skin names the look and feel's skin; the unnamed one follows the themes or the style.
+  void AdoptManagerLookAndFeel(TdxBarManager* AManager, TcxLookAndFeel* ALookAndFeel) const override;
+  // The spin buttons lie inside the box's frame, the lower one starting where the upper ends.
+  TRect SpinButtonsRect(const TdxBarEditLikeControlDrawParams& P, const TRect& R, Integer Button) const override;
+  void LayoutSpinButtons(TdxBarEditLikeControlDrawParams& P, const TRect& R) const override;
+  void SpinEditAreaRight(const TdxBarEditLikeControlDrawParams& P, TRect& R) const override;
+  void PaintColorComboDropDown(const TdxBarItemControlDrawParams& P, const TRect& R) const override;
+  void PaintColorComboSample(const TdxBarColorComboControlDrawParams& P, const TRect& R) const override;
   // An edit button's frame: Inner is R less the edit frame margins; the unnamed skin frames R in
-  // colour 12 in the hot, pressed, dropped-down and down states, and R becomes Inner.
+  // colour 12 in the hot, pressed, dropped-down and down states, kept inside the edit box, and R
+  // becomes Inner.
   void PaintEditButtonFrame(const TdxBarItemControlDrawParams& P, Integer State, TRect& Inner, TRect& R) const;
   // Named skin: the edit field colour; unnamed: part 11 in the state.
   void PaintEditButtonAreaBackground(const TdxBarItemControlDrawParams& P, Integer State, const TRect& R) const;

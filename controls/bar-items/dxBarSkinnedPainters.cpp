@@ -4,6 +4,7 @@
 #include "dxBarPainters.h"
 #include "dxBarControls.h"
 #include "dxBarPainterUtils.h"
+#include "cxLookAndFeels.h"
 #include "dxOffice11.h"
 
 #include <algorithm>
@@ -1165,6 +1166,8 @@ void TdxBarFlatPainter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParam
 }
 
 // The caption's glyphs: its text colour at rest, the hot and pressed colours of the palette.
+TColor TdxBarOffice11Painter::NavigatorHeaderBackColor() const { return Office11Color(E::NavigatorHeader); }
+
 TColor TdxBarOffice11Painter::CaptionButtonColor(Integer State) const {
   return Office11Color(State == 1 ? o11K3 : State == 2 ? o11K4 : o11W);
 }
@@ -1623,9 +1626,6 @@ void TdxBarSkinnedPainter::PaintComboListBorder(HDC DC, TColor Color, const TRec
 }
 
 namespace {
-// The edit frame margins of the skinned look: one pixel a side.
-constexpr Integer SkinEditFrameMargin = 1;
-
 // A triangle of rows, Width wide at its base, pointing up or down, as a region.
 HRGN TriangleRegion(Integer X, Integer Y, Integer Width, Integer Height, bool Up) {
   HRGN r = CreateRectRgn(0, 0, 0, 0);
@@ -1642,12 +1642,17 @@ HRGN TriangleRegion(Integer X, Integer Y, Integer Width, Integer Height, bool Up
 
 void TdxBarSkinnedPainter::PaintEditButtonFrame(const TdxBarItemControlDrawParams& P, Integer State, TRect& Inner,
                                                 TRect& R) const {
-  Inner = R;
-  InflateRect(&Inner, -SkinEditFrameMargin, -SkinEditFrameMargin);
+  TRect m = EditFrameMargins(P.PaintType);
+  Inner = TRect{R.left + m.left, R.top + m.top, R.right - m.right, R.bottom - m.bottom};
   IdxSkin* s = Skin();
   if (!s || HasNamedSkin() || State < 2 || State > 7) return;
   Integer saved = SaveDC(P.DC);
   IntersectClipRect(P.DC, R.left, R.top, R.right, R.bottom);
+  // The frame stays inside the edit box, whose own frame it may share.
+  if (auto* edit = dynamic_cast<const TdxBarEditLikeControlDrawParams*>(&P)) {
+    TRect area = EditAreaRect(*edit);
+    if (area.right > area.left) IntersectClipRect(P.DC, area.left, area.top, area.right, area.bottom);
+  }
   FrameSolid(P.DC, R, s->PartColor(12, State));
   RestoreDC(P.DC, saved);
   R = Inner;
@@ -1720,6 +1725,116 @@ void TdxBarSkinnedPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P,
   s->DrawPart(P.DC, TRect{o.x, o.y, o.x + 5, o.y + 3}, 360, state);
   RestoreDC(P.DC, saved);
   DeleteObject(tri);
+}
+
+// Edit boxes
+
+bool TdxBarSkinnedPainter::EditShowsIcon(const TdxBarItemControlDrawParams& P) const {
+  return Skin() ? true : TdxBarOffice11Painter::EditShowsIcon(P);
+}
+
+TRect TdxBarSkinnedPainter::EditAreaMargins(Integer PaintType) const {
+  return Skin() ? TRect{} : TdxBarOffice11Painter::EditAreaMargins(PaintType);
+}
+
+TRect TdxBarSkinnedPainter::DropDownPartOffsets(Integer PaintType) const {
+  return Skin() ? TRect{} : TdxBarOffice11Painter::DropDownPartOffsets(PaintType);
+}
+
+TRect TdxBarSkinnedPainter::SpinButtonsMargins(Integer PaintType) const {
+  return Skin() ? TRect{} : TdxBarOffice11Painter::SpinButtonsMargins(PaintType);
+}
+
+bool TdxBarSkinnedPainter::IsEditCaptionOpaque(const TdxBarItemControlDrawParams& P) const {
+  return Skin() ? false : TdxBarOffice11Painter::IsEditCaptionOpaque(P);
+}
+
+bool TdxBarSkinnedPainter::IsEditCaptionBandOpaque(const TdxBarItemControlDrawParams& P) const {
+  return Skin() ? false : TdxBarOffice11Painter::IsEditCaptionBandOpaque(P);
+}
+
+void TdxBarSkinnedPainter::PaintEditPartBackgrounds(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const {
+  if (!Skin()) {
+    TdxBarOffice11Painter::PaintEditPartBackgrounds(P, R);
+    return;
+  }
+  TRect area = EditAreaRect(P);
+  Integer saved = SaveDC(P.DC);
+  ExcludeClipRect(P.DC, area.left, area.top, area.right, area.bottom);
+  FillItemBackground(P, P.DC, false, ItemBrush(P), R);
+  RestoreDC(P.DC, saved);
+}
+
+void TdxBarSkinnedPainter::FrameSelectedEdit(const TdxBarItemControlDrawParams& P, const TRect& R) const {
+  IdxSkin* s = Skin();
+  auto* edit = dynamic_cast<const TdxBarEditLikeControlDrawParams*>(&P);
+  if (!s || !edit) {
+    TdxBarOffice11Painter::FrameSelectedEdit(P, R);
+    return;
+  }
+  Integer state = P.Enabled ? 3 : 8;
+  TRect area = EditAreaRect(*edit);
+  TRect line{area.left, area.top + 1, area.right, area.bottom - 1};
+  TRect inner{line.left + 1, line.top + 1, line.right - 1, line.bottom - 1};
+  Integer saved = SaveDC(P.DC);
+  IntersectClipRect(P.DC, R.left, R.top, R.right, R.bottom);
+  ExcludeClipRect(P.DC, inner.left, inner.top, inner.right, inner.bottom);
+  s->DrawPart(P.DC, R, 3, state);
+  FrameSolid(P.DC, line, s->PartColor(425, state));
+  RestoreDC(P.DC, saved);
+  // The box's frame and value keep off the selection's lines.
+  ExcludeClipRect(P.DC, line.left, line.top, line.right, inner.top);
+  ExcludeClipRect(P.DC, line.left, inner.bottom, line.right, line.bottom);
+}
+
+TColor TdxBarSkinnedPainter::NavigatorHeaderBackColor() const {
+  IdxSkin* s = Skin();
+  return s ? s->PartColor(19, 0) : TdxBarOffice11Painter::NavigatorHeaderBackColor();
+}
+
+void TdxBarSkinnedPainter::AdoptManagerLookAndFeel(TdxBarManager* AManager, TcxLookAndFeel* ALookAndFeel) const {
+  IdxSkin* s = Skin();
+  if (!s || !ALookAndFeel) {
+    TdxBarOffice11Painter::AdoptManagerLookAndFeel(AManager, ALookAndFeel);
+    return;
+  }
+  ALookAndFeel->SetNativeStyle(false);
+  String name;
+  s->SkinName(name);
+  ALookAndFeel->SetSkinName(name);
+  if (!name.empty()) return;
+  if (AManager && AManager->AreThemesAvailable())
+    ALookAndFeel->SetNativeStyle(true);
+  else
+    TdxBarOffice11Painter::AdoptManagerLookAndFeel(AManager, ALookAndFeel);
+}
+
+TRect TdxBarSkinnedPainter::SpinButtonsRect(const TdxBarEditLikeControlDrawParams& P, const TRect& R,
+                                            Integer Button) const {
+  if (!Skin()) return TdxBarOffice11Painter::SpinButtonsRect(P, R, Button);
+  return TdxBarOffice11Painter::SpinButtonsRect(P, TRect{R.left + 1, R.top + 1, R.right - 1, R.bottom - 1}, Button);
+}
+
+void TdxBarSkinnedPainter::LayoutSpinButtons(TdxBarEditLikeControlDrawParams& P, const TRect& R) const {
+  TdxBarOffice11Painter::LayoutSpinButtons(P, R);
+  // The flat layout lets the buttons overlap by a pixel; in the skin the lower starts below.
+  if (Skin() && P.Parts[4].right > P.Parts[4].left) P.Parts[4].top = P.Parts[3].bottom;
+}
+
+void TdxBarSkinnedPainter::SpinEditAreaRight(const TdxBarEditLikeControlDrawParams& P, TRect& R) const {
+  // The box's frame runs round the buttons too.
+  if (!Skin()) TdxBarOffice11Painter::SpinEditAreaRight(P, R);
+}
+
+void TdxBarSkinnedPainter::PaintColorComboDropDown(const TdxBarItemControlDrawParams& P, const TRect& R) const {
+  if (Skin())
+    PaintSkinComboButton(P, 4, R);
+  else
+    TdxBarOffice11Painter::PaintColorComboDropDown(P, R);
+}
+
+void TdxBarSkinnedPainter::PaintColorComboSample(const TdxBarColorComboControlDrawParams& P, const TRect& R) const {
+  if (!Skin()) TdxBarOffice11Painter::PaintColorComboSample(P, R);
 }
 
 void TdxBarSkinnedPainter::PaintSpinFrame(const TdxBarItemControlDrawParams& P, const TRect& R) const {

@@ -4,6 +4,9 @@
 #include "controls/bars/BarsTestUtil.h"
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
+#include "dxBarPainterUtils.h"
+#include "cxLookAndFeels.h"
+#include "dxOffice11.h"
 
 #include <gtest/gtest.h>
 
@@ -669,6 +672,192 @@ TEST_F(BarSkinnedPainterTest, MenuEntriesMakeRoomForTheSkinsCaptionGapAndRowPadd
     menu->CloseBar();
     delete form;
   }
+}
+
+// Edit boxes in the skin take the whole control: the combo's button runs to the control's edges
+// with no gap before it, a colour combo's two buttons share one frame, spin buttons lie inside the
+// box's frame with the lower one starting where the upper ends, and the box reaches over them.
+TEST_F(BarSkinnedPainterTest, EditBoxesTakeTheWholeControl) {
+  TdxBarOffice11Painter office;
+  struct Case {
+    TdxBarPainter* P;
+    TRect Button, Value;
+    bool Joins;
+  } cases[] = {
+      {&Painter, TRect{89, 0, 100, 20}, TRect{1, 1, 89, 19}, true},
+      {&office, TRect{88, 1, 99, 19}, TRect{1, 1, 87, 19}, false},
+  };
+  for (const Case& c : cases) {
+    TdxBarEditLikeControlDrawParams combo;
+    const TRect r{0, 0, 100, 20};
+    c.P->CalculateEditControlParts(combo, r);
+    c.P->CalculateComboParts(combo, r);
+    EXPECT_EQ(combo.Parts[3], c.Button) << c.Joins;
+    EXPECT_EQ(combo.Parts[0], c.Value) << c.Joins;
+    EXPECT_EQ(c.P->EditAreaRect(combo), (TRect{0, 0, c.Button.right + (c.Joins ? 0 : 1), 20})) << c.Joins;
+    // A colour combo: the custom colour button right of the arrow, the frame over both.
+    TdxBarColorComboControlDrawParams color;
+    c.P->CalculateEditControlParts(color, r);
+    c.P->CalculateColorComboParts(color, r);
+    ASSERT_GT(color.Parts[4].right, color.Parts[4].left) << c.Joins;
+    EXPECT_EQ(color.Parts[3].right == color.Parts[4].left, c.Joins) << c.Joins;
+    TRect frame = r;
+    c.P->ExtendOverCustomColorButton(color, frame);
+    EXPECT_EQ(frame.right == color.Parts[4].right, c.Joins) << c.Joins;
+    EXPECT_EQ(c.P->EditShowsIcon(combo), c.Joins) << c.Joins;
+    EXPECT_TRUE(c.P->PaintsMenuEditIconColumn());
+  }
+  TdxBarEditLikeControlDrawParams spin;
+  const TRect r{0, 0, 100, 20};
+  Painter.CalculateEditControlParts(spin, r);
+  Painter.LayoutSpinButtons(spin, r);
+  Integer w = Painter.SpinButtonsWidth(0, TRect{1, 1, 99, 19});
+  EXPECT_EQ(spin.Parts[3], (TRect{99 - w, 1, 99, 11}));
+  EXPECT_EQ(spin.Parts[4], (TRect{99 - w, 11, 99, 19}));
+  EXPECT_EQ(spin.Parts[0].right, 99 - w - 1);
+  TRect box{0, 0, 100, 20};
+  Painter.SpinEditAreaRight(spin, box);
+  EXPECT_EQ(box.right, 100);
+}
+
+// A selected edit entry in a menu: the skin's face (part 3, state 3, 8 when disabled) over the row
+// but not into the box, a line in colour 425 along the box's top and bottom one pixel in; the parts
+// round the box take the menu's own background and the box is left to the control.
+TEST_F(BarSkinnedPainterTest, SelectedMenuEditsAndTheirBackgrounds) {
+  HDC dc = Bitmap->Canvas()->Handle();
+  auto at = [&](Integer x, Integer y) { return Bitmap->Canvas()->Pixels(x, y); };
+  for (bool enabled : {true, false}) {
+    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+    Skin.Calls.clear();
+    TdxBarEditLikeControlDrawParams p;
+    p.DC = dc;
+    p.PaintType = 1;
+    p.ViewStructure = 0;
+    p.DrawSelected = true;
+    p.Enabled = enabled;
+    p.IconPartWidth = 24;
+    p.TextPartWidth = 40;
+    std::vector<TRect> backgrounds;
+    p.Window.DrawBackground = [&](HDC DC, const TRect& R) {
+      backgrounds.push_back(R);
+      dxBarPaint::FillSolid(DC, R, clYellow);
+    };
+    const TRect r{0, 0, 150, 22};
+    Painter.CalculateEditControlParts(p, r);
+    Painter.CalculateComboParts(p, r);
+    const TRect area = Painter.EditAreaRect(p);
+    ASSERT_EQ(area, (TRect{64, 0, 150, 22}));
+    Painter.PaintEditItem(p, r);
+    Integer state = enabled ? 3 : 8;
+    ASSERT_EQ(Skin.Parts(), std::vector<Integer>{3}) << enabled;
+    EXPECT_EQ(Skin.Calls[0].R, r);
+    EXPECT_EQ(Skin.Calls[0].State, state);
+    EXPECT_EQ(backgrounds, std::vector<TRect>{r}) << enabled;
+    TColor face = RGB(3, state * 20, 200), line = TColor(425 * 16 + state);
+    EXPECT_EQ(at(10, 10), face) << enabled;          // over the icon column
+    EXPECT_EQ(at(area.left, 0), face) << enabled;    // the box's outer ring
+    EXPECT_EQ(at(area.left, 10), line) << enabled;
+    EXPECT_EQ(at(100, 10), clWhite) << enabled;      // the value area stays the control's
+    // The control's own box keeps off the lines along its top and bottom.
+    dxBarPaint::FillSolid(dc, TRect{0, 0, 160, 80}, clBlue);
+    SelectClipRgn(dc, nullptr);
+    EXPECT_EQ(at(100, area.top + 1), line) << enabled;
+    EXPECT_EQ(at(100, area.bottom - 2), line) << enabled;
+    EXPECT_EQ(at(100, 10), clBlue) << enabled;
+  }
+  // Not selected: only the parts round the box get the background.
+  Bitmap->Canvas()->Brush()->SetColor(clWhite);
+  Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+  TdxBarEditLikeControlDrawParams p;
+  p.DC = dc;
+  p.ViewStructure = 2;
+  p.Caption = "Size";
+  p.TextPartWidth = 40;
+  p.Window.DrawBackground = [](HDC DC, const TRect& R) { dxBarPaint::FillSolid(DC, R, clYellow); };
+  const TRect r{0, 30, 150, 52};
+  Painter.CalculateEditControlParts(p, r);
+  Painter.CalculateComboParts(p, r);
+  Skin.Calls.clear();
+  Painter.PaintEditPartBackgrounds(p, r);
+  EXPECT_TRUE(Skin.Calls.empty());
+  EXPECT_EQ(at(20, 40), clYellow);
+  EXPECT_EQ(at(100, 40), clWhite);
+  EXPECT_FALSE(Painter.IsEditCaptionOpaque(p));
+  EXPECT_FALSE(Painter.IsEditCaptionBandOpaque(p));
+}
+
+// A hot combo button's frame (colour 12) stays inside the edit box: where the button reaches past
+// the box (a box lower than the control) the frame is cut off.
+TEST_F(BarSkinnedPainterTest, ComboButtonFrameStaysInsideTheBox) {
+  HDC dc = Bitmap->Canvas()->Handle();
+  auto at = [&](Integer x, Integer y) { return Bitmap->Canvas()->Pixels(x, y); };
+  Bitmap->Canvas()->Brush()->SetColor(clWhite);
+  Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+  TdxBarEditLikeControlDrawParams p;
+  p.DC = dc;
+  p.HotPartIndex = 3;
+  p.Parts[0] = TRect{1, 5, 80, 25};  // the box: 4..26
+  p.Parts[3] = TRect{80, 0, 100, 30};
+  Painter.PaintComboDropDownButton(p, p.Parts[3], 3);
+  TColor frame = TColor(12 * 16 + 2);
+  EXPECT_EQ(at(99, 15), frame);
+  EXPECT_EQ(at(80, 15), frame);
+  EXPECT_EQ(at(99, 1), clWhite);   // above the box
+  EXPECT_EQ(at(90, 29), clWhite);  // below the box
+  // Inside the frame the area part is drawn on the button as a whole (less the frame).
+  ASSERT_FALSE(Skin.Calls.empty());
+  EXPECT_EQ(Skin.Calls[0].Part, 11);
+  EXPECT_EQ(Skin.Calls[0].R, (TRect{81, 1, 99, 29}));
+}
+
+// The date navigator's header and a control's look and feel under the manager: the skin gives
+// colour 19; a named skin names the look and feel's skin, the unnamed one follows the manager's
+// style; the other looks keep their own header colour and the manager's rule.
+TEST_F(BarSkinnedPainterTest, NavigatorHeaderAndLookAndFeelFollowTheSkin) {
+  TdxBarOffice11Painter office;
+  TdxBarFlatPainter flat;
+  EXPECT_EQ(Painter.NavigatorHeaderBackColor(), TColor(19 * 16));
+  EXPECT_EQ(office.NavigatorHeaderBackColor(), Office11Color(dxOffice11Entry::NavigatorHeader));
+  EXPECT_EQ(flat.NavigatorHeaderBackColor(), clBtnFace);
+  auto* form = new TForm(nullptr);
+  auto* manager = new TdxBarManager(form);
+  auto prepare = [](TcxLookAndFeel& L) {
+    L.SetKind(lfOffice11);
+    L.SetNativeStyle(true);
+    L.SetSkinName("Old");
+  };
+  struct Case {
+    const char* Name;
+    TdxBarPainter* P;
+    TdxBarManagerStyle Style;
+    bool Named;
+  } cases[] = {
+      {"Blue", &Painter, bmsFlat, true},
+      {"", &Painter, bmsFlat, false},
+      {"", &Painter, bmsStandard, false},
+      {"Blue", &flat, bmsStandard, false},  // only a skinned painter reads the skin
+  };
+  for (const Case& c : cases) {
+    Skin.Name = c.Name;
+    manager->SetStyle(c.Style);
+    TcxLookAndFeel lf(nullptr), want(nullptr);
+    prepare(lf);
+    prepare(want);
+    c.P->AdoptManagerLookAndFeel(manager, &lf);
+    const String label = String(c.Name) + "/" + std::to_string(&c - cases);
+    if (c.Named) {
+      EXPECT_FALSE(lf.NativeStyle()) << label;
+      EXPECT_EQ(lf.SkinName(), "Blue") << label;
+      EXPECT_EQ(lf.Kind(), lfOffice11) << label;
+      continue;
+    }
+    manager->ApplyStyleToLookAndFeel(&want);
+    EXPECT_EQ(lf.SkinName(), "") << label;
+    EXPECT_EQ(lf.Kind(), want.Kind()) << label;
+    EXPECT_EQ(lf.NativeStyle(), want.NativeStyle()) << label;
+  }
+  delete form;
 }
 
 }  // namespace
