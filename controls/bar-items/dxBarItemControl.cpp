@@ -19,6 +19,12 @@ TdxBarItem* TdxBarItemControl::Item() const { return FItemLink ? FItemLink->Item
 
 TdxBarManager* TdxBarItemControl::BarManager() const { return FItemLink ? FItemLink->GetBarManager() : nullptr; }
 
+TdxBarItemAlign TdxBarItemControl::EffectiveAlign() const {
+  TdxBarItem* item = Item();
+  TdxBarItemAlign align = item ? item->Align() : iaLeft;
+  return align != iaLeft && FParent && FParent->ItemUsesRestSpace(const_cast<TdxBarItemControl*>(this)) ? align : iaLeft;
+}
+
 const TdxBarItemControlClassRec TdxBarButtonControlClass{"TdxBarButtonControl", &CreateBarItemControl<TdxBarButtonControl>};
 const TdxBarItemControlClassRec TdxBarCustomStaticControlClass{"TdxBarCustomStaticControl",
                                                                &CreateBarItemControl<TdxBarCustomStaticControl>};

@@ -142,6 +142,9 @@ public:
 
   // The bar window showing the control (the link's list's window when the control was made).
   TCustomdxBarControl* Parent() const { return FParent; }
+  TCustomdxBarControl* BarControl() const { return FParent; }
+  // The item's alignment where the window lets the control take the rest of its row, else iaLeft.
+  TdxBarItemAlign EffectiveAlign() const;
   // Sizes in the window (Part of the layout's questions): the control's width and height for its
   // paint type, measured through the painter.
   virtual Integer MeasureWidth();

@@ -35,6 +35,7 @@ class TdxDockRow;
 class TdxBarCaptionButtons;
 class TdxBarDragInfo;
 class TChangeLink;
+class TcxObjectLink;
 
 enum TdxBarItemVisible { ivNever, ivInCustomizing, ivAlways };
 VC_ENUM_NAMES(TdxBarItemVisible, "ivNever", "ivInCustomizing", "ivAlways")
@@ -299,7 +300,8 @@ public:
   explicit TdxBarItemLink(TCollection* Collection);
   ~TdxBarItemLink() override;
 
-  TdxBarItem* Item() const { return FItem; }
+  // While an inherited form streams the list's owner, the item the stream names.
+  TdxBarItem* Item() const { return LoadedItemName.empty() ? FItem : ItemWhileInheriting(); }
   // Null frees the link; an item the list refuses raises with the owner's text.
   void SetItem(TdxBarItem* Value);
   // The group start windows use: never on the first shown link, handed on by hidden links.
@@ -372,6 +374,15 @@ public:
   void ResetUsage();
   void UpdateRecentUsage(bool CountUse);
 
+  // Moves the link into another list (its window's control goes); a list that refuses the
+  // item raises with its owner's text and the link stays.
+  virtual void ChangeCollection(TdxBarItemLinks* Links);
+  void SetCollection(TCollection* Value) override;
+  // The link this one copies in a window showing copies of links; the link itself otherwise,
+  // also once the copied link is gone.
+  TdxBarItemLink* GetSourceLink() const;
+  void SetSourceLink(TdxBarItemLink* Value);
+
   // A screen point relative to the top-left of the link's place in its window.
   TPoint ScreenToLinkPoint(TPoint P) const;
   // The window of the link's list; null when none.
@@ -400,8 +411,10 @@ protected:
 private:
   friend class TdxBarItemLinks;
   friend class TdxBarItemControl;
+  TdxBarItem* ItemWhileInheriting() const;
   TdxBarItemControl* FControl = nullptr;
   TdxBarItem* FItem = nullptr;
+  TcxObjectLink* FSourceLink = nullptr;
   bool FBeginGroup = false;
   TdxBarButtonGroupPosition FButtonGroup = bgpNone;
   bool FMostRecentlyUsed = true;

@@ -223,6 +223,15 @@ public:
 
   // Window kind: 0 toolbar, 2 menu.
   virtual Integer BarControlKind() const { return 0; }
+  // Behaviour bits of the window's kind; a window opened from a bar behaves as that bar. Bit 1:
+  // Escape on a selected item selects instead of closing; bit 4: aligned and client items take
+  // the rest of their row.
+  virtual Word BehaviorOptions() const { return FParentBar ? FParentBar->BehaviorOptions() : Word(19); }
+  // Whether the control may take the rest of its row (its item's alignment counts).
+  virtual bool ItemUsesRestSpace(TdxBarItemControl* AControl) const {
+    (void)AControl;
+    return false;
+  }
 
   // The mark at the end of a docked toolbar: 0 none, 1 selected (hot), 2 pressed.
   virtual bool ShowsMark() const { return false; }
@@ -498,6 +507,8 @@ public:
   TRect GetClientRect() const override;
   bool IsVertical() const override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
   Integer ItemDrawDirection() const override { return IsVertical() ? ptVert : ptHorz; }
+  // The last showable link takes the rest of the row when the bar uses it.
+  bool ItemUsesRestSpace(TdxBarItemControl* AControl) const override;
   // The user may move the bar: its docking is not refused on every side.
   virtual bool CanDragBar() const;
   // A double click on the drag area: a docked bar floats, a floating one docks at its last

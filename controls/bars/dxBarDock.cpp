@@ -49,6 +49,12 @@ TdxBarControl::~TdxBarControl() {
   if (bars && bars->MovingBar() == FBar) bars->SetMovingBar(nullptr);
 }
 
+bool TdxBarControl::ItemUsesRestSpace(TdxBarItemControl* AControl) const {
+  TdxBarItemLinks* links = ItemLinks();
+  Integer n = links ? links->GetShowableLinkCount() : 0;
+  return FBar && FBar->UseRestSpace() && AControl && n > 0 && links->GetShowableLink(n - 1) == AControl->ItemLink();
+}
+
 bool TdxBarControl::WrapsItems() const { return FDockingStyle == dsNone || (FBar && FBar->MultiLine()); }
 
 void TdxBarControl::CreateParams(TCreateParams& Params) {

@@ -3,6 +3,7 @@
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarItemControl.h"
+#include "cxClasses.h"
 
 #include <algorithm>
 #include <cctype>
@@ -63,6 +64,50 @@ TdxBarItemLink::~TdxBarItemLink() {
   if (TdxBarItemLinks* links = GetItemLinks()) {
     for (auto* l : {&links->FAvailable, &links->FShowable, &links->FShown, &links->FRecentOrder}) std::erase(*l, this);
   }
+  // Copies of this link fall back to themselves.
+  InvalidateObjectLinks(this);
+  ReleaseObjectLink(FSourceLink);
+}
+
+TdxBarItem* TdxBarItemLink::ItemWhileInheriting() const {
+  TdxBarItemLinks* links = GetItemLinks();
+  TComponent* owner = links ? links->GetOwnerComponent() : nullptr;
+  TdxBarManager* m = links ? links->BarManager() : nullptr;
+  if (owner && m) {
+    TComponentState s = owner->ComponentState();
+    if (s.Contains(csLoading) && s.Contains(csAncestor) && !s.Contains(csReading)) return m->GetItemByName(LoadedItemName);
+  }
+  return FItem;
+}
+
+TdxBarItemLink* TdxBarItemLink::GetSourceLink() const {
+  auto* source = FSourceLink ? static_cast<TdxBarItemLink*>(FSourceLink->Ref) : nullptr;
+  return source ? source : const_cast<TdxBarItemLink*>(this);
+}
+
+void TdxBarItemLink::SetSourceLink(TdxBarItemLink* Value) {
+  ReleaseObjectLink(FSourceLink);
+  FSourceLink = Value && Value != this ? CreateObjectLink(Value) : nullptr;
+}
+
+void TdxBarItemLink::ChangeCollection(TdxBarItemLinks* Links) { SetCollection(Links); }
+
+void TdxBarItemLink::SetCollection(TCollection* Value) {
+  TdxBarItemLinks* from = GetItemLinks();
+  if (Value == from) return;
+  auto* to = dynamic_cast<TdxBarItemLinks*>(Value);
+  String error;
+  if (to && FItem && !to->CanContainItem(FItem, error)) throw Exception(error);
+  // The old window's control and place go; the link starts the new list's recent order at its
+  // end, keeping its use count.
+  if (from && from->BarControl()) from->BarControl()->LinkRemoved(this);
+  FreeItemControl();
+  FItemRect = TRect{};
+  FRowHeight = 0;
+  if (from)
+    for (auto* l : {&from->FAvailable, &from->FShowable, &from->FShown, &from->FRecentOrder}) std::erase(*l, this);
+  if (to) to->FRecentOrder.push_back(this);
+  TCollectionItem::SetCollection(Value);
 }
 
 void TdxBarItemLink::CreateItemControl() {
@@ -127,11 +172,15 @@ bool TdxBarItemLink::BeginGroup() const {
   TdxBarItemLinks* links = GetItemLinks();
   Integer s = links ? links->GetShownIndex(this) : -1;
   if (FBeginGroup && s != 0) return true;
-  if (s > 0) {
-    Integer prev = links->GetShownLink(s - 1)->Index();
-    for (Integer i = prev + 1; i < Index(); ++i)
-      if (links->GetLink(i)->BeginGroup()) return true;
+  if (s <= 0) return false;
+  // A control pushed to the middle or the end of its row takes no group start from hidden links.
+  if (FControl && FControl->BarControl() && FControl->BarControl()->BehaviorOptions() & (1 << 4)) {
+    TdxBarItemAlign align = FControl->EffectiveAlign();
+    if (align == iaCenter || align == iaRight) return false;
   }
+  Integer prev = links->GetShownLink(s - 1)->Index();
+  for (Integer i = prev + 1; i < Index(); ++i)
+    if (links->GetLink(i)->BeginGroup()) return true;
   return false;
 }
 
@@ -308,9 +357,14 @@ void TdxBarItemLink::Assign(TPersistent* Source) {
 
 void TdxBarItemLink::DefineProperties(TFiler& Filer) {
   TCollectionItem::DefineProperties(Filer);
+  // Against its counterpart in an inherited layout the name is written only where it differs.
+  bool write = FItem != nullptr;
+  if (auto* ancestor = dynamic_cast<TdxBarItemLink*>(Filer.Ancestor()))
+    write = (ancestor->FItem != nullptr) != (FItem != nullptr) ||
+            (FItem && ancestor->FItem && ancestor->FItem->Name() != FItem->Name());
   Filer.DefineProperty(
       "ItemName", [this](TReader& r) { LoadedItemName = r.ReadString(); },
-      [this](TWriter& w) { w.WriteString(FItem ? FItem->Name() : String()); }, FItem != nullptr);
+      [this](TWriter& w) { w.WriteString(FItem ? FItem->Name() : String()); }, write);
 }
 
 Integer TdxBarItemLink::GetRecentIndex() const {

@@ -1064,12 +1064,21 @@ void TWriter::WriteIdent(const String& Value) {
 void TWriter::WriteCollection(TCollection* Value) {
   TLayoutValue v;
   v.Type = vaCollection;
+  auto* ancestors = dynamic_cast<TCollection*>(FAncestor);
+  TPersistent* saved = FAncestor;
   if (Value)
     for (Integer i = 0; i < Value->Count(); ++i) {
       TLayoutItem item;
-      WriteProperties(Value->Items(i), item.Props);
+      if (ancestors) FAncestor = i < ancestors->Count() ? ancestors->Items(i) : nullptr;
+      try {
+        WriteProperties(Value->Items(i), item.Props);
+      } catch (...) {
+        FAncestor = saved;
+        throw;
+      }
       v.Items.push_back(std::move(item));
     }
+  FAncestor = saved;
   Put(std::move(v));
 }
 

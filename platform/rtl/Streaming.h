@@ -83,8 +83,10 @@ public:
   TComponent* Root() const { return FRoot; }
   void SetRoot(TComponent* Value) { FRoot = Value; }
   TComponent* LookupRoot() const { return FRoot; }
-  // There are no inherited layouts to compare with: the ancestor is always null.
-  TPersistent* Ancestor() const { return nullptr; }
+  // What the object being written is compared with (its counterpart in an inherited layout);
+  // null when there is none. A collection as ancestor hands each item its counterpart by index.
+  TPersistent* Ancestor() const { return FAncestor; }
+  void SetAncestor(TPersistent* Value) { FAncestor = Value; }
   bool IgnoreChildren() const { return FIgnoreChildren; }
   void SetIgnoreChildren(bool Value) { FIgnoreChildren = Value; }
 
@@ -97,6 +99,7 @@ public:
 protected:
   TComponent* FRoot = nullptr;
   bool FIgnoreChildren = false;
+  TPersistent* FAncestor = nullptr;
 };
 
 class TReader : public TFiler {

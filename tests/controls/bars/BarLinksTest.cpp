@@ -24,6 +24,41 @@ public:
   }
 };
 
+// A list owner whose component a test can put in the state of an inherited form being streamed.
+class TStreamedOwner : public IdxBarLinksOwner {
+public:
+  class TOwnerComponent : public TComponent {
+  public:
+    using TComponent::TComponent;
+    using TComponent::SetComponentStateItem;
+  } Component{nullptr};
+  TComponent* LinksOwnerComponent() override { return &Component; }
+  bool CanContainItem(TdxBarItem*, String&) override { return true; }
+};
+
+// Writes a list's links against another list given as their ancestor (an inherited layout).
+class TLinksWriter : public TComponent {
+  VC_DECLARE_CLASS(TLinksWriter, TComponent)
+public:
+  explicit TLinksWriter(TComponent* AOwner) : TComponent(AOwner) {}
+  TdxBarItemLinks* Links = nullptr;
+  TdxBarItemLinks* Ancestor = nullptr;
+
+protected:
+  void DefineProperties(TFiler& Filer) override {
+    TComponent::DefineProperties(Filer);
+    Filer.DefineProperty(
+        "Links", nullptr,
+        [this](TWriter& w) {
+          w.SetAncestor(Ancestor);
+          w.WriteCollection(Links);
+          w.SetAncestor(nullptr);
+        },
+        true);
+  }
+};
+VC_IMPLEMENT_CLASS(TLinksWriter) {}
+
 class BarLinksTest : public TVclTest {
 public:
   void SetUp() override {
@@ -419,6 +454,112 @@ TEST_F(BarLinksTest, MovingAndCopyingLinksAndBars) {
   EXPECT_TRUE(b->ItemLinks()->GetLink(1)->BeginGroupField());
   EXPECT_EQ(Shown(b->ItemLinks()), "Two Three");
   EXPECT_EQ(Manager->GetItemByName("Two")->LinkCount(), 2);
+}
+
+TEST_F(BarLinksTest, ALinkMovesToAnotherListThatTakesItsItem) {
+  TdxBarItemLinks* from = Manager->Bars()->Add()->ItemLinks();
+  TdxBarItemLinks* to = Manager->Bars()->Add()->ItemLinks();
+  TdxBarItemLink* a = from->AddItemLink(Button("A"));
+  from->AddItemLink(Button("B"));
+  to->AddItemLink(Button("C"));
+  a->SetUseCount(33);
+  Integer toChanges = 0;
+  to->OnChange = [&](TObject*) { ++toChanges; };
+  a->ChangeCollection(to);
+  EXPECT_EQ(a->GetItemLinks(), to);
+  EXPECT_EQ(Shown(from), "B");
+  EXPECT_EQ(Shown(to), "C A");
+  EXPECT_GT(toChanges, 0);
+  // The old list forgets it in its recent order; the new one keeps it at its end with its count.
+  EXPECT_EQ(from->RecentCount(), 1);
+  ASSERT_EQ(to->RecentCount(), 2);
+  EXPECT_EQ(to->RecentLink(1), a);
+  EXPECT_EQ(a->UseCount(), 33);
+  EXPECT_EQ(Manager->GetItemByName("A")->LinkCount(), 1);
+  // A list that refuses the item (a toolbar takes no separator) raises with its owner's text
+  // and the link stays where it was.
+  TdxBarItemLinks menu(Manager);
+  TdxBarItemLink* sep = menu.AddItemLink(Separator());
+  try {
+    sep->ChangeCollection(to);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "A separator item cannot be placed on the specified toolbar");
+  }
+  EXPECT_EQ(sep->GetItemLinks(), &menu);
+  EXPECT_EQ(menu.RecentCount(), 1);
+  EXPECT_EQ(to->Count(), 2);
+  EXPECT_EQ(to->RecentCount(), 2);
+  // Freed in its new list, the link leaves no trace in the old one.
+  delete a;
+  EXPECT_EQ(Shown(to), "C");
+  EXPECT_EQ(from->RecentCount(), 1);
+}
+
+TEST_F(BarLinksTest, ACopiedLinkAnswersItsSourceUntilTheSourceGoes) {
+  TdxBarItemLinks* bar = Manager->Bars()->Add()->ItemLinks();
+  TdxBarItemLink* source = bar->AddItemLink(Button("A"));
+  TdxBarItemLinks copies(Manager);
+  TdxBarItemLink* copy = copies.AddItemLink(source->Item());
+  EXPECT_EQ(copy->GetSourceLink(), copy);
+  copy->SetSourceLink(source);
+  EXPECT_EQ(copy->GetSourceLink(), source);
+  EXPECT_EQ(source->GetSourceLink(), source);
+  copy->SetSourceLink(copy);  // a link is no copy of itself
+  EXPECT_EQ(copy->GetSourceLink(), copy);
+  copy->SetSourceLink(source);
+  delete source;
+  EXPECT_EQ(copy->GetSourceLink(), copy);
+  copy->SetSourceLink(nullptr);
+  EXPECT_EQ(copy->GetSourceLink(), copy);
+}
+
+TEST_F(BarLinksTest, ItemNameIsWrittenAgainstAnInheritedLinkOnlyWhereItDiffers) {
+  RegisterClass(TLinksWriter::StaticClass());
+  TdxBarItem* a = Button("Alpha");
+  TdxBarItem* b = Button("Beta");
+  TdxBarItemLinks mine(Manager), inherited(Manager);
+  // Ancestor links: Alpha, Beta, none, none, Alpha; this list: Alpha, Alpha, Beta, none, none, Beta.
+  for (TdxBarItem* i : {a, b, static_cast<TdxBarItem*>(nullptr), static_cast<TdxBarItem*>(nullptr), a})
+    i ? inherited.AddItemLink(i) : inherited.AddLink();
+  for (TdxBarItem* i : {a, a, b, static_cast<TdxBarItem*>(nullptr), static_cast<TdxBarItem*>(nullptr), b})
+    i ? mine.AddItemLink(i) : mine.AddLink();
+  TLinksWriter writer(nullptr);
+  writer.SetName("W");
+  writer.Links = &mine;
+  auto names = [&] {
+    String r;
+    TLayoutObject o = ParseLayoutText(WriteComponentToText(&writer));
+    for (const TLayoutItem& item : o.Props.at(0).Value.Items) {
+      String n = "-";
+      for (const TLayoutProperty& p : item.Props)
+        if (p.Name == "ItemName") n = p.Value.Str.empty() ? String("''") : p.Value.Str;
+      r += (r.empty() ? "" : " ") + n;
+    }
+    return r;
+  };
+  EXPECT_EQ(names(), "Alpha Alpha Beta - - Beta");  // no ancestor: every link with an item
+  writer.Ancestor = &inherited;
+  // The same name or no item on both sides: left out; another name, an item on one side only
+  // (an empty name for a link without one), or no counterpart: written.
+  EXPECT_EQ(names(), "- Alpha Beta - '' Beta");
+}
+
+TEST_F(BarLinksTest, AnInheritedFormBeingStreamedAnswersTheItemItNames) {
+  TStreamedOwner owner;
+  TdxBarItemLinks l(Manager, &owner);
+  TdxBarItem* a = Button("Alpha");
+  TdxBarItemLink* link = l.AddLink();
+  link->LoadedItemName = "alpha";
+  EXPECT_EQ(link->Item(), nullptr);  // an ordinary stream resolves the name after loading
+  owner.Component.SetComponentStateItem(csLoading, true);
+  owner.Component.SetComponentStateItem(csAncestor, true);
+  EXPECT_EQ(link->Item(), a);  // the inherited part names it by name, in any case
+  owner.Component.SetComponentStateItem(csReading, true);
+  EXPECT_EQ(link->Item(), nullptr);  // not while its own part is read
+  owner.Component.SetComponentStateItem(csReading, false);
+  owner.Component.SetComponentStateItem(csLoading, false);
+  EXPECT_EQ(link->Item(), nullptr);
 }
 
 }  // namespace

@@ -2273,5 +2273,70 @@ TEST_F(BarWindowsTest, EachLookGivesItsToolbarsTheirBordersAndFloatingFrame) {
   }
 }
 
-}  // namespace
+TEST_F(BarWindowsTest, ALinkMovedToAnotherBarShowsAndClicksThere) {
+  TdxBarControl* file = Window("FileBar");
+  TdxBarControl* edit = Window("EditBar");
+  TdxBarItemLink* save = BarOf("FileBar")->ItemLinks()->GetLink(1);
+  TdxBarItemControl* before = save->Control();
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->Parent(), file);
+  MoveOver(Centre(file, before));  // the pointer tracks it in the old window
+  save->ChangeCollection(BarOf("EditBar")->ItemLinks());
+  Pump();
+  file = Window("FileBar");
+  edit = Window("EditBar");
+  EXPECT_EQ(file->TrackedLink(), nullptr);
+  EXPECT_EQ(file->SelectedLink(), nullptr);
+  EXPECT_EQ(BarOf("FileBar")->ItemLinks()->Count(), 1);
+  ASSERT_EQ(BarOf("EditBar")->ItemLinks()->Count(), 4);
+  EXPECT_EQ(BarOf("EditBar")->ItemLinks()->GetLink(3), save);
+  // Its new window gave it a control and a place of its own.
+  ASSERT_NE(save->Control(), nullptr);
+  EXPECT_EQ(save->Control()->Parent(), edit);
+  EXPECT_TRUE(edit->ViewInfo()->HoldsItemControl(save->Control()));
+  TRect r = save->ItemRect();
+  EXPECT_FALSE(IsRectEmpty(&r));
+  EXPECT_LE(r.right, edit->ClientWidth());
+  Form->Log.clear();
+  MoveOver(TPoint{0, 0});
+  ClickOn(Centre(edit, save->Control()));
+  EXPECT_EQ(Form->Log, (std::vector<String>{"OnClickItem Save", "OnClick Save"}));
+}
 
+TEST_F(BarWindowsTest, AControlPushedToTheEndOfItsRowTakesNoGroupStartFromHiddenLinks) {
+  // File: Open, Save (begins a group, hidden), Zoom (right-aligned, the last).
+  TdxBar* bar = BarOf("FileBar");
+  TdxBarItemLinks* links = bar->ItemLinks();
+  TdxBarItem* zoom = Manager->GetItemByName("Zoom");
+  zoom->SetAlign(iaRight);
+  TdxBarItemLink* last = links->AddItemLink(zoom);
+  links->GetLink(1)->SetBeginGroup(true);
+  links->GetLink(1)->SetVisible(false);
+  Pump();
+  struct Case {
+    bool UseRestSpace;
+    TdxBarItemAlign Align;
+    bool Group;
+  };
+  for (const Case& c : {Case{false, iaRight, true}, Case{true, iaRight, false}, Case{true, iaCenter, false},
+                        Case{true, iaLeft, true}, Case{true, iaClient, true}}) {
+    SCOPED_TRACE(std::to_string(c.UseRestSpace) + " " + std::to_string(c.Align));
+    bar->SetUseRestSpace(c.UseRestSpace);
+    zoom->SetAlign(c.Align);
+    Window("FileBar")->RebuildBar();
+    ASSERT_NE(last->Control(), nullptr);
+    EXPECT_EQ(last->Control()->EffectiveAlign(), c.UseRestSpace ? c.Align : iaLeft);
+    EXPECT_EQ(last->BeginGroup(), c.Group);
+    // Its own group start still counts.
+    last->SetBeginGroup(true);
+    EXPECT_TRUE(last->BeginGroup());
+    last->SetBeginGroup(false);
+    Integer index = -1;
+    Window("FileBar")->RebuildBar();
+    EXPECT_EQ(Window("FileBar")->ViewInfo()->FindSeparatorOfControl(last->Control(), index), c.Group);
+  }
+  // A bar window opened from no other has the options 0, 1 and 4.
+  EXPECT_EQ(Window("FileBar")->BehaviorOptions(), 19);
+}
+
+}  // namespace

@@ -698,3 +698,71 @@ TEST(DefinedCollectionTest, ADefinedPropertyMayReadACollection) {
   EXPECT_EQ(7, static_cast<TTestColumn*>(back.Items()->Items(1))->Width);
   EXPECT_EQ(5, back.Tag2) << "the property after the collection is read too";
 }
+
+namespace {
+
+// An item that writes its mark only where it differs from its counterpart in the ancestor.
+class TAncestorAwareItem : public TCollectionItem {
+  VC_DECLARE_CLASS(TAncestorAwareItem, TCollectionItem)
+public:
+  explicit TAncestorAwareItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  String Mark;
+
+protected:
+  void DefineProperties(TFiler& Filer) override {
+    TCollectionItem::DefineProperties(Filer);
+    auto* other = dynamic_cast<TAncestorAwareItem*>(Filer.Ancestor());
+    Filer.DefineProperty(
+        "Mark", [this](TReader& r) { Mark = r.ReadString(); }, [this](TWriter& w) { w.WriteString(Mark); },
+        !other || other->Mark != Mark);
+  }
+};
+VC_IMPLEMENT_CLASS(TAncestorAwareItem) {}
+
+// Writes its items against another collection given as their ancestor.
+class TAncestorStore : public TComponent {
+  VC_DECLARE_CLASS(TAncestorStore, TComponent)
+public:
+  explicit TAncestorStore(TComponent* AOwner) : TComponent(AOwner) {}
+  TCollection Items{TAncestorAwareItem::StaticClass()};
+  TCollection* AncestorItems = nullptr;
+
+protected:
+  void DefineProperties(TFiler& Filer) override {
+    TComponent::DefineProperties(Filer);
+    Filer.DefineProperty(
+        "Items", [this](TReader& r) { r.ReadCollection(&Items); },
+        [this](TWriter& w) {
+          w.SetAncestor(AncestorItems);
+          w.WriteCollection(&Items);
+          w.SetAncestor(nullptr);
+        },
+        true);
+  }
+};
+VC_IMPLEMENT_CLASS(TAncestorStore) {}
+
+}  // namespace
+
+TEST(DefinedCollectionTest, ACollectionAncestorHandsEachItemItsCounterpartByIndex) {
+  TAncestorStore store(nullptr);
+  store.SetName("Store");
+  TCollection ancestor(TAncestorAwareItem::StaticClass());
+  for (const char* m : {"a", "b"}) static_cast<TAncestorAwareItem*>(ancestor.Add())->Mark = m;
+  for (const char* m : {"a", "x", "c"}) static_cast<TAncestorAwareItem*>(store.Items.Add())->Mark = m;
+  store.AncestorItems = &ancestor;
+  TLayoutObject o = ParseLayoutText(WriteComponentToText(&store));
+  ASSERT_EQ(o.Props.size(), 1u);
+  const auto& items = o.Props[0].Value.Items;
+  ASSERT_EQ(items.size(), 3u);
+  // Equal to its counterpart: not written; different, or beyond the ancestor's items: written.
+  EXPECT_TRUE(items[0].Props.empty());
+  ASSERT_EQ(items[1].Props.size(), 1u);
+  EXPECT_EQ(items[1].Props[0].Value.Str, "x");
+  ASSERT_EQ(items[2].Props.size(), 1u);
+  EXPECT_EQ(items[2].Props[0].Value.Str, "c");
+  // Without an ancestor every item writes its mark.
+  store.AncestorItems = nullptr;
+  o = ParseLayoutText(WriteComponentToText(&store));
+  for (const auto& i : o.Props[0].Value.Items) EXPECT_EQ(i.Props.size(), 1u);
+}
