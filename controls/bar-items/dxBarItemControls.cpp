@@ -156,6 +156,8 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
     TdxBarPainter* painter = Painter();
     TRect client = bar->ClientRect();
     if (bar->BarControlKind() == 2) {
+      // A menu's bands lie inside the look's margins.
+      if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(bar)) client = menu->ContentRect();
       Integer column = m.IconAreaSize;
       bool large = m.LargeItems;
       m.BackgroundBrush = painter->SubMenuBackgroundBrush();

@@ -668,7 +668,8 @@ void TCustomdxBarControl::DrawBackground(HDC DC, const TRect& R) {
       }
     Integer saved = SaveDC(dc);
     IntersectClipRect(dc, R.left, R.top, R.right, R.bottom);
-    painter->PaintSubMenuBackground(dc, ClientRect(), column,
+    auto* menu = dynamic_cast<TdxBarSubMenuControl*>(this);
+    painter->PaintSubMenuBackground(dc, menu ? menu->ContentRect() : ClientRect(), column,
                                     FItemLinks && FItemLinks->GetEffectiveItemSize() == misLarge);
     RestoreDC(dc, saved);
     return;
@@ -1106,9 +1107,9 @@ Integer TdxBarSubMenuControl::MarkAreaSize() const {
 
 TRect TdxBarSubMenuControl::MarkRect() const {
   if (!ShowsMark()) return TRect{};
-  // Below the links, as wide as they are (the window's frame holds the margins).
-  TRect c = ClientRect();
-  return TRect{c.left + OwnerBarSize(), c.bottom - MarkAreaSize(), c.right, c.bottom};
+  // Below the links, as wide as they are.
+  TRect c = ClientRect(), m = ItemsMargins();
+  return TRect{c.left + m.left, c.bottom - m.bottom - MarkAreaSize(), c.right - m.right, c.bottom - m.bottom};
 }
 
 String TdxBarSubMenuControl::MarkHintText() const { return ResolveResString(dxSBAR_EXPAND); }
@@ -1277,13 +1278,13 @@ TSize TdxBarSubMenuControl::CalcSize() {
   }
   // An empty menu is still 100 pixels wide and one text row high.
   if (w == 0) w = 100;
-  w += OwnerBarSize();
   if (h <= 2) {
     TdxBarPainter* painter = Painter();
     h += painter ? painter->ButtonSizeForGlyph(16, 16).cy : 22;
   }
   h += MarkAreaSize();
-  return TSize{w + 2 * FrameWidth(), h + 2 * FrameWidth()};
+  TRect m = ItemsMargins();
+  return TSize{w + 2 * FrameWidth() + m.left + m.right, h + 2 * FrameWidth() + m.top + m.bottom};
 }
 
 void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& FlippedY) {
@@ -1447,7 +1448,21 @@ void TdxBarSubMenuControl::FinishAnimation() {
 
 Integer TdxBarSubMenuControl::FrameWidth() const {
   TdxBarPainter* painter = Painter();
-  return painter ? painter->SubMenuFrameWidth() : 3;
+  return painter ? painter->SubMenuBorderWidth() : 1;
+}
+
+TRect TdxBarSubMenuControl::ItemsMargins() const {
+  TdxBarPainter* painter = Painter();
+  TRect m = painter ? painter->SubMenuItemsMargins() : TRect{2, 2, 2, 2};
+  m.left += OwnerBarSize();
+  return m;
+}
+
+TRect TdxBarSubMenuControl::ContentRect() const {
+  TdxBarPainter* painter = Painter();
+  TRect m = painter ? painter->SubMenuItemsMargins() : TRect{2, 2, 2, 2};
+  TRect c = ClientRect();
+  return TRect{c.left + m.left, c.top + m.top, c.right - m.right, c.bottom - m.bottom};
 }
 
 Integer TdxBarSubMenuControl::ScrollStripHeight() const {
@@ -1607,9 +1622,8 @@ void TdxBarSubMenuControl::StopOpeningAnimation() {
 Integer TdxBarSubMenuControl::OwnerBarSize() const { return FPopupMenu ? FPopupMenu->BarSize() : 0; }
 
 void TdxBarSubMenuControl::CalculateItemsRect() {
-  TRect r = ClientRect();
-  r.left += OwnerBarSize();
-  r.bottom -= MarkAreaSize();
+  TRect r = ClientRect(), m = ItemsMargins();
+  r = TRect{r.left + m.left, r.top + m.top, r.right - m.right, r.bottom - m.bottom - MarkAreaSize()};
   if (UsesSkinScrollButtons()) {
     if (FScrollIndex > 0) r.top += ScrollStripHeight();
     if (FReserveBottomStrip) r.bottom -= ScrollStripHeight();
@@ -1620,11 +1634,14 @@ void TdxBarSubMenuControl::CalculateItemsRect() {
 void TdxBarSubMenuControl::Paint() {
   if (IsAnimating()) return;
   TCustomdxBarControl::Paint();
+  TRect content = ContentRect();
   if (Integer strip = OwnerBarSize(); strip > 0 && FPopupMenu)
-    FPopupMenu->DoPaintBar(Canvas(), TRect{0, 0, strip, ClientHeight()});
+    FPopupMenu->DoPaintBar(Canvas(), TRect{content.left, content.top, content.left + strip, content.bottom});
   TdxBarPainter* painter = Painter();
   if (!painter) return;
   HDC dc = Canvas()->Handle();
+  // The look's margins round the links.
+  painter->PaintSubMenuClientFrame(dc, painter->SubMenuBackgroundBrush(), ClientRect());
   TdxBarWindowMetrics metrics;
   metrics.BackgroundBrush = painter->SubMenuBackgroundBrush();
   metrics.DrawBackground = [this](HDC DC, const TRect& R) { DrawBackground(DC, R); };
@@ -1825,12 +1842,11 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
       HDC dc = GetWindowDC(Handle());
       RECT r{0, 0, Width(), Height()};
       TdxBarPainter* painter = Painter();
+      // The border only: the client area paints its margins itself.
+      Integer b = FrameWidth();
+      ExcludeClipRect(dc, b, b, Width() - b, Height() - b);
       if (painter) {
-        RECT inner = r;
-        InflateRect(&inner, -1, -1);
-        FillRect(dc, &inner, painter->SubMenuBackgroundBrush());
         painter->PaintSubMenuWindowFrame(dc, r);
-        painter->PaintSubMenuClientFrame(dc, painter->SubMenuBackgroundBrush(), inner);
       } else {
         HBRUSH frame = CreateSolidBrush(ColorToRGB(clBtnShadow));
         FrameRect(dc, &r, frame);

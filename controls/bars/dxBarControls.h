@@ -823,8 +823,12 @@ public:
   // The popup menu's strip left of the links (0 without one).
   Integer OwnerBarSize() const;
   void CalculateItemsRect() override;
-  // The look's frame round the items: its border and inner margin, outside the client area.
+  // The look's border round the menu, outside the client area.
   Integer FrameWidth() const;
+  // The look's margins round the links inside the client area, the popup menu's strip included
+  // on the left; and the client area less the look's margins, where the menu's bands lie.
+  TRect ItemsMargins() const;
+  TRect ContentRect() const;
   // The window size that shows every link.
   TSize CalcSize();
   // Shows the menu with its top-left at the point, placed on the work area; with AnimateOnShow

@@ -360,16 +360,17 @@ TEST_F(BarPainterWindowsTest, MenuWindowsMeasureTheirFrameGapsRowsAndIconColumnT
   struct TLook {
     const char* Name;
     std::function<TdxBarPainter*()> Make;
-    Integer Frame, Gap, RowExtra, ColumnExtra;
+    // The border outside the client area and the margins inside it round the links.
+    Integer Border, Margin, Gap, RowExtra, ColumnExtra;
     bool LowScrollButtons;
   };
   const TLook looks[] = {
-      {"standard", [] { return new TdxBarStandardPainter; }, 3, 10, 0, 0, false},
-      {"enhanced", [] { return new TdxBarEnhancedPainter; }, 3, 10, 0, 0, false},
-      {"flat", [] { return new TdxBarFlatPainter; }, 2, 5, 2, 0, false},
-      {"Office 11", [] { return new TdxBarOffice11Painter; }, 2, 5, 2, 0, false},
-      {"skinned", [&] { return new TdxBarSkinnedPainter(&skin); }, 2, 3, 0, 2, true},
-      {"skinned, owner without skin", [&] { return new TdxBarSkinnedPainter(&noSkin); }, 2, 5, 2, 0, false},
+      {"standard", [] { return new TdxBarStandardPainter; }, 1, 2, 10, 0, 0, false},
+      {"enhanced", [] { return new TdxBarEnhancedPainter; }, 1, 2, 10, 0, 0, false},
+      {"flat", [] { return new TdxBarFlatPainter; }, 1, 1, 5, 2, 0, false},
+      {"Office 11", [] { return new TdxBarOffice11Painter; }, 1, 1, 5, 2, 0, false},
+      {"skinned", [&] { return new TdxBarSkinnedPainter(&skin); }, 2, 0, 3, 0, 2, true},
+      {"skinned, owner without skin", [&] { return new TdxBarSkinnedPainter(&noSkin); }, 1, 1, 5, 2, 0, false},
   };
   auto* menu = new TdxBarPopupMenu(Form);
   for (const char* name : {"Open", "Save"}) {
@@ -407,10 +408,13 @@ TEST_F(BarPainterWindowsTest, MenuWindowsMeasureTheirFrameGapsRowsAndIconColumnT
     Integer text = open->RowTextHeight();
     EXPECT_EQ(scroll.bottom - scroll.top, look.LowScrollButtons ? (text - 6) * 3 / 4 : text);
     TPoint o = w->ClientToScreen(TPoint{0, 0});
-    EXPECT_EQ(o.x - w->Left(), look.Frame);
-    EXPECT_EQ(o.y - w->Top(), look.Frame);
-    EXPECT_EQ(w->Height(), 2 * look.Frame + 2 * row + look.Gap);
-    EXPECT_EQ(w->Width() - w->ClientWidth(), 2 * look.Frame);
+    EXPECT_EQ(o.x - w->Left(), look.Border);
+    EXPECT_EQ(o.y - w->Top(), look.Border);
+    EXPECT_EQ(first.left, look.Margin);
+    EXPECT_EQ(first.top, look.Margin);
+    EXPECT_EQ(w->ClientWidth() - first.right, look.Margin);
+    EXPECT_EQ(w->Height(), 2 * (look.Border + look.Margin) + 2 * row + look.Gap);
+    EXPECT_EQ(w->Width() - w->ClientWidth(), 2 * look.Border);
     // The group line lies in the gap: its rows are not all of the colour at the gap's top.
     auto at = [&](Integer X, Integer Y) { return FDisplay.ScreenPixel(o.x + X, o.y + Y) & 0xFFFFFF; };
     Integer x = (first.left + first.right) / 2, lines = 0;

@@ -1484,12 +1484,14 @@ TEST_F(BarWindowsTest, APopupMenusBarStripIsPaintedByItsHandler) {
     Pump();
     widths[size ? 1 : 0] = w->Width();
     TRect first = menu->ItemLinks()->GetLink(0)->ItemRect();
-    EXPECT_EQ(first.left, size);
+    // The strip lies inside the look's margins, between them and the links.
+    const TRect m = w->Painter()->SubMenuItemsMargins();
+    EXPECT_EQ(first.left, m.left + size);
     if (size) {
       ASSERT_FALSE(painted.empty());
-      EXPECT_EQ(painted.back(), (TRect{0, 0, size, w->ClientHeight()}));
-      EXPECT_EQ(ScreenAt(w, size / 2, w->ClientHeight() / 2), ColorToRGB(clRed) & 0xFFFFFF);
-      EXPECT_NE(ScreenAt(w, size + 2, w->ClientHeight() / 2), ColorToRGB(clRed) & 0xFFFFFF);
+      EXPECT_EQ(painted.back(), (TRect{m.left, m.top, m.left + size, w->ClientHeight() - m.bottom}));
+      EXPECT_EQ(ScreenAt(w, m.left + size / 2, w->ClientHeight() / 2), ColorToRGB(clRed) & 0xFFFFFF);
+      EXPECT_NE(ScreenAt(w, m.left + size + 2, w->ClientHeight() / 2), ColorToRGB(clRed) & 0xFFFFFF);
     } else {
       EXPECT_TRUE(painted.empty());
     }
