@@ -139,6 +139,7 @@ TdxBarItemControlViewInfo* TdxBarItemControl::ViewInfo() {
 TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
   TdxBarWindowMetrics m;
   m.TextSize = RowTextHeight();
+  if (Screen) m.ScaleFactor = Screen->PixelsPerInch() / 96.0;
   m.IconAreaSize = std::max<Integer>(m.TextSize, Painter()->ButtonSizeForGlyph(MenuGlyphExtent, MenuGlyphExtent).cy);
   m.BackgroundBrush = Painter()->ToolbarBrush();
   if (TCustomdxBarControl* bar = Parent()) {
@@ -146,7 +147,8 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
                    ItemLink()->GetItemLinks()->GetEffectiveItemSize() == misLarge;
     // A menu's icon column is the look's answer for its row height.
     if (PaintType() == 1)
-      m.IconAreaSize = Painter()->SubMenuIconColumnWidth(m.IconAreaSize, m.LargeItems, bar->BarControlKind() == 2);
+      m.IconAreaSize =
+          Painter()->SubMenuIconColumnWidth(m.IconAreaSize, m.LargeItems, bar->BarControlKind() == 2, m.ScaleFactor);
     // A background picture of the window shows under every item that is not opaque.
     if (TBitmap* b = bar->BackgroundBitmap(); b && !b->Empty()) {
       if (bar->BarControlKind() == 2) m.BackgroundBrush = Painter()->SubMenuBackgroundBrush();

@@ -19,6 +19,7 @@ class TdxBarScreenTip;
 struct TdxBarWindowMetrics {
   Integer TextSize = 22;      // row height of the window's text
   Integer IconAreaSize = 22;  // menus: the icon column's width
+  double ScaleFactor = 1.0;   // the screen's pixels per inch over 96
   HBRUSH BackgroundBrush = nullptr;  // the window's own background; null: COLOR_BTNFACE
   HBRUSH SelectedBrush = nullptr;    // null: the painter's SelectedItemBrush
   bool IsMainMenu = false;

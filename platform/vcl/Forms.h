@@ -284,7 +284,9 @@ public:
   TRect WorkAreaRect() const;
   Integer WorkAreaWidth() const { return WorkAreaRect().right - WorkAreaRect().left; }
   Integer WorkAreaHeight() const { return WorkAreaRect().bottom - WorkAreaRect().top; }
-  Integer PixelsPerInch() const { return 96; }
+  // The screen's density: 96 unless set otherwise (tests of scaled layouts).
+  Integer PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(Integer Value) { FPixelsPerInch = Value > 0 ? Value : 96; }
   Integer MonitorCount();
   TMonitor* Monitors(Integer Index);
   TMonitor* MonitorFromRect(const TRect& Rect, DWORD Default = MONITOR_DEFAULTTONEAREST);
@@ -309,6 +311,7 @@ private:
   TWinControl* FLastActiveControl = nullptr;
   std::map<Integer, HCURSOR> FCursors;
   TCursor FCursor = crDefault;
+  Integer FPixelsPerInch = 96;
   std::unique_ptr<TStringList> FFonts;
   std::unique_ptr<TFont> FHintFont, FIconFont, FMenuFont;
   std::vector<std::unique_ptr<TMonitor>> FMonitors;

@@ -475,6 +475,34 @@ TEST_F(BarPainterWindowsTest, MenuMetricsPerLook) {
   }
 }
 
+// A menu of large entries takes its icon column at the screen's scale; other menus keep the row
+// height whatever the scale.
+TEST_F(BarPainterWindowsTest, ALargeMenusIconColumnFollowsTheScreensScale) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  struct TCase {
+    TdxBarMenuItemSize Size;
+    Integer PixelsPerInch;
+    Integer Column;  // 0: the row height
+  } cases[] = {{misLarge, 96, 40}, {misLarge, 144, 60}, {misLarge, 120, 50}, {misNormal, 144, 0}};
+  Manager->SetStyle(bmsEnhanced);
+  struct TDensityBack {
+    ~TDensityBack() { Screen->SetPixelsPerInch(96); }
+  } back;
+  for (const TCase& c : cases) {
+    Screen->SetPixelsPerInch(c.PixelsPerInch);
+    menu->ItemLinks()->ItemOptions()->SetSize(c.Size);
+    menu->PopupNoWait(100, 100, Bar->GetBarControl());
+    Pump();
+    TdxBarItemControl* entry = menu->ItemLinks()->GetLink(0)->Control();
+    ASSERT_NE(entry, nullptr) << c.PixelsPerInch;
+    TdxBarWindowMetrics m = entry->WindowMetrics();
+    EXPECT_EQ(m.IconAreaSize, c.Column ? c.Column : std::max(m.TextSize, 22)) << c.PixelsPerInch;
+    menu->ClosePopup();
+    Pump();
+  }
+}
+
 TEST_F(BarPainterWindowsTest, ASkinGivesItsBarsTheBarPartsMarginsAndCaptionStrip) {
   TCaptionSkin skin;
   TdxBarSkinnedPainter skinned(&skin);
