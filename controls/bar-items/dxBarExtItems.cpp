@@ -178,6 +178,16 @@ TdxBarStatic* TdxBarStaticControl::StaticItem() const { return dynamic_cast<TdxB
 bool TdxBarStaticControl::ClickFiresItem() const { return StaticItem() && StaticItem()->AllowClick(); }
 bool TdxBarStaticControl::ClickClosesBar() const { return ClickFiresItem(); }
 
+bool TdxBarStaticControl::CanHotTrack() const {
+  // While its bar is customized, a static that another manager owns (not one this form inherits)
+  // stays still.
+  TdxBarManager* own = BarManager();
+  TdxBarItem* item = Item();
+  TdxBarManager* other = item ? item->BarManager() : nullptr;
+  return !(own && own->IsCustomizing() && other && other != own &&
+           !other->ComponentState().Contains(csAncestor));
+}
+
 void TdxBarStaticControl::CaptionChanged() {
   if (StaticItem() && StaticItem()->StaticWidth() != 0)
     RepaintControl();

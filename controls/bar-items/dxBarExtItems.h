@@ -100,6 +100,8 @@ public:
   // A clickable static fires and closes like a button.
   bool ClickFiresItem() const override;
   bool ClickClosesBar() const override;
+  // A static follows the mouse (for its hint) even where it cannot be selected.
+  bool CanHotTrack() const override;
   void CaptionChanged() override;
   void CalcDrawParams(bool Full = true) override;
   void DrawContent(const TRect& R) override;
