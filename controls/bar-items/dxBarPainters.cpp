@@ -905,7 +905,16 @@ void TdxBarPainter::DrawDropDownArrowGlyph(HDC DC, const TRect& R, TColor Color)
   for (Integer i = 0; i < 4; ++i) Line(DC, x + i, y + i, x + 7 - i, y + i);
 }
 
-void TdxBarPainter::DrawMarkBackground(HDC, HBRUSH, const TRect&, Integer, bool) const {}
+void TdxBarPainter::DrawMarkBackground(HDC, const TdxBarWindowMetrics&, const TRect&, Integer, bool) const {}
+
+// Under a mark's frame, or where a look draws none, the window's own background shows.
+static void DrawWindowBackgroundIn(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R) {
+  if (IsRectEmpty(&R)) return;
+  if (Window.DrawBackground)
+    Window.DrawBackground(DC, R);
+  else
+    FillRect(DC, &R, Window.BackgroundBrush ? Window.BackgroundBrush : GetSysColorBrush(COLOR_BTNFACE));
+}
 
 void TdxBarPainter::DrawExpandChevron(HDC DC, const TRect& Mark, Integer P, bool Horizontal) const {
   TPenScope pen(DC, SysColor(COLOR_BTNTEXT));
@@ -939,9 +948,9 @@ void TdxBarPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool 
     for (Integer offset : {2, 6}) DrawExpandChevron(DC, R, (Horizontal ? R.left : R.top) + offset, Horizontal);
 }
 
-void TdxBarPainter::PaintToolbarMark(HDC DC, HBRUSH Brush, const TRect& R, bool Horizontal, bool HasHiddenItems,
-                                     Integer State) const {
-  DrawMarkBackground(DC, Brush, R, State, Horizontal);
+void TdxBarPainter::PaintToolbarMark(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, bool Horizontal,
+                                     bool HasHiddenItems, Integer State) const {
+  DrawMarkBackground(DC, Window, R, State, Horizontal);
   DrawMarkGlyph(DC, R, Horizontal, HasHiddenItems);
 }
 
@@ -1043,14 +1052,21 @@ void TdxBarEnhancedPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TR
   FillRect(DC, &inner, GetSysColorBrush(COLOR_BTNFACE));
 }
 
-void TdxBarEnhancedPainter::DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool) const {
+void TdxBarStandardPainter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer,
+                                               bool) const {
+  DrawWindowBackgroundIn(DC, Window, R);
+}
+
+void TdxBarEnhancedPainter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R,
+                                               Integer State, bool) const {
   TRect r = R;
   if (State == 1)
     DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
   else if (State == 2)
     DrawEdge(DC, &r, BDR_SUNKENOUTER, BF_RECT);
   else
-    FrameRect(DC, &r, Brush ? Brush : ToolbarBrush());
+    FrameRect(DC, &r, Window.BackgroundBrush ? Window.BackgroundBrush : ToolbarBrush());
+  DrawWindowBackgroundIn(DC, Window, Inflated(R, -1, -1));
 }
 
 

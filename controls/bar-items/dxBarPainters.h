@@ -428,14 +428,15 @@ public:
   // close button (and one pixel apart from it); drawn on the caption's background.
   TRect FloatingCaptionMarkRect(const TRect& Caption, bool ShowClose) const;
   virtual void PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State) const;
-  // State 0 normal, 1 selected, 2 pressed.
-  virtual void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const;
+  // State 0 normal, 1 selected, 2 pressed; the window gives its brush and draws its own background.
+  virtual void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
+                                  bool Horizontal) const;
   virtual void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const;
   virtual void DrawExpandChevron(HDC DC, const TRect& Mark, Integer Position, bool Horizontal) const;
   // A mark less than 17 pixels high draws its glyphs a pixel higher (lower for the arrow).
   virtual bool IsSmallCaption(const TRect& R) const { return R.bottom - R.top < 17; }
-  void PaintToolbarMark(HDC DC, HBRUSH Brush, const TRect& R, bool Horizontal, bool HasHiddenItems,
-                        Integer State) const;
+  void PaintToolbarMark(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, bool Horizontal,
+                        bool HasHiddenItems, Integer State) const;
   virtual HBRUSH SubMenuBackgroundBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
   // A menu's background over its client rectangle, with its icon column.
   virtual void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const;
@@ -687,6 +688,9 @@ public:
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  // No frame: the mark lies on the window's own background.
+  void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
+                          bool Horizontal) const override;
   // A raised edge instead of the frames.
   void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const override;
   void PaintMDIChildCaptionButton(HDC DC, const TRect& R, Integer Button, Integer State, bool FlatClose,
@@ -708,7 +712,8 @@ public:
   Integer MenuSeparatorIndent() const override { return 12; }
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
-  void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const override;
+  void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
+                          bool Horizontal) const override;
   // The plain chevron in the text colour, as the base draws it.
   void DrawExpandChevron(HDC DC, const TRect& Mark, Integer Position, bool Horizontal) const override {
     TdxBarPainter::DrawExpandChevron(DC, Mark, Position, Horizontal);
@@ -769,7 +774,8 @@ public:
   virtual void PaintFlatCaptionButtonFace(HDC DC, Integer State, const TRect& R) const;
   // The face, then a cross two pixels thick.
   void PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool Active) const override;
-  void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const override;
+  void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
+                          bool Horizontal) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
@@ -868,7 +874,8 @@ public:
   // The flat caption on a line of bar light.
   void PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text, HFONT Font,
                                bool Active, bool ShowClose, Integer CloseState) const override;
-  void DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool Horizontal) const override;
+  void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
+                          bool Horizontal) const override;
   void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
   void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const override;

@@ -430,6 +430,14 @@ void TdxBarOffice11Painter::PaintDockedBarFrame(HDC DC, const TRect& R, const TR
       for (Integer x = s.left; x < s.right; ++x) FillSolid(DC, TRect{x, s.top, x + 1, s.bottom}, dockAt(x));
     return;
   }
+  {
+    // The border ring is the frame's own: the bar's gradient runs on under the outline.
+    TRect pad = DockedBarBorderRect(IsMainMenu, Docking);
+    Integer saved = SaveDC(DC);
+    ExcludeClipRect(DC, R.left + pad.left, R.top + pad.top, R.right - pad.right, R.bottom - pad.bottom);
+    PaintBarBackground(DC, R, Docking, false);
+    RestoreDC(DC, saved);
+  }
   TColor border = Office11Color(E::BarBorder), edge = Office11Color(E::BarEdge);
   // The near sides' outer line takes the dock background; the far sides a border line that keeps
   // two pixels from the corners.
@@ -1074,8 +1082,11 @@ void TdxBarFlatPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Bru
   FrameRect(DC, &r, FlatBrush(0));
   InflateRect(&r, -1, -1);
   FrameRect(DC, &r, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-  InflateRect(&r, -1, -1);
-  FrameRect(DC, &r, Brush ? Brush : ToolbarBrush());
+  // The rest of the frame in the brush, one ring at a time.
+  for (Integer i = 2; i < std::max(FloatingFrameWidth(), FloatingFrameHeight()); ++i) {
+    InflateRect(&r, -1, -1);
+    FrameRect(DC, &r, Brush ? Brush : ToolbarBrush());
+  }
 }
 
 void TdxBarFlatPainter::DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const {
@@ -1136,14 +1147,20 @@ void TdxBarFlatPainter::PaintFloatingCloseButton(HDC DC, const TRect& R, Integer
   DeleteObject(pen);
 }
 
-void TdxBarFlatPainter::DrawMarkBackground(HDC DC, HBRUSH Brush, const TRect& R, Integer State, bool) const {
+void TdxBarFlatPainter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
+                                           bool) const {
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
   if (State == 1 || State == 2) {
     FrameSelectedRect(DC, R);
-    TRect inner = R;
-    InflateRect(&inner, -1, -1);
     FillRect(DC, &inner, State == 1 ? SelectedItemBrush() : DownedSelectedItemBrush());
   } else {
-    FrameRect(DC, &R, Brush ? Brush : ToolbarBrush());
+    FrameRect(DC, &R, Window.BackgroundBrush ? Window.BackgroundBrush : ToolbarBrush());
+    if (IsRectEmpty(&inner)) return;
+    if (Window.DrawBackground)
+      Window.DrawBackground(DC, inner);
+    else
+      FillRect(DC, &inner, Window.BackgroundBrush ? Window.BackgroundBrush : ToolbarBrush());
   }
 }
 
@@ -1230,7 +1247,8 @@ void TdxBarOffice11Painter::PaintSeparatorCaption(const TdxBarSeparatorControlDr
   DeleteObject(brush);
 }
 
-void TdxBarOffice11Painter::DrawMarkBackground(HDC DC, HBRUSH, const TRect& R, Integer State, bool Horizontal) const {
+void TdxBarOffice11Painter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics&, const TRect& R, Integer State,
+                                               bool Horizontal) const {
   static const Integer starts[] = {E::MarkStartNormal, E::MarkStartSelected, E::MarkStartPressed};
   static const Integer ends[] = {E::MarkEndNormal, E::MarkEndSelected, E::MarkEndPressed};
   Integer s = std::clamp<Integer>(State, 0, 2);

@@ -534,6 +534,8 @@ public:
 
   // Borders of the window around its client area for a docking style: left, top, right, bottom.
   virtual TRect BorderSizes(TdxBarDockingStyle Style) const;
+  // A floating window with the caption and the look's extra room round its links.
+  virtual bool HasFloatingExtraBorders() const { return true; }
   Integer BorderWidth(TdxBarDockingStyle Style) const;
   Integer BorderHeight(TdxBarDockingStyle Style) const;
   // The status-bar form's size grip in window coordinates; empty while it is not shown.

@@ -82,6 +82,7 @@ TRect TdxBarControl::BorderSizes(TdxBarDockingStyle Style) const {
   q.ShowsGrip = !q.IsMainMenu;
   q.StatusBarLike = FBar && Style == dsBottom && FBar->WholeRow();
   q.SizeGrip = Style == FDockingStyle && FSizeGripShown;
+  q.ExtraBorders = HasFloatingExtraBorders();
   return painter->BarNonClientBorders(q);
 }
 
@@ -529,8 +530,12 @@ void TdxBarControl::Paint() {
       PaintSeparator(Canvas(), r, kind == 0);
     }
   if (!ShowsMark()) return;
-  if (TdxBarPainter* p = Painter())
-    p->PaintToolbarMark(Canvas()->Handle(), p->ToolbarBrush(), MarkRect(), !IsVertical(), FTruncated, FMarkState);
+  if (TdxBarPainter* p = Painter()) {
+    TdxBarWindowMetrics window;
+    window.BackgroundBrush = p->ToolbarBrush();
+    window.DrawBackground = [this](HDC DC, const TRect& R) { DrawBackground(DC, R); };
+    p->PaintToolbarMark(Canvas()->Handle(), window, MarkRect(), !IsVertical(), FTruncated, FMarkState);
+  }
 }
 
 void TdxBarControl::PaintSeparator(TCanvas* ACanvas, const TRect& R, bool Horizontal) {
@@ -757,20 +762,34 @@ Integer TdxBarControl::HitTest(TPoint ScreenPoint) const {
 void TdxBarControl::DrawNonClient(HDC DC) {
   RECT r{0, 0, Width(), Height()};
   TRect b = BorderSizes(FDockingStyle);
-  HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
-  // Only the frame: the client area is the window's own.
-  HRGN frame = CreateRectRgn(0, 0, r.right, r.bottom);
-  HRGN client = CreateRectRgn(b.left, b.top, r.right - b.right, r.bottom - b.bottom);
-  CombineRgn(frame, frame, client, RGN_DIFF);
-  FillRgn(DC, frame, face);
-  DeleteObject(client);
-  DeleteObject(frame);
-  DeleteObject(face);
-  if (FDockingStyle == dsNone && Painter()) {
-    // The frame and caption in the bar's look.
-    TdxBarPainter* painter = Painter();
+  TRect client{b.left, b.top, r.right - b.right, r.bottom - b.bottom};
+  TdxBarPainter* painter = Painter();
+  bool mainMenu = FBar && FBar->IsMainMenu();
+  // The bar's background in the part of the frame between Outer and the links.
+  auto fillRing = [&](const TRect& Outer) {
+    if (IsRectEmpty(&Outer)) return;
+    HRGN ring = CreateRectRgn(Outer.left, Outer.top, Outer.right, Outer.bottom);
+    HRGN inner = CreateRectRgn(client.left, client.top, client.right, client.bottom);
+    CombineRgn(ring, ring, inner, RGN_DIFF);
+    Integer saved = SaveDC(DC);
+    ExtSelectClipRgn(DC, ring, RGN_AND);
+    if (TBitmap* bitmap = BackgroundBitmap(); bitmap && !bitmap->Empty())
+      TileBitmap(DC, TRect{r.left, r.top, r.right, r.bottom}, bitmap);
+    else
+      painter->PaintBarBackground(DC, TRect{r.left, r.top, r.right, r.bottom}, FDockingStyle, mainMenu);
+    RestoreDC(DC, saved);
+    DeleteObject(inner);
+    DeleteObject(ring);
+  };
+  if (FDockingStyle == dsNone && painter) {
+    // The look's frame first; only the look's extra room inside it takes the bar's background.
     HBRUSH brush = painter->ToolbarBrush();
     painter->PaintFloatingBarFrame(DC, TRect{r.left, r.top, r.right, r.bottom}, brush);
+    if (HasFloatingExtraBorders()) {
+      Integer side = painter->FloatingBarExtraSideWidth();
+      fillRing(TRect{client.left - side, client.top - painter->FloatingBarExtraTopHeight(), client.right + side,
+                     client.bottom + painter->FloatingBarExtraBottomHeight()});
+    }
     TFont capFont;
     if (TdxBarManager* m = BarManager()) capFont.Assign(m->BarCaptionFont());
     HWND owner = GetParent(Handle());
@@ -783,8 +802,6 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     TRect closeRect = close ? TRect{caption.right - h, caption.top, caption.right, caption.bottom} : TRect{};
     TRect buttons{};
     UnionRect(&buttons, &closeRect, &mark);
-    TRect b = BorderSizes(dsNone);
-    TRect client{b.left, b.top, r.right - b.right, r.bottom - b.bottom};
     String text = FBar ? FBar->Caption() : String();
     if (painter->DrawFloatingBarSkinCaption(DC, TRect{r.left, r.top, r.right, r.bottom}, client, buttons, text,
                                             capFont.Handle())) {
@@ -800,6 +817,14 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     return;
   }
   if (FDockingStyle == dsNone) {
+    HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
+    HRGN frame = CreateRectRgn(0, 0, r.right, r.bottom);
+    HRGN inner = CreateRectRgn(client.left, client.top, client.right, client.bottom);
+    CombineRgn(frame, frame, inner, RGN_DIFF);
+    FillRgn(DC, frame, face);
+    DeleteObject(inner);
+    DeleteObject(frame);
+    DeleteObject(face);
     HBRUSH border = CreateSolidBrush(ColorToRGB(clBtnShadow));
     FrameRect(DC, &r, border);
     DeleteObject(border);
@@ -833,7 +858,6 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     return;
   }
   if (FBar && FBar->BorderStyle() == bbsNone) {
-    TdxBarPainter* painter = Painter();
     if (!painter || !FBar->IsStatusBarLike()) return;
     // The strip above the links and the grip continue the window's own background.
     TRect all{r.left, r.top, r.right, r.bottom};
@@ -851,24 +875,37 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     if (FSizeGripShown) painter->PaintStatusBarSizeGrip(DC, all, window);
     return;
   }
-  if (TdxBarPainter* painter = Painter()) {
-    // The frame continues the bar's background; the dock's own rectangle gives the corners
-    // their dock colour.
-    bool mainMenu = FBar && FBar->IsMainMenu();
+  if (painter) {
+    // The look's border ring is its frame's own; inside it the frame continues the bar's
+    // background. A skin's bar part covers the whole window.
+    TRect inner{r.left, r.top, r.right, r.bottom};
+    if (!painter->IsSkinPainter()) {
+      TRect border = painter->DockedBarBorderRect(mainMenu, FDockingStyle);
+      inner = TRect{r.left + border.left, r.top + border.top, r.right - border.right, r.bottom - border.bottom};
+    }
+    fillRing(inner);
+    // The dock's own rectangle gives the corners their dock colour.
+    TRect dock = r;
+    if (TWinControl* site = Parent()) dock = TRect{-Left(), -Top(), site->ClientWidth() - Left(), site->ClientHeight() - Top()};
     HRGN frameRgn = CreateRectRgn(0, 0, r.right, r.bottom);
-    HRGN clientRgn = CreateRectRgn(b.left, b.top, r.right - b.right, r.bottom - b.bottom);
+    HRGN clientRgn = CreateRectRgn(client.left, client.top, client.right, client.bottom);
     CombineRgn(frameRgn, frameRgn, clientRgn, RGN_DIFF);
     Integer saved = SaveDC(DC);
     ExtSelectClipRgn(DC, frameRgn, RGN_AND);
-    painter->PaintBarBackground(DC, r, FDockingStyle, mainMenu);
-    TRect dock = r;
-    if (TWinControl* site = Parent()) dock = TRect{-Left(), -Top(), site->ClientWidth() - Left(), site->ClientHeight() - Top()};
     painter->PaintDockedBarFrame(DC, r, dock, FDockingStyle, mainMenu, !mainMenu);
     RestoreDC(DC, saved);
     DeleteObject(clientRgn);
     DeleteObject(frameRgn);
     return;
   }
+  HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
+  HRGN frame = CreateRectRgn(0, 0, r.right, r.bottom);
+  HRGN inner = CreateRectRgn(client.left, client.top, client.right, client.bottom);
+  CombineRgn(frame, frame, inner, RGN_DIFF);
+  FillRgn(DC, frame, face);
+  DeleteObject(inner);
+  DeleteObject(frame);
+  DeleteObject(face);
   DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
   // The grip: two raised lines across the drag area.
   bool vertical = IsVerticalStyle(FDockingStyle);
