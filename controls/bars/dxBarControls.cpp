@@ -549,7 +549,7 @@ void TCustomdxBarControl::SetActiveState(bool Value) {
 
 bool TCustomdxBarControl::IsInActiveChain() const {
   if (!GActiveBarControl) return true;
-  for (const TCustomdxBarControl* b = GActiveBarControl; b; b = b->FParentBar)
+  for (const TCustomdxBarControl* b = GActiveBarControl; b; b = EndsBarChain(b) ? nullptr : b->FParentBar)
     if (b == this) return true;
   return false;
 }
@@ -1347,9 +1347,8 @@ void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
   PlaceOnScreen(CalcSize(), flippedX, flipped);
   TdxBarManager* m = BarManager();
   // The animation is the one of the manager of the toolbar at the root of the chain.
-  TCustomdxBarControl* root = this;
-  while (root->ParentBar() && root->ParentBar() != root) root = root->ParentBar();
-  TdxBarManager* animations = root != this && !dynamic_cast<TdxBarSubMenuControl*>(root) ? root->BarManager() : nullptr;
+  TCustomdxBarControl* root = GetChainRootToolbar(this);
+  TdxBarManager* animations = root ? root->BarManager() : nullptr;
   if (!animations) animations = m;
   FEffectiveAnimation = animations ? animations->MenuAnimations() : maNone;
   if (FEffectiveAnimation == maRandom) FEffectiveAnimation = RandomAnimation(static_cast<Integer>(std::rand() % 100));

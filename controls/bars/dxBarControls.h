@@ -318,8 +318,11 @@ public:
   }
   // The selected control takes the key when it opens its drop-down with it. True when taken.
   bool SendDropDownKey(Word Key);
-  // A popup copy of a bar (quick customizing) that frees its bar with itself.
+  // A bar window that lives only while it is open: a menu, or a popup copy of a bar (quick
+  // customizing) that frees its bar with itself.
   virtual bool IsTemporaryBar() const { return false; }
+  // Whether the window belongs to such a popup: a menu asks the bar it was opened from.
+  virtual bool IsInTemporaryBar() const { return false; }
   // Whether the window closes as its manager's form loses the activation to Wnd; an item that
   // edits in place (a later stage) may refuse.
   virtual bool AllowsManagerFocus(HWND Wnd) const {
@@ -451,6 +454,8 @@ void CloseActiveBarMenus();
 
 // The root of a bar's chain of parent bars (a temporary bar's chain ends at a parent that is
 // not temporary); the toolbar root is null when the root is a menu.
+// Whether the bar's chain stops at it rather than going on to its parent bar.
+bool EndsBarChain(const TCustomdxBarControl* ABarControl);
 TCustomdxBarControl* GetChainRootBar(TCustomdxBarControl* ABarControl);
 TCustomdxBarControl* GetChainRootToolbar(TCustomdxBarControl* ABarControl);
 TCustomdxBarControl* ChainRootOfControl(TdxBarItemControl* AControl);
@@ -813,6 +818,8 @@ public:
   Integer ItemDrawDirection() const override { return ptMenu; }
   Integer ArrangeKind() const override { return 1; }
   bool IsPopupLike() const override { return true; }
+  bool IsTemporaryBar() const override { return true; }
+  bool IsInTemporaryBar() const override { return ParentBar() && ParentBar()->IsInTemporaryBar(); }
   // 20 pixels below OwnerRect, or 20 above it when the work area is too low.
   void AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height) override;
   // The popup menu's picture, else the manager's sub-menu picture, when there is one.

@@ -198,11 +198,18 @@ TdxBarNavigationController* GetBarNavigationController() { return nullptr; }
 // ---------------------------------------------------------------------------------------------
 // Bar chains
 
+bool EndsBarChain(const TCustomdxBarControl* ABarControl) {
+  // A popup copy of a bar ends its chain at a parent that is an ordinary bar. Menus are
+  // temporary too, but hang from whatever opened them: their keys reach the toolbar above.
+  const TCustomdxBarControl* parent = ABarControl ? ABarControl->ParentBar() : nullptr;
+  return parent && ABarControl->IsTemporaryBar() && !parent->IsTemporaryBar() &&
+         !dynamic_cast<const TdxBarSubMenuControl*>(ABarControl);
+}
+
 TCustomdxBarControl* GetChainRootBar(TCustomdxBarControl* ABarControl) {
   TCustomdxBarControl* b = ABarControl;
   while (b && IsBarControlAlive(b) && b->ParentBar() && b->ParentBar() != b) {
-    // A popup copy's chain ends at a parent that is an ordinary bar.
-    if (b->IsTemporaryBar() && !b->ParentBar()->IsTemporaryBar()) break;
+    if (EndsBarChain(b)) break;
     b = b->ParentBar();
   }
   return b;

@@ -414,4 +414,62 @@ TEST_F(BarWindowRoutinesMoreTest, ChainRootsClimbParentBars) {
   delete form;
 }
 
+// A popup copy of a bar: temporary like a menu, but its chain ends at the ordinary bar it
+// was opened from.
+class TPopupCopyBar : public TCustomdxBarControl {
+public:
+  using TCustomdxBarControl::TCustomdxBarControl;
+  bool IsTemporaryBar() const override { return true; }
+  bool IsInTemporaryBar() const override { return true; }
+};
+
+TEST_F(BarWindowRoutinesMoreTest, MenusAreTemporaryButOnlyAPopupCopyEndsTheChain) {
+  auto* form = CreateForm<TForm>(Application);
+  auto* manager = new TdxBarManager(form);
+  TdxBar* bar = manager->Bars()->Add();
+  bar->SetVisible(true);
+  form->Show();
+  Pump();
+  TCustomdxBarControl* toolbar = bar->GetBarControl();
+  ASSERT_NE(toolbar, nullptr);
+  auto* copy = new TPopupCopyBar(manager);
+  auto* menu = new TdxBarSubMenuControl(manager);
+  auto* sub = new TdxBarSubMenuControl(manager);
+  sub->SetParentBar(menu);
+  EXPECT_TRUE(menu->IsTemporaryBar());
+  EXPECT_FALSE(toolbar->IsTemporaryBar());
+  struct Case {
+    const char* Opener;
+    TCustomdxBarControl* Parent;
+    TCustomdxBarControl* Root;
+    TCustomdxBarControl* RootToolbar;
+    bool InTemporaryBar;
+    bool ParentInActiveChain;
+  } cases[] = {
+      // Menus from a toolbar reach it: Left and Right go there.
+      {"toolbar", toolbar, toolbar, toolbar, false, true},
+      // Menus from a popup copy stop there; the ordinary bar behind it is out of the chain.
+      {"popup copy", copy, copy, copy, true, true},
+      {"nothing", nullptr, menu, nullptr, false, false},
+  };
+  copy->SetParentBar(toolbar);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Opener);
+    menu->SetParentBar(c.Parent);
+    EXPECT_EQ(GetChainRootBar(sub), c.Root);
+    EXPECT_EQ(GetChainRootToolbar(sub), c.RootToolbar);
+    EXPECT_EQ(sub->IsInTemporaryBar(), c.InTemporaryBar);
+    sub->SetActiveState(true);
+    EXPECT_TRUE(menu->IsInActiveChain());
+    if (c.Parent) EXPECT_EQ(c.Parent->IsInActiveChain(), c.ParentInActiveChain);
+    // Behind the copy, the bar it copies takes no mouse while the chain is open.
+    EXPECT_EQ(toolbar->IsInActiveChain(), c.Parent == toolbar);
+    sub->SetActiveState(false);
+  }
+  delete sub;
+  delete menu;
+  delete copy;
+  delete form;
+}
+
 }  // namespace
