@@ -516,6 +516,10 @@ TModalResult TCustomForm::ShowModal() {
   return result;
 }
 
+void TCustomForm::SendCancelMode(TControl* Sender) {
+  if (FActive && FActiveControl) FActiveControl->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Sender));
+}
+
 void TCustomForm::SetActiveControl(TWinControl* Control) {
   if (FActiveControl == Control) return;
   if (Control && (Control == this || ::GetParentForm(Control) != this || !Control->CanFocus())) {

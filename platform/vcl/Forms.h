@@ -69,6 +69,9 @@ public:
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* Control);
   bool Active() const { return FActive; }
+  // The focused control of the active form leaves whatever mode it is in (a press, a drop-down)
+  // because Sender takes over: it receives CM_CANCELMODE with Sender in LParam.
+  void SendCancelMode(TControl* Sender);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
   TBorderIcons BorderIcons() const { return FBorderIcons; }

@@ -329,3 +329,35 @@ TEST_F(BarPopupOwnerTest, APressOnTheOwnerControlLeavesTheMenuOpenAndOnlyThisSho
 }
 
 }  // namespace
+namespace {
+TEST_F(BarPopupOwnerTest, ZZExplore) {
+  Menu->ItemLinks()->AddItemLink(Add("Cut"));
+  std::vector<std::pair<HWND, UINT>> seen;
+  static std::vector<std::pair<HWND, UINT>>* gSeen;
+  gSeen = &seen;
+  HHOOK watcher = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(l);
+        if (m->message == CM_CANCELMODE || m->message == WM_CANCELMODE) gSeen->push_back({m->hwnd, m->message});
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      nullptr, GetCurrentThreadId());
+  TdxBarControl* toolbar = Bar->GetBarControl();
+  TRect r = toolbar->GetItemScreenRect(ButtonControl());
+  for (int x : {r.left + 4, r.right - 3}) {
+    FDisplay.MoveMouse(x, (r.top + r.bottom) / 2);
+    Pump();
+    FDisplay.Press();
+    printf("after press at %d: shown=%d capture=%p toolbar=%p seen=%zu\n", x, Menu->IsShown(), (void*)GetCapture(), (void*)toolbar->Handle(), seen.size());
+    Pump();
+    printf("after pump: shown=%d capture=%p seen=%zu\n", Menu->IsShown(), (void*)GetCapture(), seen.size());
+    FDisplay.Release();
+    Pump();
+    printf("after release: shown=%d capture=%p seen=%zu log=%zu\n", Menu->IsShown(), (void*)GetCapture(), seen.size(), Log.size());
+    Menu->ClosePopup();
+    Pump();
+  }
+  UnhookWindowsHookEx(watcher);
+}
+}

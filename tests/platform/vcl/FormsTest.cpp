@@ -238,6 +238,43 @@ TEST_F(FormsTest, MeasuringAPlacedFormCreatesNoWindows) {
 
 // The application's message box and its exception box are the platform's modal box, owned by the
 // active form (disabled while the box waits) and answered there.
+// A focusable control that notes who told it to cancel its mode.
+class TCancelBox : public TFocusBox {
+public:
+  using TFocusBox::TFocusBox;
+  std::vector<LPARAM> Told;
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CM_CANCELMODE) Told.push_back(Message.LParam);
+    TFocusBox::Dispatch(Message);
+  }
+};
+
+TEST_F(FormsTest, OnlyTheActiveFormsFocusedControlIsToldToCancelItsMode) {
+  auto* f = CreateForm<TForm>(Application);
+  auto* a = new TCancelBox(f);
+  a->SetParent(f);
+  auto* b = new TCancelBox(f);
+  b->SetParent(f);
+  auto* other = CreateForm<TForm>(Application);
+  f->Show();
+  Pump();
+  ASSERT_TRUE(f->Active());
+  ASSERT_EQ(f->ActiveControl(), a);
+  f->SendCancelMode(b);
+  EXPECT_EQ(a->Told, (std::vector<LPARAM>{reinterpret_cast<LPARAM>(b)}));
+  EXPECT_TRUE(b->Told.empty());
+  // An inactive form tells nobody, nor does an active form without a focused control.
+  other->Show();
+  SetActiveWindow(other->Handle());
+  Pump();
+  ASSERT_FALSE(f->Active());
+  a->Told.clear();
+  f->SendCancelMode(nullptr);
+  other->SendCancelMode(nullptr);
+  EXPECT_TRUE(a->Told.empty());
+  EXPECT_TRUE(b->Told.empty());
+}
+
 TEST_F(FormsTest, ApplicationBoxesAreModalBoxesOwnedByTheActiveForm) {
   Application->SetTitle("Converter");
   auto* main = CreateForm<TForm>(Application);
