@@ -1984,13 +1984,22 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   if (OnPopup.Assigned() && FSubMenuControl == w) OnPopup(this);
 }
 
+void TdxBarPopupMenu::CancelOtherModes() {
+  if (TCustomForm* form = Screen->ActiveForm()) form->SendCancelMode(nullptr);
+  if (FBarManager->IsCustomizingOrDesigning()) return;
+  // Whoever holds the mouse (a pressed control, the bar whose button opens this menu) lets go:
+  // the menu takes the clicks from here on.
+  if (HWND capture = GetCapture()) {
+    SendMessage(capture, CM_CANCELMODE, 0, 0);
+    ReleaseCapture();
+  }
+}
+
 void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
   if (IsShown() || !FBarManager) return;
-  if (!FBarManager->IsCustomizingOrDesigning())
-    if (HWND capture = GetCapture()) {
-      SendMessage(capture, CM_CANCELMODE, 0, 0);
-      ReleaseCapture();
-    }
+  TObjectLinkGuard self(this);
+  CancelOtherModes();
+  if (!self.Alive() || IsShown()) return;
   PopupNoWait(X, Y);
   if (FOwnMessageLoop) RunMessageLoop();
 }
@@ -2057,11 +2066,13 @@ void TdxBarPopupMenu::PopupForOwner(Integer X, Integer Y, Integer OwnerWidth, In
     FOwnerBounds = TRect{};
     FOwnerControl = nullptr;
   }};
-  // A drop-down of a bar's item opens as that bar's child; the bar that holds the mouse for the
-  // press is the opener itself and keeps it.
+  // A drop-down of a bar's item opens as that bar's child.
   TCustomdxBarControl* parent = FOwnerItemControl ? FOwnerItemControl->Parent() : nullptr;
   if (parent && IsBarControlAlive(parent)) {
     if (IsShown() || !FBarManager) return;
+    TObjectLinkGuard self(this), opener(parent);
+    CancelOtherModes();
+    if (!self.Alive() || IsShown() || !opener.Alive()) return;
     PopupNoWait(X, Y, parent);
     if (FOwnMessageLoop) RunMessageLoop();
   } else {

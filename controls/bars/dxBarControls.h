@@ -1056,6 +1056,8 @@ protected:
 
 private:
   void MenuDestroying(TObject* Sender);
+  // The active form's focused control and the window holding the mouse leave their modes.
+  void CancelOtherModes();
   // The menu's own loop: it runs until the menu closes.
   void RunMessageLoop();
   std::unique_ptr<TFont> FFont;

@@ -328,36 +328,88 @@ TEST_F(BarPopupOwnerTest, APressOnTheOwnerControlLeavesTheMenuOpenAndOnlyThisSho
   EXPECT_EQ(Menu->SubMenuControl()->OwnerControl(), nullptr);
 }
 
-}  // namespace
-namespace {
-TEST_F(BarPopupOwnerTest, ZZExplore) {
+// A focusable control that notes when it is told to cancel its mode.
+class TModeBox : public TCustomControl {
+public:
+  explicit TModeBox(TComponent* AOwner) : TCustomControl(AOwner) { SetTabStop(true); }
+  Integer Cancels = 0;
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CM_CANCELMODE) ++Cancels;
+    TCustomControl::Dispatch(Message);
+  }
+};
+
+// Opening a menu ends every other mode: the focused control's and the mouse capture, also when
+// the capture is the toolbar's own, held for the press on the button whose menu opens; the menu
+// then takes the clicks.
+TEST_F(BarPopupOwnerTest, OpeningAMenuCancelsTheModesOfTheFocusedControlAndOfTheCaptureHolder) {
   Menu->ItemLinks()->AddItemLink(Add("Cut"));
-  std::vector<std::pair<HWND, UINT>> seen;
-  static std::vector<std::pair<HWND, UINT>>* gSeen;
-  gSeen = &seen;
+  auto* box = new TModeBox(Form);
+  box->SetParent(Form);
+  box->SetBounds(300, 150, 60, 30);
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(400, 150, 60, 30);
+  std::vector<HWND> cancelled;
   HHOOK watcher = SetWindowsHookEx(
       WH_CALLWNDPROC,
-      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+      [&](int code, WPARAM w, LPARAM l) -> LRESULT {
         const auto* m = reinterpret_cast<const CWPSTRUCT*>(l);
-        if (m->message == CM_CANCELMODE || m->message == WM_CANCELMODE) gSeen->push_back({m->hwnd, m->message});
+        if (m->message == CM_CANCELMODE) cancelled.push_back(m->hwnd);
         return CallNextHookEx(nullptr, code, w, l);
       },
-      nullptr, GetCurrentThreadId());
+      GetCurrentThreadId());
   TdxBarControl* toolbar = Bar->GetBarControl();
-  TRect r = toolbar->GetItemScreenRect(ButtonControl());
-  for (int x : {r.left + 4, r.right - 3}) {
-    FDisplay.MoveMouse(x, (r.top + r.bottom) / 2);
+  struct Case {
+    const char* What;
+    std::function<HWND()> Hold;  // takes the mouse, answers the holder
+    std::function<void()> Open;
+  } cases[] = {
+      {"a menu at a point while a panel holds the mouse",
+       [&] {
+         SetCapture(panel->Handle());
+         return panel->Handle();
+       },
+       [&] { Menu->PopupForOwner(100, 150, 0, 0, false, nullptr, false, nullptr); }},
+      {"a button's drop-down during the press on its arrow",
+       [&] {
+         TRect r = toolbar->GetItemScreenRect(ButtonControl());
+         FDisplay.MoveMouse(r.right - 3, (r.top + r.bottom) / 2);
+         Pump();
+         FDisplay.Press();
+         Pump();
+         return toolbar->Handle();
+       },
+       [&] { ButtonControl()->DoDropDown(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Form->SetActiveControl(box);
     Pump();
-    FDisplay.Press();
-    printf("after press at %d: shown=%d capture=%p toolbar=%p seen=%zu\n", x, Menu->IsShown(), (void*)GetCapture(), (void*)toolbar->Handle(), seen.size());
-    Pump();
-    printf("after pump: shown=%d capture=%p seen=%zu\n", Menu->IsShown(), (void*)GetCapture(), seen.size());
+    box->Cancels = 0;
+    HWND holder = c.Hold();
+    ASSERT_EQ(GetCapture(), holder);
+    cancelled.clear();
+    c.Open();
+    ASSERT_TRUE(Menu->IsShown());
+    EXPECT_EQ(cancelled, std::vector<HWND>{holder});
+    EXPECT_NE(GetCapture(), holder);
+    EXPECT_EQ(box->Cancels, 1);
+    // The release of the press runs nothing; the menu stays and takes the next click.
     FDisplay.Release();
     Pump();
-    printf("after release: shown=%d capture=%p seen=%zu log=%zu\n", Menu->IsShown(), (void*)GetCapture(), seen.size(), Log.size());
-    Menu->ClosePopup();
+    EXPECT_TRUE(Menu->IsShown());
+    EXPECT_TRUE(Log.empty());
+    TRect r = Menu->SubMenuControl()->GetItemScreenRect(Menu->ItemLinks()->GetLink(0)->Control());
+    FDisplay.MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Pump();
+    FDisplay.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Pump();
+    EXPECT_EQ(Log, (std::vector<String>{"Cut"}));
+    EXPECT_FALSE(Menu->IsShown());
+    Log.clear();
   }
   UnhookWindowsHookEx(watcher);
 }
-}
+
+}  // namespace
