@@ -1592,6 +1592,26 @@ void TdxBarSubMenuControl::MakeItemVisible(TdxBarItemControl* AControl) {
   }
 }
 
+bool TdxBarSubMenuControl::IsDesigning() const { return TCustomdxBarControl::IsDesigning() || FPopupMenu; }
+
+void TdxBarSubMenuControl::HoverAt(Integer X, Integer Y, bool& Allow) {
+  TObjectLinkGuard self(this);
+  Perform(WM_MOUSEMOVE, 0, MAKELPARAM(X, Y));
+  if (self.Alive() && FScrollTimer) Allow = false;
+}
+
+void TdxBarSubMenuControl::DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink,
+                                        bool& AtSeparator) {
+  TRect top = ScrollButtonRect(true), bottom = ScrollButtonRect(false);
+  if ((FCanScrollUp && PtInRect(&top, P)) || (FCanScrollDown && PtInRect(&bottom, P)) || (ShowsMark() && IsOverMark(P))) {
+    Link = nullptr;
+    Vertical = ArrangesVertically();
+    BeforeLink = AtSeparator = false;
+    return;
+  }
+  TCustomdxBarControl::DropTargetAt(P, Link, Vertical, BeforeLink, AtSeparator);
+}
+
 void TdxBarSubMenuControl::ScrollStep() {
   POINT cursor{};
   GetCursorPos(&cursor);
@@ -1603,8 +1623,16 @@ void TdxBarSubMenuControl::ScrollStep() {
     SetScrollIndex(FScrollIndex + 1);
   } else {
     StopScrolling();
-    // The row now under the pointer takes the hot-tracking.
-    PostMessage(Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    // The row now under the pointer takes the hot-tracking; during an item drag the form that
+    // holds the drag takes the move, so the drop target is found again.
+    TdxBarManager* m = BarManager();
+    auto* form = m && m->IsDragging() ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
+    if (form && form->HandleAllocated()) {
+      TPoint f = form->ScreenToClient(TPoint{cursor.x, cursor.y});
+      PostMessage(form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(f.x, f.y));
+    } else {
+      PostMessage(Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    }
   }
 }
 

@@ -907,6 +907,13 @@ public:
   // Scrolls until the control's row is fully visible.
   void MakeItemVisible(TdxBarItemControl* AControl);
 
+  // Dragging items: a popup menu's window takes them; the pointer of a drag moves over the menu
+  // as the mouse would, and nothing is dropped on the strips, the expand button, or while the
+  // menu scrolls.
+  bool IsDesigning() const override;
+  void HoverAt(Integer X, Integer Y, bool& Allow) override;
+  void DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink, bool& AtSeparator) override;
+
   // Recent items first: with a look other than the standard one and the manager's
   // MenusShowRecentItemsFirst, a menu whose links use recent items first shows only the links
   // used most, and an expand button at its bottom. The button, Ctrl+Down, Down or Tab on the last

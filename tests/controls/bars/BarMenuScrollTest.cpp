@@ -173,3 +173,56 @@ TEST_F(BarMenuScrollTest, AMenuThatFitsHasNoStrips) {
 }
 
 }  // namespace
+
+namespace {
+
+// Customizing: an item dragged over a popup menu moves over it as the pointer would. An entry
+// takes the drop; the strips take none, and while the menu scrolls nothing does.
+TEST_F(BarMenuScrollTest, ADraggedItemIsNeverDroppedOnAStripOrWhileTheMenuScrolls) {
+  auto* extra = new TdxBarButton(Form);
+  extra->SetCaption("Extra");
+  Manager->SwitchCustomizing(true);
+  Menu->PopupNoWait(100, 100);
+  TdxBarSubMenuControl* w = Menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->CanScrollDown());
+  EXPECT_TRUE(w->IsDesigning());
+  TdxBarDragInfo* d = Manager->DragInfo();
+  d->Start(extra, nullptr);
+  auto moveTo = [&](TPoint P) {
+    FDisplay.MoveMouse(P.x, P.y);
+    d->MoveTo(P, w->Handle());
+  };
+  auto tick = [&] {
+    AdvanceClock(w->ScrollTimerInterval());
+    Pump();
+  };
+  TPoint entry = ScreenCentre(w, Link(2)->ItemRect());
+  TPoint strip = ScreenCentre(w, w->ScrollButtonRect(false));
+  moveTo(entry);
+  EXPECT_EQ(d->TargetBar(), w);
+  EXPECT_EQ(d->TargetLink(), Link(2));
+  EXPECT_EQ(d->State(), TdxBarDragInfo::dsCopy);
+  // The strip scrolls the menu under the pointer on the clock and takes no drop.
+  moveTo(strip);
+  EXPECT_TRUE(w->IsScrolling());
+  EXPECT_EQ(d->TargetLink(), nullptr);
+  EXPECT_EQ(d->State(), TdxBarDragInfo::dsNoDrop);
+  tick();
+  EXPECT_EQ(w->ScrollIndex(), 1);
+  // Back on an entry before the next step: the menu still scrolls, so no drop yet.
+  moveTo(entry);
+  EXPECT_TRUE(w->IsScrolling());
+  EXPECT_EQ(d->State(), TdxBarDragInfo::dsNoDrop);
+  // The next step finds the pointer off the strips and stops; the entry takes the drop again.
+  tick();
+  EXPECT_FALSE(w->IsScrolling());
+  EXPECT_EQ(w->ScrollIndex(), 1);
+  moveTo(entry);
+  EXPECT_NE(d->TargetLink(), nullptr);
+  EXPECT_EQ(d->State(), TdxBarDragInfo::dsCopy);
+  d->Finish();
+  Manager->SwitchCustomizing(false);
+}
+
+}  // namespace
