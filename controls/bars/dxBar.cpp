@@ -337,6 +337,9 @@ void UnregisterBarManager(TdxBarManager* AManager) {
 
 TdxBarManager* FindOwnedBarManager(TComponent* AControl) {
   if (auto* m = dynamic_cast<TdxBarManager*>(AControl)) return m;
+  // A parentless form may be served by the manager of another component.
+  if (auto* form = dynamic_cast<TCustomForm*>(AControl); form && !form->Parent() && BarFormRedirectHook())
+    if (TComponent* target = BarFormRedirectHook()(form)) AControl = target;
   if (!AControl || !GBarManagerList) return nullptr;
   for (Integer i = 0; i < GBarManagerList->Count(); ++i)
     if (GBarManagerList->GetBarManager(i)->Owner() == AControl) return GBarManagerList->GetBarManager(i);
@@ -348,6 +351,9 @@ void InitializeDxBar() {
   FreeBarCanvas(false);
   RegisterClasses({TdxBarGroup::StaticClass(), TdxBarManager::StaticClass(), TdxBar::StaticClass()});
   BarManagerList();
+  ReadScreenColorDepth();
+  FreeCheckerBrush(false);
+  CreateCheckerBrush();
   // The cursors of dragging bar items and of sizing edits on bars.
   if (Screen) {
     Screen->SetCursors(crdxBarDrag, LoadCursor(nullptr, "DXBARDRAGCURSOR"));
@@ -364,6 +370,7 @@ void FinalizeDxBar() {
   FreeBarHintWindow();
   FinalizeBarPainters();
   FreeBarCanvas(true);
+  FreeCheckerBrush(true);
   GBarItemListFinalized = true;
   delete GBarItemList;
   GBarItemList = nullptr;

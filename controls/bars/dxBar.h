@@ -1700,3 +1700,6 @@ TdxBarNavigationController* GetBarNavigationController();
 // The manager's part of the library's start-up and shut-down.
 void InitializeDxBar();
 void FinalizeDxBar();
+
+// The shared lookups, tests and drawing routines.
+#include "dxBarRoutines.h"

@@ -2,6 +2,9 @@
 #include "dxBar.h"
 #include "StdCtl.h"
 #include "dxBarControls.h"
+#include "dxBarRoutines.h"
+#include "dxBarPainters.h"
+#include "dxBarFinally.h"
 #include "cxGraphics.h"
 #include "dxOffice11.h"
 
@@ -441,4 +444,325 @@ HFONT CopyFontHandle(HFONT Font) {
   LOGFONT lf{};
   if (!Font || !GetObject(Font, sizeof(lf), &lf)) return nullptr;
   return CreateFontIndirect(&lf);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Managers, forms and windows
+
+namespace {
+TdxBarFormRedirectHook GFormRedirectHook = nullptr;
+
+HWND ChildParent(HWND Wnd) { return (GetWindowLong(Wnd, GWL_STYLE) & WS_CHILD) ? GetParent(Wnd) : nullptr; }
+
+HWND WindowOf(TWinControl* AControl) {
+  return AControl && AControl->HandleAllocated() ? AControl->Handle() : nullptr;
+}
+
+// Whether the object's class is, or derives from, the class of that name: the popup windows of
+// the editors live in a library the bars do not link.
+bool InheritsFromClassNamed(const TObject* AObject, const char* Name) {
+  for (TClass c = ClassTypeOf(AObject); c; c = c->Parent)
+    if (c->ClassName == Name) return true;
+  return false;
+}
+}  // namespace
+
+void SetBarFormRedirectHook(TdxBarFormRedirectHook Hook) { GFormRedirectHook = Hook; }
+TdxBarFormRedirectHook BarFormRedirectHook() { return GFormRedirectHook; }
+
+TdxBarManager* FindBarManagerOfWindow(HWND Wnd) { return Wnd ? FindOwnedBarManager(FindControl(Wnd)) : nullptr; }
+
+TdxBarManager* FindBarManagerForComponent(TComponent* AComponent) {
+  for (HWND w = WindowOf(FindWinControlOwner(AComponent)); w; w = ChildParent(w))
+    if (TdxBarManager* m = FindOwnedBarManager(FindControl(w))) return m;
+  return nullptr;
+}
+
+TCustomForm* FormOfComponent(TComponent* AComponent) { return GetControlForm(FindWinControlOwner(AComponent), 2); }
+
+bool IsManagerOwnerWindow(TdxBarManager* AManager, HWND Wnd) {
+  if (!AManager || !Wnd) return false;
+  for (HWND w = WindowOf(dynamic_cast<TWinControl*>(AManager->Owner())); w; w = ChildParent(w))
+    if (w == Wnd) return true;
+  return false;
+}
+
+TWinControl* WinControlOf(TControl* AControl) {
+  if (auto* w = dynamic_cast<TWinControl*>(AControl)) return w;
+  return AControl ? AControl->Parent() : nullptr;
+}
+
+bool ContainsControl(TControl* AContainer, TControl* AControl) {
+  if (!AContainer || !AControl) return false;
+  auto* container = dynamic_cast<TWinControl*>(AContainer);
+  auto* control = dynamic_cast<TWinControl*>(AControl);
+  if (container && control && container->HandleAllocated() && control->HandleAllocated())
+    return container->Handle() == control->Handle() || IsChild(container->Handle(), control->Handle());
+  for (TControl* c = AControl; c; c = c->Parent())
+    if (c == AContainer) return true;
+  return false;
+}
+
+bool ManagerOwnerContains(TdxBarManager* AManager, TControl* AControl) {
+  return AManager && ContainsControl(dynamic_cast<TControl*>(AManager->Owner()), AControl);
+}
+
+TFormStyle GetFormStyleOf(TCustomForm* AForm) { return AForm ? AForm->FormStyle() : fsNormal; }
+bool IsMDIChildForm(TCustomForm* AForm) {
+  return AForm && !AForm->ComponentState().Contains(csDesigning) && AForm->FormStyle() == fsMDIChild;
+}
+bool IsMDIFrameForm(TCustomForm* AForm) {
+  return AForm && !AForm->ComponentState().Contains(csDesigning) && AForm->FormStyle() == fsMDIForm;
+}
+
+TWinControl* FindParentControlOfChildWindow(HWND Wnd) {
+  for (HWND w = Wnd; w; w = ChildParent(w))
+    if (TWinControl* c = FindControl(w)) return c;
+  return nullptr;
+}
+
+TWinControl* FindControlOfWindow(HWND Wnd) {
+  for (HWND w = Wnd; w; w = GetParent(w))
+    if (TWinControl* c = FindControl(w)) return c;
+  return nullptr;
+}
+
+HWND DeepestChildWindowAt(HWND Wnd, TPoint P) {
+  for (HWND w = Wnd; w;) {
+    POINT client = P;
+    ScreenToClient(w, &client);
+    HWND child = ChildWindowFromPointEx(w, client, CWP_SKIPINVISIBLE);
+    if (!child || child == w) return w;
+    w = child;
+  }
+  return nullptr;
+}
+
+HWND WindowAtScreenPoint(TPoint P) { return DeepestChildWindowAt(WindowFromPoint(P), P); }
+
+TCustomForm* FindHostPopupWindow(TWinControl* AControl, bool AcrossBars) {
+  if (!AControl || !AControl->HandleAllocated() || AControl->ComponentState().Contains(csDestroying)) return nullptr;
+  HWND own = AControl->Handle(), top = own;
+  for (HWND w = own; w;) {
+    top = w;
+    HWND next = ChildParent(w);
+    if (!next && AcrossBars) {
+      // A bar window goes on to the control it was opened for, else to its owner window.
+      if (auto* bar = dynamic_cast<TCustomdxBarControl*>(FindControl(w))) {
+        auto* menu = dynamic_cast<TdxBarSubMenuControl*>(bar);
+        if (menu && menu->OwnerControl() && menu->OwnerControl()->HandleAllocated())
+          next = menu->OwnerControl()->Handle();
+        else if (bar->ParentBar() && bar->ParentBar()->HandleAllocated())
+          next = bar->ParentBar()->Handle();
+        else
+          next = GetWindow(w, GW_OWNER);
+        if (next == w) next = nullptr;
+      }
+    }
+    w = next;
+  }
+  if (top == own) return nullptr;
+  auto* form = dynamic_cast<TCustomForm*>(FindControl(top));
+  return form && InheritsFromClassNamed(form, "TcxCustomPopupWindow") ? form : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation
+
+bool IsActiveWindowHandle(HWND Wnd) { return Wnd && GetActiveWindow() == Wnd; }
+
+bool IsActiveMDIChild(TCustomForm*) { return false; }
+
+bool IsInActiveTopWindow(TCustomForm* AForm) {
+  if (!AForm || !AForm->HandleAllocated() || IsMDIChildForm(AForm)) return false;
+  HWND top = AForm->Handle();
+  while (HWND p = ChildParent(top)) top = p;
+  return IsActiveWindowHandle(top);
+}
+
+bool IsFormActive(TWinControl* AControl) {
+  if (!AControl || !AControl->HandleAllocated()) return false;
+  auto* form = dynamic_cast<TCustomForm*>(AControl);
+  return IsActiveWindowHandle(AControl->Handle()) || IsActiveMDIChild(form) || IsInActiveTopWindow(form);
+}
+
+TCustomForm* GetActiveFormControl() {
+  HWND active = GetActiveWindow();
+  if (!active || !IsWindowEnabledInChain(active)) return nullptr;
+  return dynamic_cast<TCustomForm*>(FindControl(active));
+}
+
+bool IsAppActiveForBars() { return IsBarApplicationActive() && !IsBarSwitchingAway() && GetActiveWindow(); }
+
+void ActivateTopWindowOf(HWND Wnd) {
+  HWND top = Wnd;
+  while (HWND p = ChildParent(top)) top = p;
+  if (top) SetActiveWindow(top);
+}
+
+void CancelActiveFormMode() {
+  if (TCustomForm* f = GetActiveFormControl()) SendMessage(f->Handle(), WM_CANCELMODE, 0, 0);
+}
+
+TdxBarManager* GetActiveBarManager() {
+  TCustomdxBarControl* b = GetActiveBarControl();
+  return b ? b->BarManager() : nullptr;
+}
+
+bool IsActiveBarEnabled() {
+  TCustomdxBarControl* b = GetActiveBarControl();
+  return b && b->HandleAllocated() && IsWindowEnabledInChain(b->Handle());
+}
+
+bool IsBarDropDownOpen(TCustomdxBarControl* AControl, bool OutsideOnly) {
+  // The quick-customization popup comes with customizing; until then only the active bar counts.
+  TCustomdxBarControl* reference = GetActiveBarControl();
+  if (!reference) return false;
+  if (TdxBarItemControl* selected = reference->SelectedControl(); selected && selected->IsDroppedDown()) {
+    if (!OutsideOnly) return true;
+    POINT p{};
+    GetCursorPos(&p);
+    TRect r = reference->GetItemScreenRect(selected);
+    return !PtInRect(&r, p);
+  }
+  return AControl != reference && reference->ParentBar() != nullptr;
+}
+
+bool IsMouseButtonDown(Integer Button, bool SwappedButton) {
+  if (SwappedButton && GetSystemMetrics(SM_SWAPBUTTON))
+    Button = Button == VK_LBUTTON ? VK_RBUTTON : Button == VK_RBUTTON ? VK_LBUTTON : Button;
+  return GetAsyncKeyState(Button) < 0;
+}
+bool IsLeftMouseButtonDown() { return IsMouseButtonDown(VK_LBUTTON, true); }
+bool IsRightMouseButtonDown() { return IsMouseButtonDown(VK_RBUTTON, true); }
+
+// ---------------------------------------------------------------------------------------------
+// Type names
+
+void EnumNamesToStrings(PTypeInfo ATypeInfo, TStrings* AStrings) {
+  if (!AStrings) return;
+  AStrings->BeginUpdate();
+  TdxBarFinally end{[AStrings] { AStrings->EndUpdate(); }};
+  AStrings->Clear();
+  if (ATypeInfo)
+    for (const String& name : ATypeInfo->Names) AStrings->Add(name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Glyphs, dimming and grips
+
+namespace {
+Integer GScreenColorDepth = 32;
+HBRUSH GCheckerBrush = nullptr;
+HBITMAP GCheckerBitmap = nullptr;
+bool GCheckerFinalized = false;
+}  // namespace
+
+TcxGlyphDrawState GlyphDrawMode(const TdxBarGlyphDrawFlags& F) {
+  if (!F.HasReadyImage) return F.FadesDisabledImages ? gdsGhosted : gdsDisabled;
+  if (F.HotGlyph) return gdsGrayed;
+  if (!F.FlatImageStyle) return gdsNormal;
+  if (F.Selected || F.Down || GScreenColorDepth <= 8)
+    return F.FlatHotImages && F.Selected && !F.Pressed ? gdsShadowed : gdsNormal;
+  return gdsFaded;
+}
+
+Integer BarScreenColorDepth() { return GScreenColorDepth; }
+
+void ReadScreenColorDepth() {
+  HDC screen = GetDC(nullptr);
+  GScreenColorDepth = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+  ReleaseDC(nullptr, screen);
+}
+
+void SetBarScreenColorDepth(Integer Value) { GScreenColorDepth = Value; }
+
+HBRUSH CreateCheckerBrush() {
+  if (GCheckerFinalized) return nullptr;
+  HBITMAP bitmap = CreateBitmap(8, 8, 1, 32, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (Integer y = 0; y < 8; ++y)
+    for (Integer x = 0; x < 8; ++x)
+      SetPixel(dc, x, y, GetSysColor(x % 2 == y % 2 ? COLOR_BTNFACE : COLOR_BTNHIGHLIGHT));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  HBRUSH brush = CreatePatternBrush(bitmap);
+  FreeCheckerBrush(false);
+  GCheckerBrush = brush;
+  GCheckerBitmap = bitmap;
+  return brush;
+}
+
+HBRUSH BarCheckerBrush() { return GCheckerBrush || GCheckerFinalized ? GCheckerBrush : CreateCheckerBrush(); }
+
+void FreeCheckerBrush(bool Finalizing) {
+  GCheckerFinalized = Finalizing;
+  if (GCheckerBrush) DeleteObject(GCheckerBrush);
+  if (GCheckerBitmap) DeleteObject(GCheckerBitmap);
+  GCheckerBrush = nullptr;
+  GCheckerBitmap = nullptr;
+}
+
+void DrawBarItemGlyph(TdxBarItemControl* AControl, HDC DC, const TRect& ImageRect, HBRUSH Brush,
+                      const TdxBarGlyphSource& S, const TdxBarGlyphDrawFlags& Flags) {
+  const TcxGlyphDrawState mode = GlyphDrawMode(Flags);
+  TdxBarManager* m = AControl ? AControl->BarManager() : nullptr;
+  // The lifted look draws its shadow outside the image: never cached.
+  if (m && m->ImageOptions()->CacheGlyphs() && mode != gdsShadowed) {
+    AControl->ImageCache()->Draw(DC, ImageRect, mode, S.Glyph, S.Images, S.ImageIndex);
+    return;
+  }
+  DrawBarGlyph(DC, ImageRect, Brush, S, Flags);
+}
+
+void DrawBarGlyph(HDC DC, const TRect& ImageRect, HBRUSH Brush, const TdxBarGlyphSource& S,
+                  const TdxBarGlyphDrawFlags& Flags) {
+  TBitmap* glyph = S.Glyph && !S.Glyph->Empty() ? S.Glyph : nullptr;
+  // A glyph keys out its own transparent colour; the list's colour serves only its images.
+  TColor key = glyph ? clNone : S.ImageListBkColor;
+  DrawStatefulGlyph(DC, ImageRect, ImageRect, glyph, glyph ? nullptr : S.Images, S.ImageIndex, GlyphDrawMode(Flags),
+                    S.Smooth ? TcxStretch::Smooth : TcxStretch::Plain, Brush, key,
+                    S.UseLeftBottomPixelAsTransparent ? TcxGlyphKey::Use : TcxGlyphKey::Ignore);
+}
+
+void DrawBitmapGlyph(HDC DC, const TRect& R, TBitmap* ABitmap, bool Enabled) {
+  DrawStatefulGlyph(DC, R, R, ABitmap, nullptr, -1, Enabled ? gdsNormal : gdsDisabled);
+}
+
+void DimArea(HDC DC, const TRect& R) {
+  if (R.right <= R.left || R.bottom <= R.top) return;
+  BlendCheckerboardOnDC(DC, R, clBtnFace, clBtnFace, 2, 170, 20);
+}
+
+void DrawSizeGripTransparent(HDC DC, const TRect& R) {
+  const Integer w = R.right - R.left, h = R.bottom - R.top;
+  if (w <= 0 || h <= 0) return;
+  HDC copyDC = CreateCompatibleDC(DC), gripDC = CreateCompatibleDC(DC), maskDC = CreateCompatibleDC(DC);
+  HBITMAP copy = CreateCompatibleBitmap(DC, w, h), grip = CreateCompatibleBitmap(DC, w, h);
+  HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
+  HGDIOBJ oldCopy = SelectObject(copyDC, copy), oldGrip = SelectObject(gripDC, grip), oldMask = SelectObject(maskDC, mask);
+  BitBlt(copyDC, 0, 0, w, h, DC, R.left, R.top, SRCCOPY);
+  RECT all{0, 0, w, h};
+  DrawFrameControl(gripDC, &all, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  // The mask is white where the grip shows the button face.
+  SetBkColor(gripDC, ColorToRGB(clBtnFace));
+  BitBlt(maskDC, 0, 0, w, h, gripDC, 0, 0, SRCCOPY);
+  for (HDC d : {copyDC, gripDC}) {
+    SetBkColor(d, RGB(255, 255, 255));
+    SetTextColor(d, RGB(0, 0, 0));
+  }
+  BitBlt(copyDC, 0, 0, w, h, maskDC, 0, 0, MERGEPAINT);
+  BitBlt(gripDC, 0, 0, w, h, maskDC, 0, 0, SRCPAINT);
+  BitBlt(copyDC, 0, 0, w, h, gripDC, 0, 0, SRCAND);
+  BitBlt(DC, R.left, R.top, w, h, copyDC, 0, 0, SRCCOPY);
+  SelectObject(maskDC, oldMask);
+  SelectObject(gripDC, oldGrip);
+  SelectObject(copyDC, oldCopy);
+  DeleteObject(mask);
+  DeleteObject(grip);
+  DeleteObject(copy);
+  DeleteDC(maskDC);
+  DeleteDC(gripDC);
+  DeleteDC(copyDC);
 }

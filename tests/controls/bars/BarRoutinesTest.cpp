@@ -3,6 +3,8 @@
 #include "dxBar.h"
 #include "BarsTestUtil.h"
 #include "dxBarControls.h"
+#include "cxContainer.h"
+#include "StdCtl.h"
 
 #include <gtest/gtest.h>
 
@@ -470,6 +472,375 @@ TEST_F(BarWindowRoutinesMoreTest, MenusAreTemporaryButOnlyAPopupCopyEndsTheChain
   delete menu;
   delete copy;
   delete form;
+}
+
+}  // namespace
+
+namespace {
+
+using BarLookupsTest = TBarsTest;
+
+TComponent* GRedirectTarget = nullptr;
+TComponent* RedirectToTarget(TCustomForm*) { return GRedirectTarget; }
+
+TEST_F(BarLookupsTest, AParentlessFormMayBeServedByTheManagerOfAnotherComponent) {
+  auto* form = CreateForm<TForm>(Application);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  auto* panelManager = new TdxBarManager(panel);
+  auto* inner = CreateForm<TForm>(Application);  // a form placed in another window is not redirected
+  inner->SetParent(panel);
+  EXPECT_EQ(FindOwnedBarManager(form), nullptr);
+  GRedirectTarget = panel;
+  SetBarFormRedirectHook(&RedirectToTarget);
+  EXPECT_EQ(FindOwnedBarManager(form), panelManager);
+  EXPECT_EQ(FindOwnedBarManager(inner), nullptr);
+  EXPECT_EQ(FindOwnedBarManager(panel), panelManager);
+  GRedirectTarget = nullptr;  // a hook that answers nothing leaves the form itself
+  EXPECT_EQ(FindOwnedBarManager(form), nullptr);
+  SetBarFormRedirectHook(nullptr);
+  EXPECT_EQ(BarFormRedirectHook(), nullptr);
+  delete form;
+}
+
+TEST_F(BarLookupsTest, ManagersFormsAndControlsOfWindows) {
+  auto* form = CreateForm<TForm>(Application);
+  form->SetBounds(100, 100, 300, 200);
+  auto* host = new TPanel(form);
+  host->SetParent(form);
+  host->SetBounds(10, 10, 200, 150);
+  auto* inner = new TPanel(form);
+  inner->SetParent(host);
+  inner->SetBounds(20, 20, 100, 80);
+  auto* label = new TLabel(form);
+  label->SetParent(inner);
+  auto* plain = new TComponent(inner);
+  auto* manager = new TdxBarManager(host);
+  // Without windows: containment by parents; no manager reached through windows.
+  EXPECT_TRUE(ContainsControl(host, label));
+  EXPECT_FALSE(ContainsControl(inner, host));
+  EXPECT_EQ(FindBarManagerForComponent(plain), nullptr);
+  EXPECT_EQ(FormOfComponent(plain), nullptr);
+  form->Show();
+  Pump();
+  EXPECT_EQ(FindBarManagerForComponent(plain), manager);  // inner has none, host has one
+  EXPECT_EQ(FindBarManagerForComponent(form), nullptr);
+  EXPECT_EQ(FindBarManagerOfWindow(host->Handle()), manager);
+  EXPECT_EQ(FindBarManagerOfWindow(inner->Handle()), nullptr);
+  EXPECT_EQ(FormOfComponent(plain), form);
+  EXPECT_TRUE(IsManagerOwnerWindow(manager, host->Handle()));
+  EXPECT_TRUE(IsManagerOwnerWindow(manager, form->Handle()));
+  EXPECT_FALSE(IsManagerOwnerWindow(manager, inner->Handle()));
+  EXPECT_EQ(WinControlOf(label), inner);
+  EXPECT_EQ(WinControlOf(inner), inner);
+  EXPECT_EQ(WinControlOf(nullptr), nullptr);
+  EXPECT_TRUE(ContainsControl(form, inner));
+  EXPECT_TRUE(ContainsControl(inner, inner));
+  EXPECT_FALSE(ContainsControl(inner, form));
+  EXPECT_TRUE(ManagerOwnerContains(manager, label));
+  EXPECT_FALSE(ManagerOwnerContains(manager, form));
+  EXPECT_EQ(FindParentControlOfChildWindow(inner->Handle()), inner);
+  EXPECT_EQ(FindControlOfWindow(inner->Handle()), inner);
+  EXPECT_EQ(GetFormStyleOf(form), fsNormal);
+  EXPECT_FALSE(IsMDIChildForm(form));
+  EXPECT_FALSE(IsMDIFrameForm(form));
+  // The deepest visible window under a point; a hidden panel is looked through.
+  TPoint inInner = inner->ClientToScreen(TPoint{5, 5});
+  EXPECT_EQ(WindowAtScreenPoint(inInner), inner->Handle());
+  EXPECT_EQ(DeepestChildWindowAt(form->Handle(), inInner), inner->Handle());
+  inner->SetVisible(false);
+  EXPECT_EQ(WindowAtScreenPoint(inInner), host->Handle());
+  delete form;
+}
+
+TEST_F(BarLookupsTest, ActivationOfFormsAndTheProgram) {
+  auto* first = CreateForm<TForm>(Application);
+  first->SetBounds(50, 50, 200, 150);
+  auto* panel = new TPanel(first);
+  panel->SetParent(first);
+  auto* second = CreateForm<TForm>(Application);
+  second->SetBounds(400, 50, 200, 150);
+  EXPECT_FALSE(IsFormActive(first));  // no window yet
+  new TdxBarManager(first);  // its hooks record the program's activation
+  first->Show();
+  second->Show();
+  Pump();
+  SendMessage(first->Handle(), WM_ACTIVATEAPP, TRUE, 0);
+  SetActiveWindow(first->Handle());
+  Pump();
+  EXPECT_TRUE(IsActiveWindowHandle(first->Handle()));
+  EXPECT_TRUE(IsFormActive(first));
+  EXPECT_FALSE(IsFormActive(second));
+  EXPECT_FALSE(IsFormActive(panel));  // a control is not its active form
+  EXPECT_TRUE(IsInActiveTopWindow(first));
+  EXPECT_FALSE(IsActiveMDIChild(first));
+  EXPECT_EQ(GetActiveFormControl(), first);
+  EXPECT_TRUE(IsAppActiveForBars());
+  // A form placed in the active one is in the active top window.
+  auto* inner = CreateForm<TForm>(Application);
+  inner->SetParent(panel);
+  inner->Show();
+  Pump();
+  EXPECT_TRUE(IsFormActive(inner));
+  // Activating the top window of a control's window; a disabled active form is no active form.
+  ActivateTopWindowOf(second->Handle());
+  Pump();
+  EXPECT_EQ(GetActiveFormControl(), second);
+  EXPECT_FALSE(IsFormActive(inner));
+  second->SetEnabled(false);
+  EXPECT_EQ(GetActiveFormControl(), nullptr);
+  second->SetEnabled(true);
+  // No active window: the program does not count as active for the bars.
+  SetActiveWindow(nullptr);
+  Pump();
+  EXPECT_FALSE(IsAppActiveForBars());
+  delete second;
+  delete first;
+}
+
+TEST_F(BarLookupsTest, MouseButtonsAreReadNow) {
+  auto* form = CreateForm<TForm>(Application);
+  form->SetBounds(50, 50, 200, 150);
+  form->Show();
+  Pump();
+  FDisplay.MoveMouse(100, 100);
+  EXPECT_FALSE(IsLeftMouseButtonDown());
+  FDisplay.Press();
+  EXPECT_TRUE(IsLeftMouseButtonDown());
+  EXPECT_FALSE(IsRightMouseButtonDown());
+  EXPECT_TRUE(IsMouseButtonDown(VK_LBUTTON, false));
+  FDisplay.Release();
+  Pump();
+  EXPECT_FALSE(IsLeftMouseButtonDown());
+  delete form;
+}
+
+TEST(BarTypeNamesTest, EnumerationAndSetNamesInOrder) {
+  TStringList names;
+  names.Add("stale");
+  EnumNamesToStrings(TypeInfo<TFormStyle>(), &names);
+  ASSERT_EQ(names.Count(), 4);
+  EXPECT_EQ(names.Strings(0), "fsNormal");
+  EXPECT_EQ(names.Strings(3), "fsStayOnTop");
+  SetTypeToStrings<TdxBarItemViewLevels>(&names);
+  ASSERT_EQ(names.Count(), ivlControlOnly + 1);
+  EXPECT_EQ(names.Strings(0), GetEnumName(TypeInfo<TdxBarItemViewLevel>(), 0));
+  EnumNamesToStrings(nullptr, &names);
+  EXPECT_EQ(names.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using BarPopupHostTest = TBarsTest;
+
+TEST_F(BarPopupHostTest, APopupWindowHostsWhatLiesInItAndTheMenusOpenedFromIt) {
+  auto* form = CreateForm<TForm>(Application);
+  form->SetBounds(50, 50, 300, 200);
+  auto* onForm = new TPanel(form);
+  onForm->SetParent(form);
+  form->Show();
+  Pump();
+  auto* popup = new TcxCustomPopupWindow(onForm);
+  popup->SetBounds(80, 300, 200, 120);
+  auto* inPopup = new TPanel(popup);
+  inPopup->SetParent(popup);
+  auto* deeper = new TPanel(popup);
+  deeper->SetParent(inPopup);
+  popup->HandleNeeded();
+  deeper->HandleNeeded();
+  EXPECT_EQ(FindHostPopupWindow(deeper, false), popup);
+  EXPECT_EQ(FindHostPopupWindow(inPopup, false), popup);
+  EXPECT_EQ(FindHostPopupWindow(popup, false), nullptr);  // its own window hosts nothing
+  EXPECT_EQ(FindHostPopupWindow(onForm, true), nullptr);  // an ordinary form is no popup
+  EXPECT_EQ(FindHostPopupWindow(nullptr, true), nullptr);
+  // A menu opened for a control in the popup is hosted by it only across bars.
+  auto* manager = new TdxBarManager(form);
+  auto* menu = new TdxBarSubMenuControl(manager);
+  menu->SetOwnerControl(deeper);
+  menu->HandleNeeded();
+  EXPECT_EQ(FindHostPopupWindow(menu, false), nullptr);
+  EXPECT_EQ(FindHostPopupWindow(menu, true), popup);
+  menu->SetOwnerControl(onForm);
+  EXPECT_EQ(FindHostPopupWindow(menu, true), nullptr);
+  delete menu;
+  delete popup;
+  delete form;
+}
+
+class BarOpenDropDownTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(50, 50, 400, 300);
+    Manager = new TdxBarManager(Form);
+    Bar = Manager->Bars()->Add();
+    Menu = new TdxBarPopupMenu(Form);
+    auto* entry = new TdxBarButton(Form);
+    entry->SetCaption("Entry");
+    Menu->ItemLinks()->AddItemLink(entry);
+    Button = new TdxBarButton(Form);
+    Button->SetCaption("Open");
+    Button->SetButtonStyle(bsDropDown);
+    Button->SetDropDownMenu(Menu);
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetVisible(true);
+    Form->Show();
+    Pump();
+    Bar->ItemLinks()->AddItemLink(Button);
+    Manager->Bars()->RebuildAllBars();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBar* Bar = nullptr;
+  TdxBarPopupMenu* Menu = nullptr;
+  TdxBarButton* Button = nullptr;
+};
+
+TEST_F(BarOpenDropDownTest, AMenuOpenedFromABarIsADropDownOfThatBar) {
+  TdxBarControl* toolbar = Bar->GetBarControl();
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_FALSE(IsBarDropDownOpen(toolbar, false));
+  EXPECT_EQ(GetActiveBarManager(), nullptr);
+  EXPECT_FALSE(IsActiveBarEnabled());
+  // The button opens its menu below it, as its arrow part does when pressed.
+  auto* control = dynamic_cast<TdxBarButtonControl*>(Bar->ItemLinks()->GetLink(0)->Control());
+  ASSERT_NE(control, nullptr);
+  TRect r = toolbar->GetItemScreenRect(control);
+  FDisplay.MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Pump();
+  control->DoDropDown(true);
+  Pump();
+  ASSERT_NE(Menu->SubMenuControl(), nullptr);
+  TCustomdxBarControl* open = GetActiveBarControl();
+  ASSERT_EQ(open, Menu->SubMenuControl());
+  EXPECT_EQ(GetActiveBarManager(), Manager);
+  EXPECT_TRUE(IsActiveBarEnabled());
+  EXPECT_EQ(open->ParentBar(), toolbar);
+  EXPECT_TRUE(control->IsDroppedDown());
+  EXPECT_TRUE(IsBarDropDownOpen(toolbar, false));
+  EXPECT_TRUE(IsBarDropDownOpen(toolbar, true));
+  EXPECT_FALSE(IsBarDropDownOpen(open, false));  // the menu asks about itself
+  Menu->ClosePopup();
+  Pump();
+  EXPECT_FALSE(IsBarDropDownOpen(toolbar, false));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BarGlyphModesTest, TheModeFollowsReadinessThenHotThenTheFlatLook) {
+  struct Case {
+    bool Ready, Fades, Flat, FlatHot, Hot, Selected, Down, Pressed;
+    Integer Depth;
+    TcxGlyphDrawState Mode;
+  } cases[] = {
+      {false, false, true, true, true, true, false, false, 32, gdsDisabled},
+      {false, true, false, false, false, false, false, false, 32, gdsGhosted},
+      {true, true, true, true, true, true, true, false, 32, gdsGrayed},  // the hot glyph before the look
+      {true, false, false, true, false, true, false, false, 32, gdsNormal},
+      {true, false, true, false, false, false, false, false, 32, gdsFaded},
+      {true, false, true, false, false, true, false, false, 32, gdsNormal},
+      {true, false, true, true, false, true, false, false, 32, gdsShadowed},  // lifted when hot
+      {true, false, true, true, false, true, false, true, 32, gdsNormal},     // not while pressed
+      {true, false, true, true, false, false, true, false, 32, gdsNormal},    // down
+      {true, false, true, true, false, false, false, false, 8, gdsNormal},    // a screen of few colours
+      {true, false, true, true, false, false, false, false, 16, gdsFaded},
+  };
+  for (const Case& c : cases) {
+    SetBarScreenColorDepth(c.Depth);
+    TdxBarGlyphDrawFlags f;
+    f.HasReadyImage = c.Ready;
+    f.FadesDisabledImages = c.Fades;
+    f.FlatImageStyle = c.Flat;
+    f.FlatHotImages = c.FlatHot;
+    f.HotGlyph = c.Hot;
+    f.Selected = c.Selected;
+    f.Down = c.Down;
+    f.Pressed = c.Pressed;
+    EXPECT_EQ(GlyphDrawMode(f), c.Mode) << &c - cases;
+  }
+  ReadScreenColorDepth();
+  EXPECT_EQ(BarScreenColorDepth(), 32);
+}
+
+// A 16 x 16 bitmap of red with a white border: the routines' drawing surface.
+struct TSurface {
+  TSurface(TColor Paper = clRed) {
+    B.SetPixelFormat(pf32bit);
+    B.SetSize(16, 16);
+    B.Canvas()->Brush()->SetColor(Paper);
+    B.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  }
+  HDC DC() { return B.Canvas()->Handle(); }
+  COLORREF At(Integer X, Integer Y) { return B.Canvas()->Pixels(X, Y) & 0xFFFFFF; }
+  TBitmap B;
+};
+
+using BarDimmingTest = TBarsTest;
+
+TEST_F(BarDimmingTest, DimmingPullsTheAreaTowardsTheButtonFaceInTwoPixelCells) {
+  TSurface s(clBlack);
+  DimArea(s.DC(), TRect{2, 2, 10, 10});
+  COLORREF face = ColorToRGB(clBtnFace);
+  auto towards = [&](COLORREF c) { return GetRValue(c) > 0 && GetRValue(c) <= GetRValue(face); };
+  EXPECT_EQ(s.At(0, 0), 0u);  // outside: untouched
+  EXPECT_EQ(s.At(10, 10), 0u);
+  EXPECT_TRUE(towards(s.At(2, 2)));
+  EXPECT_TRUE(towards(s.At(4, 2)));
+  // Neighbouring cells blend by different amounts; a cell is two pixels wide.
+  EXPECT_EQ(s.At(2, 2), s.At(3, 3));
+  EXPECT_NE(s.At(2, 2), s.At(4, 2));
+  EXPECT_EQ(s.At(2, 2), s.At(4, 4));
+  TSurface empty(clBlack);
+  DimArea(empty.DC(), TRect{5, 5, 5, 9});
+  EXPECT_EQ(empty.At(5, 5), 0u);
+}
+
+TEST_F(BarDimmingTest, ATransparentSizeGripLeavesTheBackgroundWhereTheGripShowsTheButtonFace) {
+  TSurface plain(clBtnFace), over(clRed);
+  RECT all{0, 0, 16, 16};
+  DrawFrameControl(plain.DC(), &all, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  DrawSizeGripTransparent(over.DC(), TRect{0, 0, 16, 16});
+  const COLORREF face = ColorToRGB(clBtnFace) & 0xFFFFFF, red = ColorToRGB(clRed) & 0xFFFFFF;
+  Integer lines = 0;
+  for (Integer y = 0; y < 16; ++y)
+    for (Integer x = 0; x < 16; ++x) {
+      if (plain.At(x, y) == face)
+        ASSERT_EQ(over.At(x, y), red) << x << "," << y;
+      else {
+        ASSERT_EQ(over.At(x, y), plain.At(x, y)) << x << "," << y;
+        ++lines;
+      }
+    }
+  EXPECT_GT(lines, 10);  // the grip's lines are there
+}
+
+TEST_F(BarDimmingTest, TheCheckerBrushFollowsTheButtonColoursUntilShutDown) {
+  HBRUSH brush = BarCheckerBrush();
+  ASSERT_NE(brush, nullptr);
+  TSurface s;
+  RECT r{0, 0, 16, 16};
+  FillRect(s.DC(), &r, brush);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  for (Integer y = 0; y < 4; ++y)
+    for (Integer x = 0; x < 4; ++x) EXPECT_EQ(s.At(x, y), x % 2 == y % 2 ? face : light) << x << "," << y;
+  // Made again, the brush replaces the last one.
+  HBRUSH again = CreateCheckerBrush();
+  EXPECT_EQ(BarCheckerBrush(), again);
+  FinalizeDxBar();
+  EXPECT_EQ(BarCheckerBrush(), nullptr);
+  EXPECT_EQ(CreateCheckerBrush(), nullptr);
+  InitializeDxBar();
+  EXPECT_NE(BarCheckerBrush(), nullptr);
 }
 
 }  // namespace
