@@ -220,6 +220,7 @@ void TdxBarItemControl::CalcDrawParams(bool Full) {
   p.Images = list;
   p.ImageIndex = index;
   TdxBarManager* m = BarManager();
+  p.HasReadyImage = p.Enabled || (!glyph && m && (UsesLargeImages(size) ? m->DisabledLargeImages() : m->DisabledImages()));
   p.ImageCache = m && m->ImageOptions()->CacheGlyphs() ? &FImageCache : nullptr;
   p.GlyphLayout = item ? item->GlyphLayout() : glTop;
   p.Window = WindowMetrics();

@@ -44,26 +44,7 @@ TRect Inflated(TRect R, Integer DX, Integer DY) {
   return R;
 }
 
-HBRUSH GCheckerBrush = nullptr;
-HBITMAP GCheckerBitmap = nullptr;
 TdxBarPainter* GFlatPainter = nullptr;
-
-// The dithered pattern of down buttons: button face and highlight in a checkerboard.
-HBRUSH CheckerBrush() {
-  if (!GCheckerBrush) {
-    HDC screen = GetDC(nullptr);
-    GCheckerBitmap = CreateCompatibleBitmap(screen, 8, 8);
-    HDC dc = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(dc, GCheckerBitmap);
-    for (Integer y = 0; y < 8; ++y)
-      for (Integer x = 0; x < 8; ++x) SetPixel(dc, x, y, GetSysColor((x + y) % 2 ? COLOR_BTNFACE : COLOR_BTNHIGHLIGHT));
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    GCheckerBrush = CreatePatternBrush(GCheckerBitmap);
-  }
-  return GCheckerBrush;
-}
 
 }  // namespace
 
@@ -164,7 +145,11 @@ void TdxBarPainter::ItemTextColors(const TdxBarItemControlDrawParams& P, bool En
 }
 
 HBRUSH TdxBarPainter::ToolbarBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
-HBRUSH TdxBarPainter::DownedItemBrush() const { return CheckerBrush(); }
+bool TdxBarPainter::FadesDisabledImages(TdxBarManager* AManager) const {
+  return AManager && AManager->MakeDisabledImagesFaded();
+}
+
+HBRUSH TdxBarPainter::DownedItemBrush() const { return BarCheckerBrush(); }
 HBRUSH TdxBarPainter::DownedSelectedItemBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
 HBRUSH TdxBarPainter::SelectedItemBrush() const { return GetSysColorBrush(COLOR_HIGHLIGHT); }
 
@@ -444,9 +429,28 @@ void TdxBarPainter::DrawItemImage(const TdxBarButtonLikeControlDrawParams& P, HD
   if (P.CheckMarkMode) {
     DrawCenteredCheckMark(P, DC, Area, 1, P.Down);
   } else if ((P.Glyph && !P.Glyph->Empty()) || (P.Images && P.ImageIndex >= 0)) {
-    TcxGlyphDrawState state = !P.Enabled ? gdsDisabled : gdsNormal;
-    if (P.HotGlyph && P.Enabled && !P.DrawSelected) state = gdsGrayed;
-    DrawGlyph(P, DC, ImageRect, state);
+    TdxBarManager* m = P.ItemControl ? P.ItemControl->BarManager() : nullptr;
+    TdxBarGlyphSource source;
+    source.Glyph = P.Glyph;
+    source.Images = P.Images;
+    source.ImageIndex = P.ImageIndex;
+    if (m) {
+      source.ImageListBkColor = m->ImageListBkColor();
+      source.UseLeftBottomPixelAsTransparent = m->ImageOptions()->UseLeftBottomPixelAsTransparent();
+      source.Smooth = m->ImageOptions()->SmoothGlyphs();
+    }
+    TdxBarGlyphDrawFlags flags;
+    flags.HasReadyImage = P.HasReadyImage;
+    flags.FadesDisabledImages = FadesDisabledImages(m);
+    flags.FlatImageStyle = FlatImageStyle();
+    flags.FlatHotImages = FlatHotImages();
+    flags.HotGlyph = P.HotGlyph;
+    flags.Selected = P.DrawSelected;
+    flags.Down = P.Down;
+    flags.Pressed = P.Pressed;
+    // The glyph's own cache only when the manager caches glyphs.
+    // The background is already filled: the glyph is drawn over it.
+    DrawBarItemGlyph(P.ImageCache ? P.ItemControl : nullptr, DC, ImageRect, nullptr, source, flags);
   }
   if (!UsesThemedBackground()) DrawItemGlyphFrame(P, DC, glyphRect, brush);
 }
@@ -1309,10 +1313,6 @@ void FinalizeBarPainters() {
   delete GFlatPainter;
   GFlatPainter = nullptr;
   FinalizeSkinnedPainterBrushes();
-  if (GCheckerBrush) DeleteObject(GCheckerBrush);
-  if (GCheckerBitmap) DeleteObject(GCheckerBitmap);
-  GCheckerBrush = nullptr;
-  GCheckerBitmap = nullptr;
 }
 
 // Floating frames and docked borders

@@ -74,6 +74,8 @@ public:
   Byte PaintType = 0;      // 0 horizontal toolbar, 1 menu, 2 vertical toolbar
   Byte ViewStructure = 3;  // bit 0 icon, bit 1 text
   bool Enabled = true;
+  // Enabled, or a disabled image of its own exists for the view size.
+  bool HasReadyImage = true;
   bool CanSelect = true;
   bool DrawSelected = false;
   bool DroppedDown = false;
@@ -238,6 +240,8 @@ public:
   virtual bool ControlUsesSelectedTextColors(const TdxBarItemControlDrawParams& P) const { (void)P; return false; }
   virtual bool FlatImageStyle() const { return false; }
   virtual bool FlatHotImages() const { return false; }
+  // Disabled images drawn faded rather than in the plain disabled look: the manager's choice.
+  virtual bool FadesDisabledImages(TdxBarManager* AManager) const;
   virtual Integer DropDownArrowWidth(TdxBarManager* AManager) const;
   virtual Integer LargeDropDownArrowWidth(TdxBarManager* AManager) const;
   virtual Integer ButtonVerticalPadding() const { return 6; }
@@ -825,6 +829,7 @@ public:
   ~TdxBarOffice11Painter() override;
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
   bool Office11StyleFlag() const override { return true; }
+  bool FadesDisabledImages(TdxBarManager*) const override { return true; }
   bool UsesThemedBackground() const override { return true; }
   bool FlatImageStyle() const override { return false; }
   bool FlatHotImages() const override { return false; }

@@ -172,6 +172,7 @@ TEST_F(BarLooksGoldenTest, ItemsInTheirStatesPerLook) {
       q.Pressed = state == 2;
       q.Down = state == 3 || state == 4;
       q.Enabled = state != 5;
+      q.HasReadyImage = q.Enabled;  // no disabled image list: the glyph is drawn disabled
       q.IsDropDown = state >= 6;
       q.DroppedDown = state == 7;
       q.DropDownArrowSize = TSize{11, 5};
