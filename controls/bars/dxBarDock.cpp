@@ -149,14 +149,72 @@ static std::vector<TLinkSize> MeasureLinks(TdxBarControl* W, bool Vertical, bool
   return r;
 }
 
-// The widest (or tallest) showable control, or the first one alone; Empty without controls.
+// Whether the bar's links are counted by recent use: a narrow single-line bar then shows the
+// most recently used ones.
+static bool UsesRecentLimit(TdxBarControl* W) {
+  TdxBarItemLinks* links = W->ItemLinks();
+  TdxBarManager* m = W->BarManager();
+  return links && links->IsRecentModeActive() && !(m && m->IsDesigning());
+}
+
+// Puts the links' recent-use limit back when a measurement that changed it ends.
+struct TShownLimitKeeper {
+  TdxBarItemLinks* Links;
+  Integer Saved;
+  explicit TShownLimitKeeper(TdxBarItemLinks* L) : Links(L), Saved(L ? L->ShownLimit() : -1) {}
+  ~TShownLimitKeeper() {
+    if (Links && Links->ShownLimit() != Saved) Links->SetShownLimit(Saved);
+  }
+};
+
+// The widest (or tallest) showable control, or the first one alone (with recent use the most
+// recently used one); Empty without controls.
 static Integer MinimumExtent(TdxBarControl* W, bool Width, bool Largest, Integer Empty) {
+  if (!Largest && UsesRecentLimit(W)) {
+    TShownLimitKeeper keep(W->ItemLinks());
+    W->ItemLinks()->SetShownLimit(1);
+    std::vector<TLinkSize> ls = MeasureLinks(W, false, false);
+    if (!ls.empty()) return Width ? ls.front().Along : ls.front().Across;
+  }
   std::vector<TLinkSize> ls = MeasureLinks(W, false, true);
   if (ls.empty()) return Empty;
   if (!Largest) return Width ? ls.front().Along : ls.front().Across;
   Integer m = 0;
   for (auto& l : ls) m = std::max(m, Width ? l.Along : l.Across);
   return m;
+}
+
+// The shown links in one row (a column when Vertical): its length and thickness, and whether a
+// link other than the first passes Limit.
+static bool RowOverflows(TdxBarControl* W, bool Vertical, Integer Limit, Integer& Length, Integer& Thickness) {
+  Length = Thickness = 0;
+  bool overflows = false;
+  bool first = true;
+  for (auto& l : MeasureLinks(W, Vertical, false)) {
+    Length += l.Gap + l.Along;
+    Thickness = std::max(Thickness, l.Across);
+    if (!first && Length > Limit) overflows = true;
+    first = false;
+  }
+  return overflows;
+}
+
+// Lays the shown links out in one row within Limit: with recent use only the most recently used
+// links that fit stay shown (the limit found stays in force), else all of them.
+static void FitRow(TdxBarControl* W, bool Vertical, Integer Limit, Integer& Length, Integer& Thickness) {
+  TdxBarItemLinks* links = W->ItemLinks();
+  if (!UsesRecentLimit(W)) {
+    RowOverflows(W, Vertical, Limit, Length, Thickness);
+    return;
+  }
+  Integer n = links->GetShowableLinkCount();
+  Integer k = 1;
+  for (; k <= n; ++k) {
+    links->SetShownLimit(k);
+    if (RowOverflows(W, Vertical, Limit, Length, Thickness)) break;
+  }
+  links->SetShownLimit(k > n ? -1 : k - 1);
+  RowOverflows(W, Vertical, Limit, Length, Thickness);
 }
 
 Integer TdxBarControl::MinimumWidth(TdxBarDockingStyle Style) {
@@ -174,6 +232,9 @@ Integer TdxBarControl::MinimumHeight(TdxBarDockingStyle Style) {
 }
 
 Integer TdxBarControl::MaximumWidth(TdxBarDockingStyle Style) {
+  // All links in one row, whatever recent-use limit is in force.
+  TShownLimitKeeper keep(ItemLinks());
+  if (ItemLinks()) ItemLinks()->SetShownLimit(-1);
   bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
   Integer w = 0;
   if (!IsVerticalStyle(Style) || wraps) {
@@ -186,6 +247,9 @@ Integer TdxBarControl::MaximumWidth(TdxBarDockingStyle Style) {
 }
 
 Integer TdxBarControl::MaximumHeight(TdxBarDockingStyle Style) {
+  // All links in one row, whatever recent-use limit is in force.
+  TShownLimitKeeper keep(ItemLinks());
+  if (ItemLinks()) ItemLinks()->SetShownLimit(-1);
   bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
   Integer h = 0;
   if (IsVerticalStyle(Style) || wraps) {
@@ -263,11 +327,9 @@ TSize TdxBarControl::CalcSizeForWidth(TdxBarDockingStyle Style, Integer Width) {
   if (IsVerticalStyle(Style)) return TSize{MinimumWidth(Style), MaximumHeight(Style)};
   if (Style == dsNone) return TSize{0, 0};
   TSize sz{MinimumWidth(Style), MinimumHeight(Style)};
+  if (!ItemLinks() || ItemLinks()->GetShowableLinkCount() == 0) return sz;
   Integer row = 0, height = 0;
-  for (auto& l : MeasureLinks(this, false, false)) {
-    row += l.Gap + l.Along;
-    height = std::max(height, l.Across);
-  }
+  FitRow(this, false, std::max(Width, sz.cx) - MarkAreaSize(), row, height);
   sz.cx = std::max(sz.cx, row + MarkAreaSize());
   if (height > 0) sz.cy = height;
   return sz;
@@ -283,17 +345,16 @@ TSize TdxBarControl::CalcSizeForHeight(TdxBarDockingStyle Style, Integer Height)
   if (wraps) return CalcSizeForWidth(Style, MaximumWidth(Style));
   if (IsHorizontalStyle(Style)) return TSize{MaximumWidth(Style), MinimumHeight(Style)};
   TSize sz{MinimumWidth(Style), MinimumHeight(Style)};
+  if (!ItemLinks() || ItemLinks()->GetShowableLinkCount() == 0) return sz;
   Integer col = 0, width = 0;
-  for (auto& l : MeasureLinks(this, true, false)) {
-    col += l.Gap + l.Along;
-    width = std::max(width, l.Across);
-  }
+  FitRow(this, true, std::max(Height, sz.cy) - MarkAreaSize(), col, width);
   sz.cy = std::max(sz.cy, col + MarkAreaSize());
   if (width > 0) sz.cx = width;
   return sz;
 }
 
 TSize TdxBarControl::CalcSizeForStyle(TdxBarDockingStyle Style) {
+  TShownLimitKeeper keep(ItemLinks());
   TSize sz{};
   if (Style == dsNone) {
     // A bar never sized by the user floats with all its links in one row.
@@ -397,6 +458,8 @@ void TdxBarControl::ArrangeItemsAsToolbar() {
   }
   if (last) last->Control()->RowEnd = true;
   if (wraps) finishRow();
+  // Links left out by the recent-use limit wait behind the mark.
+  if (ItemLinks()->GetShownLinkCount() < ItemLinks()->GetShowableLinkCount()) FTruncated = true;
 }
 
 // ---- sizing a floating bar ----

@@ -390,7 +390,12 @@ void TdxBarItemLink::MoveToRecentFront(bool CountUse) {
 }
 
 void TdxBarItemLink::MoveToRecentEnd() {
-  if (TdxBarItemLinks* links = GetItemLinks()) links->MoveInRecentOrder(this, links->RecentCount() - 1);
+  TdxBarItemLinks* links = GetItemLinks();
+  if (!links) return;
+  bool shown = links->GetShownIndex(this) >= 0;
+  links->MoveInRecentOrder(this, links->RecentCount() - 1);
+  // A window keeping only its most recent links may show another one in its place.
+  if (shown && links->BarControl()) links->BarControl()->ScheduleRebuild();
 }
 
 void TdxBarItemLink::AssignUsageData(TdxBarItemLink* Source) {
@@ -412,7 +417,12 @@ void TdxBarItemLink::ResetUsage() {
 
 void TdxBarItemLink::UpdateRecentUsage(bool CountUse) {
   if (!IsShowable()) return;
+  TdxBarItemLinks* links = GetItemLinks();
+  bool shown = links && links->GetShownIndex(this) >= 0;
   MoveToRecentFront(CountUse);
+  // A link now among the most recent ones of a window keeping only those comes into view.
+  if (links && !shown && links->GetShowableIndex(this) >= 0 && links->BarControl())
+    links->BarControl()->ScheduleRebuild();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -777,7 +787,9 @@ void TdxBarItemLinks::RestoreUsage(bool RestoreVisible) {
 }
 
 bool TdxBarItemLinks::IsRecentModeActive() const {
-  return FBarManager && FBarManager->IsEffectiveStyleEnhanced() && FUseRecentItems;
+  TdxBarItemLinks* parent = GetParentLinks();
+  return FBarManager && FBarManager->IsEffectiveStyleEnhanced() && FUseRecentItems &&
+         (!parent || parent == this || parent->IsRecentModeActive());
 }
 
 Integer TdxBarItemLinks::ComputeRecentLimit() const {

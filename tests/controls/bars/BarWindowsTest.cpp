@@ -200,6 +200,9 @@ TEST_F(BarWindowsTest, RowLayoutTruncatesTheBarBeforeTheOneThatAsksForItsPlace) 
       B->ItemLinks()->AddItemLink(item);
     }
   };
+  // Bars that keep no recent use: they cut off their last links (one keeping recent use keeps
+  // its most recently used ones instead, tested below).
+  for (const char* n : {"FileBar", "EditBar"}) BarOf(n)->SetUseRecentItems(false);
   sized(BarOf("FileBar"), {50 - border, 50, 50, 50});
   BarOf("EditBar")->SetRow(0);
   BarOf("EditBar")->SetVisible(true);
@@ -1700,9 +1703,11 @@ TEST_F(BarWindowsTest, ToolbarLinksTakeTheirPlacesInRowsAndColumns) {
   fill(BarOf("ToolsBar"), {10});
   tools->LinksChanged();
   EXPECT_GE(tools->ClientWidth(), 51);
-  // A docked single-line bar narrower than its first control shows it clipped and no other.
+  // A docked single-line bar (keeping no recent use) narrower than its first control shows it
+  // clipped and no other.
   Manager->BeginUpdate();
   for (const char* n : {"EditBar", "HelpBar", "ToolsBar"}) BarOf(n)->SetVisible(false);
+  BarOf("FileBar")->SetUseRecentItems(false);
   Manager->EndUpdate();
   fill(BarOf("FileBar"), {500, 20});
   Form->SetClientWidth(300);
@@ -2339,6 +2344,73 @@ TEST_F(BarWindowsTest, AControlPushedToTheEndOfItsRowTakesNoGroupStartFromHidden
   }
   // A bar window opened from no other has the options 0, 1 and 4.
   EXPECT_EQ(Window("FileBar")->BehaviorOptions(), 19);
+}
+
+TEST_F(BarWindowsTest, ANarrowDockedBarKeepsItsMostRecentlyUsedLinksInTheirOrder) {
+  Manager->BeginUpdate();
+  for (const char* n : {"EditBar", "HelpBar", "ToolsBar"}) BarOf(n)->SetVisible(false);
+  Manager->EndUpdate();
+  TdxBar* bar = BarOf("FileBar");
+  TdxBarItemLinks* links = bar->ItemLinks();
+  links->Clear();
+  // Links A, B, C, D of 60 pixels: each link set at run time counts as the most recent one, so
+  // the recent order is D, C, B, A.
+  for (const char* n : {"A", "B", "C", "D"}) {
+    auto* item = static_cast<TdxBarItem*>(Manager->AddItem(TWinTestButton::StaticClass()));
+    item->SetName(n);
+    item->SetCaption(n);
+    item->SetTag(60);
+    links->AddItemLink(item);
+  }
+  TdxBarControl* file = Window("FileBar");
+  const Integer border = file->BorderWidth(dsTop) + file->MarkAreaSize();
+  auto shownNow = [&] {
+    String s;
+    for (Integer i = 0; i < links->Count(); ++i)
+      if (!IsRectEmpty(&links->GetLink(i)->ItemRect())) s += links->GetLink(i)->Item()->Name();
+    return s;
+  };
+  // Room for two links: the two most recent ones show, in link order, and the mark shows.
+  Form->SetClientWidth(150 + border);
+  Pump();
+  file = Window("FileBar");
+  EXPECT_EQ(shownNow(), "CD");
+  EXPECT_LT(links->GetLink(2)->ItemRect().left, links->GetLink(3)->ItemRect().left);
+  EXPECT_EQ(links->GetLink(2)->ItemRect().left, 0);
+  EXPECT_TRUE(file->Truncated());
+  EXPECT_TRUE(file->ShowsMark());
+  EXPECT_EQ(file->FMinLength, 60 + border);  // the most recent link alone
+  file->Update();
+  SaveScreen(ScreenBounds(Form), "bar-narrow-recent-links");
+  // A link shown again comes first in the recent order and into the bar at once.
+  links->GetLink(0)->SetVisible(false);
+  links->GetLink(0)->SetVisible(true);
+  Pump();
+  EXPECT_EQ(shownNow(), "AD");
+  // One hidden goes to the end of the order; the next most recent one takes its place.
+  links->GetLink(3)->SetVisible(false);
+  Pump();
+  EXPECT_EQ(shownNow(), "AC");
+  // A used link comes first: a click on C, then B shown again, leaves B and C.
+  ClickOn(Centre(file, links->GetLink(2)->Control()));
+  EXPECT_EQ(links->GetLink(2)->UseCount(), 21);
+  links->GetLink(1)->SetVisible(false);
+  links->GetLink(1)->SetVisible(true);
+  Pump();
+  EXPECT_EQ(shownNow(), "BC");
+  // With room for all, all show and nothing waits behind the mark.
+  links->GetLink(3)->SetVisible(true);
+  Form->SetClientWidth(400);
+  Pump();
+  EXPECT_EQ(shownNow(), "ABCD");
+  EXPECT_EQ(links->ShownLimit(), -1);
+  EXPECT_FALSE(file->Truncated());
+  // A bar keeping no recent use cuts off its last links instead.
+  bar->SetUseRecentItems(false);
+  Form->SetClientWidth(150 + border);
+  Pump();
+  EXPECT_EQ(shownNow(), "AB");
+  EXPECT_TRUE(Window("FileBar")->Truncated());
 }
 
 }  // namespace
