@@ -36,6 +36,12 @@ private:
 // Menus keep the small row whatever the toolbars' icon size.
 constexpr Integer MenuGlyphExtent = 16;
 
+// A menu's rows and icon column make room for its images as the menu stretches them.
+static Integer MenuGlyphRoom(TdxBarManager* Manager) {
+  if (!Manager || !Manager->StretchGlyphs() || !Screen) return MenuGlyphExtent;
+  return static_cast<Integer>(std::lround(MenuGlyphExtent * Screen->PixelsPerInch() / 96.0));
+}
+
 // The manager's glyph extent: 32 with large icons, or the large image list's width.
 Integer ManagerGlyphExtent(const TdxBarItemControl* C) {
   TdxBarManager* m = C->BarManager();
@@ -140,7 +146,8 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
   TdxBarWindowMetrics m;
   m.TextSize = RowTextHeight();
   if (Screen) m.ScaleFactor = Screen->PixelsPerInch() / 96.0;
-  m.IconAreaSize = std::max<Integer>(m.TextSize, Painter()->ButtonSizeForGlyph(MenuGlyphExtent, MenuGlyphExtent).cy);
+  Integer glyph = MenuGlyphRoom(BarManager());
+  m.IconAreaSize = std::max<Integer>(m.TextSize, Painter()->ButtonSizeForGlyph(glyph, glyph).cy);
   m.BackgroundBrush = Painter()->ToolbarBrush();
   if (TCustomdxBarControl* bar = Parent()) {
     m.LargeItems = bar->BarControlKind() == 2 && ItemLink() && ItemLink()->GetItemLinks() &&
@@ -505,7 +512,8 @@ Integer TdxBarItemControl::MenuItemWidth() {
 }
 
 Integer TdxBarItemControl::MenuItemHeight() {
-  Integer h = std::max<Integer>(RowTextHeight(), Painter()->ButtonSizeForGlyph(MenuGlyphExtent, MenuGlyphExtent).cy);
+  Integer glyph = MenuGlyphRoom(BarManager());
+  Integer h = std::max<Integer>(RowTextHeight(), Painter()->ButtonSizeForGlyph(glyph, glyph).cy);
   Painter()->AdjustMenuItemHeight(h);
   return h;
 }

@@ -400,6 +400,17 @@ TRect TdxBarPainter::DrawItemImageArea(const TdxBarButtonLikeControlDrawParams& 
                            (item && P.Glyph && P.Glyph == item->LargeGlyph()));
     if (!fromLarge) g = TSize{g.cx * 2, g.cy * 2};
   }
+  // Menus stretch their images with the screen's scale; an image that would sit half a pixel off
+  // in both directions loses a pixel instead.
+  if (P.PaintType == 1 && P.ItemControl && P.ItemControl->BarManager() &&
+      P.ItemControl->BarManager()->StretchGlyphs()) {
+    double s = P.Window.ScaleFactor;
+    g = TSize{static_cast<Integer>(std::lround(g.cx * s)), static_cast<Integer>(std::lround(g.cy * s))};
+    if ((Area.right - Area.left - g.cx) % 2 != 0 && (Area.bottom - Area.top - g.cy) % 2 != 0) {
+      --g.cx;
+      --g.cy;
+    }
+  }
   TRect r = Area;
   if (P.ViewSize == 2 && P.PaintType != 1) {
     PlaceGlyph(P, g, r);

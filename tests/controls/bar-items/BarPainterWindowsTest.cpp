@@ -4,6 +4,7 @@
 // its text left of the caption buttons, and menu windows take their frame, gaps, rows and icon
 // column from their look.
 #include "controls/bars/BarsTestUtil.h"
+#include "cxFoundationUnits.h"
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
 #include "ImageCodecs.h"
@@ -475,8 +476,8 @@ TEST_F(BarPainterWindowsTest, MenuMetricsPerLook) {
   }
 }
 
-// A menu of large entries takes its icon column at the screen's scale; other menus keep the row
-// height whatever the scale.
+// A menu of large entries takes its icon column at the screen's scale; other menus the row height
+// or the room their stretched images need.
 TEST_F(BarPainterWindowsTest, ALargeMenusIconColumnFollowsTheScreensScale) {
   auto* menu = new TdxBarPopupMenu(Form);
   menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
@@ -497,9 +498,59 @@ TEST_F(BarPainterWindowsTest, ALargeMenusIconColumnFollowsTheScreensScale) {
     TdxBarItemControl* entry = menu->ItemLinks()->GetLink(0)->Control();
     ASSERT_NE(entry, nullptr) << c.PixelsPerInch;
     TdxBarWindowMetrics m = entry->WindowMetrics();
-    EXPECT_EQ(m.IconAreaSize, c.Column ? c.Column : std::max(m.TextSize, 22)) << c.PixelsPerInch;
+    // Other menus: the row height, or the room of an image stretched to 24 and the look's padding.
+    EXPECT_EQ(m.IconAreaSize, c.Column ? c.Column : std::max(m.TextSize, 24 + 6)) << c.PixelsPerInch;
     menu->ClosePopup();
     Pump();
+  }
+}
+
+// With StretchGlyphs a menu draws its entries' images at the screen's scale; without it, or on a
+// toolbar, at their own size.
+TEST_F(BarPainterWindowsTest, AMenuStretchesItsImagesWithTheScreensScale) {
+  InitializeFoundationUnits();
+  struct TStop {
+    ~TStop() { FinalizeFoundationUnits(); }
+  } stop;
+  auto* images = new TImageList(Form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  TBitmap pic;
+  pic.SetSize(16, 16);
+  for (Integer y = 0; y < 16; ++y)
+    for (Integer x = 0; x < 16; ++x) pic.Canvas()->SetPixels(x, y, (x / 4 + y / 4) % 2 ? clNavy : clYellow);
+  images->Add(&pic, nullptr);
+  Manager->SetImages(images);
+  auto* open = static_cast<TdxBarButton*>(Manager->GetItemByName("Open"));
+  open->SetImageIndex(0);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(open);
+  struct TDensityBack {
+    ~TDensityBack() { Screen->SetPixelsPerInch(96); }
+  } back;
+  struct TCase {
+    Integer PixelsPerInch;
+    bool Stretch;
+    Integer Side;
+  } cases[] = {{96, true, 16}, {144, true, 24}, {144, false, 16}, {120, true, 20}};
+  for (const TCase& c : cases) {
+    Screen->SetPixelsPerInch(c.PixelsPerInch);
+    Manager->SetStretchGlyphs(c.Stretch);
+    menu->PopupNoWait(100, 100, Bar->GetBarControl());
+    Pump();
+    TdxBarItemControl* entry = menu->ItemLinks()->GetLink(0)->Control();
+    ASSERT_NE(entry, nullptr);
+    TRect image = entry->ViewInfo()->ImageBounds();
+    // The whole stretched picture shows: half its squares navy.
+    if (c.Stretch) EXPECT_EQ(ScreenCount(WindowRect(menu->SubMenuControl()), 0x000080), c.Side * c.Side / 2);
+    if (c.PixelsPerInch == 144 && c.Stretch) SaveScreen(WindowRect(menu->SubMenuControl()), "menu-stretched-images");
+    EXPECT_EQ(image.right - image.left, c.Side) << c.PixelsPerInch << " " << c.Stretch;
+    EXPECT_EQ(image.bottom - image.top, c.Side) << c.PixelsPerInch << " " << c.Stretch;
+    menu->ClosePopup();
+    Pump();
+    // The toolbar's link keeps the image's own size.
+    TRect onBar = Bar->ItemLinks()->GetLink(0)->Control()->ViewInfo()->ImageBounds();
+    EXPECT_EQ(onBar.right - onBar.left, 16) << c.PixelsPerInch;
   }
 }
 
