@@ -1206,12 +1206,33 @@ public:
   TdxBar* FindBarByCaption(const String& ACaption) const;
   String MakeUniqueBarName(const String& ABase) const;
   String MakeUniqueBarCaption(const String& ABase) const;
-  TdxBar* GetMainMenuBar() const { return FMainMenuBar; }
+  // The bar marked as main menu; null when its window says it does not act as one.
+  TdxBar* GetMainMenuBar() const;
   // The main menu bar's window; null without one.
   TdxBarControl* GetMainMenuControl() const;
   TdxBar* FindBarByName(const String& AName) const { return GetBarByName(AName); }
   // Another live manager is customizing.
   bool IsCustomizingByOther() const;
+  // The dock sites that use the manager, in the order they joined.
+  void AddDockControl(TdxDockControl* ADockControl);
+  // Its bars lose it (those shown in it hide) and an edge site leaves its slot.
+  void RemoveDockControl(TdxDockControl* ADockControl);
+  Integer GetDockControlCount() const { return static_cast<Integer>(FDockControls.size()); }
+  TdxDockControl* GetDockControl(Integer Index) const;
+  // Bars whose windows went down with a dock site's window wait here until windows exist again:
+  // the list starts when a site's window is destroyed and goes once the owner's window is back.
+  void BeginBarRestoring();
+  bool IsBarRestoring() const { return FRestoringBars != nullptr; }
+  void AddRestoringBar(TdxBar* ABar);
+  void RemoveRestoringBar(TdxBar* ABar);
+  Integer IndexOfRestoringBar(TdxBar* ABar) const;
+  TdxBar* GetRestoringBar(Integer Index) const;
+  Integer GetRestoringBarCount() const { return FRestoringBars ? static_cast<Integer>(FRestoringBars->size()) : 0; }
+  // Shows the waiting bars of that site (with null: those whose site has a window, or floating ones).
+  void ShowRestoringBars(TdxDockControl* ADockControl);
+  // The owner's window was created (again): sites get their windows and waiting bars come back.
+  void OwnerHandleCreated();
+  bool IsHandleCreating() const { return FHandleCreating; }
   // The window a customizing dialog belongs to: the application window when shown, else the owner's.
   HWND GetCustomizingOwnerWindow() const;
   bool IsOwnerEditable() const { return true; }
@@ -1597,6 +1618,9 @@ private:
   std::unique_ptr<std::vector<String>> FNewItemNames;
   TcxEventHandlerCollection FLayoutReadHandlers, FLayoutWrittenHandlers;
   TdxBar* FMainMenuBar = nullptr;
+  std::vector<TdxDockControl*> FDockControls;
+  std::unique_ptr<std::vector<TdxBar*>> FRestoringBars;
+  bool FHandleCreating = false;
   TdxBarEvent FOnBarAdd, FOnBarDelete, FOnBarVisibleChange, FOnBarBeforeReset, FOnBarAfterReset;
   TdxBarItemLinkEvent FOnItemLinkAdd, FOnItemLinkChange, FOnItemLinkDelete;
 };

@@ -108,6 +108,7 @@ TdxBar::~TdxBar() {
   TdxBarManager* m = GetBarManager();
   if (m && !m->IsDestroying() && m->FOnBarDelete.Assigned()) m->FOnBarDelete(m, this);
   if (m && m->FMainMenuBar == this) m->FMainMenuBar = nullptr;
+  if (m) m->RemoveRestoringBar(this);
   FCaptionButtons.reset();
   // Merges end both ways; bars merged here get back their visibility.
   if (FMergedWith) FMergedWith->CancelMergeOf(this, false);
@@ -580,6 +581,8 @@ void TdxBar::SetUseRecentItems(bool Value) {
 void TdxBar::SetVisible(bool Value) {
   TdxBarManager* m = GetBarManager();
   if (Value && m && m->IsDestroying()) return;
+  // Hiding a bar that waits for its site's window drops it from the waiting list.
+  if (!Value && m) m->RemoveRestoringBar(this);
   if (m && m->IsComponentLoading()) {
     FLoadedVisible = Value;
     return;

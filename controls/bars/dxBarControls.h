@@ -323,6 +323,8 @@ public:
   virtual bool IsTemporaryBar() const { return false; }
   // Whether the window belongs to such a popup: a menu asks the bar it was opened from.
   virtual bool IsInTemporaryBar() const { return false; }
+  // The window acts as its manager's main menu.
+  virtual bool IsMainMenuBar() const { return false; }
   // Whether the window closes as its manager's form loses the activation to Wnd; an item that
   // edits in place (a later stage) may refuse.
   virtual bool AllowsManagerFocus(HWND Wnd) const {
@@ -514,6 +516,7 @@ public:
   Integer ItemDrawDirection() const override { return IsVertical() ? ptVert : ptHorz; }
   // The last showable link takes the rest of the row when the bar uses it.
   bool ItemUsesRestSpace(TdxBarItemControl* AControl) const override;
+  bool IsMainMenuBar() const override;
   // The user may move the bar: its docking is not refused on every side.
   virtual bool CanDragBar() const;
   // A double click on the drag area: a docked bar floats, a floating one docks at its last

@@ -7,11 +7,6 @@
 #include <vector>
 
 namespace {
-std::vector<TdxDockControl*>& DockControls() {
-  static std::vector<TdxDockControl*> list;
-  return list;
-}
-
 TWinControl* ManagerForm(TdxBarManager* M) { return M ? dynamic_cast<TWinControl*>(M->Owner()) : nullptr; }
 
 bool IsHorizontalStyle(TdxBarDockingStyle S) { return S == dsTop || S == dsBottom; }
@@ -532,6 +527,8 @@ void TdxBarControl::KeepReachable(WINDOWPOS& Pos) const {
 
 // ---- the mark ----
 
+bool TdxBarControl::IsMainMenuBar() const { return FBar && FBar->IsMainMenu(); }
+
 bool TdxBarControl::ShowsMark() const {
   if (!FBar || !FBar->ShowMark() || FDockingStyle == dsNone) return false;
   TdxBarPainter* p = Painter();
@@ -980,6 +977,12 @@ void TdxBarControl::DrawNonClient(HDC DC) {
 
 void TdxBarControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_DESTROY:
+      // A window destroyed from outside (with the owner's window) waits for the owner's next one.
+      if (FBar && FBar->Visible() && !IsUpdating() && !IsTemporaryBar() && !ControlState().Contains(csDestroyingHandle) &&
+          !ComponentState().Contains(csDestroying) && BarManager() && !BarManager()->IsDestroying())
+        BarManager()->AddRestoringBar(FBar);
+      break;
     case WM_NCCALCSIZE: {
       RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
                                : reinterpret_cast<RECT*>(Message.LParam);
@@ -1123,8 +1126,9 @@ TdxBarDockingStyle FindDockTarget(TdxBar* ABar, TPoint P, TdxDockControl*& ASite
   TdxBars* bars = ABar->GetBars();
   for (int pass = 0; pass < 2; ++pass) {
     for (TdxBarDockingStyle s : {dsLeft, dsRight, dsTop, dsBottom})
-      for (TdxDockControl* d : DockControls()) {
-        if (d->BarManager() != m || d->GetDockingStyle() != s || !DockingAllowed(ABar, s, d)) continue;
+      for (Integer i = 0; m && i < m->GetDockControlCount(); ++i) {
+        TdxDockControl* d = m->GetDockControl(i);
+        if (d->GetDockingStyle() != s || !DockingAllowed(ABar, s, d)) continue;
         if (!d->Parent() || !d->Parent()->Showing() || !d->Visible()) continue;
         TRect z = d->DockingZoneRect();
         if (!PtInRect(&z, P) || IsSiteCoveredAt(d, P)) continue;
@@ -1349,7 +1353,6 @@ TdxDockControl::TdxDockControl(TComponent* AOwner)
     : TCustomControl(AOwner),
       FBackgroundBitmap(std::make_unique<TBitmap>()),
       FBackgroundCache(std::make_unique<TBitmap>()) {
-  DockControls().push_back(this);
   SetControlStyle(ControlStyle() << csDoubleClicks);
   SetParentColor(true);
   FBackgroundBitmap->SetOnChange([this](TObject*) {
@@ -1392,8 +1395,8 @@ void TdxDockControl::RepaintBarsNonClient() {
 void TdxBarManager::SetAutoDockColor(bool Value) {
   if (FAutoDockColor == Value) return;
   FAutoDockColor = Value;
-  for (TdxDockControl* d : DockControls())
-    if (d->BarManager() == this) d->UpdateColor();
+  for (TdxDockControl* d : FDockControls)
+    d->UpdateColor();
 }
 
 TColor TdxBarManager::DockColor() const {
@@ -1405,15 +1408,15 @@ TColor TdxBarManager::DockColor() const {
 void TdxBarManager::SetDockColor(TColor Value) {
   FDockColor = Value;
   FAutoDockColor = false;
-  for (TdxDockControl* d : DockControls())
-    if (d->BarManager() == this) d->UpdateColor();
+  for (TdxDockControl* d : FDockControls)
+    d->UpdateColor();
 }
 
 void TdxBarManager::SetSunkenBorder(bool Value) {
   if (FSunkenBorder == Value) return;
   FSunkenBorder = Value;
-  for (TdxDockControl* d : DockControls())
-    if (d->BarManager() == this) d->UpdateFrame();
+  for (TdxDockControl* d : FDockControls)
+    d->UpdateFrame();
 }
 
 bool TdxDockControl::EffectiveSunkenBorder() const { return FBarManager && FBarManager->SunkenBorder(); }
@@ -1455,13 +1458,12 @@ void TdxBarManager::UpdateDockAndBarControls() {
       w->LinksChanged();
       w->Invalidate();
     }
-  for (TdxDockControl* d : DockControls())
-    if (d->BarManager() == this) {
-      d->UpdateColor();
-      d->ResetBackgroundCache();
-      d->UpdateDoubleBuffered();
-      if (d->HandleAllocated()) d->Invalidate();
-    }
+  for (TdxDockControl* d : FDockControls) {
+    d->UpdateColor();
+    d->ResetBackgroundCache();
+    d->UpdateDoubleBuffered();
+    if (d->HandleAllocated()) d->Invalidate();
+  }
 }
 
 TBitmap* TdxDockControl::EffectiveBackgroundBitmap() const {
@@ -1487,7 +1489,6 @@ TdxDockControl::TdxDockControl(TdxBarManager* ABarManager, TdxBarDockingStyle AS
 }
 
 TdxDockControl::~TdxDockControl() {
-  std::erase(DockControls(), this);
   FDestroyingBarWindows = true;
   if (FBarManager) {
     if (FInternalStyle != dsNone && FBarManager->Bars()) FBarManager->Bars()->DockControlDestroyed(this);
@@ -1514,9 +1515,15 @@ TdxDockControl::~TdxDockControl() {
 
 void TdxDockControl::SetBarManager(TdxBarManager* Value) {
   if (FBarManager == Value) return;
-  if (FBarManager) FBarManager->RemoveFreeNotification(this);
+  if (FBarManager) {
+    FBarManager->RemoveDockControl(this);
+    FBarManager->RemoveFreeNotification(this);
+  }
   FBarManager = Value;
-  if (FBarManager) FBarManager->FreeNotification(this);
+  if (FBarManager) {
+    FBarManager->FreeNotification(this);
+    FBarManager->AddDockControl(this);
+  }
   ManagerChanged();
 }
 
@@ -2004,6 +2011,13 @@ void TdxDockControl::Paint() { FillBackground(Canvas(), ClientRect()); }
 
 void TdxDockControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_DESTROY:
+      // The bar windows that go with this window are queued to come back with the owner's window.
+      if (FBarManager && !FBarManager->IsDestroying() && !ComponentState().Contains(csDestroying)) {
+        auto* owner = FBarManager->Owner();
+        if (!owner || !owner->ComponentState().Contains(csDestroying)) FBarManager->BeginBarRestoring();
+      }
+      break;
     case WM_ERASEBKGND:
       if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) DrawBackground(dc, ClientRect());
       Message.Result = 1;
@@ -2123,6 +2137,7 @@ Integer TdxBarDockControl::RowsExtent() const {
 
 void TdxBarDockControl::Dispatch(TMessage& Message) {
   TdxDockControl::Dispatch(Message);
+  if (Message.Msg == WM_CREATE && BarManager()) BarManager()->ShowRestoringBars(this);
   if (Message.Msg == WM_SIZE && !IsLoadingBars() && GetRowCount() == 0) {
     if (IsVertical() ? ClientWidth() != 0 : ClientHeight() != 0) {
       if (IsVertical())

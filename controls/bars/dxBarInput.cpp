@@ -531,6 +531,7 @@ void TdxBarManager::HandleOwnerMessage(HWND Window, UINT Message, WPARAM WParam,
         if (TdxBarControl* w = Bars()->GetBar(i)->GetBarControl(); w && w->DockingStyle() == dsNone)
           w->SetVisible(WParam != 0);
       break;
+    case WM_CREATE: OwnerHandleCreated(); break;
     case WM_CANCELMODE: CancelModeReceived(); break;
     case WM_HELP: HandleHelp(reinterpret_cast<const HELPINFO*>(LParam)); break;
   }

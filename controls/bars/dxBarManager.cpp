@@ -10,6 +10,8 @@
 #include "cxControls.h"
 #include "cxLookAndFeels.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------------------------
 // Categories
 
@@ -600,7 +602,97 @@ bool TdxBarManager::ResetUsageDataWithConfirmation() {
   return true;
 }
 
-TdxBarControl* TdxBarManager::GetMainMenuControl() const { return FMainMenuBar ? FMainMenuBar->GetBarControl() : nullptr; }
+TdxBar* TdxBarManager::GetMainMenuBar() const {
+  if (!FMainMenuBar) return nullptr;
+  TdxBarControl* w = FMainMenuBar->GetBarControl();
+  return w && !w->IsMainMenuBar() ? nullptr : FMainMenuBar;
+}
+
+TdxBarControl* TdxBarManager::GetMainMenuControl() const {
+  TdxBar* bar = GetMainMenuBar();
+  return bar ? bar->GetBarControl() : nullptr;
+}
+
+void TdxBarManager::AddDockControl(TdxDockControl* ADockControl) {
+  if (!ADockControl || std::find(FDockControls.begin(), FDockControls.end(), ADockControl) != FDockControls.end())
+    return;
+  FDockControls.push_back(ADockControl);
+  ADockControl->FreeNotification(this);
+}
+
+void TdxBarManager::RemoveDockControl(TdxDockControl* ADockControl) {
+  auto it = std::find(FDockControls.begin(), FDockControls.end(), ADockControl);
+  if (it == FDockControls.end()) return;
+  if (FBars) {
+    for (Integer i = 0; i < FBars->Count(); ++i) {
+      TdxBar* bar = FBars->GetBar(i);
+      if (bar->DockControl() == ADockControl) bar->SetDockControl(nullptr);
+      if (static_cast<TdxDockControl*>(bar->DockedDockControl()) == ADockControl) bar->SetDockedDockControl(nullptr);
+    }
+    // A bar still shown in the site has nowhere to go.
+    for (Integer i = 0; i < FBars->Count(); ++i)
+      if (TdxBar* bar = FBars->GetBar(i); bar->GetBarControl() && bar->GetBarControl()->DockControl() == ADockControl)
+        bar->SetVisible(false);
+  }
+  FDockControls.erase(std::find(FDockControls.begin(), FDockControls.end(), ADockControl));
+  if (FBars && ADockControl->IsInternal()) FBars->DockControlDestroyed(ADockControl);
+  if (!ADockControl->ComponentState().Contains(csDestroying)) ADockControl->SetParentColor(true);
+}
+
+TdxDockControl* TdxBarManager::GetDockControl(Integer Index) const {
+  return Index >= 0 && Index < GetDockControlCount() ? FDockControls[Index] : nullptr;
+}
+
+void TdxBarManager::BeginBarRestoring() {
+  if (!FRestoringBars) FRestoringBars = std::make_unique<std::vector<TdxBar*>>();
+}
+
+void TdxBarManager::AddRestoringBar(TdxBar* ABar) {
+  if (FRestoringBars && ABar && IndexOfRestoringBar(ABar) < 0) FRestoringBars->push_back(ABar);
+}
+
+void TdxBarManager::RemoveRestoringBar(TdxBar* ABar) {
+  if (FRestoringBars) std::erase(*FRestoringBars, ABar);
+}
+
+Integer TdxBarManager::IndexOfRestoringBar(TdxBar* ABar) const {
+  if (!FRestoringBars) return -1;
+  auto it = std::find(FRestoringBars->begin(), FRestoringBars->end(), ABar);
+  return it == FRestoringBars->end() ? -1 : static_cast<Integer>(it - FRestoringBars->begin());
+}
+
+TdxBar* TdxBarManager::GetRestoringBar(Integer Index) const {
+  return Index >= 0 && Index < GetRestoringBarCount() ? (*FRestoringBars)[Index] : nullptr;
+}
+
+void TdxBarManager::ShowRestoringBars(TdxDockControl* ADockControl) {
+  for (Integer i = GetRestoringBarCount() - 1; i >= 0; --i) {
+    if (i >= GetRestoringBarCount()) continue;
+    TdxBar* bar = (*FRestoringBars)[i];
+    bool show;
+    if (ADockControl) {
+      show = bar->DockControl() == ADockControl && bar->DockingStyle() != dsNone;
+    } else {
+      TdxDockControl* site = bar->GetEffectiveDockControl();
+      show = !site || site->HandleAllocated();
+    }
+    if (!show) continue;
+    RemoveRestoringBar(bar);
+    // The window object left behind by the destroyed window makes way for a new one.
+    if (TdxBarControl* w = bar->GetBarControl(); w && !w->HandleAllocated()) bar->SetVisible(false);
+    bar->SetVisible(true);
+  }
+}
+
+void TdxBarManager::OwnerHandleCreated() {
+  if (!FRestoringBars) return;
+  FHandleCreating = true;
+  TdxBarFinally done{[this] { FHandleCreating = false; }};
+  for (TdxDockControl* d : std::vector<TdxDockControl*>(FDockControls))
+    if (CanGetWindowHandle(d)) d->HandleNeeded();
+  ShowRestoringBars(nullptr);
+  if (FRestoringBars && FRestoringBars->empty()) FRestoringBars.reset();
+}
 
 bool TdxBarManager::IsCustomizingByOther() const {
   TdxBarManager* m = BarManagerList()->FindCustomizingManager();
@@ -791,6 +883,7 @@ void TdxBarManager::Loaded() {
 
 void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove) std::erase(FDockControls, AComponent);
   if (Operation == opRemove && FPopupMenuLinks)
     for (Integer i = 0; i < FPopupMenuLinks->Count(); ++i) FPopupMenuLinks->Items(i)->ComponentRemoved(AComponent);
 }

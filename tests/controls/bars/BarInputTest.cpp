@@ -8,6 +8,21 @@
 
 namespace {
 
+// A toolbar window that does not act as its bar's main menu (as a ribbon's bar windows do).
+class TPlainBarControl : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  bool IsMainMenuBar() const override { return false; }
+};
+const TdxBarControlClassRec PlainBarControlRec{
+    "TPlainBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TPlainBarControl(M, B); }};
+
+class TPlainDockControl : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TdxBarControlClass BarControlClass() const override { return &PlainBarControlRec; }
+};
+
 // A windowed control that takes the focus and notes the keys and wheel turns it gets.
 class TInputBox : public TCustomControl {
 public:
@@ -367,3 +382,103 @@ TEST_F(BarInputTest, ManagersOfOneFormTakeTurnsWithShortCutsAndAccelerators) {
 }
 
 }  // namespace
+// Rebuilding the form's window takes its floating bars' windows with it; they come back with
+// the new one, owned by it and in their places, and the waiting list goes.
+TEST_F(BarInputTest, FloatingBarsComeBackWithTheFormsNewWindow) {
+  TdxBar* hidden = AddBar(Manager, dsNone, {Item("Open")});
+  hidden->SetVisible(false);
+  RECT before{};
+  GetWindowRect(Tools->GetBarControl()->Handle(), &before);
+  HWND oldForm = Form->Handle();
+  Form->RecreateWnd();
+  Pump();
+  ASSERT_TRUE(Form->HandleAllocated());
+  ASSERT_NE(Form->Handle(), oldForm);
+  TdxBarControl* tools = Tools->GetBarControl();
+  ASSERT_TRUE(tools && tools->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(tools->Handle()));
+  EXPECT_EQ(GetWindow(tools->Handle(), GW_OWNER), Form->Handle());
+  RECT after{};
+  GetWindowRect(tools->Handle(), &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(hidden->GetBarControl(), nullptr);
+  EXPECT_FALSE(Manager->IsBarRestoring());
+  // The docked bar is back on the top site, and its buttons still click.
+  TdxBarControl* file = FileBar->GetBarControl();
+  ASSERT_TRUE(file && file->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(file->Handle()));
+  TPoint p = Centre(Tools->ItemLinks()->GetLink(0));
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  EXPECT_EQ(Clicks, std::vector<String>{"Zoom"});
+}
+
+// The waiting list holds a bar once, answers -1 and 0 without a list, and a bar hidden or freed
+// meanwhile leaves it.
+TEST_F(BarInputTest, TheWaitingListHoldsEachBarOnceUntilItIsHiddenOrFreed) {
+  EXPECT_FALSE(Manager->IsBarRestoring());
+  EXPECT_EQ(Manager->IndexOfRestoringBar(Tools), -1);
+  EXPECT_EQ(Manager->GetRestoringBarCount(), 0);
+  Manager->AddRestoringBar(Tools);
+  EXPECT_EQ(Manager->GetRestoringBarCount(), 0);
+  Manager->BeginBarRestoring();
+  TdxBar* extra = AddBar(Manager, dsNone, {Item("Open")});
+  for (TdxBar* b : {Tools, Tools, extra, FileBar}) Manager->AddRestoringBar(b);
+  EXPECT_EQ(Manager->GetRestoringBarCount(), 3);
+  EXPECT_EQ(Manager->IndexOfRestoringBar(extra), 1);
+  EXPECT_EQ(Manager->GetRestoringBar(3), nullptr);
+  Tools->SetVisible(false);
+  EXPECT_EQ(Manager->IndexOfRestoringBar(Tools), -1);
+  delete extra;
+  EXPECT_EQ(Manager->GetRestoringBarCount(), 1);
+  EXPECT_EQ(Manager->GetRestoringBar(0), FileBar);
+  // A site's own waiting bars come back only with that site; FileBar's site is the form's edge.
+  auto* site = new TdxBarDockControl(Form);
+  site->SetParent(Form);
+  Manager->ShowRestoringBars(site);
+  EXPECT_EQ(Manager->GetRestoringBarCount(), 1);
+  Manager->ShowRestoringBars(nullptr);
+  EXPECT_EQ(Manager->GetRestoringBarCount(), 0);
+  EXPECT_TRUE(FileBar->Visible());
+}
+
+// Dock sites join their manager's list and leave it when they go or change managers; bars in a
+// site that leaves lose it.
+TEST_F(BarInputTest, DockSitesJoinAndLeaveTheirManagersList) {
+  Integer edges = Manager->GetDockControlCount();
+  for (Integer i = 0; i < edges; ++i) EXPECT_TRUE(Manager->GetDockControl(i)->IsInternal());
+  auto* site = new TdxBarDockControl(Form);
+  site->SetParent(Form);
+  ASSERT_EQ(Manager->GetDockControlCount(), edges + 1);
+  EXPECT_EQ(Manager->GetDockControl(edges), site);
+  EXPECT_EQ(Manager->GetDockControl(-1), nullptr);
+  EXPECT_EQ(Manager->GetDockControl(edges + 1), nullptr);
+  TdxBar* bar = AddBar(Manager, dsTop, {Item("Open")});
+  bar->SetDockControl(site);
+  ASSERT_EQ(bar->GetBarControl()->DockControl(), site);
+  site->SetBarManager(nullptr);
+  EXPECT_EQ(Manager->GetDockControlCount(), edges);
+  EXPECT_EQ(bar->DockControl(), nullptr);
+  EXPECT_NE(bar->GetBarControl()->DockControl(), site);
+  site->SetBarManager(Manager);
+  bar->SetDockControl(site);
+  delete site;
+  EXPECT_EQ(Manager->GetDockControlCount(), edges);
+  EXPECT_EQ(bar->DockControl(), nullptr);
+}
+
+// The main menu bar is the one marked so, unless its window says it does not act as one.
+TEST_F(BarInputTest, TheMainMenuIsNoneWhenItsWindowDoesNotActAsOne) {
+  FileBar->SetIsMainMenu(true);
+  EXPECT_EQ(Manager->GetMainMenuBar(), FileBar);
+  EXPECT_EQ(Manager->GetMainMenuControl(), FileBar->GetBarControl());
+  auto* site = new TPlainDockControl(Form);
+  site->SetParent(Form);
+  FileBar->SetDockControl(site);
+  ASSERT_NE(dynamic_cast<TPlainBarControl*>(FileBar->GetBarControl()), nullptr);
+  EXPECT_EQ(Manager->GetMainMenuBar(), nullptr);
+  EXPECT_EQ(Manager->GetMainMenuControl(), nullptr);
+  FileBar->SetVisible(false);
+  EXPECT_EQ(Manager->GetMainMenuBar(), FileBar);
+}
