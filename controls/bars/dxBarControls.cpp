@@ -959,19 +959,32 @@ void TCustomdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
   UINT ch = MapVirtualKey(Key, MAPVK_VK_TO_CHAR);
   if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z')) || !FItemLinks) return;
   // The next enabled link after the selected one whose accelerator matches; a unique one runs.
-  Integer n = FItemLinks->GetShownLinkCount();
-  Integer start = FSelectedLink ? FItemLinks->GetShownIndex(FSelectedLink) : -1;
+  std::vector<TdxBarItemLink*> links = AcceleratorLinks();
+  Integer n = static_cast<Integer>(links.size());
+  Integer start = -1;
+  for (Integer i = 0; FSelectedLink && i < n; ++i)
+    if (links[i] == FSelectedLink) start = i;
   TdxBarItemControl* found = nullptr;
   Integer matches = 0;
   for (Integer k = 1; k <= n; ++k) {
-    TdxBarItemLink* l = FItemLinks->GetShownLink((start + k + n) % n);
+    TdxBarItemLink* l = links[(start + k + n) % n];
     if (!l->Control() || !l->Control()->IsItemEnabled() || !l->MatchesAccel(Key, TShiftState())) continue;
     ++matches;
     if (!found) found = l->Control();
   }
-  if (!found) return;
-  SelectItemControl(found);
-  if (matches == 1) found->PerformClick(false, VK_RETURN);
+  if (found) SelectAndExecute(found, matches > 1);
+}
+
+std::vector<TdxBarItemLink*> TCustomdxBarControl::AcceleratorLinks() const {
+  std::vector<TdxBarItemLink*> r;
+  for (Integer i = 0; FItemLinks && i < FItemLinks->GetShownLinkCount(); ++i) r.push_back(FItemLinks->GetShownLink(i));
+  return r;
+}
+
+void TCustomdxBarControl::SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly) {
+  TObjectLinkGuard self(this);
+  SelectItemControl(AControl);
+  if (self.Alive() && !SelectOnly && ContainsItemControl(AControl)) AControl->PerformClick(false, VK_RETURN);
 }
 
 void TCustomdxBarControl::Dispatch(TMessage& Message) {
@@ -1590,6 +1603,30 @@ void TdxBarSubMenuControl::MakeItemVisible(TdxBarItemControl* AControl) {
     else
       break;
   }
+}
+
+std::vector<TdxBarItemLink*> TdxBarSubMenuControl::AcceleratorLinks() const {
+  // The links behind the expand button answer their accelerators too.
+  std::vector<TdxBarItemLink*> r;
+  for (Integer i = 0; FItemLinks && i < FItemLinks->GetShowableLinkCount(); ++i)
+    r.push_back(FItemLinks->GetShowableLink(i));
+  return r;
+}
+
+void TdxBarSubMenuControl::SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly) {
+  TdxBarItemLink* link = AControl ? AControl->ItemLink() : nullptr;
+  TdxBarManager* m = BarManager();
+  // A link behind the expand button shows first, unless running it closes the menu anyway.
+  if (link && FItemLinks->GetShownIndex(link) < 0 && m && m->IsEffectiveStyleEnhanced() &&
+      (SelectOnly || !AControl->ClickClosesBar())) {
+    TObjectLinkGuard self(this);
+    ExpandToFullMenu();
+    if (!self.Alive()) return;
+    // The full menu made its controls again.
+    AControl = link->Control();
+    if (!AControl) return;
+  }
+  TCustomdxBarControl::SelectAndExecute(AControl, SelectOnly);
 }
 
 bool TdxBarSubMenuControl::IsDesigning() const { return TCustomdxBarControl::IsDesigning() || FPopupMenu; }

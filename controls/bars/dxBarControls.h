@@ -318,6 +318,10 @@ public:
   }
   // The selected control takes the key when it opens its drop-down with it. True when taken.
   bool SendDropDownKey(Word Key);
+  // The links whose accelerators the keys look for (those shown), and what a key whose
+  // accelerator found a control does: selects it and, unless other links share it, runs it.
+  virtual std::vector<TdxBarItemLink*> AcceleratorLinks() const;
+  virtual void SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly);
   // A bar window that lives only while it is open: a menu, or a popup copy of a bar (quick
   // customizing) that frees its bar with itself.
   virtual bool IsTemporaryBar() const { return false; }
@@ -914,6 +918,8 @@ public:
   // as the mouse would, and nothing is dropped on the strips, the expand button, or while the
   // menu scrolls.
   bool IsDesigning() const override;
+  std::vector<TdxBarItemLink*> AcceleratorLinks() const override;
+  void SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly) override;
   void HoverAt(Integer X, Integer Y, bool& Allow) override;
   void DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink, bool& AtSeparator) override;
 

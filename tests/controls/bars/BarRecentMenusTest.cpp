@@ -327,4 +327,48 @@ TEST_F(BarRecentMenusTest, MenusShowEveryLinkWithoutTheRecentFirstStyle) {
   }
 }
 
+// An accelerator reaches the links behind the expand button too. One that runs its entry and
+// closes the menu runs at once; one only selected, or an entry that keeps the menu open, opens
+// the full menu first, where it shows.
+TEST_F(BarRecentMenusTest, AnAcceleratorOfAHiddenEntryOpensTheFullMenuWhenTheEntryStaysInSight) {
+  Link(1)->Item()->SetCaption("&Save");
+  Link(2)->Item()->SetCaption("Clo&se");
+  Link(4)->Item()->SetCaption("E&xport");
+  Link(5)->Item()->SetCaption("&Quit");
+  static_cast<TdxBarButton*>(Link(4)->Item())->SetCloseSubMenuOnClick(false);
+  struct Case {
+    UINT Key;
+    Integer Link;     // the hidden entry the key is for
+    const char* Ran;  // empty: nothing
+    bool Expanded;
+    bool StaysOpen;
+  } cases[] = {
+      {'S', 1, "", true, true},           // shared with Close: selected in the full menu
+      {'X', 4, "E&xport", true, true},    // runs and keeps the menu open: shown first
+      {'Q', 5, "&Quit", false, false},    // unique, closes the menu: no need to show it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Key);
+    Log.clear();
+    TdxBarSubMenuControl* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->ShowsMark());
+    ASSERT_LT(Menu->ItemLinks()->GetShownIndex(Link(c.Link)), 0);
+    FDisplay.Key(c.Key);
+    Pump();
+    EXPECT_EQ(Log, c.Ran[0] ? std::vector<String>{c.Ran} : std::vector<String>{});
+    EXPECT_EQ(TdxBarSubMenuControl::MenusShownExpanded(), c.Expanded);
+    ASSERT_EQ(Menu->IsShown(), c.StaysOpen);
+    if (!c.StaysOpen) continue;
+    w = Menu->SubMenuControl();
+    EXPECT_EQ(Shown().size(), 6u);
+    ASSERT_NE(w->SelectedControl(), nullptr);
+    EXPECT_EQ(w->SelectedControl()->ItemLink(), Link(c.Link));
+    TRect r = w->SelectedControl()->ItemLink()->ItemRect();
+    EXPECT_FALSE(IsRectEmpty(&r));
+    Menu->ClosePopup();
+    Pump();
+  }
+}
+
 }  // namespace
