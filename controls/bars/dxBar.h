@@ -443,6 +443,8 @@ public:
   ~TdxBarItemLinks() override;
 
   TdxBarManager* BarManager() const { return FBarManager; }
+  // A list without a window moves to another manager with its links (a popup menu's).
+  void SetBarManager(TdxBarManager* Value) { FBarManager = Value; }
   IdxBarLinksOwner* LinksOwner() const { return FOwner; }
   TComponent* GetOwnerComponent() const { return FOwner ? FOwner->LinksOwnerComponent() : nullptr; }
   // The window that shows the list; null when none does.

@@ -2002,14 +2002,13 @@ TdxBarPopupMenu::~TdxBarPopupMenu() {
 }
 
 void TdxBarPopupMenu::SetBarManager(TdxBarManager* Value) {
-  if (FBarManager == Value) return;
+  // A menu always has a manager; its links go with it to the new one.
+  if (!Value || FBarManager == Value) return;
   ClosePopup();
   if (FBarManager) FBarManager->RemovePopupMenu(this);
   FBarManager = Value;
-  if (Value) Value->AddPopupMenu(this);
-  auto links = std::make_unique<TdxBarItemLinks>(Value, this);
-  links->SetUseRecentItems(false);
-  FItemLinks = std::move(links);
+  Value->AddPopupMenu(this);
+  FItemLinks->SetBarManager(Value);
 }
 
 void TdxBarPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
@@ -2044,9 +2043,16 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   // A menu owned by a windowed control belongs to that control's window.
   if (auto* owner = dynamic_cast<TWinControl*>(Owner()); owner && owner->HandleAllocated())
     w->SetExplicitParentWnd(owner->Handle());
-  w->ShowAt(TPoint{X, Y});
-  // Fired once the window shows, so a handler finds it in place.
-  if (OnPopup.Assigned() && FSubMenuControl == w) OnPopup(this);
+  TObjectLinkGuard self(this);
+  try {
+    w->ShowAt(TPoint{X, Y});
+    // Fired once the window shows, so a handler finds it in place.
+    if (OnPopup.Assigned() && FSubMenuControl == w) OnPopup(this);
+  } catch (...) {
+    // A menu that failed to show does not stay open behind the error.
+    if (self.Alive()) ClosePopup();
+    throw;
+  }
 }
 
 void TdxBarPopupMenu::CancelOtherModes() {

@@ -614,11 +614,18 @@ TEST_F(BarManagerTest, PopupMenusGoWithTheirManager) {
   auto* other = CreateForm<TBarForm>(Application);
   auto* m2 = new TdxBarManager(other);
   auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(NewButton(m1, 0, "Open"));
   menu->SetBarManager(m2);
   EXPECT_EQ(m1->GetPopupMenuCount(), 0);
   EXPECT_EQ(m2->GetPopupMenuCount(), 1);
+  // Its links go along; no manager at all is refused.
+  EXPECT_EQ(menu->ItemLinks()->Count(), 1);
+  EXPECT_EQ(menu->ItemLinks()->BarManager(), m2);
+  menu->SetBarManager(nullptr);
+  EXPECT_EQ(menu->BarManager(), m2);
+  EXPECT_EQ(m2->GetPopupMenuCount(), 1);
   delete other;
-  EXPECT_EQ(Form->ComponentCount(), 1);  // the menu went with m2, m1 stays
+  EXPECT_EQ(Form->ComponentCount(), 2);  // the menu went with m2; m1 and its item stay
 }
 
 TEST_F(BarManagerTest, PopupMenusFollowTheManagersFontUntilTheyHaveTheirOwn) {

@@ -412,4 +412,35 @@ TEST_F(BarPopupOwnerTest, OpeningAMenuCancelsTheModesOfTheFocusedControlAndOfThe
   UnhookWindowsHookEx(watcher);
 }
 
+// An OnPopup that fails closes the menu it was opening, and the error reaches the caller; the
+// next opening works.
+TEST_F(BarPopupOwnerTest, AMenuWhoseOnPopupFailsClosesAndItsErrorReachesTheCaller) {
+  Menu->ItemLinks()->AddItemLink(Add("Cut"));
+  Integer closeUps = 0;
+  bool fail = true;
+  Menu->OnPopup = [&](TObject*) {
+    if (fail) throw Exception("no menu now");
+  };
+  Menu->OnCloseUp = [&](TObject*) { ++closeUps; };
+  struct Case {
+    const char* How;
+    std::function<void()> Open;
+  } cases[] = {
+      {"with its own loop", [&] { Menu->PopupAt(100, 150); }},
+      {"as a button's drop-down", [&] { ButtonControl()->DoDropDown(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.How);
+    closeUps = 0;
+    EXPECT_THROW(c.Open(), Exception);
+    EXPECT_FALSE(Menu->IsShown());
+    EXPECT_EQ(Menu->SubMenuControl(), nullptr);
+    EXPECT_EQ(closeUps, 1);
+    EXPECT_FALSE(ButtonControl()->IsDroppedDown());
+  }
+  fail = false;
+  Menu->PopupNoWait(100, 150);
+  EXPECT_TRUE(Menu->IsShown());
+}
+
 }  // namespace
