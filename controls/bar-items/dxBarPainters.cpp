@@ -948,7 +948,7 @@ void TdxBarPainter::DrawExpandChevron(HDC DC, const TRect& Mark, Integer P, bool
   }
 }
 
-void TdxBarPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const {
+void TdxBarPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer) const {
   if (OffersCustomizeMark()) {
     TPenScope pen(DC, SysColor(COLOR_BTNTEXT));
     if (Horizontal) {
@@ -966,7 +966,7 @@ void TdxBarPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool 
 void TdxBarPainter::PaintToolbarMark(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, bool Horizontal,
                                      bool HasHiddenItems, Integer State) const {
   DrawMarkBackground(DC, Window, R, State, Horizontal);
-  DrawMarkGlyph(DC, R, Horizontal, HasHiddenItems);
+  DrawMarkGlyph(DC, R, Horizontal, HasHiddenItems, State);
 }
 
 void TdxBarPainter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer, bool) const {

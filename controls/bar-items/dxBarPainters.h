@@ -435,7 +435,7 @@ public:
   // State 0 normal, 1 selected, 2 pressed; the window gives its brush and draws its own background.
   virtual void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
                                   bool Horizontal) const;
-  virtual void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const;
+  virtual void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State) const;
   virtual void DrawExpandChevron(HDC DC, const TRect& Mark, Integer Position, bool Horizontal) const;
   // A mark less than 17 pixels high draws its glyphs a pixel higher (lower for the arrow).
   virtual bool IsSmallCaption(const TRect& R) const { return R.bottom - R.top < 17; }
@@ -574,6 +574,8 @@ public:
   virtual bool JoinsSplitButtonParts() const { return false; }
   virtual Integer ScaleMetric(Integer Value) const { return Value; }
   virtual Integer CustomColorButtonWidth(Integer PaintType, const TRect& R) const;
+  // A combo's arrow button for the width of the editor font's "0".
+  virtual Integer ComboDropDownButtonWidth(Integer DigitWidth) const { return 2 * DigitWidth - 1; }
   // Empty (left = right) when the combo hides the button or it would take half the control.
   TRect SplitCustomColorButton(const TdxBarColorComboControlDrawParams& P, const TRect& R) const;
   virtual void FillItemPartBackground(const TdxBarItemControlDrawParams& P, const TRect& R) const;
@@ -881,7 +883,7 @@ public:
                                bool Active, bool ShowClose, Integer CloseState) const override;
   void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
                           bool Horizontal) const override;
-  void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const override;
+  void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
   void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
@@ -898,6 +900,7 @@ public:
   bool PaintsMenuEditIconColumn() const override { return true; }
   bool EditShowsIcon(const TdxBarItemControlDrawParams& P) const override { return P.PaintType == 1; }
   TColor NavigatorHeaderBackColor() const override;
+  Integer ComboDropDownButtonWidth(Integer) const override { return 13; }
   Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const override { return DragBarHeight + 5; }
   TColor DisabledEditBackgroundColor(const TdxBarItemControlDrawParams&) const override { return clBtnFace; }
   TColor DisabledEditTextColor() const override;
@@ -977,7 +980,7 @@ public:
   TdxBarCustomHintViewInfo* CreateHintViewInfo(TdxBarManager* AManager, const String& HintText,
                                                const String& ShortCutText, TdxBarScreenTip* AScreenTip) const override;
 
-  void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const override;
+  void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State) const override;
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
   // A floating bar in the skin: part 1 over its frame and the caption text through the skin, kept
@@ -1013,6 +1016,9 @@ public:
   bool PaintsMenuEditIconColumn() const override { return true; }
   bool EditShowsIcon(const TdxBarItemControlDrawParams& P) const override;
   bool JoinsSplitButtonParts() const override { return Skin() != nullptr; }
+  // A named skin's buttons are 19 wide; the unnamed one's arrow button is 8 wider than a digit.
+  Integer CustomColorButtonWidth(Integer PaintType, const TRect& R) const override;
+  Integer ComboDropDownButtonWidth(Integer DigitWidth) const override;
   Integer ComboButtonGap() const override { return Skin() ? 0 : TdxBarOffice11Painter::ComboButtonGap(); }
   TRect EditAreaMargins(Integer PaintType) const override;
   TRect DropDownPartOffsets(Integer PaintType) const override;
@@ -1083,6 +1089,11 @@ public:
   void PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Kind) const override;
   // Skin part 446, hot (state 2) only in the direction the menu can still scroll.
   void PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll) const override;
+  // With a skin the scroll buttons lie outside the links and step more slowly.
+  bool UsesSkinScrollButtons() const override { return Skin() != nullptr; }
+  // Skin part 370, hot in state 2.
+  void FillDragBarCaption(HDC DC, const TRect& R, bool Active, bool Hot,
+                          const TdxBarWindowMetrics& Window) const override;
   // A skin with a name draws edits, spins and combo buttons from its parts 13 to 16.
   bool HasNamedSkin() const;
 

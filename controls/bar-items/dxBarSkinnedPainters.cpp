@@ -1256,7 +1256,8 @@ void TdxBarOffice11Painter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics
                        Horizontal ? TcxGradientDirection::Vertical : TcxGradientDirection::Horizontal);
 }
 
-void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const {
+void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems,
+                                          Integer) const {
   auto draw = [&](TColor Color, Integer Shift) {
     HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(Color));
     HGDIOBJ old = SelectObject(DC, pen);
@@ -1330,13 +1331,15 @@ void TdxBarOffice11Painter::PaintMenuGroupSeparator(const TdxBarItemControlDrawP
   FillSolid(P.DC, TRect{Gap.left + column + MenuSeparatorIndent() + 2, y, Gap.right + 1, y + 1}, SeparatorLineColor());
 }
 
-void TdxBarSkinnedPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems) const {
+void TdxBarSkinnedPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems,
+                                         Integer State) const {
   IdxSkin* s = Skin();
   if (!s) {
-    TdxBarOffice11Painter::DrawMarkGlyph(DC, R, Horizontal, HasHiddenItems);
+    TdxBarOffice11Painter::DrawMarkGlyph(DC, R, Horizontal, HasHiddenItems, State);
     return;
   }
-  s->DrawPart(DC, R, HasHiddenItems ? 337 : 336, 0);
+  // A hot mark shows the skin's hot glyph, a pressed one its pressed glyph.
+  s->DrawPart(DC, R, HasHiddenItems ? 337 : 336, State == 1 ? 2 : State == 2 ? 4 : 0);
 }
 
 void TdxBarSkinnedPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect,
@@ -1853,6 +1856,23 @@ void TdxBarSkinnedPainter::PaintColorComboDropDown(const TdxBarItemControlDrawPa
 
 void TdxBarSkinnedPainter::PaintColorComboSample(const TdxBarColorComboControlDrawParams& P, const TRect& R) const {
   if (!Skin()) TdxBarOffice11Painter::PaintColorComboSample(P, R);
+}
+
+Integer TdxBarSkinnedPainter::CustomColorButtonWidth(Integer PaintType, const TRect& R) const {
+  return HasNamedSkin() ? 19 : TdxBarOffice11Painter::CustomColorButtonWidth(PaintType, R);
+}
+
+Integer TdxBarSkinnedPainter::ComboDropDownButtonWidth(Integer DigitWidth) const {
+  if (!Skin()) return TdxBarOffice11Painter::ComboDropDownButtonWidth(DigitWidth);
+  return HasNamedSkin() ? 19 : DigitWidth + 8;
+}
+
+void TdxBarSkinnedPainter::FillDragBarCaption(HDC DC, const TRect& R, bool Active, bool Hot,
+                                              const TdxBarWindowMetrics& Window) const {
+  if (IdxSkin* s = Skin())
+    s->DrawPart(DC, R, 370, Hot ? 2 : 0);
+  else
+    TdxBarOffice11Painter::FillDragBarCaption(DC, R, Active, Hot, Window);
 }
 
 void TdxBarSkinnedPainter::PaintSpinFrame(const TdxBarItemControlDrawParams& P, const TRect& R) const {

@@ -453,14 +453,15 @@ TEST_F(BarPainterWindowsTest, MenuMetricsPerLook) {
     const TdxBarPainter* Look;
     Integer Arrow, DragBarArea, ScrollButton, ColumnPadding, RowPadding, SubMenuColumn, MenuColumn, LargeColumn,
         ScaledLargeColumn;
+    bool SkinScrollButtons;
   };
   const TCase cases[] = {
-      {"standard", &standard, 16, 13, 22, 0, 0, 22, 22, 40, 60},
-      {"enhanced", &enhanced, 16, 13, 22, 0, 0, 22, 22, 40, 60},
-      {"flat", &flat, 16, 11, 22, 0, 0, 24, 24, 42, 62},
-      {"Office 11", &office11, 16, 15, 22, 0, 0, 24, 24, 42, 62},
-      {"skinned", &skinned, 22, 13, 12, 2, 1, 24, 22, 40, 60},
-      {"skinned, owner without skin", &skinless, 16, 15, 22, 0, 0, 24, 24, 42, 62},
+      {"standard", &standard, 16, 13, 22, 0, 0, 22, 22, 40, 60, false},
+      {"enhanced", &enhanced, 16, 13, 22, 0, 0, 22, 22, 40, 60, false},
+      {"flat", &flat, 16, 11, 22, 0, 0, 24, 24, 42, 62, false},
+      {"Office 11", &office11, 16, 15, 22, 0, 0, 24, 24, 42, 62, false},
+      {"skinned", &skinned, 22, 13, 12, 2, 1, 24, 22, 40, 60, true},
+      {"skinned, owner without skin", &skinless, 16, 15, 22, 0, 0, 24, 24, 42, 62, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -473,6 +474,7 @@ TEST_F(BarPainterWindowsTest, MenuMetricsPerLook) {
     EXPECT_EQ(c.Look->SubMenuIconColumnWidth(22, false, false), c.MenuColumn);
     EXPECT_EQ(c.Look->SubMenuIconColumnWidth(22, true, true), c.LargeColumn);
     EXPECT_EQ(c.Look->SubMenuIconColumnWidth(22, true, true, 1.5), c.ScaledLargeColumn);
+    EXPECT_EQ(c.Look->UsesSkinScrollButtons(), c.SkinScrollButtons);
   }
 }
 

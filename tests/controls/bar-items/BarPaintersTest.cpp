@@ -334,7 +334,7 @@ TEST_F(BarPaintersTest, MarksOfferCustomizingOnlyInTheLooksThatHaveIt) {
     for (bool hidden : {false, true}) {
       Resize(40, 40);
       TRect mark{20, 2, 31, 38};  // at the right end of a horizontal bar
-      c.Painter->DrawMarkGlyph(DC(), mark, true, hidden);
+      c.Painter->DrawMarkGlyph(DC(), mark, true, hidden, 0);
       // The triangle sits near the mark's bottom, the chevrons near its top.
       bool triangle = Colors(TRect{mark.left, mark.bottom - 8, mark.right, mark.bottom}).count(Sys(COLOR_BTNTEXT)) > 0;
       // Plain chevrons in the text colour, or the classic engraved ones in highlight and shadow.

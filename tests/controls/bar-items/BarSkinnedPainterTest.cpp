@@ -257,11 +257,14 @@ TEST_F(BarSkinnedPainterTest, MenuBandsAndMarks) {
     EXPECT_EQ(Skin.Parts(), c.Parts) << c.Large;
     EXPECT_EQ(Skin.Calls[1].R, (TRect{24, 0, 26, 60}));
   }
-  for (bool hidden : {false, true}) {
-    Skin.Calls.clear();
-    Painter.DrawMarkGlyph(dc, TRect{0, 0, 11, 22}, true, hidden);
-    EXPECT_EQ(Skin.Parts(), std::vector<Integer>{hidden ? 337 : 336});
-  }
+  // The mark's glyph: 337 while links are hidden; hot (mark state 1) in state 2, pressed in 4.
+  for (bool hidden : {false, true})
+    for (Integer state : {0, 1, 2}) {
+      Skin.Calls.clear();
+      Painter.DrawMarkGlyph(dc, TRect{0, 0, 11, 22}, true, hidden, state);
+      EXPECT_EQ(Skin.Parts(), std::vector<Integer>{hidden ? 337 : 336});
+      EXPECT_EQ(Skin.Calls[0].State, (std::vector<Integer>{0, 2, 4})[size_t(state)]) << state;
+    }
   // The window frame covers the two-pixel border only.
   Skin.Calls.clear();
   Bitmap->Canvas()->Brush()->SetColor(clWhite);
@@ -858,6 +861,43 @@ TEST_F(BarSkinnedPainterTest, NavigatorHeaderAndLookAndFeelFollowTheSkin) {
     EXPECT_EQ(lf.NativeStyle(), want.NativeStyle()) << label;
   }
   delete form;
+}
+
+// Widths of combo buttons by skin: a named skin's arrow and custom colour buttons are 19 wide; the
+// unnamed skin's arrow button is a digit and 8 wide, its colour button the plain rule's; without a
+// skin the Office 11 answers hold. A detachable menu's drag bar is part 370, hot in state 2.
+TEST_F(BarSkinnedPainterTest, ComboButtonWidthsAndTheDragBarFromTheSkin) {
+  TObject noSkin;
+  TdxBarSkinnedPainter skinless(&noSkin);
+  TdxBarOffice11Painter office;
+  TdxBarFlatPainter flat;
+  const TRect r{0, 0, 100, 25};  // (25 - 4) div 7 x 7 + 4 - 2 = 23 by the plain rule
+  struct Case {
+    const char* Name;
+    TdxBarPainter* P;
+    const char* SkinName;
+    Integer Arrow, Custom;
+  } cases[] = {
+      {"named", &Painter, "Blue", 19, 19},
+      {"unnamed", &Painter, "", 14, 25},  // no part offsets in the skin
+      {"owner without skin", &skinless, "", 13, 23},
+      {"Office 11", &office, "", 13, 23},
+      {"flat", &flat, "", 11, 23},
+  };
+  for (const Case& c : cases) {
+    Skin.Name = c.SkinName;
+    EXPECT_EQ(c.P->ComboDropDownButtonWidth(6), c.Arrow) << c.Name;
+    EXPECT_EQ(c.P->CustomColorButtonWidth(0, r), c.Custom) << c.Name;
+  }
+  Skin.Name.clear();
+  HDC dc = Bitmap->Canvas()->Handle();
+  for (bool hot : {false, true}) {
+    Skin.Calls.clear();
+    Painter.FillDragBarCaption(dc, TRect{2, 2, 60, 8}, true, hot, TdxBarWindowMetrics{});
+    ASSERT_EQ(Skin.Parts(), std::vector<Integer>{370});
+    EXPECT_EQ(Skin.Calls[0].State, hot ? 2 : 0);
+    EXPECT_EQ(Skin.Calls[0].R, (TRect{2, 2, 60, 8}));
+  }
 }
 
 }  // namespace
