@@ -690,12 +690,13 @@ void TdxBarPainter::PaintMenuSeparatorLine(HDC DC, const TRect& R) const {
 void TdxBarPainter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const {
   FillRect(DC, &R, Brush ? Brush : ToolbarBrush());
   TRect r = R;
+  Integer o = ToolbarSeparatorLineOffset();
   if (Horizontal) {
-    r.top = (R.top + R.bottom) / 2 - 1;
+    r.top = R.top + o;
     r.bottom = r.top + 2;
     DrawEdge(DC, &r, EDGE_ETCHED, BF_TOP);
   } else {
-    r.left = (R.left + R.right) / 2 - 1;
+    r.left = R.left + o;
     r.right = r.left + 2;
     DrawEdge(DC, &r, EDGE_ETCHED, BF_LEFT);
   }

@@ -281,6 +281,9 @@ public:
     return TRect{2, 2, 2, 2};
   }
   virtual Integer DockedBarBorderWidth() const { return 1; }
+  // The gap a begin-group link leaves before it on a toolbar, and where its line lies across it.
+  virtual Integer ToolbarGroupSeparatorSize() const { return 6; }
+  virtual Integer ToolbarSeparatorLineOffset() const { return (ToolbarGroupSeparatorSize() - 2) / 2; }
   virtual TRect DockedBarBorderRect(bool IsMainMenu, TdxBarDockingStyle Docking) const;
   // The non-client border of a bar window: left, top, right, bottom.
   virtual TRect BarNonClientBorders(const TdxBarNonClientQuery& Q) const;
@@ -734,6 +737,9 @@ public:
   bool FlatImageStyle() const override { return true; }
   Integer BarCaptionLeftIndent() const override { return 1; }
   Integer DragGripWidth() const override { return 3 + BarCaptionLeftIndent() + 2; }
+  // A one-pixel line in a narrower gap.
+  Integer ToolbarGroupSeparatorSize() const override { return 5; }
+  Integer ToolbarSeparatorLineOffset() const override { return (ToolbarGroupSeparatorSize() - 1) / 2; }
   Integer DropDownArrowWidth(TdxBarManager* AManager) const override {
     return TdxBarPainter::DropDownArrowWidth(AManager) - 1;
   }

@@ -223,11 +223,11 @@ void TdxBarFlatPainter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Br
   TRect r = R;
   if (Horizontal) {
     InflateRect(&r, -2, 0);
-    r.top = (R.top + R.bottom) / 2 - 1;
+    r.top = R.top + ToolbarSeparatorLineOffset();
     r.bottom = r.top + 1;
   } else {
     InflateRect(&r, 0, -2);
-    r.left = (R.left + R.right) / 2 - 1;
+    r.left = R.left + ToolbarSeparatorLineOffset();
     r.right = r.left + 1;
   }
   FillSolid(DC, r, SysColor(COLOR_BTNSHADOW));

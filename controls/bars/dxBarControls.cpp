@@ -405,8 +405,8 @@ void TCustomdxBarControl::ArrangeItems() {
 
 Integer TCustomdxBarControl::GroupGapBefore(TdxBarItemLink* ALink) const {
   if (!ALink->BeginGroup()) return 0;
-  if (ArrangeKind() != 1) return 6;
   TdxBarPainter* painter = Painter();
+  if (ArrangeKind() != 1) return painter ? painter->ToolbarGroupSeparatorSize() : 6;
   return painter ? painter->MenuGroupSeparatorHeight() : 10;
 }
 

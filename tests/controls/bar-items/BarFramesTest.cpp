@@ -349,3 +349,31 @@ TEST_F(BarFramesTest, AStaticIsHotTrackedExceptAnotherManagersWhileCustomizing) 
 }
 
 }  // namespace bar_frames
+
+namespace bar_frames {
+
+// A begin-group link leaves the look's gap before it on a toolbar: 6 pixels in the classic looks,
+// 5 in the flat ones; the flat line lies 2 pixels into the gap.
+TEST_F(BarFramesTest, AToolbarsGroupGapIsTheLooksSeparatorSize) {
+  struct TCase {
+    TdxBarManagerStyle Style;
+    Integer Gap;
+  } cases[] = {{bmsStandard, 6}, {bmsEnhanced, 6}, {bmsFlat, 5}, {bmsOffice11, 5}};
+  for (const TCase& c : cases) {
+    Manager->SetStyle(c.Style);
+    Pump();
+    TdxBarControl* w = Bar->GetBarControl();
+    TRect open = Bar->ItemLinks()->GetLink(0)->ItemRect(), save = Bar->ItemLinks()->GetLink(1)->ItemRect();
+    EXPECT_EQ(save.left - open.right, c.Gap) << c.Style;
+    if (c.Style != bmsFlat) continue;
+    InvalidateRect(w->Handle(), nullptr, FALSE);
+    Pump();
+    TPoint o = w->ClientToScreen(TPoint{open.right, (open.top + open.bottom) / 2});
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    EXPECT_NE(At(o.x + 1, o.y), shadow);
+    EXPECT_EQ(At(o.x + 2, o.y), shadow);
+    EXPECT_NE(At(o.x + 3, o.y), shadow);
+  }
+}
+
+}  // namespace bar_frames
