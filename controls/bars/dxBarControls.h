@@ -524,8 +524,16 @@ public:
   // The user may move the bar: its docking is not refused on every side.
   virtual bool CanDragBar() const;
   // A double click on the drag area: a docked bar floats, a floating one docks at its last
-  // docked edge (the top when it has none), unless the manager's docking query refuses.
+  // docked edge (the top when it has none, in a new last row), unless the manager's docking
+  // query refuses.
   void ToggleDocking();
+  // The hit code the last WM_NCHITTEST found (HTCAPTION: the drag area).
+  Integer HitCode() const { return FHitCode; }
+  // The grip before the client origin of a docked bar with a border, in client coordinates;
+  // empty when floating or borderless.
+  TRect DragAreaRect() const;
+  // The floating caption's close button in window coordinates; empty without one.
+  TRect CloseButtonRect() const;
   // One begin-group line of the view info: across the bar (Horizontal) or beside a link.
   virtual void PaintSeparator(TCanvas* ACanvas, const TRect& R, bool Horizontal);
   // A colour or picture of the bar or the manager, or a skin, also draws over the dock's background.
@@ -588,7 +596,8 @@ public:
   bool IsUpdating() const { return FUpdateCount > 0; }
   bool Moving() const { return FMoving; }
   void SetMoving(bool Value) { FMoving = Value; }
-  // Offset of the pressed point from the window's top-left when a move starts.
+  // Where the pointer sits in the bar during a move: in the style the move started in, the grab
+  // point with the move offset; in another, the press offset scaled to the bar's size there.
   TPoint GetDragOffsetForStyle(TdxBarDockingStyle Style) const;
   void SetDragOffset(TPoint Value) { FDragOffset = Value; }
   void UpdateCaption();
@@ -615,7 +624,10 @@ protected:
   void SizeFloatingBar(Integer Edge, RECT& R);
   // A floating bar asked to lie outside every work area comes back onto the nearest one.
   void KeepReachable(WINDOWPOS& Pos) const;
-  Integer HitTest(TPoint ScreenPoint) const;
+  // Stores the hit code of a point and answers what the platform is told: every spot of a docked
+  // bar, and the caption of a floating one, reaches the bar's own mouse handling as client area,
+  // and the hit code says what a press there does.
+  Integer HitTest(Integer PlatformResult, TPoint ScreenPoint);
   // The pointer loop that drags the bar from its drag area or caption.
   void MoveLoop(TPoint ScreenPoint);
 
@@ -626,6 +638,9 @@ private:
   Integer FUpdateCount = 0;
   TPoint FDragOffset{};
   TdxBarDockingStyle FMoveStartStyle = dsNone;
+  // Where the pointer took the bar when its move started, and the window's size then.
+  TPoint FPressOffset{};
+  Integer FPressWidth = 0, FPressHeight = 0;
   Integer FHitCode = 0;
   bool FSizeGripShown = false;
 };

@@ -115,8 +115,10 @@ Integer TdxBarControl::BorderHeight(TdxBarDockingStyle Style) const {
 TPoint TdxBarControl::GetDragOffsetForStyle(TdxBarDockingStyle Style) const {
   TdxBars* bars = FBar ? FBar->GetBars() : nullptr;
   if (FMoving && Style == FMoveStartStyle && bars) return TPoint{FDragOffset.x + bars->MoveOffset.x, FDragOffset.y + bars->MoveOffset.y};
-  // In another style the grab point lies in the drag area or caption.
-  return Style == dsNone ? TPoint{10, 8} : TPoint{4, 4};
+  // In another shape the pointer keeps its relative place in the bar.
+  if (FPressWidth <= 0 || FPressHeight <= 0) return TPoint{0, 0};
+  TSize sz = const_cast<TdxBarControl*>(this)->CalcSizeForStyle(Style);
+  return TPoint{MulDiv(sz.cx, FPressOffset.x, FPressWidth), MulDiv(sz.cy, FPressOffset.y, FPressHeight)};
 }
 
 // ---- sizes ----
@@ -712,15 +714,22 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     TCustomdxBarControl::ItemMouseDown(Button, Shift, AControl, P);
     return;
   }
-  // An empty spot of the bar is part of its drag area.
-  RECT mark = MarkRect();
-  if (Button == mbLeft && !AControl && CanDragBar() && !(ShowsMark() && PtInRect(&mark, P))) {
-    FHitCode = HTCAPTION;
+  // The drag area (the grip, a floating caption, an empty spot) moves the bar.
+  if (Button == mbLeft && FHitCode == HTCAPTION) {
+    if (!CanDragBar()) return;
     if (Shift.Contains(ssDouble)) {
       ToggleDocking();
       return;
     }
     MoveLoop(ClientToScreen(P));
+    return;
+  }
+  // A press on the frame outside the client area goes to the frame's own handling (the close
+  // button, the size grip).
+  TRect client = ClientRect();
+  if (Button == mbLeft && FHitCode != 0 && FHitCode != HTCLIENT && !PtInRect(&client, P)) {
+    TPoint s = ClientToScreen(P);
+    SendMessage(Handle(), WM_NCLBUTTONDOWN, static_cast<WPARAM>(FHitCode), MAKELPARAM(s.x, s.y));
     return;
   }
   if (Button == mbLeft && AControl && AControl->IsItemEnabled() && AControl->CanBeActivated()) {
@@ -743,19 +752,26 @@ void TdxBarControl::ToggleDocking() {
   if (!bar || !m || !bars) return;
   TdxBarDockingStyle target = dsNone;
   TdxDockControl* site = nullptr;
+  bool newLastRow = false;
   if (FDockingStyle == dsNone) {
-    // Back to the site the bar last lay in, else to its edge of the form.
+    // Back to the site the bar last lay in, else to its edge of the form; a bar that never lay
+    // in one takes a new last row at the top.
     if (TdxBarDockControl* last = bar->DockedDockControl()) {
       site = last;
       target = last->GetDockingStyle();
     } else {
-      target = bar->DockedDockingStyle() != dsNone ? bar->DockedDockingStyle() : dsTop;
+      newLastRow = bar->DockedDockingStyle() == dsNone;
+      target = newLastRow ? dsTop : bar->DockedDockingStyle();
       site = bars->GetDockControl(target);
     }
   }
   if (!m->CanDock(bar, target, site)) return;
   // Hiding frees this window: only the bar is touched from here on.
   bar->SetVisible(false);
+  if (newLastRow && site) {
+    bar->SetOneOnRow(true);
+    bar->SetRow(site->GetRowCount());
+  }
   if (site && !site->IsInternal())
     bar->SetDockControl(site);
   else
@@ -792,31 +808,65 @@ void TdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
   }
 }
 
-Integer TdxBarControl::HitTest(TPoint ScreenPoint) const {
+TRect TdxBarControl::DragAreaRect() const {
+  if (FDockingStyle == dsNone || !FBar || FBar->BorderStyle() == bbsNone) return TRect{};
+  return IsVerticalStyle(FDockingStyle) ? TRect{-100, -100, 100, 0} : TRect{-100, -100, 0, 100};
+}
+
+TRect TdxBarControl::CloseButtonRect() const {
+  if (FDockingStyle != dsNone || !FBar || !FBar->AllowClose()) return TRect{};
+  TRect caption = FloatingCaptionRect();
+  Integer side = caption.bottom - caption.top;
+  return TRect{caption.right - side, caption.top, caption.right, caption.bottom};
+}
+
+Integer TdxBarControl::HitTest(Integer PlatformResult, TPoint ScreenPoint) {
   RECT w{};
-  GetWindowRect(const_cast<TdxBarControl*>(this)->Handle(), &w);
-  TPoint p{ScreenPoint.x - w.left, ScreenPoint.y - w.top};
-  TRect b = BorderSizes(FDockingStyle);
-  Integer width = w.right - w.left, height = w.bottom - w.top;
-  if (p.x >= b.left && p.y >= b.top && p.x < width - b.right && p.y < height - b.bottom) return HTCLIENT;
-  if (TRect g = SizeGripRect(); PtInRect(&g, p)) return HTBOTTOMRIGHT;
-  if (FDockingStyle == dsNone) {
-    TdxBarPainter* painter = Painter();
-    TRect caption = FloatingCaptionRect();
-    if (p.y >= caption.top && p.y < caption.bottom && p.x >= caption.left && p.x < caption.right) {
-      if (FBar && FBar->AllowClose() && p.x >= caption.right - (caption.bottom - caption.top)) return HTCLOSE;
-      return HTCAPTION;
+  GetWindowRect(Handle(), &w);
+  const TPoint wp{ScreenPoint.x - w.left, ScreenPoint.y - w.top};
+  const TPoint cp = ScreenToClient(ScreenPoint);
+  TdxBarManager* m = BarManager();
+  const bool customizing = m && m->IsCustomizing();
+  auto controlAt = [&]() -> TdxBarItemControl* {
+    TdxBarItemControl* c = ItemControlAt(cp);
+    return c && (customizing || c->CanBeActivated()) ? c : nullptr;
+  };
+  if (FDockingStyle != dsNone) {
+    FHitCode = 0;
+    if ((PlatformResult == HTCLIENT && !controlAt()) || PlatformResult == HTNOWHERE) {
+      bool notBefore = IsVerticalStyle(FDockingStyle) ? cp.y >= 0 : cp.x >= 0;
+      TRect mark = ShowsMark() ? MarkRect() : TRect{};
+      if (notBefore && PtInRect(&mark, cp)) return PlatformResult;
+      if (TRect g = SizeGripRect(); PtInRect(&g, wp)) return FHitCode = HTBOTTOMRIGHT;
+      FHitCode = HTCAPTION;
+      return HTCLIENT;
     }
-    // The frame bands size the bar: top, right, bottom, left in that order.
-    Integer fw = painter ? painter->FloatingFrameWidth() : 0, fh = painter ? painter->FloatingFrameHeight() : 0;
-    if (p.y < fh) return HTTOP;
-    if (p.x >= width - fw) return HTRIGHT;
-    if (p.y >= height - fh) return HTBOTTOM;
-    if (p.x < fw) return HTLEFT;
-    return HTBORDER;
+    if (PlatformResult != HTCLIENT) FHitCode = PlatformResult;
+    return HTCLIENT;
   }
-  bool inDrag = IsVerticalStyle(FDockingStyle) ? p.y < b.top : p.x < b.left;
-  return inDrag ? HTCAPTION : HTBORDER;
+  if (PlatformResult == HTNOWHERE) {
+    // The frame bands size the bar: top, right, bottom, left in that order.
+    TdxBarPainter* painter = Painter();
+    Integer fw = painter ? painter->FloatingFrameWidth() : 0, fh = painter ? painter->FloatingFrameHeight() : 0;
+    Integer width = w.right - w.left, height = w.bottom - w.top;
+    if (wp.y < fh) return FHitCode = HTTOP;
+    if (wp.x >= width - fw) return FHitCode = HTRIGHT;
+    if (wp.y >= height - fh) return FHitCode = HTBOTTOM;
+    if (wp.x < fw) return FHitCode = HTLEFT;
+    TRect mark = CaptionMarkRect(), close = CloseButtonRect();
+    if (!customizing && PtInRect(&mark, wp))
+      FHitCode = HTCLIENT;
+    else if (PtInRect(&close, wp))
+      FHitCode = HTCLOSE;
+    else
+      FHitCode = HTCAPTION;
+    return HTCLIENT;
+  }
+  if (PlatformResult == HTCLIENT) {
+    FHitCode = controlAt() ? 0 : HTCAPTION;
+    return HTCLIENT;
+  }
+  return FHitCode = PlatformResult;
 }
 
 void TdxBarControl::DrawNonClient(HDC DC) {
@@ -1008,9 +1058,20 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       return;
     }
     case WM_NCHITTEST:
-      FHitCode = HitTest(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
-      Message.Result = FHitCode;
+      TCustomdxBarControl::Dispatch(Message);
+      Message.Result =
+          HitTest(static_cast<Integer>(Message.Result), TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
       return;
+    case WM_SETCURSOR:
+      // The grip shows the move cursor; the rest of the bar the ordinary one.
+      if (!FMoving && CanDragBar()) {
+        TPoint p{};
+        GetCursorPos(&p);
+        TPoint cp = ScreenToClient(p);
+        TRect drag = DragAreaRect();
+        SetCursor(PtInRect(&drag, cp) ? crSizeAll : crDefault);
+      }
+      break;
     case WM_NCLBUTTONDBLCLK:
       if (Message.WParam == HTCAPTION) {
         ToggleDocking();
@@ -1189,7 +1250,6 @@ void MoveBarTo(TdxBarControl* W, TPoint P) {
     W->RebuildBar();
   }
   W->SetVisible(true);
-  if (W->HandleAllocated()) SetCapture(W->Handle());
 }
 
 void DockingTimerProc(HWND, UINT, UINT_PTR, DWORD) {
@@ -1220,8 +1280,12 @@ void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
   bars->SetMovingBar(FBar);
   bars->MoveOffset = TPoint{0, 0};
   FDragOffset = TPoint{ScreenPoint.x - w.left, ScreenPoint.y - w.top};
+  FPressOffset = FDragOffset;
+  FPressWidth = w.right - w.left;
+  FPressHeight = w.bottom - w.top;
   FMoveStartStyle = FDockingStyle;
   FMoving = true;
+  SetCursor(crSizeAll);
   if (TdxDockControl* site = FDockingStyle != dsNone ? FDockControl : nullptr; site && site->FindCol(this)) {
     // The pointer counts from the split point of the bar's row, wherever the grip was taken: a
     // small move keeps the bar in its row. The column stays where it was meanwhile.
@@ -1242,11 +1306,18 @@ void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
     site->DockBarAt(this, colScreen, false);
   }
   TPoint last = ScreenPoint;
-  SetCapture(Handle());
+  // The mouse is held by a window that lives through the move (the application's window when it
+  // shows, else the form's): the bar's own window changes when it docks or floats. It is taken
+  // before the pending paints run, so no input read meanwhile goes elsewhere.
+  HWND captureWnd = nullptr;
+  if (TdxBarManager* m = BarManager()) captureWnd = m->GetCustomizingOwnerWindow();
+  if (!captureWnd) captureWnd = Handle();
+  SetCapture(captureWnd);
+  DispatchPendingPaints();
   for (;;) {
     if (!self->Ref) break;
     HWND cap = GetCapture();
-    if (!cap || (cap != Handle())) break;
+    if (!cap || cap != captureWnd) break;
     MSG msg;
     BOOL got = GetMessage(&msg, nullptr, 0, 0);
     if (got == -1) break;
@@ -1278,12 +1349,13 @@ void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
     DispatchMessage(&msg);
   }
   KillDockingTimer();
+  if (GetCapture() == captureWnd) ReleaseCapture();
   if (!self->Ref) {
     bars->SetMovingBar(nullptr);
     return;
   }
-  if (GetCapture() == Handle()) ReleaseCapture();
   FMoving = false;
+  SetCursor(crDefault);
   bars->SetMovingBar(nullptr);
   bars->MoveOffset = TPoint{0, 0};
   if (FDockControl) FDockControl->UpdateColPositions();

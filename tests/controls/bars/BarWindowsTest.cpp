@@ -378,14 +378,16 @@ TEST_F(BarWindowsTest, EmptySpotsOfABarDragItAndADoubleClickFloatsOrDocksIt) {
   RECT wr{};
   GetWindowRect(file->Handle(), &wr);
   TPoint grip{wr.left + 3, (wr.top + wr.bottom) / 2};
-  ASSERT_EQ(SendMessage(file->Handle(), WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTCAPTION);
+  ASSERT_EQ(SendMessage(file->Handle(), WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTCLIENT);
+  ASSERT_EQ(file->HitCode(), HTCAPTION);
   ClickOn(grip);
   ClickOn(grip);
   ASSERT_NE(Window("FileBar"), nullptr);
   EXPECT_EQ(Window("FileBar")->DockingStyle(), dsNone);
   GetWindowRect(Window("FileBar")->Handle(), &wr);
   TPoint caption{wr.left + 20, wr.top + 8};
-  ASSERT_EQ(SendMessage(Window("FileBar")->Handle(), WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
+  ASSERT_EQ(SendMessage(Window("FileBar")->Handle(), WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCLIENT);
+  ASSERT_EQ(Window("FileBar")->HitCode(), HTCAPTION);
   ClickOn(caption);
   ClickOn(caption);
   EXPECT_EQ(Window("FileBar")->DockingStyle(), dsTop);
@@ -420,7 +422,9 @@ TEST_F(BarWindowsTest, DraggingTheGripFloatsTheBarAndItDocksOnlyAfterThePause) {
   RECT wr{};
   GetWindowRect(help->Handle(), &wr);
   TPoint grip{wr.left + 4, (wr.top + wr.bottom) / 2};
-  // Dragged well below the top site: the bar floats where the pointer took it.
+  const Integer dockedWidth = wr.right - wr.left;
+  // Dragged well below the top site: the bar floats where the pointer took it, the pointer at the
+  // same relative place in the floating window as in the docked one.
   FDisplay.MoveMouse(grip.x, grip.y);
   FDisplay.Press();
   FDisplay.MoveMouse(grip.x + 60, grip.y + 250);
@@ -432,7 +436,7 @@ TEST_F(BarWindowsTest, DraggingTheGripFloatsTheBarAndItDocksOnlyAfterThePause) {
   EXPECT_EQ(w->DockingStyle(), dsNone);
   EXPECT_EQ(w->Parent(), nullptr);
   EXPECT_EQ(Manager->Bars()->GetDockControl(dsTop)->GetRowCount(), 1);
-  EXPECT_EQ(w->Left(), grip.x + 80 - 10);
+  EXPECT_EQ(w->Left(), grip.x + 80 - MulDiv(w->Width(), 4, dockedWidth));
   EXPECT_EQ(BarOf("HelpBar")->FloatLeft(), w->Left());
   // Dragged by its caption back over the top site and released at once: it waits to dock and so
   // stays floating.
@@ -1847,7 +1851,8 @@ TEST_F(BarWindowsTest, AClosedFloatingBarAndAChangedDockingStyleReachTheManager)
   TPoint close{-1, -1};
   for (int x = wr.right - 1; x > wr.left && close.x < 0; --x)
     for (int y = wr.top; y < wr.top + 20 && close.x < 0; ++y)
-      if (SendMessage(tools->Handle(), WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) close = TPoint{x - 2, y + 2};
+      if (SendMessage(tools->Handle(), WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLIENT && tools->HitCode() == HTCLOSE)
+        close = TPoint{x - 2, y + 2};
   ASSERT_GE(close.x, 0);
   Manager->SetModified(false);
   ClickOn(close);
@@ -2268,13 +2273,19 @@ TEST_F(BarWindowsTest, EachLookGivesItsToolbarsTheirBordersAndFloatingFrame) {
     GetWindowRect(floating->Handle(), &wr);
     TRect cap = floating->FloatingCaptionRect();
     EXPECT_EQ(cap.top, c.Band);
-    auto hit = [&](Integer X, Integer Y) { return SendMessage(floating->Handle(), WM_NCHITTEST, 0, MAKELPARAM(X, Y)); };
-    EXPECT_EQ(hit(wr.left + 30, wr.top + c.Band - 1), HTTOP);
-    EXPECT_EQ(hit(wr.left + 30, wr.top + c.Band), HTCAPTION);
-    EXPECT_EQ(hit(wr.left + c.Band - 1, wr.top + c.Floating.top + 2), HTLEFT);
-    EXPECT_EQ(hit(wr.right - c.Band, wr.top + c.Floating.top + 2), HTRIGHT);
-    EXPECT_EQ(hit(wr.left + cap.right - 1, wr.top + cap.top + 2), HTCLOSE);
-    EXPECT_EQ(hit(wr.left + c.Floating.left, wr.top + c.Floating.top), HTCLIENT);
+    // What the platform is told (the caption and its close button reach the bar's own handling as
+    // client area) and the bar's own hit code.
+    using H = std::pair<LRESULT, Integer>;
+    auto hit = [&](Integer X, Integer Y) {
+      LRESULT r = SendMessage(floating->Handle(), WM_NCHITTEST, 0, MAKELPARAM(X, Y));
+      return H(r, floating->HitCode());
+    };
+    EXPECT_EQ(hit(wr.left + 30, wr.top + c.Band - 1), H(HTTOP, HTTOP));
+    EXPECT_EQ(hit(wr.left + 30, wr.top + c.Band), H(HTCLIENT, HTCAPTION));
+    EXPECT_EQ(hit(wr.left + c.Band - 1, wr.top + c.Floating.top + 2), H(HTLEFT, HTLEFT));
+    EXPECT_EQ(hit(wr.right - c.Band, wr.top + c.Floating.top + 2), H(HTRIGHT, HTRIGHT));
+    EXPECT_EQ(hit(wr.left + cap.right - 1, wr.top + cap.top + 2), H(HTCLIENT, HTCLOSE));
+    EXPECT_EQ(hit(wr.left + c.Floating.left, wr.top + c.Floating.top).first, HTCLIENT);
     for (TControl* w : std::initializer_list<TControl*>{Form, docked, floating}) static_cast<TWinControl*>(w)->Update();
     SaveScreen(TRect{0, 0, 620, 420}, std::string("bar-borders-") + c.Name);
   }
