@@ -229,10 +229,15 @@ TdxBarManager* FindKeyboardManager(bool MenuKey) {
     if (TdxBarManager* main = ManagerOfWindowChain(Application->MainForm()->Handle());
         main && main->AllowCallFromAnotherForm())
       m = main;
-  if (!m && !MenuKey && active && IsWindowEnabled(active))
-    if (auto* form = dynamic_cast<TCustomForm*>(FindControl(active)))
+  if (!m && !MenuKey && active && IsWindowEnabled(active)) {
+    // A parentless form may be served by another form's managers.
+    TComponent* target = FindControl(active);
+    if (auto* f = dynamic_cast<TCustomForm*>(target); f && !f->Parent() && BarFormRedirectHook())
+      if (TComponent* redirected = BarFormRedirectHook()(f)) target = redirected;
+    if (auto* form = dynamic_cast<TCustomForm*>(target))
       for (Integer i = 0; !m && i < BarManagerList()->Count(); ++i)
         if (BarManagerList()->GetBarManager(i)->GetTopForm() == form) m = BarManagerList()->GetBarManager(i);
+  }
   if (!m || m->IsCustomizingOrDesigning() || AnyManagerHasFocusedBar(m)) return nullptr;
   return m;
 }
@@ -493,6 +498,9 @@ void TdxBarManager::HandleOwnerMessage(HWND Window, UINT Message, WPARAM WParam,
       FormActivated(LOWORD(WParam) != WA_INACTIVE, HIWORD(WParam) != 0, reinterpret_cast<HWND>(LParam), Window);
       break;
     case WM_SYSCOLORCHANGE:
+      // The screen may have changed too; down buttons and flat colours take the new colours.
+      ReadScreenColorDepth();
+      CreateCheckerBrush();
       RefreshColors();
       UpdateDockAndBarControls();
       break;

@@ -3,6 +3,8 @@
 // the activation, and the managers of one form share shortcuts.
 #include "dxBarControls.h"
 #include "BarsTestUtil.h"
+#include "ExtCtrls.h"
+#include "Menus.h"
 
 #include <gtest/gtest.h>
 
@@ -481,4 +483,71 @@ TEST_F(BarInputTest, TheMainMenuIsNoneWhenItsWindowDoesNotActAsOne) {
   EXPECT_EQ(Manager->GetMainMenuControl(), nullptr);
   FileBar->SetVisible(false);
   EXPECT_EQ(Manager->GetMainMenuBar(), FileBar);
+}
+
+// A change of the system colours reaches the form: the screen's depth is read again and the
+// dithered brush of down buttons is made anew in the new button colours.
+TEST_F(BarInputTest, ASystemColourChangeRemakesTheDownBrushAndRereadsTheScreen) {
+  auto pattern = [] {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 2, 1);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT r{0, 0, 2, 1};
+    FillRect(dc, &r, BarCheckerBrush());
+    std::pair<COLORREF, COLORREF> p{GetPixel(dc, 0, 0), GetPixel(dc, 1, 0)};
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return p;
+  };
+  INT index = COLOR_BTNHIGHLIGHT;
+  COLORREF saved = GetSysColor(index), red = RGB(255, 0, 0);
+  SetBarScreenColorDepth(8);
+  SetSysColors(1, &index, &red);
+  Pump();
+  auto after = pattern();
+  SetSysColors(1, &index, &saved);
+  Pump();
+  EXPECT_EQ(after.first, GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(after.second, red);
+  EXPECT_EQ(BarScreenColorDepth(), 32);
+  EXPECT_EQ(pattern().second, saved);
+}
+
+// A parentless form that another form serves (the redirect of another unit) hands its shortcuts
+// to the managers of that form, also one sitting on a panel of it.
+TEST_F(BarInputTest, ARedirectedFormsShortCutsReachTheFormThatServesIt) {
+  auto* host = CreateForm<TForm>(Application);
+  host->SetBounds(40, 300, 300, 150);
+  auto* panel = new TPanel(host);
+  panel->SetParent(host);
+  panel->SetAlign(alClient);
+  auto* m = new TdxBarManager(panel);
+  TdxBarButton* print = Button(m, "Print", "&Print");
+  print->SetShortCut(TextToShortCut("Ctrl+P"));
+  AddBar(m, dsTop, {print});
+  host->Show();
+  auto* other = CreateForm<TForm>(Application);
+  other->SetBounds(400, 300, 200, 100);
+  other->Show();
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), other->Handle());
+  static TForm* served = nullptr;
+  served = host;
+  auto press = [&] {
+    FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.Key('P');
+    FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+  };
+  press();
+  EXPECT_TRUE(Clicks.empty());
+  SetBarFormRedirectHook([](TCustomForm* F) -> TComponent* { return F == served ? nullptr : served; });
+  press();
+  SetBarFormRedirectHook(nullptr);
+  EXPECT_EQ(Clicks, std::vector<String>{"Print"});
+  delete other;
+  delete host;
 }
