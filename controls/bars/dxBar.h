@@ -1140,6 +1140,20 @@ using TdxBarMergeItemLinkEvent =
     Event<void(TObject* Sender, TdxBarItemLinks* ADstItemLinks, TdxBarItemLinks* ASrcItemLinks,
                TdxBarItemLink* ASrcItemLink, TdxBarItemMergeKind& AMergeKind, Integer& AMergeIndex)>;
 
+class TdxBarCustomHintViewInfo;
+
+// An object that gives its own hint (a caption button): its texts while it has one, whether it
+// counts as enabled, the view info of its hint and where the hint window goes.
+class IdxBarHintableObject {
+public:
+  virtual ~IdxBarHintableObject() = default;
+  virtual bool GetHintInfo(String& AHint, String& AShortCut) const = 0;
+  virtual TdxBarCustomHintViewInfo* CreateHintViewInfo(TdxBarManager* AManager, const String& AHint,
+                                                       const String& AShortCut) const = 0;
+  virtual bool IsHintEnabled() const = 0;
+  virtual TPoint GetHintPosition(TPoint ACursor, Integer AHeight) const = 0;
+};
+
 class TdxBarManager : public TComponent {
   VC_DECLARE_CLASS(TdxBarManager, TComponent)
 public:
@@ -1312,8 +1326,8 @@ public:
   bool IsMouseTrackingBar(const TCustomdxBarControl* ABarControl) const;
 
   // Hints: one process-wide hint, shown after its pause for the selected item control (the
-  // hint object, or Text when given), hidden after its time; a new request within 400 ms of a
-  // hide shows at once.
+  // hint object, or Text when given; a hintable object gives its own), hidden after its time; a
+  // new request within 400 ms of a hide shows at once.
   void ActivateHint(bool Show, const String& Text = String(), TObject* HintObject = nullptr);
   void HideHint();
   bool AllowsComponentDeletion(TComponent*) const { return true; }

@@ -1,6 +1,7 @@
 // Buttons in a bar's caption.
 #include "dxBarControls.h"
 #include "dxBarHints.h"
+#include "dxBarPainters.h"
 
 VC_IMPLEMENT_CLASS(TdxBarCaptionButton) {
   c.Property("Enabled", &TdxBarCaptionButton::Enabled, &TdxBarCaptionButton::SetEnabled).Default(true);
@@ -20,6 +21,7 @@ TdxBarCaptionButton::TdxBarCaptionButton(TCollection* Collection)
 }
 
 TdxBarCaptionButton::~TdxBarCaptionButton() {
+  InvalidateObjectLinks(this);
   FGlyph->SetOnChange(nullptr);
   FNotificator->SetOnFreeNotification(nullptr);
 }
@@ -48,12 +50,36 @@ void TdxBarCaptionButton::ChangeState(Integer AState) {
   FState = AState;
   if (TdxBarControl* w = GetBarControl())
     if (TdxBarManager* m = w->BarManager()) {
-      if (AState == cbsHot)
-        m->ActivateHint(true, FHint);
-      else
-        m->HideHint();
+      // The manager asks the button for its hint when the pause is over.
+      m->ActivateHint(AState == cbsHot, String(), AState == cbsHot ? this : nullptr);
     }
   Changed(false);
+}
+
+bool TdxBarCaptionButton::GetHintInfo(String& AHint, String& AShortCut) const {
+  AShortCut.clear();
+  AHint = FHint;
+  return FState == cbsHot && !FHint.empty();
+}
+
+TdxBarCustomHintViewInfo* TdxBarCaptionButton::CreateHintViewInfo(TdxBarManager* AManager, const String& AHint,
+                                                                  const String& AShortCut) const {
+  TdxBarControl* w = GetBarControl();
+  TdxBarPainter* painter = w ? w->Painter() : AManager->Painter();
+  if (painter) return painter->CreateHintViewInfo(AManager, AHint, AShortCut, FScreenTip);
+  return CreateBarHintViewInfo(AManager, AHint, AShortCut, FScreenTip, nullptr);
+}
+
+TPoint TdxBarCaptionButton::GetHintPosition(TPoint ACursor, Integer AHeight) const {
+  TdxBarControl* w = GetBarControl();
+  TdxBarPainter* painter = w ? w->Painter() : nullptr;
+  if (!painter || !w->HandleAllocated()) return TPoint{ACursor.x, ACursor.y + 20};
+  // The rectangle is in window coordinates.
+  RECT win{};
+  GetWindowRect(w->Handle(), &win);
+  TRect r = FRect;
+  OffsetRect(&r, win.left, win.top);
+  return painter->HintWindowPosition(w, r, AHeight, ACursor);
 }
 
 void TdxBarCaptionButton::Click() {

@@ -32,7 +32,7 @@ class TdxBarScreenTip;
 enum TdxBarCaptionButtonState { cbsNormal = 0, cbsDisabled = 1, cbsHot = 2, cbsPressed = 4 };
 
 // A button in a bar's caption: its window writes its rectangle and keeps its state.
-class TdxBarCaptionButton : public TCollectionItem {
+class TdxBarCaptionButton : public TCollectionItem, public IdxBarHintableObject {
   VC_DECLARE_CLASS(TdxBarCaptionButton, TCollectionItem)
 public:
   explicit TdxBarCaptionButton(TCollection* Collection);
@@ -58,6 +58,12 @@ public:
   void Click();
   TdxBarControl* GetBarControl() const;
   void Assign(TPersistent* Source) override;
+  // Its hint: the Hint while hot, in its window's look with its screen tip, placed by that look.
+  bool GetHintInfo(String& AHint, String& AShortCut) const override;
+  TdxBarCustomHintViewInfo* CreateHintViewInfo(TdxBarManager* AManager, const String& AHint,
+                                               const String& AShortCut) const override;
+  bool IsHintEnabled() const override { return FState != cbsDisabled; }
+  TPoint GetHintPosition(TPoint ACursor, Integer AHeight) const override;
   TNotifyEvent OnClick;
 
 private:

@@ -70,18 +70,58 @@ bool QueryControlHint(TdxBarItemControl* C, String& Hint, String& ShortCut) {
   return !Hint.empty();
 }
 
+// The selected item control of a bar window that is not active (a hot toolbar button).
+TdxBarItemControl* SelectedInInactiveBar(const TdxBarManager* M) {
+  TdxBarItemControl* c = M->SelectedItem();
+  return c && c->Parent() && IsBarControlAlive(c->Parent()) && !c->Parent()->Active() ? c : nullptr;
+}
+
+// The hint is up: it hides when its time is over.
+void HintShown(TdxBarManager* M, TdxBarHintWindow* W) {
+  GHint.Shown = true;
+  GHint.Manager = M;
+  KillHintTimer();
+  GHint.Timer = SetTimer(nullptr, 0, static_cast<UINT>(W->HideDelay()), HintTimerProc);
+}
+
+// An object that gives its own hint: its texts, view info and place.
+void ShowHintableNow(TdxBarManager* M, const IdxBarHintableObject* H) {
+  String hint, shortcut;
+  TdxBarHintWindow* w = BarHintWindow();
+  if (!w || !H->GetHintInfo(hint, shortcut) || (!H->IsHintEnabled() && !M->ShowHintForDisabledItems())) {
+    M->HideHint();
+    return;
+  }
+  if (!M->ShowShortCutInHint() && !(Application && Application->HintShortCuts())) shortcut.clear();
+  TPoint cursor{};
+  GetCursorPos(&cursor);
+  if (!w->ShowHintFor(H->CreateHintViewInfo(M, hint, shortcut),
+                      [H, cursor](Integer Height) { return H->GetHintPosition(cursor, Height); })) {
+    M->HideHint();
+    return;
+  }
+  HintShown(M, w);
+}
+
 void ShowHintNow() {
   TdxBarManager* m = GHint.Manager;
   if (!m) return;
   String hint = GHint.Text, shortcut;
   bool enabled = true;
+  TObject* object = GHint.Object ? GHint.Object->Ref : nullptr;
+  if (hint.empty())
+    if (auto* hintable = dynamic_cast<IdxBarHintableObject*>(object)) {
+      ShowHintableNow(m, hintable);
+      return;
+    }
+  // Without text or object, the hot control of a toolbar.
+  auto* control = object ? dynamic_cast<TdxBarItemControl*>(object) : hint.empty() ? SelectedInInactiveBar(m) : nullptr;
   if (hint.empty()) {
-    auto* c = GHint.Object ? dynamic_cast<TdxBarItemControl*>(GHint.Object->Ref) : nullptr;
-    if (!c || !QueryControlHint(c, hint, shortcut)) {
+    if (!control || !QueryControlHint(control, hint, shortcut)) {
       m->HideHint();
       return;
     }
-    enabled = c->IsItemEnabled();
+    enabled = control->IsItemEnabled();
   }
   if (!enabled && !m->ShowHintForDisabledItems()) {
     m->HideHint();
@@ -90,7 +130,6 @@ void ShowHintNow() {
   if (!m->ShowShortCutInHint() && !(Application && Application->HintShortCuts())) shortcut.clear();
   TdxBarHintWindow* w = BarHintWindow();
   // A bar window's hint comes from its own painter, with the item's screen tip.
-  auto* control = GHint.Object ? dynamic_cast<TdxBarItemControl*>(GHint.Object->Ref) : nullptr;
   TdxBarPainter* painter = control && control->Parent() ? control->Parent()->Painter() : m->Painter();
   TdxBarScreenTip* tip = control && control->Item() ? control->Item()->ScreenTip() : nullptr;
   TPoint cursor{};
@@ -111,10 +150,7 @@ void ShowHintNow() {
     m->HideHint();
     return;
   }
-  GHint.Shown = true;
-  GHint.Manager = m;
-  KillHintTimer();
-  GHint.Timer = SetTimer(nullptr, 0, static_cast<UINT>(w->HideDelay()), HintTimerProc);
+  HintShown(m, w);
 }
 }  // namespace
 
@@ -126,7 +162,7 @@ void TdxBarManager::ActivateHint(bool Show, const String& Text, TObject* HintObj
   GHint.Requested = Show;
   GHint.Text = Text;
   GHint.Shown = false;
-  bool something = Show && (!Text.empty() || HintObject);
+  bool something = Show && (!Text.empty() || HintObject || SelectedInInactiveBar(this));
   KillHintTimer();
   SetHintObject(HintObject);
   GHint.Manager = this;

@@ -3,6 +3,7 @@
 // the activation, and the managers of one form share shortcuts.
 #include "dxBarControls.h"
 #include "BarsTestUtil.h"
+#include "dxBarHints.h"
 #include "ExtCtrls.h"
 #include "Menus.h"
 
@@ -550,4 +551,32 @@ TEST_F(BarInputTest, ARedirectedFormsShortCutsReachTheFormThatServesIt) {
   EXPECT_EQ(Clicks, std::vector<String>{"Print"});
   delete other;
   delete host;
+}
+
+// Asked for a hint without text or object, the manager shows the hot button's hint after the
+// pause; with no hot button it shows none.
+TEST_F(BarInputTest, AHintAskedWithoutObjectIsTheHotButtonsHint) {
+  TdxBarItemLink* open = FileBar->ItemLinks()->GetLink(0);
+  TPoint p = Centre(open);
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  ASSERT_EQ(Manager->SelectedItem(), open->Control());
+  Manager->HideHint();
+  Manager->ActivateHint(true);
+  AdvanceClock(1000);
+  Pump();
+  TdxBarHintWindow* w = BarHintWindow();
+  ASSERT_TRUE(w && IsWindowVisible(w->Handle()));
+  auto* info = dynamic_cast<TdxBarHintViewInfo*>(w->ViewInfo());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->Text(), "Open");
+  Manager->HideHint();
+  TPoint away = Box->ClientToScreen(TPoint{5, 5});
+  FDisplay.MoveMouse(away.x, away.y);
+  Pump();
+  AdvanceClock(1000);
+  Manager->ActivateHint(true);
+  AdvanceClock(1000);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(w->Handle()));
 }

@@ -952,6 +952,45 @@ TEST_F(BarWindowsTest, CaptionButtonsKeepTheirStatesAndTellTheWindow) {
   EXPECT_FALSE(IsWindowVisible(BarHintWindow()->Handle()));
 }
 
+// A hot caption button gives its own hint when the pause is over: its text in its window's look,
+// placed below the cursor; a button freed meanwhile shows nothing.
+TEST_F(BarWindowsTest, ACaptionButtonGivesItsOwnHint) {
+  auto* site = new TCaptionDockControl(Form);
+  site->SetParent(Form);
+  TdxBar* bar = BarOf("HelpBar");
+  bar->SetDockControl(site);
+  TdxBarCaptionButton* pin = bar->CaptionButtons()->AddButton();
+  pin->SetRect(TRect{10, 0, 20, 10});
+  pin->SetHint("Pin");
+  MoveOver(TPoint{300, 200});
+  auto hover = [&](TdxBarCaptionButton* B) {
+    bar->CaptionButtons()->UpdateStates(TPoint{15, 5}, false);
+    ASSERT_EQ(B->State(), cbsHot);
+    AdvanceClock(BarHintWindow()->ShowDelay());
+    Pump();
+  };
+  hover(pin);
+  TdxBarHintWindow* w = BarHintWindow();
+  ASSERT_TRUE(IsWindowVisible(w->Handle()));
+  auto* plain = dynamic_cast<TdxBarHintViewInfo*>(w->ViewInfo());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->Text(), "Pin");
+  EXPECT_FALSE(w->ScreenTipMode());
+  RECT r{};
+  GetWindowRect(w->Handle(), &r);
+  EXPECT_EQ(r.top, 220);
+  bar->CaptionButtons()->UpdateStates(TPoint{50, 5}, false);
+  EXPECT_FALSE(IsWindowVisible(w->Handle()));
+  AdvanceClock(400);  // past the quick reshow
+  Pump();
+  // Freed while its pause runs: the pause ends in nothing.
+  bar->CaptionButtons()->UpdateStates(TPoint{15, 5}, false);
+  delete pin;
+  AdvanceClock(2000);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(w->Handle()));
+}
+
 }  // namespace
 
 namespace {
