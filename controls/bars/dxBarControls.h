@@ -335,6 +335,9 @@ public:
   virtual bool IsInTemporaryBar() const { return false; }
   // The window acts as its manager's main menu.
   virtual bool IsMainMenuBar() const { return false; }
+  // A button press inside the open chain (Wnd, possibly a window hosted in the bar), as the
+  // mouse hook sees it before the window does; the chain stays open.
+  virtual void HookedMessage(UINT Msg, HWND Wnd, TPoint ScreenPoint) { (void)Msg, (void)Wnd, (void)ScreenPoint; }
   // Whether the window closes as its manager's form loses the activation to Wnd; an item that
   // edits in place (a later stage) may refuse.
   virtual bool AllowsManagerFocus(HWND Wnd) const {

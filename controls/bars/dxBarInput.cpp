@@ -464,7 +464,10 @@ bool HandleActiveBarMouse(UINT Msg, HWND Wnd, TPoint ScreenPoint) {
   if (!IsButtonDown(Msg) || AnyManagerDragging()) return false;
   // A press outside the open chain closes it, level by level.
   while (bar && IsBarControlAlive(bar)) {
-    if (InActiveChain(bar, Wnd)) return false;
+    if (InActiveChain(bar, Wnd)) {
+      bar->HookedMessage(Msg, Wnd, ScreenPoint);
+      return false;
+    }
     // A press on the control a popup was opened for is that control's to handle.
     TdxBarManager* m = bar->BarManager();
     if (bar->IsPopupLike() && !(m && m->IsCustomizing()) && bar->IsOwnerWindow(Wnd)) return false;

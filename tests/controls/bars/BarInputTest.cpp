@@ -16,6 +16,8 @@ class TPlainBarControl : public TdxBarControl {
 public:
   using TdxBarControl::TdxBarControl;
   bool IsMainMenuBar() const override { return false; }
+  std::vector<std::pair<UINT, HWND>> Hooked;
+  void HookedMessage(UINT Msg, HWND Wnd, TPoint) override { Hooked.emplace_back(Msg, Wnd); }
 };
 const TdxBarControlClassRec PlainBarControlRec{
     "TPlainBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TPlainBarControl(M, B); }};
@@ -579,4 +581,36 @@ TEST_F(BarInputTest, AHintAskedWithoutObjectIsTheHotButtonsHint) {
   AdvanceClock(1000);
   Pump();
   EXPECT_FALSE(IsWindowVisible(w->Handle()));
+}
+
+// A press inside an active bar reaches the bar's hook first and leaves it open; a press outside
+// closes it without reaching the hook.
+TEST_F(BarInputTest, APressInsideTheActiveBarReachesItsHook) {
+  auto* site = new TPlainDockControl(Form);
+  site->SetParent(Form);
+  FileBar->SetDockControl(site);
+  Pump();
+  auto* w = dynamic_cast<TPlainBarControl*>(FileBar->GetBarControl());
+  ASSERT_NE(w, nullptr);
+  TdxBarItemLink* save = FileBar->ItemLinks()->GetLink(1);
+  w->SelectItemControl(FileBar->ItemLinks()->GetLink(0)->Control());
+  w->SetActiveState(true);
+  ASSERT_EQ(GetActiveBarControl(), w);
+  TPoint p = Centre(save);
+  FDisplay.MoveMouse(p.x, p.y);
+  FDisplay.Press();
+  Pump();
+  ASSERT_EQ(w->Hooked.size(), 1u);
+  EXPECT_EQ(w->Hooked[0], std::make_pair(UINT(WM_LBUTTONDOWN), w->Handle()));
+  EXPECT_EQ(GetActiveBarControl(), w);
+  FDisplay.Release();
+  Pump();
+  w->SelectItemControl(FileBar->ItemLinks()->GetLink(0)->Control());
+  w->SetActiveState(true);
+  w->Hooked.clear();
+  TPoint away = Box->ClientToScreen(TPoint{5, 5});
+  FDisplay.Click(away.x, away.y);
+  Pump();
+  EXPECT_TRUE(w->Hooked.empty());
+  EXPECT_EQ(GetActiveBarControl(), nullptr);
 }
