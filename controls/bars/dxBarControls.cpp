@@ -2,6 +2,7 @@
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
 #include "dxBarStrs.h"
+#include "dxBarCanvas.h"
 #include "dxBarFinally.h"
 
 #include <algorithm>
@@ -724,15 +725,13 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
     auto* records = dynamic_cast<TdxBarControlViewInfo*>(FViewInfo.get());
     if (i > 0 && l->BeginGroup() && !(records && records->UsesSeparators()))
       DrawGroupSeparator(ACanvas, FItemLinks->GetShownLink(i - 1), l);
-    Integer saved = SaveDC(dc);
+    // The shared bar canvas draws on this canvas, clipped to the item, until the item is done.
+    TdxBarCanvas* shared = GetBarCanvas();
+    if (shared) shared->PushCanvas(ACanvas);
+    Integer saved = shared ? 0 : SaveDC(dc);
+    TdxBarFinally pop{[shared, dc, saved] { shared ? shared->PopState() : (void)RestoreDC(dc, saved); }};
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-    try {
-      c->Draw(ACanvas, r, ItemDrawDirection());
-    } catch (...) {
-      RestoreDC(dc, saved);
-      throw;
-    }
-    RestoreDC(dc, saved);
+    c->Draw(ACanvas, r, ItemDrawDirection());
     // While customizing, the chosen link is framed twice in the window text colour.
     if (TdxBarManager* m = BarManager(); m && m->IsCustomizing() && m->GetDesignSelectedLink() == l) {
       HBRUSH b = GetSysColorBrush(COLOR_WINDOWTEXT);

@@ -2,6 +2,7 @@
 // along the form's edges or float, their buttons hot-track and click, they move under the pointer,
 // and popup menus run their own loop.
 #include "dxBarControls.h"
+#include "dxBarCanvas.h"
 #include "dxBarHints.h"
 #include "ImageCodecs.h"
 #include "platform/vcl/VclTestUtil.h"
@@ -28,6 +29,29 @@ public:
   static TdxBarItemControl* Make(TdxBarItemLink* L) { return new TWinTestButtonControl(L); }
 };
 const TdxBarItemControlClassRec WinButtonControlRec{"TWinTestButtonControl", &TWinTestButtonControl::Make};
+
+// A button whose control notes the canvas the shared bar canvas draws on while it paints, and
+// fails its painting when asked.
+class TCanvasProbeButton : public TdxBarButton {
+  VC_DECLARE_CLASS(TCanvasProbeButton, TdxBarButton)
+public:
+  explicit TCanvasProbeButton(TComponent* AOwner) : TdxBarButton(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TCanvasProbeButton) {}
+
+class TCanvasProbeControl : public TdxBarButtonControl {
+public:
+  using TdxBarButtonControl::TdxBarButtonControl;
+  static inline std::vector<TCanvas*> Seen;
+  static inline bool Fail = false;
+  void Draw(TCanvas* ACanvas, const TRect& ARect, Integer APaintType) override {
+    Seen.push_back(GetBarCanvas()->Canvas());
+    TdxBarButtonControl::Draw(ACanvas, ARect, APaintType);
+    if (Fail) throw Exception("paint failed");
+  }
+  static TdxBarItemControl* Make(TdxBarItemLink* L) { return new TCanvasProbeControl(L); }
+};
+const TdxBarItemControlClassRec CanvasProbeControlRec{"TCanvasProbeControl", &TCanvasProbeControl::Make};
 
 class TWinBarForm : public TForm {
   VC_DECLARE_CLASS(TWinBarForm, TForm)
@@ -1664,6 +1688,31 @@ TEST_F(BarWindowsTest, ASunkenBorderMakesASiteTwoPixelsThickerThanItsRows) {
   EXPECT_FALSE(site->SunkenBorder());
   site->SetUseOwnSunkenBorder(false);
   EXPECT_TRUE(site->SunkenBorder());
+}
+
+// Items paint through the shared bar canvas, which draws on the bar window's canvas while an
+// item paints and lets go afterwards, also when the item's painting fails.
+TEST_F(BarWindowsTest, ItemsPaintThroughTheSharedBarCanvas) {
+  RegisterBarItemClass(TCanvasProbeButton::StaticClass(), &CanvasProbeControlRec, true);
+  auto* probe = static_cast<TCanvasProbeButton*>(Manager->AddItem(TCanvasProbeButton::StaticClass()));
+  probe->SetCaption("Probe");
+  BarOf("HelpBar")->ItemLinks()->AddItemLink(probe);
+  Pump();
+  TdxBarControl* help = Window("HelpBar");
+  std::vector<String> errors;
+  Application->SetOnException([&](TObject*, Exception& E) { errors.push_back(E.Message()); });
+  for (bool fail : {false, true, false}) {
+    SCOPED_TRACE(fail);
+    TCanvasProbeControl::Seen.clear();
+    TCanvasProbeControl::Fail = fail;
+    help->Invalidate();
+    Pump();
+    ASSERT_EQ(TCanvasProbeControl::Seen.size(), 1u);
+    EXPECT_EQ(TCanvasProbeControl::Seen[0], help->Canvas());
+    EXPECT_EQ(GetBarCanvas()->StateCount(), 0);
+  }
+  TCanvasProbeControl::Fail = false;
+  EXPECT_EQ(errors, std::vector<String>{"paint failed"});
 }
 
 TEST_F(BarWindowsTest, WithoutLayeredWindowsTheShadowIsATwoPixelSolidBand) {
