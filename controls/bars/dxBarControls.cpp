@@ -1604,6 +1604,22 @@ void TdxBarSubMenuControl::MakeItemVisible(TdxBarItemControl* AControl) {
   }
 }
 
+void TdxBarSubMenuControl::DrawNonClientArea(HDC DC) {
+  RECT r{0, 0, Width(), Height()};
+  // The border only: the client area paints its margins itself.
+  Integer saved = SaveDC(DC);
+  Integer b = FrameWidth();
+  ExcludeClipRect(DC, b, b, Width() - b, Height() - b);
+  if (TdxBarPainter* painter = Painter()) {
+    painter->PaintSubMenuWindowFrame(DC, r);
+  } else {
+    HBRUSH frame = CreateSolidBrush(ColorToRGB(clBtnShadow));
+    FrameRect(DC, &r, frame);
+    DeleteObject(frame);
+  }
+  RestoreDC(DC, saved);
+}
+
 std::vector<TdxBarItemLink*> TdxBarSubMenuControl::AcceleratorLinks() const {
   // The links behind the expand button answer their accelerators too.
   std::vector<TdxBarItemLink*> r;
@@ -1903,22 +1919,17 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
     }
     case WM_NCPAINT: {
       HDC dc = GetWindowDC(Handle());
-      RECT r{0, 0, Width(), Height()};
-      TdxBarPainter* painter = Painter();
-      // The border only: the client area paints its margins itself.
-      Integer b = FrameWidth();
-      ExcludeClipRect(dc, b, b, Width() - b, Height() - b);
-      if (painter) {
-        painter->PaintSubMenuWindowFrame(dc, r);
-      } else {
-        HBRUSH frame = CreateSolidBrush(ColorToRGB(clBtnShadow));
-        FrameRect(dc, &r, frame);
-        DeleteObject(frame);
-      }
+      DrawNonClientArea(dc);
       ReleaseDC(Handle(), dc);
       Message.Result = 0;
       return;
     }
+    case WM_PRINT:
+      // The system's blend takes its picture this way: frame and links, as on the screen.
+      TCustomdxBarControl::Dispatch(Message);
+      if (Message.LParam & PRF_NONCLIENT) DrawNonClientArea(reinterpret_cast<HDC>(Message.WParam));
+      return;
+    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS; return;
     default: break;
   }
   TCustomdxBarControl::Dispatch(Message);

@@ -941,6 +941,8 @@ public:
   // Dragging items: a popup menu's window takes them; the pointer of a drag moves over the menu
   // as the mouse would, and nothing is dropped on the strips, the expand button, or while the
   // menu scrolls.
+  // Paints the frame round the client area into a DC of the whole window.
+  void DrawNonClientArea(HDC DC);
   bool IsDesigning() const override;
   std::vector<TdxBarItemLink*> AcceleratorLinks() const override;
   void SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly) override;

@@ -443,4 +443,44 @@ TEST_F(BarPopupOwnerTest, AMenuWhoseOnPopupFailsClosesAndItsErrorReachesTheCalle
   EXPECT_TRUE(Menu->IsShown());
 }
 
+// What the system's blend takes of a menu: frame and entries printed into a bitmap look as the
+// menu does on the screen, in every look.
+TEST_F(BarPopupOwnerTest, APrintedMenuLooksAsOnTheScreen) {
+  Menu->ItemLinks()->AddItemLink(Add("Cut"));
+  Menu->ItemLinks()->AddItemLink(Add("Copy"));
+  Menu->ItemLinks()->GetLink(1)->SetBeginGroup(true);
+  EXPECT_EQ(TdxBarSubMenuControl(Manager).Perform(WM_GETDLGCODE, 0, 0),
+            DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS);
+  for (TdxBarManagerStyle style : {bmsStandard, bmsFlat, bmsOffice11}) {
+    SCOPED_TRACE(style);
+    Manager->SetStyle(style);
+    Menu->PopupNoWait(100, 150);
+    Pump();
+    TdxBarSubMenuControl* w = Menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    w->Update();
+    TBitmap printed;
+    printed.SetSize(w->Width(), w->Height());
+    HDC dc = printed.Canvas()->Handle();
+    RECT all{0, 0, w->Width(), w->Height()};
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &all, magenta);
+    DeleteObject(magenta);
+    SendMessage(w->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+    Integer differing = 0, frame = 0;
+    for (Integer y = 0; y < w->Height(); ++y)
+      for (Integer x = 0; x < w->Width(); ++x) {
+        COLORREF p = GetPixel(dc, x, y) & 0xFFFFFF;
+        if (p != (FDisplay.ScreenPixel(w->Left() + x, w->Top() + y) & 0xFFFFFF)) ++differing;
+        if (x == 0 || y == 0) frame += p == RGB(255, 0, 255);
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(frame, 0);  // the frame was printed too
+    SaveScreen(TRect{w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()},
+               "menu-printed-" + std::to_string(style));
+    Menu->ClosePopup();
+    Pump();
+  }
+}
+
 }  // namespace
