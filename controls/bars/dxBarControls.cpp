@@ -2011,6 +2011,27 @@ TdxBarPopupMenu::~TdxBarPopupMenu() {
   FItemLinks.reset();
 }
 
+namespace {
+// Whether the links, or the menus their items drop down at any depth, are Target.
+bool LinksReach(TdxBarItemLinks* From, const TdxBarItemLinks* Target, Integer Depth = 0) {
+  if (!From || Depth > 32) return false;
+  if (From == Target) return true;
+  for (Integer i = 0; i < From->Count(); ++i)
+    if (TdxBarItem* item = From->GetLink(i)->Item(); item && LinksReach(item->ItemLinks(), Target, Depth + 1))
+      return true;
+  return false;
+}
+}  // namespace
+
+bool TdxBarPopupMenu::CanContainItem(TdxBarItem* AItem, String& ErrorText) {
+  if (!AItem->CanPlaceOn(true, this, ErrorText)) return false;
+  if (LinksReach(AItem->ItemLinks(), FItemLinks.get())) {
+    ErrorText = ResolveResString(dxSBAR_RECURSIVEMENUS);
+    return false;
+  }
+  return true;
+}
+
 void TdxBarPopupMenu::SetBarManager(TdxBarManager* Value) {
   // A menu always has a manager; its links go with it to the new one.
   if (!Value || FBarManager == Value) return;

@@ -1037,6 +1037,8 @@ public:
   TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
   TComponent* LinksOwnerComponent() override { return this; }
   TdxBarItemLinks* OwnedItemLinks() override { return FItemLinks.get(); }
+  // An item that refuses menus, or one whose own menu leads back to this one, is refused.
+  bool CanContainItem(TdxBarItem* AItem, String& ErrorText) override;
   void SetBarManager(TdxBarManager* Value);
   // Opens the menu with its top-left at the screen point. Whoever holds the mouse gets
   // CM_CANCELMODE and loses it first. With its own loop (the default) it returns when the menu

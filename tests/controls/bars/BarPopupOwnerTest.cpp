@@ -483,4 +483,42 @@ TEST_F(BarPopupOwnerTest, APrintedMenuLooksAsOnTheScreen) {
   }
 }
 
+// A menu cannot hold a button whose drop-down leads back to it, directly or through the menus
+// of its entries; other entries, separators too, are taken.
+TEST_F(BarPopupOwnerTest, AMenuRefusesAnEntryWhoseDropDownLeadsBackToIt) {
+  auto* inner = new TdxBarPopupMenu(Form);
+  TdxBarButton* more = Add("More");
+  more->SetButtonStyle(bsDropDown);
+  more->SetDropDownMenu(inner);
+  auto* back = Add("Back");
+  back->SetButtonStyle(bsDropDown);
+  back->SetDropDownMenu(Menu);
+  inner->ItemLinks()->AddItemLink(back);  // More's menu leads to Menu through Back
+  struct Case {
+    TdxBarItem* Item;
+    bool Taken;
+  } cases[] = {
+      {Button, false},  // drops Menu down itself
+      {more, false},    // through its own menu
+      {Add("Cut"), true},
+      {Manager->AddItem(TdxBarSeparator::StaticClass()), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Item->Caption());
+    Integer before = Menu->ItemLinks()->Count();
+    if (c.Taken) {
+      EXPECT_NO_THROW(Menu->ItemLinks()->AddItemLink(c.Item));
+      EXPECT_EQ(Menu->ItemLinks()->Count(), before + 1);
+      continue;
+    }
+    try {
+      Menu->ItemLinks()->AddItemLink(c.Item);
+      ADD_FAILURE() << "taken";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "You cannot create recursive menus");
+    }
+    EXPECT_EQ(Menu->ItemLinks()->Count(), before);
+  }
+}
+
 }  // namespace
