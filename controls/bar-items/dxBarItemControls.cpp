@@ -186,10 +186,11 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
     TdxBarDockingStyle docking = bar->BarControlKind() == 0 ? dsTop : dsNone;
     if (auto* toolbar = dynamic_cast<TdxBarControl*>(bar); toolbar && toolbar->Bar())
       docking = toolbar->Bar()->DockingStyle();
-    m.DrawBackground = [painter, client, docking](HDC DC, const TRect& R) {
+    Integer state = bar->ViewState();
+    m.DrawBackground = [painter, client, docking, state](HDC DC, const TRect& R) {
       Integer saved = SaveDC(DC);
       IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
-      painter->PaintBarBackground(DC, client, docking, false);
+      painter->PaintBarBackgroundLayer(DC, client, docking, false, state);
       RestoreDC(DC, saved);
     };
   }

@@ -452,6 +452,12 @@ public:
   // The begin-group gap above a menu entry and its line.
   virtual void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const;
   virtual void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const;
+  // The background of a bar window in its view state (1 while the mouse is over it).
+  virtual void PaintBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu,
+                                       Integer ViewState) const {
+    (void)ViewState;
+    PaintBarBackground(DC, R, Docking, IsMainMenu);
+  }
 
   // The application menu: its frame, the buttons along its bottom, the background around its
   // items rectangle and the extra pane beside them.
@@ -979,6 +985,9 @@ public:
   void PaintInlineDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const override;
   void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
   void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const override;
+  // Skin part 1, hot (state 2) while the mouse is over the bar.
+  void PaintBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu,
+                               Integer ViewState) const override;
   void PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const override;
   void PaintScreenTipBackground(HDC DC, const TRect& R) const override;
   void PaintScreenTipFooterLine(HDC DC, const TRect& R) const override;

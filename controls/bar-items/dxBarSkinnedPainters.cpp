@@ -948,6 +948,14 @@ void TdxBarSkinnedPainter::PaintBarBackground(HDC DC, const TRect& R, TdxBarDock
     TdxBarOffice11Painter::PaintBarBackground(DC, R, Docking, IsMainMenu);
 }
 
+void TdxBarSkinnedPainter::PaintBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking,
+                                                   bool IsMainMenu, Integer ViewState) const {
+  if (IdxSkin* s = Skin())
+    s->DrawPart(DC, R, 1, ViewState == 1 ? 2 : 0);
+  else
+    TdxBarOffice11Painter::PaintBarBackgroundLayer(DC, R, Docking, IsMainMenu, ViewState);
+}
+
 void TdxBarSkinnedPainter::PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const {
   IdxSkin* s = Skin();
   if (!s) {

@@ -695,7 +695,8 @@ void TCustomdxBarControl::DrawBackground(HDC DC, const TRect& R) {
              R.top, SRCCOPY);
     }
   } else
-    painter->PaintBarBackground(dc, ClientRect(), DockingStyle(), toolbar && toolbar->Bar() && toolbar->Bar()->IsMainMenu());
+    painter->PaintBarBackgroundLayer(dc, ClientRect(), DockingStyle(),
+                                     toolbar && toolbar->Bar() && toolbar->Bar()->IsMainMenu(), FViewState);
   RestoreDC(dc, saved);
 }
 
@@ -790,7 +791,15 @@ void TCustomdxBarControl::HandleMouseEnter(TdxBarItemControl* AControl, TPoint P
   else
     TrackMouseLeave(this, ClientRect(), this);
   TrackLinkUnderMouse(AControl ? AControl->ItemLink() : nullptr, P, Shift);
-  FViewState = 1;
+  SetViewState(1);
+}
+
+void TCustomdxBarControl::SetViewState(Integer Value) {
+  if (Value == FViewState) return;
+  Integer old = FViewState;
+  FViewState = Value;
+  TdxBarManager* m = BarManager();
+  if (!(m && m->IsCustomizing())) ViewStateChanged(old);
 }
 
 void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
@@ -824,7 +833,9 @@ void TCustomdxBarControl::MouseLeave() {
 }
 
 void TCustomdxBarControl::BarMouseLeave() {
-  FViewState = 0;
+  TObjectLinkGuard self(this);
+  SetViewState(0);
+  if (!self.Alive()) return;
   TrackLinkUnderMouse(nullptr, TPoint{-1, -1}, TShiftState());
   TdxBarManager* m = BarManager();
   if (!FClickedControl && SelectedControl() && !(m && m->IsCustomizing()) && (!FActive || BarControlKind() != 0))

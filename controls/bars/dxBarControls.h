@@ -353,6 +353,9 @@ public:
   TdxBarItemLink* TrackedLink() const { return FTrackedLink; }
   // Whether the mouse over the bar is hot (1) or not (0).
   Integer ViewState() const { return FViewState; }
+  // Hears each change of the view state outside customizing; a window whose look shows the hot
+  // state repaints itself here.
+  virtual void ViewStateChanged(Integer OldState) { (void)OldState; }
 
   // Customizing: whether items may be dropped here, where a dragged item would land (the link,
   // the links' direction, before the link's middle, on the separator before it), and a last say.
@@ -425,6 +428,8 @@ protected:
   bool IsBeyondDragThreshold(TPoint P);
   void TrackLinkUnderMouse(TdxBarItemLink* ALink, TPoint P, TShiftState Shift);
   void HandleMouseEnter(TdxBarItemControl* AControl, TPoint P, TShiftState Shift);
+  // Stores the view state and tells ViewStateChanged of a change.
+  void SetViewState(Integer Value);
   void SelectNext(bool Forward, bool FromEnd);
 
   TdxBarItemLinks* FItemLinks = nullptr;

@@ -886,7 +886,8 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     if (TBitmap* bitmap = BackgroundBitmap(); bitmap && !bitmap->Empty())
       TileBitmap(DC, TRect{r.left, r.top, r.right, r.bottom}, bitmap);
     else
-      painter->PaintBarBackground(DC, TRect{r.left, r.top, r.right, r.bottom}, FDockingStyle, mainMenu);
+      painter->PaintBarBackgroundLayer(DC, TRect{r.left, r.top, r.right, r.bottom}, FDockingStyle, mainMenu,
+                                       ViewState());
     RestoreDC(DC, saved);
     DeleteObject(inner);
     DeleteObject(ring);

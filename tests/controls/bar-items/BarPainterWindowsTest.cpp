@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace painter_windows {
 
@@ -351,6 +352,57 @@ public:
     return nullptr;
   }
 };
+
+// A skin that records the state each part is drawn in.
+class TStateSkin : public TPartSkin {
+public:
+  std::vector<std::pair<Integer, Integer>> States;
+  void DrawPart(HDC DC, const TRect& R, Integer PartID, Integer State) override {
+    States.push_back({PartID, State});
+    TPartSkin::DrawPart(DC, R, PartID, State);
+  }
+  // The states part 1 was drawn in since the last clear.
+  std::set<Integer> BarStates() const {
+    std::set<Integer> s;
+    for (const auto& c : States)
+      if (c.first == 1) s.insert(c.second);
+    return s;
+  }
+};
+
+// A skinned toolbar draws its background (skin part 1) hot, in state 2, while the mouse is over
+// it, and normal again once the mouse has left.
+TEST_F(BarPainterWindowsTest, ASkinnedBarsBackgroundIsHotWhileTheMouseIsOverIt) {
+  TStateSkin skin;
+  auto* dock = new TLookDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  dock->SetDockAlign(dalTop);
+  dock->Look.reset(new TdxBarSkinnedPainter(&skin));
+  Bar->SetDockControl(dock);
+  Pump();
+  TdxBarControl* toolbar = Bar->GetBarControl();
+  ASSERT_NE(toolbar, nullptr);
+  auto repaint = [&] {
+    skin.States.clear();
+    InvalidateRect(toolbar->Handle(), nullptr, TRUE);
+    SendMessage(toolbar->Handle(), WM_NCPAINT, 1, 0);
+    toolbar->Update();
+    Pump();
+    return skin.BarStates();
+  };
+  EXPECT_EQ(repaint(), std::set<Integer>{0});
+  TRect item = Bar->ItemLinks()->GetLink(0)->ItemRect();
+  // Over the bar beside its item, then over the item: the whole bar is hot.
+  TPoint over = toolbar->ClientToScreen(TPoint{item.right + 4, (item.top + item.bottom) / 2});
+  if (item.right + 4 >= toolbar->ClientWidth()) over = toolbar->ClientToScreen(TPoint{item.left + 2, item.top + 2});
+  Rest(over, 0);
+  EXPECT_EQ(toolbar->ViewState(), 1);
+  EXPECT_EQ(repaint(), std::set<Integer>{2});
+  Rest(TPoint{Form->Left() + 200, Form->Top() + 200}, 0);
+  EXPECT_EQ(toolbar->ViewState(), 0);
+  EXPECT_EQ(repaint(), std::set<Integer>{0});
+}
 
 // A menu window measures itself through its look: the frame round its items (border and inner
 // margin), the begin-group gap, what the look adds to a row and the icon column beside it; the
