@@ -45,12 +45,15 @@ struct SegmentTuning {
   int Threads = 0;            // threads of each segment's encoder (where its slices allow)
   int DecoderThreads = 0;     // threads of each worker's decoder
   bool Off = false;           // always the single pipeline
+  bool LeadIn = false;        // segments warm up on the frames before them, whatever memory allows
 };
 void SetSegmentTuning(const SegmentTuning& tuning);
 // A time base exact for both the input's time stamps and the frames of the rate; 0/0 if none fits.
 AVRational SegmentTimeBase(AVRational input, AVRational rate);
 // Segments of the last conversion that started; 0 for the single pipeline.
 int LastSegmentCount();
+// Segments of the last conversion that started whose encoders warmed up on their own first frames.
+int LastOwnWarmUps();
 
 // A segment's lead-in frames before the last key frame of the input at or before the segment's
 // start only settle the encoder's rate control, and no frame of the segment refers to them: they
@@ -75,6 +78,7 @@ struct VideoSegment {
   int64_t First = 0, End = -1;
   std::deque<AVPacket*> Packets;
   AVFrame* Snap = nullptr;  // its latest frame, shown while the writer is in this segment
+  bool OwnWarmUp = false;   // its encoder warms up on its own first frames, not on a lead-in
   bool Done = false;
 };
 
@@ -213,6 +217,7 @@ private:
   int FEncoderThreads = 1;  // of each segment's encoder
   int FDecoderThreads = 1;  // of each worker's decoder
   int64_t FWarmUp = 0;  // frames each segment's encoder takes before its segment
+  bool FOwnWarmUp = false;  // those are the segment's own first frames, not a lead-in before it
   std::mutex FSegmentLock;  // guards the segments' packets and states and the counters below
   std::condition_variable FSegmentChanged;
   size_t FNextSegment = 0;          // the next one a worker takes

@@ -17,6 +17,7 @@
 
 extern "C" {
 #include <libavutil/avutil.h>
+#include <libavutil/imgutils.h>
 }
 
 namespace engine::conv {
@@ -26,10 +27,12 @@ namespace {
 std::mutex gTuningLock;
 SegmentTuning gTuning;
 std::atomic<int> gLastSegments{0};
+std::atomic<int> gLastOwnWarmUps{0};
 
 constexpr double kMinSegmentSeconds = 2;
 constexpr double kMaxSegmentSeconds = 20;  // long files: fewer lead-ins to pay for
 constexpr double kWarmUpSeconds = 2;
+constexpr int64_t kWarmUpMemory = int64_t(3) << 29;  // at most, for the frames all workers keep for warm-ups
 constexpr int64_t kAudioLead = 60 * kRefPerSecond;  // how far the audio may run ahead of the video
 constexpr int kIdleSampleMs = 60;
 constexpr int kMinWorkers = 3;
@@ -87,6 +90,18 @@ double IdleCores(int cores) {
   return cores * double(idle1 - idle0) / double(total1 - total0);
 }
 
+// Bytes of memory the system has available, from its counters; 0 when they cannot be read.
+int64_t AvailableMemory() {
+  std::ifstream in("/proc/meminfo");
+  std::string name, unit;
+  int64_t kb = 0;
+  while (in >> name >> kb) {
+    std::getline(in, unit);
+    if (name == "MemAvailable:") return kb * 1024;
+  }
+  return 0;
+}
+
 }  // namespace
 
 AVRational SegmentTimeBase(AVRational input, AVRational rate) {
@@ -102,9 +117,12 @@ void SetSegmentTuning(const SegmentTuning& tuning) {
 
 int LastSegmentCount() { return gLastSegments; }
 
+int LastOwnWarmUps() { return gLastOwnWarmUps; }
+
 void ConversionJob::PlanSegments() {
   FSegments.clear();
   gLastSegments = 0;
+  gLastOwnWarmUps = 0;
   if (!FVideoEnc) return;
   SegmentTuning tuning;
   {
@@ -155,10 +173,10 @@ void ConversionJob::PlanSegments() {
     reason = "the input's time base and the frame rate have no common time base";
   else if (range <= 0)
     reason = "the length of the input is not known";
-  else if (range < int64_t(3 * (seconds > 0 ? seconds : kMinSegmentSeconds) * kRefPerSecond))
-    reason = "the range is short";
   else if (idleCores < (tuning.Workers > 0 ? 2 : kMinWorkers))
     reason = "too few idle cores";
+  else if (range < int64_t(3 * (seconds > 0 ? seconds : kMinSegmentSeconds) * kRefPerSecond))
+    reason = "the range is short";
   if (reason) {
     Log(LogInfo, "video: one pipeline (%s)", reason);
     return;
@@ -169,23 +187,31 @@ void ConversionJob::PlanSegments() {
   const int64_t count = std::max<int64_t>(1, std::llround(double(slots) / (seconds * av_q2d(FRate))));
   const int64_t perSegment = std::max<int64_t>(1, slots / count);
   // A fresh encoder's rate control spends far too much on its first frames and then pays it back
-  // for seconds; each segment's encoder first takes the frames of the seconds before it and
-  // throws their packets away.
+  // for seconds; each segment's encoder first takes two seconds of frames and throws their
+  // packets away: its own first frames, or a lead-in of the frames before it.
   // Segments are whole groups of the encoder, so the intra frames fall where the single pipeline
   // puts them; a lead-in need not be, as the intra frame forced at a segment's start begins a
   // group.
   const int64_t gop = std::max(1, FVideoEnc->gop_size);
   auto wholeGroups = [gop](int64_t frames) { return (frames + gop - 1) / gop * gop; };
   FWarmUp = std::max<int64_t>(1, std::llround(kWarmUpSeconds * av_q2d(FRate)));
-  // Boundaries move to a key frame of the input just before the lead-in when one is near, so that
-  // a worker does not decode frames only to reach its lead-in.
+  // Warming up on the segment's own frames spares the decoding of a lead-in, but keeps the
+  // warm-up's frames in memory until they are encoded again: only where they take a small part
+  // of the memory available.
+  const int64_t frameBytes = av_image_get_buffer_size(FVideoEnc->pix_fmt, FVideoEnc->width, FVideoEnc->height, 1);
+  const int64_t available = AvailableMemory();
+  const int64_t budget = available > 0 ? std::min(kWarmUpMemory, available / 4) : kWarmUpMemory;
+  FOwnWarmUp = !tuning.LeadIn && frameBytes > 0 && frameBytes * FWarmUp * workers <= budget;
+  const int64_t lead = FOwnWarmUp ? 0 : FWarmUp;
+  // Boundaries move to a key frame of the input near where a worker starts decoding, so that it
+  // does not decode frames only to reach its segment or its lead-in.
   const int64_t delay = st->codecpar->video_delay + 1;
   std::vector<int64_t> firsts{0};
   // The first segment has no lead-in and takes that many frames more, so all take as long.
   const int64_t shared = std::max<int64_t>(0, slots - FWarmUp);
   for (int64_t k = 1; k < count; ++k) {
     int64_t first = wholeGroups(FWarmUp + k * shared / count);
-    int64_t t = FSetup.Start + av_rescale_q(first - FWarmUp, slot, ref);
+    int64_t t = FSetup.Start + av_rescale_q(first - lead, slot, ref);
     // The key frame before and the one after: whichever moves the boundary less.
     int64_t best = first;
     for (int flags : {AVSEEK_FLAG_BACKWARD, 0}) {
@@ -194,7 +220,7 @@ void ConversionJob::PlanSegments() {
       if (!key || !(key->flags & AVINDEX_KEYFRAME)) continue;
       int64_t keyFirst = av_rescale_q_rnd(ToRefTime(key->timestamp, st->time_base) - FInputStart - FSetup.Start, ref,
                                           slot, AV_ROUND_UP);
-      int64_t snapped = wholeGroups(keyFirst + delay + FWarmUp);
+      int64_t snapped = wholeGroups(keyFirst + delay + lead);
       const int64_t move = std::llabs(snapped - first);
       if (move < perSegment / 2 && (best == first || move < std::llabs(best - first))) best = snapped;
     }
@@ -203,13 +229,19 @@ void ConversionJob::PlanSegments() {
   }
   FSegments.resize(firsts.size());
   for (size_t k = 0; k < firsts.size(); ++k) {
+    const int64_t end = k + 1 < firsts.size() ? firsts[k + 1] : slots;
     FSegments[k].First = firsts[k];
-    FSegments[k].End = k + 1 < firsts.size() ? firsts[k + 1] : -1;
+    FSegments[k].End = k + 1 < firsts.size() ? end : -1;
+    // A short segment gives its encoder too little to settle on.
+    FSegments[k].OwnWarmUp = FOwnWarmUp && k > 0 && 2 * (end - firsts[k]) >= FWarmUp;
+    gLastOwnWarmUps += FSegments[k].OwnWarmUp;
   }
   FWorkers = int(std::min<size_t>(size_t(workers), FSegments.size()));
   gLastSegments = int(FSegments.size());
-  Log(LogInfo, "video: %zu segments of about %.1f s on %d workers, %d encoder and %d decoder thread(s) each",
-      FSegments.size(), seconds, FWorkers, FEncoderThreads, FDecoderThreads);
+  Log(LogInfo,
+      "video: %zu segments of about %.1f s on %d workers, %d encoder and %d decoder thread(s) each, warming up on %s",
+      FSegments.size(), seconds, FWorkers, FEncoderThreads, FDecoderThreads,
+      FOwnWarmUp ? "their own first frames" : "a lead-in");
 }
 
 bool ConversionJob::QueueAudio(AVPacket* pkt) {
@@ -294,10 +326,15 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
   const AVRational slotBase = av_inv_q(FRate);
   const AVRational ref{1, int(kRefPerSecond)};
   const int64_t frameTime = av_rescale_q(1, slotBase, ref);
-  // Encoding starts a few frames early; those frames only settle the rate control.
-  const int64_t warmFirst = std::max<int64_t>(0, seg.First - FWarmUp);
+  // The encoder's rate control settles either on the segment's own first frames, encoded twice
+  // (the first time only to settle it), or on a lead-in of the frames before the segment.
+  const bool own = seg.OwnWarmUp;
+  const int64_t warmFirst = own ? seg.First : std::max<int64_t>(0, seg.First - FWarmUp);
+  const int64_t warmCount = own ? std::min(FWarmUp, seg.First) : 0;
+  // The frame of the range that the encoder counts as its frame 0.
+  const int64_t origin = own ? seg.First - warmCount : warmFirst;
   const int64_t segStart = FSetup.Start + av_rescale_q(warmFirst, slotBase, ref);
-  AVCodecContext* enc = NewVideoEncoder(FEncoderThreads, warmFirst);
+  AVCodecContext* enc = NewVideoEncoder(FEncoderThreads, origin);
   if (!enc) {
     Fail(erEncoder);
     return false;
@@ -313,31 +350,29 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
   AVFrame* held = av_frame_alloc();  // the latest frame before the segment: it may show at its start
   bool ok = pkt && read && frame && held, complete = false, haveHeld = false, checked = warmFirst == 0;
   int attempt = 0;
+  // The segment's first frames, kept from their warm-up encoding until they are encoded for real.
+  std::vector<std::pair<AVFrame*, int64_t>> warm;
+  int64_t warmSent = 0;
+  bool warming = warmCount > 0;
 
   PacketSink toSegment = [&](AVPacket* p) {
-    if (p->pts != AV_NOPTS_VALUE && p->pts + warmFirst < seg.First) {
-      av_packet_unref(p);  // a lead-in frame
+    if (p->pts != AV_NOPTS_VALUE && p->pts + origin < seg.First) {
+      av_packet_unref(p);  // a warm-up frame
       return true;
     }
     AVPacket* copy = av_packet_alloc();
     av_packet_move_ref(copy, p);
-    if (copy->pts != AV_NOPTS_VALUE) copy->pts += warmFirst;
-    if (copy->dts != AV_NOPTS_VALUE) copy->dts += warmFirst;
+    if (copy->pts != AV_NOPTS_VALUE) copy->pts += origin;
+    if (copy->dts != AV_NOPTS_VALUE) copy->dts += origin;
     std::lock_guard<std::mutex> guard(FSegmentLock);
     seg.Packets.push_back(copy);
     FSegmentChanged.notify_all();
     return true;
   };
-  FrameSink toEncoder = [&](AVFrame* out) -> bool {
-    int64_t slot = av_rescale_q(out->pts, feed.Chain.SinkTimeBase(), slotBase) + warmFirst;
-    if (complete || slot < warmFirst || (seg.End >= 0 && slot >= seg.End)) {
-      complete = complete || (seg.End >= 0 && slot >= seg.End);
-      av_frame_free(&out);
-      return true;
-    }
-    // Counted from the lead-in's start: rate control takes the time stamp for the time spent.
+  auto encode = [&](AVFrame* out, int64_t slot) -> bool {
+    // Counted from the encoder's frame 0: rate control takes the time stamp for the time spent.
     const bool real = slot >= seg.First;
-    out->pts = slot - warmFirst;
+    out->pts = slot - origin;
     out->pict_type = slot == seg.First ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     int err = avcodec_send_frame(enc, out);
     if (real) {
@@ -351,8 +386,51 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
       return false;
     }
     if (real) ++FFramesOut;
-    complete = seg.End >= 0 && slot + 1 >= seg.End;
     return DrainEncoder(enc, pkt, toSegment);
+  };
+  // The warm-up is over: the kept frames again, this time for the segment, from an intra frame.
+  // A segment shorter than the warm-up plays its frames back and forth until the warm-up is
+  // full: the motion goes on without a jump that rate control would take for a cut.
+  auto endWarmUp = [&]() -> bool {
+    warming = false;
+    bool sent = true;
+    const size_t n = warm.size(), period = n > 1 ? 2 * (n - 1) : 1;
+    for (size_t i = n; sent && n > 0 && warmSent < warmCount; ++i) {
+      const size_t k = i % period;
+      AVFrame* f = warm[k < n ? k : period - k].first;
+      f->pts = warmSent++;
+      f->pict_type = AV_PICTURE_TYPE_NONE;
+      sent = FGate.Pass() && avcodec_send_frame(enc, f) >= 0 && DrainEncoder(enc, pkt, toSegment);
+    }
+    // A pause holds here too: the kept frames take a while to encode.
+    for (auto& [f, slot] : warm) {
+      if (sent) sent = FGate.Pass() && encode(std::exchange(f, nullptr), slot);
+      av_frame_free(&f);
+    }
+    warm.clear();
+    if (!sent && !FAborted) Fail(erEncoder);
+    return sent;
+  };
+  FrameSink toEncoder = [&](AVFrame* out) -> bool {
+    int64_t slot = av_rescale_q(out->pts, feed.Chain.SinkTimeBase(), slotBase) + warmFirst;
+    if (complete || slot < warmFirst || (seg.End >= 0 && slot >= seg.End)) {
+      complete = complete || (seg.End >= 0 && slot >= seg.End);
+      av_frame_free(&out);
+      return true;
+    }
+    complete = seg.End >= 0 && slot + 1 >= seg.End;
+    if (!warming) return encode(out, slot);
+    out->pts = warmSent++;
+    out->pict_type = AV_PICTURE_TYPE_NONE;
+    int err = avcodec_send_frame(enc, out);
+    warm.emplace_back(out, slot);
+    if (err < 0) {
+      Log(LogError, "encoder %s refused a frame (%s)", enc->codec->name, AvErrorText(err).c_str());
+      Fail(erEncoder);
+      return false;
+    }
+    if (!DrainEncoder(enc, pkt, toSegment)) return false;
+    return warmSent < warmCount || endWarmUp();
   };
   bool needKey = true;  // after a seek, frames count from a key frame on
   auto seek = [&](int64_t target) -> bool {
@@ -432,10 +510,12 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     if (ok && haveHeld) ok = FeedVideo(feed, st, in, held, toEncoder);
     if (ok) ok = FlushVideo(feed, toEncoder);
   }
+  if (ok && warming) ok = endWarmUp();
   if (ok) {
     avcodec_send_frame(enc, nullptr);
     ok = DrainEncoder(enc, pkt, toSegment);
   }
+  for (auto& [f, slot] : warm) av_frame_free(&f);
   avcodec_free_context(&enc);
   av_packet_free(&pkt);
   av_packet_free(&read);

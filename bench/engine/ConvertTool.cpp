@@ -123,6 +123,11 @@ int main(int argc, char** argv) {
       engine::conv::SetSegmentTuning(tuning);
       argc -= 2;
       argv += 2;
+    } else if (argc > 1 && std::string(argv[1]) == "--lead-in") {
+      tuning.LeadIn = true;
+      engine::conv::SetSegmentTuning(tuning);
+      argc -= 1;
+      argv += 1;
     } else if (argc > 1 && std::string(argv[1]) == "--single") {
       tuning.Off = true;
       engine::conv::SetSegmentTuning(tuning);

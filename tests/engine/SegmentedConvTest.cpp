@@ -13,6 +13,7 @@
 #include <thread>
 
 using namespace mediatest;
+using engine::conv::LastOwnWarmUps;
 using engine::conv::LastSegmentCount;
 using engine::conv::LeadInFilter;
 using engine::conv::SegmentTuning;
@@ -22,8 +23,10 @@ namespace {
 
 // Short clips split into segments of the given length; the machine's choice again afterwards.
 struct Segmenting {
-  explicit Segmenting(double seconds, int workers = 4, bool off = false, int threads = 0, int decoderThreads = 0) {
+  explicit Segmenting(double seconds, int workers = 4, bool off = false, int threads = 0, int decoderThreads = 0,
+                      bool leadIn = false) {
     SegmentTuning tuning;
+    tuning.LeadIn = leadIn;
     tuning.DecoderThreads = decoderThreads;
     tuning.SegmentSeconds = seconds;
     tuning.Workers = workers;
@@ -96,8 +99,9 @@ std::vector<int> IntraFrames(const std::string& path) {
   return intra;
 }
 
-// Every video family: the segmented output has the single pipeline's frames, intra frames, length
-// and (within 5 %) size, and decodes without an error; the position only grows and reaches the end.
+// Every video family: the segmented output (its segments warmed up on their own first frames) has
+// the single pipeline's frames, intra frames, length and (within 5 %) size, and decodes without an
+// error; the position only grows and reaches the end.
 TEST(SegmentedConvTest, AgreesWithTheSinglePipelineForEveryVideoFamily) {
   std::string dir = FreshDir("segments");
   for (const Family& f : kVideoFamilies) {
@@ -113,6 +117,7 @@ TEST(SegmentedConvTest, AgreesWithTheSinglePipelineForEveryVideoFamily) {
       Segmenting on(2.0);
       ASSERT_EQ(Convert(split, &positions), 0) << f.Name;
       EXPECT_GE(LastSegmentCount(), 3) << f.Name;
+      EXPECT_GE(LastOwnWarmUps(), 1) << f.Name << ": the segments warmed up on lead-ins";
     }
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << f.Name << ": the position went back";
     EXPECT_EQ(positions.back(), 80000000) << f.Name;
@@ -156,8 +161,8 @@ TEST(SegmentedConvTest, ThreadedSegmentEncodersWriteTheSameStream) {
 }
 
 // At the source's size and rate, frame for frame as good as the single pipeline's, around the
-// boundaries too (no seams): a range inside an H.264 input, and a whole input whose first key
-// frame comes after its start.
+// boundaries too (no seams): a range inside an H.264 input, and whole inputs, one whose first key
+// frame comes after its start; segments warmed up on lead-ins and on their own first frames.
 TEST(SegmentedConvTest, SegmentsHaveNoSeams) {
   std::string dir = FreshDir("seams");
   std::string flv = MakeClip("motion.flv", "-i " + Quote(MotionClip()) + " -c:v flv -q:v 3 -c:a libmp3lame -ar 44100");
@@ -165,27 +170,37 @@ TEST(SegmentedConvTest, SegmentsHaveNoSeams) {
     const char* name;
     std::string input;
     int64_t start, length;
-  } cases[] = {{"range", MotionClip(), 5000000, 50000000}, {"flv", flv, 0, 0}};
+    double seconds;
+    bool leadIn;  // or warmed up on the segments' own first frames
+  } cases[] = {{"range", MotionClip(), 5000000, 50000000, 1.0, true},
+               {"flv", flv, 0, 0, 1.0, true},
+               {"own-frames", MotionClip(), 0, 0, 2.0, false},
+               {"flv-own-frames", flv, 0, 0, 2.0, false}};
   for (const Case& c : cases) {
     Task single = FamilyTask(kVideoFamilies[0], c.input, dir + "/single-" + c.name + ".mp4");
     single.Start = c.start, single.Length = c.length;
-    Task split = single;
-    split.Output = dir + "/split-" + c.name + ".mp4";
     {
       Segmenting off(0, 0, true);
       ASSERT_EQ(Convert(single), 0) << c.name;
-    }
-    {
-      Segmenting on(1.0);
-      ASSERT_EQ(Convert(split), 0) << c.name;
-      EXPECT_GE(LastSegmentCount(), 3) << c.name;
     }
     std::string reference = dir + "/reference-" + c.name + ".mp4";
     double seconds = (c.length ? c.length : 80000000) / 1e7;
     Shell("ffmpeg -nostdin -v error -ss " + std::to_string(c.start / 1e7) + " -i " + Quote(MotionClip()) + " -t " +
           std::to_string(seconds) + " -an -c:v libx264 -qp 0 -preset ultrafast " + Quote(reference));
-    std::vector<double> a = FramePsnr(single.Output, reference), b = FramePsnr(split.Output, reference);
+    std::vector<double> a = FramePsnr(single.Output, reference);
     ASSERT_GE(a.size(), size_t(seconds * 25) - 1) << c.name;
+    Task split = single;
+    split.Output = dir + "/split-" + c.name + ".mp4";
+    {
+      Segmenting on(c.seconds, 4, false, 0, 0, c.leadIn);
+      ASSERT_EQ(Convert(split), 0) << c.name;
+      EXPECT_GE(LastSegmentCount(), 3) << c.name;
+      if (c.leadIn)
+        EXPECT_EQ(LastOwnWarmUps(), 0) << c.name;
+      else
+        EXPECT_GE(LastOwnWarmUps(), 2) << c.name;
+    }
+    std::vector<double> b = FramePsnr(split.Output, reference);
     ASSERT_EQ(b.size(), a.size()) << c.name;
     for (size_t i = 0; i + 5 <= a.size(); ++i) {
       double sa = 0, sb = 0;
