@@ -46,6 +46,7 @@ struct SegmentTuning {
   int DecoderThreads = 0;     // threads of each worker's decoder
   bool Off = false;           // always the single pipeline
   bool LeadIn = false;        // segments warm up on the frames before them, whatever memory allows
+  double WarmUpSeconds = 0;   // frames each segment's encoder takes only to settle its rate control
 };
 void SetSegmentTuning(const SegmentTuning& tuning);
 // A time base exact for both the input's time stamps and the frames of the rate; 0/0 if none fits.

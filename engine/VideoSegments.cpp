@@ -194,7 +194,8 @@ void ConversionJob::PlanSegments() {
   // group.
   const int64_t gop = std::max(1, FVideoEnc->gop_size);
   auto wholeGroups = [gop](int64_t frames) { return (frames + gop - 1) / gop * gop; };
-  FWarmUp = std::max<int64_t>(1, std::llround(kWarmUpSeconds * av_q2d(FRate)));
+  const double warmUp = tuning.WarmUpSeconds > 0 ? tuning.WarmUpSeconds : kWarmUpSeconds;
+  FWarmUp = std::max<int64_t>(1, std::llround(warmUp * av_q2d(FRate)));
   // Warming up on the segment's own frames spares the decoding of a lead-in, but keeps the
   // warm-up's frames in memory until they are encoded again: only where they take a small part
   // of the memory available.
