@@ -158,8 +158,7 @@ bool TdxBarFlatPainter::IsEditCaptionBandOpaque(const TdxBarItemControlDrawParam
 }
 
 Integer TdxBarFlatPainter::MenuEditCaptionIndent(const TdxBarItemControlDrawParams& P) const {
-  // The flat menus start their captions 6 pixels further right.
-  return MenuCaptionLeftOffset(P) + 6 - P.Window.IconAreaSize;
+  return MenuCaptionLeftOffset(P) - P.Window.IconAreaSize;
 }
 
 Integer TdxBarFlatPainter::EditIconStyle(const TdxBarItemControlDrawParams& P) const {
@@ -175,7 +174,7 @@ bool TdxBarOffice11Painter::IsEditCaptionBandOpaque(const TdxBarItemControlDrawP
 }
 
 Integer TdxBarOffice11Painter::EditCaptionIndentNoIcon(const TdxBarEditLikeControlDrawParams& P) const {
-  return P.PaintType == 1 ? MenuCaptionLeftOffset(P) + 6 : P.TextSpacing;
+  return P.PaintType == 1 ? MenuCaptionLeftOffset(P) : P.TextSpacing;
 }
 
 TRect TdxBarOffice11Painter::MenuEditPartIndents(const TdxBarItemControlDrawParams& P) const {

@@ -774,6 +774,13 @@ public:
   void PaintMenuSeparatorLine(HDC DC, const TRect& R) const override;
   void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
   Integer MenuSeparatorIndent() const override { return 8; }
+  // A lowered button keeps a border edge round it.
+  Integer HasBarBorderEdge() const override { return 1; }
+  // Menu rows a pixel taller, their captions 6 pixels further from the icon column.
+  Integer SubMenuRowTextHeight(HDC DC) const override { return BarRowTextHeight(DC) + 1; }
+  Integer MenuCaptionLeftOffset(const TdxBarItemControlDrawParams& P) const override {
+    return TdxBarPainter::MenuCaptionLeftOffset(P) + 6;
+  }
   void AdjustMenuItemHeight(Integer& Height) const override { Height += 2; }
   Integer MenuGroupSeparatorHeight() const override { return 5; }
   Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const override { return DragBarHeight + 1; }

@@ -377,3 +377,24 @@ TEST_F(BarFramesTest, AToolbarsGroupGapIsTheLooksSeparatorSize) {
 }
 
 }  // namespace bar_frames
+
+namespace bar_frames {
+
+// A lowered button keeps room for its sunken edge in the classic and the flat looks alike.
+TEST_F(BarFramesTest, ALoweredButtonIsTwoPixelsLargerInEachLook) {
+  auto* open = static_cast<TdxBarButton*>(Manager->GetItemByName("Open"));
+  for (TdxBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsOffice11}) {
+    Manager->SetStyle(style);
+    open->SetLowered(false);
+    Pump();
+    TdxBarItemControl* c = Bar->ItemLinks()->GetLink(0)->Control();
+    Integer w = c->ControlWidth(), h = c->ControlHeight();
+    open->SetLowered(true);
+    Pump();
+    c = Bar->ItemLinks()->GetLink(0)->Control();
+    EXPECT_EQ(c->ControlWidth() - w, 2) << style;
+    EXPECT_EQ(c->ControlHeight() - h, 2) << style;
+  }
+}
+
+}  // namespace bar_frames

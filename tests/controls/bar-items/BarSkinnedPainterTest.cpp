@@ -636,8 +636,8 @@ private:
 };
 
 // A menu entry makes room for its look's gap before the caption: the skin puts the caption 7
-// pixels past the icon column where the plain looks put it 3, so its entries are 4 pixels wider
-// than the column and the caption part; its rows are 6 pixels taller than a toolbar's text.
+// pixels past the icon column where the Office 11 look puts it 9, so its entries are 4 pixels
+// wider than the column and the caption part; its rows are 6 pixels taller than a toolbar's text.
 TEST_F(BarSkinnedPainterTest, MenuEntriesMakeRoomForTheSkinsCaptionGapAndRowPadding) {
   for (bool skinned : {false, true}) {
     auto* form = new TForm(nullptr);
@@ -667,11 +667,13 @@ TEST_F(BarSkinnedPainterTest, MenuEntriesMakeRoomForTheSkinsCaptionGapAndRowPadd
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(entry->Parent(), menu);
     EXPECT_EQ(entry->Painter()->IsSkinPainter(), skinned);
-    EXPECT_EQ(entry->ControlWidth() - entry->TextPartWidth(), entry->WindowMetrics().IconAreaSize + (skinned ? 4 : 0));
-    // The skin pads a menu's rows by its column and row paddings above and below.
+    // The Office 11 look starts its captions 9 pixels past the column, as the flat look does.
+    EXPECT_EQ(entry->ControlWidth() - entry->TextPartWidth(), entry->WindowMetrics().IconAreaSize + (skinned ? 4 : 6));
+    // The skin pads a menu's rows by its column and row paddings above and below; the flat looks
+    // add a pixel.
     TBitmap measure;
     measure.Canvas()->Font()->Assign(manager->Font());
-    EXPECT_EQ(entry->RowTextHeight() - entry->Painter()->BarRowTextHeight(measure.Canvas()->Handle()), skinned ? 6 : 0);
+    EXPECT_EQ(entry->RowTextHeight() - entry->Painter()->BarRowTextHeight(measure.Canvas()->Handle()), skinned ? 6 : 1);
     menu->CloseBar();
     delete form;
   }
