@@ -291,6 +291,11 @@ public:
   void DestroyItemControls();
   TdxBarItemControl* ItemControlAt(TPoint P) const;
   TRect GetItemRect(TdxBarItemControl* AControl) const;
+  // The area a control answers for when a dragged item is dropped: its bounds here (a toolbar
+  // widens it across its row), and as a region (the caller deletes it) with what more belongs
+  // to it (a toolbar adds the separator before it).
+  virtual TRect ItemControlRect(TdxBarItemControl* AControl) const { return GetItemRect(AControl); }
+  virtual HRGN ItemControlRegion(TdxBarItemControl* AControl) const;
   TRect GetItemScreenRect(TdxBarItemControl* AControl) const;
   bool ContainsItemControl(TdxBarItemControl* AControl) const;
   void RepaintItemControl(TdxBarItemControl* AControl);
@@ -534,6 +539,8 @@ public:
   Integer ItemDrawDirection() const override { return IsVertical() ? ptVert : ptHorz; }
   // The last showable link takes the rest of the row when the bar uses it.
   bool ItemUsesRestSpace(TdxBarItemControl* AControl) const override;
+  TRect ItemControlRect(TdxBarItemControl* AControl) const override;
+  HRGN ItemControlRegion(TdxBarItemControl* AControl) const override;
   bool IsMainMenuBar() const override;
   // The user may move the bar: its docking is not refused on every side.
   virtual bool CanDragBar() const;

@@ -22,6 +22,11 @@ bool TCustomdxBarControl::IsDesigning() const {
   return m && m->IsCustomizingOrDesigning();
 }
 
+HRGN TCustomdxBarControl::ItemControlRegion(TdxBarItemControl* AControl) const {
+  TRect r = GetItemRect(AControl);
+  return CreateRectRgn(r.left, r.top, r.right, r.bottom);
+}
+
 void TCustomdxBarControl::DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink,
                                        bool& AtSeparator) {
   Link = nullptr;
@@ -29,28 +34,55 @@ void TCustomdxBarControl::DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Ve
   AtSeparator = false;
   Vertical = ArrangesVertically();
   if (!FItemLinks || !FViewInfo) return;
+  TdxBarManager* m = BarManager();
   for (Integer i = 0; i < FItemLinks->GetShownLinkCount(); ++i) {
     TdxBarItemLink* l = FItemLinks->GetShownLink(i);
     TdxBarItemControl* c = l->Control();
-    if (!c || !FViewInfo->HoldsItemControl(c)) continue;
-    TRect r = GetItemRect(c);
-    // The control's place with the separator before it.
-    TRect sep{};
-    Integer k = -1;
-    bool hasSep = FViewInfo->FindSeparatorOfControl(c, k);
-    if (hasSep) FViewInfo->GetSeparatorInfo(k, sep);
-    bool inItem = PtInRect(&r, P);
-    if (!inItem && !(hasSep && PtInRect(&sep, P))) continue;
+    if (!c || !FViewInfo->HoldsItemControl(c) || c->BarManager() != m) continue;
+    HRGN region = ItemControlRegion(c);
+    bool hit = region && PtInRegion(region, P.x, P.y);
+    if (region) DeleteObject(region);
+    if (!hit) continue;
     Link = l;
+    TRect r = ItemControlRect(c);
     bool vertical = Vertical;
-    if (!inItem) {
+    // Outside the control's own area the point lies on the separator before it.
+    Integer k = -1;
+    if (!PtInRect(&r, P) && FViewInfo->FindSeparatorOfControl(c, k)) {
       AtSeparator = true;
-      if (P.y < sep.top) vertical = true;
-      r = sep;
+      FViewInfo->GetSeparatorInfo(k, r);
+      if (P.y < r.top) vertical = true;
     }
     BeforeLink = vertical ? P.y - r.top < r.bottom - P.y : P.x - r.left < r.right - P.x;
     return;
   }
+}
+
+TRect TdxBarControl::ItemControlRect(TdxBarItemControl* AControl) const {
+  TRect r = GetItemRect(AControl);
+  TdxBarItemLink* l = AControl ? AControl->ItemLink() : nullptr;
+  if (!l || IsRectEmpty(&r)) return r;
+  // Widened across to the thickness of the control's row, centred on it.
+  Integer row = l->RowHeight();
+  LONG& start = IsVertical() ? r.left : r.top;
+  LONG& end = IsVertical() ? r.right : r.bottom;
+  start -= (row - (end - start)) / 2;
+  end = start + row;
+  return r;
+}
+
+HRGN TdxBarControl::ItemControlRegion(TdxBarItemControl* AControl) const {
+  TRect r = ItemControlRect(AControl);
+  HRGN region = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+  Integer k = -1;
+  if (FViewInfo && FViewInfo->FindSeparatorOfControl(AControl, k)) {
+    TRect sep;
+    FViewInfo->GetSeparatorInfo(k, sep);
+    HRGN more = CreateRectRgn(sep.left, sep.top, sep.right, sep.bottom);
+    CombineRgn(region, region, more, RGN_OR);
+    DeleteObject(more);
+  }
+  return region;
 }
 
 void TCustomdxBarControl::BeginItemDrag(TPoint P) {
@@ -90,30 +122,32 @@ void TdxBarControl::DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical
   TCustomdxBarControl::DropTargetAt(P, Link, Vertical, BeforeLink, AtSeparator);
   TRect client = ClientRect();
   if (Link || !PtInRect(&client, P) || !FItemLinks) return;
-  // Past the end of a row: the row whose controls span the point across takes the drop.
-  bool vertical = Vertical;
+  // Before or past the controls of a row: the row whose last control spans the point across
+  // takes the drop, at its first link (or before a last control pushed to the middle or end of
+  // the row) or after its last one.
+  bool vertical = IsVertical();
+  TdxBarManager* m = BarManager();
   TdxBarItemLink* first = nullptr;
-  TdxBarItemLink* last = nullptr;
   for (Integer i = 0; i < FItemLinks->GetShownLinkCount(); ++i) {
     TdxBarItemLink* l = FItemLinks->GetShownLink(i);
     TdxBarItemControl* c = l->Control();
     if (!c || !FViewInfo->HoldsItemControl(c)) continue;
-    TRect r = GetItemRect(c);
+    if (!first) first = l;
+    if (!c->RowEnd) continue;
+    TRect r = ItemControlRect(c);
     bool spans = vertical ? P.x >= r.left && P.x < r.right : P.y >= r.top && P.y < r.bottom;
-    if (!spans) {
-      if (last) break;
+    if (!spans || c->BarManager() != m) {
+      first = nullptr;
       continue;
     }
-    if (!first) first = l;
-    last = l;
-  }
-  if (!last) return;
-  TRect r = GetItemRect(last->Control());
-  if (vertical ? P.y < r.top : P.x < r.left) {
-    BeforeLink = true;
-    Link = first;
-  } else {
-    Link = last;
+    if (vertical ? P.y < r.top : P.x < r.left) {
+      BeforeLink = true;
+      TdxBarItemAlign align = c->EffectiveAlign();
+      Link = align == iaCenter || align == iaRight ? l : first;
+    } else {
+      Link = l;
+    }
+    return;
   }
 }
 

@@ -2,6 +2,7 @@
 // its toolbar, copies or moves it to another one, regroups it in place, or drops an item on an
 // empty bar, with the drag cursors and the insertion mark on the way.
 #include "dxBarControls.h"
+#include "dxBarExtItems.h"
 #include "ImageCodecs.h"
 #include "platform/vcl/VclTestUtil.h"
 
@@ -236,6 +237,83 @@ TEST(BarDragMarkTest, TheMarkIsAnIBeamAcrossTheBar) {
   EXPECT_EQ(s[2][0], (TPoint{4, 36}));
   EXPECT_EQ(s[2][1], (TPoint{22, 36}));
   EXPECT_EQ(s[5][1], (TPoint{23, 40}));
+}
+
+TEST_F(BarDragTest, AControlTakesDropsAcrossItsWholeRowAndOnItsSeparator) {
+  // A static 40 pixels high leads Edit: its row is taller than About, which sits in its middle
+  // after a group line.
+  auto* tall = new TdxBarStatic(Form);
+  tall->SetName("Tall");
+  tall->SetCaption("Tall");
+  tall->SetHeight(40);
+  BarOf("EditBar")->ItemLinks()->AddItemLink(tall);
+  BarOf("EditBar")->ItemLinks()->MoveLink(2, 0);
+  LinkOf("EditBar", 2)->SetBeginGroup(true);
+  Pump();
+  TdxBarControl* w = Window("EditBar");
+  TdxBarItemControl* paste = LinkOf("EditBar", 1)->Control();
+  TdxBarItemControl* about = LinkOf("EditBar", 2)->Control();
+  TRect p = w->GetItemRect(paste), a = w->GetItemRect(about);
+  const Integer row = LinkOf("EditBar", 2)->RowHeight();
+  ASSERT_GT(row, a.bottom - a.top);
+  TRect wide = w->ItemControlRect(about);
+  EXPECT_EQ(wide.top, a.top - (row - (a.bottom - a.top)) / 2);
+  EXPECT_EQ(wide.bottom - wide.top, row);
+  EXPECT_EQ(wide.left, a.left);
+  EXPECT_EQ(wide.right, a.right);
+  Integer sepIndex = -1;
+  ASSERT_TRUE(w->ViewInfo()->FindSeparatorOfControl(about, sepIndex));
+  TRect sep;
+  w->ViewInfo()->GetSeparatorInfo(sepIndex, sep);
+  struct Case {
+    const char* Name;
+    TPoint At;
+    TdxBarItemLink* Link;
+    bool Before, AtSeparator;
+  };
+  TdxBarItemLink* aboutLink = LinkOf("EditBar", 2);
+  for (const Case& c : {Case{"above About, its left half", {a.left + 2, wide.top + 1}, aboutLink, true, false},
+                        Case{"below About, its right half", {a.right - 2, wide.bottom - 1}, aboutLink, false, false},
+                        Case{"on the group line, its near side", {sep.left, (p.top + p.bottom) / 2}, aboutLink, true,
+                             true},
+                        Case{"past the last control", {a.right + 6, wide.top + 1}, aboutLink, false, false}}) {
+    SCOPED_TRACE(c.Name);
+    TdxBarItemLink* link = nullptr;
+    bool vertical = true, before = false, atSep = false;
+    w->DropTargetAt(c.At, link, vertical, before, atSep);
+    EXPECT_EQ(link, c.Link);
+    EXPECT_FALSE(vertical);
+    EXPECT_EQ(before, c.Before);
+    EXPECT_EQ(atSep, c.AtSeparator);
+  }
+  // A link dragged above About lands before it.
+  Manager->SwitchCustomizing(true);
+  TPoint from = At("FileBar", 0, 8);
+  TPoint above = w->ClientToScreen(TPoint{a.left + 2, wide.top + 1});
+  DragThrough(from, {{from.x + 10, from.y + 10}, above, {above.x + 1, above.y}});
+  EXPECT_EQ(Names("EditBar"), (std::vector<String>{"Tall", "Paste", "Open", "About"}));
+  EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Save", "Cut"}));
+  // In the room before a last control pushed to the end of its row the drop goes before that
+  // control.
+  Manager->SwitchCustomizing(false);
+  Manager->GetItemByName("About")->SetAlign(iaRight);
+  BarOf("EditBar")->SetUseRestSpace(true);
+  Pump();
+  w = Window("EditBar");
+  TRect end = w->ItemControlRect(LinkOf("EditBar", 3)->Control());
+  TRect open = w->GetItemRect(LinkOf("EditBar", 2)->Control());
+  ASSERT_GT(end.left - open.right, 12);
+  TdxBarItemLink* link = nullptr;
+  bool vertical = true, before = false, atSep = false;
+  w->DropTargetAt(TPoint{open.right + 2, end.top + 1}, link, vertical, before, atSep);
+  EXPECT_EQ(link, LinkOf("EditBar", 3));
+  EXPECT_TRUE(before);
+  EXPECT_FALSE(atSep);
+  // Outside the client area nothing takes it.
+  w->DropTargetAt(TPoint{-1, end.top + 1}, link, vertical, before, atSep);
+  EXPECT_EQ(link, nullptr);
+  w->Update();
+  SaveForm("bar-drop-row-with-tall-static");
 }
 
 }  // namespace
