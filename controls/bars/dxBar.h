@@ -1142,6 +1142,47 @@ using TdxBarMergeItemLinkEvent =
 
 class TdxBarCustomHintViewInfo;
 
+// A key tip as the accessibility objects of bars fill it: its text (at most 3 characters), its
+// base point on the screen, how its window lies against that point (0 ends there, 1 starts
+// there, 2 centred on it), whether it shows and is enabled, and what choosing it does.
+struct TdxBarKeyTipInfo {
+  String KeyTip;
+  TPoint BasePoint{};
+  Byte HorzAlign = 0;
+  Byte VertAlign = 0;
+  bool Visible = false;
+  bool Enabled = false;
+  Event<void()> Action;
+};
+
+// Makes, frees and shows the key-tip windows of a container; the ribbon offers one.
+class IdxBarKeyTipWindowsManager {
+public:
+  virtual ~IdxBarKeyTipWindowsManager() = default;
+  virtual void AddKeyTipWindow(const String& AText, TPoint ABasePoint, TObject*& AWindow, bool AEnabled,
+                               Byte AVertAlign, Byte AHorzAlign) = 0;
+  // Raises for a window it does not hold.
+  virtual void RemoveKeyTipWindow(TObject* AWindow) = 0;
+  virtual void ShowKeyTipWindows() = 0;
+};
+
+// One key tip of keyboard navigation and the window made for it while it shows.
+class TdxBarKeyTipData : public TObject {
+public:
+  explicit TdxBarKeyTipData(const TdxBarKeyTipInfo& AInfo) : FInfo(AInfo) {}
+  // A window for the upper-cased text, unless one is there already.
+  void ShowKeyTipWindow(IdxBarKeyTipWindowsManager* AManager);
+  // The window goes back to the manager that made it.
+  void HideKeyTipWindow(IdxBarKeyTipWindowsManager* AManager);
+  const String& KeyTipText() const { return FInfo.KeyTip; }
+  const TdxBarKeyTipInfo& Info() const { return FInfo; }
+  TObject* Window() const { return FWindow; }
+
+private:
+  TdxBarKeyTipInfo FInfo;
+  TObject* FWindow = nullptr;
+};
+
 // An object that gives its own hint (a caption button): its texts while it has one, whether it
 // counts as enabled, the view info of its hint and where the hint window goes.
 class IdxBarHintableObject {

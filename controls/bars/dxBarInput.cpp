@@ -751,3 +751,19 @@ void TdxBarManager::HandleHelp(const HELPINFO* Info) {
     Application->HelpContext(context);
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Key tips
+
+void TdxBarKeyTipData::ShowKeyTipWindow(IdxBarKeyTipWindowsManager* AManager) {
+  if (FWindow || !AManager) return;
+  AManager->AddKeyTipWindow(AnsiUpperCase(FInfo.KeyTip), FInfo.BasePoint, FWindow, FInfo.Enabled, FInfo.VertAlign,
+                            FInfo.HorzAlign);
+}
+
+void TdxBarKeyTipData::HideKeyTipWindow(IdxBarKeyTipWindowsManager* AManager) {
+  if (!FWindow || !AManager) return;
+  TObject* w = FWindow;
+  FWindow = nullptr;
+  AManager->RemoveKeyTipWindow(w);
+}

@@ -614,3 +614,43 @@ TEST_F(BarInputTest, APressInsideTheActiveBarReachesItsHook) {
   EXPECT_TRUE(w->Hooked.empty());
   EXPECT_EQ(GetActiveBarControl(), nullptr);
 }
+
+// A key tip asks its windows manager for one window, in upper case at its place, and gives it
+// back once; a manager that does not hold the window raises.
+TEST(BarKeyTipDataTest, AKeyTipHasOneWindowWhileItShows) {
+  struct TFakeWindows : IdxBarKeyTipWindowsManager {
+    std::vector<String> Calls;
+    std::vector<std::unique_ptr<TObject>> Held;
+    void AddKeyTipWindow(const String& AText, TPoint P, TObject*& AWindow, bool AEnabled, Byte AVert,
+                         Byte AHorz) override {
+      Held.push_back(std::make_unique<TObject>());
+      AWindow = Held.back().get();
+      Calls.push_back("add " + AText + " " + std::to_string(P.x) + "," + std::to_string(P.y) + " " +
+                      (AEnabled ? "on" : "off") + " " + std::to_string(AVert) + std::to_string(AHorz));
+    }
+    void RemoveKeyTipWindow(TObject* AWindow) override {
+      auto it = std::find_if(Held.begin(), Held.end(), [&](auto& W) { return W.get() == AWindow; });
+      if (it == Held.end()) throw Exception("not mine");
+      Held.erase(it);
+      Calls.push_back("remove");
+    }
+    void ShowKeyTipWindows() override {}
+  } windows, other;
+  TdxBarKeyTipInfo info;
+  info.KeyTip = "fx";
+  info.BasePoint = TPoint{40, 12};
+  info.VertAlign = 1;
+  info.HorzAlign = 2;
+  info.Enabled = true;
+  TdxBarKeyTipData data(info);
+  EXPECT_EQ(data.KeyTipText(), "fx");
+  data.ShowKeyTipWindow(&windows);
+  data.ShowKeyTipWindow(&windows);
+  ASSERT_NE(data.Window(), nullptr);
+  data.HideKeyTipWindow(&windows);
+  data.HideKeyTipWindow(&windows);
+  EXPECT_EQ(data.Window(), nullptr);
+  EXPECT_EQ(windows.Calls, (std::vector<String>{"add FX 40,12 on 12", "remove"}));
+  data.ShowKeyTipWindow(&windows);
+  EXPECT_THROW(data.HideKeyTipWindow(&other), Exception);
+}
