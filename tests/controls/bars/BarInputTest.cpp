@@ -409,6 +409,7 @@ TEST_F(BarInputTest, FloatingBarsComeBackWithTheFormsNewWindow) {
   EXPECT_EQ(after.top, before.top);
   EXPECT_EQ(hidden->GetBarControl(), nullptr);
   EXPECT_FALSE(Manager->IsBarRestoring());
+  SaveScreen(TRect{0, 0, 700, 450}, "bars-after-form-rebuild");
   // The docked bar is back on the top site, and its buttons still click.
   TdxBarControl* file = FileBar->GetBarControl();
   ASSERT_TRUE(file && file->HandleAllocated());

@@ -1003,6 +1003,7 @@ TEST_F(BarWindowsTest, ACaptionButtonGivesItsOwnHint) {
   RECT r{};
   GetWindowRect(w->Handle(), &r);
   EXPECT_EQ(r.top, 220);
+  SaveScreen(TRect{0, 0, 500, 300}, "bars-caption-button-hint");
   bar->CaptionButtons()->UpdateStates(TPoint{50, 5}, false);
   EXPECT_FALSE(IsWindowVisible(w->Handle()));
   AdvanceClock(400);  // past the quick reshow
