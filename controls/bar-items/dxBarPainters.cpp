@@ -749,6 +749,14 @@ void TdxBarPainter::PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingSty
   FillRect(DC, &R, GetSysColorBrush(COLOR_BTNFACE));
 }
 
+void TdxBarPainter::FillBarBackground(HDC DC, HBRUSH Brush, const TRect& OriginRect, const TRect& DestRect, TBitmap*,
+                                      TdxBarDockingStyle) const {
+  POINT old{};
+  SetBrushOrgEx(DC, OriginRect.left, OriginRect.top, &old);
+  FillRect(DC, &DestRect, Brush);
+  SetBrushOrgEx(DC, old.x, old.y, nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Standard and enhanced looks
 

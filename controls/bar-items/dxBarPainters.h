@@ -476,6 +476,11 @@ public:
   // The caption of a button-like control that draws it apart from its picture.
   void PaintButtonCaption(const TdxBarButtonLikeControlDrawParams& P, const TRect& GlyphRect, TRect R) const;
   virtual void PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking) const;
+  // Fills DestRect of a dock site (or of a bar showing its site's background): with the brush,
+  // its pattern anchored at OriginRect's top-left; a look whose docks show a gradient draws it
+  // once into Cache at OriginRect's size and copies DestRect from there.
+  virtual void FillBarBackground(HDC DC, HBRUSH Brush, const TRect& OriginRect, const TRect& DestRect,
+                                 TBitmap* Cache, TdxBarDockingStyle Docking) const;
 
   // Spin edits, combo buttons and menu scroll buttons (the edit items draw through these).
   virtual Integer SpinButtonsWidth(Integer PaintType, const TRect& R) const;
@@ -852,6 +857,8 @@ public:
   bool Office11StyleFlag() const override { return true; }
   bool FadesDisabledImages(TdxBarManager*) const override { return true; }
   bool UsesThemedBackground() const override { return true; }
+  void FillBarBackground(HDC DC, HBRUSH Brush, const TRect& OriginRect, const TRect& DestRect, TBitmap* Cache,
+                         TdxBarDockingStyle Docking) const override;
   bool FlatImageStyle() const override { return false; }
   bool FlatHotImages() const override { return false; }
   bool AllowsShadows() const override;

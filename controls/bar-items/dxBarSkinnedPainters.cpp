@@ -397,6 +397,20 @@ void TdxBarOffice11Painter::PaintDockBackground(HDC DC, const TRect& R, TdxBarDo
   PaintGradientRect(DC, R, from, to, TcxGradientDirection::Horizontal);
 }
 
+void TdxBarOffice11Painter::FillBarBackground(HDC DC, HBRUSH Brush, const TRect& OriginRect, const TRect& DestRect,
+                                              TBitmap* Cache, TdxBarDockingStyle Docking) const {
+  if (!Cache) return TdxBarFlatPainter::FillBarBackground(DC, Brush, OriginRect, DestRect, Cache, Docking);
+  const Integer w = OriginRect.right - OriginRect.left, h = OriginRect.bottom - OriginRect.top;
+  if (w <= 0 || h <= 0) return;
+  // The gradient spans the whole area: drawn once per size, copied from then on.
+  if (Cache->Width() != w || Cache->Height() != h) {
+    Cache->SetSize(w, h);
+    PaintDockBackground(Cache->Canvas()->Handle(), TRect{0, 0, w, h}, Docking);
+  }
+  BitBlt(DC, DestRect.left, DestRect.top, DestRect.right - DestRect.left, DestRect.bottom - DestRect.top,
+         Cache->Canvas()->Handle(), DestRect.left - OriginRect.left, DestRect.top - OriginRect.top, SRCCOPY);
+}
+
 void TdxBarOffice11Painter::PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking,
                                                bool IsMainMenu) const {
   if (IsMainMenu || Docking == dsNone) {

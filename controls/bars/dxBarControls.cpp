@@ -682,17 +682,10 @@ void TCustomdxBarControl::DrawBackground(HDC DC, const TRect& R) {
   // colour in the plain looks, else its gradient, drawn once per size.
   if (toolbar && toolbar->Bar() && toolbar->Bar()->IsStatusBarLike()) {
     TRect client = ClientRect();
-    if (!painter->UsesThemedBackground()) {
+    if (!IsRectEmpty(&client)) {
       HBRUSH b = CreateSolidBrush(ColorToRGB(FDockControl ? FDockControl->Color() : clBtnFace));
-      FillRect(dc, &R, b);
+      painter->FillBarBackground(dc, b, client, R, FBackgroundCache.get(), dsBottom);
       DeleteObject(b);
-    } else if (!IsRectEmpty(&client)) {
-      if (FBackgroundCache->Width() != client.right || FBackgroundCache->Height() != client.bottom) {
-        FBackgroundCache->SetSize(client.right, client.bottom);
-        painter->PaintDockBackground(FBackgroundCache->Canvas()->Handle(), client, dsBottom);
-      }
-      BitBlt(dc, R.left, R.top, R.right - R.left, R.bottom - R.top, FBackgroundCache->Canvas()->Handle(), R.left,
-             R.top, SRCCOPY);
     }
   } else
     painter->PaintBarBackgroundLayer(dc, ClientRect(), DockingStyle(),

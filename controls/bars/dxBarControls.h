@@ -791,6 +791,8 @@ public:
   // The strip along the site in which a moved bar docks, in screen coordinates.
   TRect DockingZoneRect() const;
   bool DestroyingBarWindows() const { return FDestroyingBarWindows; }
+  // Design mode: never at run time.
+  bool IsDesignTime() const { return ComponentState().Contains(csDesigning); }
 
 protected:
   void CreateParams(TCreateParams& Params) override;

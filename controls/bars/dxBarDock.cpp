@@ -1976,6 +1976,9 @@ void TdxDockControl::ArrangeRow(Integer RowIndex, Integer L) {
 
 void TdxDockControl::ArrangeAll() {
   if (!FBarManager || FBarManager->IsBarsLoading() || FBarManager->IsDestroying()) return;
+  // The site lies above the other children of its parent, so nothing covers its bars.
+  if (HandleAllocated() && !IsDesignTime())
+    SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   DisableAlign();
   TdxBarFinally enable{[this] { EnableAlign(); }};
   ArrangeRows();
@@ -2061,23 +2064,16 @@ void TdxDockControl::DrawBackground(HDC DC, const TRect& R) {
     TileBitmap(DC, R, b);
     return;
   }
-  TdxBarPainter* painter = Painter();
   TRect client = ClientRect();
-  if (!painter || !painter->UsesThemedBackground()) {
-    // The plain looks fill in the site's colour: the manager's dock colour or the parent's.
-    HBRUSH b = CreateSolidBrush(ColorToRGB(Color()));
-    FillRect(DC, &R, b);
-    DeleteObject(b);
-    return;
-  }
   if (IsRectEmpty(&client)) return;
-  // A gradient spans the whole site: drawn once per size and copied from then on.
-  if (FBackgroundCache->Width() != client.right || FBackgroundCache->Height() != client.bottom) {
-    FBackgroundCache->SetSize(client.right, client.bottom);
-    painter->PaintDockBackground(FBackgroundCache->Canvas()->Handle(), client, GetDockingStyle());
-  }
-  BitBlt(DC, R.left, R.top, R.right - R.left, R.bottom - R.top, FBackgroundCache->Canvas()->Handle(), R.left, R.top,
-         SRCCOPY);
+  // The plain looks fill in the site's colour (the manager's dock colour or the parent's); a
+  // gradient look draws the whole site once per size into the cache.
+  HBRUSH b = CreateSolidBrush(ColorToRGB(Color()));
+  if (TdxBarPainter* painter = Painter())
+    painter->FillBarBackground(DC, b, client, R, FBackgroundCache.get(), GetDockingStyle());
+  else
+    FillRect(DC, &R, b);
+  DeleteObject(b);
 }
 
 void TdxDockControl::Paint() { FillBackground(Canvas(), ClientRect()); }
@@ -2100,8 +2096,33 @@ void TdxDockControl::Dispatch(TMessage& Message) {
       break;
     case WM_MOUSEACTIVATE:
       TCustomControl::Dispatch(Message);
-      if (FBarManager) Message.Result = MA_NOACTIVATE;
+      if (FBarManager) {
+        // A press on a site never activates it, but brings its form to the front.
+        Message.Result = MA_NOACTIVATE;
+        if (HandleAllocated())
+          if (HWND form = GetAncestor(Handle(), GA_ROOT); form && form != Handle())
+            SetWindowPos(form, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      }
       return;
+    case WM_WINDOWPOSCHANGED: {
+      TCustomControl::Dispatch(Message);
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+      if (!FBarManager || !pos || ((pos->flags & SWP_NOMOVE) && (pos->flags & SWP_NOSIZE))) return;
+      if (GetDockingStyle() == dsBottom) {
+        // A status-bar-like bar continues the site's background: it is laid out and drawn anew.
+        FBarManager->BeginUpdate();
+        TdxBarFinally end{[this] { FBarManager->EndUpdate(); }};
+        for (auto& r : FRows)
+          for (Integer i = 0; i < r->GetColCount(); ++i)
+            if (TdxBarControl* w = r->GetCol(i)->BarControl(); w && w->Bar() && w->Bar()->IsStatusBarLike()) {
+              w->ResetBackgroundCache();
+              w->RebuildBar();
+              w->Invalidate();
+            }
+      }
+      if (HasImageBackground()) RepaintBarsNonClient();
+      return;
+    }
     case WM_LBUTTONDBLCLK:
       if (FBarManager && FBarManager->CanCustomize()) FBarManager->SwitchCustomizing(true);
       Message.Result = 0;

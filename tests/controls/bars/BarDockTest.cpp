@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 namespace {
 
 class TDockTestForm : public TForm {
@@ -210,6 +213,152 @@ TEST_F(BarDockTest, AFloatedBarKeepsThePointerAtItsRelativePlace) {
   const TPoint want{MulDiv(floating.cx, 2, e.right - e.left), MulDiv(floating.cy, e.bottom - e.top - 2, e.bottom - e.top)};
   EXPECT_EQ(w->Left(), on.x - want.x);
   EXPECT_EQ(w->Top(), on.y - want.y);
+}
+
+// The bar windows in a site that get WM_NCPAINT, counted through a call-window hook.
+std::map<HWND, Integer>* GNcPaints = nullptr;
+LRESULT CountNcPaints(int Code, WPARAM WParam, LPARAM LParam) {
+  const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(LParam);
+  if (Code >= 0 && cwp && cwp->message == WM_NCPAINT && GNcPaints) ++(*GNcPaints)[cwp->hwnd];
+  return CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+TEST_F(BarDockTest, TheBottomSiteMovedRedrawsItsStatusBarAndOverAGradientTheFramesOfItsBars) {
+  // A framed bar beside the status bar's row in the bottom site.
+  BarOf("EditBar")->SetDockingStyle(dsBottom);
+  Pump();
+  TdxDockControl* bottom = Manager->Bars()->GetDockControl(dsBottom);
+  TdxBarControl* status = Window("StatusBar");
+  TdxBarControl* edit = Window("EditBar");
+  ASSERT_EQ(edit->DockControl(), bottom);
+  std::map<HWND, Integer> paints;
+  GNcPaints = &paints;
+  HHOOK hook = SetWindowsHookEx(WH_CALLWNDPROC, CountNcPaints, nullptr, GetCurrentThreadId());
+  struct TCase {
+    TdxBarManagerStyle Style;
+    bool FramesRepainted;
+  } cases[] = {{bmsStandard, false}, {bmsOffice11, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Style);
+    Manager->SetStyle(c.Style);
+    Pump();
+    status->Repaint();
+    const Integer statusWidth = status->Width();
+    const bool gradient = c.Style == bmsOffice11;
+    EXPECT_EQ(status->BackgroundCache()->Empty(), !gradient);
+    paints.clear();
+    // The form grows taller: the site moves down, its bars stay where they are in it.
+    const TPoint before = bottom->ClientToScreen(TPoint{0, 0});
+    Form->SetHeight(Form->Height() + 30);
+    EXPECT_EQ(bottom->ClientToScreen(TPoint{0, 0}).y, before.y + 30);
+    EXPECT_EQ(status->Width(), statusWidth);
+    // The status bar's background is drawn anew; over a gradient the bars' frames too.
+    EXPECT_TRUE(status->BackgroundCache()->Empty());
+    EXPECT_EQ(paints[edit->Handle()] > 0, c.FramesRepainted);
+    Pump();
+    RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    SaveScreen(TRect{Form->Left(), Form->Top(), Form->Left() + Form->Width(), Form->Top() + Form->Height()},
+               std::string("dock-bottom-moved-") + (gradient ? "office11" : "standard"));
+  }
+  UnhookWindowsHookEx(hook);
+  GNcPaints = nullptr;
+}
+
+// Whether window A lies above window B among the top-level windows.
+bool Above(HWND A, HWND B) {
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (h == A) return true;
+    if (h == B) return false;
+  }
+  return false;
+}
+
+TEST_F(BarDockTest, APressOnASiteBringsItsFormToTheFrontWithoutActivatingTheSite) {
+  auto* other = new TForm(Form);
+  other->SetBounds(Form->Left() + 40, Form->Top() + 10, 300, 200);
+  other->Show();
+  Pump();
+  ASSERT_TRUE(Above(other->Handle(), Form->Handle()));
+  // The top site right of its bars, where no bar lies, is not covered by the other form.
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  other->SetLeft(top->ClientToScreen(TPoint{0, 0}).x + top->ClientWidth() - 20);
+  Pump();
+  TPoint free = top->ClientToScreen(TPoint{top->ClientWidth() - 30, 3});
+  ASSERT_EQ(WindowFromPoint(POINT{free.x, free.y}), top->Handle());
+  EXPECT_EQ(SendMessage(top->Handle(), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(Form->Handle()),
+                        MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+            MA_NOACTIVATE);
+  EXPECT_TRUE(Above(Form->Handle(), other->Handle()));
+  // A real press while the other form is active does the same.
+  SetWindowPos(other->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetActiveWindow(other->Handle());
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), other->Handle());
+  ASSERT_TRUE(Above(other->Handle(), Form->Handle()));
+  FDisplay.Click(free.x, free.y);
+  Pump();
+  EXPECT_TRUE(Above(Form->Handle(), other->Handle()));
+  EXPECT_NE(GetFocus(), top->Handle());
+}
+
+TEST_F(BarDockTest, ArrangingASiteLiftsItAboveTheOtherChildrenOfItsForm) {
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  // A panel made later lies above the site and covers its bars.
+  auto* cover = new TPanel(Form);
+  cover->SetParent(Form);
+  cover->SetBounds(0, 0, 120, 20);
+  Pump();
+  TPoint p = top->ClientToScreen(TPoint{60, 8});
+  ASSERT_EQ(WindowFromPoint(POINT{p.x, p.y}), cover->Handle());
+  // Moving a bar in the row arranges the site again.
+  BarOf("EditBar")->SetDockedLeft(200);
+  BarOf("EditBar")->SetRow(1);
+  Pump();
+  HWND under = WindowFromPoint(POINT{p.x, p.y});
+  EXPECT_TRUE(under == top->Handle() || IsChild(top->Handle(), under));
+}
+
+TEST_F(BarDockTest, TheLooksFillASitesBackgroundPlainOrFromTheirGradientDrawnOncePerSize) {
+  const TRect origin{10, 5, 90, 35}, dest{30, 10, 60, 30};
+  const COLORREF green = RGB(0, 160, 0);
+  HBRUSH brush = CreateSolidBrush(green);
+  auto render = [&](const TdxBarPainter& P, TBitmap* Cache) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf32bit);
+    b->SetSize(100, 40);
+    RECT all{0, 0, 100, 40};
+    FillRect(b->Canvas()->Handle(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    P.FillBarBackground(b->Canvas()->Handle(), brush, origin, dest, Cache, dsTop);
+    return b;
+  };
+  // The plain look fills only the destination, with the brush.
+  TdxBarStandardPainter standard;
+  auto plain = render(standard, nullptr);
+  EXPECT_EQ(plain->Canvas()->Pixels(dest.left, dest.top) & 0xFFFFFF, green);
+  EXPECT_EQ(plain->Canvas()->Pixels(dest.right - 1, dest.bottom - 1) & 0xFFFFFF, green);
+  EXPECT_EQ(plain->Canvas()->Pixels(dest.left - 1, dest.top) & 0xFFFFFF, RGB(255, 255, 255));
+  EXPECT_EQ(plain->Canvas()->Pixels(dest.right, dest.bottom) & 0xFFFFFF, RGB(255, 255, 255));
+  // The gradient look draws the whole origin once into the cache and copies the destination's
+  // part of it.
+  TdxBarOffice11Painter office11;
+  TBitmap cache;
+  auto once = render(office11, &cache);
+  ASSERT_EQ(cache.Width(), origin.right - origin.left);
+  ASSERT_EQ(cache.Height(), origin.bottom - origin.top);
+  TBitmap whole;
+  whole.SetPixelFormat(pf32bit);
+  whole.SetSize(cache.Width(), cache.Height());
+  office11.PaintDockBackground(whole.Canvas()->Handle(), TRect{0, 0, cache.Width(), cache.Height()}, dsTop);
+  for (Integer x : {dest.left, (dest.left + dest.right) / 2, dest.right - 1})
+    EXPECT_EQ(once->Canvas()->Pixels(x, dest.top) & 0xFFFFFF,
+              whole.Canvas()->Pixels(x - origin.left, dest.top - origin.top) & 0xFFFFFF)
+        << x;
+  EXPECT_EQ(once->Canvas()->Pixels(dest.right, dest.top) & 0xFFFFFF, RGB(255, 255, 255));
+  // Drawn once: a mark put into the cache shows on the next fill.
+  cache.Canvas()->SetPixels(dest.left - origin.left, dest.top - origin.top, clRed);
+  auto again = render(office11, &cache);
+  EXPECT_EQ(again->Canvas()->Pixels(dest.left, dest.top) & 0xFFFFFF, RGB(255, 0, 0));
+  DeleteObject(brush);
 }
 
 }  // namespace
