@@ -521,4 +521,27 @@ TEST_F(BarPopupOwnerTest, AMenuRefusesAnEntryWhoseDropDownLeadsBackToIt) {
   }
 }
 
+// Escape closes one level: a button's menu goes and the toolbar stays in keyboard mode on the
+// button, no longer dropped down; a second Escape leaves the toolbar.
+TEST_F(BarPopupOwnerTest, EscapeInAButtonsMenuLeavesTheToolbarOnTheButton) {
+  Menu->ItemLinks()->AddItemLink(Add("Cut"));
+  TdxBarControl* toolbar = Bar->GetBarControl();
+  toolbar->SetActiveState(true);
+  toolbar->SelectItemControl(ButtonControl());
+  Press(VK_DOWN);
+  ASSERT_TRUE(Menu->IsShown());
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Menu->IsShown());
+  EXPECT_TRUE(toolbar->Active());
+  EXPECT_EQ(SelectedCaption(toolbar), "&Tools");
+  EXPECT_FALSE(ButtonControl()->IsDroppedDown());
+  // Moving along the bar now opens nothing.
+  Press(VK_LEFT);
+  EXPECT_EQ(SelectedCaption(toolbar), "&Open");
+  EXPECT_FALSE(Menu->IsShown());
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(toolbar->Active());
+  EXPECT_TRUE(Log.empty());
+}
+
 }  // namespace
