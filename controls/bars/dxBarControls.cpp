@@ -1083,6 +1083,9 @@ TBitmap* TdxBarSubMenuControl::BackgroundBitmap() const {
 }
 
 TFont* TdxBarSubMenuControl::BarFont() const {
+  // A menu opened from a bar speaks in that bar's font.
+  if (TCustomdxBarControl* parent = ParentBar(); parent && parent != this && IsBarControlAlive(parent))
+    return parent->BarFont();
   if (FPopupMenu && FPopupMenu->UseOwnFont()) return FPopupMenu->Font();
   return TCustomdxBarControl::BarFont();
 }

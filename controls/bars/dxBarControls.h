@@ -869,7 +869,7 @@ public:
   void AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height) override;
   // The popup menu's picture, else the manager's sub-menu picture, when there is one.
   TBitmap* BackgroundBitmap() const override;
-  // The popup menu's own font with UseOwnFont.
+  // The font of the bar the menu was opened from, else the popup menu's own with UseOwnFont.
   TFont* BarFont() const override;
   // The popup menu shown in the window; null for other menus.
   TdxBarPopupMenu* PopupMenu() const { return FPopupMenu; }

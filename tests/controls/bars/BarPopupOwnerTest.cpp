@@ -544,4 +544,30 @@ TEST_F(BarPopupOwnerTest, EscapeInAButtonsMenuLeavesTheToolbarOnTheButton) {
   EXPECT_TRUE(Log.empty());
 }
 
+// A button's menu takes the font of the bar it drops from; opened at a free point it keeps its
+// own or the manager's.
+TEST_F(BarPopupOwnerTest, AButtonsMenuSpeaksInItsBarsFont) {
+  Menu->ItemLinks()->AddItemLink(Add("Cut and keep the rest"));
+  TFont small;
+  small.Assign(Manager->Font());
+  small.SetSize(6);
+  Menu->SetFont(&small);
+  TFont big;
+  big.Assign(Manager->Font());
+  big.SetSize(Manager->Font()->Size() * 2);
+  Bar->SetFont(&big);
+  ASSERT_TRUE(Bar->UseOwnFont());
+  Manager->Bars()->RebuildAllBars();
+  Pump();
+  ButtonControl()->DoDropDown(true);
+  ASSERT_TRUE(Menu->IsShown());
+  EXPECT_EQ(Menu->SubMenuControl()->BarFont(), Bar->Font());
+  Integer dropped = Menu->SubMenuControl()->Width();
+  Menu->ClosePopup();
+  Pump();
+  Menu->PopupNoWait(100, 150);
+  EXPECT_EQ(Menu->SubMenuControl()->BarFont(), Menu->Font());
+  EXPECT_GT(dropped, Menu->SubMenuControl()->Width());
+}
+
 }  // namespace
