@@ -187,6 +187,7 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
     if (auto* toolbar = dynamic_cast<TdxBarControl*>(bar); toolbar && toolbar->Bar())
       docking = toolbar->Bar()->DockingStyle();
     Integer state = bar->ViewState();
+    if (painter->IsSkinPainter()) client = bar->WindowRectInClient();
     m.DrawBackground = [painter, client, docking, state](HDC DC, const TRect& R) {
       Integer saved = SaveDC(DC);
       IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);

@@ -687,10 +687,22 @@ void TCustomdxBarControl::DrawBackground(HDC DC, const TRect& R) {
       painter->FillBarBackground(dc, b, client, R, FBackgroundCache.get(), dsBottom);
       DeleteObject(b);
     }
-  } else
-    painter->PaintBarBackgroundLayer(dc, ClientRect(), DockingStyle(),
-                                     toolbar && toolbar->Bar() && toolbar->Bar()->IsMainMenu(), FViewState);
+  } else {
+    TRect area = painter->IsSkinPainter() ? WindowRectInClient() : ClientRect();
+    painter->PaintBarBackgroundLayer(dc, area, DockingStyle(), toolbar && toolbar->Bar() && toolbar->Bar()->IsMainMenu(),
+                                     FViewState);
+  }
   RestoreDC(dc, saved);
+}
+
+TRect TCustomdxBarControl::WindowRectInClient() const {
+  if (!HandleAllocated()) return ClientRect();
+  HWND wnd = const_cast<TCustomdxBarControl*>(this)->Handle();
+  RECT w{};
+  GetWindowRect(wnd, &w);
+  POINT o{0, 0};
+  ::ClientToScreen(wnd, &o);
+  return TRect{w.left - o.x, w.top - o.y, w.right - o.x, w.bottom - o.y};
 }
 
 void TCustomdxBarControl::FillBackground(TCanvas* ACanvas, const TRect& R) { DrawBackground(ACanvas->Handle(), R); }

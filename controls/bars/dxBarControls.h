@@ -380,6 +380,9 @@ public:
   virtual TBitmap* BackgroundBitmap() const { return nullptr; }
   // The window's background over a part of its client area, also under items that are not opaque.
   void DrawBackground(HDC DC, const TRect& R);
+  // The whole window in client coordinates: a skin draws the bar's part over it, frame included,
+  // so the client shows the middle of the same picture.
+  TRect WindowRectInClient() const;
   // The window takes its font again and lays its links out in it.
   void RefreshFont();
 

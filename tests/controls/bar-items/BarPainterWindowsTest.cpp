@@ -404,6 +404,50 @@ TEST_F(BarPainterWindowsTest, ASkinnedBarsBackgroundIsHotWhileTheMouseIsOverIt) 
   EXPECT_EQ(repaint(), std::set<Integer>{0});
 }
 
+// A skin whose bar part has a frame of its own (3 pixels round the bar, a frame line at its
+// edge): the client area shows the middle of the picture drawn over the whole window, not a
+// second frame round the links.
+class TFramedBarSkin : public TStateSkin {
+public:
+  std::vector<TRect> BarRects;
+  void DrawPart(HDC DC, const TRect& R, Integer PartID, Integer State) override {
+    TStateSkin::DrawPart(DC, R, PartID, State);
+    if (PartID != 1) return;
+    BarRects.push_back(R);
+    HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
+    FrameRect(DC, &R, b);
+    DeleteObject(b);
+  }
+  void PartMargins(Integer PartID, TRect& M) override { M = PartID == 1 ? TRect{3, 3, 3, 3} : TRect{}; }
+};
+
+TEST_F(BarPainterWindowsTest, ASkinnedBarsClientShowsTheMiddleOfItsWholeWindowPicture) {
+  TFramedBarSkin skin;
+  auto* dock = new TLookDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  dock->SetDockAlign(dalTop);
+  dock->Look.reset(new TdxBarSkinnedPainter(&skin));
+  Bar->SetDockControl(dock);
+  Pump();
+  TdxBarControl* toolbar = Bar->GetBarControl();
+  ASSERT_NE(toolbar, nullptr);
+  skin.BarRects.clear();
+  InvalidateRect(toolbar->Handle(), nullptr, TRUE);
+  toolbar->Update();
+  Pump();
+  ASSERT_FALSE(skin.BarRects.empty());
+  const TRect whole{-3, -3, toolbar->ClientWidth() + 3, toolbar->ClientHeight() + 3};
+  for (const TRect& r : skin.BarRects) EXPECT_EQ(r, whole);
+  TPoint o = toolbar->ClientToScreen(TPoint{0, 0});
+  const uint32_t red = 0xFF0000u;
+  auto at = [&](Integer X, Integer Y) { return FDisplay.ScreenPixel(o.x + X, o.y + Y) & 0xFFFFFF; };
+  // The frame line lies at the window's edge, outside the client area; none at the client's edge.
+  EXPECT_EQ(at(-3, toolbar->ClientHeight() / 2), red);
+  EXPECT_NE(at(0, toolbar->ClientHeight() / 2), red);
+  EXPECT_NE(at(toolbar->ClientWidth() - 1, toolbar->ClientHeight() / 2), red);
+}
+
 // A menu window measures itself through its look: the frame round its items (border and inner
 // margin), the begin-group gap, what the look adds to a row and the icon column beside it; the
 // look then draws the group line inside the gap and its frame outside the client area.
