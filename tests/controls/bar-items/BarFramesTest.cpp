@@ -398,3 +398,62 @@ TEST_F(BarFramesTest, ALoweredButtonIsTwoPixelsLargerInEachLook) {
 }
 
 }  // namespace bar_frames
+
+namespace bar_frames {
+
+// A skin whose bar part is a framed fill, margins 3 round the links.
+class TFrameSkin : public TObject, public IdxSkin {
+public:
+  void DrawPart(HDC DC, const TRect& R, Integer PartID, Integer) override {
+    if (PartID != 1) return;
+    HBRUSH fill = CreateSolidBrush(RGB(222, 232, 245)), frame = CreateSolidBrush(RGB(90, 110, 150));
+    FillRect(DC, &R, fill);
+    FrameRect(DC, &R, frame);
+    DeleteObject(fill);
+    DeleteObject(frame);
+  }
+  void DrawPartText(HDC, const String&, const TRect&, Integer, Integer) override {}
+  void PartTextRect(const TRect& R, Integer, TRect& T) override { T = R; }
+  void PartMargins(Integer, TRect& M) override { M = TRect{3, 3, 3, 3}; }
+  void SkinName(String& Name) override { Name = "Frames"; }
+  TColor PartColor(Integer, Integer) override { return clBlack; }
+  Integer PartMetric(Integer) override { return 0; }
+};
+
+class TFrameSkinDock : public TdxBarDockControl {
+public:
+  TFrameSkinDock(TComponent* AOwner, TObject* ASkin) : TdxBarDockControl(AOwner), FLook(ASkin) {}
+  TdxBarPainter* Painter() const override { return const_cast<TdxBarSkinnedPainter*>(&FLook); }
+
+private:
+  TdxBarSkinnedPainter FLook;
+};
+
+// The skin's bar part covers a docked bar's whole frame: no ring is left to a frame of the look.
+TEST_F(BarFramesTest, ASkinsBarPartCoversTheWholeFrameOfADockedBar) {
+  TFrameSkin skin;
+  auto* dock = new TFrameSkinDock(Form, &skin);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  dock->SetDockAlign(dalTop);
+  Bar->SetDockControl(dock);
+  Pump();
+  TdxBarControl* w = Bar->GetBarControl();
+  ASSERT_TRUE(w->Painter()->IsSkinPainter());
+  RepaintFrameOverMarker(w);
+  TRect wr = WindowRect(w);
+  TRect b = w->BorderSizes(dsTop);
+  EXPECT_EQ(b, (TRect{3, 3, 3, 3}));
+  Integer marker = 0;
+  for (Integer y = wr.top; y < wr.bottom; ++y)
+    for (Integer x = wr.left; x < wr.right; ++x) {
+      bool client = x >= wr.left + b.left && y >= wr.top + b.top && x < wr.right - b.right && y < wr.bottom - b.bottom;
+      if (!client) marker += At(x, y) == Marker;
+    }
+  EXPECT_EQ(marker, 0);
+  EXPECT_EQ(At(wr.left, wr.top + 5), RGB(90, 110, 150));
+  EXPECT_EQ(At(wr.left + 1, wr.top + 5), RGB(222, 232, 245));
+  SaveWhole(w, "bar-frame-docked-skinned");
+}
+
+}  // namespace bar_frames
