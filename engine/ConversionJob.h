@@ -9,6 +9,7 @@
 #include "WorkQueue.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -37,6 +38,19 @@ struct TaskSetup {
   int ACodec = 0, Channels = 0, SampleRate = 0, ABitRate = 0;
   int64_t Start = 0, Length = 0;
 };
+
+// The machine's processor counters at one moment (clock ticks), and this process's share.
+struct CoreSample {
+  std::chrono::steady_clock::time_point At;
+  uint64_t Idle = 0, Total = 0;  // of all cores
+  uint64_t Own = 0;              // spent by this process
+  bool Valid = false;
+};
+CoreSample SampleCores();
+// Cores left idle by the rest of the machine between two samples; all of them when the counters
+// cannot be read. Each segment pays for its warm-up, so segments only pay off on cores nothing
+// else wants.
+double IdleCores(int cores, const CoreSample& before, const CoreSample& after);
 
 // How a conversion splits its video; zeros leave it to the machine. Tests make short clips split.
 struct SegmentTuning {
@@ -213,6 +227,7 @@ private:
   std::mutex FSnapLock;
   AVFrame* FSnap = nullptr;
 
+  CoreSample FCoreSample;  // taken when the task starts preparing
   std::vector<VideoSegment> FSegments;  // empty: the single pipeline
   int FWorkers = 0;
   int FEncoderThreads = 1;  // of each segment's encoder

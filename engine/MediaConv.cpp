@@ -72,6 +72,8 @@ void ConversionJob::Release() {
 }
 
 uint8_t ConversionJob::Prepare() {
+  // The look at how busy the machine is runs while the task is set up.
+  FCoreSample = SampleCores();
   if (FSetup.Input.empty()) {
     Log(LogError, "no input file was given");
     return erInputFile;

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <numeric>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 
 extern "C" {
@@ -66,29 +68,38 @@ bool SeeksToKeyFrames(const AVInputFormat* format) {
   return false;
 }
 
-// Cores left idle by the rest of the machine, from its processor counters over a short look; all
-// of them when the counters cannot be read. Each segment pays for its lead-in, so segments only
-// pay off on cores nothing else wants.
-double IdleCores(int cores) {
-  auto sample = [](uint64_t* idle, uint64_t* total) {
-    std::ifstream in("/proc/stat");
-    std::string name;
-    in >> name;
-    uint64_t value = 0, sum = 0, quiet = 0;
-    for (int field = 0; field < 8 && in >> value; ++field) {
-      sum += value;
-      if (field == 3 || field == 4) quiet += value;  // idle and waiting for I/O
-    }
-    *idle = quiet;
-    *total = sum;
-    return name == "cpu" && sum > 0;
-  };
-  uint64_t idle0 = 0, total0 = 0, idle1 = 0, total1 = 0;
-  if (!sample(&idle0, &total0)) return cores;
-  std::this_thread::sleep_for(std::chrono::milliseconds(kIdleSampleMs));
-  if (!sample(&idle1, &total1) || total1 <= total0) return cores;
-  return cores * double(idle1 - idle0) / double(total1 - total0);
+}  // namespace
+
+CoreSample SampleCores() {
+  CoreSample s;
+  s.At = std::chrono::steady_clock::now();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double own = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  s.Own = uint64_t(own * double(sysconf(_SC_CLK_TCK)));
+  std::ifstream in("/proc/stat");
+  std::string name;
+  in >> name;
+  uint64_t value = 0;
+  for (int field = 0; field < 8 && in >> value; ++field) {
+    s.Total += value;
+    if (field == 3 || field == 4) s.Idle += value;  // idle and waiting for I/O
+  }
+  s.Valid = name == "cpu" && s.Total > 0;
+  return s;
 }
+
+double IdleCores(int cores, const CoreSample& before, const CoreSample& after) {
+  if (!before.Valid || !after.Valid || after.Total <= before.Total) return cores;
+  // This process's own work in between (preparing the task) is not the rest of the machine's.
+  const uint64_t own = after.Own > before.Own ? after.Own - before.Own : 0;
+  const uint64_t idle = after.Idle >= before.Idle ? after.Idle - before.Idle : 0;
+  const uint64_t total = after.Total - before.Total;
+  return cores * std::min(1.0, double(idle + own) / double(total));
+}
+
+namespace {
 
 // Bytes of memory the system has available, from its counters; 0 when they cannot be read.
 int64_t AvailableMemory() {
@@ -137,7 +148,10 @@ void ConversionJob::PlanSegments() {
   if (workers <= 0 && !tuning.Off && SplittableEncoder(FVideoEnc->codec_id) &&
       range >= int64_t(3 * kMinSegmentSeconds * kRefPerSecond)) {
     int cores = int(std::thread::hardware_concurrency());
-    double idle = IdleCores(cores);
+    // The look at the counters began when the task did; it lasts at least a short while.
+    const auto end = FCoreSample.At + std::chrono::milliseconds(kIdleSampleMs);
+    if (std::chrono::steady_clock::now() < end) std::this_thread::sleep_until(end);
+    double idle = IdleCores(cores, FCoreSample, SampleCores());
     workers = std::min(cores, int(std::lround(idle)));
     Log(LogInfo, "video: %.1f of %d cores idle", idle, cores);
   }

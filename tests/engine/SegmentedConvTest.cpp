@@ -321,6 +321,38 @@ TEST(SegmentedConvTest, LeadInDecodingLeavesTheSegmentsPicturesAlone) {
   }
 }
 
+// The cores a conversion may split over: those the rest of the machine leaves idle, where the
+// conversion's own work while it prepared counts as idle; all of them without readable counters.
+TEST(SegmentedConvTest, IdleCoresLeaveOutTheProcessesOwnWork) {
+  using engine::conv::CoreSample;
+  using engine::conv::IdleCores;
+  auto at = [](uint64_t idle, uint64_t total, uint64_t own, bool valid = true) {
+    CoreSample s;
+    s.Idle = idle, s.Total = total, s.Own = own, s.Valid = valid;
+    return s;
+  };
+  struct Case {
+    const char* name;
+    CoreSample before, after;
+    double idle;
+  } cases[] = {
+      {"quiet machine", at(1000, 5000, 10), at(1800, 5800, 10), 8},
+      {"half busy with others", at(1000, 5000, 10), at(1400, 5800, 10), 4},
+      {"busy with this process", at(1000, 5000, 10), at(1400, 5800, 410), 8},
+      {"this process and others", at(1000, 5000, 10), at(1200, 5800, 210), 4},
+      {"own time rounded up", at(1000, 5000, 10), at(1700, 5800, 150), 8},
+      {"counters not read", at(0, 0, 0, false), at(1400, 5800, 10), 8},
+      {"counters gone back", at(1000, 5000, 10), at(1000, 4000, 10), 8},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(IdleCores(8, c.before, c.after), c.idle) << c.name;
+  // The real counters: no more than the machine has, and some cores when read twice.
+  CoreSample first = engine::conv::SampleCores();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  double idle = IdleCores(8, first, engine::conv::SampleCores());
+  EXPECT_GE(idle, 0.0);
+  EXPECT_LE(idle, 8.0);
+}
+
 double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
