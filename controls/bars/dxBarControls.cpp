@@ -514,6 +514,9 @@ void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
     else if (m->SelectedItem() == old)
       m->StoreSelectedItem(nullptr);
     m->ActivateHint(true, String(), AControl);
+    // The bar's hint is the long part of the selected control's, for a status line to show.
+    bool hinted = AControl && (AControl->IsItemEnabled() || m->ShowHintForDisabledItems());
+    SetHint(hinted && AControl->Item() ? GetLongHint(AControl->Item()->Hint()) : String());
   }
 }
 

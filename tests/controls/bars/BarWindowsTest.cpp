@@ -2513,4 +2513,29 @@ TEST_F(BarWindowsTest, ANarrowDockedBarKeepsItsMostRecentlyUsedLinksInTheirOrder
   EXPECT_TRUE(Window("FileBar")->Truncated());
 }
 
+TEST_F(BarWindowsTest, ABarsHintIsTheLongHintOfItsSelectedControl) {
+  TdxBarControl* edit = Window("EditBar");
+  Manager->GetItemByName("Cut")->SetHint("Cut|Moves the selection to the clipboard");
+  Manager->GetItemByName("Paste")->SetHint("Paste");
+  Manager->GetItemByName("Gone")->SetHint("Gone|Not here now");
+  struct Case {
+    Integer Link;
+    bool ForDisabled;
+    const char* Want;
+  };
+  for (const Case& c : {Case{0, false, "Moves the selection to the clipboard"}, Case{1, false, "Paste"},
+                        Case{2, false, ""}, Case{2, true, "Not here now"}}) {
+    SCOPED_TRACE(c.Want);
+    Manager->SetShowHintForDisabledItems(c.ForDisabled);
+    MoveOver(TPoint{0, 0});
+    MoveOver(Centre(edit, ControlOf("EditBar", c.Link)));
+    ASSERT_EQ(edit->SelectedControl(), ControlOf("EditBar", c.Link));
+    EXPECT_EQ(edit->Hint(), c.Want);
+  }
+  // Nothing selected: no hint.
+  MoveOver(TPoint{0, 0});
+  EXPECT_EQ(edit->SelectedControl(), nullptr);
+  EXPECT_EQ(edit->Hint(), "");
+}
+
 }  // namespace
