@@ -214,8 +214,23 @@ TEST_F(BarMenuScrollTest, ADraggedItemIsNeverDroppedOnAStripOrWhileTheMenuScroll
   moveTo(entry);
   EXPECT_TRUE(w->IsScrolling());
   EXPECT_EQ(d->State(), TdxBarDragInfo::dsNoDrop);
-  // The next step finds the pointer off the strips and stops; the entry takes the drop again.
+  // The next step finds the pointer off the strips and stops; the form running the drag hears
+  // of the pointer, so the drag finds its target again; the entry takes the drop again.
+  std::vector<LPARAM> formMoves;
+  HHOOK watcher = SetWindowsHookEx(
+      WH_GETMESSAGE,
+      [&](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        const auto* m = reinterpret_cast<const MSG*>(lp);
+        if (m->message == WM_MOUSEMOVE && m->hwnd == Form->Handle()) formMoves.push_back(m->lParam);
+        return CallNextHookEx(nullptr, code, wp, lp);
+      },
+      GetCurrentThreadId());
   tick();
+  UnhookWindowsHookEx(watcher);
+  TPoint inForm = Form->ScreenToClient(entry);
+  // (The hook may see a message both peeked and taken.)
+  ASSERT_FALSE(formMoves.empty());
+  for (LPARAM m : formMoves) EXPECT_EQ(m, MAKELPARAM(inForm.x, inForm.y));
   EXPECT_FALSE(w->IsScrolling());
   EXPECT_EQ(w->ScrollIndex(), 1);
   moveTo(entry);
