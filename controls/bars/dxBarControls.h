@@ -558,6 +558,11 @@ public:
   TRect DragAreaRect() const;
   // The floating caption's close button in window coordinates; empty without one.
   TRect CloseButtonRect() const;
+  // 0 normal, 1 held with the mouse off it, 2 pressed.
+  Integer CloseButtonState() const { return FCloseButtonState; }
+  void SetCloseButtonState(Integer Value);
+  // Holds the pressed close button until the release; true when released on it.
+  bool PressCloseButton(TPoint ScreenPoint);
   // One begin-group line of the view info: across the bar (Horizontal) or beside a link.
   virtual void PaintSeparator(TCanvas* ACanvas, const TRect& R, bool Horizontal);
   // A colour or picture of the bar or the manager, or a skin, also draws over the dock's background.
@@ -666,6 +671,7 @@ private:
   TPoint FPressOffset{};
   Integer FPressWidth = 0, FPressHeight = 0;
   Integer FHitCode = 0;
+  Integer FCloseButtonState = 0;
   bool FSizeGripShown = false;
 };
 

@@ -813,6 +813,56 @@ TRect TdxBarControl::DragAreaRect() const {
   return IsVerticalStyle(FDockingStyle) ? TRect{-100, -100, 100, 0} : TRect{-100, -100, 0, 100};
 }
 
+void TdxBarControl::SetCloseButtonState(Integer Value) {
+  if (FCloseButtonState == Value) return;
+  FCloseButtonState = Value;
+  if (HandleAllocated()) SendMessage(Handle(), WM_NCPAINT, 1, 0);
+}
+
+bool TdxBarControl::PressCloseButton(TPoint ScreenPoint) {
+  CloseBar();
+  TObjectLinkGuard self(this);
+  if (!self.Alive() || !HandleAllocated()) return false;
+  auto onButton = [this](TPoint ScreenPoint) {
+    RECT w{};
+    GetWindowRect(Handle(), &w);
+    TRect r = CloseButtonRect();
+    TPoint p{ScreenPoint.x - w.left, ScreenPoint.y - w.top};
+    return PtInRect(&r, p) != 0;
+  };
+  SetCloseButtonState(onButton(ScreenPoint) ? 2 : 1);
+  // The button shows pressed while the mouse stays on it; the release decides.
+  bool clicked = false;
+  HWND own = Handle();
+  SetCapture(own);
+  {
+    TdxBarFinally done{[&] {
+      if (GetCapture() == own) ReleaseCapture();
+      if (self.Alive()) SetCloseButtonState(0);
+    }};
+    while (self.Alive() && GetCapture() == own) {
+      MSG msg;
+      BOOL got = GetMessage(&msg, nullptr, 0, 0);
+      if (got == -1) break;
+      if (!got) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      if (msg.message == WM_MOUSEMOVE) {
+        SetCloseButtonState(onButton(msg.pt) ? 2 : 1);
+        continue;
+      }
+      if (msg.message == WM_LBUTTONUP) {
+        clicked = onButton(msg.pt);
+        break;
+      }
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  return clicked && self.Alive();
+}
+
 TRect TdxBarControl::CloseButtonRect() const {
   if (FDockingStyle != dsNone || !FBar || !FBar->AllowClose()) return TRect{};
   TRect caption = FloatingCaptionRect();
@@ -916,12 +966,12 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     String text = FBar ? FBar->Caption() : String();
     if (painter->DrawFloatingBarSkinCaption(DC, TRect{r.left, r.top, r.right, r.bottom}, client, buttons, text,
                                             capFont.Handle())) {
-      if (close) painter->PaintFloatingCloseButton(DC, closeRect, 0, active);
+      if (close) painter->PaintFloatingCloseButton(DC, closeRect, FCloseButtonState, active);
     } else {
       // The caption's text stops before the mark.
       Integer saved = SaveDC(DC);
       if (!IsRectEmpty(&mark)) ExcludeClipRect(DC, mark.left, mark.top, mark.right, mark.bottom);
-      painter->PaintFloatingBarCaption(DC, brush, caption, text, capFont.Handle(), active, close, 0);
+      painter->PaintFloatingBarCaption(DC, brush, caption, text, capFont.Handle(), active, close, FCloseButtonState);
       RestoreDC(DC, saved);
     }
     if (!IsRectEmpty(&mark)) painter->PaintFloatingCaptionMark(DC, brush, mark, active, MarkState());
@@ -1092,9 +1142,9 @@ void TdxBarControl::Dispatch(TMessage& Message) {
         return;
       }
       if (Message.WParam == HTCLOSE) {
+        if (!FBar || !PressCloseButton(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)})) return;
         // The window goes with the bar's visibility: nothing of it is touched afterwards.
         TdxBar* bar = FBar;
-        if (!bar) return;
         TdxBarManager* m = bar->GetBarManager();
         bar->SetVisible(false);
         if (m) {

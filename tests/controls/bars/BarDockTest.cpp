@@ -361,4 +361,45 @@ TEST_F(BarDockTest, TheLooksFillASitesBackgroundPlainOrFromTheirGradientDrawnOnc
   DeleteObject(brush);
 }
 
+// The close button states a floating bar paints, in order.
+TdxBarControl* GClosingBar = nullptr;
+std::vector<Integer>* GCloseStates = nullptr;
+LRESULT RecordCloseStates(int Code, WPARAM WParam, LPARAM LParam) {
+  const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(LParam);
+  if (Code >= 0 && cwp && cwp->message == WM_NCPAINT && GClosingBar && GCloseStates &&
+      cwp->hwnd == GClosingBar->Handle() &&
+      (GCloseStates->empty() || GCloseStates->back() != GClosingBar->CloseButtonState()))
+    GCloseStates->push_back(GClosingBar->CloseButtonState());
+  return CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+TEST_F(BarDockTest, TheCloseButtonShowsPressedWhileHeldAndClosesOnlyWhenReleasedOnIt) {
+  TdxBarControl* tools = Window("ToolsBar");
+  const TRect t = WindowRect(tools), close = tools->CloseButtonRect();
+  const TPoint on{t.left + (close.left + close.right) / 2, t.top + (close.top + close.bottom) / 2};
+  tools->SetCloseButtonState(2);
+  SaveScreen(TRect{t.left - 4, t.top - 4, t.right + 4, t.bottom + 4}, "floating-close-pressed");
+  tools->SetCloseButtonState(0);
+  std::vector<Integer> states;
+  GClosingBar = tools;
+  GCloseStates = &states;
+  HHOOK hook = SetWindowsHookEx(WH_CALLWNDPROC, RecordCloseStates, nullptr, GetCurrentThreadId());
+  // Held, dragged off and released there: the bar stays; the button came back up.
+  const TPoint off{t.left + close.left - 12, t.bottom - 4};
+  ASSERT_EQ(WindowFromPoint(POINT{off.x, off.y}), tools->Handle());
+  DragFrom(on, {off});
+  EXPECT_TRUE(BarOf("ToolsBar")->Visible());
+  EXPECT_EQ(states, (std::vector<Integer>{2, 1, 0}));
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Released on it, the bar closes.
+  states.clear();
+  DragFrom(on, {});
+  UnhookWindowsHookEx(hook);
+  GClosingBar = nullptr;
+  GCloseStates = nullptr;
+  EXPECT_FALSE(BarOf("ToolsBar")->Visible());
+  EXPECT_EQ(states, (std::vector<Integer>{2, 0}));
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 }  // namespace
