@@ -643,7 +643,7 @@ void TdxBarPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P
 }
 
 void TdxBarPainter::PaintStaticItem(const TdxBarStaticLikeControlDrawParams& P, const TRect& R) const {
-  FillItemBackground(P, P.DC, P.BackgroundBrush != nullptr, ItemBrush(P), R);
+  FillItemBackground(P, P.DC, IsStaticBackgroundOpaque(P), ItemBrush(P), R);
   TRect text = R;
   if ((P.ViewStructure & 1) && ((P.Glyph && !P.Glyph->Empty()) || P.Images)) {
     TSize g = P.Glyph && !P.Glyph->Empty() ? TSize{P.Glyph->Width(), P.Glyph->Height()}

@@ -395,6 +395,10 @@ public:
   // Statics, separators, progress
   virtual void PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const;
   virtual void PaintStaticItem(const TdxBarStaticLikeControlDrawParams& P, const TRect& R) const;
+  // A static with a background of its own (its style's) fills it; else the window's shows.
+  virtual bool IsStaticBackgroundOpaque(const TdxBarStaticLikeControlDrawParams& P) const {
+    return P.BackgroundBrush != nullptr;
+  }
   void PaintStaticControl(const TdxBarStaticLikeControlDrawParams& P, const TRect& R, const TRect& Indents) const;
   virtual void PaintSeparatorItem(const TdxBarSeparatorControlDrawParams& P, const TRect& R) const;
   // The text band of a separator that shows its caption.
@@ -1054,6 +1058,7 @@ public:
   TRect SpinButtonsMargins(Integer PaintType) const override;
   bool IsEditCaptionOpaque(const TdxBarItemControlDrawParams& P) const override;
   bool IsEditCaptionBandOpaque(const TdxBarItemControlDrawParams& P) const override;
+  bool IsStaticBackgroundOpaque(const TdxBarStaticLikeControlDrawParams& P) const override;
   void PaintEditPartBackgrounds(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const override;
   // The skin's button face over the row round the box, the box's inside left out, and a line in
   // colour 425 along its top and bottom.

@@ -1796,6 +1796,11 @@ bool TdxBarSkinnedPainter::IsEditCaptionBandOpaque(const TdxBarItemControlDrawPa
   return Skin() ? false : TdxBarOffice11Painter::IsEditCaptionBandOpaque(P);
 }
 
+bool TdxBarSkinnedPainter::IsStaticBackgroundOpaque(const TdxBarStaticLikeControlDrawParams& P) const {
+  // Statics lie on the skin's bar picture.
+  return Skin() ? false : TdxBarOffice11Painter::IsStaticBackgroundOpaque(P);
+}
+
 void TdxBarSkinnedPainter::PaintEditPartBackgrounds(const TdxBarEditLikeControlDrawParams& P, const TRect& R) const {
   if (!Skin()) {
     TdxBarOffice11Painter::PaintEditPartBackgrounds(P, R);

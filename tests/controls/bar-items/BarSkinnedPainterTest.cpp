@@ -415,6 +415,20 @@ TEST_F(BarSkinnedPainterTest, StaticBordersAndSeparatorCaptionsFromTheSkin) {
   sep.PaintType = 1;
   Painter.PaintSeparatorItem(sep, TRect{0, 20, 120, 44});
   EXPECT_EQ(at(115, 32), TColor(20 * 16));
+  // A static with a background of its own shows the bar's picture under it in the skin; without a
+  // skin it fills its own background.
+  TdxBarOffice11Painter office;
+  HBRUSH own = CreateSolidBrush(RGB(255, 0, 0));
+  for (TdxBarPainter* look : {static_cast<TdxBarPainter*>(&Painter), static_cast<TdxBarPainter*>(&office)}) {
+    TdxBarStaticLikeControlDrawParams st;
+    st.DC = dc;
+    st.ViewStructure = 0;
+    st.BackgroundBrush = own;
+    st.Window.DrawBackground = [](HDC DC, const TRect& R) { dxBarPaint::FillSolid(DC, R, clYellow); };
+    look->PaintStaticItem(st, TRect{0, 50, 40, 70});
+    EXPECT_EQ(at(20, 60), look == &Painter ? clYellow : clRed);
+  }
+  DeleteObject(own);
 }
 
 // The skin draws a menu's hot expand button as part 3 in state 2 and its chevron as part 442; the
