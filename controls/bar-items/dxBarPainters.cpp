@@ -957,9 +957,10 @@ void TdxBarPainter::DrawExpandChevron(HDC DC, const TRect& Mark, Integer P, bool
   }
 }
 
-void TdxBarPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer) const {
+void TdxBarPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems,
+                                  Integer State) const {
   if (OffersCustomizeMark()) {
-    TPenScope pen(DC, SysColor(COLOR_BTNTEXT));
+    TPenScope pen(DC, SysColor(MarkElementColorIndex(State)));
     if (Horizontal) {
       Integer x = R.left + 3, y = R.bottom - 7 + (IsSmallCaption(R) ? 1 : 0);
       for (Integer i = 0; i < 3; ++i) Line(DC, x + i, y + i, x + 5 - i, y + i);

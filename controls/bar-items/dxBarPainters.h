@@ -443,6 +443,8 @@ public:
   virtual void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
                                   bool Horizontal) const;
   virtual void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State) const;
+  // The system colour of the mark's arrow in a mark state.
+  virtual Integer MarkElementColorIndex(Integer State) const { (void)State; return COLOR_BTNTEXT; }
   virtual void DrawExpandChevron(HDC DC, const TRect& Mark, Integer Position, bool Horizontal) const;
   // A mark less than 17 pixels high draws its glyphs a pixel higher (lower for the arrow).
   virtual bool IsSmallCaption(const TRect& R) const { return R.bottom - R.top < 17; }
@@ -785,6 +787,8 @@ public:
   Integer MenuSeparatorIndent() const override { return 8; }
   // A lowered button keeps a border edge round it.
   Integer HasBarBorderEdge() const override { return 1; }
+  // On a white button face a selected mark's arrow stands out in the face colour.
+  Integer MarkElementColorIndex(Integer State) const override;
   // Menu rows a pixel taller, their captions 6 pixels further from the icon column.
   Integer SubMenuRowTextHeight(HDC DC) const override { return BarRowTextHeight(DC) + 1; }
   Integer MenuCaptionLeftOffset(const TdxBarItemControlDrawParams& P) const override {

@@ -1132,6 +1132,10 @@ void TdxBarFlatPainter::PaintEditFrame(const TdxBarItemControlDrawParams& P, TRe
 
 TColor TdxBarFlatPainter::FloatingCaptionColor(bool) const { return SysColor(COLOR_INACTIVECAPTION); }
 
+Integer TdxBarFlatPainter::MarkElementColorIndex(Integer State) const {
+  return State == 1 && IsButtonFaceWhite() ? COLOR_BTNFACE : COLOR_BTNTEXT;
+}
+
 TColor TdxBarFlatPainter::CaptionButtonColor(Integer State) const {
   return SysColor(State == 1 || State == 2 ? COLOR_BTNTEXT : COLOR_CAPTIONTEXT);
 }

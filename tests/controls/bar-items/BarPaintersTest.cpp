@@ -347,6 +347,34 @@ TEST_F(BarPaintersTest, MarksOfferCustomizingOnlyInTheLooksThatHaveIt) {
   }
 }
 
+// On a pure white button face the flat look draws a selected mark's arrow in the face colour; the
+// other states and the other looks keep the text colour.
+TEST_F(BarPaintersTest, AFlatMarksArrowTakesTheFaceColourWhenSelectedOnWhite) {
+  TdxBarFlatPainter flat;
+  TdxBarEnhancedPainter enhanced;
+  INT index = COLOR_BTNFACE;
+  COLORREF old = GetSysColor(COLOR_BTNFACE), white = RGB(255, 255, 255);
+  SetSysColors(1, &index, &white);
+  struct Case {
+    TdxBarPainter* Painter;
+    Integer State;
+    Integer Colour;
+  } cases[] = {{&flat, 1, COLOR_BTNFACE}, {&flat, 0, COLOR_BTNTEXT}, {&flat, 2, COLOR_BTNTEXT},
+               {&enhanced, 1, COLOR_BTNTEXT}};
+  for (const Case& c : cases) {
+    Resize(40, 40, clFuchsia);
+    TRect mark{20, 2, 31, 38};
+    c.Painter->DrawMarkGlyph(DC(), mark, true, false, c.State);
+    std::set<COLORREF> arrow = Colors(TRect{mark.left, mark.bottom - 8, mark.right, mark.bottom});
+    EXPECT_TRUE(arrow.count(Sys(c.Colour))) << c.State;
+  }
+  SetSysColors(1, &index, &old);
+  // With the ordinary face a selected flat mark keeps the text colour.
+  Resize(40, 40, clFuchsia);
+  flat.DrawMarkGlyph(DC(), TRect{20, 2, 31, 38}, true, false, 1);
+  EXPECT_TRUE(Colors(TRect{20, 30, 31, 38}).count(Sys(COLOR_BTNTEXT)));
+}
+
 TEST_F(BarPaintersTest, DockedFramesAndGrips) {
   const TColor fill = TColor(0x00A05000);
   Resize(60, 30, fill);
