@@ -33,7 +33,7 @@ const TdxBarItemControlClassRec TdxBarSeparatorControlClass{"TdxBarSeparatorCont
 
 void InitializeDxBarItems() {
   RegisterBarItemClass(TdxBarButton::StaticClass(), &TdxBarButtonControlClass, true);
-  RegisterBarItemClass(TdxBarLabel::StaticClass(), &TdxBarCustomStaticControlClass, true);
+  RegisterBarItemClass(TdxBarLabel::StaticClass(), &TdxBarCustomStaticControlClass, false);
   RegisterBarItemClass(TdxBarSeparator::StaticClass(), &TdxBarSeparatorControlClass, true);
   RegisterClasses({TdxBarButton::StaticClass(), TdxBarLabel::StaticClass(), TdxBarSeparator::StaticClass()});
   InitializeDxBarExtItems();

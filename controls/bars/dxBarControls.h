@@ -648,6 +648,8 @@ protected:
   void BarMouseLeave() override;
   void HandleKeyDown(Word& Key, TShiftState Shift) override;
   void Paint() override;
+  // The bar, its separators and its mark.
+  void PaintContent();
   void DrawNonClient(HDC DC);
   // The sizing rectangle of a floating bar follows the sizes its links take for the edge moved.
   void SizeFloatingBar(Integer Edge, RECT& R);

@@ -583,6 +583,20 @@ void TdxBarControl::RepaintMark() {
 }
 
 void TdxBarControl::Paint() {
+  // While another manager customizes, this bar is shown dimmed: it cannot be customized now.
+  TdxBarManager* other = BarManagerList()->FindCustomizingManager();
+  if (other == BarManager()) other = nullptr;
+  HDC dc = Canvas()->Handle();
+  HRGN clip = other ? SaveDCClipRegion(dc) : nullptr;
+  TdxBarFinally dim{[&] {
+    if (!other) return;
+    RestoreDCClipRegion(dc, clip);
+    DimArea(dc, ClientRect());
+  }};
+  PaintContent();
+}
+
+void TdxBarControl::PaintContent() {
   TCustomdxBarControl::Paint();
   if (ComponentState().Contains(csDestroying)) return;
   if (TCustomdxBarControlViewInfo* v = ViewInfo(); v && !IsUpdateLocked())

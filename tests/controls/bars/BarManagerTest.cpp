@@ -120,6 +120,17 @@ TEST_F(BarManagerTest, RegistryAnswersExactClassesAndOfferedKinds) {
   EXPECT_EQ(m->GetItemCount(), 2);
 }
 
+TEST_F(BarManagerTest, TheLibraryOffersItsOwnKindsInRegistrationOrderButNotTheLabel) {
+  TdxBarItemList* l = GetBarItemList();
+  EXPECT_EQ(l->ItemClasses(0), TdxBarButton::StaticClass());
+  EXPECT_EQ(l->VisibleItemClasses(0), TdxBarButton::StaticClass());
+  EXPECT_EQ(l->VisibleItemClasses(1), TdxBarSeparator::StaticClass());
+  ASSERT_NE(l->Find(TdxBarLabel::StaticClass()), nullptr);  // labels still get their controls
+  EXPECT_FALSE(l->Find(TdxBarLabel::StaticClass())->Visible);
+  for (Integer i = 0; i < l->VisibleItemCount(); ++i)
+    EXPECT_NE(l->VisibleItemClasses(i), TdxBarLabel::StaticClass()) << i;
+}
+
 TEST_F(BarManagerTest, OwnerChecksRefuseBeforeAnythingIsRegistered) {
   delete Form;
   Application->CreateForm(Form);

@@ -844,3 +844,55 @@ TEST_F(BarDimmingTest, TheCheckerBrushFollowsTheButtonColoursUntilShutDown) {
 }
 
 }  // namespace
+
+namespace {
+
+using BarDimmedWhileCustomizingTest = TBarsTest;
+
+TEST_F(BarDimmedWhileCustomizingTest, ABarIsDimmedWhileAnotherManagerCustomizes) {
+  auto* form = CreateForm<TForm>(Application);
+  form->SetBounds(40, 40, 360, 160);
+  auto* manager = new TdxBarManager(form);
+  TdxBar* bar = manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  auto* button = new TdxBarButton(form);
+  button->SetCaption("Convert");
+  button->SetPaintStyle(psCaption);
+  bar->ItemLinks()->AddItemLink(button);
+  bar->SetVisible(true);
+  auto* other = CreateForm<TForm>(Application);
+  other->SetBounds(420, 40, 200, 120);
+  auto* otherManager = new TdxBarManager(other);
+  form->Show();
+  other->Show();
+  Pump();
+  TdxBarControl* w = bar->GetBarControl();
+  ASSERT_NE(w, nullptr);
+  // The darkest pixel of the bar's client area: the caption's text.
+  auto darkest = [&] {
+    InvalidateRect(w->Handle(), nullptr, TRUE);
+    Pump();
+    TPoint o = w->ClientToScreen(TPoint{0, 0});
+    Integer least = 3 * 255;
+    for (Integer y = 0; y < w->ClientHeight(); ++y)
+      for (Integer x = 0; x < w->ClientWidth(); ++x) {
+        COLORREF c = FDisplay.ScreenPixel(o.x + x, o.y + y);
+        least = std::min<Integer>(least, GetRValue(c) + GetGValue(c) + GetBValue(c));
+      }
+    return least;
+  };
+  const Integer plain = darkest();
+  EXPECT_LT(plain, 100);
+  manager->SwitchCustomizing(true);  // its own customizing dims nothing
+  EXPECT_EQ(darkest(), plain);
+  manager->SwitchCustomizing(false);
+  otherManager->SwitchCustomizing(true);
+  const Integer dimmed = darkest();
+  EXPECT_GT(dimmed, plain + 40);  // every pixel is pulled towards the button face, half of them strongly
+  otherManager->SwitchCustomizing(false);
+  EXPECT_EQ(darkest(), plain);
+  delete other;
+  delete form;
+}
+
+}  // namespace
