@@ -648,6 +648,11 @@ public:
   void SetDockControl(TdxDockControl* Value);
   // The own site, else the manager's edge site of the docking style; null when floating.
   TdxDockControl* GetEffectiveDockControl() const;
+  // An edge site counts as none; the style alone changes only when it differs and no other
+  // dock control is given.
+  void SetDockingStyleAndControl(TdxBarDockingStyle Style, TdxDockControl* ADockControl);
+  // The user may close it: AllowClose, no main menu, and a window (when it has one) with a frame.
+  bool IsClosable() const;
   TdxDockRow* DockRow() const { return FDockRow; }
   // Leaves the old row (freed when that leaves it empty) and joins the new one at its end.
   void SetDockRow(TdxDockRow* ARow);
@@ -666,7 +671,8 @@ public:
   bool AllowReset() const { return FAllowReset; }
   void SetAllowReset(bool Value) { FAllowReset = Value; }
   Byte AlphaBlendValue() const { return FAlphaBlendValue; }
-  void SetAlphaBlendValue(Byte Value) { FAlphaBlendValue = Value; }
+  // A floating window shows through by the value (255: opaque).
+  void SetAlphaBlendValue(Byte Value);
   TdxBarBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TdxBarBorderStyle Value);
   const String& Caption() const { return FCaption; }

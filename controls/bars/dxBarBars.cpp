@@ -391,6 +391,25 @@ void TdxBar::SetDockControl(TdxDockControl* Value) {
   if (!fromDockingStyle && m) m->DoBarDockingStyleChange(this);
 }
 
+void TdxBar::SetDockingStyleAndControl(TdxBarDockingStyle Style, TdxDockControl* ADockControl) {
+  if (ADockControl && ADockControl->IsInternal()) ADockControl = nullptr;
+  if (Style == FDockingStyle || (ADockControl && ADockControl != FDockControl))
+    SetDockControl(ADockControl);
+  else
+    SetDockingStyle(Style);
+}
+
+bool TdxBar::IsClosable() const {
+  TdxBarControl* w = GetBarControl();
+  return FAllowClose && !FIsMainMenu && (!w || w->HasFloatingExtraBorders());
+}
+
+void TdxBar::SetAlphaBlendValue(Byte Value) {
+  if (FAlphaBlendValue == Value) return;
+  FAlphaBlendValue = Value;
+  if (IsFloatingWithWindow()) GetBarControl()->UpdateAlphaBlend();
+}
+
 TdxDockControl* TdxBar::GetEffectiveDockControl() const {
   if (FDockControl) return FDockControl;
   TdxBars* bars = GetBars();
@@ -427,6 +446,7 @@ void TdxBar::CreateBarControl() {
     delete w;
     throw;
   }
+  if (IsFloatingWithWindow()) w->UpdateAlphaBlend();
 }
 
 TdxBarControl* TdxBar::CreateBarControlOfClass() {
@@ -616,7 +636,8 @@ void TdxBar::Assign(TPersistent* Source) {
   SetBorderStyle(src->FBorderStyle);
   SetCaption(src->FCaption);
   SetCaptionButtons(src->CaptionButtons());
-  SetDockedDockingStyle(src->FDockedDockingStyle);
+  SetDockedDockControl(src->FDockedDockControl);
+  SetDockedDockingStyle(src->DockedDockingStyle());
   SetDockedLeft(src->FDockedLeft);
   SetDockedTop(src->FDockedTop);
   SetFloatLeft(src->FFloatLeft);
@@ -634,10 +655,11 @@ void TdxBar::Assign(TPersistent* Source) {
   SetShowMark(src->FShowMark);
   SetSizeGrip(src->FSizeGrip);
   SetWholeRow(src->FWholeRow);
-  SetDockingStyle(src->FDockingStyle);
+  SetDockingStyleAndControl(src->FDockingStyle, src->FDockControl);
   SetUseRecentItems(src->UseRecentItems());
   SetUseRestSpace(src->FUseRestSpace);
   SetColor(src->FColor);
+  SetFont(src->Font());
   SetUseOwnFont(src->FUseOwnFont);
   SetVisible(src->FVisible);
 }

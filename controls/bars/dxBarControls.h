@@ -539,6 +539,8 @@ public:
   // early keep their places once it is created.
   TRect GetClientRect() const override;
   bool IsVertical() const override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
+  // A floating bar that is not temporary shows through by its bar's AlphaBlendValue.
+  void UpdateAlphaBlend();
   Integer ItemDrawDirection() const override { return IsVertical() ? ptVert : ptHorz; }
   // The last showable link takes the rest of the row when the bar uses it.
   bool ItemUsesRestSpace(TdxBarItemControl* AControl) const override;

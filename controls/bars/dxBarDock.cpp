@@ -596,6 +596,12 @@ void TdxBarControl::Paint() {
   PaintContent();
 }
 
+void TdxBarControl::UpdateAlphaBlend() {
+  if (!HandleAllocated()) return;
+  bool floating = FDockingStyle == dsNone && !IsTemporaryBar() && FBar;
+  SetWindowAlpha(Handle(), floating ? FBar->AlphaBlendValue() : 255);
+}
+
 void TdxBarControl::PaintContent() {
   TCustomdxBarControl::Paint();
   if (ComponentState().Contains(csDestroying)) return;
