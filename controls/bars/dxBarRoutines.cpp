@@ -766,3 +766,58 @@ void DrawSizeGripTransparent(HDC DC, const TRect& R) {
   DeleteDC(gripDC);
   DeleteDC(copyDC);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard navigation between bar parts
+
+namespace {
+// How far C lies from R in the direction (negative: partly behind it) and how many degrees the
+// line between their centres turns away from the direction.
+void MeasureDirectionalOffset(const TRect& R, const TRect& C, Integer Direction, Integer& Distance,
+                              double& Deviation) {
+  auto centre = [](Integer A, Integer B) { return A + (B - A) / 2.0; };
+  double a = std::atan2(centre(C.top, C.bottom) - centre(R.top, R.bottom), centre(C.left, C.right) - centre(R.left, R.right)) *
+             180.0 / M_PI;
+  if (a < 0) a += 360;
+  static const double turn[] = {180, 270, 0, 90};
+  a -= turn[Direction];
+  Deviation = std::min(std::fabs(a >= 0 ? a - 360 : a + 360), std::fabs(a));
+  switch (Direction) {
+    case 0: Distance = R.left - C.right; break;
+    case 1: Distance = R.top - C.bottom; break;
+    case 2: Distance = C.left - R.right; break;
+    default: Distance = C.top - R.bottom; break;
+  }
+}
+}  // namespace
+
+Integer FindNearestRectInDirection(const TRect& Current, const std::vector<TRect>& Candidates, Integer Direction,
+                                   bool Wrap) {
+  if (Direction < 0 || Direction > 3) return -1;
+  auto search = [&](const TRect& R) {
+    Integer best = -1, bestDistance = 0;
+    double bestDeviation = 0;
+    for (size_t i = 0; i < Candidates.size(); ++i) {
+      Integer distance;
+      double deviation;
+      MeasureDirectionalOffset(R, Candidates[i], Direction, distance, deviation);
+      if (distance < 0) continue;
+      if (best < 0 || distance < bestDistance || (distance == bestDistance && deviation < bestDeviation)) {
+        best = static_cast<Integer>(i);
+        bestDistance = distance;
+        bestDeviation = deviation;
+      }
+    }
+    return best;
+  };
+  Integer found = search(Current);
+  if (found < 0 && Wrap && (Direction == 0 || Direction == 2)) {
+    TRect far = Current;
+    if (Direction == 0)
+      far.right = far.left = 1073741823;
+    else
+      far.left = far.right = -1073741823;
+    found = search(far);
+  }
+  return found;
+}

@@ -9,6 +9,8 @@
 #include "TypInfo.h"
 #include "cxGraphics.h"
 
+#include <vector>
+
 class TdxBarManager;
 class TdxBarItemControl;
 class TCustomdxBarControl;
@@ -76,6 +78,16 @@ bool IsBarDropDownOpen(TCustomdxBarControl* AControl, bool OutsideOnly);
 bool IsMouseButtonDown(Integer Button, bool SwappedButton);
 bool IsLeftMouseButtonDown();
 bool IsRightMouseButtonDown();
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard navigation between bar parts
+
+// The index of the candidate nearest to Current in Direction (0 left, 1 up, 2 right, 3 down;
+// anything else finds none): the smallest gap that is not negative, then the smallest angle off
+// the direction, then the earlier candidate; -1 when none. With Wrap, left and right search
+// again from the far side, so moving on from the end of a row reaches its other end.
+Integer FindNearestRectInDirection(const TRect& Current, const std::vector<TRect>& Candidates, Integer Direction,
+                                   bool Wrap);
 
 // ---------------------------------------------------------------------------------------------
 // Type names

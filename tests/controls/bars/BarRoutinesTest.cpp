@@ -896,3 +896,38 @@ TEST_F(BarDimmedWhileCustomizingTest, ABarIsDimmedWhileAnotherManagerCustomizes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BarNavigationTest, TheNearestPartInADirectionAndWrappingAlongARow) {
+  const TRect a{0, 0, 10, 10}, b{20, 0, 30, 10}, c{40, 0, 50, 10};
+  const TRect below{20, 30, 30, 40}, belowRight{45, 30, 55, 40};
+  const std::vector<TRect> parts{a, b, c, below, belowRight};
+  struct Case {
+    TRect From;
+    Integer Direction;
+    bool Wrap;
+    Integer Expected;
+  } cases[] = {
+      {b, 0, false, 0},          // left of b: a
+      {b, 2, false, 2},          // right: c
+      {b, 3, false, 3},          // down: the part straight below beats the one off to the side
+      {below, 1, false, 1},      // up from below: b, straight above, before a and c at the same gap
+      {b, 1, false, -1},         // nothing above
+      {b, 4, false, -1},         // no such direction
+      {c, 2, false, -1},         // the row ends
+      {c, 2, true, 0},           // ... and wraps to its leftmost part
+      {a, 0, true, 4},           // left from the first part: the rightmost part
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(FindNearestRectInDirection(k.From, parts, k.Direction, k.Wrap), k.Expected)
+        << k.From.left << "," << k.From.top << " dir " << k.Direction;
+  // A part lying partly behind the current one in the direction is never chosen.
+  const std::vector<TRect> overlapping{TRect{25, 0, 35, 10}, c};
+  EXPECT_EQ(FindNearestRectInDirection(b, overlapping, 2, false), 1);
+  // Equal gaps and angles: the earlier candidate stays.
+  const std::vector<TRect> twins{c, c};
+  EXPECT_EQ(FindNearestRectInDirection(b, twins, 2, false), 0);
+}
+
+}  // namespace
