@@ -204,6 +204,9 @@ static void FitRow(TdxBarControl* W, bool Vertical, Integer Limit, Integer& Leng
     RowOverflows(W, Vertical, Limit, Length, Thickness);
     return;
   }
+  // A row with room for every link needs no counting.
+  links->SetShownLimit(-1);
+  if (!RowOverflows(W, Vertical, Limit, Length, Thickness)) return;
   Integer n = links->GetShowableLinkCount();
   Integer k = 1;
   for (; k <= n; ++k) {
