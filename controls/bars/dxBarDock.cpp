@@ -1055,6 +1055,17 @@ void TdxBarControl::DrawNonClient(HDC DC) {
         painter->PaintDockBackground(ADC, all, dsBottom);
       RestoreDC(ADC, saved);
     };
+    // The whole frame takes the background first: the grip's column above the grip belongs to
+    // neither part.
+    HRGN ring = CreateRectRgn(0, 0, r.right, r.bottom);
+    HRGN inner = CreateRectRgn(client.left, client.top, client.right, client.bottom);
+    CombineRgn(ring, ring, inner, RGN_DIFF);
+    Integer saved = SaveDC(DC);
+    ExtSelectClipRgn(DC, ring, RGN_AND);
+    window.DrawBackground(DC, all);
+    RestoreDC(DC, saved);
+    DeleteObject(inner);
+    DeleteObject(ring);
     painter->PaintStatusBarTopStrip(DC, all, window);
     if (FSizeGripShown) painter->PaintStatusBarSizeGrip(DC, all, window);
     return;

@@ -402,4 +402,23 @@ TEST_F(BarDockTest, TheCloseButtonShowsPressedWhileHeldAndClosesOnlyWhenReleased
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(BarDockTest, AStatusBarTallerThanItsGripPaintsItsWholeFrame) {
+  TdxBarControl* status = Window("StatusBar");
+  for (TdxBarManagerStyle style : {bmsStandard, bmsOffice11}) {
+    SCOPED_TRACE(style);
+    Manager->SetStyle(style);
+    Pump();
+    RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const TRect w = WindowRect(status), b = status->BorderSizes(dsBottom), grip = status->SizeGripRect();
+    ASSERT_TRUE(status->SizeGripShown());
+    // Taller than the grip: the column above the grip is frame that neither the strip nor the
+    // grip covers. No pixel of the column is left unpainted (black).
+    ASSERT_GT(grip.top, b.top);
+    Integer unpainted = 0;
+    for (Integer y = w.top; y < w.bottom; ++y)
+      for (Integer x = w.right - b.right; x < w.right; ++x) unpainted += (FDisplay.ScreenPixel(x, y) & 0xFFFFFF) == 0;
+    EXPECT_EQ(unpainted, 0);
+  }
+}
+
 }  // namespace
