@@ -535,6 +535,8 @@ public:
   ~TdxBarControl() override;
 
   TdxBar* Bar() const { return FBar; }
+  // A skinned look draws the bar hot while the mouse is over it: the whole window repaints.
+  void ViewStateChanged(Integer OldState) override;
   // Before the window exists: the bounds less the frame the window will take, so items laid out
   // early keep their places once it is created.
   TRect GetClientRect() const override;

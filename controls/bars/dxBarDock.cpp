@@ -836,6 +836,13 @@ TRect TdxBarControl::DragAreaRect() const {
   return IsVerticalStyle(FDockingStyle) ? TRect{-100, -100, 100, 0} : TRect{-100, -100, 0, 100};
 }
 
+void TdxBarControl::ViewStateChanged(Integer) {
+  TdxBarPainter* painter = Painter();
+  if (!painter || !painter->IsSkinPainter() || !HandleAllocated()) return;
+  Invalidate();
+  SendMessage(Handle(), WM_NCPAINT, 1, 0);
+}
+
 void TdxBarControl::SetCloseButtonState(Integer Value) {
   if (FCloseButtonState == Value) return;
   FCloseButtonState = Value;

@@ -357,9 +357,16 @@ public:
 class TStateSkin : public TPartSkin {
 public:
   std::vector<std::pair<Integer, Integer>> States;
+  // The hot bar part's colour as the screen holds it.
+  static uint32_t HotScreenColor() { return 0x0A0B0Cu; }
   void DrawPart(HDC DC, const TRect& R, Integer PartID, Integer State) override {
     States.push_back({PartID, State});
     TPartSkin::DrawPart(DC, R, PartID, State);
+    if (PartID == 1 && State == 2) {
+      HBRUSH b = CreateSolidBrush(RGB(0x0A, 0x0B, 0x0C));
+      FillRect(DC, &R, b);
+      DeleteObject(b);
+    }
   }
   // The states part 1 was drawn in since the last clear.
   std::set<Integer> BarStates() const {
@@ -371,7 +378,7 @@ public:
 };
 
 // A skinned toolbar draws its background (skin part 1) hot, in state 2, while the mouse is over
-// it, and normal again once the mouse has left.
+// it, and normal again once the mouse has left; it repaints itself at each change.
 TEST_F(BarPainterWindowsTest, ASkinnedBarsBackgroundIsHotWhileTheMouseIsOverIt) {
   TStateSkin skin;
   auto* dock = new TLookDockControl(Form);
@@ -379,6 +386,10 @@ TEST_F(BarPainterWindowsTest, ASkinnedBarsBackgroundIsHotWhileTheMouseIsOverIt) 
   dock->SetBarManager(Manager);
   dock->SetDockAlign(dalTop);
   dock->Look.reset(new TdxBarSkinnedPainter(&skin));
+  // A second button after a group gap: the gap's edge shows the bar's own background.
+  auto* save = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+  save->SetCaption("Save");
+  Bar->ItemLinks()->AddItemLink(save)->SetBeginGroup(true);
   Bar->SetDockControl(dock);
   Pump();
   TdxBarControl* toolbar = Bar->GetBarControl();
@@ -393,14 +404,21 @@ TEST_F(BarPainterWindowsTest, ASkinnedBarsBackgroundIsHotWhileTheMouseIsOverIt) 
   };
   EXPECT_EQ(repaint(), std::set<Integer>{0});
   TRect item = Bar->ItemLinks()->GetLink(0)->ItemRect();
-  // Over the bar beside its item, then over the item: the whole bar is hot.
-  TPoint over = toolbar->ClientToScreen(TPoint{item.right + 4, (item.top + item.bottom) / 2});
-  if (item.right + 4 >= toolbar->ClientWidth()) over = toolbar->ClientToScreen(TPoint{item.left + 2, item.top + 2});
-  Rest(over, 0);
+  // A spot of the bar away from its item (and from its mark at the far end) shows the bar's state.
+  const Integer mid = (item.top + item.bottom) / 2;
+  const TPoint spot{item.right, mid};
+  ASSERT_GT(Bar->ItemLinks()->GetLink(1)->ItemRect().left, item.right + 2);
+  TPoint o = toolbar->ClientToScreen(TPoint{0, 0});
+  auto shown = [&] { return FDisplay.ScreenPixel(o.x + spot.x, o.y + spot.y) & 0xFFFFFF; };
+  const uint32_t normal = shown();
+  Rest(toolbar->ClientToScreen(TPoint{item.left + 2, item.top + 2}), 0);
   EXPECT_EQ(toolbar->ViewState(), 1);
+  // The bar repaints itself hot as the mouse enters, not only where an item repaints.
+  EXPECT_EQ(shown(), TStateSkin::HotScreenColor());
   EXPECT_EQ(repaint(), std::set<Integer>{2});
   Rest(TPoint{Form->Left() + 200, Form->Top() + 200}, 0);
   EXPECT_EQ(toolbar->ViewState(), 0);
+  EXPECT_EQ(shown(), normal);
   EXPECT_EQ(repaint(), std::set<Integer>{0});
 }
 
