@@ -32,7 +32,7 @@ std::atomic<int> gLastSegments{0};
 std::atomic<int> gLastOwnWarmUps{0};
 
 constexpr double kMinSegmentSeconds = 2;
-constexpr double kMaxSegmentSeconds = 20;  // long files: fewer lead-ins to pay for
+constexpr double kMaxSegmentSeconds = 20;  // long files: fewer warm-ups to pay for
 constexpr double kWarmUpSeconds = 2;
 constexpr int64_t kWarmUpMemory = int64_t(3) << 29;  // at most, for the frames all workers keep for warm-ups
 constexpr int64_t kAudioLead = 60 * kRefPerSecond;  // how far the audio may run ahead of the video
@@ -158,7 +158,7 @@ void ConversionJob::PlanSegments() {
   const int idleCores = workers;
   // An encoder that cuts its pictures into slices (as the single pipeline's does for its threads)
   // encodes them on threads of its own without changing a bit of its stream. Its segments then
-  // get two threads each and fewer workers: fewer segments, so fewer lead-ins to pay for. A
+  // get two threads each and fewer workers: fewer segments, so fewer warm-ups to pay for. A
   // worker decodes on one thread and encodes on two, which keeps about 1.6 cores busy.
   FEncoderThreads = std::max(1, tuning.Threads);
   const bool slices = (FVideoEnc->codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) &&
@@ -222,7 +222,7 @@ void ConversionJob::PlanSegments() {
   // does not decode frames only to reach its segment or its lead-in.
   const int64_t delay = st->codecpar->video_delay + 1;
   std::vector<int64_t> firsts{0};
-  // The first segment has no lead-in and takes that many frames more, so all take as long.
+  // The first segment has no warm-up and takes that many frames more, so all take as long.
   const int64_t shared = std::max<int64_t>(0, slots - FWarmUp);
   for (int64_t k = 1; k < count; ++k) {
     int64_t first = wholeGroups(FWarmUp + k * shared / count);
