@@ -519,6 +519,8 @@ void TdxBarManager::DoBarDockingStyleChange(TdxBar* ABar) {
   // Bars leaving their sites while the form goes change nothing anybody could hear of.
   if (IsBarsLoading() || IsDestroying() || (Owner() && Owner()->ComponentState().Contains(csDestroying))) return;
   if (OnBarDockingStyleChange.Assigned()) OnBarDockingStyleChange(this, ABar);
+  // A bar at another edge moves its neighbours too: the whole collection changed.
+  if (ABar) ABar->NotifyChanged(true);
   MarkModified();
 }
 

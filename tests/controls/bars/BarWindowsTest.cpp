@@ -1949,12 +1949,20 @@ TEST_F(BarWindowsTest, AClosedFloatingBarAndAChangedDockingStyleReachTheManager)
   EXPECT_EQ(closed, std::vector<String>{"Tools"});
   EXPECT_TRUE(Manager->Modified());
 
-  // Docking style changes, by code or by moving the bar, are told once each.
+  // Docking style changes, by code or by moving the bar, are told once each, to the handler and as
+  // a change of the whole bar collection.
+  std::vector<std::pair<TcxComponentCollectionItem*, TcxComponentCollectionNotification>> notices;
+  Manager->Bars()->SetOnChange([&](TObject*, TcxComponentCollectionItem* I, TcxComponentCollectionNotification A) {
+    if (I == nullptr) notices.emplace_back(I, A);
+  });
   BarOf("HelpBar")->SetDockingStyle(dsBottom);
   BarOf("HelpBar")->SetDockingStyle(dsBottom);
   BarOf("HelpBar")->SetDockControl(nullptr);  // stays at the bottom edge: no change
   EXPECT_EQ(Form->Log, std::vector<String>{"bar Help"});
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].second, caItemChanged);
   Form->Log.clear();
+  notices.clear();
   TdxBarControl* w = Window("HelpBar");
   GetWindowRect(w->Handle(), &wr);
   FDisplay.MoveMouse(wr.left + 4, (wr.top + wr.bottom) / 2);
@@ -1966,6 +1974,8 @@ TEST_F(BarWindowsTest, AClosedFloatingBarAndAChangedDockingStyleReachTheManager)
   Pump();
   EXPECT_EQ(BarOf("HelpBar")->DockingStyle(), dsTop);
   EXPECT_EQ(Form->Log, std::vector<String>{"bar Help"});
+  EXPECT_EQ(notices.size(), 1u);
+  Manager->Bars()->SetOnChange(nullptr);
 }
 
 TEST_F(BarWindowsTest, TheManagerFollowsTheSelectedControlAndTheTrackedWindow) {
