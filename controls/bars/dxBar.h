@@ -1293,6 +1293,9 @@ public:
   Integer GetRestoringBarCount() const { return FRestoringBars ? static_cast<Integer>(FRestoringBars->size()) : 0; }
   // Shows the waiting bars of that site (with null: those whose site has a window, or floating ones).
   void ShowRestoringBars(TdxDockControl* ADockControl);
+  // A bar whose window was destroyed from outside, with nothing to bring it back, hides once the
+  // window's own messages are over (its window object cannot go while it handles them).
+  void QueueLostBarWindow(TdxBar* ABar);
   // The owner's window was created (again): sites get their windows and waiting bars come back.
   void OwnerHandleCreated();
   bool IsHandleCreating() const { return FHandleCreating; }
@@ -1652,6 +1655,9 @@ private:
   void RebuildMainMenuBar();
   TdxBarComponentList FPopupMenus;
   std::vector<HWND> FDisabledFloatingBars;
+  std::vector<TdxBar*> FLostWindowBars;
+  HWND FQueueWnd = nullptr;
+  void QueueWndProc(TMessage& Message);
   TcxObjectLink* FSelectedItem = nullptr;
   TcxObjectLink* FMouseTrackingBar = nullptr;
   std::unique_ptr<TdxBars> FBars;

@@ -1122,8 +1122,13 @@ void TdxBarControl::Dispatch(TMessage& Message) {
     case WM_DESTROY:
       // A window destroyed from outside (with the owner's window) waits for the owner's next one.
       if (FBar && FBar->Visible() && !IsUpdating() && !IsTemporaryBar() && !ControlState().Contains(csDestroyingHandle) &&
-          !ComponentState().Contains(csDestroying) && BarManager() && !BarManager()->IsDestroying())
-        BarManager()->AddRestoringBar(FBar);
+          !ComponentState().Contains(csDestroying) && BarManager() && !BarManager()->IsDestroying()) {
+        // Without a site going down nothing brings the window back: the bar hides.
+        if (BarManager()->IsBarRestoring())
+          BarManager()->AddRestoringBar(FBar);
+        else
+          BarManager()->QueueLostBarWindow(FBar);
+      }
       break;
     case WM_NCCALCSIZE: {
       RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]

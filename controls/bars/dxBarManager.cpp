@@ -304,6 +304,8 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
 }
 
 TdxBarManager::~TdxBarManager() {
+  DeallocateHWnd(FQueueWnd);
+  FQueueWnd = nullptr;
   ForgetBarHintManager(this);
   UnregisterBarManager(this);
   FIsCustomizing = false;
@@ -655,6 +657,39 @@ void TdxBarManager::AddRestoringBar(TdxBar* ABar) {
 
 void TdxBarManager::RemoveRestoringBar(TdxBar* ABar) {
   if (FRestoringBars) std::erase(*FRestoringBars, ABar);
+  std::erase(FLostWindowBars, ABar);
+}
+
+namespace {
+constexpr UINT WM_DXBARHIDELOST = WM_USER + 0x0B01;
+}
+
+void TdxBarManager::QueueLostBarWindow(TdxBar* ABar) {
+  if (!ABar || std::find(FLostWindowBars.begin(), FLostWindowBars.end(), ABar) != FLostWindowBars.end()) return;
+  if (Owner() && Owner()->ComponentState().Contains(csDestroying)) return;
+  if (!FQueueWnd) FQueueWnd = AllocateHWnd(TWndMethod(this, &TdxBarManager::QueueWndProc));
+  if (!FQueueWnd) return;
+  FLostWindowBars.push_back(ABar);
+  if (FLostWindowBars.size() == 1) PostMessage(FQueueWnd, WM_DXBARHIDELOST, 0, 0);
+}
+
+void TdxBarManager::QueueWndProc(TMessage& Message) {
+  if (Message.Msg != WM_DXBARHIDELOST) {
+    Message.Result = DefWindowProc(FQueueWnd, Message.Msg, Message.WParam, Message.LParam);
+    return;
+  }
+  // Hiding one bar may free others (a handler): take them one at a time off the live list.
+  while (!FLostWindowBars.empty()) {
+    TdxBar* bar = FLostWindowBars.front();
+    FLostWindowBars.erase(FLostWindowBars.begin());
+    TdxBarControl* w = bar->GetBarControl();
+    if (!bar->Visible() || !w || w->HandleAllocated()) continue;
+    try {
+      bar->SetVisible(false);
+    } catch (...) {
+      if (Application) Application->HandleException(this);
+    }
+  }
 }
 
 Integer TdxBarManager::IndexOfRestoringBar(TdxBar* ABar) const {

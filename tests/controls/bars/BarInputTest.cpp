@@ -420,6 +420,68 @@ TEST_F(BarInputTest, FloatingBarsComeBackWithTheFormsNewWindow) {
   EXPECT_EQ(Clicks, std::vector<String>{"Zoom"});
 }
 
+// A toolbar window destroyed from outside, with no site going down, hides its bar once its own
+// messages are over: the bar keeps its place and shows there again.
+TEST_F(BarInputTest, ABarWhoseWindowIsDestroyedFromOutsideHidesAndComesBackAtItsPlace) {
+  std::vector<String> changes;
+  Manager->SetOnBarVisibleChange([&](TdxBarManager*, TdxBar* B) {
+    changes.push_back(String(B->Visible() ? "shown " : "hidden ") + (B == Tools ? "tools" : "file"));
+  });
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  struct Case {
+    TdxBar* Bar;
+    const char* Name;
+  } cases[] = {{FileBar, "file"}, {Tools, "tools"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    changes.clear();
+    TdxBarControl* w = c.Bar->GetBarControl();
+    ASSERT_TRUE(w && w->HandleAllocated());
+    RECT before{};
+    GetWindowRect(w->Handle(), &before);
+    DestroyWindow(w->Handle());
+    EXPECT_FALSE(Manager->IsBarRestoring());
+    Pump();
+    EXPECT_FALSE(c.Bar->Visible());
+    EXPECT_EQ(c.Bar->GetBarControl(), nullptr);
+    EXPECT_EQ(changes, std::vector<String>{String("hidden ") + c.Name});
+    if (c.Bar == FileBar) EXPECT_EQ(top->GetRowCount(), 0);
+    c.Bar->SetVisible(true);
+    Pump();
+    w = c.Bar->GetBarControl();
+    ASSERT_TRUE(w && w->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(w->Handle()));
+    RECT after{};
+    GetWindowRect(w->Handle(), &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+  }
+  SaveScreen(TRect{0, 0, 700, 450}, "bars-after-lost-windows");
+  TPoint p = Centre(FileBar->ItemLinks()->GetLink(0));
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  EXPECT_EQ(Clicks, std::vector<String>{"Open"});
+
+  // A bar freed, or hidden and shown again, before the queue runs is left alone; so is a manager
+  // freed meanwhile.
+  changes.clear();
+  DestroyWindow(Tools->GetBarControl()->Handle());
+  delete Tools;
+  Tools = nullptr;
+  DestroyWindow(FileBar->GetBarControl()->Handle());
+  FileBar->SetVisible(false);
+  FileBar->SetVisible(true);
+  Pump();
+  EXPECT_TRUE(FileBar->Visible());
+  ASSERT_NE(FileBar->GetBarControl(), nullptr);
+  EXPECT_TRUE(FileBar->GetBarControl()->HandleAllocated());
+  DestroyWindow(FileBar->GetBarControl()->Handle());
+  Manager->SetOnBarVisibleChange(nullptr);
+  delete Manager;
+  Manager = nullptr;
+  Pump();
+}
+
 // The waiting list holds a bar once, answers -1 and 0 without a list, and a bar hidden or freed
 // meanwhile leaves it.
 TEST_F(BarInputTest, TheWaitingListHoldsEachBarOnceUntilItIsHiddenOrFreed) {
