@@ -249,6 +249,8 @@ public:
   virtual Integer NormalViewHeight();
   virtual Integer TextPartWidth();
   virtual Integer MenuItemWidth();
+  // The width a menu row asks for: the look may widen it.
+  virtual Integer AdjustedMenuItemWidth();
   virtual Integer MenuItemHeight();
   virtual Integer HeightAcross();
   virtual Integer WidthAlong();

@@ -513,6 +513,12 @@ Integer TdxBarItemControl::MenuItemWidth() {
   return icon + TextPartWidth();
 }
 
+Integer TdxBarItemControl::AdjustedMenuItemWidth() {
+  Integer w = MenuItemWidth();
+  Painter()->AdjustMenuItemWidth(w);
+  return w;
+}
+
 Integer TdxBarItemControl::MenuItemHeight() {
   Integer glyph = MenuGlyphRoom(BarManager());
   Integer h = std::max<Integer>(RowTextHeight(), Painter()->ButtonSizeForGlyph(glyph, glyph).cy);
@@ -525,7 +531,7 @@ Integer TdxBarItemControl::WidthAlong() { return ViewSize() == 2 ? LargeViewWidt
 
 Integer TdxBarItemControl::ControlWidth() {
   switch (PaintType()) {
-    case 1: return MenuItemWidth();
+    case 1: return AdjustedMenuItemWidth();
     case 2: return HeightAcross();
     default: return WidthAlong();
   }

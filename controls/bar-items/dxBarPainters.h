@@ -295,6 +295,11 @@ public:
   // begin-group gap, the frame (border, then the inner margin round the items), the drag bar's
   // area, the column and row paddings, and the height of a scroll button.
   virtual void AdjustMenuItemHeight(Integer& Height) const { (void)Height; }
+  virtual void AdjustMenuItemWidth(Integer& Width) const { (void)Width; }
+  // A menu item starting a run of light (not recently used) items keeps a pixel off the row above.
+  virtual bool GapBeforeLightItemRuns() const { return false; }
+  // The floating caption's close button: hot-tracked by the bar, or handed to the platform at once.
+  virtual bool UsesSystemCloseHitTest() const { return false; }
   virtual Integer SubMenuIconColumnWidth(Integer TextSize, bool LargeItems, bool InSubMenu, double Scale = 1.0) const;
   virtual Integer MenuArrowWidthFromText(Integer TextSize) const { return TextSize / 4 * 3 + 1; }
   virtual Integer MenuGroupSeparatorHeight() const { return 10; }
@@ -688,6 +693,8 @@ public:
   bool StandardStyleFlag() const override { return true; }
   bool NonClassicStyleFlag() const override { return false; }
   bool OffersCustomizeMark() const override { return false; }
+  bool GapBeforeLightItemRuns() const override { return true; }
+  bool UsesSystemCloseHitTest() const override { return true; }
   TRect ItemCaptionMargins() const override { return TRect{2, 1, 2, 1}; }
   Integer PressedGlyphShift() const override { return 1; }
   Integer SelectedGlyphShift(bool) const override { return 1; }
@@ -795,6 +802,8 @@ public:
     return TdxBarPainter::MenuCaptionLeftOffset(P) + 6;
   }
   void AdjustMenuItemHeight(Integer& Height) const override { Height += 2; }
+  // Menus of the flat looks leave room after the caption.
+  void AdjustMenuItemWidth(Integer& Width) const override { Width += 9; }
   Integer MenuGroupSeparatorHeight() const override { return 5; }
   Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const override { return DragBarHeight + 1; }
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,

@@ -405,10 +405,15 @@ void TCustomdxBarControl::ArrangeItems() {
 }
 
 Integer TCustomdxBarControl::GroupGapBefore(TdxBarItemLink* ALink) const {
-  if (!ALink->BeginGroup()) return 0;
   TdxBarPainter* painter = Painter();
-  if (ArrangeKind() != 1) return painter ? painter->ToolbarGroupSeparatorSize() : 6;
-  return painter ? painter->MenuGroupSeparatorHeight() : 10;
+  if (ArrangeKind() != 1) {
+    if (!ALink->BeginGroup()) return 0;
+    return painter ? painter->ToolbarGroupSeparatorSize() : 6;
+  }
+  Integer gap = 0;
+  if (painter && painter->GapBeforeLightItemRuns() && ALink->Control() && ALink->Control()->PaleRunStart()) gap = 1;
+  if (ALink->BeginGroup()) gap += painter ? painter->MenuGroupSeparatorHeight() : 10;
+  return gap;
 }
 
 void TCustomdxBarControl::ArrangeItemsAsList(Integer FirstIndex, Integer& Bottom) {

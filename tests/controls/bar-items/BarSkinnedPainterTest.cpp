@@ -682,7 +682,9 @@ TEST_F(BarSkinnedPainterTest, MenuEntriesMakeRoomForTheSkinsCaptionGapAndRowPadd
     ASSERT_EQ(entry->Parent(), menu);
     EXPECT_EQ(entry->Painter()->IsSkinPainter(), skinned);
     // The Office 11 look starts its captions 9 pixels past the column, as the flat look does.
-    EXPECT_EQ(entry->ControlWidth() - entry->TextPartWidth(), entry->WindowMetrics().IconAreaSize + (skinned ? 4 : 6));
+    EXPECT_EQ(entry->MenuItemWidth() - entry->TextPartWidth(), entry->WindowMetrics().IconAreaSize + (skinned ? 4 : 6));
+    // Both widen their menu rows as the flat look does.
+    EXPECT_EQ(entry->ControlWidth(), entry->MenuItemWidth() + 9);
     // The skin pads a menu's rows by its column and row paddings above and below; the flat looks
     // add a pixel.
     TBitmap measure;

@@ -191,6 +191,45 @@ TEST_F(BarRecentMenusTest, EveryLookDrawsTheExpandButtonAndItsHotFrame) {
   }
 }
 
+// An expanded menu: the standard looks keep a pixel between rows where the paleness changes, and
+// the flat looks widen every row after its caption.
+TEST_F(BarRecentMenusTest, ExpandedMenusSpaceLightRunsAndWidenRowsByLook) {
+  struct Case {
+    TdxBarManagerStyle Style;
+    const char* Name;
+    Integer RunGap, Widen;
+  } cases[] = {{bmsStandard, "standard", 1, 0}, {bmsEnhanced, "enhanced", 1, 0}, {bmsFlat, "flat", 0, 9},
+               {bmsOffice11, "office11", 0, 9},
+               // Without visual styles the themed choice falls back to the enhanced look.
+               {bmsXP, "xp-fallback", 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Manager->SetStyle(c.Style);
+    TdxBarSubMenuControl* w = Open();
+    ASSERT_NE(w, nullptr);
+    KeyWithCtrl(VK_DOWN);
+    ASSERT_EQ(Menu->SubMenuControl(), w);
+    ASSERT_EQ(Menu->ItemLinks()->GetShownLinkCount(), 6);
+    Integer widest = 0;
+    for (Integer i = 0; i < 6; ++i) {
+      TdxBarItemControl* control = Link(i)->Control();
+      ASSERT_NE(control, nullptr) << i;
+      EXPECT_EQ(control->ControlWidth(), control->MenuItemWidth() + c.Widen) << i;
+      widest = std::max(widest, control->MenuItemWidth());
+      if (i == 0) continue;
+      const Integer gap = Link(i)->ItemRect().top - Link(i - 1)->ItemRect().bottom;
+      EXPECT_EQ(gap, control->PaleRunStart() ? c.RunGap : 0) << i;
+    }
+    // The menu is as wide as its widest widened row.
+    EXPECT_EQ(Link(0)->ItemRect().right - Link(0)->ItemRect().left, widest + c.Widen);
+    Form->Update();
+    w->Update();
+    SaveScreen(w, std::string("menu-runs-") + c.Name);
+    Menu->ClosePopup();
+    Pump();
+  }
+}
+
 TEST_F(BarRecentMenusTest, TheMenuExpandsByItsButtonItsKeysOrByItselfAfterFourSeconds) {
   enum Way { ButtonClick, CtrlDown, DownOnLast, TabOnLast, Rest };
   for (Way way : {ButtonClick, CtrlDown, DownOnLast, TabOnLast, Rest}) {
