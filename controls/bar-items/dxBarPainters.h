@@ -433,9 +433,11 @@ public:
   // A floating bar's frame and caption from a skin over the window rectangle but its client
   // area, the text kept left of the caption buttons' union (window coordinates, empty when none);
   // false when the look has no skin, and the caption is drawn the plain way.
+  // The bar's view state (1 hot) chooses the skin's state.
   virtual bool DrawFloatingBarSkinCaption(HDC DC, const TRect& WindowRect, const TRect& ClientRect,
-                                          const TRect& Buttons, const String& Text, HFONT Font) const {
-    (void)DC, (void)WindowRect, (void)ClientRect, (void)Buttons, (void)Text, (void)Font;
+                                          const TRect& Buttons, const String& Text, HFONT Font,
+                                          Integer ViewState) const {
+    (void)DC, (void)WindowRect, (void)ClientRect, (void)Buttons, (void)Text, (void)Font, (void)ViewState;
     return false;
   }
   // The 7 x 4 triangle of a floating caption's mark.
@@ -1035,7 +1037,7 @@ public:
   void PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text, HFONT Font,
                                bool Active, bool ShowClose, Integer CloseState) const override;
   bool DrawFloatingBarSkinCaption(HDC DC, const TRect& WindowRect, const TRect& ClientRect, const TRect& Buttons,
-                                  const String& Text, HFONT Font) const override;
+                                  const String& Text, HFONT Font, Integer ViewState) const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;

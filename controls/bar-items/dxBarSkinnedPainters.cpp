@@ -1942,12 +1942,14 @@ void TdxBarSkinnedPainter::PaintScrollButtonBackground(HDC DC, const TRect& R, b
 }
 
 bool TdxBarSkinnedPainter::DrawFloatingBarSkinCaption(HDC DC, const TRect& WindowRect, const TRect& ClientRect,
-                                                      const TRect& Buttons, const String& Text, HFONT Font) const {
+                                                      const TRect& Buttons, const String& Text, HFONT Font,
+                                                      Integer ViewState) const {
   IdxSkin* s = Skin();
   if (!s) return false;
   Integer saved = SaveDC(DC);
   ExcludeClipRect(DC, ClientRect.left, ClientRect.top, ClientRect.right, ClientRect.bottom);
-  s->DrawPart(DC, WindowRect, 1, 0);
+  Integer state = ViewState == 1 ? 2 : 0;
+  s->DrawPart(DC, WindowRect, 1, state);
   TRect caption;
   s->PartTextRect(WindowRect, 1, caption);
   if (Buttons.right > Buttons.left) {
@@ -1956,7 +1958,7 @@ bool TdxBarSkinnedPainter::DrawFloatingBarSkinCaption(HDC DC, const TRect& Windo
     caption.right -= Buttons.right - Buttons.left + margins.right;
   }
   HGDIOBJ old = Font ? SelectObject(DC, Font) : nullptr;
-  if (caption.right > caption.left) s->DrawPartText(DC, Text, caption, 1, 0);
+  if (caption.right > caption.left) s->DrawPartText(DC, Text, caption, 1, state);
   if (old) SelectObject(DC, old);
   RestoreDC(DC, saved);
   return true;

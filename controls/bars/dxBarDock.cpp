@@ -995,7 +995,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     UnionRect(&buttons, &closeRect, &mark);
     String text = FBar ? FBar->Caption() : String();
     if (painter->DrawFloatingBarSkinCaption(DC, TRect{r.left, r.top, r.right, r.bottom}, client, buttons, text,
-                                            capFont.Handle())) {
+                                            capFont.Handle(), ViewState())) {
       if (close) painter->PaintFloatingCloseButton(DC, closeRect, FCloseButtonState, active);
     } else {
       // The caption's text stops before the mark.

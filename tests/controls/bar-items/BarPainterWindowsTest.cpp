@@ -286,9 +286,15 @@ TEST_F(BarPainterWindowsTest, AClassicMenuEdgesItsPaleRuns) {
 class TCaptionSkin : public TObject, public IdxSkin {
 public:
   TRect TextRect{}, Margins{2, 2, 6, 2};
-  Integer Parts = 0;
-  void DrawPart(HDC, const TRect&, Integer PartID, Integer) override { Parts += PartID == 1; }
-  void DrawPartText(HDC, const String&, const TRect& R, Integer, Integer) override { TextRect = R; }
+  Integer Parts = 0, PartState = -1, TextState = -1;
+  void DrawPart(HDC, const TRect&, Integer PartID, Integer State) override {
+    Parts += PartID == 1;
+    if (PartID == 1) PartState = State;
+  }
+  void DrawPartText(HDC, const String&, const TRect& R, Integer, Integer State) override {
+    TextRect = R;
+    TextState = State;
+  }
   // The text area keeps 4 pixels from each side and 3 from the top.
   void PartTextRect(const TRect& R, Integer, TRect& T) override { T = TRect{R.left + 4, R.top + 3, R.right - 4, R.top + 18}; }
   void PartMargins(Integer, TRect& M) override { M = Margins; }
@@ -316,15 +322,21 @@ TEST_F(BarPainterWindowsTest, ASkinsFloatingCaptionStopsBeforeTheUnionOfItsButto
   };
   for (const Case& c : cases) {
     skin.TextRect = TRect{};
-    ASSERT_TRUE(p.DrawFloatingBarSkinCaption(b.Canvas()->Handle(), window, client, c.Buttons, "Tools", nullptr));
+    ASSERT_TRUE(p.DrawFloatingBarSkinCaption(b.Canvas()->Handle(), window, client, c.Buttons, "Tools", nullptr, 0));
     EXPECT_EQ(skin.TextRect, (TRect{4, 3, c.Right, 18})) << c.Right;
   }
   EXPECT_EQ(skin.Parts, 3);
+  // A hot bar's frame and caption take the skin's hot state.
+  for (Integer view : {0, 1}) {
+    ASSERT_TRUE(p.DrawFloatingBarSkinCaption(b.Canvas()->Handle(), window, client, TRect{}, "Tools", nullptr, view));
+    EXPECT_EQ(skin.PartState, view ? 2 : 0);
+    EXPECT_EQ(skin.TextState, view ? 2 : 0);
+  }
   // The other looks leave the caption to the plain drawing.
   TdxBarOffice11Painter office;
   TdxBarSkinnedPainter skinless(nullptr);
-  EXPECT_FALSE(office.DrawFloatingBarSkinCaption(b.Canvas()->Handle(), window, client, TRect{}, "Tools", nullptr));
-  EXPECT_FALSE(skinless.DrawFloatingBarSkinCaption(b.Canvas()->Handle(), window, client, TRect{}, "Tools", nullptr));
+  EXPECT_FALSE(office.DrawFloatingBarSkinCaption(b.Canvas()->Handle(), window, client, TRect{}, "Tools", nullptr, 0));
+  EXPECT_FALSE(skinless.DrawFloatingBarSkinCaption(b.Canvas()->Handle(), window, client, TRect{}, "Tools", nullptr, 0));
 }
 
 // A skin that fills each part in a colour of its own and remembers where it drew it.
