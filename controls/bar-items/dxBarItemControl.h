@@ -162,6 +162,8 @@ public:
   virtual void ControlActivate(bool) { FActive = true; }
   virtual void ControlInactivate(bool) { FActive = false; }
   virtual void ControlEnter(bool, Word) {}
+  // Enabled, the pointer on the control and the left button down.
+  bool IsPressedByMouse() const;
   // Counts the use, closes the bar's chain when the click closes it, then clicks the item; a
   // handler that frees the control or the item ends the step silently.
   virtual void ControlClick(bool ByMouse);
@@ -306,6 +308,8 @@ public:
   void ControlInactivate(bool AtOnce) override;
   virtual void DropDownClosed(bool Flag);
   virtual void DoDropDown(bool ByMouse) { (void)ByMouse; }
+  // Marks the bar downed, so further drop-downs of the bar open on the way, then drops down.
+  virtual void OpenDropDown(bool ByMouse);
   bool IsDropDownKey(Word Key) const override;
   // The drop-down key opens the drop-down as the keyboard does: its menu starts on its first link.
   void KeyDown(Word& Key) override;
@@ -314,8 +318,6 @@ public:
   // Whether the open timer runs for this control.
   bool IsOpenPending() const;
   void CancelHoverTimers();
-  // Set while the bar opened a drop-down before and further ones open on the way.
-  void SetOpenOnActivate(bool Value) { FOpenOnActivate = Value; }
   TdxBarButtonLikeControlDrawParams& ButtonParams();
   // Whether the item shows itself down (a checked button).
   virtual bool IsDownNow() const { return false; }
@@ -327,7 +329,6 @@ protected:
 
 private:
   bool FDroppedDown = false;
-  bool FOpenOnActivate = false;
 };
 
 class TdxBarButtonControl : public TdxBarButtonLikeControl {
@@ -352,6 +353,10 @@ public:
   // A mouse click on the arrow part opens the menu instead: only the button part toggles Down
   // and clicks.
   void ControlClick(bool ByMouse) override;
+  // A press on the arrow of a downed toolbar's button opens its menu at once.
+  void ControlEnter(bool ByMouse, Word Key) override;
+  // With Flag the open menu closes too.
+  void DropDownClosed(bool Flag) override;
   // Opens the drop-down menu below the button (beside it in menus and vertical bars).
   void DoDropDown(bool ByMouse) override;
   bool IsDroppedDown() const override;

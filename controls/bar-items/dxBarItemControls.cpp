@@ -662,7 +662,8 @@ void TdxBarButtonLikeControl::ControlActivate(bool AtOnce) {
   bool toolbar = dynamic_cast<TdxBarControl*>(Parent()) != nullptr;
   TdxBarManager* m = BarManager();
   bool customizing = m && m->IsCustomizingOrDesigning();
-  if (toolbar && !customizing && !FOpenOnActivate) return;
+  // On a toolbar only a bar a drop-down or press activated before opens drop-downs on the way.
+  if (toolbar && !customizing && !(Parent() && Parent()->Downed())) return;
   if (AtOnce || customizing || toolbar) {
     if (GCloseTimer.Control) {
       TdxBarButtonLikeControl* c = GCloseTimer.Control;
@@ -687,8 +688,12 @@ bool TdxBarButtonLikeControl::IsDropDownKey(Word Key) const {
 
 void TdxBarButtonLikeControl::KeyDown(Word& Key) {
   if (!IsDropDownKey(Key) || !CanOpenDropDown()) return;
-  SetOpenOnActivate(true);
-  DoDropDown(false);
+  OpenDropDown(false);
+}
+
+void TdxBarButtonLikeControl::OpenDropDown(bool ByMouse) {
+  if (Parent()) Parent()->SetDowned(true);
+  DoDropDown(ByMouse);
 }
 
 void TdxBarButtonLikeControl::ControlInactivate(bool AtOnce) {
@@ -816,6 +821,31 @@ void TdxBarButtonControl::ControlClick(bool ByMouse) {
   if (TdxBarButton* b = Button(); b && b->IsCheckable()) b->SetDown(!b->Down());
   ControlInactivate(true);
   TdxBarButtonLikeControl::ControlClick(ByMouse);
+}
+
+void TdxBarButtonControl::ControlEnter(bool, Word) {
+  TCustomdxBarControl* bar = Parent();
+  bool toolbar = dynamic_cast<TdxBarControl*>(bar) != nullptr;
+  if (!bar || (toolbar && !bar->Downed())) return;
+  if (IsDropDown() && HotPartIndex() == 1 && IsPressedByMouse()) {
+    // A second press on the arrow of the open menu closes it and leaves the bar as before the
+    // first: the pointer moving on opens nothing.
+    if (IsDroppedDown()) {
+      ControlInactivate(true);
+      if (IsBarControlAlive(bar)) bar->SetActiveState(false);
+      return;
+    }
+    ControlActivate(true);
+    return;
+  }
+  if (toolbar || IsDropDown()) RepaintControl();
+}
+
+void TdxBarButtonControl::DropDownClosed(bool Flag) {
+  auto* menu = Button() ? dynamic_cast<TdxBarPopupMenu*>(Button()->DropDownMenu()) : nullptr;
+  bool hide = Flag && menu && menu->IsShown();
+  TdxBarButtonLikeControl::DropDownClosed(Flag);
+  if (hide) menu->ClosePopup();
 }
 
 void TdxBarButtonControl::DoDropDown(bool ByMouse) {

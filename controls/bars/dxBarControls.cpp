@@ -128,6 +128,15 @@ void TdxBarItemControl::ControlClick(bool) {
   if (pressed && self.Alive()) SetPressed(false);
 }
 
+bool TdxBarItemControl::IsPressedByMouse() const {
+  if (!IsItemEnabled() || !FParent || !FParent->HandleAllocated()) return false;
+  TPoint p;
+  GetCursorPos(&p);
+  p = FParent->ScreenToClient(p);
+  TRect r = FParent->GetItemRect(const_cast<TdxBarItemControl*>(this));
+  return PtInRect(&r, p) && GetKeyState(VK_LBUTTON) < 0;
+}
+
 void TdxBarItemControl::PerformClick(bool ByMouse, Word Key) {
   if (!IsItemEnabled()) return;
   TObjectLinkGuard self(this);
@@ -880,9 +889,10 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
   }
   if (Button != mbLeft) return;
   ActivateItemControl(AControl);
-  // The pressed control holds the mouse: a release elsewhere clicks nothing.
+  // The pressed control holds the mouse: a release elsewhere clicks nothing. A press that opened
+  // the control's menu leaves the mouse to the menu.
   if (self.Alive() && AControl && ContainsItemControl(AControl) && AControl->IsItemEnabled() &&
-      SelectedControl() == AControl) {
+      SelectedControl() == AControl && !AControl->IsDroppedDown()) {
     FClickedControl = AControl;
     SetCapture(Handle());
   }

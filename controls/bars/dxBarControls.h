@@ -314,6 +314,9 @@ public:
   bool IsInActiveChain() const;
   TCustomdxBarControl* ParentBar() const { return FParentBar; }
   TCustomdxBarControl* ChildBar() const { return FChildBar; }
+  // Set once a press or a drop-down activated the bar: further drop-downs open on the way.
+  bool Downed() const { return FDowned; }
+  void SetDowned(bool Value) { FDowned = Value; }
   void SetParentBar(TCustomdxBarControl* Value);
   void SetChildBar(TCustomdxBarControl* Value);
   // Closes this bar; a close not made by Escape travels up to the parent bar.

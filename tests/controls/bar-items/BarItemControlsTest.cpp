@@ -17,7 +17,7 @@ public:
   void SetUp() override {
     TBarsTest::SetUp();
     InitializeDxBarControls();
-    Form = new TForm(nullptr);
+    Form = MakeForm();
     Form->SetBounds(0, 0, 600, 300);
     Manager = new TdxBarManager(Form);
     Images = new TImageList(Form);
@@ -37,6 +37,8 @@ public:
     FinalizeDxBarControls();
     TBarsTest::TearDown();
   }
+  // A form made by the class library's creation shows on screen and takes real input.
+  virtual TForm* MakeForm() { return new TForm(nullptr); }
   template <class T = TdxBarButton>
   T* Add(const String& Caption, Integer Image = -1) {
     auto* i = static_cast<T*>(Manager->AddItem(T::StaticClass()));
@@ -702,6 +704,85 @@ TEST_F(BarItemControlsTest, InjectedClicksOnLargeButtonsFireInOrder) {
   FDisplay.Click(b.x, b.y);
   Pump();
   EXPECT_EQ(log, (std::vector<String>{"item Remove", "click Remove"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A user's press on a toolbar's drop-down button through the real windows: the arrow opens the
+// menu (the button showing pressed while it is open) and a second press closes it; the button
+// part clicks instead.
+class BarDropDownPressTest : public BarItemControlsTest {
+public:
+  TForm* MakeForm() override { return CreateForm<TForm>(nullptr); }
+};
+
+TEST_F(BarDropDownPressTest, APressOnTheArrowOpensTheMenuAndASecondPressClosesIt) {
+  struct Case {
+    TdxBarButtonStyle Style;
+    bool OnArrow;
+    bool Opens;
+    Integer Clicks;
+    bool DownAfter;
+  } cases[] = {
+      {bsDropDown, true, true, 0, false},
+      {bsCheckedDropDown, true, true, 0, false},
+      {bsDropDown, false, false, 1, false},
+      {bsCheckedDropDown, false, false, 1, true},
+  };
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Inner"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << int(c.Style) << " arrow " << c.OnArrow);
+    Bar->ItemLinks()->Clear();
+    TdxBarButton* b = Add("More", 0);
+    b->SetButtonStyle(c.Style);
+    b->SetDropDownMenu(menu);
+    Integer clicks = 0;
+    b->SetOnClick([&clicks](TObject*) { ++clicks; });
+    Show(b);
+    TdxBarControl* bar = Bar->GetBarControl();
+    Pump();
+    auto* ctl = ControlAt<TdxBarButtonControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    const TRect r = bar->GetItemRect(ctl);
+    const Integer arrow = ctl->DropDownArrowWidth();
+    TPoint at{c.OnArrow ? r.right - arrow / 2 - 1 : r.left + 4, (r.top + r.bottom) / 2};
+    MoveTo(bar, at.x, at.y);
+    FDisplay.Press();
+    Pump();
+    ctl = ControlAt<TdxBarButtonControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(menu->IsShown(), c.Opens);
+    EXPECT_EQ(ctl->IsDroppedDown(), c.Opens);
+    // The bar holds the mouse for a press that clicks; an opened menu takes the next press.
+    EXPECT_EQ(GetCapture() == bar->Handle(), !c.Opens);
+    FDisplay.Release();
+    Pump();
+    EXPECT_EQ(menu->IsShown(), c.Opens);
+    EXPECT_EQ(clicks, c.Clicks);
+    EXPECT_EQ(b->Down(), c.DownAfter);
+    if (!c.Opens) continue;
+    // Open: the button draws dropped down (pressed) until the menu closes.
+    ctl = ControlAt<TdxBarButtonControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    ctl->CalcDrawParams(true);
+    EXPECT_TRUE(ctl->ButtonParams().DroppedDown);
+    if (c.Style == bsDropDown) SaveScreen(TRect{0, 0, 200, 120}, "dropdown-open-from-arrow");
+    FDisplay.Press();
+    Pump();
+    FDisplay.Release();
+    Pump();
+    EXPECT_FALSE(menu->IsShown());
+    ctl = ControlAt<TdxBarButtonControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_FALSE(ctl->IsDroppedDown());
+    ctl->CalcDrawParams(true);
+    EXPECT_FALSE(ctl->ButtonParams().DroppedDown);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(b->Down());
+  }
 }
 
 }  // namespace

@@ -339,9 +339,8 @@ public:
   }
 };
 
-// Opening a menu ends every other mode: the focused control's and the mouse capture, also when
-// the capture is the toolbar's own, held for the press on the button whose menu opens; the menu
-// then takes the clicks.
+// Opening a menu ends every other mode: the focused control's and the mouse capture; a press on a
+// button's arrow that opens its menu leaves the mouse to the menu, which then takes the clicks.
 TEST_F(BarPopupOwnerTest, OpeningAMenuCancelsTheModesOfTheFocusedControlAndOfTheCaptureHolder) {
   Menu->ItemLinks()->AddItemLink(Add("Cut"));
   auto* box = new TModeBox(Form);
@@ -364,23 +363,26 @@ TEST_F(BarPopupOwnerTest, OpeningAMenuCancelsTheModesOfTheFocusedControlAndOfThe
     const char* What;
     std::function<HWND()> Hold;  // takes the mouse, answers the holder
     std::function<void()> Open;
+    bool HeldByTheOpeningPress;  // a real press opens the menu: nothing holds the mouse before it
   } cases[] = {
       {"a menu at a point while a panel holds the mouse",
        [&] {
          SetCapture(panel->Handle());
          return panel->Handle();
        },
-       [&] { Menu->PopupForOwner(100, 150, 0, 0, false, nullptr, false, nullptr); }},
-      {"a button's drop-down during the press on its arrow",
+       [&] { Menu->PopupForOwner(100, 150, 0, 0, false, nullptr, false, nullptr); }, false},
+      {"a button's drop-down opened by the press on its arrow",
        [&] {
          TRect r = toolbar->GetItemScreenRect(ButtonControl());
          FDisplay.MoveMouse(r.right - 3, (r.top + r.bottom) / 2);
          Pump();
-         FDisplay.Press();
-         Pump();
          return toolbar->Handle();
        },
-       [&] { ButtonControl()->DoDropDown(true); }},
+       [&] {
+         FDisplay.Press();
+         Pump();
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -388,11 +390,12 @@ TEST_F(BarPopupOwnerTest, OpeningAMenuCancelsTheModesOfTheFocusedControlAndOfThe
     Pump();
     box->Cancels = 0;
     HWND holder = c.Hold();
-    ASSERT_EQ(GetCapture(), holder);
+    if (!c.HeldByTheOpeningPress) ASSERT_EQ(GetCapture(), holder);
     cancelled.clear();
     c.Open();
     ASSERT_TRUE(Menu->IsShown());
-    EXPECT_EQ(cancelled, std::vector<HWND>{holder});
+    // The press that opens the menu leaves the mouse free: nobody had a mode to cancel.
+    EXPECT_EQ(cancelled, c.HeldByTheOpeningPress ? std::vector<HWND>{} : std::vector<HWND>{holder});
     EXPECT_NE(GetCapture(), holder);
     EXPECT_EQ(box->Cancels, 1);
     // The release of the press runs nothing; the menu stays and takes the next click.
