@@ -337,11 +337,48 @@ void TdxBarManager::EndUpdate(bool KeepLayout) {
   if (--FLockUpdate == 0 && !IsDestroying()) SetUpdateState(false, KeepLayout);
 }
 
-void TdxBarManager::SetUpdateState(bool Lock, bool) {
-  if (Lock || !FRebuildWhenUnlocked || !FBars || IsLoading()) return;
+void TdxBarManager::SetUpdateState(bool Lock, bool KeepLayout) {
+  // Sites draw nothing while locked; unlocking lays them out and paints them once.
+  for (TdxDockControl* d : std::vector<TdxDockControl*>(FDockControls))
+    if (d->Visible() && d->HandleAllocated()) SendMessage(d->Handle(), WM_SETREDRAW, Lock ? 0 : 1, 0);
+  if (Lock || !FBars || IsLoading()) return;
+  bool rebuild = FRebuildWhenUnlocked;
   FRebuildWhenUnlocked = false;
+  std::vector<TcxObjectLink*> windows;
+  TdxBarFinally release{[&windows] {
+    for (TcxObjectLink* l : windows) ReleaseObjectLink(l);
+  }};
   for (Integer i = 0; i < FBars->Count(); ++i)
-    if (TdxBarControl* w = FBars->GetBar(i)->GetBarControl()) w->LinksChanged();
+    if (TdxBarControl* w = FBars->GetBar(i)->GetBarControl(); w && w->HandleAllocated())
+      windows.push_back(CreateObjectLink(w));
+  auto alive = [](TcxObjectLink* l) {
+    return l->Ref && !static_cast<TdxBarControl*>(l->Ref)->ComponentState().Contains(csDestroying);
+  };
+  // Floating bars, and every bar that asked while locked, take their links afresh.
+  std::vector<bool> rebuilt(windows.size(), false);
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (!alive(windows[i])) continue;
+    auto* w = static_cast<TdxBarControl*>(windows[i]->Ref);
+    if (!rebuild && w->DockingStyle() != dsNone) continue;
+    w->LinksChanged();
+    rebuilt[i] = true;
+  }
+  (void)KeepLayout;
+  for (TdxDockControl* d : std::vector<TdxDockControl*>(FDockControls)) {
+    if (!d->Visible() || !d->HandleAllocated()) continue;
+    d->Rearrange();
+    SendMessage(d->Handle(), WM_NCPAINT, 1, 0);
+    d->Invalidate();
+  }
+  // The rest keep their layout: a new frame and a repaint.
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (rebuilt[i] || !alive(windows[i])) continue;
+    auto* w = static_cast<TdxBarControl*>(windows[i]->Ref);
+    if (!w->HandleAllocated()) continue;
+    SetWindowPos(w->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    w->Invalidate();
+  }
 }
 
 TdxBarItem* TdxBarManager::GetItem(Integer Index) const { return static_cast<TdxBarItem*>(FItems.Component(Index)); }

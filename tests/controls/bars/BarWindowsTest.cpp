@@ -1907,6 +1907,52 @@ TEST_F(BarWindowsTest, AHiddenDockedBarComesBackAtItsPlace) {
   EXPECT_EQ(Window("EditBar")->Top(), Window("FileBar")->Top());
 }
 
+// While the manager is locked its sites draw nothing; unlocking lays floating bars out afresh,
+// the sites again and repaints every bar, also when nothing asked for it.
+TEST_F(BarWindowsTest, EndingAnUpdateLockLaysOutAndRepaintsDockedAndFloatingBars) {
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  TdxBarControl* tools = Window("ToolsBar");
+  TdxBarControl* file = Window("FileBar");
+  RECT toolsBefore{};
+  GetWindowRect(tools->Handle(), &toolsBefore);
+  ASSERT_EQ(BarOf("ToolsBar")->ItemLinks()->GetLink(0)->ItemRect().top,
+            BarOf("ToolsBar")->ItemLinks()->GetLink(1)->ItemRect().top);
+  SaveScreen(TRect{0, 0, 560, 400}, "bars-before-lock");
+  Manager->BeginUpdate();
+  EXPECT_FALSE(IsWindowVisible(top->Handle()));
+  EXPECT_TRUE(IsWindowVisible(tools->Handle()));
+  // Stale pictures and places left behind by the work done meanwhile.
+  SetWindowPos(tools->Handle(), nullptr, 0, 0, 30, 12, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (HWND h : {tools->Handle(), file->Handle(), top->Handle()}) {
+    HDC dc = GetWindowDC(h);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all{0, 0, 400, 100};
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    ReleaseDC(h, dc);
+  }
+  Manager->EndUpdate();
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(top->Handle()));
+  // The floating bar took the narrow width as its own and wrapped its links to fit it.
+  RECT toolsAfter{};
+  GetWindowRect(tools->Handle(), &toolsAfter);
+  EXPECT_GT(toolsAfter.right - toolsAfter.left, 30);
+  EXPECT_GT(toolsAfter.bottom - toolsAfter.top, toolsBefore.bottom - toolsBefore.top);
+  TRect zoom = BarOf("ToolsBar")->ItemLinks()->GetLink(0)->ItemRect();
+  TRect about = BarOf("ToolsBar")->ItemLinks()->GetLink(1)->ItemRect();
+  EXPECT_GE(about.top, zoom.bottom);
+  EXPECT_LE(about.bottom, tools->ClientHeight());
+  EXPECT_LE(std::max(zoom.right, about.right), tools->ClientWidth());
+  SaveScreen(TRect{0, 0, 560, 400}, "bars-after-lock");
+  TRect siteRect = ScreenBounds(top);
+  Integer red = 0;
+  for (const TRect& r : {siteRect, TRect{toolsAfter.left, toolsAfter.top, toolsAfter.right, toolsAfter.bottom}})
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) red += (FDisplay.ScreenPixel(x, y) & 0xFFFFFF) == 0xFF0000;
+  EXPECT_EQ(red, 0);
+}
+
 TEST_F(BarWindowsTest, FloatingBarsLeftOutsideAChangedWorkAreaComeBack) {
   TdxBarControl* tools = Window("ToolsBar");
   ASSERT_GE(tools->Left(), 420);
