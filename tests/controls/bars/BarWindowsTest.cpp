@@ -1351,6 +1351,9 @@ TEST_F(BarWindowsTest, ASiteInAPanelTakesABarOnlyWhereThePanelIsNotCovered) {
     TPoint target = host->ClientToScreen(TPoint{c.X, 10});
     TRect zone = site->DockingZoneRect();
     ASSERT_TRUE(PtInRect(&zone, target));
+    // Each drag is a press of its own, never the second half of a double click on the grip
+    // (which would float the bar).
+    AdvanceClock(GetDoubleClickTime() + 1);
     FDisplay.MoveMouse(grip.x, grip.y);
     FDisplay.Press();
     FDisplay.MoveMouse(target.x, target.y);
