@@ -643,12 +643,21 @@ void TdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl
     else if (FMarkState == 1)
       ChangeMarkState(0);
   }
+  if (TdxBarPainter* p = Painter(); p && p->NonClassicStyleFlag() && FCloseButtonState != 2 && HandleAllocated()) {
+    RECT w{};
+    GetWindowRect(Handle(), &w);
+    const TPoint s = ClientToScreen(P);
+    const TRect close = CloseButtonRect();
+    const POINT wp{s.x - w.left, s.y - w.top};
+    SetCloseButtonState(PtInRect(&close, wp) ? 1 : 0);
+  }
   TCustomdxBarControl::ItemMouseMove(Shift, AControl, P);
 }
 
 void TdxBarControl::BarMouseLeave() {
   TCustomdxBarControl::BarMouseLeave();
   if (FMarkState == 1) ChangeMarkState(0);
+  if (FCloseButtonState == 1) SetCloseButtonState(0);
 }
 
 // ---- placement ----
@@ -936,9 +945,14 @@ Integer TdxBarControl::HitTest(Integer PlatformResult, TPoint ScreenPoint) {
     TRect mark = CaptionMarkRect(), close = CloseButtonRect();
     if (!customizing && PtInRect(&mark, wp))
       FHitCode = HTCLIENT;
-    else if (PtInRect(&close, wp))
+    else if (PtInRect(&close, wp)) {
+      // Some looks leave the close button to the platform; the others hot-track it themselves.
+      if (painter && painter->UsesSystemCloseHitTest()) {
+        FHitCode = HTCLIENT;
+        return HTCLOSE;
+      }
       FHitCode = HTCLOSE;
-    else
+    } else
       FHitCode = HTCAPTION;
     return HTCLIENT;
   }
@@ -1172,6 +1186,11 @@ void TdxBarControl::Dispatch(TMessage& Message) {
     case WM_NCLBUTTONDBLCLK:
       if (Message.WParam == HTCAPTION) {
         ToggleDocking();
+        return;
+      }
+      // A quick second click on a close button the platform hit-tests is still a press on it.
+      if (Message.WParam == HTCLOSE) {
+        Message.Result = SendMessage(Handle(), WM_NCLBUTTONDOWN, Message.WParam, Message.LParam);
         return;
       }
       break;

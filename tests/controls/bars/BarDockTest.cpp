@@ -94,7 +94,7 @@ TEST_F(BarDockTest, EverySpotOfABarAnswersItsPlatformResultAndItsOwnHitCode) {
   const TRect f = WindowRect(file), t = WindowRect(tools), s = WindowRect(status);
   const TPoint fileClient = file->ClientToScreen(TPoint{0, 0});
   const TRect fileMark = file->MarkRect();
-  const TRect close = tools->CloseButtonRect(), caption = tools->FloatingCaptionRect();
+  const TRect caption = tools->FloatingCaptionRect();
   const TRect grip = status->SizeGripRect();
   const TPoint toolsClient = tools->ClientToScreen(TPoint{0, 0});
   const TRect statusReady = status->GetItemScreenRect(status->Bar()->ItemLinks()->GetLink(0)->Control());
@@ -111,7 +111,6 @@ TEST_F(BarDockTest, EverySpotOfABarAnswersItsPlatformResultAndItsOwnHitCode) {
       {"docked empty spot", status, {statusReady.right + 20, statusReady.top + 2}, HTCLIENT, HTCAPTION},
       {"docked mark", file, {fileClient.x + fileMark.left + 2, fileClient.y + 3}, HTCLIENT, 0},
       {"floating caption", tools, {t.left + caption.left + 6, t.top + caption.top + 2}, HTCLIENT, HTCAPTION},
-      {"floating close", tools, {t.left + close.left + 2, t.top + close.top + 2}, HTCLIENT, HTCLOSE},
       {"floating top band", tools, {t.left + 20, t.top}, HTTOP, HTTOP},
       {"floating left band", tools, {t.left, toolsClient.y + 2}, HTLEFT, HTLEFT},
       {"floating button", tools, LinkCentre(tools, 0), HTCLIENT, 0},
@@ -122,6 +121,50 @@ TEST_F(BarDockTest, EverySpotOfABarAnswersItsPlatformResultAndItsOwnHitCode) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(SendMessage(c.W->Handle(), WM_NCHITTEST, 0, MAKELPARAM(c.At.x, c.At.y)), c.Result);
     EXPECT_EQ(c.W->HitCode(), c.HitCode);
+  }
+}
+
+// The floating close button: the standard looks hand a hit on it to the platform at once; the
+// others keep it in the client and light it while the mouse is over it.
+TEST_F(BarDockTest, TheCloseButtonIsHotTrackedByTheBarOrHandedToThePlatformByLook) {
+  struct TCase {
+    TdxBarManagerStyle Style;
+    const char* Name;
+    LRESULT Result;
+    Integer HitCode, HotState;
+  } cases[] = {{bmsStandard, "standard", HTCLOSE, HTCLIENT, 0},
+               {bmsEnhanced, "enhanced", HTCLOSE, HTCLIENT, 0},
+               {bmsFlat, "flat", HTCLIENT, HTCLOSE, 1},
+               {bmsOffice11, "office11", HTCLIENT, HTCLOSE, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Manager->SetStyle(c.Style);
+    Pump();
+    TdxBarControl* tools = Window("ToolsBar");
+    const TRect t = WindowRect(tools), close = tools->CloseButtonRect();
+    ASSERT_FALSE(IsRectEmpty(&close));
+    const TPoint on{t.left + (close.left + close.right) / 2, t.top + (close.top + close.bottom) / 2};
+    EXPECT_EQ(SendMessage(tools->Handle(), WM_NCHITTEST, 0, MAKELPARAM(on.x, on.y)), c.Result);
+    EXPECT_EQ(tools->HitCode(), c.HitCode);
+    // Over the button, then over the bar's link, then away from the bar.
+    FDisplay.MoveMouse(on.x, on.y);
+    Pump();
+    EXPECT_EQ(tools->CloseButtonState(), c.HotState);
+    if (c.HotState) SaveScreen(TRect{t.left - 4, t.top - 4, t.right + 4, t.bottom + 4}, std::string("floating-close-hot-") + c.Name);
+    const TPoint link = LinkCentre(tools, 0);
+    FDisplay.MoveMouse(link.x, link.y);
+    Pump();
+    EXPECT_EQ(tools->CloseButtonState(), 0);
+    FDisplay.MoveMouse(on.x, on.y);
+    Pump();
+    FDisplay.MoveMouse(t.right + 40, t.bottom + 40);
+    Pump();
+    EXPECT_EQ(tools->CloseButtonState(), 0);
+    // Pressed and released on it, the bar closes either way.
+    DragFrom(on, {});
+    EXPECT_FALSE(BarOf("ToolsBar")->Visible());
+    BarOf("ToolsBar")->SetVisible(true);
+    Pump();
   }
 }
 

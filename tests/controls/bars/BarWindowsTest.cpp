@@ -1989,7 +1989,8 @@ TEST_F(BarWindowsTest, AClosedFloatingBarAndAChangedDockingStyleReachTheManager)
   TPoint close{-1, -1};
   for (int x = wr.right - 1; x > wr.left && close.x < 0; --x)
     for (int y = wr.top; y < wr.top + 20 && close.x < 0; ++y)
-      if (SendMessage(tools->Handle(), WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLIENT && tools->HitCode() == HTCLOSE)
+      if (LRESULT r = SendMessage(tools->Handle(), WM_NCHITTEST, 0, MAKELPARAM(x, y));
+          r == HTCLOSE || (r == HTCLIENT && tools->HitCode() == HTCLOSE))
         close = TPoint{x - 2, y + 2};
   ASSERT_GE(close.x, 0);
   Manager->SetModified(false);
@@ -2432,7 +2433,9 @@ TEST_F(BarWindowsTest, EachLookGivesItsToolbarsTheirBordersAndFloatingFrame) {
     EXPECT_EQ(hit(wr.left + 30, wr.top + c.Band), H(HTCLIENT, HTCAPTION));
     EXPECT_EQ(hit(wr.left + c.Band - 1, wr.top + c.Floating.top + 2), H(HTLEFT, HTLEFT));
     EXPECT_EQ(hit(wr.right - c.Band, wr.top + c.Floating.top + 2), H(HTRIGHT, HTRIGHT));
-    EXPECT_EQ(hit(wr.left + cap.right - 1, wr.top + cap.top + 2), H(HTCLIENT, HTCLOSE));
+    // The standard looks hand their close button to the platform.
+    const bool systemClose = c.Style == bmsStandard || c.Style == bmsEnhanced;
+    EXPECT_EQ(hit(wr.left + cap.right - 1, wr.top + cap.top + 2), systemClose ? H(HTCLOSE, HTCLIENT) : H(HTCLIENT, HTCLOSE));
     EXPECT_EQ(hit(wr.left + c.Floating.left, wr.top + c.Floating.top).first, HTCLIENT);
     for (TControl* w : std::initializer_list<TControl*>{Form, docked, floating}) static_cast<TWinControl*>(w)->Update();
     SaveScreen(TRect{0, 0, 620, 420}, std::string("bar-borders-") + c.Name);
