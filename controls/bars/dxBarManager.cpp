@@ -354,6 +354,13 @@ void TdxBarManager::SetUpdateState(bool Lock, bool KeepLayout) {
   auto alive = [](TcxObjectLink* l) {
     return l->Ref && !static_cast<TdxBarControl*>(l->Ref)->ComponentState().Contains(csDestroying);
   };
+  // An open menu that asked while locked takes its links afresh.
+  if (rebuild)
+    for (TCustomdxBarControl* c = GetActiveBarControl(); c; c = c->ChildBar())
+      if (dynamic_cast<TdxBarSubMenuControl*>(c) && c->BarManager() == this && c->HandleAllocated()) {
+        c->RebuildBar();
+        break;
+      }
   // Floating bars, and every bar that asked while locked, take their links afresh.
   std::vector<bool> rebuilt(windows.size(), false);
   for (size_t i = 0; i < windows.size(); ++i) {

@@ -102,6 +102,27 @@ public:
   std::vector<String> Clicks;
 };
 
+// A menu whose entries changed while the manager was locked lays itself out once the lock ends.
+TEST_F(BarInputTest, AnOpenMenuChangedWhileLockedTakesItsEntriesAfresh) {
+  TdxBarPopupMenu* menu = Menu({"Open", "Save"});
+  menu->PopupNoWait(100, 120);
+  ASSERT_TRUE(menu->IsShown());
+  TCustomdxBarControl* w = menu->ItemLinks()->BarControl();
+  ASSERT_TRUE(w && w->HandleAllocated());
+  Integer width = w->Width();
+  Manager->BeginUpdate();
+  Item("Save")->SetCaption("&Save the chosen videos under another name");
+  EXPECT_EQ(w->Width(), width);
+  Manager->EndUpdate();
+  Pump();
+  ASSERT_TRUE(menu->IsShown());
+  EXPECT_GT(w->Width(), width + 100);
+  SaveScreen(TRect{0, 0, 700, 450}, "bars-menu-after-lock");
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(menu->IsShown());
+}
+
 // The key that closed a menu keeps its key-up from the focused control, also when the menu ran
 // its own loop, which the close then wakes.
 TEST_F(BarInputTest, AKeyAMenuTookHasItsKeyUpSwallowedToo) {
