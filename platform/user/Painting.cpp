@@ -3,6 +3,7 @@
 #include "UserInternal.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace user_paint {
 
@@ -107,9 +108,20 @@ TSurface& EnsureSurface(TWnd* top) {
   int w = std::max<int>(0, top->Window.right - top->Window.left), h = std::max<int>(0, top->Window.bottom - top->Window.top);
   if (top->IsDesktop) w = top->Window.right, h = top->Window.bottom;
   if (!top->Surface || top->Surface->Width() != w || top->Surface->Height() != h) {
-    if (!top->Surface) top->Surface = std::make_unique<TSurface>(w, h);
-    else top->Surface->Resize(w, h);
-    top->Dirty = RECT{0, 0, w, h};  // new pixels throughout
+    if (!top->Surface) {
+      top->Surface = std::make_unique<TSurface>(w, h);
+    } else {
+      // A resize invalidates only what it uncovered (or all, for CS_HREDRAW/CS_VREDRAW and moved
+      // clients), so the pixels the window keeps must survive; resized in place because open DCs
+      // point at this surface.
+      TSurface& s = *top->Surface;
+      int keepW = std::min(w, s.Width()), keepH = std::min(h, s.Height());
+      std::vector<uint32_t> kept(static_cast<size_t>(std::max(0, keepW)) * std::max(0, keepH));
+      for (int y = 0; y < keepH; ++y) std::copy_n(s.Row(y), keepW, kept.begin() + static_cast<ptrdiff_t>(y) * keepW);
+      s.Resize(w, h);
+      for (int y = 0; y < keepH; ++y) std::copy_n(kept.begin() + static_cast<ptrdiff_t>(y) * keepW, keepW, s.Row(y));
+    }
+    top->Dirty = RECT{0, 0, w, h};  // the display's copy no longer matches: hand over the whole
   }
   return *top->Surface;
 }

@@ -208,6 +208,85 @@ TEST_F(Paint, ScrollingPartOfAWindowMovesItsPixelsAndPresentsThatPart) {
   }
 }
 
+// A top-level window that changes size keeps the pixels it still covers; what it uncovers is
+// erased with its class brush and painted, never left black. A class with CS_HREDRAW|CS_VREDRAW
+// repaints all of it. Each step paints with a colour of its own, so kept and repainted parts show.
+TEST_F(Paint, AResizedWindowKeepsItsPixelsAndPaintsWhatItUncovers) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEX wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = &TUserTest::Proc;
+    wc.lpszClassName = "TestRedrawWindow";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+    RegisterClassEx(&wc);
+    registered = true;
+  }
+  const uint32_t brush = Rgb(GetSysColor(COLOR_WINDOW));
+  ASSERT_NE(brush, 0u) << "the class brush must be told apart from black";
+  struct TCase {
+    const char* Name;
+    const char* Class;
+    DWORD Style;
+    bool Paints;  // false: the default procedure erases with the class brush and paints nothing
+    std::vector<SIZE> Sizes;  // window sizes, the first at creation
+  };
+  const TCase cases[] = {
+      {"grows right and down", "TestWindow", WS_POPUP, true, {{100, 80}, {160, 130}}},
+      {"grows right", "TestWindow", WS_POPUP, true, {{100, 80}, {150, 80}}},
+      {"grows down", "TestWindow", WS_POPUP, true, {{100, 80}, {100, 140}}},
+      {"shrinks then grows", "TestWindow", WS_POPUP, true, {{100, 80}, {60, 50}, {130, 110}}},
+      {"framed", "TestWindow", WS_OVERLAPPEDWINDOW, true, {{160, 120}, {230, 190}}},
+      {"class brush only", "TestWindow", WS_OVERLAPPEDWINDOW, false, {{160, 120}, {230, 190}}},
+      {"redraws on size", "TestRedrawWindow", WS_POPUP, true, {{100, 80}, {60, 50}, {130, 110}}},
+  };
+  const COLORREF colors[] = {RGB(200, 30, 30), RGB(30, 200, 30), RGB(30, 30, 200)};
+  for (const TCase& c : cases) {
+    COLORREF current = colors[0];
+    NextHandler() = [&](HWND w, UINT m, WPARAM, LPARAM, LRESULT& r) {
+      r = 0;
+      return c.Paints && FillOnPaint(w, m, current);
+    };
+    HWND h = CreateWindowEx(0, c.Class, "", c.Style | WS_VISIBLE, 20, 20, c.Sizes[0].cx, c.Sizes[0].cy, nullptr,
+                            nullptr, nullptr, nullptr);
+    NextHandler() = nullptr;
+    ASSERT_TRUE(h) << c.Name;
+    Pump();
+    // what each client pixel should show, kept across steps as the window keeps its pixels
+    const int span = 300;
+    std::vector<uint32_t> want(span * span, 0);
+    RECT client;
+    GetClientRect(h, &client);
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) want[y * span + x] = c.Paints ? Rgb(current) : brush;
+    for (size_t step = 1; step < c.Sizes.size(); ++step) {
+      current = colors[step % 3];
+      RECT before = client;
+      SetWindowPos(h, nullptr, 0, 0, c.Sizes[step].cx, c.Sizes[step].cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      Pump();
+      GetClientRect(h, &client);
+      bool all = std::string(c.Class) == "TestRedrawWindow";
+      for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+          if (all || x >= before.right || y >= before.bottom) want[y * span + x] = c.Paints ? Rgb(current) : brush;
+      POINT origin{0, 0};
+      ClientToScreen(h, &origin);
+      int wrong = 0, black = 0;
+      for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+          uint32_t got = FDisplay.ScreenPixel(origin.x + x, origin.y + y);
+          wrong += got != want[y * span + x];
+          black += got == 0;
+        }
+      EXPECT_EQ(wrong, 0) << c.Name << ", step " << step;
+      EXPECT_EQ(black, 0) << c.Name << ", step " << step;
+    }
+    DestroyWindow(h);
+    Pump();
+  }
+}
+
 TEST_F(Paint, AParentPaintsWhereAChildsRegionLeavesItsRectangle) {
   HWND parent = Create(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, 0,
                        [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, RGB(0, 0, 255)); });

@@ -121,6 +121,23 @@ TEST_F(QtBackEnd, PartialHandOversKeepTheNativePictureWhole) {
   EXPECT_EQ(Display->PicturePixel(h, 60, 70), 0x0080FFu);
 }
 
+// A window that grows hands its whole new picture over: the part it kept as it was, the uncovered
+// part as painted, never black.
+TEST_F(QtBackEnd, AGrowingWindowHandsOverWhatItKeptAndWhatItPainted) {
+  HWND h = CreateWindowEx(0, "QtTestWindow", "x", WS_POPUP | WS_VISIBLE, 30, 40, 120, 80, nullptr, nullptr, nullptr,
+                          nullptr);
+  Pump();
+  PaintColor = RGB(255, 0, 0);
+  MoveWindow(h, 30, 40, 200, 150, TRUE);
+  Pump();
+  EXPECT_EQ(Native(h)->geometry(), QRect(30, 40, 200, 150));
+  const struct {
+    int X, Y;
+    uint32_t Want;
+  } probes[] = {{0, 0, 0x0080FFu}, {119, 79, 0x0080FFu}, {120, 10, 0xFF0000u}, {10, 80, 0xFF0000u}, {199, 149, 0xFF0000u}};
+  for (const auto& p : probes) EXPECT_EQ(Display->PicturePixel(h, p.X, p.Y), p.Want) << p.X << "," << p.Y;
+}
+
 TEST_F(QtBackEnd, QtInputBecomesMessages) {
   HWND h = CreateWindowEx(0, "QtTestWindow", "x", WS_POPUP | WS_VISIBLE, 100, 100, 120, 80, nullptr, nullptr, nullptr,
                           nullptr);
