@@ -138,7 +138,13 @@ TdxBarItemControlDrawParams* TdxBarItemControl::DrawParams() {
 }
 
 TdxBarItemControlViewInfo* TdxBarItemControl::ViewInfo() {
-  if (!FViewInfo) FViewInfo = std::make_unique<TdxBarItemControlViewInfo>(this);
+  if (!FViewInfo) {
+    FViewInfo = std::make_unique<TdxBarItemControlViewInfo>(this);
+    // The window may give the control a level to start at; otherwise the kind's own look holds.
+    Integer level = FParent ? FParent->ItemViewLevel(this) : 4;
+    if (level >= ivlLargeIconWithText && level <= ivlControlOnly)
+      FViewInfo->SetViewLevel(static_cast<TdxBarItemViewLevel>(level));
+  }
   return FViewInfo.get();
 }
 

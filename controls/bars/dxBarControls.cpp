@@ -565,6 +565,31 @@ void TCustomdxBarControl::SetActiveState(bool Value) {
     GActiveBarControl = nullptr;
 }
 
+bool TCustomdxBarControl::CanBeActive() const {
+  if (Application && Application->Active()) return true;
+  if (IsWindowChainEnabled()) return true;
+  TdxBarManager* m = BarManager();
+  return m && m->IsCustomizingOrDesigning();
+}
+
+bool TCustomdxBarControl::IsWindowChainEnabled() const {
+  if (!HandleAllocated()) return false;
+  // Up through the windows it lies in; the first top-level one ends the walk.
+  for (HWND w = const_cast<TCustomdxBarControl*>(this)->Handle(); w; w = GetParent(w)) {
+    if (!IsWindowEnabled(w)) return false;
+    if (!(GetWindowLong(w, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return true;
+}
+
+bool TCustomdxBarControl::IsAncestorBarOf(const TCustomdxBarControl* ABarControl) const {
+  if (!ABarControl) return false;
+  // A chain that led back to its start would otherwise never end.
+  for (const TCustomdxBarControl* b = ABarControl->FParentBar; b && b != ABarControl; b = b->FParentBar)
+    if (b == this) return true;
+  return false;
+}
+
 bool TCustomdxBarControl::IsInActiveChain() const {
   if (!GActiveBarControl) return true;
   for (const TCustomdxBarControl* b = GActiveBarControl; b; b = EndsBarChain(b) ? nullptr : b->FParentBar)
@@ -992,20 +1017,40 @@ void TCustomdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
   UINT ch = MapVirtualKey(Key, MAPVK_VK_TO_CHAR);
   if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z')) || !FItemLinks) return;
   // The next enabled link after the selected one whose accelerator matches; a unique one runs.
+  bool ambiguous = false;
+  if (TdxBarItemLink* l = LinkByAccelerator(Key, Shift, ambiguous, FSelectedLink); l && l->Control())
+    SelectAndExecute(l->Control(), ambiguous);
+}
+
+TdxBarItemLink* TCustomdxBarControl::FindAccelLink(Word Key, TShiftState Shift, TdxBarItemLink* StartLink) const {
+  Shift.Exclude(ssAlt);
   std::vector<TdxBarItemLink*> links = AcceleratorLinks();
   Integer n = static_cast<Integer>(links.size());
   Integer start = -1;
-  for (Integer i = 0; FSelectedLink && i < n; ++i)
-    if (links[i] == FSelectedLink) start = i;
-  TdxBarItemControl* found = nullptr;
-  Integer matches = 0;
+  for (Integer i = 0; StartLink && i < n; ++i)
+    if (links[i] == StartLink) start = i;
   for (Integer k = 1; k <= n; ++k) {
     TdxBarItemLink* l = links[(start + k + n) % n];
-    if (!l->Control() || !l->Control()->IsItemEnabled() || !l->MatchesAccel(Key, TShiftState())) continue;
-    ++matches;
-    if (!found) found = l->Control();
+    if (l->Control() && l->Control()->IsItemEnabled() && l->MatchesAccel(Key, Shift)) return l;
   }
-  if (found) SelectAndExecute(found, matches > 1);
+  return nullptr;
+}
+
+TdxBarItemLink* TCustomdxBarControl::LinkByAccelerator(Word Key, TShiftState Shift, bool& Ambiguous,
+                                                       TdxBarItemLink* StartLink) const {
+  Ambiguous = false;
+  TdxBarItemLink* found = FindAccelLink(Key, Shift, StartLink);
+  if (!found || !found->Control() || !found->Control()->IsItemEnabled()) return nullptr;
+  TdxBarItemLink* next = FindAccelLink(Key, Shift, found);
+  Ambiguous = next && next != found;
+  return found;
+}
+
+void TCustomdxBarControl::SelectOrCloseByEscape(TdxBarItemControl* AControl) {
+  if (BehaviorOptions() & (1 << 1))
+    ChangeSelectedControl(AControl);
+  else
+    CloseByEscape();
 }
 
 std::vector<TdxBarItemLink*> TCustomdxBarControl::AcceleratorLinks() const {
@@ -1790,7 +1835,7 @@ void TdxBarSubMenuControl::Paint() {
     }
     painter->PaintMenuItemEdge(dc, e);
   }
-  if (ShowsMark()) painter->DrawSubMenuExpandButton(dc, MarkRect(), FMarkState == 1, metrics);
+  if (ShowsMark()) painter->DrawSubMenuExpandButton(dc, MarkRect(), CurrentMarkState() == 1, metrics);
   if (!FCanScrollUp && !FCanScrollDown) return;
   Integer text = ScrollButtonRect(true).bottom - ScrollButtonRect(true).top;
   Integer saved = SaveDC(dc);

@@ -238,11 +238,20 @@ public:
     (void)AControl;
     return false;
   }
+  // The view level a new control of the window starts at; 4 gives none, so the control's kind
+  // decides how it looks.
+  virtual Integer ItemViewLevel(TdxBarItemControl* AControl) const {
+    (void)AControl;
+    return 4;
+  }
 
   // The mark at the end of a docked toolbar: 0 none, 1 selected (hot), 2 pressed.
   virtual bool ShowsMark() const { return false; }
   virtual Integer MarkAreaSize() const;
   Integer MarkState() const { return FMarkState; }
+  // The state the mark is drawn in; a window whose mark is also reached by the keyboard answers
+  // its own.
+  virtual Integer CurrentMarkState() const { return FMarkState; }
   virtual void ChangeMarkState(Integer State);
   virtual TRect MarkRect() const { return TRect{}; }
   // Shows a changed mark state at once, through the painter.
@@ -310,7 +319,12 @@ public:
   virtual void ActivateItemControl(TdxBarItemControl* AControl);
   bool Active() const { return FActive; }
   void SetActiveState(bool Value);
-  virtual bool CanBeActive() const { return true; }
+  // A window may take the keyboard while its application is active, while it and the windows it
+  // lies in are enabled, or while its manager is customizing.
+  virtual bool CanBeActive() const;
+  virtual bool IsWindowChainEnabled() const;
+  // This window is one of the bars ABarControl was opened from, directly or further up.
+  virtual bool IsAncestorBarOf(const TCustomdxBarControl* ABarControl) const;
   bool IsInActiveChain() const;
   TCustomdxBarControl* ParentBar() const { return FParentBar; }
   TCustomdxBarControl* ChildBar() const { return FChildBar; }
@@ -336,6 +350,16 @@ public:
   // accelerator found a control does: selects it and, unless other links share it, runs it.
   virtual std::vector<TdxBarItemLink*> AcceleratorLinks() const;
   virtual void SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly);
+  // The first of those links after StartLink (StartLink itself last) whose enabled item has the
+  // key as its accelerator; Alt does not count.
+  virtual TdxBarItemLink* FindAccelLink(Word Key, TShiftState Shift, TdxBarItemLink* StartLink) const;
+  // That link, none when its item is disabled; Ambiguous when another link has the same
+  // accelerator.
+  virtual TdxBarItemLink* LinkByAccelerator(Word Key, TShiftState Shift, bool& Ambiguous,
+                                            TdxBarItemLink* StartLink) const;
+  // Escape on a control: the control stays selected when the window's behaviour asks for it
+  // (bit 1), else this level closes.
+  virtual void SelectOrCloseByEscape(TdxBarItemControl* AControl);
   // A bar window that lives only while it is open: a menu, or a popup copy of a bar (quick
   // customizing) that frees its bar with itself.
   virtual bool IsTemporaryBar() const { return false; }
@@ -882,6 +906,8 @@ public:
   Integer ArrangeKind() const override { return 1; }
   bool IsPopupLike() const override { return true; }
   bool IsTemporaryBar() const override { return true; }
+  // An open menu takes the keys also while its application is in the background.
+  bool CanBeActive() const override { return true; }
   bool IsInTemporaryBar() const override { return ParentBar() && ParentBar()->IsInTemporaryBar(); }
   // 20 pixels below OwnerRect, or 20 above it when the work area is too low.
   void AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height) override;

@@ -576,7 +576,7 @@ void TdxBarControl::PaintCaptionMark(HDC DC) {
   if (!p || IsRectEmpty(&mark)) return;
   HWND owner = GetParent(Handle());
   bool active = !owner || GetActiveWindow() == owner || GetActiveWindow() == Handle();
-  p->PaintFloatingCaptionMark(DC, p->ToolbarBrush(), mark, active, MarkState());
+  p->PaintFloatingCaptionMark(DC, p->ToolbarBrush(), mark, active, CurrentMarkState());
 }
 
 void TdxBarControl::RepaintMark() {
@@ -619,7 +619,7 @@ void TdxBarControl::PaintContent() {
     TdxBarWindowMetrics window;
     window.BackgroundBrush = p->ToolbarBrush();
     window.DrawBackground = [this](HDC DC, const TRect& R) { DrawBackground(DC, R); };
-    p->PaintToolbarMark(Canvas()->Handle(), window, MarkRect(), !IsVertical(), FTruncated, FMarkState);
+    p->PaintToolbarMark(Canvas()->Handle(), window, MarkRect(), !IsVertical(), FTruncated, CurrentMarkState());
   }
 }
 
@@ -1018,7 +1018,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
       painter->PaintFloatingBarCaption(DC, brush, caption, text, capFont.Handle(), active, close, FCloseButtonState);
       RestoreDC(DC, saved);
     }
-    if (!IsRectEmpty(&mark)) painter->PaintFloatingCaptionMark(DC, brush, mark, active, MarkState());
+    if (!IsRectEmpty(&mark)) painter->PaintFloatingCaptionMark(DC, brush, mark, active, CurrentMarkState());
     return;
   }
   if (FDockingStyle == dsNone) {

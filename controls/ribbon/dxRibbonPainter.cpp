@@ -280,7 +280,7 @@ TSize TdxRibbonBarPainter::GlyphSizeInBox(TBitmap* glyph) {
 }
 
 Integer TdxRibbonBarPainter::CollapsedGroupState(TdxBarControl* ABarControl) const {
-  switch (ABarControl->MarkState()) {
+  switch (ABarControl->CurrentMarkState()) {
     case 1: return 2;
     case 2: return 4;
     default: return 0;

@@ -2601,3 +2601,212 @@ TEST_F(BarWindowsTest, ABarsHintIsTheLongHintOfItsSelectedControl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarWindowsTest, AcceleratorsAreSearchedAfterTheStartLinkAndTellWhenShared) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Paste", "Save", "Cut", "Gone", "About"})
+    menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  Manager->GetItemByName("About")->SetCaption("&Options");
+  Manager->GetItemByName("Gone")->SetCaption("Cu&t later");  // disabled: never found, never shares
+  menu->PopupNoWait(100, 120);
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  auto link = [&](const char* Name) -> TdxBarItemLink* {
+    if (!*Name) return nullptr;
+    for (Integer i = 0; i < menu->ItemLinks()->Count(); ++i)
+      if (menu->ItemLinks()->GetLink(i)->Item()->Name() == Name) return menu->ItemLinks()->GetLink(i);
+    return nullptr;
+  };
+  struct TCase {
+    Word Key;
+    TShiftState Shift;
+    const char* Start;
+    const char* Want;
+    bool Ambiguous;
+  } cases[] = {
+      {'O', {}, "", "Open", true},
+      {'O', {}, "Open", "About", true},
+      {'O', {}, "About", "Open", true},  // round past the end
+      {'T', {}, "", "Cut", false},
+      {'T', {}, "Cut", "Cut", false},  // the start link itself comes last
+      {'S', {ssAlt}, "", "Save", false},  // Alt does not count
+      {'S', {ssShift}, "", "Save", false},  // an upper-case accelerator takes Shift too
+      {'S', {ssCtrl}, "", "", false},
+      {'X', {}, "Open", "", false},
+  };
+  for (const TCase& c : cases) {
+    bool ambiguous = !c.Ambiguous;
+    EXPECT_EQ(w->LinkByAccelerator(c.Key, c.Shift, ambiguous, link(c.Start)), link(c.Want))
+        << char(c.Key) << " after " << c.Start;
+    EXPECT_EQ(ambiguous, c.Ambiguous) << char(c.Key) << " after " << c.Start;
+    EXPECT_EQ(w->FindAccelLink(c.Key, c.Shift, link(c.Start)), link(c.Want)) << char(c.Key);
+  }
+  menu->ClosePopup();
+}
+
+// A bar window with the behaviour a test gives it, counting its closes.
+class TLevelBar : public TCustomdxBarControl {
+public:
+  using TCustomdxBarControl::TCustomdxBarControl;
+  Word Options = 19;
+  Integer Closes = 0;
+  Word BehaviorOptions() const override { return Options; }
+
+protected:
+  void DoCloseBar() override {
+    ++Closes;
+    TCustomdxBarControl::DoCloseBar();
+  }
+};
+
+TEST_F(BarWindowsTest, EscapeClosesOneLevelUnlessTheBarKeepsTheSelectionAndAncestorsFollowParents) {
+  auto* top = new TLevelBar(Manager);
+  auto* middle = new TLevelBar(Manager);
+  auto* bottom = new TLevelBar(Manager);
+  middle->SetParentBar(top);
+  bottom->SetParentBar(middle);
+  EXPECT_EQ(top->ChildBar(), middle);
+  struct TCase {
+    TCustomdxBarControl *Ancestor, *Of;
+    bool Want;
+  } cases[] = {{top, bottom, true}, {middle, bottom, true}, {top, middle, true}, {bottom, top, false},
+               {middle, top, false}, {top, top, false}, {top, nullptr, false}};
+  for (const TCase& c : cases) EXPECT_EQ(c.Ancestor->IsAncestorBarOf(c.Of), c.Want);
+
+  // Bit 1 keeps the selection: nothing closes.
+  bottom->SelectOrCloseByEscape(nullptr);
+  EXPECT_EQ(bottom->Closes, 0);
+  // Without it Escape closes this level only; a close by a command goes up the chain.
+  bottom->Options = 19 & ~(1 << 1);
+  bottom->SelectOrCloseByEscape(nullptr);
+  EXPECT_EQ(bottom->Closes, 1);
+  EXPECT_EQ(middle->Closes, 0);
+  EXPECT_FALSE(bottom->ClosedByEscape());
+  bottom->CloseBar();
+  EXPECT_EQ(middle->Closes, 1);
+  EXPECT_EQ(top->Closes, 1);
+  delete top;  // takes its children with it
+  EXPECT_FALSE(IsBarControlAlive(bottom));
+
+  // In a menu, Escape on an entry selects it and the menu stays open.
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  menu->PopupNoWait(100, 120);
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  TdxBarItemControl* save = menu->ItemLinks()->GetLink(1)->Control();
+  w->SelectOrCloseByEscape(save);
+  EXPECT_EQ(w->SelectedControl(), save);
+  EXPECT_TRUE(menu->IsShown());
+  menu->ClosePopup();
+}
+
+TEST_F(BarWindowsTest, ABarTakesTheKeyboardOnlyWhileItsAppIsActiveItsWindowsEnabledOrTheManagerCustomizes) {
+  TdxBarControl* file = Window("FileBar");
+  auto activeAfterTry = [&] {
+    file->SetActiveState(true);
+    bool r = file->Active();
+    file->SetActiveState(false);
+    return r;
+  };
+  const bool wasActive = Application->Active();
+  SendMessage(Application->Handle(), WM_ACTIVATEAPP, 0, 0);
+  ASSERT_FALSE(Application->Active());
+  EXPECT_TRUE(file->IsWindowChainEnabled());
+  EXPECT_TRUE(activeAfterTry());
+  // The form the bar lies in is disabled (a modal dialog elsewhere).
+  EnableWindow(Form->Handle(), FALSE);
+  EXPECT_FALSE(file->IsWindowChainEnabled());
+  EXPECT_FALSE(activeAfterTry());
+  SendMessage(Application->Handle(), WM_ACTIVATEAPP, 1, 0);
+  EXPECT_TRUE(activeAfterTry());
+  SendMessage(Application->Handle(), WM_ACTIVATEAPP, 0, 0);
+  Manager->SwitchCustomizing(true);
+  file = Window("FileBar");
+  EXPECT_TRUE(activeAfterTry());
+  Manager->SwitchCustomizing(false);
+  EnableWindow(Form->Handle(), TRUE);
+  EXPECT_TRUE(Window("FileBar")->IsWindowChainEnabled());
+  SendMessage(Application->Handle(), WM_ACTIVATEAPP, wasActive, 0);
+}
+
+// A toolbar window whose controls start at a level a test gives, and whose mark a test may show
+// in a state of its own.
+class TSlotBarControl : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  static inline Integer Level = 4;
+  Integer ForcedMark = -1;
+  Integer ItemViewLevel(TdxBarItemControl*) const override { return Level; }
+  Integer CurrentMarkState() const override { return ForcedMark >= 0 ? ForcedMark : TdxBarControl::CurrentMarkState(); }
+};
+const TdxBarControlClassRec SlotBarControlRec{
+    "TSlotBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TSlotBarControl(M, B); }};
+
+class TSlotDockControl : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TdxBarControlClass BarControlClass() const override { return &SlotBarControlRec; }
+};
+
+TEST_F(BarWindowsTest, NewControlsStartAtTheLevelTheirWindowGives) {
+  auto* site = new TSlotDockControl(Form);
+  site->SetParent(Form);
+  site->SetAlign(alBottom);
+  struct TCase {
+    Integer Given;
+    bool HasLevel;
+  } cases[] = {{ivlLargeIconWithText, true}, {ivlSmallIcon, true}, {ivlControlOnly, true}, {4, false}, {-1, false}};
+  for (const TCase& c : cases) {
+    TSlotBarControl::Level = c.Given;
+    BarOf("HelpBar")->SetDockControl(site);
+    ASSERT_NE(dynamic_cast<TSlotBarControl*>(Window("HelpBar")), nullptr);
+    Pump();
+    Window("HelpBar")->RebuildBar();
+    ASSERT_NE(ControlOf("HelpBar", 0), nullptr);
+    TdxBarItemControlViewInfo* v = ControlOf("HelpBar", 0)->ViewInfo();
+    EXPECT_EQ(v->HasViewLevel(), c.HasLevel) << c.Given;
+    if (c.HasLevel) {
+      EXPECT_EQ(v->GetViewLevel(), c.Given);
+    }
+    BarOf("HelpBar")->SetDockControl(nullptr);
+  }
+  TSlotBarControl::Level = 4;
+  // An ordinary toolbar gives none: the kind's own look decides.
+  EXPECT_FALSE(ControlOf("FileBar", 0)->ViewInfo()->HasViewLevel());
+}
+
+TEST_F(BarWindowsTest, TheMarkIsDrawnInTheStateItsWindowAnswers) {
+  auto* site = new TSlotDockControl(Form);
+  site->SetParent(Form);
+  site->SetAlign(alBottom);
+  BarOf("FileBar")->SetDockControl(site);
+  Pump();
+  auto* file = dynamic_cast<TSlotBarControl*>(Window("FileBar"));
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(file->ShowsMark());
+  TRect mark = file->MarkRect();
+  auto picture = [&] {
+    file->Repaint();
+    std::vector<COLORREF> r;
+    for (Integer y = mark.top; y < mark.bottom; ++y)
+      for (Integer x = mark.left; x < mark.right; ++x) r.push_back(ScreenAt(file, x, y));
+    return r;
+  };
+  std::vector<COLORREF> plain = picture();
+  TPoint o = file->ClientToScreen(TPoint{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2});
+  MoveOver(o);
+  ASSERT_EQ(file->MarkState(), 1);
+  std::vector<COLORREF> hot = picture();
+  SaveScreen(ScreenBounds(file), "mark-hot");
+  EXPECT_NE(hot, plain);
+  MoveOver(TPoint{Form->Left() + 200, Form->Top() + 120});
+  ASSERT_EQ(file->MarkState(), 0);
+  file->ForcedMark = 1;
+  EXPECT_EQ(picture(), hot);
+  SaveScreen(ScreenBounds(file), "mark-forced");
+  file->ForcedMark = -1;
+  EXPECT_EQ(picture(), plain);
+}
+
+}  // namespace
