@@ -1124,6 +1124,15 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
       Message.WParam = key;
       return;
     }
+    case WM_CANCELMODE:
+    case CM_CANCELMODE:
+      // Whoever cancels the mode (a menu opening, another window taking over) takes the mouse
+      // too: the held press is dropped, so its release clicks nothing.
+      if (FClickedControl) {
+        FClickedControl = nullptr;
+        if (GetCapture() == Handle()) ReleaseCapture();
+      }
+      break;
     case WM_DXBARREBUILD: RebuildBar(); return;
     case CM_VISIBLECHANGED:
       TCustomControl::Dispatch(Message);

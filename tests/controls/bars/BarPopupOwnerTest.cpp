@@ -415,6 +415,51 @@ TEST_F(BarPopupOwnerTest, OpeningAMenuCancelsTheModesOfTheFocusedControlAndOfThe
   UnhookWindowsHookEx(watcher);
 }
 
+// A press held on a toolbar button's button part (not its arrow) ends with the mode: when its menu
+// opens under the press or the window is told to cancel its mode, the release clicks nothing.
+TEST_F(BarPopupOwnerTest, ACancelledModeDropsTheHeldPressSoItsReleaseClicksNothing) {
+  Menu->ItemLinks()->AddItemLink(Add("Cut"));
+  TdxBarControl* toolbar = Bar->GetBarControl();
+  struct Case {
+    const char* What;
+    std::function<void()> DuringPress;
+    bool Clicks;
+    bool MenuShown;
+  } cases[] = {
+      {"nothing in between", [] {}, true, false},
+      {"the button's menu opens", [&] { ButtonControl()->DoDropDown(true); }, false, true},
+      {"the window's mode is cancelled", [&] { SendMessage(toolbar->Handle(), WM_CANCELMODE, 0, 0); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TRect r = toolbar->GetItemScreenRect(ButtonControl());
+    FDisplay.MoveMouse(r.left + 3, (r.top + r.bottom) / 2);
+    Pump();
+    FDisplay.Press();
+    Pump();
+    ASSERT_FALSE(Menu->IsShown());
+    ASSERT_EQ(GetCapture(), toolbar->Handle());
+    c.DuringPress();
+    Pump();
+    FDisplay.Release();
+    Pump();
+    EXPECT_EQ(Log, c.Clicks ? std::vector<String>{"&Tools"} : std::vector<String>{});
+    EXPECT_EQ(Menu->IsShown(), c.MenuShown);
+    EXPECT_NE(GetCapture(), toolbar->Handle());
+    SaveScreen(TRect{Form->Left(), Form->Top(), Form->Left() + 300, Form->Top() + 150},
+               std::string("held-press-") + (c.MenuShown ? "menu" : c.Clicks ? "click" : "cancel"));
+    // The next click on the button part is a click of its own again.
+    Menu->ClosePopup();
+    toolbar->SetActiveState(false);
+    Pump();
+    Log.clear();
+    FDisplay.Click(r.left + 3, (r.top + r.bottom) / 2);
+    Pump();
+    EXPECT_EQ(Log, std::vector<String>{"&Tools"});
+    Log.clear();
+  }
+}
+
 // An OnPopup that fails closes the menu it was opening, and the error reaches the caller; the
 // next opening works.
 TEST_F(BarPopupOwnerTest, AMenuWhoseOnPopupFailsClosesAndItsErrorReachesTheCaller) {
