@@ -594,6 +594,8 @@ public:
   void SetCloseButtonState(Integer Value);
   // Holds the pressed close button until the release; true when released on it.
   bool PressCloseButton(TPoint ScreenPoint);
+  // No popup window hosts the bar, also through the window it was opened for or owned by.
+  virtual bool IsNotInPopupWindow();
   // One begin-group line of the view info: across the bar (Horizontal) or beside a link.
   virtual void PaintSeparator(TCanvas* ACanvas, const TRect& R, bool Horizontal);
   // A colour or picture of the bar or the manager, or a skin, also draws over the dock's background.

@@ -858,8 +858,11 @@ void TdxBarControl::SetCloseButtonState(Integer Value) {
   if (HandleAllocated()) SendMessage(Handle(), WM_NCPAINT, 1, 0);
 }
 
+bool TdxBarControl::IsNotInPopupWindow() { return !FindHostPopupWindow(this, true); }
+
 bool TdxBarControl::PressCloseButton(TPoint ScreenPoint) {
-  CloseBar();
+  // Closing the active chain would also close a popup window the bar lies in.
+  if (IsNotInPopupWindow()) CloseBar();
   TObjectLinkGuard self(this);
   if (!self.Alive() || !HandleAllocated()) return false;
   auto onButton = [this](TPoint ScreenPoint) {
@@ -1227,14 +1230,14 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       Message.Result = 0;
       return;
     }
-    case WM_GETMINMAXINFO:
+    case WM_GETMINMAXINFO: {
       TCustomdxBarControl::Dispatch(Message);
-      if (FDockingStyle == dsNone) {
-        // The sizes of the links bound the sizing, not the system's tracking minimum.
-        auto* mmi = reinterpret_cast<MINMAXINFO*>(Message.LParam);
-        mmi->ptMinTrackSize = POINT{MinimumWidth(dsNone) + BorderWidth(dsNone), MinimumHeight(dsNone) + BorderHeight(dsNone)};
-      }
+      // WM_SIZING fits the bar to its links; the tracking sizes only keep the window from vanishing.
+      auto* mmi = reinterpret_cast<MINMAXINFO*>(Message.LParam);
+      mmi->ptMinTrackSize = POINT{10, 10};
+      mmi->ptMaxTrackSize = mmi->ptMaxSize = mmi->ptMaxPosition = POINT{30000, 30000};
       return;
+    }
     case WM_SIZING:
       TCustomdxBarControl::Dispatch(Message);
       if (FDockingStyle == dsNone) {
@@ -1610,9 +1613,13 @@ void TdxBarManager::SetSunkenBorder(bool Value) {
 bool TdxDockControl::EffectiveSunkenBorder() const { return FBarManager && FBarManager->SunkenBorder(); }
 
 void TdxDockControl::UpdateFrame() {
-  if (HandleAllocated())
-    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const UINT frameOnly = SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+  if (HandleAllocated()) SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, frameOnly);
+  // The bars' frames follow the site's (its border, the grip of a status bar).
+  for (auto& r : FRows)
+    for (Integer i = 0; i < r->GetColCount(); ++i)
+      if (TdxBarControl* w = r->GetCol(i)->BarControl(); w && w->HandleAllocated())
+        SetWindowPos(w->Handle(), nullptr, 0, 0, 0, 0, frameOnly);
   Rearrange();
 }
 
@@ -2211,8 +2218,9 @@ void TdxDockControl::Dispatch(TMessage& Message) {
       break;
     case WM_MOUSEACTIVATE:
       TCustomControl::Dispatch(Message);
-      if (FBarManager) {
-        // A press on a site never activates it, but brings its form to the front.
+      if (FBarManager && !IsDesignTime() && !FindHostPopupWindow(this, false)) {
+        // A press on a site never activates it, but brings its form to the front; inside a popup
+        // window the popup keeps its own activation.
         Message.Result = MA_NOACTIVATE;
         if (HandleAllocated())
           if (HWND form = GetAncestor(Handle(), GA_ROOT); form && form != Handle())

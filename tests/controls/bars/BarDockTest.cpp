@@ -3,6 +3,7 @@
 // answers to sizing, activation and painting.
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
+#include "cxContainer.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -462,6 +463,83 @@ TEST_F(BarDockTest, AStatusBarTallerThanItsGripPaintsItsWholeFrame) {
       for (Integer x = w.right - b.right; x < w.right; ++x) unpainted += (FDisplay.ScreenPixel(x, y) & 0xFFFFFF) == 0;
     EXPECT_EQ(unpainted, 0);
   }
+}
+
+TEST_F(BarDockTest, BarWindowsLeaveTheirSizesToTheirLinksNotToTheTrackingSizes) {
+  for (const char* name : {"FileBar", "ToolsBar"}) {
+    SCOPED_TRACE(name);
+    MINMAXINFO mmi{};
+    mmi.ptMinTrackSize = {400, 300};
+    SendMessage(Window(name)->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    EXPECT_EQ(mmi.ptMinTrackSize.x, 10);
+    EXPECT_EQ(mmi.ptMinTrackSize.y, 10);
+    for (POINT p : {mmi.ptMaxTrackSize, mmi.ptMaxSize, mmi.ptMaxPosition}) {
+      EXPECT_EQ(p.x, 30000);
+      EXPECT_EQ(p.y, 30000);
+    }
+  }
+  // The top edge dragged past the bottom one: the floating bar still keeps its row of links.
+  TdxBarControl* tools = Window("ToolsBar");
+  const TRect t = WindowRect(tools);
+  const TPoint top{t.left + 20, t.top};
+  ASSERT_EQ(SendMessage(tools->Handle(), WM_NCHITTEST, 0, MAKELPARAM(top.x, top.y)), HTTOP);
+  DragFrom(top, {{top.x, t.bottom + 40}});
+  EXPECT_EQ(WindowRect(tools).bottom, t.bottom);
+  EXPECT_EQ(tools->Height(), t.bottom - t.top);
+}
+
+// The bar windows that get WM_NCCALCSIZE, counted through a call-window hook.
+std::map<HWND, Integer>* GFrameCalcs = nullptr;
+LRESULT CountFrameCalcs(int Code, WPARAM WParam, LPARAM LParam) {
+  const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(LParam);
+  if (Code >= 0 && cwp && cwp->message == WM_NCCALCSIZE && GFrameCalcs) ++(*GFrameCalcs)[cwp->hwnd];
+  return CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+TEST_F(BarDockTest, ANewSiteFrameGivesTheBarsDockedInItNewFramesToo) {
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  std::map<HWND, Integer> calcs;
+  GFrameCalcs = &calcs;
+  HHOOK hook = SetWindowsHookEx(WH_CALLWNDPROC, CountFrameCalcs, nullptr, GetCurrentThreadId());
+  top->UpdateFrame();
+  UnhookWindowsHookEx(hook);
+  GFrameCalcs = nullptr;
+  EXPECT_GT(calcs[top->Handle()], 0);
+  for (const char* name : {"FileBar", "EditBar"}) EXPECT_GT(calcs[Window(name)->Handle()], 0) << name;
+  for (const char* name : {"ToolsBar", "StatusBar"}) EXPECT_EQ(calcs[Window(name)->Handle()], 0) << name;
+}
+
+TEST_F(BarDockTest, ASiteInAPopupWindowLeavesActivationToThePopupAndItsBarsKnowTheyLieInIt) {
+  auto* popup = new TcxCustomPopupWindow(Form);
+  popup->SetBounds(Form->Left() + 20, Form->Top() + Form->Height() + 10, 300, 120);
+  auto* site = new TdxBarDockControl(popup);
+  site->SetParent(popup);
+  site->SetBarManager(Manager);
+  // The popup stays hidden: the windows are made as showing it would make them.
+  site->HandleNeeded();
+  BarOf("EditBar")->SetDockControl(site);
+  Window("EditBar")->HandleNeeded();
+  Pump();
+  ASSERT_EQ(Window("EditBar")->DockControl(), site);
+  ASSERT_EQ(GetParent(Window("EditBar")->Handle()), site->Handle());
+  EXPECT_FALSE(Window("EditBar")->IsNotInPopupWindow());
+  for (const char* name : {"FileBar", "ToolsBar", "StatusBar"}) EXPECT_TRUE(Window(name)->IsNotInPopupWindow()) << name;
+  auto* other = new TForm(Form);
+  other->SetBounds(Form->Left() + 40, Form->Top() + 10, 300, 200);
+  other->Show();
+  Pump();
+  ASSERT_TRUE(Above(other->Handle(), popup->Handle()));
+  ASSERT_TRUE(Above(other->Handle(), Form->Handle()));
+  // The popup's own answer stands, and neither it nor the form is lifted.
+  EXPECT_EQ(SendMessage(site->Handle(), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(popup->Handle()),
+                        MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+            SendMessage(popup->Handle(), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(popup->Handle()),
+                        MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
+  EXPECT_TRUE(Above(other->Handle(), popup->Handle()));
+  EXPECT_TRUE(Above(other->Handle(), Form->Handle()));
+  delete other;
+  BarOf("EditBar")->SetDockControl(nullptr);
+  delete popup;
 }
 
 }  // namespace
