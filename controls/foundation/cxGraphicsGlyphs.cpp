@@ -203,10 +203,14 @@ void DrawStatefulGlyph(HDC DC, const TRect& ImageRect, const TRect& TargetRect, 
                        TCustomImageList* Images, Integer ImageIndex, TcxGlyphDrawState State, TcxStretch Stretch,
                        HBRUSH Brush, TColor KeyColor, TcxGlyphKey GlyphKey) {
   bool hasGlyph = GlyphHasImage(Glyph);
-  if ((!hasGlyph && !ImageIndexValid(Images, ImageIndex)) || GGlyphDrawingFinalized) return;
+  if (!hasGlyph && !ImageIndexValid(Images, ImageIndex)) return;
   Integer tw = TargetRect.right - TargetRect.left, th = TargetRect.bottom - TargetRect.top;
   if (tw <= 0 || th <= 0) return;
-  TcxBitmap* composition = PrepareSharedBitmap(GSharedDrawBitmap, tw, th);
+  // Once the unit is shut down a call works in bitmaps of its own: nothing outlives the unit, yet
+  // the glyph still shows (a window painted late, or by code that never started the unit).
+  std::unique_ptr<TcxBitmap> ownDraw, ownImage, ownMask;
+  bool shared = !GGlyphDrawingFinalized;
+  TcxBitmap* composition = PrepareSharedBitmap(shared ? GSharedDrawBitmap : ownDraw, tw, th);
   HDC cdc = composition->Canvas()->Handle();
   if (Brush) {
     RECT whole{0, 0, tw, th};
@@ -219,7 +223,7 @@ void DrawStatefulGlyph(HDC DC, const TRect& ImageRect, const TRect& TargetRect, 
 
   if (!GlyphDrawHook || !GlyphDrawHook(composition->cxCanvas(), Images, ImageIndex, State, r, Glyph)) {
     Integer w = hasGlyph ? Glyph->Width() : Images->Width(), h = hasGlyph ? Glyph->Height() : Images->Height();
-    TcxBitmap* image = PrepareSharedBitmap(GSharedImageBitmap, w, h);
+    TcxBitmap* image = PrepareSharedBitmap(shared ? GSharedImageBitmap : ownImage, w, h);
     bool alpha;
     if (hasGlyph) {
       image->CopyBitmap(Glyph);
@@ -231,7 +235,7 @@ void DrawStatefulGlyph(HDC DC, const TRect& ImageRect, const TRect& TargetRect, 
     alpha = alpha && image->HasAlphaValues();
     if (!alpha) image->ApplyPixelOperation(popOpaque);
 
-    TcxBitmap* mask = PrepareSharedBitmap(GSharedMaskBitmap, w, h);
+    TcxBitmap* mask = PrepareSharedBitmap(shared ? GSharedMaskBitmap : ownMask, w, h);
     // With alpha the mask keys only the pixels that are 0 already, so masking changes nothing;
     // only the shadow needs the mask then.
     bool masking = !alpha || State == gdsShadowed;
