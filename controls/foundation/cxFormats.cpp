@@ -484,6 +484,9 @@ TcxFormatController* SharedFormatController() {
   return SharedController;
 }
 
+// A start after a shutdown serves the shared controller again.
+void InitializecxFormats() { UnitFinished = false; }
+
 void FinalizecxFormats() {
   UnitFinished = true;
   TcxFormatController* c = SharedController;

@@ -120,6 +120,7 @@ private:
 
 // The one controller of the program, created on first use; null once the unit has shut down.
 TcxFormatController* SharedFormatController();
+void InitializecxFormats();
 void FinalizecxFormats();
 
 // Parses a date-time format into items; an empty format parses "C". False (and an empty info)

@@ -17,10 +17,6 @@
 #include "dxUxTheme.h"
 
 
-namespace {
-void Nothing() {}
-}  // namespace
-
 const std::vector<TFoundationUnit>& FoundationUnits() {
   static const std::vector<TFoundationUnit> units = {
       {"cxClasses", &InitializecxClasses, &FinalizecxClasses},
@@ -36,7 +32,7 @@ const std::vector<TFoundationUnit>& FoundationUnits() {
       {"dxGDIPlusClasses", &InitializedxGDIPlusClasses, &FinalizedxGDIPlusClasses},
       {"cxDWMApi", &InitializecxDWMApi, &FinalizecxDWMApi},
       {"cxStyles", &InitializecxStyles, &FinalizecxStyles},
-      {"cxFormats", &Nothing, &FinalizecxFormats},
+      {"cxFormats", &InitializecxFormats, &FinalizecxFormats},
       {"cxAccessibility", &InitializecxAccessibility, &FinalizecxAccessibility},
   };
   return units;

@@ -1,5 +1,6 @@
 // Finishing the foundation units and starting them again leaves drawing as the first start had it.
 #include "ControlsTestUtil.h"
+#include "cxFormats.h"
 #include "cxGraphics.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,14 @@ TEST_F(UnitRestartTest, ImagesDrawScaledAfterTheUnitsStartAgainAndAfterTheyFinis
   InitializeFoundationUnits();
   for (size_t i = 0; i < std::size(routes); ++i)
     EXPECT_EQ(DrawScaled(routes[i]), first[i]) << "started again, route " << i;
+}
+
+TEST_F(UnitRestartTest, TheSharedFormatControllerServesAgainAfterARestart) {
+  ASSERT_NE(SharedFormatController(), nullptr);
+  FinalizeFoundationUnits();
+  EXPECT_EQ(SharedFormatController(), nullptr);  // a late call after shutdown makes none
+  InitializeFoundationUnits();
+  EXPECT_NE(SharedFormatController(), nullptr);
 }
 
 }  // namespace
