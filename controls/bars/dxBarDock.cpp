@@ -22,6 +22,18 @@ void KillDockingTimer() {
   GDockingTimer = 0;
   GDockingWindow = nullptr;
 }
+
+// Without a painter the ring between the window's edge and its client area takes the button face.
+void FillFrameRing(HDC DC, const RECT& Window, const RECT& Client) {
+  HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
+  HRGN frame = CreateRectRgn(0, 0, Window.right, Window.bottom);
+  HRGN inner = CreateRectRgn(Client.left, Client.top, Client.right, Client.bottom);
+  CombineRgn(frame, frame, inner, RGN_DIFF);
+  FillRgn(DC, frame, face);
+  DeleteObject(inner);
+  DeleteObject(frame);
+  DeleteObject(face);
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -1025,14 +1037,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     return;
   }
   if (FDockingStyle == dsNone) {
-    HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
-    HRGN frame = CreateRectRgn(0, 0, r.right, r.bottom);
-    HRGN inner = CreateRectRgn(client.left, client.top, client.right, client.bottom);
-    CombineRgn(frame, frame, inner, RGN_DIFF);
-    FillRgn(DC, frame, face);
-    DeleteObject(inner);
-    DeleteObject(frame);
-    DeleteObject(face);
+    FillFrameRing(DC, r, client);
     HBRUSH border = CreateSolidBrush(ColorToRGB(clBtnShadow));
     FrameRect(DC, &r, border);
     DeleteObject(border);
@@ -1117,14 +1122,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     DeleteObject(frameRgn);
     return;
   }
-  HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
-  HRGN frame = CreateRectRgn(0, 0, r.right, r.bottom);
-  HRGN inner = CreateRectRgn(client.left, client.top, client.right, client.bottom);
-  CombineRgn(frame, frame, inner, RGN_DIFF);
-  FillRgn(DC, frame, face);
-  DeleteObject(inner);
-  DeleteObject(frame);
-  DeleteObject(face);
+  FillFrameRing(DC, r, client);
   DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
   // The grip: two raised lines across the drag area.
   bool vertical = IsVerticalStyle(FDockingStyle);
