@@ -4,7 +4,7 @@
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
 #include "cxContainer.h"
-#include "platform/vcl/VclTestUtil.h"
+#include "BarsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -45,28 +45,12 @@ String DockFormText() {
          "  end\nend\n";
 }
 
-class BarDockTest : public TVclTest {
+class BarDockTest : public TStreamedBarsTest<TDockTestForm> {
 public:
   void SetUp() override {
-    TVclTest::SetUp();
-    InitializeDxBar();
+    TStreamedBarsTest::SetUp();
     RegisterClass(TDockTestForm::StaticClass());
-    Form = static_cast<TDockTestForm*>(ReadComponentFromText(DockFormText(), nullptr));
-    Manager = FindOwnedBarManager(Form);
-    Form->Show();
-    Pump();
-  }
-  void TearDown() override {
-    delete Form;
-    FinalizeDxBar();
-    TVclTest::TearDown();
-  }
-  TdxBar* BarOf(const String& Name) const { return Manager->GetBarByName(Name); }
-  TdxBarControl* Window(const String& Name) const { return BarOf(Name)->GetBarControl(); }
-  static TRect WindowRect(TWinControl* C) {
-    RECT r{};
-    GetWindowRect(C->Handle(), &r);
-    return TRect{r.left, r.top, r.right, r.bottom};
+    OpenForm(DockFormText());
   }
   static TPoint LinkCentre(TdxBarControl* W, Integer Index) {
     TRect r = W->GetItemScreenRect(W->Bar()->ItemLinks()->GetLink(Index)->Control());
@@ -80,9 +64,6 @@ public:
     FDisplay.Release();
     Pump();
   }
-
-  TDockTestForm* Form = nullptr;
-  TdxBarManager* Manager = nullptr;
 };
 
 TEST_F(BarDockTest, EverySpotOfABarAnswersItsPlatformResultAndItsOwnHitCode) {

@@ -4,7 +4,7 @@
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
 #include "ImageCodecs.h"
-#include "platform/vcl/VclTestUtil.h"
+#include "BarsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -35,23 +35,12 @@ String DragFormText() {
          DragBar("EditBar", "Edit", 0, 260, {"Paste", "About"}) + DragBar("EmptyBar", "Empty", 1, 0, {}) + "  end\nend\n";
 }
 
-class BarDragTest : public TVclTest {
+class BarDragTest : public TStreamedBarsTest<TForm> {
 public:
   void SetUp() override {
-    TVclTest::SetUp();
-    InitializeDxBar();
-    Form = static_cast<TForm*>(ReadComponentFromText(DragFormText(), nullptr));
-    Manager = FindOwnedBarManager(Form);
-    Form->Show();
-    Pump();
+    TStreamedBarsTest::SetUp();
+    OpenForm(DragFormText());
   }
-  void TearDown() override {
-    delete Form;
-    FinalizeDxBar();
-    TVclTest::TearDown();
-  }
-  TdxBar* BarOf(const String& Name) const { return Manager->GetBarByName(Name); }
-  TdxBarControl* Window(const String& Name) const { return BarOf(Name)->GetBarControl(); }
   // The item names of a bar's links, in order.
   std::vector<String> Names(const String& Bar) const {
     std::vector<String> r;
@@ -81,9 +70,6 @@ public:
     TPoint o = Form->ClientToScreen(TPoint{0, 0});
     SaveScreen(TRect{o.x, o.y, o.x + Form->ClientWidth(), o.y + 80}, Name);
   }
-
-  TForm* Form = nullptr;
-  TdxBarManager* Manager = nullptr;
 };
 
 TEST_F(BarDragTest, OutsideCustomizingAPressAndMoveDragsNothing) {

@@ -3,7 +3,7 @@
 // dock site tile behind the links, and menus show the manager's sub-menu picture.
 #include "dxBarControls.h"
 #include "ImageCodecs.h"
-#include "platform/vcl/VclTestUtil.h"
+#include "BarsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -40,22 +40,12 @@ std::unique_ptr<TBitmap> Stripes(TColor A, TColor B) {
   return b;
 }
 
-class BarFontsAndBackgroundsTest : public TVclTest {
+class BarFontsAndBackgroundsTest : public TStreamedBarsTest<TForm> {
 public:
   void SetUp() override {
-    TVclTest::SetUp();
-    InitializeDxBar();
-    Form = static_cast<TForm*>(ReadComponentFromText(LookForm(), nullptr));
-    Manager = FindOwnedBarManager(Form);
-    Form->Show();
-    Pump();
+    TStreamedBarsTest::SetUp();
+    OpenForm(LookForm());
   }
-  void TearDown() override {
-    delete Form;
-    FinalizeDxBar();
-    TVclTest::TearDown();
-  }
-  TdxBar* BarOf(const String& Name) const { return Manager->GetBarByName(Name); }
   Integer LinkWidth(const String& Bar, Integer Index) const {
     TRect r = BarOf(Bar)->ItemLinks()->GetLink(Index)->ItemRect();
     return r.right - r.left;
@@ -72,9 +62,6 @@ public:
     TPoint o = Form->ClientToScreen(TPoint{0, 0});
     SaveScreen(TRect{o.x, o.y, o.x + Form->ClientWidth(), o.y + Form->ClientHeight()}, Name);
   }
-
-  TForm* Form = nullptr;
-  TdxBarManager* Manager = nullptr;
 };
 
 TEST_F(BarFontsAndBackgroundsTest, ABarFollowsTheManagersFontUntilItHasItsOwn) {

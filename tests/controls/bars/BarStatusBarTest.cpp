@@ -3,7 +3,7 @@
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
 #include "ImageCodecs.h"
-#include "platform/vcl/VclTestUtil.h"
+#include "BarsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -38,31 +38,13 @@ String StatusFormText() {
          StatusBarText("PlainBar", "dsTop", true, false, "Plain") + "  end\nend\n";
 }
 
-class BarStatusBarTest : public TVclTest {
+class BarStatusBarTest : public TStreamedBarsTest<TStatusBarForm> {
 public:
   void SetUp() override {
-    TVclTest::SetUp();
-    InitializeDxBar();
+    TStreamedBarsTest::SetUp();
     RegisterClass(TStatusBarForm::StaticClass());
-    Form = static_cast<TStatusBarForm*>(ReadComponentFromText(StatusFormText(), nullptr));
-    Manager = FindOwnedBarManager(Form);
-    Form->Show();
-    Pump();
+    OpenForm(StatusFormText());
   }
-  void TearDown() override {
-    delete Form;
-    FinalizeDxBar();
-    TVclTest::TearDown();
-  }
-  TdxBarControl* Window(const String& Name) const { return Manager->GetBarByName(Name)->GetBarControl(); }
-  TRect WindowRect(TWinControl* C) const {
-    RECT r{};
-    GetWindowRect(C->Handle(), &r);
-    return TRect{r.left, r.top, r.right, r.bottom};
-  }
-
-  TStatusBarForm* Form = nullptr;
-  TdxBarManager* Manager = nullptr;
 };
 
 TEST_F(BarStatusBarTest, TheStatusBarKeepsItsTopStripAndGripOutsideItsLinks) {

@@ -15,3 +15,30 @@ public:
     TVclTest::TearDown();
   }
 };
+
+// A form read with its manager and bars from its text, shown, and freed before the bar library ends.
+template <class TFormT = TForm>
+class TStreamedBarsTest : public TBarsTest {
+public:
+  void TearDown() override {
+    delete Form;
+    Form = nullptr;
+    TBarsTest::TearDown();
+  }
+  void OpenForm(const String& Text) {
+    Form = static_cast<TFormT*>(ReadComponentFromText(Text, nullptr));
+    Manager = FindOwnedBarManager(Form);
+    Form->Show();
+    Pump();
+  }
+  TdxBar* BarOf(const String& Name) const { return Manager->GetBarByName(Name); }
+  TdxBarControl* Window(const String& Name) const { return BarOf(Name)->GetBarControl(); }
+  static TRect WindowRect(TWinControl* C) {
+    RECT r{};
+    GetWindowRect(C->Handle(), &r);
+    return TRect{r.left, r.top, r.right, r.bottom};
+  }
+
+  TFormT* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+};
