@@ -798,8 +798,14 @@ void TdxBarStandardPainter::DrawExpandChevron(HDC DC, const TRect& Mark, Integer
 // ---------------------------------------------------------------------------------------------
 // Floating caption marks in the flat looks
 
-void TdxBarFlatPainter::PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active,
-                                                 Integer State) const {
+void TdxBarFlatPainter::PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State,
+                                                 bool ShowClose) const {
+  if (ShowClose) {
+    HBRUSH caption = CreateSolidBrush(ColorToRGB(FloatingCaptionColor(Active)));
+    TRect gap{R.right, R.top, R.right + 1, R.bottom};
+    FillRect(DC, &gap, caption);
+    DeleteObject(caption);
+  }
   if (State != 1 && State != 2) {
     TdxBarPainter::PaintFloatingCaptionMark(DC, Brush, R, Active, State);
     return;

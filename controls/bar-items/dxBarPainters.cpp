@@ -882,7 +882,8 @@ void TdxBarPainter::PaintFloatingCloseButton(HDC DC, const TRect& R, Integer Sta
 }
 
 void TdxBarPainter::PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text,
-                                            HFONT Font, bool Active, bool ShowClose, Integer CloseState) const {
+                                            HFONT Font, bool Active, bool ShowClose, Integer CloseState,
+                                            const TRect& Mark) const {
   TRect line{Caption.left, Caption.bottom, Caption.right, Caption.bottom + 1};
   FillRect(DC, &line, Brush);
   TRect caption = Caption;
@@ -893,6 +894,8 @@ void TdxBarPainter::PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& C
     PaintFloatingCloseButton(DC, TRect{caption.right, caption.top, caption.right + h, caption.bottom}, CloseState,
                              Active);
   }
+  Integer x = caption.left + 2;
+  if (!IsRectEmpty(&Mark)) FloatingCaptionTextLeft(Mark, x, caption);
   if (caption.right <= caption.left) return;
   HGDIOBJ old = Font ? SelectObject(DC, Font) : nullptr;
   TEXTMETRIC tm{};
@@ -901,7 +904,7 @@ void TdxBarPainter::PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& C
   SetBkColor(DC, ColorToRGB(FloatingCaptionColor(Active)));
   UINT options = FillsFloatingCaptionBackground() ? ETO_CLIPPED : ETO_OPAQUE | ETO_CLIPPED;
   SetBkMode(DC, FillsFloatingCaptionBackground() ? TRANSPARENT : OPAQUE);
-  ExtTextOut(DC, caption.left + 2, (caption.top + caption.bottom - tm.tmHeight) / 2, options, &caption, Text.c_str(),
+  ExtTextOut(DC, x, (caption.top + caption.bottom - tm.tmHeight) / 2, options, &caption, Text.c_str(),
              static_cast<UINT>(Text.size()), nullptr);
   if (old) SelectObject(DC, old);
 }
@@ -912,7 +915,27 @@ TRect TdxBarPainter::FloatingCaptionMarkRect(const TRect& Caption, bool ShowClos
   return TRect{std::max<Integer>(Caption.left, right - h), Caption.top, right, Caption.bottom};
 }
 
-void TdxBarPainter::PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State) const {
+TRect TdxBarPainter::ToolbarMarkRectByDocking(const TdxBarControl* BarControl) const {
+  if (!BarControl) return TRect{};
+  if (BarControl->DockingStyle() == dsNone)
+    return FloatingCaptionMarkRect(BarControl->FloatingCaptionRect(), BarControl->Bar() && BarControl->Bar()->AllowClose());
+  Integer m = BarControl->MarkAreaSize();
+  if (m == 0) return TRect{};
+  TRect c = BarControl->ClientRect();
+  return BarControl->IsVertical() ? TRect{0, c.bottom - m, c.right, c.bottom} : TRect{c.right - m, 0, c.right, c.bottom};
+}
+
+TRect TdxBarStandardPainter::FloatingCaptionMarkRect(const TRect& Caption, bool) const {
+  return TRect{Caption.left, Caption.top, std::min<Integer>(Caption.right, Caption.left + 13), Caption.bottom};
+}
+
+void TdxBarFlatPainter::FloatingCaptionTextLeft(const TRect& Mark, Integer& X, TRect& Caption) const {
+  X = Caption.left + 2 + 2;
+  Caption.right = std::min<Integer>(Caption.right, Mark.left);
+}
+
+void TdxBarPainter::PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State,
+                                             bool) const {
   if (FillsFloatingCaptionBackground()) {
     PaintFloatingCaptionBackground(DC, R, Brush);
   } else {
@@ -957,8 +980,8 @@ void TdxBarPainter::DrawExpandChevron(HDC DC, const TRect& Mark, Integer P, bool
   }
 }
 
-void TdxBarPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems,
-                                  Integer State) const {
+void TdxBarPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State,
+                                  bool) const {
   if (OffersCustomizeMark()) {
     TPenScope pen(DC, SysColor(MarkElementColorIndex(State)));
     if (Horizontal) {
@@ -974,9 +997,14 @@ void TdxBarPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool 
 }
 
 void TdxBarPainter::PaintToolbarMark(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, bool Horizontal,
-                                     bool HasHiddenItems, Integer State) const {
+                                     bool HasHiddenItems, Integer State, bool PlainBorder) const {
   DrawMarkBackground(DC, Window, R, State, Horizontal);
-  DrawMarkGlyph(DC, R, Horizontal, HasHiddenItems, State);
+  DrawMarkGlyph(DC, R, Horizontal, HasHiddenItems, State, PlainBorder);
+}
+
+bool TdxBarPainter::HasPlainBorder(const TdxBarControl* BarControl) const {
+  TdxBar* bar = BarControl ? BarControl->Bar() : nullptr;
+  return !bar || bar->BorderStyle() == bbsNone || bar->IsMainMenu();
 }
 
 void TdxBarPainter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer, bool) const {

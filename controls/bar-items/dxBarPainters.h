@@ -11,6 +11,7 @@
 
 class TdxBarItemControl;
 class TCustomdxBarControl;
+class TdxBarControl;
 class TdxBarPainter;
 class TdxBarCustomHintViewInfo;
 class TdxBarScreenTip;
@@ -428,8 +429,10 @@ public:
   virtual bool FillsFloatingCaptionBackground() const { return false; }
   virtual void PaintFloatingCaptionBackground(HDC DC, const TRect& R, HBRUSH Brush) const { FillRect(DC, &R, Brush); }
   virtual void PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool Active) const;
+  // Mark: the caption mark's rectangle, empty when the caption shows none.
   virtual void PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text, HFONT Font,
-                                       bool Active, bool ShowClose, Integer CloseState) const;
+                                       bool Active, bool ShowClose, Integer CloseState,
+                                       const TRect& Mark = TRect{}) const;
   // A floating bar's frame and caption from a skin over the window rectangle but its client
   // area, the text kept left of the caption buttons' union (window coordinates, empty when none);
   // false when the look has no skin, and the caption is drawn the plain way.
@@ -444,19 +447,36 @@ public:
   void DrawDropDownArrowGlyph(HDC DC, const TRect& R, TColor Color) const;
   // A floating caption's mark: a caption-high square at the caption's right end, left of the
   // close button (and one pixel apart from it); drawn on the caption's background.
-  TRect FloatingCaptionMarkRect(const TRect& Caption, bool ShowClose) const;
-  virtual void PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State) const;
+  virtual TRect FloatingCaptionMarkRect(const TRect& Caption, bool ShowClose) const;
+  // Where a bar's mark lies: docked, a strip along the client area's far end (client
+  // coordinates); floating, its caption mark (window coordinates). A look may reach past it.
+  virtual TRect ToolbarMarkRectByDocking(const TdxBarControl* BarControl) const;
+  virtual TRect ToolbarMarkRect(const TdxBarControl* BarControl) const { return ToolbarMarkRectByDocking(BarControl); }
+  // Where a floating caption's text starts when the caption shows its mark (X), and how far the
+  // caption reaches (Caption.right): right of a mark at the caption's left end.
+  virtual void FloatingCaptionTextLeft(const TRect& Mark, Integer& X, TRect& Caption) const {
+    (void)Caption;
+    X = Mark.right + 3;
+  }
+  // ShowClose: the caption shows its close button beside the mark.
+  virtual void PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State,
+                                        bool ShowClose = false) const;
   // State 0 normal, 1 selected, 2 pressed; the window gives its brush and draws its own background.
   virtual void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
                                   bool Horizontal) const;
-  virtual void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State) const;
+  // PlainBorder: the bar has no outline for the mark to reach into (HasPlainBorder).
+  virtual void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State,
+                             bool PlainBorder = false) const;
+  // A docked bar drawn without its outline: no border, or the main menu (whose ends take the
+  // dock's background).
+  bool HasPlainBorder(const TdxBarControl* BarControl) const;
   // The system colour of the mark's arrow in a mark state.
   virtual Integer MarkElementColorIndex(Integer State) const { (void)State; return COLOR_BTNTEXT; }
   virtual void DrawExpandChevron(HDC DC, const TRect& Mark, Integer Position, bool Horizontal) const;
   // A mark less than 17 pixels high draws its glyphs a pixel higher (lower for the arrow).
   virtual bool IsSmallCaption(const TRect& R) const { return R.bottom - R.top < 17; }
   void PaintToolbarMark(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, bool Horizontal,
-                        bool HasHiddenItems, Integer State) const;
+                        bool HasHiddenItems, Integer State, bool PlainBorder = false) const;
   virtual HBRUSH SubMenuBackgroundBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
   // A menu's background over its client rectangle, with its icon column.
   virtual void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const;
@@ -733,6 +753,8 @@ public:
   void PaintMenuItemEdge(HDC DC, const TdxBarMenuItemEdge& E) const override;
   TRect EditTextVerticalMargins() const override { return TRect{0, 0, 0, 2}; }
   bool IsSmallCaption(const TRect&) const override { return false; }
+  // A floating caption's mark sits at its left end, 13 wide; the text starts right of it.
+  TRect FloatingCaptionMarkRect(const TRect& Caption, bool ShowClose) const override;
   // Engraved: a highlight and a shadow stroke for each chevron.
   void DrawExpandChevron(HDC DC, const TRect& Mark, Integer Position, bool Horizontal) const override;
   void PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R, HBRUSH Brush) const override;
@@ -839,8 +861,13 @@ public:
   virtual TColor SelectionFrameColor() const;
   void PaintComboListItem(HDC DC, HBRUSH Brush, const TRect& R, const String& Text, bool Lowered) const override;
   TRect EditFrameMargins(Integer) const override { return TRect{1, 1, 1, 1}; }
+  // The caption mark sits at the caption's right end: the text starts 2 pixels further in than
+  // a caption's without mark and stops at the mark.
+  void FloatingCaptionTextLeft(const TRect& Mark, Integer& X, TRect& Caption) const override;
   // The caption mark on the face of its state: hot and pressed in a selection frame.
-  void PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State) const override;
+  // With a close button the column between the mark and the button takes the caption colour.
+  void PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State,
+                                bool ShowClose = false) const override;
   void PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R, HBRUSH Brush) const override;
   TColor ComboArrowColor(const TdxBarItemControlDrawParams& P) const override;
   HBRUSH ComboButtonBrush(const TdxBarItemControlDrawParams& P) const override;
@@ -925,15 +952,20 @@ public:
   void PaintFlatCaptionButtonFace(HDC DC, Integer State, const TRect& R) const override;
   // The flat caption on a line of bar light.
   void PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text, HFONT Font,
-                               bool Active, bool ShowClose, Integer CloseState) const override;
+                               bool Active, bool ShowClose, Integer CloseState,
+                               const TRect& Mark = TRect{}) const override;
   void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
                           bool Horizontal) const override;
-  void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State) const override;
+  void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State,
+                     bool PlainBorder = false) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
   void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
+  // Unless the bar has a plain border, a docked mark reaches into the outline: a pixel before
+  // the bar's near side and up to the far side's edge.
+  TRect ToolbarMarkRect(const TdxBarControl* BarControl) const override;
   // A docked bar's mark reaches into its frame: the frame is repainted too.
   void RepaintToolbarMark(HWND Wnd, bool Docked, const TRect& MarkRect,
                           const std::function<void(HDC)>& PaintCaptionMark) const override;
@@ -1028,14 +1060,16 @@ public:
   TdxBarCustomHintViewInfo* CreateHintViewInfo(TdxBarManager* AManager, const String& HintText,
                                                const String& ShortCutText, TdxBarScreenTip* AScreenTip) const override;
 
-  void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State) const override;
+  void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State,
+                     bool PlainBorder = false) const override;
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
   // A floating bar in the skin: part 1 over its frame and the caption text through the skin, kept
   // left of the close button.
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
   void PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text, HFONT Font,
-                               bool Active, bool ShowClose, Integer CloseState) const override;
+                               bool Active, bool ShowClose, Integer CloseState,
+                               const TRect& Mark = TRect{}) const override;
   bool DrawFloatingBarSkinCaption(HDC DC, const TRect& WindowRect, const TRect& ClientRect, const TRect& Buttons,
                                   const String& Text, HFONT Font, Integer ViewState) const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;

@@ -1247,9 +1247,10 @@ void TdxBarOffice11Painter::PaintFlatCaptionButtonFace(HDC DC, Integer State, co
 }
 
 void TdxBarOffice11Painter::PaintFloatingBarCaption(HDC DC, HBRUSH, const TRect& Caption, const String& Text,
-                                                    HFONT Font, bool Active, bool ShowClose, Integer CloseState) const {
+                                                    HFONT Font, bool Active, bool ShowClose, Integer CloseState,
+                                                    const TRect& Mark) const {
   HBRUSH light = CreateSolidBrush(ColorToRGB(Office11Color(E::BarLight)));
-  TdxBarFlatPainter::PaintFloatingBarCaption(DC, light, Caption, Text, Font, Active, ShowClose, CloseState);
+  TdxBarFlatPainter::PaintFloatingBarCaption(DC, light, Caption, Text, Font, Active, ShowClose, CloseState, Mark);
   DeleteObject(light);
 }
 
@@ -1282,13 +1283,30 @@ void TdxBarOffice11Painter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics
                        Horizontal ? TcxGradientDirection::Vertical : TcxGradientDirection::Horizontal);
 }
 
-void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems,
-                                          Integer) const {
+TRect TdxBarOffice11Painter::ToolbarMarkRect(const TdxBarControl* BarControl) const {
+  TRect r = TdxBarFlatPainter::ToolbarMarkRect(BarControl);
+  if (!BarControl || IsRectEmpty(&r) || HasPlainBorder(BarControl)) return r;
+  switch (BarControl->DockingStyle()) {
+    case dsLeft:
+    case dsRight:
+      return TRect{r.left - 1, r.top, r.right + 1, r.bottom + 2};
+    case dsTop:
+    case dsBottom:
+      return TRect{r.left, r.top - 1, r.right + 2, r.bottom + 1};
+    default:
+      return r;
+  }
+}
+
+void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer,
+                                          bool PlainBorder) const {
+  // On a plain border the mark keeps to the client area: the glyphs move in from its far edges.
+  const Integer p = PlainBorder ? 2 : 0, q = PlainBorder ? 1 : 0;
   auto draw = [&](TColor Color, Integer Shift) {
     HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(Color));
     HGDIOBJ old = SelectObject(DC, pen);
     if (Horizontal) {
-      Integer x = R.right - 6 + Shift, y = R.bottom - 8 + Shift;
+      Integer x = R.right - p - 6 + Shift, y = R.bottom - q - 8 + Shift;
       MoveToEx(DC, x - 2, y, nullptr);
       LineTo(DC, x + 3, y);
       for (Integer i = 0; i < 3; ++i) {
@@ -1296,7 +1314,7 @@ void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizonta
         LineTo(DC, x + 3 - i, y + 3 + i);
       }
       if (HasHiddenItems) {
-        Integer cx = R.right - 7 + Shift - 3, cy = R.top + 3 + Shift;
+        Integer cx = R.right - p - 7 + Shift - 3, cy = R.top - q + 3 + Shift;
         for (Integer k = 0; k < 2; ++k) {
           MoveToEx(DC, cx + 4 * k, cy, nullptr);
           LineTo(DC, cx + 4 * k + 2, cy + 2);
@@ -1304,7 +1322,7 @@ void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizonta
         }
       }
     } else {
-      Integer x = R.right - 8 + Shift, y = R.bottom - 6 + Shift;
+      Integer x = R.right - q - 8 + Shift, y = R.bottom - p - 6 + Shift;
       MoveToEx(DC, x, y - 2, nullptr);
       LineTo(DC, x, y + 3);
       for (Integer i = 0; i < 3; ++i) {
@@ -1312,7 +1330,7 @@ void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizonta
         LineTo(DC, x + 3 + i, y + 3 - i);
       }
       if (HasHiddenItems) {
-        Integer cx = R.left + 3 + Shift, cy = R.bottom - 7 + Shift - 3;
+        Integer cx = R.left - p + 3 + Shift, cy = R.bottom - q - 7 + Shift - 3;
         for (Integer k = 0; k < 2; ++k) {
           MoveToEx(DC, cx, cy + 4 * k, nullptr);
           LineTo(DC, cx + 2, cy + 4 * k + 2);
@@ -1358,10 +1376,10 @@ void TdxBarOffice11Painter::PaintMenuGroupSeparator(const TdxBarItemControlDrawP
 }
 
 void TdxBarSkinnedPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems,
-                                         Integer State) const {
+                                         Integer State, bool PlainBorder) const {
   IdxSkin* s = Skin();
   if (!s) {
-    TdxBarOffice11Painter::DrawMarkGlyph(DC, R, Horizontal, HasHiddenItems, State);
+    TdxBarOffice11Painter::DrawMarkGlyph(DC, R, Horizontal, HasHiddenItems, State, PlainBorder);
     return;
   }
   // A hot mark shows the skin's hot glyph, a pressed one its pressed glyph.
@@ -1381,10 +1399,11 @@ void TdxBarSkinnedPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH 
 }
 
 void TdxBarSkinnedPainter::PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text,
-                                                   HFONT Font, bool Active, bool ShowClose, Integer CloseState) const {
+                                                   HFONT Font, bool Active, bool ShowClose, Integer CloseState,
+                                                   const TRect& Mark) const {
   IdxSkin* s = Skin();
   if (!s) {
-    TdxBarOffice11Painter::PaintFloatingBarCaption(DC, Brush, Caption, Text, Font, Active, ShowClose, CloseState);
+    TdxBarOffice11Painter::PaintFloatingBarCaption(DC, Brush, Caption, Text, Font, Active, ShowClose, CloseState, Mark);
     return;
   }
   TRect text;

@@ -609,6 +609,8 @@ public:
   // The caption mark in window coordinates (empty without one) and its picture in its state.
   TRect CaptionMarkRect() const;
   void PaintCaptionMark(HDC DC);
+  // The look treats the bar as one without its outline (no border, or the main menu).
+  bool PlainBorderForMark() const;
   // Floating bars and multi-line docked bars put their links in several rows.
   virtual bool WrapsItems() const;
   bool Truncated() const { return FTruncated; }

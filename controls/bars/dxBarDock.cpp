@@ -559,10 +559,9 @@ bool TdxBarControl::ShowsCaptionMark() const {
 }
 
 TRect TdxBarControl::MarkRect() const {
-  Integer m = MarkAreaSize();
-  TRect c = ClientRect();
-  if (m == 0) return TRect{};
-  return IsVertical() ? TRect{0, c.bottom - m, c.right, c.bottom} : TRect{c.right - m, 0, c.right, c.bottom};
+  TdxBarPainter* p = Painter();
+  if (!p || FDockingStyle == dsNone || MarkAreaSize() == 0) return TRect{};
+  return p->ToolbarMarkRect(this);
 }
 
 TFont* TdxBarControl::BarFont() const {
@@ -576,10 +575,15 @@ TBitmap* TdxBarControl::BackgroundBitmap() const {
   return b && !b->Empty() ? b : nullptr;
 }
 
+bool TdxBarControl::PlainBorderForMark() const {
+  TdxBarPainter* p = Painter();
+  return !p || p->HasPlainBorder(this);
+}
+
 TRect TdxBarControl::CaptionMarkRect() const {
   TdxBarPainter* p = Painter();
   if (!p || !ShowsCaptionMark()) return TRect{};
-  return p->FloatingCaptionMarkRect(FloatingCaptionRect(), FBar && FBar->AllowClose());
+  return p->ToolbarMarkRect(this);
 }
 
 void TdxBarControl::PaintCaptionMark(HDC DC) {
@@ -588,7 +592,7 @@ void TdxBarControl::PaintCaptionMark(HDC DC) {
   if (!p || IsRectEmpty(&mark)) return;
   HWND owner = GetParent(Handle());
   bool active = !owner || GetActiveWindow() == owner || GetActiveWindow() == Handle();
-  p->PaintFloatingCaptionMark(DC, p->ToolbarBrush(), mark, active, CurrentMarkState());
+  p->PaintFloatingCaptionMark(DC, p->ToolbarBrush(), mark, active, CurrentMarkState(), FBar && FBar->AllowClose());
 }
 
 void TdxBarControl::RepaintMark() {
@@ -631,7 +635,8 @@ void TdxBarControl::PaintContent() {
     TdxBarWindowMetrics window;
     window.BackgroundBrush = p->ToolbarBrush();
     window.DrawBackground = [this](HDC DC, const TRect& R) { DrawBackground(DC, R); };
-    p->PaintToolbarMark(Canvas()->Handle(), window, MarkRect(), !IsVertical(), FTruncated, CurrentMarkState());
+    p->PaintToolbarMark(Canvas()->Handle(), window, MarkRect(), !IsVertical(), FTruncated, CurrentMarkState(),
+                        PlainBorderForMark());
   }
 }
 
@@ -1030,10 +1035,11 @@ void TdxBarControl::DrawNonClient(HDC DC) {
       // The caption's text stops before the mark.
       Integer saved = SaveDC(DC);
       if (!IsRectEmpty(&mark)) ExcludeClipRect(DC, mark.left, mark.top, mark.right, mark.bottom);
-      painter->PaintFloatingBarCaption(DC, brush, caption, text, capFont.Handle(), active, close, FCloseButtonState);
+      painter->PaintFloatingBarCaption(DC, brush, caption, text, capFont.Handle(), active, close, FCloseButtonState,
+                                       mark);
       RestoreDC(DC, saved);
     }
-    if (!IsRectEmpty(&mark)) painter->PaintFloatingCaptionMark(DC, brush, mark, active, CurrentMarkState());
+    if (!IsRectEmpty(&mark)) painter->PaintFloatingCaptionMark(DC, brush, mark, active, CurrentMarkState(), close);
     return;
   }
   if (FDockingStyle == dsNone) {
@@ -1117,6 +1123,19 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     Integer saved = SaveDC(DC);
     ExtSelectClipRgn(DC, frameRgn, RGN_AND);
     painter->PaintDockedBarFrame(DC, r, dock, FDockingStyle, mainMenu, !mainMenu);
+    // A look's mark may reach into the frame: its part there is drawn over the frame, in client
+    // coordinates as the links draw it.
+    if (TRect mark = ShowsMark() ? MarkRect() : TRect{};
+        !IsRectEmpty(&mark) && (mark.left < 0 || mark.top < 0 || mark.right > client.right - client.left ||
+                                mark.bottom > client.bottom - client.top)) {
+      POINT origin{};
+      SetViewportOrgEx(DC, client.left, client.top, &origin);
+      TdxBarWindowMetrics window;
+      window.BackgroundBrush = painter->ToolbarBrush();
+      window.DrawBackground = [this](HDC ADC, const TRect& R) { DrawBackground(ADC, R); };
+      painter->PaintToolbarMark(DC, window, mark, !IsVertical(), FTruncated, CurrentMarkState(), PlainBorderForMark());
+      SetViewportOrgEx(DC, origin.x, origin.y, nullptr);
+    }
     RestoreDC(DC, saved);
     DeleteObject(clientRgn);
     DeleteObject(frameRgn);

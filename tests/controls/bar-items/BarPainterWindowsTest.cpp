@@ -135,7 +135,9 @@ TEST_F(BarPainterWindowsTest, ADockedMarkIsInvalidatedWithoutErasingAndOffice11R
     EXPECT_EQ(ncPaints, c.NcPaints) << int(c.Style);
     RECT update{};
     ASSERT_TRUE(GetUpdateRect(w->Handle(), &update, FALSE)) << int(c.Style);
-    TRect m = w->MarkRect();
+    // The client part of the mark; the part a look reaches into the frame comes with WM_NCPAINT.
+    TRect m = w->MarkRect(), client = w->ClientRect();
+    IntersectRect(&m, &m, &client);
     EXPECT_EQ(TRect(update), m) << int(c.Style);
     w->ChangeMarkState(0);
     Pump();

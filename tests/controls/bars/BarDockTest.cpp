@@ -77,6 +77,9 @@ TEST_F(BarDockTest, EverySpotOfABarAnswersItsPlatformResultAndItsOwnHitCode) {
   const TPoint fileClient = file->ClientToScreen(TPoint{0, 0});
   const TRect fileMark = file->MarkRect();
   const TRect caption = tools->FloatingCaptionRect();
+  // The caption's drag area starts after a mark at its left end.
+  const TRect toolsMark = tools->CaptionMarkRect();
+  const Integer dragLeft = std::max<Integer>(caption.left, toolsMark.right);
   const TRect grip = status->SizeGripRect();
   const TPoint toolsClient = tools->ClientToScreen(TPoint{0, 0});
   const TRect statusReady = status->GetItemScreenRect(status->Bar()->ItemLinks()->GetLink(0)->Control());
@@ -92,7 +95,9 @@ TEST_F(BarDockTest, EverySpotOfABarAnswersItsPlatformResultAndItsOwnHitCode) {
       {"docked button", file, LinkCentre(file, 0), HTCLIENT, 0},
       {"docked empty spot", status, {statusReady.right + 20, statusReady.top + 2}, HTCLIENT, HTCAPTION},
       {"docked mark", file, {fileClient.x + fileMark.left + 2, fileClient.y + 3}, HTCLIENT, 0},
-      {"floating caption", tools, {t.left + caption.left + 6, t.top + caption.top + 2}, HTCLIENT, HTCAPTION},
+      {"floating caption", tools, {t.left + dragLeft + 6, t.top + caption.top + 2}, HTCLIENT, HTCAPTION},
+      {"floating mark", tools, {t.left + (toolsMark.left + toolsMark.right) / 2, t.top + caption.top + 2}, HTCLIENT,
+       HTCLIENT},
       {"floating top band", tools, {t.left + 20, t.top}, HTTOP, HTTOP},
       {"floating left band", tools, {t.left, toolsClient.y + 2}, HTLEFT, HTLEFT},
       {"floating button", tools, LinkCentre(tools, 0), HTCLIENT, 0},
@@ -180,7 +185,8 @@ TEST_F(BarDockTest, ADoubleClickDocksABarThatNeverLayInASiteInANewLastRow) {
   tools->SetDockedDockingStyle(dsNone);
   const TRect t = WindowRect(Window("ToolsBar"));
   const TRect caption = Window("ToolsBar")->FloatingCaptionRect();
-  const TPoint at{t.left + caption.left + 6, t.top + caption.top + 2};
+  const TPoint at{t.left + std::max<Integer>(caption.left, Window("ToolsBar")->CaptionMarkRect().right) + 6,
+                  t.top + caption.top + 2};
   FDisplay.Click(at.x, at.y);
   Pump();
   FDisplay.Click(at.x, at.y);

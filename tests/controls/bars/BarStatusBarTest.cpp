@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 #include <fstream>
 
 namespace {
@@ -143,37 +144,139 @@ TEST_F(BarStatusBarTest, ABorderlessDockedBarHasNoFrameAndNoDragArea) {
   EXPECT_FALSE(Manager->GetBarByName("StatusBar")->HasSizeGrip());
 }
 
-TEST_F(BarStatusBarTest, AFloatingBarShowsItsMarkInItsCaptionLeftOfTheCloseButton) {
+// The classic looks put a floating bar's mark at the caption's left end (13 wide, the text
+// after it); the flat looks put a caption-high square at its right end, before the close button.
+TEST_F(BarStatusBarTest, AFloatingBarShowsItsMarkInItsCaptionWhereItsLookPutsIt) {
+  struct TCase {
+    TdxBarManagerStyle Style;
+    bool AtLeftEnd;
+  } cases[] = {{bmsEnhanced, true}, {bmsFlat, false}, {bmsOffice11, false}};
   TdxBar* bar = Manager->GetBarByName("ToolsBar");
   bar->SetDockingStyle(dsNone);
   Pump();
   TdxBarControl* w = Window("ToolsBar");
   ASSERT_EQ(w->DockingStyle(), dsNone);
-  TdxBarPainter* painter = w->Painter();
-  ASSERT_TRUE(painter->OffersCustomizeMark());
-  EXPECT_TRUE(w->ShowsCaptionMark());
-  // The arrow's pixels in the caption-high square before the close button: rows of 7, 5, 3, 1.
-  auto arrowPixels = [&] {
-    SendMessage(w->Handle(), WM_NCPAINT, 1, 0);
-    TRect wr = WindowRect(w);
+  for (const TCase& c : cases) {
+    Manager->SetStyle(c.Style);
+    bar->SetShowMark(true);
+    bar->SetCaption("Tools");
+    Pump();
+    TdxBarPainter* painter = w->Painter();
+    ASSERT_TRUE(painter->OffersCustomizeMark());
+    EXPECT_TRUE(w->ShowsCaptionMark());
     TRect caption = w->FloatingCaptionRect();
-    TRect mark = painter->FloatingCaptionMarkRect(caption, bar->AllowClose());
-    EXPECT_EQ(mark.right, caption.right - (caption.bottom - caption.top) - 1);
-    EXPECT_EQ(mark.right - mark.left, mark.bottom - mark.top);
-    Integer n = 0;
-    for (Integer y = mark.top; y < mark.bottom; ++y)
-      for (Integer x = mark.left; x < mark.right; ++x)
-        n += FDisplay.ScreenPixel(wr.left + x, wr.top + y) == (ColorToRGB(painter->CaptionButtonColor(0)) & 0xFFFFFF);
-    return n;
-  };
-  EXPECT_EQ(arrowPixels(), 16);
-  TRect wr = WindowRect(w);
-  SaveScreen(TRect{wr.left - 4, wr.top - 4, wr.right + 4, wr.bottom + 4}, "floating-caption-mark");
-  // Without the mark the square is the caption's (the text, which reached it, taken away).
-  bar->SetShowMark(false);
-  bar->SetCaption("");
-  EXPECT_FALSE(w->ShowsCaptionMark());
-  EXPECT_EQ(arrowPixels(), 0);
+    Integer h = caption.bottom - caption.top;
+    TRect mark = w->CaptionMarkRect();
+    if (c.AtLeftEnd) {
+      EXPECT_EQ(mark.left, caption.left) << c.Style;
+      EXPECT_EQ(mark.right - mark.left, 13) << c.Style;
+    } else {
+      EXPECT_EQ(mark.right, caption.right - h - 1) << c.Style;
+      EXPECT_EQ(mark.right - mark.left, h) << c.Style;
+    }
+    // The arrow's pixels in the mark: rows of 7, 5, 3, 1.
+    auto arrowPixels = [&] {
+      SendMessage(w->Handle(), WM_NCPAINT, 1, 0);
+      TRect wr = WindowRect(w);
+      COLORREF arrow = ColorToRGB(painter->CaptionButtonColor(0)) & 0xFFFFFF;
+      Integer n = 0;
+      for (Integer y = mark.top; y < mark.bottom; ++y)
+        for (Integer x = mark.left; x < mark.right; ++x) n += FDisplay.ScreenPixel(wr.left + x, wr.top + y) == arrow;
+      return n;
+    };
+    EXPECT_EQ(arrowPixels(), 16) << c.Style;
+    // The caption text keeps off the mark: a long caption leaves the mark's arrow alone, and
+    // after a mark at the left end the text starts at once.
+    bar->SetCaption("Tools tools tools tools tools tools tools tools tools tools");
+    EXPECT_EQ(arrowPixels(), 16) << c.Style;
+    if (c.AtLeftEnd) {
+      TRect wr = WindowRect(w);
+      COLORREF text = ColorToRGB(painter->FloatingCaptionTextColor()) & 0xFFFFFF;
+      Integer firstText = -1;
+      for (Integer x = caption.left; x < caption.right && firstText < 0; ++x)
+        for (Integer y = caption.top; y < caption.bottom; ++y)
+          if (FDisplay.ScreenPixel(wr.left + x, wr.top + y) == text && (x >= mark.right || x < mark.left)) {
+            firstText = x;
+            break;
+          }
+      EXPECT_GE(firstText, mark.right + 3) << c.Style;
+      EXPECT_LE(firstText, mark.right + 6) << c.Style;
+    }
+    if (c.Style == bmsEnhanced) {
+      TRect wr = WindowRect(w);
+      SaveScreen(TRect{wr.left - 4, wr.top - 4, wr.right + 4, wr.bottom + 4}, "floating-caption-mark");
+    }
+    // Without the mark the square is the caption's (the text, which reached it, taken away).
+    bar->SetShowMark(false);
+    bar->SetCaption("");
+    EXPECT_FALSE(w->ShowsCaptionMark());
+    EXPECT_EQ(arrowPixels(), 0) << c.Style;
+  }
+}
+
+// In the Office 11 look a docked bar's mark reaches into the bar's outline (a pixel over its top,
+// to the right edge), so its gradient runs on into the frame; a bar without border keeps it in
+// its client area, its glyph moved in from the far edges.
+TEST_F(BarStatusBarTest, TheOffice11MarkReachesIntoTheOutlineOfABarWithABorderOnly) {
+  Manager->SetStyle(bmsOffice11);
+  Pump();
+  struct TCase {
+    const char* Bar;
+    bool Reaches;
+  } cases[] = {{"ToolsBar", true}, {"PlainBar", false}};
+  for (const TCase& c : cases) {
+    TdxBarControl* w = Window(c.Bar);
+    ASSERT_NE(w, nullptr) << c.Bar;
+    ASSERT_TRUE(w->ShowsMark()) << c.Bar;
+    EXPECT_EQ(w->PlainBorderForMark(), !c.Reaches) << c.Bar;
+    TRect mark = w->MarkRect();
+    const Integer cw = w->ClientWidth(), ch = w->ClientHeight(), size = w->Painter()->ToolbarMarkSize();
+    TRect strip{cw - size, 0, cw, ch};
+    TRect expected = c.Reaches ? TRect{strip.left, -1, cw + 2, ch + 1} : strip;
+    EXPECT_EQ(mark.left, expected.left) << c.Bar;
+    EXPECT_EQ(mark.top, expected.top) << c.Bar;
+    EXPECT_EQ(mark.right, expected.right) << c.Bar;
+    EXPECT_EQ(mark.bottom, expected.bottom) << c.Bar;
+    if (!c.Reaches) continue;
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    // The frame column right of the client area shows the mark's gradient of the same row.
+    TPoint origin = w->ClientToScreen(TPoint{0, 0});
+    for (Integer y : {2, ch / 2, ch - 3})
+      EXPECT_EQ(FDisplay.ScreenPixel(origin.x + cw + 1, origin.y + y), FDisplay.ScreenPixel(origin.x + cw - size + 1, origin.y + y))
+          << c.Bar << " row " << y;
+    TRect wr = WindowRect(w);
+    SaveScreen(TRect{wr.left - 4, wr.top - 4, wr.right + 4, wr.bottom + 4}, "office11-mark-in-frame");
+  }
+}
+
+// On a plain border the Office 11 mark's glyphs lie 2 pixels further from its far end and a pixel
+// further from its bottom; a vertical bar's arrow a pixel further from the right and 2 from the bottom.
+TEST_F(BarStatusBarTest, TheOffice11MarkGlyphMovesInOnAPlainBorder) {
+  TdxBarOffice11Painter painter;
+  for (bool horizontal : {true, false}) {
+    const TRect mark = horizontal ? TRect{10, 10, 21, 36} : TRect{10, 10, 36, 21};
+    auto glyphPixels = [&](bool Plain) {
+      TcxBitmap bitmap(48, 48);
+      HDC dc = bitmap.Canvas()->Handle();
+      RECT all{0, 0, 48, 48};
+      FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      painter.DrawMarkGlyph(dc, mark, horizontal, horizontal, 0, Plain);
+      std::vector<TPoint> pixels;
+      for (Integer y = 0; y < 48; ++y)
+        for (Integer x = 0; x < 48; ++x)
+          if ((GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF) pixels.push_back(TPoint{x, y});
+      return pixels;
+    };
+    std::vector<TPoint> outlined = glyphPixels(false), plain = glyphPixels(true);
+    ASSERT_FALSE(outlined.empty());
+    ASSERT_EQ(plain.size(), outlined.size());
+    const TPoint shift = horizontal ? TPoint{-2, -1} : TPoint{-1, -2};
+    for (size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(plain[i].x, outlined[i].x + shift.x) << horizontal << " " << i;
+      EXPECT_EQ(plain[i].y, outlined[i].y + shift.y) << horizontal << " " << i;
+    }
+  }
 }
 
 }  // namespace
