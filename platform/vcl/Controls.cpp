@@ -1302,6 +1302,31 @@ void TWinControl::DestroyWindowHandle() {
   FControlState.Exclude(csDestroyingHandle);
 }
 
+HWND TWinControl::ForgetHandle() {
+  HWND h = FHandle;
+  if (!h) return nullptr;
+  FText = GetText();
+  RemoveProp(h, kControlProp);
+  // Nothing of the control is reached through the window any more, not even while another control
+  // is being created (which binds the first unknown window its procedure sees).
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtr(h, GWL_WNDPROC)) == &VclInitWndProc && FDefWndProc)
+    SetWindowLongPtr(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(FDefWndProc));
+  FHandle = nullptr;
+  FShowing = false;
+  return h;
+}
+
+void TWinControl::TakeHandle(HWND Wnd) {
+  if (!Wnd || !IsWindow(Wnd) || FHandle == Wnd) return;
+  if (FHandle) DestroyHandle();
+  if (TWinControl* other = FindControl(Wnd); other && other != this) other->ForgetHandle();
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtr(Wnd, GWL_WNDPROC)) == FDefWndProc)
+    SetWindowLongPtr(Wnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&VclInitWndProc));
+  FHandle = Wnd;
+  SetProp(Wnd, kControlProp, this);
+  FShowing = (GetWindowLong(Wnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 void TWinControl::WMNCDestroy(TMessage& Message) {
   DefaultHandler(Message);
   if (FHandle) RemoveProp(FHandle, kControlProp);

@@ -634,6 +634,11 @@ protected:
   virtual void DestroyWnd();
   virtual void DestroyWindowHandle();
   virtual void CreateHandle();
+  // Lets go of the window without destroying it: the window stays as it is, answering its class's
+  // default procedure, until a control takes it back or it is destroyed. Answers the window.
+  HWND ForgetHandle();
+  // Makes an existing window this control's own: its messages reach the control again.
+  void TakeHandle(HWND Wnd);
   void CreateSubClass(TCreateParams& Params, const char* ControlClassName);
   void DefaultHandlerForWindow(TMessage& Message);
   virtual void PaintWindow(HDC DC);

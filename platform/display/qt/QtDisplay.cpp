@@ -265,7 +265,9 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   // windows the layer keeps inactive never take the focus from the desktop
   if ((ex & WS_EX_NOACTIVATE) || (popup && GetActiveWindow() != hwnd)) flags |= Qt::WindowDoesNotAcceptFocus;
   if (w->flags() != flags) w->setFlags(flags);
-  if (TNativeWindow* o = FImpl->Find(owner)) w->setTransientParent(o);
+  // A window whose owner went (a bar window detached from its form) is tied to none any more.
+  TNativeWindow* o = FImpl->Find(owner);
+  if (w->transientParent() != o) w->setTransientParent(o);
   RECT r;
   GetWindowRect(hwnd, &r);
   QRect g(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));

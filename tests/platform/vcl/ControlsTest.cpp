@@ -714,4 +714,78 @@ TEST_F(ControlsTest, PanelShowsItsVideoFrameCentredOnBlack) {
   EXPECT_EQ(ScreenAt(panel, 180, 10), RGB(255, 255, 255));
 }
 
+// Counts the messages of its own that reach it, and lets a test part it from its window.
+class TSwapBox : public TCustomControl {
+  VC_DECLARE_CLASS(TSwapBox, TCustomControl)
+public:
+  static constexpr UINT WM_PING = WM_USER + 7;
+  explicit TSwapBox(TComponent* AOwner) : TCustomControl(AOwner) {}
+  int Pings = 0, Destroys = 0;
+  HWND Forget() { return ForgetHandle(); }
+  void Take(HWND Wnd) { TakeHandle(Wnd); }
+
+protected:
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == WM_PING) ++Pings;
+    if (Message.Msg == WM_DESTROY) ++Destroys;
+    TCustomControl::Dispatch(Message);
+  }
+};
+VC_IMPLEMENT_CLASS(TSwapBox) {}
+
+TEST_F(ControlsTest, AControlForgetsItsWindowWithoutDestroyingItAndTakesItBack) {
+  TForm* f = NewForm(50, 50, 300, 200);
+  f->Show();
+  auto* box = new TSwapBox(f);
+  box->SetParent(f);
+  box->SetBounds(10, 10, 60, 40);
+  box->SetCaption("first");
+  Pump();
+  const HWND first = box->Handle();
+  ASSERT_TRUE(IsWindowVisible(first));
+  EXPECT_EQ(box->Forget(), first);
+  // The window lives on by itself: nothing of it reaches the control, which has no window now and
+  // keeps its text for the next one.
+  EXPECT_TRUE(IsWindow(first));
+  EXPECT_FALSE(box->HandleAllocated());
+  EXPECT_FALSE(box->Showing());
+  EXPECT_EQ(FindControl(first), nullptr);
+  SendMessage(first, TSwapBox::WM_PING, 0, 0);
+  EXPECT_EQ(box->Pings, 0);
+  EXPECT_EQ(box->Caption(), "first");
+  // A second window of the control, made while the first is forgotten, is a new one; forgotten
+  // too, and destroyed by itself, it takes nothing of the control with it.
+  const HWND second = box->Handle();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(box->Forget(), second);
+  DestroyWindow(second);
+  EXPECT_EQ(box->Destroys, 0);
+  EXPECT_FALSE(box->HandleAllocated());
+  // Taken back, the first window is the control's again as it was: its messages, its lookup, its
+  // visibility.
+  box->Take(first);
+  EXPECT_EQ(box->Handle(), first);
+  EXPECT_EQ(FindControl(first), box);
+  EXPECT_TRUE(box->Showing());
+  SendMessage(first, TSwapBox::WM_PING, 0, 0);
+  EXPECT_EQ(box->Pings, 1);
+  // A window another control holds changes hands: that control lets go of it, nothing is destroyed.
+  auto* other = new TSwapBox(f);
+  other->SetParent(f);
+  other->SetBounds(80, 10, 60, 40);
+  Pump();
+  const HWND taken = other->Handle();
+  box->Take(taken);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_EQ(box->Destroys, 1);
+  EXPECT_FALSE(other->HandleAllocated());
+  EXPECT_EQ(box->Handle(), taken);
+  SendMessage(taken, TSwapBox::WM_PING, 0, 0);
+  EXPECT_EQ(box->Pings, 2);
+  EXPECT_EQ(other->Pings, 0);
+  // The control's own end destroys the window it holds.
+  delete box;
+  EXPECT_FALSE(IsWindow(taken));
+}
+
 }  // namespace
