@@ -162,6 +162,10 @@ public:
   virtual void ControlActivate(bool) { FActive = true; }
   virtual void ControlInactivate(bool) { FActive = false; }
   virtual void ControlEnter(bool, Word) {}
+  // The toolbar holding the control starts (true) or ends (false) a move with the pointer: a
+  // control with a window of its own leaves it meanwhile and takes it back after. Item controls
+  // here own no window.
+  virtual void BarMovingChanged(bool Moving) { (void)Moving; }
   // Enabled, the pointer on the control and the left button down.
   bool IsPressedByMouse() const;
   // Counts the use, closes the bar's chain when the click closes it, then clicks the item; a

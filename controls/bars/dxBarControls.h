@@ -659,7 +659,13 @@ public:
   void EndUpdate() { --FUpdateCount; }
   bool IsUpdating() const { return FUpdateCount > 0; }
   bool Moving() const { return FMoving; }
-  void SetMoving(bool Value) { FMoving = Value; }
+  // The move loop's start and end. While moving the bar keeps one window per state, so that
+  // docking and floating swap windows instead of making new ones; the end destroys the window of
+  // the state the bar did not end in.
+  void SetMoving(bool Value);
+  // The windows kept for the two states while moving (null otherwise).
+  HWND DockedWindow() const { return FDockedWindow; }
+  HWND FloatingWindow() const { return FFloatingWindow; }
   // Where the pointer sits in the bar during a move: in the style the move started in, the grab
   // point with the move offset; in another, the press offset scaled to the bar's size there.
   TPoint GetDragOffsetForStyle(TdxBarDockingStyle Style) const;
@@ -676,6 +682,8 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  // While moving the window kept for the new state is taken instead of a new one.
+  void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
   void ScheduleRebuild() override;
   void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
@@ -701,6 +709,9 @@ private:
   TdxBar* FBar;
   bool FTruncated = false;
   bool FMoving = false;
+  bool FChangingMoving = false;
+  HWND FDockedWindow = nullptr;
+  HWND FFloatingWindow = nullptr;
   Integer FUpdateCount = 0;
   TPoint FDragOffset{};
   TdxBarDockingStyle FMoveStartStyle = dsNone;

@@ -52,6 +52,9 @@ TdxBarControl::TdxBarControl(TdxBarManager* ABarManager, TdxBar* ABar)
 
 TdxBarControl::~TdxBarControl() {
   if (GDockingWindow == this) KillDockingTimer();
+  // Freed in the middle of a move: the window kept for the other state goes too.
+  for (HWND h : {FDockedWindow, FFloatingWindow})
+    if (h && h != FHandle && IsWindow(h)) DestroyWindow(h);
   TdxBars* bars = FBar ? FBar->GetBars() : nullptr;
   if (bars && bars->MovingBar() == FBar) bars->SetMovingBar(nullptr);
 }
@@ -73,8 +76,21 @@ void TdxBarControl::CreateParams(TCreateParams& Params) {
     Params.WndParent = form && form->HandleAllocated() ? form->Handle() : nullptr;
   } else {
     Params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    // A floating bar preparing its docked window while moving is in no site yet.
+    if (!Params.WndParent && FDockControl) Params.WndParent = FDockControl->Handle();
   }
   Params.WindowClass.style |= CS_DBLCLKS;
+}
+
+void TdxBarControl::CreateWnd() {
+  HWND kept = FDockingStyle == dsNone ? FFloatingWindow : FDockedWindow;
+  if (!FMoving || !IsUpdating() || !kept || !IsWindow(kept)) {
+    TCustomdxBarControl::CreateWnd();
+    return;
+  }
+  TakeHandle(kept);
+  CreateItemControls();
+  CalculateViewInfo();
 }
 
 TRect TdxBarControl::BorderSizes(TdxBarDockingStyle Style) const {
@@ -616,9 +632,11 @@ void TdxBarControl::Paint() {
 }
 
 void TdxBarControl::UpdateAlphaBlend() {
-  if (!HandleAllocated()) return;
-  bool floating = FDockingStyle == dsNone && !IsTemporaryBar() && FBar;
-  SetWindowAlpha(Handle(), floating ? FBar->AlphaBlendValue() : 255);
+  // While moving, the floating window kept for the move shows through whichever state is shown.
+  HWND target = FMoving ? FFloatingWindow : HandleAllocated() ? Handle() : nullptr;
+  if (!target) return;
+  bool blended = FBar && (FMoving || (FDockingStyle == dsNone && !IsTemporaryBar()));
+  SetWindowAlpha(target, blended ? FBar->AlphaBlendValue() : 255);
 }
 
 void TdxBarControl::PaintContent() {
@@ -680,6 +698,26 @@ void TdxBarControl::BarMouseLeave() {
 // ---- placement ----
 
 void TdxBarControl::ApplyDockingStyle(TdxBarDockingStyle Style, TdxDockControl* ADockControl) {
+  if (ComponentState().Contains(csDestroying)) return;
+  if (Style == dsNone) ADockControl = nullptr;
+  if (FMoving && HandleAllocated()) {
+    // Moving: the window kept for the new state takes over, moved into the new site when docked;
+    // the docked window waits outside any site while the bar floats.
+    BeginUpdate();
+    TdxBarFinally end{[this] { EndUpdate(); }};
+    ForgetHandle();
+    SetDockControl(ADockControl);
+    ChangeDockingStyle(Style);
+    if (Parent() != ADockControl) SetParent(ADockControl);
+    CreateHandle();
+    if (ADockControl) {
+      if (GetAncestor(Handle(), GA_PARENT) != ADockControl->Handle()) ::SetParent(Handle(), ADockControl->Handle());
+    } else if (FDockedWindow && IsWindow(FDockedWindow) && GetAncestor(FDockedWindow, GA_PARENT) != GetDesktopWindow()) {
+      ::SetParent(FDockedWindow, nullptr);
+    }
+    RebuildBar();
+    return;
+  }
   bool kindChanges = (Style == dsNone) != (FDockingStyle == dsNone) || (Style != dsNone && Parent() != ADockControl);
   BeginUpdate();
   TdxBarFinally end{[this] { EndUpdate(); }};
@@ -705,7 +743,8 @@ void TdxBarControl::ApplyDockPlacement(Integer ALeft, Integer ATop, Integer AWid
 }
 
 void TdxBarControl::StoreBarPosition() {
-  if (!FBar) return;
+  // A move stores the place where it ends.
+  if (!FBar || FMoving) return;
   BeginUpdate();
   TdxBarFinally end{[this] { EndUpdate(); }};
   if (FDockingStyle != dsNone) {
@@ -725,6 +764,59 @@ void TdxBarControl::StoreBarPosition() {
     FBar->SetFloatClientWidth(ClientWidth());
     FBar->SetFloatClientHeight(ClientHeight());
   }
+}
+
+void TdxBarControl::SetMoving(bool Value) {
+  if (FMoving == Value || FChangingMoving) return;
+  FChangingMoving = true;
+  TdxBarFinally changed{[this] { FChangingMoving = false; }};
+  FMoving = Value;
+  TdxBars* bars = FBar ? FBar->GetBars() : nullptr;
+  if (bars) bars->SetMovingBar(Value ? FBar : nullptr);
+  if (TdxBarItemLinks* links = ItemLinks())
+    for (Integer i = 0; i < links->GetShowableLinkCount(); ++i)
+      if (TdxBarItemControl* c = links->GetShowableLink(i)->Control()) c->BarMovingChanged(Value);
+  if (!Value) {
+    HWND other = FDockingStyle == dsNone ? FDockedWindow : FFloatingWindow;
+    FDockedWindow = FFloatingWindow = nullptr;
+    // Forgotten windows answer their default procedure: destroying one tells the bar nothing.
+    if (other && other != FHandle && IsWindow(other)) DestroyWindow(other);
+    StoreBarPosition();
+  } else if (HandleAllocated()) {
+    const TdxBarDockingStyle style = FDockingStyle;
+    TdxDockControl* const site = FDockControl;
+    if (style != dsNone) {
+      // The floating window is made now, hidden, while the bar stays in its docked one.
+      FDockedWindow = Handle();
+      FDockingStyle = dsNone;
+      DestroyItemControls();
+      ForgetHandle();
+      CreateHandle();
+      FFloatingWindow = ForgetHandle();
+      FDockingStyle = style;
+    } else {
+      // A docked window is made in the left edge site and then waits outside every site.
+      FFloatingWindow = Handle();
+      FDockingStyle = dsLeft;
+      FDockControl = bars ? bars->GetDockControl(dsLeft) : nullptr;
+      DestroyItemControls();
+      ForgetHandle();
+      if (FDockControl) CreateHandle();
+      FDockedWindow = HandleAllocated() ? ForgetHandle() : nullptr;
+      FDockingStyle = style;
+      FDockControl = site;
+    }
+    {
+      BeginUpdate();
+      TdxBarFinally end{[this] { EndUpdate(); }};
+      CreateHandle();
+    }
+    if (style == dsNone && FDockedWindow) ::SetParent(FDockedWindow, nullptr);
+    UpdateAlphaBlend();
+  }
+  SetCursor(Value ? crSizeAll : crDefault);
+  if (HandleAllocated()) Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+  RebuildBar();
 }
 
 void TdxBarControl::LinksChanged() {
@@ -1413,15 +1505,13 @@ void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
   TdxBarFinally release{[self] { ReleaseObjectLink(self); }};
   RECT w{};
   GetWindowRect(Handle(), &w);
-  bars->SetMovingBar(FBar);
   bars->MoveOffset = TPoint{0, 0};
   FDragOffset = TPoint{ScreenPoint.x - w.left, ScreenPoint.y - w.top};
   FPressOffset = FDragOffset;
   FPressWidth = w.right - w.left;
   FPressHeight = w.bottom - w.top;
   FMoveStartStyle = FDockingStyle;
-  FMoving = true;
-  SetCursor(crSizeAll);
+  SetMoving(true);
   if (TdxDockControl* site = FDockingStyle != dsNone ? FDockControl : nullptr; site && site->FindCol(this)) {
     // The pointer counts from the split point of the bar's row, wherever the grip was taken: a
     // small move keeps the bar in its row. The column stays where it was meanwhile.
@@ -1490,12 +1580,12 @@ void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
     bars->SetMovingBar(nullptr);
     return;
   }
-  FMoving = false;
-  SetCursor(crDefault);
-  bars->SetMovingBar(nullptr);
+  SetMoving(false);
   bars->MoveOffset = TPoint{0, 0};
-  if (FDockControl) FDockControl->UpdateColPositions();
-  StoreBarPosition();
+  if (FDockControl) {
+    FDockControl->UpdateColPositions();
+    StoreBarPosition();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

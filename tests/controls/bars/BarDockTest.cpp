@@ -2,13 +2,16 @@
 // pointer, moving bars with the mouse held by a window that outlives the bar's own, and the sites'
 // answers to sizing, activation and painting.
 #include "dxBarControls.h"
+#include "dxBarItemControl.h"
 #include "dxBarPainters.h"
 #include "cxContainer.h"
 #include "BarsTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <set>
 #include <memory>
 
 namespace {
@@ -43,6 +46,59 @@ String DockFormText() {
          DockBar("ToolsBar", "dsNone", 0, 0, "", {"Zoom"}) +
          DockBar("StatusBar", "dsBottom", 0, 0, "      BorderStyle = bbsNone\n      WholeRow = True\n", {"Ready"}) +
          "  end\nend\n";
+}
+
+// A button whose controls note when their toolbar starts and ends a move with the pointer.
+class TMoveProbeButton : public TdxBarButton {
+  VC_DECLARE_CLASS(TMoveProbeButton, TdxBarButton)
+public:
+  explicit TMoveProbeButton(TComponent* AOwner) : TdxBarButton(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TMoveProbeButton) {}
+
+class TMoveProbeControl : public TdxBarButtonControl {
+public:
+  using TdxBarButtonControl::TdxBarButtonControl;
+  static inline std::vector<bool> Told;
+  void BarMovingChanged(bool Moving) override { Told.push_back(Moving); }
+  static TdxBarItemControl* Make(TdxBarItemLink* L) { return new TMoveProbeControl(L); }
+};
+const TdxBarItemControlClassRec MoveProbeControlRec{"TMoveProbeControl", &TMoveProbeControl::Make};
+
+// Drives a move through phases. Timers run only while the move loop waits for input, so a
+// window-less timer moves the driven clock on there (the docking pause passes) and, once the bar
+// is in the state the next phase waits for, injects that phase's input.
+struct TMoveScript {
+  struct TPhase {
+    TdxBarDockingStyle Waits;
+    std::function<void()> Act;
+  };
+  std::function<TdxBarDockingStyle()> Style;
+  std::function<void()> Seen;  // called at every tick: the test notes the bar's windows
+  std::function<void()> Abort;
+  std::vector<TPhase> Phases;
+  size_t Next = 0;
+  int Ticks = 0;
+  UINT_PTR Timer = 0;
+  bool Aborted = false;
+};
+TMoveScript* GScript = nullptr;
+
+void ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
+  TMoveScript* s = GScript;
+  if (!s) return;
+  AdvanceClock(25);
+  s->Seen();
+  const bool last = s->Next + 1 == s->Phases.size();
+  if (s->Next < s->Phases.size() && s->Style() == s->Phases[s->Next].Waits) {
+    if (last) KillTimer(nullptr, s->Timer);
+    s->Phases[s->Next++].Act();
+  } else if (++s->Ticks > 200) {
+    // The bar never reached the state waited for: the move ends so the test can fail.
+    KillTimer(nullptr, s->Timer);
+    s->Aborted = true;
+    s->Abort();
+  }
 }
 
 class BarDockTest : public TStreamedBarsTest<TDockTestForm> {
@@ -527,6 +583,119 @@ TEST_F(BarDockTest, ASiteInAPopupWindowLeavesActivationToThePopupAndItsBarsKnowT
   delete other;
   BarOf("EditBar")->SetDockControl(nullptr);
   delete popup;
+}
+
+TEST_F(BarDockTest, AMovedToolbarSwapsItsTwoWindowsAndItsEndDestroysTheOther) {
+  RegisterBarItemClass(TMoveProbeButton::StaticClass(), &MoveProbeControlRec, true);
+  TdxBarItem* probe = Manager->AddItem(TMoveProbeButton::StaticClass());
+  probe->SetCaption("Probe");
+  TdxBar* bar = BarOf("EditBar");
+  bar->ItemLinks()->AddItemLink(probe);
+  bar->SetAlphaBlendValue(200);
+  Pump();
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  struct TCase {
+    const char* Name;
+    int Crossings;  // out of the top site, back in, out ...
+    bool Escape;
+  } cases[] = {
+      {"out, in, out, in, released", 4, false},
+      {"out, in, out, released", 3, false},
+      {"out, in, Escape", 2, true},
+      {"out, Escape", 1, true},
+  };
+  bool pictures = true;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (bar->DockingStyle() != dsTop) {
+      bar->SetDockingStyle(dsTop);
+      Pump();
+    }
+    AdvanceClock(GetDoubleClickTime() + 1);
+    TdxBarControl* w = Window("EditBar");
+    const HWND docked = w->Handle();
+    const TRect e = WindowRect(w);
+    const TPoint grip{e.left + 2, (e.top + e.bottom) / 2};
+    const TRect zone = top->DockingZoneRect();
+    const TPoint in{zone.left + 250, zone.top + 28}, out{grip.x + 40, grip.y + 120};
+    auto moveTo = [this](TPoint P) {
+      FDisplay.MoveMouse(P.x, P.y);
+      FDisplay.MoveMouse(P.x + 1, P.y);
+    };
+    std::set<HWND> handles, dockedKept, floatingKept;
+    std::vector<Byte> alphas;
+    TMoveProbeControl::Told.clear();
+    TMoveScript script;
+    script.Style = [w] { return w->DockingStyle(); };
+    script.Seen = [&] {
+      if (w->HandleAllocated()) handles.insert(w->Handle());
+      dockedKept.insert(w->DockedWindow());
+      floatingKept.insert(w->FloatingWindow());
+      BYTE a = 255;
+      DWORD flags = 0;
+      if (w->FloatingWindow() && GetLayeredWindowAttributes(w->FloatingWindow(), nullptr, &a, &flags)) alphas.push_back(a);
+      if (pictures && w->DockingStyle() == dsNone && script.Next == 0) SaveScreen(WindowRect(Form), "bar-move-floating");
+      if (pictures && w->DockingStyle() == dsTop && script.Next == 1) SaveScreen(WindowRect(Form), "bar-move-docked-again");
+    };
+    script.Abort = [this] {
+      FDisplay.Key(VK_ESCAPE);
+      FDisplay.Release();
+    };
+    for (int k = 2; k <= c.Crossings; ++k)
+      script.Phases.push_back({k % 2 == 0 ? dsNone : dsTop, [&, k] { moveTo(k % 2 == 0 ? in : out); }});
+    const bool endsDocked = c.Crossings % 2 == 0;
+    script.Phases.push_back({endsDocked ? dsTop : dsNone, [&] {
+                               if (c.Escape) FDisplay.Key(VK_ESCAPE);
+                               FDisplay.Release();
+                             }});
+    GScript = &script;
+    script.Timer = SetTimer(nullptr, 0, 10, &ScriptTick);
+    AdvanceClock(10);
+    FDisplay.MoveMouse(grip.x, grip.y);
+    FDisplay.Press();
+    moveTo(out);
+    Pump();
+    GScript = nullptr;
+    pictures = false;
+    ASSERT_FALSE(script.Aborted);
+    ASSERT_EQ(script.Next, script.Phases.size());
+    // One docked and one floating window served the whole move, however often it crossed.
+    ASSERT_EQ(floatingKept.size(), 1u);
+    const HWND floating = *floatingKept.begin();
+    ASSERT_NE(floating, nullptr);
+    EXPECT_NE(floating, docked);
+    EXPECT_EQ(dockedKept, std::set<HWND>{docked});
+    EXPECT_EQ(handles.count(floating), 1u);
+    for (HWND h : handles) EXPECT_TRUE(h == docked || h == floating);
+    // The floating window shows through by the bar's alpha from the move's start on.
+    ASSERT_FALSE(alphas.empty());
+    for (Byte a : alphas) EXPECT_EQ(a, 200);
+    // The end keeps the window of the state the bar is in and destroys the other.
+    ASSERT_EQ(Window("EditBar"), w);
+    EXPECT_FALSE(w->Moving());
+    EXPECT_EQ(w->DockedWindow(), nullptr);
+    EXPECT_EQ(w->FloatingWindow(), nullptr);
+    EXPECT_EQ(bar->DockingStyle(), endsDocked ? dsTop : dsNone);
+    EXPECT_EQ(w->Handle(), endsDocked ? docked : floating);
+    EXPECT_FALSE(IsWindow(endsDocked ? floating : docked));
+    EXPECT_TRUE(IsWindowVisible(w->Handle()));
+    EXPECT_EQ(GetCapture(), nullptr);
+    const LONG style = GetWindowLong(w->Handle(), GWL_STYLE);
+    if (endsDocked) {
+      EXPECT_TRUE(style & WS_CHILD);
+      EXPECT_EQ(GetAncestor(docked, GA_PARENT), top->Handle());
+      EXPECT_EQ(GetWindowLong(docked, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+      EXPECT_EQ(bar->DockedLeft(), w->Left());
+    } else {
+      EXPECT_TRUE(style & WS_POPUP);
+      EXPECT_FALSE(style & WS_CHILD);
+      EXPECT_EQ(GetWindow(floating, GW_OWNER), Form->Handle());
+      EXPECT_EQ(bar->FloatLeft(), w->Left());
+      EXPECT_EQ(bar->FloatTop(), w->Top());
+    }
+    // The controls were told once that the move began and once that it ended.
+    EXPECT_EQ(TMoveProbeControl::Told, (std::vector<bool>{true, false}));
+  }
 }
 
 }  // namespace
