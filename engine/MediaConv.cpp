@@ -45,6 +45,15 @@ AVRational RateOfFrameDuration(int64_t duration) {
   return av_d2q(double(kRefPerSecond) / double(duration), 100000);
 }
 
+namespace {
+
+// Slices cost bits, so their number follows the picture's height and never the machine's cores:
+// a task gives the same file on every machine, and its segments cut the same slices. At least
+// four rows of blocks each, and no more than a machine's worth of threads.
+int SliceCount(int height) { return std::clamp((height + 15) / 16 / 4, 1, 8); }
+
+}  // namespace
+
 void ConversionJob::Release() {
   avcodec_free_context(&FVideoDec);
   avcodec_free_context(&FAudioDec);
@@ -214,6 +223,7 @@ uint8_t ConversionJob::PrepareVideo(const AVOutputFormat* ofmt) {
   FVideoEnc->sample_aspect_ratio = FOutSar;
   if (FSetup.VBitRate > 0) FVideoEnc->bit_rate = FSetup.VBitRate;
   FVideoEnc->thread_count = 0;
+  if (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) FVideoEnc->slices = SliceCount(outH);
   if (ofmt->flags & AVFMT_GLOBALHEADER) FVideoEnc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   const MediaMapEntry* container = FindContainer(FSetup.OutFormat.c_str());
   if (container && container->MaxRate > 0 &&
@@ -262,8 +272,7 @@ AVCodecContext* ConversionJob::NewVideoEncoder(int threads, int64_t firstFrame) 
   enc->rc_buffer_size = FVideoEnc->rc_buffer_size;
   enc->gop_size = FVideoEnc->gop_size;
   enc->thread_count = threads;
-  // The same slices as the encoder of the single pipeline cuts for its threads: slices cost bits.
-  if (FVideoEnc->active_thread_type & FF_THREAD_SLICE) enc->slices = std::max(enc->slices, FVideoEnc->thread_count);
+  enc->slices = FVideoEnc->slices;  // the single pipeline's, whatever the threads
   // Group time codes go on from the segment's first frame (where the encoder has them).
   if (firstFrame > 0) av_opt_set_int(enc->priv_data, "timecode_frame_start", firstFrame, 0);
   int err = avcodec_open2(enc, FVideoEnc->codec, nullptr);

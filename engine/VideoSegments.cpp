@@ -156,13 +156,12 @@ void ConversionJob::PlanSegments() {
     Log(LogInfo, "video: %.1f of %d cores idle", idle, cores);
   }
   const int idleCores = workers;
-  // An encoder that cuts its pictures into slices (as the single pipeline's does for its threads)
-  // encodes them on threads of its own without changing a bit of its stream. Its segments then
-  // get two threads each and fewer workers: fewer segments, so fewer warm-ups to pay for. A
-  // worker decodes on one thread and encodes on two, which keeps about 1.6 cores busy.
+  // An encoder that cuts its pictures into slices encodes them on threads of its own without
+  // changing a bit of its stream. Its segments then get two threads each and fewer workers: fewer
+  // segments, so fewer warm-ups to pay for. A worker decodes on one thread and encodes on two,
+  // which keeps about 1.6 cores busy.
   FEncoderThreads = std::max(1, tuning.Threads);
-  const bool slices = (FVideoEnc->codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) &&
-                      (FVideoEnc->active_thread_type & FF_THREAD_SLICE) && FVideoEnc->thread_count >= 2;
+  const bool slices = (FVideoEnc->codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) && FVideoEnc->slices >= 2;
   if (tuning.Threads <= 0 && tuning.Workers <= 0 && slices && workers > 0) {
     FEncoderThreads = 2;
     workers = std::max(2, int(std::lround(workers / 1.6)));
@@ -210,6 +209,10 @@ void ConversionJob::PlanSegments() {
   auto wholeGroups = [gop](int64_t frames) { return (frames + gop - 1) / gop * gop; };
   const double warmUp = tuning.WarmUpSeconds > 0 ? tuning.WarmUpSeconds : kWarmUpSeconds;
   FWarmUp = std::max<int64_t>(1, std::llround(warmUp * av_q2d(FRate)));
+  // Whole groups, so that the warm-up's last group ends where the segment's intra frame begins the
+  // next: an intra frame of the warm-up just before it would cost bits that rate control takes back
+  // from the segment's frames for seconds.
+  if (FWarmUp >= gop) FWarmUp = std::llround(double(FWarmUp) / double(gop)) * gop;
   // Warming up on the segment's own frames spares the decoding of a lead-in, but keeps the
   // warm-up's frames in memory until they are encoded again: only where they take a small part
   // of the memory available.

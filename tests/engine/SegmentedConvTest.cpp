@@ -12,6 +12,10 @@
 #include <sys/resource.h>
 #include <thread>
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 using namespace mediatest;
 using engine::conv::LastOwnWarmUps;
 using engine::conv::LastSegmentCount;
@@ -133,6 +137,41 @@ TEST(SegmentedConvTest, AgreesWithTheSinglePipelineForEveryVideoFamily) {
   }
 }
 
+// Cores the process may use, as the encoders count them, while it lives.
+struct ForcedCores {
+  explicit ForcedCores(int count) { av_cpu_force_count(count); }
+  ~ForcedCores() { av_cpu_force_count(0); }
+};
+
+// A task gives the same file however many cores the process may use, in one pipeline and in
+// segments: the encoders cut as many slices on one core as on eight, for encoders with slices.
+TEST(SegmentedConvTest, OutputsDoNotDependOnTheNumberOfCores) {
+  std::string dir = FreshDir("cores");
+  for (const char* name : {"mp4", "dvd"}) {
+    const Family& f = *std::find_if(std::begin(kVideoFamilies), std::end(kVideoFamilies),
+                                    [&](const Family& x) { return std::string(x.Name) == name; });
+    for (bool segmented : {false, true}) {
+      std::string first;
+      for (int cores : {1, 3, 5, 8}) {
+        const std::string what = std::string(name) + (segmented ? " in segments" : " in one pipeline") + " on " +
+                                 std::to_string(cores) + " cores";
+        Task t = FamilyTask(f, MotionClip(), dir + "/" + std::to_string(cores) + (segmented ? "-split-" : "-single-") +
+                                                 f.Name + "." + f.Ext);
+        ForcedCores forced(cores);
+        Segmenting mode(2.0, segmented ? 4 : 0, !segmented);
+        ASSERT_EQ(Convert(t), 0) << what;
+        EXPECT_EQ(LastSegmentCount() > 0, segmented) << what;
+        std::string bytes = ReadFile(t.Output);
+        ASSERT_FALSE(bytes.empty()) << what;
+        if (first.empty())
+          first = bytes;
+        else
+          EXPECT_TRUE(bytes == first) << what << ": " << bytes.size() << " bytes, on one core " << first.size();
+      }
+    }
+  }
+}
+
 // Segment encoders on several threads (where the encoder cuts slices) and workers decoding on
 // several threads write the very stream of one encoder and one decoder thread, for encoders with
 // slices and without.
@@ -161,8 +200,9 @@ TEST(SegmentedConvTest, ThreadedSegmentEncodersWriteTheSameStream) {
 }
 
 // At the source's size and rate, frame for frame as good as the single pipeline's, around the
-// boundaries too (no seams): a range inside an H.264 input, and whole inputs, one whose first key
-// frame comes after its start; segments warmed up on lead-ins and on their own first frames.
+// boundaries too (no seams), and every intra frame, which sets the quality of its group: a range
+// inside an H.264 input, and whole inputs, one whose first key frame comes after its start;
+// segments warmed up on lead-ins and on their own first frames.
 TEST(SegmentedConvTest, SegmentsHaveNoSeams) {
   std::string dir = FreshDir("seams");
   std::string flv = MakeClip("motion.flv", "-i " + Quote(MotionClip()) + " -c:v flv -q:v 3 -c:a libmp3lame -ar 44100");
@@ -206,6 +246,10 @@ TEST(SegmentedConvTest, SegmentsHaveNoSeams) {
       double sa = 0, sb = 0;
       for (size_t j = i; j < i + 5; ++j) sa += a[j], sb += b[j];
       EXPECT_GT(sb / 5, sa / 5 - 1.0) << c.name << ": frames " << i << " to " << i + 4;
+    }
+    for (int i : IntraFrames(single.Output)) {
+      ASSERT_LT(size_t(i), a.size()) << c.name;
+      EXPECT_GT(b[i], a[i] - 1.0) << c.name << ": intra frame " << i;
     }
   }
 }
