@@ -417,7 +417,8 @@ TdxDockControl* TdxBar::GetEffectiveDockControl() const {
 }
 
 TdxBarControl* TdxBar::GetBarControl() const {
-  return FItemLinks ? static_cast<TdxBarControl*>(FItemLinks->BarControl()) : nullptr;
+  // The links may be shown for a while by a window of another kind (a menu of them).
+  return FItemLinks ? dynamic_cast<TdxBarControl*>(FItemLinks->BarControl()) : nullptr;
 }
 
 bool TdxBar::HasSizeGrip() const {

@@ -242,7 +242,8 @@ void TdxBarControlViewInfo::AddSeparator(TdxBarItemLink* ALink, const TRect& B) 
 
 VC_IMPLEMENT_CLASS(TCustomdxBarControl) {}
 
-TCustomdxBarControl::TCustomdxBarControl(TComponent* AOwner) : TCustomControl(AOwner) {
+TCustomdxBarControl::TCustomdxBarControl(TComponent* AOwner)
+    : TCustomControl(AOwner), FShadow(std::make_unique<TdxBarShadow>(this)) {
   BarControls().push_back(this);
   SetControlStyle(ControlStyle() - (TControlStyle() << csCaptureMouse));
   SetColor(clBtnFace);
@@ -563,6 +564,86 @@ void TCustomdxBarControl::SetActiveState(bool Value) {
   if (GActiveBarControl == this) GActiveBarControl = FPrevActiveBar;
   if (GActiveBarControl && (!IsBarControlAlive(GActiveBarControl) || !GActiveBarControl->FActive))
     GActiveBarControl = nullptr;
+}
+
+void TCustomdxBarControl::SetOwnerControl(TWinControl* Value) {
+  if (FOwnerControl == Value) return;
+  if (FOwnerControl) FOwnerControl->RemoveFreeNotification(this);
+  FOwnerControl = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomdxBarControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FOwnerControl) FOwnerControl = nullptr;
+}
+
+bool TCustomdxBarControl::TouchesOwnerBounds() const {
+  const TRect& o = FOwnerBounds;
+  if (IsRectEmpty(&o)) return false;
+  TRect b{Left(), Top(), Left() + Width(), Top() + Height()};
+  bool across = (o.bottom == b.top || o.top == b.bottom) && o.left < b.right && b.left < o.right;
+  bool beside = (o.right == b.left || o.left == b.right) && o.top < b.bottom && b.top < o.bottom;
+  return across || beside;
+}
+
+bool TCustomdxBarControl::GetOwnerConnectorRect(bool InWindow, TRect& R, bool Outwards) const {
+  R = TRect{};
+  if (!TouchesOwnerBounds()) return false;
+  // Worked out with the opener above or below the window; one beside it swaps the axes.
+  bool swap = !(FOwnerBounds.bottom == Top() || FOwnerBounds.top == Top() + Height());
+  auto flip = [swap](TRect r) { return swap ? TRect{r.top, r.left, r.bottom, r.right} : r; };
+  TRect w = flip(TRect{0, 0, Width(), Height()});
+  TRect o = FOwnerBounds;
+  OffsetRect(&o, -Left(), -Top());
+  o = flip(o);
+  if (o.bottom == w.top) {
+    R = TRect{0, w.top, 0, w.top + 1};
+    if (Outwards) OffsetRect(&R, 0, -1);
+  } else {
+    R = TRect{0, w.bottom - 1, 0, w.bottom};
+    if (Outwards) OffsetRect(&R, 0, 1);
+  }
+  R.left = std::max(o.left + 1, w.left + 1);
+  R.right = std::min(o.right - 1, w.right - 1);
+  R = flip(R);
+  if (!InWindow) OffsetRect(&R, Left(), Top());
+  if (R.right <= R.left || R.bottom <= R.top) {
+    R = TRect{};
+    return false;
+  }
+  return true;
+}
+
+bool TCustomdxBarControl::HasShadow() const {
+  TdxBarPainter* painter = Painter();
+  return painter && painter->HasBarShadow(this);
+}
+
+bool TCustomdxBarControl::ShadowVisible() const {
+  // A window lying in another (a docked bar) moves with it: only windows of their own cast one.
+  if (ComponentState().Contains(csDestroying) || !HandleAllocated() || Parent()) return false;
+  HWND wnd = const_cast<TCustomdxBarControl*>(this)->Handle();
+  return IsWindowVisible(wnd) && HasShadow();
+}
+
+void TCustomdxBarControl::UpdateShadow() {
+  if (!FShadow) return;
+  bool show = ShadowVisible();
+  if (show) {
+    // The part of the opener that the window touches casts its shadow with it.
+    TdxBarPainter* painter = Painter();
+    bool joined = TouchesOwnerBounds() && painter && painter->ShowsControlShadow(this);
+    FShadow->SetRects(joined ? FOwnerBounds : TRect{}, TRect{Left(), Top(), Left() + Width(), Top() + Height()});
+  }
+  FShadow->UpdateVisible(show);
+}
+
+void TCustomdxBarControl::WindowPosChanged(const WINDOWPOS& Pos) {
+  bool placed = !(Pos.flags & SWP_NOMOVE) || !(Pos.flags & SWP_NOSIZE);
+  if (placed || ShadowVisible() != FShadow->Visible()) UpdateShadow();
+  // What shows through depends on where the window stands.
+  ResetBackgroundCache();
 }
 
 bool TCustomdxBarControl::CanBeActive() const {
@@ -1069,9 +1150,9 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return;
     case WM_WINDOWPOSCHANGED:
-      // What shows through depends on where the window stands.
-      ResetBackgroundCache();
-      break;
+      TCustomControl::Dispatch(Message);
+      if (!ComponentState().Contains(csDestroying)) WindowPosChanged(*reinterpret_cast<const WINDOWPOS*>(Message.LParam));
+      return;
     case WM_MOUSEACTIVATE:
       TCustomControl::Dispatch(Message);
       Message.Result = MA_NOACTIVATE;
@@ -1175,7 +1256,7 @@ TFont* TdxBarSubMenuControl::BarFont() const {
 }
 
 TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* ABarManager)
-    : TCustomdxBarControl(ABarManager), FShadow(std::make_unique<TdxBarShadow>(this)) {}
+    : TCustomdxBarControl(ABarManager) {}
 
 TdxBarSubMenuControl::~TdxBarSubMenuControl() {
   KillExpandTimer();
@@ -1319,16 +1400,8 @@ void TdxBarSubMenuControl::ExpandToFullMenu() {
   ShowAt(FRequested);
 }
 
-void TdxBarSubMenuControl::SetOwnerControl(TWinControl* Value) {
-  if (FOwnerControl == Value) return;
-  if (FOwnerControl) FOwnerControl->RemoveFreeNotification(this);
-  FOwnerControl = Value;
-  if (Value) Value->FreeNotification(this);
-}
-
 void TdxBarSubMenuControl::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomdxBarControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FOwnerControl) FOwnerControl = nullptr;
 }
 
 bool TdxBarSubMenuControl::RightButtonActsAsLeft() const {
@@ -1341,24 +1414,7 @@ bool TdxBarSubMenuControl::IsOwnerWindow(HWND Wnd) const {
   return Wnd && FOwnerControl && FOwnerControl->HandleAllocated() && FOwnerControl->Handle() == Wnd;
 }
 
-bool TdxBarSubMenuControl::TouchesOwnerBounds() const {
-  const TRect& o = FOwnerBounds;
-  if (IsRectEmpty(&o)) return false;
-  TRect b{Left(), Top(), Left() + Width(), Top() + Height()};
-  bool across = (o.bottom == b.top || o.top == b.bottom) && o.left < b.right && b.left < o.right;
-  bool beside = (o.right == b.left || o.left == b.right) && o.top < b.bottom && b.top < o.bottom;
-  return across || beside;
-}
-
-void TdxBarSubMenuControl::UpdateShadow() {
-  TdxBarPainter* painter = Painter();
-  bool show = Visible() && !IsAnimating() && !ComponentState().Contains(csDestroying) && HandleAllocated() &&
-              painter && painter->HasBarShadow(this);
-  // The part of the owner that the menu touches casts its shadow with the menu.
-  bool joined = show && TouchesOwnerBounds() && painter->ShowsControlShadow(this);
-  if (show) FShadow->SetRects(joined ? FOwnerBounds : TRect{}, TRect{Left(), Top(), Left() + Width(), Top() + Height()});
-  FShadow->UpdateVisible(show);
-}
+bool TdxBarSubMenuControl::ShadowVisible() const { return !IsAnimating() && TCustomdxBarControl::ShadowVisible(); }
 
 void TdxBarSubMenuControl::CreateParams(TCreateParams& Params) {
   TCustomdxBarControl::CreateParams(Params);

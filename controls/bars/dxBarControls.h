@@ -380,6 +380,29 @@ public:
   // at the client top when the work area below Pos is too low for it.
   virtual void AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height);
 
+  // The screen bounds of the element that opened the window (empty: none), and the control it
+  // was opened for.
+  const TRect& OwnerBounds() const { return FOwnerBounds; }
+  void SetOwnerBounds(const TRect& Value) { FOwnerBounds = Value; }
+  TWinControl* OwnerControl() const { return FOwnerControl; }
+  void SetOwnerControl(TWinControl* Value);
+  // That control while the window knows where its opener lies, else none.
+  virtual TWinControl* BoundOwnerControl() const { return IsRectEmpty(&FOwnerBounds) ? nullptr : FOwnerControl; }
+  // Whether the window touches its owner bounds along an edge.
+  virtual bool TouchesOwnerBounds() const;
+  // The 1-pixel row of the window's frame that meets its opener (window coordinates with InWindow,
+  // else its parent's), one pixel further out with Outwards; false and empty when they do not meet.
+  bool GetOwnerConnectorRect(bool InWindow, TRect& R, bool Outwards = false) const;
+
+  // The drop shadow: cast where the look has one and the window stands alone on the screen.
+  TdxBarShadow* Shadow() const { return FShadow.get(); }
+  virtual bool HasShadow() const;
+  virtual bool ShadowVisible() const;
+  // Gives the shadow the window's bounds (and the opener's part it touches), shown or hidden.
+  void UpdateShadow();
+  // After the window moved, sized, showed or hid.
+  virtual void WindowPosChanged(const WINDOWPOS& Pos);
+
   // Mouse
   bool IsMouseTracked() const { return FLastMousePos.x != -1 || FLastMousePos.y != -1; }
   TdxBarItemLink* TrackedLink() const { return FTrackedLink; }
@@ -441,6 +464,7 @@ protected:
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseLeave() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void AdjustSize() override {}
   // A temporary bar takes the shape of its look.
   void Resize() override;
@@ -488,6 +512,9 @@ protected:
   bool FDragPending = false;
   TPoint FDragPoint{};
   Integer FViewState = 0;
+  std::unique_ptr<TdxBarShadow> FShadow;
+  TRect FOwnerBounds{};
+  TWinControl* FOwnerControl = nullptr;
   // Re-entry guards.
   bool FCreatingControls = false, FDestroyingControls = false, FRebuilding = false, FClosing = false,
        FPaintingItem = false;
@@ -953,18 +980,10 @@ public:
   void SetOwnerSpanX(Integer Value) { FOwnerSpanX = Value; }
   Integer OwnerSpanY() const { return FOwnerSpanY; }
   void SetOwnerSpanY(Integer Value) { FOwnerSpanY = Value; }
-  // The screen bounds of the element that opened the menu (empty: none), and the control it
-  // was opened for.
-  const TRect& OwnerBounds() const { return FOwnerBounds; }
-  void SetOwnerBounds(const TRect& Value) { FOwnerBounds = Value; }
-  TWinControl* OwnerControl() const { return FOwnerControl; }
-  void SetOwnerControl(TWinControl* Value);
   bool IsOwnerWindow(HWND Wnd) const override;
   // A right click on an entry clicks it, except in a menu opened beside its owner (a button's
   // drop-down) from anything but such a menu.
   virtual bool RightButtonActsAsLeft() const;
-  // Whether the menu's window touches its owner bounds along an edge.
-  bool TouchesOwnerBounds() const;
   // The window the menu's window belongs to; none: the manager's form.
   HWND ExplicitParentWnd() const { return FExplicitParentWnd; }
   void SetExplicitParentWnd(HWND Value) { FExplicitParentWnd = Value; }
@@ -985,8 +1004,8 @@ public:
   Integer AnimationStep() const { return FAnim.Step; }
   // maRandom as a draw of 0..99 picks it: below 33 unfold, below 66 slide, else fade.
   static TdxBarMenuAnimations RandomAnimation(Integer Draw);
-  // The menu's drop shadow, shown while the menu stands at its final bounds.
-  TdxBarShadow* Shadow() const { return FShadow.get(); }
+  // The menu's drop shadow shows while the menu stands at its final bounds.
+  bool ShadowVisible() const override;
 
   // Scrolling: a menu cut to the work area lays its links out from ScrollIndex on; a strip at
   // the top (while scrolled) and at the bottom (while links remain below) hides the row under
@@ -1063,13 +1082,9 @@ private:
   void StartAnimation();
   void PaintAnimationStep();
   void FinishAnimation();
-  void UpdateShadow();
-  std::unique_ptr<TdxBarShadow> FShadow;
   TdxBarPopupMenu* FPopupMenu = nullptr;
   TPoint FRequested{};
   Integer FOwnerSpanX = 0, FOwnerSpanY = 0;
-  TRect FOwnerBounds{};
-  TWinControl* FOwnerControl = nullptr;
   HWND FExplicitParentWnd = nullptr;
   bool FAnimateOnShow = false;
   TdxBarMenuAnimations FEffectiveAnimation = maNone;

@@ -912,6 +912,112 @@ TEST_F(BarWindowsTest, AnOpenMenuCastsItsShadowUntilItClosesOnlyInTheFlatLooks) 
   }
 }
 
+
+TEST_F(BarWindowsTest, AFloatingBarsShadowFollowsItAsItMovesSizesAndHides) {
+  TdxBarControl* tools = Window("ToolsBar");
+  ASSERT_EQ(tools->DockingStyle(), dsNone);
+  // The screen rectangle the strip below the window should take, and where it lies.
+  auto below = [](TdxBarControl* W) {
+    Integer t = TdxBarShadow::Thickness();
+    return TRect{W->Left() + t, W->Top() + W->Height(), W->Left() + W->Width() + t, W->Top() + W->Height() + t};
+  };
+  auto partBelow = [](TdxBarShadow* S) {
+    for (Integer i = 0; i < S->PartCount(); ++i)
+      if (S->Parts(i)->Kind() == 0) {
+        TdxBarShadowPart* p = S->Parts(i);
+        return TRect{p->Left(), p->Top(), p->Left() + p->Width(), p->Top() + p->Height()};
+      }
+    return TRect{};
+  };
+  const struct {
+    TdxBarManagerStyle Style;
+    bool Shadow;
+  } cases[] = {{bmsStandard, false}, {bmsEnhanced, false}, {bmsFlat, true}, {bmsOffice11, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Style);
+    Manager->SetStyle(c.Style);
+    Pump();
+    tools = Window("ToolsBar");
+    EXPECT_EQ(tools->Shadow()->Visible(), c.Shadow);
+    // A docked bar lies in its site and casts none in any look.
+    EXPECT_FALSE(Window("FileBar")->Shadow()->Visible());
+    if (!c.Shadow) continue;
+    EXPECT_EQ(partBelow(tools->Shadow()), below(tools));
+    SaveScreen(TRect{tools->Left() - 8, tools->Top() - 8, tools->Left() + tools->Width() + 12,
+                     tools->Top() + tools->Height() + 12},
+               "floating-bar-shadow");
+    tools->SetBounds(tools->Left() + 37, tools->Top() - 21, tools->Width(), tools->Height());
+    EXPECT_EQ(partBelow(tools->Shadow()), below(tools));
+    // Sized from its edge as the user would: the strips follow the new size.
+    RECT r{tools->Left(), tools->Top(), tools->Left() + tools->Width() + 60, tools->Top() + tools->Height()};
+    SendMessage(tools->Handle(), WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&r));
+    tools->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    EXPECT_EQ(partBelow(tools->Shadow()), below(tools));
+    // The window hidden (its form minimized) and shown again.
+    ShowWindow(tools->Handle(), SW_HIDE);
+    EXPECT_FALSE(tools->Shadow()->Visible());
+    for (Integer i = 0; i < tools->Shadow()->PartCount(); ++i)
+      EXPECT_FALSE(tools->Shadow()->Parts(i)->HandleAllocated());
+    ShowWindow(tools->Handle(), SW_SHOWNA);
+    EXPECT_TRUE(tools->Shadow()->Visible());
+    EXPECT_EQ(partBelow(tools->Shadow()), below(tools));
+    // The bar hidden: its window goes, and the strips with it.
+    std::vector<HWND> strips;
+    for (Integer i = 0; i < tools->Shadow()->PartCount(); ++i) strips.push_back(tools->Shadow()->Parts(i)->Handle());
+    BarOf("ToolsBar")->SetVisible(false);
+    Pump();
+    for (HWND h : strips) EXPECT_FALSE(IsWindow(h));
+    BarOf("ToolsBar")->SetVisible(true);
+    Pump();
+    tools = Window("ToolsBar");
+    EXPECT_TRUE(tools->Shadow()->Visible());
+    EXPECT_EQ(partBelow(tools->Shadow()), below(tools));
+  }
+}
+
+TEST_F(BarWindowsTest, AMenuBelowItsButtonFindsTheRowOfItsFrameThatMeetsTheButton) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  const struct {
+    TRect Owner;  // relative to the menu's top-left
+    bool Meets;
+    TRect InWindow;  // the row in the menu's window
+  } cases[] = {
+      {TRect{10, -20, 50, 0}, true, TRect{11, 0, 49, 1}},       // above, narrower than the menu
+      {TRect{-30, -20, 500, 0}, true, TRect{1, 0, -1, 1}},      // above, wider: the menu's width less its corners
+      {TRect{-40, 5, 0, 25}, true, TRect{0, 6, 1, 24}},         // at its left
+      {TRect{10, -25, 50, -5}, false, TRect{}},                 // a gap between them
+  };
+  for (const auto& c : cases) {
+    TRect owner = c.Owner;
+    OffsetRect(&owner, 100, 120);
+    menu->PopupForOwner(100, 120, 0, 0, false, &owner, false, nullptr);
+    Pump();
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Left(), 100);
+    ASSERT_EQ(w->Top(), 120);
+    TRect want = c.InWindow;
+    if (want.right < 0) want.right += w->Width();
+    TRect r{};
+    EXPECT_EQ(w->GetOwnerConnectorRect(true, r), c.Meets);
+    EXPECT_EQ(r, want);
+    EXPECT_EQ(w->BoundOwnerControl(), nullptr);
+    if (c.Meets) {
+      // Outside the window: moved to the screen, one pixel further towards the opener.
+      TRect out{};
+      w->GetOwnerConnectorRect(false, out, true);
+      TRect moved = want;
+      OffsetRect(&moved, 100, 120);
+      if (c.Owner.bottom == 0) OffsetRect(&moved, 0, -1);
+      else OffsetRect(&moved, -1, 0);
+      EXPECT_EQ(out, moved);
+    }
+    w->CloseBar();
+    Pump();
+  }
+}
+
 }  // namespace
 
 namespace {
