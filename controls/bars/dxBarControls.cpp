@@ -646,6 +646,53 @@ void TCustomdxBarControl::WindowPosChanged(const WINDOWPOS& Pos) {
   ResetBackgroundCache();
 }
 
+void TCustomdxBarControl::ActivateWithControl(TdxBarItemControl* AControl) {
+  TObjectLinkGuard self(this);
+  SelectItemControl(AControl);
+  if (self.Alive()) SetActiveState(true);
+}
+
+void TCustomdxBarControl::DeactivateBar() {
+  TObjectLinkGuard self(this);
+  SelectItemControl(nullptr);
+  if (self.Alive()) SetActiveState(false);
+}
+
+void TCustomdxBarControl::CycleToNextBar(bool Forward) {
+  auto* root = dynamic_cast<TdxBarControl*>(GetChainRootToolbar(this));
+  TdxBar* start = root ? root->Bar() : nullptr;
+  TdxBarManager* m = start ? start->GetBarManager() : nullptr;
+  TdxBarManagerList* managers = BarManagerList();
+  if (!m || !managers || managers->IndexOf(m) < 0) return;
+  // Steps through (manager, bar) in turn, wrapping from a manager's last bar to the next
+  // manager's first, until a bar that can take the keyboard comes or the walk is back.
+  Integer mi = managers->IndexOf(m), bi = start->IndexInCollection();
+  Integer limit = 0;
+  for (Integer k = 0; k < managers->Count(); ++k) limit += managers->GetBarManager(k)->Bars()->Count();
+  TdxBarControl* found = nullptr;
+  for (Integer step = 0; step < limit && !found; ++step) {
+    bi += Forward ? 1 : -1;
+    // A manager without bars is passed over on the way.
+    for (Integer guard = 0; guard <= managers->Count(); ++guard) {
+      Integer count = managers->GetBarManager(mi)->Bars()->Count();
+      if (bi >= 0 && bi < count) break;
+      mi = (mi + (Forward ? 1 : -1) + managers->Count()) % managers->Count();
+      bi = Forward ? 0 : managers->GetBarManager(mi)->Bars()->Count() - 1;
+    }
+    TdxBars* bars = managers->GetBarManager(mi)->Bars();
+    if (bi < 0 || bi >= bars->Count()) break;
+    TdxBar* bar = bars->GetBar(bi);
+    if (bar == start) break;
+    TdxBarControl* w = bar->GetBarControl();
+    if (w && w->HandleAllocated() && IsWindowVisible(w->Handle()) && w->FirstSelectableControl()) found = w;
+  }
+  if (!found) return;
+  TObjectLinkGuard target(found);
+  CloseActiveBarMenus();
+  if (IsBarControlAlive(root)) root->DeactivateBar();
+  if (target.Alive()) found->ActivateWithControl(found->FirstSelectableControl());
+}
+
 bool TCustomdxBarControl::CanBeActive() const {
   if (Application && Application->Active()) return true;
   if (IsWindowChainEnabled()) return true;
@@ -1083,7 +1130,11 @@ void TCustomdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
       default: break;
     }
   }
-  if (Key == VK_TAB && !Shift.Contains(ssCtrl)) Key = Shift.Contains(ssShift) ? VK_LEFT : VK_RIGHT;
+  if (Key == VK_TAB && Shift.Contains(ssCtrl)) {
+    CycleToNextBar(!Shift.Contains(ssShift));
+    return;
+  }
+  if (Key == VK_TAB) Key = Shift.Contains(ssShift) ? VK_LEFT : VK_RIGHT;
   switch (Key) {
     case VK_END: SelectNext(false, true); return;
     case VK_HOME: SelectNext(true, true); return;

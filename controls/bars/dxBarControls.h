@@ -319,6 +319,13 @@ public:
   virtual void ActivateItemControl(TdxBarItemControl* AControl);
   bool Active() const { return FActive; }
   void SetActiveState(bool Value);
+  // The window takes the keyboard with the control selected (Alt with an accelerator, Ctrl+Tab),
+  // and gives it up with nothing selected.
+  virtual void ActivateWithControl(TdxBarItemControl* AControl);
+  virtual void DeactivateBar();
+  // Ctrl+Tab: the keyboard moves on to the next (or previous) bar with a window and a selectable
+  // first link, through the bars of every manager in turn, on that link.
+  void CycleToNextBar(bool Forward);
   // A window may take the keyboard while its application is active, while it and the windows it
   // lies in are enabled, or while its manager is customizing.
   virtual bool CanBeActive() const;
@@ -605,6 +612,10 @@ public:
   bool IsMainMenuBar() const override;
   // The user may move the bar: its docking is not refused on every side.
   virtual bool CanDragBar() const;
+  // Without a control the first shown link that can be selected takes the selection.
+  void ActivateWithControl(TdxBarItemControl* AControl) override;
+  // The first shown control that can be selected; none when none can.
+  TdxBarItemControl* FirstSelectableControl() const;
   // A double click on the drag area: a docked bar floats, a floating one docks at its last
   // docked edge (the top when it has none, in a new last row), unless the manager's docking
   // query refuses.

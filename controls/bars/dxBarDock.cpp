@@ -883,6 +883,16 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
   TCustomdxBarControl::ItemMouseDown(Button, Shift, AControl, P);
 }
 
+TdxBarItemControl* TdxBarControl::FirstSelectableControl() const {
+  for (Integer i = 0; ItemLinks() && i < ItemLinks()->GetShownLinkCount(); ++i)
+    if (TdxBarItemControl* c = ItemLinks()->GetShownLink(i)->Control(); c && c->CanSelect()) return c;
+  return nullptr;
+}
+
+void TdxBarControl::ActivateWithControl(TdxBarItemControl* AControl) {
+  TCustomdxBarControl::ActivateWithControl(AControl ? AControl : FirstSelectableControl());
+}
+
 bool TdxBarControl::CanDragBar() const { return FBar && FBar->CanMove(); }
 
 void TdxBarControl::ToggleDocking() {

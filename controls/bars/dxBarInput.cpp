@@ -358,9 +358,7 @@ bool HandleMenuKeyOrShortCut(TdxBarManager* M, WPARAM Key, LPARAM KeyData) {
   if (!link || !link->Item() || !link->Item()->Enabled() || !link->Control()) return false;
   TdxBarItemControl* c = link->Control();
   if (!unique || !c->ClickClosesBar()) {
-    TdxBarControl* w = bar->GetBarControl();
-    w->SelectItemControl(c);
-    w->SetActiveState(true);
+    bar->GetBarControl()->ActivateWithControl(c);
   } else {
     c->PerformClick(false, 0);
   }

@@ -677,6 +677,59 @@ TEST_F(BarWindowsTest, ShortCutsAndAcceleratorsReachTheirItemsThroughTheKeyboard
   EXPECT_EQ(Form->Log, (std::vector<String>{"OnClickItem Cut", "OnClick Cut"}));
 }
 
+
+TEST_F(BarWindowsTest, CtrlTabCarriesTheKeyboardThroughTheBarsOfEveryManagerInTurn) {
+  // A second form with a manager of its own and one bar.
+  auto* other = new TForm(nullptr);
+  other->AfterConstruction();
+  other->SetBounds(500, 20, 200, 120);
+  auto* second = new TdxBarManager(other);
+  TdxBarItem* far = second->AddItem(TdxBarButton::StaticClass());
+  far->SetCaption("Far");
+  TdxBar* farBar = second->Bars()->Add();
+  farBar->ItemLinks()->AddItemLink(far);
+  farBar->SetDockingStyle(dsTop);
+  farBar->SetVisible(true);
+  other->Show();
+  // A bar without a window is passed over.
+  BarOf("HelpBar")->SetVisible(false);
+  Form->SetFocus();
+  Pump();
+  auto where = [] {
+    TCustomdxBarControl* a = GetActiveBarControl();
+    return a && a->SelectedControl() ? a->SelectedControl()->Item()->Caption() : String("-");
+  };
+  auto ctrlTab = [&](bool Back) {
+    FDisplay.KeyDown(VK_CONTROL);
+    if (Back) FDisplay.KeyDown(VK_SHIFT);
+    FDisplay.Key(VK_TAB);
+    if (Back) FDisplay.KeyUp(VK_SHIFT);
+    FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+    return where();
+  };
+  ASSERT_EQ(BarManagerList()->Count(), 2);
+  Window("FileBar")->ActivateWithControl(nullptr);
+  EXPECT_EQ(where(), "&Open");
+  // Forward: Edit, then the floating Tools bar, the other manager's bar, and back to File.
+  EXPECT_EQ(ctrlTab(false), "Cu&t");
+  EXPECT_EQ(ctrlTab(false), "&Zoom");
+  EXPECT_EQ(ctrlTab(false), "Far");
+  EXPECT_EQ(ctrlTab(false), "&Open");
+  EXPECT_FALSE(Window("EditBar")->Active());
+  // Backward from File: the last bar of the manager before.
+  EXPECT_EQ(ctrlTab(true), "Far");
+  EXPECT_EQ(ctrlTab(true), "&Zoom");
+  // Only one bar of the active one is active at a time.
+  Integer active = 0;
+  for (const char* n : {"FileBar", "EditBar", "ToolsBar"}) active += Window(n)->Active();
+  EXPECT_EQ(active, 1);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  delete other;
+  Pump();
+}
+
 }  // namespace
 
 namespace {
