@@ -710,6 +710,8 @@ void TdxBarControl::ApplyDockingStyle(TdxBarDockingStyle Style, TdxDockControl* 
     ChangeDockingStyle(Style);
     if (Parent() != ADockControl) SetParent(ADockControl);
     CreateHandle();
+    // A window made anew (the kept one was gone) is kept in its place for the rest of the move.
+    (ADockControl ? FDockedWindow : FFloatingWindow) = FHandle;
     if (ADockControl) {
       if (GetAncestor(Handle(), GA_PARENT) != ADockControl->Handle()) ::SetParent(Handle(), ADockControl->Handle());
     } else if (FDockedWindow && IsWindow(FDockedWindow) && GetAncestor(FDockedWindow, GA_PARENT) != GetDesktopWindow()) {
@@ -743,12 +745,19 @@ void TdxBarControl::ApplyDockPlacement(Integer ALeft, Integer ATop, Integer AWid
 }
 
 void TdxBarControl::StoreBarPosition() {
-  // A move stores the place where it ends.
-  if (!FBar || FMoving) return;
+  // A move stores the place where it ends; a manager going down keeps what its bars had.
+  TdxBarManager* m = BarManager();
+  if (!FBar || !FBar->Visible() || FMoving || (m && m->IsDestroying())) return;
   BeginUpdate();
-  TdxBarFinally end{[this] { EndUpdate(); }};
+  if (m) m->LockDesignerNotification(true);
+  TdxBarFinally end{[this, m] {
+    if (m) m->LockDesignerNotification(false);
+    EndUpdate();
+  }};
   if (FDockingStyle != dsNone) {
-    if (FDockControl && FDockControl->DestroyingBarWindows()) return;
+    // The windows the site destroys, or those the form's new window brings back, keep the
+    // places the bar has.
+    if ((FDockControl && FDockControl->DestroyingBarWindows()) || (m && m->IsHandleCreating())) return;
     FBar->WindowDocked(FDockingStyle, FDockControl);
     FBar->SetDockedDockingStyle(FDockingStyle);
     FBar->SetDockedDockControl(FDockControl && !FDockControl->IsInternal()

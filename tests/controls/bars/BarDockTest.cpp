@@ -623,6 +623,9 @@ TEST_F(BarDockTest, AMovedToolbarSwapsItsTwoWindowsAndItsEndDestroysTheOther) {
       FDisplay.MoveMouse(P.x + 1, P.y);
     };
     std::set<HWND> handles, dockedKept, floatingKept;
+    // The bar's stored places change only when the move ends.
+    const std::vector<Integer> stored{bar->FloatLeft(), bar->FloatTop(), bar->DockedLeft(), bar->DockedTop()};
+    Integer storedMidMove = 0;
     std::vector<Byte> alphas;
     TMoveProbeControl::Told.clear();
     TMoveScript script;
@@ -631,6 +634,8 @@ TEST_F(BarDockTest, AMovedToolbarSwapsItsTwoWindowsAndItsEndDestroysTheOther) {
       if (w->HandleAllocated()) handles.insert(w->Handle());
       dockedKept.insert(w->DockedWindow());
       floatingKept.insert(w->FloatingWindow());
+      if (std::vector<Integer>{bar->FloatLeft(), bar->FloatTop(), bar->DockedLeft(), bar->DockedTop()} != stored)
+        ++storedMidMove;
       BYTE a = 255;
       DWORD flags = 0;
       if (w->FloatingWindow() && GetLayeredWindowAttributes(w->FloatingWindow(), nullptr, &a, &flags)) alphas.push_back(a);
@@ -659,6 +664,7 @@ TEST_F(BarDockTest, AMovedToolbarSwapsItsTwoWindowsAndItsEndDestroysTheOther) {
     pictures = false;
     ASSERT_FALSE(script.Aborted);
     ASSERT_EQ(script.Next, script.Phases.size());
+    EXPECT_EQ(storedMidMove, 0);
     // One docked and one floating window served the whole move, however often it crossed.
     ASSERT_EQ(floatingKept.size(), 1u);
     const HWND floating = *floatingKept.begin();
@@ -696,6 +702,52 @@ TEST_F(BarDockTest, AMovedToolbarSwapsItsTwoWindowsAndItsEndDestroysTheOther) {
     // The controls were told once that the move began and once that it ended.
     EXPECT_EQ(TMoveProbeControl::Told, (std::vector<bool>{true, false}));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BarDockTest, ABarHiddenWhileItIsMovedTakesBothItsWindowsWithIt) {
+  TdxBar* bar = BarOf("EditBar");
+  TdxBarControl* w = Window("EditBar");
+  const HWND docked = w->Handle();
+  const TRect e = WindowRect(w);
+  const TPoint grip{e.left + 2, (e.top + e.bottom) / 2};
+  HWND floating = nullptr;
+  TMoveScript script;
+  script.Style = [&] { return w->DockingStyle(); };
+  script.Seen = [] {};
+  script.Abort = [this] { FDisplay.Key(VK_ESCAPE); };
+  // Floating over the form, the bar is hidden from inside the move (a handler might do so).
+  script.Phases.push_back({dsNone, [&] {
+                             floating = w->FloatingWindow();
+                             bar->SetVisible(false);
+                           }});
+  GScript = &script;
+  script.Timer = SetTimer(nullptr, 0, 10, &ScriptTick);
+  AdvanceClock(10);
+  FDisplay.MoveMouse(grip.x, grip.y);
+  FDisplay.Press();
+  FDisplay.MoveMouse(grip.x + 40, grip.y + 120);
+  FDisplay.MoveMouse(grip.x + 41, grip.y + 120);
+  Pump();
+  GScript = nullptr;
+  FDisplay.Release();
+  Pump();
+  ASSERT_FALSE(script.Aborted);
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(bar->GetBarControl(), nullptr);
+  EXPECT_FALSE(IsWindow(floating));
+  EXPECT_FALSE(IsWindow(docked));
+  EXPECT_EQ(Manager->Bars()->MovingBar(), nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Shown again, it comes back docked where the move found it.
+  bar->SetVisible(true);
+  Pump();
+  ASSERT_NE(Window("EditBar"), nullptr);
+  EXPECT_EQ(Window("EditBar")->DockingStyle(), dsTop);
+  EXPECT_TRUE(IsWindowVisible(Window("EditBar")->Handle()));
 }
 
 }  // namespace

@@ -225,6 +225,46 @@ TEST_F(WindowTree, SetParentMovesAChildToTheTopLevelAndBack) {
   EXPECT_EQ(GetParent(list), top);
 }
 
+// A hidden child taken out of its parent waits at the top level without owner or visibility,
+// keeps its numbers, and joins another parent where those numbers are client coordinates; a
+// popup style given meanwhile makes it a plain top-level window that an owner can be given.
+TEST_F(WindowTree, AHiddenChildDetachedAndAttachedElsewhereKeepsItsPlaceAndStaysHidden) {
+  HWND a = Create(WS_POPUP | WS_VISIBLE, 100, 100, 200, 150);
+  HWND b = Create(WS_POPUP | WS_VISIBLE, 400, 300, 200, 150);
+  HWND child = Create(WS_CHILD | WS_VISIBLE, 10, 20, 50, 30, a);
+  ShowWindow(child, SW_HIDE);
+  EXPECT_EQ(SetParent(child, nullptr), a);
+  EXPECT_FALSE(IsWindowVisible(child));
+  EXPECT_EQ(GetAncestor(child, GA_PARENT), GetDesktopWindow());
+  EXPECT_EQ(GetWindow(child, GW_OWNER), nullptr);
+  EXPECT_FALSE(IsChild(a, child));
+  RECT r;
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 20);
+  EXPECT_NE(WindowFromPoint(Pt(15, 25)), child);
+  // As a popup owned by b it is b's, still hidden, and nobody's child.
+  SetWindowLong(child, GWL_STYLE, (GetWindowLong(child, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
+  SetWindowLongPtr(child, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(b));
+  EXPECT_EQ(GetParent(child), b);
+  EXPECT_EQ(GetWindow(child, GW_OWNER), b);
+  EXPECT_FALSE(IsWindowVisible(child));
+  // A child again, inside b: the same numbers now count from b's client origin.
+  SetWindowLong(child, GWL_STYLE, (GetWindowLong(child, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+  EXPECT_EQ(SetParent(child, b), GetDesktopWindow());
+  EXPECT_EQ(GetParent(child), b);
+  EXPECT_TRUE(IsChild(b, child));
+  EXPECT_FALSE(IsWindowVisible(child));
+  ShowWindow(child, SW_SHOWNA);
+  POINT o{0, 0};
+  ClientToScreen(b, &o);
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.left, o.x + 10);
+  EXPECT_EQ(r.top, o.y + 20);
+  EXPECT_TRUE(IsWindowVisible(child));
+  EXPECT_EQ(WindowFromPoint(Pt(o.x + 15, o.y + 25)), child);
+}
+
 TEST_F(WindowTree, SetWindowPosSendsChangingAndChangedAndHonoursChanges) {
   HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0, [](HWND, UINT m, WPARAM, LPARAM lp, LRESULT&) {
     if (m == WM_WINDOWPOSCHANGING) {
