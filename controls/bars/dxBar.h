@@ -27,6 +27,7 @@ class TcxLookAndFeel;
 class TdxBarDesignController;
 class TdxBarNavigationController;
 class TCustomdxBarControl;
+class TdxBarSubMenuControl;
 class TdxBarPainter;
 class TdxBarControl;
 class TdxDockControl;
@@ -609,6 +610,9 @@ public:
   void SetHiddenAsEmpty(bool Value) { FHiddenAsEmpty = Value; }
   bool IsPredefined() const { return FPredefined; }
   void SetPredefined(bool Value) { FPredefined = Value; }
+  // Its window was to rebuild while the manager's update lock was held; the lock's end does it.
+  bool RepaintPending() const { return FRepaintPending; }
+  void SetRepaintPending(bool Value) { FRepaintPending = Value; }
   // The next bar of the collection, cyclic; null for the only bar.
   TdxBar* GetNextBar() const;
   void Assign(TPersistent* Source) override;
@@ -801,6 +805,7 @@ private:
   bool FVisible = false;
   bool FWholeRow = false;
   bool FPredefined = false;
+  bool FRepaintPending = false;
   bool FHiddenAsEmpty = false;
   TdxBar* FMergedWith = nullptr;
   std::vector<TdxBar*> FMergedBars;
@@ -1212,8 +1217,13 @@ public:
   void BeginUpdate();
   void EndUpdate(bool KeepLayout = false);
   bool IsUpdateLocked() const { return FLockUpdate > 0; }
-  // A bar window refused to rebuild under the update lock: all lay out again when it ends.
-  void RebuildBarsWhenUnlocked() { FRebuildWhenUnlocked = true; }
+  // The outermost menu that asked to rebuild under the update lock; it rebuilds when the lock
+  // ends. A menu replaces the remembered one when none is remembered or it opened that one.
+  TdxBarSubMenuControl* LockedSubMenu() const { return FLockedSubMenu; }
+  void RememberLockedSubMenu(TdxBarSubMenuControl* AMenu);
+  void ForgetLockedSubMenu(TdxBarSubMenuControl* AMenu) {
+    if (FLockedSubMenu == AMenu) FLockedSubMenu = nullptr;
+  }
 
   // State tests
   bool IsDesigning() const { return ComponentState().Contains(csDesigning); }
@@ -1607,7 +1617,7 @@ private:
   TdxBarComponentList FGroups;
   std::unique_ptr<TdxBarManagerCategories> FCategories;
   Integer FLockUpdate = 0;
-  bool FRebuildWhenUnlocked = false;
+  TdxBarSubMenuControl* FLockedSubMenu = nullptr;
   Integer FReadStateCount = 0;
   Integer FDesignerLockCount = 0;
   bool FDesignerNotifyPending = false;

@@ -585,7 +585,16 @@ void TdxBar::SetRow(Integer Value) {
       else
         d->AddRow();
     }
-    SetDockRow(d->GetRow(std::min(Value, d->GetRowCount() - 1)));
+    TdxDockRow* row = d->GetRow(std::min(Value, d->GetRowCount() - 1));
+    SetDockRow(row);
+    // A docked window goes with its bar, or its bar's row index would not say where it lies.
+    if (TdxBarControl* w = GetBarControl(); w && w->DockControl() == d)
+      if (TdxDockCol* col = d->FindCol(w); col && col->Row() != row) {
+        TdxDockRow* old = col->Row();
+        old->RemoveColOfWindow(w);
+        row->AddCol(w);
+        if (old->GetColCount() == 0 && old->Bars().empty()) d->DeleteRow(d->IndexOfRow(old));
+      }
   }
   NotifyChanged();
   if (d) d->Rearrange();

@@ -375,10 +375,8 @@ void TCustomdxBarControl::DestroyItemControls() {
 
 void TCustomdxBarControl::Rebuild(bool Full) {
   if (ComponentState().Contains(csDestroying) || FCreatingControls || FDestroyingControls || FRebuilding) return;
-  if (IsUpdateLocked()) {
-    if (TdxBarManager* m = BarManager()) m->RebuildBarsWhenUnlocked();
-    return;
-  }
+  // A locked window is remembered for the lock's end by its IsUpdateLocked.
+  if (IsUpdateLocked()) return;
   FRebuilding = true;
   TdxBarFinally done{[this] { FRebuilding = false; }};
   if (Full) {
@@ -1310,8 +1308,15 @@ TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* ABarManager)
     : TCustomdxBarControl(ABarManager) {}
 
 TdxBarSubMenuControl::~TdxBarSubMenuControl() {
+  if (TdxBarManager* m = BarManager()) m->ForgetLockedSubMenu(this);
   KillExpandTimer();
   if (FPaleBrush) DeleteObject(FPaleBrush);
+}
+
+bool TdxBarSubMenuControl::IsUpdateLocked() const {
+  if (!TCustomdxBarControl::IsUpdateLocked()) return false;
+  if (TdxBarManager* m = BarManager()) m->RememberLockedSubMenu(const_cast<TdxBarSubMenuControl*>(this));
+  return true;
 }
 
 bool TdxBarSubMenuControl::MenusShownExpanded() { return GMenusShownExpanded; }

@@ -592,6 +592,8 @@ HFONT CopyFontHandle(HFONT Font);
 class TdxBarControl : public TCustomdxBarControl {
   VC_DECLARE_CLASS(TdxBarControl, TCustomdxBarControl)
 public:
+  // Under the manager's update lock the bar is told to rebuild its window when the lock ends.
+  bool IsUpdateLocked() const override;
   TdxBarControl(TdxBarManager* ABarManager, TdxBar* ABar);
   ~TdxBarControl() override;
 
@@ -860,6 +862,8 @@ public:
   TdxDockRow* AddRow();
   TdxDockRow* InsertRow(Integer Index);
   void DeleteRow(Integer Index);
+  // Rows no bar occupies go; the bars' row indexes close up.
+  void DeleteEmptyRows();
   Integer RowThickness(Integer Index) const;
   TRect RowRect(Integer Index) const;
   virtual Integer RowsExtent() const;
@@ -952,6 +956,8 @@ protected:
 class TdxBarSubMenuControl : public TCustomdxBarControl {
   VC_DECLARE_CLASS(TdxBarSubMenuControl, TCustomdxBarControl)
 public:
+  // Under the manager's update lock the manager remembers the outermost locked menu of the chain.
+  bool IsUpdateLocked() const override;
   explicit TdxBarSubMenuControl(TdxBarManager* ABarManager);
   ~TdxBarSubMenuControl() override;
   Integer BarControlKind() const override { return 2; }

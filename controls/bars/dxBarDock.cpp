@@ -828,6 +828,12 @@ void TdxBarControl::SetMoving(bool Value) {
   RebuildBar();
 }
 
+bool TdxBarControl::IsUpdateLocked() const {
+  if (!TCustomdxBarControl::IsUpdateLocked()) return false;
+  if (FBar) FBar->SetRepaintPending(true);
+  return true;
+}
+
 void TdxBarControl::LinksChanged() {
   if (ComponentState().Contains(csDestroying) || IsUpdating()) return;
   RebuildBar();
@@ -1892,6 +1898,11 @@ TdxDockRow* TdxDockControl::InsertRow(Integer Index) {
   auto* r = new TdxDockRow(this);
   FRows.insert(FRows.begin() + Index, std::unique_ptr<TdxDockRow>(r));
   return r;
+}
+
+void TdxDockControl::DeleteEmptyRows() {
+  for (Integer i = GetRowCount() - 1; i >= 0; --i)
+    if (FRows[i]->GetColCount() == 0 && FRows[i]->Bars().empty()) DeleteRow(i);
 }
 
 void TdxDockControl::DeleteRow(Integer Index) {

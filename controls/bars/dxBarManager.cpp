@@ -337,41 +337,54 @@ void TdxBarManager::EndUpdate(bool KeepLayout) {
   if (--FLockUpdate == 0 && !IsDestroying()) SetUpdateState(false, KeepLayout);
 }
 
+void TdxBarManager::RememberLockedSubMenu(TdxBarSubMenuControl* AMenu) {
+  if (!FLockedSubMenu || (AMenu && AMenu->IsAncestorBarOf(FLockedSubMenu))) FLockedSubMenu = AMenu;
+}
+
 void TdxBarManager::SetUpdateState(bool Lock, bool KeepLayout) {
   // Sites draw nothing while locked; unlocking lays them out and paints them once.
   for (TdxDockControl* d : std::vector<TdxDockControl*>(FDockControls))
     if (d->Visible() && d->HandleAllocated()) SendMessage(d->Handle(), WM_SETREDRAW, Lock ? 0 : 1, 0);
   if (Lock || !FBars || IsLoading()) return;
-  bool rebuild = FRebuildWhenUnlocked;
-  FRebuildWhenUnlocked = false;
   std::vector<TcxObjectLink*> windows;
   TdxBarFinally release{[&windows] {
     for (TcxObjectLink* l : windows) ReleaseObjectLink(l);
   }};
-  for (Integer i = 0; i < FBars->Count(); ++i)
-    if (TdxBarControl* w = FBars->GetBar(i)->GetBarControl(); w && w->HandleAllocated())
+  // Each bar answers once for what it asked while locked, also when a rebuild below raises.
+  std::vector<bool> pending;
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TdxBar* bar = FBars->GetBar(i);
+    bool asked = bar->RepaintPending();
+    bar->SetRepaintPending(false);
+    if (TdxBarControl* w = bar->GetBarControl(); w && w->HandleAllocated()) {
       windows.push_back(CreateObjectLink(w));
+      pending.push_back(asked);
+    }
+  }
   auto alive = [](TcxObjectLink* l) {
     return l->Ref && !static_cast<TdxBarControl*>(l->Ref)->ComponentState().Contains(csDestroying);
   };
-  // An open menu that asked while locked takes its links afresh.
-  if (rebuild)
-    for (TCustomdxBarControl* c = GetActiveBarControl(); c; c = c->ChildBar())
-      if (dynamic_cast<TdxBarSubMenuControl*>(c) && c->BarManager() == this && c->HandleAllocated()) {
-        c->RebuildBar();
-        break;
-      }
-  // Floating bars, and every bar that asked while locked, take their links afresh.
+  // The outermost menu that asked while locked takes its links afresh (its rebuild rebuilds
+  // nothing of the menus it opened, which close with it or follow their own links).
+  if (TdxBarSubMenuControl* menu = FLockedSubMenu) {
+    FLockedSubMenu = nullptr;
+    if (menu->HandleAllocated()) menu->RebuildBar();
+  }
+  // Floating bars, and every bar that asked while locked, take their links afresh. A docked bar
+  // that asked rebuilds whatever KeepLayout says: its site's layout below only moves windows,
+  // so skipping it would leave it showing links it no longer has.
+  (void)KeepLayout;
   std::vector<bool> rebuilt(windows.size(), false);
   for (size_t i = 0; i < windows.size(); ++i) {
     if (!alive(windows[i])) continue;
     auto* w = static_cast<TdxBarControl*>(windows[i]->Ref);
-    if (!rebuild && w->DockingStyle() != dsNone) continue;
+    if (!pending[i] && w->DockingStyle() != dsNone) continue;
     w->LinksChanged();
     rebuilt[i] = true;
   }
-  (void)KeepLayout;
+  // Rows the lock left empty go (a row set beyond the last one appends empty rows while locked).
   for (TdxDockControl* d : std::vector<TdxDockControl*>(FDockControls)) {
+    d->DeleteEmptyRows();
     if (!d->Visible() || !d->HandleAllocated()) continue;
     d->Rearrange();
     SendMessage(d->Handle(), WM_NCPAINT, 1, 0);

@@ -154,7 +154,11 @@ TEST_F(BarLayoutTest, LinkAndBarValuesComeBack) {
   EXPECT_EQ(crop->Position(), ipContinuesRow);
   EXPECT_EQ(crop->ViewLevels(), TdxBarItemViewLevels{ivlSmallIcon});
   EXPECT_FALSE(Links(1)->GetLink(2)->Visible());
-  EXPECT_EQ(edit->Row(), 2);
+  EXPECT_EQ(ini.ReadInteger(b + "Bar1", "Row", -1), 2);
+  // The row is read under the update lock, which appends empty rows up to it; the lock's end
+  // frees them, so the only bar of the left site ends in its first row.
+  EXPECT_EQ(edit->Row(), 0);
+  EXPECT_EQ(Manager->Bars()->GetDockControl(dsLeft)->GetRowCount(), 1);
   EXPECT_EQ(edit->DockingStyle(), dsLeft);
   EXPECT_EQ(edit->FloatLeft(), -40);
   EXPECT_TRUE(edit->Visible());

@@ -26,7 +26,12 @@ class TWinTestButtonControl : public TdxBarButtonControl {
 public:
   using TdxBarButtonControl::TdxBarButtonControl;
   Integer MeasureWidth() override { return Item()->Tag() > 0 ? Item()->Tag() : TdxBarButtonControl::MeasureWidth(); }
-  static TdxBarItemControl* Make(TdxBarItemLink* L) { return new TWinTestButtonControl(L); }
+  // Controls made so far: a window that rebuilds makes its controls again.
+  static inline Integer Made = 0;
+  static TdxBarItemControl* Make(TdxBarItemLink* L) {
+    ++Made;
+    return new TWinTestButtonControl(L);
+  }
 };
 const TdxBarItemControlClassRec WinButtonControlRec{"TWinTestButtonControl", &TWinTestButtonControl::Make};
 
@@ -2966,6 +2971,87 @@ TEST_F(BarWindowsTest, TheMarkIsDrawnInTheStateItsWindowAnswers) {
   SaveScreen(ScreenBounds(file), "mark-forced");
   file->ForcedMark = -1;
   EXPECT_EQ(picture(), plain);
+}
+
+TEST_F(BarWindowsTest, TheUpdateLocksEndFreesEmptyRowsAndRebuildsOnlyTheBarsThatAsked) {
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  ASSERT_EQ(top->GetRowCount(), 2);
+  // Row 5 asked of a site with two rows: one row appended outside a lock, rows up to 5 inside;
+  // the lock's end frees the empty ones and the bar's row index closes up.
+  struct Case {
+    bool Locked;
+    Integer RowsWhile, RowWhile, RowsAfter, RowAfter;
+  };
+  for (const Case& c : {Case{false, 3, 2, 3, 2}, Case{true, 6, 5, 3, 2}}) {
+    SCOPED_TRACE(c.Locked);
+    BarOf("EditBar")->SetRow(0);
+    ASSERT_EQ(top->GetRowCount(), 2);
+    if (c.Locked) Manager->BeginUpdate();
+    BarOf("EditBar")->SetRow(5);
+    EXPECT_EQ(top->GetRowCount(), c.RowsWhile);
+    EXPECT_EQ(BarOf("EditBar")->Row(), c.RowWhile);
+    if (c.Locked) Manager->EndUpdate();
+    EXPECT_EQ(top->GetRowCount(), c.RowsAfter);
+    EXPECT_EQ(BarOf("EditBar")->Row(), c.RowAfter);
+    EXPECT_EQ(Window("EditBar")->Top(), Window("HelpBar")->Top() + Window("HelpBar")->Height());
+  }
+
+  // A bar whose links change under the lock rebuilds when it ends; a docked bar that asked
+  // nothing keeps its controls; a floating bar always takes its links afresh.
+  auto* mine = static_cast<TdxBarItem*>(Manager->AddItem(TWinTestButton::StaticClass()));
+  for (const char* n : {"HelpBar", "ToolsBar"}) BarOf(n)->ItemLinks()->AddItemLink(mine);
+  TdxBarItemControl* helpControl = BarOf("HelpBar")->ItemLinks()->GetLink(1)->Control();
+  ASSERT_NE(helpControl, nullptr);
+  TWinTestButtonControl::Made = 0;
+  Manager->BeginUpdate();
+  TdxBarItemLink* added = BarOf("EditBar")->ItemLinks()->AddItemLink(mine);
+  EXPECT_EQ(added->Control(), nullptr);
+  EXPECT_TRUE(BarOf("EditBar")->RepaintPending());
+  EXPECT_FALSE(BarOf("HelpBar")->RepaintPending());
+  Manager->EndUpdate();
+  ASSERT_NE(added->Control(), nullptr);
+  EXPECT_FALSE(IsRectEmpty(&added->ItemRect()));
+  EXPECT_FALSE(BarOf("EditBar")->RepaintPending());
+  EXPECT_EQ(TWinTestButtonControl::Made, 2) << "the new link's control and the floating bar's one";
+  EXPECT_EQ(BarOf("HelpBar")->ItemLinks()->GetLink(1)->Control(), helpControl);
+}
+
+TEST_F(BarWindowsTest, TheOutermostMenuThatAskedUnderTheLockRebuildsWhenItEnds) {
+  auto* outer = new TdxBarPopupMenu(Form);
+  auto* inner = new TdxBarPopupMenu(Form);
+  for (TdxBarPopupMenu* m : {outer, inner}) m->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  outer->PopupNoWait(100, 120);
+  inner->PopupNoWait(200, 120, outer->SubMenuControl());
+  TdxBarSubMenuControl* o = outer->SubMenuControl();
+  TdxBarSubMenuControl* i = inner->SubMenuControl();
+  ASSERT_TRUE(o && i);
+  ASSERT_EQ(i->ParentBar(), o);
+  const Integer height = o->Height();
+  Manager->BeginUpdate();
+  EXPECT_EQ(Manager->LockedSubMenu(), nullptr);
+  TdxBarItemLink* innerAdded = inner->ItemLinks()->AddItemLink(Manager->GetItemByName("Save"));
+  EXPECT_EQ(Manager->LockedSubMenu(), i);
+  TdxBarItemLink* outerAdded = outer->ItemLinks()->AddItemLink(Manager->GetItemByName("Cut"));
+  EXPECT_EQ(Manager->LockedSubMenu(), o) << "the menu that opened the remembered one takes its place";
+  inner->ItemLinks()->GetLink(0)->SetVisible(false);
+  EXPECT_EQ(Manager->LockedSubMenu(), o) << "a menu it opened does not";
+  EXPECT_EQ(outerAdded->Control(), nullptr);
+  Manager->EndUpdate();
+  EXPECT_EQ(Manager->LockedSubMenu(), nullptr);
+  ASSERT_NE(outerAdded->Control(), nullptr);
+  EXPECT_GT(o->Height(), height);
+  (void)innerAdded;
+
+  // A remembered menu that closes under the lock is forgotten.
+  outer->ClosePopup();
+  outer->PopupNoWait(100, 120);
+  Manager->BeginUpdate();
+  outer->ItemLinks()->AddItemLink(Manager->GetItemByName("Paste"));
+  EXPECT_EQ(Manager->LockedSubMenu(), outer->SubMenuControl());
+  outer->ClosePopup();
+  EXPECT_EQ(Manager->LockedSubMenu(), nullptr);
+  Manager->EndUpdate();
+  EXPECT_FALSE(outer->IsShown());
 }
 
 }  // namespace
