@@ -1547,6 +1547,12 @@ void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& Flipp
 }
 
 void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
+  FClosedByEscape = false;
+  if (OnPopupNotification.Assigned()) {
+    TObjectLinkGuard self(this);
+    OnPopupNotification(this);
+    if (!self.Alive() || ComponentState().Contains(csDestroying)) return;
+  }
   FRequested = ScreenPoint;
   FScrollIndex = 0;
   FMarkState = 0;
@@ -2252,7 +2258,8 @@ void TdxBarPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
 void TdxBarPopupMenu::MenuDestroying(TObject*) { FSubMenuControl = nullptr; }
 
 void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* AParentBar) {
-  if (!FBarManager) return;
+  // Opening again from OnPopup would free the window that is about to show.
+  if (!FBarManager || FFiringPopup) return;
   if (FSubMenuControl) {
     if (FSubMenuControl->Visible()) return;
     ClosePopup();
@@ -2269,6 +2276,8 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   FSubMenuControl = w;
   if (AParentBar && IsBarControlAlive(AParentBar)) w->SetParentBar(AParentBar);
   w->AssignItemLinks(FItemLinks.get());
+  // At the asked point already when OnPopup runs; placement may move it when it shows.
+  w->SetBounds(X, Y, w->Width(), w->Height());
   w->SetAnimateOnShow(FAnimate);
   w->SetOwnerSpanX(FOwnerWidth);
   w->SetOwnerSpanY(FOwnerHeight);
@@ -2277,11 +2286,19 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   // A menu owned by a windowed control belongs to that control's window.
   if (auto* owner = dynamic_cast<TWinControl*>(Owner()); owner && owner->HandleAllocated())
     w->SetExplicitParentWnd(owner->Handle());
+  // OnPopup comes before the window shows: a handler may still change the links it shows.
+  w->OnPopupNotification = [this](TObject*) {
+    if (!OnPopup.Assigned()) return;
+    TObjectLinkGuard menu(this);
+    FFiringPopup = true;
+    TdxBarFinally done{[this, &menu] {
+      if (menu.Alive()) FFiringPopup = false;
+    }};
+    OnPopup(this);
+  };
   TObjectLinkGuard self(this);
   try {
     w->ShowAt(TPoint{X, Y});
-    // Fired once the window shows, so a handler finds it in place.
-    if (OnPopup.Assigned() && FSubMenuControl == w) OnPopup(this);
   } catch (...) {
     // A menu that failed to show does not stay open behind the error.
     if (self.Alive()) ClosePopup();

@@ -991,6 +991,9 @@ public:
   // Shows the menu with its top-left at the point, placed on the work area; with AnimateOnShow
   // it opens with the manager's menu animation.
   void ShowAt(TPoint ScreenPoint);
+  // Fired first when the menu is about to show (the window not yet visible), so the opener can
+  // change the links that show; a handler that closes the menu ends the showing.
+  TNotifyEvent OnPopupNotification;
   // The width and height of what the menu opens beside (0: a free point): placement flips to
   // the owner's other side when that side has more room.
   Integer OwnerSpanX() const { return FOwnerSpanX; }
@@ -1216,7 +1219,7 @@ private:
   TdxBarSubMenuControl* FSubMenuControl = nullptr;
   Integer FOwnerWidth = 0, FOwnerHeight = 0;
   Integer FBarSize = 0;
-  bool FAnimate = true, FOwnMessageLoop = true, FInOwnLoop = false;
+  bool FAnimate = true, FOwnMessageLoop = true, FInOwnLoop = false, FFiringPopup = false;
   bool FHasOwnerBounds = false;
   TRect FOwnerBounds{};
   TWinControl* FOwnerControl = nullptr;

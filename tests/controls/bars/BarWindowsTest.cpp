@@ -3054,4 +3054,44 @@ TEST_F(BarWindowsTest, TheOutermostMenuThatAskedUnderTheLockRebuildsWhenItEnds) 
   EXPECT_FALSE(outer->IsShown());
 }
 
+TEST_F(BarWindowsTest, OnPopupComesBeforeTheMenuShowsAndMayChangeItsLinks) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  std::vector<String> seen;
+  menu->OnPopup = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, menu);
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    seen.push_back(w->HandleAllocated() && IsWindowVisible(w->Handle()) ? "shown" : "not shown");
+    // The handler fits the menu to the moment: one link goes, one comes.
+    delete menu->ItemLinks()->GetLink(0);
+    menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Paste"));
+    menu->PopupNoWait(10, 10);  // opening again from here is ignored
+  };
+  menu->PopupNoWait(100, 120);
+  EXPECT_EQ(seen, (std::vector<String>{"not shown"}));
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(IsWindowVisible(w->Handle()));
+  EXPECT_EQ(w->Left(), 100);
+  ASSERT_EQ(menu->ItemLinks()->Count(), 2);
+  for (Integer i = 0; i < 2; ++i) {
+    TdxBarItemLink* l = menu->ItemLinks()->GetLink(i);
+    ASSERT_NE(l->Control(), nullptr) << l->Item()->Name();
+    EXPECT_FALSE(IsRectEmpty(&l->ItemRect()));
+  }
+  EXPECT_EQ(menu->ItemLinks()->GetLink(1)->Item()->Name(), "Paste");
+  EXPECT_EQ(w->ClientHeight(), menu->ItemLinks()->GetLink(1)->ItemRect().bottom + w->ItemsMargins().bottom);
+  menu->ClosePopup();
+
+  // A handler that closes the menu ends the showing; with its own loop PopupAt returns at once.
+  Integer closeUps = 0;
+  menu->OnCloseUp = [&](TObject*) { ++closeUps; };
+  menu->OnPopup = [&](TObject*) { menu->ClosePopup(); };
+  menu->PopupAt(100, 120);
+  EXPECT_FALSE(menu->IsShown());
+  EXPECT_EQ(menu->SubMenuControl(), nullptr);
+  EXPECT_EQ(closeUps, 1);
+}
+
 }  // namespace
