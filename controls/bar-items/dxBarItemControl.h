@@ -257,6 +257,8 @@ public:
   virtual Integer MenuItemWidth();
   // The width a menu row asks for: the look may widen it.
   virtual Integer AdjustedMenuItemWidth();
+  // The least width the control takes in a menu.
+  virtual Integer MinimumWidth() { return 1; }
   virtual Integer MenuItemHeight();
   virtual Integer HeightAcross();
   virtual Integer WidthAlong();
@@ -390,9 +392,16 @@ public:
   Integer MenuItemHeight() override;
   Integer HeightAcross() override;
   Integer WidthAlong() override;
+  // The icon column and the window's icon area; a menu is never narrower for it.
+  Integer MinimumWidth() override;
+  Integer AdjustedMenuItemWidth() override;
 
 protected:
   std::unique_ptr<TdxBarItemControlDrawParams> CreateDrawParams() const override;
+
+private:
+  // The window's begin-group gap: a menu's or a toolbar's.
+  Integer GroupSeparatorSize();
 };
 
 extern const TdxBarItemControlClassRec TdxBarButtonControlClass;

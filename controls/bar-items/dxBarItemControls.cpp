@@ -936,10 +936,23 @@ Integer TdxBarSeparatorControl::MenuItemHeight() {
   Integer t = Painter()->MenuSeparatorThickness();
   if (CustomLevelViewStructure() & 2)
     return t * (ItemLink() && ItemLink()->GetShownIndex() == 0 ? 1 : 2) + TdxBarCustomStaticControl::MenuItemHeight();
-  return 10;
+  return GroupSeparatorSize();
+}
+
+Integer TdxBarSeparatorControl::GroupSeparatorSize() {
+  return PaintType() == 1 ? Painter()->MenuGroupSeparatorHeight() : Painter()->ToolbarGroupSeparatorSize();
 }
 
 Integer TdxBarSeparatorControl::HeightAcross() { return RowTextHeight(); }
-Integer TdxBarSeparatorControl::WidthAlong() { return 6; }
+Integer TdxBarSeparatorControl::WidthAlong() { return GroupSeparatorSize(); }
+
+Integer TdxBarSeparatorControl::MinimumWidth() {
+  CalcDrawParams(false);
+  return Painter()->ItemIconColumnWidth(*DrawParams()) + WindowMetrics().IconAreaSize;
+}
+
+Integer TdxBarSeparatorControl::AdjustedMenuItemWidth() {
+  return std::max(TdxBarCustomStaticControl::AdjustedMenuItemWidth(), MinimumWidth());
+}
 
 void TdxBarItemControl::DropCachedWidths() { ViewInfo()->ClearWidthCache(); }

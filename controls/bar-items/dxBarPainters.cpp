@@ -915,6 +915,13 @@ TRect TdxBarPainter::FloatingCaptionMarkRect(const TRect& Caption, bool ShowClos
   return TRect{std::max<Integer>(Caption.left, right - h), Caption.top, right, Caption.bottom};
 }
 
+void TdxBarPainter::FillRectWithColor(HDC DC, const TRect& R, TColor Color) const {
+  if (Color == clNone) return;
+  HBRUSH b = CreateSolidBrush(ColorToRGB(Color));
+  FillRect(DC, &R, b);
+  DeleteObject(b);
+}
+
 TRect TdxBarPainter::ToolbarMarkRectByDocking(const TdxBarControl* BarControl) const {
   if (!BarControl) return TRect{};
   if (BarControl->DockingStyle() == dsNone)

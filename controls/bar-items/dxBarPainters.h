@@ -222,6 +222,12 @@ public:
 
   // Flags and metrics
   virtual bool IsSkinPainter() const { return false; }
+  // A skin's spacing metric (its bar part's); none without a skin.
+  virtual Integer SkinMetric9() const { return 0; }
+  // The icon column of the item's window.
+  virtual Integer ItemIconColumnWidth(const TdxBarItemControlDrawParams& P) const { return P.Window.IconAreaSize; }
+  // Fills R with the colour (a skin draws its small glyph area instead).
+  virtual void FillRectWithColor(HDC DC, const TRect& R, TColor Color) const;
   virtual bool AllowsLargeIcons() const { return true; }
   virtual bool StandardStyleFlag() const { return false; }
   virtual bool Office11StyleFlag() const { return false; }
@@ -482,6 +488,12 @@ public:
   virtual void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const;
   virtual void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const;
   virtual void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const;
+  // The begin-group gap above a menu entry: it ends at the entry's top, a pixel higher for an
+  // entry starting a run of light entries (that pixel is the run's own edge).
+  virtual TRect MenuGroupSeparatorRect(const TRect& ItemRect, bool StartsLightRun) const {
+    Integer bottom = ItemRect.top - (StartsLightRun ? 1 : 0);
+    return TRect{ItemRect.left, bottom - MenuGroupSeparatorHeight(), ItemRect.right, bottom};
+  }
   // The begin-group gap above a menu entry and its line.
   virtual void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const;
   virtual void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const;
@@ -829,6 +841,10 @@ public:
   // Menus of the flat looks leave room after the caption.
   void AdjustMenuItemWidth(Integer& Width) const override { Width += 9; }
   Integer MenuGroupSeparatorHeight() const override { return 5; }
+  // Light runs keep no pixel of their own here: the gap ends at the entry's top.
+  TRect MenuGroupSeparatorRect(const TRect& ItemRect, bool) const override {
+    return TRect{ItemRect.left, ItemRect.top - MenuGroupSeparatorHeight(), ItemRect.right, ItemRect.top};
+  }
   Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const override { return DragBarHeight + 1; }
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
@@ -1009,6 +1025,12 @@ public:
   static constexpr Integer CaptionLines = 2;
 
   bool IsSkinPainter() const override { return Skin() != nullptr; }
+  Integer SkinMetric9() const override;
+  // Large items take the window's row height as their icon column.
+  Integer ItemIconColumnWidth(const TdxBarItemControlDrawParams& P) const override;
+  void FillRectWithColor(HDC DC, const TRect& R, TColor Color) const override;
+  // The spin triangle's shape with the skin's small glyph area seen through it.
+  void DrawEngravedGlyph(const TdxBarItemControlDrawParams& P, TPoint Start, Integer W, bool Up) const override;
   bool ShowsControlShadow(const TCustomdxBarControl*) const override { return false; }
   bool AllowsLargeIcons() const override { return Skin() == nullptr; }
   TRect CaptionTextOffsets() const override;

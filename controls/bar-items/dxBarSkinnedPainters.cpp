@@ -1678,8 +1678,11 @@ void TdxBarSkinnedPainter::PaintInPlaceSubItemArrow(const TdxBarButtonLikeContro
   }
   TRect part = R;
   part.left = part.right - P.DropDownArrowSize.cx;
-  // 7 x 4 (4 x 7 pointing right), centred in the arrow's part.
-  TSize a = Direction == 3 ? TSize{4, 7} : TSize{7, 4};
+  // 7 x 4 at the window's scale (4 x 7 pointing right), centred in the arrow's part: the short
+  // side rounded, the long side cut.
+  const double scale = P.Window.ScaleFactor;
+  const Integer lng = static_cast<Integer>(7 * scale), shrt = static_cast<Integer>(std::lround(4 * scale));
+  TSize a = Direction == 3 ? TSize{shrt, lng} : TSize{lng, shrt};
   Integer x = (part.left + part.right - a.cx) / 2, y = (part.top + part.bottom - a.cy) / 2;
   s->DrawPart(P.DC, TRect{x, y, x + a.cx, y + a.cy}, Direction == 3 ? 366 : 365, 0);
 }
@@ -1783,14 +1786,40 @@ void TdxBarSkinnedPainter::PaintSpinButton(const TdxBarItemControlDrawParams& P,
     s->DrawPart(P.DC, r, Button == 1 ? 16 : 15, state);
     return;
   }
-  // The engraved arrow: the skin's glyph part seen through the triangle.
-  TPoint o = SpinArrowOrigin(r, Button);
-  HRGN tri = TriangleRegion(o.x, o.y, 5, 3, Button == 1);
+  DrawEngravedGlyph(P, SpinArrowOrigin(r, Button), 5, Button == 1);
+}
+
+void TdxBarSkinnedPainter::DrawEngravedGlyph(const TdxBarItemControlDrawParams& P, TPoint Start, Integer W,
+                                             bool Up) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::DrawEngravedGlyph(P, Start, W, Up);
+    return;
+  }
+  // The skin's glyph part seen through the triangle, in the spin button's state.
+  const Integer h = (W + 1) / 2;
+  HRGN tri = TriangleRegion(Start.x, Start.y, W, h, Up);
   Integer saved = SaveDC(P.DC);
   ExtSelectClipRgn(P.DC, tri, RGN_AND);
-  s->DrawPart(P.DC, TRect{o.x, o.y, o.x + 5, o.y + 3}, 360, state);
+  s->DrawPart(P.DC, TRect{Start.x, Start.y, Start.x + W, Start.y + h}, 360, SpinButtonState(P, Up ? 1 : 2));
   RestoreDC(P.DC, saved);
   DeleteObject(tri);
+}
+
+Integer TdxBarSkinnedPainter::SkinMetric9() const {
+  IdxSkin* s = Skin();
+  return s ? s->PartMetric(1) : TdxBarOffice11Painter::SkinMetric9();
+}
+
+Integer TdxBarSkinnedPainter::ItemIconColumnWidth(const TdxBarItemControlDrawParams& P) const {
+  return Skin() && P.ViewSize == 2 ? P.Window.TextSize : TdxBarOffice11Painter::ItemIconColumnWidth(P);
+}
+
+void TdxBarSkinnedPainter::FillRectWithColor(HDC DC, const TRect& R, TColor Color) const {
+  if (IdxSkin* s = Skin())
+    s->DrawPart(DC, R, 360, 0);
+  else
+    TdxBarOffice11Painter::FillRectWithColor(DC, R, Color);
 }
 
 // Edit boxes

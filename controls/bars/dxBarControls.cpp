@@ -897,8 +897,8 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
     HDC dc = ACanvas->Handle();
     // Toolbars paint the begin-group lines their view info records, for the whole bar.
     auto* records = dynamic_cast<TdxBarControlViewInfo*>(FViewInfo.get());
-    if (i > 0 && l->BeginGroup() && !(records && records->UsesSeparators()))
-      DrawGroupSeparator(ACanvas, FItemLinks->GetShownLink(i - 1), l);
+    if (l->BeginGroup() && !(records && records->UsesSeparators()) && (i > 0 || ItemDrawDirection() == ptMenu))
+      DrawGroupSeparator(ACanvas, i > 0 ? FItemLinks->GetShownLink(i - 1) : nullptr, l);
     // The shared bar canvas draws on this canvas, clipped to the item, until the item is done.
     TdxBarCanvas* shared = GetBarCanvas();
     if (shared) shared->PushCanvas(ACanvas);
@@ -919,16 +919,23 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
 
 void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* APrev, TdxBarItemLink* ALink) {
   TdxBarPainter* painter = Painter();
-  TRect p = APrev->ItemRect(), r = ALink->ItemRect();
-  if (!painter || IsRectEmpty(&p) || IsRectEmpty(&r)) return;
+  TRect r = ALink->ItemRect();
+  if (!painter || IsRectEmpty(&r)) return;
   HDC dc = ACanvas->Handle();
   if (ItemDrawDirection() == ptMenu) {
-    if (r.top <= p.bottom || !ALink->Control()) return;
+    // The gap lies above the link alone: also the top row of a scrolled menu shows its line.
+    if (!ALink->Control()) return;
+    TRect gap = painter->MenuGroupSeparatorRect(r, ALink->Control()->PaleRunStart());
+    if (gap.top < FItemsRect.top) return;
     TdxBarItemControlDrawParams params;
     params.DC = dc;
     params.Window = ALink->Control()->WindowMetrics();
-    painter->PaintMenuGroupSeparator(params, TRect{r.left, p.bottom, r.right, r.top});
-  } else if (ItemDrawDirection() == ptVert) {
+    painter->PaintMenuGroupSeparator(params, gap);
+    return;
+  }
+  TRect p = APrev ? APrev->ItemRect() : TRect{};
+  if (IsRectEmpty(&p)) return;
+  if (ItemDrawDirection() == ptVert) {
     if (r.top > p.bottom && r.left == p.left) painter->PaintToolbarSeparator(dc, true, nullptr, TRect{r.left, p.bottom, r.right, r.top});
   } else if (r.left > p.right) {
     painter->PaintToolbarSeparator(dc, false, nullptr, TRect{p.right, r.top, r.left, r.bottom});

@@ -690,9 +690,16 @@ void TdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl
 }
 
 void TdxBarControl::BarMouseLeave() {
+  TObjectLinkGuard self(this);
   TCustomdxBarControl::BarMouseLeave();
+  if (!self.Alive()) return;
   if (FMarkState == 1) ChangeMarkState(0);
-  if (FCloseButtonState == 1) SetCloseButtonState(0);
+  // An active bar (in menu mode) keeps its lit close button and shows its selected link again.
+  if (!Active()) {
+    if (FCloseButtonState == 1) SetCloseButtonState(0);
+  } else if (TdxBarItemControl* c = SelectedControl()) {
+    RepaintItemControl(c);
+  }
 }
 
 // ---- placement ----

@@ -343,6 +343,32 @@ TEST_F(BarItemControlsTest, MenusShowNoItemHints) {
   menu->ClosePopup();
 }
 
+// A separator without caption in a menu is the look's begin-group gap high, and the menu is
+// never narrower than its icon column and icon area.
+TEST_F(BarItemControlsTest, AMenuSeparatorTakesTheLooksGroupGapAndItsMinimumWidth) {
+  struct TCase {
+    TdxBarManagerStyle Style;
+    Integer Height;
+  } cases[] = {{bmsStandard, 10}, {bmsFlat, 5}, {bmsOffice11, 5}};
+  TdxBarSeparator* sep = Add<TdxBarSeparator>("");
+  sep->SetShowCaption(false);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add("Open"));
+  menu->ItemLinks()->AddItemLink(sep);
+  menu->ItemLinks()->AddItemLink(Add("Close"));
+  for (const TCase& c : cases) {
+    Manager->SetStyle(c.Style);
+    menu->PopupNoWait(100, 100);
+    auto* ctl = dynamic_cast<TdxBarSeparatorControl*>(menu->ItemLinks()->GetLink(1)->Control());
+    ASSERT_NE(ctl, nullptr) << c.Style;
+    EXPECT_EQ(ctl->MenuItemHeight(), c.Height) << c.Style;
+    const Integer icon = ctl->WindowMetrics().IconAreaSize;
+    EXPECT_EQ(ctl->MinimumWidth(), 2 * icon) << c.Style;
+    EXPECT_GE(ctl->AdjustedMenuItemWidth(), ctl->MinimumWidth()) << c.Style;
+    menu->ClosePopup();
+  }
+}
+
 TEST_F(BarItemControlsTest, MenuEntriesOpenTheirDropDownAfterResting) {
   auto* inner = new TdxBarPopupMenu(Form);
   inner->ItemLinks()->AddItemLink(Add("Inner"));

@@ -606,4 +606,26 @@ TEST_F(BarPaintersTest, StatusBarStripAndSizeGrip) {
   EXPECT_EQ(At(60, 20), Rgb(clWhite));
 }
 
+// A menu's begin-group gap ends at its entry's top; in the classic looks an entry starting a run
+// of light entries keeps the pixel above it, so the gap ends one higher.
+TEST_F(BarPaintersTest, TheMenuGroupGapEndsAtTheEntryOrAPixelAboveALightRun) {
+  TdxBarStandardPainter standard;
+  TdxBarEnhancedPainter enhanced;
+  TdxBarFlatPainter flat;
+  TdxBarOffice11Painter office11;
+  struct TCase {
+    const TdxBarPainter* P;
+    bool Run;
+    Integer Top, Bottom;
+  } cases[] = {{&standard, false, 90, 100}, {&standard, true, 89, 99}, {&enhanced, true, 89, 99},
+               {&flat, false, 95, 100},     {&flat, true, 95, 100},     {&office11, true, 95, 100}};
+  for (const TCase& c : cases) {
+    TRect gap = c.P->MenuGroupSeparatorRect(TRect{4, 100, 120, 122}, c.Run);
+    EXPECT_EQ(gap.top, c.Top) << c.Run;
+    EXPECT_EQ(gap.bottom, c.Bottom) << c.Run;
+    EXPECT_EQ(gap.left, 4);
+    EXPECT_EQ(gap.right, 120);
+  }
+}
+
 }  // namespace

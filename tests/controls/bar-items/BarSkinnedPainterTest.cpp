@@ -918,4 +918,62 @@ TEST_F(BarSkinnedPainterTest, ComboButtonWidthsAndTheDragBarFromTheSkin) {
   }
 }
 
+// What the skinned painter reads and draws of the skin beyond its parts: the bar part's metric,
+// a large item's icon column, colour fills and spin triangles from the small glyph area, and
+// in-place arrows at the window's scale; without a skin the Office 11 answers.
+TEST_F(BarSkinnedPainterTest, MetricsFillsAndSmallGlyphsFromTheSkin) {
+  TdxBarSkinnedPainter skinless;
+  EXPECT_EQ(Painter.SkinMetric9(), 2);
+  EXPECT_EQ(skinless.SkinMetric9(), 0);
+  TdxBarItemControlDrawParams item;
+  item.Window.TextSize = 25;
+  item.Window.IconAreaSize = 31;
+  for (Byte size : {0, 1, 2}) {
+    item.ViewSize = size;
+    EXPECT_EQ(Painter.ItemIconColumnWidth(item), size == 2 ? 25 : 31) << int(size);
+    EXPECT_EQ(skinless.ItemIconColumnWidth(item), 31) << int(size);
+  }
+  HDC dc = Bitmap->Canvas()->Handle();
+  // A colour fill: the skin's part 360 in the rectangle; the plain painters fill the colour.
+  Painter.FillRectWithColor(dc, TRect{2, 2, 12, 8}, clRed);
+  ASSERT_EQ(Skin.Calls.size(), 1u);
+  EXPECT_EQ(Skin.Calls[0].Part, 360);
+  EXPECT_EQ(Skin.Calls[0].R.right, 12);
+  skinless.FillRectWithColor(dc, TRect{20, 2, 30, 8}, clRed);
+  EXPECT_EQ(GetPixel(dc, 25, 5) & 0xFFFFFF, 0x0000FFu);
+  // A spin triangle: the glyph area in the button's state, clipped to the triangle's rows.
+  Skin.Calls.clear();
+  TdxBarItemControlDrawParams spin;
+  spin.DC = dc;
+  spin.HotPartIndex = 1;
+  RECT all{0, 0, 160, 80};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  Painter.DrawEngravedGlyph(spin, TPoint{40, 40}, 5, true);
+  ASSERT_EQ(Skin.Calls.size(), 1u);
+  EXPECT_EQ(Skin.Calls[0].Part, 360);
+  EXPECT_EQ(Skin.Calls[0].State, TdxBarSkinnedPainter::SpinButtonState(spin, 1));
+  Integer inked = 0;
+  for (Integer y = 38; y < 46; ++y)
+    for (Integer x = 38; x < 48; ++x) inked += (GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_EQ(inked, 1 + 3 + 5);
+  // In-place arrows: 7 x 4 at the window's scale, the short side rounded, the long side cut.
+  struct TCase {
+    double Scale;
+    Integer Direction, Width, Height;
+  } cases[] = {{1.0, 2, 7, 4}, {1.0, 3, 4, 7}, {1.25, 2, 8, 5}, {1.5, 3, 6, 10}, {2.0, 2, 14, 8}};
+  for (const TCase& c : cases) {
+    Skin.Calls.clear();
+    TdxBarButtonLikeControlDrawParams p;
+    p.DC = dc;
+    p.Window.ScaleFactor = c.Scale;
+    p.DropDownArrowSize = TSize{20, 5};
+    Painter.PaintInPlaceSubItemArrow(p, c.Direction, TRect{0, 0, 60, 24});
+    ASSERT_EQ(Skin.Calls.size(), 1u) << c.Scale;
+    const TRect& r = Skin.Calls[0].R;
+    EXPECT_EQ(Skin.Calls[0].Part, c.Direction == 3 ? 366 : 365) << c.Scale;
+    EXPECT_EQ(r.right - r.left, c.Width) << c.Scale << " " << c.Direction;
+    EXPECT_EQ(r.bottom - r.top, c.Height) << c.Scale << " " << c.Direction;
+  }
+}
+
 }  // namespace

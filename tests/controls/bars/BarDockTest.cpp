@@ -203,6 +203,22 @@ TEST_F(BarDockTest, TheCloseButtonIsHotTrackedByTheBarOrHandedToThePlatformByLoo
     FDisplay.MoveMouse(t.right + 40, t.bottom + 40);
     Pump();
     EXPECT_EQ(tools->CloseButtonState(), 0);
+    // An active bar keeps its lit close button when the mouse leaves it.
+    if (c.HotState) {
+      FDisplay.MoveMouse(on.x, on.y);
+      Pump();
+      tools->SetActiveState(true);
+      ASSERT_TRUE(tools->Active());
+      FDisplay.MoveMouse(t.right + 40, t.bottom + 40);
+      Pump();
+      EXPECT_EQ(tools->CloseButtonState(), 1);
+      tools->SetActiveState(false);
+      FDisplay.MoveMouse(on.x, on.y);
+      Pump();
+      FDisplay.MoveMouse(t.right + 40, t.bottom + 40);
+      Pump();
+      EXPECT_EQ(tools->CloseButtonState(), 0);
+    }
     // Pressed and released on it, the bar closes either way.
     DragFrom(on, {});
     EXPECT_FALSE(BarOf("ToolsBar")->Visible());
