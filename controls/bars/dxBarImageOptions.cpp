@@ -153,11 +153,17 @@ void TdxBarManager::HotImagesChanged(TObject*) {
 void TdxBarManager::LargeImagesChanged(TObject*) {
   RefreshItems(this, [](TdxBarItem* I) { return I->HasImage(); },
                [](TdxBarItem* I) { I->LargeGlyphChanged(); });
+  // Large icons served by this list take its new size.
+  Integer extent = GetGlyphExtent();
+  FImageOptions->UpdateGlyphExtent();
+  if (GetGlyphExtent() != extent && !IsLoading() && !IsDestroying() && FBars) FBars->RebuildAllBars();
 }
 
 void TdxBarManager::DisabledLargeImagesChanged(TObject* Sender) { LargeImagesChanged(Sender); }
 
 void TdxBarManager::ImageOptionsChanged(TObject*) {
+  // Whether the large images serve as large icons is one of the options.
+  FImageOptions->UpdateGlyphExtent();
   if (IsLoading() || IsDestroying() || !FBars) return;
   FBars->RebuildAllBars();
 }

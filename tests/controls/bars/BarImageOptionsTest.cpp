@@ -191,4 +191,58 @@ TEST_F(BarImageOptionsTest, BarsShowTheGlyphWhenTheListComesAndTheCaptionAgainWh
   EXPECT_EQ(link->ItemRect().right - link->ItemRect().left, plain);
 }
 
+// With large icons served by the large images, the icon size follows that list: its new size, the
+// option turned off and on, the list itself going and coming; the bars lay out anew each time.
+TEST_F(BarImageOptionsTest, LargeIconsFollowTheLargeImagesServingThemAndTheBarsLayOutAnew) {
+  RegisterClass(TImagesForm::StaticClass());
+  std::unique_ptr<TImagesForm> f(static_cast<TImagesForm*>(ReadComponentFromText(ManagerForm(""), nullptr)));
+  TdxBarManager* m = FindOwnedBarManager(f.get());
+  f->Show();
+  Pump();
+  auto addImage = [](TImageList* AList) {
+    auto b = std::make_unique<TBitmap>(AList->Width(), AList->Height());
+    AList->Add(b.get(), nullptr);
+  };
+  auto* small = static_cast<TImageList*>(f->FindComponent("Small"));
+  addImage(small);
+  m->SetImages(small);
+  auto* large = new TImageList(f.get());
+  large->SetWidth(24);
+  large->SetHeight(24);
+  addImage(large);
+  m->SetLargeIcons(true);
+  TdxBarItemLink* link = m->GetBarByName("FileBar")->ItemLinks()->GetLink(0);
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    Integer Extent;
+  } steps[] = {
+      {"large icons without large images", [] {}, 32},
+      {"the large images serve", [&] { m->SetUseLargeImagesForLargeIcons(true); }, 32},
+      {"a large list comes", [&] { m->SetLargeImages(large); }, 24},
+      {"the list grows", [&] {
+         large->SetWidth(40);
+         large->SetHeight(40);
+         addImage(large);
+       }, 40},
+      {"the large images serve no more", [&] { m->SetUseLargeImagesForLargeIcons(false); }, 32},
+      {"they serve again", [&] { m->SetUseLargeImagesForLargeIcons(true); }, 40},
+      {"the list goes", [&] { m->SetLargeImages(nullptr); }, 32},
+      {"small icons", [&] {
+         m->SetLargeImages(large);
+         m->SetLargeIcons(false);
+       }, 16},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    s.Do();
+    Pump();
+    EXPECT_EQ(m->GetGlyphExtent(), s.Extent);
+    // An image-only button is the icon with its frame round it.
+    TRect r = link->ItemRect();
+    EXPECT_EQ(r.right - r.left, s.Extent + 7);
+    EXPECT_EQ(r.bottom - r.top, s.Extent + 6);
+  }
+}
+
 }  // namespace
