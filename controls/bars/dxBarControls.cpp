@@ -1270,6 +1270,10 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
         if (GetCapture() == Handle()) ReleaseCapture();
       }
       break;
+    case WM_CAPTURECHANGED:
+      // The mouse taken or let go without a cancelled mode drops the held press all the same.
+      if (reinterpret_cast<HWND>(Message.LParam) != Handle()) FClickedControl = nullptr;
+      break;
     case WM_DXBARREBUILD: RebuildBar(); return;
     case CM_VISIBLECHANGED:
       TCustomControl::Dispatch(Message);

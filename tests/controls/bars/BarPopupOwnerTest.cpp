@@ -429,6 +429,12 @@ TEST_F(BarPopupOwnerTest, ACancelledModeDropsTheHeldPressSoItsReleaseClicksNothi
       {"nothing in between", [] {}, true, false},
       {"the button's menu opens", [&] { ButtonControl()->DoDropDown(true); }, false, true},
       {"the window's mode is cancelled", [&] { SendMessage(toolbar->Handle(), WM_CANCELMODE, 0, 0); }, false, false},
+      // No cancel-mode message: the mouse is simply taken, and given back before the release.
+      {"another window takes the mouse", [&] {
+         SetCapture(Form->Handle());
+         ReleaseCapture();
+       }, false, false},
+      {"the mouse is let go", [] { ReleaseCapture(); }, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
