@@ -766,7 +766,10 @@ void TCustomdxBarControl::ResetBackgroundCache() {
   if (!FBackgroundCache->Empty()) FBackgroundCache->SetSize(0, 0);
 }
 
-void TCustomdxBarControl::UpdateDoubleBuffering() { SetDoubleBuffered(NeedsDockBackground()); }
+void TCustomdxBarControl::UpdateDoubleBuffering() {
+  TdxBarManager* m = BarManager();
+  SetDoubleBuffered(NeedsDockBackground() || (m && m->IsCustomizingByOther()));
+}
 
 // ---- painting ----
 

@@ -4,6 +4,7 @@
 #include "dxBarPainters.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
+#include "dxBarRoutines.h"
 #include "dxBarStrs.h"
 
 #include "ImgList.h"
@@ -853,6 +854,7 @@ void TdxBarManager::SetAutoAlignBars(bool Value) {
     if (TdxDockControl* d = FBars->GetDockControl(s)) d->Rearrange();
   for (Integer i = 0; i < FBars->Count(); ++i)
     if (TdxDockControl* d = FBars->GetBar(i)->DockControl()) d->Rearrange();
+  RepaintOtherManagersBars(this);
 }
 
 void TdxBarManager::SetButtonArrowWidth(Integer Value) {
@@ -1038,6 +1040,7 @@ void TdxBarManager::SwitchCustomizing(bool On) {
     if (TdxDockControl* d = FBars->GetDockControl(s)) d->Rearrange();
   for (Integer i = 0; i < FBars->Count(); ++i)
     if (TdxDockControl* d = FBars->GetBar(i)->DockControl()) d->Rearrange();
+  RepaintOtherManagersBars(this);
 }
 
 void TdxBarManager::DefineProperties(TFiler& Filer) {

@@ -735,6 +735,22 @@ void DimArea(HDC DC, const TRect& R) {
   BlendCheckerboardOnDC(DC, R, clBtnFace, clBtnFace, 2, 170, 20);
 }
 
+void RepaintOtherManagersBars(TdxBarManager* AManager) {
+  TdxBarManagerList* list = BarManagerList();
+  for (Integer i = 0; list && i < list->Count(); ++i) {
+    TdxBarManager* m = list->GetBarManager(i);
+    if (m == AManager || !m->Bars()) continue;
+    for (Integer j = 0; j < m->Bars()->Count(); ++j) {
+      TdxBar* bar = m->Bars()->GetBar(j);
+      TdxBarControl* w = bar->Visible() ? bar->GetBarControl() : nullptr;
+      if (!w || !w->HandleAllocated()) continue;
+      w->UpdateDoubleBuffering();
+      w->Invalidate();
+      SendMessage(w->Handle(), WM_NCPAINT, 1, 0);
+    }
+  }
+}
+
 void DrawSizeGripTransparent(HDC DC, const TRect& R) {
   const Integer w = R.right - R.left, h = R.bottom - R.top;
   if (w <= 0 || h <= 0) return;

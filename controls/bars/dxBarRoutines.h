@@ -145,5 +145,8 @@ void DrawBitmapGlyph(HDC DC, const TRect& R, TBitmap* ABitmap, bool Enabled);
 
 // Blends the area towards the button face: what a bar looks like while another manager customizes.
 void DimArea(HDC DC, const TRect& R);
+// The shown bars of every manager but this one paint again, frame included: they dim or brighten
+// as this manager starts or ends customizing.
+void RepaintOtherManagersBars(TdxBarManager* AManager);
 // The system size grip over the area, its button-face pixels left out.
 void DrawSizeGripTransparent(HDC DC, const TRect& R);

@@ -868,9 +868,9 @@ TEST_F(BarDimmedWhileCustomizingTest, ABarIsDimmedWhileAnotherManagerCustomizes)
   Pump();
   TdxBarControl* w = bar->GetBarControl();
   ASSERT_NE(w, nullptr);
-  // The darkest pixel of the bar's client area: the caption's text.
-  auto darkest = [&] {
-    InvalidateRect(w->Handle(), nullptr, TRUE);
+  // The darkest pixel of the bar's client area (the caption's text), as shown or once repainted.
+  auto darkest = [&](bool Repaint) {
+    if (Repaint) InvalidateRect(w->Handle(), nullptr, TRUE);
     Pump();
     TPoint o = w->ClientToScreen(TPoint{0, 0});
     Integer least = 3 * 255;
@@ -881,16 +881,31 @@ TEST_F(BarDimmedWhileCustomizingTest, ABarIsDimmedWhileAnotherManagerCustomizes)
       }
     return least;
   };
-  const Integer plain = darkest();
+  const Integer plain = darkest(true);
   EXPECT_LT(plain, 100);
-  manager->SwitchCustomizing(true);  // its own customizing dims nothing
-  EXPECT_EQ(darkest(), plain);
-  manager->SwitchCustomizing(false);
-  otherManager->SwitchCustomizing(true);
-  const Integer dimmed = darkest();
-  EXPECT_GT(dimmed, plain + 40);  // every pixel is pulled towards the button face, half of them strongly
-  otherManager->SwitchCustomizing(false);
-  EXPECT_EQ(darkest(), plain);
+  struct Step {
+    const char* What;
+    TdxBarManager* Switching;
+    bool On;
+    bool Dimmed;
+  } steps[] = {
+      {"its own manager customizes", manager, true, false},
+      {"its own manager ends", manager, false, false},
+      {"another manager customizes", otherManager, true, true},
+      {"the other manager ends", otherManager, false, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    s.Switching->SwitchCustomizing(s.On);
+    // The switch itself repaints the bar: no one else has to.
+    const Integer shown = darkest(false);
+    EXPECT_EQ(shown, darkest(true));
+    if (s.Dimmed)
+      EXPECT_GT(shown, plain + 40);  // every pixel is pulled towards the button face, half of them strongly
+    else
+      EXPECT_EQ(shown, plain);
+    if (s.Dimmed) SaveScreen(TRect{40, 40, 400, 120}, "dimmed-while-another-customizes");
+  }
   delete other;
   delete form;
 }
