@@ -705,7 +705,7 @@ void TdxBarControl::BarMouseLeave() {
 // ---- placement ----
 
 void TdxBarControl::ApplyDockingStyle(TdxBarDockingStyle Style, TdxDockControl* ADockControl) {
-  if (ComponentState().Contains(csDestroying)) return;
+  if (!FBar || !FBar->GetBars() || ComponentState().Contains(csDestroying)) return;
   if (Style == dsNone) ADockControl = nullptr;
   if (FMoving && HandleAllocated()) {
     // Moving: the window kept for the new state takes over, moved into the new site when docked;

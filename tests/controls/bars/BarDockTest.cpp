@@ -605,39 +605,48 @@ TEST_F(BarDockTest, AMovedToolbarSwapsItsTwoWindowsAndItsEndDestroysTheOther) {
   RegisterBarItemClass(TMoveProbeButton::StaticClass(), &MoveProbeControlRec, true);
   TdxBarItem* probe = Manager->AddItem(TMoveProbeButton::StaticClass());
   probe->SetCaption("Probe");
-  TdxBar* bar = BarOf("EditBar");
-  bar->ItemLinks()->AddItemLink(probe);
-  bar->SetAlphaBlendValue(200);
+  for (const char* name : {"EditBar", "ToolsBar"}) {
+    BarOf(name)->ItemLinks()->AddItemLink(probe);
+    BarOf(name)->SetAlphaBlendValue(200);
+  }
   Pump();
   TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
   struct TCase {
     const char* Name;
-    int Crossings;  // out of the top site, back in, out ...
+    const char* Bar;
+    TdxBarDockingStyle Start;
+    int Crossings;  // between the top site and the form below it
     bool Escape;
   } cases[] = {
-      {"out, in, out, in, released", 4, false},
-      {"out, in, out, released", 3, false},
-      {"out, in, Escape", 2, true},
-      {"out, Escape", 1, true},
+      {"docked: out, in, out, in, released", "EditBar", dsTop, 4, false},
+      {"docked: out, in, out, released", "EditBar", dsTop, 3, false},
+      {"docked: out, in, Escape", "EditBar", dsTop, 2, true},
+      {"docked: out, Escape", "EditBar", dsTop, 1, true},
+      {"floating: in, out, released", "ToolsBar", dsNone, 2, false},
+      {"floating: in, out, in, Escape", "ToolsBar", dsNone, 3, true},
   };
-  bool pictures = true;
+  int picture = 0;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    if (bar->DockingStyle() != dsTop) {
-      bar->SetDockingStyle(dsTop);
+    TdxBar* bar = BarOf(c.Bar);
+    if (bar->DockingStyle() != c.Start) {
+      bar->SetDockingStyle(c.Start);
       Pump();
     }
     AdvanceClock(GetDoubleClickTime() + 1);
-    TdxBarControl* w = Window("EditBar");
-    const HWND docked = w->Handle();
+    TdxBarControl* w = Window(c.Bar);
+    const HWND before = w->Handle();
     const TRect e = WindowRect(w);
-    const TPoint grip{e.left + 2, (e.top + e.bottom) / 2};
+    // A docked bar is taken by its grip, a floating one by its caption.
+    const TPoint press = c.Start == dsTop ? TPoint{e.left + 2, (e.top + e.bottom) / 2} : TPoint{e.left + 20, e.top + 8};
     const TRect zone = top->DockingZoneRect();
-    const TPoint in{zone.left + 250, zone.top + 28}, out{grip.x + 40, grip.y + 120};
+    const TPoint in{zone.left + 250, zone.top + 28}, out{zone.left + 200, zone.bottom + 90};
     auto moveTo = [this](TPoint P) {
       FDisplay.MoveMouse(P.x, P.y);
       FDisplay.MoveMouse(P.x + 1, P.y);
     };
+    // The state after the k-th crossing.
+    auto after = [&](int k) { return (k % 2 == 1) == (c.Start == dsTop) ? dsNone : dsTop; };
     std::set<HWND> handles, dockedKept, floatingKept;
     // The bar's stored places change only when the move ends.
     const std::vector<Integer> stored{bar->FloatLeft(), bar->FloatTop(), bar->DockedLeft(), bar->DockedTop()};
@@ -655,49 +664,54 @@ TEST_F(BarDockTest, AMovedToolbarSwapsItsTwoWindowsAndItsEndDestroysTheOther) {
       BYTE a = 255;
       DWORD flags = 0;
       if (w->FloatingWindow() && GetLayeredWindowAttributes(w->FloatingWindow(), nullptr, &a, &flags)) alphas.push_back(a);
-      if (pictures && w->DockingStyle() == dsNone && script.Next == 0) SaveScreen(WindowRect(Form), "bar-move-floating");
-      if (pictures && w->DockingStyle() == dsTop && script.Next == 1) SaveScreen(WindowRect(Form), "bar-move-docked-again");
+      // Looked at: the first case floating, the first floating case docked.
+      if (script.Next == 0 && w->DockingStyle() != c.Start && picture < 2 && (picture == 0) == (c.Start == dsTop))
+        SaveScreen(WindowRect(Form), picture++ == 0 ? "bar-move-floating" : "bar-move-docked");
     };
     script.Abort = [this] {
       FDisplay.Key(VK_ESCAPE);
       FDisplay.Release();
     };
     for (int k = 2; k <= c.Crossings; ++k)
-      script.Phases.push_back({k % 2 == 0 ? dsNone : dsTop, [&, k] { moveTo(k % 2 == 0 ? in : out); }});
-    const bool endsDocked = c.Crossings % 2 == 0;
-    script.Phases.push_back({endsDocked ? dsTop : dsNone, [&] {
+      script.Phases.push_back({after(k - 1), [&, k] { moveTo(after(k) == dsTop ? in : out); }});
+    const TdxBarDockingStyle last = after(c.Crossings);
+    script.Phases.push_back({last, [&] {
                                if (c.Escape) FDisplay.Key(VK_ESCAPE);
                                FDisplay.Release();
                              }});
     GScript = &script;
     script.Timer = SetTimer(nullptr, 0, 10, &ScriptTick);
     AdvanceClock(10);
-    FDisplay.MoveMouse(grip.x, grip.y);
+    FDisplay.MoveMouse(press.x, press.y);
     FDisplay.Press();
-    moveTo(out);
+    moveTo(after(1) == dsTop ? in : out);
     Pump();
     GScript = nullptr;
-    pictures = false;
     ASSERT_FALSE(script.Aborted);
     ASSERT_EQ(script.Next, script.Phases.size());
     EXPECT_EQ(storedMidMove, 0);
-    // One docked and one floating window served the whole move, however often it crossed.
-    ASSERT_EQ(floatingKept.size(), 1u);
-    const HWND floating = *floatingKept.begin();
-    ASSERT_NE(floating, nullptr);
-    EXPECT_NE(floating, docked);
-    EXPECT_EQ(dockedKept, std::set<HWND>{docked});
-    EXPECT_EQ(handles.count(floating), 1u);
+    // One docked and one floating window served the whole move, however often it crossed: the
+    // one the bar had, and one made when the move began.
+    std::set<HWND>& keptBefore = c.Start == dsTop ? dockedKept : floatingKept;
+    std::set<HWND>& keptMade = c.Start == dsTop ? floatingKept : dockedKept;
+    EXPECT_EQ(keptBefore, std::set<HWND>{before});
+    ASSERT_EQ(keptMade.size(), 1u);
+    const HWND made = *keptMade.begin();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, before);
+    const HWND docked = c.Start == dsTop ? before : made, floating = c.Start == dsTop ? made : before;
+    EXPECT_EQ(handles.count(after(1) == dsTop ? docked : floating), 1u);
     for (HWND h : handles) EXPECT_TRUE(h == docked || h == floating);
-    // The floating window shows through by the bar's alpha from the move's start on.
+    // The floating window shows through by the bar's alpha all along.
     ASSERT_FALSE(alphas.empty());
     for (Byte a : alphas) EXPECT_EQ(a, 200);
     // The end keeps the window of the state the bar is in and destroys the other.
-    ASSERT_EQ(Window("EditBar"), w);
+    const bool endsDocked = last == dsTop;
+    ASSERT_EQ(Window(c.Bar), w);
     EXPECT_FALSE(w->Moving());
     EXPECT_EQ(w->DockedWindow(), nullptr);
     EXPECT_EQ(w->FloatingWindow(), nullptr);
-    EXPECT_EQ(bar->DockingStyle(), endsDocked ? dsTop : dsNone);
+    EXPECT_EQ(bar->DockingStyle(), last);
     EXPECT_EQ(w->Handle(), endsDocked ? docked : floating);
     EXPECT_FALSE(IsWindow(endsDocked ? floating : docked));
     EXPECT_TRUE(IsWindowVisible(w->Handle()));

@@ -190,6 +190,33 @@ TEST_F(QtBackEnd, PopupsAndToolWindowsDoNotTakeFocus) {
   EXPECT_EQ(GetActiveWindow(), form);
 }
 
+// A hidden child taken out of its window gets a native window of its own, hidden, tied to the
+// owner it is given and to none once that owner is taken away; put into a window again, it is drawn
+// there and has no native window any more.
+TEST_F(QtBackEnd, ADetachedChildHasANativeWindowOnlyWhileItIsTopLevel) {
+  HWND form = CreateWindowEx(0, "QtTestWindow", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND child = CreateWindowEx(0, "QtTestWindow", "", WS_CHILD, 10, 10, 50, 30, form, nullptr, nullptr, nullptr);
+  Pump();
+  EXPECT_EQ(Native(child), nullptr);
+  SetParent(child, nullptr);
+  Pump();
+  QWindow* w = Native(child);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->isVisible());
+  SetWindowLong(child, GWL_STYLE, WS_POPUP);
+  SetWindowLongPtr(child, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(form));
+  Pump();
+  EXPECT_EQ(w->transientParent(), Native(form));
+  SetWindowLongPtr(child, GWL_HWNDPARENT, 0);
+  Pump();
+  EXPECT_EQ(w->transientParent(), nullptr);
+  SetWindowLong(child, GWL_STYLE, WS_CHILD);
+  SetParent(child, form);
+  Pump();
+  EXPECT_EQ(Native(child), nullptr);
+}
+
 }  // namespace
 
 namespace {
