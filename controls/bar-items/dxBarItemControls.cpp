@@ -455,6 +455,8 @@ Integer TdxBarItemControl::TextHeight() {
 }
 
 Integer TdxBarItemControl::RowTextHeight() const {
+  // The window measured its rows once for its look and font.
+  if (TCustomdxBarControl* bar = Parent()) return bar->TextSize();
   TMeasureDC dc(ItemControlFont(this));
   return PaintType() == 1 ? Painter()->SubMenuRowTextHeight(dc.Handle()) : Painter()->BarRowTextHeight(dc.Handle());
 }

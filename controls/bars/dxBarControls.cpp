@@ -331,6 +331,7 @@ void TCustomdxBarControl::LinkRemoved(TdxBarItemLink* ALink) {
 }
 
 void TCustomdxBarControl::SetParentBar(TCustomdxBarControl* Value) {
+  if (FParentBar != Value) MetricsChanged();
   FParentBar = Value;
   if (Value && Value->FChildBar != this) Value->SetChildBar(this);
 }
@@ -342,6 +343,7 @@ void TCustomdxBarControl::SetChildBar(TCustomdxBarControl* Value) {
 
 void TCustomdxBarControl::CreateWnd() {
   TCustomControl::CreateWnd();
+  CalculateMetrics();
   CreateItemControls();
   CalculateViewInfo();
 }
@@ -752,6 +754,8 @@ void TCustomdxBarControl::ChangeDockingStyle(TdxBarDockingStyle Value) {
 }
 
 void TCustomdxBarControl::SetDockControl(TdxDockControl* Value) {
+  // A site may draw in a look of its own.
+  if (FDockControl != Value) MetricsChanged();
   FDockControl = Value;
   UpdateDoubleBuffering();
 }
@@ -800,6 +804,13 @@ TFont* TCustomdxBarControl::BarFont() const {
   return m ? m->Font() : nullptr;
 }
 
+// The font a window's links show in: its own bar font, else its manager's.
+static TFont* ItemFontOf(const TCustomdxBarControl* W) {
+  if (TFont* f = W->BarFont()) return f;
+  TdxBarManager* m = W->BarManager();
+  return m ? m->Font() : nullptr;
+}
+
 TFont* ItemControlFont(const TdxBarItemControl* AControl) {
   if (!AControl) return nullptr;
   if (TCustomdxBarControl* w = AControl->Parent())
@@ -808,7 +819,75 @@ TFont* ItemControlFont(const TdxBarItemControl* AControl) {
   return m ? m->Font() : nullptr;
 }
 
+namespace {
+// A memory DC of its own with a font selected, for measuring.
+class TFontDC {
+public:
+  explicit TFontDC(TFont* AFont) {
+    HDC screen = GetDC(nullptr);
+    FDC = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    if (AFont) FOld = SelectObject(FDC, AFont->Handle());
+  }
+  ~TFontDC() {
+    if (FOld) SelectObject(FDC, FOld);
+    DeleteDC(FDC);
+  }
+  TFontDC(const TFontDC&) = delete;
+  TFontDC& operator=(const TFontDC&) = delete;
+  HDC Handle() const { return FDC; }
+
+private:
+  HDC FDC;
+  HGDIOBJ FOld = nullptr;
+};
+}  // namespace
+
+Integer TCustomdxBarControl::RowTextHeight() const {
+  TdxBarPainter* painter = Painter();
+  if (!painter) return 0;
+  TFontDC dc(ItemFontOf(this));
+  return ItemDrawDirection() == ptMenu ? painter->SubMenuRowTextHeight(dc.Handle()) : painter->BarRowTextHeight(dc.Handle());
+}
+
+Integer TCustomdxBarControl::IconColumnWidth() const {
+  TdxBarPainter* painter = Painter();
+  if (!painter) return TextSize();
+  bool large = BarControlKind() == 2 && FItemLinks && FItemLinks->GetEffectiveItemSize() == misLarge;
+  double scale = Screen ? Screen->PixelsPerInch() / 96.0 : 1.0;
+  return painter->SubMenuIconColumnWidth(TextSize(), large, BarControlKind() == 2, scale);
+}
+
+TFont* TCustomdxBarControl::EditorFont() const {
+  TdxBarManager* m = BarManager();
+  return m ? m->EditFont() : nullptr;
+}
+
+const TCustomdxBarControl::TMetrics& TCustomdxBarControl::Metrics() const {
+  if (!FMetrics.Valid || FMetrics.Painter != Painter()) const_cast<TCustomdxBarControl*>(this)->CalculateMetrics();
+  return FMetrics;
+}
+
+void TCustomdxBarControl::CalculateMetrics() {
+  TdxBarPainter* painter = Painter();
+  FMetrics = TMetrics{};
+  FMetrics.TextSize = RowTextHeight();
+  // Valid from here on: the rest may ask for the text size.
+  FMetrics.Valid = true;
+  FMetrics.Painter = painter;
+  Integer base = painter ? painter->BaseTextHeight() : 0;
+  FMetrics.SizeRatio = base > 0 ? std::max(static_cast<double>(FMetrics.TextSize) / base, 1.0) : 1.0;
+  FMetrics.MenuArrowHeight = std::max<Integer>(FMetrics.TextSize / 5, 4);
+  FMetrics.IconAreaSize = IconColumnWidth();
+  TSize digit = MeasureTextInFont(EditorFont(), "0");
+  if (painter) {
+    FMetrics.EditTextSize = painter->EditItemHeight(digit.cy);
+    FMetrics.ComboArrowWidth = painter->ComboDropDownButtonWidth(digit.cx);
+  }
+}
+
 void TCustomdxBarControl::RefreshFont() {
+  MetricsChanged();
   if (TFont* f = BarFont()) Font()->Assign(f);
   // The links measure in the new font: every control forgets its widths.
   for (Integer i = 0; FItemLinks && i < FItemLinks->GetShowableLinkCount(); ++i)
@@ -1278,6 +1357,7 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
       if (reinterpret_cast<HWND>(Message.LParam) != Handle()) FClickedControl = nullptr;
       break;
     case WM_DXBARREBUILD: RebuildBar(); return;
+    case CM_FONTCHANGED: MetricsChanged(); break;
     case CM_VISIBLECHANGED:
       TCustomControl::Dispatch(Message);
       // A floating or popup bar window is a top-level window of its own: it shows without

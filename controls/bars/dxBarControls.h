@@ -443,6 +443,26 @@ public:
   // The window takes its font again and lays its links out in it.
   void RefreshFont();
 
+  // Metrics of the window's rows, taken from its look and font when first asked after the
+  // window was made, its font or look changed, or it went to another site or parent bar: the
+  // row text height, an edit's height and a combo's arrow width for the editors' font, a menu
+  // arrow's height (a fifth of the row, at least 4), the icon column's width and the row's size
+  // against the look's base height (at least 1).
+  Integer TextSize() const { return Metrics().TextSize; }
+  Integer EditTextSize() const { return Metrics().EditTextSize; }
+  Integer MenuArrowHeight() const { return Metrics().MenuArrowHeight; }
+  Integer ComboArrowWidth() const { return Metrics().ComboArrowWidth; }
+  Integer IconAreaSize() const { return Metrics().IconAreaSize; }
+  double SizeRatio() const { return Metrics().SizeRatio; }
+  void CalculateMetrics();
+  // The metrics are taken again when next asked.
+  void MetricsChanged() { FMetrics.Valid = false; }
+  // The row text height in the window's font: a menu's rows, else a toolbar's.
+  virtual Integer RowTextHeight() const;
+  virtual Integer IconColumnWidth() const;
+  // The font an edit of the window shows its text in: the manager's edit font.
+  virtual TFont* EditorFont() const;
+
   // The active painter: the parent bar window's, else the dock control's, else the manager's.
   TdxBarPainter* Painter() const;
 
@@ -519,6 +539,14 @@ protected:
   bool FDragPending = false;
   TPoint FDragPoint{};
   Integer FViewState = 0;
+  struct TMetrics {
+    bool Valid = false;
+    const TdxBarPainter* Painter = nullptr;
+    Integer TextSize = 0, EditTextSize = 0, MenuArrowHeight = 4, ComboArrowWidth = 0, IconAreaSize = 0;
+    double SizeRatio = 1;
+  };
+  const TMetrics& Metrics() const;
+  mutable TMetrics FMetrics;
   std::unique_ptr<TdxBarShadow> FShadow;
   TRect FOwnerBounds{};
   TWinControl* FOwnerControl = nullptr;

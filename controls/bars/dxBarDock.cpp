@@ -1786,6 +1786,7 @@ void TdxBarManager::UpdateDockAndBarControls() {
   if (IsLoading()) return;
   for (Integer i = 0; i < FBars->Count(); ++i)
     if (TdxBarControl* w = FBars->GetBar(i)->GetBarControl()) {
+      w->MetricsChanged();
       w->ResetBackgroundCache();
       w->UpdateDoubleBuffering();
       w->RecalcNonClient();

@@ -683,6 +683,73 @@ TEST_F(BarWindowsTest, ShortCutsAndAcceleratorsReachTheirItemsThroughTheKeyboard
 }
 
 
+TEST_F(BarWindowsTest, BarWindowsMeasureTheirRowsOnceForTheirLookAndFontAndAgainWhenEitherChanges) {
+  // What the look says for a font, measured afresh.
+  struct TExpected {
+    Integer Text, Edit, Combo;
+  };
+  auto expected = [](TdxBarPainter* P, TFont* Font, TFont* EditFont, bool Menu) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, Font->Handle());
+    Integer text = Menu ? P->SubMenuRowTextHeight(dc) : P->BarRowTextHeight(dc);
+    SelectObject(dc, EditFont->Handle());
+    SIZE digit{};
+    GetTextExtentPoint32(dc, "0", 1, &digit);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return TExpected{text, P->EditItemHeight(digit.cy), P->ComboDropDownButtonWidth(digit.cx)};
+  };
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  // The manager's font as set, not scaled to the system's.
+  Manager->SetScaled(false);
+  const struct {
+    TdxBarManagerStyle Style;
+    Integer FontSize;
+  } cases[] = {{bmsStandard, 8}, {bmsFlat, 8}, {bmsOffice11, 8}, {bmsOffice11, 24}, {bmsEnhanced, 14}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Style) + " " + std::to_string(c.FontSize));
+    Manager->SetStyle(c.Style);
+    Manager->Font()->SetSize(c.FontSize);
+    Pump();
+    menu->PopupNoWait(100, 120);
+    Pump();
+    TdxBarSubMenuControl* m = menu->SubMenuControl();
+    for (TCustomdxBarControl* w : {static_cast<TCustomdxBarControl*>(Window("FileBar")), static_cast<TCustomdxBarControl*>(m)}) {
+      bool isMenu = w == m;
+      SCOPED_TRACE(isMenu ? "menu" : "toolbar");
+      TdxBarPainter* painter = w->Painter();
+      TExpected e = expected(painter, Manager->Font(), Manager->EditFont(), isMenu);
+      EXPECT_EQ(w->TextSize(), e.Text);
+      EXPECT_EQ(w->EditTextSize(), e.Edit);
+      EXPECT_EQ(w->ComboArrowWidth(), e.Combo);
+      EXPECT_EQ(w->MenuArrowHeight(), std::max<Integer>(e.Text / 5, 4));
+      EXPECT_DOUBLE_EQ(w->SizeRatio(), std::max(static_cast<double>(e.Text) / painter->BaseTextHeight(), 1.0));
+      EXPECT_EQ(w->IconAreaSize(), painter->SubMenuIconColumnWidth(e.Text, false, isMenu, 1.0));
+      // The links are measured with the window's rows.
+      TdxBarItemControl* open = w->ItemLinks()->GetShownLink(0)->Control();
+      ASSERT_NE(open, nullptr);
+      EXPECT_EQ(open->RowTextHeight(), e.Text);
+    }
+    // A large font makes rows taller than the look's base.
+    if (c.FontSize == 24) EXPECT_GT(Window("FileBar")->SizeRatio(), 1.0);
+    m->CloseBar();
+    Pump();
+  }
+  // A bar with a font of its own measures in it.
+  TdxBar* file = BarOf("FileBar");
+  Manager->Font()->SetSize(8);
+  file->Font()->Assign(Manager->Font());
+  file->Font()->SetSize(20);
+  file->SetUseOwnFont(true);
+  Pump();
+  TExpected own = expected(Window("FileBar")->Painter(), file->Font(), Manager->EditFont(), false);
+  EXPECT_EQ(Window("FileBar")->TextSize(), own.Text);
+  EXPECT_GT(Window("FileBar")->TextSize(), Window("EditBar")->TextSize());
+}
+
 TEST_F(BarWindowsTest, CtrlTabCarriesTheKeyboardThroughTheBarsOfEveryManagerInTurn) {
   // A second form with a manager of its own and one bar.
   auto* other = new TForm(nullptr);
