@@ -245,9 +245,20 @@ static void FitRow(TdxBarControl* W, bool Vertical, Integer Limit, Integer& Leng
   RowOverflows(W, Vertical, Limit, Length, Thickness);
 }
 
+// An empty bar's size along one axis: a button's for the manager's glyphs and the window's row
+// text, as its look makes it; nothing for a floating one.
+static Integer EmptyExtent(TdxBarControl* W, TdxBarDockingStyle Style, bool Width) {
+  if (Style == dsNone) return 0;
+  TdxBarPainter* painter = W->Painter();
+  TdxBarManager* m = W->BarManager();
+  Integer glyph = m ? m->GetGlyphExtent() : 16;
+  if (!painter) return glyph + (Width ? 7 : 6);
+  return Width ? painter->ButtonWidthForGlyph(glyph, W->TextSize()) : painter->ButtonHeightForGlyph(glyph, W->TextSize());
+}
+
 Integer TdxBarControl::MinimumWidth(TdxBarDockingStyle Style) {
   bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
-  Integer w = MinimumExtent(this, true, IsVerticalStyle(Style) || wraps, Style == dsNone ? 0 : 23);
+  Integer w = MinimumExtent(this, true, IsVerticalStyle(Style) || wraps, EmptyExtent(this, Style, true));
   // A floating bar is never narrower than 51 pixels.
   if (Style == dsNone) return std::max<Integer>(w, 51);
   return IsHorizontalStyle(Style) ? w + MarkAreaSize() : w;
@@ -255,7 +266,7 @@ Integer TdxBarControl::MinimumWidth(TdxBarDockingStyle Style) {
 
 Integer TdxBarControl::MinimumHeight(TdxBarDockingStyle Style) {
   bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
-  Integer h = MinimumExtent(this, false, IsHorizontalStyle(Style) || wraps, 22);
+  Integer h = MinimumExtent(this, false, IsHorizontalStyle(Style) || wraps, EmptyExtent(this, Style, false));
   return IsVerticalStyle(Style) ? h + MarkAreaSize() : h;
 }
 
@@ -382,6 +393,8 @@ TSize TdxBarControl::CalcSizeForHeight(TdxBarDockingStyle Style, Integer Height)
 }
 
 TSize TdxBarControl::CalcSizeForStyle(TdxBarDockingStyle Style) {
+  // A window that sizes itself as a floating bar wherever it lies (behaviour bit 7).
+  if (BehaviorOptions() & (1 << 7)) Style = dsNone;
   TShownLimitKeeper keep(ItemLinks());
   TSize sz{};
   if (Style == dsNone) {

@@ -1161,6 +1161,67 @@ public:
   TdxBarControlClass BarControlClass() const override { return &CaptionBarControlRec; }
 };
 
+// A window that sizes itself as a floating bar wherever it lies.
+class TFloatSizedBarControl : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  Word BehaviorOptions() const override { return Word(19 | (1 << 7)); }
+};
+const TdxBarControlClassRec FloatSizedBarControlRec{
+    "TFloatSizedBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TFloatSizedBarControl(M, B); }};
+class TFloatSizedDockControl : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TdxBarControlClass BarControlClass() const override { return &FloatSizedBarControlRec; }
+};
+
+TEST_F(BarWindowsTest, AnEmptyBarTakesTheSizeOfAButtonOfItsLookAndAFloatingOneNoRows) {
+  TdxBar* help = BarOf("HelpBar");
+  help->ItemLinks()->Clear();
+  const struct {
+    TdxBarManagerStyle Style;
+    bool Large;
+  } cases[] = {{bmsStandard, false}, {bmsStandard, true}, {bmsFlat, false}, {bmsOffice11, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Style) + (c.Large ? " large" : ""));
+    Manager->SetStyle(c.Style);
+    Manager->SetLargeIcons(c.Large);
+    Pump();
+    TdxBarControl* w = Window("HelpBar");
+    TdxBarPainter* p = w->Painter();
+    Integer glyph = Manager->GetGlyphExtent();
+    Integer width = p->ButtonWidthForGlyph(glyph, w->TextSize()), height = p->ButtonHeightForGlyph(glyph, w->TextSize());
+    EXPECT_EQ(w->MinimumWidth(dsTop), width + w->MarkAreaSize());
+    EXPECT_EQ(w->MinimumHeight(dsTop), height);
+    EXPECT_EQ(w->MinimumWidth(dsLeft), width);
+    EXPECT_EQ(w->MinimumHeight(dsLeft), height + w->MarkAreaSize());
+    // Floating: 51 pixels wide, with no row of links.
+    EXPECT_EQ(w->MinimumWidth(dsNone), 51);
+    EXPECT_EQ(w->MinimumHeight(dsNone), 0);
+    if (c.Large) EXPECT_GT(height, 22);
+  }
+}
+
+TEST_F(BarWindowsTest, AWindowWhoseBehaviourAsksForItSizesItselfAsAFloatingBarWhereverItLies) {
+  auto* site = new TFloatSizedDockControl(Form);
+  site->SetParent(Form);
+  site->SetDockAlign(dalTop);
+  TdxBar* help = BarOf("HelpBar");
+  help->ItemLinks()->AddItemLink(Manager->GetItemByName("Cut"));
+  help->ItemLinks()->AddItemLink(Manager->GetItemByName("Paste"));
+  help->SetFloatClientWidth(40);  // one link a row when floating
+  help->SetDockControl(site);
+  Pump();
+  TdxBarControl* w = Window("HelpBar");
+  ASSERT_NE(dynamic_cast<TFloatSizedBarControl*>(w), nullptr);
+  TSize floating = w->CalcSizeForStyle(dsNone);
+  for (TdxBarDockingStyle s : {dsTop, dsLeft}) EXPECT_EQ(w->CalcSizeForStyle(s), floating);
+  // An ordinary window of the same links lies in one row when docked at the top.
+  TdxBarControl* file = Window("FileBar");
+  EXPECT_NE(file->CalcSizeForStyle(dsTop), file->CalcSizeForStyle(dsNone));
+  EXPECT_GT(floating.cy - w->BorderHeight(dsNone), w->CalcSizeForWidth(dsTop, 1000).cy);
+}
+
 TEST_F(BarWindowsTest, CaptionButtonsKeepTheirStatesAndTellTheWindow) {
   auto* site = new TCaptionDockControl(Form);
   site->SetParent(Form);
