@@ -625,6 +625,9 @@ public:
   // The bar's links (with UseFullReset also its place and visibility) as the form gave them;
   // nothing for a bar the saved initial state does not know by its caption.
   void Reset();
+  // True while a bar's saved section is read back by Reset: a copied link then takes the item
+  // of its source item's name in the manager's form.
+  static bool IsResetting();
   // Asks first (OK/Cancel) naming the bar; resets on OK. Answers whether it reset.
   bool ResetWithConfirmation();
   // The links' recent-use flags of a saved bar section, link by link.

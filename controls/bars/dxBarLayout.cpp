@@ -403,6 +403,12 @@ String NormalizedRegistryPath(const String& Path) {
   return v;
 }
 
+namespace {
+bool GBarResetting = false;
+}
+
+bool TdxBar::IsResetting() { return GBarResetting; }
+
 void TdxBar::Reset() {
   TdxBarManager* m = GetBarManager();
   if (!m || !m->SavedState()) return;
@@ -417,6 +423,9 @@ void TdxBar::Reset() {
     if (full) SetVisible(false);
     TCustomIniFile* saved = m->SavedState();
     String section = LayoutSectionName(m->GetDefaultBaseName(), index);
+    bool wasResetting = GBarResetting;
+    GBarResetting = true;
+    TdxBarFinally resetting{[wasResetting] { GBarResetting = wasResetting; }};
     ReadLayout(saved, section, 0, full);
     ReadLinksFromLayout(saved, section);
     FItemLinks->ReadItemsLayout(saved, m->GetDefaultBaseName());

@@ -344,8 +344,19 @@ void TdxBarItemLink::Assign(TPersistent* Source) {
   FUserPaintStyle = src->FUserPaintStyle;
   FUserWidth = src->FUserWidth;
   TdxBarManager* m = GetBarManager();
+  // A copy made while a bar is reset, or while its manager or list owner is being updated (an
+  // inherited form read over its ancestor), takes the item of that name in its own form.
   TdxBarItem* item = src->FItem;
-  if (item && m && m->ComponentState().Contains(csUpdating)) item = m->GetItemByName(item->Name());
+  TdxBarItemLinks* links = GetItemLinks();
+  TComponent* owner = links ? links->GetOwnerComponent() : nullptr;
+  bool ownerUpdating = owner && (dynamic_cast<TdxBar*>(owner) || dynamic_cast<TdxBarPopupMenu*>(owner) ||
+                                 dynamic_cast<TdxBarItem*>(owner)) &&
+                       owner->ComponentState().Contains(csUpdating);
+  if (item && m && TdxBar::IsResetting()) {
+    item = m->Owner() ? dynamic_cast<TdxBarItem*>(m->Owner()->FindComponent(item->Name())) : nullptr;
+  } else if (item && m && (m->ComponentState().Contains(csUpdating) || ownerUpdating)) {
+    item = m->GetItemByName(item->Name());
+  }
   if (item) SetItem(item);
   SetUserDefine(src->FUserDefine);
   SetBeginGroup(src->BeginGroup());
@@ -784,6 +795,8 @@ void TdxBarItemLinks::RestoreUsage(bool RestoreVisible) {
         l->LoadedRecentIndex = -1;
       }
   RefreshLinks();
+  // Links shown again have their controls at once, also while a lock defers the window's rebuild.
+  if (FBarControl && IsBarControlAlive(FBarControl)) FBarControl->CreateItemControls();
 }
 
 bool TdxBarItemLinks::IsRecentModeActive() const {

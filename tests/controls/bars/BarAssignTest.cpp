@@ -115,4 +115,75 @@ TEST_F(BarAssignTest, OnlyOrdinaryBarsAllowingItMayBeClosed) {
   EXPECT_FALSE(bar->IsClosable());
 }
 
+TEST_F(BarAssignTest, ACopiedLinkTakesTheItemOfItsNameInItsOwnFormWhereAsked) {
+  // Another form's bar links its own item of the same name.
+  TForm* other = CreateForm<TForm>(Application);
+  auto* otherManager = new TdxBarManager(other);
+  auto* theirs = new TdxBarButton(other);
+  theirs->SetName("Shared");
+  TdxBar* theirBar = otherManager->Bars()->Add();
+  TdxBarItemLink* source = theirBar->ItemLinks()->AddItemLink(theirs);
+  auto* mine = new TdxBarButton(Form);
+  mine->SetName("Shared");
+  TdxBar* bar = NewBar("Mine");
+  auto* menu = new TdxBarPopupMenu(Form);
+  struct TCase {
+    const char* Name;
+    TComponent* Updating;
+    TdxBarItemLinks* Links;
+    TdxBarItem* Want;
+  } cases[] = {
+      {"nothing updating", nullptr, bar->ItemLinks(), theirs},
+      {"manager updating", Manager, menu->ItemLinks(), mine},
+      {"bar updating", bar, bar->ItemLinks(), mine},
+      {"menu updating", menu, menu->ItemLinks(), mine},
+      {"another list's owner updating", bar, menu->ItemLinks(), theirs},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TdxBarItemLink* copy = c.Links->AddLink();
+    if (c.Updating) c.Updating->Updating();
+    copy->Assign(source);
+    if (c.Updating) c.Updating->Updated();
+    EXPECT_EQ(copy->Item(), c.Want);
+    delete copy;
+  }
+
+  // While a bar is reset, a link copied then (here from a link-added handler) takes the item of
+  // its name in the manager's form.
+  bar->ItemLinks()->GetLink(0)->Item()->SetName("MineButton");  // the layout stores links by item name
+  Manager->SaveInitialState();
+  TdxBarItemLink* scratch = menu->ItemLinks()->AddLink();
+  std::vector<bool> resetting;
+  Manager->SetOnItemLinkAdd([&](TdxBarManager*, TdxBarItemLink*) {
+    resetting.push_back(TdxBar::IsResetting());
+    if (resetting.size() == 1) scratch->Assign(source);
+  });
+  bar->Reset();
+  EXPECT_EQ(resetting, std::vector<bool>{true});
+  EXPECT_EQ(scratch->Item(), mine);
+  EXPECT_FALSE(TdxBar::IsResetting());
+  delete other;
+}
+
+TEST_F(BarAssignTest, LinksShownAgainByARestoredUsageHaveTheirControlsAtOnce) {
+  TdxBar* bar = NewBar("Shown");
+  bar->ItemLinks()->AddItemLink(bar->ItemLinks()->GetLink(0)->Item());
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  Pump();
+  TdxBarItemLink* hidden = bar->ItemLinks()->GetLink(1);
+  hidden->SetVisible(false);
+  ASSERT_EQ(hidden->Control(), nullptr);
+  // Under the manager's lock the window's rebuild waits; the restored link is shown already.
+  Manager->BeginUpdate();
+  hidden->LoadedVisible = true;
+  bar->ItemLinks()->RestoreUsage(true);
+  EXPECT_TRUE(hidden->Visible());
+  EXPECT_NE(hidden->Control(), nullptr);
+  Manager->EndUpdate();
+  ASSERT_NE(hidden->Control(), nullptr);
+  EXPECT_FALSE(IsRectEmpty(&hidden->ItemRect()));
+}
+
 }  // namespace
