@@ -412,3 +412,7 @@ void InitializeDxBarExtItems() {
   RegisterBarItemClass(TdxBarLargeButton::StaticClass(), &TdxBarLargeButtonControlClass, true);
   RegisterClasses({TdxBarStatic::StaticClass(), TdxBarLargeButton::StaticClass()});
 }
+
+Word TdxBarLargeButton::SupportedActions() const {
+  return TdxBarButton::SupportedActions() & ~dxBarAction::Bit(dxBarAction::baPaintStyle);
+}

@@ -51,6 +51,8 @@ class TdxBarLargeButton : public TdxBarButton {
 public:
   explicit TdxBarLargeButton(TComponent* AOwner);
   void Loaded() override;
+  // The link menu offers no paint style for a large button.
+  Word SupportedActions() const override;
 
   bool AutoGrayScale() const { return FAutoGrayScale; }
   void SetAutoGrayScale(bool Value);

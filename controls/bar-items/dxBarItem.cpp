@@ -941,3 +941,22 @@ void TdxBarItemStylesData::StyleGone(TcxCustomStyle* AStyle) {
   for (Integer i = 0; i < StyleCount(); ++i)
     if (FSlots[i].Style == AStyle) SetStyle(i, nullptr);
 }
+
+Word TdxBarItem::SupportedActions() const {
+  using namespace dxBarAction;
+  // The design controller's customizing link comes with the designer; without it a designed
+  // item offers deletion alone.
+  if (ComponentState().Contains(csDesigning)) return Bit(baDelete);
+  return Bit(baReset) | Bit(baDeleteLink) | Bit(baCaption) | Bit(baBeginGroup);
+}
+
+Word TdxBarButton::SupportedActions() const {
+  using namespace dxBarAction;
+  Word a = TdxBarItem::SupportedActions() | Bit(baPaintStyle);
+  if (ComponentState().Contains(csDesigning)) a |= Bit(baButtonGroup);
+  return a;
+}
+
+Word TdxBarSeparator::SupportedActions() const {
+  return TdxBarLabel::SupportedActions() & ~dxBarAction::Bit(dxBarAction::baMostRecentlyUsed);
+}

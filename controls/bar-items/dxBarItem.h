@@ -33,6 +33,15 @@ struct TdxBarItemStyleValues {
 };
 
 // The base of every bar item.
+// The customization actions a selected link offers, as bits of a 16-bit set.
+namespace dxBarAction {
+enum : Integer {
+  baReset = 0, baDelete = 1, baDeleteItem = 2, baDeleteLink = 3, baCaption = 4, baPaintStyle = 5, baPosition = 6,
+  baViewLevels = 7, baButtonGroup = 8, baBeginGroup = 9, baVisible = 10, baMostRecentlyUsed = 11
+};
+constexpr Word Bit(Integer Action) { return static_cast<Word>(1u << Action); }
+}  // namespace dxBarAction
+
 class TdxBarItem : public TdxBarComponent {
   VC_DECLARE_CLASS(TdxBarItem, TdxBarComponent)
 public:
@@ -40,6 +49,9 @@ public:
   ~TdxBarItem() override;
   void Assign(TPersistent* Source) override;
   void Loaded() override;
+  // What customizing may do to the item's links: at run time reset, delete the link, caption and
+  // begin a group.
+  virtual Word SupportedActions() const;
 
   // Published properties
   TBasicAction* Action() const;
@@ -262,6 +274,8 @@ class TdxBarButton : public TdxBarItem {
   VC_DECLARE_CLASS(TdxBarButton, TdxBarItem)
 public:
   explicit TdxBarButton(TComponent* AOwner);
+  // A button also offers its paint style.
+  Word SupportedActions() const override;
 
   bool AllowAllUp() const { return FAllowAllUp; }
   // Copied into every button of the same group.
@@ -322,6 +336,8 @@ class TdxBarSeparator : public TdxBarLabel {
   VC_DECLARE_CLASS(TdxBarSeparator, TdxBarLabel)
 public:
   explicit TdxBarSeparator(TComponent* AOwner) : TdxBarLabel(AOwner) {}
+  // A separator never counts as recently used.
+  Word SupportedActions() const override;
   // Only menus take a separator.
   bool CanPlaceOn(bool InSubMenu, TComponent* Target, String& ErrorText) const override;
   String DefaultCaption() const override;

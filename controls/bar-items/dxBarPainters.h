@@ -224,6 +224,16 @@ public:
   virtual bool IsSkinPainter() const { return false; }
   // A skin's spacing metric (its bar part's); none without a skin.
   virtual Integer SkinMetric9() const { return 0; }
+  // Answers each look gives that the bars do not ask yet (kept for the looks built on these).
+  virtual bool SpareStandardFlag() const { return false; }
+  virtual bool SpareFlatMenuFlag(Integer PaintType, bool Flag) const { (void)PaintType, (void)Flag; return false; }
+  virtual Integer SpareMenuOffset() const { return 2; }
+  virtual bool SpareEditTrueFlag() const { return true; }
+  virtual bool SpareEditSkinlessFlag() const { return false; }
+  virtual bool SpareEditSelectedFlag(const TdxBarItemControlDrawParams& P) const { return P.DrawSelected; }
+  virtual bool SpareEditSkinlessOption() const { return false; }
+  virtual bool SpareEditStateFlag(Integer State) const { (void)State; return false; }
+  virtual void SpareEditSizeAdjust(Integer& Value) const { (void)Value; }
   // The icon column of the item's window.
   virtual Integer ItemIconColumnWidth(const TdxBarItemControlDrawParams& P) const { return P.Window.IconAreaSize; }
   // Fills R with the colour (a skin draws its small glyph area instead).
@@ -725,6 +735,7 @@ class TdxBarStandardPainter : public TdxBarPainter {
 public:
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
   bool StandardStyleFlag() const override { return true; }
+  bool SpareStandardFlag() const override { return true; }
   bool NonClassicStyleFlag() const override { return false; }
   bool OffersCustomizeMark() const override { return false; }
   bool GapBeforeLightItemRuns() const override { return true; }
@@ -794,6 +805,8 @@ class TdxBarFlatPainter : public TdxBarPainter {
 public:
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
   bool IsFlatStyle() const override { return true; }
+  bool SpareFlatMenuFlag(Integer PaintType, bool Flag) const override { return PaintType == 1 && Flag; }
+  Integer SpareMenuOffset() const override { return 1; }
   bool FlatImageStyle() const override { return true; }
   Integer BarCaptionLeftIndent() const override { return 1; }
   Integer DragGripWidth() const override { return 3 + BarCaptionLeftIndent() + 2; }
@@ -917,6 +930,7 @@ public:
   ~TdxBarOffice11Painter() override;
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
   bool Office11StyleFlag() const override { return true; }
+  bool SpareEditStateFlag(Integer State) const override { return State == 0 || State == 3; }
   bool FadesDisabledImages(TdxBarManager*) const override { return true; }
   bool UsesThemedBackground() const override { return true; }
   void FillBarBackground(HDC DC, HBRUSH Brush, const TRect& OriginRect, const TRect& DestRect, TBitmap* Cache,
@@ -1026,6 +1040,22 @@ public:
 
   bool IsSkinPainter() const override { return Skin() != nullptr; }
   Integer SkinMetric9() const override;
+  bool SpareEditTrueFlag() const override { return Skin() ? false : TdxBarOffice11Painter::SpareEditTrueFlag(); }
+  bool SpareEditSkinlessFlag() const override {
+    return Skin() ? !HasNamedSkin() : TdxBarOffice11Painter::SpareEditSkinlessFlag();
+  }
+  bool SpareEditSelectedFlag(const TdxBarItemControlDrawParams& P) const override {
+    return Skin() ? true : TdxBarOffice11Painter::SpareEditSelectedFlag(P);
+  }
+  bool SpareEditSkinlessOption() const override {
+    return Skin() ? !HasNamedSkin() : TdxBarOffice11Painter::SpareEditSkinlessOption();
+  }
+  bool SpareEditStateFlag(Integer State) const override {
+    return Skin() ? true : TdxBarOffice11Painter::SpareEditStateFlag(State);
+  }
+  void SpareEditSizeAdjust(Integer& Value) const override {
+    if (Skin()) --Value;
+  }
   // Large items take the window's row height as their icon column.
   Integer ItemIconColumnWidth(const TdxBarItemControlDrawParams& P) const override;
   void FillRectWithColor(HDC DC, const TRect& R, TColor Color) const override;
@@ -1196,6 +1226,9 @@ public:
   void PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll) const override;
   // With a skin the scroll buttons lie outside the links and step more slowly.
   bool UsesSkinScrollButtons() const override { return Skin() != nullptr; }
+  // A detachable menu: inside the frame the skin's colour 375, then the drag bar at its top.
+  void PaintSubMenuDragBarFrame(HDC DC, const TRect& R, Integer DragBarHeight, bool Active, bool Hot,
+                                const TdxBarWindowMetrics& Window) const override;
   // Skin part 370, hot in state 2.
   void FillDragBarCaption(HDC DC, const TRect& R, bool Active, bool Hot,
                           const TdxBarWindowMetrics& Window) const override;

@@ -1421,6 +1421,19 @@ void TdxBarSkinnedPainter::PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const T
   if (old) SelectObject(DC, old);
 }
 
+void TdxBarSkinnedPainter::PaintSubMenuDragBarFrame(HDC DC, const TRect& R, Integer DragBarHeight, bool Active,
+                                                    bool Hot, const TdxBarWindowMetrics& Window) const {
+  IdxSkin* s = Skin();
+  if (!s) {
+    TdxBarOffice11Painter::PaintSubMenuDragBarFrame(DC, R, DragBarHeight, Active, Hot, Window);
+    return;
+  }
+  TRect inner = R;
+  InflateRect(&inner, -SubMenuFrameWidth(), -SubMenuFrameWidth());
+  FillSolid(DC, inner, s->PartColor(375, 0));
+  FillDragBarCaption(DC, TRect{inner.left, inner.top, inner.right, inner.top + DragBarHeight}, Active, Hot, Window);
+}
+
 void TdxBarSkinnedPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const {
   IdxSkin* s = Skin();
   if (!s) {

@@ -258,4 +258,22 @@ TEST_F(BarExtItemsTest, PlaceFormErasesWithTheBarUnderItsItem) {
   EXPECT_NE(erased.Canvas()->Pixels(0, 0), clRed);
 }
 
+// What customizing may do to a link, by item kind: buttons add their paint style, a large
+// button takes it away again, and a separator never counts as recently used.
+TEST_F(BarExtItemsTest, EachItemKindOffersItsCustomizationActions) {
+  using namespace dxBarAction;
+  const Word common = Bit(baReset) | Bit(baDeleteLink) | Bit(baCaption) | Bit(baBeginGroup);
+  struct TCase {
+    TdxBarItem* Item;
+    Word Actions;
+  } cases[] = {{static_cast<TdxBarItem*>(Manager->AddItem(TdxBarButton::StaticClass())), Word(common | Bit(baPaintStyle))},
+               {static_cast<TdxBarItem*>(Manager->AddItem(TdxBarLargeButton::StaticClass())), common},
+               {static_cast<TdxBarItem*>(Manager->AddItem(TdxBarStatic::StaticClass())), common},
+               {static_cast<TdxBarItem*>(Manager->AddItem(TdxBarSeparator::StaticClass())), common}};
+  for (const TCase& c : cases) {
+    EXPECT_EQ(c.Item->SupportedActions(), c.Actions) << c.Item->ClassName();
+    EXPECT_FALSE(c.Item->SupportedActions() & Bit(baMostRecentlyUsed)) << c.Item->ClassName();
+  }
+}
+
 }  // namespace

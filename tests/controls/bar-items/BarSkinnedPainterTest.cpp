@@ -976,4 +976,66 @@ TEST_F(BarSkinnedPainterTest, MetricsFillsAndSmallGlyphsFromTheSkin) {
   }
 }
 
+// The answers nothing in the bars asks yet, per look; with a skin the skinned painter's own.
+TEST_F(BarSkinnedPainterTest, TheSpareAnswersOfEachLook) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  TdxBarOffice11Painter office11;
+  TdxBarSkinnedPainter skinless;
+  struct TCase {
+    const TdxBarPainter* P;
+    const char* Name;
+    bool Standard, FlatMenu, EditTrue, Skinless, EditState0, EditState1;
+    Integer MenuOffset, SizeAdjusted;
+  } cases[] = {{&standard, "standard", true, false, true, false, false, false, 2, 10},
+               {&flat, "flat", false, true, true, false, false, false, 1, 10},
+               {&office11, "office11", false, true, true, false, true, false, 1, 10},
+               {&skinless, "skinless", false, true, true, false, true, false, 1, 10},
+               {&Painter, "skinned", false, true, false, true, true, true, 1, 9}};
+  TdxBarItemControlDrawParams p;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.P->SpareStandardFlag(), c.Standard);
+    EXPECT_EQ(c.P->SpareFlatMenuFlag(1, true), c.FlatMenu);
+    EXPECT_FALSE(c.P->SpareFlatMenuFlag(0, true));
+    EXPECT_EQ(c.P->SpareMenuOffset(), c.MenuOffset);
+    EXPECT_EQ(c.P->SpareEditTrueFlag(), c.EditTrue);
+    EXPECT_EQ(c.P->SpareEditSkinlessFlag(), c.Skinless);
+    EXPECT_EQ(c.P->SpareEditSkinlessOption(), c.Skinless);
+    EXPECT_EQ(c.P->SpareEditStateFlag(0), c.EditState0);
+    EXPECT_EQ(c.P->SpareEditStateFlag(1), c.EditState1);
+    p.DrawSelected = false;
+    EXPECT_EQ(c.P->SpareEditSelectedFlag(p), c.P == &Painter);
+    Integer v = 10;
+    c.P->SpareEditSizeAdjust(v);
+    EXPECT_EQ(v, c.SizeAdjusted);
+  }
+  // A named skin is no longer skinless.
+  Skin.Name = "Sample";
+  EXPECT_FALSE(Painter.SpareEditSkinlessFlag());
+}
+
+// A detachable menu with a skin: the skin's colour 375 inside the frame and the drag bar (part
+// 370, hot in state 2) along its top.
+TEST_F(BarSkinnedPainterTest, ADetachableMenuFillsInsideItsFrameAndDrawsItsDragBar) {
+  HDC dc = Bitmap->Canvas()->Handle();
+  RECT all{0, 0, 160, 80};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  TdxBarWindowMetrics window;
+  for (bool hot : {false, true}) {
+    Skin.Calls.clear();
+    Painter.PaintSubMenuDragBarFrame(dc, TRect{0, 0, 100, 60}, 8, true, hot, window);
+    const Integer f = Painter.SubMenuFrameWidth();
+    const TRecordingSkin::TCall* bar = Skin.Find(370);
+    ASSERT_NE(bar, nullptr) << hot;
+    EXPECT_EQ(bar->State, hot ? 2 : 0);
+    EXPECT_EQ(bar->R.left, f);
+    EXPECT_EQ(bar->R.top, f);
+    EXPECT_EQ(bar->R.right, 100 - f);
+    EXPECT_EQ(bar->R.bottom, f + 8);
+    EXPECT_EQ(GetPixel(dc, 50, 40) & 0xFFFFFF, ColorToRGB(Skin.PartColor(375, 0)) & 0xFFFFFF) << hot;
+    EXPECT_EQ(GetPixel(dc, 100 - f, 40) & 0xFFFFFF, 0xFFFFFFu) << hot;
+  }
+}
+
 }  // namespace
