@@ -254,8 +254,12 @@ void TcxBitmap::AfterBitmapChange() {
 }
 
 void TcxBitmap::ChangeSize(Integer AWidth, Integer AHeight) {
+  // Resized and cleared: one change.
+  BeginUpdate();
   TcxCustomBitmap::ChangeSize(AWidth, AHeight);
+  AfterBitmapChange();  // the pixel reads of the clearing see the new size
   ClearBitmap();
+  EndUpdate(false);
 }
 
 void TcxBitmap::ClearBitmap() {

@@ -918,7 +918,11 @@ void* TBitmap::ScanLine(Integer Row) {
 }
 
 TCanvas* TBitmap::Canvas() {
-  if (!FCanvas) FCanvas = std::make_unique<TBitmapCanvas>(this);
+  if (!FCanvas) {
+    FCanvas = std::make_unique<TBitmapCanvas>(this);
+    // What is drawn on the canvas changes the bitmap: copies made from it are out of date.
+    FCanvas->SetOnChange(TNotifyEvent([this](TObject*) { Changed(this); }));
+  }
   return FCanvas.get();
 }
 

@@ -178,6 +178,9 @@ TEST_F(BarItemsTest, ChangesReachTheControlsOfLinksThatDoNotOverrideThem) {
   } cases[] = {
       {[&] { b->SetCaption("C"); }, {"p:caption"}},
       {[&] { b->SetImageIndex(3); }, {"p:dropimage", "p:glyph"}},
+      // Drawing on the glyph changes it as a new picture would.
+      {[&] { b->Glyph()->Canvas()->SetPixels(0, 0, clRed); }, {"p:dropimage", "p:glyph"}},
+      {[&] { b->LargeGlyph()->Canvas()->SetPixels(0, 0, clRed); }, {"p:dropimage", "o:dropimage", "p:large", "o:large"}},
       {[&] { b->SetPaintStyle(psCaptionGlyph); }, {"p:paintstyle"}},
       {[&] { b->SetEnabled(false); }, {"p:dropimage", "p:enabled", "o:dropimage", "o:enabled"}},
       {[&] { b->SetLargeImageIndex(2); }, {"p:dropimage", "o:dropimage", "p:large", "o:large"}},

@@ -243,3 +243,26 @@ TEST_F(BitmapTest, ChangesAreHeldWhileUpdating) {
   b.ChangeSize(3, 3);
   EXPECT_EQ(changes, 1);
 }
+
+namespace {
+
+// Drawing through the library canvas changes the bitmap like any drawing; while updating, the
+// change is told once at the end.
+TEST_F(BitmapTest, DrawingOnTheLibraryCanvasMarksTheBitmapChanged) {
+  TcxBitmap b(4, 4);
+  b.SetModified(false);
+  int changes = 0;
+  b.SetOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
+  b.cxCanvas()->FillRectWithColor(TRect{0, 0, 2, 2}, clRed);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(b.Modified());
+  changes = 0;
+  b.BeginUpdate();
+  b.cxCanvas()->FillRectWithColor(TRect{0, 0, 2, 2}, clBlue);
+  b.Canvas()->SetPixels(3, 3, clGreen);
+  EXPECT_EQ(changes, 0);
+  b.EndUpdate(false);
+  EXPECT_EQ(changes, 1);
+}
+
+}  // namespace

@@ -297,3 +297,48 @@ TEST(ButtonFace, BevelsByStyleAndState) {
     EXPECT_EQ(ColorToRGB(b.Canvas()->Pixels(10, 5)) & 0xFFFFFF, ColorToRGB(clBtnFace) & 0xFFFFFF);
   }
 }
+
+// Drawing on a bitmap's canvas changes the bitmap: it is marked modified and tells its owner, as a
+// picture holding it tells its own.
+TEST(GraphicsBitmap, DrawingOnItsCanvasMarksTheBitmapChanged) {
+  struct Case {
+    const char* What;
+    void (*Draw)(TCanvas*);
+  } cases[] = {
+      {"a filled rectangle", [](TCanvas* C) { C->FillRect(TRect{0, 0, 2, 2}); }},
+      {"a pixel", [](TCanvas* C) { C->SetPixels(1, 1, clRed); }},
+      {"a line", [](TCanvas* C) {
+         C->MoveTo(0, 0);
+         C->LineTo(3, 3);
+       }},
+      {"text", [](TCanvas* C) { C->TextOut(0, 0, "x"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TPicture picture;
+    int pictureChanges = 0;
+    picture.SetOnChange(TNotifyEvent([&](TObject*) { ++pictureChanges; }));
+    picture.Bitmap()->SetSize(4, 4);
+    TBitmap* b = picture.Bitmap();
+    b->SetModified(false);
+    int changes = 0;
+    TNotifyEvent chained = b->OnChange();
+    b->SetOnChange(TNotifyEvent([&](TObject* Sender) {
+      ++changes;
+      if (chained.Assigned()) chained(Sender);
+    }));
+    pictureChanges = 0;
+    c.Draw(b->Canvas());
+    EXPECT_TRUE(b->Modified());
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(pictureChanges, changes);
+  }
+  // Reading pixels is no change.
+  TBitmap b(2, 2);
+  b.SetModified(false);
+  int changes = 0;
+  b.SetOnChange(TNotifyEvent([&](TObject*) { ++changes; }));
+  (void)b.Canvas()->Pixels(0, 0);
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(b.Modified());
+}
