@@ -2,6 +2,7 @@
 #include "dxBarPainters.h"
 #include "dxBarFinally.h"
 #include "dxBarControls.h"
+#include "dxBarCanvas.h"
 #include "dxBarPainterUtils.h"
 #include "dxOffice11.h"
 
@@ -897,14 +898,35 @@ void TdxBarPainter::PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& C
   Integer x = caption.left + 2;
   if (!IsRectEmpty(&Mark)) FloatingCaptionTextLeft(Mark, x, caption);
   if (caption.right <= caption.left) return;
-  HGDIOBJ old = Font ? SelectObject(DC, Font) : nullptr;
+  // The text goes through the shared bar canvas. The caption's font is lent to it for this
+  // drawing only: whoever draws through the canvas next (the bar's items) finds its own font.
+  TdxBarCanvas* shared = GetBarCanvas();
+  TFont before;
+  if (shared) {
+    shared->PushDC(DC);
+    before.Assign(shared->Font());
+  }
+  TdxBarFinally pop{[shared, &before] {
+    if (!shared) return;
+    shared->Font()->Assign(&before);
+    shared->PopState();
+  }};
+  HDC dc = DC;
+  HGDIOBJ old = nullptr;
+  LOGFONT lf{};
+  if (shared) {
+    if (Font && GetObject(Font, sizeof(lf), &lf)) shared->Font()->SetHandle(CreateFontIndirect(&lf));
+    dc = shared->Handle();
+  } else if (Font) {
+    old = SelectObject(DC, Font);
+  }
   TEXTMETRIC tm{};
-  GetTextMetrics(DC, &tm);
-  SetTextColor(DC, ColorToRGB(FloatingCaptionTextColor()));
-  SetBkColor(DC, ColorToRGB(FloatingCaptionColor(Active)));
+  GetTextMetrics(dc, &tm);
+  SetTextColor(dc, ColorToRGB(FloatingCaptionTextColor()));
+  SetBkColor(dc, ColorToRGB(FloatingCaptionColor(Active)));
   UINT options = FillsFloatingCaptionBackground() ? ETO_CLIPPED : ETO_OPAQUE | ETO_CLIPPED;
-  SetBkMode(DC, FillsFloatingCaptionBackground() ? TRANSPARENT : OPAQUE);
-  ExtTextOut(DC, x, (caption.top + caption.bottom - tm.tmHeight) / 2, options, &caption, Text.c_str(),
+  SetBkMode(dc, FillsFloatingCaptionBackground() ? TRANSPARENT : OPAQUE);
+  ExtTextOut(dc, x, (caption.top + caption.bottom - tm.tmHeight) / 2, options, &caption, Text.c_str(),
              static_cast<UINT>(Text.size()), nullptr);
   if (old) SelectObject(DC, old);
 }

@@ -3222,4 +3222,47 @@ TEST_F(BarWindowsTest, OnPopupComesBeforeTheMenuShowsAndMayChangeItsLinks) {
   EXPECT_EQ(closeUps, 1);
 }
 
+TEST_F(BarWindowsTest, AFloatingBarsCaptionAndItsItemsDrawEachWithTheirOwnFont) {
+  // Large item text, the small caption font: a caption font left on the shared canvas would
+  // show in the items drawn after it.
+  BarOf("ToolsBar")->Font()->SetHeight(-26);
+  Pump();
+  TdxBarControl* tools = Window("ToolsBar");
+  ASSERT_EQ(tools->DockingStyle(), dsNone);
+  TdxBarCanvas* shared = GetBarCanvas();
+  shared->Font()->SetName("Courier New");
+  shared->Font()->SetHeight(-30);
+  const String fontBefore = shared->Font()->Name();
+  const Integer heightBefore = shared->Font()->Height();
+  RedrawWindow(tools->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+  Pump();
+  SaveScreen(TRect{tools->Left() - 4, tools->Top() - 4, tools->Left() + tools->Width() + 4,
+                   tools->Top() + tools->Height() + 4},
+             "floating-caption-fonts");
+  EXPECT_EQ(shared->Font()->Name(), fontBefore);
+  EXPECT_EQ(shared->Font()->Height(), heightBefore);
+  EXPECT_EQ(shared->StateCount(), 0);
+  // The rows of screen pixels in R (screen coordinates) that hold the colour.
+  auto inkRows = [&](const TRect& R, TColor Color) {
+    COLORREF want = ColorToRGB(Color) & 0xFFFFFF;
+    Integer rows = 0;
+    for (Integer y = R.top; y < R.bottom; ++y) {
+      bool ink = false;
+      for (Integer x = R.left; x < R.right && !ink; ++x) ink = ScreenAt(x, y) == want;
+      rows += ink;
+    }
+    return rows;
+  };
+  TRect caption = tools->FloatingCaptionRect();
+  OffsetRect(&caption, tools->Left(), tools->Top());
+  Integer captionRows = inkRows(caption, clCaptionText);
+  TRect item = BarOf("ToolsBar")->ItemLinks()->GetLink(0)->ItemRect();
+  TPoint o = tools->ClientToScreen(TPoint{0, 0});
+  OffsetRect(&item, o.x, o.y);
+  Integer itemRows = inkRows(item, clBtnText);
+  EXPECT_GT(captionRows, 3);
+  EXPECT_LE(captionRows, 12) << "the caption's small font";
+  EXPECT_GE(itemRows, 15) << "the bar's own large font";
+}
+
 }  // namespace
