@@ -65,6 +65,11 @@ struct SegmentTuning {
 void SetSegmentTuning(const SegmentTuning& tuning);
 // A time base exact for both the input's time stamps and the frames of the rate; 0/0 if none fits.
 AVRational SegmentTimeBase(AVRational input, AVRational rate);
+// The first frames of at most `count` segments of the frames [0, slots), each on a multiple of
+// `step` (the first on 0), placed so that the costliest segment costs as little as it can;
+// cost(first, end) of a segment grows with its end and does not grow with its first frame.
+std::vector<int64_t> BalanceSegments(int64_t slots, int64_t step, int64_t count,
+                                     const std::function<double(int64_t, int64_t)>& cost);
 // Segments of the last conversion that started; 0 for the single pipeline.
 int LastSegmentCount();
 // Segments of the last conversion that started whose encoders warmed up on their own first frames.

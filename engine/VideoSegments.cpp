@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -38,6 +39,7 @@ constexpr int64_t kWarmUpMemory = int64_t(3) << 29;  // at most, for the frames 
 constexpr int64_t kAudioLead = 60 * kRefPerSecond;  // how far the audio may run ahead of the video
 constexpr int kIdleSampleMs = 60;
 constexpr int kMinWorkers = 3;
+constexpr int64_t kBalanceWork = 300000;  // segments weighed per bound tried when placing boundaries
 
 // Encoders whose streams may start over on any intra frame: no state reaches across a group.
 bool SplittableEncoder(AVCodecID id) {
@@ -121,6 +123,52 @@ AVRational SegmentTimeBase(AVRational input, AVRational rate) {
   return l > 0 && l <= INT32_MAX ? AVRational{1, int(l)} : AVRational{0, 0};
 }
 
+std::vector<int64_t> BalanceSegments(int64_t slots, int64_t step, int64_t count,
+                                     const std::function<double(int64_t, int64_t)>& cost) {
+  step = std::max<int64_t>(1, step);
+  count = std::max<int64_t>(1, count);
+  // A segment longer than a few times the average never makes the costliest one cheaper.
+  auto reachOf = [count](int64_t places) { return std::min(places + 1, 4 * places / count + 2); };
+  // Long ranges in few segments start them on every few groups only: the search stays short.
+  while ((slots / step) * reachOf(slots / step) > kBalanceWork) step *= 2;
+  std::vector<int64_t> at;  // where segments may start, and the end
+  for (int64_t first = 0; first < slots; first += step) at.push_back(first);
+  at.push_back(slots);
+  const size_t n = at.size();
+  const size_t reach = size_t(reachOf(int64_t(n) - 1));
+  std::vector<int64_t> fewest(n);
+  std::vector<double> total(n);
+  std::vector<size_t> from(n);
+  // The fewest segments that end on each place, none of them costing more than the bound, and of
+  // those the cheapest together. A segment may cost more than a longer one after it (its worker
+  // decodes more to reach it).
+  auto cover = [&](double bound) {
+    for (size_t j = 1; j < n; ++j) {
+      fewest[j] = INT64_MAX;
+      for (size_t i = j > reach ? j - reach : 0; i < j; ++i) {
+        if (fewest[i] == INT64_MAX || fewest[i] + 1 > fewest[j]) continue;
+        const double c = cost(at[i], at[j]);
+        if (c <= bound && (fewest[i] + 1 < fewest[j] || total[i] + c < total[j]))
+          fewest[j] = fewest[i] + 1, total[j] = total[i] + c, from[j] = i;
+      }
+    }
+    return fewest[n - 1];
+  };
+  fewest[0] = 0;
+  total[0] = 0;
+  // No segment costs more than the whole range: under that bound, `reach` places cover it.
+  double low = 0, high = cost(0, slots);
+  for (int i = 0; i < 40 && high - low > 1e-4 * high; ++i) {
+    const double mid = (low + high) / 2;
+    (cover(mid) <= count ? high : low) = mid;
+  }
+  std::vector<int64_t> firsts;
+  if (cover(high) == INT64_MAX) return {0};
+  for (size_t j = n - 1; j > 0; j = from[j]) firsts.push_back(at[from[j]]);
+  std::reverse(firsts.begin(), firsts.end());
+  return firsts;
+}
+
 void SetSegmentTuning(const SegmentTuning& tuning) {
   std::lock_guard<std::mutex> guard(gTuningLock);
   gTuning = tuning;
@@ -198,7 +246,6 @@ void ConversionJob::PlanSegments() {
   const AVRational ref{1, int(kRefPerSecond)};
   const int64_t slots = av_rescale_q(range, ref, slot);
   const int64_t count = std::max<int64_t>(1, std::llround(double(slots) / (seconds * av_q2d(FRate))));
-  const int64_t perSegment = std::max<int64_t>(1, slots / count);
   // A fresh encoder's rate control spends far too much on its first frames and then pays it back
   // for seconds; each segment's encoder first takes two seconds of frames and throws their
   // packets away: its own first frames, or a lead-in of the frames before it.
@@ -206,7 +253,6 @@ void ConversionJob::PlanSegments() {
   // puts them; a lead-in need not be, as the intra frame forced at a segment's start begins a
   // group.
   const int64_t gop = std::max(1, FVideoEnc->gop_size);
-  auto wholeGroups = [gop](int64_t frames) { return (frames + gop - 1) / gop * gop; };
   const double warmUp = tuning.WarmUpSeconds > 0 ? tuning.WarmUpSeconds : kWarmUpSeconds;
   FWarmUp = std::max<int64_t>(1, std::llround(warmUp * av_q2d(FRate)));
   // Whole groups, so that the warm-up's last group ends where the segment's intra frame begins the
@@ -220,38 +266,54 @@ void ConversionJob::PlanSegments() {
   const int64_t available = AvailableMemory();
   const int64_t budget = available > 0 ? std::min(kWarmUpMemory, available / 4) : kWarmUpMemory;
   FOwnWarmUp = !tuning.LeadIn && frameBytes > 0 && frameBytes * FWarmUp * workers <= budget;
-  const int64_t lead = FOwnWarmUp ? 0 : FWarmUp;
-  // Boundaries move to a key frame of the input near where a worker starts decoding, so that it
-  // does not decode frames only to reach its segment or its lead-in.
-  const int64_t delay = st->codecpar->video_delay + 1;
-  std::vector<int64_t> firsts{0};
-  // The first segment has no warm-up and takes that many frames more, so all take as long.
-  const int64_t shared = std::max<int64_t>(0, slots - FWarmUp);
-  for (int64_t k = 1; k < count; ++k) {
-    int64_t first = wholeGroups(FWarmUp + k * shared / count);
-    int64_t t = FSetup.Start + av_rescale_q(first - lead, slot, ref);
-    // The key frame before and the one after: whichever moves the boundary less.
-    int64_t best = first;
-    for (int flags : {AVSEEK_FLAG_BACKWARD, 0}) {
-      int index = av_index_search_timestamp(st, FromRefTime(t + FInputStart, st->time_base), flags);
-      const AVIndexEntry* key = index >= 0 ? avformat_index_get_entry(st, index) : nullptr;
-      if (!key || !(key->flags & AVINDEX_KEYFRAME)) continue;
-      int64_t keyFirst = av_rescale_q_rnd(ToRefTime(key->timestamp, st->time_base) - FInputStart - FSetup.Start, ref,
-                                          slot, AV_ROUND_UP);
-      int64_t snapped = wholeGroups(keyFirst + delay + lead);
-      const int64_t move = std::llabs(snapped - first);
-      if (move < perSegment / 2 && (best == first || move < std::llabs(best - first))) best = snapped;
+  // Segments cost their workers about the same, so that none is left with work when the others
+  // are done: in pixels, the input frames a worker decodes, from the key frame its seek lands on,
+  // and the frames its encoder takes, its warm-up's too.
+  const double inRate = av_q2d(st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate);
+  const double decodePixels =
+      double(st->codecpar->width) * st->codecpar->height * (inRate > 0 ? inRate : av_q2d(FRate));
+  const double encodePixels = double(FVideoEnc->width) * FVideoEnc->height;
+  const int64_t frameTime = av_rescale_q(1, slot, ref);
+  // A key frame shows up to the reordering depth after its time in the index; a worker whose
+  // seek lands on one that shows after the segment's start seeks again, further back.
+  const AVRational inFrame = av_inv_q(inRate > 0 ? av_d2q(inRate, 1 << 20) : FRate);
+  const int64_t reorder = av_rescale_q(st->codecpar->video_delay + 1, inFrame, ref);
+  constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
+  auto keyBefore = [&](int64_t t) {
+    int index = av_index_search_timestamp(st, FromRefTime(t + FInputStart, st->time_base), AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* key = index >= 0 ? avformat_index_get_entry(st, index) : nullptr;
+    return key && (key->flags & AVINDEX_KEYFRAME) ? ToRefTime(key->timestamp, st->time_base) - FInputStart : kNone;
+  };
+  // A segment shorter than twice its warm-up warms up on a lead-in (see below).
+  auto ownWarmUp = [&](int64_t first, int64_t end) { return FOwnWarmUp && 2 * (end - first) >= FWarmUp; };
+  // Where the worker of a segment starting on each whole group begins to decode, in seconds from
+  // the start of the range: after a lead-in and after none.
+  const size_t places = size_t((slots + gop - 1) / gop) + 1;
+  std::vector<double> decodeFrom[2] = {std::vector<double>(places), std::vector<double>(places)};
+  for (int leadIn = 0; leadIn < 2; ++leadIn) {
+    for (size_t i = 0; i < places; ++i) {
+      const int64_t first = int64_t(i) * gop;
+      const int64_t segStart = FSetup.Start + av_rescale_q(first - (leadIn ? std::min(FWarmUp, first) : 0), slot, ref);
+      int64_t key = keyBefore(segStart - frameTime);
+      if (key != kNone && key + reorder > segStart) key = keyBefore(segStart - 5 * kRefPerSecond);
+      if (key == kNone) key = std::min<int64_t>(0, segStart);  // from the input's start
+      decodeFrom[leadIn][i] = double(key - FSetup.Start) / kRefPerSecond;
     }
-    first = best;
-    if (first > firsts.back() && first < slots) firsts.push_back(first);
   }
+  auto cost = [&](int64_t first, int64_t end) {
+    const bool own = ownWarmUp(first, end);
+    const double decoded = double(end) / av_q2d(FRate) - decodeFrom[!own][size_t(first / gop)];
+    const int64_t warm = first > 0 ? std::min(FWarmUp, first) : 0;
+    return decodePixels * std::max(0.0, decoded) + encodePixels * double(end - first + warm);
+  };
+  std::vector<int64_t> firsts = BalanceSegments(slots, gop, count, cost);
   FSegments.resize(firsts.size());
   for (size_t k = 0; k < firsts.size(); ++k) {
     const int64_t end = k + 1 < firsts.size() ? firsts[k + 1] : slots;
     FSegments[k].First = firsts[k];
     FSegments[k].End = k + 1 < firsts.size() ? end : -1;
     // A short segment gives its encoder too little to settle on.
-    FSegments[k].OwnWarmUp = FOwnWarmUp && k > 0 && 2 * (end - firsts[k]) >= FWarmUp;
+    FSegments[k].OwnWarmUp = k > 0 && ownWarmUp(firsts[k], end);
     gLastOwnWarmUps += FSegments[k].OwnWarmUp;
   }
   FWorkers = int(std::min<size_t>(size_t(workers), FSegments.size()));

@@ -365,6 +365,59 @@ TEST(SegmentedConvTest, LeadInDecodingLeavesTheSegmentsPicturesAlone) {
   }
 }
 
+// Segment boundaries fall on whole groups and leave the costliest segment as cheap as any split
+// into that many segments can: segments that pay for a warm-up and for decoding from the key
+// frame before them, where a start just after a key frame makes the worker seek further back,
+// against every split tried in turn.
+TEST(SegmentedConvTest, BalancedSegmentsCostTheLeastTheyCan) {
+  using engine::conv::BalanceSegments;
+  struct Case {
+    const char* name;
+    int64_t slots, step, count, key, warmUp;
+    double decode;  // per frame decoded, against 1 per frame encoded
+  } cases[] = {
+      {"key frames every 2 groups", 120, 6, 4, 12, 10, 1.0},
+      {"key frames every 2.5 groups", 150, 12, 5, 30, 24, 2.0},
+      {"groups longer than key frames", 100, 15, 3, 10, 15, 1.0},
+      {"more segments than groups", 40, 12, 8, 25, 12, 1.0},
+      {"one segment", 90, 9, 1, 30, 18, 0.5},
+      {"a ragged last group", 97, 8, 6, 16, 8, 1.5},
+  };
+  for (const Case& c : cases) {
+    // Where a worker starts decoding for a segment starting at `first`: the key frame before it,
+    // or one further back when the key frame is just before the start.
+    auto decodeFrom = [&](int64_t first) {
+      int64_t key = first / c.key * c.key;
+      return first - key < 2 && key > 0 ? std::max<int64_t>(0, key - c.key) : key;
+    };
+    auto cost = [&](int64_t first, int64_t end) {
+      return c.decode * double(end - decodeFrom(first)) + double(end - first + (first > 0 ? c.warmUp : 0));
+    };
+    std::vector<int64_t> firsts = BalanceSegments(c.slots, c.step, c.count, cost);
+    ASSERT_FALSE(firsts.empty()) << c.name;
+    EXPECT_EQ(firsts[0], 0) << c.name;
+    EXPECT_LE(int64_t(firsts.size()), c.count) << c.name;
+    double worst = 0;
+    for (size_t k = 0; k < firsts.size(); ++k) {
+      const int64_t end = k + 1 < firsts.size() ? firsts[k + 1] : c.slots;
+      EXPECT_EQ(firsts[k] % c.step, 0) << c.name << ": " << firsts[k];
+      EXPECT_LT(firsts[k], end) << c.name;
+      worst = std::max(worst, cost(firsts[k], end));
+    }
+    // The best split: for each start, the cheapest costliest segment with so many segments left.
+    const int64_t places = (c.slots + c.step - 1) / c.step;
+    std::vector<std::vector<double>> best(size_t(c.count + 1), std::vector<double>(size_t(places), INFINITY));
+    for (int64_t left = 1; left <= c.count; ++left)
+      for (int64_t i = places - 1; i >= 0; --i) {
+        double& b = best[size_t(left)][size_t(i)];
+        b = cost(i * c.step, c.slots);
+        for (int64_t j = i + 1; left > 1 && j < places; ++j)
+          b = std::min(b, std::max(cost(i * c.step, j * c.step), best[size_t(left - 1)][size_t(j)]));
+      }
+    EXPECT_NEAR(worst, best[size_t(c.count)][0], 1e-3 * worst) << c.name;
+  }
+}
+
 // The cores a conversion may split over: those the rest of the machine leaves idle, where the
 // conversion's own work while it prepared counts as idle; all of them without readable counters.
 TEST(SegmentedConvTest, IdleCoresLeaveOutTheProcessesOwnWork) {
