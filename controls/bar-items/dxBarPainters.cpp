@@ -644,7 +644,7 @@ void TdxBarPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P
 }
 
 void TdxBarPainter::PaintStaticItem(const TdxBarStaticLikeControlDrawParams& P, const TRect& R) const {
-  FillItemBackground(P, P.DC, IsStaticBackgroundOpaque(P), ItemBrush(P), R);
+  PaintStaticBackground(P, R);
   TRect text = R;
   if ((P.ViewStructure & 1) && ((P.Glyph && !P.Glyph->Empty()) || P.Images)) {
     TSize g = P.Glyph && !P.Glyph->Empty() ? TSize{P.Glyph->Width(), P.Glyph->Height()}
@@ -720,8 +720,12 @@ void TdxBarPainter::PaintSeparatorItem(const TdxBarSeparatorControlDrawParams& P
   }
 }
 
-void TdxBarPainter::PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const {
+void TdxBarPainter::PaintProgressBackground(const TdxBarProgressControlDrawParams& P, const TRect& R) const {
   FillRect(P.DC, &R, BarBrush(P));
+}
+
+void TdxBarPainter::PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const {
+  PaintProgressBackground(P, R);
   TRect bar = R;
   Integer t = std::min<Integer>(P.BarThickness, R.bottom - R.top);
   bar.top = (R.top + R.bottom - t) / 2;
@@ -736,7 +740,9 @@ void TdxBarPainter::PaintProgressBar(const TdxBarProgressControlDrawParams& P, c
   if (len <= 0) return;
   TRect fill = frame;
   fill.right = fill.left + len;
-  FillSolid(P.DC, fill, ProgressBarColor());
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(ProgressBarColor()));
+  PaintProgressBarFill(P, fill, brush);
+  DeleteObject(brush);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -944,6 +950,26 @@ void TdxBarPainter::FillRectWithColor(HDC DC, const TRect& R, TColor Color) cons
   DeleteObject(b);
 }
 
+Integer TdxBarPainter::TextVerticalShift(const TdxBarItemControlDrawParams& P) const {
+  if (P.Font) return std::abs(P.Font->Height()) / 2;
+  TEXTMETRIC tm{};
+  if (P.DC) GetTextMetrics(P.DC, &tm);
+  return tm.tmHeight / 2;
+}
+
+HBRUSH TdxBarPainter::OwnerConnectorBrush(TdxBarManager*) const { return dxBarFlatBrush(1); }
+
+void TdxBarPainter::SubMenuMarkAndArrowSizes(HDC DC, Integer TextSize, Integer& MarkSize, Integer& ArrowWidth) const {
+  ArrowWidth = MenuArrowWidthFromText(TextSize);
+  SIZE zero{};
+  GetTextExtentPoint32(DC, "0", 1, &zero);
+  MarkSize = zero.cy + 1;
+  Integer g = MenuMarkGlyphSize(MarkSize);
+  if (g % 2 != 0) MarkSize = 2 * g + 4;
+}
+
+Integer TdxBarPainter::DropDownPanelHeight() const { return GetSizeGripPanelHeight(); }
+
 TRect TdxBarPainter::ToolbarMarkRectByDocking(const TdxBarControl* BarControl) const {
   if (!BarControl) return TRect{};
   if (BarControl->DockingStyle() == dsNone)
@@ -1095,9 +1121,9 @@ void TdxBarStandardPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TR
   if (!ShowGrip) return;
   bool horizontal = Docking == dsTop || Docking == dsBottom;
   for (Integer i = 0; i < 2; ++i) {
-    Integer at = BarCaptionLeftIndent() + i * 3;
-    TRect g = horizontal ? TRect{r.left + at, r.top, r.left + at + 3, r.bottom}
-                         : TRect{r.left, r.top + at, r.right, r.top + at + 3};
+    const Integer line = DragGripLineWidth(), at = BarCaptionLeftIndent() + i * line;
+    TRect g = horizontal ? TRect{r.left + at, r.top, r.left + at + line, r.bottom}
+                         : TRect{r.left, r.top + at, r.right, r.top + at + line};
     TRect e = g;
     DrawEdge(DC, &e, BDR_RAISEDINNER, BF_RECT);
     if (horizontal)
@@ -1163,7 +1189,7 @@ void TdxBarPainter::PaintInPlaceSubItemBackground(const TdxBarButtonLikeControlD
   FillRect(P.DC, &bottom, BarBrush(P));
   TRect rest{R.left, R.top, R.right, R.bottom - 1};
   HBRUSH selected = P.Window.SelectedBrush ? P.Window.SelectedBrush : SelectedItemBrush();
-  FillItemBackground(P, P.DC, true, P.DrawSelected ? selected : GetSysColorBrush(COLOR_BTNSHADOW), rest);
+  FillItemBackground(P, P.DC, true, P.DrawSelected ? selected : InPlaceSubItemBrush(), rest);
   if (P.DrawSelected) FrameSelectedRect(P.DC, rest);
 }
 
@@ -1189,9 +1215,13 @@ void TdxBarPainter::PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawPa
 
 void TdxBarPainter::DrawScrollButton(HDC DC, const TRect& R, bool Top, Integer TextSize, bool CanScroll) const {
   PaintScrollButtonBackground(DC, R, CanScroll);
+  DrawScrollButtonArrow(DC, R, Top, TextSize, SysColor(COLOR_BTNTEXT));
+}
+
+void TdxBarPainter::DrawScrollButtonArrow(HDC DC, const TRect& R, bool Top, Integer TextSize, TColor Color) const {
   Integer n = std::max<Integer>(1, ScrollArrowSize(TextSize));
   Integer cx = (R.left + R.right) / 2, y = (R.top + R.bottom - n) / 2;
-  TPenScope pen(DC, SysColor(COLOR_BTNTEXT));
+  TPenScope pen(DC, Color);
   for (Integer i = 0; i < n; ++i) {
     Integer row = Top ? y + i : y + n - 1 - i;
     Line(DC, cx - i, row, cx + i + 1, row);
@@ -1248,7 +1278,7 @@ void TdxBarPainter::PaintStatusBarSizeGrip(HDC DC, const TRect& R, const TdxBarW
     Window.DrawBackground(DC, grip);
   else
     FillRect(DC, &grip, Window.BackgroundBrush ? Window.BackgroundBrush : ToolbarBrush());
-  DrawFrameControl(DC, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  DrawSizeGrip(DC, grip);
 }
 
 void TdxBarPainter::PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const {
@@ -1314,9 +1344,9 @@ Integer TdxBarPainter::DropDownWindowNCSize(TRect& R, bool HasPanel, const TRect
   if (!HasPanel) return 3;
   Integer corner = CornerForDropDown(ControlRect, WindowRect);
   if (corner >= 2)
-    R.bottom -= GetSizeGripPanelHeight();
+    R.bottom -= DropDownPanelHeight();
   else
-    R.top += GetSizeGripPanelHeight();
+    R.top += DropDownPanelHeight();
   return corner;
 }
 

@@ -234,6 +234,102 @@ public:
   virtual bool SpareEditSkinlessOption() const { return false; }
   virtual bool SpareEditStateFlag(Integer State) const { (void)State; return false; }
   virtual void SpareEditSizeAdjust(Integer& Value) const { (void)Value; }
+
+  // Small metrics and flags of the looks.
+  virtual Integer DragGripLineWidth() const { return 3; }
+  virtual TSize CaptionButtonSize() const { return TSize{FloatingCaptionHeight(), FloatingCaptionHeight()}; }
+  virtual Integer PopupBorderSize() const { return 2; }
+  Integer ComboListBorderWidth() const { return 2; }
+  virtual Integer ContainerExtraWidth() const { return 0; }
+  virtual bool FlatSeparatorStyle() const { return false; }
+  // The quick-customization popup of a docked bar aligns to the mark's right edge, or its left.
+  virtual bool AlignsQuickPopupLeft() const { return false; }
+  // Button and sub-item controls repaint themselves when their drop-down closes.
+  bool RepaintsItemAfterDropDown() const { return IsFlatStyle(); }
+  // Room added after every dock row but the last.
+  Integer DockRowSpacing() const { return 0; }
+  // The in-place edit window's style: multi-line, scrolling sideways.
+  Integer InnerEditStyle() const { return 0x84; }  // ES_MULTILINE | ES_AUTOHSCROLL
+  virtual bool UsesThemedGlyphFrame(const TdxBarItemControlDrawParams& P) const { (void)P; return false; }
+  // The item style's text colour where the look uses style colours, else clDefault.
+  TColor ItemStyleTextColor(const TdxBarItemControlDrawParams& P) const {
+    return UsesItemStyleColors() ? P.StyleTextColor : clDefault;
+  }
+  // An item's glyph area takes a background part of its own: always with a themed background,
+  // never for light menu entries, else as the window says (Allowed).
+  bool HasItemBackgroundPart(const TdxBarItemControlDrawParams& P, bool Allowed) const {
+    if (UsesThemedBackground()) return true;
+    return !P.Light && Allowed;
+  }
+  // Half the item font's height.
+  virtual Integer TextVerticalShift(const TdxBarItemControlDrawParams& P) const;
+  // In a menu window the icon column before a caption: the window's text size + 1.
+  virtual Integer MenuExtraIndent(const TdxBarItemControlDrawParams& P) const {
+    return P.PaintType == 1 ? P.Window.TextSize + 1 : 0;
+  }
+  // R less the item content margins (the item caption margins).
+  void ContentRectOf(TRect& R) const {
+    TRect m = ItemCaptionMargins();
+    R = TRect{R.left + m.left, R.top + m.top, R.right - m.right, R.bottom - m.bottom};
+  }
+  // A pressed part's content moves by (1, 1) outside the flat looks.
+  void ShiftPressedPart(bool Pressed, TRect& R) const {
+    if (Pressed && !IsFlatStyle()) OffsetRect(&R, 1, 1);
+  }
+  // The brushes of a bar window, of the strip joining a popup to its opener, and of the
+  // quick-customization popup.
+  virtual HBRUSH BarControlBrush(bool IsMainMenu, bool StatusBarLike) const {
+    (void)IsMainMenu, (void)StatusBarLike;
+    return ToolbarBrush();
+  }
+  virtual HBRUSH OwnerConnectorBrush(TdxBarManager* AManager) const;
+  virtual HBRUSH QuickCustomizationBrush() const { return BarControlBrush(false, false); }
+  // A menu's check-mark cell and sub-menu arrow for its text size; the mark glyph in a cell.
+  virtual Integer MenuMarkGlyphSize(Integer CellSize) const { return (CellSize - 6) / 2; }
+  virtual void SubMenuMarkAndArrowSizes(HDC DC, Integer TextSize, Integer& MarkSize, Integer& ArrowWidth) const;
+  // The side strip and icon column left of a menu's captions.
+  Integer SubMenuLeftAreaWidth(Integer SideStripWidth, Integer IconAreaSize) const {
+    Integer w = SideStripWidth + IconAreaSize;
+    AdjustMenuItemHeight(w);
+    return w;
+  }
+  virtual TRect MenuCaptionCellRect(const TdxBarItemControlDrawParams& P, const TRect& R) const {
+    return TRect{R.left + MenuCaptionLeftOffset(P), R.top, R.right, R.bottom};
+  }
+  // Where a detachable menu's drag bar lies in its client rectangle.
+  virtual void SubMenuDragBarInsets(TRect& R) const { InflateRect(&R, -3, -3); }
+  // The brush an item control draws on in a menu window.
+  void AssignSubMenuBackgroundBrush(HBRUSH& Brush) const {
+    if (NonClassicStyleFlag()) Brush = SubMenuBackgroundBrush();
+  }
+  // Progress bars: the bar's default thickness, its background, its filled part, and how far a
+  // menu's progress item stands in.
+  virtual Integer ProgressBarThickness() const { return 12; }
+  virtual void PaintProgressBackground(const TdxBarProgressControlDrawParams& P, const TRect& R) const;
+  virtual void FillProgressBarPart(const TdxBarProgressControlDrawParams& P, const TRect& R, HBRUSH Brush) const {
+    FillRect(P.DC, &R, Brush);
+  }
+  virtual void PaintProgressBarFill(const TdxBarProgressControlDrawParams& P, const TRect& R, HBRUSH Brush) const {
+    FillProgressBarPart(P, R, Brush);
+  }
+  virtual Integer ProgressMenuIndent(const TdxBarProgressControlDrawParams& P) const { (void)P; return 0; }
+  // In-place sub-items: the unselected row's brush, the arrow's width and whether it is plain.
+  virtual HBRUSH InPlaceSubItemBrush() const { return GetSysColorBrush(COLOR_BTNSHADOW); }
+  virtual Integer InPlaceSubItemArrowWidth(const TdxBarButtonLikeControlDrawParams& P) const { return P.Window.TextSize; }
+  virtual bool InPlaceSubItemArrowPlain(const TdxBarItemControlDrawParams& P) const { (void)P; return true; }
+  // A static item's background.
+  void PaintStaticBackground(const TdxBarStaticLikeControlDrawParams& P, const TRect& R) const {
+    FillItemBackground(P, P.DC, IsStaticBackgroundOpaque(P), ItemBrush(P), R);
+  }
+  // The size grip of a status-bar-like bar: the classic diagonal grip.
+  void DrawSizeGrip(HDC DC, const TRect& R) const {
+    RECT r = R;
+    DrawFrameControl(DC, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  }
+  // A menu scroll button's triangle, its size from the menu's text size, pointing up (top) or down.
+  void DrawScrollButtonArrow(HDC DC, const TRect& R, bool Top, Integer TextSize, TColor Color) const;
+  // The size-grip panel's height of a drop-down window.
+  virtual Integer DropDownPanelHeight() const;
   // The icon column of the item's window.
   virtual Integer ItemIconColumnWidth(const TdxBarItemControlDrawParams& P) const { return P.Window.IconAreaSize; }
   // Fills R with the colour (a skin draws its small glyph area instead).
@@ -745,7 +841,7 @@ public:
   Integer SelectedGlyphShift(bool) const override { return 1; }
   Integer HasBarBorderEdge() const override { return 1; }
   Integer BarCaptionLeftIndent() const override { return 2; }
-  Integer DragGripWidth() const override { return 2 * 3 + BarCaptionLeftIndent() + 1; }
+  Integer DragGripWidth() const override { return 2 * DragGripLineWidth() + BarCaptionLeftIndent() + 1; }
   // The raised frame of a floating bar stands off its links.
   Integer FloatingBarExtraSideWidth() const override { return 4; }
   Integer FloatingBarExtraTopHeight() const override { return 2; }
@@ -788,7 +884,7 @@ public:
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
   bool OffersCustomizeMark() const override { return true; }
   Integer BarCaptionLeftIndent() const override { return 1; }
-  Integer DragGripWidth() const override { return 3 + BarCaptionLeftIndent() + 2; }
+  Integer DragGripWidth() const override { return DragGripLineWidth() + BarCaptionLeftIndent() + 2; }
   Integer MenuSeparatorIndent() const override { return 12; }
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
@@ -806,10 +902,29 @@ public:
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
   bool IsFlatStyle() const override { return true; }
   bool SpareFlatMenuFlag(Integer PaintType, bool Flag) const override { return PaintType == 1 && Flag; }
+  bool FlatSeparatorStyle() const override { return true; }
+  bool AlignsQuickPopupLeft() const override { return true; }
+  Integer ContainerExtraWidth() const override { return 9; }
+  // The main menu bar's captions sit 8 pixels lower.
+  Integer TextVerticalShift(const TdxBarItemControlDrawParams& P) const override;
+  Integer MenuExtraIndent(const TdxBarItemControlDrawParams& P) const override {
+    return P.PaintType == 1 ? P.Window.TextSize + 3 : 0;
+  }
+  // The main menu bar and status-bar-like bars keep the button face.
+  HBRUSH BarControlBrush(bool IsMainMenu, bool StatusBarLike) const override;
+  HBRUSH QuickCustomizationBrush() const override { return GetSysColorBrush(COLOR_WINDOW); }
+  // A mark glyph made even from 5 on; the cell grows round an odd glyph.
+  Integer MenuMarkGlyphSize(Integer CellSize) const override;
+  void SubMenuMarkAndArrowSizes(HDC DC, Integer TextSize, Integer& MarkSize, Integer& ArrowWidth) const override;
+  TRect MenuCaptionCellRect(const TdxBarItemControlDrawParams& P, const TRect& R) const override {
+    return TdxBarPainter::MenuCaptionCellRect(P, TRect{R.left, R.top + 1, R.right - 1, R.bottom - 1});
+  }
+  void SubMenuDragBarInsets(TRect& R) const override { InflateRect(&R, -2, -2); }
+  bool InPlaceSubItemArrowPlain(const TdxBarItemControlDrawParams& P) const override;
   Integer SpareMenuOffset() const override { return 1; }
   bool FlatImageStyle() const override { return true; }
   Integer BarCaptionLeftIndent() const override { return 1; }
-  Integer DragGripWidth() const override { return 3 + BarCaptionLeftIndent() + 2; }
+  Integer DragGripWidth() const override { return DragGripLineWidth() + BarCaptionLeftIndent() + 2; }
   // A one-pixel line in a narrower gap.
   Integer ToolbarGroupSeparatorSize() const override { return 5; }
   Integer ToolbarSeparatorLineOffset() const override { return (ToolbarGroupSeparatorSize() - 1) / 2; }
@@ -931,6 +1046,10 @@ public:
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
   bool Office11StyleFlag() const override { return true; }
   bool SpareEditStateFlag(Integer State) const override { return State == 0 || State == 3; }
+  HBRUSH OwnerConnectorBrush(TdxBarManager* AManager) const override;
+  HBRUSH QuickCustomizationBrush() const override { return SubMenuBackgroundBrush(); }
+  void SubMenuMarkAndArrowSizes(HDC DC, Integer TextSize, Integer& MarkSize, Integer& ArrowWidth) const override;
+  void SubMenuDragBarInsets(TRect& R) const override { InflateRect(&R, -2, -4); }
   bool FadesDisabledImages(TdxBarManager*) const override { return true; }
   bool UsesThemedBackground() const override { return true; }
   void FillBarBackground(HDC DC, HBRUSH Brush, const TRect& OriginRect, const TRect& DestRect, TBitmap* Cache,
@@ -1040,6 +1159,10 @@ public:
 
   bool IsSkinPainter() const override { return Skin() != nullptr; }
   Integer SkinMetric9() const override;
+  // The arrow as wide as the draw parameters keep it.
+  Integer InPlaceSubItemArrowWidth(const TdxBarButtonLikeControlDrawParams& P) const override {
+    return Skin() ? P.DropDownArrowSize.cx : TdxBarOffice11Painter::InPlaceSubItemArrowWidth(P);
+  }
   bool SpareEditTrueFlag() const override { return Skin() ? false : TdxBarOffice11Painter::SpareEditTrueFlag(); }
   bool SpareEditSkinlessFlag() const override {
     return Skin() ? !HasNamedSkin() : TdxBarOffice11Painter::SpareEditSkinlessFlag();

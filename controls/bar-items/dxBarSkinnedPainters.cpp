@@ -63,6 +63,38 @@ void FinalizeSkinnedPainterBrushes() {
 TdxBarPainter* TdxBarFlatPainter::CreatePainter(TObject*) const { return new TdxBarFlatPainter; }
 
 HBRUSH TdxBarFlatPainter::ToolbarBrush() const { return FlatBrush(1); }
+
+HBRUSH TdxBarFlatPainter::BarControlBrush(bool IsMainMenu, bool StatusBarLike) const {
+  return IsMainMenu || StatusBarLike ? GetSysColorBrush(COLOR_BTNFACE) : FlatBrush(1);
+}
+
+Integer TdxBarFlatPainter::TextVerticalShift(const TdxBarItemControlDrawParams& P) const {
+  return P.Window.IsMainMenu ? 8 : TdxBarPainter::TextVerticalShift(P);
+}
+
+Integer TdxBarFlatPainter::MenuMarkGlyphSize(Integer CellSize) const {
+  Integer g = (CellSize - 4) / 2;
+  return g >= 5 && g % 2 != 0 ? g - 1 : g;
+}
+
+void TdxBarFlatPainter::SubMenuMarkAndArrowSizes(HDC DC, Integer TextSize, Integer& MarkSize,
+                                                 Integer& ArrowWidth) const {
+  TdxBarPainter::SubMenuMarkAndArrowSizes(DC, TextSize, MarkSize, ArrowWidth);
+  Integer g = MenuMarkGlyphSize(MarkSize - 2);
+  if (g % 2 != 0) MarkSize = 2 * g + 4;
+}
+
+bool TdxBarFlatPainter::InPlaceSubItemArrowPlain(const TdxBarItemControlDrawParams& P) const {
+  return !P.DrawSelected || IsButtonFaceWhite();
+}
+
+HBRUSH TdxBarOffice11Painter::OwnerConnectorBrush(TdxBarManager*) const { return Office11EntryBrush(E::Owner); }
+
+void TdxBarOffice11Painter::SubMenuMarkAndArrowSizes(HDC DC, Integer TextSize, Integer& MarkSize,
+                                                     Integer& ArrowWidth) const {
+  TdxBarFlatPainter::SubMenuMarkAndArrowSizes(DC, TextSize, MarkSize, ArrowWidth);
+  if (TBitmap* picture = Office11SubMenuExpandBitmap(); picture && !picture->Empty()) MarkSize = picture->Height() + 2;
+}
 HBRUSH TdxBarFlatPainter::DownedItemBrush() const { return FlatBrush(2); }
 HBRUSH TdxBarFlatPainter::DownedSelectedItemBrush() const { return FlatBrush(3); }
 HBRUSH TdxBarFlatPainter::SelectedItemBrush() const { return FlatBrush(4); }

@@ -628,4 +628,119 @@ TEST_F(BarPaintersTest, TheMenuGroupGapEndsAtTheEntryOrAPixelAboveALightRun) {
   }
 }
 
+// The small answers of each look: grips, menu cells and indents, brushes and insets.
+TEST_F(BarPaintersTest, EachLookAnswersItsSmallMetricsAndBrushes) {
+  TdxBarStandardPainter standard;
+  TdxBarEnhancedPainter enhanced;
+  TdxBarFlatPainter flat;
+  TdxBarOffice11Painter office11;
+  struct TCase {
+    const TdxBarPainter* P;
+    const char* Name;
+    Integer Grip, MarkGlyph10, MarkGlyph16, ExtraIndent, DragInsetX, DragInsetY, ContainerExtra;
+    bool FlatSeparators, QuickLeft;
+  } cases[] = {{&standard, "standard", 9, 2, 5, 23, 3, 3, 0, false, false},
+               {&enhanced, "enhanced", 6, 2, 5, 23, 3, 3, 0, false, false},
+               {&flat, "flat", 6, 3, 6, 25, 2, 2, 9, true, true},
+               {&office11, "office11", 8, 3, 6, 25, 2, 4, 9, true, true}};
+  TdxBarItemControlDrawParams menu = Params();
+  menu.PaintType = 1;
+  menu.Window.TextSize = 22;
+  TdxBarItemControlDrawParams toolbar = Params();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.P->DragGripLineWidth(), 3);
+    EXPECT_EQ(c.P->DragGripWidth(), c.Grip);
+    EXPECT_EQ(c.P->MenuMarkGlyphSize(10), c.MarkGlyph10);
+    EXPECT_EQ(c.P->MenuMarkGlyphSize(16), c.MarkGlyph16);
+    EXPECT_EQ(c.P->MenuExtraIndent(menu), c.ExtraIndent);
+    EXPECT_EQ(c.P->MenuExtraIndent(toolbar), 0);
+    TRect r{10, 10, 50, 40};
+    c.P->SubMenuDragBarInsets(r);
+    EXPECT_EQ(r.left, 10 + c.DragInsetX);
+    EXPECT_EQ(r.top, 10 + c.DragInsetY);
+    EXPECT_EQ(c.P->ContainerExtraWidth(), c.ContainerExtra);
+    EXPECT_EQ(c.P->FlatSeparatorStyle(), c.FlatSeparators);
+    EXPECT_EQ(c.P->AlignsQuickPopupLeft(), c.QuickLeft);
+    EXPECT_EQ(c.P->RepaintsItemAfterDropDown(), c.P->IsFlatStyle());
+    // A pressed part moves only outside the flat looks.
+    TRect part{0, 0, 10, 10};
+    c.P->ShiftPressedPart(true, part);
+    EXPECT_EQ(part.left, c.P->IsFlatStyle() ? 0 : 1);
+  }
+  // The flat looks keep the button face for the main menu and status bars; the quick
+  // customization popup is white in the flat look and the menu's colour in Office 11.
+  EXPECT_EQ(flat.BarControlBrush(true, false), GetSysColorBrush(COLOR_BTNFACE));
+  EXPECT_EQ(flat.BarControlBrush(false, true), GetSysColorBrush(COLOR_BTNFACE));
+  EXPECT_EQ(flat.BarControlBrush(false, false), flat.ToolbarBrush());
+  EXPECT_EQ(standard.BarControlBrush(true, true), standard.ToolbarBrush());
+  EXPECT_EQ(flat.QuickCustomizationBrush(), GetSysColorBrush(COLOR_WINDOW));
+  EXPECT_EQ(office11.QuickCustomizationBrush(), office11.SubMenuBackgroundBrush());
+  EXPECT_EQ(standard.QuickCustomizationBrush(), standard.ToolbarBrush());
+  EXPECT_EQ(standard.OwnerConnectorBrush(nullptr), flat.ToolbarBrush());
+  EXPECT_NE(office11.OwnerConnectorBrush(nullptr), flat.ToolbarBrush());
+  // The main menu bar's captions sit 8 lower in the flat looks; elsewhere half the font.
+  TdxBarItemControlDrawParams main = Params();
+  TFont font;
+  font.SetHeight(-14);
+  main.Font = &font;
+  main.Window.IsMainMenu = true;
+  EXPECT_EQ(flat.TextVerticalShift(main), 8);
+  EXPECT_EQ(standard.TextVerticalShift(main), 7);
+  // Classic looks take a menu's background brush only when they are not classic.
+  HBRUSH b = nullptr;
+  standard.AssignSubMenuBackgroundBrush(b);
+  EXPECT_EQ(b, nullptr);
+  flat.AssignSubMenuBackgroundBrush(b);
+  EXPECT_EQ(b, flat.SubMenuBackgroundBrush());
+}
+
+// Drawing goes through the look's own steps: a look that changes one step changes the picture.
+TEST_F(BarPaintersTest, DrawingGoesThroughTheLooksOwnSteps) {
+  class TTinted : public TdxBarEnhancedPainter {
+  public:
+    mutable Integer Backgrounds = 0, Fills = 0;
+    void PaintProgressBackground(const TdxBarProgressControlDrawParams& P, const TRect& R) const override {
+      ++Backgrounds;
+      TdxBarEnhancedPainter::PaintProgressBackground(P, R);
+    }
+    void PaintProgressBarFill(const TdxBarProgressControlDrawParams& P, const TRect& R, HBRUSH) const override {
+      ++Fills;
+      HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+      FillProgressBarPart(P, R, green);
+      DeleteObject(green);
+    }
+    HBRUSH InPlaceSubItemBrush() const override { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
+    Integer DropDownPanelHeight() const override { return 30; }
+  } tinted;
+  Resize(120, 60);
+  auto progress = Params<TdxBarProgressControlDrawParams>();
+  progress.Min = 0;
+  progress.Max = 10;
+  progress.Position = 5;
+  tinted.PaintProgressBar(progress, TRect{0, 0, 100, 20});
+  EXPECT_EQ(tinted.Backgrounds, 1);
+  EXPECT_EQ(tinted.Fills, 1);
+  EXPECT_EQ(At(10, 10), RGB(0, 200, 0));
+  EXPECT_NE(At(90, 10), RGB(0, 200, 0));
+  // A range of Max <= Min draws the background alone.
+  progress.Max = 0;
+  tinted.PaintProgressBar(progress, TRect{0, 0, 100, 20});
+  EXPECT_EQ(tinted.Backgrounds, 2);
+  EXPECT_EQ(tinted.Fills, 1);
+  // An unselected in-place sub-item row takes the look's brush.
+  auto row = Params<TdxBarButtonLikeControlDrawParams>();
+  tinted.PaintInPlaceSubItemBackground(row, TRect{0, 30, 100, 50});
+  EXPECT_EQ(At(50, 40), RGB(0, 0, 0));
+  // A drop-down window's grip panel is the look's height.
+  TRect client{0, 0, 200, 200};
+  Integer corner = tinted.DropDownWindowNCSize(client, true, TRect{0, 0, 50, 20}, TRect{0, 20, 200, 220});
+  EXPECT_GE(corner, 2);
+  EXPECT_EQ(client.bottom, 199 - 30);
+  // A menu scroll button's arrow in the colour asked.
+  Resize(40, 20);
+  tinted.DrawScrollButtonArrow(DC(), TRect{0, 0, 40, 20}, true, 22, clRed);
+  EXPECT_TRUE(Colors(TRect{0, 0, 40, 20}).count(RGB(255, 0, 0)));
+}
+
 }  // namespace
