@@ -86,11 +86,14 @@ void TdxBarControl::CreateWnd() {
   HWND kept = FDockingStyle == dsNone ? FFloatingWindow : FDockedWindow;
   if (!FMoving || !IsUpdating() || !kept || !IsWindow(kept)) {
     TCustomdxBarControl::CreateWnd();
-    return;
+  } else {
+    TakeHandle(kept);
+    CreateItemControls();
+    CalculateViewInfo();
   }
-  TakeHandle(kept);
-  CreateItemControls();
-  CalculateViewInfo();
+  // A kept window may carry a caption renamed since it was made.
+  if (FBar) SetWindowText(FHandle, FBar->Caption().c_str());
+  SendMessage(FHandle, WM_NCACTIVATE, TRUE, 0);
 }
 
 TRect TdxBarControl::BorderSizes(TdxBarDockingStyle Style) const {

@@ -673,7 +673,11 @@ TEST_F(BarDockTest, AMovedToolbarSwapsItsTwoWindowsAndItsEndDestroysTheOther) {
       FDisplay.Release();
     };
     for (int k = 2; k <= c.Crossings; ++k)
-      script.Phases.push_back({after(k - 1), [&, k] { moveTo(after(k) == dsTop ? in : out); }});
+      script.Phases.push_back({after(k - 1), [&, k] {
+                                 // Renamed meanwhile: the window kept for the other state shows it too.
+                                 if (k == 2) bar->SetCaption(bar->Caption() + "+");
+                                 moveTo(after(k) == dsTop ? in : out);
+                               }});
     const TdxBarDockingStyle last = after(c.Crossings);
     script.Phases.push_back({last, [&] {
                                if (c.Escape) FDisplay.Key(VK_ESCAPE);
@@ -716,6 +720,9 @@ TEST_F(BarDockTest, AMovedToolbarSwapsItsTwoWindowsAndItsEndDestroysTheOther) {
     EXPECT_FALSE(IsWindow(endsDocked ? floating : docked));
     EXPECT_TRUE(IsWindowVisible(w->Handle()));
     EXPECT_EQ(GetCapture(), nullptr);
+    char text[64] = {};
+    GetWindowText(w->Handle(), text, sizeof(text));
+    EXPECT_EQ(String(text), bar->Caption());
     const LONG style = GetWindowLong(w->Handle(), GWL_STYLE);
     if (endsDocked) {
       EXPECT_TRUE(style & WS_CHILD);
