@@ -1307,7 +1307,7 @@ void TdxBarControl::Dispatch(TMessage& Message) {
     case WM_NCCALCSIZE: {
       RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
                                : reinterpret_cast<RECT*>(Message.LParam);
-      if (!FMoving) FSizeGripShown = FBar && FBar->HasSizeGrip();
+      if (!FMoving && !FChangingMoving) FSizeGripShown = FBar && FBar->HasSizeGrip();
       TRect b = BorderSizes(FDockingStyle);
       r->left += b.left;
       r->top += b.top;
