@@ -657,6 +657,22 @@ public:
   TRect DragAreaRect() const;
   // The floating caption's close button in window coordinates; empty without one.
   TRect CloseButtonRect() const;
+  // The buttons at the end of a main menu bar: the manager's close button while it shows one (no
+  // child form is ever maximized here, so a child's three buttons never show).
+  bool ShowsCaptionButtons() const;
+  Integer CaptionButtonWidth() const;
+  Integer CaptionButtonHeight() const;
+  Integer CaptionButtonsWidth() const;
+  Integer CaptionButtonsHeight() const;
+  // Their length along the bar's rows.
+  Integer CaptionButtonsLength() const;
+  // A button's rectangle in client coordinates (index 2 the close button); empty when not shown.
+  TRect CaptionButtonRect(Integer Index) const;
+  // The shown button under a client point; -1 for none.
+  Integer CaptionButtonAt(TPoint P) const;
+  // 4 held with the mouse on it, 3 held with the mouse off it, 2 hot, 0 normal.
+  Integer CaptionButtonState(Integer Index) const;
+  void DrawCaptionButtons(HDC DC);
   // 0 normal, 1 held with the mouse off it, 2 pressed.
   Integer CloseButtonState() const { return FCloseButtonState; }
   void SetCloseButtonState(Integer Value);
@@ -757,6 +773,7 @@ protected:
   void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
   void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
   void BarMouseLeave() override;
+  void WMLButtonUp(TMessage& Message) override;
   void HandleKeyDown(Word& Key, TShiftState Shift) override;
   void Paint() override;
   // The bar, its separators and its mark.

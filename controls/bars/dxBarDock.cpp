@@ -41,6 +41,21 @@ void FillFrameRing(HDC DC, const RECT& Window, const RECT& Client) {
 
 VC_IMPLEMENT_CLASS(TdxBarControl) {}
 
+namespace {
+// The caption button a press holds and the one the mouse is over, for all toolbars.
+struct TCaptionButtonPress {
+  TdxBarControl* Bar = nullptr;
+  Integer Held = -1, Hot = -1;
+};
+TCaptionButtonPress GCaptionPress;
+
+void RedrawCaptionButtons(TdxBarControl* W) {
+  if (!W->HandleAllocated()) return;
+  RECT r = W->CaptionButtonRect(2);
+  if (!IsRectEmpty(&r)) InvalidateRect(W->Handle(), &r, FALSE);
+}
+}  // namespace
+
 const TdxBarControlClassRec TdxBarControlClassOf{
     "TdxBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TdxBarControl(M, B); }};
 
@@ -51,6 +66,7 @@ TdxBarControl::TdxBarControl(TdxBarManager* ABarManager, TdxBar* ABar)
 }
 
 TdxBarControl::~TdxBarControl() {
+  if (GCaptionPress.Bar == this) GCaptionPress = TCaptionButtonPress{};
   if (GDockingWindow == this) KillDockingTimer();
   // Freed in the middle of a move: the window kept for the other state goes too.
   for (HWND h : {FDockedWindow, FFloatingWindow})
@@ -262,6 +278,8 @@ static Integer EmptyExtent(TdxBarControl* W, TdxBarDockingStyle Style, bool Widt
 Integer TdxBarControl::MinimumWidth(TdxBarDockingStyle Style) {
   bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
   Integer w = MinimumExtent(this, true, IsVerticalStyle(Style) || wraps, EmptyExtent(this, Style, true));
+  // Caption buttons beside the first link, or at least as wide as the widest.
+  w = IsVerticalStyle(Style) || wraps ? std::max(w, CaptionButtonsWidth()) : w + CaptionButtonsWidth();
   // A floating bar is never narrower than 51 pixels.
   if (Style == dsNone) return std::max<Integer>(w, 51);
   return IsHorizontalStyle(Style) ? w + MarkAreaSize() : w;
@@ -270,6 +288,7 @@ Integer TdxBarControl::MinimumWidth(TdxBarDockingStyle Style) {
 Integer TdxBarControl::MinimumHeight(TdxBarDockingStyle Style) {
   bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
   Integer h = MinimumExtent(this, false, IsHorizontalStyle(Style) || wraps, EmptyExtent(this, Style, false));
+  h = IsHorizontalStyle(Style) || wraps ? std::max(h, CaptionButtonsHeight()) : h + CaptionButtonsHeight();
   return IsVerticalStyle(Style) ? h + MarkAreaSize() : h;
 }
 
@@ -281,9 +300,11 @@ Integer TdxBarControl::MaximumWidth(TdxBarDockingStyle Style) {
   Integer w = 0;
   if (!IsVerticalStyle(Style) || wraps) {
     for (auto& l : MeasureLinks(this, false, false)) w += l.Gap + l.Along;
+    w += CaptionButtonsWidth();
     if (IsHorizontalStyle(Style)) w += MarkAreaSize();
   } else {
     for (auto& l : MeasureLinks(this, true, true)) w = std::max(w, l.Across);
+    w = std::max(w, CaptionButtonsWidth());
   }
   return std::max(w, MinimumWidth(Style));
 }
@@ -296,9 +317,11 @@ Integer TdxBarControl::MaximumHeight(TdxBarDockingStyle Style) {
   Integer h = 0;
   if (IsVerticalStyle(Style) || wraps) {
     for (auto& l : MeasureLinks(this, IsVerticalStyle(Style), false)) h += l.Gap + (IsVerticalStyle(Style) ? l.Along : l.Across);
+    h += CaptionButtonsHeight();
     if (IsVerticalStyle(Style)) h += MarkAreaSize();
   } else {
     for (auto& l : MeasureLinks(this, false, true)) h = std::max(h, l.Across);
+    h = std::max(h, CaptionButtonsHeight());
   }
   return std::max(h, MinimumHeight(Style));
 }
@@ -350,6 +373,14 @@ void TdxBarControl::CalcWrappedSize(TdxBarDockingStyle Style, Integer Limit, TSi
     f = std::max(f, ls[i].Across);
   }
   if (!ls.empty()) across = s + f;
+  // Caption buttons end the last row when they fit there, else take a row of their own.
+  if (ShowsCaptionButtons()) {
+    Integer len = vertical ? CaptionButtonsHeight() : CaptionButtonsWidth();
+    if (Limit >= len + b)
+      b += len;
+    else
+      across += vertical ? CaptionButtonsWidth() : CaptionButtonsHeight();
+  }
   along = std::max({along, c, b});
   CalculateViewInfo();
 }
@@ -371,9 +402,9 @@ TSize TdxBarControl::CalcSizeForWidth(TdxBarDockingStyle Style, Integer Width) {
   TSize sz{MinimumWidth(Style), MinimumHeight(Style)};
   if (!ItemLinks() || ItemLinks()->GetShowableLinkCount() == 0) return sz;
   Integer row = 0, height = 0;
-  FitRow(this, false, std::max(Width, sz.cx) - MarkAreaSize(), row, height);
-  sz.cx = std::max(sz.cx, row + MarkAreaSize());
-  if (height > 0) sz.cy = height;
+  FitRow(this, false, std::max(Width, sz.cx) - CaptionButtonsWidth() - MarkAreaSize(), row, height);
+  sz.cx = std::max(sz.cx, row + CaptionButtonsWidth() + MarkAreaSize());
+  if (height > 0) sz.cy = std::max(height, CaptionButtonsHeight());
   return sz;
 }
 
@@ -389,9 +420,9 @@ TSize TdxBarControl::CalcSizeForHeight(TdxBarDockingStyle Style, Integer Height)
   TSize sz{MinimumWidth(Style), MinimumHeight(Style)};
   if (!ItemLinks() || ItemLinks()->GetShowableLinkCount() == 0) return sz;
   Integer col = 0, width = 0;
-  FitRow(this, true, std::max(Height, sz.cy) - MarkAreaSize(), col, width);
-  sz.cy = std::max(sz.cy, col + MarkAreaSize());
-  if (width > 0) sz.cx = width;
+  FitRow(this, true, std::max(Height, sz.cy) - CaptionButtonsHeight() - MarkAreaSize(), col, width);
+  sz.cy = std::max(sz.cy, col + CaptionButtonsHeight() + MarkAreaSize());
+  if (width > 0) sz.cx = std::max(width, CaptionButtonsWidth());
   return sz;
 }
 
@@ -422,6 +453,9 @@ void TdxBarControl::ArrangeItemsAsToolbar() {
   Integer clientAcross = vertical ? client.right : client.bottom;
   Integer L = clientAlong - (FDockingStyle != dsNone ? MarkAreaSize() : 0);
   Integer T = wraps ? 0 : clientAcross;
+  // A single row leaves the caption buttons their place at its end.
+  const Integer captionLength = CaptionButtonsLength();
+  if (!wraps) L -= captionLength;
   Integer acrossOffset = 0, pos = 0;
   FTruncated = false;
   std::vector<TdxBarItemLink*> row;
@@ -483,10 +517,12 @@ void TdxBarControl::ArrangeItemsAsToolbar() {
     if (align != iaLeft) {
       LONG& start = vertical ? r.top : r.left;
       LONG& end = vertical ? r.bottom : r.right;
-      Integer shift = align == iaCenter ? (L - end) / 2 : align == iaRight ? L - end : 0;
+      // In a wrapping bar the caption buttons keep their place beside an aligned link.
+      Integer rowEnd = wraps && captionLength > 0 && L >= captionLength + end ? L - captionLength : L;
+      Integer shift = align == iaCenter ? (rowEnd - end) / 2 : align == iaRight ? rowEnd - end : 0;
       start += shift;
       end += shift;
-      if (align == iaClient) end = std::max<LONG>(L, start + A);
+      if (align == iaClient) end = std::max<LONG>(rowEnd, start + A);
     }
     l->SetItemRect(r);
     l->SetRowHeight(T);
@@ -664,6 +700,7 @@ void TdxBarControl::PaintContent() {
       Byte kind = v->GetSeparatorInfo(i, r);
       PaintSeparator(Canvas(), r, kind == 0);
     }
+  DrawCaptionButtons(Canvas()->Handle());
   if (!ShowsMark()) return;
   if (TdxBarPainter* p = Painter()) {
     TdxBarWindowMetrics window;
@@ -687,6 +724,23 @@ bool TdxBarControl::NeedsDockBackground() const {
 }
 
 void TdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
+  // A held caption button only lights while the mouse is on it; otherwise the one under it lights.
+  if (GCaptionPress.Bar == this && GCaptionPress.Held >= 0) {
+    Integer hot = CaptionButtonAt(P) == GCaptionPress.Held ? GCaptionPress.Held : -1;
+    if (hot != GCaptionPress.Hot) {
+      GCaptionPress.Hot = hot;
+      RedrawCaptionButtons(this);
+    }
+    return;
+  }
+  if (ShowsCaptionButtons() && !IgnoresMouse(true)) {
+    Integer hot = CaptionButtonAt(P);
+    if (GCaptionPress.Bar == this ? GCaptionPress.Hot != hot : hot >= 0) {
+      if (GCaptionPress.Bar && GCaptionPress.Bar != this) RedrawCaptionButtons(GCaptionPress.Bar);
+      GCaptionPress = TCaptionButtonPress{this, -1, hot};
+      RedrawCaptionButtons(this);
+    }
+  }
   if (!GetActiveBarControl() && ShowsMark() && !IgnoresMouse(true)) {
     RECT m = MarkRect();
     if (PtInRect(&m, P))
@@ -709,6 +763,10 @@ void TdxBarControl::BarMouseLeave() {
   TObjectLinkGuard self(this);
   TCustomdxBarControl::BarMouseLeave();
   if (!self.Alive()) return;
+  if (GCaptionPress.Bar == this && GCaptionPress.Held < 0 && GCaptionPress.Hot >= 0) {
+    GCaptionPress.Hot = -1;
+    RedrawCaptionButtons(this);
+  }
   if (FMarkState == 1) ChangeMarkState(0);
   // An active bar (in menu mode) keeps its lit close button and shows its selected link again.
   if (!Active()) {
@@ -893,6 +951,14 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     TCustomdxBarControl::ItemMouseDown(Button, Shift, AControl, P);
     return;
   }
+  // A press on a caption button holds it until the release.
+  if (Button == mbLeft && CaptionButtonAt(P) >= 0) {
+    if (GCaptionPress.Bar && GCaptionPress.Bar != this) RedrawCaptionButtons(GCaptionPress.Bar);
+    GCaptionPress = TCaptionButtonPress{this, CaptionButtonAt(P), CaptionButtonAt(P)};
+    RedrawCaptionButtons(this);
+    SetCapture(Handle());
+    return;
+  }
   // The drag area (the grip, a floating caption, an empty spot) moves the bar.
   if (Button == mbLeft && FHitCode == HTCAPTION) {
     if (!CanDragBar()) return;
@@ -1069,6 +1135,94 @@ TRect TdxBarControl::CloseButtonRect() const {
   return TRect{caption.right - side, caption.top, caption.right, caption.bottom};
 }
 
+// ---- caption buttons of a main menu bar ----
+
+
+bool TdxBarControl::ShowsCaptionButtons() const {
+  TdxBarManager* m = BarManager();
+  return IsMainMenuBar() && m && m->ShowCloseButton();
+}
+
+Integer TdxBarControl::CaptionButtonWidth() const { return GetSystemMetrics(SM_CXMENUSIZE) - 2; }
+Integer TdxBarControl::CaptionButtonHeight() const { return GetSystemMetrics(SM_CYMENUSIZE) - 4; }
+Integer TdxBarControl::CaptionButtonsWidth() const { return ShowsCaptionButtons() ? CaptionButtonWidth() : 0; }
+Integer TdxBarControl::CaptionButtonsHeight() const { return ShowsCaptionButtons() ? CaptionButtonHeight() : 0; }
+Integer TdxBarControl::CaptionButtonsLength() const { return IsVertical() ? CaptionButtonsHeight() : CaptionButtonsWidth(); }
+
+TRect TdxBarControl::CaptionButtonRect(Integer Index) const {
+  if (Index != 2 || !ShowsCaptionButtons()) return TRect{};
+  // Worked out along and across the rows; a vertical bar's rows are stacked from its right edge.
+  const bool vertical = IsVertical();
+  TRect client = ClientRect();
+  Integer length = (vertical ? client.bottom : client.right) - (FDockingStyle != dsNone ? MarkAreaSize() : 0);
+  Integer thickness = vertical ? client.right : client.bottom;
+  Integer along = vertical ? CaptionButtonHeight() : CaptionButtonWidth();
+  Integer across = vertical ? CaptionButtonWidth() : CaptionButtonHeight();
+  Integer at = (thickness - across) / 2;
+  TdxBarItemLinks* links = ItemLinks();
+  if (WrapsItems() && links) {
+    // The links of the last row: back from the last placed one to the end of the row before.
+    std::vector<TdxBarItemLink*> row;
+    for (Integer i = links->GetShownLinkCount() - 1; i >= 0; --i) {
+      TdxBarItemLink* l = links->GetShownLink(i);
+      TRect r = l->ItemRect();
+      if (IsRectEmpty(&r) || !l->Control()) continue;
+      if (!row.empty() && l->Control()->RowEnd) break;
+      row.push_back(l);
+    }
+    if (!row.empty()) {
+      bool reaches = false;
+      for (TdxBarItemLink* l : row) {
+        TRect r = l->ItemRect();
+        Integer end = vertical ? thickness - r.left : r.bottom;
+        reaches |= end > thickness - across;
+      }
+      at = reaches ? thickness - (row.front()->RowHeight() - across) / 2 - across : thickness - across;
+    }
+  }
+  if (!vertical) return TRect{length - along, at, length, at + across};
+  return TRect{thickness - (at + across), length - along, thickness - at, length};
+}
+
+Integer TdxBarControl::CaptionButtonAt(TPoint P) const {
+  TRect r = CaptionButtonRect(2);
+  return PtInRect(&r, P) ? 2 : -1;
+}
+
+Integer TdxBarControl::CaptionButtonState(Integer Index) const {
+  if (GCaptionPress.Bar != this) return 0;
+  bool held = GCaptionPress.Held == Index, hot = GCaptionPress.Hot == Index;
+  return held ? (hot ? 4 : 3) : hot ? 2 : 0;
+}
+
+void TdxBarControl::DrawCaptionButtons(HDC DC) {
+  TdxBarPainter* p = Painter();
+  TRect r = CaptionButtonRect(2);
+  if (!p || IsRectEmpty(&r)) return;
+  TdxBarWindowMetrics window;
+  window.BackgroundBrush = p->ToolbarBrush();
+  window.DrawBackground = [this](HDC ADC, const TRect& R) { DrawBackground(ADC, R); };
+  TdxBarManager* m = BarManager();
+  p->PaintMDIChildCaptionButton(DC, r, 2, CaptionButtonState(2), m && m->FlatCloseButton(), window);
+}
+
+void TdxBarControl::WMLButtonUp(TMessage& Message) {
+  if (GCaptionPress.Bar == this && GCaptionPress.Held >= 0) {
+    Integer held = GCaptionPress.Held;
+    bool on = CaptionButtonAt(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)}) == held;
+    GCaptionPress.Held = -1;
+    GCaptionPress.Hot = on ? held : -1;
+    if (GetCapture() == Handle()) ReleaseCapture();
+    RedrawCaptionButtons(this);
+    TObjectLinkGuard self(this);
+    // Released on the button it pressed: the manager's close button was clicked.
+    if (on && held == 2)
+      if (TdxBarManager* m = BarManager()) m->DoCloseButtonClick();
+    if (!self.Alive()) return;
+  }
+  TCustomdxBarControl::WMLButtonUp(Message);
+}
+
 Integer TdxBarControl::HitTest(Integer PlatformResult, TPoint ScreenPoint) {
   RECT w{};
   GetWindowRect(Handle(), &w);
@@ -1085,7 +1239,7 @@ Integer TdxBarControl::HitTest(Integer PlatformResult, TPoint ScreenPoint) {
     if ((PlatformResult == HTCLIENT && !controlAt()) || PlatformResult == HTNOWHERE) {
       bool notBefore = IsVerticalStyle(FDockingStyle) ? cp.y >= 0 : cp.x >= 0;
       TRect mark = ShowsMark() ? MarkRect() : TRect{};
-      if (notBefore && PtInRect(&mark, cp)) return PlatformResult;
+      if (notBefore && (PtInRect(&mark, cp) || CaptionButtonAt(cp) >= 0)) return PlatformResult;
       if (TRect g = SizeGripRect(); PtInRect(&g, wp)) return FHitCode = HTBOTTOMRIGHT;
       FHitCode = HTCAPTION;
       return HTCLIENT;
@@ -1117,7 +1271,7 @@ Integer TdxBarControl::HitTest(Integer PlatformResult, TPoint ScreenPoint) {
     return HTCLIENT;
   }
   if (PlatformResult == HTCLIENT) {
-    FHitCode = controlAt() ? 0 : HTCAPTION;
+    FHitCode = controlAt() || CaptionButtonAt(cp) >= 0 ? 0 : HTCAPTION;
     return HTCLIENT;
   }
   return FHitCode = PlatformResult;
@@ -1292,6 +1446,12 @@ void TdxBarControl::DrawNonClient(HDC DC) {
 }
 
 void TdxBarControl::Dispatch(TMessage& Message) {
+  // Whoever cancels the mode takes the mouse from a held or lit caption button.
+  if (Message.Msg == WM_CANCELMODE && GCaptionPress.Bar == this) {
+    if (GCaptionPress.Held >= 0 && GetCapture() == Handle()) ReleaseCapture();
+    GCaptionPress = TCaptionButtonPress{};
+    RedrawCaptionButtons(this);
+  }
   switch (Message.Msg) {
     case WM_DESTROY:
       // A window destroyed from outside (with the owner's window) waits for the owner's next one.

@@ -42,6 +42,8 @@ int Metric(int index) {
     case SM_CYSMCAPTION: return 15;
     case SM_CXSMSIZE: return 12;
     case SM_CYSMSIZE: return 14;
+    // The menu bar's buttons: the size the non-client metrics give for menu buttons.
+    case SM_CXMENUSIZE: case SM_CYMENUSIZE: return 18;
     case SM_CXMINIMIZED: return 160;
     case SM_CYMINIMIZED: return 24;
     case SM_CXDRAG: case SM_CYDRAG: return 4;

@@ -144,6 +144,11 @@ public:
     FDisplay.Click(P.x, P.y);
     Pump();
   }
+  static TRect WindowRect(TWinControl* C) {
+    RECT r{};
+    GetWindowRect(C->Handle(), &r);
+    return TRect{r.left, r.top, r.right, r.bottom};
+  }
   TRect ScreenBounds(TControl* C) const {
     TPoint o = C->ClientToScreen(TPoint{0, 0});
     return TRect{o.x, o.y, o.x + C->ClientWidth(), o.y + C->ClientHeight()};
@@ -1220,6 +1225,110 @@ TEST_F(BarWindowsTest, AWindowWhoseBehaviourAsksForItSizesItselfAsAFloatingBarWh
   TdxBarControl* file = Window("FileBar");
   EXPECT_NE(file->CalcSizeForStyle(dsTop), file->CalcSizeForStyle(dsNone));
   EXPECT_GT(floating.cy - w->BorderHeight(dsNone), w->CalcSizeForWidth(dsTop, 1000).cy);
+}
+
+TEST_F(BarWindowsTest, AMainMenuBarShowsTheManagersCloseButtonAtItsEndAndClicksItOnARelease) {
+  TdxBar* file = BarOf("FileBar");
+  file->SetIsMainMenu(true);  // a main menu takes its whole row and wraps
+  Pump();
+  TdxBarControl* w = Window("FileBar");
+  EXPECT_FALSE(w->ShowsCaptionButtons());
+  TRect none = w->CaptionButtonRect(2);
+  EXPECT_TRUE(IsRectEmpty(&none));
+  Integer clicks = 0;
+  Manager->OnCloseButtonClick = [&](TObject*) { ++clicks; };
+  Manager->SetShowCloseButton(true);
+  w->RebuildBar();
+  Pump();
+  w = Window("FileBar");
+  ASSERT_TRUE(w->ShowsCaptionButtons());
+  // The menu bar's button size less the frame the bar keeps round it, at the row's end.
+  const Integer bw = GetSystemMetrics(SM_CXMENUSIZE) - 2, bh = GetSystemMetrics(SM_CYMENUSIZE) - 4;
+  TRect close = w->CaptionButtonRect(2);
+  Integer end = w->ClientWidth() - w->MarkAreaSize();
+  EXPECT_EQ(close, (TRect{end - bw, (w->ClientHeight() - bh) / 2, end, (w->ClientHeight() - bh) / 2 + bh}));
+  // All links in one row take the button's width more.
+  Integer with = w->MaximumWidth(dsTop);
+  Manager->SetShowCloseButton(false);
+  EXPECT_EQ(with - Window("FileBar")->MaximumWidth(dsTop), bw);
+  Manager->SetShowCloseButton(true);
+  w->RebuildBar();
+  Pump();
+  w = Window("FileBar");
+  // The links keep clear of it.
+  for (Integer i = 0; i < file->ItemLinks()->Count(); ++i) EXPECT_LE(file->ItemLinks()->GetLink(i)->ItemRect().right, close.left);
+  // Drawn at its place: the cross of the look shows in the button text colour.
+  Pump();
+  Integer crossed = 0;
+  for (Integer y = close.top; y < close.bottom; ++y)
+    for (Integer x = close.left; x < close.right; ++x) crossed += ScreenAt(w, x, y) == (ColorToRGB(clBtnText) & 0xFFFFFF);
+  EXPECT_GT(crossed, 6);
+  SaveScreen(ScreenBounds(w), "main-menu-close-button");
+  TPoint centre = w->ClientToScreen(TPoint{(close.left + close.right) / 2, (close.top + close.bottom) / 2});
+  TPoint off = w->ClientToScreen(TPoint{close.left - 30, close.top + 2});
+  TRect bounds = WindowRect(w);
+  // Hot under the mouse; held while pressed, and only lit while the mouse stays on it.
+  MoveOver(centre);
+  EXPECT_EQ(w->CaptionButtonState(2), 2);
+  FDisplay.MoveMouse(centre.x, centre.y);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(w->CaptionButtonState(2), 4);
+  MoveOver(off);
+  EXPECT_EQ(w->CaptionButtonState(2), 3);
+  // Released off it: nothing; the bar did not move either.
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(w->CaptionButtonState(2), 0);
+  EXPECT_EQ(WindowRect(w), bounds);
+  // Pressed and released on it: one click.
+  ClickOn(centre);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(WindowRect(w), bounds);
+  EXPECT_NE(GetCapture(), w->Handle());
+  // Leaving the bar puts it out.
+  MoveOver(TPoint{300, 200});
+  EXPECT_EQ(w->CaptionButtonState(2), 0);
+}
+
+TEST_F(BarWindowsTest, AWrappingMainMenuBarPutsItsCloseButtonAfterItsLastRowOrInARowOfItsOwn) {
+  TdxBar* file = BarOf("FileBar");
+  file->SetIsMainMenu(true);
+  Manager->SetShowCloseButton(true);
+  file->SetDockingStyle(dsNone);
+  Pump();
+  TdxBarControl* w = Window("FileBar");
+  ASSERT_TRUE(w->WrapsItems());
+  const Integer bw = GetSystemMetrics(SM_CXMENUSIZE) - 2, bh = GetSystemMetrics(SM_CYMENUSIZE) - 4;
+  TRect open = file->ItemLinks()->GetLink(0)->ItemRect(), save = file->ItemLinks()->GetLink(1)->ItemRect();
+  struct Case {
+    const char* Name;
+    Integer Width;
+    bool OwnRow;
+  } cases[] = {{"one row with room", save.right + bw + 10, false}, {"a row of its own", save.right + 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSize sz = w->CalcSizeForWidth(dsNone, c.Width);
+    TSize bare{std::max<Integer>(save.right, 51), std::max(open.bottom, save.bottom)};
+    if (c.OwnRow) {
+      EXPECT_EQ(sz.cy, bare.cy + bh);
+    } else {
+      EXPECT_EQ(sz.cy, bare.cy);
+      EXPECT_GE(sz.cx, save.right + bw);
+    }
+    w->SetClientWidth(sz.cx);
+    w->SetClientHeight(sz.cy);
+    w->RebuildBar();
+    TRect close = w->CaptionButtonRect(2);
+    EXPECT_EQ(close.right, w->ClientWidth());
+    EXPECT_EQ(close.right - close.left, bw);
+    // Below the links in a row of its own, else beside them.
+    if (c.OwnRow)
+      EXPECT_GE(close.top, file->ItemLinks()->GetLink(1)->ItemRect().bottom);
+    else
+      EXPECT_GE(close.left, file->ItemLinks()->GetLink(1)->ItemRect().right);
+  }
 }
 
 TEST_F(BarWindowsTest, CaptionButtonsKeepTheirStatesAndTellTheWindow) {

@@ -125,6 +125,15 @@ TEST_F(SystemTest, IconTitleFontIsTheMessageFont) {
   EXPECT_EQ(lf.lfWeight, FW_NORMAL);
 }
 
+TEST_F(SystemTest, MenuBarButtonsTakeTheSizeOfTheNonClientMetrics) {
+  NONCLIENTMETRICS m{};
+  m.cbSize = sizeof(m);
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0));
+  EXPECT_EQ(GetSystemMetrics(SM_CXMENUSIZE), m.iMenuWidth);
+  EXPECT_EQ(GetSystemMetrics(SM_CYMENUSIZE), m.iMenuHeight);
+  EXPECT_GT(m.iMenuWidth, 0);
+}
+
 TEST_F(SystemTest, NonClientMetricsSetTheScrollBarSizes) {
   HWND hidden = Create(WS_POPUP, 0, 0, 0, 0);
   HWND shown = Create(WS_POPUP | WS_VISIBLE, 0, 0, 20, 20);
