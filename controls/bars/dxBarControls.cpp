@@ -987,6 +987,15 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
     Integer saved = shared ? 0 : SaveDC(dc);
     TdxBarFinally pop{[shared, dc, saved] { shared ? shared->PopState() : (void)RestoreDC(dc, saved); }};
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    // A pale entry's brush may name an entry of the menu's own palette.
+    HPALETTE palette = nullptr;
+    if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(this); menu && menu->PalePalette() && c->Pale()) {
+      palette = SelectPalette(dc, menu->PalePalette(), FALSE);
+      RealizePalette(dc);
+    }
+    TdxBarFinally unselect{[dc, palette] {
+      if (palette) SelectPalette(dc, palette, FALSE);
+    }};
     c->Draw(ACanvas, r, ItemDrawDirection());
     // While customizing, the chosen link is framed twice in the window text colour.
     if (TdxBarManager* m = BarManager(); m && m->IsCustomizing() && m->GetDesignSelectedLink() == l) {
@@ -1404,7 +1413,31 @@ TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* ABarManager)
 TdxBarSubMenuControl::~TdxBarSubMenuControl() {
   if (TdxBarManager* m = BarManager()) m->ForgetLockedSubMenu(this);
   KillExpandTimer();
+  FreePaleBrush();
+}
+
+void TdxBarSubMenuControl::FreePaleBrush() {
   if (FPaleBrush) DeleteObject(FPaleBrush);
+  if (FPalePalette) DeleteObject(FPalePalette);
+  FPaleBrush = nullptr;
+  FPalePalette = nullptr;
+}
+
+void TdxBarSubMenuControl::CreatePaleBrush() {
+  // Made for each showing: the screen's depth or the manager's style may have changed since.
+  FreePaleBrush();
+  COLORREF face = ColorToRGB(clBtnFace);
+  auto lighter = [](Integer c) { return static_cast<BYTE>(std::min<Integer>(c + 20, 255)); };
+  BYTE r = lighter(GetRValue(face)), g = lighter(GetGValue(face)), b = lighter(GetBValue(face));
+  if (RecentFirstStyle() && BarScreenColorDepth() <= 8) {
+    // On a screen of 256 colours or fewer the pale colour is a palette entry of its own, so the
+    // screen's palette does not turn it into the button face.
+    LOGPALETTE lp{0x300, 1, {{r, g, b, 0}}};
+    FPalePalette = CreatePalette(&lp);
+    FPaleBrush = CreateSolidBrush(PALETTEINDEX(0));
+  } else {
+    FPaleBrush = CreateSolidBrush(RGB(r, g, b));
+  }
 }
 
 bool TdxBarSubMenuControl::IsUpdateLocked() const {
@@ -1650,11 +1683,7 @@ void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
   FRequested = ScreenPoint;
   FScrollIndex = 0;
   FMarkState = 0;
-  if (!FPaleBrush) {
-    COLORREF face = ColorToRGB(clBtnFace);
-    auto lighter = [](Integer c) { return static_cast<BYTE>(std::min<Integer>(c + 20, 255)); };
-    FPaleBrush = CreateSolidBrush(RGB(lighter(GetRValue(face)), lighter(GetGValue(face)), lighter(GetBValue(face))));
-  }
+  CreatePaleBrush();
   // Activation first: a new chain of menus decides whether its menus show every link.
   SetActiveState(true);
   ApplyRecentLimit();

@@ -1123,8 +1123,10 @@ public:
   // The running expand timer: 2 highlights the expand button when it fires, 3 expands; 0 none.
   UINT_PTR ExpandTimer() const { return FExpandTimer; }
   static constexpr UINT ExpandDelay = 4000;
-  // The brush pale entries stand on: the button face lightened by 20 per channel.
+  // The brush pale entries stand on: the button face lightened by 20 per channel; with the
+  // recent-first style on a screen of 8 bits or fewer, index 0 of PalePalette, which holds it.
   HBRUSH PaleBrush() const { return FPaleBrush; }
+  HPALETTE PalePalette() const { return FPalePalette; }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -1165,7 +1167,10 @@ private:
   void ExpandTimerFired(UINT_PTR Id);
   bool IsOverMark(TPoint ClientPoint) const;
   UINT_PTR FExpandTimer = 0;
+  void CreatePaleBrush();
+  void FreePaleBrush();
   HBRUSH FPaleBrush = nullptr;
+  HPALETTE FPalePalette = nullptr;
   bool FReplacing = false;
   Integer FScrollIndex = 0;
   bool FCanScrollUp = false, FCanScrollDown = false;

@@ -52,6 +52,17 @@ const TRegion& HDC__::EffectiveClip() {
 namespace gdi_detail {
 
 uint32_t DCPixel(HDC__* dc, COLORREF c) {
+  if ((c & 0xFF000000u) == 0x01000000u) {
+    // A palette index: the entry of the DC's palette (entry 0 past its end).
+    auto* pal = static_cast<HPALETTE__*>(ObjectOf(dc->S.Palette ? dc->S.Palette : GetStockObject(DEFAULT_PALETTE)));
+    if (pal && !pal->Entries.empty()) {
+      size_t i = c & 0xFFFF;
+      const PALETTEENTRY& e = pal->Entries[i < pal->Entries.size() ? i : 0];
+      c = RGB(e.peRed, e.peGreen, e.peBlue);
+    } else {
+      c = 0;
+    }
+  }
   uint32_t p = ColorToPixel(ResolveColor(c));
   return dc->Mono() ? MonoOf(p) : p;
 }
@@ -61,6 +72,7 @@ uint32_t DCPixel(HDC__* dc, COLORREF c) {
 namespace {
 
 void SelectInto(TDCState& s) {
+  AddRef(s.Palette);
   AddRef(s.Brush);
   AddRef(s.Pen);
   AddRef(s.Font);
@@ -68,6 +80,7 @@ void SelectInto(TDCState& s) {
 }
 
 void ReleaseState(TDCState& s) {
+  Release(s.Palette);
   Release(s.Brush);
   Release(s.Pen);
   Release(s.Font);
@@ -240,10 +253,24 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
     case OBJ_EXTPEN: return d->S.Pen;
     case OBJ_FONT: return d->S.Font;
     case OBJ_BITMAP: return d->S.Bitmap;
-    case OBJ_PAL: return GetStockObject(DEFAULT_PALETTE);
+    case OBJ_PAL: return d->S.Palette ? d->S.Palette : GetStockObject(DEFAULT_PALETTE);
     default: return nullptr;
   }
 }
+
+HPALETTE SelectPalette(HDC dc, HPALETTE pal, BOOL) {
+  HDC__* d = DCOf(dc);
+  TGdiObject* o = ObjectOf(pal);
+  if (!d || !o || o->Type != OBJ_PAL) return nullptr;
+  HPALETTE old = d->S.Palette ? d->S.Palette : static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+  HPALETTE now = o->Stock ? nullptr : pal;
+  AddRef(now);
+  Release(d->S.Palette);
+  d->S.Palette = now;
+  return old;
+}
+
+UINT RealizePalette(HDC dc) { return DCOf(dc) ? 0 : 0xFFFFFFFFu; }
 
 int GetDeviceCaps(HDC dc, int index) {
   HDC__* d = DCOf(dc);

@@ -443,6 +443,23 @@ BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old);
 BOOL GetBrushOrgEx(HDC dc, LPPOINT pt);
 COLORREF GetNearestColor(HDC dc, COLORREF color);
 
+// Logical palettes. A colour PALETTEINDEX(i) in a brush, pen or text colour takes entry i of the
+// palette selected in the DC it draws on (entry 0 past the end). The default palette holds the 20
+// static colours, black first. The screen has no hardware palette, so realizing maps nothing.
+struct PALETTEENTRY {
+  BYTE peRed, peGreen, peBlue, peFlags;
+};
+struct LOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+constexpr COLORREF PALETTEINDEX(WORD i) { return 0x01000000u | i; }
+HPALETTE CreatePalette(const LOGPALETTE* lp);
+HPALETTE SelectPalette(HDC dc, HPALETTE pal, BOOL forceBackground);
+UINT RealizePalette(HDC dc);
+UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* entries);
+
 // Coordinates (MM_TEXT: device = logical - window origin + viewport origin)
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old);
 BOOL GetWindowOrgEx(HDC dc, LPPOINT pt);

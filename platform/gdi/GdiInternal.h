@@ -85,7 +85,9 @@ struct HRGN__ : TGdiObject {
   TRegion Rgn;
 };
 
-struct HPALETTE__ : TGdiObject {};
+struct HPALETTE__ : TGdiObject {
+  std::vector<PALETTEENTRY> Entries;
+};
 
 // Icons and cursors are objects of the window layer; they live in the same handle table with a
 // type of their own that GetObjectType does not report.
@@ -137,6 +139,7 @@ struct TDCState {
   POINT CurPos{0, 0};
   COLORREF DCBrushColor = 0xFFFFFF;
   COLORREF DCPenColor = 0;
+  HPALETTE Palette = nullptr;  // null: the default palette
   std::shared_ptr<const TRegion> Clip;  // device coordinates; null: no clip region
   TPathData Path;
 };

@@ -310,6 +310,12 @@ struct TStock {
     auto* pal = new HPALETTE__;
     pal->Type = OBJ_PAL;
     pal->Stock = true;
+    // The 20 static colours, black first.
+    const BYTE rgb[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+                             {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+                             {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+                             {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+    for (const auto& e : rgb) pal->Entries.push_back(PALETTEENTRY{e[0], e[1], e[2], 0});
     RegisterHandle(pal);
     Objects[DEFAULT_PALETTE] = pal;
     Objects[SYSTEM_FIXED_FONT] = StockFont("Courier New", 16, FW_NORMAL, FIXED_PITCH | FF_MODERN);
@@ -338,6 +344,25 @@ HBITMAP DefaultBitmap() { return Stock().Bitmap; }
 }  // namespace gdi_detail
 
 HBRUSH CreateSolidBrush(COLORREF color) { return NewBrush(BS_SOLID, color); }
+
+HPALETTE CreatePalette(const LOGPALETTE* lp) {
+  if (!lp || lp->palVersion != 0x300 || lp->palNumEntries == 0) return nullptr;
+  auto* pal = new HPALETTE__;
+  pal->Type = OBJ_PAL;
+  pal->Entries.assign(lp->palPalEntry, lp->palPalEntry + lp->palNumEntries);
+  RegisterHandle(pal);
+  return pal;
+}
+
+UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* entries) {
+  TGdiObject* o = ObjectOf(pal);
+  if (!o || o->Type != OBJ_PAL) return 0;
+  const auto& all = static_cast<HPALETTE__*>(o)->Entries;
+  if (!entries) return static_cast<UINT>(all.size());
+  UINT n = 0;
+  for (; n < count && start + n < all.size(); ++n) entries[n] = all[start + n];
+  return n;
+}
 
 HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
   if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return nullptr;
@@ -910,6 +935,10 @@ int GetObject(HGDIOBJ obj, int size, LPVOID buffer) {
       return give(&e, sizeof e);
     }
     case OBJ_FONT: return give(&static_cast<HFONT__*>(o)->Lf, sizeof(LOGFONT));
+    case OBJ_PAL: {
+      WORD n = static_cast<WORD>(static_cast<HPALETTE__*>(o)->Entries.size());
+      return give(&n, sizeof n);
+    }
     case OBJ_BITMAP: {
       auto* b = static_cast<HBITMAP__*>(o);
       const TSurface& s = *b->Surface;
@@ -933,10 +962,6 @@ int GetObject(HGDIOBJ obj, int size, LPVOID buffer) {
         return give(&ds, sizeof ds);
       }
       return give(&ds.dsBm, sizeof(BITMAP));
-    }
-    case OBJ_PAL: {
-      WORD n = 20;
-      return give(&n, sizeof n);
     }
     default: return 0;
   }

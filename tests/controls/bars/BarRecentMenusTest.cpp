@@ -2,6 +2,7 @@
 #include "dxBarControls.h"
 #include "dxBarHints.h"
 #include "dxBarPainters.h"
+#include "dxBarRoutines.h"
 #include "dxBarStrs.h"
 #include "ImageCodecs.h"
 #include "platform/vcl/VclTestUtil.h"
@@ -407,6 +408,47 @@ TEST_F(BarRecentMenusTest, AnAcceleratorOfAHiddenEntryOpensTheFullMenuWhenTheEnt
     EXPECT_FALSE(IsRectEmpty(&r));
     Menu->ClosePopup();
     Pump();
+  }
+}
+
+TEST_F(BarRecentMenusTest, OnAScreenOf256ColoursThePaleColourIsAnEntryOfTheMenusOwnPalette) {
+  COLORREF face = ColorToRGB(clBtnFace);
+  const COLORREF paleColour = RGB(std::min(GetRValue(face) + 20, 255), std::min(GetGValue(face) + 20, 255),
+                                  std::min(GetBValue(face) + 20, 255));
+  struct Case {
+    Integer Depth;
+    bool Palette;
+  } cases[] = {{32, false}, {16, false}, {8, true}, {4, true}};
+  struct TRealDepth {
+    ~TRealDepth() { ReadScreenColorDepth(); }
+  } realDepth;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Depth);
+    SetBarScreenColorDepth(c.Depth);
+    TdxBarSubMenuControl* w = Open();
+    ASSERT_NE(w, nullptr);
+    KeyWithCtrl(VK_DOWN);
+    ASSERT_TRUE(Link(1)->Control() && Link(1)->Control()->Pale());
+    LOGBRUSH brush{};
+    GetObject(w->PaleBrush(), sizeof(brush), &brush);
+    if (c.Palette) {
+      ASSERT_NE(w->PalePalette(), nullptr);
+      EXPECT_EQ(brush.lbColor, PALETTEINDEX(0));
+      PALETTEENTRY e[2]{};
+      EXPECT_EQ(GetPaletteEntries(w->PalePalette(), 0, 2, e), 1u);
+      EXPECT_EQ(RGB(e[0].peRed, e[0].peGreen, e[0].peBlue), paleColour);
+    } else {
+      EXPECT_EQ(w->PalePalette(), nullptr);
+      EXPECT_EQ(brush.lbColor, paleColour);
+    }
+    // Either way the pale entry shows in the pale colour.
+    Form->Update();
+    w->Update();
+    EXPECT_GT(CountColor(w, Link(1)->ItemRect(), paleColour), 20);
+    EXPECT_EQ(CountColor(w, Link(1)->ItemRect(), RGB(0, 0, 0)) > 0, CountColor(w, Link(0)->ItemRect(), RGB(0, 0, 0)) > 0)
+        << "only the text is dark, as on a recent entry";
+    if (c.Depth == 8) SaveScreen(w, "menu-pale-8-bit");
+    Menu->ClosePopup();
   }
 }
 

@@ -292,3 +292,46 @@ TEST(Raster, PalettedDibSectionFollowsDrawing) {
   DeleteDC(dc);
   DeleteObject(dib);
 }
+
+TEST(Raster, PaletteIndexColoursTakeTheEntriesOfTheDCsPalette) {
+  TTestCanvas c(4, 1);
+  struct {
+    LOGPALETTE Head;
+    PALETTEENTRY More[1];
+  } lp{{0x300, 2, {{10, 20, 30, 0}}}, {{200, 150, 100, 0}}};
+  HPALETTE pal = CreatePalette(&lp.Head);
+  ASSERT_NE(pal, nullptr);
+  EXPECT_EQ(GetObjectType(pal), OBJ_PAL);
+  PALETTEENTRY back[3]{};
+  EXPECT_EQ(GetPaletteEntries(pal, 0, 3, back), 2u);
+  EXPECT_EQ(back[1].peRed, 200);
+  HBRUSH first = CreateSolidBrush(PALETTEINDEX(0)), second = CreateSolidBrush(PALETTEINDEX(1)),
+         beyond = CreateSolidBrush(PALETTEINDEX(7));
+  auto fill = [&](int X, HBRUSH B) {
+    RECT r{X, 0, X + 1, 1};
+    FillRect(c.DC(), &r, B);
+  };
+  // Without a palette of its own the DC has the default one: the 20 static colours, black first.
+  EXPECT_EQ(GetPaletteEntries(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), 0, 0, nullptr), 20u);
+  fill(0, second);
+  EXPECT_EQ(c.At(0, 0), RGB(128, 0, 0));
+  HPALETTE old = SelectPalette(c.DC(), pal, FALSE);
+  EXPECT_EQ(old, GetStockObject(DEFAULT_PALETTE));
+  EXPECT_EQ(RealizePalette(c.DC()), 0u);
+  EXPECT_EQ(GetCurrentObject(c.DC(), OBJ_PAL), pal);
+  fill(1, first);
+  fill(2, second);
+  fill(3, beyond);
+  EXPECT_EQ(c.At(1, 0), RGB(10, 20, 30));
+  EXPECT_EQ(c.At(2, 0), RGB(200, 150, 100));
+  EXPECT_EQ(c.At(3, 0), RGB(10, 20, 30)) << "past the end: the first entry";
+  // Deleted while selected, it stays usable until the DC lets it go.
+  EXPECT_TRUE(DeleteObject(pal));
+  fill(0, second);
+  EXPECT_EQ(c.At(0, 0), RGB(200, 150, 100));
+  EXPECT_EQ(SelectPalette(c.DC(), old, FALSE), pal);
+  EXPECT_EQ(GetObjectType(pal), 0u);
+  LOGPALETTE wrongVersion{0x200, 1, {{1, 2, 3, 0}}};
+  EXPECT_EQ(CreatePalette(&wrongVersion), nullptr);
+  for (HBRUSH b : {first, second, beyond}) DeleteObject(b);
+}
