@@ -74,6 +74,8 @@ std::vector<int64_t> BalanceSegments(int64_t slots, int64_t step, int64_t count,
 int LastSegmentCount();
 // Segments of the last conversion that started whose encoders warmed up on their own first frames.
 int LastOwnWarmUps();
+// The frames of each segment of the last conversion that started.
+std::vector<int64_t> LastSegmentFrames();
 
 // A segment's lead-in frames before the last key frame of the input at or before the segment's
 // start only settle the encoder's rate control, and no frame of the segment refers to them: they

@@ -31,6 +31,7 @@ std::mutex gTuningLock;
 SegmentTuning gTuning;
 std::atomic<int> gLastSegments{0};
 std::atomic<int> gLastOwnWarmUps{0};
+std::vector<int64_t> gLastFrames;  // under gTuningLock
 
 constexpr double kMinSegmentSeconds = 2;
 constexpr double kMaxSegmentSeconds = 20;  // long files: fewer warm-ups to pay for
@@ -178,10 +179,19 @@ int LastSegmentCount() { return gLastSegments; }
 
 int LastOwnWarmUps() { return gLastOwnWarmUps; }
 
+std::vector<int64_t> LastSegmentFrames() {
+  std::lock_guard<std::mutex> guard(gTuningLock);
+  return gLastFrames;
+}
+
 void ConversionJob::PlanSegments() {
   FSegments.clear();
   gLastSegments = 0;
   gLastOwnWarmUps = 0;
+  {
+    std::lock_guard<std::mutex> guard(gTuningLock);
+    gLastFrames.clear();
+  }
   if (!FVideoEnc) return;
   SegmentTuning tuning;
   {
@@ -284,6 +294,13 @@ void ConversionJob::PlanSegments() {
     const AVIndexEntry* key = index >= 0 ? avformat_index_get_entry(st, index) : nullptr;
     return key && (key->flags & AVINDEX_KEYFRAME) ? ToRefTime(key->timestamp, st->time_base) - FInputStart : kNone;
   };
+  // Some demuxers read their index of key frames only on the first seek (Matroska with its cues
+  // at the end): an index that ends in the first half of the range says nothing of where seeks
+  // land, and the segments are weighed as if each worker started decoding at its segment.
+  const int entries = avformat_index_get_entries_count(st);
+  const AVIndexEntry* last = entries > 0 ? avformat_index_get_entry(st, entries - 1) : nullptr;
+  const bool indexed =
+      last && ToRefTime(last->timestamp, st->time_base) - FInputStart >= FSetup.Start + range / 2;
   // A segment shorter than twice its warm-up warms up on a lead-in (see below).
   auto ownWarmUp = [&](int64_t first, int64_t end) { return FOwnWarmUp && 2 * (end - first) >= FWarmUp; };
   // Where the worker of a segment starting on each whole group begins to decode, in seconds from
@@ -294,9 +311,12 @@ void ConversionJob::PlanSegments() {
     for (size_t i = 0; i < places; ++i) {
       const int64_t first = int64_t(i) * gop;
       const int64_t segStart = FSetup.Start + av_rescale_q(first - (leadIn ? std::min(FWarmUp, first) : 0), slot, ref);
-      int64_t key = keyBefore(segStart - frameTime);
-      if (key != kNone && key + reorder > segStart) key = keyBefore(segStart - 5 * kRefPerSecond);
-      if (key == kNone) key = std::min<int64_t>(0, segStart);  // from the input's start
+      int64_t key = indexed ? keyBefore(segStart - frameTime) : kNone;
+      if (key != kNone && key + reorder > segStart) {
+        key = keyBefore(segStart - 5 * kRefPerSecond);
+        if (key == kNone) key = 0;  // from the input's start
+      }
+      if (key == kNone) key = segStart - frameTime;
       decodeFrom[leadIn][i] = double(key - FSetup.Start) / kRefPerSecond;
     }
   }
@@ -315,6 +335,11 @@ void ConversionJob::PlanSegments() {
     // A short segment gives its encoder too little to settle on.
     FSegments[k].OwnWarmUp = k > 0 && ownWarmUp(firsts[k], end);
     gLastOwnWarmUps += FSegments[k].OwnWarmUp;
+  }
+  {
+    std::lock_guard<std::mutex> guard(gTuningLock);
+    for (size_t k = 0; k < firsts.size(); ++k)
+      gLastFrames.push_back((k + 1 < firsts.size() ? firsts[k + 1] : slots) - firsts[k]);
   }
   FWorkers = int(std::min<size_t>(size_t(workers), FSegments.size()));
   gLastSegments = int(FSegments.size());

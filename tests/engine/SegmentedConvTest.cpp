@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <sys/resource.h>
 #include <thread>
 
@@ -251,6 +252,33 @@ TEST(SegmentedConvTest, SegmentsHaveNoSeams) {
       ASSERT_LT(size_t(i), a.size()) << c.name;
       EXPECT_GT(b[i], a[i] - 1.0) << c.name << ": intra frame " << i;
     }
+  }
+}
+
+// Segments share the range about evenly, also where the demuxer reads its index of key frames
+// only on the first seek (Matroska with its cues at the end) and where the index is known from
+// the start; the output has every frame either way.
+TEST(SegmentedConvTest, SegmentsShareTheRangeWhereverTheIndexComesFrom) {
+  std::string dir = FreshDir("segment-index");
+  std::string cuesLast = MakeClip("motion-cues-last.mkv", "-i " + Quote(MotionClip()) + " -c copy");
+  std::string cuesFirst =
+      MakeClip("motion-cues-first.mkv", "-i " + Quote(MotionClip()) + " -c copy -reserve_index_space 20000");
+  for (const std::string& input : {MotionClip(), cuesLast, cuesFirst}) {
+    Task single = FamilyTask(kVideoFamilies[0], input, dir + "/single.mp4");
+    {
+      Segmenting off(0, 0, true);
+      ASSERT_EQ(Convert(single), 0) << input;
+    }
+    Task t = FamilyTask(kVideoFamilies[0], input, dir + "/split.mp4");
+    Segmenting on(1.0);
+    ASSERT_EQ(Convert(t), 0) << input;
+    std::vector<int64_t> frames = engine::conv::LastSegmentFrames();
+    ASSERT_GE(frames.size(), size_t(4)) << input;
+    const int64_t all = std::accumulate(frames.begin(), frames.end(), int64_t(0));
+    EXPECT_LE(*std::max_element(frames.begin(), frames.end()), 2 * all / int64_t(frames.size()))
+        << input << ": " << frames.front() << " of " << all << " frames in the first of " << frames.size()
+        << " segments";
+    EXPECT_EQ(CountFrames(t.Output), CountFrames(single.Output)) << input;
   }
 }
 
