@@ -2459,12 +2459,7 @@ void TdxBarPopupMenu::RunMessageLoop() {
   // is gone goes back to its window for the caller's loop.
   while (self.Alive() && IsShown()) {
     MSG msg;
-    BOOL got = GetMessage(&msg, nullptr, 0, 0);
-    if (got == -1) break;
-    if (!got) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
+    if (!GetModalMessage(&msg)) break;
     if (IsShown() && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN)) {
       HWND w = FSubMenuControl->Handle();
       if (msg.hwnd != w && !IsChild(w, msg.hwnd) && !FSubMenuControl->IsOwnerWindow(msg.hwnd)) FSubMenuControl->CloseBar();

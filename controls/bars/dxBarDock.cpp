@@ -1107,12 +1107,7 @@ bool TdxBarControl::PressCloseButton(TPoint ScreenPoint) {
     }};
     while (self.Alive() && GetCapture() == own) {
       MSG msg;
-      BOOL got = GetMessage(&msg, nullptr, 0, 0);
-      if (got == -1) break;
-      if (!got) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        break;
-      }
+      if (!GetModalMessage(&msg)) break;
       if (msg.message == WM_MOUSEMOVE) {
         SetCloseButtonState(onButton(msg.pt) ? 2 : 1);
         continue;
@@ -1753,12 +1748,7 @@ void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
     HWND cap = GetCapture();
     if (!cap || cap != captureWnd) break;
     MSG msg;
-    BOOL got = GetMessage(&msg, nullptr, 0, 0);
-    if (got == -1) break;
-    if (!got) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
+    if (!GetModalMessage(&msg)) break;
     if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
       if (msg.wParam == VK_ESCAPE) break;
       if (msg.wParam == VK_CONTROL) {

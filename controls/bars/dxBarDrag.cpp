@@ -246,12 +246,7 @@ void TdxBarDragInfo::Run() {
   for (;;) {
     if (!FCaptureWnd || GetCapture() != FCaptureWnd) break;
     MSG msg;
-    BOOL got = GetMessage(&msg, nullptr, 0, 0);
-    if (got == -1) break;
-    if (!got) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
+    if (!GetModalMessage(&msg)) break;
     if (msg.message == WM_KEYDOWN) {
       if (msg.wParam == VK_CONTROL && HasDropTarget()) SetState(dsCopy);
       if (msg.wParam == VK_ESCAPE) break;

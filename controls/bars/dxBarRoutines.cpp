@@ -413,12 +413,7 @@ namespace {
 void PumpRange(UINT First, UINT Last) {
   MSG m{};
   while (PeekMessage(&m, nullptr, First, Last, PM_NOREMOVE)) {
-    BOOL r = GetMessage(&m, nullptr, First, Last);
-    if (r == -1) break;
-    if (r == 0) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
+    if (!GetModalMessage(&m, nullptr, First, Last)) break;
     DispatchMessage(&m);
   }
 }

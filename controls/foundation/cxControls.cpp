@@ -113,12 +113,7 @@ Integer DetectDrag(HWND Wnd) {
   SetCapture(Wnd);
   MSG msg;
   while (GetCapture() == Wnd) {
-    BOOL got = GetMessage(&msg, nullptr, 0, 0);
-    if (got == -1) break;
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
+    if (!GetModalMessage(&msg)) break;
     bool done = false;
     switch (msg.message) {
       case WM_KEYDOWN:
@@ -2013,11 +2008,7 @@ void TcxControl::PanContent() {
   SetCapture(wnd);
   MSG msg;
   while (link.Alive() && GetCapture() == wnd) {
-    if (GetMessage(&msg, nullptr, 0, 0) == -1) break;
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
+    if (!GetModalMessage(&msg)) break;
     if (msg.message == WM_PAINT && msg.hwnd == mode.Anchor()) {
       // the anchor keeps the picture drawn into it: its frame and client only become valid
       RedrawWindow(mode.Anchor(), nullptr, nullptr, RDW_VALIDATE | RDW_FRAME | RDW_NOINTERNALPAINT | RDW_NOCHILDREN);

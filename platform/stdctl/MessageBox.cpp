@@ -226,10 +226,7 @@ void RunModalLoop(HWND dialog, HWND owner, const std::function<bool()>& done) {
   if (reenable) EnableWindow(root, FALSE);
   MSG m{};
   while (IsWindow(dialog) && !done()) {
-    if (!GetMessage(&m, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
+    if (!GetModalMessage(&m)) break;
     if (DialogKey(dialog, m)) continue;
     TranslateMessage(&m);
     DispatchMessage(&m);

@@ -346,11 +346,7 @@ bool TrackCaptionButton(TWnd* w, LRESULT hit) {
   bool over = true;
   MSG msg;
   while (GetCapture() == h) {
-    BOOL r = GetMessage(&msg, nullptr, 0, 0);
-    if (r <= 0) {
-      if (r == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
+    if (!GetModalMessage(&msg)) break;
     if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
       over = HitTestDefault(w, msg.pt) == hit;
       if (msg.message == WM_LBUTTONUP) break;
@@ -612,11 +608,7 @@ void DefaultMoveSizeLoop(TWnd* w, LRESULT hit, POINT start) {
   };
   MSG msg;
   while (Wnd(h) && GetCapture() == h) {
-    BOOL r = GetMessage(&msg, nullptr, 0, 0);
-    if (r <= 0) {
-      if (r == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
+    if (!GetModalMessage(&msg)) break;
     if (msg.message == WM_MOUSEMOVE && msg.hwnd == h) {
       apply(msg.pt);
       continue;
@@ -669,11 +661,7 @@ void ScrollBarTrack(TWnd* w, int bar, POINT start) {
   }
   MSG msg;
   while (Wnd(h) && GetCapture() == h) {
-    BOOL r = GetMessage(&msg, nullptr, 0, 0);
-    if (r <= 0) {
-      if (r == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
+    if (!GetModalMessage(&msg)) break;
     if (msg.message == WM_TIMER && msg.hwnd == h && msg.wParam == 0xFFFE) {
       SendMessage(h, msgId, code, 0);
       SetTimer(h, 0xFFFE, 50, nullptr);

@@ -238,12 +238,7 @@ HRESULT DoDragDrop(IDataObject* pDataObj, IDropSource* pDropSource, DWORD dwOKEf
   HRESULT result = S_OK;
   while (result == S_OK) {
     MSG m;
-    if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      WaitMessage();
-      continue;
-    }
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(m.wParam));
+    if (!GetModalMessage(&m)) {
       result = DRAGDROP_S_CANCEL;
       break;
     }

@@ -805,11 +805,7 @@ BOOL DragDetect(HWND hwnd, POINT pt) {
   MSG msg;
   for (;;) {
     if (GetCapture() != hwnd) break;
-    BOOL r = GetMessage(&msg, nullptr, 0, 0);
-    if (r <= 0) {
-      if (r == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
+    if (!GetModalMessage(&msg)) break;
     if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP) break;
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) break;
     if (msg.message == WM_MOUSEMOVE) {

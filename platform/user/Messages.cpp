@@ -459,6 +459,12 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
+BOOL GetModalMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  BOOL r = GetMessage(msg, hwnd, filterMin, filterMax);
+  if (r == FALSE) PostQuitMessage(static_cast<int>(msg->wParam));
+  return r > 0 ? TRUE : FALSE;
+}
+
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
   if (!msg) return FALSE;
   if (hwnd && hwnd != reinterpret_cast<HWND>(-1) && !Wnd(hwnd)) return FALSE;

@@ -782,12 +782,7 @@ TMenuItem* TPopupMenuWindow::Run(Integer X, Integer Y, TPopupAlignment Align, bo
   SetCapture(FHandle);
   while (!FDone && !FMenu->FCloseRequested) {
     MSG m;
-    if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      WaitMessage();
-      continue;
-    }
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(m.wParam));
+    if (!GetModalMessage(&m)) {
       FDone = FCloseAll = true;
       break;
     }

@@ -466,6 +466,62 @@ TEST_F(BarPopupOwnerTest, ACancelledModeDropsTheHeldPressSoItsReleaseClicksNothi
   }
 }
 
+// A quit that comes while a bar runs a loop of its own ends that loop and is left, with its code,
+// to the loop outside.
+TEST_F(BarPopupOwnerTest, TheBarsOwnLoopsEndOnAQuitAndLeaveItToTheLoopOutside) {
+  Menu->ItemLinks()->AddItemLink(Add("Cut"));
+  TdxBarControl* toolbar = Bar->GetBarControl();
+  RECT bar{};
+  GetWindowRect(toolbar->Handle(), &bar);
+  // The quit is posted as the press that starts a loop is read, so the loop meets it first.
+  bool quitOnPress = false;
+  HHOOK hook = SetWindowsHookEx(
+      WH_GETMESSAGE,
+      [&](int Code, WPARAM W, LPARAM L) -> LRESULT {
+        auto* m = reinterpret_cast<MSG*>(L);
+        if (quitOnPress && W == PM_REMOVE && (m->message == WM_LBUTTONDOWN || m->message == WM_NCLBUTTONDOWN)) {
+          quitOnPress = false;
+          PostQuitMessage(4);
+        }
+        return CallNextHookEx(nullptr, Code, W, L);
+      },
+      0);
+  struct Case {
+    const char* What;
+    std::function<void()> Start;
+    std::function<bool()> Ended;
+  } cases[] = {
+      {"a menu with its own loop", [&] {
+         PostQuitMessage(4);
+         Menu->PopupAt(100, 150);
+       }, [&] { return !Menu->IsShown(); }},
+      {"a toolbar moved by its grip", [&] {
+         quitOnPress = true;
+         FDisplay.MoveMouse(bar.left + 2, (bar.top + bar.bottom) / 2);
+         FDisplay.Press();
+       }, [&] { return GetCapture() == nullptr && Bar->DockingStyle() == dsTop; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Start();
+    // The loop outside: it dispatches until it meets the quit.
+    MSG m{};
+    bool quit = false;
+    while (!quit && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT)
+        quit = true;
+      else
+        DispatchMessage(&m);
+    }
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(m.wParam, 4u);
+    EXPECT_TRUE(c.Ended());
+    FDisplay.Release();
+    Pump();
+  }
+  UnhookWindowsHookEx(hook);
+}
+
 // An OnPopup that fails closes the menu it was opening, and the error reaches the caller; the
 // next opening works.
 TEST_F(BarPopupOwnerTest, AMenuWhoseOnPopupFailsClosesAndItsErrorReachesTheCaller) {

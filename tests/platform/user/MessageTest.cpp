@@ -252,6 +252,41 @@ TEST_F(Messages, ModalLoopInModalLoopEndsOnCaptureLossAndRepostsQuit) {
   EXPECT_EQ(reinterpret_cast<HWND>(lost[0].LParam), inner);
 }
 
+// One read of a modal loop: messages come as from GetMessage; a quit or a failed read stops the
+// loop, and the quit is posted again for the loop outside with its code.
+TEST_F(Messages, AModalReadStopsOnQuitAndLeavesTheQuitToTheLoopOutside) {
+  HWND w = Create(WS_POPUP, 0, 0, 10, 10);
+  struct Case {
+    const char* What;
+    std::function<void()> Queue;
+    HWND Filter;
+    std::vector<UINT> Read;  // the messages the modal loop handles before it stops
+    bool QuitLeft;
+  } cases[] = {
+      {"messages, then the quit", [&] {
+         PostMessage(w, WM_APP, 0, 0);
+         PostMessage(w, WM_APP + 1, 0, 0);
+         PostQuitMessage(5);
+       }, nullptr, {WM_APP, WM_APP + 1}, true},
+      {"the quit at once", [] { PostQuitMessage(5); }, nullptr, {}, true},
+      {"a window that is gone", [&] { PostMessage(w, WM_APP, 0, 0); }, reinterpret_cast<HWND>(0x1234), {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Queue();
+    std::vector<UINT> read;
+    MSG m{};
+    while (GetModalMessage(&m, c.Filter, 0, 0)) read.push_back(m.message);
+    EXPECT_EQ(read, c.Read);
+    // The loop outside sees what is left: the quit with its code, or the message never read.
+    MSG outer{};
+    ASSERT_TRUE(PeekMessage(&outer, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(outer.message, c.QuitLeft ? UINT(WM_QUIT) : UINT(WM_APP));
+    if (c.QuitLeft) EXPECT_EQ(outer.wParam, 5u);
+    EXPECT_FALSE(PeekMessage(&outer, nullptr, 0, 0, PM_REMOVE));
+  }
+}
+
 TEST_F(Messages, SendNotifyRunsAtOnceOnTheSameThread) {
   int seen = 0;
   HWND h = Create(WS_POPUP, 0, 0, 10, 10, nullptr, 0, [&](HWND, UINT m, WPARAM, LPARAM, LRESULT&) {
