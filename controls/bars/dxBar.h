@@ -843,6 +843,14 @@ public:
   TdxBar* MovingBar() const { return FMovingBar; }
   void SetMovingBar(TdxBar* Value) { FMovingBar = Value; }
   TPoint MoveOffset{};
+  // Moving bars with the pointer: the modal move of a bar window from the cursor's place, one
+  // step of it, the site a point docks a bar into (dsNone: it floats there), and docking into or
+  // out of a site (the edge site of the style when none is given).
+  void MoveBar(TdxBarControl* ABarControl);
+  void MoveBarTo(TdxBarControl* ABarControl, TPoint ScreenPoint);
+  TdxBarDockingStyle FindDockTarget(TdxBar* ABar, TPoint ScreenPoint, TdxDockControl*& ADockControl) const;
+  void DockBarAt(TdxBarDockingStyle Style, TdxDockControl* ADockControl, TPoint ScreenPoint, TdxBarControl* ABarControl);
+  void UndockBar(TdxBarDockingStyle Style, TdxDockControl* ADockControl, TdxBarControl* ABarControl);
 
 protected:
   void NameNewItem(TcxComponentCollectionItem* AItem) override;

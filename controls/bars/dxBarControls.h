@@ -747,6 +747,8 @@ public:
   // docking and floating swap windows instead of making new ones; the end destroys the window of
   // the state the bar did not end in.
   void SetMoving(bool Value);
+  // The pointer loop that drags the bar from its drag area or caption, pressed at ScreenPoint.
+  void MoveLoop(TPoint ScreenPoint);
   // The windows kept for the two states while moving (null otherwise).
   HWND DockedWindow() const { return FDockedWindow; }
   HWND FloatingWindow() const { return FFloatingWindow; }
@@ -787,8 +789,6 @@ protected:
   // bar, and the caption of a floating one, reaches the bar's own mouse handling as client area,
   // and the hit code says what a press there does.
   Integer HitTest(Integer PlatformResult, TPoint ScreenPoint);
-  // The pointer loop that drags the bar from its drag area or caption.
-  void MoveLoop(TPoint ScreenPoint);
 
 private:
   TdxBar* FBar;

@@ -1611,11 +1611,28 @@ bool IsSiteCoveredAt(TdxDockControl* ASite, TPoint P) {
   return ChildWindowFromPointEx(grand, cp, CWP_SKIPINVISIBLE) != parent;
 }
 
-TdxBarDockingStyle FindDockTarget(TdxBar* ABar, TPoint P, TdxDockControl*& ASite) {
+void DockingTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+  TdxBarControl* w = GDockingWindow;
+  if (GDockingTimer) KillTimer(nullptr, GDockingTimer);
+  GDockingTimer = 0;
+  GDockingWindow = nullptr;
+  if (!w || !IsBarControlAlive(w) || !w->Moving()) return;
+  TdxBars* bars = w->Bar() ? w->Bar()->GetBars() : nullptr;
+  if (!bars) return;
+  TPoint p{};
+  GetCursorPos(&p);
+  p.x += bars->MoveOffset.x;
+  p.y += bars->MoveOffset.y;
+  GInDockingTimer = true;
+  TdxBarFinally done{[] { GInDockingTimer = false; }};
+  bars->MoveBarTo(w, p);
+}
+}  // namespace
+
+TdxBarDockingStyle TdxBars::FindDockTarget(TdxBar* ABar, TPoint P, TdxDockControl*& ASite) const {
   ASite = nullptr;
-  if (GetAsyncKeyState(VK_CONTROL) < 0) return dsNone;
-  TdxBarManager* m = ABar->GetBarManager();
-  TdxBars* bars = ABar->GetBars();
+  if (!ABar || (FMovingBar == ABar && GetAsyncKeyState(VK_CONTROL) < 0)) return dsNone;
+  TdxBarManager* m = FBarManager;
   for (int pass = 0; pass < 2; ++pass) {
     for (TdxBarDockingStyle s : {dsLeft, dsRight, dsTop, dsBottom})
       for (Integer i = 0; m && i < m->GetDockControlCount(); ++i) {
@@ -1627,32 +1644,48 @@ TdxBarDockingStyle FindDockTarget(TdxBar* ABar, TPoint P, TdxDockControl*& ASite
         ASite = d;
         return s;
       }
-    if (!bars || bars->MovingBar() != ABar) break;
-    P.x -= bars->MoveOffset.x;
-    P.y -= bars->MoveOffset.y;
+    if (FMovingBar != ABar) break;
+    P.x -= MoveOffset.x;
+    P.y -= MoveOffset.y;
   }
   return dsNone;
 }
 
-void DockingTimerProc(HWND, UINT, UINT_PTR, DWORD);
+void TdxBars::DockBarAt(TdxBarDockingStyle Style, TdxDockControl* ADockControl, TPoint P, TdxBarControl* W) {
+  TdxDockControl* d = ADockControl ? ADockControl : GetDockControl(Style);
+  if (d && W) d->DockBarAt(W, P, true);
+}
 
-void MoveBarTo(TdxBarControl* W, TPoint P) {
-  TdxBar* bar = W->Bar();
-  TdxBars* bars = bar->GetBars();
+void TdxBars::UndockBar(TdxBarDockingStyle Style, TdxDockControl* ADockControl, TdxBarControl* W) {
+  TdxDockControl* d = ADockControl ? ADockControl : GetDockControl(Style);
+  if (d && W) d->UndockBar(W, nullptr, true);
+}
+
+void TdxBars::MoveBar(TdxBarControl* W) {
+  if (!W || !W->Bar() || W->Bar()->GetBars() != this) return;
+  TPoint p{};
+  GetCursorPos(&p);
+  W->MoveLoop(p);
+}
+
+void TdxBars::MoveBarTo(TdxBarControl* W, TPoint P) {
+  TdxBar* bar = W ? W->Bar() : nullptr;
+  if (!bar) return;
   TdxDockControl* site = nullptr;
   TdxBarDockingStyle style = FindDockTarget(bar, P, site);
+  // A place the manager refuses (floating, for a bar that may not float) is not taken.
+  if (!DockingAllowed(bar, style, site)) return;
   if (!GInDockingTimer && W->DockingStyle() == dsNone && style != dsNone) {
     // A floating bar docks only after resting over the zone for the manager's waiting time.
     if (GDockingTimer) KillTimer(nullptr, GDockingTimer);
-    TdxBarManager* m = bar->GetBarManager();
-    GDockingTimer = SetTimer(nullptr, 0, m ? m->WaitForDockingTime() : 21, DockingTimerProc);
+    GDockingTimer = SetTimer(nullptr, 0, FBarManager ? FBarManager->WaitForDockingTime() : 21, DockingTimerProc);
     GDockingWindow = W;
     style = dsNone;
     site = nullptr;
   }
-  if (style == dsNone && bars) {
-    P.x -= bars->MoveOffset.x;
-    P.y -= bars->MoveOffset.y;
+  if (style == dsNone) {
+    P.x -= MoveOffset.x;
+    P.y -= MoveOffset.y;
   }
   if (style == W->DockingStyle() && site == W->DockControl()) {
     if (style != dsNone) {
@@ -1664,16 +1697,16 @@ void MoveBarTo(TdxBarControl* W, TPoint P) {
     return;
   }
   W->SetVisible(false);
-  if (TdxDockControl* old = W->DockControl()) old->UndockBar(W, nullptr, true);
+  if (W->DockingStyle() != dsNone) UndockBar(W->DockingStyle(), W->DockControl(), W);
   if (bar->ItemLinks()) bar->ItemLinks()->SetShownLimit(-1);
-  if (bars) bars->MoveOffset = TPoint{0, 0};
+  MoveOffset = TPoint{0, 0};
   W->BeginUpdate();
   {
     TdxBarFinally end{[W] { W->EndUpdate(); }};
     W->ApplyDockingStyle(style, site);
   }
   if (style != dsNone) {
-    site->DockBarAt(W, P, true);
+    DockBarAt(style, site, P, W);
   } else {
     TSize sz = W->CalcSizeForStyle(dsNone);
     TPoint o = W->GetDragOffsetForStyle(dsNone);
@@ -1682,24 +1715,6 @@ void MoveBarTo(TdxBarControl* W, TPoint P) {
   }
   W->SetVisible(true);
 }
-
-void DockingTimerProc(HWND, UINT, UINT_PTR, DWORD) {
-  TdxBarControl* w = GDockingWindow;
-  if (GDockingTimer) KillTimer(nullptr, GDockingTimer);
-  GDockingTimer = 0;
-  GDockingWindow = nullptr;
-  if (!w || !IsBarControlAlive(w) || !w->Moving()) return;
-  TPoint p{};
-  GetCursorPos(&p);
-  if (TdxBars* bars = w->Bar() ? w->Bar()->GetBars() : nullptr) {
-    p.x += bars->MoveOffset.x;
-    p.y += bars->MoveOffset.y;
-  }
-  GInDockingTimer = true;
-  TdxBarFinally done{[] { GInDockingTimer = false; }};
-  MoveBarTo(w, p);
-}
-}  // namespace
 
 void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
   TdxBars* bars = FBar ? FBar->GetBars() : nullptr;
@@ -1754,7 +1769,7 @@ void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
       if (msg.wParam == VK_CONTROL) {
         TPoint p{};
         GetCursorPos(&p);
-        MoveBarTo(this, TPoint{p.x + bars->MoveOffset.x, p.y + bars->MoveOffset.y});
+        bars->MoveBarTo(this, TPoint{p.x + bars->MoveOffset.x, p.y + bars->MoveOffset.y});
         last = p;
       }
       continue;
@@ -1764,7 +1779,7 @@ void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
       GetCursorPos(&p);
       if (p.x != last.x || p.y != last.y) {
         last = p;
-        MoveBarTo(this, TPoint{p.x + bars->MoveOffset.x, p.y + bars->MoveOffset.y});
+        bars->MoveBarTo(this, TPoint{p.x + bars->MoveOffset.x, p.y + bars->MoveOffset.y});
       }
       continue;
     }

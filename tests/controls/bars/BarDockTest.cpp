@@ -788,3 +788,58 @@ TEST_F(BarDockTest, ABarHiddenWhileItIsMovedTakesBothItsWindowsWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a bar may not float, dragging it off its site leaves it where it is; where it may, it
+// floats. The manager says so through its NotDocking or its OnDocking handler.
+TEST_F(BarDockTest, ABarThatMayNotFloatStaysInItsSiteWhenDraggedOff) {
+  struct TCase {
+    const char* Name;
+    bool ManagerRefuses, HandlerRefuses;
+    TdxBarDockingStyle Want;
+  } cases[] = {
+      {"allowed", false, false, dsNone},
+      {"manager's NotDocking", true, false, dsTop},
+      {"OnDocking", false, true, dsTop},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TdxBar* bar = BarOf("EditBar");
+    if (bar->DockingStyle() != dsTop) {
+      bar->SetDockingStyle(dsTop);
+      Pump();
+    }
+    Manager->SetNotDocking(c.ManagerRefuses ? TdxBarDockingStyles() << dsNone : TdxBarDockingStyles());
+    Manager->OnDocking = [&](TdxBar*, TdxBarDockingStyle S, TdxDockControl*, bool& Can) {
+      if (c.HandlerRefuses && S == dsNone) Can = false;
+    };
+    AdvanceClock(GetDoubleClickTime() + 1);
+    TdxBarControl* w = Window("EditBar");
+    const HWND before = w->Handle();
+    const TRect e = WindowRect(w);
+    const TPoint grip{e.left + 2, (e.top + e.bottom) / 2};
+    DragFrom(grip, {{grip.x + 40, grip.y + 120}, {grip.x + 41, grip.y + 121}});
+    EXPECT_EQ(bar->DockingStyle(), c.Want);
+    if (c.Want == dsTop) {
+      // Not even hidden for a moment: the same window, in the same place.
+      EXPECT_EQ(Window("EditBar")->Handle(), before);
+      EXPECT_EQ(WindowRect(Window("EditBar")), e);
+      EXPECT_TRUE(IsWindowVisible(before));
+    }
+  }
+  Manager->OnDocking = nullptr;
+  // Asked directly, the collection names the site a point docks into, or none.
+  TdxBars* bars = Manager->Bars();
+  TdxDockControl* top = bars->GetDockControl(dsTop);
+  const TRect zone = top->DockingZoneRect();
+  TdxDockControl* site = nullptr;
+  EXPECT_EQ(bars->FindDockTarget(BarOf("FileBar"), TPoint{zone.left + 100, zone.top + 2}, site), dsTop);
+  EXPECT_EQ(site, top);
+  EXPECT_EQ(bars->FindDockTarget(BarOf("FileBar"), TPoint{zone.left + 100, zone.bottom + 60}, site), dsNone);
+  EXPECT_EQ(site, nullptr);
+  BarOf("FileBar")->SetNotDocking(TdxBarDockingStyles() << dsTop);
+  EXPECT_EQ(bars->FindDockTarget(BarOf("FileBar"), TPoint{zone.left + 100, zone.top + 2}, site), dsNone);
+}
+
+}  // namespace
