@@ -970,6 +970,24 @@ void TdxBarPainter::SubMenuMarkAndArrowSizes(HDC DC, Integer TextSize, Integer& 
 
 Integer TdxBarPainter::DropDownPanelHeight() const { return GetSizeGripPanelHeight(); }
 
+void TdxBarPainter::PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
+  TdxBar* bar = BarControl->Bar();
+  if (bar && !bar->BackgroundBitmap()->Empty()) {
+    TileBitmap(DC, R, bar->BackgroundBitmap());
+    return;
+  }
+  TdxBarManager* m = BarControl->BarManager();
+  if (bar && bar->IsStatusBarLike() && (!m || m->Backgrounds()->Bar()->Empty())) {
+    BarControl->DrawStatusBarBackground(DC, R);
+    return;
+  }
+  if (bar && bar->Color() != clDefault) {
+    FillSolid(DC, R, bar->Color());
+    return;
+  }
+  BarControl->DrawBackgroundLayer(DC, R);
+}
+
 TRect TdxBarPainter::ToolbarMarkRectByDocking(const TdxBarControl* BarControl) const {
   if (!BarControl) return TRect{};
   if (BarControl->DockingStyle() == dsNone)

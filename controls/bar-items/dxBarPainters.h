@@ -330,6 +330,10 @@ public:
   void DrawScrollButtonArrow(HDC DC, const TRect& R, bool Top, Integer TextSize, TColor Color) const;
   // The size-grip panel's height of a drop-down window.
   virtual Integer DropDownPanelHeight() const;
+  // A toolbar window's background over R (client coordinates), by the first rule that applies:
+  // the bar's own picture; a status-bar-like bar without the manager's bar picture shows the
+  // dock's background; the bar's colour; else the window's picture or the look's layer.
+  virtual void PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const;
   // The icon column of the item's window.
   virtual Integer ItemIconColumnWidth(const TdxBarItemControlDrawParams& P) const { return P.Window.IconAreaSize; }
   // Fills R with the colour (a skin draws its small glyph area instead).

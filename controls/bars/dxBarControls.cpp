@@ -897,11 +897,11 @@ void TCustomdxBarControl::RefreshFont() {
 }
 
 void TCustomdxBarControl::DrawBackground(HDC DC, const TRect& R) {
-  if (TBitmap* b = BackgroundBitmap(); b && !b->Empty()) {
+  TdxBarPainter* painter = Painter();
+  if (TBitmap* b = BackgroundBitmap(); b && !b->Empty() && !(painter && dynamic_cast<TdxBarControl*>(this))) {
     TileBitmap(DC, R, b);
     return;
   }
-  TdxBarPainter* painter = Painter();
   if (!painter) {
     HBRUSH br = CreateSolidBrush(ColorToRGB(BackgroundColor()));
     FillRect(DC, &R, br);
@@ -925,24 +925,36 @@ void TCustomdxBarControl::DrawBackground(HDC DC, const TRect& R) {
     RestoreDC(dc, saved);
     return;
   }
-  auto* toolbar = dynamic_cast<TdxBarControl*>(this);
   Integer saved = SaveDC(dc);
   IntersectClipRect(dc, R.left, R.top, R.right, R.bottom);
-  // A status-bar-like bar shows the dock's background over its whole client area: the site's
-  // colour in the plain looks, else its gradient, drawn once per size.
-  if (toolbar && toolbar->Bar() && toolbar->Bar()->IsStatusBarLike()) {
-    TRect client = ClientRect();
-    if (!IsRectEmpty(&client)) {
-      HBRUSH b = CreateSolidBrush(ColorToRGB(FDockControl ? FDockControl->Color() : clBtnFace));
-      painter->FillBarBackground(dc, b, client, R, FBackgroundCache.get(), dsBottom);
-      DeleteObject(b);
-    }
-  } else {
-    TRect area = painter->IsSkinPainter() ? WindowRectInClient() : ClientRect();
-    painter->PaintBarBackgroundLayer(dc, area, DockingStyle(), toolbar && toolbar->Bar() && toolbar->Bar()->IsMainMenu(),
-                                     FViewState);
-  }
+  if (auto* toolbar = dynamic_cast<TdxBarControl*>(this))
+    painter->PaintBarControlBackground(toolbar, dc, R);
+  else
+    DrawBackgroundLayer(dc, R);
   RestoreDC(dc, saved);
+}
+
+void TCustomdxBarControl::DrawStatusBarBackground(HDC DC, const TRect& R) {
+  // The site's colour in the plain looks, else its gradient, drawn once per size.
+  TdxBarPainter* painter = Painter();
+  TRect client = ClientRect();
+  if (!painter || IsRectEmpty(&client)) return;
+  HBRUSH b = CreateSolidBrush(ColorToRGB(FDockControl ? FDockControl->Color() : clBtnFace));
+  painter->FillBarBackground(DC, b, client, R, FBackgroundCache.get(), dsBottom);
+  DeleteObject(b);
+}
+
+void TCustomdxBarControl::DrawBackgroundLayer(HDC DC, const TRect& R) {
+  if (TBitmap* b = BackgroundBitmap(); b && !b->Empty()) {
+    TileBitmap(DC, R, b);
+    return;
+  }
+  TdxBarPainter* painter = Painter();
+  if (!painter) return;
+  auto* toolbar = dynamic_cast<TdxBarControl*>(this);
+  TRect area = painter->IsSkinPainter() ? WindowRectInClient() : ClientRect();
+  painter->PaintBarBackgroundLayer(DC, area, DockingStyle(), toolbar && toolbar->Bar() && toolbar->Bar()->IsMainMenu(),
+                                   FViewState);
 }
 
 TRect TCustomdxBarControl::WindowRectInClient() const {

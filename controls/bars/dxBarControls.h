@@ -437,6 +437,10 @@ public:
   virtual TBitmap* BackgroundBitmap() const { return nullptr; }
   // The window's background over a part of its client area, also under items that are not opaque.
   void DrawBackground(HDC DC, const TRect& R);
+  // The steps a toolbar's background takes through its painter: the dock's background over the
+  // whole client area (status-bar-like bars), and the picture or the look's layer otherwise.
+  void DrawStatusBarBackground(HDC DC, const TRect& R);
+  void DrawBackgroundLayer(HDC DC, const TRect& R);
   // The whole window in client coordinates: a skin draws the bar's part over it, frame included,
   // so the client shows the middle of the same picture.
   TRect WindowRectInClient() const;

@@ -279,4 +279,44 @@ TEST_F(BarStatusBarTest, TheOffice11MarkGlyphMovesInOnAPlainBorder) {
   }
 }
 
+// A bar's own colour fills its background, except on a status-bar-like bar, which keeps the
+// dock's background; the bar's own picture comes before either.
+TEST_F(BarStatusBarTest, ABarsColourFillsItsBackgroundUnlessItLooksLikeAStatusBar) {
+  struct TCase {
+    const char* Bar;
+    bool Picture;
+    COLORREF Expected;
+  } cases[] = {{"ToolsBar", false, RGB(255, 0, 0)},
+               {"StatusBar", false, ColorToRGB(clBtnFace) & 0xFFFFFF},
+               {"ToolsBar", true, RGB(0, 0, 255)}};
+  for (const TCase& c : cases) {
+    TdxBar* bar = Manager->GetBarByName(c.Bar);
+    bar->SetColor(clRed);
+    if (c.Picture) {
+      TBitmap picture;
+      picture.SetPixelFormat(pf32bit);
+      picture.SetSize(4, 4);
+      picture.Canvas()->Brush()->SetColor(clBlue);
+      picture.Canvas()->FillRect(TRect{0, 0, 4, 4});
+      bar->SetBackgroundBitmap(&picture);
+    }
+    Pump();
+    TdxBarControl* w = Window(c.Bar);
+    ASSERT_NE(w, nullptr) << c.Bar;
+    TBitmap target;
+    target.SetPixelFormat(pf32bit);
+    target.SetSize(12, 12);
+    HDC dc = target.Canvas()->Handle();
+    w->DrawBackground(dc, TRect{0, 0, 12, 12});
+    EXPECT_EQ(GetPixel(dc, 6, 6) & 0xFFFFFF, c.Expected) << c.Bar << " " << c.Picture;
+    if (!c.Picture) {
+      TRect f = WindowRect(Form);
+      SaveScreen(TRect{f.left, f.top, f.right, f.bottom}, std::string("bar-colour-") + c.Bar);
+    }
+    bar->SetColor(clDefault);
+    TBitmap none;
+    bar->SetBackgroundBitmap(&none);
+  }
+}
+
 }  // namespace
