@@ -1795,6 +1795,10 @@ void SetWindowZOrder(HWND Wnd, HWND InsertAfter, bool Activate, UINT ExtraFlags 
 // 0 "MenuPopup", 1 "MenuCommand", 2 stops playing; never the default sound.
 void PlayBarSound(Integer Kind);
 void SetBarSoundsOn(bool Value);
+// Stops any sound once, so the sound system is loaded before the first menu opens.
+void PrimeSoundSystem();
+// The platform's sound function, set at start-up; none: the library plays nothing.
+extern BOOL (*BarPlaySound)(const char* Sound, HINSTANCE Module, DWORD Flags);
 // The application's message box under the application's title; the button pressed.
 Integer ShowBarMessageBox(const String& Text, UINT Flags);
 // The system's small caption font; unless UseSystemFace, in AFont's face and at least 11 pixels.

@@ -108,6 +108,8 @@ void TdxBarItemControl::SetPressed(bool Value) {
 }
 
 void TdxBarItemControl::ControlClick(bool) {
+  // A command chosen from a menu sounds as menu commands do.
+  if (dynamic_cast<TdxBarButtonControl*>(this) && FParent && FParent->BarControlKind() == 2) PlayBarSound(1);
   TdxBarItemLink* link = ItemLink();
   TdxBarItem* item = Item();
   bool fires = ClickFiresItem();
@@ -1009,15 +1011,15 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
       if (palette) SelectPalette(dc, palette, FALSE);
     }};
     c->Draw(ACanvas, r, ItemDrawDirection());
-    // While customizing, the chosen link is framed twice in the window text colour.
-    if (TdxBarManager* m = BarManager(); m && m->IsCustomizing() && m->GetDesignSelectedLink() == l) {
-      HBRUSH b = GetSysColorBrush(COLOR_WINDOWTEXT);
-      RECT f = r;
-      FrameRect(dc, &f, b);
-      InflateRect(&f, -1, -1);
-      FrameRect(dc, &f, b);
-    }
+    DrawItemSelectionFrame(dc, c, r);
   }
+}
+
+void TCustomdxBarControl::DrawItemSelectionFrame(HDC DC, TdxBarItemControl* AControl, const TRect& R) {
+  TdxBarManager* m = BarManager();
+  if (!AControl || !m || !m->IsCustomizing() || m->GetDesignSelectedLink() != AControl->ItemLink()) return;
+  // The selection's default look: framed twice in the window text colour.
+  DrawDoubleFrame(DC, R, COLOR_WINDOWTEXT);
 }
 
 void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* APrev, TdxBarItemLink* ALink) {
@@ -2547,6 +2549,7 @@ BOOL (*BarUpdateLayeredWindow)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, 
 
 void InitializeDxBarControls() {
   BarAnimateWindow = &AnimateWindow;
+  BarPlaySound = &PlaySoundA;
   BarSetLayeredWindowAttributes = &SetLayeredWindowAttributes;
   BarUpdateLayeredWindow = &UpdateLayeredWindow;
   RegisterClass(TdxBarDockControl::StaticClass());

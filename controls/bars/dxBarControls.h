@@ -503,6 +503,8 @@ protected:
   virtual TColor BackgroundColor() const { return clBtnFace; }
   virtual void FillBackground(TCanvas* ACanvas, const TRect& R);
   virtual void DrawItemControls(TCanvas* ACanvas);
+  // While customizing, the link chosen in the design selection is framed (the ribbon draws it too).
+  void DrawItemSelectionFrame(HDC DC, TdxBarItemControl* AControl, const TRect& R);
   // The begin-group separator in the gap between two shown links.
   void DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* APrev, TdxBarItemLink* ALink);
   virtual void DoCloseBar();

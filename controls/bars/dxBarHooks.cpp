@@ -144,6 +144,7 @@ void InstallBarHooks() {
   GKeyboardHook = SetWindowsHookEx(WH_KEYBOARD, BarKeyboardHookProc, nullptr, thread);
   GMouseHook = SetWindowsHookEx(WH_MOUSE, BarMouseHookProc, nullptr, thread);
   GCallWndProcHook = SetWindowsHookEx(WH_CALLWNDPROC, BarCallWndProcHookProc, nullptr, thread);
+  PrimeSoundSystem();
 }
 
 void RemoveBarHooks() {

@@ -152,11 +152,15 @@ Integer ShowBarMessageBox(const String& Text, UINT Flags) {
   return Application ? Application->MessageBox(Text, Application->Title(), Flags) : IDCANCEL;
 }
 
+BOOL (*BarPlaySound)(const char*, HINSTANCE, DWORD) = nullptr;
+
 void PlayBarSound(Integer Kind) {
-  if (!GSoundsOn) return;
+  if (!GSoundsOn || !BarPlaySound) return;
   static const char* const aliases[] = {"MenuPopup", "MenuCommand"};
-  PlaySoundA(Kind >= 0 && Kind < 2 ? aliases[Kind] : nullptr, nullptr, SND_ASYNC | SND_NODEFAULT | SND_ALIAS | SND_NOWAIT);
+  BarPlaySound(Kind >= 0 && Kind < 2 ? aliases[Kind] : nullptr, nullptr, SND_ASYNC | SND_NODEFAULT | SND_ALIAS | SND_NOWAIT);
 }
+
+void PrimeSoundSystem() { PlayBarSound(2); }
 
 void CreateSmallCaptionFont(TFont* AFont, bool UseSystemFace, TFont* Target) {
   NONCLIENTMETRICS m{};

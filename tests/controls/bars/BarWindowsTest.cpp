@@ -755,6 +755,45 @@ TEST_F(BarWindowsTest, BarWindowsMeasureTheirRowsOnceForTheirLookAndFontAndAgain
   EXPECT_GT(Window("FileBar")->TextSize(), Window("EditBar")->TextSize());
 }
 
+std::vector<String> GSounds;
+BOOL RecordSound(const char* Sound, HINSTANCE, DWORD Flags) {
+  GSounds.push_back((Sound ? String(Sound) : String("stop")) + " " + std::to_string(Flags));
+  return TRUE;
+}
+
+TEST_F(BarWindowsTest, MenusSoundAsTheyOpenAndAsTheirCommandsRunNeverWithTheDefaultSound) {
+  auto* saved = BarPlaySound;
+  BarPlaySound = &RecordSound;
+  GSounds.clear();
+  const String flags = " " + std::to_string(SND_ASYNC | SND_NODEFAULT | SND_ALIAS | SND_NOWAIT);
+  // The hooks going in stop any sound once, which loads the sound system.
+  RemoveBarHooks();
+  InstallBarHooks();
+  EXPECT_EQ(GSounds, std::vector<String>{"stop" + flags});
+  GSounds.clear();
+  // A toolbar button runs silently.
+  ClickOn(Centre(Window("EditBar"), ControlOf("EditBar", 0)));
+  EXPECT_TRUE(GSounds.empty());
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  menu->PopupNoWait(100, 120);
+  Pump();
+  EXPECT_EQ(GSounds, std::vector<String>{"MenuPopup" + flags});
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ClickOn(Centre(w, w->ItemLinks()->GetLink(0)->Control()));
+  EXPECT_EQ(GSounds, (std::vector<String>{"MenuPopup" + flags, "MenuCommand" + flags}));
+  EXPECT_EQ(Form->Log.back(), "OnClick Open");
+  // With the library's sounds off nothing plays.
+  GSounds.clear();
+  SetBarSoundsOn(false);
+  menu->PopupNoWait(100, 120);
+  Pump();
+  ClickOn(Centre(menu->SubMenuControl(), menu->SubMenuControl()->ItemLinks()->GetLink(0)->Control()));
+  SetBarSoundsOn(true);
+  BarPlaySound = saved;
+  EXPECT_TRUE(GSounds.empty());
+}
+
 TEST_F(BarWindowsTest, CtrlTabCarriesTheKeyboardThroughTheBarsOfEveryManagerInTurn) {
   // A second form with a manager of its own and one bar.
   auto* other = new TForm(nullptr);
