@@ -641,6 +641,10 @@ void TCustomdxBarControl::UpdateShadow() {
   FShadow->UpdateVisible(show);
 }
 
+HDC TCustomdxBarControl::AcquireWindowDC() { return GetWindowDC(Handle()); }
+
+void TCustomdxBarControl::ReleaseWindowDC(HDC DC) { ReleaseDC(Handle(), DC); }
+
 void TCustomdxBarControl::WindowPosChanged(const WINDOWPOS& Pos) {
   bool placed = !(Pos.flags & SWP_NOMOVE) || !(Pos.flags & SWP_NOSIZE);
   if (placed || ShadowVisible() != FShadow->Visible()) UpdateShadow();

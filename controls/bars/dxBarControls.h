@@ -409,6 +409,9 @@ public:
   void UpdateShadow();
   // After the window moved, sized, showed or hid.
   virtual void WindowPosChanged(const WINDOWPOS& Pos);
+  // The DC the window's frame is drawn on, and its return (the window's own DC here).
+  virtual HDC AcquireWindowDC();
+  virtual void ReleaseWindowDC(HDC DC);
 
   // Mouse
   bool IsMouseTracked() const { return FLastMousePos.x != -1 || FLastMousePos.y != -1; }
@@ -787,6 +790,9 @@ protected:
   // The bar, its separators and its mark.
   void PaintContent();
   void DrawNonClient(HDC DC);
+  // While another manager customizes, the frame is drawn off the screen, dimmed and then shown.
+  HDC AcquireWindowDC() override;
+  void ReleaseWindowDC(HDC DC) override;
   // The sizing rectangle of a floating bar follows the sizes its links take for the edge moved.
   void SizeFloatingBar(Integer Edge, RECT& R);
   // A floating bar asked to lie outside every work area comes back onto the nearest one.
@@ -811,6 +817,7 @@ private:
   Integer FPressWidth = 0, FPressHeight = 0;
   Integer FHitCode = 0;
   Integer FCloseButtonState = 0;
+  std::unique_ptr<TBitmap> FNonClientBitmap;
   bool FSizeGripShown = false;
 };
 

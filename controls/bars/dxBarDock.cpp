@@ -1218,6 +1218,32 @@ void TdxBarControl::WMLButtonUp(TMessage& Message) {
   TCustomdxBarControl::WMLButtonUp(Message);
 }
 
+HDC TdxBarControl::AcquireWindowDC() {
+  TdxBarManager* m = BarManager();
+  if (!m || !m->IsCustomizingByOther()) return TCustomdxBarControl::AcquireWindowDC();
+  FNonClientBitmap = std::make_unique<TBitmap>();
+  FNonClientBitmap->SetPixelFormat(pf32bit);
+  FNonClientBitmap->SetSize(Width(), Height());
+  return FNonClientBitmap->Canvas()->Handle();
+}
+
+void TdxBarControl::ReleaseWindowDC(HDC DC) {
+  if (!FNonClientBitmap || DC != FNonClientBitmap->Canvas()->Handle()) return TCustomdxBarControl::ReleaseWindowDC(DC);
+  std::unique_ptr<TBitmap> frame = std::move(FNonClientBitmap);
+  DimArea(DC, TRect{0, 0, Width(), Height()});
+  // Only the frame goes to the window: the ring round the client area.
+  TRect b = BorderSizes(FDockingStyle);
+  HRGN ring = CreateRectRgn(0, 0, Width(), Height());
+  HRGN inner = CreateRectRgn(b.left, b.top, Width() - b.right, Height() - b.bottom);
+  CombineRgn(ring, ring, inner, RGN_DIFF);
+  HDC wdc = GetWindowDC(Handle());
+  SelectClipRgn(wdc, ring);
+  BitBlt(wdc, 0, 0, Width(), Height(), DC, 0, 0, SRCCOPY);
+  ReleaseDC(Handle(), wdc);
+  DeleteObject(inner);
+  DeleteObject(ring);
+}
+
 Integer TdxBarControl::HitTest(Integer PlatformResult, TPoint ScreenPoint) {
   RECT w{};
   GetWindowRect(Handle(), &w);
@@ -1472,14 +1498,14 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       return;
     }
     case WM_NCPAINT: {
-      HDC dc = GetWindowDC(Handle());
+      HDC dc = AcquireWindowDC();
       try {
         DrawNonClient(dc);
       } catch (...) {
-        ReleaseDC(Handle(), dc);
+        ReleaseWindowDC(dc);
         throw;
       }
-      ReleaseDC(Handle(), dc);
+      ReleaseWindowDC(dc);
       Message.Result = 0;
       return;
     }

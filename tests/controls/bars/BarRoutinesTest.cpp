@@ -881,7 +881,23 @@ TEST_F(BarDimmedWhileCustomizingTest, ABarIsDimmedWhileAnotherManagerCustomizes)
       }
     return least;
   };
+  // The darkest pixel of its frame (the grip's shadow), as shown.
+  auto darkestFrame = [&] {
+    Pump();
+    RECT wr{};
+    GetWindowRect(w->Handle(), &wr);
+    TPoint o = w->ClientToScreen(TPoint{0, 0});
+    Integer least = 3 * 255;
+    for (Integer y = wr.top; y < wr.bottom; ++y)
+      for (Integer x = wr.left; x < wr.right; ++x) {
+        if (x >= o.x && x < o.x + w->ClientWidth() && y >= o.y && y < o.y + w->ClientHeight()) continue;
+        COLORREF c = FDisplay.ScreenPixel(x, y);
+        least = std::min<Integer>(least, GetRValue(c) + GetGValue(c) + GetBValue(c));
+      }
+    return least;
+  };
   const Integer plain = darkest(true);
+  const Integer plainFrame = darkestFrame();
   EXPECT_LT(plain, 100);
   struct Step {
     const char* What;
@@ -904,6 +920,11 @@ TEST_F(BarDimmedWhileCustomizingTest, ABarIsDimmedWhileAnotherManagerCustomizes)
       EXPECT_GT(shown, plain + 40);  // every pixel is pulled towards the button face, half of them strongly
     else
       EXPECT_EQ(shown, plain);
+    // The frame with it.
+    if (s.Dimmed)
+      EXPECT_GT(darkestFrame(), plainFrame);
+    else
+      EXPECT_EQ(darkestFrame(), plainFrame);
     if (s.Dimmed) SaveScreen(TRect{40, 40, 400, 120}, "dimmed-while-another-customizes");
   }
   delete other;
