@@ -2168,6 +2168,7 @@ void TdxBarSubMenuControl::DoCloseBar() {
   SetVisible(false);
   FShadow->UpdateVisible(false);
   if (FPopupMenu && FPopupMenu->InOwnLoop()) PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+  if (OnCloseUpNotification.Assigned()) OnCloseUpNotification(this);
 }
 
 void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
@@ -2396,7 +2397,10 @@ void TdxBarPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
   TdxBarComponent::Notification(AComponent, Operation);
 }
 
-void TdxBarPopupMenu::MenuDestroying(TObject*) { FSubMenuControl = nullptr; }
+void TdxBarPopupMenu::MenuDestroying(TObject*) {
+  FSubMenuControl = nullptr;
+  FireCloseUp();
+}
 
 void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* AParentBar) {
   // Opening again from OnPopup would free the window that is about to show.
@@ -2429,6 +2433,7 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
     w->SetExplicitParentWnd(owner->Handle());
   // OnPopup comes before the window shows: a handler may still change the links it shows.
   w->OnPopupNotification = [this](TObject*) {
+    FCloseUpPending = true;
     if (!OnPopup.Assigned()) return;
     TObjectLinkGuard menu(this);
     FFiringPopup = true;
@@ -2437,6 +2442,8 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
     }};
     OnPopup(this);
   };
+  // However the menu closes (a click, Escape, a press outside, code), OnCloseUp comes once.
+  w->OnCloseUpNotification = [this](TObject*) { FireCloseUp(); };
   TObjectLinkGuard self(this);
   try {
     w->ShowAt(TPoint{X, Y});
@@ -2543,7 +2550,14 @@ void TdxBarPopupMenu::ClosePopup() {
   if (!w) return;
   FSubMenuControl = nullptr;
   w->OnDestroying = nullptr;
+  w->OnCloseUpNotification = nullptr;
   delete w;
+  FireCloseUp();
+}
+
+void TdxBarPopupMenu::FireCloseUp() {
+  if (!FCloseUpPending) return;
+  FCloseUpPending = false;
   if (OnCloseUp.Assigned()) OnCloseUp(this);
 }
 

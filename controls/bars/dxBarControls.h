@@ -1052,6 +1052,8 @@ public:
   // Fired first when the menu is about to show (the window not yet visible), so the opener can
   // change the links that show; a handler that closes the menu ends the showing.
   TNotifyEvent OnPopupNotification;
+  // Fired when the menu closes (hides, or goes with its window).
+  TNotifyEvent OnCloseUpNotification;
   // The width and height of what the menu opens beside (0: a free point): placement flips to
   // the owner's other side when that side has more room.
   Integer OwnerSpanX() const { return FOwnerSpanX; }
@@ -1271,6 +1273,9 @@ protected:
 
 private:
   void MenuDestroying(TObject* Sender);
+  // OnCloseUp, once per showing.
+  void FireCloseUp();
+  bool FCloseUpPending = false;
   // The active form's focused control and the window holding the mouse leave their modes.
   void CancelOtherModes();
   // The menu's own loop: it runs until the menu closes.

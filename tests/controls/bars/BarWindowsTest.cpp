@@ -3413,4 +3413,37 @@ TEST_F(BarWindowsTest, AFloatingBarsCaptionAndItsItemsDrawEachWithTheirOwnFont) 
   EXPECT_GE(itemRows, 15) << "the bar's own large font";
 }
 
+TEST_F(BarWindowsTest, OnCloseUpFiresOnceHoweverTheMenuCloses) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  std::vector<String> log;
+  menu->OnPopup = [&](TObject*) { log.push_back("popup"); };
+  menu->OnCloseUp = [&](TObject*) { log.push_back(menu->IsShown() ? "close-up while shown" : "close-up"); };
+  // The loop of its own ends with the same single close-up.
+  log.clear();
+  FDisplay.Key(VK_ESCAPE);
+  menu->PopupAt(100, 120);
+  EXPECT_EQ(log, (std::vector<String>{"popup", "close-up"}));
+  struct TCase {
+    const char* How;
+    std::function<void()> Close;
+  } cases[] = {
+      {"Escape", [&] { FDisplay.Key(VK_ESCAPE); }},
+      {"a click on an entry",
+       [&] { ClickOn(Centre(menu->SubMenuControl(), menu->ItemLinks()->GetLink(1)->Control())); }},
+      {"a press outside", [&] { ClickOn(TPoint{Form->Left() + 380, Form->Top() + 220}); }},
+      {"code", [&] { menu->ClosePopup(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.How);
+    log.clear();
+    menu->PopupNoWait(100, 120);
+    ASSERT_TRUE(menu->IsShown());
+    c.Close();
+    Pump();
+    EXPECT_FALSE(menu->IsShown());
+    EXPECT_EQ(log, (std::vector<String>{"popup", "close-up"}));
+  }
+}
+
 }  // namespace
