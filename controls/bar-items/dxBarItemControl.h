@@ -266,8 +266,9 @@ public:
   virtual Integer ControlHeight();
   Integer MeasureWithViewLevel(TdxBarItemViewLevel Level);
   virtual bool IsRotated() const { return PaintType() == 2; }
-  // Hints: the item's short hint and its shortcut; menus show none.
-  String HintText() const;
+  // Hints: the item's whole hint (the shown hint is its short part, a status line takes its long
+  // part) and its shortcut; menus show none.
+  virtual String HintText() const;
   virtual bool HasHint() const;
 
 protected:

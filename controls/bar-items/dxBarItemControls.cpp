@@ -575,7 +575,7 @@ Integer TdxBarItemControl::MeasureWithViewLevel(TdxBarItemViewLevel Level) {
   return MeasureWidth();
 }
 
-String TdxBarItemControl::HintText() const { return Item() ? GetShortHint(Item()->Hint()) : String(); }
+String TdxBarItemControl::HintText() const { return Item() ? Item()->Hint() : String(); }
 
 bool TdxBarItemControl::HasHint() const {
   return !HintText().empty() && dynamic_cast<TdxBarControl*>(Parent()) != nullptr;

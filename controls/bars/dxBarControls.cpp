@@ -533,7 +533,7 @@ void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
     m->ActivateHint(true, String(), AControl);
     // The bar's hint is the long part of the selected control's, for a status line to show.
     bool hinted = AControl && (AControl->IsItemEnabled() || m->ShowHintForDisabledItems());
-    SetHint(hinted && AControl->Item() ? GetLongHint(AControl->Item()->Hint()) : String());
+    SetHint(hinted ? GetLongHint(AControl->HintText()) : String());
   }
 }
 

@@ -64,7 +64,7 @@ bool QueryControlHint(TdxBarItemControl* C, String& Hint, String& ShortCut) {
   TPoint p{};
   GetCursorPos(&p);
   if (!bar->HandleAllocated() || bar->ItemControlAt(bar->ScreenToClient(p)) != C) return false;
-  Hint = GetShortHint(C->Item()->Hint());
+  Hint = GetShortHint(C->HintText());
   if (Hint.empty()) Hint = StripAccelPrefixes(C->CaptionText());
   ShortCut = ShortCutHintText(C->Item()->ShortCut());
   return !Hint.empty();

@@ -332,7 +332,8 @@ TEST_F(BarItemControlsTest, MenusShowNoItemHints) {
   TdxBarButton* b = Add("Open");
   b->SetHint("Opens a file|Opens a video file");
   auto* onBar = Show(b);
-  EXPECT_EQ(onBar->HintText(), "Opens a file");
+  // The whole hint: the hint window shows its short part, a status line its long part.
+  EXPECT_EQ(onBar->HintText(), "Opens a file|Opens a video file");
   EXPECT_TRUE(onBar->HasHint());
   auto* menu = new TdxBarPopupMenu(Form);
   menu->ItemLinks()->AddItemLink(b);

@@ -639,6 +639,63 @@ TEST_F(BarInputTest, ARedirectedFormsShortCutsReachTheFormThatServesIt) {
   delete host;
 }
 
+class TOwnHintButton : public TdxBarButton {
+  VC_DECLARE_CLASS(TOwnHintButton, TdxBarButton)
+public:
+  explicit TOwnHintButton(TComponent* AOwner) : TdxBarButton(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TOwnHintButton) {}
+
+// A control that gives a hint of its own instead of its item's.
+class TOwnHintControl : public TdxBarButtonControl {
+public:
+  using TdxBarButtonControl::TdxBarButtonControl;
+  String HintText() const override { return "Own|Own long hint"; }
+  static TdxBarItemControl* Make(TdxBarItemLink* L) { return new TOwnHintControl(L); }
+};
+const TdxBarItemControlClassRec OwnHintControlRec{"TOwnHintControl", &TOwnHintControl::Make};
+
+// The hint window shows the short part of a control's hint text, the bar keeps its long part for
+// a status line; a control that gives its own hint text is asked for both.
+TEST_F(BarInputTest, AButtonsHintShowsItsShortPartAndTheBarKeepsItsLongPart) {
+  RegisterBarItemClass(TOwnHintButton::StaticClass(), &OwnHintControlRec, true);
+  Item("Open")->SetHint("Open|Opens a video file");
+  Item("Save")->SetHint("");
+  TdxBarItem* own = Manager->AddItem(TOwnHintButton::StaticClass());
+  own->SetCaption("Item caption");
+  own->SetHint("Item|Item long hint");
+  FileBar->ItemLinks()->AddItemLink(own);
+  Pump();
+  struct Case {
+    Integer Link;
+    const char* Shown;
+    const char* Long;
+  } cases[] = {{0, "Open", "Opens a video file"}, {1, "Save", ""}, {2, "Own", "Own long hint"}};
+  TdxBarControl* bar = FileBar->GetBarControl();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    TPoint away = Box->ClientToScreen(TPoint{5, 5});
+    FDisplay.MoveMouse(away.x, away.y);
+    Pump();
+    AdvanceClock(1000);
+    Pump();
+    TPoint p = Centre(FileBar->ItemLinks()->GetLink(c.Link));
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    AdvanceClock(1000);
+    Pump();
+    TdxBarHintWindow* w = BarHintWindow();
+    ASSERT_TRUE(w && IsWindowVisible(w->Handle()));
+    auto* info = dynamic_cast<TdxBarHintViewInfo*>(w->ViewInfo());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Text(), c.Shown);
+    EXPECT_EQ(bar->Hint(), c.Long);
+    RECT r{};
+    GetWindowRect(w->Handle(), &r);
+    SaveScreen(TRect{r.left - 60, r.top - 40, r.right + 10, r.bottom + 10}, std::string("hint-") + c.Shown);
+  }
+}
+
 // Asked for a hint without text or object, the manager shows the hot button's hint after the
 // pause; with no hot button it shows none.
 TEST_F(BarInputTest, AHintAskedWithoutObjectIsTheHotButtonsHint) {
