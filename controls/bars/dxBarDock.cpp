@@ -1688,7 +1688,7 @@ void TdxBars::UndockBar(TdxBarDockingStyle Style, TdxDockControl* ADockControl, 
 }
 
 void TdxBars::MoveBar(TdxBarControl* W) {
-  if (!W || !W->Bar() || W->Bar()->GetBars() != this) return;
+  if (!W || !W->Bar() || W->Bar()->GetBars() != this || !W->CanDragBar()) return;
   TPoint p{};
   GetCursorPos(&p);
   W->MoveLoop(p);

@@ -843,3 +843,44 @@ TEST_F(BarDockTest, ABarThatMayNotFloatStaysInItsSiteWhenDraggedOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// A move started by the program runs on the input queued for it, unless the bar may not move.
+TEST_F(BarDockTest, TheCollectionMovesABarFromTheCursorUnlessItMayNotMove) {
+  for (bool fixed : {true, false}) {
+    SCOPED_TRACE(fixed);
+    TdxBar* bar = BarOf("EditBar");
+    // Refused on every side and afloat, the bar has no place to go.
+    bar->SetNotDocking(fixed ? TdxBarDockingStyles() << dsNone << dsLeft << dsTop << dsRight << dsBottom
+                             : TdxBarDockingStyles());
+    TdxBarControl* w = Window("EditBar");
+    ASSERT_EQ(w->CanDragBar(), !fixed);
+    const TRect e = WindowRect(w);
+    FDisplay.MoveMouse(e.left + 2, (e.top + e.bottom) / 2);
+    Pump();
+    // The pointer goes off the site from inside the move, and lets go once the bar floats.
+    TMoveScript script;
+    script.Style = [w] { return w->DockingStyle(); };
+    script.Seen = [] {};
+    script.Abort = [this] { FDisplay.Key(VK_ESCAPE); };
+    script.Phases.push_back({dsTop, [&] {
+                               FDisplay.MoveMouse(e.left + 40, e.top + 120);
+                               FDisplay.MoveMouse(e.left + 41, e.top + 121);
+                             }});
+    script.Phases.push_back({dsNone, [&] { FDisplay.Release(); }});
+    GScript = &script;
+    script.Timer = SetTimer(nullptr, 0, 10, &ScriptTick);
+    AdvanceClock(10);
+    Manager->Bars()->MoveBar(w);
+    KillTimer(nullptr, script.Timer);
+    GScript = nullptr;
+    Pump();
+    EXPECT_FALSE(script.Aborted);
+    EXPECT_EQ(script.Next, fixed ? 0u : 2u);
+    EXPECT_EQ(bar->DockingStyle(), fixed ? dsTop : dsNone);
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
+}
+
+}  // namespace
