@@ -330,6 +330,17 @@ public:
   void DrawScrollButtonArrow(HDC DC, const TRect& R, bool Top, Integer TextSize, TColor Color) const;
   // The size-grip panel's height of a drop-down window.
   virtual Integer DropDownPanelHeight() const;
+  // Quick customization rows: the check square at the row's left, as wide as the row is high (R
+  // becomes it; answers its width), and the selection frame of a selected row.
+  virtual Integer QuickCustomizationCheckRect(const TdxBarItemControlDrawParams& P, bool Selected, TRect& R) const {
+    (void)P, (void)Selected;
+    R.right = R.left + (R.bottom - R.top);
+    return R.right - R.left;
+  }
+  virtual void FrameQuickCustomizationCheck(const TdxBarItemControlDrawParams& P, bool Selected, const TRect& Check,
+                                            const TRect& Row) const {
+    (void)P, (void)Selected, (void)Check, (void)Row;
+  }
   // A toolbar window's background over R (client coordinates), by the first rule that applies:
   // the bar's own picture; a status-bar-like bar without the manager's bar picture shows the
   // dock's background; the bar's colour; else the window's picture or the look's layer.
@@ -925,6 +936,11 @@ public:
   }
   void SubMenuDragBarInsets(TRect& R) const override { InflateRect(&R, -2, -2); }
   bool InPlaceSubItemArrowPlain(const TdxBarItemControlDrawParams& P) const override;
+  // An unselected row's square gets a ring of the window's background and shrinks inside it; a
+  // selected row is framed, with a two-pixel strip of the selection right of its square.
+  Integer QuickCustomizationCheckRect(const TdxBarItemControlDrawParams& P, bool Selected, TRect& R) const override;
+  void FrameQuickCustomizationCheck(const TdxBarItemControlDrawParams& P, bool Selected, const TRect& Check,
+                                    const TRect& Row) const override;
   Integer SpareMenuOffset() const override { return 1; }
   bool FlatImageStyle() const override { return true; }
   Integer BarCaptionLeftIndent() const override { return 1; }
@@ -1052,6 +1068,10 @@ public:
   bool SpareEditStateFlag(Integer State) const override { return State == 0 || State == 3; }
   HBRUSH OwnerConnectorBrush(TdxBarManager* AManager) const override;
   HBRUSH QuickCustomizationBrush() const override { return SubMenuBackgroundBrush(); }
+  // A menu's progress item without an icon stands in by the menu's left area.
+  Integer ProgressMenuIndent(const TdxBarProgressControlDrawParams& P) const override {
+    return P.PaintType == 1 && !(P.ViewStructure & 1) ? SubMenuLeftAreaWidth(0, P.Window.IconAreaSize) : 0;
+  }
   void SubMenuMarkAndArrowSizes(HDC DC, Integer TextSize, Integer& MarkSize, Integer& ArrowWidth) const override;
   void SubMenuDragBarInsets(TRect& R) const override { InflateRect(&R, -2, -4); }
   bool FadesDisabledImages(TdxBarManager*) const override { return true; }

@@ -84,6 +84,22 @@ void TdxBarFlatPainter::SubMenuMarkAndArrowSizes(HDC DC, Integer TextSize, Integ
   if (g % 2 != 0) MarkSize = 2 * g + 4;
 }
 
+Integer TdxBarFlatPainter::QuickCustomizationCheckRect(const TdxBarItemControlDrawParams& P, bool Selected,
+                                                       TRect& R) const {
+  Integer width = TdxBarPainter::QuickCustomizationCheckRect(P, Selected, R);
+  if (!Selected) FrameItemBackground(P, P.DC, false, BarBrush(P), R);
+  InflateRect(&R, -1, -1);
+  return width;
+}
+
+void TdxBarFlatPainter::FrameQuickCustomizationCheck(const TdxBarItemControlDrawParams& P, bool Selected,
+                                                     const TRect& Check, const TRect& Row) const {
+  if (!Selected) return;
+  FrameSelectedRect(P.DC, Row);
+  TRect strip{Check.right, Check.top, Check.right + 2, Check.bottom};
+  FillRect(P.DC, &strip, P.Window.SelectedBrush ? P.Window.SelectedBrush : SelectedItemBrush());
+}
+
 bool TdxBarFlatPainter::InPlaceSubItemArrowPlain(const TdxBarItemControlDrawParams& P) const {
   return !P.DrawSelected || IsButtonFaceWhite();
 }

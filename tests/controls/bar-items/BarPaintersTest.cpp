@@ -743,4 +743,47 @@ TEST_F(BarPaintersTest, DrawingGoesThroughTheLooksOwnSteps) {
   EXPECT_TRUE(Colors(TRect{0, 0, 40, 20}).count(RGB(255, 0, 0)));
 }
 
+// A quick-customization row's check square: as wide as the row is high at its left; the flat
+// looks ring an unselected one in the window's background and keep the square inside the ring,
+// and frame a selected row with a strip of the selection right of its square.
+TEST_F(BarPaintersTest, QuickCustomizationRowsPlaceAndFrameTheirCheckSquare) {
+  TdxBarEnhancedPainter enhanced;
+  TdxBarFlatPainter flat;
+  Resize(120, 40, clWhite);
+  auto p = Params();
+  p.Window.BackgroundBrush = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  p.Window.SelectedBrush = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  TRect r{10, 5, 100, 25};
+  EXPECT_EQ(enhanced.QuickCustomizationCheckRect(p, false, r), 20);
+  EXPECT_EQ(r.right, 30);
+  EXPECT_EQ(At(10, 5), RGB(255, 255, 255));
+  r = TRect{10, 5, 100, 25};
+  EXPECT_EQ(flat.QuickCustomizationCheckRect(p, false, r), 20);
+  EXPECT_EQ(r.left, 11);
+  EXPECT_EQ(r.right, 29);
+  EXPECT_EQ(At(10, 5), RGB(0, 0, 0));
+  EXPECT_EQ(At(15, 15), RGB(255, 255, 255));
+  // A selected row: nothing rings the square; the row is framed, the strip after the square filled.
+  Resize(120, 40, clWhite);
+  r = TRect{10, 5, 100, 25};
+  flat.QuickCustomizationCheckRect(p, true, r);
+  EXPECT_EQ(At(10, 5), RGB(255, 255, 255));
+  flat.FrameQuickCustomizationCheck(p, true, r, TRect{10, 5, 100, 25});
+  EXPECT_EQ(At(50, 5), Sys(COLOR_HIGHLIGHT));
+  EXPECT_EQ(At(r.right, 15), At(r.right + 1, 15));
+  EXPECT_NE(At(r.right, 15), RGB(255, 255, 255));
+  enhanced.FrameQuickCustomizationCheck(p, true, r, TRect{10, 5, 100, 25});
+  // The Office 11 look indents a menu's progress item without icon by the menu's left area (its
+  // icon area, adjusted as its rows are: 2 more).
+  TdxBarOffice11Painter office11;
+  auto progress = Params<TdxBarProgressControlDrawParams>();
+  progress.PaintType = 1;
+  progress.ViewStructure = 2;
+  progress.Window.IconAreaSize = 24;
+  EXPECT_EQ(office11.ProgressMenuIndent(progress), 26);
+  EXPECT_EQ(flat.ProgressMenuIndent(progress), 0);
+  progress.ViewStructure = 3;
+  EXPECT_EQ(office11.ProgressMenuIndent(progress), 0);
+}
+
 }  // namespace
