@@ -41,6 +41,58 @@ Integer BarWheelTarget() {
   return dynamic_cast<TdxBarSubMenuControl*>(active) ? 1 : 0;
 }
 
+TdxBarItemControl* LinkControl(const TdxBarItemLink* ALink) { return ALink ? ALink->Control() : nullptr; }
+TdxBarItemLink* LinkOfControl(const TdxBarItemControl* AControl) { return AControl ? AControl->ItemLink() : nullptr; }
+TdxBarItem* ItemOfControl(const TdxBarItemControl* AControl) { return AControl ? AControl->Item() : nullptr; }
+TdxBarItem* GetLinkItem(const TdxBarItemLink* ALink) { return ALink ? ALink->Item() : nullptr; }
+
+void RepaintControlIfAny(TdxBarItemControl* AControl) {
+  if (AControl) AControl->RepaintControl();
+}
+
+TRect ItemControlScreenRect(TdxBarItemControl* AControl) {
+  TCustomdxBarControl* bar = AControl ? AControl->Parent() : nullptr;
+  if (!bar || !bar->HandleAllocated()) return TRect{};
+  return bar->GetItemScreenRect(AControl);
+}
+
+bool IsAnyPopupMenuShowing() {
+  TdxBarManagerList* managers = BarManagerList();
+  for (Integer i = 0; managers && i < managers->Count(); ++i) {
+    TdxBarManager* m = managers->GetBarManager(i);
+    if (!m || m->IsDestroying()) continue;
+    for (Integer j = 0; j < m->GetPopupMenuCount(); ++j)
+      if (auto* menu = dynamic_cast<TdxBarPopupMenu*>(m->GetPopupMenu(j)); menu && menu->IsShown()) return true;
+  }
+  return false;
+}
+
+void DeleteAndClearGDIObject(HGDIOBJ& Object) {
+  if (Object) DeleteObject(Object);
+  Object = nullptr;
+}
+
+void RestoreAndDeleteGDIObject(HDC DC, HGDIOBJ Saved) { DeleteObject(SelectObject(DC, Saved)); }
+
+void FillPolygonSolid(HDC DC, const std::vector<POINT>& Points, TColor Color) {
+  if (Points.empty()) return;
+  COLORREF c = ColorToRGB(Color);
+  HGDIOBJ pen = SelectObject(DC, CreatePen(PS_SOLID, 1, c));
+  HGDIOBJ brush = SelectObject(DC, CreateSolidBrush(c));
+  Polygon(DC, Points.data(), static_cast<int>(Points.size()));
+  RestoreAndDeleteGDIObject(DC, brush);
+  RestoreAndDeleteGDIObject(DC, pen);
+}
+
+void ClipCanvasToFrameBand(HDC DC, const TRect& Frame, const TRect& Content) {
+  HRGN band = CreateRectRgn(Frame.left, Frame.top, Frame.right, Frame.bottom);
+  HRGN inner = CreateRectRgn(Content.left, Content.top, Content.right, Content.bottom);
+  CombineRgn(band, band, inner, RGN_DIFF);
+  ExtSelectClipRgn(DC, band, RGN_AND);
+  DeleteObject(inner);
+  DeleteObject(band);
+}
+
 void CloseActiveBarMenus() {
   // Closing one menu may close others: restart from the list each time.
   for (bool again = true; again;) {
@@ -1648,6 +1700,11 @@ TSize TdxBarSubMenuControl::CalcSize() {
 }
 
 void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& FlippedY) {
+  FlippedX = FlippedY = false;
+  if (TRect pane{}; ParentBar() && ParentBar()->ExtraPaneScreenRect(pane)) {
+    SetBounds(pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top);
+    return;
+  }
   RECT wa{};
   SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0);
   Integer l = FRequested.x, t = FRequested.y, w = Size.cx, h = Size.cy;

@@ -409,6 +409,12 @@ public:
   void UpdateShadow();
   // After the window moved, sized, showed or hid.
   virtual void WindowPosChanged(const WINDOWPOS& Pos);
+  // The screen rectangle a menu opened from this window takes exactly (an application menu's
+  // pane); false: menus place themselves.
+  virtual bool ExtraPaneScreenRect(TRect& R) const {
+    R = TRect{};
+    return false;
+  }
   // The DC the window's frame is drawn on, and its return (the window's own DC here).
   virtual HDC AcquireWindowDC();
   virtual void ReleaseWindowDC(HDC DC);
@@ -586,6 +592,27 @@ TCustomdxBarControl* GetChainRootBar(TCustomdxBarControl* ABarControl);
 TCustomdxBarControl* GetChainRootToolbar(TCustomdxBarControl* ABarControl);
 TCustomdxBarControl* ChainRootOfControl(TdxBarItemControl* AControl);
 TCustomdxBarControl* ChainRootToolbarOfControl(TdxBarItemControl* AControl);
+
+// Lookups between links, their controls and items; each answers null for null.
+TdxBarItemControl* LinkControl(const TdxBarItemLink* ALink);
+TdxBarItemLink* LinkOfControl(const TdxBarItemControl* AControl);
+TdxBarItem* ItemOfControl(const TdxBarItemControl* AControl);
+TdxBarItem* GetLinkItem(const TdxBarItemLink* ALink);
+void RepaintControlIfAny(TdxBarItemControl* AControl);
+// The control's place in its window in screen coordinates; empty without window.
+TRect ItemControlScreenRect(TdxBarItemControl* AControl);
+// A popup menu of a live manager is open.
+bool IsAnyPopupMenuShowing();
+// Deletes the object when there is one and forgets it; selects the saved object back into the DC
+// and deletes the one taken out.
+void DeleteAndClearGDIObject(HGDIOBJ& Object);
+void RestoreAndDeleteGDIObject(HDC DC, HGDIOBJ Saved);
+// A polygon filled and outlined in one colour.
+void FillPolygonSolid(HDC DC, const std::vector<POINT>& Points, TColor Color);
+// Limits the DC's clip to the band of Frame outside Content.
+void ClipCanvasToFrameBand(HDC DC, const TRect& Frame, const TRect& Content);
+// Width raised to the minimum.
+inline void EnsureMinimumEditWidth(Integer& Width, Integer Minimum) { Width = std::max(Width, Minimum); }
 
 // Tiles the picture over Dest, Pattern being Dest's place on the whole patterned surface so
 // that the tiles of neighbouring areas meet; nothing for an empty picture or pattern.

@@ -1233,15 +1233,10 @@ void TdxBarControl::ReleaseWindowDC(HDC DC) {
   DimArea(DC, TRect{0, 0, Width(), Height()});
   // Only the frame goes to the window: the ring round the client area.
   TRect b = BorderSizes(FDockingStyle);
-  HRGN ring = CreateRectRgn(0, 0, Width(), Height());
-  HRGN inner = CreateRectRgn(b.left, b.top, Width() - b.right, Height() - b.bottom);
-  CombineRgn(ring, ring, inner, RGN_DIFF);
   HDC wdc = GetWindowDC(Handle());
-  SelectClipRgn(wdc, ring);
+  ClipCanvasToFrameBand(wdc, TRect{0, 0, Width(), Height()}, TRect{b.left, b.top, Width() - b.right, Height() - b.bottom});
   BitBlt(wdc, 0, 0, Width(), Height(), DC, 0, 0, SRCCOPY);
   ReleaseDC(Handle(), wdc);
-  DeleteObject(inner);
-  DeleteObject(ring);
 }
 
 Integer TdxBarControl::HitTest(Integer PlatformResult, TPoint ScreenPoint) {

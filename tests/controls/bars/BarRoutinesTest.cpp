@@ -805,6 +805,52 @@ TEST_F(BarDimmingTest, DimmingPullsTheAreaTowardsTheButtonFaceInTwoPixelCells) {
   EXPECT_EQ(empty.At(5, 5), 0u);
 }
 
+TEST_F(BarDimmingTest, ASolidPolygonAndAFrameBandClipDrawOnlyWhereTheyShould) {
+  // A triangle filled and outlined in one colour.
+  TSurface tri(clWhite);
+  FillPolygonSolid(tri.DC(), {{2, 2}, {12, 2}, {7, 7}}, clRed);
+  const COLORREF red = ColorToRGB(clRed) & 0xFFFFFF, white = ColorToRGB(clWhite) & 0xFFFFFF;
+  EXPECT_EQ(tri.At(7, 4), red);   // inside
+  EXPECT_EQ(tri.At(2, 2), red);   // its outline
+  EXPECT_EQ(tri.At(7, 9), white);  // below it
+  FillPolygonSolid(tri.DC(), {}, clBlue);  // no points: nothing
+  // The pen and brush the DC had are back.
+  HGDIOBJ pen = GetCurrentObject(tri.DC(), OBJ_PEN), brush = GetCurrentObject(tri.DC(), OBJ_BRUSH);
+  FillPolygonSolid(tri.DC(), {{0, 0}, {3, 0}, {0, 3}}, clBlue);
+  EXPECT_EQ(GetCurrentObject(tri.DC(), OBJ_PEN), pen);
+  EXPECT_EQ(GetCurrentObject(tri.DC(), OBJ_BRUSH), brush);
+  // A fill clipped to the band of a frame round its content paints the ring only.
+  TSurface ring(clWhite);
+  Integer saved = SaveDC(ring.DC());
+  ClipCanvasToFrameBand(ring.DC(), TRect{2, 2, 14, 14}, TRect{4, 4, 12, 12});
+  RECT all{0, 0, 16, 16};
+  FillRect(ring.DC(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  RestoreDC(ring.DC(), saved);
+  const struct {
+    Integer X, Y;
+    bool Painted;
+  } points[] = {{1, 1, false}, {2, 2, true}, {3, 8, true}, {4, 4, false}, {11, 11, false}, {13, 13, true}, {14, 14, false}};
+  for (const auto& p : points) EXPECT_EQ(ring.At(p.X, p.Y) == 0u, p.Painted) << p.X << "," << p.Y;
+  // Objects go and are forgotten; nothing happens to none.
+  HGDIOBJ b = CreateSolidBrush(RGB(1, 2, 3));
+  DeleteAndClearGDIObject(b);
+  EXPECT_EQ(b, nullptr);
+  DeleteAndClearGDIObject(b);
+  Integer w = 40;
+  EnsureMinimumEditWidth(w, 60);
+  EXPECT_EQ(w, 60);
+  EnsureMinimumEditWidth(w, 10);
+  EXPECT_EQ(w, 60);
+  // The lookups answer null for null.
+  EXPECT_EQ(LinkControl(nullptr), nullptr);
+  EXPECT_EQ(LinkOfControl(nullptr), nullptr);
+  EXPECT_EQ(ItemOfControl(nullptr), nullptr);
+  EXPECT_EQ(GetLinkItem(nullptr), nullptr);
+  TRect none = ItemControlScreenRect(nullptr);
+  EXPECT_TRUE(IsRectEmpty(&none));
+  RepaintControlIfAny(nullptr);
+}
+
 TEST_F(BarDimmingTest, ATransparentSizeGripLeavesTheBackgroundWhereTheGripShowsTheButtonFace) {
   TSurface plain(clBtnFace), over(clRed);
   RECT all{0, 0, 16, 16};

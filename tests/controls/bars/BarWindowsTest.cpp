@@ -755,6 +755,57 @@ TEST_F(BarWindowsTest, BarWindowsMeasureTheirRowsOnceForTheirLookAndFontAndAgain
   EXPECT_GT(Window("FileBar")->TextSize(), Window("EditBar")->TextSize());
 }
 
+// A window that opens its menus in a pane of its own.
+class TPaneBarControl : public TdxBarSubMenuControl {
+public:
+  using TdxBarSubMenuControl::TdxBarSubMenuControl;
+  TRect Pane{};
+  bool ExtraPaneScreenRect(TRect& R) const override {
+    R = Pane;
+    return !IsRectEmpty(&Pane);
+  }
+};
+
+TEST_F(BarWindowsTest, AMenuOpenedFromAWindowWithAPaneTakesExactlyThePanesRectangle) {
+  auto* owner = new TPaneBarControl(Manager);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  const struct {
+    TRect Pane;
+    bool Taken;
+  } cases[] = {{TRect{150, 60, 390, 230}, true}, {TRect{}, false}};
+  for (const auto& c : cases) {
+    owner->Pane = c.Pane;
+    EXPECT_FALSE(IsAnyPopupMenuShowing());
+    menu->PopupNoWait(100, 120, owner);
+    Pump();
+    EXPECT_TRUE(IsAnyPopupMenuShowing());
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    // The control of the menu's entry lies where the lookups say.
+    TdxBarItemLink* entry = w->ItemLinks()->GetLink(0);
+    TdxBarItemControl* control = LinkControl(entry);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(LinkOfControl(control), entry);
+    EXPECT_EQ(ItemOfControl(control), Manager->GetItemByName("Open"));
+    EXPECT_EQ(GetLinkItem(entry), ItemOfControl(control));
+    TRect onScreen = ItemControlScreenRect(control), inMenu = control->Bounds();
+    OffsetRect(&inMenu, w->ClientOrigin().x, w->ClientOrigin().y);
+    EXPECT_EQ(onScreen, inMenu);
+    TRect bounds{w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()};
+    if (c.Taken) {
+      EXPECT_EQ(bounds, c.Pane);
+    } else {
+      EXPECT_EQ(bounds.left, 100);
+      EXPECT_EQ(bounds.top, 120);
+      EXPECT_EQ(w->Width(), w->CalcSize().cx);
+    }
+    w->CloseBar();
+    Pump();
+  }
+  delete owner;
+}
+
 std::vector<String> GSounds;
 BOOL RecordSound(const char* Sound, HINSTANCE, DWORD Flags) {
   GSounds.push_back((Sound ? String(Sound) : String("stop")) + " " + std::to_string(Flags));
