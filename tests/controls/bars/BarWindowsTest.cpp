@@ -1382,6 +1382,31 @@ TEST_F(BarWindowsTest, AMainMenuBarShowsTheManagersCloseButtonAtItsEndAndClicksI
   EXPECT_EQ(w->CaptionButtonState(2), 0);
 }
 
+// The manager's flat close button is the one the main menu bar draws: switching it repaints the
+// button in the other look, and back.
+TEST_F(BarWindowsTest, TheMainMenusCloseButtonTakesTheFlatLookWhenTheManagerSaysSo) {
+  BarOf("FileBar")->SetIsMainMenu(true);
+  Manager->SetShowCloseButton(true);
+  Pump();
+  auto picture = [&] {
+    Pump();
+    TdxBarControl* w = Window("FileBar");
+    TRect close = w->CaptionButtonRect(2);
+    std::vector<COLORREF> pixels;
+    for (Integer y = close.top; y < close.bottom; ++y)
+      for (Integer x = close.left; x < close.right; ++x) pixels.push_back(ScreenAt(w, x, y));
+    return pixels;
+  };
+  const auto raised = picture();
+  ASSERT_FALSE(raised.empty());
+  Manager->SetFlatCloseButton(true);
+  const auto flat = picture();
+  EXPECT_NE(flat, raised);
+  SaveScreen(ScreenBounds(Window("FileBar")), "main-menu-flat-close-button");
+  Manager->SetFlatCloseButton(false);
+  EXPECT_EQ(picture(), raised);
+}
+
 TEST_F(BarWindowsTest, AWrappingMainMenuBarPutsItsCloseButtonAfterItsLastRowOrInARowOfItsOwn) {
   TdxBar* file = BarOf("FileBar");
   file->SetIsMainMenu(true);
