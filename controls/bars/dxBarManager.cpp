@@ -854,7 +854,6 @@ void TdxBarManager::SetAutoAlignBars(bool Value) {
     if (TdxDockControl* d = FBars->GetDockControl(s)) d->Rearrange();
   for (Integer i = 0; i < FBars->Count(); ++i)
     if (TdxDockControl* d = FBars->GetBar(i)->DockControl()) d->Rearrange();
-  RepaintOtherManagersBars(this);
 }
 
 void TdxBarManager::SetButtonArrowWidth(Integer Value) {
