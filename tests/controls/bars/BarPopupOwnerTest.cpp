@@ -549,8 +549,14 @@ TEST_F(BarPopupOwnerTest, AMenuWhoseOnPopupFailsClosesAndItsErrorReachesTheCalle
     EXPECT_FALSE(ButtonControl()->IsDroppedDown());
   }
   fail = false;
+  closeUps = 0;
   Menu->PopupNoWait(100, 150);
   EXPECT_TRUE(Menu->IsShown());
+  // Closed here, while the handlers' counters still live.
+  Menu->ClosePopup();
+  Pump();
+  EXPECT_FALSE(Menu->IsShown());
+  EXPECT_EQ(closeUps, 1);
 }
 
 // What the system's blend takes of a menu: frame and entries printed into a bitmap look as the
