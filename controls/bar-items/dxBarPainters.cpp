@@ -1084,7 +1084,13 @@ void TdxBarPainter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer, bool
   FillRect(DC, &R, SubMenuBackgroundBrush());
 }
 
-void TdxBarPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const {
+void TdxBarPainter::FillOwnerConnectorStrip(const TCustomdxBarControl* BarControl, HDC DC) const {
+  TRect strip;
+  if (!BarControl || !BarControl->GetOwnerConnectorRect(true, strip)) return;
+  FillRect(DC, &strip, OwnerConnectorBrush(BarControl->BarManager()));
+}
+
+void TdxBarPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl*) const {
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
   TRect left{R.left, R.top, R.left + 1, R.bottom - 1}, top{R.left + 1, R.top, R.right - 1, R.top + 1};
   FillRect(DC, &left, face);

@@ -607,7 +607,10 @@ public:
   virtual HBRUSH SubMenuBackgroundBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
   // A menu's background over its client rectangle, with its icon column.
   virtual void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const;
-  virtual void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const;
+  // Menu: the menu window, whose strip meeting its opener a look may join to it.
+  virtual void PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu = nullptr) const;
+  // The strip of a window's frame that meets the element that opened it, in the connector brush.
+  virtual void FillOwnerConnectorStrip(const TCustomdxBarControl* BarControl, HDC DC) const;
   virtual void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const;
   // The begin-group gap above a menu entry: it ends at the entry's top, a pixel higher for an
   // entry starting a run of light entries (that pixel is the run's own edge).
@@ -1012,7 +1015,7 @@ public:
   void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
                           bool Horizontal) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
-  void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
+  void PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu = nullptr) const override;
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
   // The frame of a dropped-down button joined to its open menu: open on the menu's side.
@@ -1068,6 +1071,8 @@ public:
   bool SpareEditStateFlag(Integer State) const override { return State == 0 || State == 3; }
   HBRUSH OwnerConnectorBrush(TdxBarManager* AManager) const override;
   HBRUSH QuickCustomizationBrush() const override { return SubMenuBackgroundBrush(); }
+  // The strip takes the menu's own colour.
+  void FillOwnerConnectorStrip(const TCustomdxBarControl* BarControl, HDC DC) const override;
   // A menu's progress item without an icon stands in by the menu's left area.
   Integer ProgressMenuIndent(const TdxBarProgressControlDrawParams& P) const override {
     return P.PaintType == 1 && !(P.ViewStructure & 1) ? SubMenuLeftAreaWidth(0, P.Window.IconAreaSize) : 0;
@@ -1133,7 +1138,7 @@ public:
                      bool PlainBorder = false) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
   void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const override;
-  void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
+  void PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu = nullptr) const override;
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
   // Unless the bar has a plain border, a docked mark reaches into the outline: a pixel before
@@ -1271,7 +1276,7 @@ public:
                                const TRect& Mark = TRect{}) const override;
   bool DrawFloatingBarSkinCaption(HDC DC, const TRect& WindowRect, const TRect& ClientRect, const TRect& Buttons,
                                   const String& Text, HFONT Font, Integer ViewState) const override;
-  void PaintSubMenuWindowFrame(HDC DC, const TRect& R) const override;
+  void PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu = nullptr) const override;
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
   TRect ApplicationMenuMargins() const override;

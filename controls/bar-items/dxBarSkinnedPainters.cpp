@@ -1240,7 +1240,17 @@ void TdxBarFlatPainter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Wi
 
 HBRUSH TdxBarFlatPainter::SubMenuBackgroundBrush() const { return GetSysColorBrush(COLOR_WINDOW); }
 
-void TdxBarFlatPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const { FrameRect(DC, &R, FlatBrush(0)); }
+void TdxBarFlatPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu) const {
+  FrameRect(DC, &R, FlatBrush(0));
+  // The row meeting the opener stays open: the menu joins the element's frame.
+  FillOwnerConnectorStrip(Menu, DC);
+}
+
+void TdxBarOffice11Painter::FillOwnerConnectorStrip(const TCustomdxBarControl* BarControl, HDC DC) const {
+  TRect strip;
+  if (!BarControl || !BarControl->GetOwnerConnectorRect(true, strip)) return;
+  FillRect(DC, &strip, SubMenuBackgroundBrush());
+}
 
 void TdxBarFlatPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const {
   FrameRect(DC, &R, SubMenuBackgroundBrush());
@@ -1401,11 +1411,12 @@ void TdxBarOffice11Painter::PaintSubMenuBackground(HDC DC, const TRect& R, Integ
                        Office11Color(E::BarDark), TcxGradientDirection::Horizontal);
 }
 
-void TdxBarOffice11Painter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const {
+void TdxBarOffice11Painter::PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu) const {
   FrameSolid(DC, R, Office11Color(E::Frame));
   TRect inner = R;
   InflateRect(&inner, -1, -1);
   FrameRect(DC, &inner, SubMenuBackgroundBrush());
+  FillOwnerConnectorStrip(Menu, DC);
 }
 
 void TdxBarOffice11Painter::PaintSubMenuClientFrame(HDC DC, HBRUSH, const TRect& R) const {
@@ -1482,10 +1493,10 @@ void TdxBarSkinnedPainter::PaintSubMenuDragBarFrame(HDC DC, const TRect& R, Inte
   FillDragBarCaption(DC, TRect{inner.left, inner.top, inner.right, inner.top + DragBarHeight}, Active, Hot, Window);
 }
 
-void TdxBarSkinnedPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R) const {
+void TdxBarSkinnedPainter::PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu) const {
   IdxSkin* s = Skin();
   if (!s) {
-    TdxBarOffice11Painter::PaintSubMenuWindowFrame(DC, R);
+    TdxBarOffice11Painter::PaintSubMenuWindowFrame(DC, R, Menu);
     return;
   }
   // The frame is the skin's border; there is no inner margin.

@@ -2018,7 +2018,7 @@ void TdxBarSubMenuControl::DrawNonClientArea(HDC DC) {
   Integer b = FrameWidth();
   ExcludeClipRect(DC, b, b, Width() - b, Height() - b);
   if (TdxBarPainter* painter = Painter()) {
-    painter->PaintSubMenuWindowFrame(DC, r);
+    painter->PaintSubMenuWindowFrame(DC, r, this);
   } else {
     HBRUSH frame = CreateSolidBrush(ColorToRGB(clBtnShadow));
     FrameRect(DC, &r, frame);

@@ -3522,4 +3522,54 @@ TEST_F(BarWindowsTest, OnCloseUpFiresOnceHoweverTheMenuCloses) {
   }
 }
 
+// A solid brush's colour, painted once.
+TColor ColorOf(HBRUSH Brush) {
+  TBitmap b;
+  b.SetPixelFormat(pf32bit);
+  b.SetSize(1, 1);
+  RECT r{0, 0, 1, 1};
+  FillRect(b.Canvas()->Handle(), &r, Brush);
+  return TColor(GetPixel(b.Canvas()->Handle(), 0, 0) & 0xFFFFFF);
+}
+
+// In the flat looks the row of a menu's frame that meets its opener takes the connector brush, so
+// the menu joins the opener's frame; the classic looks keep their frame there.
+TEST_F(BarWindowsTest, AFlatMenuLeavesTheRowMeetingItsOpenerOpen) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  struct TCase {
+    TdxBarManagerStyle Style;
+    bool Joined;
+  } cases[] = {{bmsEnhanced, false}, {bmsFlat, true}, {bmsOffice11, true}};
+  for (const TCase& c : cases) {
+    Manager->SetStyle(c.Style);
+    TRect owner{110, 100, 150, 120};
+    menu->PopupForOwner(100, 120, 0, 0, false, &owner, false, nullptr);
+    Pump();
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    TRect strip{};
+    ASSERT_TRUE(w->GetOwnerConnectorRect(true, strip));
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    Pump();
+    const COLORREF connector = ColorToRGB(ColorOf(w->Painter()->OwnerConnectorBrush(Manager))) & 0xFFFFFF;
+    const COLORREF menuColour = ColorToRGB(ColorOf(w->Painter()->SubMenuBackgroundBrush())) & 0xFFFFFF;
+    const COLORREF expected = c.Style == bmsOffice11 ? menuColour : connector;
+    Integer joined = 0;
+    for (Integer x = strip.left; x < strip.right; ++x)
+      joined += FDisplay.ScreenPixel(w->Left() + x, w->Top() + strip.top) == expected;
+    if (c.Joined)
+      EXPECT_EQ(joined, strip.right - strip.left) << c.Style;
+    else
+      EXPECT_LT(joined, strip.right - strip.left) << c.Style;
+    // Outside the strip the frame keeps its own colour.
+    EXPECT_NE(FDisplay.ScreenPixel(w->Left() + strip.right + 3, w->Top()), expected) << c.Style;
+    if (c.Style == bmsFlat)
+      SaveScreen(TRect{w->Left() - 4, w->Top() - 24, w->Left() + w->Width() + 4, w->Top() + w->Height() + 4},
+                 "flat-menu-joined-row");
+    w->CloseBar();
+    Pump();
+  }
+}
+
 }  // namespace
