@@ -681,6 +681,8 @@ void ConversionJob::VideoDecodeLoop() {
     }
     if (ok) FlushVideo(feed, toEncoder);
   }
+  // Past the range the demuxer still reads on for the audio.
+  FVideoPackets.Leave();
   av_frame_free(&frame);
   FVideoFrames.Close();
 }
@@ -865,6 +867,7 @@ void ConversionJob::AudioLoop() {
       DrainEncoder(FAudioEnc, out, toOutput);
     }
   }
+  FAudioPackets.Leave();  // the demuxer may still read on for the video
   if (!FSegments.empty()) {
     std::lock_guard<std::mutex> guard(FSegmentLock);
     FAudioOver = true;

@@ -14,13 +14,18 @@ public:
   explicit WorkQueue(size_t capacity) : FCapacity(capacity) {}
   ~WorkQueue() { Drop(); }
 
-  // Blocks while full; false (and the item freed) once aborted.
+  // Blocks while full; false (and the item freed) once aborted. Once the taker has gone the
+  // item is freed at once.
   bool Push(T* item) {
     std::unique_lock<std::mutex> lock(FLock);
-    FNotFull.wait(lock, [&] { return FAborted || FItems.size() < FCapacity; });
+    FNotFull.wait(lock, [&] { return FAborted || FGone || FItems.size() < FCapacity; });
     if (FAborted) {
       Free(&item);
       return false;
+    }
+    if (FGone) {
+      Free(&item);
+      return true;
     }
     FItems.push_back(item);
     FNotEmpty.notify_one();
@@ -29,7 +34,7 @@ public:
   // Blocks while empty; false at the end (closed and drained) or once aborted.
   bool Pop(T** item) {
     std::unique_lock<std::mutex> lock(FLock);
-    FNotEmpty.wait(lock, [&] { return FAborted || FClosed || !FItems.empty(); });
+    FNotEmpty.wait(lock, [&] { return FAborted || FClosed || FGone || !FItems.empty(); });
     if (FAborted || FItems.empty()) return false;
     *item = FItems.front();
     FItems.pop_front();
@@ -47,6 +52,16 @@ public:
     FNotEmpty.notify_all();
     FNotFull.notify_all();
   }
+  // The taker needs no more items (it reached the end of its range): the giver may still have
+  // items for other queues, and must not wait for this one.
+  void Leave() {
+    std::lock_guard<std::mutex> lock(FLock);
+    FGone = true;
+    for (T* item : FItems) Free(&item);
+    FItems.clear();
+    FNotFull.notify_all();
+    FNotEmpty.notify_all();
+  }
   void Drop() {
     std::lock_guard<std::mutex> lock(FLock);
     for (T* item : FItems) Free(&item);
@@ -61,6 +76,7 @@ private:
   size_t FCapacity;
   bool FClosed = false;
   bool FAborted = false;
+  bool FGone = false;
 };
 
 class PauseGate {

@@ -3,6 +3,7 @@
 #include "ConvTask.h"
 #include "MediaTestKit.h"
 #include "PartFile.h"
+#include "WorkQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,38 @@
 using namespace mediatest;
 
 namespace {
+
+std::atomic<int> gFreedInts{0};
+void FreeInt(int** item) {
+  delete *item;
+  *item = nullptr;
+  ++gFreedInts;
+}
+
+// A taker that leaves a full queue (its stream reached the end of the range) lets the giver go
+// on for the other streams: what it gives from then on is freed at once, nothing waits.
+TEST(MediaConvTest, AQueueWhoseTakerLeftNeverHoldsTheGiver) {
+  gFreedInts = 0;
+  {
+    engine::WorkQueue<int, FreeInt> queue(2);
+    std::atomic<int> given{0}, accepted{0};
+    std::thread giver([&] {
+      for (int i = 0; i < 10; ++i, ++given) accepted += queue.Push(new int(i));
+    });
+    int* item = nullptr;
+    ASSERT_TRUE(queue.Pop(&item));
+    EXPECT_EQ(*item, 0);
+    delete item;
+    while (given < 3) std::this_thread::yield();  // the queue is full again
+    queue.Leave();
+    giver.join();
+    EXPECT_EQ(accepted, 10);
+    EXPECT_EQ(gFreedInts, 9);
+    item = nullptr;
+    EXPECT_FALSE(queue.Pop(&item)) << "an item was kept after the taker left";
+  }
+  EXPECT_EQ(gFreedInts, 9);
+}
 
 TEST(MediaConvTest, WaitForReportsFinishedWhenNothingStarted) {
   uint8_t finished = 0, status = 9;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <sched.h>
 #include <sys/resource.h>
 #include <thread>
 
@@ -314,6 +315,28 @@ TEST(SegmentedConvTest, ShortRangesAndUnsplittableEncodersKeepOnePipeline) {
     ASSERT_EQ(Convert(t), 0) << c.name;
     EXPECT_EQ(LastSegmentCount() > 0, c.split) << c.name;
   }
+}
+
+// A range that ends seconds before the input does converts on one core too, where the video
+// decoder reaches the end of the range long before the demuxer is through with the audio.
+TEST(SegmentedConvTest, AShortRangeConvertsOnOneCore) {
+  std::string dir = FreshDir("one-core");
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  Task t = FamilyTask(kVideoFamilies[0], MotionClip(), dir + "/short.mp4");
+  t.Start = 10000000, t.Length = 25000000;
+  const int code = Convert(t);
+  sched_setaffinity(0, sizeof all, &all);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(LastSegmentCount(), 0);
+  EXPECT_NEAR(ProbeFile(t.Output).Duration(), 2.5, 0.1);
 }
 
 // The pictures of an input's video by presentation time: all of them decoded from the start, or
