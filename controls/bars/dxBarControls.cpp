@@ -693,6 +693,13 @@ void TCustomdxBarControl::UpdateShadow() {
   FShadow->UpdateVisible(show);
 }
 
+TRect TCustomdxBarControl::MouseAreaRect() const {
+  if (!HandleAllocated()) return TRect{};
+  RECT r{};
+  GetWindowRect(const_cast<TCustomdxBarControl*>(this)->Handle(), &r);
+  return TRect{r.left, r.top, r.right, r.bottom};
+}
+
 HDC TCustomdxBarControl::AcquireWindowDC() { return GetWindowDC(Handle()); }
 
 void TCustomdxBarControl::ReleaseWindowDC(HDC DC) { ReleaseDC(Handle(), DC); }
@@ -1130,7 +1137,7 @@ void TCustomdxBarControl::HandleMouseEnter(TdxBarItemControl* AControl, TPoint P
   if (TdxBarManager* m = BarManager())
     m->BeginMouseTrackingFor(this);
   else
-    TrackMouseLeave(this, ClientRect(), this);
+    TrackMouseLeave(nullptr, MouseAreaRect(), this);
   TrackLinkUnderMouse(AControl ? AControl->ItemLink() : nullptr, P, Shift);
   SetViewState(1);
 }

@@ -415,6 +415,8 @@ public:
     R = TRect{};
     return false;
   }
+  // Where the mouse counts as over the window, in screen coordinates: its bounds, frame included.
+  virtual TRect MouseAreaRect() const;
   // The DC the window's frame is drawn on, and its return (the window's own DC here).
   virtual HDC AcquireWindowDC();
   virtual void ReleaseWindowDC(HDC DC);
@@ -693,6 +695,8 @@ public:
   TRect DragAreaRect() const;
   // The floating caption's close button in window coordinates; empty without one.
   TRect CloseButtonRect() const;
+  // A docked bar counts only where its site shows it.
+  TRect MouseAreaRect() const override;
   // The buttons at the end of a main menu bar: the manager's close button while it shows one (no
   // child form is ever maximized here, so a child's three buttons never show).
   bool ShowsCaptionButtons() const;

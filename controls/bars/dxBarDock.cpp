@@ -1218,6 +1218,16 @@ void TdxBarControl::WMLButtonUp(TMessage& Message) {
   TCustomdxBarControl::WMLButtonUp(Message);
 }
 
+TRect TdxBarControl::MouseAreaRect() const {
+  TRect r = TCustomdxBarControl::MouseAreaRect();
+  if (FDockingStyle == dsNone || !FDockControl || !FDockControl->HandleAllocated()) return r;
+  TPoint o = FDockControl->ClientToScreen(TPoint{0, 0});
+  TRect site{o.x, o.y, o.x + FDockControl->ClientWidth(), o.y + FDockControl->ClientHeight()};
+  TRect shown{};
+  IntersectRect(&shown, &r, &site);
+  return shown;
+}
+
 HDC TdxBarControl::AcquireWindowDC() {
   TdxBarManager* m = BarManager();
   if (!m || !m->IsCustomizingByOther()) return TCustomdxBarControl::AcquireWindowDC();

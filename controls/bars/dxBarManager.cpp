@@ -648,7 +648,12 @@ void TdxBarManager::BeginMouseTrackingFor(TCustomdxBarControl* ABarControl) {
     old->MouseLeave();
   }
   SetWeak(FMouseTrackingBar, ABarControl);
-  if (ABarControl) TrackMouseLeave(ABarControl, ABarControl->ClientRect(), ABarControl);
+  if (!ABarControl) return;
+  // The window's mouse area, frame included, in its client coordinates.
+  TRect area = ABarControl->MouseAreaRect();
+  TPoint origin = ABarControl->ClientToScreen(TPoint{0, 0});
+  OffsetRect(&area, -origin.x, -origin.y);
+  TrackMouseLeave(ABarControl, area, ABarControl);
 }
 
 void TdxBarManager::EndMouseTrackingFor(TCustomdxBarControl* ABarControl) {

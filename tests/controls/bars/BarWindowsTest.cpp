@@ -806,6 +806,33 @@ TEST_F(BarWindowsTest, AMenuOpenedFromAWindowWithAPaneTakesExactlyThePanesRectan
   delete owner;
 }
 
+TEST_F(BarWindowsTest, ABarStaysHotWhileTheMouseIsOnItsFrameAndCoolsWhenItLeavesTheWindow) {
+  TdxBarControl* file = Window("FileBar");
+  RECT wr{};
+  GetWindowRect(file->Handle(), &wr);
+  TPoint origin = file->ClientToScreen(TPoint{0, 0});
+  ASSERT_GT(origin.x, wr.left);  // the grip lies before the client area
+  // A docked bar counts where its site shows it; a floating one everywhere in its window.
+  EXPECT_EQ(file->MouseAreaRect(), (TRect{wr.left, wr.top, wr.right, wr.bottom}));
+  TdxBarControl* tools = Window("ToolsBar");
+  EXPECT_EQ(tools->MouseAreaRect(), WindowRect(tools));
+  auto settle = [&] {
+    AdvanceClock(50);
+    Pump();
+  };
+  MoveOver(Centre(file, ControlOf("FileBar", 0)));
+  settle();
+  EXPECT_EQ(file->ViewState(), 1);
+  // On the grip: still over the bar.
+  MoveOver(TPoint{wr.left + 1, (wr.top + wr.bottom) / 2});
+  settle();
+  EXPECT_EQ(file->ViewState(), 1);
+  // Off the window: no longer.
+  MoveOver(TPoint{wr.left + 5, wr.bottom + 60});
+  settle();
+  EXPECT_EQ(file->ViewState(), 0);
+}
+
 std::vector<String> GSounds;
 BOOL RecordSound(const char* Sound, HINSTANCE, DWORD Flags) {
   GSounds.push_back((Sound ? String(Sound) : String("stop")) + " " + std::to_string(Flags));
