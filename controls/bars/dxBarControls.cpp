@@ -1439,8 +1439,12 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
       }
       break;
     case WM_CAPTURECHANGED:
-      // The mouse taken or let go without a cancelled mode drops the held press all the same.
-      if (reinterpret_cast<HWND>(Message.LParam) != Handle()) FClickedControl = nullptr;
+      // The mouse taken or let go without a cancelled mode drops the held press all the same,
+      // and a customizing press no longer starts a drag.
+      if (reinterpret_cast<HWND>(Message.LParam) != Handle()) {
+        FClickedControl = nullptr;
+        FDragPending = false;
+      }
       break;
     case WM_DXBARREBUILD: RebuildBar(); return;
     case CM_FONTCHANGED: MetricsChanged(); break;

@@ -95,6 +95,39 @@ TEST_F(BarDragTest, ALinkDraggedOffItsToolbarOntoTheFormIsDeleted) {
   EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Save", "Cut"}));
 }
 
+// A press that another window takes the mouse from (no cancelled mode) starts no drag when the
+// mouse then moves on with the button still down.
+TEST_F(BarDragTest, APressWhoseMouseIsTakenStartsNoDrag) {
+  Manager->SwitchCustomizing(true);
+  TPoint from = At("FileBar", 0, 8);
+  FDisplay.MoveMouse(from.x, from.y);
+  FDisplay.Press();
+  Pump();
+  ASSERT_EQ(GetCapture(), Window("FileBar")->Handle());
+  SetCapture(Form->Handle());
+  ReleaseCapture();
+  // Out of the drag rectangle; as that move is read, on onto the form and released there: a drag
+  // started by the move would delete the link.
+  bool onward = true;
+  HHOOK hook = SetWindowsHookEx(
+      WH_GETMESSAGE,
+      [&](int Code, WPARAM W, LPARAM L) -> LRESULT {
+        if (onward && W == PM_REMOVE && reinterpret_cast<MSG*>(L)->message == WM_MOUSEMOVE) {
+          onward = false;
+          FDisplay.MoveMouse(from.x + 20, from.y + 120);
+          FDisplay.Release();
+        }
+        return CallNextHookEx(nullptr, Code, W, L);
+      },
+      0);
+  FDisplay.MoveMouse(from.x + 10, from.y);
+  Pump();
+  UnhookWindowsHookEx(hook);
+  EXPECT_FALSE(onward);
+  EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Open", "Save", "Cut"}));
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(BarDragTest, CtrlCopiesToAnotherToolbarAndReleasingCtrlMovesAgain) {
   Manager->SwitchCustomizing(true);
   // Dropped on the first half of Paste with Ctrl held: a copy lands before Paste.
