@@ -5,6 +5,7 @@
 #include "dxBarCanvas.h"
 #include "dxBarPainterUtils.h"
 #include "dxOffice11.h"
+#include "StdCtl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,10 +176,22 @@ void TdxBarPainter::FillItemBackground(const TdxBarItemControlDrawParams& P, HDC
                                        const TRect& R) const {
   if (Opaque && Brush)
     FillRect(DC, &R, Brush);
-  else if (P.Window.DrawBackground)
-    P.Window.DrawBackground(DC, R);
   else
-    FillRect(DC, &R, BarBrush(P));
+    DrawBarBackgroundUnder(P, DC, nullptr, R);
+}
+
+void TdxBarPainter::ApplyInnerEditRect(HWND Edit, const TRect& R) const {
+  if (!Edit) return;
+  TRect r = R;
+  ContentRectOf(r);
+  RECT rc = r;
+  SendMessage(Edit, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&rc));
+}
+
+void TdxBarPainter::SelectAllInnerEditText(HWND Edit, bool Notify) const {
+  if (!Edit) return;
+  if (Notify) SendMessage(Edit, WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(Edit));
+  SendMessage(Edit, EM_SETSEL, 0, -1);
 }
 
 void TdxBarPainter::FrameItemBackground(const TdxBarItemControlDrawParams& P, HDC DC, bool Opaque, HBRUSH Brush,

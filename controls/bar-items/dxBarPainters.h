@@ -330,6 +330,18 @@ public:
   void DrawScrollButtonArrow(HDC DC, const TRect& R, bool Top, Integer TextSize, TColor Color) const;
   // The size-grip panel's height of a drop-down window.
   virtual Integer DropDownPanelHeight() const;
+  // The in-place edit window of an edit item: its formatting rectangle is the control's rectangle
+  // (in the edit's client coordinates) less the content margins; selecting all its text first
+  // tells it of a change when asked.
+  void ApplyInnerEditRect(HWND Edit, const TRect& R) const;
+  void SelectAllInnerEditText(HWND Edit, bool Notify) const;
+  // The bar window's background under an item: the window draws it, else the brush (the bar's).
+  void DrawBarBackgroundUnder(const TdxBarItemControlDrawParams& P, HDC DC, HBRUSH Brush, const TRect& R) const {
+    if (P.Window.DrawBackground)
+      P.Window.DrawBackground(DC, R);
+    else
+      FillRect(DC, &R, Brush ? Brush : BarBrush(P));
+  }
   // Quick customization rows: the check square at the row's left, as wide as the row is high (R
   // becomes it; answers its width), and the selection frame of a selected row.
   virtual Integer QuickCustomizationCheckRect(const TdxBarItemControlDrawParams& P, bool Selected, TRect& R) const {

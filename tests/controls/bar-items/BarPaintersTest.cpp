@@ -5,6 +5,8 @@
 #include "dxOffice11.h"
 #include "cxLookAndFeels.h"
 
+#include "StdCtl.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -784,6 +786,37 @@ TEST_F(BarPaintersTest, QuickCustomizationRowsPlaceAndFrameTheirCheckSquare) {
   EXPECT_EQ(flat.ProgressMenuIndent(progress), 0);
   progress.ViewStructure = 3;
   EXPECT_EQ(office11.ProgressMenuIndent(progress), 0);
+}
+
+// An edit item's in-place edit window: its formatting rectangle less the content margins, and all
+// its text selected.
+TEST_F(BarPaintersTest, TheInPlaceEditTakesItsRectangleAndSelectsAllItsText) {
+  RegisterStdControls();
+  TForm form(nullptr);
+  form.SetBounds(10, 10, 200, 100);
+  form.Show();
+  HWND edit = CreateWindowEx(0, WC_EDIT, "Some text", WS_CHILD | WS_VISIBLE | 0x84, 5, 5, 120, 24, form.Handle(),
+                             nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  for (const TdxBarPainter* p : {static_cast<const TdxBarPainter*>(&standard), static_cast<const TdxBarPainter*>(&flat)}) {
+    p->ApplyInnerEditRect(edit, TRect{0, 0, 120, 24});
+    RECT r{};
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    const TRect m = p->ItemCaptionMargins();
+    EXPECT_EQ(r.left, m.left);
+    EXPECT_EQ(r.top, m.top);
+    EXPECT_EQ(r.right, 120 - m.right);
+    EXPECT_EQ(r.bottom, 24 - m.bottom);
+  }
+  SendMessage(edit, EM_SETSEL, 2, 2);
+  flat.SelectAllInnerEditText(edit, true);
+  DWORD from = 0, to = 0;
+  SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(from, 0u);
+  EXPECT_EQ(to, 9u);
+  DestroyWindow(edit);
 }
 
 }  // namespace
