@@ -84,6 +84,12 @@ public:
     return bar;
   }
   TdxBarItem* Item(const char* Name) const { return Manager->GetItemByName(Name); }
+  // The text of the plain hint on the screen; "(none)" when no plain hint shows.
+  static String ShownHintText() {
+    TdxBarHintWindow* w = BarHintWindow();
+    auto* info = w && IsWindowVisible(w->Handle()) ? dynamic_cast<TdxBarHintViewInfo*>(w->ViewInfo()) : nullptr;
+    return info ? info->Text() : String("(none)");
+  }
   TdxBarPopupMenu* Menu(std::initializer_list<const char*> Names) {
     auto* menu = new TdxBarPopupMenu(Form);
     for (const char* n : Names) menu->ItemLinks()->AddItemLink(Item(n));
@@ -684,14 +690,10 @@ TEST_F(BarInputTest, AButtonsHintShowsItsShortPartAndTheBarKeepsItsLongPart) {
     Pump();
     AdvanceClock(1000);
     Pump();
-    TdxBarHintWindow* w = BarHintWindow();
-    ASSERT_TRUE(w && IsWindowVisible(w->Handle()));
-    auto* info = dynamic_cast<TdxBarHintViewInfo*>(w->ViewInfo());
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->Text(), c.Shown);
+    EXPECT_EQ(ShownHintText(), c.Shown);
     EXPECT_EQ(bar->Hint(), c.Long);
     RECT r{};
-    GetWindowRect(w->Handle(), &r);
+    GetWindowRect(BarHintWindow()->Handle(), &r);
     SaveScreen(TRect{r.left - 60, r.top - 40, r.right + 10, r.bottom + 10}, std::string("hint-") + c.Shown);
   }
 }
@@ -708,11 +710,9 @@ TEST_F(BarInputTest, AHintAskedWithoutObjectIsTheHotButtonsHint) {
   Manager->ActivateHint(true);
   AdvanceClock(1000);
   Pump();
+  EXPECT_EQ(ShownHintText(), "Open");
   TdxBarHintWindow* w = BarHintWindow();
-  ASSERT_TRUE(w && IsWindowVisible(w->Handle()));
-  auto* info = dynamic_cast<TdxBarHintViewInfo*>(w->ViewInfo());
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->Text(), "Open");
+  ASSERT_NE(w, nullptr);
   Manager->HideHint();
   TPoint away = Box->ClientToScreen(TPoint{5, 5});
   FDisplay.MoveMouse(away.x, away.y);
