@@ -688,6 +688,53 @@ TEST_F(BarWindowsTest, ShortCutsAndAcceleratorsReachTheirItemsThroughTheKeyboard
 }
 
 
+// Shortcuts typed while a control deep in the form has the focus: the keyboard hook finds the item
+// and runs it once (the form's own key handling must not run it again); an Alt shortcut is told by
+// the Alt bit of the key data, so Alt+Q never runs a plain Q shortcut nor the other way round.
+TEST_F(BarWindowsTest, ShortCutsTypedInAChildControlRunTheirItemOnceWithAltFromTheKeyData) {
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(200, 120, 160, 80);
+  auto* edit = new TEdit(panel);
+  edit->SetParent(panel);
+  edit->SetBounds(10, 10, 100, 24);
+  Pump();
+  edit->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), edit->Handle());
+  Manager->GetItemByName("Open")->SetShortCut(scCtrl | 'O');
+  Manager->GetItemByName("Save")->SetShortCut(scAlt | 'Q');
+  Manager->GetItemByName("Paste")->SetShortCut(scAlt | scShift | VK_F2);
+  Manager->GetItemByName("About")->SetShortCut(VK_F12);
+  struct TCase {
+    std::vector<UINT> Held;
+    UINT Key;
+    std::vector<String> Want;
+  } cases[] = {
+      {{VK_CONTROL}, 'O', {"OnClickItem Open", "OnClick Open"}},
+      {{VK_MENU}, 'Q', {"OnClickItem Save", "OnClick Save"}},
+      {{VK_MENU, VK_SHIFT}, VK_F2, {"OnClickItem Paste", "OnClick Paste"}},
+      {{}, VK_F12, {"OnClickItem About", "OnClick About"}},
+      // Without Alt, or with Alt where the shortcut has none, nothing runs.
+      {{}, 'Q', {}},
+      {{VK_SHIFT}, VK_F2, {}},
+      {{VK_MENU}, VK_F12, {}},
+      {{VK_CONTROL, VK_MENU}, 'Q', {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.Key << " with " << c.Held.size() << " held");
+    Form->Log.clear();
+    for (UINT k : c.Held) FDisplay.KeyDown(k);
+    FDisplay.Key(c.Key);
+    for (auto k = c.Held.rbegin(); k != c.Held.rend(); ++k) FDisplay.KeyUp(*k);
+    Pump();
+    EXPECT_EQ(Form->Log, c.Want);
+    // No bar took the keyboard on the way: the next key still goes to the control.
+    EXPECT_EQ(GetActiveBarControl(), nullptr);
+    EXPECT_EQ(GetFocus(), edit->Handle());
+  }
+}
+
 TEST_F(BarWindowsTest, BarWindowsMeasureTheirRowsOnceForTheirLookAndFontAndAgainWhenEitherChanges) {
   // What the look says for a font, measured afresh.
   struct TExpected {
