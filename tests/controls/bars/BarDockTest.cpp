@@ -884,3 +884,83 @@ TEST_F(BarDockTest, TheCollectionMovesABarFromTheCursorUnlessItMayNotMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// A floating bar held over a site docks once it has rested there for the manager's waiting time,
+// counted on the driven clock from the move that reached the site; with Ctrl held it never docks.
+struct TRestProbe {
+  DWORD Start = 0;
+  Integer Ticks = 0, Limit = 0;
+  UINT_PTR Timer = 0;
+  std::function<TdxBarDockingStyle()> Style;
+  std::function<void()> Release;
+  std::vector<std::pair<DWORD, TdxBarDockingStyle>> Seen;  // driven time since the move, style
+};
+TRestProbe* GRest = nullptr;
+// The shortest timer period: the probe's clock moves in steps of it.
+constexpr UINT kRestStep = 10;
+
+// Runs inside the move loop while it waits for input: notes the bar's state and moves the driven
+// clock on by a step, releasing the button once the bar docked or the limit passed.
+void RestTick(HWND, UINT, UINT_PTR, DWORD) {
+  TRestProbe* r = GRest;
+  if (!r) return;
+  if (r->Ticks++ == 0) r->Start = GetTickCount();
+  r->Seen.push_back({GetTickCount() - r->Start, r->Style()});
+  if (r->Ticks > r->Limit || r->Style() != dsNone) {
+    KillTimer(nullptr, r->Timer);
+    r->Release();
+    return;
+  }
+  AdvanceClock(kRestStep);
+}
+
+TEST_F(BarDockTest, AFloatingBarDocksAfterRestingForTheWaitingTimeAndNeverWithCtrl) {
+  struct TCase {
+    Integer Wait;
+    bool Ctrl;
+  } cases[] = {{21, false}, {300, false}, {300, true}};
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Wait << (c.Ctrl ? " with Ctrl" : ""));
+    TdxBar* bar = BarOf("ToolsBar");
+    bar->SetDockingStyle(dsNone);
+    Pump();
+    AdvanceClock(GetDoubleClickTime() + 1);
+    Manager->SetWaitForDockingTime(c.Wait);
+    TdxBarControl* w = Window("ToolsBar");
+    ASSERT_NE(w, nullptr);
+    const TRect e = WindowRect(w);
+    const TPoint press{e.left + 20, e.top + 8};
+    const TRect zone = top->DockingZoneRect();
+    const TPoint in{zone.left + 250, zone.top + 28};
+    TRestProbe probe;
+    probe.Limit = 2 * c.Wait / kRestStep + 3;
+    probe.Style = [this] { return Window("ToolsBar") ? Window("ToolsBar")->DockingStyle() : dsNone; };
+    probe.Release = [this] { FDisplay.Release(); };
+    GRest = &probe;
+    FDisplay.MoveMouse(press.x, press.y);
+    FDisplay.Press();
+    if (c.Ctrl) FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.MoveMouse(in.x, in.y);
+    FDisplay.MoveMouse(in.x + 1, in.y);
+    probe.Timer = SetTimer(nullptr, 0, kRestStep, &RestTick);
+    AdvanceClock(kRestStep);
+    Pump();
+    if (c.Ctrl) FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+    GRest = nullptr;
+    ASSERT_FALSE(probe.Seen.empty());
+    // Floating while the pause runs; docked from the tick after it ends (one tick may see either).
+    for (auto [at, style] : probe.Seen) {
+      if (static_cast<Integer>(at) < c.Wait) EXPECT_EQ(style, dsNone) << at;
+      if (static_cast<Integer>(at) > c.Wait) EXPECT_EQ(style, c.Ctrl ? dsNone : dsTop) << at;
+    }
+    EXPECT_EQ(bar->DockingStyle(), c.Ctrl ? dsNone : dsTop);
+    if (!c.Ctrl) EXPECT_LE(static_cast<Integer>(probe.Seen.back().first), c.Wait + static_cast<Integer>(kRestStep));
+    else EXPECT_GT(static_cast<Integer>(probe.Seen.back().first), c.Wait);
+  }
+}
+
+}  // namespace
