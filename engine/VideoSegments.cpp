@@ -36,6 +36,9 @@ std::vector<int64_t> gLastFrames;  // under gTuningLock
 constexpr double kMinSegmentSeconds = 2;
 constexpr double kMaxSegmentSeconds = 20;  // long files: fewer warm-ups to pay for
 constexpr double kWarmUpSeconds = 2;
+// MPEG-1/2 rate control learns its rate from every frame since the encoder's first, so it takes
+// longer to forget how much a fresh encoder overspent; warmed up less, a segment pays that back.
+constexpr double kMpegWarmUpSeconds = 4;
 constexpr int64_t kWarmUpMemory = int64_t(3) << 29;  // at most, for the frames all workers keep for warm-ups
 constexpr int64_t kAudioLead = 60 * kRefPerSecond;  // how far the audio may run ahead of the video
 constexpr int kIdleSampleMs = 60;
@@ -257,18 +260,22 @@ void ConversionJob::PlanSegments() {
   const int64_t slots = av_rescale_q(range, ref, slot);
   const int64_t count = std::max<int64_t>(1, std::llround(double(slots) / (seconds * av_q2d(FRate))));
   // A fresh encoder's rate control spends far too much on its first frames and then pays it back
-  // for seconds; each segment's encoder first takes two seconds of frames and throws their
+  // for seconds; each segment's encoder first takes a few seconds of frames and throws their
   // packets away: its own first frames, or a lead-in of the frames before it.
   // Segments are whole groups of the encoder, so the intra frames fall where the single pipeline
   // puts them; a lead-in need not be, as the intra frame forced at a segment's start begins a
   // group.
   const int64_t gop = std::max(1, FVideoEnc->gop_size);
-  const double warmUp = tuning.WarmUpSeconds > 0 ? tuning.WarmUpSeconds : kWarmUpSeconds;
-  FWarmUp = std::max<int64_t>(1, std::llround(warmUp * av_q2d(FRate)));
+  const bool mpeg = FVideoEnc->codec_id == AV_CODEC_ID_MPEG1VIDEO || FVideoEnc->codec_id == AV_CODEC_ID_MPEG2VIDEO;
   // Whole groups, so that the warm-up's last group ends where the segment's intra frame begins the
   // next: an intra frame of the warm-up just before it would cost bits that rate control takes back
   // from the segment's frames for seconds.
-  if (FWarmUp >= gop) FWarmUp = std::llround(double(FWarmUp) / double(gop)) * gop;
+  auto warmUpFrames = [&](double seconds) {
+    int64_t frames = std::max<int64_t>(1, std::llround(seconds * av_q2d(FRate)));
+    return frames >= gop ? std::llround(double(frames) / double(gop)) * gop : frames;
+  };
+  const double warmUp = tuning.WarmUpSeconds > 0 ? tuning.WarmUpSeconds : mpeg ? kMpegWarmUpSeconds : kWarmUpSeconds;
+  FWarmUp = warmUpFrames(warmUp);
   // Warming up on the segment's own frames spares the decoding of a lead-in, but keeps the
   // warm-up's frames in memory until they are encoded again: only where they take a small part
   // of the memory available.
@@ -301,8 +308,10 @@ void ConversionJob::PlanSegments() {
   const AVIndexEntry* last = entries > 0 ? avformat_index_get_entry(st, entries - 1) : nullptr;
   const bool indexed =
       last && ToRefTime(last->timestamp, st->time_base) - FInputStart >= FSetup.Start + range / 2;
-  // A segment shorter than twice its warm-up warms up on a lead-in (see below).
-  auto ownWarmUp = [&](int64_t first, int64_t end) { return FOwnWarmUp && 2 * (end - first) >= FWarmUp; };
+  // A segment shorter than twice the usual warm-up warms up on a lead-in (see below); a longer
+  // warm-up plays a segment's frames back and forth.
+  const int64_t settle = tuning.WarmUpSeconds > 0 ? FWarmUp : warmUpFrames(kWarmUpSeconds);
+  auto ownWarmUp = [&](int64_t first, int64_t end) { return FOwnWarmUp && 2 * (end - first) >= settle; };
   // Where the worker of a segment starting on each whole group begins to decode, in seconds from
   // the start of the range: after a lead-in and after none.
   const size_t places = size_t((slots + gop - 1) / gop) + 1;

@@ -139,6 +139,43 @@ TEST(SegmentedConvTest, AgreesWithTheSinglePipelineForEveryVideoFamily) {
   }
 }
 
+// Large frames at a bit rate their encoder has to work for, in six segments of 2 s: a fresh
+// MPEG-2 encoder overspends most there, and a warm-up too short to settle it leaves each segment
+// paying that back. The segmented output still has the single pipeline's size (within 5 %).
+TEST(SegmentedConvTest, LargeFramesKeepTheSinglePipelinesSize) {
+  std::string dir = FreshDir("large-frames");
+  struct Case {
+    const char* family;
+    const char* size;
+    int bitRate;
+  } cases[] = {{"mpeg2", "1280x720", 1200000}, {"dvd", "1280x720", 6000000}};
+  for (const Case& c : cases) {
+    const Family& f = *std::find_if(std::begin(kVideoFamilies), std::end(kVideoFamilies),
+                                    [&](const Family& x) { return std::string(x.Name) == c.family; });
+    const std::string what = std::string(c.family) + " at " + c.size;
+    std::string clip = MakeClip(std::string("large-") + c.size + ".mp4",
+                                std::string("-f lavfi -i testsrc2=size=") + c.size +
+                                    ":rate=30:duration=12 -c:v libx264 -preset ultrafast -g 60 -pix_fmt yuv420p");
+    Task single = FamilyTask(f, clip, dir + "/single-" + c.family + "-" + c.size + "." + f.Ext);
+    single.VBitRate = c.bitRate;
+    single.Crop[2] = 0, single.Crop[3] = 0;
+    {
+      Segmenting off(0, 0, true);
+      ASSERT_EQ(Convert(single), 0) << what;
+    }
+    Task split = single;
+    split.Output = dir + "/split-" + c.family + "-" + c.size + "." + f.Ext;
+    {
+      Segmenting on(2.0, 6);
+      ASSERT_EQ(Convert(split), 0) << what;
+      EXPECT_GE(LastSegmentCount(), 3) << what;
+    }
+    double ratio = double(FileSize(split.Output)) / double(FileSize(single.Output));
+    EXPECT_NEAR(ratio, 1.0, 0.05) << what << ": segmented " << FileSize(split.Output) << " bytes, single "
+                                  << FileSize(single.Output);
+  }
+}
+
 // Cores the process may use, as the encoders count them, while it lives.
 struct ForcedCores {
   explicit ForcedCores(int count) { av_cpu_force_count(count); }
