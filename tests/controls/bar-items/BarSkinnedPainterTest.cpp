@@ -691,6 +691,8 @@ TEST_F(BarSkinnedPainterTest, MenuEntriesMakeRoomForTheSkinsCaptionGapAndRowPadd
     measure.Canvas()->Font()->Assign(manager->Font());
     EXPECT_EQ(entry->RowTextHeight() - entry->Painter()->BarRowTextHeight(measure.Canvas()->Handle()), skinned ? 6 : 1);
     menu->CloseBar();
+    // The menu shows the bar's own links, so it goes before the bar that owns them.
+    delete menu;
     delete form;
   }
 }
