@@ -19,14 +19,7 @@ public:
 private:
   std::unique_ptr<TdxFader> FFader{new TdxFader};
 };
-const TdxBarControlClassRec FadingBarControlRec{
-    "TFadingBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TFadingBarControl(M, B); }};
-
-class TFadingDockControl : public TdxBarDockControl {
-public:
-  using TdxBarDockControl::TdxBarDockControl;
-  TdxBarControlClass BarControlClass() const override { return &FadingBarControlRec; }
-};
+using TFadingDockControl = TDockControlOf<TFadingBarControl>;
 
 class BarItemFadingTest : public TBarsTest {
 public:

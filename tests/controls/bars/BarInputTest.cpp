@@ -19,14 +19,7 @@ public:
   std::vector<std::pair<UINT, HWND>> Hooked;
   void HookedMessage(UINT Msg, HWND Wnd, TPoint) override { Hooked.emplace_back(Msg, Wnd); }
 };
-const TdxBarControlClassRec PlainBarControlRec{
-    "TPlainBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TPlainBarControl(M, B); }};
-
-class TPlainDockControl : public TdxBarDockControl {
-public:
-  using TdxBarDockControl::TdxBarDockControl;
-  TdxBarControlClass BarControlClass() const override { return &PlainBarControlRec; }
-};
+using TPlainDockControl = TDockControlOf<TPlainBarControl>;
 
 // A windowed control that takes the focus and notes the keys and wheel turns it gets.
 class TInputBox : public TCustomControl {

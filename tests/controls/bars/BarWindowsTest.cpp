@@ -1,6 +1,7 @@
 // Bar windows on the headless display: a form streams its manager with bars, the bars dock in rows
 // along the form's edges or float, their buttons hot-track and click, they move under the pointer,
 // and popup menus run their own loop.
+#include "controls/bars/BarsTestUtil.h"
 #include "dxBarControls.h"
 #include "dxBarCanvas.h"
 #include "dxBarHints.h"
@@ -1096,14 +1097,7 @@ class TGroupBarControl : public TdxBarControl {
 public:
   using TdxBarControl::TdxBarControl;
 };
-const TdxBarControlClassRec GroupBarControlRec{
-    "TGroupBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TGroupBarControl(M, B); }};
-
-class TGroupDockControl : public TdxBarDockControl {
-public:
-  using TdxBarDockControl::TdxBarDockControl;
-  TdxBarControlClass BarControlClass() const override { return &GroupBarControlRec; }
-};
+using TGroupDockControl = TDockControlOf<TGroupBarControl>;
 
 TEST_F(BarWindowsTest, BarsDockedInASiteShowInTheWindowKindItNames) {
   auto* site = new TGroupDockControl(Form);
@@ -1322,13 +1316,7 @@ public:
   std::vector<TdxBarCaptionButton*> Heard;
   void AfterResize(TdxBarCaptionButton* Button) override { Heard.push_back(Button); }
 };
-const TdxBarControlClassRec CaptionBarControlRec{
-    "TCaptionBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TCaptionBarControl(M, B); }};
-class TCaptionDockControl : public TdxBarDockControl {
-public:
-  using TdxBarDockControl::TdxBarDockControl;
-  TdxBarControlClass BarControlClass() const override { return &CaptionBarControlRec; }
-};
+using TCaptionDockControl = TDockControlOf<TCaptionBarControl>;
 
 // A window that sizes itself as a floating bar wherever it lies.
 class TFloatSizedBarControl : public TdxBarControl {
@@ -1336,13 +1324,7 @@ public:
   using TdxBarControl::TdxBarControl;
   Word BehaviorOptions() const override { return Word(19 | (1 << 7)); }
 };
-const TdxBarControlClassRec FloatSizedBarControlRec{
-    "TFloatSizedBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TFloatSizedBarControl(M, B); }};
-class TFloatSizedDockControl : public TdxBarDockControl {
-public:
-  using TdxBarDockControl::TdxBarDockControl;
-  TdxBarControlClass BarControlClass() const override { return &FloatSizedBarControlRec; }
-};
+using TFloatSizedDockControl = TDockControlOf<TFloatSizedBarControl>;
 
 TEST_F(BarWindowsTest, AnEmptyBarTakesTheSizeOfAButtonOfItsLookAndAFloatingOneNoRows) {
   TdxBar* help = BarOf("HelpBar");
@@ -3330,14 +3312,7 @@ public:
   Integer ItemViewLevel(TdxBarItemControl*) const override { return Level; }
   Integer CurrentMarkState() const override { return ForcedMark >= 0 ? ForcedMark : TdxBarControl::CurrentMarkState(); }
 };
-const TdxBarControlClassRec SlotBarControlRec{
-    "TSlotBarControl", [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TSlotBarControl(M, B); }};
-
-class TSlotDockControl : public TdxBarDockControl {
-public:
-  using TdxBarDockControl::TdxBarDockControl;
-  TdxBarControlClass BarControlClass() const override { return &SlotBarControlRec; }
-};
+using TSlotDockControl = TDockControlOf<TSlotBarControl>;
 
 TEST_F(BarWindowsTest, NewControlsStartAtTheLevelTheirWindowGives) {
   auto* site = new TSlotDockControl(Form);

@@ -2,7 +2,20 @@
 #pragma once
 
 #include "dxBar.h"
+#include "dxBarControls.h"
 #include "platform/vcl/VclTestUtil.h"
+
+#include <typeinfo>
+
+// A dock site whose bars show in the window kind TBarControlT, as the ribbon's group sites do.
+template <class TBarControlT>
+class TDockControlOf : public TdxBarDockControl {
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TdxBarControlClass BarControlClass() const override { return &Kind; }
+  static inline const TdxBarControlClassRec Kind{
+      typeid(TBarControlT).name(), [](TdxBarManager* M, TdxBar* B) -> TdxBarControl* { return new TBarControlT(M, B); }};
+};
 
 class TBarsTest : public TVclTest {
 public:
