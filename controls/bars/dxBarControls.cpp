@@ -1240,7 +1240,7 @@ void TCustomdxBarControl::WMLButtonUp(TMessage& Message) {
   TCustomControl::Dispatch(Message);
   if (!self.Alive()) return;
   if (FDragPending) {
-    FDragPending = false;
+    DropPendingDrag();
     if (GetCapture() == Handle()) ReleaseCapture();
     return;
   }
@@ -1443,7 +1443,7 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
       // and a customizing press no longer starts a drag.
       if (reinterpret_cast<HWND>(Message.LParam) != Handle()) {
         FClickedControl = nullptr;
-        FDragPending = false;
+        DropPendingDrag();
       }
       break;
     case WM_DXBARREBUILD: RebuildBar(); return;

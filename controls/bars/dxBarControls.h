@@ -529,6 +529,8 @@ protected:
   virtual void BeginItemDrag(TPoint P);
   // ...which starts once the pointer leaves the drag rectangle around the press.
   bool IsBeyondDragThreshold(TPoint P);
+  // A press that never became a drag lets go of the link it offered the manager.
+  void DropPendingDrag();
   void TrackLinkUnderMouse(TdxBarItemLink* ALink, TPoint P, TShiftState Shift);
   void HandleMouseEnter(TdxBarItemControl* AControl, TPoint P, TShiftState Shift);
   // Stores the view state and tells ViewStateChanged of a change.

@@ -97,6 +97,15 @@ void TCustomdxBarControl::BeginItemDrag(TPoint P) {
   SetCapture(Handle());
 }
 
+void TCustomdxBarControl::DropPendingDrag() {
+  if (!FDragPending) return;
+  FDragPending = false;
+  if (TdxBarManager* m = BarManager(); m && m->IsDragging()) {
+    m->SetDraggingItem(nullptr);
+    m->SetDraggingItemLink(nullptr);
+  }
+}
+
 bool TCustomdxBarControl::IsBeyondDragThreshold(TPoint P) {
   if (!FDragPending) return false;
   Integer hx = GetSystemMetrics(SM_CXDRAG) / 2, hy = GetSystemMetrics(SM_CYDRAG) / 2;

@@ -126,6 +126,23 @@ TEST_F(BarDragTest, APressWhoseMouseIsTakenStartsNoDrag) {
   EXPECT_FALSE(onward);
   EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Open", "Save", "Cut"}));
   EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(Manager->IsDragging());
+}
+
+// A customizing press released where it was moves nothing and leaves the manager out of any drag,
+// so a press outside an open menu closes it again.
+TEST_F(BarDragTest, APressReleasedInPlaceLeavesNoDrag) {
+  Manager->SwitchCustomizing(true);
+  TPoint from = At("FileBar", 0, 8);
+  FDisplay.MoveMouse(from.x, from.y);
+  FDisplay.Press();
+  Pump();
+  ASSERT_TRUE(Manager->IsDragging());
+  FDisplay.Release();
+  Pump();
+  EXPECT_FALSE(Manager->IsDragging());
+  EXPECT_EQ(Names("FileBar"), (std::vector<String>{"Open", "Save", "Cut"}));
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(BarDragTest, CtrlCopiesToAnotherToolbarAndReleasingCtrlMovesAgain) {
