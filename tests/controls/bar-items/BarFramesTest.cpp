@@ -50,6 +50,15 @@ public:
     uint32_t p = FDisplay.ScreenPixel(X, Y);
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
   }
+  // Puts the form's bar into a top site of its own and answers its window.
+  TdxBarControl* DockBarIn(TdxBarDockControl* Dock) {
+    Dock->SetParent(Form);
+    Dock->SetBarManager(Manager);
+    Dock->SetDockAlign(dalTop);
+    Bar->SetDockControl(Dock);
+    Pump();
+    return Bar->GetBarControl();
+  }
   // Paints the whole window in the marker, then has it paint its frame alone.
   void RepaintFrameOverMarker(TdxBarControl* W) {
     HDC dc = GetWindowDC(W->Handle());
@@ -155,12 +164,7 @@ private:
 TEST_F(BarFramesTest, ADockedBarLeavesItsLooksBorderRingToTheFrame) {
   GiveBarAPicture();
   auto* dock = new TThinFrameDock(Form);
-  dock->SetParent(Form);
-  dock->SetBarManager(Manager);
-  dock->SetDockAlign(dalTop);
-  Bar->SetDockControl(dock);
-  Pump();
-  TdxBarControl* w = Bar->GetBarControl();
+  TdxBarControl* w = DockBarIn(dock);
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->Painter()->DockedBarBorderRect(false, dsTop), (TRect{3, 3, 3, 3}));
   RepaintFrameOverMarker(w);
@@ -433,12 +437,7 @@ private:
 TEST_F(BarFramesTest, ASkinsBarPartCoversTheWholeFrameOfADockedBar) {
   TFrameSkin skin;
   auto* dock = new TFrameSkinDock(Form, &skin);
-  dock->SetParent(Form);
-  dock->SetBarManager(Manager);
-  dock->SetDockAlign(dalTop);
-  Bar->SetDockControl(dock);
-  Pump();
-  TdxBarControl* w = Bar->GetBarControl();
+  TdxBarControl* w = DockBarIn(dock);
   ASSERT_TRUE(w->Painter()->IsSkinPainter());
   RepaintFrameOverMarker(w);
   TRect wr = WindowRect(w);

@@ -145,6 +145,17 @@ public:
     FDisplay.Click(P.x, P.y);
     Pump();
   }
+  // An edit inside a panel on the form: a control deep in the form.
+  TEdit* AddEditInPanel(TPanel*& Panel) {
+    Panel = new TPanel(Form);
+    Panel->SetParent(Form);
+    Panel->SetBounds(200, 120, 160, 80);
+    auto* edit = new TEdit(Panel);
+    edit->SetParent(Panel);
+    edit->SetBounds(10, 10, 100, 24);
+    Pump();
+    return edit;
+  }
   static TRect WindowRect(TWinControl* C) {
     RECT r{};
     GetWindowRect(C->Handle(), &r);
@@ -693,13 +704,8 @@ TEST_F(BarWindowsTest, ShortCutsAndAcceleratorsReachTheirItemsThroughTheKeyboard
 // and runs it once (the form's own key handling must not run it again); an Alt shortcut is told by
 // the Alt bit of the key data, so Alt+Q never runs a plain Q shortcut nor the other way round.
 TEST_F(BarWindowsTest, ShortCutsTypedInAChildControlRunTheirItemOnceWithAltFromTheKeyData) {
-  auto* panel = new TPanel(Form);
-  panel->SetParent(Form);
-  panel->SetBounds(200, 120, 160, 80);
-  auto* edit = new TEdit(panel);
-  edit->SetParent(panel);
-  edit->SetBounds(10, 10, 100, 24);
-  Pump();
+  TPanel* panel = nullptr;
+  TEdit* edit = AddEditInPanel(panel);
   edit->SetFocus();
   Pump();
   ASSERT_EQ(GetFocus(), edit->Handle());
@@ -2052,13 +2058,8 @@ TEST_F(BarWindowsTest, FloatingBarsFollowTheActivationOfTheirForm) {
 // A shortcut typed in a control runs the item of the control's popup menu (or of a menu linked to
 // a parent with ProcessChildren); OnAction may refuse it, and then the key goes on as usual.
 TEST_F(BarWindowsTest, ShortCutsOfAControlsPopupMenuRunItsItems) {
-  auto* panel = new TPanel(Form);
-  panel->SetParent(Form);
-  panel->SetBounds(200, 120, 160, 80);
-  auto* edit = new TEdit(panel);
-  edit->SetParent(panel);
-  edit->SetBounds(10, 10, 100, 24);
-  Pump();
+  TPanel* panel = nullptr;
+  TEdit* edit = AddEditInPanel(panel);
   auto* menu = new TdxBarPopupMenu(Form);
   auto* rename = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
   rename->SetCaption("Rename");
