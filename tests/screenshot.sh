@@ -13,23 +13,27 @@ for tool in Xvfb import convert; do
     exit 77
   fi
 done
-n=$((500 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 "${SCREENSHOT_SIZE:-640x480}x24" -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display itself and names it when it is ready, so screenshots running
+# side by side never share a display.
+shown=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "${SCREENSHOT_SIZE:-640x480}x24" -nolisten tcp 3>"$shown" >/dev/null 2>&1 &
 xvfb=$!
 points=$(mktemp)
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null
   kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
-  rm -f "$points"
+  rm -f "$points" "$shown"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$n" ] && break
+n=
+for _ in $(seq 100); do
+  # A whole line: the number is written at once, with its newline.
+  [ "$(wc -l <"$shown")" -ge 1 ] && n=$(tr -dc 0-9 <"$shown") && [ -n "$n" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
   sleep 0.1
 done
-if [ ! -e "/tmp/.X11-unix/X$n" ]; then
+if [ -z "$n" ]; then
   echo "screenshot skipped: Xvfb did not start"
   exit 77
 fi
