@@ -61,6 +61,7 @@ struct SegmentTuning {
   bool Off = false;           // always the single pipeline
   bool LeadIn = false;        // segments warm up on the frames before them, whatever memory allows
   double WarmUpSeconds = 0;   // frames each segment's encoder takes only to settle its rate control
+  int64_t FrameMemory = 0;    // bytes the workers may hold in frames together; 0: as the machine allows
 };
 void SetSegmentTuning(const SegmentTuning& tuning);
 // A time base exact for both the input's time stamps and the frames of the rate; 0/0 if none fits.
@@ -241,6 +242,8 @@ private:
   int FDecoderThreads = 1;  // of each worker's decoder
   int64_t FWarmUp = 0;  // frames each segment's encoder takes before its segment
   bool FOwnWarmUp = false;  // those are the segment's own first frames, not a lead-in before it
+  int64_t FWarmKeep = 0;    // of those, the frames kept to encode again
+  size_t FEncodeQueue = 4;  // frames a worker decodes ahead of its encoder
   std::mutex FSegmentLock;  // guards the segments' packets and states and the counters below
   std::condition_variable FSegmentChanged;
   size_t FNextSegment = 0;          // the next one a worker takes

@@ -5,6 +5,7 @@
 #include "ConversionJob.h"
 #include "EngineCodes.h"
 #include "LibUtil.h"
+#include "WorkQueue.h"
 
 #include <algorithm>
 #include <climits>
@@ -39,10 +40,13 @@ constexpr double kWarmUpSeconds = 2;
 // MPEG-1/2 rate control learns its rate from every frame since the encoder's first, so it takes
 // longer to forget how much a fresh encoder overspent; warmed up less, a segment pays that back.
 constexpr double kMpegWarmUpSeconds = 4;
-constexpr int64_t kWarmUpMemory = int64_t(3) << 29;  // at most, for the frames all workers keep for warm-ups
+constexpr double kMinKeptSeconds = 1;  // of own frames kept, for a warm-up on them
+constexpr int64_t kFrameMemory = int64_t(3) << 29;  // at most, for the frames all workers hold
 constexpr int64_t kAudioLead = 60 * kRefPerSecond;  // how far the audio may run ahead of the video
 constexpr int kIdleSampleMs = 60;
 constexpr int kMinWorkers = 3;
+// Frames between a segment's decoding and its encoder, as the memory allows.
+constexpr int64_t kMinEncodeQueue = 4, kMaxEncodeQueue = 64;
 constexpr int64_t kBalanceWork = 300000;  // segments weighed per bound tried when placing boundaries
 
 // Encoders whose streams may start over on any intra frame: no state reaches across a group.
@@ -217,16 +221,14 @@ void ConversionJob::PlanSegments() {
     Log(LogInfo, "video: %.1f of %d cores idle", idle, cores);
   }
   const int idleCores = workers;
-  // An encoder that cuts its pictures into slices encodes them on threads of its own without
-  // changing a bit of its stream. Its segments then get two threads each and fewer workers: fewer
-  // segments, so fewer warm-ups to pay for. A worker decodes on one thread and encodes on two,
-  // which keeps about 1.6 cores busy.
+  // A worker decodes on one thread while its encoder encodes on another, which keeps about 1.6
+  // cores busy: fewer workers than idle cores, so fewer segments and fewer warm-ups to pay for. An
+  // encoder that cuts its pictures into slices encodes them on two threads without changing a bit
+  // of its stream.
   FEncoderThreads = std::max(1, tuning.Threads);
   const bool slices = (FVideoEnc->codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) && FVideoEnc->slices >= 2;
-  if (tuning.Threads <= 0 && tuning.Workers <= 0 && slices && workers > 0) {
-    FEncoderThreads = 2;
-    workers = std::max(2, int(std::lround(workers / 1.6)));
-  }
+  if (tuning.Threads <= 0 && tuning.Workers <= 0 && slices && workers > 0) FEncoderThreads = 2;
+  if (tuning.Workers <= 0 && workers > 0) workers = std::max(2, int(std::lround(workers / 1.6)));
   if (!slices) FEncoderThreads = 1;
   FDecoderThreads = tuning.DecoderThreads > 0 ? tuning.DecoderThreads : 1;
   double seconds = tuning.SegmentSeconds;
@@ -276,13 +278,19 @@ void ConversionJob::PlanSegments() {
   };
   const double warmUp = tuning.WarmUpSeconds > 0 ? tuning.WarmUpSeconds : mpeg ? kMpegWarmUpSeconds : kWarmUpSeconds;
   FWarmUp = warmUpFrames(warmUp);
-  // Warming up on the segment's own frames spares the decoding of a lead-in, but keeps the
-  // warm-up's frames in memory until they are encoded again: only where they take a small part
-  // of the memory available.
+  // A worker holds frames in memory: those of a warm-up on its segment's own frames until they
+  // are encoded again, and those decoded ahead of its encoder. Own frames spare the decoding of a
+  // lead-in; where a whole warm-up does not fit, the first frames kept play back and forth for
+  // the rest. Frames decoded ahead keep the decoding going while the encoder warms up.
   const int64_t frameBytes = av_image_get_buffer_size(FVideoEnc->pix_fmt, FVideoEnc->width, FVideoEnc->height, 1);
   const int64_t available = AvailableMemory();
-  const int64_t budget = available > 0 ? std::min(kWarmUpMemory, available / 4) : kWarmUpMemory;
-  FOwnWarmUp = !tuning.LeadIn && frameBytes > 0 && frameBytes * FWarmUp * workers <= budget;
+  const int64_t budget = tuning.FrameMemory > 0 ? tuning.FrameMemory
+                         : available > 0          ? std::min(kFrameMemory, available / 4)
+                                                  : kFrameMemory;
+  const int64_t perWorker = frameBytes > 0 ? budget / (frameBytes * std::max(1, workers)) : 0;
+  FWarmKeep = std::min<int64_t>(FWarmUp, perWorker / 2);
+  FOwnWarmUp = !tuning.LeadIn && FWarmKeep >= std::min<int64_t>(FWarmUp, warmUpFrames(kMinKeptSeconds));
+  FEncodeQueue = size_t(std::clamp<int64_t>(perWorker - (FOwnWarmUp ? FWarmKeep : 0), kMinEncodeQueue, kMaxEncodeQueue));
   // Segments cost their workers about the same, so that none is left with work when the others
   // are done: in pixels, the input frames a worker decodes, from the key frame its seek lands on,
   // and the frames its encoder takes, its warm-up's too.
@@ -525,14 +533,9 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     if (!sent && !FAborted) Fail(erEncoder);
     return sent;
   };
-  FrameSink toEncoder = [&](AVFrame* out) -> bool {
-    int64_t slot = av_rescale_q(out->pts, feed.Chain.SinkTimeBase(), slotBase) + warmFirst;
-    if (complete || slot < warmFirst || (seg.End >= 0 && slot >= seg.End)) {
-      complete = complete || (seg.End >= 0 && slot >= seg.End);
-      av_frame_free(&out);
-      return true;
-    }
-    complete = seg.End >= 0 && slot + 1 >= seg.End;
+  // The encoder's side, on a thread of its own: a frame whose time stamp is its slot.
+  auto take = [&](AVFrame* out) -> bool {
+    const int64_t slot = out->pts;
     if (!warming) return encode(out, slot);
     out->pts = warmSent++;
     out->pict_type = AV_PICTURE_TYPE_NONE;
@@ -544,7 +547,36 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
       return false;
     }
     if (!DrainEncoder(enc, pkt, toSegment)) return false;
-    return warmSent < warmCount || endWarmUp();
+    return (warmSent < warmCount && int64_t(warm.size()) < FWarmKeep) || endWarmUp();
+  };
+  // Decoding the next frames and encoding the last ones run at once: the frames of the segment go
+  // to the encoder's thread through a queue.
+  WorkQueue<AVFrame, av_frame_free> toEncode(FEncodeQueue);
+  std::atomic<bool> fed{false};  // every frame of the segment went into the queue
+  bool encoded = false;
+  std::thread encoder([&] {
+    AVFrame* f = nullptr;
+    bool sent = true;
+    while (sent && toEncode.Pop(&f)) sent = FGate.Pass() ? take(f) : (av_frame_free(&f), false);
+    sent = sent && fed && !FAborted;
+    if (sent && warming) sent = endWarmUp();
+    if (sent) {
+      avcodec_send_frame(enc, nullptr);
+      sent = DrainEncoder(enc, pkt, toSegment);
+    }
+    if (!sent) toEncode.Abort();
+    encoded = sent;
+  });
+  FrameSink toEncoder = [&](AVFrame* out) -> bool {
+    int64_t slot = av_rescale_q(out->pts, feed.Chain.SinkTimeBase(), slotBase) + warmFirst;
+    if (complete || slot < warmFirst || (seg.End >= 0 && slot >= seg.End)) {
+      complete = complete || (seg.End >= 0 && slot >= seg.End);
+      av_frame_free(&out);
+      return true;
+    }
+    complete = seg.End >= 0 && slot + 1 >= seg.End;
+    out->pts = slot;
+    return toEncode.Push(out);
   };
   bool needKey = true;  // after a seek, frames count from a key frame on
   auto seek = [&](int64_t target) -> bool {
@@ -624,11 +656,14 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     if (ok && haveHeld) ok = FeedVideo(feed, st, in, held, toEncoder);
     if (ok) ok = FlushVideo(feed, toEncoder);
   }
-  if (ok && warming) ok = endWarmUp();
   if (ok) {
-    avcodec_send_frame(enc, nullptr);
-    ok = DrainEncoder(enc, pkt, toSegment);
+    fed = true;
+    toEncode.Close();
+  } else {
+    toEncode.Abort();
   }
+  encoder.join();
+  ok = ok && encoded;
   for (auto& [f, slot] : warm) av_frame_free(&f);
   avcodec_free_context(&enc);
   av_packet_free(&pkt);

@@ -30,8 +30,9 @@ namespace {
 // Short clips split into segments of the given length; the machine's choice again afterwards.
 struct Segmenting {
   explicit Segmenting(double seconds, int workers = 4, bool off = false, int threads = 0, int decoderThreads = 0,
-                      bool leadIn = false) {
+                      bool leadIn = false, int64_t frameMemory = 0) {
     SegmentTuning tuning;
+    tuning.FrameMemory = frameMemory;
     tuning.LeadIn = leadIn;
     tuning.DecoderThreads = decoderThreads;
     tuning.SegmentSeconds = seconds;
@@ -141,18 +142,26 @@ TEST(SegmentedConvTest, AgreesWithTheSinglePipelineForEveryVideoFamily) {
 
 // Large frames at a bit rate their encoder has to work for, in six segments of 2 s: a fresh
 // MPEG-2 encoder overspends most there, and a warm-up too short to settle it leaves each segment
-// paying that back. The segmented output still has the single pipeline's size (within 5 %).
+// paying that back. The segmented output still has the single pipeline's size (within 5 %), also
+// where the memory holds only a second of each segment's own frames (played back and forth for
+// the rest of the warm-up) or too few (the segments warm up on lead-ins).
 TEST(SegmentedConvTest, LargeFramesKeepTheSinglePipelinesSize) {
   std::string dir = FreshDir("large-frames");
+  constexpr int64_t kFrame = 1280 * 720 * 3 / 2, kMB = 1 << 20;
   struct Case {
     const char* family;
     const char* size;
     int bitRate;
-  } cases[] = {{"mpeg2", "1280x720", 1200000}, {"dvd", "1280x720", 6000000}};
+    int64_t memory;  // for the frames of six workers
+    int ownWarmUps;  // -1: any but none
+  } cases[] = {{"mpeg2", "1280x720", 1200000, 0, -1},
+               {"dvd", "1280x720", 6000000, 0, -1},
+               {"mpeg2", "1280x720", 1200000, 6 * 60 * kFrame, -1},
+               {"mpeg2", "1280x720", 1200000, 300 * kMB, 0}};
   for (const Case& c : cases) {
     const Family& f = *std::find_if(std::begin(kVideoFamilies), std::end(kVideoFamilies),
                                     [&](const Family& x) { return std::string(x.Name) == c.family; });
-    const std::string what = std::string(c.family) + " at " + c.size;
+    const std::string what = std::string(c.family) + " at " + c.size + " in " + std::to_string(c.memory / kMB) + " MB";
     std::string clip = MakeClip(std::string("large-") + c.size + ".mp4",
                                 std::string("-f lavfi -i testsrc2=size=") + c.size +
                                     ":rate=30:duration=12 -c:v libx264 -preset ultrafast -g 60 -pix_fmt yuv420p");
@@ -166,9 +175,13 @@ TEST(SegmentedConvTest, LargeFramesKeepTheSinglePipelinesSize) {
     Task split = single;
     split.Output = dir + "/split-" + c.family + "-" + c.size + "." + f.Ext;
     {
-      Segmenting on(2.0, 6);
+      Segmenting on(2.0, 6, false, 0, 0, false, c.memory);
       ASSERT_EQ(Convert(split), 0) << what;
       EXPECT_GE(LastSegmentCount(), 3) << what;
+      if (c.ownWarmUps < 0)
+        EXPECT_GE(LastOwnWarmUps(), 2) << what;
+      else
+        EXPECT_EQ(LastOwnWarmUps(), c.ownWarmUps) << what;
     }
     double ratio = double(FileSize(split.Output)) / double(FileSize(single.Output));
     EXPECT_NEAR(ratio, 1.0, 0.05) << what << ": segmented " << FileSize(split.Output) << " bytes, single "
