@@ -719,6 +719,9 @@ void ConversionJob::VideoEncodeLoop() {
   av_packet_free(&pkt);
 }
 
+// Encoder frames of audio waiting for the encoder.
+constexpr size_t kAudioPieces = 32;
+
 void ConversionJob::AudioLoop() {
   AVStream* st = FInput.AudioStream();
   AVFrame* frame = av_frame_alloc();
@@ -743,7 +746,34 @@ void ConversionJob::AudioLoop() {
   int64_t lastTs = AV_NOPTS_VALUE;
   bool ok = fifo != nullptr, done = false, warned = false;
   if (!fifo) Fail(erEncoder);
-  // Encodes the FIFO's whole frames; at the end (last) also the short rest.
+  // The encoder takes its frames on a thread of its own, while this one decodes and filters the
+  // next: one encoder is what limits an audio conversion.
+  WorkQueue<AVFrame, av_frame_free> pieces(kAudioPieces);
+  std::atomic<bool> allCut{false};  // the last piece went into the queue
+  std::thread encoder([&] {
+    AVFrame* piece = nullptr;
+    bool sent = true;
+    while (sent && pieces.Pop(&piece)) {
+      const int64_t end = piece->pts + piece->nb_samples;
+      FSamplesOut += piece->nb_samples;
+      int err = avcodec_send_frame(FAudioEnc, piece);
+      av_frame_free(&piece);
+      if (err < 0) {
+        Log(LogError, "encoder %s refused audio (%s)", FAudioEnc->codec->name, AvErrorText(err).c_str());
+        Fail(erEncoder);
+        sent = false;
+        break;
+      }
+      if (reportPosition) FPosition = FSetup.Start + end * kRefPerSecond / rate;
+      sent = DrainEncoder(FAudioEnc, out, toOutput);
+    }
+    if (sent && allCut && !FAborted) {
+      avcodec_send_frame(FAudioEnc, nullptr);
+      DrainEncoder(FAudioEnc, out, toOutput);
+    }
+    if (!sent) pieces.Abort();
+  });
+  // Cuts the FIFO's whole frames for the encoder; at the end (last) also the short rest.
   auto encodeFifo = [&](bool last) -> bool {
     while (av_audio_fifo_size(fifo) >= (last ? 1 : chunk)) {
       AVFrame* piece = av_frame_alloc();
@@ -753,20 +783,14 @@ void ConversionJob::AudioLoop() {
       piece->nb_samples = std::min(chunk, av_audio_fifo_size(fifo));
       int err = av_frame_get_buffer(piece, 0);
       if (err >= 0) err = av_audio_fifo_read(fifo, reinterpret_cast<void**>(piece->data), piece->nb_samples);
-      if (err >= 0) {
-        piece->pts = nextPts;
-        nextPts += piece->nb_samples;
-        FSamplesOut += piece->nb_samples;
-        err = avcodec_send_frame(FAudioEnc, piece);
-      }
-      av_frame_free(&piece);
       if (err < 0) {
-        Log(LogError, "encoder %s refused audio (%s)", FAudioEnc->codec->name, AvErrorText(err).c_str());
+        av_frame_free(&piece);
         Fail(erEncoder);
         return false;
       }
-      if (reportPosition) FPosition = FSetup.Start + nextPts * kRefPerSecond / rate;
-      if (!DrainEncoder(FAudioEnc, out, toOutput)) return false;
+      piece->pts = nextPts;
+      nextPts += piece->nb_samples;
+      if (!pieces.Push(piece)) return false;
     }
     return true;
   };
@@ -862,11 +886,13 @@ void ConversionJob::AudioLoop() {
     }
     if (ok && FAudioChain.Push(nullptr) >= 0) ok = encodeFiltered();
     if (ok) ok = encodeFifo(true);  // the real end: the only short frame
-    if (ok) {
-      avcodec_send_frame(FAudioEnc, nullptr);
-      DrainEncoder(FAudioEnc, out, toOutput);
-    }
+    allCut = ok;
   }
+  if (allCut)
+    pieces.Close();
+  else
+    pieces.Abort();
+  encoder.join();
   FAudioPackets.Leave();  // the demuxer may still read on for the video
   if (!FSegments.empty()) {
     std::lock_guard<std::mutex> guard(FSegmentLock);
