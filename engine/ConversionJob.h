@@ -154,6 +154,7 @@ private:
   std::string AudioChain() const;
   int BuildAudioGraph(const AVFrame* frame);
   AVCodecContext* NewVideoEncoder(int threads, int64_t firstFrame);
+  double WarmUpSeconds(const SegmentTuning& tuning) const;
 
   void Fail(uint8_t code) {
     uint8_t expected = 0;

@@ -40,10 +40,11 @@ constexpr double kWarmUpSeconds = 2;
 // MPEG-1/2 rate control learns its rate from every frame since the encoder's first, so it takes
 // longer to forget how much a fresh encoder overspent; warmed up less, a segment pays that back.
 constexpr double kMpegWarmUpSeconds = 4;
+constexpr double kSegmentsPerWarmUp = 1.5;  // seconds of segment per second of warm-up, at least
 constexpr double kMinKeptSeconds = 1;  // of own frames kept, for a warm-up on them
 constexpr int64_t kFrameMemory = int64_t(3) << 29;  // at most, for the frames all workers hold
 constexpr int64_t kAudioLead = 60 * kRefPerSecond;  // how far the audio may run ahead of the video
-constexpr int kIdleSampleMs = 60;
+constexpr int kIdleSampleMs = 30;
 constexpr int kMinWorkers = 3;
 // Frames between a segment's decoding and its encoder, as the memory allows.
 constexpr int64_t kMinEncodeQueue = 4, kMaxEncodeQueue = 64;
@@ -191,6 +192,12 @@ std::vector<int64_t> LastSegmentFrames() {
   return gLastFrames;
 }
 
+double ConversionJob::WarmUpSeconds(const SegmentTuning& tuning) const {
+  const AVCodecID id = FVideoEnc->codec_id;
+  const bool mpeg = id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO;
+  return tuning.WarmUpSeconds > 0 ? tuning.WarmUpSeconds : mpeg ? kMpegWarmUpSeconds : kWarmUpSeconds;
+}
+
 void ConversionJob::PlanSegments() {
   FSegments.clear();
   gLastSegments = 0;
@@ -237,6 +244,9 @@ void ConversionJob::PlanSegments() {
     double total = double(range) / kRefPerSecond;
     double rounds = std::max(1.0, std::ceil(total / (workers * kMaxSegmentSeconds)));
     seconds = std::max(kMinSegmentSeconds, total / (workers * rounds));
+    // Each segment but the first pays for a warm-up: segments well longer than it, as long as the
+    // range still makes three.
+    seconds = std::max(seconds, std::min(kSegmentsPerWarmUp * WarmUpSeconds(tuning), total / 3));
   }
   const char* reason = nullptr;
   if (tuning.Off)
@@ -261,6 +271,15 @@ void ConversionJob::PlanSegments() {
   const AVRational ref{1, int(kRefPerSecond)};
   const int64_t slots = av_rescale_q(range, ref, slot);
   const int64_t count = std::max<int64_t>(1, std::llround(double(slots) / (seconds * av_q2d(FRate))));
+  if (tuning.Workers <= 0 && count < workers) {
+    // Fewer segments than workers: each worker has more of the machine, for a decoder and an
+    // encoder on more threads.
+    workers = int(count);
+    if (double(idleCores) / workers >= 2.5) {
+      if (tuning.DecoderThreads <= 0) FDecoderThreads = 2;
+      if (tuning.Threads <= 0 && slices) FEncoderThreads = 3;
+    }
+  }
   // A fresh encoder's rate control spends far too much on its first frames and then pays it back
   // for seconds; each segment's encoder first takes a few seconds of frames and throws their
   // packets away: its own first frames, or a lead-in of the frames before it.
@@ -268,7 +287,6 @@ void ConversionJob::PlanSegments() {
   // puts them; a lead-in need not be, as the intra frame forced at a segment's start begins a
   // group.
   const int64_t gop = std::max(1, FVideoEnc->gop_size);
-  const bool mpeg = FVideoEnc->codec_id == AV_CODEC_ID_MPEG1VIDEO || FVideoEnc->codec_id == AV_CODEC_ID_MPEG2VIDEO;
   // Whole groups, so that the warm-up's last group ends where the segment's intra frame begins the
   // next: an intra frame of the warm-up just before it would cost bits that rate control takes back
   // from the segment's frames for seconds.
@@ -276,8 +294,7 @@ void ConversionJob::PlanSegments() {
     int64_t frames = std::max<int64_t>(1, std::llround(seconds * av_q2d(FRate)));
     return frames >= gop ? std::llround(double(frames) / double(gop)) * gop : frames;
   };
-  const double warmUp = tuning.WarmUpSeconds > 0 ? tuning.WarmUpSeconds : mpeg ? kMpegWarmUpSeconds : kWarmUpSeconds;
-  FWarmUp = warmUpFrames(warmUp);
+  FWarmUp = warmUpFrames(WarmUpSeconds(tuning));
   // A worker holds frames in memory: those of a warm-up on its segment's own frames until they
   // are encoded again, and those decoded ahead of its encoder. Own frames spare the decoding of a
   // lead-in; where a whole warm-up does not fit, the first frames kept play back and forth for
