@@ -272,13 +272,10 @@ void ConversionJob::PlanSegments() {
   const int64_t slots = av_rescale_q(range, ref, slot);
   const int64_t count = std::max<int64_t>(1, std::llround(double(slots) / (seconds * av_q2d(FRate))));
   if (tuning.Workers <= 0 && count < workers) {
-    // Fewer segments than workers: each worker has more of the machine, for a decoder and an
-    // encoder on more threads.
+    // Fewer segments than workers: each worker has more of the machine, for a decoder on two
+    // threads (more encoder threads only cost more to keep in step).
     workers = int(count);
-    if (double(idleCores) / workers >= 2.5) {
-      if (tuning.DecoderThreads <= 0) FDecoderThreads = 2;
-      if (tuning.Threads <= 0 && slices) FEncoderThreads = 3;
-    }
+    if (double(idleCores) / workers >= 2.5 && tuning.DecoderThreads <= 0) FDecoderThreads = 2;
   }
   // A fresh encoder's rate control spends far too much on its first frames and then pays it back
   // for seconds; each segment's encoder first takes a few seconds of frames and throws their
