@@ -754,6 +754,11 @@ void ConversionJob::AudioLoop() {
     AVFrame* piece = nullptr;
     bool sent = true;
     while (sent && pieces.Pop(&piece)) {
+      if (!FGate.Pass()) {  // a pause holds the encoder too
+        av_frame_free(&piece);
+        sent = false;
+        break;
+      }
       const int64_t end = piece->pts + piece->nb_samples;
       FSamplesOut += piece->nb_samples;
       int err = avcodec_send_frame(FAudioEnc, piece);
