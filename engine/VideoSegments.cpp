@@ -48,6 +48,7 @@ constexpr int kIdleSampleMs = 30;
 constexpr int kMinWorkers = 3;
 // Frames between a segment's decoding and its encoder, as the memory allows.
 constexpr int64_t kMinEncodeQueue = 4, kMaxEncodeQueue = 64;
+constexpr int64_t kDecodeAllBefore = kRefPerSecond;  // every frame decoded from this long before a segment
 constexpr int64_t kBalanceWork = 300000;  // segments weighed per bound tried when placing boundaries
 
 // Encoders whose streams may start over on any intra frame: no state reaches across a group.
@@ -651,6 +652,10 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     if (err < 0) break;
     if (read->stream_index == st->index) {
       leadIn.Apply(dec, read);
+      // Frames that show well before the frames the encoder takes serve only as references: those
+      // no other frame refers to need no decoding.
+      const bool early = read->pts != AV_NOPTS_VALUE && InputTime(read->pts, st->time_base) < segStart - kDecodeAllBefore;
+      dec->skip_frame = early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
       avcodec_send_packet(dec, read);
     }
     av_packet_unref(read);

@@ -258,6 +258,10 @@ TEST(SegmentedConvTest, ThreadedSegmentEncodersWriteTheSameStream) {
 TEST(SegmentedConvTest, SegmentsHaveNoSeams) {
   std::string dir = FreshDir("seams");
   std::string flv = MakeClip("motion.flv", "-i " + Quote(MotionClip()) + " -c:v flv -q:v 3 -c:a libmp3lame -ar 44100");
+  // Key frames 4 s apart with frames no other refers to: a segment's worker decodes seconds of
+  // frames before its segment only as references, and skips the others.
+  std::string longGroups = MakeClip("motion-long-groups.mp4", "-i " + Quote(MotionClip()) +
+                                                                  " -c:v libx264 -preset veryfast -bf 3 -g 100 -c:a copy");
   struct Case {
     const char* name;
     std::string input;
@@ -267,7 +271,9 @@ TEST(SegmentedConvTest, SegmentsHaveNoSeams) {
   } cases[] = {{"range", MotionClip(), 5000000, 50000000, 1.0, true},
                {"flv", flv, 0, 0, 1.0, true},
                {"own-frames", MotionClip(), 0, 0, 2.0, false},
-               {"flv-own-frames", flv, 0, 0, 2.0, false}};
+               {"flv-own-frames", flv, 0, 0, 2.0, false},
+               {"long-groups", longGroups, 0, 0, 2.0, false},
+               {"long-groups-lead-in", longGroups, 0, 0, 2.0, true}};
   for (const Case& c : cases) {
     Task single = FamilyTask(kVideoFamilies[0], c.input, dir + "/single-" + c.name + ".mp4");
     single.Start = c.start, single.Length = c.length;
