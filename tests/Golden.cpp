@@ -68,7 +68,9 @@ void ExpectGoldenAt(const char* sourceDir, TBitmap* actual, const std::string& n
 
 void WriteReviewPicture(const TRasterImage& picture, const std::string& name) {
   const char* dir = std::getenv("VC_REVIEW_DIR");
-  if (dir) EXPECT_TRUE(WritePng(std::string(dir) + "/" + name + ".png", picture)) << name;
+  if (dir) {
+    EXPECT_TRUE(WritePng(std::string(dir) + "/" + name + ".png", picture)) << name;
+  }
 }
 
 void WriteReviewPicture(TBitmap* picture, const std::string& name) {

@@ -63,7 +63,9 @@ TEST(PixelMap, CursorsKeepTheirHotSpotAndTransparency) {
       }
     TSurface* colour = GetBitmapSurface(info.hbmColor);
     EXPECT_EQ(colour->Pixel(0, 0) & 0xFFFFFF, 0u);
-    if (bits != 1) EXPECT_EQ(colour->Pixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);
+    if (bits != 1) {
+      EXPECT_EQ(colour->Pixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);
+    }
     DeleteObject(info.hbmMask);
     DeleteObject(info.hbmColor);
     DestroyIcon(icon);

@@ -672,7 +672,9 @@ TEST_F(BarPainterWindowsTest, AMenuStretchesItsImagesWithTheScreensScale) {
     ASSERT_NE(entry, nullptr);
     TRect image = entry->ViewInfo()->ImageBounds();
     // The whole stretched picture shows: half its squares navy.
-    if (c.Stretch) EXPECT_EQ(ScreenCount(WindowRect(menu->SubMenuControl()), 0x000080), c.Side * c.Side / 2);
+    if (c.Stretch) {
+      EXPECT_EQ(ScreenCount(WindowRect(menu->SubMenuControl()), 0x000080), c.Side * c.Side / 2);
+    }
     if (c.PixelsPerInch == 144 && c.Stretch) SaveScreen(WindowRect(menu->SubMenuControl()), "menu-stretched-images");
     EXPECT_EQ(image.right - image.left, c.Side) << c.PixelsPerInch << " " << c.Stretch;
     EXPECT_EQ(image.bottom - image.top, c.Side) << c.PixelsPerInch << " " << c.Stretch;

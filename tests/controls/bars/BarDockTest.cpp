@@ -954,8 +954,12 @@ TEST_F(BarDockTest, AFloatingBarDocksAfterRestingForTheWaitingTimeAndNeverWithCt
     ASSERT_FALSE(probe.Seen.empty());
     // Floating while the pause runs; docked from the tick after it ends (one tick may see either).
     for (auto [at, style] : probe.Seen) {
-      if (static_cast<Integer>(at) < c.Wait) EXPECT_EQ(style, dsNone) << at;
-      if (static_cast<Integer>(at) > c.Wait) EXPECT_EQ(style, c.Ctrl ? dsNone : dsTop) << at;
+      if (static_cast<Integer>(at) < c.Wait) {
+        EXPECT_EQ(style, dsNone) << at;
+      }
+      if (static_cast<Integer>(at) > c.Wait) {
+        EXPECT_EQ(style, c.Ctrl ? dsNone : dsTop) << at;
+      }
     }
     EXPECT_EQ(bar->DockingStyle(), c.Ctrl ? dsNone : dsTop);
     if (!c.Ctrl) EXPECT_LE(static_cast<Integer>(probe.Seen.back().first), c.Wait + static_cast<Integer>(kRestStep));

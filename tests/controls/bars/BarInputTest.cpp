@@ -465,7 +465,9 @@ TEST_F(BarInputTest, ABarWhoseWindowIsDestroyedFromOutsideHidesAndComesBackAtIts
     EXPECT_FALSE(c.Bar->Visible());
     EXPECT_EQ(c.Bar->GetBarControl(), nullptr);
     EXPECT_EQ(changes, std::vector<String>{String("hidden ") + c.Name});
-    if (c.Bar == FileBar) EXPECT_EQ(top->GetRowCount(), 0);
+    if (c.Bar == FileBar) {
+      EXPECT_EQ(top->GetRowCount(), 0);
+    }
     c.Bar->SetVisible(true);
     Pump();
     w = c.Bar->GetBarControl();

@@ -330,7 +330,9 @@ TEST_F(BarLayoutTest, ALinksOwnPictureTravelsThroughTheRegistryOnly) {
     EXPECT_EQ(crop->GetEffectiveCaption(), "Trim");
     EXPECT_TRUE(crop->UserDefine().Contains(udGlyph));
     EXPECT_EQ(crop->UserGlyph()->Width(), registry ? 5 : 0);
-    if (registry) EXPECT_EQ(crop->UserGlyph()->Canvas()->Pixels(2, 2), clRed);
+    if (registry) {
+      EXPECT_EQ(crop->UserGlyph()->Canvas()->Pixels(2, 2), clRed);
+    }
   }
   SetRegistryFileName("");
 }

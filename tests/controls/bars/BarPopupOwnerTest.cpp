@@ -390,7 +390,9 @@ TEST_F(BarPopupOwnerTest, OpeningAMenuCancelsTheModesOfTheFocusedControlAndOfThe
     Pump();
     box->Cancels = 0;
     HWND holder = c.Hold();
-    if (!c.HeldByTheOpeningPress) ASSERT_EQ(GetCapture(), holder);
+    if (!c.HeldByTheOpeningPress) {
+      ASSERT_EQ(GetCapture(), holder);
+    }
     cancelled.clear();
     c.Open();
     ASSERT_TRUE(Menu->IsShown());

@@ -187,7 +187,7 @@ struct TCanvasFixture {
   Integer Count(TColor C) {
     Integer n = 0;
     for (Integer y = 0; y < B.Height(); ++y)
-      for (Integer x = 0; x < B.Width(); ++x) n += At(x, y) == (ColorToRGB(C) & 0xFFFFFF);
+      for (Integer x = 0; x < B.Width(); ++x) n += At(x, y) == TColor(ColorToRGB(C) & 0xFFFFFF);
     return n;
   }
   // The widths of the runs of colour C, row by row, rows without it left out.
@@ -195,7 +195,7 @@ struct TCanvasFixture {
     std::vector<Integer> runs;
     for (Integer y = 0; y < B.Height(); ++y) {
       Integer n = 0;
-      for (Integer x = 0; x < B.Width(); ++x) n += At(x, y) == (ColorToRGB(C) & 0xFFFFFF);
+      for (Integer x = 0; x < B.Width(); ++x) n += At(x, y) == TColor(ColorToRGB(C) & 0xFFFFFF);
       if (n) runs.push_back(n);
     }
     return runs;
@@ -252,7 +252,7 @@ TEST(BarDrawingRoutinesTest, TilesContinueAcrossNeighbouringAreasOfOnePattern) {
 
 TEST(BarDrawingRoutinesTest, FramesAndTheDottedDoubleFrame) {
   const TRect r{2, 2, 12, 10};
-  auto on = [](TCanvasFixture& c, Integer x, Integer y, TColor C) { return c.At(x, y) == (ColorToRGB(C) & 0xFFFFFF); };
+  auto on = [](TCanvasFixture& c, Integer x, Integer y, TColor C) { return c.At(x, y) == TColor(ColorToRGB(C) & 0xFFFFFF); };
   TCanvasFixture single, twice, dotted;
   FrameHighlightRect(single.DC(), r);
   EXPECT_EQ(single.Count(clHighlight), 2 * 10 + 2 * 6);
@@ -463,7 +463,9 @@ TEST_F(BarWindowRoutinesMoreTest, MenusAreTemporaryButOnlyAPopupCopyEndsTheChain
     EXPECT_EQ(sub->IsInTemporaryBar(), c.InTemporaryBar);
     sub->SetActiveState(true);
     EXPECT_TRUE(menu->IsInActiveChain());
-    if (c.Parent) EXPECT_EQ(c.Parent->IsInActiveChain(), c.ParentInActiveChain);
+    if (c.Parent) {
+      EXPECT_EQ(c.Parent->IsInActiveChain(), c.ParentInActiveChain);
+    }
     // Behind the copy, the bar it copies takes no mouse while the chain is open.
     EXPECT_EQ(toolbar->IsInActiveChain(), c.Parent == toolbar);
     sub->SetActiveState(false);

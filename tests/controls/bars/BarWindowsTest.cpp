@@ -793,7 +793,9 @@ TEST_F(BarWindowsTest, BarWindowsMeasureTheirRowsOnceForTheirLookAndFontAndAgain
       EXPECT_EQ(open->RowTextHeight(), e.Text);
     }
     // A large font makes rows taller than the look's base.
-    if (c.FontSize == 24) EXPECT_GT(Window("FileBar")->SizeRatio(), 1.0);
+    if (c.FontSize == 24) {
+      EXPECT_GT(Window("FileBar")->SizeRatio(), 1.0);
+    }
     m->CloseBar();
     Pump();
   }
@@ -1355,7 +1357,9 @@ TEST_F(BarWindowsTest, AnEmptyBarTakesTheSizeOfAButtonOfItsLookAndAFloatingOneNo
     // Floating: 51 pixels wide, with no row of links.
     EXPECT_EQ(w->MinimumWidth(dsNone), 51);
     EXPECT_EQ(w->MinimumHeight(dsNone), 0);
-    if (c.Large) EXPECT_GT(height, 22);
+    if (c.Large) {
+      EXPECT_GT(height, 22);
+    }
   }
 }
 
@@ -2176,7 +2180,9 @@ TEST_F(BarWindowsTest, ARightClickOnALinkedControlOpensItsBarMenuAlsoForChildren
     FDisplay.Key(VK_ESCAPE);
     Pump();
     ASSERT_EQ(shown.size(), c.Opens ? 1u : 0u) << c.ProcessChildren;
-    if (c.Opens) EXPECT_EQ(shown[0], p);
+    if (c.Opens) {
+      EXPECT_EQ(shown[0], p);
+    }
     EXPECT_FALSE(menu->IsShown());
   }
   // OnAction may move the menu or refuse it; a keyboard request reports no mouse.

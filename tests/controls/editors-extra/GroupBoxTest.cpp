@@ -84,9 +84,15 @@ TEST_F(CxGroupBoxTest, HeadingPlacedOnItsSideForEveryPosition) {
       case Middle: EXPECT_LE(std::abs(r.top + r.bottom - H), 1) << c.a; break;
     }
     const int lo = vertical ? r.top : r.left, hi = vertical ? r.bottom : r.right, size = vertical ? H : W;
-    if (c.along == Start) EXPECT_EQ(lo, 8) << c.a;
-    if (c.along == End) EXPECT_EQ(hi, size - 8) << c.a;
-    if (c.along == Centre) EXPECT_LE(std::abs(lo + hi - size), 2) << c.a;
+    if (c.along == Start) {
+      EXPECT_EQ(lo, 8) << c.a;
+    }
+    if (c.along == End) {
+      EXPECT_EQ(hi, size - 8) << c.a;
+    }
+    if (c.along == Centre) {
+      EXPECT_LE(std::abs(lo + hi - size), 2) << c.a;
+    }
   }
 }
 
@@ -147,9 +153,15 @@ TEST_F(CxGroupBoxTest, FrameRunsThroughHeadingWithGapAndChildrenSitInside) {
     EXPECT_EQ(cb, b->ViewInfo()->ClientRect) << c.a;
     // the heading side leaves the heading's height past the border's top extent
     const TRect e = b->ViewInfo()->BorderExtent;
-    if (c.a == alTopLeft) EXPECT_EQ(cb.top, h + (h / 2 + 1) + 3) << c.a;
-    if (c.a == alLeftTop) EXPECT_EQ(cb.left, h + e.top + 3) << c.a;
-    if (c.a == alCenterCenter) EXPECT_EQ(cb, b->ViewInfo()->BorderRect) << c.a;
+    if (c.a == alTopLeft) {
+      EXPECT_EQ(cb.top, h + (h / 2 + 1) + 3) << c.a;
+    }
+    if (c.a == alLeftTop) {
+      EXPECT_EQ(cb.left, h + e.top + 3) << c.a;
+    }
+    if (c.a == alCenterCenter) {
+      EXPECT_EQ(cb, b->ViewInfo()->BorderRect) << c.a;
+    }
     delete b;
   }
 }
@@ -298,16 +310,24 @@ TEST_F(CxGroupBoxTest, SkinnedHeadingBandAndText) {
                 text.bottom <= head.bottom) << a;
     const bool vertical = b->IsVerticalCaption();
     // left-placed horizontal text keeps the whole band; the others are cut to the text's length
-    if (a != alTopLeft && a != alCenterCenter)
+    if (a != alTopLeft && a != alCenterCenter) {
       EXPECT_EQ(vertical ? text.bottom - text.top : text.right - text.left, t.cx) << a;
+    }
     // top and left headings start in the band outside the client, at the window's edge
     const TRect band = b->NonClientCaptionBand();
     EXPECT_EQ(b->HasNonClientCaption(), a != alCenterCenter) << a;
-    if (a == alTopLeft || a == alTopRight)
-      EXPECT_EQ((TRect{head.left, head.top, head.right}), (TRect{0, -band.top, b->Width()}));
-    if (a == alTopRight) EXPECT_GT(text.left, head.right / 2) << a;
-    if (a == alBottomCenter) EXPECT_EQ(head.bottom, b->Height());
-    if (a == alLeftTop) EXPECT_EQ(head.left, -band.left);
+    if (a == alTopLeft || a == alTopRight) {
+      EXPECT_EQ((TRect{head.left, head.top, head.right, 0}), (TRect{0, -band.top, b->Width(), 0}));
+    }
+    if (a == alTopRight) {
+      EXPECT_GT(text.left, head.right / 2) << a;
+    }
+    if (a == alBottomCenter) {
+      EXPECT_EQ(head.bottom, b->Height());
+    }
+    if (a == alLeftTop) {
+      EXPECT_EQ(head.left, -band.left);
+    }
     // the client starts after the band: the window keeps it outside
     RECT wr{}, cr{};
     GetWindowRect(b->Handle(), &wr);
@@ -318,7 +338,9 @@ TEST_F(CxGroupBoxTest, SkinnedHeadingBandAndText) {
     EXPECT_EQ(origin.x - wr.left, band.left) << a;
     EXPECT_EQ((wr.bottom - wr.top) - cr.bottom, band.top + band.bottom) << a;
     EXPECT_EQ((wr.right - wr.left) - cr.right, band.left + band.right) << a;
-    if (a == alRightBottom) EXPECT_EQ(head.right, b->Width());
+    if (a == alRightBottom) {
+      EXPECT_EQ(head.right, b->Width());
+    }
     // the heading band is not left in the form's colour
     int painted = 0;
     for (int x = head.left; x < head.right; ++x) painted += ScreenAt(b, x, (head.top + head.bottom) / 2) != RGB(255, 255, 255);

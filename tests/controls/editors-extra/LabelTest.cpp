@@ -236,7 +236,9 @@ TEST_F(CxLabelTest, EffectsForReview) {
   Review(Form, "label-effects");
   for (int i = 0; i < Form->ControlCount(); ++i) {
     auto* l = dynamic_cast<TcxLabel*>(Form->Controls(i));
-    if (l && l->Properties()->Angle() == 90) EXPECT_GT(l->Height(), l->Width());
+    if (l && l->Properties()->Angle() == 90) {
+      EXPECT_GT(l->Height(), l->Width());
+    }
   }
 }
 

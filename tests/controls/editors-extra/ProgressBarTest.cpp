@@ -151,7 +151,9 @@ TEST_F(ProgressBarTest, GrownBarShowsItsWholeHeight) {
   HRGN shape = CreateRectRgn(0, 0, 0, 0);
   if (GetWindowRgn(b->Handle(), shape) != ERROR) GetRgnBox(shape, &box);
   DeleteObject(shape);
-  if (box.bottom > 0) EXPECT_GE(box.bottom, b->Height() - 1);
+  if (box.bottom > 0) {
+    EXPECT_GE(box.bottom, b->Height() - 1);
+  }
   // the filled half reaches down to the frame near the bottom
   EXPECT_EQ(ScreenAt(b, 10, b->Height() - 4), ScreenAt(b, 10, b->Height() / 2));
   EXPECT_NE(ScreenAt(b, 10, b->Height() - 4), RGB(255, 255, 255));
@@ -222,7 +224,9 @@ TEST_F(ProgressBarTest, HighlightMovesPingPongsAndWaits) {
   for (int i = 0; i < 40 && !v->Waiting(); ++i) {
     AdvanceClock(30);
     Pump();
-    if (!v->Waiting()) EXPECT_EQ(v->AnimationOffset, last + 20);
+    if (!v->Waiting()) {
+      EXPECT_EQ(v->AnimationOffset, last + 20);
+    }
     last = v->AnimationOffset;
   }
   ASSERT_TRUE(v->Waiting());

@@ -190,7 +190,9 @@ TEST_F(RadioGroupTest, ArrowKeysMoveBetweenButtonsByColumnsAndRows) {
     g->DoEditKeyDown(key, TShiftState{});
     Pump();
     EXPECT_EQ(g->FocusedButtonIndex(), c.to) << c.from << " key " << c.key;
-    if (c.to != c.from) EXPECT_EQ(key, 0) << "a move consumes the key";
+    if (c.to != c.from) {
+      EXPECT_EQ(key, 0) << "a move consumes the key";
+    }
   }
 }
 

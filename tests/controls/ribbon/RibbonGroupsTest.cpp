@@ -465,7 +465,9 @@ TEST_F(RibbonGroupsTabsTest, SwitchingTabsShowsTheOtherTabsGroupsLaidOut) {
   for (Integer i = 0; i < 3; ++i) {
     const TRect b = links->GetLink(i)->ItemRect();
     EXPECT_EQ(3 * r->RowHeight(), b.bottom) << i;
-    if (i > 0) EXPECT_EQ(links->GetLink(i - 1)->ItemRect().right, b.left) << i;
+    if (i > 0) {
+      EXPECT_EQ(links->GetLink(i - 1)->ItemRect().right, b.left) << i;
+    }
   }
   EXPECT_EQ(2, links->GetLink(0)->ItemRect().left);
 }

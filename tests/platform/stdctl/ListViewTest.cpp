@@ -876,7 +876,9 @@ TEST_F(ListViewTest, OwnerDataHearsOfARunOfRowsSelectedAtOnce) {
   EXPECT_EQ(run->NewState, LVIS_SELECTED);
   EXPECT_EQ(run->OldState, 0u);
   for (const TNote& n : FNotes)  // no notice per row of the run, only the focus moving
-    if (n.Code == LVN_ITEMCHANGED) EXPECT_TRUE(n.Item == 2 || n.Item == 6) << n.Item;
+    if (n.Code == LVN_ITEMCHANGED) {
+      EXPECT_TRUE(n.Item == 2 || n.Item == 6) << n.Item;
+    }
   FNotes.clear();
   FDisplay.KeyDown(VK_SHIFT);
   FDisplay.Key(VK_DOWN);

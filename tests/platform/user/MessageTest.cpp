@@ -282,7 +282,9 @@ TEST_F(Messages, AModalReadStopsOnQuitAndLeavesTheQuitToTheLoopOutside) {
     MSG outer{};
     ASSERT_TRUE(PeekMessage(&outer, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(outer.message, c.QuitLeft ? UINT(WM_QUIT) : UINT(WM_APP));
-    if (c.QuitLeft) EXPECT_EQ(outer.wParam, 5u);
+    if (c.QuitLeft) {
+      EXPECT_EQ(outer.wParam, 5u);
+    }
     EXPECT_FALSE(PeekMessage(&outer, nullptr, 0, 0, PM_REMOVE));
   }
 }

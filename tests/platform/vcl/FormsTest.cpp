@@ -204,7 +204,9 @@ TEST_F(FormsTest, ALayoutsClientSizeIsInsideTheFrame) {
     EXPECT_EQ(r.right, 280) << border;
     EXPECT_EQ(r.bottom, 124) << border;
     EXPECT_EQ(static_cast<TControl*>(f->FindComponent("P"))->BoundsRect(), (TRect{0, 0, 280, 124})) << border;
-    if (std::string(border) != "bsNone") EXPECT_GT(f->Height(), 124 + 10) << border;
+    if (std::string(border) != "bsNone") {
+      EXPECT_GT(f->Height(), 124 + 10) << border;
+    }
     delete f;
   }
 }
