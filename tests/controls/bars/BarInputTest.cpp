@@ -406,7 +406,6 @@ TEST_F(BarInputTest, ManagersOfOneFormTakeTurnsWithShortCutsAndAccelerators) {
   delete otherForm;
 }
 
-}  // namespace
 // Rebuilding the form's window takes its floating bars' windows with it; they come back with
 // the new one, owned by it and in their places, and the waiting list goes.
 TEST_F(BarInputTest, FloatingBarsComeBackWithTheFormsNewWindow) {
@@ -790,3 +789,5 @@ TEST(BarKeyTipDataTest, AKeyTipHasOneWindowWhileItShows) {
   data.ShowKeyTipWindow(&windows);
   EXPECT_THROW(data.HideKeyTipWindow(&other), Exception);
 }
+
+}  // namespace
