@@ -77,6 +77,8 @@ int LastSegmentCount();
 int LastOwnWarmUps();
 // The frames of each segment of the last conversion that started.
 std::vector<int64_t> LastSegmentFrames();
+// Frames the encoders of the last conversion took only to warm up, all segments together.
+int64_t LastWarmUpFrames();
 
 // A segment's lead-in frames before the last key frame of the input at or before the segment's
 // start only settle the encoder's rate control, and no frame of the segment refers to them: they

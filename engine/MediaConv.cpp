@@ -273,13 +273,15 @@ AVCodecContext* ConversionJob::NewVideoEncoder(int threads, int64_t firstFrame) 
   enc->gop_size = FVideoEnc->gop_size;
   enc->thread_count = threads;
   enc->slices = FVideoEnc->slices;  // the single pipeline's, whatever the threads
-  // Group time codes go on from the segment's first frame (where the encoder has them).
-  if (firstFrame > 0) av_opt_set_int(enc->priv_data, "timecode_frame_start", firstFrame, 0);
   int err = avcodec_open2(enc, FVideoEnc->codec, nullptr);
   if (err < 0) {
     Log(LogError, "encoder %s cannot be opened again (%s)", FVideoEnc->codec->name, AvErrorText(err).c_str());
     avcodec_free_context(&enc);
+    return nullptr;
   }
+  // Group time codes go on from the segment's first frame (where the encoder has them); opening
+  // the encoder sets them to start from 0.
+  if (firstFrame > 0) av_opt_set_int(enc->priv_data, "timecode_frame_start", firstFrame, 0);
   return enc;
 }
 

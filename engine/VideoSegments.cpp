@@ -22,6 +22,8 @@
 extern "C" {
 #include <libavutil/avutil.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/intreadwrite.h>
+#include <libavutil/opt.h>
 }
 
 namespace engine::conv {
@@ -32,6 +34,7 @@ std::mutex gTuningLock;
 SegmentTuning gTuning;
 std::atomic<int> gLastSegments{0};
 std::atomic<int> gLastOwnWarmUps{0};
+std::atomic<int64_t> gLastWarmUpFrames{0};
 std::vector<int64_t> gLastFrames;  // under gTuningLock
 
 constexpr double kMinSegmentSeconds = 2;
@@ -50,6 +53,8 @@ constexpr int kMinWorkers = 3;
 constexpr int64_t kMinEncodeQueue = 4, kMaxEncodeQueue = 64;
 constexpr int64_t kDecodeAllBefore = kRefPerSecond;  // every frame decoded from this long before a segment
 constexpr int64_t kBalanceWork = 300000;  // segments weighed per bound tried when placing boundaries
+// Inter frames in a row at the encoder's coarsest quantizer that end a warm-up early.
+constexpr int kPinnedFrames = 8;
 
 // Encoders whose streams may start over on any intra frame: no state reaches across a group.
 bool SplittableEncoder(AVCodecID id) {
@@ -188,6 +193,8 @@ int LastSegmentCount() { return gLastSegments; }
 
 int LastOwnWarmUps() { return gLastOwnWarmUps; }
 
+int64_t LastWarmUpFrames() { return gLastWarmUpFrames; }
+
 std::vector<int64_t> LastSegmentFrames() {
   std::lock_guard<std::mutex> guard(gTuningLock);
   return gLastFrames;
@@ -203,6 +210,7 @@ void ConversionJob::PlanSegments() {
   FSegments.clear();
   gLastSegments = 0;
   gLastOwnWarmUps = 0;
+  gLastWarmUpFrames = 0;
   {
     std::lock_guard<std::mutex> guard(gTuningLock);
     gLastFrames.clear();
@@ -468,8 +476,9 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
   const bool own = seg.OwnWarmUp;
   const int64_t warmFirst = own ? seg.First : std::max<int64_t>(0, seg.First - FWarmUp);
   const int64_t warmCount = own ? std::min(FWarmUp, seg.First) : 0;
-  // The frame of the range that the encoder counts as its frame 0.
-  const int64_t origin = own ? seg.First - warmCount : warmFirst;
+  // The frame of the range that the encoder counts as its frame 0; a warm-up that ends early
+  // moves it on, as if the warm-up had started later.
+  int64_t origin = own ? seg.First - warmCount : warmFirst;
   const int64_t segStart = FSetup.Start + av_rescale_q(warmFirst, slotBase, ref);
   AVCodecContext* enc = NewVideoEncoder(FEncoderThreads, origin);
   if (!enc) {
@@ -492,8 +501,17 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
   int64_t warmSent = 0;
   bool warming = warmCount > 0;
 
+  // A bit rate too low for the picture keeps every frame at the coarsest quantizer, where rate
+  // control has nothing left to settle: such a warm-up ends early.
+  const int coarsest = enc->qmax * FF_QP2LAMBDA;
+
+  int pinned = 0;  // warm-up inter frames in a row at the coarsest quantizer
   PacketSink toSegment = [&](AVPacket* p) {
     if (p->pts != AV_NOPTS_VALUE && p->pts + origin < seg.First) {
+      size_t size = 0;
+      const uint8_t* stats = av_packet_get_side_data(p, AV_PKT_DATA_QUALITY_STATS, &size);
+      if (stats && size >= 5 && stats[4] == AV_PICTURE_TYPE_P)
+        pinned = int(AV_RL32(stats)) >= coarsest ? pinned + 1 : 0;
       av_packet_unref(p);  // a warm-up frame
       return true;
     }
@@ -506,6 +524,8 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     FSegmentChanged.notify_all();
     return true;
   };
+  // Past half its frames, a warm-up whose frames stay at the coarsest quantizer is over.
+  auto settled = [&] { return warmSent >= warmCount || (pinned >= kPinnedFrames && 2 * warmSent >= warmCount); };
   auto encode = [&](AVFrame* out, int64_t slot) -> bool {
     // Counted from the encoder's frame 0: rate control takes the time stamp for the time spent.
     const bool real = slot >= seg.First;
@@ -532,12 +552,17 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     warming = false;
     bool sent = true;
     const size_t n = warm.size(), period = n > 1 ? 2 * (n - 1) : 1;
-    for (size_t i = n; sent && n > 0 && warmSent < warmCount; ++i) {
+    for (size_t i = n; sent && n > 0 && !settled(); ++i) {
       const size_t k = i % period;
       AVFrame* f = warm[k < n ? k : period - k].first;
       f->pts = warmSent++;
       f->pict_type = AV_PICTURE_TYPE_NONE;
       sent = FGate.Pass() && avcodec_send_frame(enc, f) >= 0 && DrainEncoder(enc, pkt, toSegment);
+    }
+    if (warmSent < warmCount) {
+      origin = seg.First - warmSent;
+      // Group time codes count the frames encoded.
+      if (origin > 0) av_opt_set_int(enc->priv_data, "timecode_frame_start", origin, 0);
     }
     // A pause holds here too: the kept frames take a while to encode.
     for (auto& [f, slot] : warm) {
@@ -562,7 +587,7 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
       return false;
     }
     if (!DrainEncoder(enc, pkt, toSegment)) return false;
-    return (warmSent < warmCount && int64_t(warm.size()) < FWarmKeep) || endWarmUp();
+    return (!settled() && int64_t(warm.size()) < FWarmKeep) || endWarmUp();
   };
   // Decoding the next frames and encoding the last ones run at once: the frames of the segment go
   // to the encoder's thread through a queue.
@@ -580,6 +605,7 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
       sent = DrainEncoder(enc, pkt, toSegment);
     }
     if (!sent) toEncode.Abort();
+    gLastWarmUpFrames += warmSent;
     encoded = sent;
   });
   FrameSink toEncoder = [&](AVFrame* out) -> bool {

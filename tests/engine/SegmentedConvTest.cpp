@@ -189,6 +189,53 @@ TEST(SegmentedConvTest, LargeFramesKeepTheSinglePipelinesSize) {
   }
 }
 
+// MPEG-2 group time codes as ffprobe reads them, one per group.
+std::string GroupTimeCodes(const std::string& path) {
+  return Shell("ffprobe -v error -select_streams v:0 -show_entries frame_side_data=timecode -of csv=p=0 " + Quote(path));
+}
+
+// A bit rate far too low for the picture keeps an encoder at its coarsest quantizer, where rate
+// control has nothing left to settle: the segments' warm-ups end early, and the output keeps the
+// single pipeline's frames, intra frames, group time codes and (within 5 %) size. At a bit rate
+// the encoder can keep, every warm-up runs its whole length.
+TEST(SegmentedConvTest, WarmUpsOfStarvedEncodersEndEarly) {
+  std::string dir = FreshDir("starved");
+  std::string clip = MakeClip("starved-640x360.mp4",
+                              "-f lavfi -i testsrc2=size=640x360:rate=30:duration=12 -c:v libx264 -preset ultrafast "
+                              "-g 60 -pix_fmt yuv420p");
+  for (const char* name : {"mp4", "mpeg2", "msmpeg4"}) {
+    const Family& f = *std::find_if(std::begin(kVideoFamilies), std::end(kVideoFamilies),
+                                    [&](const Family& x) { return std::string(x.Name) == name; });
+    double perWarmUp[2] = {};  // warm-up frames per segment that warmed up: starved, fed
+    for (int fed = 0; fed < 2; ++fed) {
+      const std::string what = std::string(name) + (fed ? " fed" : " starved");
+      Task single = FamilyTask(f, clip, dir + "/single-" + what + "." + f.Ext);
+      single.VBitRate = fed ? 4000000 : 60000;
+      single.Crop[2] = 0, single.Crop[3] = 0;
+      {
+        Segmenting off(0, 0, true);
+        ASSERT_EQ(Convert(single), 0) << what;
+      }
+      Task split = single;
+      split.Output = dir + "/split-" + what + "." + f.Ext;
+      {
+        Segmenting on(2.5, 4);
+        ASSERT_EQ(Convert(split), 0) << what;
+        ASSERT_GE(LastOwnWarmUps(), 2) << what;
+        perWarmUp[fed] = double(engine::conv::LastWarmUpFrames()) / LastOwnWarmUps();
+      }
+      EXPECT_EQ(CountFrames(split.Output), CountFrames(single.Output)) << what;
+      EXPECT_EQ(IntraFrames(split.Output), IntraFrames(single.Output)) << what;
+      EXPECT_EQ(GroupTimeCodes(split.Output), GroupTimeCodes(single.Output)) << what;
+      double ratio = double(FileSize(split.Output)) / double(FileSize(single.Output));
+      EXPECT_NEAR(ratio, 1.0, 0.05) << what << ": segmented " << FileSize(split.Output) << " bytes, single "
+                                    << FileSize(single.Output);
+    }
+    EXPECT_LT(perWarmUp[0], 0.8 * perWarmUp[1]) << name << ": " << perWarmUp[0] << " frames per warm-up starved, "
+                                                << perWarmUp[1] << " fed";
+  }
+}
+
 // Cores the process may use, as the encoders count them, while it lives.
 struct ForcedCores {
   explicit ForcedCores(int count) { av_cpu_force_count(count); }
