@@ -5,6 +5,7 @@
 
 #include "CodecTable.h"
 #include "FilterChain.h"
+#include "FramePool.h"
 #include "MediaInput.h"
 #include "WorkQueue.h"
 
@@ -14,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,6 +241,7 @@ private:
   AVFrame* FSnap = nullptr;
 
   CoreSample FCoreSample;  // taken when the task starts preparing
+  std::optional<FramePoolUse> FPoolUse;  // from preparing until the task is over
   std::vector<VideoSegment> FSegments;  // empty: the single pipeline
   int FWorkers = 0;
   int FEncoderThreads = 1;  // of each segment's encoder

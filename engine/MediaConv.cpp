@@ -81,6 +81,7 @@ void ConversionJob::Release() {
 }
 
 uint8_t ConversionJob::Prepare() {
+  FPoolUse.emplace();
   // The look at how busy the machine is runs while the task is set up.
   FCoreSample = SampleCores();
   if (FSetup.Input.empty()) {
@@ -153,7 +154,7 @@ uint8_t ConversionJob::PrepareVideo(const AVOutputFormat* ofmt) {
     return erEncoder;
   }
   if (entry->Note) Log(LogInfo, "%s", entry->Note);
-  uint8_t code = OpenDecoder(st, 0, &FVideoDec);
+  uint8_t code = OpenDecoder(st, 0, &FVideoDec, true);
   if (code != erOK) return code;
 
   const int srcW = st->codecpar->width, srcH = st->codecpar->height;
@@ -551,6 +552,7 @@ void ConversionJob::Controller() {
     Log(FCancelled ? LogInfo : LogError, FCancelled ? "conversion cancelled" : "conversion failed with code %d",
         int(FStatus.load()));
   }
+  FPoolUse.reset();  // the next task of a batch finds the frame buffers still there
   FFinished = true;
 }
 

@@ -1,6 +1,7 @@
 #include "MediaInput.h"
 
 #include "EngineCodes.h"
+#include "FramePool.h"
 #include "LibUtil.h"
 
 #include <chrono>
@@ -183,7 +184,7 @@ int64_t MediaInput::Duration() const {
   return best;
 }
 
-uint8_t OpenDecoder(AVStream* st, int threads, AVCodecContext** out) {
+uint8_t OpenDecoder(AVStream* st, int threads, AVCodecContext** out, bool pooledFrames) {
   *out = nullptr;
   const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
   if (!codec) {
@@ -199,6 +200,7 @@ uint8_t OpenDecoder(AVStream* st, int threads, AVCodecContext** out) {
   ctx->thread_count = threads;
   ctx->max_pixels = kMaxPixels;
   av_opt_set_int(ctx, "max_samples", kMaxSamples, 0);
+  if (pooledFrames) UseFramePool(ctx);
   int err = avcodec_open2(ctx, codec, nullptr);
   if (err < 0) {
     Log(LogError, "cannot open decoder %s (%s)", codec->name, AvErrorText(err).c_str());

@@ -74,6 +74,7 @@ private:
 };
 
 // A decoder for the stream with the limits set; erDecoder when there is none or it fails to open.
-uint8_t OpenDecoder(AVStream* st, int threads, AVCodecContext** out);
+// pooledFrames: a video decoder takes its frames from the buffers conversions share.
+uint8_t OpenDecoder(AVStream* st, int threads, AVCodecContext** out, bool pooledFrames = false);
 
 }  // namespace engine

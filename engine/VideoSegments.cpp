@@ -428,7 +428,7 @@ void ConversionJob::SegmentWorker() {
   AVCodecContext* dec = nullptr;
   uint8_t code = input.Open(FSetup.Input.c_str(), 20000);
   if (code == erOK && input.VideoIndex() != FInput.VideoIndex()) code = erFormat;
-  if (code == erOK) code = OpenDecoder(input.VideoStream(), FDecoderThreads, &dec);
+  if (code == erOK) code = OpenDecoder(input.VideoStream(), FDecoderThreads, &dec, true);
   if (code == erOK) {
     AVFormatContext* in = input.Context();
     for (unsigned i = 0; i < in->nb_streams; ++i)

@@ -1,0 +1,189 @@
+#include "FramePool.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/buffer.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace engine {
+
+namespace {
+
+// How long the buffers outlive the last conversion: the next task of a batch starts well within it.
+constexpr int kKeepMs = 3000;
+// Beyond a plane's size, as the library's own buffers have: some decoders read a little past it,
+// and planes start on the widest vector's alignment.
+constexpr size_t kPlanePadding = 16 + 64 - 1;
+
+struct Pool {
+  AVBufferPool* Buffers = nullptr;
+  size_t Size = 0;
+  long long Count = 0;  // buffers made
+  bool UsedNow = false;  // by the conversions since the last one ended
+};
+
+struct Shared {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::map<size_t, Pool> Pools;
+  int Users = 0;
+  unsigned long long Uses = 0;  // conversions that took the buffers so far
+  bool Keeper = false;          // the thread that gives the buffers back runs
+  int KeepMs = kKeepMs;
+};
+
+// Never destroyed: the keeper thread may still wait on it while the process ends.
+Shared& State() {
+  static Shared* s = new Shared;
+  return *s;
+}
+
+AVBufferRef* NewBuffer(void* opaque, size_t size) {
+  AVBufferRef* buf = av_buffer_allocz(size);
+  if (buf) {
+    std::lock_guard<std::mutex> guard(State().Lock);
+    ++static_cast<Pool*>(opaque)->Count;
+  }
+  return buf;
+}
+
+void Drop(Pool& pool) {
+  // Buffers still held by frames go when those frames do.
+  av_buffer_pool_uninit(&pool.Buffers);
+}
+
+// Gives the buffers back once no conversion has taken them for a while.
+void Keep() {
+  Shared& s = State();
+  std::unique_lock<std::mutex> lock(s.Lock);
+  for (;;) {
+    s.Changed.wait(lock, [&] { return s.Users == 0; });
+    const unsigned long long uses = s.Uses;
+    if (s.Changed.wait_for(lock, std::chrono::milliseconds(s.KeepMs), [&] { return s.Users > 0 || s.Uses != uses; }))
+      continue;
+    for (auto& [size, pool] : s.Pools) Drop(pool);
+    s.Pools.clear();
+    s.Keeper = false;
+    return;
+  }
+}
+
+AVBufferRef* PlaneBuffer(size_t size) {
+  Shared& s = State();
+  AVBufferPool* buffers = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(s.Lock);
+    Pool& pool = s.Pools[size];
+    if (!pool.Buffers) {
+      pool.Size = size;
+      pool.Buffers = av_buffer_pool_init2(size, &pool, NewBuffer, nullptr);
+    }
+    pool.UsedNow = true;
+    buffers = pool.Buffers;
+  }
+  return buffers ? av_buffer_pool_get(buffers) : nullptr;
+}
+
+// As the library's own frame buffers: the picture's size aligned as the decoder needs, each plane
+// a buffer of its own.
+int PooledBuffer(AVCodecContext* ctx, AVFrame* frame, int flags) {
+  const auto format = AVPixelFormat(frame->format);
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+  if (!desc || (desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL)) || ctx->hw_frames_ctx)
+    return avcodec_default_get_buffer2(ctx, frame, flags);
+  int w = frame->width, h = frame->height;
+  int align[AV_NUM_DATA_POINTERS];
+  avcodec_align_dimensions2(ctx, &w, &h, align);
+  int linesize[4] = {};
+  for (bool aligned = false; !aligned;) {
+    if (av_image_fill_linesizes(linesize, format, w) < 0) return AVERROR(EINVAL);
+    w += w & ~(w - 1);  // a wider picture for the next try, should a line come out unaligned
+    aligned = true;
+    for (int i = 0; i < 4; ++i) aligned = aligned && linesize[i] % align[i] == 0;
+  }
+  ptrdiff_t lines[4];
+  size_t sizes[4];
+  for (int i = 0; i < 4; ++i) lines[i] = linesize[i];
+  if (av_image_fill_plane_sizes(sizes, format, h, lines) < 0) return AVERROR(EINVAL);
+  for (int i = 0; i < 4 && sizes[i] > 0; ++i) {
+    frame->buf[i] = PlaneBuffer(sizes[i] + kPlanePadding);
+    if (!frame->buf[i]) {
+      av_frame_unref(frame);
+      return AVERROR(ENOMEM);
+    }
+    frame->data[i] = frame->buf[i]->data;
+    frame->linesize[i] = linesize[i];
+  }
+  frame->extended_data = frame->data;
+  return 0;
+}
+
+}  // namespace
+
+FramePoolUse::FramePoolUse() {
+  Shared& s = State();
+  std::lock_guard<std::mutex> guard(s.Lock);
+  ++s.Users;
+  ++s.Uses;
+  s.Changed.notify_all();
+}
+
+FramePoolUse::~FramePoolUse() {
+  Shared& s = State();
+  std::lock_guard<std::mutex> guard(s.Lock);
+  if (--s.Users > 0) return;
+  // Buffers of a size no conversion took since the last one ended (another picture size) are
+  // not worth keeping.
+  for (auto it = s.Pools.begin(); it != s.Pools.end();) {
+    if (it->second.UsedNow) {
+      it->second.UsedNow = false;
+      ++it;
+    } else {
+      Drop(it->second);
+      it = s.Pools.erase(it);
+    }
+  }
+  if (!s.Keeper && !s.Pools.empty()) {
+    s.Keeper = true;
+    std::thread(Keep).detach();
+  }
+  s.Changed.notify_all();
+}
+
+void UseFramePool(AVCodecContext* decoder) {
+  if (!decoder || !decoder->codec || decoder->codec->type != AVMEDIA_TYPE_VIDEO ||
+      !(decoder->codec->capabilities & AV_CODEC_CAP_DR1))
+    return;
+  decoder->get_buffer2 = PooledBuffer;
+#if LIBAVCODEC_VERSION_MAJOR < 60
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  decoder->thread_safe_callbacks = 1;  // the buffers may be taken from any thread
+#pragma GCC diagnostic pop
+#endif
+}
+
+long long FramePoolBytes() {
+  Shared& s = State();
+  std::lock_guard<std::mutex> guard(s.Lock);
+  long long bytes = 0;
+  for (auto& [size, pool] : s.Pools) bytes += pool.Count * (long long)pool.Size;
+  return bytes;
+}
+
+void SetFramePoolKeep(int ms) {
+  Shared& s = State();
+  std::lock_guard<std::mutex> guard(s.Lock);
+  s.KeepMs = ms > 0 ? ms : kKeepMs;
+  s.Changed.notify_all();
+}
+
+}  // namespace engine
