@@ -17,6 +17,7 @@
 #include "ConversionJob.h"
 #include "LibUtil.h"
 #include "MediaConv.h"
+#include "MediaInfo.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,9 +38,19 @@ double CpuSeconds() {
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-// Pause, then cancel, in the middle of the running task.
-void ProbeControls(const char* output) {
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+// Pause, then cancel, in the middle of the running task: the pause once a fifth of the input is
+// converted, the cancel shortly after it goes on.
+void ProbeControls(const char* output, int64_t length) {
+  uint8_t finished = 0, status = 0;
+  for (int64_t position = 0; position < length / 5;) {
+    MediaConv_WaitFor(&finished, &status);
+    if (finished) {
+      std::printf("the task finished before a fifth of it was converted: no pause or cancel measured\n");
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    MediaConv_GetCurrentPosition(&position);
+  }
   MediaConv_Pause();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   double cpu = CpuSeconds();
@@ -50,11 +61,10 @@ void ProbeControls(const char* output) {
   std::printf("paused: %.3f s of processor time in the 500 ms from 100 ms after the pause, position %s\n",
               CpuSeconds() - cpu, before == after ? "held" : "moved");
   MediaConv_Continue();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   double start = Now();
   MediaConv_Cancel();
   double took = Now() - start;
-  uint8_t finished = 0, status = 0;
   MediaConv_WaitFor(&finished, &status);
   struct stat sb {};
   std::printf("cancel took %.3f s; finished %d, output %s\n", took, finished,
@@ -79,7 +89,12 @@ int Convert(const bench::Family& f, const char* input, const char* output, bool 
   if ((code = MediaConv_SetRange(0, 0))) return code;
   if ((code = MediaConv_Run())) return code;
   if (controls) {
-    ProbeControls(output);
+    int64_t length = 0;
+    if (MediaInfo_OpenFile(input) == 0) {
+      MediaInfo_GetDur(&length);
+      MediaInfo_Close();
+    }
+    ProbeControls(output, length);
     return 0;
   }
   uint8_t finished = 0, status = 0;
