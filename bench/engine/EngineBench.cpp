@@ -274,7 +274,9 @@ int main(int argc, char** argv) {
   if (const Family* f = bench::FindFamily(batch)) {
     std::printf("\n");
     std::fflush(stdout);
-    RunAll({{tool, "--controls", f->Key, Clip(1080, seconds), dir + "/controls." + f->Ext}});
+    const std::string output = dir + "/controls." + f->Ext;
+    unlink(output.c_str());  // a cancelled task leaves what was there before
+    RunAll({{tool, "--controls", f->Key, Clip(1080, seconds), output}});
   }
   std::printf("load at the end: %s\n", LoadText().c_str());
   return 0;
