@@ -1,5 +1,6 @@
 #include "FramePool.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -26,7 +27,7 @@ constexpr size_t kPlanePadding = 16 + 64 - 1;
 struct Pool {
   AVBufferPool* Buffers = nullptr;
   size_t Size = 0;
-  long long Count = 0;  // buffers made
+  std::atomic<long long> Count{0};  // buffers made (counted without the lock: the pool's own is held)
   bool UsedNow = false;  // by the conversions since the last one ended
 };
 
@@ -48,10 +49,7 @@ Shared& State() {
 
 AVBufferRef* NewBuffer(void* opaque, size_t size) {
   AVBufferRef* buf = av_buffer_allocz(size);
-  if (buf) {
-    std::lock_guard<std::mutex> guard(State().Lock);
-    ++static_cast<Pool*>(opaque)->Count;
-  }
+  if (buf) ++static_cast<Pool*>(opaque)->Count;
   return buf;
 }
 
