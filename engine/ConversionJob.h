@@ -66,6 +66,9 @@ struct SegmentTuning {
   int64_t FrameMemory = 0;    // bytes the workers may hold in frames together; 0: as the machine allows
 };
 void SetSegmentTuning(const SegmentTuning& tuning);
+// The group time code of an opened MPEG-1/2 encoder's next frame (the encoder counts on from it
+// per frame encoded); other encoders have none.
+void SetGroupTimeCodeStart(AVCodecContext* enc, int64_t frame);
 // A time base exact for both the input's time stamps and the frames of the rate; 0/0 if none fits.
 AVRational SegmentTimeBase(AVRational input, AVRational rate);
 // The first frames of at most `count` segments of the frames [0, slots), each on a multiple of

@@ -280,10 +280,14 @@ AVCodecContext* ConversionJob::NewVideoEncoder(int threads, int64_t firstFrame) 
     avcodec_free_context(&enc);
     return nullptr;
   }
-  // Group time codes go on from the segment's first frame (where the encoder has them); opening
-  // the encoder sets them to start from 0.
-  if (firstFrame > 0) av_opt_set_int(enc->priv_data, "timecode_frame_start", firstFrame, 0);
+  // Group time codes go on from the segment's first frame.
+  if (firstFrame > 0) SetGroupTimeCodeStart(enc, firstFrame);
   return enc;
+}
+
+void SetGroupTimeCodeStart(AVCodecContext* enc, int64_t frame) {
+  // Opening the encoder sets its first time code to 0: only an opened one keeps this.
+  av_opt_set_int(enc->priv_data, "timecode_frame_start", frame, 0);
 }
 
 // The chain to the encoder's frames. A segment's chain moves its time stamps back by shift (in

@@ -23,7 +23,6 @@ extern "C" {
 #include <libavutil/avutil.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/intreadwrite.h>
-#include <libavutil/opt.h>
 }
 
 namespace engine::conv {
@@ -504,7 +503,6 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
   // A bit rate too low for the picture keeps every frame at the coarsest quantizer, where rate
   // control has nothing left to settle: such a warm-up ends early.
   const int coarsest = enc->qmax * FF_QP2LAMBDA;
-
   int pinned = 0;  // warm-up inter frames in a row at the coarsest quantizer
   PacketSink toSegment = [&](AVPacket* p) {
     if (p->pts != AV_NOPTS_VALUE && p->pts + origin < seg.First) {
@@ -561,8 +559,7 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     }
     if (warmSent < warmCount) {
       origin = seg.First - warmSent;
-      // Group time codes count the frames encoded.
-      if (origin > 0) av_opt_set_int(enc->priv_data, "timecode_frame_start", origin, 0);
+      if (origin > 0) SetGroupTimeCodeStart(enc, origin);  // they count the frames encoded
     }
     // A pause holds here too: the kept frames take a while to encode.
     for (auto& [f, slot] : warm) {
