@@ -501,15 +501,27 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
   bool warming = warmCount > 0;
 
   // A bit rate too low for the picture keeps every frame at the coarsest quantizer, where rate
-  // control has nothing left to settle: such a warm-up ends early.
+  // control has nothing left to settle: such a warm-up ends early. A fresh encoder also sits there
+  // for a while as it pays back what its first frames overspent, but spends less than the budget
+  // meanwhile; a starved one spends more. Judged over a whole group (or half the warm-up, if
+  // shorter): the inter frames alone may spend more than their share while the intra frames spend
+  // far less.
   const int coarsest = enc->qmax * FF_QP2LAMBDA;
+  const double frameBudget = double(enc->bit_rate) / 8 / av_q2d(FRate);
   int pinned = 0;  // warm-up inter frames in a row at the coarsest quantizer
+  int64_t runFrames = 0, runBytes = 0;  // since the first of them, intra frames too
   PacketSink toSegment = [&](AVPacket* p) {
     if (p->pts != AV_NOPTS_VALUE && p->pts + origin < seg.First) {
       size_t size = 0;
       const uint8_t* stats = av_packet_get_side_data(p, AV_PKT_DATA_QUALITY_STATS, &size);
-      if (stats && size >= 5 && stats[4] == AV_PICTURE_TYPE_P)
-        pinned = int(AV_RL32(stats)) >= coarsest ? pinned + 1 : 0;
+      const int type = stats && size >= 5 ? int(stats[4]) : int(AV_PICTURE_TYPE_NONE);
+      if (type == AV_PICTURE_TYPE_P && int(AV_RL32(stats)) < coarsest) {
+        pinned = 0, runFrames = 0, runBytes = 0;
+      } else if (pinned > 0 || type == AV_PICTURE_TYPE_P) {
+        pinned += type == AV_PICTURE_TYPE_P;
+        ++runFrames;
+        runBytes += p->size;
+      }
       av_packet_unref(p);  // a warm-up frame
       return true;
     }
@@ -522,8 +534,12 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
     FSegmentChanged.notify_all();
     return true;
   };
-  // Past half its frames, a warm-up whose frames stay at the coarsest quantizer is over.
-  auto settled = [&] { return warmSent >= warmCount || (pinned >= kPinnedFrames && 2 * warmSent >= warmCount); };
+  // Past half its frames, a warm-up of a starved encoder is over.
+  auto starved = [&] {
+    return pinned >= kPinnedFrames && runFrames >= std::min<int64_t>(enc->gop_size, warmCount / 2) &&
+           double(runBytes) >= double(runFrames) * frameBudget;
+  };
+  auto settled = [&] { return warmSent >= warmCount || (2 * warmSent >= warmCount && starved()); };
   auto encode = [&](AVFrame* out, int64_t slot) -> bool {
     // Counted from the encoder's frame 0: rate control takes the time stamp for the time spent.
     const bool real = slot >= seg.First;

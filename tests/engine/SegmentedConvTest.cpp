@@ -197,42 +197,58 @@ std::string GroupTimeCodes(const std::string& path) {
 // A bit rate far too low for the picture keeps an encoder at its coarsest quantizer, where rate
 // control has nothing left to settle: the segments' warm-ups end early, and the output keeps the
 // single pipeline's frames, intra frames, group time codes and (within 5 %) size. At a bit rate
-// the encoder can keep, every warm-up runs its whole length.
+// the encoder can keep, every warm-up runs its whole length, also where a fresh encoder sits at
+// its coarsest quantizer only while it pays back what its first frames overspent.
 TEST(SegmentedConvTest, WarmUpsOfStarvedEncodersEndEarly) {
   std::string dir = FreshDir("starved");
   std::string clip = MakeClip("starved-640x360.mp4",
                               "-f lavfi -i testsrc2=size=640x360:rate=30:duration=12 -c:v libx264 -preset ultrafast "
                               "-g 60 -pix_fmt yuv420p");
-  for (const char* name : {"mp4", "mpeg2", "msmpeg4"}) {
+  enum Feed { kStarved, kRepaying, kFed };
+  struct Case {
+    const char* family;
+    Feed feed;
+    int64_t bitRate;
+  } cases[] = {{"mp4", kStarved, 60000},    {"mp4", kFed, 4000000},     {"mpeg2", kStarved, 60000},
+               {"mpeg2", kRepaying, 320000}, {"mpeg2", kFed, 4000000},   {"msmpeg4", kStarved, 60000},
+               {"msmpeg4", kFed, 4000000}};
+  std::map<std::string, double> fedWarmUp;  // frames per warm-up at a rate the encoder keeps
+  std::vector<std::pair<const Case*, double>> measured;
+  for (const Case& c : cases) {
     const Family& f = *std::find_if(std::begin(kVideoFamilies), std::end(kVideoFamilies),
-                                    [&](const Family& x) { return std::string(x.Name) == name; });
-    double perWarmUp[2] = {};  // warm-up frames per segment that warmed up: starved, fed
-    for (int fed = 0; fed < 2; ++fed) {
-      const std::string what = std::string(name) + (fed ? " fed" : " starved");
-      Task single = FamilyTask(f, clip, dir + "/single-" + what + "." + f.Ext);
-      single.VBitRate = fed ? 4000000 : 60000;
-      single.Crop[2] = 0, single.Crop[3] = 0;
-      {
-        Segmenting off(0, 0, true);
-        ASSERT_EQ(Convert(single), 0) << what;
-      }
-      Task split = single;
-      split.Output = dir + "/split-" + what + "." + f.Ext;
-      {
-        Segmenting on(2.5, 4);
-        ASSERT_EQ(Convert(split), 0) << what;
-        ASSERT_GE(LastOwnWarmUps(), 2) << what;
-        perWarmUp[fed] = double(engine::conv::LastWarmUpFrames()) / LastOwnWarmUps();
-      }
-      EXPECT_EQ(CountFrames(split.Output), CountFrames(single.Output)) << what;
-      EXPECT_EQ(IntraFrames(split.Output), IntraFrames(single.Output)) << what;
-      EXPECT_EQ(GroupTimeCodes(split.Output), GroupTimeCodes(single.Output)) << what;
-      double ratio = double(FileSize(split.Output)) / double(FileSize(single.Output));
-      EXPECT_NEAR(ratio, 1.0, 0.05) << what << ": segmented " << FileSize(split.Output) << " bytes, single "
-                                    << FileSize(single.Output);
+                                    [&](const Family& x) { return std::string(x.Name) == c.family; });
+    const std::string what = std::string(c.family) + " at " + std::to_string(c.bitRate) + " bit/s";
+    Task single = FamilyTask(f, clip, dir + "/single-" + std::to_string(c.bitRate) + "." + f.Ext);
+    single.VBitRate = c.bitRate;
+    single.Crop[2] = 0, single.Crop[3] = 0;
+    {
+      Segmenting off(0, 0, true);
+      ASSERT_EQ(Convert(single), 0) << what;
     }
-    EXPECT_LT(perWarmUp[0], 0.8 * perWarmUp[1]) << name << ": " << perWarmUp[0] << " frames per warm-up starved, "
-                                                << perWarmUp[1] << " fed";
+    Task split = single;
+    split.Output = dir + "/split-" + std::to_string(c.bitRate) + "." + f.Ext;
+    {
+      Segmenting on(2.5, 4);
+      ASSERT_EQ(Convert(split), 0) << what;
+      ASSERT_GE(LastOwnWarmUps(), 2) << what;
+      measured.emplace_back(&c, double(engine::conv::LastWarmUpFrames()) / LastOwnWarmUps());
+      if (c.feed == kFed) fedWarmUp[c.family] = measured.back().second;
+    }
+    EXPECT_EQ(CountFrames(split.Output), CountFrames(single.Output)) << what;
+    EXPECT_EQ(IntraFrames(split.Output), IntraFrames(single.Output)) << what;
+    EXPECT_EQ(GroupTimeCodes(split.Output), GroupTimeCodes(single.Output)) << what;
+    double ratio = double(FileSize(split.Output)) / double(FileSize(single.Output));
+    EXPECT_NEAR(ratio, 1.0, 0.05) << what << ": segmented " << FileSize(split.Output) << " bytes, single "
+                                  << FileSize(single.Output);
+  }
+  for (const auto& [c, perWarmUp] : measured) {
+    const double full = fedWarmUp[c->family];
+    const std::string what = std::string(c->family) + " at " + std::to_string(c->bitRate) + " bit/s: " +
+                             std::to_string(perWarmUp) + " frames per warm-up, fed " + std::to_string(full);
+    if (c->feed == kStarved)
+      EXPECT_LT(perWarmUp, 0.8 * full) << what;
+    else
+      EXPECT_EQ(perWarmUp, full) << what;
   }
 }
 
