@@ -502,10 +502,9 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
 
   // A bit rate too low for the picture keeps every frame at the coarsest quantizer, where rate
   // control has nothing left to settle: such a warm-up ends early. A fresh encoder also sits there
-  // for a while as it pays back what its first frames overspent, but spends less than the budget
-  // meanwhile; a starved one spends more. Judged over a whole group (or half the warm-up, if
-  // shorter): the inter frames alone may spend more than their share while the intra frames spend
-  // far less.
+  // for a while as it pays back what its first frames overspent, but then spends less than the
+  // budget; a starved one spends more. The spend is judged over a whole group, intra frames
+  // included (or half the warm-up, if shorter), as the budget per frame is an average of both.
   const int coarsest = enc->qmax * FF_QP2LAMBDA;
   const double frameBudget = double(enc->bit_rate) / 8 / av_q2d(FRate);
   int pinned = 0;  // warm-up inter frames in a row at the coarsest quantizer
