@@ -559,7 +559,8 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, 
   HDC__* d = DCOf(dc);
   if (!d || !bits || !bmi) return 0;
   const BITMAPINFOHEADER& h = bmi->bmiHeader;
-  int bh = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  int bh = DibRows(h.biHeight);
+  if (bh <= 0) return 0;
   HBITMAP tmp = CreateCompatibleBitmap(nullptr, h.biWidth, bh);
   if (!tmp || tmp == DefaultBitmap()) return 0;
   int result = 0;
@@ -579,7 +580,9 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, 
                       const void* bits, const BITMAPINFO* bmi, UINT usage) {
   if (!bmi || !bits) return 0;
   const BITMAPINFOHEADER& hdr = bmi->bmiHeader;
-  int bh = hdr.biHeight < 0 ? -hdr.biHeight : hdr.biHeight;
+  int bh = DibRows(hdr.biHeight);
+  if (bh <= 0) return 0;
+  lines = std::min(lines, UINT(bh));  // no more rows than the DIB has
   if (startScan == 0 && int(lines) >= bh)
     return StretchDIBits(dc, xDest, yDest, int(w), int(h), xSrc, ySrc, int(w), int(h), bits, bmi, usage, SRCCOPY) ? int(lines) : 0;
   // A band of scan lines: described as a DIB of its own.

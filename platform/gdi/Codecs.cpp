@@ -72,7 +72,7 @@ bool DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
   }
   if (h.biSize < 40 || h.biWidth <= 0 || h.biWidth > 32768 || h.biHeight == 0 || h.biPlanes != 1) return false;
   int w = h.biWidth;
-  int height = heightOverride ? heightOverride : (h.biHeight < 0 ? -h.biHeight : h.biHeight);
+  int height = heightOverride ? heightOverride : DibRows(h.biHeight);
   if (height <= 0 || height > 32768) return false;
   bool topDown = h.biHeight < 0;
   int bpp = h.biBitCount;

@@ -4,6 +4,7 @@
 #include "Gdi.h"
 #include "Region.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ inline COLORREF PixelToColor(uint32_t p) {
 }
 // A system colour (0xFF0000nn) or palette-relative value resolved to a plain RGB value.
 COLORREF ResolveColor(COLORREF c);
+// Rows of a DIB, whose height is negative where its rows run top-down. The most negative height
+// has no positive counterpart: no rows.
+inline int DibRows(LONG height) { return height == INT32_MIN ? 0 : height < 0 ? -height : height; }
 // Black or white for a monochrome surface.
 inline uint32_t MonoOf(uint32_t pixel) {
   int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;

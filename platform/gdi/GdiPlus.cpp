@@ -1167,7 +1167,8 @@ GpStatus GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE, GpBitmap** bitmap) {
 GpStatus GdipCreateBitmapFromGdiDib(const BITMAPINFO* info, void* bits, GpBitmap** bitmap) {
   if (!info || !bits || !bitmap) return InvalidParameter;
   const BITMAPINFOHEADER& h = info->bmiHeader;
-  int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  int height = DibRows(h.biHeight);
+  if (height <= 0) return InvalidParameter;
   HBITMAP tmp = CreateCompatibleBitmap(nullptr, h.biWidth, height);
   if (!tmp || SetDIBits(nullptr, tmp, 0, UINT(height), bits, info, DIB_RGB_COLORS) == 0) {
     if (tmp) DeleteObject(tmp);

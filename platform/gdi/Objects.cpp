@@ -659,7 +659,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
 namespace {
 
 bool ValidHeader(const BITMAPINFOHEADER& h) {
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1) return false;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || DibRows(h.biHeight) == 0 || h.biPlanes != 1)
+    return false;
   switch (h.biBitCount) {
     case 1: case 4: case 8: case 24: case 32: return h.biCompression == BI_RGB || (h.biBitCount == 32 && h.biCompression == BI_BITFIELDS);
     case 16: return h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS;
@@ -689,7 +690,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, HA
   if (!bmi || usage != DIB_RGB_COLORS || section || !ValidHeader(bmi->bmiHeader)) return nullptr;
   const BITMAPINFOHEADER& h = bmi->bmiHeader;
   if (h.biBitCount == 16) return nullptr;  // not used by the system; refused rather than misdrawn
-  int w = h.biWidth, hh = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  int w = h.biWidth, hh = DibRows(h.biHeight);
   if (int64_t(w) * hh > (int64_t(1) << 28)) return nullptr;
   auto* b = new HBITMAP__;
   b->Type = OBJ_BITMAP;
@@ -733,7 +734,7 @@ BOOL GdiFlush() {
 static int DibToSurface(TSurface& s, int xDst, int yDst, int w, int h, int xSrc, int ySrcTop, const void* bits,
                         const BITMAPINFO* bmi) {
   const BITMAPINFOHEADER& hdr = bmi->bmiHeader;
-  int bw = hdr.biWidth, bh = hdr.biHeight < 0 ? -hdr.biHeight : hdr.biHeight;
+  int bw = hdr.biWidth, bh = DibRows(hdr.biHeight);
   bool topDown = hdr.biHeight < 0;
   int stride = StrideBytes(bw, hdr.biBitCount);
   std::vector<RGBQUAD> table = TableOf(bmi);
@@ -765,7 +766,7 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, con
   HBITMAP__* b = BitmapOf(bitmap);
   if (!b || !bits || !bmi || usage != DIB_RGB_COLORS || !ValidHeader(bmi->bmiHeader)) return 0;
   const BITMAPINFOHEADER& h = bmi->bmiHeader;
-  int bh = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  int bh = DibRows(h.biHeight);
   // Scan lines are counted from the bottom for bottom-up DIBs; `bits` holds lines start.. .
   BITMAPINFO tmp = *bmi;
   int n = int(std::min<UINT>(lines, UINT(bh)));
@@ -811,7 +812,7 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPIN
     return 1;
   }
   if (!ValidHeader(h)) return 0;
-  int bw = h.biWidth, bh = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  int bw = h.biWidth, bh = DibRows(h.biHeight);
   int stride = StrideBytes(bw, h.biBitCount);
   RGBQUAD* table = reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(bmi) + h.biSize);
   int tableSize = h.biBitCount <= 8 ? 1 << h.biBitCount : 0;
@@ -856,7 +857,7 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPIN
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* bmih, DWORD init, const void* bits, const BITMAPINFO* bmi,
                        UINT usage) {
   if (!bmih) return nullptr;
-  int w = bmih->biWidth, h = bmih->biHeight < 0 ? -bmih->biHeight : bmih->biHeight;
+  int w = bmih->biWidth, h = DibRows(bmih->biHeight);
   HBITMAP b = (bmih->biBitCount == 1 && !dc) ? NewBitmap(w, h, 1) : CreateCompatibleBitmap(dc, w, h);
   if (!b) return nullptr;
   if ((init & CBM_INIT) && bits && bmi) SetDIBits(dc, b, 0, UINT(h), bits, bmi, usage);

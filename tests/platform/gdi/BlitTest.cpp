@@ -1,3 +1,4 @@
+#include "GdiPlus.h"
 #include "GdiTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,29 @@ TEST(Blit, DibSectionsAndDIBits) {
   DeleteDC(dc);
   DeleteObject(dib);
   DeleteObject(dib24);
+}
+
+// A DIB header of the most negative height (its negation overflows) is refused everywhere.
+TEST(Blit, DibsOfTheMostNegativeHeightAreRefused) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 2;
+  bi.bmiHeader.biHeight = INT32_MIN;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  uint32_t pixels[4] = {};
+  void* bits = nullptr;
+  EXPECT_EQ(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  TTestCanvas canvas(2, 2);
+  HBITMAP bitmap = CreateCompatibleBitmap(canvas.DC(), 2, 2);
+  EXPECT_EQ(SetDIBits(canvas.DC(), bitmap, 0, 2, pixels, &bi, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(GetDIBits(canvas.DC(), bitmap, 0, 2, pixels, &bi, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(StretchDIBits(canvas.DC(), 0, 0, 2, 2, 0, 0, 2, 2, pixels, &bi, DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(SetDIBitsToDevice(canvas.DC(), 0, 0, 2, 2, 0, 0, 0, 2, pixels, &bi, DIB_RGB_COLORS), 0);
+  GpBitmap* image = nullptr;
+  EXPECT_EQ(GdipCreateBitmapFromGdiDib(&bi, pixels, &image), InvalidParameter);
+  EXPECT_EQ(image, nullptr);
+  DeleteObject(bitmap);
 }
 
 TEST(Blit, StretchDIBitsReadsBottomUpRowsAndMirrors) {

@@ -51,6 +51,10 @@ TEST(Codecs, BmpRoundTrips) {
   const uint8_t junk[] = {'B', 'M', 1, 2, 3};
   EXPECT_FALSE(DecodeBMP(junk, sizeof junk, back));
   EXPECT_FALSE(DecodeImage(junk + 2, 3, back));
+  // The most negative height has no row count (its negation overflows).
+  const int32_t mostNegative = INT32_MIN;
+  std::memcpy(file.data() + 22, &mostNegative, 4);
+  EXPECT_FALSE(DecodeBMP(file.data(), file.size(), back));
 }
 
 TEST(Codecs, BmpPalettedFile) {
