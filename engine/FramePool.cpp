@@ -1,11 +1,14 @@
 #include "FramePool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <sys/mman.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -24,12 +27,53 @@ constexpr int kKeepMs = 3000;
 // and planes start on the widest vector's alignment.
 constexpr size_t kPlanePadding = 16 + 64 - 1;
 
+// Buffers are cut from large regions that the system may back with 2 MB pages: a 1080p
+// conversion touches hundreds of megabytes of fresh frames, and a fault for every 4 KB page of
+// them made it up to a third slower. A region goes back when its last buffer does.
+constexpr size_t kLargePage = size_t(2) << 20;
+constexpr size_t kRegionBytes = size_t(32) << 20;
+
+struct Region {
+  uint8_t* Base = nullptr;
+  size_t Length = 0;
+  std::atomic<int> Refs{1};  // its buffers, and the pool while it cuts from it
+};
+
 struct Pool {
   AVBufferPool* Buffers = nullptr;
   size_t Size = 0;
-  std::atomic<long long> Count{0};  // buffers made (counted without the lock: the pool's own is held)
+  // Counted and cut without our lock: the library holds the pool's own while it makes a buffer.
+  std::atomic<long long> Count{0};  // buffers made
+  Region* Cutting = nullptr;
+  size_t Cut = 0;  // bytes of it handed out
   bool UsedNow = false;  // by the conversions since the last one ended
 };
+
+size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+
+Region* NewRegion(size_t atLeast) {
+  const size_t length = std::max(kRegionBytes, RoundUp(atLeast, kLargePage));
+  // Mapped one large page longer, so that the region can start on a large page.
+  void* mapped = mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t base = RoundUp(start, kLargePage);
+  if (base > start) munmap(mapped, base - start);
+  if (const size_t tail = start + kLargePage - base) munmap(reinterpret_cast<void*>(base + length), tail);
+  madvise(reinterpret_cast<void*>(base), length, MADV_HUGEPAGE);  // a hint: without it, 4 KB pages
+  auto* region = new Region;
+  region->Base = reinterpret_cast<uint8_t*>(base);
+  region->Length = length;
+  return region;
+}
+
+void Release(Region* region) {
+  if (region->Refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  munmap(region->Base, region->Length);
+  delete region;
+}
+
+void FreeCut(void* opaque, uint8_t*) { Release(static_cast<Region*>(opaque)); }
 
 struct Shared {
   std::mutex Lock;
@@ -47,15 +91,34 @@ Shared& State() {
   return *s;
 }
 
+// Fresh mappings read as zeros, as the library's own pooled buffers.
 AVBufferRef* NewBuffer(void* opaque, size_t size) {
-  AVBufferRef* buf = av_buffer_allocz(size);
-  if (buf) ++static_cast<Pool*>(opaque)->Count;
+  Pool& pool = *static_cast<Pool*>(opaque);
+  const size_t span = RoundUp(size, 64);  // the next buffer starts aligned too
+  if (!pool.Cutting || pool.Cut + span > pool.Cutting->Length) {
+    Region* region = NewRegion(span);
+    if (!region) return nullptr;
+    if (pool.Cutting) Release(pool.Cutting);
+    pool.Cutting = region;
+    pool.Cut = 0;
+  }
+  Region* region = pool.Cutting;
+  region->Refs.fetch_add(1, std::memory_order_relaxed);
+  AVBufferRef* buf = av_buffer_create(region->Base + pool.Cut, size, FreeCut, region, 0);
+  if (!buf) {
+    Release(region);
+    return nullptr;
+  }
+  pool.Cut += span;
+  ++pool.Count;
   return buf;
 }
 
 void Drop(Pool& pool) {
-  // Buffers still held by frames go when those frames do.
+  // Buffers still held by frames go when those frames do, and their regions with the last of them.
   av_buffer_pool_uninit(&pool.Buffers);
+  if (pool.Cutting) Release(pool.Cutting);
+  pool.Cutting = nullptr;
 }
 
 // Gives the buffers back once no conversion has taken them for a while.

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <thread>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -26,9 +30,22 @@ std::string Clip(int width, int height) {
                                                "-pix_fmt yuv420p");
 }
 
+// The visible pixels of a frame, plane after plane.
+std::string Pixels(const AVFrame* frame) {
+  std::string bytes;
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+  for (int plane = 0; plane < 3; ++plane) {
+    const int w = plane ? AV_CEIL_RSHIFT(frame->width, desc->log2_chroma_w) : frame->width;
+    const int h = plane ? AV_CEIL_RSHIFT(frame->height, desc->log2_chroma_h) : frame->height;
+    for (int y = 0; y < h; ++y)
+      bytes.append(reinterpret_cast<const char*>(frame->data[plane] + y * frame->linesize[plane]), size_t(w));
+  }
+  return bytes;
+}
+
 // The visible pixels of every frame of the file's video, decoded on the given threads, from the
-// shared buffers or the library's own.
-std::vector<std::string> DecodeAll(const std::string& path, int threads, bool pooled) {
+// shared buffers or the library's own; `last` keeps the last frame.
+std::vector<std::string> DecodeAll(const std::string& path, int threads, bool pooled, AVFrame** last = nullptr) {
   std::vector<std::string> pictures;
   engine::MediaInput input;
   if (input.Open(path.c_str(), 20000) != engine::erOK) return pictures;
@@ -38,15 +55,11 @@ std::vector<std::string> DecodeAll(const std::string& path, int threads, bool po
   AVFrame* frame = av_frame_alloc();
   auto drain = [&] {
     while (avcodec_receive_frame(dec, frame) >= 0) {
-      std::string bytes;
-      const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
-      for (int plane = 0; plane < 3; ++plane) {
-        const int w = plane ? AV_CEIL_RSHIFT(frame->width, desc->log2_chroma_w) : frame->width;
-        const int h = plane ? AV_CEIL_RSHIFT(frame->height, desc->log2_chroma_h) : frame->height;
-        for (int y = 0; y < h; ++y)
-          bytes.append(reinterpret_cast<const char*>(frame->data[plane] + y * frame->linesize[plane]), size_t(w));
+      pictures.push_back(Pixels(frame));
+      if (last) {
+        av_frame_free(last);
+        *last = av_frame_clone(frame);
       }
-      pictures.push_back(std::move(bytes));
       av_frame_unref(frame);
     }
   };
@@ -61,6 +74,14 @@ std::vector<std::string> DecodeAll(const std::string& path, int threads, bool po
   av_packet_free(&pkt);
   avcodec_free_context(&dec);
   return pictures;
+}
+
+// Whether the page holding the address is mapped in the process.
+bool Mapped(const void* at) {
+  const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+  unsigned char resident = 0;
+  void* start = reinterpret_cast<void*>(uintptr_t(at) / page * page);
+  return mincore(start, 1, &resident) == 0 || errno != ENOMEM;
 }
 
 // Waits a while for the buffers to drop to the given bytes; what they hold at the end.
@@ -111,6 +132,28 @@ TEST(FramePoolTest, BuffersGoBackWhenNoConversionNeedsThem) {
   EXPECT_GT(smallBytes, 0);
   EXPECT_LT(smallBytes, largeBytes) << "the large pictures' buffers outlived a conversion that did not use them";
   EXPECT_EQ(PoolBytesAfter(0, 3000), 0) << "not given back after the last conversion";
+  engine::SetFramePoolKeep(0);
+}
+
+// A frame a task still holds keeps its pixels after the buffers were given back, and the memory
+// under them goes to the system with the frame.
+TEST(FramePoolTest, HeldFramesOutliveTheSharedBuffers) {
+  const std::string clip = Clip(320, 240);
+  const std::vector<std::string> own = DecodeAll(clip, 1, false);
+  ASSERT_FALSE(own.empty());
+  engine::SetFramePoolKeep(50);
+  AVFrame* held = nullptr;
+  {
+    engine::FramePoolUse use;
+    ASSERT_EQ(DecodeAll(clip, 2, true, &held), own);
+  }
+  ASSERT_TRUE(held);
+  EXPECT_EQ(PoolBytesAfter(0, 3000), 0) << "not given back after the last conversion";
+  EXPECT_EQ(Pixels(held), own.back());
+  std::vector<const uint8_t*> planes(held->data, held->data + 3);
+  av_frame_free(&held);
+  for (size_t plane = 0; plane < planes.size(); ++plane)
+    EXPECT_FALSE(Mapped(planes[plane])) << "plane " << plane << " kept its memory";
   engine::SetFramePoolKeep(0);
 }
 
