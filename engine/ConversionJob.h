@@ -208,6 +208,7 @@ private:
 
   TaskSetup FSetup;
   MediaInput FInput;
+  ProbedStreams FProbe;  // of FInput, for the segment workers' own readers
   int64_t FInputStart = 0;     // the input's own start time, 100 ns
   int64_t FEnd = 0;            // end of the range on the input's time line; 0 = to the end
   int64_t FFinalPosition = 0;  // what the position reads after success

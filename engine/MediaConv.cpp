@@ -128,6 +128,12 @@ uint8_t ConversionJob::Prepare() {
   }
   if ((code = OpenOutput(container)) != erOK) return code;
   PlanSegments();
+  if (FVideoDec && FSegments.empty()) {
+    // The single pipeline decodes on as many threads as the decoder takes; opening them costs
+    // a while, which segments need not wait for.
+    avcodec_free_context(&FVideoDec);
+    if ((code = OpenDecoder(FInput.VideoStream(), 0, &FVideoDec, true)) != erOK) return code;
+  }
   if (FSetup.Start > 0) {
     int64_t target = (FSetup.Start + FInputStart) / (kRefPerSecond / AV_TIME_BASE);
     if (avformat_seek_file(in, -1, INT64_MIN, target, target, 0) < 0)
@@ -154,7 +160,8 @@ uint8_t ConversionJob::PrepareVideo(const AVOutputFormat* ofmt) {
     return erEncoder;
   }
   if (entry->Note) Log(LogInfo, "%s", entry->Note);
-  uint8_t code = OpenDecoder(st, 0, &FVideoDec, true);
+  // On one thread for now: segments decode on decoders of their own (see Prepare).
+  uint8_t code = OpenDecoder(st, 1, &FVideoDec, true);
   if (code != erOK) return code;
 
   const int srcW = st->codecpar->width, srcH = st->codecpar->height;

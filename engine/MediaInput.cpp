@@ -96,7 +96,69 @@ bool MediaInput::UsableAudio(const AVStream* st) {
          p->ch_layout.nb_channels <= kMaxChannels;
 }
 
-uint8_t MediaInput::Open(const char* path, int timeoutMs) {
+ProbedStreams::~ProbedStreams() {
+  for (Stream& s : Streams) avcodec_parameters_free(&s.Params);
+}
+
+void MediaInput::TakeProbe(ProbedStreams* probed) const {
+  for (ProbedStreams::Stream& s : probed->Streams) avcodec_parameters_free(&s.Params);
+  probed->Streams.clear();
+  probed->Format = FCtx ? FCtx->iformat : nullptr;
+  probed->Video = FVideo;
+  probed->Audio = FAudio;
+  if (!FCtx) return;
+  probed->StartTime = FCtx->start_time;
+  probed->Duration = FCtx->duration;
+  for (unsigned i = 0; i < FCtx->nb_streams; ++i) {
+    const AVStream* st = FCtx->streams[i];
+    ProbedStreams::Stream s;
+    s.Params = avcodec_parameters_alloc();
+    if (s.Params && avcodec_parameters_copy(s.Params, st->codecpar) < 0) avcodec_parameters_free(&s.Params);
+    s.AvgRate = st->avg_frame_rate;
+    s.RealRate = st->r_frame_rate;
+    probed->Streams.push_back(s);
+  }
+}
+
+namespace {
+
+// Containers that know their streams from the header and give each packet both its times from
+// an index: what reading ahead finds out there changes neither the packets nor their times.
+// (Matroska stores no decoding times: they are worked out from the reordering that reading ahead
+// finds.)
+bool Indexed(const AVInputFormat* format) {
+  return format && std::strcmp(format->name, "mov,mp4,m4a,3gp,3g2,mj2") == 0;
+}
+
+}  // namespace
+
+bool MediaInput::TakeStreams(const ProbedStreams& probed) {
+  if (!Indexed(probed.Format) || FCtx->iformat != probed.Format || (FCtx->ctx_flags & AVFMTCTX_NOHEADER) ||
+      FCtx->nb_streams != probed.Streams.size())
+    return false;
+  for (unsigned i = 0; i < FCtx->nb_streams; ++i) {
+    const AVCodecParameters* mine = FCtx->streams[i]->codecpar;
+    const AVCodecParameters* found = probed.Streams[i].Params;
+    if (!found || mine->codec_type != found->codec_type || mine->codec_id != found->codec_id) return false;
+  }
+  for (unsigned i = 0; i < FCtx->nb_streams; ++i) {
+    AVStream* st = FCtx->streams[i];
+    if (avcodec_parameters_copy(st->codecpar, probed.Streams[i].Params) < 0) return false;
+    st->avg_frame_rate = probed.Streams[i].AvgRate;
+    st->r_frame_rate = probed.Streams[i].RealRate;
+  }
+  FCtx->start_time = probed.StartTime;
+  FCtx->duration = probed.Duration;
+  return true;
+}
+
+uint8_t MediaInput::Open(const char* path, int timeoutMs) { return OpenAs(path, timeoutMs, nullptr); }
+
+uint8_t MediaInput::OpenProbed(const char* path, int timeoutMs, const ProbedStreams& probed) {
+  return OpenAs(path, timeoutMs, &probed);
+}
+
+uint8_t MediaInput::OpenAs(const char* path, int timeoutMs, const ProbedStreams* probed) {
   Close();
   FAbort = false;
   struct stat sb {};
@@ -127,14 +189,15 @@ uint8_t MediaInput::Open(const char* path, int timeoutMs) {
   AVDictionary* opts = nullptr;
   av_dict_set(&opts, "probesize", "10000000", 0);
   av_dict_set(&opts, "analyzeduration", "10000000", 0);
-  int err = avformat_open_input(&FCtx, path, nullptr, &opts);
+  int err = avformat_open_input(&FCtx, path, probed && Indexed(probed->Format) ? probed->Format : nullptr, &opts);
   av_dict_free(&opts);
   if (err < 0) {
     FCtx = nullptr;  // freed by the failed open
     Log(LogError, "cannot read %s as a media file (%s)", path, AvErrorText(err).c_str());
     return erFormat;
   }
-  err = avformat_find_stream_info(FCtx, nullptr);
+  const bool known = probed && TakeStreams(*probed);
+  if (!known) err = avformat_find_stream_info(FCtx, nullptr);
   if (err < 0) {
     Log(LogError, "cannot find the streams of %s (%s)", path, AvErrorText(err).c_str());
     Close();
@@ -153,11 +216,12 @@ uint8_t MediaInput::Open(const char* path, int timeoutMs) {
     Close();
     return erFormat;
   }
-  int v = av_find_best_stream(FCtx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  int a = av_find_best_stream(FCtx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  // The choice among several streams weighs the frames read ahead: without them, the probe's.
+  int v = known ? probed->Video : av_find_best_stream(FCtx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  int a = known ? probed->Audio : av_find_best_stream(FCtx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   FVideo = v >= 0 && UsableVideo(FCtx->streams[v]) ? v : -1;
   FAudio = a >= 0 && UsableAudio(FCtx->streams[a]) ? a : -1;
-  if (FVideo < 0) {
+  if (FVideo < 0 && !known) {
     for (unsigned i = 0; i < FCtx->nb_streams && FVideo < 0; ++i)
       if (UsableVideo(FCtx->streams[i]) && avcodec_find_decoder(FCtx->streams[i]->codecpar->codec_id)) FVideo = int(i);
   }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -31,6 +32,27 @@ std::string AvErrorText(int err);
 using InputReadFn = long (*)(int fd, void* buffer, unsigned long size);
 void SetInputRead(InputReadFn read);  // null restores read(2)
 
+// What reading ahead found out about the streams of an opened input, for further readers of the
+// same file: they need not decode its first frames again.
+class ProbedStreams {
+ public:
+  ProbedStreams() = default;
+  ~ProbedStreams();
+  ProbedStreams(const ProbedStreams&) = delete;
+  ProbedStreams& operator=(const ProbedStreams&) = delete;
+
+ private:
+  friend class MediaInput;
+  struct Stream {
+    AVCodecParameters* Params = nullptr;
+    AVRational AvgRate{0, 1}, RealRate{0, 1};
+  };
+  const AVInputFormat* Format = nullptr;
+  std::vector<Stream> Streams;
+  int64_t StartTime = AV_NOPTS_VALUE, Duration = AV_NOPTS_VALUE;
+  int Video = -1, Audio = -1;
+};
+
 // An opened input file with its stream choice. Abort() (any thread) makes blocking reads return.
 class MediaInput {
 public:
@@ -41,7 +63,12 @@ public:
 
   // 0, erInputFile (no such file) or erFormat (not a media file we can read).
   uint8_t Open(const char* path, int timeoutMs);
+  // The same file once more, read as `probed` found it: in containers whose header names every
+  // stream and time stamps every packet, nothing is read ahead.
+  uint8_t OpenProbed(const char* path, int timeoutMs, const ProbedStreams& probed);
   void Close();
+  // What this input found out; not while another thread reads it.
+  void TakeProbe(ProbedStreams* probed) const;
 
   AVFormatContext* Context() const { return FCtx; }
   int VideoIndex() const { return FVideo; }
@@ -60,6 +87,8 @@ public:
   static bool UsableAudio(const AVStream* st);
 
 private:
+  uint8_t OpenAs(const char* path, int timeoutMs, const ProbedStreams* probed);
+  bool TakeStreams(const ProbedStreams& probed);
   static int InterruptCallback(void* opaque);
   static int ReadPacket(void* opaque, uint8_t* buffer, int size);
   static int64_t Seek(void* opaque, int64_t offset, int whence);

@@ -381,6 +381,7 @@ void ConversionJob::PlanSegments() {
       gLastFrames.push_back((k + 1 < firsts.size() ? firsts[k + 1] : slots) - firsts[k]);
   }
   FWorkers = int(std::min<size_t>(size_t(workers), FSegments.size()));
+  FInput.TakeProbe(&FProbe);
   gLastSegments = int(FSegments.size());
   Log(LogInfo,
       "video: %zu segments of about %.1f s on %d workers, %d encoder and %d decoder thread(s) each, warming up on %s",
@@ -425,7 +426,7 @@ void ConversionJob::SegmentWorker() {
     FWorkerInputs.push_back(&input);
   }
   AVCodecContext* dec = nullptr;
-  uint8_t code = input.Open(FSetup.Input.c_str(), 20000);
+  uint8_t code = input.OpenProbed(FSetup.Input.c_str(), 20000, FProbe);
   if (code == erOK && input.VideoIndex() != FInput.VideoIndex()) code = erFormat;
   if (code == erOK) code = OpenDecoder(input.VideoStream(), FDecoderThreads, &dec, true);
   if (code == erOK) {
