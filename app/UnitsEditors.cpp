@@ -18,6 +18,7 @@
 #include "cxProgressBar.h"
 #include "cxRadioGroup.h"
 #include "cxShellCommon.h"
+#include "cxSpinEdit.h"
 #include "cxTextEdit.h"
 #include "dxSkinsForm.h"
 #include "dxSkinsLookAndFeelPainter.h"
@@ -43,6 +44,7 @@ void InitializeEditorUnits() {
   InitializecxListView();
   InitializecxProgressBar();
   InitializecxRadioGroup();
+  InitializecxSpinEdit();
   InitializecxShellCommon();
   for (TClass c : {TcxTextEdit::StaticClass(), TcxComboBox::StaticClass(), TcxButton::StaticClass(),
                    TdxSkinController::StaticClass(), TcxImageList::StaticClass(), TcxMemo::StaticClass()})
@@ -51,6 +53,7 @@ void InitializeEditorUnits() {
 
 void FinalizeEditorUnits() {
   FinalizecxShellCommon();
+  FinalizecxSpinEdit();
   FinalizecxRadioGroup();
   FinalizecxProgressBar();
   FinalizecxListView();

@@ -976,12 +976,32 @@ TcxEditSizeParams TcxCustomProgressBar::AutoSizeParams() {
 
 // ---- registration -------------------------------------------------------------------------------
 
+VC_IMPLEMENT_CLASS(TcxFilterProgressBarHelper) {}
+
+void TcxFilterProgressBarHelper::InitializeFilterProperties(TcxCustomEditProperties* AProperties,
+                                                            TcxCustomEditProperties* ASourceProperties,
+                                                            bool AKeepButtons) {
+  TcxFilterSpinEditHelper::InitializeFilterProperties(AProperties, ASourceProperties, AKeepButtons);
+  AProperties->Buttons()->Add();
+  AProperties->Buttons()->Add();
+  if (auto* bar = dynamic_cast<TcxCustomProgressBarProperties*>(ASourceProperties)) {
+    AProperties->SetMinValue(bar->Min());
+    AProperties->SetMaxValue(bar->Max());
+  }
+}
+
 void InitializecxProgressBar() {
-  if (EditPropertiesRegistry()->IndexOfClass(TcxProgressBarProperties::StaticClass()) < 0)
+  if (EditPropertiesRegistry()->IndexOfClass(TcxProgressBarProperties::StaticClass()) < 0) {
     EditPropertiesRegistry()->AddClass(TcxProgressBarProperties::StaticClass(), "ProgressBar|Represents a ProgressBar");
+    FilterEditsController()->AddAssociation(TcxProgressBarProperties::StaticClass(),
+                                            TcxFilterProgressBarHelper::StaticClass());
+  }
   RegisterClasses({TcxProgressBar::StaticClass(), TcxProgressBarProperties::StaticClass()});
 }
 
 void FinalizecxProgressBar() {
+  if (EditPropertiesRegistry()->IndexOfClass(TcxProgressBarProperties::StaticClass()) < 0) return;
+  FilterEditsController()->RemoveAssociation(TcxProgressBarProperties::StaticClass(),
+                                             TcxFilterProgressBarHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxProgressBarProperties::StaticClass());
 }

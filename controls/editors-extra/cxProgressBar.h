@@ -5,6 +5,7 @@
 
 #include "cxEdit.h"
 #include "cxExtEditUtils.h"
+#include "cxSpinEdit.h"
 
 #include <algorithm>
 #include <memory>
@@ -273,6 +274,14 @@ public:
     return static_cast<TcxProgressBarProperties*>(const_cast<TcxProgressBar*>(this)->TcxCustomEdit::Properties());
   }
   void SetProperties(TcxProgressBarProperties* Value) { Properties()->Assign(Value); }
+};
+
+// The filter editor of a progress bar is a spin edit over the bar's range.
+class TcxFilterProgressBarHelper : public TcxFilterSpinEditHelper {
+  VC_DECLARE_CLASS(TcxFilterProgressBarHelper, TcxFilterSpinEditHelper)
+public:
+  void InitializeFilterProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASourceProperties,
+                                  bool AKeepButtons) override;
 };
 
 void InitializecxProgressBar();

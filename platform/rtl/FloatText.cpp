@@ -1,0 +1,163 @@
+#include "FloatText.h"
+
+#include <locale.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+bool TextToFloat(const String& s, long double& value, char decimalSeparator) {
+  const String t = Trim(s);
+  size_t i = 0, n = t.size();
+  String plain;  // the number with '.' as separator, for strtold
+  if (i < n && (t[i] == '+' || t[i] == '-')) plain += t[i++];
+  size_t digits = 0;
+  while (i < n && std::isdigit(static_cast<unsigned char>(t[i]))) plain += t[i++], ++digits;
+  if (i < n && t[i] == decimalSeparator) {
+    plain += '.';
+    ++i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(t[i]))) plain += t[i++], ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+    plain += 'e';
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-')) plain += t[i++];
+    size_t expDigits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(t[i]))) plain += t[i++], ++expDigits;
+    if (expDigits == 0) return false;
+  }
+  if (i != n) return false;
+  // strtold reads the C locale's point, whatever the process locale says.
+  locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+  errno = 0;
+  char* end = nullptr;
+  const long double v = c ? strtold_l(plain.c_str(), &end, c) : std::strtold(plain.c_str(), &end);
+  const int err = errno;
+  if (c) freelocale(c);
+  if (!std::isfinite(v) || (err == ERANGE && v != 0)) return false;
+  value = v;
+  return true;
+}
+
+namespace {
+
+// The first `count` significant digits, rounded half away from zero, and the decimal exponent of
+// the first. Twenty digits of the exact binary value decide the rounding.
+void DecimalDigits(long double value, Integer count, String& digits, Integer& exponent) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.19Le", std::fabs(value));
+  String all;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (std::isdigit(static_cast<unsigned char>(*p))) all += *p;
+  exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  count = std::clamp<Integer>(count, 1, static_cast<Integer>(all.size()));
+  digits = all.substr(0, static_cast<size_t>(count));
+  if (count < static_cast<Integer>(all.size()) && all[static_cast<size_t>(count)] >= '5') {
+    Integer i = count - 1;
+    for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i) digits[static_cast<size_t>(i)] = '0';
+    if (i >= 0) {
+      ++digits[static_cast<size_t>(i)];
+    } else {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++exponent;
+    }
+  }
+}
+
+String ExponentText(Integer exponent, Integer minDigits, bool alwaysSign) {
+  String e = std::to_string(std::abs(exponent));
+  while (static_cast<Integer>(e.size()) < minDigits) e.insert(e.begin(), '0');
+  return String("E") + (exponent < 0 ? "-" : alwaysSign ? "+" : "") + e;
+}
+
+String GeneralText(long double value, Integer precision, Integer digits, char sep) {
+  if (value == 0) return "0";
+  String d;
+  Integer e;
+  DecimalDigits(value, precision, d, e);
+  while (d.size() > 1 && d.back() == '0') d.pop_back();
+  const Integer n = static_cast<Integer>(d.size());
+  String out = value < 0 ? "-" : "";
+  if (e >= precision || e < -5) {
+    out += d[0];
+    if (n > 1) out += sep + d.substr(1);
+    return out + ExponentText(e, digits, true);
+  }
+  if (e >= 0) {
+    for (Integer k = 0; k <= e; ++k) out += k < n ? d[static_cast<size_t>(k)] : '0';
+    if (n > e + 1) out += sep + d.substr(static_cast<size_t>(e + 1));
+  } else {
+    out += '0';
+    out += sep;
+    out += String(static_cast<size_t>(-e - 1), '0') + d;
+  }
+  return out;
+}
+
+}  // namespace
+
+String FloatToStrF(long double value, TFloatFormat format, Integer precision, Integer digits, char decimalSeparator) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  precision = std::clamp(precision, 1, 18);
+  switch (format) {
+    case ffExponent: {
+      String d;
+      Integer e;
+      DecimalDigits(value, precision, d, e);
+      if (value == 0) e = 0;
+      String out = std::signbit(value) && value != 0 ? "-" : "";
+      out += d[0];
+      if (d.size() > 1) out += decimalSeparator + d.substr(1);
+      return out + ExponentText(e, std::clamp(digits, 0, 4), true);
+    }
+    case ffFixed: {
+      digits = std::clamp(digits, 0, 18);
+      String d;
+      Integer e = 0;
+      if (value != 0) DecimalDigits(value, precision, d, e);
+      if (value != 0 && e >= precision) return GeneralText(value, precision, 0, decimalSeparator);
+      // The digits kept: the precision, and no more than the decimals allow.
+      String kept;
+      Integer ke = e;
+      if (value != 0) {
+        const Integer keep = std::min(precision, e + 1 + digits);
+        if (keep >= 1) {
+          DecimalDigits(value, keep, kept, ke);
+        } else if (keep == 0 && d[0] != '0') {
+          // Only the rounding digit is left: it makes one unit of the last decimal or nothing.
+          char buf[96];
+          std::snprintf(buf, sizeof buf, "%.19Le", std::fabs(value));
+          if (buf[0] >= '5') {
+            kept = "1";
+            ke = -digits;
+          }
+        }
+      }
+      // Integer digits, then the decimals, from the kept digits.
+      auto digitAt = [&](Integer power) -> char {
+        const Integer index = ke - power;
+        return index >= 0 && index < static_cast<Integer>(kept.size()) ? kept[static_cast<size_t>(index)] : '0';
+      };
+      String out;
+      for (Integer power = std::max(ke, 0); power >= 0; --power) out += digitAt(power);
+      if (digits > 0) {
+        out += decimalSeparator;
+        for (Integer power = -1; power >= -digits; --power) out += digitAt(power);
+      }
+      // A value that rounds to zero shows no sign.
+      if (std::signbit(value) && out.find_first_not_of(String("0") + decimalSeparator) != String::npos)
+        out.insert(out.begin(), '-');
+      return out;
+    }
+    case ffGeneral:
+    default:
+      return GeneralText(value, precision, std::clamp(digits, 0, 4), decimalSeparator);
+  }
+}

@@ -1,0 +1,362 @@
+// The spin edit: stepping within, past and around its bounds, saturation at the 64-bit limits,
+// the keys with and without Ctrl, a held button repeating, the button count and layout, what a
+// form stores, and the unit's registration with its filter helper and the progress bar's.
+#include "cxSpinEdit.h"
+
+#include "Streaming.h"
+#include "controls/editors/EditorsTestUtil.h"
+#include "cxEdit.h"
+#include "cxFilterControlUtils.h"
+#include "cxProgressBar.h"
+#include "cxTextEdit.h"
+
+#include <limits>
+
+namespace {
+
+class CxSpinEditTest : public TEditorsTest {
+public:
+  void SetUp() override {
+    TEditorsTest::SetUp();
+    delete DefaultStyleController;
+    DefaultStyleController = nullptr;
+    InitializecxEdit();
+    InitializecxTextEdit();
+    InitializecxMaskEdit();
+    InitializecxSpinEdit();
+    Form = NewForm(400, 200);
+  }
+  void TearDown() override {
+    for (TForm* F : FForms) delete F;
+    FForms.clear();
+    FinalizecxSpinEdit();
+    FinalizecxMaskEdit();
+    FinalizecxTextEdit();
+    FinalizecxEdit();
+    TEditorsTest::TearDown();
+  }
+  TcxSpinEdit* Spin(int y = 10) {
+    auto* e = new TcxSpinEdit(Form);
+    e->AfterConstruction();
+    e->SetParent(Form);
+    e->SetBounds(10, y, 120, 21);
+    Pump();
+    return e;
+  }
+  void Focus(TcxSpinEdit* e) {
+    e->SetFocus();
+    Pump();
+  }
+  TForm* Form = nullptr;
+};
+
+TEST_F(CxSpinEditTest, StepsWithinPastAndAroundTheBounds) {
+  struct Case {
+    const char* name;
+    bool bounds;
+    bool circular;
+    double increment, large;
+    int64_t value;
+    TcxSpinStepKind kind;
+    int64_t expected;
+    bool changed;
+  } cases[] = {
+      {"a rounded-away increment does not step", false, false, 0.4, 10, 5, sskForward, 5, false},
+      {"9 forward wraps to 0", true, true, 1, 10, 9, sskForward, 0, true},
+      {"0 backward wraps to 9", true, true, 1, 10, 0, sskBackward, 9, true},
+      {"8 by a large step of 3 wraps to 1", true, true, 1, 3, 8, sskFastForward, 1, true},
+      {"9 forward stays at the upper bound", true, false, 1, 10, 9, sskForward, 9, false},
+      {"8 by 3 is clamped to 9", true, false, 1, 3, 8, sskFastForward, 9, true},
+      {"1 back by 3 is clamped to 0", true, false, 1, 3, 1, sskFastBackward, 0, true},
+      {"an inner step adds the increment", true, false, 2, 10, 3, sskForward, 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxSpinEdit* e = Spin();
+    TcxSpinEditProperties* p = e->Properties();
+    p->SetValueType(vtInt);
+    p->SetCircular(c.circular);
+    p->SetIncrement(c.increment);
+    p->SetLargeIncrement(c.large);
+    if (c.bounds) {
+      p->SetMinValue(0);
+      p->SetMaxValue(9);
+    }
+    e->SetValue(Variant(c.value));
+    Focus(e);
+    EXPECT_EQ(e->StepValue(c.kind), c.changed);
+    EXPECT_EQ(e->Value().AsInt64(), c.expected);
+    EXPECT_EQ(e->Text(), std::to_string(c.expected));
+    delete e;
+  }
+}
+
+// A typed value below MinValue: forward goes to the lower bound, backward wraps only when circular.
+TEST_F(CxSpinEditTest, TypedValueBelowTheMinimumThenStepped) {
+  struct Case {
+    bool circular;
+    TcxSpinStepKind kind;
+    const char* text;
+  } cases[] = {{false, sskForward, "10"}, {true, sskBackward, "20"}, {false, sskBackward, "5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TcxSpinEdit* e = Spin();
+    e->Properties()->SetValueType(vtInt);
+    e->Properties()->SetMinValue(10);
+    e->Properties()->SetMaxValue(20);
+    e->Properties()->SetCircular(c.circular);
+    Focus(e);
+    e->SelectAll();
+    FDisplay.Type("5");
+    Pump();
+    EXPECT_EQ(e->Text(), "5");
+    e->StepValue(c.kind);
+    EXPECT_EQ(e->Text(), c.text);
+    delete e;
+  }
+}
+
+// Without bounds in force the value type's limits hold, and a step near them saturates.
+TEST_F(CxSpinEditTest, StepsSaturateAtTheIntegerLimits) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  struct Case {
+    int64_t value;
+    TcxSpinStepKind kind;
+    int64_t expected;
+  } cases[] = {
+      {kMax - 3, sskFastForward, kMax},
+      {kMax, sskForward, kMax},
+      {kMin + 3, sskFastBackward, kMin},
+      {kMin, sskBackward, kMin},
+      {-5, sskFastForward, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    TcxSpinEdit* e = Spin();
+    e->Properties()->SetValueType(vtInt);
+    e->SetValue(Variant(c.value));
+    Focus(e);
+    e->StepValue(c.kind);
+    EXPECT_EQ(e->Value().AsInt64(), c.expected);
+    delete e;
+  }
+  // Circular without bounds wraps from one limit to the other.
+  TcxSpinEdit* e = Spin();
+  e->Properties()->SetValueType(vtInt);
+  e->Properties()->SetCircular(true);
+  e->SetValue(Variant(kMax));
+  Focus(e);
+  e->StepValue(sskForward);
+  EXPECT_EQ(e->Value().AsInt64(), kMin);
+}
+
+TEST_F(CxSpinEditTest, FloatValuesStepAndTypedTextIsCorrectedOnExit) {
+  TcxSpinEdit* e = Spin();
+  TcxSpinEdit* other = Spin(40);
+  e->Properties()->SetValueType(vtFloat);
+  e->Properties()->SetIncrement(0.5);
+  e->Properties()->SetMinValue(-1);
+  e->Properties()->SetMaxValue(2);
+  e->SetValue(Variant(1.25));
+  Focus(e);
+  e->StepValue(sskForward);
+  EXPECT_DOUBLE_EQ(e->Value().AsDouble(), 1.75);
+  e->StepValue(sskForward);
+  EXPECT_DOUBLE_EQ(e->Value().AsDouble(), 2.0);  // clamped
+  // Out-of-range text is brought to the bound; unparsable text keeps the last value.
+  struct {
+    const char* typed;
+    double value;
+  } cases[] = {{"7", 2.0}, {"-3", -1.0}, {"1,5", 1.5}, {"1e", 1.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Focus(e);
+    e->SelectAll();
+    FDisplay.Type(c.typed);
+    Pump();
+    Focus(other);  // leaving validates the text
+
+    EXPECT_DOUBLE_EQ(e->Value().AsDouble(), c.value);
+  }
+}
+
+TEST_F(CxSpinEditTest, ArrowKeysStepOnlyWithCtrlWhenAskedTo) {
+  struct Case {
+    bool useCtrl;
+    bool ctrl;
+    UINT key;
+    int64_t expected;
+  } cases[] = {
+      {false, false, VK_UP, 11}, {false, false, VK_DOWN, 9},  {false, false, VK_PRIOR, 20},
+      {false, false, VK_NEXT, 0}, {true, false, VK_UP, 10},   {true, true, VK_UP, 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    TcxSpinEdit* e = Spin();
+    e->Properties()->SetValueType(vtInt);
+    e->Properties()->SetUseCtrlIncrement(c.useCtrl);
+    e->SetValue(Variant(int64_t{10}));
+    Focus(e);
+    if (c.ctrl) FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.KeyDown(c.key);
+    Pump();
+    EXPECT_EQ(e->Value().AsInt64(), c.expected);
+    // The button of the key is shown held until the key goes up.
+    if (c.expected != 10) EXPECT_NE(e->KeyPressedButton(), 0);
+    FDisplay.KeyUp(c.key);
+    if (c.ctrl) FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(e->KeyPressedButton(), 0);
+    delete e;
+  }
+}
+
+// Holding a button: one step at once, the next after 400 ms, then one every 100 ms.
+TEST_F(CxSpinEditTest, AHeldButtonRepeats) {
+  TcxSpinEdit* e = Spin();
+  e->Properties()->SetValueType(vtInt);
+  Focus(e);
+  ASSERT_EQ(e->ViewInfo()->ButtonCount(), 2);
+  const TRect up = e->ViewInfo()->Button(1)->Bounds;
+  MoveTo(e, (up.left + up.right) / 2, (up.top + up.bottom) / 2);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(e->Value().AsInt64(), 1);
+  struct {
+    DWORD advance;
+    int64_t value;
+  } steps[] = {{399, 1}, {1, 2}, {99, 2}, {1, 3}, {100, 4}, {100, 5}};
+  for (const auto& s : steps) {
+    AdvanceClock(s.advance);
+    Pump();
+    EXPECT_EQ(e->Value().AsInt64(), s.value);
+  }
+  FDisplay.Release();
+  Pump();
+  AdvanceClock(500);
+  Pump();
+  EXPECT_EQ(e->Value().AsInt64(), 5);
+  EXPECT_FALSE(e->Spinning());
+}
+
+TEST_F(CxSpinEditTest, WheelSteps) {
+  TcxSpinEdit* e = Spin();
+  e->Properties()->SetValueType(vtInt);
+  Focus(e);
+  MoveTo(e, 20, 10);
+  FDisplay.Wheel(120);
+  Pump();
+  FDisplay.Wheel(120);
+  Pump();
+  FDisplay.Wheel(-120);
+  Pump();
+  EXPECT_EQ(e->Value().AsInt64(), 1);
+}
+
+TEST_F(CxSpinEditTest, ButtonCountAndPlaces) {
+  struct Case {
+    bool visible, fast;
+    TcxSpinEditButtonsPosition position;
+    Integer count;
+  } cases[] = {
+      {true, false, sbpVert, 2},         {false, false, sbpVert, 0},       {true, true, sbpVert, 4},
+      {true, false, sbpHorzRight, 2},    {true, true, sbpHorzLeftRight, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.position) * 10 + c.count);
+    TcxSpinEdit* e = Spin();
+    e->Properties()->SpinButtons()->SetVisible(c.visible);
+    e->Properties()->SpinButtons()->SetShowFastButtons(c.fast);
+    e->Properties()->SpinButtons()->SetPosition(c.position);
+    Pump();
+    EXPECT_EQ(e->Properties()->Buttons()->Count(), c.count);
+    ASSERT_EQ(e->ViewInfo()->ButtonCount(), c.count);
+    if (c.count == 0) {
+      delete e;
+      continue;
+    }
+    const TRect back = e->ViewInfo()->Button(0)->Bounds, fwd = e->ViewInfo()->Button(1)->Bounds;
+    EXPECT_LT(back.left, back.right);
+    EXPECT_LT(fwd.left, fwd.right);
+    if (c.position == sbpVert) {
+      EXPECT_EQ(fwd.bottom, back.top);  // forward on top
+      EXPECT_EQ(fwd.left, back.left);
+    } else {
+      EXPECT_LT(back.right, fwd.right);  // forward at the right
+    }
+    if (c.position == sbpHorzLeftRight) {
+      EXPECT_LT(back.right, e->Width() / 2);
+    }
+    if (c.count == 4) {
+      // Fast forward outermost on the right, fast backward outside the backward button.
+      const TRect fastBack = e->ViewInfo()->Button(2)->Bounds, fastFwd = e->ViewInfo()->Button(3)->Bounds;
+      EXPECT_GT(fastFwd.left, fwd.left);
+      EXPECT_LT(fastBack.left, back.left);
+    }
+    Review(e, ("spin-" + std::to_string(c.position) + "-" + std::to_string(c.count)).c_str());
+    delete e;
+  }
+}
+
+// A double of 0 is not written by the form streaming: Increment 0 travels as "ZeroIncrement".
+TEST_F(CxSpinEditTest, ZeroIncrementSurvivesALayoutRoundTrip) {
+  TcxSpinEdit* e = Spin();
+  e->SetName("Count");
+  e->Properties()->SetIncrement(0);
+  e->Properties()->SetLargeIncrement(0);
+  const String text = WriteComponentToText(e);
+  EXPECT_NE(text.find("ZeroIncrement = True"), String::npos) << text;
+  EXPECT_NE(text.find("ZeroLargeIncrement = True"), String::npos) << text;
+  // The entries read back into a fresh editor.
+  String entries;
+  for (size_t at = 0; (at = text.find("Properties.", at)) != String::npos;) {
+    const size_t end = text.find('\n', at);
+    entries += "  " + text.substr(at, end - at) + "\n";
+    at = end;
+  }
+  TcxSpinEdit* copy = Spin(40);
+  ReadComponentFromText("object Copy\n" + entries + "end\n", copy);
+  EXPECT_EQ(copy->Properties()->Increment(), 0.0);
+  EXPECT_EQ(copy->Properties()->LargeIncrement(), 0.0);
+  // The defaults are not written at all.
+  TcxSpinEdit* plain = Spin(70);
+  plain->SetName("Plain");
+  const String plainText = WriteComponentToText(plain);
+  EXPECT_EQ(plainText.find("Increment"), String::npos) << plainText;
+}
+
+TEST_F(CxSpinEditTest, RegistrationOfTheSpinEditAndTheProgressBarHelpers) {
+  InitializecxProgressBar();
+  const Integer index = EditPropertiesRegistry()->IndexOfClass(TcxSpinEditProperties::StaticClass());
+  ASSERT_GE(index, 0);
+  TcxCustomFilterEditHelper* spin = FilterEditsController()->FindHelper(TcxSpinEditProperties::StaticClass());
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->FilterEditClass(), TcxSpinEdit::StaticClass());
+  EXPECT_TRUE(spin->KeepsEditButtons());
+  TcxFilterOperators ops;
+  spin->FilterOperators(nullptr, ops, false);
+  EXPECT_EQ(ops.to_ulong(), 0x67Eu);
+  spin->FilterOperators(nullptr, ops, true);
+  EXPECT_EQ(ops.to_ulong(), 0x7E7Eu);
+  TcxCustomFilterEditHelper* bar = FilterEditsController()->FindHelper(TcxProgressBarProperties::StaticClass());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NE(dynamic_cast<TcxFilterSpinEditHelper*>(bar), nullptr);
+  // The bar's helper hands its range to the filter editor.
+  TcxProgressBarProperties source(nullptr);
+  source.SetMin(5);
+  source.SetMax(50);
+  TcxSpinEditProperties target(nullptr);
+  bar->InitializeFilterProperties(&target, &source, true);
+  EXPECT_EQ(target.MinValue(), 5);
+  EXPECT_EQ(target.MaxValue(), 50);
+  EXPECT_TRUE(target.CanEdit());
+  FinalizecxProgressBar();
+  EXPECT_EQ(FilterEditsController()->FindHelper(TcxProgressBarProperties::StaticClass()), nullptr);
+  FinalizecxSpinEdit();
+  EXPECT_LT(EditPropertiesRegistry()->IndexOfClass(TcxSpinEditProperties::StaticClass()), 0);
+  EXPECT_EQ(dynamic_cast<TcxFilterSpinEditHelper*>(
+                FilterEditsController()->FindHelper(TcxSpinEditProperties::StaticClass())),
+            nullptr);
+}
+
+}  // namespace
