@@ -20,6 +20,7 @@
 #include "cxShellCommon.h"
 #include "cxSpinEdit.h"
 #include "cxTextEdit.h"
+#include "cxTimeEdit.h"
 #include "dxSkinsForm.h"
 #include "dxSkinsLookAndFeelPainter.h"
 #include "dxSkinsUnits.h"
@@ -45,6 +46,7 @@ void InitializeEditorUnits() {
   InitializecxProgressBar();
   InitializecxRadioGroup();
   InitializecxSpinEdit();
+  InitializecxTimeEdit();
   InitializecxShellCommon();
   for (TClass c : {TcxTextEdit::StaticClass(), TcxComboBox::StaticClass(), TcxButton::StaticClass(),
                    TdxSkinController::StaticClass(), TcxImageList::StaticClass(), TcxMemo::StaticClass()})
@@ -53,6 +55,7 @@ void InitializeEditorUnits() {
 
 void FinalizeEditorUnits() {
   FinalizecxShellCommon();
+  FinalizecxTimeEdit();
   FinalizecxSpinEdit();
   FinalizecxRadioGroup();
   FinalizecxProgressBar();

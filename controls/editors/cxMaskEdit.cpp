@@ -132,7 +132,7 @@ void TcxMaskEditStandardMode::FinishPaste() {
 
 bool TcxMaskEditStandardMode::PressChar(char32_t& Key) {
   std::u32string text = EditText();
-  const Integer start = FEdit->CharSelStart();
+  Integer start = FEdit->CharSelStart();
   if (text.empty() || start >= static_cast<Integer>(text.size())) return false;
   if (IsLiteralAt(start)) {
     // Typing over a literal fills the next placeholder.
@@ -143,11 +143,17 @@ bool TcxMaskEditStandardMode::PressChar(char32_t& Key) {
     return false;
   }
   if (start >= FMask.Count()) return false;
-  if (!FMask.Items(start)->Accepts(Key) || !FEdit->CheckTypedChar(Key, start + 1)) return false;
-  if (Key == 0) {
+  if (!FMask.Items(start)->Accepts(Key)) return false;
+  if (!FEdit->CheckTypedChar(Key, start + 1)) {
     BeepIfAllowed();
     return false;
   }
+  // The editor's check may have written the key itself (a zero key), or rewritten the text and
+  // moved the caret before the key goes in.
+  if (Key == 0) return false;
+  text = EditText();
+  start = FEdit->CharSelStart();
+  if (start >= static_cast<Integer>(text.size()) || start >= FMask.Count() || IsLiteralAt(start)) return false;
   if (FEdit->CharSelLength() > 1) {
     PressDelete();
     text = EditText();
