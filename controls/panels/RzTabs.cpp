@@ -6,6 +6,7 @@
 #include "Streaming.h"
 
 #include <algorithm>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // Tab records and colours
@@ -190,6 +191,10 @@ TRzCustomTabControl::TRzCustomTabControl(TComponent* AOwner) : TCustomControl(AO
 TRzCustomTabControl::~TRzCustomTabControl() {
   KillHotTrackTimer();
   if (FMarkerShown) ToggleDropMarker(FMarkerRect);
+  // The buttons go while the tab list they read still exists.
+  delete std::exchange(FScroller, nullptr);
+  delete std::exchange(FCloseButton, nullptr);
+  delete std::exchange(FMenuButton, nullptr);
 }
 
 void TRzCustomTabControl::CreateParams(TCreateParams& Params) {
@@ -206,7 +211,11 @@ void TRzCustomTabControl::DefineProperties(TFiler& Filer) {
 
 void TRzCustomTabControl::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FImages) SetImages(nullptr);
+  if (Operation != opRemove) return;
+  if (AComponent == FImages) SetImages(nullptr);
+  if (AComponent == FScroller) FScroller = nullptr;
+  if (AComponent == FCloseButton) FCloseButton = nullptr;
+  if (AComponent == FMenuButton) FMenuButton = nullptr;
 }
 
 void TRzCustomTabControl::SetImages(TCustomImageList* Value) {
@@ -240,8 +249,6 @@ RZ_TAB_SETTER(bool, AlignTabs, FAlignTabs, true, if (FMultiLine) LAYOUT)
 RZ_TAB_SETTER(bool, BoldCurrentTab, FBoldCurrentTab, true, LAYOUT)
 RZ_TAB_SETTER(bool, CardVisible, FCardVisible, true, LAYOUT)
 RZ_TAB_SETTER(Integer, CutCornerSize, FCutCornerSize, Value >= 0, if (FTabStyle == tsCutCorner) LAYOUT)
-RZ_TAB_SETTER(TColor, FlatColor, FFlatColor, true, REDRAW)
-RZ_TAB_SETTER(Integer, FlatColorAdjustment, FFlatColorAdjustment, true, REDRAW)
 RZ_TAB_SETTER(TColor, HotTrackColor, FHotTrackColor, true, REDRAW)
 RZ_TAB_SETTER(TRzHotTrackColorType, HotTrackColorType, FHotTrackColorType, true, REDRAW)
 RZ_TAB_SETTER(TRzTabHotTrackStyle, HotTrackStyle, FHotTrackStyle, true, REDRAW)
@@ -254,8 +261,6 @@ RZ_TAB_SETTER(bool, MultiLine, FMultiLine, true, LAYOUT)
 RZ_TAB_SETTER(Integer, RowIndent, FRowIndent, Value >= 0, LAYOUT)
 RZ_TAB_SETTER(Integer, RowOverlap, FRowOverlap, Value >= 0, LAYOUT)
 RZ_TAB_SETTER(bool, ShowCardFrame, FShowCardFrame, true, LAYOUT)
-RZ_TAB_SETTER(bool, ShowCloseButton, FShowCloseButton, true, )
-RZ_TAB_SETTER(bool, ShowMenuButton, FShowMenuButton, true, )
 RZ_TAB_SETTER(bool, ShowFocusRect, FShowFocusRect, true, Invalidate())
 RZ_TAB_SETTER(bool, SoftCorners, FSoftCorners, true, LAYOUT)
 RZ_TAB_SETTER(Integer, TabHeight, FTabHeight, Value >= 0, LAYOUT)
@@ -763,7 +768,7 @@ void TRzCustomTabControl::UpdateScrollNeeded() {
     FScrollNeeded = false;
     return;
   }
-  Integer avail = TabStripLength() - 2 * FMargin;
+  Integer avail = TabStripLength() - 2 * FMargin - ButtonsLength();
   Integer edge = FTabSequence == tsStandard ? FTabs->Items(last)->RawRect.right : FTabs->Items(first)->RawRect.right;
   FScrollNeeded = avail < edge;
 }
@@ -771,7 +776,7 @@ void TRzCustomTabControl::UpdateScrollNeeded() {
 bool TRzCustomTabControl::IsTabFullyShown(Integer Tab) {
   if (Tab < 0 || Tab >= FTabs->Count() || !FTabs->Items(Tab)->Visible) return false;
   if (!FScrollNeeded) return true;
-  Integer avail = TabStripLength() - 2 * FMargin - 2 * ButtonSize();
+  Integer avail = TabStripLength() - 2 * FMargin - ButtonsLength() - 2 * ButtonSize();
   Integer s = StripOffset();
   const TRect& r = FTabs->Items(Tab)->RawRect;
   if (FTabSequence == tsStandard) return r.left >= s && r.right - s <= avail;
@@ -839,6 +844,9 @@ void TRzCustomTabControl::BringRowToFront(Integer Tab) {
 }
 
 void TRzCustomTabControl::AlignControls(TControl* AControl, TRect& Rect) {
+  PlaceCloseButton();
+  PlaceMenuButton();
+  PlaceScroller();
   Rect = PageAreaRect();
   FLastPageArea = Rect;
   if (Rect.right < Rect.left) Rect.right = Rect.left;
@@ -875,6 +883,12 @@ void TRzCustomTabControl::TabClicked() {
   if (FOnTabClick.Assigned()) FOnTabClick(this);
 }
 
+bool TRzCustomTabControl::QueryClose() {
+  bool allow = false;
+  if (FOnClose.Assigned()) FOnClose(this, allow);
+  return allow;
+}
+
 void TRzCustomTabControl::TabOrderChanged(Integer OldIndex, Integer NewIndex) {
   if (FOnTabOrderChange.Assigned()) FOnTabOrderChange(this, OldIndex, NewIndex);
 }
@@ -890,7 +904,10 @@ void TRzCustomTabControl::SetTabIndex(Integer Value) {
     return;
   }
   bool approved = Value == FTabIndex || FChangeApproved || CanSelectTab(Value);
-  if (!approved) return;
+  if (!approved) {
+    InvalidateCloseAndMenuButtons();
+    return;
+  }
   Integer oldIndex = FTabIndex, oldFirst = FFirstShownTab;
   FTabIndex = Value;
   if (!FScrollNeeded) {
@@ -901,11 +918,15 @@ void TRzCustomTabControl::SetTabIndex(Integer Value) {
   } else {
     while (FFirstShownTab < FTabIndex && !IsTabFullyShown(FTabIndex)) ++FFirstShownTab;
   }
-  if (FFirstShownTab > oldFirst || FTabIndex != oldIndex) Redraw();
+  if (FFirstShownTab > oldFirst || FTabIndex != oldIndex) {
+    Redraw();
+    if (FScroller) FScroller->Invalidate();
+  }
   if (FTabIndex != oldIndex) {
     NotifyChange();
     PageChanged();
   }
+  InvalidateCloseAndMenuButtons();
 }
 
 void TRzCustomTabControl::ScrollTabs(bool Forward) {
@@ -1234,6 +1255,10 @@ void TRzCustomTabControl::Paint() {
       c->FillRect(r);
     }
   }
+  PlaceCloseButton();
+  PlaceMenuButton();
+  PlaceScroller();
+  InvalidateButtons();
   PaintTabsAndCards(c);
   BitBlt(Canvas()->Handle(), 0, 0, W, H, c->Handle(), 0, 0, SRCCOPY);
   FHotTrackOnly = false;
@@ -1859,6 +1884,15 @@ void TRzCustomTabControl::ToggleDropMarker(const TRect& R) {
 void TRzCustomTabControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_PAINT:
+      // Laid out and with its buttons in place before painting begins: what a moved button
+      // uncovers then belongs to this paint, and the strip shows no stale button.
+      RecalculateLayout();
+      PlaceCloseButton();
+      PlaceMenuButton();
+      PlaceScroller();
+      TCustomControl::Dispatch(Message);
+      return;
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
     case WM_SIZE:
       TCustomControl::Dispatch(Message);

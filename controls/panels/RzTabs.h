@@ -135,6 +135,102 @@ private:
   Integer FCapacity = 1;
 };
 
+class TPopupMenu;
+
+// The two arrow halves at the end of a single row of tabs that does not fit; a held half repeats.
+class TRzTabScroller : public TCustomControl {
+  VC_DECLARE_CLASS(TRzTabScroller, TCustomControl)
+public:
+  explicit TRzTabScroller(TComponent* AOwner);
+  TColor FrameColor() const { return FFrameColor; }
+  virtual void SetFrameColor(TColor Value);
+  TOrientation Orientation() const { return FOrientation; }
+  virtual void SetOrientation(TOrientation Value);
+  const TNotifyEvent& OnUpRightClick() const { return FOnUpRightClick; }
+  void SetOnUpRightClick(const TNotifyEvent& Value) { FOnUpRightClick = Value; }
+  const TNotifyEvent& OnDownLeftClick() const { return FOnDownLeftClick; }
+  void SetOnDownLeftClick(const TNotifyEvent& Value) { FOnDownLeftClick = Value; }
+  bool Pressed() const { return FPressed; }
+  bool InsideHalf() const { return FInsideHalf; }
+  // 0 the lower or left half, 1 the upper or right one.
+  Integer PressedHalf() const { return FPressedHalf; }
+  // The drawn box of a half; the two share the middle line.
+  TRect HalfRect(Integer Half);
+
+protected:
+  virtual void DownLeftClicked();
+  virtual void UpRightClicked();
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+private:
+  bool InHalf(Integer Half, Integer X, Integer Y);
+  void HalfClicked();
+  void RepeatTimerExpired(TObject*);
+  TColor FFrameColor = clBtnShadow;
+  TOrientation FOrientation = orHorizontal;
+  TRzCustomTabControl* FTabControl;
+  bool FPressed = false, FInsideHalf = false;
+  Integer FPressedHalf = 0;
+  TTimer* FRepeatTimer = nullptr;
+  Word FInitialDelay = 400, FRepeatInterval = 100;
+  TNotifyEvent FOnUpRightClick, FOnDownLeftClick;
+};
+
+// Closes the current tab, as far as the control's OnClose allows.
+class TRzTabCloseButton : public TCustomControl {
+  VC_DECLARE_CLASS(TRzTabCloseButton, TCustomControl)
+public:
+  explicit TRzTabCloseButton(TComponent* AOwner);
+  TColor FrameColor() const { return FFrameColor; }
+  virtual void SetFrameColor(TColor Value);
+  const TNotifyEvent& OnClose() const { return FOnClose; }
+  void SetOnClose(const TNotifyEvent& Value) { FOnClose = Value; }
+  bool Pressed() const { return FPressed; }
+  bool Inside() const { return FInside; }
+
+protected:
+  virtual void CloseClicked();
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+private:
+  TColor FFrameColor = clBtnShadow;
+  TRzCustomTabControl* FTabControl;
+  bool FPressed = false, FInside = false;
+  TNotifyEvent FOnClose;
+};
+
+// Drops a menu of the visible tabs; choosing one selects it.
+class TRzTabMenuButton : public TCustomControl {
+  VC_DECLARE_CLASS(TRzTabMenuButton, TCustomControl)
+public:
+  explicit TRzTabMenuButton(TComponent* AOwner);
+  TColor FrameColor() const { return FFrameColor; }
+  virtual void SetFrameColor(TColor Value);
+  TPopupMenu* TabMenu() const { return FTabMenu; }
+  bool Pressed() const { return FPressed; }
+  bool Inside() const { return FInside; }
+  void ShowTabMenu();
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+private:
+  void TabMenuItemClick(TObject* Sender);
+  TColor FFrameColor = clBtnShadow;
+  TRzCustomTabControl* FTabControl;
+  TPopupMenu* FTabMenu;
+  bool FPressed = false, FInside = false;
+};
+
 class TRzCustomTabControl : public TCustomControl {
   VC_DECLARE_CLASS(TRzCustomTabControl, TCustomControl)
 public:
@@ -166,6 +262,17 @@ public:
   bool ScrollNeeded() const { return FScrollNeeded; }
   Integer HotTab() const { return FHotTab; }
   void ScrollTabs(bool Forward);
+  // Whether the strip can scroll back or forward from where it is.
+  bool CanScrollTabs(bool Forward);
+  // Whether the scroller's upper or right half scrolls forward.
+  bool UpRightScrollsForward() const;
+  // The buttons at the end of the strip: null until first needed.
+  TRzTabScroller* Scroller() const { return FScroller; }
+  TRzTabCloseButton* CloseButton() const { return FCloseButton; }
+  TRzTabMenuButton* MenuButton() const { return FMenuButton; }
+  Integer CloseButtonSize() const;
+  Integer MenuButtonSize() const;
+  void InvalidateButtons();
   // The polygon of a tab in the strip's own coordinates, and on the control.
   std::vector<TPoint> TabShapePoints(Integer Index);
   std::vector<TPoint> TabShapeClientPoints(Integer Index);
@@ -270,6 +377,7 @@ protected:
   virtual void ShowAllTabs() {}
   virtual void TabOrderChanged(Integer OldIndex, Integer NewIndex);
   virtual void PageChanged();
+  virtual bool QueryClose();
   void SetLayoutDirty(bool Value);
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -314,6 +422,21 @@ private:
   void SelectTab(Integer Index, bool ByKey);
   void AddFrameCommand(Integer Op, TPoint P = TPoint{0, 0});
   void RecordShadow(TPoint TL, TPoint TR, TPoint BR, TPoint BL);
+  // Scroller and buttons
+  void CreateScroller();
+  void CreateCloseButton();
+  void CreateMenuButton();
+  void PlaceScroller();
+  void PlaceCloseButton();
+  void PlaceMenuButton();
+  // Where a W x H element sits whose nearer edge lies Offset pixels in from the strip's end.
+  TPoint StripButtonOrigin(Integer W, Integer H, Integer Offset);
+  // The strip length the close and menu buttons take, gaps included.
+  Integer ButtonsLength() const;
+  void InvalidateCloseAndMenuButtons();
+  void CloseCurrentTab(TObject*);
+  void ScrollerDownLeftClick(TObject*);
+  void ScrollerUpRightClick(TObject*);
 
   std::unique_ptr<TRzTabDataList> FTabs;
   std::unique_ptr<TBitmap> FBuffer;
@@ -337,6 +460,9 @@ private:
   Integer FDragTarget = -1;
   bool FMarkerShown = false;
   TRect FMarkerRect{0, 0, 0, 0};
+  TRzTabScroller* FScroller = nullptr;
+  TRzTabCloseButton* FCloseButton = nullptr;
+  TRzTabMenuButton* FMenuButton = nullptr;
 
   bool FAlignTabs = false;
   TColor FBackgroundColor = clBtnFace;
