@@ -4,6 +4,7 @@
 #include "cxCheckBox.h"
 #include "cxContainer.h"
 #include "cxDataStorage.h"
+#include "cxDateEdit.h"
 #include "cxDropDownEdit.h"
 #include "cxEdit.h"
 #include "cxEditPaintUtils.h"
@@ -47,6 +48,7 @@ void InitializeEditorUnits() {
   InitializecxRadioGroup();
   InitializecxSpinEdit();
   InitializecxTimeEdit();
+  InitializecxDateEdit();
   InitializecxShellCommon();
   for (TClass c : {TcxTextEdit::StaticClass(), TcxComboBox::StaticClass(), TcxButton::StaticClass(),
                    TdxSkinController::StaticClass(), TcxImageList::StaticClass(), TcxMemo::StaticClass()})
@@ -55,6 +57,7 @@ void InitializeEditorUnits() {
 
 void FinalizeEditorUnits() {
   FinalizecxShellCommon();
+  FinalizecxDateEdit();
   FinalizecxTimeEdit();
   FinalizecxSpinEdit();
   FinalizecxRadioGroup();

@@ -1,0 +1,441 @@
+// The calendar and the date editor: the first grid row, today and the selection, the keys of the
+// popup calendar, a held arrow, the month list in its two styles, the wheel over the captions, the
+// buttons area, the time kept by the date kind, dates that do not convert, a non-Gregorian
+// calendar, the range rules, a picked date keeping the time, and the four-digit-year fallback.
+#include "cxDateEdit.h"
+
+#include "DateUtils.h"
+#include "controls/editors/EditorsTestUtil.h"
+#include "controls/foundation/TestLocale.h"
+#include "cxEdit.h"
+#include "cxFilterControlUtils.h"
+#include "cxFormats.h"
+#include "cxTextEdit.h"
+
+#include <cmath>
+
+namespace {
+
+TDateTime FixedNow() { return EncodeDate(2024, 5, 17) + EncodeTime(9, 15, 0, 0); }
+
+class CxDateEditTest : public TEditorsTest {
+public:
+  void SetUp() override {
+    TEditorsTest::SetUp();
+    delete DefaultStyleController;
+    DefaultStyleController = nullptr;
+    FOldClock = SetDateClock(&FixedNow);
+    InitializecxEdit();
+    InitializecxTextEdit();
+    InitializecxMaskEdit();
+    InitializecxDropDownEdit();
+    InitializecxSpinEdit();
+    InitializecxTimeEdit();
+    InitializecxDateEdit();
+    Form = NewForm(500, 400);
+  }
+  void TearDown() override {
+    for (TForm* F : FForms) delete F;
+    FForms.clear();
+    FinalizecxDateEdit();
+    FinalizecxTimeEdit();
+    FinalizecxSpinEdit();
+    FinalizecxDropDownEdit();
+    FinalizecxMaskEdit();
+    FinalizecxTextEdit();
+    FinalizecxEdit();
+    SetDateClock(FOldClock);
+    TEditorsTest::TearDown();
+  }
+  TcxCustomCalendar* NewCalendar() {
+    auto* c = new TcxCustomCalendar(Form);
+    c->SetParent(Form);
+    c->SetLeft(10);
+    c->SetTop(10);
+    c->HandleNeeded();
+    c->Recalculate();
+    Pump();
+    return c;
+  }
+  TcxDateEdit* Edit(int y = 10) {
+    auto* e = new TcxDateEdit(Form);
+    e->AfterConstruction();
+    e->SetParent(Form);
+    e->SetBounds(10, y, 150, 21);
+    Pump();
+    return e;
+  }
+  // Opens the popup and waits until it shows.
+  void Open(TcxDateEdit* e) {
+    e->SetFocus();
+    Pump();
+    e->DropDown();
+    Pump();
+  }
+  // Leaves the editor, which validates and posts its text.
+  void Leave(TcxDateEdit* e) {
+    TcxDateEdit* other = Edit(300);
+    other->SetFocus();
+    Pump();
+    (void)e;
+  }
+  TPoint Center(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  TTestLocaleProvider* Locale = nullptr;
+  TLocaleScope Scope{Locale};
+  TForm* Form = nullptr;
+  TcxDateClock FOldClock = nullptr;
+};
+
+// The first row always shows days of the previous month, a whole week when the month starts a week.
+TEST_F(CxDateEditTest, FirstRowRule) {
+  TcxCustomCalendar* c = NewCalendar();
+  struct Case {
+    TDateTime month;  // first day of the month
+  } cases[] = {{EncodeDate(2024, 9, 1)}, {EncodeDate(2024, 5, 1)}, {EncodeDate(2023, 1, 1)}, {EncodeDate(2024, 2, 1)}};
+  for (const auto& m : cases) {
+    c->SetFirstDate(m.month);
+    const TDateTime first = c->CellDate(0, 0);
+    SCOPED_TRACE(DateToStr(m.month));
+    EXPECT_LT(first, m.month);
+    EXPECT_GE(m.month - first, 1);
+    EXPECT_LE(m.month - first, 7);
+    EXPECT_EQ(DayIndexInWeek(first), 0);
+    EXPECT_EQ(c->CellDate(6, 5) - first, 41);
+    EXPECT_EQ(c->FirstGridDate(), first);
+    EXPECT_EQ(c->LastGridDate(), c->CellDate(6, 5));
+  }
+}
+
+// With no selected date today's cell is drawn selected; today always has its maroon frame.
+TEST_F(CxDateEditTest, TodayIsSelectedWithoutASelectedDate) {
+  TcxCustomCalendar* c = NewCalendar();
+  c->SetSelectDate(NullDate);
+  c->SetFirstDate(EncodeDate(2024, 5, 1));
+  Pump();
+  c->Invalidate();
+  Pump();
+  const TDateTime today = EncodeDate(2024, 5, 17);
+  TPoint cell{-1, -1};
+  for (Integer col = 0; col < 7 && cell.x < 0; ++col)
+    for (Integer row = 0; row < 6; ++row)
+      if (c->CellDate(col, row) == today) cell = TPoint{col, row};
+  ASSERT_GE(cell.x, 0);
+  const TRect days = c->PartRect(4);
+  const Integer left = days.left + c->ColumnWidth() * 2 + c->ColumnWidth() * cell.x;  // side width is 2 zeros
+  (void)left;
+  // The selection colour fills the inside of today's cell, the frame is maroon.
+  bool maroon = false, selection = false;
+  const COLORREF selectionColour =
+      ColorToRGB(c->LookAndFeel()->ActivePainter()->CalendarSelectionColor()) & 0xFFFFFF;
+  for (int y = days.top; y < days.bottom; ++y)
+    for (int x = days.left; x < days.right; ++x) {
+      const COLORREF p = ScreenAt(c, x, y);
+      maroon |= p == (ColorToRGB(clMaroon) & 0xFFFFFF);
+      selection |= p == selectionColour;
+    }
+  EXPECT_TRUE(maroon);
+  EXPECT_TRUE(selection);
+  Review(c, "calendar-today");
+}
+
+TEST_F(CxDateEditTest, HeldArrowRepeatsEvery200ms) {
+  TcxCustomCalendar* c = NewCalendar();
+  c->SetFirstDate(EncodeDate(2024, 5, 1));
+  const TPoint arrow = Center(c->PartRect(1));  // next month
+  MoveTo(c, arrow.x, arrow.y);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(c->FirstDate(), EncodeDate(2024, 6, 1));
+  AdvanceClock(199);
+  Pump();
+  EXPECT_EQ(c->FirstDate(), EncodeDate(2024, 6, 1));
+  AdvanceClock(1);
+  Pump();
+  EXPECT_EQ(c->FirstDate(), EncodeDate(2024, 7, 1));
+  AdvanceClock(200);
+  Pump();
+  EXPECT_EQ(c->FirstDate(), EncodeDate(2024, 8, 1));
+  FDisplay.Release();
+  Pump();
+  EXPECT_FALSE(c->RepeatTimerRunning());
+  AdvanceClock(600);
+  Pump();
+  EXPECT_EQ(c->FirstDate(), EncodeDate(2024, 8, 1));
+}
+
+TEST_F(CxDateEditTest, WheelOverTheCaptions) {
+  TcxCustomCalendar* c = NewCalendar();
+  c->SetFirstDate(EncodeDate(2024, 5, 1));
+  c->SetFocus();  // the wheel goes to the focused window
+  Pump();
+  struct Case {
+    bool year;
+    int delta;
+    TDateTime expected;
+  } cases[] = {{true, 120, EncodeDate(2023, 5, 1)},
+               {true, -120, EncodeDate(2024, 5, 1)},
+               {false, -120, EncodeDate(2024, 6, 1)},
+               {false, 120, EncodeDate(2024, 5, 1)}};
+  for (const auto& w : cases) {
+    const TPoint p = Center(w.year ? c->YearCaptionRect() : c->MonthCaptionRect());
+    MoveTo(c, p.x, p.y);
+    FDisplay.Wheel(w.delta);
+    Pump();
+    EXPECT_EQ(c->FirstDate(), w.expected) << w.year << " " << w.delta;
+  }
+  // Over the days the wheel is left alone.
+  const TPoint days = Center(c->PartRect(4));
+  MoveTo(c, days.x, days.y);
+  FDisplay.Wheel(120);
+  Pump();
+  EXPECT_EQ(c->FirstDate(), EncodeDate(2024, 5, 1));
+}
+
+TEST_F(CxDateEditTest, MonthListStylesAndScrollSpeeds) {
+  TcxCustomCalendar* c = NewCalendar();
+  c->SetFirstDate(EncodeDate(2024, 5, 1));
+  // Months style: the list stays open after the press; clicking "March" shows March.
+  c->SetYearsInMonthList(false);
+  const TPoint caption = Center(c->MonthCaptionRect());
+  ClickAt(c, caption.x, caption.y);
+  TcxMonthListBox* list = c->MonthList();
+  ASSERT_TRUE(list->Visible());
+  EXPECT_FALSE(list->IsYearsStyle());
+  EXPECT_EQ(list->RowsNeeded(), 12);
+  EXPECT_EQ(list->RowDate(2), EncodeDate(2024, 3, 1));
+  const Integer h = list->ItemHeight();
+  FDisplay.MoveMouse(list->Left() + list->Width() / 2, list->Top() + 1 + 2 * h + h / 2);
+  Pump();
+  EXPECT_EQ(list->HotIndex(), 2);
+  FDisplay.Click(list->Left() + list->Width() / 2, list->Top() + 1 + 2 * h + h / 2);
+  Pump();
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(c->FirstDate(), EncodeDate(2024, 3, 1));
+  // Years style: seven rows around the month; dragging below scrolls faster farther away.
+  c->SetYearsInMonthList(true);
+  const TPoint caption2 = Center(c->MonthCaptionRect());
+  MoveTo(c, caption2.x, caption2.y);
+  FDisplay.Press();
+  Pump();
+  ASSERT_TRUE(list->Visible());
+  EXPECT_TRUE(list->IsYearsStyle());
+  EXPECT_EQ(list->RowsNeeded(), 7);
+  EXPECT_EQ(list->RowDate(3), EncodeDate(2024, 3, 1));
+  struct {
+    int below;  // pixels below the list's bottom edge
+    Cardinal interval;
+  } speeds[] = {{1, 500}, {h + 1, 250}, {2 * h + 1, 100}, {5 * h, 50}};
+  for (const auto& s : speeds) {
+    FDisplay.MoveMouse(list->Left() + 5, list->Top() + list->Height() - 1 + s.below);
+    Pump();
+    EXPECT_EQ(list->ScrollInterval(), s.interval) << s.below;
+    EXPECT_EQ(list->ScrollDirection(), 1);
+  }
+  const Integer top = list->TopIndex();
+  AdvanceClock(50);
+  Pump();
+  EXPECT_EQ(list->TopIndex(), top + 1);
+  // Back inside: the row under the mouse is picked on release.
+  FDisplay.MoveMouse(list->Left() + 5, list->Top() + 1 + h / 2);
+  Pump();
+  EXPECT_EQ(list->ScrollInterval(), 0u);
+  const TDateTime hot = list->HotDate();
+  FDisplay.Release();
+  Pump();
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(c->FirstDate(), hot);
+}
+
+TEST_F(CxDateEditTest, ButtonsAreaComesAndGoes) {
+  TcxCustomCalendar* c = NewCalendar();
+  const Integer withButtons = c->Height();
+  EXPECT_TRUE(c->HasButtonsArea());
+  c->SetButtons(TDateButtons{});
+  EXPECT_FALSE(c->HasButtonsArea());
+  EXPECT_EQ(c->Height(), withButtons - c->ButtonsAreaHeight());
+  EXPECT_FALSE(c->TodayButton()->Visible());
+  EXPECT_FALSE(c->ClearButton()->Visible());
+  Review(c, "calendar-no-buttons");
+}
+
+// The popup calendar: Alt+Up closes with reason 2, Alt+Shift+Up moves back a week and stays.
+TEST_F(CxDateEditTest, PopupKeys) {
+  TcxDateEdit* e = Edit();
+  e->SetDate(EncodeDate(2024, 5, 17));
+  Open(e);
+  ASSERT_TRUE(e->IsPopupOpen());
+  TcxPopupCalendar* c = e->Calendar();
+  Word key = VK_UP;
+  c->KeyDown(key, TShiftState{ssAlt, ssShift});
+  Pump();
+  EXPECT_TRUE(e->IsPopupOpen());
+  EXPECT_EQ(c->SelectDate(), EncodeDate(2024, 5, 10));
+  FDisplay.KeyDown(VK_MENU);
+  FDisplay.Key(VK_UP);
+  FDisplay.KeyUp(VK_MENU);
+  Pump();
+  EXPECT_FALSE(e->IsPopupOpen());
+  EXPECT_EQ(e->LastCloseReason(), 2);
+  EXPECT_EQ(e->Date(), EncodeDate(2024, 5, 17));
+  // Enter takes the moved selection.
+  Open(e);
+  FDisplay.Key(VK_LEFT);
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(e->IsPopupOpen());
+  EXPECT_EQ(e->Date(), EncodeDate(2024, 5, 16));
+}
+
+TEST_F(CxDateEditTest, SaveTimeKeepsTheTimeAndClearingGivesNull) {
+  TcxDateEdit* e = Edit();
+  e->Properties()->SetInputKind(ikStandard);
+  e->SetEditValue(Variant::FromDate(EncodeDate(2020, 3, 5) + EncodeTime(14, 30, 0, 0)));
+  e->SetFocus();
+  Pump();
+  e->SelectAll();
+  FDisplay.Type(DateToStr(EncodeDate(2020, 3, 6)));
+  Pump();
+  Leave(e);
+  EXPECT_DOUBLE_EQ(e->EditValue().AsDouble(), EncodeDate(2020, 3, 6) + EncodeTime(14, 30, 0, 0));
+  e->SetFocus();
+  Pump();
+  e->SelectAll();
+  FDisplay.Key(VK_DELETE);
+  Pump();
+  Leave(e);
+  EXPECT_TRUE(VarIsNull(e->EditValue()));
+  EXPECT_EQ(e->SavedTime(), 0.0);
+}
+
+TEST_F(CxDateEditTest, ShowTimeAndDateOnError) {
+  // Without ShowTime the time never shows but is kept.
+  TcxDateEdit* e = Edit();
+  e->Properties()->SetInputKind(ikStandard);
+  e->Properties()->SetShowTime(false);
+  e->SetEditValue(Variant::FromDate(EncodeDate(2020, 3, 5) + EncodeTime(14, 30, 0, 0)));
+  Pump();
+  EXPECT_EQ(e->Text(), DateToStr(EncodeDate(2020, 3, 5)));
+  EXPECT_NEAR(TimePortion(e->Date()), EncodeTime(14, 30, 0, 0), 1e-9);
+  struct Case {
+    TDateOnError onError;
+    bool null;
+  } cases[] = {{deNull, true}, {deNoChange, false}};
+  for (const auto& c : cases) {
+    TcxDateEdit* d = Edit(60);
+    d->Properties()->SetInputKind(ikStandard);
+    d->Properties()->SetDateOnError(c.onError);
+    d->SetDate(EncodeDate(2021, 1, 2));
+    d->SetFocus();
+    Pump();
+    d->SelectAll();
+    FDisplay.Type("garbage");
+    Pump();
+    Variant display(d->GetDisplayText());
+    String error;
+    bool failed = false;
+    d->ActiveProperties()->ValidateDisplayValue(d, nullptr, d->GetDisplayText(), display, error, failed);
+    EXPECT_EQ(failed, !c.null);
+    if (c.null) {
+      EXPECT_TRUE(VarIsNull(d->EditValue()));
+    } else {
+      EXPECT_EQ(error, "Invalid Date");
+    }
+    delete d;
+  }
+}
+
+TEST_F(CxDateEditTest, NonGregorianCalendarForcesStandardInput) {
+  TcxDateEdit* e = Edit();
+  e->Properties()->SetInputKind(ikMask);
+  EXPECT_EQ(e->Properties()->InputKind(), ikMask);
+  Locale->Set(LOCALE_ICALENDARTYPE, "6");  // Hijri
+  EXPECT_FALSE(IsGregorianCalendar(nullptr));
+  EXPECT_EQ(e->Properties()->InputKind(), ikStandard);
+}
+
+TEST_F(CxDateEditTest, MinAndMaxDateActivity) {
+  struct Case {
+    TDateTime min, max;
+    TDateTime value, expected;
+  } cases[] = {
+      {0, EncodeDate(2020, 1, 1), EncodeDate(2021, 1, 1), EncodeDate(2020, 1, 1)},
+      {0, EncodeDate(2020, 1, 1), EncodeDate(2019, 1, 1), EncodeDate(2019, 1, 1)},
+      {EncodeDate(2020, 1, 1), 0, EncodeDate(2019, 1, 1), EncodeDate(2020, 1, 1)},
+      {EncodeDate(2020, 1, 1), EncodeDate(2019, 1, 1), EncodeDate(2018, 1, 1), EncodeDate(2018, 1, 1)},
+      {EncodeDate(2020, 1, 1), EncodeDate(2022, 1, 1), EncodeDate(2023, 1, 1), EncodeDate(2022, 1, 1)},
+  };
+  for (const auto& c : cases) {
+    TcxDateEdit* e = Edit();
+    e->Properties()->SetMinDate(c.min);
+    e->Properties()->SetMaxDate(c.max);
+    e->SetDate(c.value);
+    e->ClampValueToRange();
+    EXPECT_EQ(e->Date(), c.expected) << DateToStr(c.value);
+    delete e;
+  }
+}
+
+// Picking a day keeps the value's time in the date kind; in the date-time kind the time editor's
+// time replaces it.
+TEST_F(CxDateEditTest, PickingKeepsTheTime) {
+  TcxDateEdit* e = Edit();
+  e->SetEditValue(Variant::FromDate(EncodeDate(2024, 5, 17) + EncodeTime(14, 30, 0, 0)));
+  Open(e);
+  ASSERT_TRUE(e->IsPopupOpen());
+  TcxPopupCalendar* c = e->Calendar();
+  Review(c, "calendar-popup-date");
+  Integer col = -1, row = -1;
+  for (Integer x = 0; x < 7 && col < 0; ++x)
+    for (Integer y = 0; y < 6; ++y)
+      if (c->CellDate(x, y) == EncodeDate(2024, 5, 20)) col = x, row = y;
+  ASSERT_GE(col, 0);
+  c->ChangeSelectDate(false, EncodeDate(2024, 5, 20));
+  c->HidePopup(c, 4);
+  c->FireDateTimeChanged();
+  Pump();
+  EXPECT_DOUBLE_EQ(e->Date(), EncodeDate(2024, 5, 20) + EncodeTime(14, 30, 0, 0));
+  TcxDateEdit* t = Edit(60);
+  t->Properties()->SetKind(ckDateTime);
+  t->SetEditValue(Variant::FromDate(EncodeDate(2024, 5, 17) + EncodeTime(14, 30, 0, 0)));
+  Open(t);
+  ASSERT_TRUE(t->IsPopupOpen());
+  Review(t->Calendar(), "calendar-popup-datetime");
+  t->Calendar()->TimeEdit()->SetTime(EncodeTime(8, 0, 0, 0));
+  t->Calendar()->ChangeSelectDate(false, EncodeDate(2024, 5, 21));
+  t->Calendar()->FireDateTimeChanged();
+  Pump();
+  EXPECT_DOUBLE_EQ(t->Date(), EncodeDate(2024, 5, 21) + EncodeTime(8, 0, 0, 0));
+}
+
+// A picked date whose ordinary text would read back as another century is written with four digits.
+TEST_F(CxDateEditTest, FourDigitYearFallback) {
+  Locale->Set(LOCALE_SSHORTDATE, "M/d/yy");
+  TcxDateEdit* e = Edit();
+  e->Properties()->SetInputKind(ikStandard);
+  struct Case {
+    TDateTime date;
+    bool fourDigits;
+  } cases[] = {{EncodeDate(2024, 5, 17), false}, {EncodeDate(1890, 5, 17), true}};
+  for (const auto& c : cases) {
+    Variant shown;
+    e->DateToDisplayValue(shown, c.date);
+    const String text = VarToStr(shown);
+    EXPECT_EQ(text.find(c.date > EncodeDate(2000, 1, 1) ? "2024" : "1890") != String::npos, c.fourDigits) << text;
+    EXPECT_EQ(DatePortion(e->TextToDate(text)), c.date) << text;
+  }
+}
+
+TEST_F(CxDateEditTest, Registration) {
+  ASSERT_GE(EditPropertiesRegistry()->IndexOfClass(TcxDateEditProperties::StaticClass()), 0);
+  TcxCustomFilterEditHelper* helper = FilterEditsController()->FindHelper(TcxDateEditProperties::StaticClass());
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->FilterEditClass(), TcxDateEdit::StaticClass());
+  TcxDateEditProperties p(nullptr), source(nullptr);
+  helper->InitializeFilterProperties(&p, &source, true);
+  EXPECT_EQ(p.DateOnError(), deNull);
+  EXPECT_EQ(p.InputKind(), ikRegExpr);
+  FinalizecxDateEdit();
+  EXPECT_LT(EditPropertiesRegistry()->IndexOfClass(TcxDateEditProperties::StaticClass()), 0);
+}
+
+}  // namespace

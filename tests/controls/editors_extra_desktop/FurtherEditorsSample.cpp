@@ -1,0 +1,138 @@
+// The spin, time and date editors on a desktop through the Qt back end, in the look
+// EDITORS_SAMPLE_LOOK names (flat, standard, ultraflat, office11 or a skin name): spin edits with
+// each button placement and the fast buttons, time edits in 24 and 12 hours, date editors of the
+// date and the date-time kind, a date-time calendar and a week-numbered calendar standing on the
+// form, and one date editor with its calendar popup open. Prints the screen points a screenshot
+// should show, then runs the loop; `further_editors_sample --seconds N` ends after N seconds.
+#include "DateUtils.h"
+#include "DesktopSample.h"
+#include "cxDateEdit.h"
+#include "cxEditPaintUtils.h"
+#include "cxFoundationUnits.h"
+#include "cxSpinEdit.h"
+#include "cxTimeEdit.h"
+#include "dxSkinsUnits.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+TDateTime SampleNow() { return EncodeDate(2024, 5, 17) + EncodeTime(14, 30, 0, 0); }
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int Seconds = SampleSeconds(argc, argv);
+  const char* Look = std::getenv("EDITORS_SAMPLE_LOOK");
+  if (!Look) Look = "standard";
+  TSampleDesktop Desktop;
+  SetDateClock(&SampleNow);
+  InitializeFoundationUnits();
+  InitializeSkinUnits();
+  InitializecxEditPaintUtils();
+  InitializecxContainer();
+  InitializecxEdit();
+  InitializecxTextEdit();
+  InitializecxMaskEdit();
+  InitializecxDropDownEdit();
+  InitializecxSpinEdit();
+  InitializecxTimeEdit();
+  InitializecxDateEdit();
+  Application->Initialize();
+  Application->SetTitle("Spin, time and date editors");
+  TForm* Form = nullptr;
+  Application->CreateForm(Form);
+  Form->SetPosition(poDesigned);
+  Form->SetBounds(0, 0, 796, 556);
+  Form->SetCaption(Look);
+  struct Kind {
+    const char* Name;
+    TcxLookAndFeelKind Value;
+  } Kinds[] = {{"flat", lfFlat}, {"standard", lfStandard}, {"ultraflat", lfUltraFlat}, {"office11", lfOffice11}};
+  auto Styled = [&](TcxLookAndFeel* L) {
+    for (const Kind& K : Kinds)
+      if (std::strcmp(K.Name, Look) == 0) return L->SetKind(K.Value);
+    L->SetSkinName(Look);
+  };
+  auto Place = [&](auto* C, int X, int Y, int W, int H) {
+    C->AfterConstruction();
+    C->SetParent(Form);
+    C->SetBounds(X, Y, W, H);
+    Styled(C->Style()->LookAndFeel());
+    return C;
+  };
+
+  // Spin edits: vertical, horizontal at the right and at both sides, with and without fast buttons.
+  for (int I = 0; I < 6; ++I) {
+    auto* S = Place(new TcxSpinEdit(Form), 8, 8 + I * 28, 180, 21);
+    S->Properties()->SetValueType(I % 2 ? vtFloat : vtInt);
+    S->Properties()->SpinButtons()->SetPosition(static_cast<TcxSpinEditButtonsPosition>(2 - I / 2));
+    S->Properties()->SpinButtons()->SetShowFastButtons(I % 2 == 1);
+    S->SetValue(I % 2 ? Variant(12.5 * I) : Variant(int64_t{25 * I}));
+  }
+  // Time edits: 24 and 12 hours, each format.
+  for (int I = 0; I < 6; ++I) {
+    auto* T = Place(new TcxTimeEdit(Form), 200, 8 + I * 28, 130, 21);
+    T->Properties()->SetUse24HourFormat(I < 3);
+    T->Properties()->SetTimeFormat(static_cast<TcxTimeEditTimeFormat>(I % 3));
+    T->SetTime(EncodeTime(14, 30, 15, 0));
+  }
+  // Date editors: the date kind and the date-time kind.
+  auto* DateOnly = Place(new TcxDateEdit(Form), 344, 8, 150, 21);
+  DateOnly->SetDate(EncodeDate(2024, 5, 17));
+  auto* DateTime = Place(new TcxDateEdit(Form), 344, 36, 180, 21);
+  DateTime->Properties()->SetKind(ckDateTime);
+  DateTime->SetDate(EncodeDate(2024, 5, 17) + EncodeTime(14, 30, 0, 0));
+
+  // A date-time calendar and a calendar with week numbers and no buttons, on the form.
+  auto* Calendar = new TcxCustomCalendar(Form);
+  Calendar->SetParent(Form);
+  Calendar->SetLeft(8);
+  Calendar->SetTop(184);
+  Styled(Calendar->OKButton()->LookAndFeel());
+  Styled(Calendar->LookAndFeel());
+  for (TcxButton* B : {Calendar->TodayButton(), Calendar->ClearButton(), Calendar->NowButton()})
+    B->LookAndFeel()->AttachToMaster(Calendar->OKButton()->LookAndFeel());
+  Calendar->TimeEdit()->Style()->LookAndFeel()->AttachToMaster(Calendar->OKButton()->LookAndFeel());
+  Calendar->HandleNeeded();
+  Calendar->SetKind(ckDateTime);
+  Calendar->SetButtons(TDateButtons{btnClear, btnNow, btnToday});
+  Calendar->TimeEdit()->SetTime(EncodeTime(14, 30, 0, 0));
+  Calendar->Recalculate();
+  auto* Weeks = new TcxCustomCalendar(Form);
+  Weeks->SetParent(Form);
+  Weeks->SetLeft(560);
+  Weeks->SetTop(300);
+  Styled(Weeks->OKButton()->LookAndFeel());
+  for (TcxButton* B : {Weeks->TodayButton(), Weeks->ClearButton()})
+    B->LookAndFeel()->AttachToMaster(Weeks->OKButton()->LookAndFeel());
+  Weeks->HandleNeeded();
+  Weeks->SetWeekNumbers(true);
+  Weeks->SetButtons(TDateButtons{});
+  Weeks->SetArrowsForYear(false);
+  Weeks->SetSelectDate(NullDate);
+  Weeks->Recalculate();
+
+  Form->Show();
+  Application->ProcessMessages();
+  // The date editor's popup, open under it.
+  DateOnly->SetFocus();
+  Application->ProcessMessages();
+  DateOnly->DropDown();
+  for (int I = 0; I < 5; ++I) Application->ProcessMessages();
+  // the form's face between the controls
+  PrintPixel(Form, 780, 8, ColorToRGB(Form->Color()));
+  RunSample(Seconds);
+  delete Form;
+  FinalizecxDateEdit();
+  FinalizecxTimeEdit();
+  FinalizecxSpinEdit();
+  FinalizecxDropDownEdit();
+  FinalizecxMaskEdit();
+  FinalizecxTextEdit();
+  FinalizecxEdit();
+  FinalizecxContainer();
+  FinalizecxEditPaintUtils();
+  FinalizeSkinUnits();
+  FinalizeFoundationUnits();
+  return 0;
+}
