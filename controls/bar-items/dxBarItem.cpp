@@ -372,6 +372,12 @@ void TdxBarItem::SetWidth(Integer Value) {
   WidthChanged();
 }
 
+void TdxBarItem::SetStyleSlotCount(Integer Count) {
+  if (FStylesData && FStylesData->StyleCount() == Count) return;
+  FStylesData = std::make_unique<TdxBarItemStylesData>(Count);
+  FStylesData->OnChange = [this](Integer Kind) { StyleChanged(Kind); };
+}
+
 TcxStyle* TdxBarItem::Style() const { return FStylesData ? FStylesData->GetStyle(0) : nullptr; }
 void TdxBarItem::SetStyle(TcxStyle* Value) { FStylesData->SetStyle(0, Value); }
 

@@ -195,6 +195,8 @@ public:
 
 protected:
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
+  // A kind with more style slots (an edit's own slot 1) makes them in its constructor.
+  void SetStyleSlotCount(Integer Count);
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   virtual void CaptionChanged();

@@ -1,4 +1,5 @@
 // The item control base and the control kinds of the bar unit's items.
+#include "dxBarEditItems.h"
 #include "dxBarItemControl.h"
 #include "dxBarExtItems.h"
 #include "dxBarHints.h"
@@ -37,5 +38,6 @@ void InitializeDxBarItems() {
   RegisterBarItemClass(TdxBarSeparator::StaticClass(), &TdxBarSeparatorControlClass, true);
   RegisterClasses({TdxBarButton::StaticClass(), TdxBarLabel::StaticClass(), TdxBarSeparator::StaticClass()});
   InitializeDxBarExtItems();
+  InitializeDxBarEditItems();
   InitializeDxBarHints();
 }

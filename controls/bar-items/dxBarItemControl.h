@@ -166,6 +166,18 @@ public:
   // control with a window of its own leaves it meanwhile and takes it back after. Item controls
   // here own no window.
   virtual void BarMovingChanged(bool Moving) { (void)Moving; }
+  // Controls with an edit window of their own: whether they have one, edit in it now, own a
+  // window (the edit, an open drop-down), and answer the edit window's colour request.
+  virtual bool IsWindowedControl() const { return false; }
+  virtual bool IsEditingNow() const { return false; }
+  virtual bool OwnsWindow(HWND Wnd) const {
+    (void)Wnd;
+    return false;
+  }
+  virtual bool AnswerEditColor(HWND Wnd, HDC DC, LRESULT& Result) {
+    (void)Wnd, (void)DC, (void)Result;
+    return false;
+  }
   // Enabled, the pointer on the control and the left button down.
   bool IsPressedByMouse() const;
   // Counts the use, closes the bar's chain when the click closes it, then clicks the item; a

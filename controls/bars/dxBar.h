@@ -1576,6 +1576,8 @@ public:
   bool AlwaysMerge() const { return FAlwaysMerge; }
   void SetAlwaysMerge(bool Value) { FAlwaysMerge = Value; }
   bool AlwaysSaveText() const { return FAlwaysSaveText; }
+  // The manager is showing or hiding its floating bars (an edit ending then leaves the focus).
+  bool IsChangingFloatingBars() const { return FChangingFloatingBars; }
   void SetAlwaysSaveText(bool Value) { FAlwaysSaveText = Value; }
   // Docked toolbars stretch over the rest of their row as with a bar's UseRestSpace.
   bool AutoAlignBars() const { return FAutoAlignBars; }

@@ -37,7 +37,7 @@ TCustomdxBarControl* GetActiveBarControl() { return GActiveBarControl; }
 Integer BarWheelTarget() {
   TCustomdxBarControl* active = GetActiveBarControl();
   if (!active) return 3;
-  // No item edits in place, so an active window never holds an editing item (target 2).
+  if (TdxBarItemControl* c = active->SelectedControl(); c && c->IsWindowedControl() && c->IsEditingNow()) return 2;
   return dynamic_cast<TdxBarSubMenuControl*>(active) ? 1 : 0;
 }
 
@@ -1165,6 +1165,9 @@ void TCustomdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AC
   TObjectLinkGuard self(this);
   TrackLinkUnderMouse(AControl ? AControl->ItemLink() : nullptr, P, Shift);
   if (!self.Alive()) return;
+  // An edit being typed into keeps the selection wherever the mouse goes.
+  if (TdxBarManager* m = BarManager())
+    if (TdxBarItemControl* s = m->SelectedItem(); s && s->IsWindowedControl() && s->IsEditingNow()) return;
   if (AControl && !AControl->CanHotTrack()) AControl = nullptr;
   if ((BarControlKind() != 0 || !FActive || AControl) && !FClickedControl && (AControl || !FChildBar))
     HotTrackItemControl(AControl);
@@ -1382,6 +1385,11 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
       Message.Result = MA_NOACTIVATE;
       return;
     case WM_SETFOCUS: {
+      // A selected edit control keeps the focus with its bar.
+      if (TdxBarItemControl* c = SelectedControl(); c && c->IsWindowedControl()) {
+        TCustomControl::Dispatch(Message);
+        return;
+      }
       // Bar windows never keep the focus: it goes back to the manager's form.
       TdxBarManager* m = BarManager();
       auto* owner = m ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
@@ -1446,6 +1454,23 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
         DropPendingDrag();
       }
       break;
+    case WM_COMMAND: {
+      TCustomControl::Dispatch(Message);
+      // Hosted edit windows hear their own change notices.
+      HWND child = reinterpret_cast<HWND>(Message.LParam);
+      if (Message.Result == 0 && HIWORD(Message.WParam) == EN_CHANGE && child && IsChild(Handle(), child))
+        Message.Result = SendMessage(child, WM_COMMAND, Message.WParam, Message.LParam);
+      return;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC: {
+      HWND child = reinterpret_cast<HWND>(Message.LParam);
+      for (Integer i = 0; FItemLinks && i < FItemLinks->GetShownLinkCount(); ++i)
+        if (TdxBarItemControl* c = FItemLinks->GetShownLink(i)->Control();
+            c && c->AnswerEditColor(child, reinterpret_cast<HDC>(Message.WParam), Message.Result))
+          return;
+      break;
+    }
     case WM_DXBARREBUILD: RebuildBar(); return;
     case CM_FONTCHANGED: MetricsChanged(); break;
     case CM_VISIBLECHANGED:

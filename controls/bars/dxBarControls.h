@@ -1333,6 +1333,10 @@ bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData);
 bool HandleManagerKey(WPARAM Key, LPARAM KeyData);
 // Alt (or F10) is down with no other key since: its release would enter keyboard navigation.
 bool IsBarMenuKeyAlone();
+// An edit window on a bar hands a menu key (F10 pressed, Alt released) to the keyboard hook's
+// handling itself, since the hook left it to the edit; true when the hook took it. Set meanwhile:
+bool HandBarKeyFromEdit(WPARAM Key, LPARAM KeyData);
+bool IsBarKeyFromEditWindow();
 // Forgets the handled key and the menu key (the hooks go).
 void ResetBarKeyState();
 // Mouse messages from the mouse hook while a bar window is active: a press outside the open

@@ -155,6 +155,20 @@ void RemoveBarHooks() {
   ResetBarKeyState();
 }
 
+bool HandBarKeyFromEdit(WPARAM Key, LPARAM KeyData) {
+  bool taken = false;
+  GDirectKeyboardCall = true;
+  try {
+    taken = HandleActiveBarKey(Key, KeyData) || (!GetCapture() && HandleManagerKey(Key, KeyData));
+  } catch (...) {
+    HandleHookException();
+  }
+  GDirectKeyboardCall = false;
+  return taken;
+}
+
+bool IsBarKeyFromEditWindow() { return GDirectKeyboardCall; }
+
 HHOOK BarKeyboardHook() { return GKeyboardHook; }
 HHOOK BarMouseHook() { return GMouseHook; }
 HHOOK BarCallWndProcHook() { return GCallWndProcHook; }

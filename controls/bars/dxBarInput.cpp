@@ -375,7 +375,11 @@ bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData) {
   TCustomdxBarControl* bar = GetActiveBarControl();
   if (!bar || !bar->HandleAllocated()) return false;
   TdxBarManager* m = bar->BarManager();
-  if (!IsWindowEnabledInChain(bar->Handle()) || (m && m->IsCustomizing())) {
+  bool chainOpen = IsWindowEnabledInChain(bar->Handle()) && !(m && m->IsCustomizing());
+  // An edit on the bar keeps the keys typed into it.
+  if (chainOpen)
+    if (TdxBarItemControl* c = bar->SelectedControl(); c && c->IsWindowedControl() && c->IsEditingNow()) return false;
+  if (!chainOpen) {
     // Escape takes the capture back from a bar that holds it.
     if (!up && Key == VK_ESCAPE && GetCapture() == bar->Handle()) {
       ReleaseCapture();
@@ -437,7 +441,11 @@ bool IsButtonDown(UINT Msg) {
 // The window is one of the chain's bar windows or lies inside one.
 bool InActiveChain(TCustomdxBarControl* Bar, HWND Wnd) {
   for (TCustomdxBarControl* b = Bar; b; b = b->ParentBar() == b ? nullptr : b->ParentBar())
+  {
     if (b->HandleAllocated() && (b->Handle() == Wnd || IsChild(b->Handle(), Wnd))) return true;
+    // An open drop-down of the bar's edit belongs to the chain.
+    if (TdxBarItemControl* c = b->SelectedControl(); c && c->OwnsWindow(Wnd)) return true;
+  }
   return false;
 }
 
@@ -586,6 +594,9 @@ void TdxBarManager::FormActivated(bool Active, bool, HWND OtherWindow, HWND) {
   HWND top = TopFormWindow(this);
   if (!top || IsDesigning()) return;
   if (!Active && OtherWindow) {
+    // An edit's drop-down taking the activation changes nothing.
+    if (TCustomdxBarControl* bar = GetActiveBarControl())
+      if (TdxBarItemControl* c = bar->SelectedControl(); c && c->OwnsWindow(OtherWindow)) return;
     // Focus moving to a bar window of a manager on the same form changes nothing.
     if (auto* bar = dynamic_cast<TCustomdxBarControl*>(FindControl(OtherWindow)))
       if (bar->BarManager() && TopFormWindow(bar->BarManager()) == top) return;

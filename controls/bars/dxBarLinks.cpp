@@ -314,8 +314,9 @@ TdxBarPaintStyle TdxBarItemLink::GetEffectivePaintStyle() const {
 }
 
 Integer TdxBarItemLink::GetEffectiveWidth() const {
-  // Edit items, the only kind with a width of its own, come with a later stage.
-  return FUserDefine.Contains(udWidth) ? FUserWidth : 0;
+  if (FUserDefine.Contains(udWidth)) return FUserWidth;
+  // Edit items are the only kind with a width of their own.
+  return FItem && FItem->HostsWindowedControl() ? FItem->Width() : 0;
 }
 
 bool TdxBarItemLink::IsShowable() const { return FItem && FItem->ActuallyVisible() && FVisible; }

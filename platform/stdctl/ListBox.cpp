@@ -21,6 +21,9 @@ struct TItem {
 
 struct TList {
   HWND Wnd = nullptr;
+  // Where notices and owner-draw requests go: the parent the box was created under, kept when
+  // the box is later made a top-level window (a drop-down list).
+  HWND NotifyWnd = nullptr;
   std::vector<TItem> Items;
   int Cur = -1;     // the selection of a single-selection box
   int Caret = 0;    // the focused item
@@ -45,8 +48,12 @@ bool MultiSel(TList* l) { return (Style(l) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)
 int Count(TList* l) { return static_cast<int>(l->Items.size()); }
 
 void Notify(TList* l, WORD code) {
-  if (Style(l) & LBS_NOTIFY) NotifyParent(l->Wnd, code);
+  if ((Style(l) & LBS_NOTIFY) && l->NotifyWnd && IsWindow(l->NotifyWnd))
+    SendMessage(l->NotifyWnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(l->Wnd)), code),
+                reinterpret_cast<LPARAM>(l->Wnd));
 }
+
+HWND NotifyTarget(TList* l) { return l->NotifyWnd && IsWindow(l->NotifyWnd) ? l->NotifyWnd : nullptr; }
 
 int Height(TList* l, int i) { return Variable(l) ? l->Items[static_cast<size_t>(i)].Height : l->ItemHeight; }
 
@@ -151,7 +158,7 @@ int ItemFromPoint(TList* l, POINT pt, bool* outside) {
 }
 
 void Measure(TList* l, int i) {
-  HWND parent = GetParent(l->Wnd);
+  HWND parent = NotifyTarget(l);
   MEASUREITEMSTRUCT mis{};
   mis.CtlType = ODT_LISTBOX;
   mis.CtlID = static_cast<UINT>(GetDlgCtrlID(l->Wnd));
@@ -251,7 +258,7 @@ bool UserSelect(TList* l, int i, bool shift, bool ctrl, bool toggle) {
 
 void Paint(TList* l, HDC dc) {
   RECT rc = Client(l);
-  HWND parent = GetParent(l->Wnd);
+  HWND parent = NotifyTarget(l);
   SelectObject(dc, l->Font ? l->Font : GetStockObject(DEFAULT_GUI_FONT));
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
@@ -303,6 +310,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
     l = new TList;
     l->Wnd = hwnd;
+    if (const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp)) l->NotifyWnd = cs->hwndParent;
+    if (!l->NotifyWnd) l->NotifyWnd = GetParent(hwnd);
     DWORD st = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
     l->HasVBar = (st & WS_VSCROLL) != 0;
     l->HasHBar = (st & WS_HSCROLL) != 0;

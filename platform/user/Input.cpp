@@ -499,6 +499,9 @@ HWND SetFocus(HWND hwnd) {
     for (TWnd* a = w; a && !a->IsDesktop && !a->IsMessageRoot; a = a->Parent)
       if (a->Style & (WS_DISABLED | WS_MINIMIZE)) return nullptr;
     TWnd* top = TopLevelOf(w);
+    // A child window put straight on the desktop (a drop-down list) cannot be activated, so it
+    // cannot take the focus from the active window either.
+    if (IsTopLevel(top) && top != u.Active && (top->Style & WS_CHILD)) return nullptr;
     if (IsTopLevel(top) && top != u.Active) {
       ActivateWindow(top, WA_ACTIVE);
       if (!Wnd(hwnd)) return nullptr;

@@ -162,4 +162,28 @@ TEST_F(ListBoxTest, DragSelectsUnderCaptureAndExtendedSelection) {
   EXPECT_EQ(SendMessage(m, LB_GETHORIZONTALEXTENT, 0, 0), 500);
 }
 
+// A box made a top-level window after its creation (a drop-down list) still asks the window it
+// was created under to measure and draw its entries, and tells it of selection changes; being a
+// child on the desktop, it never takes the focus.
+TEST_F(ListBoxTest, BoxMadeTopLevelKeepsNotifyingItsCreator) {
+  HWND l = List(LBS_NOTIFY | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, 6);
+  SetParent(l, nullptr);
+  SetWindowPos(l, HWND_TOP, 500, 400, 150, 100, SWP_NOACTIVATE);
+  EXPECT_EQ(GetParent(l), GetDesktopWindow());
+  FDrawn.clear();
+  UpdateWindow(l);
+  EXPECT_EQ(FDrawn.size(), 6u);
+  // Item 4 sits below items of 10, 15, 20 and 10 pixels: measured by the creator too.
+  RECT r4{};
+  SendMessage(l, LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&r4));
+  EXPECT_EQ(r4.top, 55);
+  // A child on the desktop cannot be activated: a click selects without taking the focus.
+  SetFocus(FParent);
+  ClickItem(l, 4);
+  EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 4);
+  EXPECT_EQ(Count(LBN_SELCHANGE), 1);
+  EXPECT_EQ(GetFocus(), FParent);
+  EXPECT_EQ(GetActiveWindow(), FParent);
+}
+
 }  // namespace

@@ -1,0 +1,367 @@
+// Edit and combo items on a docked toolbar, driven by real input on the headless display: typing,
+// storing the text on Enter, Tab and focus loss, Escape, menu keys, the combo's list by keyboard
+// and mouse, the list's size and place, and the string combo's index and prefix rules.
+#include "controls/bars/BarsTestUtil.h"
+#include "dxBarEditItems.h"
+#include "StdCtl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A windowed control of the form that takes the focus.
+class TTextBox : public TCustomControl {
+public:
+  explicit TTextBox(TComponent* AOwner) : TCustomControl(AOwner) { SetTabStop(true); }
+};
+
+class BarEditItemsTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(20, 20, 520, 260);
+    Manager = new TdxBarManager(Form);
+    Box = new TTextBox(Form);
+    Box->SetParent(Form);
+    Box->SetBounds(10, 150, 60, 20);
+    Edit = static_cast<TdxBarEdit*>(Manager->AddItem(TdxBarEdit::StaticClass()));
+    Edit->SetName("Find");
+    Edit->SetCaption("Find");
+    Edit->SetOnChange([this](TObject*) { ++Changes; });
+    Edit->SetOnCurChange([this](TObject*) { ++CurChanges; });
+    Combo = static_cast<TdxBarCombo*>(Manager->AddItem(TdxBarCombo::StaticClass()));
+    Combo->SetName("Size");
+    for (const char* s : {"Small", "Medium", "Large", "Larger", "Largest"}) Combo->Items()->Add(s);
+    Combo->SetOnChange([this](TObject*) { ++ComboChanges; });
+    Bar = Manager->Bars()->Add();
+    Bar->SetDockingStyle(dsTop);
+    Bar->ItemLinks()->AddItemLink(Edit);
+    Bar->ItemLinks()->AddItemLink(Combo);
+    Bar->SetVisible(true);
+    Form->Show();
+    Pump();
+    Box->SetFocus();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  TdxBarItemControl* ControlOf(TdxBarItem* Item) const { return Item->Links(0)->Control(); }
+  TdxBarEditControl* EditControl() const { return dynamic_cast<TdxBarEditControl*>(ControlOf(Edit)); }
+  TdxBarComboControl* ComboControl() const { return dynamic_cast<TdxBarComboControl*>(ControlOf(Combo)); }
+  TdxBarControl* Window() const { return Bar->GetBarControl(); }
+  // A click on the value area of the item's control, a few pixels in from its right end.
+  void ClickValue(TdxBarItem* Item, Integer FromRight = 30) {
+    TRect r = ControlOf(Item)->Bounds();
+    ClickAt(Window(), r.right - FromRight, (r.top + r.bottom) / 2);
+  }
+  TPoint ComboButtonScreenPoint() {
+    auto* c = ComboControl();
+    c->CalcDrawParams(true);
+    c->CalcPartRects(c->Bounds());
+    TRect b = c->EditParams().Parts[3];
+    return Window()->ClientToScreen(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  }
+  HWND ListWindow() const { return Combo->ListBox()->HandleAllocated() ? Combo->ListBox()->Handle() : nullptr; }
+  bool ListShown() const { return ListWindow() && IsWindowVisible(ListWindow()); }
+  static TRect ScreenRect(HWND W) {
+    RECT r{};
+    GetWindowRect(W, &r);
+    return TRect{r.left, r.top, r.right, r.bottom};
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TTextBox* Box = nullptr;
+  TdxBarEdit* Edit = nullptr;
+  TdxBarCombo* Combo = nullptr;
+  TdxBar* Bar = nullptr;
+  int Changes = 0, CurChanges = 0, ComboChanges = 0;
+};
+
+// How editing ends decides whether the typed text is stored: Enter and Tab always, leaving the
+// edit only with AlwaysSaveText, Escape never (and the focus goes back to where it was).
+TEST_F(BarEditItemsTest, TypedTextIsStoredByEnterTabOrFocusLossAsTheManagerSays) {
+  enum TEnd { Enter, Tab, Escape, ClickAway };
+  struct TCase {
+    TEnd End;
+    bool AlwaysSave;
+    bool Stored;
+  } cases[] = {{Enter, false, true},     {Enter, true, true},   {Tab, false, true},
+               {Tab, true, true},        {Escape, false, false}, {Escape, true, false},
+               {ClickAway, false, false}, {ClickAway, true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "end " << c.End << " always save " << c.AlwaysSave);
+    Edit->SetText("old");
+    Manager->SetAlwaysSaveText(c.AlwaysSave);
+    Changes = CurChanges = 0;
+    ClickValue(Edit);
+    ASSERT_TRUE(EditControl()->Editing());
+    HWND e = EditControl()->EditWindowHandle();
+    EXPECT_EQ(GetFocus(), e);
+    EXPECT_TRUE(IsWindowVisible(e));
+    // Typing replaces the selected text, one change notice per key.
+    FDisplay.Type("abc");
+    Pump();
+    if (c.End == Enter && !c.AlwaysSave) SaveScreen(TRect{0, 0, 560, 120}, "bar-edit-typing");
+    EXPECT_EQ(CurChanges, 3);
+    EXPECT_EQ(EditControl()->GetEditText(), "abc");
+    EXPECT_EQ(Changes, 0);
+    EXPECT_EQ(Edit->Text(), "old");
+    switch (c.End) {
+      case Enter: FDisplay.Key(VK_RETURN); break;
+      case Tab: FDisplay.Key(VK_TAB); break;
+      case Escape: FDisplay.Key(VK_ESCAPE); break;
+      case ClickAway: ClickAt(Box, 5, 5); break;
+    }
+    Pump();
+    EXPECT_EQ(Edit->Text(), c.Stored ? "abc" : "old");
+    EXPECT_EQ(Changes, c.Stored ? 1 : 0);
+    EXPECT_FALSE(EditControl()->Editing());
+    EXPECT_FALSE(IsWindowVisible(EditControl()->EditWindowHandle()));
+    if (c.End != Tab) EXPECT_EQ(GetFocus(), Box->Handle());
+    // Whatever stays active takes no more keys for the edit.
+    if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+    Box->SetFocus();
+    Pump();
+  }
+}
+
+// The whole text goes into the item, however long; it used to be cut at 255 characters.
+TEST_F(BarEditItemsTest, LongTextSurvivesEnter) {
+  ClickValue(Edit);
+  ASSERT_TRUE(EditControl()->Editing());
+  String text;
+  for (int i = 0; i < 300; ++i) text += static_cast<char>('a' + i % 26);
+  SetWindowText(EditControl()->EditWindowHandle(), text.c_str());
+  EXPECT_EQ(EditControl()->GetEditText().size(), 300u);
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Edit->Text(), text);
+}
+
+// Only the value area of an edit with its caption shown starts editing; the caption part does not.
+TEST_F(BarEditItemsTest, OnlyTheValueAreaStartsEditing) {
+  Edit->SetShowCaption(true);
+  Pump();
+  TRect r = EditControl()->Bounds();
+  ClickAt(Window(), r.left + 4, (r.top + r.bottom) / 2);
+  EXPECT_FALSE(EditControl()->Editing());
+  ClickValue(Edit);
+  EXPECT_TRUE(EditControl()->Editing());
+}
+
+// Alt alone and F10 end editing, close the bar and reach the bar keyboard handling (F10 starts a
+// menu key there); Shift+F10 only ends editing.
+TEST_F(BarEditItemsTest, MenuKeysLeaveTheEditForTheBarKeyboard) {
+  struct TCase {
+    UINT Key;
+    bool Shift;
+    bool MenuKey;
+  } cases[] = {{VK_F10, false, true}, {VK_F10, true, false}, {VK_MENU, false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.Key << " shift " << c.Shift);
+    ResetBarKeyState();
+    ClickValue(Edit);
+    ASSERT_TRUE(EditControl()->Editing());
+    if (c.Shift) FDisplay.KeyDown(VK_SHIFT);
+    FDisplay.KeyDown(c.Key);
+    Pump();
+    if (c.Key == VK_MENU) EXPECT_TRUE(EditControl()->Editing());  // Alt acts on its release
+    EXPECT_EQ(IsBarMenuKeyAlone(), c.MenuKey);
+    FDisplay.KeyUp(c.Key);
+    if (c.Shift) FDisplay.KeyUp(VK_SHIFT);
+    Pump();
+    EXPECT_FALSE(EditControl()->Editing());
+    EXPECT_EQ(GetActiveBarControl(), nullptr);
+    Box->SetFocus();
+    Pump();
+  }
+}
+
+// A read-only combo never drops down, by its button or by F4.
+TEST_F(BarEditItemsTest, ReadOnlyComboNeverDropsDown) {
+  Combo->SetReadOnly(true);
+  TPoint b = ComboButtonScreenPoint();
+  FDisplay.Click(b.x, b.y);
+  Pump();
+  EXPECT_FALSE(ListShown());
+  ASSERT_TRUE(ComboControl()->Editing());
+  FDisplay.Key(VK_F4);
+  Pump();
+  EXPECT_FALSE(ListShown());
+  EXPECT_FALSE(ComboControl()->IsDroppedDown());
+  // An editable one opens and closes with F4.
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  Combo->SetReadOnly(false);
+  ClickValue(Combo, 40);
+  FDisplay.Key(VK_F4);
+  Pump();
+  EXPECT_TRUE(ListShown());
+  FDisplay.Key(VK_F4);
+  Pump();
+  EXPECT_FALSE(ListShown());
+}
+
+// Up and Down walk the strings of a closed combo and are swallowed at the ends; Enter takes the
+// string shown.
+TEST_F(BarEditItemsTest, ArrowsWalkAClosedCombosStrings) {
+  Combo->SetItemIndex(0);
+  ComboChanges = 0;
+  ClickValue(Combo, 40);
+  ASSERT_TRUE(ComboControl()->Editing());
+  FDisplay.Key(VK_UP);
+  Pump();
+  EXPECT_EQ(ComboControl()->LocalItemIndex(), 0);
+  EXPECT_EQ(ComboControl()->GetEditText(), "Small");
+  FDisplay.Key(VK_DOWN);
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(ComboControl()->GetEditText(), "Large");
+  EXPECT_EQ(Combo->ItemIndex(), 0);
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Combo->ItemIndex(), 2);
+  EXPECT_EQ(Combo->Text(), "Large");
+  EXPECT_EQ(ComboChanges, 1);
+}
+
+// A press on the button opens the list at once; dragging into the list and releasing picks the
+// entry under the mouse and closes the bar.
+TEST_F(BarEditItemsTest, PressDragAndReleasePicksAnEntry) {
+  TPoint b = ComboButtonScreenPoint();
+  FDisplay.MoveMouse(b.x, b.y);
+  FDisplay.Press();
+  Pump();
+  ASSERT_TRUE(ListShown());
+  auto* list = Combo->ListBox();
+  TRect item = list->ItemRect(3);
+  TPoint p = list->ClientToScreen(TPoint{item.left + 5, (item.top + item.bottom) / 2});
+  FDisplay.MoveMouse(p.x, (b.y + p.y) / 2);
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  EXPECT_EQ(list->ItemIndex(), 3);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(Combo->ItemIndex(), 3);
+  EXPECT_EQ(Combo->Text(), "Larger");
+  EXPECT_FALSE(ListShown());
+  EXPECT_EQ(GetActiveBarControl(), nullptr);
+}
+
+// Twenty strings drop down 8 rows high with a scroll bar, which the width makes room for.
+TEST_F(BarEditItemsTest, LongListIsEightRowsHighWithItsScrollBar) {
+  Combo->Items()->Clear();
+  for (int i = 0; i < 20; ++i) Combo->Items()->Add("A rather long entry number " + std::to_string(i));
+  ClickValue(Combo, 40);
+  FDisplay.Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(ListShown());
+  SaveScreen(TRect{0, 0, 560, 320}, "bar-combo-dropped");
+  Integer row = 0;
+  Combo->MeasureItemHeight(0, row);
+  TRect r = ScreenRect(ListWindow());
+  EXPECT_EQ(r.bottom - r.top, 4 + 8 * row);
+  SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_TRUE(GetScrollInfo(ListWindow(), SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 19);
+  Integer widest = 0;
+  for (int i = 0; i < 20; ++i) {
+    Integer w = 0;
+    Combo->MeasureItemWidth(i, w);
+    widest = std::max(widest, w);
+  }
+  EXPECT_EQ(r.right - r.left, widest + 4 + GetSystemMetrics(SM_CXVSCROLL));
+  // Eight strings need no scroll bar and no room for it.
+  FDisplay.Key(VK_F4);
+  while (Combo->Items()->Count() > 8) Combo->Items()->Delete(Combo->Items()->Count() - 1);
+  widest = 0;
+  for (int i = 0; i < 8; ++i) {
+    Integer w = 0;
+    Combo->MeasureItemWidth(i, w);
+    widest = std::max(widest, w);
+  }
+  FDisplay.Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(ListShown());
+  TRect s = ScreenRect(ListWindow());
+  EXPECT_EQ(s.right - s.left, widest + 4);
+  EXPECT_EQ(s.bottom - s.top, 4 + 8 * row);
+}
+
+// Near the bottom of the screen the list opens above the combo when there is more room there.
+TEST_F(BarEditItemsTest, ListOpensAboveTheComboNearTheScreensBottom) {
+  for (bool low : {false, true}) {
+    SCOPED_TRACE(low);
+    Form->SetTop(low ? 728 - 60 : 20);
+    Pump();
+    ClickValue(Combo, 40);
+    FDisplay.Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(ListShown());
+    TRect list = ScreenRect(ListWindow());
+    TRect combo = ItemControlScreenRect(ComboControl());
+    if (low)
+      EXPECT_EQ(list.bottom, combo.top);
+    else
+      EXPECT_EQ(list.top, combo.bottom);
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+  }
+}
+
+// The string combo's index: out of range gives -1 and an empty text; the index of the current
+// text fires OnChange once; clearing the strings drops the index.
+TEST_F(BarEditItemsTest, ComboIndexRules) {
+  struct TCase {
+    Integer From, To, Index;
+    const char* Text;
+    int Changes;
+  } cases[] = {{2, 5, -1, "", 1}, {2, -5, -1, "", 1}, {2, 4, 4, "Largest", 1}, {2, 2, 2, "Large", 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.From << " -> " << c.To);
+    Combo->SetItemIndex(c.From);
+    ComboChanges = 0;
+    Combo->SetItemIndex(c.To);
+    EXPECT_EQ(Combo->ItemIndex(), c.Index);
+    EXPECT_EQ(Combo->Text(), c.Text);
+    EXPECT_EQ(ComboChanges, c.Changes);
+  }
+  // The index of the string equal to the text fires OnChange although the text stays.
+  Combo->SetItemIndex(-1);
+  Combo->TdxBarWindowItem::SetText("Medium");
+  ComboChanges = 0;
+  Combo->SetItemIndex(1);
+  EXPECT_EQ(Combo->Text(), "Medium");
+  EXPECT_EQ(ComboChanges, 1);
+  Combo->SetItemIndex(3);
+  Combo->Items()->Clear();
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+}
+
+TEST_F(BarEditItemsTest, FindPrefixTakesTheLongestCommonBeginning) {
+  Combo->Items()->Clear();
+  for (const char* s : {"ab", "abcd", "abx", "b"}) Combo->Items()->Add(s);
+  struct TCase {
+    const char* Text;
+    Integer Found;
+  } cases[] = {{"ab", 0}, {"ABC", 1}, {"abcz", 1}, {"aBx", 2}, {"abz", 0}, {"c", -1}, {"B", 3}, {"", -1}};
+  for (const TCase& c : cases) EXPECT_EQ(Combo->FindPrefix(c.Text), c.Found) << c.Text;
+}
+
+TEST_F(BarEditItemsTest, MaxLengthLimitsTheEditWindow) {
+  Edit->SetMaxLength(-1);
+  EXPECT_EQ(Edit->MaxLength(), 0);
+  Edit->SetMaxLength(4);
+  ClickValue(Edit);
+  FDisplay.Type("abcdef");
+  Pump();
+  EXPECT_EQ(EditControl()->GetEditText(), "abcd");
+}
+
+}  // namespace
