@@ -14,6 +14,10 @@ String MediaErrorMessage(Integer code) {
       return "Cannot find/open encoder";
     case 6:
       return "Cannot support output parameters in this format";
+    case 8:
+      return "The file has no audio stream to convert";
+    case 9:
+      return "The file ended before the end of its range";
     default:
       return "Unknown media error " + IntToStr(code & 0xFF);
   }

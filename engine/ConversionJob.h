@@ -183,6 +183,20 @@ private:
 
   int64_t InputTime(int64_t ts, AVRational tb) const { return ToRefTime(ts, tb) - FInputStart; }
   bool PastEnd(int64_t t) const { return FEnd > 0 && t > FEnd; }
+  // How far into the range the output goes (100 ns from the range's start).
+  void Reach(int64_t t) {
+    int64_t was = FReached;
+    while (t > was && !FReached.compare_exchange_weak(was, t)) {
+    }
+  }
+  // The input gave out well before the end of the range: more than a second and more than 2 %
+  // of it are missing (a cut or damaged file, or one replaced by a shorter one).
+  bool EndedShort() const {
+    if (!FLengthKnown) return false;
+    const int64_t range = FFinalReach - FSetup.Start;
+    const int64_t missing = range - FReached;
+    return missing > kRefPerSecond && missing * 50 > range;
+  }
   bool WritePacket(AVPacket* pkt, AVCodecContext* enc, AVStream* st);
   bool DrainEncoder(AVCodecContext* enc, AVPacket* pkt, const PacketSink& sink);
   void SetSnap(AVFrame* frame);
@@ -212,6 +226,7 @@ private:
   int64_t FInputStart = 0;     // the input's own start time, 100 ns
   int64_t FEnd = 0;            // end of the range on the input's time line; 0 = to the end
   int64_t FFinalPosition = 0;  // what the position reads after success
+  int64_t FFinalReach = 0;     // where the output should end on the input's time line
   AVCodecContext* FVideoDec = nullptr;
   AVCodecContext* FAudioDec = nullptr;
   AVCodecContext* FVideoEnc = nullptr;
@@ -238,6 +253,8 @@ private:
   std::atomic<uint8_t> FStatus{0};
   std::atomic<bool> FFinished{false};
   std::atomic<int64_t> FPosition{0};
+  std::atomic<int64_t> FReached{0};
+  bool FLengthKnown = true;
   std::atomic<int64_t> FFramesOut{0};
   std::atomic<int64_t> FSamplesOut{0};
   std::thread FController;

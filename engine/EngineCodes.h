@@ -14,6 +14,8 @@ enum : uint8_t {
   erEncoder = 5,     // no encoder for the requested codec
   erParams = 6,      // parameters the output format cannot take
   erBusy = 7,        // a conversion is still running
+  erNoAudio = 8,     // an audio-only output of an input without audio
+  erInputShort = 9,  // the input ended well before the end of the range
 };
 
 }  // namespace engine

@@ -116,6 +116,8 @@ uint8_t ConversionJob::Prepare() {
       Log(LogInfo, "  stream %u: %s (not converted)", i, av_get_media_type_string(p->codec_type));
   }
   int64_t duration = FInput.Duration();
+  // A length guessed from the bit rate says little about where the input really ends.
+  FLengthKnown = in->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
   FEnd = FSetup.Length > 0 ? FSetup.Start + FSetup.Length : 0;
   FFinalPosition = FEnd > 0 ? FEnd : std::max(duration, FSetup.Start);
   FPosition = FSetup.Start;
@@ -123,9 +125,30 @@ uint8_t ConversionJob::Prepare() {
   if ((code = PrepareVideo(ofmt)) != erOK) return code;
   if ((code = PrepareAudio(ofmt)) != erOK) return code;
   if (!FVideoEnc && !FAudioEnc) {
+    if (FInput.AudioIndex() < 0 && !(FSetup.VideoSet && FSetup.VCodec > 0)) {
+      Log(LogError, "the input has no audio stream for an audio output");
+      return erNoAudio;
+    }
     Log(LogError, "the input has no stream that out-format %s can take", FSetup.OutFormat.c_str());
     return erFormat;
   }
+  // Streams may end before the container does (a video longer than its sound): the output of
+  // the shorter one is not short by that much.
+  int64_t convertedEnd = 0;
+  bool endsKnown = true;
+  for (AVStream* st : {FVideoEnc ? FInput.VideoStream() : nullptr, FAudioEnc ? FInput.AudioStream() : nullptr}) {
+    if (!st) continue;
+    if (st->duration == AV_NOPTS_VALUE || st->duration <= 0) {
+      endsKnown = false;
+      continue;
+    }
+    const int64_t first = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    convertedEnd = std::max(convertedEnd, InputTime(first + st->duration, st->time_base));
+  }
+  if (endsKnown && convertedEnd < duration && FFinalPosition > convertedEnd)
+    FFinalReach = FFinalPosition - (duration - convertedEnd);
+  else
+    FFinalReach = FFinalPosition;
   if ((code = OpenOutput(container)) != erOK) return code;
   PlanSegments();
   if (FVideoDec && FSegments.empty()) {
@@ -533,6 +556,12 @@ void ConversionJob::Controller() {
     FStatus = erDecoder;
     ok = false;
   }
+  if (ok && EndedShort()) {
+    Log(LogError, "the input ended at %.3f s, before the end of the range at %.3f s",
+        (FSetup.Start + FReached) / 1e7, FFinalReach / 1e7);
+    FStatus = erInputShort;
+    ok = false;
+  }
   if (ok) {
     int err = av_write_trailer(FOut);
     if (err < 0) {
@@ -724,6 +753,7 @@ void ConversionJob::VideoEncodeLoop() {
     }
     ++FFramesOut;
     FPosition = FSetup.Start + ToRefTime(pts, FVideoEnc->time_base);
+    Reach(ToRefTime(pts + 1, FVideoEnc->time_base));
     ok = DrainEncoder(FVideoEnc, pkt, toOutput);
   }
   av_frame_free(&frame);
@@ -785,6 +815,7 @@ void ConversionJob::AudioLoop() {
         break;
       }
       if (reportPosition) FPosition = FSetup.Start + end * kRefPerSecond / rate;
+      Reach(end * kRefPerSecond / rate);
       sent = DrainEncoder(FAudioEnc, out, toOutput);
     }
     if (sent && allCut && !FAborted) {
@@ -949,6 +980,10 @@ uint8_t MediaConv_AddInputFile(const char* path) {
   if (stat(path, &sb) != 0 || S_ISDIR(sb.st_mode)) {
     Log(LogError, "input file not found: %s", path);
     return erInputFile;
+  }
+  if (!S_ISREG(sb.st_mode) && !S_ISBLK(sb.st_mode)) {
+    Log(LogError, "%s is not a regular file", path);
+    return erFormat;
   }
   gConvSetup.Input = path;
   return erOK;

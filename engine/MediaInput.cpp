@@ -166,9 +166,24 @@ uint8_t MediaInput::OpenAs(const char* path, int timeoutMs, const ProbedStreams*
     Log(LogError, "input file not found or not readable: %s", path ? path : "(none)");
     return erInputFile;
   }
+  // Only files and disc devices are read: opening a pipe or a socket blocks until someone writes.
+  if (!S_ISREG(sb.st_mode) && !S_ISBLK(sb.st_mode)) {
+    Log(LogError, "%s is not a regular file", path);
+    return erFormat;
+  }
   FReadError = 0;
-  // Read through our own reader so that read errors are told from the end of the file.
-  FFd = ::open(path, O_RDONLY | O_CLOEXEC);
+  // Read through our own reader so that read errors are told from the end of the file. The open
+  // itself does not wait: a path swapped for a pipe since the look above is refused as well.
+  FFd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (FFd >= 0) {
+    struct stat opened {};
+    if (fstat(FFd, &opened) != 0 || (!S_ISREG(opened.st_mode) && !S_ISBLK(opened.st_mode))) {
+      Log(LogError, "%s is not a regular file", path);
+      Close();
+      return erFormat;
+    }
+    fcntl(FFd, F_SETFL, fcntl(FFd, F_GETFL) & ~O_NONBLOCK);
+  }
   constexpr int kBufferSize = 1 << 16;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
   FIo = FFd >= 0 && buffer ? avio_alloc_context(buffer, kBufferSize, 0, this, &MediaInput::ReadPacket, nullptr,

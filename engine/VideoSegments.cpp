@@ -767,6 +767,7 @@ void ConversionJob::SegmentWriter() {
         if (ok && pts != AV_NOPTS_VALUE) {
           clock = ToRefTime(pts, tb);
           FPosition = std::max<int64_t>(FPosition, FSetup.Start + clock);
+          Reach(clock + (FRate.num > 0 ? kRefPerSecond * FRate.den / FRate.num : 0));
         }
       }
       {

@@ -19,7 +19,9 @@ TEST(MediaErrorTest, MessagesByResultCode) {
       {5, "Cannot find/open encoder"},
       {6, "Cannot support output parameters in this format"},
       {7, "Unknown media error 7"},
-      {9, "Unknown media error 9"},
+      {8, "The file has no audio stream to convert"},
+      {9, "The file ended before the end of its range"},
+      {10, "Unknown media error 10"},
       {255, "Unknown media error 255"},
       {0x105, "Cannot find/open encoder"},
   };

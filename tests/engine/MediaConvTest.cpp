@@ -1,5 +1,7 @@
 #include "MediaConv.h"
+#include "MediaInfo.h"
 #include "MediaInput.h"
+#include "MediaPlayer.h"
 #include "ConvTask.h"
 #include "MediaTestKit.h"
 #include "PartFile.h"
@@ -13,6 +15,10 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -84,7 +90,7 @@ const Profile kProfiles[] = {
     {"DVD", "dvd", "vob", 2, 720, 480, 30000, 1001, 6000000, 86020, 448000, 48000, 2, "mpeg", "mpeg2video", "ac3"},
     {"MPEG1", "mpeg", "mpg", 1, 0, 0, 30000, 1001, 1150000, 86016, 192000, 44100, 2, "mpeg", "mpeg1video", "mp2"},
     {"MPGE2", "vob", "mpg", 2, 0, 0, 30000, 1001, 2300000, 86016, 160000, 48000, 2, "mpeg", "mpeg2video", "mp2"},
-    {"MP4", "mp4", "mp4", 13, 0, 0, 3, 1, 800000, 86018, 128000, 44100, 2, "mp4", "mpeg4", "aac"},
+    {"MP4", "mp4", "mp4", 13, 0, 0, 24000, 1001, 800000, 86018, 128000, 44100, 2, "mp4", "mpeg4", "aac"},
     {"IPOD", "mp4", "mp4", 13, 320, 240, 20, 1, 700000, 86018, 96000, 44100, 2, "mp4", "mpeg4", "aac"},
     {"PSP", "mp4", "mp4", 13, 0, 0, 30000, 1001, 700000, 86018, 96000, 24000, 2, "mp4", "mpeg4", "aac"},
     {"AppleTV", "mp4", "mp4", 13, 0, 0, 30, 1, 1500000, 86018, 128000, 44100, 2, "mp4", "mpeg4", "aac"},
@@ -420,7 +426,7 @@ TEST(MediaConvTest, DamagedClipsConvertOrFailWithACode) {
     t.Input = in;
     t.Output = dir + "/out.mp4";
     int code = Convert(t);
-    ASSERT_TRUE(code == 0 || (code >= 1 && code <= 6)) << "seed " << seed << " gave " << code;
+    ASSERT_TRUE(code == 0 || (code >= 1 && code <= 9 && code != 7)) << "seed " << seed << " gave " << code;
   }
 }
 }  // namespace
@@ -565,6 +571,112 @@ TEST(MediaConvTest, StalePartialFilesOfEndedRunsAreRemoved) {
   ASSERT_EQ(Convert(t), 0);
   EXPECT_FALSE(Exists(livePart)) << "its process is gone now";
   EXPECT_TRUE(Exists(foreign));
+}
+
+}  // namespace
+
+namespace {
+
+// An input that gives out well before the end of its range fails and keeps the old output; one
+// whose streams really end there converts.
+TEST(MediaConvTest, InputsEndingBeforeTheirRangeFail) {
+  const std::string whole = MakeClip("ten-seconds.mp4",
+                                     "-f lavfi -i testsrc2=size=160x120:rate=25:duration=10 "
+                                     "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=10 "
+                                     "-ac 2 -c:v mpeg4 -q:v 4 -c:a aac -shortest -movflags +faststart");
+  // Sound that stops two seconds before the picture does.
+  const std::string quiet = MakeClip("quiet-end.mp4",
+                                     "-f lavfi -i testsrc2=size=160x120:rate=25:duration=10 "
+                                     "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=8 "
+                                     "-ac 2 -c:v mpeg4 -q:v 4 -c:a aac");
+  std::string dir = FreshDir("short");
+  const std::string wholeBytes = ReadFile(whole);
+  const std::string cut = dir + "/cut.mp4";
+  WriteFile(cut, wholeBytes.substr(0, wholeBytes.size() / 2));  // the header still says 10 s
+  struct Case {
+    const char* name;
+    std::string input;
+    int64_t start, length;
+    bool audioOnly;
+    int code;
+  } cases[] = {
+      {"cut in half", cut, 0, 100000000, false, 9},
+      {"cut in half, to the end", cut, 0, 0, false, 9},
+      {"cut in half, sound only", cut, 0, 100000000, true, 9},
+      {"replaced by a shorter file", AvClip(), 0, 100000000, false, 9},
+      {"whole", whole, 0, 100000000, false, 0},
+      {"whole, trimmed", whole, 20000000, 30000000, false, 0},
+      {"sound ends before the picture, sound only", quiet, 0, 100000000, true, 0},
+      {"sound ends before the picture", quiet, 0, 100000000, false, 0},
+  };
+  for (const Case& c : cases) {
+    Task t = Mp4Task(dir);
+    t.Input = c.input;
+    t.Start = c.start, t.Length = c.length;
+    t.Output = dir + "/out.mp4";
+    if (c.audioOnly) t.VCodec = 0, t.Output = dir + "/out.m4a";
+    WriteFile(t.Output, "an older file");
+    EXPECT_EQ(Convert(t), c.code) << c.name;
+    if (c.code != 0) {
+      EXPECT_TRUE(ReadFile(t.Output) == "an older file") << c.name << ": the old file changed";
+    } else {
+      const double expected = (c.length ? c.length : 100000000) / 1e7;
+      EXPECT_NEAR(ProbeFile(t.Output).Duration(), c.audioOnly && c.input == quiet ? 8.0 : expected, 0.2) << c.name;
+    }
+    std::remove(t.Output.c_str());
+  }
+  EXPECT_TRUE(ListDir(dir) == std::vector<std::string>{"cut.mp4"}) << "no partial files";
+}
+
+// A picture-only input to a sound-only output says it has no sound.
+TEST(MediaConvTest, AnInputWithoutAudioToAnAudioOutputSaysSo) {
+  std::string dir = FreshDir("noaudio");
+  Task t = Mp4Task(dir);
+  t.Input = SplitClip();
+  t.VCodec = 0;
+  t.Output = dir + "/out.m4a";
+  EXPECT_EQ(Convert(t), 8);
+  EXPECT_TRUE(ListDir(dir).empty());
+}
+
+// Pipes and sockets are refused at once instead of blocking their caller until someone writes.
+TEST(MediaConvTest, InputsWhoseOpenWouldBlockAreRefusedAtOnce) {
+  std::string dir = FreshDir("fifo");
+  const std::string fifo = dir + "/pipe.mp4";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  struct Case {
+    const char* name;
+    std::function<int()> call;
+  } cases[] = {
+      {"probe", [&] { return int(MediaInfo_OpenFile(fifo.c_str())); }},
+      {"converter input", [&] { return int(MediaConv_AddInputFile(fifo.c_str())); }},
+      {"conversion whose input became a pipe after it was given", [&] {
+         const std::string swapped = dir + "/swapped.mp4";
+         WriteFile(swapped, ReadFile(AvClip()));
+         if (MediaConv_AddInputFile(swapped.c_str()) != 0) return -1;
+         std::string other = dir + "/other-pipe";
+         if (mkfifo(other.c_str(), 0644) != 0 || std::rename(other.c_str(), swapped.c_str()) != 0) return -1;
+         MediaConv_CreateOutput((dir + "/out.mp4").c_str(), "mp4");
+         MediaConv_SetVideo(13, 0, 0, 400000, 800000);
+         MediaConv_SetAudio(86018, 2, 44100, 128000);
+         return int(MediaConv_Run());
+       }},
+      {"player", [&] { return int(MediaPlayer_Play(fifo.c_str(), nullptr)); }},
+  };
+  for (Case& c : cases) {
+    auto result = std::async(std::launch::async, c.call);
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << c.name << " blocks on the pipe";
+      // a writer lets the stuck open go on
+      int writers[] = {open(fifo.c_str(), O_WRONLY | O_NONBLOCK), open((dir + "/swapped.mp4").c_str(), O_WRONLY | O_NONBLOCK)};
+      result.wait();
+      for (int w : writers)
+        if (w >= 0) close(w);
+      continue;
+    }
+    EXPECT_EQ(result.get(), 3) << c.name;
+  }
+  MediaPlayer_Stop();
 }
 
 }  // namespace

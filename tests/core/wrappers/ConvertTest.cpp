@@ -128,12 +128,12 @@ TEST_F(WrapperTest, ConverterPollsPositionFinishedFlagAndSnapshot) {
   void* buffer = reinterpret_cast<void*>(1);
   Integer w = -1, h = -1;
   EXPECT_EQ(conv.GetSnap(buffer, w, h), 0) << "no frame";
-  Fake().Results["MediaConv_WaitFor"] = 9;
+  Fake().Results["MediaConv_WaitFor"] = 10;
   try {
     conv.WaitFor(status);
     FAIL();
   } catch (EConvertException& e) {
-    EXPECT_EQ(e.Message(), "Converting occured exception\r\nUnknown media error 9");
+    EXPECT_EQ(e.Message(), "Converting occured exception\r\nUnknown media error 10");
   }
 }
 
