@@ -16,7 +16,8 @@ const char kReplaceQuestion[] = "Are you sure you want to replace the exiting fi
 const char kCancelQuestion[] = "Cancel conversion?";
 const char kAllDone[] = "All conversion tasks have been finished!";
 
-// The same file, also when reached through links or another spelling of the path.
+// The same file, also when reached through links or another spelling of the path (and in
+// either case where the file system ignores case, once both exist).
 bool SameFile(const String& a, const String& b) {
   std::error_code ec;
   if (std::filesystem::equivalent(a, b, ec)) return true;
@@ -25,6 +26,12 @@ bool SameFile(const String& a, const String& b) {
   auto cb = std::filesystem::weakly_canonical(b, ec);
   if (ec) return a == b;
   return ca == cb;
+}
+
+// "name (n).ext" in the folder of Path ("name.ext").
+String NumberedName(const String& Path, Integer n) {
+  const String ext = ExtractFileExt(Path);
+  return Path.substr(0, Path.size() - ext.size()) + " (" + IntToStr(n) + ")" + ext;
 }
 }  // namespace
 
@@ -100,11 +107,56 @@ void TFormProgress::FormShow(TObject*) {
   if (lblTotal) lblTotal->SetCaption("");
   if (lblFile) lblFile->SetCaption("");
   FCurrent = 0;
+  FFailed.clear();
   if (TaskCount() == 0) {
     ConverterStateChanged(3);
     return;
   }
+  PlanOutputs();
   RunTask(0);
+}
+
+String TFormProgress::PlannedOutput(Integer Index) const {
+  auto* task = dynamic_cast<TTaskInfo*>(FTasks->Objects(Index));
+  if (!task) return String();
+  return FOutDir + task->DestName + "." + Formats->GetCurrentDetail().FileExt;
+}
+
+bool TFormProgress::InputOfBatch(const String& Path) const {
+  for (Integer j = 0; j < TaskCount(); ++j)
+    if (SameFile(FTasks->Strings(j), Path)) return true;
+  return false;
+}
+
+void TFormProgress::PlanOutputs() {
+  // Rows that would write one file get "name (2).ext", "name (3).ext", ...: names no file has
+  // yet and no row reads, so a batch never replaces what it wrote itself.
+  FOutputs.assign(size_t(TaskCount()), String());
+  FExisted.assign(size_t(TaskCount()), false);
+  for (Integer i = 0; i < TaskCount(); ++i) {
+    String output;
+    try {
+      output = PlannedOutput(i);
+    } catch (...) {
+      continue;  // the task reports it when its turn comes
+    }
+    if (output.empty()) continue;
+    auto taken = [&](const String& path) {
+      for (Integer j = 0; j < i; ++j)
+        if (!FOutputs[size_t(j)].empty() && SameFile(FOutputs[size_t(j)], path)) return true;
+      return false;
+    };
+    if (taken(output)) {
+      String numbered;
+      for (Integer n = 2;; ++n) {
+        numbered = NumberedName(output, n);
+        if (!taken(numbered) && !FileExists(numbered) && !InputOfBatch(numbered)) break;
+      }
+      output = numbered;
+    }
+    FOutputs[size_t(i)] = output;
+    FExisted[size_t(i)] = FileExists(output);
+  }
 }
 
 String TFormProgress::RefuseOutput(const String& InputPath, const TTaskInfo* Task, const String& OutputPath) const {
@@ -115,6 +167,10 @@ String TFormProgress::RefuseOutput(const String& InputPath, const TTaskInfo* Tas
     return "The output name '" + name + "' of '" + file + "' may not contain '/', '\\' or '..'.";
   if (SameFile(InputPath, OutputPath))
     return "The output file of '" + file + "' would replace the file itself: choose another name or folder.";
+  for (Integer j = 0; j < TaskCount(); ++j)
+    if (SameFile(FTasks->Strings(j), OutputPath))
+      return "The output file of '" + file + "' would replace '" + FTasks->Strings(j) +
+             "', a file of this batch: choose another name or folder.";
   return String();
 }
 
@@ -146,11 +202,19 @@ bool TFormProgress::TryStart(Integer Index) {
   // Whatever fails here is this task's failure: reported, and the batch goes on.
   try {
     FormatDetail detail = Formats->GetCurrentDetail();
-    const String output = FOutDir + task->DestName + "." + detail.FileExt;
+    const bool planned = size_t(Index) < FOutputs.size() && !FOutputs[size_t(Index)].empty();
+    String output = planned ? FOutputs[size_t(Index)] : FOutDir + task->DestName + "." + detail.FileExt;
     String refusal = RefuseOutput(input, task, output);
     if (!refusal.empty()) {
+      Failed(input);
       ShowError(refusal);
       return false;
+    }
+    const bool existed = planned && FExisted[size_t(Index)];
+    if (FileExists(output) && !existed) {
+      // Made since the batch began (by this batch, under another spelling): not replaced unasked.
+      for (Integer n = 2; FileExists(output) || InputOfBatch(output); ++n)
+        output = NumberedName(planned ? FOutputs[size_t(Index)] : output, n);
     }
     if (FileExists(output)) {
       String text = Format(kReplaceQuestion, {ExtractFileName(output)});
@@ -158,6 +222,7 @@ bool TFormProgress::TryStart(Integer Index) {
     }
     StartTask(input, output, detail, task);
   } catch (...) {
+    Failed(input);
     ReportFailure();
     return false;
   }
@@ -252,9 +317,21 @@ void TFormProgress::TaskOver() {
   RunTask(FCurrent + 1);
 }
 
+void TFormProgress::Failed(const String& InputPath) { FFailed.push_back(ExtractFileName(InputPath)); }
+
 void TFormProgress::Finish() {
   ConverterStateChanged(3);
-  ShowInfo(kAllDone);
+  if (FFailed.empty()) {
+    ShowInfo(kAllDone);
+    return;
+  }
+  // The bar counts what was converted; the box names what was not (the log says why).
+  const Integer count = TaskCount();
+  if (pbTatal && count > 0) pbTatal->SetPosition(double(count - Integer(FFailed.size())) * 100 / count);
+  String names;
+  for (const String& name : FFailed) names += "\r\n" + name;
+  ShowWarning(Format("%d of %d conversion tasks failed:", {Integer(FFailed.size()), count}) + names +
+              "\r\n\r\nThe log shows why.");
 }
 
 void TFormProgress::UpdateProgressTimer(TObject*) {
@@ -280,6 +357,7 @@ void TFormProgress::UpdateProgressTimer(TObject*) {
     finished = MediaConverter->WaitFor(status);
     if (!finished) PlanNextLook(done, length);
   } catch (...) {
+    Failed(input);
     ReportFailure();
     TaskOver();
     return;
@@ -289,6 +367,7 @@ void TFormProgress::UpdateProgressTimer(TObject*) {
   FRunning = false;
   if (status != 0) {
     // The engine gave up on this file: say which and why, then go on.
+    Failed(input);
     try {
       throw EConvertException(ExtractFileName(input) + ": " + MediaErrorMessage(status));
     } catch (...) {
@@ -365,8 +444,14 @@ bool TFormProgress::ConfirmStop() {
   if (btnCancel->Caption() != "Cancel") return true;
   const bool wasOn = UpdateProgress && UpdateProgress->Enabled();
   SetTimers(false);
+  // The engine holds while the question is open: nothing is finished or written meanwhile.
+  const bool hold = FRunning && btnPause->Caption() == "Pause";
+  if (hold) MediaConverter->Pause();
   if (Application->MessageBox(kCancelQuestion, "Information", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) {
-    if (wasOn) SetTimers(true);
+    if (hold)
+      MediaConverter->Continue(true);
+    else if (wasOn)
+      SetTimers(true);
     return false;
   }
   if (!FRunning) {

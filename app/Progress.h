@@ -71,6 +71,14 @@ private:
   void PlanNextLook(Int64 Done, Int64 Length);
   // Why a destination cannot be written, empty when it can.
   String RefuseOutput(const String& InputPath, const TTaskInfo* Task, const String& OutputPath) const;
+  // Each task's output path (empty where it cannot be known before the task's turn) and whether
+  // that file was there before the batch began.
+  void PlanOutputs();
+  String PlannedOutput(Integer Index) const;
+  // Path is (the same file as) an input of the batch.
+  bool InputOfBatch(const String& Path) const;
+  // Counts the task of that input as failed, for the final box.
+  void Failed(const String& InputPath);
   // Prepares and starts one task; false when it is over without running (refused, declined or
   // failed to start).
   bool TryStart(Integer Index);
@@ -91,6 +99,9 @@ private:
   DWORD FLookedAt = 0;
   Int64 FLastDone = 0;
   bool FPreviewBroken = false;   // the preview failed once in this batch: no more tries
+  std::vector<String> FOutputs;  // by task, from PlanOutputs
+  std::vector<bool> FExisted;
+  std::vector<String> FFailed;   // names of the inputs whose task failed in this batch
 };
 
 extern TFormProgress* FormProgress;

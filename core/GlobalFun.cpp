@@ -17,6 +17,7 @@ namespace globalfun_detail {
 
 constexpr Cardinal MB_OK_ = 0x00;
 constexpr Cardinal MB_ICONERROR_ = 0x10;
+constexpr Cardinal MB_ICONWARNING_ = 0x30;
 constexpr Cardinal MB_ICONINFORMATION_ = 0x40;
 constexpr Integer IDOK_ = 1;
 
@@ -94,6 +95,7 @@ void SplitFirst(String& text, const String& delimiter, String& part) {
 
 Integer ShowInfo(const String& text) { return ShowMessageBox(text, "Information", MB_OK_ | MB_ICONINFORMATION_); }
 Integer ShowError(const String& text) { return ShowMessageBox(text, "Error", MB_OK_ | MB_ICONERROR_); }
+Integer ShowWarning(const String& text) { return ShowMessageBox(text, "Warning", MB_OK_ | MB_ICONWARNING_); }
 
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) {
   TMessageBoxHook old = std::move(Hook());

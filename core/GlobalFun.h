@@ -26,6 +26,8 @@ void SplitFirst(String& text, const String& delimiter, String& part);
 // button; answers the button pressed. The window layer supplies the box through the hook.
 Integer ShowInfo(const String& text);
 Integer ShowError(const String& text);
+// The same with caption "Warning" and its icon.
+Integer ShowWarning(const String& text);
 // (text, caption, flags with the Windows MB_ values) -> button identifier.
 using TMessageBoxHook = std::function<Integer(const String& text, const String& caption, Cardinal flags)>;
 // Installs the box; answers the hook it replaces. Without one the text goes to standard error.

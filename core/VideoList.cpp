@@ -32,6 +32,22 @@ TVideoInfo* TVideoList::GetVideoInfo(Integer index) const {
   return FItems[size_t(index)].second.get();
 }
 
+String FitDestName(const String& base, const String& suffix) {
+  // A file name holds at most 255 bytes; the rest leaves room for the profile's extension and a
+  // number that tells two outputs of one name apart.
+  constexpr size_t kLongest = 240;
+  String head = base;
+  const size_t room = suffix.size() < kLongest ? kLongest - suffix.size() : 0;
+  if (head.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(head[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    head.resize(cut);
+  }
+  String name = head + suffix;
+  if (name.size() > kLongest) name.resize(kLongest);
+  return name;
+}
+
 void TVideoList::SetOutDir(const String& dir) { FOutDir = IncludeTrailingPathDelimiter(dir); }
 
 void TVideoList::AddFile(TMediaInfo* mediaInfo, const String& path) {
@@ -43,7 +59,7 @@ void TVideoList::AddFile(TMediaInfo* mediaInfo, const String& path) {
     base = base.substr(0, base.size() - ext.size());
     ext = ext.substr(1);
   }
-  info->TaskInfo->DestName = base + "_" + ext;
+  info->TaskInfo->DestName = FitDestName(base, "_" + ext);
 
   mediaInfo->OpenFile(path);
   info->Duration = mediaInfo->GetDuration();

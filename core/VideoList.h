@@ -24,6 +24,10 @@ public:
   std::unique_ptr<TTaskInfo> TaskInfo = std::make_unique<TTaskInfo>();
 };
 
+// The default output name of an input: base + suffix ("_mp4"), the base cut short on a
+// character boundary where the whole would not fit a file name with its extension.
+String FitDestName(const String& base, const String& suffix);
+
 class TVideoList : public TSubject {
 public:
   // Reads the folders from the settings file.

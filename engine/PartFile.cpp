@@ -65,8 +65,17 @@ std::string FileNameOf(const std::string& path) {
 std::string PartialName(const std::string& target, pid_t pid) {
   unsigned long long start = ProcessStart(pid);
   if (start == 0) return {};
-  return DirectoryOf(target) + "/." + FileNameOf(target) + "." + std::to_string(pid) + "-" + std::to_string(start) +
-         kSuffix;
+  const std::string tail = "." + std::to_string(pid) + "-" + std::to_string(start) + kSuffix;
+  // The partial file of a target whose name is near the longest a file name may be takes only
+  // as much of it as fits.
+  constexpr size_t kNameMax = 255;
+  std::string name = FileNameOf(target);
+  if (1 + name.size() + tail.size() > kNameMax) {
+    size_t cut = kNameMax - 1 - tail.size();
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return DirectoryOf(target) + "/." + name + tail;
 }
 
 int RemoveStalePartials(const std::string& dir) {

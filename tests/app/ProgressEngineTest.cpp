@@ -5,7 +5,9 @@
 #include "MediaTestKit.h"
 #include "Progress.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <set>
 #include <filesystem>
 #include <thread>
@@ -145,7 +147,7 @@ TEST_F(ProgressEngineTest, AnInputDeletedAfterAddingFailsAndTheBatchGoesOn) {
   ASSERT_GE(Boxes.size(), 3u);
   EXPECT_EQ(BoxTexts()[0], "Error: Converting occured exception\r\nCannot find input file");
   EXPECT_EQ(Boxes[1].Caption, "Log");
-  EXPECT_EQ(BoxTexts().back(), "Information: All conversion tasks have been finished!");
+  EXPECT_EQ(BoxTexts().back(), "Warning: 1 of 2 conversion tasks failed:\r\ngone.mp4\r\n\r\nThe log shows why.");
   EXPECT_EQ(OutFiles(), std::vector<std::string>{"kept_mp4.avi"});
   EXPECT_NEAR(ProbeFile(FOut + "kept_mp4.avi").Duration(), 1.0, 0.1);
 }
@@ -247,6 +249,194 @@ TEST_F(ProgressEngineTest, CancelWhilePausedStopsAtOnceWithoutOutput) {
   for (int y = 10; y < 240; y += 20)
     for (int x = 10; x < 320; x += 20) colours.insert(ColorToRGB(frame->Canvas()->Pixels(x, y)));
   EXPECT_GT(colours.size(), 20u) << "a picture, not a blank";
+}
+
+}  // namespace
+
+namespace {
+
+// No row writes over a file another row reads, nor over what an earlier row wrote in the same
+// batch; only files that were there before the batch are asked about.
+TEST_F(ProgressEngineTest, ABatchWritesOverNoneOfItsInputsNorItsOwnOutputs) {
+  struct Case {
+    const char* name;
+    // rows as paths relative to the case's folder, and the name typed for the first row
+    std::vector<std::string> rows;
+    const char* typed;
+    std::vector<std::string> files;  // the folder afterwards (with a link to itself)
+    std::string lastBox;
+  } cases[] = {
+      {"a default name", {"x.mp4", "x_mp4.avi"}, nullptr, {"alias", "x.mp4", "x_mp4.avi", "x_mp4_avi.avi"},
+       "Warning: 1 of 2 conversion tasks failed:\r\nx.mp4\r\n\r\nThe log shows why."},
+      {"a typed name", {"a.mp4", "b.avi"}, "b", {"a.mp4", "alias", "b.avi", "b_avi.avi"},
+       "Warning: 1 of 2 conversion tasks failed:\r\na.mp4\r\n\r\nThe log shows why."},
+      {"through a link and a detour", {"x.mp4", "alias/../{dir}/x_mp4.avi"}, nullptr,
+       {"alias", "x.mp4", "x_mp4.avi", "x_mp4_avi.avi"},
+       "Warning: 1 of 2 conversion tasks failed:\r\nx.mp4\r\n\r\nThe log shows why."},
+      {"one input twice", {"x.mp4", "x.mp4"}, nullptr, {"alias", "x.mp4", "x_mp4 (2).avi", "x_mp4.avi"},
+       "Information: All conversion tasks have been finished!"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const String dir = FScratch / ("case" + std::to_string(++n) + "/");
+    ForceDirectories(dir);
+    fs::create_directory_symlink(".", dir + "alias");
+    // every source a clip of its own length, so that none can pass for another
+    std::map<std::string, std::string> sources;
+    int seconds = 1;
+    for (const std::string& row : c.rows) {
+      const std::string name = fs::path(row).filename();
+      if (sources.count(name)) continue;
+      const String made = MakeClip("clip" + std::to_string(seconds) + ".mp4", seconds);
+      fs::copy_file(made, dir + name);
+      sources[name] = ReadFile(dir + name);
+      ++seconds;
+    }
+    std::vector<std::string> rows;
+    for (std::string row : c.rows) {
+      if (size_t at = row.find("{dir}"); at != std::string::npos) row.replace(at, 5, "case" + std::to_string(n));
+      rows.push_back(dir + row);
+    }
+    VideoList->Clear();
+    VideoList->SetOutDir(dir);
+    for (const std::string& row : rows) AddToList(row);
+    if (c.typed) VideoList->GetVideoInfo(0)->TaskInfo->DestName = c.typed;
+    Boxes.clear();
+    Answers.clear();
+    UntilDoneThenClose();
+    Convert();
+    for (auto& [name, bytes] : sources) EXPECT_TRUE(ReadFile(dir + name) == bytes) << name << " changed";
+    std::vector<std::string> files = ListDir(dir);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, c.files);
+    EXPECT_EQ(Count("exiting file"), 0) << "asked about a file of this batch";
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(BoxTexts().back(), c.lastBox);
+    if (c.lastBox.rfind("Warning", 0) == 0) {
+      // the refusal names the row and the file it would have replaced
+      const std::string refused = fs::path(c.rows[0]).filename();
+      const std::string& other = rows[1];
+      EXPECT_EQ(BoxTexts().front(), "Error: The output file of '" + refused + "' would replace '" + other +
+                                        "', a file of this batch: choose another name or folder.");
+      EXPECT_NEAR(FForm->pbTatal->Position(), 50, 0.01);
+    }
+  }
+}
+
+// A batch in which a task failed ends with a warning naming it; a source without sound taken to
+// a sound-only profile says it has none.
+TEST_F(ProgressEngineTest, FailedTasksEndTheBatchWithAWarningNamingThem) {
+  String silent = FScratch / "silent.avi";
+  Shell("ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25 -t 1 -c:v mpeg4 " + Quote(silent));
+  String first = MakeClip("first.mp4", 1);
+  String last = MakeClip("last.mp4", 1);
+  SelectProfile("MP3");
+  AddToList(first);
+  AddToList(silent);
+  AddToList(last);
+  UntilDoneThenClose();
+  Convert();
+  EXPECT_EQ(Count("The file has no audio stream to convert"), 1) << ::testing::PrintToString(BoxTexts());
+  EXPECT_EQ(BoxTexts().back(), "Warning: 1 of 3 conversion tasks failed:\r\nsilent.avi\r\n\r\nThe log shows why.");
+  EXPECT_EQ(Count("All conversion tasks have been finished!"), 0);
+  EXPECT_NEAR(FForm->pbTatal->Position(), 200.0 / 3, 0.01);
+  std::vector<std::string> files = OutFiles();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"first_mp4.mp3", "last_mp4.mp3"}));
+}
+
+// While "Cancel conversion?" waits, nothing is converted; Cancel goes on, OK leaves nothing.
+TEST_F(ProgressEngineTest, TheCancelQuestionHoldsTheConversion) {
+  String clip = MakeClip("held.mp4", 30, "320x240");
+  SelectProfile("AVI", [](FormatSelection& s) { s.Size = 10; });
+  AddToList(clip);
+  TScenario& s = Display();
+  Int64 asked = -1, later = -2, before = 0;
+  std::string whileAsked;
+  auto since = std::make_shared<std::chrono::steady_clock::time_point>();
+  s.WaitFor("the task has begun", [&] { return FForm->UpdateProgress->Enabled() && FForm->pbCurr->Position() > 0; });
+  s.Do("press Cancel", [&] { Click(FForm->btnCancel); });
+  s.WaitFor("asked", [&] { return FindBox("Information", "Cancel conversion?") != nullptr; });
+  s.Do("note the position", [&, since] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    asked = MediaConverter->GetCurrentPosition();
+    whileAsked = FForm->btnPause->Caption();
+    *since = std::chrono::steady_clock::now();
+  });
+  s.WaitFor("a second and more", [since] { return std::chrono::steady_clock::now() - *since > std::chrono::milliseconds(1100); });
+  s.Do("look again, then answer Cancel", [&] {
+    later = MediaConverter->GetCurrentPosition();
+    EXPECT_TRUE(AnswerBox("Information", "Cancel"));
+  });
+  s.WaitFor("running again", [&] { return FForm->btnPause->Caption() == "Pause" && FForm->UpdateProgress->Enabled(); });
+  s.Do("note the position", [&] { before = MediaConverter->GetCurrentPosition(); });
+  s.WaitFor("it moves on", [&] { return MediaConverter->GetCurrentPosition() > before; });
+  s.Do("press Cancel again", [&] { Click(FForm->btnCancel); });
+  s.WaitFor("asked again", [&] { return FindBox("Information", "Cancel conversion?") != nullptr; });
+  s.Do("answer OK", [&] { EXPECT_TRUE(AnswerBox("Information", "OK")); });
+  s.WaitFor("the window closes", [&] { return !FForm->Visible(); });
+  Convert();
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(later, asked) << "converted on while asked";
+  EXPECT_EQ(whileAsked, "Resume");
+  EXPECT_EQ(Count("Cancel conversion?"), 2);
+  EXPECT_TRUE(OutFiles().empty()) << ::testing::PrintToString(OutFiles());
+}
+
+}  // namespace
+
+namespace {
+
+// Whole UTF-8 characters only.
+bool WholeCharacters(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+// Inputs whose names are near the longest a file name may be convert; the default output name is
+// cut short keeping its suffix and whole characters.
+TEST_F(ProgressEngineTest, NamesNearTheLongestAFileNameMayBeConvert) {
+  const String made = MakeClip("short.mp4", 1);
+  std::string accented;
+  for (int i = 0; i < 123; ++i) accented += "\xC3\xA9";  // é
+  struct Case {
+    const char* name;
+    std::string input;  // file name in the output folder
+    std::string typed;  // empty: the default name
+  } cases[] = {
+      {"a long default name", "x" + accented + ".mp4", ""},
+      {"a typed name of the longest length", "y.mp4", std::string(251, 'n')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(c.input.size(), 255u);
+    fs::remove_all(FOut);
+    ForceDirectories(FOut);
+    fs::copy_file(made, FOut + c.input);
+    VideoList->Clear();
+    TTaskInfo* task = AddToList(FOut + c.input);
+    if (!c.typed.empty()) task->DestName = c.typed;
+    const std::string dest = task->DestName;
+    EXPECT_EQ(dest.substr(dest.size() - 4), c.typed.empty() ? "_mp4" : "nnnn");
+    EXPECT_TRUE(WholeCharacters(dest));
+    Boxes.clear();
+    UntilDoneThenClose();
+    Convert();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Information: All conversion tasks have been finished!"});
+    const std::string out = dest + ".avi";
+    EXPECT_LE(out.size(), 255u);
+    ASSERT_TRUE(fs::exists(FOut + out)) << ::testing::PrintToString(OutFiles());
+    EXPECT_NEAR(ProbeFile(FOut + out).Duration(), 1.0, 0.1);
+    EXPECT_EQ(OutFiles().size(), 2u) << "no partial file";
+  }
 }
 
 }  // namespace
