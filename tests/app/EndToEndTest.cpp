@@ -36,7 +36,7 @@ struct TProfileCase {
   const char* Container;   // ffprobe's format_name
   const char* VCodec;      // empty: no video stream
   const char* ACodec;
-  int Rate;                // the profile's default frame rate
+  int RateNum, RateDen;    // the profile's default frame rate
   bool Edit;               // trimmed, cropped with "Keep original" and made quieter
 };
 
@@ -232,8 +232,8 @@ TEST_P(EndToEndProfileTest, AddChooseEditBrowseConvertAndAnswer) {
   }
   ASSERT_NE(video, nullptr);
   EXPECT_EQ(video->at("codec_name"), c.VCodec);
-  EXPECT_EQ(video->at("r_frame_rate"), std::to_string(c.Rate) + "/1");
-  const double frame = 1.0 / c.Rate;
+  EXPECT_EQ(video->at("r_frame_rate"), std::to_string(c.RateNum) + "/" + std::to_string(c.RateDen));
+  const double frame = double(c.RateDen) / c.RateNum;
   // Trimmed to 1.2 s or whole: the pictures within a frame of it, the file within the audio's last
   // packet.
   const double length = c.Edit ? 1.2 : 2.0;
@@ -255,9 +255,9 @@ TEST_P(EndToEndProfileTest, AddChooseEditBrowseConvertAndAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, EndToEndProfileTest,
-                         ::testing::Values(TProfileCase{"AVI", "avi", "avi", "msmpeg4v3", "mp3", 20, true},
-                                           TProfileCase{"MP4", "mp4", "mov,mp4,m4a,3gp,3g2,mj2", "mpeg4", "aac", 3, false},
-                                           TProfileCase{"MP3", "mp3", "mp3", "", "mp3", 0, false}),
+                         ::testing::Values(TProfileCase{"AVI", "avi", "avi", "msmpeg4v3", "mp3", 20, 1, true},
+                                           TProfileCase{"MP4", "mp4", "mov,mp4,m4a,3gp,3g2,mj2", "mpeg4", "aac", 24000, 1001, false},
+                                           TProfileCase{"MP3", "mp3", "mp3", "", "mp3", 0, 1, false}),
                          [](const ::testing::TestParamInfo<TProfileCase>& i) { return std::string(i.param.Profile); });
 
 

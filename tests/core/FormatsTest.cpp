@@ -112,11 +112,11 @@ TEST_F(FormatsTest, StoredChoiceIsRestored) {
       // WMV with its third codec and other stored options
       {"[Formats]\r\nFormat=14\r\nVCodec=2\r\nVBitrate=1\r\nSize=3\r\nFps=-1\r\nAspect=1\r\nABitrate=0\r\n",
        {14, 2, 1, 3, 6, 1, 0, 7, 1}},
-      {"[Formats]\r\nFormat=6\r\nVCodec=0\r\nChannels=0\r\n", {6, 0, 5, 0, 0, 0, 2, 2, 0}},
+      {"[Formats]\r\nFormat=6\r\nVCodec=0\r\nChannels=0\r\n", {6, 0, 5, 0, 6, 0, 2, 2, 0}},
       // indexes outside the catalog or a list fall back to the first profile and the defaults
       {"[Formats]\r\nFormat=99\r\nVCodec=7\r\n", {0, 0, 5, 0, 5, 0, 5, 2, 1}},
       {"[Formats]\r\nFormat=-3\r\n", {0, 0, 5, 0, 5, 0, 5, 2, 1}},
-      {"[Formats]\r\nFormat=6\r\nVCodec=2\r\nSize=11\r\nSampleRate=4\r\nChannels=x\r\n", {6, 0, 5, 0, 0, 0, 2, 2, 1}},
+      {"[Formats]\r\nFormat=6\r\nVCodec=2\r\nSize=11\r\nSampleRate=4\r\nChannels=x\r\n", {6, 0, 5, 0, 6, 0, 2, 2, 1}},
   };
   for (const Case& c : cases) {
     WriteIni(c.ini);
