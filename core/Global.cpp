@@ -5,6 +5,13 @@
 #include "GlobalFun.h"
 #include "Mask.h"
 
+#include <cctype>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 String ProductFamily;
 String UpdateUrl;
 String ProductTitle;
@@ -29,11 +36,45 @@ void FreeQuietly(T*& object) noexcept {
 }
 }  // namespace globaldetail
 
+namespace globaldetail {
+// "logXXXX.tmp": the names GetTempFileNameByPrefix gives the engine log.
+bool LogFileName(const String& name) {
+  if (name.size() < 8 || name.size() > 11 || name.compare(0, 3, "log") != 0 || name.compare(name.size() - 4, 4, ".tmp") != 0)
+    return false;
+  for (size_t i = 3; i < name.size() - 4; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+}  // namespace globaldetail
+
+void RemoveEndedRunLogs() {
+  // A running program holds a lock on its log; a log nobody holds is of a run that ended
+  // without removing it (a crash), and has been looked at or never will be.
+  const String dir = GetTempDir();
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    const String name = e->d_name;
+    if (!globaldetail::LogFileName(name)) continue;
+    const String path = dir + name;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat sb {};
+    if (fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlink(path.c_str());
+    close(fd);
+  }
+  closedir(d);
+}
+
 void SetLogView(ILogView* view) { globaldetail::gLogView = view; }
 
 TInitGlobal::TInitGlobal() {
   try {
+    RemoveEndedRunLogs();
     FLogFileName = GetTempFileNameByPrefix("log");
+    FLogLock = open(FLogFileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (FLogLock >= 0) flock(FLogLock, LOCK_EX | LOCK_NB);
     if (!LoadEngineLibrary()) throw Exception("engine entry points missing");
     const TEngineLibrary& engines = EngineLibrary();
     if (engines.LogSetFileByName(FLogFileName.c_str()) != 0) throw Exception("log file cannot be opened");
@@ -65,6 +106,12 @@ TInitGlobal::~TInitGlobal() {
   globaldetail::FreeQuietly(MediaInfo);
   globaldetail::FreeQuietly(MediaPlayer);
   globaldetail::FreeQuietly(MediaConverter);
+  // A run that ends normally leaves no log behind.
+  if (!FLogFileName.empty()) {
+    if (auto close = EngineLibrary().LogClose) close();
+    unlink(FLogFileName.c_str());
+  }
+  if (FLogLock >= 0) ::close(FLogLock);
 }
 
 void TInitGlobal::HandleException(TObject*, Exception* e) {

@@ -50,4 +50,8 @@ public:
 private:
   void ShowLog();
   String FLogFileName;
+  int FLogLock = -1;  // held while the program runs: its log is not one to remove
 };
+
+// Removes the engine logs of runs that ended without removing theirs.
+void RemoveEndedRunLogs();

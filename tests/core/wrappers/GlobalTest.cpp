@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 struct FakeLogView : ILogView {
@@ -49,7 +56,8 @@ TEST_F(GlobalTest, StartUpBindsTheLogAndCodecsThenCreatesTheObjects) {
     Fake().Calls.clear();
   }
   EXPECT_FALSE(Formats || VideoList || MediaInfo || MediaPlayer || MediaConverter);
-  EXPECT_EQ(Fake().Calls, (std::vector<std::string>{"MediaInfo_Close()", "MediaPlayer_Stop()", "MediaConv_Cancel()"}));
+  EXPECT_EQ(Fake().Calls,
+            (std::vector<std::string>{"MediaInfo_Close()", "MediaPlayer_Stop()", "MediaConv_Cancel()", "LogClose()"}));
   String ini = ReadFileText(IniName());
   EXPECT_LT(ini.find("[Formats]"), ini.find("[Files]")) << "the catalog is freed before the task list";
 }
@@ -120,6 +128,66 @@ TEST_F(GlobalTest, HandlerReopensTheLogWhenItCannotBeLoaded) {
   EXPECT_NO_THROW(global.HandleException(nullptr, &e));
   EXPECT_EQ(Fake().CallsOf("ShowModal").size(), 0u);
   EXPECT_EQ(Fake().CallsOf("LogSetFileByName"), (std::vector<std::string>{"LogSetFileByName(" + global.LogFileName() + ")"}));
+}
+
+// A run's log goes when the run ends normally; the logs of runs that ended otherwise go at the
+// next start, those of runs still going stay, and so do other files.
+TEST_F(GlobalTest, LogsOfEndedRunsAreRemovedAndARunRemovesItsOwn) {
+  const String dir = tmp / "temp/";
+  ForceDirectories(dir);
+  const char* old = std::getenv("TMPDIR");
+  const std::string kept = old ? old : "";
+  setenv("TMPDIR", dir.c_str(), 1);
+  struct File {
+    const char* name;
+    bool held;  // locked by a process that still runs
+    bool stays;
+  } files[] = {
+      {"log1A2B.tmp", false, false}, {"logF.tmp", false, false},     {"log77.tmp", true, true},
+      {"logXYZ.tmp", false, true},   {"log12345.tmp", false, true}, {"snap1234.tmp", false, true},
+      {"log12.txt", false, true},
+  };
+  std::vector<pid_t> holders;
+  for (const File& f : files) {
+    const String path = dir + f.name;
+    std::ofstream(path) << "a line of a run";
+    if (!f.held) continue;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int fd = open(path.c_str(), O_RDONLY);
+      flock(fd, LOCK_EX);
+      (void)!write(ready[1], "x", 1);
+      pause();
+      _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    holders.push_back(child);
+  }
+  String own;
+  {
+    TInitGlobal global;
+    own = global.LogFileName();
+    for (const File& f : files) EXPECT_EQ(FileExists(dir + f.name), f.stays) << f.name;
+    EXPECT_TRUE(FileExists(own));
+    EXPECT_EQ(ExtractFilePath(own), dir);
+    // a second run at the same time leaves the first one's log alone
+    RemoveEndedRunLogs();
+    EXPECT_TRUE(FileExists(own));
+  }
+  EXPECT_FALSE(FileExists(own)) << "the log of a run that ended normally";
+  for (pid_t child : holders) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  RemoveEndedRunLogs();
+  EXPECT_FALSE(FileExists(dir + "log77.tmp")) << "its run has ended";
+  if (old) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
 }
 
 }  // namespace
