@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Main.h"
+#include "Signals.h"
 #include "StartupForms.h"
 #include "Units.h"
 
@@ -58,6 +59,8 @@ int RunConverter() {
 }
 
 int RunApplication() {
+  // From here on a log-out or Ctrl+C ends the loops below as a close of the main window does.
+  TTerminationSignals signals;
   int result = 0;
   TInitGlobal* services = nullptr;
   try {

@@ -38,6 +38,8 @@ AudioOut& Sound() {
   static AudioOut sound;
   static std::once_flag once;
   std::call_once(once, [] {
+    // SIGTERM and SIGINT stay the program's: SDL would turn them into quit events nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       Log(LogInfo, "no sound output (%s); preview runs silent", SDL_GetError());
       return;

@@ -2,6 +2,7 @@
 // window closes and the settings saved after it; a start-up failure shown and nothing saved.
 #include "AppTest.h"
 
+#include "About.h"
 #include "Main.h"
 #include "Startup.h"
 #include "VideoEdit.h"
@@ -10,7 +11,10 @@
 #include "Global.h"
 #include "StdCtl.h"
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +56,37 @@ TEST_F(StartupTest, RunsTheWindowsUntilTheMainWindowClosesThenSaves) {
   EXPECT_FALSE(FEngines->CallsOf("MediaPlayer_Stop").empty());
   EXPECT_EQ(VideoList, nullptr);
 }
+
+// SIGTERM (log-out, shutdown) and SIGINT end the run as closing the main window does, also from
+// within a modal window: the settings are saved and the engines stopped.
+class StartupSignalTest : public StartupTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StartupSignalTest, EndsTheRunAsAClose) {
+  const int sig = GetParam();
+  TScenario& s = Display();
+  s.WaitFor("the main window", [] { return FindForm("Video Converter") != nullptr; });
+  int result = -1;
+  bool aboutOpen = false;
+  // the signal comes while the About box is modal: its loop ends, and the program's with it
+  s.Do("signal, then open the About box", [&, sig] {
+    kill(getpid(), sig);
+    FormAbout->ShowModal();
+    aboutOpen = true;
+  });
+  EXPECT_TRUE(s.Run([&] { result = RunApplication(); }));
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(aboutOpen);
+  const String ini = ReadFileText(SettingsFile());
+  EXPECT_NE(ini.find("[Formats]"), String::npos) << ini;
+  EXPECT_FALSE(FEngines->CallsOf("MediaConv_Cancel").empty());
+  EXPECT_EQ(VideoList, nullptr);
+  struct sigaction now {};
+  ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_DFL) << "given back after the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StartupSignalTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string(sigabbrev_np(i.param)); });
 
 TEST_F(StartupTest, AFailureAtStartUpIsShownAndNothingIsSaved) {
   FEngines->Results["CodecMgrInit"] = 1;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -58,6 +60,17 @@ TEST_F(PlayerTest, PlaysIntoTheWindowsSlotAndAdvances) {
   EXPECT_EQ(w, 160);
   EXPECT_EQ(h, 120);
   EXPECT_TRUE(Within(1000, [&] { return Position() > 1000000; }));
+}
+
+// Playing with sound leaves SIGTERM and SIGINT to the program: a log-out still ends it.
+TEST_F(PlayerTest, PlayingLeavesTheTerminationSignalsAlone) {
+  ASSERT_EQ(MediaPlayer_Play(AvClip().c_str(), Window()), 0);
+  ASSERT_TRUE(Within(2000, [&] { return Position() > 0; }));
+  for (int sig : {SIGTERM, SIGINT}) {
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << strsignal(sig);
+  }
 }
 
 TEST_F(PlayerTest, SeekPlaysTheRangeAndStopsAtItsEnd) {
