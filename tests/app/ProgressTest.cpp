@@ -344,7 +344,7 @@ TEST_F(ProgressTest, AFailedStartIsReportedWithTimersOffAndTheBatchGoesOnOrEnds)
   EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
   EXPECT_FALSE(FForm->UpdateProgress->Enabled());
   EXPECT_FALSE(FForm->UpdatePreview->Enabled());
-  EXPECT_EQ(BoxTexts().back(), "Information: All conversion tasks have been finished!");
+  EXPECT_EQ(BoxTexts().back(), "Warning: 1 of 1 conversion tasks failed:\r\na.mov\r\n\r\nThe log shows why.");
 }
 
 TEST_F(ProgressTest, AFailedConversionIsReportedNamingTheFileAndTheBatchGoesOn) {
@@ -533,7 +533,7 @@ TEST_F(ProgressTest, AnUnresolvableProfileFailsEachTaskAndTheBatchEnds) {
   EXPECT_EQ(Count("Error"), 2);
   EXPECT_EQ(Count("Log"), 2);
   EXPECT_EQ(FForm->btnCancel->Caption(), "Close");
-  EXPECT_EQ(BoxTexts().back(), "Information: All conversion tasks have been finished!");
+  EXPECT_EQ(BoxTexts().back(), "Warning: 2 of 2 conversion tasks failed:\r\na.avi\r\nb.avi\r\n\r\nThe log shows why.");
 }
 
 }  // namespace
