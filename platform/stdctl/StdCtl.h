@@ -24,24 +24,6 @@ constexpr const char* WC_COMBOBOX = "ComboBox";
 constexpr UINT WM_CTLCOLORLISTBOX = 0x0134, WM_CTLCOLORBTN = 0x0135, WM_COMPAREITEM = 0x0039,
                WM_DELETEITEM = 0x002D;
 
-// ---- owner drawing ------------------------------------------------------------------------------
-constexpr UINT ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5, ODT_LISTVIEW = 102;
-constexpr UINT ODA_DRAWENTIRE = 0x1, ODA_SELECT = 0x2, ODA_FOCUS = 0x4;
-constexpr UINT ODS_SELECTED = 0x1, ODS_GRAYED = 0x2, ODS_DISABLED = 0x4, ODS_CHECKED = 0x8, ODS_FOCUS = 0x10,
-               ODS_DEFAULT = 0x20, ODS_COMBOBOXEDIT = 0x1000, ODS_HOTLIGHT = 0x40, ODS_NOACCEL = 0x100,
-               ODS_NOFOCUSRECT = 0x200;
-struct DRAWITEMSTRUCT {
-  UINT CtlType, CtlID, itemID, itemAction, itemState;
-  HWND hwndItem;
-  HDC hDC;
-  RECT rcItem;
-  ULONG_PTR itemData;
-};
-struct MEASUREITEMSTRUCT {
-  UINT CtlType, CtlID, itemID, itemWidth, itemHeight;
-  ULONG_PTR itemData;
-};
-
 // ---- focus cues ---------------------------------------------------------------------------------
 constexpr WORD UIS_SET = 1, UIS_CLEAR = 2, UIS_INITIALIZE = 3;
 constexpr WORD UISF_HIDEFOCUS = 0x1, UISF_HIDEACCEL = 0x2;
@@ -155,38 +137,6 @@ bool DialogKey(HWND dialog, const MSG& msg);
 // Runs a modal loop for `dialog` (its owner disabled meanwhile) until `done` answers true; WM_QUIT
 // ends it early and is posted again.
 void RunModalLoop(HWND dialog, HWND owner, const std::function<bool()>& done);
-
-// ---- popup menus --------------------------------------------------------------------------------
-constexpr UINT MIIM_STATE = 0x1, MIIM_ID = 0x2, MIIM_SUBMENU = 0x4, MIIM_DATA = 0x20, MIIM_TYPE = 0x10,
-               MIIM_STRING = 0x40, MIIM_FTYPE = 0x100;
-constexpr UINT MFT_STRING = 0x0, MFT_OWNERDRAW = 0x100, MFT_SEPARATOR = 0x800;
-constexpr UINT MFS_GRAYED = 0x3, MFS_DISABLED = 0x3, MFS_DEFAULT = 0x1000;
-constexpr UINT TPM_LEFTALIGN = 0x0, TPM_RIGHTBUTTON = 0x2, TPM_NONOTIFY = 0x80, TPM_RETURNCMD = 0x100;
-struct MENUITEMINFO {
-  UINT cbSize;
-  UINT fMask;
-  UINT fType;
-  UINT fState;
-  UINT wID;
-  HMENU hSubMenu;
-  HBITMAP hbmpChecked;
-  HBITMAP hbmpUnchecked;
-  ULONG_PTR dwItemData;
-  LPSTR dwTypeData;
-  UINT cch;
-  HBITMAP hbmpItem;
-};
-HMENU CreatePopupMenu();
-// Frees the menu and the menus under its items.
-BOOL DestroyMenu(HMENU menu);
-int GetMenuItemCount(HMENU menu);
-BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
-BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info);
-// Shows the menu at a screen point until an item is chosen (by the mouse, or the arrows and Enter)
-// or the menu is left (Escape, a click elsewhere). The owner gets WM_INITMENUPOPUP first, and
-// WM_MEASUREITEM and WM_DRAWITEM for owner-drawn items. With TPM_RETURNCMD the chosen item's id is
-// the answer (0 for none); else the owner gets it as WM_COMMAND.
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
 // ---- file dialogs -------------------------------------------------------------------------------
 // What an open or save dialog is asked for and what it answers. The dialog is a modal window of our

@@ -314,7 +314,8 @@ void PaintFrame(TWnd* w, HDC dc) {
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    DrawText(dc, w->Text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_LEFT);
+    std::string caption = MdiFrameCaption(w);
+    DrawText(dc, caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_LEFT);
     SelectObject(dc, old);
     DeleteObject(font);
     auto button = [&](RECT b, TGlyph g, bool inactive) {
@@ -359,19 +360,35 @@ bool TrackCaptionButton(TWnd* w, LRESULT hit) {
   return over && Wnd(h);
 }
 
+// Where the window menu opens from the keyboard or the caption icon: under the icon.
+POINT SystemMenuPlace(TWnd* w) {
+  RECT r = ScreenWindowRect(w);
+  if (!HasCaption(w->Style)) return POINT{r.left, r.top};
+  int frame = FrameWidth(w->Style, w->ExStyle);
+  return POINT{r.left + frame, r.top + frame + CaptionHeight(w->ExStyle)};
+}
+
 LRESULT DefSysCommand(TWnd* w, WPARAM cmd, LPARAM lParam) {
   HWND h = w;
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (cmd & 0xFFF0) {
     case SC_MOVE:
-      DefaultMoveSizeLoop(w, HTCAPTION, pt);
+      // without the hit code in the low bits the command came from the window menu: the keys move
+      DefaultMoveSizeLoop(w, HTCAPTION, pt, (cmd & 0xF) == 0);
       break;
     case SC_SIZE: {
       WPARAM edge = cmd & 0xF;
-      if (edge >= WMSZ_LEFT && edge <= WMSZ_BOTTOMRIGHT)
+      if (edge == 0) DefaultMoveSizeLoop(w, HTNOWHERE, pt, true);
+      else if (edge >= WMSZ_LEFT && edge <= WMSZ_BOTTOMRIGHT)
         DefaultMoveSizeLoop(w, static_cast<LRESULT>(edge) + HTLEFT - 1, pt);
       break;
     }
+    case SC_KEYMENU:
+      if (lParam == ' ' && (w->Style & WS_SYSMENU)) TrackSystemMenu(w, SystemMenuPlace(w));
+      break;
+    case SC_MOUSEMENU:
+      if (w->Style & WS_SYSMENU) TrackSystemMenu(w, SystemMenuPlace(w));
+      break;
     case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
@@ -562,10 +579,11 @@ void DefaultNcPaint(TWnd* w, HRGN rgn) {
 
 // ---- move and size loops ------------------------------------------------------------------------
 
-void DefaultMoveSizeLoop(TWnd* w, LRESULT hit, POINT start) {
+void DefaultMoveSizeLoop(TWnd* w, LRESULT hit, POINT start, bool keyboard) {
   HWND h = w;
   bool move = hit == HTCAPTION;
-  if (!move && (hit < HTLEFT || hit > HTBOTTOMRIGHT)) return;
+  if (!move && !keyboard && (hit < HTLEFT || hit > HTBOTTOMRIGHT)) return;
+  if (keyboard) GetCursorPos(&start);
   if (start.x == 0 && start.y == 0) GetCursorPos(&start);
   MINMAXINFO mmi{};
   RECT work{};
@@ -585,7 +603,15 @@ void DefaultMoveSizeLoop(TWnd* w, LRESULT hit, POINT start) {
   bool right = hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT;
   bool top = hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT;
   bool bottom = hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT;
+  auto edgeHit = [&]() -> LRESULT {
+    if (top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+    if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+    return left ? HTLEFT : right ? HTRIGHT : HTNOWHERE;
+  };
+  POINT keyPt = start;  // where the keys have taken the tracked point
   auto apply = [&](POINT pt) {
+    hit = move ? HTCAPTION : edgeHit();
+    if (hit == HTNOWHERE) return;  // sizing by keys: no edge picked yet
     int dx = pt.x - start.x, dy = pt.y - start.y;
     RECT r = orig;
     if (move) {
@@ -611,12 +637,26 @@ void DefaultMoveSizeLoop(TWnd* w, LRESULT hit, POINT start) {
     if (!GetModalMessage(&msg)) break;
     if (msg.message == WM_MOUSEMOVE && msg.hwnd == h) {
       apply(msg.pt);
+      keyPt = msg.pt;
       continue;
     }
     if (msg.message == WM_LBUTTONUP && msg.hwnd == h) {
       apply(msg.pt);
       break;
     }
+    if (keyboard && msg.message == WM_KEYDOWN &&
+        (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT || msg.wParam == VK_UP || msg.wParam == VK_DOWN)) {
+      // each arrow steps 8 pixels; when sizing, the first arrow of an axis picks that edge
+      constexpr int kStep = 8;
+      bool horz = msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT;
+      if (!move && horz && !left && !right) (msg.wParam == VK_LEFT ? left : right) = true;
+      else if (!move && !horz && !top && !bottom) (msg.wParam == VK_UP ? top : bottom) = true;
+      else if (horz) keyPt.x += msg.wParam == VK_LEFT ? -kStep : kStep;
+      else keyPt.y += msg.wParam == VK_UP ? -kStep : kStep;
+      apply(keyPt);
+      continue;
+    }
+    if (keyboard && msg.message == WM_LBUTTONDOWN && msg.hwnd == h) break;  // a click ends a keyboard move
     if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_RETURN)) {
       if (msg.wParam == VK_ESCAPE)
         SetWindowPos(h, nullptr, orig.left, orig.top, orig.right - orig.left, orig.bottom - orig.top,
@@ -965,8 +1005,30 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CONTEXTMENU:
-      if ((w->Style & WS_CHILD) && w->Parent && !w->Parent->IsDesktop && !w->Parent->IsMessageRoot)
+      if ((w->Style & WS_CHILD) && w->Parent && !w->Parent->IsDesktop && !w->Parent->IsMessageRoot) {
         SendMessage(w->Parent, WM_CONTEXTMENU, wParam, lParam);
+      } else if (lParam != -1 && static_cast<DWORD>(lParam) != 0xFFFFFFFF && (w->Style & WS_SYSMENU)) {
+        // a click on the caption (as the window itself answers the hit test) opens the window menu
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, lParam);
+        if (Wnd(hwnd) && (hit == HTCAPTION || hit == HTSYSMENU || hit == HTMINBUTTON || hit == HTMAXBUTTON ||
+                          hit == HTCLOSE || hit == HTHELP))
+          TrackSystemMenu(w, pt);
+      }
+      return 0;
+    case WM_SYSCHAR:
+      // Alt+Space: the window menu of the top-level window
+      if (wParam == ' ') {
+        TWnd* top = TopLevelOf(w);
+        if (top) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+      } else if (wParam == '-') {
+        // Alt+Minus: the window menu of the multiple-document child around the focus
+        for (TWnd* p = w; p && (p->Style & WS_CHILD); p = p->Parent)
+          if (p->ExStyle & WS_EX_MDICHILD) {
+            SendMessage(p, WM_SYSCOMMAND, SC_KEYMENU, '-');
+            break;
+          }
+      }
       return 0;
     case WM_MOUSEWHEEL:
       if ((w->Style & WS_CHILD) && w->Parent && !w->Parent->IsDesktop && !w->Parent->IsMessageRoot)

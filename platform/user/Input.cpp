@@ -276,11 +276,14 @@ bool ProcessMouse(TCookedInput& c, bool remove) {
   UINT raw = c.RawMessage;
   if (!captured && IsButtonDown(raw) && c.Msg.message != WM_MOUSEWHEEL) {
     TWnd* top = TopLevelOf(target);
-    if (top && IsTopLevel(top) && top != u.Active && !(top->ExStyle & WS_EX_NOACTIVATE) && !(top->Style & WS_CHILD)) {
+    bool inactiveTop =
+        top && IsTopLevel(top) && top != u.Active && !(top->ExStyle & WS_EX_NOACTIVATE) && !(top->Style & WS_CHILD);
+    // a click in a multiple-document child that is not the active one activates it too
+    if (inactiveTop || (top && InInactiveMdiChild(target))) {
       LRESULT r = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(H(top)),
                               MAKELPARAM(static_cast<WORD>(c.Hit), static_cast<WORD>(raw)));
       if (!Wnd(target)) return false;
-      if (r != MA_NOACTIVATE && r != MA_NOACTIVATEANDEAT && Wnd(top)) ActivateWindow(top, WA_CLICKACTIVE);
+      if (inactiveTop && r != MA_NOACTIVATE && r != MA_NOACTIVATEANDEAT && Wnd(top)) ActivateWindow(top, WA_CLICKACTIVE);
       if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) return false;
       if (!Wnd(target)) return false;
     }

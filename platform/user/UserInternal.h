@@ -84,6 +84,7 @@ struct HWND__ {
   bool LayeredContent = false;  // pixels given by UpdateLayeredWindow, not painted
   TScrollState HScroll, VScroll;
   std::shared_ptr<TWindowFrame> Frame;  // guarded by the handle lock
+  HMENU SysMenu = nullptr;  // the window menu, made on first ask; owned
 };
 using TWnd = HWND__;
 
@@ -240,7 +241,19 @@ bool RectEmpty(const RECT& r);
 RECT RectOffset(RECT r, int dx, int dy);
 RECT RectIntersect(const RECT& a, const RECT& b);
 bool PtIn(const RECT& r, POINT p);
-void DefaultMoveSizeLoop(TWnd* w, LRESULT hit, POINT start);
+// `keyboard`: the loop was started from the window menu; the arrows move (or pick the edge and size)
+// and Enter ends it.
+void DefaultMoveSizeLoop(TWnd* w, LRESULT hit, POINT start, bool keyboard = false);
+// The window menu: its items follow the window's styles, their states its state (Menus.cpp).
+void RefreshSystemMenu(TWnd* w);
+void FreeSystemMenu(TWnd* w);
+// Multiple-document windows (Mdi.cpp): the client class, and the caption a frame shows (its own
+// text, joined by the maximized active child's).
+bool RegisterMdiClientClass();
+std::string MdiFrameCaption(TWnd* frame);
+bool InInactiveMdiChild(TWnd* w);
+// Opens the window menu at a screen point and posts the chosen command as WM_SYSCOMMAND.
+void TrackSystemMenu(TWnd* w, POINT screen);
 void ScrollBarTrack(TWnd* w, int bar, POINT start);
 void DefaultNcPaint(TWnd* w, HRGN rgn);
 void DefaultNcCalcSize(TWnd* w, RECT* rect);

@@ -31,7 +31,7 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_CHAR = 0x0102, WM_DEADCHAR = 0x0103, WM_SYSKEYDOWN = 0x0104, WM_SYSKEYUP = 0x0105,
                WM_SYSCHAR = 0x0106, WM_SYSDEADCHAR = 0x0107, WM_KEYLAST = 0x0109, WM_INITDIALOG = 0x0110,
                WM_COMMAND = 0x0111, WM_SYSCOMMAND = 0x0112, WM_TIMER = 0x0113, WM_HSCROLL = 0x0114,
-               WM_VSCROLL = 0x0115, WM_INITMENUPOPUP = 0x0117, WM_ENTERIDLE = 0x0121, WM_CHANGEUISTATE = 0x0127,
+               WM_VSCROLL = 0x0115, WM_INITMENU = 0x0116, WM_INITMENUPOPUP = 0x0117, WM_ENTERIDLE = 0x0121, WM_CHANGEUISTATE = 0x0127,
                WM_UPDATEUISTATE = 0x0128, WM_QUERYUISTATE = 0x0129, WM_CTLCOLOREDIT = 0x0133,
                WM_CTLCOLORSCROLLBAR = 0x0137, WM_CTLCOLORSTATIC = 0x0138, WM_MOUSEFIRST = 0x0200,
                WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203,
@@ -84,8 +84,37 @@ constexpr UINT GA_PARENT = 1, GA_ROOT = 2, GA_ROOTOWNER = 3;
 constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_NORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3,
               SW_MAXIMIZE = 3, SW_SHOWNOACTIVATE = 4, SW_SHOW = 5, SW_MINIMIZE = 6, SW_SHOWMINNOACTIVE = 7,
               SW_SHOWNA = 8, SW_RESTORE = 9, SW_SHOWDEFAULT = 10, SW_FORCEMINIMIZE = 11;
-// Multiple-document messages: there is no MDI client class, but the numbers are reserved for them.
-constexpr UINT WM_MDICREATE = 0x0220, WM_MDIDESTROY = 0x0221, WM_MDIACTIVATE = 0x0222;
+// ---- multiple-document windows --------------------------------------------------------------------
+// The "MDICLIENT" class keeps the child windows of a frame: it creates and destroys them, activates
+// one at a time (a maximized child hands its state to the next one), cascades, tiles and lines up
+// the minimized ones. The frame's procedure passes what it leaves to DefFrameProc, the children's to
+// DefMDIChildProc.
+constexpr UINT WM_MDICREATE = 0x0220, WM_MDIDESTROY = 0x0221, WM_MDIACTIVATE = 0x0222, WM_MDIRESTORE = 0x0223,
+               WM_MDINEXT = 0x0224, WM_MDIMAXIMIZE = 0x0225, WM_MDITILE = 0x0226, WM_MDICASCADE = 0x0227,
+               WM_MDIICONARRANGE = 0x0228, WM_MDIGETACTIVE = 0x0229, WM_MDISETMENU = 0x0230,
+               WM_MDIREFRESHMENU = 0x0234;
+constexpr WPARAM MDITILE_VERTICAL = 0x0, MDITILE_HORIZONTAL = 0x1, MDITILE_SKIPDISABLED = 0x2;
+constexpr DWORD WS_EX_MDICHILD = 0x40, MDIS_ALLCHILDSTYLES = 0x1;
+struct CLIENTCREATESTRUCT {
+  HANDLE hWindowMenu;
+  UINT idFirstChild;
+};
+struct MDICREATESTRUCT {
+  LPCSTR szClass;
+  LPCSTR szTitle;
+  HANDLE hOwner;
+  int x, y, cx, cy;
+  DWORD style;
+  LPARAM lParam;
+};
+LRESULT DefFrameProc(HWND frame, HWND client, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam);
+HWND CreateMDIWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                     HWND client, HINSTANCE inst, LPARAM lParam);
+struct MSG;
+// Ctrl+F4 closes the active child, Ctrl+F6 (with Shift: backwards) activates the next; answers
+// whether the message was one of them.
+BOOL TranslateMDISysAccel(HWND client, MSG* msg);
 constexpr WPARAM SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 constexpr UINT CWP_ALL = 0, CWP_SKIPINVISIBLE = 1, CWP_SKIPDISABLED = 2, CWP_SKIPTRANSPARENT = 4;
@@ -112,7 +141,7 @@ constexpr LRESULT HTERROR = -2, HTTRANSPARENT = -1, HTNOWHERE = 0, HTCLIENT = 1,
                   HTTOPLEFT = 13, HTTOPRIGHT = 14, HTBOTTOM = 15, HTBOTTOMLEFT = 16, HTBOTTOMRIGHT = 17,
                   HTBORDER = 18, HTOBJECT = 19, HTCLOSE = 20, HTHELP = 21;
 constexpr WPARAM SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
-                 SC_NEXTWINDOW = 0xF040, SC_CLOSE = 0xF060, SC_VSCROLL = 0xF070, SC_HSCROLL = 0xF080,
+                 SC_NEXTWINDOW = 0xF040, SC_PREVWINDOW = 0xF050, SC_CLOSE = 0xF060, SC_VSCROLL = 0xF070, SC_HSCROLL = 0xF080,
                  SC_MOUSEMENU = 0xF090, SC_KEYMENU = 0xF100, SC_RESTORE = 0xF120, SC_CONTEXTHELP = 0xF180;
 constexpr WPARAM ICON_SMALL = 0, ICON_BIG = 1, ICON_SMALL2 = 2;
 constexpr LRESULT DLGC_WANTARROWS = 0x1, DLGC_WANTTAB = 0x2, DLGC_WANTALLKEYS = 0x4, DLGC_WANTMESSAGE = 0x4,
@@ -407,6 +436,9 @@ BOOL IsZoomed(HWND hwnd);
 // Windows have neither menu bars nor a system menu here: both answer none; reverting the system
 // menu has nothing to revert.
 HMENU GetMenu(HWND hwnd);
+// The window menu of a window with WS_SYSMENU (null for others): Restore, Move, Size, Minimize and
+// Maximize as the window's styles allow, then Close; the answer's item states follow the window's
+// state. `revert` drops a changed menu so the next ask makes the default one again (answers null).
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 HWND GetParent(HWND hwnd);
 HWND SetParent(HWND child, HWND newParent);
@@ -691,3 +723,67 @@ HBITMAP LoadBitmap(HINSTANCE inst, LPCSTR name);
 // not 0), a cursor (IMAGE_CURSOR) or an icon (IMAGE_ICON) from the program's resources, or from a
 // file with LR_LOADFROMFILE.
 HANDLE LoadImage(HINSTANCE inst, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+
+// ---- owner drawing ------------------------------------------------------------------------------
+constexpr UINT ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5, ODT_LISTVIEW = 102;
+constexpr UINT ODA_DRAWENTIRE = 0x1, ODA_SELECT = 0x2, ODA_FOCUS = 0x4;
+constexpr UINT ODS_SELECTED = 0x1, ODS_GRAYED = 0x2, ODS_DISABLED = 0x4, ODS_CHECKED = 0x8, ODS_FOCUS = 0x10,
+               ODS_DEFAULT = 0x20, ODS_COMBOBOXEDIT = 0x1000, ODS_HOTLIGHT = 0x40, ODS_NOACCEL = 0x100,
+               ODS_NOFOCUSRECT = 0x200;
+struct DRAWITEMSTRUCT {
+  UINT CtlType, CtlID, itemID, itemAction, itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  ULONG_PTR itemData;
+};
+struct MEASUREITEMSTRUCT {
+  UINT CtlType, CtlID, itemID, itemWidth, itemHeight;
+  ULONG_PTR itemData;
+};
+
+// ---- popup menus --------------------------------------------------------------------------------
+constexpr UINT MIIM_STATE = 0x1, MIIM_ID = 0x2, MIIM_SUBMENU = 0x4, MIIM_DATA = 0x20, MIIM_TYPE = 0x10,
+               MIIM_STRING = 0x40, MIIM_FTYPE = 0x100;
+constexpr UINT MFT_STRING = 0x0, MFT_OWNERDRAW = 0x100, MFT_SEPARATOR = 0x800;
+constexpr UINT MFS_GRAYED = 0x3, MFS_DISABLED = 0x3, MFS_DEFAULT = 0x1000;
+constexpr UINT TPM_LEFTALIGN = 0x0, TPM_RIGHTBUTTON = 0x2, TPM_NONOTIFY = 0x80, TPM_RETURNCMD = 0x100;
+struct MENUITEMINFO {
+  UINT cbSize;
+  UINT fMask;
+  UINT fType;
+  UINT fState;
+  UINT wID;
+  HMENU hSubMenu;
+  HBITMAP hbmpChecked;
+  HBITMAP hbmpUnchecked;
+  ULONG_PTR dwItemData;
+  LPSTR dwTypeData;
+  UINT cch;
+  HBITMAP hbmpItem;
+};
+HMENU CreatePopupMenu();
+// Frees the menu and the menus under its items.
+BOOL DestroyMenu(HMENU menu);
+int GetMenuItemCount(HMENU menu);
+BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info);
+constexpr UINT MF_BYCOMMAND = 0x0, MF_BYPOSITION = 0x400, MF_ENABLED = 0x0, MF_GRAYED = 0x1, MF_DISABLED = 0x2,
+               MF_STRING = 0x0, MF_SEPARATOR = 0x800, MF_POPUP = 0x10, MF_DEFAULT = 0x1000;
+// Adds a text item (or a separator, or with MF_POPUP the menu `id` as a sub-menu) at the end.
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
+// Takes an item out; DeleteMenu also frees its sub-menu.
+BOOL RemoveMenu(HMENU menu, UINT item, UINT flags);
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+// Answers the previous MF_GRAYED/MF_DISABLED state, or -1 when there is no such item.
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
+// The item's MF_ state flags (MF_GRAYED, MF_SEPARATOR, MF_DEFAULT, ...), 0xFFFFFFFF when there is none.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+// The id of the item at a position (0xFFFFFFFF for a sub-menu or no item).
+UINT GetMenuItemID(HMENU menu, int pos);
+// Shows the menu at a screen point until an item is chosen (by the mouse, or the arrows and Enter)
+// or the menu is left (Escape, a click elsewhere). The owner gets WM_INITMENUPOPUP first, and
+// WM_MEASUREITEM and WM_DRAWITEM for owner-drawn items. With TPM_RETURNCMD the chosen item's id is
+// the answer (0 for none); else the owner gets it as WM_COMMAND (WM_SYSCOMMAND for a window menu).
+// A key with an item's "&" letter chooses it; text after a tab is the item's shortcut, at the right.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);

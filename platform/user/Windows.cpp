@@ -33,6 +33,13 @@ std::shared_ptr<TWndClass> FindClass(LPCSTR name) {
   return nullptr;
 }
 
+// The classes the window manager has of its own, registered on first use.
+std::shared_ptr<TWndClass> FindOrMakeClass(LPCSTR name) {
+  auto c = FindClass(name);
+  if (!c && !IS_INTRESOURCE(name) && ClassKey(name) == "MDICLIENT" && RegisterMdiClientClass()) c = FindClass(name);
+  return c;
+}
+
 std::vector<TWnd*> LiveSnapshot() {
   TUserState& u = UserState();
   std::lock_guard<std::mutex> g(u.HandleLock);
@@ -169,6 +176,7 @@ void FreeWindow(TWnd* w) {
   PurgeWindowMessages(w);
   ReleaseWindowDCs(w);
   FreePaintState(w);
+  FreeSystemMenu(w);
   bool top = IsTopLevel(w);
   Unlink(w);
   for (auto* o : LiveSnapshot())
@@ -287,7 +295,7 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
 }
 
 BOOL GetClassInfoEx(HINSTANCE, LPCSTR className, WNDCLASSEX* wc) {
-  auto c = FindClass(className);
+  auto c = FindOrMakeClass(className);
   if (!c || !wc) return FALSE;
   *wc = WNDCLASSEX{sizeof(WNDCLASSEX), c->Style,      c->Proc,       c->ClsExtra,   c->WndExtra, c->Instance,
                    c->Icon,            c->Cursor,     c->Background, nullptr,       className,   c->IconSm};
@@ -351,7 +359,7 @@ LONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE inst, void* param) {
-  auto cls = FindClass(className);
+  auto cls = FindOrMakeClass(className);
   if (!cls) return nullptr;
   TUserState& u = UserState();
   TWnd* parentW = &u.Desktop;
@@ -552,7 +560,6 @@ BOOL IsZoomed(HWND hwnd) {
 }
 
 HMENU GetMenu(HWND) { return nullptr; }
-HMENU GetSystemMenu(HWND, BOOL) { return nullptr; }
 
 HWND GetParent(HWND hwnd) {
   TWnd* w = Wnd(hwnd);

@@ -814,6 +814,11 @@ void TControl::WMContextMenu(TMessage& Message) {
   if (Message.Result != 0) return;
   TPoint pt = LParamToPoint(Message.LParam);
   TPoint local = pt.x == -1 && pt.y == -1 ? TPoint{-1, -1} : ScreenToClient(pt);
+  TRect client = ClientRect();
+  if (!(pt.x == -1 && pt.y == -1) && !PtInRect(&client, local)) {
+    DefaultHandler(Message);  // the frame's: the caption opens the window menu
+    return;
+  }
   bool handled = false;
   DoContextPopup(local, handled);
   Message.Result = handled ? 1 : 0;
@@ -1266,9 +1271,13 @@ void TWinControl::CreateWnd() {
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
   CreationControl = this;
-  HWND h = CreateWindowEx(Params.ExStyle, Params.WinClassName.c_str(), Params.Caption.c_str(), Params.Style,
-                          Params.X, Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr, nullptr,
-                          Params.Param);
+  // a multiple-document child is made by its client window
+  HWND h = (Params.ExStyle & WS_EX_MDICHILD)
+               ? CreateMDIWindow(Params.WinClassName.c_str(), Params.Caption.c_str(), Params.Style, Params.X,
+                                 Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr, 0)
+               : CreateWindowEx(Params.ExStyle, Params.WinClassName.c_str(), Params.Caption.c_str(), Params.Style,
+                                Params.X, Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr, nullptr,
+                                Params.Param);
   CreationControl = nullptr;
   if (!h) {
     FHandle = nullptr;
@@ -1611,7 +1620,8 @@ void TWinControl::DoEraseBackground(HDC DC) {
 }
 
 bool TWinControl::PaintsItself() const {
-  return FDefWndProc == &DefWindowProc || FControlState.Contains(csCustomPaint) || !FControls.empty();
+  return FDefWndProc == &DefWindowProc || FDefWndProc == &FormMDIFrameProc || FDefWndProc == &DefMDIChildProc ||
+         FControlState.Contains(csCustomPaint) || !FControls.empty();
 }
 
 void TWinControl::WMPaint(TMessage& Message) {

@@ -534,6 +534,9 @@ using TControlClass = TClass;
 // ---------------------------------------------------------------------------------------------
 // TWinControl
 
+// The default procedure of a multiple-document main form's window (the frame's, with its client).
+LRESULT FormMDIFrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 class TWinControl : public TControl {
   VC_DECLARE_CLASS(TWinControl, TControl)
 public:

@@ -249,6 +249,10 @@ void TCustomForm::FrameStyle(DWORD& Style, DWORD& ExStyle) const {
   if (FFormStyle == fsStayOnTop) ExStyle |= WS_EX_TOPMOST;
   if (FAlphaBlend) ExStyle |= WS_EX_LAYERED;
   if (!Enabled()) Style |= WS_DISABLED;
+  if (FFormStyle == fsMDIChild && !Parent() && !ParentWindow()) {
+    Style = (Style & ~WS_POPUP) | WS_CHILD;
+    ExStyle = (ExStyle & ~(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME)) | WS_EX_MDICHILD;
+  }
   // A form placed inside another window is its child, like any control.
   if (Parent() || ParentWindow()) {
     Style = (Style & ~(WS_POPUP | WS_CAPTION)) | WS_CHILD;
@@ -265,11 +269,21 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     Params.WndParent = Screen->ActiveForm()->Handle();
   if (Parent() || ParentWindow()) Params.WndParent = Parent() ? Parent()->Handle() : ParentWindow();
   Params.WindowClass.style = CS_DBLCLKS;
+  if (Params.ExStyle & WS_EX_MDICHILD) {
+    Params.WndParent = MDIParentClient();
+    if (!Params.WndParent) throw EInvalidOperation("Cannot create form. No MDI forms are currently active");
+    Params.WindowClass.lpfnWndProc = &DefMDIChildProc;
+    if (FPosition == poDefault || FPosition == poDefaultPosOnly) Params.X = Params.Y = CW_USEDEFAULT;
+    if (FPosition == poDefault || FPosition == poDefaultSizeOnly) Params.Width = Params.Height = CW_USEDEFAULT;
+  } else if (FFormStyle == fsMDIForm && !Parent() && !ParentWindow()) {
+    Params.WindowClass.lpfnWndProc = &FormMDIFrameProc;
+  }
 }
 
 void TCustomForm::CreateWnd() {
   TWinControl::CreateWnd();
   if (FAlphaBlend) SetLayeredWindowAttributes(FHandle, 0, FAlphaBlendValue, LWA_ALPHA);
+  if (FFormStyle == fsMDIForm && FDefWndProc == &FormMDIFrameProc) CreateMDIClient();
   // The window frame takes its part: the client rectangle is what the children align in.
   Realign();
 }
@@ -288,7 +302,12 @@ void TCustomForm::SetBorderIcons(TBorderIcons Value) {
 
 void TCustomForm::SetFormStyle(TFormStyle Value) {
   if (FFormStyle == Value) return;
+  bool mdi = FFormStyle == fsMDIForm || FFormStyle == fsMDIChild || Value == fsMDIForm || Value == fsMDIChild;
   FFormStyle = Value;
+  if (FHandle && mdi) {
+    RecreateWnd();
+    return;
+  }
   if (FHandle)
     SetWindowPos(FHandle, Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -380,13 +399,17 @@ void TCustomForm::CMShowingChangedForm(TMessage&) {
     DoShow();
     static const int kShow[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
     ShowWindow(FHandle, kShow[FWindowState]);
-    if (FFormStyle == fsStayOnTop)
+    if (FFormStyle == fsMDIChild && GetParent(FHandle))
+      SendMessage(GetParent(FHandle), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(FHandle), 0);
+    else if (FFormStyle == fsStayOnTop)
       SetWindowPos(FHandle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     else
       BringWindowToTop(FHandle);
-    SetActiveWindow(FHandle);
+    if (FFormStyle != fsMDIChild) SetActiveWindow(FHandle);
   } else {
     DoHide();
+    if (FFormStyle == fsMDIChild && GetParent(FHandle))
+      SendMessage(GetParent(FHandle), WM_MDINEXT, reinterpret_cast<WPARAM>(FHandle), 0);
     bool wasActive = GetActiveWindow() == FHandle;
     ShowWindow(FHandle, SW_HIDE);
     if (wasActive && Screen) {
@@ -425,7 +448,8 @@ void TCustomForm::Close() {
     return;
   }
   if (!CloseQuery()) return;
-  TCloseAction action = caHide;
+  // a multiple-document child goes down to an icon unless its OnClose says otherwise
+  TCloseAction action = FFormStyle != fsMDIChild ? caHide : FBorderIcons.Contains(biMinimize) ? caMinimize : caNone;
   DoClose(action);
   if (action == caNone) return;
   if (Application && Application->MainForm() == this)
@@ -746,9 +770,11 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_CLOSE: WMClose(Message); return;
     case WM_SETFOCUS: WMSetFocusForm(Message); return;
     case WM_SYSCOMMAND: WMSysCommand(Message); return;
+    case WM_MDIACTIVATE: WMMDIActivate(Message); return;
     case WM_NCDESTROY:
       TWinControl::Dispatch(Message);
       FActive = false;
+      FClientHandle = nullptr;
       return;
     default: break;
   }
@@ -1223,7 +1249,7 @@ bool TApplication::ProcessMessage(MSG& Msg) {
   try {
     bool handled = false;
     if (FOnMessage.Assigned()) FOnMessage(Msg, handled);
-    if (!IsHintMsg(Msg) && !handled && !IsKeyMsg(Msg)) {
+    if (!IsHintMsg(Msg) && !handled && !IsMDIMsg(Msg) && !IsKeyMsg(Msg)) {
       TranslateMessage(&Msg);
       DispatchMessage(&Msg);
     }

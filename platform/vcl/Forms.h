@@ -7,6 +7,7 @@
 #include <map>
 
 class TMainMenu;
+class TMenuItem;
 class TCustomForm;
 
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
@@ -27,6 +28,8 @@ VC_ENUM_NAMES(TDefaultMonitor, "dmDesktop", "dmPrimary", "dmMainForm", "dmActive
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
 using TFormState = Set<TFormStateItem>;
+enum TTileMode { tbHorizontal, tbVertical };
+VC_ENUM_NAMES(TTileMode, "tbHorizontal", "tbVertical")
 
 using TCloseEvent = Event<void(TObject*, TCloseAction&)>;
 using TCloseQueryEvent = Event<void(TObject*, bool&)>;
@@ -103,6 +106,23 @@ public:
   bool Modal() const { return FFormState.Contains(fsModal); }
   TCustomForm* OwnerForm() const;
 
+  // Multiple-document forms: an fsMDIForm holds the client window (ClientHandle) in the room its
+  // aligned controls leave; fsMDIChild forms live in the main form's client window.
+  HWND ClientHandle() const { return FClientHandle; }
+  TCustomForm* ActiveMDIChild() const;
+  Integer MDIChildCount() const;
+  // In z-order: the active child first.
+  TCustomForm* MDIChildren(Integer Index) const;
+  TMenuItem* WindowMenu() const { return FWindowMenu; }
+  void SetWindowMenu(TMenuItem* Value) { FWindowMenu = Value; }
+  TTileMode TileMode() const { return FTileMode; }
+  void SetTileMode(TTileMode Value) { FTileMode = Value; }
+  void Cascade();
+  void Tile();
+  void ArrangeIcons();
+  void Next();
+  void Previous();
+
   const TNotifyEvent& OnCreate() const { return FOnCreate; }
   void SetOnCreate(const TNotifyEvent& Value) { FOnCreate = Value; }
   const TNotifyEvent& OnDestroy() const { return FOnDestroy; }
@@ -137,6 +157,7 @@ protected:
   // The frame bits of the window style; reads no window handle, so measuring creates none.
   void FrameStyle(DWORD& Style, DWORD& ExStyle) const;
   void CreateWnd() override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
   void Dispatch(TMessage& Message) override;
   void PaintWindow(HDC DC) override;
   virtual void Paint();
@@ -160,6 +181,10 @@ protected:
   void WMClose(TMessage& Message);
   void WMSetFocusForm(TMessage& Message);
   void WMSysCommand(TMessage& Message);
+  void WMMDIActivate(TMessage& Message);
+  void CreateMDIClient();
+  // The client window of the main form, for a child about to be made.
+  static HWND MDIParentClient();
 
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
@@ -178,6 +203,9 @@ protected:
   Integer FPixelsPerInch = 96;
   bool FCreated = false;
   TMainMenu* FMenu = nullptr;
+  HWND FClientHandle = nullptr;
+  TMenuItem* FWindowMenu = nullptr;
+  TTileMode FTileMode = tbHorizontal;
   std::unique_ptr<TIcon> FIcon;
   std::unique_ptr<TCanvas> FCanvas;
 
@@ -450,6 +478,8 @@ private:
   friend class TCustomForm;
   bool ProcessMessage(MSG& Msg);
   bool IsKeyMsg(MSG& Msg);
+  // Ctrl+F4 and Ctrl+F6 of a multiple-document main form.
+  bool IsMDIMsg(MSG& Msg);
   bool IsHintMsg(MSG& Msg);
   void WndProc(TMessage& Message);
   void HintTimerExpired();

@@ -430,11 +430,11 @@ TEST_F(OwnedWindows, OneTakingTheOthersWithItLeavesNothingBehind) {
 }
 
 // No window has a menu bar or a system menu; asking to revert the system menu changes nothing.
-TEST_F(WindowTree, WindowsHaveNoMenus) {
+TEST_F(WindowTree, WindowsHaveNoMenuBarsButWindowMenus) {
   HWND w = Create(WS_OVERLAPPEDWINDOW | WS_SYSMENU, 0, 0, 100, 100);
   EXPECT_EQ(GetMenu(w), nullptr);
   EXPECT_EQ(GetSystemMenu(w, TRUE), nullptr);
-  EXPECT_EQ(GetSystemMenu(w, FALSE), nullptr);
+  EXPECT_NE(GetSystemMenu(w, FALSE), nullptr);
   EXPECT_TRUE(IsWindow(w));
   DestroyWindow(w);
 }

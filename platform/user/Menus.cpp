@@ -1,8 +1,10 @@
 // Popup menus: a list of items (text, separators, owner-drawn ones) shown in a window of its own
-// by TrackPopupMenu, which runs until an item is chosen or the menu is left.
-#include "StdCtl.h"
+// by TrackPopupMenu, which runs until an item is chosen or the menu is left; and the window menu
+// every window with WS_SYSMENU has.
+#include "UserInternal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +20,10 @@ struct HMENU__ {
     int Top = 0, Height = 0;
   };
   std::vector<TItem> Items;
+  HWND SystemOf = nullptr;  // the window whose window menu this is
 };
 
-namespace stdctl_popupmenu {
+namespace user_menus {
 
 constexpr int kMargin = 3, kTextIndent = 24;
 
@@ -79,7 +82,13 @@ void DrawItem(TTrack* t, HDC dc, int i) {
   SetTextColor(dc, GetSysColor((it.State & MFS_GRAYED) ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
   RECT tr{r.left + kTextIndent, r.top, r.right - 8, r.bottom};
   HGDIOBJ old = SelectObject(dc, (it.State & MFS_DEFAULT) && t->Bold ? t->Bold : MenuFont());
-  DrawText(dc, it.Text.c_str(), static_cast<int>(it.Text.size()), &tr, DT_SINGLELINE | DT_VCENTER);
+  size_t tab = it.Text.find('\t');
+  std::string text = it.Text.substr(0, tab);
+  DrawText(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_SINGLELINE | DT_VCENTER);
+  if (tab != std::string::npos) {
+    std::string keys = it.Text.substr(tab + 1);
+    DrawText(dc, keys.c_str(), static_cast<int>(keys.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+  }
   SelectObject(dc, old);
 }
 
@@ -120,6 +129,25 @@ void Step(TTrack* t, int dir) {
   }
 }
 
+// The selectable item whose "&" letter is the key's, or -1.
+int ItemOfKey(TTrack* t, UINT vk) {
+  if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return -1;
+  for (size_t i = 0; i < t->Menu->Items.size(); ++i) {
+    const auto& it = t->Menu->Items[i];
+    if (!Selectable(it)) continue;
+    for (size_t k = 0; k + 1 < it.Text.size() && it.Text[k] != '\t'; ++k) {
+      if (it.Text[k] != '&') continue;
+      if (it.Text[k + 1] == '&') {
+        ++k;
+        continue;
+      }
+      if (static_cast<UINT>(std::toupper(static_cast<unsigned char>(it.Text[k + 1]))) == vk) return static_cast<int>(i);
+      break;
+    }
+  }
+  return -1;
+}
+
 void Choose(TTrack* t, int i) {
   if (i < 0 || !Selectable(t->Menu->Items[static_cast<size_t>(i)])) return;
   t->Chosen = t->Menu->Items[static_cast<size_t>(i)].Id;
@@ -157,16 +185,16 @@ void Handle(TTrack* t, const MSG& m) {
         case VK_UP: Step(t, -1); break;
         case VK_DOWN: Step(t, 1); break;
         case VK_RETURN: Choose(t, t->Hot); break;
-        default: break;
+        default: Choose(t, ItemOfKey(t, static_cast<UINT>(m.wParam))); break;
       }
       return;
     default: DispatchMessage(&m);
   }
 }
 
-}  // namespace stdctl_popupmenu
+}  // namespace user_menus
 
-using namespace stdctl_popupmenu;
+using namespace user_menus;
 
 HMENU CreatePopupMenu() { return new HMENU__; }
 
@@ -236,7 +264,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     wc.lpszClassName = "StdCtlPopupMenu";
     registered = RegisterClassEx(&wc) != 0;
   }
-  SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+  SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, menu->SystemOf ? 1 : 0));
   TTrack t;
   t.Menu = menu;
   t.Owner = owner;
@@ -265,7 +293,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
       HGDIOBJ was = SelectObject(dc, (it.State & MFS_DEFAULT) && t.Bold ? t.Bold : MenuFont());
       GetTextExtentPoint32(dc, it.Text.c_str(), static_cast<int>(it.Text.size()), &sz);
       SelectObject(dc, was);
-      w = sz.cx + kTextIndent + 16;
+      w = sz.cx + kTextIndent + 16 + (it.Text.find('\t') != std::string::npos ? 24 : 0);
     }
     it.Top = top;
     it.Height = h;
@@ -294,6 +322,137 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   RemoveProp(t.Wnd, kProp);
   DestroyWindow(t.Wnd);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(t.Chosen);
-  if (t.Chosen && !(flags & TPM_NONOTIFY)) PostMessage(owner, WM_COMMAND, t.Chosen, 0);
+  if (t.Chosen && !(flags & TPM_NONOTIFY)) PostMessage(owner, menu->SystemOf ? WM_SYSCOMMAND : WM_COMMAND, t.Chosen, 0);
   return t.Chosen != 0;
+}
+
+namespace user_menus {
+
+// The item an MF_BYCOMMAND or MF_BYPOSITION reference names, or null.
+HMENU__::TItem* FindItem(HMENU menu, UINT item, UINT flags, size_t* index = nullptr) {
+  if (!menu) return nullptr;
+  if (flags & MF_BYPOSITION) {
+    if (item >= menu->Items.size()) return nullptr;
+    if (index) *index = item;
+    return &menu->Items[item];
+  }
+  for (size_t i = 0; i < menu->Items.size(); ++i)
+    if (menu->Items[i].Id == item && !menu->Items[i].SubMenu) {
+      if (index) *index = i;
+      return &menu->Items[i];
+    }
+  return nullptr;
+}
+
+bool TakeItem(HMENU menu, UINT item, UINT flags, bool freeSub) {
+  size_t i = 0;
+  if (!FindItem(menu, item, flags, &i)) return false;
+  if (freeSub) DestroyMenu(menu->Items[i].SubMenu);
+  menu->Items.erase(menu->Items.begin() + static_cast<std::ptrdiff_t>(i));
+  return true;
+}
+
+struct TSystemItem {
+  UINT Id;
+  const char* Text;
+};
+
+// The default window menu of a window with these styles.
+HMENU NewSystemMenu(HWND owner, DWORD style) {
+  HMENU m = CreatePopupMenu();
+  m->SystemOf = owner;
+  bool boxes = style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+  if (boxes) AppendMenu(m, MF_STRING, SC_RESTORE, "&Restore");
+  AppendMenu(m, MF_STRING, SC_MOVE, "&Move");
+  if (style & WS_THICKFRAME) AppendMenu(m, MF_STRING, SC_SIZE, "&Size");
+  if (style & WS_MINIMIZEBOX) AppendMenu(m, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+  if (style & WS_MAXIMIZEBOX) AppendMenu(m, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+  AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(m, MF_STRING | MF_DEFAULT, SC_CLOSE, "&Close\tAlt+F4");
+  return m;
+}
+
+void SetGrayed(HMENU m, UINT id, bool grayed) {
+  if (auto* it = FindItem(m, id, MF_BYCOMMAND)) it->State = grayed ? (it->State | MFS_GRAYED) : (it->State & ~MFS_GRAYED);
+}
+
+}  // namespace user_menus
+
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text) {
+  if (!menu) return FALSE;
+  HMENU__::TItem it;
+  it.Type = (flags & MF_SEPARATOR) ? MFT_SEPARATOR : MFT_STRING;
+  it.State = flags & (MF_GRAYED | MF_DISABLED | MF_DEFAULT);
+  if (flags & MF_POPUP) it.SubMenu = reinterpret_cast<HMENU>(id);
+  else it.Id = static_cast<UINT>(id);
+  if (text && !(flags & MF_SEPARATOR)) it.Text = text;
+  menu->Items.push_back(it);
+  return TRUE;
+}
+
+BOOL RemoveMenu(HMENU menu, UINT item, UINT flags) { return TakeItem(menu, item, flags, false); }
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) { return TakeItem(menu, item, flags, true); }
+
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+  auto* it = FindItem(menu, item, flags);
+  if (!it) return -1;
+  BOOL was = static_cast<BOOL>(it->State & (MF_GRAYED | MF_DISABLED));
+  it->State = (it->State & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+  return was;
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
+  auto* it = FindItem(menu, item, flags);
+  if (!it) return 0xFFFFFFFF;
+  UINT state = it->State & (MF_GRAYED | MF_DISABLED | MF_DEFAULT);
+  if (it->Type & MFT_SEPARATOR) state |= MF_SEPARATOR;
+  if (it->SubMenu) state |= MF_POPUP;
+  return state;
+}
+
+UINT GetMenuItemID(HMENU menu, int pos) {
+  if (!menu || pos < 0 || static_cast<size_t>(pos) >= menu->Items.size() || menu->Items[static_cast<size_t>(pos)].SubMenu)
+    return 0xFFFFFFFF;
+  return menu->Items[static_cast<size_t>(pos)].Id;
+}
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+  TWnd* w = Wnd(hwnd);
+  if (!w) return nullptr;
+  if (revert) {
+    FreeSystemMenu(w);
+    return nullptr;
+  }
+  if (!(w->Style & WS_SYSMENU)) return nullptr;
+  if (!w->SysMenu) w->SysMenu = NewSystemMenu(hwnd, w->Style);
+  RefreshSystemMenu(w);
+  return w->SysMenu;
+}
+
+void RefreshSystemMenu(TWnd* w) {
+  HMENU m = w->SysMenu;
+  if (!m) return;
+  bool minimized = w->Style & WS_MINIMIZE, maximized = w->Style & WS_MAXIMIZE;
+  SetGrayed(m, SC_RESTORE, !minimized && !maximized);
+  SetGrayed(m, SC_MOVE, maximized);
+  SetGrayed(m, SC_SIZE, minimized || maximized);
+  SetGrayed(m, SC_MINIMIZE, minimized);
+  SetGrayed(m, SC_MAXIMIZE, maximized);
+  if (w->Class && (w->Class->Style & CS_NOCLOSE)) SetGrayed(m, SC_CLOSE, true);
+}
+
+void FreeSystemMenu(TWnd* w) {
+  DestroyMenu(w->SysMenu);
+  w->SysMenu = nullptr;
+}
+
+void TrackSystemMenu(TWnd* w, POINT screen) {
+  HWND h = w;
+  HMENU m = GetSystemMenu(h, FALSE);
+  if (!m) return;
+  SendMessage(h, WM_INITMENU, reinterpret_cast<WPARAM>(m), 0);
+  if (!Wnd(h) || w->SysMenu != m) return;
+  UINT cmd = static_cast<UINT>(TrackPopupMenu(m, TPM_RETURNCMD, screen.x, screen.y, 0, h, nullptr));
+  // the command comes as the menu's own would: posted, after the menu has gone
+  if (cmd && Wnd(h)) PostMessage(h, WM_SYSCOMMAND, cmd, 0);
 }
