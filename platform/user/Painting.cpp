@@ -165,7 +165,10 @@ RECT WholeInClient(const TWnd* w) {
           w->Window.bottom - w->Client.top};
 }
 
-void Redraw(TWnd* w, HRGN region /*client coords, owned by caller*/, UINT flags, bool whole) {
+// `covered`: an ancestor that does not clip its children was invalidated over this window; its
+// painting reaches every descendant beneath it, so they are all invalidated with it, whatever
+// their own clipping.
+void Redraw(TWnd* w, HRGN region /*client coords, owned by caller*/, UINT flags, bool whole, bool covered = false) {
   RECT client{0, 0, w->Client.right - w->Client.left, w->Client.bottom - w->Client.top};
   if (flags & RDW_INVALIDATE) {
     if (Visible(w)) {
@@ -201,8 +204,10 @@ void Redraw(TWnd* w, HRGN region /*client coords, owned by caller*/, UINT flags,
     if (!w->Update) w->Erase = false;
     if (flags & RDW_NOINTERNALPAINT) w->InternalPaint = false;
   }
-  bool kids = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->Style & WS_CLIPCHILDREN));
+  const bool paintsOverKids = !(w->Style & WS_CLIPCHILDREN);
+  bool kids = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && (paintsOverKids || covered));
   if (!kids) return;
+  const bool coverKids = (flags & RDW_INVALIDATE) && !(flags & RDW_NOCHILDREN) && (covered || paintsOverKids);
   for (auto* c : w->Children) {
     if (!(c->Style & WS_VISIBLE)) continue;
     HRGN cr = EmptyRgn();
@@ -212,7 +217,7 @@ void Redraw(TWnd* w, HRGN region /*client coords, owned by caller*/, UINT flags,
       OffsetRgn(cr, -c->Client.left, -c->Client.top);
       UINT cf = flags;
       if (flags & RDW_INVALIDATE) cf |= RDW_FRAME;
-      Redraw(c, cr, cf, false);
+      Redraw(c, cr, cf, false, coverKids);
     }
     DeleteObject(cr);
   }

@@ -110,6 +110,38 @@ TEST_F(Paint, ParentsPaintBeforeChildrenAndClipChildrenProtectsThem) {
   EXPECT_EQ(FDisplay.ScreenPixel(25, 25), 0xFF0000u);
 }
 
+// A window that does not clip its children paints over all of them, grandchildren of a child
+// that clips its own included: invalidating it invalidates each of them beneath the region.
+TEST_F(Paint, AParentThatPaintsOverItsChildrenRepaintsEveryDescendantBeneath) {
+  auto fill = [](COLORREF c) {
+    return [c](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, c); };
+  };
+  const struct {
+    const char* Case;
+    DWORD ParentClip, ChildClip;
+    UINT Flags;
+  } cases[] = {
+      {"parent paints over, child clips", 0, WS_CLIPCHILDREN, RDW_INVALIDATE | RDW_ERASE},
+      {"neither clips", 0, 0, RDW_INVALIDATE | RDW_ERASE},
+      {"parent clips: nothing below is touched", WS_CLIPCHILDREN, WS_CLIPCHILDREN, RDW_INVALIDATE},
+      {"a part over the grandchild only", 0, WS_CLIPCHILDREN, RDW_INVALIDATE},
+  };
+  for (const auto& c : cases) {
+    HWND parent = Create(WS_POPUP | WS_VISIBLE | c.ParentClip, 0, 0, 100, 100, nullptr, 0, fill(RGB(255, 0, 0)));
+    HWND child = Create(WS_CHILD | WS_VISIBLE | c.ChildClip, 10, 10, 80, 80, parent, 0, fill(RGB(0, 0, 255)));
+    Create(WS_CHILD | WS_VISIBLE, 20, 20, 30, 30, child, 0, fill(RGB(0, 255, 0)));
+    Pump();
+    ASSERT_EQ(FDisplay.ScreenPixel(35, 35), 0x00FF00u) << c.Case;
+    RECT part{32, 32, 40, 40};
+    RedrawWindow(parent, c.Case[0] == 'a' ? &part : nullptr, nullptr, c.Flags);
+    Pump();
+    EXPECT_EQ(FDisplay.ScreenPixel(35, 35), 0x00FF00u) << c.Case;
+    EXPECT_EQ(FDisplay.ScreenPixel(15, 15), 0x0000FFu) << c.Case;
+    EXPECT_EQ(FDisplay.ScreenPixel(5, 5), 0xFF0000u) << c.Case;
+    DestroyWindow(parent);
+  }
+}
+
 TEST_F(Paint, ClipChildrenLeavesWhatAChildsRegionHides) {
   auto fill = [](COLORREF c) {
     return [c](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, c); };
