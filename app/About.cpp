@@ -29,6 +29,14 @@ void TFormAbout::FormCreate(TObject*) {
 
 void TFormAbout::FormClick(TObject*) { Close(); }
 
+void TFormAbout::KeyDown(Word& Key, TShiftState Shift) {
+  TForm::KeyDown(Key, Shift);
+  if (Key == VK_ESCAPE && Shift.Empty()) {
+    Key = 0;
+    Close();
+  }
+}
+
 void TFormAbout::lblHomeClick(TObject*) {
   ShellExecute(nullptr, "open", lblHome->Caption().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   Close();

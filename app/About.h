@@ -18,6 +18,10 @@ public:
   void FormClick(TObject* Sender);
   // Opens the home page with the desktop's handler, then closes the box.
   void lblHomeClick(TObject* Sender);
+
+protected:
+  // Escape closes the box, as a click on it does.
+  void KeyDown(Word& Key, TShiftState Shift) override;
 };
 
 extern TFormAbout* FormAbout;

@@ -119,3 +119,18 @@ TFormOSetting::TFormOSetting(TComponent* AOwner) : TForm(AOwner) {}
 void TFormOSetting::OKClick(TObject*) { OFormat->Apply(); }
 
 void TFormOSetting::DefaultClick(TObject*) { OFormat->LoadDefaults(); }
+
+void TFormOSetting::DoShow() {
+  if (OFormat && OFormat->Formats()) {
+    FOpened = OFormat->Formats()->GetSelection();
+    FShown = true;
+  }
+  TForm::DoShow();
+}
+
+void TFormOSetting::DoHide() {
+  TForm::DoHide();
+  if (FShown && ModalResult() != mrOk && OFormat && OFormat->Formats() && !(OFormat->Formats()->GetSelection() == FOpened))
+    OFormat->Formats()->SetSelection(FOpened);
+  FShown = false;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Forms.h"
+#include "Formats.h"
 #include "ObserverWindow.h"
 
 class TFormats;
@@ -52,4 +53,14 @@ public:
   void DefaultClick(TObject* Sender);
 
   TFrameOFormat* OFormat = nullptr;
+
+protected:
+  // Default changes the profile at once: the values it had when the dialog opened come back
+  // unless the dialog closes by OK.
+  void DoShow() override;
+  void DoHide() override;
+
+private:
+  bool FShown = false;
+  FormatSelection FOpened{};
 };

@@ -95,6 +95,24 @@ TEST_F(LogAboutTest, SaveAsksBeforeReplacingAFileAndCancelWritesNothing) {
   }
 }
 
+// Escape leaves the log window and the about box as their Cancel or a click does.
+TEST_F(LogAboutTest, EscapeClosesTheLogWindowAndTheAboutBox) {
+  FormAbout = CreateForm<TFormAbout>(Application);
+  const struct {
+    const char* Caption;
+    TCustomForm* Form;
+  } windows[] = {{"log window", FormLog}, {"about box", FormAbout}};
+  for (const auto& w : windows) {
+    Integer result = -1;
+    TScenario& s = Display();
+    s.WaitFor(std::string("the ") + w.Caption, [&] { return w.Form->Visible() && GetActiveWindow() == w.Form->Handle(); });
+    s.Do("press Escape", [&] { Key(VK_ESCAPE); });
+    EXPECT_TRUE(s.Run([&] { result = w.Form->ShowModal(); })) << w.Caption;
+    EXPECT_EQ(result, mrCancel) << w.Caption;
+    EXPECT_FALSE(w.Form->Visible()) << w.Caption;
+  }
+}
+
 TEST_F(LogAboutTest, AboutShowsTheProgramsVersionAndOpensTheHomePage) {
   FormAbout = CreateForm<TFormAbout>(Application);
   HRSRC res = FindResource("1", "VERSION");

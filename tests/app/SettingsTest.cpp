@@ -10,6 +10,8 @@
 #include "NxInspector.h"
 #include "NxPropertyItemClasses.h"
 
+#include <functional>
+
 namespace {
 
 class SettingsTest : public TAppTest {
@@ -114,6 +116,53 @@ TEST_F(SettingsTest, OkAppliesTheRowsKeepingTheProfileDefaultKeepsTheDialogOpenC
   FormatSelection want = start;
   want.SampleRate = rate;
   EXPECT_EQ(Formats->GetSelection(), want);
+}
+
+// Default changes the profile at once; every way out but OK gives back the values the dialog
+// opened with.
+TEST_F(SettingsTest, LeavingWithoutOkAfterDefaultKeepsTheValuesTheDialogOpenedWith) {
+  Choose(ProfileWithVideo(true));
+  TFrameOFormat* f = FDialog->OFormat;
+  auto other = [](TNxComboBoxItem* item) { return item->ItemIndex() == 0 && item->Lines()->Count() > 1 ? 1 : 0; };
+  FormatSelection opened = Formats->GetSelection();
+  opened.Size = other(f->Size);
+  opened.SampleRate = other(f->Sample);
+  const struct {
+    const char* Way;
+    std::function<void()> Leave;
+  } ways[] = {
+      {"Cancel", [&] { Click(Find<TControl>(FDialog, "Cancel")); }},
+      {"Escape", [&] { Key(VK_ESCAPE); }},
+      {"close box", [&] { PostMessage(FDialog->Handle(), WM_CLOSE, 0, 0); }},
+  };
+  for (const auto& way : ways) {
+    Formats->SetSelection(opened);
+    TScenario& s = Display();
+    s.WaitFor("the Settings dialog", [&] { return FindForm("Settings") != nullptr; });
+    s.Do("press Default", [&] { Click(Find<TControl>(FDialog, "Default")); });
+    s.WaitFor("the defaults in the profile", [&] { return !(Formats->GetSelection() == opened); });
+    s.Do(way.Way, way.Leave);
+    EXPECT_TRUE(s.Run([&] { FDialog->ShowModal(); })) << way.Way;
+    EXPECT_EQ(Formats->GetSelection(), opened) << way.Way;
+    EXPECT_EQ(f->Size->ItemIndex(), opened.Size) << way.Way;
+  }
+}
+
+// By keyboard alone: the focus starts in the inspector, the arrow keys choose a row, Enter is OK.
+TEST_F(SettingsTest, KeyboardStartsInTheInspectorAndEnterIsOk) {
+  Choose(ProfileWithVideo(true));
+  const FormatSelection start = Formats->GetSelection();
+  TWinControl* focused = nullptr;
+  TScenario& s = Display();
+  s.WaitFor("the Settings dialog", [&] { return FindForm("Settings") != nullptr; });
+  s.Do("note the focus, then Enter", [&] {
+    focused = ::FindControl(GetFocus());
+    Key(VK_RETURN);
+  });
+  EXPECT_TRUE(s.Run([&] { EXPECT_EQ(FDialog->ShowModal(), mrOk); }));
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused, FDialog->OFormat->OFormat);
+  EXPECT_EQ(Formats->GetSelection(), start);
 }
 
 TEST_F(SettingsTest, TheFrameTakesOnlyACatalog) {
