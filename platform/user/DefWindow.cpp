@@ -407,6 +407,11 @@ LRESULT DefNcLButtonDown(TWnd* w, WPARAM hit, LPARAM lParam) {
   TWnd* top = TopLevelOf(w);
   switch (static_cast<LRESULT>(hit)) {
     case HTCAPTION:
+      if (w->Style & WS_MINIMIZE) {
+        // the caption bar of a minimized window brings it back
+        SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, lParam);
+        break;
+      }
       if (top && IsTopLevel(top) && GetActiveWindow() != top && !(top->ExStyle & WS_EX_NOACTIVATE))
         SetActiveWindow(top);
       if (Wnd(h) && !(w->Style & WS_MAXIMIZE)) SendMessage(h, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
@@ -484,7 +489,11 @@ void PrintWindowInto(TWnd* w, HDC dc, LPARAM flags) {
 using namespace user_defwnd;
 
 void DefaultNcCalcSize(TWnd* w, RECT* rect) {
-  if (w->Style & WS_MINIMIZE) return;
+  if (w->Style & WS_MINIMIZE) {
+    // a minimized window is its caption bar alone
+    rect->right = rect->left, rect->bottom = rect->top;
+    return;
+  }
   int f = FrameWidth(w->Style, w->ExStyle);
   rect->left += f, rect->top += f, rect->right -= f, rect->bottom -= f;
   if (HasCaption(w->Style)) rect->top += CaptionHeight(w->ExStyle);
@@ -894,6 +903,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
       w->Text = lParam ? reinterpret_cast<const char*>(lParam) : "";
       if (HasCaption(w->Style)) DefaultNcPaint(w, reinterpret_cast<HRGN>(1));
+      // the desktop titles the window after its text
+      if (IsTopLevel(w) && UserState().Display) UserState().Display->WindowChanged(hwnd);
       return TRUE;
     case WM_GETTEXT: {
       LRESULT n = 0;

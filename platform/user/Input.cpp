@@ -458,7 +458,21 @@ void NotifyNativeActivate(HWND hwnd, bool active) {
   if (active) {
     TWnd* w = Wnd(hwnd);
     if (!w) w = Wnd(u.LastActive);
-    if (w && w != u.Active && !(w->ExStyle & WS_EX_NOACTIVATE)) ActivateWindow(TopLevelOf(w), WA_ACTIVE);
+    if (w) w = TopLevelOf(w);
+    // A window the desktop brings back from its task bar comes back whole; one a modal window
+    // disables hands the activation to that window, brought back too.
+    if (w && IsTopLevel(w) && (w->Style & WS_DISABLED))
+      for (auto* c : u.Desktop.Children)
+        if (c->Owner == w && !(c->Style & WS_DISABLED) && (c->Style & WS_VISIBLE) && !(c->ExStyle & WS_EX_NOACTIVATE)) {
+          w = c;
+          break;
+        }
+    if (w && IsTopLevel(w) && (w->Style & WS_MINIMIZE)) {
+      HWND h = w;
+      SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+      if (!Wnd(h)) return;
+    }
+    if (w && w != u.Active && !(w->ExStyle & WS_EX_NOACTIVATE)) ActivateWindow(w, WA_ACTIVE);
   } else if (u.Active) {
     u.LastActive = u.Active;
     ActivateWindow(nullptr, WA_INACTIVE);

@@ -1207,6 +1207,55 @@ void Minimize(TWnd* w) {
   if (!(w->Style & (WS_MINIMIZE | WS_MAXIMIZE))) w->Normal = w->Window;
   w->Style = (w->Style | WS_MINIMIZE) & ~WS_MAXIMIZE;
 }
+// Where a minimized window goes: a top-level one becomes a caption bar in the first free place
+// along the bottom of the work area, so that a desktop without a task bar still offers it back
+// (a desktop with one iconifies it there instead); a child one leaves its parent's sight.
+RECT MinimizedPlace(TWnd* w) {
+  int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);
+  if (!IsTopLevel(w)) return {-32000, -32000, -32000 + cx, -32000 + cy};
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  for (int slot = 0;; ++slot) {
+    RECT r{work.left + slot * cx, work.bottom - cy, work.left + (slot + 1) * cx, work.bottom};
+    if (r.right > work.right && slot > 0) {
+      r = RECT{work.left, work.bottom - cy, work.left + cx, work.bottom};
+      return r;
+    }
+    bool taken = false;
+    for (auto* t : UserState().Desktop.Children)
+      if (t != w && (t->Style & WS_MINIMIZE) && (t->Style & WS_VISIBLE) && t->Window.left == r.left && t->Window.top == r.top)
+        taken = true;
+    if (!taken) return r;
+  }
+}
+// Owned windows a minimized owner took out of sight, to be shown again when it comes back.
+std::vector<HWND>& HiddenWithOwner() {
+  static std::vector<HWND> hidden;
+  return hidden;
+}
+void HideOwnedWindows(TWnd* owner) {
+  std::vector<TWnd*> tops = UserState().Desktop.Children;
+  for (auto* c : tops)
+    if (Wnd(c) && c->Owner == owner && (c->Style & WS_VISIBLE)) {
+      HiddenWithOwner().push_back(c);
+      ShowWindow(c, SW_HIDE);
+    }
+}
+void ShowOwnedWindows(TWnd* owner) {
+  std::vector<HWND> again;
+  auto& hidden = HiddenWithOwner();
+  for (auto it = hidden.begin(); it != hidden.end();) {
+    TWnd* c = Wnd(*it);
+    if (!c || c->Owner == owner) {
+      if (c) again.push_back(*it);
+      it = hidden.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (HWND c : again)
+    if (Wnd(c)) ShowWindow(c, SW_SHOWNA);
+}
 RECT MaximizedRect(TWnd* w) {
   MINMAXINFO mmi;
   GetMinMax(w, &mmi);
@@ -1237,8 +1286,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         break;
       }
       Minimize(w);
-      int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);
-      target = {-32000, -32000, -32000 + cx, -32000 + cy};
+      target = MinimizedPlace(w);
       place = true;
       swp = SWP_SHOWWINDOW | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_STATECHANGED |
             (cmd == SW_SHOWMINIMIZED ? 0 : SWP_NOACTIVATE);
@@ -1286,7 +1334,12 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   if (cmd == SW_HIDE && child && u.Focus && (u.Focus == w || IsChild(hwnd, u.Focus))) SetFocus(H(w->Parent));
   if (!Wnd(hwnd)) return wasVisible;
   (void)place;
+  const bool wasMinimized = IsTopLevel(w) && (swp & SWP_STATECHANGED) && !(w->Style & WS_MINIMIZE);
   SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left, target.bottom - target.top, swp);
+  if (!Wnd(hwnd)) return wasVisible;
+  // owned windows go out of sight with their owner and come back with it
+  if (IsTopLevel(w) && (w->Style & WS_MINIMIZE) && (swp & SWP_STATECHANGED)) HideOwnedWindows(w);
+  if (wasMinimized) ShowOwnedWindows(w);
   if (!Wnd(hwnd)) return wasVisible;
   if ((cmd == SW_MINIMIZE || cmd == SW_SHOWMINNOACTIVE || cmd == SW_FORCEMINIMIZE) && u.Active == w)
     ActivateOtherWindow(w);

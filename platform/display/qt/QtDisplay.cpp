@@ -18,6 +18,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +93,27 @@ Qt::CursorShape CursorShape(const std::string& name) {
       {"#32650", Qt::BusyCursor},      {"#32651", Qt::WhatsThisCursor}};
   auto it = shapes.find(name);
   return it == shapes.end() ? Qt::ArrowCursor : it->second;
+}
+
+// Whether a window manager runs on the X screen (it names its check window on the root window):
+// only then does an iconified window stay within the user's reach, on its task bar or menu.
+bool WindowManagerRuns() {
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return false;
+  static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+  if (!atom) return false;
+  bool runs = false;
+  if (atom->atom != XCB_ATOM_NONE) {
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* p =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    runs = p && p->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(p) >= 4;
+    free(p);
+  }
+  free(atom);
+  return runs;
 }
 
 // One top-level window of the layer.
@@ -241,6 +265,10 @@ std::vector<TDisplayMonitor> TQtDisplay::Monitors() {
 void TQtDisplay::WindowCreated(HWND hwnd) {
   if (FImpl->Find(hwnd)) return;
   FImpl->Windows[hwnd] = std::make_unique<TNativeWindow>(hwnd);
+  // a window the desktop brings back from being iconified is restored in the layer as well
+  QObject::connect(FImpl->Windows[hwnd].get(), &QWindow::windowStateChanged, [hwnd](Qt::WindowState state) {
+    if (state != Qt::WindowMinimized && IsWindow(hwnd) && IsIconic(hwnd)) NotifyNativeActivate(hwnd, true);
+  });
   WindowChanged(hwnd);
 }
 
@@ -257,7 +285,10 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   Qt::WindowFlags flags = Qt::FramelessWindowHint;
   HWND owner = GetWindow(hwnd, GW_OWNER);
   bool popup = (style & WS_POPUP) && owner;
-  if (ex & WS_EX_TOOLWINDOW || popup)
+  bool dialog = owner && (style & WS_CAPTION) == WS_CAPTION && !(ex & WS_EX_TOOLWINDOW);
+  if (dialog)
+    flags |= Qt::Dialog;
+  else if (ex & WS_EX_TOOLWINDOW || popup)
     flags |= Qt::Tool;
   else
     flags |= Qt::Window;
@@ -268,10 +299,19 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   // A window whose owner went (a bar window detached from its form) is tied to none any more.
   TNativeWindow* o = FImpl->Find(owner);
   if (w->transientParent() != o) w->setTransientParent(o);
+  // the title a task bar shows is the window's text
+  char text[512] = {};
+  GetWindowText(hwnd, text, sizeof text);
+  QString title = QString::fromUtf8(text);
+  if (w->title() != title) w->setTitle(title);
+  // A minimized window: the desktop's window manager iconifies it and keeps it on offer; without
+  // one the layer's caption bar stands in, shown where the layer placed it.
+  bool iconic = IsIconic(hwnd) && IsWindowVisible(hwnd);
+  bool iconify = iconic && WindowManagerRuns();
   RECT r;
   GetWindowRect(hwnd, &r);
   QRect g(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
-  if (w->geometry() != g) w->setGeometry(g);
+  if (!iconify && w->geometry() != g) w->setGeometry(g);
   HRGN rgn = CreateRectRgn(0, 0, 0, 0);
   if (GetWindowRgn(hwnd, rgn) != ERROR) {
     QRegion mask;
@@ -294,9 +334,13 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     w->setOpacity(alpha / 255.0);
   else
     w->setOpacity(1.0);
-  bool visible = IsWindowVisible(hwnd) && !IsIconic(hwnd);
-  if (visible && !w->isVisible()) {
-    w->show();
+  bool visible = IsWindowVisible(hwnd);
+  if (iconify) {
+    if (!(w->windowStates() & Qt::WindowMinimized)) w->showMinimized();
+    return;
+  }
+  if (visible && (!w->isVisible() || (w->windowStates() & Qt::WindowMinimized))) {
+    w->showNormal();
   } else if (!visible && w->isVisible()) {
     w->hide();
   }

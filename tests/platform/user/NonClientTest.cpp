@@ -389,3 +389,91 @@ TEST_F(NonClientBand, ChildBandIsNonClientYetTakesTheMouseAsClientArea) {
 }
 
 } // namespace
+
+namespace {
+
+class Minimize : public TUserTest {
+public:
+  static RECT Rect(HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    return r;
+  }
+  static RECT WorkArea() {
+    RECT r{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0);
+    return r;
+  }
+};
+
+// Without a task bar a minimized window is a caption bar along the bottom of the work area, drawn
+// with its caption, and a click on it brings the window back where it was.
+TEST_F(Minimize, AMinimizedWindowIsACaptionBarThatAClickRestores) {
+  HWND a = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  HWND b = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 150, 120, 300, 200);
+  Pump();
+  const RECT normal = Rect(a), work = WorkArea();
+  const int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);
+  ShowWindow(a, SW_MINIMIZE);
+  ShowWindow(b, SW_MINIMIZE);
+  Pump();
+  const struct {
+    HWND Window;
+    int Slot;
+  } bars[] = {{a, 0}, {b, 1}};
+  for (const auto& bar : bars) {
+    EXPECT_TRUE(IsIconic(bar.Window)) << bar.Slot;
+    EXPECT_TRUE(IsWindowVisible(bar.Window)) << bar.Slot;
+    EXPECT_EQ(Rect(bar.Window), (RECT{work.left + bar.Slot * cx, work.bottom - cy, work.left + (bar.Slot + 1) * cx,
+                                      work.bottom}))
+        << bar.Slot;
+    RECT client{};
+    GetClientRect(bar.Window, &client);
+    EXPECT_TRUE(IsRectEmpty(&client)) << bar.Slot;
+  }
+  // the caption's colour shows on the bar
+  const RECT r = Rect(a);
+  const COLORREF caption = GetSysColor(COLOR_INACTIVECAPTION), active = GetSysColor(COLOR_ACTIVECAPTION);
+  const uint32_t shown = FDisplay.ScreenPixel(r.left + cx / 2, r.top + cy / 2);
+  auto rgb = [](COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
+  EXPECT_TRUE(shown == rgb(caption) || shown == rgb(active)) << std::hex << shown;
+  FDisplay.Click(r.left + cx / 2, r.top + cy / 2);
+  Pump();
+  EXPECT_FALSE(IsIconic(a));
+  EXPECT_EQ(Rect(a), normal);
+  EXPECT_TRUE(IsIconic(b));
+  // a window minimized after that takes the freed place
+  AdvanceClock(1000);
+  ShowWindow(a, SW_MINIMIZE);
+  EXPECT_EQ(Rect(a).left, work.left);
+}
+
+// Owned windows leave with their owner and come back with it; a desktop activating a disabled
+// owner (a modal dialog over it) brings back and activates the dialog instead.
+TEST_F(Minimize, OwnedWindowsFollowTheirOwnerAndActivationRestores) {
+  HWND owner = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  HWND owned = Create(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 150, 150, 200, 100, owner);
+  Pump();
+  ShowWindow(owner, SW_MINIMIZE);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(owned));
+  NotifyNativeActivate(owner, true);
+  Pump();
+  EXPECT_FALSE(IsIconic(owner));
+  EXPECT_TRUE(IsWindowVisible(owned));
+  EXPECT_EQ(GetActiveWindow(), owner);
+
+  // the modal case: the owner is disabled while the dialog is up, and the dialog was minimized
+  EnableWindow(owner, FALSE);
+  ShowWindow(owned, SW_MINIMIZE);
+  Pump();
+  ASSERT_TRUE(IsIconic(owned));
+  EXPECT_TRUE(IsWindowVisible(owned)) << "the dialog stays on offer as a caption bar";
+  NotifyNativeActivate(nullptr, false);
+  NotifyNativeActivate(owner, true);
+  Pump();
+  EXPECT_FALSE(IsIconic(owned));
+  EXPECT_EQ(GetActiveWindow(), owned);
+}
+
+}  // namespace

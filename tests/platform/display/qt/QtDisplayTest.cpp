@@ -190,6 +190,41 @@ TEST_F(QtBackEnd, PopupsAndToolWindowsDoNotTakeFocus) {
   EXPECT_EQ(GetActiveWindow(), form);
 }
 
+// The desktop sees each window by its own title, typed as a dialog where it is owned and
+// captioned; without a window manager a minimized window stays shown, as the layer's caption bar.
+TEST_F(QtBackEnd, TitlesFollowTheTextDialogsAreTypedAndMinimizedWindowsStayOnOffer) {
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                               20, 20, 200, 150, form, nullptr, nullptr, nullptr);
+  Pump();
+  const struct {
+    HWND Window;
+    const char* Title;
+    Qt::WindowType Type;
+  } windows[] = {{form, "Converter", Qt::Window}, {dialog, "Settings", Qt::Dialog}};
+  for (const auto& w : windows) {
+    ASSERT_NE(Native(w.Window), nullptr) << w.Title;
+    EXPECT_EQ(Native(w.Window)->title().toStdString(), w.Title);
+    EXPECT_EQ(Native(w.Window)->flags() & Qt::WindowType_Mask, w.Type) << w.Title;
+  }
+  SetWindowText(form, "Converter \xE2\x80\x94 clip.avi");
+  Pump();
+  EXPECT_EQ(Native(form)->title(), QString::fromUtf8("Converter \xE2\x80\x94 clip.avi"));
+  ShowWindow(form, SW_MINIMIZE);
+  Pump();
+  RECT r{};
+  GetWindowRect(form, &r);
+  EXPECT_TRUE(Native(form)->isVisible());
+  EXPECT_EQ(Native(form)->geometry(), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  EXPECT_FALSE(Native(dialog)->isVisible()) << "owned windows leave with their owner";
+  NotifyNativeActivate(form, true);
+  Pump();
+  EXPECT_FALSE(IsIconic(form));
+  EXPECT_EQ(Native(form)->geometry(), QRect(0, 0, 300, 200));
+  EXPECT_TRUE(Native(dialog)->isVisible());
+}
+
 // A hidden child taken out of its window gets a native window of its own, hidden, tied to the
 // owner it is given and to none once that owner is taken away; put into a window again, it is drawn
 // there and has no native window any more.
