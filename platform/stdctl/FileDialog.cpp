@@ -25,7 +25,38 @@ struct TDialog {
   int Result = 0;
   HFONT Font = nullptr;
   std::string Pattern;  // typed into the name field; shown until another type is picked
+  // The files picked in the list, exactly as the file system names them, and the text that shows
+  // them in the name field: while the field holds that text, the picks are what it means.
+  std::vector<std::string> Picked;
+  std::string PickedText;
 };
+
+// A file name as the list and the name field show it: bytes that are not UTF-8, and control
+// characters such as a newline, show as the replacement character.
+std::string Shown(const std::string& name) {
+  static const char kReplacement[] = "\xEF\xBF\xBD";
+  std::string out;
+  const auto* b = reinterpret_cast<const unsigned char*>(name.data());
+  size_t n = name.size();
+  for (size_t i = 0; i < n;) {
+    unsigned char c = b[i];
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool ok = len > 0 && i + len <= n;
+    for (size_t k = 1; ok && k < len; ++k) ok = (b[i + k] & 0xC0) == 0x80;
+    if (ok && len == 2) ok = c >= 0xC2;  // no overlong forms
+    if (ok && len == 3) ok = !(c == 0xE0 && b[i + 1] < 0xA0) && !(c == 0xED && b[i + 1] >= 0xA0);
+    if (ok && len == 4) ok = !(c == 0xF0 && b[i + 1] < 0x90) && !(c == 0xF4 && b[i + 1] >= 0x90) && c <= 0xF4;
+    if (ok && len == 1 && (c < 0x20 || c == 0x7F)) ok = false;
+    if (ok) {
+      out.append(name, i, len);
+      i += len;
+    } else {
+      out += kReplacement;
+      i += 1;
+    }
+  }
+  return out;
+}
 
 TDialog* Get(HWND hwnd) { return static_cast<TDialog*>(GetProp(hwnd, kProp)); }
 
@@ -87,15 +118,18 @@ void Fill(TDialog* d) {
   SendMessage(list, LB_RESETCONTENT, 0, 0);
   for (auto& f : folders) {
     d->Entries.emplace_back(f, true);
-    std::string shown = "[" + f + "]";
+    std::string shown = "[" + Shown(f) + "]";
     SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
   }
   for (auto& f : files) {
     d->Entries.emplace_back(f, false);
-    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+    std::string shown = Shown(f);
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
   }
   SendMessage(list, WM_SETREDRAW, TRUE, 0);
-  SetWindowText(GetDlgItem(d->Wnd, kFolder), d->Folder.c_str());
+  d->Picked.clear();
+  d->PickedText.clear();
+  SetWindowText(GetDlgItem(d->Wnd, kFolder), Shown(d->Folder).c_str());
 }
 
 void Navigate(TDialog* d, const std::string& folder) {
@@ -136,7 +170,10 @@ std::vector<std::string> Names(const std::string& text) {
 void Accept(TDialog* d) {
   TFileDialogParams& prm = *d->Params;
   HWND nameEdit = GetDlgItem(d->Wnd, kName);
-  std::vector<std::string> names = Names(WindowText(nameEdit));
+  const std::string typed = WindowText(nameEdit);
+  // Files picked in the list are taken by their own names, whatever characters those hold.
+  const bool picked = !d->Picked.empty() && typed == d->PickedText;
+  std::vector<std::string> names = picked ? d->Picked : Names(typed);
   if (names.empty()) {
     // Enter on a folder in the list opens it
     int sel = static_cast<int>(SendMessage(GetDlgItem(d->Wnd, kList), LB_GETCARETINDEX, 0, 0));
@@ -145,7 +182,7 @@ void Accept(TDialog* d) {
     return;
   }
   std::string title = WindowText(d->Wnd);
-  if (names.size() == 1) {
+  if (names.size() == 1 && !picked) {
     const std::string& n = names[0];
     std::error_code ec;
     if (n.find_first_of("*?") != std::string::npos) {
@@ -164,7 +201,7 @@ void Accept(TDialog* d) {
   if (!prm.MultiSelect && names.size() > 1) names.resize(1);
   std::vector<std::string> files;
   for (auto n : names) {
-    if (!prm.DefaultExt.empty() && fs::path(n).extension().empty()) n += "." + prm.DefaultExt;
+    if (!picked && !prm.DefaultExt.empty() && fs::path(n).extension().empty()) n += "." + prm.DefaultExt;
     std::string path = Resolve(d, n);
     std::error_code ec;
     bool exists = fs::exists(path, ec);
@@ -205,9 +242,11 @@ void SelectionToName(TDialog* d) {
   if (picked.empty()) return;
   std::string text;
   if (picked.size() == 1)
-    text = picked[0];
+    text = Shown(picked[0]);
   else
-    for (auto& p : picked) text += (text.empty() ? "\"" : " \"") + p + "\"";
+    for (auto& p : picked) text += (text.empty() ? "\"" : " \"") + Shown(p) + "\"";
+  d->Picked = picked;
+  d->PickedText = text;
   SetWindowText(GetDlgItem(d->Wnd, kName), text.c_str());
 }
 

@@ -124,4 +124,48 @@ TEST_F(FileDialogTest, MultiSelectPicksSeveralFilesFromTheList) {
   EXPECT_EQ(p.Files, (std::vector<std::string>{(FDir / "a.txt").string(), (FDir / "b.log").string()}));
 }
 
+// Any name the file system allows is picked from the list as it is: a double quote, a newline, a
+// leading space, bytes that are not UTF-8 (shown replaced); alone, and with its neighbours.
+TEST_F(FileDialogTest, NamesOfAnyBytesArePickedFromTheListAsTheyAre) {
+  const std::string names[] = {"say \"hi\".avi", "two\nlines.avi", " leading.avi", "bad\xFF\xFEname.avi"};
+  fs::remove(FDir / "a.txt");
+  fs::remove(FDir / "b.log");
+  fs::remove(FDir / "sub");
+  for (const auto& n : names) std::ofstream(FDir / n) << "x";
+  // the list, sorted without case: " leading", "bad..", "say..", "two.."
+  const std::vector<std::string> sorted = {" leading.avi", "bad\xFF\xFEname.avi", "say \"hi\".avi", "two\nlines.avi"};
+  SetTimer(nullptr, 0, 10, &FileDialogTest::ReadList);
+  AdvanceClock(20);
+  TFileDialogParams p = Params(false);
+  p.MultiSelect = true;
+  p.FilterIndex = 2;
+  EXPECT_FALSE(RunFileDialog(p));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{" leading.avi", "bad\xEF\xBF\xBD\xEF\xBF\xBDname.avi",
+                                                "say \"hi\".avi", "two\xEF\xBF\xBDlines.avi"}));
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    // each alone: back to the list, down to it, Enter
+    FDisplay.KeyDown(VK_SHIFT);
+    FDisplay.Key(VK_TAB);
+    FDisplay.KeyUp(VK_SHIFT);
+    FDisplay.Key(VK_HOME);
+    for (size_t k = 0; k < i; ++k) FDisplay.Key(VK_DOWN);
+    FDisplay.Key(VK_RETURN);
+    ASSERT_TRUE(RunFileDialog(p)) << i;
+    EXPECT_EQ(p.Files, std::vector<std::string>{(FDir / sorted[i]).string()}) << i;
+  }
+  // all of them at once
+  FDisplay.KeyDown(VK_SHIFT);
+  FDisplay.Key(VK_TAB);
+  FDisplay.KeyUp(VK_SHIFT);
+  FDisplay.Key(VK_HOME);
+  FDisplay.KeyDown(VK_SHIFT);
+  FDisplay.Key(VK_END);
+  FDisplay.KeyUp(VK_SHIFT);
+  FDisplay.Key(VK_RETURN);
+  ASSERT_TRUE(RunFileDialog(p));
+  std::vector<std::string> all;
+  for (const auto& n : sorted) all.push_back((FDir / n).string());
+  EXPECT_EQ(p.Files, all);
+}
+
 }  // namespace
