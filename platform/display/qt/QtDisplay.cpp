@@ -285,7 +285,9 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   Qt::WindowFlags flags = Qt::FramelessWindowHint;
   HWND owner = GetWindow(hwnd, GW_OWNER);
   bool popup = (style & WS_POPUP) && owner;
-  bool dialog = owner && (style & WS_CAPTION) == WS_CAPTION && !(ex & WS_EX_TOOLWINDOW);
+  // A hidden owner (the application's own window) is no window the desktop could tie this one to.
+  bool ownerShown = owner && IsWindowVisible(owner);
+  bool dialog = ownerShown && (style & WS_CAPTION) == WS_CAPTION && !(ex & WS_EX_TOOLWINDOW);
   if (dialog)
     flags |= Qt::Dialog;
   else if (ex & WS_EX_TOOLWINDOW || popup)
@@ -297,7 +299,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   if ((ex & WS_EX_NOACTIVATE) || (popup && GetActiveWindow() != hwnd)) flags |= Qt::WindowDoesNotAcceptFocus;
   if (w->flags() != flags) w->setFlags(flags);
   // A window whose owner went (a bar window detached from its form) is tied to none any more.
-  TNativeWindow* o = FImpl->Find(owner);
+  TNativeWindow* o = (ownerShown || popup) ? FImpl->Find(owner) : nullptr;
   if (w->transientParent() != o) w->setTransientParent(o);
   // the title a task bar shows is the window's text
   char text[512] = {};

@@ -193,7 +193,9 @@ TEST_F(QtBackEnd, PopupsAndToolWindowsDoNotTakeFocus) {
 // The desktop sees each window by its own title, typed as a dialog where it is owned and
 // captioned; without a window manager a minimized window stays shown, as the layer's caption bar.
 TEST_F(QtBackEnd, TitlesFollowTheTextDialogsAreTypedAndMinimizedWindowsStayOnOffer) {
-  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+  // the main form is owned by the application's hidden window, and is no dialog for that
+  HWND application = CreateWindowEx(0, "QtTestWindow", "app", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, application,
                              nullptr, nullptr, nullptr);
   HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
                                20, 20, 200, 150, form, nullptr, nullptr, nullptr);
@@ -208,6 +210,8 @@ TEST_F(QtBackEnd, TitlesFollowTheTextDialogsAreTypedAndMinimizedWindowsStayOnOff
     EXPECT_EQ(Native(w.Window)->title().toStdString(), w.Title);
     EXPECT_EQ(Native(w.Window)->flags() & Qt::WindowType_Mask, w.Type) << w.Title;
   }
+  EXPECT_EQ(Native(form)->transientParent(), nullptr);
+  EXPECT_EQ(Native(dialog)->transientParent(), Native(form));
   SetWindowText(form, "Converter \xE2\x80\x94 clip.avi");
   Pump();
   EXPECT_EQ(Native(form)->title(), QString::fromUtf8("Converter \xE2\x80\x94 clip.avi"));
