@@ -53,6 +53,9 @@ struct TTree {
   bool DragSent = false;
   TNode* Hot = nullptr;
   TInfoTipState Tip;  // TVS_INFOTIP: the tip of the node the mouse rests on
+  // type-ahead: the prefix typed so far and when its last character came
+  std::string Typed;
+  DWORD TypedAt = 0;
 };
 
 int NoCaseCompare(const std::string& a, const std::string& b) {
@@ -265,6 +268,19 @@ bool SetTop(TTree* t, int top) {
 
 bool Expand(TTree* t, TNode* n, WPARAM code, UINT action);
 
+// After a branch opens by the user's hand, as many of its rows as fit come into view, the branch's
+// own row staying in view.
+void ShowOpenedBranch(TTree* t, TNode* n) {
+  int row = RowOf(t, n);
+  if (row < 0) return;
+  const auto& rows = Rows(t);
+  int last = row;
+  while (last + 1 < static_cast<int>(rows.size()) && IsAncestor(n, rows[static_cast<size_t>(last + 1)])) ++last;
+  int page = PageRows(t);
+  if (last >= t->Top + page) SetTop(t, std::min(row, last - page + 1));
+  else if (row < t->Top) SetTop(t, row);
+}
+
 // Opens every collapsed ancestor and scrolls the item into view.
 void EnsureVisible(TTree* t, TNode* n) {
   for (TNode* p = n->Parent; p && p->Parent; p = p->Parent)
@@ -342,6 +358,7 @@ bool Expand(TTree* t, TNode* n, WPARAM code, UINT action) {
     n->State |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
     Changed(t);
     NotifyTree(t, TVN_ITEMEXPANDED, TVE_EXPAND, nullptr, n);
+    if (action != TVC_UNKNOWN) ShowOpenedBranch(t, n);
     return true;
   }
   if (op == TVE_COLLAPSE) {
@@ -693,19 +710,34 @@ void KeyDown(TTree* t, WPARAM key) {
   }
 }
 
-// A typed letter moves to the next shown item that starts with it.
+// Type-ahead: characters typed in quick succession make a prefix, and the first shown item from
+// the selected one on whose text starts with it is chosen; the same character again steps on to
+// the next item starting with it.
 void CharSearch(TTree* t, char c) {
+  DWORD now = GetTickCount();
+  if (now - t->TypedAt > 2 * GetDoubleClickTime()) t->Typed.clear();
+  t->TypedAt = now;
+  t->Typed += c;
   const auto& rows = Rows(t);
   int n = static_cast<int>(rows.size());
   if (!n) return;
+  bool repeated = std::all_of(t->Typed.begin(), t->Typed.end(), [&](char x) { return x == t->Typed[0]; });
+  std::string prefix = repeated ? t->Typed.substr(0, 1) : t->Typed;
   int from = t->Caret ? RowOf(t, t->Caret) : -1;
-  for (int k = 1; k <= n; ++k) {
+  // a longer prefix may still name the selected item; a new search starts after it
+  int first = repeated || from < 0 ? 1 : 0;
+  for (int k = first; k <= n; ++k) {
     TNode* cand = rows[static_cast<size_t>((from + k + n) % n)];
     std::string s = TextOf(t, cand);
-    if (!s.empty() && std::tolower(static_cast<unsigned char>(s[0])) == std::tolower(static_cast<unsigned char>(c))) {
+    if (s.size() >= prefix.size() && NoCaseCompare(s.substr(0, prefix.size()), prefix) == 0) {
       Select(t, cand, TVC_BYKEYBOARD);
       return;
     }
+  }
+  // a prefix nothing starts with begins again at this character
+  if (t->Typed.size() > 1) {
+    t->Typed.clear();
+    CharSearch(t, c);
   }
 }
 

@@ -306,6 +306,64 @@ TEST_F(TreeViewTest, DeletionTellsChildrenFirstAndDropsTheSelection) {
   EXPECT_EQ(deleted.size(), 5u);
 }
 
+// Typed quickly, characters make a prefix ("tmp" lands on "tmp", not on a later "t" item); the
+// same letter again steps on; after a pause a new prefix starts.
+TEST_F(TreeViewTest, TypeAheadMatchesThePrefixTypedWithinTheDelay) {
+  Tree();
+  for (const char* name : {"bin", "proc", "srv", "sys", "tmp", "tmpfs", "usr"}) Add(TVI_ROOT, name);
+  SetFocus(FTree);
+  const struct {
+    const char* Typed;
+    DWORD PauseBefore;
+    const char* Selected;
+  } steps[] = {
+      {"tmp", 0, "tmp"}, {"f", 0, "tmpfs"}, {"s", 2000, "srv"}, {"s", 0, "sys"},
+      {"s", 0, "srv"},  {"p", 2000, "proc"}, {"usr", 2000, "usr"}, {"x", 2000, "usr"},
+  };
+  for (const auto& step : steps) {
+    AdvanceClock(step.PauseBefore);
+    for (const char* c = step.Typed; *c; ++c) {
+      FDisplay.Type(std::string(1, *c));
+      AdvanceClock(50);
+    }
+    Pump();
+    EXPECT_EQ(Selected(), step.Selected) << step.Typed;
+  }
+}
+
+// Opening a branch by the user's hand scrolls as many of its rows into view as fit, keeping the
+// branch itself in view.
+TEST_F(TreeViewTest, OpeningABranchScrollsItsRowsIntoView) {
+  Tree(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 100);
+  const int page = static_cast<int>(SendMessage(FTree, TVM_GETVISIBLECOUNT, 0, 0));
+  ASSERT_GE(page, 3);
+  std::vector<HTREEITEM> roots;
+  for (int i = 0; i < 20; ++i) roots.push_back(Add(TVI_ROOT, ("folder " + std::to_string(i)).c_str()));
+  const struct {
+    int Branch, Kids;
+    std::string FirstVisible;
+  } cases[] = {
+      // a few kids: the last one comes just into view at the bottom
+      {page - 1, 2, "folder 2"},
+      // more kids than fit: the branch goes to the top
+      {page - 1, 3 * page, "folder " + std::to_string(page - 1)},
+  };
+  for (const auto& c : cases) {
+    SendMessage(FTree, WM_VSCROLL, SB_TOP, 0);
+    HTREEITEM branch = roots[static_cast<size_t>(c.Branch)];
+    for (HTREEITEM k = Next(branch, TVGN_CHILD); k; k = Next(branch, TVGN_CHILD))
+      SendMessage(FTree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(k));
+    SendMessage(FTree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(branch));
+    for (int i = 0; i < c.Kids; ++i) Add(branch, ("kid " + std::to_string(i)).c_str());
+    SetFocus(FTree);
+    SendMessage(FTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(branch));
+    FDisplay.Key(VK_RIGHT);
+    Pump();
+    ASSERT_NE(State(branch, TVIS_EXPANDED), 0u);
+    EXPECT_EQ(Text(Next(nullptr, TVGN_FIRSTVISIBLE)), c.FirstVisible) << c.Kids;
+  }
+}
+
 TEST_F(TreeViewTest, ScrollInformationFollowsTheRows) {
   Tree(TVS_HASLINES, 100);
   std::vector<HTREEITEM> items;
