@@ -701,26 +701,32 @@ DWORD GetTabbedTextExtent(HDC dc, LPCSTR text, int count, int tabCount, const IN
 
 int EnumFontFamiliesEx(HDC dc, LOGFONT* lf, FONTENUMPROC proc, LPARAM param, DWORD) {
   if (!DCOf(dc) || !lf || !proc) return 0;
-  std::vector<std::string> names = {"Arial", "Courier New", "MS Sans Serif", "Segoe UI", "Tahoma", "Times New Roman", "Verdana"};
+  // Family name -> whether any of its files is scalable: only such faces carry the TrueType mark,
+  // bitmap-only families are reported as raster fonts.
+  std::map<std::string, bool> scalable;
   EnsureFontconfig();
   if (FcPattern* pat = FcPatternCreate()) {
-    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, nullptr);
     if (FcFontSet* set = FcFontList(nullptr, pat, os)) {
       for (int i = 0; i < set->nfont; ++i) {
         FcChar8* fam = nullptr;
-        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) == FcResultMatch && fam)
-          names.emplace_back(reinterpret_cast<char*>(fam));
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) != FcResultMatch || !fam) continue;
+        FcBool outline = FcFalse;
+        FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &outline);
+        bool& s = scalable[reinterpret_cast<char*>(fam)];
+        s = s || outline == FcTrue;
       }
       FcFontSetDestroy(set);
     }
     FcObjectSetDestroy(os);
     FcPatternDestroy(pat);
   }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
+  // The Windows names the system asks for stand for installed outline faces.
+  for (const char* alias : {"Arial", "Courier New", "MS Sans Serif", "Segoe UI", "Tahoma", "Times New Roman", "Verdana"})
+    scalable.emplace(alias, true);
   std::string want = Lower(lf->lfFaceName);
   int last = 1;
-  for (const std::string& n : names) {
+  for (const auto& [n, outline] : scalable) {
     if (!want.empty() && Lower(n.c_str()) != want) continue;
     LOGFONT l{};
     std::strncpy(l.lfFaceName, n.c_str(), LF_FACESIZE - 1);
@@ -736,7 +742,7 @@ int EnumFontFamiliesEx(HDC dc, LOGFONT* lf, FONTENUMPROC proc, LPARAM param, DWO
     ENUMLOGFONTEX e{};
     e.elfLogFont = l;
     std::strncpy(e.elfFullName, n.c_str(), sizeof e.elfFullName - 1);
-    last = proc(&e.elfLogFont, &tm, TRUETYPE_FONTTYPE, param);
+    last = proc(&e.elfLogFont, &tm, outline ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE, param);
     if (!last) break;
   }
   return last;

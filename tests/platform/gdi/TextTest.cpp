@@ -1,9 +1,15 @@
 #include "GdiTestUtil.h"
+#include "ImageCodecs.h"
+#include "TempDir.h"
+
+#include <fontconfig/fontconfig.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -406,4 +412,119 @@ TEST_F(TextTest, FaceNamesAndEnumeration) {
   std::strcpy(one.lfFaceName, "courier new");
   EnumFontFamiliesEx(C.DC(), &one, CollectFace, reinterpret_cast<LPARAM>(&names), 0);
   EXPECT_EQ(names, std::vector<std::string>{"Courier New"});
+}
+
+namespace {
+// A one-glyph bitmap font: fontconfig lists it, but it is not scalable.
+const char* const kBitmapFont =
+    "STARTFONT 2.1\n"
+    "FONT -vc-VcBitmapProbe-Medium-R-Normal--8-80-75-75-C-60-ISO10646-1\n"
+    "SIZE 8 75 75\n"
+    "FONTBOUNDINGBOX 6 8 0 -1\n"
+    "STARTPROPERTIES 5\n"
+    "FAMILY_NAME \"VcBitmapProbe\"\n"
+    "FONT_ASCENT 7\n"
+    "FONT_DESCENT 1\n"
+    "SPACING \"C\"\n"
+    "DEFAULT_CHAR 65\n"
+    "ENDPROPERTIES\n"
+    "CHARS 1\n"
+    "STARTCHAR A\nENCODING 65\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 6 8 0 -1\nBITMAP\n"
+    "30\n48\n84\n84\nFC\n84\n84\n00\n"
+    "ENDCHAR\n"
+    "ENDFONT\n";
+
+struct TFaceList {
+  std::vector<std::pair<std::string, DWORD>> Faces;
+  size_t StopAfter = size_t(-1);
+};
+
+int CollectTyped(const LOGFONT* lf, const TEXTMETRIC*, DWORD type, LPARAM param) {
+  auto* list = reinterpret_cast<TFaceList*>(param);
+  list->Faces.emplace_back(lf->lfFaceName, type);
+  return list->Faces.size() < list->StopAfter;
+}
+
+DWORD TypeOf(const TFaceList& list, const std::string& face) {
+  DWORD type = 0xFFFFFFFF;  // not listed
+  for (const auto& [name, t] : list.Faces)
+    if (name == face) type = t;
+  return type;
+}
+
+TFaceList Enumerate(HDC dc, size_t stopAfter = size_t(-1), int* result = nullptr) {
+  TFaceList list;
+  list.StopAfter = stopAfter;
+  LOGFONT all{};
+  all.lfCharSet = DEFAULT_CHARSET;
+  int r = EnumFontFamiliesEx(dc, &all, CollectTyped, reinterpret_cast<LPARAM>(&list), 0);
+  if (result) *result = r;
+  return list;
+}
+
+// Writes the face list, a TrueType mark before each outline face, to $VC_REVIEW_DIR/<name>.png.
+void WriteFaceListPicture(const TFaceList& list, const std::string& name) {
+  const char* dir = std::getenv("VC_REVIEW_DIR");
+  if (!dir) return;
+  const int rowH = 16, w = 260, h = rowH * int(list.Faces.size()) + 4;
+  TTestCanvas c(w, h);
+  HGDIOBJ oldFont = nullptr;
+  int y = 2;
+  for (const auto& [face, type] : list.Faces) {
+    HFONT f = MakeFont(face.c_str(), -12);
+    HGDIOBJ o = SelectObject(c.DC(), f);
+    if (!oldFont) oldFont = o;
+    HBRUSH mark = CreateSolidBrush(type == TRUETYPE_FONTTYPE ? RGB(0, 96, 192) : RGB(160, 160, 160));
+    RECT r{4, y + 3, 14, y + 13};
+    FillRect(c.DC(), &r, mark);
+    DeleteObject(mark);
+    TextOut(c.DC(), 20, y, face.c_str(), int(face.size()));
+    SelectObject(c.DC(), o);
+    DeleteObject(f);
+    y += rowH;
+  }
+  TRasterImage img;
+  img.Width = w;
+  img.Height = h;
+  for (int yy = 0; yy < h; ++yy)
+    for (int x = 0; x < w; ++x) img.Pixels.push_back(0xFF000000u | (c.Raw(x, yy) & 0xFFFFFF));
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(EncodePNG(img, png));
+  std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+}  // namespace
+
+// Only faces with outlines carry the TrueType mark; a bitmap-only family is a raster font.
+TEST_F(TextTest, EnumerationMarksScalableFacesTrueType) {
+  TFaceList before = Enumerate(C.DC());
+  EXPECT_EQ(TypeOf(before, "VcBitmapProbe"), 0xFFFFFFFFu);
+  TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  std::ofstream(dir / "probe.bdf") << kBitmapFont;
+  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>((dir / "probe.bdf").c_str())));
+  TFaceList with = Enumerate(C.DC());
+  FcConfigAppFontClear(nullptr);
+
+  struct Case {
+    const char* Face;
+    DWORD Type;
+  };
+  for (const Case& c : {Case{"VcBitmapProbe", RASTER_FONTTYPE}, Case{"Liberation Sans", TRUETYPE_FONTTYPE},
+                        Case{"DejaVu Sans", TRUETYPE_FONTTYPE}, Case{"Tahoma", TRUETYPE_FONTTYPE},
+                        Case{"MS Sans Serif", TRUETYPE_FONTTYPE}})
+    EXPECT_EQ(TypeOf(with, c.Face), c.Type) << c.Face;
+  // Every family once, in name order, whatever number of files and styles it has.
+  std::vector<std::string> names;
+  for (const auto& f : with.Faces) names.push_back(f.first);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  EXPECT_EQ(with.Faces.size(), before.Faces.size() + 1);
+  WriteFaceListPicture(with, "font-enumeration");
+
+  // The callback's zero ends the enumeration and is the result.
+  int result = -1;
+  EXPECT_EQ(Enumerate(C.DC(), 2, &result).Faces.size(), 2u);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(TypeOf(Enumerate(C.DC()), "VcBitmapProbe"), 0xFFFFFFFFu);
 }
