@@ -1,5 +1,7 @@
 // Input from the display turned into messages; capture, focus and activation; keyboard state and
 // mapping; mouse tracking and cursors.
+#include "KeyboardLayout.h"
+#include "Utf8.h"
 #include "UserInternal.h"
 
 #include <algorithm>
@@ -87,6 +89,23 @@ bool IsExtendedKey(UINT vk) {
     case VK_RWIN: case VK_APPS: return true;
   }
   return false;
+}
+
+// The layouts a keyboard may have; the German one differs from the US one only where it types
+// letters of its own.
+struct TLayoutKey {
+  UINT Vk;
+  uint16_t Plain, Shifted;
+};
+const TLayoutKey GermanKeys[] = {{VK_OEM_1, 0xFC, 0xDC}, {VK_OEM_3, 0xF6, 0xD6}, {VK_OEM_7, 0xE4, 0xC4}};
+char GLayoutUs[] = "00000409", GLayoutGerman[] = "00000407";
+HKL GLayout = GLayoutUs;
+
+const TLayoutKey* LayoutKey(UINT vk) {
+  if (GLayout != GLayoutGerman) return nullptr;
+  for (auto& e : GermanKeys)
+    if (e.Vk == vk) return &e;
+  return nullptr;
 }
 
 // US layout: the character of a key, with and without shift.
@@ -681,6 +700,7 @@ UINT MapVirtualKey(UINT code, UINT mapType) {
         if (e.Scan == code) return e.Vk;
       return 0;
     case MAPVK_VK_TO_CHAR:
+      if (const TLayoutKey* k = LayoutKey(code)) return k->Shifted;
       if (code >= 'A' && code <= 'Z') return code;
       if (code >= VK_NUMPAD0 && code <= VK_NUMPAD0 + 9) return '0' + (code - VK_NUMPAD0);
       for (auto& e : CharKeys)
@@ -710,7 +730,10 @@ int ToAscii(UINT vk, UINT, const BYTE* keyState, WORD* chars, UINT) {
   bool caps = ks[VK_CAPITAL] & 1;
   if (alt && ctrl) return 0;
   int ch = -1;
-  if (vk >= 'A' && vk <= 'Z') {
+  if (const TLayoutKey* k = LayoutKey(vk)) {
+    if (ctrl) return 0;
+    ch = (shift != caps) ? k->Shifted : k->Plain;
+  } else if (vk >= 'A' && vk <= 'Z') {
     if (ctrl)
       ch = static_cast<int>(vk - 'A' + 1);
     else
@@ -751,7 +774,10 @@ BOOL TranslateMessage(const MSG* msg) {
   }
   WORD ch = 0;
   if (ToAscii(static_cast<UINT>(msg->wParam), (static_cast<DWORD>(lp) >> 16) & 0xFF, u.Keys, &ch, 0) != 1) return FALSE;
-  PostMessage(msg->hwnd, charMsg, ch, lp);
+  // Characters are UTF-8 bytes, one message each.
+  String text;
+  AppendUtf8(text, ch);
+  for (unsigned char b : text) PostMessage(msg->hwnd, charMsg, b, lp);
   return TRUE;
 }
 
@@ -846,3 +872,20 @@ BOOL DragDetect(HWND hwnd, POINT pt) {
   }
   return result;
 }
+
+HKL LoadKeyboardLayout(const char* klid, UINT flags) {
+  HKL layout = nullptr;
+  if (klid && std::strcmp(klid, GLayoutUs) == 0) layout = GLayoutUs;
+  if (klid && std::strcmp(klid, GLayoutGerman) == 0) layout = GLayoutGerman;
+  if (layout && (flags & KLF_ACTIVATE)) GLayout = layout;
+  return layout;
+}
+
+HKL ActivateKeyboardLayout(HKL layout, UINT) {
+  if (layout != GLayoutUs && layout != GLayoutGerman) return nullptr;
+  HKL previous = GLayout;
+  GLayout = layout;
+  return previous;
+}
+
+HKL GetKeyboardLayout(DWORD) { return GLayout; }

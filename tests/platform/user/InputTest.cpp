@@ -1,5 +1,6 @@
 // Input injected on the headless display: mouse and keys, hooks on them, capture, focus and
 // activation, and hit testing with regions and transparent windows.
+#include "KeyboardLayout.h"
 #include "UserTestUtil.h"
 
 namespace {
@@ -205,6 +206,47 @@ TEST_F(Input, KeysBecomeMessagesWithStateAndCharacters) {
   EXPECT_EQ(VkKeyScan('A'), 0x100 | 'A');
   EXPECT_EQ(MapVirtualKey('Q', MAPVK_VK_TO_VSC), 0x10u);
   EXPECT_EQ(MapVirtualKey(VK_OEM_2, MAPVK_VK_TO_CHAR), static_cast<UINT>('/'));
+}
+
+// A German layout types its umlauts on the keys the US one has punctuation on: ToAscii answers
+// the character, a typed key posts its UTF-8 bytes, and the US layout comes back.
+TEST_F(Input, TheGermanLayoutTypesUmlauts) {
+  HKL german = LoadKeyboardLayout("00000407", 0);
+  ASSERT_NE(german, nullptr);
+  EXPECT_EQ(LoadKeyboardLayout("00000999", 0), nullptr);
+  HKL us = ActivateKeyboardLayout(german, 0);
+  ASSERT_NE(us, nullptr);
+  struct Case {
+    UINT Vk;
+    bool Shift;
+    WORD Want;
+  } cases[] = {{VK_OEM_7, false, 0xE4}, {VK_OEM_7, true, 0xC4}, {VK_OEM_1, false, 0xFC},
+               {VK_OEM_3, true, 0xD6},  {'A', false, 'a'},     {VK_OEM_2, false, '/'}};
+  for (const Case& c : cases) {
+    BYTE state[256] = {};
+    if (c.Shift) state[VK_SHIFT] = 0x80;
+    WORD ch = 0;
+    EXPECT_EQ(ToAscii(c.Vk, 0, state, &ch, 0), 1);
+    EXPECT_EQ(ch, c.Want) << c.Vk << " " << c.Shift;
+  }
+  EXPECT_EQ(MapVirtualKey(VK_OEM_7, MAPVK_VK_TO_CHAR), 0xC4u);
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  SetFocus(h);
+  Pump();
+  Log().clear();
+  FDisplay.KeyDown(VK_OEM_7);
+  FDisplay.KeyUp(VK_OEM_7);
+  Pump();
+  auto chars = Only({WM_CHAR}, h);
+  ASSERT_EQ(chars.size(), 2u);
+  EXPECT_EQ(chars[0].WParam, 0xC3u);
+  EXPECT_EQ(chars[1].WParam, 0xA4u);
+  EXPECT_EQ(ActivateKeyboardLayout(us, 0), german);
+  EXPECT_EQ(GetKeyboardLayout(0), us);
+  WORD ch = 0;
+  BYTE none[256] = {};
+  ToAscii(VK_OEM_7, 0, none, &ch, 0);
+  EXPECT_EQ(ch, static_cast<WORD>('\''));
 }
 
 TEST_F(Input, KeyboardAndMouseHooksSwallowAndRetarget) {
