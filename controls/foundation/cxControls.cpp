@@ -24,6 +24,11 @@ TcxMessageWindow* gSharedMessageWindow = nullptr;
 TcxSettingsController* gSettingsController = nullptr;
 
 TcxTimerWindow* TimerWindow() {
+  // A window destroyed from outside would leave every timer silent: a new one takes its place.
+  if (gTimerWindow && !IsWindow(gTimerWindow->Handle())) {
+    delete gTimerWindow;
+    gTimerWindow = nullptr;
+  }
   if (!gTimerWindow && !gFinalized) gTimerWindow = new TcxTimerWindow;
   return gTimerWindow;
 }

@@ -250,6 +250,24 @@ TEST_F(ControlSupportTest, TimerIntervalAndStart) {
   EXPECT_EQ(fired, 1);
 }
 
+// The hidden window that runs the timers, destroyed from outside, is made again when a timer starts.
+TEST_F(ControlSupportTest, ATimerStartedAfterItsWindowWasDestroyedStillFires) {
+  TcxTimer t(nullptr);
+  int fired = 0;
+  t.SetInterval(30);
+  t.SetOnTimer(TNotifyEvent([&](TObject*) { ++fired; }));
+  ASSERT_TRUE(t.TimerOn());
+  std::vector<HWND> tops;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) tops.push_back(h);
+  for (HWND h : tops) DestroyWindow(h);
+  t.SetEnabled(false);
+  t.SetEnabled(true);
+  EXPECT_TRUE(t.TimerOn());
+  AdvanceClock(30);
+  Pump();
+  EXPECT_EQ(fired, 1);
+}
+
 TEST_F(ControlSupportTest, TimersWithOneIntervalFireIndependently) {
   auto a = std::make_unique<TcxTimer>(nullptr);
   auto b = std::make_unique<TcxTimer>(nullptr);
