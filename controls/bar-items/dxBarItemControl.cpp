@@ -1,4 +1,5 @@
 // The item control base and the control kinds of the bar unit's items.
+#include "dxBarAccessibility.h"
 #include "dxBarEditItems.h"
 #include "dxBarItemControl.h"
 #include "dxBarExtItems.h"
@@ -10,6 +11,9 @@ TdxBarItemControl::TdxBarItemControl(TdxBarItemLink* ALink)
 }
 
 TdxBarItemControl::~TdxBarItemControl() {
+  TdxBarAccessibilityHelper* helper = FAccessibilityHelper;
+  FAccessibilityHelper = nullptr;
+  DetachBarAccessibilityHelper(helper);
   // A running fade would draw into a freed control.
   if (TdxFader* f = Fader()) f->EndFadeOf(this, true);
   if (FItemLink && FItemLink->FControl == this) FItemLink->FControl = nullptr;

@@ -7,6 +7,7 @@
 
 class TCustomdxBarControl;
 class TdxBarItemControl;
+class TdxBarItemControlAccessibilityHelper;
 
 // What the ribbon's group layout reads and sets of an item control.
 class IdxBarItemControlViewInfo {
@@ -117,6 +118,9 @@ public:
 
   TdxBarItemLink* ItemLink() const { return FItemLink; }
   TdxBarItem* Item() const;
+  // The control's part in keyboard navigation, made on first use and told when the control goes.
+  TdxBarItemControlAccessibilityHelper* AccessibilityHelper();
+  virtual TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper();
   TdxBarManager* BarManager() const;
 
   // What the item tells its controls.
@@ -304,6 +308,7 @@ private:
   TBitmap* FFadeNormal = nullptr;  // the running fade's pictures (the fade owns them)
   TBitmap* FFadeHot = nullptr;
   Integer FForcedState = -1;  // 0 normal, 1 hot while a picture is made
+  TdxBarItemControlAccessibilityHelper* FAccessibilityHelper = nullptr;
 };
 
 // The control classes of the item kinds, each a registry record that makes one for a link.
@@ -318,6 +323,7 @@ class TdxBarButtonLikeControl : public TdxBarItemControl {
 public:
   using TdxBarItemControl::TdxBarItemControl;
   ~TdxBarButtonLikeControl() override;
+  TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper() override;
   static constexpr UINT DropDownInterval = 400;
   virtual Integer DropDownArrowWidth() const;
   virtual bool CanOpenDropDown() const { return IsItemEnabled() || (BarManager() && BarManager()->IsDesigning()); }
@@ -353,6 +359,7 @@ private:
 class TdxBarButtonControl : public TdxBarButtonLikeControl {
 public:
   using TdxBarButtonLikeControl::TdxBarButtonLikeControl;
+  TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper() override;
   TdxBarButton* Button() const;
   bool IsDropDown() const override;
   Integer PartCount() const override;

@@ -1,3 +1,4 @@
+#include "dxBarAccessibility.h"
 #include "dxBar.h"
 #include "dxBarCanvas.h"
 #include "dxBarControls.h"
@@ -354,6 +355,7 @@ void InitializeDxBar() {
   ReadScreenColorDepth();
   FreeCheckerBrush(false);
   CreateCheckerBrush();
+  CreateBarNavigationController();
   // The cursors of dragging bar items and of sizing edits on bars.
   if (Screen) {
     Screen->SetCursors(crdxBarDrag, LoadCursor(nullptr, "DXBARDRAGCURSOR"));
@@ -367,6 +369,7 @@ void InitializeDxBar() {
 
 void FinalizeDxBar() {
   FinalizeDxBarControls();
+  DestroyBarNavigationController();
   FreeBarHintWindow();
   FinalizeBarPainters();
   FreeBarCanvas(true);

@@ -1197,6 +1197,8 @@ public:
   // The window goes back to the manager that made it.
   void HideKeyTipWindow(IdxBarKeyTipWindowsManager* AManager);
   const String& KeyTipText() const { return FInfo.KeyTip; }
+  // Made unique against the other key tips shown with it.
+  void SetKeyTipText(const String& Value) { FInfo.KeyTip = Value; }
   const TdxBarKeyTipInfo& Info() const { return FInfo; }
   TObject* Window() const { return FWindow; }
 

@@ -1,4 +1,5 @@
 // Buttons in a bar's caption.
+#include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarHints.h"
 #include "dxBarPainters.h"
@@ -21,6 +22,7 @@ TdxBarCaptionButton::TdxBarCaptionButton(TCollection* Collection)
 }
 
 TdxBarCaptionButton::~TdxBarCaptionButton() {
+  DetachBarAccessibilityHelper(FAccessibilityHelper);
   InvalidateObjectLinks(this);
   FGlyph->SetOnChange(nullptr);
   FNotificator->SetOnFreeNotification(nullptr);
@@ -108,6 +110,10 @@ VC_IMPLEMENT_CLASS(TdxBarCaptionButtons) {}
 
 TdxBarCaptionButtons::TdxBarCaptionButtons(TdxBar* ABar)
     : TCollection(TdxBarCaptionButton::StaticClass()), FBar(ABar) {}
+
+TdxBarCaptionButtons::~TdxBarCaptionButtons() {
+  DetachBarAccessibilityHelper(FAccessibilityHelper);
+}
 
 TPersistent* TdxBarCaptionButtons::GetOwner() const { return FBar; }
 

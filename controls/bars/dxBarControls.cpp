@@ -1,4 +1,5 @@
 // Item controls, the bar window base and the menu windows.
+#include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
 #include "dxBarStrs.h"
@@ -319,6 +320,7 @@ TCustomdxBarControl::~TCustomdxBarControl() {
     if (b->FChildBar == this) b->FChildBar = nullptr;
   }
   InvalidateObjectLinks(this);
+  DetachBarAccessibilityHelper(FAccessibilityHelper);
 }
 
 void TCustomdxBarControl::BeforeDestruction() {

@@ -17,6 +17,7 @@ class TdxDockControl;
 class TdxBarDockControl;
 class TdxDockRow;
 class TdxBarSubMenuControl;
+class TdxBarAccessibilityHelper;
 
 // Private message a bar window posts itself to rebuild later.
 constexpr UINT WM_DXBARREBUILD = 0x8065;
@@ -64,9 +65,12 @@ public:
                                                const String& AShortCut) const override;
   bool IsHintEnabled() const override { return FState != cbsDisabled; }
   TPoint GetHintPosition(TPoint ACursor, Integer AHeight) const override;
+  // Made on first use; told when the button goes.
+  TdxBarAccessibilityHelper* AccessibilityHelper();
   TNotifyEvent OnClick;
 
 private:
+  TdxBarAccessibilityHelper* FAccessibilityHelper = nullptr;
   bool FEnabled = true;
   String FHint, FKeyTip;
   std::unique_ptr<TBitmap> FGlyph;
@@ -80,7 +84,9 @@ class TdxBarCaptionButtons : public TCollection {
   VC_DECLARE_CLASS(TdxBarCaptionButtons, TCollection)
 public:
   explicit TdxBarCaptionButtons(TdxBar* ABar = nullptr);
+  ~TdxBarCaptionButtons() override;
   TdxBar* Bar() const { return FBar; }
+  TdxBarAccessibilityHelper* AccessibilityHelper();
   TdxBarCaptionButton* GetButton(Integer Index) const { return static_cast<TdxBarCaptionButton*>(Items(Index)); }
   TdxBarCaptionButton* AddButton() { return static_cast<TdxBarCaptionButton*>(Add()); }
   // The union of the shown buttons' rectangles.
@@ -96,6 +102,7 @@ protected:
 
 private:
   TdxBar* FBar;
+  TdxBarAccessibilityHelper* FAccessibilityHelper = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -481,6 +488,10 @@ public:
   // The active painter: the parent bar window's, else the dock control's, else the manager's.
   TdxBarPainter* Painter() const;
 
+  // The window's part in keyboard navigation, made on first use.
+  TdxBarAccessibilityHelper* AccessibilityHelper();
+  virtual TdxBarAccessibilityHelper* CreateAccessibilityHelper();
+
   // Docking
   TdxDockControl* DockControl() const { return FDockControl; }
   void SetDockControl(TdxDockControl* Value);
@@ -569,6 +580,7 @@ protected:
   std::unique_ptr<TdxBarShadow> FShadow;
   TRect FOwnerBounds{};
   TWinControl* FOwnerControl = nullptr;
+  TdxBarAccessibilityHelper* FAccessibilityHelper = nullptr;
   // Re-entry guards.
   bool FCreatingControls = false, FDestroyingControls = false, FRebuilding = false, FClosing = false,
        FPaintingItem = false;
@@ -729,6 +741,11 @@ public:
   // Docked bars show the mark when links are cut off or the painter offers quick customizing.
   bool ShowsMark() const override;
   TRect MarkRect() const override;
+  // Hot while keyboard navigation has the mark selected.
+  Integer CurrentMarkState() const override;
+  TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
+  TdxBarAccessibilityHelper* MarkAccessibilityHelper();
+  virtual TdxBarAccessibilityHelper* CreateMarkAccessibilityHelper();
   // A floating bar shows its mark in its caption, where the painter offers quick customizing.
   bool ShowsCaptionMark() const;
   void RepaintMark() override;
@@ -852,6 +869,7 @@ private:
   Integer FCloseButtonState = 0;
   std::unique_ptr<TBitmap> FNonClientBitmap;
   bool FSizeGripShown = false;
+  TdxBarAccessibilityHelper* FMarkAccessibilityHelper = nullptr;
 };
 
 // A class reference of a toolbar window kind: its name and how to make one for a bar.
@@ -912,6 +930,8 @@ public:
 
   TdxBarManager* BarManager() const { return FBarManager; }
   void SetBarManager(TdxBarManager* Value);
+  TdxBarAccessibilityHelper* AccessibilityHelper();
+  virtual TdxBarAccessibilityHelper* CreateAccessibilityHelper();
   virtual TdxBarDockingStyle GetDockingStyle() const;
   bool IsInternal() const { return FInternalStyle != dsNone; }
   bool IsHorizontal() const { TdxBarDockingStyle s = GetDockingStyle(); return s == dsTop || s == dsBottom; }
@@ -1002,6 +1022,7 @@ protected:
   bool FAligning = false;
   std::unique_ptr<TBitmap> FBackgroundBitmap;
   std::unique_ptr<TBitmap> FBackgroundCache;
+  TdxBarAccessibilityHelper* FAccessibilityHelper = nullptr;
 };
 
 enum TdxBarDockAlign { dalNone, dalTop, dalBottom, dalLeft, dalRight };
@@ -1052,6 +1073,7 @@ public:
   explicit TdxBarSubMenuControl(TdxBarManager* ABarManager);
   ~TdxBarSubMenuControl() override;
   Integer BarControlKind() const override { return 2; }
+  TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
   Integer ItemDrawDirection() const override { return ptMenu; }
   Integer ArrangeKind() const override { return 1; }
   bool IsPopupLike() const override { return true; }
@@ -1333,6 +1355,7 @@ bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData);
 bool HandleManagerKey(WPARAM Key, LPARAM KeyData);
 // Alt (or F10) is down with no other key since: its release would enter keyboard navigation.
 bool IsBarMenuKeyAlone();
+void ResetBarMenuKeyAlone();
 // An edit window on a bar hands a menu key (F10 pressed, Alt released) to the keyboard hook's
 // handling itself, since the hook left it to the edit; true when the hook took it. Set meanwhile:
 bool HandBarKeyFromEdit(WPARAM Key, LPARAM KeyData);

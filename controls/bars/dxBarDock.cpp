@@ -1,4 +1,5 @@
 // The toolbar window, the dock sites with their rows, and moving bars with the pointer.
+#include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
 #include "dxBarStrs.h"
@@ -66,6 +67,7 @@ TdxBarControl::TdxBarControl(TdxBarManager* ABarManager, TdxBar* ABar)
 }
 
 TdxBarControl::~TdxBarControl() {
+  DetachBarAccessibilityHelper(FMarkAccessibilityHelper);
   if (GCaptionPress.Bar == this) GCaptionPress = TCaptionButtonPress{};
   if (GDockingWindow == this) KillDockingTimer();
   // Freed in the middle of a move: the window kept for the other state goes too.
@@ -2036,6 +2038,7 @@ TdxDockControl::TdxDockControl(TdxBarManager* ABarManager, TdxBarDockingStyle AS
 }
 
 TdxDockControl::~TdxDockControl() {
+  DetachBarAccessibilityHelper(FAccessibilityHelper);
   FDestroyingBarWindows = true;
   if (FBarManager) {
     if (FInternalStyle != dsNone && FBarManager->Bars()) FBarManager->Bars()->DockControlDestroyed(this);

@@ -1,5 +1,6 @@
 // The thread hooks of the bar library and the small drop-down routines.
 #include "dxBar.h"
+#include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 
 namespace {
@@ -102,11 +103,16 @@ LRESULT BarMouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
     const auto* mh = reinterpret_cast<const MOUSEHOOKSTRUCT*>(LParam);
     UINT msg = static_cast<UINT>(WParam);
     // A wheel turned while a bar is active that does not take it (a toolbar in keyboard mode) goes nowhere.
+    TdxBarNavigationController* nav = GetBarNavigationController();
+    bool press = Code == HC_ACTION && IsMouseButtonDownMessage(msg);
+    if (press && nav) nav->ClearNavigationFlag();
     if (Code >= 0 && msg == WM_MOUSEWHEEL && BarWheelTarget() == 0) {
       result = 1;
     } else if (Code == HC_ACTION && mh && !(GetCapture() == mh->hwnd && msg != WM_RBUTTONUP)) {
       // Only messages taken from the queue; a window holding the capture keeps its own.
       result = HandleActiveBarMouse(msg, mh->hwnd, TPoint{mh->pt.x, mh->pt.y}) ? 1 : 0;
+      // A press the bars let through ends the part navigation kept and any key tips.
+      if (!result && press && nav) nav->MousePressed();
     }
   } catch (...) {
     HandleHookException();

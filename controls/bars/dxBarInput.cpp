@@ -1,4 +1,5 @@
 // What the managers do with keys from the thread hooks, and the timing of the bar hint.
+#include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarHints.h"
@@ -372,6 +373,15 @@ bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData) {
     GKeyDownHandled = 0;
     return true;
   }
+  // Keyboard navigation takes the keys it claims.
+  if (TdxBarNavigationController* nav = GetBarNavigationController(); nav && nav->WantsKey(static_cast<Word>(Key))) {
+    if (!up) {
+      GKeyDownHandled = Key;
+      nav->HandleKey(static_cast<Word>(Key));
+      if (nav->CurrentObject() || GetAsyncKeyState(static_cast<int>(Key)) >= 0) GKeyDownHandled = 0;
+    }
+    return true;
+  }
   TCustomdxBarControl* bar = GetActiveBarControl();
   if (!bar || !bar->HandleAllocated()) return false;
   TdxBarManager* m = bar->BarManager();
@@ -400,26 +410,47 @@ bool HandleManagerKey(WPARAM Key, LPARAM KeyData) {
   TdxBarManager* m = FindKeyboardManager(menuKeyCode);
   if (!m) return false;
   bool shift = KeyDown(VK_SHIFT), ctrl = KeyDown(VK_CONTROL), alt = KeyDown(VK_MENU);
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  // The navigation root of the form: the ribbon's, else the main menu's.
+  TdxBarAccessibilityHelper* root = nullptr;
+  if (menuKeyCode)
+    if (auto* owner = dynamic_cast<TWinControl*>(m->Owner()); owner && owner->HandleAllocated())
+      root = GetRootBarAccessibilityHelper(owner->Handle());
+  IdxBarKeyTipWindowsManager* tipWindows = nullptr;
+  bool keyTips = root && root->KeyTipWindowsManager(tipWindows);
   if (!KeyUp(KeyData)) {
     bool menuKey = (Key == VK_MENU && !ctrl) || (Key == VK_F10 && m->UseF10ForMenu() && !shift && !ctrl && !alt);
     if (menuKey) {
       if (Key != GKeyDownHandled) {
         m->HideHint();
         GMenuKeyAlone = true;
+        if (nav && keyTips) nav->BeginKeyTipDelay(root);
       }
       return false;
     }
     GMenuKeyAlone = false;
+    if (nav) nav->EndKeyTipDelay(false);
     if (Key == VK_SHIFT || Key == VK_CONTROL) return false;
     return HandleMenuKeyOrShortCut(m, Key, KeyData);
   }
-  // Alt or F10 released alone would enter keyboard navigation, which comes with a later stage.
-  if ((Key == VK_MENU && GMenuKeyAlone) || (Key == VK_F10 && m->UseF10ForMenu() && !shift && !ctrl && !alt))
+  // Alt or F10 released alone enters keyboard navigation, with key tips where the form has them.
+  if ((Key == VK_MENU && GMenuKeyAlone) || (Key == VK_F10 && m->UseF10ForMenu() && !shift && !ctrl && !alt)) {
+    bool alone = GMenuKeyAlone;
     GMenuKeyAlone = false;
+    if (alone && nav && root) {
+      nav->EnterKeyboardNavigation(root);
+      if (keyTips) nav->EndKeyTipDelay(true);
+      return true;
+    }
+    return false;
+  }
+  if (nav) nav->EndKeyTipDelay(false);
   return false;
 }
 
 bool IsBarMenuKeyAlone() { return GMenuKeyAlone; }
+
+void ResetBarMenuKeyAlone() { GMenuKeyAlone = false; }
 
 void ResetBarKeyState() {
   GKeyDownHandled = 0;

@@ -200,7 +200,6 @@ TCustomForm* BarManagerForm(TdxBarManager* AManager, Integer Kind) {
 }
 
 TdxBarDesignController* GetBarDesignController() { return nullptr; }
-TdxBarNavigationController* GetBarNavigationController() { return nullptr; }
 
 // ---------------------------------------------------------------------------------------------
 // Bar chains
