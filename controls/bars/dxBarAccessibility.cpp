@@ -4,7 +4,7 @@
 #include "dxBarItem.h"
 #include "dxBarItemControl.h"
 #include "SysUtils.h"
-#include "cxClasses.h"
+#include "dxBarFinally.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -12,13 +12,6 @@
 namespace {
 TdxBarRootAccessibilityProvider GRootProvider;
 
-// Releases an object link when the scope ends.
-struct TLinkGuard {
-  TcxObjectLink* Link;
-  explicit TLinkGuard(TObject* AObject) : Link(AObject ? CreateObjectLink(AObject) : nullptr) {}
-  ~TLinkGuard() { ReleaseObjectLink(Link); }
-  bool Alive() const { return Link && Link->Ref; }
-};
 TdxBarNavigationController* GNavigationController = nullptr;
 
 TRect ScreenRectOf(HWND Wnd) {
@@ -460,7 +453,7 @@ void TdxBarControlAccessibilityHelper::MakeSelected(bool AFocus) {
   (void)AFocus;
   // The active bar window is the selection now, not the part the controller keeps.
   if (TdxBarControl* b = Toolbar()) {
-    TLinkGuard alive(b);
+    TObjectLinkGuard alive(b);
     b->SelectItemControl(nullptr);
     if (alive.Alive()) b->SetActiveState(true);
   }
@@ -801,7 +794,7 @@ bool TdxBarSubMenuControlAccessibilityHelper::ProcessNavigationKey(Word& Key) {
     Integer n = links ? links->GetShownLinkCount() : 0;
     bool onLast = selected && n > 0 && links->GetShownLink(n - 1) == selected->ItemLink();
     if (onLast && (Key == VK_DOWN || (Key == VK_TAB && !shift && !ctrl && !alt))) {
-      TLinkGuard alive(m);
+      TObjectLinkGuard alive(m);
       m->ExpandToFullMenu();
       if (!alive.Alive()) return true;
       Key = VK_DOWN;
@@ -947,7 +940,7 @@ void TdxBarItemControlAccessibilityHelper::MakeSelected(bool AFocus) {
   TdxBarItemControl* c = ItemControl();
   TCustomdxBarControl* b = c ? c->Parent() : nullptr;
   if (!b) return;
-  TLinkGuard alive(b);
+  TObjectLinkGuard alive(b);
   if (b->Active())
     b->SelectItemControl(c);
   else
@@ -1060,7 +1053,7 @@ void TdxBarButtonLikeControlAccessibilityHelper::ExecuteFromKeyTip() {
   auto* button = dynamic_cast<TdxBarButton*>(c->Item());
   bool unclick = button && button->UnclickAfterDoing();
   if (button) button->SetUnclickAfterDoing(false);
-  TLinkGuard guard(button);
+  TObjectLinkGuard guard(button);
   c->ControlClick(false);
   if (button && guard.Alive()) button->SetUnclickAfterDoing(unclick);
 }

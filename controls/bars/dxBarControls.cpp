@@ -18,13 +18,6 @@ TCustomdxBarControl* GActiveBarControl = nullptr;
 // The menus of the open chain show all their links.
 bool GMenusShownExpanded = false;
 
-// Releases an object link when the scope ends.
-struct TObjectLinkGuard {
-  TcxObjectLink* Link;
-  explicit TObjectLinkGuard(TObject* AObject) : Link(CreateObjectLink(AObject)) {}
-  ~TObjectLinkGuard() { ReleaseObjectLink(Link); }
-  bool Alive() const { return Link && Link->Ref; }
-};
 
 }  // namespace
 
