@@ -239,6 +239,7 @@ private:
   AVRational FRate{25, 1};
   int FCropX = 0, FCropY = 0, FCropW = 0, FCropH = 0;
   bool FCrop = false;
+  int FRotation = 0;  // degrees clockwise the pictures are turned to be shown
   AVRational FOutSar{1, 1};
   std::string FTempPath;
   bool FTempCreated = false;

@@ -187,8 +187,12 @@ uint8_t ConversionJob::PrepareVideo(const AVOutputFormat* ofmt) {
   uint8_t code = OpenDecoder(st, 1, &FVideoDec, true);
   if (code != erOK) return code;
 
-  const int srcW = st->codecpar->width, srcH = st->codecpar->height;
-  // Crop rectangle in source pixels; an empty or full rectangle means no crop.
+  // The pictures as they are shown: turned as their display matrix says, then cropped.
+  FRotation = StreamRotation(st);
+  const bool sideways = FRotation % 180 != 0;
+  const int srcW = sideways ? st->codecpar->height : st->codecpar->width;
+  const int srcH = sideways ? st->codecpar->width : st->codecpar->height;
+  // Crop rectangle in shown pixels; an empty or full rectangle means no crop.
   int left = std::clamp(FSetup.CropLeft, 0, srcW), top = std::clamp(FSetup.CropTop, 0, srcH);
   int right = std::clamp(FSetup.CropRight, 0, srcW), bottom = std::clamp(FSetup.CropBottom, 0, srcH);
   FCropX = 0, FCropY = 0, FCropW = srcW, FCropH = srcH;
@@ -222,6 +226,7 @@ uint8_t ConversionJob::PrepareVideo(const AVOutputFormat* ofmt) {
   // Display aspect: the requested x:y, or that of the (cropped) source.
   AVRational srcSar = av_guess_sample_aspect_ratio(FInput.Context(), st, nullptr);
   if (srcSar.num <= 0 || srcSar.den <= 0) srcSar = AVRational{1, 1};
+  if (sideways) std::swap(srcSar.num, srcSar.den);
   int64_t darNum, darDen;
   if (FSetup.AspectX > 0 && FSetup.AspectY > 0) {
     darNum = FSetup.AspectX, darDen = FSetup.AspectY;
@@ -336,6 +341,7 @@ std::string ConversionJob::VideoChain(int64_t shift) const {
     std::snprintf(part, sizeof part, ",setpts=PTS-%lld", (long long)shift);
     chain += part;
   }
+  if (FRotation) chain += "," + RotationFilters(FRotation).substr(0, RotationFilters(FRotation).size() - 1);
   if (FCrop) {
     std::snprintf(part, sizeof part, ",crop=w=%d:h=%d:x=%d:y=%d", FCropW, FCropH, FCropX, FCropY);
     chain += part;

@@ -80,8 +80,10 @@ uint8_t MediaInfo_GetInfo(int32_t index, void* block) {
     words[3] = p->ch_layout.nb_channels;
   }
   if (words[0] == 1) {
-    words[4] = p->width;
-    words[5] = p->height;
+    // The size as the pictures are shown: a quarter turn swaps the sides.
+    const bool sideways = StreamRotation(st) % 180 != 0;
+    words[4] = sideways ? p->height : p->width;
+    words[5] = sideways ? p->width : p->height;
     AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
     words[7] = rate.num;
     words[8] = rate.den;

@@ -5,6 +5,7 @@
 #include "LibUtil.h"
 
 #include <chrono>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 extern "C" {
+#include <libavutil/display.h>
 #include <libavutil/opt.h>
 }
 
@@ -261,6 +263,27 @@ int64_t MediaInput::Duration() const {
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0) best = std::max(best, ToRefTime(st->duration, st->time_base));
   }
   return best;
+}
+
+int StreamRotation(const AVStream* st) {
+  if (!st) return 0;
+  const uint8_t* matrix = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+  if (!matrix) return 0;
+  const double angle = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+  if (std::isnan(angle)) return 0;
+  // The matrix turns counter-clockwise; shown as the ffmpeg tool shows it, in quarter turns.
+  int degrees = int(std::lround(-angle / 90.0)) * 90 % 360;
+  if (degrees < 0) degrees += 360;
+  return degrees;
+}
+
+std::string RotationFilters(int degrees) {
+  switch (degrees) {
+    case 90: return "transpose=clock,";
+    case 180: return "hflip,vflip,";
+    case 270: return "transpose=cclock,";
+    default: return "";
+  }
 }
 
 uint8_t OpenDecoder(AVStream* st, int threads, AVCodecContext** out, bool pooledFrames) {

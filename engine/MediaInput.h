@@ -102,6 +102,12 @@ private:
   std::atomic<int64_t> FDeadline{0};
 };
 
+// The turn a player gives the stream's pictures, from its display matrix: 0, 90, 180 or 270
+// degrees clockwise (a portrait phone clip stores its pictures lying on their side).
+int StreamRotation(const AVStream* st);
+// The filters that turn a picture by that much ("" for none), ending with a comma when not empty.
+std::string RotationFilters(int degrees);
+
 // A decoder for the stream with the limits set; erDecoder when there is none or it fails to open.
 // pooledFrames: a video decoder takes its frames from the buffers conversions share.
 uint8_t OpenDecoder(AVStream* st, int threads, AVCodecContext** out, bool pooledFrames = false);

@@ -71,6 +71,7 @@ public:
     uint8_t code = FInput.Open(path.c_str(), 10000);
     if (code != erOK) return code;
     if (FInput.VideoStream() && OpenDecoder(FInput.VideoStream(), 0, &FVideoDec) != erOK) avcodec_free_context(&FVideoDec);
+    FRotation = StreamRotation(FInput.VideoStream());
     if (FInput.AudioStream() && OpenDecoder(FInput.AudioStream(), 1, &FAudioDec) != erOK) avcodec_free_context(&FAudioDec);
     if (!FVideoDec && !FAudioDec) return erDecoder;
     AVFormatContext* ctx = FInput.Context();
@@ -194,12 +195,12 @@ private:
     if (!FVideoChain.Built() || frame->width != FVideoChain.Width || frame->height != FVideoChain.Height ||
         frame->format != FVideoChain.Format || FChainVersion != FEffectsVersion) {
       FChainVersion = FEffectsVersion;
-      std::string chain;
+      std::string chain = RotationFilters(FRotation);
       char part[128];
       if (FBrightness || FContrast) {
         std::snprintf(part, sizeof part, "eq=brightness=%.4f:contrast=%.4f,", EqBrightness(FBrightness),
                       EqContrast(FContrast));
-        chain = part;
+        chain += part;
       }
       chain += "format=pix_fmts=bgra";
       if (FVideoChain.BuildVideo(frame->width, frame->height, frame->format, AVRational{1, 1000},
@@ -385,6 +386,7 @@ private:
   std::atomic<int> FBrightness{0}, FContrast{0};
   std::atomic<int> FEffectsVersion{0};
   int FChainVersion = -1;
+  int FRotation = 0;  // of the video stream, degrees clockwise
   int64_t FPresented = 0;
 };
 

@@ -680,3 +680,59 @@ TEST(MediaConvTest, InputsWhoseOpenWouldBlockAreRefusedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A phone clip stored lying on its side (a quarter turn in its display matrix) is probed, and
+// converted, as it is shown: upright, cropped in shown pixels.
+TEST(MediaConvTest, TurnedClipsAreProbedAndConvertedAsShown) {
+  const std::string lying = MakeClip("lying.mp4",
+                                     "-f lavfi -i testsrc2=size=160x120:rate=25:duration=1 "
+                                     "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 "
+                                     "-ac 2 -c:v mpeg4 -q:v 4 -c:a aac -shortest");
+  // the turn reaches the display matrix only when the streams are copied
+  const std::string turned = MakeClip("turned.mp4", "-i " + Quote(lying) + " -c copy -metadata:s:v:0 rotate=270");
+  ASSERT_EQ(MediaInfo_OpenFile(turned.c_str()), 0);
+  int32_t block[11] = {};
+  int32_t count = 0;
+  ASSERT_EQ(MediaInfo_GetStreamCount(&count), 0);
+  bool video = false;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t type = 0;
+    ASSERT_EQ(MediaInfo_GetType(i, &type), 0);
+    if ((type & 0xFF) != 1) continue;
+    ASSERT_EQ(MediaInfo_GetInfo(i, block), 0);
+    EXPECT_EQ(block[4], 120);
+    EXPECT_EQ(block[5], 160);
+    video = true;
+  }
+  EXPECT_TRUE(video);
+  MediaInfo_Close();
+
+  std::string dir = FreshDir("turned");
+  struct Case {
+    const char* name;
+    int crop[4];
+    int width, height;
+  } cases[] = {
+      {"whole", {0, 0, 120, 160}, 120, 160},
+      {"the upper half as shown", {0, 0, 120, 80}, 120, 80},
+      {"a tall band", {10, 10, 110, 150}, 100, 140},
+  };
+  for (const Case& c : cases) {
+    Task t = Mp4Task(dir);
+    t.Input = turned;
+    t.Length = 10000000;
+    std::copy(std::begin(c.crop), std::end(c.crop), t.Crop);
+    ASSERT_EQ(Convert(t), 0) << c.name;
+    Probe p = ProbeFile(t.Output);
+    const auto* v = p.Stream("video");
+    ASSERT_NE(v, nullptr) << c.name;
+    EXPECT_EQ(v->at("width"), std::to_string(c.width)) << c.name;
+    EXPECT_EQ(v->at("height"), std::to_string(c.height)) << c.name;
+    const std::string streams = Shell("ffprobe -v error -show_streams -select_streams v " + Quote(t.Output));
+    EXPECT_EQ(streams.find("rotation"), std::string::npos) << c.name << ": players would turn it again";
+  }
+}
+
+}  // namespace
