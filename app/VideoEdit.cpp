@@ -292,11 +292,50 @@ void TFormVideoEdit::TimerUpdatePosTimer(TObject*) {
   // An empty or reversed range has no end to loop at: seeking back every tick would hold the
   // preview on its first frame.
   Int64 s = TimeTextToMs(edtStart->Text()), e = TimeTextToMs(edtEnd->Text());
-  if (e > s && p >= e * 10000) btnStartEndApplyClick(this);
+  if (e > s && p >= e * 10000) ApplyTrim(s, e);
 }
 
 void TFormVideoEdit::btnStartEndApplyClick(TObject*) {
-  Int64 s = TimeTextToMs(edtStart->Text()), e = TimeTextToMs(edtEnd->Text());
+  Int64 s = 0, e = 0;
+  if (TrimRange(s, e)) ApplyTrim(s, e);
+}
+
+namespace {
+// "h:mm:ss" with an optional ".fff": decimal parts only, minutes and seconds below 60.
+bool ValidTimeText(const String& Text) {
+  String rest = Text, part;
+  Int64 values[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    SplitFirst(rest, i < 2 ? ":" : ".", part);
+    const String digits = Trim(part);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != String::npos || digits.size() > 9) return false;
+    values[i] = StrToInt64(digits);
+  }
+  const String ms = Trim(rest);
+  if (ms.find_first_not_of("0123456789") != String::npos || ms.size() > 3) return false;
+  return values[1] < 60 && values[2] < 60;
+}
+}  // namespace
+
+bool TFormVideoEdit::TrimRange(Int64& Start, Int64& End) {
+  if (!ValidTimeText(edtStart->Text()) || !ValidTimeText(edtEnd->Text())) {
+    ShowError("Invalid input time, xx:xx:xx.xxx");
+    return false;
+  }
+  Start = TimeTextToMs(edtStart->Text());
+  End = TimeTextToMs(edtEnd->Text());
+  Int64 durationMs = RoundDiv(FContext->Duration - FContext->TimeOffset, 10000);
+  // An unknown duration (0) cannot bound the range.
+  bool inClip = FContext->Duration <= FContext->TimeOffset || End <= durationMs;
+  if (Start < 0 || Start >= End || !inClip) {
+    ShowError("The trim range must start before it ends and lie within the clip (" +
+              RefTimeToText(FContext->Duration - FContext->TimeOffset, true) + ")");
+    return false;
+  }
+  return true;
+}
+
+void TFormVideoEdit::ApplyTrim(Int64 s, Int64 e) {
   edtLength->SetText(MsText(e - s));
   RangeSlider->SetSelStart(double(s));
   RangeSlider->SetSelEnd(double(e));
@@ -398,14 +437,9 @@ void TFormVideoEdit::HandleReleased(TObject*, Integer, double SelStart, double S
 
 void TFormVideoEdit::ButtonOKClick(TObject*) {
   TTaskInfo* task = FContext->Task;
-  Int64 s = TimeTextToMs(edtStart->Text()), e = TimeTextToMs(edtEnd->Text());
-  Int64 durationMs = RoundDiv(FContext->Duration - FContext->TimeOffset, 10000);
-  // An unknown duration (0) cannot bound the range.
-  bool inClip = FContext->Duration <= FContext->TimeOffset || e <= durationMs;
-  if (s < 0 || s >= e || !inClip) {
+  Int64 s = 0, e = 0;
+  if (!TrimRange(s, e)) {
     SetModalResult(mrNone);
-    ShowError("The trim range must start before it ends and lie within the clip (" +
-              RefTimeToText(FContext->Duration - FContext->TimeOffset, true) + ")");
     return;
   }
   TRect crop = task->CropRect;

@@ -130,6 +130,11 @@ private:
   void SetupCrop();
   void SetTimeEdits(Int64 StartMs, Int64 EndMs);
   void SeekSelection(double SelStart, double SelEnd);
+  // The trim range in the time edits, in milliseconds; false (and the reason shown) for a time
+  // that is not one or a range that is empty or not within the clip.
+  bool TrimRange(Int64& Start, Int64& End);
+  // Shows and plays Start .. End (milliseconds).
+  void ApplyTrim(Int64 Start, Int64 End);
   // The crop rectangle of the spin edits in the selection window's pixels.
   void SendCropRect();
   bool ClipHasVideo() const { return FContext && FContext->HasVideo && FSelWindow; }

@@ -252,6 +252,43 @@ TEST_F(VideoEditTest, ApplySeeksTheRangeAndThePositionTimerLoopsIt) {
   EXPECT_TRUE(Display().Run());
 }
 
+// Apply takes only what OK takes: a time that is one, and a range within the clip.
+TEST_F(VideoEditTest, ApplyRefusesWhatOkRefuses) {
+  struct Case {
+    const char* name;
+    const char* start;
+    const char* end;
+    std::string box;  // empty: applied
+  } cases[] = {
+      {"an end past the clip", "000000000", "000130000",
+       "Error: The trim range must start before it ends and lie within the clip (00:01:00.000)"},
+      {"ninety-nine seconds", "000000000", "000099000", "Error: Invalid input time, xx:xx:xx.xxx"},
+      {"ninety minutes", "009000000", "000010000", "Error: Invalid input time, xx:xx:xx.xxx"},
+      {"a reversed range", "000004000", "000002000",
+       "Error: The trim range must start before it ends and lie within the clip (00:01:00.000)"},
+      {"a range within the clip", "000001000", "000002500", ""},
+  };
+  Open(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TypeTime(Editor->edtStart, c.start);
+    TypeTime(Editor->edtEnd, c.end);
+    const String length = Editor->edtLength->Text();
+    Engines->Calls.clear();
+    Boxes.clear();
+    Tap(Editor->btnStartApply);
+    if (c.box.empty()) {
+      EXPECT_TRUE(Boxes.empty());
+      EXPECT_EQ(Seeks(), (std::vector<std::string>{"MediaPlayer_Seek(10000000,15000000)"}));
+      EXPECT_EQ(Editor->edtLength->Text(), "00:00:01.500");
+    } else {
+      EXPECT_EQ(Boxes, (std::vector<std::string>{c.box}));
+      EXPECT_TRUE(Seeks().empty());
+      EXPECT_EQ(Editor->edtLength->Text(), length);
+    }
+  }
+}
+
 TEST_F(VideoEditTest, AReversedRangeIsNotLoopedEveryTick) {
   Open(1);
   TypeTime(Editor->edtStart, "000004000");
