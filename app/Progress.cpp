@@ -28,6 +28,16 @@ bool SameFile(const String& a, const String& b) {
   return ca == cb;
 }
 
+// The disc and tape standards (VCD, SVCD, DVD, DV) have their own pair of frame sizes and no
+// "original": players show them at the profile's aspect, not at their pixel count's.
+bool StandardFrameProfile() {
+  IXMLSizeTypeList sizes = Formats->Catalog().Format(Formats->GetSelection().Format).Video().Size();
+  if (sizes.Count() == 0 || sizes.Count() > 2) return false;
+  for (Integer i = 0; i < sizes.Count(); ++i)
+    if (sizes[i].Width() == 0 && sizes[i].Height() == 0) return false;
+  return true;
+}
+
 // "name (n).ext" in the folder of Path ("name.ext").
 String NumberedName(const String& Path, Integer n) {
   const String ext = ExtractFileExt(Path);
@@ -207,6 +217,7 @@ bool TFormProgress::TryStart(Integer Index) {
     String refusal = RefuseOutput(input, task, output);
     if (!refusal.empty()) {
       Failed(input);
+      LogCoreMessage(refusal);  // the final box sends the user to the log for the reasons
       ShowError(refusal);
       return false;
     }
@@ -257,7 +268,10 @@ void TFormProgress::StartTask(const String& InputPath, const String& OutputPath,
         x = 4, y = 3;
         break;
       default:
-        x = Detail.Width, y = Detail.Height;
+        if (StandardFrameProfile())
+          x = Detail.AspectDen, y = Detail.AspectNum;  // the catalog's Den holds the larger number
+        else
+          x = Detail.Width, y = Detail.Height;
     }
     conv->SetAspect(x, y);
     conv->SetVolume(Task->Volume);

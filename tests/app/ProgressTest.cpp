@@ -157,6 +157,34 @@ TEST_F(ProgressTest, SetsUpTheEngineInItsOrderForEachProfileAndAspect) {
   EXPECT_EQ(Conv().front(), "MediaConv_AddInputDVD(/media/dvd,1,2,3)");
 }
 
+// The disc and tape standards show at the aspect chosen for the profile at "Full screen"; other
+// profiles and the other choices stay as they were.
+TEST_F(ProgressTest, StandardFramesTakeTheProfilesAspectAtFullScreen) {
+  struct Case {
+    const char* Profile;
+    Integer Size, Aspect, Choice;
+    const char* Want;
+  } cases[] = {
+      {"DVD", 0, 0, 0, "MediaConv_SetAspect(4,3)"},   {"DVD", 1, 1, 0, "MediaConv_SetAspect(16,9)"},
+      {"VCD", 0, 1, 0, "MediaConv_SetAspect(16,9)"},  {"SVCD", 0, 0, 0, "MediaConv_SetAspect(4,3)"},
+      {"DV", 1, 1, 0, "MediaConv_SetAspect(16,9)"},   {"DVD", 0, 1, 3, "MediaConv_SetAspect(4,3)"},
+      {"DVD", 0, 0, 1, "MediaConv_SetAspect(600,400)"}, {"AVI", 5, 1, 0, "MediaConv_SetAspect(320,240)"},
+      {"IPOD", 8, 1, 0, "MediaConv_SetAspect(640,480)"},
+  };
+  for (auto& c : cases) {
+    SelectProfile(c.Profile, [&](FormatSelection& s) { s.Size = c.Size, s.Aspect = c.Aspect; });
+    TTaskInfo* t = Task("clip_mov");
+    t->AspectChoice = c.Choice;
+    t->CropRect = TRect{10, 20, 610, 420};
+    t->TrimStart = 0, t->TrimEnd = 10000000;
+    Fake().Calls.clear();
+    const FormatDetail d = Formats->GetCurrentDetail();
+    FForm->StartTask("/in/clip.mov", FOut / ("clip_mov." + d.FileExt), d, t);
+    EXPECT_EQ(Fake().CallsOf("MediaConv_SetAspect"), std::vector<std::string>{c.Want})
+        << c.Profile << " size " << c.Size << " aspect " << c.Aspect << " choice " << c.Choice;
+  }
+}
+
 TEST_F(ProgressTest, OneTaskRunsToCloseWithOneFinalBox) {
   TTaskInfo* t = Task("a_avi");
   t->TrimStart = 10000000, t->TrimEnd = 50000000;
