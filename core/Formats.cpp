@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -22,14 +23,18 @@ TFormats::TFormats(const String& filter, TStream& catalog) {
   }
   FIni = std::make_unique<TFormatsIni>();
   FSelection.Format = FIni->ReadFormat();
-  // A stored profile that the catalog no longer has must not stop the program from starting.
-  if (FSelection.Format < 0 || FSelection.Format >= FCatalog.Count()) FSelection.Format = 0;
+  // A stored profile that the catalog no longer has must not stop the program from starting;
+  // the options stored with it belong to another profile's lists, so the first one starts at
+  // its defaults.
+  const bool known = FSelection.Format >= 0 && FSelection.Format < FCatalog.Count();
+  if (!known) FSelection.Format = 0;
   LoadDefaults();
-  RestoreOptions();
+  if (known) RestoreOptions();
 }
 
 TFormats::~TFormats() {
   try {
+    ReplaceUnreadableSettings();
     FIni->WriteFormat(FSelection.Format);
     FIni->WriteVCodec(FSelection.VCodec);
     FIni->WriteVBitrate(FSelection.VBitrate);
@@ -39,8 +44,17 @@ TFormats::~TFormats() {
     FIni->WriteABitrate(FSelection.ABitrate);
     FIni->WriteSampleRate(FSelection.SampleRate);
     FIni->WriteChannels(FSelection.Channels);
+    const FormatSelection& f = FSelection;
+    CheckSettingsWritten("Formats", {{"Format", IntToStr(f.Format)}, {"VCodec", IntToStr(f.VCodec)},
+                                     {"VBitrate", IntToStr(f.VBitrate)}, {"Size", IntToStr(f.Size)},
+                                     {"Fps", IntToStr(f.Fps)}, {"Aspect", IntToStr(f.Aspect)},
+                                     {"ABitrate", IntToStr(f.ABitrate)}, {"SampleRate", IntToStr(f.SampleRate)},
+                                     {"Channels", IntToStr(f.Channels)}});
+  } catch (Exception& e) {
+    // the shutdown goes on; the program says once that the settings are lost
+    NoteSettingsNotSaved(e.Message());
   } catch (...) {
-    // the settings are lost, the shutdown goes on
+    NoteSettingsNotSaved(String());
   }
 }
 
@@ -64,8 +78,11 @@ void TFormats::RestoreOptions() {
       {FIni->ReadSampleRate(), audio.SampleRate().Count(), FSelection.SampleRate},
       {FIni->ReadChannels(), audio.Channels().Count(), FSelection.Channels},
   };
-  for (Option& o : options)
+  for (Option& o : options) {
     if (o.stored >= 0 && o.stored < o.count) o.target = o.stored;
+    // a default the catalog gives past its own list is not one either
+    if (o.count > 0) o.target = std::clamp(o.target, 0, o.count - 1);
+  }
 }
 
 void TFormats::SetSelection(const FormatSelection& selection) {

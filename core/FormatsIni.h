@@ -4,11 +4,25 @@
 #include "IniFiles.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The settings file: "configure.ini" in the folder of the executable.
 String ConfigFileName();
 // Puts the settings file elsewhere (an empty name restores the default); for tests.
 void SetConfigFileName(const String& fileName);
+
+// Settings text another program wrote or a broken write left (no INI lines, bytes that are not
+// text) cannot be read; a save replaces such a file whole instead of adding to it.
+bool SettingsTextReadable(const String& text);
+// Before a save: an unreadable settings file is replaced by an empty one. Raises when it cannot be.
+void ReplaceUnreadableSettings();
+// After a save: raises "Unable to write to <file>" unless the section reads back the values.
+void CheckSettingsWritten(const String& section, const std::vector<std::pair<String, String>>& values);
+// A save that failed, told once when the program ends: NoteSettingsNotSaved keeps the first
+// reason, TakeSettingsNotSaved hands it over (and forgets it); false when every save went well.
+void NoteSettingsNotSaved(const String& reason);
+bool TakeSettingsNotSaved(String& reason);
 
 class TFormatsIni : public TObject {
 public:

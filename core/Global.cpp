@@ -106,6 +106,10 @@ TInitGlobal::~TInitGlobal() {
   globaldetail::FreeQuietly(MediaInfo);
   globaldetail::FreeQuietly(MediaPlayer);
   globaldetail::FreeQuietly(MediaConverter);
+  String reason;
+  if (TakeSettingsNotSaved(reason))
+    ShowError("The settings could not be saved" + (reason.empty() ? String(".") : ": " + reason) +
+              "\r\nThe changes made in this session are lost.");
   // A run that ends normally leaves no log behind.
   if (!FLogFileName.empty()) {
     if (auto close = EngineLibrary().LogClose) close();

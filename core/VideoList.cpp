@@ -1,6 +1,7 @@
 #include "VideoList.h"
 
 #include "Exception.h"
+#include "FormatsIni.h"
 
 #include <cstring>
 
@@ -11,10 +12,15 @@ TVideoList::TVideoList() : FConfIni(std::make_unique<TConfIni>()) {
 
 TVideoList::~TVideoList() {
   try {
+    ReplaceUnreadableSettings();
     FConfIni->SetInitDir(FInitDir);
     FConfIni->SetOutDir(FOutDir);
+    CheckSettingsWritten("Files", {{"InitDir", FInitDir}, {"OutDir", FOutDir}});
+  } catch (Exception& e) {
+    // told once when the program ends; the entries are still freed
+    NoteSettingsNotSaved(e.Message());
   } catch (...) {
-    // Settings that cannot be written are not reported; the entries are still freed.
+    NoteSettingsNotSaved(String());
   }
 }
 

@@ -88,6 +88,38 @@ TEST_P(StartupSignalTest, EndsTheRunAsAClose) {
 INSTANTIATE_TEST_SUITE_P(Signals, StartupSignalTest, ::testing::Values(SIGTERM, SIGINT),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(sigabbrev_np(i.param)); });
 
+// Settings that cannot be saved are lost: the user hears it once, when the program ends.
+TEST_F(StartupTest, SettingsThatCannotBeSavedAreToldOnceAtTheEnd) {
+  ForceDirectories(SettingsFile());  // a folder where the file should be
+  static int errorBoxes = 0;
+  errorBoxes = 0;
+  HHOOK hook = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        auto* m = reinterpret_cast<CWPSTRUCT*>(lp);
+        if (code >= 0 && m->message == WM_SHOWWINDOW && m->wParam) {
+          char caption[64] = {};
+          GetWindowText(m->hwnd, caption, sizeof caption);
+          if (std::string(caption) == "Error") ++errorBoxes;
+        }
+        return CallNextHookEx(nullptr, code, wp, lp);
+      },
+      0);
+  TScenario& s = Display();
+  s.WaitFor("the main window", [] { return FindForm("Video Converter") != nullptr; });
+  s.Do("close it", [] { PostMessage(FormMain->Handle(), WM_CLOSE, 0, 0); });
+  const String text = "The settings could not be saved: Unable to write to " + SettingsFile() +
+                      "\r\nThe changes made in this session are lost.";
+  s.WaitFor("the box", [&] { return FindBox("Error", text) != nullptr; });
+  s.Do("answer it", [&] { EXPECT_TRUE(AnswerBox("Error", "OK")); });
+  int result = -1;
+  EXPECT_TRUE(s.Run([&] { result = RunApplication(); }));
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(errorBoxes, 1);
+  EXPECT_EQ(VideoList, nullptr);
+}
+
 TEST_F(StartupTest, AFailureAtStartUpIsShownAndNothingIsSaved) {
   FEngines->Results["CodecMgrInit"] = 1;
   TScenario& s = Display();

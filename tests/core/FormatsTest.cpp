@@ -116,6 +116,8 @@ TEST_F(FormatsTest, StoredChoiceIsRestored) {
       // indexes outside the catalog or a list fall back to the first profile and the defaults
       {"[Formats]\r\nFormat=99\r\nVCodec=7\r\n", {0, 0, 5, 0, 5, 0, 5, 2, 1}},
       {"[Formats]\r\nFormat=-3\r\n", {0, 0, 5, 0, 5, 0, 5, 2, 1}},
+      // the options stored with a profile the catalog lacks are not taken for the first one's
+      {"[Formats]\r\nFormat=99\r\nFps=0\r\nSampleRate=3\r\nSize=1\r\n", {0, 0, 5, 0, 5, 0, 5, 2, 1}},
       {"[Formats]\r\nFormat=6\r\nVCodec=2\r\nSize=11\r\nSampleRate=4\r\nChannels=x\r\n", {6, 0, 5, 0, 6, 0, 2, 2, 1}},
   };
   for (const Case& c : cases) {
@@ -193,6 +195,42 @@ TEST_F(FormatsTest, VideoBitRatesBeyondTheRangeAreRefused) {
       EXPECT_THROW(formats.GetCurrentDetail(), EConvertError) << c.KBits;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A save replaces a settings file it cannot read instead of adding to it, and a save that cannot
+// be done is told once.
+TEST_F(FormatsTest, SavingReplacesAnUnreadableFileAndSaysOnceWhenItCannot) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool kept;
+  } cases[] = {
+      {"bytes of no text", std::string("PK\x03\x04\0\xff\xfe binary", 14), false},
+      {"text of another kind", "hello world\nthis is not a settings file\n", false},
+      {"settings with a comment", "; mine\r\n[Other]\r\nx=1\r\n", true},
+  };
+  String reason;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteIni(c.bytes);
+    { TFormats formats(""); }
+    const String text = ReadFileText(IniName());
+    EXPECT_TRUE(SettingsTextReadable(text)) << text;
+    EXPECT_NE(text.find("[Formats]\r\nFormat=0\r\n"), String::npos) << text;
+    EXPECT_EQ(text.find(c.bytes) != String::npos, c.kept) << text;
+    EXPECT_FALSE(TakeSettingsNotSaved(reason));
+  }
+  const String nowhere = tmp / "missing/configure.ini";
+  SetConfigFileName(nowhere);
+  { TFormats formats(""); }
+  { TFormats formats(""); }
+  ASSERT_TRUE(TakeSettingsNotSaved(reason));
+  EXPECT_EQ(reason, "Unable to write to " + nowhere);
+  EXPECT_FALSE(TakeSettingsNotSaved(reason)) << "told once";
 }
 
 }  // namespace
