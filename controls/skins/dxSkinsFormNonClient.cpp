@@ -57,6 +57,19 @@ TdxSkinElementState FrameState(bool AActive) { return AActive ? esActive : esAct
 
 const WPARAM kButtonCommands[dxSkinFormButtonCount] = {0, 0, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_CLOSE};
 
+
+// The caption of an MDI frame's active child while that child is maximized, else empty.
+String MaximizedMDIChildCaption(HWND Frame) {
+  auto* Form = dynamic_cast<TCustomForm*>(FindControl(Frame));
+  if (!Form || Form->FormStyle() != fsMDIForm || !Form->ClientHandle()) return String();
+  BOOL Maximized = FALSE;
+  HWND Child = reinterpret_cast<HWND>(SendMessage(Form->ClientHandle(), WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&Maximized)));
+  if (!Child || !Maximized) return String();
+  char Text[256] = "";
+  GetWindowText(Child, Text, sizeof Text);
+  return Text;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -652,7 +665,11 @@ bool TdxSkinFormController::HandleMessage(TMessage& Message) {
     return true;
   }
   if (Msg == WM_CHILDCHANGED()) {
-    PaintNonClientArea();
+    String Caption = MaximizedMDIChildCaption(Handle());
+    if (Caption != FNonClientInfo->MDIChildCaption) {
+      FNonClientInfo->MDIChildCaption = Caption;
+      PaintNonClientArea();
+    }
     return true;
   }
   if (Msg == SkinReselectMessage()) {
@@ -763,6 +780,11 @@ void TdxSkinFormController::HandleNCActivate(TMessage& Message) {
   if (FNonClientInfo->Active != Active) {
     FNonClientInfo->Active = Active;
     FNonClientInfo->CalculateButtonStates();
+  }
+  // an MDI frame's activation shows on its active child's caption too
+  if (auto* Form = dynamic_cast<TCustomForm*>(FindControl(Handle())); Form && Form->FormStyle() == fsMDIForm) {
+    HWND Child = Form->ClientHandle() ? reinterpret_cast<HWND>(SendMessage(Form->ClientHandle(), WM_MDIGETACTIVE, 0, 0)) : nullptr;
+    if (Child) SendMessage(Child, WM_NCACTIVATE, Message.WParam, 0);
   }
   if (IsMDIChild(Handle())) {
     LONG_PTR Style = GetWindowLongPtr(Handle(), GWL_STYLE);

@@ -157,9 +157,29 @@ std::recursive_mutex& TextLock() {
   return m;
 }
 
-const TGlyph& TRealFont::Glyph(uint32_t cp) {
-  auto it = Glyphs.find(cp);
+// The symbols the caption-glyph face draws for its letters and digits, from a face that has them.
+uint32_t MarlettSymbol(uint32_t cp) {
+  switch (cp) {
+    case '0': return 0x2581;  // minimize bar
+    case '1': return 0x25A1;  // maximize box
+    case '2': return 0x2750;  // restore boxes
+    case '3': return 0x25C0;  // arrows left, right, up, down
+    case '4': return 0x25B6;
+    case '5': return 0x25B2;
+    case '6': return 0x25BC;
+    case '8': return 0x25B8;  // sub-menu arrow
+    case 'a': return 0x2713;  // check
+    case 'h': return 0x2022;  // bullet
+    case 'r': return 0x2715;  // close cross
+    case 's': return 0x003F;  // help
+    default: return cp;
+  }
+}
+
+const TGlyph& TRealFont::Glyph(uint32_t key) {
+  auto it = Glyphs.find(key);
   if (it != Glyphs.end()) return it->second;
+  uint32_t cp = Marlett ? MarlettSymbol(key) : key;
   TGlyph g;
   FT_Face face = static_cast<FT_Face>(Face);
   if (face && FT_Get_Char_Index(face, cp) == 0 && Fallback && FT_Get_Char_Index(static_cast<FT_Face>(Fallback), cp))
@@ -197,7 +217,7 @@ const TGlyph& TRealFont::Glyph(uint32_t cp) {
   }
 done:
   if (Angle != 0 && face) FT_Set_Transform(face, nullptr, nullptr);
-  return Glyphs.emplace(cp, std::move(g)).first->second;
+  return Glyphs.emplace(key, std::move(g)).first->second;
 }
 
 TRealFont& RealizeFont(HFONT font) {
@@ -214,6 +234,7 @@ TRealFont& RealizeFont(HFONT font) {
   f->Lf = lf;
   bool bold = lf.lfWeight >= FW_SEMIBOLD;
   f->Family = MapFaceName(lf.lfFaceName, lf.lfPitchAndFamily);
+  f->Marlett = Lower(lf.lfFaceName) == "marlett";
   TFaceFile* file = OpenFace(f->Family, bold, lf.lfItalic != 0);
   FT_Face face = file ? file->Face : nullptr;
   if (!face) {

@@ -33,6 +33,7 @@ struct TRealFont {
   bool Mono = false;     // no anti-aliasing
   bool SynthBold = false;
   bool FixedPitch = false;
+  bool Marlett = false;  // the caption-glyph face: its letters stand for symbols
   double Angle = 0;      // radians, counter-clockwise
   LOGFONT Lf{};
   std::string Family;

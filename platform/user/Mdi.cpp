@@ -307,12 +307,17 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (GetParent(child) == hwnd && IsMdiChild(child)) {
         Maximize(hwnd, child);
         RepaintFrameCaption(c);
+        // sized: the child hears it as any moved or sized child does
+        SendMessage(child, WM_CHILDACTIVATE, 0, 0);
       }
       return 0;
     }
     case WM_MDIRESTORE: {
       HWND child = reinterpret_cast<HWND>(wParam);
-      if (GetParent(child) == hwnd && (IsZoomed(child) || IsIconic(child))) ShowWindow(child, SW_SHOWNOACTIVATE);
+      if (GetParent(child) == hwnd && (IsZoomed(child) || IsIconic(child))) {
+        ShowWindow(child, SW_SHOWNOACTIVATE);
+        SendMessage(child, WM_CHILDACTIVATE, 0, 0);
+      }
       RepaintFrameCaption(c);
       return 0;
     }

@@ -528,3 +528,28 @@ TEST_F(TextTest, EnumerationMarksScalableFacesTrueType) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(TypeOf(Enumerate(C.DC()), "VcBitmapProbe"), 0xFFFFFFFFu);
 }
+
+TEST_F(TextTest, TheCaptionGlyphFaceDrawsSymbolsForItsLetters) {
+  // each letter of the caption-glyph face draws as its symbol does in the face that has it
+  struct Case {
+    const char* letter;
+    const char* symbol;  // UTF-8
+  };
+  const Case cases[] = {{"r", "\xE2\x9C\x95"}, {"a", "\xE2\x9C\x93"}, {"6", "\xE2\x96\xBC"}};
+  auto draw = [&](const char* face, const char* text) {
+    C.Clear(RGB(255, 255, 255));
+    Use(face, -16);
+    SetBkMode(C.DC(), TRANSPARENT);
+    TextOut(C.DC(), 10, 10, text, int(std::strlen(text)));
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) px.push_back(C.At(x, y));
+    return px;
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.letter);
+    std::vector<COLORREF> glyph = draw("Marlett", c.letter);
+    EXPECT_EQ(glyph, draw("DejaVu Sans", c.symbol));
+    EXPECT_NE(glyph, draw("DejaVu Sans", c.letter));
+  }
+}
