@@ -1,5 +1,6 @@
 #include "UnitsFamilies.h"
 
+#include "cxButtonEdit.h"
 #include "cxButtons.h"
 #include "cxCheckBox.h"
 #include "cxContainer.h"
@@ -47,6 +48,7 @@ void InitializeEditorUnits() {
   InitializecxProgressBar();
   InitializecxRadioGroup();
   InitializecxSpinEdit();
+  InitializecxButtonEdit();
   InitializecxTimeEdit();
   InitializecxDateEdit();
   InitializecxShellCommon();
@@ -59,6 +61,7 @@ void FinalizeEditorUnits() {
   FinalizecxShellCommon();
   FinalizecxDateEdit();
   FinalizecxTimeEdit();
+  FinalizecxButtonEdit();
   FinalizecxSpinEdit();
   FinalizecxRadioGroup();
   FinalizecxProgressBar();

@@ -168,6 +168,8 @@ public:
     return static_cast<TcxCustomSpinEditProperties*>(TcxCustomEdit::ActiveProperties());
   }
   void CompleteViewData(TcxCustomEditViewData* AViewData) override;
+  // The editor's hidden values less ButtonStyle, ButtonTransparency and GradientButtons.
+  TcxContainerStyleValues HiddenStyleValues() override { return 0xD000; }
 
   virtual double StepIncrement(TcxSpinStepKind AKind);
   virtual Variant Value();

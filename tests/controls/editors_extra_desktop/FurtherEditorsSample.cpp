@@ -1,11 +1,12 @@
-// The spin, time and date editors on a desktop through the Qt back end, in the look
+// The spin, button, time and date editors on a desktop through the Qt back end, in the look
 // EDITORS_SAMPLE_LOOK names (flat, standard, ultraflat, office11 or a skin name): spin edits with
-// each button placement and the fast buttons, time edits in 24 and 12 hours, date editors of the
+// each button placement and the fast buttons, time edits in 24 and 12 hours, a button edit, date editors of the
 // date and the date-time kind, a date-time calendar and a week-numbered calendar standing on the
 // form, and one date editor with its calendar popup open. Prints the screen points a screenshot
 // should show, then runs the loop; `further_editors_sample --seconds N` ends after N seconds.
 #include "DateUtils.h"
 #include "DesktopSample.h"
+#include "cxButtonEdit.h"
 #include "cxDateEdit.h"
 #include "cxEditPaintUtils.h"
 #include "cxFoundationUnits.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   InitializecxMaskEdit();
   InitializecxDropDownEdit();
   InitializecxSpinEdit();
+  InitializecxButtonEdit();
   InitializecxTimeEdit();
   InitializecxDateEdit();
   Application->Initialize();
@@ -83,6 +85,10 @@ int main(int argc, char** argv) {
   DateTime->Properties()->SetKind(ckDateTime);
   DateTime->SetDate(EncodeDate(2024, 5, 17) + EncodeTime(14, 30, 0, 0));
 
+  // A button edit with its ellipsis button.
+  auto* Browse = Place(new TcxButtonEdit(Form), 560, 8, 200, 21);
+  Browse->SetText("C:/Videos/holiday.avi");
+
   // A date-time calendar and a calendar with week numbers and no buttons, on the form.
   auto* Calendar = new TcxCustomCalendar(Form);
   Calendar->SetParent(Form);
@@ -125,6 +131,7 @@ int main(int argc, char** argv) {
   delete Form;
   FinalizecxDateEdit();
   FinalizecxTimeEdit();
+  FinalizecxButtonEdit();
   FinalizecxSpinEdit();
   FinalizecxDropDownEdit();
   FinalizecxMaskEdit();
