@@ -8,6 +8,7 @@
 #include "dxBarPainters.h"
 #include "dxRibbon.h"
 #include "dxRibbonSkins.h"
+#include "dxStatusBar.h"
 
 void InitializeBarUnits() {
   InitializeDxBar();
@@ -17,10 +18,12 @@ void InitializeBarUnits() {
   InitializeDxBarHints();
   InitializeRibbonSchemes();
   InitializedxRibbon();
+  InitializedxStatusBar();
   if (!GetClass("TdxBarLargeButton")) RegisterClass(TdxBarLargeButton::StaticClass());
 }
 
 void FinalizeBarUnits() {
+  FinalizedxStatusBar();
   FinalizedxRibbon();
   FinalizeSkinnedPainterBrushes();
   FinalizeBarPainters();

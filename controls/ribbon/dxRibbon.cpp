@@ -152,6 +152,7 @@ TdxCustomRibbon::TdxCustomRibbon(TComponent* AOwner) : TcxControl(CheckedRibbonO
 }
 
 TdxCustomRibbon::~TdxCustomRibbon() {
+  FreeTabGroupsPopupWindow(FTabGroupsPopupWindow);
   FInternalItems.reset();
   FController.reset();
   RemoveLayoutHandlers();
@@ -426,11 +427,6 @@ bool TdxCustomRibbon::ShowApplicationMenu() {
   // was shown. The button is let go by the mouse.
   return false;
 }
-
-// The tab groups popup comes with the ribbon's periphery: a click that would open it does nothing.
-void TdxCustomRibbon::ShowTabGroupsPopup() {}
-void TdxCustomRibbon::CloseTabGroupsPopup() {}
-bool TdxCustomRibbon::IsTabGroupsPopupOpen() const { return false; }
 
 bool TdxCustomRibbon::AreGroupsShown() const { return !FHidden && (FShowTabGroups || IsTabGroupsPopupOpen()); }
 

@@ -900,6 +900,8 @@ public:
 // ---------------------------------------------------------------------------------------------
 // Routines of the unit
 
+// Closes and frees the ribbon's groups popup (dxRibbonPopups.cpp).
+void FreeTabGroupsPopupWindow(TdxRibbonTabGroupsPopupWindow*& APopup);
 // Moves a bar into a dock control, hiding it around the move (kept visible state restored).
 void MoveBarToDockControl(TdxBar* ABar, TdxDockControl* ADockControl);
 // Takes a bar out of its dock control: no dock control, no docking style.

@@ -147,7 +147,7 @@ void TdxRibbonController::TabMouseDown(TdxRibbonTab* ATab, TMouseButton Button, 
   }
   if (Button == mbLeft) {
     FRibbon->SetActiveTab(ATab);
-    // With hidden groups the tab would open them as a popup, which comes later.
+    // With hidden groups the tab opens them as a popup.
     if (!Shift.Contains(ssDouble) && !FRibbon->ShowTabGroups()) FRibbon->ShowTabGroupsPopup();
   } else if (Button == mbRight) {
     FRibbon->ShowCustomizePopup();

@@ -818,14 +818,16 @@ void TdxRibbonGroupsDockControlSiteViewInfo::PaintBackground(HDC DC) {
   TdxCustomRibbon* ribbon = FSite->Ribbon();
   TdxRibbonPainter* painter = ribbon->Painter();
   if (!painter) return;
-  // Drawn in ribbon coordinates so that the gradient lines up with the ribbon's own.
+  // Drawn in ribbon coordinates so that the gradient lines up with the ribbon's own; lent to the
+  // groups popup, the site is the whole area.
+  const bool lent = FSite->Parent() != ribbon;
   POINT old{};
-  OffsetWindowOrgEx(DC, FSite->Left(), FSite->Top(), &old);
+  OffsetWindowOrgEx(DC, lent ? 0 : FSite->Left(), lent ? 0 : FSite->Top(), &old);
   TCanvas plain;
   plain.SetHandle(DC);
   {
     TcxCanvas canvas(&plain);
-    painter->PaintGroupsArea(&canvas, ribbon->ViewInfo()->GroupsAreaBounds());
+    painter->PaintGroupsArea(&canvas, lent ? FSite->ClientRect() : ribbon->ViewInfo()->GroupsAreaBounds());
   }
   plain.SetHandle(nullptr);
   SetWindowOrgEx(DC, old.x, old.y, nullptr);

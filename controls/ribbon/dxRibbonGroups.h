@@ -191,6 +191,11 @@ public:
   // Lays the groups out for the bounds' width.
   virtual void Calculate(const TRect& ABounds);
   virtual void ScrollStep(bool AForward, Integer AWidth) { Scroll(AForward ? -10 : 10, AWidth); }
+  // No scroll buttons, at the start.
+  void ResetScrolling() {
+    FScrollButtons = TScrollButtons();
+    FScrollPosition = 0;
+  }
 
   Integer GroupCount() const;
   TdxRibbonGroupBarControlViewInfo* GroupViewInfo(Integer Index) const;

@@ -329,7 +329,8 @@ bool TdxRibbonTab::IsDockControlVisible() const { return FDockControl && FDockCo
 
 void TdxRibbonTab::UpdateDockControl() {
   if (!FRibbon || FRibbon->IsLayoutLocked() || !FDockControl) return;
-  const bool show = FVisible && !FRibbon->Hidden() && FRibbon->ShowTabGroups() && Active();
+  // The groups popup of a minimized ribbon shows them too.
+  const bool show = FVisible && FRibbon->AreGroupsShown() && Active();
   FDockControl->SetVisible(show);
   if (show) {
     TRect r;

@@ -35,6 +35,10 @@ WPARAM MouseKeys(const BYTE* keys) {
   return k;
 }
 
+void SetToggle(BYTE* keys, UINT vk, bool on) {
+  keys[vk & 0xFF] = static_cast<BYTE>((keys[vk & 0xFF] & ~1) | (on ? 1 : 0));
+}
+
 void SetKey(BYTE* keys, UINT vk, bool down) {
   vk &= 0xFF;
   if (down) {
@@ -242,6 +246,7 @@ bool CookNext(TQueue& q) {
     case TRawInput::Mouse: CookMouse(q, raw); break;
     case TRawInput::Key: CookKey(q, raw); break;
     case TRawInput::Char: CookChars(q, raw); break;
+    case TRawInput::Toggle: SetToggle(UserState().Keys, raw.Vk, raw.Down); break;
   }
   return true;
 }
@@ -459,6 +464,20 @@ void InjectKey(UINT vk, bool down, const std::string& text) {
     SetKey(u.AsyncKeys, vk, down);
     r.Alt = u.AsyncKeys[VK_MENU] & 0x80;
     r.Ctrl = u.AsyncKeys[VK_CONTROL] & 0x80;
+  }
+  r.Time = TickNow();
+  PushRaw(r);
+}
+
+void InjectKeyToggle(UINT vk, bool on) {
+  TUserState& u = UserState();
+  TRawInput r;
+  r.Type = TRawInput::Toggle;
+  r.Vk = vk;
+  r.Down = on;
+  {
+    std::lock_guard<std::mutex> g(u.InputLock);
+    SetToggle(u.AsyncKeys, vk, on);
   }
   r.Time = TickNow();
   PushRaw(r);

@@ -66,6 +66,9 @@ void InjectMouseButton(UINT button, bool down);
 void InjectMouseWheel(int delta);
 // A key; `text` is what the key types (UTF-8), if the back end knows it better than the layer.
 void InjectKey(UINT vk, bool down, const std::string& text = std::string());
+// The toggle state of a lock key (VK_CAPITAL, VK_NUMLOCK, VK_SCROLL, VK_INSERT) as the keyboard has
+// it, without a key message: read by GetKeyState once the window thread read its queue up to here.
+void InjectKeyToggle(UINT vk, bool on);
 // Typed text without keys (input methods): WM_CHAR for each byte.
 void InjectText(const std::string& utf8);
 // The desktop gave the application's window `hwnd` the focus, or took it away from the application.

@@ -89,7 +89,7 @@ struct HWND__ {
 using TWnd = HWND__;
 
 struct TRawInput {
-  enum Kind { Mouse, Key, Char } Type = Mouse;
+  enum Kind { Mouse, Key, Char, Toggle } Type = Mouse;
   bool Alt = false, Ctrl = false;
   UINT Message = 0;  // WM_MOUSEMOVE, WM_LBUTTONDOWN, ... for mouse input
   POINT Pt{};

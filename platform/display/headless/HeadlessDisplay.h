@@ -30,6 +30,8 @@ public:
   void KeyUp(UINT vk);
   void Key(UINT vk, const std::string& text = std::string());
   void Type(const std::string& text);
+  // The keyboard's lock lamps: Caps Lock, Num Lock, Scroll Lock, or the Insert mode.
+  void SetKeyToggled(UINT vk, bool on) { InjectKeyToggle(vk, on); }
 
   // The screen as the user sees it: visible top-level windows bottom to top, their regions and
   // constant alpha applied. 0x00RRGGBB.

@@ -156,12 +156,23 @@ protected:
   }
 
 private:
+  // On X the native modifiers are the core state before the key: bit 1 Caps Lock, bit 4 (Mod2) Num
+  // Lock. The lock keys' own events are left out (X turns a lock off on its release); their presses
+  // toggle the layer's state, and every other key brings the keyboard's own state back.
+  static void ReadLocks(QKeyEvent* e) {
+    static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!x11) return;
+    quint32 mods = e->nativeModifiers();
+    InjectKeyToggle(VK_CAPITAL, (mods & 0x2) != 0);
+    InjectKeyToggle(VK_NUMLOCK, (mods & 0x10) != 0);
+  }
   void Move(QMouseEvent* e) {
     QPointF g = e->globalPosition();
     InjectMouseMove(static_cast<int>(g.x()), static_cast<int>(g.y()));
   }
   void Key(QKeyEvent* e, bool down) {
     UINT vk = KeyToVk(e->key(), e->modifiers());
+    if (vk != VK_CAPITAL && vk != VK_NUMLOCK) ReadLocks(e);
     std::string text = down ? e->text().toStdString() : std::string();
     if (vk)
       InjectKey(vk, down, text);

@@ -637,4 +637,32 @@ TEST_F(Input, WheelHooksSeeTheSignedDeltaLastInstalledFirstAndCanSwallow) {
   UnhookWindowsHookEx(first);
 }
 
+// The lock lamps the keyboard reports reach the key state as the queue is read, apart from key
+// messages; a press of the lock key itself still toggles from there.
+TEST_F(Input, LockTogglesComeFromTheKeyboardAndFollowPresses) {
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  SetFocus(h);
+  Pump();
+  const SHORT shift = GetKeyState(VK_SHIFT);
+  struct Case {
+    UINT Vk;
+  } cases[] = {{VK_CAPITAL}, {VK_NUMLOCK}, {VK_SCROLL}, {VK_INSERT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Vk);
+    FDisplay.SetKeyToggled(c.Vk, true);
+    Pump();
+    EXPECT_EQ(GetKeyState(int(c.Vk)), 1) << "toggled on, not pressed";
+    FDisplay.Key(c.Vk);
+    Pump();
+    EXPECT_EQ(GetKeyState(int(c.Vk)), 0) << "a press turns it off";
+    FDisplay.Key(c.Vk);
+    Pump();
+    EXPECT_EQ(GetKeyState(int(c.Vk)), 1) << "and on again";
+    FDisplay.SetKeyToggled(c.Vk, false);
+    Pump();
+    EXPECT_EQ(GetKeyState(int(c.Vk)), 0);
+  }
+  EXPECT_EQ(GetKeyState(VK_SHIFT), shift) << "other keys keep their state";
+}
+
 }  // namespace

@@ -1,0 +1,193 @@
+// The groups popup of a minimized ribbon and the ribbon's side of opening and closing it.
+#include "dxRibbonPopups.h"
+
+#include "cxGeometry.h"
+#include "dxRibbonGroups.h"
+#include "dxRibbonPainter.h"
+
+VC_IMPLEMENT_CLASS(TdxRibbonTabGroupsPopupWindow) {}
+
+TdxRibbonTabGroupsPopupWindow::TdxRibbonTabGroupsPopupWindow(TdxCustomRibbon* ARibbon)
+    : TcxCustomPopupWindow(ARibbon), FRibbon(ARibbon), FShadow(std::make_unique<TdxBarShadow>(this)) {
+  // The popup's own loop is the application's: the ribbon's click that opened it returns at once.
+  SetRunsOwnLoop(false);
+  SetBorderStyle(bsNone);
+}
+
+TdxRibbonTabGroupsPopupWindow::~TdxRibbonTabGroupsPopupWindow() { FShadow.reset(); }
+
+TcxControl* TdxRibbonTabGroupsPopupWindow::Site() const { return FRibbon->GroupsDockControlSite(); }
+
+void TdxRibbonTabGroupsPopupWindow::CreateParams(TCreateParams& Params) {
+  TcxCustomPopupWindow::CreateParams(Params);
+  Params.WindowClass.style |= CS_SAVEBITS;
+}
+
+void TdxRibbonTabGroupsPopupWindow::GetPopupBounds(TRect& R) {
+  const TPoint origin = FRibbon->ClientToScreen(TPoint{0, 0});
+  const TRect client = ShiftRect(FRibbon->ClientRect(), origin.x, origin.y);
+  const TRect tabs = ShiftRect(FRibbon->ViewInfo()->GetTabsBounds(), origin.x, origin.y);
+  TRect b{client.left, tabs.top - 1, client.right, tabs.bottom - 1};
+  TRect work{};
+  GetWorkAreaAtPoint(TPoint{b.left, b.top}, work);
+  TRect clipped{};
+  IntersectRects(b, work, clipped);
+  b = clipped;
+  const Integer h = FRibbon->ViewInfo()->GetGroupsAreaHeight(true);
+  R = TRect{b.left, b.bottom, b.right, b.bottom + h};
+  if (R.bottom > work.bottom) R = TRect{b.left, b.top - h, b.right, b.top};
+}
+
+void TdxRibbonTabGroupsPopupWindow::ComputePopupPosition(TPoint& P) {
+  TRect r{};
+  GetPopupBounds(r);
+  P = TPoint{r.left, r.top};
+}
+
+void TdxRibbonTabGroupsPopupWindow::FitToChildControls() {
+  TRect r{};
+  GetPopupBounds(r);
+  SetBounds(Left(), Top(), GetRectWidth(r), GetRectHeight(r));
+}
+
+void TdxRibbonTabGroupsPopupWindow::DoShowing() {
+  TcxCustomPopupWindow::DoShowing();
+  FShadow->SetRects(TRect{}, TRect{Left(), Top(), Left() + Width(), Top() + Height()});
+  FShadow->UpdateVisible(true);
+  ShowGroups();
+}
+
+void TdxRibbonTabGroupsPopupWindow::DoClosed() {
+  TcxCustomPopupWindow::DoClosed();
+  FShadow->UpdateVisible(false);
+  if (TcxControl* site = Site()) {
+    site->SetBounds(0, 0, 0, 0);
+    site->SetParent(FRibbon);
+  }
+  FShown = false;
+  FRibbon->Changed();
+  FRibbon->Invalidate();
+}
+
+void TdxRibbonTabGroupsPopupWindow::ShowGroups() {
+  TdxRibbonTab* tab = FRibbon->ActiveTab();
+  TcxControl* site = Site();
+  if (!tab || !site) return;
+  site->SetParent(this);
+  site->SetBounds(0, 0, Width(), Height());
+  const TRect m = FRibbon->ViewInfo()->GetGroupsAreaMargins();
+  const TRect c = DeflateRectByMargins(TRect{0, 0, Width(), Height()}, m);
+  if (auto* dock = dynamic_cast<TdxRibbonGroupsDockControl*>(tab->DockControl())) {
+    dock->GroupsViewInfo()->ResetScrolling();
+    dock->HandleNeeded();
+    dock->GroupsViewInfo()->Calculate(c);
+    dock->SetBoundsRect(c);
+    dock->SetVisible(true);
+  }
+  FShown = true;
+}
+
+bool TdxRibbonTabGroupsPopupWindow::SwallowsClosingClick(HWND AWnd, UINT AMsg, const TPoint& P, TShiftState AShift) {
+  if (FRibbon->HandleAllocated() && AWnd == FRibbon->Handle()) {
+    const TPoint client = FRibbon->ScreenToClient(P);
+    TdxRibbonHitInfo hit;
+    FRibbon->ViewInfo()->HitTest(client.x, client.y, hit);
+    return AMsg == WM_LBUTTONDOWN && hit.Kind == dxRibbonHit::Tab && hit.Tab == FRibbon->ActiveTab();
+  }
+  TCustomForm* form = FRibbon->ParentForm();
+  if ((form && form->HandleAllocated() && AWnd == form->Handle()) ||
+      (FRibbon->HandleAllocated() && IsChild(FRibbon->Handle(), AWnd)))
+    return false;
+  return !FRibbon->DoHideMinimizedByClick(static_cast<Cardinal>(reinterpret_cast<uintptr_t>(AWnd)), AShift, P);
+}
+
+void TdxRibbonTabGroupsPopupWindow::RouteNavigationKey(Word Key) {
+  if (Key != VK_LEFT && Key != VK_RIGHT && Key != VK_UP && Key != VK_DOWN && Key != VK_TAB) return;
+  TdxRibbonTab* tab = FRibbon->ActiveTab();
+  auto* dock = tab ? dynamic_cast<TdxRibbonGroupsDockControl*>(tab->DockControl()) : nullptr;
+  if (!dock) return;
+  // The first group that has something to select takes the keyboard.
+  TdxRibbonGroupsDockControlViewInfo* groups = dock->GroupsViewInfo();
+  for (Integer i = 0; i < groups->GroupCount(); ++i)
+    if (TdxRibbonGroupBarControl* group = groups->GroupBarControl(i); group && group->FirstSelectableControl()) {
+      group->ActivateWithControl(nullptr);
+      return;
+    }
+}
+
+void TdxRibbonTabGroupsPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
+  TcxCustomPopupWindow::KeyDown(Key, Shift);
+  if (Key) RouteNavigationKey(Key);
+}
+
+void TdxRibbonTabGroupsPopupWindow::KeyPress(char& Key) {
+  if (Key == char(VK_ESCAPE)) {
+    ClosePopup();
+    Key = 0;
+    return;
+  }
+  RouteNavigationKey(Word(static_cast<unsigned char>(Key)));
+}
+
+void TdxRibbonTabGroupsPopupWindow::WMNCPaint(TMessage& Message) {
+  HRGN update = reinterpret_cast<HRGN>(Message.WParam);
+  const bool region = update && update != reinterpret_cast<HRGN>(1);
+  HDC dc = region ? GetDCEx(Handle(), update, DCX_WINDOW | DCX_INTERSECTRGN) : GetWindowDC(Handle());
+  if (!dc) return;
+  TCanvas plain;
+  plain.SetHandle(dc);
+  {
+    TcxCanvas canvas(&plain);
+    if (TdxRibbonPainter* painter = FRibbon->Painter()) painter->PaintGroupsArea(&canvas, ClientRect());
+  }
+  plain.SetHandle(nullptr);
+  ReleaseDC(Handle(), dc);
+  Message.Result = 0;
+}
+
+void TdxRibbonTabGroupsPopupWindow::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_NCPAINT: WMNCPaint(Message); return;
+    case WM_SIZE: {
+      TcxCustomPopupWindow::Dispatch(Message);
+      if (HandleAllocated())
+        SetWindowRgn(Handle(), CreateRoundRectRgn(0, 0, Width() + 1, Height() + 1, 4, 4), TRUE);
+      return;
+    }
+    default: TcxCustomPopupWindow::Dispatch(Message);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ribbon's side
+
+void TdxCustomRibbon::ShowTabGroupsPopup() {
+  if (IsTabGroupsPopupOpen()) return;
+  if (!FTabGroupsPopupWindow) FTabGroupsPopupWindow = new TdxRibbonTabGroupsPopupWindow(this);
+  // The press on the active tab that closed the popup does not open it again.
+  if (FTabGroupsPopupWindow->TakeClosedByOwnerClick()) return;
+  FTabGroupsPopupWindow->SetAnchorBounds(BoundsRect());
+  FTabGroupsPopupWindow->SetAnchorParent(Parent());
+  FTabGroupsPopupWindow->ShowPopup(nullptr);
+  if (IsTabGroupsPopupOpen()) {
+    Changed();
+    FTabGroupsPopupWindow->Invalidate();
+  }
+  Invalidate();
+}
+
+void TdxCustomRibbon::CloseTabGroupsPopup() {
+  if (IsTabGroupsPopupOpen()) FTabGroupsPopupWindow->ClosePopup();
+}
+
+bool TdxCustomRibbon::IsTabGroupsPopupOpen() const {
+  return FTabGroupsPopupWindow && IsPopupWindowOpen(FTabGroupsPopupWindow);
+}
+
+void FreeTabGroupsPopupWindow(TdxRibbonTabGroupsPopupWindow*& APopup) {
+  TdxRibbonTabGroupsPopupWindow* popup = APopup;
+  APopup = nullptr;
+  if (!popup) return;
+  if (IsPopupWindowOpen(popup)) popup->ClosePopup();
+  delete popup;
+}

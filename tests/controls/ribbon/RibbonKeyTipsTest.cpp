@@ -1,0 +1,138 @@
+// The ribbon's key-tip windows on the headless display: size, placement, the disabled look, the
+// mouse passing through them, and the manager's list.
+#include "controls/ribbon/RibbonTestUtil.h"
+#include "cxGeometry.h"
+#include "dxRibbonKeyTips.h"
+
+#include <gtest/gtest.h>
+
+namespace ribbon_keytips_test {
+
+class RibbonKeyTips : public TRibbonTest {
+public:
+  void SetUp() override {
+    TRibbonTest::SetUp();
+    InitializeDxBarControls();
+    Ribbon = NewRibbon();
+    Ribbon->Tabs()->Add()->SetCaption("Home");
+    Form->Show();
+    Pump();
+    Tips = std::make_unique<TdxRibbonKeyTipWindows>(Ribbon);
+  }
+  void TearDown() override {
+    Tips.reset();
+    FinalizeDxBarControls();
+    TRibbonTest::TearDown();
+  }
+  TdxRibbonKeyTipWindow* Add(const String& Text, TPoint P, bool Enabled = true, Byte H = 1, Byte V = 1) {
+    TObject* w = nullptr;
+    Tips->AddKeyTipWindow(Text, P, w, Enabled, V, H);
+    return static_cast<TdxRibbonKeyTipWindow*>(w);
+  }
+  static Integer TopLevelCount() {
+    Integer n = 0;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) n += IsWindowVisible(h) ? 1 : 0;
+    return n;
+  }
+  TdxRibbon* Ribbon = nullptr;
+  std::unique_ptr<TdxRibbonKeyTipWindows> Tips;
+};
+
+TEST_F(RibbonKeyTips, WindowsFitTheirTextButAreSixteenWideAtLeast) {
+  TcxScreenCanvas canvas;
+  canvas.SetFont(Screen->HintFont());
+  for (const char* text : {"F", "Y", "ZE", "09", "WWW"}) {
+    TdxRibbonKeyTipWindow* w = Add(text, TPoint{100, 100});
+    const TSize size = canvas.MeasureTextSize(text);
+    EXPECT_EQ(std::max<Integer>(size.cx + 6, 16), w->Width()) << text;
+    EXPECT_EQ(size.cy + 2, w->Height()) << text;
+  }
+  EXPECT_EQ(16, Add("I", TPoint{0, 0})->Width());
+  EXPECT_GT(Add("WWW", TPoint{0, 0})->Width(), 16);
+}
+
+TEST_F(RibbonKeyTips, TheAlignmentCodesPlaceTheWindowAgainstItsBasePoint) {
+  const TPoint base{300, 200};
+  struct Case {
+    Byte H, V;
+    Integer DX, DY;  // in window widths and heights, halves as 1
+  } cases[] = {{0, 0, -2, -2}, {1, 1, 0, 0}, {2, 1, -1, 0}, {2, 2, -1, -1}, {1, 0, 0, -2}, {0, 2, -2, -1}};
+  for (const Case& c : cases) {
+    TdxRibbonKeyTipWindow* w = Add("ZE", base, true, c.H, c.V);
+    const Integer dx = c.DX == -1 ? -(w->Width() / 2) : c.DX == -2 ? -w->Width() : 0;
+    const Integer dy = c.DY == -1 ? -(w->Height() / 2) : c.DY == -2 ? -w->Height() : 0;
+    EXPECT_EQ(base.x + dx, w->Left()) << int(c.H) << int(c.V);
+    EXPECT_EQ(base.y + dy, w->Top()) << int(c.H) << int(c.V);
+  }
+}
+
+TEST_F(RibbonKeyTips, ShownTipsAreTopMostInactiveAndDisabledOnesSeeThrough) {
+  const Integer before = TopLevelCount();
+  Tips->ShowKeyTipWindows();
+  EXPECT_EQ(before, TopLevelCount()) << "nothing to show, nothing shown";
+
+  HWND active = GetActiveWindow();
+  TdxRibbonKeyTipWindow* on = Add("H", TPoint{100, 60});
+  TdxRibbonKeyTipWindow* off = Add("H", TPoint{200, 60}, false);
+  Tips->ShowKeyTipWindows();
+  Pump();
+  for (TdxRibbonKeyTipWindow* w : {on, off}) {
+    ASSERT_TRUE(w->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(w->Handle()));
+    EXPECT_TRUE(GetWindowLong(w->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  }
+  EXPECT_EQ(active, GetActiveWindow()) << "showing key tips activates nothing";
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  EXPECT_FALSE(GetWindowLong(on->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+  ASSERT_TRUE(GetLayeredWindowAttributes(off->Handle(), nullptr, &alpha, &flags));
+  EXPECT_EQ(153, alpha);
+  // On screen the disabled tip is 60 % of itself over 40 % of what lies below.
+  const TPoint pOn = TPoint{on->Left() + on->Width() / 2, on->Top() + 2};
+  const TPoint pOff = TPoint{off->Left() + off->Width() / 2, off->Top() + 2};
+  const COLORREF tip = ScreenAt(pOn.x, pOn.y);
+  on->SetVisible(false);
+  ShowWindow(on->Handle(), SW_HIDE);
+  ShowWindow(off->Handle(), SW_HIDE);
+  Pump();
+  const COLORREF below = ScreenAt(pOff.x, pOff.y);
+  ShowWindow(off->Handle(), SW_SHOWNOACTIVATE);
+  Pump();
+  const COLORREF mixed = ScreenAt(pOff.x, pOff.y);
+  for (int shift : {0, 8, 16}) {
+    const int t = (tip >> shift) & 0xFF, b = (below >> shift) & 0xFF, m = (mixed >> shift) & 0xFF;
+    EXPECT_NEAR((t * 153 + b * 102) / 255, m, 2) << shift;
+  }
+}
+
+TEST_F(RibbonKeyTips, ClicksOnAKeyTipReachTheWindowBelow) {
+  Integer downs = 0;
+  Form->SetOnMouseDown(TMouseEvent([&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++downs; }));
+  const TPoint onForm = Form->ClientToScreen(TPoint{200, Form->ClientHeight() - 40});
+  TdxRibbonKeyTipWindow* w = Add("F", onForm, true, 2, 2);
+  Tips->ShowKeyTipWindows();
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(w->Handle()));
+  ASSERT_TRUE(IsXYInRect(TRect{w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()}, onForm.x, onForm.y));
+  FDisplay.Click(onForm.x, onForm.y);
+  Pump();
+  EXPECT_EQ(1, downs);
+}
+
+TEST_F(RibbonKeyTips, RemovingFreesOnlyWindowsTheManagerHolds) {
+  TdxRibbonKeyTipWindow* a = Add("A", TPoint{10, 10});
+  Add("B", TPoint{40, 10});
+  EXPECT_EQ(2, Tips->Count());
+  Tips->RemoveKeyTipWindow(a);
+  EXPECT_EQ(1, Tips->Count());
+  TdxRibbonKeyTipWindow stranger(nullptr);
+  try {
+    Tips->RemoveKeyTipWindow(&stranger);
+    FAIL() << "a window it does not hold raises";
+  } catch (const Exception& e) {
+    EXPECT_FALSE(String(e.what()).empty());
+  }
+  EXPECT_EQ(1, Tips->Count());
+}
+
+}  // namespace ribbon_keytips_test

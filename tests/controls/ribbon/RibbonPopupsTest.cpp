@@ -1,0 +1,195 @@
+// The groups popup of a minimized ribbon on the headless display: where it opens, what closes it,
+// the keyboard in it, and the groups site it borrows.
+#include "controls/ribbon/RibbonTestUtil.h"
+#include "cxContainer.h"
+#include "cxGeometry.h"
+#include "dxBarExtItems.h"
+#include "dxRibbonGroups.h"
+#include "dxRibbonPopups.h"
+
+#include <gtest/gtest.h>
+
+namespace ribbon_popups_test {
+
+class RibbonPopups : public TRibbonTest {
+public:
+  void SetUp() override {
+    TRibbonTest::SetUp();
+    InitializeDxBarItems();
+    InitializeDxBarExtItems();
+    if (!PopupHooksInstalled()) {
+      InitializecxContainer();
+      FOwnContainer = true;
+    }
+  }
+  void TearDown() override {
+    delete Form;
+    Form = nullptr;
+    if (FOwnContainer) FinalizecxContainer();
+    TRibbonTest::TearDown();
+  }
+  // A minimized ribbon with two tabs of two groups of large buttons each.
+  TdxRibbon* MinimizedRibbon() {
+    TdxRibbon* r = NewRibbon();
+    for (const char* tab : {"Home", "View"}) {
+      TdxRibbonTab* t = r->Tabs()->Add();
+      t->SetCaption(tab);
+      for (Integer g = 0; g < 2; ++g) {
+        TdxBar* bar = Toolbar(String(tab) + IntToStr(g));
+        for (Integer i = 0; i < 2; ++i) {
+          auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+          b->SetCaption("Button " + IntToStr(i + 1));
+          bar->ItemLinks()->AddItemLink(b);
+        }
+        bar->SetVisible(true);
+        t->Groups()->Add()->SetToolBar(bar);
+      }
+    }
+    r->SetShowTabGroups(false);
+    Form->Show();
+    Pump();
+    return r;
+  }
+  static TPoint Centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  TPoint TabCentre(TdxRibbon* R, Integer Index) { return Centre(R->ViewInfo()->TabsViewInfo()->Items(Index)->Bounds()); }
+  void ClickTab(TdxRibbon* R, Integer Index) {
+    AdvanceClock(1000);  // never a double click
+    const TPoint p = TabCentre(R, Index);
+    ClickAt(R, p.x, p.y);
+  }
+  static TRect ScreenBounds(TWinControl* C) {
+    RECT r{};
+    GetWindowRect(C->Handle(), &r);
+    return r;
+  }
+  TdxRibbonGroupsDockControl* Groups(TdxRibbon* R) {
+    return static_cast<TdxRibbonGroupsDockControl*>(R->ActiveTab()->DockControl());
+  }
+
+private:
+  bool FOwnContainer = false;
+};
+
+TEST_F(RibbonPopups, ATabClickShowsItsGroupsUnderTheTabRowInABorrowedSite) {
+  TdxRibbon* r = MinimizedRibbon();
+  const Integer minimized = r->Height();
+  ClickTab(r, 1);
+  ASSERT_TRUE(r->IsTabGroupsPopupOpen());
+  EXPECT_EQ(r->Tabs()->Items(1), r->ActiveTab());
+  EXPECT_EQ(minimized, r->Height()) << "the ribbon itself stays minimized";
+  TdxRibbonTabGroupsPopupWindow* popup = r->TabGroupsPopupWindow();
+  const TRect bounds = ScreenBounds(popup);
+  const TRect tabs = ShiftRect(r->ViewInfo()->GetTabsBounds(), r->ClientToScreen(TPoint{0, 0}).x,
+                               r->ClientToScreen(TPoint{0, 0}).y);
+  EXPECT_EQ(tabs.bottom - 1, bounds.top);
+  EXPECT_EQ(r->ViewInfo()->GetGroupsAreaHeight(true), GetRectHeight(bounds));
+  EXPECT_EQ(r->Width(), GetRectWidth(bounds));
+  EXPECT_TRUE(popup->Shadow()->Visible());
+
+  TcxControl* site = r->GroupsDockControlSite();
+  EXPECT_EQ(popup, site->Parent());
+  TdxRibbonGroupsDockControl* dock = Groups(r);
+  EXPECT_TRUE(dock->Visible());
+  EXPECT_EQ(2, dock->GroupsViewInfo()->GroupCount());
+  // The first group's window shows on screen inside the popup.
+  TdxRibbonGroupBarControl* group = dock->GroupsViewInfo()->GroupBarControl(0);
+  ASSERT_TRUE(group && group->HandleAllocated());
+  const TRect g = ScreenBounds(group);
+  EXPECT_GE(g.top, bounds.top);
+  EXPECT_LE(g.bottom, bounds.bottom);
+  EXPECT_TRUE(IsWindowVisible(group->Handle()));
+  SaveScreen(TRect{0, 0, Form->Width(), bounds.bottom + 8}, "ribbon-groups-popup");
+
+  r->CloseTabGroupsPopup();
+  Pump();
+  EXPECT_EQ(r, site->Parent()) << "the site went back to the ribbon";
+  EXPECT_FALSE(popup->Shadow()->Visible());
+  EXPECT_FALSE(dock->Visible());
+}
+
+TEST_F(RibbonPopups, NearTheBottomOfTheWorkAreaThePopupOpensAboveTheTabRow) {
+  TdxRibbon* r = MinimizedRibbon();
+  FDisplay.SetWorkArea(RECT{0, 0, 1024, 500});
+  Form->SetBounds(0, 500 - 80, 640, 300);
+  Pump();
+  const TPoint origin = r->ClientToScreen(TPoint{0, 0});
+  const Integer rowTop = r->ViewInfo()->GetTabsBounds().top + origin.y;
+  const Integer h = r->ViewInfo()->GetGroupsAreaHeight(true);
+  ASSERT_GT(rowTop - 1 + r->ViewInfo()->GetTabRowHeight() + h, 500) << "below it would pass the work area";
+  ClickTab(r, 0);
+  ASSERT_TRUE(r->IsTabGroupsPopupOpen());
+  const TRect bounds = ScreenBounds(r->TabGroupsPopupWindow());
+  EXPECT_EQ(rowTop - 1, bounds.bottom);
+  EXPECT_EQ(h, GetRectHeight(bounds));
+  FDisplay.SetWorkArea(RECT{0, 0, 1024, 728});
+}
+
+// What closes the popup: a press on the active tab (which does not open it again), a press on
+// another tab (which opens that tab's groups), a press on the form, and Escape.
+TEST_F(RibbonPopups, ClicksAndEscapeCloseThePopup) {
+  TdxRibbon* r = MinimizedRibbon();
+  ClickTab(r, 0);
+  ASSERT_TRUE(r->IsTabGroupsPopupOpen());
+  ClickTab(r, 0);
+  EXPECT_FALSE(r->IsTabGroupsPopupOpen()) << "a click on the active tab closes without reopening";
+  EXPECT_FALSE(r->ShowTabGroups());
+  ClickTab(r, 0);
+  EXPECT_TRUE(r->IsTabGroupsPopupOpen()) << "the next click opens it again";
+
+  ClickTab(r, 1);
+  EXPECT_TRUE(r->IsTabGroupsPopupOpen()) << "another tab shows its own groups";
+  EXPECT_EQ(r->Tabs()->Items(1), r->ActiveTab());
+  EXPECT_EQ(r->TabGroupsPopupWindow(), r->GroupsDockControlSite()->Parent());
+
+  AdvanceClock(1000);
+  ClickAt(Form, Form->ClientWidth() / 2, Form->ClientHeight() - 20);
+  EXPECT_FALSE(r->IsTabGroupsPopupOpen()) << "a click on the form closes it";
+  EXPECT_EQ(r, r->GroupsDockControlSite()->Parent());
+
+  ClickTab(r, 1);
+  ASSERT_TRUE(r->IsTabGroupsPopupOpen());
+  FDisplay.Key(VK_ESCAPE, "\x1b");
+  Pump();
+  EXPECT_FALSE(r->IsTabGroupsPopupOpen()) << "Escape closes it";
+  EXPECT_EQ(r, r->GroupsDockControlSite()->Parent());
+}
+
+TEST_F(RibbonPopups, AnArrowKeyStartsKeyboardNavigationInTheGroups) {
+  TdxRibbon* r = MinimizedRibbon();
+  ClickTab(r, 0);
+  ASSERT_TRUE(r->IsTabGroupsPopupOpen());
+  EXPECT_EQ(nullptr, GetActiveBarControl());
+  FDisplay.Key(VK_RIGHT);
+  Pump();
+  TCustomdxBarControl* active = GetActiveBarControl();
+  ASSERT_NE(nullptr, active);
+  EXPECT_EQ(Groups(r)->GroupsViewInfo()->GroupBarControl(0), active);
+  EXPECT_NE(nullptr, active->SelectedControl());
+}
+
+TEST_F(RibbonPopups, OtherWindowsCloseThePopupUnlessTheRibbonSaysNo) {
+  TdxRibbon* r = MinimizedRibbon();
+  ClickTab(r, 0);
+  TdxRibbonTabGroupsPopupWindow* popup = r->TabGroupsPopupWindow();
+  HWND other = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 700, 500, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  const TPoint p{710, 510};
+  struct Case {
+    bool Allow;
+    bool Swallowed;
+  } cases[] = {{true, false}, {false, true}};
+  for (const Case& c : cases) {
+    bool allow = c.Allow;
+    r->SetOnHideMinimizedByClick(TdxRibbonHideMinimizedByClickEvent(
+        [&](TdxCustomRibbon*, Cardinal, TShiftState, const TPoint&, bool& AAllow) { AAllow = allow; }));
+    EXPECT_EQ(c.Swallowed, popup->SwallowsClosingClick(other, WM_LBUTTONDOWN, p, TShiftState()));
+  }
+  // The ribbon's form and the ribbon's own children never keep it open.
+  EXPECT_FALSE(popup->SwallowsClosingClick(Form->Handle(), WM_LBUTTONDOWN, p, TShiftState()));
+  const TPoint tab = r->ClientToScreen(TabCentre(r, 0));
+  EXPECT_TRUE(popup->SwallowsClosingClick(r->Handle(), WM_LBUTTONDOWN, tab, TShiftState()));
+  EXPECT_FALSE(popup->SwallowsClosingClick(r->Handle(), WM_RBUTTONDOWN, tab, TShiftState()));
+  EXPECT_FALSE(popup->SwallowsClosingClick(r->Handle(), WM_LBUTTONDOWN, r->ClientToScreen(TabCentre(r, 1)), TShiftState()));
+  DestroyWindow(other);
+}
+
+}  // namespace ribbon_popups_test
