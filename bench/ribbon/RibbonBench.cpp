@@ -5,6 +5,13 @@
 // - RibbonRepaint: after the first paint, a full repaint (RedrawWindow with RDW_UPDATENOW and
 //   RDW_ALLCHILDREN) of a 1920-wide ribbon in Blue with three tab headers and, on the active tab,
 //   three groups of three large buttons (shown once the groups' bar windows exist); budget 2 ms.
+// - TabGroupsPopup: a minimized 1920-wide ribbon in Blue with three tabs of five groups of three
+//   large buttons: opening the groups popup of the active tab and painting it with its groups
+//   (RedrawWindow with RDW_UPDATENOW and RDW_ALLCHILDREN on the popup); closing it stays outside
+//   the timing; budget 16 ms.
+// - KeyTips: the same ribbon with its groups shown: gathering the key tips of the three tabs and
+//   the five groups, making their windows, showing and painting them; freeing them stays outside
+//   the timing; budget 16 ms.
 // Reported: "ms" (mean wall time of one run) and "budget" (ms / budget, < 1 is within).
 #include "BudgetTiming.h"
 #include "Forms.h"
@@ -13,6 +20,9 @@
 #include "dxBarExtItems.h"
 #include "dxRibbon.h"
 #include "dxRibbonSkins.h"
+#include "cxContainer.h"
+#include "dxRibbonKeyTips.h"
+#include "dxRibbonPopups.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,5 +100,90 @@ void RibbonRepaint(benchmark::State& State) {
   UnregisterRibbonSchemes();
 }
 BENCHMARK(RibbonRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Three tabs of five groups of three large buttons, the first tab active.
+TdxRibbon* FifteenGroupRibbon(TForm* AForm) {
+  auto* manager = new TdxBarManager(AForm);
+  auto* ribbon = new TdxRibbon(AForm);
+  ribbon->SetParent(AForm);
+  ribbon->SetBarManager(manager);
+  for (const char* caption : {"Home", "Insert", "View"}) {
+    TdxRibbonTab* tab = ribbon->Tabs()->Add();
+    tab->SetCaption(caption);
+    for (Integer g = 0; g < 5; ++g) {
+      TdxBar* bar = manager->AddToolbar();
+      bar->SetCaption(String(caption) + " " + IntToStr(g + 1));
+      bar->SetVisible(true);
+      for (Integer i = 0; i < 3; ++i) {
+        auto* button = static_cast<TdxBarLargeButton*>(manager->AddItem(TdxBarLargeButton::StaticClass()));
+        button->SetCaption("Button " + IntToStr(i + 1));
+        bar->ItemLinks()->AddItemLink(button);
+      }
+      tab->Groups()->Add()->SetToolBar(bar);
+    }
+  }
+  return ribbon;
+}
+
+void TabGroupsPopup(benchmark::State& State) {
+  Environment();
+  RegisterRibbonSchemes();
+  const bool hooks = !PopupHooksInstalled();
+  if (hooks) InitializecxContainer();
+  TForm* form = CreateForm<TForm>(Application);
+  form->SetBounds(0, 0, 1928, 600);
+  TdxRibbon* ribbon = FifteenGroupRibbon(form);
+  ribbon->SetShowTabGroups(false);
+  form->Show();
+  for (Integer i = 0; i < 3; ++i) Application->ProcessMessages();
+  double seconds = 0;
+  for (auto _ : State) {
+    seconds += Timed([&] {
+      ribbon->ShowTabGroupsPopup();
+      RedrawWindow(ribbon->TabGroupsPopupWindow()->Handle(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    });
+    if (!ribbon->IsTabGroupsPopupOpen()) State.SkipWithError("the popup did not open");
+    ribbon->CloseTabGroupsPopup();
+    Application->ProcessMessages();
+  }
+  ReportBudget(State, seconds, 16.0);
+  delete form;
+  if (hooks) FinalizecxContainer();
+  UnregisterRibbonSchemes();
+}
+BENCHMARK(TabGroupsPopup)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void KeyTips(benchmark::State& State) {
+  Environment();
+  RegisterRibbonSchemes();
+  TForm* form = CreateForm<TForm>(Application);
+  form->SetBounds(0, 0, 1928, 600);
+  TdxRibbon* ribbon = FifteenGroupRibbon(form);
+  form->Show();
+  for (Integer i = 0; i < 3; ++i) Application->ProcessMessages();
+  double seconds = 0;
+  size_t shown = 0;
+  for (auto _ : State) {
+    auto manager = std::make_unique<TdxRibbonKeyTipWindows>(ribbon);
+    seconds += Timed([&] {
+      for (const TdxBarKeyTipInfo& tip : dxRibbonKeyTips(ribbon)) {
+        TObject* window = nullptr;
+        manager->AddKeyTipWindow(tip.KeyTip, tip.BasePoint, window, tip.Enabled, tip.VertAlign, tip.HorzAlign);
+      }
+      manager->ShowKeyTipWindows();
+      for (Integer i = 0; i < manager->Count(); ++i) UpdateWindow(manager->Windows(i)->Handle());
+    });
+    shown = size_t(manager->Count());
+    manager.reset();
+    Application->ProcessMessages();
+  }
+  if (shown != 3 + 5) State.SkipWithError("not every tab and group showed its key tip");
+  ReportBudget(State, seconds, 16.0);
+  State.counters["tips"] = double(shown);
+  delete form;
+  UnregisterRibbonSchemes();
+}
+BENCHMARK(KeyTips)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

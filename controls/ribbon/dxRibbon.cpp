@@ -1,5 +1,7 @@
 // The ribbon control: construction rules, scheme, tabs, bar manager binding, layout storage.
 #include "dxRibbon.h"
+#include "dxRibbonQuickAccessItems.h"
+#include "dxRibbonFormCaptionHelper.h"
 
 #include "dxBarHints.h"
 #include "dxBarSkin.h"
@@ -153,6 +155,11 @@ TdxCustomRibbon::TdxCustomRibbon(TComponent* AOwner) : TcxControl(CheckedRibbonO
 
 TdxCustomRibbon::~TdxCustomRibbon() {
   FreeTabGroupsPopupWindow(FTabGroupsPopupWindow);
+  if (TdxRibbonFormCaptionHelper* helper = FFormCaptionHelper) {
+    FFormCaptionHelper = nullptr;
+    if (auto* form = dynamic_cast<IdxRibbonForm*>(ParentForm())) form->RibbonCaptionHelperChanged(nullptr);
+    delete helper;
+  }
   FInternalItems.reset();
   FController.reset();
   RemoveLayoutHandlers();
@@ -192,6 +199,7 @@ void TdxCustomRibbon::Changed() {
   if (IsLayoutLocked()) return;
   if (FController) FController->ResetHint();
   UpdateCaptionAreaHeight();
+  if (FFormCaptionHelper) FFormCaptionHelper->Recalculate();
   TRect r;
   ContentAreaRect(r);
   FViewInfo->Calculate(r);
@@ -258,7 +266,10 @@ void TdxCustomRibbon::UpdateQuickAccessToolbarVisibility() {
   RedrawFormFrame();
 }
 
-void TdxCustomRibbon::UpdateNonClientDrawing() { UpdateQuickAccessToolbarVisibility(); }
+void TdxCustomRibbon::UpdateNonClientDrawing() {
+  if (auto* form = dynamic_cast<IdxRibbonForm*>(ParentForm())) form->RibbonCaptionHelperChanged(FFormCaptionHelper);
+  UpdateQuickAccessToolbarVisibility();
+}
 
 void TdxCustomRibbon::UpdateCaptionAreaHeight() {
   // Only a ribbon form draws a caption; this program has none.
@@ -534,8 +545,18 @@ void TdxCustomRibbon::SetSupportNonClientDrawing(bool Value) {
   if (FSupportNonClientDrawing == Value) return;
   FSupportNonClientDrawing = Value;
   CloseTabGroupsPopup();
+  if (Value) {
+    FFormCaptionHelper = CreateCaptionHelper();
+  } else {
+    TdxRibbonFormCaptionHelper* helper = FFormCaptionHelper;
+    FFormCaptionHelper = nullptr;
+    if (auto* form = dynamic_cast<IdxRibbonForm*>(ParentForm())) form->RibbonCaptionHelperChanged(nullptr);
+    delete helper;
+  }
   UpdateNonClientDrawing();
 }
+
+TdxRibbonFormCaptionHelper* TdxCustomRibbon::CreateCaptionHelper() { return new TdxRibbonFormCaptionHelper(this); }
 
 // ---------------------------------------------------------------------------------------------
 // Layout storage
@@ -744,6 +765,11 @@ void TdxCustomRibbon::Notification(TComponent* AComponent, TOperation Operation)
 
 void TdxCustomRibbon::Paint() {
   TcxControl::Paint();
+  if (FSupportNonClientDrawing && FFormCaptionHelper && FViewInfo->HasCaption()) {
+    // On glass the caption band is black, which composition shows as glass.
+    if (FViewInfo->UsesGlass()) Canvas()->FillRectWithColor(TRect{0, 0, Width(), CaptionAreaHeight()}, clBlack);
+    FFormCaptionHelper->PaintCaption(Canvas());
+  }
   FViewInfo->Paint(Canvas());
 }
 
@@ -791,11 +817,17 @@ Integer GRibbonUnitCount = 0;
 
 void InitializedxRibbon() {
   if (GRibbonUnitCount++ > 0) return;
-  RegisterClasses({TdxRibbon::StaticClass(), TdxRibbonTab::StaticClass()});
+  RegisterClasses({TdxRibbon::StaticClass(), TdxRibbonTab::StaticClass(),
+                   TdxRibbonQuickAccessGroupButton::StaticClass()});
+  // Added to the quick access toolbar by its own entry, not from the item list.
+  RegisterBarItemClass(TdxRibbonQuickAccessGroupButton::StaticClass(), &TdxRibbonQuickAccessGroupButtonControlClass,
+                       false);
 }
 
 void FinalizedxRibbon() {
   if (GRibbonUnitCount == 0 || --GRibbonUnitCount > 0) return;
   RemoveRibbonMouseHook();
-  UnRegisterClasses({TdxRibbonTab::StaticClass(), TdxRibbon::StaticClass()});
+  if (GetBarItemList()) UnregisterBarItemClass(TdxRibbonQuickAccessGroupButton::StaticClass());
+  UnRegisterClasses({TdxRibbonQuickAccessGroupButton::StaticClass(), TdxRibbonTab::StaticClass(),
+                     TdxRibbon::StaticClass()});
 }

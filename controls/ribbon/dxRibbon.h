@@ -340,9 +340,10 @@ public:
 
   virtual TdxRibbonPopupMenuItems PopupMenuItems() const;
   virtual void UpdateLayout();
-  // The group-button queries: the toolbar holds no group buttons yet, so they find none.
+  // Whether the quick access toolbar holds a group button for the toolbar.
   bool HasGroupButtonFor(TdxBar* AToolbar) const;
   bool ContainsLink(TdxBarItemLink* ALink) const;
+  // The toolbar's group button forgets it (AClear) or repaints.
   void ReleaseGroupButton(TdxBar* AToolbar, bool AClear);
   void Relayout();
 
@@ -519,7 +520,7 @@ public:
   virtual TRect GetGroupsAreaBounds() const;
   virtual TRect GetGroupsAreaContentBounds() const;
   virtual TRect GetGroupsAreaMargins() const { return TRect{4, 3, 4, 4}; }
-  virtual Integer GetCaptionHeight() const { return 0; }
+  virtual Integer GetCaptionHeight() const;
   virtual TRect GetQuickAccessToolbarMargins() const;
   Integer GetQuickAccessToolbarOverlap() const;
   Integer GetTopOffset() const;
@@ -719,6 +720,7 @@ public:
   virtual TdxRibbonPainter* CreatePainter();
   virtual TdxRibbonQuickAccessToolbar* CreateQuickAccessToolbar();
   virtual TdxRibbonBarPainter* CreateBarPainter();
+  virtual TdxRibbonFormCaptionHelper* CreateCaptionHelper();
   virtual TdxRibbonViewInfo* CreateViewInfo();
   // A TdxRibbonGroupsDockControlSite parented to the ribbon.
   virtual TcxControl* CreateGroupsDockControlSite();

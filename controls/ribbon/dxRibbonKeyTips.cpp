@@ -3,6 +3,7 @@
 
 #include "cxGeometry.h"
 #include "dxBarControls.h"
+#include "dxRibbonGroups.h"
 
 #include <algorithm>
 
@@ -56,6 +57,10 @@ void TdxRibbonKeyTipWindow::CalculateBounds() {
 
 void TdxRibbonKeyTipWindow::Paint() {
   const TRect r = ClientRect();
+  // The scheme's tip face blends over white: a top-level window has nothing below it to blend with.
+  Canvas()->Brush()->SetStyle(bsSolid);
+  Canvas()->Brush()->SetColor(clWhite);
+  Canvas()->FillRect(r);
   if (FColorScheme) FColorScheme->DrawScreenTipBackground(Canvas()->Handle(), r);
   Canvas()->SetFont(Font());
   Canvas()->Font()->SetColor(TColor(0x4C4C4C));
@@ -88,8 +93,8 @@ TdxRibbonKeyTipWindows::TdxRibbonKeyTipWindows(TdxCustomRibbon* ARibbon) : FRibb
 
 TdxRibbonKeyTipWindows::~TdxRibbonKeyTipWindows() = default;
 
-void TdxRibbonKeyTipWindows::AddKeyTipWindow(const String& AText, const TPoint& ABasePoint, TObject*& AWindow,
-                                             bool AEnabled, Byte AVertAlign, Byte AHorzAlign) {
+void TdxRibbonKeyTipWindows::AddKeyTipWindow(const String& AText, TPoint ABasePoint, TObject*& AWindow, bool AEnabled,
+                                             Byte AVertAlign, Byte AHorzAlign) {
   auto window = std::make_unique<TdxRibbonKeyTipWindow>(FRibbon ? FRibbon->ColorScheme() : nullptr);
   window->SetText(AText);
   window->CalculateBounds();
@@ -126,4 +131,99 @@ void TdxRibbonKeyTipWindows::ShowKeyTipWindows() {
     ShowWindow(w->Handle(), SW_SHOWNOACTIVATE);
     w->Invalidate();
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts and places
+
+namespace {
+
+String CutKeyTip(const String& AText) { return AText.substr(0, 3); }
+
+}  // namespace
+
+String dxRibbonQuickAccessKeyTip(Integer APosition) {
+  if (APosition >= 1 && APosition <= 9) return String(1, char('0' + APosition));
+  if (APosition >= 10 && APosition <= 18) return "0" + String(1, char('0' + 18 - APosition + 1));
+  // Past "0Z" there is no letter left to give.
+  if (APosition >= 19 && APosition <= 44) return "0" + String(1, char('A' + APosition - 19));
+  return String();
+}
+
+String dxRibbonTabKeyTip(const TdxRibbonTab* ATab) {
+  const String& own = ATab->KeyTip();
+  if (!own.empty() && !(own[0] >= '0' && own[0] <= '9')) return CutKeyTip(own);
+  return "Y";
+}
+
+String dxRibbonGroupKeyTip(const TdxBar* AToolbar) {
+  if (!AToolbar->KeyTip().empty()) return CutKeyTip(AToolbar->KeyTip());
+  const String& caption = AToolbar->Caption();
+  return caption.empty() ? String("Z") : "Z" + caption.substr(0, 1);
+}
+
+String dxRibbonApplicationButtonKeyTip(const TdxRibbonApplicationButton* AButton) {
+  return AButton->KeyTip().empty() ? String("F") : CutKeyTip(AButton->KeyTip());
+}
+
+void dxRibbonTabKeyTipInfo(TdxRibbonTab* ATab, TdxBarKeyTipInfo& AInfo) {
+  TdxCustomRibbon* ribbon = ATab->Ribbon();
+  AInfo = TdxBarKeyTipInfo{};
+  AInfo.KeyTip = dxRibbonTabKeyTip(ATab);
+  TdxRibbonTabViewInfo* view = ribbon->ViewInfo()->TabsViewInfo()->FindItem(ATab);
+  AInfo.Visible = view && ATab->Visible() && ribbon->ViewInfo()->HasTabHeaders();
+  AInfo.Enabled = true;
+  AInfo.HorzAlign = 2;
+  AInfo.VertAlign = 1;
+  if (!view || !ribbon->HandleAllocated()) return;
+  const TRect text = view->TextBounds();
+  TcxScreenCanvas canvas;
+  canvas.SetFont(ribbon->Fonts()->GetTabHeaderFont(0));
+  TEXTMETRIC tm{};
+  GetTextMetrics(canvas.Handle(), &tm);
+  AInfo.BasePoint = ribbon->ClientToScreen(TPoint{(text.left + text.right) / 2, text.bottom - tm.tmDescent});
+}
+
+void dxRibbonGroupKeyTipInfo(TdxRibbonGroupBarControl* AGroup, TdxBarKeyTipInfo& AInfo) {
+  AInfo = TdxBarKeyTipInfo{};
+  AInfo.KeyTip = dxRibbonGroupKeyTip(AGroup->Bar());
+  AInfo.HorzAlign = 2;
+  AInfo.VertAlign = 1;
+  AInfo.Enabled = true;
+  // A group without a window has no base line to stand on.
+  AInfo.Visible = AGroup->HandleAllocated() && IsWindowVisible(AGroup->Handle());
+  if (!AInfo.Visible) return;
+  RECT w{};
+  GetWindowRect(AGroup->Handle(), &w);
+  AInfo.BasePoint = TPoint{(w.left + w.right) / 2, AGroup->GroupViewInfo()->GetBottomKeyTipBaseLine()};
+}
+
+void dxRibbonApplicationButtonKeyTipInfo(TdxCustomRibbon* ARibbon, TdxBarKeyTipInfo& AInfo) {
+  AInfo = TdxBarKeyTipInfo{};
+  AInfo.KeyTip = dxRibbonApplicationButtonKeyTip(ARibbon->ApplicationButton());
+  AInfo.HorzAlign = 2;
+  AInfo.VertAlign = 2;
+  AInfo.Enabled = true;
+  AInfo.Visible = ARibbon->ViewInfo()->HasApplicationButton() && ARibbon->HandleAllocated();
+  if (AInfo.Visible) AInfo.BasePoint = ARibbon->ClientToScreen(GetRectCenter(ARibbon->ViewInfo()->ApplicationButtonBounds()));
+}
+
+std::vector<TdxBarKeyTipInfo> dxRibbonKeyTips(TdxCustomRibbon* ARibbon) {
+  std::vector<TdxBarKeyTipInfo> tips;
+  TdxBarKeyTipInfo info;
+  for (Integer i = 0; i < ARibbon->Tabs()->Count(); ++i) {
+    dxRibbonTabKeyTipInfo(ARibbon->Tabs()->Items(i), info);
+    if (info.Visible) tips.push_back(info);
+  }
+  dxRibbonApplicationButtonKeyTipInfo(ARibbon, info);
+  if (info.Visible) tips.push_back(info);
+  TdxRibbonTab* tab = ARibbon->ActiveTab();
+  auto* dock = tab ? dynamic_cast<TdxRibbonGroupsDockControl*>(tab->DockControl()) : nullptr;
+  if (dock && ARibbon->AreGroupsShown())
+    for (Integer i = 0; i < dock->GroupsViewInfo()->GroupCount(); ++i)
+      if (TdxRibbonGroupBarControl* group = dock->GroupsViewInfo()->GroupBarControl(i)) {
+        dxRibbonGroupKeyTipInfo(group, info);
+        if (info.Visible) tips.push_back(info);
+      }
+  return tips;
 }

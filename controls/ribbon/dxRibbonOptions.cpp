@@ -1,7 +1,9 @@
 // The application button's and the quick access toolbar's options.
 #include "dxRibbon.h"
+#include "dxRibbonFormCaptionHelper.h"
 
 #include "dxBarHints.h"
+#include "dxRibbonQuickAccessItems.h"
 
 VC_IMPLEMENT_CLASS(TdxRibbonApplicationButton) {
   c.Property("Glyph", &TdxRibbonApplicationButton::Glyph, &TdxRibbonApplicationButton::SetGlyph);
@@ -108,6 +110,7 @@ void TdxRibbonApplicationButton::SetVisible(bool Value) {
 
 void TdxRibbonApplicationButton::Changed() {
   FRibbon->Changed();
+  if (TdxRibbonFormCaptionHelper* helper = FRibbon->FormCaptionHelper()) helper->Recalculate();
   FRibbon->FullInvalidate();
 }
 
@@ -170,6 +173,11 @@ void TdxRibbonQuickAccessToolbar::SetToolbar(TdxBar* Value) {
   try {
     if (FToolbar && !FToolbar->ComponentState().Contains(csDestroying)) {
       FToolbar->RemoveFreeNotification(FRibbon);
+      // Group buttons stand for groups only on the quick access toolbar.
+      TdxBarItemLinks* links = FToolbar->ItemLinks();
+      for (Integer i = links->Count() - 1; i >= 0; --i)
+        if (i < links->Count())
+          if (auto* button = dynamic_cast<TdxRibbonQuickAccessGroupButton*>(links->GetLink(i)->Item())) delete button;
       UndockBar(FToolbar);
     }
     FToolbar = Value;
@@ -205,9 +213,21 @@ void TdxRibbonQuickAccessToolbar::UpdateLayout() {
   if (FVisible && FDockControl && FDockControl->Visible()) FDockControl->Rearrange();
 }
 
+namespace {
+
+TdxRibbonQuickAccessGroupButton* FindGroupButton(TdxBar* AQuickAccess, TdxBar* AToolbar) {
+  if (!AQuickAccess || !AToolbar) return nullptr;
+  TdxBarItemLinks* links = AQuickAccess->ItemLinks();
+  for (Integer i = 0; i < links->Count(); ++i)
+    if (auto* button = dynamic_cast<TdxRibbonQuickAccessGroupButton*>(links->GetLink(i)->Item()))
+      if (button->Toolbar() == AToolbar) return button;
+  return nullptr;
+}
+
+}  // namespace
+
 bool TdxRibbonQuickAccessToolbar::HasGroupButtonFor(TdxBar* AToolbar) const {
-  (void)AToolbar;
-  return false;
+  return FindGroupButton(FToolbar, AToolbar) != nullptr;
 }
 
 bool TdxRibbonQuickAccessToolbar::ContainsLink(TdxBarItemLink* ALink) const {
@@ -218,7 +238,14 @@ bool TdxRibbonQuickAccessToolbar::ContainsLink(TdxBarItemLink* ALink) const {
   return false;
 }
 
-void TdxRibbonQuickAccessToolbar::ReleaseGroupButton(TdxBar* AToolbar, bool AClear) { (void)AToolbar, (void)AClear; }
+void TdxRibbonQuickAccessToolbar::ReleaseGroupButton(TdxBar* AToolbar, bool AClear) {
+  TdxRibbonQuickAccessGroupButton* button = FindGroupButton(FToolbar, AToolbar);
+  if (!button) return;
+  if (AClear)
+    button->SetToolbar(nullptr);
+  else
+    button->RepaintLinkControls();
+}
 
 void TdxRibbonQuickAccessToolbar::Relayout() {
   if (FRibbon->IsDestroying()) return;

@@ -1,6 +1,8 @@
 // The ribbon's layout: the rectangles of its areas, its height, hit tests and the order its own
 // parts are painted in.
 #include "dxRibbon.h"
+#include "dxRibbonFormCaptionHelper.h"
+#include "cxGeometry.h"
 #include "dxRibbonPainter.h"
 
 namespace {
@@ -72,9 +74,11 @@ bool TdxRibbonViewInfo::IsFormTooSmall() const {
 
 void TdxRibbonViewInfo::Calculate(const TRect& ABounds) {
   FBounds = ABounds;
-  // Only a ribbon form draws a caption, and this program has none.
-  FHasCaption = false;
-  FUsesGlass = false;
+  // Only a ribbon form draws a caption (the program itself has none).
+  TCustomForm* form = FRibbon->ParentForm();
+  FHasCaption = FRibbon->SupportNonClientDrawing() && FRibbon->FormCaptionHelper() &&
+                dynamic_cast<IdxRibbonForm*>(form) && !form->ComponentState().Contains(csDestroying);
+  FUsesGlass = FHasCaption && FRibbon->FormCaptionHelper()->UsesGlass();
   FRibbon->Fonts()->UpdateFonts();
   CalculateApplicationButton();
   CalculateQuickAccessToolbar();
@@ -173,7 +177,34 @@ void TdxRibbonViewInfo::CalculateQuickAccessToolbar() {
   }
 }
 
-void TdxRibbonViewInfo::CalculateCaption() { FCaptionTextBounds = TRect{}; }
+void TdxRibbonViewInfo::CalculateCaption() {
+  FCaptionTextBounds = TRect{};
+  if (!FHasCaption) return;
+  // The caption strip the helper leaves free, past the toolbar or the application button.
+  TRect area = FRibbon->FormCaptionHelper()->TextRect();
+  if (!FRibbon->Hidden()) {
+    if (IsQuickAccessToolbarInCaption())
+      area.left = std::max<Integer>(area.left, FToolbarBounds.right);
+    else if (HasApplicationButton())
+      area.left = std::max<Integer>(area.left, FApplicationButtonBounds.right);
+  }
+  area.bottom = GetCaptionHeight();
+  area.left += 4;
+  area.right -= 4;
+  TcxScreenCanvas canvas;
+  canvas.SetFont(FRibbon->Fonts()->GetCaptionFont(1));
+  const Integer w = canvas.WidthOfText(GetCaptionText()) + (FUsesGlass ? 20 : 0);
+  TRect centred{FBounds.left + 4, area.top, FBounds.right - 4, area.bottom};
+  const Integer free = GetRectWidth(centred) - w;
+  FCaptionTextBounds = area;
+  if (free >= 0) {
+    centred.left += free / 2;
+    centred.right -= free / 2 - 1;
+    if (RectContainsRect(area, centred)) FCaptionTextBounds = centred;
+  }
+}
+
+Integer TdxRibbonViewInfo::GetCaptionHeight() const { return FHasCaption ? FRibbon->CaptionAreaHeight() : 0; }
 
 Integer TdxRibbonViewInfo::GetTopOffset() const {
   if (FHasCaption) return GetCaptionHeight();
@@ -328,7 +359,12 @@ Byte TdxRibbonViewInfo::GetPartState(Byte APart) const {
 
 Byte TdxRibbonViewInfo::GetApplicationButtonState() const { return FRibbon->ApplicationButtonState(); }
 
-String TdxRibbonViewInfo::GetCaptionText() const { return FRibbon->DocumentName(); }
+String TdxRibbonViewInfo::GetCaptionText() const {
+  TCustomForm* form = FHasCaption ? FRibbon->ParentForm() : nullptr;
+  const String caption = form ? form->Caption() : String();
+  if (FRibbon->DocumentName().empty()) return caption;
+  return caption.empty() ? FRibbon->DocumentName() : FRibbon->DocumentName() + " - " + caption;
+}
 
 void TdxRibbonViewInfo::InvalidateHelpButton() { FRibbon->InvalidateRectIfHandle(FHelpButtonBounds, false); }
 

@@ -1,12 +1,16 @@
-// A sample form of the ribbon: ribbonsample [Blue|Black|Silver] [--strip] [--width N] [--png FILE]
+// A sample form of the ribbon: ribbonsample [Blue|Black|Silver] [--strip] [--minimized] [--keytips]
+//                                           [--width N] [--png FILE]
 // --strip shows the main window's configuration (no tab headers, one tab of three groups of large
-// buttons); --png draws the form off-screen and writes its picture instead of showing it.
+// buttons); --minimized hides the groups and opens the second tab's groups as a popup; --keytips
+// shows the key tips of the tabs and the active tab's groups; --png draws the form off-screen and
+// writes its picture instead of showing it.
 #include "Units.h"
 
 #include "HeadlessDisplay.h"
 #include "ImageCodecs.h"
 #include "dxBarExtItems.h"
 #include "dxRibbon.h"
+#include "dxRibbonKeyTips.h"
 #ifdef RIBBONSAMPLE_QT
 #include "QtDisplay.h"
 #endif
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +81,7 @@ TForm* BuildForm(const String& Scheme, bool Strip, Integer Width) {
   manager->SetLargeImages(large);
   manager->SetImages(small);
   auto* ribbon = new TdxRibbon(form);
+  ribbon->SetName("Ribbon");
   ribbon->SetParent(form);
   ribbon->SetBarManager(manager);
   ribbon->SetColorSchemeName(Scheme);
@@ -137,12 +143,16 @@ bool WritePicture(THeadlessDisplay& Display, TForm* Form, const std::string& Fil
 
 int main(int argc, char** argv) {
   String scheme = "Blue";
-  bool strip = false;
+  bool strip = false, minimized = false, keytips = false;
   Integer width = 760;
   std::string png;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--strip"))
       strip = true;
+    else if (!std::strcmp(argv[i], "--minimized"))
+      minimized = true;
+    else if (!std::strcmp(argv[i], "--keytips"))
+      keytips = true;
     else if (!std::strcmp(argv[i], "--width") && i + 1 < argc)
       width = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
@@ -169,13 +179,30 @@ int main(int argc, char** argv) {
   {
     Application->Initialize();
     TForm* form = BuildForm(scheme, strip, width);
+    auto* ribbon = static_cast<TdxRibbon*>(form->FindComponent("Ribbon"));
+    if (minimized) ribbon->SetShowTabGroups(false);
     form->Show();
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    std::unique_ptr<TdxRibbonKeyTipWindows> tips;
+    if (minimized && ribbon->Tabs()->Count() > 1) {
+      ribbon->Tabs()->Items(1)->SetActive(true);
+      ribbon->ShowTabGroupsPopup();
+    }
+    if (keytips) {
+      tips = std::make_unique<TdxRibbonKeyTipWindows>(ribbon);
+      for (const TdxBarKeyTipInfo& tip : dxRibbonKeyTips(ribbon)) {
+        TObject* window = nullptr;
+        tips->AddKeyTipWindow(tip.KeyTip, tip.BasePoint, window, tip.Enabled, tip.VertAlign, tip.HorzAlign);
+      }
+      tips->ShowKeyTipWindows();
+    }
     if (png.empty()) {
       Application->Run();
     } else {
       for (int i = 0; i < 5; ++i) Application->ProcessMessages();
       result = WritePicture(headless, form, png) ? 0 : 1;
     }
+    tips.reset();
     delete form;
   }
   FinalizeAppUnits();

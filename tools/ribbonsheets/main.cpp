@@ -101,6 +101,10 @@ bool DrawShaped(Canvas& c, std::vector<bool>& painted, int base, int x, int y, i
       img.Fill(Polyline({{5.5f, 6}, {6.5f, 4.2f}, {9.5f, 4.2f}, {10.5f, 6}, {8, 8.5f}, {8, 10}}, 0.9f), Hex(0xFFFFFF));
       img.Fill(Circle(8, 12.3f, 1), Hex(0xFFFFFF));
       break;
+    case 10087:  // screen tip face: light in every scheme, so the tips' dark text reads on it
+      img.FillRect(all, Gradient(all, true, {{0, Hex(0xFFFFFF)}, {1, Hex(0xE4E8EF)}}));
+      img.Fill(InnerStroke(RoundRect(all, 0), 1), Mix(border, Hex(0x767676), 0.5f));
+      break;
     case 10049:  // tab separator: a line fading out at both ends
       img.FillRect(all, Gradient(all, true, {{0, WithAlpha(border, 0)}, {0.5f, border}, {1, WithAlpha(border, 0)}}));
       break;

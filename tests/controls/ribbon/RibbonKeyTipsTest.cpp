@@ -4,6 +4,8 @@
 #include "cxGeometry.h"
 #include "dxRibbonKeyTips.h"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace ribbon_keytips_test {
@@ -133,6 +135,74 @@ TEST_F(RibbonKeyTips, RemovingFreesOnlyWindowsTheManagerHolds) {
     EXPECT_FALSE(String(e.what()).empty());
   }
   EXPECT_EQ(1, Tips->Count());
+}
+
+TEST_F(RibbonKeyTips, QuickAccessItemsCountUpThenDownThenThroughTheLetters) {
+  const std::pair<Integer, const char*> cases[] = {{1, "1"},   {9, "9"},   {10, "09"}, {12, "07"}, {18, "01"},
+                                                   {19, "0A"}, {20, "0B"}, {44, "0Z"}, {45, ""},   {46, ""},
+                                                   {0, ""}};
+  for (const auto& [position, tip] : cases) EXPECT_EQ(String(tip), dxRibbonQuickAccessKeyTip(position)) << position;
+  std::vector<String> twelve;
+  for (Integer i = 1; i <= 12; ++i) twelve.push_back(dxRibbonQuickAccessKeyTip(i));
+  EXPECT_EQ((std::vector<String>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "09", "08", "07"}), twelve);
+}
+
+TEST_F(RibbonKeyTips, TabsGroupsAndTheApplicationButtonHaveTheirOwnOrDefaultTexts) {
+  TdxRibbonTab* tab = Ribbon->Tabs()->Items(0);
+  for (const auto& [own, shown] : {std::pair<const char*, const char*>{"1A", "Y"}, {"HOME", "HOM"}, {"", "Y"}, {"H", "H"}}) {
+    tab->SetKeyTip(own);
+    EXPECT_EQ(String(shown), dxRibbonTabKeyTip(tab)) << own;
+  }
+  TdxBar* bar = Toolbar("Edit");
+  for (const auto& [caption, own, shown] : {std::tuple<const char*, const char*, const char*>{"Edit", "", "ZE"},
+                                            {"", "", "Z"}, {"Edit", "XYZW", "XYZ"}}) {
+    bar->SetCaption(caption);
+    bar->SetKeyTip(own);
+    EXPECT_EQ(String(shown), dxRibbonGroupKeyTip(bar)) << caption << "/" << own;
+  }
+  TdxRibbonApplicationButton* button = Ribbon->ApplicationButton();
+  EXPECT_EQ("F", dxRibbonApplicationButtonKeyTip(button));
+  button->SetKeyTip("ABCD");
+  EXPECT_EQ("ABC", dxRibbonApplicationButtonKeyTip(button));
+}
+
+// Three tabs of five groups: a key tip under each tab's text and on each group's bottom line.
+TEST_F(RibbonKeyTips, EveryTabAndGroupOfTheRibbonShowsItsKeyTip) {
+  for (const char* caption : {"Insert", "View"}) Ribbon->Tabs()->Add()->SetCaption(caption);
+  for (Integer t = 0; t < 3; ++t)
+    for (Integer g = 0; g < 5; ++g) {
+      TdxBar* bar = Toolbar("G" + IntToStr(t) + IntToStr(g));
+      bar->SetCaption(String(1, char('A' + g)) + "roup");
+      bar->SetVisible(true);
+      Ribbon->Tabs()->Items(t)->Groups()->Add()->SetToolBar(bar);
+    }
+  Form->SetBounds(0, 0, 800, 400);
+  Pump();
+  std::vector<TdxBarKeyTipInfo> tips = dxRibbonKeyTips(Ribbon);
+  ASSERT_EQ(3u + 5u, tips.size());
+  TdxRibbonTabsViewInfo* tabs = Ribbon->ViewInfo()->TabsViewInfo();
+  for (Integer i = 0; i < 3; ++i) {
+    const TRect text = tabs->Items(i)->TextBounds();
+    const TPoint p = Ribbon->ScreenToClient(tips[i].BasePoint);
+    EXPECT_EQ((text.left + text.right) / 2, p.x) << i;
+    EXPECT_LT(p.y, text.bottom) << i;
+    EXPECT_GT(p.y, text.top) << i;
+    EXPECT_EQ("Y", tips[i].KeyTip);
+  }
+  for (Integer g = 0; g < 5; ++g) {
+    const TdxBarKeyTipInfo& tip = tips[3 + g];
+    EXPECT_EQ("Z" + String(1, char('A' + g)), tip.KeyTip);
+    EXPECT_EQ(2, tip.HorzAlign);
+    EXPECT_EQ(1, tip.VertAlign);
+  }
+  for (const TdxBarKeyTipInfo& tip : tips) {
+    TObject* w = nullptr;
+    Tips->AddKeyTipWindow(tip.KeyTip, tip.BasePoint, w, tip.Enabled, tip.VertAlign, tip.HorzAlign);
+  }
+  Tips->ShowKeyTipWindows();
+  Pump();
+  SaveScreen(TRect{0, 0, 800, 200}, "ribbon-key-tips");
+  for (Integer i = 0; i < Tips->Count(); ++i) EXPECT_TRUE(IsWindowVisible(Tips->Windows(i)->Handle()));
 }
 
 }  // namespace ribbon_keytips_test

@@ -1,0 +1,339 @@
+// The ribbon form's caption on the headless display, on the smallest ribbon form: a form whose
+// frame gives up its caption while a helper is attached and hands its caption's hit tests and
+// clicks to the helper.
+#include "controls/ribbon/RibbonTestUtil.h"
+#include "cxGeometry.h"
+#include "dxRibbonFormCaptionHelper.h"
+
+#include <gtest/gtest.h>
+
+namespace ribbon_form_caption_test {
+
+class TRibbonForm : public TForm, public IdxRibbonForm {
+public:
+  explicit TRibbonForm(TComponent* AOwner) : TForm(AOwner) {}
+  void RibbonCaptionHelperChanged(TdxRibbonFormCaptionHelper* AHelper) override {
+    Helper = AHelper;
+    dxRibbonFormAttachCaptionHelper(this, AHelper);
+  }
+  TdxRibbonFormCaptionHelper* Helper = nullptr;
+  std::vector<WPARAM> Commands;
+
+protected:
+  void Dispatch(TMessage& M) override {
+    if (Helper) {
+      switch (M.Msg) {
+        case WM_NCCALCSIZE: {
+          // The caption is the ribbon's: only the side and bottom frames stay.
+          RECT* r = reinterpret_cast<RECT*>(M.LParam);
+          r->left += 4;
+          r->right -= 4;
+          r->bottom -= 4;
+          M.Result = 0;
+          return;
+        }
+        case WM_NCHITTEST: {
+          const TPoint p{static_cast<short>(LOWORD(M.LParam)), static_cast<short>(HIWORD(M.LParam))};
+          if (Helper->IsInCaption(p)) {
+            Helper->HitTest(M);
+            return;
+          }
+          break;
+        }
+        case WM_NCLBUTTONDOWN:
+        case WM_NCRBUTTONUP: {
+          const TPoint p{static_cast<short>(LOWORD(M.LParam)), static_cast<short>(HIWORD(M.LParam))};
+          if (M.Msg == WM_NCLBUTTONDOWN ? Helper->MouseDown(p, 0) : Helper->MouseUp(p, 1)) return;
+          break;
+        }
+        case WM_LBUTTONUP:
+          if (GetCapture() == Handle()) {
+            const TPoint p = ClientToScreen(TPoint{static_cast<short>(LOWORD(M.LParam)), static_cast<short>(HIWORD(M.LParam))});
+            if (Helper->MouseUp(p, 0)) return;
+          }
+          break;
+        case WM_SYSCOMMAND:
+          Commands.push_back(M.WParam);
+          return;
+        case WM_NCACTIVATE:
+        case WM_SIZE:
+          TForm::Dispatch(M);
+          // The form tells its helper whenever what it describes changes.
+          if (Helper) Helper->SetFormData(dxRibbonFormCaptionData(this));
+          return;
+      }
+    }
+    TForm::Dispatch(M);
+  }
+};
+
+// A helper whose system menu answers what the test says.
+class TMenuHelper : public TdxRibbonFormCaptionHelper {
+public:
+  using TdxRibbonFormCaptionHelper::TdxRibbonFormCaptionHelper;
+  UINT TrackSystemMenu(const TPoint& P) override {
+    MenuAt.push_back(P);
+    return Choice;
+  }
+  UINT Choice = 0;
+  std::vector<TPoint> MenuAt;
+};
+
+class TMenuRibbon : public TdxRibbon {
+public:
+  using TdxRibbon::TdxRibbon;
+  TdxRibbonFormCaptionHelper* CreateCaptionHelper() override { return new TMenuHelper(this); }
+};
+
+class RibbonFormCaption : public TRibbonTest {
+public:
+  void SetUp() override {
+    TRibbonTest::SetUp();
+    delete Form;
+    Form = CreateForm<TRibbonForm>(Application);
+    Form->SetName("RibbonForm");
+    Form->SetCaption("Sample");
+    Form->SetBounds(40, 40, 640, 400);
+    Manager = new TdxBarManager(Form);
+    Manager->SetName("Bars");
+  }
+  TRibbonForm* RForm() const { return static_cast<TRibbonForm*>(Form); }
+  TMenuRibbon* CaptionRibbon(TBorderIcons Icons = {biSystemMenu, biMinimize, biMaximize}) {
+    Form->SetBorderIcons(Icons);
+    auto* r = new TMenuRibbon(Form);
+    r->SetName("Ribbon");
+    r->SetParent(Form);
+    r->SetBarManager(Manager);
+    r->Tabs()->Add()->SetCaption("Home");
+    Form->Show();
+    Pump();
+    r->SetSupportNonClientDrawing(true);
+    Pump();
+    return r;
+  }
+  TMenuHelper* Helper(TdxRibbon* R) { return static_cast<TMenuHelper*>(R->FormCaptionHelper()); }
+  static TPoint Centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+};
+
+TEST_F(RibbonFormCaption, AttachingGivesTheFormItsButtonsAndTheRibbonTheCaption) {
+  TMenuRibbon* r = CaptionRibbon();
+  ASSERT_NE(nullptr, r->FormCaptionHelper());
+  EXPECT_EQ(r->FormCaptionHelper(), RForm()->Helper);
+  EXPECT_TRUE(r->ViewInfo()->HasCaption());
+  RECT w{};
+  GetWindowRect(Form->Handle(), &w);
+  EXPECT_EQ(w.top, Form->ClientToScreen(TPoint{0, 0}).y) << "the form's own caption is gone";
+  EXPECT_EQ(r->CaptionAreaHeight(), r->ViewInfo()->GetTabsBounds().top) << "the tabs sit under the caption";
+  EXPECT_EQ("Sample", r->ViewInfo()->GetCaptionText());
+
+  r->SetSupportNonClientDrawing(false);
+  Pump();
+  EXPECT_EQ(nullptr, RForm()->Helper);
+  EXPECT_FALSE(r->ViewInfo()->HasCaption());
+  EXPECT_GT(Form->ClientToScreen(TPoint{0, 0}).y, w.top) << "the form's caption is back";
+}
+
+TEST_F(RibbonFormCaption, TheBorderIconsChooseTheButtonsPlacedFromTheRight) {
+  struct Case {
+    TBorderIcons Icons;
+    Byte Buttons;
+  } cases[] = {
+      {{biSystemMenu, biMinimize, biMaximize}, 0x7},
+      {{biSystemMenu, biHelp}, 0x9},
+      {{biSystemMenu, biMinimize, biMaximize, biHelp}, 0x7},
+      {{biSystemMenu}, 0x1},
+      {{}, 0x0},
+  };
+  TMenuRibbon* r = CaptionRibbon();
+  const Integer w = GetSystemMetrics(SM_CXSIZE);
+  for (const Case& c : cases) {
+    Form->SetBorderIcons(c.Icons);
+    RForm()->RibbonCaptionHelperChanged(r->FormCaptionHelper());
+    TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+    ASSERT_EQ(c.Buttons, h->SystemButtons()) << c.Icons.ToBits();
+    // From the right: close, help, maximize, minimize, each one button wide.
+    Integer right = Form->ClientWidth();
+    for (Integer index : {0, 3, 2, 1}) {
+      const TRect b = h->ButtonRect(index);
+      if (!(c.Buttons & (1 << index))) {
+        EXPECT_TRUE(IsEmptyRect(b)) << index;
+        continue;
+      }
+      EXPECT_EQ(right, b.right) << index;
+      EXPECT_EQ(w, GetRectWidth(b)) << index;
+      right -= w;
+    }
+    EXPECT_EQ(c.Buttons ? right : 0, h->ButtonsArea().left);
+  }
+}
+
+TEST_F(RibbonFormCaption, PressingAndReleasingAButtonPostsItsCommand) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  struct Case {
+    Integer Press, Release;
+    std::vector<WPARAM> Posted;
+  } cases[] = {
+      {0, 0, {SC_CLOSE}}, {1, 1, {SC_MINIMIZE}}, {2, 2, {SC_MAXIMIZE}}, {2, 1, {}},
+  };
+  for (const Case& c : cases) {
+    RForm()->Commands.clear();
+    const TPoint press = r->ClientToScreen(Centre(h->ButtonRect(c.Press)));
+    const TPoint release = r->ClientToScreen(Centre(h->ButtonRect(c.Release)));
+    FDisplay.MoveMouse(press.x, press.y);
+    Pump();
+    EXPECT_EQ(c.Press + 1, h->HotButton());
+    FDisplay.Press();
+    Pump();
+    EXPECT_EQ(c.Press + 1, h->PressedButton());
+    EXPECT_EQ(2, h->ButtonState(c.Press)) << "pressed under the mouse";
+    FDisplay.MoveMouse(release.x, release.y);
+    Pump();
+    FDisplay.Release();
+    Pump();
+    EXPECT_EQ(c.Posted, RForm()->Commands) << c.Press << " " << c.Release;
+    EXPECT_EQ(0, h->PressedButton());
+    EXPECT_NE(Form->Handle(), GetCapture());
+    AdvanceClock(1000);
+    Pump();
+  }
+}
+
+TEST_F(RibbonFormCaption, TheHotButtonClearsOnceTheMouseLeavesTheButtons) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  const TPoint close = r->ClientToScreen(Centre(h->ButtonRect(0)));
+  FDisplay.MoveMouse(close.x, close.y);
+  Pump();
+  ASSERT_EQ(dxrfbClose, h->HotButton());
+  ASSERT_TRUE(h->MouseTimer() && h->MouseTimer()->Enabled());
+  EXPECT_EQ(1, h->ButtonState(0));
+  const TPoint away = r->ClientToScreen(TPoint{300, r->Height() - 5});
+  SetCursorPos(away.x, away.y);
+  AdvanceClock(20);
+  Pump();
+  EXPECT_EQ(0, h->HotButton());
+  EXPECT_FALSE(h->MouseTimer()->Enabled());
+}
+
+TEST_F(RibbonFormCaption, ButtonStatesFollowTheFormsActivation) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  TdxRibbonFormCaptionData data = h->FormData();
+  struct Case {
+    bool Active;
+    Integer Hot, Pressed;
+    Integer CloseState;
+  } cases[] = {{true, 0, 0, 0}, {true, 1, 0, 1}, {true, 1, 1, 2}, {true, 2, 1, 0},
+               {false, 0, 0, 3}, {false, 1, 0, 4}};
+  for (const Case& c : cases) {
+    data.Active = c.Active;
+    h->SetFormData(data);
+    const TPoint p = r->ClientToScreen(Centre(h->ButtonRect(c.Hot == 2 ? 2 : 0)));
+    if (c.Pressed) h->MouseDown(r->ClientToScreen(Centre(h->ButtonRect(0))), 0);
+    if (c.Hot) {
+      TMessage m{WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y), 0};
+      h->HitTest(m);
+    }
+    EXPECT_EQ(c.CloseState, h->ButtonState(0)) << c.Active << c.Hot << c.Pressed;
+    h->MouseUp(TPoint{0, 0}, 0);
+    h->SetSystemButtons(h->SystemButtons());
+  }
+}
+
+// A right click on the caption opens the system menu; a menu dismissed without a choice posts
+// nothing, a chosen command is posted.
+TEST_F(RibbonFormCaption, TheSystemMenuPostsOnlyAChosenCommand) {
+  TMenuRibbon* r = CaptionRibbon();
+  TMenuHelper* h = Helper(r);
+  const TPoint caption = r->ClientToScreen(TPoint{h->TextRect().left + 40, r->CaptionAreaHeight() / 2});
+  for (UINT choice : {0u, UINT(SC_MOVE)}) {
+    RForm()->Commands.clear();
+    h->Choice = choice;
+    FDisplay.Click(caption.x, caption.y, VK_RBUTTON);
+    Pump();
+    ASSERT_FALSE(h->MenuAt.empty()) << "the click reached the helper";
+    EXPECT_EQ(caption.x, h->MenuAt.back().x);
+    EXPECT_EQ(choice ? std::vector<WPARAM>{choice} : std::vector<WPARAM>{}, RForm()->Commands);
+    AdvanceClock(1000);
+  }
+}
+
+// The form's own window menu, dismissed with Escape, chooses nothing and nothing is posted.
+TEST_F(RibbonFormCaption, ADismissedWindowMenuPostsNothing) {
+  TMenuRibbon* r = CaptionRibbon();
+  TMenuHelper* h = Helper(r);
+  const TPoint caption = r->ClientToScreen(TPoint{h->TextRect().left + 40, r->CaptionAreaHeight() / 2});
+  UINT chosen = 1;
+  RForm()->Commands.clear();
+  FDisplay.Key(VK_ESCAPE);
+  chosen = h->TdxRibbonFormCaptionHelper::TrackSystemMenu(caption);
+  Pump();
+  EXPECT_EQ(0u, chosen);
+  EXPECT_TRUE(RForm()->Commands.empty());
+}
+
+TEST_F(RibbonFormCaption, TheCaptionLetsClicksThroughToTheFormExceptOnTheApplicationButton) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  const TPoint inCaption = r->ClientToScreen(TPoint{h->TextRect().left + 40, r->CaptionAreaHeight() / 2});
+  EXPECT_EQ(HTTRANSPARENT, r->Perform(WM_NCHITTEST, 0, MAKELPARAM(inCaption.x, inCaption.y)));
+  EXPECT_EQ(Form->Handle(), WindowFromPoint(POINT{inCaption.x, inCaption.y}));
+  const TPoint below = r->ClientToScreen(TPoint{200, r->Height() - 4});
+  EXPECT_EQ(HTCLIENT, r->Perform(WM_NCHITTEST, 0, MAKELPARAM(below.x, below.y)));
+  EXPECT_TRUE(h->IsInCaption(inCaption));
+  EXPECT_FALSE(h->IsInCaption(below));
+}
+
+TEST_F(RibbonFormCaption, FormsGetRoundedCornersAtTheTopOrAllRound) {
+  struct Case {
+    TFormBorderStyle Border;
+    bool BottomRounded;
+  } cases[] = {{bsSizeable, true}, {bsSingle, false}, {bsDialog, false}};
+  TMenuRibbon* r = CaptionRibbon();
+  for (const Case& c : cases) {
+    Form->SetBorderStyle(c.Border);
+    Pump();
+    HRGN region = r->FormCaptionHelper()->WindowRegion();
+    ASSERT_NE(nullptr, region);
+    const Integer w = Form->Width(), ht = Form->Height();
+    EXPECT_FALSE(PtInRegion(region, 0, 0)) << int(c.Border);
+    EXPECT_FALSE(PtInRegion(region, w - 1, 0)) << int(c.Border);
+    EXPECT_TRUE(PtInRegion(region, w / 2, 0)) << int(c.Border);
+    EXPECT_EQ(!c.BottomRounded, bool(PtInRegion(region, 0, ht - 1))) << int(c.Border);
+    EXPECT_TRUE(PtInRegion(region, w / 2, ht - 1)) << int(c.Border);
+    DeleteObject(region);
+  }
+}
+
+TEST_F(RibbonFormCaption, TheCaptionIsPaintedInTheSchemeWithItsButtons) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  Pump();
+  SaveScreen(TRect{40, 40, 680, 200}, "ribbon-form-caption");
+  // The caption band is not the form's own face, and the close button differs from the band.
+  const TPoint band = r->ClientToScreen(TPoint{h->TextRect().left + 2, 3});
+  const TPoint close = r->ClientToScreen(Centre(h->ButtonRect(0)));
+  EXPECT_NE(ColorToRGB(clBtnFace), ScreenAt(band.x, band.y));
+  EXPECT_NE(ScreenAt(band.x, band.y), ScreenAt(close.x, close.y));
+  ASSERT_TRUE(h->FormData().Active);
+  // Hot, the close button paints differently.
+  const TRect button = h->ButtonRect(0);
+  auto pixels = [&] {
+    std::vector<COLORREF> v;
+    for (Integer y = button.top; y < button.bottom; ++y)
+      for (Integer x = button.left; x < button.right; ++x) {
+        const TPoint p = r->ClientToScreen(TPoint{x, y});
+        v.push_back(ScreenAt(p.x, p.y));
+      }
+    return v;
+  };
+  const std::vector<COLORREF> normal = pixels();
+  FDisplay.MoveMouse(close.x, close.y);
+  Pump();
+  SaveScreen(TRect{520, 40, 680, 80}, "ribbon-form-caption-hot");
+  EXPECT_EQ(dxrfbClose, h->HotButton());
+  EXPECT_NE(normal, pixels());
+}
+
+}  // namespace ribbon_form_caption_test
