@@ -1,6 +1,7 @@
 // The item control base and the control kinds of the bar unit's items.
 #include "dxBarAccessibility.h"
 #include "dxBarEditItems.h"
+#include "dxBarSubItems.h"
 #include "dxBarItemControl.h"
 #include "dxBarExtItems.h"
 #include "dxBarHints.h"
@@ -43,5 +44,6 @@ void InitializeDxBarItems() {
   RegisterClasses({TdxBarButton::StaticClass(), TdxBarLabel::StaticClass(), TdxBarSeparator::StaticClass()});
   InitializeDxBarExtItems();
   InitializeDxBarEditItems();
+  InitializeDxBarSubItems();
   InitializeDxBarHints();
 }

@@ -5,6 +5,7 @@
 #include "dxBarStrs.h"
 #include "dxBarCanvas.h"
 #include "dxBarFinally.h"
+#include "StdCtl.h"
 
 #include <algorithm>
 #include <cstdlib>

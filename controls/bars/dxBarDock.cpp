@@ -1,6 +1,7 @@
 // The toolbar window, the dock sites with their rows, and moving bars with the pointer.
 #include "dxBarAccessibility.h"
 #include "dxBarControls.h"
+#include "dxBarFinally.h"
 #include "dxBarPainters.h"
 #include "dxBarStrs.h"
 

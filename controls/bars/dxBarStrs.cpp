@@ -8,6 +8,7 @@ const TResStringRec dxSBAR_CUSTOMTOOLBARNAME{"dxSBAR_CUSTOMTOOLBARNAME", "Custom
 const TResStringRec dxSBAR_NEWITEM{"dxSBAR_NEWITEM", "New Item"};
 const TResStringRec dxSBAR_NEWBUTTON{"dxSBAR_NEWBUTTON", "New Button"};
 const TResStringRec dxSBAR_NEWSEPARATOR{"dxSBAR_NEWSEPARATOR", "New Separator"};
+const TResStringRec dxSBAR_NEWSUBITEM{"dxSBAR_NEWSUBITEM", "New SubItem"};
 const TResStringRec dxSBAR_RECURSIVEMENUS{"dxSBAR_RECURSIVEMENUS", "You cannot create recursive menus"};
 const TResStringRec dxSBAR_CANTPLACESEPARATOR{"dxSBAR_CANTPLACESEPARATOR",
                                               "A separator item cannot be placed on the specified toolbar"};

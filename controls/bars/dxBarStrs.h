@@ -11,6 +11,7 @@ extern const TResStringRec dxSBAR_CUSTOMTOOLBARNAME;  // caption prefix of a new
 extern const TResStringRec dxSBAR_NEWITEM;            // "New Item"
 extern const TResStringRec dxSBAR_NEWBUTTON;          // "New Button"
 extern const TResStringRec dxSBAR_NEWSEPARATOR;       // "New Separator"
+extern const TResStringRec dxSBAR_NEWSUBITEM;         // "New SubItem"
 extern const TResStringRec dxSBAR_RECURSIVEMENUS;     // a menu holding its own button
 extern const TResStringRec dxSBAR_CANTPLACESEPARATOR; // a separator dropped on a toolbar
 extern const TResStringRec dxSBAR_TODAY;              // date items' button

@@ -1,0 +1,567 @@
+// Sub-items, containers and list items, and the controls that open their sub-menus.
+#include "dxBarSubItems.h"
+#include "dxBarFinally.h"
+#include "dxBarStrs.h"
+
+#include <algorithm>
+
+namespace {
+struct TLinkGuard {
+  TcxObjectLink* Link;
+  explicit TLinkGuard(TObject* AObject) : Link(CreateObjectLink(AObject)) {}
+  ~TLinkGuard() { ReleaseObjectLink(Link); }
+  TLinkGuard(const TLinkGuard&) = delete;
+  TLinkGuard& operator=(const TLinkGuard&) = delete;
+  bool Alive() const { return Link && Link->Ref; }
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Sub-items
+
+VC_IMPLEMENT_CLASS(TCustomdxBarSubItem) {
+  using T = TCustomdxBarSubItem;
+  c.Property("BarSize", &T::BarSize, &T::SetBarSize).Default(0);
+  c.Property("Detachable", &T::Detachable, &T::SetDetachable).Default(false);
+  c.Property("DetachingBar", &T::DetachingBar, &T::SetDetachingBar).Default(-1);
+  c.Property("Glyph", &TdxBarItem::Glyph, &TdxBarItem::SetGlyph);
+  c.Property("ImageIndex", &TdxBarItem::ImageIndex, &TdxBarItem::SetImageIndex).Default(-1);
+  c.Property("LargeGlyph", &TdxBarItem::LargeGlyph, &TdxBarItem::SetLargeGlyph);
+  c.Property("LargeImageIndex", &TdxBarItem::LargeImageIndex, &TdxBarItem::SetLargeImageIndex).Default(-1);
+  c.Property("ShowCaption", &TdxBarItem::ShowCaption, &TdxBarItem::SetShowCaption).Default(true);
+}
+
+TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner) {
+  FItemLinks = std::make_unique<TdxBarItemLinks>(BarManager(), this);
+  FShowCaption = true;
+}
+
+TCustomdxBarSubItem::~TCustomdxBarSubItem() {
+  FDetachingBar = -1;
+  FItemLinks.reset();
+}
+
+void TCustomdxBarSubItem::Loaded() {
+  TdxBarItem::Loaded();
+  FItemLinks->ResolveLoadedItems();
+}
+
+void TCustomdxBarSubItem::SetItemLinks(TdxBarItemLinks* Value) { FItemLinks->Assign(Value); }
+
+void TCustomdxBarSubItem::BarManagerAssigned() { FItemLinks->SetBarManager(BarManager()); }
+
+bool TCustomdxBarSubItem::CanAddItem(TdxBarItem* AItem, String& ErrorText) {
+  ErrorText.clear();
+  if (!AItem) return true;
+  if (!AItem->CanPlaceOn(true, this, ErrorText)) return false;
+  if (auto* owner = dynamic_cast<IdxBarLinksOwner*>(AItem))
+    if (TdxBarItemLinks* links = owner->OwnedItemLinks();
+        AItem == this || (links && links->LeadsToOwner(this))) {
+      ErrorText = ResolveResString(dxSBAR_RECURSIVEMENUS);
+      return false;
+    }
+  return true;
+}
+
+void TCustomdxBarSubItem::SetDetachingBar(Integer Value) {
+  TdxBarManager* m = BarManager();
+  Integer count = m ? m->Bars()->Count() : 0;
+  if (Value < -1 || Value >= count || count == 0) Value = -1;
+  FDetachingBar = Value;
+}
+
+TdxBar* TCustomdxBarSubItem::DetachingBarInstance() const {
+  TdxBarManager* m = BarManager();
+  return m && FDetachingBar >= 0 && FDetachingBar < m->Bars()->Count() ? m->Bars()->GetBar(FDetachingBar) : nullptr;
+}
+
+void TCustomdxBarSubItem::SetLinksSilent(bool Value) {
+  FLinksSilent = Value;
+  FItemLinks->SetInternal(Value);
+}
+
+TdxBarSubMenuControl* TCustomdxBarSubItem::CreateSubMenuBarControl() {
+  TdxBarItemLink* active = ActiveLink();
+  TdxBarManager* m = active && active->GetBarManager() ? active->GetBarManager() : BarManager();
+  return m ? new TdxBarSubMenuControl(m) : nullptr;
+}
+
+void TCustomdxBarSubItem::DoPaintBar(TCanvas* ACanvas, const TRect& R) {
+  if (FOnPaintBar.Assigned()) FOnPaintBar(this, ACanvas, R);
+}
+
+void TCustomdxBarSubItem::CloseUp() {
+  if (FOnCloseUp.Assigned()) FOnCloseUp(this);
+}
+
+void TCustomdxBarSubItem::Detaching() {
+  if (FOnDetaching.Assigned()) FOnDetaching(this);
+}
+
+void TCustomdxBarSubItem::Popup() {
+  if (FOnPopup.Assigned()) FOnPopup(this);
+}
+
+void TCustomdxBarSubItem::ShowSubMenu(bool ByMouse) {
+  for (Integer i = 0; i < LinkCount(); ++i) {
+    auto* c = dynamic_cast<TdxBarSubItemControl*>(Links(i)->Control());
+    TCustomdxBarControl* bar = c ? c->Parent() : nullptr;
+    if (!bar || !bar->HandleAllocated() || !IsWindowVisible(bar->Handle())) continue;
+    if (ByMouse) bar->HotTrackItemControl(c);
+    bar->SetActiveState(true);
+    bar->SelectItemControl(c);
+    c->OpenDropDown(ByMouse);
+    return;
+  }
+}
+
+void TCustomdxBarSubItem::ItemLinksChanged(TObject*) {}
+
+VC_IMPLEMENT_CLASS(TdxBarSubItem) {
+  using T = TdxBarSubItem;
+  c.Property("AllowCustomizing", &T::AllowCustomizing, &T::SetAllowCustomizing).Default(true);
+  c.Property("ItemLinks", [](const T& S) { return S.ItemLinks(); }, &T::SetItemLinks);
+  c.Property("OnCloseUp", &T::OnCloseUp, &T::SetOnCloseUp);
+  c.Property("OnPopup", &T::OnPopup, &T::SetOnPopup);
+}
+
+String TdxBarSubItem::DefaultCaption() const { return ResolveResString(dxSBAR_NEWSUBITEM); }
+
+// ---------------------------------------------------------------------------------------------
+// Containers
+
+VC_IMPLEMENT_CLASS(TCustomdxBarContainerItem) {
+  c.Property("OnGetData", &TCustomdxBarContainerItem::OnGetData, &TCustomdxBarContainerItem::SetOnGetData);
+}
+
+TCustomdxBarContainerItem::~TCustomdxBarContainerItem() = default;
+
+void TCustomdxBarContainerItem::AddListedLinks(TdxBarItemLinks*, Integer, TdxBarItemLink*, bool Fill) {
+  if (FClearPending) ClearItemList();
+  if (!Fill || !FOnGetData.Assigned()) return;
+  FInGetData = true;
+  TdxBarFinally done{[this] { FInGetData = false; }};
+  FOnGetData(this);
+}
+
+void TCustomdxBarContainerItem::ContentChanged(TObject*) {
+  if (FInGetData || IsLoading()) return;
+  VisibilityChanged();
+}
+
+VC_IMPLEMENT_CLASS(TdxBarContainerItem) {
+  using T = TdxBarContainerItem;
+  c.Property("ItemLinks", [](const T& S) { return S.ItemLinks(); }, &T::SetItemLinks);
+}
+
+TdxBarContainerItem::TdxBarContainerItem(TComponent* AOwner) : TCustomdxBarContainerItem(AOwner) {}
+
+bool TdxBarContainerItem::HasContent() const {
+  if (OnGetData().Assigned()) return true;
+  for (Integer i = 0; i < ItemLinks()->Count(); ++i)
+    if (TdxBarItem* item = ItemLinks()->GetLink(i)->Item(); item && item->ActuallyVisible()) return true;
+  return false;
+}
+
+void TdxBarContainerItem::AddListedLinks(TdxBarItemLinks* Links, Integer Index, TdxBarItemLink* Link, bool Fill) {
+  TCustomdxBarContainerItem::AddListedLinks(Links, Index, Link, Fill);
+  TdxBarItemLinks* own = ItemLinks();
+  if (!Links || Links == own) return;
+  Links->BeginUpdate();
+  TdxBarFinally end{[Links] { Links->EndUpdate(); }};
+  for (Integer i = 0; i < own->Count(); ++i) {
+    TdxBarItemLink* l = Links->AddLink();
+    l->SetSourceLink(Link);
+    l->Assign(own->GetLink(i));
+    Links->MoveLink(Links->IndexOfLink(l), Index + i);
+    if (i == 0 && ReplacesOwnLink()) l->SetBeginGroup(true);
+    if (Link) l->AssignUsageData(Link);
+  }
+}
+
+void TdxBarContainerItem::RemoveListedLinks(TdxBarItemLinks* Links, Integer Index) {
+  if (!Links || Links == ItemLinks()) return;
+  for (Integer i = 0; i < ItemLinks()->Count() && Index < Links->Count(); ++i) Links->Delete(Index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// List items
+
+VC_IMPLEMENT_CLASS(TdxBarListItem) {
+  using T = TdxBarListItem;
+  c.Property("Items", [](const T& L) { return L.Items(); }, &T::SetItems);
+  c.Property("ItemIndex", &T::ItemIndex, &T::SetItemIndex).Default(-1);
+  c.Property("ShowCheck", &T::ShowCheck, &T::SetShowCheck).Default(false);
+  c.Property("ShowNumbers", &T::ShowNumbers, &T::SetShowNumbers).Default(true);
+}
+
+TdxBarListItem::TdxBarListItem(TComponent* AOwner) : TCustomdxBarContainerItem(AOwner) {
+  FItems = std::make_unique<TStringList>();
+  FItems->SetOnChange(TNotifyEvent(this, &TdxBarListItem::ContentChanged));
+}
+
+TdxBarListItem::~TdxBarListItem() {
+  FItems->SetOnChange(TNotifyEvent());
+  // While their owner goes it frees them itself.
+  if (FGeneratedOwner && FGeneratedOwner->ComponentState().Contains(csDestroying)) {
+    FItemList.clear();
+    return;
+  }
+  FreeGenerated();
+}
+
+bool TdxBarListItem::HasContent() const { return OnGetData().Assigned() || FItems->Count() > 0; }
+
+Integer TdxBarListItem::DataIndex() const {
+  if (FItemIndex < 0 || FItemIndex >= FItems->Count()) return -1;
+  Integer n = 0;
+  for (Integer i = 0; i <= FItemIndex; ++i)
+    if (FItems->Strings(i) != "-") ++n;
+  return n - 1;
+}
+
+void TdxBarListItem::SetDataIndex(Integer Value) {
+  Integer n = 0;
+  for (Integer i = 0; i < FItems->Count(); ++i) {
+    if (FItems->Strings(i) == "-") continue;
+    if (n == Value) {
+      FItemIndex = i;
+      return;
+    }
+    ++n;
+  }
+  // Fewer entries than asked: none is chosen (an index past the strings would be kept).
+  FItemIndex = -1;
+}
+
+void TdxBarListItem::DoClick() {
+  for (Integer i = 0; i < LinkCount(); ++i)
+    if (Links(i)->Control() && Links(i)->Control()->IsSelected()) return;
+  TCustomdxBarContainerItem::DoClick();
+}
+
+void TdxBarListItem::EntryClick(TObject* Sender) {
+  auto* b = dynamic_cast<TdxBarButton*>(Sender);
+  if (!b) return;
+  FItemIndex = static_cast<Integer>(b->Tag());
+  DirectClick();
+}
+
+void TdxBarListItem::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomdxBarContainerItem::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  auto it = std::find(FItemList.begin(), FItemList.end(), AComponent);
+  if (it != FItemList.end()) FItemList.erase(it);
+}
+
+void TdxBarListItem::FreeGenerated() {
+  std::vector<TdxBarButton*> items;
+  items.swap(FItemList);
+  FGeneratedFrom.clear();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    (*it)->RemoveFreeNotification(this);
+    delete *it;
+  }
+}
+
+void TdxBarListItem::ClearItemList() {
+  if (!FItemList.empty() && FItemList.front()->LinkCount() == 0) FreeGenerated();
+  TCustomdxBarContainerItem::ClearItemList();
+}
+
+void TdxBarListItem::AddListedLinks(TdxBarItemLinks* Links, Integer Index, TdxBarItemLink* Link, bool Fill) {
+  TCustomdxBarContainerItem::AddListedLinks(Links, Index, Link, Fill);
+  if (!Links) return;
+  // Buttons made for other strings (or another numbering) are made anew: they would keep stale
+  // captions and indexes.
+  std::vector<String> from;
+  for (Integer i = 0; i < FItems->Count(); ++i) from.push_back(FItems->Strings(i));
+  from.push_back(FShowNumbers ? "1" : "0");
+  from.push_back(std::to_string(FShowCheck ? FItemIndex : -2));
+  if (!FItemList.empty() && from != FGeneratedFrom) {
+    bool linked = false;
+    for (TdxBarButton* b : FItemList) linked = linked || b->LinkCount() > 0;
+    if (!linked) FreeGenerated();
+  }
+  bool make = FItemList.empty();
+  TComponent* owner = BarManager() ? BarManager()->Owner() : Owner();
+  if (make) FGeneratedOwner = owner;
+  Integer n = 0;
+  bool group = false;
+  Links->BeginUpdate();
+  TdxBarFinally end{[Links] { Links->EndUpdate(); }};
+  for (Integer i = 0; i < FItems->Count(); ++i) {
+    if (FItems->Strings(i) == "-") {
+      group = true;
+      continue;
+    }
+    if (make) {
+      auto* b = new TdxBarButton(owner);
+      FItemList.push_back(b);
+      b->FreeNotification(this);
+      b->SetAction(Action());
+      if (FShowCheck && i == FItemIndex) {
+        b->SetButtonStyle(bsChecked);
+        b->SetDown(true);
+      }
+      String caption;
+      if (FShowNumbers) {
+        String number = n < 9 ? std::to_string(n + 1) : String(1, static_cast<char>(n + 56));
+        caption = "&" + number + " ";
+      }
+      b->SetCaption(caption + DisplayTextOf(i));
+      b->SetHint(GetItemHint(FItems->Strings(i)));
+      b->SetTag(i);
+      b->SetOnClick(TNotifyEvent(this, &TdxBarListItem::EntryClick));
+      b->SetEnabled(Enabled());
+    }
+    if (n >= GeneratedCount()) break;
+    TdxBarItemLink* l = Links->AddLink();
+    l->SetSourceLink(Link);
+    l->SetItem(Generated(n));
+    Links->MoveLink(Links->IndexOfLink(l), Index + n);
+    l->SetBeginGroup(n == 0 || group);
+    if (Link) l->AssignUsageData(Link);
+    group = false;
+    ++n;
+  }
+  if (make) FGeneratedFrom = from;
+  FInserted.emplace_back(Links, n);
+}
+
+void TdxBarListItem::RemoveListedLinks(TdxBarItemLinks* Links, Integer Index) {
+  // Exactly the links the listing put there.
+  Integer count = 0;
+  for (auto it = FInserted.begin(); it != FInserted.end(); ++it)
+    if (it->first == Links) {
+      count = it->second;
+      FInserted.erase(it);
+      break;
+    }
+  for (Integer i = 0; i < count && Index < Links->Count(); ++i) Links->Delete(Index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sub-item controls
+
+TdxBarSubItemControl::~TdxBarSubItemControl() {
+  ControlInactivate(true);
+  FreeSubMenu();
+}
+
+TCustomdxBarSubItem* TdxBarSubItemControl::SubItem() const { return dynamic_cast<TCustomdxBarSubItem*>(Item()); }
+
+TdxBarSubMenuControl* TdxBarSubItemControl::SubMenuControl() const {
+  return FSubMenu && IsBarControlAlive(FSubMenu) ? FSubMenu : nullptr;
+}
+
+void TdxBarSubItemControl::FreeSubMenu() {
+  TdxBarSubMenuControl* w = SubMenuControl();
+  FSubMenu = nullptr;
+  if (!w) return;
+  w->OnCloseUpNotification = nullptr;
+  w->OnDestroying = nullptr;
+  delete w;
+}
+
+bool TdxBarSubItemControl::IsDroppedDown() const {
+  TdxBarSubMenuControl* w = SubMenuControl();
+  return w && Active() && w->Visible();
+}
+
+bool TdxBarSubItemControl::CanOpenDropDown() const {
+  TCustomdxBarSubItem* s = SubItem();
+  if (!IsItemEnabled() && s && s->LinksSilent()) return false;
+  return TdxBarButtonLikeControl::CanOpenDropDown();
+}
+
+void TdxBarSubItemControl::ControlActivate(bool AtOnce) {
+  if (ActivationTogglesSubMenu())
+    TdxBarButtonLikeControl::ControlActivate(AtOnce);
+  else
+    TdxBarItemControl::ControlActivate(AtOnce);
+}
+
+void TdxBarSubItemControl::ControlInactivate(bool AtOnce) {
+  if (ActivationTogglesSubMenu())
+    TdxBarButtonLikeControl::ControlInactivate(AtOnce);
+  else
+    TdxBarItemControl::ControlInactivate(AtOnce);
+}
+
+void TdxBarSubItemControl::ControlEnter(bool ByMouse, Word Key) {
+  TdxBarManager* m = BarManager();
+  if (IsDroppedDown()) {
+    // A second press closes the menu only in the standard style (and while customizing).
+    bool closes = (m && m->IsCustomizing()) || (m && m->GetEffectiveStyle() == bmsStandard);
+    if (closes) ControlInactivate(true);
+    return;
+  }
+  TLinkGuard self(this);
+  if (Parent()) Parent()->SetDowned(true);
+  ControlActivate(true);
+  if (!self.Alive() || ByMouse) return;
+  if (TdxBarSubMenuControl* w = SubMenuControl(); w && IsDroppedDown()) w->SelectFirstItem();
+  (void)Key;
+}
+
+void TdxBarSubItemControl::OpenDropDown(bool ByMouse) {
+  if (Parent()) Parent()->SetDowned(true);
+  PerformClick(ByMouse, 0);
+}
+
+bool TdxBarSubItemControl::IsDropDownKey(Word Key) const {
+  return TdxBarButtonLikeControl::IsDropDownKey(Key) || Key == VK_RETURN;
+}
+
+void TdxBarSubItemControl::CalcDrawParams(bool Full) {
+  TdxBarButtonLikeControl::CalcDrawParams(Full);
+  if (!Full) return;
+  TdxBarButtonLikeControlDrawParams& p = ButtonParams();
+  bool dropped = IsDroppedDown();
+  p.Pressed = dropped && HotPartIndex() != -1 && IsPressedByMouse();
+  p.ShownPressed = dropped;
+  p.DroppedDown = dropped;
+  p.FlatDropped = Painter()->IsFlatStyle() && dropped;
+  p.OnMainMenu = Parent() && Parent()->IsMainMenuBar();
+}
+
+TdxBarItemViewLevels TdxBarSubItemControl::GetPossibleViewLevels() const {
+  return TdxBarButtonLikeControl::GetPossibleViewLevels() << ivlLargeIconWithText;
+}
+
+Byte TdxBarSubItemControl::CustomLevelViewStructure() {
+  Byte s = 0;
+  if ((Item() && Item()->ShowCaption()) || PaintType() == 1) s |= 2;
+  if (HasImageFor(ViewSize()) || !(s & 2)) s |= 1;
+  return s;
+}
+
+void TdxBarSubItemControl::CreateSubMenuControl() {
+  TCustomdxBarSubItem* s = SubItem();
+  if (!s || SubMenuControl()) return;
+  FSubMenu = s->CreateSubMenuBarControl();
+  if (FSubMenu) FSubMenu->AssignItemLinks(s->ItemLinks());
+}
+
+void TdxBarSubItemControl::SubMenuPosition(TPoint& Point, Integer& OwnerWidth, Integer& OwnerHeight) {
+  OwnerWidth = OwnerHeight = 0;
+  TCustomdxBarControl* bar = Parent();
+  TRect r = Bounds();
+  if (bar && bar->BarControlKind() == 2) {
+    Point = TPoint{r.right, r.top};
+    OwnerWidth = r.right - r.left;
+  } else if (bar && bar->IsVertical()) {
+    Point = TPoint{r.right, r.top};
+    OwnerWidth = r.right - r.left;
+  } else {
+    Point = TPoint{r.left, r.bottom};
+    OwnerHeight = r.bottom - r.top;
+  }
+  if (bar && bar->HandleAllocated()) Point = bar->ClientToScreen(Point);
+}
+
+void TdxBarSubItemControl::DoDropDown(bool ByMouse) {
+  TCustomdxBarSubItem* s = SubItem();
+  if (!s || IsDroppedDown()) return;
+  TLinkGuard self(this), item(s);
+  s->Popup();
+  if (!self.Alive() || !item.Alive()) return;
+  s->DirectClick();
+  if (!self.Alive() || !item.Alive()) return;
+  TCustomdxBarControl* bar = Parent();
+  // A window left from an earlier opening goes first.
+  if (TdxBarSubMenuControl* old = SubMenuControl(); old && !old->Visible()) FreeSubMenu();
+  CreateSubMenuControl();
+  TdxBarSubMenuControl* w = SubMenuControl();
+  if (!w || !bar) return;
+  SetDroppedDown(true);
+  TPoint p{};
+  Integer ow = 0, oh = 0;
+  SubMenuPosition(p, ow, oh);
+  w->SetOwnerSpanX(ow);
+  w->SetOwnerSpanY(oh);
+  if (bar->BarControlKind() != 2 && Painter()->IsFlatStyle()) {
+    w->SetOwnerBounds(bar->GetItemScreenRect(this));
+    w->SetOwnerControl(bar);
+  }
+  w->SetParentBar(bar);
+  w->SetBounds(p.x, p.y, w->Width(), w->Height());
+  w->OnCloseUpNotification = [this, w](TObject*) {
+    // A container takes the links it listed out again first.
+    if (auto* cw = dynamic_cast<TContainerItemSubMenuControl*>(w); cw && cw->Container())
+      cw->Container()->RemoveListedLinks(cw->Container()->ItemLinks(), 0);
+    TLinkGuard control(this);
+    if (TCustomdxBarSubItem* si = SubItem()) si->CloseUp();
+    if (control.Alive()) {
+      SetDroppedDown(false);
+      RepaintControl();
+    }
+  };
+  if (bar->BarControlKind() != 2) RepaintControl();
+  w->ShowAt(p);
+  if (self.Alive() && !ByMouse && SubMenuControl()) SubMenuControl()->SelectFirstItem();
+}
+
+void TdxBarSubItemControl::DropDownClosed(bool Flag) {
+  TdxBarSubMenuControl* w = SubMenuControl();
+  TdxBarButtonLikeControl::DropDownClosed(Flag);
+  if (w && w->Visible()) w->CloseByEscape();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Container controls
+
+TCustomdxBarContainerItem* TdxBarContainerItemControl::Container() const {
+  return dynamic_cast<TCustomdxBarContainerItem*>(Item());
+}
+
+bool TdxBarContainerItemControl::CanOpenDropDown() const {
+  TdxBarManager* m = BarManager();
+  if (m && m->IsCustomizingOrDesigning()) return false;
+  return TdxBarSubItemControl::CanOpenDropDown();
+}
+
+void TdxBarContainerItemControl::CreateSubMenuControl() {
+  TdxBarManager* m = BarManager();
+  TCustomdxBarContainerItem* c = Container();
+  if (!m || !c || m->IsCustomizingOrDesigning() || SubMenuControl()) return;
+  auto* w = new TContainerItemSubMenuControl(ItemLink()->GetBarManager() ? ItemLink()->GetBarManager() : m, c);
+  FSubMenu = w;
+  w->AssignItemLinks(c->ItemLinks());
+  c->AddListedLinks(c->ItemLinks(), 0, ItemLink(), true);
+}
+
+bool TdxBarContainerItemControl::IsSelected() const {
+  TdxBarManager* m = BarManager();
+  return TdxBarSubItemControl::IsSelected() && !(m && m->IsCustomizing());
+}
+
+String TdxBarContainerItemControl::CaptionText() const {
+  String caption = TdxBarSubItemControl::CaptionText();
+  TCustomdxBarContainerItem* c = Container();
+  if (PaintType() == 1 && c && c->ReplacesOwnLink()) return "(" + caption + ")";
+  return caption;
+}
+
+TContainerItemSubMenuControl::TContainerItemSubMenuControl(TdxBarManager* AManager,
+                                                           TCustomdxBarContainerItem* AContainer)
+    : TdxBarSubMenuControl(AManager), FContainer(AContainer) {}
+
+TContainerItemSubMenuControl::~TContainerItemSubMenuControl() {
+  if (FContainer) FContainer->MarkItemListForClear();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const TdxBarItemControlClassRec TdxBarSubItemControlClass{"TdxBarSubItemControl",
+                                                          &CreateBarItemControl<TdxBarSubItemControl>};
+const TdxBarItemControlClassRec TdxBarContainerItemControlClass{"TdxBarContainerItemControl",
+                                                                &CreateBarItemControl<TdxBarContainerItemControl>};
+
+void InitializeDxBarSubItems() {
+  RegisterBarItemClass(TdxBarSubItem::StaticClass(), &TdxBarSubItemControlClass, true);
+  RegisterBarItemClass(TdxBarContainerItem::StaticClass(), &TdxBarContainerItemControlClass, true);
+  RegisterBarItemClass(TdxBarListItem::StaticClass(), &TdxBarContainerItemControlClass, true);
+  RegisterClasses({TdxBarSubItem::StaticClass(), TdxBarContainerItem::StaticClass(), TdxBarListItem::StaticClass()});
+}

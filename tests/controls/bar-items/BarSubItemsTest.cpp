@@ -1,0 +1,249 @@
+// Sub-items and list items on a docked toolbar, driven by real input on the headless display: the
+// events around opening and closing a sub-menu, a second click per style, cascading menus, the
+// list item's numbered entries, its data request per opening, and its index rules.
+#include "controls/bars/BarsTestUtil.h"
+#include "dxBarSubItems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BarSubItemsTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(20, 20, 520, 300);
+    Manager = new TdxBarManager(Form);
+    Manager->SetOnClickItem([this](TdxBarManager*, TdxBarItem* I) { Events.push_back("click item " + I->Name()); });
+    File = Add<TdxBarSubItem>("File", "&File");
+    File->SetOnPopup([this](TObject*) { Events.push_back(String("popup ") + (MenuShown(File) ? "shown" : "hidden")); });
+    File->SetOnClick([this](TObject*) { Events.push_back(String("click ") + (MenuShown(File) ? "shown" : "hidden")); });
+    File->SetOnCloseUp([this](TObject*) { Events.push_back("close up"); });
+    Recent = Add<TdxBarSubItem>("Recent", "&Recent");
+    for (const char* name : {"Open", "Save", "Close"}) File->ItemLinks()->AddItemLink(Add<TdxBarButton>(name, name));
+    File->ItemLinks()->AddItemLink(Recent);
+    for (const char* name : {"One", "Two"}) Recent->ItemLinks()->AddItemLink(Add<TdxBarButton>(name, name));
+    List = Add<TdxBarListItem>("Docs", "&Documents");
+    List->SetOnGetData([this](TObject*) { ++GetData; });
+    List->SetOnClick([this](TObject*) { Events.push_back("list click " + std::to_string(List->ItemIndex())); });
+    Bar = Manager->Bars()->Add();
+    Bar->SetDockingStyle(dsTop);
+    Bar->ItemLinks()->AddItemLink(File);
+    Bar->ItemLinks()->AddItemLink(List);
+    Bar->SetVisible(true);
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  template <class T>
+  T* Add(const char* Name, const char* Caption) {
+    auto* i = static_cast<T*>(Manager->AddItem(T::StaticClass()));
+    i->SetName(Name);
+    i->SetCaption(Caption);
+    return i;
+  }
+  TdxBarSubItemControl* ControlOf(TdxBarItem* Item, Integer Link = 0) const {
+    return dynamic_cast<TdxBarSubItemControl*>(Item->Links(Link)->Control());
+  }
+  bool MenuShown(TCustomdxBarSubItem* Item) const {
+    TCustomdxBarControl* w = Item->ItemLinks()->BarControl();
+    return w && w->HandleAllocated() && IsWindowVisible(w->Handle());
+  }
+  void ClickItem(TdxBarItem* Item) {
+    TdxBarItemControl* c = Item->Links(0)->Control();
+    TCustomdxBarControl* bar = c->Parent();
+    TRect r = c->Bounds();
+    ClickAt(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  // The captions of the list's entries as its open menu shows them.
+  std::vector<String> ListedCaptions() const {
+    std::vector<String> r;
+    TdxBarItemLinks* links = List->ItemLinks();
+    for (Integer i = 0; i < links->Count(); ++i) r.push_back(links->GetLink(i)->Item()->Caption());
+    return r;
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBarSubItem *File = nullptr, *Recent = nullptr;
+  TdxBarListItem* List = nullptr;
+  TdxBar* Bar = nullptr;
+  std::vector<String> Events;
+  int GetData = 0;
+};
+
+// Opening fires OnPopup, the manager's OnClickItem and OnClick before the menu shows; closing fires
+// OnCloseUp once.
+TEST_F(BarSubItemsTest, OpeningAndClosingFireTheirEventsInOrder) {
+  ClickItem(File);
+  EXPECT_TRUE(MenuShown(File));
+  EXPECT_TRUE(ControlOf(File)->IsDroppedDown());
+  std::vector<String> opened{"popup hidden", "click item File", "click hidden"};
+  EXPECT_EQ(Events, opened);
+  Events.clear();
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(MenuShown(File));
+  EXPECT_EQ(Events, std::vector<String>{"close up"});
+  // Opened again and closed by a press outside: once more each.
+  Events.clear();
+  ClickItem(File);
+  ClickAt(Form, 200, 200);
+  std::vector<String> again{"popup hidden", "click item File", "click hidden", "close up"};
+  EXPECT_EQ(Events, again);
+}
+
+// A second click on the open sub-item closes its menu only in the standard style.
+TEST_F(BarSubItemsTest, SecondClickClosesOnlyInTheStandardStyle) {
+  struct TCase {
+    TdxBarManagerStyle Style;
+    bool Closes;
+  } cases[] = {{bmsStandard, true}, {bmsEnhanced, false}, {bmsOffice11, false}, {bmsFlat, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Style);
+    Manager->SetStyle(c.Style);
+    Pump();
+    ClickItem(File);
+    ASSERT_TRUE(MenuShown(File));
+    ClickItem(File);
+    EXPECT_EQ(MenuShown(File), !c.Closes);
+    CloseActiveBarMenus();
+    if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+    Pump();
+  }
+}
+
+// In a menu a sub-item opens its cascading menu after resting 400 ms, or at once by Right, which
+// also selects its first entry.
+TEST_F(BarSubItemsTest, CascadingMenuOpensByHoverOrRightKey) {
+  ClickItem(File);
+  ASSERT_TRUE(MenuShown(File));
+  TdxBarSubItemControl* recent = ControlOf(Recent);
+  ASSERT_NE(recent, nullptr);
+  TCustomdxBarControl* menu = recent->Parent();
+  TRect r = recent->Bounds();
+  MoveTo(menu, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  AdvanceClock(300);
+  Pump();
+  EXPECT_FALSE(MenuShown(Recent));
+  AdvanceClock(150);
+  Pump();
+  EXPECT_TRUE(MenuShown(Recent));
+  // Beside its opener, the way a cascade goes.
+  RECT sub{}, opener = menu->GetItemScreenRect(recent);
+  GetWindowRect(Recent->ItemLinks()->BarControl()->Handle(), &sub);
+  EXPECT_GE(sub.left, opener.right - 4);
+  FDisplay.Key(VK_LEFT);
+  Pump();
+  EXPECT_FALSE(MenuShown(Recent));
+  FDisplay.Key(VK_RIGHT);
+  Pump();
+  ASSERT_TRUE(MenuShown(Recent));
+  EXPECT_EQ(Recent->ItemLinks()->BarControl()->SelectedLink(), Recent->ItemLinks()->GetLink(0));
+}
+
+// Entries are numbered 1 to 9, then A, B, C; a "-" string begins a group and takes no number.
+TEST_F(BarSubItemsTest, ListEntriesAreNumberedAndGrouped) {
+  for (int i = 0; i < 12; ++i) List->Items()->Add("doc" + std::to_string(i));
+  List->Items()->Insert(1, "-");
+  ClickItem(List);
+  std::vector<String> captions = ListedCaptions();
+  ASSERT_EQ(captions.size(), 12u);
+  const char* numbers = "123456789ABC";
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(captions[i], String("&") + numbers[i] + " doc" + std::to_string(i)) << i;
+  EXPECT_TRUE(List->ItemLinks()->GetLink(1)->BeginGroup());
+  EXPECT_FALSE(List->ItemLinks()->GetLink(2)->BeginGroup());
+  // Without numbers only the texts.
+  CloseActiveBarMenus();
+  if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+  List->SetShowNumbers(false);
+  ClickItem(List);
+  EXPECT_EQ(ListedCaptions().front(), "doc0");
+}
+
+// The data is asked for once per opening; closing takes the listed entries out again.
+TEST_F(BarSubItemsTest, DataIsAskedOncePerOpening) {
+  for (const char* s : {"a", "b", "c"}) List->Items()->Add(s);
+  for (int round = 1; round <= 2; ++round) {
+    ClickItem(List);
+    EXPECT_EQ(GetData, round);
+    EXPECT_EQ(List->ItemLinks()->Count(), 3);
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+    EXPECT_EQ(List->ItemLinks()->Count(), 0);
+  }
+}
+
+// Changed strings give new entries: the buttons made for the old strings used to stay with their
+// captions and indexes, and a longer list linked buttons that were never made.
+TEST_F(BarSubItemsTest, ChangedStringsGiveNewEntries) {
+  for (const char* s : {"a", "b"}) List->Items()->Add(s);
+  ClickItem(List);
+  EXPECT_EQ(ListedCaptions(), (std::vector<String>{"&1 a", "&2 b"}));
+  CloseActiveBarMenus();
+  if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+  List->Items()->Clear();
+  for (const char* s : {"x", "y", "z"}) List->Items()->Add(s);
+  ClickItem(List);
+  EXPECT_EQ(ListedCaptions(), (std::vector<String>{"&1 x", "&2 y", "&3 z"}));
+  // The third entry's click chooses its string before OnClick runs.
+  Events.clear();
+  TdxBarItemControl* third = List->ItemLinks()->GetLink(2)->Control();
+  ASSERT_NE(third, nullptr);
+  TRect r = third->Bounds();
+  ClickAt(third->Parent(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  EXPECT_EQ(List->ItemIndex(), 2);
+  ASSERT_GE(Events.size(), 2u);
+  EXPECT_EQ(std::vector<String>(Events.end() - 2, Events.end()),
+            (std::vector<String>{"click item Docs", "list click 2"}));
+  EXPECT_EQ(List->ItemLinks()->Count(), 0);
+}
+
+TEST_F(BarSubItemsTest, DataIndexCountsEntriesWithoutGroupLines) {
+  for (const char* s : {"a", "-", "b", "c"}) List->Items()->Add(s);
+  struct TCase {
+    Integer ItemIndex, DataIndex;
+  } reads[] = {{3, 2}, {2, 1}, {0, 0}, {-1, -1}, {4, -1}};
+  for (const TCase& c : reads) {
+    List->SetItemIndex(c.ItemIndex);
+    EXPECT_EQ(List->DataIndex(), c.DataIndex) << c.ItemIndex;
+  }
+  // Setting: the n-th entry's string index; past the entries none (it used to store Count).
+  struct TSet {
+    Integer DataIndex, ItemIndex;
+  } writes[] = {{0, 0}, {1, 2}, {2, 3}, {3, -1}, {9, -1}};
+  for (const TSet& c : writes) {
+    List->SetDataIndex(c.DataIndex);
+    EXPECT_EQ(List->ItemIndex(), c.ItemIndex) << c.DataIndex;
+  }
+}
+
+// A container stands in a menu as its caption in parentheses; on a toolbar as it is.
+TEST_F(BarSubItemsTest, ContainerInAMenuShowsInParentheses) {
+  File->ItemLinks()->AddItemLink(List);
+  ClickItem(File);
+  ASSERT_TRUE(MenuShown(File));
+  EXPECT_EQ(List->Links(1)->Control()->CaptionText(), "(&Documents)");
+  EXPECT_EQ(List->Links(0)->Control()->CaptionText(), "&Documents");
+}
+
+TEST_F(BarSubItemsTest, DetachingBarKeepsOnlyIndexesOfBars) {
+  struct TCase {
+    Integer Value, Stored;
+  } cases[] = {{0, 0}, {1, -1}, {-2, -1}, {-1, -1}};
+  for (const TCase& c : cases) {
+    File->SetDetachingBar(c.Value);
+    EXPECT_EQ(File->DetachingBar(), c.Stored) << c.Value;
+  }
+  String error;
+  EXPECT_FALSE(Recent->CanAddItem(File, error));
+  EXPECT_EQ(error, "You cannot create recursive menus");
+}
+
+}  // namespace
