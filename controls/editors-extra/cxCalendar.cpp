@@ -251,18 +251,18 @@ TcxCustomCalendar::~TcxCustomCalendar() {
 }
 
 void TcxCustomCalendar::CreateChildControls() {
-  struct Spec {
+  struct TButtonPlan {
     TcxButton** button;
     const TResStringRec* caption;
     Integer tabOrder, tag;
     bool isDefault;
-  } specs[] = {
+  } plans[] = {
       {&FTodayButton, &cxSDatePopupToday, 1, 2, false},
       {&FNowButton, &cxSDatePopupNow, 2, 1, false},
       {&FClearButton, &cxSDatePopupClear, 3, 0, false},
       {&FOKButton, &cxSDatePopupOK, 4, 3, true},
   };
-  for (const Spec& s : specs) {
+  for (const TButtonPlan& s : plans) {
     auto* b = new TcxButton(this);
     b->AfterConstruction();
     b->SetUseSystemPaint(false);
