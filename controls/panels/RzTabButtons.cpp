@@ -49,6 +49,23 @@ void PaintBuffered(TCustomControl* Control, TCanvas* Target, Draw&& DrawOn) {
 
 bool InClient(TControl* C, Integer X, Integer Y) { return X >= 0 && Y >= 0 && X < C->ClientWidth() && Y < C->ClientHeight(); }
 
+// A face button is pushed in while the pressed mouse is over it; these keep that state.
+void TrackMove(TControl* C, bool Pressed, bool& Inside, Integer X, Integer Y) {
+  if (!Pressed) return;
+  bool inside = InClient(C, X, Y);
+  if (inside == Inside) return;
+  Inside = inside;
+  C->Invalidate();
+}
+
+// Ends a press; true when it was released over the button, which then acts.
+bool EndPress(bool& Pressed, bool& Inside) {
+  Pressed = false;
+  bool clicked = Inside;
+  Inside = false;
+  return clicked;
+}
+
 // The themed spin, close and arrow parts need an opened theme class, which this platform never
 // gives, so ThemesEnabled never holds and every button draws the classic face below.
 
@@ -213,19 +230,13 @@ void TRzTabCloseButton::MouseDown(TMouseButton Button, TShiftState Shift, Intege
 
 void TRzTabCloseButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseMove(Shift, X, Y);
-  if (!FPressed) return;
-  bool inside = InClient(this, X, Y);
-  if (inside == FInside) return;
-  FInside = inside;
-  Invalidate();
+  TrackMove(this, FPressed, FInside, X, Y);
 }
 
 void TRzTabCloseButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
   SetMouseCapture(false);
-  FPressed = false;
-  if (!FInside) return;
-  FInside = false;
+  if (!EndPress(FPressed, FInside)) return;
   CloseClicked();
   Invalidate();
 }
@@ -273,19 +284,13 @@ void TRzTabMenuButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer
 
 void TRzTabMenuButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseMove(Shift, X, Y);
-  if (!FPressed) return;
-  bool inside = InClient(this, X, Y);
-  if (inside == FInside) return;
-  FInside = inside;
-  Invalidate();
+  TrackMove(this, FPressed, FInside, X, Y);
 }
 
 void TRzTabMenuButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
   SetMouseCapture(false);
-  FPressed = false;
-  if (!FInside) return;
-  FInside = false;
+  if (!EndPress(FPressed, FInside)) return;
   ShowTabMenu();
   Invalidate();
 }
