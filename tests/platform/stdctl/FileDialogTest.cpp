@@ -1,14 +1,41 @@
 // The file dialog answered by the keyboard in a scratch folder.
+#include "CommCtrl.h"
 #include "StdCtl.h"
 #include "TempDir.h"
 #include "platform/user/UserTestUtil.h"
 
 #include <filesystem>
+#include <chrono>
+#include <ctime>
 #include <fstream>
+#include <functional>
+#include <stdlib.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Sets an environment variable for a scope and puts back what it was.
+class TScopedEnv {
+public:
+  TScopedEnv(const char* name, const std::string& value) : FName(name) {
+    const char* old = std::getenv(name);
+    FHad = old != nullptr;
+    if (old) FOld = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~TScopedEnv() {
+    if (FHad)
+      setenv(FName, FOld.c_str(), 1);
+    else
+      unsetenv(FName);
+  }
+
+private:
+  const char* FName;
+  bool FHad = false;
+  std::string FOld;
+};
 
 class FileDialogTest : public TUserTest {
 public:
@@ -44,16 +71,61 @@ public:
   }
   static void ReadList(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    Listed().clear();
     HWND dlg = FindWindow("StdCtl.FileDialog", nullptr);
+    Listed() = Rows(dlg, 0);
+    PostMessage(dlg, WM_CLOSE, 0, 0);
+  }
+  // The list's rows: the text of one column, each.
+  static std::vector<std::string> Rows(HWND dlg, int column) {
+    std::vector<std::string> rows;
     HWND list = GetDlgItem(dlg, 102);
-    int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+    int n = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < n; ++i) {
       char buf[256] = {};
-      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
-      Listed().push_back(buf);
+      LVITEM it{};
+      it.iSubItem = column;
+      it.pszText = buf;
+      it.cchTextMax = sizeof buf;
+      SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
+      rows.push_back(buf);
     }
-    PostMessage(dlg, WM_CLOSE, 0, 0);
+    return rows;
+  }
+  // Steps run one after another inside the dialog's loop, each once what the one before it did
+  // (injected input included) has been handled.
+  static std::vector<std::function<void(HWND)>>& Steps() {
+    static std::vector<std::function<void(HWND)>> s;
+    return s;
+  }
+  static void RunStep(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (Steps().empty()) return;
+    auto step = Steps().front();
+    Steps().erase(Steps().begin());
+    if (!Steps().empty()) {
+      // past the double-click time, so clicks of two steps stay single ones
+      SetTimer(nullptr, 0, 10, &FileDialogTest::RunStep);
+      AdvanceClock(1000);
+    }
+    step(FindWindow("StdCtl.FileDialog", nullptr));
+  }
+  void During(std::vector<std::function<void(HWND)>> steps) {
+    Steps() = std::move(steps);
+    SetTimer(nullptr, 0, 10, &FileDialogTest::RunStep);
+    AdvanceClock(20);
+  }
+  // A click in a child of the dialog, at a point of its client area.
+  void ClickIn(HWND child, POINT p, bool twice = false) {
+    ClientToScreen(child, &p);
+    FDisplay.Click(p.x, p.y);
+    if (twice) FDisplay.Click(p.x, p.y);
+  }
+  void ClickRow(HWND dlg, int row, bool twice = false) {
+    HWND list = GetDlgItem(dlg, 102);
+    RECT r{};
+    r.left = LVIR_LABEL;
+    SendMessage(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    ClickIn(list, {r.left + 4, (r.top + r.bottom) / 2}, twice);
   }
   TempDir FScratch;
   fs::path FDir;
@@ -101,7 +173,7 @@ TEST_F(FileDialogTest, OpenInsistsOnExistingFilesAndListsByFilter) {
   SetTimer(nullptr, 0, 10, &FileDialogTest::ReadList);
   AdvanceClock(20);
   EXPECT_FALSE(RunFileDialog(p));
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"[sub]", "a.txt"}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"sub", "a.txt"}));
   EXPECT_TRUE(MatchesFilePattern("Clip.MP4", "*.avi; *.mp4"));
   EXPECT_FALSE(MatchesFilePattern("clip.mp4.part", "*.mp4"));
   EXPECT_TRUE(MatchesFilePattern("a", "*.*"));
@@ -166,6 +238,205 @@ TEST_F(FileDialogTest, NamesOfAnyBytesArePickedFromTheListAsTheyAre) {
   std::vector<std::string> all;
   for (const auto& n : sorted) all.push_back((FDir / n).string());
   EXPECT_EQ(p.Files, all);
+}
+
+// Folders show as folders, files with their size, type and date; a click on a column's header sorts
+// by it, folders first, and a second click turns the order round.
+TEST_F(FileDialogTest, DetailsShowFoldersAsFoldersAndSortByTheColumnClicked) {
+  std::ofstream(FDir / "c.txt") << std::string(3000, 'c');
+  const int64_t day = 86400, base = 1600000000;
+  const std::pair<const char*, int64_t> ages[] = {{"a.txt", base}, {"b.log", base + 2 * day}, {"c.txt", base + day}};
+  for (auto& [n, t] : ages)
+    fs::last_write_time(FDir / n, fs::file_time_type::clock::now() -
+                                      std::chrono::seconds(std::time(nullptr) - t));
+  auto images = [](HWND dlg) {
+    std::vector<int> out;
+    HWND list = GetDlgItem(dlg, 102);
+    for (int i = 0; i < static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)); ++i) {
+      LVITEM it{};
+      it.mask = LVIF_IMAGE;
+      it.iItem = i;
+      SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+      out.push_back(it.iImage);
+    }
+    return out;
+  };
+  std::vector<std::vector<std::string>> seen;
+  std::vector<int> icons;
+  auto read = [&](HWND dlg) {
+    for (int c = 0; c < 4; ++c) seen.push_back(Rows(dlg, c));
+  };
+  auto clickHeader = [this](HWND dlg, int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessage(GetDlgItem(dlg, 102), LVM_GETHEADER, 0, 0));
+    RECT r{};
+    SendMessage(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&r));
+    ClickIn(header, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+  During({[&](HWND dlg) {
+            read(dlg);
+            icons = images(dlg);
+            clickHeader(dlg, 3);
+          },
+          [&](HWND dlg) {
+            read(dlg);
+            clickHeader(dlg, 3);
+          },
+          [&](HWND dlg) {
+            read(dlg);
+            clickHeader(dlg, 1);
+          },
+          [&](HWND dlg) {
+            read(dlg);
+            PostMessage(dlg, WM_CLOSE, 0, 0);
+          }});
+  TFileDialogParams p = Params(false);
+  p.FilterIndex = 2;
+  EXPECT_FALSE(RunFileDialog(p));
+  ASSERT_EQ(seen.size(), 16u);
+  auto date = [](int64_t t) {
+    time_t tt = static_cast<time_t>(t);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", std::localtime(&tt));
+    return std::string(buf);
+  };
+  // by name: the folder first, with the folder icon and no size
+  EXPECT_EQ(seen[0], (std::vector<std::string>{"sub", "a.txt", "b.log", "c.txt"}));
+  EXPECT_EQ(seen[1], (std::vector<std::string>{"", "1 byte", "1 byte", "2.9 KB"}));
+  EXPECT_EQ(seen[2], (std::vector<std::string>{"Folder", "TXT file", "LOG file", "TXT file"}));
+  EXPECT_EQ(seen[3][1], date(base));
+  EXPECT_EQ(icons[0], 0);
+  EXPECT_TRUE(icons[1] == icons[3] && icons[1] != icons[0]) << icons[1];
+  // by date, newest first; then oldest first; by size, largest first, equal ones by name
+  EXPECT_EQ(seen[4], (std::vector<std::string>{"sub", "b.log", "c.txt", "a.txt"}));
+  EXPECT_EQ(seen[8], (std::vector<std::string>{"sub", "a.txt", "c.txt", "b.log"}));
+  EXPECT_EQ(seen[12], (std::vector<std::string>{"sub", "c.txt", "a.txt", "b.log"}));
+}
+
+// The places column goes to the home folder, the user's folders that exist and the file system.
+TEST_F(FileDialogTest, PlacesGoToTheirFolders) {
+  TScopedEnv home("HOME", FDir.string()), config("XDG_CONFIG_HOME", (FDir / "config").string());
+  fs::create_directories(FDir / "Videos");
+  std::vector<std::string> places, folders;
+  auto clickPlace = [this](HWND dlg, int i) {
+    HWND box = GetDlgItem(dlg, 105);
+    RECT r{};
+    SendMessage(box, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    ClickIn(box, {r.left + 4, (r.top + r.bottom) / 2});
+  };
+  auto folder = [&](HWND dlg) {
+    char buf[512] = {};
+    GetWindowText(GetDlgItem(dlg, 100), buf, sizeof buf);
+    folders.push_back(buf);
+  };
+  During({[&](HWND dlg) {
+            HWND box = GetDlgItem(dlg, 105);
+            for (int i = 0; i < static_cast<int>(SendMessage(box, LB_GETCOUNT, 0, 0)); ++i) {
+              char buf[256] = {};
+              SendMessage(box, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+              places.push_back(buf);
+            }
+            clickPlace(dlg, 1);
+          },
+          [&](HWND dlg) {
+            folder(dlg);
+            clickPlace(dlg, 2);
+          },
+          [&](HWND dlg) {
+            folder(dlg);
+            clickPlace(dlg, 0);
+          },
+          [&](HWND dlg) {
+            folder(dlg);
+            PostMessage(dlg, WM_CLOSE, 0, 0);
+          }});
+  TFileDialogParams p = Params(false);
+  p.InitialDir = (FDir / "sub").string();
+  EXPECT_FALSE(RunFileDialog(p));
+  ASSERT_GE(places.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(places.begin(), places.begin() + 3),
+            (std::vector<std::string>{"Home", "Videos", "File system"}));
+  EXPECT_EQ(folders, (std::vector<std::string>{(FDir / "Videos").string(), "/", FDir.string()}));
+}
+
+// The types are a drop-down list whose choice filters the list; "All" shows every file.
+TEST_F(FileDialogTest, TheTypeDropDownFiltersTheList) {
+  std::vector<std::vector<std::string>> seen;
+  std::string cls;
+  During({[&](HWND dlg) {
+            char buf[64] = {};
+            GetClassName(GetDlgItem(dlg, 104), buf, sizeof buf);
+            cls = buf;
+            seen.push_back(Rows(dlg, 0));
+            SetFocus(GetDlgItem(dlg, 104));
+            FDisplay.Key(VK_DOWN);
+          },
+          [&](HWND dlg) {
+            seen.push_back(Rows(dlg, 0));
+            PostMessage(dlg, WM_CLOSE, 0, 0);
+          }});
+  TFileDialogParams p = Params(false);
+  EXPECT_FALSE(RunFileDialog(p));
+  EXPECT_EQ(cls, "ComboBox");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (std::vector<std::string>{"sub", "a.txt"}));
+  EXPECT_EQ(seen[1], (std::vector<std::string>{"sub", "a.txt", "b.log"}));
+  EXPECT_EQ(p.FilterIndex, 2);
+}
+
+// Paths typed into the name field go there: "~", absolute and relative ones. A save dialog keeps the
+// file name typed through every change of folder: typed, by the list, and by Up.
+TEST_F(FileDialogTest, TypedPathsGoThereAndASaveDialogKeepsItsName) {
+  TScopedEnv home("HOME", (FDir / "sub").string());
+  fs::create_directories(FDir / "sub" / "deep");
+  struct Case {
+    std::string Typed;     // a path, Enter
+    std::string Folder;    // where the dialog is then
+  } cases[] = {
+      {"~", (FDir / "sub").string()},
+      {FDir.string(), FDir.string()},
+      {"~/deep", (FDir / "sub" / "deep").string()},
+      {"../../sub/./", (FDir / "sub").string()},
+  };
+  std::vector<std::pair<std::string, std::string>> seen;  // folder, name field
+  auto state = [&](HWND dlg) {
+    char f[512] = {}, n[512] = {};
+    GetWindowText(GetDlgItem(dlg, 100), f, sizeof f);
+    GetWindowText(GetDlgItem(dlg, 103), n, sizeof n);
+    seen.push_back({f, n});
+  };
+  auto type = [this](HWND dlg, const std::string& text) {
+    HWND name = GetDlgItem(dlg, 103);
+    SetFocus(name);
+    SendMessage(name, EM_SETSEL, 0, -1);
+    FDisplay.Type(text);
+    FDisplay.Key(VK_RETURN);
+  };
+  std::vector<std::function<void(HWND)>> steps;
+  for (auto& c : cases) {
+    steps.push_back([&, t = c.Typed](HWND dlg) { type(dlg, t); });
+    steps.push_back(state);
+  }
+  // now in sub: a double click on "deep" and Up keep the name too
+  steps.push_back([&](HWND dlg) { ClickRow(dlg, 0, true); });
+  steps.push_back(state);
+  steps.push_back([&](HWND dlg) { SendMessage(dlg, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), 0); });
+  steps.push_back(state);
+  steps.push_back([&](HWND dlg) {
+    SetFocus(GetDlgItem(dlg, 103));
+    FDisplay.Key(VK_RETURN);
+  });
+  During(steps);
+  TFileDialogParams p = Params(true);
+  p.FileName = "clip";
+  ASSERT_TRUE(RunFileDialog(p));
+  ASSERT_EQ(seen.size(), 6u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(seen[i].first, cases[i].Folder) << cases[i].Typed;
+    EXPECT_EQ(seen[i].second, "clip") << cases[i].Typed;
+  }
+  EXPECT_EQ(seen[4], std::make_pair((FDir / "sub" / "deep").string(), std::string("clip")));
+  EXPECT_EQ(seen[5], std::make_pair((FDir / "sub").string(), std::string("clip")));
+  EXPECT_EQ(p.Files, std::vector<std::string>{(FDir / "sub" / "clip.txt").string()});
 }
 
 }  // namespace
