@@ -2,6 +2,7 @@
 
 #include "cxButtonEdit.h"
 #include "cxButtons.h"
+#include "cxCalc.h"
 #include "cxCheckBox.h"
 #include "cxContainer.h"
 #include "cxDataStorage.h"
@@ -51,6 +52,7 @@ void InitializeEditorUnits() {
   InitializecxButtonEdit();
   InitializecxTimeEdit();
   InitializecxDateEdit();
+  InitializecxCalc();
   InitializecxShellCommon();
   for (TClass c : {TcxTextEdit::StaticClass(), TcxComboBox::StaticClass(), TcxButton::StaticClass(),
                    TdxSkinController::StaticClass(), TcxImageList::StaticClass(), TcxMemo::StaticClass()})
@@ -59,6 +61,7 @@ void InitializeEditorUnits() {
 
 void FinalizeEditorUnits() {
   FinalizecxShellCommon();
+  FinalizecxCalc();
   FinalizecxDateEdit();
   FinalizecxTimeEdit();
   FinalizecxButtonEdit();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 bool TextToFloat(const String& s, long double& value, char decimalSeparator) {
   const String t = Trim(s);
@@ -131,10 +132,9 @@ String FloatToStrF(long double value, TFloatFormat format, Integer precision, In
         if (keep >= 1) {
           DecimalDigits(value, keep, kept, ke);
         } else if (keep == 0 && d[0] != '0') {
-          // Only the rounding digit is left: it makes one unit of the last decimal or nothing.
-          char buf[96];
-          std::snprintf(buf, sizeof buf, "%.19Le", std::fabs(value));
-          if (buf[0] >= '5') {
+          // Only the rounding digit is left (the first of the digits rounded to the precision): it
+          // makes one unit of the last decimal or nothing.
+          if (d[0] >= '5') {
             kept = "1";
             ke = -digits;
           }
@@ -160,4 +160,162 @@ String FloatToStrF(long double value, TFloatFormat format, Integer precision, In
     default:
       return GeneralText(value, precision, std::clamp(digits, 0, 4), decimalSeparator);
   }
+}
+
+namespace {
+
+// The sections of a picture, split at ";" outside quotes.
+std::vector<String> PictureSections(const String& format) {
+  std::vector<String> sections(1);
+  char quote = 0;
+  for (char c : format) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == ';') {
+      sections.emplace_back();
+      continue;
+    }
+    sections.back() += c;
+  }
+  return sections;
+}
+
+struct TPicture {
+  String prefix, suffix;  // literals before the first and after the last digit placeholder
+  Integer intZeros = 0;   // integer digits always shown
+  Integer minDecimals = 0, maxDecimals = 0;
+  bool thousands = false, hasPoint = false;
+  bool scientific = false, expSignAlways = false;
+  Integer expDigits = 0;
+};
+
+TPicture ParsePicture(const String& s) {
+  TPicture p;
+  bool seenDigit = false, afterPoint = false, firstZero = false;
+  String pending;  // literals after some digit placeholder, kept in case no digit follows
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '\'' || c == '"') {
+      const size_t end = s.find(c, i + 1);
+      const String text = s.substr(i + 1, (end == String::npos ? s.size() : end) - i - 1);
+      (seenDigit ? pending : p.prefix) += text;
+      i = end == String::npos ? s.size() : end;
+      continue;
+    }
+    if (c == '0' || c == '#') {
+      seenDigit = true;
+      p.suffix += pending;  // literals between placeholders follow the number
+      pending.clear();
+      if (afterPoint) {
+        ++p.maxDecimals;
+        if (c == '0') p.minDecimals = p.maxDecimals;
+      } else if (c == '0' || firstZero) {
+        firstZero = true;
+        ++p.intZeros;
+      }
+      continue;
+    }
+    if (c == '.' && !p.hasPoint && !p.scientific) {
+      p.hasPoint = afterPoint = seenDigit = true;
+      p.suffix += pending;
+      pending.clear();
+      continue;
+    }
+    if (c == ',' && !p.scientific) {
+      p.thousands = true;
+      continue;
+    }
+    if ((c == 'E' || c == 'e') && seenDigit && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) {
+      p.scientific = true;
+      p.expSignAlways = s[i + 1] == '+';
+      i += 2;
+      while (i < s.size() && s[i] == '0') ++p.expDigits, ++i;
+      --i;
+      continue;
+    }
+    (seenDigit ? pending : p.prefix) += c;
+  }
+  p.suffix += pending;
+  return p;
+}
+
+String GroupThousands(const String& digits, char separator) {
+  String out;
+  const size_t n = digits.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += separator;
+    out += digits[i];
+  }
+  return out;
+}
+
+String FormatSection(const TPicture& p, long double value, char decimalSeparator, char thousandSeparator) {
+  String intPart, fracPart, exponent;
+  long double v = std::fabs(value);
+  if (p.scientific) {
+    Integer e = 0;
+    if (v != 0) {
+      e = static_cast<Integer>(std::floor(std::log10(v)));
+      v /= std::pow(10.0L, e);
+      if (v >= 10) v /= 10, ++e;
+    }
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.*Lf", static_cast<int>(p.maxDecimals), v);
+    String m = buf;
+    if (m.rfind("10", 0) == 0) {  // rounding carried into a new digit
+      std::snprintf(buf, sizeof buf, "%.*Lf", static_cast<int>(p.maxDecimals), v / 10);
+      m = buf;
+      ++e;
+    }
+    const size_t dot = m.find('.');
+    intPart = m.substr(0, dot);
+    fracPart = dot == String::npos ? String() : m.substr(dot + 1);
+    String digits = std::to_string(std::abs(e));
+    while (static_cast<Integer>(digits.size()) < p.expDigits) digits.insert(digits.begin(), '0');
+    exponent = String("E") + (e < 0 ? "-" : p.expSignAlways ? "+" : "") + digits;
+  } else {
+    // Halves round away from zero, as the fixed format does; past its 18 digits, plainly.
+    String m = FloatToStrF(v, ffFixed, 18, std::min<Integer>(p.maxDecimals, 18), '.');
+    if (m.find('E') != String::npos) {
+      char buf[8192];
+      std::snprintf(buf, sizeof buf, "%.*Lf", static_cast<int>(p.maxDecimals), v);
+      m = buf;
+    }
+    const size_t dot = m.find('.');
+    intPart = m.substr(0, dot);
+    fracPart = dot == String::npos ? String() : m.substr(dot + 1);
+  }
+  while (static_cast<Integer>(fracPart.size()) > p.minDecimals && !fracPart.empty() && fracPart.back() == '0')
+    fracPart.pop_back();
+  if (intPart == "0" && p.intZeros == 0) intPart.clear();
+  while (static_cast<Integer>(intPart.size()) < p.intZeros) intPart.insert(intPart.begin(), '0');
+  if (p.thousands && !p.scientific) intPart = GroupThousands(intPart, thousandSeparator);
+  String number = intPart;
+  if (!fracPart.empty()) number += decimalSeparator + fracPart;
+  return p.prefix + number + exponent + p.suffix;
+}
+
+}  // namespace
+
+String FormatFloat(const String& format, long double value, char decimalSeparator, char thousandSeparator) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (format.empty()) return FloatToStrF(value, ffGeneral, 15, 0, decimalSeparator);
+  const std::vector<String> sections = PictureSections(format);
+  auto picture = [&](size_t index) {
+    return index < sections.size() && !sections[index].empty() ? ParsePicture(sections[index])
+                                                               : ParsePicture(sections[0]);
+  };
+  if (value == 0 && sections.size() >= 3) return FormatSection(picture(2), 0, decimalSeparator, thousandSeparator);
+  if (value < 0 && sections.size() >= 2) {
+    const String text = FormatSection(picture(1), value, decimalSeparator, thousandSeparator);
+    return text;
+  }
+  const TPicture p = picture(0);
+  String text = FormatSection(p, value, decimalSeparator, thousandSeparator);
+  // A single section signs negative values that do not round to zero.
+  if (value < 0 && text.find_first_of("123456789") != String::npos) text.insert(text.begin(), '-');
+  return text;
 }

@@ -16,3 +16,11 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed };
 // Precision. Infinities and NaN give "INF", "-INF" and "NAN".
 String FloatToStrF(long double value, TFloatFormat format, Integer precision, Integer digits,
                    char decimalSeparator = '.');
+// Formats by a picture of up to three sections (positive;negative;zero): "0" a digit always shown,
+// "#" a digit shown when significant, the first "." the decimal point, "," anywhere among the
+// digits groups the integer digits by thousands, "E+", "E-", "e+" and "e-" with following "0"s an
+// exponent, quoted text and every other character literal. The negative section gets no sign of its
+// own; a single section puts "-" before negative values. An empty picture formats as general with
+// 15 digits.
+String FormatFloat(const String& format, long double value, char decimalSeparator = '.',
+                   char thousandSeparator = ',');

@@ -2,11 +2,13 @@
 // EDITORS_SAMPLE_LOOK names (flat, standard, ultraflat, office11 or a skin name): spin edits with
 // each button placement and the fast buttons, time edits in 24 and 12 hours, a button edit, date editors of the
 // date and the date-time kind, a date-time calendar and a week-numbered calendar standing on the
-// form, and one date editor with its calendar popup open. Prints the screen points a screenshot
+// form, a calc edit and a calculator, and one date editor with its calendar popup open (or the calc
+// edit's calculator with EDITORS_SAMPLE_POPUP=calc). Prints the screen points a screenshot
 // should show, then runs the loop; `further_editors_sample --seconds N` ends after N seconds.
 #include "DateUtils.h"
 #include "DesktopSample.h"
 #include "cxButtonEdit.h"
+#include "cxCalc.h"
 #include "cxDateEdit.h"
 #include "cxEditPaintUtils.h"
 #include "cxFoundationUnits.h"
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
   InitializecxButtonEdit();
   InitializecxTimeEdit();
   InitializecxDateEdit();
+  InitializecxCalc();
   Application->Initialize();
   Application->SetTitle("Spin, time and date editors");
   TForm* Form = nullptr;
@@ -118,17 +121,29 @@ int main(int argc, char** argv) {
   Weeks->SetSelectDate(NullDate);
   Weeks->Recalculate();
 
+  // A calc edit, and a calculator standing on the form with its "=" hot.
+  auto* Calc = Place(new TcxCalcEdit(Form), 344, 64, 150, 21);
+  Calc->SetValue(1234.5);
+  auto* Calculator = new TcxCustomCalculator(Form);
+  Calculator->SetParent(Form);
+  Calculator->SetBounds(560, 36, 198, 131);
+  Styled(Calculator->LookAndFeel());
+
   Form->Show();
   Application->ProcessMessages();
-  // The date editor's popup, open under it.
-  DateOnly->SetFocus();
+  // The date editor's popup open under it, or the calc edit's (EDITORS_SAMPLE_POPUP=calc).
+  const char* Popup = std::getenv("EDITORS_SAMPLE_POPUP");
+  TcxCustomDropDownEdit* Dropped = DateOnly;
+  if (Popup && std::strcmp(Popup, "calc") == 0) Dropped = Calc;
+  Dropped->SetFocus();
   Application->ProcessMessages();
-  DateOnly->DropDown();
+  Dropped->DropDown();
   for (int I = 0; I < 5; ++I) Application->ProcessMessages();
   // the form's face between the controls
   PrintPixel(Form, 780, 8, ColorToRGB(Form->Color()));
   RunSample(Seconds);
   delete Form;
+  FinalizecxCalc();
   FinalizecxDateEdit();
   FinalizecxTimeEdit();
   FinalizecxButtonEdit();

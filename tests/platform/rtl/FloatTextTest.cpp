@@ -54,6 +54,7 @@ TEST(FloatText, FloatToStrFFormats) {
       {-0.004L, ffFixed, 15, 2, "0.00"},
       {2.5L, ffFixed, 15, 0, "3"},
       {0.006L, ffFixed, 15, 2, "0.01"},
+      {0.001L, ffFixed, 18, 2, "0.00"},
       {-0.006L, ffFixed, 15, 2, "-0.01"},
       {99.996L, ffFixed, 15, 2, "100.00"},
       {123.456L, ffFixed, 4, 3, "123.500"},
@@ -69,6 +70,29 @@ TEST(FloatText, FloatToStrFFormats) {
   }
   EXPECT_EQ(FloatToStrF(1.5L, ffGeneral, 15, 0, ','), "1,5");
   EXPECT_EQ(FloatToStrF(1.25L, ffFixed, 15, 1, ','), "1,3");  // half away from zero
+}
+
+// Pictures: placeholders, decimals, thousands, sections, literals and exponents.
+TEST(FloatText, FormatFloatPictures) {
+  struct Case {
+    const char* format;
+    long double value;
+    const char* text;
+  } cases[] = {
+      {"0.00", 1234.5L, "1234.50"},           {"#,##0.00", 1234567.891L, "1,234,567.89"},
+      {"0.##", 2.5L, "2.5"},                  {"0.##", 2.0L, "2"},
+      {"#.##", 0.25L, ".25"},                 {"0", 2.5L, "3"},
+      {"0.0", -1.25L, "-1.3"},                {"0.00", -0.001L, "0.00"},
+      {"$,0.00;($,0.00)", 1234.5L, "$1,234.50"}, {"$,0.00;($,0.00)", -1234.5L, "($1,234.50)"},
+      {"0.00;-0.00;'zero'", 0, "zero"},      {"0.00' EUR'", 3, "3.00 EUR"},
+      {"0.00E+00", 1234.5L, "1.23E+03"},      {"0.0E-0", 0.05L, "5.0E-2"},
+      {"", 0.1L, "0.1"},                      {"000", 7, "007"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(FormatFloat(c.format, c.value), c.text);
+  }
+  EXPECT_EQ(FormatFloat("#,##0.00", 1234.5L, ',', '.'), "1.234,50");
 }
 
 }  // namespace
