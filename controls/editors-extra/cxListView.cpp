@@ -491,6 +491,13 @@ void TcxCustomInnerListView::DragOver(TObject* Source, Integer X, Integer Y, TDr
     TListView::DragOver(Source, X, Y, State, Accept);
 }
 
+void TcxCustomInnerListView::DoStartDock(TDragDockObject*& DragObject) {
+  if (ForContainer())
+    static_cast<TControl*>(FContainer)->DoStartDock(DragObject);
+  else
+    TListView::DoStartDock(DragObject);
+}
+
 void TcxCustomInnerListView::DragDrop(TObject* Source, Integer X, Integer Y) {
   if (ForContainer())
     static_cast<TControl*>(FContainer)->DragDrop(Source, X + Left(), Y + Top());
@@ -553,11 +560,13 @@ VC_IMPLEMENT_CLASS(TcxListView) {
   VC_CXLV_EVENT(DrawItem)
   VC_CXLV_EVENT(Edited)
   VC_CXLV_EVENT(Editing)
+  VC_CXLV_EVENT(EndDock)
   VC_CXLV_EVENT(GetImageIndex)
   VC_CXLV_EVENT(GetSubItemImage)
   VC_CXLV_EVENT(InfoTip)
   VC_CXLV_EVENT(Insert)
   VC_CXLV_EVENT(SelectItem)
+  VC_CXLV_EVENT(StartDock)
 #undef VC_CXLV_EVENT
 }
 

@@ -113,6 +113,8 @@ public:
   // A drag over the list is a drag over its container, in the container's coordinates.
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
+  // Docking begun on the list is begun on its container.
+  void DoStartDock(TDragDockObject*& DragObject) override;
 
 private:
   bool ForContainer() const;

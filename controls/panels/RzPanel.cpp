@@ -46,7 +46,79 @@ TRzCustomPanel::TRzCustomPanel(TComponent* AOwner) : TCustomPanel(AOwner) {
   FParentColor = false;
   SetAlignment(taCenter);
   SetBevelWidth(1);
+  FUseDockManager = true;
   FEnabledList = std::make_unique<TStringList>();
+}
+
+IDockManager* TRzCustomPanel::CreateDockManager() {
+  auto* m = new TRzPanelDockManager(this);
+  SetDoubleBuffered(true);
+  return m;
+}
+
+TRzPanelDockManager::TRzPanelDockManager(TRzCustomPanel* Panel) : TDockTree(Panel), FPanel(Panel) {
+  FGrabberSize = 14;
+  FCaptionFont = std::make_unique<TFont>();
+  FCaptionFont->SetName("Verdana");
+  FCaptionFont->SetSize(8);
+  FCloseFont = std::make_unique<TFont>();
+  FCloseFont->SetName("Marlett");
+  FCloseFont->SetSize(8);
+  // clicks among the docked controls repaint the grabbers, whose colours follow the focus
+  FOldWndProc = Panel->WindowProc();
+  Panel->SetWindowProc([this](TMessage& Message) {
+    if (Message.Msg == WM_COMMAND || Message.Msg == WM_MOUSEACTIVATE) FPanel->Invalidate();
+    if (FOldWndProc.Assigned()) FOldWndProc(Message);
+  });
+}
+
+TRzPanelDockManager::~TRzPanelDockManager() { FPanel->SetWindowProc(FOldWndProc); }
+
+void TRzPanelDockManager::PaintDockFrame(TCanvas* Canvas, TControl* Control, const TRect& ARect) {
+  if (!FPanel->ShowDockClientCaptions()) {
+    TDockTree::PaintDockFrame(Canvas, Control, ARect);
+    return;
+  }
+  Canvas->SetFont(FCaptionFont.get());
+  bool focused = true;
+  if (auto* w = dynamic_cast<TWinControl*>(Control)) {
+    HWND f = GetFocus();
+    focused = w->HandleAllocated() && f && (f == w->Handle() || IsChild(w->Handle(), f));
+  }
+  TColor bar = focused ? clActiveCaption : clInactiveCaption;
+  TColor text = focused ? clCaptionText : clInactiveCaptionText;
+  String caption = Control->Caption();
+  HDC dc = Canvas->Handle();
+  UINT oldAlign = GetTextAlign(dc);
+  Canvas->Brush()->SetColor(bar);
+  if (FPanel->Align() != alTop && FPanel->Align() != alBottom) {
+    TRect r{ARect.left, ARect.top, ARect.right, ARect.top + FGrabberSize};
+    Canvas->FillRect(r);
+    Canvas->Font()->SetColor(text);
+    SetBkMode(dc, TRANSPARENT);
+    Canvas->TextOut(ARect.left + 2, ARect.top, caption);
+    Canvas->Font()->Assign(FCloseFont.get());
+    Canvas->Font()->SetColor(text);
+    TRect close{ARect.right - FGrabberSize - 1, ARect.top + 1, ARect.right - 2, ARect.top + 12};
+    RECT cr = close;
+    DrawText(Canvas->Handle(), "r", 1, &cr, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+  } else {
+    TRect r{ARect.left, ARect.top, ARect.left + FGrabberSize, ARect.bottom};
+    Canvas->FillRect(r);
+    HFONT rotated = CreateRotatedFont(FCaptionFont.get(), 90);
+    HGDIOBJ old = SelectObject(dc, rotated);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(clCaptionText));
+    SetTextAlign(dc, TA_BASELINE);
+    ::TextOut(dc, r.right - 2, r.bottom - 3, caption.c_str(), static_cast<int>(caption.size()));
+    SelectObject(dc, old);
+    DeleteObject(rotated);
+    Canvas->Font()->Assign(FCloseFont.get());
+    Canvas->Font()->SetColor(text);
+    RECT cr{ARect.left + 1, ARect.top + 1, ARect.left + FGrabberSize - 2, ARect.top + 12};
+    DrawText(Canvas->Handle(), "r", 1, &cr, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+  }
+  SetTextAlign(dc, oldAlign);
 }
 
 TRzCustomPanel::~TRzCustomPanel() {

@@ -74,6 +74,7 @@ public:
   void RefreshFromController() override;
 
 protected:
+  IDockManager* CreateDockManager() override;
   void Paint() override { PaintControl(); }
   virtual void PaintControl();
   virtual TPoint MouseClientPos();
@@ -114,6 +115,22 @@ private:
   TNotifyEvent FOnPaint;
   TRzFrameController* FFrameController = nullptr;
   TRzFrameControllerNotifications FFrameControllerNotifications = AllFrameControllerNotifications();
+};
+
+// The dock manager of a panel that is a dock site: grabbers with the docked control's caption and
+// a close cross, in the caption colours of the focus.
+class TRzPanelDockManager : public TDockTree {
+public:
+  explicit TRzPanelDockManager(TRzCustomPanel* Panel);
+  ~TRzPanelDockManager() override;
+
+protected:
+  void PaintDockFrame(TCanvas* Canvas, TControl* Control, const TRect& ARect) override;
+
+private:
+  TRzCustomPanel* FPanel;
+  std::unique_ptr<TFont> FCaptionFont, FCloseFont;
+  TWndMethod FOldWndProc;
 };
 
 class TRzPanel : public TRzCustomPanel {

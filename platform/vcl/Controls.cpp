@@ -235,6 +235,13 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+  if (FHostDockSite) {
+    // a docked control leaves its site's lists
+    auto& clients = FHostDockSite->FDockClients;
+    clients.erase(std::remove(clients.begin(), clients.end(), this), clients.end());
+    if (FHostDockSite->FDockManager) FHostDockSite->FDockManager->RemoveControl(this);
+    FHostDockSite = nullptr;
+  }
   if (CaptureControl == this) CaptureControl = nullptr;
   if (TDragManager::DragControl == this) CancelDrag();
   if (Application) Application->ControlDestroyed(this);
@@ -991,6 +998,10 @@ bool TControl::Dragging() const { return TDragManager::DragControl == this; }
 void TControl::BeginDrag(bool Immediate, Integer Threshold) {
   if (TDragManager::DragControl) return;
   if (Threshold < 0) Threshold = Mouse ? Mouse->DragThreshold() : 5;
+  if (FDragKind == dkDock) {
+    DockDragLoop(Immediate, Threshold);
+    return;
+  }
   TDragObject* obj = nullptr;
   DoStartDrag(obj);
   TDragManager::DragFreeObject = obj == nullptr;
@@ -1143,6 +1154,8 @@ VC_IMPLEMENT_CLASS(TWinControl) {
   c.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
   c.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
   c.Property("BorderWidth", &TWinControl::BorderWidth, &TWinControl::SetBorderWidth).Default(0);
+  c.Property("DockSite", &TWinControl::DockSite, &TWinControl::SetDockSite).Default(false);
+  c.Property("UseDockManager", &TWinControl::UseDockManager, &TWinControl::SetUseDockManager).Default(false);
   c.Property("DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered).Default(false);
   c.Property("ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground);
   c.Property("OnEnter", &TWinControl::OnEnter, &TWinControl::SetOnEnter);
@@ -1159,6 +1172,9 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FBrush(std::mak
 }
 
 TWinControl::~TWinControl() {
+  for (TControl* c : FDockClients) c->FHostDockSite = nullptr;
+  FDockClients.clear();
+  FDockManager.reset();
   // Leaves the parent while it is still a windowed control, then its window goes; child controls
   // go with their parent.
   if (FParent) FParent->RemoveControl(this);
@@ -1403,6 +1419,10 @@ void TWinControl::DefaultHandler(TMessage& Message) {
 }
 
 void TWinControl::WndProc(TMessage& Message) {
+  // the grabbers of a dock site's docked controls take the mouse first
+  if (FDockSite && FUseDockManager && FDockManager && (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_LBUTTONUP) &&
+      FDockManager->HandleMouse(Message))
+    return;
   switch (Message.Msg) {
     case WM_SETFOCUS: {
       auto* form = dynamic_cast<TCustomForm*>(GetParentForm());
@@ -1689,6 +1709,7 @@ void TWinControl::PaintHandler(TMessage& Message) {
       RestoreDC(dc, saved);
     }
     PaintControls(dc, nullptr);
+    if (FDockSite && FUseDockManager && FDockManager) FDockManager->PaintSite(dc);
   } catch (...) {
     if (own) EndPaint(FHandle, &ps);
     throw;
@@ -2039,6 +2060,7 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
     for (TControl* c : list) doPosition(c, a);
   };
   for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient, alCustom, alNone}) doAlign(a);
+  if (FDockSite && FUseDockManager && FDockManager) FDockManager->ResetBounds(false);
 }
 
 void TWinControl::SetBorderWidth(Integer Value) {

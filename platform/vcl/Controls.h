@@ -222,6 +222,52 @@ public:
   using TBaseDragControlObject::TBaseDragControlObject;
 };
 
+// A control dragged to be docked: where it would go (a site's zone, or floating) as the drag goes.
+class TDragDockObject : public TBaseDragControlObject {
+public:
+  explicit TDragDockObject(TControl* AControl) : TBaseDragControlObject(AControl) {}
+  // Screen rectangle the frame shows: the zone in the target, or the floating window.
+  const TRect& DockRect() const { return FDockRect; }
+  void SetDockRect(const TRect& Value) { FDockRect = Value; }
+  TAlign DropAlign() const { return FDropAlign; }
+  void SetDropAlign(TAlign Value) { FDropAlign = Value; }
+  TControl* DropOnControl() const { return FDropOnControl; }
+  void SetDropOnControl(TControl* Value) { FDropOnControl = Value; }
+  bool Floating() const { return FFloating; }
+  void SetFloating(bool Value) { FFloating = Value; }
+  // The cursor's offset from the control's top left corner when the drag began.
+  TPoint GrabOffset() const { return FGrabOffset; }
+  void SetGrabOffset(const TPoint& Value) { FGrabOffset = Value; }
+
+private:
+  TRect FDockRect{0, 0, 0, 0};
+  TAlign FDropAlign = alNone;
+  TControl* FDropOnControl = nullptr;
+  bool FFloating = true;
+  TPoint FGrabOffset{0, 0};
+};
+
+// What a dock site's manager does: lays its docked controls out in zones, paints their grabbers and
+// answers the mouse over them.
+class IDockManager {
+public:
+  virtual ~IDockManager() = default;
+  virtual void InsertControl(TControl* Control, TAlign InsertAt, TControl* DropCtl) = 0;
+  virtual void RemoveControl(TControl* Control) = 0;
+  virtual void ResetBounds(bool Force) = 0;
+  virtual void PaintSite(HDC DC) = 0;
+  // The screen rectangle Client would take, dropped at DropCtl's side DropAlign.
+  virtual void PositionDockRect(TControl* Client, TControl* DropCtl, TAlign DropAlign, TRect& DockRect) = 0;
+  virtual void GetControlBounds(TControl* Control, TRect& CtlBounds) = 0;
+  // The site's mouse messages; answers whether the manager used the message.
+  virtual bool HandleMouse(TMessage& Message) = 0;
+};
+
+using TStartDockEvent = Event<void(TObject*, TDragDockObject*&)>;
+using TDockOverEvent = Event<void(TObject*, TDragDockObject*, Integer, Integer, TDragState, bool&)>;
+using TDockDropEvent = Event<void(TObject*, TDragDockObject*, Integer, Integer)>;
+using TUnDockEvent = Event<void(TObject*, TControl*, TWinControl*, bool&)>;
+
 // ---------------------------------------------------------------------------------------------
 // TControl
 
@@ -404,6 +450,22 @@ public:
   const TEndDragEvent& OnEndDrag() const { return FOnEndDrag; }
   void SetOnEndDrag(const TEndDragEvent& Value) { FOnEndDrag = Value; }
 
+  // Docking: a control with DragKind dkDock is dragged into dock sites, or floats in a host form.
+  bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
+  bool ManualFloat(const TRect& ScreenPos);
+  TWinControl* HostDockSite() const { return FHostDockSite; }
+  bool Floating() const;
+  Integer UndockWidth() const { return FUndockWidth > 0 ? FUndockWidth : Width(); }
+  void SetUndockWidth(Integer Value) { FUndockWidth = Value; }
+  Integer UndockHeight() const { return FUndockHeight > 0 ? FUndockHeight : Height(); }
+  void SetUndockHeight(Integer Value) { FUndockHeight = Value; }
+  const TStartDockEvent& OnStartDock() const { return FOnStartDock; }
+  void SetOnStartDock(const TStartDockEvent& Value) { FOnStartDock = Value; }
+  const TEndDragEvent& OnEndDock() const { return FOnEndDock; }
+  void SetOnEndDock(const TEndDragEvent& Value) { FOnEndDock = Value; }
+  virtual void DoStartDock(TDragDockObject*& DragObject);
+  virtual void DoEndDock(TObject* Target, Integer X, Integer Y);
+
   // The drag manager's calls into a target.
   virtual void DragDrop(TObject* Source, Integer X, Integer Y);
   virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
@@ -527,6 +589,17 @@ private:
   TDragDropEvent FOnDragDrop;
   TStartDragEvent FOnStartDrag;
   TEndDragEvent FOnEndDrag;
+  TWinControl* FHostDockSite = nullptr;
+  Integer FUndockWidth = 0, FUndockHeight = 0;
+  TStartDockEvent FOnStartDock;
+  TEndDragEvent FOnEndDock;
+
+private:
+  // Runs the drag of a dkDock control (BeginDrag starts it) until it is dropped or given up.
+  void DockDragLoop(bool Immediate, Integer Threshold);
+  // Leaves the current dock site (its OnUnDock may refuse); answers whether the control is free.
+  bool UndockFrom(TWinControl* NewTarget);
+  void DockInto(TWinControl* Site, TControl* DropControl, TAlign ControlSide);
 };
 
 using TControlClass = TClass;
@@ -624,6 +697,26 @@ public:
   const TKeyPressEvent& OnKeyPress() const { return FOnKeyPress; }
   void SetOnKeyPress(const TKeyPressEvent& Value) { FOnKeyPress = Value; }
 
+  // Docking: a dock site takes dkDock controls dropped on it; with UseDockManager its manager (a
+  // TDockTree unless CreateDockManager says otherwise) lays them out with grabbers.
+  bool DockSite() const { return FDockSite; }
+  void SetDockSite(bool Value);
+  bool UseDockManager() const { return FUseDockManager; }
+  void SetUseDockManager(bool Value);
+  IDockManager* DockManager() const { return FDockManager.get(); }
+  Integer DockClientCount() const { return static_cast<Integer>(FDockClients.size()); }
+  TControl* DockClients(Integer Index) const { return FDockClients.at(static_cast<size_t>(Index)); }
+  const TDockOverEvent& OnDockOver() const { return FOnDockOver; }
+  void SetOnDockOver(const TDockOverEvent& Value) { FOnDockOver = Value; }
+  const TDockDropEvent& OnDockDrop() const { return FOnDockDrop; }
+  void SetOnDockDrop(const TDockDropEvent& Value) { FOnDockDrop = Value; }
+  const TUnDockEvent& OnUnDock() const { return FOnUnDock; }
+  void SetOnUnDock(const TUnDockEvent& Value) { FOnUnDock = Value; }
+  // The drag's calls into a site.
+  virtual void DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+  virtual void DockDrop(TDragDockObject* Source, Integer X, Integer Y);
+  virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
+
   void ReadState(TReader& Reader) override;
   void Loaded() override;
 
@@ -677,6 +770,9 @@ protected:
   virtual void DoEraseBackground(HDC DC);
   // Whether the control paints its client area itself rather than leaving it to its window class.
   bool PaintsItself() const;
+  // The dock manager a site asks for when it first needs one (none answers: no manager).
+  virtual IDockManager* CreateDockManager();
+  void DockManagerNeeded();
 
   // Message handlers
   void WMPaint(TMessage& Message);
@@ -715,6 +811,12 @@ protected:
   std::vector<TControl*> FControls;     // graphic children, bottom first
   std::vector<TWinControl*> FWinControls;  // windowed children, bottom first
   std::vector<TWinControl*> FTabList;
+  bool FDockSite = false, FUseDockManager = false;
+  std::unique_ptr<IDockManager> FDockManager;
+  std::vector<TControl*> FDockClients;
+  TDockOverEvent FOnDockOver;
+  TDockDropEvent FOnDockDrop;
+  TUnDockEvent FOnUnDock;
   Integer FAlignLevel = 0;
   Integer FBorderWidth = 0;
   bool FTabStop = false;
@@ -729,6 +831,43 @@ private:
   TKeyEvent FOnKeyDown, FOnKeyUp;
   TKeyPressEvent FOnKeyPress;
   TAlignPositionEvent FOnAlignPosition;
+};
+
+// The default dock manager: the docked controls share the site in zones of equal size, one after
+// the other (side by side in a site aligned to the top or bottom, else one above the other), each
+// with a grabber bar holding a close button. Dragging a grabber undocks its control.
+class TDockTree : public TObject, public IDockManager {
+public:
+  explicit TDockTree(TWinControl* DockSite);
+  ~TDockTree() override = default;
+  void InsertControl(TControl* Control, TAlign InsertAt, TControl* DropCtl) override;
+  void RemoveControl(TControl* Control) override;
+  void ResetBounds(bool Force) override;
+  void PaintSite(HDC DC) override;
+  void PositionDockRect(TControl* Client, TControl* DropCtl, TAlign DropAlign, TRect& DockRect) override;
+  void GetControlBounds(TControl* Control, TRect& CtlBounds) override;
+  bool HandleMouse(TMessage& Message) override;
+  TWinControl* DockSite() const { return FDockSite; }
+  Integer GrabberSize() const { return FGrabberSize; }
+  void SetGrabberSize(Integer Value) { FGrabberSize = Value; }
+  // The docked control whose zone holds a point of the site and the part under it (HTCAPTION on
+  // the grabber, HTCLOSE on its close button, HTCLIENT elsewhere, HTNOWHERE outside every zone).
+  TControl* ZoneAt(const TPoint& Pos, LRESULT& Part);
+  // The zones as laid out now (site client coordinates), for the visible docked controls in order.
+  std::vector<std::pair<TControl*, TRect>> Zones(TControl* Extra = nullptr, Integer ExtraAt = -1);
+
+protected:
+  // Whether the grabbers run along the top of each zone (else down its left side).
+  virtual bool GrabbersOnTop();
+  // Takes the grabber out of a zone: what is left is the control's.
+  virtual void AdjustDockRect(TControl* Control, TRect& ARect);
+  // Draws a zone's grabber with its close button.
+  virtual void PaintDockFrame(TCanvas* Canvas, TControl* Control, const TRect& ARect);
+  TRect CloseButtonRect(const TRect& Zone);
+  TWinControl* FDockSite;
+  Integer FGrabberSize = 12;
+  std::vector<TControl*> FOrder;
+  TControl* FCloseDown = nullptr;
 };
 
 // A control without a window of its own, painted by its parent.

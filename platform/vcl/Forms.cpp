@@ -741,6 +741,16 @@ void TCustomForm::WMSetFocusForm(TMessage& Message) {
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
 
+void TCustomForm::WMNCLButtonDown(TMessage& Message) {
+  // a form docked by dragging: its caption starts the dock drag
+  if (DragKind() == dkDock && Message.WParam == HTCAPTION) {
+    if (!FActive && FHandle) SetActiveWindow(FHandle);
+    BeginDrag(false);
+    return;
+  }
+  DefaultHandler(Message);
+}
+
 void TCustomForm::WMSysCommand(TMessage& Message) {
   switch (Message.WParam & 0xFFF0) {
     case SC_MINIMIZE: FWindowState = wsMinimized; break;
@@ -771,6 +781,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_SETFOCUS: WMSetFocusForm(Message); return;
     case WM_SYSCOMMAND: WMSysCommand(Message); return;
     case WM_MDIACTIVATE: WMMDIActivate(Message); return;
+    case WM_NCLBUTTONDOWN: WMNCLButtonDown(Message); return;
     case WM_NCDESTROY:
       TWinControl::Dispatch(Message);
       FActive = false;

@@ -182,6 +182,7 @@ protected:
   void WMSetFocusForm(TMessage& Message);
   void WMSysCommand(TMessage& Message);
   void WMMDIActivate(TMessage& Message);
+  void WMNCLButtonDown(TMessage& Message);
   void CreateMDIClient();
   // The client window of the main form, for a child about to be made.
   static HWND MDIParentClient();
@@ -220,6 +221,18 @@ class TForm : public TCustomForm {
   VC_DECLARE_CLASS(TForm, TCustomForm)
 public:
   explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+};
+
+// The small window a floating docked control lives in: a tool window that is a dock site for it;
+// dragging its caption drags the control, and it goes when the control leaves.
+class TCustomDockForm : public TCustomForm {
+  VC_DECLARE_CLASS(TCustomDockForm, TCustomForm)
+public:
+  explicit TCustomDockForm(TComponent* AOwner);
+  bool DoUnDock(TWinControl* NewTarget, TControl* Client) override;
+
+protected:
+  void Dispatch(TMessage& Message) override;
 };
 
 // A form part that lives inside another form, read from its own layout.

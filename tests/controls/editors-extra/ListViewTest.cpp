@@ -634,6 +634,48 @@ TEST_F(CxListViewTest, OwnerDataAndItemKindEventsThroughTheContainer) {
   EXPECT_EQ(t->Path, "/clips/clip.mkv");
 }
 
+// The docking events are the container's: dragged into a dock site, the list view's OnStartDock and
+// OnEndDock fire once each with the site as the target; a dock drag begun on the inner list starts
+// on the container, and Escape ends it with no target.
+TEST_F(CxListViewTest, StartAndEndDockFireOnTheContainer) {
+  auto* site = new TPanel(Form);
+  site->SetParent(Form);
+  site->SetBounds(0, 0, 200, 400);
+  site->SetDockSite(true);
+  site->SetUseDockManager(true);
+  TcxListView* v = View(Form, 260, 40, 200, 160);
+  v->SetDragKind(dkDock);
+  std::vector<std::string> events;
+  v->SetOnStartDock([&](TObject* s, TDragDockObject*&) { events.push_back(s == v ? "start" : "start elsewhere"); });
+  v->SetOnEndDock([&](TObject* s, TObject* t, Integer, Integer) {
+    events.push_back(std::string(s == v ? "" : "elsewhere ") + (t == site ? "end in site" : t ? "end" : "end nowhere"));
+  });
+  Form->Show();
+  Pump();
+  TPoint from = v->ClientToScreen(TPoint{100, 80}), to = site->ClientToScreen(TPoint{100, 100});
+  FDisplay.MoveMouse(from.x, from.y);
+  for (int i = 1; i <= 5; ++i) {
+    FDisplay.MoveMouse(from.x + (to.x - from.x) * i / 5, from.y + (to.y - from.y) * i / 5);
+    FDisplay.Wheel(0);  // keeps the moves apart
+  }
+  FDisplay.Release();
+  v->BeginDrag(true);
+  Pump();
+  EXPECT_EQ(events, (std::vector<std::string>{"start", "end in site"}));
+  EXPECT_EQ(v->HostDockSite(), site);
+  EXPECT_EQ(v->Parent(), site);
+  // begun on the inner list: the container's start; Escape gives it up
+  events.clear();
+  TControl* inner = v->InnerListView();
+  inner->SetDragKind(dkDock);
+  FDisplay.MoveMouse(to.x + 40, to.y);
+  FDisplay.Key(VK_ESCAPE);
+  inner->BeginDrag(true);
+  Pump();
+  EXPECT_EQ(events, (std::vector<std::string>{"start"}));
+  EXPECT_EQ(v->HostDockSite(), site);
+}
+
 // ---- DrawHeaderSection on a header whose owner answers from a table --------------------------
 
 struct TFakeSection {

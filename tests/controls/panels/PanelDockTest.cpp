@@ -1,0 +1,85 @@
+// A panel that is a dock site makes its own dock manager: grabbers with the docked control's caption
+// and a close cross, in the caption colours of the focus, along the top or (top and bottom aligned
+// panels) down the left side.
+#include "PanelsFixture.h"
+#include "RzPanel.h"
+#include "StdCtrls.h"
+
+namespace {
+
+class PanelDock : public TPanelsTest {
+public:
+  TForm* Tool(const char* Caption) {
+    auto* t = CreateForm<TForm>(Application);
+    t->SetBorderStyle(bsToolWindow);
+    t->SetDragKind(dkDock);
+    t->SetCaption(Caption);
+    t->SetBounds(400, 300, 140, 90);
+    auto* e = new TEdit(t);
+    e->SetParent(t);
+    e->SetBounds(4, 4, 80, 21);
+    return t;
+  }
+};
+
+TEST_F(PanelDock, GrabbersShowCaptionsInTheColoursOfTheFocus) {
+  struct Case {
+    const char* name;
+    TAlign align;
+    bool onTop;
+  };
+  const Case cases[] = {{"left aligned panel: grabbers on top", alLeft, true},
+                        {"top aligned panel: grabbers at the left", alTop, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm* f = NewForm(520, 360);
+    auto* site = Add<TRzPanel>(f, 0, 0, 240, 200);
+    site->SetAlign(c.align);
+    site->SetBorderOuter(fsNone);
+    EXPECT_EQ(site->DockManager(), nullptr);  // none before it is a dock site
+    site->SetDockSite(true);
+    ASSERT_NE(dynamic_cast<TRzPanelDockManager*>(site->DockManager()), nullptr);
+    EXPECT_TRUE(site->DoubleBuffered());
+    TForm* a = Tool("Alpha");
+    TForm* b = Tool("Beta");
+    ASSERT_TRUE(a->ManualDock(site));
+    ASSERT_TRUE(b->ManualDock(site, a, c.onTop ? alBottom : alRight));
+    ShowAndPaint(f);
+    // the zones less the 14-pixel grabbers
+    EXPECT_EQ(c.onTop ? a->Top() : a->Left(), 14);
+    EXPECT_EQ(c.onTop ? b->Top() - b->Parent()->ClientRect().bottom / 2 : b->Left() - site->ClientRect().right / 2, 14);
+    // Beta's edit takes the focus: its grabber turns active, Alpha's inactive
+    dynamic_cast<TWinControl*>(b->Controls(0))->SetFocus();
+    site->Invalidate();
+    f->Update();
+    Pump();
+    // a pixel of the bar away from the text: the bar's colour
+    TPoint aEdge = c.onTop ? TPoint{a->Left() + a->Width() - 30, a->Top() - 13} : TPoint{a->Left() - 13, a->Top() + 2};
+    TPoint bEdge = c.onTop ? TPoint{b->Left() + b->Width() - 30, b->Top() - 13} : TPoint{b->Left() - 13, b->Top() + 2};
+    EXPECT_EQ(ScreenAt(site, bEdge.x, bEdge.y), ColorToRGB(clActiveCaption));
+    EXPECT_EQ(ScreenAt(site, aEdge.x, aEdge.y), ColorToRGB(clInactiveCaption));
+    // the caption's text is there, at the grabber's start: pixels off the bar's colour across it
+    int ink = 0;
+    for (int d = 0; d < 40; ++d)
+      for (int across = 2; across < 12; ++across) {
+        TPoint p = c.onTop ? TPoint{b->Left() + 2 + d, b->Top() - 14 + across}
+                           : TPoint{b->Left() - 14 + across, b->Top() + b->Height() - 3 - d};
+        ink += ScreenAt(site, p.x, p.y) != ColorToRGB(clActiveCaption);
+      }
+    EXPECT_GT(ink, 20);
+    // the close cross at the grabber's far end
+    TRect cross = c.onTop ? TRect{b->Left() + b->Width() - 15, b->Top() - 13, b->Left() + b->Width() - 2, b->Top() - 2}
+                          : TRect{b->Left() - 13, b->Top() + 1, b->Left() - 2, b->Top() + 12};
+    int crossInk = 0;
+    for (int y = cross.top; y < cross.bottom; ++y)
+      for (int x = cross.left; x < cross.right; ++x) crossInk += ScreenAt(site, x, y) != ColorToRGB(clActiveCaption);
+    EXPECT_GT(crossInk, 6);
+    TPoint o = site->ClientToScreen(TPoint{0, 0});
+    SaveScreen(TRect{o.x, o.y, o.x + site->Width(), o.y + site->Height()},
+               std::string("panel-docked-") + (c.onTop ? "top" : "left"));
+    delete f;
+    Pump();
+  }
+}
+
+}  // namespace
