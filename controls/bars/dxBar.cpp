@@ -310,8 +310,10 @@ bool IsActiveChildManager(TdxBarManager* AManager, TCustomForm* AForm) {
   auto* owner = AManager ? dynamic_cast<TWinControl*>(AManager->Owner()) : nullptr;
   if (!owner || !AForm || !owner->HandleAllocated() || !AForm->HandleAllocated()) return false;
   HWND formWnd = AForm->Handle(), ownerWnd = owner->Handle();
-  // No MDI client exists here, so no manager sits on an inactive MDI child.
-  return ownerWnd == formWnd || IsChild(formWnd, ownerWnd);
+  if (ownerWnd != formWnd && !IsChild(formWnd, ownerWnd)) return false;
+  // a manager on an MDI child counts only while that child is the active one
+  TCustomForm* child = AManager->GetFormUpToMDIChild();
+  return !IsMDIChildForm(child) || !child->HandleAllocated() || GetActiveMDIChildWindow() == child->Handle();
 }
 
 TdxBarManagerList* BarManagerList() {

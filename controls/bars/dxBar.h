@@ -75,6 +75,13 @@ using TdxBarCanDockingEvent =
 using TdxBarMergeEvent = Event<void(TObject* Sender, TdxBarManager* ChildBarManager, bool AddItems)>;
 using TdxBarShowPopupEvent = Event<void(TObject* Sender, TdxBarItemLinks* PopupItemLinks)>;
 
+// What the MDI-state handlers receive: the change (0 activated, 1 deactivated, 2 maximized state
+// changed) and the MDI child window.
+struct TdxBarMDIStateChangeEventData {
+  Integer Change = 0;
+  HWND Wnd = nullptr;
+};
+
 // What the layout-read and layout-written handlers receive (as their event arguments).
 struct TdxBarIniFileEventData {
   TCustomIniFile* IniFile;
@@ -1500,6 +1507,15 @@ public:
   void SetScaled(bool Value);
   void UpdateSystemFont();
   TcxEventHandlerCollection& SystemFontHandlers() { return FSystemFontHandlers; }
+  // MDI: whether the main form's active MDI child is maximized, as UpdateMDIState last found it.
+  bool IsMDIMaximized() const { return FMDIMaximized; }
+  // Run on the main form's manager when an MDI child comes, goes or is activated: notes the active
+  // child and its maximized state and tells of each change (MDIStateChanged).
+  void UpdateMDIState();
+  // Kind 0 activated, 1 deactivated, 2 maximized state changed; the MDI-state handlers hear of it
+  // with a TdxBarMDIStateChangeEventData.
+  void MDIStateChanged(Integer Kind, HWND ChildWindow);
+  TcxEventHandlerCollection& MDIStateHandlers() { return FMDIStateHandlers; }
   bool LargeIcons() const { return FImageOptions->LargeIcons(); }
   void SetLargeIcons(bool Value) { FImageOptions->SetLargeIcons(Value); }
 
@@ -1707,6 +1723,9 @@ private:
   bool FScaled = true;
   bool FInternalFontChange = false;
   TcxEventHandlerCollection FSystemFontHandlers;
+  TcxEventHandlerCollection FMDIStateHandlers;
+  bool FMDIMaximized = false;
+  HWND FPrevActiveMDIChild = nullptr;
   std::unique_ptr<TMemIniFile> FSavedState;
   bool FStateSaving = false;
   std::unique_ptr<std::vector<String>> FNewItemNames;

@@ -711,20 +711,25 @@ public:
   TRect CloseButtonRect() const;
   // A docked bar counts only where its site shows it.
   TRect MouseAreaRect() const override;
-  // The buttons at the end of a main menu bar: the manager's close button while it shows one (no
-  // child form is ever maximized here, so a child's three buttons never show).
+  // A main menu bar shows the maximized active MDI child's minimize, restore and close buttons.
+  virtual bool ShowsMDIButtons() const;
+  // The buttons at the end of a main menu bar: the child's three while ShowsMDIButtons, else the
+  // manager's close button while it shows one.
   bool ShowsCaptionButtons() const;
+  // Whether a button may be pressed (Flags MF_GRAYED | MF_DISABLED) or lit (MF_GRAYED): the child's
+  // system menu decides for minimize and close.
+  bool IsCaptionButtonEnabled(Integer Index, UINT Flags) const;
   Integer CaptionButtonWidth() const;
   Integer CaptionButtonHeight() const;
   Integer CaptionButtonsWidth() const;
   Integer CaptionButtonsHeight() const;
   // Their length along the bar's rows.
   Integer CaptionButtonsLength() const;
-  // A button's rectangle in client coordinates (index 2 the close button); empty when not shown.
+  // A button's rectangle in client coordinates (0 minimize, 1 restore, 2 close); empty when not shown.
   TRect CaptionButtonRect(Integer Index) const;
   // The shown button under a client point; -1 for none.
   Integer CaptionButtonAt(TPoint P) const;
-  // 4 held with the mouse on it, 3 held with the mouse off it, 2 hot, 0 normal.
+  // 4 held with the mouse on it, 3 held with the mouse off it, 2 hot, 1 disabled, 0 normal.
   Integer CaptionButtonState(Integer Index) const;
   void DrawCaptionButtons(HDC DC);
   // 0 normal, 1 held with the mouse off it, 2 pressed.

@@ -3,6 +3,7 @@
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarPainters.h"
+#include "dxBarRoutines.h"
 #include "dxBarStrs.h"
 
 #include <algorithm>
@@ -53,9 +54,14 @@ TCaptionButtonPress GCaptionPress;
 
 void RedrawCaptionButtons(TdxBarControl* W) {
   if (!W->HandleAllocated()) return;
-  RECT r = W->CaptionButtonRect(2);
-  if (!IsRectEmpty(&r)) InvalidateRect(W->Handle(), &r, FALSE);
+  for (Integer i = 0; i < 3; ++i) {
+    RECT r = W->CaptionButtonRect(i);
+    if (!IsRectEmpty(&r)) InvalidateRect(W->Handle(), &r, FALSE);
+  }
 }
+
+// The system commands of the MDI child's minimize, restore and close buttons.
+constexpr UINT kMDIButtonCommands[3] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
 }  // namespace
 
 const TdxBarControlClassRec TdxBarControlClassOf{
@@ -738,6 +744,7 @@ void TdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl
   }
   if (ShowsCaptionButtons() && !IgnoresMouse(true)) {
     Integer hot = CaptionButtonAt(P);
+    if (hot >= 0 && !IsCaptionButtonEnabled(hot, MF_GRAYED)) hot = -1;
     if (GCaptionPress.Bar == this ? GCaptionPress.Hot != hot : hot >= 0) {
       if (GCaptionPress.Bar && GCaptionPress.Bar != this) RedrawCaptionButtons(GCaptionPress.Bar);
       GCaptionPress = TCaptionButtonPress{this, -1, hot};
@@ -956,6 +963,7 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
   }
   // A press on a caption button holds it until the release.
   if (Button == mbLeft && CaptionButtonAt(P) >= 0) {
+    if (!IsCaptionButtonEnabled(CaptionButtonAt(P), MF_GRAYED | MF_DISABLED)) return;
     if (GCaptionPress.Bar && GCaptionPress.Bar != this) RedrawCaptionButtons(GCaptionPress.Bar);
     GCaptionPress = TCaptionButtonPress{this, CaptionButtonAt(P), CaptionButtonAt(P)};
     RedrawCaptionButtons(this);
@@ -1136,19 +1144,43 @@ TRect TdxBarControl::CloseButtonRect() const {
 // ---- caption buttons of a main menu bar ----
 
 
+bool TdxBarControl::ShowsMDIButtons() const {
+  TdxBarManager* m = BarManager();
+  if (!IsMainMenuBar() || !m || !m->IsMDIMaximized()) return false;
+  HWND child = GetActiveMDIChildWindow();
+  return child && GetSystemMenu(child, FALSE);
+}
+
 bool TdxBarControl::ShowsCaptionButtons() const {
   TdxBarManager* m = BarManager();
-  return IsMainMenuBar() && m && m->ShowCloseButton();
+  return IsMainMenuBar() && (ShowsMDIButtons() || (m && m->ShowCloseButton()));
+}
+
+bool TdxBarControl::IsCaptionButtonEnabled(Integer Index, UINT Flags) const {
+  if (Index == 1 || !ShowsMDIButtons()) return true;
+  HWND child = GetActiveMDIChildWindow();
+  HMENU menu = child ? GetSystemMenu(child, FALSE) : nullptr;
+  if (!menu) return true;
+  UINT state = GetMenuState(menu, kMDIButtonCommands[Index], MF_BYCOMMAND);
+  return state == static_cast<UINT>(-1) || (state & Flags) == 0;
 }
 
 Integer TdxBarControl::CaptionButtonWidth() const { return GetSystemMetrics(SM_CXMENUSIZE) - 2; }
 Integer TdxBarControl::CaptionButtonHeight() const { return GetSystemMetrics(SM_CYMENUSIZE) - 4; }
-Integer TdxBarControl::CaptionButtonsWidth() const { return ShowsCaptionButtons() ? CaptionButtonWidth() : 0; }
-Integer TdxBarControl::CaptionButtonsHeight() const { return ShowsCaptionButtons() ? CaptionButtonHeight() : 0; }
+Integer TdxBarControl::CaptionButtonsWidth() const {
+  if (!ShowsCaptionButtons()) return 0;
+  return ShowsMDIButtons() && !IsVertical() ? 3 * CaptionButtonWidth() + 2 : CaptionButtonWidth();
+}
+Integer TdxBarControl::CaptionButtonsHeight() const {
+  if (!ShowsCaptionButtons()) return 0;
+  return ShowsMDIButtons() && IsVertical() ? 3 * CaptionButtonHeight() + 2 : CaptionButtonHeight();
+}
 Integer TdxBarControl::CaptionButtonsLength() const { return IsVertical() ? CaptionButtonsHeight() : CaptionButtonsWidth(); }
 
 TRect TdxBarControl::CaptionButtonRect(Integer Index) const {
-  if (Index != 2 || !ShowsCaptionButtons()) return TRect{};
+  if (Index < 0 || Index > 2 || !ShowsCaptionButtons()) return TRect{};
+  const bool mdi = ShowsMDIButtons();
+  if (!mdi && Index != 2) return TRect{};
   // Worked out along and across the rows; a vertical bar's rows are stacked from its right edge.
   const bool vertical = IsVertical();
   TRect client = ClientRect();
@@ -1178,16 +1210,22 @@ TRect TdxBarControl::CaptionButtonRect(Integer Index) const {
       at = reaches ? thickness - (row.front()->RowHeight() - across) / 2 - across : thickness - across;
     }
   }
-  if (!vertical) return TRect{length - along, at, length, at + across};
-  return TRect{thickness - (at + across), length - along, thickness - at, length};
+  // the child's three buttons in a row, the close button set 2 pixels apart
+  Integer start = mdi ? length + Index * along - CaptionButtonsLength() + (Index == 2 ? 2 : 0) : length - along;
+  if (!vertical) return TRect{start, at, start + along, at + across};
+  return TRect{thickness - (at + across), start, thickness - at, start + along};
 }
 
 Integer TdxBarControl::CaptionButtonAt(TPoint P) const {
-  TRect r = CaptionButtonRect(2);
-  return PtInRect(&r, P) ? 2 : -1;
+  for (Integer i = 0; i < 3; ++i) {
+    TRect r = CaptionButtonRect(i);
+    if (PtInRect(&r, P)) return i;
+  }
+  return -1;
 }
 
 Integer TdxBarControl::CaptionButtonState(Integer Index) const {
+  if (!IsCaptionButtonEnabled(Index, MF_GRAYED)) return 1;
   if (GCaptionPress.Bar != this) return 0;
   bool held = GCaptionPress.Held == Index, hot = GCaptionPress.Hot == Index;
   return held ? (hot ? 4 : 3) : hot ? 2 : 0;
@@ -1195,13 +1233,15 @@ Integer TdxBarControl::CaptionButtonState(Integer Index) const {
 
 void TdxBarControl::DrawCaptionButtons(HDC DC) {
   TdxBarPainter* p = Painter();
-  TRect r = CaptionButtonRect(2);
-  if (!p || IsRectEmpty(&r)) return;
+  if (!p) return;
   TdxBarWindowMetrics window;
   window.BackgroundBrush = p->ToolbarBrush();
   window.DrawBackground = [this](HDC ADC, const TRect& R) { DrawBackground(ADC, R); };
   TdxBarManager* m = BarManager();
-  p->PaintMDIChildCaptionButton(DC, r, 2, CaptionButtonState(2), m && m->FlatCloseButton(), window);
+  for (Integer i = 0; i < 3; ++i) {
+    TRect r = CaptionButtonRect(i);
+    if (!IsRectEmpty(&r)) p->PaintMDIChildCaptionButton(DC, r, i, CaptionButtonState(i), m && m->FlatCloseButton(), window);
+  }
 }
 
 void TdxBarControl::WMLButtonUp(TMessage& Message) {
@@ -1213,9 +1253,13 @@ void TdxBarControl::WMLButtonUp(TMessage& Message) {
     if (GetCapture() == Handle()) ReleaseCapture();
     RedrawCaptionButtons(this);
     TObjectLinkGuard self(this);
-    // Released on the button it pressed: the manager's close button was clicked.
-    if (on && held == 2)
+    // Released on the button it pressed: the child's button acts on the active child, else the
+    // manager's close button was clicked.
+    if (on && ShowsMDIButtons()) {
+      if (HWND child = GetActiveMDIChildWindow()) SendMessage(child, WM_SYSCOMMAND, kMDIButtonCommands[held], 0);
+    } else if (on && held == 2) {
       if (TdxBarManager* m = BarManager()) m->DoCloseButtonClick();
+    }
     if (!self.Alive()) return;
   }
   TCustomdxBarControl::WMLButtonUp(Message);

@@ -2,6 +2,9 @@
 #include "dxBar.h"
 #include "dxBarAccessibility.h"
 #include "dxBarControls.h"
+#include "dxBarRoutines.h"
+
+#include <strings.h>
 
 namespace {
 HHOOK GKeyboardHook = nullptr;
@@ -121,6 +124,36 @@ LRESULT BarMouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   return result ? result : next;
 }
 
+// The main form when it is an MDI frame with a window.
+TCustomForm* MDIMainForm() {
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  return main && main->HandleAllocated() && IsMDIFrameForm(main) ? main : nullptr;
+}
+
+// The MDI frame's activation shows or hides the floating bars of its active child's managers.
+void MDIFrameActivated(HWND Wnd, bool Active) {
+  TCustomForm* main = MDIMainForm();
+  if (!main || main->Handle() != Wnd) return;
+  if (IsAnyPopupMenuShowing()) return;
+  HWND child = GetActiveMDIChildWindow();
+  if (!child) return;
+  for (Integer i = 0; i < BarManagerList()->Count(); ++i) {
+    TdxBarManager* m = BarManagerList()->GetBarManager(i);
+    TCustomForm* f = m->GetFormUpToMDIChild();
+    if (f && f->HandleAllocated() && f->Handle() == child) m->SetMainFormActive(Active, false, nullptr);
+  }
+}
+
+// A window of the MDI client came, went or was activated: the main form's manager notes the state.
+void MDIChildChanged(HWND Wnd) {
+  HWND parent = IsWindow(Wnd) ? GetParent(Wnd) : nullptr;
+  char name[64] = {};
+  if (!parent || !GetClassName(parent, name, sizeof name) || strcasecmp(name, "MDICLIENT") != 0) return;
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  if (!main || !main->HandleAllocated()) return;
+  if (TdxBarManager* m = FindOwnedBarManager(main)) m->UpdateMDIState();
+}
+
 LRESULT BarCallWndProcHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   try {
     const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(LParam);
@@ -134,13 +167,25 @@ LRESULT BarCallWndProcHookProc(int Code, WPARAM WParam, LPARAM LParam) {
         GSwitchingAway = false;
         GApplicationActive = cwp->wParam != 0;
       }
-      if (!GFindingManager) DispatchOwnerMessage(cwp->message, cwp->hwnd, cwp->wParam, cwp->lParam);
+      if (!GFindingManager) {
+        DispatchOwnerMessage(cwp->message, cwp->hwnd, cwp->wParam, cwp->lParam);
+        if (cwp->message == WM_ACTIVATE) MDIFrameActivated(cwp->hwnd, LOWORD(cwp->wParam) != WA_INACTIVE);
+      }
     }
   } catch (...) {
     GFindingManager = false;
     HandleHookException();
   }
-  return CallNextHookEx(GCallWndProcHook, Code, WParam, LParam);
+  LRESULT result = CallNextHookEx(GCallWndProcHook, Code, WParam, LParam);
+  try {
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(LParam);
+    if (Code >= 0 && cwp &&
+        (cwp->message == WM_DESTROY || cwp->message == WM_CHILDACTIVATE || cwp->message == WM_MDIACTIVATE))
+      MDIChildChanged(cwp->hwnd);
+  } catch (...) {
+    HandleHookException();
+  }
+  return result;
 }
 }  // namespace
 

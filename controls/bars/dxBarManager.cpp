@@ -820,6 +820,31 @@ void TdxBarManager::EnableFloatingBars() {
   FDisabledFloatingBars.clear();
 }
 
+void TdxBarManager::UpdateMDIState() {
+  HWND active = GetActiveMDIChildWindow();
+  bool was = FMDIMaximized;
+  FMDIMaximized = active && IsZoomed(active);
+  TObjectLinkGuard self(this);
+  if (active != FPrevActiveMDIChild) {
+    MDIStateChanged(1, FPrevActiveMDIChild);
+    if (!self.Alive()) return;
+    MDIStateChanged(0, active);
+  } else if (was != FMDIMaximized) {
+    MDIStateChanged(2, active);
+  }
+  if (!self.Alive()) return;
+  // the main menu bar gains or loses the child's buttons
+  if (was != FMDIMaximized)
+    if (TdxBarControl* w = FMainMenuBar ? FMainMenuBar->GetBarControl() : nullptr; w && w->HandleAllocated()) w->RebuildBar();
+  FPrevActiveMDIChild = active;
+}
+
+void TdxBarManager::MDIStateChanged(Integer Kind, HWND ChildWindow) {
+  // merging the child's menu bar and its system-menu item come before the handlers hear of it
+  TdxBarMDIStateChangeEventData data{Kind, ChildWindow};
+  FMDIStateHandlers.InvokeHandlers(this, &data);
+}
+
 void TdxBarManager::RebuildMainMenuBar() {
   TdxBarControl* w = FMainMenuBar ? FMainMenuBar->GetBarControl() : nullptr;
   if (!w) return;

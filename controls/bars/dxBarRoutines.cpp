@@ -569,7 +569,17 @@ TCustomForm* FindHostPopupWindow(TWinControl* AControl, bool AcrossBars) {
 
 bool IsActiveWindowHandle(HWND Wnd) { return Wnd && GetActiveWindow() == Wnd; }
 
-bool IsActiveMDIChild(TCustomForm*) { return false; }
+HWND GetActiveMDIChildWindow() {
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  if (!main || !main->ClientHandle()) return nullptr;
+  return reinterpret_cast<HWND>(SendMessage(main->ClientHandle(), WM_MDIGETACTIVE, 0, 0));
+}
+
+bool IsActiveMDIChild(TCustomForm* AForm) {
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  if (!IsMDIChildForm(AForm) || !main || !main->HandleAllocated() || !AForm->HandleAllocated()) return false;
+  return IsActiveWindowHandle(main->Handle()) && GetActiveMDIChildWindow() == AForm->Handle();
+}
 
 bool IsInActiveTopWindow(TCustomForm* AForm) {
   if (!AForm || !AForm->HandleAllocated() || IsMDIChildForm(AForm)) return false;
@@ -587,7 +597,13 @@ bool IsFormActive(TWinControl* AControl) {
 TCustomForm* GetActiveFormControl() {
   HWND active = GetActiveWindow();
   if (!active || !IsWindowEnabledInChain(active)) return nullptr;
-  return dynamic_cast<TCustomForm*>(FindControl(active));
+  auto* form = dynamic_cast<TCustomForm*>(FindControl(active));
+  // an MDI frame stands for its active child
+  if (IsMDIFrameForm(form) && form->ClientHandle())
+    if (auto* child = dynamic_cast<TCustomForm*>(
+            FindControl(reinterpret_cast<HWND>(SendMessage(form->ClientHandle(), WM_MDIGETACTIVE, 0, 0)))))
+      return child;
+  return form;
 }
 
 bool IsAppActiveForBars() { return IsBarApplicationActive() && !IsBarSwitchingAway() && GetActiveWindow(); }

@@ -54,13 +54,15 @@ TCustomForm* FindHostPopupWindow(TWinControl* AControl, bool AcrossBars);
 // Activation
 
 bool IsActiveWindowHandle(HWND Wnd);
-// No MDI client exists here: an MDI child is never the active one.
+// The main form's window is active and the form is its active MDI child.
 bool IsActiveMDIChild(TCustomForm* AForm);
+// The active MDI child window of the application's main form (null without main form or client).
+HWND GetActiveMDIChildWindow();
 // A form that is no MDI child whose top window is the active window.
 bool IsInActiveTopWindow(TCustomForm* AForm);
 // Any of the three tests for a windowed control with a window.
 bool IsFormActive(TWinControl* AControl);
-// The form of the active window when its window chain is enabled.
+// The form of the active window when its window chain is enabled; for an MDI frame its active child.
 TCustomForm* GetActiveFormControl();
 // The program is active, not switching away, and one of its windows is active.
 bool IsAppActiveForBars();

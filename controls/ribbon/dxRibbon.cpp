@@ -280,7 +280,14 @@ void TdxCustomRibbon::UpdateCaptionAreaHeight() {
   FCaptionAreaHeight = h;
 }
 
-void TdxCustomRibbon::UpdateDocumentNameFromMDIChild() {}
+void TdxCustomRibbon::UpdateDocumentNameFromMDIChild() {
+  TCustomForm* form = ParentForm();
+  if (!form || form->FormStyle() != fsMDIForm) return;
+  BeginUpdate();
+  TCustomForm* child = form->ActiveMDIChild();
+  SetDocumentName(child && child->WindowState() == wsMaximized ? child->Caption() : String());
+  EndUpdate();
+}
 
 void TdxCustomRibbon::CheckHiddenState() {
   if (FViewInfo->IsFormTooSmall() == FHidden) return;
@@ -455,6 +462,7 @@ void TdxCustomRibbon::SetBarManager(TdxBarManager* Value) {
   if (Value == FBarManager) return;
   TdxBarManager* locked = nullptr;
   if (HasBarManager()) {
+    FBarManager->MDIStateHandlers().RemoveHandler(TcxEventHandler(this, &TdxCustomRibbon::MDIStateChanged));
     FBarManager->SystemFontHandlers().RemoveHandler(TcxEventHandler(this, &TdxCustomRibbon::SystemFontChanged));
     FBarManager->RemoveFreeNotification(this);
     RemoveLayoutHandlers();
@@ -465,6 +473,7 @@ void TdxCustomRibbon::SetBarManager(TdxBarManager* Value) {
   }
   FBarManager = Value;
   if (FBarManager) {
+    FBarManager->MDIStateHandlers().AddHandler(TcxEventHandler(this, &TdxCustomRibbon::MDIStateChanged));
     FBarManager->SystemFontHandlers().AddHandler(TcxEventHandler(this, &TdxCustomRibbon::SystemFontChanged));
     FBarManager->FreeNotification(this);
     FFonts->UpdateFonts();
@@ -482,6 +491,22 @@ void TdxCustomRibbon::SetBarManager(TdxBarManager* Value) {
     throw;
   }
   finish();
+  Changed();
+}
+
+void TdxCustomRibbon::MDIStateChanged(TObject*, void* EventArgs) {
+  auto* data = static_cast<TdxBarMDIStateChangeEventData*>(EventArgs);
+  TCustomForm* form = ParentForm();
+  if (InDesignMode() || !data || !form || form->FormStyle() != fsMDIForm) return;
+  if (data->Change != 0 && data->Change != 2) return;
+  String name;
+  if (data->Wnd && IsZoomed(data->Wnd)) {
+    char text[1024] = {};
+    GetWindowText(data->Wnd, text, 1023);
+    name = text;
+  }
+  SetDocumentName(name);
+  // the tab row gains or loses the child's buttons
   Changed();
 }
 

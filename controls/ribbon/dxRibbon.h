@@ -842,6 +842,8 @@ private:
   void AddLayoutHandlers();
   void RemoveLayoutHandlers();
   void SystemFontChanged(TObject* Sender, void* EventArgs);
+  // An MDI child of the frame was activated or maximized or restored: the document name follows it.
+  void MDIStateChanged(TObject* Sender, void* EventArgs);
   void SetColorScheme(TdxCustomRibbonSkin* Value);
   // Frees the painters made by the creation slots.
   void FreePainters();

@@ -1,6 +1,7 @@
 // Input on the ribbon's own parts: tab switching, scrolling on a timer, hot and pressed parts,
 // hints and the wheel.
 #include "dxRibbon.h"
+#include "dxBarRoutines.h"
 
 namespace {
 
@@ -192,6 +193,10 @@ void TdxRibbonController::ClickPart(Integer X, Integer Y) {
   FRibbon->ViewInfo()->HitTest(X, Y, hit);
   if (hit.Kind != FPressedKind) return;
   if (hit.Kind == dxRibbonHit::HelpButton) FRibbon->DoHelpButtonClick();
+  // the maximized MDI child's buttons act on the active child
+  static const WPARAM kCommands[] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
+  if (hit.Kind >= dxRibbonHit::MDIMinimize && hit.Kind <= dxRibbonHit::MDIClose)
+    if (HWND child = GetActiveMDIChildWindow()) SendMessage(child, WM_SYSCOMMAND, kCommands[hit.Kind - dxRibbonHit::MDIMinimize], 0);
 }
 
 void TdxRibbonController::MouseLeave() {

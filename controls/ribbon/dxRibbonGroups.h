@@ -29,6 +29,8 @@ public:
   bool ShowsMark() const override { return false; }
   bool WrapsItems() const override { return false; }
   bool CanDragBar() const override { return false; }
+  // The ribbon shows a maximized child's buttons in its tab row, never on its bars.
+  bool ShowsMDIButtons() const override { return false; }
 
 protected:
   void CreateParams(TCreateParams& Params) override;

@@ -3,6 +3,7 @@
 #include "dxRibbon.h"
 #include "dxRibbonFormCaptionHelper.h"
 #include "cxGeometry.h"
+#include "dxBarRoutines.h"
 #include "dxRibbonPainter.h"
 
 namespace {
@@ -58,8 +59,13 @@ bool TdxRibbonViewInfo::HasHelpButton() const {
   return !FRibbon->Hidden() && HasTabHeaders() && FRibbon->OnHelpButtonClick().Assigned();
 }
 
-// There is no MDI frame in this program: no maximized child ever asks for its buttons.
-bool TdxRibbonViewInfo::HasMDIButtons() const { return false; }
+bool TdxRibbonViewInfo::HasMDIButtons() const {
+  if (FRibbon->Hidden() || !HasTabHeaders() || !IsRibbonUsable()) return false;
+  TdxBarManager* m = FRibbon->BarManager();
+  if (!m || !m->IsMDIMaximized()) return false;
+  HWND child = GetActiveMDIChildWindow();
+  return child && GetSystemMenu(child, FALSE) != nullptr;
+}
 
 bool TdxRibbonViewInfo::IsFormTooSmall() const {
   if (FRibbon->InDesignMode()) return false;

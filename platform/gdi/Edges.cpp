@@ -258,7 +258,9 @@ void SizeGrip(HDC dc, const RECT& r, UINT state) {
 
 void CaptionGlyph(HDC dc, const RECT& r, UINT kind, COLORREF c) {
   int w = r.right - r.left, h = r.bottom - r.top;
-  int s = std::max(4, std::min(w, h) - 6);
+  // small buttons (a menu bar's) keep a glyph of 6 pixels rather than a dot
+  int m = std::min(w, h);
+  int s = std::max({4, m - 6, std::min(m - 3, 6)});
   int x0 = r.left + (w - s) / 2, y0 = r.top + (h - s) / 2;
   switch (kind) {
     case DFCS_CAPTIONCLOSE:

@@ -506,6 +506,10 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam) {
         lining = false;
       }
       RepaintFrameCaption(c);
+      // the active child maximized or sized however it was asked (ShowWindow too) hears it as any
+      // sized child does, so those who follow its state learn of it
+      if ((wParam == SIZE_MAXIMIZED || wParam == SIZE_RESTORED) && c->Active == child && IsWindow(child))
+        SendMessage(child, WM_CHILDACTIVATE, 0, 0);
       return r;
     }
     case WM_DESTROY:

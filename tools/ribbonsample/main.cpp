@@ -1,9 +1,11 @@
 // A sample form of the ribbon: ribbonsample [Blue|Black|Silver] [--strip] [--minimized] [--keytips]
-//                                           [--width N] [--png FILE]
+//                                           [--mdi] [--dock] [--width N] [--png FILE]
 // --strip shows the main window's configuration (no tab headers, one tab of three groups of large
 // buttons); --minimized hides the groups and opens the second tab's groups as a popup; --keytips
-// shows the key tips of the tabs and the active tab's groups; --png draws the form off-screen and
-// writes its picture instead of showing it.
+// shows the key tips of the tabs and the active tab's groups; --mdi makes the form a frame with a
+// main menu bar and three document children, the last one maximized; --dock puts a dock site panel
+// at the form's left with two tool windows docked into it and a third control floating in its host
+// form; --png draws the form off-screen and writes its picture instead of showing it.
 #include "Units.h"
 
 #include "HeadlessDisplay.h"
@@ -11,6 +13,8 @@
 #include "dxBarExtItems.h"
 #include "dxRibbon.h"
 #include "dxRibbonKeyTips.h"
+#include "RzPanel.h"
+#include "StdCtrls.h"
 #ifdef RIBBONSAMPLE_QT
 #include "QtDisplay.h"
 #endif
@@ -124,6 +128,55 @@ TForm* BuildForm(const String& Scheme, bool Strip, Integer Width) {
   return form;
 }
 
+// A frame's main menu bar and three document children, the last one maximized.
+void AddDocuments(TForm* Form) {
+  TdxBarManager* manager = FindOwnedBarManager(Form);
+  TdxBar* menu = manager->AddToolbar();
+  menu->SetCaption("Menu");
+  for (const char* c : {"&File", "&Edit", "&Window"}) AddSmall(manager, menu, c, -1);
+  menu->SetDockingStyle(dsTop);
+  menu->SetIsMainMenu(true);
+  menu->SetVisible(true);
+  for (const char* n : {"Clip one.avi", "Clip two.mkv", "Clip three.mp4"}) {
+    TForm* child = nullptr;
+    Application->CreateForm(child);
+    child->SetFormStyle(fsMDIChild);
+    child->SetCaption(n);
+    child->SetBounds(0, 0, 300, 180);
+    child->Show();
+  }
+  Form->ActiveMDIChild()->SetWindowState(wsMaximized);
+}
+
+// A dock site panel at the form's left holding two tool windows, and a panel floating in its host.
+void AddDocking(TForm* Form) {
+  auto* site = new TRzPanel(Form);
+  site->SetParent(Form);
+  site->SetAlign(alLeft);
+  site->SetWidth(220);
+  site->SetBorderOuter(fsNone);
+  site->SetDockSite(true);
+  for (const char* n : {"Properties", "Clips"}) {
+    TForm* tool = nullptr;
+    Application->CreateForm(tool);
+    tool->SetBorderStyle(bsToolWindow);
+    tool->SetDragKind(dkDock);
+    tool->SetCaption(n);
+    tool->SetBounds(600, 300, 200, 120);
+    auto* edit = new TEdit(tool);
+    edit->SetParent(tool);
+    edit->SetBounds(8, 8, 150, 21);
+    edit->SetText(n);
+    tool->ManualDock(site, site->DockClientCount() ? site->DockClients(0) : nullptr, alBottom);
+  }
+  auto* floating = new TRzPanel(Form);
+  floating->SetCaption("Preview");
+  floating->SetDragKind(dkDock);
+  floating->SetBounds(0, 0, 180, 110);
+  floating->ManualFloat(TRect{Form->Left() + Form->Width() + 20, Form->Top() + 40, Form->Left() + Form->Width() + 200,
+                              Form->Top() + 150});
+}
+
 bool WritePicture(THeadlessDisplay& Display, TForm* Form, const std::string& File) {
   TRasterImage image;
   image.Width = Form->Width();
@@ -143,7 +196,7 @@ bool WritePicture(THeadlessDisplay& Display, TForm* Form, const std::string& Fil
 
 int main(int argc, char** argv) {
   String scheme = "Blue";
-  bool strip = false, minimized = false, keytips = false;
+  bool strip = false, minimized = false, keytips = false, mdi = false, dock = false;
   Integer width = 760;
   std::string png;
   for (int i = 1; i < argc; ++i) {
@@ -153,6 +206,10 @@ int main(int argc, char** argv) {
       minimized = true;
     else if (!std::strcmp(argv[i], "--keytips"))
       keytips = true;
+    else if (!std::strcmp(argv[i], "--mdi"))
+      mdi = true;
+    else if (!std::strcmp(argv[i], "--dock"))
+      dock = true;
     else if (!std::strcmp(argv[i], "--width") && i + 1 < argc)
       width = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
@@ -181,7 +238,14 @@ int main(int argc, char** argv) {
     TForm* form = BuildForm(scheme, strip, width);
     auto* ribbon = static_cast<TdxRibbon*>(form->FindComponent("Ribbon"));
     if (minimized) ribbon->SetShowTabGroups(false);
+    if (mdi) {
+      form->SetFormStyle(fsMDIForm);
+      form->SetHeight(480);
+    }
     form->Show();
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    if (mdi) AddDocuments(form);
+    if (dock) AddDocking(form);
     for (int i = 0; i < 3; ++i) Application->ProcessMessages();
     std::unique_ptr<TdxRibbonKeyTipWindows> tips;
     if (minimized && ribbon->Tabs()->Count() > 1) {

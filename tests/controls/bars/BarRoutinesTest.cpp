@@ -1015,3 +1015,55 @@ TEST(BarNavigationTest, TheNearestPartInADirectionAndWrappingAlongARow) {
 }
 
 }  // namespace
+
+namespace {
+
+class TBarMdiFrame : public TForm {
+public:
+  explicit TBarMdiFrame(TComponent* AOwner) : TForm(AOwner) {
+    SetFormStyle(fsMDIForm);
+    SetBounds(20, 20, 500, 380);
+  }
+};
+
+TEST_F(BarLookupsTest, OnlyTheActiveMDIChildCountsAsActiveAndItsManagerAsTheActiveChilds) {
+  TBarMdiFrame* frame = nullptr;
+  Application->CreateForm(frame);
+  std::vector<TForm*> kids;
+  std::vector<TdxBarManager*> managers;
+  for (int i = 0; i < 2; ++i) {
+    auto* k = CreateForm<TForm>(Application);
+    k->SetFormStyle(fsMDIChild);
+    k->SetBounds(0, 0, 200, 150);
+    managers.push_back(new TdxBarManager(k));
+    k->Show();
+    kids.push_back(k);
+  }
+  Pump();
+  SetActiveWindow(frame->Handle());
+  Pump();
+  ASSERT_EQ(GetActiveMDIChildWindow(), kids[1]->Handle());
+  struct Case {
+    const char* name;
+    int active;
+  };
+  for (const Case& c : {Case{"the newest", 1}, Case{"the other after Next", 0}}) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(IsActiveMDIChild(kids[i]), i == c.active);
+      EXPECT_EQ(IsFormActive(kids[i]), i == c.active);
+      EXPECT_EQ(IsInActiveTopWindow(kids[i]), false);  // a child is never judged by its top window
+      EXPECT_EQ(IsActiveChildManager(managers[i], kids[i]), i == c.active);
+    }
+    frame->Next();
+    Pump();
+  }
+  // an inactive frame has no active child
+  SetActiveWindow(nullptr);
+  Pump();
+  EXPECT_FALSE(IsActiveMDIChild(kids[0]));
+  EXPECT_FALSE(IsActiveMDIChild(kids[1]));
+  EXPECT_EQ(GetActiveMDIChildWindow(), kids[1]->Handle());  // still the client's active one
+}
+
+}  // namespace

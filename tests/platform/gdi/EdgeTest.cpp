@@ -139,6 +139,17 @@ TEST(Edges, ScrollArrowsGripAndCaptionButtons) {
     EXPECT_TRUE(DrawFrameControl(c.DC(), &r, DFC_CAPTION, kind));
     EXPECT_GT(c.Count(Sys(COLOR_BTNTEXT)), 3) << kind;
   }
+  // A menu bar's small button (16 x 14) still shows its glyph 6 pixels high (the minimize bar
+  // 3 pixels wide, the cross with its strokes 8), not as a dot.
+  for (auto [kind, wide, high] : {std::tuple{DFCS_CAPTIONMIN, 3, 2}, std::tuple{DFCS_CAPTIONRESTORE, 6, 6},
+                                  std::tuple{DFCS_CAPTIONCLOSE, 8, 6}}) {
+    c.Clear(RGB(255, 255, 255));
+    RECT small{0, 0, 16, 14};
+    DrawFrameControl(c.DC(), &small, DFC_CAPTION, kind);
+    RECT ink = BoundsOf(c, 16, 14, Sys(COLOR_BTNTEXT));
+    EXPECT_EQ(ink.right - ink.left, wide) << kind;
+    EXPECT_EQ(ink.bottom - ink.top, high) << kind;
+  }
   // Menu marks are black on white.
   c.Clear(RGB(9, 9, 9));
   DrawFrameControl(c.DC(), &r, DFC_MENU, DFCS_MENUCHECK);

@@ -3,6 +3,7 @@
 #include "UserTestUtil.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace {
 class Mdi : public TUserTest {
 public:
   static LRESULT ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_MDIACTIVATE || msg == WM_NCACTIVATE) Log().push_back(TRecord{h, msg, wp, lp});
+    if (msg == WM_MDIACTIVATE || msg == WM_NCACTIVATE || msg == WM_CHILDACTIVATE) Log().push_back(TRecord{h, msg, wp, lp});
     return DefMDIChildProc(h, msg, wp, lp);
   }
 
@@ -181,6 +182,38 @@ TEST_F(Mdi, MaximizeCarriesOverToTheNextActivatedChild) {
   SendMessage(FClient, WM_MDINEXT, 0, 0);
   EXPECT_EQ(Active(&maximized), c);
   EXPECT_FALSE(maximized);
+}
+
+// The active child maximized and restored by ShowWindow, as by the client's messages, hears
+// WM_CHILDACTIVATE each time; an inactive child restored by the carried-over maximize does not.
+TEST_F(Mdi, TheActiveChildHearsOfItsSizeStateChanges) {
+  HWND b = FKids[1], c = FKids[2];
+  auto heard = [&](HWND h) {
+    return std::count_if(Log().begin(), Log().end(), [&](const TRecord& r) { return r.Hwnd == h && r.Msg == WM_CHILDACTIVATE; });
+  };
+  struct Case {
+    const char* Name;
+    std::function<void()> Act;
+    bool Zoomed;
+  } cases[] = {
+      {"ShowWindow maximizes", [&] { ShowWindow(c, SW_SHOWMAXIMIZED); }, true},
+      {"ShowWindow restores", [&] { ShowWindow(c, SW_SHOWNORMAL); }, false},
+      {"the client maximizes", [&] { SendMessage(FClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(c), 0); }, true},
+      {"the client restores", [&] { SendMessage(FClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(c), 0); }, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Log().clear();
+    k.Act();
+    EXPECT_EQ(IsZoomed(c) != FALSE, k.Zoomed);
+    EXPECT_GE(heard(c), 1);
+    EXPECT_EQ(Active(), c);
+  }
+  SendMessage(FClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(c), 0);
+  Log().clear();
+  SendMessage(FClient, WM_MDINEXT, 0, 0);
+  EXPECT_EQ(Active(), b);
+  EXPECT_EQ(heard(c), 0);
 }
 
 TEST_F(Mdi, ControlF6WalksTheChildrenAndControlF4ClosesOne) {
