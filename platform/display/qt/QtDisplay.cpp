@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -306,6 +307,14 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   else
     flags |= Qt::Window;
   if (ex & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+  // A desktop window manager's own window menu (its Alt+Space) offers only what the window's
+  // border icons allow: no maximize without the box.
+  const bool tool = (flags & Qt::WindowType_Mask) == Qt::Tool;
+  if (!tool && (style & WS_SYSMENU)) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+  }
   // windows the layer keeps inactive never take the focus from the desktop
   if ((ex & WS_EX_NOACTIVATE) || (popup && GetActiveWindow() != hwnd)) flags |= Qt::WindowDoesNotAcceptFocus;
   if (w->flags() != flags) w->setFlags(flags);
@@ -324,7 +333,24 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, &r);
   QRect g(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
-  if (!iconify && w->geometry() != g) w->setGeometry(g);
+  // Nor sizing without a sizing border: such a window's size is fixed for the window manager
+  // (the layer sizes it itself, the limits are opened for that first).
+  static const QSize kNoSizeLimit((1 << 24) - 1, (1 << 24) - 1);  // a QWindow's own default
+  const bool fixed = (style & WS_SYSMENU) && !(style & WS_THICKFRAME) && !tool;
+  if (!iconify && w->geometry() != g) {
+    if (w->minimumSize() != QSize(0, 0) || w->maximumSize() != kNoSizeLimit) {
+      w->setMinimumSize(QSize(0, 0));
+      w->setMaximumSize(kNoSizeLimit);
+    }
+    w->setGeometry(g);
+  }
+  if (!iconify && fixed && (w->minimumSize() != g.size() || w->maximumSize() != g.size())) {
+    w->setMaximumSize(g.size());
+    w->setMinimumSize(g.size());
+  } else if (!fixed && (w->minimumSize() != QSize(0, 0) || w->maximumSize() != kNoSizeLimit)) {
+    w->setMinimumSize(QSize(0, 0));
+    w->setMaximumSize(kNoSizeLimit);
+  }
   HRGN rgn = CreateRectRgn(0, 0, 0, 0);
   if (GetWindowRgn(hwnd, rgn) != ERROR) {
     QRegion mask;

@@ -174,6 +174,37 @@ TEST_F(QtBackEnd, QtInputBecomesMessages) {
   }
 }
 
+// What a window manager's own window menu may offer follows the border icons and the border: the
+// main window (minimize and close, a single border) can be neither maximized nor sized there; a
+// sizable window with all its icons can be both.
+TEST_F(QtBackEnd, TheWindowManagersMenuOffersOnlyWhatTheWindowAllows) {
+  const struct {
+    const char* Title;
+    DWORD Style;
+    bool Minimize, Maximize, Fixed;
+  } cases[] = {{"single border", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, true, false, true},
+               {"sizable", WS_OVERLAPPEDWINDOW, true, true, false},
+               {"dialog", WS_CAPTION | WS_SYSMENU, false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Title);
+    HWND h = CreateWindowEx(0, "QtTestWindow", c.Title, c.Style | WS_VISIBLE, 30, 40, 220, 160, nullptr, nullptr, nullptr,
+                            nullptr);
+    Pump();
+    QWindow* w = Native(h);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(bool(w->flags() & Qt::WindowMinimizeButtonHint), c.Minimize);
+    EXPECT_EQ(bool(w->flags() & Qt::WindowMaximizeButtonHint), c.Maximize);
+    EXPECT_TRUE(w->flags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(w->minimumSize() == QSize(220, 160) && w->maximumSize() == QSize(220, 160), c.Fixed);
+    // sized by the layer: the native window follows, fixed at the new size
+    SetWindowPos(h, nullptr, 0, 0, 260, 180, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_EQ(w->geometry(), QRect(30, 40, 260, 180));
+    EXPECT_EQ(w->maximumSize() == QSize(260, 180), c.Fixed);
+    DestroyWindow(h);
+  }
+}
+
 TEST_F(QtBackEnd, PopupsAndToolWindowsDoNotTakeFocus) {
   HWND form = CreateWindowEx(0, "QtTestWindow", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
                              nullptr, nullptr);
