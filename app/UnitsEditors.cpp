@@ -3,6 +3,7 @@
 #include "cxButtonEdit.h"
 #include "cxButtons.h"
 #include "cxCalc.h"
+#include "cxCurrencyEdit.h"
 #include "cxCheckBox.h"
 #include "cxContainer.h"
 #include "cxDataStorage.h"
@@ -17,6 +18,7 @@
 #include "cxLabel.h"
 #include "cxListView.h"
 #include "cxMaskEdit.h"
+#include "cxMRUEdit.h"
 #include "cxMemo.h"
 #include "cxProgressBar.h"
 #include "cxRadioGroup.h"
@@ -53,6 +55,8 @@ void InitializeEditorUnits() {
   InitializecxTimeEdit();
   InitializecxDateEdit();
   InitializecxCalc();
+  InitializecxCurrencyEdit();
+  InitializecxMRUEdit();
   InitializecxShellCommon();
   for (TClass c : {TcxTextEdit::StaticClass(), TcxComboBox::StaticClass(), TcxButton::StaticClass(),
                    TdxSkinController::StaticClass(), TcxImageList::StaticClass(), TcxMemo::StaticClass()})
@@ -61,6 +65,8 @@ void InitializeEditorUnits() {
 
 void FinalizeEditorUnits() {
   FinalizecxShellCommon();
+  FinalizecxMRUEdit();
+  FinalizecxCurrencyEdit();
   FinalizecxCalc();
   FinalizecxDateEdit();
   FinalizecxTimeEdit();

@@ -1,16 +1,21 @@
 // The further editors against their budgets, on the headless display:
 //   a full repaint of a 1920 x 1080 form holding 12 spin edits (vertical, horizontal and fast
-//   buttons), 12 time edits (24- and 12-hour) and 12 date editors, in the Office 11 look: 8 ms;
+//   buttons), 12 time edits (24- and 12-hour), 12 date editors, and 12 each of currency edits,
+//   calc edits and MRU editors, in the Office 11 look: 8 ms;
 //   opening the date editor's calendar popup, the window shown and painted, then closing it (the
 //   close is timed too, so the figure is an upper bound): 16 ms;
-//   one key typed into a focused spin, time or date editor, the editor's repaint included: 1 ms.
+//   one key typed into a focused spin, time, currency or date editor, the editor's repaint
+//   included: 1 ms.
 // "ms" is the mean wall time per repaint, per popup or per key (through the window layer's painting
 // and the display's composition); "budget" is that time over its budget (< 1 is within).
 #include "BudgetTiming.h"
 #include "DateUtils.h"
 #include "Forms.h"
 #include "HeadlessDisplay.h"
+#include "cxCalc.h"
+#include "cxCurrencyEdit.h"
 #include "cxDateEdit.h"
+#include "cxMRUEdit.h"
 #include "cxEditPaintUtils.h"
 #include "cxFoundationUnits.h"
 #include "cxSpinEdit.h"
@@ -27,6 +32,7 @@ struct TScene {
   std::vector<TcxSpinEdit*> Spins;
   std::vector<TcxTimeEdit*> Times;
   std::vector<TcxDateEdit*> Dates;
+  std::vector<TcxCurrencyEdit*> Currencies;
 
   TScene() {
     SetDisplay(&Display);
@@ -43,6 +49,9 @@ struct TScene {
     InitializecxSpinEdit();
     InitializecxTimeEdit();
     InitializecxDateEdit();
+    InitializecxCalc();
+    InitializecxCurrencyEdit();
+    InitializecxMRUEdit();
     Form = CreateForm<TForm>(Application);
     Form->SetPosition(poDesigned);
     Form->SetBorderStyle(bsNone);
@@ -68,12 +77,27 @@ struct TScene {
       auto* D = place(new TcxDateEdit(Form), I, 2);
       D->SetDate(EncodeDate(2024, 5, 1 + I));
       Dates.push_back(D);
+      // Between those rows: the currency, calc and MRU editors.
+      auto* C = place(new TcxCurrencyEdit(Form), I, 0);
+      C->SetTop(C->Top() + 60);
+      C->SetValue(1234.5 + I);
+      Currencies.push_back(C);
+      auto* K = place(new TcxCalcEdit(Form), I, 1);
+      K->SetTop(K->Top() + 60);
+      K->SetValue(0.5 * I);
+      auto* M = place(new TcxMRUEdit(Form), I, 2);
+      M->SetTop(M->Top() + 60);
+      M->Properties()->LookupItems()->Add("recent.avi");
+      M->SetText("recent.avi");
     }
     Form->Show();
     Application->ProcessMessages();
   }
   ~TScene() {
     delete Form;
+    FinalizecxMRUEdit();
+    FinalizecxCurrencyEdit();
+    FinalizecxCalc();
     FinalizecxDateEdit();
     FinalizecxTimeEdit();
     FinalizecxSpinEdit();
@@ -153,6 +177,11 @@ void BM_KeyIntoTimeEdit(benchmark::State& state) {
   TypeInto(state, S.Times[0], '1', '0', "1", "0");
 }
 
+void BM_KeyIntoCurrencyEdit(benchmark::State& state) {
+  TScene S;
+  TypeInto(state, S.Currencies[0], '1', '2', "1", "2");
+}
+
 void BM_KeyIntoDateEdit(benchmark::State& state) {
   TScene S;
   TypeInto(state, S.Dates[0], '1', '2', "1", "2");
@@ -164,4 +193,5 @@ BENCHMARK(BM_RepaintFormWithFurtherEditors)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCalendarPopup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyIntoSpinEdit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyIntoTimeEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyIntoCurrencyEdit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyIntoDateEdit)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "cxTextEdit.h"
 
+#include "FloatText.h"
+
 #include "DateUtils.h"
 #include "StdCtl.h"
 #include "cxEditUtils.h"
@@ -445,11 +447,31 @@ void TcxCustomTextEditProperties::PrepareDisplayValue(const Variant& AEditValue,
   if (!VarIsNumeric(AEditValue) && !VarIsStr(AEditValue))
     throw EConvertError("Could not convert to numeric value");
   String text = VarToStr(AEditValue);
-  if (AFocused) {
+  // The value as a number; a text that is none shows as it is.
+  auto number = [&](long double& AValue) {
+    if (!VarIsStr(AEditValue)) {
+      AValue = AEditValue.AsDouble();
+      return true;
+    }
+    return TextToFloat(text, AValue, DecimalSeparator);
+  };
+  long double value = 0;
+  if (!AFocused) {
+    const String format = DisplayFormat();
+    if (!format.empty() && number(value)) text = FormatFloat(format, value, DecimalSeparator, ThousandSeparator);
+  } else {
     bool currency, providerText;
     String format;
     GetEditFormatInfo(currency, providerText, format, nullptr);
-    if (!currency && format.empty() && InsertsThousandSeparators(false)) InsertThousandSeparators(text);
+    IcxEditDefaultValuesProvider* provider = DefaultValuesProvider();
+    const Integer precision = provider ? provider->PrecisionDefault() : 15;
+    if (currency) {
+      if (number(value)) text = FloatToStrF(value, ffFixed, precision, CurrencyDecimals, DecimalSeparator);
+    } else if (!format.empty()) {
+      if (number(value)) text = FormatFloat(format, value, DecimalSeparator, ThousandSeparator);
+    } else if (InsertsThousandSeparators(false)) {
+      InsertThousandSeparators(text);
+    }
   }
   DisplayValue = Variant(text);
 }

@@ -2,13 +2,15 @@
 // EDITORS_SAMPLE_LOOK names (flat, standard, ultraflat, office11 or a skin name): spin edits with
 // each button placement and the fast buttons, time edits in 24 and 12 hours, a button edit, date editors of the
 // date and the date-time kind, a date-time calendar and a week-numbered calendar standing on the
-// form, a calc edit and a calculator, and one date editor with its calendar popup open (or the calc
-// edit's calculator with EDITORS_SAMPLE_POPUP=calc). Prints the screen points a screenshot
+// form, a calc edit, a currency edit, an MRU editor and a calculator, and one date editor with its calendar popup open (or the calc
+// edit's calculator with EDITORS_SAMPLE_POPUP=calc, the MRU list with =mru). Prints the screen points a screenshot
 // should show, then runs the loop; `further_editors_sample --seconds N` ends after N seconds.
 #include "DateUtils.h"
 #include "DesktopSample.h"
 #include "cxButtonEdit.h"
 #include "cxCalc.h"
+#include "cxCurrencyEdit.h"
+#include "cxMRUEdit.h"
 #include "cxDateEdit.h"
 #include "cxEditPaintUtils.h"
 #include "cxFoundationUnits.h"
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
   InitializecxTimeEdit();
   InitializecxDateEdit();
   InitializecxCalc();
+  InitializecxCurrencyEdit();
+  InitializecxMRUEdit();
   Application->Initialize();
   Application->SetTitle("Spin, time and date editors");
   TForm* Form = nullptr;
@@ -124,6 +128,13 @@ int main(int argc, char** argv) {
   // A calc edit, and a calculator standing on the form with its "=" hot.
   auto* Calc = Place(new TcxCalcEdit(Form), 344, 64, 150, 21);
   Calc->SetValue(1234.5);
+  // A currency edit in the locale's currency format, and an MRU editor with recent files.
+  auto* Money = Place(new TcxCurrencyEdit(Form), 344, 92, 150, 21);
+  Money->Properties()->SetUseThousandSeparator(true);
+  Money->SetValue(-1234.5);
+  auto* Recent = Place(new TcxMRUEdit(Form), 344, 120, 180, 21);
+  for (const char* F : {"holiday.avi", "garden.mp4", "concert.mkv"}) Recent->Properties()->LookupItems()->Add(F);
+  Recent->SetText("holiday.avi");
   auto* Calculator = new TcxCustomCalculator(Form);
   Calculator->SetParent(Form);
   Calculator->SetBounds(560, 36, 198, 131);
@@ -135,6 +146,7 @@ int main(int argc, char** argv) {
   const char* Popup = std::getenv("EDITORS_SAMPLE_POPUP");
   TcxCustomDropDownEdit* Dropped = DateOnly;
   if (Popup && std::strcmp(Popup, "calc") == 0) Dropped = Calc;
+  if (Popup && std::strcmp(Popup, "mru") == 0) Dropped = Recent;
   Dropped->SetFocus();
   Application->ProcessMessages();
   Dropped->DropDown();
@@ -143,6 +155,8 @@ int main(int argc, char** argv) {
   PrintPixel(Form, 780, 8, ColorToRGB(Form->Color()));
   RunSample(Seconds);
   delete Form;
+  FinalizecxMRUEdit();
+  FinalizecxCurrencyEdit();
   FinalizecxCalc();
   FinalizecxDateEdit();
   FinalizecxTimeEdit();
