@@ -80,6 +80,12 @@ HRGN VisibleRegion(TWnd* w, bool window, DWORD flags, POINT o) {
   auto subtractWindow = [&](TWnd* c) {
     const RECT rect = RectOffset(ScreenWindowRect(c), -o.x, -o.y);
     if (!c->WindowRgn) return Subtract(r, rect);
+    // A shaped window lies within its rectangle: one that misses the region's box leaves it alone
+    // (most siblings lie elsewhere, and shaping them costs region work on every DC).
+    RECT box;
+    if (GetRgnBox(r, &box) == NULLREGION || rect.right <= box.left || rect.left >= box.right ||
+        rect.bottom <= box.top || rect.top >= box.bottom)
+      return;
     HRGN shape = CreateRectRgnIndirect(&rect);
     IntersectWindowRgn(shape, c, o);
     CombineRgn(r, r, shape, RGN_DIFF);
