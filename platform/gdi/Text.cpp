@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 using namespace gdi_detail;
 
@@ -90,9 +91,20 @@ std::string MapFaceName(const char* name, BYTE pitchAndFamily) {
   return name;
 }
 
+// One FreeType face per font file and index, opened once.
+FT_Face OpenFile(const char* file, int index) {
+  static std::map<std::string, FT_Face> byFile;
+  std::string fk = std::string(file) + "#" + std::to_string(index);
+  auto f = byFile.find(fk);
+  if (f != byFile.end()) return f->second;
+  FT_Face face = nullptr;
+  if (FT_New_Face(Library(), file, index, &face) != 0) face = nullptr;
+  byFile[fk] = face;
+  return face;
+}
+
 TFaceFile* OpenFace(const std::string& family, bool bold, bool italic) {
   static std::map<std::string, std::unique_ptr<TFaceFile>> byRequest;
-  static std::map<std::string, FT_Face> byFile;
   std::string key = family + (bold ? "|b" : "|") + (italic ? "i" : "");
   auto it = byRequest.find(key);
   if (it != byRequest.end()) return it->second.get();
@@ -115,13 +127,7 @@ TFaceFile* OpenFace(const std::string& family, bool bold, bool italic) {
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-    if (file) {
-      std::string fk = std::string(reinterpret_cast<char*>(file)) + "#" + std::to_string(index);
-      auto f = byFile.find(fk);
-      if (f != byFile.end()) face->Face = f->second;
-      else if (FT_New_Face(Library(), reinterpret_cast<char*>(file), index, &face->Face) == 0) byFile[fk] = face->Face;
-      else face->Face = nullptr;
-    }
+    if (file) face->Face = OpenFile(reinterpret_cast<char*>(file), index);
     face->Weight = weight;
     face->Italic = slant != FC_SLANT_ROMAN;
     FcPatternDestroy(match);
@@ -129,6 +135,52 @@ TFaceFile* OpenFace(const std::string& family, bool bold, bool italic) {
   TFaceFile* p = face.get();
   byRequest[key] = std::move(face);
   return p;
+}
+
+// A face for a character that neither the realized face nor its fallback has: the faces found so
+// far first, then fontconfig's list of installed faces sorted by closeness to a plain sans face
+// that covers the character. Null when no installed face has it.
+FT_Face FaceForChar(uint32_t cp) {
+  static std::map<uint32_t, FT_Face> byChar;
+  static std::vector<FT_Face> found;
+  auto it = byChar.find(cp);
+  if (it != byChar.end()) return it->second;
+  FT_Face face = nullptr;
+  for (FT_Face f : found)
+    if (FT_Get_Char_Index(f, cp)) {
+      face = f;
+      break;
+    }
+  if (!face) {
+    EnsureFontconfig();
+    FcPattern* pat = FcPatternCreate();
+    FcCharSet* want = FcCharSetCreate();
+    FcCharSetAddChar(want, cp);
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddCharSet(pat, FC_CHARSET, want);
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &res);
+    for (int i = 0; set && i < set->nfont && !face; ++i) {
+      FcCharSet* has = nullptr;
+      FcChar8* file = nullptr;
+      int index = 0;
+      if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, cp))
+        continue;
+      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+      FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+      FT_Face f = OpenFile(reinterpret_cast<char*>(file), index);
+      if (f && FT_Get_Char_Index(f, cp)) face = f;
+    }
+    if (set) FcFontSetDestroy(set);
+    FcCharSetDestroy(want);
+    FcPatternDestroy(pat);
+    if (face && std::find(found.begin(), found.end(), face) == found.end()) found.push_back(face);
+  }
+  byChar[cp] = face;
+  return face;
 }
 
 int Ceil26(double v) { return static_cast<int>(std::ceil(v - 1e-6)); }
@@ -182,8 +234,13 @@ const TGlyph& TRealFont::Glyph(uint32_t key) {
   uint32_t cp = Marlett ? MarlettSymbol(key) : key;
   TGlyph g;
   FT_Face face = static_cast<FT_Face>(Face);
-  if (face && FT_Get_Char_Index(face, cp) == 0 && Fallback && FT_Get_Char_Index(static_cast<FT_Face>(Fallback), cp))
-    face = static_cast<FT_Face>(Fallback);
+  if (face && FT_Get_Char_Index(face, cp) == 0) {
+    // a character the face lacks is drawn from a face that has it
+    if (Fallback && FT_Get_Char_Index(static_cast<FT_Face>(Fallback), cp))
+      face = static_cast<FT_Face>(Fallback);
+    else if (FT_Face other = cp >= 0x80 ? FaceForChar(cp) : nullptr)
+      face = other;
+  }
   if (face) {
     // Unrotated advance and box first: layout never depends on the angle.
     FT_Int32 load = FT_LOAD_DEFAULT | (Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);

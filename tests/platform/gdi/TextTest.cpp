@@ -553,3 +553,35 @@ TEST_F(TextTest, TheCaptionGlyphFaceDrawsSymbolsForItsLetters) {
     EXPECT_NE(glyph, draw("DejaVu Sans", c.letter));
   }
 }
+
+TEST_F(TextTest, CharactersTheFaceLacksComeFromAnInstalledFaceThatHasThem) {
+  // Chinese, Japanese and Korean in a dialog face: each character is its own glyph, not the box
+  // that a character no installed face has (one of the private use area) draws as.
+  auto draw = [&](const char* text) {
+    C.Clear(RGB(255, 255, 255));
+    Use("MS Sans Serif", -16);
+    SetBkMode(C.DC(), TRANSPARENT);
+    TextOut(C.DC(), 10, 10, text, int(std::strlen(text)));
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) px.push_back(C.At(x, y));
+    return px;
+  };
+  const std::vector<COLORREF> box = draw("\xEE\x80\x80");
+  const std::pair<const char*, const char*> pairs[] = {
+      {"\xE4\xBD\xA0", "\xE5\xA5\xBD"},  // Chinese
+      {"\xE3\x81\x93", "\xE3\x82\x93"},  // Japanese kana
+      {"\xED\x95\x9C", "\xEA\xB5\xAD"},  // Korean
+  };
+  const std::vector<COLORREF> blank(box.size(), RGB(255, 255, 255));
+  for (auto& [a, b] : pairs) {
+    SCOPED_TRACE(a);
+    std::vector<COLORREF> first = draw(a), second = draw(b);
+    EXPECT_NE(first, blank);
+    EXPECT_NE(first, box);
+    EXPECT_NE(second, box);
+    EXPECT_NE(first, second);
+    // measured as drawn: a full-width character is wider than a Latin letter
+    EXPECT_GT(Extent(a).cx, Extent("n").cx);
+  }
+}
