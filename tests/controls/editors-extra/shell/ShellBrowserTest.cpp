@@ -60,13 +60,19 @@ TEST_F(ShellBrowserTest, KeysLeadToAFolderAndOkGivesItsPath) {
   EXPECT_EQ(dialog.DialogForm(), nullptr);  // freed after the run
 }
 
-TEST_F(ShellBrowserTest, CancelKeepsThePath) {
-  TcxShellBrowserDialog dialog(nullptr);
-  dialog.Path = "/somewhere/else";
-  Keys({VK_DOWN, VK_DOWN});
-  ThenCancel(dialog);
-  EXPECT_FALSE(dialog.Execute());
-  EXPECT_EQ(dialog.Path, "/somewhere/else");
+TEST_F(ShellBrowserTest, CancelAndEscapeKeepThePath) {
+  for (bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Cancel");
+    TcxShellBrowserDialog dialog(nullptr);
+    dialog.Path = "/somewhere/else";
+    Keys({VK_DOWN, VK_DOWN});
+    if (escape)
+      Keys({VK_ESCAPE});  // in the folder tree, which has the focus
+    else
+      ThenCancel(dialog);
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.Path, "/somewhere/else");
+  }
 }
 
 TEST_F(ShellBrowserTest, APathGivenBeforehandIsSelectedWhenTheWindowShows) {
