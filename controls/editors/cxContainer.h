@@ -419,6 +419,8 @@ public:
 
 protected:
   friend class TcxCustomInnerListBox;
+  // A recalculation of a descendant's own counts as the first one: painting does not ask again.
+  void ViewInfoCalculated() { FViewInfoCalculated = true; }
   void CreateParams(TCreateParams& Params) override;
   void CreateWindowHandle(const TCreateParams& Params) override;
   void CreateWnd() override;

@@ -2232,6 +2232,7 @@ bool TcxCustomEdit::RecalculateAndRedraw(const TPoint& P, Integer AButton, TShif
   }
   const bool first = ViewInfo()->Properties == nullptr;
   CalculateViewInfoAt(P, AButton, AShift, AIsMouseEvent);
+  ViewInfoCalculated();
   TRect inner{0, 0, 0, 0};
   if (FInnerEdit && InnerEditShowsText()) {
     TWinControl* c = FInnerEdit->InnerWinControl();

@@ -542,10 +542,13 @@ LRESULT DispatchMessage(const MSG* msg) {
   }
   TWnd* w = Wnd(msg->hwnd);
   if (!w) return 0;
+  const uint32_t begun = w->PaintsBegun;
   LRESULT r = CallProcWithHooks(w, msg->message, msg->wParam, msg->lParam, false);
-  if (msg->message == WM_PAINT && Wnd(msg->hwnd) && WindowNeedsPaint(w)) {
-    // the procedure did not validate: stop it from coming back forever
+  if (msg->message == WM_PAINT && Wnd(msg->hwnd) && w->PaintsBegun == begun && WindowNeedsPaint(w)) {
+    // the procedure did not validate: stop it from coming back forever (what it invalidated after
+    // BeginPaint is painted next)
     w->InternalPaint = false;
+    w->UpdateFrame = false;
     RedrawWindow(msg->hwnd, nullptr, nullptr, RDW_VALIDATE | RDW_NOCHILDREN | RDW_NOFRAME);
   }
   return r;

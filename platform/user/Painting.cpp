@@ -255,10 +255,14 @@ void UpdateNow(TWnd* w, bool eraseOnly, bool allChildren) {
   if (eraseOnly) {
     SendNcPaintAndErase(w, true);
   } else if (WindowNeedsPaint(w)) {
+    const uint32_t begun = w->PaintsBegun;
     SendMessage(h, WM_PAINT, 0, 0);
     if (!Wnd(h)) return;
-    if (WindowNeedsPaint(w)) {
+    // what the window invalidated after BeginPaint is painted next; one that never called it is
+    // validated, so it does not come back forever
+    if (w->PaintsBegun == begun && WindowNeedsPaint(w)) {
       w->InternalPaint = false;
+      w->UpdateFrame = false;
       RedrawWindow(h, nullptr, nullptr, RDW_VALIDATE | RDW_NOCHILDREN | RDW_NOFRAME);
     }
   }
@@ -443,6 +447,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     SendMessage(hwnd, WM_NCPAINT, 1, 0);
     if (!Wnd(hwnd)) return nullptr;
   }
+  ++w->PaintsBegun;
   HRGN paint = w->Update ? w->Update : EmptyRgn();
   w->Update = nullptr;
   w->InternalPaint = false;

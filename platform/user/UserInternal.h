@@ -74,6 +74,7 @@ struct HWND__ {
   // painting
   HRGN Update = nullptr;  // client coordinates; null: nothing to paint in the client area
   bool UpdateFrame = false, Erase = false, InternalPaint = false, Painting = false, RedrawOff = false;
+  uint32_t PaintsBegun = 0;  // BeginPaint calls: a WM_PAINT that made one has taken its update region
   HRGN WindowRgn = nullptr;  // window coordinates, owned
   BYTE Alpha = 255;
   DWORD LayeredFlags = 0;

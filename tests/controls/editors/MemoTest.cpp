@@ -40,6 +40,25 @@ TEST_F(MemoTest, NewMemoAndItsLines) {
   EXPECT_TRUE(memo->InnerTextEdit()->ReadMultiLine());
 }
 
+// A paint of the memo asks for no other: the first recalculation of its look counts, so painting
+// does not recalculate and invalidate it again, and the queue runs dry.
+TEST_F(MemoTest, PaintingTheMemoLeavesNothingToPaint) {
+  memo->Lines()->SetText("one\r\ntwo");
+  for (HWND h : {memo->Handle(), form->Handle()}) {
+    InvalidateRect(h, nullptr, TRUE);
+    UpdateWindow(h);
+    EXPECT_FALSE(GetUpdateRect(memo->Handle(), nullptr, FALSE));
+    MSG m;
+    int n = 0;
+    while (n < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+      ++n;
+    }
+    EXPECT_LT(n, 1000) << "messages without end";
+  }
+}
+
 TEST_F(MemoTest, ReadOnlyMemoTakesNoPasteOrClearAndCutOnlyCopies) {
   memo->Properties()->SetReadOnly(true);
   memo->Lines()->Text();

@@ -53,6 +53,57 @@ TEST_F(Paint, PaintComesAfterPostedMessagesEraseFirstThenPaintUntilValid) {
   EXPECT_EQ(FDisplay.LastPresent(h), part);  // the display hears of the repainted part only
 }
 
+// What a window invalidates while it paints, after BeginPaint took the update region, is painted
+// next, through the queue and through UpdateWindow alike; a window that paints without BeginPaint is
+// still validated, so it does not come back forever.
+TEST_F(Paint, InvalidationsMadeWhilePaintingAreKept) {
+  std::vector<RECT> painted;
+  int again = 0;  // how many more times the window invalidates a part of itself while painting
+  RECT part{5, 5, 15, 15};
+  HWND h = Create(WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, nullptr, 0, [&](HWND w, UINT m, WPARAM, LPARAM, LRESULT& r) {
+    r = 0;
+    if (!FillOnPaint(w, m, RGB(0, 128, 0), &painted)) return false;
+    if (again > 0) {
+      --again;
+      InvalidateRect(w, &part, FALSE);
+    }
+    return true;
+  });
+  Pump();
+  for (bool byUpdateWindow : {false, true}) {
+    SCOPED_TRACE(byUpdateWindow ? "UpdateWindow" : "the queue");
+    painted.clear();
+    again = 1;
+    InvalidateRect(h, nullptr, FALSE);
+    if (byUpdateWindow) {
+      UpdateWindow(h);
+      ASSERT_EQ(painted.size(), 1u);
+      RECT box{};
+      EXPECT_TRUE(GetUpdateRect(h, &box, FALSE));
+      EXPECT_EQ(box, part);
+    }
+    Pump();
+    ASSERT_EQ(painted.size(), 2u);
+    EXPECT_EQ(painted[1], part);
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  }
+  // without BeginPaint the window is valid after its WM_PAINT all the same
+  int calls = 0;
+  HWND lazy = Create(WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr, 0, [&](HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
+    if (m != WM_PAINT) return false;
+    ++calls;
+    r = 0;
+    return true;
+  });
+  Pump();
+  EXPECT_EQ(calls, 1);
+  InvalidateRect(lazy, nullptr, FALSE);
+  UpdateWindow(lazy);
+  Pump();
+  EXPECT_EQ(calls, 2);
+}
+
 TEST_F(Paint, UpdateRegionsGrowAndShrink) {
   HWND h = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   Pump();
