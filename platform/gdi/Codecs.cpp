@@ -148,6 +148,35 @@ bool DecodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t
 
 }  // namespace
 
+std::vector<uint8_t> BmpFileFromPackedDib(const std::vector<uint8_t>& dib) {
+  auto le32 = [&](size_t at) {
+    return uint32_t(dib[at]) | uint32_t(dib[at + 1]) << 8 | uint32_t(dib[at + 2]) << 16 | uint32_t(dib[at + 3]) << 24;
+  };
+  if (dib.size() < 40 || le32(0) < 40 || le32(0) > dib.size()) return {};
+  const uint32_t headerSize = le32(0);
+  const uint16_t bits = uint16_t(dib[14] | dib[15] << 8);
+  const uint32_t compression = le32(16);
+  uint32_t colours = le32(32);
+  if (colours == 0 && bits <= 8) colours = 1u << bits;
+  if (colours > 256) return {};
+  // Bit-field masks follow a 40-byte header; longer headers hold them inside.
+  const uint32_t masks = ((compression == 3 || compression == 6) && headerSize == 40) ? (compression == 6 ? 16 : 12) : 0;
+  const uint64_t offset = 14 + uint64_t(headerSize) + masks + uint64_t(colours) * 4;
+  const uint64_t fileSize = 14 + uint64_t(dib.size());
+  if (offset > fileSize || fileSize > 0xFFFFFFFFu) return {};
+  std::vector<uint8_t> file = {'B', 'M'};
+  for (int i = 0; i < 4; ++i) file.push_back(uint8_t(fileSize >> (8 * i)));
+  file.insert(file.end(), 4, 0);
+  for (int i = 0; i < 4; ++i) file.push_back(uint8_t(offset >> (8 * i)));
+  file.insert(file.end(), dib.begin(), dib.end());
+  return file;
+}
+
+std::vector<uint8_t> PackedDibFromBmpFile(const std::vector<uint8_t>& file) {
+  if (file.size() <= 14 + 40 || file[0] != 'B' || file[1] != 'M') return {};
+  return std::vector<uint8_t>(file.begin() + 14, file.end());
+}
+
 bool DecodeBMP(const uint8_t* data, size_t size, TRasterImage& out) {
   BITMAPFILEHEADER fh;
   if (!data || !ReadAt(data, size, 0, fh) || fh.bfType != 0x4D42) return false;

@@ -24,6 +24,10 @@ struct TRasterImage {
 // with bit fields; writes 24 or 32 bits per pixel, bottom-up.
 bool DecodeBMP(const uint8_t* data, size_t size, TRasterImage& out);
 bool EncodeBMP(const TRasterImage& image, int bitsPerPixel, std::vector<uint8_t>& out);
+// A packed DIB (the clipboard's CF_DIB) is a BMP file without its 14-byte file header. Empty when
+// the input is not one (too short, or a header size below 40).
+std::vector<uint8_t> BmpFileFromPackedDib(const std::vector<uint8_t>& dib);
+std::vector<uint8_t> PackedDibFromBmpFile(const std::vector<uint8_t>& file);
 
 // PNG: any colour type on reading (8 bits per channel after conversion); RGBA on writing, or RGB
 // when the picture is opaque.

@@ -486,6 +486,7 @@ BOOL DestroyCursor(HCURSOR) { return TRUE; }
 namespace user_system {
 bool ClipboardOpen = false;
 std::string LocalClipboard;
+std::vector<uint8_t> LocalClipboardDib;
 }  // namespace user_system
 
 BOOL OpenClipboard(HWND) {
@@ -503,13 +504,27 @@ BOOL EmptyClipboard() {
   return SetClipboardText(std::string());
 }
 BOOL IsClipboardFormatAvailable(UINT format) {
-  return (format == CF_TEXT || format == CF_UNICODETEXT) && !GetClipboardText().empty();
+  if (format == CF_TEXT || format == CF_UNICODETEXT) return !GetClipboardText().empty();
+  if (format == CF_DIB || format == CF_BITMAP) return !GetClipboardDib().empty();
+  return FALSE;
 }
 BOOL SetClipboardText(const std::string& text) {
   TUserState& u = UserState();
   if (u.Display) return u.Display->SetClipboardText(text);
   LocalClipboard = text;
+  LocalClipboardDib.clear();
   return TRUE;
+}
+BOOL SetClipboardDib(const std::vector<uint8_t>& dib) {
+  TUserState& u = UserState();
+  if (u.Display) return u.Display->SetClipboardDib(dib);
+  LocalClipboardDib = dib;
+  LocalClipboard.clear();
+  return TRUE;
+}
+std::vector<uint8_t> GetClipboardDib() {
+  TUserState& u = UserState();
+  return u.Display ? u.Display->ClipboardDib() : LocalClipboardDib;
 }
 std::string GetClipboardText() {
   TUserState& u = UserState();

@@ -36,9 +36,17 @@ public:
   virtual void SetCursorPos(POINT pt) { (void)pt; }
   virtual bool SetClipboardText(const std::string& text) {
     FClipboard = text;
+    FClipboardDib.clear();
     return true;
   }
   virtual std::string ClipboardText() { return FClipboard; }
+  // The clipboard's picture as a packed DIB (see SetClipboardDib); empty when it holds none.
+  virtual bool SetClipboardDib(const std::vector<uint8_t>& dib) {
+    FClipboardDib = dib;
+    FClipboard.clear();
+    return true;
+  }
+  virtual std::vector<uint8_t> ClipboardDib() { return FClipboardDib; }
   virtual void Beep() {}
   // Native events: a back end with an event loop of its own processes it here, waiting at most
   // `timeoutMs` (INFINITE: until Wake). Answer false to let the layer wait on its own queue.
@@ -52,6 +60,7 @@ public:
 
 private:
   std::string FClipboard;
+  std::vector<uint8_t> FClipboardDib;
 };
 
 // Installs the display (null: none; windows then live in memory only). The layer does not own it.

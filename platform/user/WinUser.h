@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // ---- messages -----------------------------------------------------------------------------------
 constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOVE = 0x0003, WM_SIZE = 0x0005,
@@ -626,7 +627,12 @@ BOOL IsClipboardFormatAvailable(UINT format);
 // Text on the clipboard, UTF-8 (CF_TEXT).
 BOOL SetClipboardText(const std::string& text);
 std::string GetClipboardText();
-constexpr UINT CF_TEXT = 1, CF_UNICODETEXT = 13;
+constexpr UINT CF_TEXT = 1, CF_BITMAP = 2, CF_DIB = 8, CF_UNICODETEXT = 13;
+// A picture on the clipboard (CF_DIB, and CF_BITMAP made from it): a packed device-independent
+// bitmap, the BITMAPINFOHEADER followed by its colour table and bits. The clipboard holds one
+// item: setting the picture drops the text and setting the text drops the picture.
+BOOL SetClipboardDib(const std::vector<uint8_t>& dib);
+std::vector<uint8_t> GetClipboardDib();
 int GetSystemMetrics(int index);
 BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni);
 

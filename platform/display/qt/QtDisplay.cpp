@@ -4,6 +4,7 @@
 #include "ImageCodecs.h"
 
 #include <QAbstractEventDispatcher>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
@@ -457,6 +458,26 @@ bool TQtDisplay::SetClipboardText(const std::string& text) {
 }
 
 std::string TQtDisplay::ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+// The desktop exchanges pictures as images; a packed DIB is a BMP file without its 14-byte file
+// header, so the header is put in front for Qt's reader and taken off what its writer gives.
+bool TQtDisplay::SetClipboardDib(const std::vector<uint8_t>& dib) {
+  const std::vector<uint8_t> file = BmpFileFromPackedDib(dib);
+  QImage image;
+  if (file.empty() || !image.loadFromData(file.data(), int(file.size()), "BMP")) return false;
+  QGuiApplication::clipboard()->setImage(image);
+  return true;
+}
+
+std::vector<uint8_t> TQtDisplay::ClipboardDib() {
+  QImage image = QGuiApplication::clipboard()->image();
+  if (image.isNull()) return {};
+  QByteArray file;
+  QBuffer buffer(&file);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP")) return {};
+  return PackedDibFromBmpFile(std::vector<uint8_t>(file.begin(), file.end()));
+}
 
 bool TQtDisplay::ProcessEvents(DWORD timeoutMs) {
   if (QThread::currentThread() != FImpl->Thread) return false;

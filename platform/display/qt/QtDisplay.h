@@ -23,6 +23,8 @@ public:
   void SetCursorPos(POINT pt) override;
   bool SetClipboardText(const std::string& text) override;
   std::string ClipboardText() override;
+  bool SetClipboardDib(const std::vector<uint8_t>& dib) override;
+  std::vector<uint8_t> ClipboardDib() override;
   bool ProcessEvents(DWORD timeoutMs) override;
   void Wake() override;
 
