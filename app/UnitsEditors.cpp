@@ -15,6 +15,7 @@
 #include "cxFoundationUnits.h"
 #include "cxGraphics.h"
 #include "cxHyperLinkEdit.h"
+#include "cxImage.h"
 #include "cxLabel.h"
 #include "cxListView.h"
 #include "cxMaskEdit.h"
@@ -57,6 +58,7 @@ void InitializeEditorUnits() {
   InitializecxCalc();
   InitializecxCurrencyEdit();
   InitializecxMRUEdit();
+  InitializecxImage();
   InitializecxShellCommon();
   for (TClass c : {TcxTextEdit::StaticClass(), TcxComboBox::StaticClass(), TcxButton::StaticClass(),
                    TdxSkinController::StaticClass(), TcxImageList::StaticClass(), TcxMemo::StaticClass()})
@@ -65,6 +67,7 @@ void InitializeEditorUnits() {
 
 void FinalizeEditorUnits() {
   FinalizecxShellCommon();
+  FinalizecxImage();
   FinalizecxMRUEdit();
   FinalizecxCurrencyEdit();
   FinalizecxCalc();

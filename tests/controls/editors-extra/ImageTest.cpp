@@ -1,0 +1,327 @@
+// The image editor: values with and without the BLOB header, pictures of every format read back
+// whatever the configured class, stretching and scrolling, the context menu's items, the clipboard
+// through keys, and its registration.
+#include "cxImage.h"
+
+#include "ImageTestUtil.h"
+#include "controls/editors/EditorsTestUtil.h"
+#include "dxGDIPlusClasses.h"
+
+namespace {
+
+class TCountingMenu : public TPopupMenu {
+public:
+  using TPopupMenu::TPopupMenu;
+  void Popup(Integer, Integer) override { ++Shown; }
+  int Shown = 0;
+};
+
+class CxImageTest : public TEditorsTest {
+public:
+  void SetUp() override {
+    TEditorsTest::SetUp();
+    delete DefaultStyleController;
+    DefaultStyleController = nullptr;
+    InitializedxGDIPlusClasses();
+    InitializecxEdit();
+    InitializecxImage();
+    Form = NewForm(420, 300);
+  }
+  void TearDown() override {
+    for (TForm* F : FForms) delete F;
+    FForms.clear();
+    FinalizecxImage();
+    FinalizecxEdit();
+    FinalizedxGDIPlusClasses();
+    FinalizeClipbrd();
+    TEditorsTest::TearDown();
+  }
+  TcxImage* Image(int X = 10, int Y = 10, int W = 140, int H = 100) {
+    auto* e = new TcxImage(Form);
+    e->AfterConstruction();
+    e->SetParent(Form);
+    e->SetBounds(X, Y, W, H);
+    Pump();
+    return e;
+  }
+  TForm* Form = nullptr;
+};
+
+// What a value of these bytes leaves in the editor.
+TEST_F(CxImageTest, TheBlobHeaderIsSkippedOnlyWhenItsCountMatches) {
+  const String bmp = BmpData(7, 5);
+  struct Case {
+    const char* Name;
+    String Value;
+    int Width;  // 0: no picture
+  } Cases[] = {
+      {"plain data", bmp, 7},
+      {"header with the data's count", BlobHeader(uint32_t(bmp.size())) + bmp, 7},
+      {"header with another count: read from the first byte", BlobHeader(uint32_t(bmp.size() + 1)) + bmp, 0},
+      {"header alone, count 0", BlobHeader(0), 0},
+      {"1 byte", String("B"), 0},
+      {"7 bytes", bmp.substr(0, 7), 0},
+      {"garbage", String(64, 'x'), 0},
+  };
+  TcxImage* e = Image();
+  for (const Case& C : Cases) {
+    e->SetEditValue(Variant(bmp));
+    ASSERT_EQ(e->Picture()->Width(), 7);
+    e->SetEditValue(Variant(C.Value));
+    EXPECT_EQ(e->Picture()->Width(), C.Width) << C.Name;
+    if (C.Width) {
+      // Writing never adds the header.
+      EXPECT_EQ(e->EditValue().AsString().substr(0, 2), "BM") << C.Name;
+    } else {
+      EXPECT_TRUE(VarIsNull(e->EditValue())) << C.Name;
+    }
+  }
+  // A wide string is no picture.
+  e->SetEditValue(Variant(bmp));
+  e->SetEditValue(VarAsType(Variant(bmp), varOleStr));
+  EXPECT_TRUE(PictureHasNoGraphic(e->Picture()));
+}
+
+// A loaded picture keeps its file's format; reading it back with the configured bitmap class
+// used to give no picture for PNG, JPEG and ICO data.
+TEST_F(CxImageTest, EveryFormatReadsBackWhateverTheConfiguredClass) {
+  struct Case {
+    const char* Name;
+    String Data;
+    TGraphicClass Class;
+  } Cases[] = {
+      {"BMP", BmpData(12, 8), TBitmap::StaticClass()},
+      {"PNG", PngData(12, 8), TdxPNGImage::StaticClass()},
+      {"JPEG", JpegData(12, 8), TJPEGImage::StaticClass()},
+      {"ICO", IcoData(12, 8), TIcon::StaticClass()},
+  };
+  TcxImage* e = Image();
+  ASSERT_EQ(e->Properties()->GraphicClass(), TBitmap::StaticClass());
+  for (TGraphicClass Configured : {TBitmap::StaticClass(), static_cast<TGraphicClass>(nullptr)}) {
+    e->Properties()->SetGraphicClass(Configured);
+    for (const Case& C : Cases) {
+      e->SetEditValue(Variant(C.Data));
+      ASSERT_TRUE(e->Picture()->Graphic()) << C.Name;
+      EXPECT_EQ(e->Picture()->Graphic()->ClassType(), C.Class) << C.Name;
+      EXPECT_EQ(e->Picture()->Width(), 12) << C.Name;
+      EXPECT_EQ(e->Picture()->Height(), 8) << C.Name;
+      // The value read back is the same format again.
+      EXPECT_EQ(GraphicClassOfData(e->EditValue().AsString()), C.Class) << C.Name;
+    }
+  }
+  // The class list: bitmap first, no metafile, PNG and JPEG by name.
+  EXPECT_EQ(GraphicClasses().front(), TBitmap::StaticClass());
+  EXPECT_EQ(FindGraphicClass("tjpegimage"), TJPEGImage::StaticClass());
+  EXPECT_EQ(FindGraphicClass("TdxPNGImage"), TdxPNGImage::StaticClass());
+  EXPECT_EQ(FindGraphicClass("TMetafile"), nullptr);
+}
+
+TEST_F(CxImageTest, StretchKeepsProportionsAtTheTopOrCentred) {
+  struct Case {
+    bool Center;
+    TRect Expected;  // relative to the client rectangle's top-left
+  } Cases[] = {{false, TRect{0, 0, 100, 50}}, {true, TRect{0, 25, 100, 75}}};
+  TcxImage* e = Image();
+  e->Style()->SetBorderStyle(ebsNone);
+  e->Properties()->SetStretch(true);
+  e->Properties()->SetShowFocusRect(false);
+  e->SetEditValue(Variant(BmpData(200, 100)));
+  Pump();
+  const TRect c = e->ViewInfo()->ClientRect;
+  e->SetBounds(10, 10, e->Width() - (c.right - c.left) + 100, e->Height() - (c.bottom - c.top) + 100);
+  Pump();
+  for (const Case& C : Cases) {
+    e->Properties()->SetCenter(C.Center);
+    e->Repaint();
+    Pump();
+    const TRect client = e->ViewInfo()->ClientRect;
+    ASSERT_EQ(client.right - client.left, 100);
+    ASSERT_EQ(client.bottom - client.top, 100);
+    TRect got = e->ViewInfo()->PictureRect;
+    OffsetRect(&got, -client.left, -client.top);
+    EXPECT_EQ(got, C.Expected) << C.Center;
+    // the picture's left column is dark red, the area outside it the editor's background
+    const int inside = client.top + C.Expected.top + 2, outside = C.Center ? client.top + 2 : client.bottom - 2;
+    EXPECT_LT(GetRValue(ScreenAt(e, client.left + 1, inside)), 16);
+    EXPECT_EQ(ScreenAt(e, client.left + 50, outside), ColorToRGB(e->ViewInfo()->BackgroundColor()) & 0xFFFFFF);
+  }
+  TRect r;
+  ProportionalRect(TRect{0, 0, 100, 100}, 100, 200, r);
+  EXPECT_EQ(r, (TRect{0, 0, 50, 100}));
+  Review(e, "image-stretched");
+}
+
+TEST_F(CxImageTest, APictureLargerThanTheAreaScrollsInStepsOfEight) {
+  TcxImage* e = Image();
+  e->Properties()->SetCenter(false);
+  e->SetEditValue(Variant(BmpData(300, 40)));
+  Pump();
+  ASSERT_TRUE(e->IsHScrollBarShown());
+  EXPECT_FALSE(e->IsVScrollBarShown());
+  TRect area;
+  e->ContentAreaRect(area);
+  const int farEdge = 300 - (area.right - area.left);
+  int last = 0;
+  for (int step = 1; step < 100; ++step) {
+    Integer pos = 0;
+    e->HandleScrollBarScroll(sbHorizontal, scLineDown, pos);
+    const int expected = std::min(step * 8, farEdge);
+    ASSERT_EQ(e->ViewInfo()->ScrollOffset.x, expected) << step;
+    if (expected == last) break;
+    last = expected;
+  }
+  EXPECT_EQ(last, farEdge);
+  Integer pos = 0;
+  e->HandleScrollBarScroll(sbHorizontal, scLineUp, pos);
+  EXPECT_EQ(e->ViewInfo()->ScrollOffset.x, farEdge - 8);
+  // Centred pictures do not scroll.
+  e->Properties()->SetCenter(true);
+  Pump();
+  EXPECT_FALSE(e->IsHScrollBarShown());
+  EXPECT_EQ(e->ViewInfo()->ScrollOffset.x, 0);
+}
+
+TEST_F(CxImageTest, TheContextMenuEnablesByPictureClassAndReadOnly) {
+  struct Case {
+    const char* Name;
+    TGraphicClass Class;
+    String Value;
+    bool ReadOnly;
+    bool Cut, Copy, Delete, Load, Save;
+  } Cases[] = {
+      {"bitmap", TBitmap::StaticClass(), BmpData(8, 8), false, true, true, true, true, true},
+      {"icon class", TIcon::StaticClass(), IcoData(8, 8), false, false, false, true, true, true},
+      {"empty", TBitmap::StaticClass(), String(), false, false, false, false, true, false},
+      {"read-only", TBitmap::StaticClass(), BmpData(8, 8), true, false, true, false, false, true},
+  };
+  TcxImage* e = Image();
+  for (const Case& C : Cases) {
+    e->Properties()->SetGraphicClass(C.Class);
+    e->Properties()->SetReadOnly(C.ReadOnly);
+    e->SetEditValue(C.Value.empty() ? Null() : Variant(C.Value));
+    e->UpdatePopupMenu();
+    TMenuItem* items = e->ImagePopupMenu()->Items();
+    ASSERT_EQ(items->Count(), 9);
+    EXPECT_EQ(items->Items(0)->Enabled(), C.Cut) << C.Name;
+    EXPECT_EQ(items->Items(1)->Enabled(), C.Copy) << C.Name;
+    EXPECT_EQ(items->Items(3)->Enabled(), C.Delete) << C.Name;
+    EXPECT_EQ(items->Items(5)->Enabled(), C.Load) << C.Name;
+    EXPECT_EQ(items->Items(6)->Enabled(), C.Save) << C.Name;
+    // an icon is never pasted
+    if (C.Class == TIcon::StaticClass()) {
+      EXPECT_FALSE(items->Items(2)->Enabled());
+    }
+  }
+  TMenuItem* items = e->ImagePopupMenu()->Items();
+  EXPECT_EQ(items->Items(0)->Caption(), "Cu&t");
+  EXPECT_EQ(items->Items(6)->Caption(), "Save &As...");
+  EXPECT_TRUE(items->Items(4)->IsLine());
+  EXPECT_FALSE(items->Items(8)->Visible());
+  // Without Load and Save their separator goes; the custom item brings its own.
+  e->Properties()->PopupMenuLayout()->SetMenuItems(TcxPopupMenuItems{pmiCopy, pmiCustom});
+  e->Properties()->PopupMenuLayout()->SetCustomMenuItemCaption("Send");
+  e->UpdatePopupMenu();
+  EXPECT_FALSE(items->Items(0)->Visible());
+  EXPECT_FALSE(items->Items(4)->Visible());
+  EXPECT_TRUE(items->Items(7)->Visible());
+  EXPECT_EQ(items->Items(8)->Caption(), "Send");
+  int custom = 0;
+  e->Properties()->OnCustomClick = TNotifyEvent([&](TObject*) { ++custom; });
+  items->Items(8)->Click();
+  EXPECT_EQ(custom, 1);
+}
+
+TEST_F(CxImageTest, NoMenuItemsLeavesTheContextMenuToTheControl) {
+  TcxImage* e = Image();
+  auto Ask = [&] {
+    const TPoint S = e->ClientToScreen(TPoint{20, 20});
+    SendMessage(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()),
+                MAKELPARAM(static_cast<WORD>(S.x), static_cast<WORD>(S.y)));
+  };
+  e->Properties()->PopupMenuLayout()->SetMenuItems(TcxPopupMenuItems{});
+  Ask();
+  EXPECT_EQ(e->ImagePopupMenu(), nullptr);
+  auto* own = new TCountingMenu(Form);
+  e->AssignPopupMenu(own);
+  e->Properties()->PopupMenuLayout()->SetMenuItems(TcxPopupMenuItems{pmiCopy});
+  Ask();
+  EXPECT_EQ(own->Shown, 1);
+  EXPECT_EQ(e->ImagePopupMenu(), nullptr);
+}
+
+TEST_F(CxImageTest, TheClipboardCarriesThePictureBetweenEditors) {
+  TcxImage* from = Image(10, 10);
+  TcxImage* to = Image(200, 10);
+  from->SetEditValue(Variant(PngData(9, 6)));
+  Clipboard()->SetAsText("text");
+  EXPECT_FALSE(to->CanPasteFromClipboard());
+  // Ctrl+Insert copies, Shift+Insert pastes, Shift+Delete cuts.
+  from->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_CONTROL);
+  FDisplay.Key(VK_INSERT);
+  FDisplay.KeyUp(VK_CONTROL);
+  Pump();
+  ASSERT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+  EXPECT_TRUE(to->CanPasteFromClipboard());
+  to->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_SHIFT);
+  FDisplay.Key(VK_INSERT);
+  FDisplay.KeyUp(VK_SHIFT);
+  Pump();
+  ASSERT_EQ(to->Picture()->Width(), 9);
+  EXPECT_EQ(to->Picture()->Graphic()->ClassType(), TBitmap::StaticClass());
+  EXPECT_TRUE(to->IsChangedSinceEnter());
+  TCanvas* pasted = to->Picture()->Bitmap()->Canvas();
+  const TRasterImage want = PatternImage(9, 6);
+  for (int Y = 0; Y < 6; ++Y)
+    for (int X = 0; X < 9; ++X)
+      EXPECT_EQ(ColorToRGB(pasted->Pixels(X, Y)) & 0xFFFFFF,
+                RGB((want.At(X, Y) >> 16) & 0xFF, (want.At(X, Y) >> 8) & 0xFF, want.At(X, Y) & 0xFF));
+  FDisplay.KeyDown(VK_SHIFT);
+  FDisplay.Key(VK_DELETE);
+  FDisplay.KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_TRUE(PictureHasNoGraphic(to->Picture()));
+  EXPECT_TRUE(VarIsNull(to->EditValue()));
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+  // A JPEG editor pastes the bitmap as JPEG data; an icon editor never pastes.
+  to->Properties()->SetGraphicClass(TJPEGImage::StaticClass());
+  to->PasteFromClipboard();
+  ASSERT_TRUE(to->Picture()->Graphic());
+  EXPECT_EQ(GraphicClassOfData(to->EditValue().AsString()), TJPEGImage::StaticClass());
+  to->Properties()->SetGraphicClass(TIcon::StaticClass());
+  to->DeletePicture();
+  to->PasteFromClipboard();
+  EXPECT_TRUE(PictureHasNoGraphic(to->Picture()));
+  // Read-only editors neither cut nor paste.
+  from->Properties()->SetReadOnly(true);
+  from->CutToClipboard();
+  EXPECT_FALSE(PictureHasNoGraphic(from->Picture()));
+}
+
+TEST_F(CxImageTest, CaptionWithoutPictureAndTheRegistration) {
+  TcxImage* e = Image();
+  e->Properties()->SetCaption("No picture");
+  Pump();
+  EXPECT_TRUE(e->ViewInfo()->StateAffectsContent());
+  EXPECT_EQ(e->ActiveProperties()->DisplayTextOfValue(Null(), false), "");
+  EXPECT_EQ(e->ActiveProperties()->DisplayTextOfValue(Variant(String("x")), false), "No picture");
+  Review(e, "image-caption");
+  const Integer index = EditPropertiesRegistry()->IndexOfClass(TcxImageProperties::StaticClass());
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(EditPropertiesRegistry()->DescriptionOf(index), "Image|Represents an image editor");
+  ASSERT_NE(ImageMenuImages(), nullptr);
+  EXPECT_EQ(ImageMenuImages()->Count(), 6);
+  // A nested start-up keeps the unit until the last shutdown.
+  InitializecxImage();
+  FinalizecxImage();
+  EXPECT_GE(EditPropertiesRegistry()->IndexOfClass(TcxImageProperties::StaticClass()), 0);
+  FinalizecxImage();
+  EXPECT_LT(EditPropertiesRegistry()->IndexOfClass(TcxImageProperties::StaticClass()), 0);
+  EXPECT_EQ(ImageMenuImages(), nullptr);
+  InitializecxImage();
+}
+
+}  // namespace
