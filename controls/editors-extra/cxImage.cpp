@@ -8,6 +8,8 @@
 #include "cxGraphics.h"
 #include "dxGDIPlusClasses.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #define VC_READ(fn) [](const T& o) { return const_cast<T&>(o).fn(); }

@@ -7,6 +7,8 @@
 #include "controls/editors/EditorsTestUtil.h"
 #include "dxGDIPlusClasses.h"
 
+#include <fstream>
+
 namespace {
 
 class TCountingMenu : public TPopupMenu {
@@ -247,6 +249,48 @@ TEST_F(CxImageTest, NoMenuItemsLeavesTheContextMenuToTheControl) {
   Ask();
   EXPECT_EQ(own->Shown, 1);
   EXPECT_EQ(e->ImagePopupMenu(), nullptr);
+}
+
+// The menu runs a loop of its own: a message posted when it pops up looks at it and then picks Delete
+// by its accelerator.
+TEST_F(CxImageTest, TheContextMenuPopsUpWithItsPicturesAndDeletesThePicture) {
+  TcxImage* e = Image();
+  e->SetEditValue(Variant(PngData(60, 40)));
+  e->SetFocus();
+  Pump();
+  e->UpdatePopupMenu();
+  TPopupMenu* menu = e->ImagePopupMenu();
+  ASSERT_EQ(menu->Images(), ImageMenuImages());
+  bool seen = false;
+  RECT shown{};
+  HWND helper = AllocateHWnd([&](TMessage& M) {
+    if (M.Msg != WM_USER + 1) return;
+    seen = menu->PopupWindow() && IsWindowVisible(menu->PopupWindow());
+    if (seen) GetWindowRect(menu->PopupWindow(), &shown);
+    if (seen && std::getenv("VC_REVIEW_DIR")) {
+      TRasterImage I;
+      I.Width = shown.right - shown.left;
+      I.Height = shown.bottom - shown.top;
+      for (int Y = 0; Y < I.Height; ++Y)
+        for (int X = 0; X < I.Width; ++X) I.Pixels.push_back(0xFF000000u | FDisplay.ScreenPixel(shown.left + X, shown.top + Y));
+      std::vector<uint8_t> D;
+      if (EncodePNG(I, D))
+        std::ofstream(String(std::getenv("VC_REVIEW_DIR")) + "/image-menu.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(D.data()), static_cast<std::streamsize>(D.size()));
+    }
+    FDisplay.Key('D');
+  });
+  menu->SetOnPopup(TNotifyEvent([&](TObject*) { PostMessage(helper, WM_USER + 1, 0, 0); }));
+  const TPoint S = e->ClientToScreen(TPoint{20, 20});
+  SendMessage(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()),
+              MAKELPARAM(static_cast<WORD>(S.x), static_cast<WORD>(S.y)));
+  Pump();
+  DeallocateHWnd(helper);
+  EXPECT_TRUE(seen);
+  EXPECT_GT(shown.bottom - shown.top, 6 * 16);
+  EXPECT_TRUE(PictureHasNoGraphic(e->Picture()));
+  EXPECT_TRUE(VarIsNull(e->EditValue()));
+  EXPECT_TRUE(e->IsChangedSinceEnter());
 }
 
 TEST_F(CxImageTest, TheClipboardCarriesThePictureBetweenEditors) {
