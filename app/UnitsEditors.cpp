@@ -1,5 +1,6 @@
 #include "UnitsFamilies.h"
 
+#include "cxBlobEdit.h"
 #include "cxButtonEdit.h"
 #include "cxButtons.h"
 #include "cxCalc.h"
@@ -59,6 +60,7 @@ void InitializeEditorUnits() {
   InitializecxCurrencyEdit();
   InitializecxMRUEdit();
   InitializecxImage();
+  InitializecxBlobEdit();
   InitializecxShellCommon();
   for (TClass c : {TcxTextEdit::StaticClass(), TcxComboBox::StaticClass(), TcxButton::StaticClass(),
                    TdxSkinController::StaticClass(), TcxImageList::StaticClass(), TcxMemo::StaticClass()})
@@ -67,6 +69,7 @@ void InitializeEditorUnits() {
 
 void FinalizeEditorUnits() {
   FinalizecxShellCommon();
+  FinalizecxBlobEdit();
   FinalizecxImage();
   FinalizecxMRUEdit();
   FinalizecxCurrencyEdit();

@@ -1,0 +1,320 @@
+// The blob editor: the automatic kind from the binding's provider, its texts and icons, the memo
+// popup's keys and saving rules, the picture popup's size, and its registration.
+#include "cxBlobEdit.h"
+
+#include "ImageTestUtil.h"
+#include "controls/editors/EditorsTestUtil.h"
+
+namespace {
+
+// A provider of a binding: the blob kind it reports, and whether it has data.
+class TKindProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+  TKindProvider(Integer AKind, bool AReady) : TcxCustomEditDefaultValuesProvider(nullptr), Kind(AKind), Ready(AReady) {}
+  Integer BlobKindDefault() override { return Kind; }
+  bool DataReady() override { return Ready; }
+  Integer Kind;
+  bool Ready;
+};
+
+class CxBlobEditTest : public TEditorsTest {
+public:
+  void SetUp() override {
+    TEditorsTest::SetUp();
+    delete DefaultStyleController;
+    DefaultStyleController = nullptr;
+    InitializecxEdit();
+    InitializecxTextEdit();
+    InitializecxMaskEdit();
+    InitializecxDropDownEdit();
+    InitializecxMemo();
+    InitializecxImage();
+    InitializecxBlobEdit();
+    Form = NewForm(500, 400);
+  }
+  void TearDown() override {
+    for (TForm* F : FForms) delete F;
+    FForms.clear();
+    FinalizecxBlobEdit();
+    FinalizecxImage();
+    FinalizecxMemo();
+    FinalizecxDropDownEdit();
+    FinalizecxMaskEdit();
+    FinalizecxTextEdit();
+    FinalizecxEdit();
+    FinalizeClipbrd();
+    TEditorsTest::TearDown();
+  }
+  TcxBlobEdit* Edit(TcxBlobEditKind AKind, int Y = 10) {
+    auto* e = new TcxBlobEdit(Form);
+    e->AfterConstruction();
+    e->SetParent(Form);
+    e->SetBounds(10, Y, 160, 21);
+    e->Properties()->SetBlobEditKind(AKind);
+    Pump();
+    return e;
+  }
+  void Open(TcxBlobEdit* e) {
+    e->SetFocus();
+    Pump();
+    e->DropDown();
+    Pump();
+  }
+  void Press(UINT AKey, UINT AModifier = 0) {
+    if (AModifier) FDisplay.KeyDown(AModifier);
+    FDisplay.Key(AKey);
+    if (AModifier) FDisplay.KeyUp(AModifier);
+    Pump();
+  }
+  TForm* Form = nullptr;
+};
+
+TEST_F(CxBlobEditTest, TheAutomaticKindFollowsTheProvider) {
+  struct Case {
+    const char* Name;
+    Integer Kind;  // -1: no provider
+    bool Ready;
+    TcxBlobEditKind Resolved;
+    TcxEditButtonKind Button;
+    const char* Text;  // of a held value
+  } Cases[] = {
+      {"no provider", -1, true, bekBlob, bkEllipsis, "BLOB"},
+      {"provider kind 0", 0, true, bekBlob, bkEllipsis, "BLOB"},
+      {"provider kind 2", 2, true, bekPict, bkDown, "(PICTURE)"},
+      {"provider kind 3", 3, true, bekMemo, bkDown, "(MEMO)"},
+      {"provider kind 4", 4, true, bekOle, bkEllipsis, "OLE"},
+      {"provider without data", 2, false, bekAuto, bkDown, "BLOB"},
+  };
+  for (const Case& C : Cases) {
+    TcxBlobEditProperties p(nullptr);
+    p.SetBlobPaintStyle(bpsDefault);
+    TKindProvider provider(C.Kind, C.Ready);
+    if (C.Kind >= 0) p.SetDefaultValuesProvider(&provider);
+    EXPECT_EQ(p.DisplayTextOfValue(Variant(String("abc")), false), C.Text) << C.Name;
+    EXPECT_EQ(p.BlobEditKind(), C.Resolved) << C.Name;
+    EXPECT_EQ(p.Buttons()->Items(0)->Kind(), C.Button) << C.Name;
+    EXPECT_EQ(p.DisplayTextOfValue(Null(), false), "") << C.Name;
+    p.SetDefaultValuesProvider(nullptr);
+  }
+}
+
+// A kind left automatic by a provider without data drew an icon index that was never set; it shows
+// the BLOB icons.
+TEST_F(CxBlobEditTest, IconsByKindAndValue) {
+  struct Case {
+    const char* Name;
+    TcxBlobEditKind Kind;
+    bool NoData;
+    Integer Empty, Held;
+  } Cases[] = {
+      {"blob", bekBlob, false, 0, 1}, {"memo", bekMemo, false, 2, 3}, {"picture", bekPict, false, 4, 5},
+      {"OLE", bekOle, false, 6, 7},   {"automatic without data", bekAuto, true, 0, 1},
+  };
+  int y = 10;
+  for (const Case& C : Cases) {
+    TcxBlobEdit* e = Edit(C.Kind, y);
+    y += 28;
+    TKindProvider provider(3, false);
+    if (C.NoData) {
+      e->ActiveProperties()->SetDefaultValuesProvider(&provider);
+      e->Properties()->SetBlobEditKind(bekAuto);
+    }
+    e->SetEditValue(Null());
+    Pump();
+    e->Repaint();
+    EXPECT_EQ(e->ViewInfo()->IconIndex, C.Empty) << C.Name;
+    e->SetEditValue(Variant(String("data")));
+    Pump();
+    EXPECT_EQ(e->ViewInfo()->IconIndex, C.Held) << C.Name;
+    EXPECT_EQ(e->ViewInfo()->DisplayedText, "") << C.Name;
+    EXPECT_EQ(e->ActiveProperties()->BlobEditKind(), C.Kind) << C.Name;
+    // the icon is drawn in the middle of the editor
+    const TRect r = e->ViewInfo()->IconRect;
+    EXPECT_NE(ScreenAt(e, (r.left + r.right) / 2, (r.top + r.bottom) / 2), ScreenAt(e, r.left - 3, r.top));
+    if (C.NoData) e->ActiveProperties()->SetDefaultValuesProvider(nullptr);
+  }
+  ASSERT_NE(BlobEditImages(), nullptr);
+  EXPECT_EQ(BlobEditImages()->Count(), 8);
+}
+
+TEST_F(CxBlobEditTest, TextStyleShowsTheFirstLineAndComparesMemoValues) {
+  TcxBlobEdit* e = Edit(bekMemo);
+  e->Properties()->SetBlobPaintStyle(bpsText);
+  e->SetEditValue(Variant(String("first\r\nsecond")));
+  Pump();
+  EXPECT_EQ(e->ViewInfo()->IconIndex, -1);
+  EXPECT_EQ(e->ViewInfo()->DisplayedText, "first");
+  TcxCustomBlobEditProperties* p = e->ActiveProperties();
+  const Variant a(String("same")), b(String("same")), c(String("other"));
+  EXPECT_TRUE(p->DisplayValuesEqual(a, b));
+  EXPECT_FALSE(p->DisplayValuesEqual(a, c));
+  p->SetBlobPaintStyle(bpsDefault);
+  EXPECT_FALSE(p->DisplayValuesEqual(a, b));
+  Pump();
+  EXPECT_EQ(e->ViewInfo()->DisplayedText, "(MEMO)");
+  e->SetEditValue(Null());
+  Pump();
+  EXPECT_EQ(e->ViewInfo()->DisplayedText, "(memo)");
+  // The full text of a memo is the string itself.
+  EXPECT_EQ(p->DisplayTextOfValue(Variant(String("a\nb")), true), "a\nb");
+  Review(e, "blob-text");
+}
+
+// In the memo popup Enter is a line break, Ctrl+Enter closes and saves, Esc discards.
+TEST_F(CxBlobEditTest, MemoPopupKeys) {
+  TcxBlobEdit* e = Edit(bekMemo);
+  e->SetEditValue(Variant(String("one")));
+  Open(e);
+  ASSERT_TRUE(e->IsPopupOpen());
+  ASSERT_NE(e->PopupMemo(), nullptr);
+  EXPECT_EQ(e->PopupMemo()->Lines()->Count(), 1);
+  EXPECT_EQ(e->PopupMemo()->Lines()->Strings(0), "one");
+  ASSERT_NE(e->OKButton(), nullptr);
+  EXPECT_EQ(e->CancelButton()->Caption(), "&Cancel");
+  EXPECT_FALSE(e->OKButton()->Enabled());
+  Press(VK_END, VK_CONTROL);
+  Press(VK_RETURN);
+  FDisplay.Type("two");
+  Pump();
+  EXPECT_TRUE(e->IsPopupOpen());
+  EXPECT_EQ(e->PopupMemo()->Lines()->Count(), 2);
+  EXPECT_EQ(e->PopupMemo()->Lines()->Strings(1), "two");
+  EXPECT_TRUE(e->OKButton()->Enabled());
+  Review(e->PopupWindow(), "blob-memo-popup");
+  Press(VK_RETURN, VK_CONTROL);
+  EXPECT_FALSE(e->IsPopupOpen());
+  const String saved = e->EditValue().AsString();
+  EXPECT_EQ(saved.substr(0, 8), "one\r\ntwo");
+  EXPECT_TRUE(e->IsChangedSinceEnter());
+  // Esc throws the change away.
+  Open(e);
+  FDisplay.Type("three");
+  Pump();
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(e->IsPopupOpen());
+  EXPECT_EQ(e->EditValue().AsString(), saved);
+  // Without WantReturns Enter closes and saves.
+  e->Properties()->SetMemoWantReturns(false);
+  Open(e);
+  FDisplay.Type("!");
+  Pump();
+  Press(VK_RETURN);
+  EXPECT_FALSE(e->IsPopupOpen());
+  EXPECT_NE(e->EditValue().AsString().find('!'), String::npos);
+}
+
+TEST_F(CxBlobEditTest, F4SavesOnlyWithAlwaysSaveData) {
+  for (bool Always : {false, true}) {
+    TcxBlobEdit* e = Edit(bekMemo, Always ? 40 : 10);
+    e->Properties()->SetAlwaysSaveData(Always);
+    e->SetEditValue(Variant(String("start")));
+    Open(e);
+    ASSERT_TRUE(e->IsPopupOpen());
+    FDisplay.Type("X");
+    Pump();
+    Press(VK_F4);
+    EXPECT_FALSE(e->IsPopupOpen()) << Always;
+    EXPECT_EQ(e->EditValue().AsString().find('X') != String::npos, Always) << Always;
+  }
+}
+
+TEST_F(CxBlobEditTest, MemoAutoReplaceTypesOverTheWholeText) {
+  for (bool Replace : {true, false}) {
+    TcxBlobEdit* e = Edit(bekMemo, Replace ? 10 : 40);
+    e->Properties()->SetMemoAutoReplace(Replace);
+    e->SetEditValue(Variant(String("old text")));
+    e->SetFocus();
+    Pump();
+    FDisplay.Type("x");
+    Pump();
+    ASSERT_TRUE(e->IsPopupOpen()) << Replace;
+    if (Replace) {
+      EXPECT_EQ(e->PopupMemo()->Lines()->Count(), 1);
+      EXPECT_EQ(e->PopupMemo()->Lines()->Strings(0), "x");
+    } else {
+      EXPECT_NE(e->PopupMemo()->Text().find("old text"), String::npos);
+    }
+    Press(VK_ESCAPE);
+  }
+}
+
+TEST_F(CxBlobEditTest, APicturePopupTakesThePictureSizeWithinItsMinimum) {
+  struct Case {
+    int W, H;
+    bool AutoSize;
+  } Cases[] = {{40, 30, true}, {300, 200, true}, {300, 200, false}};
+  TcxBlobEdit* e = Edit(bekPict);
+  for (const Case& C : Cases) {
+    e->Properties()->SetPictureAutoSize(C.AutoSize);
+    e->SetEditValue(Variant(PngData(C.W, C.H)));
+    Open(e);
+    ASSERT_TRUE(e->IsPopupOpen());
+    ASSERT_NE(e->PopupImage(), nullptr);
+    EXPECT_EQ(e->PopupImage()->Picture()->Width(), C.W);
+    const TSize content = e->PopupContentSize();
+    const TcxCustomEditPopupWindow* w = e->PopupWindow();
+    if (C.AutoSize) {
+      EXPECT_EQ(content.cx, C.W + 4);
+      EXPECT_EQ(content.cy, C.H + 4);
+      // The buttons set the least width; 140 is the least height.
+      const Integer minWidth = e->Properties()->PopupMinWidth();
+      EXPECT_GE(w->Width(), std::max(minWidth, C.W + 4));
+      EXPECT_GE(w->Height(), std::max(140, C.H + 4));
+      if (C.W < 100) {
+        EXPECT_EQ(w->Width(), minWidth);
+        EXPECT_EQ(w->Height(), 140);
+      } else {
+        const TRect client = const_cast<TcxCustomEditPopupWindow*>(w)->PopupViewInfo()->ClientRect;
+        EXPECT_EQ(client.right - client.left, C.W + 4);
+        EXPECT_EQ(client.bottom - client.top, C.H + 4);
+      }
+    } else {
+      EXPECT_EQ(w->Width(), 250);
+      EXPECT_EQ(w->Height(), 200);
+    }
+    if (C.W == 300 && C.AutoSize) Review(e->PopupWindow(), "blob-picture-popup");
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(e->IsPopupOpen());
+  }
+  // A picture pasted in the popup and taken with OK becomes the value.
+  Open(e);
+  TPicture picture;
+  std::unique_ptr<TBitmap> b(new TBitmap(20, 10));
+  picture.SetGraphic(b.get());
+  Clipboard()->Assign(&picture);
+  e->PopupImage()->SetFocus();
+  Pump();
+  Press(VK_INSERT, VK_SHIFT);
+  ASSERT_EQ(e->PopupImage()->Picture()->Width(), 20);
+  e->OKButton()->Click();
+  Pump();
+  EXPECT_FALSE(e->IsPopupOpen());
+  EXPECT_EQ(GraphicClassOfData(e->EditValue().AsString()), TBitmap::StaticClass());
+  EXPECT_EQ(e->LastSavedGraphicClass(), TBitmap::StaticClass());
+}
+
+TEST_F(CxBlobEditTest, AReadOnlyEditorShowsOnlyCloseAndNeverSaves) {
+  TcxBlobEdit* e = Edit(bekMemo);
+  e->Properties()->SetReadOnly(true);
+  e->SetEditValue(Variant(String("fixed")));
+  Open(e);
+  ASSERT_TRUE(e->IsPopupOpen());
+  EXPECT_EQ(e->OKButton(), nullptr);
+  EXPECT_EQ(e->CancelButton()->Caption(), "&Close");
+  e->PopupMemo()->SetText("changed");
+  Press(VK_RETURN, VK_CONTROL);
+  EXPECT_FALSE(e->IsPopupOpen());
+  EXPECT_EQ(e->EditValue().AsString(), "fixed");
+}
+
+TEST_F(CxBlobEditTest, Registration) {
+  const Integer index = EditPropertiesRegistry()->IndexOfClass(TcxBlobEditProperties::StaticClass());
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(EditPropertiesRegistry()->DescriptionOf(index), "BlobEdit|Represents the BLOB editor");
+  FinalizecxBlobEdit();
+  EXPECT_LT(EditPropertiesRegistry()->IndexOfClass(TcxBlobEditProperties::StaticClass()), 0);
+  EXPECT_EQ(BlobEditImages(), nullptr);
+  InitializecxBlobEdit();
+}
+
+}  // namespace
