@@ -17,6 +17,7 @@
 #include "cxGraphics.h"
 #include "cxHyperLinkEdit.h"
 #include "cxImage.h"
+#include "cxImageComboBox.h"
 #include "cxLabel.h"
 #include "cxListView.h"
 #include "cxMaskEdit.h"
@@ -61,6 +62,7 @@ void InitializeEditorUnits() {
   InitializecxMRUEdit();
   InitializecxImage();
   InitializecxBlobEdit();
+  InitializecxImageComboBox();
   InitializecxShellCommon();
   for (TClass c : {TcxTextEdit::StaticClass(), TcxComboBox::StaticClass(), TcxButton::StaticClass(),
                    TdxSkinController::StaticClass(), TcxImageList::StaticClass(), TcxMemo::StaticClass()})
@@ -69,6 +71,7 @@ void InitializeEditorUnits() {
 
 void FinalizeEditorUnits() {
   FinalizecxShellCommon();
+  FinalizecxImageComboBox();
   FinalizecxBlobEdit();
   FinalizecxImage();
   FinalizecxMRUEdit();
