@@ -2,6 +2,8 @@
 //   a full repaint of a 1920 x 1080 form holding 12 spin edits (vertical, horizontal and fast
 //   buttons), 12 time edits (24- and 12-hour), 12 date editors, and 12 each of currency edits,
 //   calc edits and MRU editors, in the Office 11 look: 8 ms;
+//   buttons), 12 time edits (24- and 12-hour) and 12 date editors, 6 image combo boxes, 6 blob
+//   editors and 6 stretched image editors, in the Office 11 look: 8 ms;
 //   opening the date editor's calendar popup, the window shown and painted, then closing it (the
 //   close is timed too, so the figure is an upper bound): 16 ms;
 //   one key typed into a focused spin, time, currency or date editor, the editor's repaint
@@ -14,10 +16,12 @@
 #include "HeadlessDisplay.h"
 #include "cxCalc.h"
 #include "cxCurrencyEdit.h"
+#include "cxBlobEdit.h"
 #include "cxDateEdit.h"
 #include "cxMRUEdit.h"
 #include "cxEditPaintUtils.h"
 #include "cxFoundationUnits.h"
+#include "cxImageComboBox.h"
 #include "cxSpinEdit.h"
 #include "cxTimeEdit.h"
 #include "dxSkinsUnits.h"
@@ -33,6 +37,7 @@ struct TScene {
   std::vector<TcxTimeEdit*> Times;
   std::vector<TcxDateEdit*> Dates;
   std::vector<TcxCurrencyEdit*> Currencies;
+  std::unique_ptr<TCustomImageList> Images;
 
   TScene() {
     SetDisplay(&Display);
@@ -52,6 +57,10 @@ struct TScene {
     InitializecxCalc();
     InitializecxCurrencyEdit();
     InitializecxMRUEdit();
+    InitializecxMemo();
+    InitializecxImage();
+    InitializecxBlobEdit();
+    InitializecxImageComboBox();
     Form = CreateForm<TForm>(Application);
     Form->SetPosition(poDesigned);
     Form->SetBorderStyle(bsNone);
@@ -90,11 +99,45 @@ struct TScene {
       M->Properties()->LookupItems()->Add("recent.avi");
       M->SetText("recent.avi");
     }
+    // Below them: image combo boxes, blob editors (icons and memo text) and stretched image editors.
+    Images = std::make_unique<TCustomImageList>(16, 16);
+    TBitmap Square(16, 16);
+    Square.Canvas()->Brush()->SetColor(clTeal);
+    Square.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    Images->AddMasked(&Square, clNone);
+    TBitmap Picture(120, 80);
+    Picture.Canvas()->Brush()->SetColor(clSkyBlue);
+    Picture.Canvas()->FillRect(TRect{0, 0, 120, 80});
+    Picture.Canvas()->Ellipse(20, 10, 100, 70);
+    TMemoryStream Data;
+    Picture.SaveToStream(&Data);
+    const Variant PictureValue(String(static_cast<const char*>(Data.Memory()), static_cast<size_t>(Data.Size())));
+    for (int I = 12; I < 18; ++I) {
+      auto* C = place(new TcxImageComboBox(Form), I, 0);
+      C->Properties()->SetImages(Images.get());
+      TcxImageComboBoxItem* Item = C->Properties()->ComboItems()->Add();
+      Item->SetDescription("Teal square");
+      Item->SetImageIndex(0);
+      Item->SetValue(Variant(I));
+      C->SetEditValue(Variant(I));
+      auto* B = place(new TcxBlobEdit(Form), I, 1);
+      B->Properties()->SetBlobEditKind(bekMemo);
+      B->Properties()->SetBlobPaintStyle(I % 2 ? bpsText : bpsIcon);
+      B->SetEditValue(Variant(String("Notes on the clip\r\nsecond line")));
+      auto* P = place(new TcxImage(Form), I, 2);
+      P->SetHeight(100);
+      P->Properties()->SetStretch(true);
+      P->SetEditValue(PictureValue);
+    }
     Form->Show();
     Application->ProcessMessages();
   }
   ~TScene() {
     delete Form;
+    FinalizecxImageComboBox();
+    FinalizecxBlobEdit();
+    FinalizecxImage();
+    FinalizecxMemo();
     FinalizecxMRUEdit();
     FinalizecxCurrencyEdit();
     FinalizecxCalc();

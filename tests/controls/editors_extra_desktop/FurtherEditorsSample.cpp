@@ -7,6 +7,7 @@
 // should show, then runs the loop; `further_editors_sample --seconds N` ends after N seconds.
 #include "DateUtils.h"
 #include "DesktopSample.h"
+#include "ImageEditorsSample.h"
 #include "cxButtonEdit.h"
 #include "cxCalc.h"
 #include "cxCurrencyEdit.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   InitializecxCalc();
   InitializecxCurrencyEdit();
   InitializecxMRUEdit();
+  InitializeImageEditorsSample();
   Application->Initialize();
   Application->SetTitle("Spin, time and date editors");
   TForm* Form = nullptr;
@@ -139,6 +141,9 @@ int main(int argc, char** argv) {
   Calculator->SetParent(Form);
   Calculator->SetBounds(560, 36, 198, 131);
   Styled(Calculator->LookAndFeel());
+  // The picture and blob editors.
+  TImageEditorsSample Pictures;
+  Pictures.Place(Form, Styled);
 
   Form->Show();
   Application->ProcessMessages();
@@ -151,6 +156,7 @@ int main(int argc, char** argv) {
   Application->ProcessMessages();
   Dropped->DropDown();
   for (int I = 0; I < 5; ++I) Application->ProcessMessages();
+  Pictures.Open(Popup);
   // the form's face between the controls
   PrintPixel(Form, 780, 8, ColorToRGB(Form->Color()));
   RunSample(Seconds);
@@ -158,6 +164,7 @@ int main(int argc, char** argv) {
   FinalizecxMRUEdit();
   FinalizecxCurrencyEdit();
   FinalizecxCalc();
+  FinalizeImageEditorsSample();
   FinalizecxDateEdit();
   FinalizecxTimeEdit();
   FinalizecxButtonEdit();
