@@ -3,6 +3,7 @@
 #include "ImgList.h"
 #include "Streaming.h"
 #include "cxEditUtils.h"
+#include "cxExtEditUtils.h"
 
 #include <algorithm>
 

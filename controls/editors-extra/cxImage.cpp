@@ -4,7 +4,9 @@
 #include "Forms.h"
 #include "ImgList.h"
 #include "Streaming.h"
+#include "cxDropDownEdit.h"
 #include "cxEditUtils.h"
+#include "cxExtEditUtils.h"
 #include "cxGraphics.h"
 #include "dxGDIPlusClasses.h"
 
