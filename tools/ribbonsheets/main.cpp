@@ -126,6 +126,26 @@ bool DrawShaped(Canvas& c, std::vector<bool>& painted, int base, int x, int y, i
       img.Fill(InnerStroke(RoundRect(shape, 0), 1), Mix(border, groupBody, 0.3f));
       break;
     }
+    case 10023:  // caption glyphs, 9 by 9: minimize, maximize, restore, close, help
+    case 10027:
+    case 10031:
+    case 10035:
+    case 10039: {
+      static const char* const masks[5][9] = {
+          {".........", ".........", ".........", ".........", ".........", ".........", ".#######.", ".#######.", "........."},
+          {"#########", "#########", "#.......#", "#.......#", "#.......#", "#.......#", "#.......#", "#########", "........."},
+          {"..######.", "..######.", "..#....#.", "######.#.", "######.#.", "#....###.", "#....#...", "######...", "........."},
+          {".........", ".##...##.", ".###.###.", "..#####..", "...###...", "..#####..", ".###.###.", ".##...##.", "........."},
+          {"..####...", ".##..##..", ".....##..", "....##...", "...##....", "...##....", ".........", "...##....", "...##...."},
+      };
+      const char* const* mask = masks[(base - 10023) / 4];
+      // Inactive glyphs fade towards the caption.
+      const Rgba ink = state == 3 ? Mix(glyph, body, 0.55f) : glyph;
+      for (int yy = 0; yy < 9 && yy < h; ++yy)
+        for (int xx = 0; xx < 9 && xx < w; ++xx)
+          if (mask[yy][xx] == '#') img.At(xx, yy) = ink;
+      break;
+    }
     default: return false;
   }
   Place(c, painted, x, y, img);
