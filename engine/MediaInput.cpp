@@ -162,7 +162,8 @@ uint8_t MediaInput::OpenProbed(const char* path, int timeoutMs, const ProbedStre
 
 uint8_t MediaInput::OpenAs(const char* path, int timeoutMs, const ProbedStreams* probed) {
   Close();
-  FAbort = false;
+  // An abort that came first holds: a worker told to stop before it opened opens nothing.
+  if (FAbort) return erFormat;
   struct stat sb {};
   if (!path || !*path || stat(path, &sb) != 0 || S_ISDIR(sb.st_mode) || access(path, R_OK) != 0) {
     Log(LogError, "input file not found or not readable: %s", path ? path : "(none)");

@@ -53,7 +53,8 @@ class ProbedStreams {
   int Video = -1, Audio = -1;
 };
 
-// An opened input file with its stream choice. Abort() (any thread) makes blocking reads return.
+// An opened input file with its stream choice. Abort() (any thread) makes blocking reads return;
+// it holds for the object's life, so an open after it fails at once.
 class MediaInput {
 public:
   MediaInput() = default;

@@ -1,6 +1,10 @@
 #include "IniFiles.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string_view>
 #include <unordered_map>
 
@@ -36,13 +40,39 @@ TLines SplitLines(const String& text) {
 
 TLines LoadLines(const String& fileName) { return SplitLines(LoadText(fileName)); }
 
+bool WriteAll(int fd, const String& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+// A new file renamed over the old one: a write cut short (a full disk, the program killed)
+// leaves the old settings, never half of them. A link is written through, in place, and so is a
+// file in a folder that takes no new files.
 void SaveLines(const String& fileName, const TLines& lines) {
   String text;
   for (const String& l : lines) text += l + "\r\n";
-  FILE* f = std::fopen(fileName.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  struct stat sb {};
+  const bool exists = ::lstat(fileName.c_str(), &sb) == 0;
+  if (exists && S_ISDIR(sb.st_mode)) return;
+  String temp = fileName + ".XXXXXX";
+  const int fd = exists && S_ISLNK(sb.st_mode) ? -1 : ::mkstemp(temp.data());
+  if (fd < 0) {
+    if (!exists) return;
+    const int in = ::open(fileName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (in < 0) return;
+    WriteAll(in, text);
+    ::close(in);
+    return;
+  }
+  ::fchmod(fd, exists ? (sb.st_mode & 07777) : 0644);
+  const bool written = WriteAll(fd, text);
+  if (::close(fd) != 0 || !written || std::rename(temp.c_str(), fileName.c_str()) != 0) ::unlink(temp.c_str());
 }
 
 // Lines are looked at in place: blanks are control characters and the space, as Trim takes them.

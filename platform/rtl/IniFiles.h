@@ -44,7 +44,8 @@ private:
 // The file itself is the store: every read looks at the file as it is now and every write
 // changes it at once, keeping the other sections and comment lines. Section and key names are
 // matched without regard to case; values lose surrounding blanks and one pair of enclosing
-// quotes. The file is created by the first write. Write failures are not reported.
+// quotes. The file is created by the first write and replaced whole by each write, so that it is
+// never left half written. Write failures are not reported: a caller that must know reads back.
 class TIniFile : public TCustomIniFile {
 public:
   explicit TIniFile(const String& fileName);

@@ -91,4 +91,17 @@ TEST(MediaInputTest, ReadersOfAProbedFileReadWhatAProbingReaderReads) {
   }
 }
 
+// A reader told to stop before it opens (a conversion cancelled while its workers start) opens
+// nothing and reads nothing: the stop is not lost to the open.
+TEST(MediaInputTest, AnAbortBeforeTheOpenHolds) {
+  const std::string path = MakeClip("abort-first.mp4", "-f lavfi -i testsrc=size=160x120:rate=25:duration=1 -c:v mpeg4");
+  engine::MediaInput input;
+  input.Abort();
+  EXPECT_NE(input.Open(path.c_str(), 20000), engine::erOK);
+  EXPECT_EQ(input.Context(), nullptr);
+  engine::ProbedStreams none;
+  EXPECT_NE(input.OpenProbed(path.c_str(), 20000, none), engine::erOK);
+  EXPECT_EQ(input.Context(), nullptr);
+}
+
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -91,6 +94,28 @@ TEST(IniFileTest, UnwritableFileIsNotReported) {
   TIniFile ini(tmp / "missing/folder/configure.ini");
   EXPECT_NO_THROW(ini.WriteInteger("Formats", "Format", 1));
   EXPECT_EQ(ini.ReadInteger("Formats", "Format", 9), 9);
+}
+
+// A write replaces the file whole: nothing left beside it, its mode kept; a link is written
+// through and stays a link.
+TEST(IniFileTest, AWriteReplacesTheFileWhole) {
+  TempDir tmp;
+  const String real = tmp / "real.ini", link = tmp / "link.ini";
+  std::ofstream(real) << "[Files]\r\nOutDir=/out/\r\n";
+  std::filesystem::permissions(real, std::filesystem::perms(0600));
+  std::filesystem::create_symlink(real, link);
+  TIniFile(real).WriteInteger("Formats", "Format", 2);
+  TIniFile(link).WriteInteger("Formats", "Size", 3);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  TIniFile ini(real);
+  EXPECT_EQ(ini.ReadString("Files", "OutDir", ""), "/out/");
+  EXPECT_EQ(ini.ReadInteger("Formats", "Format", 0), 2);
+  EXPECT_EQ(ini.ReadInteger("Formats", "Size", 0), 3);
+  EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0600));
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(tmp.Path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"link.ini", "real.ini"}));
 }
 
 TEST(MemIniFileTest, HoldsTheFileInMemoryUntilUpdated) {
