@@ -1,9 +1,10 @@
-// The class library's dialogs: message dialogs on the platform's message box, and the open and
-// save dialogs on the platform's file dialog.
+// The class library's dialogs: message dialogs on the platform's message box, the open and save
+// dialogs on the platform's file dialog, and the colour and font dialogs as modal forms of ours.
 #pragma once
 
 #include "Classes.h"
 #include "Controls.h"
+#include "Graphics.h"
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 VC_ENUM_NAMES(TMsgDlgType, "mtWarning", "mtError", "mtInformation", "mtConfirmation", "mtCustom")
@@ -87,3 +88,40 @@ public:
   explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
   bool Execute() override { return DoExecute(true); }
 };
+
+// ---- colour and font dialogs --------------------------------------------------------------------
+
+// Picks a colour from a grid of basic colours or by its red, green and blue parts. Color comes
+// back as a plain RGB value; a system colour given in is shown as what it stands for now.
+class TColorDialog : public TCommonDialog {
+  VC_DECLARE_CLASS(TColorDialog, TCommonDialog)
+public:
+  explicit TColorDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+  bool Execute() override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  // The 48 colours of the grid, row by row.
+  static COLORREF BasicColor(Integer Index);
+  static constexpr Integer BasicColorCount = 48;
+
+private:
+  TColor FColor = clBlack;
+};
+
+// Picks a face from the screen's font families, its style, size and effects. Font is copied in
+// before and out after an accepted dialog; its colour is left as it was.
+class TFontDialog : public TCommonDialog {
+  VC_DECLARE_CLASS(TFontDialog, TCommonDialog)
+public:
+  explicit TFontDialog(TComponent* AOwner);
+  ~TFontDialog() override;
+  bool Execute() override;
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+
+private:
+  std::unique_ptr<TFont> FFont;
+};
+
+// The family names of the screen's fonts, sorted and each once.
+void ScreenFontFamilies(TStrings* Names);

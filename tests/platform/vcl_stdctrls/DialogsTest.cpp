@@ -16,6 +16,27 @@ public:
     static std::string s;
     return s;
   }
+  static DialogsTest*& Self() {
+    static DialogsTest* s = nullptr;
+    return s;
+  }
+  static std::string& ShotName() {
+    static std::string s;
+    return s;
+  }
+  // Saves the active window for looking at (VC_PICTURES) and closes it.
+  static void Shoot(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND w = GetActiveWindow();
+    if (!w) return;
+    RECT r{};
+    GetWindowRect(w, &r);
+    Self()->SaveScreen(TRect{r.left, r.top, r.right, r.bottom}, ShotName());
+    char buf[64] = {};
+    GetWindowText(w, buf, sizeof buf);
+    SeenCaption() = buf;
+    PostMessage(w, WM_CLOSE, 0, 0);
+  }
   // Reads the caption of the open box from a timer while the box waits.
   static void Peek(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
@@ -108,6 +129,111 @@ end)",
   EXPECT_EQ(WriteComponentToText(&dlg).find("Options"), String::npos);
   dlg.SetOptions(TOpenOptions{ofFileMustExist});
   EXPECT_NE(WriteComponentToText(&dlg).find("Options = [ofFileMustExist]"), String::npos);
+}
+
+// The colour dialog answered by the keyboard: arrows over the grid, the parts typed, Escape.
+TEST_F(DialogsTest, ColorDialogPicksFromTheGridOrByParts) {
+  TColorDialog dlg(nullptr);
+  dlg.SetColor(TColor(TColorDialog::BasicColor(10)));
+  FDisplay.Key(VK_RIGHT);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.Key(VK_RETURN);
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_EQ(ColorToRGB(dlg.Color()), TColorDialog::BasicColor(19));
+
+  // a colour outside the grid comes back as it went in; a system colour as what it stands for
+  struct Case {
+    TColor In;
+    COLORREF Want;
+  } cases[] = {{TColor(0x123456), 0x123456}, {clBtnFace, ColorToRGB(clBtnFace)}};
+  for (auto& c : cases) {
+    dlg.SetColor(c.In);
+    FDisplay.Key(VK_RETURN);
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_EQ(COLORREF(dlg.Color()), c.Want);
+  }
+
+  // red typed into its edit; a blue out of range keeps the colour the edits last made
+  dlg.SetColor(TColor(RGB(10, 20, 30)));
+  FDisplay.Key(VK_TAB);
+  FDisplay.Key(VK_END);
+  for (int i = 0; i < 3; ++i) FDisplay.Key(VK_BACK);
+  FDisplay.Type("200");
+  FDisplay.Key(VK_TAB);
+  FDisplay.Key(VK_TAB);
+  FDisplay.Key(VK_END);
+  for (int i = 0; i < 3; ++i) FDisplay.Key(VK_BACK);
+  FDisplay.Type("300");
+  FDisplay.Key(VK_RETURN);
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_EQ(COLORREF(dlg.Color()), RGB(200, 20, 30));
+
+  dlg.SetColor(clRed);
+  FDisplay.Key(VK_LEFT);
+  FDisplay.Key(VK_ESCAPE);
+  EXPECT_FALSE(dlg.Execute());
+  EXPECT_EQ(dlg.Color(), clRed);
+}
+
+// Shown, both carry their captions (and are saved as pictures when asked); closing cancels.
+TEST_F(DialogsTest, ColorAndFontDialogsShowAndCloseAsCancel) {
+  Self() = this;
+  TColorDialog color(nullptr);
+  color.SetColor(TColor(TColorDialog::BasicColor(21)));
+  ShotName() = "color_dialog";
+  SetTimer(nullptr, 0, 10, &DialogsTest::Shoot);
+  AdvanceClock(20);
+  EXPECT_FALSE(color.Execute());
+  EXPECT_EQ(SeenCaption(), "Color");
+  TFontDialog font(nullptr);
+  font.Font()->SetName("Tahoma");
+  font.Font()->SetSize(12);
+  font.Font()->SetStyle(TFontStyles{fsBold});
+  ShotName() = "font_dialog";
+  SetTimer(nullptr, 0, 10, &DialogsTest::Shoot);
+  AdvanceClock(20);
+  EXPECT_FALSE(font.Execute());
+  EXPECT_EQ(SeenCaption(), "Font");
+}
+
+TEST_F(DialogsTest, FontDialogTakesAListedFaceAndAValidSize) {
+  TStringList faces;
+  ScreenFontFamilies(&faces);
+  ASSERT_GE(faces.Count(), 2);
+  for (Integer i = 1; i < faces.Count(); ++i) EXPECT_LT(AnsiCompareText(faces[i - 1], faces[i]), 0);
+  const String first = faces[0], last = faces[faces.Count() - 1];
+
+  TFontDialog dlg(nullptr);
+  dlg.Font()->SetName(first);
+  dlg.Font()->SetSize(10);
+  dlg.Font()->SetColor(clRed);
+  // the name typed in another letter case, the size four fields on, bold from the style list
+  FDisplay.Type(AnsiLowerCase(last));
+  FDisplay.Key(VK_TAB);
+  FDisplay.Key(VK_TAB);
+  FDisplay.Key(VK_TAB);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.Key(VK_TAB);
+  FDisplay.Key(VK_END);
+  FDisplay.Key(VK_BACK);
+  FDisplay.Key(VK_BACK);
+  FDisplay.Type("14");
+  FDisplay.Key(VK_RETURN);
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_EQ(dlg.Font()->Name(), last);
+  EXPECT_EQ(dlg.Font()->Size(), 14);
+  EXPECT_EQ(dlg.Font()->Style(), TFontStyles{fsBold});
+  EXPECT_EQ(dlg.Font()->Color(), clRed);
+
+  // a name no face has is refused with a message and the dialog stays; Escape then cancels
+  FDisplay.Type("no such face at all");
+  FDisplay.Key(VK_RETURN);
+  FDisplay.Key(VK_RETURN);  // the message
+  FDisplay.Key(VK_ESCAPE);
+  EXPECT_FALSE(dlg.Execute());
+  EXPECT_EQ(dlg.Font()->Name(), last);
+  EXPECT_EQ(dlg.Font()->Size(), 14);
 }
 
 }  // namespace
