@@ -407,11 +407,6 @@ const TdxBarItemControlClassRec TdxBarStaticControlClass{"TdxBarStaticControl", 
 const TdxBarItemControlClassRec TdxBarLargeButtonControlClass{"TdxBarLargeButtonControl",
                                                               &CreateBarItemControl<TdxBarLargeButtonControl>};
 
-void InitializeDxBarExtItems() {
-  RegisterBarItemClass(TdxBarStatic::StaticClass(), &TdxBarStaticControlClass, true);
-  RegisterBarItemClass(TdxBarLargeButton::StaticClass(), &TdxBarLargeButtonControlClass, true);
-  RegisterClasses({TdxBarStatic::StaticClass(), TdxBarLargeButton::StaticClass()});
-}
 
 Word TdxBarLargeButton::SupportedActions() const {
   return TdxBarButton::SupportedActions() & ~dxBarAction::Bit(dxBarAction::baPaintStyle);

@@ -3,6 +3,8 @@
 
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "cxDateUtils.h"
+#include "dxBarEditItems.h"
 #include "dxBarItemControl.h"
 
 enum TdxBarStaticBorderStyle { sbsNone, sbsLowered, sbsRaised, sbsEtched, sbsBump };
@@ -167,4 +169,447 @@ String ShortenPathForDisplay(const String& Text);
 String DateTodayText();
 String DateClearText();
 
+// ---------------------------------------------------------------------------------------------
+// Colour and font name combos
+
+class TColorDialog;
+class TFontDialog;
+
+// One of sixteen standard colours, an automatic one, or any colour through the colour dialog.
+class TdxBarColorCombo : public TdxBarCustomCombo {
+  VC_DECLARE_CLASS(TdxBarColorCombo, TdxBarCustomCombo)
+public:
+  static constexpr Integer StandardColorCount = 16;
+  explicit TdxBarColorCombo(TComponent* AOwner);
+
+  TColor AutoColor() const { return FAutoColor; }
+  void SetAutoColor(TColor Value);
+  const String& AutoColorText() const { return FAutoColorText; }
+  void SetAutoColorText(const String& Value);
+  TColor Color() const { return FColor; }
+  // The same colour again still fires OnChange.
+  void SetColor(TColor Value);
+  const String& CustomColorText() const { return FCustomColorText; }
+  void SetCustomColorText(const String& Value);
+  bool ShowAutoColor() const { return FShowAutoColor; }
+  void SetShowAutoColor(bool Value);
+  bool ShowCustomColorButton() const { return FShowCustomColorButton; }
+  void SetShowCustomColorButton(bool Value);
+  Integer DefaultDropDownCount() const { return StandardColorCount + (FShowAutoColor ? 1 : 0); }
+
+  TColor ColorOfIndex(Integer Index) const;
+  Integer IndexOfColor(TColor Value) const;
+  // Called by the control's custom colour button: the dialog starts from this list colour.
+  void SetExchangeColor(TColor Value) {
+    FExchangeColor = Value;
+    FExchangeColorSet = true;
+  }
+
+  void Change() override;
+  void DoClick() override;
+  void DrawItem(TdxBarPainter* APainter, Integer AIndex, TOwnerDrawState AState, const TRect& R) override;
+  void MeasureItemHeight(Integer AIndex, Integer& AHeight) override;
+  void MeasureItemWidth(Integer AIndex, Integer& AWidth) override;
+
+private:
+  void FillColorNames();
+  TColor FAutoColor = clWindowText;
+  String FAutoColorText, FCustomColorText;
+  TColor FColor = clBlack;
+  bool FShowAutoColor = false;
+  bool FShowCustomColorButton = false;
+  TColor FExchangeColor = clBlack;
+  bool FExchangeColorSet = false;
+  bool FSettingColor = false;
+};
+
+class TdxBarColorComboControl : public TdxBarComboControl {
+public:
+  using TdxBarComboControl::TdxBarComboControl;
+  TdxBarColorCombo* ColorCombo() const;
+  Integer PartCount() const override { return TdxBarComboControl::PartCount() + 1; }
+  bool IsSelected() const override;
+  Integer HotPartAt(TPoint P) override;
+  void CalcDrawParams(bool Full = true) override;
+  void CalcPartRects(const TRect& R) override;
+  void AdjustFrameRect(TRect& R) override;
+  void DrawEditValue() override;
+  void EditWindowProc(TMessage& Message) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool CustomButtonPressed() const { return FCustomPressed; }
+  // The custom colour button: the dialog opens from the colour the list shows now.
+  void PressCustomColorButton();
+
+protected:
+  std::unique_ptr<TdxBarItemControlDrawParams> CreateDrawParams() const override;
+
+private:
+  bool FCustomPressed = false;
+};
+
+// The installed font families, each marked TrueType or not, and the font dialog.
+class TdxBarFontNameCombo : public TdxBarCustomCombo {
+  VC_DECLARE_CLASS(TdxBarFontNameCombo, TdxBarCustomCombo)
+public:
+  explicit TdxBarFontNameCombo(TComponent* AOwner);
+  // While a link edits, a text is completed to the entry sharing its longest beginning; a
+  // text no entry begins with is refused.
+  void SetText(const String& Value) override;
+  void DoClick() override;
+  void DrawItem(TdxBarPainter* APainter, Integer AIndex, TOwnerDrawState AState, const TRect& R) override;
+  void MeasureItemWidth(Integer AIndex, Integer& AWidth) override;
+  void FillFontNames();
+};
+
+TColorDialog* SharedColorDialog();
+TFontDialog* SharedFontDialog();
+// A date from a text with full stops as separators; -700000 when it is none.
+TDateTime ParseDateText(const String& Text);
+
+// ---------------------------------------------------------------------------------------------
+// Spin edit and progress
+
+enum TdxBarSpinEditValueType { svtInteger, svtFloat };
+VC_ENUM_NAMES(TdxBarSpinEditValueType, "svtInteger", "svtFloat")
+enum TdxBarSpinEditPrefixPlace { ppStart, ppEnd };
+VC_ENUM_NAMES(TdxBarSpinEditPrefixPlace, "ppStart", "ppEnd")
+enum TdxBarSpinEditButton { sbNone, sbUp, sbDown };
+class TdxBarSpinEdit;
+using TdxBarSpinEditButtonClickEvent = Event<void(TdxBarSpinEdit* Sender, TdxBarSpinEditButton Button)>;
+
+class TdxBarSpinEdit : public TdxBarEdit {
+  VC_DECLARE_CLASS(TdxBarSpinEdit, TdxBarEdit)
+public:
+  explicit TdxBarSpinEdit(TComponent* AOwner);
+
+  TdxBarSpinEditValueType ValueType() const { return FValueType; }
+  void SetValueType(TdxBarSpinEditValueType Value);
+  double Increment() const { return FIncrement; }
+  void SetIncrement(double Value);
+  double MaxValue() const { return FMaxValue; }
+  void SetMaxValue(double Value);
+  double MinValue() const { return FMinValue; }
+  void SetMinValue(double Value);
+  const String& Prefix() const { return FPrefix; }
+  void SetPrefix(const String& Value);
+  TdxBarSpinEditPrefixPlace PrefixPlace() const { return FPrefixPlace; }
+  void SetPrefixPlace(TdxBarSpinEditPrefixPlace Value);
+  double Value() const { return ParseValue(Text()); }
+  void SetValue(double Value);
+  // Text that is no number is ignored; any other is clamped and written with the prefix.
+  void SetText(const String& Value) override;
+  const TdxBarSpinEditButtonClickEvent& OnButtonClick() const { return FOnButtonClick; }
+  void SetOnButtonClick(const TdxBarSpinEditButtonClickEvent& V) { FOnButtonClick = V; }
+
+  bool HasLimits() const { return FMinValue != 0 || FMaxValue != 0; }
+  double TruncateIfInteger(double V) const;
+  double ClampValue(double V) const;
+  String FormatValue(double V) const;
+  double ParseValue(const String& Text) const;
+  double CurrentValue() const;
+  void SetCurrentValue(double V);
+  void ButtonClick(TdxBarSpinEditButton Button);
+
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+
+private:
+  String AddPrefix(const String& S) const;
+  String RemovePrefix(const String& S) const;
+  bool ConvertsToNumber(const String& S) const;
+  class TdxBarSpinEditControl* EditingSpinControl() const;
+  TdxBarSpinEditValueType FValueType = svtInteger;
+  double FIncrement = 1, FMaxValue = 0, FMinValue = 0;
+  String FPrefix;
+  TdxBarSpinEditPrefixPlace FPrefixPlace = ppEnd;
+  TdxBarSpinEditButtonClickEvent FOnButtonClick;
+};
+
+class TdxBarSpinEditDrawParams : public TdxBarEditLikeControlDrawParams {
+public:
+  TSize ArrowSize{};
+  Integer ActivePart = -1;
+};
+
+class TdxBarSpinEditControl : public TdxBarEditControl {
+public:
+  using TdxBarEditControl::TdxBarEditControl;
+  ~TdxBarSpinEditControl() override;
+  TdxBarSpinEdit* SpinEdit() const;
+  Integer PartCount() const override { return TdxBarEditControl::PartCount() + 2; }
+  Integer HotPartAt(TPoint P) override;
+  void CalcDrawParams(bool Full = true) override;
+  void CalcPartRects(const TRect& R) override;
+  void AdjustFrameRect(TRect& R) override;
+  void DrawEditValue() override;
+  void EditWindowProc(TMessage& Message) override;
+  void EditFocusLost(HWND NewFocus) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+  bool HoldsMouse() const override { return FTimerId != 0; }
+  Integer ActivePart() const { return FActivePart; }
+  void SetActiveButton(Integer Part);
+  UINT_PTR TimerId() const { return FTimerId; }
+  void StopAutoRepeat();
+
+protected:
+  std::unique_ptr<TdxBarItemControlDrawParams> CreateDrawParams() const override;
+
+private:
+  void StartPress(Integer Part);
+  Integer FActivePart = -1;
+  UINT_PTR FTimerId = 0;
+};
+
+class TdxBarProgressItem : public TdxBarStatic {
+  VC_DECLARE_CLASS(TdxBarProgressItem, TdxBarStatic)
+public:
+  explicit TdxBarProgressItem(TComponent* AOwner);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  Integer Max() const { return FMax; }
+  void SetMax(Integer Value);
+  Integer Min() const { return FMin; }
+  void SetMin(Integer Value);
+  Integer Position() const { return FPosition; }
+  void SetPosition(Integer Value);
+  bool Smooth() const { return FSmooth; }
+  void SetSmooth(bool Value);
+  Integer Step() const { return FStep; }
+  void SetStep(Integer Value) { FStep = Value; }
+  void SetRange(Integer AMin, Integer AMax);
+  void RepaintProgress();
+
+private:
+  TColor FColor = clDefault;
+  Integer FMax = 100, FMin = 0, FPosition = 0, FStep = 10;
+  bool FSmooth = false;
+};
+
+class TdxBarProgressControl : public TdxBarStaticControl {
+public:
+  using TdxBarStaticControl::TdxBarStaticControl;
+  TdxBarProgressItem* Progress() const;
+  Integer ProgressLength();
+  Integer ProgressThickness();
+  TRect ProgressRect();
+  TColor ProgressColor() const;
+  void InvalidateProgress();
+  void CalcDrawParams(bool Full = true) override;
+  void DrawContent(const TRect& R) override;
+  bool HasOwnContent() const override { return true; }
+  TAlignment TextAlignment() const override { return taLeftJustify; }
+  TdxBarItemViewLevels GetPossibleViewLevels() const override;
+  Integer HeightAcross() override;
+  Integer WidthAlong() override;
+
+protected:
+  std::unique_ptr<TdxBarItemControlDrawParams> CreateDrawParams() const override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Date items
+
+// The locale's first day of the week (0 Sunday .. 6 Saturday), read when the unit starts.
+Integer DateFirstDayOfWeek();
+void SetDateFirstDayOfWeek(Integer Value);
+
+enum TdxBarDateOnStart { bdsToday, bdsNullDate, bdsCustom };
+VC_ENUM_NAMES(TdxBarDateOnStart, "bdsToday", "bdsNullDate", "bdsCustom")
+
+class TdxBarDateNavigator;
+class TAMonthListBox;
+
+// A month calendar's base: the first date shown, a selection, and the mouse picking dates.
+class TdxBarCustomCalendar : public TCustomControl {
+public:
+  explicit TdxBarCustomCalendar(TComponent* AOwner);
+  TDateTime FirstDate() const { return FFirstDate; }
+  Byte Style() const { return FStyle; }
+  void SetStyle(Byte Value) { FStyle = Value; }
+  TNotifyEvent OnDateChosen;
+
+  virtual Byte EffectiveStyle() const { return FStyle; }
+  virtual TDateTime FirstVisibleDate() const { return FFirstDate; }
+  virtual TDateTime LastVisibleDate() const { return FFirstDate; }
+  virtual TDateTime LastDateOfFirstMonth() const = 0;
+  virtual TDateTime SelectionStart() const;
+  virtual TDateTime SelectionEnd() const;
+  virtual void SetFirstDate(TDateTime Value);
+  virtual void SelectDate(TDateTime Value);
+  virtual void SetSelectionEnd(TDateTime Value);
+  virtual void MakeSelectionVisible() = 0;
+  virtual TDateTime DateAtPoint(TPoint P) const = 0;
+  void CancelTracking();
+  void RestoreDragDate();
+  void DateChosen();
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& Message) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  virtual void CancelPopupTracking() {}
+  TDateTime FFirstDate = 0;
+  TDateTime FSelStart = NullDate, FSelFinish = NullDate;
+  TDateTime FDragDate = NullDate;
+  Byte FStyle = 1;
+};
+
+// The one-month calendar a date combo drops down, also the date dialog's.
+class TdxBarDateNavigator : public TdxBarCustomCalendar {
+public:
+  TdxBarDateNavigator(TComponent* AOwner, class TdxBarDateCombo* ACombo, bool APopup);
+  ~TdxBarDateNavigator() override;
+  TdxBarDateCombo* Combo() const { return FCombo; }
+  bool Popup() const { return FPopup; }
+  bool ShowTodayButton() const { return FShowTodayButton; }
+  void SetShowTodayButton(bool Value);
+  bool ShowClearButton() const { return FShowClearButton; }
+  void SetShowClearButton(bool Value);
+
+  Byte EffectiveStyle() const override;
+  TDateTime FirstVisibleDate() const override;
+  TDateTime LastVisibleDate() const override { return FirstVisibleDate() + 41; }
+  TDateTime LastDateOfFirstMonth() const override;
+  void SetFirstDate(TDateTime Value) override;
+  void SetSelectionEnd(TDateTime Value) override;
+  void MakeSelectionVisible() override;
+  TDateTime DateAtPoint(TPoint P) const override;
+  // (weekday - first day of the week) mod 7, never negative.
+  static Integer DayColumn(TDateTime Date);
+  void ScrollToPreviousMonth();
+  void ScrollToNextMonth();
+  void CancelPopupTracking() override;
+  void RecalcMetrics();
+
+  // Geometry in client coordinates.
+  TRect HeaderRect() const;
+  TRect PrevArrowRect() const;
+  TRect NextArrowRect() const;
+  TRect MonthCaptionRect() const;
+  TRect DaysRect() const;
+  TRect TodayButtonRect() const;
+  TRect ClearButtonRect() const;
+  Integer ColWidth() const { return FColWidth; }
+  Integer RowHeight() const { return FRowHeight; }
+  Integer HeaderHeight() const { return FHeaderHeight; }
+  Integer TodayWidth() const { return FTodayWidth; }
+  UINT_PTR ScrollTimer() const { return FTimerId; }
+  TAMonthListBox* MonthList() const { return FMonthList; }
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& Message) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void DblClick() override;
+
+private:
+  TdxBarPainter* ActivePainter() const;
+  void ApplySize();
+  void DrawButton(TCanvas* C, const TRect& R, bool Pressed, const String& Caption);
+  TdxBarDateCombo* FCombo;
+  bool FPopup;
+  bool FShowTodayButton = true, FShowClearButton = true;
+  Integer FColWidth = 0, FSideWidth = 0, FRowHeight = 0, FHeaderHeight = 0, FDaysOfWeekHeight = 0;
+  Integer FTodayWidth = 0, FClearWidth = 0, FButtonsOffset = 0, FButtonsHeight = 0, FButtonsRegionHeight = 0;
+  UINT_PTR FTimerId = 0;
+  TAMonthListBox* FMonthList = nullptr;
+  bool FTodayActive = false, FTodayPressed = false, FClearActive = false, FClearPressed = false;
+  bool FSecondClick = false;
+};
+
+// The popup list of months opened from a navigator's caption.
+class TAMonthListBox : public TCustomControl {
+public:
+  explicit TAMonthListBox(TdxBarDateNavigator* ANavigator);
+  ~TAMonthListBox() override;
+  TDateTime TopDate() const { return FTopDate; }
+  void SetTopDate(TDateTime Value);
+  Integer Highlighted() const { return FItemIndex; }
+  // The highlighted month's first day; NullDate when no row is highlighted.
+  TDateTime HighlightedMonth() const;
+  UINT_PTR TimerId() const { return FTimerId; }
+  // Mouse moves from the navigator, in the list's client coordinates.
+  void TrackMouse(Integer X, Integer Y);
+  Integer RowHeight() const { return FItemHeight; }
+  static UINT SpeedInterval(Integer Step);
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
+  void Paint() override;
+
+private:
+  TdxBarDateNavigator* FNavigator;
+  TDateTime FTopDate = NullDate;
+  Integer FItemIndex = -1, FItemHeight = 0;
+  UINT_PTR FTimerId = 0;
+};
+
+class TdxBarDateCombo : public TCustomdxBarCombo {
+  VC_DECLARE_CLASS(TdxBarDateCombo, TCustomdxBarCombo)
+public:
+  explicit TdxBarDateCombo(TComponent* AOwner);
+  ~TdxBarDateCombo() override;
+  void Loaded() override;
+
+  TdxBarDateOnStart DateOnStart() const { return FDateOnStart; }
+  void SetDateOnStart(TdxBarDateOnStart Value);
+  TDateTime MinDate() const { return FMinDate; }
+  void SetMinDate(TDateTime Value);
+  TDateTime MaxDate() const { return FMaxDate; }
+  void SetMaxDate(TDateTime Value);
+  bool ShowTodayButton() const { return FShowTodayButton; }
+  void SetShowTodayButton(bool Value) { FShowTodayButton = Value; }
+  bool ShowClearButton() const { return FShowClearButton; }
+  void SetShowClearButton(bool Value) { FShowClearButton = Value; }
+  bool ShowDayText() const { return FShowDayText; }
+  void SetShowDayText(bool Value);
+  void SetText(const String& Value) override;
+
+  TDateTime DateValue() const { return ParseComboDate(Text()); }
+  void SetDateValue(TDateTime Value);
+  TdxBarDateNavigator* Navigator() const { return FNavigator; }
+  String FormatComboDate(TDateTime Date) const;
+  TDateTime ParseComboDate(const String& Text) const;
+  TDateTime ClampDate(TDateTime Date) const;
+
+  bool CheckKeyForDropDownWindow(Word Key, TShiftState Shift) override;
+  HWND DropDownWindow() override;
+  void DropDown(Integer X, Integer Y) override;
+  void CloseUp() override;
+  void DoClick() override;
+  void PopupDateChosen(TObject* Sender);
+
+private:
+  void ReclampDate();
+  void ApplyDateOnStart();
+  void RefreshText();
+  template <class F>
+  void Internal(F Step);
+  TdxBarDateOnStart FDateOnStart = bdsToday;
+  TDateTime FMinDate = 0, FMaxDate = 0;
+  bool FShowTodayButton = true, FShowClearButton = true, FShowDayText = true;
+  bool FInternal = false;
+  TdxBarDateNavigator* FNavigator = nullptr;
+};
+
+class TdxBarDateComboControl : public TCustomdxBarComboControl {
+public:
+  using TCustomdxBarComboControl::TCustomdxBarComboControl;
+  TdxBarDateCombo* DateCombo() const;
+  TDateTime EditedDate() const;
+  void SetEditedDate(TDateTime Value);
+  void EditKeyPress(char& Key) override;
+};
+
 void InitializeDxBarExtItems();
+void FinalizeDxBarExtItems();

@@ -230,6 +230,9 @@ public:
   }
   virtual void KeyDown(Word& Key) { (void)Key; }
   virtual bool IsDroppedDown() const { return false; }
+  // A press the control follows with a capture of its own (a held spin button): the bar window
+  // leaves the mouse to it.
+  virtual bool HoldsMouse() const { return false; }
   virtual Integer PartCount() const { return 1; }
   virtual void CalcPartRects(const TRect& R);
   virtual Integer HotPartAt(TPoint P);
@@ -430,3 +433,4 @@ extern const TdxBarItemControlClassRec TdxBarSeparatorControlClass;
 
 // Registers the item kinds of the bar unit with their control kinds.
 void InitializeDxBarItems();
+void FinalizeDxBarExtItems();

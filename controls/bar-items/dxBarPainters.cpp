@@ -753,7 +753,7 @@ void TdxBarPainter::PaintProgressBar(const TdxBarProgressControlDrawParams& P, c
   if (len <= 0) return;
   TRect fill = frame;
   fill.right = fill.left + len;
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(ProgressBarColor()));
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(P.BarColor != clDefault ? P.BarColor : ProgressBarColor()));
   PaintProgressBarFill(P, fill, brush);
   DeleteObject(brush);
 }

@@ -143,6 +143,7 @@ public:
   Integer Min = 0, Max = 100, Position = 0;
   Integer BarThickness = 12;
   bool Smooth = false;  // one solid bar; else blocks with gaps
+  TColor BarColor = clDefault;  // the item's own fill colour; clDefault: the painter's
 };
 
 // An edit-like item: its part rectangles (0 value area, 1 icon, 2 caption, 3 button, 4 a colour

@@ -370,6 +370,7 @@ void InitializeDxBar() {
 }
 
 void FinalizeDxBar() {
+  FinalizeDxBarExtItems();
   FinalizeDxBarControls();
   DestroyBarNavigationController();
   FreeBarHintWindow();

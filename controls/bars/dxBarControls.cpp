@@ -1217,7 +1217,7 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
   // The pressed control holds the mouse: a release elsewhere clicks nothing. A press that opened
   // the control's menu leaves the mouse to the menu.
   if (self.Alive() && AControl && ContainsItemControl(AControl) && AControl->IsItemEnabled() &&
-      SelectedControl() == AControl && !AControl->IsDroppedDown()) {
+      SelectedControl() == AControl && !AControl->IsDroppedDown() && !AControl->HoldsMouse()) {
     FClickedControl = AControl;
     SetCapture(Handle());
   }

@@ -1,0 +1,270 @@
+// The date combo: its texts and range, streaming, and its navigator's grid, arrows, month list and
+// buttons, driven by input on the headless display.
+#include "controls/bars/BarsTestUtil.h"
+#include "DateUtils.h"
+#include "dxBarControls.h"
+#include "dxBarExtItems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TDateTime ShiftMonthsForTest(TDateTime D, Integer Months) {
+  Word y, m, d;
+  DecodeDate(D, y, m, d);
+  Integer total = Integer(y) * 12 + (m - 1) + Months;
+  return EncodeDate(Word(total / 12), Word(total % 12 + 1), d);
+}
+
+class TDateItemsForm : public TForm {
+  VC_DECLARE_CLASS(TDateItemsForm, TForm)
+public:
+  explicit TDateItemsForm(TComponent* AOwner) : TForm(AOwner) {}
+};
+VC_IMPLEMENT_CLASS(TDateItemsForm) {}
+
+class BarDateItemsTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    RegisterClasses({TDateItemsForm::StaticClass()});
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(20, 20, 600, 320);
+    Manager = new TdxBarManager(Form);
+    Combo = static_cast<TdxBarDateCombo*>(Manager->AddItem(TdxBarDateCombo::StaticClass()));
+    Combo->SetName("When");
+    Combo->SetWidth(160);
+  }
+  void TearDown() override {
+    SetDateFirstDayOfWeek(FirstDay);
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  // The combo's navigator shown on its own at a fixed screen place.
+  TdxBarDateNavigator* ShowNavigator(TDateTime First) {
+    TdxBarDateNavigator* n = Combo->Navigator();
+    n->SetFirstDate(First);
+    n->SetParent(Form);
+    Form->Show();
+    n->HandleNeeded();
+    SetWindowPos(n->Handle(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    Pump();
+    return n;
+  }
+  TPoint Centre(TdxBarDateNavigator* N, const TRect& R) {
+    return N->ClientToScreen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  }
+
+  Integer FirstDay = DateFirstDayOfWeek();
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBarDateCombo* Combo = nullptr;
+};
+
+TEST_F(BarDateItemsTest, TextsCarryTheDayNameAndReadBackWithoutIt) {
+  EXPECT_EQ(Combo->DateOnStart(), bdsToday);
+  EXPECT_EQ(Combo->DateValue(), Date());
+  EXPECT_EQ(WriteComponentToText(Combo).find("Text ="), String::npos);
+  const TDateTime d = EncodeDate(2026, 3, 17);  // a Tuesday
+  Combo->SetDateValue(d);
+  EXPECT_EQ(Combo->Text().substr(0, 4), ShortDayNames[2] + " ");
+  EXPECT_EQ(Combo->DateValue(), d);
+  Combo->SetShowDayText(false);
+  EXPECT_NE(Combo->Text().substr(0, 4), ShortDayNames[2] + " ");
+  EXPECT_EQ(Combo->DateValue(), d);
+  // set at run time, the text makes the date custom and is then written
+  Combo->SetText(Combo->FormatComboDate(d + 1));
+  EXPECT_EQ(Combo->DateOnStart(), bdsCustom);
+  EXPECT_EQ(Combo->DateValue(), d + 1);
+  EXPECT_NE(WriteComponentToText(Combo).find("Text ="), String::npos);
+  // no date: an empty text; a text that is no date too
+  Combo->SetDateValue(NullDate);
+  EXPECT_EQ(Combo->Text(), "");
+  Combo->SetText("not a date");
+  EXPECT_EQ(Combo->Text(), "");
+}
+
+TEST_F(BarDateItemsTest, RangeKeepsItsOrderAndClampsTheDate) {
+  const TDateTime lo = EncodeDate(2026, 1, 10), hi = EncodeDate(2026, 1, 20);
+  Combo->SetMinDate(lo);  // above a MaxDate of 0: becomes it
+  EXPECT_EQ(Combo->MinDate(), 0);
+  Combo->SetMaxDate(hi);
+  Combo->SetMinDate(lo);
+  EXPECT_EQ(Combo->MinDate(), lo);
+  Combo->SetDateValue(EncodeDate(2026, 2, 1));
+  EXPECT_EQ(Combo->DateValue(), hi);
+  Combo->SetDateValue(NullDate);  // with a range, no date becomes the lower bound
+  EXPECT_EQ(Combo->DateValue(), lo);
+  Combo->SetMaxDate(EncodeDate(2026, 1, 5));  // below MinDate: becomes it
+  EXPECT_EQ(Combo->MaxDate(), lo);
+}
+
+// Written lower bound first, the range is read whole: the lower bound is not clipped against an
+// upper bound that is not read yet.
+TEST_F(BarDateItemsTest, AStoredRangeSurvivesALoad) {
+  const String text =
+      "object F: TDateItemsForm\n  object M: TdxBarManager\n    object D: TdxBarDateCombo\n"
+      "      Category = 0\n      DateOnStart = bdsCustom\n      MinDate = 46054\n      MaxDate = 46082\n"
+      "      Text = '1/2/2026'\n    end\n  end\nend\n";
+  std::unique_ptr<TForm> f(static_cast<TForm*>(ReadComponentFromText(text, nullptr)));
+  auto* d = static_cast<TdxBarDateCombo*>(f->FindComponent("D"));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->MinDate(), 46054);
+  EXPECT_EQ(d->MaxDate(), 46082);
+  EXPECT_EQ(d->DateValue(), 46054);  // 2 January is clamped up to 1 February
+  // written again and read back
+  std::unique_ptr<TForm> g(static_cast<TForm*>(ReadComponentFromText(WriteComponentToText(f.get()), nullptr)));
+  auto* d2 = static_cast<TdxBarDateCombo*>(g->FindComponent("D"));
+  EXPECT_EQ(d2->MinDate(), 46054);
+  EXPECT_EQ(d2->MaxDate(), 46082);
+}
+
+TEST_F(BarDateItemsTest, GridStartsAWeekEarlierAndPlacesTheFirstByTheLocalesWeek) {
+  TdxBarDateNavigator* n = Combo->Navigator();
+  struct Case {
+    Integer FirstDay;  // 0 Sunday, 1 Monday
+    TDateTime Month;
+    Integer Column;     // of the month's 1st
+    Integer Before;     // days shown before the 1st
+  } cases[] = {
+      {1, EncodeDate(2026, 2, 1), 6, 6},  // a Sunday under a Monday-first week: last column
+      {0, EncodeDate(2026, 2, 1), 0, 7},  // on the week's first day: a whole week before
+      {1, EncodeDate(2026, 6, 1), 0, 7},  // a Monday under a Monday-first week
+      {1, EncodeDate(2026, 1, 1), 3, 3},  // a Thursday
+  };
+  for (const Case& c : cases) {
+    SetDateFirstDayOfWeek(c.FirstDay);
+    n->SetFirstDate(c.Month + 10);
+    EXPECT_EQ(n->FirstDate(), c.Month);
+    EXPECT_EQ(TdxBarDateNavigator::DayColumn(c.Month), c.Column);
+    EXPECT_EQ(n->FirstVisibleDate(), c.Month - c.Before);
+    EXPECT_EQ(n->LastVisibleDate(), n->FirstVisibleDate() + 41);
+    // the 1st's cell is in the first row, in its column
+    TRect days = n->DaysRect();
+    TPoint cell{days.left + c.Column * n->ColWidth() + 2, days.top + (c.Before == 7 ? n->RowHeight() : 0) + 2};
+    EXPECT_EQ(n->DateAtPoint(cell), c.Month);
+  }
+}
+
+TEST_F(BarDateItemsTest, HoldingAnArrowScrollsEvery170ms) {
+  TdxBarDateNavigator* n = ShowNavigator(EncodeDate(2026, 5, 1));
+  TPoint next = Centre(n, n->NextArrowRect());
+  FDisplay.MoveMouse(next.x, next.y);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ(n->FirstDate(), EncodeDate(2026, 6, 1));
+  AdvanceClock(169);
+  Pump();
+  EXPECT_EQ(n->FirstDate(), EncodeDate(2026, 6, 1));
+  AdvanceClock(1);
+  Pump();
+  EXPECT_EQ(n->FirstDate(), EncodeDate(2026, 7, 1));
+  AdvanceClock(170);
+  Pump();
+  EXPECT_EQ(n->FirstDate(), EncodeDate(2026, 8, 1));
+  // off the arrow the ticks do nothing
+  TPoint cap = Centre(n, n->MonthCaptionRect());
+  FDisplay.MoveMouse(cap.x, cap.y);
+  AdvanceClock(340);
+  Pump();
+  EXPECT_EQ(n->FirstDate(), EncodeDate(2026, 8, 1));
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(n->ScrollTimer(), 0u);
+  // the previous arrow goes back
+  TPoint prev = Centre(n, n->PrevArrowRect());
+  FDisplay.Click(prev.x, prev.y);
+  Pump();
+  EXPECT_EQ(n->FirstDate(), EncodeDate(2026, 7, 1));
+}
+
+TEST_F(BarDateItemsTest, MonthListScrollsFasterTheFartherBelowItTheCursorIs) {
+  TdxBarDateNavigator* n = ShowNavigator(EncodeDate(2026, 5, 1));
+  TPoint cap = Centre(n, n->MonthCaptionRect());
+  FDisplay.MoveMouse(cap.x, cap.y);
+  FDisplay.Press();
+  Pump();
+  TAMonthListBox* list = n->MonthList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->TopDate(), EncodeDate(2026, 2, 1));  // May in the middle of seven rows
+  RECT lr{};
+  GetWindowRect(list->Handle(), &lr);
+  TPoint origin = list->ClientToScreen(TPoint{0, 0});
+  Integer bottom = origin.y + list->ClientHeight();
+  struct Case {
+    Integer Below;  // pixels below the list's last row
+    UINT Interval;
+  } cases[] = {{1, 500}, {12, 250}, {24, 100}, {36, 50}, {120, 50}};
+  for (const Case& c : cases) {
+    FDisplay.MoveMouse(cap.x, bottom + c.Below - 1);
+    Pump();
+    TDateTime top = list->TopDate();
+    AdvanceClock(c.Interval - 1);
+    Pump();
+    EXPECT_EQ(list->TopDate(), top) << c.Below;
+    AdvanceClock(1);
+    Pump();
+    EXPECT_EQ(list->TopDate(), ShiftMonthsForTest(top, 1)) << c.Below;
+  }
+  // above the list it goes back; on a row it stops and highlights it
+  FDisplay.MoveMouse(cap.x, origin.y - 1);
+  Pump();
+  TDateTime top = list->TopDate();
+  AdvanceClock(500);
+  Pump();
+  EXPECT_EQ(list->TopDate(), ShiftMonthsForTest(top, -1));
+  FDisplay.MoveMouse(cap.x, origin.y + list->RowHeight() * 2 + 1);
+  Pump();
+  EXPECT_EQ(list->TimerId(), 0u);
+  EXPECT_EQ(list->Highlighted(), 2);
+  TDateTime chosen = list->HighlightedMonth();
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(n->MonthList(), nullptr);
+  EXPECT_EQ(n->FirstDate(), chosen);
+}
+
+TEST_F(BarDateItemsTest, DropDownPicksADateAndItsButtons) {
+  TdxBar* bar = Manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  bar->ItemLinks()->AddItemLink(Combo);
+  bar->SetVisible(true);
+  Combo->SetDateValue(NullDate);
+  Form->Show();
+  Pump();
+  auto* c = dynamic_cast<TdxBarDateComboControl*>(Combo->Links(0)->Control());
+  ASSERT_NE(c, nullptr);
+  c->CalcDrawParams(true);
+  c->CalcPartRects(c->Bounds());
+  TRect b = c->EditParams().Parts[3];
+  TdxBarControl* w = bar->GetBarControl();
+  TPoint arrow = w->ClientToScreen(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  FDisplay.Click(arrow.x, arrow.y);
+  Pump();
+  TdxBarDateNavigator* n = Combo->Navigator();
+  ASSERT_TRUE(n->HandleAllocated() && IsWindowVisible(n->Handle()));
+  EXPECT_EQ(n->SelectionStart(), Date());  // no date: opens on today
+  RECT nr{};
+  GetWindowRect(n->Handle(), &nr);
+  SaveScreen(TRect{0, 0, 600, nr.bottom + 10}, "date_combo_dropped");
+  // the 15th of the shown month
+  TDateTime first = n->FirstDate();
+  TDateTime target = first + 14;
+  TRect days = n->DaysRect();
+  Integer k = static_cast<Integer>(target - n->FirstVisibleDate());
+  TPoint cell = n->ClientToScreen(
+      TPoint{days.left + (k % 7) * n->ColWidth() + n->ColWidth() / 2, days.top + (k / 7) * n->RowHeight() + n->RowHeight() / 2});
+  FDisplay.Click(cell.x, cell.y);
+  Pump();
+  EXPECT_EQ(Combo->DateValue(), target);
+  EXPECT_FALSE(n->HandleAllocated() && IsWindowVisible(n->Handle()));
+  // opened again, Clear empties the date
+  FDisplay.Click(arrow.x, arrow.y);
+  Pump();
+  TPoint clear = Centre(n, n->ClearButtonRect());
+  FDisplay.Click(clear.x, clear.y);
+  Pump();
+  EXPECT_EQ(Combo->Text(), "");
+}
+
+}  // namespace

@@ -1,0 +1,372 @@
+// The further edit-like items on a docked toolbar: the colour and font name combos, the spin edit
+// with its auto-repeat on the driven clock, and the progress item's range and drawing.
+#include "controls/bars/BarsTestUtil.h"
+#include "dxBarControls.h"
+#include "dxBarExtItems.h"
+#include "dxBarPainters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BarExtEditItemsTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(20, 20, 760, 260);
+    Manager = new TdxBarManager(Form);
+    Bar = Manager->Bars()->Add();
+    Bar->SetDockingStyle(dsTop);
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  template <class T>
+  T* Add(const String& Name) {
+    auto* item = static_cast<T*>(Manager->AddItem(T::StaticClass()));
+    item->SetName(Name);
+    return item;
+  }
+  void ShowBar(std::initializer_list<TdxBarItem*> Items) {
+    for (TdxBarItem* i : Items) Bar->ItemLinks()->AddItemLink(i);
+    Bar->SetVisible(true);
+    Form->Show();
+    Pump();
+  }
+  TdxBarItemControl* ControlOf(TdxBarItem* Item) const { return Item->Links(0)->Control(); }
+  TdxBarControl* Window() const { return Bar->GetBarControl(); }
+  // The centre of a part of an edit-like control, in screen coordinates.
+  TPoint PartPoint(TdxBarItem* Item, Integer Part) {
+    auto* c = static_cast<TdxBarCustomEditControl*>(ControlOf(Item));
+    c->CalcDrawParams(true);
+    c->CalcPartRects(c->Bounds());
+    TRect b = c->EditParams().Parts[Part];
+    return Window()->ClientToScreen(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBar* Bar = nullptr;
+};
+
+TEST_F(BarExtEditItemsTest, ColorComboFindsTheTableEntryOfAColour) {
+  auto* combo = Add<TdxBarColorCombo>("Fill");
+  EXPECT_EQ(combo->Items()->Count(), 16);
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  EXPECT_EQ(combo->Text(), "Black");
+  struct Case {
+    bool Auto;
+    TColor Color;
+    Integer Index;
+    const char* Text;
+  } cases[] = {
+      {false, TColor(0x0000FF), 9, "Red"},   {false, clRed, 9, "Red"},
+      {true, TColor(0x0000FF), 10, "Red"},   {true, clRed, 10, "Red"},
+      {true, clWindowText, 0, "(automatic)"}, {true, TColor(0x000000), 1, "Black"},
+      {false, clWindowText, 0, "Black"},     {false, TColor(0x123456), -1, ""},
+  };
+  for (const Case& c : cases) {
+    combo->SetShowAutoColor(c.Auto);
+    combo->SetColor(c.Color);
+    EXPECT_EQ(combo->ItemIndex(), c.Index) << std::hex << uint32_t(c.Color) << " auto " << c.Auto;
+    EXPECT_EQ(combo->Text(), c.Text);
+    EXPECT_EQ(combo->Color(), c.Color);
+  }
+  // picking an entry moves the colour; the automatic entry gives AutoColor
+  combo->SetShowAutoColor(true);
+  combo->SetItemIndex(14);
+  EXPECT_EQ(combo->Color(), TColor(0xFF00FF));
+  combo->SetAutoColor(clBtnFace);
+  combo->SetItemIndex(0);
+  EXPECT_EQ(combo->Color(), clBtnFace);
+}
+
+TEST_F(BarExtEditItemsTest, ColorComboFiresChangeForTheSameColourAndKeepsItsDropDownCount) {
+  auto* combo = Add<TdxBarColorCombo>("Fill");
+  Integer changes = 0;
+  combo->SetOnChange([&](TObject*) { ++changes; });
+  combo->SetColor(clBlue);
+  combo->SetColor(clBlue);
+  combo->SetColor(TColor(0xFF0000));
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(combo->Color(), TColor(0xFF0000));
+
+  EXPECT_EQ(combo->DropDownCount(), 16);
+  combo->SetShowAutoColor(true);
+  EXPECT_EQ(combo->DropDownCount(), 17);
+  combo->SetShowAutoColor(false);
+  EXPECT_EQ(combo->DropDownCount(), 16);
+  combo->SetDropDownCount(8);
+  combo->SetShowAutoColor(true);
+  EXPECT_EQ(combo->DropDownCount(), 8);
+  // the automatic entry's text follows its property
+  combo->SetAutoColorText("Auto");
+  EXPECT_EQ(combo->Items()->Strings(0), "Auto");
+  // only what differs from the defaults is written
+  auto* fresh = Add<TdxBarColorCombo>("Plain");
+  String text = WriteComponentToText(fresh);
+  EXPECT_EQ(text.find("DropDownCount"), String::npos);
+  EXPECT_EQ(text.find("AutoColorText"), String::npos);
+  text = WriteComponentToText(combo);
+  EXPECT_NE(text.find("DropDownCount = 8"), String::npos);
+  EXPECT_NE(text.find("AutoColorText = 'Auto'"), String::npos);
+}
+
+TEST_F(BarExtEditItemsTest, ColorComboDrawsItsSampleAndCustomButton) {
+  auto* combo = Add<TdxBarColorCombo>("Fill");
+  combo->SetWidth(150);
+  combo->SetShowCustomColorButton(true);
+  combo->SetColor(TColor(0x00FF00));
+  ShowBar({combo});
+  auto* c = dynamic_cast<TdxBarColorComboControl*>(ControlOf(combo));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->PartCount(), 5);
+  TPoint button = PartPoint(combo, 4);
+  TPoint value = PartPoint(combo, 0);
+  (void)button, (void)value;
+  SaveScreen(Form->BoundsRect(), "color_combo");
+  Integer greens = 0;
+  TRect b = c->Bounds();
+  for (Integer x = b.left; x < b.right; ++x) {
+    TPoint p = Window()->ClientToScreen(TPoint{x, (b.top + b.bottom) / 2});
+    greens += ScreenAt(p.x, p.y) == COLORREF(0x00FF00);
+  }
+  EXPECT_GT(greens, 20);  // the value's sample (30 wide less its frames) and the button's
+}
+
+TEST_F(BarExtEditItemsTest, FontNameComboListsFacesOnceAndCompletesWhileEditing) {
+  auto* fonts = Add<TdxBarFontNameCombo>("Face");
+  TStrings* items = fonts->Items();
+  ASSERT_GT(items->Count(), 2);
+  Integer trueType = 0;
+  for (Integer i = 0; i < items->Count(); ++i) {
+    if (i > 0) EXPECT_LT(AnsiCompareText(items->Strings(i - 1), items->Strings(i)), 0);
+    trueType += items->Objects(i) != nullptr;
+  }
+  EXPECT_GT(trueType, 0);
+  EXPECT_EQ(fonts->Width(), 160);
+  EXPECT_EQ(fonts->DropDownCount(), 12);
+
+  // without an editing link the text is taken as it is
+  fonts->SetText("no such face");
+  EXPECT_EQ(fonts->Text(), "no such face");
+
+  ShowBar({fonts});
+  TPoint v = PartPoint(fonts, 0);
+  FDisplay.Click(v.x, v.y);
+  Pump();
+  ASSERT_TRUE(ControlOf(fonts)->IsEditingNow());
+  const String face = items->Strings(items->Count() / 2);
+  fonts->SetText(AnsiLowerCase(face));
+  EXPECT_EQ(fonts->Text(), face);
+  fonts->SetText(face + "\x7f\x7f");  // runs past the entry: the longest common beginning wins
+  EXPECT_EQ(fonts->Text(), face);
+  fonts->SetText("~");  // no entry begins with it: refused
+  EXPECT_EQ(fonts->Text(), face);
+}
+
+TEST_F(BarExtEditItemsTest, SpinEditClampsTruncatesAndPlacesItsPrefix) {
+  auto* spin = Add<TdxBarSpinEdit>("Count");
+  EXPECT_EQ(spin->Text(), "0");
+  struct Case {
+    TdxBarSpinEditValueType Type;
+    double Min, Max;
+    const char* Set;  // through Text; null: Value := Assign
+    double Assign;
+    const char* Text;
+  } cases[] = {
+      {svtInteger, 0, 0, nullptr, 12, "12"},    {svtInteger, 0, 0, nullptr, -12, "-12"},
+      {svtInteger, 0, 10, nullptr, 12, "10"},   {svtInteger, 0, 10, "-3", 0, "0"},
+      {svtInteger, 0, 10, "abc", 0, "0"},       {svtInteger, 0, 0, nullptr, 2.7, "2"},
+      {svtFloat, 0, 0, nullptr, 2.5, "2.5"},    {svtFloat, -1, 1, "1.75", 0, "1"},
+      {svtInteger, 0, 0, "7.5", 0, "0"},  // not an integer: ignored
+  };
+  for (const Case& c : cases) {
+    spin->SetValueType(c.Type);
+    spin->SetMinValue(0);
+    spin->SetMaxValue(0);
+    spin->SetText("0");
+    spin->SetMaxValue(c.Max);
+    spin->SetMinValue(c.Min);
+    if (c.Set)
+      spin->SetText(c.Set);
+    else
+      spin->SetValue(c.Assign);
+    EXPECT_EQ(spin->Text(), c.Text) << (c.Set ? c.Set : "value") << " " << c.Assign;
+  }
+  // the limits keep their order
+  spin->SetValueType(svtInteger);
+  spin->SetMinValue(5);
+  spin->SetMaxValue(10);
+  spin->SetMaxValue(2);
+  EXPECT_EQ(spin->MinValue(), 2);
+  spin->SetMinValue(8);
+  EXPECT_EQ(spin->MaxValue(), 8);
+  // increments: at least 1 for integers, above 0 for floats
+  spin->SetIncrement(0.5);
+  EXPECT_EQ(spin->Increment(), 1);
+  spin->SetValueType(svtFloat);
+  spin->SetIncrement(0.5);
+  EXPECT_EQ(spin->Increment(), 0.5);
+  spin->SetIncrement(-1);
+  EXPECT_EQ(spin->Increment(), 1);
+  // switching to integers truncates increment, limits and value
+  spin->SetMinValue(0);
+  spin->SetMaxValue(0);
+  spin->SetIncrement(2.5);
+  spin->SetMinValue(-3.5);
+  spin->SetMaxValue(9.5);
+  spin->SetValue(4.75);
+  spin->SetValueType(svtInteger);
+  EXPECT_EQ(spin->Increment(), 2);
+  EXPECT_EQ(spin->MinValue(), -3);
+  EXPECT_EQ(spin->MaxValue(), 9);
+  EXPECT_EQ(spin->Text(), "4");
+  // the prefix at either end; reading the value drops it
+  spin->SetPrefix("%");
+  EXPECT_EQ(spin->Text(), "4%");
+  spin->SetPrefixPlace(ppStart);
+  EXPECT_EQ(spin->Text(), "%4");
+  spin->SetValue(5);
+  EXPECT_EQ(spin->Text(), "%5");
+  EXPECT_EQ(spin->Value(), 5);
+  spin->SetText("%7");
+  EXPECT_EQ(spin->Value(), 7);
+  // the buttons step by the increment within the limits
+  Integer clicks = 0;
+  spin->SetOnButtonClick([&](TdxBarSpinEdit*, TdxBarSpinEditButton) { ++clicks; });
+  spin->ButtonClick(sbUp);
+  EXPECT_EQ(spin->Value(), 9);
+  spin->ButtonClick(sbUp);
+  EXPECT_EQ(spin->Value(), 9);
+  spin->ButtonClick(sbDown);
+  spin->ButtonClick(sbNone);
+  EXPECT_EQ(spin->Value(), 7);
+  EXPECT_EQ(clicks, 4);
+}
+
+TEST_F(BarExtEditItemsTest, SpinButtonRepeatsAfterTheDoubleClickTimeThenEvery100ms) {
+  auto* spin = Add<TdxBarSpinEdit>("Count");
+  spin->SetWidth(120);
+  spin->SetMaxValue(100);
+  ShowBar({spin});
+  // start editing, then hold the up button
+  TPoint v = PartPoint(spin, 0);
+  FDisplay.Click(v.x, v.y);
+  Pump();
+  TPoint up = PartPoint(spin, 3);
+  FDisplay.MoveMouse(up.x, up.y);
+  FDisplay.Press();
+  Pump();
+  auto* c = dynamic_cast<TdxBarSpinEditControl*>(ControlOf(spin));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->ActivePart(), 3);
+  EXPECT_EQ(spin->CurrentValue(), 1);
+  UINT first = GetDoubleClickTime() - 100;
+  AdvanceClock(first - 1);
+  Pump();
+  EXPECT_EQ(spin->CurrentValue(), 1);
+  AdvanceClock(1);
+  Pump();
+  EXPECT_EQ(spin->CurrentValue(), 1);  // the first timer only switches to the fast one
+  for (int i = 0; i < 3; ++i) {
+    AdvanceClock(100);
+    Pump();
+  }
+  EXPECT_EQ(spin->CurrentValue(), 4);
+  // moving off the button pauses, back on it resumes
+  FDisplay.MoveMouse(v.x, v.y);
+  Pump();
+  AdvanceClock(100);
+  Pump();
+  EXPECT_EQ(spin->CurrentValue(), 4);
+  FDisplay.MoveMouse(up.x, up.y);
+  Pump();
+  AdvanceClock(100);
+  Pump();
+  EXPECT_EQ(spin->CurrentValue(), 5);
+  // releasing stops it
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(c->TimerId(), 0u);
+  EXPECT_EQ(c->ActivePart(), -1);
+  AdvanceClock(500);
+  Pump();
+  EXPECT_EQ(spin->CurrentValue(), 5);
+  // the wheel steps once per notch; Up and Down keys step too
+  FDisplay.Wheel(-120);
+  Pump();
+  EXPECT_EQ(spin->CurrentValue(), 4);
+  FDisplay.Key(VK_UP);
+  Pump();
+  EXPECT_EQ(spin->CurrentValue(), 5);
+  // only digits (and a minus when the range has negatives) are typed
+  FDisplay.Type("x-");
+  Pump();
+  EXPECT_EQ(spin->CurrentValue(), 5);
+}
+
+TEST_F(BarExtEditItemsTest, ProgressKeepsPositionInItsRange) {
+  auto* p = Add<TdxBarProgressItem>("Done");
+  EXPECT_EQ(p->BorderStyle(), sbsLowered);
+  p->SetPosition(150);
+  EXPECT_EQ(p->Position(), 100);
+  p->SetMax(50);
+  EXPECT_EQ(p->Position(), 50);
+  EXPECT_EQ(p->Max(), 50);
+  p->SetMin(80);
+  EXPECT_EQ(p->Min(), 80);
+  EXPECT_EQ(p->Max(), 80);
+  EXPECT_EQ(p->Position(), 80);
+  p->SetMax(10);
+  EXPECT_EQ(p->Min(), 10);
+  EXPECT_EQ(p->Max(), 10);
+  p->SetPosition(-5);
+  EXPECT_EQ(p->Position(), 10);
+  p->SetStep(3);
+  EXPECT_EQ(p->Step(), 3);
+}
+
+TEST_F(BarExtEditItemsTest, ProgressOnAToolbarIs150WideAndAnEmptyRangeDrawsNoFill) {
+  auto* p = Add<TdxBarProgressItem>("Done");
+  p->SetCaption("Done");
+  p->SetColor(TColor(0x0000FF));
+  p->SetPosition(60);
+  auto* empty = Add<TdxBarProgressItem>("Empty");
+  empty->SetColor(TColor(0x0000FF));
+  empty->SetMax(0);
+  ShowBar({p, empty});
+  for (TdxBarItem* item : {static_cast<TdxBarItem*>(p), static_cast<TdxBarItem*>(empty)}) {
+    auto* c = dynamic_cast<TdxBarProgressControl*>(ControlOf(item));
+    ASSERT_NE(c, nullptr);
+    TRect r = c->ProgressRect();
+    EXPECT_EQ(r.right - r.left, 150);
+    EXPECT_EQ(c->ProgressColor(), TColor(0x0000FF));
+    Integer red = 0;
+    Integer y = (r.top + r.bottom) / 2;
+    for (Integer x = r.left; x < r.right; ++x) {
+      TPoint s = Window()->ClientToScreen(TPoint{x, y});
+      red += ScreenAt(s.x, s.y) == COLORREF(0x0000FF);
+    }
+    if (item == p)
+      EXPECT_NEAR(red, 89, 6);  // 60 of 100 inside the frame
+    else
+      EXPECT_EQ(red, 0);
+  }
+}
+
+TEST_F(BarExtEditItemsTest, TheFurtherKindsAreRegistered) {
+  for (const char* name : {"TdxBarStatic", "TdxBarLargeButton", "TdxBarColorCombo", "TdxBarFontNameCombo",
+                           "TdxBarDateCombo", "TdxBarSpinEdit", "TdxBarProgressItem"}) {
+    TClass c = GetClass(name);
+    ASSERT_NE(c, nullptr) << name;
+    TRegItemRecord* r = GetBarItemList()->Find(c);
+    ASSERT_NE(r, nullptr) << name;
+    EXPECT_TRUE(r->Visible);
+    EXPECT_NE(r->ItemControlClass, nullptr) << name;
+  }
+}
+
+}  // namespace
