@@ -670,6 +670,9 @@ void TdxBarEditControl::CreateEditWindow() {
   TCustomdxBarControl* bar = Parent();
   if (FEditWnd || !bar || !bar->HandleAllocated()) return;
   DWORD style = WS_CHILD | static_cast<DWORD>(Painter()->InnerEditStyle());
+  // The platform's edit class exists once any of its standard controls was made: a program whose
+  // first edit is a bar's makes sure of it here.
+  RegisterStdControls();
   FEditWnd = CreateWindowEx(0, "EDIT", "", style, 0, 0, 0, 0, bar->Handle(), nullptr, nullptr, nullptr);
   if (!FEditWnd) return;
   FLoadingText = true;

@@ -256,6 +256,7 @@ TEST_F(BarExtEditItemsTest, SpinButtonRepeatsAfterTheDoubleClickTimeThenEvery100
   TPoint v = PartPoint(spin, 0);
   FDisplay.Click(v.x, v.y);
   Pump();
+  AdvanceClock(GetDoubleClickTime() + 1);  // the press that follows is no double click
   TPoint up = PartPoint(spin, 3);
   FDisplay.MoveMouse(up.x, up.y);
   FDisplay.Press();
