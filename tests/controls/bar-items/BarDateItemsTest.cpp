@@ -248,6 +248,7 @@ TEST_F(BarDateItemsTest, DropDownPicksADateAndItsButtons) {
   GetWindowRect(n->Handle(), &nr);
   SaveScreen(TRect{0, 0, 600, nr.bottom + 10}, "date_combo_dropped");
   // the 15th of the shown month
+  AdvanceClock(GetDoubleClickTime() + 1);
   TDateTime first = n->FirstDate();
   TDateTime target = first + 14;
   TRect days = n->DaysRect();
@@ -259,8 +260,13 @@ TEST_F(BarDateItemsTest, DropDownPicksADateAndItsButtons) {
   EXPECT_EQ(Combo->DateValue(), target);
   EXPECT_FALSE(n->HandleAllocated() && IsWindowVisible(n->Handle()));
   // opened again, Clear empties the date
-  FDisplay.Click(arrow.x, arrow.y);
+  AdvanceClock(GetDoubleClickTime() + 1);
+  c = dynamic_cast<TdxBarDateComboControl*>(Combo->Links(0)->Control());
+  ASSERT_NE(c, nullptr);
+  c->SetDroppedDown(true);
   Pump();
+  AdvanceClock(GetDoubleClickTime() + 1);
+  ASSERT_TRUE(n->HandleAllocated() && IsWindowVisible(n->Handle()));
   TPoint clear = Centre(n, n->ClearButtonRect());
   FDisplay.Click(clear.x, clear.y);
   Pump();
