@@ -2,6 +2,7 @@
 #include "dxBarExtItems.h"
 #include "Dialogs.h"
 #include "Variants.h"
+#include "cxGraphics.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarRoutines.h"
@@ -259,7 +260,8 @@ void TdxBarColorCombo::MeasureItemHeight(Integer AIndex, Integer& AHeight) {
     OnMeasureItem()(this, AIndex, AHeight);
     return;
   }
-  AHeight = Canvas() ? Canvas()->TextHeight("0") + 4 : AHeight;
+  TCanvas* c = Canvas();
+  AHeight = (c->HandleAllocated() ? c->TextHeight("0") : MeasureTextInFont(c->Font(), "0").cy) + 4;
 }
 
 void TdxBarColorCombo::MeasureItemWidth(Integer AIndex, Integer& AWidth) {

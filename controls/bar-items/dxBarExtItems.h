@@ -5,6 +5,7 @@
 #include "StdCtrls.h"
 #include "cxDateUtils.h"
 #include "dxBarEditItems.h"
+#include "dxBarSubItems.h"
 #include "dxBarItemControl.h"
 
 enum TdxBarStaticBorderStyle { sbsNone, sbsLowered, sbsRaised, sbsEtched, sbsBump };
@@ -609,6 +610,156 @@ public:
   TDateTime EditedDate() const;
   void SetEditedDate(TDateTime Value);
   void EditKeyPress(char& Key) override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Control container, MRU list and toolbars list
+
+// Puts an application control into the bars: it sits on a borderless form placed over the item.
+class TdxBarControlContainerItem : public TdxBarItem {
+  VC_DECLARE_CLASS(TdxBarControlContainerItem, TdxBarItem)
+public:
+  explicit TdxBarControlContainerItem(TComponent* AOwner);
+  ~TdxBarControlContainerItem() override;
+  TControl* Control() const { return FControl; }
+  // One control to one container of a manager: another raises and changes nothing.
+  void SetControl(TControl* Value);
+  TPlaceForm* PlaceForm() const { return FPlaceForm; }
+  bool IsControlUsedElsewhere(TControl* Value) const;
+  bool AnyControlPlacing() const;
+  void SetName(const String& NewName) override;
+  bool IsClickable() const override { return false; }
+  bool IsExcludedFromCategoryList() const override { return true; }
+  bool IsEnabledFor(TdxBarItemLink* ALink) const override;
+  bool HostsWindowedControl() const override { return true; }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  void ControlWindowProc(TMessage& Message);
+  TControl* FControl = nullptr;
+  TPlaceForm* FPlaceForm = nullptr;
+  TWndMethod FPrevWindowProc;
+  TSize FControlSize{};
+};
+
+class TdxBarControlContainerControl : public TdxBarItemControl {
+public:
+  using TdxBarItemControl::TdxBarItemControl;
+  TdxBarControlContainerItem* Container() const;
+  bool HostsControl() const;
+  void PlaceHostedControl();
+  bool Placing() const { return FPlacing; }
+  bool Shown() const { return FShown; }
+  void CalcPartRects(const TRect& R) override;
+  void DrawContent(const TRect& R) override;
+  bool CanSelect() const override;
+  bool ClickFiresItem() const override { return BarControlKind() == 1; }
+  bool ClickClosesBar() const override { return BarControlKind() == 1; }
+  Integer ControlWidth() override;
+  Integer ControlHeight() override;
+  Integer WidthAlong() override;
+  Integer HeightAcross() override;
+  Integer MenuItemWidth() override;
+  Integer MenuItemHeight() override;
+
+private:
+  Integer PlaceholderWidth();
+  Integer TextWidthOf(const String& S);
+  bool FPlacing = false;
+  bool FShown = false;
+};
+
+// Recently used file names, newest first as the application puts them; shown shortened.
+class TdxBarMRUListItem : public TdxBarListItem {
+  VC_DECLARE_CLASS(TdxBarMRUListItem, TdxBarListItem)
+public:
+  explicit TdxBarMRUListItem(TComponent* AOwner) : TdxBarListItem(AOwner) {}
+  Integer MaxItemCount() const { return FMaxItemCount; }
+  // Negative counts are 0, which keeps every entry.
+  void SetMaxItemCount(Integer Value);
+  bool RemoveItemOnClick() const { return FRemoveItemOnClick; }
+  void SetRemoveItemOnClick(bool Value) { FRemoveItemOnClick = Value; }
+  void TrimToMaxItemCount();
+  // The first entry with the text, or with an empty text the first with the object.
+  void RemoveItem(const String& Text, TObject* AObject);
+  String GetDisplayText(const String& Text) const override;
+  void DoClick() override;
+
+private:
+  Integer FMaxItemCount = 5;
+  bool FRemoveItemOnClick = false;
+};
+
+// A sub-item whose menu checks the manager's toolbars on and off.
+class TdxBarToolbarsListItem : public TCustomdxBarSubItem {
+  VC_DECLARE_CLASS(TdxBarToolbarsListItem, TCustomdxBarSubItem)
+public:
+  explicit TdxBarToolbarsListItem(TComponent* AOwner) : TCustomdxBarSubItem(AOwner) {}
+  ~TdxBarToolbarsListItem() override;
+  bool CanMergeWith(TdxBarItem* AItem) const override {
+    return dynamic_cast<TdxBarToolbarsListItem*>(AItem) != nullptr;
+  }
+  // One checked button per toolbar the user may close that is neither hidden nor merged.
+  void RefillToolbarButtons();
+  Integer ButtonCount() const { return static_cast<Integer>(FButtons.size()); }
+  TdxBarButton* Button(Integer Index) const { return FButtons[size_t(Index)]; }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  void ClearToolbarButtons();
+  std::vector<TdxBarButton*> FButtons;
+};
+
+class TdxBarToolbarsListItemControl : public TdxBarSubItemControl {
+public:
+  using TdxBarSubItemControl::TdxBarSubItemControl;
+  TdxBarToolbarsListItem* ToolbarsList() const;
+  // While customizing nothing opens.
+  void CreateSubMenuControl() override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Image combo
+
+class TChangeLink;
+
+// A string combo whose entries each show an image of Images (the entry's object holds its index + 1).
+class TdxBarImageCombo : public TdxBarCustomCombo {
+  VC_DECLARE_CLASS(TdxBarImageCombo, TdxBarCustomCombo)
+public:
+  explicit TdxBarImageCombo(TComponent* AOwner);
+  ~TdxBarImageCombo() override;
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  bool ShowText() const { return FShowText; }
+  void SetShowText(bool Value);
+  // -1 for an entry without image.
+  Integer ImageIndexes(Integer Index) const;
+  void SetImageIndexes(Integer Index, Integer Value);
+  void DrawItem(TdxBarPainter* APainter, Integer AIndex, TOwnerDrawState AState, const TRect& R) override;
+  void MeasureItemHeight(Integer AIndex, Integer& AHeight) override;
+  void MeasureItemWidth(Integer AIndex, Integer& AWidth) override;
+
+protected:
+  void DefineProperties(TFiler& Filer) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  void ImagesChanged(TObject* Sender);
+  TCustomImageList* FImages = nullptr;
+  std::unique_ptr<TChangeLink> FImagesLink;
+  bool FShowText = true;
+};
+
+class TdxBarImageComboControl : public TdxBarComboControl {
+public:
+  using TdxBarComboControl::TdxBarComboControl;
+  TdxBarImageCombo* ImageCombo() const;
+  Integer ControlHeight() override;
 };
 
 void InitializeDxBarExtItems();

@@ -528,6 +528,12 @@ const TdxBarItemControlClassRec TdxBarColorComboControlClass{"TdxBarColorComboCo
                                                              &CreateBarItemControl<TdxBarColorComboControl>};
 const TdxBarItemControlClassRec TdxBarDateComboControlClass{"TdxBarDateComboControl",
                                                             &CreateBarItemControl<TdxBarDateComboControl>};
+const TdxBarItemControlClassRec TdxBarImageComboControlClass{"TdxBarImageComboControl",
+                                                             &CreateBarItemControl<TdxBarImageComboControl>};
+const TdxBarItemControlClassRec TdxBarToolbarsListItemControlClass{
+    "TdxBarToolbarsListItemControl", &CreateBarItemControl<TdxBarToolbarsListItemControl>};
+const TdxBarItemControlClassRec TdxBarControlContainerControlClass{
+    "TdxBarControlContainerControl", &CreateBarItemControl<TdxBarControlContainerControl>};
 const TdxBarItemControlClassRec TdxBarSpinEditControlClass{"TdxBarSpinEditControl",
                                                            &CreateBarItemControl<TdxBarSpinEditControl>};
 const TdxBarItemControlClassRec TdxBarProgressControlClass{"TdxBarProgressControl",
@@ -544,8 +550,12 @@ std::vector<TExtKind> ExtKinds() {
           {TdxBarColorCombo::StaticClass(), &TdxBarColorComboControlClass},
           {TdxBarFontNameCombo::StaticClass(), &TdxBarComboControlClass},
           {TdxBarDateCombo::StaticClass(), &TdxBarDateComboControlClass},
+          {TdxBarImageCombo::StaticClass(), &TdxBarImageComboControlClass},
+          {TdxBarToolbarsListItem::StaticClass(), &TdxBarToolbarsListItemControlClass},
           {TdxBarSpinEdit::StaticClass(), &TdxBarSpinEditControlClass},
-          {TdxBarProgressItem::StaticClass(), &TdxBarProgressControlClass}};
+          {TdxBarControlContainerItem::StaticClass(), &TdxBarControlContainerControlClass},
+          {TdxBarProgressItem::StaticClass(), &TdxBarProgressControlClass},
+          {TdxBarMRUListItem::StaticClass(), &TdxBarContainerItemControlClass}};
 }
 }  // namespace
 

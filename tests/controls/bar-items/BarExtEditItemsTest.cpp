@@ -4,6 +4,7 @@
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
 #include "dxBarPainters.h"
+#include "DateUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -360,7 +361,7 @@ TEST_F(BarExtEditItemsTest, ProgressOnAToolbarIs150WideAndAnEmptyRangeDrawsNoFil
 
 TEST_F(BarExtEditItemsTest, TheFurtherKindsAreRegistered) {
   for (const char* name : {"TdxBarStatic", "TdxBarLargeButton", "TdxBarColorCombo", "TdxBarFontNameCombo",
-                           "TdxBarDateCombo", "TdxBarSpinEdit", "TdxBarProgressItem"}) {
+                           "TdxBarDateCombo", "TdxBarImageCombo", "TdxBarToolbarsListItem", "TdxBarSpinEdit", "TdxBarControlContainerItem", "TdxBarProgressItem", "TdxBarMRUListItem"}) {
     TClass c = GetClass(name);
     ASSERT_NE(c, nullptr) << name;
     TRegItemRecord* r = GetBarItemList()->Find(c);
@@ -368,6 +369,42 @@ TEST_F(BarExtEditItemsTest, TheFurtherKindsAreRegistered) {
     EXPECT_TRUE(r->Visible);
     EXPECT_NE(r->ItemControlClass, nullptr) << name;
   }
+}
+
+
+// The further kinds together in the Office 11 look, the colour list dropped down: saved as a
+// picture for looking at (VC_PICTURES); the list shows the sixteen colours with their samples.
+TEST_F(BarExtEditItemsTest, FurtherKindsInTheOffice11LookWithTheColourListOpen) {
+  Manager->SetStyle(bmsOffice11);
+  auto* color = Add<TdxBarColorCombo>("Fill");
+  color->SetWidth(130);
+  color->SetShowCustomColorButton(true);
+  color->SetColor(clRed);
+  auto* font = Add<TdxBarFontNameCombo>("Face");
+  font->SetWidth(130);
+  font->SetText(font->Items()->Strings(0));
+  auto* date = Add<TdxBarDateCombo>("When");
+  date->SetWidth(140);
+  date->SetDateValue(EncodeDate(2026, 12, 13));
+  auto* spin = Add<TdxBarSpinEdit>("Count");
+  spin->SetWidth(70);
+  spin->SetValue(12);
+  auto* progress = Add<TdxBarProgressItem>("Done");
+  progress->SetPosition(40);
+  ShowBar({color, font, date, spin, progress});
+  TPoint arrow = PartPoint(color, 3);
+  FDisplay.Click(arrow.x, arrow.y);
+  Pump();
+  HWND list = color->ListBox()->HandleAllocated() ? color->ListBox()->Handle() : nullptr;
+  ASSERT_TRUE(list && IsWindowVisible(list));
+  RECT lr{};
+  GetWindowRect(list, &lr);
+  SaveScreen(TRect{Form->Left(), Form->Top(), Form->Left() + 760, std::max<Integer>(lr.bottom + 4, Form->Top() + 80)},
+             "office11_further_kinds");
+  // the red entry shows its sample in red
+  Integer red = 0;
+  for (Integer y = lr.top; y < lr.bottom; ++y) red += ScreenAt(lr.left + 10, y) == COLORREF(0x0000FF);
+  EXPECT_GT(red, 5);
 }
 
 }  // namespace

@@ -1,0 +1,359 @@
+// The control container that puts an application control into a bar, the list of recently used
+// file names, and the sub-item listing the manager's toolbars.
+#include "dxBarExtItems.h"
+#include "dxBarControls.h"
+#include "dxBarFinally.h"
+#include "dxBarPainters.h"
+#include "dxBarStrs.h"
+
+#include <algorithm>
+
+namespace {
+const TResStringRec sControlUsedElsewhere{
+    "dxSBAR_CANTASSIGNCONTROL", "You cannot assign the same control to more than one TdxBarControlContainerItem"};
+const TResStringRec sPlaceForControl{"dxSBAR_PLACEFORCONTROL", "The place for the "};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Control container
+
+VC_IMPLEMENT_CLASS(TdxBarControlContainerItem) {
+  c.Property("Control", &TdxBarControlContainerItem::Control, &TdxBarControlContainerItem::SetControl);
+}
+
+TdxBarControlContainerItem::TdxBarControlContainerItem(TComponent* AOwner) : TdxBarItem(AOwner) {
+  FPlaceForm = new TPlaceForm(nullptr);
+}
+
+TdxBarControlContainerItem::~TdxBarControlContainerItem() {
+  SetControl(nullptr);
+  delete FPlaceForm;
+  FPlaceForm = nullptr;
+}
+
+bool TdxBarControlContainerItem::IsControlUsedElsewhere(TControl* Value) const {
+  TdxBarManager* m = BarManager();
+  if (!m || !Owner()) return false;
+  for (Integer i = 0; i < Owner()->ComponentCount(); ++i)
+    if (auto* other = dynamic_cast<TdxBarControlContainerItem*>(Owner()->Components(i));
+        other && other != this && other->BarManager() == m && other->Control() == Value)
+      return true;
+  return false;
+}
+
+void TdxBarControlContainerItem::SetControl(TControl* Value) {
+  if (Value && IsControlUsedElsewhere(Value)) throw Exception(ResolveResString(sControlUsedElsewhere));
+  if (Value == FControl) return;
+  if (FControl) {
+    FControl->SetWindowProc(FPrevWindowProc);
+    FControl->RemoveFreeNotification(this);
+    bool designing = BarManager() && BarManager()->IsDesigning();
+    if (!FControl->ComponentState().Contains(csDestroying) && !designing)
+      FControl->SetParent(static_cast<TWinControl*>(nullptr));
+  }
+  FControl = Value;
+  if (FControl) {
+    FControl->FreeNotification(this);
+    FPrevWindowProc = FControl->WindowProc();
+    FControl->SetWindowProc(TWndMethod(this, &TdxBarControlContainerItem::ControlWindowProc));
+    FControlSize = TSize{FControl->Width(), FControl->Height()};
+  }
+  if (!IsLoading() && !ComponentState().Contains(csDestroying)) RefreshBarsOfKinds(AllBarKinds);
+}
+
+bool TdxBarControlContainerItem::AnyControlPlacing() const {
+  for (Integer i = 0; i < LinkCount(); ++i)
+    if (auto* c = dynamic_cast<TdxBarControlContainerControl*>(Links(i)->Control()); c && c->Placing()) return true;
+  return false;
+}
+
+void TdxBarControlContainerItem::ControlWindowProc(TMessage& Message) {
+  if (Message.Msg == CM_RECREATEWND) {
+    // The window is made anew: the replacement steps aside meanwhile.
+    TWndMethod self = FControl->WindowProc();
+    FControl->SetWindowProc(FPrevWindowProc);
+    TdxBarFinally back{[&] {
+      if (FControl) FControl->SetWindowProc(self);
+    }};
+    FPrevWindowProc(Message);
+    return;
+  }
+  TObjectLinkGuard alive(this);
+  FPrevWindowProc(Message);
+  if (!alive.Alive() || Message.Msg != WM_SIZE || !FControl || AnyControlPlacing()) return;
+  TSize s{FControl->Width(), FControl->Height()};
+  if (s.cx == FControlSize.cx && s.cy == FControlSize.cy) return;
+  FControlSize = s;
+  RefreshBarsOfKinds(AllBarKinds);
+}
+
+void TdxBarControlContainerItem::Notification(TComponent* AComponent, TOperation Operation) {
+  TdxBarItem::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FControl) {
+    FControl = nullptr;
+    if (!ComponentState().Contains(csDestroying)) RefreshBarsOfKinds(AllBarKinds);
+  }
+}
+
+void TdxBarControlContainerItem::SetName(const String& NewName) {
+  TdxBarItem::SetName(NewName);
+  if (!FControl && !IsLoading()) RefreshBarsOfKinds(AllBarKinds);
+}
+
+bool TdxBarControlContainerItem::IsEnabledFor(TdxBarItemLink* ALink) const {
+  TdxBarItemControl* c = ALink ? ALink->Control() : nullptr;
+  return c && c->BarControlKind() == 1 && TdxBarItem::IsEnabledFor(ALink);
+}
+
+TdxBarControlContainerItem* TdxBarControlContainerControl::Container() const {
+  return dynamic_cast<TdxBarControlContainerItem*>(Item());
+}
+
+bool TdxBarControlContainerControl::HostsControl() const {
+  TdxBarControlContainerItem* item = Container();
+  TdxBarManager* m = BarManager();
+  return BarControlKind() != 1 && item && item->Control() && !(m && m->IsDesigning());
+}
+
+void TdxBarControlContainerControl::PlaceHostedControl() {
+  TdxBarControlContainerItem* item = Container();
+  if (!HostsControl() || FPlacing || item->AnyControlPlacing()) return;
+  FPlacing = true;
+  TdxBarFinally done{[this] { FPlacing = false; }};
+  TPlaceForm* host = item->PlaceForm();
+  TControl* control = item->Control();
+  TCustomdxBarControl* bar = Parent();
+  if (!bar || !bar->HandleAllocated()) return;
+  TRect r = Bounds();
+  bool empty = IsRectEmpty(&r);
+  HWND barWnd = bar->Handle();
+  if (!empty || item->LinkCount() == 1) {
+    host->HandleNeeded();
+    // The form becomes a child window of the bar window, placed in its client coordinates.
+    HWND h = host->Handle();
+    LONG_PTR style = GetWindowLongPtr(h, GWL_STYLE);
+    if (!(style & WS_CHILD)) SetWindowLongPtr(h, GWL_STYLE, (style & ~LONG_PTR(WS_POPUP)) | WS_CHILD | WS_CLIPSIBLINGS);
+    if (::GetParent(h) != barWnd) ::SetParent(h, barWnd);
+  }
+  bool inThisBar = host->HandleAllocated() && ::GetParent(host->Handle()) == barWnd;
+  if (!empty || inThisBar)
+    SetWindowPos(host->Handle(), HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+  control->SetParent(host);
+  if (!empty) {
+    control->SetBounds(0, 0, r.right - r.left, r.bottom - r.top);
+    control->SetVisible(true);
+    // The form is shown by its window only: its child's window is made here.
+    if (auto* w = dynamic_cast<TWinControl*>(control)) {
+      w->HandleNeeded();
+      ShowWindow(w->Handle(), SW_SHOWNOACTIVATE);
+    }
+  }
+  LOGBRUSH lb{};
+  GetObject(bar->Brush()->Handle(), sizeof lb, &lb);
+  host->Brush()->SetColor(TColor(lb.lbColor));
+  host->SetItemControl(this);
+  ShowWindow(host->Handle(), SW_SHOWNOACTIVATE);
+  FShown = true;
+}
+
+void TdxBarControlContainerControl::CalcPartRects(const TRect& R) {
+  TdxBarItemControl::CalcPartRects(R);
+  TdxBarControlContainerItem* item = Container();
+  if (IsRectEmpty(&R) && item && item->PlaceForm()->HandleAllocated() && item->PlaceForm()->ItemControl() == this)
+    ShowWindow(item->PlaceForm()->Handle(), SW_HIDE);
+}
+
+void TdxBarControlContainerControl::DrawContent(const TRect& R) {
+  TdxBarControlContainerItem* item = Container();
+  TdxBarItemControlDrawParams& p = *DrawParams();
+  if (BarControlKind() == 1) {
+    Painter()->DrawItemText(p, p.DC, DT_SINGLELINE | DT_VCENTER | DT_LEFT, false, true, false, IsSelected(),
+                            p.Enabled, 0, TRect{R.left + p.GlyphSize.cx + 8, R.top, R.right, R.bottom},
+                            CaptionText());
+    return;
+  }
+  if (HostsControl()) {
+    PlaceHostedControl();
+    if (item->Control()) item->Control()->Invalidate();
+    return;
+  }
+  // The placeholder: a hatched frame naming what goes there.
+  HBRUSH frame = GetSysColorBrush(COLOR_BTNSHADOW);
+  FrameRect(p.DC, &R, frame);
+  TRect inside = R;
+  InflateRect(&inside, -1, -1);
+  HBRUSH hatch = CreateHatchBrush(HS_BDIAGONAL, GetSysColor(COLOR_BTNSHADOW));
+  TCustomdxBarControl* bar = Parent();
+  COLORREF back = GetSysColor(COLOR_BTNFACE);
+  if (bar) {
+    LOGBRUSH lb{};
+    GetObject(bar->Brush()->Handle(), sizeof lb, &lb);
+    back = lb.lbColor;
+  }
+  int oldMode = SetBkMode(p.DC, OPAQUE);
+  COLORREF oldBk = SetBkColor(p.DC, back);
+  FillRect(p.DC, &inside, hatch);
+  SetBkColor(p.DC, oldBk);
+  SetBkMode(p.DC, oldMode);
+  DeleteObject(hatch);
+  String name = item && item->Control() ? item->Control()->Name() : item ? item->Name() : String();
+  Painter()->DrawItemText(p, p.DC, DT_SINGLELINE | DT_VCENTER | DT_CENTER, false, true, false, false, true, 1,
+                          inside, ResolveResString(sPlaceForControl) + name);
+}
+
+Integer TdxBarControlContainerControl::PlaceholderWidth() {
+  TdxBarControlContainerItem* item = Container();
+  String name = item ? item->Name() : String();
+  name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+  Integer w = TextWidthOf(ResolveResString(sPlaceForControl) + name);
+  if (PaintType() == 1) return w + 2 * WindowMetrics().TextSize + Painter()->ContainerExtraWidth() + 6;
+  TFont* f = Parent() ? Parent()->Font() : nullptr;
+  return w + (f ? f->Size() : 8);
+}
+
+Integer TdxBarControlContainerControl::TextWidthOf(const String& S) {
+  HDC dc = GetDC(nullptr);
+  TdxBarFinally release{[dc] { ReleaseDC(nullptr, dc); }};
+  HGDIOBJ old = Parent() ? SelectObject(dc, Parent()->Font()->Handle()) : nullptr;
+  SIZE s{};
+  GetTextExtentPoint32(dc, S.c_str(), static_cast<int>(S.size()), &s);
+  if (old) SelectObject(dc, old);
+  return s.cx;
+}
+
+Integer TdxBarControlContainerControl::ControlWidth() {
+  TdxBarControlContainerItem* item = Container();
+  if (BarControlKind() == 1) return TdxBarItemControl::ControlWidth();
+  if (item && item->Control()) return item->Control()->Width();
+  return PlaceholderWidth();
+}
+
+Integer TdxBarControlContainerControl::ControlHeight() {
+  TdxBarControlContainerItem* item = Container();
+  if (BarControlKind() == 1) return TdxBarItemControl::ControlHeight();
+  if (item && item->Control()) return item->Control()->Height();
+  return std::max<Integer>(RowTextHeight() + 6, 22);
+}
+
+Integer TdxBarControlContainerControl::WidthAlong() { return IsRotated() ? ControlHeight() : ControlWidth(); }
+Integer TdxBarControlContainerControl::HeightAcross() { return IsRotated() ? ControlWidth() : ControlHeight(); }
+Integer TdxBarControlContainerControl::MenuItemWidth() { return ControlWidth(); }
+Integer TdxBarControlContainerControl::MenuItemHeight() { return ControlHeight(); }
+
+bool TdxBarControlContainerControl::CanSelect() const {
+  TdxBarManager* m = BarManager();
+  return BarControlKind() == 1 || (m && m->IsDesigning());
+}
+
+// ---------------------------------------------------------------------------------------------
+// MRU list
+
+VC_IMPLEMENT_CLASS(TdxBarMRUListItem) {
+  c.Property("MaxItemCount", &TdxBarMRUListItem::MaxItemCount, &TdxBarMRUListItem::SetMaxItemCount).Default(5);
+  c.Property("RemoveItemOnClick", &TdxBarMRUListItem::RemoveItemOnClick, &TdxBarMRUListItem::SetRemoveItemOnClick)
+      .Default(false);
+}
+
+void TdxBarMRUListItem::SetMaxItemCount(Integer Value) {
+  Value = std::max<Integer>(Value, 0);
+  if (FMaxItemCount == Value) return;
+  FMaxItemCount = Value;
+  TrimToMaxItemCount();
+}
+
+void TdxBarMRUListItem::TrimToMaxItemCount() {
+  if (FMaxItemCount == 0) return;
+  Items()->BeginUpdate();
+  while (Items()->Count() > FMaxItemCount) Items()->Delete(Items()->Count() - 1);
+  Items()->EndUpdate();
+}
+
+String TdxBarMRUListItem::GetDisplayText(const String& Text) const {
+  return ShortenPathForDisplay(TdxBarListItem::GetDisplayText(Text));
+}
+
+void TdxBarMRUListItem::DoClick() {
+  bool throughOwnLink = false;
+  for (Integer i = 0; i < LinkCount(); ++i)
+    if (Links(i)->Control() && Links(i)->Control()->IsSelected()) throughOwnLink = true;
+  TObjectLinkGuard self(this);
+  TdxBarListItem::DoClick();
+  if (!self.Alive() || throughOwnLink || !FRemoveItemOnClick) return;
+  TdxBarManager* m = BarManager();
+  if (m && m->IsCustomizingOrDesigning()) return;
+  Integer i = ItemIndex();
+  if (i < 0 || i >= Items()->Count()) return;
+  RemoveItem(Items()->Strings(i), Items()->Objects(i));
+  SetItemIndex(-1);
+}
+
+void TdxBarMRUListItem::RemoveItem(const String& Text, TObject* AObject) {
+  Integer i = -1;
+  if (!Text.empty()) {
+    i = Items()->IndexOf(Text);
+  } else {
+    for (Integer k = 0; k < Items()->Count() && i < 0; ++k)
+      if (Items()->Objects(k) == AObject) i = k;
+  }
+  if (i >= 0) Items()->Delete(i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toolbars list
+
+VC_IMPLEMENT_CLASS(TdxBarToolbarsListItem) {}
+
+// The buttons are the item's own components and go with it.
+TdxBarToolbarsListItem::~TdxBarToolbarsListItem() = default;
+
+void TdxBarToolbarsListItem::ClearToolbarButtons() {
+  std::vector<TdxBarButton*> buttons;
+  buttons.swap(FButtons);
+  ItemLinks()->Clear();
+  for (TdxBarButton* b : buttons) delete b;
+}
+
+void TdxBarToolbarsListItem::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomdxBarSubItem::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  // A button freed with the form leaves the list.
+  auto it = std::find(FButtons.begin(), FButtons.end(), AComponent);
+  if (it != FButtons.end()) FButtons.erase(it);
+}
+
+void TdxBarToolbarsListItem::RefillToolbarButtons() {
+  SetLinksSilent(true);
+  ClearToolbarButtons();
+  TdxBarManager* m = BarManager();
+  if (!m) return;
+  for (Integer i = 0; i < m->Bars()->Count(); ++i) {
+    TdxBar* bar = m->Bars()->GetBar(i);
+    if (!bar->IsClosable() || bar->Hidden() || bar->MergedWith()) continue;
+    auto* b = new TdxBarButton(this);
+    b->SetParentComponent(m);
+    b->SetButtonStyle(bsChecked);
+    b->SetCaption(bar->Caption());
+    b->SetDown(bar->Visible());
+    b->SetTag(i);
+    b->SetOnClick([this, m](TObject* Sender) {
+      auto* button = static_cast<TdxBarButton*>(Sender);
+      Integer index = static_cast<Integer>(button->Tag());
+      if (index < m->Bars()->Count()) m->Bars()->GetBar(index)->SetVisible(button->Down());
+    });
+    FButtons.push_back(b);
+    ItemLinks()->AddItemLink(b);
+  }
+}
+
+TdxBarToolbarsListItem* TdxBarToolbarsListItemControl::ToolbarsList() const {
+  return dynamic_cast<TdxBarToolbarsListItem*>(Item());
+}
+
+void TdxBarToolbarsListItemControl::CreateSubMenuControl() {
+  TdxBarManager* m = BarManager();
+  TdxBarToolbarsListItem* item = ToolbarsList();
+  if (!m || !item || m->IsCustomizingOrDesigning() || SubMenuControl()) return;
+  item->RefillToolbarButtons();
+  FSubMenu = new TdxBarSubMenuControl(m);
+  FSubMenu->AssignItemLinks(item->ItemLinks());
+}

@@ -1,0 +1,257 @@
+// The control container, the list of recently used files and the toolbars list on a docked
+// toolbar of the headless display.
+#include "controls/bars/BarsTestUtil.h"
+#include "ExtCtrls.h"
+#include "ImgList.h"
+#include "dxBarControls.h"
+#include "dxBarExtItems.h"
+#include "dxBarSubItems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An application control that paints itself green.
+class TGreenBox : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+
+protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(TColor(0x00C000));
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
+class BarContainerItemsTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(20, 20, 600, 260);
+    Manager = new TdxBarManager(Form);
+    Bar = Manager->Bars()->Add();
+    Bar->SetDockingStyle(dsTop);
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  template <class T>
+  T* Add(const String& Name) {
+    auto* item = static_cast<T*>(Manager->AddItem(T::StaticClass()));
+    item->SetName(Name);
+    return item;
+  }
+  void ShowBar(std::initializer_list<TdxBarItem*> Items) {
+    for (TdxBarItem* i : Items) Bar->ItemLinks()->AddItemLink(i);
+    Bar->SetVisible(true);
+    Form->Show();
+    Pump();
+  }
+  TdxBarItemControl* ControlOf(TdxBarItem* Item) const { return Item->Links(0)->Control(); }
+  TdxBarControl* Window() const { return Bar->GetBarControl(); }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBar* Bar = nullptr;
+};
+
+TEST_F(BarContainerItemsTest, MRUListKeepsItsFirstEntries) {
+  auto* mru = Add<TdxBarMRUListItem>("Recent");
+  for (const char* s : {"/a/1.mp4", "/a/2.mp4", "/a/3.mp4", "/a/4.mp4", "/a/5.mp4", "/a/6.mp4", "/a/7.mp4"})
+    mru->Items()->Add(s);
+  mru->SetMaxItemCount(0);
+  EXPECT_EQ(mru->Items()->Count(), 7);
+  mru->SetMaxItemCount(5);
+  ASSERT_EQ(mru->Items()->Count(), 5);
+  EXPECT_EQ(mru->Items()->Strings(0), "/a/1.mp4");
+  EXPECT_EQ(mru->Items()->Strings(4), "/a/5.mp4");
+  mru->SetMaxItemCount(-1);
+  EXPECT_EQ(mru->MaxItemCount(), 0);
+  mru->Items()->Add("/a/8.mp4");
+  EXPECT_EQ(mru->Items()->Count(), 6);
+  // removal by object when the text is empty
+  TObject* tag = reinterpret_cast<TObject*>(42);
+  mru->Items()->AddObject("/b/x.mp4", tag);
+  mru->RemoveItem("", tag);
+  EXPECT_EQ(mru->Items()->IndexOf("/b/x.mp4"), -1);
+  mru->RemoveItem("/not/there", nullptr);
+  EXPECT_EQ(mru->Items()->Count(), 6);
+}
+
+TEST_F(BarContainerItemsTest, MRUListRemovesTheClickedEntryAfterOnClickButNotWhileCustomizing) {
+  auto* mru = Add<TdxBarMRUListItem>("Recent");
+  for (const char* s : {"/a/1.mp4", "/a/2.mp4", "/a/3.mp4"}) mru->Items()->Add(s);
+  mru->SetRemoveItemOnClick(true);
+  String seen;
+  mru->SetOnClick([&](TObject*) { seen = mru->Items()->Strings(mru->ItemIndex()); });
+  mru->SetItemIndex(1);
+  mru->DirectClick();
+  EXPECT_EQ(seen, "/a/2.mp4");  // OnClick still found it
+  EXPECT_EQ(mru->Items()->Count(), 2);
+  EXPECT_EQ(mru->Items()->IndexOf("/a/2.mp4"), -1);
+  EXPECT_EQ(mru->ItemIndex(), -1);
+  Manager->SwitchCustomizing(true);
+  mru->SetItemIndex(0);
+  mru->DirectClick();
+  Manager->SwitchCustomizing(false);
+  EXPECT_EQ(mru->Items()->Count(), 2);
+  // without the option nothing goes
+  mru->SetRemoveItemOnClick(false);
+  mru->SetItemIndex(0);
+  mru->DirectClick();
+  EXPECT_EQ(mru->Items()->Count(), 2);
+}
+
+TEST_F(BarContainerItemsTest, ContainerShowsItsNameHatchedWithoutAControl) {
+  auto* box = Add<TdxBarControlContainerItem>("SearchBox");
+  auto* button = Add<TdxBarButton>("Go");
+  button->SetCaption("Go");
+  ShowBar({box, button});
+  auto* c = dynamic_cast<TdxBarControlContainerControl*>(ControlOf(box));
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->HostsControl());
+  TRect r = c->Bounds();
+  EXPECT_GT(r.right - r.left, 100);  // room for "The place for the SearchBox"
+  SaveScreen(TRect{Form->Left(), Form->Top(), Form->Left() + 400, Form->Top() + 70}, "container_placeholder");
+  // the frame and the hatch are in the button shadow colour
+  COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  TPoint corner = Window()->ClientToScreen(TPoint{r.left, r.top});
+  EXPECT_EQ(ScreenAt(corner.x, corner.y), shadow);
+  Integer hatch = 0;
+  for (Integer x = r.left + 2; x < r.left + 12; ++x) {
+    TPoint p = Window()->ClientToScreen(TPoint{x, r.top + 2});
+    hatch += ScreenAt(p.x, p.y) == shadow;
+  }
+  EXPECT_GT(hatch, 0);
+  EXPECT_LT(hatch, 10);
+  // the name changes the placeholder's width
+  box->SetName("S");
+  Pump();
+  TRect shorter = ControlOf(box)->Bounds();
+  EXPECT_LT(shorter.right - shorter.left, r.right - r.left);
+}
+
+TEST_F(BarContainerItemsTest, ContainerHostsAControlThatFollowsTheItemAndRelayoutsTheBar) {
+  auto* first = Add<TdxBarButton>("First");
+  first->SetCaption("First");
+  auto* box = Add<TdxBarControlContainerItem>("Box");
+  auto* panel = new TGreenBox(Form);
+  panel->SetBounds(0, 0, 80, 20);
+  box->SetControl(panel);
+  ShowBar({first, box});
+  auto* c = dynamic_cast<TdxBarControlContainerControl*>(ControlOf(box));
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->HostsControl());
+  EXPECT_TRUE(c->Shown());
+  EXPECT_EQ(panel->Parent(), box->PlaceForm());
+  TRect r = c->Bounds();
+  EXPECT_EQ(r.right - r.left, 80);
+  HWND host = box->PlaceForm()->Handle();
+  EXPECT_EQ(::GetParent(host), Window()->Handle());
+  EXPECT_TRUE(IsWindowVisible(host));
+  RECT hr{};
+  GetWindowRect(host, &hr);
+  TPoint at = Window()->ClientToScreen(TPoint{r.left, r.top});
+  EXPECT_EQ(hr.left, at.x);
+  EXPECT_EQ(hr.top, at.y);
+  EXPECT_TRUE(panel->HandleAllocated() && IsWindowVisible(panel->Handle()));
+  EXPECT_EQ(::GetParent(panel->Handle()), host);
+  RECT pr{};
+  GetWindowRect(panel->Handle(), &pr);
+  EXPECT_EQ(pr.right - pr.left, 80);
+  EXPECT_EQ(pr.left, at.x);
+  TPoint mid = Window()->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  EXPECT_EQ(ScreenAt(mid.x, mid.y), COLORREF(0x00C000));
+  SaveScreen(TRect{Form->Left(), Form->Top(), Form->Left() + 400, Form->Top() + 70}, "container_hosted");
+  // the control follows the item when the link before it grows
+  first->SetCaption("A much longer first caption");
+  Pump();
+  TRect moved = ControlOf(box)->Bounds();
+  EXPECT_GT(moved.left, r.left);
+  mid = Window()->ClientToScreen(TPoint{(moved.left + moved.right) / 2, (moved.top + moved.bottom) / 2});
+  EXPECT_EQ(ScreenAt(mid.x, mid.y), COLORREF(0x00C000));
+  // resizing the control lays the bar out again
+  panel->SetWidth(140);
+  Pump();
+  TRect wider = ControlOf(box)->Bounds();
+  EXPECT_EQ(wider.right - wider.left, 140);
+  // another container of the manager cannot take it
+  auto* other = Add<TdxBarControlContainerItem>("Other");
+  EXPECT_THROW(other->SetControl(panel), Exception);
+  EXPECT_EQ(other->Control(), nullptr);
+  // a freed control leaves the item
+  delete panel;
+  EXPECT_EQ(box->Control(), nullptr);
+}
+
+TEST_F(BarContainerItemsTest, ToolbarsListChecksTheClosableToolbarsAndOpensNothingWhileCustomizing) {
+  TdxBar* second = Manager->Bars()->Add();
+  second->SetCaption("Second");
+  second->SetDockingStyle(dsTop);
+  TdxBar* hidden = Manager->Bars()->Add();
+  hidden->SetCaption("Hidden");
+  hidden->SetHidden(true);
+  Bar->SetCaption("Main");
+  auto* list = Add<TdxBarToolbarsListItem>("Toolbars");
+  list->SetCaption("Toolbars");
+  list->RefillToolbarButtons();
+  ASSERT_EQ(list->ButtonCount(), 2);
+  EXPECT_EQ(list->Button(0)->Caption(), "Main");
+  EXPECT_EQ(list->Button(1)->Caption(), "Second");
+  EXPECT_FALSE(list->Button(1)->Down());
+  // clicking an entry shows its toolbar
+  list->Button(1)->Click();
+  EXPECT_TRUE(second->Visible());
+  ShowBar({list});
+  auto* c = dynamic_cast<TdxBarToolbarsListItemControl*>(ControlOf(list));
+  ASSERT_NE(c, nullptr);
+  Manager->SwitchCustomizing(true);
+  c = dynamic_cast<TdxBarToolbarsListItemControl*>(ControlOf(list));
+  if (c) {
+    c->CreateSubMenuControl();
+    EXPECT_EQ(c->SubMenuControl(), nullptr);
+  }
+  Manager->SwitchCustomizing(false);
+}
+
+
+TEST_F(BarContainerItemsTest, ImageComboStreamsItsImageIndexesAndEntriesWithoutOneShowNone) {
+  RegisterClasses({TImageList::StaticClass()});
+  auto* images = new TImageList(Form);
+  images->SetName("Pictures");
+  images->SetWidth(16);
+  images->SetHeight(16);
+  auto* combo = Add<TdxBarImageCombo>("Kind");
+  for (const char* s : {"Video", "Audio", "Still"}) combo->Items()->Add(s);
+  EXPECT_FALSE(combo->ShowEditor());
+  for (Integer i = 0; i < 3; ++i) EXPECT_EQ(combo->ImageIndexes(i), -1);
+  EXPECT_EQ(combo->ImageIndexes(7), -1);
+  combo->SetImages(images);
+  combo->SetImageIndexes(0, 2);
+  combo->SetImageIndexes(2, 0);
+  String text = WriteComponentToText(combo);
+  EXPECT_NE(text.find("ImageIndexes = ("), String::npos) << text;
+  // read back into a combo whose entries are streamed first
+  auto* copy = Add<TdxBarImageCombo>("Copy");
+  String body = text.substr(text.find('\n') + 1);
+  ReadComponentFromText("object Copy: TdxBarImageCombo\n" + body, copy);
+  ASSERT_EQ(copy->Items()->Count(), 3);
+  EXPECT_EQ(copy->ImageIndexes(0), 2);
+  EXPECT_EQ(copy->ImageIndexes(1), -1);
+  EXPECT_EQ(copy->ImageIndexes(2), 0);
+  // entries taller than the images' height + 2; without text only the image's width counts
+  Integer h = 0;
+  combo->MeasureItemHeight(0, h);
+  EXPECT_GE(h, 18);
+  combo->SetShowText(false);
+  Integer w = 0;
+  combo->MeasureItemWidth(0, w);
+  EXPECT_EQ(w, 18);
+  // a freed image list leaves the combo
+  delete images;
+  EXPECT_EQ(combo->Images(), nullptr);
+}
+
+}  // namespace
