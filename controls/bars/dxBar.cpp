@@ -8,6 +8,8 @@
 
 #include "dxBarStrs.h"
 
+void InitializeDxBarApplicationMenu();
+
 #include <algorithm>
 
 // ---------------------------------------------------------------------------------------------
@@ -367,6 +369,7 @@ void InitializeDxBar() {
   }
   InitializeDxBarItems();
   InitializeDxBarControls();
+  InitializeDxBarApplicationMenu();
 }
 
 void FinalizeDxBar() {

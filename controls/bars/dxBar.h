@@ -491,7 +491,7 @@ public:
 
   // Keyboard walks inside the list's window: menus fit every shown link, toolbars the leading
   // ones lying wholly inside the window.
-  bool IsNotToolbarLinks() const;
+  virtual bool IsNotToolbarLinks() const;
   Integer GetFittingLinkCount() const;
   TdxBarItemLink* GetFirstSelectableLink() const;
   TdxBarItemLink* GetLastSelectableLink() const;

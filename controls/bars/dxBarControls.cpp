@@ -1711,7 +1711,7 @@ void TdxBarSubMenuControl::CreateParams(TCreateParams& Params) {
   if (FExplicitParentWnd && IsWindow(FExplicitParentWnd)) Params.WndParent = FExplicitParentWnd;
 }
 
-TSize TdxBarSubMenuControl::CalcSize() {
+TSize TdxBarSubMenuControl::ContentExtent() {
   CreateItemControls();
   Integer w = 0, h = 0;
   for (Integer i = 0; i < ItemLinks()->GetShownLinkCount(); ++i) {
@@ -1726,9 +1726,13 @@ TSize TdxBarSubMenuControl::CalcSize() {
     TdxBarPainter* painter = Painter();
     h += painter ? painter->ButtonSizeForGlyph(16, 16).cy : 22;
   }
-  h += MarkAreaSize();
+  return TSize{w, h + MarkAreaSize()};
+}
+
+TSize TdxBarSubMenuControl::CalcSize() {
+  TSize content = ContentExtent();
   TRect m = ItemsMargins();
-  return TSize{w + 2 * FrameWidth() + m.left + m.right, h + 2 * FrameWidth() + m.top + m.bottom};
+  return TSize{content.cx + 2 * FrameWidth() + m.left + m.right, content.cy + 2 * FrameWidth() + m.top + m.bottom};
 }
 
 void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& FlippedY) {
@@ -2504,7 +2508,7 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   } else {
     CloseActiveBarMenus();
   }
-  auto* w = new TdxBarSubMenuControl(FBarManager);
+  TdxBarSubMenuControl* w = CreateSubMenuControl();
   w->OnDestroying = [this](TObject* s) { MenuDestroying(s); };
   w->SetPopupMenu(this);
   FSubMenuControl = w;
@@ -2541,6 +2545,13 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
     if (self.Alive()) ClosePopup();
     throw;
   }
+}
+
+TdxBarSubMenuControl* TdxBarPopupMenu::CreateSubMenuControl() { return new TdxBarSubMenuControl(FBarManager); }
+
+void TdxBarPopupMenu::ReplaceItemLinks(std::unique_ptr<TdxBarItemLinks> Value) {
+  Value->SetUseRecentItems(FItemLinks->UseRecentItems());
+  FItemLinks = std::move(Value);
 }
 
 void TdxBarPopupMenu::CancelOtherModes() {

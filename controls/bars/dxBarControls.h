@@ -313,7 +313,7 @@ public:
   virtual TRect ItemControlRect(TdxBarItemControl* AControl) const { return GetItemRect(AControl); }
   virtual HRGN ItemControlRegion(TdxBarItemControl* AControl) const;
   TRect GetItemScreenRect(TdxBarItemControl* AControl) const;
-  bool ContainsItemControl(TdxBarItemControl* AControl) const;
+  virtual bool ContainsItemControl(TdxBarItemControl* AControl) const;
   void RepaintItemControl(TdxBarItemControl* AControl);
   virtual bool IsUpdateLocked() const;
 
@@ -339,7 +339,7 @@ public:
   virtual bool IsWindowChainEnabled() const;
   // This window is one of the bars ABarControl was opened from, directly or further up.
   virtual bool IsAncestorBarOf(const TCustomdxBarControl* ABarControl) const;
-  bool IsInActiveChain() const;
+  virtual bool IsInActiveChain() const;
   TCustomdxBarControl* ParentBar() const { return FParentBar; }
   TCustomdxBarControl* ChildBar() const { return FChildBar; }
   // Set once a press or a drop-down activated the bar: further drop-downs open on the way.
@@ -486,7 +486,7 @@ public:
   virtual TFont* EditorFont() const;
 
   // The active painter: the parent bar window's, else the dock control's, else the manager's.
-  TdxBarPainter* Painter() const;
+  virtual TdxBarPainter* Painter() const;
 
   // The window's part in keyboard navigation, made on first use.
   TdxBarAccessibilityHelper* AccessibilityHelper();
@@ -1102,13 +1102,15 @@ public:
   Integer FrameWidth() const;
   // The look's margins round the links inside the client area, the popup menu's strip included
   // on the left; and the client area less the look's margins, where the menu's bands lie.
-  TRect ItemsMargins() const;
+  virtual TRect ItemsMargins() const;
   TRect ContentRect() const;
-  // The window size that shows every link.
+  // The size the links take (an empty menu 100 pixels wide and one row high), and the window
+  // size that shows every link.
+  virtual TSize ContentExtent();
   TSize CalcSize();
   // Shows the menu with its top-left at the point, placed on the work area; with AnimateOnShow
   // it opens with the manager's menu animation.
-  void ShowAt(TPoint ScreenPoint);
+  virtual void ShowAt(TPoint ScreenPoint);
   // Fired first when the menu is about to show (the window not yet visible), so the opener can
   // change the links that show; a handler that closes the menu ends the showing.
   TNotifyEvent OnPopupNotification;
@@ -1174,7 +1176,7 @@ public:
   // as the mouse would, and nothing is dropped on the strips, the expand button, or while the
   // menu scrolls.
   // Paints the frame round the client area into a DC of the whole window.
-  void DrawNonClientArea(HDC DC);
+  virtual void DrawNonClientArea(HDC DC);
   bool IsDesigning() const override;
   std::vector<TdxBarItemLink*> AcceleratorLinks() const override;
   void SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly) override;
@@ -1292,6 +1294,14 @@ public:
   // Whether the key is a shortcut of the menu's links, which then run it.
   bool IsShortCut(Word Key, LPARAM KeyData);
   bool HandleShortCut(TShortCut ShortCut);
+  // Whether a shortcut typed anywhere on the form runs one of the menu's links: only menus that
+  // stand for a part of the form (the application menu) answer for it.
+  virtual bool TakesShortCut(TShortCut ShortCut) {
+    (void)ShortCut;
+    return false;
+  }
+  // The window the menu shows in, made anew for each showing.
+  virtual TdxBarSubMenuControl* CreateSubMenuControl();
   TdxBarSubMenuControl* SubMenuControl() const { return FSubMenuControl; }
   bool IsShown() const { return FSubMenuControl && FSubMenuControl->Visible(); }
   void ClosePopup();
@@ -1330,6 +1340,8 @@ public:
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // A kind of menu with its own link list puts it in place of the plain one, in its constructor.
+  void ReplaceItemLinks(std::unique_ptr<TdxBarItemLinks> Value);
 
 private:
   void MenuDestroying(TObject* Sender);

@@ -298,6 +298,8 @@ bool ManagerHandlesShortCut(TdxBarManager* M, TShortCut ShortCut) {
     for (Integer i = 0; i < links->GetAvailableLinkCount(); ++i)
       if (TdxBarItem* item = links->GetAvailableLink(i)->Item(); item && item->HandleShortCut(ShortCut)) return true;
   }
+  for (Integer i = 0; i < M->GetPopupMenuCount(); ++i)
+    if (auto* menu = dynamic_cast<TdxBarPopupMenu*>(M->GetPopupMenu(i)); menu && menu->TakesShortCut(ShortCut)) return true;
   return false;
 }
 

@@ -34,3 +34,4 @@ const TResStringRec dxSBAR_TOOLBARHASMERGEDTOOLBARS{"dxSBAR_TOOLBARHASMERGEDTOOL
 const TResStringRec dxSBAR_CANTUNMERGETOOLBAR{"dxSBAR_CANTUNMERGETOOLBAR", "You cannot unmerge the specified toolbar"};
 const TResStringRec dxSBAR_TOOLBARSARENOTMERGED{"dxSBAR_TOOLBARSARENOTMERGED",
                                                 "The '%s' toolbar is not merged with the '%s' toolbar"};
+const TResStringRec dxSBAR_EXTRAPANEHEADER{"dxSBAR_EXTRAPANEHEADER", "Recent Documents"};

@@ -27,3 +27,4 @@ extern const TResStringRec dxSBAR_TOOLBARALREADYMERGED;   // merging the same ba
 extern const TResStringRec dxSBAR_TOOLBARHASMERGEDTOOLBARS;  // merging a bar that holds merged bars
 extern const TResStringRec dxSBAR_CANTUNMERGETOOLBAR;     // unmerging a bar from itself
 extern const TResStringRec dxSBAR_TOOLBARSARENOTMERGED;   // unmerging a bar merged elsewhere
+extern const TResStringRec dxSBAR_EXTRAPANEHEADER;        // heading of the application menu's pane
