@@ -9,6 +9,8 @@
 #include "dxBarStrs.h"
 
 void InitializeDxBarApplicationMenu();
+void FinalizeBarDesignController();
+void ReviveBarDesignController();
 
 #include <algorithm>
 
@@ -353,6 +355,7 @@ TdxBarManager* FindOwnedBarManager(TComponent* AControl) {
 
 void InitializeDxBar() {
   GBarItemListFinalized = false;
+  ReviveBarDesignController();
   FreeBarCanvas(false);
   RegisterClasses({TdxBarGroup::StaticClass(), TdxBarManager::StaticClass(), TdxBar::StaticClass()});
   BarManagerList();
@@ -374,6 +377,7 @@ void InitializeDxBar() {
 
 void FinalizeDxBar() {
   FinalizeDxBarExtItems();
+  FinalizeBarDesignController();
   FinalizeDxBarControls();
   DestroyBarNavigationController();
   FreeBarHintWindow();

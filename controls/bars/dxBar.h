@@ -188,11 +188,72 @@ protected:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Selection while customizing
+
+// What every object that can be selected while the bars are customized (or designed) answers:
+// bars, links, items. Selection operations: 0 adds to the selection, 1 removes from it, 2 makes
+// it the only selected object. Destruction 0 deletes links only, 1 the items too.
+class IdxBarSelectableItem {
+public:
+  virtual ~IdxBarSelectableItem() = default;
+  virtual bool MayDelete(Integer Destruction) = 0;
+  // Frees the object; the caller's reference is gone afterwards.
+  virtual void DeleteSelectableObject(Integer Destruction) = 0;
+  virtual void ExecuteCustomizationAction(Integer Action) = 0;
+  virtual TdxBarManager* SelectableBarManager() = 0;
+  virtual TPersistent* InstanceObject() = 0;
+  // The objects whose deletion takes this one along (added once each).
+  virtual void GetMasterObjects(std::vector<TPersistent*>& List) = 0;
+  virtual IdxBarSelectableItem* NextSelectable() = 0;
+  virtual TPersistent* SelectableParent() = 0;
+  virtual Integer SelectionStatus() = 0;
+  virtual Word SupportedActions() const = 0;
+  virtual void InvalidateObject() = 0;
+  virtual bool IsComplex() = 0;
+  virtual bool IsInSelection() = 0;
+  virtual void ApplySelection(Integer Operation) = 0;
+  virtual bool SelectParentComponent() = 0;
+  virtual void SelectionChanged() = 0;
+};
+
+// The object's selectable side; null when it has none.
+IdxBarSelectableItem* QuerySelectableItem(TObject* AObject);
+inline bool IsSelectableItem(TObject* AObject) { return QuerySelectableItem(AObject) != nullptr; }
+
+// The form designer's side of a manager's selection; there is none at run time.
+class IdxBarDesigner {
+public:
+  virtual ~IdxBarDesigner() = default;
+  virtual bool AllowsComponentDeletion(TPersistent* AObject) = 0;
+  virtual void CollectDesignSelection(std::vector<TPersistent*>& AList) = 0;
+  // 0 not selected, 1 selected.
+  virtual Integer DesignSelectionStateOf(TPersistent* AObject) = 0;
+  virtual void ChangeDesignSelection(TPersistent* AObject, Integer Operation) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Bar components and groups
 
-class TdxBarComponent : public TComponent {
+class TdxBarComponent : public TComponent, public IdxBarSelectableItem {
   VC_DECLARE_CLASS(TdxBarComponent, TComponent)
 public:
+  // Selection while customizing: the component as the manager's designer sees it.
+  bool MayDelete(Integer Destruction) override;
+  void DeleteSelectableObject(Integer Destruction) override;
+  void ExecuteCustomizationAction(Integer Action) override { (void)Action; }
+  TdxBarManager* SelectableBarManager() override { return GetBarManager(); }
+  TPersistent* InstanceObject() override { return this; }
+  void GetMasterObjects(std::vector<TPersistent*>& List) override { (void)List; }
+  IdxBarSelectableItem* NextSelectable() override { return nullptr; }
+  TPersistent* SelectableParent() override { return nullptr; }
+  Integer SelectionStatus() override;
+  Word SupportedActions() const override { return 1 << 1; }
+  void InvalidateObject() override {}
+  bool IsComplex() override { return false; }
+  bool IsInSelection() override { return SelectionStatus() != 0; }
+  void ApplySelection(Integer Operation) override;
+  bool SelectParentComponent() override { return false; }
+  void SelectionChanged() override {}
   explicit TdxBarComponent(TComponent* AOwner);
   ~TdxBarComponent() override;
   TdxBarManager* BarManager() const { return FBarManager; }
@@ -302,9 +363,29 @@ private:
 };
 
 // One item at one place of one link list, with what may differ per place.
-class TdxBarItemLink : public TCollectionItem {
+class TdxBarItemLink : public TCollectionItem, public IdxBarSelectableItem {
   VC_DECLARE_CLASS(TdxBarItemLink, TCollectionItem)
 public:
+  // Selection while customizing.
+  bool MayDelete(Integer Destruction) override {
+    (void)Destruction;
+    return true;
+  }
+  void DeleteSelectableObject(Integer Destruction) override;
+  void ExecuteCustomizationAction(Integer Action) override;
+  TdxBarManager* SelectableBarManager() override;
+  TPersistent* InstanceObject() override { return this; }
+  void GetMasterObjects(std::vector<TPersistent*>& List) override;
+  IdxBarSelectableItem* NextSelectable() override;
+  TPersistent* SelectableParent() override;
+  Integer SelectionStatus() override;
+  Word SupportedActions() const override;
+  void InvalidateObject() override;
+  bool IsComplex() override { return false; }
+  bool IsInSelection() override;
+  void ApplySelection(Integer Operation) override;
+  bool SelectParentComponent() override;
+  void SelectionChanged() override {}
   explicit TdxBarItemLink(TCollection* Collection);
   ~TdxBarItemLink() override;
 
@@ -580,9 +661,26 @@ private:
 // Bars
 
 // One toolbar or menu bar of a manager: its links and where and how it is shown.
-class TdxBar : public TcxComponentCollectionItem, public IdxBarLinksOwner {
+class TdxBar : public TcxComponentCollectionItem, public IdxBarLinksOwner, public IdxBarSelectableItem {
   VC_DECLARE_CLASS(TdxBar, TcxComponentCollectionItem)
 public:
+  // Selection while customizing.
+  bool MayDelete(Integer Destruction) override;
+  void DeleteSelectableObject(Integer Destruction) override;
+  void ExecuteCustomizationAction(Integer Action) override { (void)Action; }
+  TdxBarManager* SelectableBarManager() override { return GetBarManager(); }
+  TPersistent* InstanceObject() override { return this; }
+  void GetMasterObjects(std::vector<TPersistent*>& List) override;
+  IdxBarSelectableItem* NextSelectable() override;
+  TPersistent* SelectableParent() override;
+  Integer SelectionStatus() override;
+  Word SupportedActions() const override { return 1 << 1; }
+  void InvalidateObject() override;
+  bool IsComplex() override { return false; }
+  bool IsInSelection() override { return SelectionStatus() != 0; }
+  void ApplySelection(Integer Operation) override;
+  bool SelectParentComponent() override;
+  void SelectionChanged() override;
   explicit TdxBar(TComponent* AOwner);
   ~TdxBar() override;
 
@@ -1267,6 +1365,22 @@ public:
   // The old and the new selected link's controls repaint (a selected one shows a frame).
   void SetDesignSelectedLink(TdxBarItemLink* Value);
   bool IsCustomizingOrDesigning() const { return FIsCustomizing || IsDesigning(); }
+  // The designer the selection goes through (none at run time: deletion allowed, nothing
+  // selected).
+  IdxBarDesigner* Designer() const { return FDesigner; }
+  void SetDesigner(IdxBarDesigner* Value) { FDesigner = Value; }
+  bool AllowsComponentDeletion(TPersistent* AObject) const {
+    return !FDesigner || FDesigner->AllowsComponentDeletion(AObject);
+  }
+  void CollectDesignSelection(std::vector<TPersistent*>& AList) const {
+    if (FDesigner) FDesigner->CollectDesignSelection(AList);
+  }
+  Integer DesignSelectionStateOf(TPersistent* AObject) const {
+    return FDesigner ? FDesigner->DesignSelectionStateOf(AObject) : 0;
+  }
+  void ChangeDesignSelection(TPersistent* AObject, Integer Operation) const {
+    if (FDesigner) FDesigner->ChangeDesignSelection(AObject, Operation);
+  }
   bool CanReset() const { return FAllowReset && FReadStateCount > 0; }
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
@@ -1715,6 +1829,7 @@ private:
   std::unique_ptr<TdxBarPopupMenuLinks> FPopupMenuLinks;
   std::unique_ptr<TdxBarDragInfo> FDragInfo;
   TdxBarItemLink* FDesignSelectedLink = nullptr;
+  IdxBarDesigner* FDesigner = nullptr;
   bool FChangingStyle = false;
   HBRUSH FFlatBrushes[5] = {};
   bool FPaletteTaken = false;
@@ -1828,8 +1943,8 @@ Integer ShowBarMessageBox(const String& Text, UINT Flags);
 void CreateSmallCaptionFont(TFont* AFont, bool UseSystemFace, TFont* Target);
 // Target becomes a copy of AFont, with UseSystemHeight at the icon-title font's height (at least 11).
 void AssignSystemFontHeight(TFont* AFont, TFont* Target, bool UseSystemHeight);
-// The customizing and keyboard-navigation controllers come with a later stage: until then there
-// are none, and callers treat that as no customizing and no navigation.
+// The process's design controller (dxBarDesignController.h), made on first use; none once the
+// bar library shut down.
 TdxBarDesignController* GetBarDesignController();
 // Climbing from the control's window through child-window parents, the last form met; the climb
 // stops at a form of Kind (2 any form, 1 an MDI child, 0 none: the top-level form). Null

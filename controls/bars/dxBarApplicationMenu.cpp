@@ -1,6 +1,7 @@
 // The application menu, its pane of recent documents and its row of buttons.
 #include "dxBarApplicationMenu.h"
 
+#include "dxBarDesignController.h"
 #include "dxBarFinally.h"
 #include "dxBarPainters.h"
 #include "dxBarStrs.h"
@@ -128,6 +129,8 @@ TdxBarApplicationMenuExtraPane::TdxBarApplicationMenuExtraPane(TdxBarCustomAppli
   if (!m) return;
   FItem = new TdxBarExtraPaneListItem(m);
   FItem->FreeNotification(AMenu);
+  // Neither offered in customizing lists nor stored.
+  if (TdxBarDesignController* d = GetBarDesignController()) d->RegisterInternalItem(FItem, &AMenu->InternalItems());
   FItem->SetCaption(ResolveResString(dxSBAR_EXTRAPANEHEADER));
   FItem->SetOnClick(TNotifyEvent(this, &TdxBarApplicationMenuExtraPane::ListClick));
   FItem->OnGetDisplayText = [this](TObject*, Integer AIndex, String& AText) {
@@ -211,6 +214,8 @@ TdxBarApplicationMenuButton::TdxBarApplicationMenuButton(TCollection* Collection
     FInternalItem = new TdxBarApplicationMenuButtonItem(m);
     FInternalItem->FreeNotification(buttons->Menu());
     FInternalItem->SetOnClick(TNotifyEvent(this, &TdxBarApplicationMenuButton::InternalClick));
+    if (TdxBarDesignController* d = GetBarDesignController())
+      d->RegisterInternalItem(FInternalItem, &buttons->Menu()->InternalItems());
   }
   Refresh();
 }

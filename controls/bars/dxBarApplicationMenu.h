@@ -225,11 +225,14 @@ public:
   TNotifyEvent ExtraPaneEvents;
   // The menu's window while it shows.
   TdxBarApplicationMenuControl* MenuControl() const;
+  // The pane's list and the buttons' items, kept out of the manager's items.
+  TdxComponentList& InternalItems() { return FInternalItems; }
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  TdxComponentList FInternalItems;
   std::unique_ptr<TdxBarApplicationMenuExtraPane> FExtraPane;
   std::unique_ptr<TdxBarApplicationMenuButtons> FButtons;
 };

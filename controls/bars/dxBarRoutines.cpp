@@ -199,8 +199,6 @@ TCustomForm* BarManagerForm(TdxBarManager* AManager, Integer Kind) {
   return AManager ? GetControlForm(dynamic_cast<TControl*>(AManager->Owner()), Kind) : nullptr;
 }
 
-TdxBarDesignController* GetBarDesignController() { return nullptr; }
-
 // ---------------------------------------------------------------------------------------------
 // Bar chains
 

@@ -35,3 +35,7 @@ const TResStringRec dxSBAR_CANTUNMERGETOOLBAR{"dxSBAR_CANTUNMERGETOOLBAR", "You 
 const TResStringRec dxSBAR_TOOLBARSARENOTMERGED{"dxSBAR_TOOLBARSARENOTMERGED",
                                                 "The '%s' toolbar is not merged with the '%s' toolbar"};
 const TResStringRec dxSBAR_EXTRAPANEHEADER{"dxSBAR_EXTRAPANEHEADER", "Recent Documents"};
+const TResStringRec dxSBAR_CUSTOMIZE{"dxSBAR_CUSTOMIZE", "&Customize..."};
+const TResStringRec dxSBAR_DELETEITEMWITHLINKS{
+    "dxSBAR_DELETEITEMWITHLINKS",
+    "One of the selected objects is an item which has several links. Are you sure you want to delete these links?"};

@@ -28,3 +28,5 @@ extern const TResStringRec dxSBAR_TOOLBARHASMERGEDTOOLBARS;  // merging a bar th
 extern const TResStringRec dxSBAR_CANTUNMERGETOOLBAR;     // unmerging a bar from itself
 extern const TResStringRec dxSBAR_TOOLBARSARENOTMERGED;   // unmerging a bar merged elsewhere
 extern const TResStringRec dxSBAR_EXTRAPANEHEADER;        // heading of the application menu's pane
+extern const TResStringRec dxSBAR_CUSTOMIZE;              // "&Customize..." in customizing menus
+extern const TResStringRec dxSBAR_DELETEITEMWITHLINKS;    // asked before links of a multi-link item go

@@ -1,0 +1,123 @@
+// The one object that keeps what is being customized: the last selected object, the manager,
+// window and link whose customizing menu is open, the command items those menus are built from,
+// and the registries of window design helpers and link editors.
+#pragma once
+
+#include "cxClasses.h"
+#include "cxControls.h"
+#include "dxBar.h"
+
+#include <memory>
+#include <vector>
+
+class TdxBarItemControl;
+
+// Per bar window kind, what customizing menus add for that window (the ribbon registers its own).
+class TCustomdxBarControlDesignHelper : public TObject {
+public:
+  virtual ~TCustomdxBarControlDesignHelper() = default;
+};
+class TdxBarControlDesignHelper : public TCustomdxBarControlDesignHelper {};
+class TdxBarSubMenuControlDesignHelper : public TCustomdxBarControlDesignHelper {};
+class TdxBarApplicationMenuControlDesignHelper : public TdxBarSubMenuControlDesignHelper {};
+using TdxBarControlDesignHelperClass = TCustomdxBarControlDesignHelper* (*)();
+
+class TdxBarDesignController : public TcxDesignController {
+public:
+  TdxBarDesignController();
+  ~TdxBarDesignController() override;
+
+  // Registries. A window kind finds the helper of its own class or its nearest registered
+  // ancestor.
+  void RegisterControlDesignHelper(TClass ABarControlClass, TdxBarControlDesignHelperClass AHelperClass);
+  void UnregisterControlDesignHelper(TClass ABarControlClass, TdxBarControlDesignHelperClass AHelperClass);
+  TdxBarControlDesignHelperClass DesignHelperFor(TClass ABarControlClass) const;
+  TdxBarControlDesignHelperClass DesignHelperOfCustomizingBar() const;
+  void RegisterControlEditor(const String& AEditorClassName);
+  const std::vector<String>& ControlEditors() const { return FEditors; }
+
+  // Internal items: command items of customizing menus, never offered in customizing lists nor
+  // stored, freed together.
+  void RegisterInternalItem(TdxBarItem* AItem, TdxComponentList* AList = nullptr);
+  void ClearInternalItems();
+  Integer InternalItemCount() const { return FInternalItems->Count(); }
+  // A link in Links to a new internal item of the class with its caption, click handler, tag
+  // and group start.
+  TdxBarItemLink* AddCommandLink(TdxBarItemLinks* Links, TClass AItemClass, bool ABeginGroup, Integer ATag,
+                                 const TNotifyEvent& AOnClick, const String& ACaption);
+  // "&Customize..." when the list's manager may be customized; enabled while no customizing is on.
+  TdxBarItemLink* AddCustomizeCommand(TdxBarItemLinks* Links, TClass AItemClass, bool ABeginGroup);
+  // Frees the items of the list's links, and with them the links.
+  void FreeLinkItems(TdxBarItemLinks* Links);
+
+  // The customizing context of an open customizing menu.
+  TdxBarManager* CustomizingManager() const { return FCustomizingManager; }
+  TCustomdxBarControl* CustomizingBarControl() const;
+  TdxBarItemLink* CustomizingLink() const;
+  TdxBarItemLinks* CustomizingLinks() const { return FCustomizingLinks; }
+  void SetCustomizingContext(TdxBarManager* AManager, TCustomdxBarControl* ABarControl, TdxBarItemLink* ALink,
+                             TdxBarItemLinks* ALinks);
+  void ClearCustomizingContext() { SetCustomizingContext(nullptr, nullptr, nullptr, nullptr); }
+  // The customizing popup (a menu of the customizing link) and the quick customization popup,
+  // while open.
+  TComponent* CustomizingPopup() const { return FCustomizingPopup; }
+  void SetCustomizingPopup(TComponent* Value) { FCustomizingPopup = Value; }
+  TObject* QuickControl() const { return FQuickControl; }
+  void SetQuickControl(TObject* Value) { FQuickControl = Value; }
+  void FreeCustomizingItem();
+  void FreeCustomizingLink();
+
+  // Dragging: raised while a modal drag loop runs; the manager's keys are ignored meanwhile.
+  bool IsDragging() const { return FDragging; }
+  void SetDragging(bool Value) { FDragging = Value; }
+
+  // Selection
+  void SelectSelectableItem(IdxBarSelectableItem* AItem, Integer Operation);
+  void SelectPersistent(TPersistent* AObject, Integer Operation);
+  void RememberLastSelected(IdxBarSelectableItem* AItem);
+  void ValidateLastSelected();
+  void ForgetSelectable(IdxBarSelectableItem* AItem);
+  IdxBarSelectableItem* LastSelected() const;
+  bool IsLastSelectedObject(IdxBarSelectableItem* AItem) const { return AItem && LastSelected() == AItem; }
+  bool IsPopupTarget(IdxBarSelectableItem* AItem) const;
+  bool HasCustomizingLink() const { return FCustomizingPopup && CustomizingLink(); }
+  bool SelectionHasOneObject(TdxBarManager* AManager) const;
+  bool SelectionHasComplexObject(TdxBarManager* AManager) const;
+  bool ShouldSelectOnClick(IdxBarSelectableItem* AItem) const;
+  TdxBarManager* FindCustomizingManager() const;
+  static bool IsManagerUsable(TdxBarManager* AManager, bool NeedWindow);
+
+  // Deletion
+  void GetDeletableSelection(std::vector<IdxBarSelectableItem*>& AList, Integer Destruction) const;
+  bool CanDeleteSelection() const;
+  bool DeleteSelectedObjects(Integer Destruction, bool NeedWindow);
+  bool MastersAllowDeletion(IdxBarSelectableItem* AObject, const std::vector<IdxBarSelectableItem*>& AList) const;
+  IdxBarSelectableItem* FindFollowingSelection(const std::vector<IdxBarSelectableItem*>& AList) const;
+
+  bool SelectParentOfSelection();
+  void MarkCustomizingModified();
+  void ApplyActionToSelection(Integer Action);
+
+private:
+  // The manager's design selection, only objects that can be selected.
+  static std::vector<IdxBarSelectableItem*> CleanSelection(TdxBarManager* AManager);
+  void ComponentFreed(TComponent* AComponent);
+  std::vector<std::pair<TClass, TdxBarControlDesignHelperClass>> FHelpers;
+  std::vector<String> FEditors;
+  std::unique_ptr<TcxFreeNotificator> FNotificator;
+  std::unique_ptr<TdxComponentList> FInternalItems;
+  // The last selected object and a link that tells when its object goes.
+  IdxBarSelectableItem* FLastSelected = nullptr;
+  TcxObjectLink* FLastSelectedLink = nullptr;
+  TdxBarManager* FCustomizingManager = nullptr;
+  TcxObjectLink* FCustomizingBarControl = nullptr;
+  TcxObjectLink* FCustomizingLink = nullptr;
+  TdxBarItemLinks* FCustomizingLinks = nullptr;
+  TComponent* FCustomizingPopup = nullptr;
+  TObject* FQuickControl = nullptr;
+  bool FDragging = false;
+};
+
+// The process's controller, made on first use; none once the bar library shut down.
+TdxBarDesignController* GetBarDesignController();
+void FinalizeBarDesignController();
