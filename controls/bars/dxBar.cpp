@@ -9,6 +9,7 @@
 #include "dxBarStrs.h"
 
 void InitializeDxBarApplicationMenu();
+void InitializeDxBarCustomizingMenus();
 void FinalizeBarDesignController();
 void ReviveBarDesignController();
 
@@ -373,6 +374,7 @@ void InitializeDxBar() {
   InitializeDxBarItems();
   InitializeDxBarControls();
   InitializeDxBarApplicationMenu();
+  InitializeDxBarCustomizingMenus();
 }
 
 void FinalizeDxBar() {

@@ -1,6 +1,7 @@
 // Item controls, the bar window base and the menu windows.
 #include "dxBarAccessibility.h"
 #include "dxBarControls.h"
+#include "dxBarDesignController.h"
 #include "dxBarPainters.h"
 #include "dxBarStrs.h"
 #include "dxBarCanvas.h"
@@ -1205,11 +1206,23 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
   if (!IgnoresMouse(false) && AControl) AControl->MouseDown(Button, Shift, P.x, P.y);
   if (!self.Alive()) return;
   if (TdxBarManager* m = BarManager(); m && m->IsCustomizing()) {
-    // A customizing click chooses the link (the design selection) and may drag it away.
+    // A customizing click chooses the link (the design selection) and may drag it away; a right
+    // click opens the link's menu.
     if (Button == mbLeft) {
       if (AControl) m->SetDesignSelectedLink(AControl->ItemLink());
       BeginItemDrag(P);
+    } else if (Button == mbRight && AControl) {
+      TdxBarItemLink* l = AControl->ItemLink();
+      m->SetDesignSelectedLink(l);
+      SelectItemControl(AControl);
+      if (TdxBarDesignController* d = GetBarDesignController())
+        d->SelectSelectableItem(l, l->IsInSelection() && !d->SelectionHasComplexObject(m) ? 0 : 2);
+      if (self.Alive() && IsDesignMenuClick()) ShowDesignLinkMenu(AControl);
     }
+    return;
+  }
+  if (Button == mbRight) {
+    if (IsDesignMenuClick()) ShowDesignLinkMenu(AControl);
     return;
   }
   if (Button != mbLeft) return;
@@ -1221,6 +1234,23 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
     FClickedControl = AControl;
     SetCapture(Handle());
   }
+}
+
+bool TCustomdxBarControl::IsDesignMenuClick() const {
+  TdxBarManager* m = BarManager();
+  if (m && m->IsCustomizing()) return true;
+  return !(BehaviorOptions() & (1 << 8)) && !IsTemporaryBar();
+}
+
+void TCustomdxBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
+  TdxBarManager* m = BarManager();
+  TdxBarDesignController* d = GetBarDesignController();
+  if (!m || !d || !m->IsCustomizing() || !AControl || !AControl->ItemLink()) return;
+  // Not from inside an open customizing menu: that menu would go under its own click.
+  if (TdxBarPopupMenu* open = d->OpenPopup(); open && open->SubMenuControl() &&
+                                              GetChainRootBar(this) == open->SubMenuControl())
+    return;
+  d->ShowLinkMenu(this, AControl->ItemLink());
 }
 
 void TCustomdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

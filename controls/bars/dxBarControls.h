@@ -532,6 +532,11 @@ protected:
   virtual void DoCloseBar();
   virtual void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
   virtual void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
+  // A right press opens the design menu: always while customizing, else on windows that are not
+  // temporary and whose behaviour does not ask for it on release (bit 8).
+  bool IsDesignMenuClick() const;
+  // The customizing menu of the control's link (a toolbar outside customizing: the toolbars list).
+  virtual void ShowDesignLinkMenu(TdxBarItemControl* AControl);
   virtual void BarMouseLeave();
   virtual void WMLButtonUp(TMessage& Message);
   virtual void HandleKeyDown(Word& Key, TShiftState Shift);
@@ -838,6 +843,7 @@ protected:
   void ScheduleRebuild() override;
   void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
   void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
+  void ShowDesignLinkMenu(TdxBarItemControl* AControl) override;
   void BarMouseLeave() override;
   void WMLButtonUp(TMessage& Message) override;
   void HandleKeyDown(Word& Key, TShiftState Shift) override;
@@ -958,6 +964,8 @@ public:
   virtual TdxBarPainter* Painter() const;
   // The window kind of the bars docked here; sites of other controls name their own.
   virtual TdxBarControlClass BarControlClass() const { return &TdxBarControlClassOf; }
+  // A right press on the site outside customizing: the design controller's list of toolbars.
+  virtual void ShowToolbarsPopup();
   // Joining or leaving a manager: the background is drawn again.
   virtual void ManagerChanged();
   // The manager's dock colour, or the parent's colour while the manager follows its owner.

@@ -60,6 +60,7 @@ TdxBarDesignController::TdxBarDesignController()
 }
 
 TdxBarDesignController::~TdxBarDesignController() {
+  ClosePopups();
   FNotificator->SetOnFreeNotification(nullptr);
   ClearInternalItems();
   ReleaseObjectLink(FLastSelectedLink);
@@ -234,6 +235,11 @@ void TdxBarDesignController::ComponentFreed(TComponent* AComponent) {
     ForgetSelectable(FLastSelected);
   if (AComponent == FCustomizingManager) ClearCustomizingContext();
   if (AComponent == FCustomizingPopup) FCustomizingPopup = nullptr;
+  if (FPopup && AComponent == FPopup.get()) {
+    (void)FPopup.release();
+    FCustomizingPopup = nullptr;
+    FQuickControl = nullptr;
+  }
 }
 
 bool TdxBarDesignController::IsPopupTarget(IdxBarSelectableItem* AItem) const {

@@ -6,11 +6,14 @@
 #include "cxClasses.h"
 #include "cxControls.h"
 #include "dxBar.h"
+#include "dxBarItem.h"
 
 #include <memory>
 #include <vector>
 
 class TdxBarItemControl;
+class TdxBarControl;
+class TdxBarPopupMenu;
 
 // Per bar window kind, what customizing menus add for that window (the ribbon registers its own).
 class TCustomdxBarControlDesignHelper : public TObject {
@@ -98,7 +101,35 @@ public:
   void MarkCustomizingModified();
   void ApplyActionToSelection(Integer Action);
 
+  // Customizing menus. The link menu of a link while customizing: the actions the last selected
+  // object supports, less those the window kind never offers.
+  void ShowLinkMenu(TCustomdxBarControl* ABarControl, TdxBarItemLink* ALink);
+  void FillLinkMenu(TdxBarItemLinks* Links);
+  Word LinkMenuActions() const;
+  // A command of the link menu: the action in the high word of the sender's Tag, a value in the
+  // low word.
+  void ExecuteLinkMenuCommand(TObject* Sender);
+  void ApplyCaptionEdit(TObject* Sender);
+  // A checked entry per closable bar that is neither hidden nor merged, then "&Customize...".
+  void ShowToolbarsPopup(TdxBarManager* AManager);
+  void FillToolbarsList(TdxBarItemLinks* Links);
+  // The popup of a toolbar's mark: the links the toolbar could not show and "&Add or Remove
+  // Buttons", whose menu has a check entry per link, "&Reset Toolbar" and "&Customize...".
+  void ShowQuickCustomizationPopup(TdxBarControl* ABarControl, const TRect& AMarkRect);
+  void FillQuickCustomizeLinks(TdxBar* ABar, TdxBarItemLinks* Links);
+  // The open customizing menu (link menu, toolbars or quick customization popup), null when none.
+  TdxBarPopupMenu* OpenPopup() const { return FPopup.get(); }
+  void ClosePopups();
+
 private:
+  void ShowCustomizationPopup(TdxBarManager* AManager, TCustomdxBarControl* ABarControl, TdxBarItemLink* ALink,
+                              void (TdxBarDesignController::*Fill)(TdxBarItemLinks*));
+  TdxBarItemLink* AddLinkMenuCommand(TdxBarItemLinks* Links, Integer Action, Integer Value, const String& Caption,
+                                     bool BeginGroup, TdxBarButtonStyle Style = bsDefault, bool Down = false,
+                                     bool Enabled = true, Integer GroupIndex = 0);
+  void ApplyButtonGroup(Integer Value);
+  void TakePopup(TdxBarPopupMenu* APopup);
+  std::unique_ptr<TdxBarPopupMenu> FPopup;
   // The manager's design selection, only objects that can be selected.
   static std::vector<IdxBarSelectableItem*> CleanSelection(TdxBarManager* AManager);
   void ComponentFreed(TComponent* AComponent);

@@ -1,6 +1,7 @@
 // The toolbar window, the dock sites with their rows, and moving bars with the pointer.
 #include "dxBarAccessibility.h"
 #include "dxBarControls.h"
+#include "dxBarDesignController.h"
 #include "dxBarFinally.h"
 #include "dxBarPainters.h"
 #include "dxBarRoutines.h"
@@ -956,6 +957,20 @@ void TdxBarControl::UpdateCaption() {
 
 // ---- input ----
 
+void TdxBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
+  TdxBarManager* m = BarManager();
+  // Outside customizing a toolbar offers the list of toolbars.
+  if (m && !m->IsCustomizingOrDesigning()) {
+    if (TdxBarDesignController* d = GetBarDesignController()) d->ShowToolbarsPopup(m);
+    return;
+  }
+  TCustomdxBarControl::ShowDesignLinkMenu(AControl);
+}
+
+void TdxDockControl::ShowToolbarsPopup() {
+  if (TdxBarDesignController* d = GetBarDesignController()) d->ShowToolbarsPopup(FBarManager);
+}
+
 void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
   if (TdxBarManager* m = BarManager(); m && m->IsCustomizing()) {
     TCustomdxBarControl::ItemMouseDown(Button, Shift, AControl, P);
@@ -969,6 +984,14 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     RedrawCaptionButtons(this);
     SetCapture(Handle());
     return;
+  }
+  // A press on the mark opens the quick customization popup.
+  if (Button == mbLeft && ShowsMark()) {
+    RECT mark = MarkRect();
+    if (PtInRect(&mark, P)) {
+      if (TdxBarDesignController* d = GetBarDesignController()) d->ShowQuickCustomizationPopup(this, MarkRect());
+      return;
+    }
   }
   // The drag area (the grip, a floating caption, an empty spot) moves the bar.
   if (Button == mbLeft && FHitCode == HTCAPTION) {
@@ -2654,6 +2677,10 @@ void TdxDockControl::Dispatch(TMessage& Message) {
     case WM_LBUTTONDBLCLK:
       if (FBarManager && FBarManager->CanCustomize()) FBarManager->SwitchCustomizing(true);
       Message.Result = 0;
+      return;
+    case WM_RBUTTONDOWN:
+      TCustomControl::Dispatch(Message);
+      if (FBarManager && !FBarManager->IsCustomizingOrDesigning()) ShowToolbarsPopup();
       return;
     case WM_NCCALCSIZE:
       TCustomControl::Dispatch(Message);

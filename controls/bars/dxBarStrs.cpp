@@ -39,3 +39,26 @@ const TResStringRec dxSBAR_CUSTOMIZE{"dxSBAR_CUSTOMIZE", "&Customize..."};
 const TResStringRec dxSBAR_DELETEITEMWITHLINKS{
     "dxSBAR_DELETEITEMWITHLINKS",
     "One of the selected objects is an item which has several links. Are you sure you want to delete these links?"};
+const TResStringRec dxSBAR_RESET{"dxSBAR_RESET", "&Reset"};
+const TResStringRec dxSBAR_DELETE{"dxSBAR_DELETE", "&Delete"};
+const TResStringRec dxSBAR_DELETEITEM{"dxSBAR_DELETEITEM", "Delete Item"};
+const TResStringRec dxSBAR_DELETELINK{"dxSBAR_DELETELINK", "Delete Link"};
+const TResStringRec dxSBAR_NAME{"dxSBAR_NAME", "&Name:"};
+const TResStringRec dxSBAR_CAPTION{"dxSBAR_CAPTION", "&Caption:"};
+const TResStringRec dxSBAR_DEFAULTSTYLE{"dxSBAR_DEFAULTSTYLE", "Defa&ult style"};
+const TResStringRec dxSBAR_TEXTONLYALWAYS{"dxSBAR_TEXTONLYALWAYS", "&Text Only (Always)"};
+const TResStringRec dxSBAR_TEXTONLYINMENUS{"dxSBAR_TEXTONLYINMENUS", "Text &Only (in Menus)"};
+const TResStringRec dxSBAR_IMAGEANDTEXT{"dxSBAR_IMAGEANDTEXT", "Image &and Text"};
+const TResStringRec dxSBAR_POSITION{"dxSBAR_POSITION", "&Position"};
+const TResStringRec dxSBAR_VIEWLEVELS{"dxSBAR_VIEWLEVELS", "View&Levels"};
+const TResStringRec dxSBAR_ALLVIEWLEVELS{"dxSBAR_ALLVIEWLEVELS", "All"};
+const TResStringRec dxSBAR_ONLY{"dxSBAR_ONLY", " ONLY"};
+const TResStringRec dxSBAR_BUTTONGROUP{"dxSBAR_BUTTONGROUP", "ButtonG&roup"};
+const TResStringRec dxSBAR_GROUP{"dxSBAR_GROUP", "Group"};
+const TResStringRec dxSBAR_UNGROUP{"dxSBAR_UNGROUP", "Ungroup"};
+const TResStringRec dxSBAR_BEGINAGROUP{"dxSBAR_BEGINAGROUP", "Begin a &Group"};
+const TResStringRec dxSBAR_VISIBLE{"dxSBAR_VISIBLE", "&Visible"};
+const TResStringRec dxSBAR_MOSTRECENTLYUSED{"dxSBAR_MOSTRECENTLYUSED", "&Most recently used"};
+const TResStringRec dxSBAR_COMMANDNAMECANNOTBEBLANK{"dxSBAR_COMMANDNAMECANNOTBEBLANK", "A command name cannot be blank. Please enter a name."};
+const TResStringRec dxSBAR_ADDREMOVEBUTTONS{"dxSBAR_ADDREMOVEBUTTONS", "&Add or Remove Buttons"};
+const TResStringRec dxSBAR_RESETTOOLBAR{"dxSBAR_RESETTOOLBAR", "&Reset Toolbar"};

@@ -30,3 +30,26 @@ extern const TResStringRec dxSBAR_TOOLBARSARENOTMERGED;   // unmerging a bar mer
 extern const TResStringRec dxSBAR_EXTRAPANEHEADER;        // heading of the application menu's pane
 extern const TResStringRec dxSBAR_CUSTOMIZE;              // "&Customize..." in customizing menus
 extern const TResStringRec dxSBAR_DELETEITEMWITHLINKS;    // asked before links of a multi-link item go
+extern const TResStringRec dxSBAR_RESET;  // the link menu's reset
+extern const TResStringRec dxSBAR_DELETE;  // the link menu's delete
+extern const TResStringRec dxSBAR_DELETEITEM;  // design mode
+extern const TResStringRec dxSBAR_DELETELINK;  // design mode
+extern const TResStringRec dxSBAR_NAME;  // the link's caption at run time
+extern const TResStringRec dxSBAR_CAPTION;  // the item's caption in design mode
+extern const TResStringRec dxSBAR_DEFAULTSTYLE;  // paint styles
+extern const TResStringRec dxSBAR_TEXTONLYALWAYS;  // paint styles
+extern const TResStringRec dxSBAR_TEXTONLYINMENUS;  // paint styles
+extern const TResStringRec dxSBAR_IMAGEANDTEXT;  // paint styles
+extern const TResStringRec dxSBAR_POSITION;  // sub-menu
+extern const TResStringRec dxSBAR_VIEWLEVELS;  // sub-menu
+extern const TResStringRec dxSBAR_ALLVIEWLEVELS;  // every view level
+extern const TResStringRec dxSBAR_ONLY;  // after a view level
+extern const TResStringRec dxSBAR_BUTTONGROUP;  // sub-menu
+extern const TResStringRec dxSBAR_GROUP;  // button group
+extern const TResStringRec dxSBAR_UNGROUP;  // button group
+extern const TResStringRec dxSBAR_BEGINAGROUP;  // the link's group start
+extern const TResStringRec dxSBAR_VISIBLE;  // the link's visibility
+extern const TResStringRec dxSBAR_MOSTRECENTLYUSED;  // the link's recent use
+extern const TResStringRec dxSBAR_COMMANDNAMECANNOTBEBLANK;  // an emptied name
+extern const TResStringRec dxSBAR_ADDREMOVEBUTTONS;  // quick customization
+extern const TResStringRec dxSBAR_RESETTOOLBAR;  // quick customization

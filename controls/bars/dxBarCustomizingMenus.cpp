@@ -1,0 +1,455 @@
+// The customizing menus: the link menu of a right-clicked link while customizing, the toolbars
+// popup of a dock site or toolbar, and the quick customization popup of a toolbar's mark.
+#include "dxBarCustomizingMenus.h"
+
+#include "dxBarDesignController.h"
+#include "dxBarEditItems.h"
+#include "dxBarFinally.h"
+#include "dxBarItem.h"
+#include "dxBarStrs.h"
+#include "dxBarSubItems.h"
+
+#include <algorithm>
+
+namespace {
+using namespace dxBarAction;
+
+Integer MakeTag(Integer Action, Integer Value) { return (Action << 16) | (Value & 0xFFFF); }
+Integer TagAction(Integer Tag) { return (Tag >> 16) & 0xFFFF; }
+Integer TagValue(Integer Tag) { return Tag & 0xFFFF; }
+
+// The actions a kind of bar window never offers.
+Word UnsupportedActionsOf(TCustomdxBarControl* W) {
+  auto bits = [](std::initializer_list<Integer> L) {
+    Word r = 0;
+    for (Integer a : L) r |= static_cast<Word>(1u << a);
+    return r;
+  };
+  if (dynamic_cast<TdxBarControl*>(W)) return bits({6, 7, 8, 11});
+  if (dynamic_cast<TdxBarSubMenuControl*>(W)) return bits({5, 6, 7, 8});
+  return bits({5, 6, 7, 8, 11});
+}
+
+TPoint CursorPoint() {
+  POINT p{};
+  GetCursorPos(&p);
+  return TPoint{p.x, p.y};
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Popups
+
+VC_IMPLEMENT_CLASS(TdxBarCustomizingPopup) {}
+VC_IMPLEMENT_CLASS(TdxBarToolbarsPopup) {}
+VC_IMPLEMENT_CLASS(TdxBarQuickAccessItem) {}
+VC_IMPLEMENT_CLASS(TdxBarQuickCustItem) {}
+VC_IMPLEMENT_CLASS(TdxBarQuickCustExtButton) {}
+
+void TdxBarQuickCustItem::DoClick() {
+  TdxBarItemLink* clicked = ClickItemLink();
+  TdxBarButton::DoClick();
+  // The entry stands for a link of the toolbar: its place in the toolbar's list.
+  if (!clicked || !FToolbarLinks) return;
+  if (TdxBarItemLink* l = FToolbarLinks->GetLink(clicked->Data())) l->SetVisible(!l->Visible());
+  if (TdxBarItemControl* c = clicked->Control(); c && c->Parent()) c->Parent()->RepaintItemControl(c);
+}
+
+bool TdxBarQuickCustItemControl::ClickClosesBar() const { return false; }
+
+void TdxBarQuickCustItemControl::ControlClick(bool ByMouse) {
+  TdxBarItem* item = Item();
+  if (!item) return;
+  TObjectLinkGuard alive(item);
+  item->SetClickItemLink(ItemLink());
+  TdxBarFinally done{[item, &alive] {
+    if (alive.Alive()) item->SetClickItemLink(nullptr);
+  }};
+  TdxCustomQuickCustItemControl::ControlClick(ByMouse);
+}
+
+bool TdxBarQuickCustItemControl::IsDownNow() const {
+  auto* item = dynamic_cast<TdxBarQuickCustItem*>(Item());
+  TdxBarItemLink* own = ItemLink();
+  TdxBarItemLink* l = item && item->ToolbarLinks() && own ? item->ToolbarLinks()->GetLink(own->Data()) : nullptr;
+  return l && l->Visible();
+}
+
+void TdxBarQuickCustItemControl::CalcDrawParams(bool Full) {
+  TdxCustomQuickCustItemControl::CalcDrawParams(Full);
+  // The entries share one item: each shows its own link's state.
+  ButtonParams().Down = IsDownNow();
+}
+
+String TdxBarQuickCustItemControl::CaptionText() const {
+  auto* item = dynamic_cast<TdxBarQuickCustItem*>(Item());
+  TdxBarItemLink* own = ItemLink();
+  TdxBarItemLink* l = item && item->ToolbarLinks() && own ? item->ToolbarLinks()->GetLink(own->Data()) : nullptr;
+  return l ? l->GetEffectiveCaption() : TdxBarButtonControl::CaptionText();
+}
+
+namespace {
+const TdxBarItemControlClassRec TdxBarQuickCustItemControlClass{
+    "TdxBarQuickCustItemControl", [](TdxBarItemLink* L) -> TdxBarItemControl* { return new TdxBarQuickCustItemControl(L); }};
+const TdxBarItemControlClassRec TdxBarQuickCustExtButtonControlClass{
+    "TdxBarQuickCustExtButtonControl",
+    [](TdxBarItemLink* L) -> TdxBarItemControl* { return new TdxBarQuickCustExtButtonControl(L); }};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The link menu
+
+void TdxBarDesignController::ShowCustomizationPopup(TdxBarManager* AManager, TCustomdxBarControl* ABarControl,
+                                                    TdxBarItemLink* ALink, void (TdxBarDesignController::*Fill)(TdxBarItemLinks*)) {
+  ClosePopups();
+  ClearInternalItems();
+  SetCustomizingContext(AManager, ABarControl, ALink, ABarControl ? ABarControl->ItemLinks() : nullptr);
+  auto* popup = new TdxBarCustomizingPopup(nullptr);
+  TakePopup(popup);
+  popup->SetBarManager(AManager);
+  FCustomizingPopup = popup;
+  (this->*Fill)(popup->ItemLinks());
+  if (popup->ItemLinks()->Count() == 0) {
+    ClosePopups();
+    return;
+  }
+  if (TdxBarItemControl* c = ABarControl ? ABarControl->SelectedControl() : nullptr) c->ControlInactivate(false);
+  AManager->DoShowCustomizingPopup(popup->ItemLinks());
+  TPoint p = CursorPoint();
+  popup->PopupNoWait(p.x, p.y);
+}
+
+void TdxBarDesignController::ShowLinkMenu(TCustomdxBarControl* ABarControl, TdxBarItemLink* ALink) {
+  TdxBarManager* m = ABarControl ? ABarControl->BarManager() : nullptr;
+  if (!m) return;
+  ShowCustomizationPopup(m, ABarControl, ALink, &TdxBarDesignController::FillLinkMenu);
+}
+
+TdxBarItemLink* TdxBarDesignController::AddLinkMenuCommand(TdxBarItemLinks* Links, Integer Action, Integer Value,
+                                                           const String& Caption, bool BeginGroup,
+                                                           TdxBarButtonStyle Style, bool Down, bool Enabled,
+                                                           Integer GroupIndex) {
+  TdxBarItemLink* l = AddCommandLink(Links, TdxBarButton::StaticClass(), BeginGroup, MakeTag(Action, Value),
+                                     TNotifyEvent(this, &TdxBarDesignController::ExecuteLinkMenuCommand), Caption);
+  auto* b = l ? dynamic_cast<TdxBarButton*>(l->Item()) : nullptr;
+  if (!b) return l;
+  b->SetButtonStyle(Style);
+  if (GroupIndex) b->SetGroupIndex(GroupIndex);
+  b->SetDown(Down);
+  b->SetEnabled(Enabled);
+  return l;
+}
+
+Word TdxBarDesignController::LinkMenuActions() const {
+  TdxBarItemLink* link = CustomizingLink();
+  IdxBarSelectableItem* last = LastSelected();
+  Word actions = last ? last->SupportedActions() : (link ? link->SupportedActions() : 0);
+  TdxBarManager* m = FCustomizingManager;
+  if (m && m->IsDesigning())
+    for (IdxBarSelectableItem* s : CleanSelection(m)) actions &= s->SupportedActions();
+  return static_cast<Word>(actions & ~UnsupportedActionsOf(CustomizingBarControl()));
+}
+
+void TdxBarDesignController::FillLinkMenu(TdxBarItemLinks* Links) {
+  TdxBarItemLink* link = CustomizingLink();
+  TdxBarManager* m = FCustomizingManager;
+  if (!link || !m) return;
+  Links->BeginUpdate();
+  TdxBarFinally end{[Links] { Links->EndUpdate(); }};
+  bool designing = m->IsDesigning();
+  Word actions = LinkMenuActions();
+  auto has = [actions](Integer A) { return (actions & (1u << A)) != 0; };
+  TdxBarItem* item = link->Item();
+  if (has(baReset)) AddLinkMenuCommand(Links, baReset, 0, ResolveResString(dxSBAR_RESET), true);
+  if (has(baDelete)) {
+    TdxBarItemLink* l = AddLinkMenuCommand(Links, baDelete, 0, ResolveResString(dxSBAR_DELETE), true, bsDefault,
+                                           false, CanDeleteSelection());
+    if (l) l->Item()->SetShortCut(VK_DELETE);
+  }
+  if (has(baDeleteItem)) {
+    TdxBarItemLink* l = AddLinkMenuCommand(Links, baDeleteItem, 0, ResolveResString(dxSBAR_DELETEITEM), false,
+                                           bsDefault, false, item && item->MayDelete(1));
+    if (l) l->Item()->SetShortCut(scCtrl | VK_DELETE);
+  }
+  if (has(baDeleteLink))
+    AddLinkMenuCommand(Links, baDeleteLink, 0,
+                       ResolveResString(designing ? dxSBAR_DELETELINK : dxSBAR_DELETE), !has(baDelete));
+  if (has(baCaption)) {
+    TdxBarItemLink* l = AddCommandLink(Links, TdxBarEdit::StaticClass(), true, MakeTag(baCaption, 0), TNotifyEvent(),
+                                       ResolveResString(designing ? dxSBAR_CAPTION : dxSBAR_NAME));
+    if (auto* edit = l ? dynamic_cast<TdxBarEdit*>(l->Item()) : nullptr) {
+      edit->SetText(link->GetEffectiveCaption());
+      edit->SetOnChange(TNotifyEvent(this, &TdxBarDesignController::ApplyCaptionEdit));
+    }
+  }
+  if (has(baPaintStyle)) {
+    static const TResStringRec* const styles[] = {&dxSBAR_DEFAULTSTYLE, &dxSBAR_TEXTONLYALWAYS, &dxSBAR_TEXTONLYINMENUS,
+                                                  &dxSBAR_IMAGEANDTEXT};
+    for (Integer v = 0; v < 4; ++v)
+      AddLinkMenuCommand(Links, baPaintStyle, v, ResolveResString(*styles[v]), v == 0, bsChecked,
+                         link->UserPaintStyle() == static_cast<TdxBarPaintStyle>(v), item && item->HasPaintStyles(),
+                         -1000);
+  }
+  auto subMenu = [&](Integer Action, const TResStringRec& Caption, bool BeginGroup) -> TdxBarItemLinks* {
+    TdxBarItemLink* l = AddCommandLink(Links, TdxBarSubItem::StaticClass(), BeginGroup, MakeTag(Action, 0),
+                                       TNotifyEvent(), ResolveResString(Caption));
+    auto* sub = l ? dynamic_cast<TdxBarSubItem*>(l->Item()) : nullptr;
+    return sub ? sub->ItemLinks() : nullptr;
+  };
+  if (has(baPosition))
+    if (TdxBarItemLinks* sub = subMenu(baPosition, dxSBAR_POSITION, true))
+      for (Integer v = 0; v < 3; ++v)
+        AddLinkMenuCommand(sub, baPosition, v, GetEnumName(TypeInfo<TdxBarItemPosition>(), v), false, bsChecked,
+                           link->Position() == static_cast<TdxBarItemPosition>(v), true, -1001);
+  if (has(baViewLevels))
+    if (TdxBarItemLinks* sub = subMenu(baViewLevels, dxSBAR_VIEWLEVELS, false)) {
+      for (Integer v = 0; v < 4; ++v)
+        AddLinkMenuCommand(sub, baViewLevels, v, GetEnumName(TypeInfo<TdxBarItemViewLevel>(), v), false, bsChecked,
+                           link->ViewLevels().Contains(static_cast<TdxBarItemViewLevel>(v)));
+      AddLinkMenuCommand(sub, baViewLevels, 4, ResolveResString(dxSBAR_ALLVIEWLEVELS), true);
+      for (Integer v = 0; v < 4; ++v)
+        AddLinkMenuCommand(sub, baViewLevels, 5 + v,
+                           GetEnumName(TypeInfo<TdxBarItemViewLevel>(), v) + ResolveResString(dxSBAR_ONLY), v == 0);
+      for (Integer i = 0; i < sub->Count(); ++i)
+        if (auto* b = dynamic_cast<TdxBarButton*>(sub->GetLink(i)->Item())) b->SetCloseSubMenuOnClick(false);
+    }
+  if (has(baButtonGroup))
+    if (TdxBarItemLinks* sub = subMenu(baButtonGroup, dxSBAR_BUTTONGROUP, false)) {
+      for (Integer v = 0; v < 3; ++v)
+        AddLinkMenuCommand(sub, baButtonGroup, v, GetEnumName(TypeInfo<TdxBarButtonGroupPosition>(), v), false,
+                           bsChecked, link->ButtonGroup() == static_cast<TdxBarButtonGroupPosition>(v), true, -1002);
+      AddLinkMenuCommand(sub, baButtonGroup, 3, ResolveResString(dxSBAR_GROUP), true);
+      AddLinkMenuCommand(sub, baButtonGroup, 4, ResolveResString(dxSBAR_UNGROUP), false);
+    }
+  if (has(baBeginGroup)) {
+    auto* links = dynamic_cast<TdxBarItemLinks*>(link->Collection());
+    AddLinkMenuCommand(Links, baBeginGroup, 0, ResolveResString(dxSBAR_BEGINAGROUP), true, bsChecked,
+                       link->BeginGroup(), links && links->IndexOfLink(link) > 0);
+  }
+  if (has(baVisible))
+    AddLinkMenuCommand(Links, baVisible, 0, ResolveResString(dxSBAR_VISIBLE), !has(baBeginGroup), bsChecked,
+                       link->Visible());
+  if (has(baMostRecentlyUsed))
+    AddLinkMenuCommand(Links, baMostRecentlyUsed, 0, ResolveResString(dxSBAR_MOSTRECENTLYUSED), false, bsChecked,
+                       link->MostRecentlyUsed());
+}
+
+void TdxBarDesignController::ExecuteLinkMenuCommand(TObject* Sender) {
+  auto* c = dynamic_cast<TComponent*>(Sender);
+  TdxBarItemLink* link = CustomizingLink();
+  if (!c || !link) return;
+  Integer action = TagAction(c->Tag()), v = TagValue(c->Tag());
+  switch (action) {
+    case baReset: link->SetUserDefine(TdxBarUserDefines()); break;
+    case baDelete: DeleteSelectedObjects(0, false); return;
+    case baDeleteItem: DeleteSelectedObjects(1, false); return;
+    case baDeleteLink: FreeCustomizingLink(); return;
+    case baPaintStyle: link->SetUserPaintStyle(static_cast<TdxBarPaintStyle>(v)); break;
+    case baPosition: link->SetPosition(static_cast<TdxBarItemPosition>(v)); break;
+    case baViewLevels: {
+      TdxBarItemViewLevels levels = link->ViewLevels();
+      if (v < 4) {
+        auto l = static_cast<TdxBarItemViewLevel>(v);
+        if (levels.Contains(l))
+          levels.Exclude(l);
+        else
+          levels.Include(l);
+      } else if (v == 4) {
+        levels = TdxBarItemViewLevels() << ivlLargeIconWithText << ivlSmallIconWithText << ivlSmallIcon << ivlControlOnly;
+      } else if (v <= 8) {
+        levels = TdxBarItemViewLevels() << static_cast<TdxBarItemViewLevel>(v - 5);
+      } else {
+        break;
+      }
+      link->SetViewLevels(levels);
+      break;
+    }
+    case baButtonGroup: ApplyButtonGroup(v); return;
+    case baBeginGroup: link->SetBeginGroup(!link->BeginGroup()); break;
+    case baVisible: link->SetVisible(!link->Visible()); break;
+    case baMostRecentlyUsed: link->SetMostRecentlyUsed(!link->MostRecentlyUsed()); break;
+    default: return;
+  }
+  ApplyActionToSelection(action);
+}
+
+void TdxBarDesignController::ApplyButtonGroup(Integer Value) {
+  TdxBarItemLink* link = CustomizingLink();
+  if (!link) return;
+  if (Value <= 2) {
+    link->SetButtonGroup(static_cast<TdxBarButtonGroupPosition>(Value));
+    ApplyActionToSelection(baButtonGroup);
+    return;
+  }
+  auto* links = dynamic_cast<TdxBarItemLinks*>(link->Collection());
+  if (!links || Value > 4) return;
+  links->BeginUpdate();
+  TdxBarFinally end{[links] { links->EndUpdate(); }};
+  TdxBarItemLink* first = nullptr;
+  for (Integer i = links->Count() - 1; i >= 0; --i) {
+    TdxBarItemLink* l = links->GetLink(i);
+    if (!l->IsInSelection()) continue;
+    l->SetButtonGroup(Value == 3 ? bgpMember : bgpNone);
+    first = l;
+  }
+  if (Value == 3) (first ? first : link)->SetButtonGroup(bgpStart);
+}
+
+void TdxBarDesignController::ApplyCaptionEdit(TObject* Sender) {
+  auto* edit = dynamic_cast<TdxBarEdit*>(Sender);
+  TdxBarItemLink* link = CustomizingLink();
+  if (!edit || !link) return;
+  if (edit->Text().empty()) {
+    // The menu hides; it goes when the next one opens (the edit that asked lives in it).
+    if (TdxBarSubMenuControl* w = FPopup ? FPopup->SubMenuControl() : nullptr; w && w->HandleAllocated())
+      ShowWindow(w->Handle(), SW_HIDE);
+    ShowBarMessageBox(ResolveResString(dxSBAR_COMMANDNAMECANNOTBEBLANK), MB_OK | MB_ICONERROR);
+    return;
+  }
+  TdxBarManager* m = FCustomizingManager;
+  if (m && m->IsDesigning()) {
+    if (link->Item()) link->Item()->SetCaption(edit->Text());
+    ApplyActionToSelection(baCaption);
+    m->MarkModified();
+  } else {
+    link->SetUserCaption(edit->Text());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The toolbars popup
+
+void TdxBarDesignController::FillToolbarsList(TdxBarItemLinks* Links) {
+  FreeLinkItems(Links);
+  TdxBarManager* m = Links ? Links->BarManager() : nullptr;
+  if (!m) return;
+  for (Integer i = 0; i < m->Bars()->Count(); ++i) {
+    TdxBar* bar = m->Bars()->GetBar(i);
+    if (!bar->IsClosable() || bar->Hidden() || bar->MergedWith()) continue;
+    TdxBarItemLink* l = AddCommandLink(Links, TdxBarButton::StaticClass(), false, i, TNotifyEvent(), bar->Caption());
+    auto* b = l ? dynamic_cast<TdxBarButton*>(l->Item()) : nullptr;
+    if (!b) continue;
+    b->SetButtonStyle(bsChecked);
+    b->SetDown(bar->Visible());
+    b->SetOnClick([m](TObject* S) {
+      Integer index = static_cast<TComponent*>(S)->Tag();
+      if (index >= 0 && index < m->Bars()->Count()) {
+        TdxBar* target = m->Bars()->GetBar(index);
+        target->SetVisible(!target->Visible());
+      }
+    });
+  }
+  AddCustomizeCommand(Links, TdxBarButton::StaticClass(), true);
+}
+
+void TdxBarDesignController::ShowToolbarsPopup(TdxBarManager* AManager) {
+  if (!AManager) return;
+  ClosePopups();
+  ClearInternalItems();
+  FCustomizingManager = AManager;
+  auto* popup = new TdxBarToolbarsPopup(nullptr);
+  TakePopup(popup);
+  popup->SetBarManager(AManager);
+  FillToolbarsList(popup->ItemLinks());
+  AManager->DoShowToolbarsPopup(popup->ItemLinks());
+  if (popup->ItemLinks()->Count() == 0) {
+    ClosePopups();
+    return;
+  }
+  CloseActiveBarMenus();
+  TPoint p = CursorPoint();
+  popup->PopupNoWait(p.x, p.y);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quick customization
+
+void TdxBarDesignController::ShowQuickCustomizationPopup(TdxBarControl* ABarControl, const TRect& AMarkRect) {
+  TdxBarManager* m = ABarControl ? ABarControl->BarManager() : nullptr;
+  TdxBar* bar = ABarControl ? ABarControl->Bar() : nullptr;
+  if (!m || !bar) return;
+  ClosePopups();
+  ClearInternalItems();
+  FCustomizingManager = m;
+  auto* popup = new TdxBarQuickCustomizationPopup(nullptr);
+  TakePopup(popup);
+  popup->SetBarManager(m);
+  FQuickControl = popup;
+  TdxBarItemLinks* links = popup->ItemLinks();
+  TdxBarItemLinks* own = bar->ItemLinks();
+  // Copies of the links the toolbar could not show.
+  for (Integer i = 0; i < own->GetShowableLinkCount(); ++i) {
+    TdxBarItemLink* src = own->GetShowableLink(i);
+    TRect r = src->ItemRect();
+    bool hidden = own->GetShownIndex(src) < 0 || (src->Control() && IsRectEmpty(&r));
+    if (!hidden || !src->Item()) continue;
+    TdxBarItemLink* copy = links->AddItemLink(src->Item());
+    copy->SetSourceLink(src);
+  }
+  if (bar->AllowQuickCustomizing()) {
+    TdxBarItemLink* l = AddCommandLink(links, TdxBarQuickAccessItem::StaticClass(), true, 0, TNotifyEvent(),
+                                       ResolveResString(dxSBAR_ADDREMOVEBUTTONS));
+    if (auto* access = l ? dynamic_cast<TdxBarQuickAccessItem*>(l->Item()) : nullptr)
+      access->SetOnPopup([this, bar, access](TObject*) { FillQuickCustomizeLinks(bar, access->ItemLinks()); });
+  }
+  if (links->Count() == 0) {
+    ClosePopups();
+    return;
+  }
+  // The mark shows pressed while its popup is open.
+  TcxObjectLink* window = CreateObjectLink(ABarControl);
+  popup->OnCloseUp = [window](TObject*) {
+    if (auto* w = static_cast<TCustomdxBarControl*>(window->Ref)) w->ChangeMarkState(0);
+  };
+  popup->OnDestroyed = [window] { ReleaseObjectLink(window); };
+  ABarControl->ChangeMarkState(2);
+  TPoint o = ABarControl->ClientToScreen(TPoint{AMarkRect.left, AMarkRect.bottom});
+  popup->PopupNoWait(o.x, o.y, ABarControl);
+  PlayBarSound(0);
+}
+
+void TdxBarDesignController::FillQuickCustomizeLinks(TdxBar* ABar, TdxBarItemLinks* Links) {
+  FreeLinkItems(Links);
+  TdxBarManager* m = ABar->GetBarManager();
+  if (!m) return;
+  auto* entries = new TdxBarQuickCustItem(m);
+  RegisterInternalItem(entries);
+  // Drawn with a check while the link it stands for is visible.
+  entries->SetButtonStyle(bsChecked);
+  entries->SetToolbarLinks(ABar->ItemLinks());
+  Links->BeginUpdate();
+  TdxBarFinally end{[Links] { Links->EndUpdate(); }};
+  TdxBarItemLinks* own = ABar->ItemLinks();
+  for (Integer i = 0; i < own->Count(); ++i) {
+    TdxBarItemLink* src = own->GetLink(i);
+    // A link whose item belongs to another manager gets no entry.
+    if (!src->Item() || (src->Control() && src->Item()->BarManager() != m)) continue;
+    TdxBarItemLink* l = Links->AddItemLink(entries);
+    l->SetData(i);
+  }
+  bool reset = m->CanReset() && ABar->CanReset();
+  if (reset) {
+    TdxBarItemLink* l = AddCommandLink(Links, TdxBarQuickCustExtButton::StaticClass(), true, 0,
+                                       [ABar](TObject*) { ABar->ResetWithConfirmation(); },
+                                       ResolveResString(dxSBAR_RESETTOOLBAR));
+    (void)l;
+  }
+  AddCustomizeCommand(Links, TdxBarQuickCustExtButton::StaticClass(), !reset);
+}
+
+void TdxBarDesignController::TakePopup(TdxBarPopupMenu* APopup) {
+  FPopup.reset(APopup);
+  FNotificator->WatchComponent(APopup);
+}
+
+void TdxBarDesignController::ClosePopups() {
+  FCustomizingPopup = nullptr;
+  FQuickControl = nullptr;
+  if (std::unique_ptr<TdxBarPopupMenu> p = std::move(FPopup)) p->ClosePopup();
+}
+
+void InitializeDxBarCustomizingMenus() {
+  RegisterBarItemClass(TdxBarQuickCustItem::StaticClass(), &TdxBarQuickCustItemControlClass, false);
+  RegisterBarItemClass(TdxBarQuickCustExtButton::StaticClass(), &TdxBarQuickCustExtButtonControlClass, false);
+  RegisterBarItemClass(TdxBarQuickAccessItem::StaticClass(), &TdxBarSubItemControlClass, false);
+}

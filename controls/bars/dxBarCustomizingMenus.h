@@ -1,0 +1,89 @@
+// The menus of customizing: a link's menu, the toolbars popup and the quick customization popup
+// of a toolbar's mark, with the items and item controls they are made of.
+#pragma once
+
+#include "dxBarControls.h"
+#include "dxBarItem.h"
+#include "dxBarItemControl.h"
+#include "dxBarSubItems.h"
+
+#include <functional>
+
+// The link menu opened while customizing.
+class TdxBarCustomizingPopup : public TdxBarPopupMenu {
+  VC_DECLARE_CLASS(TdxBarCustomizingPopup, TdxBarPopupMenu)
+public:
+  using TdxBarPopupMenu::TdxBarPopupMenu;
+};
+
+// The list of toolbars with "&Customize...".
+class TdxBarToolbarsPopup : public TdxBarPopupMenu {
+  VC_DECLARE_CLASS(TdxBarToolbarsPopup, TdxBarPopupMenu)
+public:
+  using TdxBarPopupMenu::TdxBarPopupMenu;
+};
+
+// The popup of a toolbar's mark: the links the toolbar could not show and "&Add or Remove
+// Buttons".
+class TdxBarQuickCustomizationPopup : public TdxBarPopupMenu {
+public:
+  using TdxBarPopupMenu::TdxBarPopupMenu;
+  ~TdxBarQuickCustomizationPopup() override {
+    ClosePopup();
+    if (OnDestroyed) OnDestroyed();
+  }
+  std::function<void()> OnDestroyed;
+};
+
+// "&Add or Remove Buttons": its menu is filled each time it opens.
+class TdxBarQuickAccessItem : public TdxBarSubItem {
+  VC_DECLARE_CLASS(TdxBarQuickAccessItem, TdxBarSubItem)
+public:
+  explicit TdxBarQuickAccessItem(TComponent* AOwner) : TdxBarSubItem(AOwner) {}
+};
+
+// One entry per toolbar link (its index in the link's Data): checking it shows or hides the link.
+class TdxBarQuickCustItem : public TdxBarButton {
+  VC_DECLARE_CLASS(TdxBarQuickCustItem, TdxBarButton)
+public:
+  explicit TdxBarQuickCustItem(TComponent* AOwner) : TdxBarButton(AOwner) {}
+  void DoClick() override;
+  TdxBarItemLinks* ToolbarLinks() const { return FToolbarLinks; }
+  void SetToolbarLinks(TdxBarItemLinks* Value) { FToolbarLinks = Value; }
+
+private:
+  TdxBarItemLinks* FToolbarLinks = nullptr;
+};
+
+// "&Reset Toolbar" and "&Customize..." of that menu.
+class TdxBarQuickCustExtButton : public TdxBarButton {
+  VC_DECLARE_CLASS(TdxBarQuickCustExtButton, TdxBarButton)
+public:
+  explicit TdxBarQuickCustExtButton(TComponent* AOwner) : TdxBarButton(AOwner) {}
+};
+
+class TdxCustomQuickCustItemControl : public TdxBarButtonControl {
+public:
+  using TdxBarButtonControl::TdxBarButtonControl;
+};
+
+// Shows the toolbar link it stands for, checked while that link is visible; a click keeps the
+// menu open.
+class TdxBarQuickCustItemControl : public TdxCustomQuickCustItemControl {
+public:
+  using TdxCustomQuickCustItemControl::TdxCustomQuickCustItemControl;
+  bool ClickClosesBar() const override;
+  // The item learns which entry was clicked.
+  void ControlClick(bool ByMouse) override;
+  bool IsDownNow() const override;
+  void CalcDrawParams(bool Full = true) override;
+  String CaptionText() const override;
+};
+
+class TdxBarQuickCustExtButtonControl : public TdxCustomQuickCustItemControl {
+public:
+  using TdxCustomQuickCustItemControl::TdxCustomQuickCustItemControl;
+  bool IsDownNow() const override { return false; }
+};
+
+void InitializeDxBarCustomizingMenus();

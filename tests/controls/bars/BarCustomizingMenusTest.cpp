@@ -1,0 +1,265 @@
+// The customizing menus on the headless display: a link's menu while customizing, the toolbars
+// popup of a right press outside customizing, and the quick customization popup of the mark.
+#include "controls/bars/BarsTestUtil.h"
+#include "StdCtl.h"
+#include "dxBarCustomizingMenus.h"
+#include "dxBarDesignController.h"
+#include "dxBarEditItems.h"
+#include "dxBarExtItems.h"
+#include "dxBarStrs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class TMenuDesigner : public IdxBarDesigner {
+public:
+  bool AllowsComponentDeletion(TPersistent*) override { return true; }
+  void CollectDesignSelection(std::vector<TPersistent*>& AList) override { AList = Selection; }
+  Integer DesignSelectionStateOf(TPersistent* AObject) override {
+    return std::find(Selection.begin(), Selection.end(), AObject) != Selection.end() ? 1 : 0;
+  }
+  void ChangeDesignSelection(TPersistent*, Integer) override {}
+  std::vector<TPersistent*> Selection;
+};
+
+struct TMenuBoxAnswer {
+  static inline THeadlessDisplay* Display = nullptr;
+  static inline String Text;
+  static void Arm(THeadlessDisplay& ADisplay) {
+    Display = &ADisplay;
+    Text = "(no box)";
+    SetTimer(nullptr, 0, 10, &Fire);
+    AdvanceClock(20);
+  }
+  static void Fire(HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(nullptr, Id);
+    Text = MessageBoxText(FindWindow("StdCtl.MessageBox", nullptr));
+    Display->Key(VK_RETURN);
+  }
+};
+
+class BarCustomizingMenusTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(20, 20, 600, 300);
+    Manager = new TdxBarManager(Form);
+    Bar = AddBar("Standard");
+    for (const char* name : {"New", "Open", "Save", "Print"}) Bar->ItemLinks()->AddItemLink(Add(name));
+    Form->Show();
+    Pump();
+    Controller = GetBarDesignController();
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  TdxBar* AddBar(const char* Caption) {
+    TdxBar* b = Manager->Bars()->Add();
+    b->SetCaption(Caption);
+    b->SetDockingStyle(dsTop);
+    b->SetVisible(true);
+    return b;
+  }
+  TdxBarButton* Add(const char* Name) {
+    auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetName(Name);
+    b->SetCaption(Name);
+    return b;
+  }
+  void PressAt(TCustomdxBarControl* W, TdxBarItemLink* L, bool Right) {
+    TRect r = L->ItemRect();
+    TPoint p = W->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    FDisplay.MoveMouse(p.x, p.y);
+    FDisplay.Click(p.x, p.y, Right ? VK_RBUTTON : VK_LBUTTON);
+    Pump();
+  }
+  std::vector<String> Captions(TdxBarItemLinks* L) const {
+    std::vector<String> r;
+    for (Integer i = 0; L && i < L->Count(); ++i) r.push_back(L->GetLink(i)->Item()->Caption());
+    return r;
+  }
+  TdxBarItemLinks* OpenLinks() const {
+    TdxBarPopupMenu* p = Controller->OpenPopup();
+    return p && p->IsShown() ? p->ItemLinks() : nullptr;
+  }
+  // A command with the tag of a link-menu entry, as its click would pass it.
+  void RunCommand(Integer Action, Integer Value) {
+    TComponent sender(nullptr);
+    sender.SetTag((Action << 16) | Value);
+    Controller->ExecuteLinkMenuCommand(&sender);
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBar* Bar = nullptr;
+  TdxBarDesignController* Controller = nullptr;
+};
+
+// At run time the link menu of a button offers reset, delete, the name and the group start, in
+// this order (a small button its paint styles too, before the group start); the name edit renames
+// the link, and an empty name is refused with its message.
+TEST_F(BarCustomizingMenusTest, RunTimeLinkMenuOfAButton) {
+  auto* large = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+  large->SetCaption("Convert");
+  Bar->ItemLinks()->AddItemLink(large);
+  Manager->SwitchCustomizing(true);
+  Pump();
+  PressAt(Bar->GetBarControl(), Bar->ItemLinks()->GetLink(4), true);
+  ASSERT_TRUE(OpenLinks());
+  std::vector<String> want{"&Reset", "&Delete", "&Name:", "Begin a &Group"};
+  EXPECT_EQ(Captions(OpenLinks()), want);
+  TdxBarItemLink* open = Bar->ItemLinks()->GetLink(1);
+  PressAt(Bar->GetBarControl(), open, true);
+  ASSERT_TRUE(OpenLinks());
+  std::vector<String> small{"&Reset", "&Delete", "&Name:", "Defa&ult style", "&Text Only (Always)",
+                            "Text &Only (in Menus)", "Image &and Text", "Begin a &Group"};
+  EXPECT_EQ(Captions(OpenLinks()), small);
+  EXPECT_EQ(Controller->CustomizingLink(), open);
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), open);
+  auto* name = dynamic_cast<TdxBarEdit*>(OpenLinks()->GetLink(2)->Item());
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->Text(), "Open");
+  name->SetText("Open a clip");
+  EXPECT_EQ(open->UserCaption(), "Open a clip");
+  TMenuBoxAnswer::Arm(FDisplay);
+  name->SetText("");
+  EXPECT_EQ(TMenuBoxAnswer::Text, "A command name cannot be blank. Please enter a name.");
+  EXPECT_EQ(open->UserCaption(), "Open a clip");
+  // "Begin a &Group" toggles the group start; "&Delete" takes the link.
+  RunCommand(dxBarAction::baBeginGroup, 0);
+  EXPECT_TRUE(open->BeginGroup());
+  RunCommand(dxBarAction::baDeleteLink, 0);
+  EXPECT_EQ(Captions(Bar->ItemLinks()), (std::vector<String>{"New", "Save", "Print", "Convert"}));
+  Controller->ClosePopups();
+  Manager->SwitchCustomizing(false);
+}
+
+// "Group" over three selected links starts the group at the first and joins the others;
+// "Ungroup" clears them. "All" sets every view level, an " ONLY" entry leaves exactly its own.
+TEST_F(BarCustomizingMenusTest, ButtonGroupsAndViewLevels) {
+  TMenuDesigner designer;
+  Manager->SetDesigner(&designer);
+  TdxBarItemLinks* links = Bar->ItemLinks();
+  for (Integer i = 0; i < 3; ++i) designer.Selection.push_back(links->GetLink(i)->Item());
+  Controller->SetCustomizingContext(Manager, Bar->GetBarControl(), links->GetLink(2), links);
+  RunCommand(dxBarAction::baButtonGroup, 3);
+  std::vector<TdxBarButtonGroupPosition> groups;
+  for (Integer i = 0; i < links->Count(); ++i) groups.push_back(links->GetLink(i)->ButtonGroup());
+  EXPECT_EQ(groups, (std::vector<TdxBarButtonGroupPosition>{bgpStart, bgpMember, bgpMember, bgpNone}));
+  RunCommand(dxBarAction::baButtonGroup, 4);
+  for (Integer i = 0; i < links->Count(); ++i) EXPECT_EQ(links->GetLink(i)->ButtonGroup(), bgpNone);
+
+  TdxBarItemLink* l = links->GetLink(2);
+  struct TCase {
+    Integer Value;
+    TdxBarItemViewLevels Want;
+  } cases[] = {
+      {4, TdxBarItemViewLevels() << ivlLargeIconWithText << ivlSmallIconWithText << ivlSmallIcon << ivlControlOnly},
+      {5 + ivlSmallIcon, TdxBarItemViewLevels() << ivlSmallIcon},
+      {ivlControlOnly, TdxBarItemViewLevels() << ivlSmallIcon << ivlControlOnly},
+      {ivlSmallIcon, TdxBarItemViewLevels() << ivlControlOnly},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Value);
+    RunCommand(dxBarAction::baViewLevels, c.Value);
+    EXPECT_TRUE(l->ViewLevels() == c.Want);
+  }
+  EXPECT_EQ(ResolveResString(dxSBAR_ALLVIEWLEVELS), "All");
+  EXPECT_EQ(ResolveResString(dxSBAR_ONLY), " ONLY");
+  Controller->ClearCustomizingContext();
+  Manager->SetDesigner(nullptr);
+}
+
+// A right press on a toolbar outside customizing lists the toolbars but hidden, unclosable and
+// merged ones, each checked while visible, then "&Customize..."; an entry switches its bar.
+TEST_F(BarCustomizingMenusTest, ToolbarsPopupListsTheBarsAUserMaySwitch) {
+  TdxBar* format = AddBar("Format");
+  format->ItemLinks()->AddItemLink(Add("Bold"));
+  TdxBar* hidden = AddBar("Hidden");
+  hidden->SetHidden(true);
+  TdxBar* fixed = AddBar("Fixed");
+  fixed->SetAllowClose(false);
+  TdxBar* merged = AddBar("Merged");
+  merged->ItemLinks()->AddItemLink(Add("Extra"));
+  Bar->Merge(merged);
+  TdxBar* off = AddBar("Off");
+  off->SetVisible(false);
+  Pump();
+  PressAt(Bar->GetBarControl(), Bar->ItemLinks()->GetLink(0), true);
+  ASSERT_TRUE(OpenLinks());
+  std::vector<String> want{"Standard", "Format", "Off", "&Customize..."};
+  EXPECT_EQ(Captions(OpenLinks()), want);
+  auto* offEntry = dynamic_cast<TdxBarButton*>(OpenLinks()->GetLink(2)->Item());
+  ASSERT_TRUE(offEntry);
+  EXPECT_FALSE(offEntry->Down());
+  EXPECT_TRUE(dynamic_cast<TdxBarButton*>(OpenLinks()->GetLink(0)->Item())->Down());
+  EXPECT_TRUE(OpenLinks()->GetLink(3)->BeginGroup());
+  PressAt(Controller->OpenPopup()->SubMenuControl(), OpenLinks()->GetLink(2), false);
+  EXPECT_TRUE(off->Visible());
+  // Without customizing there is no last entry.
+  Manager->SetCanCustomize(false);
+  Controller->ShowToolbarsPopup(Manager);
+  ASSERT_TRUE(OpenLinks());
+  EXPECT_EQ(Captions(OpenLinks()).back(), "Off");
+  Controller->ClosePopups();
+}
+
+// The mark opens the links the toolbar could not show and "&Add or Remove Buttons"; its menu has
+// an entry per link and, without reset, "&Customize..." beginning the group; unchecking an entry
+// hides its link and keeps the menu open.
+TEST_F(BarCustomizingMenusTest, MarkOpensHiddenLinksAndAddOrRemoveButtons) {
+  for (const char* name : {"Cut", "Copy", "Paste", "Undo", "Redo", "Find", "Replace", "GoTo"})
+    Bar->ItemLinks()->AddItemLink(Add(name));
+  Bar->SetAllowReset(false);
+  Form->SetWidth(220);
+  Pump();
+  TdxBarControl* w = Bar->GetBarControl();
+  ASSERT_TRUE(w->ShowsMark());
+  RECT mark = w->MarkRect();
+  ClickAt(w, (mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+  TdxBarItemLinks* links = OpenLinks();
+  ASSERT_TRUE(links);
+  EXPECT_EQ(w->CurrentMarkState(), 2);
+  TdxBarItemLinks* own = Bar->ItemLinks();
+  std::vector<String> hidden;
+  for (Integer i = 0; i < own->Count(); ++i) {
+    TRect r = own->GetLink(i)->ItemRect();
+    if (own->GetShownIndex(own->GetLink(i)) < 0 || IsRectEmpty(&r)) hidden.push_back(own->GetLink(i)->Item()->Caption());
+  }
+  ASSERT_FALSE(hidden.empty());
+  hidden.push_back("&Add or Remove Buttons");
+  EXPECT_EQ(Captions(links), hidden);
+  EXPECT_TRUE(links->GetLink(links->Count() - 1)->BeginGroup());
+
+  TdxBarSubMenuControl* popup = Controller->OpenPopup()->SubMenuControl();
+  PressAt(popup, links->GetLink(links->Count() - 1), false);
+  auto* access = dynamic_cast<TdxBarQuickAccessItem*>(links->GetLink(links->Count() - 1)->Item());
+  ASSERT_TRUE(access);
+  TdxBarItemLinks* entries = access->ItemLinks();
+  ASSERT_EQ(entries->Count(), own->Count() + 1);
+  EXPECT_EQ(entries->GetLink(entries->Count() - 1)->Item()->Caption(), "&Customize...");
+  EXPECT_TRUE(entries->GetLink(entries->Count() - 1)->BeginGroup());
+  TCustomdxBarControl* menu = entries->BarControl();
+  ASSERT_TRUE(menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle()));
+  EXPECT_EQ(entries->GetLink(0)->Control()->CaptionText(), "New");
+  EXPECT_TRUE(static_cast<TdxBarButtonLikeControl*>(entries->GetLink(0)->Control())->IsDownNow());
+  PressAt(menu, entries->GetLink(0), false);
+  EXPECT_FALSE(own->GetLink(0)->Visible());
+  EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  auto* first = static_cast<TdxBarButtonLikeControl*>(entries->GetLink(0)->Control());
+  auto* second = static_cast<TdxBarButtonLikeControl*>(entries->GetLink(1)->Control());
+  first->CalcDrawParams();
+  second->CalcDrawParams();
+  EXPECT_FALSE(first->ButtonParams().Down);
+  EXPECT_TRUE(second->ButtonParams().Down);
+  SaveScreen(TRect{0, 0, 700, 500}, "quick-customization");
+  Controller->ClosePopups();
+  EXPECT_EQ(w->CurrentMarkState(), 0);
+}
+
+}  // namespace
