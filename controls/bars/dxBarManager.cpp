@@ -3,6 +3,7 @@
 #include "StdCtl.h"
 #include "dxBarPainters.h"
 #include "dxBarControls.h"
+#include "dxBarDesignController.h"
 #include "dxBarFinally.h"
 #include "dxBarRoutines.h"
 #include "dxBarStrs.h"
@@ -1147,6 +1148,8 @@ TdxBar* TdxBarManager::AddToolbar(bool AsMainMenu) {
     bar->SetVisible(true);
     bar->SetOneOnRow(false);
   }
+  // The new bar is what is selected now.
+  if (TdxBarDesignController* d = GetBarDesignController()) d->SelectSelectableItem(bar, 2);
   return bar;
 }
 

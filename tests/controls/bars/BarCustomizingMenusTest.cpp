@@ -119,6 +119,7 @@ TEST_F(BarCustomizingMenusTest, RunTimeLinkMenuOfAButton) {
   std::vector<String> small{"&Reset", "&Delete", "&Name:", "Defa&ult style", "&Text Only (Always)",
                             "Text &Only (in Menus)", "Image &and Text", "Begin a &Group"};
   EXPECT_EQ(Captions(OpenLinks()), small);
+  SaveScreen(TRect{0, 0, 560, 400}, "link-menu");
   EXPECT_EQ(Controller->CustomizingLink(), open);
   EXPECT_EQ(Manager->GetDesignSelectedLink(), open);
   auto* name = dynamic_cast<TdxBarEdit*>(OpenLinks()->GetLink(2)->Item());
@@ -199,6 +200,7 @@ TEST_F(BarCustomizingMenusTest, ToolbarsPopupListsTheBarsAUserMaySwitch) {
   EXPECT_FALSE(offEntry->Down());
   EXPECT_TRUE(dynamic_cast<TdxBarButton*>(OpenLinks()->GetLink(0)->Item())->Down());
   EXPECT_TRUE(OpenLinks()->GetLink(3)->BeginGroup());
+  SaveScreen(TRect{0, 0, 560, 300}, "toolbars-popup");
   PressAt(Controller->OpenPopup()->SubMenuControl(), OpenLinks()->GetLink(2), false);
   EXPECT_TRUE(off->Visible());
   // Without customizing there is no last entry.

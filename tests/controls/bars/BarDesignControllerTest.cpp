@@ -215,4 +215,15 @@ TEST_F(BarDesignControllerTest, LinksOfAnItemWithSeveralLinksNeedAYes) {
   Manager->SetDesigner(nullptr);
 }
 
+// A toolbar added by the manager becomes the only selected object.
+TEST_F(BarDesignControllerTest, AddedToolbarIsSelected) {
+  TRecordingDesigner designer;
+  Manager->SetDesigner(&designer);
+  designer.Selection = {Link(0)};
+  TdxBar* added = Manager->AddToolbar();
+  EXPECT_EQ(designer.Selection, std::vector<TPersistent*>{added});
+  EXPECT_TRUE(Controller->IsLastSelectedObject(added));
+  Manager->SetDesigner(nullptr);
+}
+
 }  // namespace
