@@ -1,5 +1,6 @@
 // The item controls of edits and combos: a real edit window, subclassed, hidden until editing;
 // keys and mouse routed between it, the item's events and the bar window; the combo's drop-down.
+#include "dxBarAccessibility.h"
 #include "dxBarEditItems.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
@@ -30,6 +31,10 @@ TPoint MapPoint(HWND From, HWND To, LPARAM LParam) {
 
 // ---------------------------------------------------------------------------------------------
 // TdxBarWinControl
+
+TdxBarItemControlAccessibilityHelper* TdxBarWinControl::CreateAccessibilityHelper() {
+  return new TdxBarWinControlAccessibilityHelper(this);
+}
 
 TdxBarWinControl::~TdxBarWinControl() {
   if (FWndProcInstance) FreeWndProc(FWndProcInstance);

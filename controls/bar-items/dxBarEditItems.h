@@ -200,6 +200,8 @@ public:
   ~TdxBarWinControl() override;
 
   bool IsWindowedControl() const override { return true; }
+  // Its key tip gives it the focus.
+  TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper() override;
   bool IsEditingNow() const override { return FEditing; }
   bool ClickFiresItem() const override { return IsRotated(); }
   bool ClickClosesBar() const override { return false; }

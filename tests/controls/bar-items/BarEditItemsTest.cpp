@@ -2,6 +2,7 @@
 // storing the text on Enter, Tab and focus loss, Escape, menu keys, the combo's list by keyboard
 // and mouse, the list's size and place, and the string combo's index and prefix rules.
 #include "controls/bars/BarsTestUtil.h"
+#include "dxBarAccessibility.h"
 #include "dxBarEditItems.h"
 #include "StdCtl.h"
 
@@ -362,6 +363,17 @@ TEST_F(BarEditItemsTest, MaxLengthLimitsTheEditWindow) {
   FDisplay.Type("abcdef");
   Pump();
   EXPECT_EQ(EditControl()->GetEditText(), "abcd");
+}
+
+// An edit's key tip gives it the focus: its part in keyboard navigation is the one of windowed
+// item controls.
+TEST_F(BarEditItemsTest, EditKeyTipStartsEditing) {
+  auto* helper = dynamic_cast<TdxBarWinControlAccessibilityHelper*>(EditControl()->AccessibilityHelper());
+  ASSERT_TRUE(helper);
+  EXPECT_TRUE(helper->DelegatesKeyTipAction());
+  helper->KeyTipAction();
+  Pump();
+  EXPECT_TRUE(EditControl()->Editing());
 }
 
 }  // namespace
