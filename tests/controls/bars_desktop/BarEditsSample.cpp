@@ -1,0 +1,105 @@
+// A form in the Office 11 look with a main menu and a toolbar holding an edit and a combo. With
+// SAMPLE_SCENE=combo the combo's list is dropped down; otherwise the File menu is open with its
+// Recent sub-menu cascading beside it.
+#include "DesktopSample.h"
+#include "dxBarControls.h"
+#include "dxBarEditItems.h"
+#include "dxBarItem.h"
+#include "dxBarSubItems.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv) {
+  TSampleDesktop desktop;
+  InitializeDxBar();
+  Application->Initialize();
+  Application->SetTitle("Edits and menus");
+  TForm* f = nullptr;
+  Application->CreateForm(f);
+  f->SetPosition(poDesigned);
+  f->SetBounds(20, 20, 600, 260);
+  f->SetCaption("Edits and menus");
+  auto* m = new TdxBarManager(f);
+  m->SetStyle(bmsOffice11);
+  auto add = [&](TClass Class, const char* Caption) {
+    auto* i = m->AddItem(Class);
+    i->SetCaption(Caption);
+    return i;
+  };
+  auto* find = static_cast<TdxBarEdit*>(add(TdxBarEdit::StaticClass(), "Find"));
+  find->SetText("holiday");
+  find->SetWidth(120);
+  auto* profile = static_cast<TdxBarCombo*>(add(TdxBarCombo::StaticClass(), "Profile"));
+  for (const char* s : {"DVD (NTSC)", "DVD (PAL)", "Web 720p", "Web 1080p", "Phone", "Audio only"})
+    profile->Items()->Add(s);
+  profile->SetItemIndex(2);
+  profile->SetWidth(140);
+  auto* file = static_cast<TdxBarSubItem*>(add(TdxBarSubItem::StaticClass(), "&File"));
+  auto* recent = static_cast<TdxBarSubItem*>(add(TdxBarSubItem::StaticClass(), "&Recent"));
+  for (const char* s : {"&Open...", "&Save"}) file->ItemLinks()->AddItemLink(add(TdxBarButton::StaticClass(), s));
+  file->ItemLinks()->AddItemLink(recent)->SetBeginGroup(true);
+  file->ItemLinks()->AddItemLink(add(TdxBarButton::StaticClass(), "E&xit"))->SetBeginGroup(true);
+  for (const char* s : {"holiday.mkv", "wedding.mp4", "concert.avi"})
+    recent->ItemLinks()->AddItemLink(add(TdxBarButton::StaticClass(), s));
+  auto bar = [&](const char* Caption, std::initializer_list<TdxBarItem*> Items) {
+    TdxBar* b = m->Bars()->Add();
+    b->SetCaption(Caption);
+    for (TdxBarItem* i : Items) b->ItemLinks()->AddItemLink(i);
+    b->SetDockingStyle(dsTop);
+    b->SetOneOnRow(true);
+    b->SetVisible(true);
+    return b;
+  };
+  TdxBar* tools = bar("Tools", {find, profile, add(TdxBarButton::StaticClass(), "&Start")});
+  TdxBar* menu = bar("Menu", {file, add(TdxBarButton::StaticClass(), "&Help")});
+  menu->SetIsMainMenu(true);
+  f->Show();
+  Application->ProcessMessages();
+
+  const char* scene = std::getenv("SAMPLE_SCENE");
+  if (scene && std::strcmp(scene, "combo") == 0) {
+    TdxBarControl* w = tools->GetBarControl();
+    auto* combo = dynamic_cast<TCustomdxBarComboControl*>(profile->Links(0)->Control());
+    if (w && combo) {
+      w->ActivateWithControl(combo);
+      w->ActivateItemControl(combo);
+      combo->SetDroppedDown(true);
+    }
+  } else {
+    TdxBarControl* w = menu->GetBarControl();
+    auto* opener = dynamic_cast<TdxBarSubItemControl*>(file->Links(0)->Control());
+    if (w && opener) {
+      w->ActivateWithControl(opener);
+      opener->OpenDropDown(false);
+      Application->ProcessMessages();
+      TCustomdxBarControl* sub = file->ItemLinks()->BarControl();
+      auto* cascade = dynamic_cast<TdxBarSubItemControl*>(recent->Links(0)->Control());
+      if (sub && cascade) {
+        sub->SelectItemControl(cascade);
+        cascade->OpenDropDown(false);
+      }
+    }
+  }
+  Application->ProcessMessages();
+  // A pixel of the window opened last (the list or the cascading menu), as the window holds it.
+  HWND shown = nullptr;
+  if (scene && std::strcmp(scene, "combo") == 0)
+    shown = profile->ListBox()->HandleAllocated() ? profile->ListBox()->Handle() : nullptr;
+  else if (TCustomdxBarControl* cascade = recent->ItemLinks()->BarControl(); cascade && cascade->HandleAllocated())
+    shown = cascade->Handle();
+  if (shown && IsWindowVisible(shown)) {
+    RECT r{};
+    GetWindowRect(shown, &r);
+    HDC dc = GetWindowDC(shown);
+    Integer x = (r.right - r.left) / 2, y = (r.bottom - r.top) - 4;
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(shown, dc);
+    std::printf("pixel %d %d %d,%d,%d\n", static_cast<int>(r.left + x), static_cast<int>(r.top + y),
+                GetRValue(c), GetGValue(c), GetBValue(c));
+  }
+  RunSample(SampleSeconds(argc, argv));
+  FinalizeDxBar();
+  return 0;
+}
