@@ -2,6 +2,7 @@
 #include "dxRibbon.h"
 #include "dxRibbonQuickAccessItems.h"
 #include "dxRibbonFormCaptionHelper.h"
+#include "dxRibbonQuickAccessBar.h"
 
 #include "dxBarHints.h"
 #include "dxBarSkin.h"
@@ -644,6 +645,65 @@ void TdxCustomRibbon::ExecutePopupMenuItem(TObject* Sender) {
 // The bars' customizing menus come later: the ribbon shows no context menu of its own yet.
 void TdxCustomRibbon::ShowCustomizePopup() {}
 
+const char* const sdxRibbonRemoveFromQuickAccessToolbar = "&Remove from Quick Access Toolbar";
+const char* const sdxRibbonAddNamedToQuickAccessToolbar = "&Add %s to Quick Access Toolbar";
+const char* const sdxRibbonAddToQuickAccessToolbar = "&Add to Quick Access Toolbar";
+const char* const sdxRibbonMoreCommands = "&More Commands...";
+const char* const sdxRibbonShowQuickAccessToolbarAbove = "&Show Quick Access Toolbar Above the Ribbon";
+const char* const sdxRibbonShowQuickAccessToolbarBelow = "&Show Quick Access Toolbar Below the Ribbon";
+const char* const sdxRibbonMinimizeRibbon = "Mi&nimize the Ribbon";
+
+void AddRibbonPopupMenuItems(TdxCustomRibbon* ARibbon, TdxRibbonPopupMenuItems AItems, TdxBarItemLinks* ALinks,
+                             const TNotifyEvent& AExecutor, TdxBarItemLink* ACustomizedLink, TObject* AData) {
+  TdxBarManager* manager = ARibbon ? ARibbon->BarManager() : nullptr;
+  if (!manager || !ALinks) return;
+  ARibbon->InternalItems()->Clear();
+  if (!AItems.Contains(rpmiItems)) ALinks->Clear();
+  auto add = [&](const String& ACaption, Integer ATag) {
+    auto* button = new TdxBarButton(manager->Owner());
+    button->SetParentComponent(manager);
+    ARibbon->InternalItems()->Add(button);
+    button->SetCaption(ACaption);
+    button->SetTag(ATag);
+    button->SetData(AData);
+    button->SetOnClick(AExecutor);
+    return ALinks->AddItemLink(button);
+  };
+  TdxRibbonQuickAccessToolbar* quick = ARibbon->QuickAccessToolbar();
+  if (AItems.Contains(rpmiQATAddRemoveItem)) {
+    TdxBarItem* item = ACustomizedLink ? ACustomizedLink->Item() : nullptr;
+    if (ACustomizedLink && quick->ContainsLink(ACustomizedLink)) {
+      add(sdxRibbonRemoveFromQuickAccessToolbar, 3);
+    } else {
+      // No item of this system names itself for the quick access toolbar.
+      const String name;
+      TdxBarItemLink* l = add(name.empty() ? String(sdxRibbonAddToQuickAccessToolbar)
+                                           : Format(sdxRibbonAddNamedToQuickAccessToolbar, name),
+                              3);
+      bool held = false;
+      if (item && quick->Toolbar())
+        for (Integer i = 0; i < quick->Toolbar()->ItemLinks()->Count(); ++i)
+          held = held || quick->Toolbar()->ItemLinks()->GetLink(i)->Item() == item;
+      l->Item()->SetEnabled(item && ARibbon->IsQuickAccessToolbarShown() && !held);
+    }
+  }
+  const bool hadLinks = ALinks->Count() > 0;
+  if (AItems.Contains(rpmiMoreCommands)) add(sdxRibbonMoreCommands, 1)->SetBeginGroup(hadLinks);
+  if (AItems.Contains(rpmiQATPosition))
+    add(quick->Position() == qtpBelowRibbon ? sdxRibbonShowQuickAccessToolbarAbove
+                                            : sdxRibbonShowQuickAccessToolbarBelow,
+        2)
+        ->SetBeginGroup(!AItems.Contains(rpmiMoreCommands) && hadLinks);
+  if (AItems.Contains(rpmiMinimizeRibbon)) {
+    TdxBarItemLink* l = add(sdxRibbonMinimizeRibbon, 4);
+    l->SetBeginGroup(true);
+    auto* button = static_cast<TdxBarButton*>(l->Item());
+    button->SetButtonStyle(bsChecked);
+    button->SetDown(!ARibbon->ShowTabGroups());
+    button->SetEnabled(ARibbon->VisibleTabCount() > 0);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Event slots
 
@@ -847,11 +907,13 @@ void InitializedxRibbon() {
   // Added to the quick access toolbar by its own entry, not from the item list.
   RegisterBarItemClass(TdxRibbonQuickAccessGroupButton::StaticClass(), &TdxRibbonQuickAccessGroupButtonControlClass,
                        false);
+  InitializedxRibbonQuickAccessBar();
 }
 
 void FinalizedxRibbon() {
   if (GRibbonUnitCount == 0 || --GRibbonUnitCount > 0) return;
   RemoveRibbonMouseHook();
+  FinalizedxRibbonQuickAccessBar();
   if (GetBarItemList()) UnregisterBarItemClass(TdxRibbonQuickAccessGroupButton::StaticClass());
   UnRegisterClasses({TdxRibbonQuickAccessGroupButton::StaticClass(), TdxRibbonTab::StaticClass(),
                      TdxRibbon::StaticClass()});

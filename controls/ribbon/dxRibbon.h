@@ -42,6 +42,7 @@ class TdxRibbonGroupsDockControlSite;
 class TdxRibbonGroupBarControl;
 class TdxRibbonQuickAccessDockControl;
 class TdxRibbonQuickAccessBarControl;
+class TdxRibbonQuickAccessPainter;
 // Come with the ribbon's periphery (popups, menus, form caption).
 class TdxRibbonTabGroupsPopupWindow;
 class TdxRibbonFormCaptionHelper;
@@ -346,6 +347,8 @@ public:
   // The toolbar's group button forgets it (AClear) or repaints.
   void ReleaseGroupButton(TdxBar* AToolbar, bool AClear);
   void Relayout();
+  // The quick access toolbar's entries of its customize menu.
+  void BuildPopupMenu(TdxBarItemLinks* ALinks);
 
 protected:
   TPersistent* GetOwner() const override;
@@ -366,9 +369,13 @@ class TdxRibbonQuickAccessDockControl : public TdxBarDockControl {
   VC_DECLARE_CLASS(TdxRibbonQuickAccessDockControl, TdxBarDockControl)
 public:
   explicit TdxRibbonQuickAccessDockControl(TdxCustomRibbon* ARibbon);
+  ~TdxRibbonQuickAccessDockControl() override;
   TdxCustomRibbon* Ribbon() const { return FRibbon; }
   void ArrangeRows() override;
+  void ArrangeRow(Integer RowIndex, Integer Length) override;
+  // Its own quick access painter, made for the ribbon on first use.
   TdxBarPainter* Painter() const override;
+  TdxBarControlClass BarControlClass() const override;
   virtual void VisibilityChanged();
 
 protected:
@@ -376,6 +383,7 @@ protected:
 
 private:
   TdxCustomRibbon* FRibbon;
+  mutable std::unique_ptr<TdxRibbonQuickAccessPainter> FPainter;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -754,6 +762,8 @@ public:
   TdxRibbonFormCaptionHelper* FormCaptionHelper() const { return FFormCaptionHelper; }
   TcxEventHandlerCollection& SchemeChangeHandlers() { return FSchemeChangeHandlers; }
   Integer LockCount() const { return FLockCount; }
+  // The entries the context menus were last built with; they live until the next build.
+  TComponentList* InternalItems() const { return FInternalItems.get(); }
 
   // Properties
   TdxRibbonApplicationButton* ApplicationButton() const { return FApplicationButton.get(); }
@@ -904,6 +914,19 @@ public:
 // ---------------------------------------------------------------------------------------------
 // Routines of the unit
 
+// The ribbon's context menu entries named by AItems, made on the ribbon's bar manager and kept as
+// its internal items, appended to ALinks (cleared first unless AItems holds rpmiItems); each runs
+// AExecutor. ACustomizedLink is the link whose customize menu is built (none outside customizing).
+void AddRibbonPopupMenuItems(TdxCustomRibbon* ARibbon, TdxRibbonPopupMenuItems AItems, TdxBarItemLinks* ALinks,
+                             const TNotifyEvent& AExecutor, TdxBarItemLink* ACustomizedLink = nullptr,
+                             TObject* AData = nullptr);
+extern const char* const sdxRibbonRemoveFromQuickAccessToolbar;
+extern const char* const sdxRibbonAddNamedToQuickAccessToolbar;
+extern const char* const sdxRibbonAddToQuickAccessToolbar;
+extern const char* const sdxRibbonMoreCommands;
+extern const char* const sdxRibbonShowQuickAccessToolbarAbove;
+extern const char* const sdxRibbonShowQuickAccessToolbarBelow;
+extern const char* const sdxRibbonMinimizeRibbon;
 // Closes and frees the ribbon's groups popup (dxRibbonPopups.cpp).
 void FreeTabGroupsPopupWindow(TdxRibbonTabGroupsPopupWindow*& APopup);
 // Moves a bar into a dock control, hiding it around the move (kept visible state restored).

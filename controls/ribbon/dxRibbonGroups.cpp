@@ -66,9 +66,7 @@ TdxRibbonGroupBarControl* TdxRibbonGroupBarControlViewInfo::BarControl() const {
   return static_cast<TdxRibbonGroupBarControl*>(TCustomdxBarControlViewInfo::BarControl());
 }
 
-void TdxRibbonGroupBarControlViewInfo::Recalculate() {
-  if (TdxRibbonGroupsDockControl* d = BarControl()->GroupsDockControl()) d->GroupChanged();
-}
+void TdxRibbonGroupBarControlViewInfo::Recalculate() { BarControl()->LayoutChanged(); }
 
 void TdxRibbonGroupBarControlViewInfo::CalculateInit() {
   ResetContents();
@@ -257,7 +255,11 @@ TdxRibbonGroupBarControl::TdxRibbonGroupBarControl(TdxBarManager* ABarManager, T
   FViewInfo.reset(CreateViewInfo());
 }
 
-TdxRibbonGroupBarControl::~TdxRibbonGroupBarControl() = default;
+TdxRibbonGroupBarControl::~TdxRibbonGroupBarControl() { FreeCollapsedPopup(); }
+
+void TdxRibbonGroupBarControl::LayoutChanged() {
+  if (TdxRibbonGroupsDockControl* d = GroupsDockControl()) d->GroupChanged();
+}
 
 TdxRibbonGroupsDockControl* TdxRibbonGroupBarControl::GroupsDockControl() const {
   if (TdxRibbonGroupsDockControl* d = dynamic_cast<TdxRibbonGroupsDockControl*>(DockControl())) return d;

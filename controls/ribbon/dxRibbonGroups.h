@@ -13,6 +13,7 @@
 
 class TdxRibbonGroupBarControl;
 class TdxRibbonGroupsDockControl;
+class TdxRibbonCollapsedGroupPopupBarControl;
 
 // ---------------------------------------------------------------------------------------------
 // Group bar control
@@ -146,16 +147,26 @@ public:
 
   // Where a collapsed group's popup opens (screen coordinates).
   void AdjustPopupPosition(TPoint& Pos, Integer AHeight) const;
+  // The group's items need a new layout: the dock control lays out the tab.
+  virtual void LayoutChanged();
+  // A collapsed group drops its items down at full size in a popup under it (above it when the
+  // work area ends too soon); the keyboard starts on the popup's first item.
+  virtual void ShowCollapsedPopup(bool AByMouse);
+  TdxRibbonCollapsedGroupPopupBarControl* CollapsedPopup() const;
+  void CollapsedPopupClosed();
 
 protected:
   void Dispatch(TMessage& Message) override;
+  void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
   void Paint() override;
   virtual void PaintNonClientArea(HDC DC);
   virtual void PaintClientArea(TCanvas* ACanvas);
 
 private:
   void PaintCaptionButtons(HDC DC);
+  void FreeCollapsedPopup();
   TRect FCaptionButtonsBounds{};
+  TdxRibbonCollapsedGroupPopupBarControl* FCollapsedPopup = nullptr;
 };
 
 extern const TdxBarControlClassRec TdxRibbonGroupBarControlClassOf;

@@ -232,9 +232,11 @@ bool TdxRibbonQuickAccessToolbar::HasGroupButtonFor(TdxBar* AToolbar) const {
 
 bool TdxRibbonQuickAccessToolbar::ContainsLink(TdxBarItemLink* ALink) const {
   if (!ALink || !FToolbar) return false;
+  // A copy made for a menu counts by the link it stands for.
+  TdxBarItemLink* source = ALink->GetSourceLink();
   TdxBarItemLinks* links = FToolbar->ItemLinks();
   for (Integer i = 0; i < links->Count(); ++i)
-    if (links->GetLink(i) == ALink) return true;
+    if (links->GetLink(i) == ALink || (source && links->GetLink(i) == source)) return true;
   return false;
 }
 

@@ -79,6 +79,8 @@ void TdxRibbonPainter::PaintBackground(TcxCanvas* ACanvas, const TRect& R) {
   HDC dc = ACanvas->Handle();
   if (vi->HasQuickAccessToolbar() && !vi->IsQuickAccessToolbarBelow() && !vi->HasCaption()) {
     const Integer split = vi->QuickAccessToolbarBounds().bottom;
+    // The band's pieces leave its edges free: the ribbon's colour shows there, not the buffer.
+    scheme->FillPart10065(dc, TRect{R.left, R.top, R.right, split});
     scheme->DrawQuickAccessToolbarBackground(dc, TRect{R.left, R.top, R.right, split}, !vi->UsesGlass(), true,
                                              vi->HasApplicationButton(), false, false);
     scheme->FillPart10065(dc, TRect{R.left, split, R.right, R.bottom});

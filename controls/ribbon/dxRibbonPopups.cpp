@@ -3,6 +3,8 @@
 
 #include "cxGeometry.h"
 #include "dxRibbonGroups.h"
+#include "dxBarAccessibility.h"
+#include "dxBarFinally.h"
 #include "dxRibbonPainter.h"
 
 VC_IMPLEMENT_CLASS(TdxRibbonTabGroupsPopupWindow) {}
@@ -190,4 +192,168 @@ void FreeTabGroupsPopupWindow(TdxRibbonTabGroupsPopupWindow*& APopup) {
   if (!popup) return;
   if (IsPopupWindowOpen(popup)) popup->ClosePopup();
   delete popup;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collapsed group popup
+
+VC_IMPLEMENT_CLASS(TdxRibbonCollapsedGroupPopupBarControl) {}
+
+TdxRibbonCollapsedGroupPopupBarControl::TSourceState TdxRibbonCollapsedGroupPopupBarControl::LockSource(
+    TCustomdxBarControl* AOpener, TdxBar* ASourceBar) {
+  TdxBarManager* m = AOpener->BarManager();
+  if (m) m->BeginUpdate();
+  return TSourceState{m, ASourceBar ? ASourceBar->ItemLinks()->BarControl() : nullptr};
+}
+
+TdxRibbonCollapsedGroupPopupBarControl::TdxRibbonCollapsedGroupPopupBarControl(TCustomdxBarControl* AOpener,
+                                                                               TdxBar* ASourceBar)
+    : TdxRibbonCollapsedGroupPopupBarControl(AOpener, ASourceBar, LockSource(AOpener, ASourceBar)) {}
+
+TdxRibbonCollapsedGroupPopupBarControl::TdxRibbonCollapsedGroupPopupBarControl(TCustomdxBarControl* AOpener,
+                                                                               TdxBar* ASourceBar,
+                                                                               TSourceState ASource)
+    : TdxRibbonGroupBarControl(AOpener->BarManager(), ASourceBar), FOpener(AOpener) {
+  TdxBarFinally unlock{[m = ASource.Manager] {
+    if (m) m->EndUpdate();
+  }};
+  // The group's links stay with the group's window and keep their item controls.
+  if (FItemLinks) {
+    if (FItemLinks->BarControl() == this) FItemLinks->SetBarControl(ASource.LinksWindow);
+    FItemLinks = nullptr;
+  }
+  // Copies of the group's links, shown here.
+  FPopupLinks = std::make_unique<TdxBarItemLinks>(ASource.Manager, nullptr);
+  FPopupLinks->SetInternal(true);
+  if (ASourceBar)
+    for (Integer i = 0; i < ASourceBar->ItemLinks()->Count(); ++i) {
+      TdxBarItemLink* source = ASourceBar->ItemLinks()->GetLink(i);
+      if (!source->Item()) continue;
+      TdxBarItemLink* copy = FPopupLinks->AddItemLink(source->Item());
+      copy->Assign(source);
+      copy->SetSourceLink(source);
+    }
+  AssignItemLinks(FPopupLinks.get());
+  // Laid out as a docked group, shown as a window of its own.
+  ChangeDockingStyle(dsTop);
+  SetParentBar(AOpener);
+  CreateItemControls();
+  UpdateDoubleBuffering();
+}
+
+TdxRibbonCollapsedGroupPopupBarControl::~TdxRibbonCollapsedGroupPopupBarControl() {
+  SetActiveState(false);
+  if (FShadow) FShadow->UpdateVisible(false);
+  DestroyItemControls();
+  AssignItemLinks(nullptr);
+  FPopupLinks.reset();
+  SetParentBar(nullptr);
+}
+
+TdxCustomRibbon* TdxRibbonCollapsedGroupPopupBarControl::Ribbon() const {
+  if (auto* group = dynamic_cast<TdxRibbonCustomBarControl*>(FOpener)) return group->Ribbon();
+  return TdxRibbonGroupBarControl::Ribbon();
+}
+
+bool TdxRibbonCollapsedGroupPopupBarControl::IsOwnerWindow(HWND Wnd) const {
+  return FOpener->HandleAllocated() && Wnd == FOpener->Handle();
+}
+
+void TdxRibbonCollapsedGroupPopupBarControl::CreateParams(TCreateParams& Params) {
+  TdxRibbonGroupBarControl::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  Params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  Params.WndParent = nullptr;
+  if (TdxBarManager* m = BarManager())
+    if (auto* owner = dynamic_cast<TWinControl*>(m->Owner()); owner && owner->HandleAllocated())
+      Params.WndParent = owner->Handle();
+}
+
+void TdxRibbonCollapsedGroupPopupBarControl::LayoutChanged() {
+  TdxRibbonGroupBarControlViewInfo* vi = GroupViewInfo();
+  vi->CalculateInit();
+  TdxBarFinally done{[vi] { vi->CalculateDone(); }};
+  vi->Calculate();
+}
+
+TSize TdxRibbonCollapsedGroupPopupBarControl::PopupSize() {
+  HandleNeeded();
+  LayoutChanged();
+  return GroupViewInfo()->GetSize();
+}
+
+TRect TdxRibbonCollapsedGroupPopupBarControl::PopupOwnerRect() const {
+  RECT r{};
+  if (FOpener->HandleAllocated()) GetWindowRect(FOpener->Handle(), &r);
+  return r;
+}
+
+void TdxRibbonCollapsedGroupPopupBarControl::ShowAsPopup(TPoint APoint, bool AByMouse) {
+  TObjectLinkGuard self(this);
+  const TSize size = PopupSize();
+  SetOwnerBounds(PopupOwnerRect());
+  SetBounds(APoint.x, APoint.y, size.cx, size.cy);
+  LayoutChanged();
+  SetActiveState(true);
+  SetVisible(true);
+  if (!self.Alive()) return;
+  Invalidate();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  if (!AByMouse || (nav && nav->KeyboardNavigating()))
+    if (TdxBarItemControl* first = FirstSelectableControl()) SelectItemControl(first);
+}
+
+void TdxRibbonCollapsedGroupPopupBarControl::DoCloseBar() {
+  TObjectLinkGuard self(this);
+  TCustomdxBarControl* opener = FOpener;
+  TdxRibbonGroupBarControl::DoCloseBar();
+  if (!self.Alive()) return;
+  SetVisible(false);
+  if (FShadow) FShadow->UpdateVisible(false);
+  if (auto* group = dynamic_cast<TdxRibbonGroupBarControl*>(opener); group && IsBarControlAlive(group))
+    group->CollapsedPopupClosed();
+}
+
+// The collapsed group's side.
+
+TdxRibbonCollapsedGroupPopupBarControl* TdxRibbonGroupBarControl::CollapsedPopup() const {
+  return FCollapsedPopup && IsBarControlAlive(FCollapsedPopup) ? FCollapsedPopup : nullptr;
+}
+
+void TdxRibbonGroupBarControl::FreeCollapsedPopup() {
+  TdxRibbonCollapsedGroupPopupBarControl* popup = CollapsedPopup();
+  FCollapsedPopup = nullptr;
+  delete popup;
+}
+
+void TdxRibbonGroupBarControl::ShowCollapsedPopup(bool AByMouse) {
+  if (TdxRibbonCollapsedGroupPopupBarControl* open = CollapsedPopup(); open && open->Visible()) {
+    open->CloseBar();
+    return;
+  }
+  FreeCollapsedPopup();
+  if (!Collapsed() || !Bar() || !HandleAllocated()) return;
+  ChangeMarkState(2);
+  FCollapsedPopup = new TdxRibbonCollapsedGroupPopupBarControl(this, Bar());
+  const TSize size = FCollapsedPopup->PopupSize();
+  RECT group{};
+  GetWindowRect(Handle(), &group);
+  TPoint p{group.left, group.bottom};
+  AdjustPopupPosition(p, size.cy);
+  FCollapsedPopup->ShowAsPopup(p, AByMouse);
+}
+
+void TdxRibbonGroupBarControl::CollapsedPopupClosed() {
+  ChangeMarkState(0);
+  Invalidate();
+}
+
+void TdxRibbonGroupBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl,
+                                             TPoint P) {
+  TdxBarManager* m = BarManager();
+  if (Collapsed() && Button == mbLeft && !(m && m->IsCustomizing())) {
+    ShowCollapsedPopup(true);
+    return;
+  }
+  TdxRibbonCustomBarControl::ItemMouseDown(Button, Shift, AControl, P);
 }

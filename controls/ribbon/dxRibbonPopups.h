@@ -4,6 +4,7 @@
 
 #include "cxContainer.h"
 #include "dxRibbon.h"
+#include "dxRibbonGroups.h"
 
 class TdxBarShadow;
 
@@ -44,4 +45,47 @@ private:
   TdxCustomRibbon* FRibbon;
   std::unique_ptr<TdxBarShadow> FShadow;
   bool FShown = false;
+};
+
+// A group's items at full size in a popup of their own: a collapsed group's drop-down, and the
+// drop-down of a group button on the quick access toolbar. The popup shows copies of the group's
+// links and lives only while it is open.
+class TdxRibbonCollapsedGroupPopupBarControl : public TdxRibbonGroupBarControl {
+  VC_DECLARE_CLASS(TdxRibbonCollapsedGroupPopupBarControl, TdxRibbonGroupBarControl)
+public:
+  // AOpener is the bar control it opens from, ASourceBar the group's toolbar.
+  TdxRibbonCollapsedGroupPopupBarControl(TCustomdxBarControl* AOpener, TdxBar* ASourceBar);
+  ~TdxRibbonCollapsedGroupPopupBarControl() override;
+
+  TdxCustomRibbon* Ribbon() const override;
+  TCustomdxBarControl* Opener() const { return FOpener; }
+  bool IsTemporaryBar() const override { return true; }
+  bool IsPopupLike() const override { return true; }
+  bool CanBeActive() const override { return true; }
+  bool CanDragBar() const override { return false; }
+  bool IsOwnerWindow(HWND Wnd) const override;
+  // Laid out on its own, never collapsed.
+  void LayoutChanged() override;
+  // The group laid out at full size; the window is made first.
+  TSize PopupSize();
+  // The opener's window rectangle on the screen.
+  TRect PopupOwnerRect() const;
+  // Shows the popup with its top-left at the point and takes the keyboard's part.
+  virtual void ShowAsPopup(TPoint APoint, bool AByMouse);
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void DoCloseBar() override;
+
+private:
+  // The base takes the source bar's links for a moment: under the manager's lock, and given back
+  // to the window that showed them.
+  struct TSourceState {
+    TdxBarManager* Manager;
+    TCustomdxBarControl* LinksWindow;
+  };
+  static TSourceState LockSource(TCustomdxBarControl* AOpener, TdxBar* ASourceBar);
+  TdxRibbonCollapsedGroupPopupBarControl(TCustomdxBarControl* AOpener, TdxBar* ASourceBar, TSourceState ASource);
+  TCustomdxBarControl* FOpener;
+  std::unique_ptr<TdxBarItemLinks> FPopupLinks;
 };

@@ -5,6 +5,7 @@
 #include "cxGeometry.h"
 #include "dxBarRoutines.h"
 #include "dxRibbonPainter.h"
+#include "dxRibbonQuickAccessBar.h"
 
 namespace {
 
@@ -117,8 +118,11 @@ void TdxRibbonViewInfo::CalculateApplicationButton() {
 }
 
 TSize TdxRibbonViewInfo::GetQuickAccessToolbarSize() {
-  // The toolbar's bar control measures itself once the quick access side exists.
-  return TSize{0, 0};
+  TdxBar* toolbar = FRibbon->QuickAccessToolbar()->Toolbar();
+  auto* bar = toolbar ? dynamic_cast<TdxRibbonQuickAccessBarControl*>(toolbar->GetBarControl()) : nullptr;
+  if (!bar) return TSize{0, 0};
+  const TRect m = GetQuickAccessToolbarMargins();
+  return bar->GetSizeForWidth(GetQuickAccessToolbarMaxWidth() - m.left - m.right);
 }
 
 Integer TdxRibbonViewInfo::GetQuickAccessToolbarOverlap() const { return HasApplicationButton() ? 14 : 0; }

@@ -1,11 +1,15 @@
 // A sample form of the ribbon: ribbonsample [Blue|Black|Silver] [--strip] [--minimized] [--keytips]
-//                                           [--mdi] [--dock] [--width N] [--png FILE]
+//                                           [--mdi] [--dock] [--quick N] [--below] [--mark]
+//                                           [--collapsed] [--width N] [--png FILE]
 // --strip shows the main window's configuration (no tab headers, one tab of three groups of large
 // buttons); --minimized hides the groups and opens the second tab's groups as a popup; --keytips
 // shows the key tips of the tabs and the active tab's groups; --mdi makes the form a frame with a
 // main menu bar and three document children, the last one maximized; --dock puts a dock site panel
 // at the form's left with two tool windows docked into it and a third control floating in its host
-// form; --png draws the form off-screen and writes its picture instead of showing it.
+// form; --quick shows a quick access toolbar of N buttons (--below under the ribbon) and --mark
+// presses its mark; --collapsed opens the popup of the last collapsed group (give a small --width);
+// --png draws the form off-screen and writes its picture, with the screen below it where popups
+// open, instead of showing it.
 #include "Units.h"
 
 #include "HeadlessDisplay.h"
@@ -15,6 +19,8 @@
 #include "dxRibbonKeyTips.h"
 #include "RzPanel.h"
 #include "StdCtrls.h"
+#include "dxRibbonPopups.h"
+#include "dxRibbonQuickAccessBar.h"
 #ifdef RIBBONSAMPLE_QT
 #include "QtDisplay.h"
 #endif
@@ -177,10 +183,26 @@ void AddDocking(TForm* Form) {
                               Form->Top() + 150});
 }
 
+// A quick access toolbar of that many small buttons.
+void AddQuickAccessToolbar(TdxBarManager* Manager, TdxRibbon* Ribbon, Integer Count, bool Below) {
+  TdxBar* bar = Manager->AddToolbar();
+  bar->SetCaption("Quick Access");
+  const char* names[] = {"Save", "Undo", "Redo", "Print", "Open", "New", "Mail", "Find"};
+  for (Integer i = 0; i < Count; ++i) {
+    auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetCaption(String(names[i % 8]) + (i >= 8 ? " " + IntToStr(i / 8 + 1) : String()));
+    b->SetImageIndex(i % 6);
+    bar->ItemLinks()->AddItemLink(b);
+  }
+  bar->SetVisible(true);
+  Ribbon->QuickAccessToolbar()->SetToolbar(bar);
+  if (Below) Ribbon->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
+}
+
 bool WritePicture(THeadlessDisplay& Display, TForm* Form, const std::string& File) {
   TRasterImage image;
-  image.Width = Form->Width();
-  image.Height = Form->Height();
+  image.Width = Form->Width() + 240;
+  image.Height = Form->Height() + 240;
   image.Pixels.resize(size_t(image.Width) * image.Height);
   for (Integer y = 0; y < image.Height; ++y)
     for (Integer x = 0; x < image.Width; ++x)
@@ -197,7 +219,8 @@ bool WritePicture(THeadlessDisplay& Display, TForm* Form, const std::string& Fil
 int main(int argc, char** argv) {
   String scheme = "Blue";
   bool strip = false, minimized = false, keytips = false, mdi = false, dock = false;
-  Integer width = 760;
+  bool below = false, mark = false, collapsed = false;
+  Integer width = 760, quick = -1;
   std::string png;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--strip"))
@@ -210,6 +233,14 @@ int main(int argc, char** argv) {
       mdi = true;
     else if (!std::strcmp(argv[i], "--dock"))
       dock = true;
+    else if (!std::strcmp(argv[i], "--quick") && i + 1 < argc)
+      quick = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--below"))
+      below = true;
+    else if (!std::strcmp(argv[i], "--mark"))
+      mark = true;
+    else if (!std::strcmp(argv[i], "--collapsed"))
+      collapsed = true;
     else if (!std::strcmp(argv[i], "--width") && i + 1 < argc)
       width = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
@@ -238,6 +269,7 @@ int main(int argc, char** argv) {
     TForm* form = BuildForm(scheme, strip, width);
     auto* ribbon = static_cast<TdxRibbon*>(form->FindComponent("Ribbon"));
     if (minimized) ribbon->SetShowTabGroups(false);
+    if (quick >= 0) AddQuickAccessToolbar(static_cast<TdxBarManager*>(ribbon->BarManager()), ribbon, quick, below);
     if (mdi) {
       form->SetFormStyle(fsMDIForm);
       form->SetHeight(480);
@@ -247,6 +279,16 @@ int main(int argc, char** argv) {
     if (mdi) AddDocuments(form);
     if (dock) AddDocking(form);
     for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    if (mark && ribbon->QuickAccessToolbar()->Toolbar())
+      if (auto* bar = dynamic_cast<TdxRibbonQuickAccessBarControl*>(ribbon->QuickAccessToolbar()->Toolbar()->GetBarControl()))
+        bar->ShowMarkPopup(true);
+    if (collapsed && ribbon->ActiveTab())
+      if (auto* groups = dynamic_cast<TdxRibbonGroupsDockControl*>(ribbon->ActiveTab()->DockControl()))
+        for (Integer i = groups->GroupsViewInfo()->GroupCount() - 1; i >= 0; --i)
+          if (TdxRibbonGroupBarControl* g = groups->GroupsViewInfo()->GroupBarControl(i); g && g->Collapsed()) {
+            g->ShowCollapsedPopup(true);
+            break;
+          }
     std::unique_ptr<TdxRibbonKeyTipWindows> tips;
     if (minimized && ribbon->Tabs()->Count() > 1) {
       ribbon->Tabs()->Items(1)->SetActive(true);

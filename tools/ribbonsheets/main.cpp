@@ -93,6 +93,15 @@ bool DrawShaped(Canvas& c, std::vector<bool>& painted, int base, int x, int y, i
     case 10079:
       img.Fill(Polygon({{0, 0}, {float(w), 0}, {w / 2.0f, float(h)}}), state == 1 ? Hex(0x8D8D8D) : glyph);
       break;
+    case 10389:  // the quick access toolbar's customize mark: a bar over an arrow pointing down
+      img.FillRect(RectF{1, 0, float(w) - 1, 1}, glyph);
+      img.Fill(Polygon({{0.5f, 3}, {float(w) - 0.5f, 3}, {w / 2.0f, float(h)}}), glyph);
+      break;
+    case 10052:  // a group button's glyph: a small group with its caption band
+      img.FillRect(all, Hex(p.GroupLight));
+      img.Fill(InnerStroke(RoundRect(all, 0), 1), border);
+      img.FillRect(RectF{1, float(h) - 5, float(w) - 1, float(h) - 1}, Hex(p.Band));
+      break;
     case 10080:  // arrow to the right
       img.Fill(Polygon({{0, 0}, {float(w), h / 2.0f}, {0, float(h)}}), glyph);
       break;
@@ -144,6 +153,25 @@ bool DrawShaped(Canvas& c, std::vector<bool>& painted, int base, int x, int y, i
       for (int yy = 0; yy < 9 && yy < h; ++yy)
         for (int xx = 0; xx < 9 && xx < w; ++xx)
           if (mask[yy][xx] == '#') img.At(xx, yy) = ink;
+      break;
+    }
+    case 10059:  // the quick access band's left cap (wide and narrow) and its stretched middle with
+    case 10061:  // the right cap: one band, so the pieces meet without lines and the middle that
+    case 10063: {  // stretches is one colour (the left cap shares its first columns)
+      const Rgba top = Lighten(body, 0.25f), bottom = body;
+      img.FillRect(all, Gradient(all, true, {{0, top}, {1, bottom}}));
+      img.FillRect(RectF{0, 0, float(w), 1}, light);
+      img.FillRect(RectF{0, float(h) - 1, float(w), float(h)}, border);
+      if (base == 10063) {
+        const float cap = float(w) - 13;
+        img.Fill(RoundRectCorners(RectF{cap - 8, 0, float(w) - 0.5f, float(h)}, 0, 8, 8, 0), body);
+        img.Fill(InnerStroke(RoundRectCorners(RectF{cap - 8, 0.5f, float(w) - 0.5f, float(h) - 0.5f}, 0, 8, 8, 0), 1),
+                 border);
+        img.FillRect(RectF{0, 0, cap - 7, float(h)}, Gradient(all, true, {{0, top}, {1, bottom}}));
+        img.FillRect(RectF{0, float(h) - 1, cap - 7, float(h)}, border);
+      } else {
+        img.FillRect(RectF{0, 0, 1, float(h)}, border);
+      }
       break;
     }
     default: return false;

@@ -281,8 +281,10 @@ TEST_F(RibbonModelTest, TheQuickAccessToolbarDocksIntoItsDockControlWhichHidesWi
   r->QuickAccessToolbar()->SetToolbar(quick);
   EXPECT_EQ(dock, quick->DockControl());
   EXPECT_TRUE(dock->Visible());
-  // Above the ribbon the toolbar's cell (4 above, 5 below an empty bar) pushes the tab row down.
-  EXPECT_EQ(plain + 9, r->Height());
+  // Above the ribbon the toolbar's cell (4 above, 5 below the bar, one item row high) pushes the
+  // tab row down.
+  EXPECT_EQ(r->RowHeight(), r->ViewInfo()->QuickAccessToolbarSize().cy);
+  EXPECT_EQ(plain + 9 + r->RowHeight(), r->Height());
   r->QuickAccessToolbar()->SetVisible(false);
   EXPECT_FALSE(dock->Visible());
   EXPECT_EQ(plain, r->Height());

@@ -192,4 +192,88 @@ TEST_F(RibbonPopups, OtherWindowsCloseThePopupUnlessTheRibbonSaysNo) {
   DestroyWindow(other);
 }
 
+// A ribbon of one tab with groups of large buttons, on a form that wide.
+TdxRibbon* WideGroupsRibbon(TRibbonTest& T, Integer AWidth, Integer AGroups = 8, Integer AButtons = 3) {
+  TdxRibbon* r = T.NewRibbon();
+  TdxRibbonTab* t = r->Tabs()->Add();
+  t->SetCaption("Home");
+  for (Integer g = 0; g < AGroups; ++g) {
+    TdxBar* bar = T.Toolbar("Group" + IntToStr(g));
+    for (Integer i = 0; i < AButtons; ++i) {
+      auto* b = static_cast<TdxBarLargeButton*>(T.Manager->AddItem(TdxBarLargeButton::StaticClass()));
+      b->SetCaption("Command " + IntToStr(i + 1));
+      bar->ItemLinks()->AddItemLink(b);
+    }
+    bar->SetVisible(true);
+    t->Groups()->Add()->SetToolBar(bar);
+  }
+  T.Form->SetBounds(0, 0, AWidth, 300);
+  T.Form->Show();
+  TRibbonTest::Pump();
+  return r;
+}
+
+// The last collapsed group that shows whole on the screen.
+TdxRibbonGroupBarControl* LastCollapsedGroup(TdxRibbon* R) {
+  auto* dock = static_cast<TdxRibbonGroupsDockControl*>(R->ActiveTab()->DockControl());
+  RECT ribbon{};
+  GetWindowRect(R->Handle(), &ribbon);
+  for (Integer i = dock->GroupsViewInfo()->GroupCount() - 1; i >= 0; --i) {
+    TdxRibbonGroupBarControl* g = dock->GroupsViewInfo()->GroupBarControl(i);
+    RECT b{};
+    GetWindowRect(g->Handle(), &b);
+    if (g->Collapsed() && b.left >= ribbon.left && b.right <= ribbon.right - 20) return g;
+  }
+  return nullptr;
+}
+
+TEST_F(RibbonPopups, ACollapsedGroupDropsDownAtItsFullSize) {
+  TdxRibbon* r = WideGroupsRibbon(*this, 330, 5, 2);
+  TdxRibbonGroupBarControl* group = LastCollapsedGroup(r);
+  ASSERT_NE(nullptr, group) << "the narrow form collapses a group";
+  EXPECT_EQ(nullptr, group->CollapsedPopup());
+  AdvanceClock(1000);
+  ClickAt(group, group->Width() / 2, group->Height() / 2);
+  TdxRibbonCollapsedGroupPopupBarControl* popup = group->CollapsedPopup();
+  ASSERT_NE(nullptr, popup);
+  ASSERT_TRUE(popup->Visible());
+  const TRect b = ScreenBounds(popup);
+  EXPECT_EQ(ScreenBounds(r).bottom, b.top) << "under the ribbon";
+  EXPECT_EQ(ScreenBounds(group).left, b.left);
+  EXPECT_EQ(2, group->MarkState()) << "the group shows pressed while it is open";
+  // The popup shows copies of the group's links, laid out and painted.
+  ASSERT_EQ(group->Bar()->ItemLinks()->Count(), popup->ItemLinks()->Count());
+  EXPECT_EQ(group->Bar()->ItemLinks()->GetLink(0), popup->ItemLinks()->GetLink(0)->GetSourceLink());
+  const TRect item = popup->ItemLinks()->GetLink(0)->ItemRect();
+  EXPECT_FALSE(IsRectEmpty(&item));
+  EXPECT_TRUE(IsWindowVisible(popup->Handle()));
+  SaveScreen(TRect{0, 0, 560, b.bottom + 8}, "ribbon-collapsed-group-popup");
+  AdvanceClock(1000);
+  ClickAt(Form, 20, Form->ClientHeight() - 20);
+  EXPECT_FALSE(popup->Visible()) << "a press on the form closes it";
+  EXPECT_EQ(0, group->MarkState());
+  // Room for every group: the group itself takes the size its popup had.
+  Form->SetWidth(1000);
+  Pump();
+  ASSERT_FALSE(group->Collapsed());
+  EXPECT_EQ(GetRectWidth(b), group->Width()) << "the group's width uncollapsed";
+  EXPECT_EQ(GetRectHeight(b), group->Height());
+}
+
+TEST_F(RibbonPopups, ACollapsedGroupNearTheBottomOfTheWorkAreaDropsUp) {
+  TdxRibbon* r = WideGroupsRibbon(*this, 330);
+  TdxRibbonGroupBarControl* group = LastCollapsedGroup(r);
+  ASSERT_NE(nullptr, group);
+  FDisplay.SetWorkArea(RECT{0, 0, 1024, ScreenBounds(r).bottom + 40});
+  AdvanceClock(1000);
+  ClickAt(group, group->Width() / 2, group->Height() / 2);
+  TdxRibbonCollapsedGroupPopupBarControl* popup = group->CollapsedPopup();
+  ASSERT_NE(nullptr, popup);
+  EXPECT_LE(ScreenBounds(popup).bottom, ScreenBounds(group).top) << "above the group";
+  FDisplay.Key(VK_ESCAPE, "\x1b");
+  Pump();
+  EXPECT_FALSE(popup->Visible()) << "Escape closes it";
+  FDisplay.SetWorkArea(RECT{0, 0, 1024, 728});
+}
+
 }  // namespace ribbon_popups_test

@@ -1,0 +1,199 @@
+// The quick access toolbar's windows on the headless display: its row of links and its mark, the
+// popup of the links that did not fit, and the customize menu the mark opens.
+#include "controls/ribbon/RibbonTestUtil.h"
+#include "dxBarExtItems.h"
+#include "dxBarSubItems.h"
+#include "dxRibbonQuickAccessBar.h"
+
+#include <gtest/gtest.h>
+
+namespace ribbon_quick_access_bar_test {
+
+class RibbonQuickAccessBar : public TRibbonTest {
+public:
+  void SetUp() override {
+    TRibbonTest::SetUp();
+    InitializeDxBarItems();
+    InitializeDxBarExtItems();
+    auto* images = new TImageList(Form);
+    TBitmap b;
+    b.SetSize(16, 16);
+    b.Canvas()->Brush()->SetColor(TColor(0x2F7FD8));
+    b.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    images->Add(&b, nullptr);
+    Manager->SetImages(images);
+    Ribbon = NewRibbon();
+    TdxRibbonTab* tab = Ribbon->Tabs()->Add();
+    tab->SetCaption("Home");
+    TdxBar* group = Toolbar("Clipboard");
+    group->SetVisible(true);
+    tab->Groups()->Add()->SetToolBar(group);
+    Quick = Toolbar("Quick");
+  }
+  // The toolbar with that many buttons, shown above the ribbon.
+  void ShowQuick(Integer AButtons) {
+    for (Integer i = 0; i < AButtons; ++i) {
+      auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+      b->SetCaption("Command " + IntToStr(i + 1));
+      b->SetImageIndex(0);
+      Quick->ItemLinks()->AddItemLink(b);
+    }
+    Quick->SetVisible(true);
+    Ribbon->QuickAccessToolbar()->SetToolbar(Quick);
+    Form->Show();
+    Pump();
+  }
+  TdxRibbonQuickAccessBarControl* Bar() { return dynamic_cast<TdxRibbonQuickAccessBarControl*>(Quick->GetBarControl()); }
+  Integer PlacedLinks() {
+    Integer n = 0;
+    for (Integer i = 0; i < Quick->ItemLinks()->Count(); ++i) {
+      TRect r = Quick->ItemLinks()->GetLink(i)->ItemRect();
+      n += !IsRectEmpty(&r);
+    }
+    return n;
+  }
+  void ClickMark() {
+    AdvanceClock(1000);
+    const TRect m = Bar()->MarkRect();
+    ClickAt(Bar(), (m.left + m.right) / 2, (m.top + m.bottom) / 2);
+  }
+  static TdxBarSubMenuControl* CustomizeMenu(TdxRibbonQuickAccessPopupBarControl* APopup) {
+    auto* c = dynamic_cast<TdxBarSubItemControl*>(APopup->CustomizeControl());
+    return c ? c->SubMenuControl() : nullptr;
+  }
+  static std::vector<String> Captions(TdxBarItemLinks* ALinks) {
+    std::vector<String> r;
+    for (Integer i = 0; i < ALinks->Count(); ++i) r.push_back(ALinks->GetLink(i)->Item()->Caption());
+    return r;
+  }
+
+  TdxRibbon* Ribbon = nullptr;
+  TdxBar* Quick = nullptr;
+};
+
+TEST_F(RibbonQuickAccessBar, TheToolbarShowsItsLinksInOneRowBeforeTheMark) {
+  ShowQuick(3);
+  TdxRibbonQuickAccessBarControl* bar = Bar();
+  ASSERT_NE(nullptr, bar) << "the dock makes the quick access kind of window";
+  EXPECT_EQ(3, PlacedLinks());
+  EXPECT_FALSE(bar->HasHiddenLinks());
+  ASSERT_TRUE(bar->ShowsMark());
+  const TRect mark = bar->MarkRect();
+  const TRect last = Quick->ItemLinks()->GetLink(2)->ItemRect();
+  EXPECT_LE(last.right, mark.left) << "the links end before the mark";
+  EXPECT_EQ(bar->ClientWidth(), mark.right);
+  const TRect cell = Ribbon->ViewInfo()->QuickAccessToolbarBounds();
+  EXPECT_FALSE(IsRectEmpty(&cell));
+  EXPECT_EQ(bar->Width(), Ribbon->ViewInfo()->QuickAccessToolbarSize().cx);
+}
+
+TEST_F(RibbonQuickAccessBar, WithoutContextMenuEntriesThereIsNoMarkAndTheCellKeepsAnExtraMargin) {
+  Ribbon->SetPopupMenuItems(TdxRibbonPopupMenuItems());
+  ShowQuick(2);
+  EXPECT_FALSE(Bar()->ShowsMark());
+  EXPECT_EQ(0, Bar()->MarkAreaSize());
+  TRect empty = Bar()->MarkRect();
+  EXPECT_TRUE(IsRectEmpty(&empty));
+  EXPECT_GT(Ribbon->ViewInfo()->GetQuickAccessToolbarMargins().right, 0);
+}
+
+TEST_F(RibbonQuickAccessBar, AToolbarWithoutLinksIsTheMarkLessItsOffset) {
+  ShowQuick(0);
+  TdxRibbonQuickAccessBarControl* bar = Bar();
+  ASSERT_NE(nullptr, bar);
+  TdxRibbonQuickAccessPainter* p = bar->QuickAccessPainter();
+  ASSERT_NE(nullptr, p);
+  EXPECT_EQ(bar->MarkAreaSize() - p->MarkOffset(), bar->GetSizeForWidth(1000).cx);
+  EXPECT_EQ(p->MarkButtonWidth(), bar->GetSizeForWidth(1000).cx);
+}
+
+TEST_F(RibbonQuickAccessBar, LinksThatDoNotFitShowInAPopupWithAShadow) {
+  ShowQuick(40);
+  TdxRibbonQuickAccessBarControl* bar = Bar();
+  const Integer placed = PlacedLinks();
+  ASSERT_GT(placed, 0);
+  ASSERT_LT(placed, 40);
+  EXPECT_TRUE(bar->HasHiddenLinks());
+  ClickMark();
+  TdxRibbonQuickAccessPopupBarControl* popup = bar->MarkPopup();
+  ASSERT_NE(nullptr, popup);
+  EXPECT_TRUE(popup->Visible());
+  EXPECT_EQ(2, bar->MarkState()) << "the mark stays pressed while its popup is open";
+  EXPECT_EQ(40 - placed + 1, popup->ItemLinks()->Count()) << "the rest, then the customize entry";
+  EXPECT_EQ(Quick->ItemLinks()->GetLink(placed), popup->ItemLinks()->GetLink(0)->GetSourceLink());
+  EXPECT_TRUE(Ribbon->QuickAccessToolbar()->ContainsLink(popup->ItemLinks()->GetLink(0)));
+  ASSERT_NE(nullptr, popup->Shadow());
+  EXPECT_TRUE(popup->Shadow()->Visible());
+  RECT r{};
+  GetWindowRect(popup->Handle(), &r);
+  const TPoint markBottom = bar->ClientToScreen(TPoint{bar->MarkRect().left, bar->MarkRect().bottom});
+  EXPECT_EQ(markBottom.y, r.top) << "the popup hangs under the mark";
+  EXPECT_NE(ScreenAt(r.left + 5, r.top + 5), ScreenAt(r.left + 5, r.top - 30)) << "the popup is painted";
+  // A press elsewhere on the form closes it and lets the mark go.
+  AdvanceClock(1000);
+  ClickAt(Form, 300, 300);
+  EXPECT_FALSE(popup->Visible());
+  EXPECT_FALSE(popup->Shadow()->Visible());
+  EXPECT_EQ(0, bar->MarkState());
+}
+
+TEST_F(RibbonQuickAccessBar, WhenEverythingFitsTheMarkOpensTheCustomizeMenuDirectly) {
+  ShowQuick(3);
+  ClickMark();
+  TdxRibbonQuickAccessPopupBarControl* popup = Bar()->MarkPopup();
+  ASSERT_NE(nullptr, popup);
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_NE(ERROR, GetWindowRgn(popup->Handle(), rgn));
+  RECT box{};
+  EXPECT_EQ(NULLREGION, GetRgnBox(rgn, &box)) << "the popup itself stays invisible";
+  DeleteObject(rgn);
+  TdxBarSubMenuControl* menu = CustomizeMenu(popup);
+  ASSERT_NE(nullptr, menu);
+  ASSERT_TRUE(menu->Visible());
+  const std::vector<String> expected{"Customize Quick Access Toolbar", "Command 1", "Command 2", "Command 3",
+                                     "&More Commands...", "&Show Quick Access Toolbar Below the Ribbon",
+                                     "Mi&nimize the Ribbon"};
+  EXPECT_EQ(expected, Captions(menu->ItemLinks()));
+  RECT r{};
+  GetWindowRect(menu->Handle(), &r);
+  const TPoint markBottom = Bar()->ClientToScreen(TPoint{Bar()->MarkRect().left, Bar()->MarkRect().bottom});
+  EXPECT_EQ(markBottom.x, r.left);
+  EXPECT_EQ(markBottom.y, r.top) << "the menu hangs from the mark";
+  // The entries stand for the toolbar's links: checked while shown; a click hides the link.
+  auto* second = dynamic_cast<TdxRibbonQuickAccessPopupSubItemButton*>(menu->ItemLinks()->GetLink(2)->Item());
+  ASSERT_NE(nullptr, second);
+  EXPECT_TRUE(second->Down());
+  EXPECT_EQ(Quick->ItemLinks()->GetLink(1), second->ToolbarLink());
+  const TRect entry = menu->ItemLinks()->GetLink(2)->ItemRect();
+  AdvanceClock(1000);
+  ClickAt(menu, (entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+  EXPECT_FALSE(Quick->ItemLinks()->GetLink(1)->Visible());
+  EXPECT_FALSE(menu->Visible()) << "the click closes the menu";
+  EXPECT_EQ(2, PlacedLinks());
+  // Opened again, the menu shows the link unchecked.
+  ClickMark();
+  menu = CustomizeMenu(Bar()->MarkPopup());
+  ASSERT_NE(nullptr, menu);
+  EXPECT_FALSE(static_cast<TdxBarButton*>(menu->ItemLinks()->GetLink(2)->Item())->Down());
+}
+
+TEST_F(RibbonQuickAccessBar, TheCustomizeMenuMovesTheToolbarAndMinimizesTheRibbon) {
+  ShowQuick(2);
+  struct Case {
+    Integer Entry;
+    bool Below;
+    bool GroupsShown;
+  } cases[] = {{4, true, true}, {4, false, true}, {5, false, false}, {5, false, true}};
+  for (const Case& c : cases) {
+    ClickMark();
+    TdxBarSubMenuControl* menu = CustomizeMenu(Bar()->MarkPopup());
+    ASSERT_NE(nullptr, menu);
+    const TRect entry = menu->ItemLinks()->GetLink(c.Entry)->ItemRect();
+    AdvanceClock(1000);
+    ClickAt(menu, (entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+    EXPECT_EQ(c.Below, Ribbon->QuickAccessToolbar()->Position() == qtpBelowRibbon) << c.Entry;
+    EXPECT_EQ(c.GroupsShown, Ribbon->ShowTabGroups()) << c.Entry;
+  }
+}
+
+}  // namespace ribbon_quick_access_bar_test
