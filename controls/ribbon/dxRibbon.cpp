@@ -4,6 +4,7 @@
 #include "dxRibbonFormCaptionHelper.h"
 #include "dxRibbonQuickAccessBar.h"
 
+#include "dxBarAccessibility.h"
 #include "dxBarHints.h"
 #include "dxBarSkin.h"
 #include "dxGDIPlusAPI.h"
@@ -155,6 +156,7 @@ TdxCustomRibbon::TdxCustomRibbon(TComponent* AOwner) : TcxControl(CheckedRibbonO
 }
 
 TdxCustomRibbon::~TdxCustomRibbon() {
+  DetachBarAccessibilityHelper(FAccessibilityHelper);
   FreeTabGroupsPopupWindow(FTabGroupsPopupWindow);
   if (TdxRibbonFormCaptionHelper* helper = FFormCaptionHelper) {
     FFormCaptionHelper = nullptr;
@@ -908,11 +910,17 @@ void InitializedxRibbon() {
   RegisterBarItemClass(TdxRibbonQuickAccessGroupButton::StaticClass(), &TdxRibbonQuickAccessGroupButtonControlClass,
                        false);
   InitializedxRibbonQuickAccessBar();
+  // A form with a ribbon walks the ribbon's parts with the keyboard.
+  SetBarRootAccessibilityProvider([](HWND AWnd) -> TdxBarAccessibilityHelper* {
+    TdxCustomRibbon* ribbon = FindRibbonForWindow(AWnd, true);
+    return ribbon ? ribbon->AccessibilityHelper() : nullptr;
+  });
 }
 
 void FinalizedxRibbon() {
   if (GRibbonUnitCount == 0 || --GRibbonUnitCount > 0) return;
   RemoveRibbonMouseHook();
+  SetBarRootAccessibilityProvider(nullptr);
   FinalizedxRibbonQuickAccessBar();
   if (GetBarItemList()) UnregisterBarItemClass(TdxRibbonQuickAccessGroupButton::StaticClass());
   UnRegisterClasses({TdxRibbonQuickAccessGroupButton::StaticClass(), TdxRibbonTab::StaticClass(),

@@ -47,6 +47,7 @@ class TdxRibbonQuickAccessPainter;
 class TdxRibbonTabGroupsPopupWindow;
 class TdxRibbonFormCaptionHelper;
 class TdxBarApplicationMenu;
+class TdxBarAccessibilityHelper;
 
 VC_DECLARE_EXCEPTION(EdxRibbonException, Exception)
 
@@ -242,6 +243,8 @@ public:
   bool IsKeyboardSelected() const { return false; }
   // Whether the dock control is shown; false before the groups side made one.
   bool IsDockControlVisible() const;
+  // The tab's part in keyboard navigation, made on first use (dxRibbonAccessibility.cpp).
+  TdxBarAccessibilityHelper* AccessibilityHelper();
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -256,6 +259,7 @@ private:
   String FCaption;
   TdxBarDockControl* FDockControl = nullptr;
   String FKeyTip;
+  TdxBarAccessibilityHelper* FAccessibilityHelper = nullptr;
   Integer FSavedIndex = -1;
   TdxCustomRibbon* FRibbon = nullptr;
   std::unique_ptr<TdxRibbonTabGroups> FGroups;
@@ -272,6 +276,7 @@ public:
   Integer Count() const { return ItemCount(); }
   TdxCustomRibbon* Ribbon() const { return FRibbon; }
   void BindBarManager(TdxBarManager* AManager);
+  TdxBarAccessibilityHelper* AccessibilityHelper();
 
 protected:
   void NotifyItemAction(TcxComponentCollectionItem* AItem, TcxComponentCollectionNotification AAction) override;
@@ -280,6 +285,7 @@ protected:
 
 private:
   TdxCustomRibbon* FRibbon;
+  TdxBarAccessibilityHelper* FAccessibilityHelper = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -307,12 +313,14 @@ public:
   void SetVisible(bool Value);
   TdxCustomRibbon* Ribbon() const { return FRibbon; }
   void Changed();
+  TdxBarAccessibilityHelper* AccessibilityHelper();
 
 protected:
   TPersistent* GetOwner() const override;
 
 private:
   void GlyphChanged(TObject* Sender);
+  TdxBarAccessibilityHelper* FAccessibilityHelper = nullptr;
   std::unique_ptr<TBitmap> FGlyph;
   String FKeyTip;
   TdxBarApplicationMenu* FMenu = nullptr;
@@ -760,6 +768,8 @@ public:
   TcxControl* GroupsDockControlSite() const { return FGroupsDockControlSite; }
   TdxRibbonTabGroupsPopupWindow* TabGroupsPopupWindow() const { return FTabGroupsPopupWindow; }
   TdxRibbonFormCaptionHelper* FormCaptionHelper() const { return FFormCaptionHelper; }
+  // The root of keyboard navigation over the ribbon's parts (dxRibbonAccessibility.cpp).
+  TdxBarAccessibilityHelper* AccessibilityHelper();
   TcxEventHandlerCollection& SchemeChangeHandlers() { return FSchemeChangeHandlers; }
   Integer LockCount() const { return FLockCount; }
   // The entries the context menus were last built with; they live until the next build.
@@ -862,6 +872,7 @@ private:
   void InvalidateGroupsSite();
 
   TdxRibbonTab* FActiveTab = nullptr;
+  TdxBarAccessibilityHelper* FAccessibilityHelper = nullptr;
   std::unique_ptr<TdxRibbonApplicationButton> FApplicationButton;
   bool FApplicationButtonHeld = false;
   Byte FApplicationButtonState = 0;

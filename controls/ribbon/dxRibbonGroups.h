@@ -149,6 +149,7 @@ public:
   void AdjustPopupPosition(TPoint& Pos, Integer AHeight) const;
   // The group's items need a new layout: the dock control lays out the tab.
   virtual void LayoutChanged();
+  TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
   // A collapsed group drops its items down at full size in a popup under it (above it when the
   // work area ends too soon); the keyboard starts on the popup's first item.
   virtual void ShowCollapsedPopup(bool AByMouse);
@@ -253,6 +254,7 @@ public:
   void ArrangeRow(Integer, Integer) override {}
   TdxBarPainter* Painter() const override;
   TdxBarControlClass BarControlClass() const override { return &TdxRibbonGroupBarControlClassOf; }
+  TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
   // A group's window asks for a new layout of the tab.
   void GroupChanged();
 

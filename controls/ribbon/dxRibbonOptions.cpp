@@ -4,6 +4,7 @@
 
 #include "dxBarHints.h"
 #include "dxRibbonQuickAccessItems.h"
+#include "dxBarAccessibility.h"
 
 VC_IMPLEMENT_CLASS(TdxRibbonApplicationButton) {
   c.Property("Glyph", &TdxRibbonApplicationButton::Glyph, &TdxRibbonApplicationButton::SetGlyph);
@@ -30,6 +31,7 @@ TdxRibbonApplicationButton::TdxRibbonApplicationButton(TdxCustomRibbon* ARibbon)
 }
 
 TdxRibbonApplicationButton::~TdxRibbonApplicationButton() {
+  DetachBarAccessibilityHelper(FAccessibilityHelper);
   FMenu = nullptr;
   FGlyph->SetOnChange(TNotifyEvent());
 }

@@ -55,6 +55,7 @@ class TdxRibbonQuickAccessBarControl : public TdxRibbonCustomBarControl {
 public:
   TdxRibbonQuickAccessBarControl(TdxBarManager* ABarManager, TdxBar* ABar);
   ~TdxRibbonQuickAccessBarControl() override;
+  TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
 
   TdxCustomRibbon* Ribbon() const override;
   virtual TdxRibbonQuickAccessPainter* QuickAccessPainter() const;

@@ -3,6 +3,7 @@
 #include "dxRibbon.h"
 
 #include "Streaming.h"
+#include "dxBarAccessibility.h"
 
 VC_IMPLEMENT_CLASS(TdxRibbonTabGroup) {
   c.Property("CanCollapse", &TdxRibbonTabGroup::CanCollapse, &TdxRibbonTabGroup::SetCanCollapse).Default(true);
@@ -192,6 +193,7 @@ TdxRibbonTab::TdxRibbonTab(TComponent* AOwner)
 }
 
 TdxRibbonTab::~TdxRibbonTab() {
+  DetachBarAccessibilityHelper(FAccessibilityHelper);
   FSavedIndex = Collection() ? Collection()->IndexOf(this) : -1;
   FGroups.reset();
   delete FDockControl;
@@ -380,6 +382,7 @@ TdxRibbonTabCollection::TdxRibbonTabCollection(TdxCustomRibbon* ARibbon)
     : TcxComponentCollection(ARibbon, TdxRibbonTab::StaticClass()), FRibbon(ARibbon) {}
 
 TdxRibbonTabCollection::~TdxRibbonTabCollection() {
+  DetachBarAccessibilityHelper(FAccessibilityHelper);
   for (Integer i = Count() - 1; i >= 0; --i) delete Items(i);
 }
 

@@ -123,6 +123,9 @@ void TdxCustomRibbon::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_PAINT: WMPaint(Message); return;
     case WM_GETOBJECT: DefaultHandler(Message); return;
+    // The application button's menu asked for from the keyboard (Space, Down or its key tip).
+    case 0x807D:
+    case 0x807E: ShowApplicationMenu(); return;
     default: TcxControl::Dispatch(Message); return;
   }
 }

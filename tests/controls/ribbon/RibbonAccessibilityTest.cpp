@@ -1,0 +1,172 @@
+// The ribbon's parts in keyboard navigation on the headless display: the tree of helpers, the
+// key tips they give, the key-tip windows manager the ribbon offers and the keys a tab takes.
+#include "controls/ribbon/RibbonTestUtil.h"
+#include "cxContainer.h"
+#include "dxBarAccessibility.h"
+#include "dxBarExtItems.h"
+#include "dxRibbonAccessibility.h"
+#include "dxRibbonGroups.h"
+#include "dxRibbonKeyTips.h"
+#include "dxRibbonQuickAccessBar.h"
+
+#include <gtest/gtest.h>
+
+namespace ribbon_accessibility_test {
+
+class RibbonAccessibility : public TRibbonTest {
+public:
+  void SetUp() override {
+    TRibbonTest::SetUp();
+    InitializeDxBarItems();
+    InitializeDxBarExtItems();
+    if (!PopupHooksInstalled()) {
+      InitializecxContainer();
+      FOwnContainer = true;
+    }
+    Ribbon = NewRibbon();
+    for (const char* caption : {"Home", "View"}) {
+      TdxRibbonTab* t = Ribbon->Tabs()->Add();
+      t->SetCaption(caption);
+      for (const char* group : {"Edit", ""}) {
+        TdxBar* bar = Toolbar(String(caption) + group);
+        bar->SetCaption(group);
+        for (Integer i = 0; i < 2; ++i) {
+          auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+          b->SetCaption("Button " + IntToStr(i + 1));
+          bar->ItemLinks()->AddItemLink(b);
+        }
+        bar->SetVisible(true);
+        t->Groups()->Add()->SetToolBar(bar);
+      }
+    }
+  }
+  void TearDown() override {
+    delete Form;
+    Form = nullptr;
+    if (FOwnContainer) FinalizecxContainer();
+    TRibbonTest::TearDown();
+  }
+  void ShowQuick(Integer AButtons) {
+    TdxBar* quick = Toolbar("Quick");
+    for (Integer i = 0; i < AButtons; ++i) {
+      auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+      b->SetCaption("Q" + IntToStr(i));
+      quick->ItemLinks()->AddItemLink(b);
+    }
+    quick->SetVisible(true);
+    Ribbon->QuickAccessToolbar()->SetToolbar(quick);
+    Pump();
+  }
+  TdxRibbonGroupsDockControl* Groups() {
+    return static_cast<TdxRibbonGroupsDockControl*>(Ribbon->ActiveTab()->DockControl());
+  }
+  static std::vector<String> Texts(const TdxBarKeyTipDataList& AList) {
+    std::vector<String> r;
+    for (const auto& k : AList) r.push_back(k->KeyTipText());
+    return r;
+  }
+
+  TdxRibbon* Ribbon = nullptr;
+
+private:
+  bool FOwnContainer = false;
+};
+
+TEST_F(RibbonAccessibility, TheRibbonHasTwoChildrenAndAThirdWithAnApplicationButton) {
+  Form->Show();
+  Pump();
+  TdxBarAccessibilityHelper* root = Ribbon->AccessibilityHelper();
+  ASSERT_FALSE(Ribbon->ViewInfo()->HasApplicationButton());
+  EXPECT_EQ(2, root->ChildObjectCount());
+  EXPECT_EQ(Ribbon->Tabs()->AccessibilityHelper(), root->NavChild(0)) << "the tabs come first for the keyboard";
+  ShowQuick(2);
+  ASSERT_TRUE(Ribbon->ViewInfo()->HasApplicationButton());
+  EXPECT_EQ(3, root->ChildObjectCount());
+  EXPECT_EQ(Ribbon->ApplicationButton()->AccessibilityHelper(), root->ChildAccessibility(2));
+  EXPECT_EQ(Ribbon->QuickAccessToolbar()->Toolbar()->GetBarControl()->AccessibilityHelper(), root->ChildAccessibility(0));
+  EXPECT_EQ(root, Ribbon->ApplicationButton()->AccessibilityHelper()->GetBarParent());
+  EXPECT_EQ(root, GetRootBarAccessibilityHelper(Form->Handle())) << "the form's keyboard navigation starts here";
+  // The groups shown: the active tab is where navigation starts.
+  EXPECT_EQ(Ribbon->ActiveTab()->AccessibilityHelper(), root->DefaultNavigationObject());
+  EXPECT_EQ(Ribbon->ActiveTab()->AccessibilityHelper(), Ribbon->Tabs()->AccessibilityHelper()->NavChild(0));
+}
+
+TEST_F(RibbonAccessibility, TheRibbonOffersOneKeyTipWindowsManagerToItsParts) {
+  Form->Show();
+  Pump();
+  IdxBarKeyTipWindowsManager* first = nullptr;
+  IdxBarKeyTipWindowsManager* second = nullptr;
+  ASSERT_TRUE(Ribbon->AccessibilityHelper()->KeyTipWindowsManager(first));
+  auto* windows = dynamic_cast<TdxRibbonKeyTipWindows*>(first);
+  ASSERT_NE(nullptr, windows);
+  EXPECT_EQ(Ribbon, windows->Ribbon());
+  ASSERT_TRUE(Groups()->AccessibilityHelper()->KeyTipWindowsManager(second)) << "the groups ask the ribbon";
+  EXPECT_EQ(first, second) << "kept, not made anew";
+}
+
+TEST_F(RibbonAccessibility, KeyTipTextsOfTabsGroupsAndQuickAccessItems) {
+  Ribbon->Tabs()->Items(0)->SetKeyTip("1A");
+  Ribbon->Tabs()->Items(1)->SetKeyTip("HOME");
+  Form->Show();
+  ShowQuick(12);
+  EXPECT_EQ("Y", Ribbon->Tabs()->Items(0)->AccessibilityHelper()->KeyTipText());
+  EXPECT_EQ("HOM", Ribbon->Tabs()->Items(1)->AccessibilityHelper()->KeyTipText());
+  TdxBarAccessibilityHelper* edit = Groups()->GroupsViewInfo()->GroupBarControl(0)->AccessibilityHelper();
+  TdxBarAccessibilityHelper* plain = Groups()->GroupsViewInfo()->GroupBarControl(1)->AccessibilityHelper();
+  EXPECT_EQ("ZE", edit->KeyTipText());
+  EXPECT_EQ("Z", plain->KeyTipText());
+  // The ribbon's level: the tabs, the quick access items by position, the application button.
+  TdxBarKeyTipDataList tips;
+  Ribbon->AccessibilityHelper()->CollectChildKeyTips(tips);
+  const std::vector<String> expected{"Y", "HOM", "1", "2", "3", "4", "5", "6", "7", "8", "9", "09", "08", "07", "F"};
+  EXPECT_EQ(expected, Texts(tips));
+  for (const auto& k : tips) EXPECT_TRUE(k->Info().Visible) << k->KeyTipText();
+  // A group's level: its own key tip, then its items'.
+  TdxBarKeyTipDataList group;
+  edit->CollectChildKeyTips(group);
+  ASSERT_EQ(3u, group.size());
+  EXPECT_EQ("ZE", group[0]->KeyTipText());
+}
+
+TEST_F(RibbonAccessibility, GroupsWithoutWindowsGiveNoKeyTips) {
+  Form->Show();
+  Pump();
+  // The groups of a tab that is not active have no window on the screen.
+  auto* group = dynamic_cast<TdxRibbonGroupBarControl*>(
+      Ribbon->Tabs()->Items(1)->Groups()->Items(0)->ToolBar()->GetBarControl());
+  ASSERT_NE(nullptr, group);
+  ASSERT_FALSE(group->HandleAllocated() && IsWindowVisible(group->Handle()));
+  TdxBarKeyTipDataList tips;
+  EXPECT_NO_THROW(group->AccessibilityHelper()->CollectChildKeyTips(tips));
+  EXPECT_TRUE(tips.empty());
+  auto* dock = static_cast<TdxRibbonGroupsDockControl*>(Ribbon->Tabs()->Items(1)->DockControl());
+  EXPECT_NO_THROW(dock->AccessibilityHelper()->CollectChildKeyTips(tips));
+  EXPECT_TRUE(tips.empty());
+}
+
+TEST_F(RibbonAccessibility, EnterOnATabOfAMinimizedRibbonOpensItsGroups) {
+  Ribbon->SetShowTabGroups(false);
+  Form->Show();
+  Pump();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  ASSERT_NE(nullptr, nav);
+  TdxRibbonTab* view = Ribbon->Tabs()->Items(1);
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->ChangeSelectedObject(true, view->AccessibilityHelper());
+  ASSERT_EQ(view->AccessibilityHelper(), nav->CurrentObject());
+  EXPECT_TRUE(view->AccessibilityHelper()->WantsNavigationKey(VK_RETURN));
+  nav->HandleKey(VK_RETURN);
+  Pump();
+  EXPECT_TRUE(Ribbon->IsTabGroupsPopupOpen());
+  EXPECT_EQ(view, Ribbon->ActiveTab());
+  auto* item = dynamic_cast<TdxBarItemControlAccessibilityHelper*>(nav->CurrentObject());
+  ASSERT_NE(nullptr, item) << "the first item of the groups takes the selection";
+  EXPECT_EQ(Groups()->GroupsViewInfo()->GroupBarControl(0), item->ItemControl()->Parent());
+  nav->LeaveKeyboardNavigation();
+  Ribbon->CloseTabGroupsPopup();
+  // With the groups shown, Enter is not the tab's.
+  Ribbon->SetShowTabGroups(true);
+  EXPECT_FALSE(view->AccessibilityHelper()->WantsNavigationKey(VK_RETURN));
+}
+
+}  // namespace ribbon_accessibility_test
