@@ -1,5 +1,6 @@
 // The tree view and the list view of the class library over the platform's windows.
 #include "ComCtrls.h"
+#include "StdCtl.h"
 #include "Streaming.h"
 
 #include <algorithm>
