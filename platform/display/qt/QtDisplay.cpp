@@ -363,6 +363,9 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
       for (DWORD i = 0; i < data->rdh.nCount; ++i)
         mask += QRect(rects[i].left, rects[i].top, rects[i].right - rects[i].left, rects[i].bottom - rects[i].top);
     }
+    // Qt takes an empty mask for no mask at all: a window whose region is empty would show whole.
+    // One pixel outside the window shows nothing of it.
+    if (mask.isEmpty()) mask = QRegion(-1, -1, 1, 1);
     w->setMask(mask);
   } else if (!w->mask().isEmpty()) {
     w->setMask(QRegion());

@@ -98,6 +98,27 @@ TEST_F(QtBackEnd, NativeWindowsFollowPositionVisibilityAndPixels) {
   EXPECT_FALSE(w->isVisible());
 }
 
+// A window's region reaches its native window as the mask; an empty region shows nothing of the
+// window (Qt would take an empty mask for none), and no region shows all of it.
+TEST_F(QtBackEnd, TheRegionBecomesTheMaskAndAnEmptyOneHidesTheWindow) {
+  HWND h = CreateWindowEx(0, "QtTestWindow", "x", WS_POPUP | WS_VISIBLE, 30, 40, 120, 80, nullptr, nullptr, nullptr,
+                          nullptr);
+  Pump();
+  QWindow* w = Native(h);
+  ASSERT_NE(w, nullptr);
+  const QRect inside(0, 0, 120, 80);
+  SetWindowRgn(h, CreateRectRgn(10, 10, 50, 30), TRUE);
+  Pump();
+  EXPECT_EQ(w->mask(), QRegion(10, 10, 40, 20));
+  SetWindowRgn(h, CreateRectRgn(0, 0, 0, 0), TRUE);
+  Pump();
+  EXPECT_FALSE(w->mask().isEmpty()) << "an empty mask would show the whole window";
+  EXPECT_TRUE(w->mask().intersected(inside).isEmpty());
+  SetWindowRgn(h, nullptr, TRUE);
+  Pump();
+  EXPECT_TRUE(w->mask().isEmpty());
+}
+
 // The native window keeps its picture between hand-overs that name only the changed part: a
 // repainted part and a scroll reach it, the rest stays as it was.
 TEST_F(QtBackEnd, PartialHandOversKeepTheNativePictureWhole) {
