@@ -1,6 +1,6 @@
 // The control container, the list of recently used files and the toolbars list on a docked
 // toolbar of the headless display.
-#include "controls/bars/BarsTestUtil.h"
+#include "BarFormTest.h"
 #include "ExtCtrls.h"
 #include "ImgList.h"
 #include "dxBarControls.h"
@@ -23,39 +23,7 @@ protected:
   }
 };
 
-class BarContainerItemsTest : public TBarsTest {
-public:
-  void SetUp() override {
-    TBarsTest::SetUp();
-    Form = CreateForm<TForm>(Application);
-    Form->SetBounds(20, 20, 600, 260);
-    Manager = new TdxBarManager(Form);
-    Bar = Manager->Bars()->Add();
-    Bar->SetDockingStyle(dsTop);
-  }
-  void TearDown() override {
-    delete Form;
-    TBarsTest::TearDown();
-  }
-  template <class T>
-  T* Add(const String& Name) {
-    auto* item = static_cast<T*>(Manager->AddItem(T::StaticClass()));
-    item->SetName(Name);
-    return item;
-  }
-  void ShowBar(std::initializer_list<TdxBarItem*> Items) {
-    for (TdxBarItem* i : Items) Bar->ItemLinks()->AddItemLink(i);
-    Bar->SetVisible(true);
-    Form->Show();
-    Pump();
-  }
-  TdxBarItemControl* ControlOf(TdxBarItem* Item) const { return Item->Links(0)->Control(); }
-  TdxBarControl* Window() const { return Bar->GetBarControl(); }
-
-  TForm* Form = nullptr;
-  TdxBarManager* Manager = nullptr;
-  TdxBar* Bar = nullptr;
-};
+class BarContainerItemsTest : public TBarFormTest {};
 
 TEST_F(BarContainerItemsTest, MRUListKeepsItsFirstEntries) {
   auto* mru = Add<TdxBarMRUListItem>("Recent");

@@ -1,6 +1,6 @@
 // The further edit-like items on a docked toolbar: the colour and font name combos, the spin edit
 // with its auto-repeat on the driven clock, and the progress item's range and drawing.
-#include "controls/bars/BarsTestUtil.h"
+#include "BarFormTest.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
 #include "dxBarPainters.h"
@@ -10,34 +10,12 @@
 
 namespace {
 
-class BarExtEditItemsTest : public TBarsTest {
+class BarExtEditItemsTest : public TBarFormTest {
 public:
   void SetUp() override {
-    TBarsTest::SetUp();
-    Form = CreateForm<TForm>(Application);
-    Form->SetBounds(20, 20, 760, 260);
-    Manager = new TdxBarManager(Form);
-    Bar = Manager->Bars()->Add();
-    Bar->SetDockingStyle(dsTop);
+    TBarFormTest::SetUp();
+    Form->SetWidth(760);
   }
-  void TearDown() override {
-    delete Form;
-    TBarsTest::TearDown();
-  }
-  template <class T>
-  T* Add(const String& Name) {
-    auto* item = static_cast<T*>(Manager->AddItem(T::StaticClass()));
-    item->SetName(Name);
-    return item;
-  }
-  void ShowBar(std::initializer_list<TdxBarItem*> Items) {
-    for (TdxBarItem* i : Items) Bar->ItemLinks()->AddItemLink(i);
-    Bar->SetVisible(true);
-    Form->Show();
-    Pump();
-  }
-  TdxBarItemControl* ControlOf(TdxBarItem* Item) const { return Item->Links(0)->Control(); }
-  TdxBarControl* Window() const { return Bar->GetBarControl(); }
   // The centre of a part of an edit-like control, in screen coordinates.
   TPoint PartPoint(TdxBarItem* Item, Integer Part) {
     auto* c = static_cast<TdxBarCustomEditControl*>(ControlOf(Item));
@@ -46,10 +24,6 @@ public:
     TRect b = c->EditParams().Parts[Part];
     return Window()->ClientToScreen(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
   }
-
-  TForm* Form = nullptr;
-  TdxBarManager* Manager = nullptr;
-  TdxBar* Bar = nullptr;
 };
 
 TEST_F(BarExtEditItemsTest, ColorComboFindsTheTableEntryOfAColour) {
