@@ -10,6 +10,19 @@
 // ---- copies ---------------------------------------------------------------------------------------
 
 HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags) {
+  if (type == IMAGE_ICON && image) {
+    // both pictures of the icon, each copied at the size asked
+    ICONINFO info{};
+    if (!GetIconInfo(static_cast<HICON>(image), &info)) return nullptr;
+    ICONINFO copy = info;
+    copy.hbmMask = info.hbmMask ? static_cast<HBITMAP>(CopyImage(info.hbmMask, IMAGE_BITMAP, cx, cy, 0)) : nullptr;
+    copy.hbmColor = info.hbmColor ? static_cast<HBITMAP>(CopyImage(info.hbmColor, IMAGE_BITMAP, cx, cy, 0)) : nullptr;
+    HICON icon = CreateIconIndirect(&copy);
+    for (HBITMAP b : {info.hbmMask, info.hbmColor, copy.hbmMask, copy.hbmColor})
+      if (b) DeleteObject(b);
+    if (icon && (flags & LR_COPYDELETEORG)) DestroyIcon(static_cast<HICON>(image));
+    return icon;
+  }
   if (type != IMAGE_BITMAP || !image) return nullptr;
   HBITMAP src = static_cast<HBITMAP>(image);
   BITMAP bm{};

@@ -16,6 +16,7 @@ struct HMENU__ {
     UINT Id = 0;
     HMENU SubMenu = nullptr;
     ULONG_PTR Data = 0;
+    HBITMAP Checked = nullptr, Unchecked = nullptr, Bitmap = nullptr;
     std::string Text;
     int Top = 0, Height = 0;
   };
@@ -215,7 +216,13 @@ BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* 
   if (info->fMask & MIIM_ID) it.Id = info->wID;
   if (info->fMask & MIIM_SUBMENU) it.SubMenu = info->hSubMenu;
   if (info->fMask & MIIM_DATA) it.Data = info->dwItemData;
-  if ((info->fMask & (MIIM_STRING | MIIM_TYPE)) && info->dwTypeData && !(it.Type & (MFT_SEPARATOR | MFT_OWNERDRAW)))
+  if (info->fMask & MIIM_CHECKMARKS) {
+    it.Checked = info->hbmpChecked;
+    it.Unchecked = info->hbmpUnchecked;
+  }
+  if (info->fMask & MIIM_BITMAP) it.Bitmap = info->hbmpItem;
+  if ((info->fMask & (MIIM_STRING | MIIM_TYPE)) && info->dwTypeData &&
+      !(it.Type & (MFT_SEPARATOR | MFT_OWNERDRAW | MFT_BITMAP)))
     it.Text = info->dwTypeData;
   size_t at = menu->Items.size();
   if (byPosition) {
@@ -243,6 +250,11 @@ BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info)
   info->wID = found->Id;
   info->hSubMenu = found->SubMenu;
   info->dwItemData = found->Data;
+  if (info->fMask & MIIM_CHECKMARKS) {
+    info->hbmpChecked = found->Checked;
+    info->hbmpUnchecked = found->Unchecked;
+  }
+  if (info->fMask & (MIIM_BITMAP | MIIM_TYPE)) info->hbmpItem = found->Bitmap;
   if (info->dwTypeData && info->cch > 0) {
     size_t n = std::min<size_t>(found->Text.size(), info->cch - 1);
     found->Text.copy(info->dwTypeData, n);
@@ -352,23 +364,23 @@ bool TakeItem(HMENU menu, UINT item, UINT flags, bool freeSub) {
   return true;
 }
 
-struct TSystemItem {
-  UINT Id;
-  const char* Text;
-};
-
 // The default window menu of a window with these styles.
 HMENU NewSystemMenu(HWND owner, DWORD style) {
   HMENU m = CreatePopupMenu();
   m->SystemOf = owner;
   bool boxes = style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
-  if (boxes) AppendMenu(m, MF_STRING, SC_RESTORE, "&Restore");
-  AppendMenu(m, MF_STRING, SC_MOVE, "&Move");
-  if (style & WS_THICKFRAME) AppendMenu(m, MF_STRING, SC_SIZE, "&Size");
-  if (style & WS_MINIMIZEBOX) AppendMenu(m, MF_STRING, SC_MINIMIZE, "Mi&nimize");
-  if (style & WS_MAXIMIZEBOX) AppendMenu(m, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+  // the entries that act on the frame carry the system's pictures of its buttons
+  auto add = [m](UINT flags, UINT id, const char* text, HBITMAP picture) {
+    AppendMenu(m, flags, id, text);
+    m->Items.back().Bitmap = picture;
+  };
+  if (boxes) add(MF_STRING, SC_RESTORE, "&Restore", HBMMENU_POPUP_RESTORE);
+  add(MF_STRING, SC_MOVE, "&Move", nullptr);
+  if (style & WS_THICKFRAME) add(MF_STRING, SC_SIZE, "&Size", nullptr);
+  if (style & WS_MINIMIZEBOX) add(MF_STRING, SC_MINIMIZE, "Mi&nimize", HBMMENU_POPUP_MINIMIZE);
+  if (style & WS_MAXIMIZEBOX) add(MF_STRING, SC_MAXIMIZE, "Ma&ximize", HBMMENU_POPUP_MAXIMIZE);
   AppendMenu(m, MF_SEPARATOR, 0, nullptr);
-  AppendMenu(m, MF_STRING | MF_DEFAULT, SC_CLOSE, "&Close\tAlt+F4");
+  add(MF_STRING | MF_DEFAULT, SC_CLOSE, "&Close\tAlt+F4", HBMMENU_POPUP_CLOSE);
   return m;
 }
 
@@ -382,7 +394,7 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text) {
   if (!menu) return FALSE;
   HMENU__::TItem it;
   it.Type = (flags & MF_SEPARATOR) ? MFT_SEPARATOR : MFT_STRING;
-  it.State = flags & (MF_GRAYED | MF_DISABLED | MF_DEFAULT);
+  it.State = flags & (MF_GRAYED | MF_DISABLED | MF_DEFAULT | MF_CHECKED);
   if (flags & MF_POPUP) it.SubMenu = reinterpret_cast<HMENU>(id);
   else it.Id = static_cast<UINT>(id);
   if (text && !(flags & MF_SEPARATOR)) it.Text = text;
@@ -404,7 +416,7 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
   auto* it = FindItem(menu, item, flags);
   if (!it) return 0xFFFFFFFF;
-  UINT state = it->State & (MF_GRAYED | MF_DISABLED | MF_DEFAULT);
+  UINT state = it->State & (MF_GRAYED | MF_DISABLED | MF_DEFAULT | MF_CHECKED);
   if (it->Type & MFT_SEPARATOR) state |= MF_SEPARATOR;
   if (it->SubMenu) state |= MF_POPUP;
   return state;
@@ -455,4 +467,30 @@ void TrackSystemMenu(TWnd* w, POINT screen) {
   UINT cmd = static_cast<UINT>(TrackPopupMenu(m, TPM_RETURNCMD, screen.x, screen.y, 0, h, nullptr));
   // the command comes as the menu's own would: posted, after the menu has gone
   if (cmd && Wnd(h)) PostMessage(h, WM_SYSCOMMAND, cmd, 0);
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
+  auto* it = FindItem(menu, item, flags);
+  if (!it) return static_cast<DWORD>(-1);
+  DWORD was = it->State & MF_CHECKED;
+  it->State = (it->State & ~MF_CHECKED) | (flags & MF_CHECKED);
+  return was;
+}
+
+int GetMenuString(HMENU menu, UINT item, LPSTR text, int max, UINT flags) {
+  auto* it = FindItem(menu, item, flags);
+  if (!it) return 0;
+  if (!text) return static_cast<int>(it->Text.size());
+  if (max <= 0) return 0;
+  size_t n = std::min<size_t>(it->Text.size(), static_cast<size_t>(max - 1));
+  it->Text.copy(text, n);
+  text[n] = 0;
+  return static_cast<int>(n);
+}
+
+UINT GetMenuDefaultItem(HMENU menu, UINT byPos, UINT) {
+  if (!menu) return static_cast<UINT>(-1);
+  for (size_t i = 0; i < menu->Items.size(); ++i)
+    if (menu->Items[i].State & MFS_DEFAULT) return byPos ? static_cast<UINT>(i) : menu->Items[i].Id;
+  return static_cast<UINT>(-1);
 }

@@ -716,8 +716,9 @@ HRESULT BufferedPaintSetAlpha(HPAINTBUFFER buffer, const RECT* rect, BYTE alpha)
 constexpr UINT IMAGE_BITMAP = 0, IMAGE_ICON = 1, IMAGE_CURSOR = 2;
 constexpr UINT LR_DEFAULTCOLOR = 0x0, LR_MONOCHROME = 0x1, LR_COPYRETURNORG = 0x4, LR_COPYDELETEORG = 0x8,
                LR_LOADFROMFILE = 0x10, LR_LOADTRANSPARENT = 0x20, LR_DEFAULTSIZE = 0x40, LR_LOADMAP3DCOLORS = 0x1000,
-               LR_CREATEDIBSECTION = 0x2000, LR_SHARED = 0x8000;
-// A copy of a bitmap (IMAGE_BITMAP only), stretched to cx x cy when they are not 0. The copy of a
+               LR_CREATEDIBSECTION = 0x2000, LR_COPYFROMRESOURCE = 0x4000, LR_SHARED = 0x8000;
+// A copy of an icon (IMAGE_ICON: both its pictures, stretched to cx x cy when they are not 0) or of
+// a bitmap (IMAGE_BITMAP), stretched to cx x cy when they are not 0. The copy of a
 // 1-bit bitmap stays 1-bit (unless it becomes a DIB section); every other copy has 32 bits, a
 // bottom-up DIB section with LR_CREATEDIBSECTION. LR_MONOCHROME makes a 1-bit copy;
 // LR_COPYDELETEORG deletes the original.
@@ -749,10 +750,16 @@ struct MEASUREITEMSTRUCT {
 };
 
 // ---- popup menus --------------------------------------------------------------------------------
-constexpr UINT MIIM_STATE = 0x1, MIIM_ID = 0x2, MIIM_SUBMENU = 0x4, MIIM_DATA = 0x20, MIIM_TYPE = 0x10,
-               MIIM_STRING = 0x40, MIIM_FTYPE = 0x100;
-constexpr UINT MFT_STRING = 0x0, MFT_OWNERDRAW = 0x100, MFT_SEPARATOR = 0x800;
-constexpr UINT MFS_GRAYED = 0x3, MFS_DISABLED = 0x3, MFS_DEFAULT = 0x1000;
+constexpr UINT MIIM_STATE = 0x1, MIIM_ID = 0x2, MIIM_SUBMENU = 0x4, MIIM_CHECKMARKS = 0x8, MIIM_DATA = 0x20,
+               MIIM_TYPE = 0x10, MIIM_STRING = 0x40, MIIM_BITMAP = 0x80, MIIM_FTYPE = 0x100;
+constexpr UINT MFT_STRING = 0x0, MFT_BITMAP = 0x4, MFT_OWNERDRAW = 0x100, MFT_SEPARATOR = 0x800;
+constexpr UINT MFS_GRAYED = 0x3, MFS_DISABLED = 0x3, MFS_CHECKED = 0x8, MFS_DEFAULT = 0x1000;
+// The system's pictures an item's bitmap may name instead of a bitmap of its own (the window menu's
+// entries carry them).
+inline const HBITMAP HBMMENU_POPUP_CLOSE = reinterpret_cast<HBITMAP>(8),
+                     HBMMENU_POPUP_RESTORE = reinterpret_cast<HBITMAP>(9),
+                     HBMMENU_POPUP_MAXIMIZE = reinterpret_cast<HBITMAP>(10),
+                     HBMMENU_POPUP_MINIMIZE = reinterpret_cast<HBITMAP>(11);
 constexpr UINT TPM_LEFTALIGN = 0x0, TPM_RIGHTBUTTON = 0x2, TPM_NONOTIFY = 0x80, TPM_RETURNCMD = 0x100;
 struct MENUITEMINFO {
   UINT cbSize;
@@ -775,7 +782,8 @@ int GetMenuItemCount(HMENU menu);
 BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
 BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info);
 constexpr UINT MF_BYCOMMAND = 0x0, MF_BYPOSITION = 0x400, MF_ENABLED = 0x0, MF_GRAYED = 0x1, MF_DISABLED = 0x2,
-               MF_STRING = 0x0, MF_SEPARATOR = 0x800, MF_POPUP = 0x10, MF_DEFAULT = 0x1000;
+               MF_STRING = 0x0, MF_SEPARATOR = 0x800, MF_POPUP = 0x10, MF_DEFAULT = 0x1000, MF_UNCHECKED = 0x0,
+               MF_CHECKED = 0x8;
 // Adds a text item (or a separator, or with MF_POPUP the menu `id` as a sub-menu) at the end.
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
 // Takes an item out; DeleteMenu also frees its sub-menu.
@@ -787,6 +795,13 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 // The id of the item at a position (0xFFFFFFFF for a sub-menu or no item).
 UINT GetMenuItemID(HMENU menu, int pos);
+// Answers the previous MF_CHECKED state, or -1 when there is no such item.
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+// The item's text (shortcut part included) copied into `text` (at most `max` - 1 characters and a
+// terminating zero); answers the characters copied, or the text's length when `text` is null.
+int GetMenuString(HMENU menu, UINT item, LPSTR text, int max, UINT flags);
+// The id (or with `byPos` the position) of the menu's default item, or (UINT)-1 when it has none.
+UINT GetMenuDefaultItem(HMENU menu, UINT byPos, UINT flags);
 // Shows the menu at a screen point until an item is chosen (by the mouse, or the arrows and Enter)
 // or the menu is left (Escape, a click elsewhere). The owner gets WM_INITMENUPOPUP first, and
 // WM_MEASUREITEM and WM_DRAWITEM for owner-drawn items. With TPM_RETURNCMD the chosen item's id is

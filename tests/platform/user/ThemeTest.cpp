@@ -3,6 +3,7 @@
 #include "UserTestUtil.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -229,6 +230,38 @@ TEST_F(ThemeTest, CopyImageCopiesAndStretchesBitmaps) {
   ASSERT_TRUE(moved);
   EXPECT_EQ(GetObjectType(original), 0u);
   DeleteObject(moved);
+}
+
+TEST_F(ThemeTest, CopyImageCopiesIconsAtTheSizeAsked) {
+  // a 32 x 32 icon: left half red, right half blue, its mask clear (all drawn)
+  std::vector<uint32_t> colour(32 * 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) colour[size_t(y * 32 + x)] = x < 16 ? 0xFFFF0000u : 0xFF0000FFu;
+  ICONINFO ii{TRUE, 0, 0, CreateBitmap(32, 32, 1, 1, nullptr), CreateBitmap(32, 32, 1, 32, colour.data())};
+  HICON icon = CreateIconIndirect(&ii);
+  DeleteObject(ii.hbmMask);
+  DeleteObject(ii.hbmColor);
+  ASSERT_TRUE(icon);
+  HICON small = static_cast<HICON>(CopyImage(icon, IMAGE_ICON, 16, 16, LR_COPYFROMRESOURCE));
+  ASSERT_TRUE(small);
+  EXPECT_NE(small, icon);
+  ICONINFO got{};
+  ASSERT_TRUE(GetIconInfo(small, &got));
+  BITMAP bm{};
+  GetObject(got.hbmColor, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 16);
+  EXPECT_EQ(bm.bmHeight, 16);
+  EXPECT_EQ(GetBitmapSurface(got.hbmColor)->Pixel(3, 8), 0xFFFF0000u);
+  EXPECT_EQ(GetBitmapSurface(got.hbmColor)->Pixel(12, 8), 0xFF0000FFu);
+  DeleteObject(got.hbmMask);
+  DeleteObject(got.hbmColor);
+  DestroyIcon(small);
+  // the original stays unless it is to go
+  HICON moved = static_cast<HICON>(CopyImage(icon, IMAGE_ICON, 0, 0, LR_COPYDELETEORG));
+  ASSERT_TRUE(moved);
+  ICONINFO gone{};
+  EXPECT_FALSE(GetIconInfo(icon, &gone));
+  DestroyIcon(moved);
 }
 
 }  // namespace

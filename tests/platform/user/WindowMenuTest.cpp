@@ -3,6 +3,7 @@
 // default procedure (the move and size loops by keys included).
 #include "UserTestUtil.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,72 @@ TEST_F(WindowMenu, GrayedItemsCannotBeChosen) {
   FDisplay.Key('R');
   Pump();
   EXPECT_FALSE(IsZoomed(h));
+}
+
+TEST_F(WindowMenu, ItemsCarryTheSystemsPicturesTheirTextsAndTheDefault) {
+  HMENU m = GetSystemMenu(Window(), FALSE);
+  ASSERT_NE(m, nullptr);
+  struct Case {
+    UINT Id;
+    HBITMAP Picture;
+    const char* Text;
+  } cases[] = {{SC_RESTORE, HBMMENU_POPUP_RESTORE, "&Restore"},
+               {SC_MOVE, nullptr, "&Move"},
+               {SC_MINIMIZE, HBMMENU_POPUP_MINIMIZE, "Mi&nimize"},
+               {SC_MAXIMIZE, HBMMENU_POPUP_MAXIMIZE, "Ma&ximize"},
+               {SC_CLOSE, HBMMENU_POPUP_CLOSE, "&Close\tAlt+F4"}};
+  for (const Case& k : cases) {
+    MENUITEMINFO mi{};
+    mi.cbSize = sizeof mi;
+    mi.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_CHECKMARKS | MIIM_TYPE;
+    char text[64] = {};
+    mi.dwTypeData = text;
+    mi.cch = sizeof text;
+    ASSERT_TRUE(GetMenuItemInfo(m, k.Id, FALSE, &mi)) << k.Text;
+    EXPECT_EQ(mi.hbmpItem, k.Picture) << k.Text;
+    EXPECT_STREQ(text, k.Text);
+    char again[64] = {};
+    EXPECT_EQ(GetMenuString(m, k.Id, again, sizeof again, MF_BYCOMMAND), int(strlen(k.Text)));
+    EXPECT_STREQ(again, k.Text);
+  }
+  char cut[4] = {};
+  EXPECT_EQ(GetMenuString(m, SC_CLOSE, cut, sizeof cut, MF_BYCOMMAND), 3);
+  EXPECT_STREQ(cut, "&Cl");
+  EXPECT_EQ(GetMenuDefaultItem(m, FALSE, 0), UINT(SC_CLOSE));
+  EXPECT_EQ(GetMenuDefaultItem(m, TRUE, 0), UINT(GetMenuItemCount(m) - 1));
+  // checking: the state and its answer of the state before
+  EXPECT_EQ(CheckMenuItem(m, SC_MOVE, MF_BYCOMMAND | MF_CHECKED), DWORD(MF_UNCHECKED));
+  EXPECT_TRUE(GetMenuState(m, SC_MOVE, MF_BYCOMMAND) & MF_CHECKED);
+  MENUITEMINFO mi{};
+  mi.cbSize = sizeof mi;
+  mi.fMask = MIIM_STATE;
+  GetMenuItemInfo(m, SC_MOVE, FALSE, &mi);
+  EXPECT_TRUE(mi.fState & MFS_CHECKED);
+  EXPECT_EQ(CheckMenuItem(m, SC_MOVE, MF_BYCOMMAND | MF_UNCHECKED), DWORD(MF_CHECKED));
+  EXPECT_EQ(CheckMenuItem(m, 0x1234, MF_BYCOMMAND), DWORD(-1));
+  // an item's own check pictures and bitmap
+  HMENU own = CreatePopupMenu();
+  HBITMAP on = CreateBitmap(4, 4, 1, 32, nullptr), off = CreateBitmap(4, 4, 1, 32, nullptr);
+  MENUITEMINFO add{};
+  add.cbSize = sizeof add;
+  add.fMask = MIIM_ID | MIIM_CHECKMARKS | MIIM_BITMAP | MIIM_STRING;
+  add.wID = 7;
+  add.hbmpChecked = on;
+  add.hbmpUnchecked = off;
+  add.hbmpItem = on;
+  add.dwTypeData = const_cast<char*>("Seven");
+  InsertMenuItem(own, 0, TRUE, &add);
+  MENUITEMINFO read{};
+  read.cbSize = sizeof read;
+  read.fMask = MIIM_CHECKMARKS | MIIM_BITMAP;
+  ASSERT_TRUE(GetMenuItemInfo(own, 0, TRUE, &read));
+  EXPECT_EQ(read.hbmpChecked, on);
+  EXPECT_EQ(read.hbmpUnchecked, off);
+  EXPECT_EQ(read.hbmpItem, on);
+  EXPECT_EQ(GetMenuDefaultItem(own, FALSE, 0), UINT(-1));
+  DestroyMenu(own);
+  DeleteObject(on);
+  DeleteObject(off);
 }
 
 }  // namespace
