@@ -171,7 +171,7 @@ public:
   // DirectClick fires the manager's OnClickItem, then OnClick or the action, never for a disabled
   // item, and hands what they raise to the application.
   virtual void Click();
-  void DirectClick();
+  virtual void DirectClick();
   virtual void DoClick();
 
   // The caption without its first "&" and its first "...".

@@ -160,6 +160,9 @@ public:
   virtual bool IsItemEnabled() const;
   virtual bool CanSelect() const { return true; }
   virtual bool CanHotTrack() const { return CanSelect(); }
+  // A control that takes a double click as one (the others take it as a second press).
+  virtual bool AcceptsDblClick() const { return false; }
+  virtual void DblClick() {}
   virtual bool ClickFiresItem() const { return true; }
   virtual bool ClickClosesBar() const { return true; }
   bool CanBeActivated() const { return CanSelect() || ClickFiresItem(); }

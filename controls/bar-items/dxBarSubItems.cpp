@@ -2,6 +2,7 @@
 #include "dxBarSubItems.h"
 #include "dxBarFinally.h"
 #include "dxBarStrs.h"
+#include "dxBarSystemMenu.h"
 
 #include <algorithm>
 
@@ -564,4 +565,5 @@ void InitializeDxBarSubItems() {
   RegisterBarItemClass(TdxBarContainerItem::StaticClass(), &TdxBarContainerItemControlClass, true);
   RegisterBarItemClass(TdxBarListItem::StaticClass(), &TdxBarContainerItemControlClass, true);
   RegisterClasses({TdxBarSubItem::StaticClass(), TdxBarContainerItem::StaticClass(), TdxBarListItem::StaticClass()});
+  InitializeDxBarSystemMenu();
 }

@@ -554,6 +554,8 @@ public:
 
   TdxBarItemLink* AddLink();
   TdxBarItemLink* AddItemLink(TdxBarItem* AItem);
+  // A maximized MDI child's window-menu item leading the list stays first through an assignment.
+  void Assign(TPersistent* Source) override;
   // A link to a new item of the class in the category "Default" (else the first).
   TdxBarItemLink* AddLinkToNewItem(TClass AItemClass);
   // A link to a new item of the class owned by AManager (the list's when null); when making
@@ -661,6 +663,26 @@ private:
 // Bars
 
 // One toolbar or menu bar of a manager: its links and where and how it is shown.
+// The bars merged into a bar, saved while customizing undoes the merges; a saved bar that goes
+// meanwhile leaves the list.
+class TdxBarMergeData : public TObject {
+public:
+  TdxBarMergeData();
+  ~TdxBarMergeData() override;
+  TdxBarMergeData(const TdxBarMergeData&) = delete;
+  TdxBarMergeData& operator=(const TdxBarMergeData&) = delete;
+  // Appends the merged bars to List; null means the saved list, whose bars are then watched.
+  void SaveMergedBars(const std::vector<TdxBar*>& Merged, std::vector<TdxBar*>* List = nullptr);
+  void ClearSavedMergedBars();
+  void WatchSavedMergedBars();
+  Integer GetSavedMergedBarCount() const { return static_cast<Integer>(FSaved.size()); }
+  TdxBar* GetSavedMergedBar(Integer Index) const { return FSaved.at(static_cast<size_t>(Index)); }
+
+private:
+  std::unique_ptr<TcxFreeNotificator> FNotificator;
+  std::vector<TdxBar*> FSaved;
+};
+
 class TdxBar : public TcxComponentCollectionItem, public IdxBarLinksOwner, public IdxBarSelectableItem {
   VC_DECLARE_CLASS(TdxBar, TcxComponentCollectionItem)
 public:
@@ -708,6 +730,13 @@ public:
   Integer MergedBarCount() const { return static_cast<Integer>(FMergedBars.size()); }
   TdxBar* MergedBar(Integer Index) const { return FMergedBars.at(Index); }
   bool VisibleBeforeMerging() const { return FVisibleBeforeMerging; }
+  // Customizing: the merged bars are saved and unmerged (SaveMerges, CancelMergeAll), then merged
+  // again from the saved list (RestoreMerges, with visibility only for bars of the same manager).
+  TdxBarMergeData* MergeData() const { return FMergeData.get(); }
+  void SaveMerges() { FMergeData->SaveMergedBars(FMergedBars); }
+  void RestoreMerges();
+  // Unmerges, from the last to the first, every merged bar of the manager (any for null).
+  void CancelMergeAll(TdxBarManager* AManager, bool Restore);
   // Showing or hiding docked bars leaves the owner form's bounds as they were.
   void SetVisibleKeepingFormBounds(bool Value);
   // Hidden by the manager because a category change left it without shown links.
@@ -867,6 +896,7 @@ protected:
   TcxComponentCollection* CollectionOfParent(TComponent* AParent) override;
 
 private:
+  friend class TdxBarManager;  // records a merge whose links a handler moves
   void SetPositionValue(Integer& Field, Integer Value);
   void FontChanged(TObject* Sender);
   void BackgroundChanged(TObject* Sender);
@@ -917,6 +947,7 @@ private:
   bool FHiddenAsEmpty = false;
   TdxBar* FMergedWith = nullptr;
   std::vector<TdxBar*> FMergedBars;
+  std::unique_ptr<TdxBarMergeData> FMergeData;
   TdxBarDockControl* FDockedDockControl = nullptr;
   void WindowRebuild(bool DockedOnly);
   void WindowRecalc();
@@ -1630,6 +1661,17 @@ public:
   // with a TdxBarMDIStateChangeEventData.
   void MDIStateChanged(Integer Kind, HWND ChildWindow);
   TcxEventHandlerCollection& MDIStateHandlers() { return FMDIStateHandlers; }
+  // Merging around customizing: UnmergeBars(nullptr, true) saves and undoes every merge into this
+  // manager's bars; RestoreMergedBars merges the saved bars again. UnmergeBars(Manager, false)
+  // takes out the bars of Manager (any for null), giving them back their visibility.
+  void UnmergeBars(TdxBarManager* AManager, bool ForCustomizing);
+  void RestoreMergedBars();
+  // The maximized MDI child's window menu as the first link of the main menu bar; the item is the
+  // manager's own (neither listed for customizing nor stored) and goes with ClearInternalItems.
+  void AddSystemMenuSubItem(HWND ChildWindow);
+  void ClearInternalItems();
+  bool HasInternalItems() const { return FInternalItems.Count() > 0; }
+  TdxComponentList& InternalItems() { return FInternalItems; }
   bool LargeIcons() const { return FImageOptions->LargeIcons(); }
   void SetLargeIcons(bool Value) { FImageOptions->SetLargeIcons(Value); }
 
@@ -1841,6 +1883,7 @@ private:
   TcxEventHandlerCollection FMDIStateHandlers;
   bool FMDIMaximized = false;
   HWND FPrevActiveMDIChild = nullptr;
+  TdxComponentList FInternalItems;
   std::unique_ptr<TMemIniFile> FSavedState;
   bool FStateSaving = false;
   std::unique_ptr<std::vector<String>> FNewItemNames;

@@ -59,7 +59,8 @@ TdxBar::TdxBar(TComponent* AOwner)
       FCaptionButtons(std::make_unique<TdxBarCaptionButtons>(this)),
       FFont(std::make_unique<TFont>()),
       FBackgroundBitmap(std::make_unique<TBitmap>()),
-      FGlyph(std::make_unique<TBitmap>()) {
+      FGlyph(std::make_unique<TBitmap>()),
+      FMergeData(std::make_unique<TdxBarMergeData>()) {
   FFont->SetOnChange([this](TObject* s) { FontChanged(s); });
   FBackgroundBitmap->SetOnChange([this](TObject* s) { BackgroundChanged(s); });
   FGlyph->SetOnChange([this](TObject* s) { GlyphChanged(s); });
@@ -118,6 +119,7 @@ TdxBar::~TdxBar() {
     for (TdxBar* b : FMergedBars) b->FMergedWith = nullptr;
     FMergedBars.clear();
   }
+  FMergeData.reset();
   DestroyBarControl();
   FVisible = false;
   LeaveDockRow();
@@ -170,6 +172,21 @@ void TdxBar::CancelMergeOf(TdxBar* ABar, bool Restore) {
     std::erase(FMergedBars, b);
     if (Restore) b->SetVisibleKeepingFormBounds(b->FVisibleBeforeMerging);
   }
+}
+
+void TdxBar::CancelMergeAll(TdxBarManager* AManager, bool Restore) {
+  for (size_t i = FMergedBars.size(); i-- > 0;) {
+    if (i >= FMergedBars.size()) continue;
+    TdxBar* b = FMergedBars[i];
+    if (!AManager || b->GetBarManager() == AManager) CancelMergeOf(b, Restore);
+  }
+}
+
+void TdxBar::RestoreMerges() {
+  std::vector<TdxBar*> saved;
+  for (Integer i = 0; i < FMergeData->GetSavedMergedBarCount(); ++i) saved.push_back(FMergeData->GetSavedMergedBar(i));
+  FMergeData->ClearSavedMergedBars();
+  for (TdxBar* b : saved) MergeBar(b, b->GetBarManager() == GetBarManager());
 }
 
 void TdxBar::SetVisibleKeepingFormBounds(bool Value) {

@@ -1226,6 +1226,10 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
     return;
   }
   if (Button != mbLeft) return;
+  if (Shift.Contains(ssDouble) && AControl && AControl->AcceptsDblClick()) {
+    AControl->DblClick();
+    return;
+  }
   ActivateItemControl(AControl);
   // The pressed control holds the mouse: a release elsewhere clicks nothing. A press that opened
   // the control's menu leaves the mouse to the menu.

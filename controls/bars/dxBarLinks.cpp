@@ -1,5 +1,6 @@
 // Item links and link lists.
 #include "dxBar.h"
+#include "dxBarSystemMenu.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarItemControl.h"
@@ -492,6 +493,18 @@ TdxBarItemLink* TdxBarItemLinks::AddLinkToCreatedItem(TClass AItemClass, TdxBarM
     throw;
   }
   return link;
+}
+
+void TdxBarItemLinks::Assign(TPersistent* Source) {
+  TdxBarItem* keep = Count() > 0 ? GetLink(0)->Item() : nullptr;
+  if (!dynamic_cast<TSystemMenuSubItem*>(keep)) {
+    TCollection::Assign(Source);
+    return;
+  }
+  TdxBarFinally lead{[this, keep] {
+    if (TdxBarItemLink* l = AddItemLink(keep)) l->SetIndex(0);
+  }};
+  TCollection::Assign(Source);
 }
 
 void TdxBarItemLinks::MergeFrom(TdxBarItemLinks* Source, TdxBar* ABar) {

@@ -840,12 +840,6 @@ void TdxBarManager::UpdateMDIState() {
   FPrevActiveMDIChild = active;
 }
 
-void TdxBarManager::MDIStateChanged(Integer Kind, HWND ChildWindow) {
-  // merging the child's menu bar and its system-menu item come before the handlers hear of it
-  TdxBarMDIStateChangeEventData data{Kind, ChildWindow};
-  FMDIStateHandlers.InvokeHandlers(this, &data);
-}
-
 void TdxBarManager::RebuildMainMenuBar() {
   TdxBarControl* w = FMainMenuBar ? FMainMenuBar->GetBarControl() : nullptr;
   if (!w) return;
@@ -1046,6 +1040,8 @@ void TdxBarManager::DoItemLinkChange(TdxBarItemLink* ALink) {
 
 void TdxBarManager::SwitchCustomizing(bool On) {
   if (FIsCustomizing == On) return;
+  // merges are undone while customizing and made again after
+  if (On) UnmergeBars(nullptr, true);
   if (!On) SetDesignSelectedLink(nullptr);
   // Open bar windows close and lose their controls: which links show changes with the mode.
   Integer count = FBars->Count();
@@ -1071,6 +1067,7 @@ void TdxBarManager::SwitchCustomizing(bool On) {
   for (Integer i = 0; i < FBars->Count(); ++i)
     if (TdxDockControl* d = FBars->GetBar(i)->DockControl()) d->Rearrange();
   RepaintOtherManagersBars(this);
+  if (!On) RestoreMergedBars();
 }
 
 void TdxBarManager::DefineProperties(TFiler& Filer) {

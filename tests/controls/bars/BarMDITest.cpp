@@ -1,12 +1,16 @@
 // The bars of an MDI frame: the frame's manager follows its active child and whether that child is
 // maximized; the main menu bar then shows the child's minimize, restore and close buttons at its
-// end, each acting on the child; the frame's activation shows and hides the active child's
+// end and the child's window menu at its start, each acting on the child; the children's main
+// menus merge into the frame's; the frame's activation shows and hides the active child's
 // floating bars.
 #include "BarsTestUtil.h"
 #include "dxBarRoutines.h"
+#include "dxBarSubItems.h"
+#include "dxBarSystemMenu.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -204,6 +208,290 @@ TEST_F(BarMDITest, TheFramesActivationShowsAndHidesTheActiveChildsFloatingBars) 
   Pump();
   EXPECT_TRUE(IsWindowVisible(floating));
   delete other;
+}
+
+// Every child with a manager and a main menu of one entry named after it.
+class BarMDIMergeTest : public BarMDITest {
+public:
+  void SetUp() override {
+    BarMDITest::SetUp();
+    Manager->OnMerge = [this](TObject* Sender, TdxBarManager* Child, bool Add) {
+      EXPECT_EQ(Sender, Manager);
+      Merges.push_back(String(Add ? "+" : "-") + Child->Owner()->Name());
+    };
+    for (TForm* k : Kids) {
+      k->SetName(k->Caption());
+      auto* m = new TdxBarManager(k);
+      TdxBar* menu = m->Bars()->Add();
+      menu->SetCaption(k->Caption() + " menu");
+      menu->SetDockingStyle(dsTop);
+      auto* b = static_cast<TdxBarButton*>(m->AddItem(TdxBarButton::StaticClass()));
+      b->SetCaption("&" + k->Caption());
+      menu->ItemLinks()->AddItemLink(b);
+      menu->SetIsMainMenu(true);
+      menu->SetVisible(true);
+      ChildMenus.push_back(menu);
+    }
+    Pump();
+  }
+  void Activate(Integer Index) {
+    SendMessage(Frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Kids[Index]->Handle()), 0);
+    Pump();
+  }
+  // The captions of the frame's main menu; the window-menu item shows as "[window]".
+  String MenuCaptions() const {
+    String out;
+    for (Integer i = 0; i < Menu->ItemLinks()->Count(); ++i) {
+      TdxBarItem* item = Menu->ItemLinks()->GetLink(i)->Item();
+      out += (out.empty() ? "" : " ") + (dynamic_cast<TSystemMenuSubItem*>(item) ? String("[window]") : item->Caption());
+    }
+    return out;
+  }
+  TSystemMenuSubItem* WindowMenuItem() const {
+    return Menu->ItemLinks()->Count() ? dynamic_cast<TSystemMenuSubItem*>(Menu->ItemLinks()->GetLink(0)->Item()) : nullptr;
+  }
+  std::vector<TdxBar*> ChildMenus;
+  std::vector<String> Merges;
+};
+
+TEST_F(BarMDIMergeTest, ChildMenusMergeByTheDecisionTableWithAndWithoutAlwaysMerge) {
+  struct TStep {
+    const char* Name;
+    std::function<void()> Do;
+    std::vector<String> Merges[2];  // without, with AlwaysMerge
+    String Menu[2];
+  };
+  const std::vector<TStep> steps = {
+      {"activate Two", [this] { Activate(1); },
+       {{"-Three"}, {"-Three", "+Two"}}, {"&File &Window", "&File &Window &Two"}},
+      {"maximize Two", [this] { Kids[1]->SetWindowState(wsMaximized); },
+       {{"+Two"}, {}}, {"[window] &File &Window &Two", "[window] &File &Window &Two"}},
+      {"restore Two", [this] { SendMessage(Kids[1]->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0); },
+       {{"-Two"}, {}}, {"&File &Window", "&File &Window &Two"}},
+      {"activate One", [this] { Activate(0); },
+       {{"-Two"}, {"-Two", "+One"}}, {"&File &Window", "&File &Window &One"}},
+  };
+  for (int always = 0; always < 2; ++always) {
+    SCOPED_TRACE(always ? "AlwaysMerge" : "without AlwaysMerge");
+    Activate(2);
+    Manager->SetAlwaysMerge(always == 1);
+    Merges.clear();
+    for (const TStep& k : steps) {
+      k.Do();
+      Pump();
+      EXPECT_EQ(Merges, k.Merges[always]) << k.Name;
+      EXPECT_EQ(MenuCaptions(), k.Menu[always]) << k.Name;
+      // a merged child's menu is hidden; unmerged, it shows again as it was
+      for (TdxBar* m : ChildMenus) EXPECT_EQ(m->Visible(), m->MergedWith() == nullptr) << k.Name << " " << m->Caption();
+      Merges.clear();
+    }
+  }
+}
+
+TEST_F(BarMDIMergeTest, AMenuMergeHandlerMovesTheLinksItselfAndTheBarsOnlyNoteIt) {
+  std::vector<String> calls;
+  Manager->OnMenuMerge = [&](TObject* Sender, TdxBarManager* Child, bool Add) {
+    EXPECT_EQ(Sender, Manager);
+    calls.push_back(String(Add ? "+" : "-") + Child->Owner()->Name());
+  };
+  ChildMenus[1]->SetVisible(false);  // hidden before the merge: stays hidden after it
+  Kids[2]->SetWindowState(wsMaximized);
+  Pump();
+  EXPECT_EQ(calls, (std::vector<String>{"+Three"}));
+  EXPECT_EQ(ChildMenus[2]->MergedWith(), Menu);
+  EXPECT_FALSE(ChildMenus[2]->Visible());
+  EXPECT_EQ(MenuCaptions(), "[window] &File &Window");  // no links came
+  calls.clear();
+  Activate(1);  // the maximized state goes along to Two
+  EXPECT_EQ(calls, (std::vector<String>{"-Three", "+Two"}));
+  EXPECT_EQ(ChildMenus[2]->MergedWith(), nullptr);
+  EXPECT_TRUE(ChildMenus[2]->Visible());
+  EXPECT_EQ(ChildMenus[1]->MergedWith(), Menu);
+  calls.clear();
+  SendMessage(Kids[1]->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  Pump();
+  EXPECT_EQ(calls, (std::vector<String>{"-Two"}));
+  EXPECT_EQ(Menu->MergedBarCount(), 0);
+  EXPECT_FALSE(ChildMenus[1]->Visible());
+  Manager->OnMenuMerge = TdxBarMergeEvent();
+}
+
+TEST_F(BarMDIMergeTest, CustomizingUndoesEveryMergeAndMakesThemAgainAfter) {
+  auto toolbar = [this](const char* Caption, const char* Button) {
+    TdxBar* bar = Manager->Bars()->Add();
+    bar->SetCaption(Caption);
+    bar->SetDockingStyle(dsTop);
+    auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetCaption(Button);
+    bar->ItemLinks()->AddItemLink(b);
+    bar->SetVisible(true);
+    return bar;
+  };
+  TdxBar* tools = toolbar("Tools", "Cut");
+  TdxBar* more = toolbar("More", "Paste");
+  tools->Merge(more);
+  Kids[2]->SetWindowState(wsMaximized);
+  Pump();
+  ASSERT_EQ(MenuCaptions(), "[window] &File &Window &Three");
+  auto links = [](TdxBar* Bar) { return Bar->ItemLinks()->Count(); };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Manager->SwitchCustomizing(true);
+    // the manager's own merged bar shows again as before; the child's menu stays hidden
+    EXPECT_EQ(links(tools), 1);
+    EXPECT_EQ(more->MergedWith(), nullptr);
+    EXPECT_TRUE(more->Visible());
+    EXPECT_EQ(MenuCaptions(), "[window] &File &Window");
+    EXPECT_EQ(ChildMenus[2]->MergedWith(), nullptr);
+    EXPECT_FALSE(ChildMenus[2]->Visible());
+    EXPECT_EQ(tools->MergeData()->GetSavedMergedBarCount(), 1);
+    if (round == 1) delete more;  // a saved bar that goes is not merged again
+    Manager->SwitchCustomizing(false);
+    EXPECT_EQ(Menu->MergedWith(), nullptr);
+    EXPECT_EQ(MenuCaptions(), "[window] &File &Window &Three");
+    EXPECT_EQ(ChildMenus[2]->MergedWith(), Menu);
+    EXPECT_FALSE(ChildMenus[2]->Visible());
+    EXPECT_EQ(tools->MergeData()->GetSavedMergedBarCount(), 0);
+    if (round == 0) {
+      EXPECT_EQ(links(tools), 2);
+      EXPECT_EQ(more->MergedWith(), tools);
+      EXPECT_FALSE(more->Visible());
+    } else {
+      EXPECT_EQ(links(tools), 1);
+      EXPECT_EQ(tools->MergedBarCount(), 0);
+    }
+  }
+  // unmerging the bars of one manager gives them back their visibility
+  Manager->UnmergeBars(ChildMenus[2]->GetBarManager(), false);
+  EXPECT_EQ(ChildMenus[2]->MergedWith(), nullptr);
+  EXPECT_TRUE(ChildMenus[2]->Visible());
+}
+
+// A 16 x 16 icon of one colour.
+HICON SolidIcon(uint32_t Colour) {
+  std::vector<uint32_t> pixels(16 * 16, Colour);
+  ICONINFO ii{TRUE, 0, 0, CreateBitmap(16, 16, 1, 1, nullptr), CreateBitmap(16, 16, 1, 32, pixels.data())};
+  HICON icon = CreateIconIndirect(&ii);
+  DeleteObject(ii.hbmMask);
+  DeleteObject(ii.hbmColor);
+  return icon;
+}
+
+TEST_F(BarMDIMergeTest, AMaximizedChildsWindowMenuOpensFromItsIconAndActsOnIt) {
+  HICON icon = SolidIcon(0xFF20C040u);
+  SendMessage(Kids[2]->Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  Kids[2]->SetWindowState(wsMaximized);
+  Pump();
+  TSystemMenuSubItem* item = WindowMenuItem();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->ChildWindow(), Kids[2]->Handle());
+  EXPECT_TRUE(Manager->HasInternalItems());
+  EXPECT_EQ(Manager->ItemList().IndexOf(item), -1);  // neither listed for customizing nor stored
+  // the child's small icon at the start of the main menu
+  TdxBarItemLink* link = Menu->ItemLinks()->GetLink(0);
+  TRect r = link->ItemRect();
+  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSMICON));
+  EXPECT_EQ(ScreenAt(MenuWindow(), (r.left + r.right) / 2, (r.top + r.bottom) / 2), RGB(0x20, 0xC0, 0x40));
+  RECT frame{};
+  GetWindowRect(Frame->Handle(), &frame);
+  SaveScreen(TRect{frame.left, frame.top, frame.right, frame.bottom}, "mdi-merged-main-menu");
+
+  // opened, it lists the window menu: texts, groups, states, shortcuts and the bars' pictures
+  HMENU sys = GetSystemMenu(Kids[2]->Handle(), FALSE);
+  CheckMenuItem(sys, SC_SIZE, MF_BYCOMMAND | MF_CHECKED);
+  ClickAt(MenuWindow(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  auto* control = dynamic_cast<TSystemMenuSubItemControl*>(link->Control());
+  ASSERT_NE(control, nullptr);
+  ASSERT_TRUE(control->IsDroppedDown());
+  TdxBarItemLinks* entries = item->ItemLinks();
+  struct TEntry {
+    const char* Caption;
+    bool Enabled, Group, Checked;
+    const char* Picture;
+  } want[] = {{"&Restore", true, false, false, "DXBARRESTORE"}, {"&Move", false, false, false, nullptr},
+              {"&Size", false, false, true, nullptr},           {"Mi&nimize", true, false, false, "DXBARMINIMIZE"},
+              {"Ma&ximize", false, false, false, "DXBARMAXIMIZE"}, {"&Close", true, true, false, "DXBARCLOSE"}};
+  ASSERT_EQ(entries->Count(), 6);
+  for (Integer i = 0; i < 6; ++i) {
+    const TEntry& k = want[i];
+    TdxBarItemLink* l = entries->GetLink(i);
+    auto* b = dynamic_cast<TdxBarButton*>(l->Item());
+    ASSERT_NE(b, nullptr) << k.Caption;
+    EXPECT_EQ(b->Caption(), k.Caption);
+    EXPECT_EQ(b->Enabled(), k.Enabled) << k.Caption;
+    EXPECT_EQ(l->BeginGroup(), k.Group) << k.Caption;
+    EXPECT_EQ(b->ButtonStyle() == bsChecked && b->Down(), k.Checked) << k.Caption;
+    EXPECT_EQ(b->Glyph()->Empty(), k.Picture == nullptr) << k.Caption;
+    if (k.Picture) {
+      TBitmap picture;
+      picture.LoadFromResourceName(k.Picture);
+      int differ = 0;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) differ += b->Glyph()->Canvas()->Pixels(x, y) != picture.Canvas()->Pixels(x, y);
+      EXPECT_EQ(differ, 0) << k.Caption;
+    }
+  }
+  EXPECT_EQ(entries->GetLink(5)->Item()->ShortCut(), TextToShortCut("Alt+F4"));
+  TdxBarSubMenuControl* menu = control->SubMenuControl();
+  ASSERT_NE(menu, nullptr);
+  RECT shown{};
+  GetWindowRect(menu->Handle(), &shown);
+  SaveScreen(TRect{frame.left, frame.top, std::max(frame.right, shown.right), std::max(frame.bottom, shown.bottom)},
+             "mdi-window-menu-open");
+  // opened again, the entries are made anew
+  TComponentList before(false);  // loses the entries that go
+  before.Add(entries->GetLink(0)->Item());
+  FDisplay.Key(VK_ESCAPE);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  AdvanceClock(1000);  // not a double click
+  ClickAt(MenuWindow(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  EXPECT_EQ(before.Count(), 0);
+  ASSERT_EQ(entries->Count(), 6);
+  // choosing Minimize sends the child its command
+  TdxBarItemLink* minimize = entries->GetLink(3);
+  ASSERT_NE(minimize->Control(), nullptr);
+  TRect mr = minimize->ItemRect();
+  ClickAt(minimize->Control()->Parent(), (mr.left + mr.right) / 2, (mr.top + mr.bottom) / 2);
+  EXPECT_TRUE(IsIconic(Kids[2]->Handle()));
+  EXPECT_EQ(WindowMenuItem(), nullptr);  // not maximized any more: the item went
+  EXPECT_FALSE(Manager->HasInternalItems());
+  DestroyIcon(icon);
+}
+
+TEST_F(BarMDIMergeTest, DoubleClickingTheIconClosesTheMenusAndRunsTheDefaultCommand) {
+  Kids[2]->SetWindowState(wsMaximized);
+  Pump();
+  ASSERT_NE(WindowMenuItem(), nullptr);
+  // the menu's links assigned from another list: the window menu stays first
+  TdxBar* other = Manager->Bars()->Add();
+  auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+  b->SetCaption("Other");
+  other->ItemLinks()->AddItemLink(b);
+  Menu->ItemLinks()->Assign(other->ItemLinks());
+  Pump();
+  EXPECT_EQ(MenuCaptions(), "[window] Other");
+  TRect r = Menu->ItemLinks()->GetLink(0)->ItemRect();
+  TPoint p = MenuWindow()->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  HWND three = Kids[2]->Handle();
+  FDisplay.Click(p.x, p.y);
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  EXPECT_FALSE(IsWindow(three));  // Close is the window menu's default
+  EXPECT_EQ(Kids[2], nullptr);
+  for (Integer i = 0; i < Manager->Bars()->Count(); ++i)
+    if (TdxBarControl* w = Manager->Bars()->GetBar(i)->GetBarControl()) {
+      EXPECT_FALSE(w->Active());
+    }
+}
+
+TEST_F(BarMDIMergeTest, AChildWithoutWindowMenuGetsNoWindowMenuItem) {
+  SetWindowLong(Kids[2]->Handle(), GWL_STYLE, GetWindowLong(Kids[2]->Handle(), GWL_STYLE) & ~WS_SYSMENU);
+  Kids[2]->SetWindowState(wsMaximized);
+  Pump();
+  EXPECT_TRUE(Manager->IsMDIMaximized());
+  EXPECT_EQ(WindowMenuItem(), nullptr);
+  EXPECT_EQ(MenuCaptions(), "&File &Window &Three");
 }
 
 }  // namespace
