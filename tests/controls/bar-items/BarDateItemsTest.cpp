@@ -2,6 +2,7 @@
 // buttons, driven by input on the headless display.
 #include "controls/bars/BarsTestUtil.h"
 #include "DateUtils.h"
+#include "cxFoundationUnits.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
 
@@ -27,6 +28,8 @@ class BarDateItemsTest : public TBarsTest {
 public:
   void SetUp() override {
     TBarsTest::SetUp();
+    // as in the program, and again after a test that finalized them
+    InitializeFoundationUnits();
     RegisterClasses({TDateItemsForm::StaticClass()});
     Form = CreateForm<TForm>(Application);
     Form->SetBounds(20, 20, 600, 320);
@@ -38,6 +41,7 @@ public:
   void TearDown() override {
     SetDateFirstDayOfWeek(FirstDay);
     delete Form;
+    FinalizeFoundationUnits();
     TBarsTest::TearDown();
   }
   // The combo's navigator shown on its own at a fixed screen place.

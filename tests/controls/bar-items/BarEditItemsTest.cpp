@@ -1,7 +1,7 @@
 // Edit and combo items on a docked toolbar, driven by real input on the headless display: typing,
 // storing the text on Enter, Tab and focus loss, Escape, menu keys, the combo's list by keyboard
 // and mouse, the list's size and place, and the string combo's index and prefix rules.
-#include "controls/bars/BarsTestUtil.h"
+#include "BarFormTest.h"
 #include "dxBarAccessibility.h"
 #include "dxBarEditItems.h"
 #include "StdCtl.h"
@@ -16,43 +16,27 @@ public:
   explicit TTextBox(TComponent* AOwner) : TCustomControl(AOwner) { SetTabStop(true); }
 };
 
-class BarEditItemsTest : public TBarsTest {
+class BarEditItemsTest : public TBarFormTest {
 public:
   void SetUp() override {
-    TBarsTest::SetUp();
-    Form = CreateForm<TForm>(Application);
+    TBarFormTest::SetUp();
     Form->SetBounds(20, 20, 520, 260);
-    Manager = new TdxBarManager(Form);
     Box = new TTextBox(Form);
     Box->SetParent(Form);
     Box->SetBounds(10, 150, 60, 20);
-    Edit = static_cast<TdxBarEdit*>(Manager->AddItem(TdxBarEdit::StaticClass()));
-    Edit->SetName("Find");
+    Edit = Add<TdxBarEdit>("Find");
     Edit->SetCaption("Find");
     Edit->SetOnChange([this](TObject*) { ++Changes; });
     Edit->SetOnCurChange([this](TObject*) { ++CurChanges; });
-    Combo = static_cast<TdxBarCombo*>(Manager->AddItem(TdxBarCombo::StaticClass()));
-    Combo->SetName("Size");
+    Combo = Add<TdxBarCombo>("Size");
     for (const char* s : {"Small", "Medium", "Large", "Larger", "Largest"}) Combo->Items()->Add(s);
     Combo->SetOnChange([this](TObject*) { ++ComboChanges; });
-    Bar = Manager->Bars()->Add();
-    Bar->SetDockingStyle(dsTop);
-    Bar->ItemLinks()->AddItemLink(Edit);
-    Bar->ItemLinks()->AddItemLink(Combo);
-    Bar->SetVisible(true);
-    Form->Show();
-    Pump();
+    ShowBar({Edit, Combo});
     Box->SetFocus();
     Pump();
   }
-  void TearDown() override {
-    delete Form;
-    TBarsTest::TearDown();
-  }
-  TdxBarItemControl* ControlOf(TdxBarItem* Item) const { return Item->Links(0)->Control(); }
   TdxBarEditControl* EditControl() const { return dynamic_cast<TdxBarEditControl*>(ControlOf(Edit)); }
   TdxBarComboControl* ComboControl() const { return dynamic_cast<TdxBarComboControl*>(ControlOf(Combo)); }
-  TdxBarControl* Window() const { return Bar->GetBarControl(); }
   // A click on the value area of the item's control, a few pixels in from its right end.
   void ClickValue(TdxBarItem* Item, Integer FromRight = 30) {
     TRect r = ControlOf(Item)->Bounds();
@@ -73,12 +57,9 @@ public:
     return TRect{r.left, r.top, r.right, r.bottom};
   }
 
-  TForm* Form = nullptr;
-  TdxBarManager* Manager = nullptr;
   TTextBox* Box = nullptr;
   TdxBarEdit* Edit = nullptr;
   TdxBarCombo* Combo = nullptr;
-  TdxBar* Bar = nullptr;
   int Changes = 0, CurChanges = 0, ComboChanges = 0;
 };
 

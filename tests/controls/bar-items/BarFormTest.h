@@ -1,7 +1,11 @@
-// A form with a bar manager and one bar docked at its top, for tests of items on a bar.
+// A form with a bar manager and one bar docked at its top, for tests of items on a bar. The
+// foundation's units run for each test, as they run before the bars in the program: a test
+// before this one may have finalized them, which leaves their shared objects (the screen canvas
+// the drop-downs measure with) unavailable until they start again.
 #pragma once
 
 #include "controls/bars/BarsTestUtil.h"
+#include "cxFoundationUnits.h"
 #include "dxBarControls.h"
 
 #include <initializer_list>
@@ -10,6 +14,7 @@ class TBarFormTest : public TBarsTest {
 public:
   void SetUp() override {
     TBarsTest::SetUp();
+    InitializeFoundationUnits();
     Form = CreateForm<TForm>(Application);
     Form->SetBounds(20, 20, 600, 260);
     Manager = new TdxBarManager(Form);
@@ -18,6 +23,8 @@ public:
   }
   void TearDown() override {
     delete Form;
+    Form = nullptr;
+    FinalizeFoundationUnits();
     TBarsTest::TearDown();
   }
   template <class T>

@@ -1,6 +1,6 @@
 // Item controls in a window whose look fades its items cross-fade between their normal and hot
 // pictures on the driven clock, and a control that goes ends its fade.
-#include "controls/bars/BarsTestUtil.h"
+#include "BarFormTest.h"
 #include "ImageCodecs.h"
 #include "dxBarControls.h"
 
@@ -21,25 +21,18 @@ private:
 };
 using TFadingDockControl = TDockControlOf<TFadingBarControl>;
 
-class BarItemFadingTest : public TBarsTest {
+class BarItemFadingTest : public TBarFormTest {
 public:
   void SetUp() override {
-    TBarsTest::SetUp();
+    TBarFormTest::SetUp();
     InitializeDxBarControls();
-    String text = "object FadeForm: TForm\n  Left = 20\n  Top = 20\n  Width = 400\n  Height = 200\n"
-                  "  object FadeManager: TdxBarManager\n    Categories.Strings = ('Default')\n"
-                  "    DockControlHeights = (0 0 0 0)\n"
-                  "    object Convert: TdxBarButton\n      Caption = 'Convert'\n      Category = 0\n    end\n"
-                  "    object Stop: TdxBarButton\n      Caption = 'Stop'\n      Category = 0\n    end\n"
-                  "    object Main: TdxBar\n      Caption = 'Main'\n      DockingStyle = dsTop\n"
-                  "      DockedDockingStyle = dsTop\n      Row = 0\n      DockedLeft = 0\n      DockedTop = 0\n"
-                  "      Visible = True\n      ItemLinks = <\n        item\n          ItemName = 'Convert'\n        end\n"
-                  "        item\n          ItemName = 'Stop'\n        end>\n    end\n  end\nend\n";
-    Form = static_cast<TForm*>(ReadComponentFromText(text, nullptr));
-    Manager = FindOwnedBarManager(Form);
-    Bar = Manager->GetBarByName("Main");
-    Form->Show();
-    Pump();
+    Form->SetBounds(20, 20, 400, 200);
+    Bar->SetCaption("Main");
+    auto* convert = Add<TdxBarButton>("Convert");
+    convert->SetCaption("Convert");
+    auto* stop = Add<TdxBarButton>("Stop");
+    stop->SetCaption("Stop");
+    ShowBar({convert, stop});
     auto* dock = new TFadingDockControl(Form);
     dock->SetParent(Form);
     dock->SetBarManager(Manager);
@@ -49,10 +42,10 @@ public:
   }
   void TearDown() override {
     delete Form;
+    Form = nullptr;
     FinalizeDxBarControls();
-    TBarsTest::TearDown();
+    TBarFormTest::TearDown();
   }
-  TdxBarControl* Window() const { return Bar->GetBarControl(); }
   TdxBarItemControl* Control(Integer I) const { return Bar->ItemLinks()->GetLink(I)->Control(); }
   // The control's pixels on the screen, after the window painted.
   std::vector<uint32_t> Shown(TdxBarItemControl* C) {
@@ -74,10 +67,6 @@ public:
     InflateRect(&r, 4, 4);
     TVclTest::SaveScreen(r, Name);
   }
-
-  TForm* Form = nullptr;
-  TdxBarManager* Manager = nullptr;
-  TdxBar* Bar = nullptr;
 };
 
 TEST_F(BarItemFadingTest, AHotTrackedItemFadesInFrameByFrameAndOutAgain) {
