@@ -182,7 +182,8 @@ void TdxBarPainter::FillItemBackground(const TdxBarItemControlDrawParams& P, HDC
 
 void TdxBarPainter::ApplyInnerEditRect(HWND Edit, const TRect& R) const {
   if (!Edit) return;
-  TRect r = R;
+  // the formatting rectangle is in the edit window's own coordinates
+  TRect r{0, 0, R.right - R.left, R.bottom - R.top};
   ContentRectOf(r);
   RECT rc = r;
   SendMessage(Edit, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&rc));

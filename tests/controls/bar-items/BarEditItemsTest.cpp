@@ -234,6 +234,48 @@ TEST_F(BarEditItemsTest, PressDragAndReleasePicksAnEntry) {
   EXPECT_EQ(GetActiveBarControl(), nullptr);
 }
 
+// A dropped combo shows its value in its edit window: the window's text lies inside the window.
+TEST_F(BarEditItemsTest, ADroppedCombosEditShowsItsText) {
+  Combo->SetItemIndex(2);
+  ASSERT_EQ(Combo->Text(), "Large");
+  for (int byButton = 0; byButton < 2; ++byButton) {
+    SCOPED_TRACE(byButton ? "by its button" : "activated, then dropped");
+    if (byButton) {
+      TPoint b = ComboButtonScreenPoint();
+      FDisplay.Click(b.x, b.y);
+    } else {
+      Window()->ActivateWithControl(ComboControl());
+      Window()->ActivateItemControl(ComboControl());
+      ComboControl()->SetDroppedDown(true);
+    }
+    Pump();
+    ASSERT_TRUE(ListShown());
+    HWND edit = ComboControl()->EditWindowHandle();
+    if (edit && IsWindowVisible(edit)) {
+      char text[64] = {};
+      GetWindowText(edit, text, sizeof text);
+      EXPECT_STREQ(text, "Large");
+    } else {
+      EXPECT_TRUE(ComboControl()->DrawsValue());
+    }
+    // the value's letters show in the value area
+    Window()->Update();
+    ComboControl()->CalcDrawParams(true);
+    ComboControl()->CalcPartRects(ComboControl()->Bounds());
+    TRect r = ComboControl()->EditParams().Parts[0];
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) dark += GetRValue(ScreenAt(Window(), x, y)) < 0x60;
+    EXPECT_GT(dark, 20);
+    TPoint at = Window()->ClientToScreen(TPoint{0, 0});
+    SaveScreen(TRect{at.x, at.y, at.x + 400, at.y + 140}, byButton ? "combo-dropped-by-button" : "combo-dropped");
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    AdvanceClock(1000);
+  }
+}
+
 // Twenty strings drop down 8 rows high with a scroll bar, which the width makes room for.
 TEST_F(BarEditItemsTest, LongListIsEightRowsHighWithItsScrollBar) {
   Combo->Items()->Clear();
