@@ -157,6 +157,12 @@ void TdxBarDesignController::FillLinkMenu(TdxBarItemLinks* Links) {
   Links->BeginUpdate();
   TdxBarFinally end{[Links] { Links->EndUpdate(); }};
   bool designing = m->IsDesigning();
+  // the editors adding items come first, for one selected object in design mode
+  if (designing && SelectionHasOneObject(m)) {
+    m->ItemList().BeginUpdate();
+    TdxBarFinally endItems{[m] { m->ItemList().EndUpdate(); }};
+    for (const String& editor : EditorsOf(CustomizingBarControl())) AddEditorToMenu(Links, editor);
+  }
   Word actions = LinkMenuActions();
   auto has = [actions](Integer A) { return (actions & (1u << A)) != 0; };
   TdxBarItem* item = link->Item();
@@ -232,6 +238,122 @@ void TdxBarDesignController::FillLinkMenu(TdxBarItemLinks* Links) {
   if (has(baMostRecentlyUsed))
     AddLinkMenuCommand(Links, baMostRecentlyUsed, 0, ResolveResString(dxSBAR_MOSTRECENTLYUSED), false, bsChecked,
                        link->MostRecentlyUsed());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The link editors of design mode
+
+namespace {
+
+struct TLinkEditor {
+  const char* Name;
+  const TResStringRec* Caption;
+  TClass (*ItemClass)();  // null: the class named by the entry's caption
+};
+
+const TLinkEditor kLinkEditors[] = {
+    {"TdxAddSubItemEditor", &dxSBAR_ADDSUBITEM, [] { return TdxBarSubItem::StaticClass(); }},
+    {"TdxAddButtonEditor", &dxSBAR_ADDBUTTON, [] { return TdxBarButton::StaticClass(); }},
+    {"TdxAddSeparatorEditor", &dxSBAR_ADDSEPARATOR, [] { return TdxBarSeparator::StaticClass(); }},
+    {"TdxItemsEditorEx", &dxSBAR_ADDITEM, nullptr},
+};
+
+const TLinkEditor* FindLinkEditor(const String& Name) {
+  for (const TLinkEditor& e : kLinkEditors)
+    if (Name == e.Name) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<String> TdxBarDesignController::EditorsOf(TCustomdxBarControl* ABarControl) const {
+  std::vector<String> list = FEditors;
+  if (dynamic_cast<TdxBarSubMenuControl*>(ABarControl)) list.push_back("TdxAddSeparatorEditor");
+  return list;
+}
+
+TdxBarItemLink* TdxBarDesignController::AddEditorToMenu(TdxBarItemLinks* Links, const String& AEditor) {
+  const TLinkEditor* e = FindLinkEditor(AEditor);
+  if (!e) return nullptr;
+  TdxBarManager* m = FCustomizingManager;
+  bool enabled = m && m->IsOwnerEditable();
+  TNotifyEvent create(this, &TdxBarDesignController::CreateItemFromCommand);
+  if (e->ItemClass) {
+    TdxBarItemLink* l = AddCommandLink(Links, TdxBarButton::StaticClass(), false, 0, create, ResolveResString(*e->Caption));
+    if (l && l->Item()) l->Item()->SetEnabled(enabled);
+    return l;
+  }
+  // a sub-menu of every item kind users may add
+  TdxBarItemLink* l = AddCommandLink(Links, TdxBarSubItem::StaticClass(), false, 0, TNotifyEvent(),
+                                     ResolveResString(*e->Caption));
+  auto* sub = l ? dynamic_cast<TdxBarSubItem*>(l->Item()) : nullptr;
+  if (!sub) return l;
+  sub->SetEnabled(enabled);
+  sub->SetLinksSilent(true);
+  if (!enabled) return l;
+  sub->ItemLinks()->BeginUpdate();
+  TdxBarFinally end{[sub] { sub->ItemLinks()->EndUpdate(); }};
+  TdxBarItemList* kinds = GetBarItemList();
+  for (Integer i = 0; kinds && i < kinds->VisibleItemCount(); ++i)
+    AddCommandLink(sub->ItemLinks(), TdxBarButton::StaticClass(), false, 0, create,
+                   kinds->VisibleItemClasses(i)->ClassName);
+  return l;
+}
+
+void TdxBarDesignController::CreateItemFromCommand(TObject* Sender) {
+  auto* command = dynamic_cast<TdxBarItem*>(Sender);
+  if (!command) return;
+  TClass kind = nullptr;
+  for (const TLinkEditor& e : kLinkEditors)
+    if (e.ItemClass && command->Caption() == ResolveResString(*e.Caption)) kind = e.ItemClass();
+  if (!kind) kind = GetClass(command->Caption());
+  if (!kind) return;
+  TdxBarItemLink* link = AddNewItemLink(kind);
+  if (link) SelectSelectableItem(link, 1);
+}
+
+TdxBarItemLink* TdxBarDesignController::AddNewItemLink(TClass AItemClass) {
+  TdxBarManager* m = FCustomizingManager;
+  TdxBarItemLinks* links = FCustomizingLinks;
+  if (!m || !links || !AItemClass) return nullptr;
+  m->ItemList().BeginUpdate();
+  links->BeginUpdate();
+  TdxBarFinally end{[m, links] {
+    links->EndUpdate();
+    m->ItemList().EndUpdate();
+  }};
+  TdxBarItem* item = m->AddItem(AItemClass);
+  if (!item) return nullptr;
+  item->SetName(m->MakeUniqueItemName(AItemClass));
+  item->SetCaption(item->DefaultCaption());
+  TdxBarItemLink* link = links->AddItemLink(item);
+  TdxBarItemLink* after = CustomizingLink();
+  if (link && after && after->Collection() == links) link->SetIndex(after->Index() + 1);
+  return link;
+}
+
+void TdxBarDesignController::SetPopupZOrder(bool OnTop) {
+  TdxBarSubMenuControl* popup = FPopup ? FPopup->SubMenuControl() : nullptr;
+  if (!popup || !popup->HandleAllocated()) return;
+  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  TCustomdxBarControl* w = CustomizingBarControl();
+  if (OnTop) {
+    SetWindowPos(popup->Handle(), HWND_TOPMOST, 0, 0, 0, 0, flags);
+    TdxBarItemLink* link = CustomizingLink();
+    if (!link || !link->Control()) return;
+    HWND above = popup->Handle();
+    for (TCustomdxBarControl* b = w; b; b = b->ParentBar())
+      if (b->HandleAllocated()) {
+        SetWindowPos(b->Handle(), above, 0, 0, 0, 0, flags);
+        above = b->Handle();
+      }
+    return;
+  }
+  std::vector<TCustomdxBarControl*> chain;
+  for (TCustomdxBarControl* b = w; b; b = b->ParentBar()) chain.insert(chain.begin(), b);
+  for (TCustomdxBarControl* b : chain)
+    if (b->HandleAllocated()) SetWindowPos(b->Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+  SetWindowPos(popup->Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, flags);
 }
 
 void TdxBarDesignController::ExecuteLinkMenuCommand(TObject* Sender) {

@@ -110,6 +110,18 @@ public:
   // low word.
   void ExecuteLinkMenuCommand(TObject* Sender);
   void ApplyCaptionEdit(TObject* Sender);
+  // Design mode: the link editors' entries that add items (the registered editors, on a sub-menu
+  // also the separator's), each a command link; the command adds a link to a new item of its
+  // class after the customizing link and selects it.
+  std::vector<String> EditorsOf(TCustomdxBarControl* ABarControl) const;
+  TdxBarItemLink* AddEditorToMenu(TdxBarItemLinks* Links, const String& AEditor);
+  void CreateItemFromCommand(TObject* Sender);
+  // A link to a new item of the class (category "Default" when there is one, a unique name, the
+  // class's default caption), placed just after the customizing link when that is in the list.
+  TdxBarItemLink* AddNewItemLink(TClass AItemClass);
+  // An item control opening a drop-down of its own while the popup is open: the popup goes on top
+  // and the customizing window chain under it, or everything back off the top.
+  void SetPopupZOrder(bool OnTop);
   // A checked entry per closable bar that is neither hidden nor merged, then "&Customize...".
   void ShowToolbarsPopup(TdxBarManager* AManager);
   void FillToolbarsList(TdxBarItemLinks* Links);

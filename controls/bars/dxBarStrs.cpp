@@ -52,6 +52,10 @@ const TResStringRec dxSBAR_IMAGEANDTEXT{"dxSBAR_IMAGEANDTEXT", "Image &and Text"
 const TResStringRec dxSBAR_POSITION{"dxSBAR_POSITION", "&Position"};
 const TResStringRec dxSBAR_VIEWLEVELS{"dxSBAR_VIEWLEVELS", "View&Levels"};
 const TResStringRec dxSBAR_ALLVIEWLEVELS{"dxSBAR_ALLVIEWLEVELS", "All"};
+const TResStringRec dxSBAR_ADDSUBITEM{"dxSBAR_ADDSUBITEM", "Add &SubItem"};
+const TResStringRec dxSBAR_ADDBUTTON{"dxSBAR_ADDBUTTON", "Add &Button"};
+const TResStringRec dxSBAR_ADDSEPARATOR{"dxSBAR_ADDSEPARATOR", "Add &Separator"};
+const TResStringRec dxSBAR_ADDITEM{"dxSBAR_ADDITEM", "Add &Item"};
 const TResStringRec dxSBAR_ONLY{"dxSBAR_ONLY", " ONLY"};
 const TResStringRec dxSBAR_BUTTONGROUP{"dxSBAR_BUTTONGROUP", "ButtonG&roup"};
 const TResStringRec dxSBAR_GROUP{"dxSBAR_GROUP", "Group"};

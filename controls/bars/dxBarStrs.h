@@ -43,6 +43,10 @@ extern const TResStringRec dxSBAR_IMAGEANDTEXT;  // paint styles
 extern const TResStringRec dxSBAR_POSITION;  // sub-menu
 extern const TResStringRec dxSBAR_VIEWLEVELS;  // sub-menu
 extern const TResStringRec dxSBAR_ALLVIEWLEVELS;  // every view level
+extern const TResStringRec dxSBAR_ADDSUBITEM;  // design mode: the link editors' entries
+extern const TResStringRec dxSBAR_ADDBUTTON;
+extern const TResStringRec dxSBAR_ADDSEPARATOR;
+extern const TResStringRec dxSBAR_ADDITEM;
 extern const TResStringRec dxSBAR_ONLY;  // after a view level
 extern const TResStringRec dxSBAR_BUTTONGROUP;  // sub-menu
 extern const TResStringRec dxSBAR_GROUP;  // button group

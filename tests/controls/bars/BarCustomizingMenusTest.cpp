@@ -25,6 +25,11 @@ public:
   std::vector<TPersistent*> Selection;
 };
 
+// Puts a manager in design mode, as the form designer would.
+struct TDesignSwitch : TdxBarManager {
+  static void Set(TdxBarManager* M, bool Value) { (M->*&TDesignSwitch::SetDesigning)(Value, false); }
+};
+
 struct TMenuBoxAnswer {
   static inline THeadlessDisplay* Display = nullptr;
   static inline String Text;
@@ -174,6 +179,75 @@ TEST_F(BarCustomizingMenusTest, ButtonGroupsAndViewLevels) {
   EXPECT_EQ(ResolveResString(dxSBAR_ONLY), " ONLY");
   Controller->ClearCustomizingContext();
   Manager->SetDesigner(nullptr);
+}
+
+// In design mode, with one object selected, the link menu starts with the editors' entries: a
+// toolbar's registered editors, a sub-menu's also the separator's; an entry adds a link to a new
+// item of its kind just after the customizing link. With two objects selected there are none.
+TEST_F(BarCustomizingMenusTest, DesignModeLinkMenusStartWithTheEditorsThatAddItems) {
+  TMenuDesigner designer;
+  Manager->SetDesigner(&designer);
+  TDesignSwitch::Set(Manager, true);
+  TdxBarItemLinks* links = Bar->ItemLinks();
+  designer.Selection = {links->GetLink(1)->Item()};
+  Controller->SetCustomizingContext(Manager, Bar->GetBarControl(), links->GetLink(1), links);
+  auto* popup = new TdxBarPopupMenu(Form);
+  popup->SetBarManager(Manager);
+  Controller->FillLinkMenu(popup->ItemLinks());
+  std::vector<String> got = Captions(popup->ItemLinks());
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(std::vector<String>(got.begin(), got.begin() + 3),
+            (std::vector<String>{"Add &SubItem", "Add &Button", "Add &Item"}));
+  // "Add &Item" lists the kinds users may add, by class name
+  auto* kinds = dynamic_cast<TdxBarSubItem*>(popup->ItemLinks()->GetLink(2)->Item());
+  ASSERT_NE(kinds, nullptr);
+  std::vector<String> names = Captions(kinds->ItemLinks());
+  EXPECT_NE(std::find(names.begin(), names.end(), "TdxBarLargeButton"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "TSystemMenuSubItem"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "TdxBarLabel"), names.end());
+  // the entries add after the customizing link
+  popup->ItemLinks()->GetLink(1)->Item()->Click();
+  ASSERT_EQ(links->Count(), 5);
+  TdxBarItem* added = links->GetLink(2)->Item();
+  ASSERT_NE(dynamic_cast<TdxBarButton*>(added), nullptr);
+  EXPECT_EQ(added->Caption(), added->DefaultCaption());
+  EXPECT_EQ(added->Name(), "dxBarButton1");
+  EXPECT_EQ(Manager->ItemList().IndexOf(added) >= 0, true);
+  for (Integer i = 0; i < kinds->ItemLinks()->Count(); ++i)
+    if (kinds->ItemLinks()->GetLink(i)->Item()->Caption() == "TdxBarLargeButton") kinds->ItemLinks()->GetLink(i)->Item()->Click();
+  ASSERT_EQ(links->Count(), 6);
+  EXPECT_NE(dynamic_cast<TdxBarLargeButton*>(links->GetLink(2)->Item()), nullptr);
+  // a sub-menu window offers the separator too
+  std::unique_ptr<TdxBarSubMenuControl> menuWindow(new TdxBarSubMenuControl(Manager));
+  std::vector<String> editors = Controller->EditorsOf(menuWindow.get());
+  EXPECT_EQ(editors, (std::vector<String>{"TdxAddSubItemEditor", "TdxAddButtonEditor", "TdxItemsEditorEx",
+                                          "TdxAddSeparatorEditor"}));
+  // two objects selected: no editors
+  designer.Selection = {links->GetLink(0)->Item(), links->GetLink(1)->Item()};
+  Controller->FreeLinkItems(popup->ItemLinks());
+  Controller->FillLinkMenu(popup->ItemLinks());
+  got = Captions(popup->ItemLinks());
+  EXPECT_EQ(std::find(got.begin(), got.end(), "Add &Button"), got.end());
+  delete popup;
+  Controller->ClearCustomizingContext();
+  TDesignSwitch::Set(Manager, false);
+  Manager->SetDesigner(nullptr);
+}
+
+// While a link menu is open an item control opening its own drop-down puts the menu on top, and
+// takes it off the top again.
+TEST_F(BarCustomizingMenusTest, APopupGoesOnTopAndBackForADropDownOfItsOwn) {
+  Manager->SwitchCustomizing(true);
+  Pump();
+  PressAt(Bar->GetBarControl(), Bar->ItemLinks()->GetLink(1), true);
+  ASSERT_TRUE(OpenLinks());
+  HWND popup = Controller->OpenPopup()->SubMenuControl()->Handle();
+  Controller->SetPopupZOrder(true);
+  EXPECT_TRUE(GetWindowLong(popup, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  Controller->SetPopupZOrder(false);
+  EXPECT_FALSE(GetWindowLong(popup, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  Controller->ClosePopups();
+  Manager->SwitchCustomizing(false);
 }
 
 // A right press on a toolbar outside customizing lists the toolbars but hidden, unclosable and
