@@ -16,7 +16,7 @@ using namespace cxlistview_detail;
 
 VC_IMPLEMENT_CLASS(TcxIconOptions) {
   using T = TcxIconOptions;
-  c.Property("Arrangement", &T::Arrangement, &T::SetArrangement).Default(iaTop);
+  c.Property("Arrangement", &T::Arrangement, &T::SetArrangement).Default(TIconArrangement::iaTop);
   c.Property("AutoArrange", &T::AutoArrange, &T::SetAutoArrange).Default(false);
   c.Property("WrapText", &T::WrapText, &T::SetWrapText).Default(true);
 }
@@ -56,7 +56,7 @@ VC_IMPLEMENT_CLASS(TcxCustomInnerListView) {}
 TcxCustomInnerListView::TcxCustomInnerListView(TComponent* AOwner)
     : TListView(AOwner), FcxCanvas(std::make_unique<TcxCanvas>(Canvas())) {
   FControlStyle.Include(csDoubleClicks);
-  IconOptions()->SetArrangement(iaTop);
+  IconOptions()->SetArrangement(TIconArrangement::iaTop);
   IconOptions()->SetAutoArrange(false);
   IconOptions()->SetWrapText(true);
   SetParentColor(false);

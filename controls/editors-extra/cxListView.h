@@ -60,7 +60,7 @@ public:
   TNotifyEvent OnArrangementChange, OnAutoArrangeChange, OnWrapTextChange;
 
 private:
-  TIconArrangement FArrangement = iaTop;
+  TIconArrangement FArrangement = TIconArrangement::iaTop;
   bool FAutoArrange = false;
   bool FWrapText = true;
 };

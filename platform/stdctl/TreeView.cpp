@@ -27,6 +27,8 @@ struct TNode {
 
 struct TTree {
   HWND Wnd = nullptr;
+  // Notifications go to the window the tree was made under, also once it is made top-level.
+  HWND NotifyWnd = nullptr;
   TNode Root;
   TNode* Caret = nullptr;
   TNode* Drop = nullptr;
@@ -80,6 +82,7 @@ LRESULT Notify(TTree* t, NMHDR& hdr, UINT code) {
   hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(t->Wnd));
   hdr.code = code;
   HWND parent = GetParent(t->Wnd);
+  if ((!parent || parent == GetDesktopWindow()) && t->NotifyWnd && IsWindow(t->NotifyWnd)) parent = t->NotifyWnd;
   return parent ? SendMessage(parent, WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr)) : 0;
 }
 LRESULT NotifySimple(TTree* t, UINT code) {
@@ -183,6 +186,7 @@ int ItemHeight(TTree* t) {
   int h = tm.tmHeight + 3;
   int cx = 0, cy = 0;
   if (t->Images && ImageList_GetIconSize(t->Images, &cx, &cy)) h = std::max(h, cy + 2);
+  if (t->StateImages && ImageList_GetIconSize(t->StateImages, &cx, &cy)) h = std::max(h, cy + 2);
   return std::max(h, 1);
 }
 
@@ -196,10 +200,18 @@ bool RootLines(TTree* t) {
 // Left edge of the item's image (or text) in client coordinates.
 int ContentX(TTree* t, TNode* n) { return (Level(n) + (RootLines(t) ? 1 : 0)) * t->Indent + 2 - t->XOffset; }
 
+// With a state image list every row keeps a column for it before the image.
+int StateWidth(TTree* t) {
+  int cx = 0, cy = 0;
+  if (t->StateImages && ImageList_GetIconSize(t->StateImages, &cx, &cy)) return cx;
+  return 0;
+}
+
 int ImageWidth(TTree* t) {
   int cx = 0, cy = 0;
-  if (t->Images && ImageList_GetIconSize(t->Images, &cx, &cy)) return cx + 3;
-  return 0;
+  int w = StateWidth(t);
+  if (t->Images && ImageList_GetIconSize(t->Images, &cx, &cy)) w += cx + 3;
+  return w;
 }
 
 int TextWidth(TTree* t, const std::string& s) {
@@ -470,7 +482,8 @@ TNode* HitTest(TTree* t, POINT pt, UINT* flags) {
       RECT label = LabelRect(t, hit, row);
       if (pt.x >= label.right) f = TVHT_ONITEMRIGHT;
       else if (pt.x >= label.left) f = TVHT_ONITEMLABEL;
-      else if (pt.x >= x) f = TVHT_ONITEMICON;
+      else if (pt.x >= x + StateWidth(t)) f = TVHT_ONITEMICON;
+      else if (pt.x >= x) f = TVHT_ONITEMSTATEICON;
       else if ((Style(t) & TVS_HASBUTTONS) && pt.x >= x - t->Indent && HasKids(t, hit) &&
                (hit->Parent != &t->Root || RootLines(t)))
         f = TVHT_ONITEMBUTTON;
@@ -537,6 +550,13 @@ void PaintRow(TTree* t, HDC dc, TNode* n, int y, int h, const RECT& client) {
   bool selected = n == t->Caret;
   bool showSel = selected && (t->Focused || (style & TVS_SHOWSELALWAYS));
   bool dropped = n == t->Drop || (n->State & TVIS_DROPHILITED);
+  if (int sw = StateWidth(t)) {
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(t->StateImages, &cx, &cy);
+    int state = static_cast<int>((n->State & TVIS_STATEIMAGEMASK) >> 12);
+    if (state > 0) ImageList_Draw(t->StateImages, state, dc, x, y + (h - cy) / 2, ILD_TRANSPARENT);
+    x += sw;
+  }
   if (t->Images) {
     int cx = 0, cy = 0;
     ImageList_GetIconSize(t->Images, &cx, &cy);
@@ -847,6 +867,8 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
     t = new TTree;
     t->Wnd = hwnd;
+    if (const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp)) t->NotifyWnd = cs->hwndParent;
+    if (!t->NotifyWnd) t->NotifyWnd = GetParent(hwnd);
     SetProp(hwnd, kProp, t);
     return DefWindowProc(hwnd, msg, wp, lp);
   }

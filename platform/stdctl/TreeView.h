@@ -27,6 +27,8 @@ constexpr UINT TVIF_TEXT = 0x1, TVIF_IMAGE = 0x2, TVIF_PARAM = 0x4, TVIF_STATE =
 constexpr UINT TVIS_SELECTED = 0x2, TVIS_CUT = 0x4, TVIS_DROPHILITED = 0x8, TVIS_BOLD = 0x10,
                TVIS_EXPANDED = 0x20, TVIS_EXPANDEDONCE = 0x40, TVIS_OVERLAYMASK = 0xF00,
                TVIS_STATEIMAGEMASK = 0xF000;
+// The state image of an item: its index in the state image list, 0 for none.
+constexpr UINT INDEXTOSTATEIMAGEMASK(int i) { return static_cast<UINT>(i) << 12; }
 constexpr int I_CHILDRENCALLBACK = -1;  // I_IMAGECALLBACK and LPSTR_TEXTCALLBACK are in CommCtrl.h
 
 struct TVITEM {

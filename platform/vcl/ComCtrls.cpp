@@ -68,6 +68,16 @@ void TTreeNode::SetOverlayIndex(Integer Value) {
   if (Handle()) SendMessage(Handle(), TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
 }
 
+void TTreeNode::SetStateIndex(Integer Value) {
+  FStateIndex = Value < 0 ? -1 : Value;
+  TVITEM it{};
+  it.mask = TVIF_STATE;
+  it.hItem = FItemId;
+  it.stateMask = TVIS_STATEIMAGEMASK;
+  it.state = FStateIndex >= 0 ? INDEXTOSTATEIMAGEMASK(FStateIndex) : 0;
+  if (Handle()) SendMessage(Handle(), TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+}
+
 bool TTreeNode::HasChildren() const {
   TVITEM it{};
   it.mask = TVIF_CHILDREN;
@@ -385,6 +395,7 @@ void TCustomTreeView::CreateWnd() {
     n->SetImageIndex(s.Image);
     n->SetSelectedIndex(s.Selected);
     n->SetOverlayIndex(s.Overlay);
+    n->SetStateIndex(s.State);
     n->SetHasChildren(s.HasChildren);
     n->SetCut(s.Cut);
     parents.push_back(n);
@@ -405,7 +416,7 @@ void TCustomTreeView::DestroyWnd() {
     Integer i = 0;
     for (TTreeNode* n = FTreeNodes->GetFirstNode(); n; n = n->GetNext(), ++i) {
       FSaved.push_back({n->Level(), n->Text(), n->Data(), n->ImageIndex(), n->SelectedIndex(), n->OverlayIndex(),
-                        n->HasChildren(), n->Expanded(), n->Cut()});
+                        n->StateIndex(), n->HasChildren(), n->Expanded(), n->Cut()});
       if (n == sel) FSavedSelected = i;
     }
   }
@@ -1082,7 +1093,7 @@ void TListItems::ReadItemData(TStream& Stream) {
 // ---- icon options -------------------------------------------------------------------------------
 
 VC_IMPLEMENT_CLASS(TIconOptions) {
-  c.Property("Arrangement", &TIconOptions::Arrangement, &TIconOptions::SetArrangement).Default(iaTop);
+  c.Property("Arrangement", &TIconOptions::Arrangement, &TIconOptions::SetArrangement).Default(TIconArrangement::iaTop);
   c.Property("AutoArrange", &TIconOptions::AutoArrange, &TIconOptions::SetAutoArrange).Default(false);
   c.Property("WrapText", &TIconOptions::WrapText, &TIconOptions::SetWrapText).Default(true);
 }
@@ -1219,7 +1230,7 @@ void TCustomListView::CreateParams(TCreateParams& Params) {
   if (!FColumnClick) Params.Style |= LVS_NOSORTHEADER;
   if (!FShowColumnHeaders) Params.Style |= LVS_NOCOLUMNHEADER;
   if (FIconOptions->AutoArrange()) Params.Style |= LVS_AUTOARRANGE;
-  if (FIconOptions->Arrangement() == iaLeft) Params.Style |= LVS_ALIGNLEFT;
+  if (FIconOptions->Arrangement() == TIconArrangement::iaLeft) Params.Style |= LVS_ALIGNLEFT;
   if (!FIconOptions->WrapText()) Params.Style |= LVS_NOLABELWRAP;
   Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
@@ -1345,7 +1356,7 @@ void TCustomListView::UpdateColumn(Integer Index) {
 void TCustomListView::ApplyIconOptions() {
   if (!HandleAllocated()) return;
   SetStyleFlag(LVS_AUTOARRANGE, FIconOptions->AutoArrange());
-  SetStyleFlag(LVS_ALIGNLEFT, FIconOptions->Arrangement() == iaLeft);
+  SetStyleFlag(LVS_ALIGNLEFT, FIconOptions->Arrangement() == TIconArrangement::iaLeft);
   SetStyleFlag(LVS_NOLABELWRAP, !FIconOptions->WrapText());
   if (FIconOptions->AutoArrange()) SendMessage(FHandle, LVM_ARRANGE, LVA_DEFAULT, 0);
 }

@@ -39,6 +39,9 @@ public:
   // -1 none; else the image list's overlay Value + 1 (as the platform numbers overlays from 1)
   Integer OverlayIndex() const { return FOverlayIndex; }
   void SetOverlayIndex(Integer Value);
+  // -1 none; else the index of the tree's state image shown before the image (0 shows none)
+  Integer StateIndex() const { return FStateIndex; }
+  void SetStateIndex(Integer Value);
   bool HasChildren() const;
   void SetHasChildren(bool Value);
   bool Cut() const { return GetState(TVIS_CUT); }
@@ -86,7 +89,7 @@ private:
   TTreeNodes* FOwner;
   HTREEITEM FItemId = nullptr;
   void* FData = nullptr;
-  Integer FImageIndex = -1, FSelectedIndex = -1, FOverlayIndex = -1;
+  Integer FImageIndex = -1, FSelectedIndex = -1, FOverlayIndex = -1, FStateIndex = -1;
   bool FDeleting = false;
 };
 
@@ -214,7 +217,7 @@ private:
     Integer Level;
     String Text;
     void* Data;
-    Integer Image, Selected, Overlay;
+    Integer Image, Selected, Overlay, State;
     bool HasChildren, Expanded, Cut;
   };
 
@@ -245,7 +248,8 @@ class TStream;
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 VC_ENUM_NAMES(TViewStyle, "vsIcon", "vsSmallIcon", "vsList", "vsReport")
-enum TIconArrangement { iaTop, iaLeft };
+// Scoped: the bar items have an iaLeft of their own.
+enum class TIconArrangement { iaTop, iaLeft };
 VC_ENUM_NAMES(TIconArrangement, "iaTop", "iaLeft")
 enum TSortType { stNone, stData, stText, stBoth };
 VC_ENUM_NAMES(TSortType, "stNone", "stData", "stText", "stBoth")
@@ -479,7 +483,7 @@ public:
 
 private:
   TCustomListView* FOwner;
-  TIconArrangement FArrangement = iaTop;
+  TIconArrangement FArrangement = TIconArrangement::iaTop;
   bool FAutoArrange = false;
   bool FWrapText = true;
 };

@@ -416,6 +416,90 @@ TEST_F(TreeViewTest, PaintsButtonsLinesAndTheFocusedSelection) {
   EXPECT_EQ(px(POINT{mid.x - 2, mid.y}), rgb(GetSysColor(COLOR_WINDOWTEXT)));
 }
 
+TEST_F(TreeViewTest, StateImagesTakeAColumnBeforeTheImageAndAHitKindOfTheirOwn) {
+  Tree();
+  // solid squares: 12 x 12 state images (green, red) and 16 x 16 images (blue)
+  auto square = [](int size, COLORREF c) {
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), size, -size, 1, 32, 0, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* px = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < size * size; ++i)
+      px[i] = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    return b;
+  };
+  HIMAGELIST states = ImageList_Create(12, 12, ILC_COLOR32, 2, 0);
+  ImageList_Add(states, square(12, RGB(0, 255, 0)), nullptr);
+  ImageList_Add(states, square(12, RGB(255, 0, 0)), nullptr);
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 0);
+  ImageList_Add(images, square(16, RGB(0, 0, 255)), nullptr);
+  HTREEITEM a = Add(TVI_ROOT, "a"), b = Add(TVI_ROOT, "b");
+  RECT before{};
+  std::memcpy(&before, &a, sizeof a);
+  SendMessage(FTree, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&before));
+  SendMessage(FTree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
+  SendMessage(FTree, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(states));
+  TVITEM it{};
+  it.mask = TVIF_STATE | TVIF_IMAGE;
+  it.hItem = a;
+  it.stateMask = TVIS_STATEIMAGEMASK;
+  it.state = INDEXTOSTATEIMAGEMASK(1);
+  SendMessage(FTree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(State(a, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
+  RECT label{};
+  std::memcpy(&label, &a, sizeof a);
+  SendMessage(FTree, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&label));
+  EXPECT_EQ(label.left - before.left, 12 + 16 + 3);  // the state column, the image and its gap
+  int stateX = label.left - 16 - 3 - 12;
+  int mid = (label.top + label.bottom) / 2;
+  struct Case {
+    int X;
+    UINT Flags;
+  } cases[] = {{stateX, TVHT_ONITEMSTATEICON}, {stateX + 11, TVHT_ONITEMSTATEICON}, {stateX + 12, TVHT_ONITEMICON},
+               {label.left - 1, TVHT_ONITEMICON}, {label.left, TVHT_ONITEMLABEL}, {stateX - 1, TVHT_ONITEMINDENT}};
+  for (const Case& c : cases) {
+    TVHITTESTINFO hi{{c.X, mid}, 0, nullptr};
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(FTree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi))), a)
+        << c.X;
+    EXPECT_EQ(hi.flags, c.Flags) << c.X;
+    EXPECT_TRUE(hi.flags & TVHT_ONITEM || c.Flags == TVHT_ONITEMINDENT);
+  }
+  UpdateWindow(FTree);
+  Pump();
+  auto px = [&](int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(FTree, &p);
+    return FDisplay.ScreenPixel(p.x, p.y) & 0xFFFFFF;
+  };
+  // the state image index picks the image (red is image 1); an item without one leaves the column empty
+  EXPECT_EQ(px(stateX + 6, mid), 0xFF0000u);
+  EXPECT_EQ(px(stateX + 12 + 8, mid), 0x0000FFu);
+  RECT rb{};
+  std::memcpy(&rb, &b, sizeof b);
+  SendMessage(FTree, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rb));
+  COLORREF w = GetSysColor(COLOR_WINDOW);
+  EXPECT_EQ(px(stateX + 6, (rb.top + rb.bottom) / 2),
+            static_cast<uint32_t>(GetRValue(w) << 16 | GetGValue(w) << 8 | GetBValue(w)));
+  EXPECT_EQ(px(stateX + 12 + 8, (rb.top + rb.bottom) / 2), 0x0000FFu);  // image 0 by default
+  DestroyWindow(FTree);
+  ImageList_Destroy(states);
+  ImageList_Destroy(images);
+}
+
+TEST_F(TreeViewTest, ATreeMadeTopLevelKeepsTellingTheWindowItWasMadeUnder) {
+  Sample();
+  SetParent(FTree, nullptr);
+  ASSERT_NE(GetParent(FTree), FParent);
+  FCodes.clear();
+  SendMessage(FTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(FC));
+  EXPECT_EQ(Count(TVN_SELCHANGING), 1);
+  EXPECT_EQ(Count(TVN_SELCHANGED), 1);
+  SendMessage(FTree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FA));
+  EXPECT_EQ(Count(TVN_DELETEITEM), 3);  // a1, a2 and a
+  DestroyWindow(FTree);
+}
+
 TEST_F(TreeViewTest, AnInfoTipShowsForTheNodeTheMouseRestsOnWhenTheStyleAsks) {
   std::vector<std::string> asked;
   FOnNotify = [&](NMHDR* hdr) -> LRESULT {

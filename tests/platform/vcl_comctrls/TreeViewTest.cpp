@@ -99,6 +99,7 @@ TEST_F(ComCtrlsTreeTest, ANewWindowGetsTheNodesBackOnlyWhenAsked) {
     a->Expand(false);
     a->SetImageIndex(3);
     a->SetOverlayIndex(1);
+    a->SetStateIndex(2);
     t->SetSelected(a->Item(0));
     t->Log.clear();
     t->RecreateWnd();
@@ -111,6 +112,9 @@ TEST_F(ComCtrlsTreeTest, ANewWindowGetsTheNodesBackOnlyWhenAsked) {
       EXPECT_EQ(back->Data(), reinterpret_cast<void*>(7));
       EXPECT_EQ(back->ImageIndex(), 3);
       EXPECT_EQ(back->OverlayIndex(), 1);
+      EXPECT_EQ(back->StateIndex(), 2);
+      EXPECT_EQ(SendMessage(t->Handle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(back->ItemId()), TVIS_STATEIMAGEMASK),
+                static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(2)));
       EXPECT_TRUE(back->Expanded());
       ASSERT_NE(t->Selected(), nullptr);
       EXPECT_EQ(t->Selected()->Text(), "a.1");
