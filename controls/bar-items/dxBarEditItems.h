@@ -166,6 +166,8 @@ public:
 
 protected:
   void ItemsChanged(TObject* Sender);
+  // Entries drawn and measured on another canvas (a dialog's list) while set.
+  void SetCanvasOverride(TCanvas* Value) { FCanvasOverride = Value; }
   // The editing string combo control, null when no link edits.
   TdxBarComboControl* EditingControl() const;
 

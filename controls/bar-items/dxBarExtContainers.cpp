@@ -357,3 +357,149 @@ void TdxBarToolbarsListItemControl::CreateSubMenuControl() {
   FSubMenu = new TdxBarSubMenuControl(m);
   FSubMenu->AssignItemLinks(item->ItemLinks());
 }
+
+// ---------------------------------------------------------------------------------------------
+// In-place sub-item
+
+VC_IMPLEMENT_CLASS(TdxBarInPlaceSubItem) {
+  using T = TdxBarInPlaceSubItem;
+  c.Property("Expanded", &T::Expanded, &T::SetExpanded).Default(false);
+  c.Property("KeepBeginGroupWhileExpanded", &T::KeepBeginGroupWhileExpanded, &T::SetKeepBeginGroupWhileExpanded)
+      .Default(false);
+  c.Property("OnAfterExpand", &T::OnAfterExpand, &T::SetOnAfterExpand);
+  c.Property("OnBeforeCollapse", &T::OnBeforeCollapse, &T::SetOnBeforeCollapse);
+}
+
+void TdxBarInPlaceSubItem::AddListedLinks(TdxBarItemLinks* Links, Integer Index, TdxBarItemLink* Link, bool Fill) {
+  if (!FExpanded) return;
+  // Listed already below that row.
+  if (Links && Index < Links->Count() && Links->GetLink(Index)->GetSourceLink() == Link &&
+      Links->GetLink(Index) != Link)
+    return;
+  TdxBarContainerItem::AddListedLinks(Links, Index, Link, Fill);
+}
+
+void TdxBarInPlaceSubItem::RemoveListedLinks(TdxBarItemLinks* Links, Integer Index) {
+  if (!ContentPresent() || !Links || Links == ItemLinks()) return;
+  // Only the copies unfolded from a link go; the menu's own links stay.
+  for (Integer i = 0; i < ItemLinks()->Count() && Index < Links->Count(); ++i) {
+    TdxBarItemLink* l = Links->GetLink(Index);
+    if (l->GetSourceLink() == l) break;
+    Links->Delete(Index);
+  }
+}
+
+void TdxBarInPlaceSubItem::UpdateFollowingBeginGroup(TdxBarItemLink* Link, bool Value) {
+  TdxBarItemLinks* links = Link ? Link->GetItemLinks() : nullptr;
+  if (!FKeepBeginGroupWhileExpanded || !links || dynamic_cast<TdxBarControl*>(links->BarControl())) return;
+  TdxBarManager* m = BarManager();
+  Integer next = links->IndexOfLink(Link) + ((m && m->IsDesigning()) ? 0 : ItemLinks()->Count()) + 1;
+  if (next < links->Count()) links->GetLink(next)->SetBeginGroup(Value);
+}
+
+void TdxBarInPlaceSubItem::SetExpanded(bool Value) {
+  if (FExpanded == Value) return;
+  TObjectLinkGuard self(this);
+  // The links shown in menus, taken before anything changes them.
+  std::vector<TdxBarItemLink*> shown;
+  for (Integer i = 0; i < LinkCount(); ++i) shown.push_back(Links(i));
+  if (!Value)
+    for (TdxBarItemLink* l : shown) {
+      if (FOnBeforeCollapse.Assigned()) FOnBeforeCollapse(this, l);
+      if (!self.Alive()) return;
+      UpdateFollowingBeginGroup(l, false);
+    }
+  FExpanded = Value;
+  if (!IsLoading()) {
+    FChanging = true;
+    TdxBarFinally done{[this, &self] {
+      if (self.Alive()) FChanging = false;
+    }};
+    std::vector<TCustomdxBarControl*> menus;
+    for (TdxBarItemLink* l : shown) {
+      auto* menu = dynamic_cast<TdxBarSubMenuControl*>(l->BarControl());
+      TdxBarItemLinks* links = l->GetItemLinks();
+      if (!menu || !links) continue;
+      Integer at = links->IndexOfLink(l) + 1;
+      if (Value)
+        AddListedLinks(links, at, l, true);
+      else
+        RemoveListedLinks(links, at);
+      if (std::find(menus.begin(), menus.end(), menu) == menus.end()) menus.push_back(menu);
+    }
+    for (TCustomdxBarControl* menu : menus)
+      if (IsBarControlAlive(menu) && menu->HandleAllocated()) menu->RebuildBar();
+  }
+  if (!Value || !self.Alive()) return;
+  for (Integer i = 0; i < LinkCount(); ++i) {
+    TdxBarItemLink* l = Links(i);
+    if (FOnAfterExpand.Assigned()) FOnAfterExpand(this, l);
+    if (!self.Alive()) return;
+    UpdateFollowingBeginGroup(l, true);
+  }
+}
+
+TdxBarInPlaceSubItem* TdxBarInPlaceSubItemControl::InPlaceSubItem() const {
+  return dynamic_cast<TdxBarInPlaceSubItem*>(Item());
+}
+
+void TdxBarInPlaceSubItemControl::ControlEnter(bool ByMouse, Word Key) {
+  if (!InSubMenu()) {
+    TdxBarContainerItemControl::ControlEnter(ByMouse, Key);
+    return;
+  }
+  TdxBarInPlaceSubItem* item = InPlaceSubItem();
+  TCustomdxBarControl* bar = Parent();
+  if (!item || !bar) return;
+  TObjectLinkGuard self(this), guardItem(item), guardBar(bar);
+  TdxBarContainerItemControl::ControlEnter(ByMouse, Key);
+  if (!self.Alive()) return;
+  TdxBarItemLinks* links = bar->ItemLinks();
+  Integer index = IsSelected() && links ? links->IndexOfLink(ItemLink()) : -1;
+  TdxBarItemLink* source = ItemLink() ? ItemLink()->GetSourceLink() : nullptr;
+  TcxObjectLink* sourceGuard = source ? CreateObjectLink(source) : nullptr;
+  TdxBarFinally release{[sourceGuard] { ReleaseObjectLink(sourceGuard); }};
+  item->DirectClick();
+  if (!guardItem.Alive()) return;
+  // The menu is built anew: this control goes with it.
+  item->SetExpanded(!item->Expanded());
+  if (!guardBar.Alive() || index < 0 || !sourceGuard || !sourceGuard->Ref) return;
+  links = bar->ItemLinks();
+  if (links && index < links->Count() && links->GetLink(index)->GetSourceLink() == source)
+    if (TdxBarItemControl* c = links->GetLink(index)->Control()) bar->SelectItemControl(c);
+}
+
+bool TdxBarInPlaceSubItemControl::IsDropDownKey(Word Key) const {
+  if (!InSubMenu()) return TdxBarContainerItemControl::IsDropDownKey(Key);
+  TdxBarInPlaceSubItem* item = InPlaceSubItem();
+  bool expanded = item && item->Expanded();
+  return (Key == VK_LEFT && expanded) || (Key == VK_RIGHT && !expanded);
+}
+
+void TdxBarInPlaceSubItemControl::KeyDown(Word& Key) {
+  if (InSubMenu() && (Key == VK_LEFT || Key == VK_RIGHT)) {
+    ControlEnter(false, Key);
+    return;
+  }
+  TdxBarContainerItemControl::KeyDown(Key);
+}
+
+void TdxBarInPlaceSubItemControl::DrawContent(const TRect& R) {
+  TdxBarInPlaceSubItem* item = InPlaceSubItem();
+  if (!InSubMenu() || !item) {
+    TdxBarContainerItemControl::DrawContent(R);
+    return;
+  }
+  Painter()->PaintInPlaceSubItem(ButtonParams(), R, item->Expanded());
+}
+
+Integer TdxBarInPlaceSubItemControl::MenuItemWidth() {
+  if (!InSubMenu()) return TdxBarContainerItemControl::MenuItemWidth();
+  CalcDrawParams(false);
+  return TdxBarPainter::InPlaceSubItemTextIndent + TextWidth() + Painter()->InPlaceSubItemArrowWidth(ButtonParams());
+}
+
+Integer TdxBarInPlaceSubItemControl::MenuItemHeight() {
+  Integer h = TdxBarContainerItemControl::MenuItemHeight();
+  return InSubMenu() ? h + 1 : h;
+}

@@ -51,6 +51,8 @@ TPoint ClientPoint(LPARAM L) { return TPoint{GET_X_LPARAM(L), GET_Y_LPARAM(L)}; 
 }  // namespace
 
 void LoadItemGlyphResource(TdxBarItem* Item, const char* Name);
+String DialogOKText() { return ResolveResString(sDialogOK); }
+String DialogCancelText() { return ResolveResString(sDialogCancel); }
 
 // ---------------------------------------------------------------------------------------------
 // Calendar base

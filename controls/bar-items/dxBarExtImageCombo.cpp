@@ -1,6 +1,7 @@
 // The image combo: a string combo whose entries carry an image of an image list.
 #include "dxBarExtItems.h"
 #include "ImgList.h"
+#include "cxGraphics.h"
 #include "Streaming.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 
 void LoadItemGlyphResource(TdxBarItem* Item, const char* Name);
+String SelectItemDialogCaption();
 
 VC_IMPLEMENT_CLASS(TdxBarImageCombo) {
   c.Property("Images", &TdxBarImageCombo::Images, &TdxBarImageCombo::SetImages);
@@ -146,4 +148,70 @@ Integer TdxBarImageComboControl::ControlHeight() {
   TdxBarImageCombo* c = ImageCombo();
   if (!IsRotated() && c && c->Images()) h = std::max(h, c->Images()->Height() + 6);
   return h;
+}
+
+void TdxBarImageCombo::DoClick() {
+  TdxBarCustomCombo::DoClick();
+  if (OnClick().Assigned() || ReadOnly()) return;
+  std::unique_ptr<TForm> form(CreateForm<TForm>(nullptr));
+  form->SetBorderStyle(bsDialog);
+  form->SetCaption(SelectItemDialogCaption());
+  form->SetPosition(poScreenCenter);
+  if (BarManager() && BarManager()->Font()) form->Font()->Assign(BarManager()->Font());
+  TSize zero = MeasureTextInFont(form->Font(), "0");
+  Integer w = 12 * zero.cx, h = MulDiv(zero.cy, 5, 3), m = h / 4;
+  auto* list = new TListBox(form.get());
+  list->SetParent(form.get());
+  list->SetStyle(lbOwnerDrawVariable);
+  list->Font()->Assign(form->Font());
+  list->Canvas()->Font()->Assign(list->Font());
+  list->Items()->Assign(Items());
+  TdxBarPainter* painter = BarManager() ? BarManager()->Painter() : nullptr;
+  // The entries are drawn and measured as in the drop-down, on the list's canvas.
+  auto onList = [this, list](auto Step) {
+    SetCanvasOverride(list->Canvas());
+    TdxBarFinally back{[this] { SetCanvasOverride(nullptr); }};
+    Step();
+  };
+  list->SetOnDrawItem([=](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState State) {
+    onList([&] { DrawItem(painter, Index, State, Rect); });
+  });
+  list->SetOnMeasureItem([=](TWinControl*, Integer Index, Integer& Height) {
+    onList([&] { MeasureItemHeight(Index, Height); });
+  });
+  Integer itemHeight = 0;
+  onList([&] { MeasureItemHeight(0, itemHeight); });
+  Integer rows = std::min(Items()->Count(), DropDownCount());
+  Integer listHeight = std::max(itemHeight * rows, m + 2 * h);
+  Integer listWidth = 0;
+  onList([&] { listWidth = CalcDropDownWidth() - 4; });
+  list->SetBounds(m, m, listWidth, listHeight);
+  list->SetClientWidth(listWidth);
+  list->SetClientHeight(listHeight);
+  form->SetClientWidth(list->Width() + w + 3 * m);
+  form->SetClientHeight(list->Height() + 2 * m);
+  auto button = [&](const String& Caption, Integer Y) {
+    auto* b = new TButton(form.get());
+    b->SetParent(form.get());
+    b->SetBounds(list->Left() + list->Width() + m, Y, w, h);
+    b->SetCaption(Caption);
+    return b;
+  };
+  TButton* ok = button(DialogOKText(), m);
+  ok->SetDefault(true);
+  ok->SetModalResult(mrOk);
+  TButton* cancel = button(DialogCancelText(), 2 * m + h);
+  cancel->SetCancel(true);
+  cancel->SetModalResult(mrCancel);
+  list->SetOnDblClick([f = form.get()](TObject*) { f->SetModalResult(mrOk); });
+  list->SetItemIndex(ItemIndex());
+  FDialogForm = form.get();
+  FDialogList = list;
+  TObjectLinkGuard self(this);
+  TdxBarFinally forget{[this, &self] {
+    if (!self.Alive()) return;
+    FDialogForm = nullptr;
+    FDialogList = nullptr;
+  }};
+  if (form->ShowModal() == mrOk && self.Alive()) SetItemIndex(list->ItemIndex());
 }

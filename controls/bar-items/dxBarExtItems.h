@@ -1,6 +1,7 @@
 // Further item kinds: static texts and large buttons, with the routines their relatives use.
 #pragma once
 
+#include "ComCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "cxDateUtils.h"
@@ -169,6 +170,9 @@ extern const TdxBarItemControlClassRec TdxBarLargeButtonControlClass;
 String ShortenPathForDisplay(const String& Text);
 String DateTodayText();
 String DateClearText();
+// The dialogs' button captions.
+String DialogOKText();
+String DialogCancelText();
 
 // ---------------------------------------------------------------------------------------------
 // Colour and font name combos
@@ -722,6 +726,203 @@ public:
   void CreateSubMenuControl() override;
 };
 
+class TdxBarInPlaceSubItem;
+using TdxBarInPlaceSubItemEvent = Event<void(TdxBarInPlaceSubItem* Sender, TdxBarItemLink* Link)>;
+
+// A container whose links unfold inside the menu showing it, below its own row, while Expanded.
+class TdxBarInPlaceSubItem : public TdxBarContainerItem {
+  VC_DECLARE_CLASS(TdxBarInPlaceSubItem, TdxBarContainerItem)
+public:
+  explicit TdxBarInPlaceSubItem(TComponent* AOwner) : TdxBarContainerItem(AOwner) {}
+  bool Expanded() const { return FExpanded; }
+  // Collapsing: OnBeforeCollapse per link, the menus rebuilt without the links; expanding: the
+  // menus rebuilt with them, then OnAfterExpand per link.
+  void SetExpanded(bool Value);
+  bool KeepBeginGroupWhileExpanded() const { return FKeepBeginGroupWhileExpanded; }
+  void SetKeepBeginGroupWhileExpanded(bool Value) { FKeepBeginGroupWhileExpanded = Value; }
+  const TdxBarInPlaceSubItemEvent& OnAfterExpand() const { return FOnAfterExpand; }
+  void SetOnAfterExpand(const TdxBarInPlaceSubItemEvent& V) { FOnAfterExpand = V; }
+  const TdxBarInPlaceSubItemEvent& OnBeforeCollapse() const { return FOnBeforeCollapse; }
+  void SetOnBeforeCollapse(const TdxBarInPlaceSubItemEvent& V) { FOnBeforeCollapse = V; }
+  bool ExpansionChanging() const { return FChanging; }
+
+  bool HasContent() const override { return true; }
+  bool ReplacesOwnLink() const override { return false; }
+  bool CanMergeWith(TdxBarItem* AItem) const override {
+    return dynamic_cast<TdxBarInPlaceSubItem*>(AItem) != nullptr;
+  }
+  void AddListedLinks(TdxBarItemLinks* Links, Integer Index, TdxBarItemLink* Link, bool Fill) override;
+  void RemoveListedLinks(TdxBarItemLinks* Links, Integer Index) override;
+  // The link after the unfolded ones begins a group while expanded.
+  void UpdateFollowingBeginGroup(TdxBarItemLink* Link, bool Value);
+
+private:
+  bool ContentPresent() const { return FExpanded != FChanging; }
+  bool FExpanded = false;
+  bool FKeepBeginGroupWhileExpanded = false;
+  bool FChanging = false;
+  TdxBarInPlaceSubItemEvent FOnAfterExpand, FOnBeforeCollapse;
+};
+
+class TdxBarInPlaceSubItemControl : public TdxBarContainerItemControl {
+public:
+  using TdxBarContainerItemControl::TdxBarContainerItemControl;
+  TdxBarInPlaceSubItem* InPlaceSubItem() const;
+  bool InSubMenu() const { return BarControlKind() == 2; }
+  bool ActivationTogglesSubMenu() const override { return !InSubMenu(); }
+  bool IsDropDown() const override { return !InSubMenu(); }
+  // In a menu: entering unfolds or folds the item's links in place, the row staying selected.
+  void ControlEnter(bool ByMouse, Word Key) override;
+  bool IsDropDownKey(Word Key) const override;
+  void KeyDown(Word& Key) override;
+  void DrawContent(const TRect& R) override;
+  Integer MenuItemWidth() override;
+  Integer MenuItemHeight() override;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Tree-view combo
+
+class TdxBarTreeViewCombo;
+using TdxBarTreeViewComboCanSelectNodeEvent =
+    Event<void(TdxBarTreeViewCombo* Sender, TTreeNode* Node, bool& CanSelect)>;
+
+// The tree a tree-view combo drops down (the popup one) or its dialog shows; it never takes the
+// focus and paints as focused.
+class TdxBarTreeView : public TCustomTreeView {
+public:
+  TdxBarTreeView(TComponent* AOwner, TdxBarTreeViewCombo* ACombo, bool APopup);
+  ~TdxBarTreeView() override;
+  TdxBarTreeViewCombo* Combo() const { return FCombo; }
+  bool Popup() const { return FPopup; }
+  void SetFocus() override {}
+  // The size grip's corner and the panel's grip and close rectangles (client coordinates).
+  Integer GripCorner() const { return FCorner; }
+  const TRect& GripRect() const { return FGripRect; }
+  const TRect& CloseRect() const { return FCloseRect; }
+  bool CloseHot() const { return FCloseHot; }
+  // Whether a hit kind lies on a node's parts (its icons or label).
+  static bool OnItemPart(UINT HitFlags) { return (HitFlags & TVHT_ONITEM) != 0; }
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& Message) override;
+  void Change(TTreeNode* Node) override;
+  void Delete(TTreeNode* Node) override;
+
+private:
+  TdxBarPainter* ActivePainter() const;
+  bool HasPanel() const;
+  void SetCloseHot(bool Value);
+  void RedrawFrame();
+  TdxBarTreeViewCombo* FCombo;
+  bool FPopup;
+  Integer FCorner = 3;
+  TRect FGripRect{}, FCloseRect{};
+  bool FCloseHot = false, FCloseTracking = false;
+};
+
+// A combo whose drop-down is a tree: the chosen node gives the text.
+class TdxBarTreeViewCombo : public TCustomdxBarCombo {
+  VC_DECLARE_CLASS(TdxBarTreeViewCombo, TCustomdxBarCombo)
+public:
+  explicit TdxBarTreeViewCombo(TComponent* AOwner);
+  ~TdxBarTreeViewCombo() override;
+  void Loaded() override;
+
+  bool AllowResizing() const { return FAllowResizing; }
+  void SetAllowResizing(bool Value) { FAllowResizing = Value; }
+  bool ChooseByDblClick() const { return FChooseByDblClick; }
+  void SetChooseByDblClick(bool Value) { FChooseByDblClick = Value; }
+  // Below 100 stores 100.
+  Integer DropDownHeight() const { return FDropDownHeight; }
+  void SetDropDownHeight(Integer Value);
+  Integer DropDownWidth() const { return FDropDownWidth; }
+  void SetDropDownWidth(Integer Value);
+  bool FullExpand() const { return FFullExpand; }
+  void SetFullExpand(bool Value) { FFullExpand = Value; }
+  bool ShowImageInEdit() const { return FShowImageInEdit; }
+  void SetShowImageInEdit(bool Value);
+  TCustomImageList* Images() const;
+  void SetImages(TCustomImageList* Value);
+  TCustomImageList* StateImages() const;
+  void SetStateImages(TCustomImageList* Value);
+  Integer Indent() const;
+  void SetIndent(Integer Value);
+  TTreeNodes* Items() const;
+  bool ShowButtons() const;
+  void SetShowButtons(bool Value);
+  bool ShowLines() const;
+  void SetShowLines(bool Value);
+  bool ShowRoot() const;
+  void SetShowRoot(bool Value);
+  const TdxBarTreeViewComboCanSelectNodeEvent& OnCanSelectNode() const { return FOnCanSelectNode; }
+  void SetOnCanSelectNode(const TdxBarTreeViewComboCanSelectNodeEvent& V) { FOnCanSelectNode = V; }
+
+  // The drop-down tree's own events.
+  void SetOnTreeViewChange(const TTVChangedEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnChange = V; }); }
+  void SetOnChanging(const TTVChangingEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnChanging = V; }); }
+  void SetOnExpanding(const TTVExpandingEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnExpanding = V; }); }
+  void SetOnExpanded(const TTVExpandedEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnExpanded = V; }); }
+  void SetOnCollapsing(const TTVCollapsingEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnCollapsing = V; }); }
+  void SetOnCollapsed(const TTVExpandedEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnCollapsed = V; }); }
+
+  // The drop-down tree; null once freed elsewhere.
+  TdxBarTreeView* TreeView() const { return FTreeView; }
+  TTreeNode* SelectedNode() const { return FSelectedNode; }
+  void SetSelectedNode(TTreeNode* Value);
+  // The first node in tree order with the text, ignoring case.
+  TTreeNode* FindNodeByText(const String& Value) const;
+  void SetText(const String& Value) override;
+  virtual void SelectedNodeChanged();
+  // A node picked in the drop-down or the dialog tree.
+  void ChooseNode(TdxBarTreeView* Sender);
+  // Closes the open drop-down with the bar menus, and ends the toolbar's keyboard mode.
+  void CloseDropDown();
+  // While the dialog shows: its form and tree (null otherwise).
+  TForm* DialogForm() const { return FDialogForm; }
+  TdxBarTreeView* DialogTree() const { return FDialogTree; }
+  bool HasEditImages() const;
+
+  bool CheckKeyForDropDownWindow(Word Key, TShiftState Shift) override;
+  HWND DropDownWindow() override;
+  void DropDown(Integer X, Integer Y) override;
+  void CloseUp() override;
+  void DoClick() override;
+  void DrawInterior(TdxBarItemControl* AItemControl, TCanvas* ACanvas, TdxBarItemLink* ALink,
+                    const TRect& R) override;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend class TdxBarTreeView;
+  template <class F>
+  void ForTree(F Step) {
+    if (FTreeView) Step(FTreeView);
+  }
+  void TreeViewGone();
+  void NodeDeleted(TTreeNode* Node);
+  bool FAllowResizing = true, FChooseByDblClick = true, FFullExpand = false, FShowImageInEdit = true;
+  Integer FDropDownHeight = 200, FDropDownWidth = 150;
+  TdxBarTreeView* FTreeView = nullptr;
+  TTreeNode* FSelectedNode = nullptr;
+  bool FApplyingNode = false;
+  String FLoadedText;
+  bool FHasLoadedText = false;
+  TForm* FDialogForm = nullptr;
+  TdxBarTreeView* FDialogTree = nullptr;
+  TdxBarTreeViewComboCanSelectNodeEvent FOnCanSelectNode;
+};
+
+class TdxBarTreeViewComboControl : public TCustomdxBarComboControl {
+public:
+  using TCustomdxBarComboControl::TCustomdxBarComboControl;
+  TdxBarTreeViewCombo* TreeCombo() const;
+  Integer ControlHeight() override;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Image combo
 
@@ -743,6 +944,11 @@ public:
   void DrawItem(TdxBarPainter* APainter, Integer AIndex, TOwnerDrawState AState, const TRect& R) override;
   void MeasureItemHeight(Integer AIndex, Integer& AHeight) override;
   void MeasureItemWidth(Integer AIndex, Integer& AWidth) override;
+  // Without an OnClick handler the "Select item" dialog lets the user pick an entry.
+  void DoClick() override;
+  // While the dialog shows: its form and list (null otherwise).
+  TForm* DialogForm() const { return FDialogForm; }
+  TListBox* DialogList() const { return FDialogList; }
 
 protected:
   void DefineProperties(TFiler& Filer) override;
@@ -750,6 +956,8 @@ protected:
 
 private:
   void ImagesChanged(TObject* Sender);
+  TForm* FDialogForm = nullptr;
+  TListBox* FDialogList = nullptr;
   TCustomImageList* FImages = nullptr;
   std::unique_ptr<TChangeLink> FImagesLink;
   bool FShowText = true;

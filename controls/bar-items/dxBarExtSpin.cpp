@@ -528,6 +528,10 @@ const TdxBarItemControlClassRec TdxBarColorComboControlClass{"TdxBarColorComboCo
                                                              &CreateBarItemControl<TdxBarColorComboControl>};
 const TdxBarItemControlClassRec TdxBarDateComboControlClass{"TdxBarDateComboControl",
                                                             &CreateBarItemControl<TdxBarDateComboControl>};
+const TdxBarItemControlClassRec TdxBarTreeViewComboControlClass{"TdxBarTreeViewComboControl",
+                                                                &CreateBarItemControl<TdxBarTreeViewComboControl>};
+const TdxBarItemControlClassRec TdxBarInPlaceSubItemControlClass{
+    "TdxBarInPlaceSubItemControl", &CreateBarItemControl<TdxBarInPlaceSubItemControl>};
 const TdxBarItemControlClassRec TdxBarImageComboControlClass{"TdxBarImageComboControl",
                                                              &CreateBarItemControl<TdxBarImageComboControl>};
 const TdxBarItemControlClassRec TdxBarToolbarsListItemControlClass{
@@ -550,12 +554,14 @@ std::vector<TExtKind> ExtKinds() {
           {TdxBarColorCombo::StaticClass(), &TdxBarColorComboControlClass},
           {TdxBarFontNameCombo::StaticClass(), &TdxBarComboControlClass},
           {TdxBarDateCombo::StaticClass(), &TdxBarDateComboControlClass},
+          {TdxBarTreeViewCombo::StaticClass(), &TdxBarTreeViewComboControlClass},
           {TdxBarImageCombo::StaticClass(), &TdxBarImageComboControlClass},
           {TdxBarToolbarsListItem::StaticClass(), &TdxBarToolbarsListItemControlClass},
           {TdxBarSpinEdit::StaticClass(), &TdxBarSpinEditControlClass},
           {TdxBarControlContainerItem::StaticClass(), &TdxBarControlContainerControlClass},
           {TdxBarProgressItem::StaticClass(), &TdxBarProgressControlClass},
-          {TdxBarMRUListItem::StaticClass(), &TdxBarContainerItemControlClass}};
+          {TdxBarMRUListItem::StaticClass(), &TdxBarContainerItemControlClass},
+          {TdxBarInPlaceSubItem::StaticClass(), &TdxBarInPlaceSubItemControlClass}};
 }
 }  // namespace
 

@@ -15,6 +15,26 @@ struct TLinkGuard {
   TLinkGuard& operator=(const TLinkGuard&) = delete;
   bool Alive() const { return Link && Link->Ref; }
 };
+
+// Containers that keep their own row (in-place ones) list their links below it while the menu
+// shows, and take them out again as it closes.
+void ListInPlaceContainers(TdxBarItemLinks* Links, bool Show) {
+  if (!Links) return;
+  std::vector<TdxBarItemLink*> rows;
+  for (Integer i = 0; i < Links->Count(); ++i) {
+    TdxBarItemLink* l = Links->GetLink(i);
+    auto* c = dynamic_cast<TCustomdxBarContainerItem*>(l->Item());
+    if (c && !c->ReplacesOwnLink() && l->GetSourceLink() == l) rows.push_back(l);
+  }
+  for (TdxBarItemLink* l : rows) {
+    auto* c = static_cast<TCustomdxBarContainerItem*>(l->Item());
+    Integer at = Links->IndexOfLink(l) + 1;
+    if (Show)
+      c->AddListedLinks(Links, at, l, true);
+    else
+      c->RemoveListedLinks(Links, at);
+  }
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -476,6 +496,7 @@ void TdxBarSubItemControl::DoDropDown(bool ByMouse) {
   CreateSubMenuControl();
   TdxBarSubMenuControl* w = SubMenuControl();
   if (!w || !bar) return;
+  ListInPlaceContainers(w->ItemLinks(), true);
   SetDroppedDown(true);
   TPoint p{};
   Integer ow = 0, oh = 0;
@@ -492,6 +513,7 @@ void TdxBarSubItemControl::DoDropDown(bool ByMouse) {
     // A container takes the links it listed out again first.
     if (auto* cw = dynamic_cast<TContainerItemSubMenuControl*>(w); cw && cw->Container())
       cw->Container()->RemoveListedLinks(cw->Container()->ItemLinks(), 0);
+    ListInPlaceContainers(w->ItemLinks(), false);
     TLinkGuard control(this);
     if (TCustomdxBarSubItem* si = SubItem()) si->CloseUp();
     if (control.Alive()) {

@@ -2328,6 +2328,8 @@ void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
       if (TCustomdxBarControl* root = GetChainRootToolbar(this)) root->Perform(WM_KEYDOWN, VK_RIGHT, 0);
       return;
     case VK_LEFT: {
+      // An entry that takes Left itself (an unfolded in-place entry folds up) keeps the menu.
+      if (SendDropDownKey(Key)) return;
       // Back to the menu this one was opened from, which stays open on its entry.
       TCustomdxBarControl* parent = ParentBar();
       if (dynamic_cast<TdxBarSubMenuControl*>(parent) && parent->SelectedControl()) {

@@ -222,4 +222,107 @@ TEST_F(BarContainerItemsTest, ImageComboStreamsItsImageIndexesAndEntriesWithoutO
   EXPECT_EQ(combo->Images(), nullptr);
 }
 
+// A menu holding an in-place sub-item (A, B) and an entry after it.
+class BarInPlaceSubItemTest : public TBarFormTest {
+public:
+  void SetUp() override {
+    TBarFormTest::SetUp();
+    Menu = Add<TdxBarSubItem>("Menu");
+    Menu->SetCaption("Menu");
+    More = Add<TdxBarInPlaceSubItem>("More");
+    More->SetCaption("More");
+    for (const char* name : {"A", "B"}) {
+      auto* b = Add<TdxBarButton>(name);
+      b->SetCaption(name);
+      More->ItemLinks()->AddItemLink(b);
+    }
+    After = Add<TdxBarButton>("After");
+    After->SetCaption("After");
+    Menu->ItemLinks()->AddItemLink(More);
+    Menu->ItemLinks()->AddItemLink(After);
+    ShowBar({Menu});
+  }
+  void Click(TdxBarItemControl* C) {
+    AdvanceClock(GetDoubleClickTime() + 1);
+    TRect r = C->Bounds();
+    ClickAt(C->Parent(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Pump();
+  }
+  TCustomdxBarControl* MenuWindow() const {
+    TCustomdxBarControl* w = Menu->ItemLinks()->BarControl();
+    return w && w->HandleAllocated() && IsWindowVisible(w->Handle()) ? w : nullptr;
+  }
+  // The entries of the menu's list, as names.
+  String Names() const {
+    String r;
+    for (Integer i = 0; i < Menu->ItemLinks()->Count(); ++i)
+      r += (r.empty() ? "" : " ") + Menu->ItemLinks()->GetLink(i)->Item()->Name();
+    return r;
+  }
+  TdxBarItemLink* AfterLink() const { return Menu->ItemLinks()->GetLink(Menu->ItemLinks()->Count() - 1); }
+
+  TdxBarSubItem* Menu = nullptr;
+  TdxBarInPlaceSubItem* More = nullptr;
+  TdxBarButton* After = nullptr;
+};
+
+TEST_F(BarInPlaceSubItemTest, EnteringUnfoldsTheLinksInTheMenuAndFoldsThemAgainWithEventsAroundIt) {
+  More->SetKeepBeginGroupWhileExpanded(true);
+  std::vector<String> log;
+  More->SetOnAfterExpand([&](TdxBarInPlaceSubItem*, TdxBarItemLink*) { log.push_back("after expand: " + Names()); });
+  More->SetOnBeforeCollapse([&](TdxBarInPlaceSubItem*, TdxBarItemLink*) { log.push_back("before collapse: " + Names()); });
+  Click(ControlOf(Menu));
+  ASSERT_NE(MenuWindow(), nullptr);
+  EXPECT_EQ(Names(), "More After");
+  auto* row = dynamic_cast<TdxBarInPlaceSubItemControl*>(More->Links(0)->Control());
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->IsDropDownKey(VK_LEFT));
+  EXPECT_TRUE(row->IsDropDownKey(VK_RIGHT));
+  Integer collapsedHeight = MenuWindow()->Height();
+  // a click on the row unfolds A and B below it; the menu stays open and grows
+  Click(row);
+  ASSERT_NE(MenuWindow(), nullptr);
+  EXPECT_TRUE(More->Expanded());
+  EXPECT_EQ(Names(), "More A B After");
+  EXPECT_EQ(log, std::vector<String>{"after expand: More A B After"});
+  EXPECT_TRUE(AfterLink()->BeginGroup());
+  EXPECT_GT(MenuWindow()->Height(), collapsedHeight);
+  SaveScreen(TRect{Form->Left(), Form->Top(), Form->Left() + 260, Form->Top() + 200}, "inplace_expanded");
+  // the unfolded entries are shown as entries of the menu
+  TdxBarItemLink* a = Menu->ItemLinks()->GetLink(1);
+  ASSERT_NE(a->Control(), nullptr);
+  EXPECT_EQ(a->GetSourceLink(), More->Links(0));
+  // the row is selected again in the rebuilt menu; Left folds the links up
+  row = dynamic_cast<TdxBarInPlaceSubItemControl*>(More->Links(0)->Control());
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(MenuWindow()->SelectedControl(), row);
+  EXPECT_TRUE(row->IsDropDownKey(VK_LEFT));
+  FDisplay.Key(VK_LEFT);
+  Pump();
+  ASSERT_NE(MenuWindow(), nullptr);
+  EXPECT_FALSE(More->Expanded());
+  EXPECT_EQ(Names(), "More After");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1], "before collapse: More A B After");
+  EXPECT_FALSE(AfterLink()->BeginGroup());
+  // Right unfolds them again
+  FDisplay.Key(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(Names(), "More A B After");
+  EXPECT_EQ(log.size(), 3u);
+  // closing the menu takes the copies out of the sub-item's own list; opening again lists them
+  FDisplay.Key(VK_ESCAPE);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(MenuWindow(), nullptr);
+  EXPECT_EQ(Names(), "More After");
+  Click(ControlOf(Menu));
+  ASSERT_NE(MenuWindow(), nullptr);
+  EXPECT_EQ(Names(), "More A B After");
+  // folding from the program while the menu shows
+  More->SetExpanded(false);
+  EXPECT_EQ(Names(), "More After");
+  EXPECT_EQ(log.size(), 4u);
+}
+
 }  // namespace

@@ -335,7 +335,9 @@ TEST_F(BarExtEditItemsTest, ProgressOnAToolbarIs150WideAndAnEmptyRangeDrawsNoFil
 
 TEST_F(BarExtEditItemsTest, TheFurtherKindsAreRegistered) {
   for (const char* name : {"TdxBarStatic", "TdxBarLargeButton", "TdxBarColorCombo", "TdxBarFontNameCombo",
-                           "TdxBarDateCombo", "TdxBarImageCombo", "TdxBarToolbarsListItem", "TdxBarSpinEdit", "TdxBarControlContainerItem", "TdxBarProgressItem", "TdxBarMRUListItem"}) {
+                           "TdxBarDateCombo", "TdxBarTreeViewCombo", "TdxBarImageCombo", "TdxBarToolbarsListItem",
+                           "TdxBarSpinEdit", "TdxBarControlContainerItem", "TdxBarProgressItem", "TdxBarMRUListItem",
+                           "TdxBarInPlaceSubItem"}) {
     TClass c = GetClass(name);
     ASSERT_NE(c, nullptr) << name;
     TRegItemRecord* r = GetBarItemList()->Find(c);

@@ -1,0 +1,315 @@
+// The tree-view combo and the image combo on a docked toolbar of the headless display: the chosen
+// node and its text, the drop-down tree chosen from by key and mouse, the edit area's images, and
+// both "Select item" dialogs answered from the application's idle time.
+#include "BarFormTest.h"
+#include "ImgList.h"
+#include "dxBarControls.h"
+#include "dxBarExtItems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BarTreeComboTest : public TBarFormTest {
+public:
+  void SetUp() override {
+    TBarFormTest::SetUp();
+    Form->SetWidth(700);
+  }
+  // "Video" (with "MP4" and "WebM"), "Audio" (with "FLAC").
+  TdxBarTreeViewCombo* Formats() {
+    auto* combo = Add<TdxBarTreeViewCombo>("Formats");
+    combo->SetWidth(150);
+    TTreeNodes* n = combo->Items();
+    TTreeNode* video = n->Add(nullptr, "Video");
+    n->AddChild(video, "MP4");
+    n->AddChild(video, "WebM");
+    TTreeNode* audio = n->Add(nullptr, "Audio");
+    n->AddChild(audio, "FLAC");
+    return combo;
+  }
+  TTreeNode* Node(TdxBarTreeViewCombo* C, const char* Text) {
+    for (TTreeNode* n = C->Items()->GetFirstNode(); n; n = n->GetNext())
+      if (n->Text() == Text) return n;
+    return nullptr;
+  }
+  TPoint PartPoint(TdxBarItem* Item, Integer Part) {
+    auto* c = static_cast<TdxBarCustomEditControl*>(ControlOf(Item));
+    c->CalcDrawParams(true);
+    c->CalcPartRects(c->Bounds());
+    TRect b = c->EditParams().Parts[Part];
+    return Window()->ClientToScreen(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  }
+  // Clicks after the double-click time, so that two in a row make a double click.
+  void FreshClick(TPoint P) {
+    AdvanceClock(GetDoubleClickTime() + 1);
+    FDisplay.Click(P.x, P.y);
+    Pump();
+  }
+  void DoubleClick(TPoint P) {
+    FreshClick(P);
+    FDisplay.Click(P.x, P.y);
+    Pump();
+  }
+  bool TreeShown(TdxBarTreeViewCombo* C) {
+    return C->TreeView()->HandleAllocated() && IsWindowVisible(C->TreeView()->Handle());
+  }
+  // A screen point on a node's label in the drop-down tree.
+  TPoint LabelPoint(TdxBarTreeView* T, TTreeNode* N) {
+    TRect r = N->DisplayRect(true);
+    return T->ClientToScreen(TPoint{r.left + 3, (r.top + r.bottom) / 2});
+  }
+  // A list of solid 16 x Height pictures, one per colour.
+  TImageList* Squares(std::initializer_list<TColor> Colors, Integer Height = 16) {
+    auto* list = new TImageList(Form);
+    list->SetWidth(16);
+    list->SetHeight(Height);
+    for (TColor c : Colors) {
+      TBitmap b;
+      b.SetSize(16, Height);
+      b.Canvas()->Brush()->SetColor(c);
+      b.Canvas()->FillRect(TRect{0, 0, 16, Height});
+      list->Add(&b, nullptr);
+    }
+    return list;
+  }
+};
+
+TEST_F(BarTreeComboTest, SizesBelowAHundredAreRaisedToAHundred) {
+  auto* combo = Formats();
+  EXPECT_EQ(combo->DropDownWidth(), 150);
+  EXPECT_EQ(combo->DropDownHeight(), 200);
+  EXPECT_FALSE(combo->ShowEditor());
+  combo->SetDropDownWidth(50);
+  combo->SetDropDownHeight(99);
+  EXPECT_EQ(combo->DropDownWidth(), 100);
+  EXPECT_EQ(combo->DropDownHeight(), 100);
+  combo->SetDropDownWidth(220);
+  EXPECT_EQ(combo->DropDownWidth(), 220);
+}
+
+TEST_F(BarTreeComboTest, TheTextFindsItsNodeIgnoringCaseAndADeletedNodeLeavesTheText) {
+  auto* combo = Formats();
+  Integer changes = 0;
+  combo->SetOnChange([&](TObject*) { ++changes; });
+  combo->SetText("webm");
+  EXPECT_EQ(combo->SelectedNode(), Node(combo, "WebM"));
+  EXPECT_EQ(combo->Text(), "webm");
+  combo->SetText("Nothing");
+  EXPECT_EQ(combo->SelectedNode(), nullptr);
+  // choosing a node writes its text; the same text again still tells of the change
+  combo->SetSelectedNode(Node(combo, "FLAC"));
+  EXPECT_EQ(combo->Text(), "FLAC");
+  changes = 0;
+  combo->SetSelectedNode(Node(combo, "FLAC"));
+  EXPECT_EQ(changes, 1);
+  // the chosen node deleted (with its parent): the choice goes, the text stays
+  Node(combo, "Audio")->Delete();
+  EXPECT_EQ(combo->SelectedNode(), nullptr);
+  EXPECT_EQ(combo->Text(), "FLAC");
+  combo->SetSelectedNode(nullptr);
+  EXPECT_EQ(combo->Text(), "");
+}
+
+TEST_F(BarTreeComboTest, TheDropDownTreeChoosesByEnterAndByDoubleClickUnlessRefused) {
+  auto* combo = Formats();
+  combo->SetFullExpand(true);
+  TTreeNode* refused = nullptr;
+  combo->SetOnCanSelectNode([&](TdxBarTreeViewCombo*, TTreeNode* N, bool& Can) {
+    Can = N->Text() != "Audio";
+    if (!Can) refused = N;
+  });
+  combo->SetText("MP4");
+  ShowBar({combo});
+  TPoint arrow = PartPoint(combo, 3);
+  FreshClick(arrow);
+  ASSERT_TRUE(TreeShown(combo));
+  TdxBarTreeView* tree = combo->TreeView();
+  RECT shown{};
+  GetWindowRect(tree->Handle(), &shown);
+  SaveScreen(TRect{Form->Left(), Form->Top(), Form->Left() + 400, shown.bottom + 4}, "tree_combo_dropped");
+  // it opens on the chosen node, all branches open, and stays off the focus
+  ASSERT_NE(tree->Selected(), nullptr);
+  EXPECT_EQ(tree->Selected()->Text(), "MP4");
+  EXPECT_TRUE(Node(combo, "Audio")->Expanded());
+  EXPECT_NE(GetFocus(), tree->Handle());
+  // a double click on a label chooses; on a refused node nothing happens
+  TPoint audio = LabelPoint(tree, Node(combo, "Audio"));
+  DoubleClick(audio);
+  EXPECT_EQ(refused, Node(combo, "Audio"));
+  EXPECT_TRUE(TreeShown(combo));
+  EXPECT_EQ(combo->Text(), "MP4");
+  TPoint webm = LabelPoint(tree, Node(combo, "WebM"));
+  DoubleClick(webm);
+  EXPECT_FALSE(TreeShown(combo));
+  EXPECT_EQ(combo->Text(), "WebM");
+  EXPECT_EQ(combo->SelectedNode(), Node(combo, "WebM"));
+  // Enter on the node highlighted by the arrow keys
+  FreshClick(arrow);
+  ASSERT_TRUE(TreeShown(combo));
+  Integer treeChanges = 0;
+  combo->SetOnTreeViewChange([&](TObject*, TTreeNode*) { ++treeChanges; });
+  tree->SetSelected(Node(combo, "FLAC"));
+  EXPECT_EQ(treeChanges, 1);
+  // the edit follows the node highlighted while the control edits
+  auto* edit = static_cast<TdxBarWinControl*>(ControlOf(combo));
+  ASSERT_TRUE(edit->Editing());
+  EXPECT_EQ(edit->GetEditText(), "FLAC");
+  SendMessage(tree->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  Pump();
+  EXPECT_FALSE(TreeShown(combo));
+  EXPECT_EQ(combo->Text(), "FLAC");
+  // with single clicks a release on a label chooses, one beside the nodes does not
+  combo->SetChooseByDblClick(false);
+  FreshClick(arrow);
+  ASSERT_TRUE(TreeShown(combo));
+  RECT client{};
+  ::GetClientRect(tree->Handle(), &client);
+  TPoint below = tree->ClientToScreen(TPoint{client.right / 2, client.bottom - 3});
+  FreshClick(below);
+  EXPECT_TRUE(TreeShown(combo));
+  TPoint mp4 = LabelPoint(tree, Node(combo, "MP4"));
+  FreshClick(mp4);
+  EXPECT_FALSE(TreeShown(combo));
+  EXPECT_EQ(combo->Text(), "MP4");
+}
+
+TEST_F(BarTreeComboTest, TheDropDownsPanelSizesFromItsGripAndClosesFromItsButton) {
+  auto* combo = Formats();
+  ShowBar({combo});
+  FreshClick(PartPoint(combo, 3));
+  ASSERT_TRUE(TreeShown(combo));
+  TdxBarTreeView* tree = combo->TreeView();
+  RECT w{};
+  GetWindowRect(tree->Handle(), &w);
+  EXPECT_EQ(w.right - w.left, 150);
+  EXPECT_EQ(w.bottom - w.top, 200);
+  // the panel lies below the tree (it opened below the combo): the grip in its bottom-right corner
+  EXPECT_EQ(tree->GripCorner(), 3);
+  TRect grip = tree->GripRect(), close = tree->CloseRect();
+  ASSERT_FALSE(IsRectEmpty(&grip));
+  ASSERT_FALSE(IsRectEmpty(&close));
+  TPoint g = tree->ClientToScreen(TPoint{(grip.left + grip.right) / 2, (grip.top + grip.bottom) / 2});
+  EXPECT_EQ(SendMessage(tree->Handle(), WM_NCHITTEST, 0, MAKELPARAM(g.x, g.y)), HTBOTTOMRIGHT);
+  // dragging the grip sizes the drop-down, down to 100 x 100, and the next opening keeps the size
+  AdvanceClock(GetDoubleClickTime() + 1);
+  FDisplay.Drag(POINT{g.x, g.y}, POINT{g.x + 40, g.y + 30});
+  Pump();
+  GetWindowRect(tree->Handle(), &w);
+  EXPECT_EQ(w.right - w.left, 190);
+  EXPECT_EQ(w.bottom - w.top, 230);
+  EXPECT_EQ(combo->DropDownWidth(), 190);
+  AdvanceClock(GetDoubleClickTime() + 1);
+  FDisplay.Drag(POINT{g.x + 40, g.y + 30}, POINT{g.x - 200, g.y - 200});
+  Pump();
+  GetWindowRect(tree->Handle(), &w);
+  EXPECT_EQ(w.right - w.left, 100);
+  EXPECT_EQ(w.bottom - w.top, 100);
+  grip = tree->GripRect();
+  close = tree->CloseRect();
+  // the close button lights under the mouse and closes the drop-down on release
+  TPoint c = tree->ClientToScreen(TPoint{(close.left + close.right) / 2, (close.top + close.bottom) / 2});
+  FDisplay.MoveMouse(c.x, c.y);
+  Pump();
+  EXPECT_TRUE(tree->CloseHot());
+  FreshClick(c);
+  EXPECT_FALSE(TreeShown(combo));
+  EXPECT_EQ(combo->Text(), "");
+  // without resizing no panel
+  combo->SetAllowResizing(false);
+  FreshClick(PartPoint(combo, 3));
+  ASSERT_TRUE(TreeShown(combo));
+  GetWindowRect(tree->Handle(), &w);
+  EXPECT_EQ(w.right - w.left, 100);
+  grip = tree->GripRect();
+  EXPECT_TRUE(IsRectEmpty(&grip));
+}
+
+TEST_F(BarTreeComboTest, TheEditAreaShowsTheChosenNodesStateImageAndImage) {
+  auto* combo = Formats();
+  TImageList* images = Squares({TColor(0xFF0000), TColor(0x00FF00)}, 24);  // taller than a row: the control grows
+  TImageList* states = Squares({TColor(0x000000), TColor(0x0000FF)});
+  combo->SetImages(images);
+  combo->SetStateImages(states);
+  TTreeNode* mp4 = Node(combo, "MP4");
+  mp4->SetImageIndex(0);
+  mp4->SetSelectedIndex(1);
+  mp4->SetStateIndex(1);
+  combo->SetSelectedNode(mp4);
+  ShowBar({combo});
+  TdxBarItemControl* c = ControlOf(combo);
+  EXPECT_GE(c->Bounds().bottom - c->Bounds().top, 24 + 6);
+  TPoint value = PartPoint(combo, 0);
+  TRect area = static_cast<TdxBarCustomEditControl*>(c)->EditParams().Parts[0];
+  TPoint left = Window()->ClientToScreen(TPoint{area.left, value.y});
+  // from the left: the red state square, then the green selected image, then the text
+  auto countRun = [&](COLORREF want) {
+    Integer n = 0;
+    for (Integer x = left.x; x < left.x + 60; ++x) n += ScreenAt(x, value.y) == want;
+    return n;
+  };
+  EXPECT_EQ(countRun(RGB(255, 0, 0)), 16);
+  EXPECT_EQ(countRun(RGB(0, 255, 0)), 16);
+  SaveScreen(TRect{Form->Left(), Form->Top(), Form->Left() + 300, Form->Top() + 80}, "tree_combo_edit_images");
+  // without the option the base drawing shows the text only
+  combo->SetShowImageInEdit(false);
+  Pump();
+  EXPECT_EQ(countRun(RGB(255, 0, 0)), 0);
+}
+
+TEST_F(BarTreeComboTest, TheSelectItemDialogsSetTheTextAndTheIndex) {
+  auto* tree = Formats();
+  tree->SetText("webm");
+  auto* images = Add<TdxBarImageCombo>("Kind");
+  for (const char* s : {"Video", "Audio", "Still"}) images->Items()->Add(s);
+  images->SetItemIndex(0);
+  struct Seen {
+    String Caption;
+    String Selected;
+    Integer Index = -2;
+    bool Resizable = false;
+  } seen;
+  Application->SetOnIdle([&](TObject*, bool& Done) {
+    Done = false;
+    if (TForm* f = tree->DialogForm()) {
+      seen.Caption = f->Caption();
+      seen.Selected = tree->DialogTree()->Selected() ? tree->DialogTree()->Selected()->Text() : "<none>";
+      seen.Resizable = f->BorderStyle() == bsSizeable;
+      SaveScreen(f->BoundsRect(), "select_item_tree");
+      // a double click on "FLAC" chooses it and closes the dialog
+      TdxBarTreeView* t = tree->DialogTree();
+      for (TTreeNode* n = t->Items()->GetFirstNode(); n; n = n->GetNext())
+        if (n->Text() == "FLAC") t->SetSelected(n);
+      TRect r = t->Selected()->DisplayRect(true);
+      SendMessage(t->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(r.left + 2, (r.top + r.bottom) / 2));
+    } else if (TForm* g = images->DialogForm()) {
+      seen.Caption = g->Caption();
+      seen.Index = images->DialogList()->ItemIndex();
+      SaveScreen(g->BoundsRect(), "select_item_image");
+      images->DialogList()->SetItemIndex(2);
+      g->SetModalResult(mrOk);
+    }
+  });
+  tree->DirectClick();
+  EXPECT_EQ(seen.Caption, "Select item");
+  EXPECT_EQ(seen.Selected, "WebM");  // the node matching the text, ignoring case
+  EXPECT_TRUE(seen.Resizable);
+  EXPECT_EQ(tree->Text(), "FLAC");
+  EXPECT_EQ(tree->SelectedNode(), Node(tree, "FLAC"));
+  EXPECT_EQ(tree->DialogForm(), nullptr);
+  seen = Seen{};
+  images->DirectClick();
+  EXPECT_EQ(seen.Caption, "Select item");
+  EXPECT_EQ(seen.Index, 0);
+  EXPECT_EQ(images->ItemIndex(), 2);
+  EXPECT_EQ(images->Text(), "Still");
+  // with an OnClick handler no dialog opens
+  bool clicked = false;
+  images->SetOnClick([&](TObject*) { clicked = true; });
+  images->DirectClick();
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(seen.Index, 0);
+  Application->SetOnIdle(nullptr);
+}
+
+}  // namespace
