@@ -9,9 +9,13 @@
 //   large buttons: opening the groups popup of the active tab and painting it with its groups
 //   (RedrawWindow with RDW_UPDATENOW and RDW_ALLCHILDREN on the popup); closing it stays outside
 //   the timing; budget 16 ms.
-// - KeyTips: the same ribbon with its groups shown: gathering the key tips of the three tabs and
-//   the five groups, making their windows, showing and painting them; freeing them stays outside
-//   the timing; budget 16 ms.
+// - KeyTips: the same ribbon with its groups shown: every key tip it has, one level at a time as
+//   the keyboard shows them (the tab row's, then each tab's groups with their buttons: 3 + 3 x 20
+//   tips), each level gathered, its windows made, shown and painted; "ms" is the mean of one level;
+//   switching tabs and hiding stay outside the timing; budget 16 ms.
+// - ApplicationMenu: the ribbon with an application menu of eight entries, five recent documents
+//   and two buttons: the menu opened for the ribbon as the application button opens it, shown and
+//   painted with its pane and buttons; closing it stays outside the timing; budget 16 ms.
 // Reported: "ms" (mean wall time of one run) and "budget" (ms / budget, < 1 is within).
 #include "BudgetTiming.h"
 #include "Forms.h"
@@ -22,6 +26,10 @@
 #include "dxRibbonSkins.h"
 #include "cxContainer.h"
 #include "dxRibbonKeyTips.h"
+#include "dxRibbonAccessibility.h"
+#include "dxRibbonMenus.h"
+#include "dxBarAccessibility.h"
+#include "dxRibbonGroups.h"
 #include "dxRibbonPopups.h"
 
 #include <benchmark/benchmark.h>
@@ -162,28 +170,90 @@ void KeyTips(benchmark::State& State) {
   TdxRibbon* ribbon = FifteenGroupRibbon(form);
   form->Show();
   for (Integer i = 0; i < 3; ++i) Application->ProcessMessages();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  auto* root = static_cast<TdxRibbonAccessibilityHelper*>(ribbon->AccessibilityHelper());
+  // One level of key tips as the keyboard shows it: gathered, made, shown and painted.
+  auto showLevel = [&](TdxBarAccessibilityHelper* AContainer) {
+    nav->SetKeyTipContainer(AContainer, String());
+    TdxRibbonKeyTipWindows* windows = root->KeyTipWindows();
+    for (Integer i = 0; i < windows->Count(); ++i) UpdateWindow(windows->Windows(i)->Handle());
+    return size_t(windows->Count());
+  };
   double seconds = 0;
-  size_t shown = 0;
+  size_t shown = 0, levels = 0;
   for (auto _ : State) {
-    auto manager = std::make_unique<TdxRibbonKeyTipWindows>(ribbon);
-    seconds += Timed([&] {
-      for (const TdxBarKeyTipInfo& tip : dxRibbonKeyTips(ribbon)) {
-        TObject* window = nullptr;
-        manager->AddKeyTipWindow(tip.KeyTip, tip.BasePoint, window, tip.Enabled, tip.VertAlign, tip.HorzAlign);
-      }
-      manager->ShowKeyTipWindows();
-      for (Integer i = 0; i < manager->Count(); ++i) UpdateWindow(manager->Windows(i)->Handle());
-    });
-    shown = size_t(manager->Count());
-    manager.reset();
+    shown = 0;
+    seconds += Timed([&] { shown += showLevel(root); });
+    ++levels;
+    for (Integer t = 0; t < ribbon->Tabs()->Count(); ++t) {
+      TdxRibbonTab* tab = ribbon->Tabs()->Items(t);
+      tab->SetActive(true);
+      nav->SetKeyTipContainer(nullptr, String());
+      Application->ProcessMessages();
+      // The level the tab's key tip opens: its groups with their buttons.
+      TdxBarAccessibilityHelper* groups = tab->DockControl()->AccessibilityHelper();
+      seconds += Timed([&] { shown += showLevel(groups); });
+      ++levels;
+    }
+    nav->SetKeyTipContainer(nullptr, String());
     Application->ProcessMessages();
   }
-  if (shown != 3 + 5) State.SkipWithError("not every tab and group showed its key tip");
-  ReportBudget(State, seconds, 16.0);
+  // The tab row's three, then per tab its five groups and their fifteen buttons.
+  if (shown != 3 + 3 * (5 + 15)) State.SkipWithError("not every tab, group and button showed its key tip");
+  ReportBudget(State, seconds * double(State.iterations()) / double(levels), 16.0);
   State.counters["tips"] = double(shown);
   delete form;
   UnregisterRibbonSchemes();
 }
 BENCHMARK(KeyTips)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ApplicationMenu(benchmark::State& State) {
+  Environment();
+  RegisterRibbonSchemes();
+  TForm* form = CreateForm<TForm>(Application);
+  form->SetBounds(0, 0, 1928, 600);
+  TdxRibbon* ribbon = FifteenGroupRibbon(form);
+  TdxBarManager* manager = ribbon->BarManager();
+  TdxBar* quick = manager->AddToolbar();
+  quick->SetVisible(true);
+  ribbon->QuickAccessToolbar()->SetToolbar(quick);
+  auto* menu = new TdxBarApplicationMenu(form);
+  for (Integer i = 0; i < 8; ++i) {
+    auto* b = static_cast<TdxBarLargeButton*>(manager->AddItem(TdxBarLargeButton::StaticClass()));
+    b->SetCaption("Command " + IntToStr(i + 1));
+    menu->ItemLinks()->AddItemLink(b);
+  }
+  for (Integer i = 0; i < 5; ++i) menu->ExtraPaneItems()->AddItem()->SetText("Clip " + IntToStr(i + 1) + ".mkv");
+  menu->SetExtraPaneHeader("Recent Clips");
+  for (const char* caption : {"Options", "Exit"}) {
+    auto* b = static_cast<TdxBarButton*>(manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetCaption(caption);
+    menu->Buttons()->AddButton()->SetItem(b);
+  }
+  ribbon->ApplicationButton()->SetMenu(menu);
+  form->Show();
+  for (Integer i = 0; i < 3; ++i) Application->ProcessMessages();
+  // Where and how the ribbon opens it; the ribbon's own call runs the menu's loop until it closes.
+  const TRect b = ribbon->ViewInfo()->ApplicationButtonBounds();
+  const TPoint at = ribbon->ClientToScreen(TPoint{b.left, ribbon->ViewInfo()->GetTabsBounds().top});
+  const TPoint o = ribbon->ClientToScreen(TPoint{0, 0});
+  const TRect button{b.left + o.x, b.top + o.y, b.right + o.x, b.bottom + o.y};
+  double seconds = 0;
+  for (auto _ : State) {
+    seconds += Timed([&] {
+      menu->PopupForOwner(at.x, at.y, 0, 0, false, &button, false, ribbon);
+      if (TdxBarSubMenuControl* w = menu->SubMenuControl())
+        RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    });
+    auto* w = dynamic_cast<TdxRibbonApplicationMenuControl*>(menu->SubMenuControl());
+    if (!w || !w->Visible() || w->RibbonOwner() != ribbon) State.SkipWithError("the menu did not open for the ribbon");
+    menu->ClosePopup();
+    Application->ProcessMessages();
+  }
+  ReportBudget(State, seconds, 16.0);
+  delete form;
+  UnregisterRibbonSchemes();
+}
+BENCHMARK(ApplicationMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -402,6 +402,11 @@ public:
   void SetOwnerControl(TWinControl* Value);
   // That control while the window knows where its opener lies, else none.
   virtual TWinControl* BoundOwnerControl() const { return IsRectEmpty(&FOwnerBounds) ? nullptr : FOwnerControl; }
+  // The customize menu of a link of this window has been filled: a window kind adds its own
+  // entries here.
+  virtual void AfterDesignLinkMenu(TdxBarItemLinks* Links) { (void)Links; }
+  // The release of the press under way clicks nothing (the press closed a popup of this window).
+  void IgnoreNextClick() { FIgnoreNextClick = true; }
   // Whether the window touches its owner bounds along an edge.
   virtual bool TouchesOwnerBounds() const;
   // The 1-pixel row of the window's frame that meets its opener (window coordinates with InWindow,

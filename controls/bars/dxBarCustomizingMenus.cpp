@@ -238,6 +238,7 @@ void TdxBarDesignController::FillLinkMenu(TdxBarItemLinks* Links) {
   if (has(baMostRecentlyUsed))
     AddLinkMenuCommand(Links, baMostRecentlyUsed, 0, ResolveResString(dxSBAR_MOSTRECENTLYUSED), false, bsChecked,
                        link->MostRecentlyUsed());
+  if (TCustomdxBarControl* w = CustomizingBarControl()) w->AfterDesignLinkMenu(Links);
 }
 
 // ---------------------------------------------------------------------------------------------

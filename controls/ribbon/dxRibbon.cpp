@@ -2,12 +2,16 @@
 #include "dxRibbon.h"
 #include "dxRibbonQuickAccessItems.h"
 #include "dxRibbonFormCaptionHelper.h"
+#include "dxRibbonMenus.h"
 #include "dxRibbonQuickAccessBar.h"
 
 #include "dxBarAccessibility.h"
+#include "dxBarDesignController.h"
 #include "dxBarHints.h"
 #include "dxBarSkin.h"
 #include "dxGDIPlusAPI.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -438,17 +442,6 @@ void TdxCustomRibbon::SetApplicationButtonState(Byte Value) {
   InvalidateRectIfHandle(FViewInfo->ApplicationButtonBounds(), false);
 }
 
-bool TdxCustomRibbon::ShowApplicationMenu() {
-  if (IsApplicationMenuShown()) return false;
-  FApplicationButtonHeld = true;
-  SetApplicationButtonState(2);
-  bool handled = false;
-  if (FOnApplicationMenuClick.Assigned()) FOnApplicationMenuClick(this, handled);
-  // The application menu comes with the ribbon's periphery: no menu is ever bound, so nothing
-  // was shown. The button is let go by the mouse.
-  return false;
-}
-
 bool TdxCustomRibbon::AreGroupsShown() const { return !FHidden && (FShowTabGroups || IsTabGroupsPopupOpen()); }
 
 bool TdxCustomRibbon::CanScrollTabsByWheel() const {
@@ -847,6 +840,8 @@ void TdxCustomRibbon::Notification(TComponent* AComponent, TOperation Operation)
   if (IsDestroying()) return;
   if (AComponent == FHelpButtonScreenTip) FHelpButtonScreenTip = nullptr;
   if (FApplicationButton && AComponent == FApplicationButton->ScreenTip()) FApplicationButton->SetScreenTip(nullptr);
+  if (FApplicationButton && FApplicationButton->Menu() && AComponent == static_cast<TComponent*>(FApplicationButton->Menu()))
+    FApplicationButton->SetMenu(nullptr);
   if (FQuickAccessToolbar && AComponent == FQuickAccessToolbar->Toolbar()) FQuickAccessToolbar->SetToolbar(nullptr);
 }
 
@@ -910,6 +905,12 @@ void InitializedxRibbon() {
   RegisterBarItemClass(TdxRibbonQuickAccessGroupButton::StaticClass(), &TdxRibbonQuickAccessGroupButtonControlClass,
                        false);
   InitializedxRibbonQuickAccessBar();
+  InitializedxRibbonMenus();
+  if (TdxBarDesignController* d = GetBarDesignController()) {
+    const std::vector<String>& editors = d->ControlEditors();
+    if (std::find(editors.begin(), editors.end(), "TdxAddGroupButtonEditor") == editors.end())
+      d->RegisterControlEditor("TdxAddGroupButtonEditor");
+  }
   // A form with a ribbon walks the ribbon's parts with the keyboard.
   SetBarRootAccessibilityProvider([](HWND AWnd) -> TdxBarAccessibilityHelper* {
     TdxCustomRibbon* ribbon = FindRibbonForWindow(AWnd, true);
@@ -921,6 +922,7 @@ void FinalizedxRibbon() {
   if (GRibbonUnitCount == 0 || --GRibbonUnitCount > 0) return;
   RemoveRibbonMouseHook();
   SetBarRootAccessibilityProvider(nullptr);
+  FinalizedxRibbonMenus();
   FinalizedxRibbonQuickAccessBar();
   if (GetBarItemList()) UnregisterBarItemClass(TdxRibbonQuickAccessGroupButton::StaticClass());
   UnRegisterClasses({TdxRibbonQuickAccessGroupButton::StaticClass(), TdxRibbonTab::StaticClass(),

@@ -11,6 +11,7 @@
 #include "cxControls.h"
 #include "cxGraphics.h"
 #include "dxBar.h"
+#include "dxBarApplicationMenu.h"
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
 #include "dxRibbonSkins.h"
@@ -664,7 +665,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The ribbon
 
-class TdxCustomRibbon : public TcxControl, public IdxSkin {
+class TdxCustomRibbon : public TcxControl, public IdxSkin, public IdxBarApplicationMenuOwner {
   VC_DECLARE_CLASS(TdxCustomRibbon, TcxControl)
 public:
   // Raises when the owner is no form (a nil owner means the main form) or already owns a ribbon.
@@ -700,7 +701,12 @@ public:
   bool ApplicationButtonHeld() const { return FApplicationButtonHeld; }
   void SetApplicationButtonHeld(bool Value) { FApplicationButtonHeld = Value; }
   bool IsApplicationMenuShown() const { return (FStateFlags & 2) != 0; }
+  // Shows the application button's menu and returns once it closed; False when it did not show.
   bool ShowApplicationMenu();
+  // The application menu asked for from the keyboard (0x807D: select its first entry, 0x807E: its
+  // key tips): opens the menu, and once it shows, does what was asked.
+  void ApplicationMenuFromKeyboard(UINT AMsg, bool AWhileShown);
+  TdxBarAccessibilityHelper* ApplicationMenuKeyTipParent() override;
   void ShowTabGroupsPopup();
   void CloseTabGroupsPopup();
   bool IsTabGroupsPopupOpen() const;

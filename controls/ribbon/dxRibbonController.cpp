@@ -1,6 +1,7 @@
 // Input on the ribbon's own parts: tab switching, scrolling on a timer, hot and pressed parts,
 // hints and the wheel.
 #include "dxRibbon.h"
+#include "dxRibbonMenus.h"
 #include "dxBarRoutines.h"
 
 namespace {
@@ -104,6 +105,11 @@ void TdxRibbonController::UpdateHint(Byte AKind, TObject* AObject) {
 
 void TdxRibbonController::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   HideHint();
+  // A press on the ribbon while its application menu runs (the menu lets the button show
+  // through) closes the menu; the menu being shown keeps a press on the button from reopening it.
+  if (FRibbon->IsApplicationMenuShown())
+    if (TdxBarApplicationMenu* menu = FRibbon->ApplicationButton()->Menu(); menu && menu->IsShown())
+      menu->SubMenuControl()->CloseBar();
   TdxRibbonHitInfo hit;
   FRibbon->ViewInfo()->HitTest(X, Y, hit);
   switch (hit.Kind) {

@@ -1,6 +1,9 @@
 // The quick access toolbar's group button.
 #include "dxRibbonQuickAccessItems.h"
 
+#include "dxBarAccessibility.h"
+#include "dxBarDesignController.h"
+#include "dxBarFinally.h"
 #include "dxBarPainters.h"
 #include "dxRibbonGroups.h"
 
@@ -120,7 +123,8 @@ void TdxRibbonQuickAccessGroupButtonControl::CalcDrawParams(bool Full) {
   TdxBarButtonLikeControl::CalcDrawParams(Full);
   TdxBarItemControlDrawParams* p = DrawParams();
   p->DroppedDown = IsDroppedDown();
-  p->Enabled = p->Enabled && Item()->Toolbar();
+  TdxBarManager* m = BarManager();
+  p->Enabled = p->Enabled && (Item()->Toolbar() || (m && m->IsDesigning()));
 }
 
 bool TdxRibbonQuickAccessGroupButtonControl::CanOpenDropDown() const {
@@ -157,3 +161,172 @@ bool TdxRibbonQuickAccessGroupButtonControl::ImageSource(Byte AViewSize, bool Pr
 }
 
 String TdxRibbonQuickAccessGroupButtonControl::HintText() const { return ItemLink()->GetEffectiveCaption(); }
+
+TdxBarItemControlAccessibilityHelper* TdxRibbonQuickAccessGroupButtonControl::CreateAccessibilityHelper() {
+  // Its key tip drops the group down.
+  class THelper : public TdxBarButtonLikeControlAccessibilityHelper {
+  public:
+    using TdxBarButtonLikeControlAccessibilityHelper::TdxBarButtonLikeControlAccessibilityHelper;
+    bool OpensDropDownFromKeyTip() override { return true; }
+    bool DropDownFromKeyTip() override {
+      auto* c = dynamic_cast<TdxBarButtonLikeControl*>(ItemControl());
+      if (!c) return false;
+      c->OpenDropDown(false);
+      return ItemControl() && c->IsDroppedDown();
+    }
+  };
+  return new THelper(this);
+}
+
+TdxRibbonQuickAccessGroupButtonControl::~TdxRibbonQuickAccessGroupButtonControl() { FreePopup(); }
+
+TdxRibbonQuickAccessGroupButtonPopupBarControl* TdxRibbonQuickAccessGroupButtonControl::Popup() const {
+  return FPopup && IsBarControlAlive(FPopup) && FPopup->Visible() ? FPopup : nullptr;
+}
+
+bool TdxRibbonQuickAccessGroupButtonControl::IsDroppedDown() const { return Popup() != nullptr; }
+
+void TdxRibbonQuickAccessGroupButtonControl::FreePopup() {
+  TdxRibbonQuickAccessGroupButtonPopupBarControl* popup = FPopup;
+  FPopup = nullptr;
+  if (popup && IsBarControlAlive(popup)) delete popup;
+}
+
+void TdxRibbonQuickAccessGroupButtonControl::OpenDropDown(bool ByMouse) {
+  TdxBarButtonLikeControl::OpenDropDown(ByMouse);
+  PerformClick(ByMouse, 0);
+}
+
+void TdxRibbonQuickAccessGroupButtonControl::ControlEnter(bool ByMouse, Word Key) {
+  if (IsDroppedDown()) {
+    // A second press on the button closes its popup.
+    ControlInactivate(true);
+    return;
+  }
+  TObjectLinkGuard self(this);
+  TdxBarButtonLikeControl::ControlEnter(ByMouse, Key);
+  if (!self.Alive() || !Parent() || !CanOpenDropDown()) return;
+  Parent()->SetDowned(true);
+  DoDropDown(ByMouse);
+}
+
+void TdxRibbonQuickAccessGroupButtonControl::DoDropDown(bool ByMouse) {
+  TCustomdxBarControl* bar = Parent();
+  if (IsDroppedDown() || !Item()->Toolbar() || !bar || !bar->HandleAllocated()) return;
+  FreePopup();
+  FPopup = new TdxRibbonQuickAccessGroupButtonPopupBarControl(this);
+  const TSize size = FPopup->PopupSize();
+  const TRect owner = bar->GetItemScreenRect(this);
+  TPoint p{owner.left, owner.bottom};
+  TRect work{};
+  GetWorkAreaAtPoint(p, work);
+  if (p.y + size.cy > work.bottom) p.y = owner.top - size.cy;
+  SetDroppedDown(true);
+  TObjectLinkGuard self(this);
+  // Walked by the keyboard, the popup starts on its first entry unless key tips are up.
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  const bool keys = nav && nav->KeyboardNavigating() && !nav->KeyTipsShown();
+  FPopup->ShowAsPopup(p, ByMouse && !keys);
+  if (self.Alive()) RepaintControl();
+}
+
+void TdxRibbonQuickAccessGroupButtonControl::DropDownClosed(bool Flag) {
+  if (TdxRibbonQuickAccessGroupButtonPopupBarControl* open = Popup()) open->CloseBar();
+  TdxBarButtonLikeControl::DropDownClosed(Flag);
+}
+
+void TdxRibbonQuickAccessGroupButtonControl::PopupClosed() {
+  SetDroppedDown(false);
+  if (TCustomdxBarControl* bar = Parent(); bar && IsBarControlAlive(bar)) bar->SetDowned(false);
+  RepaintControl();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Popup
+
+VC_IMPLEMENT_CLASS(TdxRibbonQuickAccessGroupButtonPopupBarControl) {}
+
+TdxRibbonQuickAccessGroupButtonPopupBarControl::TdxRibbonQuickAccessGroupButtonPopupBarControl(
+    TdxRibbonQuickAccessGroupButtonControl* AControl)
+    : TdxRibbonCollapsedGroupPopupBarControl(AControl->Parent(), AControl->Item()->Toolbar()),
+      FGroupButtonControl(AControl) {}
+
+void TdxRibbonQuickAccessGroupButtonPopupBarControl::ActivateItemControl(TdxBarItemControl* AControl) {
+  if (!AControl) return TdxRibbonCollapsedGroupPopupBarControl::ActivateItemControl(AControl);
+  TObjectLinkGuard self(this);
+  FActivatingItem = true;
+  TdxBarFinally done{[this, &self] {
+    if (self.Alive()) FActivatingItem = false;
+  }};
+  TdxRibbonCollapsedGroupPopupBarControl::ActivateItemControl(AControl);
+}
+
+void TdxRibbonQuickAccessGroupButtonPopupBarControl::DoCloseBar() {
+  TObjectLinkGuard self(this);
+  TdxRibbonQuickAccessGroupButtonControl* control = FGroupButtonControl;
+  TCustomdxBarControl* bar = Opener();
+  TdxRibbonCollapsedGroupPopupBarControl::DoCloseBar();
+  if (!self.Alive() || !IsBarControlAlive(bar) || !bar->ContainsItemControl(control)) return;
+  control->PopupClosed();
+  // Closed from the keyboard, the button is where the keyboard goes on.
+  if (TdxBarNavigationController* nav = GetBarNavigationController(); nav && nav->KeyboardNavigating())
+    nav->ChangeSelectedObject(true, control->AccessibilityHelper());
+}
+
+void TdxRibbonQuickAccessGroupButtonPopupBarControl::HookedMessage(UINT Msg, HWND Wnd, TPoint ScreenPoint) {
+  TdxRibbonCollapsedGroupPopupBarControl::HookedMessage(Msg, Wnd, ScreenPoint);
+  TCustomdxBarControl* bar = Opener();
+  if ((Msg != WM_LBUTTONDOWN && Msg != WM_LBUTTONDBLCLK) || !IsOwnerWindow(Wnd) || !IsBarControlAlive(bar)) return;
+  // A press on the toolbar closes the popup; the press on the button itself then does not open
+  // it again.
+  const TRect button = bar->ContainsItemControl(FGroupButtonControl) ? bar->GetItemScreenRect(FGroupButtonControl)
+                                                                     : TRect{};
+  if (PtInRect(&button, ScreenPoint)) bar->IgnoreNextClick();
+  CloseBar();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Design-time entry
+
+const char* const sdxRibbonAddGroupButton = "Add Gro&upButton";
+
+TClass TdxAddGroupButtonEditor::ItemClassFor(const String& Caption) {
+  (void)Caption;
+  return TdxRibbonQuickAccessGroupButton::StaticClass();
+}
+
+String TdxAddGroupButtonEditor::MenuCaption() { return sdxRibbonAddGroupButton; }
+
+TClass TdxAddGroupButtonEditor::CommandItemClass() { return TdxBarButton::StaticClass(); }
+
+TdxBarItemLink* TdxAddGroupButtonEditor::AddToMenu(TdxBarItemLinks* Links) {
+  TdxBarDesignController* d = GetBarDesignController();
+  if (!d || !Links) return nullptr;
+  TdxBarItemLink* l = d->AddCommandLink(Links, CommandItemClass(), false, 0,
+                                        TNotifyEvent([](TObject* Sender) { CreateItemFromCommand(Sender); }),
+                                        MenuCaption());
+  if (!l || !l->Item()) return l;
+  TdxBarManager* m = d->CustomizingManager();
+  l->Item()->SetEnabled(!m || m->IsOwnerEditable());
+  return l;
+}
+
+TdxBarItemLink* TdxAddGroupButtonEditor::CreateItemFromCommand(TObject* Sender) {
+  TdxBarDesignController* d = GetBarDesignController();
+  TdxBarManager* m = d ? d->CustomizingManager() : nullptr;
+  TdxBarItemLinks* links = d ? d->CustomizingLinks() : nullptr;
+  if (!m || !links) return nullptr;
+  auto* command = dynamic_cast<TdxBarItem*>(Sender);
+  TdxBarItem* item = m->AddItem(ItemClassFor(command ? command->Caption() : String()));
+  String refusal;
+  if (!item->CanPlaceOn(false, links->GetOwnerComponent(), refusal)) {
+    delete item;
+    throw Exception(refusal);
+  }
+  TdxBarItemLink* after = d->CustomizingLink();
+  const Integer at = after && links->IndexOfLink(after) >= 0 ? links->IndexOfLink(after) + 1 : links->Count();
+  TdxBarItemLink* link = links->AddItemLink(item);
+  link->SetIndex(at);
+  if (TdxBarItemControl* c = link->Control(); c && c->Parent()) c->Parent()->SelectItemControl(c);
+  return link;
+}

@@ -1,5 +1,6 @@
 // The application button's and the quick access toolbar's options.
 #include "dxRibbon.h"
+#include "dxRibbonMenus.h"
 #include "dxRibbonFormCaptionHelper.h"
 
 #include "dxBarHints.h"
@@ -32,7 +33,7 @@ TdxRibbonApplicationButton::TdxRibbonApplicationButton(TdxCustomRibbon* ARibbon)
 
 TdxRibbonApplicationButton::~TdxRibbonApplicationButton() {
   DetachBarAccessibilityHelper(FAccessibilityHelper);
-  FMenu = nullptr;
+  SetMenu(nullptr);
   FGlyph->SetOnChange(TNotifyEvent());
 }
 
@@ -87,8 +88,10 @@ void TdxRibbonApplicationButton::GlyphChanged(TObject* Sender) {
 }
 
 void TdxRibbonApplicationButton::SetMenu(TdxBarApplicationMenu* Value) {
-  // The application menu comes with the ribbon's periphery; the reference is kept as given.
+  if (FMenu == Value) return;
+  if (FMenu) FMenu->RemoveFreeNotification(FRibbon);
   FMenu = Value;
+  if (FMenu) FMenu->FreeNotification(FRibbon);
 }
 
 void TdxRibbonApplicationButton::SetScreenTip(TdxBarScreenTip* Value) {

@@ -5,6 +5,7 @@
 #include "dxBarItem.h"
 #include "dxBarItemControl.h"
 #include "dxRibbon.h"
+#include "dxRibbonPopups.h"
 
 class TdxRibbonQuickAccessGroupButton : public TdxBarItem {
   VC_DECLARE_CLASS(TdxRibbonQuickAccessGroupButton, TdxBarItem)
@@ -32,10 +33,25 @@ private:
   TdxBar* FToolbar = nullptr;
 };
 
+class TdxRibbonQuickAccessGroupButtonPopupBarControl;
+
+// The group button on the quick access toolbar: a press drops its group down at full size.
 class TdxRibbonQuickAccessGroupButtonControl : public TdxBarButtonLikeControl {
 public:
   using TdxBarButtonLikeControl::TdxBarButtonLikeControl;
+  ~TdxRibbonQuickAccessGroupButtonControl() override;
   TdxRibbonQuickAccessGroupButton* Item() const;
+  // The open popup; nil when closed.
+  TdxRibbonQuickAccessGroupButtonPopupBarControl* Popup() const;
+  bool IsDroppedDown() const override;
+  void OpenDropDown(bool ByMouse) override;
+  void DoDropDown(bool ByMouse) override;
+  void DropDownClosed(bool Flag) override;
+  // A press opens the popup, or closes it when it is open.
+  void ControlEnter(bool ByMouse, Word Key) override;
+  // The popup closed itself (a click in it, Escape, a press elsewhere).
+  void PopupClosed();
+  TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper() override;
   void CalcDrawParams(bool Full = true) override;
   bool CanOpenDropDown() const override;
   void DrawContent(const TRect& R) override;
@@ -45,9 +61,48 @@ public:
   bool ClickClosesBar() const override { return false; }
   bool IsDropDown() const override { return true; }
   Byte CalcViewStructure() override { return 1; }
+
+private:
+  void FreePopup();
+  TdxRibbonQuickAccessGroupButtonPopupBarControl* FPopup = nullptr;
+};
+
+// The group button's drop-down: its toolbar's links at full size under the button.
+class TdxRibbonQuickAccessGroupButtonPopupBarControl : public TdxRibbonCollapsedGroupPopupBarControl {
+  VC_DECLARE_CLASS(TdxRibbonQuickAccessGroupButtonPopupBarControl, TdxRibbonCollapsedGroupPopupBarControl)
+public:
+  explicit TdxRibbonQuickAccessGroupButtonPopupBarControl(TdxRibbonQuickAccessGroupButtonControl* AControl);
+  TdxRibbonQuickAccessGroupButtonControl* GroupButtonControl() const { return FGroupButtonControl; }
+  bool CanBeActive() const override { return !FActivatingItem; }
+  void ActivateItemControl(TdxBarItemControl* AControl) override;
+  Word BehaviorOptions() const override { return TdxRibbonCollapsedGroupPopupBarControl::BehaviorOptions() | 0x20; }
+  // A press on the toolbar it hangs from closes it (the one on its button opens nothing).
+  void HookedMessage(UINT Msg, HWND Wnd, TPoint ScreenPoint) override;
+
+protected:
+  void DoCloseBar() override;
+
+private:
+  TdxRibbonQuickAccessGroupButtonControl* FGroupButtonControl;
+  bool FActivatingItem = false;
 };
 
 extern const TdxBarItemControlClassRec TdxRibbonQuickAccessGroupButtonControlClass;
+
+// The design-time entry of a link's customize menu that adds a group button after the link.
+class TdxAddGroupButtonEditor {
+public:
+  static TClass ItemClassFor(const String& Caption);
+  static String MenuCaption();
+  static TClass CommandItemClass();
+  // The entry in Links: its click adds the group button; enabled unless the manager's form may
+  // not be edited.
+  static TdxBarItemLink* AddToMenu(TdxBarItemLinks* Links);
+  // A new group button linked after the customizing link; a refused placement raises its text.
+  static TdxBarItemLink* CreateItemFromCommand(TObject* Sender);
+};
+
+extern const char* const sdxRibbonAddGroupButton;
 
 // The texts of refused placements of a group button.
 extern const char* const sdxRibbonGroupButtonOnlyOnQuickAccessToolbar;

@@ -125,7 +125,7 @@ void TdxCustomRibbon::Dispatch(TMessage& Message) {
     case WM_GETOBJECT: DefaultHandler(Message); return;
     // The application button's menu asked for from the keyboard (Space, Down or its key tip).
     case 0x807D:
-    case 0x807E: ShowApplicationMenu(); return;
+    case 0x807E: ApplicationMenuFromKeyboard(Message.Msg, Message.WParam != 0); return;
     default: TcxControl::Dispatch(Message); return;
   }
 }

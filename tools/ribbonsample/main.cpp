@@ -1,6 +1,7 @@
 // A sample form of the ribbon: ribbonsample [Blue|Black|Silver] [--strip] [--minimized] [--keytips]
 //                                           [--mdi] [--dock] [--quick N] [--below] [--mark]
 //                                           [--collapsed] [--width N] [--png FILE]
+//                                           [--appmenu] [--groupbutton]
 // --strip shows the main window's configuration (no tab headers, one tab of three groups of large
 // buttons); --minimized hides the groups and opens the second tab's groups as a popup; --keytips
 // shows the key tips of the tabs and the active tab's groups; --mdi makes the form a frame with a
@@ -8,6 +9,9 @@
 // at the form's left with two tool windows docked into it and a third control floating in its host
 // form; --quick shows a quick access toolbar of N buttons (--below under the ribbon) and --mark
 // presses its mark; --collapsed opens the popup of the last collapsed group (give a small --width);
+// --appmenu gives the application button a menu with recent clips and opens it from the keyboard;
+// --groupbutton puts a group button for the first group on the quick access toolbar (give --quick)
+// and drops it down;
 // --png draws the form off-screen and writes its picture, with the screen below it where popups
 // open, instead of showing it.
 #include "Units.h"
@@ -21,6 +25,8 @@
 #include "StdCtrls.h"
 #include "dxRibbonPopups.h"
 #include "dxRibbonQuickAccessBar.h"
+#include "dxRibbonQuickAccessItems.h"
+#include "dxRibbonMenus.h"
 #ifdef RIBBONSAMPLE_QT
 #include "QtDisplay.h"
 #endif
@@ -199,6 +205,40 @@ void AddQuickAccessToolbar(TdxBarManager* Manager, TdxRibbon* Ribbon, Integer Co
   if (Below) Ribbon->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
 }
 
+// An application menu of commands, recent clips and two buttons on the application button.
+TdxBarApplicationMenu* AddApplicationMenu(TForm* Form, TdxBarManager* Manager, TdxRibbon* Ribbon) {
+  auto* menu = new TdxBarApplicationMenu(Form);
+  const char* commands[] = {"&New Job", "&Open Clips...", "&Save Job", "Save &As...", "&Print", "&Close"};
+  for (Integer i = 0; i < 6; ++i) {
+    auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+    b->SetCaption(commands[i]);
+    b->SetLargeImageIndex(i % 6);
+    menu->ItemLinks()->AddItemLink(b)->SetBeginGroup(i == 4);
+  }
+  for (const char* clip : {"Holiday 2026.mkv", "Interview.mp4", "Trailer cut.avi", "Concert.mov"})
+    menu->ExtraPaneItems()->AddItem()->SetText(clip);
+  menu->SetExtraPaneHeader("Recent Clips");
+  for (const char* caption : {"Op&tions", "E&xit"}) {
+    auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetCaption(caption);
+    menu->Buttons()->AddButton()->SetItem(b);
+  }
+  Ribbon->ApplicationButton()->SetMenu(menu);
+  return menu;
+}
+
+// A group button for the first group on the quick access toolbar.
+TdxRibbonQuickAccessGroupButton* AddGroupButton(TdxBarManager* Manager, TdxRibbon* Ribbon) {
+  TdxBar* quick = Ribbon->QuickAccessToolbar()->Toolbar();
+  TdxRibbonTab* tab = Ribbon->Tabs()->Count() ? Ribbon->Tabs()->Items(0) : nullptr;
+  if (!quick || !tab || !tab->Groups()->Count()) return nullptr;
+  auto* button = static_cast<TdxRibbonQuickAccessGroupButton*>(
+      Manager->AddItem(TdxRibbonQuickAccessGroupButton::StaticClass()));
+  quick->ItemLinks()->AddItemLink(button);
+  button->SetToolbar(tab->Groups()->Items(0)->ToolBar());
+  return button;
+}
+
 bool WritePicture(THeadlessDisplay& Display, TForm* Form, const std::string& File) {
   TRasterImage image;
   image.Width = Form->Width() + 240;
@@ -219,7 +259,7 @@ bool WritePicture(THeadlessDisplay& Display, TForm* Form, const std::string& Fil
 int main(int argc, char** argv) {
   String scheme = "Blue";
   bool strip = false, minimized = false, keytips = false, mdi = false, dock = false;
-  bool below = false, mark = false, collapsed = false;
+  bool below = false, mark = false, collapsed = false, appmenu = false, groupbutton = false;
   Integer width = 760, quick = -1;
   std::string png;
   for (int i = 1; i < argc; ++i) {
@@ -239,6 +279,10 @@ int main(int argc, char** argv) {
       below = true;
     else if (!std::strcmp(argv[i], "--mark"))
       mark = true;
+    else if (!std::strcmp(argv[i], "--appmenu"))
+      appmenu = true;
+    else if (!std::strcmp(argv[i], "--groupbutton"))
+      groupbutton = true;
     else if (!std::strcmp(argv[i], "--collapsed"))
       collapsed = true;
     else if (!std::strcmp(argv[i], "--width") && i + 1 < argc)
@@ -270,6 +314,9 @@ int main(int argc, char** argv) {
     auto* ribbon = static_cast<TdxRibbon*>(form->FindComponent("Ribbon"));
     if (minimized) ribbon->SetShowTabGroups(false);
     if (quick >= 0) AddQuickAccessToolbar(static_cast<TdxBarManager*>(ribbon->BarManager()), ribbon, quick, below);
+    auto* manager = static_cast<TdxBarManager*>(ribbon->BarManager());
+    TdxBarApplicationMenu* menu = appmenu ? AddApplicationMenu(form, manager, ribbon) : nullptr;
+    TdxRibbonQuickAccessGroupButton* group = groupbutton ? AddGroupButton(manager, ribbon) : nullptr;
     if (mdi) {
       form->SetFormStyle(fsMDIForm);
       form->SetHeight(480);
@@ -289,6 +336,20 @@ int main(int argc, char** argv) {
             g->ShowCollapsedPopup(true);
             break;
           }
+    if (group)
+      for (Integer i = 0; i < group->LinkCount(); ++i)
+        if (auto* c = dynamic_cast<TdxRibbonQuickAccessGroupButtonControl*>(group->Links(i)->Control())) c->DoDropDown(true);
+    if (menu && png.empty()) {
+      // Opened as the keyboard opens it: the menu runs in the application's loop.
+      PostMessage(ribbon->Handle(), 0x807D, 0, 0);
+    } else if (menu) {
+      // Off-screen the menu opens where the ribbon opens it, without a loop of its own.
+      const TRect b = ribbon->ViewInfo()->ApplicationButtonBounds();
+      const TPoint at = ribbon->ClientToScreen(TPoint{b.left, ribbon->ViewInfo()->GetTabsBounds().top});
+      const TPoint o = ribbon->ClientToScreen(TPoint{0, 0});
+      const TRect button{b.left + o.x, b.top + o.y, b.right + o.x, b.bottom + o.y};
+      menu->PopupForOwner(at.x, at.y, 0, 0, false, &button, false, ribbon);
+    }
     std::unique_ptr<TdxRibbonKeyTipWindows> tips;
     if (minimized && ribbon->Tabs()->Count() > 1) {
       ribbon->Tabs()->Items(1)->SetActive(true);

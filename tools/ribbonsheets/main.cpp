@@ -174,6 +174,24 @@ bool DrawShaped(Canvas& c, std::vector<bool>& painted, int base, int x, int y, i
       }
       break;
     }
+    case 10074:  // a menu's body: one light face behind every row (rows show a face only when hot)
+      img.FillRect(all, Hex(0xFAFBFD));
+      break;
+    case 10075:  // a menu's icon column: a shade darker than the body
+      img.FillRect(all, Hex(0xEEF2F8));
+      break;
+    case 10078:  // the line between a menu's icon column and its body
+      img.FillRect(RectF{0, 0, 1, float(h)}, Hex(0xC5D2E3));
+      img.FillRect(RectF{1, 0, float(w), float(h)}, Hex(0xFFFFFF));
+      break;
+    case 10077:  // a menu's group separator line
+      img.FillRect(RectF{0, 0, float(w), 1}, Hex(0xC5D2E3));
+      img.FillRect(RectF{0, 1, float(w), float(h)}, Hex(0xFFFFFF));
+      break;
+    case 10245:  // a menu entry's check mark, grey when disabled; the row shows through around it
+      img.Fill(Polyline({{w * 0.27f, h * 0.52f}, {w * 0.43f, h * 0.70f}, {w * 0.75f, h * 0.32f}}, 1.2f),
+               state == 1 ? Hex(0xA0A0A0) : Hex(0x2B3A55));
+      break;
     default: return false;
   }
   Place(c, painted, x, y, img);

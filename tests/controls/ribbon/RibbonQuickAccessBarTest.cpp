@@ -3,7 +3,9 @@
 #include "controls/ribbon/RibbonTestUtil.h"
 #include "dxBarExtItems.h"
 #include "dxBarSubItems.h"
+#include "dxBarDesignController.h"
 #include "dxRibbonQuickAccessBar.h"
+#include "dxRibbonQuickAccessItems.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,117 @@ TEST_F(RibbonQuickAccessBar, TheCustomizeMenuMovesTheToolbarAndMinimizesTheRibbo
     EXPECT_EQ(c.Below, Ribbon->QuickAccessToolbar()->Position() == qtpBelowRibbon) << c.Entry;
     EXPECT_EQ(c.GroupsShown, Ribbon->ShowTabGroups()) << c.Entry;
   }
+}
+
+// The quick access toolbar with a group button for the Clipboard group after two commands.
+class RibbonQuickAccessGroupButton : public RibbonQuickAccessBar {
+public:
+  void SetUp() override {
+    RibbonQuickAccessBar::SetUp();
+    Clipboard = Manager->GetBarByName("Clipboard");
+    for (const char* caption : {"Paste", "Cut", "Copy"}) {
+      auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+      b->SetCaption(caption);
+      b->SetImageIndex(0);
+      Clipboard->ItemLinks()->AddItemLink(b);
+    }
+    ShowQuick(2);
+    Button = static_cast<TdxRibbonQuickAccessGroupButton*>(Manager->AddItem(TdxRibbonQuickAccessGroupButton::StaticClass()));
+    Quick->ItemLinks()->AddItemLink(Button);
+    Button->SetToolbar(Clipboard);
+    Pump();
+  }
+  TdxRibbonQuickAccessGroupButtonControl* Control() {
+    return dynamic_cast<TdxRibbonQuickAccessGroupButtonControl*>(Quick->ItemLinks()->GetLink(2)->Control());
+  }
+  void PressButton() {
+    AdvanceClock(1000);
+    const TRect r = Quick->ItemLinks()->GetLink(2)->ItemRect();
+    ClickAt(Bar(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+
+  TdxBar* Clipboard = nullptr;
+  TdxRibbonQuickAccessGroupButton* Button = nullptr;
+};
+
+TEST_F(RibbonQuickAccessGroupButton, APressDropsTheGroupDownUnderTheButtonAndASecondPressClosesIt) {
+  ASSERT_NE(nullptr, Control());
+  PressButton();
+  TdxRibbonQuickAccessGroupButtonPopupBarControl* popup = Control()->Popup();
+  ASSERT_NE(nullptr, popup);
+  EXPECT_TRUE(Control()->IsDroppedDown());
+  ASSERT_EQ(3, popup->ItemLinks()->Count()) << "copies of the group's links";
+  EXPECT_EQ(Clipboard->ItemLinks()->GetLink(0), popup->ItemLinks()->GetLink(0)->GetSourceLink());
+  EXPECT_EQ(Clipboard->ItemLinks(), Clipboard->ItemLinks()->GetLink(0)->Collection()) << "the group keeps its links";
+  RECT r{};
+  GetWindowRect(popup->Handle(), &r);
+  const TRect item = Bar()->GetItemScreenRect(Control());
+  EXPECT_EQ(item.left, r.left);
+  EXPECT_EQ(item.bottom, r.top) << "the group hangs under the button";
+  const TSize full = popup->GroupViewInfo()->GetSize();
+  EXPECT_EQ(full.cx, r.right - r.left) << "laid out at full size";
+  EXPECT_NE(ScreenAt(r.left + 4, r.bottom - 4), ScreenAt(r.left + 4, r.bottom + 30)) << "the popup is painted";
+  PressButton();
+  EXPECT_EQ(nullptr, Control()->Popup()) << "the second press closes it and does not open it again";
+  EXPECT_FALSE(Control()->IsDroppedDown());
+  PressButton();
+  ASSERT_NE(nullptr, Control()->Popup());
+  // A press elsewhere on the form closes it too.
+  AdvanceClock(1000);
+  ClickAt(Form, 300, 300);
+  EXPECT_EQ(nullptr, Control()->Popup());
+}
+
+TEST_F(RibbonQuickAccessGroupButton, AClickOnAnEntryRunsItAndClosesThePopup) {
+  Integer clicks = 0;
+  struct THandler : TObject {
+    Integer* Clicks;
+    void Click(TObject*) { ++*Clicks; }
+  } h;
+  h.Clicks = &clicks;
+  Clipboard->ItemLinks()->GetLink(1)->Item()->SetOnClick(TNotifyEvent(&h, &THandler::Click));
+  PressButton();
+  TdxRibbonQuickAccessGroupButtonPopupBarControl* popup = Control()->Popup();
+  ASSERT_NE(nullptr, popup);
+  const TRect entry = popup->ItemLinks()->GetLink(1)->ItemRect();
+  AdvanceClock(1000);
+  ClickAt(popup, (entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+  EXPECT_EQ(1, clicks);
+  EXPECT_EQ(nullptr, Control()->Popup());
+  // Without a toolbar the button is disabled and opens nothing.
+  Button->SetToolbar(nullptr);
+  Pump();
+  PressButton();
+  EXPECT_EQ(nullptr, Control()->Popup());
+}
+
+TEST_F(RibbonQuickAccessGroupButton, TheDesignEntryAddsAGroupButtonAfterTheCustomizedLinkOnlyOnTheQuickAccessToolbar) {
+  TdxBarDesignController* d = GetBarDesignController();
+  TdxBarItemLinks menu(Manager, nullptr);
+  TdxBarItemLink* entry = TdxAddGroupButtonEditor::AddToMenu(&menu);
+  ASSERT_NE(nullptr, entry);
+  EXPECT_EQ("Add Gro&upButton", entry->Item()->Caption());
+  EXPECT_TRUE(entry->Item()->Enabled());
+  EXPECT_EQ(TdxRibbonQuickAccessGroupButton::StaticClass(), TdxAddGroupButtonEditor::ItemClassFor("x"));
+  d->SetCustomizingContext(Manager, Bar(), Quick->ItemLinks()->GetLink(0), Quick->ItemLinks());
+  TdxBarItemLink* added = TdxAddGroupButtonEditor::CreateItemFromCommand(entry->Item());
+  ASSERT_NE(nullptr, added);
+  EXPECT_EQ(1, added->Index()) << "right after the customized link";
+  EXPECT_NE(nullptr, dynamic_cast<TdxRibbonQuickAccessGroupButton*>(added->Item()));
+  EXPECT_EQ("GroupButton", added->Item()->Caption());
+  // On a group's toolbar the placement is refused with its text and nothing is added.
+  const Integer items = Manager->GetItemCount();
+  d->SetCustomizingContext(Manager, Clipboard->GetBarControl(), Clipboard->ItemLinks()->GetLink(0),
+                           Clipboard->ItemLinks());
+  try {
+    TdxAddGroupButtonEditor::CreateItemFromCommand(entry->Item());
+    ADD_FAILURE() << "the placement was not refused";
+  } catch (const Exception& e) {
+    EXPECT_EQ("You can place TdxRibbonQuickAccessGroupButton only on TdxRibbonQuickAccessToolbar", e.Message());
+  }
+  EXPECT_EQ(items, Manager->GetItemCount());
+  EXPECT_EQ(3, Clipboard->ItemLinks()->Count());
+  d->ClearCustomizingContext();
 }
 
 }  // namespace ribbon_quick_access_bar_test
