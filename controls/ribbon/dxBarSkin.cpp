@@ -4,6 +4,7 @@
 #include "cxGraphics.h"
 #include "dxGDIPlusAPI.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -28,9 +29,15 @@ bool BlendBitmapRect(HDC DestDC, const TRect& DestRect, HDC SourceDC, Byte Alpha
 // TdxSkinnedRect
 
 TdxSkinnedRect::~TdxSkinnedRect() {
-  if (FCacheBitmap) DeleteObject(FCacheBitmap);
-  if (FCache) GdipDisposeImage(FCache);
+  for (TSizedPicture& p : FSizedPictures) FreeSizedPicture(p);
   if (FImage) GdipDisposeImage(FImage);
+}
+
+void TdxSkinnedRect::FreeSizedPicture(TSizedPicture& APicture) {
+  if (APicture.Bitmap) DeleteObject(APicture.Bitmap);
+  if (APicture.Image) GdipDisposeImage(APicture.Image);
+  APicture.Bitmap = nullptr;
+  APicture.Image = nullptr;
 }
 
 void TdxSkinnedRect::LoadFromImage(GpImage* Source, const TRect& SourceRect, const TRect& Margins) {
@@ -90,10 +97,10 @@ TRect TdxSkinnedRect::ContentRect(const TRect& R) const {
                R.bottom - FContentMargins.bottom};
 }
 
-void TdxSkinnedRect::RenderCache() {
+void TdxSkinnedRect::RenderCache(GpBitmap* Image) {
   ++FCacheRenders;
   GpGraphics* graphics = nullptr;
-  if (GdipGetImageGraphicsContext(FCache, &graphics) != Ok) return;
+  if (GdipGetImageGraphicsContext(Image, &graphics) != Ok) return;
   GdipSetInterpolationMode(graphics, static_cast<::InterpolationMode>(FInterpolationMode));
   GdipSetCompositingMode(graphics, CompositingModeSourceCopy);
   Integer y = 0;
@@ -119,20 +126,27 @@ void TdxSkinnedRect::RenderCache() {
 }
 
 void TdxSkinnedRect::DrawCache(HDC DC, const TRect& R) {
-  if (FLastSize.cx != FSize.cx || FLastSize.cy != FSize.cy) {
-    FLastSize = FSize;
-    if (FCacheBitmap) DeleteObject(FCacheBitmap);
-    FCacheBitmap = nullptr;
-    if (FCache) GdipDisposeImage(FCache);
-    FCache = nullptr;
-    GdipCreateBitmapFromScan0(FSize.cx, FSize.cy, 0, PixelFormat32bppPARGB, nullptr, &FCache);
-    if (FCache) RenderCache();
+  auto found = std::find_if(FSizedPictures.begin(), FSizedPictures.end(), [this](const TSizedPicture& P) {
+    return P.Size.cx == FSize.cx && P.Size.cy == FSize.cy;
+  });
+  if (found == FSizedPictures.end()) {
+    TSizedPicture picture{FSize, nullptr, nullptr};
+    GdipCreateBitmapFromScan0(FSize.cx, FSize.cy, 0, PixelFormat32bppPARGB, nullptr, &picture.Image);
+    if (picture.Image) RenderCache(picture.Image);
     // The device bitmap of the sized picture is made once per size: repaints only blend it.
-    if (FCache && (GdipCreateHBITMAPFromBitmap(FCache, &FCacheBitmap, 0) != Ok)) FCacheBitmap = nullptr;
+    if (picture.Image && GdipCreateHBITMAPFromBitmap(picture.Image, &picture.Bitmap, 0) != Ok) picture.Bitmap = nullptr;
+    if (FSizedPictures.size() == CacheSizes) {
+      FreeSizedPicture(FSizedPictures.back());
+      FSizedPictures.pop_back();
+    }
+    FSizedPictures.insert(FSizedPictures.begin(), picture);
+  } else if (found != FSizedPictures.begin()) {
+    std::rotate(FSizedPictures.begin(), found, found + 1);
   }
-  if (!FCacheBitmap) return;
+  HBITMAP bitmap = FSizedPictures.front().Bitmap;
+  if (!bitmap) return;
   HDC memDC = CreateCompatibleDC(DC);
-  HGDIOBJ old = SelectObject(memDC, FCacheBitmap);
+  HGDIOBJ old = SelectObject(memDC, bitmap);
   const TRect source{0, 0, FSize.cx, FSize.cy};
   if (!BlendBitmapRect(DC, R, memDC, FAlpha, source))
     BitBlt(DC, R.left, R.top, FSize.cx, FSize.cy, memDC, 0, 0, SRCCOPY);

@@ -7,6 +7,7 @@
 #include "cxGeometry.h"
 
 #include <array>
+#include <vector>
 
 // The whole stream read into an image-module bitmap; null when the module is not loaded. The
 // caller owns the bitmap.
@@ -51,18 +52,26 @@ public:
   Integer CacheRenders() const { return FCacheRenders; }
 
 private:
-  void RenderCache();
+  // The picture at the part's current size into Image.
+  void RenderCache(GpBitmap* Image);
+  // A part drawn at a few sizes in turn (a menu's body under each row, then under the whole
+  // menu) keeps each: the most recent first, at most CacheSizes of them.
+  struct TSizedPicture {
+    TSize Size;
+    GpBitmap* Image;
+    HBITMAP Bitmap;
+  };
+  static constexpr size_t CacheSizes = 4;
+  void FreeSizedPicture(TSizedPicture& APicture);
 
   Byte FAlpha = 255;
   TSize FSize{0, 0};
   std::array<TSize, 9> FPieceSizes{};
   TRect FMargins{0, 0, 0, 0};
   GpBitmap* FImage = nullptr;
-  GpBitmap* FCache = nullptr;
-  HBITMAP FCacheBitmap = nullptr;
+  std::vector<TSizedPicture> FSizedPictures;
   Integer FID = -1;
   Integer FInterpolationMode = InterpolationModeDefault;
-  TSize FLastSize{0, 0};
   TSize FMinSize{0, 0};
   String FName;
   std::array<TRect, 9> FPieceRects{};

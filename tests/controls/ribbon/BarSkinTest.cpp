@@ -149,6 +149,8 @@ TEST_F(BarSkinTest, TheSizedPictureIsRenderedOnlyWhenTheSizeChangesAndShows) {
       {{8, 2, 23, 17}, 15, 1},    // same size elsewhere: cache reused
       {{5, 5, 25, 20}, 20, 2},
       {{15, 15, 15, 15}, 20, 2},  // empty again: size kept
+      {{5, 5, 20, 20}, 15, 2},    // back at an earlier size: its picture is kept
+      {{5, 5, 25, 20}, 20, 2},
   };
   for (const TStep& s : steps) {
     p->Draw(DC(), s.R);
