@@ -174,6 +174,12 @@ bool DrawShaped(Canvas& c, std::vector<bool>& painted, int base, int x, int y, i
       }
       break;
     }
+    case 10089: {  // an application menu's button: a light face in every scheme, for the dark item text
+      const Rgba top = Hex(0xFFFFFF), bottom = Hex(p.GroupLight);
+      img.FillRect(all, Gradient(all, true, {{0, top}, {1, Mix(top, bottom, 0.5f)}}));
+      img.Fill(InnerStroke(RoundRect(all, 0), 1), Mix(border, Hex(0xFFFFFF), 0.3f));
+      break;
+    }
     case 10074:  // a menu's body: one light face behind every row (rows show a face only when hot)
       img.FillRect(all, Hex(0xFAFBFD));
       break;

@@ -220,6 +220,27 @@ TEST_F(RibbonMenus, RowsStandOnTheMenusLightBodyAndACheckedEntryShowsItsMark) {
   popup->ClosePopup();
 }
 
+TEST_F(RibbonMenus, TheButtonRowShowsDarkCaptionsOnALightFaceInEveryScheme) {
+  auto* exit = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+  exit->SetCaption("Exit");
+  Menu->Buttons()->AddButton()->SetItem(exit);
+  auto luma = [](COLORREF c) { return (GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c)) / 10; };
+  for (const char* scheme : {"Blue", "Black", "Silver"}) {
+    Ribbon->SetColorSchemeName(scheme);
+    TdxRibbonApplicationMenuControl* w = OpenForRibbon();
+    ASSERT_NE(nullptr, w);
+    Pump();
+    const TRect b = w->ButtonLinks()->GetLink(0)->ItemRect();
+    ASSERT_FALSE(IsRectEmpty(&b)) << scheme;
+    EXPECT_GT(luma(ScreenAt(w, b.left + 3, (b.top + b.bottom) / 2)), 0xC0) << scheme;
+    Integer dark = 0;
+    for (Integer y = b.top + 2; y < b.bottom - 2; ++y)
+      for (Integer x = b.left + 2; x < b.right - 2; ++x) dark += luma(ScreenAt(w, x, y)) < 0x80;
+    EXPECT_GE(dark, 10) << scheme << ": the caption shows";
+    Menu->ClosePopup();
+  }
+}
+
 TEST_F(RibbonMenus, FromTheKeyboardTheMenuStartsOnItsFirstEntryAndTheButtonKeepsTheKeyboard) {
   struct TClicks : TObject {
     std::vector<String> Log;
