@@ -15,6 +15,8 @@ public:
   virtual ~IFrameSink() = default;
   // pixels: width x height BGRA pixels, stride bytes per row; called from the player's thread.
   virtual void PutFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) = 0;
+  // Takes the picture away: a new playback starts from an empty window.
+  virtual void Clear() = 0;
 };
 
 // Answers the sink of a window, or null when the window has none. Installed once by the window
@@ -29,7 +31,7 @@ public:
   // Copies the latest frame (rows packed, width x 4 bytes); false when there is none.
   bool Latest(std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) const;
   uint64_t Serial() const;  // grows with every frame
-  void Clear();
+  void Clear() override;
   // Called after each stored frame, on the player's thread (e.g. to post a repaint).
   void SetOnFrame(std::function<void()> handler);
 

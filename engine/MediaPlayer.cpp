@@ -113,6 +113,9 @@ public:
     FRangeEnd = length > 0 ? start + length : 0;
     FClockValid = false;
     FPosition = start;
+    // While paused the new place is shown at once: one picture is decoded there and held.
+    FPeek = FPaused && FVideoDec;
+    FSeekWhilePaused = FPaused;
     FWake.notify_all();
   }
 
@@ -122,10 +125,17 @@ public:
     if (paused) {
       FPosition = PositionLocked();
       FPausedClock = Clock();
+    } else if (FSeekWhilePaused) {
+      // The sound read while a picture was looked up was dropped: go there again so both play.
+      FSeekPending = true;
+      FSeekStart = FPosition;
+      FClockValid = false;
     } else if (FClockValid) {
       FClockBase = FPausedClock;
       FClockStartMs = SteadyMs();
     }
+    FPeek = false;
+    FSeekWhilePaused = false;
     FPaused = paused;
     if (Sound().Device && FAudioDec) SDL_PauseAudioDevice(Sound().Device, paused ? 1 : 0);
     FWake.notify_all();
@@ -171,10 +181,16 @@ private:
 
   // Waits until the clock is within lead of t (100 ns); the first frame after a seek starts the
   // clock at its time. False when a command (seek, stop) came first.
-  bool WaitUntil(int64_t t, int64_t lead, uint64_t serial) {
+  // While paused after a seek, the first picture is shown at once and sound is passed over.
+  bool WaitUntil(int64_t t, int64_t lead, uint64_t serial, bool video) {
     std::unique_lock<std::mutex> lock(FLock);
     for (;;) {
       if (FStopping || FSeekSerial != serial || FSeekPending) return false;
+      if (FPaused && FPeek) {
+        if (!video) return false;
+        FPeek = false;
+        return true;
+      }
       if (!FPaused) {
         if (!FClockValid) {
           FClockValid = true;
@@ -281,7 +297,7 @@ private:
       uint64_t serial;
       {
         std::unique_lock<std::mutex> lock(FLock);
-        FWake.wait(lock, [&] { return FStopping || FSeekPending || (!FPaused && !holding); });
+        FWake.wait(lock, [&] { return FStopping || FSeekPending || (FPaused ? FPeek : !holding); });
         if (FStopping) break;
         if (FSeekPending) {
           FSeekPending = false;
@@ -310,6 +326,7 @@ private:
         std::lock_guard<std::mutex> guard(FLock);
         FEof = true;
         holding = true;
+        FPeek = false;
         continue;
       }
       bool isVideo = vst && pkt->stream_index == vst->index;
@@ -347,13 +364,13 @@ private:
     if (video) {
       int64_t frameDur = st->avg_frame_rate.num > 0 ? int64_t(kRefPerSecond / av_q2d(st->avg_frame_rate)) : 400000;
       if (t + frameDur <= skipUntil) return false;
-      if (!WaitUntil(std::max(t, skipUntil), 0, serial)) return false;
+      if (!WaitUntil(std::max(t, skipUntil), 0, serial, true)) return false;
       Present(frame);
     } else {
       int64_t length = int64_t(frame->nb_samples) * kRefPerSecond / std::max(1, frame->sample_rate);
       if (t + length <= skipUntil) return false;
       // Sound goes out a little ahead of the clock.
-      if (!WaitUntil(std::max(t, skipUntil), 2500000, serial)) return false;
+      if (!WaitUntil(std::max(t, skipUntil), 2500000, serial, false)) return false;
       QueueSound(frame);
     }
     return false;
@@ -372,6 +389,8 @@ private:
   std::condition_variable FWake;
   bool FStopping = false;
   bool FPaused = false;
+  bool FPeek = false;             // paused after a seek: one picture is still to be shown
+  bool FSeekWhilePaused = false;  // sought since the pause: Continue reads from there again
   bool FSeekPending = false;
   uint64_t FSeekSerial = 0;
   int64_t FSeekStart = 0, FSeekLength = 0;
@@ -424,6 +443,12 @@ uint8_t MediaPlayer_Play(const char* path, void* window) {
   std::lock_guard<std::mutex> guard(gPlayLock);
   if (!path || !*path) return erInputFile;
   Sound();
+  if (gPlayback) {
+    gPlayLastPosition = gPlayback->Position();
+    gPlayback.reset();
+  }
+  // The window shows nothing of the file played before: a file without pictures leaves it empty.
+  if (IFrameSink* sink = FindFrameSink(window)) sink->Clear();
   return StartPlaybackLocked(path, window);
 }
 

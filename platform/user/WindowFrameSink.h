@@ -15,6 +15,7 @@ public:
   void PutFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) override {
     SetWindowFrame(FHwnd, pixels, width, height, stride);
   }
+  void Clear() override { SetWindowFrame(FHwnd, nullptr, 0, 0, 0); }
 
 private:
   HWND FHwnd;

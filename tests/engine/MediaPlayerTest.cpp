@@ -100,6 +100,38 @@ TEST_F(PlayerTest, PauseHoldsThePositionAndContinueResumes) {
   EXPECT_TRUE(Within(1500, [&] { return Position() > paused; }));
 }
 
+// A seek while paused shows the picture of the new place at once and stays paused there;
+// Continue plays on from it.
+TEST_F(PlayerTest, ASeekWhilePausedShowsThePictureThere) {
+  // Black for the first second, white for the second, with sound throughout.
+  const std::string clip = MakeClip("halves.mp4",
+                                    "-f lavfi -i color=c=black:size=160x120:rate=25:duration=2,"
+                                    "drawbox=x=0:y=0:w=160:h=120:color=white:t=fill:enable='gte(t\\,1)' "
+                                    "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 "
+                                    "-ac 2 -c:v mpeg4 -q:v 2 -g 10 -c:a aac -shortest");
+  ASSERT_EQ(MediaPlayer_Play(clip.c_str(), Window()), 0);
+  ASSERT_TRUE(Within(2000, [&] { return FSlot.Serial() > 0; }));
+  ASSERT_EQ(MediaPlayer_Pause(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_LT(SlotAverage(), 60) << "paused in the black half";
+  struct Case {
+    int64_t to;
+    bool white;
+  } cases[] = {{15000000, true}, {3000000, false}, {12000000, true}};
+  for (const Case& c : cases) {
+    uint64_t before = FSlot.Serial();
+    ASSERT_EQ(MediaPlayer_Seek(c.to, 0), 0);
+    EXPECT_TRUE(Within(2000, [&] { return FSlot.Serial() > before; })) << "a picture at " << c.to;
+    EXPECT_EQ(c.white, SlotAverage() > 200) << c.to << ": " << SlotAverage();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Position(), c.to) << "still paused";
+    EXPECT_EQ(FSlot.Serial(), before + 1) << "one picture only";
+  }
+  ASSERT_EQ(MediaPlayer_Continue(), 0);
+  EXPECT_TRUE(Within(1500, [&] { return Position() > 13000000; })) << Position();
+  EXPECT_GT(SlotAverage(), 200);
+}
+
 TEST_F(PlayerTest, SnapReportsTheNeededSizeAndCopiesTheFrame) {
   ASSERT_EQ(MediaPlayer_Play(SplitClip().c_str(), Window()), 0);
   ASSERT_TRUE(Within(2000, [&] { return FSlot.Serial() > 0; }));
@@ -134,6 +166,19 @@ TEST_F(PlayerTest, AudioOnlyFilePlaysOnTheClock) {
   ASSERT_EQ(MediaPlayer_Seek(15000000, 0), 0);
   ASSERT_TRUE(Within(2000, [&] { return Position() >= 19500000; })) << Position();
   EXPECT_EQ(FSlot.Serial(), 0u) << "no picture for sound";
+}
+
+// A new file into the same window takes the last picture away, whether it brings pictures or not.
+TEST_F(PlayerTest, PlayingAnotherFileClearsTheWindowsPicture) {
+  ASSERT_EQ(MediaPlayer_Play(AvClip().c_str(), Window()), 0);
+  ASSERT_TRUE(Within(2000, [&] { return FSlot.Serial() > 2; }));
+  ASSERT_EQ(MediaPlayer_Play(AudioClip().c_str(), Window()), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::vector<uint8_t> px;
+  int32_t w = 0, h = 0;
+  EXPECT_FALSE(FSlot.Latest(px, w, h)) << "a " << w << "x" << h << " picture of the file before";
+  ASSERT_EQ(MediaPlayer_Play(SplitClip().c_str(), Window()), 0);
+  EXPECT_TRUE(Within(2000, [&] { return FSlot.Latest(px, w, h); }));
 }
 
 TEST_F(PlayerTest, StopKeepsThePositionAndSeekPlaysAgain) {
