@@ -75,6 +75,9 @@ VC_IMPLEMENT_CLASS(TFormMain) {
   c.Method("ImagePosMouseDown", &T::ImagePosMouseDown);
   c.Method("ImagePosMouseMove", &T::ImagePosMouseMove);
   c.Method("ImagePosMouseUp", &T::ImagePosMouseUp);
+  c.Method("ImageBarMouseDown", &T::ImageBarMouseDown);
+  c.Method("ImageBarMouseMove", &T::ImageBarMouseMove);
+  c.Method("ImageBarMouseUp", &T::ImageBarMouseUp);
   c.Method("ImagePlayClick", &T::ImagePlayClick);
   c.Method("ImagePauseClick", &T::ImagePauseClick);
   c.Method("ShowEffectEdit", &T::ShowEffectEdit);
@@ -228,10 +231,20 @@ void TFormMain::DeleteVideo(TObject*) {
     ShowInfo("Please select a item");
     return;
   }
+  // The preview does not outlive its entry.
+  if (FPreviewInfo && VideoList->GetVideoInfo(i) == FPreviewInfo) StopPreview();
   VideoList->Delete(i);
 }
 
-void TFormMain::ClearVideo(TObject*) { VideoList->Clear(); }
+void TFormMain::ClearVideo(TObject*) {
+  if (FPreviewInfo) StopPreview();
+  VideoList->Clear();
+}
+
+void TFormMain::StopPreview() {
+  MediaPlayer->Stop();
+  PlayerStateChanged(2);
+}
 
 // --- preview ------------------------------------------------------------------------------------
 
@@ -241,6 +254,7 @@ void TFormMain::FrameFileListFileListDblClick(TObject*) {
   TVideoInfo* info = VideoList->GetVideoInfo(i);
   const String path = VideoList->GetFileName(i);
   FPreviewDuration = info->Duration;
+  FPreviewInfo = info;
   FPreviewEnded = false;
   lblName->SetCaption(ExtractFileName(path));
   lblLength->SetCaption(RefTimeToText(info->Duration, true));
@@ -280,6 +294,7 @@ void TFormMain::PlayerStateChanged(Integer State) {
       lblName->SetCaption(String());
       lblLength->SetCaption(String());
       lblSize->SetCaption(String());
+      FPreviewInfo = nullptr;
       break;
     default: break;
   }
@@ -328,6 +343,20 @@ void TFormMain::ImagePosMouseUp(TObject*, TMouseButton, TShiftState, Integer, In
   FPreviewEnded = false;
   MediaPlayer->Seek(start, 0);
   TimerUpdatePos->SetEnabled(true);
+}
+
+void TFormMain::ImageBarMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (!ImagePos->Enabled()) return;  // nothing is previewed
+  ImagePosMouseDown(Sender, Button, Shift, X, Y);
+  ImageBarMouseMove(Sender, Shift, X, Y);
+}
+
+void TFormMain::ImageBarMouseMove(TObject*, TShiftState, Integer X, Integer) {
+  if (FDraggingPos) MovePosMarker(ImageBar->Left() + X - ImagePos->Width() / 2);
+}
+
+void TFormMain::ImageBarMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (FDraggingPos) ImagePosMouseUp(Sender, Button, Shift, X, Y);
 }
 
 void TFormMain::ImagePlayClick(TObject*) {

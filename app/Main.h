@@ -15,6 +15,7 @@ class TcxButton;
 class TFrameFileList;
 class TFormOSetting;
 class TPlayContext;
+class TVideoInfo;
 
 class TFormMain : public TForm, public TObserverWindow {
   VC_DECLARE_CLASS(TFormMain, TForm)
@@ -45,6 +46,10 @@ public:
   void ImagePosMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void ImagePosMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
   void ImagePosMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // A press on the position bar puts the marker there and drags it from there.
+  void ImageBarMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void ImageBarMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
+  void ImageBarMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void ImagePlayClick(TObject* Sender);
   void ImagePauseClick(TObject* Sender);
   // The clip editor's openers.
@@ -88,8 +93,12 @@ private:
   // The selected entry of the file list, -1 when none.
   Integer SelectedIndex() const;
   void OpenEditor(Integer Page);
+  // Stops the player and leaves the preview idle.
+  void StopPreview();
 
   Int64 FPreviewDuration = 0;
+  // The entry being previewed, until the preview goes idle.
+  const TVideoInfo* FPreviewInfo = nullptr;
   bool FDraggingPos = false;
   // The end of the preview stops the player once; the preview then goes idle.
   bool FPreviewEnded = false;

@@ -302,6 +302,74 @@ TEST_F(MainTest, ThePreviewPlaysPausesSeeksAndStopsOnceAtTheEnd) {
   EXPECT_EQ(f->ImagePos->Left(), f->ImageBar->Left());
 }
 
+// A press on the bar beside the marker puts the marker's middle under the pointer and seeks there
+// on release; held, it drags on from there. Without a preview the bar does nothing.
+TEST_F(MainTest, APressOnThePositionBarSeeksThere) {
+  TFormMain* f = OpenMain();
+  AddFiles({"a.avi"});
+  FEngines->Calls.clear();
+  Click(f->ImageBar, 107, 4);
+  Pump();
+  EXPECT_TRUE(FEngines->CallsOf("MediaPlayer_Seek").empty()) << "nothing is previewed";
+  EXPECT_EQ(f->ImagePos->Left(), f->ImageBar->Left());
+  f->FrameFileListFileListDblClick(nullptr);
+  const Integer bar = f->ImageBar->Left(), last = bar + f->ImageBar->Width() - f->ImagePos->Width();
+  struct Case {
+    TPoint from, to;
+    Integer left;
+    const char* seek;
+  } cases[] = {
+      {{107, 4}, {107, 4}, bar + 104, "MediaPlayer_Seek(50000000,0)"},  // the middle
+      {{2, 4}, {2, 4}, bar, "MediaPlayer_Seek(0,0)"},                 // the left end
+      {{212, 1}, {212, 1}, last, "MediaPlayer_Seek(100000000,0)"},    // the right end
+      {{60, 6}, {400, 30}, last, "MediaPlayer_Seek(100000000,0)"},    // held and dragged off the bar
+  };
+  for (const Case& c : cases) {
+    f->MovePosMarker(bar + 150);
+    FEngines->Calls.clear();
+    Drag(f->ImageBar, c.from, c.to);
+    Pump();
+    EXPECT_EQ(f->ImagePos->Left(), c.left) << c.from.x;
+    EXPECT_EQ(FEngines->CallsOf("MediaPlayer_Seek"), std::vector<std::string>{c.seek}) << c.from.x;
+    EXPECT_FALSE(f->DraggingPos());
+    EXPECT_TRUE(f->TimerUpdatePos->Enabled());
+  }
+}
+
+// Deleting the previewed row, or clearing the list, stops the preview and leaves it idle;
+// deleting another row leaves it playing.
+TEST_F(MainTest, DeletingThePreviewedRowStopsThePreview) {
+  TFormMain* f = OpenMain();
+  AddFiles({"a.avi", "b.avi", "c.avi"});
+  auto preview = [&](Integer row) {
+    f->FrameFileList->FileList->Items()->Item(row)->SetSelected(true);
+    f->FrameFileListFileListDblClick(nullptr);
+    ASSERT_TRUE(f->PanelPlay->Visible());
+  };
+  auto idle = [&] { return f->ImagePlayerBG->Visible() && !f->PanelPlay->Visible() && f->lblName->Caption().empty(); };
+  preview(1);
+  FEngines->Calls.clear();
+  f->FrameFileList->FileList->Items()->Item(2)->SetSelected(true);
+  ASSERT_TRUE(ClickBarButton(*this, f, "Delete"));
+  Pump();
+  EXPECT_TRUE(FEngines->CallsOf("MediaPlayer_Stop").empty());
+  EXPECT_EQ(f->lblName->Caption(), "b.avi");
+  EXPECT_FALSE(idle());
+  f->FrameFileList->FileList->Items()->Item(1)->SetSelected(true);
+  ASSERT_TRUE(ClickBarButton(*this, f, "Delete"));
+  Pump();
+  EXPECT_EQ(FEngines->CallsOf("MediaPlayer_Stop").size(), 1u);
+  EXPECT_TRUE(idle());
+  EXPECT_FALSE(f->TimerUpdatePos->Enabled());
+  EXPECT_EQ(VideoList->GetCount(), 1);
+  preview(0);
+  FEngines->Calls.clear();
+  ASSERT_TRUE(ClickBarButton(*this, f, "Clear"));
+  Pump();
+  EXPECT_EQ(FEngines->CallsOf("MediaPlayer_Stop").size(), 1u);
+  EXPECT_TRUE(idle());
+}
+
 TEST_F(MainTest, APreviewOfNoLengthNeitherDividesByZeroNorMoves) {
   TFormMain* f = OpenMain();
   FEngines->Duration = 0;

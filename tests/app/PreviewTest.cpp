@@ -2,14 +2,20 @@
 // preview panel, the marker follows, and the end of the clip stops it once and leaves it idle.
 #include "AppTest.h"
 
+#include "FileList.h"
 #include "Main.h"
 #include "Startup.h"
 
 #include "EngineLibrary.h"
+#include "Convert.h"
 #include "Global.h"
+#include "GlobalFun.h"
+#include "VideoList.h"
 #include "WindowFrameSink.h"
 
 #include "ExtCtrls.h"
+#include "StdCtrls.h"
+#include "cxListView.h"
 
 #include <cstdlib>
 #include <string>
@@ -39,6 +45,25 @@ protected:
     SetAppFolder(String());
     TAppTest::TearDown();
   }
+  // Makes a clip in the test's folder with the ffmpeg tool.
+  std::string MakeClip(const std::string& Name, const std::string& Args) {
+    const std::string path = Folder() / Name;
+    const std::string command = "ffmpeg -nostdin -v error -y " + Args + " '" + path + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return path;
+  }
+  // Average brightness (0-255) of the preview panel as the user sees it.
+  double PanelLight() {
+    FormMain->PanelPlay->Repaint();
+    auto shot = Snap(FormMain->PanelPlay);
+    double sum = 0;
+    for (int y = 0; y < shot->Height(); ++y)
+      for (int x = 0; x < shot->Width(); ++x) {
+        const TColor c = ColorToRGB(shot->Canvas()->Pixels(x, y));
+        sum += (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3.0;
+      }
+    return sum / (shot->Width() * shot->Height());
+  }
   std::string Clip;
   TInitGlobal* FServices = nullptr;
 };
@@ -67,6 +92,74 @@ TEST_F(PreviewTest, FramesPlayInThePanelUntilTheEndThenThePreviewIsIdle) {
   EXPECT_FALSE(f->PanelPlay->Visible());
   EXPECT_FALSE(f->TimerUpdatePos->Enabled());
   EXPECT_EQ(f->ImagePos->Left(), f->ImageBar->Left());
+}
+
+}  // namespace
+
+namespace {
+
+// Paused, a press on the position bar shows the picture of the new place and stays paused there.
+TEST_F(PreviewTest, APausedPreviewShowsThePictureWhereTheBarIsPressed) {
+  // Black for two seconds, then white.
+  const std::string halves = MakeClip("halves.avi",
+                                      "-f lavfi -i color=c=black:size=320x240:rate=25:duration=4,"
+                                      "drawbox=x=0:y=0:w=320:h=240:color=white:t=fill:enable='gte(t\\,2)' "
+                                      "-pix_fmt yuv420p -c:v mpeg4 -q:v 2 -g 10");
+  VideoList->AddFile(MediaInfo, halves);
+  TFormMain* f = FormMain;
+  TScenario& s = Display();
+  s.WaitFor("a frame in the panel", [&] {
+    SIZE size{};
+    return GetWindowFrameSize(f->PanelPlay->Handle(), &size);
+  });
+  s.Do("pause", [&] { Click(f->ImagePause); });
+  s.WaitFor("paused", [&] { return f->ImagePlay->Visible(); });
+  double before = -1, after = -1;
+  Int64 at = -1;
+  s.Do("press the bar at three seconds", [&] {
+    before = PanelLight();
+    Click(f->ImageBar, 3 + 156, 4);
+  });
+  s.WaitFor("the white picture", [&] { return PanelLight() > 200; });
+  s.Do("look again later", [&] {
+    at = MediaPlayer->GetCurrentPosition();
+    after = PanelLight();
+    SaveSnap(f, "main_preview_paused_seek");
+  });
+  EXPECT_TRUE(s.Run([&] { f->FrameFileListFileListDblClick(nullptr); }));
+  EXPECT_LT(before, 30) << "paused in the black half";
+  EXPECT_GT(after, 200);
+  EXPECT_EQ(at, 30000000) << "still paused where the bar was pressed";
+  EXPECT_TRUE(f->ImagePlay->Visible());
+}
+
+// A file without pictures shows no picture of the file previewed before it. Its length shows, and
+// its resolution reads "0 x 0" as the main window's preview gives it.
+TEST_F(PreviewTest, ASoundFileShowsNoPictureOfTheFileBefore) {
+  const std::string tone = MakeClip("tone.mp3", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 -c:a libmp3lame");
+  VideoList->AddFile(MediaInfo, Clip);
+  VideoList->AddFile(MediaInfo, tone);
+  TFormMain* f = FormMain;
+  TScenario& s = Display();
+  double light = -1;
+  s.WaitFor("a frame in the panel", [&] { return PanelLight() > 40; });
+  s.Do("preview the sound file", [&] {
+    f->FrameFileList->FileList->Items()->Item(1)->SetSelected(true);
+    f->FrameFileListFileListDblClick(nullptr);
+  });
+  s.WaitFor("the sound playing", [&] { return MediaPlayer->GetCurrentPosition() > 3000000; });
+  s.Do("look at the panel", [&] {
+    light = PanelLight();
+    SaveSnap(f, "main_preview_sound");
+  });
+  EXPECT_TRUE(s.Run([&] {
+    f->FrameFileList->FileList->Items()->Item(0)->SetSelected(true);
+    f->FrameFileListFileListDblClick(nullptr);
+  }));
+  EXPECT_EQ(light, 0) << "the panel is black";
+  EXPECT_EQ(f->lblName->Caption(), "tone.mp3");
+  EXPECT_EQ(f->lblLength->Caption(), RefTimeToText(VideoList->GetVideoInfo(1)->Duration, true));
+  EXPECT_EQ(f->lblSize->Caption(), "0 x 0");
 }
 
 }  // namespace
