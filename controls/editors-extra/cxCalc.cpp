@@ -11,8 +11,6 @@ const TResStringRec scxSEditNumericValueConvertError{"scxSEditNumericValueConver
 
 namespace {
 
-constexpr Word kKeyF9 = 0x78;  // the key that changes the sign
-
 struct TCalcButtonPlan {
   const char* Caption;
   TColor Color;
@@ -416,7 +414,7 @@ void TcxCustomCalculator::KeyDown(Word& Key, TShiftState Shift) {
     case VK_RETURN: b = cbEqual; break;
     case VK_ESCAPE: b = cbClear; break;
     case VK_DELETE: b = cbCancel; break;
-    case kKeyF9: b = cbSign; break;
+    case VK_F9: b = cbSign; break;
     case 'C': b = ctrl ? cbNone : cbClear; break;
     case 'L': b = ctrl ? cbMC : cbNone; break;
     case 'M': b = ctrl ? cbMS : cbNone; break;
