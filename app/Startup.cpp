@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Main.h"
+#include "ProgramIcon.h"
 #include "Signals.h"
 #include "StartupForms.h"
 #include "Units.h"
@@ -42,6 +43,7 @@ void SetApplicationTexts() {
 void CreateApplicationWindows() {
   InstallApplicationBoxes();
   InstallWindowFrameSinks();
+  InstallProgramIcon();
   Application->CreateForm(FormMain);
   CreateAboutForm();
   CreateVideoEditForm();

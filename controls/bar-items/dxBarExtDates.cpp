@@ -641,6 +641,7 @@ void TAMonthListBox::CreateParams(TCreateParams& Params) {
   Params.Style = WS_POPUP | WS_BORDER;
   Params.ExStyle |= WS_EX_TOPMOST;
   Params.WindowClass.style |= CS_SAVEBITS;
+  Params.DesktopType = WDT_COMBO;
 }
 
 void TAMonthListBox::SetTopDate(TDateTime Value) {

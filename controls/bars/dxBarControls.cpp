@@ -1743,6 +1743,9 @@ void TdxBarSubMenuControl::CreateParams(TCreateParams& Params) {
   auto* owner = m ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
   Params.WndParent = owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
   if (FExplicitParentWnd && IsWindow(FExplicitParentWnd)) Params.WndParent = FExplicitParentWnd;
+  // dropped down from a bar, or popped up on its own or from another menu
+  const bool fromBar = ParentBar() && !dynamic_cast<TdxBarSubMenuControl*>(ParentBar());
+  Params.DesktopType = fromBar ? WDT_DROPDOWNMENU : WDT_POPUPMENU;
 }
 
 TSize TdxBarSubMenuControl::ContentExtent() {

@@ -46,6 +46,9 @@ void TdxBarShadowPart::CreateParams(TCreateParams& Params) {
   if (owner && owner->HandleAllocated()) {
     if (GetWindowLong(owner->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) Params.ExStyle |= WS_EX_TOPMOST;
     Params.WndParent = owner->Handle();
+    // the desktop treats a menu's shadow as it treats the menu
+    const UINT kind = GetWindowDesktopType(owner->Handle());
+    if (kind >= WDT_POPUPMENU) Params.DesktopType = kind;
   }
   Params.WindowClass.style = 0;
 }

@@ -538,6 +538,7 @@ void TcxCustomPopupWindow::CreateParams(TCreateParams& Params) {
     if (TcxMessageWindow* M = GetSharedMessageWindow()) Params.WndParent = M->Handle();
   }
   Params.Style |= WS_CLIPCHILDREN;
+  Params.DesktopType = WDT_COMBO;
 }
 
 void TcxCustomPopupWindow::CreateWnd() {

@@ -626,6 +626,7 @@ void TcxCustomDragImage::CreateParams(TCreateParams& Params) {
   else if (Screen && Screen->ActiveForm())
     Params.WndParent = Screen->ActiveForm()->Handle();
   Params.WindowClass.style |= CS_SAVEBITS;
+  Params.DesktopType = WDT_DND;
 }
 
 void TcxCustomDragImage::Dispatch(TMessage& Message) {

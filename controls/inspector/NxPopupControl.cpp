@@ -18,6 +18,7 @@ void TNxPopupControl::CreateParams(TCreateParams& Params) {
   Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
   Params.WndParent = GetDesktopWindow();
   Params.WindowClass.style |= CS_SAVEBITS | CS_DBLCLKS;
+  Params.DesktopType = WDT_COMBO;
 }
 
 void TNxPopupControl::CreateWnd() {

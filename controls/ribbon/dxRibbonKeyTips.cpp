@@ -38,6 +38,7 @@ void TdxRibbonKeyTipWindow::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.Style = WS_POPUP;
   Params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  Params.DesktopType = WDT_TOOLTIP;
 }
 
 void TdxRibbonKeyTipWindow::CreateWnd() {

@@ -23,6 +23,7 @@ TcxControl* TdxRibbonTabGroupsPopupWindow::Site() const { return FRibbon->Groups
 void TdxRibbonTabGroupsPopupWindow::CreateParams(TCreateParams& Params) {
   TcxCustomPopupWindow::CreateParams(Params);
   Params.WindowClass.style |= CS_SAVEBITS;
+  Params.DesktopType = WDT_DROPDOWNMENU;
 }
 
 void TdxRibbonTabGroupsPopupWindow::GetPopupBounds(TRect& R) {
@@ -267,6 +268,7 @@ void TdxRibbonCollapsedGroupPopupBarControl::CreateParams(TCreateParams& Params)
   if (TdxBarManager* m = BarManager())
     if (auto* owner = dynamic_cast<TWinControl*>(m->Owner()); owner && owner->HandleAllocated())
       Params.WndParent = owner->Handle();
+  Params.DesktopType = WDT_DROPDOWNMENU;
 }
 
 void TdxRibbonCollapsedGroupPopupBarControl::LayoutChanged() {

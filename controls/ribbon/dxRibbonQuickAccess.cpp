@@ -439,6 +439,7 @@ void TdxRibbonQuickAccessPopupBarControl::CreateParams(TCreateParams& Params) {
   if (TdxBarManager* m = BarManager())
     if (auto* owner = dynamic_cast<TWinControl*>(m->Owner()); owner && owner->HandleAllocated())
       Params.WndParent = owner->Handle();
+  Params.DesktopType = WDT_DROPDOWNMENU;
 }
 
 TdxBarItemControl* TdxRibbonQuickAccessPopupBarControl::CustomizeControl() const {

@@ -56,6 +56,7 @@ void DropDown(HWND hwnd, TCombo* c) {
     c->List = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WC_LISTBOX, "",
                              WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 0, 0, 10, 10,
                              GetAncestor(hwnd, GA_ROOT), nullptr, nullptr, nullptr);
+    SetWindowDesktopType(c->List, WDT_COMBO);
     SendMessage(c->List, WM_SETFONT, reinterpret_cast<WPARAM>(c->Font), FALSE);
   }
   FillList(c);

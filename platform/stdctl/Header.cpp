@@ -260,6 +260,7 @@ HWND DragView(HBITMAP picture, int w, int height, BYTE alpha) {
   HWND v = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TRANSPARENT, kDragClass, "", WS_POPUP,
                           0, 0, w, height, nullptr, nullptr, nullptr, nullptr);
   if (!v) return nullptr;
+  SetWindowDesktopType(v, WDT_DND);
   if (picture) SetProp(v, kPictureProp, picture);
   SetLayeredWindowAttributes(v, 0, alpha, LWA_ALPHA);
   return v;

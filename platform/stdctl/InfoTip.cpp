@@ -77,6 +77,7 @@ void InfoTipShow(TInfoTipState& AState, HWND AOwner, const std::string& AText) {
     AState.Tip = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kTipClass, "", WS_POPUP, 0, 0, 0, 0, AOwner,
                                 nullptr, nullptr, nullptr);
   if (!AState.Tip) return;
+  SetWindowDesktopType(AState.Tip, WDT_TOOLTIP);
   delete TextOf(AState.Tip);
   SetProp(AState.Tip, kTextProp, new std::string(AText));
   HDC dc = GetDC(AState.Tip);

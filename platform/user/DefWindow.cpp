@@ -1096,6 +1096,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         w->IconSmall = reinterpret_cast<HICON>(lParam);
       }
       if (HasCaption(w->Style)) DefaultNcPaint(w, reinterpret_cast<HRGN>(1));
+      // the desktop shows the icon too
+      if (IsTopLevel(w) && UserState().Display) UserState().Display->WindowChanged(hwnd);
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_SETFONT: w->Font = reinterpret_cast<HFONT>(wParam); return 0;

@@ -318,6 +318,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   t.Wnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "StdCtlPopupMenu", "", WS_POPUP, x, y, width, top + kMargin,
                          owner, nullptr, nullptr, nullptr);
   if (!t.Wnd) return FALSE;
+  SetWindowDesktopType(t.Wnd, WDT_POPUPMENU);
   SetProp(t.Wnd, kProp, &t);
   ShowWindow(t.Wnd, SW_SHOWNOACTIVATE);
   UpdateWindow(t.Wnd);  // the items show (and owner-drawn ones are drawn) before any input is read

@@ -57,6 +57,7 @@ struct HWND__ {
   HINSTANCE Instance = nullptr;
   LONG_PTR Id = 0, UserData = 0;
   DWORD HelpId = 0;
+  UINT DesktopType = 0;  // WDT_*
   std::vector<BYTE> Extra;
   std::string Text;
   HWND__* Parent = nullptr;  // the desktop for top-level windows

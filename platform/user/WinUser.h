@@ -459,6 +459,14 @@ int GetDlgCtrlID(HWND hwnd);
 // The help context a window's WM_HELP carries.
 BOOL SetWindowContextHelpId(HWND hwnd, DWORD id);
 DWORD GetWindowContextHelpId(HWND hwnd);
+// What a top-level window is to the desktop, whose window manager types, places, stacks and
+// decorates it by that; the layer's menus, combo lists, tooltips and drag images say what they are.
+// Left at WDT_AUTO: an owned window with a caption whose owner shows is a dialog, a tool window or
+// an owned popup a utility window, any other a normal one. Answers the kind in force.
+constexpr UINT WDT_AUTO = 0, WDT_NORMAL = 1, WDT_DIALOG = 2, WDT_UTILITY = 3, WDT_POPUPMENU = 4,
+               WDT_DROPDOWNMENU = 5, WDT_COMBO = 6, WDT_TOOLTIP = 7, WDT_DND = 8;
+BOOL SetWindowDesktopType(HWND hwnd, UINT type);
+UINT GetWindowDesktopType(HWND hwnd);
 HWND GetDlgItem(HWND parent, int id);
 BOOL SetProp(HWND hwnd, LPCSTR name, void* data);
 void* GetProp(HWND hwnd, LPCSTR name);

@@ -782,6 +782,26 @@ DWORD GetWindowContextHelpId(HWND hwnd) {
   return w ? w->HelpId : 0;
 }
 
+BOOL SetWindowDesktopType(HWND hwnd, UINT type) {
+  TWnd* w = Wnd(hwnd);
+  if (!w || type > WDT_DND) return FALSE;
+  if (w->DesktopType == type) return TRUE;
+  w->DesktopType = type;
+  if (UserState().Display && IsTopLevel(w)) UserState().Display->WindowChanged(hwnd);
+  return TRUE;
+}
+
+UINT GetWindowDesktopType(HWND hwnd) {
+  TWnd* w = Wnd(hwnd);
+  if (!w) return WDT_AUTO;
+  if (w->DesktopType != WDT_AUTO) return w->DesktopType;
+  // A hidden owner (the application's own window) is no window the desktop could tie this one to.
+  const bool ownerShown = w->Owner && IsWindowVisible(w->Owner);
+  if (ownerShown && (w->Style & WS_CAPTION) == WS_CAPTION && !(w->ExStyle & WS_EX_TOOLWINDOW)) return WDT_DIALOG;
+  if ((w->ExStyle & WS_EX_TOOLWINDOW) || ((w->Style & WS_POPUP) && w->Owner)) return WDT_UTILITY;
+  return WDT_NORMAL;
+}
+
 HWND GetDlgItem(HWND parent, int id) {
   TWnd* p = Wnd(parent);
   if (!p) return nullptr;

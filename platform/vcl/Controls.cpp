@@ -1283,6 +1283,7 @@ void TWinControl::CreateWnd() {
   }
   CreateWindowHandle(params);
   if (!FHandle) throw EOutOfResources(Format("Error creating window (%s)", params.WinClassName.c_str()));
+  if (params.DesktopType != WDT_AUTO) SetWindowDesktopType(FHandle, params.DesktopType);
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
@@ -2581,6 +2582,7 @@ void THintWindow::CreateParams(TCreateParams& Params) {
   Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
   Params.WndParent = Application ? Application->Handle() : nullptr;
   Params.WindowClass.style |= CS_SAVEBITS;
+  Params.DesktopType = WDT_TOOLTIP;
 }
 
 TRect THintWindow::CalcHintRect(Integer MaxWidth, const String& AHint, void*) {

@@ -280,6 +280,7 @@ struct TCreateParams {
   void* Param = nullptr;
   WNDCLASS WindowClass{};
   String WinClassName;
+  UINT DesktopType = WDT_AUTO;  // what a top-level window is to the desktop
 };
 
 class TControl : public TComponent {

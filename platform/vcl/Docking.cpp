@@ -29,6 +29,7 @@ public:
       FWnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT, "VclDockFrame", "",
                             WS_POPUP, R.left, R.top, R.right - R.left, R.bottom - R.top, nullptr, nullptr, nullptr,
                             nullptr);
+      SetWindowDesktopType(FWnd, WDT_DND);
     }
     if (!FWnd || (R.left == FRect.left && R.top == FRect.top && R.right == FRect.right && R.bottom == FRect.bottom &&
                   IsWindowVisible(FWnd)))

@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "ActnList.h"
+#include "ImageCodecs.h"
 #include "Menus.h"
 #include "StdCtl.h"
 #include "Streaming.h"
@@ -1017,6 +1018,23 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FIcon(std::
   // Methods handed to the main thread wake the loop, which runs them.
   HWND wnd = Handle();
   SetWakeMainThread([wnd] { PostMessage(wnd, WM_NULL, 0, 0); });
+  FIcon->SetOnChange([this](TObject* Sender) { IconChanged(Sender); });
+}
+
+// The application's window carries the icon, in both sizes, for every window it owns.
+void TApplication::IconChanged(TObject*) {
+  HICON small = nullptr;
+  if (!FIcon->Empty()) {
+    TMemoryStream data;
+    FIcon->SaveToStream(&data);
+    small = CreateIconFromFile(static_cast<const uint8_t*>(data.Memory()), size_t(data.Size()),
+                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+  }
+  HWND h = Handle();
+  SendMessage(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  SendMessage(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FIcon->Empty() ? nullptr : FIcon->Handle()));
+  if (FSmallIcon) DestroyIcon(FSmallIcon);
+  FSmallIcon = small;
 }
 
 TApplication::~TApplication() {
@@ -1035,6 +1053,7 @@ TApplication::~TApplication() {
     FHandle = nullptr;
   }
   if (FProc) FreeWndProc(FProc);
+  if (FSmallIcon) DestroyIcon(FSmallIcon);
   SetExceptionHook(nullptr);
 }
 

@@ -500,6 +500,7 @@ private:
   void StopHintTimer();
   void DoActionIdle();
   void SetActive(bool Value);
+  void IconChanged(TObject* Sender);
 
   HWND FHandle = nullptr;
   WNDPROC FProc = nullptr;
@@ -523,6 +524,7 @@ private:
   Integer FModalLevel = 0;
   bool FHandleCreated = false;
   std::unique_ptr<TIcon> FIcon;
+  HICON FSmallIcon = nullptr;  // the icon's small size, for captions and task bars
   TExceptionEvent FOnException;
   THelpEvent FOnHelp;
   TIdleEvent FOnIdle;

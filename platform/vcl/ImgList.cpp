@@ -387,6 +387,7 @@ bool TDragImageList::BeginDrag(HWND Window, Integer X, Integer Y) {
                                "TDragImageWindow", "", WS_POPUP, X - FHotSpot.x, Y - FHotSpot.y, Width(), Height(),
                                nullptr, nullptr, nullptr, nullptr);
   if (!FDragWindow) return false;
+  SetWindowDesktopType(FDragWindow, WDT_DND);
   SetLayeredWindowAttributes(FDragWindow, 0, 160, LWA_ALPHA);
   FDragging = true;
   ShowDragImage();

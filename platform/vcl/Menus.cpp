@@ -775,6 +775,7 @@ TMenuItem* TPopupMenuWindow::Run(Integer X, Integer Y, TPopupAlignment Align, bo
   FHandle = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "TPopupMenuWindow", "", WS_POPUP, X, Y, FWidth, FHeight,
                            Application ? Application->Handle() : nullptr, nullptr, nullptr, nullptr);
   if (!FHandle) return nullptr;
+  SetWindowDesktopType(FHandle, WDT_POPUPMENU);
   SetProp(FHandle, "VclPopupMenu", this);
   if (!FOwner) FMenu->FWindowHandle = FHandle;
   ShowWindow(FHandle, SW_SHOWNOACTIVATE);

@@ -4,6 +4,7 @@
 
 #include "About.h"
 #include "Main.h"
+#include "ProgramIcon.h"
 #include "Startup.h"
 #include "VideoEdit.h"
 
@@ -11,6 +12,7 @@
 #include "Global.h"
 #include "StdCtl.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +57,67 @@ TEST_F(StartupTest, RunsTheWindowsUntilTheMainWindowClosesThenSaves) {
   EXPECT_NE(ini.find("[Formats]"), String::npos) << ini;
   EXPECT_FALSE(FEngines->CallsOf("MediaPlayer_Stop").empty());
   EXPECT_EQ(VideoList, nullptr);
+}
+
+// The program's icon is drawn at each size the desktop asks for, and from start-up on every window
+// of the program carries it through its owner.
+TEST_F(StartupTest, EveryWindowCarriesTheProgramsIcon) {
+  for (int size : {16, 32, 48}) {
+    const TRasterImage img = ProgramIconPicture(size);
+    ASSERT_EQ(img.Width, size);
+    auto at = [&](double x, double y) { return img.At(int(x * size), int(y * size)); };
+    auto channel = [](uint32_t p, int shift) { return int((p >> shift) & 0xFF); };
+    EXPECT_EQ(at(0, 0) >> 24, 0u) << size << ": the corner is clear";
+    const uint32_t arrow = at(0.82, 0.53), sky = at(0.2, 0.36);
+    EXPECT_EQ(arrow >> 24, 0xFFu) << size;
+    EXPECT_GT(channel(arrow, 16), 200) << size << ": the arrow is orange";
+    EXPECT_LT(channel(arrow, 0), 100) << size;
+    EXPECT_GT(channel(sky, 0), channel(sky, 16) + 60) << size << ": the frame shows a blue sky";
+    if (size >= 32) {
+      const uint32_t film = at(0.08, 0.5);
+      EXPECT_EQ(film >> 24, 0xFFu) << size;
+      EXPECT_LT(std::max({channel(film, 16), channel(film, 8), channel(film, 0)}), 80) << size << ": dark film";
+    }
+  }
+  const std::vector<uint8_t> file = ProgramIconFile();
+  for (int size : {16, 32, 48}) {
+    HICON icon = CreateIconFromFile(file.data(), file.size(), size, size);
+    ICONINFO ii{};
+    ASSERT_TRUE(icon && GetIconInfo(icon, &ii)) << size;
+    BITMAP bm{};
+    GetObject(ii.hbmColor, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, size);
+    DeleteObject(ii.hbmColor);
+    DeleteObject(ii.hbmMask);
+    DestroyIcon(icon);
+  }
+
+  TScenario& s = Display();
+  std::vector<std::pair<String, int>> found;
+  s.WaitFor("the main window", [] { return FindForm("Video Converter") != nullptr; });
+  s.Do("read the icons of the windows, then close", [&] {
+    for (TCustomForm* f : {static_cast<TCustomForm*>(FormMain), static_cast<TCustomForm*>(FormAbout)}) {
+      HICON big = nullptr, small = nullptr;
+      for (HWND h = f->Handle(); h && !big; h = GetWindow(h, GW_OWNER)) {
+        big = reinterpret_cast<HICON>(SendMessage(h, WM_GETICON, ICON_BIG, 0));
+        small = reinterpret_cast<HICON>(SendMessage(h, WM_GETICON, ICON_SMALL, 0));
+      }
+      for (HICON i : {big, small}) {
+        ICONINFO ii{};
+        BITMAP bm{};
+        if (i && GetIconInfo(i, &ii)) {
+          GetObject(ii.hbmColor, sizeof bm, &bm);
+          DeleteObject(ii.hbmColor);
+          DeleteObject(ii.hbmMask);
+        }
+        found.emplace_back(f->Name(), bm.bmWidth);
+      }
+    }
+    PostMessage(FormMain->Handle(), WM_CLOSE, 0, 0);
+  });
+  EXPECT_TRUE(s.Run([&] { RunApplication(); }));
+  EXPECT_EQ(found, (std::vector<std::pair<String, int>>{
+                       {"FormMain", 32}, {"FormMain", 16}, {"FormAbout", 32}, {"FormAbout", 16}}));
 }
 
 // SIGTERM (log-out, shutdown) and SIGINT end the run as closing the main window does, also from

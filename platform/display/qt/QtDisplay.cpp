@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace qt_display {
 
@@ -118,12 +120,93 @@ bool WindowManagerRuns() {
   return runs;
 }
 
+xcb_connection_t* X11Connection() {
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  static std::map<std::string, xcb_atom_t> atoms;
+  auto it = atoms.find(name);
+  if (it != atoms.end()) return it->second;
+  xcb_atom_t a = XCB_ATOM_NONE;
+  xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
+  if (xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, cookie, nullptr)) {
+    a = r->atom;
+    free(r);
+  }
+  return atoms[name] = a;
+}
+
+// The window types the window manager names as supported on the root window (_NET_SUPPORTED).
+bool WindowManagerSupports(xcb_connection_t* c, xcb_atom_t type) {
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_get_property_reply_t* p = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
+  bool found = false;
+  if (p && p->type == XCB_ATOM_ATOM) {
+    auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(p));
+    int n = xcb_get_property_value_length(p) / 4;
+    for (int i = 0; i < n && !found; ++i) found = atoms[i] == type;
+  }
+  free(p);
+  return found;
+}
+
+// The X window type of each of the layer's desktop kinds.
+const char* DesktopTypeAtom(UINT type) {
+  switch (type) {
+    case WDT_DIALOG: return "_NET_WM_WINDOW_TYPE_DIALOG";
+    case WDT_UTILITY: return "_NET_WM_WINDOW_TYPE_UTILITY";
+    case WDT_POPUPMENU: return "_NET_WM_WINDOW_TYPE_POPUP_MENU";
+    case WDT_DROPDOWNMENU: return "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU";
+    case WDT_COMBO: return "_NET_WM_WINDOW_TYPE_COMBO";
+    case WDT_TOOLTIP: return "_NET_WM_WINDOW_TYPE_TOOLTIP";
+    case WDT_DND: return "_NET_WM_WINDOW_TYPE_DND";
+    default: return "_NET_WM_WINDOW_TYPE_NORMAL";
+  }
+}
+
+// An icon's picture, its transparency from its alpha or else from its mask.
+QImage IconImage(HICON icon) {
+  ICONINFO ii{};
+  if (!icon || !GetIconInfo(icon, &ii)) return {};
+  TRasterImage color, mask;
+  QImage img;
+  bool haveColor = ii.hbmColor && ImageFromBitmap(ii.hbmColor, color);
+  bool haveMask = ii.hbmMask && ImageFromBitmap(ii.hbmMask, mask);
+  if (haveColor) {
+    bool alpha = false;
+    for (uint32_t p : color.Pixels) alpha = alpha || (p >> 24) != 0;
+    img = QImage(color.Width, color.Height, QImage::Format_ARGB32);
+    for (int y = 0; y < color.Height; ++y)
+      for (int x = 0; x < color.Width; ++x) {
+        uint32_t p = color.At(x, y);
+        if (alpha) {
+          // the layer keeps premultiplied pixels
+          img.setPixel(x, y, qUnpremultiply(p));
+        } else {
+          bool clear = haveMask && mask.Width == color.Width && mask.Height >= color.Height &&
+                       (mask.At(x, y) & 0xFFFFFF) != 0;
+          img.setPixel(x, y, clear ? 0u : (p | 0xFF000000u));
+        }
+      }
+  }
+  if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  if (ii.hbmMask) DeleteObject(ii.hbmMask);
+  return img;
+}
+
 // One top-level window of the layer.
 class TNativeWindow : public QRasterWindow {
 public:
   explicit TNativeWindow(HWND hwnd) : FHwnd(hwnd) {}
   HWND Hwnd() const { return FHwnd; }
   QImage Image;
+  // The X window type the window carries, and whether the native window has it yet.
+  std::string TypeAtom;
+  bool TypeWritten = false, Bypass = false;
+  HICON IconBig = nullptr, IconSmall = nullptr;
 
 protected:
   void paintEvent(QPaintEvent*) override {
@@ -254,6 +337,11 @@ bool TQtDisplay::HasScreen() {
 
 void* TQtDisplay::NativeWindow(HWND hwnd) const { return FImpl->Find(hwnd); }
 
+std::string TQtDisplay::DesktopType(HWND hwnd) const {
+  TNativeWindow* w = FImpl->Find(hwnd);
+  return w ? w->TypeAtom : std::string();
+}
+
 uint32_t TQtDisplay::PicturePixel(HWND hwnd, int x, int y) const {
   TNativeWindow* w = FImpl->Find(hwnd);
   if (!w || !w->Image.valid(x, y)) return 0;
@@ -300,13 +388,23 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   bool popup = (style & WS_POPUP) && owner;
   // A hidden owner (the application's own window) is no window the desktop could tie this one to.
   bool ownerShown = owner && IsWindowVisible(owner);
-  bool dialog = ownerShown && (style & WS_CAPTION) == WS_CAPTION && !(ex & WS_EX_TOOLWINDOW);
-  if (dialog)
+  const UINT type = GetWindowDesktopType(hwnd);
+  if (type == WDT_DIALOG)
     flags |= Qt::Dialog;
-  else if (ex & WS_EX_TOOLWINDOW || popup)
-    flags |= Qt::Tool;
-  else
+  else if (type == WDT_NORMAL)
     flags |= Qt::Window;
+  else
+    flags |= Qt::Tool;  // the X type is written below
+  // Menus, lists, hints and drag images are the window manager's to handle where it knows their
+  // type; where it does not, they bypass it and stay where the layer puts them.
+  xcb_connection_t* x = X11Connection();
+  const char* typeAtom = DesktopTypeAtom(type);
+  if (w->TypeAtom != typeAtom) {
+    w->TypeAtom = typeAtom;
+    w->TypeWritten = false;
+    w->Bypass = type >= WDT_POPUPMENU && x && WindowManagerRuns() && !WindowManagerSupports(x, Atom(x, typeAtom));
+  }
+  if (w->Bypass) flags |= Qt::BypassWindowManagerHint;
   if (ex & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
   // A desktop window manager's own window menu (its Alt+Space) offers only what the window's
   // border icons allow: no maximize without the box.
@@ -318,10 +416,30 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   }
   // windows the layer keeps inactive never take the focus from the desktop
   if ((ex & WS_EX_NOACTIVATE) || (popup && GetActiveWindow() != hwnd)) flags |= Qt::WindowDoesNotAcceptFocus;
-  if (w->flags() != flags) w->setFlags(flags);
+  if (w->flags() != flags) {
+    w->setFlags(flags);
+    w->TypeWritten = false;  // Qt writes its own type with the flags
+  }
   // A window whose owner went (a bar window detached from its form) is tied to none any more.
   TNativeWindow* o = (ownerShown || popup) ? FImpl->Find(owner) : nullptr;
   if (w->transientParent() != o) w->setTransientParent(o);
+  // The icon: the window's own, or else that of the first owner with one. Windows with neither
+  // (lists and hints owned by nobody) show the program's: the icon an unowned window carries
+  // (the application's own hidden window).
+  HICON big = nullptr, small = nullptr;
+  for (HWND h = hwnd; h && !big && !small; h = GetWindow(h, GW_OWNER)) {
+    big = reinterpret_cast<HICON>(SendMessage(h, WM_GETICON, ICON_BIG, 0));
+    small = reinterpret_cast<HICON>(SendMessage(h, WM_GETICON, ICON_SMALL, 0));
+  }
+  if (big != w->IconBig || small != w->IconSmall) {
+    w->IconBig = big;
+    w->IconSmall = small;
+    QIcon icon;
+    for (HICON i : {small, big})
+      if (QImage img = IconImage(i); !img.isNull()) icon.addPixmap(QPixmap::fromImage(img));
+    w->setIcon(icon);
+    if (!owner && !icon.isNull()) QGuiApplication::setWindowIcon(icon);
+  }
   // the title a task bar shows is the window's text
   char text[512] = {};
   GetWindowText(hwnd, text, sizeof text);
@@ -378,6 +496,15 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   else
     w->setOpacity(1.0);
   bool visible = IsWindowVisible(hwnd);
+  // The type goes onto the native window before the window manager first sees it mapped.
+  if (x && !w->TypeWritten && (visible || w->handle())) {
+    w->create();
+    xcb_atom_t a = Atom(x, typeAtom);
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()),
+                        Atom(x, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &a);
+    xcb_flush(x);
+    w->TypeWritten = true;
+  }
   if (iconify) {
     if (!(w->windowStates() & Qt::WindowMinimized)) w->showMinimized();
     return;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class TQtDisplay : public TDisplay {
 public:
@@ -30,6 +31,8 @@ public:
 
   // The native window of a layer window (a QWindow*), for tests and embedding; null if none.
   void* NativeWindow(HWND hwnd) const;
+  // The X window type the native window carries ("_NET_WM_WINDOW_TYPE_..."), empty if none.
+  std::string DesktopType(HWND hwnd) const;
   // A pixel of the picture the native window shows, 0x00RRGGBB (0 outside it or before any).
   uint32_t PicturePixel(HWND hwnd, int x, int y) const;
   // Whether a display is there to show windows on (not the offscreen platform).

@@ -96,6 +96,9 @@ TEST_F(BarPopupOwnerTest, AMenuOpenedByTheKeyboardStartsOnItsFirstSelectableLink
   ASSERT_TRUE(inner->IsShown());
   EXPECT_EQ(inner->SubMenuControl()->ParentBar(), w);
   EXPECT_EQ(SelectedCaption(inner->SubMenuControl()), "Deep");
+  // the desktop sees a menu dropped from the toolbar and one popped up from that menu
+  EXPECT_EQ(GetWindowDesktopType(w->Handle()), WDT_DROPDOWNMENU);
+  EXPECT_EQ(GetWindowDesktopType(inner->SubMenuControl()->Handle()), WDT_POPUPMENU);
   Press(VK_LEFT);
   EXPECT_FALSE(inner->IsShown());
   ASSERT_TRUE(Menu->IsShown());

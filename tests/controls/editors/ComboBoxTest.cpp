@@ -58,6 +58,7 @@ TEST_F(ComboBoxTest, F4TwiceOpensAndClosesWithTheToggleReasonAndTakesTheSelectio
   Focus(combo);
   Key(VK_F4);
   ASSERT_TRUE(combo->IsPopupOpen());
+  EXPECT_EQ(GetWindowDesktopType(combo->PopupWindow()->Handle()), WDT_COMBO);
   ASSERT_NE(List(), nullptr);
   Key(VK_DOWN);
   Key(VK_DOWN);

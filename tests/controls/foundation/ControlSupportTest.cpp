@@ -464,6 +464,7 @@ TEST_F(ControlSupportTest, DragImageIsTranslucentAndLetsTheMouseThrough) {
   EXPECT_EQ(alpha, 180);
   EXPECT_EQ(GetActiveWindow(), form.Handle()) << "shown without activation";
   EXPECT_TRUE(IsWindowVisible(image.Handle()));
+  EXPECT_EQ(GetWindowDesktopType(image.Handle()), WDT_DND);
   POINT p{form.Left() + 30, form.Top() + 30};
   HWND below = WindowFromPoint(p);
   EXPECT_NE(below, image.Handle());

@@ -68,6 +68,7 @@ TEST_F(ComboBoxTest, TheOpenListChoosesByMouseAndClosesOutside) {
   for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
     if (IsWindowVisible(h) && h != FParent) list = h;
   ASSERT_NE(list, nullptr);
+  EXPECT_EQ(GetWindowDesktopType(list), WDT_COMBO);
   RECT r2{};
   SendMessage(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r2));
   POINT p{r2.left + 5, (r2.top + r2.bottom) / 2};

@@ -936,6 +936,7 @@ TEST_F(ListViewTest, AnInfoTipShowsWhenTheMouseRestsOnAnItem) {
   EXPECT_EQ(shownTip(), "shown");
   HWND tip = FindWindow("tooltips_class32", nullptr);
   ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(GetWindowDesktopType(tip), WDT_TOOLTIP);
   RECT tr{};
   GetWindowRect(tip, &tr);
   EXPECT_GE(tr.top, mid(2).y);  // below the cursor

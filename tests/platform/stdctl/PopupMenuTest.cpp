@@ -112,10 +112,12 @@ TEST_F(PopupMenuTest, TheDefaultItemIsDrawnInBold) {
   // counts the text pixels of each item while the menu is up, once it reads its first key
   std::vector<int> ink(2, 0);
   bool counted = false;
+  UINT menuType = WDT_AUTO;
   HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, std::function<LRESULT(int, WPARAM, LPARAM)>([&](int, WPARAM, LPARAM lp) -> LRESULT {
     if (counted || reinterpret_cast<MSG*>(lp)->message != WM_KEYDOWN) return 0;
     counted = true;
     HWND menu = FindWindow("StdCtlPopupMenu", nullptr);
+    menuType = GetWindowDesktopType(menu);
     RECT r{};
     GetWindowRect(menu, &r);
     // dark pixels inside the frame (the text is smoothed, so darkness rather than one colour)
@@ -131,6 +133,7 @@ TEST_F(PopupMenuTest, TheDefaultItemIsDrawnInBold) {
   EXPECT_EQ(Track(), 0);
   UnhookWindowsHookEx(hook);
   ASSERT_TRUE(counted);
+  EXPECT_EQ(menuType, WDT_POPUPMENU);
   EXPECT_GT(ink[1], 20);
   EXPECT_GT(ink[0], ink[1] + ink[1] / 5);  // the same words, heavier
 }

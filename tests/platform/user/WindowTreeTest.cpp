@@ -439,4 +439,54 @@ TEST_F(WindowTree, WindowsHaveNoMenuBarsButWindowMenus) {
   DestroyWindow(w);
 }
 
+// The desktop's kind of a window: what the layer tells from its styles and owner, and what its
+// creator says, which holds over that and reaches the display at once.
+TEST_F(WindowTree, WindowsTellTheDesktopWhatKindTheyAre) {
+  struct TRecorder : THeadlessDisplay {
+    void WindowChanged(HWND hwnd) override {
+      Changed.push_back(hwnd);
+      THeadlessDisplay::WindowChanged(hwnd);
+    }
+    std::vector<HWND> Changed;
+  } display;
+  SetDisplay(&display);
+  HWND hiddenOwner = Create(WS_POPUP, 0, 0, 10, 10);
+  HWND form = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, hiddenOwner);
+  const struct {
+    const char* Name;
+    DWORD Style, ExStyle;
+    HWND Owner;
+    UINT Want;
+  } cases[] = {
+      {"a form owned by the hidden application window", WS_OVERLAPPEDWINDOW, 0, hiddenOwner, WDT_NORMAL},
+      {"a captioned window owned by a shown form", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, form, WDT_DIALOG},
+      {"a captioned tool window", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, form, WDT_UTILITY},
+      {"an owned popup without a caption", WS_POPUP | WS_BORDER, 0, form, WDT_UTILITY},
+      {"an unowned popup", WS_POPUP, 0, nullptr, WDT_NORMAL},
+  };
+  for (const auto& c : cases) {
+    HWND h = Create(c.Style, 0, 0, 50, 50, c.Owner, c.ExStyle);
+    EXPECT_EQ(GetWindowDesktopType(h), c.Want) << c.Name;
+    for (UINT kind : {WDT_POPUPMENU, WDT_DROPDOWNMENU, WDT_COMBO, WDT_TOOLTIP, WDT_DND, WDT_NORMAL}) {
+      display.Changed.clear();
+      EXPECT_TRUE(SetWindowDesktopType(h, kind));
+      EXPECT_EQ(GetWindowDesktopType(h), kind) << c.Name;
+      EXPECT_EQ(display.Changed, std::vector<HWND>{h}) << c.Name << ": the display hears of it";
+    }
+    EXPECT_TRUE(SetWindowDesktopType(h, WDT_AUTO));
+    EXPECT_EQ(GetWindowDesktopType(h), c.Want) << c.Name << ": back to the layer's own answer";
+    DestroyWindow(h);
+  }
+  EXPECT_FALSE(SetWindowDesktopType(form, WDT_DND + 1));
+  EXPECT_FALSE(SetWindowDesktopType(nullptr, WDT_TOOLTIP));
+  HWND child = Create(WS_CHILD, 0, 0, 10, 10, form);
+  display.Changed.clear();
+  EXPECT_TRUE(SetWindowDesktopType(child, WDT_COMBO));
+  EXPECT_TRUE(display.Changed.empty()) << "a child is no window of the desktop's";
+  SetParent(child, nullptr);
+  EXPECT_EQ(GetWindowDesktopType(child), WDT_COMBO) << "the kind stays with a child taken out";
+  for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
+  SetDisplay(&FDisplay);
+}
+
 }  // namespace

@@ -36,6 +36,7 @@ TEST_F(ControlsTest, HintShowsAfterThePauseAndGoesOnAClick) {
   ASSERT_TRUE(hint->HandleAllocated());
   EXPECT_TRUE(IsWindowVisible(hint->Handle()));
   EXPECT_EQ(hint->Caption(), "Converts");  // the short part
+  EXPECT_EQ(GetWindowDesktopType(hint->Handle()), WDT_TOOLTIP);
   RECT r;
   GetWindowRect(hint->Handle(), &r);
   TPoint cursor = panel->ClientToScreen(TPoint{21, 21});

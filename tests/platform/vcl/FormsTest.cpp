@@ -1,5 +1,6 @@
 #include "VclTestUtil.h"
 
+#include "ImageCodecs.h"
 #include "StdCtl.h"
 #include "Streaming.h"
 
@@ -917,6 +918,59 @@ TEST_F(FormsTest, HelpCallsGoToOnHelpOrNowhere) {
   EXPECT_TRUE(Application->HelpCommand(HELP_SETPOPUP_POS, 0x00140028));
   Application->SetOnHelp(nullptr);
   EXPECT_EQ(calls, (std::vector<std::pair<Word, intptr_t>>{{HELP_CONTEXT, 12}, {HELP_CONTEXTPOPUP, 0}, {HELP_SETPOPUP_POS, 0x00140028}}));
+}
+
+// An icon file of one colour per size, each entry a PNG.
+std::vector<uint8_t> IconFile(const std::vector<std::pair<int, uint32_t>>& sizes) {
+  std::vector<std::vector<uint8_t>> pngs;
+  for (auto [size, argb] : sizes) {
+    TRasterImage img;
+    img.Width = img.Height = size;
+    img.Pixels.assign(size_t(size) * size, argb);
+    pngs.emplace_back();
+    EncodePNG(img, pngs.back());
+  }
+  std::vector<uint8_t> out{0, 0, 1, 0, uint8_t(sizes.size()), 0};
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+  };
+  uint32_t offset = uint32_t(6 + 16 * sizes.size());
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    out.insert(out.end(), {uint8_t(sizes[i].first), uint8_t(sizes[i].first), 0, 0, 1, 0, 32, 0});
+    put32(uint32_t(pngs[i].size()));
+    put32(offset);
+    offset += uint32_t(pngs[i].size());
+  }
+  for (auto& p : pngs) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// The size and the colour at (1, 1) of an icon.
+std::pair<int, uint32_t> IconLook(HICON icon) {
+  ICONINFO ii{};
+  if (!icon || !GetIconInfo(icon, &ii)) return {0, 0};
+  TRasterImage img;
+  ImageFromBitmap(ii.hbmColor, img);
+  DeleteObject(ii.hbmColor);
+  DeleteObject(ii.hbmMask);
+  return {img.Width, img.Width > 1 ? img.At(1, 1) : 0};
+}
+
+// The application's window carries its icon in the large and the small size, for the windows it
+// owns; an emptied icon takes both away.
+TEST_F(FormsTest, TheApplicationsWindowCarriesItsIconInBothSizes) {
+  const std::vector<uint8_t> file = IconFile({{32, 0xFF2060A0}, {16, 0xFFE08020}, {48, 0xFF10A010}});
+  TMemoryStream stream;
+  stream.WriteBuffer(file.data(), Integer(file.size()));
+  stream.SetPosition(0);
+  Application->Icon()->LoadFromStream(&stream);
+  HWND app = Application->Handle();
+  auto icon = [app](WPARAM kind) { return reinterpret_cast<HICON>(SendMessage(app, WM_GETICON, kind, 0)); };
+  EXPECT_EQ(IconLook(icon(ICON_BIG)), std::make_pair(32, 0xFF2060A0u));
+  EXPECT_EQ(IconLook(icon(ICON_SMALL)), std::make_pair(16, 0xFFE08020u));
+  Application->Icon()->SetHandle(nullptr);
+  EXPECT_EQ(icon(ICON_BIG), nullptr);
+  EXPECT_EQ(icon(ICON_SMALL), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Gdi.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRasterWindow>
@@ -330,6 +331,82 @@ TEST_F(QtBackEnd, LateFocusReportsDoNotUndoTheLayersActivation) {
   ShowWindow(popup, SW_HIDE);
   Pump();
   EXPECT_EQ(GetActiveWindow(), form);
+}
+
+// An icon of one colour, fully opaque, as 32-bit pixels with their alpha.
+HICON SolidIcon(int size, uint32_t argb) {
+  std::vector<uint32_t> px(size_t(size) * size, argb);
+  ICONINFO ii{TRUE, 0, 0, CreateBitmap(size, size, 1, 1, nullptr), CreateBitmap(size, size, 1, 32, px.data())};
+  HICON icon = CreateIconIndirect(&ii);
+  DeleteObject(ii.hbmMask);
+  DeleteObject(ii.hbmColor);
+  return icon;
+}
+
+// Menus, lists, hints and drag images carry the X type of their kind, every window the icon of its
+// nearest owner that has one.
+TEST_F(QtBackEnd, WindowsCarryTheirDesktopTypeAndTheProgramsIcon) {
+  HWND application = CreateWindowEx(0, "QtTestWindow", "app", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  HICON big = SolidIcon(32, 0xFF2060A0), small = SolidIcon(16, 0xFFE08020);
+  SendMessage(application, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessage(application, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                             application, nullptr, nullptr, nullptr);
+  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20, 200, 150, form, nullptr,
+                               nullptr, nullptr);
+  const struct {
+    UINT Kind;
+    const char* Type;
+  } kinds[] = {{WDT_POPUPMENU, "_NET_WM_WINDOW_TYPE_POPUP_MENU"},
+               {WDT_DROPDOWNMENU, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"},
+               {WDT_COMBO, "_NET_WM_WINDOW_TYPE_COMBO"},
+               {WDT_TOOLTIP, "_NET_WM_WINDOW_TYPE_TOOLTIP"},
+               {WDT_DND, "_NET_WM_WINDOW_TYPE_DND"},
+               {WDT_AUTO, "_NET_WM_WINDOW_TYPE_UTILITY"}};
+  std::vector<HWND> popups;
+  for (const auto& k : kinds) {
+    HWND p = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "QtTestWindow", "", WS_POPUP, 10, 10, 50, 50, form,
+                            nullptr, nullptr, nullptr);
+    SetWindowDesktopType(p, k.Kind);
+    ShowWindow(p, SW_SHOWNA);
+    popups.push_back(p);
+  }
+  Pump();
+  EXPECT_EQ(Display->DesktopType(form), "_NET_WM_WINDOW_TYPE_NORMAL");
+  EXPECT_EQ(Display->DesktopType(dialog), "_NET_WM_WINDOW_TYPE_DIALOG");
+  EXPECT_EQ(Native(dialog)->flags() & Qt::WindowType_Mask, Qt::Dialog);
+  for (size_t i = 0; i < popups.size(); ++i) {
+    EXPECT_EQ(Display->DesktopType(popups[i]), kinds[i].Type);
+    ASSERT_NE(Native(popups[i]), nullptr);
+    // managed by the window manager, never taking the focus from the form
+    EXPECT_FALSE(Native(popups[i])->flags() & Qt::BypassWindowManagerHint) << kinds[i].Type;
+    EXPECT_TRUE(Native(popups[i])->flags() & Qt::WindowDoesNotAcceptFocus) << kinds[i].Type;
+    EXPECT_EQ(Native(popups[i])->transientParent(), Native(form)) << kinds[i].Type;
+  }
+  // a kind given to a shown window reaches its native window
+  SetWindowDesktopType(popups[0], WDT_TOOLTIP);
+  EXPECT_EQ(Display->DesktopType(popups[0]), "_NET_WM_WINDOW_TYPE_TOOLTIP");
+  for (HWND h : {form, dialog, popups[0], popups[4]}) {
+    QIcon icon = Native(h)->icon();
+    QList<QSize> sizes = icon.availableSizes();
+    ASSERT_EQ(sizes.size(), 2) << "both sizes";
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(32, 32)));
+    EXPECT_EQ(icon.pixmap(QSize(32, 32)).toImage().pixel(5, 5), 0xFF2060A0u);
+    EXPECT_EQ(icon.pixmap(QSize(16, 16)).toImage().pixel(5, 5), 0xFFE08020u);
+  }
+  // one owned by nobody shows the program's, the icon of the unowned application window
+  HWND list = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "QtTestWindow", "", WS_POPUP | WS_VISIBLE, 10, 10, 50,
+                             50, nullptr, nullptr, nullptr, nullptr);
+  Pump();
+  EXPECT_EQ(Native(list)->icon().pixmap(QSize(32, 32)).toImage().pixel(5, 5), 0xFF2060A0u);
+  // a window's own icon holds over its owner's
+  HICON own = SolidIcon(32, 0xFF10A010);
+  SendMessage(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(own));
+  ASSERT_EQ(Native(dialog)->icon().availableSizes().size(), 1);
+  EXPECT_EQ(Native(dialog)->icon().pixmap(QSize(32, 32)).toImage().pixel(5, 5), 0xFF10A010u);
+  for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
+  for (HICON i : {big, small, own}) DestroyIcon(i);
 }
 
 }  // namespace
