@@ -1184,6 +1184,11 @@ void PaintReportItem(TView* l, TPaint& p, int i, const RECT& clip) {
   if ((state & LVIS_FOCUSED) && l->Focused) {
     RECT fr = ItemRect(l, i, LVIR_SELECTBOUNDS);
     if (!full) fr = RECT{label.left, label.top, std::min<LONG>(label.right, label.left + TMeasureDC(l).Width(TextOf(l, i, 0)) + 6), label.bottom};
+    // inside the grid lines, which are drawn over the row's last line and its columns' ends
+    if (l->ExStyle & LVS_EX_GRIDLINES) {
+      fr.right -= 1;
+      fr.bottom -= 1;
+    }
     DrawFocusRect(dc, &fr);
   }
   if (itemAnswer & CDRF_NOTIFYPOSTPAINT) CustomDraw(l, p, CDDS_ITEMPOSTPAINT, i, 0, b);

@@ -443,6 +443,43 @@ TEST_F(ListViewTest, ScrollPaintsOnlyTheRowsItBringsIntoView) {
   EXPECT_EQ(SendMessage(l, LVM_GETTOPINDEX, 0, 0), 5);
 }
 
+// The focused row of a focused list shows its focus rectangle whole, all four sides, also where
+// grid lines run along the row's bottom and the columns' ends.
+TEST_F(ListViewTest, TheFocusRectangleShowsWholeOverGridLines) {
+  for (DWORD grid : {DWORD(0), DWORD(LVS_EX_GRIDLINES)}) {
+    HWND l = View(LVS_REPORT, 4);
+    SendMessage(l, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT, grid | LVS_EX_FULLROWSELECT);
+    LVITEM sel{};
+    sel.stateMask = sel.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(l, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&sel));
+    SetFocus(l);
+    UpdateWindow(l);
+    const RECT r = ItemRect(l, 1, LVIR_SELECTBOUNDS);
+    const uint32_t highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const uint32_t face = (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight);
+    auto at = [&](int x, int y) {
+      POINT p{x, y};
+      ClientToScreen(l, &p);
+      return FDisplay.ScreenPixel(p.x, p.y) & 0xFFFFFF;
+    };
+    // the rectangle's dots on a side: the highlight inverted, every other pixel
+    auto dots = [&](bool horizontal, int fixed, int from, int to) {
+      int n = 0;
+      for (int v = from; v < to; ++v) n += (horizontal ? at(v, fixed) : at(fixed, v)) == (face ^ 0xFFFFFFu);
+      return n;
+    };
+    // the sides lie on the rectangle's edges or, with grid lines, one pixel inside the bottom and right
+    const int inset = grid ? 1 : 0;
+    const int bottom = r.bottom - 1 - inset, right = r.right - 1 - inset;
+    const char* name = grid ? "with grid lines" : "without";
+    EXPECT_GE(dots(true, r.top, r.left + 10, r.left + 60), 25) << name << ": top";
+    EXPECT_GE(dots(true, bottom, r.left + 10, r.left + 60), 25) << name << ": bottom";
+    EXPECT_GE(dots(false, r.left, r.top + 2, r.bottom - 2), 4) << name << ": left";
+    EXPECT_GE(dots(false, right, r.top + 2, r.bottom - 2), 4) << name << ": right";
+    DestroyWindow(l);
+  }
+}
+
 // A change repaints its row only while the row is in view, also after scrolling brings it there.
 TEST_F(ListViewTest, ChangesRepaintOnlyRowsInView) {
   HWND l = View(LVS_REPORT, 100);
