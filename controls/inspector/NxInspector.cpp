@@ -545,6 +545,13 @@ void TNxCustomInspector::KeyDown(Word& Key, TShiftState Shift) {
 
 void TNxCustomInspector::KeyStep(Word& Key, TShiftState Shift) {
   bool grid = FOptions.Contains(poGrid);
+  // with no row selected yet (the focus came by Tab or with the window), either arrow starts at
+  // the first row shown
+  auto firstShown = [this]() -> TNxPropertyItem* {
+    for (TNxPropertyItem* i : FItems->ViewList())
+      if (IsShown(i)) return i;
+    return nullptr;
+  };
   switch (Key) {
     case VK_RETURN:
       ApplyEdit(true);
@@ -552,7 +559,7 @@ void TNxCustomInspector::KeyStep(Word& Key, TShiftState Shift) {
         if (TNxPropertyItem* next = NextShownItem(FSelectedItem)) SelectItem(next);
       break;
     case VK_UP: {
-      TNxPropertyItem* prev = FSelectedItem ? PreviousShownItem(FSelectedItem) : nullptr;
+      TNxPropertyItem* prev = FSelectedItem ? PreviousShownItem(FSelectedItem) : firstShown();
       if (!prev) return;
       if (prev->RowTop() < 0) VertScrollBar()->MoveBy(-1);
       ApplyEdit(true);
@@ -561,7 +568,7 @@ void TNxCustomInspector::KeyStep(Word& Key, TShiftState Shift) {
       break;
     }
     case VK_DOWN: {
-      TNxPropertyItem* next = FSelectedItem ? NextShownItem(FSelectedItem) : nullptr;
+      TNxPropertyItem* next = FSelectedItem ? NextShownItem(FSelectedItem) : firstShown();
       if (!next) return;
       if (next->RowTop() + FRowHeight + (grid ? 1 : 0) > ClientHeight()) VertScrollBar()->MoveBy(1);
       ApplyEdit(true);

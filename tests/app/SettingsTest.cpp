@@ -7,6 +7,7 @@
 #include "FakeEngines.h"
 #include "Global.h"
 
+#include "NxEdit.h"
 #include "NxInspector.h"
 #include "NxPropertyItemClasses.h"
 
@@ -163,6 +164,63 @@ TEST_F(SettingsTest, KeyboardStartsInTheInspectorAndEnterIsOk) {
   ASSERT_NE(focused, nullptr);
   EXPECT_EQ(focused, FDialog->OFormat->OFormat);
   EXPECT_EQ(Formats->GetSelection(), start);
+}
+
+// By keyboard alone: the arrows start at the first row and walk the rows, Alt+Down opens a row's
+// list, Tab goes round the buttons and back to the rows, and OK by Enter applies the choice.
+TEST_F(SettingsTest, TheRowsAreReachedAndChosenByKeyboardAlone) {
+  Choose(ProfileWithVideo(true));
+  TFrameOFormat* f = FDialog->OFormat;
+  TNxInspector* inspector = f->OFormat;
+  const FormatSelection start = Formats->GetSelection();
+  ASSERT_GT(f->Size->Lines()->Count(), start.Size + 1);
+  auto press = [this](UINT vk) {
+    Key(vk);
+    Pump();
+  };
+  auto altDown = [this] {
+    FDisplay.KeyDown(VK_MENU);
+    FDisplay.Key(VK_DOWN);
+    FDisplay.KeyUp(VK_MENU);
+    Pump();
+  };
+  std::vector<TNxPropertyItem*> rows;
+  bool dropped = false;
+  std::vector<String> tabs;
+  TScenario& s = Display();
+  s.WaitFor("the Settings dialog", [&] { return FindForm("Settings") != nullptr; });
+  s.Do("walk down to Frame size and open its list", [&] {
+    for (int i = 0; i < 3; ++i) {
+      press(VK_DOWN);
+      rows.push_back(inspector->SelectedItem());
+    }
+    altDown();
+    auto* editor = dynamic_cast<TNxComboBox*>(f->Size->Editor());
+    dropped = editor && editor->DroppedDown();
+    press(VK_DOWN);
+    press(VK_RETURN);
+  });
+  s.Do("go round with Tab and on to the next row", [&] {
+    for (int i = 0; i < 4; ++i) {
+      press(VK_TAB);
+      TWinControl* c = ::FindControl(GetFocus());
+      tabs.push_back(c ? c->Name() : String("?"));
+    }
+    press(VK_DOWN);
+    rows.push_back(inspector->SelectedItem());
+  });
+  s.Do("OK by Tab and Enter", [&] {
+    press(VK_TAB);
+    press(VK_TAB);
+    press(VK_RETURN);
+  });
+  EXPECT_TRUE(s.Run([&] { EXPECT_EQ(FDialog->ShowModal(), mrOk); }));
+  EXPECT_EQ(rows, (std::vector<TNxPropertyItem*>{f->Video, f->VCodec, f->Size, f->Fps}));
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(tabs, (std::vector<String>{"Default", "OK", "Cancel", "OFormat"}));
+  FormatSelection want = start;
+  want.Size = start.Size + 1;
+  EXPECT_EQ(Formats->GetSelection(), want);
 }
 
 TEST_F(SettingsTest, TheFrameTakesOnlyACatalog) {

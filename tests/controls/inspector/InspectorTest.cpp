@@ -288,7 +288,9 @@ TEST_F(InspectorControl, ScrollRangeFromShownRows) {
   EXPECT_EQ(insp->VertScrollBar()->Max(), 0);
 }
 
-TEST_F(InspectorControl, KeysWithoutSelectionOrItemsDoNothing) {
+// Without rows no key selects anything; with rows but none selected (the focus came by Tab), Enter
+// does nothing and either arrow starts at the first row shown.
+TEST_F(InspectorControl, KeysWithoutItemsDoNothingAndArrowsWithoutSelectionStartAtTheTop) {
   auto* f = NewForm();
   auto* insp = NewInspector(f);
   insp->SetTabStop(true);
@@ -301,10 +303,15 @@ TEST_F(InspectorControl, KeysWithoutSelectionOrItemsDoNothing) {
   auto* cat = Item(insp, "cat", f);
   auto* a = Item(cat, "a", f);
   Pump();
-  for (WORD k : {VK_UP, VK_DOWN, VK_RETURN}) {
+  Key(VK_RETURN);
+  EXPECT_EQ(insp->SelectedItem(), nullptr);
+  for (WORD k : {VK_UP, VK_DOWN}) {
+    insp->SelectItem(nullptr);
     Key(k);
-    EXPECT_EQ(insp->SelectedItem(), nullptr) << k;
+    EXPECT_EQ(insp->SelectedItem(), cat) << k;
   }
+  Key(VK_DOWN);
+  EXPECT_EQ(insp->SelectedItem(), a);
   Key(VK_END);
   EXPECT_EQ(insp->SelectedItem(), a);
   Key(VK_UP);
