@@ -23,6 +23,7 @@ void TFrameFileList::AfterConstruction() {
     FileList->SetRowSelect(true);
     FileList->InnerListView()->SetOnSelectItem(TLVSelectItemEvent(this, &TFrameFileList::FileListSelectItem));
   }
+  if (Edit) Edit->SetOnKeyDown(TKeyEvent(this, &TFrameFileList::EditKeyDown));
 }
 
 void TFrameFileList::ObserverUpdate() {
@@ -106,6 +107,12 @@ void TFrameFileList::FileListMouseUp(TObject*, TMouseButton, TShiftState, Intege
   if (FileList->Selected()) return;
   if (FLastSelected >= 0 && FLastSelected < FileList->Items()->Count())
     FileList->Items()->Item(FLastSelected)->SetSelected(true);
+}
+
+void TFrameFileList::EditKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key != VK_RETURN || !FileList || !FileList->CanFocus()) return;
+  Key = 0;
+  FileList->SetFocus();
 }
 
 void TFrameFileList::EditChange(TObject*) {

@@ -22,6 +22,8 @@ public:
   void FileListMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void FileListMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void EditChange(TObject* Sender);
+  // Enter ends the typing: the name is the entry's already, and the keyboard goes back to the list.
+  void EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   // The selected row, -1 when none.
   Integer SelectedIndex() const;

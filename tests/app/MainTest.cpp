@@ -191,6 +191,33 @@ TEST_F(MainTest, TheDestinationCellIsRetypedInPlaceAndHidesOnEveryChange) {
   }
 }
 
+// Enter in the destination cell ends the typing: the name stays the entry's, the edit stays over
+// its cell until a press outside the rows, and the keyboard is the list's again.
+TEST_F(MainTest, EnterInTheDestinationCellGivesTheKeyboardBackToTheList) {
+  TFormMain* f = OpenMain();
+  TFrameFileList* frame = f->FrameFileList;
+  AddFiles({"a.avi", "b.avi"});
+  TListItem* row = frame->FileList->Items()->Item(1);
+  const TRect r = row->DisplayRect(drBounds);
+  const Integer dx = frame->FileList->InnerListView()->Left(), dy = frame->FileList->InnerListView()->Top();
+  Click(frame->FileList, dx + 150 + 100 + 100 + 20, dy + (r.top + r.bottom) / 2);
+  Pump();
+  ASSERT_TRUE(frame->Edit->Visible());
+  Key(VK_END);
+  Type("X");
+  Key(VK_RETURN);
+  Pump();
+  const String typed = VideoList->GetVideoInfo(1)->TaskInfo->DestName;
+  EXPECT_EQ(typed.back(), 'X');
+  EXPECT_EQ(frame->Edit->Text(), typed);
+  EXPECT_TRUE(frame->Edit->Visible());
+  EXPECT_EQ(GetFocus(), frame->FileList->InnerListView()->Handle());
+  Key(VK_UP);
+  Pump();
+  EXPECT_EQ(frame->SelectedIndex(), 0) << "the arrows move in the list";
+  EXPECT_EQ(VideoList->GetVideoInfo(1)->TaskInfo->DestName, typed);
+}
+
 TEST_F(MainTest, DeleteWithoutASelectionSaysSo) {
   TFormMain* f = OpenMain();
   TScenario& s = Display();
