@@ -6,13 +6,18 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QThread>
+#include <QtGui/qguiapplication_platform.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRasterWindow>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -39,7 +44,8 @@ LRESULT RecordProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 class QtBackEnd : public ::testing::Test {
 protected:
   void SetUp() override {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);  // headless, whatever the environment says
+    // headless, whatever the environment says, unless run on an X server of its own (on_x.sh)
+    if (!getenv("VC_QT_ON_X")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     Display = std::make_unique<TQtDisplay>();
     SetDisplay(Display.get());
     static bool registered = false;
@@ -407,6 +413,110 @@ TEST_F(QtBackEnd, WindowsCarryTheirDesktopTypeAndTheProgramsIcon) {
   EXPECT_EQ(Native(dialog)->icon().pixmap(QSize(32, 32)).toImage().pixel(5, 5), 0xFF10A010u);
   for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
   for (HICON i : {big, small, own}) DestroyIcon(i);
+}
+
+// On an X server: the types and icons as the window manager reads them, and menus, lists, hints and
+// drag images passing a window manager by only where it does not know their type.
+class QtBackEndOnX : public QtBackEnd {
+protected:
+  void SetUp() override {
+    if (!getenv("VC_QT_ON_X")) GTEST_SKIP() << "runs on an X server of its own (on_x.sh)";
+    QtBackEnd::SetUp();
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    C = x11->connection();
+  }
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, uint16_t(strlen(name)), name), nullptr);
+    xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    free(r);
+    return a;
+  }
+  std::vector<uint32_t> Property(xcb_window_t w, const char* name, xcb_atom_t type) {
+    xcb_get_property_reply_t* p =
+        xcb_get_property_reply(C, xcb_get_property(C, 0, w, Atom(name), type, 0, 1 << 16), nullptr);
+    std::vector<uint32_t> out;
+    if (p && p->format == 32) {
+      auto* v = static_cast<const uint32_t*>(xcb_get_property_value(p));
+      out.assign(v, v + xcb_get_property_value_length(p) / 4);
+    }
+    free(p);
+    return out;
+  }
+  std::string AtomName(xcb_atom_t a) {
+    xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(C, xcb_get_atom_name(C, a), nullptr);
+    std::string name = r ? std::string(xcb_get_atom_name_name(r), size_t(xcb_get_atom_name_name_length(r))) : "";
+    free(r);
+    return name;
+  }
+  bool WindowManagerRuns() {
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+    return !Property(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
+  }
+  xcb_connection_t* C = nullptr;
+};
+
+TEST_F(QtBackEndOnX, TheServerSeesEachWindowsTypeIconAndWhetherItPassesTheWindowManagerBy) {
+  const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
+  for (int i = 0; i < 100 && wm && !WindowManagerRuns(); ++i) QThread::msleep(100);
+  ASSERT_EQ(WindowManagerRuns(), wm);
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  const std::vector<uint32_t> supported = Property(root, "_NET_SUPPORTED", XCB_ATOM_ATOM);
+  HWND application = CreateWindowEx(0, "QtTestWindow", "app", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  HICON big = SolidIcon(32, 0xFF2060A0), small = SolidIcon(16, 0xFFE08020);
+  SendMessage(application, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessage(application, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                             application, nullptr, nullptr, nullptr);
+  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20, 200, 150, form, nullptr,
+                               nullptr, nullptr);
+  const struct {
+    HWND Window;
+    UINT Kind;
+    const char* Type;
+  } windows[] = {{form, WDT_AUTO, "_NET_WM_WINDOW_TYPE_NORMAL"},
+                 {dialog, WDT_AUTO, "_NET_WM_WINDOW_TYPE_DIALOG"},
+                 {nullptr, WDT_POPUPMENU, "_NET_WM_WINDOW_TYPE_POPUP_MENU"},
+                 {nullptr, WDT_DROPDOWNMENU, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"},
+                 {nullptr, WDT_COMBO, "_NET_WM_WINDOW_TYPE_COMBO"},
+                 {nullptr, WDT_TOOLTIP, "_NET_WM_WINDOW_TYPE_TOOLTIP"},
+                 {nullptr, WDT_DND, "_NET_WM_WINDOW_TYPE_DND"}};
+  std::vector<HWND> shown;
+  for (const auto& w : windows) {
+    HWND h = w.Window;
+    if (!h) {
+      h = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "QtTestWindow", "", WS_POPUP, 10, 10, 50, 50, form,
+                         nullptr, nullptr, nullptr);
+      SetWindowDesktopType(h, w.Kind);
+      ShowWindow(h, SW_SHOWNA);
+    }
+    shown.push_back(h);
+  }
+  Pump();
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const auto& w = windows[i];
+    QWindow* native = Native(shown[i]);
+    ASSERT_NE(native, nullptr) << w.Type;
+    const xcb_window_t x = static_cast<xcb_window_t>(native->winId());
+    const std::vector<uint32_t> type = Property(x, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
+    ASSERT_EQ(type.size(), 1u) << w.Type;
+    EXPECT_EQ(AtomName(type[0]), w.Type);
+    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(C, xcb_get_window_attributes(C, x), nullptr);
+    ASSERT_NE(a, nullptr);
+    const bool known = std::find(supported.begin(), supported.end(), Atom(w.Type)) != supported.end();
+    EXPECT_EQ(a->override_redirect != 0, wm && w.Kind != WDT_AUTO && !known) << w.Type;
+    free(a);
+    // _NET_WM_ICON: width, height and the pixels of each size, the small one first
+    const std::vector<uint32_t> icon = Property(x, "_NET_WM_ICON", XCB_ATOM_CARDINAL);
+    ASSERT_EQ(icon.size(), 2u + 16 * 16 + 2u + 32 * 32) << w.Type;
+    EXPECT_EQ(icon[0], 16u);
+    EXPECT_EQ(icon[2] & 0xFFFFFFu, 0xE08020u) << w.Type;
+    EXPECT_EQ(icon[2 + 256], 32u);
+    EXPECT_EQ(icon[4 + 256] & 0xFFFFFFu, 0x2060A0u) << w.Type;
+  }
+  for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
+  for (HICON i : {big, small}) DestroyIcon(i);
 }
 
 }  // namespace

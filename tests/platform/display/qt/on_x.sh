@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the Qt back end's tests of what the X server sees on a private Xvfb, with a window manager
+# (openbox) when the second argument is "wm". Usage: on_x.sh <test program> [wm]
+set -u
+program=$1
+for tool in Xvfb $([ "${2:-}" = wm ] && echo openbox); do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+shown=$(mktemp)
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$shown" >/dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -f "$shown"
+}
+trap cleanup EXIT
+n=
+for _ in $(seq 100); do
+  [ "$(wc -l <"$shown")" -ge 1 ] && n=$(tr -dc 0-9 <"$shown") && [ -n "$n" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$n" ]; then
+  echo "skipped: Xvfb did not start"
+  exit 77
+fi
+export DISPLAY=":$n"
+if [ "${2:-}" = wm ]; then
+  openbox >/dev/null 2>&1 &
+  wm=$!
+fi
+# the test waits for the window manager it is told of
+VC_QT_ON_X=${2:-bare} QT_QPA_PLATFORM=xcb "$program" --gtest_filter='QtBackEndOnX.*'
