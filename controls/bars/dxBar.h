@@ -229,6 +229,16 @@ public:
   // 0 not selected, 1 selected.
   virtual Integer DesignSelectionStateOf(TPersistent* AObject) = 0;
   virtual void ChangeDesignSelection(TPersistent* AObject, Integer Operation) = 0;
+  // The listed objects become the selection, in order.
+  virtual void ReplaceDesignSelection(const std::vector<TPersistent*>& AList) {
+    for (size_t i = 0; i < AList.size(); ++i) ChangeDesignSelection(AList[i], i == 0 ? 2 : 0);
+  }
+  virtual void OpenDefaultHandler(TPersistent* AItem) { (void)AItem; }
+  // A component name from the base no other component of the form uses; empty when there is none.
+  virtual String MakeUniqueName(const String& ABase) {
+    (void)ABase;
+    return String();
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -284,6 +294,7 @@ public:
   void Remove(TdxBarComponent* AComponent);
   Integer Count() const;
   TdxBarComponent* Items(Integer Index) const;
+  TdxBarComponentList& ItemList() { return FItems; }
   bool Contains(const TdxBarGroup* AGroup) const;
 
   bool GetEnabled() const override { return FEnabled; }
@@ -1411,6 +1422,9 @@ public:
   }
   void ChangeDesignSelection(TPersistent* AObject, Integer Operation) const {
     if (FDesigner) FDesigner->ChangeDesignSelection(AObject, Operation);
+  }
+  void ReplaceDesignSelection(const std::vector<TPersistent*>& AList) const {
+    if (FDesigner) FDesigner->ReplaceDesignSelection(AList);
   }
   bool CanReset() const { return FAllowReset && FReadStateCount > 0; }
   bool Modified() const { return FModified; }

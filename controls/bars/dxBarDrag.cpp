@@ -1,6 +1,7 @@
 // Customizing drags of items and links: the loop that follows the pointer, the cursors, the
 // insertion mark in the bar under it and what a release there does with the link.
 #include "dxBar.h"
+#include "dxBarCustForm.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarItemControl.h"
@@ -194,6 +195,22 @@ TCursor CursorOfState(Integer State, TCursor Start) {
   }
 }
 
+// Design mode: an item (not a link) dragged over the customizing dialog's category list chooses the
+// category under the pointer (state 3; no entry there: no drop). Elsewhere the list shows the item's
+// own category again. True while the pointer is over the list.
+bool FollowCategoryList(TdxBarDragInfo* D, TdxBarManager* M, TPoint P) {
+  TdxBarCustomizingForm* f = CurrentCustomizingForm();
+  TListBox* l = f && M->IsDesigning() && !D->Link() && D->Item() ? f->CategoryListForDrag() : nullptr;
+  if (!l || !l->HandleAllocated()) return false;
+  RECT r{};
+  GetWindowRect(l->Handle(), &r);
+  bool over = PtInRect(&r, P);
+  Integer i = over ? l->ItemAtPos(l->ScreenToClient(P), true) : -1;
+  l->SetItemIndex(i >= 0 ? i : D->Item()->Category());
+  if (over) D->SetState(i >= 0 ? TdxBarDragInfo::dsCategory : TdxBarDragInfo::dsNoDrop);
+  return over;
+}
+
 TCustomdxBarControl* ObjectOf(TcxObjectLink* L) { return L ? static_cast<TCustomdxBarControl*>(L->Ref) : nullptr; }
 
 // The shown link next to ALink in its list (Step -1 before, 1 after); null at either end.
@@ -236,9 +253,12 @@ void TdxBarDragInfo::Start(TdxBarItem* AItem, TdxBarItemLink* ALink, const TPoin
     FStartPoint = ALink->ScreenToLinkPoint(PressedAt ? *PressedAt : p);
   }
   FStartCursor = Screen ? Screen->Cursor() : crDefault;
-  // No customizing form yet: the application window when shown, else the manager's form.
+  // The customizing dialog while it is open, else the application window when shown, else the
+  // manager's form.
   FCaptureWnd = nullptr;
-  if (Application && Application->Handle() && IsWindowVisible(Application->Handle()))
+  if (TdxBarCustomizingForm* f = CurrentCustomizingForm(); f && f->HandleAllocated())
+    FCaptureWnd = f->Handle();
+  else if (Application && Application->Handle() && IsWindowVisible(Application->Handle()))
     FCaptureWnd = Application->Handle();
   else if (auto* owner = dynamic_cast<TWinControl*>(FBarManager->Owner()))
     FCaptureWnd = owner->Handle();
@@ -250,7 +270,7 @@ void TdxBarDragInfo::Run() {
   if (FCaptureWnd && GetCapture() == FCaptureWnd) {
     TPoint p{};
     GetCursorPos(&p);
-    MoveTo(p, WindowFromPoint(p));
+    if (!FollowCategoryList(this, FBarManager, p)) MoveTo(p, WindowFromPoint(p));
   }
   for (;;) {
     if (!FCaptureWnd || GetCapture() != FCaptureWnd) break;
@@ -268,7 +288,7 @@ void TdxBarDragInfo::Run() {
     if (msg.message == WM_MOUSEMOVE) {
       TPoint p{};
       GetCursorPos(&p);
-      MoveTo(p, WindowFromPoint(p));
+      if (!FollowCategoryList(this, FBarManager, p)) MoveTo(p, WindowFromPoint(p));
       continue;
     }
     if (msg.message == WM_LBUTTONUP) {
@@ -486,6 +506,15 @@ void TdxBarDragInfo::Drop() {
       }
       break;
     }
+    case dsCategory:
+      if (TdxBarCustomizingForm* f = CurrentCustomizingForm(); f && FItem) {
+        Integer i = f->CategoryListForDrag()->ItemIndex();
+        if (i >= 0 && i != FItem->Category()) {
+          FItem->SetCategory(i);
+          FBarManager->MarkModified();
+        }
+      }
+      break;
     case dsCopy:
     case dsMove: CopyOrMove(); break;
     default: break;

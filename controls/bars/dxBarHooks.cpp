@@ -2,6 +2,7 @@
 #include "dxBar.h"
 #include "dxBarAccessibility.h"
 #include "dxBarControls.h"
+#include "dxBarCustForm.h"
 #include "dxBarRoutines.h"
 
 #include <strings.h>
@@ -144,6 +145,14 @@ void MDIFrameActivated(HWND Wnd, bool Active) {
   }
 }
 
+// The MDI frame shown or hidden takes the open customizing dialog along.
+void MDIFramePositionChanged(HWND Wnd, LPARAM LParam) {
+  TCustomForm* main = MDIMainForm();
+  if (!main || main->Handle() != Wnd || IsAnyPopupMenuShowing()) return;
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam);
+  if (TdxBarCustomizingForm* f = CurrentCustomizingForm(); f && pos) f->FollowMainFormVisibility(*pos);
+}
+
 // A window of the MDI client came, went or was activated: the main form's manager notes the state.
 void MDIChildChanged(HWND Wnd) {
   HWND parent = IsWindow(Wnd) ? GetParent(Wnd) : nullptr;
@@ -170,6 +179,7 @@ LRESULT BarCallWndProcHookProc(int Code, WPARAM WParam, LPARAM LParam) {
       if (!GFindingManager) {
         DispatchOwnerMessage(cwp->message, cwp->hwnd, cwp->wParam, cwp->lParam);
         if (cwp->message == WM_ACTIVATE) MDIFrameActivated(cwp->hwnd, LOWORD(cwp->wParam) != WA_INACTIVE);
+        if (cwp->message == WM_WINDOWPOSCHANGED) MDIFramePositionChanged(cwp->hwnd, cwp->lParam);
       }
     }
   } catch (...) {

@@ -1,5 +1,6 @@
 // The manager's image lists and glyph options, and how items and bars follow their changes.
 #include "dxBar.h"
+#include "dxBarCustForm.h"
 #include "dxBarFinally.h"
 
 #include "ImgList.h"
@@ -173,4 +174,5 @@ void TdxBarManager::LargeIconsChanged(TObject*) {
   if (IsLoading() || IsDestroying() || !FBars) return;
   MarkModified();
   FBars->RebuildAllBars();
+  RefreshCustomizingFormOptions();
 }

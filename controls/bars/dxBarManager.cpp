@@ -1,5 +1,6 @@
 // The bar manager and its categories.
 #include "dxBar.h"
+#include "dxBarCustForm.h"
 #include "StdCtl.h"
 #include "dxBarPainters.h"
 #include "dxBarControls.h"
@@ -283,7 +284,10 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   FFont = std::make_unique<TFont>();
   FFont->SetOnChange([this](TObject* s) { FontChanged(s); });
   FHelpButtonGlyph = std::make_unique<TBitmap>();
-  FHelpButtonGlyph->SetOnChange([this](TObject*) { MarkModified(); });
+  FHelpButtonGlyph->SetOnChange([this](TObject*) {
+    MarkModified();
+    RefreshCustomizingFormHelpButton();
+  });
   SetUseSystemFont(true);
   CreateColors();
   FCategories = std::make_unique<TdxBarManagerCategories>(this);
@@ -306,6 +310,7 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
 }
 
 TdxBarManager::~TdxBarManager() {
+  CloseCustomizingFormOf(this);
   DeallocateHWnd(FQueueWnd);
   FQueueWnd = nullptr;
   ForgetBarHintManager(this);
@@ -869,6 +874,7 @@ void TdxBarManager::SetHelpButtonGlyph(TBitmap* Value) {
 void TdxBarManager::SetShowHelpButton(bool Value) {
   FShowHelpButton = Value;
   MarkModified();
+  RefreshCustomizingFormHelpButton();
 }
 
 void TdxBarManager::SetAutoAlignBars(bool Value) {
@@ -892,11 +898,13 @@ void TdxBarManager::SetLargeButtonArrowWidth(Integer Value) {
 void TdxBarManager::SetMenuAnimations(TdxBarMenuAnimations Value) {
   FMenuAnimations = Value;
   MarkModified();
+  RefreshCustomizingFormOptions();
 }
 
 void TdxBarManager::SetMenusShowRecentItemsFirst(bool Value) {
   FMenusShowRecentItemsFirst = Value;
   MarkModified();
+  RefreshCustomizingFormOptions();
 }
 
 void TdxBarManager::SetMostRecentItemsPercents(Byte Value) {
@@ -918,16 +926,19 @@ void TdxBarManager::UpdateMostRecentUseCount() {
 void TdxBarManager::SetShowHint(bool Value) {
   FShowHint = Value;
   MarkModified();
+  RefreshCustomizingFormOptions();
 }
 
 void TdxBarManager::SetShowFullMenusAfterDelay(bool Value) {
   FShowFullMenusAfterDelay = Value;
   MarkModified();
+  RefreshCustomizingFormOptions();
 }
 
 void TdxBarManager::SetShowShortCutInHint(bool Value) {
   FShowShortCutInHint = Value;
   MarkModified();
+  RefreshCustomizingFormOptions();
 }
 
 void TdxBarManager::SetWaitForDockingTime(Integer Value) {
@@ -1040,8 +1051,7 @@ void TdxBarManager::DoItemLinkChange(TdxBarItemLink* ALink) {
 
 void TdxBarManager::SwitchCustomizing(bool On) {
   if (FIsCustomizing == On) return;
-  // merges are undone while customizing and made again after
-  if (On) UnmergeBars(nullptr, true);
+  if (On && CurrentCustomizingForm()) return;
   if (!On) SetDesignSelectedLink(nullptr);
   // Open bar windows close and lose their controls: which links show changes with the mode.
   Integer count = FBars->Count();
@@ -1066,8 +1076,7 @@ void TdxBarManager::SwitchCustomizing(bool On) {
     if (TdxDockControl* d = FBars->GetDockControl(s)) d->Rearrange();
   for (Integer i = 0; i < FBars->Count(); ++i)
     if (TdxDockControl* d = FBars->GetBar(i)->DockControl()) d->Rearrange();
-  RepaintOtherManagersBars(this);
-  if (!On) RestoreMergedBars();
+  ShowCustomizingForm(this, On);
 }
 
 void TdxBarManager::DefineProperties(TFiler& Filer) {
@@ -1122,7 +1131,8 @@ TdxBar* TdxBarManager::AddToolbar(bool AsMainMenu) {
   BeginUpdate();
   TdxBarFinally end{[this] { EndUpdate(); }};
   FBars->HoldChanges();
-  TdxBarFinally release{[this] { FBars->ReleaseChanges(); }};
+  // The collection's listeners hear of the new bar once it is set up.
+  TdxBarFinally release{[this] { FBars->ReleaseChanges(true); }};
   TdxBar* bar = FBars->Add();
   bar->SetCaption(MakeUniqueBarCaption(ResolveResString(dxSBAR_CUSTOMTOOLBARNAME)));
   if (auto* owner = dynamic_cast<TControl*>(Owner())) {

@@ -1,5 +1,6 @@
 // The manager's style, painter style, flat colours and fonts.
 #include "dxBar.h"
+#include "dxBarCustForm.h"
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
 #include "dxBarFinally.h"
@@ -80,6 +81,7 @@ void TdxBarManager::ApplyStyle() {
   UpdatePainter();
   // The constructor's first style stops here: there are no bars yet.
   if (FBars && !IsDestroying()) UpdateDockAndBarControls();
+  RefreshCustomizingForm();
 }
 
 void TdxBarManager::ApplyStyleToLookAndFeel(TcxLookAndFeel* ALookAndFeel) {

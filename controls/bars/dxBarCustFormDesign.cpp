@@ -1,0 +1,411 @@
+// The customizing dialog's parts that only a manager in design mode offers: editing categories and
+// the commands of a category, all commands with their shortcuts, and the item groups.
+#include "dxBarCustForm.h"
+
+#include "ActnList.h"
+#include "ComCtrlsPages.h"
+#include "ExtCtrls.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+#include "dxBarCustDialogs.h"
+#include "dxBarCustParts.h"
+#include "dxBarFinally.h"
+#include "dxBarItem.h"
+#include "dxBarRoutines.h"
+
+#include <algorithm>
+
+namespace dxbar_custform_design_detail {
+
+
+
+TAction* NewAction(TActionList* List, const TNotifyEvent& Execute, const String& Caption, Integer Tag = 0) {
+  auto* a = new TAction(List->Owner());
+  a->SetActionList(List);
+  a->SetOnExecute(Execute);
+  a->SetCaption(Caption);
+  a->SetTag(Tag);
+  return a;
+}
+
+
+Integer TextWidthOn(HDC DC, const String& S) {
+  SIZE sz{};
+  GetTextExtentPoint32(DC, S.c_str(), static_cast<int>(S.size()), &sz);
+  return sz.cx;
+}
+
+// Whether the item's class publishes a shortcut (the only commands a user could give one).
+bool PublishesShortCut(TPersistent* AItem) { return AItem && AItem->ClassType()->FindProp("ShortCut") != nullptr; }
+
+}  // namespace dxbar_custform_design_detail
+
+using namespace dxbar_custform_design_detail;
+using namespace dxBarCustParts;
+
+const TResStringRec dxSBAR_SHOWCOMMANDSWITHSHORTCUT{"dxSBAR_SHOWCOMMANDSWITHSHORTCUT",
+                                                    "Show commands that may have a shortcut"};
+const TResStringRec dxSBAR_ADDGROUP{"dxSBAR_ADDGROUP", "Add Group"};
+const TResStringRec dxSBAR_DELETEGROUP{"dxSBAR_DELETEGROUP", "Delete Group"};
+const TResStringRec dxSBAR_MOVEUPGROUP{"dxSBAR_MOVEUPGROUP", "Move Up Group"};
+const TResStringRec dxSBAR_MOVEDOWNGROUP{"dxSBAR_MOVEDOWNGROUP", "Move Down Group"};
+const TResStringRec dxSBAR_ADDGROUPITEM{"dxSBAR_ADDGROUPITEM", "Add Item... (Ins)"};
+const TResStringRec dxSBAR_DELETEGROUPITEM{"dxSBAR_DELETEGROUPITEM", "Delete Item (Del)"};
+const TResStringRec dxSBAR_MOVEUPGROUPITEM{"dxSBAR_MOVEUPGROUPITEM", "Move Up Item"};
+const TResStringRec dxSBAR_MOVEDOWNGROUPITEM{"dxSBAR_MOVEDOWNGROUPITEM", "Move Down Item"};
+const TResStringRec dxSBAR_GROUPSBOX{"dxSBAR_GROUPSBOX", " Groups "};
+const TResStringRec dxSBAR_ITEMSBOX{"dxSBAR_ITEMSBOX", " Items "};
+
+void TdxBarCustomizingForm::BuildDesignPages() {
+  // The commands' actions: their handlers check design mode through their lists.
+  aAddItem->SetOnExecute([this](TObject* s) { aAddItemExecute(s); });
+  aAddItem->SetCaption("Add Item");
+  aDeleteItem->SetOnExecute([this](TObject* s) { aDeleteItemExecute(s); });
+  aDeleteItem->SetCaption("Delete Item");
+  aClearItemList->SetOnExecute([this](TObject* s) { aClearItemListExecute(s); });
+  aClearItemList->SetCaption(R(dxSBAR_CLEARCMD));
+  for (TAction* a : {aMoveUpItem, aMoveDownItem}) a->SetOnExecute([this](TObject* s) { aMoveItemExecute(s); });
+  aMoveUpItem->SetCaption(R(dxSBAR_MOVEUPCMD));
+  aMoveDownItem->SetCaption(R(dxSBAR_MOVEDOWNCMD));
+  aSubMenuEditor->SetCaption(R(dxSBAR_SUBMENUEDITOR));
+  if (!FBarManager->IsDesigning()) return;
+
+  lbItems->SetOnKeyDown([this](TObject*, Word& k, TShiftState s) { DesignListKeyDown(lbItems, k, s); });
+  lbCategories->SetOnKeyDown([this](TObject*, Word& k, TShiftState s) { DesignListKeyDown(lbCategories, k, s); });
+  lbCategories->SetOnMouseMove([this](TObject*, TShiftState Shift, Integer X, Integer Y) {
+    if (FDraggedCategory >= 0 && Shift.Contains(ssLeft)) CategoryDraggedOver(X, Y);
+  });
+  lbCategories->SetOnMouseUp([this](TObject*, TMouseButton, TShiftState, Integer, Integer) { FDraggedCategory = -1; });
+
+  LAllCommands = new TdxBarCustomizingList(this);
+  LAllCommands->SetParent(tsCommands);
+  LAllCommands->SetBounds(6, 6, 334, 230);
+  LAllCommands->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+  LAllCommands->SetStyle(lbOwnerDrawFixed);
+  LAllCommands->SetItemHeight(16);
+  LAllCommands->SetMultiSelect(true);
+  LAllCommands->SetOnDrawItem([this](TWinControl* c, Integer i, TRect r, TOwnerDrawState s) { LAllCommandsDrawItem(c, i, r, s); });
+  LAllCommands->SetOnClick([this](TObject*) { PushListSelection(LAllCommands); });
+  CBShowCommandsWithShortCut = Place<TCheckBox>(this, tsCommands, 6, 242, 334, 17);
+  CBShowCommandsWithShortCut->SetAnchors(TAnchors{akLeft, akBottom});
+  CBShowCommandsWithShortCut->SetCaption(R(dxSBAR_SHOWCOMMANDSWITHSHORTCUT));
+  CBShowCommandsWithShortCut->SetChecked(true);
+  CBShowCommandsWithShortCut->SetOnClick([this](TObject*) { RefreshList(LAllCommands, nullptr, 0); });
+
+  auto* groupsBox = Place<TGroupBox>(this, tsGroups, 6, 4, 164, 256);
+  groupsBox->SetCaption(R(dxSBAR_GROUPSBOX));
+  auto* itemsBox = Place<TGroupBox>(this, tsGroups, 176, 4, 164, 256);
+  itemsBox->SetCaption(R(dxSBAR_ITEMSBOX));
+  lbGroups = new TdxBarCustomizingList(this);
+  lbGroups->SetParent(groupsBox);
+  lbGroupItems = new TdxBarCustomizingList(this);
+  lbGroupItems->SetParent(itemsBox);
+  for (TListBox* l : {lbGroups, lbGroupItems}) {
+    l->SetBounds(8, 46, 148, 202);
+    l->SetStyle(lbOwnerDrawVariable);
+    l->SetMultiSelect(true);
+    l->SetOnMeasureItem([l](TWinControl*, Integer, Integer& Height) { Height = TextHeightIn(l->Font(), "Qq") + 2; });
+    l->SetOnDrawItem([this, l](TWinControl*, Integer i, TRect r, TOwnerDrawState s) { GroupListDrawItem(l, i, r, s); });
+    l->SetOnKeyDown([this, l](TObject*, Word& k, TShiftState s) { DesignListKeyDown(l, k, s); });
+  }
+  lbGroups->SetOnClick([this](TObject*) { PushListSelection(lbGroups); });
+  lbGroupItems->SetOnClick([this](TObject*) {
+    FGroupItemsSelection = SelectedObjects(lbGroupItems);
+    UpdateDesignListActions(lbGroupItems);
+  });
+
+  aAddGroup = NewAction(alCustomize, [this](TObject* s) { aAddGroupExecute(s); }, R(dxSBAR_ADDGROUP));
+  aAddGroup->SetHint("Add Group (Ins)");
+  aDeleteGroup = NewAction(alCustomize, [this](TObject* s) { aDeleteGroupExecute(s); }, R(dxSBAR_DELETEGROUP));
+  aDeleteGroup->SetHint("Delete Group (Del)");
+  aMoveUpGroup = NewAction(alCustomize, [this](TObject* s) { aMoveGroupExecute(s); }, R(dxSBAR_MOVEUPGROUP), -1);
+  aMoveDownGroup = NewAction(alCustomize, [this](TObject* s) { aMoveGroupExecute(s); }, R(dxSBAR_MOVEDOWNGROUP), 1);
+  aAddGroupItem = NewAction(alCustomize, [this](TObject* s) { aAddGroupItemExecute(s); }, "&Add...");
+  aDeleteGroupItem = NewAction(alCustomize, [this](TObject* s) { aDeleteGroupItemExecute(s); }, "Delete");
+  aMoveUpGroupItem =
+      NewAction(alCustomize, [this](TObject* s) { aMoveGroupItemExecute(s); }, R(dxSBAR_MOVEUPGROUPITEM), -1);
+  aMoveDownGroupItem =
+      NewAction(alCustomize, [this](TObject* s) { aMoveGroupItemExecute(s); }, R(dxSBAR_MOVEDOWNGROUPITEM), 1);
+  auto tools = [this](TGroupBox* Box, std::initializer_list<TAction*> Actions) {
+    Integer x = 8;
+    for (TAction* a : Actions) {
+      auto* b = Place<TButton>(this, Box, x, 18, 35, 23);
+      b->SetAction(a);
+      b->SetCaption(a == aAddGroup || a == aAddGroupItem ? "+" : a == aDeleteGroup || a == aDeleteGroupItem ? "x"
+                                                             : a->Tag() < 0 ? "^" : "v");
+      b->SetHint(a->Hint().empty() ? a->Caption() : a->Hint());
+      b->SetShowHint(true);
+      x += 37;
+    }
+  };
+  tools(groupsBox, {aAddGroup, aDeleteGroup, aMoveUpGroup, aMoveDownGroup});
+  tools(itemsBox, {aAddGroupItem, aDeleteGroupItem, aMoveUpGroupItem, aMoveDownGroupItem});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+void TdxBarCustomizingForm::FillDesignList(TListBox* AList) {
+  TdxBarManager* m = FBarManager;
+  TStrings* s = AList->Items();
+  if (AList == LAllCommands) {
+    bool onlyShortCuts = CBShowCommandsWithShortCut && CBShowCommandsWithShortCut->Checked();
+    for (Integer i = 0; i < m->GetItemCount(); ++i) {
+      TdxBarItem* item = m->GetItem(i);
+      if (item->Category() >= 0 && (!onlyShortCuts || PublishesShortCut(item))) s->AddObject("", item);
+    }
+    MeasureCommandColumns();
+  } else if (AList == lbGroups) {
+    for (Integer i = 0; i < m->GetGroupCount(); ++i) s->AddObject(m->GetGroup(i)->Name(), m->GetGroup(i));
+  } else if (AList == lbGroupItems) {
+    if (TdxBarGroup* g = SelectedGroup())
+      for (Integer i = 0; i < g->Count(); ++i) s->AddObject(g->Items(i)->Name(), g->Items(i));
+  }
+}
+
+TdxBarGroup* TdxBarCustomizingForm::SelectedGroup() {
+  if (!lbGroups) return nullptr;
+  std::vector<TObject*> sel = SelectedObjects(lbGroups);
+  return sel.size() == 1 ? dynamic_cast<TdxBarGroup*>(sel[0]) : nullptr;
+}
+
+void TdxBarCustomizingForm::UpdateDesignListActions(TListBox* AList) {
+  if (AList == lbGroups) {
+    RefreshList(lbGroupItems, nullptr, 0);
+    UpdateListActions(AList, aAddGroup, nullptr, aMoveDownGroup, aMoveUpGroup, aDeleteGroup);
+  } else if (AList == lbGroupItems) {
+    if (aAddGroupItem) aAddGroupItem->SetEnabled(SelectedGroup() != nullptr);
+    UpdateListActions(AList, nullptr, nullptr, aMoveDownGroupItem, aMoveUpGroupItem, aDeleteGroupItem);
+  }
+}
+
+void TdxBarCustomizingForm::MeasureCommandColumns() {
+  if (!LAllCommands) return;
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, LAllCommands->Font()->Handle());
+  std::fill(std::begin(FCommandColumns), std::end(FCommandColumns), 0);
+  for (Integer i = 0; i < LAllCommands->Count(); ++i)
+    if (auto* item = dynamic_cast<TdxBarItem*>(LAllCommands->Items()->Objects(i))) {
+      FCommandColumns[0] = std::max(FCommandColumns[0], TextWidthOn(dc, item->Name()));
+      FCommandColumns[1] = std::max(FCommandColumns[1], TextWidthOn(dc, item->Caption()));
+      FCommandColumns[2] = std::max(FCommandColumns[2], TextWidthOn(dc, ShortCutToText(item->ShortCut())));
+    }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  LAllCommands->SetScrollWidth(FCommandColumns[0] + FCommandColumns[1] + FCommandColumns[2] + 30);
+}
+
+void TdxBarCustomizingForm::LAllCommandsDrawItem(TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
+  auto* item = dynamic_cast<TdxBarItem*>(LAllCommands->Items()->Objects(Index));
+  if (!item) return;
+  TCanvas* c = LAllCommands->Canvas();
+  c->FillRect(Rect);
+  Integer x1 = Rect.left + FCommandColumns[0] + 10, x2 = x1 + FCommandColumns[1] + 10;
+  c->TextOut(Rect.left + 5, Rect.top + 1, item->Name());
+  c->TextOut(x1 + 5, Rect.top + 1, item->Caption());
+  c->TextOut(x2 + 5, Rect.top + 1, ShortCutToText(item->ShortCut()));
+  c->Pen()->SetColor(clWindowText);
+  for (Integer x : {x1, x2}) {
+    c->MoveTo(x, Rect.top);
+    c->LineTo(x, Index == LAllCommands->Count() - 1 ? LAllCommands->ClientHeight() : Rect.bottom);
+  }
+}
+
+void TdxBarCustomizingForm::GroupListDrawItem(TListBox* AList, Integer Index, TRect Rect, TOwnerDrawState) {
+  TCanvas* c = AList->Canvas();
+  TObject* o = AList->Items()->Objects(Index);
+  TFontStyles style;
+  if (AList == lbGroups || dynamic_cast<TdxBarGroup*>(o)) style.Include(fsBold);
+  c->Font()->SetStyle(style);
+  RECT r{Rect.left, Rect.top, Rect.right, Rect.bottom};
+  String s = AList->Items()->Strings(Index);
+  ExtTextOut(c->Handle(), Rect.left + 2, Rect.top + 1, ETO_OPAQUE | ETO_CLIPPED, &r, s.c_str(),
+             static_cast<UINT>(s.size()), nullptr);
+}
+
+void TdxBarCustomizingForm::DesignListKeyDown(TListBox* AList, Word& Key, TShiftState Shift) {
+  bool ctrl = Shift.Contains(ssCtrl), none = Shift.Empty();
+  auto consume = [&Key](TAction* A) {
+    RunAction(A);
+    Key = 0;
+  };
+  if (AList == lbItems) {
+    if (ctrl && Key == VK_UP) consume(aMoveUpItem);
+    else if (ctrl && Key == VK_DOWN) consume(aMoveDownItem);
+    else if (none && Key == VK_INSERT) RunAction(aAddItem);
+    else if (none && Key == VK_DELETE) RunAction(aDeleteItem);
+  } else if (AList == lbCategories) {
+    if (none && Key == VK_INSERT) CategoriesInsertClick();
+    else if (none && Key == VK_DELETE) CategoriesDeleteClick();
+  } else if (AList == lbGroups) {
+    if (ctrl && Key == VK_UP) consume(aMoveUpGroup);
+    else if (ctrl && Key == VK_DOWN) consume(aMoveDownGroup);
+    else if (none && Key == VK_INSERT) RunAction(aAddGroup);
+    else if (none && Key == VK_DELETE) RunAction(aDeleteGroup);
+  } else if (AList == lbGroupItems) {
+    if (ctrl && Key == VK_UP) consume(aMoveUpGroupItem);
+    else if (ctrl && Key == VK_DOWN) consume(aMoveDownGroupItem);
+    else if (none && Key == VK_INSERT) RunAction(aAddGroupItem);
+    else if (none && Key == VK_DELETE) RunAction(aDeleteGroupItem);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void TdxBarCustomizingForm::aAddItemExecute(TObject*) {
+  TdxBarItem* item = nullptr;
+  FBarManager->ItemList().BeginUpdate();
+  {
+    TdxBarFinally end{[this] { FBarManager->ItemList().EndUpdate(); }};
+    item = ExecuteAddItemDialog(FBarManager, CurrentCategory());
+  }
+  if (!item) return;
+  SelectExclusively(item);
+  if (lbItems->CanFocus()) lbItems->SetFocus();
+}
+
+void TdxBarCustomizingForm::aDeleteItemExecute(TObject*) {
+  DeleteSelectedObjects(lbItems, true);
+  if (lbItems->CanFocus()) lbItems->SetFocus();
+}
+
+void TdxBarCustomizingForm::aClearItemListExecute(TObject*) {
+  Integer cat = CurrentCategory();
+  if (cat < 0) return;
+  if (ShowBarMessageBox(FormatText(dxSBAR_CLEARCATEGORY, FBarManager->Categories()->Strings(cat)),
+                        MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+    return;
+  if (lbItems->MultiSelect())
+    lbItems->SelectAll();
+  else if (lbItems->Count() > 0)
+    lbItems->SetItemIndex(0);
+  DeleteSelectedObjects(lbItems, true);
+}
+
+void TdxBarCustomizingForm::aMoveItemExecute(TObject* Sender) {
+  MoveSelectedObjects(lbItems, FBarManager->ItemList(), static_cast<TAction*>(Sender)->Tag());
+  if (lbItems->CanFocus()) lbItems->SetFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Categories
+
+void TdxBarCustomizingForm::CategoriesMouseDownInDesign(TMouseButton Button, Integer X, Integer Y) {
+  if (!FBarManager->IsDesigning()) return;
+  if (Button == mbLeft && lbCategories->ItemAtPos(TPoint{X, Y}, true) >= 0)
+    FDraggedCategory = lbCategories->ItemIndex();
+}
+
+void TdxBarCustomizingForm::CategoryDraggedOver(Integer X, Integer Y) {
+  Integer to = lbCategories->ItemAtPos(TPoint{X, Y}, true);
+  if (to < 0 || FDraggedCategory < 0 || to == FDraggedCategory) return;
+  FBarManager->Categories()->Move(FDraggedCategory, to);
+  lbCategories->Items()->Move(FDraggedCategory, to);
+  lbCategories->SetItemIndex(to);
+  FDraggedCategory = to;
+}
+
+bool TdxBarCustomizingForm::CategoryDeletable() {
+  if (FBarManager->Categories()->Count() < 2 || CurrentCategory() < 0) return false;
+  for (Integer i = 0; i < lbItems->Count(); ++i)
+    if (!FBarManager->AllowsComponentDeletion(dynamic_cast<TPersistent*>(lbItems->Items()->Objects(i)))) return false;
+  return true;
+}
+
+void TdxBarCustomizingForm::CategoriesAddClick() {
+  String name;
+  if (!ExecuteBarNameDialog(name, 1, 0, nullptr, FBarManager)) return;
+  FBarManager->Categories()->Add(name);
+  lbCategories->Items()->Add(name);
+  lbCategories->SetItemIndex(lbCategories->Count() - 1);
+  RefreshList(lbItems, nullptr, 0);
+  if (lbCategories->CanFocus()) lbCategories->SetFocus();
+}
+
+void TdxBarCustomizingForm::CategoriesInsertClick() {
+  Integer i = CurrentCategory();
+  if (i < 0) return;
+  String name;
+  if (!ExecuteBarNameDialog(name, 1, 1, nullptr, FBarManager)) return;
+  FBarManager->Categories()->Insert(i, name);
+  lbCategories->Items()->Insert(i, name);
+  lbCategories->SetItemIndex(i);
+  RefreshList(lbItems, nullptr, 0);
+}
+
+void TdxBarCustomizingForm::CategoriesRenameClick() {
+  Integer i = CurrentCategory();
+  if (i < 0) return;
+  String name = FBarManager->Categories()->Strings(i);
+  if (!ExecuteBarNameDialog(name, 1, 2, nullptr, FBarManager)) return;
+  FBarManager->Categories()->SetStrings(i, name);
+  lbCategories->Items()->SetStrings(i, name);
+  lbCategories->SetItemIndex(i);
+}
+
+void TdxBarCustomizingForm::CategoriesDeleteClick() {
+  if (!CategoryDeletable()) return;
+  Integer i = CurrentCategory();
+  if (ShowBarMessageBox(FormatText(dxSBAR_DELETECATEGORY, FBarManager->Categories()->Strings(i)),
+                        MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+    return;
+  SelectManager();
+  FBarManager->Categories()->Delete(i);
+  lbCategories->Items()->Delete(i);
+  lbCategories->SetItemIndex(std::min(i, lbCategories->Count() - 1));
+  RefreshList(lbItems, nullptr, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups
+
+void TdxBarCustomizingForm::aAddGroupExecute(TObject*) {
+  TdxBarGroup* g = nullptr;
+  FBarManager->GroupList().BeginUpdate();
+  {
+    TdxBarFinally end{[this] { FBarManager->GroupList().EndUpdate(); }};
+    g = FBarManager->AddGroup();
+    if (IdxBarDesigner* d = FBarManager->Designer()) g->SetName(d->MakeUniqueName("dxBarGroup"));
+  }
+  SelectExclusively(g);
+  FBarManager->MarkModified();
+}
+
+void TdxBarCustomizingForm::aDeleteGroupExecute(TObject*) { DeleteSelectedObjects(lbGroups, true); }
+
+void TdxBarCustomizingForm::aMoveGroupExecute(TObject* Sender) {
+  MoveSelectedObjects(lbGroups, FBarManager->GroupList(), static_cast<TAction*>(Sender)->Tag());
+}
+
+void TdxBarCustomizingForm::aAddGroupItemExecute(TObject*) {
+  TdxBarGroup* g = SelectedGroup();
+  if (!g) return;
+  std::vector<TObject*> picked;
+  if (!ExecuteAddGroupItemsDialog(g, picked)) return;
+  g->ItemList().BeginUpdate();
+  {
+    TdxBarFinally end{[g] { g->ItemList().EndUpdate(); }};
+    for (TObject* o : picked)
+      if (auto* c = dynamic_cast<TdxBarComponent*>(o)) g->Add(c);
+  }
+  FGroupItemsSelection = picked;
+  RefreshList(lbGroupItems, nullptr, 0);
+  FBarManager->MarkModified();
+}
+
+void TdxBarCustomizingForm::aDeleteGroupItemExecute(TObject*) {
+  TdxBarGroup* g = SelectedGroup();
+  if (!g) return;
+  DeleteSelectedObjects(lbGroupItems, false, [g](TObject* o) { g->Remove(static_cast<TdxBarComponent*>(o)); });
+  FGroupItemsSelection = SelectedObjects(lbGroupItems);
+  RefreshList(lbGroupItems, nullptr, 0);
+}
+
+void TdxBarCustomizingForm::aMoveGroupItemExecute(TObject* Sender) {
+  TdxBarGroup* g = SelectedGroup();
+  if (!g) return;
+  MoveSelectedObjects(lbGroupItems, g->ItemList(), static_cast<TAction*>(Sender)->Tag());
+  FGroupItemsSelection = SelectedObjects(lbGroupItems);
+  RefreshList(lbGroupItems, nullptr, 0);
+}

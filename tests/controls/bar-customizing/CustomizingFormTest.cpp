@@ -1,0 +1,255 @@
+// The customizing dialog at run time on the headless display: opening and closing with the
+// manager's mode, the toolbars list and its actions, the commands of visible categories, options
+// that follow the manager, other forms waiting meanwhile, and a command dragged onto a bar.
+#include "controls/bar-customizing/CustomizingTestUtil.h"
+
+#include "ActnList.h"
+#include "ComCtrlsPages.h"
+#include "StdCtrls.h"
+
+namespace {
+
+class CustomizingFormTest : public TCustomizingTest {};
+
+TEST_F(CustomizingFormTest, ClosingLeavesCustomizingAndTellsOnceEitherWay) {
+  int shown = 0, hidden = 0;
+  Manager->OnShowCustomizingForm = [&](TObject* S) {
+    EXPECT_EQ(S, Manager);
+    ++shown;
+  };
+  Manager->OnHideCustomizingForm = [&](TObject*) { ++hidden; };
+  struct TCase {
+    const char* Name;
+    bool ByButton;
+  } cases[] = {{"the close button", true}, {"the manager", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    shown = hidden = 0;
+    Manager->SwitchCustomizing(true);
+    TdxBarCustomizingForm* f = CurrentCustomizingForm();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(f->Visible());
+    // A second opening while one is open changes nothing.
+    Manager->SwitchCustomizing(true);
+    ShowCustomizingForm(Manager, true);
+    EXPECT_EQ(CurrentCustomizingForm(), f);
+    EXPECT_EQ(shown, 1);
+    if (c.ByButton)
+      ClickAt(f->BClose, 10, 10);
+    else
+      Manager->SwitchCustomizing(false);
+    Pump();
+    EXPECT_EQ(CurrentCustomizingForm(), nullptr);
+    EXPECT_FALSE(Manager->IsCustomizing());
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(Manager->Designer(), nullptr);
+  }
+}
+
+TEST_F(CustomizingFormTest, TheFirstBarIsSelectedAndHiddenBarsAreNotListed) {
+  // Without bars nothing is selected.
+  TdxBarCustomizingForm* f = Open();
+  EXPECT_EQ(f->lbBarsList->Count(), 0);
+  std::vector<TPersistent*> sel;
+  Manager->CollectDesignSelection(sel);
+  EXPECT_TRUE(sel.empty());
+  Close();
+
+  TdxBar* first = AddBar("Standard");
+  AddBar("Secret")->SetHidden(true);
+  TdxBar* last = AddBar("Format");
+  f = Open();
+  ASSERT_EQ(f->lbBarsList->Count(), 2);
+  EXPECT_EQ(f->lbBarsList->Items()->Objects(0), first);
+  EXPECT_EQ(f->lbBarsList->Items()->Objects(1), last);
+  EXPECT_EQ(f->lbBarsList->ItemIndex(), 0);
+  sel.clear();
+  Manager->CollectDesignSelection(sel);
+  EXPECT_EQ(sel, std::vector<TPersistent*>{first});
+  // A caption changed on the bar shows in its entry.
+  last->SetCaption("Formatting");
+  EXPECT_EQ(f->lbBarsList->Items()->Strings(1), "Formatting");
+}
+
+TEST_F(CustomizingFormTest, LoadedToolbarsResetAndNewOnesRenameAndDelete) {
+  TdxBar* loaded = AddBar("Standard");
+  loaded->SetPredefined(true);
+  TdxBarCustomizingForm* f = Open();
+  TdxBar* made = Manager->AddToolbar();
+  Pump();
+  struct TCase {
+    TdxBar* Bar;
+    bool Rename, Delete, Reset;
+  } cases[] = {{loaded, false, false, true}, {made, true, true, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Bar->Caption());
+    Integer i = f->lbBarsList->Items()->IndexOfObject(c.Bar);
+    ASSERT_GE(i, 0);
+    f->lbBarsList->SetItemIndex(i);
+    f->PushListSelection(f->lbBarsList);
+    EXPECT_EQ(f->aRenameToolBar->Enabled(), c.Rename);
+    EXPECT_EQ(f->aDeleteToolBar->Enabled(), c.Delete);
+    EXPECT_EQ(f->aResetToolBar->Enabled(), c.Reset);
+    EXPECT_TRUE(f->aNewToolBar->Enabled());
+  }
+  // Deleting asks with the bar's caption; the entry and the bar go and the loaded one is next.
+  Answer(VK_RETURN);
+  f->aDeleteToolBar->Execute();
+  EXPECT_EQ(BoxText, "Are you sure you want to delete the '" + String("Custom 1") + "' toolbar?");
+  EXPECT_EQ(Manager->Bars()->Count(), 1);
+  EXPECT_EQ(f->lbBarsList->Count(), 1);
+  EXPECT_EQ(f->lbBarsList->ItemIndex(), 0);
+}
+
+TEST_F(CustomizingFormTest, TheCheckBoxStripTogglesClosableBarsOnly) {
+  TdxBar* bar = AddBar("Standard");
+  TdxBar* fixed = AddBar("Fixed");
+  fixed->SetAllowClose(false);
+  TdxBarCustomizingForm* f = Open();
+  TRect r = f->lbBarsList->ItemRect(0);
+  ClickAt(f->lbBarsList, r.left + 4, r.top + 4);
+  EXPECT_FALSE(bar->Visible());
+  // The text part only selects.
+  ClickAt(f->lbBarsList, r.left + 40, r.top + 4);
+  EXPECT_FALSE(bar->Visible());
+  f->lbBarsList->SetFocus();
+  Pump();
+  FDisplay.Key(VK_SPACE);
+  Pump();
+  EXPECT_TRUE(bar->Visible());
+  int beeps = FDisplay.Beeps();
+  r = f->lbBarsList->ItemRect(1);
+  ClickAt(f->lbBarsList, r.left + 4, r.top + 4);
+  EXPECT_TRUE(fixed->Visible());
+  EXPECT_EQ(FDisplay.Beeps(), beeps + 1);
+}
+
+TEST_F(CustomizingFormTest, OnlyVisibleCategoriesAreListedWithTheirOwnCommands) {
+  Manager->Categories()->Add("File");
+  Manager->Categories()->Add("Hidden");
+  Manager->Categories()->Add("Edit");
+  AddButton("Open", 1);
+  AddButton("Secret", 2);
+  AddButton("Cut", 3);
+  AddButton("Copy", 3);
+  Manager->SetCategoryVisible(2, false);
+  TdxBarCustomizingForm* f = Open();
+  ASSERT_EQ(f->lbCategories->Count(), 3);
+  EXPECT_EQ(f->lbCategories->Items()->Strings(2), "Edit");
+  EXPECT_EQ(f->lbCategories->ItemIndex(), 0);
+  f->PageControl->SetActivePage(f->tsItems);
+  ClickAt(f->lbCategories, 10, f->lbCategories->ItemRect(2).top + 3);
+  ASSERT_EQ(f->lbItems->Count(), 2);
+  EXPECT_EQ(f->lbItems->Items()->Strings(0), "Cut");
+  EXPECT_EQ(f->lbItems->Items()->Strings(1), "Copy");
+  // Choosing a command selects it and shows its description.
+  static_cast<TdxBarItem*>(f->lbItems->Items()->Objects(1))->SetDescription("Copies the selection");
+  ClickAt(f->lbItems, 40, f->lbItems->ItemRect(1).top + 5);
+  EXPECT_EQ(f->DescriptionLabel->Caption(), "Copies the selection");
+  std::vector<TPersistent*> sel;
+  Manager->CollectDesignSelection(sel);
+  EXPECT_EQ(sel, std::vector<TPersistent*>{static_cast<TdxBarItem*>(f->lbItems->Items()->Objects(1))});
+  // Another command takes the place of the first: one item at a time.
+  ClickAt(f->lbItems, 40, f->lbItems->ItemRect(0).top + 5);
+  sel.clear();
+  Manager->CollectDesignSelection(sel);
+  EXPECT_EQ(sel, std::vector<TPersistent*>{static_cast<TdxBarItem*>(f->lbItems->Items()->Objects(0))});
+  EXPECT_EQ(f->DescriptionLabel->Caption(), "");
+}
+
+TEST_F(CustomizingFormTest, OptionsFollowTheManagerWithoutClicking) {
+  TdxBarCustomizingForm* f = Open();
+  EXPECT_TRUE(f->EnhancedOptionsPanel->Visible());
+  EXPECT_FALSE(f->StandardOptionsPanel->Visible());
+  EXPECT_EQ(f->ComboBoxMenuAnimationsEx->Items()->Count(), 5);
+  int clicks = 0;
+  TNotifyEvent own = f->CBHint1Ex->OnClick();
+  f->CBHint1Ex->SetOnClick([&](TObject* S) {
+    ++clicks;
+    own(S);
+  });
+  for (bool v : {false, true}) {
+    Manager->SetShowHint(v);
+    EXPECT_EQ(f->CBHint1->Checked(), v);
+    EXPECT_EQ(f->CBHint1Ex->Checked(), v);
+    EXPECT_EQ(f->CBHint2Ex->Enabled(), v);
+  }
+  EXPECT_EQ(clicks, 0);
+  // The user's click reaches the manager.
+  ClickAt(f->PageControl, f->PageControl->TabRect(2).left + 5, 8);
+  ASSERT_EQ(f->PageControl->ActivePage(), f->tsOptions);
+  ClickAt(f->CBHint1Ex, 6, 8);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(Manager->ShowHint());
+  Manager->SetStyle(bmsStandard);
+  EXPECT_TRUE(f->StandardOptionsPanel->Visible());
+  Manager->SetMenuAnimations(maFade);
+  EXPECT_EQ(f->ComboBoxMenuAnimationsEx->ItemIndex(), 4);
+}
+
+TEST_F(CustomizingFormTest, OtherManagersFormsWaitWhileItShows) {
+  TForm* other = CreateForm<TForm>(Application);
+  other->SetBounds(300, 300, 200, 100);
+  new TdxBarManager(other);
+  other->Show();
+  Pump();
+  TdxBarCustomizingForm* f = Open();
+  EXPECT_FALSE(IsWindowEnabled(other->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));  // the customized bars take drags
+  f->Hide();
+  EXPECT_TRUE(IsWindowEnabled(other->Handle()));
+  f->Show();
+  EXPECT_FALSE(IsWindowEnabled(other->Handle()));
+  Close();
+  EXPECT_TRUE(IsWindowEnabled(other->Handle()));
+  delete other;
+}
+
+TEST_F(CustomizingFormTest, ACommandDraggedOntoABarAddsItsLink) {
+  TdxBar* bar = AddBar("Standard");
+  TdxBarButton* open = AddButton("Open", 0);
+  bar->ItemLinks()->AddItemLink(open);
+  TdxBarButton* save = AddButton("Save", 0);
+  TdxBarCustomizingForm* f = Open();
+  f->PageControl->SetActivePage(f->tsItems);
+  Pump();
+  ASSERT_EQ(f->lbItems->Count(), 2);
+  TPoint from = f->lbItems->ClientToScreen(TPoint{40, f->lbItems->ItemRect(1).top + 10});
+  TRect target = bar->GetBarControl()->GetItemScreenRect(bar->ItemLinks()->GetLink(0)->Control());
+  TPoint to{target.right - 3, (target.top + target.bottom) / 2};
+  FDisplay.MoveMouse(from.x, from.y);
+  FDisplay.Press();
+  FDisplay.MoveMouse(from.x + 10, from.y + 10);
+  FDisplay.MoveMouse(to.x - 1, to.y);
+  FDisplay.MoveMouse(to.x, to.y);
+  FDisplay.Release();
+  Pump();
+  ASSERT_EQ(bar->ItemLinks()->Count(), 2);
+  EXPECT_EQ(bar->ItemLinks()->GetLink(1)->Item(), save);
+  EXPECT_FALSE(Manager->IsDragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(CustomizingFormTest, TheDialogFollowsTheMainFormShownOrHidden) {
+  TdxBarCustomizingForm* f = Open();
+  WINDOWPOS pos{};
+  pos.flags = SWP_HIDEWINDOW;
+  f->FollowMainFormVisibility(pos);
+  EXPECT_FALSE(IsWindowVisible(f->Handle()));
+  pos.flags = SWP_SHOWWINDOW;
+  f->FollowMainFormVisibility(pos);
+  EXPECT_TRUE(IsWindowVisible(f->Handle()));
+}
+
+TEST_F(CustomizingFormTest, TheManagerGoingTakesTheDialogAlong) {
+  int hidden = 0;
+  Manager->OnHideCustomizingForm = [&](TObject*) { ++hidden; };
+  Open();
+  delete Manager;
+  Manager = nullptr;
+  EXPECT_EQ(CurrentCustomizingForm(), nullptr);
+  EXPECT_EQ(hidden, 0);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The customizing dialog's pages as the user sees them, in the looks whose command lists draw
+// differently; the commands list takes the look's entry colours. Pictures go to $VC_PICTURES.
+#include "controls/bar-customizing/CustomizingTestUtil.h"
+
+#include "ComCtrlsPages.h"
+#include "StdCtrls.h"
+#include "dxBarCustFormPainters.h"
+#include "dxBarEditItems.h"
+#include "dxBarSubItems.h"
+
+namespace {
+
+class CustomizingPicturesTest : public TCustomizingTest {
+public:
+  void Fill() {
+    TdxBar* bar = AddBar("Standard");
+    AddBar("Formatting");
+    Manager->Categories()->Add("Edit");
+    TdxBarButton* open = AddButton("Open", 0);
+    open->Glyph()->SetSize(16, 16);
+    open->Glyph()->Canvas()->Brush()->SetColor(clFuchsia);
+    open->Glyph()->Canvas()->FillRect(TRect{0, 0, 16, 16});
+    open->Glyph()->Canvas()->Brush()->SetColor(clNavy);
+    open->Glyph()->Canvas()->FillRect(TRect{3, 2, 13, 14});
+    TdxBarButton* drop = AddButton("Paste", 0);
+    drop->SetButtonStyle(bsDropDown);
+    AddButton("Save", 0);
+    auto* sub = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+    sub->SetCaption("Recent files");
+    auto* combo = static_cast<TdxBarCombo*>(Manager->AddItem(TdxBarCombo::StaticClass()));
+    combo->SetCaption("Zoom");
+    auto* edit = static_cast<TdxBarEdit*>(Manager->AddItem(TdxBarEdit::StaticClass()));
+    edit->SetCaption("Find");
+    bar->ItemLinks()->AddItemLink(open);
+  }
+  void SaveForm(TForm* F, const std::string& Name) {
+    Pump();
+    RECT r{};
+    GetWindowRect(F->Handle(), &r);
+    SaveScreen(TRect{r.left, r.top, r.right, r.bottom}, Name);
+  }
+};
+
+TEST_F(CustomizingPicturesTest, PagesInEachLook) {
+  Fill();
+  struct TCase {
+    TdxBarManagerStyle Style;
+    const char* Name;
+  } cases[] = {{bmsStandard, "standard"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Manager->SetStyle(c.Style);
+    TdxBarCustomizingForm* f = Open();
+    SaveForm(f, std::string("customize-toolbars-") + c.Name);
+    f->PageControl->SetActivePage(f->tsItems);
+    f->lbItems->SetItemIndex(0);
+    f->PushListSelection(f->lbItems);
+    SaveForm(f, std::string("customize-commands-") + c.Name);
+    // The selected command and the one below it show the look's entry colours.
+    TdxBarCustomizingFormPainter* p = CustomizingPainterFor(Manager);
+    TRect sel = f->lbItems->ItemRect(0), other = f->lbItems->ItemRect(2);
+    EXPECT_EQ(ScreenAt(f->lbItems, sel.left + 60, sel.top + 2), ColorToRGB(p->EntryBackgroundColor(true, nullptr)));
+    EXPECT_EQ(ScreenAt(f->lbItems, other.right - 20, other.top + 2),
+              ColorToRGB(p->EntryBackgroundColor(false, nullptr)));
+    f->PageControl->SetActivePage(f->tsOptions);
+    SaveForm(f, std::string("customize-options-") + c.Name);
+    Close();
+  }
+}
+
+}  // namespace
