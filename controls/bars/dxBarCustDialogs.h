@@ -1,5 +1,6 @@
 // The small dialogs of customizing: the toolbar and category name dialog, the dialog that adds an
-// item of a registered kind and the picker of an item group's members.
+// item of a registered kind, the picker of an item group's members, and the sub-menu editor under
+// whose caption the links of a sub-item are edited on screen.
 #pragma once
 
 #include "Forms.h"
@@ -12,6 +13,7 @@ class TEdit;
 class TButton;
 class TComboBox;
 class TListBox;
+class TdxBarSubMenuControl;
 
 extern const TResStringRec dxSBAR_ADDTOOLBAR;         // name dialog captions
 extern const TResStringRec dxSBAR_RENAMETOOLBAR;
@@ -28,6 +30,7 @@ extern const TResStringRec dxSBAR_ADDITEM_CATEGORY;
 extern const TResStringRec dxSBAR_ADDITEM_NAME;
 extern const TResStringRec dxSBAR_ADDITEM_CAPTION;
 extern const TResStringRec dxSBAR_ADDGROUPITEMS;      // group picker caption
+extern const TResStringRec dxSBAR_SUBMENUEDITORCAPTION;
 
 // The name of a new or renamed toolbar (kind 0: mode 0 add, 1 rename) or category (kind 1: mode 0
 // add, 1 insert, 2 rename).
@@ -87,3 +90,36 @@ private:
 };
 
 bool ExecuteAddGroupItemsDialog(TdxBarGroup* AGroup, std::vector<TObject*>& AResult);
+
+// The caption bar under which the edited links hang as an open sub-menu; at most one.
+class TdxBarSubMenuEditor : public TForm {
+public:
+  TdxBarSubMenuEditor();
+  ~TdxBarSubMenuEditor() override;
+  TdxBarItemLinks* ItemLinks() const { return FItemLinks; }
+  void SetItemLinks(TdxBarItemLinks* Value);
+  void CloseEditor();
+  // Opens the links' sub-menu under the caption, unless the item being dragged may not go there.
+  void FormActivate();
+  TdxBarSubMenuControl* SubMenu() const { return FSubMenu; }
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  void PlaceSubMenu();
+  void FreeSubMenu();
+  TdxBarItemLinks* FItemLinks = nullptr;
+  TComponent* FLinksOwner = nullptr;
+  TdxBarSubMenuControl* FSubMenu = nullptr;
+  Integer FSubMenuWidth = 0;
+  bool FDestroying = false;
+};
+
+// The open editor, null when none.
+TdxBarSubMenuEditor* CurrentSubMenuEditor();
+// Opens the editor (or points the open one) at the links; their manager starts customizing.
+void OpenSubMenuEditor(TdxBarItemLinks* AItemLinks);
+void FreeSubMenuEditor();

@@ -211,6 +211,7 @@ void ShowCustomizingForm(TdxBarManager* ABarManager, bool Show) {
     return;
   }
   if (!GClosing && GCurrentForm) delete GCurrentForm;
+  FreeSubMenuEditor();
   if (ABarManager->OnHideCustomizingForm.Assigned()) ABarManager->OnHideCustomizingForm(ABarManager);
   RepaintOtherManagersBars(ABarManager);
   ABarManager->RestoreMergedBars();

@@ -12,6 +12,7 @@
 #include "dxBarFinally.h"
 #include "dxBarItem.h"
 #include "dxBarRoutines.h"
+#include "dxBarSubItems.h"
 
 #include <algorithm>
 
@@ -68,6 +69,11 @@ void TdxBarCustomizingForm::BuildDesignPages() {
   aMoveUpItem->SetCaption(R(dxSBAR_MOVEUPCMD));
   aMoveDownItem->SetCaption(R(dxSBAR_MOVEDOWNCMD));
   aSubMenuEditor->SetCaption(R(dxSBAR_SUBMENUEDITOR));
+  aSubMenuEditor->SetOnExecute([this](TObject*) {
+    std::vector<TObject*> sel = SelectedObjects(lbItems);
+    if (auto* sub = sel.size() == 1 ? dynamic_cast<TCustomdxBarSubItem*>(sel[0]) : nullptr)
+      OpenSubMenuEditor(sub->ItemLinks());
+  });
   if (!FBarManager->IsDesigning()) return;
 
   lbItems->SetOnKeyDown([this](TObject*, Word& k, TShiftState s) { DesignListKeyDown(lbItems, k, s); });

@@ -1,6 +1,7 @@
 // Customizing drags of items and links: the loop that follows the pointer, the cursors, the
 // insertion mark in the bar under it and what a release there does with the link.
 #include "dxBar.h"
+#include "dxBarCustDialogs.h"
 #include "dxBarCustForm.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
@@ -303,6 +304,10 @@ void TdxBarDragInfo::Run() {
 void TdxBarDragInfo::MoveTo(TPoint ScreenPoint, HWND Wnd) {
   BeginLock();
   TdxBarFinally unlock([this] { EndLock(); });
+  // Over the sub-menu editor its sub-menu opens to take the drop.
+  if (TdxBarSubMenuEditor* e = CurrentSubMenuEditor(); e && e->HandleAllocated() && Wnd &&
+                                                        GetAncestor(Wnd, GA_ROOT) == e->Handle())
+    SendMessage(e->Handle(), 0xB000, 0, 0);
   UpdateDropTarget(ScreenPoint, Wnd);
   bool allow = true;
   if (TCustomdxBarControl* t = TargetBar()) {
