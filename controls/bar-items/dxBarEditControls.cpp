@@ -82,15 +82,15 @@ void TdxBarWinControl::SetEditRect(const TRect& Value) {
   FEditRect = Value;
   HWND e = EditWindowHandle();
   if (!e || !IsWindowVisible(e)) return;
+  // An item without editor keeps its edit window out of sight: the control draws the value.
+  TRect r = EditRect();
   RECT wr{};
   GetWindowRect(e, &wr);
   POINT tl{wr.left, wr.top};
   ScreenToClient(GetParent(e), &tl);
-  if (tl.x == Value.left && tl.y == Value.top && wr.right - wr.left == Value.right - Value.left &&
-      wr.bottom - wr.top == Value.bottom - Value.top)
+  if (tl.x == r.left && tl.y == r.top && wr.right - wr.left == r.right - r.left && wr.bottom - wr.top == r.bottom - r.top)
     return;
-  SetWindowPos(e, nullptr, Value.left, Value.top, Value.right - Value.left, Value.bottom - Value.top,
-               SWP_NOACTIVATE | SWP_NOZORDER);
+  SetWindowPos(e, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER);
   EditWindowShown();
 }
 

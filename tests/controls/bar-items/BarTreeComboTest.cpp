@@ -151,10 +151,14 @@ TEST_F(BarTreeComboTest, TheDropDownTreeChoosesByEnterAndByDoubleClickUnlessRefu
   combo->SetOnTreeViewChange([&](TObject*, TTreeNode*) { ++treeChanges; });
   tree->SetSelected(Node(combo, "FLAC"));
   EXPECT_EQ(treeChanges, 1);
-  // the edit follows the node highlighted while the control edits
+  // the edit follows the node highlighted while the control edits; without editor its window
+  // stays out of sight and the control draws the value
   auto* edit = static_cast<TdxBarWinControl*>(ControlOf(combo));
   ASSERT_TRUE(edit->Editing());
   EXPECT_EQ(edit->GetEditText(), "FLAC");
+  RECT er{};
+  GetWindowRect(edit->EditWindowHandle(), &er);
+  EXPECT_TRUE(IsRectEmpty(&er));
   SendMessage(tree->Handle(), WM_KEYDOWN, VK_RETURN, 0);
   Pump();
   EXPECT_FALSE(TreeShown(combo));
