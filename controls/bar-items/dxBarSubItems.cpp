@@ -16,8 +16,8 @@ struct TLinkGuard {
   bool Alive() const { return Link && Link->Ref; }
 };
 
-// Containers that keep their own row (in-place ones) list their links below it while the menu
-// shows, and take them out again as it closes.
+}  // namespace
+
 void ListInPlaceContainers(TdxBarItemLinks* Links, bool Show) {
   if (!Links) return;
   std::vector<TdxBarItemLink*> rows;
@@ -35,7 +35,6 @@ void ListInPlaceContainers(TdxBarItemLinks* Links, bool Show) {
       c->RemoveListedLinks(Links, at);
   }
 }
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Sub-items

@@ -325,4 +325,27 @@ TEST_F(BarInPlaceSubItemTest, EnteringUnfoldsTheLinksInTheMenuAndFoldsThemAgainW
   EXPECT_EQ(log.size(), 4u);
 }
 
+TEST_F(BarInPlaceSubItemTest, APopupMenuListsAnUnfoldedEntrysLinksWhileItShows) {
+  auto* popup = new TdxBarPopupMenu(Form);
+  popup->ItemLinks()->AddItemLink(More);
+  popup->ItemLinks()->AddItemLink(After);
+  More->SetExpanded(true);
+  auto names = [&] {
+    String r;
+    for (Integer i = 0; i < popup->ItemLinks()->Count(); ++i)
+      r += (r.empty() ? "" : " ") + popup->ItemLinks()->GetLink(i)->Item()->Name();
+    return r;
+  };
+  EXPECT_EQ(names(), "More After");
+  popup->PopupNoWait(Form->Left() + 40, Form->Top() + 60, nullptr);
+  Pump();
+  TCustomdxBarControl* w = popup->ItemLinks()->BarControl();
+  ASSERT_TRUE(w && w->HandleAllocated() && IsWindowVisible(w->Handle()));
+  EXPECT_EQ(names(), "More A B After");
+  EXPECT_NE(popup->ItemLinks()->GetLink(2)->Control(), nullptr);
+  CloseActiveBarMenus();
+  Pump();
+  EXPECT_EQ(names(), "More After");
+}
+
 }  // namespace
