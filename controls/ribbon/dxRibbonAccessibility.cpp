@@ -556,6 +556,21 @@ TdxRibbonGroupBarControl* TdxRibbonGroupBarControlAccessibilityHelper::Group() {
   return static_cast<TdxRibbonGroupBarControl*>(BarControl());
 }
 
+bool TdxRibbonGroupBarControlAccessibilityHelper::AllowsChildNavigation(Word Key) {
+  TdxRibbonGroupBarControl* g = Group();
+  if (Key == VK_ESCAPE && g && g->IsPopupLike()) return false;
+  return TdxBarControlAccessibilityHelper::AllowsChildNavigation(Key);
+}
+
+void TdxRibbonGroupBarControlAccessibilityHelper::EscapeKeyTipLevel() {
+  TdxRibbonGroupBarControl* g = Group();
+  if (!g || !g->IsPopupLike()) return TdxBarControlAccessibilityHelper::EscapeKeyTipLevel();
+  TdxBarNavigationController* c = GetBarNavigationController();
+  TdxBarAccessibilityHelperRef container(FindKeyTipContainerParent(this));
+  g->CloseByEscape();
+  if (c && container) c->SetKeyTipContainer(container->AsBarHelper(), String());
+}
+
 TcxAccessibilityHelper* TdxRibbonGroupBarControlAccessibilityHelper::ParentAccessibility() {
   TdxRibbonGroupBarControl* g = Group();
   if (!g) return nullptr;

@@ -135,6 +135,10 @@ class TdxRibbonGroupBarControlAccessibilityHelper : public TdxBarControlAccessib
 public:
   explicit TdxRibbonGroupBarControlAccessibilityHelper(TdxRibbonGroupBarControl* AOwner);
   TdxRibbonGroupBarControl* Group();
+  // A group shown as a popup closes on Escape, leaving its key tips for those of the bar it
+  // opened from.
+  bool AllowsChildNavigation(Word Key) override;
+  void EscapeKeyTipLevel() override;
   bool IsSelectableChild() override;
   bool WantsNavigationKey(Word Key) override;
   bool ProcessNavigationKey(Word& Key) override;

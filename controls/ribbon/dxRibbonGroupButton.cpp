@@ -193,7 +193,8 @@ void TdxRibbonQuickAccessGroupButtonControl::FreePopup() {
 }
 
 void TdxRibbonQuickAccessGroupButtonControl::OpenDropDown(bool ByMouse) {
-  TdxBarButtonLikeControl::OpenDropDown(ByMouse);
+  // The click opens it (the base would drop it down first, and the click close it again).
+  if (Parent()) Parent()->SetDowned(true);
   PerformClick(ByMouse, 0);
 }
 

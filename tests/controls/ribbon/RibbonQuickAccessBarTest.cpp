@@ -3,6 +3,7 @@
 #include "controls/ribbon/RibbonTestUtil.h"
 #include "dxBarExtItems.h"
 #include "dxBarSubItems.h"
+#include "dxBarAccessibility.h"
 #include "dxBarDesignController.h"
 #include "dxRibbonQuickAccessBar.h"
 #include "dxRibbonQuickAccessItems.h"
@@ -278,6 +279,25 @@ TEST_F(RibbonQuickAccessGroupButton, AClickOnAnEntryRunsItAndClosesThePopup) {
   Pump();
   PressButton();
   EXPECT_EQ(nullptr, Control()->Popup());
+}
+
+TEST_F(RibbonQuickAccessGroupButton, ItsKeyTipDropsTheGroupDownOnItsFirstEntryAndEscapeSelectsTheButtonAgain) {
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  TdxBarItemControlAccessibilityHelper* button = Control()->AccessibilityHelper();
+  ASSERT_TRUE(button->DelegatesKeyTipAction());
+  button->KeyTipAction();
+  Pump();
+  TdxRibbonQuickAccessGroupButtonPopupBarControl* popup = Control()->Popup();
+  ASSERT_NE(nullptr, popup);
+  ASSERT_NE(nullptr, popup->SelectedControl());
+  EXPECT_EQ(popup->ItemLinks()->GetLink(0), popup->SelectedControl()->ItemLink()) << "the keyboard starts on the first entry";
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(nullptr, Control()->Popup());
+  EXPECT_EQ(button, nav->CurrentObject()) << "the keyboard goes on from the button";
+  EXPECT_EQ(Ribbon->AccessibilityHelper(), nav->ShownKeyTipsOwner()) << "the ribbon's key tips, the toolbar's among them, come back";
+  nav->LeaveKeyboardNavigation();
 }
 
 TEST_F(RibbonQuickAccessGroupButton, TheDesignEntryAddsAGroupButtonAfterTheCustomizedLinkOnlyOnTheQuickAccessToolbar) {
