@@ -269,4 +269,26 @@ TEST_F(RibbonMenus, FromTheKeyboardTheMenuStartsOnItsFirstEntryAndTheButtonKeeps
   }
 }
 
+TEST_F(RibbonMenus, TheButtonsKeyTipOpensTheMenuShowingItsEntriesKeyTips) {
+  struct TClicks : TObject {
+    std::vector<String> Log;
+    void Click(TObject* Sender) { Log.push_back(static_cast<TdxBarItem*>(Sender)->Caption()); }
+  } clicks;
+  for (Integer i = 0; i < Menu->ItemLinks()->Count(); ++i)
+    Menu->ItemLinks()->GetLink(i)->Item()->SetOnClick(TNotifyEvent(&clicks, &TClicks::Click));
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  // The third entry's key tip ("Y3": the entries share their default), typed while the menu
+  // runs, clicks it.
+  FDisplay.Key('Y');
+  FDisplay.Key('3');
+  // Should the entry not run, Escape ends the menu's loop.
+  for (Integer i = 0; i < 3; ++i) FDisplay.Key(VK_ESCAPE);
+  Ribbon->ApplicationButton()->AccessibilityHelper()->KeyTipAction();
+  Pump();
+  EXPECT_EQ(std::vector<String>{"Save"}, clicks.Log);
+  EXPECT_FALSE(Menu->IsShown());
+  nav->LeaveKeyboardNavigation();
+}
+
 }  // namespace ribbon_menus_test
