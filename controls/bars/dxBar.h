@@ -431,6 +431,9 @@ public:
   void SetViewLevels(TdxBarItemViewLevels Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
+  // The link of a container whose contents an open menu lists in its place: not shown meanwhile.
+  bool ReplacedByContents() const { return FReplacedByContents; }
+  void SetReplacedByContents(bool Value) { FReplacedByContents = Value; }
   Integer Data() const { return FData; }
   void SetData(Integer Value) { FData = Value; }
 
@@ -527,6 +530,7 @@ private:
   TdxBar* FMergedWithBar = nullptr;
   TdxBarItemViewLevels FViewLevels;
   bool FVisible = true;
+  bool FReplacedByContents = false;
   Integer FData = 0;
   Integer FUseCount = 0;
   Integer FSavedRecentIndex = -1;

@@ -7,6 +7,7 @@
 #include "dxBarCanvas.h"
 #include "dxBarFinally.h"
 #include "StdCtl.h"
+#include "dxBarSubItems.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -415,6 +416,60 @@ void TCustomdxBarControl::CreateItemControls() {
   FCreatingControls = true;
   TdxBarFinally done{[this] { FCreatingControls = false; }};
   for (Integer i = 0; i < FItemLinks->GetShowableLinkCount(); ++i) FItemLinks->GetShowableLink(i)->CreateItemControl();
+}
+
+void TCustomdxBarControl::ExpandContainerItems() {
+  if (!FItemLinks || !FExpandedLinks.empty()) return;
+  std::vector<TCustomdxBarContainerItem*> seen;
+  for (Integer i = 0; i < FItemLinks->GetShowableLinkCount();) {
+    TdxBarItemLink* link = FItemLinks->GetShowableLink(i);
+    auto* container = dynamic_cast<TCustomdxBarContainerItem*>(link->Item());
+    if (!container) {
+      ++i;
+      continue;
+    }
+    bool first = std::find(seen.begin(), seen.end(), container) == seen.end();
+    if (first) seen.push_back(container);
+    Integer index = FItemLinks->IndexOfLink(link);
+    FExpandedLinks.push_back({link, index, link->GetRecentIndex(), false});
+    container->AddListedLinks(FItemLinks, index + 1, link, first);
+    if (!container->ReplacesOwnLink()) {
+      ++i;
+      continue;
+    }
+    // The contents stand where the link stood: the same place is visited again.
+    FExpandedLinks.back().Replaced = true;
+    link->SetReplacedByContents(true);
+    link->FreeItemControl();
+    link->MoveToRecentEnd();
+    FItemLinks->RefreshLinks();
+  }
+}
+
+void TCustomdxBarControl::CollapseContainerItems() {
+  if (!FItemLinks || FExpandedLinks.empty()) return;
+  std::vector<TExpandedLink> expanded;
+  expanded.swap(FExpandedLinks);
+  auto alive = [this](TdxBarItemLink* ALink) {
+    for (Integer i = 0; i < FItemLinks->Count(); ++i)
+      if (FItemLinks->GetLink(i) == ALink) return true;
+    return false;
+  };
+  FItemLinks->BeginUpdate();
+  {
+    TdxBarFinally end{[this] { FItemLinks->EndUpdate(); }};
+    for (auto it = expanded.rbegin(); it != expanded.rend(); ++it) {
+      // A link deleted meanwhile took its place with it.
+      if (!alive(it->Link)) continue;
+      if (auto* container = dynamic_cast<TCustomdxBarContainerItem*>(it->Link->Item()))
+        container->RemoveListedLinks(FItemLinks, it->Index + 1);
+      if (!it->Replaced) continue;
+      it->Link->SetReplacedByContents(false);
+      // Back in its place of recent use, so its contents keep their paleness next time.
+      if (it->RecentIndex >= 0) it->Link->SetRecentIndex(it->RecentIndex);
+    }
+  }
+  FItemLinks->RefreshLinks();
 }
 
 void TCustomdxBarControl::DestroyItemControls() {
@@ -1548,6 +1603,7 @@ TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* ABarManager)
 
 TdxBarSubMenuControl::~TdxBarSubMenuControl() {
   if (TdxBarManager* m = BarManager()) m->ForgetLockedSubMenu(this);
+  CollapseContainerItems();
   KillExpandTimer();
   FreePaleBrush();
 }
@@ -1831,6 +1887,8 @@ void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
   FRequested = ScreenPoint;
   FScrollIndex = 0;
   FMarkState = 0;
+  // Containers are listed in place, except while customizing, where they stand as themselves.
+  if (TdxBarManager* bm = BarManager(); !(bm && bm->IsCustomizingOrDesigning())) ExpandContainerItems();
   CreatePaleBrush();
   // Activation first: a new chain of menus decides whether its menus show every link.
   SetActiveState(true);
@@ -2297,6 +2355,7 @@ void TdxBarSubMenuControl::DoCloseBar() {
   KillExpandTimer();
   SetVisible(false);
   FShadow->UpdateVisible(false);
+  CollapseContainerItems();
   if (FPopupMenu && FPopupMenu->InOwnLoop()) PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
   if (OnCloseUpNotification.Assigned()) OnCloseUpNotification(this);
 }

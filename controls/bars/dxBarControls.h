@@ -305,6 +305,11 @@ public:
   // Item controls
   void CreateItemControls();
   void DestroyItemControls();
+  // Container items list their contents in place of their links (a menu, while it is open), and
+  // take them out again.
+  void ExpandContainerItems();
+  void CollapseContainerItems();
+  bool ContainerItemsExpanded() const { return !FExpandedLinks.empty(); }
   TdxBarItemControl* ItemControlAt(TPoint P) const;
   TRect GetItemRect(TdxBarItemControl* AControl) const;
   // The area a control answers for when a dragged item is dropped: its bounds here (a toolbar
@@ -559,6 +564,14 @@ protected:
   void SelectNext(bool Forward, bool FromEnd);
 
   TdxBarItemLinks* FItemLinks = nullptr;
+  // The container links expanded, in link order, with their place in the list and in the recent
+  // order.
+  struct TExpandedLink {
+    TdxBarItemLink* Link;
+    Integer Index, RecentIndex;
+    bool Replaced;
+  };
+  std::vector<TExpandedLink> FExpandedLinks;
   std::unique_ptr<TCustomdxBarControlViewInfo> FViewInfo;
   TdxBarItemLink* FSelectedLink = nullptr;
   TdxBarItemLink* FTrackedLink = nullptr;

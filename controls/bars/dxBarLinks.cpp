@@ -320,7 +320,9 @@ Integer TdxBarItemLink::GetEffectiveWidth() const {
   return FItem && FItem->HostsWindowedControl() ? FItem->Width() : 0;
 }
 
-bool TdxBarItemLink::IsShowable() const { return FItem && FItem->ActuallyVisible() && FVisible; }
+bool TdxBarItemLink::IsShowable() const {
+  return FItem && FItem->ActuallyVisible() && FVisible && !FReplacedByContents;
+}
 
 Integer TdxBarItemLink::GetShowableIndex() const {
   TdxBarItemLinks* links = GetItemLinks();
@@ -730,7 +732,7 @@ void TdxBarItemLinks::RefreshLinks() {
     TdxBarItemLink* l = *constructed;
     if (!l->Item() || !(d || l->Item()->ActuallyVisible())) continue;
     FAvailable.push_back(l);
-    if (!(d || l->Visible())) continue;
+    if (!(d || l->Visible()) || l->ReplacedByContents()) continue;
     FShowable.push_back(l);
     if (d || FShownLimit == -1) FShown.push_back(l);
   }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class BarSubItemsTest : public TBarsTest {
@@ -224,13 +226,91 @@ TEST_F(BarSubItemsTest, DataIndexCountsEntriesWithoutGroupLines) {
   }
 }
 
-// A container stands in a menu as its caption in parentheses; on a toolbar as it is.
+// While customizing a container stands in a menu as its caption in parentheses (it is not listed
+// there then); on a toolbar as it is.
 TEST_F(BarSubItemsTest, ContainerInAMenuShowsInParentheses) {
+  List->Items()->Add("a");
+  File->ItemLinks()->AddItemLink(List);
+  Manager->SwitchCustomizing(true);
+  Pump();
+  ControlOf(File)->OpenDropDown(false);
+  Pump();
+  ASSERT_TRUE(MenuShown(File));
+  EXPECT_EQ(File->ItemLinks()->Count(), 5);
+  ASSERT_NE(List->Links(1)->Control(), nullptr);
+  EXPECT_EQ(List->Links(1)->Control()->CaptionText(), "(&Documents)");
+  EXPECT_EQ(List->Links(0)->Control()->CaptionText(), "&Documents");
+  Manager->SwitchCustomizing(false);
+}
+
+// An open menu lists its containers' contents in place of their links: a list item's entries, a
+// container item's copied links, each container's data asked for once however often it stands
+// there; closing puts the menu's own links back as they were, and the next opening lists afresh.
+TEST_F(BarSubItemsTest, MenuListsContainerContentsInPlaceOfTheirLinks) {
+  for (const char* s : {"a", "-", "b"}) List->Items()->Add(s);
+  auto* box = Add<TdxBarContainerItem>("Box", "Bo&x");
+  for (const char* name : {"X", "Y"}) box->ItemLinks()->AddItemLink(Add<TdxBarButton>(name, name));
+  TdxBarItemLinks* links = File->ItemLinks();
+  TdxBarItemLink* listLink = links->AddItemLink(List);
+  links->AddItemLink(box);
+  links->AddItemLink(List);
+  std::vector<TdxBarItemLink*> own;
+  for (Integer i = 0; i < links->Count(); ++i) own.push_back(links->GetLink(i));
+  Integer recent = listLink->GetRecentIndex();
+  auto showable = [links] {
+    std::vector<String> r;
+    for (Integer i = 0; i < links->GetShowableLinkCount(); ++i) r.push_back(links->GetShowableLink(i)->Item()->Caption());
+    return r;
+  };
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ClickItem(File);
+    ASSERT_TRUE(MenuShown(File));
+    std::vector<String> listed{"Open", "Save", "Close", "&Recent", "&1 a", "&2 b", "X", "Y", "&1 a", "&2 b"};
+    EXPECT_EQ(showable(), listed);
+    EXPECT_EQ(GetData, round);
+    EXPECT_EQ(listLink->Control(), nullptr);
+    TdxBarItemLink* first = links->GetShowableLink(4);
+    EXPECT_EQ(first->GetSourceLink(), listLink);
+    EXPECT_TRUE(first->BeginGroup());
+    EXPECT_TRUE(links->GetShowableLink(5)->BeginGroup());
+    EXPECT_TRUE(links->GetShowableLink(6)->BeginGroup());
+    EXPECT_FALSE(links->GetShowableLink(7)->BeginGroup());
+    for (Integer i = 0; i < links->GetShowableLinkCount(); ++i)
+      EXPECT_NE(links->GetShowableLink(i)->Control(), nullptr) << i;
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+    Pump();
+    ASSERT_FALSE(MenuShown(File));
+    ASSERT_EQ(links->Count(), static_cast<Integer>(own.size()));
+    for (Integer i = 0; i < links->Count(); ++i) EXPECT_EQ(links->GetLink(i), own[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(links->GetShowableLinkCount(), 7);
+    EXPECT_EQ(listLink->GetRecentIndex(), recent);
+  }
+}
+
+// A listed entry's click in a menu chooses its string, fires the list's events and closes the menu,
+// which takes its entries out again.
+TEST_F(BarSubItemsTest, ListedEntryInAMenuChoosesItsString) {
+  for (const char* s : {"a", "-", "b"}) List->Items()->Add(s);
   File->ItemLinks()->AddItemLink(List);
   ClickItem(File);
   ASSERT_TRUE(MenuShown(File));
-  EXPECT_EQ(List->Links(1)->Control()->CaptionText(), "(&Documents)");
-  EXPECT_EQ(List->Links(0)->Control()->CaptionText(), "&Documents");
+  TdxBarItemLink* entry = File->ItemLinks()->GetShowableLink(5);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->Item()->Caption(), "&2 b");
+  TdxBarItemControl* c = entry->Control();
+  ASSERT_NE(c, nullptr);
+  Events.clear();
+  TRect r = c->Bounds();
+  ClickAt(c->Parent(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Pump();
+  EXPECT_EQ(List->ItemIndex(), 2);
+  EXPECT_NE(std::find(Events.begin(), Events.end(), "list click 2"), Events.end());
+  EXPECT_FALSE(MenuShown(File));
+  EXPECT_EQ(File->ItemLinks()->Count(), 5);
+  EXPECT_EQ(File->ItemLinks()->GetShowableLinkCount(), 5);
 }
 
 TEST_F(BarSubItemsTest, DetachingBarKeepsOnlyIndexesOfBars) {

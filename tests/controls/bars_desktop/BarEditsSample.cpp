@@ -1,6 +1,7 @@
 // A form in the Office 11 look with a main menu and a toolbar holding an edit and a combo. With
-// SAMPLE_SCENE=combo the combo's list is dropped down; otherwise the File menu is open with its
-// Recent sub-menu cascading beside it.
+// SAMPLE_SCENE=combo the combo's list is dropped down; with SAMPLE_SCENE=list the File menu is open
+// with a list of recent files and a container of two commands listed in it; otherwise the File menu
+// is open with its Recent sub-menu cascading beside it.
 #include "DesktopSample.h"
 #include "dxBarControls.h"
 #include "dxBarEditItems.h"
@@ -40,6 +41,18 @@ int main(int argc, char** argv) {
   auto* recent = static_cast<TdxBarSubItem*>(add(TdxBarSubItem::StaticClass(), "&Recent"));
   for (const char* s : {"&Open...", "&Save"}) file->ItemLinks()->AddItemLink(add(TdxBarButton::StaticClass(), s));
   file->ItemLinks()->AddItemLink(recent)->SetBeginGroup(true);
+  const char* scene = std::getenv("SAMPLE_SCENE");
+  bool listed = scene && std::strcmp(scene, "list") == 0;
+  if (listed) {
+    auto* files = static_cast<TdxBarListItem*>(add(TdxBarListItem::StaticClass(), "Recent files"));
+    for (const char* s : {"holiday.mkv", "wedding.mp4", "-", "concert.avi"}) files->Items()->Add(s);
+    files->SetShowCheck(true);
+    files->SetItemIndex(1);
+    file->ItemLinks()->AddItemLink(files);
+    auto* box = static_cast<TdxBarContainerItem*>(add(TdxBarContainerItem::StaticClass(), "Queue"));
+    for (const char* s : {"&Add to queue", "&Clear queue"}) box->ItemLinks()->AddItemLink(add(TdxBarButton::StaticClass(), s));
+    file->ItemLinks()->AddItemLink(box);
+  }
   file->ItemLinks()->AddItemLink(add(TdxBarButton::StaticClass(), "E&xit"))->SetBeginGroup(true);
   for (const char* s : {"holiday.mkv", "wedding.mp4", "concert.avi"})
     recent->ItemLinks()->AddItemLink(add(TdxBarButton::StaticClass(), s));
@@ -58,7 +71,6 @@ int main(int argc, char** argv) {
   f->Show();
   Application->ProcessMessages();
 
-  const char* scene = std::getenv("SAMPLE_SCENE");
   if (scene && std::strcmp(scene, "combo") == 0) {
     TdxBarControl* w = tools->GetBarControl();
     auto* combo = dynamic_cast<TCustomdxBarComboControl*>(profile->Links(0)->Control());
@@ -75,6 +87,7 @@ int main(int argc, char** argv) {
       opener->OpenDropDown(false);
       Application->ProcessMessages();
       TCustomdxBarControl* sub = file->ItemLinks()->BarControl();
+      if (listed) sub = nullptr;
       auto* cascade = dynamic_cast<TdxBarSubItemControl*>(recent->Links(0)->Control());
       if (sub && cascade) {
         sub->SelectItemControl(cascade);
@@ -87,6 +100,8 @@ int main(int argc, char** argv) {
   HWND shown = nullptr;
   if (scene && std::strcmp(scene, "combo") == 0)
     shown = profile->ListBox()->HandleAllocated() ? profile->ListBox()->Handle() : nullptr;
+  else if (TCustomdxBarControl* menu = file->ItemLinks()->BarControl(); listed && menu && menu->HandleAllocated())
+    shown = menu->Handle();
   else if (TCustomdxBarControl* cascade = recent->ItemLinks()->BarControl(); cascade && cascade->HandleAllocated())
     shown = cascade->Handle();
   if (shown && IsWindowVisible(shown)) {
