@@ -267,15 +267,26 @@ const TLinkEditor* FindLinkEditor(const String& Name) {
 
 }  // namespace
 
+void TdxBarSubMenuControlDesignHelper::AddEditors(std::vector<String>& AEditors) const {
+  AEditors.push_back("TdxAddSeparatorEditor");
+}
+
 std::vector<String> TdxBarDesignController::EditorsOf(TCustomdxBarControl* ABarControl) const {
   std::vector<String> list = FEditors;
-  if (dynamic_cast<TdxBarSubMenuControl*>(ABarControl)) list.push_back("TdxAddSeparatorEditor");
+  if (TdxBarControlDesignHelperClass helperClass = ABarControl ? DesignHelperFor(ABarControl->ClassType()) : nullptr) {
+    std::unique_ptr<TCustomdxBarControlDesignHelper> helper(helperClass());
+    helper->AddEditors(list);
+  }
   return list;
 }
 
 TdxBarItemLink* TdxBarDesignController::AddEditorToMenu(TdxBarItemLinks* Links, const String& AEditor) {
   const TLinkEditor* e = FindLinkEditor(AEditor);
-  if (!e) return nullptr;
+  if (!e) {
+    for (const auto& [name, addToMenu] : FEditorEntries)
+      if (name == AEditor) return addToMenu(Links);
+    return nullptr;
+  }
   TdxBarManager* m = FCustomizingManager;
   bool enabled = m && m->IsOwnerEditable();
   TNotifyEvent create(this, &TdxBarDesignController::CreateItemFromCommand);

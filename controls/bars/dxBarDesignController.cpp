@@ -93,6 +93,16 @@ TdxBarControlDesignHelperClass TdxBarDesignController::DesignHelperOfCustomizing
 
 void TdxBarDesignController::RegisterControlEditor(const String& AEditorClassName) { FEditors.push_back(AEditorClassName); }
 
+void TdxBarDesignController::RegisterLinkEditorEntry(const String& AEditorClassName,
+                                                     TdxBarLinkEditorAddToMenu AAddToMenu) {
+  UnregisterLinkEditorEntry(AEditorClassName);
+  FEditorEntries.emplace_back(AEditorClassName, AAddToMenu);
+}
+
+void TdxBarDesignController::UnregisterLinkEditorEntry(const String& AEditorClassName) {
+  std::erase_if(FEditorEntries, [&](const auto& P) { return P.first == AEditorClassName; });
+}
+
 void TdxBarDesignController::RegisterInternalItem(TdxBarItem* AItem, TdxComponentList* AList) {
   if (!AItem) return;
   (AList ? AList : FInternalItems.get())->Add(AItem);

@@ -19,9 +19,14 @@ class TdxBarPopupMenu;
 class TCustomdxBarControlDesignHelper : public TObject {
 public:
   virtual ~TCustomdxBarControlDesignHelper() = default;
+  // Adds the link editors this window kind offers besides the registered ones.
+  virtual void AddEditors(std::vector<String>& AEditors) const { (void)AEditors; }
 };
 class TdxBarControlDesignHelper : public TCustomdxBarControlDesignHelper {};
-class TdxBarSubMenuControlDesignHelper : public TCustomdxBarControlDesignHelper {};
+class TdxBarSubMenuControlDesignHelper : public TCustomdxBarControlDesignHelper {
+public:
+  void AddEditors(std::vector<String>& AEditors) const override;
+};
 class TdxBarApplicationMenuControlDesignHelper : public TdxBarSubMenuControlDesignHelper {};
 using TdxBarControlDesignHelperClass = TCustomdxBarControlDesignHelper* (*)();
 
@@ -37,6 +42,10 @@ public:
   TdxBarControlDesignHelperClass DesignHelperFor(TClass ABarControlClass) const;
   TdxBarControlDesignHelperClass DesignHelperOfCustomizingBar() const;
   void RegisterControlEditor(const String& AEditorClassName);
+  // How a link editor named by another library puts its entry into a link menu.
+  using TdxBarLinkEditorAddToMenu = TdxBarItemLink* (*)(TdxBarItemLinks* Links);
+  void RegisterLinkEditorEntry(const String& AEditorClassName, TdxBarLinkEditorAddToMenu AAddToMenu);
+  void UnregisterLinkEditorEntry(const String& AEditorClassName);
   const std::vector<String>& ControlEditors() const { return FEditors; }
 
   // Internal items: command items of customizing menus, never offered in customizing lists nor
@@ -147,6 +156,7 @@ private:
   void ComponentFreed(TComponent* AComponent);
   std::vector<std::pair<TClass, TdxBarControlDesignHelperClass>> FHelpers;
   std::vector<String> FEditors;
+  std::vector<std::pair<String, TdxBarLinkEditorAddToMenu>> FEditorEntries;
   std::unique_ptr<TcxFreeNotificator> FNotificator;
   std::unique_ptr<TdxComponentList> FInternalItems;
   // The last selected object and a link that tells when its object goes.

@@ -895,6 +895,8 @@ bool TdxCustomRibbon::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint
 
 namespace {
 Integer GRibbonUnitCount = 0;
+
+TCustomdxBarControlDesignHelper* QuickAccessBarDesignHelper() { return new TdxRibbonQuickAccessBarControlDesignHelper; }
 }  // namespace
 
 void InitializedxRibbon() {
@@ -907,9 +909,8 @@ void InitializedxRibbon() {
   InitializedxRibbonQuickAccessBar();
   InitializedxRibbonMenus();
   if (TdxBarDesignController* d = GetBarDesignController()) {
-    const std::vector<String>& editors = d->ControlEditors();
-    if (std::find(editors.begin(), editors.end(), "TdxAddGroupButtonEditor") == editors.end())
-      d->RegisterControlEditor("TdxAddGroupButtonEditor");
+    d->RegisterControlDesignHelper(TdxRibbonQuickAccessBarControl::StaticClass(), QuickAccessBarDesignHelper);
+    d->RegisterLinkEditorEntry("TdxAddGroupButtonEditor", &TdxAddGroupButtonEditor::AddToMenu);
   }
   // A form with a ribbon walks the ribbon's parts with the keyboard.
   SetBarRootAccessibilityProvider([](HWND AWnd) -> TdxBarAccessibilityHelper* {
@@ -922,6 +923,10 @@ void FinalizedxRibbon() {
   if (GRibbonUnitCount == 0 || --GRibbonUnitCount > 0) return;
   RemoveRibbonMouseHook();
   SetBarRootAccessibilityProvider(nullptr);
+  if (TdxBarDesignController* d = GetBarDesignController()) {
+    d->UnregisterControlDesignHelper(TdxRibbonQuickAccessBarControl::StaticClass(), QuickAccessBarDesignHelper);
+    d->UnregisterLinkEditorEntry("TdxAddGroupButtonEditor");
+  }
   FinalizedxRibbonMenus();
   FinalizedxRibbonQuickAccessBar();
   if (GetBarItemList()) UnregisterBarItemClass(TdxRibbonQuickAccessGroupButton::StaticClass());

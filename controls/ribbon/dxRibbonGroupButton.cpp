@@ -291,6 +291,10 @@ void TdxRibbonQuickAccessGroupButtonPopupBarControl::HookedMessage(UINT Msg, HWN
 
 const char* const sdxRibbonAddGroupButton = "Add Gro&upButton";
 
+void TdxRibbonQuickAccessBarControlDesignHelper::AddEditors(std::vector<String>& AEditors) const {
+  AEditors.push_back("TdxAddGroupButtonEditor");
+}
+
 TClass TdxAddGroupButtonEditor::ItemClassFor(const String& Caption) {
   (void)Caption;
   return TdxRibbonQuickAccessGroupButton::StaticClass();

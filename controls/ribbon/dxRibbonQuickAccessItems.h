@@ -2,6 +2,7 @@
 // (toolbar) on the quick access toolbar.
 #pragma once
 
+#include "dxBarDesignController.h"
 #include "dxBarItem.h"
 #include "dxBarItemControl.h"
 #include "dxRibbon.h"
@@ -103,6 +104,12 @@ public:
 };
 
 extern const char* const sdxRibbonAddGroupButton;
+
+// Design support of the quick access toolbar's window: its link menus also offer the group button.
+class TdxRibbonQuickAccessBarControlDesignHelper : public TCustomdxBarControlDesignHelper {
+public:
+  void AddEditors(std::vector<String>& AEditors) const override;
+};
 
 // The texts of refused placements of a group button.
 extern const char* const sdxRibbonGroupButtonOnlyOnQuickAccessToolbar;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ribbon_quick_access_bar_test {
 
 class RibbonQuickAccessBar : public TRibbonTest {
@@ -298,6 +300,22 @@ TEST_F(RibbonQuickAccessGroupButton, ItsKeyTipDropsTheGroupDownOnItsFirstEntryAn
   EXPECT_EQ(button, nav->CurrentObject()) << "the keyboard goes on from the button";
   EXPECT_EQ(Ribbon->AccessibilityHelper(), nav->ShownKeyTipsOwner()) << "the ribbon's key tips, the toolbar's among them, come back";
   nav->LeaveKeyboardNavigation();
+}
+
+// The quick access toolbar's link menus offer the group button entry; a group's toolbar does not.
+TEST_F(RibbonQuickAccessGroupButton, OnlyTheQuickAccessToolbarsLinkMenusOfferTheGroupButtonEntry) {
+  TdxBarDesignController* d = GetBarDesignController();
+  auto offers = [&](TCustomdxBarControl* Window) {
+    std::vector<String> editors = d->EditorsOf(Window);
+    return std::find(editors.begin(), editors.end(), "TdxAddGroupButtonEditor") != editors.end();
+  };
+  EXPECT_TRUE(offers(Bar()));
+  EXPECT_FALSE(offers(Clipboard->GetBarControl()));
+  TdxBarItemLinks menu(Manager, nullptr);
+  TdxBarItemLink* entry = d->AddEditorToMenu(&menu, "TdxAddGroupButtonEditor");
+  ASSERT_NE(nullptr, entry);
+  EXPECT_EQ("Add Gro&upButton", entry->Item()->Caption());
+  d->FreeLinkItems(&menu);
 }
 
 TEST_F(RibbonQuickAccessGroupButton, TheDesignEntryAddsAGroupButtonAfterTheCustomizedLinkOnlyOnTheQuickAccessToolbar) {
