@@ -38,6 +38,11 @@ AudioOut& Sound() {
   static AudioOut sound;
   static std::once_flag once;
   std::call_once(once, [] {
+    // SDL keeps its error text per thread and never frees it when a thread it did not make ends;
+    // the first player may start on any thread.
+    struct TlsCleanup {
+      ~TlsCleanup() { SDL_TLSCleanup(); }
+    } cleanup;
     // SIGTERM and SIGINT stay the program's: SDL would turn them into quit events nobody reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -84,7 +89,12 @@ public:
     return erOK;
   }
 
-  void Start() { FThread = std::thread([this] { Loop(); }); }
+  void Start() {
+    FThread = std::thread([this] {
+      Loop();
+      SDL_TLSCleanup();
+    });
+  }
 
   void Stop() {
     {
