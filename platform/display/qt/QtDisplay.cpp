@@ -414,8 +414,10 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
     if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
   }
-  // windows the layer keeps inactive never take the focus from the desktop
-  if ((ex & WS_EX_NOACTIVATE) || (popup && GetActiveWindow() != hwnd)) flags |= Qt::WindowDoesNotAcceptFocus;
+  // windows the layer keeps inactive never take the focus from the desktop; nor does a child
+  // window made top-level (a drop-down), which is never activated
+  if ((ex & WS_EX_NOACTIVATE) || (style & WS_CHILD) || (popup && GetActiveWindow() != hwnd))
+    flags |= Qt::WindowDoesNotAcceptFocus;
   if (w->flags() != flags) {
     w->setFlags(flags);
     w->TypeWritten = false;  // Qt writes its own type with the flags

@@ -247,6 +247,14 @@ TEST_F(QtBackEnd, PopupsAndToolWindowsDoNotTakeFocus) {
   EXPECT_TRUE(w->flags() & Qt::WindowDoesNotAcceptFocus);
   EXPECT_EQ(w->transientParent(), Native(form));
   EXPECT_EQ(GetActiveWindow(), form);
+  // a child window made top-level, as a drop-down list is, leaves the form active too
+  HWND dropDown = CreateWindowEx(0, "QtTestWindow", "", WS_CHILD, 10, 10, 50, 30, form, nullptr, nullptr, nullptr);
+  SetParent(dropDown, nullptr);
+  ShowWindow(dropDown, SW_SHOWNA);
+  Pump();
+  ASSERT_NE(Native(dropDown), nullptr);
+  EXPECT_TRUE(Native(dropDown)->flags() & Qt::WindowDoesNotAcceptFocus);
+  EXPECT_EQ(GetActiveWindow(), form);
 }
 
 // The desktop sees each window by its own title, typed as a dialog where it is owned and
