@@ -18,24 +18,6 @@ struct TLinkGuard {
 
 }  // namespace
 
-void ListInPlaceContainers(TdxBarItemLinks* Links, bool Show) {
-  if (!Links) return;
-  std::vector<TdxBarItemLink*> rows;
-  for (Integer i = 0; i < Links->Count(); ++i) {
-    TdxBarItemLink* l = Links->GetLink(i);
-    auto* c = dynamic_cast<TCustomdxBarContainerItem*>(l->Item());
-    if (c && !c->ReplacesOwnLink() && l->GetSourceLink() == l) rows.push_back(l);
-  }
-  for (TdxBarItemLink* l : rows) {
-    auto* c = static_cast<TCustomdxBarContainerItem*>(l->Item());
-    Integer at = Links->IndexOfLink(l) + 1;
-    if (Show)
-      c->AddListedLinks(Links, at, l, true);
-    else
-      c->RemoveListedLinks(Links, at);
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Sub-items
 
@@ -495,7 +477,6 @@ void TdxBarSubItemControl::DoDropDown(bool ByMouse) {
   CreateSubMenuControl();
   TdxBarSubMenuControl* w = SubMenuControl();
   if (!w || !bar) return;
-  ListInPlaceContainers(w->ItemLinks(), true);
   SetDroppedDown(true);
   TPoint p{};
   Integer ow = 0, oh = 0;
@@ -512,7 +493,6 @@ void TdxBarSubItemControl::DoDropDown(bool ByMouse) {
     // A container takes the links it listed out again first.
     if (auto* cw = dynamic_cast<TContainerItemSubMenuControl*>(w); cw && cw->Container())
       cw->Container()->RemoveListedLinks(cw->Container()->ItemLinks(), 0);
-    ListInPlaceContainers(w->ItemLinks(), false);
     TLinkGuard control(this);
     if (TCustomdxBarSubItem* si = SubItem()) si->CloseUp();
     if (control.Alive()) {

@@ -2612,7 +2612,6 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   FSubMenuControl = w;
   if (AParentBar && IsBarControlAlive(AParentBar)) w->SetParentBar(AParentBar);
   w->AssignItemLinks(FItemLinks.get());
-  ListInPlaceContainers(FItemLinks.get(), true);
   // At the asked point already when OnPopup runs; placement may move it when it shows.
   w->SetBounds(X, Y, w->Width(), w->Height());
   w->SetAnimateOnShow(FAnimate);
@@ -2636,7 +2635,6 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   };
   // However the menu closes (a click, Escape, a press outside, code), OnCloseUp comes once.
   w->OnCloseUpNotification = [this](TObject*) {
-    ListInPlaceContainers(FItemLinks.get(), false);
     FireCloseUp();
   };
   TObjectLinkGuard self(this);

@@ -622,9 +622,6 @@ TCustomdxBarControl* GetActiveBarControl();
 Integer BarWheelTarget();
 // Closes every open bar menu.
 void CloseActiveBarMenus();
-// Containers that keep their own row in a menu (in-place ones) list their links below it while
-// the menu shows (Show) and take them out again as it closes.
-void ListInPlaceContainers(TdxBarItemLinks* Links, bool Show);
 
 // The root of a bar's chain of parent bars (a temporary bar's chain ends at a parent that is
 // not temporary); the toolbar root is null when the root is a menu.
