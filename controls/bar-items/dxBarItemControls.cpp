@@ -189,6 +189,12 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
       };
       return m;
     }
+    if (bar->BarControlKind() == 1) {
+      // The quick customization popup: one brush under everything.
+      m.BackgroundBrush = painter->QuickCustomizationBrush();
+      m.DrawBackground = [bar](HDC DC, const TRect& R) { bar->DrawBackground(DC, R); };
+      return m;
+    }
     TdxBarDockingStyle docking = bar->BarControlKind() == 0 ? dsTop : dsNone;
     if (auto* toolbar = dynamic_cast<TdxBarControl*>(bar); toolbar && toolbar->Bar())
       docking = toolbar->Bar()->DockingStyle();

@@ -3,6 +3,7 @@
 #include "dxBarControls.h"
 #include "dxBarDesignController.h"
 #include "dxBarPainters.h"
+#include "dxBarQuickControl.h"
 #include "dxBarStrs.h"
 #include "dxBarCanvas.h"
 #include "dxBarFinally.h"
@@ -621,6 +622,9 @@ void TCustomdxBarControl::HotTrackItemControl(TdxBarItemControl* AControl) {
 void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
   TdxBarItemControl* old = SelectedControl();
   if (old == AControl) return;
+  // The selection moving into another bar window closes an open quick popup that is not active.
+  if (TdxBarDesignController* d = AControl ? GetBarDesignController() : nullptr)
+    if (TdxBarQuickControl* q = d->QuickControl(); q && q != this && !q->Active()) q->StartCloseTimer();
   FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
   if (TdxFader* fader = ItemFader()) {
     // The fades start from the pictures of both states; each repaints its control per frame.
@@ -1042,6 +1046,10 @@ void TCustomdxBarControl::DrawBackground(HDC DC, const TRect& R) {
     RestoreDC(dc, saved);
     return;
   }
+  if (BarControlKind() == 1) {
+    FillRect(dc, &R, painter->QuickCustomizationBrush());
+    return;
+  }
   Integer saved = SaveDC(dc);
   IntersectClipRect(dc, R.left, R.top, R.right, R.bottom);
   if (auto* toolbar = dynamic_cast<TdxBarControl*>(this))
@@ -1221,7 +1229,7 @@ void TCustomdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AC
   if (TdxBarManager* m = BarManager())
     if (TdxBarItemControl* s = m->SelectedItem(); s && s->IsWindowedControl() && s->IsEditingNow()) return;
   if (AControl && !AControl->CanHotTrack()) AControl = nullptr;
-  if ((BarControlKind() != 0 || !FActive || AControl) && !FClickedControl && (AControl || !FChildBar))
+  if ((BarControlKind() == 2 || !FActive || AControl) && !FClickedControl && (AControl || !FChildBar))
     HotTrackItemControl(AControl);
 }
 
@@ -1241,7 +1249,7 @@ void TCustomdxBarControl::BarMouseLeave() {
   if (!self.Alive()) return;
   TrackLinkUnderMouse(nullptr, TPoint{-1, -1}, TShiftState());
   TdxBarManager* m = BarManager();
-  if (!FClickedControl && SelectedControl() && !(m && m->IsCustomizing()) && (!FActive || BarControlKind() != 0))
+  if (!FClickedControl && SelectedControl() && !(m && m->IsCustomizing()) && (!FActive || BarControlKind() == 2))
     HotTrackItemControl(nullptr);
 }
 

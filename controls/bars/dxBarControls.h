@@ -382,6 +382,8 @@ public:
   // A bar window that lives only while it is open: a menu, or a popup copy of a bar (quick
   // customizing) that frees its bar with itself.
   virtual bool IsTemporaryBar() const { return false; }
+  // The popup of a toolbar's mark and the menus opened from it.
+  virtual bool IsQuickCustomizationBar() const { return false; }
   // Whether the window belongs to such a popup: a menu asks the bar it was opened from.
   virtual bool IsInTemporaryBar() const { return false; }
   // The window acts as its manager's main menu.
@@ -692,6 +694,12 @@ HFONT CopyFontHandle(HFONT Font);
 // ---------------------------------------------------------------------------------------------
 // Toolbar window
 
+// A class reference of a kind of mark popup: how to make one for a toolbar window and its bar.
+struct TdxBarQuickControlClassRec {
+  const char* ClassName;
+  TdxBarControl* (*Create)(TdxBarControl* AParentBarControl, TdxBar* ASourceBar);
+};
+
 class TdxBarControl : public TCustomdxBarControl {
   VC_DECLARE_CLASS(TdxBarControl, TCustomdxBarControl)
 public:
@@ -853,6 +861,36 @@ public:
   // Minimum and full length along the dock row, set by the row layout.
   Integer FMinLength = 0, FFullLength = 0;
 
+  // Popup copies: a window showing links of ASourceBar's window in a hidden bar of its own, made
+  // for AParentBarControl and freed with its bar when it closes.
+  TdxBarControl(TdxBarControl* AParentBarControl, TdxBar* ASourceBar);
+  TdxBar* SourceBar() const { return FSourceBar; }
+  // The mark: pressed opens the quick customization popup, which the bar owns until the mark
+  // leaves that state.
+  void ChangeMarkState(Integer State) override;
+  TdxBarControl* QuickPopup() const { return FQuickPopup; }
+  // The kind of popup the mark opens; none for windows that open their own.
+  virtual const TdxBarQuickControlClassRec* QuickControlClass() const;
+  virtual bool AllowsQuickCustomizing() const;
+  // The mark's popup: copies of the links not shown, then "&Add or Remove Buttons".
+  virtual void FillMarkPopupLinks(TdxBarItemLinks* Links);
+  virtual void AddQuickCustomizeLink(TdxBarItemLinks* Links);
+  // The menu of "&Add or Remove Buttons": a check entry per link, "&Reset Toolbar", "&Customize...".
+  virtual void FillQuickCustomizeLinks(TdxBarItemLinks* Links);
+  void RunQuickCustomize(TdxBarItemLinks* Links);
+  // The size a popup copy takes, frame included; (0, 0) for a bar that is no popup.
+  virtual TSize PopupSize();
+  // Whether an open quick popup of this kind keeps other bars from the mouse.
+  virtual bool BlocksOtherBarsMouse() const { return true; }
+  // The parent bar's mark on the screen.
+  TRect ParentMarkScreenRect() const;
+  // A popup copy closes: the parent's mark goes back to none, which frees the popup.
+  virtual void ClosePopup();
+  virtual void ShowAsPopup(const TRect& R) { ShowAsPopupAt(R, true); }
+  // Shown beside R (screen) for a vertical parent, else below it, ending at R's right (AlignLeft
+  // false) or starting at its left; kept on the work area, opening above or on the other side.
+  void ShowAsPopupAt(const TRect& R, bool AlignLeft);
+
 protected:
   void CreateParams(TCreateParams& Params) override;
   // While moving the window kept for the new state is taken instead of a new one.
@@ -880,8 +918,11 @@ protected:
   // bar, and the caption of a floating one, reaches the bar's own mouse handling as client area,
   // and the hit code says what a press there does.
   Integer HitTest(Integer PlatformResult, TPoint ScreenPoint);
+  void SetHitCode(Integer Value) { FHitCode = Value; }
 
 private:
+  // A popup copy lets go of its parent and frees the hidden bar it showed.
+  void FreePopupCopy();
   TdxBar* FBar;
   bool FTruncated = false;
   bool FMoving = false;
@@ -899,6 +940,8 @@ private:
   std::unique_ptr<TBitmap> FNonClientBitmap;
   bool FSizeGripShown = false;
   TdxBarAccessibilityHelper* FMarkAccessibilityHelper = nullptr;
+  TdxBar* FSourceBar = nullptr;
+  TdxBarControl* FQuickPopup = nullptr;
 };
 
 // A class reference of a toolbar window kind: its name and how to make one for a bar.

@@ -6,6 +6,7 @@
 #include "dxBarEditItems.h"
 #include "dxBarFinally.h"
 #include "dxBarItem.h"
+#include "dxBarQuickControl.h"
 #include "dxBarStrs.h"
 #include "dxBarSubItems.h"
 
@@ -42,7 +43,30 @@ TPoint CursorPoint() {
 
 VC_IMPLEMENT_CLASS(TdxBarCustomizingPopup) {}
 VC_IMPLEMENT_CLASS(TdxBarToolbarsPopup) {}
+VC_IMPLEMENT_CLASS(TdxBarQuickAccessSubControl) {}
 VC_IMPLEMENT_CLASS(TdxBarQuickAccessItem) {}
+
+TdxBarQuickAccessItem::TdxBarQuickAccessItem(TComponent* AOwner) : TdxBarSubItem(AOwner) { SetLinksSilent(true); }
+
+TdxBarSubMenuControl* TdxBarQuickAccessItem::CreateSubMenuBarControl() {
+  TdxBarItemLink* active = ActiveLink();
+  TdxBarManager* m = active && active->GetBarManager() ? active->GetBarManager() : BarManager();
+  return m ? new TdxBarQuickAccessSubControl(m) : nullptr;
+}
+
+TdxBarQuickAccessItem::~TdxBarQuickAccessItem() { ReleaseObjectLink(FFillWindow); }
+
+void TdxBarQuickAccessItem::SetFillHandler(TdxBarControl* AWindow, TFillHandler AHandler) {
+  ReleaseObjectLink(FFillWindow);
+  FFillWindow = AWindow ? CreateObjectLink(AWindow) : nullptr;
+  FFillHandler = AHandler;
+}
+
+void TdxBarQuickAccessItem::Popup() {
+  if (auto* w = FFillWindow ? static_cast<TdxBarControl*>(FFillWindow->Ref) : nullptr; w && FFillHandler)
+    (w->*FFillHandler)(ItemLinks());
+  TdxBarSubItem::Popup();
+}
 VC_IMPLEMENT_CLASS(TdxBarQuickCustItem) {}
 VC_IMPLEMENT_CLASS(TdxBarQuickCustExtButton) {}
 
@@ -498,77 +522,34 @@ void TdxBarDesignController::ShowToolbarsPopup(TdxBarManager* AManager) {
 // ---------------------------------------------------------------------------------------------
 // Quick customization
 
-void TdxBarDesignController::ShowQuickCustomizationPopup(TdxBarControl* ABarControl, const TRect& AMarkRect) {
+TdxBarControl* TdxBarDesignController::ShowQuickCustomizationPopup(TdxBarControl* ABarControl, const TRect& AMarkRect) {
   TdxBarManager* m = ABarControl ? ABarControl->BarManager() : nullptr;
   TdxBar* bar = ABarControl ? ABarControl->Bar() : nullptr;
-  if (!m || !bar) return;
+  const TdxBarQuickControlClassRec* kind = ABarControl ? ABarControl->QuickControlClass() : nullptr;
+  if (!m || !bar || !kind) return nullptr;
   ClosePopups();
   ClearInternalItems();
   FCustomizingManager = m;
-  auto* popup = new TdxBarQuickCustomizationPopup(nullptr);
-  TakePopup(popup);
-  popup->SetBarManager(m);
+  auto* popup = dynamic_cast<TdxBarQuickControl*>(kind->Create(ABarControl, bar));
+  if (!popup) return nullptr;
   FQuickControl = popup;
-  TdxBarItemLinks* links = popup->ItemLinks();
-  TdxBarItemLinks* own = bar->ItemLinks();
-  // Copies of the links the toolbar could not show.
-  for (Integer i = 0; i < own->GetShowableLinkCount(); ++i) {
-    TdxBarItemLink* src = own->GetShowableLink(i);
-    TRect r = src->ItemRect();
-    bool hidden = own->GetShownIndex(src) < 0 || (src->Control() && IsRectEmpty(&r));
-    if (!hidden || !src->Item()) continue;
-    TdxBarItemLink* copy = links->AddItemLink(src->Item());
-    copy->SetSourceLink(src);
-  }
-  if (bar->AllowQuickCustomizing()) {
-    TdxBarItemLink* l = AddCommandLink(links, TdxBarQuickAccessItem::StaticClass(), true, 0, TNotifyEvent(),
-                                       ResolveResString(dxSBAR_ADDREMOVEBUTTONS));
-    if (auto* access = l ? dynamic_cast<TdxBarQuickAccessItem*>(l->Item()) : nullptr)
-      access->SetOnPopup([this, bar, access](TObject*) { FillQuickCustomizeLinks(bar, access->ItemLinks()); });
-  }
-  if (links->Count() == 0) {
-    ClosePopups();
-    return;
-  }
-  // The mark shows pressed while its popup is open.
-  TcxObjectLink* window = CreateObjectLink(ABarControl);
-  popup->OnCloseUp = [window](TObject*) {
-    if (auto* w = static_cast<TCustomdxBarControl*>(window->Ref)) w->ChangeMarkState(0);
+  popup->OnClosed = [this, popup] {
+    if (FQuickControl == popup) FQuickControl = nullptr;
   };
-  popup->OnDestroyed = [window] { ReleaseObjectLink(window); };
-  ABarControl->ChangeMarkState(2);
-  TPoint o = ABarControl->ClientToScreen(TPoint{AMarkRect.left, AMarkRect.bottom});
-  popup->PopupNoWait(o.x, o.y, ABarControl);
+  TObjectLinkGuard alive(popup);
+  try {
+    ABarControl->FillMarkPopupLinks(popup->ItemLinks());
+  } catch (...) {
+    if (alive.Alive()) delete popup;
+    throw;
+  }
+  if (popup->ItemLinks()->Count() == 0) {
+    delete popup;
+    return nullptr;
+  }
+  popup->ShowAsPopup(AMarkRect);
   PlayBarSound(0);
-}
-
-void TdxBarDesignController::FillQuickCustomizeLinks(TdxBar* ABar, TdxBarItemLinks* Links) {
-  FreeLinkItems(Links);
-  TdxBarManager* m = ABar->GetBarManager();
-  if (!m) return;
-  auto* entries = new TdxBarQuickCustItem(m);
-  RegisterInternalItem(entries);
-  // Drawn with a check while the link it stands for is visible.
-  entries->SetButtonStyle(bsChecked);
-  entries->SetToolbarLinks(ABar->ItemLinks());
-  Links->BeginUpdate();
-  TdxBarFinally end{[Links] { Links->EndUpdate(); }};
-  TdxBarItemLinks* own = ABar->ItemLinks();
-  for (Integer i = 0; i < own->Count(); ++i) {
-    TdxBarItemLink* src = own->GetLink(i);
-    // A link whose item belongs to another manager gets no entry.
-    if (!src->Item() || (src->Control() && src->Item()->BarManager() != m)) continue;
-    TdxBarItemLink* l = Links->AddItemLink(entries);
-    l->SetData(i);
-  }
-  bool reset = m->CanReset() && ABar->CanReset();
-  if (reset) {
-    TdxBarItemLink* l = AddCommandLink(Links, TdxBarQuickCustExtButton::StaticClass(), true, 0,
-                                       [ABar](TObject*) { ABar->ResetWithConfirmation(); },
-                                       ResolveResString(dxSBAR_RESETTOOLBAR));
-    (void)l;
-  }
-  AddCustomizeCommand(Links, TdxBarQuickCustExtButton::StaticClass(), !reset);
+  return alive.Alive() ? popup : nullptr;
 }
 
 void TdxBarDesignController::TakePopup(TdxBarPopupMenu* APopup) {
@@ -578,8 +559,8 @@ void TdxBarDesignController::TakePopup(TdxBarPopupMenu* APopup) {
 
 void TdxBarDesignController::ClosePopups() {
   FCustomizingPopup = nullptr;
-  FQuickControl = nullptr;
   if (std::unique_ptr<TdxBarPopupMenu> p = std::move(FPopup)) p->ClosePopup();
+  if (TdxBarQuickControl* q = FQuickControl) q->ClosePopup();
 }
 
 void InitializeDxBarCustomizingMenus() {

@@ -23,23 +23,30 @@ public:
   using TdxBarPopupMenu::TdxBarPopupMenu;
 };
 
-// The popup of a toolbar's mark: the links the toolbar could not show and "&Add or Remove
-// Buttons".
-class TdxBarQuickCustomizationPopup : public TdxBarPopupMenu {
+// The menu of "&Add or Remove Buttons".
+class TdxBarQuickAccessSubControl : public TdxBarSubMenuControl {
+  VC_DECLARE_CLASS(TdxBarQuickAccessSubControl, TdxBarSubMenuControl)
 public:
-  using TdxBarPopupMenu::TdxBarPopupMenu;
-  ~TdxBarQuickCustomizationPopup() override {
-    ClosePopup();
-    if (OnDestroyed) OnDestroyed();
-  }
-  std::function<void()> OnDestroyed;
+  using TdxBarSubMenuControl::TdxBarSubMenuControl;
+  bool IsQuickCustomizationBar() const override { return true; }
 };
 
-// "&Add or Remove Buttons": its menu is filled each time it opens.
+// "&Add or Remove Buttons": the toolbar window fills its menu each time it opens.
 class TdxBarQuickAccessItem : public TdxBarSubItem {
   VC_DECLARE_CLASS(TdxBarQuickAccessItem, TdxBarSubItem)
 public:
-  explicit TdxBarQuickAccessItem(TComponent* AOwner) : TdxBarSubItem(AOwner) {}
+  explicit TdxBarQuickAccessItem(TComponent* AOwner);
+  ~TdxBarQuickAccessItem() override;
+  TdxBarSubMenuControl* CreateSubMenuBarControl() override;
+  // Fills the links, then the item's own popup step.
+  void Popup() override;
+  // The toolbar window that fills the menu, and how; the item may outlive the window.
+  using TFillHandler = void (TdxBarControl::*)(TdxBarItemLinks* Links);
+  void SetFillHandler(TdxBarControl* AWindow, TFillHandler AHandler);
+
+private:
+  TcxObjectLink* FFillWindow = nullptr;
+  TFillHandler FFillHandler = nullptr;
 };
 
 // One entry per toolbar link (its index in the link's Data): checking it shows or hides the link.

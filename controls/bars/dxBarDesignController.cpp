@@ -248,7 +248,6 @@ void TdxBarDesignController::ComponentFreed(TComponent* AComponent) {
   if (FPopup && AComponent == FPopup.get()) {
     (void)FPopup.release();
     FCustomizingPopup = nullptr;
-    FQuickControl = nullptr;
   }
 }
 

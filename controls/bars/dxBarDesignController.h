@@ -13,6 +13,7 @@
 
 class TdxBarItemControl;
 class TdxBarControl;
+class TdxBarQuickControl;
 class TdxBarPopupMenu;
 
 // Per bar window kind, what customizing menus add for that window (the ribbon registers its own).
@@ -74,8 +75,7 @@ public:
   // while open.
   TComponent* CustomizingPopup() const { return FCustomizingPopup; }
   void SetCustomizingPopup(TComponent* Value) { FCustomizingPopup = Value; }
-  TObject* QuickControl() const { return FQuickControl; }
-  void SetQuickControl(TObject* Value) { FQuickControl = Value; }
+  TdxBarQuickControl* QuickControl() const { return FQuickControl; }
   void FreeCustomizingItem();
   void FreeCustomizingLink();
 
@@ -134,11 +134,10 @@ public:
   // A checked entry per closable bar that is neither hidden nor merged, then "&Customize...".
   void ShowToolbarsPopup(TdxBarManager* AManager);
   void FillToolbarsList(TdxBarItemLinks* Links);
-  // The popup of a toolbar's mark: the links the toolbar could not show and "&Add or Remove
-  // Buttons", whose menu has a check entry per link, "&Reset Toolbar" and "&Customize...".
-  void ShowQuickCustomizationPopup(TdxBarControl* ABarControl, const TRect& AMarkRect);
-  void FillQuickCustomizeLinks(TdxBar* ABar, TdxBarItemLinks* Links);
-  // The open customizing menu (link menu, toolbars or quick customization popup), null when none.
+  // The popup of a toolbar's mark (AMarkRect on the screen), of the window's own kind: the links
+  // the toolbar could not show and "&Add or Remove Buttons"; null when the window opens none.
+  TdxBarControl* ShowQuickCustomizationPopup(TdxBarControl* ABarControl, const TRect& AMarkRect);
+  // The open customizing menu (link menu or toolbars popup), null when none.
   TdxBarPopupMenu* OpenPopup() const { return FPopup.get(); }
   void ClosePopups();
 
@@ -167,7 +166,7 @@ private:
   TcxObjectLink* FCustomizingLink = nullptr;
   TdxBarItemLinks* FCustomizingLinks = nullptr;
   TComponent* FCustomizingPopup = nullptr;
-  TObject* FQuickControl = nullptr;
+  TdxBarQuickControl* FQuickControl = nullptr;
   bool FDragging = false;
 };
 

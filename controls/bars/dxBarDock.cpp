@@ -75,6 +75,11 @@ TdxBarControl::TdxBarControl(TdxBarManager* ABarManager, TdxBar* ABar)
 }
 
 TdxBarControl::~TdxBarControl() {
+  if (TdxBarControl* popup = FQuickPopup) {
+    FQuickPopup = nullptr;
+    delete popup;
+  }
+  if (FSourceBar) FreePopupCopy();
   DetachBarAccessibilityHelper(FMarkAccessibilityHelper);
   if (GCaptionPress.Bar == this) GCaptionPress = TCaptionButtonPress{};
   if (GDockingWindow == this) KillDockingTimer();
@@ -985,11 +990,11 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     SetCapture(Handle());
     return;
   }
-  // A press on the mark opens the quick customization popup.
+  // A press on the mark opens the quick customization popup, or closes the open one.
   if (Button == mbLeft && ShowsMark()) {
     RECT mark = MarkRect();
     if (PtInRect(&mark, P)) {
-      if (TdxBarDesignController* d = GetBarDesignController()) d->ShowQuickCustomizationPopup(this, MarkRect());
+      ChangeMarkState(FMarkState == 2 ? 1 : 2);
       return;
     }
   }
@@ -1405,6 +1410,8 @@ void TdxBarControl::DrawNonClient(HDC DC) {
       fillRing(TRect{client.left - side, client.top - painter->FloatingBarExtraTopHeight(), client.right + side,
                      client.bottom + painter->FloatingBarExtraBottomHeight()});
     }
+    // A popup copy has no caption.
+    if (!HasFloatingExtraBorders()) return;
     TFont capFont;
     if (TdxBarManager* m = BarManager()) capFont.Assign(m->BarCaptionFont());
     HWND owner = GetParent(Handle());
@@ -1669,8 +1676,19 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       if (FDockingStyle == dsNone) StoreBarPosition();
       // Sized in place (the form grew, was maximized or restored): the grip may come or go.
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+      // The open quick popup stays joined to the mark where it now lies.
+      if (FQuickPopup && (!(pos->flags & SWP_NOMOVE) || !(pos->flags & SWP_NOSIZE))) {
+        TRect mark = MarkRect();
+        TPoint o = ClientToScreen(TPoint{0, 0});
+        OffsetRect(&mark, o.x, o.y);
+        FQuickPopup->SetOwnerBounds(mark);
+        FQuickPopup->UpdateShadow();
+        if (FQuickPopup->HandleAllocated()) SendMessage(FQuickPopup->Handle(), WM_NCPAINT, 1, 0);
+      }
       if (FBar && !(pos->flags & SWP_NOSIZE) && (pos->flags & SWP_NOMOVE) && FBar->HasSizeGrip() != FSizeGripShown)
         RecalcNonClient();
+      // A popup copy hidden from outside closes.
+      if ((pos->flags & SWP_HIDEWINDOW) && IsTemporaryBar()) ClosePopup();
       return;
     }
     case WM_SIZE:

@@ -3,6 +3,7 @@
 #include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarCustForm.h"
+#include "dxBarQuickControl.h"
 #include "dxBarRoutines.h"
 
 #include <strings.h>
@@ -91,7 +92,9 @@ LRESULT BarKeyboardHookProc(int Code, WPARAM WParam, LPARAM LParam) {
     } else if (WParam != VK_PROCESSKEY) {
       // The active bar window takes every key; else the manager of the focused form takes its
       // shortcuts and accelerators.
-      if (HandleActiveBarKey(WParam, LParam) || HandleManagerKey(WParam, LParam)) result = 1;
+      if (HandleActiveBarKey(WParam, LParam) || HandleQuickPopupKey(WParam, (LParam & 0x80000000) != 0) ||
+          HandleManagerKey(WParam, LParam))
+        result = 1;
     }
   } catch (...) {
     HandleHookException();
@@ -115,6 +118,7 @@ LRESULT BarMouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
     } else if (Code == HC_ACTION && mh && !(GetCapture() == mh->hwnd && msg != WM_RBUTTONUP)) {
       // Only messages taken from the queue; a window holding the capture keeps its own.
       result = HandleActiveBarMouse(msg, mh->hwnd, TPoint{mh->pt.x, mh->pt.y}) ? 1 : 0;
+      if (!result && press) CloseQuickPopupOnPress(msg, mh->hwnd);
       // A press the bars let through ends the part navigation kept and any key tips.
       if (!result && press && nav) nav->MousePressed();
     }

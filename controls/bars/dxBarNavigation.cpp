@@ -2,6 +2,8 @@
 #include "dxBarAccessibility.h"
 
 #include "dxBarControls.h"
+#include "dxBarDesignController.h"
+#include "dxBarQuickControl.h"
 #include "cxControls.h"
 #include "SysUtils.h"
 #include "Utf8.h"
@@ -75,8 +77,10 @@ TCustomdxBarControl* TdxBarNavigationController::NavigationBar() {
     bool showing = b->HandleAllocated() && IsWindowVisible(b->Handle());
     return showing && !(m && m->IsCustomizing()) ? b : nullptr;
   }
-  // Without an active bar window the quick-customization popup (none yet) would be the bar.
-  return nullptr;
+  // Without an active bar window the open quick customization popup is the bar.
+  TdxBarDesignController* d = GetBarDesignController();
+  TCustomdxBarControl* q = d ? d->QuickControl() : nullptr;
+  return q && IsBarControlAlive(q) && q->HandleAllocated() && IsWindowVisible(q->Handle()) ? q : nullptr;
 }
 
 bool TdxBarNavigationController::IsKeyboardNavigationBar(TCustomdxBarControl* ABarControl) {

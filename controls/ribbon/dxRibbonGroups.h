@@ -28,6 +28,8 @@ public:
   // The cursor lies in the window's bottom frame band.
   virtual bool IsMouseInCaptionBand() const;
   bool ShowsMark() const override { return false; }
+  // The ribbon's windows open their own popups from their marks.
+  const TdxBarQuickControlClassRec* QuickControlClass() const override { return nullptr; }
   bool WrapsItems() const override { return false; }
   bool CanDragBar() const override { return false; }
   // The ribbon shows a maximized child's buttons in its tab row, never on its bars.

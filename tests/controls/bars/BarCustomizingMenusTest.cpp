@@ -6,6 +6,7 @@
 #include "dxBarDesignController.h"
 #include "dxBarEditItems.h"
 #include "dxBarExtItems.h"
+#include "dxBarQuickControl.h"
 #include "dxBarStrs.h"
 
 #include <gtest/gtest.h>
@@ -298,8 +299,9 @@ TEST_F(BarCustomizingMenusTest, MarkOpensHiddenLinksAndAddOrRemoveButtons) {
   ASSERT_TRUE(w->ShowsMark());
   RECT mark = w->MarkRect();
   ClickAt(w, (mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
-  TdxBarItemLinks* links = OpenLinks();
-  ASSERT_TRUE(links);
+  TdxBarQuickControl* quick = Controller->QuickControl();
+  ASSERT_TRUE(quick);
+  TdxBarItemLinks* links = quick->ItemLinks();
   EXPECT_EQ(w->CurrentMarkState(), 2);
   TdxBarItemLinks* own = Bar->ItemLinks();
   std::vector<String> hidden;
@@ -312,8 +314,7 @@ TEST_F(BarCustomizingMenusTest, MarkOpensHiddenLinksAndAddOrRemoveButtons) {
   EXPECT_EQ(Captions(links), hidden);
   EXPECT_TRUE(links->GetLink(links->Count() - 1)->BeginGroup());
 
-  TdxBarSubMenuControl* popup = Controller->OpenPopup()->SubMenuControl();
-  PressAt(popup, links->GetLink(links->Count() - 1), false);
+  PressAt(quick, links->GetLink(links->Count() - 1), false);
   auto* access = dynamic_cast<TdxBarQuickAccessItem*>(links->GetLink(links->Count() - 1)->Item());
   ASSERT_TRUE(access);
   TdxBarItemLinks* entries = access->ItemLinks();

@@ -1,0 +1,385 @@
+// The quick customization popup of a toolbar's mark on the headless display: what it lists, where
+// it opens, how it closes, and that nothing of it stays behind.
+#include "controls/bars/BarsTestUtil.h"
+#include "dxBarCustomizingMenus.h"
+#include "dxBarDesignController.h"
+#include "dxBarPainters.h"
+#include "dxBarQuickControl.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class BarQuickControlTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(20, 20, 600, 300);
+    Manager = new TdxBarManager(Form);
+    Bar = AddBar("Standard", dsTop);
+    for (const char* name : {"New", "Open", "Save", "Print", "Cut", "Copy", "Paste", "Undo", "Redo", "Find"})
+      Bar->ItemLinks()->AddItemLink(Add(name));
+    Tools = AddBar("Tools", dsBottom);
+    Tools->ItemLinks()->AddItemLink(Add("Options"));
+    Form->Show();
+    Form->SetWidth(240);
+    Pump();
+    Controller = GetBarDesignController();
+    BarCount = Manager->Bars()->Count();
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  TdxBar* AddBar(const char* Caption, TdxBarDockingStyle Style) {
+    TdxBar* b = Manager->Bars()->Add();
+    b->SetCaption(Caption);
+    b->SetDockingStyle(Style);
+    b->SetVisible(true);
+    return b;
+  }
+  TdxBarButton* Add(const char* Name) {
+    auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetName(Name);
+    b->SetCaption(Name);
+    b->SetOnClick([this, b](TObject*) { Clicked.push_back(b->Caption()); });
+    return b;
+  }
+  TdxBarControl* Toolbar() const { return Bar->GetBarControl(); }
+  TPoint MarkCentre() const {
+    TRect m = Toolbar()->MarkRect();
+    return Toolbar()->ClientToScreen(TPoint{(m.left + m.right) / 2, (m.top + m.bottom) / 2});
+  }
+  TRect MarkOnScreen() const {
+    TRect m = Toolbar()->MarkRect();
+    TPoint o = Toolbar()->ClientToScreen(TPoint{0, 0});
+    OffsetRect(&m, o.x, o.y);
+    return m;
+  }
+  void PressMark() {
+    TPoint p = MarkCentre();
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    FDisplay.Click(p.x, p.y);
+    Pump();
+  }
+  TdxBarQuickControl* Quick() const { return Controller->QuickControl(); }
+  TPoint LinkCentre(TCustomdxBarControl* W, TdxBarItemLink* L) const {
+    TRect r = L->ItemRect();
+    return W->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+  void ClickLink(TCustomdxBarControl* W, TdxBarItemLink* L, UINT Button = VK_LBUTTON) {
+    TPoint p = LinkCentre(W, L);
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    FDisplay.Click(p.x, p.y, Button);
+    Pump();
+  }
+  static std::vector<String> Captions(TdxBarItemLinks* L) {
+    std::vector<String> r;
+    for (Integer i = 0; L && i < L->Count(); ++i) r.push_back(L->GetLink(i)->Item()->Caption());
+    return r;
+  }
+  static TRect ScreenBounds(TWinControl* C) {
+    RECT r{};
+    GetWindowRect(C->Handle(), &r);
+    return TRect{r.left, r.top, r.right, r.bottom};
+  }
+  // Nothing of a closed popup is left: no window, no hidden bar, no pressed mark.
+  void ExpectClosed(const char* How) {
+    SCOPED_TRACE(How);
+    EXPECT_EQ(Quick(), nullptr);
+    EXPECT_EQ(Toolbar()->QuickPopup(), nullptr);
+    EXPECT_NE(Toolbar()->MarkState(), 2);
+    EXPECT_EQ(Manager->Bars()->Count(), BarCount);
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+      EXPECT_FALSE(IsWindowVisible(h) && dynamic_cast<TdxBarQuickControl*>(FindControl(h)));
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBar* Bar = nullptr;
+  TdxBar* Tools = nullptr;
+  TdxBarDesignController* Controller = nullptr;
+  Integer BarCount = 0;
+  std::vector<String> Clicked;
+};
+
+// The mark opens a popup copy of the toolbar under the mark, ending at its right edge: copies of
+// exactly the links the toolbar could not show, in their order, and "&Add or Remove Buttons"
+// beginning a group, only while the bar allows quick customizing; the copies are shown in a
+// hidden bar no toolbar list offers.
+TEST_F(BarQuickControlTest, MarkOpensTheLinksNotShownAndAddOrRemoveButtons) {
+  for (bool allow : {true, false}) {
+    SCOPED_TRACE(allow);
+    Bar->SetAllowQuickCustomizing(allow);
+    Pump();
+    ASSERT_TRUE(Toolbar()->ShowsMark());
+    PressMark();
+    TdxBarQuickControl* q = Quick();
+    ASSERT_TRUE(q);
+    EXPECT_EQ(Toolbar()->QuickPopup(), q);
+    EXPECT_EQ(Toolbar()->MarkState(), 2);
+    EXPECT_EQ(q->BarControlKind(), 1);
+    EXPECT_EQ(q->ParentBar(), Toolbar());
+    EXPECT_EQ(q->BoundOwnerControl(), Toolbar());
+    EXPECT_TRUE(q->IsTemporaryBar() && q->IsQuickCustomizationBar());
+    EXPECT_FALSE(q->Active());
+    ASSERT_TRUE(q->HandleAllocated() && IsWindowVisible(q->Handle()));
+
+    std::vector<String> want;
+    std::vector<TdxBarItemLink*> sources;
+    TdxBarItemLinks* own = Bar->ItemLinks();
+    for (Integer i = 0; i < own->Count(); ++i) {
+      TdxBarItemLink* l = own->GetLink(i);
+      TRect r = l->ItemRect();
+      if (own->GetShownIndex(l) < 0 || IsRectEmpty(&r)) {
+        want.push_back(l->Item()->Caption());
+        sources.push_back(l);
+      }
+    }
+    ASSERT_GE(want.size(), 3u);
+    if (allow) want.push_back("&Add or Remove Buttons");
+    TdxBarItemLinks* links = q->ItemLinks();
+    EXPECT_EQ(Captions(links), want);
+    for (size_t i = 0; i < sources.size(); ++i) EXPECT_EQ(links->GetLink(static_cast<Integer>(i))->GetSourceLink(), sources[i]);
+    if (allow) {
+      EXPECT_TRUE(links->GetLink(links->Count() - 1)->BeginGroup());
+      EXPECT_TRUE(dynamic_cast<TdxBarQuickAccessItem*>(links->GetLink(links->Count() - 1)->Item()));
+    }
+
+    // Under the mark, its right edge on the mark's, joined to it.
+    TRect mark = MarkOnScreen(), w = ScreenBounds(q);
+    EXPECT_EQ(w.top, mark.bottom);
+    EXPECT_EQ(w.right, mark.right);
+    EXPECT_EQ(q->OwnerBounds(), mark);
+    EXPECT_TRUE(q->TouchesOwnerBounds());
+    TSize size = q->PopupSize();
+    EXPECT_EQ(w.right - w.left, size.cx);
+    EXPECT_EQ(w.bottom - w.top, size.cy);
+    // Every link has a place inside the window.
+    for (Integer i = 0; i < links->Count(); ++i) {
+      TRect r = links->GetLink(i)->ItemRect();
+      EXPECT_FALSE(IsRectEmpty(&r)) << i;
+      EXPECT_LE(r.right, q->ClientWidth()) << i;
+      EXPECT_LE(r.bottom, q->ClientHeight()) << i;
+    }
+
+    TdxBar* hidden = q->Bar();
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(Manager->Bars()->Count(), BarCount + 1);
+    EXPECT_TRUE(hidden->Hidden());
+    EXPECT_FALSE(hidden->IsClosable());
+    TdxBarItemLinks toolbars(Manager, nullptr);
+    Controller->FillToolbarsList(&toolbars);
+    ASSERT_GT(toolbars.Count(), 0);
+    for (Integer i = 0; i + 1 < toolbars.Count(); ++i) EXPECT_NE(toolbars.GetLink(i)->Item()->Tag(), hidden->IndexInCollection());
+    Controller->FreeLinkItems(&toolbars);
+    SaveScreen(TRect{0, 0, 400, 360}, allow ? "quick-control" : "quick-control-no-customizing");
+
+    PressMark();
+    ExpectClosed("second press on the mark");
+  }
+}
+
+// A docked-left toolbar's popup opens beside its mark; one that would pass the screen's bottom
+// stays on it.
+TEST_F(BarQuickControlTest, BesideTheMarkOfAVerticalBarAndKeptOnTheScreen) {
+  Bar->SetDockingStyle(dsLeft);
+  Form->SetBounds(20, 20, 600, 200);
+  Pump();
+  ASSERT_TRUE(Toolbar()->ShowsMark());
+  PressMark();
+  ASSERT_TRUE(Quick());
+  TRect mark = MarkOnScreen(), w = ScreenBounds(Quick());
+  EXPECT_EQ(w.left, mark.right);
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_EQ(w.top, std::min<Integer>(mark.top, work.bottom - (w.bottom - w.top)));
+  PressMark();
+  ExpectClosed("vertical");
+
+  Bar->SetDockingStyle(dsTop);
+  Tools->SetVisible(false);
+  Form->SetBounds(20, work.bottom - 90, 240, 90);
+  Pump();
+  ASSERT_TRUE(Toolbar()->ShowsMark());
+  PressMark();
+  ASSERT_TRUE(Quick());
+  w = ScreenBounds(Quick());
+  mark = MarkOnScreen();
+  EXPECT_EQ(w.bottom, mark.top) << "opens above the mark";
+  EXPECT_LE(w.bottom, work.bottom);
+}
+
+// Every way the popup closes leaves nothing behind: a press outside (left or right), the mark
+// again, Escape, the selection moving to another toolbar (on the close timer), and the
+// controller closing its popups. Moving over the popup's own links keeps it open.
+TEST_F(BarQuickControlTest, ClosingLeavesNothingBehind) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Close;
+  };
+  const std::vector<TCase> cases{
+      {"press outside", [&] { ClickAt(Form, 100, 200); }},
+      {"right press outside",
+       [&] {
+         TPoint p = Form->ClientToScreen(TPoint{100, 200});
+         FDisplay.Click(p.x, p.y, VK_RBUTTON);
+         Pump();
+       }},
+      {"mark", [&] { PressMark(); }},
+      {"escape",
+       [&] {
+         FDisplay.Key(VK_ESCAPE);
+         Pump();
+       }},
+      {"selection in another toolbar",
+       [&] {
+         // The popup's own links keep it.
+         TPoint own = LinkCentre(Quick(), Quick()->ItemLinks()->GetLink(0));
+         FDisplay.MoveMouse(own.x, own.y);
+         Pump();
+         AdvanceClock(400);
+         Pump();
+         ASSERT_TRUE(Quick());
+         TPoint p = LinkCentre(Tools->GetBarControl(), Tools->ItemLinks()->GetLink(0));
+         FDisplay.MoveMouse(p.x, p.y);
+         Pump();
+         ASSERT_TRUE(Quick()) << "waits for the timer";
+         EXPECT_TRUE(Quick()->CloseTimer()->Enabled());
+         AdvanceClock(250);
+         Pump();
+       }},
+      {"controller", [&] { Controller->ClosePopups(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PressMark();
+    ASSERT_TRUE(Quick());
+    c.Close();
+    ExpectClosed(c.Name);
+    EXPECT_TRUE(Clicked.empty());
+    // The mark opens it again afterwards.
+    FDisplay.MoveMouse(5, 5);
+    Pump();
+    PressMark();
+    EXPECT_TRUE(Quick());
+    Controller->ClosePopups();
+    ExpectClosed("again");
+  }
+}
+
+// A click on a copy runs its item once and closes the popup; a right press in the popup opens no
+// customizing menu and keeps it open.
+TEST_F(BarQuickControlTest, ChoosingALinkRunsItAndTheRightButtonDoesNothing) {
+  PressMark();
+  ASSERT_TRUE(Quick());
+  TdxBarItemLink* copy = Quick()->ItemLinks()->GetLink(1);
+  String caption = copy->Item()->Caption();
+  ClickLink(Quick(), copy, VK_RBUTTON);
+  ASSERT_TRUE(Quick());
+  EXPECT_EQ(Controller->OpenPopup(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(Quick()->Handle()));
+  EXPECT_TRUE(Clicked.empty());
+  ClickLink(Quick(), Quick()->ItemLinks()->GetLink(1));
+  EXPECT_EQ(Clicked, std::vector<String>{caption});
+  ExpectClosed("after the click");
+}
+
+// "&Add or Remove Buttons" opens the quick customization menu: an entry per link and
+// "&Customize..."; unchecking an entry hides the link and keeps the menu open; a
+// press outside closes menu and popup together.
+TEST_F(BarQuickControlTest, AddOrRemoveButtonsOpensTheCheckEntries) {
+  PressMark();
+  ASSERT_TRUE(Quick());
+  TdxBarItemLinks* links = Quick()->ItemLinks();
+  auto* access = dynamic_cast<TdxBarQuickAccessItem*>(links->GetLink(links->Count() - 1)->Item());
+  ASSERT_TRUE(access);
+  ClickLink(Quick(), links->GetLink(links->Count() - 1));
+  ASSERT_TRUE(Quick());
+  TdxBarItemLinks* entries = access->ItemLinks();
+  TdxBarItemLinks* own = Bar->ItemLinks();
+  // A bar made in code cannot be reset: "&Customize..." begins the group.
+  ASSERT_EQ(entries->Count(), own->Count() + 1);
+  for (Integer i = 0; i < own->Count(); ++i) EXPECT_EQ(entries->GetLink(i)->Control()->CaptionText(), own->GetLink(i)->Item()->Caption());
+  EXPECT_EQ(entries->GetLink(own->Count())->Item()->Caption(), "&Customize...");
+  EXPECT_TRUE(entries->GetLink(own->Count())->BeginGroup());
+  auto* menu = dynamic_cast<TdxBarQuickAccessSubControl*>(entries->BarControl());
+  ASSERT_TRUE(menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle()));
+  EXPECT_TRUE(menu->IsQuickCustomizationBar());
+  EXPECT_EQ(menu->ParentBar(), Quick());
+  EXPECT_EQ(GetActiveBarControl(), menu);
+  SaveScreen(TRect{0, 0, 400, 460}, "quick-control-menu");
+
+  ClickLink(menu, entries->GetLink(2));
+  EXPECT_FALSE(own->GetLink(2)->Visible());
+  EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  ASSERT_TRUE(Quick());
+  EXPECT_TRUE(Clicked.empty());
+
+  ClickAt(Form, 100, 200);
+  ExpectClosed("press outside the menu");
+  EXPECT_FALSE(own->GetLink(2)->Visible());
+}
+
+// The popup goes with its toolbar, its bar or its manager, open or with its menu open.
+TEST_F(BarQuickControlTest, NothingLeftWhenTheToolbarOrManagerGoes) {
+  struct TCase {
+    const char* Name;
+    bool Menu;
+    std::function<void()> Free;
+  };
+  const std::vector<TCase> cases{
+      {"bar", false, [&] { delete Bar; }},
+      {"bar with menu", true, [&] { delete Bar; }},
+      {"hidden", false, [&] { Bar->SetVisible(false); }},
+      {"manager", false, [&] { delete Manager; }},
+      {"manager with menu", true, [&] { delete Manager; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!Manager) {
+      Manager = new TdxBarManager(Form);
+      Tools = AddBar("Tools", dsBottom);
+    }
+    if (!Bar) {
+      Bar = AddBar("Standard", dsTop);
+      for (Integer i = 0; i < 10; ++i) {
+        static Integer serial = 0;
+        String name = "Extra" + std::to_string(++serial);
+        Bar->ItemLinks()->AddItemLink(Add(name.c_str()));
+      }
+    }
+    Bar->SetVisible(true);
+    Pump();
+    PressMark();
+    ASSERT_TRUE(Quick());
+    HWND popup = Quick()->Handle();
+    TdxBarItemLinks* links = Quick()->ItemLinks();
+    if (c.Menu) ClickLink(Quick(), links->GetLink(links->Count() - 1));
+    c.Free();
+    Pump();
+    EXPECT_EQ(Quick(), nullptr);
+    EXPECT_FALSE(IsWindow(popup));
+    if (std::string(c.Name).starts_with("manager")) {
+      Manager = nullptr;
+      Bar = nullptr;
+    } else if (std::string(c.Name).starts_with("bar")) {
+      Bar = nullptr;
+    }
+    if (Manager) {
+      Integer hidden = 0;
+      for (Integer i = 0; i < Manager->Bars()->Count(); ++i) hidden += Manager->Bars()->GetBar(i)->Hidden();
+      EXPECT_EQ(hidden, 0);
+    }
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+      EXPECT_FALSE(IsWindowVisible(h) && dynamic_cast<TCustomdxBarControl*>(FindControl(h)) &&
+                   static_cast<TCustomdxBarControl*>(FindControl(h))->IsTemporaryBar());
+  }
+}
+
+}  // namespace
