@@ -1672,12 +1672,11 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       return;
     case WM_WINDOWPOSCHANGED: {
       TCustomdxBarControl::Dispatch(Message);
-      if (IsUpdating() || ComponentState().Contains(csDestroying)) return;
-      if (FDockingStyle == dsNone) StoreBarPosition();
-      // Sized in place (the form grew, was maximized or restored): the grip may come or go.
-      const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
-      // The open quick popup stays joined to the mark where it now lies.
-      if (FQuickPopup && (!(pos->flags & SWP_NOMOVE) || !(pos->flags & SWP_NOSIZE))) {
+      if (ComponentState().Contains(csDestroying)) return;
+      // The open quick popup stays joined to the mark where it now lies, also when the dock
+      // places the bar (its shadow would stay over the old place).
+      if (const auto* moved = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+          FQuickPopup && (!(moved->flags & SWP_NOMOVE) || !(moved->flags & SWP_NOSIZE))) {
         TRect mark = MarkRect();
         TPoint o = ClientToScreen(TPoint{0, 0});
         OffsetRect(&mark, o.x, o.y);
@@ -1685,6 +1684,10 @@ void TdxBarControl::Dispatch(TMessage& Message) {
         FQuickPopup->UpdateShadow();
         if (FQuickPopup->HandleAllocated()) SendMessage(FQuickPopup->Handle(), WM_NCPAINT, 1, 0);
       }
+      if (IsUpdating()) return;
+      if (FDockingStyle == dsNone) StoreBarPosition();
+      // Sized in place (the form grew, was maximized or restored): the grip may come or go.
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
       if (FBar && !(pos->flags & SWP_NOSIZE) && (pos->flags & SWP_NOMOVE) && FBar->HasSizeGrip() != FSizeGripShown)
         RecalcNonClient();
       // A popup copy hidden from outside closes.

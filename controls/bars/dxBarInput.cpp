@@ -2,8 +2,10 @@
 #include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
+#include "dxBarDesignController.h"
 #include "dxBarHints.h"
 #include "dxBarPainters.h"
+#include "dxBarQuickControl.h"
 
 #include <algorithm>
 
@@ -679,6 +681,9 @@ void TdxBarManager::ShowHideFloatingBars(bool Show, bool HidingByWindowPos, HWND
     if (OtherWindow && top && GetParent(OtherWindow) == top) return;
     // An open menu closes as the form loses the activation.
     if (TCustomdxBarControl* bar = ActiveBarOf(this); bar && bar->AllowsManagerFocus(OtherWindow)) bar->CloseBar();
+    // So does the quick customization popup of a toolbar's mark.
+    if (TdxBarDesignController* d = GetBarDesignController())
+      if (TdxBarQuickControl* q = d->QuickControl(); q && q->BarManager() == this) q->ClosePopup();
     if (!hideBars) return;
     DWORD ours = 0, theirs = 0;
     if (top) GetWindowThreadProcessId(top, &ours);

@@ -86,6 +86,8 @@ void TdxBarControl::ChangeMarkState(Integer State) {
   }
   TCustomdxBarControl::ChangeMarkState(State);
   if (State != 2 || !QuickControlClass() || !HandleAllocated()) return;
+  // The mark's hint would lie over the popup.
+  if (m) m->HideHint();
   TdxBarDesignController* d = GetBarDesignController();
   TObjectLinkGuard self(this);
   TdxBarControl* popup = d ? d->ShowQuickCustomizationPopup(this, MarkScreenRect(this)) : nullptr;

@@ -1,6 +1,8 @@
 // The quick customization popup of a toolbar's mark on the headless display: what it lists, where
 // it opens, how it closes, and that nothing of it stays behind.
 #include "controls/bars/BarsTestUtil.h"
+#include "cxFoundationUnits.h"
+#include "dxBarAccessibility.h"
 #include "dxBarCustomizingMenus.h"
 #include "dxBarDesignController.h"
 #include "dxBarPainters.h"
@@ -8,14 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
 class BarQuickControlTest : public TBarsTest {
 public:
+  // The foundation's units start afresh for each test and are left running afterwards: the
+  // timer window the close timer runs on is made on this test's display.
   void SetUp() override {
     TBarsTest::SetUp();
+    FinalizeFoundationUnits();
+    InitializeFoundationUnits();
     Form = CreateForm<TForm>(Application);
     Form->SetBounds(20, 20, 600, 300);
     Manager = new TdxBarManager(Form);
@@ -32,6 +39,8 @@ public:
   }
   void TearDown() override {
     delete Form;
+    FinalizeFoundationUnits();
+    InitializeFoundationUnits();
     TBarsTest::TearDown();
   }
   TdxBar* AddBar(const char* Caption, TdxBarDockingStyle Style) {
@@ -185,6 +194,40 @@ TEST_F(BarQuickControlTest, MarkOpensTheLinksNotShownAndAddOrRemoveButtons) {
   }
 }
 
+// In every look the popup stands on the look's quick customization brush, without a caption:
+// the room beside the last link of a short row shows that brush.
+TEST_F(BarQuickControlTest, EachLookPaintsThePopupWithItsQuickCustomizationBrush) {
+  const struct {
+    TdxBarManagerStyle Style;
+    const char* Name;
+  } looks[]{{bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsXP, "xp"}, {bmsOffice11, "office11"}};
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.Name);
+    Manager->SetStyle(look.Style);
+    Pump();
+    PressMark();
+    TdxBarQuickControl* q = Quick();
+    ASSERT_TRUE(q);
+    Pump();
+    LOGBRUSH lb{};
+    ASSERT_TRUE(GetObject(q->Painter()->QuickCustomizationBrush(), sizeof lb, &lb));
+    // The first row's links end before the window's right edge.
+    TdxBarItemLinks* links = q->ItemLinks();
+    TRect first = links->GetLink(0)->ItemRect();
+    Integer rowEnd = 0;
+    for (Integer i = 0; i < links->Count(); ++i)
+      if (links->GetLink(i)->ItemRect().top == first.top) rowEnd = std::max<Integer>(rowEnd, links->GetLink(i)->ItemRect().right);
+    ASSERT_LT(rowEnd + 2, q->ClientWidth());
+    EXPECT_EQ(ScreenAt(q, (rowEnd + q->ClientWidth()) / 2, (first.top + first.bottom) / 2), lb.lbColor & 0xFFFFFF);
+    // The client area starts right under the frame: no caption above the links.
+    TPoint client = q->ClientToScreen(TPoint{0, 0});
+    EXPECT_LE(client.y - ScreenBounds(q).top, 4);
+    SaveScreen(TRect{0, 0, 400, 200}, std::string("quick-control-") + look.Name);
+    PressMark();
+    ExpectClosed(look.Name);
+  }
+}
+
 // A docked-left toolbar's popup opens beside its mark; one that would pass the screen's bottom
 // stays on it.
 TEST_F(BarQuickControlTest, BesideTheMarkOfAVerticalBarAndKeptOnTheScreen) {
@@ -216,8 +259,8 @@ TEST_F(BarQuickControlTest, BesideTheMarkOfAVerticalBarAndKeptOnTheScreen) {
 }
 
 // Every way the popup closes leaves nothing behind: a press outside (left or right), the mark
-// again, Escape, the selection moving to another toolbar (on the close timer), and the
-// controller closing its popups. Moving over the popup's own links keeps it open.
+// again, Escape, the selection moving to another toolbar (on the close timer), the controller
+// closing its popups and the form losing the activation. Moving over the popup's own links keeps it open.
 TEST_F(BarQuickControlTest, ClosingLeavesNothingBehind) {
   struct TCase {
     const char* Name;
@@ -255,6 +298,17 @@ TEST_F(BarQuickControlTest, ClosingLeavesNothingBehind) {
          Pump();
        }},
       {"controller", [&] { Controller->ClosePopups(); }},
+      {"another form activated",
+       [&] {
+         TForm* other = CreateForm<TForm>(Application);
+         other->SetBounds(400, 400, 100, 100);
+         other->Show();
+         SetActiveWindow(other->Handle());
+         Pump();
+         delete other;
+         SetActiveWindow(Form->Handle());
+         Pump();
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -271,6 +325,20 @@ TEST_F(BarQuickControlTest, ClosingLeavesNothingBehind) {
     Controller->ClosePopups();
     ExpectClosed("again");
   }
+}
+
+// The mark reached by the keyboard opens the popup with Enter; Escape closes it.
+TEST_F(BarQuickControlTest, EnterOnTheMarkOpensThePopupAndEscapeClosesIt) {
+  TdxBarAccessibilityHelper* mark = Toolbar()->MarkAccessibilityHelper();
+  ASSERT_TRUE(mark);
+  Word key = VK_RETURN;
+  ASSERT_TRUE(mark->ProcessNavigationKey(key));
+  Pump();
+  ASSERT_TRUE(Quick());
+  EXPECT_EQ(Toolbar()->MarkState(), 2);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  ExpectClosed("escape");
 }
 
 // A click on a copy runs its item once and closes the popup; a right press in the popup opens no
@@ -319,6 +387,8 @@ TEST_F(BarQuickControlTest, AddOrRemoveButtonsOpensTheCheckEntries) {
   EXPECT_FALSE(own->GetLink(2)->Visible());
   EXPECT_TRUE(IsWindowVisible(menu->Handle()));
   ASSERT_TRUE(Quick());
+  // The toolbar shrank: the popup's opener is the mark where it lies now.
+  EXPECT_EQ(Quick()->OwnerBounds(), MarkOnScreen());
   EXPECT_TRUE(Clicked.empty());
 
   ClickAt(Form, 100, 200);
