@@ -59,7 +59,9 @@ void TdxBarControl::FreePopupCopy() {
   // Freed by someone else than the parent (its hidden bar went): the parent's mark lets go.
   if (auto* parent = dynamic_cast<TdxBarControl*>(ParentBar()); parent && parent->FQuickPopup == this) {
     parent->FQuickPopup = nullptr;
-    parent->TCustomdxBarControl::ChangeMarkState(0);
+    // Also while customizing, where the mark's state is not changed otherwise.
+    parent->FMarkState = 0;
+    parent->RepaintMark();
   }
   if (HandleAllocated()) DestroyHandle();
   DestroyItemControls();

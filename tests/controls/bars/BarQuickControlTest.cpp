@@ -394,6 +394,19 @@ TEST_F(BarQuickControlTest, AddOrRemoveButtonsOpensTheCheckEntries) {
   ClickAt(Form, 100, 200);
   ExpectClosed("press outside the menu");
   EXPECT_FALSE(own->GetLink(2)->Visible());
+
+  // "&Customize..." closes menu and popup and starts customizing.
+  PressMark();
+  ASSERT_TRUE(Quick());
+  ClickLink(Quick(), Quick()->ItemLinks()->GetLink(Quick()->ItemLinks()->Count() - 1));
+  TdxBarItemLinks* again = dynamic_cast<TdxBarQuickAccessItem*>(
+                               Quick()->ItemLinks()->GetLink(Quick()->ItemLinks()->Count() - 1)->Item())->ItemLinks();
+  ClickLink(again->BarControl(), again->GetLink(again->Count() - 1));
+  EXPECT_TRUE(Manager->IsCustomizing());
+  ExpectClosed("customize");
+  EXPECT_EQ(Toolbar()->MarkState(), 0);
+  Manager->SwitchCustomizing(false);
+  Pump();
 }
 
 // The popup goes with its toolbar, its bar or its manager, open or with its menu open.
