@@ -895,7 +895,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (HasCaption(w->Style) && IsWindowVisible(hwnd)) DefaultNcPaint(w, reinterpret_cast<HRGN>(1));
       return TRUE;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+      // A notice sent to a window that is not the active one moves no focus: that would take the
+      // activation from the window that has it.
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && GetActiveWindow() == hwnd) {
         HWND f = GetFocus();
         if (!f || (f != hwnd && !IsChild(hwnd, f))) SetFocus(hwnd);
       }

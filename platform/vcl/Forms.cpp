@@ -713,6 +713,9 @@ void TCustomForm::CMDeactivate(TMessage&) {
 void TCustomForm::WMActivate(TMessage& Message) {
   bool active = LOWORD(Message.WParam) != WA_INACTIVE;
   DefaultHandler(Message);
+  // The form follows its window's real activation; an activation notice another window relays
+  // while it is not active leaves it as it is.
+  if (active && FHandle && GetActiveWindow() != FHandle) return;
   if (FActive == active) return;
   FActive = active;
   if (active) {

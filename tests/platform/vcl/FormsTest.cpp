@@ -973,4 +973,34 @@ TEST_F(FormsTest, TheApplicationsWindowCarriesItsIconInBothSizes) {
   EXPECT_EQ(icon(ICON_SMALL), nullptr);
 }
 
+// An activation notice sent to a form that is not the active window (as a dialog passes its own on
+// to its owner) neither takes the activation nor the focus, nor makes that form the active one.
+TEST_F(FormsTest, AnActivationNoticeToAnInactiveFormTakesNothing) {
+  auto* a = CreateForm<TForm>(Application);
+  auto* box = new TFocusBox(a);
+  box->SetParent(a);
+  auto* b = CreateForm<TForm>(Application);
+  auto* other = new TFocusBox(b);
+  other->SetParent(b);
+  b->Show();
+  a->Show();
+  SetActiveWindow(a->Handle());
+  Pump();
+  ASSERT_EQ(GetFocus(), box->Handle());
+  for (WPARAM how : {WPARAM(WA_ACTIVE), WPARAM(WA_CLICKACTIVE)}) {
+    SendMessage(b->Handle(), WM_ACTIVATE, how, 0);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), a->Handle());
+    EXPECT_EQ(GetFocus(), box->Handle());
+    EXPECT_FALSE(b->Active());
+    EXPECT_TRUE(a->Active());
+    EXPECT_EQ(Screen->ActiveForm(), a);
+  }
+  // The real activation still focuses the form's control.
+  SetActiveWindow(b->Handle());
+  Pump();
+  EXPECT_TRUE(b->Active());
+  EXPECT_EQ(GetFocus(), other->Handle());
+}
+
 }  // namespace
