@@ -58,6 +58,8 @@ public:
 protected:
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // The active tab's focus rectangle comes and goes with the focus.
+  void Dispatch(TMessage& Message) override;
 
 private:
   friend class TTabSheet;

@@ -182,6 +182,11 @@ void TPageControl::Paint() {
   c->Brush()->SetStyle(bsSolid);
 }
 
+void TPageControl::Dispatch(TMessage& Message) {
+  TCustomControl::Dispatch(Message);
+  if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) Invalidate();
+}
+
 void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;

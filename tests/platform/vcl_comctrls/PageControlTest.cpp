@@ -78,4 +78,34 @@ TEST_F(VclPageControlTest, FreeingTheActivePageActivatesTheNextOne) {
   EXPECT_EQ(pc->PageCount(), 0);
 }
 
+TEST_F(VclPageControlTest, TheActiveTabShowsTheFocusOnlyWhileItHasIt) {
+  TForm* f = NewForm(360, 260);
+  auto* pc = Add<TPageControl>(f, 5, 5, 340, 200);
+  Sheet(pc, " Toolbars ");
+  Sheet(pc, " Options ");
+  auto* other = Add<TButton>(f, 5, 215, 60, 20, "Other");
+  ShowAndPaint(f);
+  TRect tab = pc->TabRect(0);
+  // The dotted frame runs along the tab's top inside edge.
+  auto dots = [&] {
+    int n = 0;
+    for (int x = tab.left + 3; x < tab.right - 3; ++x) n += ScreenAt(pc, x, tab.top + 1) != ColorToRGB(clBtnFace);
+    return n;
+  };
+  struct TCase {
+    const char* Name;
+    TWinControl* Focus;
+    bool Dotted;
+  } cases[] = {{"the tabs focused", pc, true}, {"the focus elsewhere", other, false}, {"back", pc, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Focus->SetFocus();
+    Pump();
+    if (c.Dotted)
+      EXPECT_GT(dots(), 10);
+    else
+      EXPECT_EQ(dots(), 0);
+  }
+}
+
 }  // namespace
