@@ -1770,6 +1770,8 @@ public:
   bool AlwaysSaveText() const { return FAlwaysSaveText; }
   // The manager is showing or hiding its floating bars (an edit ending then leaves the focus).
   bool IsChangingFloatingBars() const { return FChangingFloatingBars; }
+  // While the manager handles its form's activation (and may pass it to the customizing dialog).
+  bool IsFormActivating() const { return FFormActivating; }
   void SetAlwaysSaveText(bool Value) { FAlwaysSaveText = Value; }
   // Docked toolbars stretch over the rest of their row as with a bar's UseRestSpace.
   bool AutoAlignBars() const { return FAutoAlignBars; }
@@ -1851,6 +1853,7 @@ private:
   bool FWasActiveBeforeAppSwitch = false;
   bool FChangingFloatingBars = false;
   bool FModalActivating = false;
+  bool FFormActivating = false;
   void ShowHideFloatingBars(bool Show, bool HidingByWindowPos, HWND OtherWindow);
   bool FUseFullReset = false;
   Integer FWaitForDockingTime = 21;

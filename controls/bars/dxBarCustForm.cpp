@@ -3,9 +3,12 @@
 #include "dxBarCustForm.h"
 
 #include "ActnList.h"
+#include "Buttons.h"
+#include "ComCtrls.h"
 #include "ComCtrlsPages.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
+#include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarCustDialogs.h"
 #include "dxBarCustParts.h"
@@ -272,6 +275,7 @@ TdxBarCustomizingForm::TdxBarCustomizingForm(TdxBarManager* ABarManager)
     GroupsChanged(s, c, a);
   };
 
+  FillKeyTips();
   RefreshFromManager();
   for (auto [bevel, label] : {std::pair{Bevel1, LabelDescription}, {Bevel3, Label3}, {Bevel2, Label2}}) {
     Integer right = bevel->Left() + bevel->Width();
@@ -316,6 +320,8 @@ void TdxBarCustomizingForm::BuildLayout() {
   Panel3->SetBevelOuter(bvNone);
   PageControl = Place<TPageControl>(this, this, 6, 6, 360, 298);
   PageControl->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+  // The pages come first in the tab order; the help and close buttons after them.
+  PageControl->SetTabOrder(0);
   auto sheet = [this](const TResStringRec& Caption, bool Shown) {
     auto* s = new TTabSheet(this);
     s->SetPageControl(PageControl);
@@ -331,8 +337,10 @@ void TdxBarCustomizingForm::BuildLayout() {
   tsOptions = sheet(dxSBAR_TABSHEET_OPTIONS, true);
   TabSheet1 = sheet(dxSBAR_TABSHEET_KEYTIPS, false);
   PageControl->SetActivePage(tsToolbars);
+  tvKeyTips = Place<TTreeView>(this, TabSheet1, 6, 6, 334, 254);
+  tvKeyTips->SetAlign(alClient);
 
-  BHelp = Place<TButton>(this, Panel3, 6, 9, 23, 23);
+  BHelp = Place<TBitBtn>(this, Panel3, 6, 9, 23, 23);
   BHelp->SetOnClick([this](TObject* s) { BHelpClick(s); });
   BClose = Place<TButton>(this, Panel3, 0, 9, 75, 23);
   BClose->SetCaption(R(dxSBAR_CLOSE));
@@ -543,9 +551,8 @@ void TdxBarCustomizingForm::RefreshOptions() {
 }
 
 void TdxBarCustomizingForm::RefreshHelpButton() {
+  BHelp->SetGlyph(FBarManager->HelpButtonGlyph());
   BHelp->SetVisible(FBarManager->ShowHelpButton());
-  BHelp->SetCaption(FBarManager->HelpButtonGlyph()->Empty() ? "?" : "");
-  BHelp->Invalidate();
 }
 
 void TdxBarCustomizingForm::BHelpClick(TObject*) {
@@ -1067,7 +1074,58 @@ void TdxBarCustomizingForm::FollowMainFormVisibility(const WINDOWPOS& Pos) {
   else if (Pos.flags & SWP_HIDEWINDOW) ShowWindow(Handle(), SW_HIDE);
 }
 
+void TdxBarCustomizingForm::FillKeyTips() {
+  // The parts of the form's bars that take key tips, nested as the bars nest them.
+  auto* owner = dynamic_cast<TWinControl*>(FBarManager->Owner());
+  TcxAccessibilityHelper* root =
+      owner && owner->HandleAllocated() ? GetRootBarAccessibilityHelper(owner->Handle()) : nullptr;
+  TTreeNodes* nodes = tvKeyTips->Items();
+  nodes->BeginUpdate();
+  TdxBarFinally end{[nodes] { nodes->EndUpdate(); }};
+  nodes->Clear();
+  std::function<void(TcxAccessibilityHelper*, TTreeNode*)> copy = [&](TcxAccessibilityHelper* AHelper,
+                                                                        TTreeNode* AParent) {
+    TTreeNode* node = AParent;
+    if (AHelper->IsSelectableChild()) {
+      TObject* o = AHelper->OwnerObject();
+      node = nodes->AddChild(AParent, o ? o->ClassName() : String());
+    }
+    for (Integer i = 0; i < AHelper->ChildObjectCount(); ++i)
+      if (TcxAccessibilityHelper* child = AHelper->ChildAccessibility(i)) copy(child, node);
+  };
+  if (root) copy(root, nullptr);
+}
+
+bool TdxBarCustomizingForm::WheelOverList(const TMessage& Message) {
+  POINT pt{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  auto* list = dynamic_cast<TListBox*>(FindControl(WindowFromPoint(pt)));
+  if (!list || list->Owner() != this || !list->HandleAllocated()) return false;
+  RECT r{};
+  GetWindowRect(list->Handle(), &r);
+  if (!PtInRect(&r, pt) || dynamic_cast<TListBox*>(ActiveControl())) return false;
+  WPARAM code = GET_WHEEL_DELTA_WPARAM(Message.WParam) > 0 ? SB_LINEUP : SB_LINEDOWN;
+  for (Integer i = 0; i < Mouse->WheelScrollLines(); ++i) SendMessage(list->Handle(), WM_VSCROLL, code, 0);
+  return true;
+}
+
+void TdxBarCustomizingForm::RelayActivation(const TMessage& Message) {
+  // The manager's form keeps the look of an active form while its dialog is the active window.
+  if (FDestroyedDone || ComponentState().Contains(csDestroying) || FBarManager->IsFormActivating()) return;
+  TCustomForm* f = FormOfCustomizedManager(FBarManager);
+  if (!f || !f->HandleAllocated() || f->Handle() == reinterpret_cast<HWND>(Message.LParam)) return;
+  SendMessage(f->Handle(), WM_ACTIVATE, Message.WParam, Message.LParam);
+}
+
 void TdxBarCustomizingForm::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_ACTIVATE) {
+    TForm::Dispatch(Message);
+    RelayActivation(Message);
+    return;
+  }
+  if (Message.Msg == WM_MOUSEWHEEL && WheelOverList(Message)) {
+    Message.Result = 1;
+    return;
+  }
   if (Message.Msg == WM_NCHITTEST) {
     TForm::Dispatch(Message);
     // Only the height changes: the side borders are client and the corners size vertically.

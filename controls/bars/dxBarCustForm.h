@@ -23,6 +23,8 @@ class TPanel;
 class TAction;
 class TActionList;
 class TCheckableButton;
+class TBitBtn;
+class TTreeView;
 
 extern const TResStringRec dxSBAR_CUSTOMIZE_CAPTION;      // the dialog's caption
 extern const TResStringRec dxSBAR_CLOSE;                  // its close button
@@ -143,7 +145,10 @@ public:
   TCheckBox *CBMenusShowRecentItemsFirst = nullptr, *CBShowFullMenusAfterDelay = nullptr,
             *CBLargeIconsEx = nullptr, *CBHint1Ex = nullptr, *CBHint2Ex = nullptr;
   TButton* BResetUsageData = nullptr;
-  TButton *BHelp = nullptr, *BClose = nullptr;
+  TBitBtn* BHelp = nullptr;
+  TButton* BClose = nullptr;
+  // The key tips of the bars on the manager's form, by the classes of their parts (never shown).
+  TTreeView* tvKeyTips = nullptr;
   TActionList* alCustomize = nullptr;
   TAction *aNewToolBar = nullptr, *aRenameToolBar = nullptr, *aDeleteToolBar = nullptr,
           *aResetToolBar = nullptr;
@@ -237,6 +242,10 @@ private:
   void aDeleteToolBarExecute(TObject* Sender);
   void aResetToolBarExecute(TObject* Sender);
   void BHelpClick(TObject* Sender);
+  void FillKeyTips();
+  // The wheel over a list the focus is not in scrolls that list.
+  bool WheelOverList(const TMessage& Message);
+  void RelayActivation(const TMessage& Message);
   void ComboBoxMenuAnimationsClick(TObject* Sender);
 
   TdxBarManager* FBarManager;

@@ -1,6 +1,7 @@
 // What the managers do with keys from the thread hooks, and the timing of the bar hint.
 #include "dxBarAccessibility.h"
 #include "dxBarControls.h"
+#include "dxBarCustForm.h"
 #include "dxBarFinally.h"
 #include "dxBarDesignController.h"
 #include "dxBarHints.h"
@@ -625,9 +626,12 @@ void TdxBarManager::HandleOwnerMessage(HWND Window, UINT Message, WPARAM WParam,
   }
 }
 
-void TdxBarManager::FormActivated(bool Active, bool, HWND OtherWindow, HWND) {
+void TdxBarManager::FormActivated(bool Active, bool Minimized, HWND OtherWindow, HWND Window) {
   HWND top = TopFormWindow(this);
   if (!top || IsDesigning()) return;
+  bool wasActivating = FFormActivating;
+  FFormActivating = true;
+  TdxBarFinally done{[this, wasActivating] { FFormActivating = wasActivating; }};
   if (!Active && OtherWindow) {
     // An edit's drop-down taking the activation changes nothing.
     if (TCustomdxBarControl* bar = GetActiveBarControl())
@@ -639,6 +643,11 @@ void TdxBarManager::FormActivated(bool Active, bool, HWND OtherWindow, HWND) {
   // A modal window of this application covering the form keeps its bars.
   bool coveredByModal = FMainFormActive && !IsWindowEnabled(top);
   SetMainFormActive(Active || coveredByModal || OtherWindow == top, false, OtherWindow);
+  // A form that waits for the customizing dialog hands its activation on to the dialog.
+  if (Active && !FChangingFloatingBars && IsCustomizing() && !IsWindowEnabled(top))
+    if (TdxBarCustomizingForm* f = CurrentCustomizingForm(); f && f->HandleAllocated() && Window != f->Handle() &&
+                                                              !IsChild(f->Handle(), Window))
+      SendMessage(f->Handle(), WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, Minimized ? 1 : 0), reinterpret_cast<LPARAM>(top));
   if (!Active && OtherWindow != top) EndMouseTracking(this);
 }
 
