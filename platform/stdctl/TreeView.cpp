@@ -507,6 +507,31 @@ void DottedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF c) {
     }
 }
 
+// The image drawn for the item, asked of the parent when the item leaves it to the parent.
+int ImageOf(TTree* t, TNode* n, bool selected) {
+  int image = selected ? n->SelImage : n->Image;
+  if (image != I_IMAGECALLBACK) return image;
+  NMTVDISPINFO di{};
+  di.item.mask = selected ? TVIF_SELECTEDIMAGE : TVIF_IMAGE;
+  di.item.hItem = H(n);
+  di.item.state = n->State;
+  di.item.lParam = n->Param;
+  di.item.iImage = di.item.iSelectedImage = I_IMAGENONE;
+  Notify(t, di.hdr, TVN_GETDISPINFO);
+  return selected ? di.item.iSelectedImage : di.item.iImage;
+}
+
+// Orders the children (and with Deep their children) by Less; equal ones keep their order. The
+// order is found on a copy, so a comparison that reads the tree sees it whole.
+template <class TLess>
+void SortKids(TNode* n, bool Deep, const TLess& Less) {
+  std::vector<TNode*> kids = n->Kids;
+  std::stable_sort(kids.begin(), kids.end(), Less);
+  n->Kids = std::move(kids);
+  if (Deep)
+    for (TNode* k : n->Kids) SortKids(k, true, Less);
+}
+
 void PaintRow(TTree* t, HDC dc, TNode* n, int y, int h, const RECT& client) {
   DWORD style = Style(t);
   int x = ContentX(t, n);
@@ -560,7 +585,7 @@ void PaintRow(TTree* t, HDC dc, TNode* n, int y, int h, const RECT& client) {
   if (t->Images) {
     int cx = 0, cy = 0;
     ImageList_GetIconSize(t->Images, &cx, &cy);
-    int image = selected ? n->SelImage : n->Image;
+    int image = ImageOf(t, n, selected);
     UINT flags = ILD_TRANSPARENT | (n->State & TVIS_OVERLAYMASK);
     if (n->State & TVIS_CUT) flags |= ILD_BLEND50;
     if (image >= 0) ImageList_Draw(t->Images, image, dc, x, y + (h - cy) / 2, flags);
@@ -1070,9 +1095,19 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case TVM_SORTCHILDREN: {
       TNode* n = N(t, reinterpret_cast<HTREEITEM>(lp));
-      if (!n) n = &t->Root;
-      std::stable_sort(n->Kids.begin(), n->Kids.end(),
-                       [](TNode* a, TNode* b) { return NoCaseCompare(a->Text, b->Text) < 0; });
+      SortKids(n ? n : &t->Root, wp != 0,
+               [t](TNode* a, TNode* b) { return NoCaseCompare(TextOf(t, a), TextOf(t, b)) < 0; });
+      Changed(t);
+      return TRUE;
+    }
+    case TVM_SORTCHILDRENCB: {
+      auto* cb = reinterpret_cast<const TVSORTCB*>(lp);
+      if (!cb || !cb->lpfnCompare) return FALSE;
+      TNode* n = N(t, cb->hParent);
+      PFNTVCOMPARE compare = cb->lpfnCompare;
+      LPARAM data = cb->lParam;
+      SortKids(n ? n : &t->Root, wp != 0,
+               [compare, data](TNode* a, TNode* b) { return compare(a->Param, b->Param, data) < 0; });
       Changed(t);
       return TRUE;
     }

@@ -30,6 +30,9 @@ constexpr UINT TVIS_SELECTED = 0x2, TVIS_CUT = 0x4, TVIS_DROPHILITED = 0x8, TVIS
 // The state image of an item: its index in the state image list, 0 for none.
 constexpr UINT INDEXTOSTATEIMAGEMASK(int i) { return static_cast<UINT>(i) << 12; }
 constexpr int I_CHILDRENCALLBACK = -1;  // I_IMAGECALLBACK and LPSTR_TEXTCALLBACK are in CommCtrl.h
+// An item whose image or selected image is I_IMAGECALLBACK asks its parent (TVN_GETDISPINFO with
+// TVIF_IMAGE or TVIF_SELECTEDIMAGE) each time it is drawn; an answer left at I_IMAGENONE draws none.
+constexpr int I_IMAGENONE = -2;
 
 struct TVITEM {
   UINT mask;
@@ -61,9 +64,19 @@ constexpr UINT TVM_INSERTITEM = TV_FIRST + 0, TVM_DELETEITEM = TV_FIRST + 1, TVM
                TVM_SETITEM = TV_FIRST + 13, TVM_EDITLABEL = TV_FIRST + 14, TVM_GETEDITCONTROL = TV_FIRST + 15,
                TVM_GETVISIBLECOUNT = TV_FIRST + 16, TVM_HITTEST = TV_FIRST + 17,
                TVM_SORTCHILDREN = TV_FIRST + 19, TVM_ENSUREVISIBLE = TV_FIRST + 20,
+               TVM_SORTCHILDRENCB = TV_FIRST + 21,
                TVM_ENDEDITLABELNOW = TV_FIRST + 22, TVM_SETITEMHEIGHT = TV_FIRST + 27,
                TVM_GETITEMHEIGHT = TV_FIRST + 28, TVM_SETBKCOLOR = TV_FIRST + 29, TVM_SETTEXTCOLOR = TV_FIRST + 30,
                TVM_GETBKCOLOR = TV_FIRST + 31, TVM_GETTEXTCOLOR = TV_FIRST + 32, TVM_GETITEMSTATE = TV_FIRST + 39;
+// TVM_SORTCHILDREN (wParam: also the children's children) orders by text, case ignored;
+// TVM_SORTCHILDRENCB by the callback, given both items' lParam and the sort's lParam (negative:
+// the first goes first). Equal items keep their order.
+using PFNTVCOMPARE = int (*)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+struct TVSORTCB {
+  HTREEITEM hParent;
+  PFNTVCOMPARE lpfnCompare;
+  LPARAM lParam;
+};
 constexpr WPARAM TVSIL_NORMAL = 0, TVSIL_STATE = 2;
 constexpr WPARAM TVE_COLLAPSE = 0x1, TVE_EXPAND = 0x2, TVE_TOGGLE = 0x3, TVE_COLLAPSERESET = 0x8000;
 constexpr WPARAM TVGN_ROOT = 0x0, TVGN_NEXT = 0x1, TVGN_PREVIOUS = 0x2, TVGN_PARENT = 0x3, TVGN_CHILD = 0x4,

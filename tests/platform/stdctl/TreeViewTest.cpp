@@ -4,10 +4,13 @@
 #include "TreeView.h"
 #include "platform/user/UserTestUtil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,6 +86,22 @@ public:
       }
       return 0;
     };
+  }
+
+  static HBITMAP Square(int size, COLORREF c) {
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), size, -size, 1, 32, 0, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* px = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < size * size; ++i)
+      px[i] = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    return b;
+  }
+  std::vector<std::string> Order(HTREEITEM parent) {
+    std::vector<std::string> order;
+    for (HTREEITEM h = Next(parent, parent ? TVGN_CHILD : TVGN_ROOT); h; h = Next(h, TVGN_NEXT)) order.push_back(Text(h));
+    return order;
   }
 
   HWND FParent = nullptr, FTree = nullptr;
@@ -419,16 +438,7 @@ TEST_F(TreeViewTest, PaintsButtonsLinesAndTheFocusedSelection) {
 TEST_F(TreeViewTest, StateImagesTakeAColumnBeforeTheImageAndAHitKindOfTheirOwn) {
   Tree();
   // solid squares: 12 x 12 state images (green, red) and 16 x 16 images (blue)
-  auto square = [](int size, COLORREF c) {
-    BITMAPINFO bi{};
-    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), size, -size, 1, 32, 0, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* px = static_cast<uint32_t*>(bits);
-    for (int i = 0; i < size * size; ++i)
-      px[i] = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-    return b;
-  };
+  auto square = &TreeViewTest::Square;
   HIMAGELIST states = ImageList_Create(12, 12, ILC_COLOR32, 2, 0);
   ImageList_Add(states, square(12, RGB(0, 255, 0)), nullptr);
   ImageList_Add(states, square(12, RGB(255, 0, 0)), nullptr);
@@ -546,6 +556,123 @@ TEST_F(TreeViewTest, AnInfoTipShowsForTheNodeTheMouseRestsOnWhenTheStyleAsks) {
   AdvanceClock(1000);
   Pump();
   EXPECT_EQ(asked.size(), before);
+}
+
+// A sort callback: items in the order of their lParam, from the highest (lParamSort 1) or the lowest.
+int ByParam(LPARAM a, LPARAM b, LPARAM descending) {
+  int c = a < b ? -1 : a > b ? 1 : 0;
+  return descending ? -c : c;
+}
+int AllEqual(LPARAM, LPARAM, LPARAM) { return 0; }
+
+TEST_F(TreeViewTest, SortingOrdersChildrenByTextOrByTheCallbackAndGoesDeepOnlyWhenAsked) {
+  struct Case {
+    const char* Name;
+    UINT Msg;
+    PFNTVCOMPARE Compare;
+    LPARAM Data;
+    bool Deep;
+    bool OfB;  // the children of "b" instead of the top level
+    std::vector<std::string> Top, UnderB;
+  } cases[] = {
+      {"text", TVM_SORTCHILDREN, nullptr, 0, false, false, {"a", "b", "C"}, {"z", "Y", "x"}},
+      {"text, deep", TVM_SORTCHILDREN, nullptr, 0, true, false, {"a", "b", "C"}, {"x", "Y", "z"}},
+      {"text of one branch", TVM_SORTCHILDREN, nullptr, 0, false, true, {"C", "b", "a"}, {"x", "Y", "z"}},
+      {"callback, highest first", TVM_SORTCHILDRENCB, ByParam, 1, false, false, {"a", "b", "C"}, {"z", "Y", "x"}},
+      {"callback, highest first, deep", TVM_SORTCHILDRENCB, ByParam, 1, true, false, {"a", "b", "C"}, {"x", "Y", "z"}},
+      {"callback, highest first, one branch", TVM_SORTCHILDRENCB, ByParam, 1, false, true, {"C", "b", "a"}, {"x", "Y", "z"}},
+      {"callback, all equal", TVM_SORTCHILDRENCB, AllEqual, 0, true, false, {"C", "b", "a"}, {"z", "Y", "x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Tree();
+    FNextParam = 0;
+    Add(TVI_ROOT, "C");  // lParam 1
+    HTREEITEM b = Add(TVI_ROOT, "b");
+    Add(b, "z");
+    Add(b, "Y");
+    Add(b, "x");
+    Add(TVI_ROOT, "a");  // lParam 6
+    if (c.Msg == TVM_SORTCHILDREN) {
+      SendMessage(FTree, TVM_SORTCHILDREN, c.Deep, reinterpret_cast<LPARAM>(c.OfB ? b : TVI_ROOT));
+    } else {
+      TVSORTCB cb{c.OfB ? b : TVI_ROOT, c.Compare, c.Data};
+      SendMessage(FTree, TVM_SORTCHILDRENCB, c.Deep, reinterpret_cast<LPARAM>(&cb));
+    }
+    EXPECT_EQ(Order(nullptr), c.Top);
+    EXPECT_EQ(Order(b), c.UnderB);
+    EXPECT_EQ(Next(Next(b, TVGN_CHILD), TVGN_PARENT), b);
+    DestroyWindow(FTree);
+  }
+}
+
+TEST_F(TreeViewTest, ImagesLeftToTheParentAreAskedEachTimeTheItemIsDrawn) {
+  Tree();
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 2, 0);
+  ImageList_Add(images, Square(16, RGB(0, 0, 255)), nullptr);
+  ImageList_Add(images, Square(16, RGB(255, 0, 0)), nullptr);
+  SendMessage(FTree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
+  // a: image 0, selected image 1, both asked; b: asked, unanswered; c: image 1 of its own
+  auto add = [&](const char* text, int image, int selected) {
+    TVINSERTSTRUCT is{};
+    is.hParent = TVI_ROOT;
+    is.hInsertAfter = TVI_LAST;
+    is.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    is.item.pszText = const_cast<char*>(text);
+    is.item.iImage = image;
+    is.item.iSelectedImage = selected;
+    is.item.lParam = static_cast<LPARAM>(++FNextParam);
+    return reinterpret_cast<HTREEITEM>(SendMessage(FTree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&is)));
+  };
+  FNextParam = 0;
+  HTREEITEM a = add("a", I_IMAGECALLBACK, I_IMAGECALLBACK);
+  HTREEITEM b = add("b", I_IMAGECALLBACK, I_IMAGECALLBACK);
+  HTREEITEM c = add("c", 1, 1);
+  std::vector<std::pair<LPARAM, UINT>> asked;
+  FOnNotify = [&](NMHDR* hdr) -> LRESULT {
+    if (hdr->code != TVN_GETDISPINFO) return 0;
+    auto* di = reinterpret_cast<NMTVDISPINFO*>(hdr);
+    asked.emplace_back(di->item.lParam, di->item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE));
+    EXPECT_EQ(reinterpret_cast<LPARAM>(di->item.hItem), reinterpret_cast<LPARAM>(di->item.lParam == 1 ? a : b));
+    if (di->item.lParam != 1) return 0;
+    if (di->item.mask & TVIF_IMAGE) di->item.iImage = 0;
+    if (di->item.mask & TVIF_SELECTEDIMAGE) di->item.iSelectedImage = 1;
+    return 0;
+  };
+  auto imagePixel = [&](HTREEITEM h) {
+    RECT r{};
+    std::memcpy(&r, &h, sizeof h);
+    SendMessage(FTree, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+    POINT p{r.left - 3 - 8, (r.top + r.bottom) / 2};
+    ClientToScreen(FTree, &p);
+    return FDisplay.ScreenPixel(p.x, p.y) & 0xFFFFFF;
+  };
+  COLORREF w = GetSysColor(COLOR_WINDOW);
+  uint32_t window = static_cast<uint32_t>(GetRValue(w) << 16 | GetGValue(w) << 8 | GetBValue(w));
+  InvalidateRect(FTree, nullptr, TRUE);
+  UpdateWindow(FTree);
+  Pump();
+  EXPECT_EQ(imagePixel(a), 0x0000FFu);
+  EXPECT_EQ(imagePixel(b), window);  // no answer: no image
+  EXPECT_EQ(imagePixel(c), 0xFF0000u);
+  EXPECT_EQ(asked, (std::vector<std::pair<LPARAM, UINT>>{{1, TVIF_IMAGE}, {2, TVIF_IMAGE}}));
+  // the selected item is asked for its selected image, at every drawing
+  asked.clear();
+  SendMessage(FTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(a));
+  InvalidateRect(FTree, nullptr, TRUE);
+  UpdateWindow(FTree);
+  Pump();
+  EXPECT_EQ(imagePixel(a), 0xFF0000u);
+  EXPECT_NE(std::find(asked.begin(), asked.end(), std::pair<LPARAM, UINT>{1, TVIF_SELECTEDIMAGE}), asked.end());
+  // the item keeps leaving it to the parent
+  TVITEM got{};
+  got.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  got.hItem = a;
+  SendMessage(FTree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got.iImage, I_IMAGECALLBACK);
+  EXPECT_EQ(got.iSelectedImage, I_IMAGECALLBACK);
+  DestroyWindow(FTree);
+  ImageList_Destroy(images);
 }
 
 }  // namespace
