@@ -2,9 +2,11 @@
 #include "ComCtrls.h"
 #include "StdCtl.h"
 #include "Streaming.h"
+#include "SysUtils.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 // ---- TTreeNode ----------------------------------------------------------------------------------
 
@@ -38,24 +40,33 @@ void TTreeNode::SetText(const String& Value) {
   it.hItem = FItemId;
   it.pszText = const_cast<char*>(Value.c_str());
   if (Handle()) SendMessage(Handle(), TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  if (FItemId && TreeView()->SortsBy(true)) TreeView()->SortSiblingsOf(this);
 }
 
+void TTreeNode::SetData(void* Value) {
+  FData = Value;
+  if (FItemId && TreeView()->SortsBy(false)) TreeView()->SortSiblingsOf(this);
+}
+
+// The window keeps asking the tree for the images (TVN_GETDISPINFO); a new index only redraws,
+// unless the tree is answering that question right now.
 void TTreeNode::SetImageIndex(Integer Value) {
   FImageIndex = Value;
-  TVITEM it{};
-  it.mask = TVIF_IMAGE;
-  it.hItem = FItemId;
-  it.iImage = Value;
-  if (Handle()) SendMessage(Handle(), TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  RedrawImages();
 }
 
 void TTreeNode::SetSelectedIndex(Integer Value) {
   FSelectedIndex = Value;
+  RedrawImages();
+}
+
+void TTreeNode::RedrawImages() {
+  if (!Handle() || TreeView()->FAskingImages > 0) return;
   TVITEM it{};
-  it.mask = TVIF_SELECTEDIMAGE;
+  it.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   it.hItem = FItemId;
-  it.iSelectedImage = Value;
-  if (Handle()) SendMessage(Handle(), TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  it.iImage = it.iSelectedImage = I_IMAGECALLBACK;
+  SendMessage(Handle(), TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
 }
 
 void TTreeNode::SetOverlayIndex(Integer Value) {
@@ -207,6 +218,14 @@ void TTreeNode::DeleteChildren() {
   while (TTreeNode* c = getFirstChild()) delete c;
 }
 
+bool TTreeNode::AlphaSort(bool ARecurse) { return CustomSort(nullptr, 0, ARecurse); }
+
+bool TTreeNode::CustomSort(TTVCompare SortProc, LPARAM Data, bool ARecurse) {
+  if (!Handle()) return false;
+  TVSORTCB cb{FItemId, SortProc ? SortProc : &TCustomTreeView::DefaultSort, Data};
+  return SendMessage(Handle(), TVM_SORTCHILDRENCB, ARecurse, reinterpret_cast<LPARAM>(&cb)) != 0;
+}
+
 void TTreeNode::MakeVisible() {
   if (Handle()) SendMessage(Handle(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(FItemId));
 }
@@ -263,7 +282,7 @@ TTreeNode* TTreeNodes::InsertNode(TTreeNode* Parent, HTREEITEM After, const Stri
   is.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   is.item.pszText = const_cast<char*>(S.c_str());
   is.item.lParam = reinterpret_cast<LPARAM>(node);
-  is.item.iImage = is.item.iSelectedImage = -1;
+  is.item.iImage = is.item.iSelectedImage = I_IMAGECALLBACK;
   node->FItemId = reinterpret_cast<HTREEITEM>(SendMessage(h, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&is)));
   if (!node->FItemId) {
     node->FDeleting = true;
@@ -271,6 +290,13 @@ TTreeNode* TTreeNodes::InsertNode(TTreeNode* Parent, HTREEITEM After, const Stri
     return nullptr;
   }
   if (Parent) Parent->SetHasChildren(true);
+  if (FOwner->SortsBy(true) || FOwner->SortsBy(false)) {
+    // while updating, the whole tree is sorted once at the end
+    if (Updating())
+      FSortPending = true;
+    else
+      FOwner->SortSiblingsOf(node);
+  }
   return node;
 }
 
@@ -296,9 +322,101 @@ void TTreeNodes::BeginUpdate() {
 
 void TTreeNodes::EndUpdate() {
   if (FUpdateCount > 0 && --FUpdateCount == 0 && FOwner->HandleAllocated()) {
+    if (FSortPending) FOwner->AlphaSort(true);
+    FSortPending = false;
     SendMessage(FOwner->Handle(), WM_SETREDRAW, TRUE, 0);
     FOwner->Invalidate();
   }
+}
+
+void TTreeNodes::DefineProperties(TFiler& Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "Data", [this](TReader& r) { ReadNodes(r); }, [this](TWriter& w) { WriteNodes(w); },
+      Count() > 0 || (!FOwner->HandleAllocated() && !FOwner->FSaved.empty()));
+}
+
+// Each node: its text, image, selected image, state image and overlay indexes, its number of
+// children, then the children.
+void TTreeNodes::WriteNodes(TWriter& Writer) {
+  if (!FOwner->HandleAllocated()) {
+    // The nodes kept for a window not made yet.
+    const auto& saved = FOwner->FSaved;
+    Writer.WriteListBegin();
+    for (size_t i = 0; i < saved.size(); ++i) {
+      const auto& n = saved[i];
+      Integer count = 0;
+      for (size_t j = i + 1; j < saved.size() && saved[j].Level > n.Level; ++j) count += saved[j].Level == n.Level + 1;
+      Writer.WriteString(n.Text);
+      Writer.WriteInteger(n.Image);
+      Writer.WriteInteger(n.Selected);
+      Writer.WriteInteger(n.State);
+      Writer.WriteInteger(n.Overlay);
+      Writer.WriteInteger(count);
+    }
+    Writer.WriteListEnd();
+    return;
+  }
+  std::function<void(TTreeNode*)> write = [&](TTreeNode* n) {
+    Writer.WriteString(n->Text());
+    Writer.WriteInteger(n->ImageIndex());
+    Writer.WriteInteger(n->SelectedIndex());
+    Writer.WriteInteger(n->StateIndex());
+    Writer.WriteInteger(n->OverlayIndex());
+    Writer.WriteInteger(n->Count());
+    for (TTreeNode* c = n->getFirstChild(); c; c = c->getNextSibling()) write(c);
+  };
+  Writer.WriteListBegin();
+  for (TTreeNode* n = GetFirstNode(); n; n = n->getNextSibling()) write(n);
+  Writer.WriteListEnd();
+}
+
+void TTreeNodes::ReadNodes(TReader& Reader) {
+  if (!FOwner->HandleAllocated()) {
+    // Kept for the window, which makes them when it is made: reading makes no window.
+    std::vector<TCustomTreeView::TSavedNode> saved;
+    std::function<void(Integer)> keep = [&](Integer level) {
+      TCustomTreeView::TSavedNode n{level, Reader.ReadString(), nullptr, -1, -1, -1, -1, false, false, false};
+      n.Image = Reader.ReadInteger();
+      n.Selected = Reader.ReadInteger();
+      n.State = Reader.ReadInteger();
+      n.Overlay = Reader.ReadInteger();
+      Integer count = Reader.ReadInteger();
+      n.HasChildren = count > 0;
+      saved.push_back(n);
+      for (Integer i = 0; i < count; ++i) keep(level + 1);
+    };
+    Reader.ReadListBegin();
+    while (!Reader.EndOfList()) keep(0);
+    Reader.ReadListEnd();
+    FOwner->FSaved = std::move(saved);
+    FOwner->FSavedSelected = -1;
+    return;
+  }
+  std::function<void(TTreeNode*)> read = [&](TTreeNode* parent) {
+    TTreeNode* n = AddChild(parent, Reader.ReadString());
+    Integer image = Reader.ReadInteger(), selected = Reader.ReadInteger();
+    Integer state = Reader.ReadInteger(), overlay = Reader.ReadInteger();
+    Integer count = Reader.ReadInteger();
+    if (n) {
+      n->SetImageIndex(image);
+      n->SetSelectedIndex(selected);
+      n->SetStateIndex(state);
+      n->SetOverlayIndex(overlay);
+    }
+    for (Integer i = 0; i < count; ++i) read(n);
+  };
+  Reader.ReadListBegin();
+  BeginUpdate();
+  try {
+    Clear();
+    while (!Reader.EndOfList()) read(nullptr);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  Reader.ReadListEnd();
 }
 
 // ---- TCustomTreeView ----------------------------------------------------------------------------
@@ -313,7 +431,10 @@ VC_IMPLEMENT_CLASS(TCustomTreeView) {
   c.Property("AutoExpand", &TCustomTreeView::AutoExpand, &TCustomTreeView::SetAutoExpand).Default(false);
   c.Property("Indent", &TCustomTreeView::Indent, &TCustomTreeView::SetIndent);
 }
-VC_IMPLEMENT_CLASS(TTreeView) {}
+VC_IMPLEMENT_CLASS(TTreeView) {
+  c.Property("Items", &TTreeView::Items);
+  c.Property("SortType", &TTreeView::SortType, &TTreeView::SetSortType).Default(stNone);
+}
 
 TCustomTreeView::TCustomTreeView(TComponent* AOwner) : TWinControl(AOwner), FTreeNodes(std::make_unique<TTreeNodes>(this)) {
   RegisterTreeViewClass();
@@ -493,6 +614,54 @@ void TCustomTreeView::SetIndent(Integer Value) {
   if (HandleAllocated()) SendMessage(WndHandle(), TVM_SETINDENT, static_cast<WPARAM>(Value), 0);
 }
 
+bool TCustomTreeView::SortsBy(bool ByText) const {
+  if (ByText) return FSortType == stText || FSortType == stBoth;
+  return (FSortType == stData || FSortType == stBoth) && OnCompare.Assigned();
+}
+
+void TCustomTreeView::SetSortType(TSortType Value) {
+  if (FSortType == Value) return;
+  FSortType = Value;
+  if (SortsBy(true) || SortsBy(false)) AlphaSort(true);
+}
+
+int TCustomTreeView::DefaultSort(LPARAM A, LPARAM B, LPARAM Data) {
+  auto* n1 = reinterpret_cast<TTreeNode*>(A);
+  auto* n2 = reinterpret_cast<TTreeNode*>(B);
+  if (!n1 || !n2) return 0;
+  TCustomTreeView* tree = n1->TreeView();
+  if (tree->OnCompare.Assigned()) {
+    Integer result = 0;
+    tree->OnCompare(tree, n1, n2, static_cast<Integer>(Data), result);
+    return result;
+  }
+  return AnsiCompareText(n1->Text(), n2->Text());
+}
+
+bool TCustomTreeView::AlphaSort(bool ARecurse) { return CustomSort(nullptr, 0, ARecurse); }
+
+bool TCustomTreeView::CustomSort(TTVCompare SortProc, LPARAM Data, bool ARecurse) {
+  if (!HandleAllocated()) return false;
+  TVSORTCB cb{TVI_ROOT, SortProc ? SortProc : &DefaultSort, Data};
+  return SendMessage(WndHandle(), TVM_SORTCHILDRENCB, ARecurse, reinterpret_cast<LPARAM>(&cb)) != 0;
+}
+
+void TCustomTreeView::SortSiblingsOf(TTreeNode* Node) {
+  if (FTreeNodes->Updating()) return;
+  if (TTreeNode* p = Node->Parent())
+    p->AlphaSort(false);
+  else
+    AlphaSort(false);
+}
+
+void TCustomTreeView::GetImageIndex(TTreeNode* Node) {
+  if (OnGetImageIndex.Assigned()) OnGetImageIndex(this, Node);
+}
+
+void TCustomTreeView::GetSelectedIndex(TTreeNode* Node) {
+  if (OnGetSelectedIndex.Assigned()) OnGetSelectedIndex(this, Node);
+}
+
 bool TCustomTreeView::CanExpand(TTreeNode* Node) {
   bool allow = true;
   if (OnExpanding.Assigned()) OnExpanding(this, Node, allow);
@@ -541,6 +710,25 @@ void TCustomTreeView::CNNotify(TMessage& Message) {
       Message.Result = CanChange(FTreeNodes->GetNode(tv->itemNew.hItem)) ? 0 : 1;
       return;
     case TVN_SELCHANGED: Change(FTreeNodes->GetNode(tv->itemNew.hItem)); return;
+    case TVN_GETDISPINFO: {
+      auto* di = reinterpret_cast<NMTVDISPINFO*>(Message.LParam);
+      auto* node = reinterpret_cast<TTreeNode*>(di->item.lParam);
+      if (!node || node->FDeleting) return;
+      ++FAskingImages;
+      struct TDone {
+        Integer& Count;
+        ~TDone() { --Count; }
+      } done{FAskingImages};
+      if (di->item.mask & TVIF_IMAGE) {
+        GetImageIndex(node);
+        di->item.iImage = node->ImageIndex();
+      }
+      if (di->item.mask & TVIF_SELECTEDIMAGE) {
+        GetSelectedIndex(node);
+        di->item.iSelectedImage = node->SelectedIndex();
+      }
+      return;
+    }
     case TVN_ITEMEXPANDING: {
       TTreeNode* n = FTreeNodes->GetNode(tv->itemNew.hItem);
       bool allow = (tv->action & 0x3) == TVE_EXPAND ? CanExpand(n) : CanCollapse(n);

@@ -17,6 +17,13 @@
 class TTreeNodes;
 class TCustomTreeView;
 
+// How a tree or a list keeps its entries in order: by their data (through the compare event), by
+// text, or both.
+enum TSortType { stNone, stData, stText, stBoth };
+VC_ENUM_NAMES(TSortType, "stNone", "stData", "stText", "stBoth")
+// A sort order given the two nodes (as the platform's lParams) and the sort's own value.
+using TTVCompare = PFNTVCOMPARE;
+
 // One item of a tree view. The window keeps the item; the node keeps what the class library adds
 // (data, overlay) and frees itself when the window deletes the item.
 class TTreeNode : public TPersistent {
@@ -32,7 +39,7 @@ public:
   String Text() const;
   void SetText(const String& Value);
   void* Data() const { return FData; }
-  void SetData(void* Value) { FData = Value; }
+  void SetData(void* Value);
   Integer ImageIndex() const { return FImageIndex; }
   void SetImageIndex(Integer Value);
   Integer SelectedIndex() const { return FSelectedIndex; }
@@ -75,6 +82,10 @@ public:
 
   void Delete();
   void DeleteChildren();
+  // The children (and with ARecurse theirs) in the tree's order: its compare event, else by text.
+  bool AlphaSort(bool ARecurse = false);
+  // The children in the order SortProc gives (the tree's order when null), Data handed to it.
+  bool CustomSort(TTVCompare SortProc, LPARAM Data, bool ARecurse = false);
   void MakeVisible();
   bool EditText();
   void EndEdit(bool Cancel);
@@ -85,6 +96,7 @@ private:
   friend class TCustomTreeView;
   bool GetState(UINT state) const;
   void SetState(UINT state, bool Value);
+  void RedrawImages();
   TTreeNode* NodeOf(WPARAM code) const;
 
   TTreeNodes* FOwner;
@@ -115,10 +127,17 @@ public:
   void EndUpdate();
   bool Updating() const { return FUpdateCount > 0; }
 
+protected:
+  // The nodes as "Data": a list of each top-level node with its children.
+  void DefineProperties(TFiler& Filer) override;
+
 private:
   TTreeNode* InsertNode(TTreeNode* Parent, HTREEITEM After, const String& S, void* Ptr);
+  void ReadNodes(TReader& Reader);
+  void WriteNodes(TWriter& Writer);
   TCustomTreeView* FOwner;
   Integer FUpdateCount = 0;
+  bool FSortPending = false;
 };
 
 using TTVChangedEvent = Event<void(TObject*, TTreeNode*)>;
@@ -128,6 +147,8 @@ using TTVCollapsingEvent = Event<void(TObject*, TTreeNode*, bool&)>;
 using TTVExpandedEvent = Event<void(TObject*, TTreeNode*)>;
 using TTVEditingEvent = Event<void(TObject*, TTreeNode*, bool&)>;
 using TTVEditedEvent = Event<void(TObject*, TTreeNode*, String&)>;
+// Compare: negative when Node1 goes before Node2.
+using TTVCompareEvent = Event<void(TObject* Sender, TTreeNode* Node1, TTreeNode* Node2, Integer Data, Integer& Compare)>;
 
 class TCustomTreeView : public TWinControl {
   VC_DECLARE_CLASS(TCustomTreeView, TWinControl)
@@ -172,6 +193,12 @@ public:
   void SetChangeDelay(Integer Value) { FChangeDelay = Value; }
   Integer Indent() const;
   void SetIndent(Integer Value);
+  // Text or both: nodes are kept in order as they are added or renamed; data or both: in the
+  // compare event's order when there is one.
+  TSortType SortType() const { return FSortType; }
+  void SetSortType(TSortType Value);
+  bool AlphaSort(bool ARecurse = true);
+  bool CustomSort(TTVCompare SortProc, LPARAM Data, bool ARecurse = true);
   // Automatic: the platform tree reports drags (TVN_BEGINDRAG), which start the class library's drag.
   void SetDragMode(TDragMode Value) override;
   // Whether a window made anew gets back the nodes of the window it replaces.
@@ -187,10 +214,16 @@ public:
   TTVEditingEvent OnEditing;
   TTVEditedEvent OnEdited;
   TTVExpandedEvent OnDeletion;
+  TTVCompareEvent OnCompare;
+  // Asked each time a node is drawn, before its ImageIndex or SelectedIndex is used.
+  TTVExpandedEvent OnGetImageIndex;
+  TTVExpandedEvent OnGetSelectedIndex;
 
 protected:
   friend class TTreeNode;
   friend class TTreeNodes;
+  virtual void GetImageIndex(TTreeNode* Node);
+  virtual void GetSelectedIndex(TTreeNode* Node);
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
@@ -212,6 +245,16 @@ protected:
 private:
   HWND WndHandle() const { return HandleAllocated() ? const_cast<TCustomTreeView*>(this)->Handle() : nullptr; }
   void SetStyleFlag(bool& Field, bool Value);
+  // Whether a change of a node's text (ByText) or data keeps the nodes sorted.
+  bool SortsBy(bool ByText) const;
+  // Keeps a node added, renamed or given new data in its place among its siblings.
+  void SortSiblingsOf(TTreeNode* Node);
+
+public:
+  // The order AlphaSort keeps: the compare event, else the texts with case ignored.
+  static int DefaultSort(LPARAM A, LPARAM B, LPARAM Data);
+
+private:
   // The window's style again from the properties.
   void ApplyStyle();
   struct TSavedNode {
@@ -229,6 +272,9 @@ private:
        FToolTips = true, FHotTrack = false, FRightClickSelect = false, FAutoExpand = false;
   Integer FChangeDelay = 0;
   Integer FIndent = 19;
+  TSortType FSortType = stNone;
+  // While the nodes' images are being asked for: a node's new image then needs no redrawing.
+  Integer FAskingImages = 0;
   bool FCreateWndRestores = true;
   bool FSavingNodes = false;
   std::vector<TSavedNode> FSaved;
@@ -252,8 +298,6 @@ VC_ENUM_NAMES(TViewStyle, "vsIcon", "vsSmallIcon", "vsList", "vsReport")
 // Scoped: the bar items have an iaLeft of their own.
 enum class TIconArrangement { iaTop, iaLeft };
 VC_ENUM_NAMES(TIconArrangement, "iaTop", "iaLeft")
-enum TSortType { stNone, stData, stText, stBoth };
-VC_ENUM_NAMES(TSortType, "stNone", "stData", "stText", "stBoth")
 enum TItemChange { ctText, ctImage, ctState };
 enum TItemState { isNone, isCut, isDropHilited, isFocused, isSelected, isActivating };
 using TItemStates = Set<TItemState>;
@@ -393,7 +437,7 @@ public:
   Integer SubItemImages(Integer Index) const;
   void SetSubItemImages(Integer Index, Integer Value);
   void* Data() const { return FData; }
-  void SetData(void* Value) { FData = Value; }
+  void SetData(void* Value);
   Integer Indent() const { return FIndent; }
   void SetIndent(Integer Value);
   bool Selected() const { return GetState(LVIS_SELECTED); }
