@@ -803,10 +803,13 @@ public:
   bool CloseHot() const { return FCloseHot; }
   // Whether a hit kind lies on a node's parts (its icons or label).
   static bool OnItemPart(UINT HitFlags) { return (HitFlags & TVHT_ONITEM) != 0; }
+  // Asks the tree's image events for the node, as drawing it does, for the combo's edit area.
+  void AskImages(TTreeNode* Node);
 
 protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  void DestroyWnd() override;
   void Dispatch(TMessage& Message) override;
   void Change(TTreeNode* Node) override;
   void Delete(TTreeNode* Node) override;
@@ -821,6 +824,9 @@ private:
   Integer FCorner = 3;
   TRect FGripRect{}, FCloseRect{};
   bool FCloseHot = false, FCloseTracking = false;
+  // The chosen node's place while the window is made anew.
+  Integer FChosenIndex = -1;
+  bool FAskingImages = false;
 };
 
 // A combo whose drop-down is a tree: the chosen node gives the text.
@@ -857,6 +863,8 @@ public:
   void SetShowLines(bool Value);
   bool ShowRoot() const;
   void SetShowRoot(bool Value);
+  TSortType SortType() const;
+  void SetSortType(TSortType Value);
   const TdxBarTreeViewComboCanSelectNodeEvent& OnCanSelectNode() const { return FOnCanSelectNode; }
   void SetOnCanSelectNode(const TdxBarTreeViewComboCanSelectNodeEvent& V) { FOnCanSelectNode = V; }
 
@@ -867,6 +875,11 @@ public:
   void SetOnExpanded(const TTVExpandedEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnExpanded = V; }); }
   void SetOnCollapsing(const TTVCollapsingEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnCollapsing = V; }); }
   void SetOnCollapsed(const TTVExpandedEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnCollapsed = V; }); }
+  void SetOnCompare(const TTVCompareEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnCompare = V; }); }
+  void SetOnGetImageIndex(const TTVExpandedEvent& V) { ForTree([&](TdxBarTreeView* T) { T->OnGetImageIndex = V; }); }
+  void SetOnGetSelectedIndex(const TTVExpandedEvent& V) {
+    ForTree([&](TdxBarTreeView* T) { T->OnGetSelectedIndex = V; });
+  }
 
   // The drop-down tree; null once freed elsewhere.
   TdxBarTreeView* TreeView() const { return FTreeView; }

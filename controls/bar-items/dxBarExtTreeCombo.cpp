@@ -75,10 +75,30 @@ void TdxBarTreeView::CreateParams(TCreateParams& Params) {
 void TdxBarTreeView::CreateWnd() {
   TCustomTreeView::CreateWnd();
   if (!FPopup) return;
+  if (FChosenIndex >= 0 && FCombo) FCombo->FSelectedNode = Items()->Item(FChosenIndex);
+  FChosenIndex = -1;
   // A top-level window of its own that paints as focused without taking the focus.
   ::SetParent(Handle(), nullptr);
   TMessage focus{WM_SETFOCUS, 0, 0, 0};
   DefaultHandler(focus);
+}
+
+void TdxBarTreeView::DestroyWnd() {
+  // The nodes come back in a new window as new nodes: the chosen one is found again by its place.
+  FChosenIndex = -1;
+  if (FPopup && FCombo && FCombo->FSelectedNode && HandleAllocated()) {
+    FChosenIndex = FCombo->FSelectedNode->AbsoluteIndex();
+    FCombo->FSelectedNode = nullptr;
+  }
+  TCustomTreeView::DestroyWnd();
+}
+
+void TdxBarTreeView::AskImages(TTreeNode* Node) {
+  if (!Node || FAskingImages) return;
+  FAskingImages = true;
+  TdxBarFinally done{[this] { FAskingImages = false; }};
+  GetImageIndex(Node);
+  GetSelectedIndex(Node);
 }
 
 void TdxBarTreeView::RedrawFrame() {
@@ -110,6 +130,15 @@ void TdxBarTreeView::Dispatch(TMessage& Message) {
     return;
   }
   switch (Message.Msg) {
+    case TVM_SETITEM: {
+      TCustomTreeView::Dispatch(Message);
+      // The chosen node's text or images changed: the combo shows them.
+      auto* item = reinterpret_cast<const TVITEM*>(Message.LParam);
+      if (FPopup && FCombo && !FAskingImages && item && FCombo->FSelectedNode &&
+          item->hItem == FCombo->FSelectedNode->ItemId())
+        FCombo->SelectedNodeChanged();
+      return;
+    }
     case WM_KEYDOWN:
       if (Message.WParam == VK_RETURN && FCombo) {
         FCombo->ChooseNode(this);
@@ -246,6 +275,8 @@ void TdxBarTreeView::Dispatch(TMessage& Message) {
     case WM_SYSCOLORCHANGE:
       TCustomTreeView::Dispatch(Message);
       RecreateWnd();
+      // The nodes live in the window: it is needed again at once, shown or not.
+      HandleNeeded();
       return;
     case WM_SIZE: {
       TCustomTreeView::Dispatch(Message);
@@ -279,6 +310,8 @@ VC_IMPLEMENT_CLASS(TdxBarTreeViewCombo) {
   c.Property("ShowButtons", &T::ShowButtons, &T::SetShowButtons).Default(true);
   c.Property("ShowLines", &T::ShowLines, &T::SetShowLines).Default(true);
   c.Property("ShowRoot", &T::ShowRoot, &T::SetShowRoot).Default(true);
+  c.Property("SortType", &T::SortType, &T::SetSortType).Default(stNone);
+  c.Property("Items", &T::Items);
   c.Property("ShowEditor", &TCustomdxBarCombo::ShowEditor, &TCustomdxBarCombo::SetShowEditor).Default(false);
   c.Property("ShowImageInEdit", &T::ShowImageInEdit, &T::SetShowImageInEdit).Default(true);
   c.Property("Text", [](const T& C) { return C.Text(); }, &T::SetText);
@@ -316,6 +349,8 @@ void TdxBarTreeViewCombo::Notification(TComponent* AComponent, TOperation Operat
 
 void TdxBarTreeViewCombo::Loaded() {
   TCustomdxBarCombo::Loaded();
+  // The nodes read wait for the tree's window; the text read is matched against them.
+  if (FTreeView && FTreeView->Parent()) FTreeView->HandleNeeded();
   if (FHasLoadedText) {
     FHasLoadedText = false;
     String t = FLoadedText;
@@ -366,6 +401,11 @@ void TdxBarTreeViewCombo::SetShowLines(bool Value) {
 bool TdxBarTreeViewCombo::ShowRoot() const { return !FTreeView || FTreeView->ShowRoot(); }
 void TdxBarTreeViewCombo::SetShowRoot(bool Value) {
   if (FTreeView) FTreeView->SetShowRoot(Value);
+}
+
+TSortType TdxBarTreeViewCombo::SortType() const { return FTreeView ? FTreeView->SortType() : stNone; }
+void TdxBarTreeViewCombo::SetSortType(TSortType Value) {
+  if (FTreeView) FTreeView->SetSortType(Value);
 }
 
 TTreeNode* TdxBarTreeViewCombo::FindNodeByText(const String& Value) const {
@@ -497,6 +537,7 @@ void TdxBarTreeViewCombo::DrawInterior(TdxBarItemControl* AItemControl, TCanvas*
   auto* e = dynamic_cast<TdxBarWinControl*>(AItemControl);
   bool editing = e && e->Editing() && e->EditWindowHandle() && e->ItemLink() == ALink;
   TTreeNode* node = editing && FTreeView ? FTreeView->Selected() : FSelectedNode;
+  if (FTreeView) FTreeView->AskImages(node);
   ACanvas->FillRect(R);
   Integer left = R.left + 1;
   TCustomImageList* states = StateImages();
@@ -558,6 +599,7 @@ void TdxBarTreeViewCombo::DoClick() {
     copy->SetOverlayIndex(n->OverlayIndex());
     parents.push_back(copy);
   }
+  tree->SetSortType(SortType());
   RECT client{};
   if (FTreeView->HandleAllocated()) ::GetClientRect(FTreeView->Handle(), &client);
   Integer lw = client.right > 0 ? client.right : FDropDownWidth, lh = client.bottom > 0 ? client.bottom : FDropDownHeight;

@@ -5,8 +5,13 @@
 #include "ImgList.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
+#include "Streaming.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -314,6 +319,111 @@ TEST_F(BarTreeComboTest, TheSelectItemDialogsSetTheTextAndTheIndex) {
   EXPECT_TRUE(clicked);
   EXPECT_EQ(seen.Index, 0);
   Application->SetOnIdle(nullptr);
+}
+
+std::vector<std::string> TreeOrder(TdxBarTreeViewCombo* C) {
+  std::vector<std::string> order;
+  for (TTreeNode* n = C->Items()->GetFirstNode(); n; n = n->GetNext()) order.push_back(n->Text());
+  return order;
+}
+
+TEST_F(BarTreeComboTest, TheDropDownKeepsTheSortOrderAndDrawsTheImagesItIsAskedFor) {
+  auto* combo = Formats();
+  using V = std::vector<std::string>;
+  combo->SetSortType(stText);
+  EXPECT_EQ(TreeOrder(combo), (V{"Audio", "FLAC", "Video", "MP4", "WebM"}));
+  combo->Items()->Add(nullptr, "Stills");
+  EXPECT_EQ(TreeOrder(combo), (V{"Audio", "FLAC", "Stills", "Video", "MP4", "WebM"}));
+  // the compare event, reversing the texts, takes over
+  combo->SetOnCompare([](TObject*, TTreeNode* a, TTreeNode* b, Integer, Integer& r) {
+    r = -AnsiCompareText(a->Text(), b->Text());
+  });
+  combo->TreeView()->AlphaSort();
+  EXPECT_EQ(TreeOrder(combo), (V{"Video", "WebM", "MP4", "Stills", "Audio", "FLAC"}));
+  combo->SetOnCompare(nullptr);
+  combo->TreeView()->AlphaSort();
+  // images by level, asked for as the drop-down draws; the highlighted node shows the third
+  combo->SetImages(Squares({TColor(0xFF0000), TColor(0x00FF00), TColor(0x0000FF)}));
+  Integer asked = 0;
+  combo->SetOnGetImageIndex([&](TObject*, TTreeNode* n) {
+    ++asked;
+    n->SetImageIndex(n->Level());
+  });
+  combo->SetOnGetSelectedIndex([](TObject*, TTreeNode* n) { n->SetSelectedIndex(2); });
+  combo->SetFullExpand(true);
+  combo->SetText("MP4");
+  ShowBar({combo});
+  // the edit area asks too: the chosen node's selected image before the tree was ever drawn
+  TPoint value = PartPoint(combo, 0);
+  TRect area = static_cast<TdxBarCustomEditControl*>(ControlOf(combo))->EditParams().Parts[0];
+  Integer red = 0;
+  for (Integer x = area.left; x < area.left + 40; ++x)
+    red += ScreenAt(Window()->ClientToScreen(TPoint{x, 0}).x, value.y) == RGB(255, 0, 0);
+  EXPECT_EQ(red, 16);
+  FreshClick(PartPoint(combo, 3));
+  ASSERT_TRUE(TreeShown(combo));
+  TdxBarTreeView* tree = combo->TreeView();
+  UpdateWindow(tree->Handle());
+  Pump();
+  EXPECT_GT(asked, 0);
+  auto imageAt = [&](const char* text) {
+    TRect r = Node(combo, text)->DisplayRect(true);
+    TPoint p = tree->ClientToScreen(TPoint{r.left - 3 - 8, (r.top + r.bottom) / 2});
+    return ScreenAt(p.x, p.y);
+  };
+  EXPECT_EQ(imageAt("Audio"), RGB(0, 0, 255));  // TColor 0xFF0000 is blue
+  EXPECT_EQ(imageAt("FLAC"), RGB(0, 255, 0));
+  EXPECT_EQ(imageAt("MP4"), RGB(255, 0, 0));  // chosen: the selected image
+  RECT shown{};
+  GetWindowRect(tree->Handle(), &shown);
+  SaveScreen(TRect{Form->Left(), Form->Top(), Form->Left() + 400, shown.bottom + 4}, "tree_combo_sorted_images");
+}
+
+TEST_F(BarTreeComboTest, TheStoredNodesAndTextSurviveWritingAndReadingTheItem) {
+  auto* combo = Formats();
+  combo->SetSortType(stText);
+  Node(combo, "WebM")->SetImageIndex(1);
+  combo->SetText("webm");
+  String text = WriteComponentToText(combo);
+  EXPECT_NE(text.find("Items.Data = ("), String::npos) << text;
+  auto* copy = Add<TdxBarTreeViewCombo>("Copy");
+  ReadComponentFromText("object Copy: TdxBarTreeViewCombo\n" + text.substr(text.find('\n') + 1), copy);
+  EXPECT_EQ(TreeOrder(copy), (std::vector<std::string>{"Audio", "FLAC", "Video", "MP4", "WebM"}));
+  EXPECT_EQ(copy->SortType(), stText);
+  EXPECT_EQ(copy->Text(), "webm");
+  // the text read is matched once the nodes are there
+  ASSERT_NE(copy->SelectedNode(), nullptr);
+  EXPECT_EQ(copy->SelectedNode()->Text(), "WebM");
+  EXPECT_EQ(copy->SelectedNode()->ImageIndex(), 1);
+}
+
+TEST_F(BarTreeComboTest, TheTextFollowsTheChosenNodeAlsoAcrossANewDropDownWindow) {
+  auto* combo = Formats();
+  combo->SetSelectedNode(Node(combo, "MP4"));
+  Integer changes = 0;
+  combo->SetOnChange([&](TObject*) { ++changes; });
+  struct Step {
+    const char* Name;
+    std::function<void()> Do;
+    const char* Text;
+    Integer Changes;
+  } steps[] = {
+      {"the chosen node renamed", [&] { Node(combo, "MP4")->SetText("MP4 (H.264)"); }, "MP4 (H.264)", 1},
+      {"its image changed", [&] { Node(combo, "MP4 (H.264)")->SetImageIndex(1); }, "MP4 (H.264)", 1},
+      {"another node renamed", [&] { Node(combo, "WebM")->SetText("VP9"); }, "MP4 (H.264)", 0},
+      {"the window made anew", [&] { SendMessage(combo->TreeView()->Handle(), WM_SYSCOLORCHANGE, 0, 0); },
+       "MP4 (H.264)", 0},
+      {"renamed in the new window", [&] { Node(combo, "MP4 (H.264)")->SetText("AVC"); }, "AVC", 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    changes = 0;
+    s.Do();
+    EXPECT_EQ(combo->Text(), s.Text);
+    EXPECT_EQ(changes, s.Changes);
+    ASSERT_NE(combo->SelectedNode(), nullptr);
+    EXPECT_EQ(combo->SelectedNode(), Node(combo, s.Text));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A form in the Office 11 look with a docked toolbar of the extended items: colour, font name,
 // date, spin, progress, tree-view and image combos and a "File" menu holding a recent-files list
-// and an in-place entry; the tree-view combo dropped down on the chosen node, or with --menu the
+// and an in-place entry; the tree-view combo, sorted and with pictures given as they are drawn,
+// dropped down on the chosen node, or with --menu the
 // menu open with the in-place entry unfolded.
 #include "DateUtils.h"
 #include "DesktopSample.h"
@@ -97,17 +98,26 @@ int main(int argc, char** argv) {
   tree->SetDropDownWidth(180);
   tree->SetImages(pictures);
   tree->SetStateImages(marks);
-  auto node = [&](TTreeNode* Parent, const char* Text, Integer Image, Integer State) {
+  // Kept in order by name; the pictures are asked for as the nodes are drawn: a kind's own, and
+  // the next one for its formats.
+  tree->SetSortType(stText);
+  auto picture = [](TObject*, TTreeNode* n) {
+    TTreeNode* kind = n->Parent() ? n->Parent() : n;
+    Integer index = (kind->Text() == "Video" ? 0 : 2) + (n->Parent() ? 1 : 0);
+    n->SetImageIndex(index);
+    n->SetSelectedIndex(index);
+  };
+  tree->SetOnGetImageIndex(picture);
+  tree->SetOnGetSelectedIndex(picture);
+  auto node = [&](TTreeNode* Parent, const char* Text, Integer State) {
     TTreeNode* n = Parent ? tree->Items()->AddChild(Parent, Text) : tree->Items()->Add(nullptr, Text);
-    n->SetImageIndex(Image);
-    n->SetSelectedIndex(Image);
     n->SetStateIndex(State);
     return n;
   };
-  TTreeNode* video = node(nullptr, "Video", 0, -1);
-  for (const char* f : {"MP4", "WebM", "Matroska"}) node(video, f, 1, 1);
-  TTreeNode* audio = node(nullptr, "Audio", 2, -1);
-  for (const char* f : {"FLAC", "Opus"}) node(audio, f, 3, 2);
+  TTreeNode* video = node(nullptr, "Video", -1);
+  for (const char* f : {"MP4", "WebM", "Matroska"}) node(video, f, 1);
+  TTreeNode* audio = node(nullptr, "Audio", -1);
+  for (const char* f : {"FLAC", "Opus"}) node(audio, f, 2);
   tree->SetFullExpand(true);
   tree->SetText("WebM");
   auto* image = Add<TdxBarImageCombo>(m, "Kind", "Kind");
