@@ -1,6 +1,7 @@
 // The control container that puts an application control into a bar, the list of recently used
 // file names, and the sub-item listing the manager's toolbars.
 #include "dxBarExtItems.h"
+#include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarPainters.h"
@@ -484,19 +485,43 @@ void TdxBarInPlaceSubItemControl::KeyDown(Word& Key) {
   TdxBarContainerItemControl::KeyDown(Key);
 }
 
-void TdxBarInPlaceSubItemControl::DrawContent(const TRect& R) {
+std::unique_ptr<TdxBarItemControlDrawParams> TdxBarInPlaceSubItemControl::CreateDrawParams() const {
+  return std::make_unique<TdxBarInPlaceSubItemControlDrawParams>();
+}
+
+TdxBarInPlaceSubItemControlDrawParams& TdxBarInPlaceSubItemControl::InPlaceParams() {
+  return static_cast<TdxBarInPlaceSubItemControlDrawParams&>(*DrawParams());
+}
+
+void TdxBarInPlaceSubItemControl::CalcDrawParams(bool Full) {
+  TdxBarContainerItemControl::CalcDrawParams(Full);
+  TdxBarInPlaceSubItemControlDrawParams& p = InPlaceParams();
   TdxBarInPlaceSubItem* item = InPlaceSubItem();
-  if (!InSubMenu() || !item) {
+  p.Expanded = item && item->Expanded();
+  p.ArrowWidth = InSubMenu() && Painter() ? Painter()->InPlaceSubItemArrowWidth(p) : 0;
+}
+
+TdxBarItemControlAccessibilityHelper* TdxBarInPlaceSubItemControl::CreateAccessibilityHelper() {
+  return new TdxBarInPlaceSubItemControlAccessibilityHelper(this);
+}
+
+bool TdxBarInPlaceSubItemControlAccessibilityHelper::OpensDropDownFromKeyTip() {
+  auto* c = dynamic_cast<TdxBarInPlaceSubItemControl*>(ItemControl());
+  return TdxBarSubItemControlAccessibilityHelper::OpensDropDownFromKeyTip() || (c && c->InSubMenu());
+}
+
+void TdxBarInPlaceSubItemControl::DrawContent(const TRect& R) {
+  if (!InSubMenu() || !InPlaceSubItem()) {
     TdxBarContainerItemControl::DrawContent(R);
     return;
   }
-  Painter()->PaintInPlaceSubItem(ButtonParams(), R, item->Expanded());
+  Painter()->PaintInPlaceSubItem(InPlaceParams(), R);
 }
 
 Integer TdxBarInPlaceSubItemControl::MenuItemWidth() {
   if (!InSubMenu()) return TdxBarContainerItemControl::MenuItemWidth();
   CalcDrawParams(false);
-  return TdxBarPainter::InPlaceSubItemTextIndent + TextWidth() + Painter()->InPlaceSubItemArrowWidth(ButtonParams());
+  return TdxBarPainter::InPlaceSubItemTextIndent + TextWidth() + InPlaceParams().ArrowWidth;
 }
 
 Integer TdxBarInPlaceSubItemControl::MenuItemHeight() {

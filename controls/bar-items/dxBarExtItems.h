@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "cxDateUtils.h"
+#include "dxBarAccessibility.h"
 #include "dxBarEditItems.h"
 #include "dxBarSubItems.h"
 #include "dxBarItemControl.h"
@@ -769,6 +770,9 @@ public:
   using TdxBarContainerItemControl::TdxBarContainerItemControl;
   TdxBarInPlaceSubItem* InPlaceSubItem() const;
   bool InSubMenu() const { return BarControlKind() == 2; }
+  TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper() override;
+  TdxBarInPlaceSubItemControlDrawParams& InPlaceParams();
+  void CalcDrawParams(bool Full = true) override;
   bool ActivationTogglesSubMenu() const override { return !InSubMenu(); }
   bool IsDropDown() const override { return !InSubMenu(); }
   // In a menu: entering unfolds or folds the item's links in place, the row staying selected.
@@ -778,6 +782,17 @@ public:
   void DrawContent(const TRect& R) override;
   Integer MenuItemWidth() override;
   Integer MenuItemHeight() override;
+
+protected:
+  std::unique_ptr<TdxBarItemControlDrawParams> CreateDrawParams() const override;
+};
+
+// Its key tip drops down as a sub-item's does, and in a menu also whenever the row is there: it
+// unfolds or folds the links in place.
+class TdxBarInPlaceSubItemControlAccessibilityHelper : public TdxBarSubItemControlAccessibilityHelper {
+public:
+  using TdxBarSubItemControlAccessibilityHelper::TdxBarSubItemControlAccessibilityHelper;
+  bool OpensDropDownFromKeyTip() override;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -125,6 +125,14 @@ public:
   bool SplitDropDown() const { return IsButton && IsDropDown; }
 };
 
+// An in-place sub-item's row: whether its links are unfolded, and the width of its arrow part
+// (in menus only).
+class TdxBarInPlaceSubItemControlDrawParams : public TdxBarButtonLikeControlDrawParams {
+public:
+  bool Expanded = false;
+  Integer ArrowWidth = 0;
+};
+
 class TdxBarStaticLikeControlDrawParams : public TdxBarItemControlDrawParams {
 public:
   TAlignment Alignment = taCenter;
@@ -676,6 +684,9 @@ public:
   // right while collapsed and down while expanded.
   virtual void PaintInPlaceSubItemBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const;
   void PaintInPlaceSubItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R, bool Expanded) const;
+  void PaintInPlaceSubItem(const TdxBarInPlaceSubItemControlDrawParams& P, const TRect& R) const {
+    PaintInPlaceSubItem(P, R, P.Expanded);
+  }
   virtual void PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,
                                         const TRect& R) const;
   virtual bool InPlaceSubItemTextSelected(const TdxBarItemControlDrawParams& P) const { (void)P; return false; }

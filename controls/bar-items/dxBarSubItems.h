@@ -184,6 +184,8 @@ public:
   using TdxBarButtonLikeControl::TdxBarButtonLikeControl;
   ~TdxBarSubItemControl() override;
   TCustomdxBarSubItem* SubItem() const;
+  // Its key tip opens its menu and moves the key tips there.
+  TdxBarItemControlAccessibilityHelper* CreateAccessibilityHelper() override;
 
   bool ClickFiresItem() const override { return false; }
   bool ClickClosesBar() const override { return false; }

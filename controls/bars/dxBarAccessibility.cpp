@@ -3,6 +3,7 @@
 #include "dxBarControls.h"
 #include "dxBarItem.h"
 #include "dxBarItemControl.h"
+#include "dxBarSubItems.h"
 #include "SysUtils.h"
 #include "dxBarFinally.h"
 #include "Utf8.h"
@@ -1159,6 +1160,10 @@ TdxBarItemControlAccessibilityHelper* TdxBarItemControl::CreateAccessibilityHelp
 
 TdxBarItemControlAccessibilityHelper* TdxBarButtonLikeControl::CreateAccessibilityHelper() {
   return new TdxBarButtonLikeControlAccessibilityHelper(this);
+}
+
+TdxBarItemControlAccessibilityHelper* TdxBarSubItemControl::CreateAccessibilityHelper() {
+  return new TdxBarSubItemControlAccessibilityHelper(this);
 }
 
 TdxBarItemControlAccessibilityHelper* TdxBarButtonControl::CreateAccessibilityHelper() {

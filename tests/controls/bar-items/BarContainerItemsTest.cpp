@@ -3,6 +3,7 @@
 #include "BarFormTest.h"
 #include "ExtCtrls.h"
 #include "ImgList.h"
+#include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarExtItems.h"
 #include "dxBarSubItems.h"
@@ -323,6 +324,68 @@ TEST_F(BarInPlaceSubItemTest, EnteringUnfoldsTheLinksInTheMenuAndFoldsThemAgainW
   More->SetExpanded(false);
   EXPECT_EQ(Names(), "More After");
   EXPECT_EQ(log.size(), 4u);
+}
+
+TEST_F(BarInPlaceSubItemTest, AKeyTipUnfoldsTheLinksInAMenuAndOpensTheContainersMenuElsewhere) {
+  auto helperOf = [](TdxBarItemControl* c) {
+    return dynamic_cast<TdxBarButtonLikeControlAccessibilityHelper*>(c->AccessibilityHelper());
+  };
+  // in the menu: the row's key tip unfolds A and B below it and leaves the row selected, twice
+  Click(ControlOf(Menu));
+  ASSERT_NE(MenuWindow(), nullptr);
+  for (const char* names : {"More A B After", "More After"}) {
+    SCOPED_TRACE(names);
+    auto* row = dynamic_cast<TdxBarInPlaceSubItemControl*>(More->Links(0)->Control());
+    ASSERT_NE(row, nullptr);
+    auto* helper = helperOf(row);
+    ASSERT_NE(dynamic_cast<TdxBarInPlaceSubItemControlAccessibilityHelper*>(helper), nullptr);
+    EXPECT_TRUE(helper->OpensDropDownFromKeyTip());
+    EXPECT_TRUE(helper->DelegatesKeyTipAction());
+    helper->KeyTipAction();
+    Pump();
+    ASSERT_NE(MenuWindow(), nullptr);
+    EXPECT_EQ(Names(), names);
+    EXPECT_EQ(MenuWindow()->SelectedControl(), More->Links(0)->Control());
+  }
+  FDisplay.Key(VK_ESCAPE);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  ASSERT_EQ(MenuWindow(), nullptr);
+  // on a toolbar it is a container: its key tip opens a menu of A and B and the key tips go there,
+  // as a sub-item's key tip opens its menu
+  auto* container = Add<TdxBarInPlaceSubItem>("Box");
+  container->SetCaption("Box");
+  for (const char* name : {"A", "B"}) container->ItemLinks()->AddItemLink(dynamic_cast<TdxBarItem*>(Form->FindComponent(name)));
+  ShowBar({Menu, container});
+  struct Case {
+    const char* Name;
+    TdxBarItem* Item;
+    String Entries;
+  } cases[] = {{"sub-item", Menu, "More After"}, {"in-place sub-item on the toolbar", container, "A B"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* control = dynamic_cast<TdxBarSubItemControl*>(ControlOf(c.Item));
+    ASSERT_NE(control, nullptr);
+    auto* helper = helperOf(control);
+    ASSERT_NE(dynamic_cast<TdxBarSubItemControlAccessibilityHelper*>(helper), nullptr);
+    EXPECT_TRUE(helper->OpensDropDownFromKeyTip());
+    helper->KeyTipAction();
+    Pump();
+    TdxBarSubMenuControl* menu = control->SubMenuControl();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->HandleAllocated() && IsWindowVisible(menu->Handle()));
+    String entries;
+    for (Integer i = 0; i < menu->ItemLinks()->Count(); ++i)
+      entries += (entries.empty() ? "" : " ") + menu->ItemLinks()->GetLink(i)->Item()->Name();
+    EXPECT_EQ(entries, c.Entries);
+    TdxBarNavigationController* nav = GetBarNavigationController();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->ShownKeyTipsOwner(), menu->AccessibilityHelper());
+    nav->LeaveKeyboardNavigation();
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+  }
 }
 
 TEST_F(BarInPlaceSubItemTest, APopupMenuListsAnUnfoldedEntrysLinksWhileItShows) {
