@@ -515,6 +515,7 @@ void TdxBarCustomizingForm::BuildOptionsPage() {
 void TdxBarCustomizingForm::RefreshFromManager() {
   RefreshAllLists();
   RefreshOptions();
+  RefreshDesignManager();
   lbItems->SetColor(FBarManager->GetEffectiveStyle() == bmsFlat ? clWindow : clBtnFace);
 }
 
@@ -584,6 +585,7 @@ bool TdxBarCustomizingForm::ListMessage(TListBox* AList, TMessage& Message) {
         if (AList == LAllCommands) text = "";
         AList->Items()->SetStrings(index, text);
         AList->Items()->SetObjects(index, o);
+        if (AList == LAllCommands) MeasureCommandColumns();
       }
       return true;
     case WM_CUSTLIST_SYNCSELECTION:
@@ -728,7 +730,9 @@ void TdxBarCustomizingForm::UpdateActionsOf(TListBox* AList) {
 void TdxBarCustomizingForm::UpdateListActions(TListBox* AList, TAction* AddAction,
                                               const std::function<bool(TObject*)>& DeleteCheck, TAction* MoveDown,
                                               TAction* MoveUp, TAction* DeleteAction) {
-  if (AddAction) AddAction->SetEnabled(true);
+  // Nothing is added to a frame placed inline on a designed form: it belongs to the frame's own design.
+  TComponent* owner = FBarManager->Owner();
+  if (AddAction) AddAction->SetEnabled(!(FBarManager->IsDesigning() && owner && owner->ComponentState().Contains(csInline)));
   std::vector<Integer> sel;
   for (Integer i = 0; i < AList->Count(); ++i)
     if (AList->Selected(i)) sel.push_back(i);

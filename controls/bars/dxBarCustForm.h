@@ -25,6 +25,8 @@ class TActionList;
 class TCheckableButton;
 class TBitBtn;
 class TTreeView;
+class TdxBarButton;
+class TdxBarCombo;
 
 extern const TResStringRec dxSBAR_CUSTOMIZE_CAPTION;      // the dialog's caption
 extern const TResStringRec dxSBAR_CLOSE;                  // its close button
@@ -160,7 +162,18 @@ public:
   TAction *aAddGroup = nullptr, *aDeleteGroup = nullptr, *aMoveUpGroup = nullptr, *aMoveDownGroup = nullptr,
           *aAddGroupItem = nullptr, *aDeleteGroupItem = nullptr, *aMoveUpGroupItem = nullptr,
           *aMoveDownGroupItem = nullptr;
+  TGraphicControl *btnAddGroup = nullptr, *btnDeleteGroup = nullptr, *btnMoveUpGroup = nullptr,
+                  *btnMoveDownGroup = nullptr, *btnAddGroupItem = nullptr, *btnDeleteGroupItem = nullptr,
+                  *btnMoveUpGroupItem = nullptr, *btnMoveDownGroupItem = nullptr;
   TCheckableButton *CategoriesPopupButton = nullptr, *CommandsPopupButton = nullptr;
+  // Design mode: the dialog's own manager with the menus of the two "... modify" buttons.
+  TdxBarManager* BarManager1 = nullptr;
+  TdxBarPopupMenu *CategoriesPopupMenu = nullptr, *CommandsPopupMenu = nullptr;
+  TdxBarButton *CategoriesAdd = nullptr, *CategoriesInsert = nullptr, *CategoriesRename = nullptr,
+               *CategoriesVisible = nullptr, *CategoriesDelete = nullptr;
+  TdxBarCombo* CategoriesItemsVisible = nullptr;
+  TdxBarButton *CommandsAdd = nullptr, *CommandsDelete = nullptr, *CommandsClear = nullptr,
+               *CommandsMoveUp = nullptr, *CommandsMoveDown = nullptr, *CommandsSubMenuEditor = nullptr;
 
   // The rules the dialog follows, open to the design-mode pages.
   void PushListSelection(TListBox* AList);
@@ -194,6 +207,13 @@ public:
   void CategoriesInsertClick();
   void CategoriesRenameClick();
   void CategoriesDeleteClick();
+  void CategoriesVisibleClick();
+  void CategoriesItemsVisibleChange();
+  // Before the menus show, their entries take the state of the current category and commands.
+  void CategoriesPopupMenuPopup();
+  void CommandsPopupMenuPopup();
+  // A double click on a command opens its default handler in the designer.
+  void lbItemsDblClick();
   // Whether the current category may go: two or more exist and its listed items may be deleted.
   bool CategoryDeletable();
   // Over an entry of the category list the dragged category moves there at once.
@@ -215,6 +235,8 @@ private:
   void BuildCommandsPage();
   void BuildOptionsPage();
   void BuildDesignPages();
+  void BuildDesignMenus();
+  void RefreshDesignManager();
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormDestroyed();
   bool ListMessage(TListBox* AList, TMessage& Message);
@@ -261,6 +283,8 @@ private:
   Integer FDraggedCategory = -1;
   std::vector<TObject*> FGroupItemsSelection;
   Integer FCommandColumns[3] = {};
+  // Set while the dialog's own manager takes the look: its style change refreshes this dialog.
+  bool FSettingDesignManager = false;
 };
 
 // The open dialog, null when none (one per process).
@@ -275,3 +299,30 @@ void RefreshCustomizingFormHelpButton();
 void RefreshCustomizingFormOptions();
 // A form of the dialogs takes the manager's font name and character set (size and style stay).
 void CopyManagerFont(TCustomForm* AForm, TdxBarManager* ABarManager);
+
+// The "... modify" button of a manager in design mode: going down drops its menu below it, and the
+// menu closing lets it up again. A click on it while its menu shows only closes the menu.
+class TCheckableButton : public TGraphicControl {
+public:
+  explicit TCheckableButton(TComponent* AOwner);
+  ~TCheckableButton() override;
+  TdxBarPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TdxBarPopupMenu* Value);
+  bool Down() const { return FDown; }
+  void SetDown(bool Value);
+  bool MouseInside() const { return FMouseInside; }
+
+protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+  void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  void PopupMenuCloseUp(TObject* Sender);
+  TdxBarPopupMenu* FPopupMenu = nullptr;
+  bool FDown = false, FMouseInside = false;
+  // The press that closed the menu came down on the button: it must not open the menu again.
+  bool FSkipNextPress = false;
+};

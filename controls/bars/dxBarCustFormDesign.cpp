@@ -8,7 +8,9 @@
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "dxBarCustDialogs.h"
+#include "dxBarControls.h"
 #include "dxBarCustParts.h"
+#include "dxBarEditItems.h"
 #include "dxBarFinally.h"
 #include "dxBarItem.h"
 #include "dxBarRoutines.h"
@@ -39,6 +41,101 @@ Integer TextWidthOn(HDC DC, const String& S) {
 // Whether the item's class publishes a shortcut (the only commands a user could give one).
 bool PublishesShortCut(TPersistent* AItem) { return AItem && AItem->ClassType()->FindProp("ShortCut") != nullptr; }
 
+// A flat tool button of the groups page: a drawn picture rather than its action's caption, and a
+// hint of its own.
+class TGroupToolButton : public TGraphicControl {
+public:
+  enum TPicture { gpAdd, gpDelete, gpUp, gpDown };
+  TGroupToolButton(TComponent* AOwner, TPicture APicture, const String& AHint)
+      : TGraphicControl(AOwner), FPicture(APicture), FOwnHint(AHint) {
+    SetHint(AHint);
+    SetShowHint(true);
+  }
+
+protected:
+  void ActionChange(TObject* Sender, bool CheckDefaults) override {
+    TGraphicControl::ActionChange(Sender, CheckDefaults);
+    SetHint(FOwnHint);
+    Invalidate();
+  }
+  void MouseEnter() override {
+    FHot = true;
+    Invalidate();
+    TGraphicControl::MouseEnter();
+  }
+  void MouseLeave() override {
+    FHot = false;
+    Invalidate();
+    TGraphicControl::MouseLeave();
+  }
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    if (Button == mbLeft && Enabled()) {
+      FPressed = true;
+      Invalidate();
+    }
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+  }
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    if (Button == mbLeft && FPressed) {
+      FPressed = false;
+      Invalidate();
+    }
+    TGraphicControl::MouseUp(Button, Shift, X, Y);
+  }
+  void Paint() override {
+    HDC dc = Canvas()->Handle();
+    TRect c = ClientRect();
+    RECT r{c.left, c.top, c.right, c.bottom};
+    if (Enabled() && (FPressed || FHot)) DrawEdge(dc, &r, FPressed && FHot ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    Integer shift = FPressed && FHot ? 1 : 0;
+    Integer cx = (c.left + c.right) / 2 + shift, cy = (c.top + c.bottom) / 2 + shift;
+    if (Enabled()) {
+      DrawPicture(dc, cx, cy, FPicture == gpAdd ? RGB(0, 128, 0) : FPicture == gpDelete ? RGB(192, 0, 0)
+                                                                                       : ColorToRGB(clBtnText));
+    } else {
+      // Disabled: embossed in the button's own colours.
+      DrawPicture(dc, cx + 1, cy + 1, ColorToRGB(clBtnHighlight));
+      DrawPicture(dc, cx, cy, ColorToRGB(clBtnShadow));
+    }
+  }
+
+private:
+  void DrawPicture(HDC DC, Integer X, Integer Y, COLORREF Color) const {
+    HBRUSH b = CreateSolidBrush(Color);
+    auto fill = [DC, b](Integer L, Integer T, Integer R, Integer B) {
+      RECT r{L, T, R, B};
+      FillRect(DC, &r, b);
+    };
+    switch (FPicture) {
+      case gpAdd:
+        fill(X - 4, Y - 1, X + 5, Y + 2);
+        fill(X - 1, Y - 4, X + 2, Y + 5);
+        break;
+      case gpDelete:
+        for (Integer i = -4; i <= 3; ++i) {
+          fill(X + i, Y + i, X + i + 2, Y + i + 2);
+          fill(X - i - 1, Y + i, X - i + 1, Y + i + 2);
+        }
+        break;
+      case gpUp:
+      case gpDown: {
+        // A head of four rows and a stem of three behind it.
+        Integer dir = FPicture == gpUp ? 1 : -1;
+        for (Integer i = 0; i < 4; ++i) {
+          Integer row = Y - 3 * dir + i * dir;
+          fill(X - i, row, X + i + 1, row + 1);
+        }
+        for (Integer i = 1; i <= 3; ++i) fill(X - 1, Y + i * dir, X + 2, Y + i * dir + 1);
+        break;
+      }
+    }
+    DeleteObject(b);
+  }
+  TPicture FPicture;
+  String FOwnHint;
+  bool FHot = false, FPressed = false;
+};
+
 }  // namespace dxbar_custform_design_detail
 
 using namespace dxbar_custform_design_detail;
@@ -56,6 +153,10 @@ const TResStringRec dxSBAR_MOVEUPGROUPITEM{"dxSBAR_MOVEUPGROUPITEM", "Move Up It
 const TResStringRec dxSBAR_MOVEDOWNGROUPITEM{"dxSBAR_MOVEDOWNGROUPITEM", "Move Down Item"};
 const TResStringRec dxSBAR_GROUPSBOX{"dxSBAR_GROUPSBOX", " Groups "};
 const TResStringRec dxSBAR_ITEMSBOX{"dxSBAR_ITEMSBOX", " Items "};
+const TResStringRec dxSBAR_CATEGORIESITEMSVISIBLE{"dxSBAR_CATEGORIESITEMSVISIBLE", "Items Visible:"};
+const TResStringRec dxSBAR_ITEMSVISIBLENEVER{"dxSBAR_ITEMSVISIBLENEVER", "Never"};
+const TResStringRec dxSBAR_ITEMSVISIBLEINCUSTOMIZING{"dxSBAR_ITEMSVISIBLEINCUSTOMIZING", "InCustomizing"};
+const TResStringRec dxSBAR_ITEMSVISIBLEALWAYS{"dxSBAR_ITEMSVISIBLEALWAYS", "Always"};
 
 void TdxBarCustomizingForm::BuildDesignPages() {
   // The commands' actions: their handlers check design mode through their lists.
@@ -76,6 +177,13 @@ void TdxBarCustomizingForm::BuildDesignPages() {
   });
   if (!FBarManager->IsDesigning()) return;
 
+  BuildDesignMenus();
+  lbItems->SetOnMouseUp([this](TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
+    if (Button != mbRight) return;
+    TPoint p = lbItems->ClientToScreen(TPoint{X, Y});
+    CommandsPopupMenu->Popup(p.x, p.y);
+  });
+  lbItems->SetOnDblClick([this](TObject*) { lbItemsDblClick(); });
   lbItems->SetOnKeyDown([this](TObject*, Word& k, TShiftState s) { DesignListKeyDown(lbItems, k, s); });
   lbCategories->SetOnKeyDown([this](TObject*, Word& k, TShiftState s) { DesignListKeyDown(lbCategories, k, s); });
   lbCategories->SetOnMouseMove([this](TObject*, TShiftState Shift, Integer X, Integer Y) {
@@ -132,20 +240,22 @@ void TdxBarCustomizingForm::BuildDesignPages() {
       NewAction(alCustomize, [this](TObject* s) { aMoveGroupItemExecute(s); }, R(dxSBAR_MOVEUPGROUPITEM), -1);
   aMoveDownGroupItem =
       NewAction(alCustomize, [this](TObject* s) { aMoveGroupItemExecute(s); }, R(dxSBAR_MOVEDOWNGROUPITEM), 1);
-  auto tools = [this](TGroupBox* Box, std::initializer_list<TAction*> Actions) {
-    Integer x = 8;
-    for (TAction* a : Actions) {
-      auto* b = Place<TButton>(this, Box, x, 18, 35, 23);
-      b->SetAction(a);
-      b->SetCaption(a == aAddGroup || a == aAddGroupItem ? "+" : a == aDeleteGroup || a == aDeleteGroupItem ? "x"
-                                                             : a->Tag() < 0 ? "^" : "v");
-      b->SetHint(a->Hint().empty() ? a->Caption() : a->Hint());
-      b->SetShowHint(true);
-      x += 37;
-    }
+  using P = TGroupToolButton;
+  auto tool = [this](TGroupBox* Box, Integer Index, TAction* Action, P::TPicture Picture, const String& Hint) {
+    auto* b = new TGroupToolButton(this, Picture, Hint);
+    b->SetParent(Box);
+    b->SetBounds(8 + Index * 24, 18, 23, 22);
+    b->SetAction(Action);
+    return b;
   };
-  tools(groupsBox, {aAddGroup, aDeleteGroup, aMoveUpGroup, aMoveDownGroup});
-  tools(itemsBox, {aAddGroupItem, aDeleteGroupItem, aMoveUpGroupItem, aMoveDownGroupItem});
+  btnAddGroup = tool(groupsBox, 0, aAddGroup, P::gpAdd, aAddGroup->Hint());
+  btnDeleteGroup = tool(groupsBox, 1, aDeleteGroup, P::gpDelete, aDeleteGroup->Hint());
+  btnMoveUpGroup = tool(groupsBox, 2, aMoveUpGroup, P::gpUp, aMoveUpGroup->Caption());
+  btnMoveDownGroup = tool(groupsBox, 3, aMoveDownGroup, P::gpDown, aMoveDownGroup->Caption());
+  btnAddGroupItem = tool(itemsBox, 0, aAddGroupItem, P::gpAdd, R(dxSBAR_ADDGROUPITEM));
+  btnDeleteGroupItem = tool(itemsBox, 1, aDeleteGroupItem, P::gpDelete, R(dxSBAR_DELETEGROUPITEM));
+  btnMoveUpGroupItem = tool(itemsBox, 2, aMoveUpGroupItem, P::gpUp, R(dxSBAR_MOVEUPGROUPITEM));
+  btnMoveDownGroupItem = tool(itemsBox, 3, aMoveDownGroupItem, P::gpDown, R(dxSBAR_MOVEDOWNGROUPITEM));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,6 +409,11 @@ void TdxBarCustomizingForm::aMoveItemExecute(TObject* Sender) {
 
 void TdxBarCustomizingForm::CategoriesMouseDownInDesign(TMouseButton Button, Integer X, Integer Y) {
   if (!FBarManager->IsDesigning()) return;
+  if (Button == mbRight && CategoriesPopupMenu) {
+    TPoint p = lbCategories->ClientToScreen(TPoint{X, Y});
+    CategoriesPopupMenu->Popup(p.x, p.y);
+    return;
+  }
   if (Button == mbLeft && lbCategories->ItemAtPos(TPoint{X, Y}, true) >= 0)
     FDraggedCategory = lbCategories->ItemIndex();
 }
@@ -414,4 +529,222 @@ void TdxBarCustomizingForm::aMoveGroupItemExecute(TObject* Sender) {
   MoveSelectedObjects(lbGroupItems, g->ItemList(), static_cast<TAction*>(Sender)->Tag());
   FGroupItemsSelection = SelectedObjects(lbGroupItems);
   RefreshList(lbGroupItems, nullptr, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The menus of the "... modify" buttons
+
+void TdxBarCustomizingForm::BuildDesignMenus() {
+  // The dialog's own manager holds the entries; its menus take no keys of the dialog.
+  BarManager1 = new TdxBarManager(this);
+  BarManager1->SetFont(FBarManager->Font());
+  BarManager1->Categories()->Clear();
+  BarManager1->Categories()->Add("Categories");
+  BarManager1->Categories()->Add("Commands");
+  auto button = [this](const char* Name, Integer Category, const TResStringRec& Caption, TShortCut Key,
+                       std::function<void()> Click) {
+    auto* b = static_cast<TdxBarButton*>(BarManager1->AddItem(TdxBarButton::StaticClass()));
+    b->SetName(Name);
+    b->SetCategory(Category);
+    b->SetCaption(R(Caption));
+    b->SetShortCut(Key);
+    b->SetOnClick([Click](TObject*) { Click(); });
+    return b;
+  };
+  CategoriesAdd = button("CategoriesAdd", 0, dxSBAR_CATEGORYADD, 0, [this] { CategoriesAddClick(); });
+  CategoriesInsert = button("CategoriesInsert", 0, dxSBAR_CATEGORYINSERT, VK_INSERT, [this] { CategoriesInsertClick(); });
+  CategoriesRename = button("CategoriesRename", 0, dxSBAR_CATEGORYRENAME, 0, [this] { CategoriesRenameClick(); });
+  CategoriesVisible = button("CategoriesVisible", 0, dxSBAR_CATEGORYVISIBLE, 0, [this] { CategoriesVisibleClick(); });
+  CategoriesVisible->SetButtonStyle(bsChecked);
+  CategoriesDelete = button("CategoriesDelete", 0, dxSBAR_CATEGORYDELETE, VK_DELETE, [this] { CategoriesDeleteClick(); });
+  CategoriesItemsVisible = static_cast<TdxBarCombo*>(BarManager1->AddItem(TdxBarCombo::StaticClass()));
+  CategoriesItemsVisible->SetName("CategoriesItemsVisible");
+  CategoriesItemsVisible->SetCategory(0);
+  CategoriesItemsVisible->SetCaption(R(dxSBAR_CATEGORIESITEMSVISIBLE));
+  CategoriesItemsVisible->SetShowCaption(true);
+  for (const TResStringRec* t : {&dxSBAR_ITEMSVISIBLENEVER, &dxSBAR_ITEMSVISIBLEINCUSTOMIZING, &dxSBAR_ITEMSVISIBLEALWAYS})
+    CategoriesItemsVisible->Items()->Add(R(*t));
+  CategoriesItemsVisible->SetOnChange([this](TObject*) { CategoriesItemsVisibleChange(); });
+
+  CommandsAdd = button("CommandsAdd", 1, dxSBAR_ADDCMD, VK_INSERT, [this] { RunAction(aAddItem); });
+  CommandsDelete = button("CommandsDelete", 1, dxSBAR_DELETECMD, VK_DELETE, [this] { RunAction(aDeleteItem); });
+  CommandsClear = button("CommandsClear", 1, dxSBAR_CLEARCMD, 0, [this] { RunAction(aClearItemList); });
+  CommandsMoveUp = button("CommandsMoveUp", 1, dxSBAR_MOVEUPCMD, scCtrl | VK_UP, [this] { RunAction(aMoveUpItem); });
+  CommandsMoveDown =
+      button("CommandsMoveDown", 1, dxSBAR_MOVEDOWNCMD, scCtrl | VK_DOWN, [this] { RunAction(aMoveDownItem); });
+  CommandsSubMenuEditor =
+      button("CommandsSubMenuEditor", 1, dxSBAR_SUBMENUEDITOR, 0, [this] { RunAction(aSubMenuEditor); });
+
+  auto menu = [this](std::initializer_list<TdxBarItem*> Items, std::initializer_list<TdxBarItem*> GroupStarts) {
+    auto* m = new TdxBarPopupMenu(this);
+    m->SetBarManager(BarManager1);
+    for (TdxBarItem* i : Items) {
+      TdxBarItemLink* l = m->ItemLinks()->AddItemLink(i);
+      if (std::find(GroupStarts.begin(), GroupStarts.end(), i) != GroupStarts.end()) l->SetBeginGroup(true);
+    }
+    return m;
+  };
+  CategoriesPopupMenu = menu({CategoriesAdd, CategoriesInsert, CategoriesRename, CategoriesVisible,
+                              CategoriesItemsVisible, CategoriesDelete},
+                             {CategoriesVisible, CategoriesDelete});
+  CategoriesPopupMenu->OnPopup = [this](TObject*) { CategoriesPopupMenuPopup(); };
+  CommandsPopupMenu = menu({CommandsAdd, CommandsDelete, CommandsClear, CommandsMoveUp, CommandsMoveDown,
+                            CommandsSubMenuEditor},
+                           {CommandsMoveUp, CommandsSubMenuEditor});
+  CommandsPopupMenu->OnPopup = [this](TObject*) { CommandsPopupMenuPopup(); };
+
+  // Each button starts 5 pixels right of its label, at the height of the label's line.
+  auto modify = [this](TLabel* Label, TdxBarPopupMenu* Menu) {
+    auto* b = new TCheckableButton(this);
+    b->SetParent(tsItems);
+    b->SetCaption(R(dxSBAR_MODIFY));
+    b->SetBounds(Label->Left() + Label->Width() + 5, Label->Top() - 3, TextWidthIn(Font(), R(dxSBAR_MODIFY)) + 10,
+                 Label->Height() + 5);
+    b->SetPopupMenu(Menu);
+    return b;
+  };
+  CategoriesPopupButton = modify(LabelCategories, CategoriesPopupMenu);
+  CommandsPopupButton = modify(LabelCommands, CommandsPopupMenu);
+}
+
+void TdxBarCustomizingForm::RefreshDesignManager() {
+  if (!BarManager1 || FSettingDesignManager) return;
+  FSettingDesignManager = true;
+  TdxBarFinally clear{[this] { FSettingDesignManager = false; }};
+  BarManager1->SetStyle(FBarManager->Style());
+  BarManager1->LookAndFeel()->Assign(FBarManager->LookAndFeel());
+}
+
+void TdxBarCustomizingForm::CategoriesPopupMenuPopup() {
+  Integer cat = CurrentCategory();
+  bool current = cat >= 0;
+  for (TdxBarItem* i : std::initializer_list<TdxBarItem*>{CategoriesInsert, CategoriesRename, CategoriesVisible,
+                                                          CategoriesItemsVisible})
+    i->SetEnabled(current);
+  CategoriesVisible->SetDown(current && FBarManager->IsCategoryVisible(cat));
+  // Showing the category's value is no user's choice.
+  TNotifyEvent change = CategoriesItemsVisible->OnChange();
+  CategoriesItemsVisible->SetOnChange(nullptr);
+  {
+    TdxBarFinally restore{[this, change] { CategoriesItemsVisible->SetOnChange(change); }};
+    CategoriesItemsVisible->SetItemIndex(current ? static_cast<Integer>(FBarManager->GetCategoryItemsVisible(cat)) : -1);
+  }
+  CategoriesDelete->SetEnabled(CategoryDeletable());
+}
+
+void TdxBarCustomizingForm::CommandsPopupMenuPopup() {
+  std::pair<TdxBarButton*, TAction*> pairs[] = {{CommandsAdd, aAddItem},           {CommandsDelete, aDeleteItem},
+                                                {CommandsClear, aClearItemList},   {CommandsMoveUp, aMoveUpItem},
+                                                {CommandsMoveDown, aMoveDownItem}, {CommandsSubMenuEditor, aSubMenuEditor}};
+  for (auto [button, action] : pairs) button->SetEnabled(action->Enabled());
+}
+
+void TdxBarCustomizingForm::CategoriesVisibleClick() {
+  Integer cat = CurrentCategory();
+  if (cat >= 0) FBarManager->SetCategoryVisible(cat, CategoriesVisible->Down());
+}
+
+void TdxBarCustomizingForm::CategoriesItemsVisibleChange() {
+  Integer cat = CurrentCategory(), value = CategoriesItemsVisible->ItemIndex();
+  if (cat >= 0 && value >= ivNever && value <= ivAlways)
+    FBarManager->SetCategoryItemsVisible(cat, static_cast<TdxBarItemVisible>(value));
+}
+
+void TdxBarCustomizingForm::lbItemsDblClick() {
+  if (!FBarManager->IsDesigning()) return;
+  std::vector<TObject*> sel = SelectedObjects(lbItems);
+  if (sel.size() != 1) return;
+  if (IdxBarDesigner* d = FBarManager->Designer())
+    if (auto* item = dynamic_cast<TdxBarItem*>(sel[0])) d->OpenDefaultHandler(item);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCheckableButton
+
+TCheckableButton::TCheckableButton(TComponent* AOwner) : TGraphicControl(AOwner) {
+  TControlStyle s = ControlStyle();
+  s.Exclude(csCaptureMouse);
+  SetControlStyle(s);
+}
+
+TCheckableButton::~TCheckableButton() { SetPopupMenu(nullptr); }
+
+void TCheckableButton::SetPopupMenu(TdxBarPopupMenu* Value) {
+  if (FPopupMenu == Value) return;
+  if (FPopupMenu) {
+    FPopupMenu->OnCloseUp = nullptr;
+    FPopupMenu->RemoveFreeNotification(this);
+  }
+  FPopupMenu = Value;
+  if (Value) {
+    Value->FreeNotification(this);
+    Value->OnCloseUp = [this](TObject* s) { PopupMenuCloseUp(s); };
+  }
+}
+
+void TCheckableButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TGraphicControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+void TCheckableButton::SetDown(bool Value) {
+  if (FDown == Value) return;
+  FDown = Value;
+  Invalidate();
+  if (!FDown || !FPopupMenu) return;
+  TObjectLinkGuard self(this);
+  TPoint p = ClientToScreen(TPoint{0, Height()});
+  FPopupMenu->PopupForOwner(p.x, p.y, 0, Height(), true, nullptr, true, nullptr);
+  // A menu that did not show has no close-up to let the button up.
+  if (self.Alive() && FDown && !(FPopupMenu && FPopupMenu->IsShown())) {
+    FDown = false;
+    Invalidate();
+  }
+}
+
+void TCheckableButton::PopupMenuCloseUp(TObject*) {
+  // The press that closed the menu is handed back to the window under it after the menu's loop.
+  DWORD pos = GetMessagePos();
+  TPoint at = ScreenToClient(TPoint{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))});
+  TRect r = ClientRect();
+  FSkipNextPress = GetKeyState(VK_LBUTTON) < 0 && at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom;
+  FDown = false;
+  Invalidate();
+}
+
+void TCheckableButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TGraphicControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  if (FSkipNextPress) {
+    FSkipNextPress = false;
+    return;
+  }
+  SetDown(true);
+}
+
+void TCheckableButton::MouseEnter() {
+  FMouseInside = true;
+  Invalidate();
+  TGraphicControl::MouseEnter();
+}
+
+void TCheckableButton::MouseLeave() {
+  FMouseInside = false;
+  Invalidate();
+  TGraphicControl::MouseLeave();
+}
+
+void TCheckableButton::Paint() {
+  TCanvas* c = Canvas();
+  TRect r = ClientRect();
+  RECT box{r.left, r.top, r.right, r.bottom};
+  TCustomForm* form = ::GetParentForm(this);
+  if (FDown || (FMouseInside && form && form->Active()))
+    DrawEdge(c->Handle(), &box, FDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  c->Font()->Assign(Font());
+  c->Font()->SetColor(clBtnText);
+  c->Brush()->SetStyle(bsClear);
+  if (FDown) OffsetRect(&box, 1, 1);
+  String s = Caption();
+  DrawText(c->Handle(), s.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
