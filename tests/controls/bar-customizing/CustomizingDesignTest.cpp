@@ -395,6 +395,13 @@ TEST_F(CustomizingDesignTest, TheCommandsMenuFollowsTheCommandActions) {
   f->PushListSelection(f->lbItems);
   f->CommandsDelete->Click();
   EXPECT_EQ(ItemNames(f), (std::vector<String>{"C", "Sub", "B"}));
+  // The entries' shortcuts are the list's own keys: the dialog's manager leaves them to the list.
+  f->lbItems->SetFocus();
+  Select(f->lbItems, {2});
+  f->PushListSelection(f->lbItems);
+  FDisplay.Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(ItemNames(f), (std::vector<String>{"C", "Sub"}));
 }
 
 // A press on a modify button drops its menu at the button's bottom-left; a press on the button while
@@ -641,6 +648,42 @@ TEST_F(CustomizingDesignTest, TheGroupToolButtonsShowPicturesAndRunTheirActions)
   RECT r{};
   GetWindowRect(f->Handle(), &r);
   SaveScreen(TRect{r.left, r.top, r.right, r.bottom}, "customize-design-groups-tools");
+}
+
+}  // namespace
+
+namespace {
+
+// A category dragged in its list moves in the manager's categories while the mouse moves, its
+// commands going with it; once the button is up, moving the mouse moves nothing.
+TEST_F(CustomizingDesignTest, ADraggedCategoryMovesWhileTheMouseMoves) {
+  Manager->Categories()->Add("Edit");
+  Manager->Categories()->Add("View");
+  TdxBarButton* cut = AddButton("Cut", 1);
+  TdxBarCustomizingForm* f = OpenOnCommands();
+  TListBox* l = f->lbCategories;
+  auto at = [&](Integer Index) { return l->ClientToScreen(TPoint{20, l->ItemRect(Index).top + 4}); };
+  auto names = [&] {
+    std::vector<String> r;
+    for (Integer i = 0; i < Manager->Categories()->Count(); ++i) r.push_back(Manager->Categories()->Strings(i));
+    return r;
+  };
+  TPoint from = at(0), over = at(2);
+  FDisplay.MoveMouse(from.x, from.y);
+  FDisplay.Press();
+  Pump();
+  FDisplay.MoveMouse(over.x, over.y);
+  Pump();
+  EXPECT_EQ(names(), (std::vector<String>{"Edit", "View", "Default"})) << "moved before the release";
+  EXPECT_EQ(l->Items()->Strings(2), "Default");
+  EXPECT_EQ(l->ItemIndex(), 2);
+  EXPECT_EQ(cut->Category(), 0) << "the command stays in Edit";
+  FDisplay.Release();
+  Pump();
+  TPoint top = at(0);
+  FDisplay.MoveMouse(top.x, top.y);
+  Pump();
+  EXPECT_EQ(names(), (std::vector<String>{"Edit", "View", "Default"}));
 }
 
 }  // namespace
