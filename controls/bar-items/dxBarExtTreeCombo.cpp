@@ -130,6 +130,11 @@ void TdxBarTreeView::Dispatch(TMessage& Message) {
     return;
   }
   switch (Message.Msg) {
+    case TVM_SETIMAGELIST:
+      TCustomTreeView::Dispatch(Message);
+      // The edit area shows the new pictures, and the control may grow for them.
+      if (FPopup && FCombo && !FCombo->IsLoading()) FCombo->RefreshBarsOfKinds(AllBarKinds);
+      return;
     case TVM_SETITEM: {
       TCustomTreeView::Dispatch(Message);
       // The chosen node's text or images changed: the combo shows them.
@@ -373,16 +378,17 @@ void TdxBarTreeViewCombo::SetShowImageInEdit(bool Value) {
 TCustomImageList* TdxBarTreeViewCombo::Images() const { return FTreeView ? FTreeView->Images() : nullptr; }
 TCustomImageList* TdxBarTreeViewCombo::StateImages() const { return FTreeView ? FTreeView->StateImages() : nullptr; }
 
+// A tree with a window tells of its new images itself (also when given them directly).
 void TdxBarTreeViewCombo::SetImages(TCustomImageList* Value) {
   if (!FTreeView) return;
   FTreeView->SetImages(Value);
-  if (!IsLoading()) RefreshBarsOfKinds(AllBarKinds);
+  if (!IsLoading() && !FTreeView->HandleAllocated()) RefreshBarsOfKinds(AllBarKinds);
 }
 
 void TdxBarTreeViewCombo::SetStateImages(TCustomImageList* Value) {
   if (!FTreeView) return;
   FTreeView->SetStateImages(Value);
-  if (!IsLoading()) RefreshBarsOfKinds(AllBarKinds);
+  if (!IsLoading() && !FTreeView->HandleAllocated()) RefreshBarsOfKinds(AllBarKinds);
 }
 
 Integer TdxBarTreeViewCombo::Indent() const { return FTreeView ? FTreeView->Indent() : 19; }

@@ -379,6 +379,26 @@ TEST_F(BarTreeComboTest, TheDropDownKeepsTheSortOrderAndDrawsTheImagesItIsAskedF
   SaveScreen(TRect{Form->Left(), Form->Top(), Form->Left() + 400, shown.bottom + 4}, "tree_combo_sorted_images");
 }
 
+TEST_F(BarTreeComboTest, PicturesGivenToTheDropDownTreeItselfShowInTheEditArea) {
+  auto* combo = Formats();
+  TTreeNode* mp4 = Node(combo, "MP4");
+  mp4->SetImageIndex(0);
+  combo->SetSelectedNode(mp4);
+  ShowBar({combo});
+  auto height = [&] { return ControlOf(combo)->Bounds().bottom - ControlOf(combo)->Bounds().top; };
+  ASSERT_LT(height(), 24 + 6);
+  combo->TreeView()->SetImages(Squares({TColor(0x0000FF)}, 24));
+  Pump();
+  EXPECT_EQ(combo->Images(), combo->TreeView()->Images());
+  EXPECT_GE(height(), 24 + 6);
+  TPoint value = PartPoint(combo, 0);
+  TRect area = static_cast<TdxBarCustomEditControl*>(ControlOf(combo))->EditParams().Parts[0];
+  Integer red = 0;
+  for (Integer x = area.left; x < area.left + 40; ++x)
+    red += ScreenAt(Window()->ClientToScreen(TPoint{x, 0}).x, value.y) == RGB(255, 0, 0);
+  EXPECT_EQ(red, 16);
+}
+
 TEST_F(BarTreeComboTest, TheStoredNodesAndTextSurviveWritingAndReadingTheItem) {
   auto* combo = Formats();
   combo->SetSortType(stText);
