@@ -354,7 +354,7 @@ void TCustomdxBarControl::ChangeMarkState(Integer State) {
   TdxBarManager* m = BarManager();
   if (State == FMarkState || (m && m->IsCustomizing())) return;
   FMarkState = State;
-  // A pressed mark opens the quick-customization popup once customizing comes; until then nothing.
+  // A toolbar's pressed mark opens its quick customization popup (the toolbar's own override).
   if (m && State == 1)
     m->ActivateHint(true, MarkHintText(), this);
   else if (m && State == 0 && !SelectedControl())

@@ -104,7 +104,8 @@ bool TdxBarNavigationController::IsMenuKey(Word Key) {
   bool result;
   if (IsArrowOrTab(Key)) {
     result = true;
-  } else if (GetActiveBarControl()) {
+  } else if (GetActiveBarControl() || NavigationBar()) {
+    // An open menu or quick customization popup keeps Alt and F10 from the form.
     result = false;
   } else if (Key == VK_MENU) {
     result = true;

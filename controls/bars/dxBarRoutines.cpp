@@ -2,6 +2,8 @@
 #include "dxBar.h"
 #include "StdCtl.h"
 #include "dxBarControls.h"
+#include "dxBarDesignController.h"
+#include "dxBarQuickControl.h"
 #include "dxBarRoutines.h"
 #include "dxBarPainters.h"
 #include "dxBarFinally.h"
@@ -627,8 +629,11 @@ bool IsActiveBarEnabled() {
 }
 
 bool IsBarDropDownOpen(TCustomdxBarControl* AControl, bool OutsideOnly) {
-  // The quick-customization popup comes with customizing; until then only the active bar counts.
+  // The active bar, else the open quick customization popup.
   TCustomdxBarControl* reference = GetActiveBarControl();
+  if (!reference)
+    if (TdxBarDesignController* d = GetBarDesignController(); d && d->QuickControl() && IsBarControlAlive(d->QuickControl()))
+      reference = d->QuickControl();
   if (!reference) return false;
   if (TdxBarItemControl* selected = reference->SelectedControl(); selected && selected->IsDroppedDown()) {
     if (!OutsideOnly) return true;

@@ -7,6 +7,7 @@
 #include "dxBarDesignController.h"
 #include "dxBarPainters.h"
 #include "dxBarQuickControl.h"
+#include "dxBarRoutines.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +340,24 @@ TEST_F(BarQuickControlTest, EnterOnTheMarkOpensThePopupAndEscapeClosesIt) {
   FDisplay.Key(VK_ESCAPE);
   Pump();
   ExpectClosed("escape");
+}
+
+// While the popup is open (and not active) it is the bar that counts: another bar's control
+// finds a drop-down open, the popup itself does not, and Alt is no menu key; afterwards neither.
+TEST_F(BarQuickControlTest, TheOpenPopupCountsAsTheOpenBar) {
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  ASSERT_TRUE(nav);
+  PressMark();
+  ASSERT_TRUE(Quick());
+  ASSERT_FALSE(Quick()->Active());
+  EXPECT_TRUE(IsBarDropDownOpen(Tools->GetBarControl(), false));
+  EXPECT_FALSE(IsBarDropDownOpen(Quick(), false));
+  EXPECT_FALSE(nav->IsMenuKey(VK_MENU));
+  EXPECT_EQ(nav->NavigationBar(), Quick());
+  Controller->ClosePopups();
+  ExpectClosed("controller");
+  EXPECT_FALSE(IsBarDropDownOpen(Tools->GetBarControl(), false));
+  EXPECT_EQ(nav->NavigationBar(), nullptr);
 }
 
 // A click on a copy runs its item once and closes the popup; a right press in the popup opens no
