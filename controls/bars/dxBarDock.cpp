@@ -994,7 +994,8 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
   if (Button == mbLeft && ShowsMark()) {
     RECT mark = MarkRect();
     if (PtInRect(&mark, P)) {
-      ChangeMarkState(FMarkState == 2 ? 1 : 2);
+      // The press that just closed the popup from here does not open it again.
+      if (!FIgnoreNextClick) ChangeMarkState(FMarkState == 2 ? 1 : 2);
       return;
     }
   }

@@ -312,7 +312,20 @@ TdxBarQuickControl* OpenQuickControl() {
 
 void CloseQuickPopupOnPress(UINT Msg, HWND Wnd) {
   TdxBarQuickControl* q = OpenQuickControl();
-  if (!q || q->Active()) return;
+  if (!q) return;
+  if (q->Active()) {
+    // An active popup leaves presses to the open chain, except on its parent toolbar, which
+    // counts in the chain but does not take presses while the popup is open: the popup closes,
+    // and a left press on the mark does not open it again.
+    TdxBarControl* parent = q->ParentBarControl();
+    if (!parent || !parent->HandleAllocated() || (Wnd != parent->Handle() && !IsChild(parent->Handle(), Wnd))) return;
+    POINT p{};
+    GetCursorPos(&p);
+    TRect mark = q->ParentMarkScreenRect();
+    if (PtInRect(&mark, p) && (Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK)) parent->IgnoreNextClick();
+    q->ClosePopup();
+    return;
+  }
   // Inside the popup, or in a menu opened from it.
   for (HWND w = Wnd; w; w = GetParent(w)) {
     if (w == q->Handle()) return;

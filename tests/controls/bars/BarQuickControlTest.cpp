@@ -276,6 +276,13 @@ TEST_F(BarQuickControlTest, ClosingLeavesNothingBehind) {
          Pump();
        }},
       {"mark", [&] { PressMark(); }},
+      {"mark with the menu open",
+       [&] {
+         TdxBarItemLinks* links = Quick()->ItemLinks();
+         ClickLink(Quick(), links->GetLink(links->Count() - 1));
+         ASSERT_TRUE(Quick() && Quick()->Active());
+         PressMark();
+       }},
       {"escape",
        [&] {
          FDisplay.Key(VK_ESCAPE);
