@@ -1,7 +1,9 @@
 // A form in the Office 11 look with a main menu and a toolbar holding an edit and a combo. With
 // SAMPLE_SCENE=combo the combo's list is dropped down; with SAMPLE_SCENE=list the File menu is open
-// with a list of recent files and a container of two commands listed in it; otherwise the File menu
-// is open with its Recent sub-menu cascading beside it.
+// with a list of recent files and a container of two commands listed in it; with SAMPLE_SCENE=quick
+// the form is too narrow for the toolbar, whose mark has opened the quick customization popup with
+// the links cut off and its menu of check entries; otherwise the File menu is open with its Recent
+// sub-menu cascading beside it.
 #include "DesktopSample.h"
 #include "dxBarControls.h"
 #include "dxBarEditItems.h"
@@ -68,10 +70,28 @@ int main(int argc, char** argv) {
   TdxBar* tools = bar("Tools", {find, profile, add(TdxBarButton::StaticClass(), "&Start")});
   TdxBar* menu = bar("Menu", {file, add(TdxBarButton::StaticClass(), "&Help")});
   menu->SetIsMainMenu(true);
+  bool quick = scene && std::strcmp(scene, "quick") == 0;
+  HWND quickMenu = nullptr;
+  if (quick) f->SetWidth(230);
   f->Show();
   Application->ProcessMessages();
 
-  if (scene && std::strcmp(scene, "combo") == 0) {
+  if (quick) {
+    TdxBarControl* w = tools->GetBarControl();
+    if (w && w->ShowsMark()) w->ChangeMarkState(2);
+    Application->ProcessMessages();
+    // The last entry, "&Add or Remove Buttons", opens its menu.
+    TdxBarControl* popup = w ? w->QuickPopup() : nullptr;
+    TdxBarItemLinks* links = popup ? popup->ItemLinks() : nullptr;
+    TdxBarItemLink* access = links && links->Count() > 0 ? links->GetLink(links->Count() - 1) : nullptr;
+    if (auto* c = access ? dynamic_cast<TdxBarSubItemControl*>(access->Control()) : nullptr) {
+      popup->ActivateWithControl(c);
+      c->OpenDropDown(false);
+      Application->ProcessMessages();
+      if (TCustomdxBarControl* menu = access->Item()->ItemLinks()->BarControl(); menu && menu->HandleAllocated())
+        quickMenu = menu->Handle();
+    }
+  } else if (scene && std::strcmp(scene, "combo") == 0) {
     TdxBarControl* w = tools->GetBarControl();
     auto* combo = dynamic_cast<TCustomdxBarComboControl*>(profile->Links(0)->Control());
     if (w && combo) {
@@ -98,7 +118,9 @@ int main(int argc, char** argv) {
   Application->ProcessMessages();
   // A pixel of the window opened last (the list or the cascading menu), as the window holds it.
   HWND shown = nullptr;
-  if (scene && std::strcmp(scene, "combo") == 0)
+  if (quick)
+    shown = quickMenu;
+  else if (scene && std::strcmp(scene, "combo") == 0)
     shown = profile->ListBox()->HandleAllocated() ? profile->ListBox()->Handle() : nullptr;
   else if (TCustomdxBarControl* menu = file->ItemLinks()->BarControl(); listed && menu && menu->HandleAllocated())
     shown = menu->Handle();
