@@ -128,6 +128,7 @@ TEST_F(BarQuickControlTest, MarkOpensTheLinksNotShownAndAddOrRemoveButtons) {
     Bar->SetAllowQuickCustomizing(allow);
     Pump();
     ASSERT_TRUE(Toolbar()->ShowsMark());
+    Manager->SetModified(false);
     PressMark();
     TdxBarQuickControl* q = Quick();
     ASSERT_TRUE(q);
@@ -184,6 +185,7 @@ TEST_F(BarQuickControlTest, MarkOpensTheLinksNotShownAndAddOrRemoveButtons) {
     EXPECT_TRUE(hidden->Hidden());
     EXPECT_FALSE(hidden->IsClosable());
     TdxBarItemLinks toolbars(Manager, nullptr);
+    toolbars.SetInternal(true);
     Controller->FillToolbarsList(&toolbars);
     ASSERT_GT(toolbars.Count(), 0);
     for (Integer i = 0; i + 1 < toolbars.Count(); ++i) EXPECT_NE(toolbars.GetLink(i)->Item()->Tag(), hidden->IndexInCollection());
@@ -192,6 +194,8 @@ TEST_F(BarQuickControlTest, MarkOpensTheLinksNotShownAndAddOrRemoveButtons) {
 
     PressMark();
     ExpectClosed("second press on the mark");
+    // The hidden bar came and went without a change to the layout.
+    EXPECT_FALSE(Manager->Modified());
   }
 }
 
