@@ -45,6 +45,15 @@ public:
     TRect b = c->EditParams().Parts[Part];
     return Window()->ClientToScreen(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
   }
+  // How many of the first Width pixels of the combo's edit area, along its middle row, are Want.
+  Integer RunInEditArea(TdxBarItem* Item, COLORREF Want, Integer Width) {
+    TPoint value = PartPoint(Item, 0);
+    TRect area = static_cast<TdxBarCustomEditControl*>(ControlOf(Item))->EditParams().Parts[0];
+    Integer left = Window()->ClientToScreen(TPoint{area.left, 0}).x;
+    Integer n = 0;
+    for (Integer x = left; x < left + Width; ++x) n += ScreenAt(x, value.y) == Want;
+    return n;
+  }
   // Clicks after the double-click time, so that two in a row make a double click.
   void FreshClick(TPoint P) {
     AdvanceClock(GetDoubleClickTime() + 1);
@@ -248,22 +257,14 @@ TEST_F(BarTreeComboTest, TheEditAreaShowsTheChosenNodesStateImageAndImage) {
   ShowBar({combo});
   TdxBarItemControl* c = ControlOf(combo);
   EXPECT_GE(c->Bounds().bottom - c->Bounds().top, 24 + 6);
-  TPoint value = PartPoint(combo, 0);
-  TRect area = static_cast<TdxBarCustomEditControl*>(c)->EditParams().Parts[0];
-  TPoint left = Window()->ClientToScreen(TPoint{area.left, value.y});
   // from the left: the red state square, then the green selected image, then the text
-  auto countRun = [&](COLORREF want) {
-    Integer n = 0;
-    for (Integer x = left.x; x < left.x + 60; ++x) n += ScreenAt(x, value.y) == want;
-    return n;
-  };
-  EXPECT_EQ(countRun(RGB(255, 0, 0)), 16);
-  EXPECT_EQ(countRun(RGB(0, 255, 0)), 16);
+  EXPECT_EQ(RunInEditArea(combo, RGB(255, 0, 0), 60), 16);
+  EXPECT_EQ(RunInEditArea(combo, RGB(0, 255, 0), 60), 16);
   SaveScreen(TRect{Form->Left(), Form->Top(), Form->Left() + 300, Form->Top() + 80}, "tree_combo_edit_images");
   // without the option the base drawing shows the text only
   combo->SetShowImageInEdit(false);
   Pump();
-  EXPECT_EQ(countRun(RGB(255, 0, 0)), 0);
+  EXPECT_EQ(RunInEditArea(combo, RGB(255, 0, 0), 60), 0);
 }
 
 TEST_F(BarTreeComboTest, TheSelectItemDialogsSetTheTextAndTheIndex) {
@@ -354,12 +355,7 @@ TEST_F(BarTreeComboTest, TheDropDownKeepsTheSortOrderAndDrawsTheImagesItIsAskedF
   combo->SetText("MP4");
   ShowBar({combo});
   // the edit area asks too: the chosen node's selected image before the tree was ever drawn
-  TPoint value = PartPoint(combo, 0);
-  TRect area = static_cast<TdxBarCustomEditControl*>(ControlOf(combo))->EditParams().Parts[0];
-  Integer red = 0;
-  for (Integer x = area.left; x < area.left + 40; ++x)
-    red += ScreenAt(Window()->ClientToScreen(TPoint{x, 0}).x, value.y) == RGB(255, 0, 0);
-  EXPECT_EQ(red, 16);
+  EXPECT_EQ(RunInEditArea(combo, RGB(255, 0, 0), 40), 16);
   FreshClick(PartPoint(combo, 3));
   ASSERT_TRUE(TreeShown(combo));
   TdxBarTreeView* tree = combo->TreeView();
@@ -391,12 +387,7 @@ TEST_F(BarTreeComboTest, PicturesGivenToTheDropDownTreeItselfShowInTheEditArea) 
   Pump();
   EXPECT_EQ(combo->Images(), combo->TreeView()->Images());
   EXPECT_GE(height(), 24 + 6);
-  TPoint value = PartPoint(combo, 0);
-  TRect area = static_cast<TdxBarCustomEditControl*>(ControlOf(combo))->EditParams().Parts[0];
-  Integer red = 0;
-  for (Integer x = area.left; x < area.left + 40; ++x)
-    red += ScreenAt(Window()->ClientToScreen(TPoint{x, 0}).x, value.y) == RGB(255, 0, 0);
-  EXPECT_EQ(red, 16);
+  EXPECT_EQ(RunInEditArea(combo, RGB(255, 0, 0), 40), 16);
 }
 
 TEST_F(BarTreeComboTest, TheStoredNodesAndTextSurviveWritingAndReadingTheItem) {
