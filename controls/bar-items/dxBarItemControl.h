@@ -291,6 +291,7 @@ public:
   // Hints: the item's whole hint (the shown hint is its short part, a status line takes its long
   // part) and its shortcut; menus show none.
   virtual String HintText() const;
+  virtual TShortCut ItemShortCut() const;
   virtual bool HasHint() const;
 
 protected:

@@ -501,9 +501,9 @@ Integer TdxBarItemControl::TextPartWidth() {
   if (PaintType() == 1) {
     Integer w = TextWidth();
     TdxBarItemControlDrawParams& p = *DrawParams();
-    if (p.ShowShortCuts && Item() && Item()->ShortCut() != 0) {
+    if (p.ShowShortCuts && ItemShortCut() != 0) {
       TMeasureDC dc(ItemControlFont(this));
-      String t = ShortCutToText(Item()->ShortCut());
+      String t = ShortCutToText(ItemShortCut());
       SIZE e{};
       GetTextExtentPoint32(dc.Handle(), t.c_str(), static_cast<int>(t.size()), &e);
       w += e.cx + RowTextHeight() - 6;
@@ -582,6 +582,7 @@ Integer TdxBarItemControl::MeasureWithViewLevel(TdxBarItemViewLevel Level) {
 }
 
 String TdxBarItemControl::HintText() const { return Item() ? Item()->Hint() : String(); }
+TShortCut TdxBarItemControl::ItemShortCut() const { return Item() ? Item()->ShortCut() : 0; }
 
 bool TdxBarItemControl::HasHint() const {
   return !HintText().empty() && dynamic_cast<TdxBarControl*>(Parent()) != nullptr;
@@ -755,7 +756,7 @@ void TdxBarButtonControl::CalcDrawParams(bool Full) {
   TdxBarButton* b = Button();
   p.IsButton = true;
   if (!Full || !b) return;
-  p.ShortCutText = b->ShortCut() ? ShortCutToText(b->ShortCut()) : String();
+  p.ShortCutText = ItemShortCut() ? ShortCutToText(ItemShortCut()) : String();
   p.Down = b->Down();
   p.Pressed = Pressed() && !b->IsCheckable();
   p.ShownPressed = p.Pressed;

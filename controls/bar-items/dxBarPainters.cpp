@@ -443,6 +443,22 @@ TRect TdxBarPainter::DrawItemImageArea(const TdxBarButtonLikeControlDrawParams& 
   return r;
 }
 
+TRect TdxBarPainter::DrawControlGlyph(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& Area) const {
+  TdxBarButtonLikeControlDrawParams own = P;
+  if (P.ItemControl) {
+    own.ViewStructure = P.ItemControl->CalcViewStructure();
+    own.ViewSize = P.ItemControl->ViewSize();
+  }
+  return DrawItemImageArea(own, DC, Area);
+}
+
+Integer TdxBarPainter::QuickCustomizationCheckRect(TdxBarItemControl* C, HDC DC, bool Selected, TRect& R) const {
+  (void)C, (void)DC, (void)Selected;
+  Integer w = R.bottom - R.top;
+  R.right = R.left + w;
+  return w;
+}
+
 void TdxBarPainter::DrawItemImage(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& ImageRect,
                                   const TRect& Area) const {
   TRect glyphRect = Area;

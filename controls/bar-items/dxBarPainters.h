@@ -293,6 +293,13 @@ public:
   }
   virtual HBRUSH OwnerConnectorBrush(TdxBarManager* AManager) const;
   virtual HBRUSH QuickCustomizationBrush() const { return BarControlBrush(false, false); }
+  // The check square of a quick-customization row, as wide as the row is high, at its left: R
+  // becomes the square; the answer is the width the row's own drawing leaves to it.
+  virtual Integer QuickCustomizationCheckRect(TdxBarItemControl* C, HDC DC, bool Selected, TRect& R) const;
+  virtual void FrameQuickCustomizationCheck(TdxBarItemControl* C, HDC DC, bool Selected, const TRect& R,
+                                            const TRect& ItemRect) const {
+    (void)C, (void)DC, (void)Selected, (void)R, (void)ItemRect;
+  }
   // A menu's check-mark cell and sub-menu arrow for its text size; the mark glyph in a cell.
   virtual Integer MenuMarkGlyphSize(Integer CellSize) const { return (CellSize - 6) / 2; }
   virtual void SubMenuMarkAndArrowSizes(HDC DC, Integer TextSize, Integer& MarkSize, Integer& ArrowWidth) const;
@@ -530,6 +537,8 @@ public:
   virtual void PlaceGlyph(const TdxBarItemControlDrawParams& P, TSize GlyphSize, TRect& R) const;
   // The image's rectangle in its area.
   TRect DrawItemImageArea(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& Area) const;
+  // The same with the control's own view structure and view level.
+  TRect DrawControlGlyph(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& Area) const;
   virtual void DrawItemImage(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& ImageRect,
                              const TRect& Area) const;
   // The glyph (or list image) in the state, through the control's image cache when it has one.
@@ -989,6 +998,9 @@ public:
   HBRUSH ItemPartBrush(const TdxBarButtonLikeControlDrawParams& P) const override;
   HBRUSH ItemBackgroundBrush(const TdxBarButtonLikeControlDrawParams& P) const override;
   void FrameSelectedRect(HDC DC, const TRect& R) const override;
+  Integer QuickCustomizationCheckRect(TdxBarItemControl* C, HDC DC, bool Selected, TRect& R) const override;
+  void FrameQuickCustomizationCheck(TdxBarItemControl* C, HDC DC, bool Selected, const TRect& R,
+                                    const TRect& ItemRect) const override;
   void DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
                           HBRUSH Brush) const override;
   void DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const override;
@@ -1129,6 +1141,8 @@ public:
   HBRUSH SelectedItemBrush() const override;
   HBRUSH ItemPartBrush(const TdxBarButtonLikeControlDrawParams& P) const override;
   void FrameSelectedRect(HDC DC, const TRect& R) const override;
+  void FrameQuickCustomizationCheck(TdxBarItemControl* C, HDC DC, bool Selected, const TRect& R,
+                                    const TRect& ItemRect) const override;
   void DrawArrowMark(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Direction) const override;
   void DrawArrowMarkEx(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Size,
                        Integer Direction) const override;

@@ -165,6 +165,23 @@ void TdxBarFlatPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams&
   PaintOwnerJoinedFrame(P.DC, frame, P.PaintType == 0 ? dsBottom : dsRight);
 }
 
+// An unselected row's square gets a ring of the window's own background.
+Integer TdxBarFlatPainter::QuickCustomizationCheckRect(TdxBarItemControl* C, HDC DC, bool Selected, TRect& R) const {
+  Integer w = TdxBarPainter::QuickCustomizationCheckRect(C, DC, Selected, R);
+  if (!Selected && C) FrameItemBackground(*C->DrawParams(), DC, false, nullptr, R);
+  InflateRect(&R, -1, -1);
+  return w;
+}
+
+void TdxBarFlatPainter::FrameQuickCustomizationCheck(TdxBarItemControl* C, HDC DC, bool Selected, const TRect& R,
+                                                     const TRect& ItemRect) const {
+  (void)C;
+  if (!Selected) return;
+  FrameSelectedRect(DC, ItemRect);
+  TRect strip{R.right, ItemRect.top + 1, R.right + 2, ItemRect.bottom - 1};
+  FillRect(DC, &strip, SelectedItemBrush());
+}
+
 void TdxBarFlatPainter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
                                            HBRUSH Brush) const {
   if (P.DroppedDown && P.IsDropDown && !P.SplitDropDown()) {
@@ -321,6 +338,15 @@ HBRUSH TdxBarOffice11Painter::ItemPartBrush(const TdxBarButtonLikeControlDrawPar
 
 TColor TdxBarOffice11Painter::SelectionFrameColor() const {
   return IsButtonFaceBlack() ? SysColor(COLOR_HIGHLIGHTTEXT) : Office11Color(E::Highlight);
+}
+
+void TdxBarOffice11Painter::FrameQuickCustomizationCheck(TdxBarItemControl* C, HDC DC, bool Selected,
+                                                         const TRect& R, const TRect& ItemRect) const {
+  (void)C;
+  if (!Selected) return;
+  FrameSelectedRect(DC, R);
+  TRect strip{R.right, ItemRect.top + 1, R.right + 2, ItemRect.bottom - 1};
+  FillRect(DC, &strip, SelectedItemBrush());
 }
 
 void TdxBarOffice11Painter::FrameSelectedRect(HDC DC, const TRect& R) const {

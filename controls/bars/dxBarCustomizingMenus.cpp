@@ -92,24 +92,87 @@ void TdxBarQuickCustItemControl::ControlClick(bool ByMouse) {
   TdxCustomQuickCustItemControl::ControlClick(ByMouse);
 }
 
-bool TdxBarQuickCustItemControl::IsDownNow() const {
+void TdxCustomQuickCustItemControl::DrawContent(const TRect& R) {
+  TdxBarPainter* painter = Painter();
+  TdxBarButtonLikeControlDrawParams& p = ButtonParams();
+  bool selected = IsSelectedNow();
+  TRect check = R;
+  Integer w = painter->QuickCustomizationCheckRect(this, p.DC, selected, check);
+  // The checked state shows in the square only: the rest is the plain button.
+  TdxBarButtonLikeControlDrawParams face = p;
+  face.Down = false;
+  face.CheckMarkMode = false;
+  face.DrawSelected = selected;
+  painter->PaintButtonItem(face, TRect{R.left + w, R.top, R.right, R.bottom});
+  TdxBarButtonLikeControlDrawParams mark = p;
+  mark.Down = IsDownNow();
+  mark.CheckMarkMode = true;
+  mark.DrawSelected = selected;
+  mark.Pressed = false;
+  painter->DrawControlGlyph(mark, p.DC, check);
+  painter->FrameQuickCustomizationCheck(this, p.DC, selected, check, R);
+}
+
+Integer TdxCustomQuickCustItemControl::ControlWidth() { return TdxBarButtonControl::ControlWidth() + ControlHeight(); }
+
+TdxBarItemLink* TdxBarQuickCustItemControl::Represented() const {
   auto* item = dynamic_cast<TdxBarQuickCustItem*>(Item());
   TdxBarItemLink* own = ItemLink();
-  TdxBarItemLink* l = item && item->ToolbarLinks() && own ? item->ToolbarLinks()->GetLink(own->Data()) : nullptr;
+  return item && item->ToolbarLinks() && own ? item->ToolbarLinks()->GetLink(own->Data()) : nullptr;
+}
+
+bool TdxBarQuickCustItemControl::IsDownNow() const {
+  TdxBarItemLink* l = Represented();
   return l && l->Visible();
 }
 
 void TdxBarQuickCustItemControl::CalcDrawParams(bool Full) {
   TdxCustomQuickCustItemControl::CalcDrawParams(Full);
+  TdxBarButtonLikeControlDrawParams& p = ButtonParams();
   // The entries share one item: each shows its own link's state.
-  ButtonParams().Down = IsDownNow();
+  p.Down = IsDownNow();
+}
+
+TShortCut TdxBarQuickCustItemControl::ItemShortCut() const {
+  TdxBarItemLink* l = Represented();
+  return l && l->Item() ? l->Item()->ShortCut() : TdxCustomQuickCustItemControl::ItemShortCut();
 }
 
 String TdxBarQuickCustItemControl::CaptionText() const {
-  auto* item = dynamic_cast<TdxBarQuickCustItem*>(Item());
-  TdxBarItemLink* own = ItemLink();
-  TdxBarItemLink* l = item && item->ToolbarLinks() && own ? item->ToolbarLinks()->GetLink(own->Data()) : nullptr;
+  TdxBarItemLink* l = Represented();
   return l ? l->GetEffectiveCaption() : TdxBarButtonControl::CaptionText();
+}
+
+String TdxBarQuickCustItemControl::HintText() const {
+  TdxBarItemLink* l = Represented();
+  return l && l->Item() ? l->Item()->Hint() : TdxBarButtonControl::HintText();
+}
+
+// The picture of the link it stands for, from that item's manager.
+bool TdxBarQuickCustItemControl::ImageSource(Byte AViewSize, bool PreferHot, Integer& Index,
+                                             TCustomImageList*& List, TBitmap*& Glyph) const {
+  TdxBarItemLink* l = Represented();
+  TdxBarItem* item = l ? l->Item() : nullptr;
+  if (!item) return TdxCustomQuickCustItemControl::ImageSource(AViewSize, PreferHot, Index, List, Glyph);
+  TdxBarManager* m = item->BarManager();
+  Index = -1;
+  List = nullptr;
+  Glyph = nullptr;
+  bool large = UsesLargeImages(AViewSize);
+  TCustomImageList* largeList = m ? m->LargeImages() : nullptr;
+  if (large && !item->LargeGlyph()->Empty()) {
+    Glyph = item->LargeGlyph();
+  } else if (large && largeList && item->LargeImageIndex() >= 0 && item->LargeImageIndex() < largeList->Count()) {
+    List = largeList;
+    Index = item->LargeImageIndex();
+    return true;
+  } else if (TBitmap* own = l->GetEffectiveGlyph(); own && !own->Empty()) {
+    Glyph = own;
+  }
+  if (Glyph) return true;
+  List = m ? (item->Enabled() || !m->DisabledImages() ? m->Images() : m->DisabledImages()) : nullptr;
+  Index = item->ImageIndex();
+  return List && Index >= 0 && Index < List->Count();
 }
 
 namespace {

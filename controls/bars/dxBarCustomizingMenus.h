@@ -69,9 +69,12 @@ public:
   explicit TdxBarQuickCustExtButton(TComponent* AOwner) : TdxBarButton(AOwner) {}
 };
 
+// A row with a check square at its left, then the button's own menu drawing.
 class TdxCustomQuickCustItemControl : public TdxBarButtonControl {
 public:
   using TdxBarButtonControl::TdxBarButtonControl;
+  void DrawContent(const TRect& R) override;
+  Integer ControlWidth() override;
 };
 
 // Shows the toolbar link it stands for, checked while that link is visible; a click keeps the
@@ -85,6 +88,12 @@ public:
   bool IsDownNow() const override;
   void CalcDrawParams(bool Full = true) override;
   String CaptionText() const override;
+  String HintText() const override;
+  TShortCut ItemShortCut() const override;
+  bool ImageSource(Byte AViewSize, bool PreferHot, Integer& Index, TCustomImageList*& List,
+                   TBitmap*& Glyph) const override;
+  // The toolbar link the entry stands for.
+  TdxBarItemLink* Represented() const;
 };
 
 class TdxBarQuickCustExtButtonControl : public TdxCustomQuickCustItemControl {

@@ -8,6 +8,7 @@
 #include "dxBarPainters.h"
 #include "dxBarQuickControl.h"
 #include "dxBarRoutines.h"
+#include "Menus.h"
 
 #include <gtest/gtest.h>
 
@@ -437,6 +438,81 @@ TEST_F(BarQuickControlTest, AddOrRemoveButtonsOpensTheCheckEntries) {
   EXPECT_EQ(Toolbar()->MarkState(), 0);
   Manager->SwitchCustomizing(false);
   Pump();
+}
+
+// Each check entry carries the picture, hint and shortcut of the toolbar link it stands for and
+// draws, in every look, a check square as wide as the row is high at its left: the tick for a
+// shown link, none for a hidden one, and the link's picture past the square.
+TEST_F(BarQuickControlTest, CheckEntriesDrawTheirSquareAndTheLinksPicture) {
+  TBitmap pic;
+  pic.SetSize(16, 16);
+  pic.Canvas()->Brush()->SetColor(clRed);
+  pic.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  pic.Canvas()->SetPixels(0, 15, clWhite);  // the transparent colour
+  auto* cut = static_cast<TdxBarButton*>(Bar->ItemLinks()->GetLink(4)->Item());
+  cut->SetGlyph(&pic);
+  cut->SetHint("Cut the selection");
+  cut->SetShortCut(TextToShortCut("Ctrl+X"));
+  TdxBarItemLinks* own = Bar->ItemLinks();
+  own->GetLink(3)->SetVisible(false);
+  const struct {
+    TdxBarManagerStyle Style;
+    const char* Name;
+  } looks[]{{bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsXP, "xp"}, {bmsOffice11, "office11"}};
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.Name);
+    Manager->SetStyle(look.Style);
+    Pump();
+    PressMark();
+    ASSERT_TRUE(Quick());
+    TdxBarItemLinks* links = Quick()->ItemLinks();
+    ClickLink(Quick(), links->GetLink(links->Count() - 1));
+    auto* access = dynamic_cast<TdxBarQuickAccessItem*>(links->GetLink(links->Count() - 1)->Item());
+    ASSERT_TRUE(access);
+    TdxBarItemLinks* entries = access->ItemLinks();
+    TCustomdxBarControl* menu = entries->BarControl();
+    ASSERT_TRUE(menu && menu->HandleAllocated());
+    Pump();
+    TdxBarItemControl* c = entries->GetLink(4)->Control();
+    ASSERT_TRUE(c);
+    c->CalcDrawParams();
+    EXPECT_EQ(c->DrawParams()->Glyph, cut->Glyph());
+    EXPECT_EQ(c->DrawParams()->ShortCutText, "Ctrl+X");
+    EXPECT_EQ(c->HintText(), "Cut the selection");
+    // A row is wider than a plain menu button of the same caption by its height.
+    TRect row = entries->GetLink(4)->ItemRect();
+    Integer h = row.bottom - row.top;
+    EXPECT_GE(c->ControlWidth(), h + c->TextWidth());
+    // The link's picture lies past the check square, none of it inside.
+    auto reds = [&](Integer From, Integer To) {
+      Integer n = 0;
+      for (Integer y = row.top; y < row.bottom; ++y)
+        for (Integer x = From; x < To; ++x) {
+          // faded in the flat looks, red all the same
+          COLORREF px = ScreenAt(menu, x, y);
+          n += GetRValue(px) > 200 && GetGValue(px) < 140 && GetBValue(px) < 140;
+        }
+      return n;
+    };
+    EXPECT_EQ(reds(row.left, row.left + h), 0);
+    EXPECT_GE(reds(row.left + h, row.right), 16 * 16 - 16);
+    // The tick: text-coloured pixels in the middle of the square of a shown link only.
+    auto ink = [&](Integer Index) {
+      TRect r = entries->GetLink(Index)->ItemRect();
+      Integer n = 0;
+      for (Integer y = r.top + h / 4; y < r.bottom - h / 4; ++y)
+        for (Integer x = r.left + h / 4; x < r.left + h - h / 4; ++x) {
+          COLORREF px = ScreenAt(menu, x, y);
+          n += GetRValue(px) < 80 && GetGValue(px) < 80 && GetBValue(px) < 80;
+        }
+      return n;
+    };
+    EXPECT_GE(ink(2), 7);
+    EXPECT_EQ(ink(3), 0);
+    SaveScreen(TRect{0, 0, 400, 460}, std::string("quick-control-entries-") + look.Name);
+    ClickAt(Form, 100, 200);
+    ExpectClosed(look.Name);
+  }
 }
 
 // The popup goes with its toolbar, its bar or its manager, open or with its menu open.
