@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QRasterWindow>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -26,9 +27,11 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace qt_display {
 
@@ -207,8 +210,28 @@ public:
   std::string TypeAtom;
   bool TypeWritten = false, Bypass = false;
   HICON IconBig = nullptr, IconSmall = nullptr;
+  // Sizes the layer asked for that the native window has not reported back yet.
+  std::vector<QSize> Requested;
+  void Request(const QSize& s) {
+    if (Requested.size() >= 8) Requested.erase(Requested.begin());
+    Requested.push_back(s);
+  }
 
 protected:
+  // A size the window manager (or anyone outside) gave the native window becomes the layer
+  // window's, so the window lays itself out again; the layer's own requests coming back are no news.
+  void resizeEvent(QResizeEvent* e) override {
+    const QSize s = e->size();
+    if (auto it = std::find(Requested.begin(), Requested.end(), s); it != Requested.end()) {
+      Requested.erase(Requested.begin(), it + 1);
+      return;
+    }
+    RECT r;
+    if (!IsWindow(FHwnd) || IsIconic(FHwnd) || !IsWindowVisible(FHwnd) || !GetWindowRect(FHwnd, &r)) return;
+    if (r.right - r.left == s.width() && r.bottom - r.top == s.height()) return;
+    // The position stays the layer's: a decorating window manager reports its own.
+    SetWindowPos(FHwnd, nullptr, 0, 0, s.width(), s.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -463,6 +486,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
       w->setMinimumSize(QSize(0, 0));
       w->setMaximumSize(kNoSizeLimit);
     }
+    if (w->geometry().size() != g.size()) w->Request(g.size());
     w->setGeometry(g);
   }
   if (!iconify && fixed && (w->minimumSize() != g.size() || w->maximumSize() != g.size())) {

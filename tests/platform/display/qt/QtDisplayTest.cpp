@@ -105,6 +105,51 @@ TEST_F(QtBackEnd, NativeWindowsFollowPositionVisibilityAndPixels) {
   EXPECT_FALSE(w->isVisible());
 }
 
+// A size given to the native window from outside (a window manager, a tool) becomes the layer
+// window's, with the size messages that lay it out again; the layer's own sizes coming back from
+// the native window change nothing, even when the layer sized again before they came.
+TEST_F(QtBackEnd, ASizeGivenFromOutsideBecomesTheWindowsOwn) {
+  HWND h = CreateWindowEx(0, "QtTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200, nullptr,
+                          nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  Pump();
+  QWindow* w = Native(h);
+  ASSERT_NE(w, nullptr);
+  Got.clear();
+  w->resize(420, 260);
+  Pump();
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.right - r.left, 420);
+  EXPECT_EQ(r.bottom - r.top, 260);
+  EXPECT_EQ(r.left, 30);
+  EXPECT_EQ(r.top, 40);
+  EXPECT_GE(Count(WM_WINDOWPOSCHANGED), 1u);
+  RECT c;
+  GetClientRect(h, &c);
+  bool sized = false;
+  for (const MSG& m : Got) sized = sized || (m.message == WM_SIZE && LOWORD(m.lParam) == c.right && HIWORD(m.lParam) == c.bottom);
+  EXPECT_TRUE(sized);
+  EXPECT_EQ(w->geometry(), QRect(30, 40, 420, 260));
+
+  // Two quick sizes of the layer: the first one reported late does not undo the second.
+  MoveWindow(h, 30, 40, 350, 220, TRUE);
+  MoveWindow(h, 30, 40, 380, 240, TRUE);
+  Pump();
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.right - r.left, 380);
+  EXPECT_EQ(r.bottom - r.top, 240);
+  EXPECT_EQ(w->geometry(), QRect(30, 40, 380, 240));
+
+  // A hidden window keeps its own size.
+  ShowWindow(h, SW_HIDE);
+  Pump();
+  w->resize(200, 100);
+  Pump();
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.right - r.left, 380);
+}
+
 // A window's region reaches its native window as the mask; an empty region shows nothing of the
 // window (Qt would take an empty mask for none), and no region shows all of it.
 TEST_F(QtBackEnd, TheRegionBecomesTheMaskAndAnEmptyOneHidesTheWindow) {
@@ -525,6 +570,35 @@ TEST_F(QtBackEndOnX, TheServerSeesEachWindowsTypeIconAndWhetherItPassesTheWindow
   }
   for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
   for (HICON i : {big, small}) DestroyIcon(i);
+}
+
+// The window manager sizing a form on request of another client: the layer window takes the size.
+TEST_F(QtBackEndOnX, AFormSizedOnTheServerTakesTheSize) {
+  const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
+  for (int i = 0; i < 100 && wm && !WindowManagerRuns(); ++i) QThread::msleep(100);
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  Pump();
+  QWindow* native = Native(form);
+  ASSERT_NE(native, nullptr);
+  for (int i = 0; i < 50 && !native->isExposed(); ++i) {
+    Pump();
+    QThread::msleep(20);
+  }
+  const uint32_t size[] = {360, 230};
+  xcb_configure_window(C, static_cast<xcb_window_t>(native->winId()),
+                       XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  xcb_flush(C);
+  RECT r{};
+  for (int i = 0; i < 100; ++i) {
+    Pump();
+    GetWindowRect(form, &r);
+    if (r.right - r.left == 360 && r.bottom - r.top == 230) break;
+    QThread::msleep(20);
+  }
+  EXPECT_EQ(r.right - r.left, 360);
+  EXPECT_EQ(r.bottom - r.top, 230);
+  DestroyWindow(form);
 }
 
 }  // namespace
