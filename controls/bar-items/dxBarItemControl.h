@@ -271,7 +271,7 @@ public:
   Integer TextWidth();
   Integer TextHeight();
   Integer RowTextHeight() const;
-  Integer TextSpacing() const { return 4; }
+  virtual Integer TextSpacing() const { return 4; }
   Integer LargeViewWidth();
   Integer LargeViewHeight();
   virtual Integer NormalViewHeight();

@@ -1,5 +1,6 @@
 // Sub-items, containers and list items, and the controls that open their sub-menus.
 #include "dxBarSubItems.h"
+#include "dxBarControls.h"
 #include "dxBarFinally.h"
 #include "dxBarStrs.h"
 #include "dxBarSystemMenu.h"
@@ -426,6 +427,21 @@ void TdxBarSubItemControl::CalcDrawParams(bool Full) {
   p.DroppedDown = dropped;
   p.FlatDropped = Painter()->IsFlatStyle() && dropped;
   p.OnMainMenu = Parent() && Parent()->IsMainMenuBar();
+}
+
+// The caption keeps the look's text shift on both sides (the main menu's own in the flat looks).
+Integer TdxBarSubItemControl::TextSpacing() const {
+  TdxBarItemControlDrawParams p = *const_cast<TdxBarSubItemControl*>(this)->DrawParams();
+  if (!p.Font) p.Font = ItemControlFont(this);
+  return p.Font ? Painter()->TextVerticalShift(p) : TdxBarButtonLikeControl::TextSpacing();
+}
+
+Integer TdxBarSubItemControl::TextPartWidth() {
+  Integer w = TdxBarButtonLikeControl::TextPartWidth();
+  TdxBarButtonLikeControlDrawParams& p = ButtonParams();
+  p.OnMainMenu = Parent() && Parent()->IsMainMenuBar();
+  Painter()->AdjustItemWidth(p, w);
+  return w;
 }
 
 TdxBarItemViewLevels TdxBarSubItemControl::GetPossibleViewLevels() const {

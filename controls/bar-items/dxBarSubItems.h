@@ -200,6 +200,9 @@ public:
   void CalcDrawParams(bool Full = true) override;
   TdxBarItemViewLevels GetPossibleViewLevels() const override;
   Byte CustomLevelViewStructure() override;
+  // Room for the caption and, outside the main menu, for the drop arrow after it.
+  Integer TextSpacing() const override;
+  Integer TextPartWidth() override;
   void DoDropDown(bool ByMouse) override;
   void DropDownClosed(bool Flag) override;
 

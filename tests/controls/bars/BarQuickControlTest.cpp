@@ -203,6 +203,8 @@ TEST_F(BarQuickControlTest, MarkOpensTheLinksNotShownAndAddOrRemoveButtons) {
 // In every look the popup stands on the look's quick customization brush, without a caption:
 // the room beside the last link of a short row shows that brush.
 TEST_F(BarQuickControlTest, EachLookPaintsThePopupWithItsQuickCustomizationBrush) {
+  // Three links cut off: a short first row.
+  Bar->ItemLinks()->GetLink(3)->SetVisible(false);
   const struct {
     TdxBarManagerStyle Style;
     const char* Name;
@@ -228,6 +230,11 @@ TEST_F(BarQuickControlTest, EachLookPaintsThePopupWithItsQuickCustomizationBrush
     // The client area starts right under the frame: no caption above the links.
     TPoint client = q->ClientToScreen(TPoint{0, 0});
     EXPECT_LE(client.y - ScreenBounds(q).top, 4);
+    // "&Add or Remove Buttons" leaves room for its caption, after the caption's offset, and for
+    // the drop arrow at its end.
+    TdxBarItemControl* access = links->GetLink(links->Count() - 1)->Control();
+    TRect ar = links->GetLink(links->Count() - 1)->ItemRect();
+    EXPECT_GE(ar.right - ar.left, 4 + access->TextWidth() + q->Painter()->DropDownArrowWidth(Manager));
     SaveScreen(TRect{0, 0, 400, 200}, std::string("quick-control-") + look.Name);
     PressMark();
     ExpectClosed(look.Name);
@@ -273,7 +280,7 @@ TEST_F(BarQuickControlTest, ClosingLeavesNothingBehind) {
     std::function<void()> Close;
   };
   const std::vector<TCase> cases{
-      {"press outside", [&] { ClickAt(Form, 100, 200); }},
+      {"press outside", [&] { ClickAt(Form, 10, 200); }},
       {"right press outside",
        [&] {
          TPoint p = Form->ClientToScreen(TPoint{100, 200});
@@ -422,7 +429,7 @@ TEST_F(BarQuickControlTest, AddOrRemoveButtonsOpensTheCheckEntries) {
   EXPECT_EQ(Quick()->OwnerBounds(), MarkOnScreen());
   EXPECT_TRUE(Clicked.empty());
 
-  ClickAt(Form, 100, 200);
+  ClickAt(Form, 10, 200);
   ExpectClosed("press outside the menu");
   EXPECT_FALSE(own->GetLink(2)->Visible());
 
@@ -510,7 +517,7 @@ TEST_F(BarQuickControlTest, CheckEntriesDrawTheirSquareAndTheLinksPicture) {
     EXPECT_GE(ink(2), 7);
     EXPECT_EQ(ink(3), 0);
     SaveScreen(TRect{0, 0, 400, 460}, std::string("quick-control-entries-") + look.Name);
-    ClickAt(Form, 100, 200);
+    ClickAt(Form, 10, 200);
     ExpectClosed(look.Name);
   }
 }
