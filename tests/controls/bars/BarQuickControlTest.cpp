@@ -200,16 +200,18 @@ TEST_F(BarQuickControlTest, MarkOpensTheLinksNotShownAndAddOrRemoveButtons) {
   }
 }
 
+// Every look a bar manager offers.
+const struct {
+  TdxBarManagerStyle Style;
+  const char* Name;
+} kLooks[]{{bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsXP, "xp"}, {bmsOffice11, "office11"}};
+
 // In every look the popup stands on the look's quick customization brush, without a caption:
 // the room beside the last link of a short row shows that brush.
 TEST_F(BarQuickControlTest, EachLookPaintsThePopupWithItsQuickCustomizationBrush) {
   // Three links cut off: a short first row.
   Bar->ItemLinks()->GetLink(3)->SetVisible(false);
-  const struct {
-    TdxBarManagerStyle Style;
-    const char* Name;
-  } looks[]{{bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsXP, "xp"}, {bmsOffice11, "office11"}};
-  for (const auto& look : looks) {
+  for (const auto& look : kLooks) {
     SCOPED_TRACE(look.Name);
     Manager->SetStyle(look.Style);
     Pump();
@@ -462,11 +464,7 @@ TEST_F(BarQuickControlTest, CheckEntriesDrawTheirSquareAndTheLinksPicture) {
   cut->SetShortCut(TextToShortCut("Ctrl+X"));
   TdxBarItemLinks* own = Bar->ItemLinks();
   own->GetLink(3)->SetVisible(false);
-  const struct {
-    TdxBarManagerStyle Style;
-    const char* Name;
-  } looks[]{{bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsXP, "xp"}, {bmsOffice11, "office11"}};
-  for (const auto& look : looks) {
+  for (const auto& look : kLooks) {
     SCOPED_TRACE(look.Name);
     Manager->SetStyle(look.Style);
     Pump();
