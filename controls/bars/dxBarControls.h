@@ -901,6 +901,7 @@ protected:
   void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
   void ShowDesignLinkMenu(TdxBarItemControl* AControl) override;
   void BarMouseLeave() override;
+  void RecheckMouseAfterPlacing();
   void WMLButtonUp(TMessage& Message) override;
   void HandleKeyDown(Word& Key, TShiftState Shift) override;
   void Paint() override;

@@ -775,6 +775,31 @@ void TdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl
   TCustomdxBarControl::ItemMouseMove(Shift, AControl, P);
 }
 
+// Placed anew under a still pointer: no mouse move comes, so the lit mark and its hint go
+// when the mark moved away, and leaving is watched over the bar's new area.
+void TdxBarControl::RecheckMouseAfterPlacing() {
+  // A dragged bar follows the pointer itself.
+  if (!IsMouseTracked() || !HandleAllocated() || FMoving) return;
+  TObjectLinkGuard self(this);
+  if (IgnoresMouse(false)) {
+    MouseLeave();
+    return;
+  }
+  if (FMarkState == 1) {
+    TPoint p{};
+    GetCursorPos(&p);
+    TRect mark = MarkRect();
+    TPoint o = ClientToScreen(TPoint{0, 0});
+    OffsetRect(&mark, o.x, o.y);
+    if (!PtInRect(&mark, p)) ChangeMarkState(0);
+    if (!self.Alive()) return;
+  }
+  if (TdxBarManager* m = BarManager(); m && m->IsMouseTrackingBar(this)) {
+    UntrackMouseLeave(this);
+    m->BeginMouseTrackingFor(this);
+  }
+}
+
 void TdxBarControl::BarMouseLeave() {
   TObjectLinkGuard self(this);
   TCustomdxBarControl::BarMouseLeave();
@@ -1685,6 +1710,9 @@ void TdxBarControl::Dispatch(TMessage& Message) {
         FQuickPopup->UpdateShadow();
         if (FQuickPopup->HandleAllocated()) SendMessage(FQuickPopup->Handle(), WM_NCPAINT, 1, 0);
       }
+      if (const auto* moved = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+          !(moved->flags & SWP_NOMOVE) || !(moved->flags & SWP_NOSIZE))
+        RecheckMouseAfterPlacing();
       if (IsUpdating()) return;
       if (FDockingStyle == dsNone) StoreBarPosition();
       // Sized in place (the form grew, was maximized or restored): the grip may come or go.

@@ -5,6 +5,7 @@
 #include "dxBarAccessibility.h"
 #include "dxBarCustomizingMenus.h"
 #include "dxBarDesignController.h"
+#include "dxBarHints.h"
 #include "dxBarPainters.h"
 #include "dxBarQuickControl.h"
 #include "dxBarRoutines.h"
@@ -573,6 +574,60 @@ TEST_F(BarQuickControlTest, NothingLeftWhenTheToolbarOrManagerGoes) {
     for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
       EXPECT_FALSE(IsWindowVisible(h) && dynamic_cast<TCustomdxBarControl*>(FindControl(h)) &&
                    static_cast<TCustomdxBarControl*>(FindControl(h))->IsTemporaryBar());
+  }
+}
+
+// A form resized from outside lays its toolbar out again under a still pointer: when the mark
+// moves away from the pointer, its "More Buttons" hint and its light go; the new mark lights
+// again when the pointer reaches it. A resize that leaves the mark under the pointer keeps both.
+TEST_F(BarQuickControlTest, MarkMovedAwayByAResizeDropsItsHint) {
+  struct Case {
+    const char* How;
+    std::function<void(TForm*)> Resize;
+    bool MarkStays;
+  };
+  const Case cases[] = {
+      {"wider by SetWidth", [](TForm* F) { F->SetWidth(560); }, false},
+      {"wider by SetWindowPos",
+       [](TForm* F) { SetWindowPos(F->Handle(), nullptr, 0, 0, 520, F->Height(), SWP_NOMOVE | SWP_NOZORDER); }, false},
+      {"taller by SetHeight", [](TForm* F) { F->SetHeight(340); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.How);
+    Form->SetBounds(20, 20, 240, 300);
+    Pump();
+    ASSERT_TRUE(Toolbar()->ShowsMark());
+    TPoint away = Toolbar()->ClientToScreen(TPoint{Toolbar()->ClientWidth() / 2, Toolbar()->ClientHeight() + 60});
+    FDisplay.MoveMouse(away.x, away.y);
+    AdvanceClock(1000);
+    Pump();
+    TPoint p = MarkCentre();
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    ASSERT_EQ(Toolbar()->MarkState(), 1);
+    AdvanceClock(1000);
+    Pump();
+    ASSERT_NE(BarHintWindow(), nullptr);
+    ASSERT_TRUE(IsWindowVisible(BarHintWindow()->Handle()));
+    TRect before = MarkOnScreen();
+    c.Resize(Form);
+    Pump();
+    TRect after = MarkOnScreen();
+    EXPECT_EQ(EqualRect(&before, &after) != 0, c.MarkStays);
+    EXPECT_EQ(Toolbar()->MarkState(), c.MarkStays ? 1 : 0);
+    EXPECT_EQ(IsWindowVisible(BarHintWindow()->Handle()) != 0, c.MarkStays);
+    if (!c.MarkStays) SaveScreen(TRect{0, 0, 620, 380}, "toolbar-mark-after-resize");
+    // The bar still hears the pointer: the mark where it now lies lights and hints.
+    p = MarkCentre();
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    EXPECT_EQ(Toolbar()->MarkState(), 1);
+    AdvanceClock(1000);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(BarHintWindow()->Handle()));
+    FDisplay.MoveMouse(away.x, away.y);
+    Pump();
+    EXPECT_EQ(Toolbar()->MarkState(), 0);
   }
 }
 
