@@ -652,7 +652,8 @@ void TdxBarPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, 
     DrawItemText(P, P.DC, DT_SINGLELINE, P.FlatTextColors, false, P.PaintType == 2, P.SelectedTextColors, P.Enabled,
                  alignment, text, P.Caption);
   }
-  if (P.IsDropDown) {
+  // A sub-item on the main menu is sized without room for an arrow and shows none.
+  if (P.IsDropDown && !P.OnMainMenu) {
     if (P.SplitDropDown())
       PaintSplitDropDownPart(P, rect);
     else

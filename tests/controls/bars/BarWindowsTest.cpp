@@ -5,12 +5,14 @@
 #include "dxBarControls.h"
 #include "dxBarCanvas.h"
 #include "dxBarHints.h"
+#include "dxBarSubItems.h"
 #include "ImageCodecs.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <fstream>
 
 namespace {
@@ -3625,6 +3627,55 @@ TEST_F(BarWindowsTest, AFlatMenuLeavesTheRowMeetingItsOpenerOpen) {
                  "flat-menu-joined-row");
     w->CloseBar();
     Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A sub-item on the main menu is sized without room for a drop arrow and draws none: nothing
+// dark follows its caption. The same item on a toolbar ends in its arrow past the caption.
+TEST_F(BarWindowsTest, AMainMenuSubItemDrawsNoDropArrow) {
+  auto* sub = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  sub->SetName("FileMenu");
+  sub->SetCaption("&File");
+  BarOf("FileBar")->ItemLinks()->InsertLink(0)->SetItem(sub);
+  BarOf("HelpBar")->ItemLinks()->InsertLink(0)->SetItem(sub);
+  BarOf("FileBar")->SetIsMainMenu(true);
+  MoveOver(TPoint{700, 500});
+  // The first and last columns of an item's rectangle (client coordinates) holding a dark pixel:
+  // caption and arrow are dark in every look, the backgrounds light.
+  auto ink = [&](TdxBarControl* W, const TRect& R) {
+    std::pair<Integer, Integer> span{-1, -1};
+    for (Integer x = R.left; x < R.right; ++x)
+      for (Integer y = R.top; y < R.bottom; ++y)
+        if (COLORREF c = ScreenAt(W, x, y); GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100) {
+          if (span.first < 0) span.first = x;
+          span.second = x;
+          break;
+        }
+    return span;
+  };
+  for (TdxBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsOffice11}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    Manager->SetStyle(style);
+    Pump();
+    for (const char* name : {"FileBar", "HelpBar"}) {
+      SCOPED_TRACE(name);
+      TdxBarControl* w = Window(name);
+      w->Repaint();
+      Pump();
+      TdxBarItemLink* link = BarOf(name)->ItemLinks()->GetLink(0);
+      auto [first, last] = ink(w, link->ItemRect());
+      ASSERT_GE(first, link->ItemRect().left);
+      Integer caption = link->Control()->TextWidth();
+      if (w->IsMainMenuBar())
+        EXPECT_LE(last, first + caption);
+      else
+        EXPECT_GT(last, first + caption + 2);
+    }
+    if (style == bmsOffice11) SaveScreen(TRect{0, 0, 300, 120}, "main-menu-sub-item-office11");
   }
 }
 
