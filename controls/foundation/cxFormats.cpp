@@ -496,8 +496,9 @@ void FinalizecxFormats() {
 
 LRESULT TcxFormatController::ProcessMessage(UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (Msg == WM_SETTINGCHANGE && wParam == 0 && lParam &&
-      std::strcmp(reinterpret_cast<const char*>(lParam), "intl") == 0) {
-    UpdateFormatSettings();
+      std::strcmp(reinterpret_cast<const char*>(lParam), "intl") == 0 &&
+      (!Application || Application->UpdateFormatSettings())) {
+    ::UpdateFormatSettings();
     LoadFormats();
     std::vector<IcxFormatChangeListener*> listeners = FListeners;
     for (IcxFormatChangeListener* l : listeners)

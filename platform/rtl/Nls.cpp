@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <mutex>
 
 namespace NlsDetail {
@@ -409,6 +410,7 @@ private:
 };
 
 std::mutex ProviderLock;
+std::atomic<void (*)()> LocaleChangeNotice{nullptr};
 std::unique_ptr<TLocaleProvider>& ProviderSlot() {
   static std::unique_ptr<TLocaleProvider> slot;
   return slot;
@@ -448,12 +450,18 @@ TLocaleProvider& LocaleProvider() {
 }
 
 std::unique_ptr<TLocaleProvider> SetLocaleProvider(std::unique_ptr<TLocaleProvider> provider) {
-  std::lock_guard<std::mutex> lock(NlsDetail::ProviderLock);
-  auto& slot = NlsDetail::ProviderSlot();
-  std::unique_ptr<TLocaleProvider> old = std::move(slot);
-  slot = std::move(provider);
+  std::unique_ptr<TLocaleProvider> old;
+  {
+    std::lock_guard<std::mutex> lock(NlsDetail::ProviderLock);
+    auto& slot = NlsDetail::ProviderSlot();
+    old = std::move(slot);
+    slot = std::move(provider);
+  }
+  if (auto notice = NlsDetail::LocaleChangeNotice.load()) notice();
   return old;
 }
+
+void SetLocaleChangeNotice(void (*notice)()) { NlsDetail::LocaleChangeNotice = notice; }
 
 LCID GetThreadLocale() { return LocaleProvider().ThreadLocale(); }
 LCID GetUserDefaultLCID() { return LocaleProvider().UserDefaultLocale(); }

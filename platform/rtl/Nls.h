@@ -114,6 +114,8 @@ public:
 TLocaleProvider& LocaleProvider();
 // Installs a provider and answers the one it replaces; null restores the default provider.
 std::unique_ptr<TLocaleProvider> SetLocaleProvider(std::unique_ptr<TLocaleProvider> provider);
+// Called after each change of the provider, outside its lock: the window layer tells its windows.
+void SetLocaleChangeNotice(void (*notice)());
 
 LCID GetThreadLocale();
 LCID GetUserDefaultLCID();

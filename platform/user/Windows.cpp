@@ -1,12 +1,16 @@
 // Window classes, creation and destruction, the window tree, styles, geometry and positioning.
 #include "UserInternal.h"
 
+#include "Nls.h"
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <strings.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 #include <thread>
 
 namespace user_windows {
@@ -207,6 +211,36 @@ namespace user_windows {
 // Every top-level window hears of a change of the system colours.
 void NotifySysColorChange() { NotifyTopLevelWindows(WM_SYSCOLORCHANGE, 0, 0); }
 
+// ... and of a change of the locale, as the "intl" section of the settings.
+void NotifyLocaleChange() {
+  static char intl[] = "intl";
+  NotifyTopLevelWindows(WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(intl));
+}
+
+// The desktop's clock can be set while the program runs; dates and times shown go by it, so every
+// top-level window is posted WM_TIMECHANGE when that happens. A real-time timer far ahead that is
+// cancelled by any setting of the clock tells it; the thread only blocks in read().
+void WatchClock() {
+  int fd = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
+  if (fd < 0) return;
+  std::thread([fd] {
+    for (;;) {
+      itimerspec far{};
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      far.it_value.tv_sec = now.tv_sec + 10 * 365 * 86400;
+      if (timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &far, nullptr) != 0) break;
+      uint64_t expirations = 0;
+      ssize_t r = read(fd, &expirations, sizeof expirations);
+      if (r < 0 && errno == ECANCELED)
+        PostMessage(HWND_BROADCAST, WM_TIMECHANGE, 0, 0);
+      else if (r < 0 && errno != EINTR)
+        break;
+    }
+    close(fd);
+  }).detach();
+}
+
 }  // namespace user_windows
 
 TUserState& UserState() {
@@ -218,6 +252,8 @@ TUserState& UserState() {
     s->MessageRoot.IsMessageRoot = true;
     s->Live.insert(&s->Desktop);
     SetSysColorChangeNotice(&NotifySysColorChange);
+    SetLocaleChangeNotice(&NotifyLocaleChange);
+    WatchClock();
     return s;
   }();
   return *state;

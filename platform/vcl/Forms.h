@@ -429,7 +429,9 @@ public:
   void ModalFinished();
   bool Modal() const { return FModalLevel > 0; }
   void ControlDestroyed(TControl* Control);
-  void UpdateFormatSettings() {}
+  // While true, a change of the locale's settings re-reads the format settings.
+  bool UpdateFormatSettings() const { return FUpdateFormatSettings; }
+  void SetUpdateFormatSettings(bool Value) { FUpdateFormatSettings = Value; }
 
   HWND Handle();
   TCustomForm* MainForm() const { return FMainForm; }
@@ -508,6 +510,7 @@ private:
   bool FTerminate = false;
   bool FActive = false;
   bool FShowMainForm = true;
+  bool FUpdateFormatSettings = true;
   String FTitle;
   String FExeName;
   String FHint;

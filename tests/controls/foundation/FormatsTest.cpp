@@ -311,3 +311,52 @@ TEST_F(FormatsTest, AFailureWhileHandlingGoesToTheApplication) {
 }
 
 }  // namespace
+
+#include <ctime>
+
+namespace {
+
+// What the platform itself tells when the locale or the clock changes, and the application's say.
+TEST_F(FormatsTest, ThePlatformsLocaleAndClockChangesReachTheListeners) {
+  bool ownApplication = Application == nullptr;
+  if (ownApplication) InitializeForms();
+  {
+    TcxFormatController c;
+    TimeListener timed;
+    c.AddListener(&timed);
+
+    auto dayFirst = [] {
+      auto p = std::make_unique<TTestLocaleProvider>();
+      p->Items[LOCALE_SSHORTDATE] = "dd.MM.yyyy";
+      p->Items[LOCALE_SDATE] = ".";
+      return p;
+    };
+    Application->SetUpdateFormatSettings(false);
+    std::unique_ptr<TLocaleProvider> english = SetLocaleProvider(dayFirst());
+    EXPECT_EQ(0, timed.Changes);  // the application keeps its formats
+    EXPECT_EQ("mm/dd/yyyy", c.DisplayDateFormat());
+    Application->SetUpdateFormatSettings(true);
+    SetLocaleProvider(dayFirst());
+    EXPECT_EQ(1, timed.Changes);
+    EXPECT_EQ("dd'.'mm'.'yyyy", c.DisplayDateFormat());
+    SetLocaleProvider(std::move(english));
+    EXPECT_EQ(2, timed.Changes);
+    EXPECT_EQ("mm/dd/yyyy", c.DisplayDateFormat());
+
+    // The clock set to what it shows already is still a setting of the clock.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (clock_settime(CLOCK_REALTIME, &now) == 0) {
+      MSG m;
+      for (int i = 0; i < 200 && timed.Times == 0; ++i) {
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        if (timed.Times == 0) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, 0);
+      }
+      EXPECT_EQ(1, timed.Times);
+    }
+    c.RemoveListener(&timed);
+  }
+  if (ownApplication) FinalizeForms();
+}
+
+}  // namespace
