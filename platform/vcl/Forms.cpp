@@ -712,7 +712,16 @@ void TCustomForm::CMDeactivate(TMessage&) {
 
 void TCustomForm::WMActivate(TMessage& Message) {
   bool active = LOWORD(Message.WParam) != WA_INACTIVE;
-  DefaultHandler(Message);
+  // The focus goes straight back to the active control: passed through the form's own window it
+  // would make that control run its exit, and a control that refuses to be left (an unfinished
+  // masked text) would refuse again after every box it shows.
+  if (active && !HIWORD(Message.WParam) && FHandle && GetActiveWindow() == FHandle && FActiveControl &&
+      FActiveControl != this && FActiveControl->CanFocus()) {
+    HWND focus = GetFocus();
+    if (!focus || (focus != FHandle && !IsChild(FHandle, focus))) ::SetFocus(FActiveControl->Handle());
+  } else {
+    DefaultHandler(Message);
+  }
   // The form follows its window's real activation; an activation notice another window relays
   // while it is not active leaves it as it is.
   if (active && FHandle && GetActiveWindow() != FHandle) return;
