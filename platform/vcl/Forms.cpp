@@ -545,9 +545,21 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
   if (FActive && FActiveControl) FActiveControl->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Sender));
 }
 
+namespace {
+// A hidden form still keeps the control to focus when it shows: only the control and its parents
+// must be visible and enabled.
+bool FocusableInHiddenForm(TWinControl* Control, TCustomForm* Form) {
+  if (Form->Visible()) return false;
+  for (TControl* c = Control; c && c != Form; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return true;
+}
+}  // namespace
+
 void TCustomForm::SetActiveControl(TWinControl* Control) {
   if (FActiveControl == Control) return;
-  if (Control && (Control == this || ::GetParentForm(Control) != this || !Control->CanFocus())) {
+  if (Control && (Control == this || ::GetParentForm(Control) != this ||
+                  !(Control->CanFocus() || FocusableInHiddenForm(Control, this)))) {
     if (ComponentState().Contains(csLoading)) {
       FActiveControl = Control;
       return;

@@ -1003,6 +1003,36 @@ TEST_F(FormsTest, AnActivationNoticeToAnInactiveFormTakesNothing) {
   EXPECT_EQ(GetFocus(), other->Handle());
 }
 
+// A hidden form takes a new control to focus among its visible and enabled controls (a page
+// control switching pages while its dialog is closed does so) and focuses it when it shows.
+TEST_F(FormsTest, AHiddenFormKeepsTheControlToFocusWhenItShows) {
+  auto* a = CreateForm<TForm>(Application);
+  a->SetBounds(50, 50, 300, 200);
+  auto* first = new TFocusBox(a);
+  first->SetParent(a);
+  auto* panel = new TPanel(a);
+  panel->SetParent(a);
+  panel->SetBounds(10, 40, 200, 100);
+  auto* inner = new TFocusBox(a);
+  inner->SetParent(panel);
+  a->Show();
+  Pump();
+  ASSERT_EQ(GetFocus(), first->Handle());
+  a->Hide();
+  Pump();
+  EXPECT_NO_THROW(a->SetActiveControl(inner));
+  EXPECT_EQ(a->ActiveControl(), inner);
+  // A control that cannot show is still refused.
+  panel->SetVisible(false);
+  EXPECT_EQ(a->ActiveControl(), nullptr);
+  EXPECT_THROW(a->SetActiveControl(inner), EInvalidOperation);
+  panel->SetVisible(true);
+  a->SetActiveControl(inner);
+  a->Show();
+  Pump();
+  EXPECT_EQ(GetFocus(), inner->Handle());
+}
+
 // A form activated again (after a message box or another window) gives the focus straight back to
 // its control: the control is neither left nor entered, so one that refuses to be left (throwing
 // from its exit) is not asked again after every box its refusal showed.
