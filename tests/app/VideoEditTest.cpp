@@ -593,6 +593,23 @@ TEST_F(VideoEditTest, LeavingTheCropPageBringsThePictureBack) {
   EXPECT_TRUE(Editor->tmrUpdateCrop->Enabled());
 }
 
+// Closed on the Crop page, the editor opens on another page with the player's panel on top: the
+// crop panel hidden while the editor was closed stays hidden when it shows.
+TEST_F(VideoEditTest, ClosedOnCropTheNextOpeningShowsThePicture) {
+  Open(2);
+  Editor->Close();
+  Pump();
+  for (int page : {0, 1}) {
+    SCOPED_TRACE(page);
+    Open(page);
+    TPoint centre = Editor->PanelPlay->ClientToScreen(TPoint{180, 135});
+    EXPECT_EQ(WindowFromPoint(POINT{centre.x, centre.y}), Editor->PanelPlay->Handle());
+    EXPECT_FALSE(IsWindowVisible(Editor->PanelCrop->Handle()));
+    Editor->Close();
+    Pump();
+  }
+}
+
 // The real selection window: a drag reports 1124, the spin edits follow, and their echo back to
 // the window through SCSetRect is never reported again.
 TEST_F(VideoEditTest, MouseDragUpdatesTheSpinEditsWithoutRecursion) {
