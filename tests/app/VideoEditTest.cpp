@@ -657,6 +657,43 @@ TEST_F(VideoEditTest, TypingInASpinEditMovesTheRectangle) {
   EXPECT_EQ(SelRectRect().bottom, 225);
 }
 
+// A side typed past the picture (Bottom 1600 of a 480-high clip) goes back to the picture's edge
+// while typing: the rectangle stays on the picture and OK stores what the field shows.
+TEST_F(VideoEditTest, ASideTypedPastThePictureGoesBackToItsEdge) {
+  gForward = true;
+  struct Case {
+    const char* name;
+    TRzSpinEdit* TFormVideoEdit::*edit;
+    const char* typed;
+    const char* shown;
+    TRect stored;
+  } cases[] = {{"bottom", &TFormVideoEdit::speBottom, "1600", "480", TRect{0, 0, 640, 480}},
+               {"right", &TFormVideoEdit::speRight, "700", "640", TRect{0, 0, 640, 480}},
+               {"top within", &TFormVideoEdit::speTop, "100", "100", TRect{0, 100, 640, 480}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Task.CropRect = TRect{0, 0, 640, 480};
+    Open(2);  // 640 x 480 at 0.5625: the window is 360 x 270
+    TRzSpinEdit* edit = Editor->*c.edit;
+    Tap(edit);
+    edit->SelectAll();
+    Type(c.typed);
+    Pump();
+    EXPECT_EQ(edit->Text(), c.shown);
+    RECT r = SelRectRect();
+    EXPECT_LE(r.right, 360);
+    EXPECT_LE(r.bottom, 270);
+    Boxes.clear();
+    Tap(Editor->ButtonOK);
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_EQ(Task.CropRect.left, c.stored.left);
+    EXPECT_EQ(Task.CropRect.top, c.stored.top);
+    EXPECT_EQ(Task.CropRect.right, c.stored.right);
+    EXPECT_EQ(Task.CropRect.bottom, c.stored.bottom);
+    Editor->Close();
+  }
+}
+
 TEST_F(VideoEditTest, ResetSelectsFullScreenAndTheWholeFrame) {
   Task.CropRect = TRect{10, 20, 300, 200};
   Open(2);
