@@ -420,6 +420,7 @@ TEST_F(FormsTest, AFormWithAParentIsAChildWindow) {
 
 TEST_F(FormsTest, MouseEnterLeaveAndClickFromInjectedInput) {
   TSampleForm* f = LoadSample();
+  FDisplay.MoveMouse(0, 0);  // away from the form, wherever the last test left the pointer
   f->Show();
   Pump();
   MoveTo(f->Side, 10, 10);
