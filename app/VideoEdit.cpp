@@ -472,7 +472,19 @@ void TFormVideoEdit::SendCropRect() {
                              Integer(RoundToInt64(speBottom->Value() * FScale)));
 }
 
-void TFormVideoEdit::CropChange(TObject*) { SendCropRect(); }
+void TFormVideoEdit::CropChange(TObject* Sender) {
+  // A side typed past the picture goes back to the picture's edge at once: the rectangle never
+  // leaves the frame, and OK never takes a value other than the one shown.
+  if (auto* edit = dynamic_cast<TRzSpinEdit*>(Sender); edit && FSelWindow) {
+    const double v = edit->Value();
+    if (v > edit->Max() || v < edit->Min()) {
+      MessageBeep(0);
+      edit->SetValue(v);  // clamps; its change comes back here
+      return;
+    }
+  }
+  SendCropRect();
+}
 
 void TFormVideoEdit::HandleSelRectChanged(TMessage& Message) {
   const auto* r = reinterpret_cast<const int32_t*>(Message.WParam);

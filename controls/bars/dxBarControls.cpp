@@ -1197,7 +1197,7 @@ void TCustomdxBarControl::HandleMouseEnter(TdxBarItemControl* AControl, TPoint P
   if (TdxBarManager* m = BarManager())
     m->BeginMouseTrackingFor(this);
   else
-    TrackMouseLeave(nullptr, MouseAreaRect(), this);
+    TrackMouseLeave(nullptr, MouseAreaRect(), this, Handle());
   TrackLinkUnderMouse(AControl ? AControl->ItemLink() : nullptr, P, Shift);
   SetViewState(1);
 }

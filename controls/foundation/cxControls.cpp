@@ -40,8 +40,8 @@ bool PointIn(const TRect& R, const TPoint& P) {
 // Watches the mouse for one caller every 10 ms.
 class TMouseTrackingTimer : public TcxTimer {
 public:
-  TMouseTrackingTimer(TWinControl* AControl, const TRect& ABounds, IcxMouseTrackingCaller* ACaller)
-      : TcxTimer(nullptr), FCaller(ACaller), FControl(AControl), FBounds(ABounds) {
+  TMouseTrackingTimer(TWinControl* AControl, const TRect& ABounds, IcxMouseTrackingCaller* ACaller, HWND AWindow)
+      : TcxTimer(nullptr), FCaller(ACaller), FControl(AControl), FWindow(AWindow), FBounds(ABounds) {
     if (FControl) FControl->FreeNotification(this);
     SetInterval(10);
     SetOnTimer(TNotifyEvent([this](TObject*) { Check(); }));
@@ -58,7 +58,17 @@ protected:
   }
 
 private:
+  // A window shown over the pointer, or the tracked window hidden under it, takes the mouse away
+  // though the pointer never left the bounds.
+  bool WindowUnderMouse(const TPoint& Cursor) {
+    HWND own = FControl ? (FControl->HandleAllocated() ? FControl->Handle() : nullptr) : FWindow;
+    if (!own) return true;
+    HWND under = WindowFromPoint(POINT{Cursor.x, Cursor.y});
+    return under && (under == own || IsChild(own, under));
+  }
+
   bool MouseInside(const TPoint& Cursor) {
+    if (!WindowUnderMouse(Cursor)) return false;
     if (auto* area = dynamic_cast<IcxMouseTrackingArea*>(FCaller.Get()))
       return FControl && FControl->HandleAllocated() && area->ContainsPoint(FControl->ScreenToClient(Cursor));
     return PointIn(FBounds, Cursor);
@@ -70,7 +80,8 @@ private:
     // The caller's MouseLeave may free this timer: only locals are used from here on.
     TIntfPtr<IcxMouseTrackingCaller> caller = FCaller;
     TWinControl* control = FControl;
-    if (control && control->HandleAllocated() && !PointIn(control->ClientRect(), control->ScreenToClient(cursor)))
+    if (control && control->HandleAllocated() &&
+        (!PointIn(control->ClientRect(), control->ScreenToClient(cursor)) || !WindowUnderMouse(cursor)))
       control->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(static_cast<TControl*>(control)));
     caller->MouseLeave();
     UntrackMouseLeave(caller.Get());
@@ -78,6 +89,7 @@ private:
 
   TIntfPtr<IcxMouseTrackingCaller> FCaller;
   TWinControl* FControl;
+  HWND FWindow;
   TRect FBounds;
 };
 
@@ -293,7 +305,7 @@ bool ShowControlPopupMenu(TControl* AControl, TComponent* AMenu, Integer X, Inte
   return true;
 }
 
-void TrackMouseLeave(TWinControl* AControl, const TRect& ABounds, IcxMouseTrackingCaller* ACaller) {
+void TrackMouseLeave(TWinControl* AControl, const TRect& ABounds, IcxMouseTrackingCaller* ACaller, HWND AWindow) {
   if (gFinalized || !ACaller || FindTrackingTimer(ACaller)) return;
   TRect bounds = ABounds;
   if (AControl) {
@@ -302,7 +314,7 @@ void TrackMouseLeave(TWinControl* AControl, const TRect& ABounds, IcxMouseTracki
     bounds = TRect{a.x, a.y, b.x, b.y};
   }
   if (!gTrackingTimers) gTrackingTimers = new std::vector<TMouseTrackingTimer*>;
-  gTrackingTimers->push_back(new TMouseTrackingTimer(AControl, bounds, ACaller));
+  gTrackingTimers->push_back(new TMouseTrackingTimer(AControl, bounds, ACaller, AWindow));
 }
 
 void UntrackMouseLeave(IcxMouseTrackingCaller* ACaller) {

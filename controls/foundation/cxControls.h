@@ -88,7 +88,10 @@ bool ShowControlPopupMenu(TControl* AControl, TComponent* AMenu, Integer X, Inte
 // Mouse-leave tracking: every 10 ms the mouse is checked against the bounds (client coordinates of
 // the control when one is given, else screen coordinates); once it is out, the control hears
 // CM_MOUSELEAVE when the mouse left its client area too, then the caller's MouseLeave runs.
-void TrackMouseLeave(TWinControl* AControl, const TRect& ABounds, IcxMouseTrackingCaller* ACaller);
+// Without a control the bounds are on the screen; AWindow, when given, must be the window under
+// the pointer for it to count as inside.
+void TrackMouseLeave(TWinControl* AControl, const TRect& ABounds, IcxMouseTrackingCaller* ACaller,
+                     HWND AWindow = nullptr);
 void UntrackMouseLeave(IcxMouseTrackingCaller* ACaller);
 bool IsMouseLeaveTracked(IcxMouseTrackingCaller* ACaller);
 

@@ -850,7 +850,7 @@ bool TdxSkinFormController::UpdateHotTracking(bool AForce) {
   const RECT& W = I.WindowInfo.rcWindow;
   if (Button >= 0) {
     TRect R = I.ButtonRects[Button];
-    TrackMouseLeave(nullptr, TRect{R.left + W.left, R.top + W.top, R.right + W.left, R.bottom + W.top}, this);
+    TrackMouseLeave(nullptr, TRect{R.left + W.left, R.top + W.top, R.right + W.left, R.bottom + W.top}, this, Handle());
     FTracking = true;
   } else {
     bool WasTracking = FTracking;

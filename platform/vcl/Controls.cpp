@@ -2189,7 +2189,10 @@ void TWinControl::UpdateShowing() {
     if (!FHandle) CreateHandle();
     for (TWinControl* w : std::vector<TWinControl*>(FWinControls)) w->UpdateShowing();
   }
-  if (FHandle && FShowing != show) {
+  // A child hidden while its parent was hidden still has its window marked visible: it would show
+  // again with the parent.
+  const bool stillShown = !show && FHandle && FParent && (GetWindowLong(FHandle, GWL_STYLE) & WS_VISIBLE);
+  if (FHandle && (FShowing != show || stillShown)) {
     FShowing = show;
     try {
       Perform(CM_SHOWINGCHANGED);

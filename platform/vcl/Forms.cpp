@@ -545,9 +545,21 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
   if (FActive && FActiveControl) FActiveControl->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Sender));
 }
 
+namespace {
+// A hidden form still keeps the control to focus when it shows: only the control and its parents
+// must be visible and enabled.
+bool FocusableInHiddenForm(TWinControl* Control, TCustomForm* Form) {
+  if (Form->Visible()) return false;
+  for (TControl* c = Control; c && c != Form; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return true;
+}
+}  // namespace
+
 void TCustomForm::SetActiveControl(TWinControl* Control) {
   if (FActiveControl == Control) return;
-  if (Control && (Control == this || ::GetParentForm(Control) != this || !Control->CanFocus())) {
+  if (Control && (Control == this || ::GetParentForm(Control) != this ||
+                  !(Control->CanFocus() || FocusableInHiddenForm(Control, this)))) {
     if (ComponentState().Contains(csLoading)) {
       FActiveControl = Control;
       return;
@@ -712,7 +724,16 @@ void TCustomForm::CMDeactivate(TMessage&) {
 
 void TCustomForm::WMActivate(TMessage& Message) {
   bool active = LOWORD(Message.WParam) != WA_INACTIVE;
-  DefaultHandler(Message);
+  // The focus goes straight back to the active control: passed through the form's own window it
+  // would make that control run its exit, and a control that refuses to be left (an unfinished
+  // masked text) would refuse again after every box it shows.
+  if (active && !HIWORD(Message.WParam) && FHandle && GetActiveWindow() == FHandle && FActiveControl &&
+      FActiveControl != this && FActiveControl->CanFocus()) {
+    HWND focus = GetFocus();
+    if (!focus || (focus != FHandle && !IsChild(FHandle, focus))) ::SetFocus(FActiveControl->Handle());
+  } else {
+    DefaultHandler(Message);
+  }
   // The form follows its window's real activation; an activation notice another window relays
   // while it is not active leaves it as it is.
   if (active && FHandle && GetActiveWindow() != FHandle) return;

@@ -593,6 +593,23 @@ TEST_F(VideoEditTest, LeavingTheCropPageBringsThePictureBack) {
   EXPECT_TRUE(Editor->tmrUpdateCrop->Enabled());
 }
 
+// Closed on the Crop page, the editor opens on another page with the player's panel on top: the
+// crop panel hidden while the editor was closed stays hidden when it shows.
+TEST_F(VideoEditTest, ClosedOnCropTheNextOpeningShowsThePicture) {
+  Open(2);
+  Editor->Close();
+  Pump();
+  for (int page : {0, 1}) {
+    SCOPED_TRACE(page);
+    Open(page);
+    TPoint centre = Editor->PanelPlay->ClientToScreen(TPoint{180, 135});
+    EXPECT_EQ(WindowFromPoint(POINT{centre.x, centre.y}), Editor->PanelPlay->Handle());
+    EXPECT_FALSE(IsWindowVisible(Editor->PanelCrop->Handle()));
+    Editor->Close();
+    Pump();
+  }
+}
+
 // The real selection window: a drag reports 1124, the spin edits follow, and their echo back to
 // the window through SCSetRect is never reported again.
 TEST_F(VideoEditTest, MouseDragUpdatesTheSpinEditsWithoutRecursion) {
@@ -638,6 +655,43 @@ TEST_F(VideoEditTest, TypingInASpinEditMovesTheRectangle) {
   Type("400");
   Pump();
   EXPECT_EQ(SelRectRect().bottom, 225);
+}
+
+// A side typed past the picture (Bottom 1600 of a 480-high clip) goes back to the picture's edge
+// while typing: the rectangle stays on the picture and OK stores what the field shows.
+TEST_F(VideoEditTest, ASideTypedPastThePictureGoesBackToItsEdge) {
+  gForward = true;
+  struct Case {
+    const char* name;
+    TRzSpinEdit* TFormVideoEdit::*edit;
+    const char* typed;
+    const char* shown;
+    TRect stored;
+  } cases[] = {{"bottom", &TFormVideoEdit::speBottom, "1600", "480", TRect{0, 0, 640, 480}},
+               {"right", &TFormVideoEdit::speRight, "700", "640", TRect{0, 0, 640, 480}},
+               {"top within", &TFormVideoEdit::speTop, "100", "100", TRect{0, 100, 640, 480}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Task.CropRect = TRect{0, 0, 640, 480};
+    Open(2);  // 640 x 480 at 0.5625: the window is 360 x 270
+    TRzSpinEdit* edit = Editor->*c.edit;
+    Tap(edit);
+    edit->SelectAll();
+    Type(c.typed);
+    Pump();
+    EXPECT_EQ(edit->Text(), c.shown);
+    RECT r = SelRectRect();
+    EXPECT_LE(r.right, 360);
+    EXPECT_LE(r.bottom, 270);
+    Boxes.clear();
+    Tap(Editor->ButtonOK);
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_EQ(Task.CropRect.left, c.stored.left);
+    EXPECT_EQ(Task.CropRect.top, c.stored.top);
+    EXPECT_EQ(Task.CropRect.right, c.stored.right);
+    EXPECT_EQ(Task.CropRect.bottom, c.stored.bottom);
+    Editor->Close();
+  }
 }
 
 TEST_F(VideoEditTest, ResetSelectsFullScreenAndTheWholeFrame) {

@@ -154,6 +154,43 @@ TEST_F(ControlSupportTest, ATrackingAreaDecidesForItself) {
   EXPECT_EQ(form.Box->Log, (std::vector<String>{"MouseLeave"}));
 }
 
+// A window coming over the pointer, or the tracked window going from under it, ends the
+// tracking though the pointer never moved out of the bounds.
+TEST_F(ControlSupportTest, TrackingEndsWhenAnotherWindowTakesThePointer) {
+  struct Case {
+    const char* Name;
+    bool ByWindow;  // bounds on the screen with the form's window, not the box's client area
+    std::function<void(THostForm&, TForm&)> Change;
+    std::vector<String> Heard;
+  } cases[] = {
+      {"a window over the box", false, [](THostForm&, TForm& cover) { cover.Show(); }, {"CM_MOUSELEAVE", "MouseLeave"}},
+      {"the box hidden", false, [](THostForm& f, TForm&) { f.Box->Hide(); }, {"CM_MOUSELEAVE", "MouseLeave"}},
+      {"a window over the form", true, [](THostForm&, TForm& cover) { cover.Show(); }, {"MouseLeave"}},
+      {"the form hidden", true, [](THostForm& f, TForm&) { f.Hide(); }, {"MouseLeave"}},
+  };
+  for (auto& c : cases) {
+    THostForm form;
+    TForm cover(nullptr);
+    cover.AfterConstruction();
+    cover.SetBounds(form.Box->ClientOrigin().x, form.Box->ClientOrigin().y, 50, 50);
+    TIntfPtr<TLeaveCaller> caller(new TLeaveCaller(&form.Box->Log));
+    MoveTo(form.Box, 5, 5);
+    TPoint o = form.Box->ClientOrigin();
+    if (c.ByWindow)
+      TrackMouseLeave(nullptr, TRect{o.x, o.y, o.x + 20, o.y + 20}, caller.Get(), form.Handle());
+    else
+      TrackMouseLeave(form.Box, TRect{0, 0, 20, 20}, caller.Get());
+    Tick();
+    EXPECT_TRUE(form.Box->Log.empty()) << c.Name << ": still inside";
+    c.Change(form, cover);
+    Application->ProcessMessages();
+    Tick();
+    EXPECT_EQ(form.Box->Log, c.Heard) << c.Name;
+    EXPECT_FALSE(IsMouseLeaveTracked(caller.Get())) << c.Name;
+    UntrackMouseLeave(caller.Get());
+  }
+}
+
 TEST_F(ControlSupportTest, ShutdownWithATrackerLeftIsQuiet) {
   THostForm form;
   std::vector<String> log;

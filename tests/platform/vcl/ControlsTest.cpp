@@ -734,6 +734,39 @@ protected:
 };
 VC_IMPLEMENT_CLASS(TSwapBox) {}
 
+// A child hidden or shown while its form is hidden is so when the form shows again; one hidden
+// then would otherwise come back over its neighbours.
+TEST_F(ControlsTest, AChildHiddenWhileItsFormIsHiddenStaysHiddenWhenTheFormShows) {
+  TForm* f = NewForm(50, 50, 300, 200);
+  auto* under = new TPanel(f);
+  under->SetParent(f);
+  under->SetBounds(10, 10, 100, 80);
+  auto* over = new TPanel(f);
+  over->SetParent(f);
+  over->SetBounds(10, 10, 100, 80);
+  f->Show();
+  Pump();
+  POINT centre{60, 50};
+  ClientToScreen(f->Handle(), &centre);
+  ASSERT_EQ(WindowFromPoint(centre), over->Handle());
+  f->Hide();
+  over->SetVisible(false);
+  f->Show();
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(over->Handle()));
+  EXPECT_FALSE(over->Showing());
+  EXPECT_EQ(WindowFromPoint(centre), under->Handle());
+  f->Hide();
+  over->SetVisible(true);
+  under->SetVisible(false);
+  f->Show();
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(over->Handle()));
+  EXPECT_TRUE(over->Showing());
+  EXPECT_FALSE(IsWindowVisible(under->Handle()));
+  EXPECT_EQ(WindowFromPoint(centre), over->Handle());
+}
+
 TEST_F(ControlsTest, AControlForgetsItsWindowWithoutDestroyingItAndTakesItBack) {
   TForm* f = NewForm(50, 50, 300, 200);
   f->Show();

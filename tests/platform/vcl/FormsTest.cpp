@@ -420,6 +420,7 @@ TEST_F(FormsTest, AFormWithAParentIsAChildWindow) {
 
 TEST_F(FormsTest, MouseEnterLeaveAndClickFromInjectedInput) {
   TSampleForm* f = LoadSample();
+  FDisplay.MoveMouse(0, 0);  // away from the form, wherever the last test left the pointer
   f->Show();
   Pump();
   MoveTo(f->Side, 10, 10);
@@ -1001,6 +1002,81 @@ TEST_F(FormsTest, AnActivationNoticeToAnInactiveFormTakesNothing) {
   Pump();
   EXPECT_TRUE(b->Active());
   EXPECT_EQ(GetFocus(), other->Handle());
+}
+
+// A hidden form takes a new control to focus among its visible and enabled controls (a page
+// control switching pages while its dialog is closed does so) and focuses it when it shows.
+TEST_F(FormsTest, AHiddenFormKeepsTheControlToFocusWhenItShows) {
+  auto* a = CreateForm<TForm>(Application);
+  a->SetBounds(50, 50, 300, 200);
+  auto* first = new TFocusBox(a);
+  first->SetParent(a);
+  auto* panel = new TPanel(a);
+  panel->SetParent(a);
+  panel->SetBounds(10, 40, 200, 100);
+  auto* inner = new TFocusBox(a);
+  inner->SetParent(panel);
+  a->Show();
+  Pump();
+  ASSERT_EQ(GetFocus(), first->Handle());
+  a->Hide();
+  Pump();
+  EXPECT_NO_THROW(a->SetActiveControl(inner));
+  EXPECT_EQ(a->ActiveControl(), inner);
+  // A control that cannot show is still refused.
+  panel->SetVisible(false);
+  EXPECT_EQ(a->ActiveControl(), nullptr);
+  EXPECT_THROW(a->SetActiveControl(inner), EInvalidOperation);
+  panel->SetVisible(true);
+  a->SetActiveControl(inner);
+  a->Show();
+  Pump();
+  EXPECT_EQ(GetFocus(), inner->Handle());
+}
+
+// A form activated again (after a message box or another window) gives the focus straight back to
+// its control: the control is neither left nor entered, so one that refuses to be left (throwing
+// from its exit) is not asked again after every box its refusal showed.
+TEST_F(FormsTest, ReactivatingAFormNeitherLeavesNorEntersItsFocusedControl) {
+  auto* a = CreateForm<TForm>(Application);
+  a->SetBounds(50, 50, 300, 200);
+  auto* box = new TFocusBox(a);
+  box->SetParent(a);
+  auto* second = new TFocusBox(a);
+  second->SetParent(a);
+  second->SetTop(40);
+  auto* b = CreateForm<TForm>(Application);
+  b->SetBounds(400, 50, 200, 100);
+  auto* other = new TFocusBox(b);
+  other->SetParent(b);
+  std::vector<std::string> log;
+  box->SetOnEnter([&](TObject*) { log.push_back("enter"); });
+  box->SetOnExit([&](TObject*) { log.push_back("exit"); });
+  b->Show();
+  a->Show();
+  SetActiveWindow(a->Handle());
+  Pump();
+  ASSERT_EQ(GetFocus(), box->Handle());
+  log.clear();
+  for (int round = 0; round < 2; ++round) {
+    SetActiveWindow(b->Handle());
+    Pump();
+    ASSERT_EQ(GetFocus(), other->Handle());
+    SetActiveWindow(a->Handle());
+    Pump();
+    EXPECT_EQ(GetFocus(), box->Handle());
+    EXPECT_EQ(a->ActiveControl(), box);
+  }
+  EXPECT_TRUE(log.empty()) << log.front();
+  // A form without a control to focus still takes the focus on its own window.
+  second->SetFocus();
+  Pump();
+  second->SetVisible(false);
+  box->SetVisible(false);
+  SetActiveWindow(b->Handle());
+  SetActiveWindow(a->Handle());
+  Pump();
+  EXPECT_EQ(GetFocus(), a->Handle());
 }
 
 }  // namespace
