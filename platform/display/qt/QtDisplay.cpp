@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QRasterWindow>
@@ -210,27 +211,24 @@ public:
   std::string TypeAtom;
   bool TypeWritten = false, Bypass = false;
   HICON IconBig = nullptr, IconSmall = nullptr;
-  // Sizes the layer asked for that the native window has not reported back yet.
+  // Sizes and places the layer asked for that the native window has not reported back yet.
   std::vector<QSize> Requested;
-  void Request(const QSize& s) {
-    if (Requested.size() >= 8) Requested.erase(Requested.begin());
-    Requested.push_back(s);
-  }
+  std::vector<QPoint> RequestedAt;
+  void Request(const QSize& s) { Remember(Requested, s); }
+  void RequestAt(const QPoint& p) { Remember(RequestedAt, p); }
 
 protected:
-  // A size the window manager (or anyone outside) gave the native window becomes the layer
-  // window's, so the window lays itself out again; the layer's own requests coming back are no news.
+  // A size or place the window manager (or anyone outside) gave the native window becomes the
+  // layer window's, so the window lays itself out again and the pointer meets its controls where
+  // they are shown; the layer's own requests coming back are no news.
   void resizeEvent(QResizeEvent* e) override {
-    const QSize s = e->size();
-    if (auto it = std::find(Requested.begin(), Requested.end(), s); it != Requested.end()) {
-      Requested.erase(Requested.begin(), it + 1);
-      return;
-    }
-    RECT r;
-    if (!IsWindow(FHwnd) || IsIconic(FHwnd) || !IsWindowVisible(FHwnd) || !GetWindowRect(FHwnd, &r)) return;
-    if (r.right - r.left == s.width() && r.bottom - r.top == s.height()) return;
-    // The position stays the layer's: a decorating window manager reports its own.
-    SetWindowPos(FHwnd, nullptr, 0, 0, s.width(), s.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (Reported(Requested, e->size())) return;
+    Learn(0, 0, e->size().width(), e->size().height(), SWP_NOMOVE);
+  }
+  void moveEvent(QMoveEvent*) override {
+    const QPoint p = geometry().topLeft();
+    if (Reported(RequestedAt, p)) return;
+    Learn(p.x(), p.y(), 0, 0, SWP_NOSIZE);
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -264,6 +262,27 @@ protected:
   }
 
 private:
+  template <class T>
+  static void Remember(std::vector<T>& list, const T& v) {
+    if (list.size() >= 8) list.erase(list.begin());
+    list.push_back(v);
+  }
+  // Whether a report is one of the layer's requests coming back; older ones are taken as passed.
+  template <class T>
+  static bool Reported(std::vector<T>& list, const T& v) {
+    auto it = std::find(list.begin(), list.end(), v);
+    if (it == list.end()) return false;
+    list.erase(list.begin(), it + 1);
+    return true;
+  }
+  void Learn(int x, int y, int cx, int cy, UINT keep) {
+    RECT r;
+    if (!IsWindow(FHwnd) || IsIconic(FHwnd) || !IsWindowVisible(FHwnd) || !GetWindowRect(FHwnd, &r)) return;
+    if (((keep & SWP_NOMOVE) || (r.left == x && r.top == y)) &&
+        ((keep & SWP_NOSIZE) || (r.right - r.left == cx && r.bottom - r.top == cy)))
+      return;
+    SetWindowPos(FHwnd, nullptr, x, y, cx, cy, keep | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   // On X the native modifiers are the core state before the key: bit 1 Caps Lock, bit 4 (Mod2) Num
   // Lock. The lock keys' own events are left out (X turns a lock off on its release); their presses
   // toggle the layer's state, and every other key brings the keyboard's own state back.
@@ -487,6 +506,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
       w->setMaximumSize(kNoSizeLimit);
     }
     if (w->geometry().size() != g.size()) w->Request(g.size());
+    if (w->geometry().topLeft() != g.topLeft()) w->RequestAt(g.topLeft());
     w->setGeometry(g);
   }
   if (!iconify && fixed && (w->minimumSize() != g.size() || w->maximumSize() != g.size())) {

@@ -150,6 +150,44 @@ TEST_F(QtBackEnd, ASizeGivenFromOutsideBecomesTheWindowsOwn) {
   EXPECT_EQ(r.right - r.left, 380);
 }
 
+// A place given to the native window from outside (a window manager's move) becomes the layer
+// window's, with the move messages, so the pointer meets the controls where they are shown; the
+// window stays there when the layer next touches it, and the layer's own quick moves coming back
+// late undo nothing.
+TEST_F(QtBackEnd, APlaceGivenFromOutsideBecomesTheWindowsOwn) {
+  HWND h = CreateWindowEx(0, "QtTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200, nullptr,
+                          nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  Pump();
+  QWindow* w = Native(h);
+  ASSERT_NE(w, nullptr);
+  Got.clear();
+  w->setPosition(250, 180);
+  Pump();
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 250);
+  EXPECT_EQ(r.top, 180);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  EXPECT_GE(Count(WM_MOVE), 1u);
+  EXPECT_EQ(WindowFromPoint(POINT{260, 190}), h);
+  // the layer touching the window again leaves it where the desktop put it
+  SetWindowText(h, "form 2");
+  SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  InvalidateRect(h, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(w->geometry(), QRect(250, 180, 300, 200));
+
+  MoveWindow(h, 60, 70, 300, 200, TRUE);
+  MoveWindow(h, 90, 100, 300, 200, TRUE);
+  Pump();
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 90);
+  EXPECT_EQ(r.top, 100);
+  EXPECT_EQ(w->geometry(), QRect(90, 100, 300, 200));
+}
+
 // A window's region reaches its native window as the mask; an empty region shows nothing of the
 // window (Qt would take an empty mask for none), and no region shows all of it.
 TEST_F(QtBackEnd, TheRegionBecomesTheMaskAndAnEmptyOneHidesTheWindow) {
@@ -506,6 +544,21 @@ protected:
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
     return !Property(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
   }
+  void WaitForWindowManager() {
+    const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
+    for (int i = 0; i < 100 && wm && !WindowManagerRuns(); ++i) QThread::msleep(100);
+  }
+  // Pumps until the condition holds, at most about two seconds.
+  template <class F>
+  bool PumpUntil(F done) {
+    for (int i = 0; i < 100; ++i) {
+      Pump();
+      if (done()) return true;
+      QThread::msleep(20);
+    }
+    return done();
+  }
+  xcb_window_t XWindow(HWND h) { return static_cast<xcb_window_t>(Native(h)->winId()); }
   xcb_connection_t* C = nullptr;
 };
 
@@ -570,6 +623,45 @@ TEST_F(QtBackEndOnX, TheServerSeesEachWindowsTypeIconAndWhetherItPassesTheWindow
   }
   for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
   for (HICON i : {big, small}) DestroyIcon(i);
+}
+
+// A form moved on the server (a window manager's move, a tool's) is where the layer looks for it:
+// its place is learnt, and it does not jump back when the layer next touches it.
+TEST_F(QtBackEndOnX, AFormMovedOnTheServerTakesThePlace) {
+  WaitForWindowManager();
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  Pump();
+  QWindow* native = Native(form);
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
+  const uint32_t place[] = {150, 120};
+  xcb_configure_window(C, XWindow(form), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  xcb_flush(C);
+  RECT r{};
+  EXPECT_TRUE(PumpUntil([&] {
+    GetWindowRect(form, &r);
+    return r.left == 150 && r.top == 120;
+  })) << r.left << "," << r.top;
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(WindowFromPoint(POINT{155, 125}), form);
+  SetWindowText(form, "Converter 2");
+  SetWindowPos(form, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Pump();
+  QThread::msleep(100);
+  Pump();
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, XWindow(form)), nullptr);
+  ASSERT_NE(g, nullptr);
+  xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+      C, xcb_translate_coordinates(C, XWindow(form), g->root, 0, 0), nullptr);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->dst_x, 150);
+  EXPECT_EQ(t->dst_y, 120);
+  free(t);
+  free(g);
+  GetWindowRect(form, &r);
+  EXPECT_EQ(r.left, 150);
+  DestroyWindow(form);
 }
 
 // The window manager sizing a form on request of another client: the layer window takes the size.
