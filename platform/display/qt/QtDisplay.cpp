@@ -560,7 +560,8 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   } else if (!visible && w->isVisible()) {
     w->hide();
   }
-  if (visible && GetActiveWindow() == hwnd && !(flags & Qt::WindowDoesNotAcceptFocus) && !w->isActive()) {
+  if (visible && GetActiveWindow() == hwnd && !(flags & Qt::WindowDoesNotAcceptFocus) &&
+      QGuiApplication::focusWindow() != w) {
     FImpl->Requested = hwnd;
     w->requestActivate();
   }

@@ -664,6 +664,35 @@ TEST_F(QtBackEndOnX, AFormMovedOnTheServerTakesThePlace) {
   DestroyWindow(form);
 }
 
+// Hiding the active dialog hands the keyboard back to its owner on the server too, with or without
+// a window manager, never to the root window.
+TEST_F(QtBackEndOnX, TheKeyboardComesBackToTheOwnerWhenADialogCloses) {
+  WaitForWindowManager();
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  Pump();
+  auto focus = [&] {
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
+    xcb_window_t w = f ? f->focus : XCB_WINDOW_NONE;
+    free(f);
+    return w;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form); }));
+  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, 200, 150, form, nullptr,
+                               nullptr, nullptr);
+  ASSERT_EQ(GetActiveWindow(), dialog);
+  EXPECT_TRUE(PumpUntil([&] { return focus() == XWindow(dialog); }));
+  ShowWindow(dialog, SW_HIDE);
+  ASSERT_EQ(GetActiveWindow(), form);
+  EXPECT_TRUE(PumpUntil([&] { return focus() == XWindow(form); })) << focus();
+  // and it still does after a short while
+  QThread::msleep(200);
+  Pump();
+  EXPECT_EQ(focus(), XWindow(form));
+  for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
+}
+
 // The window manager sizing a form on request of another client: the layer window takes the size.
 TEST_F(QtBackEndOnX, AFormSizedOnTheServerTakesTheSize) {
   const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
