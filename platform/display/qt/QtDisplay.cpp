@@ -157,6 +157,32 @@ bool WindowManagerSupports(xcb_connection_t* c, xcb_atom_t type) {
   return found;
 }
 
+// Adds a state to or takes it from an unmapped window's _NET_WM_STATE, keeping the others.
+void SetNetState(xcb_connection_t* c, QWindow* w, const char* name, bool on) {
+  const xcb_window_t win = static_cast<xcb_window_t>(w->winId());
+  const xcb_atom_t prop = Atom(c, "_NET_WM_STATE"), state = Atom(c, name);
+  std::vector<xcb_atom_t> states;
+  if (xcb_get_property_reply_t* p =
+          xcb_get_property_reply(c, xcb_get_property(c, 0, win, prop, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+    if (p->type == XCB_ATOM_ATOM && p->format == 32) {
+      auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(p));
+      states.assign(v, v + xcb_get_property_value_length(p) / 4);
+    }
+    free(p);
+  }
+  auto it = std::find(states.begin(), states.end(), state);
+  if ((it != states.end()) == on) return;
+  if (on)
+    states.push_back(state);
+  else
+    states.erase(it);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, prop, XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
+  xcb_flush(c);
+}
+
+// Menus, lists, hints and drag images: windows that are never modal.
+bool PopupKind(UINT type) { return type >= WDT_POPUPMENU; }
+
 // The X window type of each of the layer's desktop kinds.
 const char* DesktopTypeAtom(UINT type) {
   switch (type) {
@@ -430,7 +456,21 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   bool popup = (style & WS_POPUP) && owner;
   // A hidden owner (the application's own window) is no window the desktop could tie this one to.
   bool ownerShown = owner && IsWindowVisible(owner);
-  const UINT type = GetWindowDesktopType(hwnd);
+  // A captioned window shown while the window it belongs to is disabled is modal: the window
+  // manager keeps it above the window it blocks, which is its owner or, for one owned by the
+  // application's hidden window, the topmost window it disabled. It is a dialog to the desktop.
+  UINT type = GetWindowDesktopType(hwnd);
+  TNativeWindow* blocked = nullptr;
+  if ((style & WS_CAPTION) == WS_CAPTION && !(ex & WS_EX_TOOLWINDOW) && !PopupKind(type) && owner &&
+      IsWindowEnabled(hwnd)) {
+    if (ownerShown && !IsWindowEnabled(owner))
+      blocked = FImpl->Find(owner);
+    else if (!ownerShown)
+      for (HWND h = GetTopWindow(nullptr); h && !blocked; h = GetWindow(h, GW_HWNDNEXT))
+        if (h != hwnd && IsWindowVisible(h) && !IsWindowEnabled(h)) blocked = FImpl->Find(h);
+  }
+  const bool modal = blocked != nullptr;
+  if (modal && type == WDT_UTILITY) type = WDT_DIALOG;
   if (type == WDT_DIALOG)
     flags |= Qt::Dialog;
   else if (type == WDT_NORMAL)
@@ -465,7 +505,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     w->TypeWritten = false;  // Qt writes its own type with the flags
   }
   // A window whose owner went (a bar window detached from its form) is tied to none any more.
-  TNativeWindow* o = (ownerShown || popup) ? FImpl->Find(owner) : nullptr;
+  TNativeWindow* o = blocked ? blocked : (ownerShown || popup) ? FImpl->Find(owner) : nullptr;
   if (w->transientParent() != o) w->setTransientParent(o);
   // The icon: the window's own, or else that of the first owner with one. Windows with neither
   // (lists and hints owned by nobody) show the program's: the icon an unowned window carries
@@ -551,6 +591,8 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     xcb_flush(x);
     w->TypeWritten = true;
   }
+  // The window manager reads the modal state when the window is mapped.
+  if (x && visible && !w->isVisible() && w->handle()) SetNetState(x, w, "_NET_WM_STATE_MODAL", modal);
   if (iconify) {
     if (!(w->windowStates() & Qt::WindowMinimized)) w->showMinimized();
     return;

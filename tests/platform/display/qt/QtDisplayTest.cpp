@@ -664,6 +664,47 @@ TEST_F(QtBackEndOnX, AFormMovedOnTheServerTakesThePlace) {
   DestroyWindow(form);
 }
 
+// A window shown while its owner is disabled carries the modal state and is tied to the window it
+// blocks, also when it belongs to the application's hidden window; one whose owner is free is not
+// modal.
+TEST_F(QtBackEndOnX, AModalWindowIsMarkedModalAboveTheWindowItBlocks) {
+  WaitForWindowManager();
+  HWND application = CreateWindowEx(0, "QtTestWindow", "app", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 300, 200,
+                             application, nullptr, nullptr, nullptr);
+  Pump();
+  const struct {
+    const char* Title;
+    bool OwnedByForm, Modal;
+  } cases[] = {{"settings", true, true}, {"progress", false, true}, {"tool", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Title);
+    EnableWindow(form, c.Modal ? FALSE : TRUE);
+    HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", c.Title, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                 40, 40, 200, 150, c.OwnedByForm ? form : application, nullptr, nullptr, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    Pump();
+    ASSERT_NE(Native(dialog), nullptr);
+    const xcb_window_t x = XWindow(dialog);
+    auto modal = [&] {
+      const std::vector<uint32_t> states = Property(x, "_NET_WM_STATE", XCB_ATOM_ATOM);
+      return std::find(states.begin(), states.end(), Atom("_NET_WM_STATE_MODAL")) != states.end();
+    };
+    if (c.Modal) {
+      EXPECT_TRUE(PumpUntil(modal));
+      const std::vector<uint32_t> owner = Property(x, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+      ASSERT_EQ(owner.size(), 1u);
+      EXPECT_EQ(owner[0], XWindow(form));
+    } else {
+      QThread::msleep(100);
+      Pump();
+      EXPECT_FALSE(modal());
+    }
+    DestroyWindow(dialog);
+  }
+  for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
+}
+
 // Hiding the active dialog hands the keyboard back to its owner on the server too, with or without
 // a window manager, never to the root window.
 TEST_F(QtBackEndOnX, TheKeyboardComesBackToTheOwnerWhenADialogCloses) {
