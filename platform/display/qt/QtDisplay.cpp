@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QCloseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QRasterWindow>
@@ -255,6 +256,17 @@ protected:
     const QPoint p = geometry().topLeft();
     if (Reported(RequestedAt, p)) return;
     Learn(p.x(), p.y(), 0, 0, SWP_NOSIZE);
+  }
+  // The desktop's close (a window manager's close button or Alt+F4) is the window's own close
+  // command; the native window never closes by itself, or the layer window would stay behind
+  // unseen. A window a modal one disables hands the request to that window, brought forward.
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (!IsWindow(FHwnd)) return;
+    if (IsWindowEnabled(FHwnd))
+      PostMessage(FHwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+      NotifyNativeActivate(FHwnd, true);
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);

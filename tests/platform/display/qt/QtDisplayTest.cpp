@@ -188,6 +188,44 @@ TEST_F(QtBackEnd, APlaceGivenFromOutsideBecomesTheWindowsOwn) {
   EXPECT_EQ(w->geometry(), QRect(90, 100, 300, 200));
 }
 
+// The desktop's close (a window manager's close button, Alt+F4) reaches the window as its own close
+// command and never closes the native window behind the layer's back; a window a modal one
+// disables stays, shown and reachable, and its modal window comes forward.
+TEST_F(QtBackEnd, TheDesktopsCloseIsTheWindowsOwnCommand) {
+  const struct {
+    bool Blocked;
+  } cases[] = {{false}, {true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Blocked ? "blocked by a modal window" : "free");
+    HWND form = CreateWindowEx(0, "QtTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    HWND modal = nullptr;
+    if (c.Blocked) {
+      EnableWindow(form, FALSE);
+      modal = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Converter",
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 60, 60, 200, 150, form, nullptr,
+                             nullptr, nullptr);
+      HWND other = CreateWindowEx(0, "QtTestWindow", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 40, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+      ASSERT_EQ(GetActiveWindow(), other);
+    }
+    Pump();
+    QWindow* w = Native(form);
+    ASSERT_NE(w, nullptr);
+    Got.clear();
+    w->close();
+    Pump();
+    EXPECT_EQ(Count(WM_CLOSE), c.Blocked ? 0u : 1u);
+    EXPECT_EQ(IsWindow(form) != FALSE, c.Blocked);
+    if (c.Blocked) {
+      EXPECT_TRUE(w->isVisible()) << "the native window stays with its layer window";
+      EXPECT_TRUE(w->handle());
+      EXPECT_EQ(GetActiveWindow(), modal);
+    }
+    for (HWND t = GetTopWindow(nullptr); t; t = GetTopWindow(nullptr)) DestroyWindow(t);
+  }
+}
+
 // A window's region reaches its native window as the mask; an empty region shows nothing of the
 // window (Qt would take an empty mask for none), and no region shows all of it.
 TEST_F(QtBackEnd, TheRegionBecomesTheMaskAndAnEmptyOneHidesTheWindow) {
