@@ -386,7 +386,15 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
         else if (impl->RequestPending())
           return;
         // windows the layer keeps inactive do not become active through the desktop either
-        if (!(w->flags() & Qt::WindowDoesNotAcceptFocus) && GetActiveWindow() != h) NotifyNativeActivate(h, true);
+        if (w->flags() & Qt::WindowDoesNotAcceptFocus) return;
+        if (GetActiveWindow() != h) NotifyNativeActivate(h, true);
+        // The layer may hand the activation on (a disabled window to its modal one): the desktop's
+        // focus follows, or keys would go to a window the user cannot use.
+        if (HWND a = GetActiveWindow(); a && a != h)
+          if (TNativeWindow* n = impl->Find(a); n && n->isVisible() && !(n->flags() & Qt::WindowDoesNotAcceptFocus)) {
+            impl->Requested = a;
+            n->requestActivate();
+          }
         return;
       }
   });

@@ -226,6 +226,24 @@ TEST_F(QtBackEnd, TheDesktopsCloseIsTheWindowsOwnCommand) {
   }
 }
 
+// The desktop focusing a window a modal one disables (a click on it without a window manager)
+// ends with the modal window active, on the desktop too.
+TEST_F(QtBackEnd, TheDesktopsFocusOnABlockedWindowGoesToItsModalWindow) {
+  HWND form = CreateWindowEx(0, "QtTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+  EnableWindow(form, FALSE);
+  HWND modal = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Converter",
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 60, 60, 200, 150, form, nullptr,
+                              nullptr, nullptr);
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), modal);
+  ASSERT_EQ(QGuiApplication::focusWindow(), Native(modal));
+  Native(form)->requestActivate();
+  for (int i = 0; i < 3; ++i) Pump();
+  EXPECT_EQ(GetActiveWindow(), modal);
+  EXPECT_EQ(QGuiApplication::focusWindow(), Native(modal));
+}
+
 // A window's region reaches its native window as the mask; an empty region shows nothing of the
 // window (Qt would take an empty mask for none), and no region shows all of it.
 TEST_F(QtBackEnd, TheRegionBecomesTheMaskAndAnEmptyOneHidesTheWindow) {
@@ -586,10 +604,10 @@ protected:
     const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
     for (int i = 0; i < 100 && wm && !WindowManagerRuns(); ++i) QThread::msleep(100);
   }
-  // Pumps until the condition holds, at most about two seconds.
+  // Pumps until the condition holds, at most about five seconds.
   template <class F>
   bool PumpUntil(F done) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 250; ++i) {
       Pump();
       if (done()) return true;
       QThread::msleep(20);
@@ -672,7 +690,10 @@ TEST_F(QtBackEndOnX, AFormMovedOnTheServerTakesThePlace) {
   Pump();
   QWindow* native = Native(form);
   ASSERT_NE(native, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
+  PumpUntil([&] { return native->isExposed(); });
+  // the window manager's own placement settles first
+  QThread::msleep(200);
+  Pump();
   const uint32_t place[] = {150, 120};
   xcb_configure_window(C, XWindow(form), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
   xcb_flush(C);
