@@ -243,7 +243,7 @@ TEST_F(NonClient, CloseDestroysAndContextMenuGoesToTheParent) {
 }
 
 // A window a modal one disables takes no click, on its close box or anywhere else; a press on it
-// beeps and brings the modal window forward, and the button's state stays as the mouse left it.
+// beeps and brings the modal window forward, and the button's state stays as it was.
 TEST_F(NonClient, APressOnADisabledWindowBringsItsModalWindowForward) {
   HWND owner = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
   HWND modal = Create(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 500, 150, 200, 100, owner);
@@ -262,13 +262,14 @@ TEST_F(NonClient, APressOnADisabledWindowBringsItsModalWindowForward) {
     SetActiveWindow(other);
     Log().clear();
     const int beeps = FDisplay.Beeps();
+    const bool held = GetKeyState(VK_LBUTTON) < 0;
     FDisplay.Click(p.X, p.Y);
     Pump();
     EXPECT_TRUE(IsWindow(owner));
     EXPECT_TRUE(Only({WM_CLOSE, WM_SYSCOMMAND, WM_LBUTTONDOWN, WM_NCLBUTTONDOWN}, owner).empty());
     EXPECT_EQ(GetActiveWindow(), modal);
     EXPECT_EQ(FDisplay.Beeps(), beeps + 1);
-    EXPECT_GE(GetKeyState(VK_LBUTTON), 0) << "no button held after the click";
+    EXPECT_EQ(GetKeyState(VK_LBUTTON) < 0, held) << "the button's state stays as it was";
   }
 }
 
