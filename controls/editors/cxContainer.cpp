@@ -1415,7 +1415,13 @@ void TcxContainer::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_TAB && HandlesTabNavigation() && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && Focused()) {
     Key = 0;
     if (TCustomForm* Form = ::GetParentForm(this)) {
-      Form->SelectNext(this, !Shift.Contains(ssShift), true);
+      // The controls inside the container (its inner control) follow it in the tab order: the
+      // next control is the first one outside it.
+      const bool forward = !Shift.Contains(ssShift);
+      TWinControl* next = Form->FindNextControl(this, forward, true, false);
+      for (int guard = 0; next && next != this && ContainsControl(next) && guard < 64; ++guard)
+        next = Form->FindNextControl(next, forward, true, false);
+      if (next && next != this && !ContainsControl(next)) next->SetFocus();
       if (HandleAllocated() && GetFocus() == Handle() && FInnerControl) FocusInnerControl();
     }
     return;

@@ -27,6 +27,15 @@ TdxRibbonGroupsDockControl* GroupsDockOf(TdxRibbonTab* ATab) {
   return ATab ? dynamic_cast<TdxRibbonGroupsDockControl*>(ATab->DockControl()) : nullptr;
 }
 
+// The active tab's groups while the ribbon shows them without its row of tabs: with no tab to
+// choose, the keyboard goes to them at once.
+TdxBarAccessibilityHelper* GroupsWithoutTabRow(TdxCustomRibbon* ARibbon) {
+  if (!ARibbon || !ARibbon->AreGroupsShown() || ARibbon->ViewInfo()->HasTabHeaders()) return nullptr;
+  TdxRibbonGroupsDockControl* dock = GroupsDockOf(ARibbon->ActiveTab());
+  TdxBarAccessibilityHelper* groups = dock ? dock->AccessibilityHelper() : nullptr;
+  return groups && groups->IsVisibleByState() ? groups : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -110,6 +119,8 @@ TdxBarAccessibilityHelper* TdxRibbonAccessibilityHelper::QuickAccessHelper() {
 TdxBarAccessibilityHelper* TdxRibbonAccessibilityHelper::DefaultNavigationObject() {
   TdxCustomRibbon* r = Ribbon();
   if (!r) return nullptr;
+  if (TdxBarAccessibilityHelper* groups = GroupsWithoutTabRow(r))
+    if (TdxBarAccessibilityHelper* first = groups->FindFirstSelectable()) return first;
   if (r->AreGroupsShown() && r->ActiveTab()) return r->ActiveTab()->AccessibilityHelper();
   TdxBarAccessibilityHelper* quick = QuickAccessHelper();
   return quick && quick->IsVisibleByState() ? quick : nullptr;
@@ -203,8 +214,13 @@ Integer TdxRibbonTabCollectionAccessibilityHelper::NavIndexOf(TdxBarAccessibilit
 }
 
 void TdxRibbonTabCollectionAccessibilityHelper::CollectChildKeyTips(TdxBarKeyTipDataList& AList) {
-  // Every tab shows its key tip, not only the one navigation goes to.
-  if (!IsVisibleByState()) return;
+  // Every tab shows its key tip, not only the one navigation goes to; without the row of tabs
+  // the active tab's groups show theirs.
+  if (!IsVisibleByState()) {
+    if (TdxBarAccessibilityHelper* groups = GroupsWithoutTabRow(Tabs() ? Tabs()->Ribbon() : nullptr))
+      groups->CollectChildKeyTips(AList);
+    return;
+  }
   for (Integer i = 0; i < ChildObjectCount(); ++i)
     if (TdxBarAccessibilityHelper* h = ToBarHelper(ChildAccessibility(i)); h && h->IsSelectableChild())
       h->AddOwnKeyTip(AList);

@@ -793,12 +793,9 @@ bool RunFileDialog(TFileDialogParams& Params) {
   d->Kept = proposed.filename().string();
   Fill(d.get());
   SetWindowText(name, d->Kept.c_str());
-  ShowWindow(dlg, SW_SHOW);
-  SetActiveWindow(dlg);
-  SetFocus(name);
   SendMessage(name, EM_SETSEL, 0, -1);
   TDialog* s = d.get();
-  RunModalLoop(dlg, root, [s] { return s->Result != 0; });
+  RunModalLoop(dlg, root, name, [s] { return s->Result != 0; });
   bool ok = s->Result == IDOK;
   RemoveProp(dlg, kProp);
   DestroyWindow(dlg);

@@ -220,10 +220,14 @@ bool DialogKey(HWND dialog, const MSG& msg) {
   }
 }
 
-void RunModalLoop(HWND dialog, HWND owner, const std::function<bool()>& done) {
+void RunModalLoop(HWND dialog, HWND owner, HWND focus, const std::function<bool()>& done) {
   HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   bool reenable = root && IsWindowEnabled(root);
   if (reenable) EnableWindow(root, FALSE);
+  // Shown only once its owner is disabled: the desktop sees a modal window from the start.
+  ShowWindow(dialog, SW_SHOW);
+  SetActiveWindow(dialog);
+  SetFocus(focus ? focus : dialog);
   MSG m{};
   while (IsWindow(dialog) && !done()) {
     if (!GetModalMessage(&m)) break;
@@ -292,11 +296,8 @@ int MessageBoxButtons(HWND owner, const std::string& text, const std::string& ca
     if (isDefault || !focus) focus = b;
   }
   MessageBeep(icon & MB_ICONMASK);
-  ShowWindow(box, SW_SHOW);
-  SetActiveWindow(box);
-  SetFocus(focus);
   TBoxState* s = state.get();
-  RunModalLoop(box, root, [s] { return s->Result != 0; });
+  RunModalLoop(box, root, focus, [s] { return s->Result != 0; });
   int result = s->Result;
   RemoveProp(box, kProp);
   DestroyWindow(box);

@@ -135,8 +135,9 @@ std::string MessageBoxText(HWND box);
 bool DialogKey(HWND dialog, const MSG& msg);
 
 // Runs a modal loop for `dialog` (its owner disabled meanwhile) until `done` answers true; WM_QUIT
-// ends it early and is posted again.
-void RunModalLoop(HWND dialog, HWND owner, const std::function<bool()>& done);
+// ends it early and is posted again. The dialog is shown and activated once the owner is disabled,
+// with the focus on `focus` (the dialog itself when null).
+void RunModalLoop(HWND dialog, HWND owner, HWND focus, const std::function<bool()>& done);
 
 // ---- file dialogs -------------------------------------------------------------------------------
 // What an open or save dialog is asked for and what it answers. The dialog is a modal window of our

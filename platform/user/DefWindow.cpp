@@ -993,7 +993,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case HTTOPLEFT: case HTBOTTOMRIGHT: id = IDC_SIZENWSE; break;
         case HTTOPRIGHT: case HTBOTTOMLEFT: case HTGROWBOX: id = IDC_SIZENESW; break;
         case HTERROR:
-          if (HIWORD(static_cast<uintptr_t>(lParam)) == WM_LBUTTONDOWN) MessageBeep(0);
+          // A press on a window a modal one disables brings that window forward.
+          if (const UINT m = HIWORD(static_cast<uintptr_t>(lParam));
+              m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN) {
+            if (m == WM_LBUTTONDOWN) MessageBeep(0);
+            if (HWND modal = ModalPopupOf(GetAncestor(hwnd, GA_ROOT))) SetActiveWindow(modal);
+          }
           break;
       }
       if (hit == HTBOTTOMRIGHT || hit == HTGROWBOX) id = hit == HTGROWBOX ? IDC_SIZENWSE : id;

@@ -168,7 +168,8 @@ bool CookMouse(TQueue& q, const TRawInput& raw) {
   if (raw.Message == WM_MOUSEMOVE) MouseLeaveCheck(target, hit);
   if (!target) return false;
   u.MouseWindow = target;
-  if (hit == HTERROR) return false;  // disabled: the click is lost
+  // A disabled window takes no input; a press on it is only heard of as its cursor request.
+  if (hit == HTERROR && !IsButtonDown(raw.Message)) return false;
   UINT msg = raw.Message;
   WPARAM wParam;
   LPARAM lParam;
@@ -262,6 +263,12 @@ bool MatchFilter(HWND filter, UINT lo, UINT hi, const MSG& m) {
 // Answers false when the message is to be dropped.
 bool ProcessMouse(TCookedInput& c, bool remove) {
   TUserState& u = UserState();
+  if (c.Hit == HTERROR) {
+    if (remove && Wnd(c.Msg.hwnd))
+      SendMessage(c.Msg.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(c.Msg.hwnd),
+                  MAKELPARAM(static_cast<WORD>(HTERROR), static_cast<WORD>(c.RawMessage)));
+    return false;
+  }
   // Reading a button message moves the button's key state, as reading a key message does.
   if (remove) {
     switch (c.RawMessage) {
@@ -491,6 +498,15 @@ void InjectText(const std::string& utf8) {
   PushRaw(r);
 }
 
+HWND ModalPopupOf(HWND top) {
+  TWnd* w = Wnd(top);
+  if (!w || !(w->Style & WS_DISABLED)) return nullptr;
+  for (auto* c : UserState().Desktop.Children)
+    if (c->Owner == w && !(c->Style & WS_DISABLED) && (c->Style & WS_VISIBLE) && !(c->ExStyle & WS_EX_NOACTIVATE))
+      return c;
+  return nullptr;
+}
+
 void NotifyNativeActivate(HWND hwnd, bool active) {
   TUserState& u = UserState();
   if (active) {
@@ -500,11 +516,7 @@ void NotifyNativeActivate(HWND hwnd, bool active) {
     // A window the desktop brings back from its task bar comes back whole; one a modal window
     // disables hands the activation to that window, brought back too.
     if (w && IsTopLevel(w) && (w->Style & WS_DISABLED))
-      for (auto* c : u.Desktop.Children)
-        if (c->Owner == w && !(c->Style & WS_DISABLED) && (c->Style & WS_VISIBLE) && !(c->ExStyle & WS_EX_NOACTIVATE)) {
-          w = c;
-          break;
-        }
+      if (TWnd* modal = Wnd(ModalPopupOf(w))) w = modal;
     if (w && IsTopLevel(w) && (w->Style & WS_MINIMIZE)) {
       HWND h = w;
       SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);

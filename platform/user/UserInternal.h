@@ -229,6 +229,9 @@ TWnd* HitWindow(POINT screen, LRESULT* hit, TWnd* after = nullptr);
 // Focus and activation
 void ActivateWindow(TWnd* w, WORD how);
 void ActivateOtherWindow(TWnd* leaving);
+// The shown, enabled window a disabled top-level window hands its activation to (the modal window
+// it waits on), or null.
+HWND ModalPopupOf(HWND top);
 void WindowGoingAway(TWnd* w);
 // Painting
 void InvalidateWindowInternal(TWnd* w, HRGN clientRgn, const RECT* clientRect, UINT flags);

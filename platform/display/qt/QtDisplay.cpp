@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QCloseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QRasterWindow>
@@ -156,6 +158,32 @@ bool WindowManagerSupports(xcb_connection_t* c, xcb_atom_t type) {
   return found;
 }
 
+// Adds a state to or takes it from an unmapped window's _NET_WM_STATE, keeping the others.
+void SetNetState(xcb_connection_t* c, QWindow* w, const char* name, bool on) {
+  const xcb_window_t win = static_cast<xcb_window_t>(w->winId());
+  const xcb_atom_t prop = Atom(c, "_NET_WM_STATE"), state = Atom(c, name);
+  std::vector<xcb_atom_t> states;
+  if (xcb_get_property_reply_t* p =
+          xcb_get_property_reply(c, xcb_get_property(c, 0, win, prop, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+    if (p->type == XCB_ATOM_ATOM && p->format == 32) {
+      auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(p));
+      states.assign(v, v + xcb_get_property_value_length(p) / 4);
+    }
+    free(p);
+  }
+  auto it = std::find(states.begin(), states.end(), state);
+  if ((it != states.end()) == on) return;
+  if (on)
+    states.push_back(state);
+  else
+    states.erase(it);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, prop, XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
+  xcb_flush(c);
+}
+
+// Menus, lists, hints and drag images: windows that are never modal.
+bool PopupKind(UINT type) { return type >= WDT_POPUPMENU; }
+
 // The X window type of each of the layer's desktop kinds.
 const char* DesktopTypeAtom(UINT type) {
   switch (type) {
@@ -210,27 +238,35 @@ public:
   std::string TypeAtom;
   bool TypeWritten = false, Bypass = false;
   HICON IconBig = nullptr, IconSmall = nullptr;
-  // Sizes the layer asked for that the native window has not reported back yet.
+  // Sizes and places the layer asked for that the native window has not reported back yet.
   std::vector<QSize> Requested;
-  void Request(const QSize& s) {
-    if (Requested.size() >= 8) Requested.erase(Requested.begin());
-    Requested.push_back(s);
-  }
+  std::vector<QPoint> RequestedAt;
+  void Request(const QSize& s) { Remember(Requested, s); }
+  void RequestAt(const QPoint& p) { Remember(RequestedAt, p); }
 
 protected:
-  // A size the window manager (or anyone outside) gave the native window becomes the layer
-  // window's, so the window lays itself out again; the layer's own requests coming back are no news.
+  // A size or place the window manager (or anyone outside) gave the native window becomes the
+  // layer window's, so the window lays itself out again and the pointer meets its controls where
+  // they are shown; the layer's own requests coming back are no news.
   void resizeEvent(QResizeEvent* e) override {
-    const QSize s = e->size();
-    if (auto it = std::find(Requested.begin(), Requested.end(), s); it != Requested.end()) {
-      Requested.erase(Requested.begin(), it + 1);
-      return;
-    }
-    RECT r;
-    if (!IsWindow(FHwnd) || IsIconic(FHwnd) || !IsWindowVisible(FHwnd) || !GetWindowRect(FHwnd, &r)) return;
-    if (r.right - r.left == s.width() && r.bottom - r.top == s.height()) return;
-    // The position stays the layer's: a decorating window manager reports its own.
-    SetWindowPos(FHwnd, nullptr, 0, 0, s.width(), s.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (Reported(Requested, e->size())) return;
+    Learn(0, 0, e->size().width(), e->size().height(), SWP_NOMOVE);
+  }
+  void moveEvent(QMoveEvent*) override {
+    const QPoint p = geometry().topLeft();
+    if (Reported(RequestedAt, p)) return;
+    Learn(p.x(), p.y(), 0, 0, SWP_NOSIZE);
+  }
+  // The desktop's close (a window manager's close button or Alt+F4) is the window's own close
+  // command; the native window never closes by itself, or the layer window would stay behind
+  // unseen. A window a modal one disables hands the request to that window, brought forward.
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (!IsWindow(FHwnd)) return;
+    if (IsWindowEnabled(FHwnd))
+      PostMessage(FHwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+      NotifyNativeActivate(FHwnd, true);
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -264,6 +300,27 @@ protected:
   }
 
 private:
+  template <class T>
+  static void Remember(std::vector<T>& list, const T& v) {
+    if (list.size() >= 8) list.erase(list.begin());
+    list.push_back(v);
+  }
+  // Whether a report is one of the layer's requests coming back; older ones are taken as passed.
+  template <class T>
+  static bool Reported(std::vector<T>& list, const T& v) {
+    auto it = std::find(list.begin(), list.end(), v);
+    if (it == list.end()) return false;
+    list.erase(list.begin(), it + 1);
+    return true;
+  }
+  void Learn(int x, int y, int cx, int cy, UINT keep) {
+    RECT r;
+    if (!IsWindow(FHwnd) || IsIconic(FHwnd) || !IsWindowVisible(FHwnd) || !GetWindowRect(FHwnd, &r)) return;
+    if (((keep & SWP_NOMOVE) || (r.left == x && r.top == y)) &&
+        ((keep & SWP_NOSIZE) || (r.right - r.left == cx && r.bottom - r.top == cy)))
+      return;
+    SetWindowPos(FHwnd, nullptr, x, y, cx, cy, keep | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   // On X the native modifiers are the core state before the key: bit 1 Caps Lock, bit 4 (Mod2) Num
   // Lock. The lock keys' own events are left out (X turns a lock off on its release); their presses
   // toggle the layer's state, and every other key brings the keyboard's own state back.
@@ -329,7 +386,15 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
         else if (impl->RequestPending())
           return;
         // windows the layer keeps inactive do not become active through the desktop either
-        if (!(w->flags() & Qt::WindowDoesNotAcceptFocus) && GetActiveWindow() != h) NotifyNativeActivate(h, true);
+        if (w->flags() & Qt::WindowDoesNotAcceptFocus) return;
+        if (GetActiveWindow() != h) NotifyNativeActivate(h, true);
+        // The layer may hand the activation on (a disabled window to its modal one): the desktop's
+        // focus follows, or keys would go to a window the user cannot use.
+        if (HWND a = GetActiveWindow(); a && a != h)
+          if (TNativeWindow* n = impl->Find(a); n && n->isVisible() && !(n->flags() & Qt::WindowDoesNotAcceptFocus)) {
+            impl->Requested = a;
+            n->requestActivate();
+          }
         return;
       }
   });
@@ -411,7 +476,21 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   bool popup = (style & WS_POPUP) && owner;
   // A hidden owner (the application's own window) is no window the desktop could tie this one to.
   bool ownerShown = owner && IsWindowVisible(owner);
-  const UINT type = GetWindowDesktopType(hwnd);
+  // A captioned window shown while the window it belongs to is disabled is modal: the window
+  // manager keeps it above the window it blocks, which is its owner or, for one owned by the
+  // application's hidden window, the topmost window it disabled. It is a dialog to the desktop.
+  UINT type = GetWindowDesktopType(hwnd);
+  TNativeWindow* blocked = nullptr;
+  if ((style & WS_CAPTION) == WS_CAPTION && !(ex & WS_EX_TOOLWINDOW) && !PopupKind(type) && owner &&
+      IsWindowEnabled(hwnd)) {
+    if (ownerShown && !IsWindowEnabled(owner))
+      blocked = FImpl->Find(owner);
+    else if (!ownerShown)
+      for (HWND h = GetTopWindow(nullptr); h && !blocked; h = GetWindow(h, GW_HWNDNEXT))
+        if (h != hwnd && IsWindowVisible(h) && !IsWindowEnabled(h)) blocked = FImpl->Find(h);
+  }
+  const bool modal = blocked != nullptr;
+  if (modal && type == WDT_UTILITY) type = WDT_DIALOG;
   if (type == WDT_DIALOG)
     flags |= Qt::Dialog;
   else if (type == WDT_NORMAL)
@@ -446,7 +525,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     w->TypeWritten = false;  // Qt writes its own type with the flags
   }
   // A window whose owner went (a bar window detached from its form) is tied to none any more.
-  TNativeWindow* o = (ownerShown || popup) ? FImpl->Find(owner) : nullptr;
+  TNativeWindow* o = blocked ? blocked : (ownerShown || popup) ? FImpl->Find(owner) : nullptr;
   if (w->transientParent() != o) w->setTransientParent(o);
   // The icon: the window's own, or else that of the first owner with one. Windows with neither
   // (lists and hints owned by nobody) show the program's: the icon an unowned window carries
@@ -487,6 +566,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
       w->setMaximumSize(kNoSizeLimit);
     }
     if (w->geometry().size() != g.size()) w->Request(g.size());
+    if (w->geometry().topLeft() != g.topLeft()) w->RequestAt(g.topLeft());
     w->setGeometry(g);
   }
   if (!iconify && fixed && (w->minimumSize() != g.size() || w->maximumSize() != g.size())) {
@@ -531,6 +611,8 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     xcb_flush(x);
     w->TypeWritten = true;
   }
+  // The window manager reads the modal state when the window is mapped.
+  if (x && visible && !w->isVisible() && w->handle()) SetNetState(x, w, "_NET_WM_STATE_MODAL", modal);
   if (iconify) {
     if (!(w->windowStates() & Qt::WindowMinimized)) w->showMinimized();
     return;
@@ -540,7 +622,8 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   } else if (!visible && w->isVisible()) {
     w->hide();
   }
-  if (visible && GetActiveWindow() == hwnd && !(flags & Qt::WindowDoesNotAcceptFocus) && !w->isActive()) {
+  if (visible && GetActiveWindow() == hwnd && !(flags & Qt::WindowDoesNotAcceptFocus) &&
+      QGuiApplication::focusWindow() != w) {
     FImpl->Requested = hwnd;
     w->requestActivate();
   }

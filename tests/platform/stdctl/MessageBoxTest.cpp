@@ -74,4 +74,26 @@ TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileTheBoxRuns) {
   EXPECT_TRUE(IsWindowEnabled(FOwner));
 }
 
+// The box is shown only after its owner is disabled, so the desktop sees it modal from the first
+// moment it maps the window.
+TEST_F(MessageBoxTest, TheBoxShowsOnlyOnceItsOwnerIsDisabled) {
+  std::vector<bool> ownerEnabledAtShow;
+  HHOOK hook = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [&](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        auto* m = reinterpret_cast<CWPSTRUCT*>(lp);
+        char cls[64] = {};
+        if (code >= 0 && m->message == WM_SHOWWINDOW && m->wParam && GetClassName(m->hwnd, cls, sizeof cls) &&
+            std::string(cls) == "StdCtl.MessageBox")
+          ownerEnabledAtShow.push_back(IsWindowEnabled(FOwner) != FALSE);
+        return CallNextHookEx(nullptr, code, wp, lp);
+      },
+      0);
+  FDisplay.Key(VK_RETURN);
+  EXPECT_EQ(MessageBox(FOwner, "Saved.", "Information", MB_OK), IDOK);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(ownerEnabledAtShow, std::vector<bool>{false});
+  EXPECT_TRUE(IsWindowEnabled(FOwner));
+}
+
 }  // namespace

@@ -242,6 +242,37 @@ TEST_F(NonClient, CloseDestroysAndContextMenuGoesToTheParent) {
   EXPECT_FALSE(IsWindow(child));
 }
 
+// A window a modal one disables takes no click, on its close box or anywhere else; a press on it
+// beeps and brings the modal window forward, and the button's state stays as it was.
+TEST_F(NonClient, APressOnADisabledWindowBringsItsModalWindowForward) {
+  HWND owner = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  HWND modal = Create(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 500, 150, 200, 100, owner);
+  HWND other = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 400, 200, 100);
+  EnableWindow(owner, FALSE);
+  SetActiveWindow(other);
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), other);
+  const int frame = GetSystemMetrics(SM_CXFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+  const struct {
+    const char* Where;
+    int X, Y;
+  } presses[] = {{"close box", 398 - frame - 9, 100 + frame + caption / 2}, {"client area", 250, 200}};
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.Where);
+    SetActiveWindow(other);
+    Log().clear();
+    const int beeps = FDisplay.Beeps();
+    const bool held = GetKeyState(VK_LBUTTON) < 0;
+    FDisplay.Click(p.X, p.Y);
+    Pump();
+    EXPECT_TRUE(IsWindow(owner));
+    EXPECT_TRUE(Only({WM_CLOSE, WM_SYSCOMMAND, WM_LBUTTONDOWN, WM_NCLBUTTONDOWN}, owner).empty());
+    EXPECT_EQ(GetActiveWindow(), modal);
+    EXPECT_EQ(FDisplay.Beeps(), beeps + 1);
+    EXPECT_EQ(GetKeyState(VK_LBUTTON) < 0, held) << "the button's state stays as it was";
+  }
+}
+
 // A window that sizes its own frame keeps its scroll bars beside its client area: the bar's
 // geometry and the default hit test follow the client rectangle, not the default frame.
 TEST_F(NonClient, ScrollBarsLieBesideACustomClientArea) {

@@ -150,6 +150,100 @@ TEST_F(QtBackEnd, ASizeGivenFromOutsideBecomesTheWindowsOwn) {
   EXPECT_EQ(r.right - r.left, 380);
 }
 
+// A place given to the native window from outside (a window manager's move) becomes the layer
+// window's, with the move messages, so the pointer meets the controls where they are shown; the
+// window stays there when the layer next touches it, and the layer's own quick moves coming back
+// late undo nothing.
+TEST_F(QtBackEnd, APlaceGivenFromOutsideBecomesTheWindowsOwn) {
+  HWND h = CreateWindowEx(0, "QtTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200, nullptr,
+                          nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  Pump();
+  QWindow* w = Native(h);
+  ASSERT_NE(w, nullptr);
+  Got.clear();
+  w->setPosition(250, 180);
+  Pump();
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 250);
+  EXPECT_EQ(r.top, 180);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  EXPECT_GE(Count(WM_MOVE), 1u);
+  EXPECT_EQ(WindowFromPoint(POINT{260, 190}), h);
+  // the layer touching the window again leaves it where the desktop put it
+  SetWindowText(h, "form 2");
+  SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  InvalidateRect(h, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(w->geometry(), QRect(250, 180, 300, 200));
+
+  MoveWindow(h, 60, 70, 300, 200, TRUE);
+  MoveWindow(h, 90, 100, 300, 200, TRUE);
+  Pump();
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 90);
+  EXPECT_EQ(r.top, 100);
+  EXPECT_EQ(w->geometry(), QRect(90, 100, 300, 200));
+}
+
+// The desktop's close (a window manager's close button, Alt+F4) reaches the window as its own close
+// command and never closes the native window behind the layer's back; a window a modal one
+// disables stays, shown and reachable, and its modal window comes forward.
+TEST_F(QtBackEnd, TheDesktopsCloseIsTheWindowsOwnCommand) {
+  const struct {
+    bool Blocked;
+  } cases[] = {{false}, {true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Blocked ? "blocked by a modal window" : "free");
+    HWND form = CreateWindowEx(0, "QtTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    HWND modal = nullptr;
+    if (c.Blocked) {
+      EnableWindow(form, FALSE);
+      modal = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Converter",
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 60, 60, 200, 150, form, nullptr,
+                             nullptr, nullptr);
+      HWND other = CreateWindowEx(0, "QtTestWindow", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 40, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+      ASSERT_EQ(GetActiveWindow(), other);
+    }
+    Pump();
+    QWindow* w = Native(form);
+    ASSERT_NE(w, nullptr);
+    Got.clear();
+    w->close();
+    Pump();
+    EXPECT_EQ(Count(WM_CLOSE), c.Blocked ? 0u : 1u);
+    EXPECT_EQ(IsWindow(form) != FALSE, c.Blocked);
+    if (c.Blocked) {
+      EXPECT_TRUE(w->isVisible()) << "the native window stays with its layer window";
+      EXPECT_TRUE(w->handle());
+      EXPECT_EQ(GetActiveWindow(), modal);
+    }
+    for (HWND t = GetTopWindow(nullptr); t; t = GetTopWindow(nullptr)) DestroyWindow(t);
+  }
+}
+
+// The desktop focusing a window a modal one disables (a click on it without a window manager)
+// ends with the modal window active, on the desktop too.
+TEST_F(QtBackEnd, TheDesktopsFocusOnABlockedWindowGoesToItsModalWindow) {
+  HWND form = CreateWindowEx(0, "QtTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+  EnableWindow(form, FALSE);
+  HWND modal = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Converter",
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 60, 60, 200, 150, form, nullptr,
+                              nullptr, nullptr);
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), modal);
+  ASSERT_EQ(QGuiApplication::focusWindow(), Native(modal));
+  Native(form)->requestActivate();
+  for (int i = 0; i < 3; ++i) Pump();
+  EXPECT_EQ(GetActiveWindow(), modal);
+  EXPECT_EQ(QGuiApplication::focusWindow(), Native(modal));
+}
+
 // A window's region reaches its native window as the mask; an empty region shows nothing of the
 // window (Qt would take an empty mask for none), and no region shows all of it.
 TEST_F(QtBackEnd, TheRegionBecomesTheMaskAndAnEmptyOneHidesTheWindow) {
@@ -506,6 +600,21 @@ protected:
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
     return !Property(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
   }
+  void WaitForWindowManager() {
+    const bool wm = std::string(getenv("VC_QT_ON_X")) == "wm";
+    for (int i = 0; i < 100 && wm && !WindowManagerRuns(); ++i) QThread::msleep(100);
+  }
+  // Pumps until the condition holds, at most about five seconds.
+  template <class F>
+  bool PumpUntil(F done) {
+    for (int i = 0; i < 250; ++i) {
+      Pump();
+      if (done()) return true;
+      QThread::msleep(20);
+    }
+    return done();
+  }
+  xcb_window_t XWindow(HWND h) { return static_cast<xcb_window_t>(Native(h)->winId()); }
   xcb_connection_t* C = nullptr;
 };
 
@@ -570,6 +679,118 @@ TEST_F(QtBackEndOnX, TheServerSeesEachWindowsTypeIconAndWhetherItPassesTheWindow
   }
   for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
   for (HICON i : {big, small}) DestroyIcon(i);
+}
+
+// A form moved on the server (a window manager's move, a tool's) is where the layer looks for it:
+// its place is learnt, and it does not jump back when the layer next touches it.
+TEST_F(QtBackEndOnX, AFormMovedOnTheServerTakesThePlace) {
+  WaitForWindowManager();
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  Pump();
+  QWindow* native = Native(form);
+  ASSERT_NE(native, nullptr);
+  PumpUntil([&] { return native->isExposed(); });
+  // the window manager's own placement settles first
+  QThread::msleep(200);
+  Pump();
+  const uint32_t place[] = {150, 120};
+  xcb_configure_window(C, XWindow(form), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  xcb_flush(C);
+  RECT r{};
+  EXPECT_TRUE(PumpUntil([&] {
+    GetWindowRect(form, &r);
+    return r.left == 150 && r.top == 120;
+  })) << r.left << "," << r.top;
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(WindowFromPoint(POINT{155, 125}), form);
+  SetWindowText(form, "Converter 2");
+  SetWindowPos(form, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Pump();
+  QThread::msleep(100);
+  Pump();
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, XWindow(form)), nullptr);
+  ASSERT_NE(g, nullptr);
+  xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+      C, xcb_translate_coordinates(C, XWindow(form), g->root, 0, 0), nullptr);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->dst_x, 150);
+  EXPECT_EQ(t->dst_y, 120);
+  free(t);
+  free(g);
+  GetWindowRect(form, &r);
+  EXPECT_EQ(r.left, 150);
+  DestroyWindow(form);
+}
+
+// A window shown while its owner is disabled carries the modal state and is tied to the window it
+// blocks, also when it belongs to the application's hidden window; one whose owner is free is not
+// modal.
+TEST_F(QtBackEndOnX, AModalWindowIsMarkedModalAboveTheWindowItBlocks) {
+  WaitForWindowManager();
+  HWND application = CreateWindowEx(0, "QtTestWindow", "app", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 300, 200,
+                             application, nullptr, nullptr, nullptr);
+  Pump();
+  const struct {
+    const char* Title;
+    bool OwnedByForm, Modal;
+  } cases[] = {{"settings", true, true}, {"progress", false, true}, {"tool", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Title);
+    EnableWindow(form, c.Modal ? FALSE : TRUE);
+    HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", c.Title, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                 40, 40, 200, 150, c.OwnedByForm ? form : application, nullptr, nullptr, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    Pump();
+    ASSERT_NE(Native(dialog), nullptr);
+    const xcb_window_t x = XWindow(dialog);
+    auto modal = [&] {
+      const std::vector<uint32_t> states = Property(x, "_NET_WM_STATE", XCB_ATOM_ATOM);
+      return std::find(states.begin(), states.end(), Atom("_NET_WM_STATE_MODAL")) != states.end();
+    };
+    if (c.Modal) {
+      EXPECT_TRUE(PumpUntil(modal));
+      const std::vector<uint32_t> owner = Property(x, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+      ASSERT_EQ(owner.size(), 1u);
+      EXPECT_EQ(owner[0], XWindow(form));
+    } else {
+      QThread::msleep(100);
+      Pump();
+      EXPECT_FALSE(modal());
+    }
+    DestroyWindow(dialog);
+  }
+  for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
+}
+
+// Hiding the active dialog hands the keyboard back to its owner on the server too, with or without
+// a window manager, never to the root window.
+TEST_F(QtBackEndOnX, TheKeyboardComesBackToTheOwnerWhenADialogCloses) {
+  WaitForWindowManager();
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  Pump();
+  auto focus = [&] {
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
+    xcb_window_t w = f ? f->focus : XCB_WINDOW_NONE;
+    free(f);
+    return w;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form); }));
+  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Settings",
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, 200, 150, form, nullptr,
+                               nullptr, nullptr);
+  ASSERT_EQ(GetActiveWindow(), dialog);
+  EXPECT_TRUE(PumpUntil([&] { return focus() == XWindow(dialog); }));
+  ShowWindow(dialog, SW_HIDE);
+  ASSERT_EQ(GetActiveWindow(), form);
+  EXPECT_TRUE(PumpUntil([&] { return focus() == XWindow(form); })) << focus();
+  // and it still does after a short while
+  QThread::msleep(200);
+  Pump();
+  EXPECT_EQ(focus(), XWindow(form));
+  for (HWND h = GetTopWindow(nullptr); h; h = GetTopWindow(nullptr)) DestroyWindow(h);
 }
 
 // The window manager sizing a form on request of another client: the layer window takes the size.

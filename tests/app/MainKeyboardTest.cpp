@@ -1,0 +1,169 @@
+// The main window by keyboard alone: Tab walks its controls, and Alt or F10 open the ribbon's key
+// tips and arrow navigation, so every command of the ribbon is reached without the mouse.
+#include "AppTest.h"
+
+#include "FileList.h"
+#include "Main.h"
+#include "Startup.h"
+
+#include "FakeEngines.h"
+#include "Global.h"
+#include "GlobalFun.h"
+#include "ShellAPI.h"
+#include "cxButtons.h"
+#include "cxDropDownEdit.h"
+#include "cxListView.h"
+#include "cxTextEdit.h"
+#include "dxBar.h"
+#include "dxBarControls.h"
+#include "dxBarItem.h"
+
+#include <cctype>
+#include <fstream>
+#include <map>
+
+namespace {
+
+class MainKeyboardTest : public TAppTest {
+public:
+  void SetUp() override {
+    TAppTest::SetUp();
+    UseRecordingEngines();
+    SetApplicationTexts();
+    SetAppFolder(Folder().Path());
+    FOldLauncher = SetShellLauncher([](const std::string&, const std::vector<std::string>&) { return true; });
+    Application->Initialize();
+    FServices = new TInitGlobal();
+    Application->CreateForm(FormMain);
+    FormMain->Show();
+    Pump();
+    std::ofstream(Folder() / "a.avi") << "x";
+    VideoList->AddFile(MediaInfo, Folder() / "a.avi");
+    Pump();
+  }
+  void TearDown() override {
+    delete FServices;
+    FServices = nullptr;
+    SetShellLauncher(FOldLauncher);
+    SetAppFolder(String());
+    TAppTest::TearDown();
+  }
+  // The control of the main window that holds the keyboard (a container for its inner window).
+  TWinControl* Focused() {
+    for (TWinControl* c : {static_cast<TWinControl*>(FormMain->FrameFileList->FileList),
+                           static_cast<TWinControl*>(FormMain->edtOutDir), static_cast<TWinControl*>(FormMain->Browse),
+                           static_cast<TWinControl*>(FormMain->cbProfile), static_cast<TWinControl*>(FormMain->Advance),
+                           static_cast<TWinControl*>(FormMain->Convert)})
+      if (HWND f = GetFocus(); c->HandleAllocated() && (f == c->Handle() || IsChild(c->Handle(), f))) return c;
+    return nullptr;
+  }
+  // The key tips on the screen: their texts, each with the window showing it.
+  static std::map<std::string, HWND> ShownKeyTips() {
+    std::map<std::string, HWND> tips;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+      char cls[64] = {}, text[16] = {};
+      GetClassName(h, cls, sizeof cls);
+      if (std::string(cls) != "TdxRibbonKeyTipWindow" || !IsWindowVisible(h)) continue;
+      GetWindowText(h, text, sizeof text);
+      tips[text] = h;
+    }
+    return tips;
+  }
+  // The ribbon's commands, each counting its runs in place of its work.
+  std::map<std::string, int> CountRuns() {
+    std::map<std::string, int> runs;
+    for (const char* name : {"Add", "Delete", "Clear", "Effect", "Trim", "Crop", "Help", "About"}) {
+      auto* item = Find<TdxBarItem>(FormMain, name);
+      EXPECT_NE(item, nullptr) << name;
+      if (!item) continue;
+      runs[name] = 0;
+      item->SetOnClick(TNotifyEvent([this, n = std::string(name)](TObject*) { ++FRuns[n]; }));
+    }
+    return runs;
+  }
+
+  TInitGlobal* FServices = nullptr;
+  TShellLauncher FOldLauncher;
+  std::map<std::string, int> FRuns;
+};
+
+// Tab goes row by row through the controls below the ribbon and comes back to the list; Shift+Tab
+// walks the same way back.
+TEST_F(MainKeyboardTest, TabWalksTheControlsRowByRowAndBack) {
+  TFormMain* f = FormMain;
+  Click(f->FrameFileList->FileList, 40, 30);
+  Pump();
+  ASSERT_EQ(Focused(), f->FrameFileList->FileList);
+  const std::vector<TWinControl*> order = {f->edtOutDir, f->Browse, f->cbProfile, f->Advance, f->Convert,
+                                           f->FrameFileList->FileList};
+  for (TWinControl* c : order) {
+    Key(VK_TAB);
+    Pump();
+    EXPECT_EQ(Focused(), c) << c->Name();
+  }
+  for (size_t i = order.size() - 1; i-- > 0;) {
+    Display().KeyDown(VK_SHIFT);
+    Key(VK_TAB);
+    Display().KeyUp(VK_SHIFT);
+    Pump();
+    EXPECT_EQ(Focused(), order[i]) << order[i]->Name();
+  }
+}
+
+// Alt and F10, pressed and released alone, show a key tip on every command of the ribbon; its
+// letters run the command. The arrows walk the commands, Enter runs the one chosen, and Escape
+// leaves the ribbon to the list that had the keyboard.
+TEST_F(MainKeyboardTest, AltAndF10ReachEveryCommandOfTheRibbon) {
+  TFormMain* f = FormMain;
+  FRuns = CountRuns();
+  const std::vector<std::string> commands = {"Add", "Delete", "Clear", "Effect", "Trim", "Crop", "Help", "About"};
+  for (UINT menuKey : {UINT(VK_MENU), UINT(VK_F10)}) {
+    SCOPED_TRACE(menuKey == VK_MENU ? "Alt" : "F10");
+    for (const std::string& command : commands) {
+      SCOPED_TRACE(command);
+      Click(f->FrameFileList->FileList, 40, 30);
+      Pump();
+      Key(menuKey);
+      Pump();
+      std::map<std::string, HWND> tips = ShownKeyTips();
+      // the command's own tip, centred under its button (the groups' own tips begin with Z)
+      auto* item = Find<TdxBarItem>(f, command);
+      ASSERT_NE(item, nullptr);
+      TdxBarItemLink* link = item->LinkByIndex(0);
+      ASSERT_TRUE(link && link->Control() && link->BarControl());
+      const TRect button = link->BarControl()->GetItemScreenRect(link->Control());
+      std::string typed;
+      for (const auto& [text, window] : tips) {
+        RECT r{};
+        GetWindowRect(window, &r);
+        const int x = (r.left + r.right) / 2;
+        if (x >= button.left && x < button.right && r.top >= button.top && text[0] != 'Z') typed = text;
+      }
+      ASSERT_FALSE(typed.empty()) << tips.size() << " key tips shown";
+      const int before = FRuns[command];
+      for (char c : typed) Key(UINT(c), std::string(1, char(std::tolower(c))));
+      Pump();
+      EXPECT_EQ(FRuns[command], before + 1);
+      EXPECT_TRUE(ShownKeyTips().empty());
+    }
+  }
+  // by the arrows: the first command is chosen, Right steps on, Enter runs it
+  Click(f->FrameFileList->FileList, 40, 30);
+  Pump();
+  Key(VK_MENU);
+  Pump();
+  Key(VK_RIGHT);
+  Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(FRuns["Delete"], 3);
+  Key(VK_MENU);
+  Pump();
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_TRUE(ShownKeyTips().empty());
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(Focused(), f->FrameFileList->FileList);
+}
+
+}  // namespace
