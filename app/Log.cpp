@@ -27,6 +27,17 @@ void TFormLog::FormCreate(TObject*) {
   lblLogNote->SetCaption("Please save and send log file to us to help us improve!");
 }
 
+void TFormLog::ShowLastLines() {
+  MemoLog->SetSelStart(static_cast<Integer>(MemoLog->Text().size()));
+  MemoLog->SetSelLength(0);
+  if (MemoLog->HasInnerEdit()) MemoLog->InnerEdit()->CallDefaultWndProc(EM_SCROLLCARET, 0, 0);
+}
+
+void TFormLog::DoShow() {
+  TForm::DoShow();
+  ShowLastLines();
+}
+
 void TFormLog::SaveClick(TObject*) {
   if (SaveDialog->Execute()) MemoLog->Lines()->SaveToFile(SaveDialog->FileName());
 }

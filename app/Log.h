@@ -21,8 +21,14 @@ public:
   TSaveDialog* SaveDialog = nullptr;
 
   void FormCreate(TObject* Sender);
+  // Puts the caret after the last line and scrolls it into view.
+  void ShowLastLines();
   // Writes the shown log to the file chosen in the save dialog, which asks before replacing one.
   void SaveClick(TObject* Sender);
+
+protected:
+  // The reason of a failure is in the log's last lines: the window opens on them.
+  void DoShow() override;
 };
 
 // What the core's exception handler sees of the log window.

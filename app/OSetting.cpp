@@ -19,6 +19,7 @@ VC_IMPLEMENT_CLASS(TFrameOFormat) {
   c.Field("Sample", &T::Sample);
   c.Field("Channels", &T::Channels);
   c.Field("ABitRate", &T::ABitRate);
+  c.Method("OFormatEdit", &T::OFormatEdit);
 }
 
 TFrameOFormat::TFrameOFormat(TComponent* AOwner) : TFrame(AOwner) {}
@@ -107,6 +108,11 @@ void TFrameOFormat::Apply() {
 }
 
 void TFrameOFormat::LoadDefaults() { FFormats->LoadDefaults(); }
+
+void TFrameOFormat::OFormatEdit(TObject*, TNxPropertyItem* Item, const String& Value, bool& Accept) {
+  // Each row stands for an index into the catalog: a text of the user's has none.
+  if (auto* row = dynamic_cast<TNxComboBoxItem*>(Item)) Accept = Accept && row->Lines()->IndexOf(Value) >= 0;
+}
 
 VC_IMPLEMENT_CLASS(TFormOSetting) {
   c.Field("OFormat", &TFormOSetting::OFormat);

@@ -10,6 +10,7 @@ class TFormats;
 class TNxInspector;
 class TNxTextItem;
 class TNxComboBoxItem;
+class TNxPropertyItem;
 
 class TFrameOFormat : public TFrame, public TObserverWindow {
   VC_DECLARE_CLASS(TFrameOFormat, TFrame)
@@ -26,6 +27,8 @@ public:
   // The items' indexes into the selection (the format is kept).
   void Apply();
   void LoadDefaults();
+  // The rows choose among the profile's own values: a typed text that is none of them is refused.
+  void OFormatEdit(TObject* Sender, TNxPropertyItem* Item, const String& Value, bool& Accept);
 
   TNxInspector* OFormat = nullptr;
   TNxTextItem* Video = nullptr;

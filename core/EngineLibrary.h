@@ -41,6 +41,7 @@
   X(MediaConv_Pause, uint8_t, ())                                                             \
   X(MediaConv_Continue, uint8_t, ())                                                          \
   X(MediaConv_Cancel, uint8_t, ())                                                            \
+  X(MediaConv_RemoveEndedPartials, uint8_t, (const char* folder))                             \
   X(CodecMgrInit, uint8_t, (const char* folder))                                              \
   X(LogSetFileByName, uint8_t, (const char* path))                                            \
   X(LogSetLevel, uint8_t, (int32_t level))                                                    \

@@ -98,6 +98,9 @@ TInitGlobal::TInitGlobal() {
     globaldetail::FreeQuietly(MediaConverter);
     throw;
   }
+  // A run that was killed left its hidden partial files in the output folder; they are of no
+  // use to anyone and go, as its log does. Those of a run still going stay.
+  if (!VideoList->OutDir().empty()) EngineLibrary().MediaConv_RemoveEndedPartials(VideoList->OutDir().c_str());
 }
 
 TInitGlobal::~TInitGlobal() {

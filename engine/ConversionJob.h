@@ -119,6 +119,7 @@ struct VideoFeed {
   std::string ChainText;
   AVRational TimeBase;  // of the frames entering the chain
   int64_t LastTs = AV_NOPTS_VALUE;
+  int64_t EndPts = AV_NOPTS_VALUE;  // where the last frame pushed ends, in TimeBase
   int64_t SkipBefore = 0;  // input time (100 ns) of frames not worth filtering
   bool Done = false;       // past the end of the range
 };
@@ -183,20 +184,15 @@ private:
 
   int64_t InputTime(int64_t ts, AVRational tb) const { return ToRefTime(ts, tb) - FInputStart; }
   bool PastEnd(int64_t t) const { return FEnd > 0 && t > FEnd; }
-  // How far into the range the output goes (100 ns from the range's start).
-  void Reach(int64_t t) {
-    int64_t was = FReached;
-    while (t > was && !FReached.compare_exchange_weak(was, t)) {
+  // How far into the range each stream of the output goes (100 ns from the range's start).
+  static void Reach(std::atomic<int64_t>& reached, int64_t t) {
+    int64_t was = reached;
+    while (t > was && !reached.compare_exchange_weak(was, t)) {
     }
   }
-  // The input gave out well before the end of the range: more than a second and more than 2 %
-  // of it are missing (a cut or damaged file, or one replaced by a shorter one).
-  bool EndedShort() const {
-    if (!FLengthKnown) return false;
-    const int64_t range = FFinalReach - FSetup.Start;
-    const int64_t missing = range - FReached;
-    return missing > kRefPerSecond && missing * 50 > range;
-  }
+  // The input gave out well before the end of the range, or in the middle of it: a cut or
+  // damaged file, or one replaced or cut short while it was read. The log says where.
+  bool EndedShort() const;
   bool WritePacket(AVPacket* pkt, AVCodecContext* enc, AVStream* st);
   bool DrainEncoder(AVCodecContext* enc, AVPacket* pkt, const PacketSink& sink);
   void SetSnap(AVFrame* frame);
@@ -226,7 +222,9 @@ private:
   int64_t FInputStart = 0;     // the input's own start time, 100 ns
   int64_t FEnd = 0;            // end of the range on the input's time line; 0 = to the end
   int64_t FFinalPosition = 0;  // what the position reads after success
-  int64_t FFinalReach = 0;     // where the output should end on the input's time line
+  // Where each converted stream should end, from the range's start; -1 where the stream does
+  // not say, and the container's end (FFinalPosition) holds for the longest of those.
+  int64_t FVideoExpected = -1, FAudioExpected = -1;
   AVCodecContext* FVideoDec = nullptr;
   AVCodecContext* FAudioDec = nullptr;
   AVCodecContext* FVideoEnc = nullptr;
@@ -254,7 +252,10 @@ private:
   std::atomic<uint8_t> FStatus{0};
   std::atomic<bool> FFinished{false};
   std::atomic<int64_t> FPosition{0};
-  std::atomic<int64_t> FReached{0};
+  std::atomic<int64_t> FVideoReached{0}, FAudioReached{0};
+  // Range time where a piece of the video stopped short of its end while later pieces went on:
+  // the input gave out in the middle while it was read; -1 when there is none.
+  std::atomic<int64_t> FVideoHole{-1};
   bool FLengthKnown = true;
   std::atomic<int64_t> FFramesOut{0};
   std::atomic<int64_t> FSamplesOut{0};

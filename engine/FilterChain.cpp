@@ -107,6 +107,11 @@ int FilterChain::Push(AVFrame* frame) {
   return av_buffersrc_add_frame_flags(FSrc, frame, frame ? AV_BUFFERSRC_FLAG_KEEP_REF : 0);
 }
 
+int FilterChain::Close(int64_t pts) {
+  if (!FSrc) return AVERROR(EINVAL);
+  return av_buffersrc_close(FSrc, pts, 0);
+}
+
 int FilterChain::Pull(AVFrame* frame) {
   if (!FSink) return AVERROR_EOF;
   return av_buffersink_get_frame(FSink, frame);

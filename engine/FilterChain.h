@@ -28,6 +28,9 @@ public:
   bool Built() const { return FGraph != nullptr; }
 
   int Push(AVFrame* frame);  // null frame = end of input; the frame is left untouched
+  // The end of the input at pts (the end of its last frame, in the input's time base): a rate
+  // filter then knows how long the last frame lasts.
+  int Close(int64_t pts);
   int Pull(AVFrame* frame);  // 0, AVERROR(EAGAIN) or AVERROR_EOF
   AVFilterContext* Sink() const { return FSink; }
   AVFilterGraph* Graph() const { return FGraph; }

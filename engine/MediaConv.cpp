@@ -132,23 +132,18 @@ uint8_t ConversionJob::Prepare() {
     Log(LogError, "the input has no stream that out-format %s can take", FSetup.OutFormat.c_str());
     return erFormat;
   }
-  // Streams may end before the container does (a video longer than its sound): the output of
-  // the shorter one is not short by that much.
-  int64_t convertedEnd = 0;
-  bool endsKnown = true;
-  for (AVStream* st : {FVideoEnc ? FInput.VideoStream() : nullptr, FAudioEnc ? FInput.AudioStream() : nullptr}) {
-    if (!st) continue;
-    if (st->duration == AV_NOPTS_VALUE || st->duration <= 0) {
-      endsKnown = false;
-      continue;
-    }
+  // Streams may end before the container does (a video longer than its sound): each is held
+  // to its own end where it tells it, short of the range's end by as much as it ends before the
+  // container's end or the range's.
+  auto expectedEnd = [&](AVStream* st) -> int64_t {
+    if (!st || st->duration == AV_NOPTS_VALUE || st->duration <= 0) return -1;
     const int64_t first = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-    convertedEnd = std::max(convertedEnd, InputTime(first + st->duration, st->time_base));
-  }
-  if (endsKnown && convertedEnd < duration && FFinalPosition > convertedEnd)
-    FFinalReach = FFinalPosition - (duration - convertedEnd);
-  else
-    FFinalReach = FFinalPosition;
+    const int64_t end = InputTime(first + st->duration, st->time_base);
+    const int64_t early = std::max<int64_t>(0, std::min(duration, FFinalPosition) - end);
+    return std::max<int64_t>(0, FFinalPosition - early - FSetup.Start);
+  };
+  FVideoExpected = FVideoEnc ? expectedEnd(FInput.VideoStream()) : -1;
+  FAudioExpected = FAudioEnc ? expectedEnd(FInput.AudioStream()) : -1;
   if ((code = OpenOutput(container)) != erOK) return code;
   PlanSegments();
   if (FVideoDec && FSegments.empty()) {
@@ -542,6 +537,33 @@ void ConversionJob::SetSnap(AVFrame* frame) {
   FSnap = frame;
 }
 
+bool ConversionJob::EndedShort() const {
+  if (!FLengthKnown) return false;
+  if (const int64_t hole = FVideoHole; hole >= 0) {
+    Log(LogError, "the input could not be read on from %.3f s while later parts of it were: it was cut or damaged",
+        (FSetup.Start + hole) / 1e7);
+    return true;
+  }
+  // More than a second and more than 2 % missing.
+  auto missing = [](int64_t expected, int64_t reached) {
+    const int64_t lack = expected - reached;
+    return lack > kRefPerSecond && lack * 50 > expected;
+  };
+  auto report = [&](const char* what, int64_t reached, int64_t expected) {
+    Log(LogError, "the input ended at %.3f s, before the end of its %s at %.3f s", (FSetup.Start + reached) / 1e7,
+        what, (FSetup.Start + expected) / 1e7);
+    return true;
+  };
+  const bool video = FVideoEnc != nullptr, audio = FAudioEnc != nullptr;
+  if (video && FVideoExpected >= 0 && missing(FVideoExpected, FVideoReached)) return report("video", FVideoReached, FVideoExpected);
+  if (audio && FAudioExpected >= 0 && missing(FAudioExpected, FAudioReached)) return report("sound", FAudioReached, FAudioExpected);
+  // Where a stream does not tell its end, the longest stream reaches the container's.
+  if (!(video && FVideoExpected < 0) && !(audio && FAudioExpected < 0)) return false;
+  const int64_t reached = std::max(video ? FVideoReached.load() : 0, audio ? FAudioReached.load() : 0);
+  const int64_t expected = FFinalPosition - FSetup.Start;
+  return missing(expected, reached) && report("range", reached, expected);
+}
+
 void ConversionJob::Controller() {
   std::vector<std::thread> workers;
   const bool segmented = !FSegments.empty();
@@ -563,8 +585,6 @@ void ConversionJob::Controller() {
     ok = false;
   }
   if (ok && EndedShort()) {
-    Log(LogError, "the input ended at %.3f s, before the end of the range at %.3f s",
-        (FSetup.Start + FReached) / 1e7, FFinalReach / 1e7);
     FStatus = erInputShort;
     ok = false;
   }
@@ -664,7 +684,11 @@ bool ConversionJob::PullVideo(VideoFeed& feed, const FrameSink& sink) {
 }
 
 bool ConversionJob::FlushVideo(VideoFeed& feed, const FrameSink& sink) {
-  if (!feed.Chain.Built() || feed.Chain.Push(nullptr) < 0) return true;
+  if (!feed.Chain.Built()) return true;
+  // The input ends where its last frame does, not where it begins: a clip of one frame is one
+  // frame long, not none.
+  const int err = feed.EndPts != AV_NOPTS_VALUE ? feed.Chain.Close(feed.EndPts) : feed.Chain.Push(nullptr);
+  if (err < 0) return true;
   return PullVideo(feed, sink);
 }
 
@@ -695,6 +719,15 @@ bool ConversionJob::FeedVideo(VideoFeed& feed, AVStream* st, AVFormatContext* in
   }
   frame->pts = av_rescale_q(ts - startTs, st->time_base, feed.TimeBase);
   frame->pict_type = AV_PICTURE_TYPE_NONE;
+  {
+    // How long the frame shows: as its packet said, else one frame of the stream's rate.
+    AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    int64_t shows = frame->pkt_duration > 0 ? av_rescale_q(frame->pkt_duration, st->time_base, feed.TimeBase)
+                    : rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), feed.TimeBase)
+                                                   : 0;
+    const int64_t end = frame->pts + std::max<int64_t>(shows, 1);
+    if (feed.EndPts == AV_NOPTS_VALUE || end > feed.EndPts) feed.EndPts = end;
+  }
   if (chain.Push(frame) < 0) {
     Fail(erParams);
     return false;
@@ -759,7 +792,7 @@ void ConversionJob::VideoEncodeLoop() {
     }
     ++FFramesOut;
     FPosition = FSetup.Start + ToRefTime(pts, FVideoEnc->time_base);
-    Reach(ToRefTime(pts + 1, FVideoEnc->time_base));
+    Reach(FVideoReached, ToRefTime(pts + 1, FVideoEnc->time_base));
     ok = DrainEncoder(FVideoEnc, pkt, toOutput);
   }
   av_frame_free(&frame);
@@ -821,7 +854,7 @@ void ConversionJob::AudioLoop() {
         break;
       }
       if (reportPosition) FPosition = FSetup.Start + end * kRefPerSecond / rate;
-      Reach(end * kRefPerSecond / rate);
+      Reach(FAudioReached, end * kRefPerSecond / rate);
       sent = DrainEncoder(FAudioEnc, out, toOutput);
     }
     if (sent && allCut && !FAborted) {
@@ -1171,5 +1204,11 @@ uint8_t MediaConv_Continue() {
 uint8_t MediaConv_Cancel() {
   std::lock_guard<std::mutex> guard(gConvLock);
   if (gConvJob) gConvJob->Cancel();
+  return erOK;
+}
+
+uint8_t MediaConv_RemoveEndedPartials(const char* folder) {
+  if (!folder || !*folder) return erOutputFile;
+  if (int stale = RemoveStalePartials(folder)) Log(LogInfo, "removed %d partial file(s) of ended runs in %s", stale, folder);
   return erOK;
 }

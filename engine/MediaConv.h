@@ -27,4 +27,7 @@ uint8_t MediaConv_GetSnap(void** buffer, int32_t* size, int32_t* width, int32_t*
 uint8_t MediaConv_Pause();
 uint8_t MediaConv_Continue();
 uint8_t MediaConv_Cancel();
+// Removes, in the folder, the hidden partial files of conversions whose process has ended (a run
+// that was killed or crashed); those of running processes stay.
+uint8_t MediaConv_RemoveEndedPartials(const char* folder);
 }

@@ -736,6 +736,9 @@ bool ConversionJob::EncodeSegment(MediaInput& input, AVCodecContext* dec, size_t
 
 void ConversionJob::SegmentWriter() {
   const AVRational tb = FVideoEnc->time_base;
+  const int64_t frameTime = FRate.num > 0 ? kRefPerSecond * FRate.den / FRate.num : 0;
+  int64_t written = 0;  // range time the video written so far reaches
+  int64_t gapAt = -1;   // where a segment stopped short of its end
   bool ok = true;
   for (size_t k = 0; ok && k < FSegments.size(); ++k) {
     VideoSegment& seg = FSegments[k];
@@ -767,7 +770,11 @@ void ConversionJob::SegmentWriter() {
         if (ok && pts != AV_NOPTS_VALUE) {
           clock = ToRefTime(pts, tb);
           FPosition = std::max<int64_t>(FPosition, FSetup.Start + clock);
-          Reach(clock + (FRate.num > 0 ? kRefPerSecond * FRate.den / FRate.num : 0));
+          // Frames after a segment that stopped short: the input gave out only for a while
+          // (it was cut while later segments had been read).
+          if (gapAt >= 0 && FVideoHole < 0) FVideoHole = gapAt;
+          if (gapAt < 0) Reach(FVideoReached, clock + frameTime);
+          written = std::max(written, clock + frameTime);
         }
       }
       {
@@ -778,6 +785,10 @@ void ConversionJob::SegmentWriter() {
       if (ok && FAudioEnc) ok = WriteAudioUpTo(FVideoClock);
     }
     ok = ok && !FAborted;
+    // A segment but the last ends where the next begins, unless the input ended inside it.
+    if (ok && gapAt < 0 && seg.End >= 0 &&
+        written + frameTime / 2 < av_rescale_q(seg.End, av_inv_q(FRate), AVRational{1, int(kRefPerSecond)}))
+      gapAt = written;
   }
   {
     std::lock_guard<std::mutex> guard(FSegmentLock);

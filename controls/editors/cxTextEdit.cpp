@@ -867,6 +867,10 @@ void TcxCustomInnerTextEditHelper::WriteEchoMode(TcxEditEchoMode Value) { FEdit-
 bool TcxCustomInnerTextEditHelper::ReadHideSelection() { return FEdit->HideSelection(); }
 void TcxCustomInnerTextEditHelper::WriteHideSelection(bool Value) { FEdit->SetHideSelection(Value); }
 String TcxCustomInnerTextEditHelper::ReadPendingImeChar() { return FEdit->PendingCount > 0 ? FEdit->PendingBytes : String(); }
+void TcxCustomInnerTextEditHelper::DropPendingImeChar() {
+  FEdit->PendingBytes.clear();
+  FEdit->PendingCount = 0;
+}
 TImeMode TcxCustomInnerTextEditHelper::ReadImeMode() { return FImeMode; }
 void TcxCustomInnerTextEditHelper::WriteImeMode(TImeMode Value) { FImeMode = Value; }
 String TcxCustomInnerTextEditHelper::ReadImeName() { return FImeName; }
@@ -2061,8 +2065,17 @@ void TcxCustomTextEdit::DoEditKeyPress(char& Key) {
   const bool wasCompleted = FAutoCompleteSelected;
   bool found = false;
   LockClick(true);
+  // A character of several bytes arrives one byte at a time: it is searched for, and dropped,
+  // whole when its last byte comes; the bytes before pass to the inner edit, which holds them.
+  const auto byte = static_cast<unsigned char>(Key);
+  String typed(1, Key);
+  if (IsContinuationByte(byte) && inner && FItemLookup && !FItemLookup->HasNoItems()) {
+    const String pending = inner->ReadPendingImeChar();
+    if (!pending.empty() && Integer(pending.size()) + 1 == SequenceLength(static_cast<unsigned char>(pending[0])))
+      typed = pending + Key;
+  }
+  const bool whole = byte < 0x80 || typed.size() > 1;
   Finally([&] {
-    const auto byte = static_cast<unsigned char>(Key);
     if (Key == 8 && p->UsesLookupItems() && p->IncrementalSearchApplies()) {
       if (mode == temListText && !GetDisplayText().empty() && !FAutoCompleteSelected) {
         SetSelLength(static_cast<Integer>(GetDisplayText().size()) - SelStart());
@@ -2076,25 +2089,26 @@ void TcxCustomTextEdit::DoEditKeyPress(char& Key) {
         found = FindAndComplete(prefix);
       }
       if (mode == temListOnly) Key = 0;
-    } else if (byte >= 32 && p->UsesLookupItems() && !(IsLeadByte(byte) || IsContinuationByte(byte))) {
+    } else if (byte >= 32 && p->UsesLookupItems() && whole) {
+      if (typed.size() > 1) inner->DropPendingImeChar();
       if (p->IncrementalSearchApplies() && CanSearchWhileTyping()) {
         LockItemLookupSync();
         String T = GetDisplayText();
         const size_t start = std::min<size_t>(static_cast<size_t>(std::max(SelStart(), 0)), T.size());
         if (SelLength() >= 1) {
-          T = T.substr(0, start) + Key;
+          T = T.substr(0, start) + typed;
         } else if (mode != temListOnly) {
-          T.insert(start, 1, Key);
+          T.insert(start, typed);
         } else if (FAutoCompleteSelected) {
-          String attempt = T + Key;
+          String attempt = T + typed;
           found = FindAndComplete(attempt);
-          if (!found) T = String(1, Key);
+          if (!found) T = typed;
         } else {
-          T = String(1, Key);
+          T = typed;
         }
         if (!found) found = FindAndComplete(T);
         if (mode == temListOnly && !p->FixedListPrefixSearch() && !found) {
-          T = String(1, Key);
+          T = typed;
           found = FindAndComplete(T);
         }
       }

@@ -349,6 +349,8 @@ public:
   virtual bool ReadHideSelection() = 0;
   // The bytes of a UTF-8 character whose last bytes have not arrived yet; empty when none.
   virtual String ReadPendingImeChar() = 0;
+  // Forgets those bytes: the editor took the character whole at its last byte.
+  virtual void DropPendingImeChar() = 0;
   virtual TImeMode ReadImeMode() = 0;
   virtual String ReadImeName() = 0;
   virtual bool ReadKeyConsumed() = 0;
@@ -407,6 +409,7 @@ public:
   TcxEditEchoMode ReadEchoMode() override;
   bool ReadHideSelection() override;
   String ReadPendingImeChar() override;
+  void DropPendingImeChar() override;
   TImeMode ReadImeMode() override;
   String ReadImeName() override;
   bool ReadKeyConsumed() override;

@@ -545,7 +545,16 @@ void TNxComboBox::SetItemIndex(Integer Value) {
   String text;
   if (Value >= 0 && Value < FItems->Count()) text = ItemsDisplayText(FItems->Strings(Value), FDisplayMode);
   if (Value >= 0 && Value < FItems->Count()) List()->SelectRow(Value);
-  SetText(text);
+  {
+    // The text shown follows the index; an index outside the items empties it and stays.
+    struct Restore {
+      bool& Flag;
+      bool Was;
+      ~Restore() { Flag = Was; }
+    } restore{FSettingIndex, FSettingIndex};
+    FSettingIndex = true;
+    SetText(text);
+  }
   if (ShowPreview()) Invalidate();
 }
 
@@ -582,7 +591,9 @@ void TNxComboBox::PaintPreviewContent(const TRect& R) {
 }
 
 void TNxComboBox::TextChanged() {
-  if (Style() == dsDropDown && FDisplayMode == dmDefault && FItems->IndexOf(Text()) < 0) FItemIndex = -1;
+  if (FSettingIndex || Style() != dsDropDown || FDisplayMode != dmDefault) return;
+  // Typed text chooses the line it spells, and no line when it spells none.
+  FItemIndex = FItems->IndexOf(Text());
 }
 
 void TNxComboBox::KeyDown(Word& Key, TShiftState Shift) {

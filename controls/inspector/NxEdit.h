@@ -277,6 +277,7 @@ private:
   TColor FHighlightTextColor = clHighlightText;
   TCustomImageList* FImages = nullptr;
   Integer FItemIndex = -1;
+  bool FSettingIndex = false;  // the text changes because the index did
   Integer FItemHeight = 16;
   std::unique_ptr<TStringList> FItems;
   TColor FSelectionColor = clHighlight;

@@ -128,7 +128,9 @@ void TNxComboBoxItem::PrepareEditor() {
 
 void TNxComboBoxItem::HideEditor() {
   TNxPopupItem::HideEditor();
-  SetItemIndex(static_cast<TNxComboBox*>(Editor())->ItemIndex());
+  // A typed text that is no line chose no line: the row keeps the one it had.
+  const Integer index = static_cast<TNxComboBox*>(Editor())->ItemIndex();
+  if (index >= 0 && index < FLines->Count()) SetItemIndex(index);
 }
 
 void TNxComboBoxItem::DoCloseUp() {

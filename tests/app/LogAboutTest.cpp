@@ -6,6 +6,8 @@
 #include "Resources.h"
 #include "ShellAPI.h"
 
+#include <functional>
+
 namespace {
 
 class LogAboutTest : public TConverterTest {
@@ -28,16 +30,21 @@ public:
   }
   // An error no window caught, with the log holding `log` at that moment; the user reads the
   // log window and closes it with Cancel.
-  std::string ErrorWithLog(const std::string& log, const std::string& message) {
+  // `look` runs while the window is open.
+  std::string ErrorWithLog(const std::string& log, const std::string& message,
+                           std::function<void()> look = nullptr) {
     WriteFileText(FGlobal->LogFileName(), log);
     std::string shown;
     std::string* out = &shown;
-    Application->SetOnIdle([out](TObject*, bool& done) {
+    std::function<void()>* looking = &look;
+    Application->SetOnIdle([out, looking](TObject*, bool& done) {
       done = false;
       if (!FormLog->Visible()) return;
       std::string* target = out;
+      std::function<void()>* atOpen = looking;
       Application->SetOnIdle(nullptr);  // last use of this handler's captures
       *target = FormLog->MemoLog->Lines()->Text();
+      if (*atOpen) (*atOpen)();
       FormLog->Cancel->Click();
     });
     try {
@@ -63,6 +70,30 @@ TEST_F(LogAboutTest, EachErrorShowsTheWholeCurrentLogAndNothingOfTheLast) {
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: first failure", "Error: second failure"}));
   // logging goes on in the same file after each
   EXPECT_EQ(Fake().CallsOf("LogSetFileByName").back(), "LogSetFileByName(" + FGlobal->LogFileName() + ")");
+}
+
+// The reason of a failure is at the end of the log: the window opens on its last lines, for a
+// long log and again for the next one.
+TEST_F(LogAboutTest, TheLogWindowOpensOnItsLastLines) {
+  for (int lines : {200, 120}) {
+    std::string log;
+    for (int i = 1; i <= lines; ++i) log += "line " + std::to_string(i) + " of the engine's log\n";
+    LRESULT first = -1;
+    bool lastShown = false;
+    ErrorWithLog(log, "failure", [&] {
+      IcxCustomInnerEdit* inner = FormLog->MemoLog->InnerEdit();
+      first = inner->CallDefaultWndProc(EM_GETFIRSTVISIBLELINE, 0, 0);
+      const LRESULT at = inner->CallDefaultWndProc(EM_LINEINDEX, WPARAM(lines - 1), 0);
+      const LRESULT pos = inner->CallDefaultWndProc(EM_POSFROMCHAR, WPARAM(at), 0);
+      RECT r{};
+      inner->CallDefaultWndProc(EM_GETRECT, 0, LPARAM(&r));
+      const int y = short(HIWORD(pos));
+      lastShown = y >= r.top && y < r.bottom;
+      SnapWindow(FormLog->Handle(), "log_window_last_lines");
+    });
+    EXPECT_GT(first, 0) << lines;
+    EXPECT_TRUE(lastShown) << lines << ": line " << lines << " is out of sight";
+  }
 }
 
 TEST_F(LogAboutTest, SaveAsksBeforeReplacingAFileAndCancelWritesNothing) {

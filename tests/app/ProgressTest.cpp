@@ -30,6 +30,7 @@ public:
     Fake() = FakeEngines{};
     Fake().Install();
     StartCore();
+    Fake().Calls.clear();  // what the start-up called is not the window's doing
     // The recording table with a few entries that answer like the engine does.
     TEngineLibrary lib = EngineLibrary();
     lib.MediaConv_GetSnap = [](void** buffer, int32_t* size, int32_t* w, int32_t* h) -> uint8_t {

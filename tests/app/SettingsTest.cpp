@@ -223,6 +223,53 @@ TEST_F(SettingsTest, TheRowsAreReachedAndChosenByKeyboardAlone) {
   EXPECT_EQ(Formats->GetSelection(), want);
 }
 
+// A frame size typed into its row, then Enter and OK: one of the profile's sizes is chosen, any
+// other text is refused at once and the row keeps its size; the profile never gets an index
+// outside its lists, so its tasks can be set up.
+TEST_F(SettingsTest, ATypedFrameSizeIsChosenWhenItIsOneAndRefusedOtherwise) {
+  Integer threeGp = -1;
+  for (Integer i = 0; i < Formats->Catalog().Count(); ++i)
+    if (Formats->Catalog().Format(i).Name() == "3GP") threeGp = i;
+  ASSERT_GE(threeGp, 0);
+  Choose(threeGp);
+  TFrameOFormat* f = FDialog->OFormat;
+  const FormatSelection start = Formats->GetSelection();
+  const Integer typedLine = f->Size->Lines()->IndexOf("320x240");
+  ASSERT_GE(typedLine, 0);
+  ASSERT_NE(typedLine, start.Size);
+  ASSERT_LT(f->Size->Lines()->IndexOf("321x240"), 0);
+  struct Case {
+    const char* typed;
+    Integer size;
+  } cases[] = {{"321x240", start.Size}, {"320x240", typedLine}};
+  for (const Case& c : cases) {
+    Formats->SetSelection(start);
+    String shown;
+    TScenario& s = Display();
+    s.WaitFor("the Settings dialog", [&] { return FindForm("Settings") != nullptr; });
+    s.Do("type into Frame size and press Enter", [&] {
+      TNxInspector* inspector = f->OFormat;
+      Click(inspector, inspector->SplitterPosition() + 40, f->Size->RowTop() + inspector->RowHeight() / 2);
+      Pump();
+      Key(VK_HOME);
+      FDisplay.KeyDown(VK_SHIFT);
+      Key(VK_END);
+      FDisplay.KeyUp(VK_SHIFT);
+      Type(c.typed);
+      Key(VK_RETURN);
+      Pump();
+      shown = f->Size->Value();
+    });
+    s.Do("OK", [&] {
+      if (FindForm("Settings")) Click(Find<TControl>(FDialog, "OK"));
+    });
+    EXPECT_TRUE(s.Run([&] { EXPECT_EQ(FDialog->ShowModal(), mrOk); })) << c.typed;
+    EXPECT_EQ(Formats->GetSelection().Size, c.size) << c.typed;
+    EXPECT_EQ(shown, f->Size->Lines()->Strings(c.size)) << c.typed;
+    EXPECT_NO_THROW(Formats->GetCurrentDetail()) << c.typed;
+  }
+}
+
 TEST_F(SettingsTest, TheFrameTakesOnlyACatalog) {
   TObject notACatalog;
   EXPECT_THROW(FDialog->OFormat->SetFormats(&notACatalog), EInvalidCast);

@@ -8,14 +8,18 @@
 #include "Startup.h"
 #include "VideoEdit.h"
 
+#include "EngineLibrary.h"
 #include "FakeEngines.h"
 #include "Global.h"
+#include "PartFile.h"
 #include "StdCtl.h"
 
 #include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -197,6 +201,63 @@ TEST_F(StartupTest, AFailureAtStartUpIsShownAndNothingIsSaved) {
   EXPECT_EQ(result, 1);
   EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
   EXPECT_EQ(FormMain, nullptr);
+}
+
+
+// The hidden partial files of a run that was killed go from the output folder when the program
+// starts again, as the logs of ended runs do; those of a run still going stay, and so do other
+// programs' hidden files.
+class StartupCleanupTest : public TAppTest {
+public:
+  void SetUp() override {
+    TAppTest::SetUp();
+    ASSERT_TRUE(BindEngineLibrary());  // the real engines, whatever table a test before left
+    SetAppFolder(Folder().Path());
+    SetApplicationTexts();
+  }
+  void TearDown() override {
+    SetAppFolder(String());
+    TAppTest::TearDown();
+  }
+};
+
+TEST_F(StartupCleanupTest, PartialFilesOfKilledRunsGoAtStartUp) {
+  const String out = Folder() / "out";
+  ASSERT_TRUE(std::filesystem::create_directory(out));
+  pid_t live = fork();
+  ASSERT_GE(live, 0);
+  if (live == 0) {
+    pause();
+    _exit(0);
+  }
+  pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  // Until it is reaped the ended child can still be named.
+  const String deadPart = engine::PartialName(out + "/clip.mp4", dead);
+  const String livePart = engine::PartialName(out + "/other.avi", live);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const String foreign = out + "/.notes.txt.part";
+  for (const String& f : {deadPart, livePart, foreign}) std::ofstream(f) << "partial";
+  std::ofstream(SettingsFile()) << "[Files]\r\nOutDir=" << out << "\r\n";
+
+  TScenario& s = Display();
+  bool deadGone = false, liveKept = false, foreignKept = false;
+  s.WaitFor("the main window", [] { return FindForm("Video Converter") != nullptr; });
+  s.Do("look into the output folder, then close", [&] {
+    deadGone = !std::filesystem::exists(deadPart);
+    liveKept = std::filesystem::exists(livePart);
+    foreignKept = std::filesystem::exists(foreign);
+    PostMessage(FormMain->Handle(), WM_CLOSE, 0, 0);
+  });
+  int result = -1;
+  EXPECT_TRUE(s.Run([&] { result = RunApplication(); }));
+  kill(live, SIGKILL);
+  waitpid(live, nullptr, 0);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(deadGone) << "the killed run's partial file";
+  EXPECT_TRUE(liveKept) << "the running one's";
+  EXPECT_TRUE(foreignKept);
 }
 
 }  // namespace

@@ -628,6 +628,34 @@ TEST(MediaConvTest, InputsEndingBeforeTheirRangeFail) {
   EXPECT_TRUE(ListDir(dir) == std::vector<std::string>{"cut.mp4"}) << "no partial files";
 }
 
+// A clip of one frame converts to a clip of that frame, over the range the window gives (its
+// probed length) and to its end; with sound too.
+TEST(MediaConvTest, AOneFrameClipConverts) {
+  struct Case {
+    const char* name;
+    const char* args;
+    int64_t length;
+  } cases[] = {
+      {"one-frame.mp4", "-f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 1 -c:v libx264 -pix_fmt yuv420p", 400000},
+      {"one-frame.mp4", "-f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 1 -c:v libx264 -pix_fmt yuv420p", 0},
+      {"one-frame-mpeg4.avi", "-f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 1 -c:v mpeg4", 400000},
+      {"one-frame-sound.mp4",
+       "-f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i sine=sample_rate=44100:duration=0.04 -frames:v 1 "
+       "-c:v libx264 -pix_fmt yuv420p -c:a aac",
+       400000},
+  };
+  std::string dir = FreshDir("one-frame");
+  for (const Case& c : cases) {
+    Task t = Mp4Task(dir);
+    t.Input = MakeClip(c.name, c.args);
+    t.Length = c.length;
+    ASSERT_EQ(CountFrames(t.Input), 1) << c.name;
+    EXPECT_EQ(Convert(t), 0) << c.name << " " << c.length;
+    EXPECT_EQ(CountFrames(t.Output), 1) << c.name << " " << c.length;
+    std::remove(t.Output.c_str());
+  }
+}
+
 // A picture-only input to a sound-only output says it has no sound.
 TEST(MediaConvTest, AnInputWithoutAudioToAnAudioOutputSaysSo) {
   std::string dir = FreshDir("noaudio");

@@ -1,11 +1,13 @@
 #include "ConvTask.h"
 #include "ConversionJob.h"
 #include "MediaConv.h"
+#include "MediaInput.h"
 #include "MediaTestKit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -13,6 +15,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 extern "C" {
 #include <libavutil/cpu.h>
@@ -628,6 +631,86 @@ double CpuSeconds() {
 
 // Pause holds every worker, the snapshot shows a frame near the position, and cancel ends all of
 // them and leaves the old file as it was.
+// Reads like read(2), but finds the end of the file over a stretch of it in the middle: as a file
+// cut short while a conversion read it, whose later parts some readers had taken already.
+struct GivingOutReader {
+  static inline std::string Path;
+  static inline long From = LONG_MAX, To = LONG_MAX;
+  static long Read(int fd, void* buffer, unsigned long size) {
+    char link[4096] = {};
+    ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (n > 0 && Path == link && at >= 0) {
+      if (at >= From && at < To) return 0;
+      if (at < From && at + long(size) > From) size = (unsigned long)(From - at);
+    }
+    return long(read(fd, buffer, size));
+  }
+};
+
+// An input that gives out in the middle fails the task and keeps the older file, in either
+// pipeline, also when the picture goes on after the gap or the sound alone stops; a real cut made
+// while the task is paused fails it too.
+TEST(SegmentedConvTest, AnInputGivingOutMidWayFailsTheTask) {
+  const std::string clip = MakeClip("give-out.mp4",
+                                    "-f lavfi -i testsrc2=size=320x240:rate=25:duration=8 "
+                                    "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=8 "
+                                    "-ac 2 -c:v mpeg4 -q:v 3 -g 25 -c:a aac -shortest -movflags +faststart");
+  const long size = long(FileSize(clip));
+  std::string dir = FreshDir("give-out");
+  struct Case {
+    const char* name;
+    bool segments;
+    double from, to;  // of the file's bytes: the stretch that reads as its end
+    int code;
+  } cases[] = {
+      {"one pipeline", false, 0.4, 0.6, 9},
+      {"segments, picture on after the gap", true, 0.4, 0.6, 9},
+      {"segments, cut at the end", true, 0.5, 2.0, 9},
+      {"segments, whole", true, 2.0, 2.0, 0},
+  };
+  engine::SetInputRead(&GivingOutReader::Read);
+  GivingOutReader::Path = clip;
+  for (const Case& c : cases) {
+    Segmenting split(1.0, 4, !c.segments);
+    GivingOutReader::From = long(size * c.from), GivingOutReader::To = long(size * c.to);
+    Task t = FamilyTask(kVideoFamilies[0], clip, dir + "/out.mp4");
+    WriteFile(t.Output, "an older file");
+    EXPECT_EQ(Convert(t), c.code) << c.name;
+    EXPECT_EQ(LastSegmentCount() > 0, c.segments) << c.name;
+    if (c.code != 0)
+      EXPECT_TRUE(ReadFile(t.Output) == "an older file") << c.name << ": the old file changed";
+    else
+      EXPECT_NEAR(ProbeFile(t.Output).Duration(), 8.0, 0.2) << c.name;
+  }
+  engine::SetInputRead(nullptr);
+
+  // The file itself cut in half while the task holds, half a second in.
+  const std::string copy = dir + "/copy.mp4";
+  WriteFile(copy, ReadFile(clip));
+  for (bool segments : {false, true}) {
+    Segmenting split(1.0, 4, !segments);
+    WriteFile(copy, ReadFile(clip));
+    Task t = FamilyTask(kVideoFamilies[0], copy, dir + "/out.mp4");
+    WriteFile(t.Output, "an older file");
+    ASSERT_EQ(StartTask(t), 0);
+    int64_t position = 0;
+    uint8_t finished = 0, status = 0;
+    for (int i = 0; i < 5000 && position < 5000000 && !finished; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      MediaConv_GetCurrentPosition(&position);
+      MediaConv_WaitFor(&finished, &status);
+    }
+    ASSERT_EQ(MediaConv_Pause(), 0);
+    ASSERT_FALSE(finished) << "the task was over before it could be cut";
+    ASSERT_EQ(truncate(copy.c_str(), size / 2), 0);
+    ASSERT_EQ(MediaConv_Continue(), 0);
+    EXPECT_EQ(WaitDone(), 9) << (segments ? "segments" : "one pipeline");
+    EXPECT_TRUE(ReadFile(t.Output) == "an older file") << (segments ? "segments" : "one pipeline");
+  }
+  EXPECT_EQ(ListDir(dir).size(), 2u) << "no partial files";
+}
+
 TEST(SegmentedConvTest, PauseSnapshotsAndCancelDuringASegmentedConversion) {
   std::string dir = FreshDir("segments-pause");
   Segmenting on(1.0);

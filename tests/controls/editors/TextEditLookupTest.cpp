@@ -175,6 +175,35 @@ TEST_F(TextEditLookupTest, ListOnlyWithoutFixedPrefixSearchesEachCharacter) {
   EXPECT_EQ(edit->Text(), "banana");
 }
 
+// A character of several bytes, typed one byte at a time, is searched for and dropped whole:
+// it completes to an item that begins with it, and in the list styles one that matches no item
+// leaves the text and the item as they were.
+TEST_F(TextEditLookupTest, CharactersOfSeveralBytesSearchAndDropWhole) {
+  edit->Properties()->LookupItems()->Add("\xC3\x84pfel");  // Äpfel
+  struct Case {
+    TcxTextEntryMode mode;
+    const char* typed;
+    const char* text;
+    Integer item;
+  } cases[] = {
+      {temFreeText, "\xC3\x84", "\xC3\x84pfel", 3},      // Ä
+      {temFreeText, "z\xC3\xA4", "z\xC3\xA4", -1},       // zä: no item, typed as it is
+      {temListText, "\xC3\x84", "\xC3\x84pfel", 3},
+      {temListText, "b\xC3\xA4", "banana", 2},            // bä matches nothing
+      {temListOnly, "b\xC3\xA4", "banana", 2},
+      {temListText, "b\xE2\x82\xAC", "banana", 2},        // b€: three bytes, no item
+  };
+  for (const Case& c : cases) {
+    edit->Props()->mode = c.mode;
+    edit->SetEditValue(Variant(""));
+    Focus(edit);
+    Type(c.typed);
+    EXPECT_EQ(edit->Text(), c.text) << c.mode << " " << c.typed;
+    EXPECT_EQ(edit->ItemIndex(), c.item) << c.mode << " " << c.typed;
+    EXPECT_TRUE(edit->InnerTextEdit()->ReadPendingImeChar().empty()) << c.mode << " " << c.typed;
+  }
+}
+
 TEST_F(TextEditLookupTest, KeysAndWheelStepThroughItems) {
   Focus(edit);
   // A plain editor: neither keys nor the wheel step.

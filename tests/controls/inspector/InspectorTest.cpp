@@ -187,6 +187,35 @@ TEST_F(InspectorControl, ClickShowsTheComboEditorAndEscapeKeepsTheIndex) {
   EXPECT_EQ(s.Aspect->Value(), "16:9");
 }
 
+// A text typed into a combo row that is no line of it leaves the row on the line it had when
+// the editor hides, however it hides; a typed line is chosen.
+TEST_F(InspectorControl, TypedTextThatIsNoLineLeavesTheRowOnItsLine) {
+  auto* f = NewForm(300, 300);
+  TSettingsSample s = BuildSettingsSample(f, psDefault);
+  ShowAndPaint(f);
+  auto* insp = s.Inspector;
+  struct Case {
+    const char* typed;
+    UINT key;  // that ends the editing
+    Integer index;
+  } cases[] = {{"320x240", VK_ESCAPE, 1}, {"320x240", VK_RETURN, 1}, {"30", VK_RETURN, 3}};
+  for (const Case& k : cases) {
+    s.Fps->SetItemIndex(1);
+    insp->SelectItem(s.Aspect);
+    TPoint p = ValuePoint(insp, s.Fps);
+    ClickAt(insp, p.x, p.y);
+    ASSERT_EQ(insp->EditingItem(), s.Fps);
+    auto* editor = static_cast<TNxComboBox*>(s.Fps->Editor());
+    editor->SelectAll();
+    FDisplay.Type(k.typed);
+    Pump();
+    Key(k.key);
+    insp->SelectItem(s.Aspect);
+    EXPECT_NE(insp->EditingItem(), s.Fps) << k.typed;
+    EXPECT_EQ(s.Fps->ItemIndex(), k.index) << k.typed << " " << k.key;
+  }
+}
+
 TEST_F(InspectorControl, PickingALineByMouseAndByKeyboard) {
   auto* f = NewForm(300, 300);
   TSettingsSample s = BuildSettingsSample(f);

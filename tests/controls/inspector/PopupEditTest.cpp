@@ -160,6 +160,29 @@ TEST_F(InspectorPopupEdit, TypedTextThatIsNoLineKeepsTheText) {
   EXPECT_EQ(c->Text(), "gam");
 }
 
+// On a shown combo an index outside the lines empties the text and stays (the emptied text is
+// no line, and no typing); typed text that spells a line chooses it.
+TEST_F(InspectorPopupEdit, AnIndexOutsideTheLinesEmptiesTheTextAndStays) {
+  auto* f = NewForm();
+  auto* c = Combo(f, {"alpha", "beta"});
+  ShowAndPaint(f);
+  struct Case {
+    Integer index;
+    const char* text;
+  } cases[] = {{1, "beta"}, {7, ""}, {0, "alpha"}, {-3, ""}, {2, ""}};
+  for (const Case& k : cases) {
+    c->SetItemIndex(k.index);
+    Pump();
+    EXPECT_EQ(c->Text(), k.text) << k.index;
+    EXPECT_EQ(c->ItemIndex(), k.index);
+  }
+  c->SetFocus();
+  c->SelectAll();
+  FDisplay.Type("beta");
+  Pump();
+  EXPECT_EQ(c->ItemIndex(), 1) << "the typed text is the second line";
+}
+
 TEST_F(InspectorPopupEdit, AltDownOpensAndClosesWithOneCloseUp) {
   auto* f = NewForm();
   auto* c = Combo(f, {"a", "b"});

@@ -121,6 +121,7 @@ void FakeEngines::Install() {
   FAKE_SIMPLE(MediaConv_Pause)
   FAKE_SIMPLE(MediaConv_Continue)
   FAKE_SIMPLE(MediaConv_Cancel)
+  FAKE_SIMPLE(MediaConv_RemoveEndedPartials)
   FAKE_SIMPLE(CodecMgrInit)
   FAKE_SIMPLE(LogSetFileByName)
   FAKE_SIMPLE(LogSetLevel)

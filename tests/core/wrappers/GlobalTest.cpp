@@ -51,8 +51,10 @@ TEST_F(GlobalTest, StartUpBindsTheLogAndCodecsThenCreatesTheObjects) {
     EXPECT_NE(global.LogFileName().find("/log"), std::string::npos);
     std::string logCall = "LogSetFileByName(" + global.LogFileName() + ")";
     std::string codecCall = "CodecMgrInit(" + ExtractFilePath(ParamStr(0)) + "Codec)";
-    EXPECT_EQ(Fake().Calls, (std::vector<std::string>{logCall, "LogSetLevel(2)", codecCall}));
     ASSERT_TRUE(Formats && VideoList && MediaInfo && MediaPlayer && MediaConverter);
+    // Partial files of killed runs go from the output folder, once everything is up.
+    std::string partialsCall = "MediaConv_RemoveEndedPartials(" + VideoList->OutDir() + ")";
+    EXPECT_EQ(Fake().Calls, (std::vector<std::string>{logCall, "LogSetLevel(2)", codecCall, partialsCall}));
     Fake().Calls.clear();
   }
   EXPECT_FALSE(Formats || VideoList || MediaInfo || MediaPlayer || MediaConverter);
