@@ -545,8 +545,9 @@ protected:
   virtual void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
   virtual void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
   // A right press opens the design menu: always while customizing, else on windows that are not
-  // temporary and whose behaviour does not ask for it on release (bit 8).
-  bool IsDesignMenuClick() const;
+  // temporary and whose behaviour does not ask for it on release (bit 8); a right release opens
+  // it only on windows that ask for it there and where the press did not.
+  bool IsDesignMenuClick(bool AOnMouseDown = true) const;
   // The customizing menu of the control's link (a toolbar outside customizing: the toolbars list).
   virtual void ShowDesignLinkMenu(TdxBarItemControl* AControl);
   virtual void BarMouseLeave();

@@ -730,7 +730,14 @@ public:
   String LayoutSectionName(const String& ABaseName) const;
   void ReadLayout(TObject* Sender, void* EventArgs);
   void WriteLayout(TObject* Sender, void* EventArgs);
+  // Runs a context menu entry by its Tag: 1 more commands, 2 the toolbar's position, 3 the
+  // customized link (or, with none, the customized group in the entry's Data) onto or off the quick
+  // access toolbar, 4 minimizing.
   void ExecutePopupMenuItem(TObject* Sender);
+  // The ribbon's own context menu: its entries without the item and quick access ones.
+  void BuildPopupMenuItems(TdxBarItemLinks* ALinks);
+  void AddOrRemoveQuickAccessLink(TdxBarControl* ACustomizedBar);
+  void PaintApplicationButtonOverMenu(HDC DC, Integer PartID);
 
   // Virtual operations
   virtual Integer CaptionAreaHeight() const { return FCaptionAreaHeight; }

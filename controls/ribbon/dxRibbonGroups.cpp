@@ -1,5 +1,6 @@
 #include "dxRibbonGroups.h"
 
+#include "dxBarDesignController.h"
 #include "dxBarFinally.h"
 #include "dxRibbonPainter.h"
 
@@ -43,6 +44,44 @@ bool TdxRibbonCustomBarControl::IsMouseInCaptionBand() const {
   GetWindowRect(const_cast<TdxRibbonCustomBarControl*>(this)->Handle(), &w);
   const TRect b = BorderSizes(DockingStyle());
   return p.x >= w.left && p.x < w.right && p.y >= w.bottom - b.bottom && p.y < w.bottom;
+}
+
+TdxRibbonPopupMenuItems TdxRibbonCustomBarControl::AllowedMenuItems() const {
+  TdxCustomRibbon* ribbon = Ribbon();
+  if (!ribbon) return TdxRibbonPopupMenuItems();
+  TdxRibbonPopupMenuItems items = ribbon->PopupMenuItems();
+  items.Exclude(rpmiItems);
+  if (!ribbon->QuickAccessToolbar()->Visible() || !ribbon->QuickAccessToolbar()->Toolbar())
+    items.Exclude(rpmiQATAddRemoveItem);
+  return items;
+}
+
+void TdxRibbonCustomBarControl::AfterDesignLinkMenu(TdxBarItemLinks* Links) {
+  TdxBarDesignController* d = GetBarDesignController();
+  AddRibbonPopupMenuItems(Ribbon(), AllowedMenuItems(), Links,
+                          TNotifyEvent(this, &TdxRibbonCustomBarControl::ExecuteMenuItem),
+                          d ? d->CustomizingLink() : nullptr, this);
+}
+
+void TdxRibbonCustomBarControl::ExecuteMenuItem(TObject* Sender) {
+  if (TdxCustomRibbon* ribbon = Ribbon()) ribbon->ExecutePopupMenuItem(Sender);
+}
+
+void TdxRibbonCustomBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
+  TdxBarManager* m = BarManager();
+  if (!m || m->IsDesigning()) {
+    TdxBarControl::ShowDesignLinkMenu(AControl);
+    return;
+  }
+  if ((AControl && AControl->ItemLink()) || IsMouseInCaptionBand()) ShowRibbonLinkMenu(AControl);
+}
+
+void TdxRibbonCustomBarControl::ShowRibbonLinkMenu(TdxBarItemControl* AControl) {
+  TdxBarDesignController* d = GetBarDesignController();
+  TdxCustomRibbon* ribbon = Ribbon();
+  if (!d || !ribbon) return;
+  d->ShowCustomizationPopup(BarManager(), ribbon->BarPainter(), AControl ? AControl->ItemLink() : nullptr, this,
+                            [this](TdxBarItemLinks* Links) { AfterDesignLinkMenu(Links); });
 }
 
 void TdxRibbonCustomBarControl::Dispatch(TMessage& Message) {

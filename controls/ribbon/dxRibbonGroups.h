@@ -34,10 +34,22 @@ public:
   bool CanDragBar() const override { return false; }
   // The ribbon shows a maximized child's buttons in its tab row, never on its bars.
   bool ShowsMDIButtons() const override { return false; }
+  // Among them: the context menu opens on the right button's release.
+  Word BehaviorOptions() const override { return 0x03CC; }
+  // The ribbon's context entries this window offers: never the item ones, and the quick access
+  // ones only while that toolbar is shown with a bar.
+  virtual TdxRibbonPopupMenuItems AllowedMenuItems() const;
+  void AfterDesignLinkMenu(TdxBarItemLinks* Links) override;
+  void ExecuteMenuItem(TObject* Sender);
 
 protected:
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
+  // Outside design, a right click on a link or the caption band opens the ribbon's context
+  // menu; the bars' own lists never show here.
+  void ShowDesignLinkMenu(TdxBarItemControl* AControl) override;
+  // The context menu for the control's link (or for the whole window), in the ribbon's look.
+  void ShowRibbonLinkMenu(TdxBarItemControl* AControl);
 };
 
 // Where key tips of a group stand: one base line per row and one at the bottom (window
@@ -188,6 +200,8 @@ public:
   // Refreshes the docked windows and repaints.
   void RefreshBars();
   bool UsesBarRows() const override { return false; }
+  // The ribbon's groups are no toolbars a user may list or hide.
+  void ShowToolbarsPopup() override {}
 
 protected:
   void Dispatch(TMessage& Message) override;

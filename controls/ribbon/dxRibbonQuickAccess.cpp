@@ -3,6 +3,7 @@
 #include "dxRibbon.h"
 
 #include "dxBarAccessibility.h"
+#include "dxBarDesignController.h"
 #include "dxBarFinally.h"
 #include "dxRibbonPainter.h"
 #include "dxRibbonQuickAccessBar.h"
@@ -319,6 +320,22 @@ void TdxRibbonQuickAccessBarControl::ItemMouseDown(TMouseButton Button, TShiftSt
     return;
   }
   TdxRibbonCustomBarControl::ItemMouseDown(Button, Shift, AControl, P);
+}
+
+TdxRibbonPopupMenuItems TdxRibbonQuickAccessBarControl::AllowedMenuItems() const {
+  TdxRibbonPopupMenuItems items = TdxRibbonCustomBarControl::AllowedMenuItems();
+  TdxBarDesignController* d = GetBarDesignController();
+  if (!d || !d->CustomizingLink()) items.Exclude(rpmiQATAddRemoveItem);
+  return items;
+}
+
+void TdxRibbonQuickAccessBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
+  TdxBarManager* m = BarManager();
+  if (!m || m->IsDesigning()) {
+    TdxRibbonCustomBarControl::ShowDesignLinkMenu(AControl);
+    return;
+  }
+  ShowRibbonLinkMenu(AControl);
 }
 
 TdxRibbonQuickAccessPopupBarControl* TdxRibbonQuickAccessBarControl::MarkPopup() const {

@@ -95,8 +95,12 @@ public:
   virtual void BuildCustomizeList(TdxBarItemLinks* ALinks);
   // The temporary items of the customize menu, freed with the next menu or the window.
   TComponentList* MenuItems() const { return FMenuItems.get(); }
+  // The add or remove entry only for a link right-clicked.
+  TdxRibbonPopupMenuItems AllowedMenuItems() const override;
 
 protected:
+  // Outside design a right click anywhere on the toolbar opens the ribbon's context menu.
+  void ShowDesignLinkMenu(TdxBarItemControl* AControl) override;
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
   void Paint() override;

@@ -300,7 +300,7 @@ void TdxRibbonTab::Activate() {
     DockToolbars();
     if (FDockControl) FDockControl->SetVisible(true);
   } else {
-    // Without shown groups they go to the groups popup, which comes later.
+    // Without shown groups the toolbars wait docked for the groups popup to show them.
     DockToolbars();
   }
 }
