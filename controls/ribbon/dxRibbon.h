@@ -241,7 +241,8 @@ public:
   void RefreshBarFonts();
   void InvalidateHeader();
   bool IsHot() const;
-  bool IsKeyboardSelected() const { return false; }
+  // The tab is the keyboard's selection.
+  bool IsKeyboardSelected() const;
   // Whether the dock control is shown; false before the groups side made one.
   bool IsDockControlVisible() const;
   // The tab's part in keyboard navigation, made on first use (dxRibbonAccessibility.cpp).
@@ -315,6 +316,8 @@ public:
   TdxCustomRibbon* Ribbon() const { return FRibbon; }
   void Changed();
   TdxBarAccessibilityHelper* AccessibilityHelper();
+  // The button is the keyboard's selection.
+  bool IsKeyboardSelected() const;
 
 protected:
   TPersistent* GetOwner() const override;

@@ -64,6 +64,10 @@ TdxBarAccessibilityHelper* TdxRibbonApplicationButton::AccessibilityHelper() {
   return FAccessibilityHelper;
 }
 
+bool TdxRibbonApplicationButton::IsKeyboardSelected() const {
+  return FAccessibilityHelper && FAccessibilityHelper->IsNavigationSelected();
+}
+
 TdxBarAccessibilityHelper* TdxRibbonGroupsDockControl::CreateAccessibilityHelper() {
   return new TdxRibbonGroupsDockControlAccessibilityHelper(this);
 }

@@ -368,6 +368,10 @@ void TdxRibbonTab::InvalidateHeader() {
 
 bool TdxRibbonTab::IsHot() const { return FRibbon && FRibbon->HotObject() == this; }
 
+bool TdxRibbonTab::IsKeyboardSelected() const {
+  return FAccessibilityHelper && FAccessibilityHelper->IsNavigationSelected();
+}
+
 void TdxRibbonTab::Notification(TComponent* AComponent, TOperation Operation) {
   TcxComponentCollectionItem::Notification(AComponent, Operation);
   if (Operation != opRemove || IsDestroying() || !FGroups || (FRibbon && FRibbon->IsDestroying())) return;

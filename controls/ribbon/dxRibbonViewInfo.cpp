@@ -367,7 +367,10 @@ Byte TdxRibbonViewInfo::GetPartState(Byte APart) const {
   return controller->PressedKind() >= 2 ? 0 : 1;
 }
 
-Byte TdxRibbonViewInfo::GetApplicationButtonState() const { return FRibbon->ApplicationButtonState(); }
+Byte TdxRibbonViewInfo::GetApplicationButtonState() const {
+  if (FRibbon->ApplicationButton()->IsKeyboardSelected()) return 1;
+  return FRibbon->ApplicationButtonState();
+}
 
 String TdxRibbonViewInfo::GetCaptionText() const {
   TCustomForm* form = FHasCaption ? FRibbon->ParentForm() : nullptr;

@@ -169,4 +169,27 @@ TEST_F(RibbonAccessibility, EnterOnATabOfAMinimizedRibbonOpensItsGroups) {
   EXPECT_FALSE(view->AccessibilityHelper()->WantsNavigationKey(VK_RETURN));
 }
 
+TEST_F(RibbonAccessibility, TheKeyboardsSelectionDrawsATabFocusedAndTheApplicationButtonHot) {
+  ShowQuick(1);
+  Form->Show();
+  Pump();
+  ASSERT_TRUE(Ribbon->ViewInfo()->HasApplicationButton());
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  ASSERT_NE(nullptr, nav);
+  TdxRibbonTab* view = Ribbon->Tabs()->Items(1);
+  auto stateOf = [&](TdxRibbonTab* T) { return Ribbon->ViewInfo()->TabsViewInfo()->FindItem(T)->GetState(); };
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->ChangeSelectedObject(true, view->AccessibilityHelper());
+  EXPECT_EQ(4, stateOf(view)) << "selected with its groups shown";
+  Ribbon->SetShowTabGroups(false);
+  EXPECT_EQ(1, stateOf(view)) << "selected with its groups hidden";
+  Ribbon->SetShowTabGroups(true);
+  EXPECT_EQ(0, Ribbon->ViewInfo()->GetApplicationButtonState());
+  nav->ChangeSelectedObject(true, Ribbon->ApplicationButton()->AccessibilityHelper());
+  EXPECT_EQ(1, Ribbon->ViewInfo()->GetApplicationButtonState());
+  EXPECT_NE(4, stateOf(view)) << "the tab lost the selection";
+  nav->LeaveKeyboardNavigation();
+  EXPECT_EQ(0, Ribbon->ViewInfo()->GetApplicationButtonState());
+}
+
 }  // namespace ribbon_accessibility_test
