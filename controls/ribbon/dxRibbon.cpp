@@ -229,6 +229,12 @@ void TdxCustomRibbon::FullInvalidate() {
 
 void TdxCustomRibbon::RecalculateBars() {
   if (!HasBarManager()) return;
+  // The quick access toolbar's mark glyph was drawn in the scheme of its window's making.
+  if (TdxBar* quick = FQuickAccessToolbar->Toolbar())
+    if (auto* w = dynamic_cast<TdxRibbonQuickAccessBarControl*>(quick->GetBarControl())) {
+      w->DrawMarkGlyph(w->MarkGlyph());
+      w->RebuildBar();
+    }
   FBarManager->BeginUpdate();
   try {
     for (Integer i = 0; i < FBarManager->Bars()->Count(); ++i)

@@ -92,6 +92,26 @@ TEST_F(RibbonQuickAccessBar, TheToolbarShowsItsLinksInOneRowBeforeTheMark) {
   EXPECT_EQ(bar->Width(), Ribbon->ViewInfo()->QuickAccessToolbarSize().cx);
 }
 
+TEST_F(RibbonQuickAccessBar, TheMarkGlyphFollowsTheColourScheme) {
+  ShowQuick(1);
+  auto pixels = [](TBitmap* B) {
+    std::vector<TColor> r;
+    for (Integer y = 0; y < B->Height(); ++y)
+      for (Integer x = 0; x < B->Width(); ++x) r.push_back(B->Canvas()->Pixels(x, y));
+    return r;
+  };
+  ASSERT_EQ(String("Blue"), Ribbon->ColorSchemeName());
+  const std::vector<TColor> blue = pixels(Bar()->MarkGlyph());
+  Ribbon->SetColorSchemeName("Black");
+  Pump();
+  const std::vector<TColor> black = pixels(Bar()->MarkGlyph());
+  EXPECT_NE(blue, black);
+  // The glyph a new window draws in the same scheme.
+  TBitmap fresh;
+  Bar()->DrawMarkGlyph(&fresh);
+  EXPECT_EQ(pixels(&fresh), black);
+}
+
 TEST_F(RibbonQuickAccessBar, WithoutContextMenuEntriesThereIsNoMarkAndTheCellKeepsAnExtraMargin) {
   Ribbon->SetPopupMenuItems(TdxRibbonPopupMenuItems());
   ShowQuick(2);
