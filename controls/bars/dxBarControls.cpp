@@ -605,6 +605,7 @@ void TCustomdxBarControl::SelectItemControl(TdxBarItemControl* AControl) {
   }
   if (AControl) AControl->SetHotByMouse(false);
   ChangeSelectedControl(AControl);
+  if (AControl && SelectedControl() == AControl) ItemControlSelected(AControl);
 }
 
 void TCustomdxBarControl::HotTrackItemControl(TdxBarItemControl* AControl) {

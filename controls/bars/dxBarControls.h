@@ -326,6 +326,8 @@ public:
   TdxBarItemControl* SelectedControl() const;
   TdxBarItemLink* SelectedLink() const { return FSelectedLink; }
   void SelectItemControl(TdxBarItemControl* AControl);
+  // The keyboard or the program selected the control; a window that scrolls brings it into view.
+  virtual void ItemControlSelected(TdxBarItemControl* AControl) { (void)AControl; }
   void HotTrackItemControl(TdxBarItemControl* AControl);
   virtual void ChangeSelectedControl(TdxBarItemControl* AControl);
   virtual void ActivateItemControl(TdxBarItemControl* AControl);

@@ -324,6 +324,14 @@ TRect TdxRibbonGroupBarControl::BorderSizes(TdxBarDockingStyle) const {
   return GroupMargins(Ribbon());
 }
 
+void TdxRibbonGroupBarControl::ItemControlSelected(TdxBarItemControl* AControl) {
+  TdxRibbonGroupsDockControl* dock = GroupsDockControl();
+  if (!AControl || !dock || !HandleAllocated() || !dock->HandleAllocated()) return;
+  TRect r = GetItemRect(AControl);
+  MapWindowPoints(Handle(), dock->Handle(), reinterpret_cast<POINT*>(&r), 2);
+  dock->MakeRectVisible(r);
+}
+
 bool TdxRibbonGroupBarControl::IsMouseInCaptionBand() const {
   return Collapsed() ? true : TdxRibbonCustomBarControl::IsMouseInCaptionBand();
 }

@@ -152,6 +152,8 @@ public:
   bool IsMouseInCaptionBand() const override;
   // Places the caption buttons at the right end of the caption text rectangle.
   void AfterResize(TdxBarCaptionButton* Button) override;
+  // The dock control scrolls the selected control into view.
+  void ItemControlSelected(TdxBarItemControl* AControl) override;
 
   // In window coordinates: the caption band and the caption's text rectangle in it.
   TRect CaptionBandRect() const;

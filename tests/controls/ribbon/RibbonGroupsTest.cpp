@@ -357,6 +357,32 @@ TEST_F(RibbonGroupsFitTest, MakingARectVisibleScrollsItIntoTheDockControl) {
   EXPECT_EQ(std::min(0, position + 30), vi->ScrollPosition());
 }
 
+TEST_F(RibbonGroupsFitTest, AnItemSelectedByTheKeyboardIsScrolledIntoView) {
+  OpenFixed(false);
+  SetAreaWidth(400);
+  TdxRibbonGroupsDockControlViewInfo* vi = Dock()->GroupsViewInfo();
+  ASSERT_EQ(0, vi->ScrollPosition());
+  TdxRibbonGroupBarControl* help = Group(2);
+  TdxBarItemControl* c = help->Bar()->ItemLinks()->GetLink(0)->Control();
+  auto inDock = [&] {
+    TRect r = help->GetItemRect(c);
+    MapWindowPoints(help->Handle(), Dock()->Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  ASSERT_GT(inDock().right, Dock()->ClientWidth());
+  help->SelectItemControl(c);
+  Pump();
+  EXPECT_LT(vi->ScrollPosition(), 0);
+  EXPECT_LE(inDock().right, Dock()->ClientWidth());
+  EXPECT_GE(inDock().left, 0);
+  // The first group's button, now scrolled off to the left, comes back.
+  TdxRibbonGroupBarControl* file = Group(0);
+  help->SelectItemControl(nullptr);
+  file->SelectItemControl(file->Bar()->ItemLinks()->GetLink(0)->Control());
+  Pump();
+  EXPECT_EQ(0, vi->ScrollPosition());
+}
+
 TEST_F(RibbonGroupsFitTest, CaptionButtonsStandAtTheRightEndOfTheCaption) {
   OpenFixed(true);
   TdxRibbonGroupBarControl* file = Group(0);
