@@ -57,6 +57,8 @@ public:
   // A new state; hot shows the button's hint, any other hides it.
   void ChangeState(Integer AState);
   void Click();
+  // The button is the keyboard's selection.
+  bool IsKeyboardSelected() const;
   TdxBarControl* GetBarControl() const;
   void Assign(TPersistent* Source) override;
   // Its hint: the Hint while hot, in its window's look with its screen tip, placed by that look.

@@ -378,6 +378,9 @@ void TdxRibbonGroupBarControl::AfterResize(TdxBarCaptionButton* Button) {
     UnionRect(&FCaptionButtonsBounds, &FCaptionButtonsBounds, &r);
     right -= h + 1;
   }
+  // A button's new look, glyph or place shows at once.
+  if (HandleAllocated() && !Collapsed())
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
 }
 
 void TdxRibbonGroupBarControl::AdjustPopupPosition(TPoint& Pos, Integer AHeight) const {
@@ -392,8 +395,63 @@ void TdxRibbonGroupBarControl::AdjustPopupPosition(TPoint& Pos, Integer AHeight)
   if (work.bottom - Pos.y < AHeight) Pos.y = std::min<Integer>(rib.top - AHeight - 2, group.top - AHeight - 4);
 }
 
+TdxBarCaptionButtons* TdxRibbonGroupBarControl::ShownCaptionButtons() const {
+  TdxBarCaptionButtons* buttons = Bar() ? Bar()->CaptionButtons() : nullptr;
+  if (!buttons || buttons->Count() == 0 || Collapsed() || IsRectEmpty(&FCaptionButtonsBounds)) return nullptr;
+  return buttons;
+}
+
+TPoint TdxRibbonGroupBarControl::ClientToWindowPoint(TPoint P) const {
+  const TRect b = BorderSizes(DockingStyle());
+  return TPoint{P.x + b.left, P.y + b.top};
+}
+
+void TdxRibbonGroupBarControl::UpdateCaptionButtonStates(TPoint AWindowPoint) {
+  TdxBarCaptionButtons* buttons = ShownCaptionButtons();
+  if (!buttons) return;
+  const bool held = FCaptionButtonHeld >= 0 && buttons->ButtonIndexAt(AWindowPoint) == FCaptionButtonHeld;
+  // While one is held, no other lights. A changed state repaints the buttons.
+  buttons->UpdateStates(FCaptionButtonHeld < 0 || held ? AWindowPoint : TPoint{-1, -1}, held);
+}
+
+bool TdxRibbonGroupBarControl::ReleaseCaptionButton(TPoint AClientPoint) {
+  if (FCaptionButtonHeld < 0) return false;
+  const Integer held = FCaptionButtonHeld;
+  FCaptionButtonHeld = -1;
+  if (GetCapture() == Handle()) ReleaseCapture();
+  TdxBarCaptionButtons* buttons = ShownCaptionButtons();
+  if (!buttons) return true;
+  const TPoint p = ClientToWindowPoint(AClientPoint);
+  const bool on = buttons->ButtonIndexAt(p) == held;
+  TObjectLinkGuard self(this);
+  UpdateCaptionButtonStates(p);
+  if (on && self.Alive() && held < buttons->Count()) buttons->GetButton(held)->Click();
+  return true;
+}
+
+void TdxRibbonGroupBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
+  if (ShownCaptionButtons() && !IgnoresMouse(true)) UpdateCaptionButtonStates(ClientToWindowPoint(P));
+  TdxRibbonCustomBarControl::ItemMouseMove(Shift, AControl, P);
+}
+
+void TdxRibbonGroupBarControl::BarMouseLeave() {
+  TObjectLinkGuard self(this);
+  TdxRibbonCustomBarControl::BarMouseLeave();
+  if (self.Alive() && FCaptionButtonHeld < 0) UpdateCaptionButtonStates(TPoint{-1, -1});
+}
+
 void TdxRibbonGroupBarControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_LBUTTONUP:
+      if (ReleaseCaptionButton(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)})) return;
+      break;
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse: the held button lets go without a click.
+      if (FCaptionButtonHeld >= 0 && reinterpret_cast<HWND>(Message.LParam) != Handle()) {
+        FCaptionButtonHeld = -1;
+        UpdateCaptionButtonStates(TPoint{-1, -1});
+      }
+      break;
     case WM_NCPAINT: {
       if (Collapsed() || !HandleAllocated()) {
         Message.Result = 0;
@@ -453,10 +511,7 @@ void TdxRibbonGroupBarControl::PaintCaptionButtons(HDC DC) {
       OffsetRect(&g, 1, 1);
       ribbon->DrawPart(DC, g, 510, button->State());
     } else {
-      TCanvas canvas;
-      canvas.SetHandle(DC);
-      canvas.StretchDraw(g, button->Glyph());
-      canvas.SetHandle(nullptr);
+      DrawStatefulGlyph(DC, g, g, button->Glyph(), nullptr, -1, button->Enabled() ? gdsNormal : gdsDisabled);
     }
   }
   RestoreDC(DC, saved);

@@ -175,12 +175,22 @@ public:
 protected:
   void Dispatch(TMessage& Message) override;
   void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
+  // The caption buttons light under the pointer; a held one only while the pointer is on it.
+  void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
+  void BarMouseLeave() override;
   void Paint() override;
   virtual void PaintNonClientArea(HDC DC);
   virtual void PaintClientArea(TCanvas* ACanvas);
 
 private:
   void PaintCaptionButtons(HDC DC);
+  // A client point in the window coordinates the caption buttons keep.
+  TPoint ClientToWindowPoint(TPoint P) const;
+  TdxBarCaptionButtons* ShownCaptionButtons() const;
+  void UpdateCaptionButtonStates(TPoint AWindowPoint);
+  // The release of a held caption button: a click when it is still on the button.
+  bool ReleaseCaptionButton(TPoint AClientPoint);
+  Integer FCaptionButtonHeld = -1;
   void FreeCollapsedPopup();
   TRect FCaptionButtonsBounds{};
   TdxRibbonCollapsedGroupPopupBarControl* FCollapsedPopup = nullptr;

@@ -4,6 +4,7 @@
 #include "controls/ribbon/RibbonTestUtil.h"
 #include "ImageCodecs.h"
 #include "Streaming.h"
+#include "dxBarAccessibility.h"
 #include "dxBarExtItems.h"
 #include "dxBarHints.h"
 #include "dxRibbonGroups.h"
@@ -399,6 +400,119 @@ TEST_F(RibbonGroupsFitTest, CaptionButtonsStandAtTheRightEndOfTheCaption) {
   EXPECT_EQ(file->Height() - 3, text.bottom);
   EXPECT_EQ(2, text.left);
   EXPECT_EQ(file->Width() - 3, text.right);
+}
+
+// Logs the caption buttons' clicks.
+struct TCaptionClicks : public TObject {
+  std::vector<Integer> Clicked;
+  void Click(TObject* Sender) { Clicked.push_back(static_cast<TdxBarCaptionButton*>(Sender)->Index()); }
+};
+
+TEST_F(RibbonGroupsFitTest, CaptionButtonsLightUnderThePointerAndClickOnARelease) {
+  OpenFixed(true);
+  TdxRibbonGroupBarControl* file = Group(0);
+  TdxBarCaptionButtons* buttons = file->Bar()->CaptionButtons();
+  TCaptionClicks log;
+  for (Integer i = 0; i < 3; ++i) buttons->AddButton()->SetOnClick(TNotifyEvent(&log, &TCaptionClicks::Click));
+  buttons->GetButton(2)->SetEnabled(false);
+  file->AfterResize(nullptr);
+  Pump();
+  RECT w{};
+  GetWindowRect(file->Handle(), &w);
+  auto at = [&](Integer I) {
+    const TRect r = buttons->GetButton(I)->Rect();
+    return TPoint{w.left + (r.left + r.right) / 2, w.top + (r.top + r.bottom) / 2};
+  };
+  auto states = [&] {
+    std::vector<Integer> r;
+    for (Integer i = 0; i < buttons->Count(); ++i) r.push_back(buttons->GetButton(i)->State());
+    return r;
+  };
+  auto picture = [&](Integer I) {
+    const TRect r = buttons->GetButton(I)->Rect();
+    std::vector<uint32_t> px;
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x) px.push_back(FDisplay.ScreenPixel(w.left + x, w.top + y));
+    return px;
+  };
+  const std::vector<uint32_t> normal = picture(0);
+  FDisplay.MoveMouse(at(0).x, at(0).y);
+  Pump();
+  EXPECT_EQ((std::vector<Integer>{cbsHot, cbsNormal, cbsDisabled}), states());
+  const std::vector<uint32_t> hot = picture(0);
+  EXPECT_NE(normal, hot) << "the hot button is drawn hot";
+  FDisplay.MoveMouse(at(2).x, at(2).y);
+  Pump();
+  EXPECT_EQ((std::vector<Integer>{cbsNormal, cbsNormal, cbsDisabled}), states()) << "a disabled button never lights";
+  // A press holds the button; off it, it lets go of its look; back on it, a release clicks it.
+  FDisplay.MoveMouse(at(1).x, at(1).y);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ((std::vector<Integer>{cbsNormal, cbsPressed, cbsDisabled}), states());
+  EXPECT_NE(hot, picture(1));
+  FDisplay.MoveMouse(at(0).x, at(0).y);
+  Pump();
+  EXPECT_EQ((std::vector<Integer>{cbsNormal, cbsNormal, cbsDisabled}), states()) << "nothing else lights while held";
+  FDisplay.MoveMouse(at(1).x, at(1).y);
+  Pump();
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(std::vector<Integer>{1}, log.Clicked);
+  EXPECT_EQ((std::vector<Integer>{cbsNormal, cbsHot, cbsDisabled}), states());
+  // Released elsewhere: no click.
+  FDisplay.Press();
+  FDisplay.MoveMouse(at(0).x, at(0).y);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(std::vector<Integer>{1}, log.Clicked);
+  FDisplay.Click(at(2).x, at(2).y);
+  Pump();
+  EXPECT_EQ(std::vector<Integer>{1}, log.Clicked) << "a disabled button clicks nothing";
+  // Leaving the group puts every button back.
+  FDisplay.MoveMouse(at(0).x, at(0).y);
+  Pump();
+  FDisplay.MoveMouse(w.left - 40, w.bottom + 40);
+  Pump();
+  EXPECT_EQ((std::vector<Integer>{cbsNormal, cbsNormal, cbsDisabled}), states());
+}
+
+TEST_F(RibbonGroupsFitTest, TheKeyboardsCaptionButtonStaysLitAndADisabledGlyphIsDrawnDisabled) {
+  OpenFixed(true);
+  TdxRibbonGroupBarControl* file = Group(0);
+  TdxBarCaptionButtons* buttons = file->Bar()->CaptionButtons();
+  TdxBarCaptionButton* button = buttons->AddButton();
+  TBitmap glyph;
+  glyph.SetSize(12, 12);
+  // A red square on white, whose corner colour drops out as transparent.
+  glyph.Canvas()->Brush()->SetColor(clWhite);
+  glyph.Canvas()->FillRect(TRect{0, 0, 12, 12});
+  glyph.Canvas()->Brush()->SetColor(TColor(0x0000FF));
+  glyph.Canvas()->FillRect(TRect{2, 2, 10, 10});
+  button->SetGlyph(&glyph);
+  file->AfterResize(nullptr);
+  Pump();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  ASSERT_NE(nullptr, nav);
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->ChangeSelectedObject(true, button->AccessibilityHelper());
+  buttons->UpdateStates(TPoint{-1, -1}, false);
+  EXPECT_EQ(cbsHot, button->State()) << "the selection lights it with the pointer elsewhere";
+  nav->LeaveKeyboardNavigation();
+  buttons->UpdateStates(TPoint{-1, -1}, false);
+  EXPECT_EQ(cbsNormal, button->State());
+  RECT w{};
+  GetWindowRect(file->Handle(), &w);
+  const TRect r = button->Rect();
+  auto redCount = [&] {
+    Integer n = 0;
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x) n += ScreenAt(w.left + x, w.top + y) == RGB(255, 0, 0);
+    return n;
+  };
+  EXPECT_GT(redCount(), 30) << "the enabled glyph in its own colour";
+  button->SetEnabled(false);
+  Pump();
+  EXPECT_EQ(0, redCount()) << "the disabled glyph keeps none of its colour";
 }
 
 } // namespace
