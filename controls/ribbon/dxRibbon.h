@@ -605,7 +605,8 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Controller
 
-class TdxRibbonController : public TcxIUnknownObject {
+// Also the hint object the bar manager asks for the hint of the part under the mouse.
+class TdxRibbonController : public TcxIUnknownObject, public IdxBarHintableObject {
 public:
   explicit TdxRibbonController(TdxCustomRibbon* ARibbon);
   ~TdxRibbonController() override;
@@ -626,9 +627,15 @@ public:
   virtual bool IgnoresMouseMove() const;
 
   // The hint the bar manager shows for the part under the mouse.
-  bool GetHintText(Integer& AFlags, String& AHint, String& AShortCut);
-  TPoint GetHintPosition(const TPoint& ACursor, Integer AHintHeight);
+  bool GetHintText(Integer& AFlags, String& AHint, String& AShortCut) const;
   void ResetHint();
+  // IdxBarHintableObject: the texts above, in the ribbon's look with the part's screen tip.
+  bool GetHintInfo(String& AHint, String& AShortCut) const override;
+  TdxBarCustomHintViewInfo* CreateHintViewInfo(TdxBarManager* AManager, const String& AHint,
+                                               const String& AShortCut) const override;
+  bool IsHintEnabled() const override { return true; }
+  // Below the cursor; under the application button, or above the ribbon when the work area ends.
+  TPoint GetHintPosition(TPoint ACursor, Integer AHintHeight) const override;
 
   Byte HotKind() const { return FHotKind; }
   Byte PressedKind() const { return FPressedKind; }
@@ -655,6 +662,8 @@ private:
   void ScrollTimerTick(TObject* Sender);
   void UpdateHint(Byte AKind, TObject* AObject);
   bool SwitchTab(bool AForward);
+  // The screen tip of the hinted part: the application or help button's.
+  TdxBarScreenTip* HintScreenTip() const;
 
   TdxCustomRibbon* FRibbon;
   Byte FHotKind = 0;
