@@ -2,6 +2,7 @@
 // hints and the wheel.
 #include "dxRibbon.h"
 #include "dxRibbonMenus.h"
+#include "dxRibbonPopups.h"
 #include "dxBarHints.h"
 #include "dxBarRoutines.h"
 
@@ -164,7 +165,11 @@ void TdxRibbonController::MouseDown(TMouseButton Button, TShiftState Shift, Inte
         const TPoint p{X, Y};
         const TRect tabs = FRibbon->ViewInfo()->GetTabsBounds();
         const bool inRow = p.x >= tabs.left && p.x < tabs.right && p.y >= tabs.top && p.y < tabs.bottom;
-        if (inRow) FRibbon->ShowCustomizePopup();
+        // The quick access toolbar's band under the ribbon is the ribbon's too.
+        TdxRibbonViewInfo* vi = FRibbon->ViewInfo();
+        const TRect band = vi->QuickAccessToolbarBounds();
+        const bool inBand = vi->HasQuickAccessToolbar() && vi->IsQuickAccessToolbarBelow() && PtInRect(&band, p);
+        if (inRow || inBand) FRibbon->ShowCustomizePopup();
       }
       break;
   }
@@ -188,7 +193,11 @@ void TdxRibbonController::TabMouseDown(TdxRibbonTab* ATab, TMouseButton Button, 
 bool TdxRibbonController::IgnoresMouseMove() const {
   if (!FRibbon->HasBarManager() || FRibbon->InDesignMode() || FScrollKind != 0) return true;
   TCustomForm* form = FRibbon->ParentForm();
-  if (!form || !form->HandleAllocated() || GetActiveWindow() != form->Handle()) return true;
+  if (!form || !form->HandleAllocated()) return true;
+  // The minimized ribbon's groups popup, when active, keeps the ribbon tracking.
+  TdxRibbonTabGroupsPopupWindow* popup = FRibbon->TabGroupsPopupWindow();
+  const HWND active = GetActiveWindow();
+  if (active != form->Handle() && !(popup && popup->HandleAllocated() && active == popup->Handle())) return true;
   return GetActiveBarControl() != nullptr;
 }
 

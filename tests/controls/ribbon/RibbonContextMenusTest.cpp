@@ -217,6 +217,16 @@ TEST_F(RibbonContextMenus, TheAddEntryNamesAnItemThatNamesItselfAndNeedsAShownTo
   EXPECT_EQ((std::vector<String>{kMore, kBelow, kMinimize}), OpenMenu());
 }
 
+TEST_F(RibbonContextMenus, TheQuickAccessBandUnderTheRibbonOpensTheRibbonsOwnMenu) {
+  Ribbon->QuickAccessToolbar()->SetPosition(qtpBelowRibbon);
+  Pump();
+  const TRect band = Ribbon->ViewInfo()->QuickAccessToolbarBounds();
+  ASSERT_TRUE(Ribbon->ViewInfo()->IsQuickAccessToolbarBelow());
+  // Beside the toolbar's own links, where the ribbon shows the band.
+  RightClick(Ribbon->ClientToScreen(TPoint{band.right - 20, (band.top + band.bottom) / 2}));
+  EXPECT_EQ((std::vector<String>{kMore, "&Show Quick Access Toolbar Above the Ribbon", kMinimize}), OpenMenu());
+}
+
 TEST_F(RibbonContextMenus, TheRibbonsOwnMenuMovesTheToolbarAndMinimizesTheRibbon) {
   RightClick(OnTab());
   ASSERT_TRUE(ChooseEntry(kBelow));
