@@ -56,6 +56,7 @@ public:
   TdxRibbonQuickAccessBarControl(TdxBarManager* ABarManager, TdxBar* ABar);
   ~TdxRibbonQuickAccessBarControl() override;
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
+  TdxBarAccessibilityHelper* CreateMarkAccessibilityHelper() override;
 
   TdxCustomRibbon* Ribbon() const override;
   virtual TdxRibbonQuickAccessPainter* QuickAccessPainter() const;

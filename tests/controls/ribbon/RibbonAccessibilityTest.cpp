@@ -118,7 +118,7 @@ TEST_F(RibbonAccessibility, KeyTipTextsOfTabsGroupsAndQuickAccessItems) {
   // The ribbon's level: the tabs, the quick access items by position, the application button.
   TdxBarKeyTipDataList tips;
   Ribbon->AccessibilityHelper()->CollectChildKeyTips(tips);
-  const std::vector<String> expected{"Y", "HOM", "1", "2", "3", "4", "5", "6", "7", "8", "9", "09", "08", "07", "F"};
+  const std::vector<String> expected{"Y", "HOM", "1", "2", "3", "4", "5", "6", "7", "8", "9", "09", "08", "07", "00", "F"};
   EXPECT_EQ(expected, Texts(tips));
   for (const auto& k : tips) EXPECT_TRUE(k->Info().Visible) << k->KeyTipText();
   // A group's level: its own key tip, then its items'.
