@@ -309,15 +309,26 @@ TColor TdxCustomRibbonSkin::SchemeColor(Integer Key, Integer State) const {
   }
 }
 
+namespace {
+// Key 66 has colours for the normal and the pressed state only; asking for another is the
+// caller's fault.
+void CheckSelectionColorState(Integer Key, Integer State) {
+  if (Key == 66 && State != 0 && State != 2) throw Exception(String());
+}
+}  // namespace
+
 TColor TdxBlueRibbonSkin::SchemeColor(Integer Key, Integer State) const {
+  CheckSelectionColorState(Key, State);
   return LookUpSchemeColor({&dxRibbonColors::Blue, &dxRibbonColors::Shared}, Key, State);
 }
 
 TColor TdxBlackRibbonSkin::SchemeColor(Integer Key, Integer State) const {
+  CheckSelectionColorState(Key, State);
   return LookUpSchemeColor({&dxRibbonColors::Black, &dxRibbonColors::Shared}, Key, State);
 }
 
 TColor TdxSilverRibbonSkin::SchemeColor(Integer Key, Integer State) const {
+  CheckSelectionColorState(Key, State);
   return LookUpSchemeColor({&dxRibbonColors::Silver, &dxRibbonColors::Black, &dxRibbonColors::Shared}, Key, State);
 }
 

@@ -118,7 +118,8 @@ TEST_F(RibbonPaintingTest, TheSkinBridgeDrawsAGroupAsBodyOverCaptionBand) {
   scheme->DrawLargeButton(b, TRect{0, 0, 60, 60}, 4);
   EXPECT_EQ(GetPixel(b, 30, 30), GetPixel(a, 30, 30));
   EXPECT_EQ(0xFFDBBF, r->PartColor(10065, 0));
-  EXPECT_EQ(dxRibbonNoColor, r->PartColor(66, 1));
+  EXPECT_EQ(dxRibbonNoColor, r->PartColor(67, 0));
+  EXPECT_THROW(r->PartColor(66, 1), Exception);
   String name = "x";
   r->SkinName(name);
   EXPECT_EQ("", name);
