@@ -548,6 +548,8 @@ public:
   Byte GetPartState(Byte APart) const;
   Byte GetMDIButtonState(Integer AIndex) const { return GetPartState(Byte(dxRibbonHit::MDIMinimize + AIndex)); }
   Byte GetApplicationButtonState() const;
+  // Fonts.DocumentNameColor, or by default the scheme's for an active or inactive form.
+  TColor GetDocumentNameColor(bool AActive) const;
   String GetCaptionText() const;
   void InvalidateHelpButton();
   void InvalidateMDIButtons();

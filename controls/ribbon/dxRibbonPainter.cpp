@@ -111,8 +111,8 @@ void TdxRibbonPainter::PaintCaptionText(TcxCanvas* ACanvas, const TRect& R, cons
   const Integer mode = SetBkMode(dc, TRANSPARENT);
   TRect r = R;
   if (!ADocumentName.empty()) {
-    TColor c = FRibbon->Fonts()->DocumentNameColor();
-    SetTextColor(dc, ColorToRGB(c == clDefault ? font->Color() : c));
+    const TColor c = ViewInfo()->GetDocumentNameColor(AData.Active);
+    SetTextColor(dc, ColorToRGB(c == clDefault || c == dxRibbonNoColor ? font->Color() : c));
     TRect measured = r;
     DrawText(dc, ADocumentName.c_str(), -1, &measured, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
     DrawText(dc, ADocumentName.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);

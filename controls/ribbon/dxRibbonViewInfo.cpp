@@ -372,6 +372,12 @@ Byte TdxRibbonViewInfo::GetApplicationButtonState() const {
   return FRibbon->ApplicationButtonState();
 }
 
+TColor TdxRibbonViewInfo::GetDocumentNameColor(bool AActive) const {
+  const TColor c = FRibbon->Fonts()->DocumentNameColor();
+  if (c != clDefault || !FRibbon->ColorScheme()) return c;
+  return FRibbon->ColorScheme()->GetPartColor(10131, AActive ? 0 : 1);
+}
+
 String TdxRibbonViewInfo::GetCaptionText() const {
   TCustomForm* form = FHasCaption ? FRibbon->ParentForm() : nullptr;
   const String caption = form ? form->Caption() : String();

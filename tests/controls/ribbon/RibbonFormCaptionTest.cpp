@@ -336,4 +336,34 @@ TEST_F(RibbonFormCaption, TheCaptionIsPaintedInTheSchemeWithItsButtons) {
   EXPECT_NE(normal, pixels());
 }
 
+TEST_F(RibbonFormCaption, TheDocumentNameTakesTheSchemesColourUnlessTheFontsNameOne) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  ASSERT_TRUE(h->FormData().Active);
+  const COLORREF scheme = ColorToRGB(r->ColorScheme()->GetPartColor(10131, 0));
+  ASSERT_NE(COLORREF(ColorToRGB(r->Fonts()->GetCaptionFont(1)->Color())), scheme);
+  EXPECT_EQ(TColor(scheme), r->ViewInfo()->GetDocumentNameColor(true));
+  EXPECT_EQ(r->ColorScheme()->GetPartColor(10131, 1), r->ViewInfo()->GetDocumentNameColor(false));
+  auto count = [&](COLORREF C) {
+    const TRect t = h->TextRect();
+    Integer n = 0;
+    for (Integer y = t.top; y < t.bottom; ++y)
+      for (Integer x = t.left; x < t.right; ++x) {
+        const TPoint p = r->ClientToScreen(TPoint{x, y});
+        n += ScreenAt(p.x, p.y) == C;
+      }
+    return n;
+  };
+  const Integer before = count(scheme);
+  r->SetDocumentName("Report");
+  Pump();
+  SaveScreen(TRect{40, 40, 680, 80}, "ribbon-form-caption-document");
+  EXPECT_GT(count(scheme), before + 10) << "the document name in the scheme's colour";
+  r->Fonts()->SetDocumentNameColor(TColor(0x0000FF));
+  r->Invalidate();
+  Pump();
+  EXPECT_EQ(TColor(0x0000FF), r->ViewInfo()->GetDocumentNameColor(true));
+  EXPECT_GT(count(RGB(255, 0, 0)), 10) << "the fonts' own colour wins";
+}
+
 }  // namespace ribbon_form_caption_test
