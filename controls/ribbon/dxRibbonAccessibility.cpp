@@ -738,6 +738,16 @@ void TdxRibbonQuickAccessBarControlMarkAccessibilityHelper::GetKeyTipInfo(TdxBar
   AInfo.Enabled = true;
 }
 
+bool TdxRibbonQuickAccessBarControlMarkAccessibilityHelper::ProcessNavigationKey(Word& Key) {
+  auto* b = dynamic_cast<TdxRibbonQuickAccessBarControl*>(Toolbar());
+  if (!b || (Key != VK_RETURN && Key != VK_SPACE)) return TdxBarControlMarkAccessibilityHelper::ProcessNavigationKey(Key);
+  // The open popup or menu takes the keyboard from the mark.
+  if (TdxBarNavigationController* c = GetBarNavigationController()) c->ChangeSelectedObject(false, nullptr, this);
+  DropSelection(nullptr);
+  b->ShowMarkPopup(false);
+  return true;
+}
+
 void TdxRibbonQuickAccessBarControlMarkAccessibilityHelper::KeyTipAction() {
   auto* b = dynamic_cast<TdxRibbonQuickAccessBarControl*>(Toolbar());
   if (!b) return;

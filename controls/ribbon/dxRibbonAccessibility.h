@@ -163,6 +163,8 @@ public:
   String OwnKeyTip() override;
   void GetKeyTipInfo(TdxBarKeyTipInfo& AInfo) override;
   void KeyTipAction() override;
+  // Enter and Space open the popup (or, when everything fits, the customize menu) from the mark.
+  bool ProcessNavigationKey(Word& Key) override;
 };
 
 // The quick access toolbar: its items numbered by position, the mark last.

@@ -588,6 +588,33 @@ void TdxRibbonQuickAccessPopupSubItemControl::SubMenuPosition(TPoint& Point, Int
   }
 }
 
+void TdxRibbonQuickAccessPopupSubItemControl::DoDropDown(bool ByMouse) {
+  TdxBarSubItemControl::DoDropDown(ByMouse);
+  auto* popup = dynamic_cast<TdxRibbonQuickAccessPopupBarControl*>(Parent());
+  TdxBarSubMenuControl* w = SubMenuControl();
+  if (!popup || !w || !w->Visible() || popup->ParentToolbar()->HasHiddenLinks()) return;
+  TNotifyEvent closedUp = w->OnCloseUpNotification;
+  TcxObjectLink* link = CreateObjectLink(popup);
+  w->OnCloseUpNotification = [closedUp, w, link](TObject* Sender) {
+    // Restoring the handler frees this one: only copies are used from here on.
+    const TNotifyEvent previous = closedUp;
+    TdxBarSubMenuControl* const menu = w;
+    TcxObjectLink* const popupLink = link;
+    const bool escape = menu->ClosedByEscape();
+    menu->OnCloseUpNotification = previous;
+    if (previous.Assigned()) previous(Sender);
+    auto* p = static_cast<TdxRibbonQuickAccessPopupBarControl*>(popupLink->Ref);
+    ReleaseObjectLink(popupLink);
+    if (!escape || !p) return;
+    TdxRibbonQuickAccessBarControl* toolbar = p->ParentToolbar();
+    TObjectLinkGuard alive(toolbar);
+    p->CloseBar();
+    if (!alive.Alive()) return;
+    if (TdxBarNavigationController* nav = GetBarNavigationController(); nav && nav->KeyboardNavigating())
+      nav->ChangeSelectedObject(true, toolbar->MarkAccessibilityHelper());
+  };
+}
+
 TdxBarItemControlClass TdxRibbonQuickAccessPopupSubItemButton::ItemControlClass() const {
   return &TdxBarButtonControlClass;
 }

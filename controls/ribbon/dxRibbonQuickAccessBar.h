@@ -184,6 +184,9 @@ public:
   Integer CustomizeButtonState() const;
   // The menu opens under the entry's window's own opener: the toolbar's mark.
   void SubMenuPosition(TPoint& Point, Integer& OwnerWidth, Integer& OwnerHeight) override;
+  // Opened straight from the mark, Escape in the menu closes the unseen popup too and, in keyboard
+  // navigation, gives the keyboard back to the mark.
+  void DoDropDown(bool ByMouse) override;
 };
 
 // A checked entry of the customize menu: its state is whether the toolbar's link is visible.

@@ -207,6 +207,31 @@ TEST_F(RibbonQuickAccessBar, TheOverflowPopupsKeyTipsGoOnFromTheToolbarsNumbers)
   popup->CloseBar();
 }
 
+TEST_F(RibbonQuickAccessBar, EscapeInTheCustomizeMenuGivesTheKeyboardBackToTheMark) {
+  ShowQuick(3);
+  TdxRibbonQuickAccessBarControl* bar = Bar();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  TdxBarAccessibilityHelper* mark = bar->MarkAccessibilityHelper();
+  nav->ChangeSelectedObject(true, mark);
+  ASSERT_EQ(mark, nav->CurrentObject());
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  TdxRibbonQuickAccessPopupBarControl* popup = bar->MarkPopup();
+  ASSERT_NE(nullptr, popup);
+  TdxBarSubMenuControl* menu = CustomizeMenu(popup);
+  ASSERT_NE(nullptr, menu);
+  ASSERT_TRUE(menu->Visible());
+  EXPECT_FALSE(mark->IsNavigationSelected()) << "the open menu has the keyboard";
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(bar->MarkPopup() && bar->MarkPopup()->Visible());
+  EXPECT_EQ(0, bar->MarkState());
+  EXPECT_EQ(mark, nav->CurrentObject()) << "the mark is the keyboard's selection again";
+  EXPECT_EQ(1, bar->CurrentMarkState());
+  nav->LeaveKeyboardNavigation();
+}
+
 TEST_F(RibbonQuickAccessBar, WhenEverythingFitsTheMarkOpensTheCustomizeMenuDirectly) {
   ShowQuick(3);
   ClickMark();
