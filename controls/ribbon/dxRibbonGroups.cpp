@@ -907,6 +907,7 @@ void TdxRibbonGroupsDockControlSiteViewInfo::Paint(TcxCanvas* ACanvas) {
   TdxCustomRibbon* ribbon = FSite->Ribbon();
   TdxRibbonPainter* painter = ribbon->Painter();
   if (!painter) return;
+  PaintActiveTabHeader(ACanvas);
   TdxRibbonController* controller = ribbon->Controller();
   for (Integer k = 0; k < 2; ++k) {
     if (!(FShownButtons & (1 << k))) continue;
@@ -916,6 +917,25 @@ void TdxRibbonGroupsDockControlSiteViewInfo::Paint(TcxCanvas* ACanvas) {
     painter->PaintGroupsScrollButton(ACanvas, k == 0 ? FLeftScrollButtonBounds : FRightScrollButtonBounds, hot,
                                      pressed, k == 0 ? 1 : 0);
   }
+}
+
+void TdxRibbonGroupsDockControlSiteViewInfo::PaintActiveTabHeader(TcxCanvas* ACanvas) {
+  TdxCustomRibbon* ribbon = FSite->Ribbon();
+  TdxRibbonTab* tab = ribbon->ActiveTab();
+  TdxRibbonTabsViewInfo* tabs = ribbon->ViewInfo()->TabsViewInfo();
+  TdxRibbonTabViewInfo* header = tab && tabs ? tabs->FindItem(tab) : nullptr;
+  // Lent to the groups popup, the site lies elsewhere than under the tab row.
+  if (!header || IsRectEmpty(&header->Bounds()) || FSite->Parent() != ribbon) return;
+  // The active tab's header reaches into the groups area: that part is drawn here, in ribbon
+  // coordinates, within the visible headers.
+  HDC dc = ACanvas->Handle();
+  POINT old{};
+  OffsetWindowOrgEx(dc, FSite->Left(), FSite->Top(), &old);
+  ACanvas->PushClipRegion();
+  ACanvas->ClipToRect(tabs->GetVisibleTabsBounds());
+  header->Paint(ACanvas);
+  ACanvas->PopClipRegion();
+  SetWindowOrgEx(dc, old.x, old.y, nullptr);
 }
 
 void TdxRibbonGroupsDockControlSiteViewInfo::PaintBackground(HDC DC) {

@@ -312,6 +312,8 @@ public:
   void Paint(TcxCanvas* ACanvas);
   // The groups area as the ribbon paints it, in site coordinates (the dock controls use it too).
   void PaintBackground(HDC DC);
+  // The part of the active tab's header that reaches into the groups area.
+  void PaintActiveTabHeader(TcxCanvas* ACanvas);
 
   const TRect& LeftScrollButtonBounds() const { return FLeftScrollButtonBounds; }
   const TRect& RightScrollButtonBounds() const { return FRightScrollButtonBounds; }

@@ -201,6 +201,20 @@ TEST_F(RibbonPaintingTest, TheRibbonPaintsItsSchemeOnScreen) {
   }
 }
 
+TEST_F(RibbonPaintingTest, TheActiveTabsHeaderReachesIntoTheGroupsArea) {
+  TdxRibbon* r = ShownRibbon(3);
+  TcxControl* site = r->GroupsDockControlSite();
+  ASSERT_NE(nullptr, site);
+  TdxRibbonTabsViewInfo* tabs = r->ViewInfo()->TabsViewInfo();
+  const TRect active = tabs->FindItem(r->ActiveTab())->Bounds();
+  const TRect other = tabs->FindItem(r->Tabs()->Items(2))->Bounds();
+  ASSERT_GT(active.bottom, site->Top()) << "the header overlaps the site";
+  // On the site's top row the active header shows; beside it the plain groups area.
+  const Integer y = site->Top();
+  EXPECT_NE(At(r, (active.left + active.right) / 2, y), At(r, (other.left + other.right) / 2, y));
+  EXPECT_EQ(At(r, (other.left + other.right) / 2, y), At(r, r->Width() - 20, y));
+}
+
 // The main window's strip: no tab headers, one tab of three groups of large buttons.
 TEST_F(RibbonPaintingTest, TheStripShowsGroupsWithCaptionsTwoPixelsApart) {
   TdxRibbon* r = NewRibbon();
