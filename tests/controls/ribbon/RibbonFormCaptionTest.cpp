@@ -366,4 +366,27 @@ TEST_F(RibbonFormCaption, TheDocumentNameTakesTheSchemesColourUnlessTheFontsName
   EXPECT_GT(count(RGB(255, 0, 0)), 10) << "the fonts' own colour wins";
 }
 
+TEST_F(RibbonFormCaption, AQuickAccessToolbarInTheCaptionKeepsClearOfTheCaptionsEnd) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxBar* quick = Manager->AddToolbar();
+  for (Integer i = 0; i < 60; ++i) {
+    auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetCaption("Command " + IntToStr(i + 1));
+    quick->ItemLinks()->AddItemLink(b);
+  }
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  Pump();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  ASSERT_TRUE(r->ViewInfo()->IsQuickAccessToolbarInCaption());
+  const TRect text = h->TextRect();
+  EXPECT_LE(r->ViewInfo()->QuickAccessToolbarBounds().right, text.right + 20 - 70)
+      << "the toolbar ends 50 pixels before the caption text's right end";
+  EXPECT_GT(r->ViewInfo()->QuickAccessToolbarBounds().right, text.right - 150) << "but takes the room up to there";
+  // Without the application button the toolbar starts just right of the caption's icon.
+  r->ApplicationButton()->SetVisible(false);
+  Pump();
+  EXPECT_EQ(h->TextRect().left + 4, r->ViewInfo()->QuickAccessToolbarBounds().left);
+}
+
 }  // namespace ribbon_form_caption_test
