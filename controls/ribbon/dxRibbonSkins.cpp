@@ -484,7 +484,13 @@ void TdxCustomRibbonSkin::DrawPart500(HDC DC, const TRect& R, Integer State) {
 
 void TdxCustomRibbonSkin::DrawPart1000(HDC DC, const TRect& R, Integer State) {
   const bool own = State == 0 || State == 2 || State == 3 || State == 4;
-  DrawElementState(10263, DC, own ? State : 0, R);
+  const Integer drawn = own ? State : 0;
+  // In low colour the frame shows the state asked for, though the picture falls back to normal.
+  if (FLowColor) {
+    if (StatePart(10263, drawn) != dxRibbonNoPart) LowColorStateFrame(DC, R, State);
+    return;
+  }
+  DrawElementState(10263, DC, drawn, R);
 }
 
 void TdxCustomRibbonSkin::DrawPart1001(HDC DC, const TRect& R, Integer State) { DrawElementState(10272, DC, State, R); }

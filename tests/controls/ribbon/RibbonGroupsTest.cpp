@@ -539,6 +539,57 @@ TEST_F(RibbonGroupsTest, AGroupAddedToTheShownTabJoinsOnceItIsWhole) {
 
 namespace {
 
+TEST_F(RibbonGroupsFitTest, ACollapsedGroupShowsItsBarsGlyphAndItsKeyboardSelection) {
+  OpenFixed(true);
+  SetAreaWidth(350);
+  TdxRibbonGroupBarControl* help = Group(2);
+  ASSERT_TRUE(help->Collapsed());
+  TdxRibbonBarPainter* p = Ribbon->BarPainter();
+  auto picture = [&] {
+    std::vector<COLORREF> v;
+    for (Integer y = 0; y < help->Height(); ++y)
+      for (Integer x = 0; x < help->Width(); ++x) v.push_back(ScreenAt(help, x, y));
+    return v;
+  };
+  auto count = [&](COLORREF C) {
+    const std::vector<COLORREF> v = picture();
+    return Integer(std::count(v.begin(), v.end(), C));
+  };
+  // A 32 x 16 glyph of the bar shows at 16 x 8 in the button box.
+  TBitmap glyph;
+  glyph.SetSize(32, 16);
+  glyph.Canvas()->Brush()->SetColor(clWhite);
+  glyph.Canvas()->FillRect(TRect{0, 0, 32, 16});
+  glyph.Canvas()->Brush()->SetColor(TColor(0x0000FF));
+  glyph.Canvas()->FillRect(TRect{4, 2, 28, 14});
+  help->Bar()->SetGlyph(&glyph);
+  EXPECT_EQ(help->Bar()->Glyph(), p->CollapsedGroupGlyph(help));
+  EXPECT_EQ((TSize{16, 8}), p->CollapsedGlyphSize(help));
+  help->Invalidate();
+  Pump();
+  EXPECT_GT(count(RGB(255, 0, 0)), 40) << "the glyph's red in the box";
+  // Selected by the keyboard the group draws in state 3, not in its normal look.
+  const std::vector<COLORREF> normal = picture();
+  EXPECT_EQ(0, p->CollapsedGroupState(help));
+  const TRect g = ScreenRect(help);
+  FDisplay.MoveMouse(g.left + 5, g.top + 10);
+  Pump();
+  ASSERT_EQ(2, p->CollapsedGroupState(help));
+  const std::vector<COLORREF> hot = picture();
+  FDisplay.MoveMouse(g.left - 40, g.bottom + 40);
+  Pump();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->ChangeSelectedObject(true, help->AccessibilityHelper());
+  EXPECT_EQ(3, p->CollapsedGroupState(help));
+  help->Invalidate();
+  Pump();
+  // The schemes draw the selected look like the hot one.
+  EXPECT_EQ(hot, picture());
+  EXPECT_NE(normal, hot);
+  nav->LeaveKeyboardNavigation();
+}
+
 TEST_F(RibbonGroupsFitTest, ACollapsedGroupIsHotAllOverAndHintsItsCaption) {
   OpenFixed(true);
   SetAreaWidth(350);

@@ -227,6 +227,20 @@ TEST_F(RibbonMenus, APopupMenuDrawsInItsRibbonsSchemeAndForgetsAFreedRibbon) {
   popup->ClosePopup();
 }
 
+TEST_F(RibbonMenus, MenuGroupsStandTheSchemesSeparatorApart) {
+  EXPECT_EQ(2, Ribbon->BarPainter()->MenuGroupSeparatorHeight());
+  auto* popup = new TdxRibbonPopupMenu(Form);
+  popup->SetRibbon(Ribbon);
+  for (Integer i = 0; i < 3; ++i) popup->ItemLinks()->AddItemLink(Menu->ItemLinks()->GetLink(i)->Item());
+  popup->ItemLinks()->GetLink(2)->SetBeginGroup(true);
+  popup->PopupNoWait(200, 200);
+  ASSERT_TRUE(popup->IsShown());
+  const TRect first = popup->ItemLinks()->GetLink(0)->ItemRect(), second = popup->ItemLinks()->GetLink(1)->ItemRect(),
+              third = popup->ItemLinks()->GetLink(2)->ItemRect();
+  EXPECT_EQ(second.bottom + 2 + (second.top - first.bottom), third.top) << "the group's gap is 2 pixels";
+  popup->ClosePopup();
+}
+
 TEST_F(RibbonMenus, RowsStandOnTheMenusLightBodyAndACheckedEntryShowsItsMark) {
   auto* popup = new TdxRibbonPopupMenu(Form);
   popup->SetRibbon(Ribbon);

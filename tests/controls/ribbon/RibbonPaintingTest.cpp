@@ -215,6 +215,33 @@ TEST_F(RibbonPaintingTest, TheActiveTabsHeaderReachesIntoTheGroupsArea) {
   EXPECT_EQ(At(r, (other.left + other.right) / 2, y), At(r, r->Width() - 20, y));
 }
 
+TEST_F(RibbonPaintingTest, AThirtyTwoBitApplicationButtonGlyphIsBlendedByItsAlpha) {
+  TdxRibbon* r = ShownRibbon(1);
+  TdxBar* quick = Manager->AddToolbar();
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  Pump();
+  ASSERT_TRUE(r->ViewInfo()->HasApplicationButton());
+  const TRect button = r->ViewInfo()->ApplicationButtonBounds();
+  const TPoint centre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+  const COLORREF plain = At(r, centre.x - 7, centre.y - 7);
+  // 20 x 20: see-through (alpha 0) but for an opaque red middle of 6 x 6.
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf32bit);
+  glyph.SetSize(20, 20);
+  for (Integer y = 0; y < 20; ++y) {
+    auto* row = static_cast<uint32_t*>(glyph.ScanLine(y));
+    for (Integer x = 0; x < 20; ++x) row[x] = x >= 7 && x < 13 && y >= 7 && y < 13 ? 0xFFFF0000u : 0x00000000u;
+  }
+  r->ApplicationButton()->SetStretchGlyph(false);
+  r->ApplicationButton()->SetGlyph(&glyph);
+  r->Invalidate();
+  Pump();
+  // The glyph is centred and moved up and left by one pixel.
+  EXPECT_EQ(RGB(255, 0, 0), At(r, centre.x - 1, centre.y - 1));
+  EXPECT_EQ(plain, At(r, centre.x - 7, centre.y - 7)) << "the see-through part shows the button";
+}
+
 // The main window's strip: no tab headers, one tab of three groups of large buttons.
 TEST_F(RibbonPaintingTest, TheStripShowsGroupsWithCaptionsTwoPixelsApart) {
   TdxRibbon* r = NewRibbon();

@@ -272,6 +272,25 @@ TEST(RibbonSchemeColors, LowColourAnswersSystemColoursForEveryScheme) {
 // ---------------------------------------------------------------------------------------------
 // Plain drawing
 
+TEST_F(RibbonSchemeDrawingTest, ALowColourCollapsedGroupFramesTheStateItWasAskedFor) {
+  Scheme->SetLowColor(true);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
+  TBitmap b;
+  b.SetPixelFormat(pf32bit);
+  b.SetSize(40, 40);
+  struct Case {
+    Integer State;
+    COLORREF Fill;
+  };
+  // States 6 and 7 have no picture of their own but keep their hot frame.
+  for (const Case& c : {Case{0, face}, Case{2, highlight}, Case{6, highlight}, Case{7, highlight}}) {
+    b.Canvas()->Brush()->SetColor(clBlack);
+    b.Canvas()->FillRect(TRect{0, 0, 40, 40});
+    Scheme->DrawPart1000(b.Canvas()->Handle(), TRect{0, 0, 40, 40}, c.State);
+    EXPECT_EQ(c.Fill, GetPixel(b.Canvas()->Handle(), 20, 20)) << c.State;
+  }
+}
+
 TEST_F(RibbonSchemeDrawingTest, LowColourDrawsFramesAndShapesOfSystemColours) {
   Scheme->SetLowColor(true);
   const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), face = GetSysColor(COLOR_BTNFACE),
