@@ -141,6 +141,9 @@ public:
   virtual TdxBarItemControlClass ItemControlClass() const;
   virtual bool CanPlaceOn(bool InSubMenu, TComponent* Target, String& ErrorText) const;
   virtual bool HasPaintStyles() const { return false; }
+  // How the ribbon's menus name the item when offering it for the quick access toolbar; empty
+  // leaves the item unnamed there.
+  virtual String QuickAccessDisplayName() const { return String(); }
   virtual bool IsClickable() const { return true; }
   virtual Integer DisplayImageIndex() const { return FImageIndex; }
   virtual void AssignDisplayImageIndex(Integer Value) { SetImageIndex(Value); }

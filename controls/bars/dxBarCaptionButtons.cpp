@@ -84,6 +84,10 @@ TPoint TdxBarCaptionButton::GetHintPosition(TPoint ACursor, Integer AHeight) con
   return painter->HintWindowPosition(w, r, AHeight, ACursor);
 }
 
+bool TdxBarCaptionButton::IsKeyboardSelected() const {
+  return FAccessibilityHelper && FAccessibilityHelper->IsNavigationSelected();
+}
+
 void TdxBarCaptionButton::Click() {
   if (OnClick.Assigned()) OnClick(this);
 }
@@ -143,7 +147,9 @@ void TdxBarCaptionButtons::UpdateStates(TPoint P, bool Pressed) {
     TdxBarCaptionButton* b = GetButton(i);
     if (!b->Enabled()) continue;
     RECT r = b->Rect();
-    b->ChangeState(!PtInRect(&r, P) ? cbsNormal : Pressed ? cbsPressed : cbsHot);
+    // The keyboard's selection stays lit wherever the pointer is.
+    const bool lit = PtInRect(&r, P) || b->IsKeyboardSelected();
+    b->ChangeState(!lit ? cbsNormal : Pressed ? cbsPressed : cbsHot);
   }
 }
 

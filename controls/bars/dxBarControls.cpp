@@ -605,6 +605,7 @@ void TCustomdxBarControl::SelectItemControl(TdxBarItemControl* AControl) {
   }
   if (AControl) AControl->SetHotByMouse(false);
   ChangeSelectedControl(AControl);
+  if (AControl && SelectedControl() == AControl) ItemControlSelected(AControl);
 }
 
 void TCustomdxBarControl::HotTrackItemControl(TdxBarItemControl* AControl) {
@@ -1303,10 +1304,11 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
   }
 }
 
-bool TCustomdxBarControl::IsDesignMenuClick() const {
+bool TCustomdxBarControl::IsDesignMenuClick(bool AOnMouseDown) const {
   TdxBarManager* m = BarManager();
-  if (m && m->IsCustomizing()) return true;
-  return !(BehaviorOptions() & (1 << 8)) && !IsTemporaryBar();
+  const bool onPress = (m && m->IsCustomizing()) || (!(BehaviorOptions() & (1 << 8)) && !IsTemporaryBar());
+  if (AOnMouseDown) return onPress;
+  return (BehaviorOptions() & (1 << 8)) && !onPress;
 }
 
 void TCustomdxBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
@@ -1323,8 +1325,10 @@ void TCustomdxBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
 void TCustomdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
   if (ComponentState().Contains(csDestroying)) return;
+  TObjectLinkGuard self(this);
   TdxBarItemControl* c = ItemControlAt(TPoint{X, Y});
   if (c && !IgnoresMouse(false)) c->MouseUp(Button, Shift, X, Y);
+  if (self.Alive() && Button == mbRight && IsDesignMenuClick(false)) ShowDesignLinkMenu(ItemControlAt(TPoint{X, Y}));
 }
 
 void TCustomdxBarControl::WMLButtonUp(TMessage& Message) {

@@ -57,6 +57,8 @@ public:
   // A new state; hot shows the button's hint, any other hides it.
   void ChangeState(Integer AState);
   void Click();
+  // The button is the keyboard's selection.
+  bool IsKeyboardSelected() const;
   TdxBarControl* GetBarControl() const;
   void Assign(TPersistent* Source) override;
   // Its hint: the Hint while hot, in its window's look with its screen tip, placed by that look.
@@ -326,6 +328,8 @@ public:
   TdxBarItemControl* SelectedControl() const;
   TdxBarItemLink* SelectedLink() const { return FSelectedLink; }
   void SelectItemControl(TdxBarItemControl* AControl);
+  // The keyboard or the program selected the control; a window that scrolls brings it into view.
+  virtual void ItemControlSelected(TdxBarItemControl* AControl) { (void)AControl; }
   void HotTrackItemControl(TdxBarItemControl* AControl);
   virtual void ChangeSelectedControl(TdxBarItemControl* AControl);
   virtual void ActivateItemControl(TdxBarItemControl* AControl);
@@ -545,8 +549,9 @@ protected:
   virtual void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
   virtual void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
   // A right press opens the design menu: always while customizing, else on windows that are not
-  // temporary and whose behaviour does not ask for it on release (bit 8).
-  bool IsDesignMenuClick() const;
+  // temporary and whose behaviour does not ask for it on release (bit 8); a right release opens
+  // it only on windows that ask for it there and where the press did not.
+  bool IsDesignMenuClick(bool AOnMouseDown = true) const;
   // The customizing menu of the control's link (a toolbar outside customizing: the toolbars list).
   virtual void ShowDesignLinkMenu(TdxBarItemControl* AControl);
   virtual void BarMouseLeave();

@@ -42,6 +42,17 @@ TPoint CursorPoint() {
 // Popups
 
 VC_IMPLEMENT_CLASS(TdxBarCustomizingPopup) {}
+VC_IMPLEMENT_CLASS(TdxBarCustomizingPopupControl) {}
+
+TdxBarPainter* TdxBarCustomizingPopupControl::Painter() const {
+  auto* popup = dynamic_cast<TdxBarCustomizingPopup*>(PopupMenu());
+  if (!ParentBar() && popup && popup->Painter()) return popup->Painter();
+  return TdxBarSubMenuControl::Painter();
+}
+
+TdxBarSubMenuControl* TdxBarCustomizingPopup::CreateSubMenuControl() {
+  return new TdxBarCustomizingPopupControl(BarManager());
+}
 VC_IMPLEMENT_CLASS(TdxBarToolbarsPopup) {}
 VC_IMPLEMENT_CLASS(TdxBarQuickAccessSubControl) {}
 VC_IMPLEMENT_CLASS(TdxBarQuickAccessItem) {}
@@ -186,16 +197,19 @@ const TdxBarItemControlClassRec TdxBarQuickCustExtButtonControlClass{
 // ---------------------------------------------------------------------------------------------
 // The link menu
 
-void TdxBarDesignController::ShowCustomizationPopup(TdxBarManager* AManager, TCustomdxBarControl* ABarControl,
-                                                    TdxBarItemLink* ALink, void (TdxBarDesignController::*Fill)(TdxBarItemLinks*)) {
+void TdxBarDesignController::ShowCustomizationPopup(TdxBarManager* AManager, TdxBarPainter* APainter,
+                                                    TdxBarItemLink* ALink, TCustomdxBarControl* ABarControl,
+                                                    const std::function<void(TdxBarItemLinks*)>& AFill) {
+  if (!AManager) return;
   ClosePopups();
   ClearInternalItems();
   SetCustomizingContext(AManager, ABarControl, ALink, ABarControl ? ABarControl->ItemLinks() : nullptr);
   auto* popup = new TdxBarCustomizingPopup(nullptr);
   TakePopup(popup);
   popup->SetBarManager(AManager);
+  popup->SetPainter(APainter);
   FCustomizingPopup = popup;
-  (this->*Fill)(popup->ItemLinks());
+  AFill(popup->ItemLinks());
   if (popup->ItemLinks()->Count() == 0) {
     ClosePopups();
     return;
@@ -209,7 +223,7 @@ void TdxBarDesignController::ShowCustomizationPopup(TdxBarManager* AManager, TCu
 void TdxBarDesignController::ShowLinkMenu(TCustomdxBarControl* ABarControl, TdxBarItemLink* ALink) {
   TdxBarManager* m = ABarControl ? ABarControl->BarManager() : nullptr;
   if (!m) return;
-  ShowCustomizationPopup(m, ABarControl, ALink, &TdxBarDesignController::FillLinkMenu);
+  ShowCustomizationPopup(m, nullptr, ALink, ABarControl, [this](TdxBarItemLinks* Links) { FillLinkMenu(Links); });
 }
 
 TdxBarItemLink* TdxBarDesignController::AddLinkMenuCommand(TdxBarItemLinks* Links, Integer Action, Integer Value,

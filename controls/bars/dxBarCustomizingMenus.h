@@ -9,11 +9,25 @@
 
 #include <functional>
 
-// The link menu opened while customizing.
+// The link menu opened while customizing, or a window's own context menu; it draws with the
+// painter it was given, else as any menu.
 class TdxBarCustomizingPopup : public TdxBarPopupMenu {
   VC_DECLARE_CLASS(TdxBarCustomizingPopup, TdxBarPopupMenu)
 public:
   using TdxBarPopupMenu::TdxBarPopupMenu;
+  TdxBarSubMenuControl* CreateSubMenuControl() override;
+  TdxBarPainter* Painter() const { return FPainter; }
+  void SetPainter(TdxBarPainter* Value) { FPainter = Value; }
+
+private:
+  TdxBarPainter* FPainter = nullptr;
+};
+
+class TdxBarCustomizingPopupControl : public TdxBarSubMenuControl {
+  VC_DECLARE_CLASS(TdxBarCustomizingPopupControl, TdxBarSubMenuControl)
+public:
+  using TdxBarSubMenuControl::TdxBarSubMenuControl;
+  TdxBarPainter* Painter() const override;
 };
 
 // The list of toolbars with "&Customize...".

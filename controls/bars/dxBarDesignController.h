@@ -8,10 +8,12 @@
 #include "dxBar.h"
 #include "dxBarItem.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TdxBarItemControl;
+class TdxBarPainter;
 class TdxBarControl;
 class TdxBarQuickControl;
 class TdxBarPopupMenu;
@@ -113,6 +115,10 @@ public:
   // Customizing menus. The link menu of a link while customizing: the actions the last selected
   // object supports, less those the window kind never offers.
   void ShowLinkMenu(TCustomdxBarControl* ABarControl, TdxBarItemLink* ALink);
+  // The customizing popup at the cursor for the window and link (either may be null), drawn by
+  // APainter (the manager's when null) and filled by AFill; nothing opens when AFill adds no link.
+  void ShowCustomizationPopup(TdxBarManager* AManager, TdxBarPainter* APainter, TdxBarItemLink* ALink,
+                              TCustomdxBarControl* ABarControl, const std::function<void(TdxBarItemLinks*)>& AFill);
   void FillLinkMenu(TdxBarItemLinks* Links);
   Word LinkMenuActions() const;
   // A command of the link menu: the action in the high word of the sender's Tag, a value in the
@@ -142,8 +148,6 @@ public:
   void ClosePopups();
 
 private:
-  void ShowCustomizationPopup(TdxBarManager* AManager, TCustomdxBarControl* ABarControl, TdxBarItemLink* ALink,
-                              void (TdxBarDesignController::*Fill)(TdxBarItemLinks*));
   TdxBarItemLink* AddLinkMenuCommand(TdxBarItemLinks* Links, Integer Action, Integer Value, const String& Caption,
                                      bool BeginGroup, TdxBarButtonStyle Style = bsDefault, bool Down = false,
                                      bool Enabled = true, Integer GroupIndex = 0);

@@ -6,6 +6,7 @@
 #include "dxRibbonQuickAccessBar.h"
 
 #include "dxBarAccessibility.h"
+#include "dxBarCustomizingMenus.h"
 #include "dxBarDesignController.h"
 #include "dxBarHints.h"
 #include "dxBarSkin.h"
@@ -167,6 +168,10 @@ TdxCustomRibbon::~TdxCustomRibbon() {
     if (auto* form = dynamic_cast<IdxRibbonForm*>(ParentForm())) form->RibbonCaptionHelperChanged(nullptr);
     delete helper;
   }
+  // An open context menu of the ribbon draws with the painter and runs entries that go with it.
+  if (TdxBarDesignController* d = GetBarDesignController())
+    if (auto* popup = dynamic_cast<TdxBarCustomizingPopup*>(d->OpenPopup()); popup && FBarPainter && popup->Painter() == FBarPainter)
+      d->ClosePopups();
   FInternalItems.reset();
   FController.reset();
   RemoveLayoutHandlers();
@@ -224,6 +229,12 @@ void TdxCustomRibbon::FullInvalidate() {
 
 void TdxCustomRibbon::RecalculateBars() {
   if (!HasBarManager()) return;
+  // The quick access toolbar's mark glyph was drawn in the scheme of its window's making.
+  if (TdxBar* quick = FQuickAccessToolbar->Toolbar())
+    if (auto* w = dynamic_cast<TdxRibbonQuickAccessBarControl*>(quick->GetBarControl())) {
+      w->DrawMarkGlyph(w->MarkGlyph());
+      w->RebuildBar();
+    }
   FBarManager->BeginUpdate();
   try {
     for (Integer i = 0; i < FBarManager->Bars()->Count(); ++i)
@@ -624,7 +635,7 @@ void TdxCustomRibbon::WriteLayout(TObject* Sender, void* EventArgs) {
 }
 
 void TdxCustomRibbon::ExecutePopupMenuItem(TObject* Sender) {
-  auto* item = dynamic_cast<TComponent*>(Sender);
+  auto* item = dynamic_cast<TdxBarItem*>(Sender);
   if (!item) return;
   switch (item->Tag()) {
     case 1: DoMoreCommandsExecute(); break;
@@ -632,13 +643,53 @@ void TdxCustomRibbon::ExecutePopupMenuItem(TObject* Sender) {
       FQuickAccessToolbar->SetPosition(FQuickAccessToolbar->Position() == qtpAboveRibbon ? qtpBelowRibbon
                                                                                          : qtpAboveRibbon);
       break;
+    case 3: AddOrRemoveQuickAccessLink(dynamic_cast<TdxBarControl*>(item->Data())); break;
     case 4: SetShowTabGroups(!FShowTabGroups); break;
     default: break;
   }
 }
 
-// The bars' customizing menus come later: the ribbon shows no context menu of its own yet.
-void TdxCustomRibbon::ShowCustomizePopup() {}
+void TdxCustomRibbon::AddOrRemoveQuickAccessLink(TdxBarControl* ACustomizedBar) {
+  TdxBarDesignController* d = GetBarDesignController();
+  TdxBarItemLink* link = d ? d->CustomizingLink() : nullptr;
+  TdxBar* quick = FQuickAccessToolbar->Toolbar();
+  if (!d || !quick) return;
+  if (link && FQuickAccessToolbar->ContainsLink(link)) {
+    if (dynamic_cast<TdxRibbonQuickAccessGroupButton*>(link->Item())) {
+      d->FreeCustomizingItem();
+    } else if (TdxBarItemLink* source = link->GetSourceLink(); source && source != link) {
+      // A copy in the overflow popup: the toolbar's own link goes.
+      delete source;
+    } else {
+      d->FreeCustomizingLink();
+    }
+    return;
+  }
+  if (link) {
+    if (TdxBarItem* item = link->Item()) quick->ItemLinks()->AddItemLink(item);
+    return;
+  }
+  // A whole group: a group button standing for its toolbar.
+  TdxBar* toolbar = ACustomizedBar ? ACustomizedBar->Bar() : nullptr;
+  if (!toolbar || FQuickAccessToolbar->HasGroupButtonFor(toolbar) || !BarManager()) return;
+  auto* button = new TdxRibbonQuickAccessGroupButton(BarManager()->Owner());
+  button->SetParentComponent(BarManager());
+  TdxBarItemLink* added = quick->ItemLinks()->AddItemLink(button);
+  button->SetToolbar(toolbar);
+  if (button->Toolbar() != toolbar) delete added->Item();
+}
+
+void TdxCustomRibbon::BuildPopupMenuItems(TdxBarItemLinks* ALinks) {
+  AddRibbonPopupMenuItems(this, PopupMenuItems() - TdxRibbonPopupMenuItems{rpmiItems, rpmiQATAddRemoveItem}, ALinks,
+                          TNotifyEvent(this, &TdxCustomRibbon::ExecutePopupMenuItem));
+}
+
+void TdxCustomRibbon::ShowCustomizePopup() {
+  TdxBarDesignController* d = GetBarDesignController();
+  if (!d || !HasBarManager()) return;
+  d->ShowCustomizationPopup(BarManager(), BarPainter(), nullptr, nullptr,
+                            [this](TdxBarItemLinks* Links) { BuildPopupMenuItems(Links); });
+}
 
 const char* const sdxRibbonRemoveFromQuickAccessToolbar = "&Remove from Quick Access Toolbar";
 const char* const sdxRibbonAddNamedToQuickAccessToolbar = "&Add %s to Quick Access Toolbar";
@@ -670,16 +721,21 @@ void AddRibbonPopupMenuItems(TdxCustomRibbon* ARibbon, TdxRibbonPopupMenuItems A
     if (ACustomizedLink && quick->ContainsLink(ACustomizedLink)) {
       add(sdxRibbonRemoveFromQuickAccessToolbar, 3);
     } else {
-      // No item of this system names itself for the quick access toolbar.
-      const String name;
+      const String name = item ? item->QuickAccessDisplayName() : String();
       TdxBarItemLink* l = add(name.empty() ? String(sdxRibbonAddToQuickAccessToolbar)
                                            : Format(sdxRibbonAddNamedToQuickAccessToolbar, name),
                               3);
-      bool held = false;
-      if (item && quick->Toolbar())
-        for (Integer i = 0; i < quick->Toolbar()->ItemLinks()->Count(); ++i)
-          held = held || quick->Toolbar()->ItemLinks()->GetLink(i)->Item() == item;
-      l->Item()->SetEnabled(item && ARibbon->IsQuickAccessToolbarShown() && !held);
+      bool allowed = false;
+      if (item) {
+        allowed = true;
+        if (quick->Toolbar())
+          for (Integer i = 0; i < quick->Toolbar()->ItemLinks()->Count(); ++i)
+            allowed = allowed && quick->Toolbar()->ItemLinks()->GetLink(i)->Item() != item;
+      } else if (auto* bar = dynamic_cast<TdxBarControl*>(AData); bar && bar->Bar()) {
+        // A whole group goes on the toolbar as one group button.
+        allowed = !quick->HasGroupButtonFor(bar->Bar());
+      }
+      l->Item()->SetEnabled(allowed && ARibbon->IsQuickAccessToolbarShown());
     }
   }
   const bool hadLinks = ALinks->Count() > 0;

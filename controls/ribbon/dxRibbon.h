@@ -241,7 +241,8 @@ public:
   void RefreshBarFonts();
   void InvalidateHeader();
   bool IsHot() const;
-  bool IsKeyboardSelected() const { return false; }
+  // The tab is the keyboard's selection.
+  bool IsKeyboardSelected() const;
   // Whether the dock control is shown; false before the groups side made one.
   bool IsDockControlVisible() const;
   // The tab's part in keyboard navigation, made on first use (dxRibbonAccessibility.cpp).
@@ -315,6 +316,8 @@ public:
   TdxCustomRibbon* Ribbon() const { return FRibbon; }
   void Changed();
   TdxBarAccessibilityHelper* AccessibilityHelper();
+  // The button is the keyboard's selection.
+  bool IsKeyboardSelected() const;
 
 protected:
   TPersistent* GetOwner() const override;
@@ -545,6 +548,8 @@ public:
   Byte GetPartState(Byte APart) const;
   Byte GetMDIButtonState(Integer AIndex) const { return GetPartState(Byte(dxRibbonHit::MDIMinimize + AIndex)); }
   Byte GetApplicationButtonState() const;
+  // Fonts.DocumentNameColor, or by default the scheme's for an active or inactive form.
+  TColor GetDocumentNameColor(bool AActive) const;
   String GetCaptionText() const;
   void InvalidateHelpButton();
   void InvalidateMDIButtons();
@@ -602,7 +607,8 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Controller
 
-class TdxRibbonController : public TcxIUnknownObject {
+// Also the hint object the bar manager asks for the hint of the part under the mouse.
+class TdxRibbonController : public TcxIUnknownObject, public IdxBarHintableObject {
 public:
   explicit TdxRibbonController(TdxCustomRibbon* ARibbon);
   ~TdxRibbonController() override;
@@ -623,9 +629,15 @@ public:
   virtual bool IgnoresMouseMove() const;
 
   // The hint the bar manager shows for the part under the mouse.
-  bool GetHintText(Integer& AFlags, String& AHint, String& AShortCut);
-  TPoint GetHintPosition(const TPoint& ACursor, Integer AHintHeight);
+  bool GetHintText(Integer& AFlags, String& AHint, String& AShortCut) const;
   void ResetHint();
+  // IdxBarHintableObject: the texts above, in the ribbon's look with the part's screen tip.
+  bool GetHintInfo(String& AHint, String& AShortCut) const override;
+  TdxBarCustomHintViewInfo* CreateHintViewInfo(TdxBarManager* AManager, const String& AHint,
+                                               const String& AShortCut) const override;
+  bool IsHintEnabled() const override { return true; }
+  // Below the cursor; under the application button, or above the ribbon when the work area ends.
+  TPoint GetHintPosition(TPoint ACursor, Integer AHintHeight) const override;
 
   Byte HotKind() const { return FHotKind; }
   Byte PressedKind() const { return FPressedKind; }
@@ -652,6 +664,8 @@ private:
   void ScrollTimerTick(TObject* Sender);
   void UpdateHint(Byte AKind, TObject* AObject);
   bool SwitchTab(bool AForward);
+  // The screen tip of the hinted part: the application or help button's.
+  TdxBarScreenTip* HintScreenTip() const;
 
   TdxCustomRibbon* FRibbon;
   Byte FHotKind = 0;
@@ -730,7 +744,14 @@ public:
   String LayoutSectionName(const String& ABaseName) const;
   void ReadLayout(TObject* Sender, void* EventArgs);
   void WriteLayout(TObject* Sender, void* EventArgs);
+  // Runs a context menu entry by its Tag: 1 more commands, 2 the toolbar's position, 3 the
+  // customized link (or, with none, the customized group in the entry's Data) onto or off the quick
+  // access toolbar, 4 minimizing.
   void ExecutePopupMenuItem(TObject* Sender);
+  // The ribbon's own context menu: its entries without the item and quick access ones.
+  void BuildPopupMenuItems(TdxBarItemLinks* ALinks);
+  void AddOrRemoveQuickAccessLink(TdxBarControl* ACustomizedBar);
+  void PaintApplicationButtonOverMenu(HDC DC, Integer PartID);
 
   // Virtual operations
   virtual Integer CaptionAreaHeight() const { return FCaptionAreaHeight; }

@@ -73,12 +73,20 @@ TdxBarAccessibilityHelper* TdxRibbonApplicationButton::AccessibilityHelper() {
   return FAccessibilityHelper;
 }
 
+bool TdxRibbonApplicationButton::IsKeyboardSelected() const {
+  return FAccessibilityHelper && FAccessibilityHelper->IsNavigationSelected();
+}
+
 TdxBarAccessibilityHelper* TdxRibbonGroupsDockControl::CreateAccessibilityHelper() {
   return new TdxRibbonGroupsDockControlAccessibilityHelper(this);
 }
 
 TdxBarAccessibilityHelper* TdxRibbonGroupBarControl::CreateAccessibilityHelper() {
   return new TdxRibbonGroupBarControlAccessibilityHelper(this);
+}
+
+TdxBarAccessibilityHelper* TdxRibbonQuickAccessBarControl::CreateMarkAccessibilityHelper() {
+  return new TdxRibbonQuickAccessBarControlMarkAccessibilityHelper(this);
 }
 
 TdxBarAccessibilityHelper* TdxRibbonQuickAccessBarControl::CreateAccessibilityHelper() {
@@ -708,15 +716,63 @@ TcxAccessibilityHelper* TdxRibbonQuickAccessBarControlAccessibilityHelper::Paren
 void TdxRibbonQuickAccessBarControlAccessibilityHelper::CollectChildKeyTips(TdxBarKeyTipDataList& AList) {
   TdxRibbonQuickAccessBarControl* b = QuickAccessBar();
   if (!b || !IsVisibleByState()) return;
-  // Numbered by position over the toolbar's links; past the last number there is none.
+  // Numbered by position over the toolbar's links; past the last number there is none. The
+  // overflow popup's copies keep the numbers of the toolbar's links they stand for.
+  auto* popup = dynamic_cast<TdxRibbonQuickAccessPopupBarControl*>(b);
+  TdxBarItemLinks* toolbarLinks = popup && popup->ParentToolbar() ? popup->ParentToolbar()->ItemLinks() : nullptr;
   Integer position = 0;
   for (Integer i = 0; i < ChildObjectCount(); ++i) {
     auto* item = dynamic_cast<TdxBarItemControlAccessibilityHelper*>(ToBarHelper(ChildAccessibility(i)));
     if (!item || !item->IsSelectableChild()) continue;
-    const String text = dxRibbonQuickAccessKeyTip(++position);
+    TdxBarItemLink* link = item->ItemControl() ? item->ItemControl()->ItemLink() : nullptr;
+    TdxBarItemLink* source = link ? link->GetSourceLink() : nullptr;
+    if (toolbarLinks && source && source != link && source->GetItemLinks() == toolbarLinks)
+      position = source->GetShowableIndex() + 1;
+    else
+      ++position;
+    const String text = dxRibbonQuickAccessKeyTip(position);
     if (text.empty()) continue;
     std::unique_ptr<TdxBarKeyTipData> data = item->CreateKeyTipData();
     data->SetKeyTipText(text);
     AList.push_back(std::move(data));
   }
+  if (!popup && b->ShowsMark())
+    if (TdxBarAccessibilityHelper* mark = b->MarkAccessibilityHelper(); mark && !mark->KeyTipText().empty())
+      AList.push_back(mark->CreateKeyTipData());
+}
+
+String TdxRibbonQuickAccessBarControlMarkAccessibilityHelper::OwnKeyTip() {
+  return dynamic_cast<TdxRibbonQuickAccessPopupBarControl*>(Toolbar()) ? String() : String("00");
+}
+
+void TdxRibbonQuickAccessBarControlMarkAccessibilityHelper::GetKeyTipInfo(TdxBarKeyTipInfo& AInfo) {
+  TdxBarControlMarkAccessibilityHelper::GetKeyTipInfo(AInfo);
+  const TRect r = Bounds();
+  AInfo.BasePoint = TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  AInfo.HorzAlign = 2;
+  AInfo.VertAlign = 1;
+  AInfo.Enabled = true;
+}
+
+bool TdxRibbonQuickAccessBarControlMarkAccessibilityHelper::ProcessNavigationKey(Word& Key) {
+  auto* b = dynamic_cast<TdxRibbonQuickAccessBarControl*>(Toolbar());
+  if (!b || (Key != VK_RETURN && Key != VK_SPACE)) return TdxBarControlMarkAccessibilityHelper::ProcessNavigationKey(Key);
+  // The open popup or menu takes the keyboard from the mark.
+  if (TdxBarNavigationController* c = GetBarNavigationController()) c->ChangeSelectedObject(false, nullptr, this);
+  DropSelection(nullptr);
+  b->ShowMarkPopup(false);
+  return true;
+}
+
+void TdxRibbonQuickAccessBarControlMarkAccessibilityHelper::KeyTipAction() {
+  auto* b = dynamic_cast<TdxRibbonQuickAccessBarControl*>(Toolbar());
+  if (!b) return;
+  TObjectLinkGuard alive(b);
+  b->ShowMarkPopup(false);
+  if (!alive.Alive()) return;
+  // With links in it, the popup's key tips are the next level.
+  TdxRibbonQuickAccessPopupBarControl* popup = b->MarkPopup();
+  if (popup && popup->Visible() && b->HasHiddenLinks())
+    if (TdxBarNavigationController* nav = GetBarNavigationController())
+      nav->SetKeyTipContainer(popup->AccessibilityHelper(), String());
 }

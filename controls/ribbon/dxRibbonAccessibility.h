@@ -155,6 +155,18 @@ public:
   void CaptionButtonKeyTipPosition(TdxBarCaptionButton* AButton, Integer& Y, Byte& AVertAlign) override;
 };
 
+// The quick access toolbar's mark: key tip "00" (none in the overflow popup) at its centre; its
+// key tip opens the popup, whose key tips come next.
+class TdxRibbonQuickAccessBarControlMarkAccessibilityHelper : public TdxBarControlMarkAccessibilityHelper {
+public:
+  using TdxBarControlMarkAccessibilityHelper::TdxBarControlMarkAccessibilityHelper;
+  String OwnKeyTip() override;
+  void GetKeyTipInfo(TdxBarKeyTipInfo& AInfo) override;
+  void KeyTipAction() override;
+  // Enter and Space open the popup (or, when everything fits, the customize menu) from the mark.
+  bool ProcessNavigationKey(Word& Key) override;
+};
+
 // The quick access toolbar: its items numbered by position, the mark last.
 class TdxRibbonQuickAccessBarControlAccessibilityHelper : public TdxBarControlAccessibilityHelper {
 public:

@@ -2,6 +2,8 @@
 // hints and the wheel.
 #include "dxRibbon.h"
 #include "dxRibbonMenus.h"
+#include "dxRibbonPopups.h"
+#include "dxBarHints.h"
 #include "dxBarRoutines.h"
 
 namespace {
@@ -53,12 +55,15 @@ bool TdxRibbonController::HasHint(Byte AKind) const {
   }
 }
 
-bool TdxRibbonController::GetHintText(Integer& AFlags, String& AHint, String& AShortCut) {
+bool TdxRibbonController::GetHintText(Integer& AFlags, String& AHint, String& AShortCut) const {
   AFlags = 0;
   AShortCut.clear();
   if (!HasHint(FHintKind)) return false;
+  TdxBarScreenTip* tip = HintScreenTip();
   switch (FHintKind) {
     case dxRibbonHit::Tab: AHint = static_cast<TdxRibbonTab*>(FHintObject)->Caption(); break;
+    case dxRibbonHit::ApplicationButton:
+    case dxRibbonHit::HelpButton: AHint = tip ? tip->Header()->Text() : String(); break;
     case dxRibbonHit::MDIMinimize: AHint = "Minimize Window"; break;
     case dxRibbonHit::MDIRestore: AHint = "Restore Window"; break;
     case dxRibbonHit::MDIClose: AHint = "Close Window"; break;
@@ -67,7 +72,26 @@ bool TdxRibbonController::GetHintText(Integer& AFlags, String& AHint, String& AS
   return true;
 }
 
-TPoint TdxRibbonController::GetHintPosition(const TPoint& ACursor, Integer AHintHeight) {
+TdxBarScreenTip* TdxRibbonController::HintScreenTip() const {
+  switch (FHintKind) {
+    case dxRibbonHit::ApplicationButton: return FRibbon->ApplicationButton()->ScreenTip();
+    case dxRibbonHit::HelpButton: return FRibbon->HelpButtonScreenTip();
+    default: return nullptr;
+  }
+}
+
+bool TdxRibbonController::GetHintInfo(String& AHint, String& AShortCut) const {
+  Integer flags = 0;
+  return GetHintText(flags, AHint, AShortCut);
+}
+
+TdxBarCustomHintViewInfo* TdxRibbonController::CreateHintViewInfo(TdxBarManager* AManager, const String& AHint,
+                                                                  const String& AShortCut) const {
+  return CreateBarHintViewInfo(FRibbon->HasBarManager() ? FRibbon->BarManager() : AManager, AHint, AShortCut,
+                               HintScreenTip(), FRibbon->BarPainter());
+}
+
+TPoint TdxRibbonController::GetHintPosition(TPoint ACursor, Integer AHintHeight) const {
   if (FHintKind != dxRibbonHit::ApplicationButton || !FRibbon->HandleAllocated())
     return TPoint{ACursor.x, ACursor.y + 20};
   // Below the application button, or above the ribbon when the work area ends too soon.
@@ -94,8 +118,9 @@ void TdxRibbonController::UpdateHint(Byte AKind, TObject* AObject) {
   FHintObject = AObject;
   Integer flags = 0;
   String hint, shortcut;
+  // The manager asks the controller for the texts, the screen tip and the place.
   if (IsHintKind(AKind) && GetHintText(flags, hint, shortcut) && !hint.empty())
-    FRibbon->BarManager()->ActivateHint(true, hint, this);
+    FRibbon->BarManager()->ActivateHint(true, String(), this);
   else if (wasHintKind || IsHintKind(AKind))
     HideHint();
 }
@@ -140,7 +165,11 @@ void TdxRibbonController::MouseDown(TMouseButton Button, TShiftState Shift, Inte
         const TPoint p{X, Y};
         const TRect tabs = FRibbon->ViewInfo()->GetTabsBounds();
         const bool inRow = p.x >= tabs.left && p.x < tabs.right && p.y >= tabs.top && p.y < tabs.bottom;
-        if (inRow) FRibbon->ShowCustomizePopup();
+        // The quick access toolbar's band under the ribbon is the ribbon's too.
+        TdxRibbonViewInfo* vi = FRibbon->ViewInfo();
+        const TRect band = vi->QuickAccessToolbarBounds();
+        const bool inBand = vi->HasQuickAccessToolbar() && vi->IsQuickAccessToolbarBelow() && PtInRect(&band, p);
+        if (inRow || inBand) FRibbon->ShowCustomizePopup();
       }
       break;
   }
@@ -164,7 +193,11 @@ void TdxRibbonController::TabMouseDown(TdxRibbonTab* ATab, TMouseButton Button, 
 bool TdxRibbonController::IgnoresMouseMove() const {
   if (!FRibbon->HasBarManager() || FRibbon->InDesignMode() || FScrollKind != 0) return true;
   TCustomForm* form = FRibbon->ParentForm();
-  if (!form || !form->HandleAllocated() || GetActiveWindow() != form->Handle()) return true;
+  if (!form || !form->HandleAllocated()) return true;
+  // The minimized ribbon's groups popup, when active, keeps the ribbon tracking.
+  TdxRibbonTabGroupsPopupWindow* popup = FRibbon->TabGroupsPopupWindow();
+  const HWND active = GetActiveWindow();
+  if (active != form->Handle() && !(popup && popup->HandleAllocated() && active == popup->Handle())) return true;
   return GetActiveBarControl() != nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "dxRibbonGroups.h"
 
+#include "dxBarDesignController.h"
 #include "dxBarFinally.h"
 #include "dxRibbonPainter.h"
 
@@ -43,6 +44,44 @@ bool TdxRibbonCustomBarControl::IsMouseInCaptionBand() const {
   GetWindowRect(const_cast<TdxRibbonCustomBarControl*>(this)->Handle(), &w);
   const TRect b = BorderSizes(DockingStyle());
   return p.x >= w.left && p.x < w.right && p.y >= w.bottom - b.bottom && p.y < w.bottom;
+}
+
+TdxRibbonPopupMenuItems TdxRibbonCustomBarControl::AllowedMenuItems() const {
+  TdxCustomRibbon* ribbon = Ribbon();
+  if (!ribbon) return TdxRibbonPopupMenuItems();
+  TdxRibbonPopupMenuItems items = ribbon->PopupMenuItems();
+  items.Exclude(rpmiItems);
+  if (!ribbon->QuickAccessToolbar()->Visible() || !ribbon->QuickAccessToolbar()->Toolbar())
+    items.Exclude(rpmiQATAddRemoveItem);
+  return items;
+}
+
+void TdxRibbonCustomBarControl::AfterDesignLinkMenu(TdxBarItemLinks* Links) {
+  TdxBarDesignController* d = GetBarDesignController();
+  AddRibbonPopupMenuItems(Ribbon(), AllowedMenuItems(), Links,
+                          TNotifyEvent(this, &TdxRibbonCustomBarControl::ExecuteMenuItem),
+                          d ? d->CustomizingLink() : nullptr, this);
+}
+
+void TdxRibbonCustomBarControl::ExecuteMenuItem(TObject* Sender) {
+  if (TdxCustomRibbon* ribbon = Ribbon()) ribbon->ExecutePopupMenuItem(Sender);
+}
+
+void TdxRibbonCustomBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
+  TdxBarManager* m = BarManager();
+  if (!m || m->IsDesigning()) {
+    TdxBarControl::ShowDesignLinkMenu(AControl);
+    return;
+  }
+  if ((AControl && AControl->ItemLink()) || IsMouseInCaptionBand()) ShowRibbonLinkMenu(AControl);
+}
+
+void TdxRibbonCustomBarControl::ShowRibbonLinkMenu(TdxBarItemControl* AControl) {
+  TdxBarDesignController* d = GetBarDesignController();
+  TdxCustomRibbon* ribbon = Ribbon();
+  if (!d || !ribbon) return;
+  d->ShowCustomizationPopup(BarManager(), ribbon->BarPainter(), AControl ? AControl->ItemLink() : nullptr, this,
+                            [this](TdxBarItemLinks* Links) { AfterDesignLinkMenu(Links); });
 }
 
 void TdxRibbonCustomBarControl::Dispatch(TMessage& Message) {
@@ -285,6 +324,14 @@ TRect TdxRibbonGroupBarControl::BorderSizes(TdxBarDockingStyle) const {
   return GroupMargins(Ribbon());
 }
 
+void TdxRibbonGroupBarControl::ItemControlSelected(TdxBarItemControl* AControl) {
+  TdxRibbonGroupsDockControl* dock = GroupsDockControl();
+  if (!AControl || !dock || !HandleAllocated() || !dock->HandleAllocated()) return;
+  TRect r = GetItemRect(AControl);
+  MapWindowPoints(Handle(), dock->Handle(), reinterpret_cast<POINT*>(&r), 2);
+  dock->MakeRectVisible(r);
+}
+
 bool TdxRibbonGroupBarControl::IsMouseInCaptionBand() const {
   return Collapsed() ? true : TdxRibbonCustomBarControl::IsMouseInCaptionBand();
 }
@@ -331,6 +378,9 @@ void TdxRibbonGroupBarControl::AfterResize(TdxBarCaptionButton* Button) {
     UnionRect(&FCaptionButtonsBounds, &FCaptionButtonsBounds, &r);
     right -= h + 1;
   }
+  // A button's new look, glyph or place shows at once.
+  if (HandleAllocated() && !Collapsed())
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
 }
 
 void TdxRibbonGroupBarControl::AdjustPopupPosition(TPoint& Pos, Integer AHeight) const {
@@ -345,8 +395,63 @@ void TdxRibbonGroupBarControl::AdjustPopupPosition(TPoint& Pos, Integer AHeight)
   if (work.bottom - Pos.y < AHeight) Pos.y = std::min<Integer>(rib.top - AHeight - 2, group.top - AHeight - 4);
 }
 
+TdxBarCaptionButtons* TdxRibbonGroupBarControl::ShownCaptionButtons() const {
+  TdxBarCaptionButtons* buttons = Bar() ? Bar()->CaptionButtons() : nullptr;
+  if (!buttons || buttons->Count() == 0 || Collapsed() || IsRectEmpty(&FCaptionButtonsBounds)) return nullptr;
+  return buttons;
+}
+
+TPoint TdxRibbonGroupBarControl::ClientToWindowPoint(TPoint P) const {
+  const TRect b = BorderSizes(DockingStyle());
+  return TPoint{P.x + b.left, P.y + b.top};
+}
+
+void TdxRibbonGroupBarControl::UpdateCaptionButtonStates(TPoint AWindowPoint) {
+  TdxBarCaptionButtons* buttons = ShownCaptionButtons();
+  if (!buttons) return;
+  const bool held = FCaptionButtonHeld >= 0 && buttons->ButtonIndexAt(AWindowPoint) == FCaptionButtonHeld;
+  // While one is held, no other lights. A changed state repaints the buttons.
+  buttons->UpdateStates(FCaptionButtonHeld < 0 || held ? AWindowPoint : TPoint{-1, -1}, held);
+}
+
+bool TdxRibbonGroupBarControl::ReleaseCaptionButton(TPoint AClientPoint) {
+  if (FCaptionButtonHeld < 0) return false;
+  const Integer held = FCaptionButtonHeld;
+  FCaptionButtonHeld = -1;
+  if (GetCapture() == Handle()) ReleaseCapture();
+  TdxBarCaptionButtons* buttons = ShownCaptionButtons();
+  if (!buttons) return true;
+  const TPoint p = ClientToWindowPoint(AClientPoint);
+  const bool on = buttons->ButtonIndexAt(p) == held;
+  TObjectLinkGuard self(this);
+  UpdateCaptionButtonStates(p);
+  if (on && self.Alive() && held < buttons->Count()) buttons->GetButton(held)->Click();
+  return true;
+}
+
+void TdxRibbonGroupBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
+  if (ShownCaptionButtons() && !IgnoresMouse(true)) UpdateCaptionButtonStates(ClientToWindowPoint(P));
+  TdxRibbonCustomBarControl::ItemMouseMove(Shift, AControl, P);
+}
+
+void TdxRibbonGroupBarControl::BarMouseLeave() {
+  TObjectLinkGuard self(this);
+  TdxRibbonCustomBarControl::BarMouseLeave();
+  if (self.Alive() && FCaptionButtonHeld < 0) UpdateCaptionButtonStates(TPoint{-1, -1});
+}
+
 void TdxRibbonGroupBarControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_LBUTTONUP:
+      if (ReleaseCaptionButton(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)})) return;
+      break;
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse: the held button lets go without a click.
+      if (FCaptionButtonHeld >= 0 && reinterpret_cast<HWND>(Message.LParam) != Handle()) {
+        FCaptionButtonHeld = -1;
+        UpdateCaptionButtonStates(TPoint{-1, -1});
+      }
+      break;
     case WM_NCPAINT: {
       if (Collapsed() || !HandleAllocated()) {
         Message.Result = 0;
@@ -406,10 +511,7 @@ void TdxRibbonGroupBarControl::PaintCaptionButtons(HDC DC) {
       OffsetRect(&g, 1, 1);
       ribbon->DrawPart(DC, g, 510, button->State());
     } else {
-      TCanvas canvas;
-      canvas.SetHandle(DC);
-      canvas.StretchDraw(g, button->Glyph());
-      canvas.SetHandle(nullptr);
+      DrawStatefulGlyph(DC, g, g, button->Glyph(), nullptr, -1, button->Enabled() ? gdsNormal : gdsDisabled);
     }
   }
   RestoreDC(DC, saved);
@@ -805,6 +907,7 @@ void TdxRibbonGroupsDockControlSiteViewInfo::Paint(TcxCanvas* ACanvas) {
   TdxCustomRibbon* ribbon = FSite->Ribbon();
   TdxRibbonPainter* painter = ribbon->Painter();
   if (!painter) return;
+  PaintActiveTabHeader(ACanvas);
   TdxRibbonController* controller = ribbon->Controller();
   for (Integer k = 0; k < 2; ++k) {
     if (!(FShownButtons & (1 << k))) continue;
@@ -814,6 +917,25 @@ void TdxRibbonGroupsDockControlSiteViewInfo::Paint(TcxCanvas* ACanvas) {
     painter->PaintGroupsScrollButton(ACanvas, k == 0 ? FLeftScrollButtonBounds : FRightScrollButtonBounds, hot,
                                      pressed, k == 0 ? 1 : 0);
   }
+}
+
+void TdxRibbonGroupsDockControlSiteViewInfo::PaintActiveTabHeader(TcxCanvas* ACanvas) {
+  TdxCustomRibbon* ribbon = FSite->Ribbon();
+  TdxRibbonTab* tab = ribbon->ActiveTab();
+  TdxRibbonTabsViewInfo* tabs = ribbon->ViewInfo()->TabsViewInfo();
+  TdxRibbonTabViewInfo* header = tab && tabs ? tabs->FindItem(tab) : nullptr;
+  // Lent to the groups popup, the site lies elsewhere than under the tab row.
+  if (!header || IsRectEmpty(&header->Bounds()) || FSite->Parent() != ribbon) return;
+  // The active tab's header reaches into the groups area: that part is drawn here, in ribbon
+  // coordinates, within the visible headers.
+  HDC dc = ACanvas->Handle();
+  POINT old{};
+  OffsetWindowOrgEx(dc, FSite->Left(), FSite->Top(), &old);
+  ACanvas->PushClipRegion();
+  ACanvas->ClipToRect(tabs->GetVisibleTabsBounds());
+  header->Paint(ACanvas);
+  ACanvas->PopClipRegion();
+  SetWindowOrgEx(dc, old.x, old.y, nullptr);
 }
 
 void TdxRibbonGroupsDockControlSiteViewInfo::PaintBackground(HDC DC) {

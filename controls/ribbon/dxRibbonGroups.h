@@ -34,10 +34,22 @@ public:
   bool CanDragBar() const override { return false; }
   // The ribbon shows a maximized child's buttons in its tab row, never on its bars.
   bool ShowsMDIButtons() const override { return false; }
+  // Among them: the context menu opens on the right button's release.
+  Word BehaviorOptions() const override { return 0x03CC; }
+  // The ribbon's context entries this window offers: never the item ones, and the quick access
+  // ones only while that toolbar is shown with a bar.
+  virtual TdxRibbonPopupMenuItems AllowedMenuItems() const;
+  void AfterDesignLinkMenu(TdxBarItemLinks* Links) override;
+  void ExecuteMenuItem(TObject* Sender);
 
 protected:
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
+  // Outside design, a right click on a link or the caption band opens the ribbon's context
+  // menu; the bars' own lists never show here.
+  void ShowDesignLinkMenu(TdxBarItemControl* AControl) override;
+  // The context menu for the control's link (or for the whole window), in the ribbon's look.
+  void ShowRibbonLinkMenu(TdxBarItemControl* AControl);
 };
 
 // Where key tips of a group stand: one base line per row and one at the bottom (window
@@ -140,6 +152,8 @@ public:
   bool IsMouseInCaptionBand() const override;
   // Places the caption buttons at the right end of the caption text rectangle.
   void AfterResize(TdxBarCaptionButton* Button) override;
+  // The dock control scrolls the selected control into view.
+  void ItemControlSelected(TdxBarItemControl* AControl) override;
 
   // In window coordinates: the caption band and the caption's text rectangle in it.
   TRect CaptionBandRect() const;
@@ -161,12 +175,22 @@ public:
 protected:
   void Dispatch(TMessage& Message) override;
   void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
+  // The caption buttons light under the pointer; a held one only while the pointer is on it.
+  void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
+  void BarMouseLeave() override;
   void Paint() override;
   virtual void PaintNonClientArea(HDC DC);
   virtual void PaintClientArea(TCanvas* ACanvas);
 
 private:
   void PaintCaptionButtons(HDC DC);
+  // A client point in the window coordinates the caption buttons keep.
+  TPoint ClientToWindowPoint(TPoint P) const;
+  TdxBarCaptionButtons* ShownCaptionButtons() const;
+  void UpdateCaptionButtonStates(TPoint AWindowPoint);
+  // The release of a held caption button: a click when it is still on the button.
+  bool ReleaseCaptionButton(TPoint AClientPoint);
+  Integer FCaptionButtonHeld = -1;
   void FreeCollapsedPopup();
   TRect FCaptionButtonsBounds{};
   TdxRibbonCollapsedGroupPopupBarControl* FCollapsedPopup = nullptr;
@@ -188,6 +212,8 @@ public:
   // Refreshes the docked windows and repaints.
   void RefreshBars();
   bool UsesBarRows() const override { return false; }
+  // The ribbon's groups are no toolbars a user may list or hide.
+  void ShowToolbarsPopup() override {}
 
 protected:
   void Dispatch(TMessage& Message) override;
@@ -286,6 +312,8 @@ public:
   void Paint(TcxCanvas* ACanvas);
   // The groups area as the ribbon paints it, in site coordinates (the dock controls use it too).
   void PaintBackground(HDC DC);
+  // The part of the active tab's header that reaches into the groups area.
+  void PaintActiveTabHeader(TcxCanvas* ACanvas);
 
   const TRect& LeftScrollButtonBounds() const { return FLeftScrollButtonBounds; }
   const TRect& RightScrollButtonBounds() const { return FRightScrollButtonBounds; }

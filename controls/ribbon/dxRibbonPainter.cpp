@@ -66,8 +66,16 @@ void TdxRibbonPainter::PaintApplicationButtonGlyph(TcxCanvas* ACanvas, const TRe
   }
   target = ShiftRect(target, -1, -1);
   // A 32-bit picture carries its own alpha; any other is drawn with its transparent colour.
+  if (ABitmap->PixelFormat() == pf32bit) {
+    HDC source = CreateCompatibleDC(ACanvas->Handle());
+    HGDIOBJ old = SelectObject(source, ABitmap->Handle());
+    AlphaBlendRect(ACanvas->Handle(), source, target, TRect{0, 0, ABitmap->Width(), ABitmap->Height()});
+    SelectObject(source, old);
+    DeleteDC(source);
+    return;
+  }
   const bool transparent = ABitmap->Transparent();
-  if (ABitmap->PixelFormat() != pf32bit) ABitmap->SetTransparent(true);
+  ABitmap->SetTransparent(true);
   ACanvas->Canvas()->StretchDraw(target, ABitmap);
   ABitmap->SetTransparent(transparent);
 }
@@ -111,8 +119,8 @@ void TdxRibbonPainter::PaintCaptionText(TcxCanvas* ACanvas, const TRect& R, cons
   const Integer mode = SetBkMode(dc, TRANSPARENT);
   TRect r = R;
   if (!ADocumentName.empty()) {
-    TColor c = FRibbon->Fonts()->DocumentNameColor();
-    SetTextColor(dc, ColorToRGB(c == clDefault ? font->Color() : c));
+    const TColor c = ViewInfo()->GetDocumentNameColor(AData.Active);
+    SetTextColor(dc, ColorToRGB(c == clDefault || c == dxRibbonNoColor ? font->Color() : c));
     TRect measured = r;
     DrawText(dc, ADocumentName.c_str(), -1, &measured, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
     DrawText(dc, ADocumentName.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -270,8 +278,8 @@ Integer TdxRibbonBarPainter::CollapsedGlyphBoxSide(Integer AGroupHeight) const {
 }
 
 TBitmap* TdxRibbonBarPainter::CollapsedGroupGlyph(TdxBarControl* ABarControl) const {
-  (void)ABarControl;
-  return nullptr;
+  TdxBar* bar = ABarControl ? ABarControl->Bar() : nullptr;
+  return bar && bar->Glyph() && !bar->Glyph()->Empty() ? bar->Glyph() : nullptr;
 }
 
 TSize TdxRibbonBarPainter::GlyphSizeInBox(TBitmap* glyph) {
@@ -282,6 +290,7 @@ TSize TdxRibbonBarPainter::GlyphSizeInBox(TBitmap* glyph) {
 }
 
 Integer TdxRibbonBarPainter::CollapsedGroupState(TdxBarControl* ABarControl) const {
+  if (ABarControl->AccessibilityHelper()->IsNavigationSelected()) return 3;
   switch (ABarControl->CurrentMarkState()) {
     case 1: return 2;
     case 2: return 4;

@@ -54,8 +54,9 @@ public:
   explicit TdxRibbonBarPainter(TdxCustomRibbon* ARibbon);
   ~TdxRibbonBarPainter() override;
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
-  // The scheme's menu separator size.
+  // The scheme's menu separator size, for lines and for the room between menu groups alike.
   Integer MenuSeparatorThickness() const override;
+  Integer MenuGroupSeparatorHeight() const override { return MenuSeparatorThickness(); }
 
   // Height of an item row: the skinned button around max(16, text height + 3).
   Integer ItemRowHeight(Integer AGlyphSize, TFont* AFont) const;
@@ -70,12 +71,12 @@ public:
   Integer CollapsedGlyphBoxSize(TdxBarControl* ABarControl) const { return CollapsedGlyphBoxSide(ABarControl->Height()); }
   // The side of the square button box of a collapsed group that high.
   Integer CollapsedGlyphBoxSide(Integer AGroupHeight) const;
-  // The group's glyph; none in this program (its bars carry none).
+  // The bar's own glyph; none when it has none (no bar of this program has one).
   virtual TBitmap* CollapsedGroupGlyph(TdxBarControl* ABarControl) const;
   TSize CollapsedGlyphSize(TdxBarControl* ABarControl) const { return GlyphSizeInBox(CollapsedGroupGlyph(ABarControl)); }
   // A glyph's size, its longer side brought down to 16 in proportion; 16 x 16 without glyph.
   static TSize GlyphSizeInBox(TBitmap* AGlyph);
-  // 0 normal, 2 hot, 4 pressed from the bar's mark state.
+  // 3 while the keyboard has the group, else 0 normal, 2 hot, 4 pressed from the mark state.
   Integer CollapsedGroupState(TdxBarControl* ABarControl) const;
   // The whole collapsed group into its client rectangle.
   virtual void DrawCollapsedGroup(TdxBarControl* ABarControl, HDC DC, const TRect& AClientRect) const;

@@ -357,5 +357,15 @@ void TdxRibbonGroupBarControl::ItemMouseDown(TMouseButton Button, TShiftState Sh
     ShowCollapsedPopup(true);
     return;
   }
+  // A press on a caption button holds it until the release.
+  if (TdxBarCaptionButtons* buttons = ShownCaptionButtons(); buttons && Button == mbLeft && !(m && m->IsCustomizing())) {
+    const TPoint p = ClientToWindowPoint(P);
+    if (const Integer i = buttons->ButtonIndexAt(p); i >= 0) {
+      FCaptionButtonHeld = i;
+      SetCapture(Handle());
+      UpdateCaptionButtonStates(p);
+      return;
+    }
+  }
   TdxRibbonCustomBarControl::ItemMouseDown(Button, Shift, AControl, P);
 }

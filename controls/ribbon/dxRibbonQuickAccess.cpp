@@ -3,6 +3,7 @@
 #include "dxRibbon.h"
 
 #include "dxBarAccessibility.h"
+#include "dxBarDesignController.h"
 #include "dxBarFinally.h"
 #include "dxRibbonPainter.h"
 #include "dxRibbonQuickAccessBar.h"
@@ -321,6 +322,22 @@ void TdxRibbonQuickAccessBarControl::ItemMouseDown(TMouseButton Button, TShiftSt
   TdxRibbonCustomBarControl::ItemMouseDown(Button, Shift, AControl, P);
 }
 
+TdxRibbonPopupMenuItems TdxRibbonQuickAccessBarControl::AllowedMenuItems() const {
+  TdxRibbonPopupMenuItems items = TdxRibbonCustomBarControl::AllowedMenuItems();
+  TdxBarDesignController* d = GetBarDesignController();
+  if (!d || !d->CustomizingLink()) items.Exclude(rpmiQATAddRemoveItem);
+  return items;
+}
+
+void TdxRibbonQuickAccessBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
+  TdxBarManager* m = BarManager();
+  if (!m || m->IsDesigning()) {
+    TdxRibbonCustomBarControl::ShowDesignLinkMenu(AControl);
+    return;
+  }
+  ShowRibbonLinkMenu(AControl);
+}
+
 TdxRibbonQuickAccessPopupBarControl* TdxRibbonQuickAccessBarControl::MarkPopup() const {
   return FMarkPopup && IsBarControlAlive(FMarkPopup) ? FMarkPopup : nullptr;
 }
@@ -569,6 +586,33 @@ void TdxRibbonQuickAccessPopupSubItemControl::SubMenuPosition(TPoint& Point, Int
     Point = TPoint{mark.left, mark.bottom};
     OwnerHeight = mark.bottom - mark.top;
   }
+}
+
+void TdxRibbonQuickAccessPopupSubItemControl::DoDropDown(bool ByMouse) {
+  TdxBarSubItemControl::DoDropDown(ByMouse);
+  auto* popup = dynamic_cast<TdxRibbonQuickAccessPopupBarControl*>(Parent());
+  TdxBarSubMenuControl* w = SubMenuControl();
+  if (!popup || !w || !w->Visible() || popup->ParentToolbar()->HasHiddenLinks()) return;
+  TNotifyEvent closedUp = w->OnCloseUpNotification;
+  TcxObjectLink* link = CreateObjectLink(popup);
+  w->OnCloseUpNotification = [closedUp, w, link](TObject* Sender) {
+    // Restoring the handler frees this one: only copies are used from here on.
+    const TNotifyEvent previous = closedUp;
+    TdxBarSubMenuControl* const menu = w;
+    TcxObjectLink* const popupLink = link;
+    const bool escape = menu->ClosedByEscape();
+    menu->OnCloseUpNotification = previous;
+    if (previous.Assigned()) previous(Sender);
+    auto* p = static_cast<TdxRibbonQuickAccessPopupBarControl*>(popupLink->Ref);
+    ReleaseObjectLink(popupLink);
+    if (!escape || !p) return;
+    TdxRibbonQuickAccessBarControl* toolbar = p->ParentToolbar();
+    TObjectLinkGuard alive(toolbar);
+    p->CloseBar();
+    if (!alive.Alive()) return;
+    if (TdxBarNavigationController* nav = GetBarNavigationController(); nav && nav->KeyboardNavigating())
+      nav->ChangeSelectedObject(true, toolbar->MarkAccessibilityHelper());
+  };
 }
 
 TdxBarItemControlClass TdxRibbonQuickAccessPopupSubItemButton::ItemControlClass() const {

@@ -56,6 +56,7 @@ public:
   TdxRibbonQuickAccessBarControl(TdxBarManager* ABarManager, TdxBar* ABar);
   ~TdxRibbonQuickAccessBarControl() override;
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
+  TdxBarAccessibilityHelper* CreateMarkAccessibilityHelper() override;
 
   TdxCustomRibbon* Ribbon() const override;
   virtual TdxRibbonQuickAccessPainter* QuickAccessPainter() const;
@@ -95,8 +96,12 @@ public:
   virtual void BuildCustomizeList(TdxBarItemLinks* ALinks);
   // The temporary items of the customize menu, freed with the next menu or the window.
   TComponentList* MenuItems() const { return FMenuItems.get(); }
+  // The add or remove entry only for a link right-clicked.
+  TdxRibbonPopupMenuItems AllowedMenuItems() const override;
 
 protected:
+  // Outside design a right click anywhere on the toolbar opens the ribbon's context menu.
+  void ShowDesignLinkMenu(TdxBarItemControl* AControl) override;
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
   void Paint() override;
@@ -179,6 +184,9 @@ public:
   Integer CustomizeButtonState() const;
   // The menu opens under the entry's window's own opener: the toolbar's mark.
   void SubMenuPosition(TPoint& Point, Integer& OwnerWidth, Integer& OwnerHeight) override;
+  // Opened straight from the mark, Escape in the menu closes the unseen popup too and, in keyboard
+  // navigation, gives the keyboard back to the mark.
+  void DoDropDown(bool ByMouse) override;
 };
 
 // A checked entry of the customize menu: its state is whether the toolbar's link is visible.

@@ -1,6 +1,36 @@
 // The skin the bar painters inside the ribbon draw through: numbered parts answered by the
 // ribbon's colour scheme.
 #include "dxRibbon.h"
+#include "dxRibbonMenus.h"
+#include "dxRibbonPainter.h"
+
+// The open application menu shows the pressed button over its frame (452, window coordinates) or
+// its content (453, client coordinates).
+void TdxCustomRibbon::PaintApplicationButtonOverMenu(HDC DC, Integer PartID) {
+  TdxBarApplicationMenu* menu = FApplicationButton->Menu();
+  auto* w = menu ? dynamic_cast<TdxRibbonApplicationMenuControl*>(menu->MenuControl()) : nullptr;
+  if (!w || w->RibbonOwner() != this || !w->HandleAllocated() || !HandleAllocated() || !FPainter ||
+      !FViewInfo->HasApplicationButton())
+    return;
+  POINT origin{0, 0};
+  if (PartID == 452) {
+    RECT wr{};
+    GetWindowRect(w->Handle(), &wr);
+    origin = POINT{wr.left, wr.top};
+  } else {
+    ::ClientToScreen(w->Handle(), &origin);
+  }
+  const TPoint ribbon = ClientToScreen(TPoint{0, 0});
+  TRect b = FViewInfo->ApplicationButtonBounds();
+  OffsetRect(&b, ribbon.x - origin.x, ribbon.y - origin.y);
+  TCanvas plain;
+  plain.SetHandle(DC);
+  {
+    TcxCanvas canvas(&plain);
+    FPainter->PaintApplicationButton(&canvas, b, 2);
+  }
+  plain.SetHandle(nullptr);
+}
 
 void TdxCustomRibbon::DrawPart(HDC DC, const TRect& R, Integer PartID, Integer State) {
   if (!FColorScheme) return;
@@ -16,9 +46,12 @@ void TdxCustomRibbon::DrawPart(HDC DC, const TRect& R, Integer PartID, Integer S
       FColorScheme->DrawQuickAccessToolbarButton(DC, R, State, ParentForm() && ParentForm()->Active(),
                                                  SupportNonClientDrawing(), FViewInfo->IsQuickAccessToolbarBelow());
       break;
+    case 452:
+    case 453:
+      FColorScheme->DrawSkinPart(DC, R, PartID, State);
+      PaintApplicationButtonOverMenu(DC, PartID);
+      break;
     default:
-      // 452 and 453 would also show the pressed application button over an open application
-      // menu; there is no such menu yet.
       FColorScheme->DrawSkinPart(DC, R, PartID, State);
       break;
   }

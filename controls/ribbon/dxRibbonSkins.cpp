@@ -309,15 +309,26 @@ TColor TdxCustomRibbonSkin::SchemeColor(Integer Key, Integer State) const {
   }
 }
 
+namespace {
+// Key 66 has colours for the normal and the pressed state only; asking for another is the
+// caller's fault.
+void CheckSelectionColorState(Integer Key, Integer State) {
+  if (Key == 66 && State != 0 && State != 2) throw Exception(String());
+}
+}  // namespace
+
 TColor TdxBlueRibbonSkin::SchemeColor(Integer Key, Integer State) const {
+  CheckSelectionColorState(Key, State);
   return LookUpSchemeColor({&dxRibbonColors::Blue, &dxRibbonColors::Shared}, Key, State);
 }
 
 TColor TdxBlackRibbonSkin::SchemeColor(Integer Key, Integer State) const {
+  CheckSelectionColorState(Key, State);
   return LookUpSchemeColor({&dxRibbonColors::Black, &dxRibbonColors::Shared}, Key, State);
 }
 
 TColor TdxSilverRibbonSkin::SchemeColor(Integer Key, Integer State) const {
+  CheckSelectionColorState(Key, State);
   return LookUpSchemeColor({&dxRibbonColors::Silver, &dxRibbonColors::Black, &dxRibbonColors::Shared}, Key, State);
 }
 
@@ -473,7 +484,13 @@ void TdxCustomRibbonSkin::DrawPart500(HDC DC, const TRect& R, Integer State) {
 
 void TdxCustomRibbonSkin::DrawPart1000(HDC DC, const TRect& R, Integer State) {
   const bool own = State == 0 || State == 2 || State == 3 || State == 4;
-  DrawElementState(10263, DC, own ? State : 0, R);
+  const Integer drawn = own ? State : 0;
+  // In low colour the frame shows the state asked for, though the picture falls back to normal.
+  if (FLowColor) {
+    if (StatePart(10263, drawn) != dxRibbonNoPart) LowColorStateFrame(DC, R, State);
+    return;
+  }
+  DrawElementState(10263, DC, drawn, R);
 }
 
 void TdxCustomRibbonSkin::DrawPart1001(HDC DC, const TRect& R, Integer State) { DrawElementState(10272, DC, State, R); }

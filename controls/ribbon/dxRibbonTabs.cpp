@@ -300,7 +300,7 @@ void TdxRibbonTab::Activate() {
     DockToolbars();
     if (FDockControl) FDockControl->SetVisible(true);
   } else {
-    // Without shown groups they go to the groups popup, which comes later.
+    // Without shown groups the toolbars wait docked for the groups popup to show them.
     DockToolbars();
   }
 }
@@ -367,6 +367,10 @@ void TdxRibbonTab::InvalidateHeader() {
 }
 
 bool TdxRibbonTab::IsHot() const { return FRibbon && FRibbon->HotObject() == this; }
+
+bool TdxRibbonTab::IsKeyboardSelected() const {
+  return FAccessibilityHelper && FAccessibilityHelper->IsNavigationSelected();
+}
 
 void TdxRibbonTab::Notification(TComponent* AComponent, TOperation Operation) {
   TcxComponentCollectionItem::Notification(AComponent, Operation);

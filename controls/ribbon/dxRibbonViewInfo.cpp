@@ -145,8 +145,15 @@ TRect TdxRibbonViewInfo::GetQuickAccessToolbarMargins() const {
 
 Integer TdxRibbonViewInfo::GetQuickAccessToolbarMaxWidth() const {
   Integer right = FBounds.right, left = 0;
-  if (!IsQuickAccessToolbarBelow() && HasApplicationButton())
-    left = FApplicationButtonBounds.right - GetQuickAccessToolbarOverlap();
+  if (!IsQuickAccessToolbarBelow()) {
+    if (HasApplicationButton()) left = FApplicationButtonBounds.right - GetQuickAccessToolbarOverlap();
+    // In the caption the toolbar keeps clear of the end of the caption text.
+    if (TdxRibbonFormCaptionHelper* helper = FHasCaption ? FRibbon->FormCaptionHelper() : nullptr) {
+      const TRect text = helper->TextRect();
+      left = std::max<Integer>(text.left, left);
+      right = text.right + (helper->UsesGlass() ? 0 : 20) - 70;
+    }
+  }
   return std::max(right - left, 0);
 }
 
@@ -158,7 +165,9 @@ TRect TdxRibbonViewInfo::GetQuickAccessToolbarBounds() const {
     top = GetCaptionHeight() + GetTabRowHeight() + GetGroupsAreaHeight(false) - (GetTabRowHeight() > 0 ? 1 : 0);
     width = FBounds.right;
   } else {
+    TdxRibbonFormCaptionHelper* helper = FHasCaption ? FRibbon->FormCaptionHelper() : nullptr;
     left = HasApplicationButton() ? FApplicationButtonBounds.right - GetQuickAccessToolbarOverlap()
+           : helper               ? helper->TextRect().left + 4
                                   : FBounds.left + 2;
     top = 0;
     width = FToolbarSize.cx + m.left + m.right;
@@ -367,7 +376,16 @@ Byte TdxRibbonViewInfo::GetPartState(Byte APart) const {
   return controller->PressedKind() >= 2 ? 0 : 1;
 }
 
-Byte TdxRibbonViewInfo::GetApplicationButtonState() const { return FRibbon->ApplicationButtonState(); }
+Byte TdxRibbonViewInfo::GetApplicationButtonState() const {
+  if (FRibbon->ApplicationButton()->IsKeyboardSelected()) return 1;
+  return FRibbon->ApplicationButtonState();
+}
+
+TColor TdxRibbonViewInfo::GetDocumentNameColor(bool AActive) const {
+  const TColor c = FRibbon->Fonts()->DocumentNameColor();
+  if (c != clDefault || !FRibbon->ColorScheme()) return c;
+  return FRibbon->ColorScheme()->GetPartColor(10131, AActive ? 0 : 1);
+}
 
 String TdxRibbonViewInfo::GetCaptionText() const {
   TCustomForm* form = FHasCaption ? FRibbon->ParentForm() : nullptr;

@@ -14,6 +14,10 @@
 #include "GlobalFun.h"
 #include "ShellAPI.h"
 #include "cxButtons.h"
+#include "dxBar.h"
+#include "dxBarControls.h"
+#include "dxBarDesignController.h"
+#include "dxBarItem.h"
 #include "cxDropDownEdit.h"
 #include "cxListView.h"
 #include "cxTextEdit.h"
@@ -244,6 +248,41 @@ TEST_F(MainTest, TheRibbonsButtonsRunTheFileCommands) {
   s.WaitFor("none left", [&] { return VideoList->GetCount() == 0; });
   EXPECT_TRUE(s.Run());
   SaveSnap(f, "main_ribbon");
+}
+
+TEST_F(MainTest, ARightClickOnTheRibbonNeitherListsNorHidesItsGroups) {
+  TFormMain* f = OpenMain();
+  auto* bars = Find<TdxBarManager>(f, "dxBarManager");
+  auto* ribbon = Find<TControl>(f, "dxRibbon1");
+  ASSERT_NE(nullptr, bars);
+  ASSERT_NE(nullptr, ribbon);
+  TdxBar* edit = bars->GetBarByName("dxBarManagerBar2");
+  ASSERT_NE(nullptr, edit);
+  TCustomdxBarControl* group = edit->GetBarControl();
+  ASSERT_NE(nullptr, group);
+  auto* effect = Find<TdxBarItem>(f, "Effect");
+  ASSERT_NE(nullptr, effect);
+  const TRect button = group->GetItemScreenRect(effect->LinkByIndex(0)->Control());
+  RECT g{};
+  GetWindowRect(group->Handle(), &g);
+  const TPoint corner = ribbon->ClientToScreen(TPoint{ribbon->Width() - 10, ribbon->Height() / 2});
+  const std::vector<std::pair<const char*, TPoint>> places{
+      {"a button", TPoint{(button.left + button.right) / 2, (button.top + button.bottom) / 2}},
+      {"a group's caption", TPoint{(g.left + g.right) / 2, g.bottom - 4}},
+      {"the ribbon beside the groups", corner},
+  };
+  for (const auto& [where, p] : places) {
+    Display().Click(p.x, p.y, VK_RBUTTON);
+    Pump();
+    TdxBarPopupMenu* open = GetBarDesignController()->OpenPopup();
+    EXPECT_FALSE(open && open->IsShown()) << "a menu opened on " << where;
+    GetBarDesignController()->ClosePopups();
+    Pump();
+  }
+  for (const char* name : {"dxBarManagerBar1", "dxBarManagerBar2", "dxBarManagerBar3"}) {
+    EXPECT_TRUE(bars->GetBarByName(name)->Visible()) << name;
+    EXPECT_TRUE(IsWindowVisible(bars->GetBarByName(name)->GetBarControl()->Handle())) << name;
+  }
 }
 
 TEST_F(MainTest, AddReadsTheOpenDialogAndNamesAFileThatCannotBeProbed) {

@@ -118,7 +118,7 @@ TEST_F(RibbonAccessibility, KeyTipTextsOfTabsGroupsAndQuickAccessItems) {
   // The ribbon's level: the tabs, the quick access items by position, the application button.
   TdxBarKeyTipDataList tips;
   Ribbon->AccessibilityHelper()->CollectChildKeyTips(tips);
-  const std::vector<String> expected{"Y", "HOM", "1", "2", "3", "4", "5", "6", "7", "8", "9", "09", "08", "07", "F"};
+  const std::vector<String> expected{"Y", "HOM", "1", "2", "3", "4", "5", "6", "7", "8", "9", "09", "08", "07", "00", "F"};
   EXPECT_EQ(expected, Texts(tips));
   for (const auto& k : tips) EXPECT_TRUE(k->Info().Visible) << k->KeyTipText();
   // A group's level: its own key tip, then its items'.
@@ -167,6 +167,29 @@ TEST_F(RibbonAccessibility, EnterOnATabOfAMinimizedRibbonOpensItsGroups) {
   // With the groups shown, Enter is not the tab's.
   Ribbon->SetShowTabGroups(true);
   EXPECT_FALSE(view->AccessibilityHelper()->WantsNavigationKey(VK_RETURN));
+}
+
+TEST_F(RibbonAccessibility, TheKeyboardsSelectionDrawsATabFocusedAndTheApplicationButtonHot) {
+  ShowQuick(1);
+  Form->Show();
+  Pump();
+  ASSERT_TRUE(Ribbon->ViewInfo()->HasApplicationButton());
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  ASSERT_NE(nullptr, nav);
+  TdxRibbonTab* view = Ribbon->Tabs()->Items(1);
+  auto stateOf = [&](TdxRibbonTab* T) { return Ribbon->ViewInfo()->TabsViewInfo()->FindItem(T)->GetState(); };
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->ChangeSelectedObject(true, view->AccessibilityHelper());
+  EXPECT_EQ(4, stateOf(view)) << "selected with its groups shown";
+  Ribbon->SetShowTabGroups(false);
+  EXPECT_EQ(1, stateOf(view)) << "selected with its groups hidden";
+  Ribbon->SetShowTabGroups(true);
+  EXPECT_EQ(0, Ribbon->ViewInfo()->GetApplicationButtonState());
+  nav->ChangeSelectedObject(true, Ribbon->ApplicationButton()->AccessibilityHelper());
+  EXPECT_EQ(1, Ribbon->ViewInfo()->GetApplicationButtonState());
+  EXPECT_NE(4, stateOf(view)) << "the tab lost the selection";
+  nav->LeaveKeyboardNavigation();
+  EXPECT_EQ(0, Ribbon->ViewInfo()->GetApplicationButtonState());
 }
 
 }  // namespace ribbon_accessibility_test

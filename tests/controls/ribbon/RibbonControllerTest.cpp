@@ -1,6 +1,7 @@
 // Input on the ribbon's own parts, through the headless display on a driven clock: tab-row
 // scrolling, double clicks on tabs, the wheel, tab hints and the help button.
 #include "controls/ribbon/RibbonTestUtil.h"
+#include "dxBarHints.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,62 @@ TEST_F(RibbonControllerTest, ATabHintShowsOnlyWhenTheCaptionsAreTruncated) {
   ASSERT_TRUE(tabs->Squeezed()) << r->Width() << " " << tabs->TotalOptimalWidth() << " " << tabs->Bounds().right - tabs->Bounds().left << " " << Form->Width();
   EXPECT_EQ("Tab number 2", hintOver(1));
   EXPECT_EQ(r->Tabs()->Items(1), r->HotObject());
+}
+
+TEST_F(RibbonControllerTest, TheApplicationAndHelpButtonsShowTheirScreenTips) {
+  TdxRibbon* r = TabbedRibbon(1);
+  // The application button shows beside a quick access toolbar above the ribbon.
+  TdxBar* quick = Manager->AddToolbar();
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  struct THelp : TObject {
+    void Click(TdxCustomRibbon*) {}
+  } help;
+  r->SetOnHelpButtonClick(TdxRibbonEvent(&help, &THelp::Click));
+  auto* repository = new TdxBarScreenTipRepository(Form);
+  TdxBarScreenTip* menuTip = repository->Items()->Add();
+  menuTip->Header()->SetText("Application menu");
+  menuTip->Description()->SetText("Opens the commands of the program.");
+  TdxBarScreenTip* helpTip = repository->Items()->Add();
+  helpTip->Header()->SetText("Help");
+  r->ApplicationButton()->SetScreenTip(menuTip);
+  r->SetHelpButtonScreenTip(helpTip);
+  r->Changed();
+  Pump();
+  ASSERT_TRUE(r->ViewInfo()->HasApplicationButton());
+  ASSERT_FALSE(IsEmptyRect(r->ViewInfo()->HelpButtonBounds()));
+  struct Case {
+    const char* Part;
+    TRect Bounds;
+    String Header;
+  };
+  for (const Case& c : {Case{"application button", r->ViewInfo()->ApplicationButtonBounds(), "Application menu"},
+                        Case{"help button", r->ViewInfo()->HelpButtonBounds(), "Help"}}) {
+    MoveTo(r, 1, r->Height() - 2);
+    Wait(1000);
+    const TPoint p = Centre(c.Bounds);
+    MoveTo(r, p.x, p.y);
+    Wait(1000);
+    TdxBarHintWindow* w = BarHintWindow();
+    ASSERT_NE(nullptr, w) << c.Part;
+    ASSERT_TRUE(IsWindowVisible(w->Handle())) << c.Part;
+    ASSERT_NE(nullptr, w->ViewInfo()) << c.Part;
+    EXPECT_TRUE(w->ViewInfo()->IsScreenTip()) << c.Part;
+    Integer flags = 0;
+    String hint, shortcut;
+    ASSERT_TRUE(r->Controller()->GetHintText(flags, hint, shortcut)) << c.Part;
+    EXPECT_EQ(c.Header, hint) << c.Part;
+    RECT tip{};
+    GetWindowRect(w->Handle(), &tip);
+    if (c.Header == "Application menu") {
+      // Under the button's left-bottom corner, not at the cursor.
+      const TPoint corner = r->ClientToScreen(TPoint{c.Bounds.left, c.Bounds.bottom});
+      EXPECT_EQ(corner.x, tip.left);
+      EXPECT_EQ(corner.y, tip.top);
+    }
+    SaveScreen(TRect{tip.left - 80, tip.top - 60, tip.right + 10, tip.bottom + 10},
+               std::string("ribbon-screentip-") + (c.Header == "Help" ? "help" : "appbutton"));
+  }
 }
 
 TEST_F(RibbonControllerTest, AHelpPressReleasedOutsideFiresNothing) {

@@ -336,4 +336,57 @@ TEST_F(RibbonFormCaption, TheCaptionIsPaintedInTheSchemeWithItsButtons) {
   EXPECT_NE(normal, pixels());
 }
 
+TEST_F(RibbonFormCaption, TheDocumentNameTakesTheSchemesColourUnlessTheFontsNameOne) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  ASSERT_TRUE(h->FormData().Active);
+  const COLORREF scheme = ColorToRGB(r->ColorScheme()->GetPartColor(10131, 0));
+  ASSERT_NE(COLORREF(ColorToRGB(r->Fonts()->GetCaptionFont(1)->Color())), scheme);
+  EXPECT_EQ(TColor(scheme), r->ViewInfo()->GetDocumentNameColor(true));
+  EXPECT_EQ(r->ColorScheme()->GetPartColor(10131, 1), r->ViewInfo()->GetDocumentNameColor(false));
+  auto count = [&](COLORREF C) {
+    const TRect t = h->TextRect();
+    Integer n = 0;
+    for (Integer y = t.top; y < t.bottom; ++y)
+      for (Integer x = t.left; x < t.right; ++x) {
+        const TPoint p = r->ClientToScreen(TPoint{x, y});
+        n += ScreenAt(p.x, p.y) == C;
+      }
+    return n;
+  };
+  const Integer before = count(scheme);
+  r->SetDocumentName("Report");
+  Pump();
+  SaveScreen(TRect{40, 40, 680, 80}, "ribbon-form-caption-document");
+  EXPECT_GT(count(scheme), before + 10) << "the document name in the scheme's colour";
+  r->Fonts()->SetDocumentNameColor(TColor(0x0000FF));
+  r->Invalidate();
+  Pump();
+  EXPECT_EQ(TColor(0x0000FF), r->ViewInfo()->GetDocumentNameColor(true));
+  EXPECT_GT(count(RGB(255, 0, 0)), 10) << "the fonts' own colour wins";
+}
+
+TEST_F(RibbonFormCaption, AQuickAccessToolbarInTheCaptionKeepsClearOfTheCaptionsEnd) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxBar* quick = Manager->AddToolbar();
+  for (Integer i = 0; i < 60; ++i) {
+    auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+    b->SetCaption("Command " + IntToStr(i + 1));
+    quick->ItemLinks()->AddItemLink(b);
+  }
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  Pump();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  ASSERT_TRUE(r->ViewInfo()->IsQuickAccessToolbarInCaption());
+  const TRect text = h->TextRect();
+  EXPECT_LE(r->ViewInfo()->QuickAccessToolbarBounds().right, text.right + 20 - 70)
+      << "the toolbar ends 50 pixels before the caption text's right end";
+  EXPECT_GT(r->ViewInfo()->QuickAccessToolbarBounds().right, text.right - 150) << "but takes the room up to there";
+  // Without the application button the toolbar starts just right of the caption's icon.
+  r->ApplicationButton()->SetVisible(false);
+  Pump();
+  EXPECT_EQ(h->TextRect().left + 4, r->ViewInfo()->QuickAccessToolbarBounds().left);
+}
+
 }  // namespace ribbon_form_caption_test

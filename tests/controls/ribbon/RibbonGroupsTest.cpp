@@ -4,6 +4,7 @@
 #include "controls/ribbon/RibbonTestUtil.h"
 #include "ImageCodecs.h"
 #include "Streaming.h"
+#include "dxBarAccessibility.h"
 #include "dxBarExtItems.h"
 #include "dxBarHints.h"
 #include "dxRibbonGroups.h"
@@ -357,6 +358,32 @@ TEST_F(RibbonGroupsFitTest, MakingARectVisibleScrollsItIntoTheDockControl) {
   EXPECT_EQ(std::min(0, position + 30), vi->ScrollPosition());
 }
 
+TEST_F(RibbonGroupsFitTest, AnItemSelectedByTheKeyboardIsScrolledIntoView) {
+  OpenFixed(false);
+  SetAreaWidth(400);
+  TdxRibbonGroupsDockControlViewInfo* vi = Dock()->GroupsViewInfo();
+  ASSERT_EQ(0, vi->ScrollPosition());
+  TdxRibbonGroupBarControl* help = Group(2);
+  TdxBarItemControl* c = help->Bar()->ItemLinks()->GetLink(0)->Control();
+  auto inDock = [&] {
+    TRect r = help->GetItemRect(c);
+    MapWindowPoints(help->Handle(), Dock()->Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  ASSERT_GT(inDock().right, Dock()->ClientWidth());
+  help->SelectItemControl(c);
+  Pump();
+  EXPECT_LT(vi->ScrollPosition(), 0);
+  EXPECT_LE(inDock().right, Dock()->ClientWidth());
+  EXPECT_GE(inDock().left, 0);
+  // The first group's button, now scrolled off to the left, comes back.
+  TdxRibbonGroupBarControl* file = Group(0);
+  help->SelectItemControl(nullptr);
+  file->SelectItemControl(file->Bar()->ItemLinks()->GetLink(0)->Control());
+  Pump();
+  EXPECT_EQ(0, vi->ScrollPosition());
+}
+
 TEST_F(RibbonGroupsFitTest, CaptionButtonsStandAtTheRightEndOfTheCaption) {
   OpenFixed(true);
   TdxRibbonGroupBarControl* file = Group(0);
@@ -373,6 +400,119 @@ TEST_F(RibbonGroupsFitTest, CaptionButtonsStandAtTheRightEndOfTheCaption) {
   EXPECT_EQ(file->Height() - 3, text.bottom);
   EXPECT_EQ(2, text.left);
   EXPECT_EQ(file->Width() - 3, text.right);
+}
+
+// Logs the caption buttons' clicks.
+struct TCaptionClicks : public TObject {
+  std::vector<Integer> Clicked;
+  void Click(TObject* Sender) { Clicked.push_back(static_cast<TdxBarCaptionButton*>(Sender)->Index()); }
+};
+
+TEST_F(RibbonGroupsFitTest, CaptionButtonsLightUnderThePointerAndClickOnARelease) {
+  OpenFixed(true);
+  TdxRibbonGroupBarControl* file = Group(0);
+  TdxBarCaptionButtons* buttons = file->Bar()->CaptionButtons();
+  TCaptionClicks log;
+  for (Integer i = 0; i < 3; ++i) buttons->AddButton()->SetOnClick(TNotifyEvent(&log, &TCaptionClicks::Click));
+  buttons->GetButton(2)->SetEnabled(false);
+  file->AfterResize(nullptr);
+  Pump();
+  RECT w{};
+  GetWindowRect(file->Handle(), &w);
+  auto at = [&](Integer I) {
+    const TRect r = buttons->GetButton(I)->Rect();
+    return TPoint{w.left + (r.left + r.right) / 2, w.top + (r.top + r.bottom) / 2};
+  };
+  auto states = [&] {
+    std::vector<Integer> r;
+    for (Integer i = 0; i < buttons->Count(); ++i) r.push_back(buttons->GetButton(i)->State());
+    return r;
+  };
+  auto picture = [&](Integer I) {
+    const TRect r = buttons->GetButton(I)->Rect();
+    std::vector<uint32_t> px;
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x) px.push_back(FDisplay.ScreenPixel(w.left + x, w.top + y));
+    return px;
+  };
+  const std::vector<uint32_t> normal = picture(0);
+  FDisplay.MoveMouse(at(0).x, at(0).y);
+  Pump();
+  EXPECT_EQ((std::vector<Integer>{cbsHot, cbsNormal, cbsDisabled}), states());
+  const std::vector<uint32_t> hot = picture(0);
+  EXPECT_NE(normal, hot) << "the hot button is drawn hot";
+  FDisplay.MoveMouse(at(2).x, at(2).y);
+  Pump();
+  EXPECT_EQ((std::vector<Integer>{cbsNormal, cbsNormal, cbsDisabled}), states()) << "a disabled button never lights";
+  // A press holds the button; off it, it lets go of its look; back on it, a release clicks it.
+  FDisplay.MoveMouse(at(1).x, at(1).y);
+  FDisplay.Press();
+  Pump();
+  EXPECT_EQ((std::vector<Integer>{cbsNormal, cbsPressed, cbsDisabled}), states());
+  EXPECT_NE(hot, picture(1));
+  FDisplay.MoveMouse(at(0).x, at(0).y);
+  Pump();
+  EXPECT_EQ((std::vector<Integer>{cbsNormal, cbsNormal, cbsDisabled}), states()) << "nothing else lights while held";
+  FDisplay.MoveMouse(at(1).x, at(1).y);
+  Pump();
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(std::vector<Integer>{1}, log.Clicked);
+  EXPECT_EQ((std::vector<Integer>{cbsNormal, cbsHot, cbsDisabled}), states());
+  // Released elsewhere: no click.
+  FDisplay.Press();
+  FDisplay.MoveMouse(at(0).x, at(0).y);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(std::vector<Integer>{1}, log.Clicked);
+  FDisplay.Click(at(2).x, at(2).y);
+  Pump();
+  EXPECT_EQ(std::vector<Integer>{1}, log.Clicked) << "a disabled button clicks nothing";
+  // Leaving the group puts every button back.
+  FDisplay.MoveMouse(at(0).x, at(0).y);
+  Pump();
+  FDisplay.MoveMouse(w.left - 40, w.bottom + 40);
+  Pump();
+  EXPECT_EQ((std::vector<Integer>{cbsNormal, cbsNormal, cbsDisabled}), states());
+}
+
+TEST_F(RibbonGroupsFitTest, TheKeyboardsCaptionButtonStaysLitAndADisabledGlyphIsDrawnDisabled) {
+  OpenFixed(true);
+  TdxRibbonGroupBarControl* file = Group(0);
+  TdxBarCaptionButtons* buttons = file->Bar()->CaptionButtons();
+  TdxBarCaptionButton* button = buttons->AddButton();
+  TBitmap glyph;
+  glyph.SetSize(12, 12);
+  // A red square on white, whose corner colour drops out as transparent.
+  glyph.Canvas()->Brush()->SetColor(clWhite);
+  glyph.Canvas()->FillRect(TRect{0, 0, 12, 12});
+  glyph.Canvas()->Brush()->SetColor(TColor(0x0000FF));
+  glyph.Canvas()->FillRect(TRect{2, 2, 10, 10});
+  button->SetGlyph(&glyph);
+  file->AfterResize(nullptr);
+  Pump();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  ASSERT_NE(nullptr, nav);
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->ChangeSelectedObject(true, button->AccessibilityHelper());
+  buttons->UpdateStates(TPoint{-1, -1}, false);
+  EXPECT_EQ(cbsHot, button->State()) << "the selection lights it with the pointer elsewhere";
+  nav->LeaveKeyboardNavigation();
+  buttons->UpdateStates(TPoint{-1, -1}, false);
+  EXPECT_EQ(cbsNormal, button->State());
+  RECT w{};
+  GetWindowRect(file->Handle(), &w);
+  const TRect r = button->Rect();
+  auto redCount = [&] {
+    Integer n = 0;
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x) n += ScreenAt(w.left + x, w.top + y) == RGB(255, 0, 0);
+    return n;
+  };
+  EXPECT_GT(redCount(), 30) << "the enabled glyph in its own colour";
+  button->SetEnabled(false);
+  Pump();
+  EXPECT_EQ(0, redCount()) << "the disabled glyph keeps none of its colour";
 }
 
 } // namespace
@@ -398,6 +538,57 @@ TEST_F(RibbonGroupsTest, AGroupAddedToTheShownTabJoinsOnceItIsWhole) {
 } // namespace
 
 namespace {
+
+TEST_F(RibbonGroupsFitTest, ACollapsedGroupShowsItsBarsGlyphAndItsKeyboardSelection) {
+  OpenFixed(true);
+  SetAreaWidth(350);
+  TdxRibbonGroupBarControl* help = Group(2);
+  ASSERT_TRUE(help->Collapsed());
+  TdxRibbonBarPainter* p = Ribbon->BarPainter();
+  auto picture = [&] {
+    std::vector<COLORREF> v;
+    for (Integer y = 0; y < help->Height(); ++y)
+      for (Integer x = 0; x < help->Width(); ++x) v.push_back(ScreenAt(help, x, y));
+    return v;
+  };
+  auto count = [&](COLORREF C) {
+    const std::vector<COLORREF> v = picture();
+    return Integer(std::count(v.begin(), v.end(), C));
+  };
+  // A 32 x 16 glyph of the bar shows at 16 x 8 in the button box.
+  TBitmap glyph;
+  glyph.SetSize(32, 16);
+  glyph.Canvas()->Brush()->SetColor(clWhite);
+  glyph.Canvas()->FillRect(TRect{0, 0, 32, 16});
+  glyph.Canvas()->Brush()->SetColor(TColor(0x0000FF));
+  glyph.Canvas()->FillRect(TRect{4, 2, 28, 14});
+  help->Bar()->SetGlyph(&glyph);
+  EXPECT_EQ(help->Bar()->Glyph(), p->CollapsedGroupGlyph(help));
+  EXPECT_EQ((TSize{16, 8}), p->CollapsedGlyphSize(help));
+  help->Invalidate();
+  Pump();
+  EXPECT_GT(count(RGB(255, 0, 0)), 40) << "the glyph's red in the box";
+  // Selected by the keyboard the group draws in state 3, not in its normal look.
+  const std::vector<COLORREF> normal = picture();
+  EXPECT_EQ(0, p->CollapsedGroupState(help));
+  const TRect g = ScreenRect(help);
+  FDisplay.MoveMouse(g.left + 5, g.top + 10);
+  Pump();
+  ASSERT_EQ(2, p->CollapsedGroupState(help));
+  const std::vector<COLORREF> hot = picture();
+  FDisplay.MoveMouse(g.left - 40, g.bottom + 40);
+  Pump();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->ChangeSelectedObject(true, help->AccessibilityHelper());
+  EXPECT_EQ(3, p->CollapsedGroupState(help));
+  help->Invalidate();
+  Pump();
+  // The schemes draw the selected look like the hot one.
+  EXPECT_EQ(hot, picture());
+  EXPECT_NE(normal, hot);
+  nav->LeaveKeyboardNavigation();
+}
 
 TEST_F(RibbonGroupsFitTest, ACollapsedGroupIsHotAllOverAndHintsItsCaption) {
   OpenFixed(true);

@@ -4,6 +4,7 @@
 #include "dxBarDesignController.h"
 #include "dxBarExtItems.h"
 #include "dxRibbonMenus.h"
+#include "dxRibbonPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,43 @@ TEST_F(RibbonMenus, TheMenuLetsTheButtonShowThroughAndDrawsWithTheRibbonsPainter
   ASSERT_NE(nullptr, plain);
   EXPECT_EQ(nullptr, plain->RibbonOwner());
   EXPECT_EQ(Manager->Painter(), plain->Painter());
+}
+
+TEST_F(RibbonMenus, TheOpenMenuShowsThePressedButtonOverItsFrame) {
+  TdxRibbonApplicationMenuControl* w = OpenForRibbon();
+  ASSERT_NE(nullptr, w);
+  RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+  Pump();
+  RECT menu{};
+  GetWindowRect(w->Handle(), &menu);
+  const TRect button = ButtonOnScreen();
+  TRect both{};
+  ASSERT_TRUE(IntersectRect(&both, &button, &menu));
+  // The pressed button alone, on black and on white: where both agree the button is opaque.
+  const Integer bw = button.right - button.left, bh = button.bottom - button.top;
+  auto render = [&](TColor Background) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf32bit);
+    b->SetSize(bw, bh);
+    b->Canvas()->Brush()->SetColor(Background);
+    b->Canvas()->FillRect(TRect{0, 0, bw, bh});
+    TcxCanvas canvas(b->Canvas());
+    Ribbon->Painter()->PaintApplicationButton(&canvas, TRect{0, 0, bw, bh}, 2);
+    return b;
+  };
+  std::unique_ptr<TBitmap> onBlack = render(clBlack), onWhite = render(clWhite);
+  Integer opaque = 0, shown = 0;
+  for (Integer y = both.top; y < both.bottom; ++y)
+    for (Integer x = both.left; x < both.right; ++x) {
+      const TColor c = onBlack->Canvas()->Pixels(x - button.left, y - button.top);
+      if (c != onWhite->Canvas()->Pixels(x - button.left, y - button.top)) continue;
+      ++opaque;
+      shown += ScreenAt(x, y) == COLORREF(ColorToRGB(c));
+    }
+  ASSERT_GT(opaque, 20);
+  EXPECT_GT(shown, opaque * 9 / 10) << shown << " of " << opaque;
+  SaveScreen(TRect{menu.left, button.top, menu.left + 200, menu.top + 80}, "ribbon-appmenu-pressed-button");
+  Menu->ClosePopup();
 }
 
 TEST_F(RibbonMenus, AClickOnTheButtonWhileItsMenuIsOpenReachesTheRibbonAndClosesTheMenu) {
@@ -186,6 +224,20 @@ TEST_F(RibbonMenus, APopupMenuDrawsInItsRibbonsSchemeAndForgetsAFreedRibbon) {
   popup->PopupNoWait(200, 200);
   ASSERT_TRUE(popup->IsShown());
   EXPECT_EQ(Manager->Painter(), popup->SubMenuControl()->Painter());
+  popup->ClosePopup();
+}
+
+TEST_F(RibbonMenus, MenuGroupsStandTheSchemesSeparatorApart) {
+  EXPECT_EQ(2, Ribbon->BarPainter()->MenuGroupSeparatorHeight());
+  auto* popup = new TdxRibbonPopupMenu(Form);
+  popup->SetRibbon(Ribbon);
+  for (Integer i = 0; i < 3; ++i) popup->ItemLinks()->AddItemLink(Menu->ItemLinks()->GetLink(i)->Item());
+  popup->ItemLinks()->GetLink(2)->SetBeginGroup(true);
+  popup->PopupNoWait(200, 200);
+  ASSERT_TRUE(popup->IsShown());
+  const TRect first = popup->ItemLinks()->GetLink(0)->ItemRect(), second = popup->ItemLinks()->GetLink(1)->ItemRect(),
+              third = popup->ItemLinks()->GetLink(2)->ItemRect();
+  EXPECT_EQ(second.bottom + 2 + (second.top - first.bottom), third.top) << "the group's gap is 2 pixels";
   popup->ClosePopup();
 }
 

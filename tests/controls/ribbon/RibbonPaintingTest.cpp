@@ -118,7 +118,8 @@ TEST_F(RibbonPaintingTest, TheSkinBridgeDrawsAGroupAsBodyOverCaptionBand) {
   scheme->DrawLargeButton(b, TRect{0, 0, 60, 60}, 4);
   EXPECT_EQ(GetPixel(b, 30, 30), GetPixel(a, 30, 30));
   EXPECT_EQ(0xFFDBBF, r->PartColor(10065, 0));
-  EXPECT_EQ(dxRibbonNoColor, r->PartColor(66, 1));
+  EXPECT_EQ(dxRibbonNoColor, r->PartColor(67, 0));
+  EXPECT_THROW(r->PartColor(66, 1), Exception);
   String name = "x";
   r->SkinName(name);
   EXPECT_EQ("", name);
@@ -198,6 +199,47 @@ TEST_F(RibbonPaintingTest, TheRibbonPaintsItsSchemeOnScreen) {
     EXPECT_EQ(c.EdgeTop, At(r, r->Width() / 2, r->Height() - 2)) << c.Scheme;
     EXPECT_EQ(c.EdgeBottom, At(r, r->Width() / 2, r->Height() - 1)) << c.Scheme;
   }
+}
+
+TEST_F(RibbonPaintingTest, TheActiveTabsHeaderReachesIntoTheGroupsArea) {
+  TdxRibbon* r = ShownRibbon(3);
+  TcxControl* site = r->GroupsDockControlSite();
+  ASSERT_NE(nullptr, site);
+  TdxRibbonTabsViewInfo* tabs = r->ViewInfo()->TabsViewInfo();
+  const TRect active = tabs->FindItem(r->ActiveTab())->Bounds();
+  const TRect other = tabs->FindItem(r->Tabs()->Items(2))->Bounds();
+  ASSERT_GT(active.bottom, site->Top()) << "the header overlaps the site";
+  // On the site's top row the active header shows; beside it the plain groups area.
+  const Integer y = site->Top();
+  EXPECT_NE(At(r, (active.left + active.right) / 2, y), At(r, (other.left + other.right) / 2, y));
+  EXPECT_EQ(At(r, (other.left + other.right) / 2, y), At(r, r->Width() - 20, y));
+}
+
+TEST_F(RibbonPaintingTest, AThirtyTwoBitApplicationButtonGlyphIsBlendedByItsAlpha) {
+  TdxRibbon* r = ShownRibbon(1);
+  TdxBar* quick = Manager->AddToolbar();
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  Pump();
+  ASSERT_TRUE(r->ViewInfo()->HasApplicationButton());
+  const TRect button = r->ViewInfo()->ApplicationButtonBounds();
+  const TPoint centre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+  const COLORREF plain = At(r, centre.x - 7, centre.y - 7);
+  // 20 x 20: see-through (alpha 0) but for an opaque red middle of 6 x 6.
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf32bit);
+  glyph.SetSize(20, 20);
+  for (Integer y = 0; y < 20; ++y) {
+    auto* row = static_cast<uint32_t*>(glyph.ScanLine(y));
+    for (Integer x = 0; x < 20; ++x) row[x] = x >= 7 && x < 13 && y >= 7 && y < 13 ? 0xFFFF0000u : 0x00000000u;
+  }
+  r->ApplicationButton()->SetStretchGlyph(false);
+  r->ApplicationButton()->SetGlyph(&glyph);
+  r->Invalidate();
+  Pump();
+  // The glyph is centred and moved up and left by one pixel.
+  EXPECT_EQ(RGB(255, 0, 0), At(r, centre.x - 1, centre.y - 1));
+  EXPECT_EQ(plain, At(r, centre.x - 7, centre.y - 7)) << "the see-through part shows the button";
 }
 
 // The main window's strip: no tab headers, one tab of three groups of large buttons.

@@ -107,6 +107,26 @@ TEST_F(RibbonPopups, ATabClickShowsItsGroupsUnderTheTabRowInABorrowedSite) {
   EXPECT_FALSE(dock->Visible());
 }
 
+TEST_F(RibbonPopups, TheTabsStayHotWhileTheGroupsPopupIsTheActiveWindow) {
+  TdxRibbon* r = MinimizedRibbon();
+  ClickTab(r, 0);
+  ASSERT_TRUE(r->IsTabGroupsPopupOpen());
+  TdxRibbonTabGroupsPopupWindow* popup = r->TabGroupsPopupWindow();
+  SetActiveWindow(popup->Handle());
+  ASSERT_EQ(popup->Handle(), GetActiveWindow());
+  const TPoint p = TabCentre(r, 1);
+  MoveTo(r, p.x, p.y);
+  EXPECT_FALSE(r->Controller()->IgnoresMouseMove());
+  EXPECT_EQ(r->Tabs()->Items(1), r->HotObject());
+  // Another window of the program active: no hot tracking.
+  TForm* other = CreateForm<TForm>(Application);
+  other->Show();
+  Pump();
+  ASSERT_EQ(other->Handle(), GetActiveWindow());
+  EXPECT_TRUE(r->Controller()->IgnoresMouseMove());
+  delete other;
+}
+
 TEST_F(RibbonPopups, NearTheBottomOfTheWorkAreaThePopupOpensAboveTheTabRow) {
   TdxRibbon* r = MinimizedRibbon();
   FDisplay.SetWorkArea(RECT{0, 0, 1024, 500});

@@ -5,6 +5,7 @@
 #include "dxBarSubItems.h"
 #include "dxBarAccessibility.h"
 #include "dxBarDesignController.h"
+#include "dxRibbonKeyTips.h"
 #include "dxRibbonQuickAccessBar.h"
 #include "dxRibbonQuickAccessItems.h"
 
@@ -92,6 +93,26 @@ TEST_F(RibbonQuickAccessBar, TheToolbarShowsItsLinksInOneRowBeforeTheMark) {
   EXPECT_EQ(bar->Width(), Ribbon->ViewInfo()->QuickAccessToolbarSize().cx);
 }
 
+TEST_F(RibbonQuickAccessBar, TheMarkGlyphFollowsTheColourScheme) {
+  ShowQuick(1);
+  auto pixels = [](TBitmap* B) {
+    std::vector<TColor> r;
+    for (Integer y = 0; y < B->Height(); ++y)
+      for (Integer x = 0; x < B->Width(); ++x) r.push_back(B->Canvas()->Pixels(x, y));
+    return r;
+  };
+  ASSERT_EQ(String("Blue"), Ribbon->ColorSchemeName());
+  const std::vector<TColor> blue = pixels(Bar()->MarkGlyph());
+  Ribbon->SetColorSchemeName("Black");
+  Pump();
+  const std::vector<TColor> black = pixels(Bar()->MarkGlyph());
+  EXPECT_NE(blue, black);
+  // The glyph a new window draws in the same scheme.
+  TBitmap fresh;
+  Bar()->DrawMarkGlyph(&fresh);
+  EXPECT_EQ(pixels(&fresh), black);
+}
+
 TEST_F(RibbonQuickAccessBar, WithoutContextMenuEntriesThereIsNoMarkAndTheCellKeepsAnExtraMargin) {
   Ribbon->SetPopupMenuItems(TdxRibbonPopupMenuItems());
   ShowQuick(2);
@@ -140,6 +161,75 @@ TEST_F(RibbonQuickAccessBar, LinksThatDoNotFitShowInAPopupWithAShadow) {
   EXPECT_FALSE(popup->Visible());
   EXPECT_FALSE(popup->Shadow()->Visible());
   EXPECT_EQ(0, bar->MarkState());
+}
+
+TEST_F(RibbonQuickAccessBar, TheOverflowPopupsKeyTipsGoOnFromTheToolbarsNumbers) {
+  ShowQuick(14);
+  Form->SetBounds(0, 0, 300, 400);
+  Pump();
+  TdxRibbonQuickAccessBarControl* bar = Bar();
+  const Integer placed = PlacedLinks();
+  ASSERT_GT(placed, 0);
+  ASSERT_LT(placed, 14);
+  auto texts = [](TdxBarAccessibilityHelper* H) {
+    TdxBarKeyTipDataList tips;
+    H->CollectChildKeyTips(tips);
+    std::vector<String> r;
+    for (const auto& k : tips) r.push_back(k->KeyTipText());
+    return r;
+  };
+  std::vector<String> shown;
+  for (Integer i = 1; i <= placed; ++i) shown.push_back(dxRibbonQuickAccessKeyTip(i));
+  shown.push_back("00");
+  EXPECT_EQ(shown, texts(bar->AccessibilityHelper())) << "the mark last, with \"00\"";
+  // The mark's key tip opens the popup, whose numbers go on from the toolbar's.
+  TdxBarKeyTipDataList tips;
+  bar->AccessibilityHelper()->CollectChildKeyTips(tips);
+  ASSERT_EQ("00", tips.back()->KeyTipText());
+  const TRect mark = bar->MarkRect();
+  EXPECT_EQ(bar->ClientToScreen(TPoint{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2}),
+            tips.back()->Info().BasePoint);
+  tips.clear();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  bar->MarkAccessibilityHelper()->KeyTipAction();
+  Pump();
+  TdxRibbonQuickAccessPopupBarControl* popup = bar->MarkPopup();
+  ASSERT_NE(nullptr, popup);
+  ASSERT_TRUE(popup->Visible());
+  EXPECT_EQ(popup->AccessibilityHelper(), nav->ShownKeyTipsOwner()) << "the popup's key tips are the next level";
+  nav->LeaveKeyboardNavigation();
+  const std::vector<String> inPopup = texts(popup->AccessibilityHelper());
+  ASSERT_GE(inPopup.size(), size_t(14 - placed));
+  for (Integer i = placed + 1; i <= 14; ++i)
+    EXPECT_EQ(dxRibbonQuickAccessKeyTip(i), inPopup[i - placed - 1]) << "link " << i;
+  EXPECT_EQ(inPopup.end(), std::find(inPopup.begin(), inPopup.end(), String("00"))) << "no mark key tip in the popup";
+  popup->CloseBar();
+}
+
+TEST_F(RibbonQuickAccessBar, EscapeInTheCustomizeMenuGivesTheKeyboardBackToTheMark) {
+  ShowQuick(3);
+  TdxRibbonQuickAccessBarControl* bar = Bar();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  TdxBarAccessibilityHelper* mark = bar->MarkAccessibilityHelper();
+  nav->ChangeSelectedObject(true, mark);
+  ASSERT_EQ(mark, nav->CurrentObject());
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  TdxRibbonQuickAccessPopupBarControl* popup = bar->MarkPopup();
+  ASSERT_NE(nullptr, popup);
+  TdxBarSubMenuControl* menu = CustomizeMenu(popup);
+  ASSERT_NE(nullptr, menu);
+  ASSERT_TRUE(menu->Visible());
+  EXPECT_FALSE(mark->IsNavigationSelected()) << "the open menu has the keyboard";
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(bar->MarkPopup() && bar->MarkPopup()->Visible());
+  EXPECT_EQ(0, bar->MarkState());
+  EXPECT_EQ(mark, nav->CurrentObject()) << "the mark is the keyboard's selection again";
+  EXPECT_EQ(1, bar->CurrentMarkState());
+  nav->LeaveKeyboardNavigation();
 }
 
 TEST_F(RibbonQuickAccessBar, WhenEverythingFitsTheMarkOpensTheCustomizeMenuDirectly) {

@@ -211,7 +211,6 @@ TEST(RibbonSchemeColors, SchemesAnswerFromTheirTables) {
       {"Silver", 9, 0, 0xE8E8E8},    {"Silver", 41, 0, 0xA49991},  // as Black
       {"Silver", 51, 3, 0xF2F1F0},   {"Silver", 51, 4, 0xECEAE8},  {"Blue", 51, 0, 0xF8E6D4},
       {"Blue", 66, 0, 0x6E1500},     {"Blue", 66, 2, 0xFF6600},    {"Silver", 66, 2, 0x32D2FF},
-      {"Blue", 66, 1, dxRibbonNoColor}, {"Black", 66, 4, dxRibbonNoColor},
       {"Blue", 67, 6, 0x1048EF},     {"Black", 67, 0, dxRibbonNoColor}, {"Silver", 56, 3, 0xFAFAFA},
       {"Blue", 335, 8, 0x8D8D8D},    {"Black", 335, 2, 0x464646},  {"Silver", 362, 0, 0x5C534C},
       {"Blue", 425, 3, 0x85B6CA},    {"Blue", 425, 0, dxRibbonNoColor},
@@ -223,6 +222,22 @@ TEST(RibbonSchemeColors, SchemesAnswerFromTheirTables) {
   for (const TColorCase& c : cases)
     EXPECT_EQ(c.Expected, SchemeNamed(c.Scheme)->GetPartColor(c.Key, c.State))
         << c.Scheme << " " << c.Key << "/" << c.State;
+}
+
+TEST(RibbonSchemeColors, ColourKeySixtySixOfAnotherStateRaisesInEveryScheme) {
+  for (const char* name : {"Blue", "Black", "Silver"}) {
+    auto s = SchemeNamed(name);
+    for (Integer state : {1, 3, 4, 8}) {
+      try {
+        s->GetPartColor(66, state);
+        ADD_FAILURE() << name << " answered state " << state;
+      } catch (const Exception& e) {
+        EXPECT_EQ(String(), e.Message()) << name << " " << state;
+      }
+    }
+    EXPECT_NO_THROW(s->GetPartColor(66, 0)) << name;
+    EXPECT_NO_THROW(s->GetPartColor(66, 2)) << name;
+  }
 }
 
 TEST(RibbonSchemeColors, EveryTableHoldsRealColoursAndDisabledAnswersAlike) {
@@ -256,6 +271,25 @@ TEST(RibbonSchemeColors, LowColourAnswersSystemColoursForEveryScheme) {
 
 // ---------------------------------------------------------------------------------------------
 // Plain drawing
+
+TEST_F(RibbonSchemeDrawingTest, ALowColourCollapsedGroupFramesTheStateItWasAskedFor) {
+  Scheme->SetLowColor(true);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
+  TBitmap b;
+  b.SetPixelFormat(pf32bit);
+  b.SetSize(40, 40);
+  struct Case {
+    Integer State;
+    COLORREF Fill;
+  };
+  // States 6 and 7 have no picture of their own but keep their hot frame.
+  for (const Case& c : {Case{0, face}, Case{2, highlight}, Case{6, highlight}, Case{7, highlight}}) {
+    b.Canvas()->Brush()->SetColor(clBlack);
+    b.Canvas()->FillRect(TRect{0, 0, 40, 40});
+    Scheme->DrawPart1000(b.Canvas()->Handle(), TRect{0, 0, 40, 40}, c.State);
+    EXPECT_EQ(c.Fill, GetPixel(b.Canvas()->Handle(), 20, 20)) << c.State;
+  }
+}
 
 TEST_F(RibbonSchemeDrawingTest, LowColourDrawsFramesAndShapesOfSystemColours) {
   Scheme->SetLowColor(true);
