@@ -242,9 +242,20 @@ bool CookNext(TQueue& q) {
     raw = std::move(q.Input.front());
     q.Input.pop_front();
   }
+  TUserState& u = UserState();
   switch (raw.Type) {
-    case TRawInput::Mouse: CookMouse(q, raw); break;
-    case TRawInput::Key: CookKey(q, raw); break;
+    case TRawInput::Mouse:
+      // a button no window takes (none under it, a disabled one) still goes down or up: the key
+      // state would show it held for good otherwise
+      if (!CookMouse(q, raw) && raw.Message != WM_MOUSEMOVE && raw.Message != WM_MOUSEWHEEL) {
+        bool down = (raw.Message - WM_LBUTTONDOWN) % 3 == 0;
+        UINT button = raw.Message <= WM_LBUTTONDBLCLK ? VK_LBUTTON : raw.Message <= WM_RBUTTONDBLCLK ? VK_RBUTTON : VK_MBUTTON;
+        SetKey(u.Keys, button, down);
+      }
+      break;
+    case TRawInput::Key:
+      if (!CookKey(q, raw)) SetKey(u.Keys, raw.Vk, raw.Down);  // no window has the keys
+      break;
     case TRawInput::Char: CookChars(q, raw); break;
     case TRawInput::Toggle: SetToggle(UserState().Keys, raw.Vk, raw.Down); break;
   }
