@@ -283,6 +283,7 @@ bool ProcessMouse(TCookedInput& c, bool remove) {
       case WM_MBUTTONDOWN: SetKey(u.Keys, VK_MBUTTON, true); break;
       case WM_MBUTTONUP: SetKey(u.Keys, VK_MBUTTON, false); break;
     }
+    if (IsButtonDown(c.RawMessage)) u.MenuKeyAlone = 0;  // a click while Alt is down is not Alt alone
   }
   if (HasHooks(WH_MOUSE)) {
     MOUSEHOOKSTRUCTEX mh{};
@@ -352,6 +353,13 @@ bool ProcessKey(TCookedInput& c, bool remove) {
   if (!remove) return true;
   SetKey(u.Keys, static_cast<UINT>(c.Msg.wParam), down);
   if (down) {
+    // Alt or F10 pressed alone (not with Shift or Ctrl) may enter the menu bar when it is let go
+    UINT vk = static_cast<UINT>(c.Msg.wParam);
+    bool menuKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU || vk == VK_F10;
+    bool plain = !(u.Keys[VK_SHIFT] & 0x80) && !(u.Keys[VK_CONTROL] & 0x80);
+    UINT key = vk == VK_F10 ? VK_F10 : VK_MENU;
+    if (!menuKey || !plain) u.MenuKeyAlone = 0;
+    else if (!(c.Msg.lParam & (1 << 30))) u.MenuKeyAlone = (vk == VK_F10 && (u.Keys[VK_MENU] & 0x80)) ? 0 : key;
     u.PendingKeyMsg = c.Msg;
     u.PendingKeyText = c.Text;
   }

@@ -177,6 +177,8 @@ void FreeWindow(TWnd* w) {
   ReleaseWindowDCs(w);
   FreePaintState(w);
   FreeSystemMenu(w);
+  DestroyMenu(w->Menu);
+  w->Menu = nullptr;
   bool top = IsTopLevel(w);
   Unlink(w);
   for (auto* o : LiveSnapshot())
@@ -405,6 +407,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   w->Proc = cls->Proc;
   w->Instance = inst;
   w->Id = (style & WS_CHILD) ? reinterpret_cast<LONG_PTR>(menu) : 0;
+  if (!(style & WS_CHILD) && parent != HWND_MESSAGE) w->Menu = menu;
   w->Extra.assign(static_cast<size_t>(std::max(0, cls->WndExtra)), 0);
   w->Text = windowName && !IS_INTRESOURCE(windowName) ? windowName : "";
   w->Parent = parentW;
@@ -559,7 +562,28 @@ BOOL IsZoomed(HWND hwnd) {
   return w && (w->Style & WS_MAXIMIZE);
 }
 
-HMENU GetMenu(HWND) { return nullptr; }
+HMENU GetMenu(HWND hwnd) {
+  TWnd* w = Wnd(hwnd);
+  return w && !(w->Style & WS_CHILD) ? w->Menu : nullptr;
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+  TWnd* w = Wnd(hwnd);
+  if (!w || (w->Style & WS_CHILD)) return FALSE;
+  w->Menu = menu;
+  w->MenuHot = -1;
+  // the band comes or goes: the client area moves
+  if (!w->Destroying) SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  return TRUE;
+}
+
+BOOL DrawMenuBar(HWND hwnd) {
+  TWnd* w = Wnd(hwnd);
+  if (!w || !GetMenu(hwnd)) return FALSE;
+  // a bar of another height (none) needs the frame measured again
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  return TRUE;
+}
 
 HWND GetParent(HWND hwnd) {
   TWnd* w = Wnd(hwnd);
