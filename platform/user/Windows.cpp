@@ -943,7 +943,9 @@ BOOL GetWindowInfo(HWND hwnd, WINDOWINFO* info) {
   info->dwExStyle = w->ExStyle;
   info->dwWindowStatus = UserState().Active == w ? 1 : 0;
   info->cxWindowBorders = static_cast<UINT>(info->rcClient.left - info->rcWindow.left);
-  info->cyWindowBorders = static_cast<UINT>(info->rcClient.top - info->rcWindow.top);
+  // the border under the client area: the caption and a menu bar lie above it, not in it
+  int hbar = (w->HScroll.Shown && (w->Style & WS_HSCROLL)) ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+  info->cyWindowBorders = static_cast<UINT>(std::max<LONG>(0, info->rcWindow.bottom - info->rcClient.bottom - hbar));
   info->atomWindowType = w->Class ? w->Class->Atom : 0;
   info->wCreatorVersion = 0x0601;
   return TRUE;

@@ -124,6 +124,12 @@ TEST_F(MenuBar, TakesABandOfTheFrameThatHitTestsAsMenuAndDrawsItsItems) {
   for (int x : {file.left + 1, edit.right - 2, static_cast<int>(now.x + client.right - 2)})
     EXPECT_EQ(SendMessage(FWindow, WM_NCHITTEST, 0, MAKELPARAM(x, file.top + 5)), HTMENU) << x;
   EXPECT_EQ(SendMessage(FWindow, WM_NCHITTEST, 0, MAKELPARAM(edit.right + 20, file.top - 3)), HTCAPTION);
+  // the window's border widths are its frame's, the caption and the bar aside
+  WINDOWINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetWindowInfo(FWindow, &info));
+  EXPECT_EQ(info.cxWindowBorders, static_cast<UINT>(GetSystemMetrics(SM_CXFRAME)));
+  EXPECT_EQ(info.cyWindowBorders, static_cast<UINT>(GetSystemMetrics(SM_CYFRAME)));
   // the band is the menu colour with the items' text on it, not lit
   int text = 0;
   for (int y = file.top; y < file.bottom; ++y)
