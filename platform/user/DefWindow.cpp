@@ -466,7 +466,11 @@ LRESULT DefNcLButtonDown(TWnd* w, WPARAM hit, LPARAM lParam) {
     case HTVSCROLL: SendMessage(h, WM_SYSCOMMAND, SC_VSCROLL + HTVSCROLL, lParam); break;
     case HTHSCROLL: SendMessage(h, WM_SYSCOMMAND, SC_HSCROLL + HTHSCROLL, lParam); break;
     case HTSYSMENU: SendMessage(h, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam); break;
-    case HTMENU: SendMessage(h, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lParam); break;
+    case HTMENU:
+      // the bar's window comes to the front as its menu opens
+      if (top && IsTopLevel(top) && GetActiveWindow() != top && !(top->ExStyle & WS_EX_NOACTIVATE)) SetActiveWindow(top);
+      if (Wnd(h)) SendMessage(h, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lParam);
+      break;
   }
   return 0;
 }

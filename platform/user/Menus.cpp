@@ -613,8 +613,15 @@ RECT BarItemRect(TWnd* w, int i) {
   return RECT{band.left + it.Left, band.top, std::min<LONG>(band.left + it.Left + it.Width, band.right), band.bottom};
 }
 
+// Draws the bar alone: the rest of the frame may be another's drawing (a skin's).
 void RedrawBar(TWnd* w) {
-  if (IsWindowVisible(w)) DefaultNcPaint(w, reinterpret_cast<HRGN>(1));
+  if (!IsWindowVisible(w)) return;
+  RECT band = MenuBarRect(w);
+  if (RectEmpty(band)) return;
+  HDC dc = GetDCEx(w, nullptr, DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS);
+  if (!dc) return;
+  PaintMenuBar(w, dc, band);
+  ReleaseDC(w, dc);
 }
 
 }  // namespace user_menus

@@ -82,21 +82,26 @@ TEST_F(TSkinFormTest, AMenuBarIsDrawnBetweenTheSkinsCaptionAndTheClientInEverySk
       for (int PX = FileRect.left; PX < FileRect.right; ++PX) Text += ScreenAt(PX, PY) == SysRGB(COLOR_MENUTEXT);
     EXPECT_GT(Text, 10);
     // the caption and borders stay the skin's: the default's classic caption colour is not there
-    int Classic = 0, Caption = 0;
-    for (int PY = 2; PY < I->BorderWidths.top - 2; ++PY)
-      for (int PX = I->FrameSize.cx + 30; PX < I->Bounds.right - 120; ++PX, ++Caption)
-        Classic += WindowAt(F, PX, PY) == SysRGB(COLOR_ACTIVECAPTION) ||
-                   WindowAt(F, PX, PY) == SysRGB(COLOR_INACTIVECAPTION);
-    EXPECT_LT(Classic, Caption / 20) << Classic << " of " << Caption;
+    auto SkinnedCaption = [&] {
+      int Classic = 0, Caption = 0;
+      for (int PY = 2; PY < I->BorderWidths.top - 2; ++PY)
+        for (int PX = I->FrameSize.cx + 30; PX < I->Bounds.right - 120; ++PX, ++Caption)
+          Classic += WindowAt(F, PX, PY) == SysRGB(COLOR_ACTIVECAPTION) ||
+                     WindowAt(F, PX, PY) == SysRGB(COLOR_INACTIVECAPTION);
+      return Classic < Caption / 20;
+    };
+    EXPECT_TRUE(SkinnedCaption());
     EXPECT_NE(WindowAt(F, 1, I->Bounds.bottom / 2), SysRGB(COLOR_ACTIVEBORDER));
     SaveScreen(TRect{W.left, W.top, W.right, W.bottom}, std::string("skinned-menu-bar-") + Skin);
 
-    // the mouse opens File (lit while it opens), moves to Edit and chooses Cut
-    std::vector<bool> Lit;
+    // the mouse opens File (lit while it opens, the skin's caption kept), moves to Edit and
+    // chooses Cut
+    std::vector<bool> Lit, Skinned;
     F->OnOpen = [&](TMenuItem* Opened) {
       RECT R{};
       GetMenuItemRect(F->Handle(), Bar, static_cast<UINT>(Opened->MenuIndex()), &R);
       Lit.push_back(ScreenAt(R.left + 2, R.top + 3) == SysRGB(COLOR_HIGHLIGHT));
+      Skinned.push_back(SkinnedCaption());
     };
     RECT EditRect{};
     GetMenuItemRect(F->Handle(), Bar, 1, &EditRect);
@@ -110,9 +115,11 @@ TEST_F(TSkinFormTest, AMenuBarIsDrawnBetweenTheSkinsCaptionAndTheClientInEverySk
     Pump();
     EXPECT_EQ(F->Clicks, (std::vector<String>{"&File", "&Edit", "Cu&t"}));
     EXPECT_EQ(Lit, (std::vector<bool>{true, true}));
+    EXPECT_EQ(Skinned, (std::vector<bool>{true, true}));
     // left again: the band is drawn unlit and the skin's caption is still there
     EXPECT_EQ(ScreenAt(FileRect.left + 2, FileRect.top + 3), SysRGB(COLOR_MENU));
     EXPECT_NE(WindowAt(F, 1, I->Bounds.bottom / 2), SysRGB(COLOR_ACTIVEBORDER));
+    EXPECT_TRUE(SkinnedCaption());
     Forget(F);
     delete F;
     delete FController;

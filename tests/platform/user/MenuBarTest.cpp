@@ -156,6 +156,8 @@ TEST_F(MenuBar, TakesABandOfTheFrameThatHitTestsAsMenuAndDrawsItsItems) {
 
 TEST_F(MenuBar, TheMouseOpensEachItemMovesBetweenThemAndChooses) {
   SetMenu(FWindow, FBar);
+  HWND other = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 400, 200, 100);
+  SetActiveWindow(other);
   Start();
   RECT file = Item(0), edit = Item(1);
   POINT cut = PopupItem(1, 1);
@@ -185,6 +187,7 @@ TEST_F(MenuBar, TheMouseOpensEachItemMovesBetweenThemAndChooses) {
     }
   EXPECT_TRUE(mouseSelect);
   EXPECT_TRUE(cutSelected);
+  EXPECT_EQ(GetActiveWindow(), FWindow);  // a click on its bar brings the window forward
   ExpectLeft();
 
   struct Case {
