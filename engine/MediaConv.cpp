@@ -1014,6 +1014,11 @@ uint8_t MediaConv_AddInputFile(const char* path) {
   InstallLibraryLogHook();
   std::lock_guard<std::mutex> guard(gConvLock);
   gConvSetup = TaskSetup{};
+  // a fresh task: what an ended one reported (its status, its last frame) is no longer asked for
+  if (!ConvJobRunning()) {
+    gConvJob.reset();
+    gConvRunFailure = 0;
+  }
   if (!path || !*path) return erInputFile;
   struct stat sb {};
   if (stat(path, &sb) != 0 || S_ISDIR(sb.st_mode)) {

@@ -461,6 +461,11 @@ void TRzSpinEdit::Dispatch(TMessage& Message) {
       TRzCustomEdit::Dispatch(Message);
       FButtons->SetButtonColor(Color());
       return;
+    case WM_PASTE:
+    case WM_CUT:
+      // the clipboard changes the text only where typing may
+      if (FAllowKeyEdit && !ReadOnly()) TRzCustomEdit::Dispatch(Message);
+      return;
     default: TRzCustomEdit::Dispatch(Message);
   }
 }

@@ -119,6 +119,9 @@ public:
   bool CalculateButtonStates();
   // The button under a window point, -1 for none.
   int ButtonAt(const TPoint& P) const;
+  // What the skin paints of the frame, in window coordinates: the borders, the line under a menu
+  // bar, the scroll bars and the size grip. The caller frees it.
+  virtual HRGN PaintedRegion() const;
 
   TdxSkinFormController* Owner() const { return FOwner; }
   bool Active = true;

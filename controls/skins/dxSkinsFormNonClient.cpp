@@ -117,6 +117,22 @@ void TdxSkinFormNonClientAreaInfo::Calculate() {
   CalculateButtonStates();
 }
 
+HRGN TdxSkinFormNonClientAreaInfo::PaintedRegion() const {
+  HRGN Result = CreateRectRgn(0, 0, 0, 0);
+  auto Add = [Result](const TRect& R) {
+    if (IsEmptyRect(R)) return;
+    HRGN Part = CreateRectRgn(R.left, R.top, R.right, R.bottom);
+    CombineRgn(Result, Result, Part, RGN_OR);
+    DeleteObject(Part);
+  };
+  for (const TRect& R : BorderRects) Add(R);
+  if (HasMenu) Add(TRect{MenuBand.left, MenuBand.bottom - 1, MenuBand.right, MenuBand.bottom});
+  for (int Bar = 0; Bar < 2; ++Bar)
+    if (HasScrollBar[Bar]) Add(ScrollBarRects[Bar]);
+  Add(SizeGripRect);
+  return Result;
+}
+
 void TdxSkinFormNonClientAreaInfo::CalculateBorderIcons() {
   DWORD Style = WindowInfo.dwStyle, ExStyle = WindowInfo.dwExStyle;
   Buttons = {};
@@ -772,7 +788,20 @@ void TdxSkinFormController::HandleNCPaint(TMessage& Message) {
     Message.Result = 0;
     return;
   }
-  CallDefaultWndProc(Message);
+  // the rest (the menu bar) is the default processing's, within what was asked to be painted
+  const RECT& W = I.WindowInfo.rcWindow;
+  HRGN Rest = CreateRectRgn(W.left, W.top, W.right, W.bottom);
+  HRGN Painted = I.PaintedRegion();
+  OffsetRgn(Painted, W.left, W.top);
+  CombineRgn(Rest, Rest, Painted, RGN_DIFF);
+  DeleteObject(Painted);
+  HRGN Asked = reinterpret_cast<HRGN>(Message.WParam);
+  if (Asked && Message.WParam != 1) CombineRgn(Rest, Rest, Asked, RGN_AND);
+  TMessage Default = Message;
+  Default.WParam = reinterpret_cast<WPARAM>(Rest);
+  CallDefaultWndProc(Default);
+  Message.Result = Default.Result;
+  DeleteObject(Rest);
 }
 
 void TdxSkinFormController::HandleNCActivate(TMessage& Message) {

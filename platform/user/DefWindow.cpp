@@ -3,6 +3,7 @@
 #include "UserInternal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <exception>
 
@@ -39,10 +40,16 @@ int CaptionHeight(DWORD ex) {
   return GetSystemMetrics((ex & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
 }
 
+// The menu bar's height: a top-level window with a menu that is not minimized.
+int MenuBarHeight(const TWnd* w) {
+  if (!w->Menu || (w->Style & (WS_CHILD | WS_MINIMIZE))) return 0;
+  return GetSystemMetrics(SM_CYMENU);
+}
+
 // The parts of a frame, in window coordinates.
 struct TFrameLayout {
-  RECT Window{}, InsideFrame{}, Caption{}, Close{}, Max{}, Min{}, Help{}, SysIcon{}, InsideEdge{}, VScroll{}, HScroll{},
-      Corner{};
+  RECT Window{}, InsideFrame{}, Caption{}, Close{}, Max{}, Min{}, Help{}, SysIcon{}, MenuBar{}, InsideEdge{}, VScroll{},
+      HScroll{}, Corner{};
   bool HasV = false, HasH = false;
 };
 
@@ -78,6 +85,10 @@ TFrameLayout Layout(const TWnd* w) {
                      l.Caption.left + 2 + s, l.Caption.top + (l.Caption.bottom - l.Caption.top - s) / 2 + s};
       }
     }
+  }
+  if (int mh = MenuBarHeight(w)) {
+    l.MenuBar = {r.left, r.top, r.right, std::min<int>(r.top + mh, r.bottom)};
+    r.top = l.MenuBar.bottom;
   }
   if (w->ExStyle & WS_EX_CLIENTEDGE) r = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
   if (w->ExStyle & WS_EX_STATICEDGE) r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
@@ -326,8 +337,10 @@ void PaintFrame(TWnd* w, HDC dc) {
     button(l.Min, (w->Style & WS_MINIMIZE) ? TGlyph::Restore : TGlyph::Min, !(w->Style & WS_MINIMIZEBOX));
     button(l.Help, TGlyph::Help, false);
   }
+  if (!RectEmpty(l.MenuBar)) PaintMenuBar(w, dc, l.MenuBar);
   RECT e{l.InsideFrame.left, HasCaption(w->Style) ? l.Caption.bottom + 1 : l.InsideFrame.top, l.InsideFrame.right,
          l.InsideFrame.bottom};
+  if (!RectEmpty(l.MenuBar)) e.top = l.MenuBar.bottom;
   if (w->ExStyle & WS_EX_CLIENTEDGE) Edge(dc, &e, false);
   if (w->ExStyle & WS_EX_STATICEDGE) Edge(dc, &e, false, false);
   if (l.HasV) DrawScrollBar(dc, w, SB_VERT);
@@ -384,10 +397,21 @@ LRESULT DefSysCommand(TWnd* w, WPARAM cmd, LPARAM lParam) {
       break;
     }
     case SC_KEYMENU:
-      if (lParam == ' ' && (w->Style & WS_SYSMENU)) TrackSystemMenu(w, SystemMenuPlace(w));
+      if (lParam == ' ') {
+        if (w->Style & WS_SYSMENU) TrackSystemMenu(w, SystemMenuPlace(w));
+      } else if (GetMenu(h) && lParam != '-') {
+        // Alt or F10 alone (0), or Alt with a letter
+        UINT key = lParam ? static_cast<UINT>(std::toupper(static_cast<unsigned char>(lParam))) : 0;
+        TrackMenuBar(w, 0, false, key);
+      }
       break;
     case SC_MOUSEMENU:
-      if (w->Style & WS_SYSMENU) TrackSystemMenu(w, SystemMenuPlace(w));
+      if ((cmd & 0xF) == HTMENU) {
+        int item = MenuBarItemAt(w, pt);
+        if (item >= 0) TrackMenuBar(w, item, true, 0);
+      } else if (w->Style & WS_SYSMENU) {
+        TrackSystemMenu(w, SystemMenuPlace(w));
+      }
       break;
     case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); break;
@@ -442,6 +466,11 @@ LRESULT DefNcLButtonDown(TWnd* w, WPARAM hit, LPARAM lParam) {
     case HTVSCROLL: SendMessage(h, WM_SYSCOMMAND, SC_VSCROLL + HTVSCROLL, lParam); break;
     case HTHSCROLL: SendMessage(h, WM_SYSCOMMAND, SC_HSCROLL + HTHSCROLL, lParam); break;
     case HTSYSMENU: SendMessage(h, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam); break;
+    case HTMENU:
+      // the bar's window comes to the front as its menu opens
+      if (top && IsTopLevel(top) && GetActiveWindow() != top && !(top->ExStyle & WS_EX_NOACTIVATE)) SetActiveWindow(top);
+      if (Wnd(h)) SendMessage(h, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lParam);
+      break;
   }
   return 0;
 }
@@ -488,6 +517,8 @@ void PrintWindowInto(TWnd* w, HDC dc, LPARAM flags) {
 
 using namespace user_defwnd;
 
+RECT MenuBarRect(TWnd* w) { return Layout(w).MenuBar; }
+
 void DefaultNcCalcSize(TWnd* w, RECT* rect) {
   if (w->Style & WS_MINIMIZE) {
     // a minimized window is its caption bar alone
@@ -497,6 +528,7 @@ void DefaultNcCalcSize(TWnd* w, RECT* rect) {
   int f = FrameWidth(w->Style, w->ExStyle);
   rect->left += f, rect->top += f, rect->right -= f, rect->bottom -= f;
   if (HasCaption(w->Style)) rect->top += CaptionHeight(w->ExStyle);
+  rect->top = std::min<LONG>(rect->top + MenuBarHeight(w), std::max(rect->top, rect->bottom));
   if (w->ExStyle & WS_EX_CLIENTEDGE) rect->left += 2, rect->top += 2, rect->right -= 2, rect->bottom -= 2;
   if (w->ExStyle & WS_EX_STATICEDGE) rect->left += 1, rect->top += 1, rect->right -= 1, rect->bottom -= 1;
   bool v = (w->Style & WS_VSCROLL) && rect->right - rect->left >= GetSystemMetrics(SM_CXVSCROLL);
@@ -560,6 +592,7 @@ LRESULT HitTestDefault(TWnd* w, POINT screen) {
     if (PtIn(l.SysIcon, p)) return HTSYSMENU;
     return HTCAPTION;
   }
+  if (PtIn(l.MenuBar, p)) return HTMENU;
   if (l.HasV && PtIn(l.VScroll, p)) return HTVSCROLL;
   if (l.HasH && PtIn(l.HScroll, p)) return HTHSCROLL;
   if (!RectEmpty(l.Corner) && PtIn(l.Corner, p)) return HasThickFrame(w->Style) ? HTGROWBOX : HTNOWHERE;
@@ -1046,6 +1079,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             SendMessage(p, WM_SYSCOMMAND, SC_KEYMENU, '-');
             break;
           }
+      } else if (std::isalnum(static_cast<unsigned char>(wParam))) {
+        // Alt and a letter: the item of the top-level window's menu bar with that letter
+        TWnd* top = TopLevelOf(w);
+        if (top && top->Menu) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
       }
       return 0;
     case WM_MOUSEWHEEL:
@@ -1074,6 +1111,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (top) SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       } else if (wParam == VK_F1 + 9 && (GetKeyState(VK_SHIFT) & 0x8000)) {
         SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(-1), static_cast<WORD>(-1)));
+      }
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt or F10 let go with nothing else pressed since: the menu bar from the keyboard
+      if ((wParam == VK_MENU || wParam == VK_F10) && UserState().MenuKeyAlone == wParam) {
+        UserState().MenuKeyAlone = 0;
+        TWnd* top = TopLevelOf(w);
+        if (top && !(top->Style & WS_CHILD)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
       }
       return 0;
     case WM_SYSCOMMAND: return DefSysCommand(w, wParam, lParam);

@@ -243,9 +243,20 @@ bool CookNext(TQueue& q) {
     raw = std::move(q.Input.front());
     q.Input.pop_front();
   }
+  TUserState& u = UserState();
   switch (raw.Type) {
-    case TRawInput::Mouse: CookMouse(q, raw); break;
-    case TRawInput::Key: CookKey(q, raw); break;
+    case TRawInput::Mouse:
+      // a button no window takes (none under it, a disabled one) still goes down or up: the key
+      // state would show it held for good otherwise
+      if (!CookMouse(q, raw) && raw.Message != WM_MOUSEMOVE && raw.Message != WM_MOUSEWHEEL) {
+        bool down = (raw.Message - WM_LBUTTONDOWN) % 3 == 0;
+        UINT button = raw.Message <= WM_LBUTTONDBLCLK ? VK_LBUTTON : raw.Message <= WM_RBUTTONDBLCLK ? VK_RBUTTON : VK_MBUTTON;
+        SetKey(u.Keys, button, down);
+      }
+      break;
+    case TRawInput::Key:
+      if (!CookKey(q, raw)) SetKey(u.Keys, raw.Vk, raw.Down);  // no window has the keys
+      break;
     case TRawInput::Char: CookChars(q, raw); break;
     case TRawInput::Toggle: SetToggle(UserState().Keys, raw.Vk, raw.Down); break;
   }
@@ -279,6 +290,7 @@ bool ProcessMouse(TCookedInput& c, bool remove) {
       case WM_MBUTTONDOWN: SetKey(u.Keys, VK_MBUTTON, true); break;
       case WM_MBUTTONUP: SetKey(u.Keys, VK_MBUTTON, false); break;
     }
+    if (IsButtonDown(c.RawMessage)) u.MenuKeyAlone = 0;  // a click while Alt is down is not Alt alone
   }
   if (HasHooks(WH_MOUSE)) {
     MOUSEHOOKSTRUCTEX mh{};
@@ -348,6 +360,13 @@ bool ProcessKey(TCookedInput& c, bool remove) {
   if (!remove) return true;
   SetKey(u.Keys, static_cast<UINT>(c.Msg.wParam), down);
   if (down) {
+    // Alt or F10 pressed alone (not with Shift or Ctrl) may enter the menu bar when it is let go
+    UINT vk = static_cast<UINT>(c.Msg.wParam);
+    bool menuKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU || vk == VK_F10;
+    bool plain = !(u.Keys[VK_SHIFT] & 0x80) && !(u.Keys[VK_CONTROL] & 0x80);
+    UINT key = vk == VK_F10 ? VK_F10 : VK_MENU;
+    if (!menuKey || !plain) u.MenuKeyAlone = 0;
+    else if (!(c.Msg.lParam & (1 << 30))) u.MenuKeyAlone = (vk == VK_F10 && (u.Keys[VK_MENU] & 0x80)) ? 0 : key;
     u.PendingKeyMsg = c.Msg;
     u.PendingKeyText = c.Text;
   }

@@ -1,6 +1,7 @@
 // Popup menus: a list of items (text, separators, owner-drawn ones) shown in a window of its own
-// by TrackPopupMenu, which runs until an item is chosen or the menu is left; and the window menu
-// every window with WS_SYSMENU has.
+// by TrackPopupMenu, which runs until an item is chosen or the menu is left; the window menu
+// every window with WS_SYSMENU has; and the menu bar of a top-level window, whose items open
+// their sub-menus as popups.
 #include "UserInternal.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ struct HMENU__ {
     HBITMAP Checked = nullptr, Unchecked = nullptr, Bitmap = nullptr;
     std::string Text;
     int Top = 0, Height = 0;
+    int Left = 0, Width = 0;  // on a menu bar: the item's place from the band's left
   };
   std::vector<TItem> Items;
   HWND SystemOf = nullptr;  // the window whose window menu this is
@@ -30,7 +32,16 @@ constexpr int kMargin = 3, kTextIndent = 24;
 
 bool Selectable(const HMENU__::TItem& it) { return !(it.Type & MFT_SEPARATOR) && !(it.State & MFS_GRAYED); }
 
+// A popup opened from a menu bar: what ended it, for the bar to go on.
+struct TBarLink {
+  TWnd* Bar = nullptr;
+  int Item = -1;
+  enum TOutcome { None, Chosen, Switch, CloseAll, Back } Outcome = None;
+  int Next = -1;
+};
+
 struct TTrack {
+  TBarLink* Link = nullptr;
   HMENU Menu = nullptr;
   HWND Owner = nullptr;
   HWND Wnd = nullptr;
@@ -117,6 +128,12 @@ void SetHot(TTrack* t, int i) {
   if (i == t->Hot) return;
   t->Hot = i;
   InvalidateRect(t->Wnd, nullptr, FALSE);
+  if (t->Link && i >= 0) {
+    const auto& it = t->Menu->Items[static_cast<size_t>(i)];
+    UINT flags = MF_HILITE | (it.SubMenu ? MF_POPUP : 0u) | (it.State & (MF_GRAYED | MF_DISABLED | MF_CHECKED));
+    SendMessage(t->Owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(it.SubMenu ? static_cast<UINT>(i) : it.Id), flags),
+                reinterpret_cast<LPARAM>(t->Menu));
+  }
 }
 
 void Step(TTrack* t, int dir) {
@@ -131,10 +148,10 @@ void Step(TTrack* t, int dir) {
 }
 
 // The selectable item whose "&" letter is the key's, or -1.
-int ItemOfKey(TTrack* t, UINT vk) {
+int ItemOfKey(HMENU menu, UINT vk) {
   if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return -1;
-  for (size_t i = 0; i < t->Menu->Items.size(); ++i) {
-    const auto& it = t->Menu->Items[i];
+  for (size_t i = 0; i < menu->Items.size(); ++i) {
+    const auto& it = menu->Items[i];
     if (!Selectable(it)) continue;
     for (size_t k = 0; k + 1 < it.Text.size() && it.Text[k] != '\t'; ++k) {
       if (it.Text[k] != '&') continue;
@@ -155,8 +172,60 @@ void Choose(TTrack* t, int i) {
   t->Done = true;
 }
 
+void Leave(TTrack* t, TBarLink::TOutcome how, int next = -1) {
+  t->Link->Outcome = how;
+  t->Link->Next = next;
+  t->Done = true;
+}
+
+// Input a popup opened from a menu bar hands back to the bar: the pointer on another bar item, a
+// click on the bar, the arrows across, Escape, and Alt or F10. Answers whether it took it.
+bool HandleForBar(TTrack* t, const MSG& m, bool inside, POINT screen) {
+  TBarLink* l = t->Link;
+  int n = static_cast<int>(l->Bar->Menu ? l->Bar->Menu->Items.size() : 0);
+  switch (m.message) {
+    case WM_MOUSEMOVE:
+      if (!inside) {
+        int b = MenuBarItemAt(l->Bar, screen);
+        if (b >= 0 && b != l->Item) Leave(t, TBarLink::Switch, b);
+      }
+      return false;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      if (!inside) {
+        int b = MenuBarItemAt(l->Bar, screen);
+        Leave(t, b >= 0 && b != l->Item ? TBarLink::Switch : TBarLink::CloseAll, b);
+        return true;
+      }
+      return false;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      switch (m.wParam) {
+        case VK_LEFT: Leave(t, TBarLink::Switch, (l->Item + n - 1) % std::max(n, 1)); return true;
+        case VK_RIGHT: Leave(t, TBarLink::Switch, (l->Item + 1) % std::max(n, 1)); return true;
+        case VK_ESCAPE: Leave(t, TBarLink::Back); return true;
+        case VK_MENU:
+        case VK_F10: Leave(t, TBarLink::CloseAll); return true;
+      }
+      return m.message == WM_SYSKEYDOWN;
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+      return true;
+  }
+  return false;
+}
+
 // Input while the menu is up: the menu takes the mouse and the keys.
 void Handle(TTrack* t, const MSG& m) {
+  if (t->Link) {
+    POINT sp = m.pt;  // where the pointer was for this message, not where it is by now
+    POINT cp = sp;
+    ScreenToClient(t->Wnd, &cp);
+    RECT rc{};
+    GetClientRect(t->Wnd, &rc);
+    if (HandleForBar(t, m, PtInRect(&rc, cp), sp)) return;
+    if (t->Done) return;
+  }
   POINT sp{};
   switch (m.message) {
     case WM_MOUSEMOVE:
@@ -164,7 +233,7 @@ void Handle(TTrack* t, const MSG& m) {
     case WM_RBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
-      GetCursorPos(&sp);
+      sp = m.pt;
       POINT cp = sp;
       ScreenToClient(t->Wnd, &cp);
       RECT rc{};
@@ -186,7 +255,7 @@ void Handle(TTrack* t, const MSG& m) {
         case VK_UP: Step(t, -1); break;
         case VK_DOWN: Step(t, 1); break;
         case VK_RETURN: Choose(t, t->Hot); break;
-        default: Choose(t, ItemOfKey(t, static_cast<UINT>(m.wParam))); break;
+        default: Choose(t, ItemOfKey(t->Menu, static_cast<UINT>(m.wParam))); break;
       }
       return;
     default: DispatchMessage(&m);
@@ -198,6 +267,7 @@ void Handle(TTrack* t, const MSG& m) {
 using namespace user_menus;
 
 HMENU CreatePopupMenu() { return new HMENU__; }
+HMENU CreateMenu() { return new HMENU__; }
 
 BOOL DestroyMenu(HMENU menu) {
   if (!menu) return FALSE;
@@ -264,8 +334,11 @@ BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info)
   return TRUE;
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
-  if (!menu || !owner || menu->Items.empty()) return FALSE;
+namespace user_menus {
+
+// Shows the menu at a screen point and runs it until it is left; answers the chosen item's id (0
+// for none). A popup of a menu bar starts with its first item highlighted when the keys opened it.
+UINT RunPopup(HMENU menu, int x, int y, HWND owner, TBarLink* link, bool firstHot) {
   static bool registered = false;
   if (!registered) {
     WNDCLASSEX wc{};
@@ -276,8 +349,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     wc.lpszClassName = "StdCtlPopupMenu";
     registered = RegisterClassEx(&wc) != 0;
   }
-  SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, menu->SystemOf ? 1 : 0));
   TTrack t;
+  t.Link = link;
   t.Menu = menu;
   t.Owner = owner;
   // sizes: owner-drawn items are measured by the owner
@@ -317,9 +390,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   t.Width = width;
   t.Wnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "StdCtlPopupMenu", "", WS_POPUP, x, y, width, top + kMargin,
                          owner, nullptr, nullptr, nullptr);
-  if (!t.Wnd) return FALSE;
+  if (!t.Wnd) return 0;
   SetWindowDesktopType(t.Wnd, WDT_POPUPMENU);
   SetProp(t.Wnd, kProp, &t);
+  if (firstHot) Step(&t, 1);
   ShowWindow(t.Wnd, SW_SHOWNOACTIVATE);
   UpdateWindow(t.Wnd);  // the items show (and owner-drawn ones are drawn) before any input is read
   SetCapture(t.Wnd);
@@ -334,6 +408,17 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   if (GetCapture() == t.Wnd) ReleaseCapture();
   RemoveProp(t.Wnd, kProp);
   DestroyWindow(t.Wnd);
+  if (link && t.Chosen) link->Outcome = TBarLink::Chosen;
+  return t.Chosen;
+}
+
+}  // namespace user_menus
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+  if (!menu || !owner || menu->Items.empty()) return FALSE;
+  SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, menu->SystemOf ? 1 : 0));
+  TTrack t;
+  t.Chosen = RunPopup(menu, x, y, owner, nullptr, false);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(t.Chosen);
   if (t.Chosen && !(flags & TPM_NONOTIFY)) PostMessage(owner, menu->SystemOf ? WM_SYSCOMMAND : WM_COMMAND, t.Chosen, 0);
   return t.Chosen != 0;
@@ -494,4 +579,225 @@ UINT GetMenuDefaultItem(HMENU menu, UINT byPos, UINT) {
   for (size_t i = 0; i < menu->Items.size(); ++i)
     if (menu->Items[i].State & MFS_DEFAULT) return byPos ? static_cast<UINT>(i) : menu->Items[i].Id;
   return static_cast<UINT>(-1);
+}
+
+// ---- the menu bar ---------------------------------------------------------------------------------
+
+namespace user_menus {
+
+constexpr int kBarPad = 7;  // room left and right of a bar item's text
+
+std::string WithoutTab(const std::string& text) { return text.substr(0, text.find('\t')); }
+
+// Measures the bar's items into their places along the band.
+void LayoutBar(HMENU bar) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, MenuFont());
+  int x = 0;
+  for (auto& it : bar->Items) {
+    std::string text = WithoutTab(it.Text);
+    RECT r{0, 0, 0, 0};
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_CALCRECT);
+    it.Left = x;
+    it.Width = (it.Type & MFT_SEPARATOR) ? kBarPad : static_cast<int>(r.right - r.left) + 2 * kBarPad;
+    x += it.Width;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+}
+
+// The bar item's rectangle in window coordinates.
+RECT BarItemRect(TWnd* w, int i) {
+  RECT band = MenuBarRect(w);
+  const auto& it = w->Menu->Items[static_cast<size_t>(i)];
+  return RECT{band.left + it.Left, band.top, std::min<LONG>(band.left + it.Left + it.Width, band.right), band.bottom};
+}
+
+// Draws the bar alone: the rest of the frame may be another's drawing (a skin's).
+void RedrawBar(TWnd* w) {
+  if (!IsWindowVisible(w)) return;
+  RECT band = MenuBarRect(w);
+  if (RectEmpty(band)) return;
+  HDC dc = GetDCEx(w, nullptr, DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS);
+  if (!dc) return;
+  PaintMenuBar(w, dc, band);
+  ReleaseDC(w, dc);
+}
+
+}  // namespace user_menus
+
+void PaintMenuBar(TWnd* w, HDC dc, const RECT& band) {
+  FillRect(dc, &band, GetSysColorBrush(COLOR_MENU));
+  LayoutBar(w->Menu);
+  HGDIOBJ old = SelectObject(dc, MenuFont());
+  SetBkMode(dc, TRANSPARENT);
+  int saved = SaveDC(dc);
+  IntersectClipRect(dc, band.left, band.top, band.right, band.bottom);
+  for (size_t i = 0; i < w->Menu->Items.size(); ++i) {
+    const auto& it = w->Menu->Items[i];
+    if (it.Type & MFT_SEPARATOR) continue;
+    RECT r = BarItemRect(w, static_cast<int>(i));
+    bool hot = static_cast<int>(i) == w->MenuHot;
+    if (hot) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor((it.State & MFS_GRAYED) ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    std::string text = WithoutTab(it.Text);
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  }
+  RestoreDC(dc, saved);
+  SelectObject(dc, old);
+}
+
+int MenuBarItemAt(TWnd* w, POINT screen) {
+  if (!w || !GetMenu(w)) return -1;
+  RECT band = MenuBarRect(w);
+  if (RectEmpty(band)) return -1;
+  RECT wr = ScreenWindowRect(w);
+  POINT p{screen.x - wr.left, screen.y - wr.top};
+  if (!PtIn(band, p)) return -1;
+  LayoutBar(w->Menu);
+  for (size_t i = 0; i < w->Menu->Items.size(); ++i) {
+    const auto& it = w->Menu->Items[i];
+    if (!(it.Type & MFT_SEPARATOR) && PtIn(BarItemRect(w, static_cast<int>(i)), p)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TrackMenuBar(TWnd* w, int item, bool mouse, UINT key) {
+  HWND h = w;
+  HMENU bar = w->Menu;
+  if (!bar) return;
+  if (key) {
+    item = ItemOfKey(bar, key);
+    if (item < 0) {
+      MessageBeep(0);  // no item has that letter
+      return;
+    }
+  }
+  SendMessage(h, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+  if (!Wnd(h) || w->Menu != bar || bar->Items.empty()) return;
+  int n = static_cast<int>(bar->Items.size());
+  item = std::clamp(item, 0, n - 1);
+  // `open`: sub-menus show as items are reached (the mouse and a letter open at once, Alt alone
+  // only lights the bar); `activate`: the lit item was asked for (a click, Enter, Down, its letter)
+  bool open = mouse || key, activate = open;
+  bool byMouse = mouse;
+  UINT chosen = 0;
+  bool done = false;
+  auto select = [&](int i) {
+    w->MenuHot = i;
+    RedrawBar(w);
+    const auto& it = bar->Items[static_cast<size_t>(i)];
+    UINT flags = MF_HILITE | (it.SubMenu ? MF_POPUP : 0u) | (byMouse ? MF_MOUSESELECT : 0u) |
+                 (it.State & (MF_GRAYED | MF_DISABLED));
+    SendMessage(h, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(it.SubMenu ? static_cast<UINT>(i) : it.Id), flags),
+                reinterpret_cast<LPARAM>(bar));
+  };
+  select(item);
+  SetCapture(h);
+  while (!done && Wnd(h) && w->Menu == bar) {
+    int hot = w->MenuHot;
+    auto& it = bar->Items[static_cast<size_t>(hot)];
+    if (activate && !it.SubMenu) {
+      // a command on the bar itself runs when asked for; a grayed one does nothing
+      activate = false;
+      if (Selectable(it)) {
+        chosen = it.Id;
+        break;
+      }
+      continue;
+    }
+    activate = false;
+    if (open && it.SubMenu && Selectable(it)) {
+      HMENU sub = it.SubMenu;
+      SendMessage(h, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(hot, 0));
+      if (!Wnd(h) || w->Menu != bar) break;
+      if (sub->Items.empty()) {
+        open = false;
+        continue;
+      }
+      RECT r = BarItemRect(w, hot), wr = ScreenWindowRect(w);
+      TBarLink link;
+      link.Bar = w;
+      link.Item = hot;
+      UINT id = RunPopup(sub, wr.left + r.left, wr.top + r.bottom, h, &link, !byMouse);
+      if (!Wnd(h)) break;
+      switch (link.Outcome) {
+        case TBarLink::Chosen: chosen = id; done = true; break;
+        case TBarLink::Switch: select(link.Next); break;
+        case TBarLink::Back:
+          open = false;
+          byMouse = false;
+          select(hot);
+          break;
+        default: done = true; break;
+      }
+      if (GetCapture() != h && !done) SetCapture(h);
+      continue;
+    }
+    MSG m;
+    if (!GetModalMessage(&m)) break;
+    if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) {
+      int b = MenuBarItemAt(w, m.pt);
+      if (m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN) {
+        if (b >= 0) {
+          byMouse = true;
+          select(b);
+          open = activate = true;
+        } else {
+          done = true;  // a click elsewhere leaves the bar
+        }
+      } else if (m.message == WM_MOUSEMOVE && b >= 0 && b != hot) {
+        select(b);
+      }
+      continue;
+    }
+    if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+      byMouse = false;
+      switch (m.wParam) {
+        case VK_LEFT: select((hot + n - 1) % n); break;
+        case VK_RIGHT: select((hot + 1) % n); break;
+        case VK_DOWN:
+        case VK_UP:
+        case VK_RETURN: open = activate = true; break;
+        case VK_ESCAPE:
+          if (open) open = false;  // sub-menus stop opening; the next Escape leaves
+          else done = true;
+          break;
+        case VK_MENU:
+        case VK_F10: done = true; break;
+        default: {
+          int i = ItemOfKey(bar, static_cast<UINT>(m.wParam));
+          if (i >= 0) {
+            select(i);
+            open = activate = true;
+          } else {
+            MessageBeep(0);
+          }
+        }
+      }
+      continue;
+    }
+    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) continue;  // the bar has the keys
+    DispatchMessage(&m);
+  }
+  // the keys the bar read were its own: letting go of Alt after it is no menu key
+  UserState().MenuKeyAlone = 0;
+  if (Wnd(h)) {
+    if (GetCapture() == h) ReleaseCapture();
+    w->MenuHot = -1;
+    RedrawBar(w);
+    SendMessage(h, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    // the command comes after the bar has been left, as a popup's does
+    if (chosen && Wnd(h)) PostMessage(h, WM_COMMAND, chosen, 0);
+  }
+}
+
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, RECT* rect) {
+  TWnd* w = Wnd(hwnd);
+  if (!w || !rect || !menu || GetMenu(hwnd) != menu || item >= menu->Items.size()) return FALSE;
+  if (RectEmpty(MenuBarRect(w))) return FALSE;
+  LayoutBar(menu);
+  RECT r = BarItemRect(w, static_cast<int>(item)), wr = ScreenWindowRect(w);
+  *rect = RECT{wr.left + r.left, wr.top + r.top, wr.left + r.right, wr.top + r.bottom};
+  return TRUE;
 }

@@ -87,6 +87,8 @@ struct HWND__ {
   TScrollState HScroll, VScroll;
   std::shared_ptr<TWindowFrame> Frame;  // guarded by the handle lock
   HMENU SysMenu = nullptr;  // the window menu, made on first ask; owned
+  HMENU Menu = nullptr;  // the menu bar of a top-level window; freed with it
+  int MenuHot = -1;  // the bar's highlighted item while it is in use
 };
 using TWnd = HWND__;
 
@@ -194,6 +196,7 @@ struct TUserState {
   int CursorShow = 0;
   std::string PendingKeyText;
   MSG PendingKeyMsg{};
+  UINT MenuKeyAlone = 0;  // VK_MENU or VK_F10 while it is down with no other key or button since
   int LockUpdate = 0;
   HWND LockedWindow = nullptr;
   UINT_PTR NextTimerId = 1;
@@ -259,6 +262,14 @@ std::string MdiFrameCaption(TWnd* frame);
 bool InInactiveMdiChild(TWnd* w);
 // Opens the window menu at a screen point and posts the chosen command as WM_SYSCOMMAND.
 void TrackSystemMenu(TWnd* w, POINT screen);
+// The menu bar's band in window coordinates (empty when the window shows no bar).
+RECT MenuBarRect(TWnd* w);
+void PaintMenuBar(TWnd* w, HDC dc, const RECT& band);
+// The bar item under a screen point, or -1.
+int MenuBarItemAt(TWnd* w, POINT screen);
+// Runs the menu bar: from the mouse on `item` (its sub-menu opens), from Alt or F10 alone (key 0:
+// the first item is highlighted), or from Alt with a letter (`key`, its item opens).
+void TrackMenuBar(TWnd* w, int item, bool mouse, UINT key);
 void ScrollBarTrack(TWnd* w, int bar, POINT start);
 void DefaultNcPaint(TWnd* w, HRGN rgn);
 void DefaultNcCalcSize(TWnd* w, RECT* rect);

@@ -32,7 +32,7 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_CHAR = 0x0102, WM_DEADCHAR = 0x0103, WM_SYSKEYDOWN = 0x0104, WM_SYSKEYUP = 0x0105,
                WM_SYSCHAR = 0x0106, WM_SYSDEADCHAR = 0x0107, WM_KEYLAST = 0x0109, WM_INITDIALOG = 0x0110,
                WM_COMMAND = 0x0111, WM_SYSCOMMAND = 0x0112, WM_TIMER = 0x0113, WM_HSCROLL = 0x0114,
-               WM_VSCROLL = 0x0115, WM_INITMENU = 0x0116, WM_INITMENUPOPUP = 0x0117, WM_ENTERIDLE = 0x0121, WM_CHANGEUISTATE = 0x0127,
+               WM_VSCROLL = 0x0115, WM_INITMENU = 0x0116, WM_INITMENUPOPUP = 0x0117, WM_MENUSELECT = 0x011F, WM_ENTERIDLE = 0x0121, WM_CHANGEUISTATE = 0x0127,
                WM_UPDATEUISTATE = 0x0128, WM_QUERYUISTATE = 0x0129, WM_CTLCOLOREDIT = 0x0133,
                WM_CTLCOLORSCROLLBAR = 0x0137, WM_CTLCOLORSTATIC = 0x0138, WM_MOUSEFIRST = 0x0200,
                WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203,
@@ -434,9 +434,19 @@ BOOL IsWindowEnabled(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
-// Windows have neither menu bars nor a system menu here: both answer none; reverting the system
-// menu has nothing to revert.
+// The menu bar of a top-level window (null for none and for child windows, whose menu argument is
+// their id). The bar is a band under the caption, in the non-client area: the default procedure
+// sizes, draws and hit-tests it (HTMENU); the mouse opens each item's sub-menu and moves between
+// them, Alt or F10 alone enters it from the keyboard and Alt with an item's "&" letter opens that
+// item. The window gets WM_INITMENU, WM_INITMENUPOPUP for each sub-menu opened, WM_MENUSELECT as
+// the highlighted item moves (0xFFFF flags when the bar is left) and a chosen item as WM_COMMAND.
+// A window's menu is freed with the window unless it was taken off first.
 HMENU GetMenu(HWND hwnd);
+BOOL SetMenu(HWND hwnd, HMENU menu);
+// Shows a changed menu bar.
+BOOL DrawMenuBar(HWND hwnd);
+// The screen rectangle of the menu bar item at position `item` of the window's bar `menu`.
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, RECT* rect);
 // The window menu of a window with WS_SYSMENU (null for others): Restore, Move, Size, Minimize and
 // Maximize as the window's styles allow, then Close; the answer's item states follow the window's
 // state. `revert` drops a changed menu so the next ask makes the default one again (answers null).
@@ -784,6 +794,8 @@ struct MENUITEMINFO {
   HBITMAP hbmpItem;
 };
 HMENU CreatePopupMenu();
+// An empty menu for a window's menu bar: items with MF_POPUP open their sub-menu.
+HMENU CreateMenu();
 // Frees the menu and the menus under its items.
 BOOL DestroyMenu(HMENU menu);
 int GetMenuItemCount(HMENU menu);
@@ -791,7 +803,7 @@ BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* 
 BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info);
 constexpr UINT MF_BYCOMMAND = 0x0, MF_BYPOSITION = 0x400, MF_ENABLED = 0x0, MF_GRAYED = 0x1, MF_DISABLED = 0x2,
                MF_STRING = 0x0, MF_SEPARATOR = 0x800, MF_POPUP = 0x10, MF_DEFAULT = 0x1000, MF_UNCHECKED = 0x0,
-               MF_CHECKED = 0x8;
+               MF_CHECKED = 0x8, MF_HILITE = 0x80, MF_MOUSESELECT = 0x8000;
 // Adds a text item (or a separator, or with MF_POPUP the menu `id` as a sub-menu) at the end.
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
 // Takes an item out; DeleteMenu also frees its sub-menu.

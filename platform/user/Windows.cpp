@@ -181,6 +181,8 @@ void FreeWindow(TWnd* w) {
   ReleaseWindowDCs(w);
   FreePaintState(w);
   FreeSystemMenu(w);
+  DestroyMenu(w->Menu);
+  w->Menu = nullptr;
   bool top = IsTopLevel(w);
   Unlink(w);
   for (auto* o : LiveSnapshot())
@@ -441,6 +443,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   w->Proc = cls->Proc;
   w->Instance = inst;
   w->Id = (style & WS_CHILD) ? reinterpret_cast<LONG_PTR>(menu) : 0;
+  if (!(style & WS_CHILD) && parent != HWND_MESSAGE) w->Menu = menu;
   w->Extra.assign(static_cast<size_t>(std::max(0, cls->WndExtra)), 0);
   w->Text = windowName && !IS_INTRESOURCE(windowName) ? windowName : "";
   w->Parent = parentW;
@@ -595,7 +598,28 @@ BOOL IsZoomed(HWND hwnd) {
   return w && (w->Style & WS_MAXIMIZE);
 }
 
-HMENU GetMenu(HWND) { return nullptr; }
+HMENU GetMenu(HWND hwnd) {
+  TWnd* w = Wnd(hwnd);
+  return w && !(w->Style & WS_CHILD) ? w->Menu : nullptr;
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+  TWnd* w = Wnd(hwnd);
+  if (!w || (w->Style & WS_CHILD)) return FALSE;
+  w->Menu = menu;
+  w->MenuHot = -1;
+  // the band comes or goes: the client area moves
+  if (!w->Destroying) SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  return TRUE;
+}
+
+BOOL DrawMenuBar(HWND hwnd) {
+  TWnd* w = Wnd(hwnd);
+  if (!w || !GetMenu(hwnd)) return FALSE;
+  // a bar of another height (none) needs the frame measured again
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  return TRUE;
+}
 
 HWND GetParent(HWND hwnd) {
   TWnd* w = Wnd(hwnd);
@@ -955,7 +979,9 @@ BOOL GetWindowInfo(HWND hwnd, WINDOWINFO* info) {
   info->dwExStyle = w->ExStyle;
   info->dwWindowStatus = UserState().Active == w ? 1 : 0;
   info->cxWindowBorders = static_cast<UINT>(info->rcClient.left - info->rcWindow.left);
-  info->cyWindowBorders = static_cast<UINT>(info->rcClient.top - info->rcWindow.top);
+  // the border under the client area: the caption and a menu bar lie above it, not in it
+  int hbar = (w->HScroll.Shown && (w->Style & WS_HSCROLL)) ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+  info->cyWindowBorders = static_cast<UINT>(std::max<LONG>(0, info->rcWindow.bottom - info->rcClient.bottom - hbar));
   info->atomWindowType = w->Class ? w->Class->Atom : 0;
   info->wCreatorVersion = 0x0601;
   return TRUE;

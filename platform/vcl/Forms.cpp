@@ -150,6 +150,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FIcon(std::m
 
 TCustomForm::~TCustomForm() {
   if (Screen) Screen->RemoveForm(this);
+  // the window goes after this part of the form: the bar stays the menu's
+  if (FMenu && FHandle && FMenu->WindowHandle() == FHandle) FMenu->SetWindowHandle(nullptr);
 }
 
 void TCustomForm::BeforeDestruction() {
@@ -285,8 +287,29 @@ void TCustomForm::CreateWnd() {
   TWinControl::CreateWnd();
   if (FAlphaBlend) SetLayeredWindowAttributes(FHandle, 0, FAlphaBlendValue, LWA_ALPHA);
   if (FFormStyle == fsMDIForm && FDefWndProc == &FormMDIFrameProc) CreateMDIClient();
+  if (FMenu && FFormStyle != fsMDIChild) FMenu->SetWindowHandle(FHandle);
   // The window frame takes its part: the client rectangle is what the children align in.
   Realign();
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (FMenu == Value) return;
+  if (FMenu) {
+    if (FHandle && FMenu->WindowHandle() == FHandle) FMenu->SetWindowHandle(nullptr);
+    FMenu->RemoveFreeNotification(this);
+  }
+  FMenu = Value;
+  if (!Value) return;
+  Value->FreeNotification(this);
+  if (FHandle && FFormStyle != fsMDIChild) {
+    Value->SetWindowHandle(FHandle);
+    Realign();
+  }
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMenu) FMenu = nullptr;
 }
 
 void TCustomForm::SetBorderStyle(TBorderStyle Value) {
@@ -652,6 +675,7 @@ bool TCustomForm::IsShortCut(TMessage& Message) {
   if (FOnShortCut.Assigned()) FOnShortCut(Message, handled);
   if (handled) return true;
   // Actions of the form's action lists.
+  if (FMenu && FMenu->IsShortCut(Message)) return true;
   TShortCut sc = ShortCutFromMessage(Message);
   if (sc == 0) return false;
   for (Integer i = 0; i < ComponentCount(); ++i)
@@ -807,6 +831,19 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_SYSCOMMAND: WMSysCommand(Message); return;
     case WM_MDIACTIVATE: WMMDIActivate(Message); return;
     case WM_NCLBUTTONDOWN: WMNCLButtonDown(Message); return;
+    case WM_COMMAND:
+      // a menu bar's item
+      if (Message.LParam == 0 && HIWORD(Message.WParam) == 0 && FMenu &&
+          FMenu->DispatchCommand(static_cast<Word>(LOWORD(Message.WParam))))
+        return;
+      break;
+    case WM_INITMENUPOPUP:
+      if (FMenu && FMenu->DispatchPopup(reinterpret_cast<HMENU>(Message.WParam))) return;
+      break;
+    case WM_DESTROY:
+      // the bar stays the menu's: the window does not take it along
+      if (FMenu && FMenu->WindowHandle() == FHandle) FMenu->SetWindowHandle(nullptr);
+      break;
     case WM_NCDESTROY:
       TWinControl::Dispatch(Message);
       FActive = false;

@@ -102,7 +102,8 @@ public:
   Integer PixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(Integer Value) { FPixelsPerInch = Value; }
   TMainMenu* Menu() const { return FMenu; }
-  void SetMenu(TMainMenu* Value) { FMenu = Value; }
+  // The form's menu bar: shown on the form's window (not on an MDI child's).
+  void SetMenu(TMainMenu* Value);
   bool Modal() const { return FFormState.Contains(fsModal); }
   TCustomForm* OwnerForm() const;
 
@@ -157,6 +158,7 @@ protected:
   // The frame bits of the window style; reads no window handle, so measuring creates none.
   void FrameStyle(DWORD& Style, DWORD& ExStyle) const;
   void CreateWnd() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void Dispatch(TMessage& Message) override;
   void PaintWindow(HDC DC) override;

@@ -204,7 +204,12 @@ VC_IMPLEMENT_CLASS(TMenuItem) {
   c.Property("OnDrawItem", &TMenuItem::OnDrawItem, &TMenuItem::SetOnDrawItem);
 }
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {
+  static Word next = 0;
+  // ids from 1 up, never 0 (no command), as many as a menu can hold
+  next = static_cast<Word>(next % 0xF000 + 1);
+  FCommand = next;
+}
 
 TMenuItem::~TMenuItem() {
   if (FParent) FParent->Remove(this);
@@ -220,7 +225,9 @@ void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && FActionLink && AComponent == FActionLink->Action()) SetAction(nullptr);
 }
 
-void TMenuItem::MenuChanged() {}
+void TMenuItem::MenuChanged() {
+  if (TMenu* m = GetParentMenu()) m->MenuChanged();
+}
 
 void TMenuItem::SetCaption(const String& Value) {
   FCaption = Value;
@@ -495,7 +502,98 @@ bool TMenu::IsShortCut(TMessage& Message) {
 
 void TMenu::GetChildren(const TGetChildProc& Proc, TComponent* Root) { FItems->GetChildren(Proc, Root); }
 
+TMenuItem* TMenu::FindItem(Word ACommand) const {
+  std::function<TMenuItem*(TMenuItem*)> find = [&](TMenuItem* parent) -> TMenuItem* {
+    for (TMenuItem* it : parent->FItems) {
+      if (it->FCommand == ACommand && it->FItems.empty()) return it;
+      if (TMenuItem* deeper = find(it)) return deeper;
+    }
+    return nullptr;
+  };
+  return ACommand ? find(FItems) : nullptr;
+}
+
+bool TMenu::DispatchCommand(Word ACommand) {
+  TMenuItem* item = FindItem(ACommand);
+  if (!item) return false;
+  item->Click();
+  return true;
+}
+
+bool TMenu::DispatchPopup(HMENU AMenuHandle) {
+  std::function<TMenuItem*(TMenuItem*)> find = [&](TMenuItem* parent) -> TMenuItem* {
+    for (TMenuItem* it : parent->FItems) {
+      if (it->FHandle && it->FHandle == AMenuHandle) return it;
+      if (TMenuItem* deeper = find(it)) return deeper;
+    }
+    return nullptr;
+  };
+  TMenuItem* item = AMenuHandle ? find(FItems) : nullptr;
+  if (!item) return false;
+  item->Click();
+  return true;
+}
+
 VC_IMPLEMENT_CLASS(TMainMenu) {}
+
+// The items under `parent` as a menu: texts with their shortcuts after a tab, lines, sub-menus.
+void TMainMenu::FillMenu(HMENU menu, TMenuItem* parent) {
+  for (Integer i = 0; i < parent->Count(); ++i) {
+    TMenuItem* it = parent->Items(i);
+    it->FHandle = nullptr;
+    if (!it->Visible()) continue;
+    if (it->IsLine()) {
+      AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    UINT flags = (it->Enabled() ? MF_ENABLED : MF_GRAYED) | (it->Checked() ? MF_CHECKED : 0u) |
+                 (it->Default() ? MF_DEFAULT : 0u);
+    String text = it->Caption();
+    if (it->ShortCut()) text += "\t" + ShortCutToText(it->ShortCut());
+    if (it->Count() > 0) {
+      HMENU sub = CreatePopupMenu();
+      FillMenu(sub, it);
+      it->FHandle = sub;
+      AppendMenu(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), text.c_str());
+    } else {
+      AppendMenu(menu, flags, it->Command(), text.c_str());
+    }
+  }
+}
+
+TMainMenu::~TMainMenu() {
+  SetWindowHandle(nullptr);
+  DestroyMenu(FHandle);
+  FHandle = nullptr;
+}
+
+HMENU TMainMenu::Handle() {
+  if (!FHandle) {
+    FHandle = CreateMenu();
+    FillMenu(FHandle, Items());
+  }
+  return FHandle;
+}
+
+void TMainMenu::SetWindowHandle(HWND Value) {
+  if (FWindowHandle && IsWindow(FWindowHandle) && GetMenu(FWindowHandle) == FHandle) ::SetMenu(FWindowHandle, nullptr);
+  FWindowHandle = Value;
+  if (Value) ::SetMenu(Value, Handle());
+}
+
+void TMainMenu::Rebuild() {
+  HMENU old = FHandle;
+  FHandle = nullptr;
+  if (FWindowHandle && IsWindow(FWindowHandle)) {
+    ::SetMenu(FWindowHandle, Handle());
+    DrawMenuBar(FWindowHandle);
+  }
+  DestroyMenu(old);
+}
+
+void TMainMenu::MenuChanged() {
+  if (FHandle) Rebuild();
+}
 
 // ---------------------------------------------------------------------------------------------
 // The popup-menu window

@@ -81,6 +81,10 @@ public:
   Integer MenuIndex() const { return FParent ? FParent->IndexOf(const_cast<TMenuItem*>(this)) : -1; }
   void SetMenuIndex(Integer Value);
   TMenu* GetParentMenu() const;
+  // The id the item's WM_COMMAND carries when it is chosen in a menu bar.
+  Word Command() const { return FCommand; }
+  // The sub-menu built for the item's children in a menu bar (null when it has none).
+  HMENU Handle() const { return FHandle; }
 
   virtual void Click();
   const TNotifyEvent& OnClick() const { return FOnClick; }
@@ -100,6 +104,7 @@ public:
 
 protected:
   friend class TMenu;
+  friend class TMainMenu;
   friend class TMenuActionLink;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void MenuChanged();
@@ -116,6 +121,8 @@ private:
   std::vector<TMenuItem*> FItems;
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;  // the menu whose root item this is
+  Word FCommand = 0;
+  HMENU FHandle = nullptr;
   std::unique_ptr<TMenuActionLink> FActionLink;
   TNotifyEvent FOnClick;
   TMenuMeasureItemEvent FOnMeasureItem;
@@ -139,8 +146,16 @@ public:
   TMenuItem* FindItemByShortCut(TShortCut ShortCut) const;
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   HWND WindowHandle() const { return FWindowHandle; }
+  // The item of a WM_COMMAND id, clicked; true when there was one.
+  bool DispatchCommand(Word ACommand);
+  // The item whose sub-menu is about to open is clicked (its OnClick fills or updates it).
+  bool DispatchPopup(HMENU AMenuHandle);
+  TMenuItem* FindItem(Word ACommand) const;
 
 protected:
+  friend class TMenuItem;
+  // An item below changed: a shown menu bar is built again.
+  virtual void MenuChanged() {}
   void Notification(TComponent* AComponent, TOperation Operation) override;
   HWND FWindowHandle = nullptr;
 
@@ -155,6 +170,19 @@ class TMainMenu : public TMenu {
   VC_DECLARE_CLASS(TMainMenu, TMenu)
 public:
   explicit TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
+  ~TMainMenu() override;
+  // The menu bar built from the items (made on first ask).
+  HMENU Handle();
+  // The window showing the bar (a form sets it); null takes the bar off the window.
+  void SetWindowHandle(HWND Value);
+
+protected:
+  void MenuChanged() override;
+
+private:
+  HMENU FHandle = nullptr;
+  void Rebuild();
+  static void FillMenu(HMENU menu, TMenuItem* parent);
 };
 
 class TPopupMenu : public TMenu {

@@ -59,7 +59,9 @@ TEST(MediaConvTest, AQueueWhoseTakerLeftNeverHoldsTheGiver) {
   EXPECT_EQ(gFreedInts, 9);
 }
 
+// A task named but not run yet: nothing started, whatever ran before.
 TEST(MediaConvTest, WaitForReportsFinishedWhenNothingStarted) {
+  ASSERT_EQ(MediaConv_AddInputFile(AvClip().c_str()), 0);
   uint8_t finished = 0, status = 9;
   ASSERT_EQ(MediaConv_WaitFor(&finished, &status), 0);
   EXPECT_EQ(finished, 1);

@@ -72,7 +72,9 @@ TEST(MediaInfoTest, BrokenInputsGiveCodes) {
   wav[22] = char(4000 & 0xff);
   wav[23] = char(4000 >> 8);
   // An MP4 whose header claims 2^40 seconds (kept from fuzzing the probe).
-  std::string endless = ReadFile(std::string(std::getenv("VC_TEST_DATA")) +
+  // the data folder as the test runner names it, else this source folder (the binary run by hand)
+  const char* data = std::getenv("VC_TEST_DATA");
+  std::string endless = ReadFile(std::string(data ? data : VC_TEST_SOURCE_DIR) +
                                  "/../../fuzz/regressions/media_probe/huge-container-duration.mp4");
   ASSERT_FALSE(endless.empty());
   struct Case {

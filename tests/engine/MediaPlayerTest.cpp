@@ -24,6 +24,10 @@ protected:
   }
   void TearDown() override {
     MediaPlayer_Stop();
+    // the player keeps its settings for the next file: the next test starts from the defaults
+    MediaPlayer_SetVolume(100);
+    MediaPlayer_SetBrightness(0);
+    MediaPlayer_SetContrast(0);
     engine::SetFrameSinkProvider(nullptr);
   }
   void* Window() { return &FSlot; }

@@ -210,6 +210,10 @@ TEST(StylesTest, ScalesFontsWrittenAtAnotherResolution) {
 namespace {
 
 TEST(StylesTest, ReadsARepositoryAndScalesItsFonts) {
+  // as after the start-up: the style classes in the controls' group, that group active (the
+  // grouping lasts the process, so the test makes it whether or not another test did)
+  InitializecxStyles();
+  ActivateClassGroup(TControl::StaticClass());
   RegisterClasses({TStyleRoot::StaticClass(), TcxStyleRepository::StaticClass(), TcxStyle::StaticClass(),
                    TcxCustomStyleSheet::StaticClass()});
   String text;
@@ -243,6 +247,8 @@ TEST(StylesTest, ReadsARepositoryAndScalesItsFonts) {
   EXPECT_EQ(TcxStyleValues{svFont}, style->AssignedValues());
   UnRegisterClasses({TStyleRoot::StaticClass(), TcxStyleRepository::StaticClass(), TcxStyle::StaticClass(),
                      TcxCustomStyleSheet::StaticClass()});
+  FinalizecxStyles();
+  ActivateClassGroup(TPersistent::StaticClass());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The framed edit and the spin edit on the headless display.
 #include "PanelsFixture.h"
+#include "Clipbrd.h"
 #include "RzSpnEdt.h"
 
 namespace {
@@ -220,6 +221,36 @@ TEST_F(SpinTest, KeysWheelAndTyping) {
     EXPECT_EQ(FDisplay.Beeps() > beeps, c.Beeps) << c.Type;
     EXPECT_EQ(FSpin->Text(), c.Text) << c.Type;
   }
+}
+
+// Pasting and cutting change the text only where typing may: AllowKeyEdit and not read-only.
+TEST_F(SpinTest, PasteAndCutNeedKeyEditAndAWritableField) {
+  struct Case {
+    bool AllowKeyEdit, ReadOnly;
+    Word Key;
+    const char* Text;
+    const char* Clip;
+  } cases[] = {{false, false, 'V', "32", "7"}, {false, false, 'X', "32", "7"}, {true, true, 'V', "32", "7"},
+               {true, true, 'X', "32", "7"},   {true, false, 'V', "7", "7"},    {true, false, 'X', "", "32"}};
+  FSpin->SetFocus();
+  Pump();
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.AllowKeyEdit ? "key edit" : "no key edit") + (c.ReadOnly ? ", read-only " : " ") +
+                 char(c.Key));
+    FSpin->SetReadOnly(false);
+    FSpin->SetValue(32);
+    FSpin->SetAllowKeyEdit(c.AllowKeyEdit);
+    FSpin->SetReadOnly(c.ReadOnly);
+    Clipboard()->SetAsText("7");
+    FSpin->SelectAll();
+    FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.Key(c.Key);
+    FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(FSpin->Text(), c.Text);
+    EXPECT_EQ(Clipboard()->AsText(), c.Clip);
+  }
+  FSpin->SetReadOnly(false);
 }
 
 TEST_F(SpinTest, ABlankTextStaysBlankWhenAllowed) {

@@ -1,12 +1,13 @@
 // Skinned forms on a desktop through the Qt back end: three forms side by side, each given its own
 // generated skin, with buttons in their states, a clBtnFace and a black panel, a frame, window
-// scroll bars with the size grip, and a paint box drawn by the skin painter. Prints the screen
-// points a screenshot should show ("pixel X Y R,G,B"), then runs the loop; `skins_sample
-// --seconds N` ends after N seconds.
+// scroll bars with the size grip, a menu bar, and a paint box drawn by the skin painter. Prints the
+// screen points a screenshot should show ("pixel X Y R,G,B"), then runs the loop; `skins_sample
+// --seconds N` ends after N seconds, `--plain` shows the same forms without skins.
 #include "../../DesktopSample.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "ImgList.h"
+#include "Menus.h"
 #include "QtDisplay.h"
 #include "StdCtrls.h"
 #include "cxFoundationUnits.h"
@@ -71,14 +72,18 @@ int main(int argc, char** argv) {
   InitializeSkinUnits();
   Application->Initialize();
   Application->SetTitle("Skins");
-  auto* Controller = new TdxSkinController(Application);
-  Controller->SetSkinName("Office2007Blue");
+  bool Plain = false;
+  for (int I = 1; I < argc; ++I) Plain |= std::string(argv[I]) == "--plain";
   const char* Skins[] = {"Office2007Blue", "Black", "Valentine"};
   std::vector<TForm*> Forms;
-  Controller->SetOnSkinForm([&](TObject*, TCustomForm* AForm, String& AName, bool&) {
-    for (size_t I = 0; I < Forms.size(); ++I)
-      if (Forms[I] == AForm) AName = Skins[I];
-  });
+  if (!Plain) {
+    auto* Controller = new TdxSkinController(Application);
+    Controller->SetSkinName("Office2007Blue");
+    Controller->SetOnSkinForm([&](TObject*, TCustomForm* AForm, String& AName, bool&) {
+      for (size_t I = 0; I < Forms.size(); ++I)
+        if (Forms[I] == AForm) AName = Skins[I];
+    });
+  }
   for (int I = 0; I < 3; ++I) {
     TForm* F = nullptr;
     Application->CreateForm(F);
@@ -86,6 +91,18 @@ int main(int argc, char** argv) {
     F->SetPosition(poDesigned);
     F->SetBounds(4 + I * 338, 4, 334, 430);
     F->SetCaption(Skins[I]);
+    auto* Bar = new TMainMenu(F);
+    for (const char* Top : {"&File", "&Edit", "&Help"}) {
+      auto* Item = new TMenuItem(F);
+      Item->SetCaption(Top);
+      Bar->Items()->Add(Item);
+      for (const char* Sub : {"&Open", "&Save", "-", "E&xit"}) {
+        auto* Entry = new TMenuItem(F);
+        Entry->SetCaption(Sub);
+        Item->Add(Entry);
+      }
+    }
+    F->SetMenu(Bar);
     auto* Default = Put<TButton>(F, 8, 8, 90, 26, "&Convert");
     Default->SetDefault(true);
     Put<TButton>(F, 104, 8, 90, 26, "Cancel");

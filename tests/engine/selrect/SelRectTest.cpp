@@ -178,6 +178,7 @@ TEST_F(SelRectTest, TheTableBindsEveryEntryAndAStandInTakesTheCalls) {
   EXPECT_NE(bound.SCSetMSGRectID, nullptr);
   EXPECT_EQ(SelRectProcAddress("SCNoSuchEntry"), nullptr);
   static std::vector<std::array<int, 4>> calls;
+  calls.clear();  // the list outlives the test: a repeat starts it empty
   TSelRectLibrary standIn = bound;
   standIn.SCSetRect = [](int l, int t, int r, int b) {
     calls.push_back({l, t, r, b});

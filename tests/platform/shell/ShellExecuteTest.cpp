@@ -16,18 +16,24 @@ namespace {
 class ShellExecuteTest : public ::testing::Test {
 public:
   void SetUp() override {
+    const char* path = std::getenv("PATH");
+    FPath = path ? path : "";
     SetShellLauncher([this](const std::string& program, const std::vector<std::string>& args) {
       FCalls.push_back({program, args});
       return FStarts;
     });
   }
-  void TearDown() override { SetShellLauncher(nullptr); }
+  void TearDown() override {
+    SetShellLauncher(nullptr);
+    setenv("PATH", FPath.c_str(), 1);  // a test that points the search elsewhere leaves it as it was
+  }
   static intptr_t Open(const char* verb, const char* file, const char* dir = nullptr) {
     return reinterpret_cast<intptr_t>(ShellExecute(nullptr, verb, file, "--ignored", dir, 1));
   }
   std::vector<std::pair<std::string, std::vector<std::string>>> FCalls;
   bool FStarts = true;
   TempDir FDir;
+  std::string FPath;
 };
 
 TEST_F(ShellExecuteTest, TargetsReachTheOpenerAsOneArgument) {

@@ -34,6 +34,8 @@ public:
     std::vector<HWND> tops;
     for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) tops.push_back(h);
     for (HWND h : tops) DestroyWindow(h);
+    // the pointer goes back where a fresh run has it: the next test's first move starts from there
+    SetCursorPos(0, 0);
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
     }

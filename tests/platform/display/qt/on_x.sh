@@ -34,5 +34,8 @@ if [ "${2:-}" = wm ]; then
   openbox >/dev/null 2>&1 &
   wm=$!
 fi
+# Under LeakSanitizer the D-Bus library's lifetime allocations are set aside, nothing else.
+here=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan-dbus.supp"
 # the test waits for the window manager it is told of
 VC_QT_ON_X=${2:-bare} QT_QPA_PLATFORM=xcb "$program" --gtest_filter='QtBackEndOnX.*'
