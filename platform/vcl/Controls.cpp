@@ -2685,6 +2685,8 @@ void RegisterCursorConsts() {
 
 void InitializeControls() {
   InitializeGraphics();
+  // the system's own window classes exist before any control asks for one, as they do on start
+  RegisterStdControls();
   RegisterCursorConsts();
   if (!Mouse) Mouse = new TMouse();
   RegisterClasses({TControl::StaticClass(), TWinControl::StaticClass(), TGraphicControl::StaticClass(),
