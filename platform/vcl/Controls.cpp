@@ -582,9 +582,11 @@ void TControl::SetVisible(bool Value) {
 }
 
 void TControl::Show() {
-  if (FParent) FParent->Show();
+  if (FParent) FParent->ShowControl(this);
   SetVisible(true);
 }
+
+void TWinControl::ShowControl(TControl*) { Show(); }
 
 void TControl::Hide() { SetVisible(false); }
 
