@@ -291,6 +291,9 @@ TEST_F(TextLayoutTest, TheEllipsisOfASelectedRowEndIsInTheSelectionTextColour) {
     TRect Draw = R;
     TextOutFormatted(DC(), Text, Draw, tofSingleLine | tofEndEllipsis, C.SelStart, C.SelLength, clNone,
                      static_cast<TColor>(SelText));
+    if (const char* Dir = std::getenv("VC_PICTURES"))
+      Sheet->Bitmap()->SaveToFile(std::string(Dir) + "/ellipsis-selected-" + std::to_string(C.SelStart) + "-" +
+                                  std::to_string(C.SelLength) + ".bmp");
     // the dots: the inked pixels right of the last character that fits
     int Red = 0, Black = 0;
     for (int X = Width("abcdefgh"); X < R.right; ++X)

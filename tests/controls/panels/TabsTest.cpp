@@ -465,6 +465,7 @@ TEST_F(TabsTest, AChangedImageListRepaintsTheTabs) {
   Pump();
   t->Update();
   EXPECT_GT(CountIn(t, clRed), 40);
+  SaveSnap(t, "tabs-image-added");
   delete images;
   EXPECT_EQ(t->Images(), nullptr);
   t->Repaint();

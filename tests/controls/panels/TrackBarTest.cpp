@@ -266,6 +266,7 @@ TEST_F(TrackBarTest, AFocusedBarShowsItsFocusRectangleOpaqueOrTransparent) {
     t->Repaint();
     Pump();
     EXPECT_GT(edge(), t->Width() / 3);
+    SaveSnap(t, transparent ? "trackbar-focused-transparent" : "trackbar-focused-opaque");
     delete FForm;
   }
 }
