@@ -427,9 +427,10 @@ void TFormVideoEdit::HandleMoved(TObject*, Integer, double SelStart, double SelE
   SetTimeEdits(Int64(std::trunc(SelStart)), Int64(std::trunc(SelEnd)));
 }
 
-// The position timer stays off until the player reports playing or the bar or marker is released.
+// Released, a handle lets the marker follow playback again and the range loop go on.
 void TFormVideoEdit::HandleReleased(TObject*, Integer, double SelStart, double SelEnd) {
   SeekSelection(SelStart, SelEnd);
+  TimerUpdatePos->SetEnabled(true);
   SetTimeEdits(Int64(std::trunc(SelStart)), Int64(std::trunc(SelEnd)));
 }
 

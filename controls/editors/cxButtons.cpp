@@ -430,6 +430,7 @@ bool IsShiftOrAlt() { return GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) <
 
 VC_IMPLEMENT_CLASS(TcxCustomButton) {
   using T = TcxCustomButton;
+  c.Implements<IcxSkinSupport>();
   c.Property("Colors", &T::Colors, &T::SetColors).Stored(&T::IsColorsStored);
   c.Property("DropDownMenu", &T::DropDownMenu, &T::SetDropDownMenu);
   c.Property("Kind", &T::Kind, &T::SetKind).Default(cxbkStandard);

@@ -176,7 +176,7 @@ using TcxButtonDropDownMenuPopupEvent = Event<void(TObject* Sender, TPopupMenu*&
 using TcxButtonGetDrawParamsEvent =
     Event<void(TcxCustomButton* Sender, TcxButtonState AState, TColor& AColor, TFont* AFont)>;
 
-class TcxCustomButton : public TButton {
+class TcxCustomButton : public TButton, public IcxSkinSupport {
   VC_DECLARE_CLASS(TcxCustomButton, TButton)
 public:
   explicit TcxCustomButton(TComponent* AOwner);

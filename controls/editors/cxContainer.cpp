@@ -41,6 +41,7 @@ String UpperText(const String& S) {
 
 VC_IMPLEMENT_CLASS(TcxContainerStyle) {
   using T = TcxContainerStyle;
+  c.Implements<IcxSkinSupport>();
   c.Property("AssignedValues", &T::AssignedValues, &T::SetAssignedValues).Default(0);
   c.Property("BorderColor", VC_GET(BorderColor), &T::SetBorderColor).TypeName("TColor").Stored(VC_STORED(csvBorderColor));
   c.Property("BorderStyle", VC_GET(BorderStyle), &T::SetBorderStyle).Stored(VC_STORED(csvBorderStyle));
@@ -857,6 +858,7 @@ void TcxContainerViewInfo::Translate(Integer DX, Integer DY) {
 
 VC_IMPLEMENT_CLASS(TcxContainer) {
   using T = TcxContainer;
+  c.Implements<IcxSkinSupport>();
   c.Property("Style", &T::Style, &T::SetStyle);
   c.Property("StyleDisabled", &T::StyleDisabled, &T::SetStyleDisabled);
   c.Property("StyleFocused", &T::StyleFocused, &T::SetStyleFocused);

@@ -321,7 +321,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Container
 
-class TcxContainer : public TcxControl {
+class TcxContainer : public TcxControl, public IcxSkinSupport {
   VC_DECLARE_CLASS(TcxContainer, TcxControl)
 public:
   explicit TcxContainer(TComponent* AOwner);

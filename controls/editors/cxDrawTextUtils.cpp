@@ -438,6 +438,7 @@ void DrawTextRows(HDC ADC, const TRect& R, const TcxTextParams& P, TcxTextRows& 
             // Back to the row's clip: the ellipsis lies beyond the selected text.
             RestoreDC(ADC, -1);
             SaveDC(ADC);
+            SetTextColor(ADC, SelText);  // the restore took the colour back too
             DrawEllipsis(ADC, P, Area, EllipsisX(Row, R, P), Row.Y);
             EllipsisDrawn = true;
           }

@@ -377,9 +377,13 @@ void TcxCustomTextEditProperties::CheckValueBounds(const Variant& DisplayValue, 
   }
 }
 
-void TcxCustomTextEditProperties::ValidateTextDisplayValue(TcxCustomEdit* AEdit, Variant& DisplayValue,
-                                                           String& ErrorText, bool& Error) {
-  if (IsValueEditor() && HasValueRange()) CheckValueBounds(DisplayValue, ErrorText, AEdit, Error);
+void TcxCustomTextEditProperties::ValidateDisplayValue(TObject* Sender, TcxCustomEditProperties* AItemProperties,
+                                                       const String& ADisplayedText, Variant& DisplayValue,
+                                                       String& ErrorText, bool& Error) {
+  if (IsValueEditor() && HasValueRange())
+    CheckValueBounds(DisplayValue, ErrorText, dynamic_cast<TcxCustomEdit*>(Sender), Error);
+  TcxCustomEditProperties::ValidateDisplayValue(Sender, AItemProperties, ADisplayedText, DisplayValue, ErrorText,
+                                                Error);
 }
 
 void TcxCustomTextEditProperties::GetEditFormatInfo(bool& IsCurrency, bool& UsesProviderText, String& AFormat,
@@ -1253,6 +1257,20 @@ void TcxCustomInnerTextEdit::KeyUp(Word& Key, TShiftState Shift) {
     return;
   }
   TCustomEdit::KeyUp(Key, Shift);
+}
+
+void TcxCustomInnerTextEdit::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  if (TcxCustomTextEdit* edit = OwnerEdit())
+    static_cast<TControl*>(edit)->DragOver(Source, X + Left(), Y + Top(), State, Accept);
+  else
+    TCustomEdit::DragOver(Source, X, Y, State, Accept);
+}
+
+void TcxCustomInnerTextEdit::DragDrop(TObject* Source, Integer X, Integer Y) {
+  if (TcxCustomTextEdit* edit = OwnerEdit())
+    static_cast<TControl*>(edit)->DragDrop(Source, X + Left(), Y + Top());
+  else
+    TCustomEdit::DragDrop(Source, X, Y);
 }
 
 void TcxCustomInnerTextEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -173,7 +173,9 @@ public:
   TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false) override;
   TcxCustomEditViewInfo* CreateViewInfo() override;
   void EditValueToDisplayValue(const Variant& AEditValue, bool AFocused, Variant& DisplayValue);
-  void ValidateTextDisplayValue(TcxCustomEdit* AEdit, Variant& DisplayValue, String& ErrorText, bool& Error);
+  // Value editors with a range refuse a value outside it before anything else is asked.
+  void ValidateDisplayValue(TObject* Sender, TcxCustomEditProperties* AItemProperties, const String& ADisplayedText,
+                            Variant& DisplayValue, String& ErrorText, bool& Error) override;
 
 protected:
   void DefineProperties(TFiler& Filer) override;
@@ -512,6 +514,13 @@ protected:
   void Click() override;
   void DblClick() override;
   bool DoMouseWheel(TShiftState, Integer, TPoint) override { return false; }
+
+public:
+  // Dragging over the edit is dragging over its editor, in the editor's coordinates.
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
+
+protected:
   // Whether a key that changed nothing in the window goes to the editor's follow-up.
   virtual bool NotifiesUnchangedKey(Word) { return true; }
 

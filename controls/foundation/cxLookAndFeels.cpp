@@ -59,11 +59,6 @@ private:
 // layer it uses may be gone.
 TcxSystemPaletteChangedListener* PaletteListener = nullptr;
 
-std::vector<TClass>& SkinSupportClasses() {
-  static std::vector<TClass> classes;
-  return classes;
-}
-
 }  // namespace
 
 TcxClassSupportsSkinsProc ClassSupportsSkinsProc = nullptr;
@@ -393,22 +388,7 @@ void TcxLookAndFeelController::RootDestroying(TcxLookAndFeel*) {}
 
 TcxLookAndFeel* CurrentRootLookAndFeel() { return RootLookAndFeel; }
 
-bool ClassSupportsSkins(TClass AClass) {
-  if (!AClass) return false;
-  for (TClass marked : SkinSupportClasses())
-    if (AClass->InheritsFrom(marked)) return true;
-  return false;
-}
-
-void RegisterSkinSupportClass(TClass AClass) {
-  auto& classes = SkinSupportClasses();
-  if (AClass && std::find(classes.begin(), classes.end(), AClass) == classes.end()) classes.push_back(AClass);
-}
-
-void UnregisterSkinSupportClass(TClass AClass) {
-  auto& classes = SkinSupportClasses();
-  classes.erase(std::remove(classes.begin(), classes.end(), AClass), classes.end());
-}
+bool ClassSupportsSkins(TClass AClass) { return AClass && AClass->Implements(typeid(IcxSkinSupport)); }
 
 void InitializecxLookAndFeels() {
   ClassSupportsSkinsProc = &ClassSupportsSkins;

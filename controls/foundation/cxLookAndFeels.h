@@ -37,7 +37,8 @@ public:
   virtual void MasterDestroying(TcxLookAndFeel* Sender) = 0;
 };
 
-// Marks a control class that can be drawn by a skin painter.
+// Marks a control class that can be drawn by a skin painter; the class's description declares it
+// (`c.Implements<IcxSkinSupport>()`), so that it can be asked of the class.
 class IcxSkinSupport {
 public:
   virtual ~IcxSkinSupport() = default;
@@ -177,11 +178,8 @@ protected:
 
 TcxLookAndFeel* CurrentRootLookAndFeel();
 
-// Whether a control class is marked as drawable by skins.
+// Whether a control class implements the skin-support marker (declared with its class description).
 bool ClassSupportsSkins(TClass AClass);
-// Marks a control class (with its descendants) as drawable by skins.
-void RegisterSkinSupportClass(TClass AClass);
-void UnregisterSkinSupportClass(TClass AClass);
 using TcxClassSupportsSkinsProc = bool (*)(TClass AClass);
 // The process-wide test, set at start-up.
 extern TcxClassSupportsSkinsProc ClassSupportsSkinsProc;

@@ -90,6 +90,7 @@ void TcxScrollBarViewInfo::ComputeThumb() {
 // Scroll bar
 
 VC_IMPLEMENT_CLASS(TcxScrollBar) {
+  c.Implements<IcxSkinSupport>();
   c.Property("Kind", &TcxScrollBar::Kind, &TcxScrollBar::SetKind).Default(sbHorizontal);
   c.Property("LargeChange", &TcxScrollBar::LargeChange, &TcxScrollBar::SetLargeChange).Default(1);
   c.Property("Max", &TcxScrollBar::Max, &TcxScrollBar::SetMax).Default(100);

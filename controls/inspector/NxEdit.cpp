@@ -204,7 +204,7 @@ void TNxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X,
 
 void TNxCustomEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomEdit::MouseMove(Shift, X, Y);
-  SetCursor(X <= 2 ? crReversedArrow : crDefault);
+  SetCursor(X <= 2 ? crReversedArrow : TextCursor());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -415,7 +415,7 @@ TNxPopupEdit::TNxPopupEdit(TComponent* AOwner, const TPopupFactory& MakePopup)
 void TNxPopupEdit::SetStyle(TDropDownStyle Value) {
   FStyle = Value;
   SetReadOnly(Value == dsDropDownList);
-  SetCursor(Value == dsDropDownList ? crArrow : crDefault);
+  SetCursor(TextCursor());
   SetEditRect();
   Invalidate();
 }

@@ -86,6 +86,8 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void Resize() override;
+  // The cursor over the text, away from the select-all edge.
+  virtual TCursor TextCursor() const { return crDefault; }
 
 private:
   void GlyphChanged(TObject* Sender);
@@ -220,6 +222,7 @@ protected:
   TNxPopupEdit(TComponent* AOwner, const TPopupFactory& MakePopup);
   virtual void DoCloseUp();
   virtual void DoSelect();
+  TCursor TextCursor() const override { return FStyle == dsDropDownList ? crArrow : crDefault; }
   void ButtonDown() override;
   void PopupSelected(Integer Index, const String& Text) override;
   void CustomPaint() override;

@@ -777,6 +777,7 @@ void TNxCustomInspector::Dispatch(TMessage& Message) {
       InvalidateItem(FSelectedItem, 2);
       break;
     case WM_KILLFOCUS:
+      CancelHints();
       InvalidateItem(FSelectedItem, 2);
       break;
   }

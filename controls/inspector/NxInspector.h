@@ -93,6 +93,7 @@ public:
   TNxPropertyItem* SuffixItem() const { return FSuffixItem; }
   TItemHintWindow* HintWindow() const { return FHintWindow; }
   TTimer* HintShowTimer() const { return FHintShowTimer; }
+  TTimer* HintHideTimer() const { return FHintHideTimer; }
   bool SplitterDragging() const { return FSplitterDragging; }
 
   // One row and its grid line.

@@ -171,8 +171,14 @@ void TNxToolbarItemDisplay::InvalidateButton(Integer Index) {
   if (Index >= 0) Toolbar()->InvalidateButton(Index);
 }
 
+// The button a click at X is for: none over a divider, which is only a line between buttons.
+Integer TNxToolbarItemDisplay::ClickableButtonAt(Integer X) const {
+  Integer b = ButtonAt(X);
+  return b >= 0 && Toolbar()->Buttons()->Buttons(b)->Divider() ? -1 : b;
+}
+
 void TNxToolbarItemDisplay::MouseDown(TMouseButton, TShiftState, Integer X, Integer) {
-  PressedButton = ButtonAt(X);
+  PressedButton = ClickableButtonAt(X);
   InvalidateButton(PressedButton);
 }
 
@@ -195,7 +201,7 @@ void TNxToolbarItemDisplay::MouseUp(TMouseButton, TShiftState, Integer X, Intege
   Integer old = PressedButton;
   PressedButton = -1;
   InvalidateButton(old);
-  Integer b = ButtonAt(X);
+  Integer b = ClickableButtonAt(X);
   if (b < 0) return;
   auto* button = Toolbar()->Buttons()->Buttons(b);
   if (button->AutoCheck())

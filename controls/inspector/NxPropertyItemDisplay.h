@@ -27,6 +27,7 @@ public:
   // Button rectangles and hits, x relative to the value column.
   TRect ButtonRect(Integer Index) const;
   Integer ButtonAt(Integer X) const;
+  Integer ClickableButtonAt(Integer X) const;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseLeave() override;

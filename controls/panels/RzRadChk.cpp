@@ -79,6 +79,12 @@ void TRzCustomGlyphButton::SetFrameController(TRzFrameController* Value) {
   RelinkFrameController(this, this, FFrameController, Value);
 }
 
+void TRzCustomGlyphButton::DefineProperties(TFiler& Filer) {
+  TRzCustomButton::DefineProperties(Filer);
+  // old layouts name hot tracking "Flat"
+  Filer.DefineProperty("Flat", [this](TReader& r) { SetHotTrack(r.ReadBoolean()); }, nullptr, false);
+}
+
 void TRzCustomGlyphButton::Notification(TComponent* AComponent, TOperation Operation) {
   TRzCustomButton::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FFrameController) FFrameController = nullptr;

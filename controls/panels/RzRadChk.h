@@ -68,6 +68,7 @@ protected:
   TRect HotTrackBounds() override { return GlyphRect(); }
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
+  void DefineProperties(TFiler& Filer) override;
   void SetCellCount(Integer Value) { FCellCount = Value; }
   friend class TRzCheckedActionLink;
   bool FClicksDisabled = false;

@@ -1,5 +1,7 @@
 #include "RzSpnEdt.h"
 
+#include "DateUtils.h"
+#include "FloatText.h"
 #include "StdCtl.h"
 #include "Streaming.h"
 #include "Themes.h"
@@ -14,6 +16,14 @@ VC_IMPLEMENT_CLASS(TRzSpinButtons) {
   c.Property("Flat", &T::Flat, &T::SetFlat).Default(false);
   c.Property("Delay", &T::Delay, &T::SetDelay).Default(100);
   c.Property("InitialDelay", &T::InitialDelay, &T::SetInitialDelay).Default(400);
+  c.Property("Color", &T::ButtonColor, &T::SetButtonColor).Default(clBtnFace).TypeName("TColor");
+  c.Property("Enabled", &T::ButtonsEnabled, &T::SetButtonsEnabled).Default(true);
+  c.Property("GlyphUpRight", &T::GlyphUpRight, &T::SetGlyphUpRight).Stored([](const T& o) { return o.CustomUpRight(); });
+  c.Property("GlyphDownLeft", &T::GlyphDownLeft, &T::SetGlyphDownLeft)
+      .Stored([](const T& o) { return o.CustomDownLeft(); });
+  c.Property("NumGlyphsUpRight", &T::NumGlyphsUpRight, &T::SetNumGlyphsUpRight).Default(2);
+  c.Property("NumGlyphsDownLeft", &T::NumGlyphsDownLeft, &T::SetNumGlyphsDownLeft).Default(2);
+  c.Property("TabStop", &T::TabStop, &T::SetTabStop).Default(false);
 }
 
 TRzSpinButtons::TRzSpinButtons(TComponent* AOwner) : TWinControl(AOwner) {
@@ -173,6 +183,12 @@ VC_IMPLEMENT_CLASS(TRzSpinEdit) {
   c.Property("Orientation", &T::Orientation, &T::SetOrientation).Default(orVertical);
   c.Property("PageSize", &T::PageSize, &T::SetPageSize).Stored([](const T& o) { return o.PageSize() != 10; });
   c.Property("Value", [](const T& o) { return const_cast<T&>(o).Value(); }, &T::SetValue);
+  c.Property("ButtonUpGlyph", &T::ButtonUpGlyph, &T::SetButtonUpGlyph)
+      .Stored([](const T& o) { return o.SpinButtons()->CustomUpRight(); });
+  c.Property("ButtonDownGlyph", &T::ButtonDownGlyph, &T::SetButtonDownGlyph)
+      .Stored([](const T& o) { return o.SpinButtons()->CustomDownLeft(); });
+  c.Property("ButtonUpNumGlyphs", &T::ButtonUpNumGlyphs, &T::SetButtonUpNumGlyphs).Default(2);
+  c.Property("ButtonDownNumGlyphs", &T::ButtonDownNumGlyphs, &T::SetButtonDownNumGlyphs).Default(2);
   c.Property("OnChanging", &T::OnChanging, &T::SetOnChanging);
   c.Property("OnButtonClick", &T::OnButtonClick, &T::SetOnButtonClick);
 }
@@ -209,11 +225,17 @@ void TRzSpinEdit::CreateWnd() {
   SetEditMargins();
 }
 
-String TRzSpinEdit::FormatValue(double V) const {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", int(FDecimals), V);
-  return buf;
+String TRzSpinEdit::FormatValue(double V) const { return FloatToStrF(V, ffFixed, 18, FDecimals, DecimalSeparator); }
+
+namespace {
+// The value of a text written with the locale's decimal separator.
+bool SpinTextToFloat(const String& S, double& V) {
+  long double v = 0;
+  if (!TextToFloat(S, v, DecimalSeparator)) return false;
+  V = static_cast<double>(v);
+  return true;
 }
+}  // namespace
 
 double TRzSpinEdit::ClampValue(double V) const {
   if (FMax != FMin || FCheckRange) return V < FMin ? FMin : V > FMax ? FMax : V;
@@ -224,11 +246,11 @@ double TRzSpinEdit::Value() {
   String t = Trim(Text());
   if (t.empty()) {
     if (FAllowBlank) return FBlankValue;
-    SetText(FloatToStr(FMin));
+    SetText(FloatToStrF(FMin, ffGeneral, 15, 0, DecimalSeparator));
     t = Text();
   }
   double v;
-  return TryStrToFloat(t, v) ? v : FMin;
+  return SpinTextToFloat(t, v) ? v : FMin;
 }
 
 void TRzSpinEdit::SetValue(double V) {
@@ -340,10 +362,11 @@ void TRzSpinEdit::DecreaseBy(double Step) {
 bool TRzSpinEdit::IsValidSpinChar(char Key) {
   auto c = static_cast<unsigned char>(Key);
   String text = Text();
-  bool valid = Key == '+' || Key == '-' || (Key >= '0' && Key <= '9') || (Key == '.' && !FIntegersOnly) ||
+  const char separator = DecimalSeparator;
+  bool valid = Key == '+' || Key == '-' || (Key >= '0' && Key <= '9') || (Key == separator && !FIntegersOnly) ||
                (c < 32 && Key != '\r');
-  if (valid && Key == '.') {
-    size_t dot = text.find('.');
+  if (valid && Key == separator) {
+    size_t dot = text.find(separator);
     Integer s = SelStart(), l = SelLength();
     valid = dot == String::npos || (Integer(dot) >= s && Integer(dot) < s + l);
   }
@@ -438,7 +461,7 @@ void TRzSpinEdit::Dispatch(TMessage& Message) {
       SetEditMargins();
       if (FAllowBlank && Text().empty()) return;
       double v;
-      SetValue(TryStrToFloat(Trim(Text()), v) ? v : FMin);
+      SetValue(SpinTextToFloat(Trim(Text()), v) ? v : FMin);
       return;
     }
     case CM_ENTER:

@@ -38,6 +38,14 @@ public:
   void SetGlyphUpRight(TBitmap* Value);
   TBitmap* GlyphDownLeft() const { return FDownLeft->Glyph(); }
   void SetGlyphDownLeft(TBitmap* Value);
+  TNumGlyphs NumGlyphsUpRight() const { return FUpRight->NumGlyphs(); }
+  void SetNumGlyphsUpRight(TNumGlyphs Value) { FUpRight->SetNumGlyphs(Value); }
+  TNumGlyphs NumGlyphsDownLeft() const { return FDownLeft->NumGlyphs(); }
+  void SetNumGlyphsDownLeft(TNumGlyphs Value) { FDownLeft->SetNumGlyphs(Value); }
+  bool ButtonsEnabled() const { return FUpRight->Enabled(); }
+  // Whether a glyph of the program's replaces the built-in arrow.
+  bool CustomUpRight() const { return FCustomUpRight; }
+  bool CustomDownLeft() const { return FCustomDownLeft; }
   TRzControlButton* UpRightButton() const { return FUpRight; }
   TRzControlButton* DownLeftButton() const { return FDownLeft; }
   const TNotifyEvent& OnUpRightClick() const { return FOnUpRightClick; }
@@ -108,6 +116,14 @@ public:
   TRzControlButton* SpinButtonForType(TSpinButtonType Type) const {
     return Type == sbUp ? FButtons->UpRightButton() : FButtons->DownLeftButton();
   }
+  TBitmap* ButtonUpGlyph() const { return FButtons->GlyphUpRight(); }
+  void SetButtonUpGlyph(TBitmap* Value) { FButtons->SetGlyphUpRight(Value); }
+  TBitmap* ButtonDownGlyph() const { return FButtons->GlyphDownLeft(); }
+  void SetButtonDownGlyph(TBitmap* Value) { FButtons->SetGlyphDownLeft(Value); }
+  TNumGlyphs ButtonUpNumGlyphs() const { return FButtons->NumGlyphsUpRight(); }
+  void SetButtonUpNumGlyphs(TNumGlyphs Value) { FButtons->SetNumGlyphsUpRight(Value); }
+  TNumGlyphs ButtonDownNumGlyphs() const { return FButtons->NumGlyphsDownLeft(); }
+  void SetButtonDownNumGlyphs(TNumGlyphs Value) { FButtons->SetNumGlyphsDownLeft(Value); }
   const TSpinChangingEvent& OnChanging() const { return FOnChanging; }
   void SetOnChanging(const TSpinChangingEvent& Value) { FOnChanging = Value; }
   const TSpinButtonEvent& OnButtonClick() const { return FOnButtonClick; }

@@ -184,6 +184,9 @@ TRzCustomTabControl::TRzCustomTabControl(TComponent* AOwner) : TCustomControl(AO
   FBuffer = std::make_unique<TBitmap>();
   FTabColors = std::make_unique<TRzTabColors>(this);
   FTextColors = std::make_unique<TRzTextColors>(this);
+  // a change of the image list's pictures shows at once
+  FImagesLink = std::make_unique<TChangeLink>();
+  FImagesLink->SetOnChange([this](TObject*) { Redraw(); });
   SetBounds(0, 0, 300, 100);
   SetTabStop(true);
 }
@@ -220,8 +223,13 @@ void TRzCustomTabControl::Notification(TComponent* AComponent, TOperation Operat
 
 void TRzCustomTabControl::SetImages(TCustomImageList* Value) {
   if (Value == FImages) return;
+  // the link knows its list only while that list lives
+  if (TCustomImageList* old = FImagesLink->Sender()) old->UnRegisterChanges(FImagesLink.get());
   FImages = Value;
-  if (Value) Value->FreeNotification(this);
+  if (Value) {
+    Value->RegisterChanges(FImagesLink.get());
+    Value->FreeNotification(this);
+  }
   InvalidateLayout();
 }
 
@@ -1664,6 +1672,7 @@ void TRzCustomTabControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       TRect a = TabAreaRect();
       bool inside = X >= a.left && X < a.right && Y >= a.top && Y < a.bottom;
       String saved = FSavedHint;
+      if (FTabHints && (FHotTab >= 0 || inside) && Application) Application->CancelHint();
       if (FTabHints && inside) FSavedHint.clear();
       if (FHotTab >= 0 || inside) EndHotTrack();
       if (FTabHints && inside) FSavedHint = saved;
@@ -1676,7 +1685,11 @@ void TRzCustomTabControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
         a.bottom += 1;
         InvalidateRect(Handle(), &a, FALSE);
       }
-      if (FTabHints && !FTabs->Items(t)->Hint.empty()) SetHint(FTabs->Items(t)->Hint);
+      if (FTabHints) {
+        // the hint shown for the previous tab goes, so that this tab's own can come
+        if (Application) Application->CancelHint();
+        if (!FTabs->Items(t)->Hint.empty()) SetHint(FTabs->Items(t)->Hint);
+      }
       if (!FHotTrackTimer && HandleAllocated()) FHotTrackTimer = SetTimer(Handle(), kHotTrackTimer, 60, nullptr);
     }
   }
@@ -1779,8 +1792,10 @@ void TRzCustomTabControl::DragDrop(TObject* Source, Integer X, Integer Y) {
 
 void TRzCustomTabControl::DragScrollTimer(TObject*) {
   FDragTimer->SetInterval(FDragInterval);
-  if (!Dragging() && FDragTarget == -1 && !FMarkerShown) {
-    // no drag in progress: nothing to scroll
+  // a drag that was dropped elsewhere or cancelled leaves the timer behind: it scrolls nothing then
+  if (!Dragging()) {
+    FDragTimer->SetEnabled(false);
+    return;
   }
   POINT sp;
   GetCursorPos(&sp);
@@ -1967,6 +1982,7 @@ VC_IMPLEMENT_CLASS(TRzTabSheet) {
   c.Property("PageIndex", &T::PageIndex, &T::SetPageIndex).Stored(false);
   c.Property("TabEnabled", &T::TabEnabled, &T::SetTabEnabled).Default(true);
   c.Property("TabVisible", &T::TabVisible, &T::SetTabVisible).Default(true);
+  c.Property("Visible", &T::Visible, &T::SetSheetVisible).Stored(false);
   c.Property("OnPaintBackground", &T::OnPaintBackground, &T::SetOnPaintBackground);
 }
 
@@ -2194,7 +2210,7 @@ void TRzPageControl::PageChanged() {
 
 void TRzPageControl::SetActivePage(TRzTabSheet* Value) {
   if (Value && Value->PageControl() != this) return;
-  if (Value) Value->SetVisible(true);
+  if (Value) Value->TControl::SetVisible(true);
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csReading)) {
     FActivePage = Value;
     return;
@@ -2206,6 +2222,18 @@ void TRzPageControl::SetActivePage(TRzTabSheet* Value) {
   } else {
     SetTabIndex(Value->TabIndex());
   }
+}
+
+void TRzPageControl::ShowControl(TControl* AControl) {
+  auto* sheet = dynamic_cast<TRzTabSheet*>(AControl);
+  if (sheet && sheet->PageControl() == this) SetActivePage(sheet);
+  TRzCustomTabControl::ShowControl(AControl);
+}
+
+void TRzPageControl::SetUseColoredTabs(bool Value) {
+  TRzCustomTabControl::SetUseColoredTabs(Value);
+  // the pages take the control's colour again
+  if (!Value && Parent()) Perform(CM_COLORCHANGED, 0, 0);
 }
 
 void TRzPageControl::SetActivePageIndex(Integer Value) {
@@ -2231,14 +2259,14 @@ void TRzPageControl::SwitchToPage(TRzTabSheet* Page) {
     form->SetActiveControl(old);
   if (Page) {
     Page->BringToFront();
-    Page->SetVisible(true);
+    Page->TControl::SetVisible(true);
     if (form && old && form->ActiveControl() == old) {
       if (Page->CanFocus()) form->SetActiveControl(Page);
       else form->SetActiveControl(this);
     }
   }
   if (old) {
-    old->SetVisible(false);
+    old->TControl::SetVisible(false);
     if (FSaveResources && old->HandleAllocated()) old->DestroyHandle();
   }
   FActivePage = Page;
@@ -2308,7 +2336,7 @@ void TRzPageControl::Loaded() {
     SetTabIndex(-1);
     TRzTabSheet* page = streamed;
     if (FActivePageDefault && FActivePageDefault != streamed) {
-      if (streamed) streamed->SetVisible(false);
+      if (streamed) streamed->TControl::SetVisible(false);
       page = FActivePageDefault;
     }
     FActivePage = nullptr;

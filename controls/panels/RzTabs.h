@@ -329,7 +329,8 @@ public:
   RZ_TAB_PROP(TRzVerticalAlignment, TextAlignmentVertical, FTextAlignmentVertical)
   RZ_TAB_PROP(TOrientation, TextOrientation, FTextOrientation)
   RZ_TAB_PROP(bool, Transparent, FTransparent)
-  RZ_TAB_PROP(bool, UseColoredTabs, FUseColoredTabs)
+  bool UseColoredTabs() const { return FUseColoredTabs; }
+  virtual void SetUseColoredTabs(bool Value);
   RZ_TAB_PROP(bool, UseGradients, FUseGradients)
   RZ_TAB_PROP(Integer, TabRegionCacheSize, FTabRegionCacheSize)
 #undef RZ_TAB_PROP
@@ -480,6 +481,7 @@ private:
   Integer FImageMargin = 2;
   TRzImagePosition FImagePosition = ipLeft;
   TCustomImageList* FImages = nullptr;
+  std::unique_ptr<TChangeLink> FImagesLink;
   Integer FMargin = 0;
   bool FMultiLine = false;
   bool FParentBackgroundColor = true;
@@ -543,8 +545,9 @@ public:
   virtual void SetTabVisible(bool Value);
   TColor SheetColor() const { return Color(); }
   virtual void SetSheetColor(TColor Value);
-  // Pages are shown by their page control only.
+  // Pages are shown by their page control only (through the control's own visibility).
   void SetSheetVisible(bool) { throw ERzTabError("You cannot change the Visible property of a page"); }
+  void SetVisible(bool Value) { SetSheetVisible(Value); }
   const TRzPaintBackgroundEvent& OnPaintBackground() const { return FOnPaintBackground; }
   void SetOnPaintBackground(const TRzPaintBackgroundEvent& Value) { FOnPaintBackground = Value; }
 
@@ -592,6 +595,8 @@ public:
   void MoveCurrentTab(Integer NewIndex) override;
   void HideAllTabs() override;
   void ShowAllTabs() override;
+  void ShowControl(TControl* AControl) override;
+  void SetUseColoredTabs(bool Value) override;
 
 protected:
   friend class TRzTabSheet;

@@ -413,7 +413,8 @@ void TRzTrackBar::DrawThumb(TCanvas* Canvas) {
 
 void TRzTrackBar::PaintControl() {
   FBackgroundStale = true;
-  if (Focused() && FShowFocusRect) Canvas()->DrawFocusRect(ClientRect());
+  // the focus rectangle goes on once, over the background: a transparent bar takes its background
+  // from the window, where a rectangle drawn before would be read in and cancelled by the second
   if (FBackgroundStale) RebuildBackground();
   BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), FBackground->Canvas()->Handle(), 0, 0, SRCCOPY);
   if (Focused() && FShowFocusRect) Canvas()->DrawFocusRect(ClientRect());

@@ -1,6 +1,7 @@
 #include "dxSkinsCore.h"
 
 #include "Resources.h"
+#include "dxGDIPlusAPI.h"
 #include "dxGDIPlusClasses.h"
 
 #include <algorithm>
@@ -644,6 +645,8 @@ void TdxSkin::SortProperties() {
 TdxSkinCustomPersistentObject* TdxSkin::NewInstance(TPersistent*, const String& AName) const { return new TdxSkin(AName); }
 
 void TdxSkin::ReadFromStream(TStream& AStream) {
+  // without the image module the pictures could not be read: the stream is left as it is
+  if (!GdiPlusLoaded()) return;
   double Version = 0;
   if (!ReadSkinHeader(AStream, Version)) throw EdxSkin(sdxSkinInvalidStreamFormat);
   String Name = ReadStringFromStream(AStream);

@@ -554,6 +554,13 @@ public:
     FInfo.Fields.push_back(std::move(f));
   }
 
+  // Declares an interface the class implements, so that it can be asked of the class itself.
+  template <class I>
+  void Implements() {
+    static_assert(std::is_base_of_v<I, T>, "the class does not derive from the interface");
+    FInfo.Interfaces.push_back(&typeid(I));
+  }
+
 private:
   explicit TClassBuilder(TClassInfo& info) : FInfo(info) {}
   static T& Self(TObject* o) { return *static_cast<T*>(dynamic_cast<T*>(o)); }

@@ -74,6 +74,13 @@ bool TClassInfo::InheritsFrom(TClass other) const {
   return false;
 }
 
+bool TClassInfo::Implements(const std::type_info& iface) const {
+  for (TClass c = this; c; c = c->Parent)
+    for (const std::type_info* i : c->Interfaces)
+      if (*i == iface) return true;
+  return false;
+}
+
 std::vector<PPropInfo> TClassInfo::AllProps() const {
   std::vector<TClass> chain;
   for (TClass c = this; c; c = c->Parent) chain.push_back(c);

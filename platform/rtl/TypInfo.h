@@ -119,12 +119,15 @@ public:
   std::vector<TPropInfo> Props;  // declared by this class only
   std::vector<TMethodInfo> Methods;
   std::vector<TFieldInfo> Fields;
+  std::vector<const std::type_info*> Interfaces;  // declared by this class only
   // Constructors by kind; null when the class cannot be made that way (abstract ones).
   TComponent* (*NewComponent)(TComponent* owner) = nullptr;
   TPersistent* (*NewPersistent)() = nullptr;
   TCollectionItem* (*NewItem)(TCollection* collection) = nullptr;
 
   bool InheritsFrom(TClass other) const;
+  // Whether the class or one of its ancestors declares the interface.
+  bool Implements(const std::type_info& iface) const;
   // Published properties of the whole chain, the root class's first, in declaration order.
   std::vector<PPropInfo> AllProps() const;
   PPropInfo FindProp(const String& name) const;           // case-insensitive, along the chain

@@ -582,9 +582,11 @@ void TControl::SetVisible(bool Value) {
 }
 
 void TControl::Show() {
-  if (FParent) FParent->Show();
+  if (FParent) FParent->ShowControl(this);
   SetVisible(true);
 }
+
+void TWinControl::ShowControl(TControl*) { Show(); }
 
 void TControl::Hide() { SetVisible(false); }
 
@@ -2688,6 +2690,8 @@ void RegisterCursorConsts() {
 
 void InitializeControls() {
   InitializeGraphics();
+  // the system's own window classes exist before any control asks for one, as they do on start
+  RegisterStdControls();
   RegisterCursorConsts();
   if (!Mouse) Mouse = new TMouse();
   RegisterClasses({TControl::StaticClass(), TWinControl::StaticClass(), TGraphicControl::StaticClass(),

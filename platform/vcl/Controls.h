@@ -637,6 +637,9 @@ public:
   void InsertControl(TControl* AControl);
   void RemoveControl(TControl* AControl);
   bool ContainsControl(TControl* Control) const;
+  // Asked by a child that is being shown (its Show): the control shows itself, so that the child
+  // can be seen; containers that show one child at a time bring that child forward here.
+  virtual void ShowControl(TControl* AControl);
   TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool AllowWinControls = false,
                          bool AllLevels = false);
   void Broadcast(TMessage& Message);

@@ -353,6 +353,26 @@ TEST_F(VideoEditTest, ReleasingTheMarkerSeeksToTheEndOfTheRange) {
   EXPECT_TRUE(Editor->TimerUpdatePos->Enabled());
 }
 
+// Released, a trim handle gives the marker back to playback and the range loops again.
+TEST_F(VideoEditTest, ReleasingATrimHandleLetsTheMarkerFollowPlaybackAgain) {
+  Task.TrimStart = 100000000;  // 10 .. 20 s of 60
+  Task.TrimEnd = 200000000;
+  Open(1);
+  TframSeekBar* bar = Editor->RangeSlider;
+  Drag(bar->imgEnd, TPoint{3, 9}, TPoint{23, 9}, 4);
+  Pump();
+  EXPECT_TRUE(Editor->TimerUpdatePos->Enabled());
+  const double end = bar->SelEnd();
+  ASSERT_GT(end, 20000);
+  Engines->Calls.clear();
+  Engines->Position = 150000000;
+  Editor->TimerUpdatePosTimer(Editor->TimerUpdatePos);
+  EXPECT_EQ(bar->Position(), 15000);
+  Engines->Position = std::llround(end * 10000) + 10000;
+  Editor->TimerUpdatePosTimer(Editor->TimerUpdatePos);
+  EXPECT_EQ(Seeks().size(), 1u);  // past the end it loops back to the start
+}
+
 TEST_F(VideoEditTest, ResetTrimSelectsTheWholeClip) {
   Task.TrimStart = 100000000;
   Task.TrimEnd = 200000000;

@@ -113,6 +113,8 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(TComponent* AOwner)
 }
 
 TcxCustomInnerShellTreeView::~TcxCustomInnerShellTreeView() {
+  // the list outlives its tree on a form that made it first: it must not keep naming this one
+  LinkListView(nullptr);
   UnregisterShellChangeNotify(FNotifyRegistration);
   // the window outlives this part of the tree: it must no longer name the tree as its target
   if (HandleAllocated()) RevokeDragDrop(Handle());
@@ -1007,6 +1009,11 @@ TcxCustomInnerShellListView::~TcxCustomInnerShellListView() {
   if (FLinkedTreeView) FLinkedTreeView->LinkListView(nullptr);
   UnregisterShellChangeNotify(FNotifyRegistration);
   FProducer->ClearItems();
+}
+
+void TcxCustomInnerShellListView::Notification(TComponent* AComponent, TOperation Operation) {
+  TListView::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FLinkedTreeView) FLinkedTreeView = nullptr;
 }
 
 void TcxCustomInnerShellListView::FillList() {

@@ -91,7 +91,8 @@ PItemIDList NamesPathToIdList(const String& APath, TcxCustomShellRoot* ARoot, Tc
   for (size_t i = 0; i < names.size(); ++i) {
     PItemIDList child = FindChildByName(folder.Get(), names[i], AFlags);
     if (!child) {
-      // a part that matches nothing ends the search: the path names no item
+      // a name that matches nothing is passed over: the next one is looked for in the same folder
+      if (i + 1 < names.size()) continue;
       IdListFree(list);
       return nullptr;
     }

@@ -120,7 +120,7 @@ void TcxInnerShellTreeView::DblClick() {
 }
 
 void TcxInnerShellTreeView::WndProc(TMessage& Message) {
-  if (FContainer) {
+  if (ForContainer()) {
     switch (Message.Msg) {
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN:
@@ -128,9 +128,18 @@ void TcxInnerShellTreeView::WndProc(TMessage& Message) {
       case CN_SYSKEYDOWN:
         if (FContainer->InnerControlKeyMessage(Message)) return;
         break;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+        // an automatic drag of the container starts instead of the tree's own handling
+        if (FContainer->DragMode() == dmAutomatic) {
+          FContainer->BeginDrag(false);
+          return;
+        }
+        break;
       case WM_GETDLGCODE:
         TcxCustomInnerShellTreeView::WndProc(Message);
-        Message.Result |= DLGC_WANTCHARS | DLGC_WANTARROWS;
+        Message.Result |= DLGC_WANTCHARS;
+        if (GetKeyState(VK_CONTROL) >= 0) Message.Result |= DLGC_WANTTAB;
         return;
       default: break;
     }
@@ -166,7 +175,21 @@ VC_IMPLEMENT_CLASS(TcxCustomShellTreeView) {
   c.Property("ShowRoot", &T::ShowRoot, &T::SetShowRoot).Default(true);
   c.Property("ShowInfoTips", &T::ShowInfoTips, &T::SetShowInfoTips).Default(false);
   c.Property("AutoExpand", &T::AutoExpand, &T::SetAutoExpand).Default(false);
+  c.Property("ChangeDelay", &T::ChangeDelay, &T::SetChangeDelay).Default(0);
+  c.Property("StateImages", &T::StateImages, &T::SetStateImages);
+  c.Property("TreeHotTrack", &T::TreeHotTrack, &T::SetTreeHotTrack).Default(false);
+  c.Property("Root", &T::Root, &T::SetRoot);
+  c.Property("ShellListView", &T::ShellListView, &T::SetShellListView);
   c.Property("OnChange", &T::OnChange, &T::SetOnChange);
+  c.Property("OnChanging", &T::OnChanging, &T::OnChanging);
+  c.Property("OnAddFolder", &T::OnAddFolder, &T::OnAddFolder);
+  c.Property("OnShellChange", &T::OnShellChange, &T::OnShellChange);
+  c.Property("OnExpanded", &T::OnExpanded, &T::OnExpanded);
+  c.Property("OnExpanding", &T::OnExpanding, &T::OnExpanding);
+  c.Property("OnCollapsed", &T::OnCollapsed, &T::OnCollapsed);
+  c.Property("OnCollapsing", &T::OnCollapsing, &T::OnCollapsing);
+  c.Property("OnEditing", &T::OnEditing, &T::OnEditing);
+  c.Property("OnEdited", &T::OnEdited, &T::OnEdited);
 }
 VC_IMPLEMENT_CLASS(TcxShellTreeView) {}
 
@@ -179,6 +202,11 @@ TcxCustomShellTreeView::TcxCustomShellTreeView(TComponent* AOwner) : TcxContaine
   FInnerTree->OnShellChange = TcxShellChangeEvent(this, &TcxCustomShellTreeView::InnerShellChange);
   FInnerTree->OnExpanded = TTVExpandedEvent(this, &TcxCustomShellTreeView::InnerExpanded);
   FInnerTree->OnCollapsed = TTVExpandedEvent(this, &TcxCustomShellTreeView::InnerCollapsed);
+  FInnerTree->OnChanging = TTVChangingEvent(this, &TcxCustomShellTreeView::InnerChanging);
+  FInnerTree->OnCollapsing = TTVCollapsingEvent(this, &TcxCustomShellTreeView::InnerCollapsing);
+  FInnerTree->OnExpanding = TTVExpandingEvent(this, &TcxCustomShellTreeView::InnerExpanding);
+  FInnerTree->OnEditing = TTVEditingEvent(this, &TcxCustomShellTreeView::InnerEditing);
+  FInnerTree->OnEdited = TTVEditedEvent(this, &TcxCustomShellTreeView::InnerEdited);
   FInnerTree->OnRootChangedNotify = TNotifyEvent(this, &TcxCustomShellTreeView::RootChanged);
   AttachInnerControl(FInnerTree);
   SetRightClickSelect(false);
@@ -193,7 +221,43 @@ TcxCustomShellTreeView::~TcxCustomShellTreeView() {
   FInnerTree->OnShellChange = nullptr;
   FInnerTree->OnExpanded = nullptr;
   FInnerTree->OnCollapsed = nullptr;
+  FInnerTree->OnChanging = nullptr;
+  FInnerTree->OnCollapsing = nullptr;
+  FInnerTree->OnExpanding = nullptr;
+  FInnerTree->OnEditing = nullptr;
+  FInnerTree->OnEdited = nullptr;
   FInnerTree->OnRootChangedNotify = nullptr;
+}
+
+void TcxCustomShellTreeView::SetIndent(Integer Value) {
+  FInnerTree->SetIndent(Value);
+  UpdateScrollBarsAndSizeGrip(false);
+}
+
+void TcxCustomShellTreeView::InnerChanging(TObject*, TTreeNode* Node, bool& AllowChange) {
+  if (OnChanging.Assigned()) OnChanging(this, Node, AllowChange);
+}
+
+void TcxCustomShellTreeView::InnerCollapsing(TObject*, TTreeNode* Node, bool& AllowCollapse) {
+  if (OnCollapsing.Assigned()) OnCollapsing(this, Node, AllowCollapse);
+}
+
+void TcxCustomShellTreeView::InnerExpanding(TObject*, TTreeNode* Node, bool& AllowExpansion) {
+  if (OnExpanding.Assigned()) OnExpanding(this, Node, AllowExpansion);
+}
+
+void TcxCustomShellTreeView::InnerEditing(TObject*, TTreeNode* Node, bool& AllowEdit) {
+  if (OnEditing.Assigned()) OnEditing(this, Node, AllowEdit);
+}
+
+void TcxCustomShellTreeView::InnerEdited(TObject*, TTreeNode* Node, String& S) {
+  try {
+    if (OnEdited.Assigned()) OnEdited(this, Node, S);
+  } catch (...) {
+    UpdateScrollBarsAndSizeGrip(false);
+    throw;
+  }
+  UpdateScrollBarsAndSizeGrip(false);
 }
 
 void TcxCustomShellTreeView::RootChanged(TObject*) { UpdateScrollBarsAndSizeGrip(false); }

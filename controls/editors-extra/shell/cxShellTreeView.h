@@ -66,6 +66,8 @@ public:
   TcxShellObjectFlags ShellObjectFlags(bool AIncludeHidden);
 
   TcxShellTreeRoot* Root() const { return FInnerTree->Root(); }
+  // Assigning copies into the tree's root (the tree keeps its own object).
+  void SetRoot(TcxShellTreeRoot* Value) { FInnerTree->Root()->Assign(Value); }
   TcxShellOptions* Options() const { return FInnerTree->Options(); }
   // The inner tree's settings; assigning copies into them (the tree keeps its own object).
   TcxDragDropSettings* DragDropSettings() const { return FInnerTree->DragDropSettings(); }
@@ -74,7 +76,13 @@ public:
   bool HideSelection() const { return FInnerTree->HideSelection(); }
   void SetHideSelection(bool Value) { FInnerTree->SetHideSelection(Value); }
   Integer Indent() const { return FInnerTree->Indent(); }
-  void SetIndent(Integer Value) { FInnerTree->SetIndent(Value); }
+  void SetIndent(Integer Value);
+  Integer ChangeDelay() const { return FInnerTree->ChangeDelay(); }
+  void SetChangeDelay(Integer Value) { FInnerTree->SetChangeDelay(Value); }
+  TCustomImageList* StateImages() const { return FInnerTree->StateImages(); }
+  void SetStateImages(TCustomImageList* Value) { FInnerTree->SetStateImages(Value); }
+  bool TreeHotTrack() const { return FInnerTree->HotTrack(); }
+  void SetTreeHotTrack(bool Value) { FInnerTree->SetHotTrack(Value); }
   bool RightClickSelect() const { return FInnerTree->RightClickSelect(); }
   void SetRightClickSelect(bool Value) { FInnerTree->SetRightClickSelect(Value); }
   bool ShowButtons() const { return FInnerTree->ShowButtons(); }
@@ -98,6 +106,11 @@ public:
   TcxShellChangeEvent OnShellChange;
   TTVExpandedEvent OnExpanded;
   TTVExpandedEvent OnCollapsed;
+  TTVChangingEvent OnChanging;
+  TTVCollapsingEvent OnCollapsing;
+  TTVExpandingEvent OnExpanding;
+  TTVEditingEvent OnEditing;
+  TTVEditedEvent OnEdited;
 
   // The container's own bars scroll the tree.
   bool HasOwnScrollBars() override { return true; }
@@ -111,6 +124,11 @@ protected:
 
 private:
   void InnerExpanded(TObject* Sender, TTreeNode* Node);
+  void InnerChanging(TObject* Sender, TTreeNode* Node, bool& AllowChange);
+  void InnerCollapsing(TObject* Sender, TTreeNode* Node, bool& AllowCollapse);
+  void InnerExpanding(TObject* Sender, TTreeNode* Node, bool& AllowExpansion);
+  void InnerEditing(TObject* Sender, TTreeNode* Node, bool& AllowEdit);
+  void InnerEdited(TObject* Sender, TTreeNode* Node, String& S);
   void InnerCollapsed(TObject* Sender, TTreeNode* Node);
   void InnerChange(TObject* Sender, TTreeNode* Node);
   void InnerAddFolder(TObject* Sender, TcxShellFolder* AFolder, bool& ACanAdd);

@@ -134,6 +134,35 @@ TEST_F(CxCurrencyEditTest, ValueKeepsWithinTheBounds) {
   }
 }
 
+// A typed value outside the range is refused with its own message before it is taken.
+TEST_F(CxCurrencyEditTest, ATypedValueOutsideTheRangeIsRefused) {
+  TcxCurrencyEdit* e = Edit();
+  e->Properties()->SetMinValue(0);
+  e->Properties()->SetMaxValue(10);
+  e->SetValue(5);
+  String told;
+  e->Properties()->OnValidate = [&](TObject*, Variant&, String& ErrorText, bool& Error) {
+    if (Error) told = ErrorText;
+  };
+  struct Case {
+    const char* typed;
+    bool accepted;
+  } cases[] = {{"50", false}, {"-1", false}, {"7", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    told.clear();
+    e->SetFocus();
+    Pump();
+    e->SelectAll();
+    FDisplay.Key(VK_DELETE);
+    FDisplay.Type(c.typed);
+    Pump();
+    EXPECT_EQ(e->ValidateEdit(false), c.accepted);
+    EXPECT_EQ(told, c.accepted ? "" : "Value out of bounds");
+  }
+  EXPECT_EQ(e->Value(), 7);
+}
+
 TEST_F(CxCurrencyEditTest, ThousandSeparatorKey) {
   TcxCurrencyEdit* e = Edit();
   TcxCurrencyEdit* other = Edit(40);

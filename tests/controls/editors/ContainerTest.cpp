@@ -1,4 +1,6 @@
+#include "cxButtons.h"
 #include "cxContainer.h"
+#include "cxTextEdit.h"
 
 #include "EditorsTestUtil.h"
 #include "controls/foundation/DrawingTestUtil.h"
@@ -48,6 +50,22 @@ protected:
     TcxContainer::WndProc(Message);
   }
 };
+
+TEST_F(ContainerTest, ContainersEditorsAndButtonsCanBeSkinned) {
+  const struct {
+    TClass Class;
+    bool Supports;
+  } cases[] = {
+      {TcxContainer::StaticClass(), true},
+      {TcxCustomEdit::StaticClass(), true},
+      {TcxTextEdit::StaticClass(), true},
+      {TcxButton::StaticClass(), true},
+      {TcxContainerStyle::StaticClass(), true},
+      {TButton::StaticClass(), false},
+      {TcxControl::StaticClass(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClassSupportsSkins(c.Class), c.Supports) << c.Class->ClassName;
+}
 
 TEST_F(ContainerTest, ANewWindowGetsItsCaptionThroughTheDefaultProcedureOnly) {
   TForm* F = NewForm();

@@ -1,5 +1,6 @@
 #include "TextEditTestUtil.h"
 
+#include "ExtCtrls.h"
 #include "StdCtl.h"
 
 #include <cstring>
@@ -80,6 +81,39 @@ TEST_F(TextEditTest, NewEditorSizeAndText) {
   EXPECT_EQ(e->Text(), "hello");
   EXPECT_EQ(VarToStr(e->EditValue()), "hello");
   EXPECT_EQ(Inner(e)->Text(), "hello");
+}
+
+// Something dragged over the text reaches the editor's own drag events, in the editor's coordinates.
+TEST_F(TextEditTest, ADragOverTheTextIsOneOverTheEditor) {
+  auto* source = new TPanel(form);
+  source->SetParent(form);
+  source->SetBounds(200, 120, 60, 40);
+  source->SetDragMode(dmAutomatic);
+  Pump();
+  std::vector<std::string> seen;
+  edit->SetOnDragOver([&](TObject* Sender, TObject*, Integer X, Integer Y, TDragState, bool& Accept) {
+    if (Sender != edit) return;
+    if (seen.empty() || seen.back().rfind("over ", 0) != 0) seen.push_back("");
+    seen.back() = "over " + std::to_string(X) + "," + std::to_string(Y);  // the last move's
+    Accept = true;
+  });
+  edit->SetOnDragDrop([&](TObject* Sender, TObject*, Integer X, Integer Y) {
+    if (Sender == edit) seen.push_back("drop " + std::to_string(X) + "," + std::to_string(Y));
+  });
+  TPoint from = source->ClientToScreen(TPoint{20, 20});
+  TPoint inner = Inner(edit)->ClientToScreen(TPoint{30, 5});
+  TPoint at = edit->ScreenToClient(inner);
+  FDisplay.MoveMouse(from.x, from.y);
+  FDisplay.Press();
+  Pump();
+  for (int i = 1; i <= 8; ++i) {
+    FDisplay.MoveMouse(from.x + (inner.x - from.x) * i / 8, from.y + (inner.y - from.y) * i / 8);
+    Pump();
+  }
+  FDisplay.Release();
+  Pump();
+  const std::string where = std::to_string(at.x) + "," + std::to_string(at.y);
+  EXPECT_EQ(seen, (std::vector<std::string>{"over " + where, "drop " + where}));
 }
 
 TEST_F(TextEditTest, ValueChangesOnlyOnValidation) {

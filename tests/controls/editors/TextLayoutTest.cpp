@@ -2,6 +2,7 @@
 
 #include "DrawingTestUtil.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -271,6 +272,43 @@ TEST_F(TextLayoutTest, ASelectionPaintsOnlyItsPartMirroredForRightToLeftText) {
       EXPECT_EQ(Sheet->At(X, H - 1) == SelBk, Inside) << X;
     }
     EXPECT_EQ(Blue, C.To - C.From);
+  }
+}
+
+// A selection that reaches the end of a cut row takes the ellipsis into its text colour.
+TEST_F(TextLayoutTest, TheEllipsisOfASelectedRowEndIsInTheSelectionTextColour) {
+  const COLORREF SelText = RGB(255, 0, 0);
+  const char* Text = "abcdefghijklmnopqrstuvwxyz";
+  const Integer H = Params(0).RowHeight;
+  TRect R{0, 0, Width("abcdefgh") + Params(tofEndEllipsis).EllipsisWidth, H};
+  struct Case {
+    Integer SelStart, SelLength;
+    bool Red;
+  } Cases[] = {{0, 26, true}, {2, 24, true}, {0, 3, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.SelStart);
+    Sheet->Clear(White);
+    TRect Draw = R;
+    TextOutFormatted(DC(), Text, Draw, tofSingleLine | tofEndEllipsis, C.SelStart, C.SelLength, clNone,
+                     static_cast<TColor>(SelText));
+    if (const char* Dir = std::getenv("VC_PICTURES"))
+      Sheet->Bitmap()->SaveToFile(std::string(Dir) + "/ellipsis-selected-" + std::to_string(C.SelStart) + "-" +
+                                  std::to_string(C.SelLength) + ".bmp");
+    // the dots: the inked pixels right of the last character that fits
+    int Red = 0, Black = 0;
+    for (int X = Width("abcdefgh"); X < R.right; ++X)
+      for (int Y = 0; Y < H; ++Y) {
+        const COLORREF P = Sheet->At(X, Y);  // smoothed edges mix the ink with the white
+        Red += GetRValue(P) - GetGValue(P) > 80;
+        Black += GetRValue(P) < 160 && std::abs(GetRValue(P) - GetGValue(P)) < 20;
+      }
+    if (C.Red) {
+      EXPECT_GT(Red, 0);
+      EXPECT_EQ(Black, 0);
+    } else {
+      EXPECT_EQ(Red, 0);
+      EXPECT_GT(Black, 0);
+    }
   }
 }
 

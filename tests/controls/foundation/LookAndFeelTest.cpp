@@ -1,6 +1,8 @@
 #include "PainterTestUtil.h"
 
 #include "Streaming.h"
+#include "cxControls.h"
+#include "cxScrollBar.h"
 
 #include <vector>
 
@@ -243,15 +245,36 @@ TEST_F(LookAndFeelTest, ColourChangesReachPrimaryNotifiersFirstEachListFromLast)
   for (const auto& change : listener.Changes) EXPECT_EQ(change, TcxLookAndFeelValues{lfvNativeStyle});
 }
 
-TEST_F(LookAndFeelTest, SkinSupportIsAskedOfMarkedClassesAndTheirDescendants) {
+// A control that declares the skin-support marker, and one derived from it.
+class TSkinnableProbe : public TCustomControl, public IcxSkinSupport {
+  VC_DECLARE_CLASS(TSkinnableProbe, TCustomControl)
+public:
+  using TCustomControl::TCustomControl;
+};
+VC_IMPLEMENT_CLASS(TSkinnableProbe) { c.Implements<IcxSkinSupport>(); }
+class TDerivedSkinnableProbe : public TSkinnableProbe {
+  VC_DECLARE_CLASS(TDerivedSkinnableProbe, TSkinnableProbe)
+public:
+  using TSkinnableProbe::TSkinnableProbe;
+};
+VC_IMPLEMENT_CLASS(TDerivedSkinnableProbe) {}
+
+TEST_F(LookAndFeelTest, SkinSupportIsAskedOfClassesThatImplementTheMarker) {
   ASSERT_EQ(ClassSupportsSkinsProc, &ClassSupportsSkins);
-  RegisterSkinSupportClass(TWinControl::StaticClass());
-  EXPECT_TRUE(ClassSupportsSkinsProc(TWinControl::StaticClass()));
-  EXPECT_TRUE(ClassSupportsSkinsProc(TForm::StaticClass())) << "a descendant";
-  EXPECT_FALSE(ClassSupportsSkinsProc(TControl::StaticClass())) << "an ancestor";
-  EXPECT_FALSE(ClassSupportsSkinsProc(nullptr));
-  UnregisterSkinSupportClass(TWinControl::StaticClass());
-  EXPECT_FALSE(ClassSupportsSkinsProc(TForm::StaticClass()));
+  const struct {
+    TClass Class;
+    bool Supports;
+  } cases[] = {
+      {TcxScrollBar::StaticClass(), true},
+      {TSkinnableProbe::StaticClass(), true},
+      {TDerivedSkinnableProbe::StaticClass(), true},  // a descendant
+      {TCustomControl::StaticClass(), false},        // an ancestor
+      {TcxControl::StaticClass(), false},
+      {TWinControl::StaticClass(), false},
+      {nullptr, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClassSupportsSkinsProc(c.Class), c.Supports) << (c.Class ? c.Class->ClassName : "nil");
 }
 
 // A component that streams a look and feel.

@@ -230,10 +230,6 @@ TEST_F(OwnScrollBarsTest, WheelScrollsLines) {
 
 class PanningTest : public OwnScrollBarsTest {
 protected:
-  void SetUp() override {
-    OwnScrollBarsTest::SetUp();
-    RegisterStdControls();
-  }
   // Presses the middle button at the control's centre; what follows must end the mode.
   void StartAt(TTestControl* C) {
     Start = C->ClientToScreen(TPoint{100, 75});

@@ -233,6 +233,32 @@ TEST_F(InspectorItems, ToolbarHitTestAndKeys) {
   EXPECT_NO_THROW(empty->Display()->KeyDown(key, TShiftState()));
 }
 
+// A divider is a line between buttons: a click on it checks nothing and reports no button.
+TEST_F(InspectorItems, AToolbarDividerTakesNoClicks) {
+  auto* cat = Item(Insp, "cat");
+  auto* t = Item<TNxToolbarItem>(cat, "style");
+  for (const char* s : {"B", "", "U"}) t->Buttons()->Add()->SetText(s);
+  t->Buttons()->Buttons(1)->SetDivider(true);
+  t->SetAllowAllUp(true);
+  t->SetButtonChecked(0, true);
+  std::vector<Integer> clicked;
+  t->SetOnToolButtonClick([&](TObject*, Integer i) { clicked.push_back(i); });
+  auto* d = static_cast<TNxToolbarItemDisplay*>(t->Display());
+  d->Rect = TRect{0, 0, 200, 16};
+  auto click = [&](Integer x) {
+    d->MouseDown(mbLeft, TShiftState(), x, 5);
+    d->MouseUp(mbLeft, TShiftState(), x, 5);
+  };
+  click(25);  // the divider
+  EXPECT_EQ(d->PressedButton, -1);
+  EXPECT_TRUE(t->Buttons()->Buttons(0)->Checked());
+  EXPECT_FALSE(t->Buttons()->Buttons(1)->Checked());
+  EXPECT_TRUE(clicked.empty());
+  click(40);  // the button after it
+  EXPECT_TRUE(t->Buttons()->Buttons(2)->Checked());
+  EXPECT_FALSE(t->Buttons()->Buttons(1)->Checked());
+}
+
 TEST_F(InspectorItems, RemovingASubtreeLeavesNoReferenceBehind) {
   auto* f = NewForm(300, 300);
   Insp->SetParent(f);

@@ -156,3 +156,54 @@ TEST_F(InspectorPlatform, RowHintAfterThePause) {
   MoveTo(insp, 40, cat->RowTop() + 5);  // a row without a hint cancels
   EXPECT_FALSE(insp->HintShowTimer()->Enabled());
 }
+
+// A drop-down list shows the arrow over its text, and keeps it as the mouse moves; the select-all
+// edge shows the reversed arrow in either style.
+TEST_F(InspectorPlatform, ADropDownListKeepsItsArrowCursor) {
+  auto* f = NewForm();
+  auto* e = Add<TNxPopupEdit>(f, 10, 10, 121, 20);
+  ShowAndPaint(f);
+  for (TDropDownStyle style : {dsDropDownList, dsDropDown}) {
+    e->SetStyle(style);
+    const TCursor text = style == dsDropDownList ? crArrow : crDefault;
+    EXPECT_EQ(e->Cursor(), text);
+    for (int x : {30, 1, 40}) {
+      MoveTo(e, x, 8);
+      EXPECT_EQ(e->Cursor(), x <= 2 ? crReversedArrow : text) << style << " at " << x;
+    }
+  }
+}
+
+// Losing the focus cancels the row hint, shown or waiting to show.
+TEST_F(InspectorPlatform, FocusLossCancelsTheRowHint) {
+  auto* f = NewForm(300, 300);
+  auto* insp = Add<TNxInspector>(f, 0, 0, 245, 200);
+  auto* other = Add<TEdit>(f, 0, 240, 100, 20);
+  auto* cat = new TNxTextItem(f);
+  cat->SetParentComponent(insp);
+  cat->SetCaption("cat");
+  auto* a = new TNxTextItem(f);
+  a->SetParentComponent(cat);
+  a->SetCaption("hinted");
+  a->SetHint("What this row sets");
+  a->SetShowHint(true);
+  ShowAndPaint(f);
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown" : "waiting");
+    insp->SetFocus();
+    Pump();
+    MoveTo(insp, 40, cat->RowTop() + 5);
+    MoveTo(insp, 40, a->RowTop() + 5);
+    ASSERT_TRUE(insp->HintShowTimer()->Enabled());
+    if (shown) {
+      Advance(Application->HintPause());
+      ASSERT_TRUE(IsWindowVisible(insp->HintWindow()->Handle()));
+    }
+    other->SetFocus();
+    Pump();
+    EXPECT_FALSE(insp->HintShowTimer()->Enabled());
+    EXPECT_FALSE(insp->HintHideTimer()->Enabled());
+    EXPECT_EQ(insp->HintWindow()->Item, nullptr);
+    EXPECT_FALSE(insp->HintWindow()->HandleAllocated() && IsWindowVisible(insp->HintWindow()->Handle()));
+  }
+}

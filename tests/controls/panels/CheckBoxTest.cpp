@@ -3,6 +3,7 @@
 #include "RzRadChk.h"
 #include "RzPanel.h"
 #include "RzSpnEdt.h"
+#include "Streaming.h"
 
 namespace {
 
@@ -21,6 +22,23 @@ public:
   TRzMaskEdit* FOther = nullptr;
   int FClicks = 0;
 };
+
+// An old layout's "Flat" is the hot tracking of today's.
+TEST_F(CheckBoxTest, AnOldLayoutsFlatSetsHotTrack) {
+  RegisterClass(TRzCheckBox::StaticClass());
+  for (bool flat : {true, false}) {
+    auto* box = new TRzCheckBox(FForm);
+    box->AfterConstruction();
+    box->SetParent(FForm);
+    box->SetHotTrack(!flat);
+    ReadComponentFromText(std::string("object chkOld: TRzCheckBox\n  Caption = 'Old'\n  Flat = ") +
+                              (flat ? "True" : "False") + "\nend\n",
+                          box);
+    EXPECT_EQ(box->HotTrack(), flat);
+    EXPECT_EQ(box->Caption(), "Old");
+    delete box;
+  }
+}
 
 TEST_F(CheckBoxTest, ClicksCycleThroughTheStates) {
   struct Case {

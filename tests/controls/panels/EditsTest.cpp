@@ -1,6 +1,7 @@
 // The framed edit and the spin edit on the headless display.
 #include "PanelsFixture.h"
 #include "Clipbrd.h"
+#include "DateUtils.h"
 #include "RzSpnEdt.h"
 
 namespace {
@@ -266,6 +267,68 @@ TEST_F(SpinTest, ABlankTextStaysBlankWhenAllowed) {
   FSpin->SetAllowBlank(false);
   EXPECT_EQ(FSpin->Value(), 0);  // the text becomes Min first
   EXPECT_EQ(FSpin->Text(), "0");
+}
+
+// The value is written and read with the locale's decimal separator, and only that one is typed.
+TEST_F(SpinTest, TheLocalesDecimalSeparatorIsTheOneShownAndTyped) {
+  struct TSeparator {
+    char Saved = DecimalSeparator;
+    ~TSeparator() { DecimalSeparator = Saved; }
+  } keep;
+  DecimalSeparator = ',';
+  FSpin->SetIntegersOnly(false);
+  FSpin->SetDecimals(2);
+  FSpin->SetValue(1.25);
+  EXPECT_EQ(FSpin->Text(), "1,25");
+  EXPECT_EQ(FSpin->Value(), 1.25);
+  FSpin->SetAllowKeyEdit(true);
+  FSpin->SetFocus();
+  Pump();
+  struct Case {
+    const char* Start;
+    const char* Type;
+    const char* Text;
+  } cases[] = {
+      {"12", ",", "12,"},    // the locale's separator
+      {"12", ".", "12"},     // not another one
+      {"1,5", ",", "1,5"},  // and only once
+  };
+  for (auto& c : cases) {
+    FSpin->SetText(c.Start);
+    FSpin->SetSelStart(static_cast<Integer>(std::string(c.Start).size()));
+    Type(c.Type);
+    EXPECT_EQ(FSpin->Text(), c.Text) << c.Start << " + " << c.Type;
+  }
+  FSpin->SetText("7,5");
+  EXPECT_EQ(FSpin->Value(), 7.5);
+}
+
+// A form sets the buttons' glyphs and settings by name; a glyph is stored only when it is the
+// program's own.
+TEST_F(SpinTest, TheButtonsSettingsAreNamedInForms) {
+  TRzSpinButtons* b = FSpin->SpinButtons();
+  SetOrdProp(b, "Color", clRed);
+  EXPECT_EQ(b->UpRightButton()->Color(), clRed);
+  EXPECT_EQ(b->DownLeftButton()->Color(), clRed);
+  SetOrdProp(b, "Enabled", 0);
+  EXPECT_FALSE(b->UpRightButton()->Enabled());
+  EXPECT_FALSE(b->DownLeftButton()->Enabled());
+  SetOrdProp(b, "NumGlyphsDownLeft", 1);
+  EXPECT_EQ(b->DownLeftButton()->NumGlyphs(), 1);
+  SetOrdProp(FSpin, "ButtonUpNumGlyphs", 1);
+  EXPECT_EQ(b->UpRightButton()->NumGlyphs(), 1);
+  EXPECT_FALSE(IsStoredProp(FSpin, GetPropInfo(FSpin, "ButtonUpGlyph")));
+  EXPECT_FALSE(IsStoredProp(b, GetPropInfo(b, "GlyphDownLeft")));
+  TBitmap glyph;
+  glyph.SetSize(8, 8);
+  SetObjectProp(FSpin, "ButtonDownGlyph", &glyph);
+  EXPECT_FALSE(b->DownLeftButton()->Glyph()->Empty());
+  EXPECT_TRUE(IsStoredProp(FSpin, GetPropInfo(FSpin, "ButtonDownGlyph")));
+  EXPECT_TRUE(IsStoredProp(b, GetPropInfo(b, "GlyphDownLeft")));
+  EXPECT_FALSE(IsStoredProp(FSpin, GetPropInfo(FSpin, "ButtonUpGlyph")));
+  for (const char* name : {"GlyphUpRight", "NumGlyphsUpRight", "TabStop"})
+    EXPECT_TRUE(IsPublishedProp(b, name)) << name;
+  EXPECT_TRUE(IsPublishedProp(FSpin, "ButtonDownNumGlyphs"));
 }
 
 }  // namespace

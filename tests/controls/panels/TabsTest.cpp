@@ -4,6 +4,7 @@
 #include "RzTabs.h"
 #include "Streaming.h"
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -392,6 +393,110 @@ TEST_F(TabsTest, DraggingOntoItsOwnTabIsRefused) {
   t->DragOver(t, c1.x, c1.y, dsDragLeave, accept);
 }
 
+// The strip scrolls while a tab is dragged beyond the control's end, and stops when that drag ends
+// anywhere: dropped on another control or cancelled with Esc.
+TEST_F(TabsTest, TheDragScrollStopsWithTheDrag) {
+  enum End { Dropped, Cancelled };
+  for (End end : {Dropped, Cancelled}) {
+    SCOPED_TRACE(end == Dropped ? "dropped elsewhere" : "cancelled");
+    auto* t = NewTabs({});
+    for (int i = 0; i < 20; ++i) t->Tabs()->Add()->Caption = "Tab " + std::to_string(i);
+    t->InvalidateLayout();
+    t->SetAllowTabDragging(true);
+    ShowAndPaint(FForm);
+    t->SetTabIndex(0);
+    ASSERT_EQ(t->FirstShownTab(), 0);
+    // press on the first tab and pull it down onto the card: no tab is under it there
+    TPoint from = t->ClientToScreen(Centre(t, 0)), card = t->ClientToScreen(TPoint{150, 70});
+    FDisplay.MoveMouse(from.x, from.y);
+    FDisplay.Press();
+    Pump();
+    for (int i = 1; i <= 8; ++i) {
+      FDisplay.MoveMouse(from.x + (card.x - from.x) * i / 8, from.y + (card.y - from.y) * i / 8);
+      Pump();
+    }
+    ASSERT_TRUE(t->Dragging());
+    // beyond the right end of the control the strip moves on: after 400 ms, then every 300 ms
+    TPoint beyond = t->ClientToScreen(TPoint{t->Width() + 10, 70});
+    FDisplay.MoveMouse(beyond.x, beyond.y);
+    Pump();
+    AdvanceClock(400);
+    Pump();
+    EXPECT_EQ(t->FirstShownTab(), 1);
+    AdvanceClock(300);
+    Pump();
+    EXPECT_EQ(t->FirstShownTab(), 2);
+    if (end == Dropped) {
+      FDisplay.Release();
+    } else {
+      FDisplay.Key(VK_ESCAPE);
+    }
+    Pump();
+    ASSERT_FALSE(t->Dragging());
+    for (int i = 0; i < 4; ++i) {
+      AdvanceClock(300);
+      Pump();
+    }
+    EXPECT_EQ(t->FirstShownTab(), 2);
+    if (end == Cancelled) {
+      FDisplay.Release();
+      Pump();
+    }
+    delete FForm;
+  }
+}
+
+// A change of the image list's pictures repaints the tabs; a list that is gone is let go.
+TEST_F(TabsTest, AChangedImageListRepaintsTheTabs) {
+  auto* t = NewTabs({"A", "B"});
+  auto* images = new TImageList(FForm);
+  images->SetWidth(8);
+  images->SetHeight(8);
+  t->SetImages(images);
+  t->Tabs()->Items(0)->ImageIndex = 0;
+  ShowAndPaint(FForm);
+  ASSERT_FALSE(GetUpdateRect(t->Handle(), nullptr, FALSE));
+  TBitmap picture;
+  picture.SetSize(8, 8);
+  picture.Canvas()->Brush()->SetColor(clRed);
+  picture.Canvas()->FillRect(TRect{0, 0, 8, 8});
+  images->Add(&picture, nullptr);
+  EXPECT_TRUE(GetUpdateRect(t->Handle(), nullptr, FALSE));
+  Pump();
+  t->Update();
+  EXPECT_GT(CountIn(t, clRed), 40);
+  SaveSnap(t, "tabs-image-added");
+  delete images;
+  EXPECT_EQ(t->Images(), nullptr);
+  t->Repaint();
+}
+
+// Each tab's hint replaces the one shown for the tab before.
+TEST_F(TabsTest, MovingToAnotherTabShowsThatTabsHint) {
+  auto* t = NewTabs({"A", "B"});
+  t->Tabs()->Items(0)->Hint = "first";
+  t->Tabs()->Items(1)->Hint = "second";
+  t->SetTabHints(true);
+  t->SetShowHint(true);
+  ShowAndPaint(FForm);
+  auto hintShown = [] {
+    THintWindow* h = Application->HintWindow();
+    return h && h->HandleAllocated() && IsWindowVisible(h->Handle()) ? h->Caption() : String("<none>");
+  };
+  TPoint c0 = Centre(t, 0), c1 = Centre(t, 1);
+  MoveTo(t, c0.x, c0.y);
+  MoveTo(t, c0.x + 1, c0.y);
+  AdvanceClock(Application->HintPause());
+  Pump();
+  EXPECT_EQ(hintShown(), "first");
+  MoveTo(t, c1.x, c1.y);
+  EXPECT_EQ(hintShown(), "<none>");
+  MoveTo(t, c1.x + 1, c1.y);
+  AdvanceClock(Application->HintPause());
+  Pump();
+  EXPECT_EQ(hintShown(), "second");
+}
+
 class PageTest : public TabsTest {
 public:
   TRzPageControl* NewPages(std::initializer_list<const char*> captions) {
@@ -440,6 +545,46 @@ TEST_F(PageTest, TheSheetSwitchesInsideTheChangingStep) {
   EXPECT_EQ(p->TabIndex(), -1);
   EXPECT_EQ(FLog, (std::vector<std::string>{"page"}));
   EXPECT_TRUE(FSheets[1]->Visible());
+}
+
+TEST_F(PageTest, SheetsAreShownThroughTheirPageControlOnly) {
+  auto* p = NewPages({"Effect", "Trim", "Crop"});
+  ShowAndPaint(FForm);
+  p->SetActivePage(FSheets[0]);
+  FLog.clear();
+  // writing Visible, in code or by name, is refused and changes nothing
+  const std::function<void()> writes[] = {
+      [&] { FSheets[1]->SetVisible(true); },
+      [&] { SetOrdProp(FSheets[1], "Visible", 1); },
+      [&] { FSheets[0]->SetVisible(false); },
+  };
+  for (auto& write : writes) {
+    try {
+      write();
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "You cannot change the Visible property of a page");
+    }
+  }
+  EXPECT_FALSE(FSheets[1]->Visible());
+  EXPECT_TRUE(FSheets[0]->Visible());
+  EXPECT_TRUE(FLog.empty());
+  // showing a sheet makes it the active one, asking first
+  FSheets[2]->Show();
+  EXPECT_EQ(p->ActivePage(), FSheets[2]);
+  EXPECT_EQ(p->TabIndex(), 2);
+  EXPECT_FALSE(FSheets[0]->Visible());
+  EXPECT_EQ(FLog, (std::vector<std::string>{"changing 2 from 0", "change", "page"}));
+}
+
+TEST_F(PageTest, PlainTabsGiveThePagesTheControlsColourAgain) {
+  auto* p = NewPages({"Effect", "Trim"});
+  p->SetColor(TColor(0xF2F5F6));
+  p->SetUseColoredTabs(true);
+  FSheets[0]->SetSheetColor(clRed);
+  ASSERT_EQ(FSheets[0]->Color(), clRed);
+  p->SetUseColoredTabs(false);
+  for (TRzTabSheet* s : FSheets) EXPECT_EQ(s->Color(), TColor(0xF2F5F6)) << s->Caption();
 }
 
 TEST_F(PageTest, DroppingATabMovesItsPage) {

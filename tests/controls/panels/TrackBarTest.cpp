@@ -245,4 +245,30 @@ TEST_F(TrackBarTest, DraggingOnATrackShorterThanTheThumbKeepsThePosition) {
   }
 }
 
+// A focused bar shows its dotted frame, whether it paints its own background or shows its parent's.
+TEST_F(TrackBarTest, AFocusedBarShowsItsFocusRectangleOpaqueOrTransparent) {
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent ? "transparent" : "opaque");
+    auto* t = NewBar();
+    t->SetTransparent(transparent);
+    t->SetShowFocusRect(false);
+    ShowAndPaint(FForm);
+    t->SetFocus();
+    Pump();
+    ASSERT_TRUE(t->Focused());
+    auto edge = [&] {
+      int n = 0;  // pixels of the top row that are not the face colour
+      for (int x = 0; x < t->Width(); ++x) n += ScreenAt(t, x, 0) != Rgb(clBtnFace);
+      return n;
+    };
+    EXPECT_EQ(edge(), 0);
+    t->SetShowFocusRect(true);
+    t->Repaint();
+    Pump();
+    EXPECT_GT(edge(), t->Width() / 3);
+    SaveSnap(t, transparent ? "trackbar-focused-transparent" : "trackbar-focused-opaque");
+    delete FForm;
+  }
+}
+
 }  // namespace

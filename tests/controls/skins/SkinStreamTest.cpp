@@ -1,4 +1,5 @@
 #include "SkinFixtures.h"
+#include "dxGDIPlusAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,35 @@ TEST_F(SkinStreamTest, ReadsEveryFieldOfAnElementRecord) {
   EXPECT_EQ(e->Borders()->Bottom()->Thin(), 4);
   EXPECT_EQ(e->Borders()->Right()->Kind(), bRight);
   EXPECT_EQ(static_cast<TdxSkinIntegerProperty*>(e->GetPropertyByName("Indent"))->Value(), 3);
+}
+
+GpStatus FailingStartup(ULONG_PTR*, const GdiplusStartupInput*, GdiplusStartupOutput*) { return GenericError; }
+
+// Without the image module the stream is not read at all: the skin and the stream stay as they were.
+TEST_F(SkinStreamTest, WithoutTheImageModuleNothingIsRead) {
+  struct TModule {
+    TModule() {
+      UnloadGdiPlus();
+      GdiplusStartupEntry = &FailingStartup;
+    }
+    ~TModule() {
+      GdiplusStartupEntry = &GdiplusStartup;
+      LoadGdiPlus();
+    }
+  } failing;
+  TdxSkin skin("Before");
+  FillOriginal(skin);
+  CountingListener listener;
+  skin.AddListener(&listener);
+  std::vector<uint8_t> data = SmallSkin(1.02).Data();
+  TMemoryStream stream;
+  stream.WriteBuffer(data.data(), Integer(data.size()));
+  stream.SetPosition(0);
+  skin.ReadFromStream(stream);
+  EXPECT_EQ(stream.Position(), 0);
+  ExpectOriginal(skin);
+  EXPECT_EQ(listener.Count, 0);
+  skin.RemoveListener(&listener);
 }
 
 TEST_F(SkinStreamTest, MagicLengthIsSkippedButMagicChecked) {

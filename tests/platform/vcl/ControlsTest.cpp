@@ -16,6 +16,18 @@ protected:
   }
 };
 
+// Windows of the system's classes can be made as soon as the class library has started, before any
+// of its controls made one.
+TEST_F(ControlsTest, TheSystemsClassesExistOnceTheClassLibraryStarts) {
+  for (const char* name : {"STATIC", "Edit", "Button", "ListBox", "ScrollBar"}) {
+    ASSERT_TRUE(UnregisterClass(name, nullptr)) << name;
+    InitializeControls();
+    HWND w = CreateWindowEx(0, name, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(w, nullptr) << name;
+    if (w) DestroyWindow(w);
+  }
+}
+
 TEST_F(ControlsTest, HintShowsAfterThePauseAndGoesOnAClick) {
   TForm* f = NewForm(50, 50, 300, 200);
   auto* panel = new TPanel(f);

@@ -430,6 +430,43 @@ TEST_F(ShellListViewTest, LinkedViewsShareTheirRootSettings) {
   EXPECT_EQ(rootPath(v->Root()), FHome.Home);
 }
 
+// A form frees its controls last made first: whichever of two linked views goes first, the other
+// forgets it and the form closes cleanly (the sanitized build watches the second view's destructor).
+TEST_F(ShellListViewTest, LinkedViewsForgetEachOtherWhicheverGoesFirst) {
+  for (bool listFirst : {true, false}) {
+    SCOPED_TRACE(listFirst ? "list made first" : "tree made first");
+    TForm* f = NewForm(600, 300);
+    TcxCustomShellListView* v = nullptr;
+    TcxShellTreeView* t = nullptr;
+    auto makeList = [&] {
+      v = new TcxCustomShellListView(f);
+      v->SetParent(f);
+      v->SetBounds(216, 8, 360, 240);
+    };
+    if (listFirst) makeList();
+    t = Add<TcxShellTreeView>(f, 8, 8, 200, 240);
+    if (!listFirst) makeList();
+    t->SetShellListView(v);
+    Pump();
+    ASSERT_EQ(v->InnerListView()->LinkedTreeView(), t->InnerTree());
+    if (listFirst) {
+      delete t;
+      EXPECT_EQ(v->InnerListView()->LinkedTreeView(), nullptr);
+    } else {
+      delete v;
+      EXPECT_EQ(t->InnerTree()->LinkedListView(), nullptr);
+      EXPECT_EQ(t->ShellListView(), nullptr);
+    }
+    // and the form closes with both links made again the other way round
+    if (listFirst) t = Add<TcxShellTreeView>(f, 8, 8, 200, 240);
+    else makeList();
+    t->SetShellListView(v);
+    Pump();
+    FForms.erase(std::find(FForms.begin(), FForms.end(), f));
+    delete f;
+  }
+}
+
 TEST_F(ShellListViewTest, AClassLibraryDragOverTheInnerViewsIsOneOverTheirContainers) {
   TForm* f = NewForm(600, 300);
   auto* t = Add<TcxShellTreeView>(f, 8, 8, 200, 240);

@@ -245,7 +245,10 @@ TEST_F(ShellModelTest, PathsResolveUnderTheRoot) {
       {FHome.Home + "/.hidden", folders | sofHidden, false, FHome.Home + "/.hidden"},
       {std::string(cxRootNamesMarker) + "/Trip", folders, true, FHome.Home + "/Videos/Trip"},
       {std::string(cxDesktopNamesMarker) + "/Home/Videos/Trip", folders, false, FHome.Home + "/Videos/Trip"},
-      // a middle part that matches nothing names no item
+      // a name that matches nothing is passed over, unless it is the last one
+      {std::string(cxDesktopNamesMarker) + "/Home/Nothing/Videos/Trip", folders, false, FHome.Home + "/Videos/Trip"},
+      {std::string(cxDesktopNamesMarker) + "/Home/Videos/Nothing/Else/Trip", folders, false, FHome.Home + "/Videos/Trip"},
+      {std::string(cxRootNamesMarker) + "/Nothing/Trip", folders, true, FHome.Home + "/Videos/Trip"},
       {std::string(cxDesktopNamesMarker) + "/Home/Nothing/Trip", folders, false, "<nil>"},
       {std::string(cxDesktopNamesMarker) + "/Home/Videos/Nothing", folders, false, "<nil>"},
   };

@@ -3,6 +3,7 @@
 #include "cxShellTreeView.h"
 #include "ShellViewTest.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -189,6 +190,107 @@ TEST_F(ShellTreeTest, AnOpenContextMenuHoldsTheRegistration) {
   inner->SetContextMenuActive(false);
   inner->UpdateChangeRegistration(nullptr);
   EXPECT_EQ(IdListToPath(inner->NotifyRegistration().List), FHome.Home + "/Videos");
+}
+
+}  // namespace
+
+namespace {
+
+// A form names the container's settings and events: they reach the inner tree, and the tree's events
+// come back with the container as their sender.
+TEST_F(ShellTreeTest, TheContainerCarriesTheTreesSettingsAndEvents) {
+  std::filesystem::create_directories(FHome.Home + "/Old/Inner");
+  TcxShellTreeView* t = Tree();
+  TcxCustomInnerShellTreeView* inner = t->InnerTree();
+  auto* list = new TcxCustomShellListView(t->Owner());
+  list->SetParent(t->Parent());
+  auto* images = new TImageList(t->Owner());
+  SetOrdProp(t, "ChangeDelay", 40);
+  SetOrdProp(t, "TreeHotTrack", 1);
+  SetObjectProp(t, "StateImages", images);
+  SetObjectProp(t, "ShellListView", list);
+  EXPECT_EQ(inner->ChangeDelay(), 40);
+  EXPECT_TRUE(inner->HotTrack());
+  EXPECT_EQ(inner->StateImages(), images);
+  EXPECT_EQ(inner->LinkedListView(), list->InnerListView());
+  EXPECT_EQ(GetObjectProp(t, "ShellListView"), list);
+  EXPECT_EQ(GetObjectProp(t, "Root"), t->Root());
+  for (const char* event : {"OnAddFolder", "OnShellChange", "OnExpanded", "OnExpanding", "OnCollapsed",
+                            "OnCollapsing", "OnChanging", "OnEditing", "OnEdited"})
+    EXPECT_TRUE(IsPublishedProp(t, event)) << event;
+  SetObjectProp(t, "ShellListView", nullptr);
+  EXPECT_EQ(inner->LinkedListView(), nullptr);
+  // the events, each able to say no
+  TTreeNode* home = Child(inner->Items()->GetFirstNode(), "Home");
+  home->Expand(false);
+  TTreeNode* old = Child(home, "Old");
+  ASSERT_NE(old, nullptr);
+  std::vector<std::string> seen;
+  bool allow = false;
+  auto ask = [&](const char* what) {
+    return [&, what](TObject* Sender, TTreeNode* Node, bool& Allow) {
+      EXPECT_EQ(Sender, t) << what;
+      seen.push_back(std::string(what) + " " + Node->Text());
+      Allow = allow;
+    };
+  };
+  t->OnExpanding = ask("expanding");
+  t->OnCollapsing = ask("collapsing");
+  t->OnChanging = ask("changing");
+  t->OnEditing = ask("editing");
+  t->OnEdited = [&](TObject* Sender, TTreeNode*, String& S) {
+    EXPECT_EQ(Sender, t);
+    seen.push_back("edited " + S);
+  };
+  auto saw = [&](const std::string& what) { return std::find(seen.begin(), seen.end(), what) != seen.end(); };
+  old->Expand(false);
+  EXPECT_TRUE(saw("expanding Old"));
+  EXPECT_FALSE(old->Expanded());
+  inner->SetSelected(old);
+  EXPECT_TRUE(saw("changing Old"));
+  EXPECT_NE(inner->Selected(), old);
+  EXPECT_FALSE(old->EditText());
+  EXPECT_TRUE(saw("editing Old"));
+  allow = true;
+  seen.clear();
+  old->Expand(false);
+  EXPECT_TRUE(old->Expanded());
+  old->Collapse(false);
+  EXPECT_TRUE(saw("collapsing Old"));
+  EXPECT_FALSE(old->Expanded());
+  inner->SetSelected(old);
+  EXPECT_EQ(inner->Selected(), old);
+  ASSERT_TRUE(old->EditText());
+  FDisplay.Type("New");
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_TRUE(saw("edited New"));
+}
+
+// Inside the container the tree takes Tab (Ctrl+Tab leaves it to the dialog), and a press on it
+// starts the container's automatic drag.
+TEST_F(ShellTreeTest, TheInnerTreeTakesTabAndStartsTheContainersDrag) {
+  TcxShellTreeView* t = Tree();
+  TcxCustomInnerShellTreeView* inner = t->InnerTree();
+  LRESULT code = SendMessage(inner->Handle(), WM_GETDLGCODE, 0, 0);
+  EXPECT_NE(code & DLGC_WANTTAB, 0);
+  EXPECT_NE(code & DLGC_WANTCHARS, 0);
+  FDisplay.KeyDown(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(SendMessage(inner->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB, 0);
+  FDisplay.KeyUp(VK_CONTROL);
+  Pump();
+  t->SetDragMode(dmAutomatic);
+  TPoint p = inner->ClientToScreen(TPoint{30, 8});
+  FDisplay.MoveMouse(p.x, p.y);
+  FDisplay.Press();
+  Pump();
+  FDisplay.MoveMouse(p.x + 20, p.y + 20);
+  Pump();
+  EXPECT_TRUE(t->Dragging());
+  FDisplay.Release();
+  Pump();
+  EXPECT_FALSE(t->Dragging());
 }
 
 }  // namespace
