@@ -1151,6 +1151,8 @@ TdxBar* TdxBarManager::AddToolbar(bool AsMainMenu) {
     bar->SetIsMainMenu(true);
     bar->SetVisible(true);
   } else {
+    // A new toolbar opens a row of its own below the rows there are, the main menu's included.
+    if (TdxDockControl* d = bar->GetEffectiveDockControl()) bar->SetRow(d->GetRowCount());
     bar->SetOneOnRow(true);
     bar->SetVisible(true);
     bar->SetOneOnRow(false);
