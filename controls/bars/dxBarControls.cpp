@@ -1264,6 +1264,19 @@ void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
   ItemMouseDown(Button, Shift, c, p);
 }
 
+void TCustomdxBarControl::SelectInDesigner(TdxBarItemControl* AControl, Integer Operation,
+                                           [[maybe_unused]] TShiftState Shift) {
+  TdxBarManager* m = BarManager();
+  if (!m || !AControl || Operation != 1) return;
+  TdxBarItemLink* l = AControl->ItemLink();
+  TdxBarDesignController* d = GetBarDesignController();
+  // Whether the link was part of the selection before this click decides how it joins it.
+  const Integer operation = d && l->IsInSelection() && !d->SelectionHasComplexObject(m) ? 0 : 2;
+  m->SetDesignSelectedLink(l);
+  SelectItemControl(AControl);
+  if (d) d->SelectSelectableItem(l, operation);
+}
+
 void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
   TObjectLinkGuard self(this);
   if (!IgnoresMouse(false) && AControl) AControl->MouseDown(Button, Shift, P.x, P.y);
@@ -1275,11 +1288,7 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
       if (AControl) m->SetDesignSelectedLink(AControl->ItemLink());
       BeginItemDrag(P);
     } else if (Button == mbRight && AControl) {
-      TdxBarItemLink* l = AControl->ItemLink();
-      m->SetDesignSelectedLink(l);
-      SelectItemControl(AControl);
-      if (TdxBarDesignController* d = GetBarDesignController())
-        d->SelectSelectableItem(l, l->IsInSelection() && !d->SelectionHasComplexObject(m) ? 0 : 2);
+      SelectInDesigner(AControl, 1, Shift);
       if (self.Alive() && IsDesignMenuClick()) ShowDesignLinkMenu(AControl);
     }
     return;

@@ -326,6 +326,9 @@ public:
   TdxBarItemControl* SelectedControl() const;
   TdxBarItemLink* SelectedLink() const { return FSelectedLink; }
   void SelectItemControl(TdxBarItemControl* AControl);
+  // While customizing, a right click (Operation 1) on a control chooses its link and selects it in
+  // the designer: it joins a plain selection it is already part of, else it is the only one.
+  void SelectInDesigner(TdxBarItemControl* AControl, Integer Operation, TShiftState Shift);
   void HotTrackItemControl(TdxBarItemControl* AControl);
   virtual void ChangeSelectedControl(TdxBarItemControl* AControl);
   virtual void ActivateItemControl(TdxBarItemControl* AControl);
