@@ -853,8 +853,11 @@ public:
   Integer DropDownWindowNCSize(TRect& R, bool HasPanel, const TRect& ControlRect, const TRect& WindowRect) const;
   // Frame, panel, grip and close button in window coordinates; the grip and close rectangles
   // come back in client coordinates (empty without panel).
+  // The close button is raised while hot and sunken (its glyph pushed) while also held, except in
+  // the flat looks, which keep it flat.
   virtual void PaintDropDownWindowNC(HDC DC, const TRect& WindowRect, const TRect& ClientRect, bool HasPanel,
-                                     Integer Corner, bool BothScrollBars, TRect& GripRect, TRect& CloseRect) const;
+                                     Integer Corner, bool BothScrollBars, TRect& GripRect, TRect& CloseRect,
+                                     bool CloseHot = false, bool ClosePressed = false) const;
 
   // Hints: the view info a bar window's hint gets, and where its window goes (the cursor moved
   // 20 pixels down); a bar window's hint of the given height may be placed anew by the window.
