@@ -264,7 +264,8 @@ void TdxBarItemLink::SetUserPaintStyle(TdxBarPaintStyle Value) {
 }
 
 void TdxBarItemLink::SetUserWidth(Integer Value) {
-  if (FUserDefine.Contains(udWidth) ? FUserWidth == Value : Value == 0) return;
+  // The width in effect already (an edit item's own width without an override) changes nothing.
+  if (Value == GetEffectiveWidth()) return;
   FUserWidth = Value;
   FUserDefine.Exclude(udWidth);
   SetUserDefine(FUserDefine + TdxBarUserDefines{udWidth});

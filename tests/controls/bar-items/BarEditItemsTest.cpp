@@ -63,6 +63,27 @@ public:
   int Changes = 0, CurChanges = 0, ComboChanges = 0;
 };
 
+// A link's own width counts only where it differs from the width in effect: the edit's own width
+// leaves the link following the item, another width overrides it.
+TEST_F(BarEditItemsTest, ALinkWidthEqualToTheEditsOwnWidthIsNoOverride) {
+  Edit->SetWidth(120);
+  TdxBarItemLink* link = Edit->Links(0);
+  struct TStep {
+    Integer Set;
+    bool Overrides;
+    Integer Effective;
+  } steps[] = {{120, false, 120}, {90, true, 90}, {120, true, 120}, {0, true, 0}};
+  for (const TStep& s : steps) {
+    link->SetUserWidth(s.Set);
+    EXPECT_EQ(link->UserDefine().Contains(udWidth), s.Overrides) << s.Set;
+    EXPECT_EQ(link->GetEffectiveWidth(), s.Effective) << s.Set;
+  }
+  // Without the override the link follows the item's width again.
+  link->SetUserDefine(TdxBarUserDefines());
+  Edit->SetWidth(150);
+  EXPECT_EQ(link->GetEffectiveWidth(), 150);
+}
+
 // How editing ends decides whether the typed text is stored: Enter and Tab always, leaving the
 // edit only with AlwaysSaveText, Escape never (and the focus goes back to where it was).
 TEST_F(BarEditItemsTest, TypedTextIsStoredByEnterTabOrFocusLossAsTheManagerSays) {
