@@ -466,6 +466,10 @@ public:
     return TRect{m, m, m, m};
   }
   virtual Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const { return DragBarHeight + 3; }
+  // The margins round a menu's links, below a detach caption or not.
+  virtual TRect SubMenuItemsMarginsFor(bool Detachable) const { return (void)Detachable, SubMenuItemsMargins(); }
+  // How far a detachable menu's client frame reaches up into the caption's band, so the two join.
+  virtual Integer SubMenuClientFrameRaise() const { return 2; }
   virtual Integer SubMenuIconColumnExtent(Integer IconAreaSize) const { return IconAreaSize; }
   virtual Integer SubMenuColumnPadding() const { return 0; }
   virtual Integer SubMenuRowPadding() const { return 0; }
@@ -884,6 +888,12 @@ public:
 class TdxBarStandardPainter : public TdxBarPainter {
 public:
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
+  // The links of a detachable menu start right under its caption's frame.
+  TRect SubMenuItemsMarginsFor(bool Detachable) const override {
+    TRect m = SubMenuItemsMargins();
+    if (Detachable) m.top = 0;
+    return m;
+  }
   bool StandardStyleFlag() const override { return true; }
   bool SpareStandardFlag() const override { return true; }
   bool NonClassicStyleFlag() const override { return false; }
@@ -954,6 +964,7 @@ public:
 class TdxBarFlatPainter : public TdxBarPainter {
 public:
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
+  Integer SubMenuClientFrameRaise() const override { return 0; }
   bool IsFlatStyle() const override { return true; }
   bool SpareFlatMenuFlag(Integer PaintType, bool Flag) const override { return PaintType == 1 && Flag; }
   bool FlatSeparatorStyle() const override { return true; }

@@ -114,7 +114,7 @@ void TdxBarItemLink::SetCollection(TCollection* Value) {
 void TdxBarItemLink::CreateItemControl() {
   TdxBarItemLinks* links = GetItemLinks();
   if (FControl || !FItem || !links || !links->BarControl()) return;
-  if (TdxBarItemControlClass cls = FItem->ItemControlClass()) cls->Create(this);
+  if (TdxBarItemControlClass cls = FItem->ItemControlClass(links->BarControl()->IsRotated())) cls->Create(this);
 }
 
 void TdxBarItemLink::FreeItemControl() {

@@ -111,12 +111,15 @@ TEST_F(BarExtEditItemsTest, ColorComboDrawsItsSampleAndCustomButton) {
     return n;
   };
   EXPECT_GT(greensIn(0), 10);  // the sample, 30 wide less its frames
-  EXPECT_GT(greensIn(4), 2);   // the button's colour bar
+  EXPECT_EQ(greensIn(4), 0);   // the custom button keeps its own face
+  // The custom button is the last part, after the value.
+  TRect value = c->EditParams().Parts[0], button = c->EditParams().Parts[4];
+  EXPECT_FALSE(IsRectEmpty(&button));
+  EXPECT_GE(button.left, value.right);
   // Another colour is drawn instead of the old one.
   combo->SetColor(TColor(0x0000FF));
   Pump();
   EXPECT_EQ(greensIn(0), 0);
-  EXPECT_EQ(greensIn(4), 0);
 }
 
 TEST_F(BarExtEditItemsTest, FontNameComboListsFacesOnceAndCompletesWhileEditing) {

@@ -783,5 +783,37 @@ TEST_F(BarWindowsTest, AFlatMenuLeavesTheRowMeetingItsOpenerOpen) {
   }
 }
 
+// A menu opened from an entry of another is raised by that menu's frame in each look, so the
+// entries of the two menus line up.
+TEST_F(BarWindowsTest, ACascadedMenuIsRaisedByItsParentsFrame) {
+  auto* more = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  more->SetCaption("&More");
+  more->ItemLinks()->AddItemLink(Manager->GetItemByName("Cut"));
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  menu->ItemLinks()->AddItemLink(more);
+  for (TdxBarManagerStyle style : {bmsStandard, bmsFlat, bmsOffice11}) {
+    SCOPED_TRACE(style);
+    Manager->SetStyle(style);
+    menu->PopupNoWait(100, 120);
+    Pump();
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    auto* opener = dynamic_cast<TdxBarSubItemControl*>(more->Links(0)->Control());
+    ASSERT_NE(opener, nullptr);
+    w->SelectItemControl(opener);
+    opener->OpenDropDown(false);
+    Pump();
+    TdxBarSubMenuControl* cascade = opener->SubMenuControl();
+    ASSERT_NE(cascade, nullptr);
+    const Integer frame = w->Painter()->SubMenuFrameWidth();
+    EXPECT_GT(frame, 0);
+    EXPECT_EQ(cascade->Top(), w->GetItemScreenRect(opener).top - frame);
+    EXPECT_EQ(cascade->Left(), w->GetItemScreenRect(opener).right);
+    w->CloseBar();
+    Pump();
+  }
+}
+
 }  // namespace
 }  // namespace barwin
