@@ -556,7 +556,7 @@ void TdxBarCustomCombo::SyncListWithEdit() {
 
 void InitializeDxBarEditItems() {
   RegisterBarItemClass(TdxBarEdit::StaticClass(), &TdxBarEditControlClass, true);
-  RegisterBarItemClass(TCustomdxBarCombo::StaticClass(), &TCustomdxBarComboControlClass, false);
+  RegisterBarItemClass(TCustomdxBarCombo::StaticClass(), &TCustomdxBarComboControlClass, true);
   RegisterBarItemClass(TdxBarCombo::StaticClass(), &TdxBarComboControlClass, true);
   RegisterClasses({TdxBarEdit::StaticClass(), TdxBarCombo::StaticClass()});
 }

@@ -230,13 +230,8 @@ void TdxBarTreeView::Dispatch(TMessage& Message) {
       ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
       LONG style = static_cast<LONG>(GetWindowLongPtr(Handle(), GWL_STYLE));
       bool both = (style & WS_HSCROLL) && (style & WS_VSCROLL);
-      p->PaintDropDownWindowNC(dc, window, client, HasPanel(), FCorner, both, FGripRect, FCloseRect);
-      if (FCloseHot && !IsRectEmpty(&FCloseRect)) {
-        // The lit close button: its frame raised, sunken while held.
-        TRect b = FCloseRect;
-        OffsetRect(&b, client.left, client.top);
-        DrawEdge(dc, &b, FCloseTracking ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
-      }
+      p->PaintDropDownWindowNC(dc, window, client, HasPanel(), FCorner, both, FGripRect, FCloseRect, FCloseHot,
+                               FCloseTracking);
       RestoreDC(dc, saved);
       ReleaseDC(Handle(), dc);
       Message.Result = 0;

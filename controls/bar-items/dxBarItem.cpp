@@ -406,6 +406,10 @@ TdxBarItemControlClass TdxBarItem::ItemControlClass() const {
   return r ? r->ItemControlClass : nullptr;
 }
 
+TdxBarItemControlClass TdxBarItem::ItemControlClass(bool Rotated) const {
+  return Rotated && ShowsAsButtonWhenRotated() ? &TdxBarButtonControlClass : ItemControlClass();
+}
+
 bool TdxBarItem::CanPlaceOn(bool, TComponent*, String& ErrorText) const {
   ErrorText.clear();
   return true;

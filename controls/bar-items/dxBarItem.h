@@ -139,6 +139,10 @@ public:
 
   // The control kind registered for exactly this item class; null when none.
   virtual TdxBarItemControlClass ItemControlClass() const;
+  // The control for a link on a window that turns its links (Rotated) or not: an item that
+  // cannot turn shows as a plain button there.
+  TdxBarItemControlClass ItemControlClass(bool Rotated) const;
+  virtual bool ShowsAsButtonWhenRotated() const { return false; }
   virtual bool CanPlaceOn(bool InSubMenu, TComponent* Target, String& ErrorText) const;
   virtual bool HasPaintStyles() const { return false; }
   // How the ribbon's menus name the item when offering it for the quick access toolbar; empty
@@ -153,6 +157,8 @@ public:
   // Whether the link may be chosen by its accelerator key.
   virtual bool IsEnabledFor(TdxBarItemLink* ALink) const;
   virtual bool HasContent() const { return true; }
+  // A bar the item asked to hear of (TdxBar::WatchSubItem) is going (opRemove).
+  virtual void BarNotification(TOperation Operation, TdxBar* ABar) { (void)Operation, (void)ABar; }
   virtual bool CanMergeWith(TdxBarItem*) const { return false; }
   bool AreMutuallyMergeable(TdxBarItem* AItem) const;
   virtual bool HandleShortCut(TShortCut AShortCut);
@@ -360,6 +366,8 @@ class TdxBarWindowItem : public TdxBarItem {
 public:
   explicit TdxBarWindowItem(TComponent* AOwner) : TdxBarItem(AOwner) {}
   bool IsClickable() const override { return false; }
+  // An edit window does not turn: on a rotated bar the item is a button.
+  bool ShowsAsButtonWhenRotated() const override { return true; }
   virtual const String& Text() const { return FText; }
   // An equal text changes nothing; a new one repaints and fires OnChange once.
   virtual void SetText(const String& Value);

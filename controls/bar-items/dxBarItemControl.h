@@ -287,7 +287,10 @@ public:
   virtual Integer ControlWidth();
   virtual Integer ControlHeight();
   Integer MeasureWithViewLevel(TdxBarItemViewLevel Level);
-  virtual bool IsRotated() const { return PaintType() == 2; }
+  virtual bool IsRotated() const;
+  // The texts of the hint for this control while the pointer rests on it in a window that shows
+  // hints now; the action's hint handler may change the hint or refuse it (Suppressed).
+  bool QueryHintTexts(String& AHintText, String& AShortCutText, bool& Suppressed);
   // Hints: the item's whole hint (the shown hint is its short part, a status line takes its long
   // part) and its shortcut; menus show none.
   virtual String HintText() const;

@@ -128,6 +128,8 @@ TdxBarPainter* TdxBarItemControl::Painter() const {
 
 Integer TdxBarItemControl::PaintType() const { return Parent() ? Parent()->ItemDrawDirection() : 0; }
 
+bool TdxBarItemControl::IsRotated() const { return Parent() && Parent()->IsRotated(); }
+
 std::unique_ptr<TdxBarItemControlDrawParams> TdxBarItemControl::CreateDrawParams() const {
   return std::make_unique<TdxBarItemControlDrawParams>();
 }

@@ -1406,7 +1406,8 @@ Integer TdxBarPainter::DropDownWindowNCSize(TRect& R, bool HasPanel, const TRect
 }
 
 void TdxBarPainter::PaintDropDownWindowNC(HDC DC, const TRect& WindowRect, const TRect& ClientRect, bool HasPanel,
-                                          Integer Corner, bool BothScrollBars, TRect& GripRect, TRect& CloseRect) const {
+                                          Integer Corner, bool BothScrollBars, TRect& GripRect, TRect& CloseRect,
+                                          bool CloseHot, bool ClosePressed) const {
   HBRUSH frame = GetSysColorBrush(IsFlatStyle() ? COLOR_BTNSHADOW : COLOR_WINDOWFRAME);
   FrameRect(DC, &WindowRect, frame);
   GripRect = CloseRect = TRect{};
@@ -1440,10 +1441,26 @@ void TdxBarPainter::PaintDropDownWindowNC(HDC DC, const TRect& WindowRect, const
   close.top = (panel.top + panel.bottom - cs - 1) / 2 + (Corner >= 2 ? 1 : 0);
   close.bottom = close.top + cs + 1;
   InflateRect(&close, -1, -2);
-  FrameRect(DC, &close, GetSysColorBrush(COLOR_BTNFACE));
+  const bool flat = IsFlatStyle();
+  const bool held = CloseHot && ClosePressed && !flat;
+  if ((!CloseHot && !ClosePressed) || flat) {
+    FrameRect(DC, &close, GetSysColorBrush(COLOR_BTNFACE));
+  } else {
+    TRect edge = close;
+    DrawEdge(DC, &edge, held ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  }
+  TRect inner = close;
+  InflateRect(&inner, -1, -1);
+  FrameRect(DC, &inner, GetSysColorBrush(COLOR_BTNFACE));
+  // The glyph fills the button, clipped to the inside of both frames.
   TRect glyph = close;
-  InflateRect(&glyph, -1, -1);
-  DrawFrameControl(DC, &glyph, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_FLAT);
+  if (GetSystemMetrics(SM_CXSIZE) != 22) OffsetRect(&glyph, 0, 1);
+  Integer saved = SaveDC(DC);
+  TRect clip = inner;
+  InflateRect(&clip, -1, -1);
+  IntersectClipRect(DC, clip.left, clip.top, clip.right, clip.bottom);
+  DrawFrameControl(DC, &glyph, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_FLAT | (held ? DFCS_PUSHED : 0));
+  RestoreDC(DC, saved);
   CloseRect = close;
   OffsetRect(&CloseRect, -origin.x, -origin.y);
   if (Corner >= 2 && BothScrollBars) {

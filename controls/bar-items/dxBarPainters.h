@@ -466,6 +466,10 @@ public:
     return TRect{m, m, m, m};
   }
   virtual Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const { return DragBarHeight + 3; }
+  // The margins round a menu's links, below a detach caption or not.
+  virtual TRect SubMenuItemsMarginsFor(bool Detachable) const { return (void)Detachable, SubMenuItemsMargins(); }
+  // How far a detachable menu's client frame reaches up into the caption's band, so the two join.
+  virtual Integer SubMenuClientFrameRaise() const { return 2; }
   virtual Integer SubMenuIconColumnExtent(Integer IconAreaSize) const { return IconAreaSize; }
   virtual Integer SubMenuColumnPadding() const { return 0; }
   virtual Integer SubMenuRowPadding() const { return 0; }
@@ -853,8 +857,11 @@ public:
   Integer DropDownWindowNCSize(TRect& R, bool HasPanel, const TRect& ControlRect, const TRect& WindowRect) const;
   // Frame, panel, grip and close button in window coordinates; the grip and close rectangles
   // come back in client coordinates (empty without panel).
+  // The close button is raised while hot and sunken (its glyph pushed) while also held, except in
+  // the flat looks, which keep it flat.
   virtual void PaintDropDownWindowNC(HDC DC, const TRect& WindowRect, const TRect& ClientRect, bool HasPanel,
-                                     Integer Corner, bool BothScrollBars, TRect& GripRect, TRect& CloseRect) const;
+                                     Integer Corner, bool BothScrollBars, TRect& GripRect, TRect& CloseRect,
+                                     bool CloseHot = false, bool ClosePressed = false) const;
 
   // Hints: the view info a bar window's hint gets, and where its window goes (the cursor moved
   // 20 pixels down); a bar window's hint of the given height may be placed anew by the window.
@@ -881,6 +888,12 @@ public:
 class TdxBarStandardPainter : public TdxBarPainter {
 public:
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
+  // The links of a detachable menu start right under its caption's frame.
+  TRect SubMenuItemsMarginsFor(bool Detachable) const override {
+    TRect m = SubMenuItemsMargins();
+    if (Detachable) m.top = 0;
+    return m;
+  }
   bool StandardStyleFlag() const override { return true; }
   bool SpareStandardFlag() const override { return true; }
   bool NonClassicStyleFlag() const override { return false; }
@@ -951,6 +964,7 @@ public:
 class TdxBarFlatPainter : public TdxBarPainter {
 public:
   TdxBarPainter* CreatePainter(TObject* AOwner) const override;
+  Integer SubMenuClientFrameRaise() const override { return 0; }
   bool IsFlatStyle() const override { return true; }
   bool SpareFlatMenuFlag(Integer PaintType, bool Flag) const override { return PaintType == 1 && Flag; }
   bool FlatSeparatorStyle() const override { return true; }

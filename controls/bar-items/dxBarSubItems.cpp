@@ -40,13 +40,14 @@ TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner
 }
 
 TCustomdxBarSubItem::~TCustomdxBarSubItem() {
-  FDetachingBar = -1;
+  SetDetachingBar(-1);
   FItemLinks.reset();
 }
 
 void TCustomdxBarSubItem::Loaded() {
   TdxBarItem::Loaded();
   FItemLinks->ResolveLoadedItems();
+  if (FLoadedDetachingBar >= 0) SetDetachingBar(std::exchange(FLoadedDetachingBar, -1));
 }
 
 void TCustomdxBarSubItem::SetItemLinks(TdxBarItemLinks* Value) { FItemLinks->Assign(Value); }
@@ -66,16 +67,29 @@ bool TCustomdxBarSubItem::CanAddItem(TdxBarItem* AItem, String& ErrorText) {
   return true;
 }
 
-void TCustomdxBarSubItem::SetDetachingBar(Integer Value) {
+Integer TCustomdxBarSubItem::DetachingBar() const {
+  if (ComponentState().Contains(csLoading) && FLoadedDetachingBar >= 0) return FLoadedDetachingBar;
   TdxBarManager* m = BarManager();
-  Integer count = m ? m->Bars()->Count() : 0;
-  if (Value < -1 || Value >= count || count == 0) Value = -1;
-  FDetachingBar = Value;
+  return m && FDetachingBar ? m->Bars()->IndexOf(FDetachingBar) : -1;
 }
 
-TdxBar* TCustomdxBarSubItem::DetachingBarInstance() const {
-  TdxBarManager* m = BarManager();
-  return m && FDetachingBar >= 0 && FDetachingBar < m->Bars()->Count() ? m->Bars()->GetBar(FDetachingBar) : nullptr;
+void TCustomdxBarSubItem::SetDetachingBar(Integer Value) {
+  if (ComponentState().Contains(csLoading) && Value >= 0) {
+    FLoadedDetachingBar = Value;
+    return;
+  }
+  TdxBar* bar = nullptr;
+  if (TdxBarManager* m = Value >= 0 ? BarManager() : nullptr; m && Value < m->Bars()->Count())
+    bar = m->Bars()->GetBar(Value);
+  if (bar == FDetachingBar) return;
+  if (FDetachingBar) FDetachingBar->UnwatchSubItem(this);
+  FDetachingBar = bar;
+  if (bar) bar->WatchSubItem(this);
+}
+
+void TCustomdxBarSubItem::BarNotification(TOperation Operation, TdxBar* ABar) {
+  TdxBarItem::BarNotification(Operation, ABar);
+  if (Operation == opRemove && ABar == FDetachingBar) FDetachingBar = nullptr;
 }
 
 void TCustomdxBarSubItem::SetLinksSilent(bool Value) {
@@ -467,7 +481,7 @@ void TdxBarSubItemControl::SubMenuPosition(TPoint& Point, Integer& OwnerWidth, I
   TCustomdxBarControl* bar = Parent();
   TRect r = Bounds();
   if (bar && bar->BarControlKind() == 2) {
-    Point = TPoint{r.right, r.top};
+    Point = TPoint{r.right, r.top - bar->MenuArrowIndent()};
     OwnerWidth = r.right - r.left;
   } else if (bar && bar->IsVertical()) {
     Point = TPoint{r.right, r.top};

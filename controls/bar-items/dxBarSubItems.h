@@ -33,9 +33,12 @@ public:
   bool Detachable() const { return FDetachable; }
   void SetDetachable(bool Value) { FDetachable = Value; }
   // The index of the bar the sub-menu detaches into; an index out of the manager's bars is -1.
-  Integer DetachingBar() const { return FDetachingBar; }
+  // The bar itself is kept, so it stays the same when bars before it go, and is forgotten when
+  // it goes.
+  Integer DetachingBar() const;
   void SetDetachingBar(Integer Value);
-  TdxBar* DetachingBarInstance() const;
+  TdxBar* DetachingBarInstance() const { return FDetachingBar; }
+  void BarNotification(TOperation Operation, TdxBar* ABar) override;
   bool LinksSilent() const { return FLinksSilent; }
   // The links of a menu the library makes for itself mark nothing changed.
   void SetLinksSilent(bool Value);
@@ -65,7 +68,9 @@ private:
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
   Integer FBarSize = 0;
   bool FDetachable = false;
-  Integer FDetachingBar = -1;
+  TdxBar* FDetachingBar = nullptr;
+  // Read before the manager's bars are: applied when loading ends.
+  Integer FLoadedDetachingBar = -1;
   bool FLinksSilent = false;
   TNotifyEvent FOnCloseUp, FOnDetaching, FOnPopup;
   TdxBarPaintSubMenuBarEvent FOnPaintBar;

@@ -701,6 +701,9 @@ private:
 class TdxBar : public TcxComponentCollectionItem, public IdxBarLinksOwner, public IdxBarSelectableItem {
   VC_DECLARE_CLASS(TdxBar, TcxComponentCollectionItem)
 public:
+  // Items that hear of the bar's going (a sub-item detaching into it) through BarNotification.
+  void WatchSubItem(TdxBarItem* AItem);
+  void UnwatchSubItem(TdxBarItem* AItem);
   // Selection while customizing.
   bool MayDelete(Integer Destruction) override;
   void DeleteSelectableObject(Integer Destruction) override;
@@ -962,6 +965,7 @@ private:
   bool FHiddenAsEmpty = false;
   TdxBar* FMergedWith = nullptr;
   std::vector<TdxBar*> FMergedBars;
+  std::vector<TdxBarItem*> FFreeNotificationItems;
   std::unique_ptr<TdxBarMergeData> FMergeData;
   TdxBarDockControl* FDockedDockControl = nullptr;
   void WindowRebuild(bool DockedOnly);

@@ -4,6 +4,7 @@
 #include "dxBarDesignController.h"
 #include "dxBarFinally.h"
 #include "dxBarPainters.h"
+#include "dxBarRoutines.h"
 #include "dxBarStrs.h"
 
 #include <algorithm>
@@ -1017,6 +1018,31 @@ TdxBarItemLink* TdxBarApplicationMenuControlAccessibilityHelper::AdjacentLink(Td
     if (TdxBarItemLink* l = firstIn(groups[g], AForward)) return l;
   }
   return nullptr;
+}
+
+TdxBarAccessibilityHelper* TdxBarApplicationMenuControlAccessibilityHelper::ItemNeighbour(TdxBarItemControl* AControl,
+                                                                                       Integer ADirection) {
+  TdxBarApplicationMenuControl* m = MenuControl();
+  TdxBarAccessibilityHelper* current = AControl ? AControl->AccessibilityHelper() : nullptr;
+  if (!m || !current || (ADirection != navLeft && ADirection != navRight))
+    return TdxBarSubMenuControlAccessibilityHelper::ItemNeighbour(AControl, ADirection);
+  TRect reference = current->Bounds();
+  if (AControl->Parent() != m || (m->ButtonLinks() && m->ButtonLinks()->IndexOfLink(AControl->ItemLink()) >= 0)) {
+    // A column from the entry's own extent across the menu column's height.
+    TRect items = m->ItemsRect();
+    TdxBarItemLinks* pane = m->ExtraPaneBar() ? m->ExtraPaneBar()->ItemLinks() : nullptr;
+    if (!pane || pane->GetShownLinkCount() < 2) items.bottom = m->ContentRect().bottom;
+    TPoint top = m->ClientToScreen(TPoint{items.left, items.top}), bottom = m->ClientToScreen(TPoint{items.right, items.bottom});
+    reference.top = top.y;
+    reference.bottom = bottom.y;
+  }
+  std::vector<TdxBarAccessibilityHelper*> candidates;
+  for (Integer i = 0; i < NavChildCount(); ++i)
+    CollectDirectionCandidates(current, NavChild(i), candidates, true, ADirection, reference);
+  std::vector<TRect> rects;
+  for (TdxBarAccessibilityHelper* c : candidates) rects.push_back(c->Bounds());
+  Integer i = FindNearestRectInDirection(reference, rects, ADirection, true);
+  return i >= 0 ? candidates[i] : nullptr;
 }
 
 void TdxBarApplicationMenuControlAccessibilityHelper::MoveVertically(bool AUp, bool AFocus) {

@@ -366,6 +366,9 @@ public:
   // Menu links, then pane links (when more than one shows), then buttons, wrapping.
   TdxBarItemLink* AdjacentLink(TdxBarItemLink* ALink, bool AForward) override;
   void MoveVertically(bool AUp, bool AFocus) override;
+  // Left and Right: the nearest part that way, wrapping; a pane entry or a button looks along the
+  // whole height of the menu column, so it finds the menu's entries beside it.
+  TdxBarAccessibilityHelper* ItemNeighbour(TdxBarItemControl* AControl, Integer ADirection) override;
 };
 
 class TdxBarExtraPaneDockControlAccessibilityHelper : public TdxDockControlAccessibilityHelper {

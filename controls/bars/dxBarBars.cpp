@@ -123,8 +123,18 @@ TdxBar::~TdxBar() {
   DestroyBarControl();
   FVisible = false;
   LeaveDockRow();
+  for (TdxBarItem* item : std::exchange(FFreeNotificationItems, {})) item->BarNotification(opRemove, this);
   FItemLinks.reset();
   InvalidateObjectLinks(this);
+}
+
+void TdxBar::WatchSubItem(TdxBarItem* AItem) {
+  if (AItem && std::find(FFreeNotificationItems.begin(), FFreeNotificationItems.end(), AItem) == FFreeNotificationItems.end())
+    FFreeNotificationItems.push_back(AItem);
+}
+
+void TdxBar::UnwatchSubItem(TdxBarItem* AItem) {
+  std::erase(FFreeNotificationItems, AItem);
 }
 
 void TdxBar::MergeBar(TdxBar* ABar, bool Restore) {
@@ -316,7 +326,10 @@ void TdxBar::SetNotDocking(TdxBarDockingStyles Value) {
 void TdxBar::SetRotateWhenVertical(bool Value) {
   if (FRotateWhenVertical == Value) return;
   FRotateWhenVertical = Value;
-  if (TdxBarControl* w = GetBarControl()) w->Perform(CM_FONTCHANGED);
+  if (TdxBarControl* w = GetBarControl()) {
+    w->Perform(CM_FONTCHANGED);
+    if (w->IsVertical()) w->RotationChanged();
+  }
 }
 
 void TdxBar::SetShowMark(bool Value) {

@@ -868,11 +868,28 @@ void TCustomdxBarControl::DoCloseBar() {
   if (self.Alive() && !FClosedByEscape && FParentBar) FParentBar->CloseBar();
 }
 
+Integer TCustomdxBarControl::MenuArrowIndent() const {
+  TdxBarPainter* painter = Painter();
+  return painter ? painter->MenuArrowIndent() : 0;
+}
+
 void TCustomdxBarControl::ChangeDockingStyle(TdxBarDockingStyle Value) {
   if (FDockingStyle == Value) return;
+  const bool rotated = IsRotated();
   FDockingStyle = Value;
   ResetBackgroundCache();
   Perform(CM_FONTCHANGED);
+  if (IsRotated() != rotated) RotationChanged();
+}
+
+void TCustomdxBarControl::RotationChanged() {
+  // Items that cannot turn show as buttons on a turned window: their controls are made anew.
+  if (!FItemLinks || !HandleAllocated()) return;
+  for (Integer i = 0; i < FItemLinks->Count(); ++i)
+    if (TdxBarItem* item = FItemLinks->GetLink(i)->Item(); item && item->ShowsAsButtonWhenRotated()) {
+      Rebuild(true);
+      return;
+    }
 }
 
 void TCustomdxBarControl::SetDockControl(TdxDockControl* Value) {
@@ -1164,7 +1181,7 @@ void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* A
   }
   TRect p = APrev ? APrev->ItemRect() : TRect{};
   if (IsRectEmpty(&p)) return;
-  if (ItemDrawDirection() == ptVert) {
+  if (ArrangesVertically()) {
     if (r.top > p.bottom && r.left == p.left) painter->PaintToolbarSeparator(dc, true, nullptr, TRect{r.left, p.bottom, r.right, r.top});
   } else if (r.left > p.right) {
     painter->PaintToolbarSeparator(dc, false, nullptr, TRect{p.right, r.top, r.left, r.bottom});
@@ -1265,6 +1282,19 @@ void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
   ItemMouseDown(Button, Shift, c, p);
 }
 
+void TCustomdxBarControl::SelectInDesigner(TdxBarItemControl* AControl, Integer Operation,
+                                           [[maybe_unused]] TShiftState Shift) {
+  TdxBarManager* m = BarManager();
+  if (!m || !AControl || Operation != 1) return;
+  TdxBarItemLink* l = AControl->ItemLink();
+  TdxBarDesignController* d = GetBarDesignController();
+  // Whether the link was part of the selection before this click decides how it joins it.
+  const Integer operation = d && l->IsInSelection() && !d->SelectionHasComplexObject(m) ? 0 : 2;
+  m->SetDesignSelectedLink(l);
+  SelectItemControl(AControl);
+  if (d) d->SelectSelectableItem(l, operation);
+}
+
 void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) {
   TObjectLinkGuard self(this);
   if (!IgnoresMouse(false) && AControl) AControl->MouseDown(Button, Shift, P.x, P.y);
@@ -1276,11 +1306,7 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
       if (AControl) m->SetDesignSelectedLink(AControl->ItemLink());
       BeginItemDrag(P);
     } else if (Button == mbRight && AControl) {
-      TdxBarItemLink* l = AControl->ItemLink();
-      m->SetDesignSelectedLink(l);
-      SelectItemControl(AControl);
-      if (TdxBarDesignController* d = GetBarDesignController())
-        d->SelectSelectableItem(l, l->IsInSelection() && !d->SelectionHasComplexObject(m) ? 0 : 2);
+      SelectInDesigner(AControl, 1, Shift);
       if (self.Alive() && IsDesignMenuClick()) ShowDesignLinkMenu(AControl);
     }
     return;
@@ -1707,8 +1733,8 @@ void TdxBarSubMenuControl::MarkNonRecentLinks() {
     TdxBarItemControl* c = FItemLinks->GetShownLink(i)->Control();
     if (!c) continue;
     bool pale = mark && FItemLinks->GetShownLink(i)->GetRecentIndex() >= recent;
-    // The first link starts a run only in a menu with a drag bar, which no menu has yet.
-    bool runStart = mark && i > FScrollIndex && pale != prevPale;
+    // The first link starts a run only when it is pale below a detach caption.
+    bool runStart = mark && (i > FScrollIndex ? pale != prevPale : pale && IsDetachable());
     c->SetPaleState(pale, runStart);
     prevPale = pale;
   }
@@ -1836,8 +1862,8 @@ TSize TdxBarSubMenuControl::ContentExtent() {
 
 TSize TdxBarSubMenuControl::CalcSize() {
   TSize content = ContentExtent();
-  TRect m = ItemsMargins();
-  return TSize{content.cx + 2 * FrameWidth() + m.left + m.right, content.cy + 2 * FrameWidth() + m.top + m.bottom};
+  TRect m = ItemsMargins(), f = FrameMargins(true);
+  return TSize{content.cx + f.left + f.right + m.left + m.right, content.cy + f.top + f.bottom + m.top + m.bottom};
 }
 
 void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& FlippedY) {
@@ -1917,6 +1943,9 @@ void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
   FAnimateOnShow = FAnimateOnShow && FEffectiveAnimation != maNone && FEffectiveAnimation != maFade &&
                    ItemLinks() && ItemLinks()->GetShowableLinkCount() > 0 && !(m && m->IsCustomizingOrDesigning());
   HandleNeeded();
+  // A window kept from an earlier showing takes its frame again: the detach caption may have come
+  // or gone meanwhile.
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   RebuildBar();
   if (FAnimateOnShow) {
     // A menu that flipped to the other side of its point grows from that point away.
@@ -2007,6 +2036,11 @@ void TdxBarSubMenuControl::FinishAnimation() {
   UpdateShadow();
 }
 
+Integer TdxBarSubMenuControl::MenuArrowIndent() const {
+  TdxBarPainter* painter = Painter();
+  return painter ? painter->SubMenuFrameWidth() : 0;
+}
+
 Integer TdxBarSubMenuControl::FrameWidth() const {
   TdxBarPainter* painter = Painter();
   return painter ? painter->SubMenuBorderWidth() : 1;
@@ -2014,7 +2048,7 @@ Integer TdxBarSubMenuControl::FrameWidth() const {
 
 TRect TdxBarSubMenuControl::ItemsMargins() const {
   TdxBarPainter* painter = Painter();
-  TRect m = painter ? painter->SubMenuItemsMargins() : TRect{2, 2, 2, 2};
+  TRect m = painter ? painter->SubMenuItemsMarginsFor(IsDetachable()) : TRect{2, 2, 2, 2};
   m.left += OwnerBarSize();
   return m;
 }
@@ -2158,10 +2192,21 @@ void TdxBarSubMenuControl::DrawNonClientArea(HDC DC) {
   RECT r{0, 0, Width(), Height()};
   // The border only: the client area paints its margins itself.
   Integer saved = SaveDC(DC);
-  Integer b = FrameWidth();
-  ExcludeClipRect(DC, b, b, Width() - b, Height() - b);
+  TRect f = FrameMargins(true);
+  ExcludeClipRect(DC, f.left, f.top, Width() - f.right, Height() - f.bottom);
   if (TdxBarPainter* painter = Painter()) {
+    if (IsDetachable()) {
+      // The band of the detach caption stands on the menu's background.
+      FillRect(DC, &r, painter->SubMenuBackgroundBrush());
+    }
     painter->PaintSubMenuWindowFrame(DC, r, this);
+    if (IsDetachable()) {
+      TdxBarWindowMetrics metrics;
+      metrics.BackgroundBrush = painter->SubMenuBackgroundBrush();
+      painter->PaintSubMenuDragBarFrame(DC, r, GetDetachCaptionHeight(), Active(), FDetachCaptionHot, metrics);
+      TRect caption = DetachCaptionRect();
+      painter->FillDragBarCaption(DC, caption, Active(), FDetachCaptionHot, metrics);
+    }
   } else {
     HBRUSH frame = CreateSolidBrush(ColorToRGB(clBtnShadow));
     FrameRect(DC, &r, frame);
@@ -2269,8 +2314,10 @@ void TdxBarSubMenuControl::Paint() {
   TdxBarPainter* painter = Painter();
   if (!painter) return;
   HDC dc = Canvas()->Handle();
-  // The look's margins round the links.
-  painter->PaintSubMenuClientFrame(dc, painter->SubMenuBackgroundBrush(), ClientRect());
+  // The look's margins round the links; below a detach caption the frame joins the caption's.
+  TRect clientFrame = ClientRect();
+  if (IsDetachable()) clientFrame.top -= painter->SubMenuClientFrameRaise();
+  painter->PaintSubMenuClientFrame(dc, painter->SubMenuBackgroundBrush(), clientFrame);
   TdxBarWindowMetrics metrics;
   metrics.BackgroundBrush = painter->SubMenuBackgroundBrush();
   metrics.DrawBackground = [this](HDC DC, const TRect& R) { DrawBackground(DC, R); };
@@ -2295,6 +2342,7 @@ void TdxBarSubMenuControl::Paint() {
     e.First = k == 0;
     e.Last = k + 1 == shown.size();
     e.HasSideStrip = OwnerBarSize() > 0;
+    e.HasDragBar = IsDetachable();
     e.ClientHeight = ClientHeight();
     e.Background = metrics.BackgroundBrush;
     if (shown[k]->BeginGroup() && k > 0) {
@@ -2321,7 +2369,12 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton Button, TShiftState Shift, Int
   StopOpeningAnimation();
   TObjectLinkGuard self(this);
   TCustomdxBarControl::MouseDown(Button, Shift, X, Y);
-  if (!self.Alive() || Button != mbLeft || !ShowsMark() || !IsOverMark(TPoint{X, Y})) return;
+  if (!self.Alive() || Button != mbLeft) return;
+  if (FDetachCaptionHot && IsOverDetachCaption(TPoint{X, Y})) {
+    TrackDetachDrag();
+    return;
+  }
+  if (!ShowsMark() || !IsOverMark(TPoint{X, Y})) return;
   if (FMarkState == 1) {
     // The release of this press must not click whatever the full menu shows under it.
     FIgnoreNextClick = true;
@@ -2335,6 +2388,16 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton Button, TShiftState Shift, Int
 void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (!IgnoresMouse(true)) StopOpeningAnimation();
   TPoint p{X, Y};
+  if (IsDetachable() && !IgnoresMouse(true)) {
+    TObjectLinkGuard self(this);
+    SetDetachCaptionHot(IsOverDetachCaption(p));
+    if (!self.Alive()) return;
+    if (FDetachCaptionHot) {
+      // Nothing in the menu is lit while the caption is.
+      if (SelectedControl()) SelectItemControl(nullptr);
+      return;
+    }
+  }
   if (ShowsMark() && !IgnoresMouse(true) && (IsOverMark(p) || FMarkState == 1)) {
     TObjectLinkGuard self(this);
     ChangeMarkState(IsOverMark(p) ? 1 : 0);
@@ -2356,6 +2419,7 @@ void TdxBarSubMenuControl::BarMouseLeave() {
   TObjectLinkGuard self(this);
   TCustomdxBarControl::BarMouseLeave();
   if (self.Alive() && FMarkState == 1) ChangeMarkState(0);
+  if (self.Alive()) SetDetachCaptionHot(false);
 }
 
 void TdxBarSubMenuControl::DoCloseBar() {
@@ -2467,10 +2531,27 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
     case WM_NCCALCSIZE: {
       RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
                                : reinterpret_cast<RECT*>(Message.LParam);
-      InflateRect(r, -FrameWidth(), -FrameWidth());
+      TRect f = FrameMargins(true);
+      r->left += f.left;
+      r->top += f.top;
+      r->right -= f.right;
+      r->bottom -= f.bottom;
       Message.Result = 0;
       return;
     }
+    case WM_NCHITTEST:
+      // The detach caption lies outside the client area but takes the mouse as the links do.
+      if (IsDetachable()) {
+        RECT w{};
+        GetWindowRect(Handle(), &w);
+        TPoint p{GET_X_LPARAM(Message.LParam) - w.left, GET_Y_LPARAM(Message.LParam) - w.top};
+        TRect caption = DetachCaptionRect();
+        if (PtInRect(&caption, p)) {
+          Message.Result = HTCLIENT;
+          return;
+        }
+      }
+      break;
     case WM_NCPAINT: {
       HDC dc = GetWindowDC(Handle());
       DrawNonClientArea(dc);

@@ -17,6 +17,7 @@ class TdxDockControl;
 class TdxBarDockControl;
 class TdxDockRow;
 class TdxBarSubMenuControl;
+class TCustomdxBarSubItem;
 class TdxBarAccessibilityHelper;
 
 // Private message a bar window posts itself to rebuild later.
@@ -269,6 +270,12 @@ public:
   virtual String MarkHintText() const;
   virtual Integer ItemDrawDirection() const { return ptHorz; }
   virtual bool IsVertical() const { return false; }
+  // Its links draw turned a quarter (a toolbar docked at the left or right whose bar asks for it).
+  virtual bool IsRotated() const { return false; }
+  // Whether its controls show their hints now: a window while it is not active.
+  virtual bool IsInactive() const { return !Active(); }
+  // How far a menu opened beside one of its entries is raised (the look's indent here).
+  virtual Integer MenuArrowIndent() const;
 
   // Layout
   TCustomdxBarControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
@@ -330,6 +337,9 @@ public:
   void SelectItemControl(TdxBarItemControl* AControl);
   // The keyboard or the program selected the control; a window that scrolls brings it into view.
   virtual void ItemControlSelected(TdxBarItemControl* AControl) { (void)AControl; }
+  // While customizing, a right click (Operation 1) on a control chooses its link and selects it in
+  // the designer: it joins a plain selection it is already part of, else it is the only one.
+  void SelectInDesigner(TdxBarItemControl* AControl, Integer Operation, TShiftState Shift);
   void HotTrackItemControl(TdxBarItemControl* AControl);
   virtual void ChangeSelectedControl(TdxBarItemControl* AControl);
   virtual void ActivateItemControl(TdxBarItemControl* AControl);
@@ -513,6 +523,8 @@ public:
   void SetDockControl(TdxDockControl* Value);
   TdxBarDockingStyle DockingStyle() const { return FDockingStyle; }
   void ChangeDockingStyle(TdxBarDockingStyle Value);
+  // The window started or stopped turning its links.
+  void RotationChanged();
   // The dock site draws a picture or gradient that shows through the window.
   bool DockHasBackgroundBitmap() const;
   virtual bool NeedsDockBackground() const;
@@ -722,7 +734,10 @@ public:
   bool IsVertical() const override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
   // A floating bar that is not temporary shows through by its bar's AlphaBlendValue.
   void UpdateAlphaBlend();
-  Integer ItemDrawDirection() const override { return IsVertical() ? ptVert : ptHorz; }
+  // A vertical bar turns its links only when its bar asks for it; it stacks them in any case.
+  bool IsRotated() const override;
+  Integer ItemDrawDirection() const override { return IsRotated() ? ptVert : ptHorz; }
+  bool ArrangesVertically() const override { return ArrangeKind() == 1 || IsVertical(); }
   // The last showable link takes the rest of the row when the bar uses it.
   bool ItemUsesRestSpace(TdxBarItemControl* AControl) const override;
   TRect ItemControlRect(TdxBarItemControl* AControl) const override;
@@ -1156,6 +1171,10 @@ public:
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
   Integer ItemDrawDirection() const override { return ptMenu; }
   Integer ArrangeKind() const override { return 1; }
+  // A menu opened from an entry is raised by this menu's frame, so their entries line up.
+  Integer MenuArrowIndent() const override;
+  // A menu shows its entries' hints only when its behaviour asks for it (bit 2).
+  bool IsInactive() const override { return (BehaviorOptions() & (1 << 2)) != 0; }
   bool IsPopupLike() const override { return true; }
   bool IsTemporaryBar() const override { return true; }
   // An open menu takes the keys also while its application is in the background.
@@ -1280,6 +1299,22 @@ public:
   HBRUSH PaleBrush() const { return FPaleBrush; }
   HPALETTE PalePalette() const { return FPalePalette; }
 
+  // Tearing off: the menu of a Detachable sub-item (with behaviour bit 0) shows a caption above
+  // its links, lit under the pointer. Dragged out of the menu by it, the caption closes the menu
+  // and floats the sub-item's DetachingBar under the pointer; coming back or Escape opens the
+  // menu again, a release leaves the bar floating there.
+  TCustomdxBarSubItem* SubItem() const;
+  bool IsDetachable() const;
+  // Half the height of "Qq" in the menu's font, made odd.
+  Integer GetDetachCaptionHeight() const;
+  // In window coordinates: the look's drag bar insets, the caption's height.
+  TRect DetachCaptionRect() const;
+  bool DetachCaptionHot() const { return FDetachCaptionHot; }
+  void SetDetachCaptionHot(bool Value);
+  // The look's border on every side, and with WithDetachArea the caption's band on top.
+  TRect FrameMargins(bool WithDetachArea) const;
+  void TrackDetachDrag();
+
 protected:
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
@@ -1330,6 +1365,9 @@ private:
   TPoint FScrollMousePos{-1, -1};
   bool FReserveBottomStrip = false;
   Integer ScrollStripHeight() const;
+  bool FDetachCaptionHot = false;
+  bool IsOverDetachCaption(TPoint ClientPoint) const;
+  void RepaintDetachCaption();
 };
 
 // The layered-window and animation functions of the platform, set at start-up; a caller checks

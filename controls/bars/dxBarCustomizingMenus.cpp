@@ -422,7 +422,12 @@ void TdxBarDesignController::CreateItemFromCommand(TObject* Sender) {
   if (!kind) kind = GetClass(command->Caption());
   if (!kind) return;
   TdxBarItemLink* link = AddNewItemLink(kind);
-  if (link) SelectSelectableItem(link, 1);
+  // The new link's window selects its control as a right click would: the only one selected.
+  if (!link) return;
+  if (TCustomdxBarControl* w = link->BarControl(); w && link->Control())
+    w->SelectInDesigner(link->Control(), 1, TShiftState());
+  else
+    SelectSelectableItem(link, 2);
 }
 
 TdxBarItemLink* TdxBarDesignController::AddNewItemLink(TClass AItemClass) {

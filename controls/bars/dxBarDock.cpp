@@ -629,6 +629,8 @@ void TdxBarControl::KeepReachable(WINDOWPOS& Pos) const {
 
 bool TdxBarControl::IsMainMenuBar() const { return FBar && FBar->IsMainMenu(); }
 
+bool TdxBarControl::IsRotated() const { return IsVertical() && FBar && FBar->RotateWhenVertical(); }
+
 bool TdxBarControl::ShowsMark() const {
   if (!FBar || !FBar->ShowMark() || FDockingStyle == dsNone) return false;
   TdxBarPainter* p = Painter();

@@ -61,23 +61,15 @@ void ReshowTimerProc(HWND, UINT, UINT_PTR, DWORD) {
   GHint.InReshowWindow = false;
 }
 
-// The hint of an item control under the mouse in a toolbar that is not active.
 bool QueryControlHint(TdxBarItemControl* C, String& Hint, String& ShortCut) {
-  TCustomdxBarControl* bar = C->Parent();
-  if (!bar || !IsBarControlAlive(bar) || bar->BarControlKind() != 0 || bar->Active() || !C->Item()) return false;
-  TPoint p{};
-  GetCursorPos(&p);
-  if (!bar->HandleAllocated() || bar->ItemControlAt(bar->ScreenToClient(p)) != C) return false;
-  Hint = GetShortHint(C->HintText());
-  if (Hint.empty()) Hint = StripAccelPrefixes(C->CaptionText());
-  ShortCut = ShortCutHintText(C->Item()->ShortCut());
-  return !Hint.empty();
+  bool suppressed = false;
+  return C->QueryHintTexts(Hint, ShortCut, suppressed);
 }
 
 // The selected item control of a bar window that is not active (a hot toolbar button).
 TdxBarItemControl* SelectedInInactiveBar(const TdxBarManager* M) {
   TdxBarItemControl* c = M->SelectedItem();
-  return c && c->Parent() && IsBarControlAlive(c->Parent()) && !c->Parent()->Active() ? c : nullptr;
+  return c && c->Parent() && IsBarControlAlive(c->Parent()) && c->Parent()->IsInactive() ? c : nullptr;
 }
 
 // The hint is up: it hides when its time is over.
@@ -822,4 +814,23 @@ void TdxBarKeyTipData::HideKeyTipWindow(IdxBarKeyTipWindowsManager* AManager) {
   TObject* w = FWindow;
   FWindow = nullptr;
   AManager->RemoveKeyTipWindow(w);
+}
+
+// The hint of an item control under the mouse in a window that shows hints now (a toolbar that is
+// not active, a menu whose behaviour asks for them).
+bool TdxBarItemControl::QueryHintTexts(String& AHintText, String& AShortCutText, bool& Suppressed) {
+  Suppressed = false;
+  TCustomdxBarControl* bar = Parent();
+  if (!bar || !IsBarControlAlive(bar) || !bar->IsInactive() || !Item()) return false;
+  TPoint p{};
+  GetCursorPos(&p);
+  if (!bar->HandleAllocated() || bar->ItemControlAt(bar->ScreenToClient(p)) != this) return false;
+  AHintText = GetShortHint(HintText());
+  if (AHintText.empty()) AHintText = StripAccelPrefixes(CaptionText());
+  AShortCutText = ShortCutHintText(Item()->ShortCut());
+  if (auto* action = dynamic_cast<TCustomAction*>(Item()->Action()); action && !action->DoHint(AHintText)) {
+    Suppressed = true;
+    return false;
+  }
+  return !AHintText.empty();
 }

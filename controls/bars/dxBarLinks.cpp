@@ -114,7 +114,7 @@ void TdxBarItemLink::SetCollection(TCollection* Value) {
 void TdxBarItemLink::CreateItemControl() {
   TdxBarItemLinks* links = GetItemLinks();
   if (FControl || !FItem || !links || !links->BarControl()) return;
-  if (TdxBarItemControlClass cls = FItem->ItemControlClass()) cls->Create(this);
+  if (TdxBarItemControlClass cls = FItem->ItemControlClass(links->BarControl()->IsRotated())) cls->Create(this);
 }
 
 void TdxBarItemLink::FreeItemControl() {
@@ -264,7 +264,8 @@ void TdxBarItemLink::SetUserPaintStyle(TdxBarPaintStyle Value) {
 }
 
 void TdxBarItemLink::SetUserWidth(Integer Value) {
-  if (FUserDefine.Contains(udWidth) ? FUserWidth == Value : Value == 0) return;
+  // The width in effect already (an edit item's own width without an override) changes nothing.
+  if (Value == GetEffectiveWidth()) return;
   FUserWidth = Value;
   FUserDefine.Exclude(udWidth);
   SetUserDefine(FUserDefine + TdxBarUserDefines{udWidth});

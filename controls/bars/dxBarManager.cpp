@@ -326,6 +326,16 @@ TdxBarManager::~TdxBarManager() {
   while (FGroups.Count() > 0) delete FGroups.Last();
   FBars->FreeAllItems();
   while (FItems.Count() > 0) delete FItems.Last();
+  // Items the manager owns itself (those the library makes for its own menus) go while it is
+  // still a manager: their links ask it about their windows as they go.
+  for (bool found = true; found;) {
+    found = false;
+    for (Integer i = ComponentCount() - 1; i >= 0 && !found; --i)
+      if (auto* item = dynamic_cast<TdxBarItem*>(Components(i))) {
+        delete item;
+        found = true;
+      }
+  }
   FCategories->SetOnChange(nullptr);
   FFont->SetOnChange(nullptr);
   FLookAndFeel->SetOnChanged(nullptr);
@@ -1151,6 +1161,8 @@ TdxBar* TdxBarManager::AddToolbar(bool AsMainMenu) {
     bar->SetIsMainMenu(true);
     bar->SetVisible(true);
   } else {
+    // A new toolbar opens a row of its own below the rows there are, the main menu's included.
+    if (TdxDockControl* d = bar->GetEffectiveDockControl()) bar->SetRow(d->GetRowCount());
     bar->SetOneOnRow(true);
     bar->SetVisible(true);
     bar->SetOneOnRow(false);

@@ -16,6 +16,7 @@ const TResStringRec dxSBAR_TODAY{"dxSBAR_TODAY", "Today"};
 const TResStringRec dxSBAR_CLEAR{"dxSBAR_CLEAR", "Clear"};
 const TResStringRec dxSBAR_MOREBUTTONS{"dxSBAR_MOREBUTTONS", "More Buttons"};
 const TResStringRec dxSBAR_EXPAND{"dxSBAR_EXPAND", "Expand (Ctrl-Down)"};
+const TResStringRec dxSBAR_DRAGTOMAKEMENUFLOAT{"dxSBAR_DRAGTOMAKEMENUFLOAT", "Drag to make this menu float"};
 const TResStringRec dxSBAR_NOBARMANAGERS{"dxSBAR_NOBARMANAGERS", "There are no TdxBarManagers available"};
 const TResStringRec dxSBAR_RECENTITEMSRESETCONFIRMATION{
     "dxSBAR_RECENTITEMSRESETCONFIRMATION",

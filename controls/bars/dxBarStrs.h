@@ -19,6 +19,7 @@ extern const TResStringRec dxSBAR_CLEAR;              // date items' button
 extern const TResStringRec dxSBAR_NOBARMANAGERS;       // a popup menu made while no manager lives
 extern const TResStringRec dxSBAR_MOREBUTTONS;        // hint of a toolbar's mark
 extern const TResStringRec dxSBAR_EXPAND;             // hint of a menu's expand button
+extern const TResStringRec dxSBAR_DRAGTOMAKEMENUFLOAT;  // hint of a menu's detach caption
 extern const TResStringRec dxSBAR_RECENTITEMSRESETCONFIRMATION;  // asked before menus forget their use
 extern const TResStringRec dxSBAR_TOOLBARRESETCONFIRMATION;      // asked before a toolbar is reset
 extern const TResStringRec dxSBAR_CANTMERGEBAR;           // merging into a bar that is merged itself

@@ -203,6 +203,12 @@ void TCustomAction::Assign(TPersistent* Source) {
   TContainedAction::Assign(Source);
 }
 
+bool TCustomAction::DoHint(String& HintStr) {
+  bool canShow = true;
+  if (FOnHint.Assigned()) FOnHint(HintStr, canShow);
+  return canShow;
+}
+
 bool TCustomAction::Execute() {
   Update();
   if (!FEnabled) return false;

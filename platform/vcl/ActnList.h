@@ -111,8 +111,12 @@ public:
   void SetGroupIndex(Integer Value);
   bool DisableIfNoHandler() const { return FDisableIfNoHandler; }
   void SetDisableIfNoHandler(bool Value) { FDisableIfNoHandler = Value; }
-  const TNotifyEvent& OnHint() const { return FOnHint; }
-  void SetOnHint(const TNotifyEvent& Value) { FOnHint = Value; }
+  // Asked before a control linked to the action shows its hint: the handler may change the text,
+  // or refuse the hint (CanShow False), and DoHint then answers False.
+  using THintEvent = Event<void(String& HintStr, bool& CanShow)>;
+  const THintEvent& OnHint() const { return FOnHint; }
+  void SetOnHint(const THintEvent& Value) { FOnHint = Value; }
+  virtual bool DoHint(String& HintStr);
 
 private:
   template <class F>
@@ -129,7 +133,7 @@ private:
   Integer FGroupIndex = 0;
   bool FDisableIfNoHandler = true;
   bool FChecking = false;
-  TNotifyEvent FOnHint;
+  THintEvent FOnHint;
 };
 
 class TAction : public TCustomAction {

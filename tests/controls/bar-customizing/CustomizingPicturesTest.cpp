@@ -43,10 +43,18 @@ public:
 
 TEST_F(CustomizingPicturesTest, PagesInEachLook) {
   Fill();
+  // Each look's own painter, made here apart from the one the form chooses.
+  TdxBarCustomizingFormStandardPainter standard;
+  TdxBarCustomizingFormFlatPainter flat;
+  TdxBarCustomizingFormOffice11Painter office11;
   struct TCase {
     TdxBarManagerStyle Style;
     const char* Name;
-  } cases[] = {{bmsStandard, "standard"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}};
+    TdxBarCustomizingFormPainter* Look;
+  } cases[] = {{bmsStandard, "standard", &standard}, {bmsFlat, "flat", &flat}, {bmsOffice11, "office11", &office11}};
+  // The looks differ where the test looks.
+  ASSERT_NE(ColorToRGB(flat.EntryBackgroundColor(true, nullptr)), ColorToRGB(standard.EntryBackgroundColor(true, nullptr)));
+  ASSERT_NE(ColorToRGB(office11.EntryBackgroundColor(true, nullptr)), ColorToRGB(flat.EntryBackgroundColor(true, nullptr)));
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Manager->SetStyle(c.Style);
@@ -57,7 +65,7 @@ TEST_F(CustomizingPicturesTest, PagesInEachLook) {
     f->PushListSelection(f->lbItems);
     SaveForm(f, std::string("customize-commands-") + c.Name);
     // The selected command and the one below it show the look's entry colours.
-    TdxBarCustomizingFormPainter* p = CustomizingPainterFor(Manager);
+    TdxBarCustomizingFormPainter* p = c.Look;
     TRect sel = f->lbItems->ItemRect(0), other = f->lbItems->ItemRect(2);
     EXPECT_EQ(ScreenAt(f->lbItems, sel.left + 60, sel.top + 2), ColorToRGB(p->EntryBackgroundColor(true, nullptr)));
     EXPECT_EQ(ScreenAt(f->lbItems, other.right - 20, other.top + 2),

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 namespace {
 
 // A windowed control of the form that takes the focus.
@@ -62,6 +64,58 @@ public:
   TdxBarCombo* Combo = nullptr;
   int Changes = 0, CurChanges = 0, ComboChanges = 0;
 };
+
+// A bar docked at a side turns its links only when it rotates when vertical; docked along the top
+// it never does. The window's and each control's IsRotated follow the bar, and the links stack
+// down a side bar either way.
+TEST_F(BarEditItemsTest, ASideBarTurnsItsLinksOnlyWhenItsBarRotatesWhenVertical) {
+  struct TCase {
+    TdxBarDockingStyle Dock;
+    bool Rotate;
+    bool Turned;
+  } cases[] = {{dsLeft, true, true}, {dsLeft, false, false}, {dsTop, true, false}, {dsRight, true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dock " << c.Dock << " rotate " << c.Rotate);
+    Bar->SetRotateWhenVertical(c.Rotate);
+    Bar->SetDockingStyle(c.Dock);
+    Pump();
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(Window()->IsRotated(), c.Turned);
+    EXPECT_EQ(Window()->ItemDrawDirection(), c.Turned ? ptVert : ptHorz);
+    for (TdxBarItem* item : {static_cast<TdxBarItem*>(Edit), static_cast<TdxBarItem*>(Combo)}) {
+      TdxBarItemControl* control = ControlOf(item);
+      ASSERT_NE(control, nullptr);
+      EXPECT_EQ(control->IsRotated(), c.Turned) << item->Name();
+    }
+    // The links stack down a bar at a side whether they turn or not.
+    TRect first = ControlOf(Edit)->Bounds(), second = ControlOf(Combo)->Bounds();
+    if (c.Dock == dsTop)
+      EXPECT_GE(second.left, first.right);
+    else
+      EXPECT_GE(second.top, first.bottom);
+  }
+}
+
+// A link's own width counts only where it differs from the width in effect: the edit's own width
+// leaves the link following the item, another width overrides it.
+TEST_F(BarEditItemsTest, ALinkWidthEqualToTheEditsOwnWidthIsNoOverride) {
+  Edit->SetWidth(120);
+  TdxBarItemLink* link = Edit->Links(0);
+  struct TStep {
+    Integer Set;
+    bool Overrides;
+    Integer Effective;
+  } steps[] = {{120, false, 120}, {90, true, 90}, {120, true, 120}, {0, true, 0}};
+  for (const TStep& s : steps) {
+    link->SetUserWidth(s.Set);
+    EXPECT_EQ(link->UserDefine().Contains(udWidth), s.Overrides) << s.Set;
+    EXPECT_EQ(link->GetEffectiveWidth(), s.Effective) << s.Set;
+  }
+  // Without the override the link follows the item's width again.
+  link->SetUserDefine(TdxBarUserDefines());
+  Edit->SetWidth(150);
+  EXPECT_EQ(link->GetEffectiveWidth(), 150);
+}
 
 // How editing ends decides whether the typed text is stored: Enter and Tab always, leaving the
 // edit only with AlwaysSaveText, Escape never (and the focus goes back to where it was).

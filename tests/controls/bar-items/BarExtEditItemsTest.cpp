@@ -98,17 +98,28 @@ TEST_F(BarExtEditItemsTest, ColorComboDrawsItsSampleAndCustomButton) {
   auto* c = dynamic_cast<TdxBarColorComboControl*>(ControlOf(combo));
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->PartCount(), 5);
-  TPoint button = PartPoint(combo, 4);
-  TPoint value = PartPoint(combo, 0);
-  (void)button, (void)value;
   SaveScreen(Form->BoundsRect(), "color_combo");
-  Integer greens = 0;
-  TRect b = c->Bounds();
-  for (Integer x = b.left; x < b.right; ++x) {
-    TPoint p = Window()->ClientToScreen(TPoint{x, (b.top + b.bottom) / 2});
-    greens += ScreenAt(p.x, p.y) == COLORREF(0x00FF00);
-  }
-  EXPECT_GT(greens, 20);  // the value's sample (30 wide less its frames) and the button's
+  // The colour shows in both places: the sample at the value's start and the custom button.
+  auto greensIn = [&](Integer Part) {
+    PartPoint(combo, Part);  // lays the parts out
+    TRect r = c->EditParams().Parts[Part];
+    Integer n = 0;
+    for (Integer x = r.left; x < r.right; ++x) {
+      TPoint p = Window()->ClientToScreen(TPoint{x, (r.top + r.bottom) / 2});
+      n += ScreenAt(p.x, p.y) == COLORREF(0x00FF00);
+    }
+    return n;
+  };
+  EXPECT_GT(greensIn(0), 10);  // the sample, 30 wide less its frames
+  EXPECT_EQ(greensIn(4), 0);   // the custom button keeps its own face
+  // The custom button is the last part, after the value.
+  TRect value = c->EditParams().Parts[0], button = c->EditParams().Parts[4];
+  EXPECT_FALSE(IsRectEmpty(&button));
+  EXPECT_GE(button.left, value.right);
+  // Another colour is drawn instead of the old one.
+  combo->SetColor(TColor(0x0000FF));
+  Pump();
+  EXPECT_EQ(greensIn(0), 0);
 }
 
 TEST_F(BarExtEditItemsTest, FontNameComboListsFacesOnceAndCompletesWhileEditing) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include <memory>
 #include <set>
 
@@ -427,6 +429,46 @@ TEST_F(BarPaintersTest, DropDownListsPutTheirGripPanelAwayFromTheirControl) {
   TRect none{0, 0, 50, 50};
   EXPECT_EQ(p.DropDownWindowNCSize(none, false, control, TRect{}), 3);
   EXPECT_EQ(none, (TRect{1, 1, 49, 49}));
+}
+
+// A drop-down window's close button follows its states in the classic looks: a face frame at
+// rest, raised while hot, sunken while hot and held; the flat looks keep their face frame.
+TEST_F(BarPaintersTest, ADropDownsCloseButtonShowsItsHotAndPressedStatesInTheClassicLooks) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  TdxBarOffice11Painter office11;
+  enum TLook { Rest, Raised, Sunken };
+  struct Case {
+    TdxBarPainter* P;
+    bool Hot, Pressed;
+    TLook Look;
+  } cases[] = {{&standard, false, false, Rest}, {&standard, true, false, Raised}, {&standard, true, true, Sunken},
+               {&flat, true, false, Rest},      {&flat, true, true, Rest},        {&office11, true, true, Rest}};
+  const TRect whole{0, 0, 160, 120}, control{0, 200, 100, 220};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << typeid(*c.P).name() << " hot " << c.Hot << " pressed " << c.Pressed);
+    TRect client = whole, windowRect{0, 120, 160, 240};
+    Integer corner = c.P->DropDownWindowNCSize(client, true, control, windowRect);
+    Resize(whole.right, whole.bottom, TColor(0x00A05000));
+    TRect grip, close;
+    c.P->PaintDropDownWindowNC(DC(), whole, client, true, corner, false, grip, close, c.Hot, c.Pressed);
+    OffsetRect(&close, client.left, client.top);
+    const COLORREF topLeft = At(close.left, close.top), bottomRight = At(close.right - 1, close.bottom - 1);
+    switch (c.Look) {
+      case Rest:
+        EXPECT_EQ(topLeft, Sys(COLOR_BTNFACE));
+        EXPECT_EQ(bottomRight, Sys(COLOR_BTNFACE));
+        break;
+      case Raised:
+        EXPECT_EQ(topLeft, Sys(COLOR_BTNHIGHLIGHT));
+        EXPECT_EQ(bottomRight, Sys(COLOR_BTNSHADOW));
+        break;
+      case Sunken:
+        EXPECT_EQ(topLeft, Sys(COLOR_BTNSHADOW));
+        EXPECT_EQ(bottomRight, Sys(COLOR_BTNHIGHLIGHT));
+        break;
+    }
+  }
 }
 
 // A floating bar's caption in each look: its colour, the text clipped before the close button,

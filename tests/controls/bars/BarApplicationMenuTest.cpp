@@ -1,12 +1,15 @@
 // The application menu on the headless display: the pane's width, the button row's layout, the
 // keyboard walk over menu, recent documents and buttons, and the entries' clicks and texts.
 #include "controls/bars/BarsTestUtil.h"
+#include "dxBarAccessibility.h"
 #include "dxBarApplicationMenu.h"
+#include "dxBarHints.h"
 #include "dxBarPainters.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -200,6 +203,100 @@ TEST_F(BarApplicationMenuTest, DownWalksMenuDocumentsButtonsAndWraps) {
   FDisplay.Key(VK_RETURN);
   Pump();
   EXPECT_EQ(Clicks, std::vector<String>{"Options"});
+}
+
+// Left and Right look for the nearest part that way and wrap round the menu: right of a recent
+// document is nothing but the menu column again, and a button, which has nothing beside it in
+// the menu column's rows, finds the menu's entries along the whole column.
+TEST_F(BarApplicationMenuTest, LeftAndRightWrapAndLookAlongTheMenuColumn) {
+  TdxBarApplicationMenuControl* w = Open();
+  ASSERT_TRUE(w);
+  auto* menu = static_cast<TdxBarApplicationMenuControlAccessibilityHelper*>(w->AccessibilityHelper());
+  auto captionOf = [](TdxBarAccessibilityHelper* H) {
+    auto* item = dynamic_cast<TdxBarItemControlAccessibilityHelper*>(H);
+    return item && item->ItemControl() && item->ItemControl()->Item() ? item->ItemControl()->Item()->Caption()
+                                                                        : String("-");
+  };
+  auto menuEntry = [this](const String& Caption) {
+    for (Integer i = 0; i < Menu->ItemLinks()->Count(); ++i)
+      if (Menu->ItemLinks()->GetLink(i)->Item()->Caption() == Caption) return true;
+    return false;
+  };
+  ASSERT_NE(w->ExtraPaneBar(), nullptr);
+  TdxBarItemLinks* pane = w->ExtraPaneBar()->ItemLinks();
+  ASSERT_GE(pane->GetShownLinkCount(), 2);
+  TdxBarItemControl* document = pane->GetShownLink(pane->GetShownLinkCount() - 1)->Control();
+  ASSERT_NE(document, nullptr);
+  // Right of the pane lies nothing: round to the menu column.
+  EXPECT_TRUE(menuEntry(captionOf(menu->ItemNeighbour(document, navRight)))) << captionOf(menu->ItemNeighbour(document, navRight));
+  EXPECT_TRUE(menuEntry(captionOf(menu->ItemNeighbour(document, navLeft)))) << captionOf(menu->ItemNeighbour(document, navLeft));
+  // Left of a button: the menu's entries, found along the column.
+  TdxBarItemControl* options = nullptr;
+  for (Integer i = 0; w->ButtonLinks() && i < w->ButtonLinks()->Count(); ++i)
+    if (TdxBarItemLink* l = w->ButtonLinks()->GetLink(i); l->Item() && l->Item()->Caption() == "Options")
+      options = l->Control();
+  ASSERT_NE(options, nullptr);
+  EXPECT_TRUE(menuEntry(captionOf(menu->ItemNeighbour(options, navLeft)))) << captionOf(menu->ItemNeighbour(options, navLeft));
+}
+
+// The application menu's behaviour asks for hints: an entry under the resting pointer shows its
+// hint, as its action's hint handler has it, and not at all when the handler refuses it. An
+// ordinary popup menu shows none.
+TEST_F(BarApplicationMenuTest, EntriesShowTheirHintsAsTheirActionsAllow) {
+  struct TCase {
+    const char* Name;
+    bool Application;
+    std::function<void(String&, bool&)> Handler;
+    String Shown;  // empty: no hint
+  } cases[] = {
+      {"plain", true, nullptr, "Save the clip"},
+      {"changed", true, [](String& H, bool&) { H += " now"; }, "Save the clip now"},
+      {"refused", true, [](String&, bool& CanShow) { CanShow = false; }, ""},
+      {"popup menu", false, nullptr, ""},
+  };
+  TdxBarButton* save = static_cast<TdxBarButton*>(Manager->GetItemByName("Save"));
+  save->SetHint("Save the clip");
+  auto* popup = new TdxBarPopupMenu(Form);
+  popup->ItemLinks()->AddItemLink(save);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* action = new TAction(Form);
+    action->SetHint("Save the clip");
+    if (c.Handler) action->SetOnHint(c.Handler);
+    save->SetAction(action);
+    TCustomdxBarControl* w = nullptr;
+    if (c.Application) {
+      w = Open();
+    } else {
+      popup->PopupNoWait(60, 60);
+      Pump();
+      w = popup->SubMenuControl();
+    }
+    ASSERT_NE(w, nullptr);
+    TdxBarItemControl* control = nullptr;
+    for (Integer i = 0; i < save->LinkCount(); ++i)
+      if (save->Links(i)->Control() && save->Links(i)->Control()->Parent() == w) control = save->Links(i)->Control();
+    ASSERT_NE(control, nullptr);
+    TRect r = w->GetItemScreenRect(control);
+    FDisplay.MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Pump();
+    AdvanceClock(1100);
+    Pump();
+    TdxBarHintWindow* hint = BarHintWindow();
+    const bool showing = hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle());
+    EXPECT_EQ(showing, !c.Shown.empty());
+    if (showing) {
+      auto* info = dynamic_cast<TdxBarHintViewInfo*>(hint->ViewInfo());
+      ASSERT_NE(info, nullptr);
+      EXPECT_EQ(info->Text(), c.Shown);
+    }
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    if (w && IsBarControlAlive(w) && w->Visible()) w->CloseBar();
+    Pump();
+    save->SetAction(nullptr);
+    delete action;
+  }
 }
 
 // The buttons take the row below the links, right-aligned; an entry without a button, or whose

@@ -235,6 +235,40 @@ TEST_F(BarCustomizingMenusTest, DesignModeLinkMenusStartWithTheEditorsThatAddIte
   Manager->SetDesigner(nullptr);
 }
 
+// An item made through an editor's entry becomes the only thing selected in the designer, as a
+// right click on its control would make it; nothing is taken out of the selection.
+TEST_F(BarCustomizingMenusTest, AnItemMadeFromAnEditorEntryIsTheOnlyOneSelected) {
+  struct TRecordingDesigner : TMenuDesigner {
+    void ChangeDesignSelection(TPersistent* AObject, Integer Operation) override {
+      Calls.emplace_back(AObject, Operation);
+      if (Operation == 2) Selection = {AObject};
+    }
+    std::vector<std::pair<TPersistent*, Integer>> Calls;
+  } designer;
+  Manager->SetDesigner(&designer);
+  TDesignSwitch::Set(Manager, true);
+  TdxBarItemLinks* links = Bar->ItemLinks();
+  designer.Selection = {links->GetLink(1)->Item()};
+  Controller->SetCustomizingContext(Manager, Bar->GetBarControl(), links->GetLink(1), links);
+  auto* popup = new TdxBarPopupMenu(Form);
+  popup->SetBarManager(Manager);
+  Controller->FillLinkMenu(popup->ItemLinks());
+  designer.Calls.clear();
+  popup->ItemLinks()->GetLink(1)->Item()->Click();  // "Add &Button"
+  Pump();
+  ASSERT_EQ(links->Count(), 5);
+  TdxBarItem* added = links->GetLink(2)->Item();
+  ASSERT_FALSE(designer.Calls.empty());
+  for (const auto& [object, operation] : designer.Calls) EXPECT_NE(operation, 1);
+  EXPECT_EQ(designer.Calls.back(), std::make_pair(static_cast<TPersistent*>(added), 2));
+  EXPECT_EQ(designer.Selection, std::vector<TPersistent*>{added});
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), links->GetLink(2));
+  delete popup;
+  Controller->ClearCustomizingContext();
+  TDesignSwitch::Set(Manager, false);
+  Manager->SetDesigner(nullptr);
+}
+
 // While a link menu is open an item control opening its own drop-down puts the menu on top, and
 // takes it off the top again.
 TEST_F(BarCustomizingMenusTest, APopupGoesOnTopAndBackForADropDownOfItsOwn) {

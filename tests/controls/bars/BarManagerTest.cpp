@@ -1,6 +1,9 @@
 // The bar manager's model: item kinds, categories, groups, clicks, streaming and lifetime.
 #include "dxBar.h"
 #include "dxBarControls.h"
+#include "dxBarEditItems.h"
+#include "dxBarSubItems.h"
+#include "dxBarSystemMenu.h"
 #include "platform/vcl/VclTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +132,23 @@ TEST_F(BarManagerTest, TheLibraryOffersItsOwnKindsInRegistrationOrderButNotTheLa
   EXPECT_FALSE(l->Find(TdxBarLabel::StaticClass())->Visible);
   for (Integer i = 0; i < l->VisibleItemCount(); ++i)
     EXPECT_NE(l->VisibleItemClasses(i), TdxBarLabel::StaticClass()) << i;
+}
+
+// The add-item lists offer the kinds a user may add, the base combo among them, and none of the
+// kinds the library keeps for itself.
+TEST_F(BarManagerTest, TheAddItemListsOfferTheUsersKindsOnly) {
+  TdxBarItemList* l = GetBarItemList();
+  auto offered = [l](TClass Kind) {
+    for (Integer i = 0; i < l->VisibleItemCount(); ++i)
+      if (l->VisibleItemClasses(i) == Kind) return true;
+    return false;
+  };
+  for (TClass kind : {TdxBarButton::StaticClass(), TdxBarEdit::StaticClass(), TCustomdxBarCombo::StaticClass(),
+                      TdxBarCombo::StaticClass(), TdxBarSubItem::StaticClass(), TdxBarListItem::StaticClass(),
+                      TdxBarContainerItem::StaticClass(), TdxBarSeparator::StaticClass()})
+    EXPECT_TRUE(offered(kind)) << kind->ClassName;
+  for (TClass kind : {TdxBarLabel::StaticClass(), TSystemMenuSubItem::StaticClass()})
+    EXPECT_FALSE(offered(kind)) << kind->ClassName;
 }
 
 TEST_F(BarManagerTest, OwnerChecksRefuseBeforeAnythingIsRegistered) {

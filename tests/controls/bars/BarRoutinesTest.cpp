@@ -170,6 +170,32 @@ TEST_F(BarManagerFormsTest, NewToolbarsFloatBesideTheForm) {
   delete f;
 }
 
+// A toolbar added after the main menu opens a row of its own below every row there is, so the
+// menu stays on top and each new bar lands under the one added before it.
+TEST_F(BarManagerFormsTest, NewToolbarsOpenRowsBelowTheOnesThereAre) {
+  auto* f = CreateForm<TForm>(Application);
+  f->SetBounds(40, 40, 400, 300);
+  f->Show();
+  Pump();
+  auto* m = new TdxBarManager(f);
+  std::vector<TdxBar*> bars{m->AddToolbar(true), m->AddToolbar(), m->AddToolbar()};
+  Pump();
+  TdxDockControl* top = m->Bars()->GetDockControl(dsTop);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->GetRowCount(), 3);
+  Integer lastTop = -1;
+  for (Integer i = 0; i < 3; ++i) {
+    EXPECT_EQ(bars[i]->Row(), i) << i;
+    TdxBarControl* w = bars[i]->GetBarControl();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(top->GetRow(i)->GetColCount(), 1) << i;
+    EXPECT_EQ(top->GetRow(i)->GetCol(0)->BarControl(), w) << i;
+    EXPECT_GT(w->Top(), lastTop) << i;
+    lastTop = w->Top();
+  }
+  delete f;
+}
+
 }  // namespace
 
 namespace {

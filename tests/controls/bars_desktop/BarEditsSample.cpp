@@ -2,8 +2,10 @@
 // SAMPLE_SCENE=combo the combo's list is dropped down; with SAMPLE_SCENE=list the File menu is open
 // with a list of recent files and a container of two commands listed in it; with SAMPLE_SCENE=quick
 // the form is too narrow for the toolbar, whose mark has opened the quick customization popup with
-// the links cut off and its menu of check entries; otherwise the File menu is open with its Recent
-// sub-menu cascading beside it.
+// the links cut off and its menu of check entries; with SAMPLE_SCENE=detach the Recent sub-menu is
+// detachable and shows its caption; with SAMPLE_SCENE=torn it has been dragged off by that caption
+// and floats as the Recent toolbar; otherwise the File menu is open with its Recent sub-menu
+// cascading beside it.
 #include "DesktopSample.h"
 #include "dxBarControls.h"
 #include "dxBarEditItems.h"
@@ -70,6 +72,16 @@ int main(int argc, char** argv) {
   TdxBar* tools = bar("Tools", {find, profile, add(TdxBarButton::StaticClass(), "&Start")});
   TdxBar* menu = bar("Menu", {file, add(TdxBarButton::StaticClass(), "&Help")});
   menu->SetIsMainMenu(true);
+  const bool torn = scene && std::strcmp(scene, "torn") == 0;
+  if (torn || (scene && std::strcmp(scene, "detach") == 0)) {
+    // The bar the Recent menu tears off into, hidden until then.
+    TdxBar* detached = m->Bars()->Add();
+    detached->SetCaption("Recent");
+    for (Integer i = 0; i < recent->ItemLinks()->Count(); ++i)
+      detached->ItemLinks()->AddItemLink(recent->ItemLinks()->GetLink(i)->Item());
+    recent->SetDetachable(true);
+    recent->SetDetachingBar(m->Bars()->IndexOf(detached));
+  }
   bool quick = scene && std::strcmp(scene, "quick") == 0;
   HWND quickMenu = nullptr;
   if (quick) f->SetWidth(230);
@@ -113,6 +125,16 @@ int main(int argc, char** argv) {
         sub->SelectItemControl(cascade);
         cascade->OpenDropDown(false);
       }
+      Application->ProcessMessages();
+      if (TdxBarSubMenuControl* off = cascade ? cascade->SubMenuControl() : nullptr; torn && off && sub) {
+        // The drag as the mouse would make it: out of the menu, over the form, let go there.
+        POINT at{360, 170};
+        ScreenToClient(sub->Handle(), &at);
+        PostMessage(sub->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessage(sub->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 10, at.y + 5));
+        PostMessage(sub->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(at.x + 10, at.y + 5));
+        off->TrackDetachDrag();
+      }
     }
   }
   Application->ProcessMessages();
@@ -124,6 +146,8 @@ int main(int argc, char** argv) {
     shown = profile->ListBox()->HandleAllocated() ? profile->ListBox()->Handle() : nullptr;
   else if (TCustomdxBarControl* menu = file->ItemLinks()->BarControl(); listed && menu && menu->HandleAllocated())
     shown = menu->Handle();
+  else if (TdxBar* detached = torn ? recent->DetachingBarInstance() : nullptr; detached && detached->GetBarControl())
+    shown = detached->GetBarControl()->Handle();
   else if (TCustomdxBarControl* cascade = recent->ItemLinks()->BarControl(); cascade && cascade->HandleAllocated())
     shown = cascade->Handle();
   if (shown && IsWindowVisible(shown)) {

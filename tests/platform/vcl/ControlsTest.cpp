@@ -1,6 +1,7 @@
 #include "VclTestUtil.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,28 @@ TEST_F(ControlsTest, ACancelledDragTellsItsSourceBeforeTheEndButADropDoesNot) {
   FDisplay.Drag(a, b);
   Pump();
   EXPECT_EQ(log, (std::vector<std::string>{"end on target"}));
+}
+
+// An action's hint handler sees the hint a control is about to show: it may change it or refuse
+// it; without a handler every hint shows as it is.
+TEST(ActionHints, TheHandlerMayChangeOrRefuseTheHint) {
+  struct TCase {
+    const char* Name;
+    std::function<void(String&, bool&)> Handler;
+    bool Shows;
+    String Text;
+  } cases[] = {
+      {"none", nullptr, true, "Open a file"},
+      {"changed", [](String& H, bool&) { H = "Open a clip"; }, true, "Open a clip"},
+      {"refused", [](String&, bool& CanShow) { CanShow = false; }, false, "Open a file"},
+  };
+  for (const TCase& c : cases) {
+    TAction action(nullptr);
+    if (c.Handler) action.SetOnHint(c.Handler);
+    String hint = "Open a file";
+    EXPECT_EQ(action.DoHint(hint), c.Shows) << c.Name;
+    EXPECT_EQ(hint, c.Text) << c.Name;
+  }
 }
 
 // Takes only the targets it is given and records what it ran on which.

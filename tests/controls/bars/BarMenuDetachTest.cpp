@@ -1,0 +1,103 @@
+// Tearing a menu off: a detachable sub-item's menu shows a caption above its links; dragged out of
+// the menu by it, the menu closes and the sub-item's bar floats under the pointer.
+#include "controls/bars/BarWindowsTest.h"
+
+namespace barwin {
+namespace {
+
+class BarMenuDetachTest : public BarWindowsTest {
+public:
+  void SetUp() override {
+    BarWindowsTest::SetUp();
+    Sub = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+    Sub->SetCaption("&Recent");
+    Sub->SetDetachable(true);
+    Torn = Manager->Bars()->Add();
+    Torn->SetCaption("Recent");
+    for (const char* name : {"Open", "Save", "Cut"}) {
+      Sub->ItemLinks()->AddItemLink(Manager->GetItemByName(name));
+      Torn->ItemLinks()->AddItemLink(Manager->GetItemByName(name));
+    }
+    Sub->SetDetachingBar(Manager->Bars()->IndexOf(Torn));
+    Sub->SetOnDetaching([this](TObject*) { ++Detachings; });
+    BarOf("EditBar")->ItemLinks()->AddItemLink(Sub);
+    Pump();
+  }
+  TdxBarSubItemControl* Opener() const { return dynamic_cast<TdxBarSubItemControl*>(Sub->Links(0)->Control()); }
+  // Opens the sub-item's menu with a click on its button.
+  TdxBarSubMenuControl* OpenMenu() {
+    if (!Opener()->IsDroppedDown()) ClickOn(Centre(Window("EditBar"), Opener()));
+    return Menu();
+  }
+  TdxBarSubMenuControl* Menu() const {
+    TdxBarSubMenuControl* m = Opener() ? Opener()->SubMenuControl() : nullptr;
+    return m && m->Visible() ? m : nullptr;
+  }
+  // The middle of the detach caption on the screen.
+  TPoint CaptionPoint(TdxBarSubMenuControl* M) const {
+    TRect r = M->DetachCaptionRect();
+    return TPoint{M->Left() + (r.left + r.right) / 2, M->Top() + (r.top + r.bottom) / 2};
+  }
+  bool TornShowing() const {
+    TdxBarControl* w = Torn->GetBarControl();
+    return Torn->Visible() && w && w->HandleAllocated() && IsWindowVisible(w->Handle());
+  }
+  TdxBarSubItem* Sub = nullptr;
+  TdxBar* Torn = nullptr;
+  Integer Detachings = 0;
+};
+
+// A press that stays near the caption floats nothing, and a sub-item without a bar to float, or
+// whose bar is the one the menu hangs from, only tells its handler.
+TEST_F(BarMenuDetachTest, NothingFloatsWithoutABarOrWhileThePointerStaysNearTheCaption) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Arrange;
+    Integer MoveBy;
+  };
+  const std::vector<TCase> cases{
+      {"near", [] {}, 10},
+      {"no bar", [this] { Sub->SetDetachingBar(-1); }, 200},
+      {"own bar", [this] { Sub->SetDetachingBar(Manager->Bars()->IndexOf(BarOf("EditBar"))); }, 200},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Arrange();
+    TdxBarSubMenuControl* m = OpenMenu();
+    ASSERT_NE(m, nullptr);
+    const Integer before = Detachings;
+    TPoint caption = CaptionPoint(m);
+    MoveOver(caption);
+    FDisplay.Press();
+    FDisplay.MoveMouse(caption.x + c.MoveBy, caption.y + c.MoveBy / 2);
+    FDisplay.Release();
+    Pump();
+    EXPECT_EQ(Detachings, before + 1);
+    EXPECT_FALSE(TornShowing());
+    EXPECT_NE(Menu(), nullptr);
+    EXPECT_EQ(Window("EditBar")->DockingStyle(), dsTop);
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
+}
+
+// The sub-item keeps the bar itself: it follows the bar when bars before it go, and forgets it
+// when the bar goes; an index out of the bars is none.
+TEST_F(BarMenuDetachTest, TheDetachingBarIsKeptByItselfAndForgottenWhenItGoes) {
+  const Integer count = Manager->Bars()->Count();
+  EXPECT_EQ(Sub->DetachingBar(), count - 1);
+  delete BarOf("FileBar");
+  EXPECT_EQ(Sub->DetachingBarInstance(), Torn);
+  EXPECT_EQ(Sub->DetachingBar(), count - 2);
+  for (Integer bad : {-2, count - 1, count + 5}) {
+    Sub->SetDetachingBar(bad);
+    EXPECT_EQ(Sub->DetachingBar(), -1) << bad;
+  }
+  Sub->SetDetachingBar(Manager->Bars()->IndexOf(Torn));
+  delete Torn;
+  Torn = nullptr;
+  EXPECT_EQ(Sub->DetachingBarInstance(), nullptr);
+  EXPECT_EQ(Sub->DetachingBar(), -1);
+}
+
+}  // namespace
+}  // namespace barwin
