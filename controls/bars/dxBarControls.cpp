@@ -1272,8 +1272,8 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
     // A customizing click chooses the link (the design selection) and may drag it away; a right
     // click opens the link's menu.
     if (Button == mbLeft) {
-      if (AControl) m->SetDesignSelectedLink(AControl->ItemLink());
-      BeginItemDrag(P);
+      SelectInDesigner(AControl, Shift);
+      if (self.Alive()) BeginItemDrag(P);
     } else if (Button == mbRight && AControl) {
       TdxBarItemLink* l = AControl->ItemLink();
       m->SetDesignSelectedLink(l);
@@ -1301,6 +1301,32 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
     FClickedControl = AControl;
     SetCapture(Handle());
   }
+}
+
+void TCustomdxBarControl::SelectInDesigner(TdxBarItemControl* AControl, TShiftState Shift) {
+  TdxBarManager* m = BarManager();
+  if (!m || !AControl) return;
+  TdxBarItemLink* l = AControl->ItemLink();
+  // Shift adds the link to the design selection or takes it out again; a plain click makes it
+  // the only one.
+  Integer operation = 2;
+  if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) operation = l->IsInSelection() ? 1 : 0;
+  TObjectLinkGuard self(this);
+  ActivateWithControl(AControl);
+  if (!self.Alive() || !ContainsItemControl(AControl)) return;
+  // A click on the chosen control toggles it: a sub-item's menu opens or closes, so its links can
+  // be edited in place.
+  if (SelectedControl() == AControl && AControl->BarManager() == m) {
+    if (AControl->Active())
+      AControl->ControlInactivate(true);
+    else
+      AControl->ControlActivate(true);
+    if (!self.Alive()) return;
+  }
+  m->SetDesignSelectedLink(l);
+  HotTrackItemControl(AControl);
+  if (!self.Alive()) return;
+  if (TdxBarDesignController* d = GetBarDesignController()) d->SelectSelectableItem(l, operation);
 }
 
 bool TCustomdxBarControl::IsDesignMenuClick() const {

@@ -543,6 +543,8 @@ protected:
   void DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* APrev, TdxBarItemLink* ALink);
   virtual void DoCloseBar();
   virtual void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
+  // A customizing left press: the control becomes the bar's selection and the design selection.
+  void SelectInDesigner(TdxBarItemControl* AControl, TShiftState Shift);
   virtual void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
   // A right press opens the design menu: always while customizing, else on windows that are not
   // temporary and whose behaviour does not ask for it on release (bit 8).

@@ -630,8 +630,10 @@ void TdxBarManager::StoreSelectedItem(TdxBarItemControl* AControl) { SetWeak(FSe
 void TdxBarManager::SetSelectedItem(TdxBarItemControl* AControl) {
   TdxBarItemControl* old = SelectedItem();
   if (old == AControl) return;
-  // While customizing one control is selected across all windows: the old window lets go.
-  if (IsCustomizingOrDesigning() && old && (!AControl || AControl->Parent() != old->Parent())) {
+  // While customizing one control is selected across all windows: the old window lets go, unless
+  // the new control lies in a menu the old window opened (its opener stays selected and open).
+  if (IsCustomizingOrDesigning() && old && (!AControl || AControl->Parent() != old->Parent()) &&
+      !(AControl && old->Parent() && old->Parent()->IsAncestorBarOf(AControl->Parent()))) {
     if (TCustomdxBarControl* bar = old->Parent()) bar->HotTrackItemControl(nullptr);
   }
   StoreSelectedItem(AControl);
