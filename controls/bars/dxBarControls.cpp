@@ -1082,6 +1082,20 @@ void TCustomdxBarControl::DrawBackgroundLayer(HDC DC, const TRect& R) {
                                    FViewState);
 }
 
+void TCustomdxBarControl::DrawDockBackground(HDC DC, const TRect& R) {
+  if (!FDockControl || !HandleAllocated() || !FDockControl->HandleAllocated()) {
+    DrawBackgroundLayer(DC, R);
+    return;
+  }
+  TPoint o = FDockControl->ScreenToClient(ClientToScreen(TPoint{0, 0}));
+  POINT old{};
+  OffsetViewportOrgEx(DC, -o.x, -o.y, &old);
+  TRect r = R;
+  OffsetRect(&r, o.x, o.y);
+  FDockControl->DrawBackground(DC, r);
+  SetViewportOrgEx(DC, old.x, old.y, nullptr);
+}
+
 TRect TCustomdxBarControl::WindowRectInClient() const {
   if (!HandleAllocated()) return ClientRect();
   HWND wnd = const_cast<TCustomdxBarControl*>(this)->Handle();
@@ -1163,10 +1177,12 @@ void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* A
   }
   TRect p = APrev ? APrev->ItemRect() : TRect{};
   if (IsRectEmpty(&p)) return;
+  auto background = [this](HDC DC, const TRect& Part) { DrawBackground(DC, Part); };
   if (ItemDrawDirection() == ptVert) {
-    if (r.top > p.bottom && r.left == p.left) painter->PaintToolbarSeparator(dc, true, nullptr, TRect{r.left, p.bottom, r.right, r.top});
+    if (r.top > p.bottom && r.left == p.left)
+      painter->PaintToolbarSeparator(dc, true, nullptr, TRect{r.left, p.bottom, r.right, r.top}, background);
   } else if (r.left > p.right) {
-    painter->PaintToolbarSeparator(dc, false, nullptr, TRect{p.right, r.top, r.left, r.bottom});
+    painter->PaintToolbarSeparator(dc, false, nullptr, TRect{p.right, r.top, r.left, r.bottom}, background);
   }
 }
 

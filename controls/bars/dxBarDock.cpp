@@ -746,7 +746,9 @@ void TdxBarControl::PaintContent() {
 }
 
 void TdxBarControl::PaintSeparator(TCanvas* ACanvas, const TRect& R, bool Horizontal) {
-  if (TdxBarPainter* p = Painter()) p->PaintToolbarSeparator(ACanvas->Handle(), Horizontal, p->ToolbarBrush(), R);
+  if (TdxBarPainter* p = Painter())
+    p->PaintToolbarSeparator(ACanvas->Handle(), Horizontal, p->ToolbarBrush(), R,
+                             [this](HDC DC, const TRect& Part) { DrawBackground(DC, Part); });
 }
 
 bool TdxBarControl::NeedsDockBackground() const {
@@ -1437,11 +1439,18 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     CombineRgn(ring, ring, inner, RGN_DIFF);
     Integer saved = SaveDC(DC);
     ExtSelectClipRgn(DC, ring, RGN_AND);
-    if (TBitmap* bitmap = BackgroundBitmap(); bitmap && !bitmap->Empty())
+    if (TBitmap* bitmap = BackgroundBitmap(); bitmap && !bitmap->Empty()) {
       TileBitmap(DC, TRect{r.left, r.top, r.right, r.bottom}, bitmap);
-    else
+    } else if (painter->ShowsDockBackground(this)) {
+      // The dock shows through the frame as through the client area, in client coordinates.
+      POINT origin{};
+      OffsetViewportOrgEx(DC, client.left, client.top, &origin);
+      DrawDockBackground(DC, TRect{r.left - client.left, r.top - client.top, r.right - client.left, r.bottom - client.top});
+      SetViewportOrgEx(DC, origin.x, origin.y, nullptr);
+    } else {
       painter->PaintBarBackgroundLayer(DC, TRect{r.left, r.top, r.right, r.bottom}, FDockingStyle, mainMenu,
                                        ViewState());
+    }
     RestoreDC(DC, saved);
     DeleteObject(inner);
     DeleteObject(ring);
