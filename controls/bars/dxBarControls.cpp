@@ -161,21 +161,30 @@ void TdxBarItemControl::ControlClick(bool) {
   // A command chosen from a menu sounds as menu commands do.
   if (dynamic_cast<TdxBarButtonControl*>(this) && FParent && FParent->BarControlKind() == 2) PlayBarSound(1);
   TdxBarItemLink* link = ItemLink();
+  // A link shown in a copy of a bar counts, and is reported, as the link it copies.
+  TdxBarItemLink* source = link ? link->GetSourceLink() : nullptr;
   TdxBarItem* item = Item();
   bool fires = ClickFiresItem();
   bool closes = ClickClosesBar();
   TCustomdxBarControl* bar = FParent;
   if (closes) try {
-      link->UpdateRecentUsage(true);
+      if (source) source->UpdateRecentUsage(true);
+      if (link && link != source) link->UpdateRecentUsage(true);
     } catch (...) {
     }
   TObjectLinkGuard self(this);
-  bool pressed = !closes || !bar->IsPopupLike();
+  auto* button = dynamic_cast<TdxBarButton*>(item);
+  bool pressed = (!button || button->UnclickAfterDoing()) && (!closes || !bar->IsPopupLike());
   if (pressed) SetPressed(true);
-  if (closes && self.Alive() && IsBarControlAlive(bar)) bar->CloseBar();
+  if (closes && self.Alive() && IsBarControlAlive(bar))
+    bar->CloseBar();
+  else if (!closes)
+    source = link;
   if (fires && item) {
     TObjectLinkGuard itemAlive(item);
+    item->SetClickItemLink(source);
     item->DirectClick();
+    if (itemAlive.Alive()) item->SetClickItemLink(nullptr);
   }
   if (pressed && self.Alive()) SetPressed(false);
 }

@@ -1113,7 +1113,9 @@ Integer TdxBarManager::DockControlHeight(TdxBarDockingStyle Style) const {
 
 Integer TdxBarManager::GetCategoryItemsForCustomizing(Integer ACategory, std::vector<TdxBarItem*>& AList) const {
   GetCategoryItems(ACategory, AList);
-  if (!IsDesigning()) std::erase_if(AList, [](TdxBarItem* i) { return !i->ActuallyVisible(); });
+  // At run time only the commands a user can place: shown now and not kept out of the lists.
+  if (!IsDesigning())
+    std::erase_if(AList, [](TdxBarItem* i) { return !i->ActuallyVisible() || i->IsExcludedFromCategoryList(); });
   return static_cast<Integer>(AList.size());
 }
 
