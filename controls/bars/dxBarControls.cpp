@@ -6,6 +6,7 @@
 #include "dxBarQuickControl.h"
 #include "dxBarStrs.h"
 #include "dxBarCanvas.h"
+#include "dxBarCustForm.h"
 #include "dxBarFinally.h"
 #include "StdCtl.h"
 #include "dxBarSubItems.h"
@@ -1274,7 +1275,9 @@ void TCustomdxBarControl::BarMouseLeave() {
   if (!self.Alive()) return;
   TrackLinkUnderMouse(nullptr, TPoint{-1, -1}, TShiftState());
   TdxBarManager* m = BarManager();
-  if (!FClickedControl && SelectedControl() && !(m && m->IsCustomizing()) && (!FActive || BarControlKind() == 2))
+  // A control whose menu is open stays selected: the pointer went into its menu.
+  if (!FClickedControl && SelectedControl() && !SelectedControl()->IsDroppedDown() && !(m && m->IsCustomizing()) &&
+      (!FActive || BarControlKind() == 2))
     HotTrackItemControl(nullptr);
 }
 
@@ -1454,12 +1457,20 @@ void TCustomdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
     CycleToNextBar(!Shift.Contains(ssShift));
     return;
   }
-  if (Key == VK_TAB) Key = Shift.Contains(ssShift) ? VK_LEFT : VK_RIGHT;
+  const bool tab = Key == VK_TAB;
+  if (tab) Key = Shift.Contains(ssShift) ? VK_LEFT : VK_RIGHT;
   switch (Key) {
     case VK_END: SelectNext(false, true); return;
     case VK_HOME: SelectNext(true, true); return;
-    case VK_LEFT: SelectNext(false, false); return;
-    case VK_RIGHT: SelectNext(true, false); return;
+    case VK_LEFT:
+    case VK_RIGHT: {
+      TObjectLinkGuard self(this);
+      SelectNext(Key == VK_RIGHT, false);
+      // Tabbing onto an edit goes straight into it.
+      if (TdxBarItemControl* c = tab && self.Alive() ? SelectedControl() : nullptr; c && c->IsWindowedControl())
+        c->PerformClick(false, 0);
+      return;
+    }
     case VK_MENU:
       Key = 0;
       CloseBar();
@@ -1528,16 +1539,30 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
       TCustomControl::Dispatch(Message);
       Message.Result = MA_NOACTIVATE;
       return;
+    case WM_NCACTIVATE:
+      // The window it belongs to shows active with it, and the bar always draws as active.
+      if (Message.WParam == 1)
+        if (TdxBarManager* m = BarManager(); m && !m->IsCustomizingOrDesigning() && HandleAllocated())
+          if (HWND parent = GetParent(Handle())) SendMessage(parent, WM_NCACTIVATE, 1, 0);
+      Message.WParam = 1;
+      break;
     case WM_SETFOCUS: {
       // A selected edit control keeps the focus with its bar.
       if (TdxBarItemControl* c = SelectedControl(); c && c->IsWindowedControl()) {
         TCustomControl::Dispatch(Message);
         return;
       }
-      // Bar windows never keep the focus: it goes back to the manager's form.
+      // Bar windows never keep the focus: while customizing it goes to the customizing dialog
+      // (the bar stays above it meanwhile), else back to the manager's form.
       TdxBarManager* m = BarManager();
       auto* owner = m ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
-      if (owner && owner->HandleAllocated() && IsWindowVisible(owner->Handle()))
+      TdxBarCustomizingForm* f = m && m->IsCustomizing() ? CurrentCustomizingForm() : nullptr;
+      if (f && f->HandleAllocated()) {
+        const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+        SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, flags);
+        ::SetFocus(f->Handle());
+        SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+      } else if (owner && owner->HandleAllocated() && IsWindowVisible(owner->Handle()))
         ::SetFocus(owner->Handle());
       else if (HWND next = GetWindow(Handle(), GW_HWNDNEXT))
         ::SetFocus(next);
