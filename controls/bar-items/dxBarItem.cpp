@@ -311,7 +311,8 @@ void TdxBarItem::SetCategory(Integer Value) {
     FBarManager->MoveItem(cur, cur < last ? last : last + 1);
   }
   FCategory = Value;
-  NotifyLists(false);
+  // Without the item named: lists by category fill afresh, the item leaves its old one.
+  NotifyLists(true);
   FBarManager->MarkModified();
 }
 

@@ -183,10 +183,11 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
       if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(bar);
           menu && FPale && menu->PaleBrush() && !dynamic_cast<TdxBarOffice11Painter*>(painter))
         m.BackgroundBrush = menu->PaleBrush();
-      m.DrawBackground = [painter, client, column, large](HDC DC, const TRect& R) {
+      bool pale = FPale;
+      m.DrawBackground = [painter, client, column, large, pale](HDC DC, const TRect& R) {
         Integer saved = SaveDC(DC);
         IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
-        painter->PaintSubMenuBackground(DC, client, column, large);
+        painter->PaintSubMenuBackground(DC, client, column, large, pale);
         RestoreDC(DC, saved);
       };
       return m;
@@ -194,6 +195,11 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
     if (bar->BarControlKind() == 1) {
       // The quick customization popup: one brush under everything.
       m.BackgroundBrush = painter->QuickCustomizationBrush();
+      m.DrawBackground = [bar](HDC DC, const TRect& R) { bar->DrawBackground(DC, R); };
+      return m;
+    }
+    // The Office 11 look decides per bar between its gradients and the dock's background.
+    if (dynamic_cast<TdxBarControl*>(bar) && painter->Office11StyleFlag() && !painter->IsSkinPainter()) {
       m.DrawBackground = [bar](HDC DC, const TRect& R) { bar->DrawBackground(DC, R); };
       return m;
     }

@@ -719,8 +719,12 @@ void TdxBarPainter::PaintMenuSeparatorLine(HDC DC, const TRect& R) const {
   DrawEdge(DC, &r, EDGE_ETCHED, BF_TOP);
 }
 
-void TdxBarPainter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const {
-  FillRect(DC, &R, Brush ? Brush : ToolbarBrush());
+void TdxBarPainter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R,
+                                          const TBackgroundProc& Background) const {
+  if (Background)
+    Background(DC, R);
+  else
+    FillRect(DC, &R, Brush ? Brush : ToolbarBrush());
   TRect r = R;
   Integer o = ToolbarSeparatorLineOffset();
   if (Horizontal) {
@@ -1111,7 +1115,7 @@ bool TdxBarPainter::HasPlainBorder(const TdxBarControl* BarControl) const {
   return !bar || bar->BorderStyle() == bbsNone || bar->IsMainMenu();
 }
 
-void TdxBarPainter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer, bool) const {
+void TdxBarPainter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer, bool, bool) const {
   FillRect(DC, &R, SubMenuBackgroundBrush());
 }
 

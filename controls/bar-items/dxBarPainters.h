@@ -373,6 +373,11 @@ public:
   // the bar's own picture; a status-bar-like bar without the manager's bar picture shows the
   // dock's background; the bar's colour; else the window's picture or the look's layer.
   virtual void PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const;
+  // A docked bar that shows its dock's background, frame included, in this look.
+  virtual bool ShowsDockBackground(const TdxBarControl* BarControl) const {
+    (void)BarControl;
+    return false;
+  }
   // The icon column of the item's window.
   virtual Integer ItemIconColumnWidth(const TdxBarItemControlDrawParams& P) const { return P.Window.IconAreaSize; }
   // Fills R with the colour (a skin draws its small glyph area instead).
@@ -573,7 +578,11 @@ public:
     PaintStaticItem(P, R);
   }
   virtual void PaintMenuSeparatorLine(HDC DC, const TRect& R) const;
-  virtual void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const;
+  // A toolbar's begin-group separator; Background, when given, draws the window's own background
+  // where the separator leaves it (else the brush fills there).
+  using TBackgroundProc = std::function<void(HDC, const TRect&)>;
+  virtual void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R,
+                                     const TBackgroundProc& Background = {}) const;
   virtual TColor ProgressBarColor() const { return TColor(COLOR_HIGHLIGHT | 0x80000000); }
   // A range of Max <= Min draws the background only.
   virtual void PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const;
@@ -640,7 +649,9 @@ public:
                         bool HasHiddenItems, Integer State, bool PlainBorder = false) const;
   virtual HBRUSH SubMenuBackgroundBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
   // A menu's background over its client rectangle, with its icon column.
-  virtual void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const;
+  // Pale: behind an entry shown only in the full menu.
+  virtual void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems,
+                                      bool Pale = false) const;
   // Menu: the menu window, whose strip meeting its opener a look may join to it.
   virtual void PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu = nullptr) const;
   // The strip of a window's frame that meets the element that opened it, in the connector brush.
@@ -1027,7 +1038,8 @@ public:
   void DrawSunkenEdge(HDC DC, TRect& R) const override;
   void PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const override;
   void PaintMenuSeparatorLine(HDC DC, const TRect& R) const override;
-  void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
+  void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R,
+                             const TBackgroundProc& Background = {}) const override;
   Integer MenuSeparatorIndent() const override { return 8; }
   // A lowered button keeps a border edge round it.
   Integer HasBarBorderEdge() const override { return 1; }
@@ -1165,12 +1177,17 @@ public:
   void DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const override;
   void DrawItemFrame(const TdxBarItemControlDrawParams& P, HDC DC, bool Pressed, bool Selected, bool Enabled,
                      TRect R) const override;
-  void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
+  void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R,
+                             const TBackgroundProc& Background = {}) const override;
   // The expand picture in a square of the rectangle's height less 2.
   void DrawSubMenuExpandArrows(HDC DC, bool Selected, const TRect& R) const override;
   // The caption band on bar dark.
   void PaintSeparatorCaption(const TdxBarSeparatorControlDrawParams& P, const TRect& R) const override;
   void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const override;
+  // A docked bar with a single border shows its own gradient, any other docked bar the dock's
+  // background; a floating bar a gradient from top to bottom.
+  void PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override;
+  bool ShowsDockBackground(const TdxBarControl* BarControl) const override;
   void PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking) const override;
   // The outline of a docked toolbar: cut corners for ordinary bars, none for the main menu.
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
@@ -1189,7 +1206,8 @@ public:
   void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State,
                      bool PlainBorder = false) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
-  void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const override;
+  void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems,
+                              bool Pale = false) const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu = nullptr) const override;
   void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
@@ -1304,8 +1322,18 @@ public:
   void PaintDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, TRect R) const override;
   void PaintSplitDropDownPart(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const override;
   void PaintInlineDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const override;
-  void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
+  void PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R,
+                             const TBackgroundProc& Background = {}) const override;
   void PaintBarBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu) const override;
+  bool ShowsDockBackground(const TdxBarControl* BarControl) const override {
+    return !Skin() && TdxBarOffice11Painter::ShowsDockBackground(BarControl);
+  }
+  void PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override {
+    if (Skin())
+      TdxBarPainter::PaintBarControlBackground(BarControl, DC, R);
+    else
+      TdxBarOffice11Painter::PaintBarControlBackground(BarControl, DC, R);
+  }
   // Skin part 1, hot (state 2) while the mouse is over the bar.
   void PaintBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu,
                                Integer ViewState) const override;
@@ -1341,7 +1369,8 @@ public:
   void PaintExtraPaneSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const override;
   // The menu's bands: icon column, a two-pixel separator and the body (390 for all with large items).
   void PaintSubMenuBands(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const;
-  void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const override {
+  void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems,
+                              bool = false) const override {
     PaintSubMenuBands(DC, R, IconColumnWidth, LargeItems);
   }
 

@@ -283,8 +283,12 @@ void TdxBarFlatPainter::PaintMenuSeparatorLine(HDC DC, const TRect& R) const {
   FillSolid(DC, TRect{R.left, R.top, R.right, R.top + 1}, SeparatorLineColor());
 }
 
-void TdxBarFlatPainter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const {
-  FillRect(DC, &R, Brush ? Brush : ToolbarBrush());
+void TdxBarFlatPainter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R,
+                                              const TBackgroundProc& Background) const {
+  if (Background)
+    Background(DC, R);
+  else
+    FillRect(DC, &R, Brush ? Brush : ToolbarBrush());
   TRect r = R;
   if (Horizontal) {
     InflateRect(&r, -2, 0);
@@ -447,7 +451,9 @@ void TdxBarOffice11Painter::DrawItemFrame(const TdxBarItemControlDrawParams& P, 
 
 TColor TdxBarOffice11Painter::SeparatorLineColor() const { return Office11Color(E::SeparatorDark); }
 
-void TdxBarOffice11Painter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH, const TRect& R) const {
+void TdxBarOffice11Painter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH, const TRect& R,
+                                                  const TBackgroundProc& Background) const {
+  if (Background) Background(DC, R);
   TRect r = R;
   if (Horizontal) {
     InflateRect(&r, 0, -2);
@@ -494,6 +500,49 @@ void TdxBarOffice11Painter::PaintBarBackground(HDC DC, const TRect& R, TdxBarDoc
   bool across = Docking == dsLeft || Docking == dsRight;
   PaintTwoBandGradient(DC, R, Office11Color(E::BarLight), Office11Color(E::BarDark),
                        across ? TcxGradientDirection::Horizontal : TcxGradientDirection::Vertical);
+}
+
+namespace {
+// The bar's own picture or colour, and a status bar's dock, come first as in every look.
+bool HasOwnBackground(const TdxBarControl* BarControl) {
+  TdxBar* bar = BarControl->Bar();
+  TdxBarManager* m = BarControl->BarManager();
+  bool managerBitmap = m && !m->Backgrounds()->Bar()->Empty();
+  return !bar || !bar->BackgroundBitmap()->Empty() || bar->Color() != clDefault ||
+         (bar->IsStatusBarLike() && !managerBitmap);
+}
+}  // namespace
+
+bool TdxBarOffice11Painter::ShowsDockBackground(const TdxBarControl* BarControl) const {
+  TdxBar* bar = BarControl->Bar();
+  if (HasOwnBackground(BarControl) || BarControl->DockingStyle() == dsNone) return false;
+  // Only a toolbar with a single border that is not the main menu has a gradient of its own.
+  return bar->BorderStyle() != bbsSingle || bar->IsMainMenu() || BarControl->DockHasBackgroundBitmap();
+}
+
+void TdxBarOffice11Painter::PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
+  TdxBarManager* m = BarControl->BarManager();
+  bool managerBitmap = m && !m->Backgrounds()->Bar()->Empty();
+  if (HasOwnBackground(BarControl)) {
+    TdxBarFlatPainter::PaintBarControlBackground(BarControl, DC, R);
+    return;
+  }
+  if (BarControl->DockingStyle() != dsNone) {
+    if (ShowsDockBackground(BarControl))
+      BarControl->DrawDockBackground(DC, R);
+    else
+      BarControl->DrawBackgroundLayer(DC, R);
+    return;
+  }
+  if (BarControl->IsInTemporaryBar() || managerBitmap) {
+    TdxBarFlatPainter::PaintBarControlBackground(BarControl, DC, R);
+    return;
+  }
+  Integer saved = SaveDC(DC);
+  IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+  PaintGradientRect(DC, BarControl->ClientRect(), Office11Color(E::BarLight), Office11Color(E::BarDark),
+                    TcxGradientDirection::Vertical);
+  RestoreDC(DC, saved);
 }
 
 void TdxBarOffice11Painter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect,
@@ -1020,9 +1069,10 @@ void TdxBarSkinnedPainter::PaintTwoLineSeparator(HDC DC, const TRect& R, TColor 
   }
 }
 
-void TdxBarSkinnedPainter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R) const {
+void TdxBarSkinnedPainter::PaintToolbarSeparator(HDC DC, bool Horizontal, HBRUSH Brush, const TRect& R,
+                                                 const TBackgroundProc& Background) const {
   if (!Skin()) {
-    TdxBarOffice11Painter::PaintToolbarSeparator(DC, Horizontal, Brush, R);
+    TdxBarOffice11Painter::PaintToolbarSeparator(DC, Horizontal, Brush, R, Background);
     return;
   }
   PaintTwoLineSeparator(DC, R, TColor(0xAAA6A2), TColor(0xEBE8E6), Horizontal);
@@ -1431,10 +1481,13 @@ void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizonta
 
 HBRUSH TdxBarOffice11Painter::SubMenuBackgroundBrush() const { return Office11EntryBrush(E::Menu); }
 
-void TdxBarOffice11Painter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool) const {
+void TdxBarOffice11Painter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool,
+                                                   bool Pale) const {
   FillRect(DC, &R, SubMenuBackgroundBrush());
-  PaintTwoBandGradient(DC, TRect{R.left, R.top, R.left + IconColumnWidth, R.bottom}, Office11Color(E::BarLight),
-                       Office11Color(E::BarDark), TcxGradientDirection::Horizontal);
+  // Entries shown only in the full menu have a darker icon column.
+  PaintTwoBandGradient(DC, TRect{R.left, R.top, R.left + IconColumnWidth, R.bottom},
+                       Office11Color(Pale ? o11E0 : E::BarLight), Office11Color(Pale ? o11E1 : E::BarDark),
+                       TcxGradientDirection::Horizontal);
 }
 
 void TdxBarOffice11Painter::PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu) const {

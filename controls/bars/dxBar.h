@@ -1226,6 +1226,7 @@ public:
 
 private:
   void UpdateDropTarget(TPoint ScreenPoint, HWND Wnd);
+  void FollowTargetLink(TCustomdxBarControl* ABar, TdxBarItemControl* AControl);
   void SetTargetBar(TCustomdxBarControl* Value);
   void Refresh();
   void ShowMark();

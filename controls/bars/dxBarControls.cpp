@@ -6,6 +6,7 @@
 #include "dxBarQuickControl.h"
 #include "dxBarStrs.h"
 #include "dxBarCanvas.h"
+#include "dxBarCustForm.h"
 #include "dxBarFinally.h"
 #include "StdCtl.h"
 #include "dxBarSubItems.h"
@@ -161,21 +162,30 @@ void TdxBarItemControl::ControlClick(bool) {
   // A command chosen from a menu sounds as menu commands do.
   if (dynamic_cast<TdxBarButtonControl*>(this) && FParent && FParent->BarControlKind() == 2) PlayBarSound(1);
   TdxBarItemLink* link = ItemLink();
+  // A link shown in a copy of a bar counts, and is reported, as the link it copies.
+  TdxBarItemLink* source = link ? link->GetSourceLink() : nullptr;
   TdxBarItem* item = Item();
   bool fires = ClickFiresItem();
   bool closes = ClickClosesBar();
   TCustomdxBarControl* bar = FParent;
   if (closes) try {
-      link->UpdateRecentUsage(true);
+      if (source) source->UpdateRecentUsage(true);
+      if (link && link != source) link->UpdateRecentUsage(true);
     } catch (...) {
     }
   TObjectLinkGuard self(this);
-  bool pressed = !closes || !bar->IsPopupLike();
+  auto* button = dynamic_cast<TdxBarButton*>(item);
+  bool pressed = (!button || button->UnclickAfterDoing()) && (!closes || !bar->IsPopupLike());
   if (pressed) SetPressed(true);
-  if (closes && self.Alive() && IsBarControlAlive(bar)) bar->CloseBar();
+  if (closes && self.Alive() && IsBarControlAlive(bar))
+    bar->CloseBar();
+  else if (!closes)
+    source = link;
   if (fires && item) {
     TObjectLinkGuard itemAlive(item);
+    item->SetClickItemLink(source);
     item->DirectClick();
+    if (itemAlive.Alive()) item->SetClickItemLink(nullptr);
   }
   if (pressed && self.Alive()) SetPressed(false);
 }
@@ -1100,6 +1110,20 @@ void TCustomdxBarControl::DrawBackgroundLayer(HDC DC, const TRect& R) {
                                    FViewState);
 }
 
+void TCustomdxBarControl::DrawDockBackground(HDC DC, const TRect& R) {
+  if (!FDockControl || !HandleAllocated() || !FDockControl->HandleAllocated()) {
+    DrawBackgroundLayer(DC, R);
+    return;
+  }
+  TPoint o = FDockControl->ScreenToClient(ClientToScreen(TPoint{0, 0}));
+  POINT old{};
+  OffsetViewportOrgEx(DC, -o.x, -o.y, &old);
+  TRect r = R;
+  OffsetRect(&r, o.x, o.y);
+  FDockControl->DrawBackground(DC, r);
+  SetViewportOrgEx(DC, old.x, old.y, nullptr);
+}
+
 TRect TCustomdxBarControl::WindowRectInClient() const {
   if (!HandleAllocated()) return ClientRect();
   HWND wnd = const_cast<TCustomdxBarControl*>(this)->Handle();
@@ -1181,10 +1205,12 @@ void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* A
   }
   TRect p = APrev ? APrev->ItemRect() : TRect{};
   if (IsRectEmpty(&p)) return;
+  auto background = [this](HDC DC, const TRect& Part) { DrawBackground(DC, Part); };
   if (ArrangesVertically()) {
-    if (r.top > p.bottom && r.left == p.left) painter->PaintToolbarSeparator(dc, true, nullptr, TRect{r.left, p.bottom, r.right, r.top});
+    if (r.top > p.bottom && r.left == p.left)
+      painter->PaintToolbarSeparator(dc, true, nullptr, TRect{r.left, p.bottom, r.right, r.top}, background);
   } else if (r.left > p.right) {
-    painter->PaintToolbarSeparator(dc, false, nullptr, TRect{p.right, r.top, r.left, r.bottom});
+    painter->PaintToolbarSeparator(dc, false, nullptr, TRect{p.right, r.top, r.left, r.bottom}, background);
   }
 }
 
@@ -1267,7 +1293,9 @@ void TCustomdxBarControl::BarMouseLeave() {
   if (!self.Alive()) return;
   TrackLinkUnderMouse(nullptr, TPoint{-1, -1}, TShiftState());
   TdxBarManager* m = BarManager();
-  if (!FClickedControl && SelectedControl() && !(m && m->IsCustomizing()) && (!FActive || BarControlKind() == 2))
+  // A control whose menu is open stays selected: the pointer went into its menu.
+  if (!FClickedControl && SelectedControl() && !SelectedControl()->IsDroppedDown() && !(m && m->IsCustomizing()) &&
+      (!FActive || BarControlKind() == 2))
     HotTrackItemControl(nullptr);
 }
 
@@ -1303,8 +1331,8 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
     // A customizing click chooses the link (the design selection) and may drag it away; a right
     // click opens the link's menu.
     if (Button == mbLeft) {
-      if (AControl) m->SetDesignSelectedLink(AControl->ItemLink());
-      BeginItemDrag(P);
+      SelectInDesigner(AControl, Shift);
+      if (self.Alive()) BeginItemDrag(P);
     } else if (Button == mbRight && AControl) {
       SelectInDesigner(AControl, 1, Shift);
       if (self.Alive() && IsDesignMenuClick()) ShowDesignLinkMenu(AControl);
@@ -1328,6 +1356,32 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
     FClickedControl = AControl;
     SetCapture(Handle());
   }
+}
+
+void TCustomdxBarControl::SelectInDesigner(TdxBarItemControl* AControl, TShiftState Shift) {
+  TdxBarManager* m = BarManager();
+  if (!m || !AControl) return;
+  TdxBarItemLink* l = AControl->ItemLink();
+  // Shift adds the link to the design selection or takes it out again; a plain click makes it
+  // the only one.
+  Integer operation = 2;
+  if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) operation = l->IsInSelection() ? 1 : 0;
+  TObjectLinkGuard self(this);
+  ActivateWithControl(AControl);
+  if (!self.Alive() || !ContainsItemControl(AControl)) return;
+  // A click on the chosen control toggles it: a sub-item's menu opens or closes, so its links can
+  // be edited in place.
+  if (SelectedControl() == AControl && AControl->BarManager() == m) {
+    if (AControl->Active())
+      AControl->ControlInactivate(true);
+    else
+      AControl->ControlActivate(true);
+    if (!self.Alive()) return;
+  }
+  m->SetDesignSelectedLink(l);
+  HotTrackItemControl(AControl);
+  if (!self.Alive()) return;
+  if (TdxBarDesignController* d = GetBarDesignController()) d->SelectSelectableItem(l, operation);
 }
 
 bool TCustomdxBarControl::IsDesignMenuClick(bool AOnMouseDown) const {
@@ -1433,12 +1487,20 @@ void TCustomdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
     CycleToNextBar(!Shift.Contains(ssShift));
     return;
   }
-  if (Key == VK_TAB) Key = Shift.Contains(ssShift) ? VK_LEFT : VK_RIGHT;
+  const bool tab = Key == VK_TAB;
+  if (tab) Key = Shift.Contains(ssShift) ? VK_LEFT : VK_RIGHT;
   switch (Key) {
     case VK_END: SelectNext(false, true); return;
     case VK_HOME: SelectNext(true, true); return;
-    case VK_LEFT: SelectNext(false, false); return;
-    case VK_RIGHT: SelectNext(true, false); return;
+    case VK_LEFT:
+    case VK_RIGHT: {
+      TObjectLinkGuard self(this);
+      SelectNext(Key == VK_RIGHT, false);
+      // Tabbing onto an edit goes straight into it.
+      if (TdxBarItemControl* c = tab && self.Alive() ? SelectedControl() : nullptr; c && c->IsWindowedControl())
+        c->PerformClick(false, 0);
+      return;
+    }
     case VK_MENU:
       Key = 0;
       CloseBar();
@@ -1507,16 +1569,30 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
       TCustomControl::Dispatch(Message);
       Message.Result = MA_NOACTIVATE;
       return;
+    case WM_NCACTIVATE:
+      // The window it belongs to shows active with it, and the bar always draws as active.
+      if (Message.WParam == 1)
+        if (TdxBarManager* m = BarManager(); m && !m->IsCustomizingOrDesigning() && HandleAllocated())
+          if (HWND parent = GetParent(Handle())) SendMessage(parent, WM_NCACTIVATE, 1, 0);
+      Message.WParam = 1;
+      break;
     case WM_SETFOCUS: {
       // A selected edit control keeps the focus with its bar.
       if (TdxBarItemControl* c = SelectedControl(); c && c->IsWindowedControl()) {
         TCustomControl::Dispatch(Message);
         return;
       }
-      // Bar windows never keep the focus: it goes back to the manager's form.
+      // Bar windows never keep the focus: while customizing it goes to the customizing dialog
+      // (the bar stays above it meanwhile), else back to the manager's form.
       TdxBarManager* m = BarManager();
       auto* owner = m ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
-      if (owner && owner->HandleAllocated() && IsWindowVisible(owner->Handle()))
+      TdxBarCustomizingForm* f = m && m->IsCustomizing() ? CurrentCustomizingForm() : nullptr;
+      if (f && f->HandleAllocated()) {
+        const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+        SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, flags);
+        ::SetFocus(f->Handle());
+        SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+      } else if (owner && owner->HandleAllocated() && IsWindowVisible(owner->Handle()))
         ::SetFocus(owner->Handle());
       else if (HWND next = GetWindow(Handle(), GW_HWNDNEXT))
         ::SetFocus(next);

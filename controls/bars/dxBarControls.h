@@ -485,6 +485,8 @@ public:
   // whole client area (status-bar-like bars), and the picture or the look's layer otherwise.
   void DrawStatusBarBackground(HDC DC, const TRect& R);
   void DrawBackgroundLayer(HDC DC, const TRect& R);
+  // What the dock shows where the window stands, so a docked bar continues its dock's background.
+  void DrawDockBackground(HDC DC, const TRect& R);
   // The whole window in client coordinates: a skin draws the bar's part over it, frame included,
   // so the client shows the middle of the same picture.
   TRect WindowRectInClient() const;
@@ -559,6 +561,8 @@ protected:
   void DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* APrev, TdxBarItemLink* ALink);
   virtual void DoCloseBar();
   virtual void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
+  // A customizing left press: the control becomes the bar's selection and the design selection.
+  void SelectInDesigner(TdxBarItemControl* AControl, TShiftState Shift);
   virtual void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
   // A right press opens the design menu: always while customizing, else on windows that are not
   // temporary and whose behaviour does not ask for it on release (bit 8); a right release opens
@@ -1035,6 +1039,8 @@ public:
   // Tiled behind the rows; without it the manager's bar background, else the painter's.
   TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
   void SetBackgroundBitmap(TBitmap* Value) { FBackgroundBitmap->Assign(Value); }
+  // The site's background over R (client coordinates): its picture, colour or gradient.
+  void DrawBackground(HDC DC, const TRect& R);
   TBitmap* EffectiveBackgroundBitmap() const;
   virtual bool CanDockBar(TdxBar* ABar) const;
   // The manager's SunkenBorder unless a site sets its own: a sunken edge, one pixel each side.
@@ -1106,7 +1112,6 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
   virtual void FillBackground(TCanvas* ACanvas, const TRect& R);
-  void DrawBackground(HDC DC, const TRect& R);
   bool IsLoadingBars() const;
 
   TdxBarManager* FBarManager = nullptr;

@@ -418,5 +418,5 @@ void DrawCustomizingItem(TdxBarCustomizingFormPainter* APainter, TdxBarItem* AIt
   else if (dynamic_cast<TdxBarEdit*>(AItem))
     APainter->DrawEditCommandEntry(C, R, Selected, false, AItem);
   else
-    APainter->DrawCommandEntry(C, R, Selected, AItem->Caption(), AItem);
+    APainter->DrawCommandEntry(C, R, Selected, StripAccelPrefixes(AItem->Caption()), AItem);
 }

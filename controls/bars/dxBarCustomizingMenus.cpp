@@ -92,17 +92,6 @@ void TdxBarQuickCustItem::DoClick() {
 
 bool TdxBarQuickCustItemControl::ClickClosesBar() const { return false; }
 
-void TdxBarQuickCustItemControl::ControlClick(bool ByMouse) {
-  TdxBarItem* item = Item();
-  if (!item) return;
-  TObjectLinkGuard alive(item);
-  item->SetClickItemLink(ItemLink());
-  TdxBarFinally done{[item, &alive] {
-    if (alive.Alive()) item->SetClickItemLink(nullptr);
-  }};
-  TdxCustomQuickCustItemControl::ControlClick(ByMouse);
-}
-
 void TdxCustomQuickCustItemControl::DrawContent(const TRect& R) {
   TdxBarPainter* painter = Painter();
   TdxBarButtonLikeControlDrawParams& p = ButtonParams();

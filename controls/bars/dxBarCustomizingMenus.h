@@ -97,8 +97,6 @@ class TdxBarQuickCustItemControl : public TdxCustomQuickCustItemControl {
 public:
   using TdxCustomQuickCustItemControl::TdxCustomQuickCustItemControl;
   bool ClickClosesBar() const override;
-  // The item learns which entry was clicked.
-  void ControlClick(bool ByMouse) override;
   bool IsDownNow() const override;
   void CalcDrawParams(bool Full = true) override;
   String CaptionText() const override;

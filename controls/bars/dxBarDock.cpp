@@ -295,8 +295,13 @@ Integer TdxBarControl::MinimumWidth(TdxBarDockingStyle Style) {
   Integer w = MinimumExtent(this, true, IsVerticalStyle(Style) || wraps, EmptyExtent(this, Style, true));
   // Caption buttons beside the first link, or at least as wide as the widest.
   w = IsVerticalStyle(Style) || wraps ? std::max(w, CaptionButtonsWidth()) : w + CaptionButtonsWidth();
-  // A floating bar is never narrower than 51 pixels.
-  if (Style == dsNone) return std::max<Integer>(w, 51);
+  // A floating bar is never narrower than 51 pixels, nor than its caption's mark and close button.
+  if (Style == dsNone) {
+    TdxBarPainter* p = Painter();
+    Integer caption = ShowsCaptionMark() && p ? p->ToolbarMarkSize() : 0;
+    if (FBar && FBar->AllowClose()) caption += p ? p->CaptionButtonSize().cx : 0;
+    return std::max({w, caption, Integer(51)});
+  }
   return IsHorizontalStyle(Style) ? w + MarkAreaSize() : w;
 }
 
@@ -403,8 +408,13 @@ void TdxBarControl::CalcWrappedSize(TdxBarDockingStyle Style, Integer Limit, TSi
 TSize TdxBarControl::CalcSizeForWidth(TdxBarDockingStyle Style, Integer Width) {
   bool wraps = Style == dsNone || (FBar && FBar->MultiLine());
   if (wraps && IsVerticalStyle(Style)) {
-    TSize sz{MinimumWidth(Style), MinimumHeight(Style)};
-    CalcWrappedSize(Style, MaximumHeight(Style), sz);
+    // Columns of a vertical bar: shorter while narrower than asked, until it shortens no more.
+    TSize sz = CalcSizeForHeight(Style, MaximumHeight(Style));
+    while (sz.cx < Width) {
+      TSize next = CalcSizeForHeight(Style, sz.cy - 1);
+      if (next.cy >= sz.cy) break;
+      sz = next;
+    }
     return sz;
   }
   if (wraps) {
@@ -430,7 +440,16 @@ TSize TdxBarControl::CalcSizeForHeight(TdxBarDockingStyle Style, Integer Height)
     CalcWrappedSize(Style, Height, sz);
     return sz;
   }
-  if (wraps) return CalcSizeForWidth(Style, MaximumWidth(Style));
+  if (wraps) {
+    // Rows of a horizontal bar: narrower while lower than asked, until it narrows no more.
+    TSize sz = CalcSizeForWidth(Style, MaximumWidth(Style));
+    while (sz.cy < Height) {
+      TSize next = CalcSizeForWidth(Style, sz.cx - 1);
+      if (next.cx >= sz.cx) break;
+      sz = next;
+    }
+    return sz;
+  }
   if (IsHorizontalStyle(Style)) return TSize{MaximumWidth(Style), MinimumHeight(Style)};
   TSize sz{MinimumWidth(Style), MinimumHeight(Style)};
   if (!ItemLinks() || ItemLinks()->GetShowableLinkCount() == 0) return sz;
@@ -729,7 +748,9 @@ void TdxBarControl::PaintContent() {
 }
 
 void TdxBarControl::PaintSeparator(TCanvas* ACanvas, const TRect& R, bool Horizontal) {
-  if (TdxBarPainter* p = Painter()) p->PaintToolbarSeparator(ACanvas->Handle(), Horizontal, p->ToolbarBrush(), R);
+  if (TdxBarPainter* p = Painter())
+    p->PaintToolbarSeparator(ACanvas->Handle(), Horizontal, p->ToolbarBrush(), R,
+                             [this](HDC DC, const TRect& Part) { DrawBackground(DC, Part); });
 }
 
 bool TdxBarControl::NeedsDockBackground() const {
@@ -1420,11 +1441,18 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     CombineRgn(ring, ring, inner, RGN_DIFF);
     Integer saved = SaveDC(DC);
     ExtSelectClipRgn(DC, ring, RGN_AND);
-    if (TBitmap* bitmap = BackgroundBitmap(); bitmap && !bitmap->Empty())
+    if (TBitmap* bitmap = BackgroundBitmap(); bitmap && !bitmap->Empty()) {
       TileBitmap(DC, TRect{r.left, r.top, r.right, r.bottom}, bitmap);
-    else
+    } else if (painter->ShowsDockBackground(this)) {
+      // The dock shows through the frame as through the client area, in client coordinates.
+      POINT origin{};
+      OffsetViewportOrgEx(DC, client.left, client.top, &origin);
+      DrawDockBackground(DC, TRect{r.left - client.left, r.top - client.top, r.right - client.left, r.bottom - client.top});
+      SetViewportOrgEx(DC, origin.x, origin.y, nullptr);
+    } else {
       painter->PaintBarBackgroundLayer(DC, TRect{r.left, r.top, r.right, r.bottom}, FDockingStyle, mainMenu,
                                        ViewState());
+    }
     RestoreDC(DC, saved);
     DeleteObject(inner);
     DeleteObject(ring);

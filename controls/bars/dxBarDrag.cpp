@@ -4,8 +4,10 @@
 #include "dxBarCustDialogs.h"
 #include "dxBarCustForm.h"
 #include "dxBarControls.h"
+#include "dxBarDesignController.h"
 #include "dxBarFinally.h"
 #include "dxBarItemControl.h"
+#include "dxBarSubItems.h"
 
 #include <cstdlib>
 
@@ -267,6 +269,12 @@ void TdxBarDragInfo::Start(TdxBarItem* AItem, TdxBarItemLink* ALink, const TPoin
 }
 
 void TdxBarDragInfo::Run() {
+  // The manager's keys wait while the pointer carries the link.
+  TdxBarDesignController* designer = GetBarDesignController();
+  if (designer) designer->SetDragging(true);
+  TdxBarFinally lower([designer] {
+    if (designer) designer->SetDragging(false);
+  });
   // The move that started the drag counts: moves pending now merge into it.
   if (FCaptureWnd && GetCapture() == FCaptureWnd) {
     TPoint p{};
@@ -345,16 +353,32 @@ void TdxBarDragInfo::UpdateDropTarget(TPoint ScreenPoint, HWND Wnd) {
   if (bar) bar->DropTargetAt(bar->ScreenToClient(ScreenPoint), link, vertical, before, atSep);
   bool changed = bar != TargetBar() || link != FTargetLink || vertical != FVertical || before != FBeforeLink ||
                  atSep != FAtSeparator;
-  if (link != FTargetLink) HideMark();
+  bool newLink = link != FTargetLink;
+  if (newLink) HideMark();
   SetTargetBar(bar);
   FTargetLink = link;
   FVertical = vertical;
   FBeforeLink = before;
   FAtSeparator = atSep;
+  if (newLink && bar && link && link->Control()) FollowTargetLink(bar, link->Control());
   if (changed) {
     if (bar && bar->HandleAllocated()) UpdateWindow(bar->Handle());
     Refresh();
   }
+}
+
+void TdxBarDragInfo::FollowTargetLink(TCustomdxBarControl* ABar, TdxBarItemControl* AControl) {
+  // A sub-item under the pointer opens its menu to take the drop, and leaving one closes it again;
+  // any other link is only chosen.
+  auto isSubItem = [](TdxBarItemControl* C) { return dynamic_cast<TdxBarSubItemControl*>(C) != nullptr; };
+  if (isSubItem(AControl) || isSubItem(ABar->SelectedControl())) {
+    TObjectLinkGuard alive(ABar);
+    ABar->HotTrackItemControl(AControl);
+    if (!alive.Alive()) return;
+  } else {
+    ABar->ChangeSelectedControl(AControl);
+  }
+  if (ABar->HandleAllocated()) UpdateWindow(ABar->Handle());
 }
 
 bool TdxBarDragInfo::HasDropTarget() const {
@@ -568,7 +592,20 @@ void TdxBarDragInfo::CopyOrMove() {
     }
   }
   added->CreateItemControl();
+  TdxBarItemControl* control = added->Control();
+  bar = TargetBar();
+  if (bar && control) {
+    bar->ChangeSelectedControl(control);
+    // A drop on another toolbar than the active bar moves the activity there, to the new control.
+    TCustomdxBarControl* active = GetActiveBarControl();
+    if (active && active != bar && dynamic_cast<TdxBarControl*>(bar)) {
+      TObjectLinkGuard target(bar);
+      active->CloseBar();
+      if (target.Alive() && added->Control()) bar->ActivateWithControl(added->Control());
+    }
+  }
   FBarManager->SetDesignSelectedLink(added);
+  if (TdxBarDesignController* d = GetBarDesignController()) d->SelectSelectableItem(added, 0);
 }
 
 void TdxBarDragInfo::Finish() {

@@ -1,5 +1,6 @@
 // Item links and link lists.
 #include "dxBar.h"
+#include "dxBarSubItems.h"
 #include "dxBarSystemMenu.h"
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
@@ -439,6 +440,11 @@ void TdxBarItemLink::UpdateRecentUsage(bool CountUse) {
   // A link now among the most recent ones of a window keeping only those comes into view.
   if (links && !shown && links->GetShowableIndex(this) >= 0 && links->BarControl())
     links->BarControl()->ScheduleRebuild();
+  // A use inside a sub-menu is a use of the sub-item that opens it, up to the top menu, so often
+  // used sub-menus stay among the recent links too.
+  auto* subItem = links ? dynamic_cast<TCustomdxBarSubItem*>(links->GetOwnerComponent()) : nullptr;
+  TdxBarItemLink* opener = subItem ? subItem->ActiveLink() : nullptr;
+  if (opener && (opener = opener->GetSourceLink()) != this) opener->UpdateRecentUsage(CountUse);
 }
 
 // ---------------------------------------------------------------------------------------------

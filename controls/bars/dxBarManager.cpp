@@ -640,8 +640,10 @@ void TdxBarManager::StoreSelectedItem(TdxBarItemControl* AControl) { SetWeak(FSe
 void TdxBarManager::SetSelectedItem(TdxBarItemControl* AControl) {
   TdxBarItemControl* old = SelectedItem();
   if (old == AControl) return;
-  // While customizing one control is selected across all windows: the old window lets go.
-  if (IsCustomizingOrDesigning() && old && (!AControl || AControl->Parent() != old->Parent())) {
+  // While customizing one control is selected across all windows: the old window lets go, unless
+  // the new control lies in a menu the old window opened (its opener stays selected and open).
+  if (IsCustomizingOrDesigning() && old && (!AControl || AControl->Parent() != old->Parent()) &&
+      !(AControl && old->Parent() && old->Parent()->IsAncestorBarOf(AControl->Parent()))) {
     if (TCustomdxBarControl* bar = old->Parent()) bar->HotTrackItemControl(nullptr);
   }
   StoreSelectedItem(AControl);
@@ -1121,7 +1123,9 @@ Integer TdxBarManager::DockControlHeight(TdxBarDockingStyle Style) const {
 
 Integer TdxBarManager::GetCategoryItemsForCustomizing(Integer ACategory, std::vector<TdxBarItem*>& AList) const {
   GetCategoryItems(ACategory, AList);
-  if (!IsDesigning()) std::erase_if(AList, [](TdxBarItem* i) { return !i->ActuallyVisible(); });
+  // At run time only the commands a user can place: shown now and not kept out of the lists.
+  if (!IsDesigning())
+    std::erase_if(AList, [](TdxBarItem* i) { return !i->ActuallyVisible() || i->IsExcludedFromCategoryList(); });
   return static_cast<Integer>(AList.size());
 }
 

@@ -1,0 +1,72 @@
+// The commands list of the customizing dialog at run time: items that host other controls stay
+// out of it, and each entry shows its caption without the accelerator marks.
+#include "CustomizingTestUtil.h"
+#include "dxBarExtItems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CustomizingCommandListTest : public TCustomizingTest {};
+
+TEST_F(CustomizingCommandListTest, AControlContainerStaysOutOfTheCommandsList) {
+  AddButton("Cut", 0);
+  auto* host = static_cast<TdxBarControlContainerItem*>(Manager->AddItem(TdxBarControlContainerItem::StaticClass()));
+  host->SetName("Host");
+  host->SetCaption("Host");
+  host->SetCategory(0);
+  AddButton("Paste", 0);
+  std::vector<TdxBarItem*> items;
+  EXPECT_EQ(Manager->GetCategoryItemsForCustomizing(0, items), 2);
+  EXPECT_EQ(items, (std::vector<TdxBarItem*>{Manager->GetItemByName("Cut"), Manager->GetItemByName("Paste")}));
+  TdxBarCustomizingForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->lbItems->Count(), 2);
+  EXPECT_EQ(f->lbItems->Items()->Objects(1), Manager->GetItemByName("Paste"));
+}
+
+// Two commands whose captions differ only by an accelerator mark draw the same entry, in each look
+// of the dialog.
+TEST_F(CustomizingCommandListTest, EntriesShowCaptionsWithoutAcceleratorMarks) {
+  AddButton("Plain", 0)->SetCaption("Open");
+  AddButton("Marked", 0)->SetCaption("&Open");
+  for (TdxBarManagerStyle style : {bmsStandard, bmsFlat, bmsOffice11}) {
+    SCOPED_TRACE(style);
+    Manager->SetStyle(style);
+    TdxBarCustomizingForm* f = Open();
+    ASSERT_NE(f, nullptr);
+    f->ShowCommandsPage();
+    f->lbItems->SetItemIndex(-1);
+    f->lbItems->Invalidate();
+    Pump();
+    ASSERT_EQ(f->lbItems->Count(), 2);
+    TRect a = f->lbItems->ItemRect(0), b = f->lbItems->ItemRect(1);
+    Integer differ = 0, ink = 0;
+    COLORREF ground = ScreenAt(f->lbItems, a.right - 2, a.top + 1);
+    for (Integer y = 0; y < a.bottom - a.top; ++y)
+      for (Integer x = a.left; x < a.right; ++x) {
+        COLORREF p = ScreenAt(f->lbItems, x, a.top + y);
+        differ += p != ScreenAt(f->lbItems, x, b.top + y);
+        ink += p != ground;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(ink, 20);
+    Close();
+  }
+}
+
+// A command moved to another category leaves the list of the one shown.
+TEST_F(CustomizingCommandListTest, ACommandGivenAnotherCategoryLeavesTheShownList) {
+  Manager->Categories()->Add("Other");
+  AddButton("Cut", 0);
+  AddButton("Paste", 0);
+  TdxBarCustomizingForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->lbItems->Count(), 2);
+  Manager->GetItemByName("Cut")->SetCategory(1);
+  Pump();
+  ASSERT_EQ(f->lbItems->Count(), 1);
+  EXPECT_EQ(f->lbItems->Items()->Objects(0), Manager->GetItemByName("Paste"));
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// What the Office 11 look shows behind toolbars and menu entries, read from the headless screen: a
+// floating toolbar runs from bar light at its top to bar dark at its bottom, a docked toolbar with
+// a single border shows its own gradient while a borderless one and the main menu show their
+// dock's, the icon column of entries shown only in the full menu is darker, and a begin-group
+// separator of a toolbar leaves the bar's own colour around its line in every look.
+#include "controls/bars/BarsTestUtil.h"
+#include "cxFoundationUnits.h"
+#include "dxBarControls.h"
+#include "dxBarPainters.h"
+#include "dxOffice11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
+
+namespace {
+
+namespace E = dxOffice11Entry;
+
+class BarOffice11BarsTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    // The visual-style bindings, so a scheme's palette can be chosen.
+    InitializeFoundationUnits();
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(20, 20, 520, 320);
+    Manager = new TdxBarManager(Form);
+    Manager->SetStyle(bmsOffice11);
+    Bar = Manager->Bars()->Add();
+    Bar->SetName("Tools");
+    Bar->SetCaption("Tools");
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetFloatLeft(200);
+    Bar->SetFloatTop(200);
+    for (const char* name : {"Cut", "Paste"}) Bar->ItemLinks()->AddItemLink(Add<TdxBarButton>(name, name));
+  }
+  void TearDown() override {
+    delete Form;
+    SetOffice11SchemeForTesting(-1);
+    ReloadOffice11Palette();
+    FinalizeFoundationUnits();
+    TBarsTest::TearDown();
+  }
+  // The palette of the blue visual-style scheme, whose bar and dock colours are far apart.
+  void UseBlueScheme() {
+    SetOffice11SchemeForTesting(1);
+    ReloadOffice11Palette();
+    ASSERT_TRUE(UsesThemedOffice11Colors());
+    Pump();
+  }
+  template <class T>
+  T* Add(const char* Name, const char* Caption) {
+    auto* i = static_cast<T*>(Manager->AddItem(T::StaticClass()));
+    i->SetName(Name);
+    i->SetCaption(Caption);
+    if constexpr (std::is_base_of_v<TdxBarButton, T>) i->SetPaintStyle(psCaption);
+    return i;
+  }
+  void Show() {
+    Bar->SetVisible(true);
+    Form->Show();
+    Pump();
+  }
+  // Within two steps per channel: gradients may be drawn by the platform's own fill.
+  static bool Near(COLORREF A, TColor B) {
+    COLORREF b = static_cast<COLORREF>(ColorToRGB(B));
+    return std::abs(Integer(GetRValue(A)) - Integer(GetRValue(b))) <= 2 &&
+           std::abs(Integer(GetGValue(A)) - Integer(GetGValue(b))) <= 2 &&
+           std::abs(Integer(GetBValue(A)) - Integer(GetBValue(b))) <= 2;
+  }
+  static String Hex(COLORREF C) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%06X", static_cast<unsigned>(C & 0xFFFFFF));
+    return s;
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBar* Bar = nullptr;
+};
+
+TEST_F(BarOffice11BarsTest, AFloatingToolbarRunsFromBarLightAtTheTopToBarDarkAtTheBottom) {
+  Bar->SetDockingStyle(dsNone);
+  Show();
+  TdxBarControl* w = Bar->GetBarControl();
+  ASSERT_EQ(w->DockingStyle(), dsNone);
+  TRect client = w->ClientRect();
+  TRect last = Bar->ItemLinks()->GetLink(1)->ItemRect();
+  SaveScreen(TRect{w->Left() - 4, w->Top() - 4, w->Left() + w->Width() + 4, w->Top() + w->Height() + 4},
+             "office11-floating-toolbar");
+  // Right of the last button and inside a button that is not lit: the gradient at that row.
+  for (Integer x : {static_cast<Integer>(client.right - 2), static_cast<Integer>(last.left + 1)})
+    for (Integer y : {static_cast<Integer>(client.top), static_cast<Integer>(client.bottom - 1)}) {
+      TColor want = GradientColorAt(client, y, Office11Color(E::BarLight), Office11Color(E::BarDark),
+                                    TcxGradientDirection::Vertical);
+      COLORREF got = ScreenAt(w, x, y);
+      EXPECT_TRUE(Near(got, want)) << x << "," << y << ": " << Hex(got) << " for " << Hex(ColorToRGB(want));
+    }
+  EXPECT_NE(ScreenAt(w, client.right - 2, client.top), ScreenAt(w, client.right - 2, client.bottom - 1));
+}
+
+// Only a docked toolbar with a single border that is not the main menu draws its own gradient;
+// the others continue the dock's background, under their buttons too.
+TEST_F(BarOffice11BarsTest, ADockedToolbarShowsItsOwnGradientOnlyWithASingleBorder) {
+  const struct {
+    TdxBarBorderStyle Border;
+    bool MainMenu;
+    bool OwnGradient;
+  } cases[] = {{bbsSingle, false, true}, {bbsNone, false, false}, {bbsSingle, true, false}, {bbsNone, true, false}};
+  Bar->SetWholeRow(true);
+  UseBlueScheme();
+  Show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(String(c.Border == bbsSingle ? "single" : "none") + (c.MainMenu ? " main menu" : ""));
+    Bar->SetBorderStyle(c.Border);
+    Bar->SetIsMainMenu(c.MainMenu);
+    Pump();
+    TdxBarControl* w = Bar->GetBarControl();
+    TdxDockControl* dock = w->DockControl();
+    ASSERT_NE(dock, nullptr);
+    SaveScreen(TRect{dock->ClientToScreen(TPoint{0, 0}).x, dock->ClientToScreen(TPoint{0, 0}).y,
+                     dock->ClientToScreen(TPoint{0, 0}).x + dock->Width(),
+                     dock->ClientToScreen(TPoint{0, 0}).y + dock->Height()},
+               "office11-docked-toolbar-" + std::to_string(&c - cases));
+    TRect client = w->ClientRect();
+    TRect dockClient = dock->ClientRect();
+    TRect paste = Bar->ItemLinks()->GetLink(1)->ItemRect();
+    for (Integer x : {static_cast<Integer>(client.right - 20), static_cast<Integer>(paste.left + 1)})
+      for (Integer y : {static_cast<Integer>(client.top + 1), static_cast<Integer>(client.bottom - 2)}) {
+        TPoint inDock = dock->ScreenToClient(w->ClientToScreen(TPoint{x, y}));
+        TColor want = c.OwnGradient ? TColor(ColorToRGB(Office11Color(y - client.top < (client.bottom - client.top) / 2
+                                                                            ? E::BarLight
+                                                                            : E::BarDark)))
+                                    : GradientColorAt(dockClient, inDock.x, Office11Color(E::DockLight),
+                                                      Office11Color(E::DockDark), TcxGradientDirection::Horizontal);
+        COLORREF got = ScreenAt(w, x, y);
+        if (c.OwnGradient) {
+          // Two bands: the top row is close to bar light, the bottom row to bar dark.
+          COLORREF dockThere = static_cast<COLORREF>(ColorToRGB(GradientColorAt(
+              dockClient, inDock.x, Office11Color(E::DockLight), Office11Color(E::DockDark), TcxGradientDirection::Horizontal)));
+          EXPECT_NE(got & 0xFFFFFF, dockThere) << x << "," << y;
+          if (y == client.top + 1) EXPECT_TRUE(Near(got, Office11Color(E::BarLight))) << x << "," << y << ": " << Hex(got);
+        } else {
+          EXPECT_TRUE(Near(got, want)) << x << "," << y << ": " << Hex(got) << " for " << Hex(ColorToRGB(want));
+        }
+      }
+  }
+}
+
+// A menu entry shown only once the menu is expanded has the darker pair in its icon column.
+TEST_F(BarOffice11BarsTest, AnEntryShownOnlyInTheFullMenuHasADarkerIconColumn) {
+  Show();
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->SetUseRecentItems(true);
+  for (const char* name : {"Open", "Save", "Close"}) menu->ItemLinks()->AddItemLink(Add<TdxBarButton>(name, name));
+  TdxBarItemLink* used = menu->ItemLinks()->GetLink(0);
+  TdxBarItemLink* rare = menu->ItemLinks()->GetLink(1);
+  used->SetUseCount(40);
+  used->MoveToRecentFront(false);
+  menu->PopupNoWait(100, 100);
+  Pump();
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  w->ExpandToFullMenu();
+  Pump();
+  ASSERT_NE(rare->Control(), nullptr);
+  ASSERT_TRUE(rare->Control()->Pale());
+  ASSERT_FALSE(used->Control()->Pale());
+  SaveScreen(TRect{w->Left() - 2, w->Top() - 2, w->Left() + w->Width() + 2, w->Top() + w->Height() + 2},
+             "office11-pale-menu");
+  // Inside each entry's frame ring, along the icon column: the rare entry's colours are the used
+  // entry's darkened by 8 percent.
+  TRect u = used->ItemRect(), r = rare->ItemRect();
+  for (Integer dx = 2; dx < 14; dx += 3) {
+    COLORREF a = ScreenAt(w, u.left + dx, (u.top + u.bottom) / 2), b = ScreenAt(w, r.left + dx, (r.top + r.bottom) / 2);
+    TColor want = TColor(RGB(GetRValue(a) * 92 / 100, GetGValue(a) * 92 / 100, GetBValue(a) * 92 / 100));
+    EXPECT_TRUE(Near(b, want)) << dx << ": " << Hex(b) << " for " << Hex(ColorToRGB(want)) << " (used " << Hex(a) << ")";
+  }
+  menu->ClosePopup();
+  Pump();
+}
+
+// The strips either side of a toolbar separator's line show what the bar shows, here its own
+// colour, not the look's button face.
+TEST_F(BarOffice11BarsTest, AToolbarSeparatorLeavesTheBarsColourAroundItsLine) {
+  Bar->ItemLinks()->GetLink(1)->SetBeginGroup(true);
+  Bar->SetColor(clRed);
+  Show();
+  for (TdxBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsOffice11}) {
+    SCOPED_TRACE(style);
+    Manager->SetStyle(style);
+    Pump();
+    TdxBarControl* w = Bar->GetBarControl();
+    TRect a = Bar->ItemLinks()->GetLink(0)->ItemRect(), b = Bar->ItemLinks()->GetLink(1)->ItemRect();
+    ASSERT_GT(b.left, a.right + 2);
+    Integer y = (b.top + b.bottom) / 2;
+    EXPECT_EQ(ScreenAt(w, a.right, y), ColorToRGB(clRed) & 0xFFFFFF);
+    EXPECT_EQ(ScreenAt(w, b.left - 1, y), ColorToRGB(clRed) & 0xFFFFFF);
+    // The line itself is there.
+    Integer others = 0;
+    for (Integer x = a.right; x < b.left; ++x) others += ScreenAt(w, x, y) != (ColorToRGB(clRed) & 0xFFFFFF);
+    EXPECT_GT(others, 0);
+  }
+}
+
+}  // namespace

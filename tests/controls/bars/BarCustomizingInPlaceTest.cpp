@@ -1,0 +1,188 @@
+// Customizing menus in place on the headless display, by real pointer input: a click on a toolbar's
+// sub-item opens its menu and a second one closes it, a command dragged over the sub-item opens the
+// menu to take the drop, and a drop on another toolbar makes that toolbar the active one.
+#include "BarsTestUtil.h"
+#include "dxBarDesignController.h"
+#include "dxBarSubItems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BarCustomizingInPlaceTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(20, 20, 560, 320);
+    Manager = new TdxBarManager(Form);
+    File = Add<TdxBarSubItem>("File", "&File");
+    for (const char* name : {"Open", "Save", "Close"}) File->ItemLinks()->AddItemLink(Add<TdxBarButton>(name, name));
+    Menus = AddBar("Menus", 0, {File, Add<TdxBarButton>("Help", "Help")});
+    Tools = AddBar("Tools", 1, {Add<TdxBarButton>("Cut", "Cut"), Add<TdxBarButton>("Paste", "Paste")});
+    Form->Show();
+    Pump();
+    Manager->SwitchCustomizing(true);
+    Pump();
+  }
+  void TearDown() override {
+    Manager->SwitchCustomizing(false);
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  template <class T>
+  T* Add(const char* Name, const char* Caption) {
+    auto* i = static_cast<T*>(Manager->AddItem(T::StaticClass()));
+    i->SetName(Name);
+    i->SetCaption(Caption);
+    return i;
+  }
+  TdxBar* AddBar(const char* Name, Integer Row, std::initializer_list<TdxBarItem*> Items) {
+    TdxBar* b = Manager->Bars()->Add();
+    b->SetName(Name);
+    b->SetDockingStyle(dsTop);
+    b->SetRow(Row);
+    for (TdxBarItem* i : Items) b->ItemLinks()->AddItemLink(i);
+    b->SetVisible(true);
+    return b;
+  }
+  // The sub-menu window of File, when it shows.
+  TCustomdxBarControl* FileMenu() const {
+    TCustomdxBarControl* w = File->ItemLinks()->BarControl();
+    return w && w->HandleAllocated() && IsWindowVisible(w->Handle()) ? w : nullptr;
+  }
+  // A screen point DX pixels right of the left edge of a link's control, halfway down.
+  static TPoint At(TdxBarItemLink* Link, Integer DX) {
+    TRect r = Link->BarControl()->GetItemScreenRect(Link->Control());
+    return TPoint{r.left + DX, (r.top + r.bottom) / 2};
+  }
+  static TPoint Below(TdxBarItemLink* Link, Integer DY) {
+    TRect r = Link->BarControl()->GetItemScreenRect(Link->Control());
+    return TPoint{(r.left + r.right) / 2, r.top + DY};
+  }
+  void Click(TPoint P) {
+    FDisplay.Click(P.x, P.y);
+    Pump();
+  }
+  // Press at From, pass through the points and release at the last one. The drag follows the
+  // pointer's position as each move is read, so each next point is given as the previous move is
+  // taken from the queue.
+  void DragThrough(TPoint From, std::vector<TPoint> Path) {
+    size_t next = 1;
+    bool pressed = false;
+    HHOOK hook = SetWindowsHookEx(
+        WH_GETMESSAGE,
+        [&](int Code, WPARAM W, LPARAM L) -> LRESULT {
+          UINT message = W == PM_REMOVE ? reinterpret_cast<MSG*>(L)->message : 0;
+          if (message == WM_LBUTTONDOWN) pressed = true;
+          if (message == WM_MOUSEMOVE && pressed && next <= Path.size()) {
+            if (next < Path.size())
+              FDisplay.MoveMouse(Path[next].x, Path[next].y);
+            else
+              FDisplay.Release();
+            ++next;
+          }
+          return CallNextHookEx(nullptr, Code, W, L);
+        },
+        0);
+    FDisplay.MoveMouse(From.x, From.y);
+    FDisplay.Press();
+    FDisplay.MoveMouse(Path[0].x, Path[0].y);
+    Pump();
+    UnhookWindowsHookEx(hook);
+    EXPECT_GT(next, Path.size());
+  }
+  std::vector<String> Names(TdxBarItemLinks* Links) const {
+    std::vector<String> r;
+    for (Integer i = 0; i < Links->Count(); ++i) r.push_back(Links->GetLink(i)->Item()->Name());
+    return r;
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBarSubItem* File = nullptr;
+  TdxBar *Menus = nullptr, *Tools = nullptr;
+};
+
+TEST_F(BarCustomizingInPlaceTest, ClicksOnASubItemOpenAndCloseItsMenu) {
+  TdxBarItemLink* file = Menus->ItemLinks()->GetLink(0);
+  for (bool shown : {true, false, true}) {
+    Click(At(file, 10));
+    EXPECT_EQ(FileMenu() != nullptr, shown);
+    EXPECT_EQ(Manager->GetDesignSelectedLink(), file);
+    EXPECT_TRUE(file->IsInSelection());
+  }
+  // A click on another link of the toolbar closes the open menu and chooses that link.
+  TdxBarItemLink* help = Menus->ItemLinks()->GetLink(1);
+  Click(At(help, 6));
+  EXPECT_EQ(FileMenu(), nullptr);
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), help);
+  EXPECT_EQ(Menus->GetBarControl()->SelectedControl(), help->Control());
+  EXPECT_FALSE(file->IsInSelection());
+}
+
+TEST_F(BarCustomizingInPlaceTest, ACommandDraggedOverASubItemDropsIntoItsMenu) {
+  TdxBarItemLink* file = Menus->ItemLinks()->GetLink(0);
+  // Where the menu's second entry shows: opened and closed once by clicks to measure it.
+  Click(At(file, 10));
+  ASSERT_NE(FileMenu(), nullptr);
+  TPoint save = Below(File->ItemLinks()->GetLink(1), 3);
+  Click(At(file, 10));
+  ASSERT_EQ(FileMenu(), nullptr);
+  // Cut carried over File (its menu opens), down into the menu and dropped on Save's upper half.
+  TPoint cut = At(Tools->ItemLinks()->GetLink(0), 8);
+  TPoint over = At(file, 10);
+  DragThrough(cut, {{cut.x + 10, cut.y}, over, {over.x + 1, over.y}, {save.x, save.y - 1}, save});
+  EXPECT_EQ(Names(File->ItemLinks()), (std::vector<String>{"Open", "Cut", "Save", "Close"}));
+  EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Paste"}));
+  EXPECT_FALSE(Manager->IsDragging());
+}
+
+TEST_F(BarCustomizingInPlaceTest, DraggingOverASubItemAndOnClosesItsMenuAgain) {
+  TdxBarItemLink* file = Menus->ItemLinks()->GetLink(0);
+  TdxBarItemLink* help = Menus->ItemLinks()->GetLink(1);
+  TPoint cut = At(Tools->ItemLinks()->GetLink(0), 8);
+  TPoint over = At(file, 10), past = At(help, 4);
+  // Released over Help's first half: the menu that opened on the way closed when the pointer left File.
+  DragThrough(cut, {{cut.x + 10, cut.y}, over, {over.x + 1, over.y}, past, {past.x + 1, past.y}});
+  EXPECT_EQ(FileMenu(), nullptr);
+  EXPECT_EQ(Names(Menus->ItemLinks()), (std::vector<String>{"File", "Cut", "Help"}));
+}
+
+TEST_F(BarCustomizingInPlaceTest, ADropOnAnotherToolbarActivatesItWithTheNewControl) {
+  TPoint paste = At(Tools->ItemLinks()->GetLink(1), 8);
+  TPoint help = At(Menus->ItemLinks()->GetLink(1), 4);
+  DragThrough(paste, {{paste.x + 10, paste.y}, help, {help.x + 1, help.y}});
+  ASSERT_EQ(Names(Menus->ItemLinks()), (std::vector<String>{"File", "Paste", "Help"}));
+  TdxBarItemLink* added = Menus->ItemLinks()->GetLink(1);
+  TdxBarControl* target = Menus->GetBarControl();
+  EXPECT_EQ(GetActiveBarControl(), target);
+  EXPECT_EQ(target->SelectedControl(), added->Control());
+  EXPECT_EQ(Manager->SelectedItem(), added->Control());
+  EXPECT_FALSE(Tools->GetBarControl()->Active());
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), added);
+  EXPECT_TRUE(added->IsInSelection());
+}
+
+// While a link is carried the design controller is in its dragging state, which keeps the
+// manager's keys away; it is lowered again after the drop.
+TEST_F(BarCustomizingInPlaceTest, TheDesignControllerIsDraggingOnlyWhileALinkIsCarried) {
+  TdxBarDesignController* d = GetBarDesignController();
+  bool seen = false;
+  HHOOK hook = SetWindowsHookEx(
+      WH_GETMESSAGE,
+      [&](int Code, WPARAM W, LPARAM L) -> LRESULT {
+        if (W == PM_REMOVE && reinterpret_cast<MSG*>(L)->message == WM_LBUTTONUP) seen = d->IsDragging();
+        return CallNextHookEx(nullptr, Code, W, L);
+      },
+      0);
+  TPoint paste = At(Tools->ItemLinks()->GetLink(1), 8);
+  TPoint cut = At(Tools->ItemLinks()->GetLink(0), 4);
+  DragThrough(paste, {{paste.x - 10, paste.y}, cut, {cut.x + 1, cut.y}});
+  UnhookWindowsHookEx(hook);
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(d->IsDragging());
+  EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Paste", "Cut"}));
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Recent use through nested menus on the headless display: a command chosen in a sub-menu counts
+// as a use of every sub-item on the way to it, so the menus that lead to often used commands stay
+// among the recently used links of their own menus.
+#include "BarsTestUtil.h"
+#include "dxBarSubItems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BarRecentSubMenusTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(20, 20, 520, 360);
+    Manager = new TdxBarManager(Form);
+    Manager->SetStyle(bmsEnhanced);
+    Export = Add<TdxBarSubItem>("Export");
+    Formats = Add<TdxBarSubItem>("Formats");
+    Menu = new TdxBarPopupMenu(Form);
+    Menu->SetUseRecentItems(true);
+    for (const char* name : {"Open", "Save"}) Menu->ItemLinks()->AddItemLink(Add<TdxBarButton>(name));
+    Menu->ItemLinks()->AddItemLink(Export);
+    Export->ItemLinks()->AddItemLink(Add<TdxBarButton>("Text"));
+    Export->ItemLinks()->AddItemLink(Formats);
+    Formats->ItemLinks()->AddItemLink(Add<TdxBarButton>("Html"));
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  template <class T>
+  T* Add(const char* Name) {
+    auto* i = static_cast<T*>(Manager->AddItem(T::StaticClass()));
+    i->SetName(Name);
+    i->SetCaption(Name);
+    return i;
+  }
+  void Click(TdxBarItemLink* L) {
+    ASSERT_NE(L->Control(), nullptr) << L->Item()->Name();
+    TRect r = L->BarControl()->GetItemScreenRect(L->Control());
+    FDisplay.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Pump();
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBarPopupMenu* Menu = nullptr;
+  TdxBarSubItem *Export = nullptr, *Formats = nullptr;
+};
+
+TEST_F(BarRecentSubMenusTest, ACommandChosenInASubMenuCountsForEverySubItemOnTheWay) {
+  TdxBarItemLink* exportLink = Menu->ItemLinks()->GetLink(2);
+  TdxBarItemLink* formatsLink = Export->ItemLinks()->GetLink(1);
+  TdxBarItemLink* textLink = Export->ItemLinks()->GetLink(0);
+  // Others in front of the way to Html.
+  Menu->ItemLinks()->GetLink(0)->MoveToRecentFront(false);
+  textLink->MoveToRecentFront(false);
+  ASSERT_NE(exportLink->GetRecentIndex(), 0);
+  ASSERT_NE(formatsLink->GetRecentIndex(), 0);
+  const Integer exportUses = exportLink->UseCount(), formatsUses = formatsLink->UseCount();
+  Menu->PopupNoWait(100, 100);
+  Pump();
+  Click(exportLink);
+  Click(formatsLink);
+  Click(Formats->ItemLinks()->GetLink(0));
+  EXPECT_EQ(formatsLink->GetRecentIndex(), 0);
+  EXPECT_EQ(formatsLink->UseCount(), formatsUses + 1);
+  EXPECT_EQ(exportLink->GetRecentIndex(), 0);
+  EXPECT_EQ(exportLink->UseCount(), exportUses + 1);
+  // Text, beside the way, is not counted.
+  EXPECT_EQ(textLink->GetRecentIndex(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The size a wrapping toolbar takes for a length asked along its other axis: a floating bar whose
+// top or bottom edge the pointer drags grows taller by narrowing into more rows, and a vertical
+// multi-line bar asked for a width spreads its links into more columns.
+#include "BarsTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class BarWrappedSizeTest : public TBarsTest {
+public:
+  void SetUp() override {
+    TBarsTest::SetUp();
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(20, 20, 640, 480);
+    Manager = new TdxBarManager(Form);
+    Bar = Manager->Bars()->Add();
+    Bar->SetName("Tools");
+    Bar->SetCaption("Tools");
+    for (const char* name : {"Cut", "Copy", "Paste", "Undo", "Redo", "Find"}) {
+      auto* b = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+      b->SetName(name);
+      b->SetCaption(name);
+      b->SetPaintStyle(psCaption);
+      Bar->ItemLinks()->AddItemLink(b);
+    }
+  }
+  void TearDown() override {
+    delete Form;
+    TBarsTest::TearDown();
+  }
+  void Show(TdxBarDockingStyle Style) {
+    Bar->SetDockingStyle(Style);
+    Bar->SetFloatLeft(200);
+    Bar->SetFloatTop(300);
+    Bar->SetVisible(true);
+    Form->Show();
+    Pump();
+  }
+  // The distinct tops (Vertical: lefts) of the link rectangles: the rows (columns) they stand in.
+  std::set<Integer> Lines(bool Vertical) const {
+    std::set<Integer> r;
+    for (Integer i = 0; i < Bar->ItemLinks()->Count(); ++i) {
+      TRect ir = Bar->ItemLinks()->GetLink(i)->ItemRect();
+      r.insert(Vertical ? ir.left : ir.top);
+    }
+    return r;
+  }
+
+  TForm* Form = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBar* Bar = nullptr;
+};
+
+TEST_F(BarWrappedSizeTest, DraggingAFloatingBarsBottomOrTopEdgeMakesItTaller) {
+  Show(dsNone);
+  TdxBarControl* w = Bar->GetBarControl();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Lines(false).size(), 1u);
+  const Integer row = w->ClientHeight();
+  for (Integer edge : {HTBOTTOM, HTTOP}) {
+    SCOPED_TRACE(edge);
+    RECT wr{};
+    GetWindowRect(w->Handle(), &wr);
+    const Integer width = wr.right - wr.left, height = wr.bottom - wr.top;
+    Integer x = (wr.left + wr.right) / 2, y = edge == HTBOTTOM ? wr.bottom - 1 : wr.top;
+    ASSERT_EQ(SendMessage(w->Handle(), WM_NCHITTEST, 0, MAKELPARAM(x, y)), edge);
+    // Two rows' worth further out.
+    Integer to = edge == HTBOTTOM ? y + 2 * row : y - 2 * row;
+    FDisplay.MoveMouse(x, y);
+    FDisplay.Press();
+    FDisplay.MoveMouse(x, (y + to) / 2);
+    FDisplay.MoveMouse(x, to);
+    FDisplay.Release();
+    Pump();
+    RECT now{};
+    GetWindowRect(w->Handle(), &now);
+    EXPECT_GE(now.bottom - now.top, height + 2 * row);
+    EXPECT_LT(now.right - now.left, width);
+    EXPECT_GE(Lines(false).size(), 3u);
+    // The edge held stays where it was.
+    if (edge == HTBOTTOM)
+      EXPECT_EQ(now.top, wr.top);
+    else
+      EXPECT_EQ(now.bottom, wr.bottom);
+  }
+}
+
+TEST_F(BarWrappedSizeTest, AVerticalMultiLineBarAskedForAWidthTakesMoreColumns) {
+  Bar->SetMultiLine(true);
+  Show(dsLeft);
+  TdxBarControl* w = Bar->GetBarControl();
+  ASSERT_NE(w, nullptr);
+  TSize one = w->CalcSizeForHeight(dsLeft, w->MaximumHeight(dsLeft));
+  for (Integer columns : {2, 3}) {
+    TSize s = w->CalcSizeForWidth(dsLeft, columns * one.cx);
+    EXPECT_GE(s.cx, columns * one.cx) << columns;
+    EXPECT_LT(s.cy, one.cy) << columns;
+  }
+  // Asked for no more than one column: one column.
+  EXPECT_EQ(w->CalcSizeForWidth(dsLeft, one.cx).cx, one.cx);
+}
+
+}  // namespace
