@@ -80,6 +80,36 @@ TEST_F(BarMenuDetachTest, NothingFloatsWithoutABarOrWhileThePointerStaysNearTheC
   }
 }
 
+// Pressed on the caption, moved well out of the menu and released there, all before the menu reads
+// any of it: the menu closes and the sub-item's bar floats where the pointer let it go, keeping
+// that place; its buttons work there.
+TEST_F(BarMenuDetachTest, TheCaptionDraggedOutAndReleasedLeavesTheBarFloatingThere) {
+  TdxBarSubMenuControl* m = OpenMenu();
+  ASSERT_NE(m, nullptr);
+  const TPoint caption = CaptionPoint(m);
+  const Integer h = m->Painter()->FloatingCaptionFullHeight();
+  const TPoint far1{caption.x + 150, caption.y + 200}, far2{caption.x + 180, caption.y + 230};
+  MoveOver(caption);
+  ASSERT_TRUE(m->DetachCaptionHot());
+  FDisplay.Press();
+  FDisplay.MoveMouse(far1.x, far1.y);
+  FDisplay.MoveMouse(far2.x, far2.y);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(Detachings, 1);
+  ASSERT_TRUE(TornShowing());
+  EXPECT_EQ(Menu(), nullptr);
+  EXPECT_EQ(Torn->DockingStyle(), dsNone);
+  TRect floating = WindowRect(Torn->GetBarControl());
+  EXPECT_EQ(floating.top, far2.y - h / 2);
+  EXPECT_EQ(Torn->FloatLeft(), floating.left);
+  EXPECT_EQ(Torn->FloatTop(), floating.top);
+  EXPECT_EQ(GetCapture(), nullptr);
+  Form->Log.clear();
+  ClickOn(Centre(Torn->GetBarControl(), Torn->ItemLinks()->GetLink(1)->Control()));
+  EXPECT_EQ(Form->Log, (std::vector<String>{"OnClickItem Save", "OnClick Save"}));
+}
+
 // The sub-item keeps the bar itself: it follows the bar when bars before it go, and forgets it
 // when the bar goes; an index out of the bars is none.
 TEST_F(BarMenuDetachTest, TheDetachingBarIsKeptByItselfAndForgottenWhenItGoes) {
