@@ -42,9 +42,28 @@ public:
     TdxBarControl* w = Torn->GetBarControl();
     return Torn->Visible() && w && w->HandleAllocated() && IsWindowVisible(w->Handle());
   }
+  // Runs a drag: the first step queues input; each later one runs once the drag has read all the
+  // input queued so far (a timer comes after input), looks at the state and queues more.
+  void Drag(std::vector<std::function<void()>> Steps) {
+    Script = std::move(Steps);
+    Next = 1;
+    Script[0]();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, &Step);
+    AdvanceClock(20);
+    Pump();
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(Next, Script.size()) << "steps left when the drag ended";
+  }
+  static void Step(HWND, UINT, UINT_PTR, DWORD) {
+    if (Next >= Script.size()) return;
+    Script[Next++]();
+    AdvanceClock(20);
+  }
   TdxBarSubItem* Sub = nullptr;
   TdxBar* Torn = nullptr;
   Integer Detachings = 0;
+  static inline std::vector<std::function<void()>> Script;
+  static inline size_t Next = 0;
 };
 
 // A press that stays near the caption floats nothing, and a sub-item without a bar to float, or
@@ -108,6 +127,41 @@ TEST_F(BarMenuDetachTest, TheCaptionDraggedOutAndReleasedLeavesTheBarFloatingThe
   Form->Log.clear();
   ClickOn(Centre(Torn->GetBarControl(), Torn->ItemLinks()->GetLink(1)->Control()));
   EXPECT_EQ(Form->Log, (std::vector<String>{"OnClickItem Save", "OnClick Save"}));
+}
+
+// During the drag: out of the menu the bar floats under the pointer and the menu is closed; back
+// near the caption the bar goes and the menu opens again; Escape does the same.
+TEST_F(BarMenuDetachTest, BackNearTheCaptionOrEscapeTheMenuComesBackAndTheBarGoes) {
+  for (bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "escape" : "back");
+    TdxBarSubMenuControl* m = OpenMenu();
+    ASSERT_NE(m, nullptr);
+    const TPoint caption = CaptionPoint(m);
+    const TPoint out{caption.x + 150, caption.y + 200};
+    bool menuWhileOut = true, barWhileOut = false;
+    MoveOver(caption);
+    Drag({[&] {
+            FDisplay.Press();
+            FDisplay.MoveMouse(out.x, out.y);
+          },
+          [&] {
+            menuWhileOut = Menu() != nullptr;
+            barWhileOut = TornShowing();
+            if (escape)
+              FDisplay.Key(VK_ESCAPE);
+            else
+              FDisplay.MoveMouse(caption.x + 5, caption.y + 3);
+          }});
+    FDisplay.Release();
+    Pump();
+    EXPECT_FALSE(menuWhileOut);
+    EXPECT_TRUE(barWhileOut);
+    EXPECT_FALSE(TornShowing());
+    EXPECT_NE(Menu(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    ClickOn(Centre(Window("EditBar"), Opener()));
+  }
+  EXPECT_EQ(Detachings, 2);
 }
 
 // The sub-item keeps the bar itself: it follows the bar when bars before it go, and forgets it
