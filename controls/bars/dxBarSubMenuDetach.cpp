@@ -135,8 +135,10 @@ void TdxBarSubMenuControl::TrackDetachDrag() {
   }};
 
   SetCapture(capture);
-  TPoint last{};
-  GetCursorPos(&last);
+  // Moves are measured from where the press was, not from where the pointer is by now: the moves
+  // after it may be queued already.
+  const DWORD pressed = GetMessagePos();
+  TPoint last{GET_X_LPARAM(pressed), GET_Y_LPARAM(pressed)};
   while (GetCapture() == capture && parentAlive.Alive() && barAlive.Alive()) {
     MSG msg;
     if (!GetModalMessage(&msg)) break;

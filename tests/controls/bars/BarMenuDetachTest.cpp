@@ -42,9 +42,28 @@ public:
     TdxBarControl* w = Torn->GetBarControl();
     return Torn->Visible() && w && w->HandleAllocated() && IsWindowVisible(w->Handle());
   }
+  // Runs a drag: the first step queues input; each later one runs once the drag has read all the
+  // input queued so far (a timer comes after input), looks at the state and queues more.
+  void Drag(std::vector<std::function<void()>> Steps) {
+    Script = std::move(Steps);
+    Next = 1;
+    Script[0]();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, &Step);
+    AdvanceClock(20);
+    Pump();
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(Next, Script.size()) << "steps left when the drag ended";
+  }
+  static void Step(HWND, UINT, UINT_PTR, DWORD) {
+    if (Next >= Script.size()) return;
+    Script[Next++]();
+    AdvanceClock(20);
+  }
   TdxBarSubItem* Sub = nullptr;
   TdxBar* Torn = nullptr;
   Integer Detachings = 0;
+  static inline std::vector<std::function<void()>> Script;
+  static inline size_t Next = 0;
 };
 
 // A press that stays near the caption floats nothing, and a sub-item without a bar to float, or
@@ -78,6 +97,71 @@ TEST_F(BarMenuDetachTest, NothingFloatsWithoutABarOrWhileThePointerStaysNearTheC
     EXPECT_EQ(Window("EditBar")->DockingStyle(), dsTop);
     EXPECT_EQ(GetCapture(), nullptr);
   }
+}
+
+// Pressed on the caption, moved well out of the menu and released there, all before the menu reads
+// any of it: the menu closes and the sub-item's bar floats where the pointer let it go, keeping
+// that place; its buttons work there.
+TEST_F(BarMenuDetachTest, TheCaptionDraggedOutAndReleasedLeavesTheBarFloatingThere) {
+  TdxBarSubMenuControl* m = OpenMenu();
+  ASSERT_NE(m, nullptr);
+  const TPoint caption = CaptionPoint(m);
+  const Integer h = m->Painter()->FloatingCaptionFullHeight();
+  const TPoint far1{caption.x + 150, caption.y + 200}, far2{caption.x + 180, caption.y + 230};
+  MoveOver(caption);
+  ASSERT_TRUE(m->DetachCaptionHot());
+  FDisplay.Press();
+  FDisplay.MoveMouse(far1.x, far1.y);
+  FDisplay.MoveMouse(far2.x, far2.y);
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(Detachings, 1);
+  ASSERT_TRUE(TornShowing());
+  EXPECT_EQ(Menu(), nullptr);
+  EXPECT_EQ(Torn->DockingStyle(), dsNone);
+  TRect floating = WindowRect(Torn->GetBarControl());
+  EXPECT_EQ(floating.top, far2.y - h / 2);
+  EXPECT_EQ(Torn->FloatLeft(), floating.left);
+  EXPECT_EQ(Torn->FloatTop(), floating.top);
+  EXPECT_EQ(GetCapture(), nullptr);
+  Form->Log.clear();
+  ClickOn(Centre(Torn->GetBarControl(), Torn->ItemLinks()->GetLink(1)->Control()));
+  EXPECT_EQ(Form->Log, (std::vector<String>{"OnClickItem Save", "OnClick Save"}));
+}
+
+// During the drag: out of the menu the bar floats under the pointer and the menu is closed; back
+// near the caption the bar goes and the menu opens again; Escape does the same.
+TEST_F(BarMenuDetachTest, BackNearTheCaptionOrEscapeTheMenuComesBackAndTheBarGoes) {
+  for (bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "escape" : "back");
+    TdxBarSubMenuControl* m = OpenMenu();
+    ASSERT_NE(m, nullptr);
+    const TPoint caption = CaptionPoint(m);
+    const TPoint out{caption.x + 150, caption.y + 200};
+    bool menuWhileOut = true, barWhileOut = false;
+    MoveOver(caption);
+    Drag({[&] {
+            FDisplay.Press();
+            FDisplay.MoveMouse(out.x, out.y);
+          },
+          [&] {
+            menuWhileOut = Menu() != nullptr;
+            barWhileOut = TornShowing();
+            if (escape)
+              FDisplay.Key(VK_ESCAPE);
+            else
+              FDisplay.MoveMouse(caption.x + 5, caption.y + 3);
+          }});
+    FDisplay.Release();
+    Pump();
+    EXPECT_FALSE(menuWhileOut);
+    EXPECT_TRUE(barWhileOut);
+    EXPECT_FALSE(TornShowing());
+    EXPECT_NE(Menu(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    ClickOn(Centre(Window("EditBar"), Opener()));
+  }
+  EXPECT_EQ(Detachings, 2);
 }
 
 // The sub-item keeps the bar itself: it follows the bar when bars before it go, and forgets it
