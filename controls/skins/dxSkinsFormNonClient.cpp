@@ -299,6 +299,8 @@ void TdxSkinFormNonClientAreaInfo::CalculateScrollBarParts(int ABar) {
   POINT Cursor{};
   GetCursorPos(&Cursor);
   TPoint Mouse{Cursor.x - WindowInfo.rcWindow.left, Cursor.y - WindowInfo.rcWindow.top};
+  // Another window over the button, or this one hidden, leaves the button unlit.
+  if (WindowFromPoint(Cursor) != FOwner->Handle()) Mouse = TPoint{-1, -1};
   bool LeftDown = GetKeyState(VK_LBUTTON) < 0;
   for (int P = 1; P < 6; ++P) {
     TRect Part = Vertical ? TRect{R.left, R.top + Parts[P].From, R.right, R.top + Parts[P].To}
@@ -322,6 +324,8 @@ bool TdxSkinFormNonClientAreaInfo::CalculateButtonStates() {
   POINT Cursor{};
   GetCursorPos(&Cursor);
   TPoint Mouse{Cursor.x - WindowInfo.rcWindow.left, Cursor.y - WindowInfo.rcWindow.top};
+  // Another window over the button, or this one hidden, leaves the button unlit.
+  if (WindowFromPoint(Cursor) != FOwner->Handle()) Mouse = TPoint{-1, -1};
   bool LeftDown = GetKeyState(VK_LBUTTON) < 0;
   bool Changed = false;
   int Hot = -1;

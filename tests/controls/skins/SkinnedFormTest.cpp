@@ -112,6 +112,41 @@ TEST_F(TSkinFormTest, CaptionButtonsByStyle) {
   }
 }
 
+// A lit caption button goes out when a window opens over the still pointer or its form hides.
+TEST_F(TSkinFormTest, ACaptionButtonGoesOutUnderAnotherWindow) {
+  MakeController();
+  struct Case {
+    const char* Name;
+    bool Hide;
+  } cases[] = {{"a window over it", false}, {"its form hidden", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* F = NewForm(20, 20, 300, 200);
+    ShowAndPaint(F);
+    TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+    TPoint Min = ScreenOf(F, Centre(I->ButtonRects[sfbMinimize]));
+    FDisplay.MoveMouse(Min.x - 1, Min.y);
+    Pump();
+    FDisplay.MoveMouse(Min.x, Min.y);
+    Pump();
+    ASSERT_EQ(I->HotButton, sfbMinimize);
+    TForm* Cover = NewForm(Min.x - 20, Min.y - 20, 100, 80, "Cover");
+    if (c.Hide)
+      F->Hide();
+    else
+      ShowAndPaint(Cover);
+    for (int i = 0; i < 5; ++i) {
+      AdvanceClock(10);
+      Pump();
+    }
+    EXPECT_EQ(I->HotButton, -1);
+    EXPECT_NE(I->ButtonStates[sfbMinimize], esHot);
+    Cover->Hide();
+    F->Hide();
+    Pump();
+  }
+}
+
 TEST_F(TSkinFormTest, CloseActsOnlyWhenReleasedOverIt) {
   MakeController();
   TForm* F = NewForm(20, 20, 300, 200);
