@@ -1030,7 +1030,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           if (const UINT m = HIWORD(static_cast<uintptr_t>(lParam));
               m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN) {
             if (m == WM_LBUTTONDOWN) MessageBeep(0);
-            if (HWND modal = ModalPopupOf(GetAncestor(hwnd, GA_ROOT))) SetActiveWindow(modal);
+            if (HWND modal = ModalPopupOf(GetAncestor(hwnd, GA_ROOT))) {
+              // Minimized, it would stay out of reach while the window it blocks takes nothing.
+              if (IsIconic(modal)) ShowWindow(modal, SW_RESTORE);
+              SetActiveWindow(modal);
+            }
           }
           break;
       }

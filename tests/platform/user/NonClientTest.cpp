@@ -271,6 +271,16 @@ TEST_F(NonClient, APressOnADisabledWindowBringsItsModalWindowForward) {
     EXPECT_EQ(FDisplay.Beeps(), beeps + 1);
     EXPECT_EQ(GetKeyState(VK_LBUTTON) < 0, held) << "the button's state stays as it was";
   }
+  // A modal window minimized out of sight comes back with the press.
+  ShowWindow(modal, SW_MINIMIZE);
+  SetActiveWindow(other);
+  Pump();
+  ASSERT_TRUE(IsIconic(modal));
+  FDisplay.Click(250, 200);
+  Pump();
+  EXPECT_FALSE(IsIconic(modal));
+  EXPECT_TRUE(IsWindowVisible(modal));
+  EXPECT_EQ(GetActiveWindow(), modal);
 }
 
 // A window that sizes its own frame keeps its scroll bars beside its client area: the bar's
