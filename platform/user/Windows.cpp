@@ -222,22 +222,31 @@ void NotifyLocaleChange() {
 // The desktop's clock can be set while the program runs; dates and times shown go by it, so every
 // top-level window is posted WM_TIMECHANGE when that happens. A real-time timer far ahead that is
 // cancelled by any setting of the clock tells it; the thread only blocks in read().
+bool ArmClockWatch(int fd) {
+  itimerspec far{};
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  far.it_value.tv_sec = now.tv_sec + 10 * 365 * 86400;
+  return timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &far, nullptr) == 0;
+}
+
 void WatchClock() {
   int fd = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
   if (fd < 0) return;
+  // Armed before the window layer is used, so no setting of the clock from then on is missed.
+  if (!ArmClockWatch(fd)) {
+    close(fd);
+    return;
+  }
   std::thread([fd] {
     for (;;) {
-      itimerspec far{};
-      timespec now{};
-      clock_gettime(CLOCK_REALTIME, &now);
-      far.it_value.tv_sec = now.tv_sec + 10 * 365 * 86400;
-      if (timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &far, nullptr) != 0) break;
       uint64_t expirations = 0;
       ssize_t r = read(fd, &expirations, sizeof expirations);
       if (r < 0 && errno == ECANCELED)
         PostMessage(HWND_BROADCAST, WM_TIMECHANGE, 0, 0);
       else if (r < 0 && errno != EINTR)
         break;
+      if (!ArmClockWatch(fd)) break;
     }
     close(fd);
   }).detach();

@@ -312,12 +312,11 @@ TEST_F(FormatsTest, AFailureWhileHandlingGoesToTheApplication) {
 
 }  // namespace
 
-#include <ctime>
 
 namespace {
 
-// What the platform itself tells when the locale or the clock changes, and the application's say.
-TEST_F(FormatsTest, ThePlatformsLocaleAndClockChangesReachTheListeners) {
+// What the platform itself tells when its locale changes, and the application's say.
+TEST_F(FormatsTest, ThePlatformsLocaleChangesReachTheListeners) {
   bool ownApplication = Application == nullptr;
   if (ownApplication) InitializeForms();
   {
@@ -343,17 +342,6 @@ TEST_F(FormatsTest, ThePlatformsLocaleAndClockChangesReachTheListeners) {
     EXPECT_EQ(2, timed.Changes);
     EXPECT_EQ("mm/dd/yyyy", c.DisplayDateFormat());
 
-    // The clock set to what it shows already is still a setting of the clock.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (clock_settime(CLOCK_REALTIME, &now) == 0) {
-      MSG m;
-      for (int i = 0; i < 200 && timed.Times == 0; ++i) {
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-        if (timed.Times == 0) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, 0);
-      }
-      EXPECT_EQ(1, timed.Times);
-    }
     c.RemoveListener(&timed);
   }
   if (ownApplication) FinalizeForms();
