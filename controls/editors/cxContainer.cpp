@@ -1456,6 +1456,9 @@ void TcxContainer::WndProc(TMessage& Message) {
       case WM_KEYDOWN:
       case WM_KEYUP:
       case WM_CHAR:
+      case CN_KEYDOWN:
+      case CN_KEYUP:
+      case CN_CHAR:
         // Keys that reach the container itself belong to its inner control.
         Message.Result = SendMessage(FInnerControl->Handle(), Message.Msg, Message.WParam, Message.LParam);
         return;
@@ -1977,11 +1980,11 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
       TCustomListBox::Dispatch(Message);
       if (ForContainer() && !ComponentState().Contains(csDestroying) &&
           reinterpret_cast<HWND>(Message.WParam) != FContainer->Handle())
-        FContainer->RefreshAtCursor(false);
+        FContainer->FocusChanged();
       return;
     case WM_KILLFOCUS:
       TCustomListBox::Dispatch(Message);
-      if (ForContainer()) FContainer->RefreshAtCursor(false);
+      if (ForContainer()) FContainer->FocusChanged();
       return;
     case CM_MOUSELEAVE:
       TCustomListBox::Dispatch(Message);

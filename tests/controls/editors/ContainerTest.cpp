@@ -95,6 +95,40 @@ public:
   int Canceled = 0;
 };
 
+// Records the key messages that reach it and answers with the key.
+class TKeyRecordingEdit : public TEdit {
+public:
+  using TEdit::TEdit;
+  std::vector<std::pair<UINT, WPARAM>> Keys;
+
+protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_KEYUP || Message.Msg == WM_CHAR || Message.Msg == CN_KEYDOWN ||
+        Message.Msg == CN_KEYUP || Message.Msg == CN_CHAR) {
+      Keys.emplace_back(Message.Msg, Message.WParam);
+      Message.Result = 100 + static_cast<LRESULT>(Message.WParam);
+      return;
+    }
+    TEdit::WndProc(Message);
+  }
+};
+
+// Key messages sent to the container, the notification forms included, are the inner control's.
+TEST_F(ContainerTest, KeyMessagesGoToTheInnerControl) {
+  TForm* F = NewForm();
+  TcxContainer* C = NewContainer(F);
+  auto* E = new TKeyRecordingEdit(C);
+  E->SetParent(C);
+  C->AttachInnerControl(E);
+  C->RefreshAtCursor(false);
+  Pump();
+  for (UINT Msg : {WM_KEYDOWN, WM_KEYUP, WM_CHAR, CN_KEYDOWN, CN_KEYUP, CN_CHAR}) {
+    E->Keys.clear();
+    EXPECT_EQ(SendMessage(C->Handle(), Msg, 'Q', 0), 100 + 'Q') << std::hex << Msg;
+    EXPECT_EQ(E->Keys, (std::vector<std::pair<UINT, WPARAM>>{{Msg, 'Q'}})) << std::hex << Msg;
+  }
+}
+
 TEST_F(ContainerTest, ACancelledDragOfTheContainerReachesTheInnerControl) {
   TForm* F = NewForm();
   TcxContainer* C = NewContainer(F);

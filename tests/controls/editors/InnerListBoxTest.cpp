@@ -153,6 +153,23 @@ TEST_F(InnerListBoxTest, KeysAndTheWheelReachTheContainerFirst) {
 
 namespace {
 
+// The list's focus changes are the container's: its focus-changed event runs when the list
+// gets and loses the focus.
+TEST_F(InnerListBoxTest, TheListsFocusChangesRunTheContainers) {
+  TForm* F = NewForm();
+  auto [C, L] = ListIn(F);
+  auto* Other = Add<TcxContainer>(F, 10, 120, 100, 30);
+  std::vector<bool> Seen;
+  auto* List = L;
+  C->SetOnFocusChanged([&](TObject*) { Seen.push_back(GetFocus() == List->Handle()); });
+  L->SetFocus();
+  Pump();
+  EXPECT_EQ(Seen, (std::vector<bool>{true}));
+  Other->SetFocus();
+  Pump();
+  EXPECT_EQ(Seen, (std::vector<bool>{true, false}));
+}
+
 TEST_F(InnerListBoxTest, DraggingAMultiSelectListDragsTheContainerAndKeepsTheSelection) {
   TForm* F = NewForm();
   // Named pointers, not a structured binding: the lambdas below capture them.
