@@ -592,11 +592,26 @@ class IcxCustomInnerEdit;
 using TcxEditDrawBackgroundEvent = Event<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, bool& Handled)>;
 using TcxEditDrawButtonEvent =
     Event<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, Integer AIndex, bool& Handled)>;
+using TcxEditDrawButtonBackgroundEvent =
+    Event<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, Integer AIndex, const TRect& R, bool& Handled)>;
+// A handler that draws the frame answers the content rect and the rect inside the frame lines.
+using TcxEditDrawButtonBorderEvent = Event<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, Integer AIndex,
+                                                bool& Handled, TRect& AContentRect, TRect& ABorderRect)>;
 using TcxEditButtonStateQueryEvent = Event<void(TcxCustomEditViewInfo* Sender, Integer AIndex, Byte& AState)>;
 using TcxEditPaintNotifyEvent = Event<void(TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas)>;
 
 // The button width of a visible button: its Width when set, else from its glyph or caption.
 Integer EditButtonWidth(TcxCanvas* ACanvas, const TcxEditButtonViewInfo& AButton);
+
+// How an editor's background is painted.
+enum TcxEditBackgroundKind : Byte {
+  ebgCustom,                // an in-place editor's container paints it
+  ebgPlain,                 // the full background with border and buttons
+  ebgTransparentInplace,    // nothing: the container shows through
+  ebgDefault,               // filled with the background colour
+  ebgParentImage,           // the parent's picture under the editor
+  ebgNativeParent           // the parent's themed background
+};
 
 class TcxCustomEditViewInfo : public TcxContainerViewInfo {
 public:
@@ -620,6 +635,13 @@ public:
                                  TColor ATextColor, const TRect& R);
   virtual bool HasHotButton() const;
   virtual bool IsPointOnButton(const TPoint& P) const;
+  // The hint of the hot button; descendants add hints of their own areas. AHintArea limits the
+  // area asked about (empty: no limit).
+  virtual bool QueryHint(const TPoint& P, const TRect& AHintArea, TRect& ATextRect, bool& AIsMultiLine,
+                         String& AText);
+  bool QueryHintText(const TPoint& P, String& AText);
+  // Where the hint window for the text shows when the pointer is at P (screen coordinates).
+  TRect HintRectFor(const TPoint& P, const String& AText);
   virtual void AdjustTextFont(TcxCanvas*) {}
   // Invalidates what changed against the old picture; True when anything was invalidated.
   bool RepaintControl(TWinControl* AControl, TcxCustomEditViewInfo* AOld);
@@ -632,6 +654,14 @@ public:
   // The background drawn by an in-place editor's container; asked without a canvas it tells
   // whether the container will paint.
   bool CustomDrawBackground(TcxCanvas* ACanvas);
+  // The same with the canvas origin moved by AOrigin for the call.
+  bool CustomDrawBackgroundAt(TcxCanvas* ACanvas, const TPoint& AOrigin);
+  bool HasCustomBackground();
+  bool HasExternalBackground();
+  bool IsButtonCustomDrawn(Integer AIndex);
+  virtual TcxEditBackgroundKind BackgroundKind();
+  // Paints the background of ARect by its kind; unless ANoClip, inside AClipRect only.
+  void DrawBackground(TcxCanvas* ACanvas, const TRect& ARect, bool ANoClip, const TRect& AClipRect);
   // The collection index of the hot button; -1 inside the border, -2 elsewhere.
   Integer HintAreaAt(const TPoint& P) const;
   TRect HintAreaRect(Integer AArea) const;
@@ -640,6 +670,8 @@ public:
 
   TcxEditDrawBackgroundEvent OnBackgroundDraw;
   TcxEditDrawButtonEvent OnButtonDraw;
+  TcxEditDrawButtonBackgroundEvent OnButtonBackgroundDraw;
+  TcxEditDrawButtonBorderEvent OnButtonBorderDraw;
   TcxEditButtonStateQueryEvent OnButtonStateQuery;
   TcxEditPaintNotifyEvent OnPaintNotify;
 
@@ -673,6 +705,8 @@ public:
 
 private:
   bool HasBorder() const;
+  void PaintPlainBackground(TcxCanvas* ACanvas);
+  void PaintButtonBackground(TcxCanvas* ACanvas, Integer AIndex, TColor AColor, const TRect& R);
   void DrawUltraFlatFrame(TcxCanvas* ACanvas, TcxEditButtonViewInfo& B, bool AOffice11, TColor& ABackground,
                           TRect& AContent, TRect& AFrame);
 };
@@ -774,6 +808,9 @@ public:
   bool ValueNotFormatted = true;
   bool CreationFlag = false;
   IcxCustomInnerEdit* InnerEdit = nullptr;
+  // The editor's visible scroll bars; the client extent leaves room for them.
+  TcxScrollBar* HScrollBar = nullptr;
+  TcxScrollBar* VScrollBar = nullptr;
   TColor SelectionTextColor = clDefault, SelectionBackgroundColor = clDefault;
   HWND WindowHandle = nullptr;
   void* Data = nullptr;
@@ -1059,6 +1096,10 @@ public:
   bool ChangedSinceEnterFlag() const { return FChangedSinceEnter; }
   bool ModifiedFlag() const { return FModified; }
   bool Validated() const { return FValidated; }
+  // True while the edit is being started (OnEditing and the binding's edit mode).
+  bool EditModeSetting() const { return FEditModeSetting; }
+  // True right after Escape reverted the value: the Escape character that follows is swallowed.
+  bool ValueResetting() const { return FValueResetting; }
   bool IsChangedSinceEnter();
   void PushModifiedFlags();
   void PopModifiedFlags();

@@ -396,6 +396,12 @@ bool TcxCustomMemo::CanAutoHeight() {
   return TcxCustomTextEdit::CanAutoHeight() && !IsInplaceEditor() && MemoProperties()->VisibleLineCount() >= 1;
 }
 
+void TcxCustomMemo::CompleteViewData(TcxCustomEditViewData* AViewData) {
+  TcxCustomTextEdit::CompleteViewData(AViewData);
+  AViewData->HScrollBar = nullptr;
+  AViewData->VScrollBar = nullptr;
+}
+
 bool TcxCustomMemo::HasOwnScrollBars() { return FScrollBarsApplied && MemoProperties()->ScrollBars() != ssNone; }
 
 bool TcxCustomMemo::ScrollsWithoutOwnBars(TcxDirection ADirection) {

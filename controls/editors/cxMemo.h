@@ -171,6 +171,8 @@ public:
   void AdjustInnerEditPosition() override;
   bool CanAutoHeight() override;
   bool HasOwnScrollBars() override;
+  // The bars lie over the inner memo's own: the client rect does not leave room for them.
+  void CompleteViewData(TcxCustomEditViewData* AViewData) override;
   bool ScrollsWithoutOwnBars(TcxDirection ADirection) override;
   void HandleScrollBarScroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;

@@ -4,12 +4,15 @@
 
 #include "DateUtils.h"
 #include "StdCtl.h"
+#include "cxEditRects.h"
 #include "cxEditUtils.h"
 #include "cxFilterControlUtils.h"
 #include "cxVariants.h"
 
 #include <algorithm>
 #include <cctype>
+
+using namespace cxEditRects;
 
 const TResStringRec cxSEditValueOutOfBounds{"cxSEditValueOutOfBounds", "Value out of bounds"};
 const TResStringRec cxSTextEditDescription{"scxSEditRepositoryTextItem", "TextEdit|Represents a single line text editor"};
@@ -1876,6 +1879,26 @@ void TcxCustomTextEdit::ReplaceSelection(const String& AText) {
   }, [&] { SetKeyboardAction(keyboard); });
 }
 
+bool TcxCustomTextEdit::Activate(TcxCustomEditData*& AEditData) {
+  const bool result = TcxCustomEdit::Activate(AEditData);
+  if (HandleAllocated()) {
+    SetSelStart(0);
+    if (ActiveProperties()->AutoSelect()) SelectAllContent();
+  }
+  return result;
+}
+
+void TcxCustomTextEdit::UnhookInnerEditWindow() {
+  TcxCustomEdit::UnhookInnerEditWindow();
+  IcxInnerTextEdit* inner = InnerTextEdit();
+  TWinControl* control = InnerControl();
+  if (!inner || !control || !control->HandleAllocated() || GetFocus() != control->Handle()) return;
+  // The focus message swallowed while hooked is delivered now, without selecting the text.
+  const bool autoSelect = inner->ReadAutoSelect();
+  inner->WriteAutoSelect(false);
+  Finally([&] { SendMessage(control->Handle(), WM_SETFOCUS, 0, 0); }, [&] { inner->WriteAutoSelect(autoSelect); });
+}
+
 void TcxCustomTextEdit::HookedInnerEditWndProc(TMessage& Message) {
   if (Message.Msg == WM_SETFOCUS) {
     if (IcxInnerTextEdit* inner = InnerTextEdit(); inner && inner->ReadAutoSelect()) SelectAllContent();
@@ -2160,8 +2183,37 @@ void TcxCustomTextEdit::DoExit() {
   SetAutoCompleteSelected(false);
 }
 
+void TcxCustomTextEdit::KeyPress(char& Key) {
+  // An Escape that reverted the value must not also use up the swallow meant for the popup's key.
+  if (Key == 27 && ValueResetting() && SwallowNextEnterOrEscape && !IsPopupOpen()) SwallowNextEnterOrEscape = false;
+  TcxCustomEdit::KeyPress(Key);
+}
+
 // ---------------------------------------------------------------------------------------------
 // View data
+
+namespace {
+
+constexpr Integer kUnlimitedHeight = 0x3FFFFFFF;
+
+// Breaks the text into rows of the width, from the top with no limit on the height (at most
+// AMaxRows rows when above 0); ACut tells whether text was left over.
+Integer BreakIntoRows(TcxCanvas* ACanvas, const String& AText, TcxTextOutFlags AFlags, Integer AWidth,
+                      Integer AMaxRows, TcxTextRows& ARows, bool* ACut = nullptr) {
+  TcxTextParams params;
+  InitTextParamsOnCanvas(ACanvas->Canvas(), (AFlags & ~tofVDistribute) | tofRowCount, params);
+  Integer count = 0;
+  const bool complete = BreakTextIntoRowsOnCanvas(ACanvas->Canvas(), AText.c_str(),
+                                                  TRect{0, 0, std::max<Integer>(AWidth, 1), kUnlimitedHeight}, params,
+                                                  ARows, count, AMaxRows);
+  if (ACut) *ACut = !complete;
+  return count;
+}
+
+// Several rows with word breaking in place of a single row.
+TcxTextOutFlags MultiRowFlags(TcxTextOutFlags AFlags) { return (AFlags & ~tofSingleLine) | tofWordBreak | tofWholeRows; }
+
+}  // namespace
 
 TcxTextEntryMode TcxCustomTextEditViewData::EntryMode() { return TextProperties()->TextEntryMode(); }
 
@@ -2196,12 +2248,38 @@ TSize TcxCustomTextEditViewData::DefaultContentSize(TcxCanvas* ACanvas, const Va
   ACanvas->Font()->Assign(Style->ActualFont());
   const Integer line = ACanvas->HeightOfText("Zg");
   const String text = EditValueToDisplayText(AValue);
-  TSize size{AParams.Width >= 0 ? AParams.Width : ACanvas->WidthOfText(text), line};
+  const TcxTextOutFlags flags = DrawTextFlagsBase();
+  const Integer emptyHeight = (PaintOptions & 1) ? 0 : line;
+  const Integer fixedRows = AParams.Limit, rowLimit = AParams.Second;
   const TcxTextEntryMode mode = EntryMode();
-  if (!IsInplace && (mode == temListOnly || mode == temNoTyping)) ++size.cx;
+  const bool correction = !IsInplace && (mode == temListOnly || mode == temNoTyping);
+  TcxTextRows rows;
+  TSize size{0, line};
+  if (fixedRows > 0) {
+    size = TSize{std::max<Integer>(AParams.Width, 0), fixedRows * line};
+  } else if (AParams.Width >= 0) {
+    const Integer available = AParams.Width - 3 + (IsInplace ? 0 : 2) + (correction ? 0 : 1);
+    if (available > 0) {
+      // The rows the text needs at the given width.
+      size.cx = AParams.Width;
+      size.cy = text.empty() ? emptyHeight
+                             : BreakIntoRows(ACanvas, text, MultiRowFlags(flags), available, rowLimit, rows) * line;
+    } else {
+      size = TSize{0, text.empty() ? emptyHeight : line};
+    }
+  } else if (!(flags & tofSingleLine) ||
+             ((PaintOptions & 2) && (Properties()->SupportedOperations() & 2))) {
+    // Rows end only at line breaks: the widest of them.
+    const Integer count = BreakIntoRows(ACanvas, text, (flags & ~tofSingleLine) | tofCalcRect, kUnlimitedHeight,
+                                        rowLimit, rows);
+    size = TSize{MaxRowWidth(rows, count), line};
+  } else {
+    size = TSize{ACanvas->WidthOfText(text), line};
+  }
+  if (correction) ++size.cx;
   const TSize offsets = ContentOffsetSize();
   if (AParams.Width < 0) size.cx += offsets.cx;
-  size.cy += offsets.cy;
+  if (size.cy > 0) size.cy += offsets.cy;
   return size;
 }
 
@@ -2279,12 +2357,28 @@ void TcxCustomTextEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABoun
   PrepareDrawTextFlags(ACanvas, info);
 }
 
-void TcxCustomTextEditViewData::PrepareDrawTextFlags(TcxCanvas*, TcxCustomTextEditViewInfo* AViewInfo) {
+void TcxCustomTextEditViewData::PrepareDrawTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
   AViewInfo->TextFlags = DrawTextFlagsBase();
-  if (!TextProperties()->IsMultiLineEditor() && (Properties()->SupportedOperations() & 2) && (PaintOptions & 2))
-    AViewInfo->TextFlags = (AViewInfo->TextFlags & ~tofSingleLine) | tofWordBreak | tofWholeRows;
-  else
-    AViewInfo->TextFlags |= tofSingleLine;
+  if (!TextProperties()->IsMultiLineEditor() && (Properties()->SupportedOperations() & 2) && (PaintOptions & 2) &&
+      ACanvas && AViewInfo->Font && !AViewInfo->DisplayedText.empty()) {
+    // A single-line text too wide for its rect is shown in rows; rows that do not all fit the
+    // height start at the top.
+    const TRect offsets = TextAreaOffsets();
+    const TRect& t = AViewInfo->TextBounds;
+    Integer width = t.right - t.left + offsets.left + offsets.right - ContentMetrics.Left - ContentMetrics.Right -
+                    AViewInfo->BorderExtent.left - AViewInfo->BorderExtent.right;
+    if (HorzAlignment == taRightJustify) ++width;
+    ACanvas->Font()->Assign(AViewInfo->Font);
+    const TcxTextOutFlags multi = MultiRowFlags(AViewInfo->TextFlags);
+    TcxTextRows rows;
+    const Integer count = BreakIntoRows(ACanvas, AViewInfo->DisplayedText, multi, width, 0, rows);
+    if (count > 1) {
+      AViewInfo->TextFlags = multi;
+      TcxTextParams params;
+      InitTextParamsOnCanvas(ACanvas->Canvas(), multi, params);
+      if (count * params.RowHeight > t.bottom - t.top) AViewInfo->TextFlags &= ~tofVDistribute;
+    }
+  }
   if (AViewInfo->PaintOptions & 8) AViewInfo->TextFlags |= tofEndEllipsis;
   AViewInfo->ComboBoxLook = PaintsAsComboBox();
 }
@@ -2353,6 +2447,8 @@ void TcxCustomTextEditViewInfo::DrawTextContent(TcxCanvas* ACanvas) {
 }
 
 void TcxCustomTextEditViewInfo::DrawContent(TcxCanvas* ACanvas) {
+  // A transparent editor shows its parent where it fills nothing itself.
+  if (BackgroundKind() == ebgParentImage) DrawBackground(ACanvas, Bounds, true, Bounds);
   TcxCustomEditViewInfo::DrawContent(ACanvas);
   TRect R = ClientRect;
   if (!IsInplace) {
@@ -2383,9 +2479,32 @@ bool TcxCustomTextEditViewInfo::QueryHint(const TPoint& P, const TRect& AHintAre
   }
   const TPoint at{P.x - Bounds.left, P.y - Bounds.top};
   if (at.x < area.left || at.x >= area.right || at.y < area.top || at.y >= area.bottom) return false;
-  const Integer width = TextWidthInFont(Font, DisplayedText);
-  if (width <= TextBounds.right - TextBounds.left && TextBounds.left + width <= area.right) return false;
-  IsMultiLine = (TextFlags & tofWordBreak) != 0;
+  if (DisplayedText.empty()) return false;
+  // Laid out from the top with no limit on the height (nor on the width of a single row): the
+  // text fits when nothing is cut and no row reaches past the area.
+  TcxCanvas* canvas = SharedScreenCanvas();
+  if (Font) canvas->Font()->Assign(Font);
+  AdjustTextFont(canvas);
+  const bool multi = (TextFlags & tofWordBreak) && !(TextFlags & tofSingleLine);
+  TcxTextRows rows;
+  bool cut = false;
+  const Integer count = BreakIntoRows(canvas, DisplayedText, TextFlags, multi ? TextBounds.right - TextBounds.left
+                                                                            : kUnlimitedHeight,
+                                      RowLimit, rows, &cut);
+  bool fits = !cut;
+  for (Integer i = 0; fits && i < count; ++i) {
+    String row(rows[static_cast<size_t>(i)].Text, static_cast<size_t>(rows[static_cast<size_t>(i)].TextLength));
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    const Integer width = canvas->WidthOfText(row);
+    fits = width <= TextBounds.right - TextBounds.left && TextBounds.left + width <= area.right;
+  }
+  if (fits) {
+    TcxTextParams params;
+    InitTextParamsOnCanvas(canvas->Canvas(), TextFlags, params);
+    fits = TextBounds.top + count * params.RowHeight <= area.bottom;
+  }
+  if (fits) return false;
+  IsMultiLine = multi;
   Text = DisplayedText;
   R = Moved(TextBounds, TPoint{Bounds.left, Bounds.top});
   return true;

@@ -555,7 +555,7 @@ public:
   void Translate(Integer DX, Integer DY) override;
   virtual void DrawTextContent(TcxCanvas* ACanvas);
   // True with the text and its rectangle when the text does not fit at the point.
-  bool QueryHint(const TPoint& P, const TRect& AHintArea, TRect& R, bool& IsMultiLine, String& Text);
+  bool QueryHint(const TPoint& P, const TRect& AHintArea, TRect& R, bool& IsMultiLine, String& Text) override;
   void PrepareLayout(TcxCanvas* ACanvas);
 
   bool ComboBoxLook = false;
@@ -677,7 +677,7 @@ public:
   bool ItemLookupSyncSuppressed() const { return FItemLookupSyncSuppressed; }
   bool ScrollingThroughItems() const { return FScrollingThroughItems; }
   bool SwallowNextEnterOrEscape = false;
-  bool IsSwitchingEditMode() const { return false; }
+  bool IsSwitchingEditMode() const { return EditModeSetting(); }
 
   // Value, display text and inner edit in step
   virtual void RefreshFromProperties();
@@ -717,6 +717,9 @@ public:
   void PasteFromClipboard() override;
   void InnerEditChanged(TObject* Sender) override;
   void HookedInnerEditWndProc(TMessage& Message) override;
+  void UnhookInnerEditWindow() override;
+  using TcxCustomEdit::Activate;
+  bool Activate(TcxCustomEditData*& AEditData) override;
   void ApplyThousandSeparatorsWhileTyping();
 
   // Keys, characters and the wheel
@@ -758,6 +761,7 @@ protected:
   String GetText() const override;
   void SetTextInternal(const String& Value) override;
   void DoExit() override;
+  void KeyPress(char& Key) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void Dispatch(TMessage& Message) override;
   void StepItems(TcxLookupDirection ADirection);

@@ -155,6 +155,38 @@ public:
   TTestEdit* other = nullptr;
 };
 
+// An editor kind that shows scroll bars of its own.
+class TScrollingEdit : public TTestEdit {
+public:
+  using TTestEdit::TTestEdit;
+  bool HasOwnScrollBars() override { return true; }
+};
+
+// The bars an editor shows take room from its client rect, so the inner edit does not lie under them.
+TEST_F(EditControlTest, ShownScrollBarsNarrowTheClientRect) {
+  auto* e = new TScrollingEdit(form);
+  e->AfterConstruction();
+  e->SetParent(form);
+  e->SetBounds(10, 90, 150, 60);
+  Pump();
+  e->EnsureScrollBars();
+  ASSERT_TRUE(e->HScrollBar() && e->VScrollBar());
+  e->RefreshAtCursor(false);
+  const TRect plain = e->ViewInfo()->ClientRect;
+  e->HScrollBar()->SetBounds(0, 40, 100, 16);
+  e->VScrollBar()->SetBounds(130, 0, 14, 40);
+  for (bool h : {false, true})
+    for (bool v : {false, true}) {
+      e->HScrollBar()->SetVisible(h);
+      e->VScrollBar()->SetVisible(v);
+      e->RefreshAtCursor(false);
+      const TRect client = e->ViewInfo()->ClientRect;
+      EXPECT_EQ(client.bottom, plain.bottom - (h ? 16 : 0)) << h << v;
+      EXPECT_EQ(client.right, plain.right - (v ? 14 : 0)) << h << v;
+      EXPECT_EQ(e->inner->Left() + e->inner->Width(), client.right) << h << v;
+    }
+}
+
 TEST_F(EditControlTest, StoringEqualValuesAndTracking) {
   int changed = 0, changes = 0;
   edit->Properties()->OnEditValueChanged = [&](TObject*) { ++changed; };

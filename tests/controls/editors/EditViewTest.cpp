@@ -252,4 +252,143 @@ TEST_F(EditViewTest, HintAreasAndInplaceBackground) {
   EXPECT_EQ(sheet.At(5, 5), RGB(0, 255, 0));
 }
 
+// Visible scroll bars of the editor take room from the client rect, besides border and buttons.
+TEST_F(EditViewTest, ScrollBarsNarrowTheClientRect) {
+  style->SetBorderStyle(ebsSingle);
+  TcxScrollBar hbar(nullptr), vbar(nullptr);
+  hbar.SetBounds(0, 0, 50, 15);
+  vbar.SetBounds(0, 0, 13, 50);
+  struct Case {
+    bool h, v;
+    TRect client;
+  } cases[] = {{false, false, {1, 1, 99, 79}}, {true, false, {1, 1, 99, 64}}, {false, true, {1, 1, 86, 79}},
+               {true, true, {1, 1, 86, 64}}};
+  for (const Case& c : cases) {
+    TcxCustomEditViewData data(&properties, style.get(), false);
+    data.HScrollBar = c.h ? &hbar : nullptr;
+    data.VScrollBar = c.v ? &vbar : nullptr;
+    data.Calculate(nullptr, TRect{0, 0, 100, 80}, TPoint{-1, -1}, 0, {}, &info, false);
+    EXPECT_EQ(info.ClientRect, c.client) << c.h << c.v;
+  }
+}
+
+// How the background is painted follows from in place, transparency and the container's
+// handler; only the plain and the default kinds are the editor's own.
+TEST_F(EditViewTest, BackgroundKinds) {
+  struct Case {
+    bool inplace, transparent, handler;
+    TcxEditBackgroundKind kind;
+  } cases[] = {
+      {true, false, true, ebgCustom},          {true, true, true, ebgCustom},
+      {true, true, false, ebgTransparentInplace}, {true, false, false, ebgDefault},
+      {false, true, false, ebgParentImage},    {false, false, false, ebgPlain},
+      {false, false, true, ebgPlain},
+  };
+  for (const Case& c : cases) {
+    properties.SetTransparent(c.transparent);
+    TcxCustomEditViewData data(&properties, style.get(), c.inplace);
+    TcxCustomEditViewInfo v;
+    data.Calculate(nullptr, TRect{0, 0, 40, 20}, TPoint{-1, -1}, 0, {}, &v, false);
+    if (c.handler) v.OnBackgroundDraw = [](TcxCustomEditViewInfo*, TcxCanvas*, bool& handled) { handled = true; };
+    EXPECT_EQ(v.BackgroundKind(), c.kind) << c.inplace << c.transparent << c.handler;
+    EXPECT_EQ(v.HasCustomBackground(), c.kind == ebgCustom);
+    EXPECT_EQ(v.HasExternalBackground(), c.kind != ebgPlain && c.kind != ebgDefault);
+  }
+  properties.SetTransparent(false);
+
+  // The default kind fills the rect inside the clip; the custom one paints at a moved origin.
+  TcxCustomEditViewData data(&properties, style.get(), true);
+  TcxCustomEditViewInfo v;
+  data.Calculate(nullptr, TRect{0, 0, 40, 20}, TPoint{-1, -1}, 0, {}, &v, false);
+  v.AssignBackgroundColor(clRed);
+  TPixelSheet sheet(60, 30);
+  v.DrawBackground(sheet.Canvas(), TRect{0, 0, 40, 20}, false, TRect{10, 0, 40, 20});
+  EXPECT_EQ(sheet.At(5, 5), RGB(255, 255, 255)) << "outside the clip rect";
+  EXPECT_EQ(sheet.At(15, 5), RGB(255, 0, 0));
+  EXPECT_EQ(sheet.At(45, 5), RGB(255, 255, 255));
+  v.OnBackgroundDraw = [](TcxCustomEditViewInfo*, TcxCanvas* c, bool& handled) {
+    handled = true;
+    if (c) c->FillRectWithColor(TRect{0, 0, 5, 5}, clLime);
+  };
+  sheet.Clear(RGB(255, 255, 255));
+  EXPECT_TRUE(v.CustomDrawBackgroundAt(sheet.Canvas(), TPoint{-20, -10}));
+  EXPECT_EQ(sheet.At(22, 12), RGB(0, 255, 0)) << "drawn where the origin was moved";
+  EXPECT_EQ(sheet.At(2, 2), RGB(255, 255, 255));
+  EXPECT_EQ(sheet.Canvas()->WindowOrg(), (TPoint{0, 0})) << "the origin is put back";
+}
+
+// Handlers may take over the frame or the background of single buttons; a glyph button is
+// drawn through a bitmap of its own size, so nothing drawn for it lands beside it.
+TEST_F(EditViewTest, ButtonFrameAndBackgroundHandlers) {
+  TBitmap glyph;
+  glyph.SetSize(8, 8);
+  glyph.Canvas()->Brush()->SetColor(clWhite);
+  glyph.Canvas()->FillRect(TRect{0, 0, 8, 8});
+  glyph.Canvas()->Brush()->SetColor(clBlue);
+  glyph.Canvas()->FillRect(TRect{2, 2, 6, 6});
+  AddButton(20)->SetKind(bkEllipsis);
+  TcxEditButton* g = AddButton(20);
+  g->SetKind(bkGlyph);
+  g->SetGlyph(&glyph);
+  style->SetButtonStyle(bts3D);
+  Calc(TRect{0, 0, 100, 20});
+  ASSERT_EQ(info.ButtonCount(), 2);
+  info.OnButtonDraw = [](TcxCustomEditViewInfo*, TcxCanvas*, Integer index, bool& handled) {
+    handled = index == 5;
+  };
+  EXPECT_FALSE(info.IsButtonCustomDrawn(0));
+  EXPECT_TRUE(info.IsButtonCustomDrawn(5));
+  info.OnButtonDraw = nullptr;
+
+  std::vector<Integer> backgrounds;
+  info.OnButtonBackgroundDraw = [&](TcxCustomEditViewInfo*, TcxCanvas* c, Integer index, const TRect& r,
+                                    bool& handled) {
+    backgrounds.push_back(index);
+    if (index == 0)
+      c->FillRectWithColor(r, clLime);
+    else  // a little more than the button
+      c->FillRectWithColor(TRect{r.left - 3, r.top - 3, r.right + 3, r.bottom + 3}, clYellow);
+    handled = true;
+  };
+  info.OnButtonBorderDraw = [](TcxCustomEditViewInfo* v, TcxCanvas* c, Integer index, bool& handled, TRect& content,
+                               TRect& border) {
+    if (index != 0) return;
+    const TRect b = v->Button(0)->Bounds;
+    c->PaintBordersSolid(b, clFuchsia, 1);
+    border = TRect{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1};
+    content = border;
+    handled = true;
+  };
+  TPixelSheet sheet(100, 20);
+  info.DrawContent(sheet.Canvas());
+  EXPECT_EQ(backgrounds, (std::vector<Integer>{0, 1}));
+  const TRect ellipsis = Bounds(0), glyphButton = Bounds(1);
+  EXPECT_EQ(sheet.At(ellipsis.left, ellipsis.top), RGB(255, 0, 255)) << "the handler's frame";
+  EXPECT_EQ(sheet.At(ellipsis.left + 2, 2), RGB(0, 255, 0)) << "inside the handler's border";
+  EXPECT_EQ(sheet.At(glyphButton.left + 3, 3), RGB(255, 255, 0));
+  EXPECT_EQ(sheet.At(glyphButton.left + 10, 10), RGB(0, 0, 255)) << "the glyph on its background";
+  EXPECT_EQ(sheet.At(ellipsis.right - 2, 10), RGB(0, 255, 0)) << "the glyph button kept to itself";
+}
+
+// A hint shows for the hot button, its short part, below the pointer.
+TEST_F(EditViewTest, HintOfTheHotButton) {
+  AddButton(17)->SetHint("Browse|Picks a folder");
+  AddButton(17);
+  Calc(TRect{0, 0, 100, 20}, TPoint{75, 10});
+  String text;
+  EXPECT_TRUE(info.QueryHintText(TPoint{75, 10}, text));
+  EXPECT_EQ(text, "Browse");
+  TRect r;
+  bool multi = true;
+  Calc(TRect{0, 0, 100, 20}, TPoint{90, 10});
+  EXPECT_FALSE(info.QueryHint(TPoint{90, 10}, TRect{0, 0, 0, 0}, r, multi, text)) << "the outer button has no hint";
+  Calc(TRect{0, 0, 100, 20}, TPoint{20, 10});
+  EXPECT_FALSE(info.QueryHintText(TPoint{20, 10}, text));
+  EXPECT_TRUE(text.empty());
+  const TRect at = info.HintRectFor(TPoint{300, 200}, "Browse");
+  EXPECT_EQ(at.left, 300);
+  EXPECT_GT(at.top, 200);
+  EXPECT_GT(at.right - at.left, 0);
+}
+
 }  // namespace

@@ -110,6 +110,8 @@ TEST_F(MemoTest, ScrollBarsChangeRecreatesTheWindowsAndBothFillTheCorner) {
   EXPECT_TRUE(memo->HScrollBar()->Visible());
   EXPECT_TRUE(memo->VScrollBar()->Visible());
   EXPECT_TRUE(memo->SizeGripShown()) << "the corner between the bars is filled";
+  memo->RefreshAtCursor(false);
+  EXPECT_EQ(memo->ViewInfo()->ClientRect, memo->ViewInfo()->BorderRect) << "the bars lie over the inner memo's own";
   const TRect corner = memo->SizeGripRect();
   const COLORREF face = ColorToRGB(memo->Style()->LookAndFeel()->ActivePainter()->FormContentColor()) & 0xFFFFFF;
   EXPECT_EQ(ScreenAt(memo, (corner.left + corner.right) / 2, (corner.top + corner.bottom) / 2), face);

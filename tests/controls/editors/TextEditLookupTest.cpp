@@ -363,4 +363,24 @@ TEST_F(TextEditLookupTest, RegistrationAndFilterHelpers) {
   InitializecxTextEdit();
 }
 
+// A validation handler that corrects the text of a list-only editor, which paints its text
+// itself, shows the corrected text selected at once.
+TEST_F(TextEditLookupTest, ACorrectedTextPaintedByTheEditorShowsSelected) {
+  edit->Props()->mode = temListOnly;
+  edit->Properties()->OnValidate = [](TObject*, Variant& value, String&, bool& error) {
+    value = Variant("banana");
+    error = true;
+  };
+  Focus(edit);
+  Type("a");
+  ASSERT_EQ(edit->Text(), "Apple");
+  ASSERT_TRUE(edit->AutoCompleteSelected());
+  EXPECT_FALSE(edit->ValidateEdit(false));
+  EXPECT_EQ(edit->Text(), "banana");
+  TcxCustomTextEditViewInfo* info = edit->ViewInfo();
+  EXPECT_EQ(info->DisplayedText, "banana");
+  EXPECT_EQ(info->SelectionStart, 0);
+  EXPECT_EQ(info->SelectionLength, 6);
+}
+
 }  // namespace

@@ -3,7 +3,12 @@
 #include "ExtCtrls.h"
 #include "StdCtl.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include "controls/foundation/DrawingTestUtil.h"
 
 // Properties that publish a display format, as the numeric editors do.
 class TFormatProperties : public TcxTextEditProperties {
@@ -497,6 +502,181 @@ TEST_F(TextEditTest, FocusingClickSwitchesAlignmentThenDoubleClicks) {
   EXPECT_EQ(doubles, 1) << "the second click within the double-click time is a double-click";
   Focus(other);
   EXPECT_EQ(Inner(edit)->InnerAlignment(), taRightJustify);
+}
+
+// Activated in place the caret starts at the beginning (the whole text selected with AutoSelect);
+// activated by a key the inner edit takes the focus message it missed while the key was replayed,
+// and keeps the caret after the typed key.
+TEST_F(TextEditTest, InPlaceActivationPlacesTheCaretAndFocusesTheInnerEdit) {
+  for (bool autoSelect : {false, true}) {
+    auto* inplace = new TModeEdit(form, true);
+    inplace->AfterConstruction();
+    inplace->SetParent(form);
+    inplace->SetBounds(10, 60, 150, 21);
+    inplace->Properties()->SetAutoSelect(autoSelect);
+    inplace->SetEditValue(Variant("hello"));
+    Pump();
+    inplace->SetSelStart(4);
+    inplace->Activate();
+    Pump();
+    EXPECT_EQ(inplace->SelStart(), 0) << autoSelect;
+    EXPECT_EQ(inplace->SelLength(), autoSelect ? 5 : 0) << autoSelect;
+    delete inplace;
+    Pump();
+  }
+  auto* inplace = new TModeEdit(form, true);
+  inplace->AfterConstruction();
+  inplace->SetParent(form);
+  inplace->SetBounds(10, 60, 150, 21);
+  inplace->SetEditValue(Variant("hello"));
+  Pump();
+  inplace->ActivateByKey('k');
+  Pump();
+  EXPECT_EQ(inplace->Text(), "k");
+  EXPECT_EQ(inplace->SelStart(), 1);
+  EXPECT_EQ(inplace->SelLength(), 0) << "the late focus message selects nothing";
+  const HWND innerWnd = Inner(inplace)->Handle();
+  EXPECT_TRUE(HideCaret(innerWnd)) << "the inner edit has its caret";
+  ShowCaret(innerWnd);
+  Type("x");
+  EXPECT_EQ(inplace->Text(), "kx");
+  delete inplace;
+  Pump();
+}
+
+// While an edit is being started (OnEditing runs), the editor reports that it switches its edit mode.
+TEST_F(TextEditTest, EditingEventRunsWhileSwitchingEditMode) {
+  std::vector<bool> switching;
+  edit->OnEditing = [&](TObject*, bool& canEdit) {
+    switching.push_back(edit->IsSwitchingEditMode());
+    canEdit = true;
+  };
+  Focus(edit);
+  Type("a");
+  EXPECT_EQ(switching, (std::vector<bool>{true}));
+  EXPECT_FALSE(edit->IsSwitchingEditMode());
+}
+
+// An Escape that reverts the value uses up a pending swallow of the next Enter or Escape, so
+// the Enter after it reaches the editor.
+TEST_F(TextEditTest, EscapeThatRevertsEndsThePendingSwallow) {
+  edit->SetEditValue(Variant("old"));
+  Focus(edit);
+  Type("x");
+  ASSERT_NE(edit->Text(), "old");
+  edit->SwallowNextEnterOrEscape = true;
+  Key(VK_ESCAPE);
+  EXPECT_EQ(edit->Text(), "old");
+  EXPECT_FALSE(edit->SwallowNextEnterOrEscape);
+}
+
+// A transparent editor shows its parent around the text instead of a frame of its own colour.
+TEST_F(TextEditTest, ATransparentEditorShowsItsParent) {
+  form->SetColor(clRed);
+  edit->Style()->SetColor(clWhite);
+  edit->SetEditValue(Variant("output"));
+  for (bool transparent : {false, true}) {
+    edit->Properties()->SetTransparent(transparent);
+    edit->Invalidate();
+    Pump();
+    const TRasterImage shot = ScreenImageOf(FDisplay, edit);
+    if (const char* dir = std::getenv("VC_SHOT_DIR")) {
+      std::vector<uint8_t> png;
+      EncodePNG(shot, png);
+      const std::string path = std::string(dir) + "/transparent-" + std::to_string(transparent) + ".png";
+      if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+      }
+    }
+    const TRect client = edit->ViewInfo()->ClientRect;
+    int red = 0;
+    for (int x = client.left; x < client.right; ++x)
+      red += (shot.At(x, client.top) & 0xFFFFFF) == 0xFF0000u;  // the row above the inner edit
+    EXPECT_EQ(red > (client.right - client.left) / 2, transparent) << red;
+  }
+}
+
+class TextViewLayoutTest : public TTextEditTest {
+public:
+  void SetUp() override {
+    TTextEditTest::SetUp();
+    style = std::make_unique<TcxEditStyle>(nullptr, false, nullptr, csNormalIndex);
+    style->SetTransparentBorder(false);
+    style->SetBorderStyle(ebsNone);
+    props.Alignment()->SetVert(taVCenter);
+    line = TextHeightInFont(style->ActualFont(), "Zg");
+  }
+  void TearDown() override {
+    style.reset();
+    TTextEditTest::TearDown();
+  }
+  // An in-place cell that may wrap a single-line text into rows.
+  void Calc(const String& text, Integer w, Integer h) {
+    std::unique_ptr<TcxCustomEditViewData> data(props.CreateViewData(style.get(), true));
+    data->PaintOptions = 2;
+    info.DisplayedText = text;
+    data->Calculate(sheet.Canvas(), TRect{0, 0, w, h}, TPoint{-1, -1}, 0, {}, &info, false);
+  }
+  TcxTextEditProperties props{nullptr};
+  std::unique_ptr<TcxEditStyle> style;
+  TcxCustomTextEditViewInfo info;
+  TPixelSheet sheet{200, 100};
+  Integer line = 0;
+};
+
+// A single-line text goes into rows only when it does not fit the width, and rows that do not
+// all fit the height start at the top; a hint shows only for text that is not seen whole.
+TEST_F(TextViewLayoutTest, RowsOnlyWhenNeededAndHintsOnlyForCutText) {
+  const String longText = "convert every clip";
+  const Integer width = TextWidthInFont(style->ActualFont(), longText) * 2 / 3;
+  struct Case {
+    String text;
+    Integer w, h;
+    bool rows, centred, hint;
+  } cases[] = {
+      {"clip", width, line * 3, false, true, false},
+      {longText, width * 2, line * 3, false, true, false},
+      {longText, width, line * 3, true, true, false},
+      {longText, width, line + 2, true, false, true},
+  };
+  for (const Case& c : cases) {
+    Calc(c.text, c.w, c.h);
+    const String what = c.text + " " + std::to_string(c.w) + "x" + std::to_string(c.h);
+    EXPECT_EQ((info.TextFlags & tofWordBreak) != 0, c.rows) << what;
+    EXPECT_EQ((info.TextFlags & tofSingleLine) != 0, !c.rows) << what;
+    EXPECT_EQ((info.TextFlags & tofVCenter) != 0, c.centred) << what;
+    TRect r{0, 0, 0, 0};
+    bool multi = false;
+    String hint;
+    EXPECT_EQ(info.QueryHint(TPoint{2, 2}, TRect{0, 0, 0, 0}, r, multi, hint), c.hint) << what;
+    if (c.hint) {
+      EXPECT_EQ(hint, c.text);
+      EXPECT_EQ(multi, c.rows);
+    }
+  }
+  Calc(longText, width / 2, line);
+  TRect r{0, 0, 0, 0};
+  bool multi = false;
+  String hint;
+  EXPECT_TRUE(info.QueryHint(TPoint{2, 2}, TRect{0, 0, 0, 0}, r, multi, hint)) << "a row wider than the cell";
+}
+
+// Asked for a width, the content size has as many lines as the text needs there, up to the
+// row limit.
+TEST_F(TextViewLayoutTest, ContentSizeAtAWidthCountsTheRows) {
+  const String text = "convert every clip of the list to the chosen format";
+  auto size = [&](const String& t, Integer rows, Integer width) {
+    return props.EditSizeOf(sheet.Canvas(), style.get(), true, Variant(t), TcxEditSizeParams{-1, rows, width});
+  };
+  const Integer narrow = TextWidthInFont(style->ActualFont(), "convert every") + 8;
+  const TSize one = size("clip", 0, narrow);
+  EXPECT_EQ(one.cx, narrow);
+  const TSize limited = size(text, 2, narrow);
+  EXPECT_EQ(limited.cx, narrow);
+  EXPECT_EQ(limited.cy, one.cy + line);
+  EXPECT_GE(size(text, 0, narrow).cy, one.cy + 2 * line) << "three rows or more without a limit";
+  EXPECT_EQ(size(text, 0, 1000).cy, one.cy) << "one row where it fits";
 }
 
 }  // namespace
