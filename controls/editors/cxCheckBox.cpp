@@ -976,15 +976,65 @@ void TcxCheckBoxActionLink::SetChecked(bool Value) {
 // =============================================================================================
 // Unit
 
+// ---------------------------------------------------------------------------------------------
+// Filter helper
+
+VC_IMPLEMENT_CLASS(TcxFilterCheckBoxHelper) {}
+
+void TcxFilterCheckBoxHelper::InitializeFilterProperties(TcxCustomEditProperties* AProperties,
+                                                         TcxCustomEditProperties* ASourceProperties,
+                                                         bool AKeepButtons) {
+  TcxCustomFilterEditHelper::InitializeFilterProperties(AProperties, ASourceProperties, AKeepButtons);
+  auto* combo = dynamic_cast<TcxCustomComboBoxProperties*>(AProperties);
+  auto* check = dynamic_cast<TcxCustomCheckBoxProperties*>(ASourceProperties);
+  if (!combo || !check) return;
+  combo->Items()->Clear();
+  combo->Items()->Add(check->DisplayTextOfValue(check->ValueChecked(), true));
+  combo->Items()->Add(check->DisplayTextOfValue(check->ValueUnchecked(), true));
+  combo->SetDropDownListStyle(lsFixedList);
+  combo->SetDefaultValuesProvider(nullptr);
+}
+
+void TcxFilterCheckBoxHelper::ReadFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                                              String& DisplayText, Variant& Value) {
+  auto* combo = dynamic_cast<TcxCustomComboBox*>(AEdit);
+  auto* check = dynamic_cast<TcxCustomCheckBoxProperties*>(AProperties);
+  const Integer index = combo ? combo->ItemIndex() : -1;
+  if (!check || index < 0 || index > 1) {
+    Value = Null();
+    DisplayText = String();
+    return;
+  }
+  Value = index == 0 ? check->ValueChecked() : check->ValueUnchecked();
+  DisplayText = check->DisplayTextOfValue(Value, true);
+}
+
+void TcxFilterCheckBoxHelper::WriteFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                                               const Variant& Value) {
+  auto* combo = dynamic_cast<TcxCustomComboBox*>(AEdit);
+  if (!combo || !AProperties) return;
+  Variant state;
+  AProperties->PrepareDisplayValue(Value, state, AEdit->Focused());
+  const Integer s = VariantIsBlank(state) ? cbsGrayed : state.AsInteger();
+  combo->SetItemIndex(s == cbsChecked ? 0 : s == cbsUnchecked ? 1 : -1);
+}
+
+void TcxFilterCheckBoxHelper::FilterOperators(TcxValueTypeClass, TcxFilterOperators& Operators, bool) {
+  Operators = TcxFilterOperators(0x0606);
+}
+
 void InitializecxCheckBox() {
   if (UnitStarts()++ > 0) return;
   EditPropertiesRegistry()->AddClass(TcxCheckBoxProperties::StaticClass(),
                                      "CheckBox|Represents a check box control that allows selecting an option");
+  FilterEditsController()->AddAssociation(TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::StaticClass());
   BuildCheckMarkMask();
 }
 
 void FinalizecxCheckBox() {
   if (UnitStarts() == 0 || --UnitStarts() > 0) return;
+  FilterEditsController()->RemoveAssociation(TcxCheckBoxProperties::StaticClass(),
+                                             TcxFilterCheckBoxHelper::StaticClass());
   EditPropertiesRegistry()->RemoveClass(TcxCheckBoxProperties::StaticClass());
   MaskHolder().reset();
 }

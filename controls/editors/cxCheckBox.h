@@ -5,6 +5,7 @@
 #include "ActnList.h"
 #include "cxEdit.h"
 #include "cxTextEdit.h"
+#include "cxDropDownEdit.h"
 
 enum TcxCheckBoxNullValueShowingStyle { nssUnchecked, nssInactive, nssGrayedChecked };
 VC_ENUM_NAMES(TcxCheckBoxNullValueShowingStyle, "nssUnchecked", "nssInactive", "nssGrayedChecked")
@@ -255,6 +256,19 @@ void PaintCheckBoxImage(TcxCanvas* ACanvas, const TRect& ABoxRect, TcxCheckBoxSt
 // Black where the system check box's tick is, white elsewhere; exists while the unit is started.
 TBitmap* CheckMarkMask();
 void BuildCheckMarkMask();
+
+// A filter row picks a check box value from a list of its two display texts.
+class TcxFilterCheckBoxHelper : public TcxFilterComboBoxHelper {
+  VC_DECLARE_CLASS(TcxFilterCheckBoxHelper, TcxFilterComboBoxHelper)
+public:
+  void InitializeFilterProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASourceProperties,
+                                  bool AKeepButtons) override;
+  void ReadFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties, String& DisplayText,
+                       Variant& Value) override;
+  void WriteFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties, const Variant& Value) override;
+  void FilterOperators(TcxValueTypeClass AValueTypeClass, TcxFilterOperators& Operators, bool AExtended) override;
+  bool FiltersOnDisplayText() override { return true; }
+};
 
 void InitializecxCheckBox();
 void FinalizecxCheckBox();

@@ -37,9 +37,19 @@ SIZE ThemedPartSize(HTHEME ATheme, int APart) {
 // ---------------------------------------------------------------------------------------------
 // Popup view info
 
+bool TcxCustomEditPopupWindowViewInfo::CustomDrawsBorder(TcxCanvas* ACanvas, const TRect& R, Integer& AWidth) {
+  if (!OnCustomDrawBorder.Assigned()) return false;
+  bool handled = false;
+  AWidth = 0;
+  OnCustomDrawBorder(this, ACanvas, AWidth, handled, R);
+  return handled;
+}
+
 Integer TcxCustomEditPopupWindowViewInfo::PopupBorderWidth(bool AWithClientEdge) {
   const bool plain = NativeLook || SkinPainter;
   Integer w = plain ? 1 : kOuterBorder[PopupBorderStyle];
+  Integer custom = 0;
+  if (CustomDrawsBorder(nullptr, Bounds, custom)) w = custom;
   if (AWithClientEdge && HasClientEdge) w += plain ? 2 : kClientEdge[PopupBorderStyle];
   return w;
 }
@@ -150,6 +160,12 @@ bool TcxCustomEditPopupWindowViewInfo::SizingHitTest(Integer X, Integer Y, Integ
 }
 
 void TcxCustomEditPopupWindowViewInfo::PaintBorder(TcxCanvas* ACanvas, TRect& R) {
+  Integer custom = 0;
+  if (CustomDrawsBorder(ACanvas, R, custom)) {
+    // The owner drew the border: the rest starts inside the width it took.
+    R = Deflated(R, TRect{custom, custom, custom, custom});
+    return;
+  }
   HDC dc = ACanvas->Handle();
   auto frame = [&](TColor AColor) {
     ACanvas->PaintBordersSolid(R, AColor, 1);
@@ -803,7 +819,54 @@ bool TcxCustomDropDownEditViewData::IsButtonHeldDown(TcxCustomEditViewInfo* AVie
 }
 
 // ---------------------------------------------------------------------------------------------
+// Popup controls' look and feel
+
+TcxEditPopupControlLookAndFeel::TcxEditPopupControlLookAndFeel(TcxCustomDropDownEdit* AEdit)
+    : TcxLookAndFeel(AEdit), FEdit(AEdit) {}
+
+TcxLookAndFeelKind TcxEditPopupControlLookAndFeel::EffectiveKind() const {
+  // The kind the editor's buttons paint with.
+  switch (FEdit->Style()->ButtonStyle()) {
+    case btsFlat:
+    case btsHotFlat: return lfFlat;
+    case btsUltraFlat: return lfUltraFlat;
+    case btsOffice11: return lfOffice11;
+    case bts3D:
+    case btsSimple: return lfStandard;
+    default: return FEdit->Style()->LookAndFeel()->Kind();
+  }
+}
+
+bool TcxEditPopupControlLookAndFeel::EffectiveNativeStyle() const { return FEdit->ViewInfo()->NativeStyle; }
+
+void TcxEditPopupControlLookAndFeel::EffectiveSkinName(TdxSkinName& AName) const {
+  AName = FEdit->Style()->LookAndFeel()->SkinName();
+}
+
+void TcxEditPopupControlLookAndFeel::CheckChanges() {
+  TcxLookAndFeelValues changed;
+  TdxSkinName skin;
+  EffectiveSkinName(skin);
+  if (EffectiveKind() != Kind()) changed.Include(lfvKind);
+  if (EffectiveNativeStyle() != NativeStyle()) changed.Include(lfvNativeStyle);
+  if (skin != SkinName()) changed.Include(lfvSkinName);
+  if (!changed.Empty()) MasterChanged(nullptr, changed);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Drop-down editor
+
+void TcxCustomDropDownInnerEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_HINTSHOW) {
+    auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(Owner());
+    if (edit && edit->IsPopupOpen()) {
+      Message.Result = 1;
+      return;
+    }
+  }
+  TcxCustomInnerTextEdit::Dispatch(Message);
+}
+
 
 VC_IMPLEMENT_CLASS(TcxCustomDropDownEdit) {}
 
@@ -818,6 +881,9 @@ void TcxCustomDropDownEdit::AfterConstruction() {
   FPopupWindow->SetOnClosed(TNotifyEvent(this, &TcxCustomDropDownEdit::PopupClosed));
   FPopupWindow->SetOnShowing(TNotifyEvent(this, &TcxCustomDropDownEdit::PopupShowing));
   FPopupWindow->OnCloseQuery = TCloseQueryEvent(this, &TcxCustomDropDownEdit::PopupCloseQuery);
+  FPopupLookAndFeel = std::make_unique<TcxEditPopupControlLookAndFeel>(this);
+  FPopupLookAndFeel->NotifyAllValuesChanged();
+  FPopupLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TcxCustomDropDownEdit::PopupLookAndFeelChanged));
 }
 
 TcxCustomDropDownEdit::~TcxCustomDropDownEdit() {
@@ -828,6 +894,7 @@ TcxCustomDropDownEdit::~TcxCustomDropDownEdit() {
     FPopupWindow->ClosePopup();
   }
   FPopupWindow.reset();
+  FPopupLookAndFeel.reset();
 }
 
 bool TcxCustomDropDownEdit::IsPopupOpen() { return FPopupWindow && IsPopupWindowOpen(FPopupWindow.get()); }
@@ -900,8 +967,10 @@ void TcxCustomDropDownEdit::SetupPopupWindow() {
   w->PopupAutoSize = p->PopupAutoSize();
   w->Sizeable = p->PopupSizeable();
   w->SysPanelVisible = p->PopupSysPanelStyle();
-  w->PopupWidth = p->PopupWidth();
-  w->PopupHeight = p->PopupHeight();
+  TcxCustomDropDownEditData* data = DropDownEditData();
+  const bool kept = IsInplaceEditor() && p->PopupSizeable() && data;
+  w->PopupWidth = kept ? data->PopupWidth : p->PopupWidth();
+  w->PopupHeight = kept ? data->PopupHeight : p->PopupHeight();
   w->CloseButtonVisible = CurrentEditStyle() ? CurrentEditStyle()->PopupCloseButton() : Style()->PopupCloseButton();
   w->PopupBorderStyle = ViewInfo()->PopupBorderStyle;
   w->NativeLook = ViewInfo()->NativeStyle;
@@ -941,6 +1010,10 @@ void TcxCustomDropDownEdit::PopupShowing(TObject*) {
   PositionPopupContent(FPopupWindow->PopupViewInfo()->ClientRect);
   DoOnPopup();
   RefreshDisplayedText();
+  TcxCustomDropDownEditProperties* p = DropDownProperties();
+  if (p->UsesLookupItems() && ItemLookup() && AutoCompleteSelected() && p->ImmediateDropDown() &&
+      p->PopupCapturesFocus())
+    ItemLookup()->PopupShown(GetText().substr(0, std::min<size_t>(GetText().size(), std::max(SelStart(), 0))));
   PopupSizeChangedByMouse = false;
 }
 
@@ -971,8 +1044,14 @@ void TcxCustomDropDownEdit::DoOnCloseUp() {
 void TcxCustomDropDownEdit::PopupClosed(TObject*) {
   TcxCustomDropDownEditProperties* p = DropDownProperties();
   if (p->PopupSizeable() && PopupSizeChangedByMouse) {
-    p->SetPopupWidth(FPopupWindow->Width());
-    p->SetPopupHeight(FPopupWindow->Height());
+    if (TcxCustomDropDownEditData* data = IsInplaceEditor() ? DropDownEditData() : nullptr) {
+      data->PopupWidth = FPopupWindow->Width();
+      data->PopupHeight = FPopupWindow->Height();
+      data->PopupSizeChanged = true;
+    } else {
+      p->SetPopupWidth(FPopupWindow->Width());
+      p->SetPopupHeight(FPopupWindow->Height());
+    }
   }
   FinalizePopup();
   if (ActiveProperties()->TextEntryMode() == temListOnly) RefreshAtCursor(false);
@@ -1066,8 +1145,72 @@ void TcxCustomDropDownEdit::DoButtonDown(Integer AIndex) {
 bool TcxCustomDropDownEdit::RecalculateAndRedraw(const TPoint& P, Integer AButton, TShiftState AShift,
                                                  bool AIsMouseEvent) {
   const bool result = TcxCustomMaskEdit::RecalculateAndRedraw(P, AButton, AShift, AIsMouseEvent);
+  // A press beside the buttons while the popup is open takes the popup away.
+  const bool held = AShift.Contains(ssLeft) || AShift.Contains(ssRight) || AShift.Contains(ssMiddle);
+  if (IsPopupOpen() && AIsMouseEvent && AButton != 0 && held && ViewInfo()->PressedButton == -1 &&
+      ViewInfo()->HotButton == -1 && !ViewInfo()->IsPointOnButton(P))
+    CloseUp(ccrNone);
   if (AIsMouseEvent) UpdateHotWithPopup();
+  if (FPopupLookAndFeel) FPopupLookAndFeel->CheckChanges();
   return result;
+}
+
+void TcxCustomDropDownEdit::ContainerStyleChanged(TObject* Sender) {
+  if (HandleAllocated() && FPopupLookAndFeel) FPopupLookAndFeel->CheckChanges();
+  TcxCustomMaskEdit::ContainerStyleChanged(Sender);
+}
+
+bool TcxCustomDropDownEdit::Focused() { return TcxCustomMaskEdit::Focused() || IsPopupOpen(); }
+
+bool TcxCustomDropDownEdit::Activate(TcxCustomEditData*& AEditData) {
+  const bool result = TcxCustomMaskEdit::Activate(AEditData);
+  TcxCustomDropDownEditData* data = DropDownEditData();
+  PopupSizeChanged = data && data->PopupSizeChanged && DropDownProperties()->PopupSizeable();
+  if (DropDownProperties()->ImmediatePopup()) SetPopupOpened(true);
+  return result;
+}
+
+bool TcxCustomDropDownEdit::ActivateByKey(char Key, TcxCustomEditData*& AEditData) {
+  const bool result = TcxCustomMaskEdit::ActivateByKey(Key, AEditData);
+  TcxCustomDropDownEditProperties* p = DropDownProperties();
+  if (static_cast<unsigned char>(Key) >= 32 && p->ImmediateDropDown() && !p->ImmediatePopup() &&
+      !SendsActivationKey(Key)) {
+    SetPopupOpened(true);
+    if (CanDropDown() && PopupFocusedControl() && FPopupWindow->HandleAllocated())
+      PostMessage(FPopupWindow->Handle(), CM_POPUPFORWARDCHAR, static_cast<unsigned char>(Key), 0);
+  }
+  return result;
+}
+
+bool TcxCustomDropDownEdit::ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData) {
+  FActivatingByMouse = true;
+  bool result = false;
+  Finally([&] { result = TcxCustomMaskEdit::ActivateByMouse(Shift, X, Y, AEditData); },
+          [this] { FActivatingByMouse = false; });
+  return result;
+}
+
+bool TcxCustomDropDownEdit::Deactivate() {
+  CloseUp(ccrNone);
+  if (TcxCustomDropDownEditData* data = DropDownEditData()) data->PopupSizeChanged = PopupSizeChanged;
+  const bool result = TcxCustomMaskEdit::Deactivate();
+  DiscardPendingShow();
+  return result;
+}
+
+void TcxCustomDropDownEdit::InitializeEditData() {
+  TcxCustomDropDownEditData* data = DropDownEditData();
+  if (!data) return;
+  data->PopupSizeChanged = false;
+  data->PopupWidth = DropDownProperties()->PopupWidth();
+  data->PopupHeight = DropDownProperties()->PopupHeight();
+}
+
+bool TcxCustomDropDownEdit::IsClickKey(Word Key, TShiftState Shift) {
+  if (TcxCustomMaskEdit::IsClickKey(Key, Shift)) return true;
+  // A hosted editor's open popup keeps the host's own keys.
+  return IsInplaceEditor() && IsPopupOpen() &&
+         (Shift.Contains(ssAlt) || Shift.Contains(ssCtrl) || Key < 32 || Key > 255);
 }
 
 void TcxCustomDropDownEdit::PropertiesChanged(TObject* Sender) {
@@ -1090,6 +1233,7 @@ void TcxCustomDropDownEdit::PasteFromClipboard() {
 
 void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxCustomMaskEdit::MouseDown(Button, Shift, X, Y);
+  if (FActivatingByMouse) return;
   const TRect& c = ViewInfo()->ClientRect;
   if (Button == mbLeft && DropDownProperties()->OpensOnTextClick() && X >= c.left && X < c.right && Y >= c.top &&
       Y < c.bottom && !IsPopupOpen() && !FHotWithPopup && CanDropDown())
@@ -1142,6 +1286,13 @@ void TcxCustomDropDownEdit::Dispatch(TMessage& Message) {
         else if (mode == temListOnly)
           SetAutoCompleteSelected(true);
       }
+      return;
+    case CM_HINTSHOW:
+      if (IsPopupOpen()) {
+        Message.Result = 1;
+        return;
+      }
+      TcxCustomMaskEdit::Dispatch(Message);
       return;
     default:
       TcxCustomMaskEdit::Dispatch(Message);
@@ -1344,7 +1495,7 @@ void TcxComboBoxLookupData::ListPrepared() {
   if (!list) return;
   list->PrepareRows();
   if (auto* combo = dynamic_cast<TcxCustomDropDownEdit*>(Edit()))
-    if (combo->PopupWindow()) list->LookAndFeel()->AttachToMaster(combo->PopupWindow()->Style()->LookAndFeel());
+    if (combo->PopupLookAndFeel()) list->LookAndFeel()->AttachToMaster(combo->PopupLookAndFeel());
 }
 
 TSize TcxComboBoxLookupData::ListPreferredSizeFor(Integer AMaxHeight, Integer AMaxWidth) {
@@ -1415,6 +1566,61 @@ void TcxCustomComboBox::AfterConstruction() {
   SetControlStyle(style);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Combo box edit area
+
+TcxCustomEditViewInfo* TcxCustomComboBoxProperties::CreateViewInfo() { return new TcxCustomComboBoxViewInfo(); }
+
+TcxCustomComboBoxViewInfo::TcxCustomComboBoxViewInfo() {
+  PaintTextHandler = decltype(PaintTextHandler)(this, &TcxCustomComboBoxViewInfo::DrawEditItem);
+}
+
+void TcxCustomComboBoxViewInfo::AssignFrom(TcxContainerViewInfo* AOther) {
+  TcxCustomTextEditViewInfo::AssignFrom(AOther);
+  if (auto* other = dynamic_cast<TcxCustomComboBoxViewInfo*>(AOther)) SetItemIndex(other->ItemIndex);
+}
+
+void TcxCustomComboBoxViewInfo::DrawEditItem(TObject*, TcxCanvas* ACanvas, TRect& R) {
+  TOwnerDrawState state{odComboBoxEdit};
+  if (Focused) state << odSelected << odFocused;
+  TColor back = BackgroundColor(), text = TextColor == clDefault ? clWindowText : TextColor;
+  if (FullSelectionBar) {
+    back = clHighlight;
+    text = clHighlightText;
+  }
+  ACanvas->SetBrushColor(back);
+  if (Font) ACanvas->Font()->Assign(Font);
+  ACanvas->Font()->SetColor(text);
+  AdjustTextFont(ACanvas);
+  if (auto* combo = dynamic_cast<TcxCustomComboBox*>(Edit)) {
+    combo->DrawItem(ACanvas, ItemIndex, R, state);
+  } else if (auto* p = dynamic_cast<TcxCustomComboBoxProperties*>(Properties)) {
+    if (p->OnDrawItem.Assigned()) p->OnDrawItem(nullptr, ACanvas, ItemIndex, R, state);
+  }
+}
+
+void TcxCustomComboBoxViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
+                                          TcxMouseButtonCode AButton, TShiftState AShift,
+                                          TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
+  TcxCustomDropDownEditViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  auto* info = static_cast<TcxCustomComboBoxViewInfo*>(AViewInfo);
+  auto* p = static_cast<TcxCustomComboBoxProperties*>(Properties());
+  if (auto* combo = dynamic_cast<TcxCustomComboBox*>(Edit))
+    info->SetItemIndex(p->DropDownListStyle() == lsFixedList && combo->IsOwnerDrawn() ? combo->ItemIndex() : -1);
+}
+
+void TcxCustomComboBoxViewData::DisplayValueIntoViewInfo(TcxCanvas* ACanvas, const Variant& DisplayValue,
+                                                         TcxCustomEditViewInfo* AViewInfo) {
+  TcxCustomDropDownEditViewData::DisplayValueIntoViewInfo(ACanvas, DisplayValue, AViewInfo);
+  if (Edit) return;
+  // A painted cell: the item whose text the value shows.
+  auto* info = static_cast<TcxCustomComboBoxViewInfo*>(AViewInfo);
+  auto* p = static_cast<TcxCustomComboBoxProperties*>(Properties());
+  info->SetItemIndex(p->DropDownListStyle() == lsFixedList && p->OnDrawItem.Assigned()
+                         ? p->Items()->IndexOf(info->DisplayedText)
+                         : -1);
+}
+
 bool TcxCustomComboBox::CanDropDown() { return !ItemLookup() || !ItemLookup()->HasNoItems(); }
 
 TSize TcxCustomComboBox::PopupContentSize() {
@@ -1472,6 +1678,19 @@ void TcxCustomComboBox::InnerEditChanged(TObject* Sender) {
     LockChangeEvents(false, true);
   });
   if (ItemLookup() && !SameVariantValue(previous, ItemLookup()->ReadCurrentKey())) MarkChangedAndClick();
+}
+
+bool TcxCustomComboBox::Activate(TcxCustomEditData*& AEditData) {
+  const bool result = TcxCustomDropDownEdit::Activate(AEditData);
+  SyncLookupWithText();
+  return result;
+}
+
+void TcxCustomComboBox::EditFocusChanged() {
+  // A selection that is hidden anyway starts from the beginning when the editor comes back.
+  TcxCustomComboBoxProperties* p = ComboProperties();
+  if (p->AutoSelect() && p->HideSelection() && !Focused()) SelectRange(0, 0);
+  TcxCustomDropDownEdit::EditFocusChanged();
 }
 
 void TcxCustomComboBox::SyncLookupWithText() {

@@ -20,6 +20,12 @@ constexpr UINT CM_SYNCAFTERPASTE = 0x8097;
 // ---------------------------------------------------------------------------------------------
 // Edit popup window
 
+class TcxCustomEditPopupWindowViewInfo;
+// Draws the outer border of a popup (the width alone when asked without a canvas); Handled
+// takes the border over.
+using TcxEditPopupCustomDrawBorderEvent = Event<void(TcxCustomEditPopupWindowViewInfo* Sender, TcxCanvas* ACanvas,
+                                                     Integer& BorderWidth, bool& Handled, const TRect& R)>;
+
 class TcxCustomEditPopupWindowViewInfo : public TcxContainerViewInfo {
 public:
   TcxCustomEditPopupWindowViewInfo() = default;
@@ -39,7 +45,10 @@ public:
   // the "ScrollBar" theme's size box; none when the look is not native or no theme opens.
   HTHEME WindowTheme() const;
   HTHEME SizeBoxTheme() const;
+  // True when the owner draws the border; AWidth is the width it takes.
+  bool CustomDrawsBorder(TcxCanvas* ACanvas, const TRect& R, Integer& AWidth);
 
+  TcxEditPopupCustomDrawBorderEvent OnCustomDrawBorder;
   TcxEditPopupBorderStyle PopupBorderStyle = epbsDefault;
   bool HasClientEdge = false;
   bool CloseButtonVisible = false;
@@ -226,6 +235,39 @@ public:
   bool DropButtonDrawnDown = false;
 };
 
+// What an in-place drop-down editor keeps between activations: the size the user gave its popup.
+class TcxCustomDropDownEditData : public TcxCustomEditData {
+public:
+  using TcxCustomEditData::TcxCustomEditData;
+  bool PopupSizeChanged = false;
+  Integer PopupWidth = 0, PopupHeight = 0;
+};
+
+// The look and feel of the controls inside a popup: it follows the way the editor itself paints.
+class TcxEditPopupControlLookAndFeel : public TcxLookAndFeel {
+public:
+  explicit TcxEditPopupControlLookAndFeel(TcxCustomDropDownEdit* AEdit);
+  // Reports the values that no longer match the editor as a change of the master.
+  void CheckChanges();
+
+protected:
+  TcxLookAndFeelKind EffectiveKind() const override;
+  bool EffectiveNativeStyle() const override;
+  void EffectiveSkinName(TdxSkinName& AName) const override;
+
+private:
+  TcxCustomDropDownEdit* FEdit;
+};
+
+// The text part of a drop-down editor: no hint while the popup is open.
+class TcxCustomDropDownInnerEdit : public TcxCustomInnerTextEdit {
+public:
+  using TcxCustomInnerTextEdit::TcxCustomInnerTextEdit;
+
+protected:
+  void Dispatch(TMessage& Message) override;
+};
+
 class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   VC_DECLARE_CLASS(TcxCustomDropDownEdit, TcxCustomMaskEdit)
 public:
@@ -238,6 +280,8 @@ public:
     return static_cast<TcxCustomDropDownEditProperties*>(TcxCustomEdit::ActiveProperties());
   }
   TcxCustomEditPopupWindow* PopupWindow() const { return FPopupWindow.get(); }
+  TcxEditPopupControlLookAndFeel* PopupLookAndFeel() const { return FPopupLookAndFeel.get(); }
+  virtual void PopupLookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) {}
 
   virtual bool CanDropDown() { return false; }
   virtual void CloseUp(Byte AReason);
@@ -271,6 +315,7 @@ public:
   bool PopupSizeChangedByMouse = false;
 
   bool CreatesInnerEdit() override { return true; }
+  TcxCustomInnerTextEdit* CreateInnerTextEdit() override { return new TcxCustomDropDownInnerEdit(this); }
   bool CanNavigateItems(bool ByMouseWheel) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyPress(char& Key) override;
@@ -282,6 +327,21 @@ public:
   void PropertiesChanged(TObject* Sender) override;
   void PasteFromClipboard() override;
   TcxContainerStyleValues HiddenStyleValues() override { return 0xC000; }
+  void ContainerStyleChanged(TObject* Sender) override;
+  bool Focused() override;
+
+  using TcxCustomMaskEdit::Activate;
+  using TcxCustomMaskEdit::ActivateByKey;
+  using TcxCustomMaskEdit::ActivateByMouse;
+  bool Activate(TcxCustomEditData*& AEditData) override;
+  bool ActivateByKey(char Key, TcxCustomEditData*& AEditData) override;
+  bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData) override;
+  bool Deactivate() override;
+  TcxCustomEditData* CreateEditData() override { return new TcxCustomDropDownEditData(this); }
+  void InitializeEditData() override;
+  TcxCustomDropDownEditData* DropDownEditData() const { return dynamic_cast<TcxCustomDropDownEditData*>(EditData()); }
+  bool IsClickKey(Word Key, TShiftState Shift) override;
+  bool ActivatingByMouse() const { return FActivatingByMouse; }
 
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -292,7 +352,9 @@ protected:
   void Dispatch(TMessage& Message) override;
 
 private:
+  bool FActivatingByMouse = false;
   bool FHotWithPopup = false;
+  std::unique_ptr<TcxEditPopupControlLookAndFeel> FPopupLookAndFeel;
   bool FPopupPrepared = false;
   Byte FLastCloseReason = 0;
   std::unique_ptr<TcxCustomEditPopupWindow> FPopupWindow;
@@ -339,6 +401,7 @@ public:
   bool OpensOnTextClick() override { return FDropDownListStyle == lsFixedList; }
   TcxCustomEditPopupWindow* CreatePopupWindow(TcxCustomDropDownEdit* AEdit) override;
   TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false) override;
+  TcxCustomEditViewInfo* CreateViewInfo() override;
 
   TcxEditDrawItemEvent OnDrawItem;
   TcxEditMeasureItemEvent OnMeasureItem;
@@ -394,10 +457,26 @@ public:
   void ListPrepared() override;
 };
 
+// A fixed-list combo box with an item painter draws its edit area through the painter too.
+class TcxCustomComboBoxViewInfo : public TcxCustomTextEditViewInfo {
+public:
+  TcxCustomComboBoxViewInfo();
+  void AssignFrom(TcxContainerViewInfo* AOther) override;
+  void DrawEditItem(TObject* Sender, TcxCanvas* ACanvas, TRect& R);
+  void SetItemIndex(Integer Value) {
+    ItemIndex = Value;
+    PaintsByHandler = Value != -1;
+  }
+  Integer ItemIndex = -1;  // the item the owner draws in the edit area
+};
+
 class TcxCustomComboBoxViewData : public TcxCustomDropDownEditViewData {
 public:
   using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
   bool PaintsAsComboBox() override { return true; }
+  void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButtonCode AButton,
+                 TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  void DisplayValueIntoViewInfo(TcxCanvas* ACanvas, const Variant& DisplayValue, TcxCustomEditViewInfo* AViewInfo) override;
 };
 
 class TcxCustomComboBox : public TcxCustomDropDownEdit {
@@ -426,6 +505,9 @@ public:
   bool HasItemMeasurer();
   void DrawItem(TcxCanvas* ACanvas, Integer AIndex, const TRect& R, TOwnerDrawState AState);
   void MeasureItem(Integer AIndex, TcxCanvas* ACanvas, Integer& AHeight);
+  using TcxCustomDropDownEdit::Activate;
+  bool Activate(TcxCustomEditData*& AEditData) override;
+  void EditFocusChanged() override;
 
 protected:
   void DblClick() override;

@@ -1117,7 +1117,7 @@ public:
   void ClickDefaultButton();
   Integer ButtonIndexAt(const TPoint& P) const;
   Integer DefaultButtonIndex() const;
-  bool IsClickKey(Word Key, TShiftState Shift);
+  virtual bool IsClickKey(Word Key, TShiftState Shift);
   bool IsClearOrClickKey(Word Key, TShiftState Shift);
   bool AcceptsMouseWheel(TShiftState Shift);
   virtual bool WantsTabKey() { return FIsInplace; }
@@ -1149,7 +1149,7 @@ public:
   virtual bool SendsActivationKey(char) { return true; }
   // The container keeps AEditData between activations; one is made when the kind has data.
   virtual bool Activate(TcxCustomEditData*& AEditData);
-  bool ActivateByKey(char Key, TcxCustomEditData*& AEditData);
+  virtual bool ActivateByKey(char Key, TcxCustomEditData*& AEditData);
   virtual bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData);
   bool Activate() {
     TcxCustomEditData* data = nullptr;
@@ -1163,7 +1163,7 @@ public:
     TcxCustomEditData* data = nullptr;
     return ActivateByMouse(Shift, X, Y, data);
   }
-  bool Deactivate();
+  virtual bool Deactivate();
   virtual TcxCustomEditData* CreateEditData() { return nullptr; }
   virtual void InitializeEditData() {}
   TcxCustomEditData* EditData() const { return FEditData; }

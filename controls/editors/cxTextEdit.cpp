@@ -476,8 +476,10 @@ void TcxCustomTextEditProperties::PrepareDisplayValue(const Variant& AEditValue,
       if (number(value)) text = FloatToStrF(value, ffFixed, precision, CurrencyDecimals, DecimalSeparator);
     } else if (!format.empty()) {
       if (number(value)) text = FormatFloat(format, value, DecimalSeparator, ThousandSeparator);
-    } else if (InsertsThousandSeparators(false)) {
-      InsertThousandSeparators(text);
+    } else {
+      // Without a format the number shows in its shortest form: "1.50" edits as "1.5".
+      if (number(value)) text = FloatToStrF(value, ffGeneral, precision, 0, DecimalSeparator);
+      if (InsertsThousandSeparators(false)) InsertThousandSeparators(text);
     }
   }
   DisplayValue = Variant(text);

@@ -254,7 +254,8 @@ public:
   virtual void RestoreListSelection() = 0;
   virtual TObject* LookupDataObject() = 0;
   virtual void PopupInitializing() = 0;
-  virtual void PopupShown() = 0;
+  // The popup opened for the text before the caret.
+  virtual void PopupShown(const String& AText) = 0;
   virtual bool ContainsText(const String& AText) = 0;
   virtual TWinControl* ListControl() = 0;
   virtual Variant ReadCurrentKey() = 0;
@@ -295,7 +296,7 @@ public:
   void RestoreListSelection() override;
   TObject* LookupDataObject() override { return this; }
   void PopupInitializing() override {}
-  void PopupShown() override {}
+  void PopupShown(const String&) override {}
   bool ContainsText(const String& AText) override { return FindItemIndex(AText) != -1; }
   TWinControl* ListControl() override;
   Variant ReadCurrentKey() override { return Variant(FCurrentKey); }

@@ -164,9 +164,23 @@ void TNxCustomEdit::DoGlyphClick() {
   if (FOnGlyphClick.Assigned()) FOnGlyphClick(this);
 }
 
+void TNxCustomEdit::FrameBorderWidthRings() {
+  if (BorderStyle() != bsSingle || BorderWidth() <= 0 || !HandleAllocated()) return;
+  HDC dc = GetDC(Handle());
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(Color()));
+  RECT r = ClientRect();
+  for (Integer i = 0; i < BorderWidth(); ++i) {
+    FrameRect(dc, &r, brush);
+    InflateRect(&r, -1, -1);
+  }
+  DeleteObject(brush);
+  ReleaseDC(Handle(), dc);
+}
+
 void TNxCustomEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_PAINT:
+      FrameBorderWidthRings();
       TCustomEdit::Dispatch(Message);
       if (!DefaultPainting()) CustomPaint();
       PaintExtras();
@@ -190,6 +204,11 @@ void TNxCustomEdit::Dispatch(TMessage& Message) {
     case CM_FONTCHANGED:
       TCustomEdit::Dispatch(Message);
       SetEditRect();
+      return;
+    case WM_WINDOWPOSCHANGED:
+      // The face is drawn for where the edit stands; a move paints it again.
+      TCustomEdit::Dispatch(Message);
+      Invalidate();
       return;
   }
   TCustomEdit::Dispatch(Message);

@@ -80,6 +80,8 @@ protected:
   virtual void CustomPaint() {}
   virtual void DoGlyphClick();
   virtual void PaintExtras() {}
+  // Frames the band the border width takes inside the sunken edge in the edit's colour.
+  void FrameBorderWidthRings();
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;

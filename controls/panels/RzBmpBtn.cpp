@@ -299,6 +299,29 @@ void TRzBmpButton::Dispatch(TMessage& Message) {
   }
 }
 
+namespace {
+
+// A monochrome mask of a face whose set bits are the face's black pixels. A monochrome face is
+// first turned to colour: its clear bits in the font colour, its set bits white.
+std::unique_ptr<TBitmap> BlackPixelMaskOf(TBitmap* AFace) {
+  const Integer w = AFace->Width(), h = AFace->Height();
+  TBitmap colour;
+  colour.SetSize(w, h);
+  HDC cdc = colour.Canvas()->Handle();
+  SetTextColor(cdc, ColorToRGB(colour.Canvas()->Font()->Color()));
+  SetBkColor(cdc, RGB(255, 255, 255));
+  BitBlt(cdc, 0, 0, w, h, AFace->Canvas()->Handle(), 0, 0, SRCCOPY);
+  auto mask = std::make_unique<TBitmap>();
+  mask->SetMonochrome(true);
+  mask->SetSize(w, h);
+  // Turning colour into monochrome sets the bits of the source's background colour.
+  SetBkColor(cdc, RGB(0, 0, 0));
+  BitBlt(mask->Canvas()->Handle(), 0, 0, w, h, cdc, 0, 0, SRCCOPY);
+  return mask;
+}
+
+}  // namespace
+
 TBitmap* TRzBmpButton::FaceBitmap(std::unique_ptr<TBitmap>& Generated) {
   TRzButtonBitmaps* b = FBitmaps.get();
   if (!HasImage(b->Up()) && !(FState == stDisabled && HasImage(b->Disabled()))) return nullptr;
@@ -310,29 +333,25 @@ TBitmap* TRzBmpButton::FaceBitmap(std::unique_ptr<TBitmap>& Generated) {
       return b->Up();
     case stDisabled: {
       if (HasImage(b->Disabled())) return b->Disabled();
-      // an embossed grey copy of Up: the dark pixels' shape in white one pixel down and right,
-      // then in the shadow colour in place
+      // An embossed grey copy of Up, from a mask of its black pixels: the mask in white one
+      // pixel down and right, then in the shadow colour in place.
       TBitmap* up = b->Up();
-      Integer w = up->Width(), h = up->Height();
-      COLORREF key = ColorToRGB(b->TransparentColor()) & 0xFFFFFF;
-      std::vector<bool> shape(size_t(w) * h);
-      for (Integer y = 0; y < h; ++y)
-        for (Integer x = 0; x < w; ++x) {
-          COLORREF p = ColorToRGB(up->Canvas()->Pixels(x, y)) & 0xFFFFFF;
-          Integer luma = (GetRValue(p) * 30 + GetGValue(p) * 59 + GetBValue(p) * 11) / 100;
-          shape[size_t(y) * w + x] = p != key && luma < 128;
-        }
+      const Integer w = up->Width(), h = up->Height();
+      std::unique_ptr<TBitmap> mask = BlackPixelMaskOf(up);
       Generated = std::make_unique<TBitmap>();
       Generated->SetSize(w, h);
       TCanvas* c = Generated->Canvas();
       c->Brush()->SetColor(clBtnFace);
       c->FillRect(TRect{0, 0, w, h});
-      for (Integer y = 0; y < h; ++y)
-        for (Integer x = 0; x < w; ++x)
-          if (shape[size_t(y) * w + x] && x + 1 < w && y + 1 < h) c->SetPixels(x + 1, y + 1, clWhite);
-      for (Integer y = 0; y < h; ++y)
-        for (Integer x = 0; x < w; ++x)
-          if (shape[size_t(y) * w + x]) c->SetPixels(x, y, clBtnShadow);
+      HDC dc = c->Handle();
+      HDC mdc = mask->Canvas()->Handle();
+      SetBkColor(dc, RGB(0, 0, 0));
+      SetTextColor(dc, RGB(255, 255, 255));
+      BitBlt(dc, 1, 1, w, h, mdc, 0, 0, MERGEPAINT);
+      BitBlt(dc, 0, 0, w, h, mdc, 0, 0, SRCAND);
+      SetBkColor(dc, ColorToRGB(clBtnShadow));
+      SetTextColor(dc, RGB(0, 0, 0));
+      BitBlt(dc, 0, 0, w, h, mdc, 0, 0, SRCPAINT);
       return Generated.get();
     }
     case stDown: return HasImage(b->Down()) ? b->Down() : b->Up();

@@ -256,6 +256,51 @@ TEST_F(CheckBoxTest, StreamedStateIsAppliedSilently) {
   EXPECT_EQ(text.find("State ="), String::npos) << "the default state is not written";
 }
 
+TEST_F(CheckBoxTest, AFilterRowPicksTheValueFromAListOfTheTwoTexts) {
+  InitializecxDropDownEdit();
+  TcxCustomFilterEditHelper* helper = FilterEditsController()->FindHelper(TcxCheckBoxProperties::StaticClass());
+  ASSERT_NE(dynamic_cast<TcxFilterCheckBoxHelper*>(helper), nullptr);
+  EXPECT_EQ(helper->FilterEditClass(), TcxComboBox::StaticClass());
+  EXPECT_TRUE(helper->FiltersOnDisplayText());
+  TcxFilterOperators operators;
+  helper->FilterOperators(nullptr, operators, true);
+  EXPECT_EQ(operators.to_ulong(), 0x0606u);
+
+  TcxCheckBoxProperties* source = box->Properties();
+  source->SetDisplayChecked("Yes");
+  source->SetDisplayUnchecked("No");
+  source->SetValueChecked(Variant(String("on")));
+  source->SetValueUnchecked(Variant(String("off")));
+  auto* filter = new TcxComboBox(form);
+  filter->AfterConstruction();
+  filter->SetParent(form);
+  helper->PrepareFilterEdit(filter, source);
+  EXPECT_EQ(filter->Properties()->Items()->Count(), 2);
+  EXPECT_EQ(filter->Properties()->Items()->Strings(0), "Yes");
+  EXPECT_EQ(filter->Properties()->Items()->Strings(1), "No");
+  EXPECT_EQ(filter->Properties()->DropDownListStyle(), lsFixedList);
+
+  struct Case {
+    Variant written;
+    Integer index;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Variant(String("on")), 0, "Yes"}, {Variant(String("off")), 1, "No"}, {Null(), -1, ""},
+  };
+  for (const Case& c : cases) {
+    helper->WriteFilterValue(filter, source, c.written);
+    EXPECT_EQ(filter->ItemIndex(), c.index) << c.text;
+    String text;
+    Variant value;
+    helper->ReadFilterValue(filter, source, text, value);
+    EXPECT_EQ(text, c.text);
+    EXPECT_TRUE(SameVariantValue(value, c.written)) << c.text;
+  }
+  delete filter;
+  FinalizecxDropDownEdit();
+}
+
 TEST_F(CheckBoxTest, LayoutByAlignment) {
   box->SetAutoSize(false);
   box->SetBounds(10, 10, 150, 21);

@@ -1,3 +1,4 @@
+#include "Golden.h"
 #include "TextEditTestUtil.h"
 #include "cxDropDownEdit.h"
 
@@ -276,6 +277,229 @@ TEST_F(ComboBoxTest, WheelStepsItemsWithoutWrapping) {
   FDisplay.Wheel(120);
   Pump();
   EXPECT_EQ(combo->ItemIndex(), 1);
+}
+
+// An editor hosted in place, as a grid or inspector cell uses it.
+class InplaceComboBoxTest : public ComboBoxTest {
+public:
+  void SetUp() override {
+    ComboBoxTest::SetUp();
+    cell = new TcxComboBox(form, true);
+    cell->AfterConstruction();
+    cell->SetParent(form);
+    cell->SetBounds(10, 60, 150, 21);
+    cell->PopupWindow()->SetRunsOwnLoop(false);
+    for (int i = 0; i < 20; ++i) cell->Properties()->Items()->Add("Row " + std::to_string(i));
+    cell->Properties()->SetDropDownSizeable(true);
+    Pump();
+  }
+  void TearDown() override {
+    delete cell;
+    ComboBoxTest::TearDown();
+  }
+  TcxComboBox* cell = nullptr;
+};
+
+TEST_F(InplaceComboBoxTest, TheUserSizedPopupIsKeptInTheEditDataNotInTheProperties) {
+  cell->Properties()->SetImmediatePopup(true);
+  const Integer propertiesWidth = cell->Properties()->PopupWidth();
+  TcxCustomEditData* data = nullptr;
+  cell->Activate(data);
+  Pump();
+  auto* kept = dynamic_cast<TcxCustomDropDownEditData*>(data);
+  ASSERT_NE(kept, nullptr) << "a drop-down editor keeps its own edit data";
+  EXPECT_FALSE(kept->PopupSizeChanged);
+  EXPECT_EQ(kept->PopupWidth, propertiesWidth);
+  ASSERT_TRUE(cell->IsPopupOpen()) << "ImmediatePopup opens the popup on activation";
+  // The user drags the grip 40 pixels to the right.
+  TcxCustomEditPopupWindow* popup = cell->PopupWindow();
+  const Integer width = popup->Width() + 40;
+  const TRect g = popup->PopupViewInfo()->GripRect;
+  SendMessage(popup->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(g.left + 2, g.top + 2));
+  SendMessage(popup->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(g.left + 42, g.top + 2));
+  SendMessage(popup->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(g.left + 42, g.top + 2));
+  Pump();
+  ASSERT_EQ(popup->Width(), width);
+  cell->Deactivate();
+  Pump();
+  EXPECT_FALSE(cell->IsPopupOpen()) << "deactivating closes the popup";
+  EXPECT_TRUE(kept->PopupSizeChanged);
+  EXPECT_EQ(kept->PopupWidth, width);
+  EXPECT_EQ(cell->Properties()->PopupWidth(), propertiesWidth) << "the shared properties are not touched";
+
+  cell->Activate(data);
+  Pump();
+  ASSERT_TRUE(cell->IsPopupOpen());
+  EXPECT_TRUE(cell->PopupSizeChanged);
+  EXPECT_EQ(cell->PopupWindow()->Width(), width) << "the next activation opens at the kept size";
+  cell->Deactivate();
+  Pump();
+  delete data;
+}
+
+TEST_F(InplaceComboBoxTest, AnOpenPopupClaimsTheHostsKeys) {
+  struct Case {
+    Word key;
+    TShiftState shift;
+    bool claimed;
+  };
+  const Case cases[] = {
+      {VK_RETURN, {}, true}, {VK_TAB, {}, true}, {'A', {}, false}, {'A', {ssCtrl}, true}, {'B', {ssAlt}, true},
+  };
+  TcxCustomEditData* data = nullptr;
+  cell->Activate(data);
+  Pump();
+  for (const Case& c : cases) EXPECT_FALSE(cell->IsClickKey(c.key, c.shift)) << c.key << " with the popup closed";
+  cell->SetPopupOpened(true);
+  Pump();
+  ASSERT_TRUE(cell->IsPopupOpen());
+  for (const Case& c : cases) EXPECT_EQ(cell->IsClickKey(c.key, c.shift), c.claimed) << c.key;
+  Fill(3);
+  Focus(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  EXPECT_FALSE(combo->IsClickKey(VK_RETURN, {})) << "an editor on a form leaves the keys alone";
+  cell->Deactivate();
+  Pump();
+  delete data;
+}
+
+TEST_F(ComboBoxTest, APressBesideTheButtonsClosesTheOpenList) {
+  Fill(5);
+  Focus(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  // The frame around the text belongs to the editor itself.
+  combo->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  combo->Perform(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+  Pump();
+  EXPECT_FALSE(combo->IsPopupOpen());
+  EXPECT_EQ(reasons, std::vector<int>{ccrNone});
+}
+
+TEST_F(ComboBoxTest, NoHintWhileTheListIsOpen) {
+  Fill(5);
+  combo->SetHint("profile");
+  combo->SetShowHint(true);
+  Focus(combo);
+  auto hint = [](TControl* c) {
+    THintInfo info;
+    info.HintControl = c;
+    info.HintStr = "profile";
+    info.CursorPos = TPoint{20, 10};
+    return c->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+  };
+  EXPECT_EQ(hint(combo), 0);
+  EXPECT_EQ(hint(Inner(combo)), 0);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  EXPECT_NE(hint(combo), 0);
+  EXPECT_NE(hint(Inner(combo)), 0);
+}
+
+// Records what the popup's look and feel reports.
+class TLookAndFeelComboBox : public TcxComboBox {
+public:
+  using TcxComboBox::TcxComboBox;
+  void PopupLookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues AChanged) override { changes.push_back(AChanged); }
+  std::vector<TcxLookAndFeelValues> changes;
+};
+
+TEST_F(ComboBoxTest, ThePopupsControlsFollowTheWayTheButtonsPaint) {
+  auto* e = Add<TLookAndFeelComboBox>(10, 60);
+  for (int i = 0; i < 3; ++i) e->Properties()->Items()->Add("Row " + std::to_string(i));
+  Pump();
+  e->changes.clear();
+  struct Case {
+    TcxEditButtonStyle style;
+    TcxLookAndFeelKind kind;
+  };
+  for (const Case c : {Case{btsOffice11, lfOffice11}, Case{btsFlat, lfFlat}, Case{bts3D, lfStandard}}) {
+    e->changes.clear();
+    e->Style()->SetButtonStyle(c.style);
+    Pump();
+    EXPECT_EQ(e->PopupLookAndFeel()->Kind(), c.kind) << c.style;
+    ASSERT_FALSE(e->changes.empty()) << c.style;
+    EXPECT_TRUE(e->changes.front().Contains(lfvKind)) << c.style;
+  }
+  e->SetFocus();
+  Pump();
+  e->SetPopupOpened(true);
+  Pump();
+  ASSERT_TRUE(e->IsPopupOpen());
+  EXPECT_EQ(e->ComboLookup()->ComboList()->LookAndFeel()->Kind(), lfStandard) << "the list follows the popup's look";
+  e->CloseUp(ccrNone);
+  Pump();
+  delete e;
+}
+
+TEST_F(ComboBoxTest, LeavingCollapsesAHiddenSelectionToTheStart) {
+  Fill(3);
+  combo->SetItemIndex(1);
+  struct Case {
+    bool hideSelection;
+    Integer selLength;
+  };
+  for (const Case c : {Case{true, 0}, Case{false, 9}}) {
+    combo->Properties()->SetHideSelection(c.hideSelection);
+    Focus(combo);
+    combo->SelectAll();
+    ASSERT_EQ(combo->SelLength(), 9);
+    Focus(other);
+    EXPECT_EQ(combo->SelStart(), 0) << c.hideSelection;
+    EXPECT_EQ(combo->SelLength(), c.selLength) << c.hideSelection;
+  }
+}
+
+TEST_F(ComboBoxTest, AFixedListWithAnItemPainterDrawsItsEditAreaThroughIt) {
+  Fill(3);
+  struct Drawn {
+    Integer index;
+    TOwnerDrawState state;
+  };
+  std::vector<Drawn> drawn;
+  combo->Properties()->OnDrawItem = [&](TcxCustomComboBox*, TcxCanvas* c, Integer index, const TRect& r,
+                                        TOwnerDrawState state) {
+    drawn.push_back({index, state});
+    c->FillRectWithColor(r, state.Contains(odComboBoxEdit) ? clRed : clLime);
+  };
+  combo->SetItemIndex(2);
+  auto paint = [&] {
+    drawn.clear();
+    combo->Invalidate();
+    Pump();
+  };
+  paint();
+  EXPECT_TRUE(drawn.empty()) << "a box the user types into shows its text itself";
+  EXPECT_EQ(static_cast<TcxCustomComboBoxViewInfo*>(combo->ViewInfo())->ItemIndex, -1);
+
+  combo->Properties()->SetDropDownListStyle(lsFixedList);
+  paint();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].index, 2);
+  EXPECT_EQ(drawn[0].state, TOwnerDrawState{odComboBoxEdit});
+  const TRect client = combo->ViewInfo()->ClientRect;
+  const TPoint middle = combo->ClientToScreen(TPoint{(client.left + client.right) / 2, (client.top + client.bottom) / 2});
+  EXPECT_EQ(FDisplay.ScreenPixel(middle.x, middle.y) & 0xFFFFFF, 0xFF0000u) << "the painter filled the text area";
+
+  Focus(combo);
+  paint();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back().state, (TOwnerDrawState{odComboBoxEdit, odSelected, odFocused}));
+  WriteReviewPicture(ScreenImageOf(FDisplay, combo, 4), "combo_owner_drawn_edit");
+}
+
+TEST_F(InplaceComboBoxTest, ActivationFindsTheItemForTheText) {
+  cell->SetEditValue(Variant(String("Row 3")));
+  Pump();
+  EXPECT_EQ(cell->ItemIndex(), -1) << "an editor without the focus does not follow its text";
+  TcxCustomEditData* data = nullptr;
+  cell->Activate(data);
+  Pump();
+  EXPECT_EQ(cell->ItemIndex(), 3);
+  cell->Deactivate();
+  Pump();
+  delete data;
 }
 
 }  // namespace

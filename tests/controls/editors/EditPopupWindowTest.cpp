@@ -1,3 +1,4 @@
+#include "Golden.h"
 #include "TextEditTestUtil.h"
 #include "cxDropDownEdit.h"
 
@@ -180,6 +181,34 @@ TEST_F(EditPopupWindowTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
   SendMessage(Popup()->Handle(), WM_LBUTTONUP, 0, on);
   EXPECT_FALSE(edit->IsPopupOpen());
   EXPECT_EQ(reasons, std::vector<int>{ccrNone});
+}
+
+TEST_F(EditPopupWindowTest, AnOwnerDrawnBorderTakesTheWidthItReports) {
+  int asked = 0, drawn = 0;
+  Popup()->PopupViewInfo()->OnCustomDrawBorder = [&](TcxCustomEditPopupWindowViewInfo*, TcxCanvas* c,
+                                                     Integer& width, bool& handled, const TRect& r) {
+    width = 4;
+    handled = true;
+    if (!c) {
+      ++asked;
+      return;
+    }
+    ++drawn;
+    c->PaintBordersSolid(r, clRed, 4);
+  };
+  Open();
+  Popup()->Repaint();
+  Pump();
+  EXPECT_GT(asked, 0);
+  EXPECT_GT(drawn, 0);
+  const TRect client = Popup()->PopupViewInfo()->ClientRect;
+  EXPECT_EQ(client.left, 4);
+  EXPECT_EQ(client.top, 4);
+  const TPoint origin = Popup()->ClientToScreen(TPoint{0, 0});
+  for (int d : {0, 3}) EXPECT_EQ(FDisplay.ScreenPixel(origin.x + d, origin.y + 20) & 0xFFFFFF, 0xFF0000u) << d;
+  EXPECT_NE(FDisplay.ScreenPixel(origin.x + 4, origin.y + 20) & 0xFFFFFF, 0xFF0000u);
+  WriteReviewPicture(ScreenImageOf(FDisplay, Popup(), 2), "popup_owner_drawn_border");
+  edit->CloseUp(ccrNone);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "ExtCtrls.h"
+#include "StdCtrls.h"
 #include "TextEditTestUtil.h"
 #include "cxDropDownEdit.h"
 
@@ -104,6 +105,66 @@ TEST_F(PopupEditTest, DestroyingTheOpenEditorGivesTheControlBackFirst) {
   edit = nullptr;
   EXPECT_EQ(panel->Parent(), form);
   EXPECT_EQ(panel->BoundsRect(), (TRect{150, 60, 300, 180}));
+}
+
+TEST_F(PopupEditTest, TheEditorCountsAsFocusedWhileItsPopupHasTheFocus) {
+  Focus(edit);
+  ASSERT_TRUE(edit->Focused());
+  Open();
+  ASSERT_TRUE(edit->IsPopupOpen());
+  ASSERT_NE(GetFocus(), Inner(edit)->Handle()) << "the popup took the focus";
+  EXPECT_TRUE(edit->Focused());
+  edit->CloseUp(ccrNone);
+  Focus(other);
+  EXPECT_FALSE(edit->Focused());
+}
+
+TEST_F(PopupEditTest, ActivatedByACharacterThePopupOpensAndTakesIt) {
+  auto* field = new TEdit(panel);
+  field->SetParent(panel);
+  field->SetBounds(5, 5, 100, 21);
+  edit->Properties()->SetImmediatePopup(false);
+  edit->ActivateByKey('k');
+  Pump();
+  ASSERT_TRUE(edit->IsPopupOpen());
+  EXPECT_EQ(Inner(edit)->Text(), "") << "the key went to the popup, not to the text";
+  edit->CloseUp(ccrNone);
+  Pump();
+}
+
+// Lookup data that records the text it is told about when the popup shows.
+class TShownLookup : public TcxCustomTextEditLookupData {
+public:
+  using TcxCustomTextEditLookupData::TcxCustomTextEditLookupData;
+  void PopupShown(const String& AText) override { shown.push_back(AText); }
+  std::vector<String> shown;
+};
+
+class TShownPopupEdit : public TcxPopupEdit {
+public:
+  using TcxPopupEdit::TcxPopupEdit;
+  TcxCustomTextEditLookupData* CreateLookupData() override { return new TShownLookup(this); }
+  TShownLookup* Shown() { return static_cast<TShownLookup*>(LookupData()); }
+};
+
+TEST_F(PopupEditTest, AFocusTakingPopupTellsTheLookupTheTextBeforeTheCaret) {
+  auto* e = Add<TShownPopupEdit>(10, 40);
+  e->PopupWindow()->SetRunsOwnLoop(false);
+  e->Properties()->SetPopupControl(panel);
+  e->Properties()->LookupItems()->Add("Apple");
+  Focus(e);
+  e->SetText("Apple");
+  e->SelectRange(2, 3);
+  for (bool completed : {false, true}) {
+    e->SetAutoCompleteSelected(completed);
+    e->SetPopupOpened(true);
+    Pump();
+    ASSERT_TRUE(e->IsPopupOpen());
+    e->CloseUp(ccrNone);
+    Pump();
+  }
+  EXPECT_EQ(e->Shown()->shown, std::vector<String>{"Ap"}) << "only a completed text is handed on";
+  delete e;
 }
 
 }  // namespace

@@ -235,6 +235,29 @@ TEST_F(TextEditTest, ThousandSeparatorsKeepTheCaretAfterTheDigit) {
   EXPECT_EQ(edit->SelStart(), 4) << "after the 5, the separator moved before it";
 }
 
+TEST_F(TextEditTest, AFocusedNumberWithoutAFormatShowsInItsShortestForm) {
+  edit->Props()->value = true;
+  struct Case {
+    Variant value;
+    const char* focused;
+    const char* unfocused;
+  };
+  const Case cases[] = {
+      {Variant("1.50"), "1.5", "1.50"},
+      {Variant("1234.500"), "1,234.5", "1234.500"},
+      {Variant("0.10"), "0.1", "0.10"},
+      {Variant(2.5), "2.5", "2.5"},
+      {Variant("abc"), "abc", "abc"},
+  };
+  for (const Case& c : cases) {
+    Focus(edit);
+    edit->SetEditValue(c.value);
+    EXPECT_EQ(edit->Text(), c.focused) << c.unfocused;
+    Focus(other);
+    EXPECT_EQ(edit->Text(), c.unfocused) << "without a display format the value shows as it is";
+  }
+}
+
 TEST_F(TextEditTest, WindowTextMessages) {
   edit->SetEditValue(Variant("abc"));
   char buffer[8];

@@ -132,6 +132,40 @@ TEST_F(InspectorPlatform, RecreatedEditKeepsTextMarginsAndAlignment) {
   EXPECT_EQ(changes, 2);
 }
 
+TEST_F(InspectorPlatform, AnEditFramesItsBorderWidthAndRepaintsWhenMoved) {
+  auto* f = NewForm();
+  auto* e = Add<TNxEdit>(f, 10, 10, 121, 24);
+  e->SetColor(clYellow);
+  e->SetBorderWidth(3);
+  ShowAndPaint(f);
+  // Stale pixels over the whole edit; a paint with nothing to update frames only the rings.
+  auto stain = [&] {
+    HDC dc = GetDC(e->Handle());
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT r = e->ClientRect();
+    FillRect(dc, &r, red);
+    DeleteObject(red);
+    ReleaseDC(e->Handle(), dc);
+  };
+  stain();
+  e->Perform(WM_PAINT, 0, 0);
+  SaveSnap(e, "nxedit-rings");
+  for (int x : {0, 1, 2}) EXPECT_EQ(ScreenAt(e, x, 12), RGB(255, 255, 0)) << x;
+  EXPECT_EQ(ScreenAt(e, 3, 12), RGB(255, 0, 0)) << "three rings, no more";
+  e->SetBorderWidth(0);
+  Pump();
+  stain();
+  e->Perform(WM_PAINT, 0, 0);
+  EXPECT_EQ(ScreenAt(e, 0, 12), RGB(255, 0, 0)) << "no border width, no rings";
+
+  // Moved without a redraw by the window layer, as a host moving its editor does.
+  stain();
+  SetWindowPos(e->Handle(), nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  Pump();
+  SaveSnap(e, "nxedit-moved");
+  EXPECT_EQ(ScreenAt(e, 60, 12), RGB(255, 255, 0)) << "moved, the edit is painted again";
+}
+
 TEST_F(InspectorPlatform, RowHintAfterThePause) {
   auto* f = NewForm(300, 300);
   auto* insp = Add<TNxInspector>(f, 0, 0, 245, 200);

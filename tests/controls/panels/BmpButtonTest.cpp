@@ -77,6 +77,42 @@ TEST_F(BmpButtonTest, FacesFollowTheStateAndFallBackToUp) {
   EXPECT_EQ(ScreenAt(b, 21, 14), RGB(255, 255, 255));  // its highlight one pixel down
 }
 
+TEST_F(BmpButtonTest, TheDisabledFaceEmbossesTheBlackPixelsOfUpOnly) {
+  // A colour face with a black bar and a dark grey bar below it, and a monochrome face with the
+  // black bar alone: only black makes the embossed shape.
+  TBitmap colour;
+  Face(&colour, clLime);
+  colour.Canvas()->Brush()->SetColor(static_cast<TColor>(RGB(64, 64, 64)));
+  colour.Canvas()->FillRect(TRect{10, 17, 46, 19});
+  TBitmap mono;
+  mono.SetMonochrome(true);
+  mono.SetSize(56, 24);
+  mono.Canvas()->Brush()->SetColor(clWhite);
+  mono.Canvas()->FillRect(TRect{0, 0, 56, 24});
+  mono.Canvas()->Brush()->SetColor(clBlack);
+  mono.Canvas()->FillRect(TRect{10, 10, 46, 14});
+  ASSERT_TRUE(mono.Monochrome());
+  struct Case {
+    const char* name;
+    TBitmap* up;
+  };
+  TForm* f = NewForm();
+  ShowAndPaint(f);
+  for (const Case& c : {Case{"colour", &colour}, Case{"mono", &mono}}) {
+    auto* b = Add<TRzBmpButton>(f, 10, 10, 80, 30);
+    b->Bitmaps()->SetUp(c.up);
+    b->SetEnabled(false);
+    b->Update();
+    SaveSnap(b, std::string("bmpbutton-disabled-") + c.name);
+    EXPECT_EQ(ScreenAt(b, 20, 12), Rgb(clBtnShadow)) << c.name << ": the black bar";
+    EXPECT_EQ(ScreenAt(b, 21, 14), RGB(255, 255, 255)) << c.name << ": its highlight one pixel down";
+    EXPECT_EQ(ScreenAt(b, 46, 12), RGB(255, 255, 255)) << c.name << ": and one pixel right";
+    EXPECT_EQ(ScreenAt(b, 20, 17), Rgb(clBtnFace)) << c.name << ": dark grey is not black";
+    EXPECT_EQ(ScreenAt(b, 5, 5), Rgb(clBtnFace)) << c.name;
+    delete b;
+  }
+}
+
 TEST_F(BmpButtonTest, PressLeaveReleaseGivesNoClick) {
   TForm* f = NewForm();
   auto* b = NewButton(f);
