@@ -1000,6 +1000,17 @@ bool TcxCustomEditViewInfo::CustomDrawBackground(TcxCanvas* ACanvas) {
   return handled;
 }
 
+bool TcxCustomEditViewInfo::CustomDrawBackgroundAt(TcxCanvas* ACanvas, const TPoint& AOrigin) {
+  if (!IsInplace || !OnBackgroundDraw.Assigned()) return false;
+  struct TOriginKeeper {
+    HDC DC;
+    POINT Old{};
+    ~TOriginKeeper() { SetWindowOrgEx(DC, Old.x, Old.y, nullptr); }
+  } keep{ACanvas->Handle()};
+  OffsetWindowOrgEx(keep.DC, AOrigin.x, AOrigin.y, &keep.Old);
+  return CustomDrawBackground(ACanvas);
+}
+
 void TcxCustomEditViewInfo::AssignFrom(TcxContainerViewInfo* AOther) {
   if (auto* other = dynamic_cast<TcxCustomEditViewInfo*>(AOther)) {
     AssignBackgroundColor(other->BackgroundColor());

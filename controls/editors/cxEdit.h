@@ -632,6 +632,9 @@ public:
   // The background drawn by an in-place editor's container; asked without a canvas it tells
   // whether the container will paint.
   bool CustomDrawBackground(TcxCanvas* ACanvas);
+  // The custom background drawing with the canvas's window origin moved by AOrigin (where the
+  // host's area starts on a canvas of the editor's own), restored afterwards.
+  bool CustomDrawBackgroundAt(TcxCanvas* ACanvas, const TPoint& AOrigin);
   // The collection index of the hot button; -1 inside the border, -2 elsewhere.
   Integer HintAreaAt(const TPoint& P) const;
   TRect HintAreaRect(Integer AArea) const;
