@@ -115,8 +115,8 @@ String TcxCustomLabelProperties::DisplayTextOfValue(const Variant& AEditValue, b
 Integer TcxCustomLabelViewData::LabelTextFlags() {
   TcxCustomLabelProperties* p = LabelProperties();
   const bool wrap = p->WordWrap() && NormalizedLabelAngle(p->Angle()) == 0;
-  return AlignmentToTextFlags(0, p->EffectiveAlignment()->Horz(), p->EffectiveAlignment()->Vert(),
-                              (PaintOptions & 8) != 0, wrap, 0, false, false);
+  return static_cast<Integer>(TextFlagsToEngineFlags(AlignmentToTextFlags(
+      0, p->EffectiveAlignment()->Horz(), p->EffectiveAlignment()->Vert(), (PaintOptions & 8) != 0, wrap, 0, false, false)));
 }
 
 void TcxCustomLabelViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
@@ -127,6 +127,11 @@ void TcxCustomLabelViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds,
   if (IsInplace && (ABounds.bottom == kMaxInt || ABounds.right >= kMaxInt)) return;
   auto* V = static_cast<TcxCustomLabelViewInfo*>(AViewInfo);
   TcxCustomLabelProperties* p = LabelProperties();
+  // no inner edit, selection or popup: the label draws its text itself
+  V->InnerEditPaints = false;
+  V->FullSelectionBar = false;
+  V->PopupOpen = false;
+  V->TextFlags = LabelTextFlags();
   if (!IsInplace && Edit) V->Transparent = static_cast<TcxCustomEdit*>(Edit)->Transparent();
   V->LabelEffect = p->LabelEffect();
   V->LabelStyle = p->LabelStyle();
@@ -202,12 +207,12 @@ TSize TcxCustomLabelViewData::EditContentSize(TcxCanvas* ACanvas, const Variant&
 TcxCustomLabelViewInfo::TcxCustomLabelViewInfo() : LabelBitmap(std::make_unique<TBitmap>()) {}
 
 void TcxCustomLabelViewInfo::AssignBackgroundColor(TColor AColor) {
-  TcxCustomEditViewInfo::AssignBackgroundColor(AColor);
+  TcxCustomTextEditViewInfo::AssignBackgroundColor(AColor);
   NeedsRedraw = true;
 }
 
 void TcxCustomLabelViewInfo::Translate(Integer DX, Integer DY) {
-  TcxCustomEditViewInfo::Translate(DX, DY);
+  TcxCustomTextEditViewInfo::Translate(DX, DY);
   LabelRect = Moved(LabelRect, DX, DY);
   if (Transparent) NeedsRedraw = true;
 }
@@ -230,7 +235,7 @@ void TcxCustomLabelViewInfo::PaintLabel(TcxCanvas* ACanvas) {
     AddToRectSides(T, 1, 0, -1, 0);
   const bool paintCopy = Edit && Edit->ControlState().Contains(csPaintCopy);
   if (!IsInplace && Transparent && paintCopy) {
-    DrawLabel(ACanvas, C, T, C);
+    DrawLabel(ACanvas, C, T, C, ACanvas);
     return;
   }
   const bool moved = !(EditOrigin == LastOrigin);
@@ -238,7 +243,8 @@ void TcxCustomLabelViewInfo::PaintLabel(TcxCanvas* ACanvas) {
   if (moved || NeedsRedraw || Transparent) {
     LabelBitmap->SetSize(ClampedRectWidth(C), ClampedRectHeight(C));
     TcxCanvas bitmapCanvas(LabelBitmap->Canvas());
-    DrawLabel(&bitmapCanvas, TRect{0, 0, LabelBitmap->Width(), LabelBitmap->Height()}, Moved(T, -C.left, -C.top), C);
+    DrawLabel(&bitmapCanvas, TRect{0, 0, LabelBitmap->Width(), LabelBitmap->Height()}, Moved(T, -C.left, -C.top), C,
+              ACanvas);
     NeedsRedraw = false;
   }
   BitBlt(ACanvas->Handle(), C.left, C.top, LabelBitmap->Width(), LabelBitmap->Height(), LabelBitmap->Canvas()->Handle(),
@@ -276,15 +282,18 @@ void TcxCustomLabelViewInfo::MainText(TcxCanvas* ACanvas, const TPoint& Q, const
   OutputText(ACanvas, Q, T, A);
 }
 
-void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* ACanvas, const TRect& R, const TRect& T, const TRect& C) {
+void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* ACanvas, const TRect& R, const TRect& T, const TRect& C,
+                                       TcxCanvas* ATarget) {
   CopyPoints.clear();
   CopyColors.clear();
   // background
-  const bool hostPainted = CustomDrawBackground(nullptr) && CustomDrawBackground(ACanvas);
-  if (!hostPainted) {
+  if (!CustomDrawBackgroundAt(ACanvas, TPoint{C.left - R.left, C.top - R.top})) {
     if (Transparent && (!IsInplace || !Focused)) {
       if (IsInplace) {
-        // the pixels already under the label are its background
+        // the pixels already under the label in the host's cell are its background
+        if (ATarget && ATarget->Handle() != ACanvas->Handle())
+          BitBlt(ACanvas->Handle(), R.left, R.top, ClampedRectWidth(R), ClampedRectHeight(R), ATarget->Handle(), C.left,
+                 C.top, SRCCOPY);
       } else if (Edit && !Edit->ControlState().Contains(csPaintCopy)) {
         ACanvas->PushSavedDC();
         ACanvas->SetWindowOrg(TPoint{C.left - R.left, C.top - R.top});

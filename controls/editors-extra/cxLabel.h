@@ -5,6 +5,7 @@
 
 #include "cxEdit.h"
 #include "cxExtEditUtils.h"
+#include "cxTextEdit.h"
 
 #include <memory>
 
@@ -78,7 +79,7 @@ public:
   using TcxCustomLabelProperties::TcxCustomLabelProperties;
 };
 
-class TcxCustomLabelViewInfo : public TcxCustomEditViewInfo {
+class TcxCustomLabelViewInfo : public TcxCustomTextEditViewInfo {
 public:
   TcxCustomLabelViewInfo();
   void DrawContent(TcxCanvas* ACanvas) override;
@@ -86,7 +87,6 @@ public:
   void AssignBackgroundColor(TColor AColor) override;
   virtual void PaintLabel(TcxCanvas* ACanvas);
 
-  String DisplayedText;
   TAlignment HorzAlignment = taLeftJustify;
   TcxEditVertAlignment VertAlignment = taTopJustify;
   Integer Angle = 0;
@@ -113,7 +113,9 @@ public:
   TPoint MainPoint{0, 0};
 
 private:
-  void DrawLabel(TcxCanvas* ACanvas, const TRect& R, const TRect& T, const TRect& C);
+  // ATarget is the canvas the label ends up on, whose pixels a transparent label in a host's cell
+  // takes for its background.
+  void DrawLabel(TcxCanvas* ACanvas, const TRect& R, const TRect& T, const TRect& C, TcxCanvas* ATarget);
   void OutputText(TcxCanvas* ACanvas, const TPoint& Q, const TRect& T, Integer A);
   void MainText(TcxCanvas* ACanvas, const TPoint& Q, const TRect& R, const TRect& T, Integer A, bool TrueType);
 };

@@ -480,13 +480,121 @@ void TcxSpinEditViewInfo::AssignFrom(TcxContainerViewInfo* AOther) {
   }
 }
 
+TcxBorders TcxSpinEditViewInfo::TouchingSides(Integer AIndex) {
+  const TRect& b = Button(AIndex)->Bounds;
+  TcxBorders sides;
+  for (Integer i = 0; i < ButtonCount(); ++i) {
+    const TRect& o = Button(i)->Bounds;
+    if (i == AIndex || IsRectEmpty(&o)) continue;
+    const bool rowsMeet = o.top < b.bottom && b.top < o.bottom, columnsMeet = o.left < b.right && b.left < o.right;
+    if (rowsMeet && o.right == b.left) sides.Include(bLeft);
+    if (rowsMeet && o.left == b.right) sides.Include(bRight);
+    if (columnsMeet && o.bottom == b.top) sides.Include(bTop);
+    if (columnsMeet && o.top == b.bottom) sides.Include(bBottom);
+  }
+  return sides;
+}
+
+TcxBorders TcxSpinEditViewInfo::OuterSides(Integer AIndex) {
+  // The button farther from the text gives way: on the right, the one to the right; on the left,
+  // the one to the left; in a vertical pair, the lower one.
+  const TcxBorders touching = TouchingSides(AIndex);
+  TcxBorders outer;
+  if (touching.Contains(Button(AIndex)->Data.LeftAlignment ? bRight : bLeft))
+    outer.Include(Button(AIndex)->Data.LeftAlignment ? bRight : bLeft);
+  if (touching.Contains(bTop)) outer.Include(bTop);
+  return outer;
+}
+
+TcxBorders TcxSpinEditViewInfo::SharedEdgeLines(Integer AIndex) {
+  const Integer kind = Button(AIndex)->Index, count = ButtonCount();
+  const bool touchesBorder = Button(AIndex)->Bounds.left == BorderRect.left;
+  const TcxBorders both = touchesBorder ? TcxBorders{bRight} : TcxBorders{bLeft, bRight};
+  if (ButtonsPosition == sbpVert && kind < 2) {
+    if (count == 4) return kind == 1 ? TcxBorders{bLeft, bRight, bBottom} : TcxBorders{bLeft, bTop, bRight};
+    TcxBorders lines{kind == 1 ? bBottom : bTop};
+    if (!touchesBorder) lines.Include(bLeft);
+    return lines;
+  }
+  if (kind == 3) return TcxBorders{bLeft};
+  if (ButtonsPosition == sbpHorzLeftRight) {
+    if (kind == 2 || (kind == 0 && count == 2)) return TcxBorders{bRight};
+    if (kind == 1 && count == 2) return TcxBorders{bLeft};
+    return both;
+  }
+  if (kind == 1) return count == 2 ? TcxBorders{bLeft} : both;
+  return both;  // backward beside the text, fast backward
+}
+
+void TcxSpinEditViewInfo::DrawHotFlatFrame(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground,
+                                           TColor& ATextColor) {
+  TcxEditButtonViewInfo& b = *Button(AIndex);
+  const Byte state = b.Data.State;
+  static constexpr TColor kFaces[] = {clBtnFace, clBtnFace, clBtnText, clBtnShadow};
+  ABackground = b.Data.Transparent ? b.Data.BackgroundColor : kFaces[state];
+  ATextColor = state == ebsDisabled || state == ebsNormal         ? clBtnText
+               : state == ebsSelected && b.Data.Transparent ? clBtnShadow
+                                                               : clBtnHighlight;
+  const TcxBorders outer = OuterSides(AIndex);
+  ACanvas->PaintBordersSolid(b.Bounds, clBtnShadow, 1, cxBordersAll - outer);
+  if (!outer.Empty()) ACanvas->PaintBordersSolid(b.Bounds, ABackground, 1, outer);
+}
+
+void TcxSpinEditViewInfo::DrawUltraFlatFrame(TcxCanvas* ACanvas, Integer AIndex, bool AOffice11, TColor& ABackground,
+                                             TRect& AFrameRect) {
+  TcxEditButtonViewInfo& b = *Button(AIndex);
+  const Byte state = b.Data.State;
+  const bool lit = state == ebsPressed || state == ebsSelected;
+  if (b.Data.Transparent)
+    ABackground = b.Data.BackgroundColor;
+  else if (state == ebsDisabled)
+    ABackground = clBtnFace;
+  else if (state == ebsNormal)
+    ABackground = AOffice11 ? TcxOffice11LookAndFeelPainter::Instance()->ButtonFaceColor(cxbsNormal) : clBtnFace;
+  else
+    ABackground = UltraFlatButtonFaceColor(state == ebsPressed, AOffice11);
+  const TColor lineColor = HighlightBorderColor(AOffice11);
+  const bool sharesEdges = IsInplace ? (PaintOptions & 4) != 0 : EditBorderStyle != ebsNone;
+  AFrameRect = b.Bounds;
+  if (lit && sharesEdges) {
+    const TcxBorders lines = SharedEdgeLines(AIndex);
+    ACanvas->PaintBordersSolid(b.Bounds, lineColor, 1, lines);
+    if (lines.Contains(bLeft)) AFrameRect.left += 1;
+    if (lines.Contains(bTop)) AFrameRect.top += 1;
+    if (lines.Contains(bRight)) AFrameRect.right -= 1;
+    if (lines.Contains(bBottom)) AFrameRect.bottom -= 1;
+    return;
+  }
+  if (lit)
+    ACanvas->PaintBordersSolid(b.Bounds, lineColor, 1);
+  else if (!b.Data.Transparent)
+    ACanvas->PaintBordersSolid(b.Bounds, ABackground, 1);
+  InflateRect(&AFrameRect, -1, -1);
+}
+
+void TcxSpinEditViewInfo::DrawButtonFrame(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground,
+                                          TColor& ATextColor, TRect& AContentRect, TRect& AFrameRect) {
+  TcxEditButtonViewInfo& b = *Button(AIndex);
+  const TcxEditButtonStyle style = b.Data.Style;
+  if (SkinPainter || (style != btsHotFlat && style != btsUltraFlat && style != btsOffice11)) {
+    TcxCustomTextEditViewInfo::DrawButtonFrame(ACanvas, AIndex, ABackground, ATextColor, AContentRect, AFrameRect);
+    return;
+  }
+  ATextColor = clBtnText;
+  if (style == btsHotFlat) {
+    DrawHotFlatFrame(ACanvas, AIndex, ABackground, ATextColor);
+    AFrameRect = b.Bounds;
+    InflateRect(&AFrameRect, -1, -1);
+  } else {
+    DrawUltraFlatFrame(ACanvas, AIndex, style == btsOffice11, ABackground, AFrameRect);
+  }
+  AContentRect = b.Bounds;
+  InflateRect(&AContentRect, -1, -1);
+}
+
 void TcxSpinEditViewInfo::DrawButtonContent(TcxCanvas* ACanvas, Integer AIndex, bool AOffset, TColor,
                                             TColor ATextColor, const TRect& R) {
   TcxEditButtonViewInfo& b = *Button(AIndex);
-  if (SkinPainter) {
-    static constexpr TcxButtonState kStates[] = {cxbsDisabled, cxbsNormal, cxbsPressed, cxbsHot};
-    SkinPainter->PaintEditButtonFace(ACanvas, R, cxbkEditorBtn, kStates[b.Data.State]);
-  }
   const Integer kind = b.Index;  // the step kind of the button
   TcxEditArrowDirection direction;
   if (kind >= 2)
@@ -495,6 +603,16 @@ void TcxSpinEditViewInfo::DrawButtonContent(TcxCanvas* ACanvas, Integer AIndex, 
     direction = kind == 1 ? eadUp : eadDown;
   else
     direction = kind == 1 ? eadRight : eadLeft;
+  if (SkinPainter) {
+    // The skin's button with its own arrow glyph for the direction.
+    static constexpr TcxButtonState kStates[] = {cxbsDisabled, cxbsNormal, cxbsPressed, cxbsHot};
+    const TcxEditBtnKind glyph = direction == eadUp     ? cxbkSpinUpBtn
+                                 : direction == eadDown ? cxbkSpinDownBtn
+                                 : direction == eadLeft ? cxbkSpinLeftBtn
+                                                        : cxbkSpinRightBtn;
+    SkinPainter->PaintEditButtonFace(ACanvas, R, glyph, kStates[b.Data.State]);
+    return;
+  }
   TRect area = R;
   if (AOffset) area = Moved(area, 1, 1);
   const bool enabled = b.Data.State != ebsDisabled;

@@ -141,10 +141,23 @@ class TcxSpinEditViewInfo : public TcxCustomTextEditViewInfo {
 public:
   void DrawButtonContent(TcxCanvas* ACanvas, Integer AIndex, bool AOffset, TColor ABackground, TColor ATextColor,
                          const TRect& R) override;
+  // The hot-flat and ultra-flat looks let touching buttons share their edges.
+  void DrawButtonFrame(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground, TColor& ATextColor,
+                       TRect& AContentRect, TRect& AFrameRect) override;
   void AssignFrom(TcxContainerViewInfo* AOther) override;
   Integer ArrowSize = 0;
   TcxSpinEditButtonsPosition ButtonsPosition = sbpVert;
   TPoint DelimiterLine[2]{{0, 0}, {0, 0}};
+
+private:
+  // The sides of a button that touch another button, and those of them it draws as the outer one.
+  TcxBorders TouchingSides(Integer AIndex);
+  TcxBorders OuterSides(Integer AIndex);
+  // The lines a hot or pressed ultra-flat button draws where it meets the editor's border.
+  TcxBorders SharedEdgeLines(Integer AIndex);
+  void DrawHotFlatFrame(TcxCanvas* ACanvas, Integer AIndex, TColor& ABackground, TColor& ATextColor);
+  void DrawUltraFlatFrame(TcxCanvas* ACanvas, Integer AIndex, bool AOffice11, TColor& ABackground,
+                          TRect& AFrameRect);
 };
 
 class TcxSpinEditViewData : public TcxCustomTextEditViewData {

@@ -278,7 +278,7 @@ Integer EstimatePopupMenuHeight(TPopupMenu* AMenu) {
     TMenuItem* item = items->Items(i);
     if (!item->Visible()) continue;
     Integer h = itemHeight;
-    if (AMenu->OwnerDraw() || AMenu->Images()) {
+    if (AMenu->OwnerDraw() || AMenu->Images() || item->HasBitmap()) {
       Integer w = 0;
       item->MeasureItem(canvas.Canvas(), w, h);
     }
@@ -289,7 +289,8 @@ Integer EstimatePopupMenuHeight(TPopupMenu* AMenu) {
 
 bool PopupMenuHandlesShortCut(TComponent* AMenu, TMessage& KeyMessage) {
   if (auto* provider = dynamic_cast<IcxPopupMenuProvider*>(AMenu)) return provider->IsShortCut(KeyMessage);
-  if (auto* popup = dynamic_cast<TPopupMenu*>(AMenu)) return popup->IsShortCut(KeyMessage);
+  // without the window its commands go to, a menu's shortcuts are not its to answer
+  if (auto* popup = dynamic_cast<TPopupMenu*>(AMenu)) return popup->WindowHandle() && popup->IsShortCut(KeyMessage);
   return false;
 }
 

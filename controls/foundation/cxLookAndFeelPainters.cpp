@@ -10,6 +10,7 @@
 #include "dxUxTheme.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 // ---- helpers shared by the painters ----
@@ -976,13 +977,15 @@ void TcxCustomLookAndFeelPainter::PaintExpandChevrons(TcxCanvas* ACanvas, const 
   SetPenColor(ACanvas, ButtonGlyphColor(AState, clDefault));
   Integer x0 = (R.left + R.right - 7) / 2, y0 = (R.top + R.bottom - 8) / 2;
   const Integer rows[] = {y0, y0 + 1, y0 + 4, y0 + 5};
-  for (Integer y : rows) {
-    // Ends 3 rows from the vertex; the pairs of rows make each chevron two pixels thick.
-    Integer ends = AExpanded ? y + 3 : y, vertex = AExpanded ? y : y + 3;
-    Integer dir = AExpanded ? 1 : -1;
-    ACanvas->MovePenTo(x0, ends);
+  for (Integer i = 0; i < 4; ++i) {
+    // The pairs of rows make each chevron two pixels thick; the second line of the first pair
+    // starts a pixel further right, that of the second pair ends a pixel further right.
+    const Integer y = rows[i], vertex = AExpanded ? y : y + 3, dir = AExpanded ? 1 : -1;
+    const Integer left = x0 + (i == 1 ? 1 : 0), right = x0 + 6 + (i == 3 ? 1 : 0);
+    auto rowAt = [&](Integer x) { return vertex + dir * std::abs(x - (x0 + 3)); };
+    ACanvas->MovePenTo(left, rowAt(left));
     ACanvas->DrawLineTo(x0 + 3, vertex);
-    ACanvas->DrawLineTo(x0 + 7, ends + dir);
+    ACanvas->DrawLineTo(right + 1, rowAt(right + 1));  // the end point itself is left out
   }
 }
 

@@ -649,21 +649,14 @@ void TdxSkin::ReadFromStream(TStream& AStream) {
   if (!GdiPlusLoaded()) return;
   double Version = 0;
   if (!ReadSkinHeader(AStream, Version)) throw EdxSkin(sdxSkinInvalidStreamFormat);
-  String Name = ReadStringFromStream(AStream);
+  FVersion = Version;
+  FName = ReadStringFromStream(AStream);
   CheckSkinVersion(Version);
-
-  // Everything is read into a skin of its own first, so that a damaged stream leaves this skin
-  // as it was.
-  TdxSkin Loaded(Name);
-  Loaded.FVersion = Version;
-  Loaded.BeginUpdate();
-  Loaded.ReadContents(AStream, Version);
-
+  // A read that fails part way keeps what it read; listeners hear of the load once either way.
   BeginUpdate();
   try {
-    FVersion = Version;
-    FName = Name;
-    TakeContentsFrom(Loaded);
+    Clear();
+    ReadContents(AStream, Version);
   } catch (...) {
     EndUpdate();
     throw;
@@ -681,24 +674,6 @@ void TdxSkin::ReadContents(TStream& AStream, double AVersion) {
   ReadProperties(AStream);
   Count = ReadCount(AStream);
   for (Integer I = 0; I < Count; ++I) AddGroup(ReadStringFromStream(AStream))->ReadData(AStream, AVersion);
-}
-
-void TdxSkin::TakeContentsFrom(TdxSkin& ASource) {
-  FGroups.clear();
-  FColors.clear();
-  FProperties.clear();
-  auto Adopt = [this](auto& AFrom, auto& ATo) {
-    for (auto& Item : AFrom) {
-      Item->SetOwner(this);
-      Item->SetOnChange(TNotifyEvent(this, &TdxSkin::PropertyChanged));
-      ATo.push_back(std::move(Item));
-    }
-    AFrom.clear();
-  };
-  Adopt(ASource.FColors, FColors);
-  Adopt(ASource.FProperties, FProperties);
-  Adopt(ASource.FGroups, FGroups);
-  MarkChanged();
 }
 
 void TdxSkin::WriteToStream(TStream& AStream) {

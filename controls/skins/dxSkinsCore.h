@@ -177,7 +177,6 @@ protected:
 
 private:
   void ReadContents(TStream& AStream, double AVersion);
-  void TakeContentsFrom(TdxSkin& ASource);
 
   String FName;
   TNotifyEvent FOnChange;

@@ -16,7 +16,9 @@ constexpr int SE_ERR_FNF = 2, SE_ERR_PNF = 3, SE_ERR_ACCESSDENIED = 5, SE_ERR_OO
 // "http:" or "mailto:") with the verb "open" (any case; null means "open"). Answers a value above
 // 32 when the opener started, else an SE_ERR_* code: SE_ERR_FNF for a missing file, SE_ERR_PNF for
 // a missing folder, SE_ERR_NOASSOC for another verb or when no opener could be started.
-// `parameters` and `show` have no meaning for a document and are not used.
+// A file we may execute is started itself, with `parameters` cut into its arguments as a program
+// reads its command line (blanks separate, double quotes group) and `directory` as its working
+// folder; `parameters` have no meaning for a document and `show` is not used.
 HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);
 
 // The extended form: the target is lpFile, or with SEE_MASK_IDLIST (SEE_MASK_INVOKEIDLIST has it) the
@@ -41,7 +43,7 @@ struct SHELLEXECUTEINFO {
 };
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* pExecInfo);
 
-// What starts the opener: the program's name and its arguments; answers whether it started. The
+// What starts the opener or a program: the program's name or path and its arguments; answers whether it started. The
 // default starts the program detached from this process. Tests put a recording one in its place.
 using TShellLauncher = std::function<bool(const std::string& program, const std::vector<std::string>& args)>;
 // Installs a launcher (an empty one restores the default); answers the one it replaces.

@@ -15,8 +15,10 @@ namespace shell_execute_detail {
 
 constexpr const char* kOpener = "xdg-open";
 
-// The program's full path from PATH, found before forking so the child only calls exec.
+// The program's full path from PATH, found before forking so the child only calls exec; a name
+// with a slash is a path already.
 std::string FindProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : std::string();
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
   size_t start = 0;
@@ -33,7 +35,7 @@ std::string FindProgram(const std::string& name) {
 }
 
 // Starts the program in a grandchild of its own session, so it outlives us and leaves no zombie.
-bool LaunchDetached(const std::string& program, const std::vector<std::string>& args) {
+bool LaunchDetached(const std::string& program, const std::vector<std::string>& args, const std::string& folder) {
   std::string full = FindProgram(program);
   if (full.empty()) return false;
   std::vector<char*> argv;
@@ -53,6 +55,7 @@ bool LaunchDetached(const std::string& program, const std::vector<std::string>& 
     setsid();
     pid_t grandchild = fork();
     if (grandchild == 0) {
+      if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
       execve(full.c_str(), argv.data(), environ);
       _exit(127);
     }
@@ -102,6 +105,56 @@ bool IsOpen(LPCSTR verb) {
 
 HINSTANCE Code(intptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
 
+// A command line cut into arguments the way a started program reads its own: blanks separate,
+// double quotes group, and backslashes escape only the quotes they stand before.
+std::vector<std::string> SplitParameters(const char* text) {
+  std::vector<std::string> args;
+  if (!text) return args;
+  const std::string s = text;
+  size_t i = 0;
+  while (true) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (i >= s.size()) break;
+    std::string arg;
+    bool quoted = false;
+    while (i < s.size() && (quoted || (s[i] != ' ' && s[i] != '\t'))) {
+      if (s[i] == '\\') {
+        size_t n = 0;
+        while (i < s.size() && s[i] == '\\') ++n, ++i;
+        if (i < s.size() && s[i] == '"') {
+          arg.append(n / 2, '\\');
+          if (n % 2) {
+            arg += '"';
+            ++i;
+          }
+        } else {
+          arg.append(n, '\\');
+        }
+        continue;
+      }
+      if (s[i] == '"') {
+        if (quoted && i + 1 < s.size() && s[i + 1] == '"') {  // "" inside quotes is one quote
+          arg += '"';
+          i += 2;
+          continue;
+        }
+        quoted = !quoted;
+        ++i;
+        continue;
+      }
+      arg += s[i++];
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+// A file the system may start itself: a regular file we may execute.
+bool IsProgram(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace shell_execute_detail
 
 using namespace shell_execute_detail;
@@ -114,7 +167,6 @@ TShellLauncher SetShellLauncher(TShellLauncher launcher) {
 
 HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show) {
   (void)hwnd;
-  (void)parameters;
   (void)show;
   if (!IsOpen(operation)) return Code(SE_ERR_NOASSOC);
   std::string target = file ? file : "";
@@ -133,9 +185,16 @@ HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR paramete
       return Code(stat(folder.c_str(), &dst) == 0 && S_ISDIR(dst.st_mode) ? SE_ERR_FNF : SE_ERR_PNF);
     }
     if (target[0] != '/' && target.rfind("./", 0) != 0) target = "./" + target;  // never read as an option
+    // A program runs itself and gets the parameters; a document goes to the opener.
+    if (IsProgram(target)) {
+      std::vector<std::string> args = SplitParameters(parameters);
+      bool started = Launcher() ? Launcher()(target, args)
+                                : LaunchDetached(target, args, directory ? directory : "");
+      return Code(started ? 42 : SE_ERR_NOASSOC);
+    }
   }
   std::vector<std::string> args{target};
-  bool started = Launcher() ? Launcher()(kOpener, args) : LaunchDetached(kOpener, args);
+  bool started = Launcher() ? Launcher()(kOpener, args) : LaunchDetached(kOpener, args, {});
   return Code(started ? 42 : SE_ERR_NOASSOC);
 }
 

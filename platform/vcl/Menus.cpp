@@ -383,6 +383,18 @@ void TMenuItem::Click() {
     FOnClick(this);
 }
 
+TBitmap* TMenuItem::Bitmap() {
+  if (!FBitmap) {
+    FBitmap = std::make_unique<TBitmap>();
+    FBitmap->SetOnChange([this](TObject*) { MenuChanged(); });
+  }
+  return FBitmap.get();
+}
+
+void TMenuItem::SetBitmap(TBitmap* Value) { Bitmap()->Assign(Value); }
+
+bool TMenuItem::HasBitmap() const { return FBitmap && !FBitmap->Empty(); }
+
 void TMenuItem::MeasureItem(TCanvas* ACanvas, Integer& Width, Integer& Height) {
   if (FOnMeasureItem.Assigned()) {
     FOnMeasureItem(this, ACanvas, Width, Height);
@@ -399,6 +411,7 @@ void TMenuItem::MeasureItem(TCanvas* ACanvas, Integer& Width, Integer& Height) {
   Height = std::max<Integer>(ACanvas->TextHeight("Wg") + 6, 19);
   TMenu* m = GetParentMenu();
   if (m && m->Images()) Height = std::max<Integer>(Height, m->Images()->Height() + 4);
+  if (HasBitmap()) Height = std::max<Integer>(Height, FBitmap->Height() + 4);
 }
 
 void TMenuItem::DrawItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) {
@@ -424,6 +437,8 @@ void TMenuItem::DrawItem(TCanvas* ACanvas, const TRect& ARect, bool Selected) {
   if (m && m->Images() && FImageIndex >= 0) {
     Integer y = ARect.top + (ARect.bottom - ARect.top - m->Images()->Height()) / 2;
     m->Images()->Draw(&c, ARect.left + 2, y, FImageIndex, FEnabled);
+  } else if (HasBitmap()) {
+    c.Draw(ARect.left + 2, ARect.top + (ARect.bottom - ARect.top - FBitmap->Height()) / 2, FBitmap.get());
   } else if (FChecked) {
     // A tick in the check column.
     c.Pen()->SetColor(textColor);
@@ -875,7 +890,7 @@ TMenuItem* TPopupMenuWindow::Run(Integer X, Integer Y, TPopupAlignment Align, bo
   if (!FHandle) return nullptr;
   SetWindowDesktopType(FHandle, WDT_POPUPMENU);
   SetProp(FHandle, "VclPopupMenu", this);
-  if (!FOwner) FMenu->FWindowHandle = FHandle;
+  if (!FOwner) FMenu->FPopupWindow = FHandle;
   ShowWindow(FHandle, SW_SHOWNOACTIVATE);
   UpdateWindow(FHandle);
   SetCapture(FHandle);
@@ -896,7 +911,7 @@ TMenuItem* TPopupMenuWindow::Run(Integer X, Integer Y, TPopupAlignment Align, bo
   if (FMenu->FCloseRequested) FCloseAll = true;
   if (GetCapture() == FHandle) ReleaseCapture();
   ShowWindow(FHandle, SW_HIDE);
-  if (!FOwner) FMenu->FWindowHandle = nullptr;
+  if (!FOwner) FMenu->FPopupWindow = nullptr;
   closeAll = FCloseAll;
   return FChosen;
 }
@@ -909,7 +924,9 @@ VC_IMPLEMENT_CLASS(TPopupMenu) {
   c.Property("OnClose", &TPopupMenu::OnClose, &TPopupMenu::SetOnClose);
 }
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {
+  if (Application) FWindowHandle = Application->Handle();
+}
 
 TPopupMenu::~TPopupMenu() = default;
 
@@ -930,7 +947,7 @@ void TPopupMenu::DoPopup(TObject* Sender) {
 void TPopupMenu::CloseMenu() { FCloseRequested = true; }
 
 void TPopupMenu::Popup(Integer X, Integer Y) {
-  if (FWindowHandle) return;  // already showing
+  if (FPopupWindow) return;  // already showing
   FPopupPoint = TPoint{X, Y};
   FCloseRequested = false;
   DoPopup(this);

@@ -60,6 +60,11 @@ public:
   void SetShortCut(TShortCut Value);
   Integer ImageIndex() const { return FImageIndex; }
   void SetImageIndex(Integer Value);
+  // The item's own picture, shown where no image of the list is; made empty on first ask.
+  TBitmap* Bitmap();
+  void SetBitmap(TBitmap* Value);
+  // A picture to show: the bitmap exists and is not empty.
+  bool HasBitmap() const;
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
   Integer HelpContext() const { return FHelpContext; }
@@ -124,6 +129,7 @@ private:
   Word FCommand = 0;
   HMENU FHandle = nullptr;
   std::unique_ptr<TMenuActionLink> FActionLink;
+  std::unique_ptr<TBitmap> FBitmap;
   TNotifyEvent FOnClick;
   TMenuMeasureItemEvent FOnMeasureItem;
   TMenuDrawItemEvent FOnDrawItem;
@@ -208,7 +214,9 @@ public:
   const TNotifyEvent& OnClose() const { return FOnClose; }
   void SetOnClose(const TNotifyEvent& Value) { FOnClose = Value; }
   // The popup window while the menu shows (null otherwise).
-  HWND PopupWindow() const { return FWindowHandle; }
+  HWND PopupWindow() const { return FPopupWindow; }
+  // The window the menu's commands go to: the application's window, taken when the menu is made.
+  void SetWindowHandle(HWND Value) { FWindowHandle = Value; }
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -222,6 +230,7 @@ private:
   TPoint FPopupPoint{0, 0};
   TTrackButton FTrackButton = tbRightButton;
   bool FCloseRequested = false;
+  HWND FPopupWindow = nullptr;
   TNotifyEvent FOnPopup, FOnClose;
 };
 

@@ -24,7 +24,10 @@
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -111,6 +114,28 @@ TEST_F(MainTest, TheUpdaterIsAskedForWithTheProgramsArguments) {
   f->HelpClick(nullptr);
   EXPECT_TRUE(FLaunches.empty());
   EXPECT_EQ(FindBox("Error"), nullptr);
+}
+
+// An updater that can run is started with each option and value as an argument of its own, the
+// uninstaller's value whole; a script beside the program writes down what it got.
+TEST_F(MainTest, TheUpdaterStartsWithEachArgumentWhole) {
+  TFormMain* f = OpenMain();
+  const std::string record = Folder() / "argv.txt";
+  const std::string updater = Folder() / "update.exe";
+  std::ofstream(updater) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"" << record
+                         << ".part\"\nmv \"" << record << ".part\" \"" << record << "\"\n";
+  std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
+  std::ofstream(Folder() / "unins000.exe") << "x";
+  SetShellLauncher(nullptr);
+  f->LaunchUpdater();
+  for (int i = 0; i < 2000 && !std::filesystem::exists(record); ++i)  // the updater runs on its own
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const String handle = "$" + Format("%x", {Cardinal(reinterpret_cast<uintptr_t>(f->Handle()))});
+  const std::string expected = "[-url]\n[http://update.orvane.example/srv/update.php]\n[-product]\n[Zenvora]\n[-ver]\n[" +
+                               GetFileVersionText(ParamStr(0)) + "]\n[-mainwnd]\n[" + handle +
+                               "]\n[-msg]\n[Orvane Video Converter TRIUM Update Wizard]\n[-uninstall]\n[" +
+                               Folder() / "unins000.exe" + "/SILENT /VERYSILENT]\n";
+  EXPECT_EQ(ReadFileText(record), expected);
 }
 
 TEST_F(MainTest, TheWindowGrowsOnVersionSixOnly) {

@@ -242,4 +242,145 @@ TEST_F(CxLabelTest, EffectsForReview) {
   }
 }
 
+// A host's cell: a bitmap with a pattern of its own, a label's view calculated in place over the
+// cell and drawn on it the way a grid draws its cells.
+class TLabelCell {
+public:
+  TLabelCell(TcxLabel* AEditor, const TRect& ACell) : Cell(ACell) {
+    Host.SetPixelFormat(pf32bit);
+    Host.SetSize(200, 60);
+    Host.Canvas()->Brush()->SetColor(clLime);
+    Host.Canvas()->FillRect(TRect{0, 0, 100, 60});
+    Host.Canvas()->Brush()->SetColor(clBlue);
+    Host.Canvas()->FillRect(TRect{100, 0, 200, 60});
+    Canvas = std::make_unique<TcxCanvas>(Host.Canvas());
+    Data.reset(AEditor->Properties()->CreateViewData(AEditor->Style(), true));
+    Info.reset(static_cast<TcxCustomLabelViewInfo*>(AEditor->Properties()->CreateViewInfo()));
+  }
+  TcxCustomLabelViewInfo* Calculate(const char* AText) {
+    Data->Calculate(Canvas.get(), Cell, TPoint{-1, -1}, 0, TShiftState{}, Info.get(), false);
+    Data->DisplayValueIntoViewInfo(Canvas.get(), Variant(String(AText)), Info.get());
+    return Info.get();
+  }
+  void Paint() { Info->PaintOn(Canvas.get()); }
+  COLORREF At(int X, int Y) { return GetPixel(Host.Canvas()->Handle(), X, Y); }
+  int Count(const TRect& R, COLORREF AColor) {
+    int n = 0;
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x) n += At(x, y) == AColor;
+    return n;
+  }
+  void Review(const char* Name) {
+    const char* Dir = std::getenv("VC_REVIEW_DIR");
+    if (!Dir) return;
+    TRasterImage Image;
+    Image.Width = Host.Width();
+    Image.Height = Host.Height();
+    for (int Y = 0; Y < Image.Height; ++Y)
+      for (int X = 0; X < Image.Width; ++X) {
+        const COLORREF P = At(X, Y);
+        Image.Pixels.push_back(0xFF000000u | (GetRValue(P) << 16) | (GetGValue(P) << 8) | GetBValue(P));
+      }
+    std::vector<uint8_t> Bytes;
+    if (EncodePNG(Image, Bytes))
+      std::ofstream(String(Dir) + "/" + Name + ".png", std::ios::binary)
+          .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+  }
+  TRect Cell;
+  TBitmap Host;
+  std::unique_ptr<TcxCanvas> Canvas;
+  std::unique_ptr<TcxCustomEditViewData> Data;
+  std::unique_ptr<TcxCustomLabelViewInfo> Info;
+};
+
+// A transparent label in a cell shows the cell's own pixels around its letters, also when it is
+// drawn again over a cell whose pixels changed; an opaque one fills the cell in its colour.
+TEST_F(CxLabelTest, ATransparentLabelInACellShowsTheCellsPixels) {
+  auto* editor = new TcxLabel(Form, true);
+  editor->AfterConstruction();
+  editor->Style()->SetColor(clRed);
+  TLabelCell cell(editor, TRect{60, 10, 160, 40});
+  struct {
+    bool transparent;
+    COLORREF left, right;
+  } cases[] = {{true, ColorToRGB(clLime), ColorToRGB(clBlue)}, {false, ColorToRGB(clRed), ColorToRGB(clRed)}};
+  for (auto& c : cases) {
+    TcxCustomLabelViewInfo* info = cell.Calculate("Cell text");
+    info->Transparent = c.transparent;
+    cell.Paint();
+    if (c.transparent) cell.Review("label-transparent-in-cell");
+    // The last column and row of the cell, away from the letters, on both halves of the pattern.
+    EXPECT_EQ(cell.At(61, 38), c.left) << c.transparent;
+    EXPECT_EQ(cell.At(158, 38), c.right) << c.transparent;
+    EXPECT_EQ(cell.At(59, 38), ColorToRGB(clLime)) << "outside the cell";
+    // The letters themselves are drawn over the background.
+    const int background = cell.Count(cell.Cell, c.left) + (c.left != c.right ? cell.Count(cell.Cell, c.right) : 0);
+    EXPECT_LT(background, 100 * 30 - 30) << c.transparent;
+    // Drawn again after the host repainted the cell another way: the new pixels show.
+    if (c.transparent) {
+      cell.Host.Canvas()->Brush()->SetColor(clYellow);
+      cell.Host.Canvas()->FillRect(TRect{60, 10, 160, 40});
+      cell.Calculate("Cell text")->Transparent = true;
+      cell.Paint();
+      EXPECT_EQ(cell.At(158, 38), ColorToRGB(clYellow));
+      cell.Host.Canvas()->Brush()->SetColor(clLime);
+      cell.Host.Canvas()->FillRect(TRect{0, 0, 100, 60});
+      cell.Host.Canvas()->Brush()->SetColor(clBlue);
+      cell.Host.Canvas()->FillRect(TRect{100, 0, 200, 60});
+    }
+  }
+}
+
+// The host's own background drawing works in the host's coordinates, also when the label draws on
+// a bitmap of its own: what it paints over its cell lands on the whole cell.
+TEST_F(CxLabelTest, TheHostsBackgroundDrawingLandsOnTheCell) {
+  auto* editor = new TcxLabel(Form, true);
+  editor->AfterConstruction();
+  TLabelCell cell(editor, TRect{60, 10, 160, 40});
+  TcxCustomLabelViewInfo* info = cell.Calculate("Cell text");
+  TRect painted{};
+  info->OnBackgroundDraw = TcxEditDrawBackgroundEvent([&](TcxCustomEditViewInfo* Sender, TcxCanvas* ACanvas, bool& Handled) {
+    painted = Sender->Bounds;
+    ACanvas->FillRectWithColor(Sender->Bounds, clFuchsia);
+    Handled = true;
+  });
+  cell.Paint();
+  cell.Review("label-host-background-in-cell");
+  EXPECT_EQ(painted, cell.Cell);
+  for (TPoint p : {TPoint{60, 10}, TPoint{159, 10}, TPoint{60, 39}, TPoint{159, 39}})
+    EXPECT_EQ(cell.At(p.x, p.y), ColorToRGB(clFuchsia)) << p.x << "," << p.y;
+  EXPECT_EQ(cell.At(59, 20), ColorToRGB(clLime));
+  EXPECT_EQ(cell.At(160, 20), ColorToRGB(clBlue));
+}
+
+// The label's text flags: its alignment in both directions and word wrapping when upright only,
+// in the text engine's terms; the label never lets an inner edit paint.
+TEST_F(CxLabelTest, TheCalculationGivesTheViewTheLabelsTextFlags) {
+  TcxLabel* l = Label("Flags");
+  struct {
+    TAlignment horz;
+    TcxEditVertAlignment vert;
+    bool wrap;
+    int angle;
+    Integer flags;
+  } cases[] = {
+      {taLeftJustify, taTopJustify, false, 0, 0},
+      {taRightJustify, taVCenter, false, 0, tofRight | tofVCenter},
+      {taCenter, taBottomJustify, true, 0, tofCenter | tofBottom | tofWordBreak},
+      {taCenter, taVCenter, true, 90, tofCenter | tofVCenter},
+  };
+  for (auto& c : cases) {
+    l->Properties()->Alignment()->SetHorz(c.horz);
+    l->Properties()->Alignment()->SetVert(c.vert);
+    l->Properties()->SetWordWrap(c.wrap);
+    l->Properties()->SetAngle(c.angle);
+    Pump();
+    std::unique_ptr<TcxCustomEditViewData> data(l->CreateViewData());
+    l->ViewInfo()->InnerEditPaints = true;
+    data->Calculate(l->Canvas(), l->ClientRect(), TPoint{-1, -1}, 0, TShiftState{}, l->ViewInfo(), false);
+    EXPECT_EQ(l->ViewInfo()->TextFlags, c.flags) << c.horz << " " << c.vert << " " << c.wrap << " " << c.angle;
+    EXPECT_FALSE(l->ViewInfo()->InnerEditPaints);
+  }
+}
+
 }  // namespace

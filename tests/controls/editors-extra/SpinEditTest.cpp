@@ -9,6 +9,8 @@
 #include "cxFilterControlUtils.h"
 #include "cxProgressBar.h"
 #include "cxTextEdit.h"
+#include "cxEditUtils.h"
+#include "dxSkinsUnits.h"
 
 #include <limits>
 
@@ -357,6 +359,119 @@ TEST_F(CxSpinEditTest, RegistrationOfTheSpinEditAndTheProgressBarHelpers) {
   EXPECT_EQ(dynamic_cast<TcxFilterSpinEditHelper*>(
                 FilterEditsController()->FindHelper(TcxSpinEditProperties::StaticClass())),
             nullptr);
+}
+
+// In the hot-flat look the button farther from the text draws its side toward the other one in its
+// face colour, the lower one of a vertical pair its top side; in the ultra-flat looks a hot button
+// of a bordered editor draws only the lines where it meets the other button or the text.
+TEST_F(CxSpinEditTest, FlatLooksShareTheEdgesWhereTheButtonsMeet) {
+  struct Probe {
+    int button;       // 0 backward, 1 forward
+    TcxBorder side;   // the row or column of the button's bounds probed at its middle
+    TColor expected;  // clNone: the hot face colour of the look
+  };
+  struct Case {
+    const char* name;
+    TcxEditButtonStyle style;
+    TcxSpinEditButtonsPosition position;
+    int hot;  // the button under the pointer, -1 for none
+    std::vector<Probe> probes;
+  };
+  const TColor line = HighlightBorderColor(false), line11 = HighlightBorderColor(true);
+  const Case cases[] = {
+      {"hotflat-vert", btsHotFlat, sbpVert, -1,
+       {{0, bTop, clBtnFace}, {0, bBottom, clBtnShadow}, {0, bLeft, clBtnShadow}, {1, bBottom, clBtnShadow},
+        {1, bTop, clBtnShadow}}},
+      {"hotflat-horz", btsHotFlat, sbpHorzRight, -1,
+       {{1, bLeft, clBtnFace}, {1, bRight, clBtnShadow}, {0, bRight, clBtnShadow}, {0, bLeft, clBtnShadow}}},
+      {"ultraflat-vert-lower", btsUltraFlat, sbpVert, 0,
+       {{0, bTop, line}, {0, bLeft, line}, {0, bRight, clNone}, {0, bBottom, clNone}}},
+      {"ultraflat-vert-upper", btsUltraFlat, sbpVert, 1,
+       {{1, bBottom, line}, {1, bLeft, line}, {1, bTop, clNone}, {1, bRight, clNone}}},
+      {"ultraflat-horz-backward", btsUltraFlat, sbpHorzRight, 0,
+       {{0, bLeft, line}, {0, bRight, line}, {0, bTop, clNone}}},
+      {"ultraflat-horz-forward", btsUltraFlat, sbpHorzRight, 1, {{1, bLeft, line}, {1, bRight, clNone}}},
+      {"office11-vert-lower", btsOffice11, sbpVert, 0, {{0, bTop, line11}, {0, bBottom, clNone}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FDisplay.MoveMouse(0, 0);
+    Pump();
+    TcxSpinEdit* e = Spin();
+    e->Style()->SetButtonStyle(c.style);
+    e->Properties()->SpinButtons()->SetPosition(c.position);
+    Pump();
+    ASSERT_EQ(e->ViewInfo()->ButtonCount(), 2);
+    if (c.hot >= 0) {
+      const TRect b = e->ViewInfo()->Button(c.hot)->Bounds;
+      MoveTo(e, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+      ASSERT_EQ(e->ViewInfo()->Button(c.hot)->Data.State, ebsSelected);
+    }
+    Review(e, (std::string("spin-edges-") + c.name).c_str());
+    const bool office11 = c.style == btsOffice11;
+    for (const Probe& p : c.probes) {
+      const TRect b = e->ViewInfo()->Button(p.button)->Bounds;
+      const int mx = (b.left + b.right) / 2, my = (b.top + b.bottom) / 2;
+      const TPoint at = p.side == bTop      ? TPoint{mx, b.top}
+                        : p.side == bBottom ? TPoint{mx, b.bottom - 1}
+                        : p.side == bLeft   ? TPoint{b.left, my}
+                                            : TPoint{b.right - 1, my};
+      const TColor expected = p.expected == clNone ? UltraFlatButtonFaceColor(false, office11) : p.expected;
+      EXPECT_EQ(ScreenAt(e, at.x, at.y), ColorToRGB(expected) & 0xFFFFFF)
+          << "button " << p.button << " side " << int(p.side) << " at " << at.x << "," << at.y;
+    }
+    delete e;
+  }
+}
+
+// Under a skin each spin button is the skin's editor button with the skin's glyph for its
+// direction, not the plain editor button with an arrow drawn over it.
+TEST_F(CxSpinEditTest, UnderASkinTheButtonsShowTheSkinsSpinGlyphs) {
+  InitializeSkinUnits();
+  struct TUnits {
+    ~TUnits() { FinalizeSkinUnits(); }
+  } units;
+  struct {
+    TcxSpinEditButtonsPosition position;
+    int button;
+    TcxEditBtnKind kind;
+  } cases[] = {{sbpVert, 1, cxbkSpinUpBtn},
+               {sbpVert, 0, cxbkSpinDownBtn},
+               {sbpHorzRight, 0, cxbkSpinLeftBtn},
+               {sbpHorzRight, 1, cxbkSpinRightBtn}};
+  std::vector<std::vector<COLORREF>> seen;
+  for (auto& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    TcxSpinEdit* e = Spin();
+    e->Style()->LookAndFeel()->SetSkinName("Office2007Blue");
+    e->Properties()->SpinButtons()->SetPosition(c.position);
+    Pump();
+    Review(e, ("spin-skin-" + std::to_string(int(c.kind))).c_str());
+    TcxSpinEditViewInfo* info = static_cast<TcxSpinEditViewInfo*>(e->ViewInfo());
+    ASSERT_NE(info->SkinPainter, nullptr);
+    const TRect b = info->Button(c.button)->Bounds;
+    const TRect r{0, 0, b.right - b.left, b.bottom - b.top};
+    auto picture = [&](auto draw) {
+      TBitmap bitmap;
+      bitmap.SetPixelFormat(pf32bit);
+      bitmap.SetSize(r.right, r.bottom);
+      bitmap.Canvas()->Brush()->SetColor(clWhite);
+      bitmap.Canvas()->FillRect(r);
+      TcxCanvas canvas(bitmap.Canvas());
+      draw(&canvas);
+      std::vector<COLORREF> pixels;
+      for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x) pixels.push_back(GetPixel(bitmap.Canvas()->Handle(), x, y));
+      return pixels;
+    };
+    const auto drawn = picture([&](TcxCanvas* cv) { info->DrawButtonContent(cv, c.button, false, clWhite, clBtnText, r); });
+    const auto skin = picture([&](TcxCanvas* cv) { info->SkinPainter->PaintEditButtonFace(cv, r, c.kind, cxbsNormal); });
+    EXPECT_EQ(drawn, skin);
+    seen.push_back(skin);
+    delete e;
+  }
+  EXPECT_NE(seen[0], seen[1]) << "up and down differ";
+  EXPECT_NE(seen[2], seen[3]) << "left and right differ";
 }
 
 }  // namespace

@@ -642,4 +642,56 @@ TEST_F(ControlSupportTest, PopupMenuHeightEstimate) {
   EXPECT_EQ(owned - 40 - 4, item) << "the item's own measure starts from the default height";
 }
 
+// An item with a picture of its own is measured by itself even in a plain menu; an empty picture
+// does not count.
+TEST_F(ControlSupportTest, PopupMenuHeightEstimateMeasuresItemsWithTheirOwnBitmaps) {
+  TPopupMenu menu(nullptr);
+  for (const char* caption : {"Open", "Save"}) {
+    auto* item = new TMenuItem(&menu);
+    item->SetCaption(caption);
+    menu.Items()->Add(item);
+  }
+  const Integer plain = EstimatePopupMenuHeight(&menu), item = (plain - 4) / 2;
+  menu.Items()->Items(1)->Bitmap();  // made, but empty
+  EXPECT_EQ(EstimatePopupMenuHeight(&menu), plain);
+  TBitmap picture;
+  picture.SetSize(32, 32);
+  menu.Items()->Items(0)->SetBitmap(&picture);
+  ASSERT_TRUE(menu.Items()->Items(0)->HasBitmap());
+  EXPECT_EQ(EstimatePopupMenuHeight(&menu), 32 + 4 + item + 4);
+}
+
+// A popup menu answers its shortcuts through the window its commands go to; without one it answers
+// none and runs nothing. Showing the menu neither gives nor takes that window.
+TEST_F(ControlSupportTest, APopupMenuAnswersShortCutsOnlyWithItsWindow) {
+  TPopupMenu menu(nullptr);
+  auto* item = new TMenuItem(&menu);
+  item->SetCaption("Refresh");
+  item->SetShortCut(ShortCut(VK_F9, {}));
+  int clicks = 0;
+  item->SetOnClick([&](TObject*) { ++clicks; });
+  menu.Items()->Add(item);
+  EXPECT_EQ(menu.WindowHandle(), Application->Handle());
+  menu.SetOnPopup([&](TObject*) {
+    EXPECT_EQ(menu.WindowHandle(), Application->Handle());
+    menu.CloseMenu();
+  });
+  menu.Popup(100, 100);
+  EXPECT_EQ(menu.WindowHandle(), Application->Handle());
+  EXPECT_EQ(menu.PopupWindow(), nullptr);
+  struct {
+    HWND window;
+    bool handled;
+  } cases[] = {{Application->Handle(), true}, {nullptr, false}};
+  for (auto& c : cases) {
+    clicks = 0;
+    menu.SetWindowHandle(c.window);
+    TMessage key = MakeMessage(WM_KEYDOWN, VK_F9);
+    EXPECT_EQ(PopupMenuHandlesShortCut(&menu, key), c.handled);
+    EXPECT_EQ(clicks, c.handled ? 1 : 0);
+  }
+  TMessage key = MakeMessage(WM_KEYDOWN, VK_F9);
+  EXPECT_FALSE(PopupMenuHandlesShortCut(nullptr, key));
+}
+
 }  // namespace

@@ -1,6 +1,11 @@
 #include "PainterTestUtil.h"
 
+#include "ImageCodecs.h"
+
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -219,6 +224,49 @@ TEST_F(PaintersTest, CrossMarkAndSchedulerArrowGeometry) {
   }
   EXPECT_EQ(arrow.Count(clBlack, TRect{9, 0, 10, 7}), 7) << "the closing column";
   EXPECT_EQ(arrow.At(5, 3), RGBOf(clWhite));
+}
+
+// Two chevrons of paired lines, two pixels thick; the second line of the first pair starts a
+// pixel further right and that of the second pair ends a pixel further right.
+TEST_F(PaintersTest, ExpandChevronsPairTheirLinesWithTheAlternateShift) {
+  TDefaultPainter painter;
+  struct {
+    bool expanded;
+    std::vector<std::string> art;  // from (x0, y0), X for the glyph colour
+  } cases[] = {
+      {false, {"X.....X.", ".X...XX.", ".XX.XX..", "..XXX...", "X..X..XX", "XX...XX.", ".XX.XX..", "..XXX...",
+               "...X....", "........"}},
+      {true, {"...X....", "..XXX...", ".XX.XX..", "XX...XX.", "...X..X.", "..XXX...", ".XX.XX..", "XX...XX.",
+              "X.....X.", ".......X"}},
+  };
+  for (auto& c : cases) {
+    TSheet sheet(11, 12);
+    painter.PaintExpandChevrons(sheet.Canvas(), TRect{0, 0, 11, 12}, c.expanded, cxbsNormal);
+    const Integer x0 = 2, y0 = 2;
+    std::vector<std::string> art;
+    for (Integer y = y0; y < y0 + 10; ++y) {
+      std::string row;
+      for (Integer x = x0; x < x0 + 8; ++x) row += sheet.At(x, y) == RGBOf(clBtnText) ? 'X' : '.';
+      art.push_back(row);
+    }
+    EXPECT_EQ(art, c.art) << c.expanded;
+    if (const char* dir = std::getenv("VC_REVIEW_DIR")) {  // eight times as large, for looking at
+      TRasterImage image;
+      image.Width = 11 * 8;
+      image.Height = 12 * 8;
+      for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x) {
+          const COLORREF p = sheet.At(x / 8, y / 8);
+          image.Pixels.push_back(0xFF000000u | (GetRValue(p) << 16) | (GetGValue(p) << 8) | GetBValue(p));
+        }
+      std::vector<uint8_t> png;
+      if (EncodePNG(image, png))
+        std::ofstream(std::string(dir) + (c.expanded ? "/chevrons-expanded.png" : "/chevrons-collapsed.png"),
+                      std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    EXPECT_EQ(sheet.Count(clBtnText), 28) << "four lines of 7 pixels, one a pixel shorter, one longer";
+  }
 }
 
 TEST_F(PaintersTest, ClockHandsPointByTheTime) {

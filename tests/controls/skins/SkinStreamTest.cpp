@@ -68,7 +68,13 @@ TEST_F(SkinStreamTest, VersionRules) {
                   "The skin data version is older than the current Lumisk Library version.\r\n"
                   "Skins cannot be loaded due to a version mismatch.");
       }
-      ExpectOriginal(skin);
+      // Only the version and the name were taken from the stream.
+      EXPECT_DOUBLE_EQ(skin.Version(), c.version);
+      EXPECT_EQ(skin.Name(), "Fixture");
+      ASSERT_EQ(skin.ColorCount(), 1);
+      EXPECT_EQ(skin.Colors(0)->Name(), "Original");
+      ASSERT_EQ(skin.GroupCount(), 1);
+      EXPECT_EQ(skin.Groups(0)->Name(), "Kept");
       continue;
     }
     ReadSkin(skin, stream.Data());
@@ -171,10 +177,16 @@ TEST_F(SkinStreamTest, MagicLengthIsSkippedButMagicChecked) {
   ExpectOriginal(other);
 }
 
-TEST_F(SkinStreamTest, FailedReadsLeaveTheSkinAsItWas) {
+// A read that fails after the header keeps what it read before the fault (the skin's own contents
+// are gone), closes its update bracket and notifies once.
+TEST_F(SkinStreamTest, AFailedReadKeepsWhatItReadAndNotifiesOnce) {
   struct Case {
     const char* what;
     std::vector<uint8_t> data;
+    const char* name;
+    int colors;
+    const char* group;    // the group read before the fault, or none
+    const char* element;  // its element
   };
   std::vector<Case> cases;
   {
@@ -185,26 +197,26 @@ TEST_F(SkinStreamTest, FailedReadsLeaveTheSkinAsItWas) {
     auto it = std::search(d.begin(), d.end(), from.begin(), from.end());
     ASSERT_NE(it, d.end());
     std::memcpy(&*it, "TdxSkinIntegerPropertx", 22);
-    cases.push_back({"unknown class", d});
+    cases.push_back({"unknown class", d, "Fixture", 2, "Common", "Button"});
   }
   {
     Bytes b;
     b.I32(6).Raw("dxSkin", 6).F64(1.02).Str("Neg").I32(-1);
-    cases.push_back({"negative count", b.Data()});
+    cases.push_back({"negative count", b.Data(), "Neg", 0, nullptr, nullptr});
   }
   {
     Bytes b;
     b.I32(6).Raw("dxSkin", 6).F64(1.02).Str("Big").I32(0).I32(0).I32(1).Str("G").I32(1).Str("E");
     b.I32(0).U8(255).I32(1).Rect(0, 0, 0, 0).Rect(0, 0, 0, 0).U8(0).U16(1).U8(0).I32(clNone).I32(clNone).U8(0);
     b.I32(1 << 30); // a picture far past the end
-    cases.push_back({"picture past the end", b.Data()});
+    cases.push_back({"picture past the end", b.Data(), "Big", 0, "G", "E"});
   }
   {
     Bytes b;
     b.I32(6).Raw("dxSkin", 6).F64(1.02).Str("Png").I32(0).I32(0).I32(1).Str("G").I32(1).Str("E");
     b.I32(0).U8(255).I32(1).Rect(0, 0, 0, 0).Rect(0, 0, 0, 0).U8(0).U16(1).U8(0).I32(clNone).I32(clNone).U8(0);
     b.I32(4).Raw("junk", 4);
-    cases.push_back({"not a picture", b.Data()});
+    cases.push_back({"not a picture", b.Data(), "Png", 0, "G", "E"});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,9 +225,22 @@ TEST_F(SkinStreamTest, FailedReadsLeaveTheSkinAsItWas) {
     CountingListener listener;
     skin.AddListener(&listener);
     EXPECT_THROW(ReadSkin(skin, c.data), Exception);
-    ExpectOriginal(skin);
-    EXPECT_EQ(listener.Count, 0);
+    EXPECT_EQ(skin.Name(), c.name);
+    EXPECT_EQ(skin.ColorCount(), c.colors);
+    EXPECT_EQ(skin.GetColorByName("Original"), nullptr);
+    EXPECT_EQ(skin.GetGroupByName("Kept"), nullptr);
+    if (c.group) {
+      ASSERT_EQ(skin.GroupCount(), 1);
+      EXPECT_EQ(skin.Groups(0)->Name(), c.group);
+      ASSERT_EQ(skin.Groups(0)->ElementCount(), 1);
+      EXPECT_EQ(skin.Groups(0)->Elements(0)->Name(), c.element);
+      EXPECT_EQ(skin.Groups(0)->Elements(0)->PropertyCount(), 0);  // the fault came before or in them
+    } else {
+      EXPECT_EQ(skin.GroupCount(), 0);
+    }
+    EXPECT_EQ(listener.Count, 1);
     EXPECT_EQ(skin.UpdateCount(), 0);
+    skin.RemoveListener(&listener);
   }
 }
 
@@ -233,12 +258,27 @@ TEST_F(SkinStreamTest, UnknownPropertyClassRaisesTheRegistryError) {
 
 TEST_F(SkinStreamTest, EveryTruncationFailsCleanly) {
   std::vector<uint8_t> full = SmallSkin(1.02).Data();
+  // The header and the name: 4 + 6 + 8 bytes, then 4 + 7.
+  const size_t header = 18 + 11;
   for (size_t n = 0; n < full.size(); ++n) {
+    SCOPED_TRACE(n);
     TdxSkin skin("Before");
     FillOriginal(skin);
+    CountingListener listener;
+    skin.AddListener(&listener);
     std::vector<uint8_t> part(full.begin(), full.begin() + n);
-    EXPECT_THROW(ReadSkin(skin, part), Exception) << "length " << n;
-    ExpectOriginal(skin);
+    EXPECT_THROW(ReadSkin(skin, part), Exception);
+    EXPECT_EQ(skin.UpdateCount(), 0);
+    if (n < header) {
+      ExpectOriginal(skin);
+      EXPECT_EQ(listener.Count, 0);
+    } else {
+      EXPECT_EQ(skin.Name(), "Fixture");
+      EXPECT_EQ(skin.GetColorByName("Original"), nullptr);
+      EXPECT_EQ(skin.GetGroupByName("Kept"), nullptr);
+      EXPECT_EQ(listener.Count, 1);
+    }
+    skin.RemoveListener(&listener);
   }
 }
 

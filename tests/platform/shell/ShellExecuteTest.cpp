@@ -1,5 +1,6 @@
 // Opening documents and addresses: what reaches the desktop's opener, the answers for missing
-// targets and other verbs, and the real launcher handing the target over as one argument.
+// targets and other verbs, and the real launcher handing the target over as one argument; programs
+// started themselves with their parameters.
 #include "ShellAPI.h"
 #include "ShlObj.h"
 #include "TempDir.h"
@@ -150,6 +151,73 @@ TEST_F(ShellExecuteTest, TheDefaultLauncherStartsTheOpenerDetached) {
   setenv("PATH", FDir.Path().c_str(), 1);  // no opener there (only the script, which we remove)
   std::filesystem::remove(opener);
   EXPECT_EQ(Open("open", url), SE_ERR_NOASSOC);
+}
+
+// A script that writes its working folder and then each argument on a line of its own, renamed
+// into place at the end so a reader never sees half of it.
+std::string RecordingProgram(const TempDir& dir, const std::string& name, const std::string& record) {
+  const std::string program = dir / name;
+  std::ofstream(program) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"" << record
+                         << ".part\"\nmv \"" << record << ".part\" \"" << record << "\"\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  return program;
+}
+
+std::string WaitForRecord(const std::string& record) {
+  for (int i = 0; i < 2000 && !std::filesystem::exists(record); ++i)  // the program runs on its own
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return ReadFileText(record);
+}
+
+// A program is started itself and gets the parameters cut as a command line; a document that is
+// not executable still goes to the opener alone.
+TEST_F(ShellExecuteTest, AProgramGetsItsParametersAsArguments) {
+  const std::string program = RecordingProgram(FDir, "update.exe", FDir / "unused");
+  std::ofstream(FDir / "notes.txt") << "x";
+  struct {
+    const char* parameters;
+    std::vector<std::string> args;
+  } cases[] = {
+      {nullptr, {}},
+      {"", {}},
+      {"-a  b\tc", {"-a", "b", "c"}},
+      {"-url \"http://h/srv/update.php\" -msg \"Two Words\"", {"-url", "http://h/srv/update.php", "-msg", "Two Words"}},
+      {"\"/x/unins000.exe/SILENT /VERYSILENT\"", {"/x/unins000.exe/SILENT /VERYSILENT"}},
+      {"\"say \\\"hi\\\"\" a\\b \"\"", {"say \"hi\"", "a\\b", ""}},
+      {"\"in \"\"quotes\"\"\" c:\\dir\\\\\"x y\"", {"in \"quotes\"", "c:\\dir\\x y"}},
+  };
+  for (auto& c : cases) {
+    FCalls.clear();
+    EXPECT_GT(reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", program.c_str(), c.parameters, nullptr, 1)), 32);
+    ASSERT_EQ(FCalls.size(), 1u);
+    EXPECT_EQ(FCalls[0].first, program);
+    EXPECT_EQ(FCalls[0].second, c.args) << (c.parameters ? c.parameters : "(none)");
+  }
+  FCalls.clear();
+  EXPECT_GT(Open("open", "update.exe", FDir.Path().c_str()), 32);  // relative to the folder
+  ASSERT_EQ(FCalls.size(), 1u);
+  EXPECT_EQ(FCalls[0].first, program);
+  EXPECT_EQ(FCalls[0].second, std::vector<std::string>{"--ignored"});
+  FCalls.clear();
+  EXPECT_GT(Open("open", (FDir / "notes.txt").c_str()), 32);
+  ASSERT_EQ(FCalls.size(), 1u);
+  EXPECT_EQ(FCalls[0].first, "xdg-open");
+  EXPECT_EQ(FCalls[0].second, std::vector<std::string>{FDir / "notes.txt"});
+}
+
+// The real launcher runs the program in the given folder with the arguments whole; a shell's special
+// characters in them are only characters.
+TEST_F(ShellExecuteTest, TheDefaultLauncherRunsAProgramWithItsArguments) {
+  SetShellLauncher(nullptr);
+  const std::string record = FDir / "argv.txt";
+  const std::string program = RecordingProgram(FDir, "update.exe", record);
+  std::filesystem::create_directory(FDir / "work");
+  EXPECT_GT(reinterpret_cast<intptr_t>(ShellExecute(nullptr, "open", program.c_str(),
+                                                    "-msg \"a b;touch pwned\" $(id) -x", (FDir / "work").c_str(), 1)),
+            32);
+  EXPECT_EQ(WaitForRecord(record), FDir / "work" + "\n[-msg]\n[a b;touch pwned]\n[$(id)]\n[-x]\n");
+  EXPECT_FALSE(std::filesystem::exists(FDir / "pwned"));
+  EXPECT_FALSE(std::filesystem::exists(FDir / "work/pwned"));
 }
 
 }  // namespace

@@ -811,6 +811,57 @@ TEST_F(FormsTest, PopupMenuChosenWithTheKeyboard) {
 
 // Hidden utility windows are top-level, so the broadcasts of setting, colour and theme changes reach
 // them, and they never show or take part in activation.
+// An item's own picture makes the item as tall as the picture needs and shows in the image column
+// of the popup menu.
+TEST_F(FormsTest, AMenuItemsOwnBitmapIsMeasuredAndShown) {
+  auto* f = CreateForm<TForm>(Application);
+  f->SetBounds(100, 100, 200, 150);
+  f->Show();
+  Pump();
+  auto* menu = new TPopupMenu(f);
+  auto* plain = new TMenuItem(f);
+  plain->SetCaption("Plain");
+  auto* pictured = new TMenuItem(f);
+  pictured->SetCaption("Pictured");
+  menu->Items()->Add(plain);
+  menu->Items()->Add(pictured);
+  TBitmap picture;
+  picture.SetSize(16, 32);
+  picture.Canvas()->Brush()->SetColor(clRed);
+  picture.Canvas()->FillRect(TRect{0, 0, 16, 32});
+  pictured->SetBitmap(&picture);
+  TBitmap scratch;
+  scratch.SetSize(10, 10);
+  Integer w = 0, plainHeight = 0, picturedHeight = 0;
+  plain->MeasureItem(scratch.Canvas(), w, plainHeight);
+  pictured->MeasureItem(scratch.Canvas(), w, picturedHeight);
+  EXPECT_EQ(picturedHeight, 32 + 4);
+  EXPECT_LT(plainHeight, 32 + 4);
+  // Looked at while the menu shows: the picture's pixels, all of them, in the second item's row.
+  int reds = 0;
+  TRect where{};
+  HHOOK hook = SetWindowsHookEx(
+      WH_GETMESSAGE,
+      [&](int, WPARAM, LPARAM l) -> LRESULT {
+        auto* m = reinterpret_cast<MSG*>(l);
+        if (m->message == WM_KEYDOWN && menu->PopupWindow() && !reds) {
+          RECT r;
+          GetWindowRect(menu->PopupWindow(), &r);
+          where = TRect{r.left, r.top, r.right, r.bottom};
+          for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.left + 24; ++x) reds += ScreenAt(x, y) == RGB(255, 0, 0);
+          SaveScreen(where, "menu-item-bitmap");
+        }
+        return 0;
+      },
+      GetCurrentThreadId());
+  menu->SetOnPopup([&](TObject*) { FDisplay.Key(VK_ESCAPE); });
+  menu->Popup(120, 120);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(reds, 16 * 32);
+  EXPECT_GE(where.bottom - where.top, 3 + 19 + picturedHeight + 3) << "the window fits both rows";
+}
+
 TEST_F(FormsTest, UtilityWindowsAreHiddenTopLevelWindowsThatHearBroadcasts) {
   std::vector<UINT> heard;
   HWND h = AllocateHWnd([&heard](TMessage& m) {
