@@ -760,6 +760,10 @@ void TCustomdxBarControl::UpdateShadow() {
   FShadow->UpdateVisible(show);
 }
 
+void TCustomdxBarControl::RefreshShadow() {
+  if (FShadow && FShadow->Visible()) UpdateShadow();
+}
+
 TRect TCustomdxBarControl::MouseAreaRect() const {
   if (!HandleAllocated()) return TRect{};
   RECT r{};
@@ -2869,12 +2873,7 @@ void TdxBarPopupMenu::RunMessageLoop() {
   if (self.Alive()) ClosePopup();
 }
 
-bool TdxBarPopupMenu::HandleShortCut(TShortCut ShortCut) {
-  if (!ShortCut) return false;
-  for (Integer i = 0; i < FItemLinks->GetAvailableLinkCount(); ++i)
-    if (TdxBarItem* item = FItemLinks->GetAvailableLink(i)->Item(); item && item->HandleShortCut(ShortCut)) return true;
-  return false;
-}
+bool TdxBarPopupMenu::HandleShortCut(TShortCut ShortCut) { return FItemLinks->HandleShortCut(ShortCut); }
 
 bool TdxBarPopupMenu::IsShortCut(Word Key, LPARAM KeyData) { return HandleShortCut(KeyToShortCut(Key, KeyData)); }
 
