@@ -1203,6 +1203,8 @@ void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* A
     if (gap.top < FItemsRect.top) return;
     TdxBarItemControlDrawParams params;
     params.DC = dc;
+    params.ItemControl = ALink->Control();
+    params.Light = ALink->Control()->Pale();
     params.Window = ALink->Control()->WindowMetrics();
     painter->PaintMenuGroupSeparator(params, gap);
     return;
@@ -2439,7 +2441,7 @@ void TdxBarSubMenuControl::Paint() {
     if (!(top ? FCanScrollUp : FCanScrollDown)) continue;
     TRect r = ScrollButtonRect(top);
     DrawBackground(dc, r);
-    painter->DrawScrollButton(dc, r, top, text, top ? FCanScrollUp : FCanScrollDown);
+    painter->DrawScrollButton(dc, r, top, text, top ? FCanScrollUp : FCanScrollDown, metrics);
     if (!top && last) painter->DrawScrollButtonSeparator(dc, last->ItemRect(), last->Control()->PaleRunStart(), metrics);
   }
   RestoreDC(dc, saved);
