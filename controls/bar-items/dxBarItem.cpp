@@ -5,6 +5,7 @@
 #include "dxBarHints.h"
 #include "dxBarItemControl.h"
 #include "dxBarStrs.h"
+#include "dxBarSubItems.h"
 
 #include "ImgList.h"
 
@@ -170,6 +171,11 @@ TdxBarItemLink* TdxBarItem::CurrentLink() const {
   return LinkByIndex(0);
 }
 
+bool TdxBarItem::SelectParentComponent() {
+  TdxBarItemLink* l = CurrentLink();
+  return l && l->SelectParentComponent();
+}
+
 Integer TdxBarItem::ManagerIndex() const { return FBarManager ? FBarManager->FItems.IndexOf(const_cast<TdxBarItem*>(this)) : -1; }
 
 void TdxBarItem::ClearLinks() {
@@ -282,11 +288,30 @@ String TdxBarItem::PlainCaption() const {
   return s;
 }
 
+void TdxBarItem::AssignTo(TPersistent* Dest) {
+  auto* a = dynamic_cast<TCustomAction*>(Dest);
+  if (!a) {
+    TdxBarComponent::AssignTo(Dest);
+    return;
+  }
+  a->SetCaption(Caption());
+  if (auto* b = dynamic_cast<TdxBarButton*>(this)) a->SetChecked(b->Down());
+  a->SetEnabled(Enabled());
+  a->SetHelpContext(HelpContext());
+  a->SetHint(Hint());
+  a->SetImageIndex(ImageIndex());
+  a->SetShortCut(ShortCut());
+  if (Visible() != ivInCustomizing) a->SetVisible(Visible() == ivAlways);
+  a->SetOnExecute(OnClick());
+}
+
 bool TdxBarItem::IsHintFromCaption() const { return !FHint.empty() && GetShortHint(FHint) == PlainCaption(); }
 
 void TdxBarItem::SetCaption(const String& Value) {
   if (Caption() == Value) return;
-  bool autoHint = !FCheckDefaultsInProgress && ItemLinks() == nullptr && (FHint.empty() || IsHintFromCaption());
+  // A sub-item's caption names its menu, not a command: it makes no hint.
+  bool autoHint = !FCheckDefaultsInProgress && !dynamic_cast<const TCustomdxBarSubItem*>(this) &&
+                  (FHint.empty() || IsHintFromCaption());
   FCaption = Value;
   if (IsLoading()) return;
   if (autoHint) {
@@ -431,10 +456,7 @@ bool TdxBarItem::HandleShortCut(TShortCut AShortCut) {
   TdxBarItemLinks* links = ItemLinks();
   if (!links || AShortCut == 0) return false;
   links->RefreshLinks();
-  for (Integer i = 0; i < links->GetAvailableLinkCount(); ++i)
-    if (TdxBarItem* it = links->GetAvailableLink(i)->Item(); it && it != this && it->HandleShortCut(AShortCut))
-      return true;
-  return false;
+  return links->HandleShortCut(AShortCut);
 }
 
 String TdxBarItem::DefaultCaption() const { return ResolveResString(dxSBAR_NEWITEM); }

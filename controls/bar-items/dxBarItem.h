@@ -128,6 +128,8 @@ public:
   TdxBarItemLink* LinkByIndex(Integer Index) const;
   // The link being clicked, else the link of the selected control, else the first link.
   TdxBarItemLink* CurrentLink() const;
+  // Choosing the item's owner while customizing goes through the link it was chosen by.
+  bool SelectParentComponent() override;
   // The link whose control is selected in its bar window; null when none.
   TdxBarItemLink* ActiveLink() const;
   TdxBarItemLink* ClickItemLink() const { return FClickItemLink; }
@@ -207,6 +209,8 @@ public:
 
 protected:
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
+  // An action takes the item's caption, state, hint, image, shortcut, visibility and click.
+  void AssignTo(TPersistent* Dest) override;
   // A kind with more style slots (an edit's own slot 1) makes them in its constructor.
   void SetStyleSlotCount(Integer Count);
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -1164,8 +1164,21 @@ void TdxBarPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R
 }
 
 void TdxBarPainter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const {
-  FillItemBackground(P, P.DC, P.Light, SubMenuBackgroundBrush(), Gap);
   TRect r = Gap;
+  bool runStart = P.ItemControl && P.ItemControl->PaleRunStart();
+  if (P.Light) {
+    // A pale entry's gap takes in the edges drawn beside the entry: one pixel on the left (unless
+    // a side strip lies there) and two on the right.
+    auto* menu = P.ItemControl ? dynamic_cast<TdxBarSubMenuControl*>(P.ItemControl->Parent()) : nullptr;
+    if (!menu || menu->OwnerBarSize() <= 0) r.left -= 1;
+    r.right += 2;
+  }
+  // The gap where a pale run starts shows the window behind it; others the menu's colour, filled
+  // for pale entries.
+  if (runStart)
+    FillItemBackground(P, P.DC, !P.Light, BarBrush(P), r);
+  else
+    FillItemBackground(P, P.DC, P.Light, SubMenuBackgroundBrush(), r);
   InflateRect(&r, -MenuSeparatorIndent(), -4);
   PaintMenuSeparatorLine(P.DC, r);
 }
@@ -1272,8 +1285,9 @@ void TdxBarPainter::PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawPa
   DrawArrowMarkEx(P.DC, arrow, c, P.Enabled, P.DropDownArrowSize.cy, Direction);
 }
 
-void TdxBarPainter::DrawScrollButton(HDC DC, const TRect& R, bool Top, Integer TextSize, bool CanScroll) const {
-  PaintScrollButtonBackground(DC, R, CanScroll);
+void TdxBarPainter::DrawScrollButton(HDC DC, const TRect& R, bool Top, Integer TextSize, bool CanScroll,
+                                     const TdxBarWindowMetrics& Window) const {
+  PaintScrollButtonBackground(DC, R, CanScroll, Window);
   DrawScrollButtonArrow(DC, R, Top, TextSize, SysColor(COLOR_BTNTEXT));
 }
 

@@ -830,13 +830,16 @@ public:
                                         const TdxBarWindowMetrics& Window) const;
   virtual void FillDragBarCaption(HDC DC, const TRect& R, bool Active, bool Hot,
                                   const TdxBarWindowMetrics& Window) const;
-  virtual void PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll) const {
-    (void)DC, (void)R, (void)CanScroll;
+  // Window: the menu the button lies on, whose bands run on under it.
+  virtual void PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll,
+                                           const TdxBarWindowMetrics& Window) const {
+    (void)DC, (void)R, (void)CanScroll, (void)Window;
   }
   // A menu's scroll buttons: the strip's background, then a triangle pointing up (top button) or
   // down, its size from the menu's text size.
   virtual Integer ScrollArrowSize(Integer TextSize) const { return TextSize / 3 - 1; }
-  void DrawScrollButton(HDC DC, const TRect& R, bool Top, Integer TextSize, bool CanScroll) const;
+  void DrawScrollButton(HDC DC, const TRect& R, bool Top, Integer TextSize, bool CanScroll,
+                        const TdxBarWindowMetrics& Window = TdxBarWindowMetrics()) const;
   // Skin scroll buttons lie outside the item area and step more slowly.
   virtual bool UsesSkinScrollButtons() const { return false; }
   // Under the bottom scroll button, when the entry next to it starts a run of pale entries: the
@@ -1456,7 +1459,8 @@ public:
   void PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const override;
   void PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Kind) const override;
   // Skin part 446, hot (state 2) only in the direction the menu can still scroll.
-  void PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll) const override;
+  void PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll,
+                                   const TdxBarWindowMetrics& Window) const override;
   // With a skin the scroll buttons lie outside the links and step more slowly.
   bool UsesSkinScrollButtons() const override { return Skin() != nullptr; }
   // A detachable menu: inside the frame the skin's colour 375, then the drag bar at its top.

@@ -921,8 +921,9 @@ void TdxBarSkinnedPainter::DrawItemImage(const TdxBarButtonLikeControlDrawParams
     if (P.CheckMarkMode) return;
   }
   if (P.CheckMarkMode) return;
+  // A button that keeps its colours for the hot state shows its glyph grey until then.
   if ((P.Glyph && !P.Glyph->Empty()) || (P.Images && P.ImageIndex >= 0))
-    DrawGlyph(P, DC, ImageRect, P.Enabled ? gdsNormal : gdsDisabled);
+    DrawGlyph(P, DC, ImageRect, !P.Enabled ? gdsDisabled : P.HotGlyph ? gdsGrayed : gdsNormal);
 }
 
 void TdxBarSkinnedPainter::DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const {
@@ -1044,11 +1045,22 @@ void TdxBarSkinnedPainter::PaintSplitDropDownPart(const TdxBarButtonLikeControlD
     return;
   }
   PaintDropDownArrow(P, R);
+  if (P.PaintType != 1 || P.ViewSize == 2 || P.DrawSelected) return;
+  // In a menu a thin divider parts the command from its arrow; a selected entry's halves show apart anyway.
+  Integer h = R.bottom - R.top;
+  Integer length = static_cast<Integer>(14 * std::max(static_cast<double>(h) / BaseTextHeight(), 1.0));
+  Integer x = R.right - MenuArrowWidthFromText(P.Window.TextSize), top = R.top + (h - length) / 2;
+  FillSolid(P.DC, TRect{x, top, x + 1, top + length}, Skin()->PartColor(420, 0));
 }
 
 void TdxBarSkinnedPainter::PaintInlineDropDownArrow(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
   if (!Skin()) {
     TdxBarOffice11Painter::PaintInlineDropDownArrow(P, R);
+    return;
+  }
+  // A split button's arrow in a menu is its own part.
+  if (P.PaintType == 1 && P.SplitDropDown()) {
+    PaintSplitDropDownPart(P, R);
     return;
   }
   TRect a = R;
@@ -1475,8 +1487,9 @@ void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizonta
     SelectObject(DC, old);
     DeleteObject(pen);
   };
-  draw(clWhite, 1);
-  draw(Office11Color(E::ItemText), 0);
+  // The palette's glyph pair: a light copy a pixel down and right under the dark glyph.
+  draw(Office11Color(o11K2), 1);
+  draw(Office11Color(o11K1), 0);
 }
 
 HBRUSH TdxBarOffice11Painter::SubMenuBackgroundBrush() const { return Office11EntryBrush(E::Menu); }
@@ -2132,11 +2145,19 @@ void TdxBarSkinnedPainter::PaintComboDropDownButton(const TdxBarItemControlDrawP
   PaintSkinComboButton(P, Kind == 4 ? 4 : 3, R);
 }
 
-void TdxBarSkinnedPainter::PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll) const {
+void TdxBarSkinnedPainter::PaintScrollButtonBackground(HDC DC, const TRect& R, bool CanScroll,
+                                                       const TdxBarWindowMetrics& Window) const {
   IdxSkin* s = Skin();
   if (!s) return;
-  // The button lies on the menu's body.
-  s->DrawPart(DC, R, 390, 0);
+  // The button lies on the menu's bands, icon column included.
+  if (Window.DrawBackground) {
+    Window.DrawBackground(DC, R);
+  } else {
+    Integer saved = SaveDC(DC);
+    IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+    PaintSubMenuBands(DC, R, Window.IconAreaSize, Window.LargeItems);
+    RestoreDC(DC, saved);
+  }
   s->DrawPart(DC, R, 446, CanScroll ? 2 : 0);
 }
 

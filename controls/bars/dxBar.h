@@ -442,6 +442,8 @@ public:
   // Makes the control of the item's kind when the list has a window and the link has none.
   void CreateItemControl();
   void FreeItemControl();
+  // Lets the item's action bring the item up to date (enabled, checked, caption...).
+  void UpdateItemAction();
   // Frees and makes the control again, not while the manager's update lock is held.
   void RecreateItemControl();
 
@@ -622,6 +624,10 @@ public:
   }
 
   void RefreshLinks();
+  void UpdateItemActions();
+  // Offers a shortcut to the items of the available links in order, after their actions
+  // updated them; an item is never asked through its own list.
+  bool HandleShortCut(TShortCut ShortCut);
   // Links named by a stream or a layout take their items; a name matching none frees its link.
   void ResolveLoadedItems();
   void RestoreUsage(bool RestoreVisible);

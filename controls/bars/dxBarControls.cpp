@@ -760,6 +760,10 @@ void TCustomdxBarControl::UpdateShadow() {
   FShadow->UpdateVisible(show);
 }
 
+void TCustomdxBarControl::RefreshShadow() {
+  if (FShadow && FShadow->Visible()) UpdateShadow();
+}
+
 TRect TCustomdxBarControl::MouseAreaRect() const {
   if (!HandleAllocated()) return TRect{};
   RECT r{};
@@ -1199,6 +1203,8 @@ void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* A
     if (gap.top < FItemsRect.top) return;
     TdxBarItemControlDrawParams params;
     params.DC = dc;
+    params.ItemControl = ALink->Control();
+    params.Light = ALink->Control()->Pale();
     params.Window = ALink->Control()->WindowMetrics();
     painter->PaintMenuGroupSeparator(params, gap);
     return;
@@ -2435,7 +2441,7 @@ void TdxBarSubMenuControl::Paint() {
     if (!(top ? FCanScrollUp : FCanScrollDown)) continue;
     TRect r = ScrollButtonRect(top);
     DrawBackground(dc, r);
-    painter->DrawScrollButton(dc, r, top, text, top ? FCanScrollUp : FCanScrollDown);
+    painter->DrawScrollButton(dc, r, top, text, top ? FCanScrollUp : FCanScrollDown, metrics);
     if (!top && last) painter->DrawScrollButtonSeparator(dc, last->ItemRect(), last->Control()->PaleRunStart(), metrics);
   }
   RestoreDC(dc, saved);
@@ -2869,12 +2875,7 @@ void TdxBarPopupMenu::RunMessageLoop() {
   if (self.Alive()) ClosePopup();
 }
 
-bool TdxBarPopupMenu::HandleShortCut(TShortCut ShortCut) {
-  if (!ShortCut) return false;
-  for (Integer i = 0; i < FItemLinks->GetAvailableLinkCount(); ++i)
-    if (TdxBarItem* item = FItemLinks->GetAvailableLink(i)->Item(); item && item->HandleShortCut(ShortCut)) return true;
-  return false;
-}
+bool TdxBarPopupMenu::HandleShortCut(TShortCut ShortCut) { return FItemLinks->HandleShortCut(ShortCut); }
 
 bool TdxBarPopupMenu::IsShortCut(Word Key, LPARAM KeyData) { return HandleShortCut(KeyToShortCut(Key, KeyData)); }
 

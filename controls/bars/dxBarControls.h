@@ -440,6 +440,8 @@ public:
   virtual bool ShadowVisible() const;
   // Gives the shadow the window's bounds (and the opener's part it touches), shown or hidden.
   void UpdateShadow();
+  // After a change of the screen's colours or depth: a shown shadow is built anew.
+  void RefreshShadow();
   // After the window moved, sized, showed or hid.
   virtual void WindowPosChanged(const WINDOWPOS& Pos);
   // The screen rectangle a menu opened from this window takes exactly (an application menu's
@@ -1054,6 +1056,8 @@ public:
   virtual TdxBarControlClass BarControlClass() const { return &TdxBarControlClassOf; }
   // A right press on the site outside customizing: the design controller's list of toolbars.
   virtual void ShowToolbarsPopup();
+  // At idle the items of the visible bars docked here take their actions' state.
+  void InitiateAction() override;
   // Joining or leaving a manager: the background is drawn again.
   virtual void ManagerChanged();
   // The manager's dock colour, or the parent's colour while the manager follows its owner.

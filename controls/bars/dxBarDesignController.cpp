@@ -566,6 +566,8 @@ void TdxBarItemLink::ApplySelection(Integer Operation) {
 bool TdxBarItemLink::SelectParentComponent() {
   TdxBarManager* m = SelectableBarManager();
   if (m) m->SetSelectedItem(nullptr);
+  // The link is no longer the one a Delete would remove.
+  if (m && m->GetDesignSelectedLink() == this) m->SetDesignSelectedLink(nullptr);
   if (TCustomdxBarControl* w = BarControl()) w->SelectItemControl(nullptr);
   if (TdxBarDesignController* d = GetBarDesignController()) d->SelectPersistent(SelectableParent(), 2);
   return true;

@@ -1020,6 +1020,17 @@ void TdxBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
   TCustomdxBarControl::ShowDesignLinkMenu(AControl);
 }
 
+void TdxDockControl::InitiateAction() {
+  TCustomControl::InitiateAction();
+  std::vector<TdxBar*> bars;
+  for (Integer r = 0; r < GetRowCount(); ++r)
+    for (Integer c = 0; c < GetRow(r)->GetColCount(); ++c)
+      if (TdxBarControl* w = GetRow(r)->GetCol(c)->BarControl(); w && w->Bar() && w->Bar()->Visible())
+        bars.push_back(w->Bar());
+  // An update may change the rows: the bars are taken first.
+  for (TdxBar* b : bars) b->ItemLinks()->UpdateItemActions();
+}
+
 void TdxDockControl::ShowToolbarsPopup() {
   if (TdxBarDesignController* d = GetBarDesignController()) d->ShowToolbarsPopup(FBarManager);
 }

@@ -1,6 +1,7 @@
 // What the managers do with keys from the thread hooks, and the timing of the bar hint.
 #include "dxBarAccessibility.h"
 #include "dxBarControls.h"
+#include "dxBarCustDialogs.h"
 #include "dxBarCustForm.h"
 #include "dxBarFinally.h"
 #include "dxBarDesignController.h"
@@ -288,11 +289,8 @@ std::vector<TdxBar*> KeyBars(TdxBarManager* M) {
 }
 
 bool ManagerHandlesShortCut(TdxBarManager* M, TShortCut ShortCut) {
-  for (TdxBar* b : KeyBars(M)) {
-    TdxBarItemLinks* links = b->ItemLinks();
-    for (Integer i = 0; i < links->GetAvailableLinkCount(); ++i)
-      if (TdxBarItem* item = links->GetAvailableLink(i)->Item(); item && item->HandleShortCut(ShortCut)) return true;
-  }
+  for (TdxBar* b : KeyBars(M))
+    if (b->ItemLinks()->HandleShortCut(ShortCut)) return true;
   for (Integer i = 0; i < M->GetPopupMenuCount(); ++i)
     if (auto* menu = dynamic_cast<TdxBarPopupMenu*>(M->GetPopupMenu(i)); menu && menu->TakesShortCut(ShortCut)) return true;
   return false;
@@ -370,6 +368,9 @@ bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData) {
     GKeyDownHandled = 0;
     return true;
   }
+  // A drag loop reads its own keys.
+  TdxBarDesignController* design = GetBarDesignController();
+  if (design && design->IsDragging()) return false;
   // Keyboard navigation takes the keys it claims.
   if (TdxBarNavigationController* nav = GetBarNavigationController(); nav && nav->WantsKey(static_cast<Word>(Key))) {
     if (!up) {
@@ -380,19 +381,34 @@ bool HandleActiveBarKey(WPARAM Key, LPARAM KeyData) {
     return true;
   }
   TCustomdxBarControl* bar = GetActiveBarControl();
-  if (!bar || !bar->HandleAllocated()) return false;
-  TdxBarManager* m = bar->BarManager();
-  bool chainOpen = IsWindowEnabledInChain(bar->Handle()) && !(m && m->IsCustomizing());
+  if (bar && !bar->HandleAllocated()) bar = nullptr;
+  TdxBarManager* m = bar ? bar->BarManager() : nullptr;
+  bool chainOpen = bar && IsWindowEnabledInChain(bar->Handle()) && !(m && m->IsCustomizing());
   // An edit on the bar keeps the keys typed into it.
   if (chainOpen)
     if (TdxBarItemControl* c = bar->SelectedControl(); c && c->IsWindowedControl() && c->IsEditingNow()) return false;
   if (!chainOpen) {
+    if (up) return false;
     // Escape takes the capture back from a bar that holds it.
-    if (!up && Key == VK_ESCAPE && GetCapture() == bar->Handle()) {
+    if (Key == VK_ESCAPE && bar && GetCapture() == bar->Handle()) {
       ReleaseCapture();
       return true;
     }
-    return false;
+    TdxBarManager* customizing = (Key == VK_ESCAPE || Key == VK_DELETE) && design ? design->FindCustomizingManager() : nullptr;
+    if (!customizing) return false;
+    // Only on the form or its customizing dialog: a message box or another dialog keeps its keys,
+    // and so does a text box.
+    HWND active = GetActiveWindow();
+    TCustomForm* top = customizing->GetTopForm();
+    TdxBarCustomizingForm* dialog = CurrentCustomizingForm();
+    if (!active || !((top && top->HandleAllocated() && active == top->Handle()) ||
+                     (dialog && dialog->HandleAllocated() && active == dialog->Handle())))
+      return false;
+    if (HWND focus = GetFocus(); focus && (SendMessage(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)) return false;
+    // While customizing, Escape climbs from the chosen object to its owner, Delete removes it
+    // (with Ctrl the item itself).
+    if (Key == VK_ESCAPE) return design->SelectParentOfSelection();
+    return design->DeleteSelectedObjects(KeyDown(VK_CONTROL) ? 1 : 0, true);
   }
   if (!up) GKeyDownHandled = Key;
   SendMessage(bar->Handle(), up ? WM_KEYUP : WM_KEYDOWN, Key, KeyData);
@@ -576,6 +592,8 @@ void TdxBarManager::HandleOwnerMessage(HWND Window, UINT Message, WPARAM WParam,
       CreateCheckerBrush();
       RefreshColors();
       UpdateDockAndBarControls();
+      // The strips may change between alpha and a solid band with the screen.
+      ForEachFloatingBar(this, [](TdxBar*, TdxBarControl* w) { w->RefreshShadow(); });
       break;
     case WM_SETTINGCHANGE:
       if (WParam == SPI_SETNONCLIENTMETRICS) UpdateSystemFont();
@@ -589,10 +607,20 @@ void TdxBarManager::HandleOwnerMessage(HWND Window, UINT Message, WPARAM WParam,
       if (const auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam); pos && (pos->flags & SWP_HIDEWINDOW))
         SetMainFormActive(false, true, nullptr);
       break;
-    case WM_WINDOWPOSCHANGED:
-      if (const auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam); pos && (pos->flags & SWP_SHOWWINDOW))
-        SetMainFormActive(true, false, nullptr);
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam);
+      if (!pos) break;
+      // The customizing dialog and an open sub-menu editor go and come with the form.
+      if (IsCustomizing()) {
+        if (TdxBarCustomizingForm* f = CurrentCustomizingForm()) f->FollowMainFormVisibility(*pos);
+        if (TdxBarSubMenuEditor* e = CurrentSubMenuEditor(); e && e->HandleAllocated()) {
+          if (pos->flags & SWP_SHOWWINDOW) ShowWindow(e->Handle(), SW_SHOWNA);
+          else if (pos->flags & SWP_HIDEWINDOW) ShowWindow(e->Handle(), SW_HIDE);
+        }
+      }
+      if (pos->flags & SWP_SHOWWINDOW) SetMainFormActive(true, false, nullptr);
       break;
+    }
     case WM_SYSCOMMAND: {
       // Minimizing or closing the form hides its floating bars; maximizing or restoring shows the
       // visible ones again without taking the activation.
@@ -682,6 +710,10 @@ void TdxBarManager::ShowHideFloatingBars(bool Show, bool HidingByWindowPos, HWND
     if (OtherWindow && top && GetParent(OtherWindow) == top) return;
     // An open menu closes as the form loses the activation.
     if (TCustomdxBarControl* bar = ActiveBarOf(this); bar && bar->AllowsManagerFocus(OtherWindow)) bar->CloseBar();
+    // So does keyboard navigation.
+    if (TdxBarNavigationController* nav = GetBarNavigationController();
+        nav && (nav->KeyboardNavigating() || nav->KeyTipDelayRunning() || nav->KeyTipsShown()))
+      nav->LeaveKeyboardNavigation();
     // So does the quick customization popup of a toolbar's mark.
     if (TdxBarDesignController* d = GetBarDesignController())
       if (TdxBarQuickControl* q = d->QuickControl(); q && q->BarManager() == this) q->ClosePopup();

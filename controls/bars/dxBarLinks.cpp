@@ -118,6 +118,10 @@ void TdxBarItemLink::CreateItemControl() {
   if (TdxBarItemControlClass cls = FItem->ItemControlClass(links->BarControl()->IsRotated())) cls->Create(this);
 }
 
+void TdxBarItemLink::UpdateItemAction() {
+  if (TdxBarItem* item = Item(); item && item->ActionLink()) item->ActionLink()->Update();
+}
+
 void TdxBarItemLink::FreeItemControl() {
   if (!FControl) return;
   if (TCustomdxBarControl* w = BarControl(); w && IsBarControlAlive(w)) w->ItemControlDestroying(FControl);
@@ -723,6 +727,19 @@ bool TdxBarItemLinks::CanContainItem(TdxBarItem* AItem, String& ErrorText) const
 }
 
 bool TdxBarItemLinks::IsDesigning() const { return FBarManager && FBarManager->IsDesigning(); }
+
+void TdxBarItemLinks::UpdateItemActions() {
+  for (Integer i = 0; i < Count(); ++i) GetLink(i)->UpdateItemAction();
+}
+
+bool TdxBarItemLinks::HandleShortCut(TShortCut ShortCut) {
+  if (ShortCut == 0) return false;
+  UpdateItemActions();
+  for (Integer i = 0; i < GetAvailableLinkCount(); ++i)
+    if (TdxBarItem* item = GetAvailableLink(i)->Item(); item && item->ItemLinks() != this && item->HandleShortCut(ShortCut))
+      return true;
+  return false;
+}
 
 void TdxBarItemLinks::RefreshLinks() {
   FAvailable.clear();

@@ -977,15 +977,16 @@ void InitializedxRibbon() {
 
 void FinalizedxRibbon() {
   if (GRibbonUnitCount == 0 || --GRibbonUnitCount > 0) return;
-  RemoveRibbonMouseHook();
+  // Undone in the reverse of start-up: the keyboard's way in first, the wheel's hook last.
   SetBarRootAccessibilityProvider(nullptr);
   if (TdxBarDesignController* d = GetBarDesignController()) {
     d->UnregisterControlDesignHelper(TdxRibbonQuickAccessBarControl::StaticClass(), QuickAccessBarDesignHelper);
     d->UnregisterLinkEditorEntry("TdxAddGroupButtonEditor");
   }
-  FinalizedxRibbonMenus();
-  FinalizedxRibbonQuickAccessBar();
   if (GetBarItemList()) UnregisterBarItemClass(TdxRibbonQuickAccessGroupButton::StaticClass());
+  FinalizedxRibbonQuickAccessBar();
+  FinalizedxRibbonMenus();
+  RemoveRibbonMouseHook();
   UnRegisterClasses({TdxRibbonQuickAccessGroupButton::StaticClass(), TdxRibbonTab::StaticClass(),
                      TdxRibbon::StaticClass()});
 }

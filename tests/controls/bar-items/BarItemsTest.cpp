@@ -3,6 +3,7 @@
 #include "controls/bars/BarsTestUtil.h"
 #include "dxBarItemControl.h"
 #include "dxBarStrs.h"
+#include "dxBarSubItems.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,130 @@ TEST_F(BarItemsTest, HintsFollowCaptionsMadeFromThem) {
     b->SetCaption(c.Caption);
     EXPECT_EQ(b->Hint(), c.Want) << c.OldHint;
   }
+  // A button with a drop-down menu is still a command; a sub-item's caption names its menu only.
+  TdxBarButton* split = Add();
+  split->SetButtonStyle(bsDropDown);
+  split->SetDropDownMenu(new TTestMenu(Form, Manager));
+  ASSERT_NE(split->ItemLinks(), nullptr);
+  split->SetCaption("&Paste");
+  EXPECT_EQ(split->Hint(), "Paste");
+  auto* sub = Add<TdxBarSubItem>();
+  sub->SetCaption("&Edit");
+  EXPECT_EQ(sub->Hint(), "");
+}
+
+// An action takes over what an item shows; a visibility kept for customizing leaves the action's
+// own, and only actions can be filled from an item.
+TEST_F(BarItemsTest, AnActionIsFilledFromAnItem) {
+  TdxBarButton* b = Add("&Print");
+  b->SetButtonStyle(bsChecked);
+  b->SetDown(true);
+  b->SetEnabled(false);
+  b->SetHelpContext(12);
+  b->SetHint("Print|Prints the list");
+  b->SetImageIndex(3);
+  b->SetShortCut(0x4000 | 'P');
+  b->SetOnClick([&](TObject*) { Log.push_back("print"); });
+  struct Case {
+    TdxBarItemVisible Visible;
+    bool Was, Want;
+  } cases[] = {{ivAlways, false, true}, {ivNever, true, false}, {ivInCustomizing, false, false},
+               {ivInCustomizing, true, true}};
+  for (const Case& c : cases) {
+    TAction a(nullptr);
+    a.SetVisible(c.Was);
+    b->SetVisible(c.Visible);
+    a.Assign(b);
+    EXPECT_EQ(a.Visible(), c.Want) << c.Visible << c.Was;
+    EXPECT_EQ(a.Caption(), "&Print");
+    EXPECT_TRUE(a.Checked());
+    EXPECT_FALSE(a.Enabled());
+    EXPECT_EQ(a.HelpContext(), 12);
+    EXPECT_EQ(a.Hint(), "Print|Prints the list");
+    EXPECT_EQ(a.ImageIndex(), 3);
+    EXPECT_EQ(a.ShortCut(), 0x4000 | 'P');
+    ASSERT_TRUE(a.OnExecute().Assigned());
+    a.OnExecute()(&a);
+  }
+  EXPECT_EQ(Log, std::vector<String>(4, "print"));
+  TAction plain(nullptr);
+  TdxBarButton* other = Add("Other");
+  plain.Assign(other);
+  EXPECT_TRUE(plain.Visible());
+  EXPECT_FALSE(plain.Checked());
+  TFont font;
+  EXPECT_THROW(font.Assign(b), EConvertError);
+}
+
+// A shortcut first lets the actions bring their items up to date, so an item its action enables
+// only when asked takes the shortcut, also inside a drop-down menu.
+TEST_F(BarItemsTest, ShortCutsUpdateTheItemsFromTheirActionsFirst) {
+  bool ready = false;
+  auto* a = new TAction(Form);
+  a->SetOnExecute([&](TObject*) { Log.push_back("run"); });
+  a->SetOnUpdate([&](TObject* S) { static_cast<TAction*>(S)->SetEnabled(ready); });
+  a->SetShortCut(0x4000 | 'R');
+  a->SetEnabled(false);
+  TdxBarButton* run = Add();
+  run->SetAction(a);
+  TdxBarButton* owner = Add("More");
+  auto* menu = new TTestMenu(Form, Manager);
+  menu->OwnedItemLinks()->AddItemLink(run);
+  owner->SetDropDownMenu(menu);
+  Bar(0)->AddItemLink(run);
+  ASSERT_FALSE(run->Enabled());
+  struct Case {
+    const char* Where;
+    std::function<bool()> Press;
+  } cases[] = {{"bar", [&] { return Bar(0)->HandleShortCut(0x4000 | 'R'); }},
+               {"drop-down", [&] { return owner->HandleShortCut(0x4000 | 'R'); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    Log.clear();
+    ready = true;
+    EXPECT_TRUE(c.Press());
+    EXPECT_EQ(Log, std::vector<String>{"run"});
+    ready = false;
+    EXPECT_FALSE(c.Press());
+    EXPECT_FALSE(run->Enabled());
+  }
+}
+
+// At idle the items of the docked bars follow their actions.
+TEST_F(BarItemsTest, DockedItemsFollowTheirActionsAtIdle) {
+  auto* form = CreateForm<TForm>(Application);
+  form->SetBounds(30, 30, 300, 200);
+  auto* manager = new TdxBarManager(form);
+  bool ready = false;
+  auto* a = new TAction(form);
+  a->SetOnUpdate([&](TObject* S) {
+    static_cast<TAction*>(S)->SetEnabled(ready);
+    static_cast<TAction*>(S)->SetCaption(ready ? "&Go" : "&Wait");
+  });
+  auto* go = static_cast<TdxBarButton*>(manager->AddItem(TdxBarButton::StaticClass()));
+  go->SetAction(a);
+  TdxBar* bar = manager->Bars()->Add();
+  bar->ItemLinks()->AddItemLink(go);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  form->Show();
+  Pump();
+  // The loop's idle step runs once the queue is empty; a posted note lets its wait end.
+  bool idled = false;
+  Application->SetOnIdle([&](TObject*, bool&) {
+    idled = true;
+    PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+  });
+  for (bool r : {true, false}) {
+    ready = r;
+    idled = false;
+    for (int i = 0; i < 100 && !idled; ++i) Application->HandleMessage();
+    EXPECT_TRUE(idled);
+    EXPECT_EQ(go->Enabled(), r);
+    EXPECT_EQ(go->Caption(), r ? "&Go" : "&Wait");
+  }
+  Application->SetOnIdle(nullptr);
+  delete form;
 }
 
 TEST_F(BarItemsTest, CategoriesTakeOnlyValidIndexesAndGatherTheirItems) {

@@ -206,4 +206,26 @@ TEST_F(BarOffice11BarsTest, AToolbarSeparatorLeavesTheBarsColourAroundItsLine) {
   }
 }
 
+// The mark's arrow is drawn in the palette's glyph pair: dark over a light copy a pixel down and
+// right, both following the system colours outside the visual-style schemes.
+TEST_F(BarOffice11BarsTest, TheMarkGlyphTakesThePalettesGlyphColours) {
+  INT index[] = {COLOR_WINDOW, COLOR_BTNTEXT};
+  COLORREF saved[] = {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNTEXT)};
+  COLORREF wanted[] = {RGB(200, 220, 240), RGB(90, 30, 10)};
+  SetSysColors(2, index, wanted);
+  ReloadOffice11Palette();
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(11, 22);
+  b.Canvas()->Brush()->SetColor(clLime);
+  b.Canvas()->FillRect(TRect{0, 0, 11, 22});
+  TdxBarOffice11Painter painter;
+  painter.DrawMarkGlyph(b.Canvas()->Handle(), TRect{0, 0, 11, 22}, true, false, 0, false);
+  COLORREF dark = ColorToRGB(b.Canvas()->Pixels(5, 14)), light = ColorToRGB(b.Canvas()->Pixels(8, 15));
+  SetSysColors(2, index, saved);
+  ReloadOffice11Palette();
+  EXPECT_EQ(Hex(dark), Hex(wanted[1]));
+  EXPECT_EQ(Hex(light), Hex(wanted[0]));
+}
+
 }  // namespace

@@ -598,6 +598,30 @@ TEST_F(BarPaintersTest, InPlaceSubItemHeadings) {
 
 // A menu's scroll buttons point away from the menu's middle; its expand button shows the look's hot
 // frame when hot and its double chevron always.
+// The begin-group gap of a menu: above an ordinary entry the window's own background shows
+// through; above a pale entry the gap is filled with the menu's colour and takes in the edge
+// columns beside the entry, one pixel on the left and two on the right.
+TEST_F(BarPaintersTest, TheGapAboveAPaleMenuEntryIsFilledAcrossItsEdges) {
+  TdxBarStandardPainter painter;
+  const COLORREF face = ColorToRGB(clBtnFace), window = RGB(250, 0, 250);
+  for (bool pale : {false, true}) {
+    SCOPED_TRACE(pale);
+    Resize(120, 40);
+    auto p = Params();
+    p.Light = pale;
+    p.Window.DrawBackground = [window](HDC DC, const TRect& R) {
+      HBRUSH b = CreateSolidBrush(window);
+      FillRect(DC, &R, b);
+      DeleteObject(b);
+    };
+    painter.PaintMenuGroupSeparator(p, TRect{10, 10, 100, 20});
+    EXPECT_EQ(At(50, 11), pale ? face : window);
+    EXPECT_EQ(At(9, 11), pale ? face : RGB(255, 255, 255));
+    EXPECT_EQ(At(101, 11), pale ? face : RGB(255, 255, 255));
+    EXPECT_EQ(At(102, 11), RGB(255, 255, 255));
+  }
+}
+
 TEST_F(BarPaintersTest, MenuScrollAndExpandButtons) {
   TdxBarStandardPainter standard;
   TdxBarFlatPainter flat;

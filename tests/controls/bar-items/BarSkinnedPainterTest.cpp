@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 class TRecordingSkin : public TObject, public IdxSkin {
@@ -19,11 +21,16 @@ public:
     TRect R;
   };
   std::vector<TCall> Calls;
+  // Parts drawn as a frame only, so that what lies under them shows.
+  std::set<Integer> Outlined;
   TRect ButtonMargins{3, 3, 3, 3};
   void DrawPart(HDC DC, const TRect& R, Integer PartID, Integer State) override {
     Calls.push_back({PartID, State, R});
     HBRUSH b = CreateSolidBrush(RGB(PartID % 251, State * 20, 200));
-    FillRect(DC, &R, b);
+    if (Outlined.count(PartID))
+      FrameRect(DC, &R, b);
+    else
+      FillRect(DC, &R, b);
     DeleteObject(b);
   }
   void DrawPartText(HDC, const String&, const TRect&, Integer, Integer) override {}
@@ -245,6 +252,76 @@ TEST_F(BarSkinnedPainterTest, AnOwnerWithoutSkinDrawsAsOffice11) {
   EXPECT_FALSE(p.IsSkinPainter());
 }
 
+// In a menu a split button's arrow is its own part, parted from the command by a 1-pixel divider
+// in colour 420, 14 pixels long at the base text height and centred; a selected entry, a large
+// view and an undivided drop-down have none.
+TEST_F(BarSkinnedPainterTest, ASplitButtonInAMenuHasItsDivider) {
+  const TColor divider = Skin.PartColor(420, 0);
+  struct Case {
+    bool Split, Selected;
+    Byte ViewSize;
+    Integer Height;
+    bool Divider;
+    Integer Top, Length;
+  } cases[] = {{true, false, 0, 22, true, 4, 14},  {true, false, 0, 44, true, 8, 28},
+               {true, true, 0, 22, false, 0, 0},   {true, false, 2, 22, false, 0, 0},
+               {false, false, 0, 22, false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Split << c.Selected << int(c.ViewSize) << " " << c.Height);
+    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+    Skin.Calls.clear();
+    TRect r{0, 0, 120, c.Height};
+    auto p = Button(r, c.ViewSize, true);
+    p.IsButton = c.Split;
+    p.PaintType = 1;
+    p.DrawSelected = c.Selected;
+    p.Enabled = true;
+    p.Window.TextSize = 22;
+    Painter.PaintInlineDropDownArrow(p, r);
+    ASSERT_NE(Skin.Find(366), nullptr);
+    EXPECT_EQ(Skin.Find(366)->R.left, 98);
+    Integer lines = 0, first = -1;
+    for (Integer y = 0; y < c.Height; ++y)
+      if (Bitmap->Canvas()->Pixels(98, y) == divider) {
+        ++lines;
+        if (first < 0) first = y;
+      }
+    EXPECT_EQ(lines, c.Divider ? c.Length : 0);
+    if (c.Divider) EXPECT_EQ(first, c.Top);
+    EXPECT_NE(Bitmap->Canvas()->Pixels(97, c.Height / 2), divider);
+  }
+}
+
+// A button that waits for the pointer to show its colours draws its glyph in grey until then.
+TEST_F(BarSkinnedPainterTest, TheGlyphIsGreyWhileTheButtonWaitsForThePointer) {
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(16, 16);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  glyph.Canvas()->SetPixels(0, 15, clWhite);
+  for (bool grey : {false, true}) {
+    SCOPED_TRACE(grey);
+    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+    TdxBarButtonLikeControlDrawParams p;
+    p.DC = Bitmap->Canvas()->Handle();
+    p.Enabled = true;
+    p.Glyph = &glyph;
+    p.HotGlyph = grey;
+    Painter.DrawItemImage(p, p.DC, TRect{4, 4, 20, 20}, TRect{2, 2, 22, 22});
+    COLORREF c = ColorToRGB(Bitmap->Canvas()->Pixels(12, 12));
+    if (grey) {
+      EXPECT_EQ(GetRValue(c), GetGValue(c));
+      EXPECT_EQ(GetGValue(c), GetBValue(c));
+      EXPECT_NE(c, RGB(255, 255, 255));
+    } else {
+      EXPECT_EQ(c, RGB(255, 0, 0));
+    }
+  }
+}
+
 TEST_F(BarSkinnedPainterTest, MenuBandsAndMarks) {
   HDC dc = Bitmap->Canvas()->Handle();
   struct Case {
@@ -310,7 +387,7 @@ TEST_F(BarSkinnedPainterTest, NamedAndUnnamedSkinsForSpinsCombosAndScrollButtons
   EXPECT_EQ(Skin.Find(11)->R, (TRect{1, 1, 16, 10}));  // shares its edge with the lower button
   for (bool can : {false, true}) {
     Skin.Calls.clear();
-    Painter.PaintScrollButtonBackground(dc, TRect{0, 0, 50, 10}, can);
+    Painter.PaintScrollButtonBackground(dc, TRect{0, 0, 50, 10}, can, TdxBarWindowMetrics());
     EXPECT_EQ(Skin.Calls.back().State, can ? 2 : 0);
     EXPECT_EQ(Skin.Calls.back().Part, 446);
   }
@@ -572,9 +649,27 @@ TEST_F(BarSkinnedPainterTest, MenuSeparatorsCaptionsAndScrollButtons) {
   EXPECT_EQ(Skin.Parts(), std::vector<Integer>{400});
   EXPECT_EQ(Painter.MenuArrowIndent(), 2);
   EXPECT_EQ(Painter.SubMenuInnerMargin(), 0);
+  // A scroll button lies on the menu's bands, icon column included.
   Skin.Calls.clear();
-  Painter.PaintScrollButtonBackground(dc, TRect{0, 0, 50, 10}, true);
-  EXPECT_EQ(Skin.Parts(), (std::vector<Integer>{390, 446}));
+  Skin.Outlined = {446};
+  TdxBarWindowMetrics menu;
+  menu.IconAreaSize = 24;
+  Painter.PaintScrollButtonBackground(dc, TRect{0, 0, 50, 10}, true, menu);
+  EXPECT_EQ(Skin.Parts(), (std::vector<Integer>{380, 410, 390, 446}));
+  EXPECT_EQ(Bitmap->Canvas()->Pixels(10, 5), TColor(RGB(380 % 251, 0, 200)));
+  EXPECT_EQ(Bitmap->Canvas()->Pixels(40, 5), TColor(RGB(390 % 251, 0, 200)));
+  EXPECT_EQ(Bitmap->Canvas()->Pixels(0, 0), TColor(RGB(446 % 251, 40, 200)));
+  // A menu that draws its own background lends it to the button.
+  Skin.Calls.clear();
+  menu.DrawBackground = [](HDC DC, const TRect& R) {
+    HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+    FillRect(DC, &R, b);
+    DeleteObject(b);
+  };
+  Painter.PaintScrollButtonBackground(dc, TRect{0, 0, 50, 10}, true, menu);
+  EXPECT_EQ(Skin.Parts(), (std::vector<Integer>{446}));
+  EXPECT_EQ(Bitmap->Canvas()->Pixels(10, 5), TColor(RGB(1, 2, 3)));
+  Skin.Outlined.clear();
   // Without a skin the Office 11 metrics hold.
   TObject plain;
   TdxBarSkinnedPainter office{&plain};

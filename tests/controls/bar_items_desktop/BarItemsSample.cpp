@@ -1,7 +1,8 @@
 // A form per look (standard, Office 11, skinned by a small skin of the sample) with a docked
 // toolbar of small and large buttons (one checked, one disabled, one with a drop-down menu), a
 // group separator and a static, a floating bar below the form, and that menu open beside it with a checked entry, a disabled
-// entry, a group separator, a shortcut and one entry hot.
+// entry, a group separator, a shortcut and one entry hot. With SAMPLE_SCENE=pale the menu keeps
+// recently used entries first and shows in full: Remove and About, never used, show pale.
 #include "DesktopSample.h"
 #include "ImgList.h"
 #include "dxBarControls.h"
@@ -9,6 +10,8 @@
 #include "dxBarPainters.h"
 #include "dxOffice11.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -112,6 +115,11 @@ void DrawGlyph(TBitmap* B, Integer Size, TColor Color) {
   B->SetTransparentColor(clFuchsia);
 }
 
+bool PaleScene() {
+  const char* scene = std::getenv("SAMPLE_SCENE");
+  return scene && std::strcmp(scene, "pale") == 0;
+}
+
 struct TLook {
   TForm* Form = nullptr;
   TdxBar* Toolbar = nullptr;
@@ -174,6 +182,13 @@ TLook BuildLook(Integer Left, const String& Title, TdxBarManagerStyle Style, Idx
   auto* about = static_cast<TdxBarButton*>(item(TdxBarButton::StaticClass(), "About"));
   for (TdxBarItem* i : std::initializer_list<TdxBarItem*>{open, loop, remove, about}) menu->ItemLinks()->AddItemLink(i);
   menu->ItemLinks()->GetLink(3)->SetBeginGroup(true);
+  if (PaleScene()) {
+    menu->SetUseRecentItems(true);
+    for (Integer k : {1, 0}) {
+      menu->ItemLinks()->GetLink(k)->SetUseCount(40);
+      menu->ItemLinks()->GetLink(k)->MoveToRecentFront(false);
+    }
+  }
   more->SetDropDownMenu(menu);
 
   TdxBar* bar = m->Bars()->Add();
@@ -210,6 +225,7 @@ void OpenMenu(TLook& Look) {
   w->AssignItemLinks(Look.PopupMenu->ItemLinks());
   TRect r = toolbar->GetItemScreenRect(moreControl);
   w->ShowAt(TPoint{r.left, r.bottom});
+  if (PaleScene()) w->ExpandToFullMenu();
   moreControl->SetDroppedDown(true);
   toolbar->HotTrackItemControl(moreControl);
   Look.Menu = w;

@@ -164,6 +164,38 @@ TEST_F(BarCustomizingInPlaceTest, ADropOnAnotherToolbarActivatesItWithTheNewCont
   EXPECT_TRUE(added->IsInSelection());
 }
 
+// While customizing, Escape takes the choice from a link up to its toolbar and Delete removes the
+// chosen link; neither does anything while a drag runs.
+TEST_F(BarCustomizingInPlaceTest, EscapeAndDeleteWorkOnTheChosenLinkOutsideDrags) {
+  TdxBarDesignController* d = GetBarDesignController();
+  TdxBarItemLink* cut = Tools->ItemLinks()->GetLink(0);
+  Click(At(cut, 6));
+  ASSERT_EQ(Manager->GetDesignSelectedLink(), cut);
+  for (UINT key : {VK_ESCAPE, VK_DELETE}) {
+    d->SetDragging(true);
+    FDisplay.Key(key);
+    Pump();
+    d->SetDragging(false);
+    EXPECT_EQ(Manager->GetDesignSelectedLink(), cut) << key;
+  }
+  EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Cut", "Paste"}));
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_TRUE(Manager->IsCustomizing());
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), nullptr);
+  EXPECT_EQ(Tools->GetBarControl()->SelectedControl(), nullptr);
+  EXPECT_EQ(Manager->DesignSelectionStateOf(Tools), 1);
+  EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Cut", "Paste"}));
+  TdxBarItemLink* paste = Tools->ItemLinks()->GetLink(1);
+  Click(At(paste, 6));
+  ASSERT_EQ(Manager->GetDesignSelectedLink(), paste);
+  FDisplay.Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Cut"}));
+  EXPECT_NE(Manager->GetItemByName("Paste"), nullptr);  // only the link went
+  EXPECT_TRUE(Manager->IsCustomizing());
+}
+
 // While a link is carried the design controller is in its dragging state, which keeps the
 // manager's keys away; it is lowered again after the drop.
 TEST_F(BarCustomizingInPlaceTest, TheDesignControllerIsDraggingOnlyWhileALinkIsCarried) {

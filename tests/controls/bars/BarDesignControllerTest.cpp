@@ -210,6 +210,7 @@ TEST_F(BarDesignControllerTest, LinksOfAnItemWithSeveralLinksNeedAYes) {
   EXPECT_TRUE(Controller->DeleteSelectedObjects(1, false));
   EXPECT_EQ(TBoxAnswer::Text, "(no box)");
   EXPECT_EQ(Manager->GetItemByName("Copy"), nullptr);
+  designer.Selection.clear();  // as a designer drops what was freed
   AdvanceClock(20);
   Pump();
   Manager->SetDesigner(nullptr);

@@ -3,7 +3,10 @@
 // the activation, and the managers of one form share shortcuts.
 #include "dxBarControls.h"
 #include "BarsTestUtil.h"
+#include "dxBarCustDialogs.h"
+#include "dxBarCustForm.h"
 #include "dxBarHints.h"
+#include "dxBarSubItems.h"
 #include "ExtCtrls.h"
 #include "Menus.h"
 
@@ -601,6 +604,65 @@ TEST_F(BarInputTest, ASystemColourChangeRemakesTheDownBrushAndRereadsTheScreen) 
   EXPECT_EQ(after.second, red);
   EXPECT_EQ(BarScreenColorDepth(), 32);
   EXPECT_EQ(pattern().second, saved);
+}
+
+// A floating bar's shadow is built again after a change of system colours, so it follows a
+// screen that no longer takes alpha strips.
+TEST_F(BarInputTest, ASystemColourChangeRebuildsTheShadowsOfFloatingBars) {
+  Manager->SetStyle(bmsFlat);
+  Pump();
+  TdxBarShadow* shadow = Tools->GetBarControl()->Shadow();
+  auto thickness = [shadow] {
+    std::vector<Integer> r;
+    for (Integer i = 0; i < shadow->PartCount(); ++i) {
+      TdxBarShadowPart* p = shadow->Parts(i);
+      r.push_back(p->Kind() == 0 ? p->Height() : p->Width());
+    }
+    return r;
+  };
+  ASSERT_TRUE(shadow->Visible());
+  ASSERT_EQ(thickness(), std::vector<Integer>(2, 4));
+  auto layered = BarUpdateLayeredWindow;
+  BarUpdateLayeredWindow = nullptr;
+  INT index = COLOR_BTNSHADOW;
+  COLORREF saved = GetSysColor(index);
+  SetSysColors(1, &index, &saved);
+  Pump();
+  auto solid = thickness();
+  BarUpdateLayeredWindow = layered;
+  SetSysColors(1, &index, &saved);
+  Pump();
+  EXPECT_EQ(solid, std::vector<Integer>(2, 2));
+  EXPECT_EQ(thickness(), std::vector<Integer>(2, 4));
+  EXPECT_TRUE(shadow->Visible());
+}
+
+// The customizing dialog and an open sub-menu editor hide with the form and come back with it.
+TEST_F(BarInputTest, TheCustomizingDialogGoesAndComesWithTheForm) {
+  Manager->SwitchCustomizing(true);
+  Pump();
+  TdxBarCustomizingForm* dialog = CurrentCustomizingForm();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(IsWindowVisible(dialog->Handle()));
+  auto* sub = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  OpenSubMenuEditor(sub->ItemLinks());
+  Pump();
+  TdxBarSubMenuEditor* editor = CurrentSubMenuEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(IsWindowVisible(editor->Handle()));
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    if (shown)
+      Form->Show();
+    else
+      Form->Hide();
+    Pump();
+    EXPECT_EQ(IsWindowVisible(dialog->Handle()) != 0, shown);
+    EXPECT_EQ(IsWindowVisible(editor->Handle()) != 0, shown);
+  }
+  FreeSubMenuEditor();
+  Manager->SwitchCustomizing(false);
+  Pump();
 }
 
 // A parentless form that another form serves (the redirect of another unit) hands its shortcuts

@@ -290,6 +290,31 @@ TEST_F(BarKeyboardNavigationTest, AMousePressEndsNavigation) {
   EXPECT_TRUE(Windows.Windows.empty());
 }
 
+// Navigation and its key tips end as the form loses the activation to another form or program.
+TEST_F(BarKeyboardNavigationTest, LosingTheActivationEndsNavigation) {
+  auto* other = CreateForm<TForm>(Application);
+  other->SetBounds(300, 300, 100, 80);
+  for (bool program : {false, true}) {
+    SCOPED_TRACE(program ? "the program" : "another form");
+    SetActiveWindow(Form->Handle());
+    Pump();
+    Keys({{VK_MENU, true}, {VK_MENU, false}});
+    ASSERT_TRUE(Nav()->KeyTipsShown());
+    if (program) {
+      SendMessage(Form->Handle(), WM_ACTIVATEAPP, FALSE, 0);
+    } else {
+      other->Show();
+      SetActiveWindow(other->Handle());
+    }
+    Pump();
+    EXPECT_FALSE(Nav()->KeyTipsShown());
+    EXPECT_FALSE(Nav()->KeyboardNavigating());
+    EXPECT_TRUE(Windows.Windows.empty());
+    SendMessage(Form->Handle(), WM_ACTIVATEAPP, TRUE, 0);
+  }
+  delete other;
+}
+
 // Arrows and Tab walk the parts: Right along the bar round its end, Tab on across the bars of the
 // site and round the whole tree, Shift+Tab back.
 TEST_F(BarKeyboardNavigationTest, TabAndArrowsWalkTheParts) {
