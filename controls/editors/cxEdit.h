@@ -1059,6 +1059,8 @@ public:
   bool ChangedSinceEnterFlag() const { return FChangedSinceEnter; }
   bool ModifiedFlag() const { return FModified; }
   bool Validated() const { return FValidated; }
+  // True while ValidateEdit runs.
+  bool IsValidating() const { return FValidating; }
   bool IsChangedSinceEnter();
   void PushModifiedFlags();
   void PopModifiedFlags();
