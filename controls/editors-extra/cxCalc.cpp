@@ -85,10 +85,14 @@ void TcxCustomCalculator::CreateParams(TCreateParams& Params) {
   TcxControl::CreateParams(Params);
   Params.Style |= WS_CLIPCHILDREN | WS_TABSTOP;
   Params.WindowClass.style &= ~static_cast<UINT>(CS_DBLCLKS);
-  if (!FPopup && FBorderStyle == 1) Params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (FPopup || FBorderStyle != 1) return;
+  if (NewStyleControls() && Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
+  else Params.Style |= WS_BORDER;
 }
 
-TcxCustomLookAndFeelPainterClass TcxCustomCalculator::PainterClass() { return LookAndFeel()->ActivePainter(); }
+TcxCustomLookAndFeelPainterClass TcxCustomCalculator::PainterClass() {
+  return TcxStandardLookAndFeelPainter::Instance();
+}
 
 void TcxCustomCalculator::HidePopup(TObject* Sender, Byte AReason) {
   if (OnHidePopup.Assigned()) OnHidePopup(Sender, AReason);
@@ -567,7 +571,8 @@ void TcxCustomCalculator::Paint() {
     }
     canvas->ClipOutRect(b.Bounds);
   }
-  painter->PaintFormContent(canvas, client);
+  // A popup fills its client; a calculator on a form fills its whole rectangle, border included.
+  painter->PaintFormContent(canvas, FPopup ? client : TRect{0, 0, Width(), Height()});
   canvas->PopClipRegion();
 }
 

@@ -5,6 +5,7 @@
 #include "cxEditUtils.h"
 #include "cxExtEditUtils.h"
 #include "cxFormats.h"
+#include "dxOffice11.h"
 
 #include <cmath>
 
@@ -290,6 +291,13 @@ TcxCustomLookAndFeelPainterClass TcxCustomCalendar::CalendarPainter() {
   return FOKButton->LookAndFeel()->ActivePainter();
 }
 
+bool TcxCustomCalendar::IsOffice11() {
+  return dynamic_cast<TcxOffice11LookAndFeelPainter*>(CalendarPainter()) != nullptr;
+}
+
+// The date kind in the Office 11 look keeps 2 pixels free left, above and right of its header.
+Integer TcxCustomCalendar::OuterInset() { return FKind == ckDate && IsOffice11() ? 2 : 0; }
+
 Integer TcxCustomCalendar::FontSize() { return Font()->Size(); }
 
 void TcxCustomCalendar::SetArrowsForYear(bool Value) {
@@ -386,7 +394,7 @@ void TcxCustomCalendar::Recalculate() {
   FSideWidth = 2 * zeroWidth;
   FRowHeight = zeroHeight + 2;
   FHeaderHeight = zeroHeight + 5;
-  if (!dateTime && dynamic_cast<TcxOffice11LookAndFeelPainter*>(CalendarPainter())) --FHeaderHeight;
+  if (!dateTime && IsOffice11()) --FHeaderHeight;
   FDayNamesHeight = FRowHeight + 1;
   FButtonWidth = 0;
   for (TcxButton* b : {FTodayButton, dateTime ? FNowButton : nullptr, FClearButton, dateTime ? FOKButton : nullptr})
@@ -412,7 +420,7 @@ void TcxCustomCalendar::ComputeSize(Integer& AWidth, Integer& AHeight) {
   AHeight = FDayNamesHeight + 6 * FRowHeight + FHeaderHeight + 1;
   if (HasButtonsArea()) AHeight += FButtonsAreaHeight;
   if (FKind == ckDateTime) AHeight += cy + FHeaderHeight + ButtonsGap();
-  else AHeight += 1;
+  else AHeight += 1 + OuterInset();
   FGridWidth = WeekColumnWidth() + 2 * FSideWidth + 7 * FColWidth;
   AWidth = FGridWidth;
   if (FKind == ckDateTime) {
@@ -478,12 +486,11 @@ void TcxCustomCalendar::PlaceChildControls() {
 
 void TcxCustomCalendar::LayoutHeader() {
   const bool dateTime = FKind == ckDateTime;
-  const bool office11 = dynamic_cast<TcxOffice11LookAndFeelPainter*>(CalendarPainter()) != nullptr;
   const Integer a = dateTime ? 1 : (FFlat ? 0 : 1);
-  const Integer il = !dateTime && office11 ? 2 : 0, it = il, ir = il;
+  const Integer il = OuterInset(), it = il, ir = il;
   if (dateTime) {
     FRects[5] = TRect{0, 0, Width(), FHeaderHeight};
-    if (office11) {
+    if (IsOffice11()) {
       FRects[5].left += 2;
       FRects[5].top += 2;
       FRects[5].right -= 2;
@@ -811,11 +818,10 @@ void TcxCustomCalendar::TimeEditChanged(TObject*) {
 // ---- painting -----------------------------------------------------------------------------------
 
 void TcxCustomCalendar::PaintHeader(TcxCanvas* ACanvas) {
-  TcxCustomLookAndFeelPainterClass painter = CalendarPainter();
   TcxCustomLookAndFeelPainterClass skin = FOKButton->LookAndFeel()->SkinPainter();
   const bool themed = skin != nullptr;
-  const bool office11 = dynamic_cast<TcxOffice11LookAndFeelPainter*>(painter) != nullptr;
-  const TColor headerColor = office11 ? painter->ButtonFaceColor(cxbsNormal) : clBtnFace;
+  const bool office11 = IsOffice11();
+  const TColor headerColor = office11 ? Office11NavigatorHeaderColor() : clBtnFace;
   const bool dateTime = FKind == ckDateTime;
   if (dateTime) {
     TRect strip = FRects[5];

@@ -156,6 +156,8 @@ public:
   void FireDateTimeChanged();
   void SetHotCaption(Integer Value);
   TcxCustomLookAndFeelPainterClass CalendarPainter();
+  bool IsOffice11();
+  Integer OuterInset();
   bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
   void ParentScrollBars() override;
   void DoFontChanged() override;

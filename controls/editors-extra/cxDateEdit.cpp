@@ -224,10 +224,26 @@ bool TcxCustomDateEditProperties::HasValueRange() {
   return lo != 0 || hi != 0;
 }
 
-String TcxCustomDateEditProperties::EditingEmptyText(bool) {
+bool TcxCustomDateEditProperties::UsesStandardDateTimeMask() {
+  TcxFormatController* c = SharedFormatController();
+  return c && FKind == ckDateTime && InputKind() == ikMask && EditMask() == c->StandardDateTimeMask();
+}
+
+String TcxCustomDateEditProperties::EditingEmptyText(bool AForEditing) {
   if (!IsMasked()) return String();
   std::unique_ptr<TcxMaskEditCustomMode> mode = CreateModeForMask(EditMask());
-  return mode ? mode->EmptyText() : String();
+  if (!mode) return String();
+  String text = mode->EmptyText();
+  if (!AForEditing || !UsesStandardDateTimeMask()) return text;
+  // Blanks for the date and midnight for the time: the time's digits are never blank.
+  String midnight;
+  DateTimeToEditText(true, true, false, midnight, 0.0);
+  std::u32string empty = Utf8ToCodePoints(text);
+  const std::u32string zero = Utf8ToCodePoints(midnight);
+  const size_t n = static_cast<size_t>(SharedFormatController()->FormatTextWidth(SharedFormatController()->TimeItems()));
+  if (n > empty.size() || n > zero.size()) return text;
+  empty.replace(empty.size() - n, n, zero, zero.size() - n, n);
+  return CodePointsToUtf8(empty);
 }
 
 Variant TcxCustomDateEditProperties::TextToDateValue(const String& AText) {
@@ -378,8 +394,8 @@ char32_t TcxCustomDateEditProperties::BlankCharAt(Integer APosition) {
 }
 
 bool TcxCustomDateEditProperties::TimeItemAt(Integer APosition, TcxTimeItemInfo& AItem) {
+  if (!UsesStandardDateTimeMask()) return false;
   TcxFormatController* c = SharedFormatController();
-  if (!c || FKind != ckDateTime || InputKind() != ikMask || EditMask() != c->StandardDateTimeMask()) return false;
   TcxFormatItemPlace place;
   if (!c->FindItemAtPosition(c->DateTimeItems(), APosition, place)) return false;
   Byte part;
@@ -589,7 +605,7 @@ void TcxCustomDateEdit::ClampValueToRange() {
   }, [&] { SetKeyboardAction(saved); });
 }
 
-bool TcxCustomDateEdit::ModeFollowsText() { return Focused() || Validated() == false ? Focused() : false; }
+bool TcxCustomDateEdit::ModeFollowsText() { return Focused() || IsValidating(); }
 
 bool TcxCustomDateEdit::CheckTypedChar(char32_t& Key, Integer APosition) {
   TcxTimeItemInfo item;
@@ -672,8 +688,12 @@ void TcxCustomDateEdit::SetupPopupWindow() {
 
 void TcxCustomDateEdit::PositionPopupWindow() {
   TcxCustomPopupEdit::PositionPopupWindow();
+  // The calendar's buttons and time editor draw with the editor's own skin (or none), whatever
+  // the popup's look and feel says.
   TcxCustomLookAndFeelPainterClass skin = ViewInfo() ? ViewInfo()->SkinPainter : nullptr;
-  (void)skin;  // the buttons and the time editor follow the popup look and feel, skin included
+  for (TcxButton* b : {FCalendar->ClearButton(), FCalendar->OKButton(), FCalendar->NowButton(), FCalendar->TodayButton()})
+    b->LookAndFeel()->SetSkinPainter(skin);
+  FCalendar->TimeEdit()->Style()->LookAndFeel()->SetSkinPainter(skin);
 }
 
 void TcxCustomDateEdit::ApplyCalendarDate(TObject*) {

@@ -64,6 +64,8 @@ public:
   virtual bool TimeItemAt(Integer APosition, TcxTimeItemInfo& AItem);
   void UpdateEditMask();
   String EditingEmptyText(bool AForEditing);
+  // The date-time kind typed through the locale's own date-time mask (the time items are known).
+  bool UsesStandardDateTimeMask();
   Variant TextToDateValue(const String& AText);
   String ValueToText(const Variant& AValue, bool AForEditing);
   bool NeedsTimeInText(bool AForEditing, TDateTime ADate);
@@ -161,14 +163,12 @@ public:
   void ReapplyText() override {}
   void PopupClosed(TObject* Sender) override;
   void PopupShowing(TObject* Sender) override;
-  bool IsValidating() const { return FValidating; }
 
 private:
   friend class TcxCustomDateEditProperties;
   TDateTime FPopupDate = NullDate;
   double FSavedTime = 0;
   TcxPopupCalendar* FCalendar = nullptr;
-  bool FValidating = false;
 };
 
 class TcxDateEdit : public TcxCustomDateEdit {

@@ -346,8 +346,9 @@ void TcxCustomSpinEditProperties::ValidateDisplayValue(TObject* Sender, TcxCusto
       ErrorText = ResolveResString(cxSEditValueOutOfBounds);
     }
   }
-  TcxCustomMaskEditProperties::ValidateDisplayValue(Sender, AItemProperties, ADisplayedText, DisplayValue, ErrorText,
-                                                    Error);
+  // The bounds are settled above; only the validation events remain. (The text editor's own bound
+  // check would read unparsable text again, raising.)
+  TcxCustomEditProperties::ValidateDisplayValue(Sender, AItemProperties, ADisplayedText, DisplayValue, ErrorText, Error);
 }
 
 String TcxCustomSpinEditProperties::DefaultDisplayValue() {

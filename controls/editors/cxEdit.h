@@ -1100,6 +1100,8 @@ public:
   bool EditModeSetting() const { return FEditModeSetting; }
   // True right after Escape reverted the value: the Escape character that follows is swallowed.
   bool ValueResetting() const { return FValueResetting; }
+  // True while ValidateEdit runs.
+  bool IsValidating() const { return FValidating; }
   bool IsChangedSinceEnter();
   void PushModifiedFlags();
   void PopModifiedFlags();

@@ -1618,7 +1618,7 @@ TColor TcxOffice11LookAndFeelPainter::GridGroupPanelTextColor() { return Office1
 TColor TcxOffice11LookAndFeelPainter::GroupRowColor() { return Office11Color(32); }
 TColor TcxOffice11LookAndFeelPainter::HeaderBackgroundColor() { return PresetColor19(); }
 TColor TcxOffice11LookAndFeelPainter::HeaderColor() { return SchemeHeaderColor(); }
-TColor TcxOffice11LookAndFeelPainter::CalendarHeaderColor() { return Office11Color(2); }
+TColor TcxOffice11LookAndFeelPainter::CalendarHeaderColor() { return Office11NavigatorHeaderColor(); }
 TColor TcxOffice11LookAndFeelPainter::CalendarSelectionColor() { return Office11Color(33); }
 TColor TcxOffice11LookAndFeelPainter::CalendarSelectionTextColor() { return clWindowText; }
 TColor TcxOffice11LookAndFeelPainter::SchedulerFrameColor() { return Office11Color(35); }

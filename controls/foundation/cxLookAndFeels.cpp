@@ -290,10 +290,20 @@ void TcxLookAndFeel::UpdateCurrentState() {
   EffectiveSkinName(FCurrentState.SkinName);
 }
 
+void TcxLookAndFeel::SetSkinPainter(TcxCustomLookAndFeelPainterClass Value) {
+  if (FSkinPainter == Value || FIsDestroying) return;
+  FSkinPainter = Value;
+  PaintersChanged({lfvSkinName});
+}
+
 void TcxLookAndFeel::NotifyChanged(TcxLookAndFeelValues AChangedValues) {
   if (AChangedValues.Empty() || FIsDestroying) return;
   UpdateCurrentState();
   FSkinPainter = FCurrentState.NativeStyle ? nullptr : EffectiveSkinPainter();
+  PaintersChanged(AChangedValues);
+}
+
+void TcxLookAndFeel::PaintersChanged(TcxLookAndFeelValues AChangedValues) {
   FPainter = SelectPainterClassForKinds(TdxThemedObjectTypes());
   if (TcxExtendedStylePainters* registry = ExtendedStylePainterRegistry()) {
     if (FSkinPainter)

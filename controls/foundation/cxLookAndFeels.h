@@ -94,6 +94,9 @@ public:
   TcxCustomLookAndFeelPainterClass ActivePainter() const;
   TcxCustomLookAndFeelPainterClass Painter() const { return FPainter; }
   TcxCustomLookAndFeelPainterClass SkinPainter() const { return FSkinPainter; }
+  // Puts another skin painter (or none) in place of the one the skin name selects, until the
+  // values change again.
+  void SetSkinPainter(TcxCustomLookAndFeelPainterClass Value);
   TcxCustomLookAndFeelPainterClass SelectPainterClass(TdxThemedObjectType AKind);
   TcxCustomLookAndFeelPainterClass SelectPainterClassForKinds(TdxThemedObjectTypes AKinds);
 
@@ -122,6 +125,8 @@ protected:
 
   void DefineProperties(TFiler& Filer) override;
   void NotifyChanged(TcxLookAndFeelValues AChangedValues);
+  // Selects the painter for the skin painter in place and tells the listeners.
+  void PaintersChanged(TcxLookAndFeelValues AChangedValues);
 
 private:
   friend void InitializecxLookAndFeels();

@@ -17,6 +17,8 @@ constexpr Integer Office11SchemeEntryCount = 49;
 
 // The colours stay valid after the first acquisition and every reload.
 TColor Office11Color(Integer Entry);
+// The colour of date navigator and calendar headers.
+inline TColor Office11NavigatorHeaderColor() { return Office11Color(2); }
 // The middle percentage of two-band gradients.
 Integer Office11GradientPercent();
 

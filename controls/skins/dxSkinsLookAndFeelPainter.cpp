@@ -419,6 +419,25 @@ void TdxSkinLookAndFeelPainter::PaintIndicatorCell(TcxCanvas* ACanvas, const TRe
   PaintIndicatorGlyph(ACanvas, R, AKind);
 }
 
+// The plain header and indicator cells are the skin's header cells too, not the Office 11 ones
+// the painter inherits.
+void TdxSkinLookAndFeelPainter::PaintHeaderCellSimple(TcxCanvas* ACanvas, const TRect& R, const TRect& ATextRect,
+                                                      TcxNeighbors ANeighbors, TcxBorders ABorders,
+                                                      TcxButtonState AState, TAlignment AAlignmentHorz,
+                                                      TcxAlignmentVert AAlignmentVert, bool AMultiLine,
+                                                      bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                                      TColor ATextColor, TColor ABkColor,
+                                                      const TcxDrawBackgroundEvent& AOnDrawBackground) {
+  PaintHeaderCell(ACanvas, R, ATextRect, ANeighbors, ABorders, AState, AAlignmentHorz, AAlignmentVert, AMultiLine,
+                  AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, AOnDrawBackground, false, false);
+}
+
+void TdxSkinLookAndFeelPainter::PaintIndicatorCellSimple(TcxCanvas* ACanvas, const TRect& R, Integer AKind,
+                                                         TColor ABkColor,
+                                                         const TcxDrawBackgroundEvent& AOnDrawBackground) {
+  PaintIndicatorCell(ACanvas, R, AKind, ABkColor, AOnDrawBackground);
+}
+
 void TdxSkinLookAndFeelPainter::PaintContainerFrame(TcxCanvas* ACanvas, const TRect& R) {
   TdxSkinLookAndFeelPainterInfo* Info = PainterSkinInfo();
   TdxSkinColor* Color = Info ? Info->SkinColor(sbcContainerBorderColor) : nullptr;

@@ -105,6 +105,13 @@ public:
                        const TcxDrawBackgroundEvent& AOnDrawBackground, bool AIsLast, bool AIsGroup) override;
   void PaintIndicatorCell(TcxCanvas* ACanvas, const TRect& R, Integer AKind, TColor ABkColor,
                           const TcxDrawBackgroundEvent& AOnDrawBackground) override;
+  void PaintHeaderCellSimple(TcxCanvas* ACanvas, const TRect& R, const TRect& ATextRect, TcxNeighbors ANeighbors,
+                             TcxBorders ABorders, TcxButtonState AState, TAlignment AAlignmentHorz,
+                             TcxAlignmentVert AAlignmentVert, bool AMultiLine, bool AShowEndEllipsis,
+                             const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor,
+                             const TcxDrawBackgroundEvent& AOnDrawBackground) override;
+  void PaintIndicatorCellSimple(TcxCanvas* ACanvas, const TRect& R, Integer AKind, TColor ABkColor,
+                                const TcxDrawBackgroundEvent& AOnDrawBackground) override;
   void PaintContainerFrame(TcxCanvas* ACanvas, const TRect& R) override;
   void PaintExpandBox(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) override;
   void PaintSmallExpandBox(TcxCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AFrameColor,

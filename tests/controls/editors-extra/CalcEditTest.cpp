@@ -11,13 +11,34 @@
 
 namespace {
 
-// A calculator whose display is a string of its own.
+// A calculator whose display is a string of its own, painted in its look and feel's painter.
 class TTextCalculator : public TcxCustomCalculator {
 public:
   using TcxCustomCalculator::TcxCustomCalculator;
   String Shown = "0";
   void ReadDisplay(String& AText) override { AText = Shown; }
   void WriteDisplay(const String& AText) override { Shown = AText; }
+  TcxCustomLookAndFeelPainterClass PainterClass() override { return LookAndFeel()->ActivePainter(); }
+};
+
+// The standard painter, noting where it was asked to fill the background.
+class TBackgroundRecorder : public TcxStandardLookAndFeelPainter {
+public:
+  TRect Filled{};
+  void PaintFormContent(TcxCanvas* ACanvas, const TRect& R) override {
+    Filled = R;
+    TcxStandardLookAndFeelPainter::PaintFormContent(ACanvas, R);
+  }
+};
+
+// A calculator painting through the recorder, on a form or as a popup.
+class TRecordedCalculator : public TcxCustomCalculator {
+public:
+  using TcxCustomCalculator::TcxCustomCalculator;
+  TBackgroundRecorder Recorder;
+  TcxCustomLookAndFeelPainterClass PainterClass() override { return &Recorder; }
+  using TcxCustomCalculator::CreateParams;
+  using TcxCustomCalculator::SetPopup;
 };
 
 // The keys of a sequence: digits, operators, "." the decimal point, "@" square root, "r" 1/x,
@@ -306,6 +327,51 @@ TEST_F(CxCalcEditTest, MouseTracksAndHotButtons) {
   FDisplay.Click(q.x, q.y);
   Pump();
   EXPECT_EQ(calc->Shown, "7");
+}
+
+// A calculator of its own draws in the standard look whatever its look and feel says, so its
+// buttons never turn hot.
+TEST_F(CxCalcEditTest, TheCalculatorPaintsInTheStandardLook) {
+  auto* calc = new TcxCustomCalculator(Form);
+  calc->SetParent(Form);
+  calc->SetBounds(10, 10, 198, 131);
+  calc->LookAndFeel()->SetKind(lfUltraFlat);
+  Pump();
+  EXPECT_EQ(calc->PainterClass(), TcxStandardLookAndFeelPainter::Instance());
+  const TRect seven = calc->Button(cbNum7).Bounds;
+  MoveTo(calc, (seven.left + seven.right) / 2, (seven.top + seven.bottom) / 2);
+  Pump();
+  EXPECT_EQ(calc->HotButton(), cbNone);
+  Review(calc, "calculator-standard");
+}
+
+// A single border is a sunken client edge with 3-D controls, else a plain border; a popup has none.
+// The background fills the whole control on a form and the client of a popup.
+TEST_F(CxCalcEditTest, BorderAndBackground) {
+  struct Case {
+    bool Popup, Ctl3D;
+    DWORD Style, ExStyle;
+  } cases[] = {{false, true, 0, WS_EX_CLIENTEDGE}, {false, false, WS_BORDER, 0}, {true, true, 0, 0},
+               {true, false, 0, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.Popup << k.Ctl3D);
+    auto* calc = new TRecordedCalculator(Form);
+    calc->SetPopup(k.Popup);
+    calc->SetCtl3D(k.Ctl3D);
+    calc->SetCalcBorderStyle(1);
+    calc->SetParent(Form);
+    calc->SetBounds(10, 10, 198, 131);
+    Pump();
+    EXPECT_EQ(GetWindowLong(calc->Handle(), GWL_STYLE) & WS_BORDER, static_cast<LONG>(k.Style));
+    EXPECT_EQ(GetWindowLong(calc->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, static_cast<LONG>(k.ExStyle));
+    calc->Repaint();
+    const TRect want = k.Popup ? calc->ClientRect() : TRect{0, 0, calc->Width(), calc->Height()};
+    EXPECT_EQ(calc->Recorder.Filled, want);
+    if (!k.Popup) {
+      EXPECT_NE(calc->ClientRect(), want);
+    }
+    delete calc;
+  }
 }
 
 TEST_F(CxCalcEditTest, PopupKeysCloseWithTheirReasons) {

@@ -11,6 +11,8 @@
 #include "cxFilterControlUtils.h"
 #include "cxFormats.h"
 #include "cxTextEdit.h"
+#include "dxOffice11.h"
+#include "dxSkinsUnits.h"
 
 #include <cmath>
 
@@ -114,28 +116,202 @@ TEST_F(CxDateEditTest, TodayIsSelectedWithoutASelectedDate) {
   Pump();
   c->Invalidate();
   Pump();
+  // Today's cell is where the calendar answers today's date.
   const TDateTime today = EncodeDate(2024, 5, 17);
-  TPoint cell{-1, -1};
-  for (Integer col = 0; col < 7 && cell.x < 0; ++col)
-    for (Integer row = 0; row < 6; ++row)
-      if (c->CellDate(col, row) == today) cell = TPoint{col, row};
-  ASSERT_GE(cell.x, 0);
-  const TRect days = c->PartRect(4);
-  const Integer left = days.left + c->ColumnWidth() * 2 + c->ColumnWidth() * cell.x;  // side width is 2 zeros
-  (void)left;
-  // The selection colour fills the inside of today's cell, the frame is maroon.
-  bool maroon = false, selection = false;
-  const COLORREF selectionColour =
-      ColorToRGB(c->LookAndFeel()->ActivePainter()->CalendarSelectionColor()) & 0xFFFFFF;
-  for (int y = days.top; y < days.bottom; ++y)
-    for (int x = days.left; x < days.right; ++x) {
-      const COLORREF p = ScreenAt(c, x, y);
-      maroon |= p == (ColorToRGB(clMaroon) & 0xFFFFFF);
-      selection |= p == selectionColour;
-    }
-  EXPECT_TRUE(maroon);
-  EXPECT_TRUE(selection);
+  TRect cell{c->Width(), c->Height(), -1, -1};
+  for (int y = 0; y < c->Height(); ++y)
+    for (int x = 0; x < c->Width(); ++x)
+      if (c->DateAtPoint(TPoint{x, y}) == today) {
+        cell.left = std::min<Integer>(cell.left, x), cell.top = std::min<Integer>(cell.top, y);
+        cell.right = std::max<Integer>(cell.right, x + 1), cell.bottom = std::max<Integer>(cell.bottom, y + 1);
+      }
+  ASSERT_EQ(cell.right - cell.left, c->ColumnWidth());
+  ASSERT_EQ(cell.bottom - cell.top, c->RowHeight());
+  // The frame is maroon, the inside of the cell has the selection colour.
+  const COLORREF maroon = ColorToRGB(clMaroon) & 0xFFFFFF;
+  const COLORREF selection = ColorToRGB(c->LookAndFeel()->ActivePainter()->CalendarSelectionColor()) & 0xFFFFFF;
+  for (TPoint p : {TPoint{cell.left, cell.top}, TPoint{cell.right - 1, cell.bottom - 1},
+                   TPoint{cell.left, (cell.top + cell.bottom) / 2}, TPoint{(cell.left + cell.right) / 2, cell.top}})
+    EXPECT_EQ(ScreenAt(c, p.x, p.y), maroon) << p.x << "," << p.y;
+  EXPECT_EQ(ScreenAt(c, cell.left + 1, cell.top + 1), selection);
+  EXPECT_EQ(ScreenAt(c, cell.right - 2, cell.bottom - 2), selection);
+  // The day after is neither framed nor selected.
+  EXPECT_NE(ScreenAt(c, cell.right + 1, cell.top + 1), selection);
+  EXPECT_NE(ScreenAt(c, cell.right, cell.top), maroon);
   Review(c, "calendar-today");
+}
+
+// The date kind in the Office 11 look keeps 2 pixels above its header, so the days stand as far
+// above the buttons as in the other looks, and its header has the navigator header colour.
+TEST_F(CxDateEditTest, Office11CalendarKeepsItsTopInsetAndHeaderColour) {
+  struct Case {
+    TcxLookAndFeelKind Kind;
+    Integer Inset;
+    TColor Header;
+  } cases[] = {{lfUltraFlat, 0, clBtnFace}, {lfFlat, 0, clBtnFace}, {lfOffice11, 2, Office11NavigatorHeaderColor()}};
+  Integer gap = -1;
+  for (const Case& k : cases) {
+    TcxCustomCalendar* c = NewCalendar();
+    c->OKButton()->LookAndFeel()->SetKind(k.Kind);
+    c->SetFirstDate(EncodeDate(2024, 5, 1));
+    c->Recalculate();
+    Pump();
+    SCOPED_TRACE(k.Kind);
+    EXPECT_EQ(c->PartRect(6).top, k.Inset);
+    // From the bottom of the days to the top of the buttons, the same in every look.
+    const Integer below = c->TodayButton()->Top() - c->PartRect(4).bottom;
+    if (gap < 0) gap = below;
+    EXPECT_EQ(below, gap);
+    EXPECT_GT(below, 0);
+    // Between the first arrow and the month's name.
+    const TRect month = c->MonthCaptionRect();
+    EXPECT_EQ(ScreenAt(c, month.left + 2, (month.top + month.bottom) / 2), ColorToRGB(k.Header) & 0xFFFFFF);
+    if (k.Kind == lfOffice11) Review(c, "calendar-office11");
+    delete c;
+  }
+}
+
+// The keys move the selection and the view with it; Up and Down with exactly Alt do not move.
+TEST_F(CxDateEditTest, CalendarKeys) {
+  TcxCustomCalendar* c = NewCalendar();
+  const TShiftState none, ctrl{ssCtrl}, alt{ssAlt};
+  // Friday 17 May 2024; the week starts on Sunday.
+  struct Case {
+    Word Key;
+    TShiftState Shift;
+    TDateTime Want;
+  } cases[] = {
+      {VK_PRIOR, none, EncodeDate(2024, 4, 17)},         {VK_NEXT, none, EncodeDate(2024, 6, 17)},
+      {VK_END, none, EncodeDate(2024, 5, 18)},           {VK_END, ctrl, EncodeDate(2024, 5, 31)},
+      {VK_END, TShiftState{ssCtrl, ssShift}, EncodeDate(2024, 5, 18)},
+      {VK_HOME, none, EncodeDate(2024, 5, 12)},          {VK_HOME, ctrl, EncodeDate(2024, 5, 1)},
+      {VK_LEFT, none, EncodeDate(2024, 5, 16)},          {VK_RIGHT, none, EncodeDate(2024, 5, 18)},
+      {VK_UP, none, EncodeDate(2024, 5, 10)},            {VK_DOWN, none, EncodeDate(2024, 5, 24)},
+      {VK_UP, alt, EncodeDate(2024, 5, 17)},             {VK_DOWN, alt, EncodeDate(2024, 5, 17)},
+      {VK_UP, TShiftState{ssAlt, ssShift}, EncodeDate(2024, 5, 10)},
+  };
+  for (const Case& k : cases) {
+    c->SetSelectDate(EncodeDate(2024, 5, 17));
+    Word key = k.Key;
+    c->KeyDown(key, k.Shift);
+    EXPECT_EQ(c->SelectDate(), k.Want) << k.Key << " " << DateToStr(k.Want);
+    Word y, m, d;
+    DecodeDate(k.Want, y, m, d);
+    EXPECT_EQ(c->FirstDate(), EncodeDate(y, m, 1)) << k.Key;
+  }
+}
+
+// Each button of the date-time popup closes it with the accept reason and gives the editor its
+// date: Clear none, Now the clock's moment, Today today at the time shown, OK the selected day at
+// that time.
+TEST_F(CxDateEditTest, CalendarButtonsGiveTheirDates) {
+  struct Case {
+    const char* Name;
+    TcxButton* (TcxCustomCalendar::*Button)() const;
+    TDateTime Want;
+  } cases[] = {
+      {"Clear", &TcxCustomCalendar::ClearButton, NullDate},
+      {"Now", &TcxCustomCalendar::NowButton, FixedNow()},
+      {"Today", &TcxCustomCalendar::TodayButton, EncodeDate(2024, 5, 17) + EncodeTime(14, 30, 0, 0)},
+      {"OK", &TcxCustomCalendar::OKButton, EncodeDate(2024, 5, 21) + EncodeTime(14, 30, 0, 0)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TcxDateEdit* e = Edit();
+    e->Properties()->SetKind(ckDateTime);
+    e->Properties()->SetDateButtons(TDateButtons{btnClear, btnNow, btnToday});
+    e->SetEditValue(Variant::FromDate(EncodeDate(2024, 5, 10) + EncodeTime(14, 30, 0, 0)));
+    Open(e);
+    ASSERT_TRUE(e->IsPopupOpen());
+    TcxPopupCalendar* c = e->Calendar();
+    c->ChangeSelectDate(false, EncodeDate(2024, 5, 21));
+    TcxButton* b = (c->*k.Button)();
+    ASSERT_TRUE(b->Visible());
+    b->Click();
+    Pump();
+    EXPECT_FALSE(e->IsPopupOpen());
+    EXPECT_EQ(e->LastCloseReason(), 4);
+    EXPECT_NEAR(e->Date(), k.Want, 1e-7);
+    delete e;
+  }
+}
+
+// An empty date-time editor typed through the locale's mask shows blanks for the date and
+// midnight for the time, and stays empty when left.
+TEST_F(CxDateEditTest, EmptyDateTimeEditorShowsMidnight) {
+  TcxDateEdit* e = Edit();
+  e->Properties()->SetKind(ckDateTime);
+  ASSERT_EQ(e->Properties()->InputKind(), ikMask);
+  e->SetDate(NullDate);
+  e->SetFocus();
+  Pump();
+  EXPECT_EQ(e->GetDisplayText(), "  /  /     12:00:00 AM");
+  Leave(e);
+  EXPECT_TRUE(VarIsNull(e->EditValue()));
+  EXPECT_EQ(e->Date(), NullDate);
+  // Not while showing, and not in the date kind.
+  EXPECT_EQ(e->Properties()->EditingEmptyText(false).find("12"), String::npos);
+  e->Properties()->SetKind(ckDate);
+  e->Properties()->SetInputKind(ikMask);
+  EXPECT_EQ(e->Properties()->EditingEmptyText(true).find("12"), String::npos);
+}
+
+// The calendar's buttons and time editor draw with the editor's own skin, or with none when the
+// editor has none, whatever skin the popup's look and feel has.
+TEST_F(CxDateEditTest, CalendarButtonsFollowTheEditorsSkin) {
+  InitializeSkinUnits();
+  struct Finish {
+    ~Finish() { FinalizeSkinUnits(); }
+  } finish;
+  struct Case {
+    const char* Editor;
+    const char* Popup;
+  } cases[] = {{"Office2007Blue", ""}, {"", "Office2007Blue"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Editor);
+    TcxDateEdit* e = Edit();
+    e->Properties()->SetKind(ckDateTime);
+    e->Style()->LookAndFeel()->SetSkinName(k.Editor);
+    e->PopupWindow()->Style()->LookAndFeel()->SetSkinName(k.Popup);
+    Open(e);
+    ASSERT_TRUE(e->IsPopupOpen());
+    TcxCustomLookAndFeelPainterClass skin = e->ViewInfo()->SkinPainter;
+    EXPECT_EQ(skin != nullptr, *k.Editor != 0);
+    TcxPopupCalendar* c = e->Calendar();
+    for (TcxButton* b : {c->ClearButton(), c->OKButton(), c->NowButton(), c->TodayButton()})
+      EXPECT_EQ(b->LookAndFeel()->SkinPainter(), skin) << b->Caption();
+    EXPECT_EQ(c->TimeEdit()->Style()->LookAndFeel()->SkinPainter(), skin);
+    if (skin) Review(c, "calendar-popup-skinned");
+    e->CloseUp(3);
+    Pump();
+    delete e;
+  }
+}
+
+// A masked date editor's mode follows the text while it is validated, also after the focus left.
+TEST_F(CxDateEditTest, ModeFollowsTheTextWhileValidating) {
+  TcxDateEdit* e = Edit();
+  e->Properties()->SetInputKind(ikMask);
+  e->SetDate(EncodeDate(2024, 5, 17));
+  int calls = 0;
+  bool followed = false, focused = true;
+  e->Properties()->OnValidate = [&](TObject*, Variant&, String&, bool&) {
+    ++calls;
+    followed = e->ModeFollowsText();
+    focused = e->Focused();
+  };
+  e->SetFocus();
+  Pump();
+  EXPECT_TRUE(e->ModeFollowsText());
+  e->SelectAll();
+  FDisplay.Type("05/20/2024");
+  Pump();
+  Leave(e);
+  ASSERT_EQ(calls, 1);
+  EXPECT_FALSE(focused);
+  EXPECT_TRUE(followed);
+  EXPECT_FALSE(e->ModeFollowsText());
+  EXPECT_EQ(e->Date(), EncodeDate(2024, 5, 20));
 }
 
 TEST_F(CxDateEditTest, HeldArrowRepeatsEvery200ms) {

@@ -327,6 +327,122 @@ TEST_F(CxSpinEditTest, ZeroIncrementSurvivesALayoutRoundTrip) {
   EXPECT_EQ(plainText.find("Increment"), String::npos) << plainText;
 }
 
+// Without CanEdit the focused text takes no typing, backspace or delete; the keys still step.
+TEST_F(CxSpinEditTest, WithoutCanEditOnlyStepsChangeTheValue) {
+  TcxSpinEdit* e = Spin();
+  e->Properties()->SetValueType(vtInt);
+  e->Properties()->SetCanEdit(false);
+  e->SetValue(Variant(int64_t{10}));
+  Focus(e);
+  e->SelectAll();
+  FDisplay.Type("57");
+  FDisplay.Key(VK_BACK);
+  FDisplay.Key(VK_END);
+  FDisplay.Key(VK_BACK);
+  FDisplay.Key(VK_HOME);
+  FDisplay.Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(e->Text(), "10");
+  FDisplay.Key(VK_UP);
+  Pump();
+  EXPECT_EQ(e->Text(), "11");
+  EXPECT_EQ(e->Value().AsInt64(), 11);
+  // With CanEdit the same typing replaces the text.
+  e->Properties()->SetCanEdit(true);
+  e->SelectAll();
+  FDisplay.Type("57");
+  Pump();
+  EXPECT_EQ(e->Text(), "57");
+}
+
+// Unparsable and out-of-range text: corrected silently, or errors with ExceptionOnInvalidInput.
+TEST_F(CxSpinEditTest, ExceptionOnInvalidInputTurnsCorrectionsIntoErrors) {
+  struct Case {
+    bool Exception;
+    const char* Typed;
+    bool Error;
+    const char* ErrorText;
+    const char* Shown;
+  } cases[] = {
+      {false, "1e", false, "", "40"},  {false, "500", false, "", "100"}, {false, "-7", false, "", "0"},
+      {true, "1e", true, "Invalid numeric value", nullptr},
+      {true, "500", true, "Value out of bounds", nullptr},
+      {true, "60", false, "", "60"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.Exception << " " << k.Typed);
+    TcxSpinEdit* e = Spin();
+    e->Properties()->SetValueType(vtInt);
+    e->Properties()->SetMinValue(0);
+    e->Properties()->SetMaxValue(100);
+    e->Properties()->SetExceptionOnInvalidInput(k.Exception);
+    e->SetValue(Variant(int64_t{40}));
+    Focus(e);
+    e->SelectAll();
+    FDisplay.Type(k.Typed);
+    Pump();
+    Variant display(e->GetDisplayText());
+    String error;
+    bool failed = false;
+    e->ActiveProperties()->ValidateDisplayValue(e, nullptr, e->GetDisplayText(), display, error, failed);
+    EXPECT_EQ(failed, k.Error);
+    if (k.Error) EXPECT_EQ(error, k.ErrorText);
+    if (k.Shown) EXPECT_EQ(VarToStr(display), k.Shown);
+    delete e;
+  }
+}
+
+// OnGetValue reads text that is not a number; with it any character may be typed.
+TEST_F(CxSpinEditTest, OnGetValueReadsWords) {
+  TcxSpinEdit* e = Spin();
+  TcxSpinEdit* other = Spin(40);
+  e->Properties()->SetValueType(vtInt);
+  int calls = 0;
+  e->Properties()->OnGetValue = [&](TObject*, const TCaption& AText, Variant& AValue, TCaption& ErrorText,
+                                    bool& Error) {
+    ++calls;
+    if (AText == "ten") {
+      AValue = Variant(int64_t{10});
+      Error = false;
+    } else {
+      ErrorText = "not a number word";
+    }
+  };
+  e->SetValue(Variant(int64_t{3}));
+  Focus(e);
+  e->SelectAll();
+  FDisplay.Type("ten");
+  Pump();
+  EXPECT_EQ(e->Text(), "ten");
+  Focus(other);
+  EXPECT_EQ(e->Value().AsInt64(), 10);
+  EXPECT_EQ(e->Text(), "10");
+  EXPECT_GE(calls, 1);
+  // A number never reaches the handler; a word it does not know keeps the last value.
+  calls = 0;
+  Focus(e);
+  e->SelectAll();
+  FDisplay.Type("12");
+  Pump();
+  Focus(other);
+  EXPECT_EQ(e->Value().AsInt64(), 12);
+  EXPECT_EQ(calls, 0);
+  Focus(e);
+  e->SelectAll();
+  FDisplay.Type("dozen");
+  Pump();
+  Focus(other);
+  EXPECT_GE(calls, 1);
+  EXPECT_EQ(e->Value().AsInt64(), 12);
+  // Without the handler only the letter a number may hold is taken.
+  e->Properties()->OnGetValue = nullptr;
+  Focus(e);
+  e->SelectAll();
+  FDisplay.Type("ten");
+  Pump();
+  EXPECT_EQ(e->Text(), "e");
+}
+
 TEST_F(CxSpinEditTest, RegistrationOfTheSpinEditAndTheProgressBarHelpers) {
   InitializecxProgressBar();
   const Integer index = EditPropertiesRegistry()->IndexOfClass(TcxSpinEditProperties::StaticClass());

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   SendMessage(List->InnerListView()->Handle(), LVM_SETCOLUMNORDERARRAY, 4, reinterpret_cast<LPARAM>(Order));
 
   // Progress bars: the eight bar styles, each with its caption.
+  TcxProgressBar* Solid = nullptr;
   for (int I = 0; I < 8; ++I) {
     auto* B = Place(new TcxProgressBar(Form), 390 + (I % 2) * 200, 8 + (I / 2) * 28, 190, 22);
     B->SetAutoSize(false);
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     B->Properties()->SetBarStyle(static_cast<TcxProgressBarBarStyle>(I));
     B->Properties()->SetShowText(true);
     B->SetPosition(20 + I * 10);
+    if (I == 0) Solid = B;
   }
 
   // Labels: turned, deep, raised and outlined.
@@ -159,6 +161,11 @@ int main(int argc, char** argv) {
   Application->ProcessMessages();
   // the form's face between the controls
   PrintPixel(Form, 700, 460, ColorToRGB(Form->Color()));
+  // the hyperlink edit's own background right of its text
+  PrintPixel(Link, Link->Width() - 10, Link->Height() / 2, ColorToRGB(Link->ViewInfo()->BackgroundColor()));
+  // the solid bar filled in its colour near its start (a skin draws its own chunk)
+  if (!Solid->Style()->LookAndFeel()->SkinPainter())
+    PrintPixel(Solid, 8, Solid->Height() / 2, ColorToRGB(Solid->Properties()->BeginColor()));
   RunSample(Seconds);
   delete Form;
   FinalizecxRadioGroup();

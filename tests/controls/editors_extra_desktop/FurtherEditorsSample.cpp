@@ -19,6 +19,7 @@
 #include "cxTimeEdit.h"
 #include "dxSkinsUnits.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -159,6 +160,42 @@ int main(int argc, char** argv) {
   Pictures.Open(Popup);
   // the form's face between the controls
   PrintPixel(Form, 780, 8, ColorToRGB(Form->Color()));
+  if (Dropped == DateOnly && !Popup) {
+    // The popup calendar: 17 May, today and the editor's date, framed in maroon and selected.
+    TcxPopupCalendar* C = DateOnly->Calendar();
+    TRect Cell{C->Width(), C->Height(), -1, -1};
+    for (int Y = 0; Y < C->Height(); ++Y)
+      for (int X = 0; X < C->Width(); ++X)
+        if (C->DateAtPoint(TPoint{X, Y}) == EncodeDate(2024, 5, 17)) {
+          Cell.left = std::min<Integer>(Cell.left, X), Cell.top = std::min<Integer>(Cell.top, Y);
+          Cell.right = std::max<Integer>(Cell.right, X + 1), Cell.bottom = std::max<Integer>(Cell.bottom, Y + 1);
+        }
+    PrintPixel(C, Cell.left, Cell.top, RGB(128, 0, 0));
+    PrintPixel(C, Cell.right - 1, (Cell.top + Cell.bottom) / 2, RGB(128, 0, 0));
+    PrintPixel(C, Cell.left + 1, Cell.bottom - 2, ColorToRGB(C->CalendarPainter()->CalendarSelectionColor()));
+    // The editor shows the date on its own background, right of the text.
+    PrintPixel(DateOnly, DateOnly->Width() - 30, DateOnly->Height() / 2,
+               ColorToRGB(DateOnly->ViewInfo()->BackgroundColor()));
+  } else if (Dropped == Calc) {
+    // The popup calculator: its face between the memory column and the digits, and "=" framed
+    // in the default button's black frame.
+    TcxPopupCalculator* C = Calc->Calculator();
+    const TRect MC = C->Button(cbMC).Bounds;
+    PrintPixel(C, MC.right + 2, MC.top + 4, ColorToRGB(clBtnFace));
+  }
+  if (Popup && std::strcmp(Popup, "imagecombo") == 0) {
+    // The list: the editor's item (the second) highlighted at its right end.
+    if (TcxCustomEditListBox* L = Pictures.Combo->ComboLookup()->ComboList(); L && L->HandleAllocated()) {
+      const TRect R = L->ItemRect(1);
+      PrintPixel(L, R.right - 3, (R.top + R.bottom) / 2, ColorToRGB(clHighlight));
+    }
+  }
+  if (Popup && std::strcmp(Popup, "imagemenu") == 0) {
+    // The context menu opens at the press, over the picture's sky: its face just inside its corner.
+    const TPoint P = Pictures.Image->ClientToScreen(TPoint{40, 20});
+    std::printf("pixel %d %d %d,%d,%d\n", static_cast<int>(P.x) + 4, static_cast<int>(P.y) + 4,
+                GetRValue(ColorToRGB(clMenu)), GetGValue(ColorToRGB(clMenu)), GetBValue(ColorToRGB(clMenu)));
+  }
   RunSample(Seconds);
   delete Form;
   FinalizecxMRUEdit();

@@ -82,4 +82,63 @@ TEST_F(PanelDock, GrabbersShowCaptionsInTheColoursOfTheFocus) {
   }
 }
 
+// The dock site repaints its grabbers, whose colours follow the focus, when a press activates
+// something in it or a docked control reports to it; without ShowDockClientCaptions the grabbers
+// are the platform's own, in no caption colour.
+TEST_F(PanelDock, TheSiteRepaintsForTheFocusAndCaptionsCanBeLeftOut) {
+  TForm* f = NewForm(520, 360);
+  auto* site = Add<TRzPanel>(f, 0, 0, 240, 200);
+  site->SetAlign(alLeft);
+  site->SetBorderOuter(fsNone);
+  site->SetDockSite(true);
+  TForm* a = Tool("Alpha");
+  TForm* b = Tool("Beta");
+  ASSERT_TRUE(a->ManualDock(site));
+  ASSERT_TRUE(b->ManualDock(site, a, alBottom));
+  ShowAndPaint(f);
+  dynamic_cast<TWinControl*>(a->Controls(0))->SetFocus();
+  site->Invalidate();
+  f->Update();
+  Pump();
+  auto bar = [&](TForm* t) { return ScreenAt(site, t->Left() + t->Width() - 30, t->Top() - 13); };
+  ASSERT_EQ(bar(a), ColorToRGB(clActiveCaption));
+  struct Step {
+    UINT Msg;
+    TForm* Focused;
+    TForm* Other;
+  } steps[] = {{WM_MOUSEACTIVATE, b, a}, {WM_COMMAND, a, b}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Msg);
+    // the other one focused and painted so, then the focus moves without a repaint
+    dynamic_cast<TWinControl*>(s.Other->Controls(0))->SetFocus();
+    site->Invalidate();
+    f->Update();
+    Pump();
+    dynamic_cast<TWinControl*>(s.Focused->Controls(0))->SetFocus();
+    Pump();
+    SendMessage(site->Handle(), s.Msg, 0, 0);
+    Pump();
+    EXPECT_EQ(bar(s.Focused), ColorToRGB(clActiveCaption));
+    EXPECT_EQ(bar(s.Other), ColorToRGB(clInactiveCaption));
+  }
+  // The grabbers keep their place but show neither caption colour.
+  site->SetShowDockClientCaptions(false);
+  site->Invalidate();
+  f->Update();
+  Pump();
+  EXPECT_EQ(a->Top(), 14);
+  int captionColoured = 0;
+  for (TForm* t : {a, b})
+    for (int y = t->Top() - 14; y < t->Top(); ++y)
+      for (int x = t->Left(); x < t->Left() + t->Width(); ++x) {
+        const COLORREF p = ScreenAt(site, x, y);
+        captionColoured += p == ColorToRGB(clActiveCaption) || p == ColorToRGB(clInactiveCaption);
+      }
+  EXPECT_EQ(captionColoured, 0);
+  TPoint o = site->ClientToScreen(TPoint{0, 0});
+  SaveScreen(TRect{o.x, o.y, o.x + site->Width(), o.y + site->Height()}, "panel-docked-plain");
+  delete f;
+  Pump();
+}
+
 }  // namespace

@@ -170,6 +170,36 @@ TEST_F(TSkinTest, HeaderFramedOnRightAndBottomDrawsBeyondTheCellClipped) {
   EXPECT_EQ(Sheet.At(4, 10), RGBOf(clWhite));
 }
 
+TEST_F(TSkinTest, PlainHeaderAndIndicatorCellsAreTheSkinsHeaderCells) {
+  auto* Skin = new TdxSkin("Hand");
+  TdxSkinElement* Header = Skin->AddGroup("Common")->AddElement("Header");
+  Header->SetColor(clBlue);
+  for (TdxSkinBorder* B : {Header->Borders()->Left(), Header->Borders()->Top(), Header->Borders()->Right(),
+                           Header->Borders()->Bottom()})
+    B->SetColor(clRed);
+  RegisterSkin(Skin);
+  TdxSkinLookAndFeelPainter* P = TTestSkinPainter::Instance();
+  const TRect Cell{4, 6, 24, 22};
+  auto Same = [](const TSheet& A, const TSheet& B, const char* What) {
+    for (int Y = 0; Y < A.Height(); ++Y)
+      for (int X = 0; X < A.Width(); ++X) ASSERT_EQ(A.At(X, Y), B.At(X, Y)) << What << " " << X << "," << Y;
+  };
+  for (TcxBorders Sides : {cxBordersAll, TcxBorders{bRight, bBottom}}) {
+    TSheet Simple(28, 28), Full(28, 28);
+    P->PaintHeaderCellSimple(Simple.Canvas(), Cell, Cell, TcxNeighbors{}, Sides, cxbsNormal, taLeftJustify, vaTop,
+                             false, false, String(), nullptr, clDefault, clDefault, {});
+    P->PaintHeaderCell(Full.Canvas(), Cell, Cell, TcxNeighbors{}, Sides, cxbsNormal, taLeftJustify, vaTop, false,
+                       false, String(), nullptr, clDefault, clDefault, {}, false, false);
+    EXPECT_EQ(Simple.At(14, 14), RGBOf(clBlue));
+    Same(Simple, Full, "header");
+  }
+  TSheet Simple(28, 28), Full(28, 28);
+  P->PaintIndicatorCellSimple(Simple.Canvas(), Cell, 0, clDefault, {});
+  P->PaintIndicatorCell(Full.Canvas(), Cell, 0, clDefault, {});
+  EXPECT_EQ(Simple.At(14, 14), RGBOf(clBlue));
+  Same(Simple, Full, "indicator");
+}
+
 TEST_F(TSkinTest, ClockHandsPointAtTheTime) {
   auto* Skin = new TdxSkin("Hand");
   TdxSkinControlGroup* Editors = Skin->AddGroup("Editors");
