@@ -894,10 +894,17 @@ void TCustomdxBarControl::ChangeDockingStyle(TdxBarDockingStyle Value) {
 
 void TCustomdxBarControl::RotationChanged() {
   // Items that cannot turn show as buttons on a turned window: their controls are made anew.
-  if (!FItemLinks || !HandleAllocated()) return;
+  if (!FItemLinks) return;
   for (Integer i = 0; i < FItemLinks->Count(); ++i)
     if (TdxBarItem* item = FItemLinks->GetLink(i)->Item(); item && item->ShowsAsButtonWhenRotated()) {
-      Rebuild(true);
+      if (HandleAllocated()) {
+        Rebuild(true);
+      } else {
+        // A window still to be made lays its new controls out already, as it did the old ones.
+        DestroyItemControls();
+        CreateItemControls();
+        CalculateViewInfo();
+      }
       return;
     }
 }
