@@ -1351,8 +1351,8 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
     return;
   }
   if (Button != mbLeft) return;
-  if (Shift.Contains(ssDouble) && AControl && AControl->AcceptsDblClick()) {
-    AControl->DblClick();
+  if (Shift.Contains(ssDouble) && TakesDoubleClick(AControl)) {
+    DoubleClickItemControl(AControl);
     return;
   }
   ActivateItemControl(AControl);

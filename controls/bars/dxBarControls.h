@@ -561,6 +561,10 @@ protected:
   void DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* APrev, TdxBarItemLink* ALink);
   virtual void DoCloseBar();
   virtual void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
+  // A double click takes the selected control that opens a menu, or one that asks for double clicks.
+  bool TakesDoubleClick(TdxBarItemControl* AControl) const;
+  // A double click on an opener shows its short menu whole; other controls have their own.
+  virtual void DoubleClickItemControl(TdxBarItemControl* AControl);
   // A customizing left press: the control becomes the bar's selection and the design selection.
   void SelectInDesigner(TdxBarItemControl* AControl, TShiftState Shift);
   virtual void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
