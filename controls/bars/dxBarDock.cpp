@@ -2185,6 +2185,13 @@ TdxDockControl::TdxDockControl(TdxBarManager* ABarManager, TdxBarDockingStyle AS
   if (TWinControl* form = ManagerForm(ABarManager)) SetParent(form);
 }
 
+void TdxDockControl::InitiateAction() {
+  TCustomControl::InitiateAction();
+  if (!FBarManager || !FBarManager->Bars()) return;
+  for (Integer i = 0; i < FBarManager->Bars()->Count(); ++i)
+    if (TdxBar* bar = FBarManager->Bars()->GetBar(i); bar->Visible()) bar->ItemLinks()->UpdateItemActions();
+}
+
 TdxDockControl::~TdxDockControl() {
   DetachBarAccessibilityHelper(FAccessibilityHelper);
   FDestroyingBarWindows = true;

@@ -724,6 +724,12 @@ bool TdxBarItemLinks::CanContainItem(TdxBarItem* AItem, String& ErrorText) const
 
 bool TdxBarItemLinks::IsDesigning() const { return FBarManager && FBarManager->IsDesigning(); }
 
+void TdxBarItemLinks::UpdateItemActions() {
+  for (Integer i = 0; i < Count(); ++i)
+    if (TdxBarItem* item = GetLink(i)->Item())
+      if (TdxBarItemActionLink* a = item->ActionLink()) a->Update();
+}
+
 void TdxBarItemLinks::RefreshLinks() {
   FAvailable.clear();
   FShowable.clear();
