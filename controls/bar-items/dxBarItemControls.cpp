@@ -310,9 +310,15 @@ void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
   if (font) ACanvas->Font()->Assign(font);
   const bool bold = font && DrawsCaptionBold();
   if (bold) ACanvas->Font()->SetStyle(ACanvas->Font()->Style() << fsBold);
+  // On a turned bar the caption runs downward.
+  const bool turned = font && PaintType() == 2;
+  if (LOGFONT lf{}; turned && GetObject(ACanvas->Font()->Handle(), sizeof(lf), &lf)) {
+    lf.lfEscapement = lf.lfOrientation = 2700;
+    ACanvas->Font()->SetHandle(CreateFontIndirect(&lf));
+  }
   // The next control finds the bar's font on the canvas again.
   TdxBarFinally restore{[&] {
-    if (bold) ACanvas->Font()->Assign(font);
+    if (bold || turned) ACanvas->Font()->Assign(font);
   }};
   p.DC = ACanvas->Handle();
   // The painters draw on the DC itself: the item font must be selected there, as it is measured.

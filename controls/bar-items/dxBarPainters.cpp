@@ -306,7 +306,8 @@ void TdxBarPainter::DrawMenuCaption(const TdxBarItemControlDrawParams& P, TRect 
   if (P.ShowDescriptions && !P.Description.empty()) {
     SIZE t{};
     GetTextExtentPoint32(dc, "Wg", 2, &t);
-    Integer H = P.Window.TextSize;
+    // The two lines sit at the bottom of the row.
+    Integer H = R.bottom - R.top;
     TRect d = R;
     d.top = R.bottom - ((H - 3 * t.cy) / 4) * 2 - 2 * t.cy;
     d.right = R.right - P.Window.TextSize;

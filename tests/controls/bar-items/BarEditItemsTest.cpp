@@ -116,6 +116,20 @@ TEST_F(BarEditItemsTest, OnATurnedSideBarEditsAndCombosShowAsButtons) {
       EXPECT_EQ(dynamic_cast<TdxBarWinControl*>(control) == nullptr, c.Button) << item->Name();
     }
     if (!c.Button) continue;
+    // Its caption runs down the bar, as long as the caption is wide.
+    Form->Update();
+    Window()->Update();
+    const TRect b = Window()->GetItemScreenRect(ControlOf(Edit));
+    Integer top = b.bottom, bottom = b.top;
+    for (Integer y = b.top; y < b.bottom; ++y)
+      for (Integer x = b.left; x < b.right; ++x)
+        if (const COLORREF p = ScreenAt(x, y); GetRValue(p) < 0x60 && GetGValue(p) < 0x60 && GetBValue(p) < 0x60) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y + 1);
+        }
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(Manager->Font());
+    EXPECT_GE(bottom - top, measure.Canvas()->TextWidth("Find") - 2);
     // A click on it neither opens an edit nor takes the focus from the form's control.
     TRect r = ControlOf(Edit)->Bounds();
     ClickAt(Window(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
