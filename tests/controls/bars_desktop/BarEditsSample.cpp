@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
     shown = profile->ListBox()->HandleAllocated() ? profile->ListBox()->Handle() : nullptr;
   else if (TCustomdxBarControl* menu = file->ItemLinks()->BarControl(); listed && menu && menu->HandleAllocated())
     shown = menu->Handle();
+  else if (TdxBarControl* side = turned ? tools->GetBarControl() : nullptr; side && side->HandleAllocated())
+    shown = side->Handle();
   else if (TdxBar* detached = torn ? recent->DetachingBarInstance() : nullptr; detached && detached->GetBarControl())
     shown = detached->GetBarControl()->Handle();
   else if (TCustomdxBarControl* cascade = recent->ItemLinks()->BarControl(); cascade && cascade->HandleAllocated())
