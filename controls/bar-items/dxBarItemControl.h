@@ -271,6 +271,8 @@ public:
   Integer TextWidth();
   Integer TextHeight();
   Integer RowTextHeight() const;
+  // A control whose caption stands out draws and measures it in the bold face of the bar's font.
+  virtual bool DrawsCaptionBold() const { return false; }
   virtual Integer TextSpacing() const { return 4; }
   Integer LargeViewWidth();
   Integer LargeViewHeight();
@@ -279,8 +281,9 @@ public:
   virtual Integer MenuItemWidth();
   // The width a menu row asks for: the look may widen it.
   virtual Integer AdjustedMenuItemWidth();
-  // The least width the control takes in a menu.
+  // The least width and height the control takes.
   virtual Integer MinimumWidth() { return 1; }
+  virtual Integer MinimumHeight() { return 1; }
   virtual Integer MenuItemHeight();
   virtual Integer HeightAcross();
   virtual Integer WidthAlong();
@@ -350,6 +353,10 @@ public:
   void KeyDown(Word& Key) override;
   bool IsDroppedDown() const override { return FDroppedDown; }
   void SetDroppedDown(bool Value) { FDroppedDown = Value; }
+  // Whether the menu this control opens next animates: set when the user activates the control
+  // with the mouse or Enter, or hovers a sub-item; a keyboard selection clears it.
+  bool MenuAnimation() const { return FMenuAnimation; }
+  void SetMenuAnimation(bool Value) { FMenuAnimation = Value; }
   // Whether the open timer runs for this control.
   bool IsOpenPending() const;
   void CancelHoverTimers();
@@ -364,6 +371,7 @@ protected:
 
 private:
   bool FDroppedDown = false;
+  bool FMenuAnimation = false;
 };
 
 class TdxBarButtonControl : public TdxBarButtonLikeControl {
@@ -422,6 +430,7 @@ public:
   Integer MenuItemHeight() override;
   Integer HeightAcross() override;
   Integer WidthAlong() override;
+  bool DrawsCaptionBold() const override { return true; }
   // The icon column and the window's icon area; a menu is never narrower for it.
   Integer MinimumWidth() override;
   Integer AdjustedMenuItemWidth() override;

@@ -33,6 +33,39 @@ private:
   HGDIOBJ FOld = nullptr;
 };
 
+// The font a control measures its caption in: the bar's, in its bold face where the control asks.
+class TCaptionFont {
+public:
+  explicit TCaptionFont(const TdxBarItemControl* AControl) : FFont(ItemControlFont(AControl)) {
+    if (!FFont || !AControl->DrawsCaptionBold()) return;
+    FBold = std::make_unique<TFont>();
+    FBold->Assign(FFont);
+    FBold->SetStyle(FBold->Style() << fsBold);
+    FFont = FBold.get();
+  }
+  TFont* Font() const { return FFont; }
+
+private:
+  std::unique_ptr<TFont> FBold;
+  TFont* FFont;
+};
+
+// The least width in which the text, broken between words, takes two lines at most.
+static Integer TwoLineTextWidth(HDC DC, const String& Text) {
+  auto width = [DC](const String& T) {
+    SIZE s{};
+    GetTextExtentPoint32(DC, T.c_str(), static_cast<int>(T.size()), &s);
+    return static_cast<Integer>(s.cx);
+  };
+  Integer best = width(Text);
+  for (size_t i = Text.find(' '); i != String::npos; i = Text.find(' ', i + 1)) {
+    size_t next = Text.find_first_not_of(' ', i);
+    if (next == String::npos) break;
+    best = std::min(best, std::max(width(Text.substr(0, i)), width(Text.substr(next))));
+  }
+  return best;
+}
+
 // Menus keep the small row whatever the toolbars' icon size.
 constexpr Integer MenuGlyphExtent = 16;
 
@@ -273,7 +306,20 @@ void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
     }
   }
   TdxBarItemControlDrawParams& p = *DrawParams();
-  if (TFont* f = ItemControlFont(this)) ACanvas->Font()->Assign(f);
+  TFont* font = ItemControlFont(this);
+  if (font) ACanvas->Font()->Assign(font);
+  const bool bold = font && DrawsCaptionBold();
+  if (bold) ACanvas->Font()->SetStyle(ACanvas->Font()->Style() << fsBold);
+  // On a turned bar the caption runs downward.
+  const bool turned = font && PaintType() == 2;
+  if (LOGFONT lf{}; turned && GetObject(ACanvas->Font()->Handle(), sizeof(lf), &lf)) {
+    lf.lfEscapement = lf.lfOrientation = 2700;
+    ACanvas->Font()->SetHandle(CreateFontIndirect(&lf));
+  }
+  // The next control finds the bar's font on the canvas again.
+  TdxBarFinally restore{[&] {
+    if (bold || turned) ACanvas->Font()->Assign(font);
+  }};
   p.DC = ACanvas->Handle();
   // The painters draw on the DC itself: the item font must be selected there, as it is measured.
   SelectObject(p.DC, ACanvas->Font()->Handle());
@@ -451,7 +497,8 @@ TSize TdxBarItemControl::GlyphSize(Byte AViewSize) const {
 // Sizes
 
 Integer TdxBarItemControl::TextWidth() {
-  TMeasureDC dc(ItemControlFont(this));
+  TCaptionFont font(this);
+  TMeasureDC dc(font.Font());
   TdxBarItemControlDrawParams& p = *DrawParams();
   HDC old = p.DC;
   p.DC = dc.Handle();
@@ -462,7 +509,8 @@ Integer TdxBarItemControl::TextWidth() {
 }
 
 Integer TdxBarItemControl::TextHeight() {
-  TMeasureDC dc(ItemControlFont(this));
+  TCaptionFont font(this);
+  TMeasureDC dc(font.Font());
   SIZE s{};
   GetTextExtentPoint32(dc.Handle(), "Qq", 2, &s);
   return s.cy;
@@ -516,6 +564,12 @@ Integer TdxBarItemControl::TextPartWidth() {
       GetTextExtentPoint32(dc.Handle(), t.c_str(), static_cast<int>(t.size()), &e);
       w += e.cx + RowTextHeight() - 6;
     }
+    // Large rows show the description in two lines under the caption: the menu is as wide as
+    // they need.
+    if (p.Window.LargeItems && p.ShowDescriptions && Item() && !Item()->Description().empty()) {
+      TMeasureDC dc(ItemControlFont(this));
+      w = std::max(w, TwoLineTextWidth(dc.Handle(), Item()->Description()));
+    }
     TRect m = Painter()->ItemCaptionMargins();
     return w + m.left + m.right + RowTextHeight();
   }
@@ -567,8 +621,21 @@ Integer TdxBarItemControl::ControlHeight() {
   }
 }
 
-Integer TdxBarItemControl::MeasureWidth() { return std::max<Integer>(ControlWidth(), 1); }
-Integer TdxBarItemControl::MeasureHeight() { return std::max<Integer>(ControlHeight(), 1); }
+// A control filling the rest of its row (iaClient) asks only for its least length along the bar:
+// the bar gives it the rest.
+Integer TdxBarItemControl::MeasureWidth() {
+  TCustomdxBarControl* bar = Parent();
+  if (EffectiveAlign() == iaClient && bar && PaintType() == 0 && !bar->IsVertical() && (bar->BehaviorOptions() & (1 << 4)))
+    return std::max<Integer>(MinimumWidth(), 1);
+  return std::max<Integer>({ControlWidth(), MinimumWidth(), 1});
+}
+
+Integer TdxBarItemControl::MeasureHeight() {
+  TCustomdxBarControl* bar = Parent();
+  if (EffectiveAlign() == iaClient && bar && bar->IsVertical() && PaintType() != 1)
+    return std::max<Integer>(IsRotated() ? MinimumWidth() : MinimumHeight(), 1);
+  return std::max<Integer>(ControlHeight(), 1);
+}
 
 Integer TdxBarItemControl::MeasureWithViewLevel(TdxBarItemViewLevel Level) {
   TdxBarItemControlViewInfo* v = ViewInfo();
@@ -648,7 +715,16 @@ TdxBarButtonLikeControlDrawParams& TdxBarButtonLikeControl::ButtonParams() {
   return static_cast<TdxBarButtonLikeControlDrawParams&>(*DrawParams());
 }
 
-Integer TdxBarButtonLikeControl::DropDownArrowWidth() const { return Painter()->DropDownArrowWidth(BarManager()); }
+Integer TdxBarButtonLikeControl::DropDownArrowWidth() const {
+  // A menu sizes its arrows by its own text.
+  if (TCustomdxBarControl* bar = Parent(); bar && bar->BarControlKind() == 2) {
+    TMeasureDC dc(ItemControlFont(this));
+    Integer mark = 0, arrow = 0;
+    Painter()->SubMenuMarkAndArrowSizes(dc.Handle(), bar->TextSize(), mark, arrow);
+    return arrow;
+  }
+  return Painter()->DropDownArrowWidth(BarManager());
+}
 
 void TdxBarButtonLikeControl::CalcDrawParams(bool Full) {
   TdxBarItemControl::CalcDrawParams(Full);
@@ -877,25 +953,35 @@ void TdxBarButtonControl::DoDropDown(bool ByMouse) {
   auto* menu = dynamic_cast<TdxBarPopupMenu*>(b->DropDownMenu());
   if (!menu) return;
   SetDroppedDown(true);
-  RepaintControl();
   TCustomdxBarControl* bar = Parent();
+  if (bar) bar->ItemControlSelected(this);
+  RepaintControl();
   TRect owner = bar ? bar->GetItemScreenRect(this) : Bounds();
   bool beside = bar && (bar->BarControlKind() == 2 || bar->IsVertical());
-  TPoint p = beside ? TPoint{owner.right, owner.top} : TPoint{owner.left, owner.bottom};
+  // Beside a menu entry the menu is raised by the menu's frame, so its first entry meets this one.
+  TPoint p = beside ? TPoint{owner.right, owner.top - (bar->BarControlKind() == 2 ? bar->MenuArrowIndent() : 0)}
+                    : TPoint{owner.left, owner.bottom};
   // The button's span lets the menu flip to the other side of it when the screen ends; in the
   // flat looks the menu joins the button, whose screen bounds it takes.
   Integer spanX = beside ? owner.right - owner.left : 0, spanY = beside ? 0 : owner.bottom - owner.top;
   bool flat = bar && bar->BarControlKind() != 2 && Painter()->IsFlatStyle();
   // An OnPopup handler may free the menu; the menu's window, once shown, is found again.
   TcxObjectLink* alive = CreateObjectLink(menu);
-  TdxBarFinally release{[alive] { ReleaseObjectLink(alive); }};
+  TcxObjectLink* self = CreateObjectLink(this);
+  TdxBarFinally release{[alive, self] {
+    ReleaseObjectLink(alive);
+    ReleaseObjectLink(self);
+  }};
   menu->SetOwnerItemControl(this);
   {
     TdxBarFinally clear{[alive, menu] {
       if (alive->Ref) menu->SetOwnerItemControl(nullptr);
     }};
-    menu->PopupForOwner(p.x, p.y, spanX, spanY, true, flat ? &owner : nullptr, false, bar);
+    const bool animate = MenuAnimation();
+    SetMenuAnimation(false);
+    menu->PopupForOwner(p.x, p.y, spanX, spanY, animate, flat ? &owner : nullptr, false, bar);
   }
+  if (self->Ref && Painter()->RepaintsItemAfterDropDown()) RepaintControl();
   if (!ByMouse && alive->Ref)
     if (TdxBarSubMenuControl* w = menu->SubMenuControl()) w->SelectFirstItem();
 }
@@ -964,6 +1050,8 @@ Integer TdxBarSeparatorControl::HeightAcross() { return RowTextHeight(); }
 Integer TdxBarSeparatorControl::WidthAlong() { return GroupSeparatorSize(); }
 
 Integer TdxBarSeparatorControl::MinimumWidth() {
+  // The icon column is a menu's: on a toolbar the separator is only its gap.
+  if (PaintType() != 1) return 1;
   CalcDrawParams(false);
   return Painter()->ItemIconColumnWidth(*DrawParams()) + WindowMetrics().IconAreaSize;
 }

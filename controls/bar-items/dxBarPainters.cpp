@@ -302,10 +302,12 @@ void TdxBarPainter::DrawItemCaptionText(const TdxBarItemControlDrawParams& P, TR
 
 void TdxBarPainter::DrawMenuCaption(const TdxBarItemControlDrawParams& P, TRect R) const {
   HDC dc = P.DC;
+  bool drawn = false;
   if (P.ShowDescriptions && !P.Description.empty()) {
     SIZE t{};
     GetTextExtentPoint32(dc, "Wg", 2, &t);
-    Integer H = P.Window.TextSize;
+    // The two lines sit at the bottom of the row.
+    Integer H = R.bottom - R.top;
     TRect d = R;
     d.top = R.bottom - ((H - 3 * t.cy) / 4) * 2 - 2 * t.cy;
     d.right = R.right - P.Window.TextSize;
@@ -337,8 +339,20 @@ void TdxBarPainter::DrawMenuCaption(const TdxBarItemControlDrawParams& P, TRect 
                    rest);
     }
     R.bottom = d.top;
+    // The caption above a description stands out in bold.
+    LOGFONT lf{};
+    if (GetObject(GetCurrentObject(dc, OBJ_FONT), sizeof(lf), &lf)) {
+      lf.lfWeight = FW_BOLD;
+      HFONT bold = CreateFontIndirect(&lf);
+      HGDIOBJ old = SelectObject(dc, bold);
+      DrawItemText(P, dc, DT_SINGLELINE, false, false, false, P.DrawSelected, P.Enabled, 0, R, P.Caption);
+      SelectObject(dc, old);
+      DeleteObject(bold);
+      drawn = true;
+    }
   }
-  DrawItemText(P, dc, DT_SINGLELINE, false, false, false, P.DrawSelected, P.Enabled, 0, R, P.Caption);
+  if (!drawn)
+    DrawItemText(P, dc, DT_SINGLELINE, false, false, false, P.DrawSelected, P.Enabled, 0, R, P.Caption);
   if (P.ShowShortCuts && !P.ShortCutText.empty()) {
     TRect s = R;
     s.right -= P.Window.TextSize + 5;

@@ -531,8 +531,12 @@ void TdxBarSubItemControl::DoDropDown(bool ByMouse) {
     }
   };
   if (bar->BarControlKind() != 2) RepaintControl();
+  w->SetAnimateOnShow(MenuAnimation());
+  SetMenuAnimation(false);
   w->ShowAt(p);
-  if (self.Alive() && !ByMouse && SubMenuControl()) SubMenuControl()->SelectFirstItem();
+  if (!self.Alive()) return;
+  if (!ByMouse && SubMenuControl()) SubMenuControl()->SelectFirstItem();
+  if (Painter()->RepaintsItemAfterDropDown()) RepaintControl();
 }
 
 void TdxBarSubItemControl::DropDownClosed(bool Flag) {

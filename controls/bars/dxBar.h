@@ -558,6 +558,8 @@ public:
   void SetBarControl(TCustomdxBarControl* Value) { FBarControl = Value; }
 
   TdxBarItemLink* GetLink(Integer Index) const;
+  // Every linked item takes the state of its action now (the idle update of the links' window).
+  void UpdateItemActions();
   Integer GetAvailableLinkCount() const { return static_cast<Integer>(FAvailable.size()); }
   TdxBarItemLink* GetAvailableLink(Integer Index) const { return At(FAvailable, Index); }
   Integer GetShowableLinkCount() const { return static_cast<Integer>(FShowable.size()); }

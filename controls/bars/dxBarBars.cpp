@@ -328,7 +328,11 @@ void TdxBar::SetRotateWhenVertical(bool Value) {
   FRotateWhenVertical = Value;
   if (TdxBarControl* w = GetBarControl()) {
     w->Perform(CM_FONTCHANGED);
-    if (w->IsVertical()) w->RotationChanged();
+    if (w->IsVertical()) {
+      w->RotationChanged();
+      // Turned or not, the links take another length: the bar's place in its site follows.
+      if (TdxDockControl* d = GetEffectiveDockControl()) d->Rearrange();
+    }
   }
 }
 

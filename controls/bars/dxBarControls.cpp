@@ -614,6 +614,8 @@ void TCustomdxBarControl::SelectItemControl(TdxBarItemControl* AControl) {
     if (!self.Alive()) return;
   }
   if (AControl) AControl->SetHotByMouse(false);
+  // A sub-item chosen by the keyboard opens its menu at once, without the animation.
+  if (auto* s = dynamic_cast<TdxBarSubItemControl*>(AControl)) s->SetMenuAnimation(false);
   ChangeSelectedControl(AControl);
   if (AControl && SelectedControl() == AControl) ItemControlSelected(AControl);
 }
@@ -626,6 +628,7 @@ void TCustomdxBarControl::HotTrackItemControl(TdxBarItemControl* AControl) {
     if (!self.Alive()) return;
   }
   if (AControl) AControl->SetHotByMouse(true);
+  if (auto* s = dynamic_cast<TdxBarSubItemControl*>(AControl)) s->SetMenuAnimation(true);
   ChangeSelectedControl(AControl);
   if (self.Alive() && SelectedControl()) SelectedControl()->ControlActivate(false);
 }
@@ -662,7 +665,13 @@ void TCustomdxBarControl::ActivateItemControl(TdxBarItemControl* AControl) {
   SelectItemControl(AControl);
   if (!self.Alive()) return;
   if (TdxBarManager* m = BarManager()) m->HideHint();
-  if (ContainsItemControl(AControl)) AControl->ControlEnter(true, 0);
+  if (!ContainsItemControl(AControl)) return;
+  // The user's press or Enter: the menu it opens animates; a button's later drop-downs do not.
+  auto* opener = dynamic_cast<TdxBarButtonLikeControl*>(AControl);
+  if (opener) opener->SetMenuAnimation(true);
+  AControl->ControlEnter(true, 0);
+  if (self.Alive() && ContainsItemControl(AControl) && dynamic_cast<TdxBarButtonControl*>(AControl))
+    opener->SetMenuAnimation(false);
 }
 
 void TCustomdxBarControl::SetActiveState(bool Value) {
@@ -898,10 +907,17 @@ void TCustomdxBarControl::ChangeDockingStyle(TdxBarDockingStyle Value) {
 
 void TCustomdxBarControl::RotationChanged() {
   // Items that cannot turn show as buttons on a turned window: their controls are made anew.
-  if (!FItemLinks || !HandleAllocated()) return;
+  if (!FItemLinks) return;
   for (Integer i = 0; i < FItemLinks->Count(); ++i)
     if (TdxBarItem* item = FItemLinks->GetLink(i)->Item(); item && item->ShowsAsButtonWhenRotated()) {
-      Rebuild(true);
+      if (HandleAllocated()) {
+        Rebuild(true);
+      } else {
+        // A window still to be made lays its new controls out already, as it did the old ones.
+        DestroyItemControls();
+        CreateItemControls();
+        CalculateViewInfo();
+      }
       return;
     }
 }
@@ -1350,8 +1366,8 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
     return;
   }
   if (Button != mbLeft) return;
-  if (Shift.Contains(ssDouble) && AControl && AControl->AcceptsDblClick()) {
-    AControl->DblClick();
+  if (Shift.Contains(ssDouble) && TakesDoubleClick(AControl)) {
+    DoubleClickItemControl(AControl);
     return;
   }
   ActivateItemControl(AControl);
@@ -1716,6 +1732,13 @@ TFont* TdxBarSubMenuControl::BarFont() const {
     return parent->BarFont();
   if (FPopupMenu && FPopupMenu->UseOwnFont()) return FPopupMenu->Font();
   return TCustomdxBarControl::BarFont();
+}
+
+TFont* TdxBarSubMenuControl::EditorFont() const {
+  if (TCustomdxBarControl* parent = ParentBar(); parent && parent != this && IsBarControlAlive(parent))
+    return parent->EditorFont();
+  if (FPopupMenu && FPopupMenu->UseOwnFont()) return FPopupMenu->EditFont();
+  return TCustomdxBarControl::EditorFont();
 }
 
 TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* ABarManager)
@@ -2689,6 +2712,11 @@ void TdxBarPopupMenu::SetUseOwnFont(bool Value) {
     TdxBarFinally done{[this] { FInternalFontChange = false; }};
     FFont->Assign(FBarManager->Font());
   }
+  OwnFontChanged();
+}
+
+void TdxBarPopupMenu::OwnFontChanged() {
+  if (FUseOwnFont) AssignSystemFontHeight(FFont.get(), FEditFont.get(), FBarManager && FBarManager->Scaled());
   if (FSubMenuControl) FSubMenuControl->RefreshFont();
 }
 
@@ -2707,10 +2735,11 @@ TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TdxBarComponent(CheckedPo
   if (m) m->AddPopupMenu(this);
   FFont = std::make_unique<TFont>();
   if (m) FFont->Assign(m->Font());
+  FEditFont = std::make_unique<TFont>();
   FFont->SetOnChange([this](TObject*) {
     if (FInternalFontChange) return;
     FUseOwnFont = true;
-    if (FSubMenuControl) FSubMenuControl->RefreshFont();
+    OwnFontChanged();
   });
   FBackgroundBitmap = std::make_unique<TBitmap>();
   FBackgroundBitmap->SetOnChange([this](TObject*) {

@@ -563,6 +563,10 @@ protected:
   void DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* APrev, TdxBarItemLink* ALink);
   virtual void DoCloseBar();
   virtual void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
+  // A double click takes the selected control that opens a menu, or one that asks for double clicks.
+  bool TakesDoubleClick(TdxBarItemControl* AControl) const;
+  // A double click on an opener shows its short menu whole; other controls have their own.
+  virtual void DoubleClickItemControl(TdxBarItemControl* AControl);
   // A customizing left press: the control becomes the bar's selection and the design selection.
   void SelectInDesigner(TdxBarItemControl* AControl, TShiftState Shift);
   virtual void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
@@ -1056,7 +1060,8 @@ public:
   virtual TdxBarControlClass BarControlClass() const { return &TdxBarControlClassOf; }
   // A right press on the site outside customizing: the design controller's list of toolbars.
   virtual void ShowToolbarsPopup();
-  // At idle the items of the visible bars docked here take their actions' state.
+  // At idle the items of the manager's visible bars take the states of their actions, also
+  // actions that no visible form's list updates.
   void InitiateAction() override;
   // Joining or leaving a manager: the background is drawn again.
   virtual void ManagerChanged();
@@ -1195,6 +1200,8 @@ public:
   TBitmap* BackgroundBitmap() const override;
   // The font of the bar the menu was opened from, else the popup menu's own with UseOwnFont.
   TFont* BarFont() const override;
+  // The edit font likewise: the opening bar's, else the popup menu's own with UseOwnFont.
+  TFont* EditorFont() const override;
   // The popup menu shown in the window; null for other menus.
   TdxBarPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TdxBarPopupMenu* Value) { FPopupMenu = Value; }
@@ -1451,6 +1458,8 @@ public:
   void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool UseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool Value);
+  // The font of the menu's edits, made from Font while the menu has a font of its own.
+  TFont* EditFont() const { return FEditFont.get(); }
   // Without a font of its own the menu follows the manager's.
   void ManagerFontChanged();
   // Shown instead of the manager's sub-menu picture when not empty.
@@ -1474,9 +1483,10 @@ private:
   void CancelOtherModes();
   // The menu's own loop: it runs until the menu closes.
   void RunMessageLoop();
-  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TFont> FFont, FEditFont;
   std::unique_ptr<TBitmap> FBackgroundBitmap;
   bool FUseOwnFont = false, FInternalFontChange = false;
+  void OwnFontChanged();
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
   TdxBarSubMenuControl* FSubMenuControl = nullptr;
   Integer FOwnerWidth = 0, FOwnerHeight = 0;

@@ -1020,17 +1020,6 @@ void TdxBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
   TCustomdxBarControl::ShowDesignLinkMenu(AControl);
 }
 
-void TdxDockControl::InitiateAction() {
-  TCustomControl::InitiateAction();
-  std::vector<TdxBar*> bars;
-  for (Integer r = 0; r < GetRowCount(); ++r)
-    for (Integer c = 0; c < GetRow(r)->GetColCount(); ++c)
-      if (TdxBarControl* w = GetRow(r)->GetCol(c)->BarControl(); w && w->Bar() && w->Bar()->Visible())
-        bars.push_back(w->Bar());
-  // An update may change the rows: the bars are taken first.
-  for (TdxBar* b : bars) b->ItemLinks()->UpdateItemActions();
-}
-
 void TdxDockControl::ShowToolbarsPopup() {
   if (TdxBarDesignController* d = GetBarDesignController()) d->ShowToolbarsPopup(FBarManager);
 }
@@ -2194,6 +2183,13 @@ TdxDockControl::TdxDockControl(TdxBarManager* ABarManager, TdxBarDockingStyle AS
     SetHeight(0);
   SetBarManager(ABarManager);
   if (TWinControl* form = ManagerForm(ABarManager)) SetParent(form);
+}
+
+void TdxDockControl::InitiateAction() {
+  TCustomControl::InitiateAction();
+  if (!FBarManager || !FBarManager->Bars()) return;
+  for (Integer i = 0; i < FBarManager->Bars()->Count(); ++i)
+    if (TdxBar* bar = FBarManager->Bars()->GetBar(i); bar->Visible()) bar->ItemLinks()->UpdateItemActions();
 }
 
 TdxDockControl::~TdxDockControl() {

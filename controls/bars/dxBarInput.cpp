@@ -8,6 +8,7 @@
 #include "dxBarHints.h"
 #include "dxBarPainters.h"
 #include "dxBarQuickControl.h"
+#include "dxBarSubItems.h"
 
 #include <algorithm>
 
@@ -865,4 +866,24 @@ bool TdxBarItemControl::QueryHintTexts(String& AHintText, String& AShortCutText,
     return false;
   }
   return !AHintText.empty();
+}
+
+// The short menu a selected opener shows now, if any.
+static TdxBarSubMenuControl* OpenShortMenu(const TCustomdxBarControl* ABar, TdxBarItemControl* AControl) {
+  auto* opener = AControl == ABar->SelectedControl() ? dynamic_cast<TdxBarSubItemControl*>(AControl) : nullptr;
+  TdxBarSubMenuControl* menu = opener ? opener->SubMenuControl() : nullptr;
+  return menu && menu->Visible() && menu->ShowsMark() ? menu : nullptr;
+}
+
+// Any other double click is a press as the first was: a second press on an opener still closes
+// its menu where the look says so.
+bool TCustomdxBarControl::TakesDoubleClick(TdxBarItemControl* AControl) const {
+  return AControl && (AControl->AcceptsDblClick() || OpenShortMenu(this, AControl));
+}
+
+void TCustomdxBarControl::DoubleClickItemControl(TdxBarItemControl* AControl) {
+  if (TdxBarSubMenuControl* menu = OpenShortMenu(this, AControl))
+    menu->ChangeMarkState(2);
+  else
+    AControl->DblClick();
 }

@@ -256,8 +256,10 @@ void TdxBarNavigationController::HandleKey(Word Key, TdxBarAccessibilityHelper* 
     next = parent ? parent->AsBarHelper()->FindFirstSelectable() : nullptr;
   } else if (k == VK_TAB) {
     next = selected->NextInOrder(!ShiftDown());
-  } else if (k >= VK_LEFT && k <= VK_DOWN) {
-    next = selected->GetNeighbourInDirection(ArrowDirection(k));
+  } else if (const Word arrow = Key >= VK_LEFT && Key <= VK_DOWN ? Key : k; arrow >= VK_LEFT && arrow <= VK_DOWN) {
+    // An arrow moves as pressed: a side bar turns it only to find its drop-down key, and its items
+    // look along the bar for Up and Down themselves. A key a part turns into an arrow moves as that.
+    next = selected->GetNeighbourInDirection(ArrowDirection(arrow));
   }
   ChangeSelectedObject(k == VK_TAB, next, selected ? selected->AsBarHelper() : nullptr);
 }

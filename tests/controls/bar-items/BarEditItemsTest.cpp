@@ -96,6 +96,52 @@ TEST_F(BarEditItemsTest, ASideBarTurnsItsLinksOnlyWhenItsBarRotatesWhenVertical)
   }
 }
 
+// On a turned side bar an edit or a combo shows as a plain button with its caption, which opens
+// no edit; where the bar does not turn the item is an edit again.
+TEST_F(BarEditItemsTest, OnATurnedSideBarEditsAndCombosShowAsButtons) {
+  struct TCase {
+    TdxBarDockingStyle Dock;
+    bool Rotate;
+    bool Button;
+  } cases[] = {{dsLeft, true, true}, {dsLeft, false, false}, {dsTop, true, false}, {dsRight, true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dock " << c.Dock << " rotate " << c.Rotate);
+    Bar->SetRotateWhenVertical(c.Rotate);
+    Bar->SetDockingStyle(c.Dock);
+    Pump();
+    for (TdxBarItem* item : {static_cast<TdxBarItem*>(Edit), static_cast<TdxBarItem*>(Combo)}) {
+      TdxBarItemControl* control = ControlOf(item);
+      ASSERT_NE(control, nullptr);
+      EXPECT_EQ(typeid(*control) == typeid(TdxBarButtonControl), c.Button) << item->Name();
+      EXPECT_EQ(dynamic_cast<TdxBarWinControl*>(control) == nullptr, c.Button) << item->Name();
+    }
+    if (!c.Button) continue;
+    // Its caption runs down the bar, as long as the caption is wide.
+    Form->Update();
+    Window()->Update();
+    const TRect b = Window()->GetItemScreenRect(ControlOf(Edit));
+    Integer top = b.bottom, bottom = b.top;
+    for (Integer y = b.top; y < b.bottom; ++y)
+      for (Integer x = b.left; x < b.right; ++x)
+        if (const COLORREF p = ScreenAt(x, y); GetRValue(p) < 0x60 && GetGValue(p) < 0x60 && GetBValue(p) < 0x60) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y + 1);
+        }
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(Manager->Font());
+    EXPECT_GE(bottom - top, measure.Canvas()->TextWidth("Find") - 2);
+    // A click on it neither opens an edit nor takes the focus from the form's control.
+    TRect r = ControlOf(Edit)->Bounds();
+    ClickAt(Window(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_EQ(GetFocus(), Box->Handle());
+    EXPECT_EQ(Changes, 0);
+    if (c.Dock == dsLeft) {
+      Form->Update();
+      SaveScreen(TRect{20, 20, 220, 280}, "bar-turned-edits");
+    }
+  }
+}
+
 // A link's own width counts only where it differs from the width in effect: the edit's own width
 // leaves the link following the item, another width overrides it.
 TEST_F(BarEditItemsTest, ALinkWidthEqualToTheEditsOwnWidthIsNoOverride) {

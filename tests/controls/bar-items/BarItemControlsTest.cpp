@@ -6,7 +6,11 @@
 #include "ImgList.h"
 #include "cxFoundationUnits.h"
 #include "dxBarControls.h"
+#include "dxBarEditItems.h"
+#include "dxBarSubItems.h"
 #include "dxBarExtItems.h"
+#include "ActnList.h"
+#include "dxBarFinally.h"
 
 #include <gtest/gtest.h>
 
@@ -810,6 +814,249 @@ TEST_F(BarDropDownPressTest, APressOnTheArrowOpensTheMenuAndASecondPressClosesIt
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(b->Down());
   }
+}
+
+// A separator's caption in a menu stands out in bold: it measures wider and draws darker than the
+// same caption on a plain entry, and the menu is wide enough for all of it.
+TEST_F(BarItemControlsTest, ASeparatorsCaptionInAMenuIsBold) {
+  const String caption = "Recently converted clips";
+  auto* sep = Add<TdxBarSeparator>(caption);
+  sep->SetShowCaption(true);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Add(caption));
+  menu->ItemLinks()->AddItemLink(sep);
+  menu->ItemLinks()->AddItemLink(Add("holiday.mkv"));
+  menu->PopupNoWait(100, 100);
+  Pump();
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  TdxBarItemControl* plain = menu->ItemLinks()->GetLink(0)->Control();
+  auto* bold = dynamic_cast<TdxBarSeparatorControl*>(menu->ItemLinks()->GetLink(1)->Control());
+  ASSERT_NE(bold, nullptr);
+  EXPECT_GT(bold->TextWidth(), plain->TextWidth());
+  // Text-coloured pixels of a row and the column of the rightmost one, read from the screen.
+  auto ink = [&](TdxBarItemControl* C, Integer& Right) {
+    TRect r = w->GetItemScreenRect(C);
+    Integer n = 0;
+    Right = -1;
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x)
+        if (ScreenAt(x, y) == ColorToRGB(clBtnText)) {
+          ++n;
+          Right = std::max(Right, x);
+        }
+    return n;
+  };
+  Integer plainRight = 0, boldRight = 0;
+  const Integer plainInk = ink(plain, plainRight), boldInk = ink(bold, boldRight);
+  EXPECT_GT(boldInk, plainInk * 6 / 5);
+  EXPECT_GT(boldRight, plainRight);
+  // Not cut at the menu's edge.
+  EXPECT_LT(boldRight, w->GetItemScreenRect(bold).right - 2);
+  SaveScreen(TRect{100, 100, 100 + w->Width(), 100 + w->Height()}, "menu-separator-caption");
+  menu->ClosePopup();
+}
+
+// Large menu rows show a description in two lines under the caption: the menu widens so that two
+// lines hold it.
+TEST_F(BarItemControlsTest, AMenuOfLargeRowsWidensForItsDescriptionsInTwoLines) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->ItemOptions()->SetSize(misLarge);
+  menu->ItemLinks()->ItemOptions()->SetShowDescriptions(true);
+  TdxBarButton* b = Add("Convert");
+  menu->ItemLinks()->AddItemLink(b);
+  menu->ItemLinks()->AddItemLink(Add("Quit"));
+  menu->PopupNoWait(100, 100);
+  Pump();
+  const Integer plain = menu->SubMenuControl()->Width();
+  menu->ClosePopup();
+  const String text = "Converts every clip of the list into the chosen format and writes each result beside its source";
+  b->SetDescription(text);
+  menu->PopupNoWait(100, 100);
+  Pump();
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  EXPECT_GE(w->Width() - plain, TextWidth(text) / 2 - TextWidth("Convert"));
+  SaveScreen(TRect{100, 100, 100 + w->Width(), 100 + w->Height()}, "menu-large-descriptions");
+  menu->ClosePopup();
+}
+
+// A control never measures below its least width, and an edit that fills the rest of a toolbar's
+// row asks only for its least width: the bar gives it the rest.
+TEST_F(BarItemControlsTest, ControlsMeasureAtLeastTheirLeastWidthAndAFillingEditOnlyThat) {
+  auto* edit = Add<TdxBarEdit>("Find");
+  Bar->SetUseRestSpace(true);
+  Show(edit);
+  struct TCase {
+    const char* Name;
+    Integer Width;
+    TdxBarItemAlign Align;
+    bool Least;
+  } cases[] = {{"wide", 200, iaLeft, false}, {"narrow", 4, iaLeft, true}, {"filling", 200, iaClient, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    edit->SetWidth(c.Width);
+    edit->SetAlign(c.Align);
+    Manager->Bars()->RebuildAllBars();
+    Pump();
+    auto* ctl = ControlAt<TdxBarCustomEditControl>(0);
+    ASSERT_NE(ctl, nullptr);
+    const Integer least = ctl->MinimumWidth();
+    if (c.Least)
+      EXPECT_EQ(ctl->MeasureWidth(), least);
+    else
+      EXPECT_GT(ctl->MeasureWidth(), least);
+  }
+}
+
+// A menu entry's drop-down arrow grows with the menu's text (here the menu's own font); a toolbar
+// button's keeps the manager's width.
+TEST_F(BarItemControlsTest, AMenuEntrysArrowFollowsTheMenusText) {
+  auto* inner = new TdxBarPopupMenu(Form);
+  inner->ItemLinks()->AddItemLink(Add("Inner"));
+  auto* menu = new TdxBarPopupMenu(Form);
+  TdxBarButton* b = Add("More");
+  b->SetButtonStyle(bsDropDown);
+  b->SetDropDownMenu(inner);
+  menu->ItemLinks()->AddItemLink(b);
+  Show(b);
+  Integer inMenu[2] = {}, onBar[2] = {};
+  for (Integer size : {8, 24}) {
+    SCOPED_TRACE(size);
+    menu->Font()->SetSize(size);
+    menu->PopupNoWait(100, 100);
+    Pump();
+    auto* entry = dynamic_cast<TdxBarButtonLikeControl*>(menu->ItemLinks()->GetLink(0)->Control());
+    auto* button = ControlAt<TdxBarButtonLikeControl>(0);
+    ASSERT_TRUE(entry && button);
+    inMenu[size == 24] = entry->DropDownArrowWidth();
+    onBar[size == 24] = button->DropDownArrowWidth();
+    menu->ClosePopup();
+  }
+  EXPECT_GT(inMenu[1], inMenu[0]);
+  EXPECT_EQ(onBar[0], Manager->ButtonArrowWidth());
+  EXPECT_EQ(onBar[1], onBar[0]);
+}
+
+// A popup menu with a font of its own gives its edits an edit font made from it; without one they
+// take the manager's.
+TEST_F(BarItemControlsTest, APopupMenusOwnFontMakesItsEditFont) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  auto* edit = Add<TdxBarEdit>("Find");
+  menu->ItemLinks()->AddItemLink(edit);
+  for (bool own : {false, true}) {
+    SCOPED_TRACE(own);
+    if (own) menu->Font()->SetStyle(TFontStyles() << fsBold);
+    menu->PopupNoWait(100, 100);
+    Pump();
+    ASSERT_NE(menu->SubMenuControl(), nullptr);
+    // The font the menu's edit controls put into their edit windows.
+    TFont* font = menu->SubMenuControl()->EditorFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Style().Contains(fsBold), own);
+    EXPECT_EQ(font == Manager->EditFont(), !own);
+    menu->ClosePopup();
+  }
+}
+
+// A menu opened by the mouse animates, one opened by the keyboard shows at once: a drop-down
+// button's and a sub-item's alike.
+TEST_F(BarDropDownPressTest, MenusOpenedByTheMouseAnimateAndByTheKeyboardShowAtOnce) {
+  Manager->SetMenuAnimations(maSlide);
+  auto* menu = new TdxBarPopupMenu(Form);
+  auto* sub = Add<TdxBarSubItem>("Recent");
+  for (const char* name : {"One", "Two", "Three", "Four"}) {
+    menu->ItemLinks()->AddItemLink(Add(name));
+    sub->ItemLinks()->AddItemLink(Add(name));
+  }
+  TdxBarButton* b = Add("More", 0);
+  b->SetButtonStyle(bsDropDown);
+  b->SetDropDownMenu(menu);
+  Show(b);
+  Show(sub);
+  TdxBarControl* bar = Bar->GetBarControl();
+  Pump();
+  for (Integer index : {0, 1})
+    for (bool mouse : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (index ? "sub-item" : "button") << (mouse ? " mouse" : " keyboard"));
+      auto* ctl = ControlAt<TdxBarButtonLikeControl>(index);
+      ASSERT_NE(ctl, nullptr);
+      if (mouse) {
+        const TRect r = bar->GetItemRect(ctl);
+        MoveTo(bar, index ? (r.left + r.right) / 2 : r.right - ctl->DropDownArrowWidth() / 2 - 1, (r.top + r.bottom) / 2);
+        FDisplay.Press();
+      } else {
+        bar->ActivateWithControl(ctl);
+        FDisplay.Key(VK_DOWN);
+      }
+      Pump();
+      TdxBarSubMenuControl* w = index ? dynamic_cast<TdxBarSubItemControl*>(ControlAt(1))->SubMenuControl()
+                                      : menu->SubMenuControl();
+      ASSERT_TRUE(w && w->Visible());
+      EXPECT_EQ(w->IsAnimating(), mouse);
+      if (mouse) FDisplay.Release();
+      FDisplay.Key(VK_ESCAPE);
+      FDisplay.Key(VK_ESCAPE);
+      Pump();
+      AdvanceClock(GetDoubleClickTime() + 1);
+    }
+}
+
+// A drop-down entry's menu opens beside it, raised by the menu's frame so the first entries meet.
+TEST_F(BarDropDownPressTest, AnEntrysDropDownMenuOpensBesideItRaisedByTheMenusFrame) {
+  Manager->SetStyle(bmsStandard);
+  auto* inner = new TdxBarPopupMenu(Form);
+  inner->ItemLinks()->AddItemLink(Add("Inner"));
+  auto* outer = new TdxBarPopupMenu(Form);
+  outer->ItemLinks()->AddItemLink(Add("First"));
+  TdxBarButton* b = Add("More");
+  b->SetButtonStyle(bsDropDown);
+  b->SetDropDownMenu(inner);
+  outer->ItemLinks()->AddItemLink(b);
+  outer->PopupNoWait(100, 100);
+  Pump();
+  TdxBarSubMenuControl* w = outer->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  ASSERT_GT(w->MenuArrowIndent(), 0);
+  TdxBarItemControl* entry = outer->ItemLinks()->GetLink(1)->Control();
+  w->SelectItemControl(entry);
+  FDisplay.Key(VK_RIGHT);
+  Pump();
+  ASSERT_TRUE(inner->IsShown());
+  const TRect r = w->GetItemScreenRect(entry);
+  EXPECT_EQ(inner->SubMenuControl()->Left(), r.right);
+  EXPECT_EQ(inner->SubMenuControl()->Top(), r.top - w->MenuArrowIndent());
+  FDisplay.Key(VK_ESCAPE);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+}
+
+// At idle the items of a visible bar take the state of their actions, also of an action that no
+// form's action list updates.
+TEST_F(BarDropDownPressTest, IdleUpdatesTheActionsOfTheItemsOnBars) {
+  auto* action = new TAction(Form);
+  bool allowed = true;
+  Integer updates = 0;
+  action->SetOnUpdate([&](TObject*) {
+    ++updates;
+    action->SetEnabled(allowed);
+  });
+  TdxBarButton* b = Add("Convert");
+  b->SetAction(action);
+  Show(b);
+  // A message in the queue lets the idle step return instead of waiting.
+  Application->SetOnIdle([](TObject*, bool&) { PostMessage(nullptr, WM_NULL, 0, 0); });
+  TdxBarFinally restore{[] { Application->SetOnIdle(nullptr); }};
+  auto idle = [&] {
+    const Integer before = updates;
+    for (Integer i = 0; i < 50 && updates == before; ++i) Application->HandleMessage();
+  };
+  allowed = false;
+  idle();
+  EXPECT_FALSE(b->Enabled());
+  allowed = true;
+  idle();
+  EXPECT_TRUE(b->Enabled());
 }
 
 }  // namespace

@@ -185,6 +185,38 @@ TEST_F(BarPaintersTest, MenuDescriptionsTakeTwoLinesAtMost) {
   EXPECT_GT(last, 200 - 70 - 12);
 }
 
+// The caption above a description is drawn bold: more ink and wider than the same caption alone.
+TEST_F(BarPaintersTest, ACaptionAboveADescriptionIsBold) {
+  TdxBarStandardPainter p;
+  auto ink = [&](bool Described, Integer& Right) {
+    Resize(200, 80);
+    auto params = Params();
+    params.Caption = "Convert the clips";
+    params.ShowDescriptions = Described;
+    params.Window.TextSize = 70;
+    params.Description = "Writes each result beside its source";
+    p.DrawMenuCaption(params, TRect{0, 0, 200, 70});
+    SIZE t{};
+    GetTextExtentPoint32(DC(), "Wg", 2, &t);
+    // Above the description, or the whole row without one.
+    const int bottom = Described ? 70 - ((70 - 3 * t.cy) / 4) * 2 - 2 * t.cy : 70;
+    Integer n = 0;
+    Right = -1;
+    for (int y = 0; y < bottom; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (At(x, y) == Rgb(clBlack)) {
+          ++n;
+          Right = std::max<Integer>(Right, x);
+        }
+    return n;
+  };
+  Integer plainRight = 0, boldRight = 0;
+  const Integer plain = ink(false, plainRight), bold = ink(true, boldRight);
+  EXPECT_GT(plain, 0);
+  EXPECT_GT(bold, plain * 6 / 5);
+  EXPECT_GT(boldRight, plainRight);
+}
+
 TEST_F(BarPaintersTest, CheckMarksAreDrawnStrokeByStroke) {
   TdxBarStandardPainter p;
   auto params = Params();

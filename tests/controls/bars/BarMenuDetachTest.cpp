@@ -164,6 +164,30 @@ TEST_F(BarMenuDetachTest, BackNearTheCaptionOrEscapeTheMenuComesBackAndTheBarGoe
   EXPECT_EQ(Detachings, 2);
 }
 
+// The caption follows Detachable from one opening of the menu to the next: the frame above the
+// links holds it, and the pointer over it lights it, only while the sub-item is detachable.
+TEST_F(BarMenuDetachTest, TheCaptionComesAndGoesWithDetachableBetweenOpenings) {
+  for (bool detachable : {true, false, true}) {
+    SCOPED_TRACE(detachable);
+    Sub->SetDetachable(detachable);
+    TdxBarSubMenuControl* m = OpenMenu();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->IsDetachable(), detachable);
+    const TRect frame = m->FrameMargins(true), plain = m->FrameMargins(false);
+    EXPECT_EQ(frame.top > plain.top, detachable);
+    RECT window{};
+    GetWindowRect(m->Handle(), &window);
+    EXPECT_EQ(m->ClientToScreen(TPoint{0, 0}).y - window.top, frame.top);
+    MoveOver(CaptionPoint(m));
+    EXPECT_EQ(m->DetachCaptionHot(), detachable);
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(Menu(), nullptr);
+    AdvanceClock(GetDoubleClickTime() + 1);
+  }
+}
+
 // The sub-item keeps the bar itself: it follows the bar when bars before it go, and forgets it
 // when the bar goes; an index out of the bars is none.
 TEST_F(BarMenuDetachTest, TheDetachingBarIsKeptByItselfAndForgottenWhenItGoes) {

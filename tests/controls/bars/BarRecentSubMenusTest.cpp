@@ -75,4 +75,40 @@ TEST_F(BarRecentSubMenusTest, ACommandChosenInASubMenuCountsForEverySubItemOnThe
   EXPECT_EQ(textLink->GetRecentIndex(), 1);
 }
 
+// A double click on a main menu's title shows its short menu whole at once; a second click after
+// the double-click time leaves it short.
+TEST_F(BarRecentSubMenusTest, ADoubleClickOnAMenusTitleShowsTheWholeMenu) {
+  auto* file = Add<TdxBarSubItem>("File");
+  for (const char* name : {"New", "Close", "Print", "Quit"}) file->ItemLinks()->AddItemLink(Add<TdxBarButton>(name));
+  file->ItemLinks()->GetLink(0)->SetUseCount(30);
+  file->ItemLinks()->GetLink(0)->MoveToRecentFront(false);
+  TdxBar* bar = Manager->Bars()->Add();
+  bar->SetIsMainMenu(true);
+  bar->ItemLinks()->AddItemLink(file);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  Pump();
+  for (bool quick : {false, true}) {
+    SCOPED_TRACE(quick ? "double click" : "two slow clicks");
+    TdxBarItemLink* title = bar->ItemLinks()->GetLink(0);
+    Click(title);
+    auto* opener = dynamic_cast<TdxBarSubItemControl*>(title->Control());
+    ASSERT_NE(opener, nullptr);
+    TdxBarSubMenuControl* menu = opener->SubMenuControl();
+    ASSERT_TRUE(menu && menu->Visible());
+    ASSERT_TRUE(menu->ShowsMark());
+    EXPECT_EQ(file->ItemLinks()->GetShownLinkCount(), 1);
+    if (!quick) AdvanceClock(GetDoubleClickTime() + 1);
+    Click(title);
+    menu = opener->SubMenuControl();
+    ASSERT_TRUE(menu && menu->Visible());
+    EXPECT_EQ(menu->ShowsMark(), !quick);
+    EXPECT_EQ(file->ItemLinks()->GetShownLinkCount(), quick ? 4 : 1);
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    AdvanceClock(GetDoubleClickTime() + 1);
+  }
+}
+
 }  // namespace

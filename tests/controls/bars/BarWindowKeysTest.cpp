@@ -199,6 +199,45 @@ TEST_F(BarWindowsTest, CtrlTabCarriesTheKeyboardThroughTheBarsOfEveryManagerInTu
   Pump();
 }
 
+// The arrows walk a bar along its length: Down and Up on a bar docked at a side, Right and Left
+// along the top, wrapping at the ends; the keys across the bar leave the selection; Home and End
+// go to the ends.
+TEST_F(BarWindowsTest, ArrowsWalkABarAlongItsLengthAlsoDownASideBar) {
+  BarOf("EditBar")->ItemLinks()->AddItemLink(Manager->GetItemByName("About"));
+  struct TCase {
+    TdxBarDockingStyle Dock;
+    UINT Next, Prev, Across;
+  } cases[] = {{dsLeft, VK_DOWN, VK_UP, VK_RIGHT}, {dsRight, VK_DOWN, VK_UP, VK_LEFT}, {dsTop, VK_RIGHT, VK_LEFT, VK_DOWN}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dock " << c.Dock);
+    BarOf("EditBar")->SetDockingStyle(c.Dock);
+    Form->SetFocus();
+    Pump();
+    TdxBarControl* w = Window("EditBar");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->IsVertical(), c.Dock != dsTop);
+    w->ActivateWithControl(nullptr);
+    auto key = [&](UINT Vk) {
+      FDisplay.Key(Vk);
+      Pump();
+      TdxBarItemControl* s = w->SelectedControl();
+      return s ? s->Item()->Caption() : String("-");
+    };
+    ASSERT_EQ(w->SelectedControl()->Item()->Caption(), "Cu&t");
+    EXPECT_EQ(key(c.Next), "&Paste");
+    EXPECT_EQ(key(c.Across), "&Paste");
+    EXPECT_EQ(key(c.Prev), "Cu&t");
+    const String last = key(c.Prev);
+    EXPECT_EQ(last, "&About");
+    EXPECT_EQ(key(c.Next), "Cu&t");
+    EXPECT_EQ(key(VK_END), last);
+    EXPECT_EQ(key(VK_HOME), "Cu&t");
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(w->Active());
+  }
+}
+
 TEST_F(BarWindowsTest, ABarsHintIsTheLongHintOfItsSelectedControl) {
   TdxBarControl* edit = Window("EditBar");
   Manager->GetItemByName("Cut")->SetHint("Cut|Moves the selection to the clipboard");

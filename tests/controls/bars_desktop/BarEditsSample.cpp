@@ -4,8 +4,10 @@
 // the form is too narrow for the toolbar, whose mark has opened the quick customization popup with
 // the links cut off and its menu of check entries; with SAMPLE_SCENE=detach the Recent sub-menu is
 // detachable and shows its caption; with SAMPLE_SCENE=torn it has been dragged off by that caption
-// and floats as the Recent toolbar; otherwise the File menu is open with its Recent sub-menu
-// cascading beside it.
+// and floats as the Recent toolbar; with SAMPLE_SCENE=turned the toolbar is docked at the left and
+// turned, its edit and combo shown as plain buttons; with SAMPLE_SCENE=captions the File menu has
+// large rows with descriptions under bold captions and a bold "Recent files" separator caption;
+// otherwise the File menu is open with its Recent sub-menu cascading beside it.
 #include "DesktopSample.h"
 #include "dxBarControls.h"
 #include "dxBarEditItems.h"
@@ -57,6 +59,16 @@ int main(int argc, char** argv) {
     for (const char* s : {"&Add to queue", "&Clear queue"}) box->ItemLinks()->AddItemLink(add(TdxBarButton::StaticClass(), s));
     file->ItemLinks()->AddItemLink(box);
   }
+  if (scene && std::strcmp(scene, "captions") == 0) {
+    file->ItemLinks()->ItemOptions()->SetSize(misLarge);
+    file->ItemLinks()->ItemOptions()->SetShowDescriptions(true);
+    file->ItemLinks()->GetLink(0)->Item()->SetDescription("Adds clips from a folder to the list of clips to convert");
+    file->ItemLinks()->GetLink(1)->Item()->SetDescription("Keeps the list and its settings in a file");
+    auto* sep = static_cast<TdxBarSeparator*>(add(TdxBarSeparator::StaticClass(), "Recent files"));
+    sep->SetShowCaption(true);
+    file->ItemLinks()->AddItemLink(sep);
+    for (const char* s : {"holiday.mkv", "wedding.mp4"}) file->ItemLinks()->AddItemLink(add(TdxBarButton::StaticClass(), s));
+  }
   file->ItemLinks()->AddItemLink(add(TdxBarButton::StaticClass(), "E&xit"))->SetBeginGroup(true);
   for (const char* s : {"holiday.mkv", "wedding.mp4", "concert.avi"})
     recent->ItemLinks()->AddItemLink(add(TdxBarButton::StaticClass(), s));
@@ -72,6 +84,11 @@ int main(int argc, char** argv) {
   TdxBar* tools = bar("Tools", {find, profile, add(TdxBarButton::StaticClass(), "&Start")});
   TdxBar* menu = bar("Menu", {file, add(TdxBarButton::StaticClass(), "&Help")});
   menu->SetIsMainMenu(true);
+  const bool turned = scene && std::strcmp(scene, "turned") == 0;
+  if (turned) {
+    tools->SetRotateWhenVertical(true);
+    tools->SetDockingStyle(dsLeft);
+  }
   const bool torn = scene && std::strcmp(scene, "torn") == 0;
   if (torn || (scene && std::strcmp(scene, "detach") == 0)) {
     // The bar the Recent menu tears off into, hidden until then.
@@ -103,6 +120,8 @@ int main(int argc, char** argv) {
       if (TCustomdxBarControl* menu = access->Item()->ItemLinks()->BarControl(); menu && menu->HandleAllocated())
         quickMenu = menu->Handle();
     }
+  } else if (turned) {
+    // Nothing opens: the turned bar shows as it is.
   } else if (scene && std::strcmp(scene, "combo") == 0) {
     TdxBarControl* w = tools->GetBarControl();
     auto* combo = dynamic_cast<TCustomdxBarComboControl*>(profile->Links(0)->Control());
@@ -146,6 +165,8 @@ int main(int argc, char** argv) {
     shown = profile->ListBox()->HandleAllocated() ? profile->ListBox()->Handle() : nullptr;
   else if (TCustomdxBarControl* menu = file->ItemLinks()->BarControl(); listed && menu && menu->HandleAllocated())
     shown = menu->Handle();
+  else if (TdxBarControl* side = turned ? tools->GetBarControl() : nullptr; side && side->HandleAllocated())
+    shown = side->Handle();
   else if (TdxBar* detached = torn ? recent->DetachingBarInstance() : nullptr; detached && detached->GetBarControl())
     shown = detached->GetBarControl()->Handle();
   else if (TCustomdxBarControl* cascade = recent->ItemLinks()->BarControl(); cascade && cascade->HandleAllocated())
