@@ -626,7 +626,6 @@ public:
   }
 
   void RefreshLinks();
-  void UpdateItemActions();
   // Offers a shortcut to the items of the available links in order, after their actions
   // updated them; an item is never asked through its own list.
   bool HandleShortCut(TShortCut ShortCut);
