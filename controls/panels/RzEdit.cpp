@@ -3,6 +3,8 @@
 #include "Streaming.h"
 #include "Themes.h"
 
+#include <algorithm>
+
 VC_IMPLEMENT_CLASS(TRzCustomEdit) {
   using T = TRzCustomEdit;
   auto fromController = [](const T& o, TRzFrameControllerProperty p) {
@@ -35,7 +37,8 @@ VC_IMPLEMENT_CLASS(TRzCustomEdit) {
 
 VC_IMPLEMENT_CLASS(TRzMaskEdit) {}
 
-TRzCustomEdit::TRzCustomEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {}
+TRzCustomEdit::TRzCustomEdit(TComponent* AOwner)
+    : TCustomMaskEdit(AOwner), FFrameCanvas(std::make_unique<TCanvas>()) {}
 
 TRzCustomEdit::~TRzCustomEdit() {
   if (FFrameController) FFrameController->UnlinkControl(this);
@@ -57,15 +60,17 @@ void TRzCustomEdit::CreateParams(TCreateParams& Params) {
   Params.Style |= WS_CLIPCHILDREN;
 }
 
+TColor TRzCustomEdit::StateColor() const {
+  if (!Enabled()) return FDisabledColor;
+  if (FInControl) return ReadOnly() && FReadOnlyColorOnFocus ? FReadOnlyColor : FFocusColor;
+  return ReadOnly() ? FReadOnlyColor : FNormalColor;
+}
+
 void TRzCustomEdit::ApplyStateColor() {
   if (ComponentState().Contains(csLoading)) return;
   FUpdatingColor = true;
   try {
-    TColor c;
-    if (!Enabled()) c = FDisabledColor;
-    else if (FInControl) c = ReadOnly() && FReadOnlyColorOnFocus ? FReadOnlyColor : FFocusColor;
-    else c = ReadOnly() ? FReadOnlyColor : FNormalColor;
-    SetColor(c);
+    SetColor(StateColor());
   } catch (...) {
     FUpdatingColor = false;
     throw;
@@ -165,7 +170,21 @@ void TRzCustomEdit::RedrawNonClientArea() {
 void TRzCustomEdit::TrackFrameState(bool ViaMouse, bool Value) {
   if (ViaMouse) FOverControl = Value;
   else FInControl = Value;
-  if (FFrameHotTrack) RepaintEditFrame();
+  if (FDropButtonVisible) {
+    if ((FFlatButtons || FFrameHotTrack || ThemeServices()->ThemesEnabled()) && FDropButtonState != dbsDown &&
+        HandleAllocated()) {
+      // the whole frame when it shows the hot style too, else only the button's strip
+      RECT r = ClientRect();
+      if (!FFrameHotTrack) {
+        Integer w = GetSystemMetrics(SM_CXVSCROLL) + 2;
+        if (UseRightToLeftAlignment()) r = RECT{r.left - w, r.top, r.left, r.bottom};
+        else r = RECT{r.right, r.top, r.right + w, r.bottom};
+      }
+      RedrawWindow(Handle(), &r, nullptr, RDW_FRAME | RDW_NOERASE | RDW_INVALIDATE);
+    }
+  } else if (FFrameHotTrack) {
+    RepaintEditFrame();
+  }
   ApplyStateColor();
 }
 
@@ -203,16 +222,196 @@ void TRzCustomEdit::KeyPress(char& Key) {
 void TRzCustomEdit::PaintNonClientFrame() {
   if (!FFrameVisible || UsesThemedFrame()) return;
   HDC dc = GetWindowDC(Handle());
-  TCanvas canvas;
-  canvas.SetHandle(dc);
-  bool hot = HotNow();
-  PaintEditFrame(&canvas, Width(), Height(), hot ? FFrameHotStyle : FFrameStyle, Color(),
-                 hot ? FFrameHotColor : FFrameColor, FFrameSides, false);
-  canvas.SetHandle(nullptr);
+  FFrameCanvas->SetHandle(dc);
+  try {
+    bool hot = HotNow();
+    PaintEditFrame(FFrameCanvas.get(), Width(), Height(), hot ? FFrameHotStyle : FFrameStyle, Color(),
+                   hot ? FFrameHotColor : FFrameColor, FFrameSides, false);
+  } catch (...) {
+    FFrameCanvas->SetHandle(nullptr);
+    ReleaseDC(Handle(), dc);
+    throw;
+  }
+  FFrameCanvas->SetHandle(nullptr);
   ReleaseDC(Handle(), dc);
 }
 
+// ---- the drop button --------------------------------------------------------------------------
+
+TRect TRzCustomEdit::DropButtonRect() const {
+  RECT w{};
+  GetWindowRect(FHandle, &w);
+  TRect r{0, 0, w.right - w.left, w.bottom - w.top};
+  if (BorderStyle() == bsSingle) {
+    Integer inset = ThemeServices()->ThemesEnabled() ? 1 : 2;
+    r = TRect{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
+  }
+  Integer bw = GetSystemMetrics(SM_CXVSCROLL);
+  if (UseRightToLeftAlignment()) return TRect{r.left, r.top, r.left + bw, r.bottom};
+  return TRect{r.right - bw, r.top, r.right, r.bottom};
+}
+
+void TRzCustomEdit::PaintDropButtonArea() {
+  HDC dc = GetWindowDC(Handle());
+  int saved = SaveDC(dc);
+  FFrameCanvas->SetHandle(dc);
+  auto release = [&] {
+    FFrameCanvas->SetHandle(nullptr);
+    RestoreDC(dc, saved);
+    ReleaseDC(Handle(), dc);
+  };
+  try {
+    RECT w{};
+    GetWindowRect(Handle(), &w);
+    TRect inner{0, 0, w.right - w.left, w.bottom - w.top};
+    if (BorderStyle() == bsSingle) {
+      Integer inset = ThemeServices()->ThemesEnabled() ? 1 : 2;
+      inner = TRect{inner.left + inset, inner.top + inset, inner.right - inset, inner.bottom - inset};
+    }
+    IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+    TRect button = DropButtonRect();
+    PaintDropButton(button);
+    ExcludeClipRect(dc, button.left, button.top, button.right, button.bottom);
+    // what lies between the border and the client area; the client paints itself
+    POINT origin{0, 0};
+    ::ClientToScreen(Handle(), &origin);
+    RECT client{};
+    ::GetClientRect(Handle(), &client);
+    Integer cx = origin.x - w.left, cy = origin.y - w.top;
+    ExcludeClipRect(dc, cx, cy, cx + client.right, cy + client.bottom);
+    FFrameCanvas->Brush()->SetColor(Color());
+    FFrameCanvas->Brush()->SetStyle(bsSolid);
+    FFrameCanvas->FillRect(inner);
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+}
+
+void TRzCustomEdit::PaintDropButton(const TRect& R) {
+  TCanvas* c = FFrameCanvas.get();
+  bool down = FDropButtonState == dbsDown;
+  if (!FFlatButtons) {
+    UINT state = DFCS_SCROLLCOMBOBOX;
+    if (down) state |= DFCS_PUSHED | DFCS_FLAT;
+    if (!Enabled()) state |= DFCS_INACTIVE;
+    RECT r = R;
+    DrawFrameControl(c->Handle(), &r, DFC_SCROLL, state);
+    return;
+  }
+  TRect r = R;
+  c->Brush()->SetStyle(bsSolid);
+  if (FInControl || FOverControl) {
+    c->Brush()->SetColor(FFlatButtonColor);
+    if (FFlatButtonColor == clBtnFace)
+      r = PaintBevelRings(c, r, down ? clBtnShadow : clBtnHighlight, down ? clBtnHighlight : clBtnShadow, sdAllSides, 1);
+    else
+      r = PaintTintedFrame(c, r, FFlatButtonColor, down ? fsStatus : fsPopup);
+    c->Brush()->SetColor(FFlatButtonColor);
+    c->FillRect(r);
+    PaintDropDownArrow(c, r, false, Enabled(), down);
+    return;
+  }
+  c->Brush()->SetColor(StateColor());
+  c->FillRect(r);
+  PaintDropDownArrow(c, r, false, Enabled(), false);
+}
+
+void TRzCustomEdit::SetDropButtonState(TRzDropButtonState Value) {
+  if (Value == FDropButtonState) return;
+  FDropButtonState = Value;
+  RedrawNonClientArea();
+}
+
+void TRzCustomEdit::SetDropButtonVisible(bool Value) {
+  if (Value == FDropButtonVisible) return;
+  FDropButtonVisible = Value;
+  if (!Value) FMouseOverDropButton = false;
+  // the client area gives up the button's strip, or takes it back
+  if (HandleAllocated())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TRzCustomEdit::PressDropButton() {
+  FDroppedDown = true;
+  if (HandleAllocated()) SetCapture(Handle());
+  try {
+    SetDropButtonState(dbsDown);
+    if (FOnButtonDropDown.Assigned()) FOnButtonDropDown(this);
+    if (FOnButtonCloseUp.Assigned()) FOnButtonCloseUp(this);
+  } catch (...) {
+    FDroppedDown = false;
+    CloseDropButton();
+    throw;
+  }
+  SetDropButtonState(dbsUp);
+  FDroppedDown = false;
+}
+
+void TRzCustomEdit::CloseDropButton() {
+  if (!FDroppedDown) SetDropButtonState(dbsUp);
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+}
+
+void TRzCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomMaskEdit::KeyDown(Key, Shift);
+  if (Key == VK_DOWN && Shift.Contains(ssAlt) && FDropButtonVisible) {
+    Key = 0;
+    PressDropButton();
+    CloseDropButton();
+  }
+}
+
+bool TRzCustomEdit::DropButtonMessage(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_NCCALCSIZE: {
+      TCustomMaskEdit::Dispatch(Message);
+      // the first rectangle is the new client area in both forms of the message
+      auto* r = reinterpret_cast<RECT*>(Message.LParam);
+      Integer bw = GetSystemMetrics(SM_CXVSCROLL) - (ThemeServices()->ThemesEnabled() ? 1 : 0);
+      if (UseRightToLeftAlignment()) r->left = std::min<LONG>(r->left + bw, r->right);
+      else r->right = std::max<LONG>(r->right - bw, r->left);
+      return true;
+    }
+    case WM_NCHITTEST: {
+      TCustomMaskEdit::Dispatch(Message);
+      RECT w{};
+      GetWindowRect(Handle(), &w);
+      TRect b = DropButtonRect();
+      Integer x = GET_X_LPARAM(Message.LParam) - w.left, y = GET_Y_LPARAM(Message.LParam) - w.top;
+      FMouseOverDropButton = x >= b.left && x < b.right && y >= b.top && y < b.bottom;
+      if (FMouseOverDropButton && Message.Result == HTNOWHERE) Message.Result = HTCLIENT;
+      return true;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (!FMouseOverDropButton) return false;
+      if (CanFocus() && GetFocus() != Handle()) SetFocus();
+      PressDropButton();
+      return true;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: return FMouseOverDropButton;
+    case WM_LBUTTONUP:
+      TCustomMaskEdit::Dispatch(Message);
+      CloseDropButton();
+      return true;
+    case WM_KILLFOCUS:
+      TCustomMaskEdit::Dispatch(Message);
+      CloseDropButton();
+      return true;
+    case WM_SETCURSOR:
+      if (!FMouseOverDropButton) return false;
+      ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
+      Message.Result = 1;
+      return true;
+    default: return false;
+  }
+}
+
 void TRzCustomEdit::Dispatch(TMessage& Message) {
+  if (FDropButtonVisible && HandleAllocated() && DropButtonMessage(Message)) return;
   switch (Message.Msg) {
     case CM_COLORCHANGED:
       if (!FUpdatingColor) {
@@ -245,6 +444,7 @@ void TRzCustomEdit::Dispatch(TMessage& Message) {
         PaintNonClientFrame();
         Message.Result = 0;
       }
+      if (FDropButtonVisible && HandleAllocated()) PaintDropButtonArea();
       return;
     case WM_SIZE:
       TCustomMaskEdit::Dispatch(Message);

@@ -8,6 +8,8 @@
 
 using TRzValidateErrorEvent = Event<void(TObject*, String&)>;
 
+enum TRzDropButtonState : uint8_t { dbsUp, dbsDown };
+
 class TRzCustomEdit : public TCustomMaskEdit {
   VC_DECLARE_CLASS(TRzCustomEdit, TCustomMaskEdit)
 public:
@@ -61,6 +63,16 @@ public:
   // The colour shown when neither focused, disabled nor read-only.
   TColor NormalColor() const { return FNormalColor; }
   bool HotNow() const { return FFrameHotTrack && (FInControl || FOverControl); }
+  // The drop button a descendant may show in the non-client area: a press runs OnButtonDropDown,
+  // then OnButtonCloseUp.
+  bool DropButtonVisible() const { return FDropButtonVisible; }
+  TRzDropButtonState DropButtonState() const { return FDropButtonState; }
+  bool DroppedDown() const { return FDroppedDown; }
+  bool MouseOverDropButton() const { return FMouseOverDropButton; }
+  const TNotifyEvent& OnButtonDropDown() const { return FOnButtonDropDown; }
+  void SetOnButtonDropDown(const TNotifyEvent& Value) { FOnButtonDropDown = Value; }
+  const TNotifyEvent& OnButtonCloseUp() const { return FOnButtonCloseUp; }
+  void SetOnButtonCloseUp(const TNotifyEvent& Value) { FOnButtonCloseUp = Value; }
 
 protected:
   virtual void ApplyStateColor();
@@ -77,11 +89,25 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DefineProperties(TFiler& Filer) override;
   void RedrawNonClientArea();
+  virtual void PaintDropButton(const TRect& R);
+  virtual void SetDropButtonState(TRzDropButtonState Value);
+  virtual void SetDropButtonVisible(bool Value);
+  void PressDropButton();
+  void CloseDropButton();
+  void KeyDown(Word& Key, TShiftState Shift) override;
   bool FInControl = false;
   bool FOverControl = false;
 
 private:
+  std::unique_ptr<TCanvas> FFrameCanvas;  // bound to the window's DC while the non-client area paints
   void PaintNonClientFrame();
+  void PaintDropButtonArea();
+  // The drop button's strip in window coordinates.
+  TRect DropButtonRect() const;
+  // The colour of the state the edit shows now.
+  TColor StateColor() const;
+  // Handles the drop button's part of a message; answers whether the message is done.
+  bool DropButtonMessage(TMessage& Message);
   bool FTabOnEnter = false;
   bool FUpdatingColor = false;
   TColor FDisabledColor = clBtnFace, FFocusColor = clWindow, FNormalColor = clWindow;
@@ -99,6 +125,11 @@ private:
   bool FFlatButtons = false;
   TColor FFlatButtonColor = clBtnFace;
   bool FFrameVisible = false;
+  bool FDropButtonVisible = false;
+  TRzDropButtonState FDropButtonState = dbsUp;
+  bool FDroppedDown = false;
+  bool FMouseOverDropButton = false;
+  TNotifyEvent FOnButtonDropDown, FOnButtonCloseUp;
 };
 
 class TRzMaskEdit : public TRzCustomEdit {

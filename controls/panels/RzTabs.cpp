@@ -2372,8 +2372,120 @@ void TRzPageControl::Dispatch(TMessage& Message) {
       TRzCustomTabControl::Dispatch(Message);
       if (FActivePage && !FActivePage->TabVisible() && FActivePage->ControlCount() > 0) FActivePage->SelectFirst();
       return;
+    case CM_DOCKCLIENT: CMDockClient(Message); return;
+    case CM_DOCKNOTIFICATION: CMDockNotification(Message); return;
+    case CM_UNDOCKCLIENT: CMUndockClient(Message); return;
+    case WM_LBUTTONDOWN: {
+      TRzCustomTabControl::Dispatch(Message);
+      // a press on a docked window's tab may drag it out
+      if (TControl* c = DockClientFromMousePos(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)))
+        c->BeginDrag(false);
+      return;
+    }
+    case WM_LBUTTONDBLCLK: {
+      TRzCustomTabControl::Dispatch(Message);
+      if (!FDblClickUndocks) return;
+      if (TControl* c = DockClientFromMousePos(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)))
+        c->ManualDock(nullptr, nullptr, alNone);
+      return;
+    }
     default: TRzCustomTabControl::Dispatch(Message);
   }
+}
+
+// ---- docking host -------------------------------------------------------------------------------
+
+TRzTabSheet* TRzPageControl::PageFromDockClient(TControl* Client) const {
+  if (!Client || Client->HostDockSite() != this) return nullptr;
+  for (TRzTabSheet* p : FPages)
+    if (Client->Parent() == p) return p;
+  return nullptr;
+}
+
+TControl* TRzPageControl::DockClientFromMousePos(Integer X, Integer Y) {
+  if (!DockSite()) return nullptr;
+  TRzTabSheet* page = PageOfTab(TabAtPoint(X, Y));
+  if (!page || page->ControlCount() == 0) return nullptr;
+  TControl* c = page->Controls(0);
+  return c->HostDockSite() == this ? c : nullptr;
+}
+
+void TRzPageControl::CMDockClient(TMessage& Message) {
+  auto* source = reinterpret_cast<TDragDockObject*>(Message.WParam);
+  TControl* client = source->Control();
+  Message.Result = 1;  // the client docks here through its new page
+  FNewDockSheet = new TRzTabSheet(this);
+  try {
+    try {
+      if (auto* form = dynamic_cast<TCustomForm*>(client)) FNewDockSheet->SetCaption(form->Caption());
+      FNewDockSheet->SetPageControl(this);
+      client->Dock(this, source->DockRect());
+    } catch (...) {
+      delete FNewDockSheet;
+      throw;
+    }
+    bool visible = client->Visible();
+    FNewDockSheet->SetTabVisible(visible);
+    if (visible) SetActivePage(FNewDockSheet);
+    client->SetAlign(alClient);
+  } catch (...) {
+    FNewDockSheet = nullptr;
+    throw;
+  }
+  FNewDockSheet = nullptr;
+}
+
+void TRzPageControl::DoAddDockClient(TControl* Client, const TRect&) {
+  if (FNewDockSheet) Client->SetParent(FNewDockSheet);
+}
+
+void TRzPageControl::DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  RECT r{};
+  if (HandleAllocated()) GetWindowRect(Handle(), &r);
+  Source->SetDockRect(TRect{r.left, r.top, r.right, r.bottom});
+  DoDockOver(Source, X, Y, State, Accept);
+}
+
+void TRzPageControl::CMDockNotification(TMessage& Message) {
+  auto* client = reinterpret_cast<TControl*>(Message.WParam);
+  auto* rec = reinterpret_cast<TDockNotifyRec*>(Message.LParam);
+  TRzTabSheet* page = PageFromDockClient(client);
+  if (page && rec) {
+    switch (rec->ClientMsg) {
+      case WM_SETTEXT: {
+        // the caption's first line
+        String text = rec->MsgLParam ? reinterpret_cast<const char*>(rec->MsgLParam) : "";
+        size_t end = text.find_first_of("\r\n");
+        page->SetCaption(end == String::npos ? text : text.substr(0, end));
+        return;
+      }
+      case CM_VISIBLECHANGED: page->SetTabVisible(rec->MsgWParam != 0); return;
+      default: break;
+    }
+  }
+  TRzCustomTabControl::Dispatch(Message);
+}
+
+void TRzPageControl::CMUndockClient(TMessage& Message) {
+  Message.Result = 0;
+  auto* client = reinterpret_cast<TControl*>(Message.LParam);
+  if (TRzTabSheet* page = PageFromDockClient(client)) {
+    FUndockingPage = page;
+    client->SetAlign(alNone);
+  }
+}
+
+void TRzPageControl::DoRemoveDockClient(TControl*) {
+  if (!FUndockingPage || ComponentState().Contains(csDestroying)) return;
+  TRzTabSheet* page = FUndockingPage;
+  FUndockingPage = nullptr;
+  if (TRzTabSheet* next = NextPageFrom(FActivePage, true, true)) SetActivePage(next);
+  delete page;
+}
+
+void TRzPageControl::GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) {
+  CanDock = PageFromDockClient(Client) == nullptr;
+  TRzCustomTabControl::GetSiteInfo(Client, InfluenceRect, MousePos, CanDock);
 }
 
 void InitializeRzTabs() { RegisterClasses({TRzPageControl::StaticClass(), TRzTabSheet::StaticClass()}); }

@@ -597,9 +597,21 @@ public:
   void ShowAllTabs() override;
   void ShowControl(TControl* AControl) override;
   void SetUseColoredTabs(bool Value) override;
+  // Docking host: each docked window gets a page of its own.
+  void DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) override;
+  // The page that holds Client docked here, or none.
+  TRzTabSheet* PageFromDockClient(TControl* Client) const;
 
 protected:
   friend class TRzTabSheet;
+  void DoAddDockClient(TControl* Client, const TRect& ARect) override;
+  void DoRemoveDockClient(TControl* Client) override;
+  // The docked window on the page whose tab lies under a point of the client area, or none.
+  TControl* DockClientFromMousePos(Integer X, Integer Y);
+  void CMDockClient(TMessage& Message);
+  void CMDockNotification(TMessage& Message);
+  void CMUndockClient(TMessage& Message);
   bool QueryChanging(Integer NewIndex) override;
   void NotifyChange() override;
   void PageChanged() override;
@@ -618,6 +630,8 @@ private:
   std::vector<TRzTabSheet*> FPages;
   bool FSaveResources = false;
   bool FLoading = false;
+  TRzTabSheet* FNewDockSheet = nullptr;  // the page a client docking now goes to
+  TRzTabSheet* FUndockingPage = nullptr;  // the page a client undocking leaves, freed when it is gone
 };
 
 void InitializeRzTabs();

@@ -15,6 +15,11 @@
 
 namespace {
 
+// A controller placed on a form being designed speaks only for that designer.
+bool InDesignMode(TdxSkinController* AController) {
+  return AController->ComponentState().Contains(csDesigning);
+}
+
 struct TPendingWindow {
   TWinControl* Control = nullptr;
 };
@@ -182,6 +187,7 @@ bool TdxSkinWinController::IsSkinnedControl() {
   if (!FControl) return Result;
   auto& List = FormUnit().SkinControllers;
   for (auto It = List.rbegin(); It != List.rend(); ++It) {
+    if (InDesignMode(*It)) continue;
     Result = (*It)->DoSkinControl(FControl);
     if (Result) break;
   }
@@ -345,6 +351,7 @@ void RefreshFormSkinPainter(TdxSkinFormController* AController) {
   // From the newest to the oldest: the oldest has the last word.
   for (auto It = List.rbegin(); It != List.rend(); ++It) {
     TdxSkinController* Skin = *It;
+    if (InDesignMode(Skin)) continue;
     if (!AController->SkinPainter()) {
       AController->SetSkinPainter(Skin->GetFormSkinPainter(Form));
       continue;

@@ -49,6 +49,10 @@ struct TWindowFrame {
 
 // The window object behind an HWND.
 struct HWND__ {
+  // A handle stays unused for a long while after its window is freed, as the system's handles do:
+  // code that keeps a handle and asks IsWindow must not find another window behind it.
+  static void* operator new(size_t Size);
+  static void operator delete(void* Block) noexcept;
   std::shared_ptr<TWndClass> Class;
   std::shared_ptr<TQueue> Queue;
   DWORD ThreadId = 0;

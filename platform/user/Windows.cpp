@@ -13,6 +13,40 @@
 #include <unistd.h>
 #include <thread>
 
+namespace {
+
+// Freed window blocks wait here before the allocator may hand them out again.
+constexpr size_t kHandleQuarantine = 4096;
+
+struct THandleQuarantine {
+  std::mutex Lock;
+  std::deque<void*> Blocks;
+};
+
+THandleQuarantine& Quarantine() {
+  static auto* q = new THandleQuarantine;  // outlives windows freed at exit
+  return *q;
+}
+
+}  // namespace
+
+void* HWND__::operator new(size_t Size) { return ::operator new(Size); }
+
+void HWND__::operator delete(void* Block) noexcept {
+  if (!Block) return;
+  void* oldest = nullptr;
+  {
+    THandleQuarantine& q = Quarantine();
+    std::lock_guard<std::mutex> g(q.Lock);
+    q.Blocks.push_back(Block);
+    if (q.Blocks.size() > kHandleQuarantine) {
+      oldest = q.Blocks.front();
+      q.Blocks.pop_front();
+    }
+  }
+  ::operator delete(oldest);
+}
+
 namespace user_windows {
 
 std::string ClassKey(LPCSTR name) {

@@ -373,6 +373,7 @@ void TControl::SetText(const String& Value) {
   if (GetText() == Value) return;
   SetTextInternal(Value);
   Perform(CM_TEXTCHANGED);
+  SendDockNotification(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()));
 }
 
 void TControl::SetTextInternal(const String& Value) { FText = Value; }
@@ -579,6 +580,7 @@ void TControl::SetVisible(bool Value) {
   FVisible = Value;
   Perform(CM_VISIBLECHANGED, Value);
   RequestAlign();
+  SendDockNotification(CM_VISIBLECHANGED, Value, 0);
 }
 
 void TControl::Show() {

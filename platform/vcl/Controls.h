@@ -263,6 +263,16 @@ public:
   virtual bool HandleMouse(TMessage& Message) = 0;
 };
 
+// What CM_DOCKNOTIFICATION carries (LParam; WParam is the docked control): a change of the client
+// a site may show, WM_SETTEXT with the new text or CM_VISIBLECHANGED with the new visibility.
+struct TDockNotifyRec {
+  UINT ClientMsg = 0;
+  WPARAM MsgWParam = 0;
+  LPARAM MsgLParam = 0;
+  LRESULT Result = 0;
+};
+
+using TGetSiteInfoEvent = Event<void(TObject*, TControl*, TRect&, TPoint, bool&)>;
 using TStartDockEvent = Event<void(TObject*, TDragDockObject*&)>;
 using TDockOverEvent = Event<void(TObject*, TDragDockObject*, Integer, Integer, TDragState, bool&)>;
 using TDockDropEvent = Event<void(TObject*, TDragDockObject*, Integer, Integer)>;
@@ -454,6 +464,9 @@ public:
   // Docking: a control with DragKind dkDock is dragged into dock sites, or floats in a host form.
   bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
   bool ManualFloat(const TRect& ScreenPos);
+  // Docks into NewDockSite at once, without asking the old site or the new one (their handlers
+  // call it when they take a client themselves).
+  void Dock(TWinControl* NewDockSite, const TRect& ARect);
   TWinControl* HostDockSite() const { return FHostDockSite; }
   bool Floating() const;
   Integer UndockWidth() const { return FUndockWidth > 0 ? FUndockWidth : Width(); }
@@ -600,7 +613,9 @@ private:
   void DockDragLoop(bool Immediate, Integer Threshold);
   // Leaves the current dock site (its OnUnDock may refuse); answers whether the control is free.
   bool UndockFrom(TWinControl* NewTarget);
-  void DockInto(TWinControl* Site, TControl* DropControl, TAlign ControlSide);
+  // Tells the control's site of a change it may show (its text, its visibility).
+  void SendDockNotification(UINT Msg, WPARAM WParam, LPARAM LParam);
+  void DockInto(TWinControl* Site, TControl* DropControl, TAlign ControlSide, const TRect& ARect);
 };
 
 using TControlClass = TClass;
@@ -720,6 +735,10 @@ public:
   virtual void DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
   virtual void DockDrop(TDragDockObject* Source, Integer X, Integer Y);
   virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
+  // Whether Client may dock here (CanDock), and where the mouse makes it try (InfluenceRect).
+  virtual void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock);
+  const TGetSiteInfoEvent& OnGetSiteInfo() const { return FOnGetSiteInfo; }
+  void SetOnGetSiteInfo(const TGetSiteInfoEvent& Value) { FOnGetSiteInfo = Value; }
 
   void ReadState(TReader& Reader) override;
   void Loaded() override;
@@ -777,6 +796,12 @@ protected:
   // The dock manager a site asks for when it first needs one (none answers: no manager).
   virtual IDockManager* CreateDockManager();
   void DockManagerNeeded();
+  // A client docking here takes its place as a child (ARect: where it was dropped, on the screen).
+  virtual void DoAddDockClient(TControl* Client, const TRect& ARect);
+  // A client has left for another site or to float.
+  virtual void DoRemoveDockClient(TControl* Client);
+  // Fires OnDockOver.
+  void DoDockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
 
   // Message handlers
   void WMPaint(TMessage& Message);
@@ -821,6 +846,7 @@ protected:
   TDockOverEvent FOnDockOver;
   TDockDropEvent FOnDockDrop;
   TUnDockEvent FOnUnDock;
+  TGetSiteInfoEvent FOnGetSiteInfo;
   Integer FAlignLevel = 0;
   Integer FBorderWidth = 0;
   bool FTabStop = false;

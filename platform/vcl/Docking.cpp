@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -76,6 +77,10 @@ TWinControl* DockSiteAt(const TPoint& P, TControl* Source) {
     auto* w = dynamic_cast<TWinControl*>(c);
     if (!w || !w->DockSite() || !w->Showing() || Inside(Source, w)) continue;
     if (w == Source->HostDockSite() && dynamic_cast<TCustomDockForm*>(w) && w->DockClientCount() == 1) continue;
+    TRect influence{0, 0, 0, 0};
+    bool canDock = true;
+    w->GetSiteInfo(Source, influence, P, canDock);
+    if (!canDock) continue;
     return w;
   }
   return nullptr;
@@ -127,7 +132,17 @@ bool TControl::UndockFrom(TWinControl* NewTarget) {
   return !old || old->DoUnDock(NewTarget, this);
 }
 
-void TControl::DockInto(TWinControl* Site, TControl* DropControl, TAlign ControlSide) {
+void TControl::SendDockNotification(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (!FHostDockSite) return;
+  TDockNotifyRec rec{Msg, WParam, LParam, 0};
+  FHostDockSite->Perform(CM_DOCKNOTIFICATION, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&rec));
+}
+
+void TControl::Dock(TWinControl* NewDockSite, const TRect& ARect) {
+  if (NewDockSite) DockInto(NewDockSite, nullptr, alNone, ARect);
+}
+
+void TControl::DockInto(TWinControl* Site, TControl* DropControl, TAlign ControlSide, const TRect& ARect) {
   auto* form = dynamic_cast<TCustomForm*>(this);
   // the floating size is kept for the next time the control floats
   if (!FHostDockSite || dynamic_cast<TCustomDockForm*>(FHostDockSite) || (form && !FParent)) {
@@ -138,12 +153,11 @@ void TControl::DockInto(TWinControl* Site, TControl* DropControl, TAlign Control
   Site->FDockClients.push_back(this);
   auto* host = dynamic_cast<TCustomDockForm*>(Site);
   SetAlign(host ? alClient : alNone);
-  if (FParent != Site) {
-    bool hadHandle = form && form->HandleAllocated();
-    SetParent(Site);
-    // a form becomes a child window without its caption
-    if (hadHandle) form->RecreateWnd();
-  }
+  TWinControl* before = FParent;
+  bool hadHandle = form && form->HandleAllocated();
+  Site->DoAddDockClient(this, ARect);
+  // a form becomes a child window without its caption
+  if (FParent != before && hadHandle) form->RecreateWnd();
   if (Site->UseDockManager()) {
     Site->DockManagerNeeded();
     if (Site->DockManager()) Site->DockManager()->InsertControl(this, ControlSide, DropControl);
@@ -166,8 +180,20 @@ bool TControl::ManualDock(TWinControl* NewDockSite, TControl* DropControl, TAlig
     NewDockSite->Invalidate();
     return true;
   }
+  TWinControl* old = FHostDockSite;
+  std::unique_ptr<TAliveWatch> oldAlive(old ? new TAliveWatch(old) : nullptr);
   if (!UndockFrom(NewDockSite)) return false;
-  DockInto(NewDockSite, DropControl, ControlSide);
+  // the site may take the client its own way (CM_DOCKCLIENT answered nonzero)
+  TDragDockObject source(this);
+  TPoint p = FParent ? FParent->ClientToScreen(TPoint{Left(), Top()}) : TPoint{Left(), Top()};
+  source.SetDockRect(TRect{p.x, p.y, p.x + UndockWidth(), p.y + UndockHeight()});
+  source.SetDropOnControl(DropControl);
+  source.SetDropAlign(ControlSide);
+  source.SetFloating(false);
+  DWORD pos = GetMessagePos();
+  if (NewDockSite->Perform(CM_DOCKCLIENT, reinterpret_cast<WPARAM>(&source), static_cast<LPARAM>(pos)) == 0)
+    DockInto(NewDockSite, DropControl, ControlSide, source.DockRect());
+  if (old && old != NewDockSite && oldAlive->Alive()) old->DoRemoveDockClient(this);
   return true;
 }
 
@@ -182,6 +208,8 @@ bool TControl::ManualFloat(const TRect& ScreenPos) {
                     outer.bottom - outer.top);
     return true;
   }
+  TWinControl* old = FHostDockSite;
+  std::unique_ptr<TAliveWatch> oldAlive(old ? new TAliveWatch(old) : nullptr);
   if (!UndockFrom(nullptr)) return false;
   if (auto* form = dynamic_cast<TCustomForm*>(this)) {
     // hidden while it leaves its site, then shown again as a window of its own with its caption
@@ -190,6 +218,7 @@ bool TControl::ManualFloat(const TRect& ScreenPos) {
     SetAlign(alNone);
     if (form->HandleAllocated()) form->RecreateWnd();
     SetBounds(ScreenPos.left, ScreenPos.top, w, h);
+    if (old && oldAlive->Alive()) old->DoRemoveDockClient(this);
     form->Show();
     return true;
   }
@@ -200,7 +229,8 @@ bool TControl::ManualFloat(const TRect& ScreenPos) {
                      static_cast<DWORD>(GetWindowLong(host->Handle(), GWL_EXSTYLE)));
   host->SetBounds(ScreenPos.left + outer.left, ScreenPos.top + outer.top, outer.right - outer.left,
                   outer.bottom - outer.top);
-  DockInto(host, nullptr, alClient);
+  DockInto(host, nullptr, alClient, ScreenPos);
+  if (old && oldAlive->Alive()) old->DoRemoveDockClient(this);
   host->Show();
   return true;
 }
@@ -361,7 +391,24 @@ void TWinControl::DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragS
   Source->SetDropOnControl(drop);
   Source->SetDropAlign(side);
   Accept = true;
+  DoDockOver(Source, X, Y, State, Accept);
+}
+
+void TWinControl::DoDockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
   if (FOnDockOver.Assigned()) FOnDockOver(this, Source, X, Y, State, Accept);
+}
+
+void TWinControl::DoAddDockClient(TControl* Client, const TRect&) {
+  if (Client->Parent() != this) Client->SetParent(this);
+}
+
+void TWinControl::DoRemoveDockClient(TControl*) {}
+
+void TWinControl::GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) {
+  RECT r{};
+  if (HandleAllocated()) GetWindowRect(Handle(), &r);
+  InfluenceRect = TRect{r.left - 10, r.top - 10, r.right + 10, r.bottom + 10};
+  if (FOnGetSiteInfo.Assigned()) FOnGetSiteInfo(this, Client, InfluenceRect, MousePos, CanDock);
 }
 
 void TWinControl::DockDrop(TDragDockObject* Source, Integer X, Integer Y) {
@@ -373,6 +420,7 @@ bool TWinControl::DoUnDock(TWinControl* NewTarget, TControl* Client) {
   bool allow = true;
   if (FOnUnDock.Assigned()) FOnUnDock(this, Client, NewTarget, allow);
   if (!allow) return false;
+  if (Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(NewTarget), reinterpret_cast<LPARAM>(Client)) != 0) return false;
   if (FDockManager) FDockManager->RemoveControl(Client);
   FDockClients.erase(std::remove(FDockClients.begin(), FDockClients.end(), Client), FDockClients.end());
   Client->FHostDockSite = nullptr;

@@ -38,6 +38,9 @@ TEST(LibUtilTest, LogCanBeClosedReadAndReopened) {
 TEST(LibUtilTest, LinesReachTheFileBeforeACrash) {
   std::string dir = FreshDir("log-crash");
   std::string log = dir + "/crash.log";
+  // A conversion an earlier test ran and left ended holds a thread only this process has: the
+  // child would have to let go of it first. A fresh task takes its place here, before the fork.
+  EXPECT_EQ(MediaConv_AddInputFile(""), 1);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

@@ -102,6 +102,7 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(TComponent* AOwner)
   FRoot = std::make_unique<TcxShellTreeRoot>(this, nullptr);
   FRoot->OnSettingsChanged = TNotifyEvent(this, &TcxCustomInnerShellTreeView::NotifyRootSettingsChanged);
   FOptions = std::make_unique<TcxShellOptions>(this);
+  FOptions->OnShowToolTipChanged = TNotifyEvent(this, &TcxCustomInnerShellTreeView::ToolTipOptionChanged);
   FDragDropSettings = std::make_unique<TcxDragDropSettings>();
   FDragDropSettings->OnDragSettingsChanged =
       TNotifyEvent(this, &TcxCustomInnerShellTreeView::DragDropSettingsChanged);
@@ -466,18 +467,27 @@ void TcxCustomInnerShellTreeView::ChangeNotify(PCItemIDList* ALists, LONG AEvent
   }
   Items()->BeginUpdate();
   FInRefresh = true;
+  // the container (scroll bars, size grip) stays still while the nodes are built again
+  HWND container = Parent() && Parent()->HandleAllocated() ? Parent()->Handle() : nullptr;
+  if (container) SendMessage(container, WM_SETREDRAW, FALSE, 0);
+  auto finish = [&] {
+    FInRefresh = false;
+    Items()->EndUpdate();
+    if (container && IsWindow(container)) {
+      SendMessage(container, WM_SETREDRAW, TRUE, 0);
+      RedrawWindow(container, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+  };
   try {
     SaveTreeState();
     Items()->Clear();
     PrepareNode(nullptr, false);
     RestoreTreeState();
   } catch (...) {
-    FInRefresh = false;
-    Items()->EndUpdate();
+    finish();
     throw;
   }
-  FInRefresh = false;
-  Items()->EndUpdate();
+  finish();
   if (OnShellChange.Assigned()) OnShellChange(this, AEvent, ALists[0], ALists[1]);
 }
 
@@ -645,8 +655,15 @@ void TcxCustomInnerShellTreeView::SetShowInfoTips(bool Value) {
 void TcxCustomInnerShellTreeView::ApplyToolTipStyles() {
   if (!HandleAllocated()) return;
   LONG_PTR style = GetWindowLongPtr(Handle(), GWL_STYLE);
-  LONG_PTR wanted = FShowInfoTips ? (style | TVS_INFOTIP) : (style & ~static_cast<LONG_PTR>(TVS_INFOTIP));
+  LONG_PTR wanted = (style & ~static_cast<LONG_PTR>(TVS_INFOTIP)) | TVS_NOTOOLTIPS;
+  if (FShowInfoTips || FOptions->ShowToolTip()) wanted &= ~static_cast<LONG_PTR>(TVS_INFOTIP | TVS_NOTOOLTIPS);
+  if (FShowInfoTips) wanted |= TVS_INFOTIP;
   if (wanted != style) SetWindowLongPtr(Handle(), GWL_STYLE, wanted);
+}
+
+void TcxCustomInnerShellTreeView::ToolTipOptionChanged(TObject*) {
+  SetToolTips(FOptions->ShowToolTip());
+  ApplyToolTipStyles();
 }
 
 void TcxCustomInnerShellTreeView::KeyDown(Word& Key, TShiftState Shift) {

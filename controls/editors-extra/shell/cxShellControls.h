@@ -59,6 +59,8 @@ public:
   void NotifyRootSettingsChanged(TObject* Sender);
   // The window asks for the tips of its items only while they are to be shown.
   void ApplyToolTipStyles();
+  // The options' ShowToolTip changed.
+  void ToolTipOptionChanged(TObject* Sender);
   bool ContextMenuActive() const { return FContextMenuActive; }
   // The registration of the change notification (0 when none) and the list it watches.
   const TcxShellChangeRegistration& NotifyRegistration() const { return FNotifyRegistration; }

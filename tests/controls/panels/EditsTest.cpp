@@ -106,6 +106,154 @@ TEST_F(EditsTest, EnterMovesOnLikeTab) {
   EXPECT_EQ(enters, 0);
 }
 
+// A descendant that shows the drop button.
+class TDropEdit : public TRzMaskEdit {
+public:
+  using TRzMaskEdit::TRzMaskEdit;
+  using TRzCustomEdit::SetDropButtonVisible;
+};
+
+class DropButtonTest : public TPanelsTest {
+public:
+  void SetUp() override {
+    TPanelsTest::SetUp();
+    FForm = NewForm();
+    FEdit = Add<TDropEdit>(FForm, 10, 10, 120, 21);
+    FOther = Add<TRzMaskEdit>(FForm, 10, 50, 120, 21);
+    FEdit->SetText("abc");
+    ShowAndPaint(FForm);
+    FEdit->SetOnButtonDropDown([this](TObject* S) {
+      EXPECT_EQ(S, FEdit);
+      FEvents.push_back(std::string("drop ") + (FEdit->DroppedDown() ? "dropped" : "-") +
+                        (FEdit->DropButtonState() == dbsDown ? " down" : " up"));
+    });
+    FEdit->SetOnButtonCloseUp([this](TObject*) { FEvents.push_back("close"); });
+  }
+  // The centre of the button's strip and a point inside its face, on the screen.
+  TPoint ButtonCentre() const {
+    RECT w;
+    GetWindowRect(FEdit->Handle(), &w);
+    return TPoint{w.right - 2 - GetSystemMetrics(SM_CXVSCROLL) / 2, (w.top + w.bottom) / 2};
+  }
+  TPoint ButtonFace() const {
+    RECT w;
+    GetWindowRect(FEdit->Handle(), &w);
+    return TPoint{w.right - 2 - GetSystemMetrics(SM_CXVSCROLL) + 3, w.top + 4};
+  }
+  void Paint() {
+    Pump();
+    FForm->Update();
+    FEdit->Update();
+    Pump();
+  }
+  TForm* FForm = nullptr;
+  TDropEdit* FEdit = nullptr;
+  TRzMaskEdit* FOther = nullptr;
+  std::vector<std::string> FEvents;
+};
+
+// The button takes its strip from the client area, is drawn there as the system's combo button
+// and gives it back when hidden.
+TEST_F(DropButtonTest, TheButtonTakesAStripOfTheClientAreaAndIsDrawnThere) {
+  int before = FEdit->ClientWidth();
+  TPoint face = ButtonFace(), centre = ButtonCentre();
+  EXPECT_EQ(ScreenAt(face.x, face.y), RGB(255, 255, 255));
+  FEdit->SetDropButtonVisible(true);
+  Paint();
+  EXPECT_EQ(FEdit->ClientWidth(), before - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(ScreenAt(face.x, face.y), ColorToRGB(clBtnFace) & 0xFFFFFF);
+  bool arrow = false;  // the black arrow in the middle of the face
+  for (int dx = -3; dx <= 3; ++dx)
+    for (int dy = -2; dy <= 2; ++dy) arrow |= ScreenAt(centre.x + dx, centre.y + dy) == RGB(0, 0, 0);
+  EXPECT_TRUE(arrow);
+  RECT w;
+  GetWindowRect(FEdit->Handle(), &w);
+  SaveScreen(TRect{w.left - 4, w.top - 4, w.right + 4, w.bottom + 4}, "edit-drop-button");
+  FEdit->SetDropButtonVisible(false);
+  Paint();
+  EXPECT_EQ(FEdit->ClientWidth(), before);
+  EXPECT_EQ(ScreenAt(face.x, face.y), RGB(255, 255, 255));
+}
+
+// A press on the button focuses the edit and runs the drop-down, then the close-up, with the
+// button down meanwhile; the edit's own text handling never sees it. The arrow cursor shows there,
+// a right press is ignored, and Alt+Down does what the press does.
+TEST_F(DropButtonTest, PressesAndAltDownRunTheDropDownAndCloseUp) {
+  FEdit->SetDropButtonVisible(true);
+  FOther->SetFocus();
+  Paint();
+  int mouseDowns = 0;
+  FEdit->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, int, int) { ++mouseDowns; });
+  TPoint c = ButtonCentre();
+  FDisplay.MoveMouse(c.x, c.y);
+  Pump();
+  EXPECT_TRUE(FEdit->MouseOverDropButton());
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+  FDisplay.Press(VK_RBUTTON);
+  FDisplay.Release(VK_RBUTTON);
+  Pump();
+  EXPECT_TRUE(FEvents.empty());
+  EXPECT_EQ(mouseDowns, 0);
+  FDisplay.Press();
+  Pump();
+  EXPECT_TRUE(FEdit->Focused());
+  EXPECT_EQ(FEvents, (std::vector<std::string>{"drop dropped down", "close"}));
+  EXPECT_EQ(FEdit->DropButtonState(), dbsUp);
+  EXPECT_FALSE(FEdit->DroppedDown());
+  EXPECT_EQ(GetCapture(), FEdit->Handle());  // held until the release
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(mouseDowns, 0);
+  EXPECT_EQ(FEdit->Text(), "abc");
+  // over the text the edit is itself again
+  RECT w;
+  GetWindowRect(FEdit->Handle(), &w);
+  FDisplay.MoveMouse(w.left + 10, c.y);
+  Pump();
+  EXPECT_FALSE(FEdit->MouseOverDropButton());
+  EXPECT_NE(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+  FEvents.clear();
+  FDisplay.KeyDown(VK_MENU);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.KeyUp(VK_MENU);
+  Pump();
+  EXPECT_EQ(FEvents, (std::vector<std::string>{"drop dropped down", "close"}));
+  EXPECT_EQ(GetCapture(), nullptr);
+  FEdit->SetDropButtonVisible(false);
+  FEvents.clear();
+  FDisplay.KeyDown(VK_MENU);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.KeyUp(VK_MENU);
+  Pump();
+  EXPECT_TRUE(FEvents.empty());
+}
+
+// Flat buttons show the edit's colour until the mouse comes over the edit or it takes the focus,
+// then the flat button colour inside a ring.
+TEST_F(DropButtonTest, AFlatButtonLightsUpWhileTheMouseIsOverTheEdit) {
+  FOther->SetFocus();
+  FEdit->SetDropButtonVisible(true);
+  FEdit->SetFlatButtons(true);
+  FEdit->SetFlatButtonColor(clRed);
+  FEdit->SetColor(clYellow);
+  Paint();
+  TPoint face = ButtonFace();
+  EXPECT_EQ(ScreenAt(face.x, face.y), RGB(255, 255, 0));
+  RECT w;
+  GetWindowRect(FEdit->Handle(), &w);
+  FDisplay.MoveMouse(w.left + 10, (w.top + w.bottom) / 2);
+  Paint();
+  EXPECT_EQ(ScreenAt(face.x, face.y), RGB(255, 0, 0));
+  SaveScreen(TRect{w.left - 4, w.top - 4, w.right + 4, w.bottom + 4}, "edit-flat-drop-button-hot");
+  FDisplay.MoveMouse(w.left + 10, w.bottom + 60);
+  Paint();
+  EXPECT_EQ(ScreenAt(face.x, face.y), RGB(255, 255, 0));
+  FEdit->SetFocus();
+  Paint();
+  EXPECT_EQ(ScreenAt(face.x, face.y), RGB(255, 0, 0));
+}
+
 class SpinTest : public TPanelsTest {
 public:
   void SetUp() override {

@@ -703,4 +703,125 @@ end
   delete f;
 }
 
+class PageDockTest : public PageTest {
+public:
+  TForm* NewTool(const char* Caption, int X) {
+    auto* t = CreateForm<TForm>(Application);
+    t->SetPosition(poDesigned);
+    t->SetBorderStyle(bsToolWindow);
+    t->SetDragKind(dkDock);
+    t->SetCaption(Caption);
+    t->SetBounds(X, 400, 160, 90);
+    auto* body = new TPanel(t);
+    body->SetParent(t);
+    body->SetAlign(alClient);
+    body->SetCaption(String(Caption) + " body");
+    t->Show();
+    Pump();
+    return t;
+  }
+  std::vector<std::string> Captions(TRzPageControl* p) {
+    std::vector<std::string> out;
+    for (int i = 0; i < p->PageCount(); ++i)
+      out.push_back(p->Pages(i)->Caption() + (p->Pages(i)->TabVisible() ? "" : " (hidden)"));
+    return out;
+  }
+  TPoint TabOnScreen(TRzPageControl* p, int Tab) { return p->ClientToScreen(Centre(p, Tab)); }
+};
+
+// A window docked into the page control gets a page of its own with its caption, the page follows
+// the window's caption and visibility, and floating the window out frees the page.
+TEST_F(PageDockTest, EachDockedWindowGetsAPageThatFollowsIt) {
+  auto* p = NewPages({"Effect"});
+  p->SetDockSite(true);
+  p->SetActivePage(FSheets[0]);
+  ShowAndPaint(FForm);
+  TForm* log = NewTool("Log", 500);
+  TForm* notes = NewTool("Notes", 700);
+  ASSERT_TRUE(log->ManualDock(p));
+  ASSERT_EQ(p->PageCount(), 2);
+  TRzTabSheet* logPage = p->Pages(1);
+  EXPECT_EQ(log->Parent(), logPage);
+  EXPECT_EQ(log->HostDockSite(), p);
+  EXPECT_EQ(log->Align(), alClient);
+  EXPECT_EQ(p->ActivePage(), logPage);
+  EXPECT_EQ(p->PageFromDockClient(log), logPage);
+  ASSERT_TRUE(notes->ManualDock(p));
+  EXPECT_EQ(Captions(p), (std::vector<std::string>{"Effect", "Log", "Notes"}));
+  EXPECT_EQ(p->ActivePageIndex(), 2);
+  ShowAndPaint(FForm);
+  RECT w;
+  GetWindowRect(FForm->Handle(), &w);
+  SaveScreen(TRect{w.left, w.top, w.right, w.bottom}, "page-control-docked");
+  // the first line of a new caption, and the visibility, reach the page
+  log->SetCaption("Log of run 2\r\nstill running");
+  notes->SetVisible(false);
+  EXPECT_EQ(Captions(p), (std::vector<std::string>{"Effect", "Log of run 2", "Notes (hidden)"}));
+  notes->SetVisible(true);
+  EXPECT_EQ(Captions(p), (std::vector<std::string>{"Effect", "Log of run 2", "Notes"}));
+  // a docked window cannot dock here again; the dock frame covers the whole control
+  TRect influence{0, 0, 0, 0};
+  bool can = true;
+  p->GetSiteInfo(log, influence, TPoint{0, 0}, can);
+  EXPECT_FALSE(can);
+  TForm* other = NewTool("Other", 500);
+  can = true;
+  p->GetSiteInfo(other, influence, TPoint{0, 0}, can);
+  EXPECT_TRUE(can);
+  TDragDockObject source(other);
+  bool accept = true;
+  p->DockOver(&source, 5, 5, dsDragMove, accept);
+  RECT pw;
+  GetWindowRect(p->Handle(), &pw);
+  EXPECT_EQ(source.DockRect(), (TRect{pw.left, pw.top, pw.right, pw.bottom}));
+  // floating out: the page goes and the next page takes over
+  p->SetActivePage(logPage);
+  ASSERT_TRUE(log->ManualFloat(TRect{600, 100, 760, 190}));
+  EXPECT_EQ(Captions(p), (std::vector<std::string>{"Effect", "Notes"}));
+  EXPECT_EQ(log->Parent(), nullptr);
+  EXPECT_EQ(log->Align(), alNone);
+  EXPECT_EQ(p->ActivePage()->Caption(), "Notes");
+  EXPECT_TRUE(log->Visible());
+}
+
+// A double click on a docked window's tab floats it (unless DblClickUndocks is off); a press on it
+// drags it out.
+TEST_F(PageDockTest, TheTabOfADockedWindowUndocksAndDragsIt) {
+  auto* p = NewPages({"Effect"});
+  p->SetDockSite(true);
+  ShowAndPaint(FForm);
+  TForm* log = NewTool("Log", 500);
+  ASSERT_TRUE(log->ManualDock(p));
+  ShowAndPaint(FForm);
+  p->SetDblClickUndocks(false);
+  TPoint tab = TabOnScreen(p, 1);
+  FDisplay.Click(tab.x, tab.y);
+  FDisplay.Click(tab.x, tab.y);
+  Pump();
+  EXPECT_EQ(log->HostDockSite(), p);
+  EXPECT_EQ(p->PageCount(), 2);
+  p->SetDblClickUndocks(true);
+  AdvanceClock(1000);
+  FDisplay.Click(tab.x, tab.y);
+  FDisplay.Click(tab.x, tab.y);
+  Pump();
+  EXPECT_EQ(log->Parent(), nullptr);
+  EXPECT_EQ(p->PageCount(), 1);
+  // docked again, and dragged off its tab to float where it is dropped
+  ASSERT_TRUE(log->ManualDock(p));
+  ShowAndPaint(FForm);
+  AdvanceClock(1000);
+  tab = TabOnScreen(p, 1);
+  FDisplay.MoveMouse(tab.x, tab.y);
+  FDisplay.Press();
+  for (int i = 1; i <= 6; ++i) {
+    FDisplay.MoveMouse(tab.x + 60 * i, tab.y + 50 * i);
+    FDisplay.Wheel(0);
+  }
+  FDisplay.Release();
+  Pump();
+  EXPECT_EQ(log->Parent(), nullptr);
+  EXPECT_EQ(p->PageCount(), 1);
+}
+
 }  // namespace

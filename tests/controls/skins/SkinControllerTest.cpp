@@ -2,6 +2,8 @@
 // controllers follow their windows.
 #include "SkinFormFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 class TMyButton : public TButton {
@@ -153,4 +155,56 @@ TEST_F(TSkinFormTest, AWindowGoneBeforeItsPostedCreationGetsNoController) {
   Pump();
   EXPECT_EQ(WinControllerCount(), Count);
   EXPECT_EQ(FindWinControllerByControl(F), nullptr);
+}
+
+namespace {
+
+// A controller as a designer holds it on the form being designed.
+class TDesignedSkinController : public TdxSkinController {
+public:
+  TDesignedSkinController() : TdxSkinController(nullptr) { SetDesigning(true); }
+};
+
+}  // namespace
+
+// OnSkinControl leaves a control with the system look; a controller in design mode is not asked,
+// neither for controls nor for forms.
+TEST_F(TSkinFormTest, OnSkinControlRefusesControlsAndDesignedControllersAreNotAsked) {
+  TdxSkinController* Running = MakeController();
+  std::vector<TWinControl*> Asked;
+  auto Designed = std::make_unique<TDesignedSkinController>();
+  bool DesignedAsked = false;
+  Designed->SetOnSkinControl([&](TObject*, TWinControl*, bool& Use) {
+    DesignedAsked = true;
+    Use = true;
+  });
+  Designed->SetOnSkinForm([&](TObject*, TCustomForm*, String& AName, bool&) {
+    DesignedAsked = true;
+    AName = "Caramel";
+  });
+  TForm* F = NewForm(20, 20, 300, 200);
+  auto* Kept = Add<TButton>(F, 10, 10, 80, 24, "Kept");
+  auto* Refused = Add<TButton>(F, 10, 40, 80, 24, "Refused");
+  Running->SetOnSkinControl([&](TObject* Sender, TWinControl* C, bool& Use) {
+    EXPECT_EQ(Sender, Running);
+    Asked.push_back(C);
+    Use = C != Refused;
+  });
+  ShowAndPaint(F);
+  RefreshWinControllers();
+  ASSERT_NE(FormController(F), nullptr);
+  EXPECT_EQ(PainterName(FormController(F)), "Office2007Blue");
+  TdxSkinWinController* KeptController = FindWinController(Kept->Handle());
+  TdxSkinWinController* RefusedController = FindWinController(Refused->Handle());
+  ASSERT_NE(KeptController, nullptr);
+  ASSERT_NE(RefusedController, nullptr);
+  EXPECT_TRUE(KeptController->IsSkinActive());
+  EXPECT_FALSE(RefusedController->IsSkinActive());
+  EXPECT_TRUE(KeptController->IsSkinnedControl());
+  EXPECT_FALSE(RefusedController->IsSkinnedControl());
+  EXPECT_NE(std::find(Asked.begin(), Asked.end(), Refused), Asked.end());
+  EXPECT_FALSE(DesignedAsked);
+  // without the handler the control is skinned as UseSkins says
+  Running->SetOnSkinControl(nullptr);
+  EXPECT_TRUE(RefusedController->IsSkinnedControl());
 }

@@ -61,6 +61,20 @@ TEST_F(WindowTree, DestroyGoesParentFirstThenChildrenAndFreesBottomUp) {
   EXPECT_FALSE(DestroyWindow(top));
 }
 
+// A kept handle of a destroyed window names no window while many others come and go after it.
+TEST_F(WindowTree, AHandleIsNotGivenAgainSoonAfterItsWindowWent) {
+  HWND first = Create(WS_POPUP, 0, 0, 10, 10);
+  ASSERT_TRUE(DestroyWindow(first));
+  MSG m;
+  for (int i = 0; i < 200; ++i) {
+    PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);  // frees what was destroyed
+    HWND h = Create(WS_POPUP, 0, 0, 10, 10);
+    ASSERT_NE(h, first) << i;
+    EXPECT_FALSE(IsWindow(first));
+    DestroyWindow(h);
+  }
+}
+
 TEST_F(WindowTree, RefusedCreationLeavesNoWindow) {
   struct Case {
     UINT Msg;

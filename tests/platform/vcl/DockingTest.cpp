@@ -221,4 +221,66 @@ TEST_F(Docking, TheGrabbersCloseButtonHidesItsControl) {
   EXPECT_EQ(t1->Top(), 12);                // the other zone takes the site
 }
 
+// A site of its own: it holds its clients in an inner panel, hears of their captions and
+// visibility, refuses one client and learns when a client has gone.
+class TInnerSite : public TPanel {
+public:
+  TInnerSite(TComponent* AOwner, std::vector<std::string>* ALog) : TPanel(AOwner), Log(ALog) {
+    Inner = new TPanel(AOwner);
+    Inner->SetParent(this);
+    Inner->SetAlign(alClient);
+  }
+  void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) override {
+    CanDock = Client != Refused;
+    TPanel::GetSiteInfo(Client, InfluenceRect, MousePos, CanDock);
+  }
+  TPanel* Inner = nullptr;
+  TControl* Refused = nullptr;
+  std::vector<std::string>* Log;
+
+protected:
+  void DoAddDockClient(TControl* Client, const TRect&) override {
+    Log->push_back("add");
+    Client->SetParent(Inner);
+  }
+  void DoRemoveDockClient(TControl* Client) override {
+    Log->push_back(Client->Parent() == Inner ? "removed while inside" : "removed");
+  }
+  void Dispatch(TMessage& M) override {
+    if (M.Msg == CM_DOCKNOTIFICATION) {
+      auto* r = reinterpret_cast<TDockNotifyRec*>(M.LParam);
+      if (r->ClientMsg == WM_SETTEXT) Log->push_back(std::string("text ") + reinterpret_cast<const char*>(r->MsgLParam));
+      if (r->ClientMsg == CM_VISIBLECHANGED) Log->push_back("visible " + std::to_string(r->MsgWParam));
+    }
+    if (M.Msg == CM_UNDOCKCLIENT) Log->push_back("undock");
+    TPanel::Dispatch(M);
+  }
+};
+
+TEST_F(Docking, ASiteChoosesWhereItsClientsGoAndHearsOfThem) {
+  std::vector<std::string> log;
+  auto* site = new TInnerSite(FMain, &log);
+  site->SetParent(FMain);
+  site->SetAlign(alClient);
+  site->SetDockSite(true);
+  Pump();
+  TForm* t1 = FTools[0];
+  ASSERT_TRUE(t1->ManualDock(site));
+  EXPECT_EQ(t1->Parent(), site->Inner);
+  EXPECT_EQ(t1->HostDockSite(), site);
+  t1->SetCaption("Renamed");
+  t1->SetVisible(false);
+  t1->SetVisible(true);
+  ASSERT_TRUE(t1->ManualFloat(TRect{700, 100, 850, 180}));
+  EXPECT_EQ(t1->Parent(), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"add", "text Renamed", "visible 0", "visible 1", "undock", "removed"}));
+  // a refused client is not taken when dropped there
+  site->Refused = FTools[1];
+  log.clear();
+  DragTo(CaptionOf(FTools[1]), site->ClientToScreen(TPoint{100, 100}));
+  EXPECT_EQ(FTools[1]->HostDockSite(), nullptr);
+  EXPECT_EQ(FTools[1]->Parent(), nullptr);
+  EXPECT_TRUE(log.empty());
+}
+
 }  // namespace

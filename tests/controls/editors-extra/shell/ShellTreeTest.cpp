@@ -293,4 +293,62 @@ TEST_F(ShellTreeTest, TheInnerTreeTakesTabAndStartsTheContainersDrag) {
   EXPECT_FALSE(t->Dragging());
 }
 
+
+// The options' tool tip setting reaches the tree's window; info tips keep the tips on.
+TEST_F(ShellTreeTest, TheToolTipOptionSwitchesTheTreesTips) {
+  TcxShellTreeView* t = Tree();
+  TcxCustomInnerShellTreeView* inner = t->InnerTree();
+  auto style = [&] { return static_cast<DWORD>(GetWindowLongPtr(inner->Handle(), GWL_STYLE)); };
+  struct Case {
+    bool ToolTip, InfoTips;
+    bool NoTips, InfoTip;
+  } cases[] = {
+      {false, false, true, false},
+      {true, false, false, false},
+      {false, true, false, true},
+      {true, true, false, true},
+      {false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tool tip " << c.ToolTip << ", info tips " << c.InfoTips);
+    inner->SetShowInfoTips(c.InfoTips);
+    t->Options()->SetShowToolTip(c.ToolTip);
+    EXPECT_EQ(inner->ToolTips(), c.ToolTip);
+    EXPECT_EQ((style() & TVS_NOTOOLTIPS) != 0, c.NoTips);
+    EXPECT_EQ((style() & TVS_INFOTIP) != 0, c.InfoTip);
+  }
+}
+
+// A rebuild after a change keeps the whole container from drawing until the nodes are back, then
+// draws it again.
+TEST_F(ShellTreeTest, ARebuildHoldsTheContainersDrawing) {
+  std::filesystem::create_directories(FHome.Home + "/Kept");
+  TcxShellTreeView* t = Tree();
+  TcxCustomInnerShellTreeView* inner = t->InnerTree();
+  std::vector<std::pair<WPARAM, int>> redraws;  // the switch and the nodes there at that moment
+  int paints = 0;
+  TWndMethod old = t->WindowProc();
+  t->SetWindowProc([&](TMessage& M) {
+    if (M.Msg == WM_SETREDRAW) redraws.emplace_back(M.WParam, inner->Items()->Count());
+    if (M.Msg == WM_PAINT && !redraws.empty() && redraws.back().first) ++paints;
+    old(M);
+  });
+  int nodes = inner->Items()->Count();
+  ASSERT_GT(nodes, 0);
+  std::vector<LONG> events;
+  int paintsBeforeTheReport = -1;
+  t->OnShellChange = [&](TObject*, LONG e, PCItemIDList, PCItemIDList) {
+    events.push_back(e);
+    paintsBeforeTheReport = paints;
+  };
+  inner->RefreshFromRoot();
+  t->SetWindowProc(old);
+  ASSERT_EQ(events.size(), 1u);
+  ASSERT_EQ(redraws.size(), 2u);
+  EXPECT_EQ(redraws[0], std::make_pair(WPARAM(FALSE), nodes));
+  EXPECT_EQ(redraws[1], std::make_pair(WPARAM(TRUE), nodes));
+  EXPECT_TRUE(IsWindowVisible(t->Handle()));
+  EXPECT_GE(paintsBeforeTheReport, 1) << "the container is drawn again before the change is reported";
+}
+
 }  // namespace
