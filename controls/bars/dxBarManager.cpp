@@ -325,6 +325,10 @@ TdxBarManager::~TdxBarManager() {
   FHelpButtonGlyph->SetOnChange(nullptr);
   while (FGroups.Count() > 0) delete FGroups.Last();
   FBars->FreeAllItems();
+  // The items made for the manager's menus and the window menu of a maximized child point at it
+  // without being listed: they go now, while it is still a manager.
+  if (TdxBarDesignController* d = GetBarDesignController()) d->FreeInternalItemsOf(this);
+  ClearInternalItems();
   while (FItems.Count() > 0) delete FItems.Last();
   // Items the manager owns itself (those the library makes for its own menus) go while it is
   // still a manager: their links ask it about their windows as they go.
