@@ -242,7 +242,7 @@ void TdxBarDesignController::RememberLastSelected(IdxBarSelectableItem* AItem) {
 void TdxBarDesignController::ValidateLastSelected() {
   IdxBarSelectableItem* last = LastSelected();
   if (!last) return;
-  if (!last->IsInSelection() || !(Application && Application->Active())) RememberLastSelected(nullptr);
+  if (!last->IsInSelection() || !IsBarApplicationActive()) RememberLastSelected(nullptr);
 }
 
 void TdxBarDesignController::ForgetSelectable(IdxBarSelectableItem* AItem) {
