@@ -822,9 +822,16 @@ bool TdxBarManager::IsCustomizingByOther() const {
 }
 
 HWND TdxBarManager::GetCustomizingOwnerWindow() const {
+  if (TdxBarCustomizingForm* f = CurrentCustomizingForm(); f && f->HandleAllocated()) return f->Handle();
   if (Application && Application->Handle() && IsWindowVisible(Application->Handle())) return Application->Handle();
   auto* owner = dynamic_cast<TWinControl*>(Owner());
   return owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
+}
+
+bool TdxBarManager::IsOwnerEditable() const {
+  TComponent* owner = Owner();
+  bool designed = IsDesigning() || (owner && owner->ComponentState().Contains(csDesigning));
+  return !(designed && owner && owner->ComponentState().Contains(csInline));
 }
 
 void TdxBarManager::DisableFloatingBars() {
