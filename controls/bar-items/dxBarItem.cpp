@@ -10,6 +10,7 @@
 #include "ImgList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -68,14 +69,23 @@ TdxBarItem::TdxBarItem(TComponent* AOwner) : TdxBarComponent(AOwner) {
   FLargeGlyph->SetOnChange(TNotifyEvent(this, &TdxBarItem::LargeGlyphBitmapChanged));
 }
 
-TdxBarItem::~TdxBarItem() {
-  if (FOnDestroy.Assigned()) {
+void TdxBarItem::Dismantle() {
+  if (TNotifyEvent handler = std::exchange(FOnDestroy, TNotifyEvent()); handler.Assigned()) {
     try {
-      FOnDestroy(this);
+      handler(this);
     } catch (...) {
     }
   }
   ClearLinks();
+}
+
+void TdxBarItem::BeforeDestruction() {
+  TdxBarComponent::BeforeDestruction();
+  Dismantle();
+}
+
+TdxBarItem::~TdxBarItem() {
+  Dismantle();
   FStylesData.reset();
   FActionLink.reset();
 }

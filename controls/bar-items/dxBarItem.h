@@ -47,6 +47,9 @@ class TdxBarItem : public TdxBarComponent {
 public:
   explicit TdxBarItem(TComponent* AOwner);
   ~TdxBarItem() override;
+  // The links go first, with their controls and the menus those opened: a sub-item's open menu
+  // shows links the sub-item's own destructor frees.
+  void BeforeDestruction() override;
   void Assign(TPersistent* Source) override;
   void Loaded() override;
   // What customizing may do to the item's links: at run time reset, delete the link, caption and
@@ -248,6 +251,8 @@ protected:
   TShortCut FShortCut = 0;
 
 private:
+  // OnDestroy (once) and the links, as the item starts to go.
+  void Dismantle();
   friend class TdxBarManagerCategories;
   friend class TdxBarManager;
   friend class TdxBarItemLink;

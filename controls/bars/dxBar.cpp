@@ -154,7 +154,8 @@ VC_IMPLEMENT_CLASS(TdxBarComponent) {}
 
 TdxBarComponent::TdxBarComponent(TComponent* AOwner) : TComponent(AOwner) {}
 
-TdxBarComponent::~TdxBarComponent() = default;
+// Whoever holds a link to the component (a click under way on an item) learns that it went.
+TdxBarComponent::~TdxBarComponent() { InvalidateObjectLinks(this); }
 
 void TdxBarComponent::NotifyLists(bool Destroying) {
   if (ComponentState().Contains(csDestroying)) return;

@@ -1504,9 +1504,11 @@ public:
   // The owner's window was created (again): sites get their windows and waiting bars come back.
   void OwnerHandleCreated();
   bool IsHandleCreating() const { return FHandleCreating; }
-  // The window a customizing dialog belongs to: the application window when shown, else the owner's.
+  // The window customizing works from: the customizing dialog's while it is open, else the
+  // application window when shown, else the owner's.
   HWND GetCustomizingOwnerWindow() const;
-  bool IsOwnerEditable() const { return true; }
+  // False for a frame placed inline on a form being designed: its items belong to the frame's own design.
+  bool IsOwnerEditable() const;
   // While the customizing dialog runs, floating bars take no input; each one disabled here comes back.
   void DisableFloatingBars();
   void EnableFloatingBars();

@@ -780,6 +780,14 @@ TRect TCustomdxBarControl::MouseAreaRect() const {
   return TRect{r.left, r.top, r.right, r.bottom};
 }
 
+bool TCustomdxBarControl::IsWindowUnderCursor() const {
+  if (!HandleAllocated() || !IsWindowVisible(const_cast<TCustomdxBarControl*>(this)->Handle())) return false;
+  RECT r{};
+  POINT p{};
+  GetWindowRect(const_cast<TCustomdxBarControl*>(this)->Handle(), &r);
+  return GetCursorPos(&p) && PtInRect(&r, p);
+}
+
 HDC TCustomdxBarControl::AcquireWindowDC() { return GetWindowDC(Handle()); }
 
 void TCustomdxBarControl::ReleaseWindowDC(HDC DC) { ReleaseDC(Handle(), DC); }

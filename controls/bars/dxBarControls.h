@@ -452,6 +452,8 @@ public:
   }
   // Where the mouse counts as over the window, in screen coordinates: its bounds, frame included.
   virtual TRect MouseAreaRect() const;
+  // Whether the cursor lies within the shown window, whichever window takes the mouse there.
+  bool IsWindowUnderCursor() const;
   // The DC the window's frame is drawn on, and its return (the window's own DC here).
   virtual HDC AcquireWindowDC();
   virtual void ReleaseWindowDC(HDC DC);

@@ -731,8 +731,7 @@ void TdxBarCustomizingForm::UpdateListActions(TListBox* AList, TAction* AddActio
                                               const std::function<bool(TObject*)>& DeleteCheck, TAction* MoveDown,
                                               TAction* MoveUp, TAction* DeleteAction) {
   // Nothing is added to a frame placed inline on a designed form: it belongs to the frame's own design.
-  TComponent* owner = FBarManager->Owner();
-  if (AddAction) AddAction->SetEnabled(!(FBarManager->IsDesigning() && owner && owner->ComponentState().Contains(csInline)));
+  if (AddAction) AddAction->SetEnabled(FBarManager->IsOwnerEditable());
   std::vector<Integer> sel;
   for (Integer i = 0; i < AList->Count(); ++i)
     if (AList->Selected(i)) sel.push_back(i);

@@ -118,6 +118,19 @@ void TdxBarDesignController::ClearInternalItems() {
   }
 }
 
+void TdxBarDesignController::FreeInternalItemsOf(TdxBarManager* AManager) {
+  // Freeing one item may free others of the list (a menu's entries): look again after each.
+  for (bool found = true; found;) {
+    found = false;
+    for (Integer i = FInternalItems->Count() - 1; i >= 0 && !found; --i)
+      if (auto* item = static_cast<TdxBarItem*>(FInternalItems->Items(i)); item->BarManager() == AManager) {
+        FInternalItems->Extract(item);
+        delete item;
+        found = true;
+      }
+  }
+}
+
 TdxBarItemLink* TdxBarDesignController::AddCommandLink(TdxBarItemLinks* Links, TClass AItemClass, bool ABeginGroup,
                                                        Integer ATag, const TNotifyEvent& AOnClick,
                                                        const String& ACaption) {
@@ -229,7 +242,7 @@ void TdxBarDesignController::RememberLastSelected(IdxBarSelectableItem* AItem) {
 void TdxBarDesignController::ValidateLastSelected() {
   IdxBarSelectableItem* last = LastSelected();
   if (!last) return;
-  if (!last->IsInSelection() || !(Application && Application->Active())) RememberLastSelected(nullptr);
+  if (!last->IsInSelection() || !IsBarApplicationActive()) RememberLastSelected(nullptr);
 }
 
 void TdxBarDesignController::ForgetSelectable(IdxBarSelectableItem* AItem) {

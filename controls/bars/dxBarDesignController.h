@@ -55,6 +55,8 @@ public:
   // stored, freed together.
   void RegisterInternalItem(TdxBarItem* AItem, TdxComponentList* AList = nullptr);
   void ClearInternalItems();
+  // Frees the internal items of a manager that goes: they could not outlive it.
+  void FreeInternalItemsOf(TdxBarManager* AManager);
   Integer InternalItemCount() const { return FInternalItems->Count(); }
   // A link in Links to a new internal item of the class with its caption, click handler, tag
   // and group start.

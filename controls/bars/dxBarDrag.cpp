@@ -256,15 +256,7 @@ void TdxBarDragInfo::Start(TdxBarItem* AItem, TdxBarItemLink* ALink, const TPoin
     FStartPoint = ALink->ScreenToLinkPoint(PressedAt ? *PressedAt : p);
   }
   FStartCursor = Screen ? Screen->Cursor() : crDefault;
-  // The customizing dialog while it is open, else the application window when shown, else the
-  // manager's form.
-  FCaptureWnd = nullptr;
-  if (TdxBarCustomizingForm* f = CurrentCustomizingForm(); f && f->HandleAllocated())
-    FCaptureWnd = f->Handle();
-  else if (Application && Application->Handle() && IsWindowVisible(Application->Handle()))
-    FCaptureWnd = Application->Handle();
-  else if (auto* owner = dynamic_cast<TWinControl*>(FBarManager->Owner()))
-    FCaptureWnd = owner->Handle();
+  FCaptureWnd = FBarManager->GetCustomizingOwnerWindow();
   if (FCaptureWnd) SetCapture(FCaptureWnd);
 }
 

@@ -3,10 +3,13 @@
 #include "dxBarAccessibility.h"
 #include "dxBarControls.h"
 #include "dxBarCustForm.h"
+#include "dxBarDesignController.h"
 #include "dxBarQuickControl.h"
 #include "dxBarRoutines.h"
 
 #include <strings.h>
+
+#include <utility>
 
 namespace {
 HHOOK GKeyboardHook = nullptr;
@@ -104,6 +107,72 @@ LRESULT BarKeyboardHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   return result ? result : next;
 }
 
+// Whether Pt lies over Wnd, looking down from its top-level window through the visible children.
+bool IsPointOverWindow(HWND Wnd, POINT Pt) {
+  HWND w = GetAncestor(Wnd, GA_ROOT);
+  RECT r{};
+  if (!w || !GetWindowRect(w, &r) || !PtInRect(&r, Pt)) return false;
+  while (w && w != Wnd) {
+    POINT p = Pt;
+    ScreenToClient(w, &p);
+    HWND child = ChildWindowFromPointEx(w, p, CWP_SKIPINVISIBLE);
+    if (child == w) return false;
+    w = child;
+  }
+  return w == Wnd;
+}
+
+// While bars are customized, mouse input meant for them reaches them where it would not: over
+// a customized manager that sits on a child control, and over a window that takes no input (a
+// disabled form holding the bars). Msg, Wnd and Hit are the hook's view of the message, changed
+// here; answers whether the message is to go to the bar window now in Wnd.
+bool RedirectForCustomizing(UINT& Msg, HWND& Wnd, LRESULT& Hit, POINT Pt) {
+  TdxBarCustomizingForm* form = CurrentCustomizingForm();
+  if (form && form->BarManager() && Msg >= WM_MOUSEMOVE && Msg <= WM_MBUTTONDBLCLK)
+    if (auto* owner = dynamic_cast<TWinControl*>(form->BarManager()->Owner());
+        owner && owner->HandleAllocated() && (GetWindowLong(owner->Handle(), GWL_STYLE) & WS_CHILD) &&
+        IsPointOverWindow(owner->Handle(), Pt)) {
+      Msg = Msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+      Wnd = owner->Handle();
+      Hit = HTERROR;
+    }
+  if (Hit != HTERROR || !FindControl(Wnd)) return false;
+  TdxBarManager* m = BarManagerList()->FindCustomizingManager();
+  if (!m) return false;
+  HWND active = GetActiveWindow();
+  auto* owner = dynamic_cast<TWinControl*>(m->Owner());
+  bool formActive = form && form->BarManager() == m && form->HandleAllocated() && active == form->Handle();
+  bool ownerActive = owner && owner->HandleAllocated() && active &&
+                     (active == owner->Handle() || IsChild(owner->Handle(), active));
+  if (!formActive && !ownerActive) return false;
+  for (Integer i = 0; i < m->Bars()->Count(); ++i) {
+    TdxBarControl* w = m->Bars()->GetBar(i)->GetBarControl();
+    if (!w || !w->IsWindowUnderCursor()) continue;
+    Wnd = w->Handle();
+    Hit = SendMessage(Wnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(Pt.x), static_cast<WORD>(Pt.y)));
+    SendMessage(Wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(Wnd),
+                MAKELPARAM(static_cast<WORD>(Hit), static_cast<WORD>(Msg)));
+    return IsWindow(Wnd);
+  }
+  return false;
+}
+
+// Hands a redirected message to its bar window as that window's own client message; a press
+// keeps the customizing dialog in front.
+void ForwardToBar(UINT Msg, HWND Wnd, POINT Pt) {
+  if (Msg != WM_MOUSEMOVE && Msg != WM_NCMOUSEMOVE)
+    if (TdxBarCustomizingForm* f = CurrentCustomizingForm(); f && f->HandleAllocated()) SetForegroundWindow(f->Handle());
+  if (Msg >= WM_NCMOUSEMOVE && Msg <= WM_NCMBUTTONDBLCLK) {
+    Msg = Msg - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
+    ScreenToClient(Wnd, &Pt);
+  }
+  WPARAM keys = 0;
+  for (auto [vk, flag] : {std::pair{VK_LBUTTON, MK_LBUTTON}, std::pair{VK_RBUTTON, MK_RBUTTON},
+                          std::pair{VK_SHIFT, MK_SHIFT}, std::pair{VK_CONTROL, MK_CONTROL}, std::pair{VK_MBUTTON, MK_MBUTTON}})
+    if (GetAsyncKeyState(vk) < 0) keys |= flag;
+  SendMessage(Wnd, Msg, keys, MAKELPARAM(static_cast<WORD>(Pt.x), static_cast<WORD>(Pt.y)));
+}
+
 LRESULT BarMouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   LRESULT result = 0;
   try {
@@ -117,10 +186,17 @@ LRESULT BarMouseHookProc(int Code, WPARAM WParam, LPARAM LParam) {
       result = 1;
     } else if (Code == HC_ACTION && mh && !(GetCapture() == mh->hwnd && msg != WM_RBUTTONUP)) {
       // Only messages taken from the queue; a window holding the capture keeps its own.
-      result = HandleActiveBarMouse(msg, mh->hwnd, TPoint{mh->pt.x, mh->pt.y}) ? 1 : 0;
-      if (!result && press) CloseQuickPopupOnPress(msg, mh->hwnd);
+      HWND wnd = mh->hwnd;
+      auto hit = static_cast<LRESULT>(static_cast<int>(mh->wHitTestCode));
+      bool forward = RedirectForCustomizing(msg, wnd, hit, mh->pt);
+      result = HandleActiveBarMouse(msg, wnd, TPoint{mh->pt.x, mh->pt.y}) ? 1 : 0;
+      if (!result && press) CloseQuickPopupOnPress(msg, wnd);
       // A press the bars let through ends the part navigation kept and any key tips.
       if (!result && press && nav) nav->MousePressed();
+      if (!result && forward && IsWindow(wnd)) {
+        ForwardToBar(msg, wnd, mh->pt);
+        result = 1;
+      }
     }
   } catch (...) {
     HandleHookException();
@@ -179,6 +255,8 @@ LRESULT BarCallWndProcHookProc(int Code, WPARAM WParam, LPARAM LParam) {
       } else if (cwp->message == WM_ACTIVATEAPP) {
         GSwitchingAway = false;
         GApplicationActive = cwp->wParam != 0;
+        // Leaving the program forgets the object last selected for customizing.
+        if (TdxBarDesignController* d = GetBarDesignController()) d->ValidateLastSelected();
       }
       if (!GFindingManager) {
         DispatchOwnerMessage(cwp->message, cwp->hwnd, cwp->wParam, cwp->lParam);

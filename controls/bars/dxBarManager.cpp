@@ -325,6 +325,10 @@ TdxBarManager::~TdxBarManager() {
   FHelpButtonGlyph->SetOnChange(nullptr);
   while (FGroups.Count() > 0) delete FGroups.Last();
   FBars->FreeAllItems();
+  // The items made for the manager's menus and the window menu of a maximized child point at it
+  // without being listed: they go now, while it is still a manager.
+  if (TdxBarDesignController* d = GetBarDesignController()) d->FreeInternalItemsOf(this);
+  ClearInternalItems();
   while (FItems.Count() > 0) delete FItems.Last();
   // Items the manager owns itself (those the library makes for its own menus) go while it is
   // still a manager: their links ask it about their windows as they go.
@@ -818,9 +822,16 @@ bool TdxBarManager::IsCustomizingByOther() const {
 }
 
 HWND TdxBarManager::GetCustomizingOwnerWindow() const {
+  if (TdxBarCustomizingForm* f = CurrentCustomizingForm(); f && f->HandleAllocated()) return f->Handle();
   if (Application && Application->Handle() && IsWindowVisible(Application->Handle())) return Application->Handle();
   auto* owner = dynamic_cast<TWinControl*>(Owner());
   return owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
+}
+
+bool TdxBarManager::IsOwnerEditable() const {
+  TComponent* owner = Owner();
+  bool designed = IsDesigning() || (owner && owner->ComponentState().Contains(csDesigning));
+  return !(designed && owner && owner->ComponentState().Contains(csInline));
 }
 
 void TdxBarManager::DisableFloatingBars() {

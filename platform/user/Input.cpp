@@ -168,8 +168,7 @@ bool CookMouse(TQueue& q, const TRawInput& raw) {
   if (raw.Message == WM_MOUSEMOVE) MouseLeaveCheck(target, hit);
   if (!target) return false;
   u.MouseWindow = target;
-  // A disabled window takes no input; a press on it is only heard of as its cursor request.
-  if (hit == HTERROR && !IsButtonDown(raw.Message)) return false;
+  // A disabled window takes no input: its messages only go past the mouse hooks (ProcessMouse).
   UINT msg = raw.Message;
   WPARAM wParam;
   LPARAM lParam;
@@ -274,12 +273,6 @@ bool MatchFilter(HWND filter, UINT lo, UINT hi, const MSG& m) {
 // Answers false when the message is to be dropped.
 bool ProcessMouse(TCookedInput& c, bool remove) {
   TUserState& u = UserState();
-  if (c.Hit == HTERROR) {
-    if (remove && Wnd(c.Msg.hwnd))
-      SendMessage(c.Msg.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(c.Msg.hwnd),
-                  MAKELPARAM(static_cast<WORD>(HTERROR), static_cast<WORD>(c.RawMessage)));
-    return false;
-  }
   // Reading a button message moves the button's key state, as reading a key message does.
   if (remove) {
     switch (c.RawMessage) {
@@ -291,6 +284,23 @@ bool ProcessMouse(TCookedInput& c, bool remove) {
       case WM_MBUTTONUP: SetKey(u.Keys, VK_MBUTTON, false); break;
     }
     if (IsButtonDown(c.RawMessage)) u.MenuKeyAlone = 0;  // a click while Alt is down is not Alt alone
+  }
+  if (c.Hit == HTERROR) {
+    // The hooks see a message for a window that takes no input (a disabled one); the window
+    // itself only hears of a press, as its cursor request.
+    if (HasHooks(WH_MOUSE)) {
+      MOUSEHOOKSTRUCTEX mh{};
+      mh.pt = c.Msg.pt;
+      mh.hwnd = c.Msg.hwnd;
+      mh.wHitTestCode = static_cast<UINT>(HTERROR);
+      mh.mouseData = c.MouseData;
+      if (CallHookChain(WH_MOUSE, remove ? HC_ACTION : HC_NOREMOVE, c.Msg.message, reinterpret_cast<LPARAM>(&mh)))
+        return false;
+    }
+    if (remove && IsButtonDown(c.RawMessage) && Wnd(c.Msg.hwnd))
+      SendMessage(c.Msg.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(c.Msg.hwnd),
+                  MAKELPARAM(static_cast<WORD>(HTERROR), static_cast<WORD>(c.RawMessage)));
+    return false;
   }
   if (HasHooks(WH_MOUSE)) {
     MOUSEHOOKSTRUCTEX mh{};

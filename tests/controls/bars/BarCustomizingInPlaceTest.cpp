@@ -2,6 +2,8 @@
 // sub-item opens its menu and a second one closes it, a command dragged over the sub-item opens the
 // menu to take the drop, and a drop on another toolbar makes that toolbar the active one.
 #include "BarsTestUtil.h"
+#include "ExtCtrls.h"
+#include "dxBarCustForm.h"
 #include "dxBarDesignController.h"
 #include "dxBarSubItems.h"
 
@@ -194,6 +196,56 @@ TEST_F(BarCustomizingInPlaceTest, EscapeAndDeleteWorkOnTheChosenLinkOutsideDrags
   EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Cut"}));
   EXPECT_NE(Manager->GetItemByName("Paste"), nullptr);  // only the link went
   EXPECT_TRUE(Manager->IsCustomizing());
+}
+
+// While bars are customized a press on a toolbar reaches it also where the window under the
+// pointer takes no input (the bars' form waits, disabled) and where the bars sit on a control
+// inside their form: the press chooses its link, and the customizing dialog stays in front.
+TEST_F(BarCustomizingInPlaceTest, APressReachesTheCustomizedBarsWhereverTheySit) {
+  for (bool onPanel : {false, true}) {
+    SCOPED_TRACE(onPanel ? "bars on a panel" : "form taking no input");
+    TdxBarManager* m = Manager;
+    TdxBar* bar = Tools;
+    TForm* other = nullptr;
+    if (onPanel) {
+      Manager->SwitchCustomizing(false);
+      other = CreateForm<TForm>(Application);
+      other->SetBounds(60, 380, 400, 200);
+      auto* panel = new TPanel(other);
+      panel->SetParent(other);
+      panel->SetAlign(alClient);
+      m = new TdxBarManager(panel);
+      bar = m->Bars()->Add();
+      bar->SetDockingStyle(dsTop);
+      for (const char* name : {"Undo", "Redo"}) {
+        auto* b = static_cast<TdxBarButton*>(m->AddItem(TdxBarButton::StaticClass()));
+        b->SetCaption(name);
+        bar->ItemLinks()->AddItemLink(b);
+      }
+      bar->SetVisible(true);
+      other->Show();
+      Pump();
+      m->SwitchCustomizing(true);
+    } else {
+      EnableWindow(Form->Handle(), FALSE);
+    }
+    Pump();
+    TdxBarCustomizingForm* dialog = CurrentCustomizingForm();
+    ASSERT_NE(dialog, nullptr);
+    SetActiveWindow(dialog->Handle());
+    Pump();
+    TdxBarItemLink* link = bar->ItemLinks()->GetLink(1);
+    ASSERT_NE(m->GetDesignSelectedLink(), link);
+    Click(At(link, 6));
+    EXPECT_EQ(m->GetDesignSelectedLink(), link);
+    EXPECT_EQ(bar->GetBarControl()->SelectedControl(), link->Control());
+    EXPECT_EQ(GetActiveWindow(), dialog->Handle());
+    EnableWindow(Form->Handle(), TRUE);
+    if (other) {
+      m->SwitchCustomizing(false);
+      delete other;
+    }
+  }
 }
 
 // While a link is carried the design controller is in its dragging state, which keeps the

@@ -235,6 +235,49 @@ TEST_F(BarCustomizingMenusTest, DesignModeLinkMenusStartWithTheEditorsThatAddIte
   Manager->SetDesigner(nullptr);
 }
 
+// A frame placed inline on a designed form keeps its items to its own design: its links' menus
+// show the entries that add items, disabled, and "Add &Item" lists no kinds.
+TEST_F(BarCustomizingMenusTest, EditorEntriesAreOffOnAFrameInlineOnADesignedForm) {
+  struct TPlacedFrame : TFrame {
+    using TFrame::TFrame;
+    using TComponent::SetDesigning;
+    using TComponent::SetInline;
+  };
+  for (bool placedInline : {false, true}) {
+    SCOPED_TRACE(placedInline);
+    auto* frame = new TPlacedFrame(Form);
+    frame->SetParent(Form);
+    frame->SetDesigning(true, false);
+    frame->SetInline(placedInline);
+    auto* m = new TdxBarManager(frame);
+    TMenuDesigner designer;
+    m->SetDesigner(&designer);
+    TDesignSwitch::Set(m, true);
+    TdxBar* bar = m->Bars()->Add();
+    auto* b = static_cast<TdxBarButton*>(m->AddItem(TdxBarButton::StaticClass()));
+    bar->ItemLinks()->AddItemLink(b);
+    TdxBarItemLinks* links = bar->ItemLinks();
+    designer.Selection = {b};
+    Controller->SetCustomizingContext(m, nullptr, links->GetLink(0), links);
+    TdxBarItemLinks menu(m);
+    Controller->FillLinkMenu(&menu);
+    ASSERT_GE(menu.Count(), 3);
+    for (Integer i = 0; i < 3; ++i) {
+      TdxBarItem* entry = menu.GetLink(i)->Item();
+      SCOPED_TRACE(entry->Caption());
+      EXPECT_EQ(entry->Enabled(), !placedInline);
+    }
+    auto* kinds = dynamic_cast<TdxBarSubItem*>(menu.GetLink(2)->Item());
+    ASSERT_NE(kinds, nullptr);
+    EXPECT_EQ(kinds->ItemLinks()->Count() > 0, !placedInline);
+    Controller->FreeLinkItems(&menu);
+    Controller->ClearCustomizingContext();
+    TDesignSwitch::Set(m, false);
+    m->SetDesigner(nullptr);
+    delete frame;
+  }
+}
+
 // An item made through an editor's entry becomes the only thing selected in the designer, as a
 // right click on its control would make it; nothing is taken out of the selection.
 TEST_F(BarCustomizingMenusTest, AnItemMadeFromAnEditorEntryIsTheOnlyOneSelected) {

@@ -156,6 +156,24 @@ TEST_F(BarDesignControllerTest, OnlyAddingOrReplacingRemembersTheLastSelected) {
   Manager->SetDesigner(nullptr);
 }
 
+// Leaving the program forgets the last selected object, however the designer still selects it;
+// coming back selects nothing again by itself.
+TEST_F(BarDesignControllerTest, LeavingTheProgramForgetsTheLastSelected) {
+  TRecordingDesigner designer;
+  Designing(designer);
+  Controller->SelectSelectableItem(Link(1), 2);
+  ASSERT_TRUE(Controller->IsLastSelectedObject(Link(1)));
+  SendMessage(Form->Handle(), WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_EQ(Controller->LastSelected(), nullptr);
+  EXPECT_EQ(designer.Selection, std::vector<TPersistent*>{Link(1)->Item()});
+  SendMessage(Form->Handle(), WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_EQ(Controller->LastSelected(), nullptr);
+  // back in the program the selection is remembered again
+  Controller->SelectSelectableItem(Link(2), 2);
+  EXPECT_TRUE(Controller->IsLastSelectedObject(Link(2)));
+  Manager->SetDesigner(nullptr);
+}
+
 // At run time the manager's chosen link is deleted; in design mode the selection is, and what
 // follows takes the selection: the next link, and after the last link of a bar the bar itself.
 TEST_F(BarDesignControllerTest, DeletingMovesTheSelectionOn) {
