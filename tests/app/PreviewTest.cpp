@@ -17,6 +17,7 @@
 #include "StdCtrls.h"
 #include "cxListView.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -56,12 +57,15 @@ protected:
   double PanelLight() {
     FormMain->PanelPlay->Repaint();
     auto shot = Snap(FormMain->PanelPlay);
+    // Rows rather than pixel by pixel: the clip lasts two seconds, and a slow look (as under the
+    // sanitizers) would only ever see the panel after it.
+    shot->SetPixelFormat(pf32bit);
     double sum = 0;
-    for (int y = 0; y < shot->Height(); ++y)
-      for (int x = 0; x < shot->Width(); ++x) {
-        const TColor c = ColorToRGB(shot->Canvas()->Pixels(x, y));
-        sum += (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3.0;
-      }
+    for (int y = 0; y < shot->Height(); ++y) {
+      const auto* row = static_cast<const uint32_t*>(shot->ScanLine(y));
+      for (int x = 0; x < shot->Width(); ++x)
+        sum += ((row[x] & 0xFF) + ((row[x] >> 8) & 0xFF) + ((row[x] >> 16) & 0xFF)) / 3.0;
+    }
     return sum / (shot->Width() * shot->Height());
   }
   std::string Clip;
