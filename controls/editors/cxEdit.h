@@ -1153,17 +1153,24 @@ public:
   virtual bool Activate(TcxCustomEditData*& AEditData);
   virtual bool ActivateByKey(char Key, TcxCustomEditData*& AEditData);
   virtual bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y, TcxCustomEditData*& AEditData);
+  // Without a host to keep the edit data, the data an editor made for this activation goes with it.
   bool Activate() {
     TcxCustomEditData* data = nullptr;
-    return Activate(data);
+    const bool result = Activate(data);
+    delete data;
+    return result;
   }
   bool ActivateByKey(char Key) {
     TcxCustomEditData* data = nullptr;
-    return ActivateByKey(Key, data);
+    const bool result = ActivateByKey(Key, data);
+    delete data;
+    return result;
   }
   bool ActivateByMouse(TShiftState Shift, Integer X, Integer Y) {
     TcxCustomEditData* data = nullptr;
-    return ActivateByMouse(Shift, X, Y, data);
+    const bool result = ActivateByMouse(Shift, X, Y, data);
+    delete data;
+    return result;
   }
   virtual bool Deactivate();
   virtual TcxCustomEditData* CreateEditData() { return nullptr; }

@@ -141,7 +141,9 @@ TEST_F(PreviewTest, APausedPreviewShowsThePictureWhereTheBarIsPressed) {
 // its resolution reads "0 x 0" as the main window's preview gives it.
 TEST_F(PreviewTest, ASoundFileShowsNoPictureOfTheFileBefore) {
   const std::string tone = MakeClip("tone.mp3", "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 -c:a libmp3lame");
-  VideoList->AddFile(MediaInfo, Clip);
+  // Long enough that a slow run (as under the sanitizers) still finds its picture in the panel.
+  const std::string pattern = MakeClip("long.avi", "-f lavfi -i testsrc=size=320x240:rate=25 -t 10 -pix_fmt yuv420p -c:v mpeg4");
+  VideoList->AddFile(MediaInfo, pattern);
   VideoList->AddFile(MediaInfo, tone);
   TFormMain* f = FormMain;
   TScenario& s = Display();
