@@ -1301,6 +1301,7 @@ public:
   // link, or resting in the menu for 4 s (ShowFullMenusAfterDelay) open the full menu, where the
   // other links stand pale; the menus of the chain then stay full until it closes.
   static bool MenusShownExpanded();
+  static void SetMenusShownExpanded(bool Value);
   bool RecentFirstStyle() const;
   bool ShowsMark() const override;
   TRect MarkRect() const override;

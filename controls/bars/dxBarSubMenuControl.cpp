@@ -1,0 +1,1258 @@
+// The menu windows: sub-menus, their chain and the popup menu.
+#include "dxBarAccessibility.h"
+#include "dxBarControls.h"
+#include "dxBarDesignController.h"
+#include "dxBarPainters.h"
+#include "dxBarQuickControl.h"
+#include "dxBarStrs.h"
+#include "dxBarCanvas.h"
+#include "dxBarCustForm.h"
+#include "dxBarFinally.h"
+#include "StdCtl.h"
+#include "dxBarSubItems.h"
+#include <algorithm>
+#include <cstdlib>
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+VC_IMPLEMENT_CLASS(TdxBarSubMenuControl) {}
+
+TBitmap* TdxBarSubMenuControl::BackgroundBitmap() const {
+  if (FPopupMenu && !FPopupMenu->BackgroundBitmap()->Empty()) return FPopupMenu->BackgroundBitmap();
+  TBitmap* b = BarManager() ? BarManager()->Backgrounds()->SubMenu() : nullptr;
+  return b && !b->Empty() ? b : nullptr;
+}
+
+TFont* TdxBarSubMenuControl::BarFont() const {
+  // A menu opened from a bar speaks in that bar's font.
+  if (TCustomdxBarControl* parent = ParentBar(); parent && parent != this && IsBarControlAlive(parent))
+    return parent->BarFont();
+  if (FPopupMenu && FPopupMenu->UseOwnFont()) return FPopupMenu->Font();
+  return TCustomdxBarControl::BarFont();
+}
+
+TFont* TdxBarSubMenuControl::EditorFont() const {
+  if (TCustomdxBarControl* parent = ParentBar(); parent && parent != this && IsBarControlAlive(parent))
+    return parent->EditorFont();
+  if (FPopupMenu && FPopupMenu->UseOwnFont()) return FPopupMenu->EditFont();
+  return TCustomdxBarControl::EditorFont();
+}
+
+TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* ABarManager)
+    : TCustomdxBarControl(ABarManager) {}
+
+TdxBarSubMenuControl::~TdxBarSubMenuControl() {
+  if (TdxBarManager* m = BarManager()) m->ForgetLockedSubMenu(this);
+  CollapseContainerItems();
+  KillExpandTimer();
+  FreePaleBrush();
+}
+
+void TdxBarSubMenuControl::FreePaleBrush() {
+  if (FPaleBrush) DeleteObject(FPaleBrush);
+  if (FPalePalette) DeleteObject(FPalePalette);
+  FPaleBrush = nullptr;
+  FPalePalette = nullptr;
+}
+
+void TdxBarSubMenuControl::CreatePaleBrush() {
+  // Made for each showing: the screen's depth or the manager's style may have changed since.
+  FreePaleBrush();
+  COLORREF face = ColorToRGB(clBtnFace);
+  auto lighter = [](Integer c) { return static_cast<BYTE>(std::min<Integer>(c + 20, 255)); };
+  BYTE r = lighter(GetRValue(face)), g = lighter(GetGValue(face)), b = lighter(GetBValue(face));
+  if (RecentFirstStyle() && BarScreenColorDepth() <= 8) {
+    // On a screen of 256 colours or fewer the pale colour is a palette entry of its own, so the
+    // screen's palette does not turn it into the button face.
+    LOGPALETTE lp{0x300, 1, {{r, g, b, 0}}};
+    FPalePalette = CreatePalette(&lp);
+    FPaleBrush = CreateSolidBrush(PALETTEINDEX(0));
+  } else {
+    FPaleBrush = CreateSolidBrush(RGB(r, g, b));
+  }
+}
+
+bool TdxBarSubMenuControl::IsUpdateLocked() const {
+  if (!TCustomdxBarControl::IsUpdateLocked()) return false;
+  if (TdxBarManager* m = BarManager()) m->RememberLockedSubMenu(const_cast<TdxBarSubMenuControl*>(this));
+  return true;
+}
+
+
+bool TdxBarSubMenuControl::RecentFirstStyle() const {
+  TdxBarManager* m = BarManager();
+  return m && m->IsEffectiveStyleEnhanced() && m->MenusShowRecentItemsFirst();
+}
+
+bool TdxBarSubMenuControl::ShowsMark() const {
+  return RecentFirstStyle() && FItemLinks && FItemLinks->GetShownLinkCount() < FItemLinks->GetShowableLinkCount();
+}
+
+Integer TdxBarSubMenuControl::MarkAreaSize() const {
+  if (!ShowsMark()) return 0;
+  // The mark cell of the menu's text: the height of a digit plus one, made even around an odd
+  // check-mark glyph.
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = nullptr;
+  if (TFont* f = const_cast<TdxBarSubMenuControl*>(this)->BarFont()) old = SelectObject(dc, f->Handle());
+  SIZE sz{};
+  GetTextExtentPoint32(dc, "0", 1, &sz);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  Integer cell = sz.cy + 1, glyph = (cell - 6) / 2;
+  return glyph % 2 ? 2 * glyph + 4 : cell;
+}
+
+TRect TdxBarSubMenuControl::MarkRect() const {
+  if (!ShowsMark()) return TRect{};
+  // Below the links, as wide as they are.
+  TRect c = ClientRect(), m = ItemsMargins();
+  return TRect{c.left + m.left, c.bottom - m.bottom - MarkAreaSize(), c.right - m.right, c.bottom - m.bottom};
+}
+
+String TdxBarSubMenuControl::MarkHintText() const { return ResolveResString(dxSBAR_EXPAND); }
+
+bool TdxBarSubMenuControl::IsOverMark(TPoint ClientPoint) const {
+  TRect r = MarkRect();
+  return PtInRect(&r, ClientPoint);
+}
+
+void TdxBarSubMenuControl::ApplyRecentLimit() {
+  if (!FItemLinks) return;
+  bool recentFirst = RecentFirstStyle() && !MenusShownExpanded();
+  FItemLinks->SetShownLimit(recentFirst ? FItemLinks->ComputeRecentLimit() : -1);
+}
+
+void TdxBarSubMenuControl::MarkNonRecentLinks() {
+  if (!FItemLinks) return;
+  Integer count = FItemLinks->GetShownLinkCount();
+  bool mark = RecentFirstStyle() && MenusShownExpanded();
+  Integer recent = mark ? FItemLinks->ComputeRecentLimit() : -1;
+  if (recent < 0) recent = FItemLinks->GetShowableLinkCount();
+  bool prevPale = false;
+  for (Integer i = FScrollIndex; i < count; ++i) {
+    TdxBarItemControl* c = FItemLinks->GetShownLink(i)->Control();
+    if (!c) continue;
+    bool pale = mark && FItemLinks->GetShownLink(i)->GetRecentIndex() >= recent;
+    // The first link starts a run only when it is pale below a detach caption.
+    bool runStart = mark && (i > FScrollIndex ? pale != prevPale : pale && IsDetachable());
+    c->SetPaleState(pale, runStart);
+    prevPale = pale;
+  }
+}
+
+void TdxBarSubMenuControl::StartExpandTimer(UINT Interval, bool ExpandNow) {
+  KillExpandTimer();
+  if (!HandleAllocated()) return;
+  FExpandTimer = SetTimer(Handle(), ExpandNow ? 3 : 2, Interval, nullptr);
+}
+
+void TdxBarSubMenuControl::KillExpandTimer() {
+  if (FExpandTimer && HandleAllocated()) KillTimer(Handle(), FExpandTimer);
+  FExpandTimer = 0;
+}
+
+void TdxBarSubMenuControl::ExpandTimerFired(UINT_PTR Id) {
+  KillExpandTimer();
+  if (!Active() || !Visible()) return;
+  if (Id == 3)
+    ChangeMarkState(2);
+  else if (!ChildBar())
+    ChangeMarkState(1);
+}
+
+void TdxBarSubMenuControl::ChangeMarkState(Integer State) {
+  TdxBarManager* m = BarManager();
+  if (!m || m->IsCustomizing() || !RecentFirstStyle() || (State != 0 && !ShowsMark())) return;
+  bool changed = State != FMarkState;
+  if (changed) {
+    FMarkState = State;
+    if (State == 2) {
+      TObjectLinkGuard self(this);
+      ExpandToFullMenu();
+      if (!self.Alive()) return;
+    } else if (HandleAllocated()) {
+      RECT r = MarkRect();
+      InvalidateRect(Handle(), &r, FALSE);
+    }
+  }
+  // Resting on the lit button for the hint's pause expands; each move over it starts again.
+  if (m->ShowFullMenusAfterDelay()) {
+    KillExpandTimer();
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (FMarkState == 1 && HandleAllocated() && IsOverMark(ScreenToClient(TPoint{cursor.x, cursor.y})))
+      StartExpandTimer(1000, true);
+  } else if (changed && FMarkState == 1) {
+    m->ActivateHint(true, MarkHintText(), this);
+  } else if (changed) {
+    m->HideHint();
+  }
+}
+
+void TdxBarSubMenuControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
+  TCustomdxBarControl::ChangeSelectedControl(AControl);
+  if (FMarkState != 0 || !HandleAllocated() || ComponentState().Contains(csDestroying)) return;
+  KillExpandTimer();
+  TdxBarManager* m = BarManager();
+  if (Active() && Visible() && !FClosing && ShowsMark() && !MenusShownExpanded() && m && m->ShowFullMenusAfterDelay())
+    StartExpandTimer(ExpandDelay, false);
+  if (!AControl || !AControl->ItemLink()) return;
+  TRect r = AControl->ItemLink()->ItemRect();
+  if (IsRectEmpty(&r)) MakeItemVisible(AControl);
+}
+
+void TdxBarSubMenuControl::ExpandToFullMenu() {
+  if (!ShowsMark()) return;
+  SetMenusShownExpanded(true);
+  KillExpandTimer();
+  StopScrolling();
+  StopOpeningAnimation();
+  // Shown again from the point asked for, with every link, animating again.
+  FAnimateOnShow = true;
+  FShadow->UpdateVisible(false);
+  ShowAt(FRequested);
+}
+
+void TdxBarSubMenuControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomdxBarControl::Notification(AComponent, Operation);
+}
+
+bool TdxBarSubMenuControl::RightButtonActsAsLeft() const {
+  if (!FOwnerSpanX && !FOwnerSpanY) return true;
+  auto* parent = dynamic_cast<TdxBarSubMenuControl*>(ParentBar());
+  return parent && parent->RightButtonActsAsLeft();
+}
+
+bool TdxBarSubMenuControl::IsOwnerWindow(HWND Wnd) const {
+  return Wnd && FOwnerControl && FOwnerControl->HandleAllocated() && FOwnerControl->Handle() == Wnd;
+}
+
+bool TdxBarSubMenuControl::ShadowVisible() const { return !IsAnimating() && TCustomdxBarControl::ShadowVisible(); }
+
+void TdxBarSubMenuControl::CreateParams(TCreateParams& Params) {
+  TCustomdxBarControl::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_CLIPSIBLINGS;
+  Params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  TdxBarManager* m = BarManager();
+  auto* owner = m ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
+  Params.WndParent = owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
+  if (FExplicitParentWnd && IsWindow(FExplicitParentWnd)) Params.WndParent = FExplicitParentWnd;
+  // dropped down from a bar, or popped up on its own or from another menu
+  const bool fromBar = ParentBar() && !dynamic_cast<TdxBarSubMenuControl*>(ParentBar());
+  Params.DesktopType = fromBar ? WDT_DROPDOWNMENU : WDT_POPUPMENU;
+}
+
+TSize TdxBarSubMenuControl::ContentExtent() {
+  CreateItemControls();
+  Integer w = 0, h = 0;
+  for (Integer i = 0; i < ItemLinks()->GetShownLinkCount(); ++i) {
+    TdxBarItemLink* l = ItemLinks()->GetShownLink(i);
+    if (!l->Control()) continue;
+    w = std::max(w, l->Control()->MeasureWidth());
+    h += GroupGapBefore(l) + l->Control()->MeasureHeight();
+  }
+  // An empty menu is still 100 pixels wide and one text row high.
+  if (w == 0) w = 100;
+  if (h <= 2) {
+    TdxBarPainter* painter = Painter();
+    h += painter ? painter->ButtonSizeForGlyph(16, 16).cy : 22;
+  }
+  return TSize{w, h + MarkAreaSize()};
+}
+
+TSize TdxBarSubMenuControl::CalcSize() {
+  TSize content = ContentExtent();
+  TRect m = ItemsMargins(), f = FrameMargins(true);
+  return TSize{content.cx + f.left + f.right + m.left + m.right, content.cy + f.top + f.bottom + m.top + m.bottom};
+}
+
+void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& FlippedY) {
+  FlippedX = FlippedY = false;
+  if (TRect pane{}; ParentBar() && ParentBar()->ExtraPaneScreenRect(pane)) {
+    SetBounds(pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top);
+    return;
+  }
+  RECT wa{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0);
+  Integer l = FRequested.x, t = FRequested.y, w = Size.cx, h = Size.cy;
+  FlippedX = FlippedY = false;
+  if (l + w > wa.right) {
+    if (!FOwnerSpanX) {
+      if (FOwnerSpanY || l - w < wa.left) {
+        l = wa.right - w;
+      } else {
+        l -= w;
+        FlippedX = true;
+      }
+    } else if (wa.right - l < l - FOwnerSpanX - wa.left) {
+      l = l - FOwnerSpanX - w;
+      FlippedX = true;
+    }
+  }
+  if (l < wa.left) l = wa.left;
+  if (l + w > wa.right) l = wa.right - w;
+  if (l < wa.left) l = wa.left;
+  if (t + h > wa.bottom) {
+    if (FOwnerSpanY) {
+      if (wa.bottom - t < t - FOwnerSpanY - wa.top) {
+        t = t - FOwnerSpanY - h;
+        FlippedY = true;
+      } else {
+        h = wa.bottom - t;
+      }
+    } else if (FOwnerSpanX || t - h < wa.top) {
+      t = wa.bottom - h;
+    } else {
+      t -= h;
+      FlippedY = true;
+    }
+  }
+  if (t < wa.top) {
+    if (FlippedY && FOwnerSpanY) h -= wa.top - t;
+    t = wa.top;
+    h = std::min<Integer>(h, wa.bottom - t);
+  }
+  SetBounds(l, t, w, h);
+}
+
+void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
+  FClosedByEscape = false;
+  if (OnPopupNotification.Assigned()) {
+    TObjectLinkGuard self(this);
+    OnPopupNotification(this);
+    if (!self.Alive() || ComponentState().Contains(csDestroying)) return;
+  }
+  FRequested = ScreenPoint;
+  FScrollIndex = 0;
+  FMarkState = 0;
+  // Containers are listed in place, except while customizing, where they stand as themselves.
+  if (TdxBarManager* bm = BarManager(); !(bm && bm->IsCustomizingOrDesigning())) ExpandContainerItems();
+  CreatePaleBrush();
+  // Activation first: a new chain of menus decides whether its menus show every link.
+  SetActiveState(true);
+  ApplyRecentLimit();
+  bool flippedX = false, flipped = false;
+  PlaceOnScreen(CalcSize(), flippedX, flipped);
+  TdxBarManager* m = BarManager();
+  // The animation is the one of the manager of the toolbar at the root of the chain.
+  TCustomdxBarControl* root = GetChainRootToolbar(this);
+  TdxBarManager* animations = root ? root->BarManager() : nullptr;
+  if (!animations) animations = m;
+  FEffectiveAnimation = animations ? animations->MenuAnimations() : maNone;
+  if (FEffectiveAnimation == maRandom) FEffectiveAnimation = RandomAnimation(static_cast<Integer>(std::rand() % 100));
+  FAnimateOnShow = FAnimateOnShow && FEffectiveAnimation != maNone && FEffectiveAnimation != maFade &&
+                   ItemLinks() && ItemLinks()->GetShowableLinkCount() > 0 && !(m && m->IsCustomizingOrDesigning());
+  HandleNeeded();
+  // A window kept from an earlier showing takes its frame again: the detach caption may have come
+  // or gone meanwhile.
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  RebuildBar();
+  if (FAnimateOnShow) {
+    // A menu that flipped to the other side of its point grows from that point away.
+    FAnim = TAnimation{};
+    FAnim.Leftward = flippedX;
+    FAnim.Upward = flipped;
+    StartAnimation();
+  } else if (FEffectiveAnimation == maFade && BarAnimateWindow) {
+    BarAnimateWindow(Handle(), 150, AW_BLEND);
+  }
+  SetVisible(true);
+  UpdateShadow();
+  PlayBarSound(0);
+  if (ShowsMark() && m && m->ShowFullMenusAfterDelay()) StartExpandTimer(ExpandDelay, true);
+}
+
+TdxBarMenuAnimations TdxBarSubMenuControl::RandomAnimation(Integer Draw) {
+  return Draw < 33 ? maUnfold : Draw < 66 ? maSlide : maFade;
+}
+
+void TdxBarSubMenuControl::StartAnimation() {
+  TAnimation& a = FAnim;
+  a.FinalLeft = Left();
+  a.FinalTop = Top();
+  a.ClientWidth = ClientWidth();
+  a.ClientHeight = ClientHeight();
+  a.FrameWidth = Width() - a.ClientWidth;
+  a.FrameHeight = Height() - a.ClientHeight;
+  // The finished menu, painted once; each step shows more of it.
+  FAnimImage = std::make_unique<TBitmap>();
+  FAnimImage->SetSize(a.ClientWidth, a.ClientHeight);
+  PaintWindow(FAnimImage->Canvas()->Handle());
+  if (FEffectiveAnimation == maUnfold) {
+    a.SizeOffset = a.ClientHeight - a.ClientWidth;
+    if (a.SizeOffset <= 0) {
+      a.Shown = TRect{0, 0, -a.SizeOffset, 0};
+      a.TotalGrowth = a.ClientHeight;
+    } else {
+      a.Shown = TRect{0, 0, 0, a.SizeOffset};
+      a.TotalGrowth = a.ClientWidth;
+    }
+    a.StepSize = 8;
+  } else {
+    a.SizeOffset = 0;
+    a.Shown = TRect{0, 0, a.ClientWidth, 0};
+    a.TotalGrowth = a.ClientHeight;
+    a.StepSize = 17;
+  }
+  a.Steps = a.TotalGrowth / a.StepSize;
+  a.Step = 0;
+  if (a.Steps == 0) {
+    FinishAnimation();
+    return;
+  }
+  FAnimTimer = SetTimer(Handle(), 1, 10, nullptr);
+}
+
+void TdxBarSubMenuControl::PaintAnimationStep() {
+  TAnimation& a = FAnim;
+  Integer g = ++a.Step * a.StepSize;
+  Integer w = a.SizeOffset < 0 ? g - a.SizeOffset : g;
+  Integer h = a.SizeOffset < 0 ? g : g + a.SizeOffset;
+  if (FEffectiveAnimation == maSlide) w = a.ClientWidth;
+  Integer left = a.Leftward ? Left() + ClientWidth() - w : a.FinalLeft;
+  Integer top = a.Upward ? Top() + ClientHeight() - h : a.FinalTop;
+  SetWindowPos(Handle(), nullptr, left, top, a.FrameWidth + w, a.FrameHeight + h,
+               SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
+  // The part of the finished image the window shows now.
+  Integer sx = a.Leftward && !a.Upward ? a.ClientWidth - w : 0;
+  Integer sy = a.Upward ? 0 : a.ClientHeight - h;
+  HDC dc = GetDC(Handle());
+  BitBlt(dc, 0, 0, w, h, FAnimImage->Canvas()->Handle(), sx, sy, SRCCOPY);
+  ReleaseDC(Handle(), dc);
+  a.Shown = TRect{0, 0, w, h};
+  if (a.Step >= a.Steps) FinishAnimation();
+}
+
+void TdxBarSubMenuControl::FinishAnimation() {
+  if (FAnimTimer && HandleAllocated()) KillTimer(Handle(), FAnimTimer);
+  FAnimTimer = 0;
+  FAnimImage.reset();
+  if (ComponentState().Contains(csDestroying) || !HandleAllocated()) return;
+  FAnimateOnShow = false;
+  SetWindowPos(Handle(), nullptr, FAnim.FinalLeft, FAnim.FinalTop, FAnim.FrameWidth + FAnim.ClientWidth,
+               FAnim.FrameHeight + FAnim.ClientHeight,
+               SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+  Invalidate();
+  UpdateShadow();
+}
+
+Integer TdxBarSubMenuControl::MenuArrowIndent() const {
+  TdxBarPainter* painter = Painter();
+  return painter ? painter->SubMenuFrameWidth() : 0;
+}
+
+Integer TdxBarSubMenuControl::FrameWidth() const {
+  TdxBarPainter* painter = Painter();
+  return painter ? painter->SubMenuBorderWidth() : 1;
+}
+
+TRect TdxBarSubMenuControl::ItemsMargins() const {
+  TdxBarPainter* painter = Painter();
+  TRect m = painter ? painter->SubMenuItemsMarginsFor(IsDetachable()) : TRect{2, 2, 2, 2};
+  m.left += OwnerBarSize();
+  return m;
+}
+
+TRect TdxBarSubMenuControl::ContentRect() const {
+  TdxBarPainter* painter = Painter();
+  TRect m = painter ? painter->SubMenuItemsMargins() : TRect{2, 2, 2, 2};
+  TRect c = ClientRect();
+  return TRect{c.left + m.left, c.top + m.top, c.right - m.right, c.bottom - m.bottom};
+}
+
+Integer TdxBarSubMenuControl::ScrollStripHeight() const {
+  // The look's height for a text row of the menu.
+  Integer h = 0;
+  for (Integer i = 0; FItemLinks && i < FItemLinks->GetShownLinkCount() && !h; ++i)
+    if (TdxBarItemControl* c = FItemLinks->GetShownLink(i)->Control()) h = c->RowTextHeight();
+  if (!h) h = 22;
+  TdxBarPainter* painter = Painter();
+  return painter ? painter->ScrollButtonHeight(h) : h;
+}
+
+bool TdxBarSubMenuControl::UsesSkinScrollButtons() const {
+  TdxBarPainter* p = Painter();
+  return p && p->UsesSkinScrollButtons();
+}
+
+TRect TdxBarSubMenuControl::ScrollButtonRect(bool Top) const {
+  TRect items = ItemsRect();
+  Integer h = ScrollStripHeight();
+  if (UsesSkinScrollButtons())
+    return Top ? TRect{items.left, items.top - h, items.right, items.top}
+               : TRect{items.left, items.bottom, items.right, items.bottom + h};
+  return Top ? TRect{items.left, items.top, items.right, std::min(items.bottom, items.top + h)}
+             : TRect{items.left, std::max(items.top, items.bottom - h), items.right, items.bottom};
+}
+
+Integer TdxBarSubMenuControl::ScrollTimerInterval() const {
+  TdxBarPainter* p = Painter();
+  return p && p->UsesSkinScrollButtons() ? SkinScrollInterval : ScrollInterval;
+}
+
+void TdxBarSubMenuControl::SetScrollIndex(Integer Value) {
+  Value = std::max<Integer>(0, Value);
+  if (Value == FScrollIndex) return;
+  FScrollIndex = Value;
+  if (!HandleAllocated()) return;
+  CalculateViewInfo();
+  Invalidate();
+}
+
+void TdxBarSubMenuControl::CalculateLayout() {
+  MarkNonRecentLinks();
+  FReserveBottomStrip = false;
+  TCustomdxBarControl::CalculateLayout();
+  FCanScrollUp = FScrollIndex > 0;
+  FCanScrollDown = false;
+  if (!FItemLinks) return;
+  if (UsesSkinScrollButtons()) {
+    // The strips take their room out of the item area: no row hides under them.
+    for (Integer pass = 0; pass < 2; ++pass) {
+      TRect items = ItemsRect();
+      FCanScrollDown = false;
+      for (Integer i = FItemLinks->GetShownLinkCount() - 1; i >= FScrollIndex; --i) {
+        TdxBarItemLink* l = FItemLinks->GetShownLink(i);
+        if (!l->Control()) continue;
+        TRect r = l->ItemRect();
+        FCanScrollDown = IsRectEmpty(&r) || r.bottom > items.bottom;
+        break;
+      }
+      if (!FCanScrollDown || FReserveBottomStrip) break;
+      FReserveBottomStrip = true;
+      TCustomdxBarControl::CalculateLayout();
+    }
+    return;
+  }
+  TRect items = ItemsRect();
+  Integer count = FItemLinks->GetShownLinkCount();
+  // Links below the laid-out ones, or the last one reaching past the bottom, remain to be seen.
+  for (Integer i = count - 1; i >= FScrollIndex; --i) {
+    TdxBarItemLink* l = FItemLinks->GetShownLink(i);
+    if (!l->Control()) continue;
+    TRect r = l->ItemRect();
+    FCanScrollDown = IsRectEmpty(&r) || r.bottom > items.bottom;
+    break;
+  }
+  // The rows under the strips count as hidden: they are neither drawn nor hit.
+  TRect top = ScrollButtonRect(true), bottom = ScrollButtonRect(false);
+  for (Integer i = FScrollIndex; i < count; ++i) {
+    TdxBarItemLink* l = FItemLinks->GetShownLink(i);
+    TRect r = l->ItemRect();
+    if (IsRectEmpty(&r)) continue;
+    if ((FCanScrollUp && r.top < top.bottom) || (FCanScrollDown && r.bottom > bottom.top)) l->SetItemRect(TRect{});
+  }
+}
+
+void TdxBarSubMenuControl::Rebuild(bool Full) {
+  TCustomdxBarControl::Rebuild(Full);
+  if (FReplacing || !Visible() || !HandleAllocated() || IsAnimating() || ComponentState().Contains(csDestroying) ||
+      IsUpdateLocked())
+    return;
+  FReplacing = true;
+  TdxBarFinally done{[this] { FReplacing = false; }};
+  ApplyRecentLimit();
+  bool flippedX = false, flippedY = false;
+  PlaceOnScreen(CalcSize(), flippedX, flippedY);
+  CalculateViewInfo();
+  // Scrolled while nothing is left below: the links above come back, one at a time.
+  while (FScrollIndex > 0 && !FCanScrollDown) {
+    FScrollIndex -= 1;
+    CalculateViewInfo();
+    if (FCanScrollDown) {
+      FScrollIndex += 1;
+      CalculateViewInfo();
+      break;
+    }
+  }
+  Invalidate();
+  UpdateShadow();
+}
+
+void TdxBarSubMenuControl::MakeItemVisible(TdxBarItemControl* AControl) {
+  if (!AControl || !FItemLinks || !HandleAllocated()) return;
+  Integer index = -1;
+  for (Integer i = 0; i < FItemLinks->GetShownLinkCount(); ++i)
+    if (FItemLinks->GetShownLink(i)->Control() == AControl) index = i;
+  if (index < 0) return;
+  // One link at a time, as the strips would, until the row shows; bounded by the link count.
+  for (Integer guard = FItemLinks->GetShownLinkCount(); guard > 0; --guard) {
+    TRect r = AControl->ItemLink()->ItemRect();
+    if (!IsRectEmpty(&r)) break;
+    if (index < FScrollIndex + 1 && FCanScrollUp)
+      SetScrollIndex(FScrollIndex - 1);
+    else if (index >= FScrollIndex && FCanScrollDown)
+      SetScrollIndex(FScrollIndex + 1);
+    else
+      break;
+  }
+}
+
+void TdxBarSubMenuControl::DrawNonClientArea(HDC DC) {
+  RECT r{0, 0, Width(), Height()};
+  // The border only: the client area paints its margins itself.
+  Integer saved = SaveDC(DC);
+  TRect f = FrameMargins(true);
+  ExcludeClipRect(DC, f.left, f.top, Width() - f.right, Height() - f.bottom);
+  if (TdxBarPainter* painter = Painter()) {
+    if (IsDetachable()) {
+      // The band of the detach caption stands on the menu's background.
+      FillRect(DC, &r, painter->SubMenuBackgroundBrush());
+    }
+    painter->PaintSubMenuWindowFrame(DC, r, this);
+    if (IsDetachable()) {
+      TdxBarWindowMetrics metrics;
+      metrics.BackgroundBrush = painter->SubMenuBackgroundBrush();
+      painter->PaintSubMenuDragBarFrame(DC, r, GetDetachCaptionHeight(), Active(), FDetachCaptionHot, metrics);
+      TRect caption = DetachCaptionRect();
+      painter->FillDragBarCaption(DC, caption, Active(), FDetachCaptionHot, metrics);
+    }
+  } else {
+    HBRUSH frame = CreateSolidBrush(ColorToRGB(clBtnShadow));
+    FrameRect(DC, &r, frame);
+    DeleteObject(frame);
+  }
+  RestoreDC(DC, saved);
+}
+
+std::vector<TdxBarItemLink*> TdxBarSubMenuControl::AcceleratorLinks() const {
+  // The links behind the expand button answer their accelerators too.
+  std::vector<TdxBarItemLink*> r;
+  for (Integer i = 0; FItemLinks && i < FItemLinks->GetShowableLinkCount(); ++i)
+    r.push_back(FItemLinks->GetShowableLink(i));
+  return r;
+}
+
+void TdxBarSubMenuControl::SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly) {
+  TdxBarItemLink* link = AControl ? AControl->ItemLink() : nullptr;
+  TdxBarManager* m = BarManager();
+  // A link behind the expand button shows first, unless running it closes the menu anyway.
+  if (link && FItemLinks->GetShownIndex(link) < 0 && m && m->IsEffectiveStyleEnhanced() &&
+      (SelectOnly || !AControl->ClickClosesBar())) {
+    TObjectLinkGuard self(this);
+    ExpandToFullMenu();
+    if (!self.Alive()) return;
+    // The full menu made its controls again.
+    AControl = link->Control();
+    if (!AControl) return;
+  }
+  TCustomdxBarControl::SelectAndExecute(AControl, SelectOnly);
+}
+
+bool TdxBarSubMenuControl::IsDesigning() const { return TCustomdxBarControl::IsDesigning() || FPopupMenu; }
+
+void TdxBarSubMenuControl::HoverAt(Integer X, Integer Y, bool& Allow) {
+  TObjectLinkGuard self(this);
+  Perform(WM_MOUSEMOVE, 0, MAKELPARAM(X, Y));
+  if (self.Alive() && FScrollTimer) Allow = false;
+}
+
+void TdxBarSubMenuControl::DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink,
+                                        bool& AtSeparator) {
+  TRect top = ScrollButtonRect(true), bottom = ScrollButtonRect(false);
+  if ((FCanScrollUp && PtInRect(&top, P)) || (FCanScrollDown && PtInRect(&bottom, P)) || (ShowsMark() && IsOverMark(P))) {
+    Link = nullptr;
+    Vertical = ArrangesVertically();
+    BeforeLink = AtSeparator = false;
+    return;
+  }
+  TCustomdxBarControl::DropTargetAt(P, Link, Vertical, BeforeLink, AtSeparator);
+}
+
+void TdxBarSubMenuControl::ScrollStep() {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  TPoint p = ScreenToClient(TPoint{cursor.x, cursor.y});
+  TRect top = ScrollButtonRect(true), bottom = ScrollButtonRect(false);
+  if (FCanScrollUp && PtInRect(&top, p)) {
+    SetScrollIndex(FScrollIndex - 1);
+  } else if (FCanScrollDown && PtInRect(&bottom, p)) {
+    SetScrollIndex(FScrollIndex + 1);
+  } else {
+    StopScrolling();
+    // The row now under the pointer takes the hot-tracking; during an item drag the form that
+    // holds the drag takes the move, so the drop target is found again.
+    TdxBarManager* m = BarManager();
+    auto* form = m && m->IsDragging() ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
+    if (form && form->HandleAllocated()) {
+      TPoint f = form->ScreenToClient(TPoint{cursor.x, cursor.y});
+      PostMessage(form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(f.x, f.y));
+    } else {
+      PostMessage(Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    }
+  }
+}
+
+void TdxBarSubMenuControl::StopScrolling() {
+  if (FScrollTimer && HandleAllocated()) KillTimer(Handle(), FScrollTimer);
+  FScrollTimer = 0;
+  FScrollMousePos = TPoint{-1, -1};
+}
+
+void TdxBarSubMenuControl::StopOpeningAnimation() {
+  if (IsAnimating()) FinishAnimation();
+}
+
+Integer TdxBarSubMenuControl::OwnerBarSize() const { return FPopupMenu ? FPopupMenu->BarSize() : 0; }
+
+void TdxBarSubMenuControl::CalculateItemsRect() {
+  TRect r = ClientRect(), m = ItemsMargins();
+  r = TRect{r.left + m.left, r.top + m.top, r.right - m.right, r.bottom - m.bottom - MarkAreaSize()};
+  if (UsesSkinScrollButtons()) {
+    if (FScrollIndex > 0) r.top += ScrollStripHeight();
+    if (FReserveBottomStrip) r.bottom -= ScrollStripHeight();
+  }
+  SetItemsRect(r);
+}
+
+void TdxBarSubMenuControl::Paint() {
+  if (IsAnimating()) return;
+  TCustomdxBarControl::Paint();
+  TRect content = ContentRect();
+  if (Integer strip = OwnerBarSize(); strip > 0 && FPopupMenu)
+    FPopupMenu->DoPaintBar(Canvas(), TRect{content.left, content.top, content.left + strip, content.bottom});
+  TdxBarPainter* painter = Painter();
+  if (!painter) return;
+  HDC dc = Canvas()->Handle();
+  // The look's margins round the links; below a detach caption the frame joins the caption's.
+  TRect clientFrame = ClientRect();
+  if (IsDetachable()) clientFrame.top -= painter->SubMenuClientFrameRaise();
+  painter->PaintSubMenuClientFrame(dc, painter->SubMenuBackgroundBrush(), clientFrame);
+  TdxBarWindowMetrics metrics;
+  metrics.BackgroundBrush = painter->SubMenuBackgroundBrush();
+  metrics.DrawBackground = [this](HDC DC, const TRect& R) { DrawBackground(DC, R); };
+  // The edges of pale runs, where the look draws them; the last shown link is the one next to
+  // the bottom scroll button.
+  TdxBarItemLink* last = nullptr;
+  std::vector<TdxBarItemLink*> shown;
+  for (Integer i = FScrollIndex; FItemLinks && i < FItemLinks->GetShownLinkCount(); ++i) {
+    TdxBarItemLink* l = FItemLinks->GetShownLink(i);
+    TRect r = l->ItemRect();
+    if (!l->Control() || IsRectEmpty(&r)) continue;
+    shown.push_back(l);
+    last = l;
+  }
+  for (size_t k = 0; k < shown.size(); ++k) {
+    TdxBarItemControl* c = shown[k]->Control();
+    if (!c->Pale() && !c->PaleRunStart()) continue;
+    TdxBarMenuItemEdge e;
+    e.ItemRect = shown[k]->ItemRect();
+    e.Light = c->Pale();
+    e.StartsRun = c->PaleRunStart();
+    e.First = k == 0;
+    e.Last = k + 1 == shown.size();
+    e.HasSideStrip = OwnerBarSize() > 0;
+    e.HasDragBar = IsDetachable();
+    e.ClientHeight = ClientHeight();
+    e.Background = metrics.BackgroundBrush;
+    if (shown[k]->BeginGroup() && k > 0) {
+      TRect above = shown[k - 1]->ItemRect();
+      e.SeparatorRect = TRect{e.ItemRect.left, above.bottom, e.ItemRect.right, e.ItemRect.top};
+    }
+    painter->PaintMenuItemEdge(dc, e);
+  }
+  if (ShowsMark()) painter->DrawSubMenuExpandButton(dc, MarkRect(), CurrentMarkState() == 1, metrics);
+  if (!FCanScrollUp && !FCanScrollDown) return;
+  Integer text = ScrollButtonRect(true).bottom - ScrollButtonRect(true).top;
+  Integer saved = SaveDC(dc);
+  for (bool top : {true, false}) {
+    if (!(top ? FCanScrollUp : FCanScrollDown)) continue;
+    TRect r = ScrollButtonRect(top);
+    DrawBackground(dc, r);
+    painter->DrawScrollButton(dc, r, top, text, top ? FCanScrollUp : FCanScrollDown, metrics);
+    if (!top && last) painter->DrawScrollButtonSeparator(dc, last->ItemRect(), last->Control()->PaleRunStart(), metrics);
+  }
+  RestoreDC(dc, saved);
+}
+
+void TdxBarSubMenuControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  StopOpeningAnimation();
+  TObjectLinkGuard self(this);
+  TCustomdxBarControl::MouseDown(Button, Shift, X, Y);
+  if (!self.Alive() || Button != mbLeft) return;
+  if (FDetachCaptionHot && IsOverDetachCaption(TPoint{X, Y})) {
+    TrackDetachDrag();
+    return;
+  }
+  if (!ShowsMark() || !IsOverMark(TPoint{X, Y})) return;
+  if (FMarkState == 1) {
+    // The release of this press must not click whatever the full menu shows under it.
+    FIgnoreNextClick = true;
+    ChangeMarkState(2);
+  } else {
+    SelectItemControl(nullptr);
+    ChangeMarkState(1);
+  }
+}
+
+void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (!IgnoresMouse(true)) StopOpeningAnimation();
+  TPoint p{X, Y};
+  if (IsDetachable() && !IgnoresMouse(true)) {
+    TObjectLinkGuard self(this);
+    SetDetachCaptionHot(IsOverDetachCaption(p));
+    if (!self.Alive()) return;
+    if (FDetachCaptionHot) {
+      // Nothing in the menu is lit while the caption is.
+      if (SelectedControl()) SelectItemControl(nullptr);
+      return;
+    }
+  }
+  if (ShowsMark() && !IgnoresMouse(true) && (IsOverMark(p) || FMarkState == 1)) {
+    TObjectLinkGuard self(this);
+    ChangeMarkState(IsOverMark(p) ? 1 : 0);
+    if (!self.Alive()) return;
+  }
+  TRect top = ScrollButtonRect(true), bottom = ScrollButtonRect(false);
+  if ((FCanScrollUp && PtInRect(&top, p)) || (FCanScrollDown && PtInRect(&bottom, p))) {
+    TPoint screen = ClientToScreen(p);
+    if (FScrollTimer || (screen.x == FScrollMousePos.x && screen.y == FScrollMousePos.y)) return;
+    FScrollMousePos = screen;
+    SelectItemControl(nullptr);
+    FScrollTimer = SetTimer(Handle(), 4, ScrollTimerInterval(), nullptr);
+    return;
+  }
+  TCustomdxBarControl::MouseMove(Shift, X, Y);
+}
+
+void TdxBarSubMenuControl::BarMouseLeave() {
+  TObjectLinkGuard self(this);
+  TCustomdxBarControl::BarMouseLeave();
+  if (self.Alive() && FMarkState == 1) ChangeMarkState(0);
+  if (self.Alive()) SetDetachCaptionHot(false);
+}
+
+void TdxBarSubMenuControl::DoCloseBar() {
+  StopOpeningAnimation();
+  KillExpandTimer();
+  TObjectLinkGuard self(this);
+  TCustomdxBarControl::DoCloseBar();
+  if (!self.Alive()) return;
+  KillExpandTimer();
+  SetVisible(false);
+  FShadow->UpdateVisible(false);
+  CollapseContainerItems();
+  if (FPopupMenu && FPopupMenu->InOwnLoop()) PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+  if (OnCloseUpNotification.Assigned()) OnCloseUpNotification(this);
+}
+
+void TdxBarSubMenuControl::HandleKeyDown(Word& Key, TShiftState Shift) {
+  StopOpeningAnimation();
+  if (ShowsMark()) {
+    bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift), alt = Shift.Contains(ssAlt);
+    bool ctrlOnly = ctrl && !shift && !alt;
+    bool plain = !ctrl && !shift && !alt;
+    if (Key == VK_DOWN && ctrlOnly) {
+      ChangeMarkState(2);
+      Key = 0;
+      return;
+    }
+    Integer last = FItemLinks->GetShownLinkCount() - 1;
+    if ((Key == VK_DOWN || Key == VK_TAB) && plain && last >= 0 && FSelectedLink == FItemLinks->GetShownLink(last)) {
+      // The full menu takes the key again, so the selection moves on into it.
+      TObjectLinkGuard self(this);
+      ChangeMarkState(2);
+      if (!self.Alive() || ShowsMark()) return;
+    }
+  }
+  // Up and Down walk the menu; Enter runs, Escape closes one level.
+  switch (Key) {
+    case VK_UP: Key = VK_LEFT; break;
+    case VK_DOWN: Key = VK_RIGHT; break;
+    case VK_RIGHT:
+      // A drop-down entry opens its menu; the menu's own window takes the keys from then on.
+      // Elsewhere the toolbar the chain hangs from moves on to its next menu.
+      if (SendDropDownKey(Key)) return;
+      if (TCustomdxBarControl* root = GetChainRootToolbar(this)) root->Perform(WM_KEYDOWN, VK_RIGHT, 0);
+      return;
+    case VK_LEFT: {
+      // An entry that takes Left itself (an unfolded in-place entry folds up) keeps the menu.
+      if (SendDropDownKey(Key)) return;
+      // Back to the menu this one was opened from, which stays open on its entry.
+      TCustomdxBarControl* parent = ParentBar();
+      if (dynamic_cast<TdxBarSubMenuControl*>(parent) && parent->SelectedControl()) {
+        CloseByEscape();
+      } else if (parent && parent == GetChainRootToolbar(this)) {
+        // A menu beside a vertical toolbar goes back to its button; below a horizontal one the
+        // toolbar opens the previous menu.
+        if (parent->IsVertical())
+          CloseByEscape();
+        else
+          parent->Perform(WM_KEYDOWN, VK_LEFT, 0);
+      }
+      return;
+    }
+    case VK_RETURN:
+      if (TdxBarItemControl* c = SelectedControl()) c->PerformClick(false, VK_RETURN);
+      return;
+    case VK_ESCAPE: CloseByEscape(); return;
+    default: break;
+  }
+  TObjectLinkGuard self(this);
+  TCustomdxBarControl::HandleKeyDown(Key, Shift);
+  if (self.Alive()) MakeItemVisible(SelectedControl());
+}
+
+void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_TIMER:
+      if (FExpandTimer && Message.WParam == FExpandTimer) {
+        ExpandTimerFired(FExpandTimer);
+        return;
+      }
+      if (FAnimTimer && Message.WParam == FAnimTimer) {
+        PaintAnimationStep();
+        return;
+      }
+      if (FScrollTimer && Message.WParam == FScrollTimer) {
+        ScrollStep();
+        return;
+      }
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      // A click while the menu scrolls does nothing.
+      if (FScrollTimer) return;
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+      TObjectLinkGuard self(this);
+      TCustomdxBarControl::Dispatch(Message);
+      if (self.Alive() && RightButtonActsAsLeft() && IsInActiveChain())
+        Perform(Message.Msg == WM_RBUTTONDOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP,
+                Message.Msg == WM_RBUTTONDOWN ? MK_LBUTTON : 0, Message.LParam);
+      return;
+    }
+    case WM_DESTROY:
+      StopOpeningAnimation();
+      StopScrolling();
+      KillExpandTimer();
+      break;
+    case WM_NCCALCSIZE: {
+      RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
+                               : reinterpret_cast<RECT*>(Message.LParam);
+      TRect f = FrameMargins(true);
+      r->left += f.left;
+      r->top += f.top;
+      r->right -= f.right;
+      r->bottom -= f.bottom;
+      Message.Result = 0;
+      return;
+    }
+    case WM_NCHITTEST:
+      // The detach caption lies outside the client area but takes the mouse as the links do.
+      if (IsDetachable()) {
+        RECT w{};
+        GetWindowRect(Handle(), &w);
+        TPoint p{GET_X_LPARAM(Message.LParam) - w.left, GET_Y_LPARAM(Message.LParam) - w.top};
+        TRect caption = DetachCaptionRect();
+        if (PtInRect(&caption, p)) {
+          Message.Result = HTCLIENT;
+          return;
+        }
+      }
+      break;
+    case WM_NCPAINT: {
+      HDC dc = GetWindowDC(Handle());
+      DrawNonClientArea(dc);
+      ReleaseDC(Handle(), dc);
+      Message.Result = 0;
+      return;
+    }
+    case WM_PRINT:
+      // The system's blend takes its picture this way: frame and links, as on the screen.
+      TCustomdxBarControl::Dispatch(Message);
+      if (Message.LParam & PRF_NONCLIENT) DrawNonClientArea(reinterpret_cast<HDC>(Message.WParam));
+      return;
+    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS; return;
+    default: break;
+  }
+  TCustomdxBarControl::Dispatch(Message);
+}
+
+VC_IMPLEMENT_CLASS(TdxBarPopupMenu) {
+  using T = TdxBarPopupMenu;
+  c.Property("BackgroundBitmap", &T::BackgroundBitmap, &T::SetBackgroundBitmap)
+      .Stored([](const T& m) { return !m.BackgroundBitmap()->Empty(); });
+  c.Property("ItemLinks", &T::ItemLinks, &T::SetItemLinks);
+  c.Property("UseOwnFont", &T::UseOwnFont, &T::SetUseOwnFont).Default(false);
+  c.Property("Font", &T::Font, &T::SetFont).Stored([](const T& m) { return m.UseOwnFont(); });
+  c.Property("UseRecentItems", &T::UseRecentItems, &T::SetUseRecentItems).Default(false);
+}
+
+void TdxBarPopupMenu::Loaded() {
+  TdxBarComponent::Loaded();
+  FItemLinks->ResolveLoadedItems();
+}
+
+void TdxBarPopupMenu::SetItemLinks(TdxBarItemLinks* Value) {
+  if (Value) FItemLinks->Assign(Value);
+}
+
+void TdxBarPopupMenu::ManagerFontChanged() {
+  if (FUseOwnFont || !FBarManager) return;
+  {
+    FInternalFontChange = true;
+    TdxBarFinally done{[this] { FInternalFontChange = false; }};
+    FFont->Assign(FBarManager->Font());
+  }
+  if (FSubMenuControl) FSubMenuControl->RefreshFont();
+}
+
+void TdxBarPopupMenu::SetUseOwnFont(bool Value) {
+  if (FUseOwnFont == Value) return;
+  FUseOwnFont = Value;
+  if (!Value && FBarManager) {
+    FInternalFontChange = true;
+    TdxBarFinally done{[this] { FInternalFontChange = false; }};
+    FFont->Assign(FBarManager->Font());
+  }
+  OwnFontChanged();
+}
+
+void TdxBarPopupMenu::OwnFontChanged() {
+  if (FUseOwnFont) AssignSystemFontHeight(FFont.get(), FEditFont.get(), FBarManager && FBarManager->Scaled());
+  if (FSubMenuControl) FSubMenuControl->RefreshFont();
+}
+
+namespace {
+// The manager a new popup menu joins: its owner, the owner's, else the first one alive.
+TComponent* CheckedPopupMenuOwner(TComponent* AOwner) {
+  if (BarManagerList()->Count() == 0) throw Exception(ResolveResString(dxSBAR_NOBARMANAGERS));
+  return AOwner;
+}
+}  // namespace
+
+TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TdxBarComponent(CheckedPopupMenuOwner(AOwner)) {
+  TdxBarManager* m = FindOwnedBarManager(AOwner);
+  if (!m) m = BarManagerList()->GetBarManager(0);
+  FBarManager = m;
+  if (m) m->AddPopupMenu(this);
+  FFont = std::make_unique<TFont>();
+  if (m) FFont->Assign(m->Font());
+  FEditFont = std::make_unique<TFont>();
+  FFont->SetOnChange([this](TObject*) {
+    if (FInternalFontChange) return;
+    FUseOwnFont = true;
+    OwnFontChanged();
+  });
+  FBackgroundBitmap = std::make_unique<TBitmap>();
+  FBackgroundBitmap->SetOnChange([this](TObject*) {
+    if (FSubMenuControl) FSubMenuControl->Invalidate();
+  });
+  FItemLinks = std::make_unique<TdxBarItemLinks>(m, this);
+  FItemLinks->SetUseRecentItems(false);
+}
+
+TdxBarPopupMenu::~TdxBarPopupMenu() {
+  if (FBarManager) FBarManager->RemovePopupMenu(this);
+  FFont->SetOnChange(nullptr);
+  FBackgroundBitmap->SetOnChange(nullptr);
+  ClosePopup();
+  FItemLinks.reset();
+}
+
+namespace {
+// Whether the links, or the menus their items drop down at any depth, are Target.
+bool LinksReach(TdxBarItemLinks* From, const TdxBarItemLinks* Target, Integer Depth = 0) {
+  if (!From || Depth > 32) return false;
+  if (From == Target) return true;
+  for (Integer i = 0; i < From->Count(); ++i)
+    if (TdxBarItem* item = From->GetLink(i)->Item(); item && LinksReach(item->ItemLinks(), Target, Depth + 1))
+      return true;
+  return false;
+}
+}  // namespace
+
+bool TdxBarPopupMenu::CanContainItem(TdxBarItem* AItem, String& ErrorText) {
+  if (!AItem->CanPlaceOn(true, this, ErrorText)) return false;
+  if (LinksReach(AItem->ItemLinks(), FItemLinks.get())) {
+    ErrorText = ResolveResString(dxSBAR_RECURSIVEMENUS);
+    return false;
+  }
+  return true;
+}
+
+void TdxBarPopupMenu::SetBarManager(TdxBarManager* Value) {
+  // A menu always has a manager; its links go with it to the new one.
+  if (!Value || FBarManager == Value) return;
+  ClosePopup();
+  if (FBarManager) FBarManager->RemovePopupMenu(this);
+  FBarManager = Value;
+  Value->AddPopupMenu(this);
+  FItemLinks->SetBarManager(Value);
+}
+
+void TdxBarPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  TdxBarComponent::Notification(AComponent, Operation);
+}
+
+void TdxBarPopupMenu::MenuDestroying(TObject*) {
+  FSubMenuControl = nullptr;
+  FireCloseUp();
+}
+
+void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* AParentBar) {
+  // Opening again from OnPopup would free the window that is about to show.
+  if (!FBarManager || FFiringPopup) return;
+  if (FSubMenuControl) {
+    if (FSubMenuControl->Visible()) return;
+    ClosePopup();
+  }
+  // A menu opened from a bar replaces only that bar's open menu; any other opening closes them all.
+  if (AParentBar && IsBarControlAlive(AParentBar)) {
+    if (TCustomdxBarControl* open = AParentBar->ChildBar(); open && open->IsPopupLike()) open->CloseByEscape();
+  } else {
+    CloseActiveBarMenus();
+  }
+  TdxBarSubMenuControl* w = CreateSubMenuControl();
+  w->OnDestroying = [this](TObject* s) { MenuDestroying(s); };
+  w->SetPopupMenu(this);
+  FSubMenuControl = w;
+  if (AParentBar && IsBarControlAlive(AParentBar)) w->SetParentBar(AParentBar);
+  w->AssignItemLinks(FItemLinks.get());
+  // At the asked point already when OnPopup runs; placement may move it when it shows.
+  w->SetBounds(X, Y, w->Width(), w->Height());
+  w->SetAnimateOnShow(FAnimate);
+  w->SetOwnerSpanX(FOwnerWidth);
+  w->SetOwnerSpanY(FOwnerHeight);
+  if (FHasOwnerBounds) w->SetOwnerBounds(FOwnerBounds);
+  w->SetOwnerControl(FOwnerControl);
+  // A menu owned by a windowed control belongs to that control's window.
+  if (auto* owner = dynamic_cast<TWinControl*>(Owner()); owner && owner->HandleAllocated())
+    w->SetExplicitParentWnd(owner->Handle());
+  // OnPopup comes before the window shows: a handler may still change the links it shows.
+  w->OnPopupNotification = [this](TObject*) {
+    FCloseUpPending = true;
+    if (!OnPopup.Assigned()) return;
+    TObjectLinkGuard menu(this);
+    FFiringPopup = true;
+    TdxBarFinally done{[this, &menu] {
+      if (menu.Alive()) FFiringPopup = false;
+    }};
+    OnPopup(this);
+  };
+  // However the menu closes (a click, Escape, a press outside, code), OnCloseUp comes once.
+  w->OnCloseUpNotification = [this](TObject*) {
+    FireCloseUp();
+  };
+  TObjectLinkGuard self(this);
+  try {
+    w->ShowAt(TPoint{X, Y});
+  } catch (...) {
+    // A menu that failed to show does not stay open behind the error.
+    if (self.Alive()) ClosePopup();
+    throw;
+  }
+}
+
+TdxBarSubMenuControl* TdxBarPopupMenu::CreateSubMenuControl() { return new TdxBarSubMenuControl(FBarManager); }
+
+void TdxBarPopupMenu::ReplaceItemLinks(std::unique_ptr<TdxBarItemLinks> Value) {
+  Value->SetUseRecentItems(FItemLinks->UseRecentItems());
+  FItemLinks = std::move(Value);
+}
+
+void TdxBarPopupMenu::CancelOtherModes() {
+  if (TCustomForm* form = Screen->ActiveForm()) form->SendCancelMode(nullptr);
+  if (FBarManager->IsCustomizingOrDesigning()) return;
+  // Whoever holds the mouse (a pressed control, the bar whose button opens this menu) lets go:
+  // the menu takes the clicks from here on.
+  if (HWND capture = GetCapture()) {
+    SendMessage(capture, CM_CANCELMODE, 0, 0);
+    ReleaseCapture();
+  }
+}
+
+void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
+  if (IsShown() || !FBarManager) return;
+  TObjectLinkGuard self(this);
+  CancelOtherModes();
+  if (!self.Alive() || IsShown()) return;
+  PopupNoWait(X, Y);
+  if (FOwnMessageLoop) RunMessageLoop();
+}
+
+void TdxBarPopupMenu::RunMessageLoop() {
+  TObjectLinkGuard self(this);
+  FInOwnLoop = true;
+  TdxBarFinally leave{[this, &self] {
+    if (self.Alive()) FInOwnLoop = false;
+  }};
+  // The menu's own loop. A press outside the menu closes it; the message taken once the menu
+  // is gone goes back to its window for the caller's loop.
+  while (self.Alive() && IsShown()) {
+    MSG msg;
+    if (!GetModalMessage(&msg)) break;
+    if (IsShown() && (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN)) {
+      HWND w = FSubMenuControl->Handle();
+      if (msg.hwnd != w && !IsChild(w, msg.hwnd) && !FSubMenuControl->IsOwnerWindow(msg.hwnd)) FSubMenuControl->CloseBar();
+    }
+    if (!self.Alive() || !IsShown()) {
+      if (msg.message != WM_NULL) PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+      break;
+    }
+    if (msg.message == WM_COMMAND) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  if (self.Alive()) ClosePopup();
+}
+
+bool TdxBarPopupMenu::HandleShortCut(TShortCut ShortCut) { return FItemLinks->HandleShortCut(ShortCut); }
+
+bool TdxBarPopupMenu::IsShortCut(Word Key, LPARAM KeyData) { return HandleShortCut(KeyToShortCut(Key, KeyData)); }
+
+void TdxBarPopupMenu::PopupAtCursor() {
+  TPoint p{};
+  GetCursorPos(&p);
+  PopupAt(p.x, p.y);
+}
+
+void TdxBarPopupMenu::PopupForOwner(Integer X, Integer Y, Integer OwnerWidth, Integer OwnerHeight, bool Animate,
+                                    const TRect* OwnerBounds, bool OwnMessageLoop, TWinControl* OwnerControl) {
+  FOwnerWidth = OwnerWidth;
+  FOwnerHeight = OwnerHeight;
+  FAnimate = Animate;
+  FOwnMessageLoop = OwnMessageLoop;
+  FHasOwnerBounds = OwnerBounds != nullptr;
+  FOwnerBounds = OwnerBounds ? *OwnerBounds : TRect{};
+  FOwnerControl = OwnerControl;
+  TdxBarFinally reset{[this] {
+    FOwnerWidth = FOwnerHeight = 0;
+    FAnimate = FOwnMessageLoop = true;
+    FHasOwnerBounds = false;
+    FOwnerBounds = TRect{};
+    FOwnerControl = nullptr;
+  }};
+  // A drop-down of a bar's item opens as that bar's child.
+  TCustomdxBarControl* parent = FOwnerItemControl ? FOwnerItemControl->Parent() : nullptr;
+  if (parent && IsBarControlAlive(parent)) {
+    if (IsShown() || !FBarManager) return;
+    TObjectLinkGuard self(this), opener(parent);
+    CancelOtherModes();
+    if (!self.Alive() || IsShown() || !opener.Alive()) return;
+    PopupNoWait(X, Y, parent);
+    if (FOwnMessageLoop) RunMessageLoop();
+  } else {
+    PopupAt(X, Y);
+  }
+}
+
+void TdxBarPopupMenu::ClosePopup() {
+  TdxBarSubMenuControl* w = FSubMenuControl;
+  if (!w) return;
+  FSubMenuControl = nullptr;
+  w->OnDestroying = nullptr;
+  w->OnCloseUpNotification = nullptr;
+  delete w;
+  FireCloseUp();
+}
+
+void TdxBarPopupMenu::FireCloseUp() {
+  if (!FCloseUpPending) return;
+  FCloseUpPending = false;
+  if (OnCloseUp.Assigned()) OnCloseUp(this);
+}
