@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <map>
 
+#include <unistd.h>
+
 namespace registry_detail {
 
 struct TRegValue {
@@ -102,10 +104,16 @@ void Save(const TStore& store) {
       text += StringReplace(Escape(name), "=", "\\e", TReplaceFlags{rfReplaceAll}) + "=" +
               (v.Type == rdInteger ? "i:" : "s:") + Escape(v.Text) + "\n";
   }
-  FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) throw ERegistryException("Failed to set data for '" + file + "'");
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  // Written aside and renamed over the old file, so a reader never sees half a file and a write
+  // that fails (a full disk) leaves every setting as it was.
+  String aside = file + ".new" + IntToStr(static_cast<Integer>(::getpid()));
+  FILE* f = std::fopen(aside.c_str(), "wb");
+  bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok || std::rename(aside.c_str(), file.c_str()) != 0) {
+    std::remove(aside.c_str());
+    throw ERegistryException("Failed to set data for '" + file + "'");
+  }
 }
 
 TRegValue* FindValue(TRegKey& key, const String& name) {

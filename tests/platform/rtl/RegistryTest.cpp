@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 class RegistryTest : public ::testing::Test {
@@ -40,6 +45,47 @@ TEST_F(RegistryTest, KeysAndTypedValuesSurviveInTheFileForAnotherObject) {
   EXPECT_EQ(keys.Strings(0), "Test");
   EXPECT_TRUE(r.OpenKey("Test", false));  // relative to the open key
   EXPECT_EQ(r.CurrentPath(), "Software\\Test");
+}
+
+// A write the disk refuses part way (here a file size limit) is reported, and the settings written
+// before stay whole: the file is never left cut short.
+TEST_F(RegistryTest, AFailedWriteIsReportedAndLeavesTheSettingsWhole) {
+  {
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey("\\Software\\Test", true));
+    r.WriteString("Kept", "the value written before");
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 1;
+    try {
+      TRegistry r;
+      r.OpenKey("\\Software\\Test", false);
+      r.WriteString("Long", String(4096, 'x'));
+    } catch (const ERegistryException&) {
+      code = 0;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the refused write was not reported";
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKeyReadOnly("\\Software\\Test"));
+  EXPECT_EQ(r.ReadString("Kept"), "the value written before");
+  EXPECT_FALSE(r.ValueExists("Long"));
+  TSearchRec found;
+  ASSERT_EQ(FindFirst(FDir / "*", faAnyFile, found), 0);
+  std::vector<String> names;
+  do names.push_back(found.Name); while (FindNext(found) == 0);
+  FindClose(found);
+  std::erase_if(names, [](const String& n) { return n == "." || n == ".."; });
+  EXPECT_EQ(names, std::vector<String>{"registry"}) << "nothing is left beside the settings file";
 }
 
 TEST_F(RegistryTest, RootsAreSeparateTrees) {
