@@ -784,6 +784,40 @@ TEST_F(PageDockTest, EachDockedWindowGetsAPageThatFollowsIt) {
   EXPECT_TRUE(log->Visible());
 }
 
+// A docked window that goes takes its page with it, whether its page is in front or not.
+TEST_F(PageDockTest, ADockedWindowThatGoesTakesItsPage) {
+  struct Case {
+    const char* Name;
+    int Front;  // the page in front when the window goes
+    std::string FrontAfter;
+  };
+  for (const Case& c : {Case{"its page in front", 1, "Notes"}, Case{"its page behind another", 2, "Notes"},
+                        Case{"its page in front, the last one", 2, "Effect"}}) {
+    SCOPED_TRACE(c.Name);
+    auto* p = NewPages({"Effect"});
+    p->SetDockSite(true);
+    ShowAndPaint(FForm);
+    TForm* log = NewTool("Log", 500);
+    TForm* notes = NewTool("Notes", 700);
+    // the last case lets Notes go from the last page
+    TForm* goes = c.FrontAfter == "Effect" ? notes : log;
+    ASSERT_TRUE(log->ManualDock(p));
+    ASSERT_TRUE(notes->ManualDock(p));
+    p->SetActivePageIndex(c.Front);
+    delete goes;
+    Pump();
+    EXPECT_EQ(Captions(p), (std::vector<std::string>{"Effect", goes == log ? "Notes" : "Log"}));
+    ASSERT_NE(p->ActivePage(), nullptr);
+    EXPECT_EQ(p->ActivePage()->Caption(), c.FrontAfter);
+    EXPECT_EQ(p->TabIndex(), p->ActivePage()->TabIndex());
+    ShowAndPaint(FForm);
+    delete FForm;
+    FForm = nullptr;
+    FSheets.clear();
+    Pump();
+  }
+}
+
 // A double click on a docked window's tab floats it (unless DblClickUndocks is off); a press on it
 // drags it out.
 TEST_F(PageDockTest, TheTabOfADockedWindowUndocksAndDragsIt) {
