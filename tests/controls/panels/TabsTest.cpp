@@ -818,6 +818,58 @@ TEST_F(PageDockTest, ADockedWindowThatGoesTakesItsPage) {
   }
 }
 
+// Docking a docked window somewhere else, or into its own page control again, leaves no page
+// behind where it was.
+TEST_F(PageDockTest, DockingADockedWindowAgainMovesItsPage) {
+  enum Where { Same, OtherPages, Panel };
+  struct Case {
+    const char* Name;
+    Where To;
+    std::vector<std::string> Left;
+  };
+  for (const Case& c : {Case{"the same page control", Same, {"Effect", "Notes", "Log"}},
+                        Case{"another page control", OtherPages, {"Effect", "Notes"}},
+                        Case{"a panel", Panel, {"Effect", "Notes"}}}) {
+    SCOPED_TRACE(c.Name);
+    auto* p = NewPages({"Effect"});
+    p->SetDockSite(true);
+    auto* other = Add<TRzPageControl>(FForm, 10, 215, 180, 80);
+    other->SetDockSite(true);
+    auto* panel = Add<TPanel>(FForm, 200, 215, 180, 80);
+    panel->SetDockSite(true);
+    ShowAndPaint(FForm);
+    TForm* log = NewTool("Log", 500);
+    TForm* notes = NewTool("Notes", 700);
+    ASSERT_TRUE(log->ManualDock(p));
+    ASSERT_TRUE(notes->ManualDock(p));
+    p->SetActivePageIndex(1);
+    TWinControl* const sites[] = {p, other, panel};
+    TWinControl* to = sites[c.To];
+    ASSERT_TRUE(log->ManualDock(to));
+    EXPECT_EQ(Captions(p), c.Left);
+    EXPECT_EQ(log->HostDockSite(), to);
+    if (c.To == Same) {
+      EXPECT_EQ(log->Parent(), p->Pages(2));
+      EXPECT_EQ(p->ActivePage(), p->Pages(2));
+    } else {
+      EXPECT_EQ(p->ActivePage()->Caption(), "Notes");
+    }
+    if (c.To == OtherPages) {
+      EXPECT_EQ(Captions(other), (std::vector<std::string>{"Log"}));
+    }
+    ShowAndPaint(FForm);
+    if (c.To == Same) {
+      RECT w;
+      GetWindowRect(FForm->Handle(), &w);
+      SaveScreen(TRect{w.left, w.top, w.right, w.bottom}, "page-control-docked-again");
+    }
+    delete FForm;
+    FForm = nullptr;
+    FSheets.clear();
+    Pump();
+  }
+}
+
 // A double click on a docked window's tab floats it (unless DblClickUndocks is off); a press on it
 // drags it out.
 TEST_F(PageDockTest, TheTabOfADockedWindowUndocksAndDragsIt) {
