@@ -2479,7 +2479,9 @@ void TRzPageControl::DoRemoveDockClient(TControl*) {
   if (!FUndockingPage || ComponentState().Contains(csDestroying)) return;
   TRzTabSheet* page = FUndockingPage;
   FUndockingPage = nullptr;
-  if (TRzTabSheet* next = NextPageFrom(FActivePage, true, true)) SetActivePage(next);
+  // a window docked here again has its new page in front already
+  if (page == FActivePage)
+    if (TRzTabSheet* next = NextPageFrom(FActivePage, true, true)) SetActivePage(next);
   delete page;
 }
 

@@ -329,10 +329,12 @@ bool ProcessMouse(TCookedInput& c, bool remove) {
   UINT raw = c.RawMessage;
   if (!captured && IsButtonDown(raw) && c.Msg.message != WM_MOUSEWHEEL) {
     TWnd* top = TopLevelOf(target);
-    bool inactiveTop =
-        top && IsTopLevel(top) && top != u.Active && !(top->ExStyle & WS_EX_NOACTIVATE) && !(top->Style & WS_CHILD);
-    // a click in a multiple-document child that is not the active one activates it too
-    if (inactiveTop || (top && InInactiveMdiChild(target))) {
+    bool realTop = top && IsTopLevel(top) && !(top->Style & WS_CHILD);
+    bool inactiveTop = realTop && top != u.Active && !(top->ExStyle & WS_EX_NOACTIVATE);
+    // Any press but one on the active window itself asks the window pressed (and, through its
+    // default answer, its parents) what the press does: a control in the active window hears of
+    // it too. A click in a multiple-document child that is not the active one activates it.
+    if ((realTop && target != u.Active) || (top && InInactiveMdiChild(target))) {
       LRESULT r = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(H(top)),
                               MAKELPARAM(static_cast<WORD>(c.Hit), static_cast<WORD>(raw)));
       if (!Wnd(target)) return false;

@@ -1192,6 +1192,18 @@ TWinControl::~TWinControl() {
 
 void TWinControl::BeforeDestruction() {
   TControl::BeforeDestruction();
+  // A docked control leaves its site for good while it is whole: the site cannot refuse, and what
+  // it made for the control (a page) goes too. A site that goes itself lets go of its clients.
+  if (TWinControl* site = FHostDockSite; site && !site->ComponentState().Contains(csDestroying)) {
+    site->Perform(CM_UNDOCKCLIENT, 0, reinterpret_cast<LPARAM>(this));
+    if (site->FDockManager) site->FDockManager->RemoveControl(this);
+    std::erase(site->FDockClients, this);
+    FHostDockSite = nullptr;
+    SetParent(static_cast<TWinControl*>(nullptr));  // out of what the site put it in, before the site frees that
+    site->DoRemoveDockClient(this);
+    site->Realign();
+    site->Invalidate();
+  }
   // The focus leaves quietly: no exit events for a control that goes.
   if (auto* form = dynamic_cast<TCustomForm*>(GetParentForm()); form && form != this) form->DefocusControl(this, true);
   if (Application) Application->ControlDestroyed(this);

@@ -193,7 +193,8 @@ bool TControl::ManualDock(TWinControl* NewDockSite, TControl* DropControl, TAlig
   DWORD pos = GetMessagePos();
   if (NewDockSite->Perform(CM_DOCKCLIENT, reinterpret_cast<WPARAM>(&source), static_cast<LPARAM>(pos)) == 0)
     DockInto(NewDockSite, DropControl, ControlSide, source.DockRect());
-  if (old && old != NewDockSite && oldAlive->Alive()) old->DoRemoveDockClient(this);
+  // also when it only moved within its site: what the site made for the old place goes
+  if (old && oldAlive->Alive()) old->DoRemoveDockClient(this);
   return true;
 }
 

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <climits>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <sched.h>
 #include <sys/resource.h>
@@ -648,6 +650,42 @@ struct GivingOutReader {
   }
 };
 
+// Holds every read of one file that would reach past a point until let go: the task can get no
+// further into the file, however slow the test's own thread is, while the test acts on it.
+struct HeldReader {
+  static inline std::string Path;
+  static inline long At = LONG_MAX;
+  static inline std::mutex Lock;
+  static inline std::condition_variable Changed;
+  static inline bool Released = false;
+  static long Read(int fd, void* buffer, unsigned long size) {
+    char link[4096] = {};
+    ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (n > 0 && Path == link && at >= 0 && at + long(size) > At) {
+      std::unique_lock<std::mutex> hold(Lock);
+      Changed.wait(hold, [] { return Released; });
+    }
+    return long(read(fd, buffer, size));
+  }
+  static void Release() {
+    std::lock_guard<std::mutex> g(Lock);
+    Released = true;
+    Changed.notify_all();
+  }
+  // Put in place for one scope; whatever happens the reads go on and read(2) comes back.
+  struct Scope {
+    Scope(const std::string& path, long at) {
+      Path = path, At = at, Released = false;
+      engine::SetInputRead(&HeldReader::Read);
+    }
+    ~Scope() {
+      Release();
+      engine::SetInputRead(nullptr);
+    }
+  };
+};
+
 // An input that gives out in the middle fails the task and keeps the older file, in either
 // pipeline, also when the picture goes on after the gap or the sound alone stops; a real cut made
 // while the task is paused fails it too.
@@ -685,25 +723,31 @@ TEST(SegmentedConvTest, AnInputGivingOutMidWayFailsTheTask) {
   }
   engine::SetInputRead(nullptr);
 
-  // The file itself cut in half while the task holds, half a second in.
+  // The file itself cut in half while the task holds, half a second in. No reading gets past the
+  // first quarter before the cut, so neither pipeline can have read the lost half beforehand.
   const std::string copy = dir + "/copy.mp4";
   WriteFile(copy, ReadFile(clip));
   for (bool segments : {false, true}) {
     Segmenting split(1.0, 4, !segments);
     WriteFile(copy, ReadFile(clip));
+    HeldReader::Scope held(copy, size / 4);
     Task t = FamilyTask(kVideoFamilies[0], copy, dir + "/out.mp4");
     WriteFile(t.Output, "an older file");
     ASSERT_EQ(StartTask(t), 0);
     int64_t position = 0;
     uint8_t finished = 0, status = 0;
-    for (int i = 0; i < 5000 && position < 5000000 && !finished; ++i) {
+    // a bound only against hanging: the task cannot finish while the rest of the file is held
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (position < 5000000 && !finished && std::chrono::steady_clock::now() < giveUp) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       MediaConv_GetCurrentPosition(&position);
       MediaConv_WaitFor(&finished, &status);
     }
     ASSERT_EQ(MediaConv_Pause(), 0);
     ASSERT_FALSE(finished) << "the task was over before it could be cut";
+    ASSERT_GE(position, 5000000) << "the task did not get half a second in";
     ASSERT_EQ(truncate(copy.c_str(), size / 2), 0);
+    HeldReader::Release();
     ASSERT_EQ(MediaConv_Continue(), 0);
     EXPECT_EQ(WaitDone(), 9) << (segments ? "segments" : "one pipeline");
     EXPECT_TRUE(ReadFile(t.Output) == "an older file") << (segments ? "segments" : "one pipeline");

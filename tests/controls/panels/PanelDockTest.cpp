@@ -141,4 +141,38 @@ TEST_F(PanelDock, TheSiteRepaintsForTheFocusAndCaptionsCanBeLeftOut) {
   Pump();
 }
 
+// A press on a control of a docked window in the already active form brings its grabber to the
+// active caption colour and the one that had the focus to the inactive one.
+TEST_F(PanelDock, APressOnADockedControlRecoloursTheGrabbers) {
+  TForm* f = NewForm(520, 360);
+  auto* site = Add<TRzPanel>(f, 0, 0, 240, 200);
+  site->SetAlign(alLeft);
+  site->SetBorderOuter(fsNone);
+  site->SetDockSite(true);
+  TForm* a = Tool("Alpha");
+  TForm* b = Tool("Beta");
+  ASSERT_TRUE(a->ManualDock(site));
+  ASSERT_TRUE(b->ManualDock(site, a, alBottom));
+  ShowAndPaint(f);
+  ASSERT_EQ(GetActiveWindow(), f->Handle());
+  auto bar = [&](TForm* t) { return ScreenAt(site, t->Left() + t->Width() - 30, t->Top() - 13); };
+  TForm* order[] = {b, a, b};
+  for (TForm* pressed : order) {
+    SCOPED_TRACE(pressed->Caption());
+    TForm* other = pressed == a ? b : a;
+    AdvanceClock(1000);  // a press of its own, not the second of a double click
+    auto* edit = dynamic_cast<TWinControl*>(pressed->Controls(0));
+    ClickAt(edit, 10, 10, VK_LBUTTON);
+    f->Update();
+    Pump();
+    EXPECT_EQ(GetFocus(), edit->Handle());
+    EXPECT_EQ(bar(pressed), ColorToRGB(clActiveCaption));
+    EXPECT_EQ(bar(other), ColorToRGB(clInactiveCaption));
+  }
+  TPoint o = site->ClientToScreen(TPoint{0, 0});
+  SaveScreen(TRect{o.x, o.y, o.x + site->Width(), o.y + site->Height()}, "panel-docked-pressed");
+  delete f;
+  Pump();
+}
+
 }  // namespace

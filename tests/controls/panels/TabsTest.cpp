@@ -784,6 +784,92 @@ TEST_F(PageDockTest, EachDockedWindowGetsAPageThatFollowsIt) {
   EXPECT_TRUE(log->Visible());
 }
 
+// A docked window that goes takes its page with it, whether its page is in front or not.
+TEST_F(PageDockTest, ADockedWindowThatGoesTakesItsPage) {
+  struct Case {
+    const char* Name;
+    int Front;  // the page in front when the window goes
+    std::string FrontAfter;
+  };
+  for (const Case& c : {Case{"its page in front", 1, "Notes"}, Case{"its page behind another", 2, "Notes"},
+                        Case{"its page in front, the last one", 2, "Effect"}}) {
+    SCOPED_TRACE(c.Name);
+    auto* p = NewPages({"Effect"});
+    p->SetDockSite(true);
+    ShowAndPaint(FForm);
+    TForm* log = NewTool("Log", 500);
+    TForm* notes = NewTool("Notes", 700);
+    // the last case lets Notes go from the last page
+    TForm* goes = c.FrontAfter == "Effect" ? notes : log;
+    ASSERT_TRUE(log->ManualDock(p));
+    ASSERT_TRUE(notes->ManualDock(p));
+    p->SetActivePageIndex(c.Front);
+    delete goes;
+    Pump();
+    EXPECT_EQ(Captions(p), (std::vector<std::string>{"Effect", goes == log ? "Notes" : "Log"}));
+    ASSERT_NE(p->ActivePage(), nullptr);
+    EXPECT_EQ(p->ActivePage()->Caption(), c.FrontAfter);
+    EXPECT_EQ(p->TabIndex(), p->ActivePage()->TabIndex());
+    ShowAndPaint(FForm);
+    delete FForm;
+    FForm = nullptr;
+    FSheets.clear();
+    Pump();
+  }
+}
+
+// Docking a docked window somewhere else, or into its own page control again, leaves no page
+// behind where it was.
+TEST_F(PageDockTest, DockingADockedWindowAgainMovesItsPage) {
+  enum Where { Same, OtherPages, Panel };
+  struct Case {
+    const char* Name;
+    Where To;
+    std::vector<std::string> Left;
+  };
+  for (const Case& c : {Case{"the same page control", Same, {"Effect", "Notes", "Log"}},
+                        Case{"another page control", OtherPages, {"Effect", "Notes"}},
+                        Case{"a panel", Panel, {"Effect", "Notes"}}}) {
+    SCOPED_TRACE(c.Name);
+    auto* p = NewPages({"Effect"});
+    p->SetDockSite(true);
+    auto* other = Add<TRzPageControl>(FForm, 10, 215, 180, 80);
+    other->SetDockSite(true);
+    auto* panel = Add<TPanel>(FForm, 200, 215, 180, 80);
+    panel->SetDockSite(true);
+    ShowAndPaint(FForm);
+    TForm* log = NewTool("Log", 500);
+    TForm* notes = NewTool("Notes", 700);
+    ASSERT_TRUE(log->ManualDock(p));
+    ASSERT_TRUE(notes->ManualDock(p));
+    p->SetActivePageIndex(1);
+    TWinControl* const sites[] = {p, other, panel};
+    TWinControl* to = sites[c.To];
+    ASSERT_TRUE(log->ManualDock(to));
+    EXPECT_EQ(Captions(p), c.Left);
+    EXPECT_EQ(log->HostDockSite(), to);
+    if (c.To == Same) {
+      EXPECT_EQ(log->Parent(), p->Pages(2));
+      EXPECT_EQ(p->ActivePage(), p->Pages(2));
+    } else {
+      EXPECT_EQ(p->ActivePage()->Caption(), "Notes");
+    }
+    if (c.To == OtherPages) {
+      EXPECT_EQ(Captions(other), (std::vector<std::string>{"Log"}));
+    }
+    ShowAndPaint(FForm);
+    if (c.To == Same) {
+      RECT w;
+      GetWindowRect(FForm->Handle(), &w);
+      SaveScreen(TRect{w.left, w.top, w.right, w.bottom}, "page-control-docked-again");
+    }
+    delete FForm;
+    FForm = nullptr;
+    FSheets.clear();
+    Pump();
+  }
+}
+
 // A double click on a docked window's tab floats it (unless DblClickUndocks is off); a press on it
 // drags it out.
 TEST_F(PageDockTest, TheTabOfADockedWindowUndocksAndDragsIt) {

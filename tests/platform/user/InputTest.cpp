@@ -79,6 +79,65 @@ TEST_F(Input, PopupsShownWithoutActivationStayInactive) {
   EXPECT_EQ(GetParent(popup), form);
 }
 
+// A press on a control of the already active window asks the control what it does, and the
+// question goes up through its parents until one answers; the active window itself is not asked
+// about a press on its own client area.
+TEST_F(Input, PressesInTheActiveWindowAskTheControlAndItsParents) {
+  struct Case {
+    const char* Name;
+    LRESULT InnerAnswer;  // 0: the default answer, which asks the parent
+    std::vector<const char*> Asked;
+    bool PressArrives;
+  };
+  const Case cases[] = {
+      {"default answers reach the window", 0, {"button", "panel", "form"}, true},
+      {"a control that answers keeps it from its parents", MA_NOACTIVATE, {"button"}, true},
+      {"an answer that eats the press", MA_NOACTIVATEANDEAT, {"button"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    AdvanceClock(1000);  // no double click with the case before
+    HWND form = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
+    HWND panel = Create(WS_CHILD | WS_VISIBLE, 20, 20, 200, 200, form);
+    HWND button = Create(WS_CHILD | WS_VISIBLE, 10, 10, 80, 30, panel, 0,
+                         [&](HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
+                           if (m != WM_MOUSEACTIVATE || !c.InnerAnswer) return false;
+                           r = c.InnerAnswer;
+                           return true;
+                         });
+    Pump();
+    ASSERT_EQ(GetActiveWindow(), form);
+    // the button's screen place: the form's client area starts below its caption
+    POINT at{40, 20};
+    ClientToScreen(button, &at);
+    Log().clear();
+    FDisplay.Click(at.x, at.y);
+    Pump();
+    const std::map<HWND, const char*> names{{form, "form"}, {panel, "panel"}, {button, "button"}};
+    std::vector<const char*> asked;
+    for (const TRecord& r : Only({WM_MOUSEACTIVATE})) {
+      asked.push_back(names.at(r.Hwnd));
+      EXPECT_EQ(reinterpret_cast<HWND>(r.WParam), form);
+      EXPECT_EQ(LOWORD(r.LParam), HTCLIENT);
+      EXPECT_EQ(HIWORD(r.LParam), WM_LBUTTONDOWN);
+    }
+    EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.end()),
+              std::vector<std::string>(c.Asked.begin(), c.Asked.end()));
+    EXPECT_EQ(Only({WM_LBUTTONDOWN}, button).size(), c.PressArrives ? 1u : 0u);
+    EXPECT_EQ(GetActiveWindow(), form);
+    // a press on the form's own client area asks nobody
+    POINT free{250, 250};
+    ClientToScreen(form, &free);
+    Log().clear();
+    FDisplay.Click(free.x, free.y);
+    Pump();
+    EXPECT_EQ(Only({WM_LBUTTONDOWN}, form).size(), 1u);
+    EXPECT_TRUE(Only({WM_MOUSEACTIVATE}).empty());
+    DestroyWindow(form);
+    Pump();
+  }
+}
+
 TEST_F(Input, CaptureTakesAllMouseInputAcrossWindows) {
   HWND a = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   HWND b = Create(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
