@@ -543,6 +543,10 @@ Integer TCustomdxBarControl::GroupGapBefore(TdxBarItemLink* ALink) const {
   return gap;
 }
 
+Integer TCustomdxBarControl::ItemRowHeight(TdxBarItemControl* AControl) const {
+  return AControl ? AControl->MenuRowBaseHeight() : TextSize();
+}
+
 void TCustomdxBarControl::ArrangeItemsAsList(Integer FirstIndex, Integer& Bottom) {
   TRect v = FItemsRect;
   Integer pos = v.top;

@@ -298,6 +298,8 @@ public:
   virtual void ArrangeItemsAsToolbar() {}
   virtual bool IsOutOfView(const TRect&) const { return false; }
   Integer GroupGapBefore(TdxBarItemLink* ALink) const;
+  // The height of a control's row in a list of rows.
+  virtual Integer ItemRowHeight(TdxBarItemControl* AControl) const;
   const TRect& ItemsRect() const { return FItemsRect; }
 
   // The fader of the window's items: none here, so items switch their look at once; windows
@@ -1210,6 +1212,8 @@ public:
   // The popup menu's strip left of the links (0 without one).
   Integer OwnerBarSize() const;
   void CalculateItemsRect() override;
+  // Large rows are twice as high, and leave room under the caption for two lines of description.
+  Integer ItemRowHeight(TdxBarItemControl* AControl) const override;
   // The look's border round the menu, outside the client area.
   Integer FrameWidth() const;
   // The look's margins round the links inside the client area, the popup menu's strip included
