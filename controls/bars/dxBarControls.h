@@ -285,6 +285,9 @@ public:
   virtual void CalculateLayout();
   virtual void Rebuild(bool Full = true);
   void RebuildBar() { Rebuild(true); }
+  // Posts the bar a move when it lies under the pointer, so its hot control is found on its
+  // current controls.
+  void RefreshHotTracking();
   virtual void ScheduleRebuild() {}
   void CalculateViewInfo();
   virtual void CalculateItemsRect() { FItemsRect = ClientRect(); }
