@@ -410,6 +410,7 @@ TdxBarItemViewLevels TdxBarItemControl::AllowedViewLevels() const {
 }
 
 Byte TdxBarItemControl::DefaultViewSize() const {
+  if (LinksKind() == 1) return 2;  // large menu rows show large images
   TdxBarManager* m = BarManager();
   return m && m->LargeIcons() && Painter()->AllowsLargeIcons() && PaintType() != 1 ? 1 : 0;
 }

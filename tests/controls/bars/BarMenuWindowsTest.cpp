@@ -877,5 +877,56 @@ TEST_F(BarWindowsTest, LargeMenuRowsAreDoubledAndLeaveRoomForTwoDescriptionLines
   }
 }
 
+// Large menu rows show their items' large images; normal rows the small ones.
+TEST_F(BarWindowsTest, LargeMenuRowsShowTheLargeImages) {
+  auto solid = [](TImageList* AList, TColor AColor) {
+    auto b = std::make_unique<TBitmap>(AList->Width(), AList->Height());
+    b->Canvas()->Brush()->SetColor(AColor);
+    b->Canvas()->FillRect(TRect{0, 0, AList->Width(), AList->Height()});
+    AList->Add(b.get(), nullptr);
+  };
+  auto* small = new TImageList(Form);
+  small->SetWidth(16);
+  small->SetHeight(16);
+  solid(small, clRed);
+  auto* large = new TImageList(Form);
+  large->SetWidth(32);
+  large->SetHeight(32);
+  solid(large, clBlue);
+  Manager->SetImages(small);
+  Manager->SetLargeImages(large);
+  TdxBarItem* open = Manager->GetItemByName("Open");
+  open->SetImageIndex(0);
+  open->SetLargeImageIndex(0);
+  struct Case {
+    TdxBarMenuItemSize Size;
+    Integer Red, Blue;
+  } cases[] = {{misNormal, 16 * 16, 0}, {misLarge, 0, 32 * 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "size " << c.Size);
+    auto* menu = new TdxBarPopupMenu(Form);
+    menu->ItemLinks()->AddItemLink(open);
+    menu->ItemLinks()->ItemOptions()->SetSize(c.Size);
+    menu->PopupNoWait(100, 120);
+    Pump();
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    TRect r = menu->ItemLinks()->GetLink(0)->ItemRect();
+    Integer red = 0, blue = 0;
+    HDC dc = GetDC(w->Handle());
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x) {
+        COLORREF p = GetPixel(dc, x, y);
+        red += p == RGB(255, 0, 0);
+        blue += p == RGB(0, 0, 255);
+      }
+    ReleaseDC(w->Handle(), dc);
+    EXPECT_EQ(red, c.Red);
+    EXPECT_EQ(blue, c.Blue);
+    menu->ClosePopup();
+    delete menu;
+  }
+}
+
 }  // namespace
 }  // namespace barwin
