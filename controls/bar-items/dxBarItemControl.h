@@ -285,6 +285,11 @@ public:
   virtual Integer MinimumWidth() { return 1; }
   virtual Integer MinimumHeight() { return 1; }
   virtual Integer MenuItemHeight();
+  // The row a menu gives the control before its size and descriptions: its text, or its image
+  // with the look's padding, whichever is higher.
+  Integer MenuRowBaseHeight() const;
+  // 1 when the control's link list asks for large menu rows, else 0.
+  virtual Byte LinksKind() const;
   virtual Integer HeightAcross();
   virtual Integer WidthAlong();
   virtual Integer ControlWidth();
@@ -428,6 +433,8 @@ public:
   Byte CustomLevelViewStructure() override;
   void DrawContent(const TRect& R) override;
   Integer MenuItemHeight() override;
+  // A separator's caption row keeps its normal height in large menus.
+  Byte LinksKind() const override { return 0; }
   Integer HeightAcross() override;
   Integer WidthAlong() override;
   bool DrawsCaptionBold() const override { return true; }

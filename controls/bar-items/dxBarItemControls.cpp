@@ -410,6 +410,7 @@ TdxBarItemViewLevels TdxBarItemControl::AllowedViewLevels() const {
 }
 
 Byte TdxBarItemControl::DefaultViewSize() const {
+  if (LinksKind() == 1) return 2;  // large menu rows show large images
   TdxBarManager* m = BarManager();
   return m && m->LargeIcons() && Painter()->AllowsLargeIcons() && PaintType() != 1 ? 1 : 0;
 }
@@ -595,9 +596,19 @@ Integer TdxBarItemControl::AdjustedMenuItemWidth() {
   return w;
 }
 
-Integer TdxBarItemControl::MenuItemHeight() {
+Integer TdxBarItemControl::MenuRowBaseHeight() const {
   Integer glyph = MenuGlyphRoom(BarManager());
-  Integer h = std::max<Integer>(RowTextHeight(), Painter()->ButtonSizeForGlyph(glyph, glyph).cy);
+  return std::max<Integer>(RowTextHeight(), Painter()->ButtonSizeForGlyph(glyph, glyph).cy);
+}
+
+Byte TdxBarItemControl::LinksKind() const {
+  TdxBarItemLinks* links = ItemLink() ? ItemLink()->GetItemLinks() : nullptr;
+  return links && links->GetEffectiveItemSize() == misLarge ? 1 : 0;
+}
+
+Integer TdxBarItemControl::MenuItemHeight() {
+  TCustomdxBarControl* bar = Parent();
+  Integer h = bar ? bar->ItemRowHeight(this) : MenuRowBaseHeight();
   Painter()->AdjustMenuItemHeight(h);
   return h;
 }

@@ -506,8 +506,28 @@ void TCustomdxBarControl::Rebuild(bool Full) {
   if (FTrackedLink && FItemLinks->GetShownIndex(FTrackedLink) < 0) FTrackedLink = nullptr;
   CalculateViewInfo();
   Invalidate();
-  // Hot tracking is found again on the new controls at the next mouse move.
+  // Hot tracking is found again on the new controls: at once when the pointer rests on the bar.
+  const bool tracked = IsMouseTracked();
   FLastMousePos = TPoint{-1, -1};
+  if (Full && tracked) RefreshHotTracking();
+}
+
+// The controls were made anew: when the bar lies under the resting pointer it gets a move of its
+// own, so the control now under it turns hot without waiting for the pointer to move.
+void TCustomdxBarControl::RefreshHotTracking() {
+  POINT p{};
+  if (!HandleAllocated() || !GetCursorPos(&p)) return;
+  HWND wnd = ::WindowFromPoint(p);
+  if (FindControl(wnd) != this) return;
+  FLastMousePos = TPoint{-1, -1};
+  ::ScreenToClient(wnd, &p);
+  WPARAM keys = 0;
+  if (GetKeyState(VK_LBUTTON) < 0) keys |= MK_LBUTTON;
+  if (GetKeyState(VK_RBUTTON) < 0) keys |= MK_RBUTTON;
+  if (GetKeyState(VK_MBUTTON) < 0) keys |= MK_MBUTTON;
+  if (GetKeyState(VK_SHIFT) < 0) keys |= MK_SHIFT;
+  if (GetKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
+  PostMessage(wnd, WM_MOUSEMOVE, keys, MAKELPARAM(p.x, p.y));
 }
 
 void TCustomdxBarControl::CalculateViewInfo() {
@@ -541,6 +561,10 @@ Integer TCustomdxBarControl::GroupGapBefore(TdxBarItemLink* ALink) const {
   if (painter && painter->GapBeforeLightItemRuns() && ALink->Control() && ALink->Control()->PaleRunStart()) gap = 1;
   if (ALink->BeginGroup()) gap += painter ? painter->MenuGroupSeparatorHeight() : 10;
   return gap;
+}
+
+Integer TCustomdxBarControl::ItemRowHeight(TdxBarItemControl* AControl) const {
+  return AControl ? AControl->MenuRowBaseHeight() : TextSize();
 }
 
 void TCustomdxBarControl::ArrangeItemsAsList(Integer FirstIndex, Integer& Bottom) {
@@ -1649,7 +1673,9 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
       if (IgnoresMouse(true)) {
         if (IgnoresMouse(false)) MouseLeave();
       } else {
-        GetCursorPos(&FLastMousePos);
+        // The message's own point: a move queued before the pointer went on is not taken for
+        // the pointer resting where it is now.
+        FLastMousePos = ClientToScreen(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
       }
       return;
     }

@@ -285,6 +285,9 @@ public:
   virtual void CalculateLayout();
   virtual void Rebuild(bool Full = true);
   void RebuildBar() { Rebuild(true); }
+  // Posts the bar a move when it lies under the pointer, so its hot control is found on its
+  // current controls.
+  void RefreshHotTracking();
   virtual void ScheduleRebuild() {}
   void CalculateViewInfo();
   virtual void CalculateItemsRect() { FItemsRect = ClientRect(); }
@@ -298,6 +301,8 @@ public:
   virtual void ArrangeItemsAsToolbar() {}
   virtual bool IsOutOfView(const TRect&) const { return false; }
   Integer GroupGapBefore(TdxBarItemLink* ALink) const;
+  // The height of a control's row in a list of rows.
+  virtual Integer ItemRowHeight(TdxBarItemControl* AControl) const;
   const TRect& ItemsRect() const { return FItemsRect; }
 
   // The fader of the window's items: none here, so items switch their look at once; windows
@@ -1210,6 +1215,8 @@ public:
   // The popup menu's strip left of the links (0 without one).
   Integer OwnerBarSize() const;
   void CalculateItemsRect() override;
+  // Large rows are twice as high, and leave room under the caption for two lines of description.
+  Integer ItemRowHeight(TdxBarItemControl* AControl) const override;
   // The look's border round the menu, outside the client area.
   Integer FrameWidth() const;
   // The look's margins round the links inside the client area, the popup menu's strip included

@@ -11,6 +11,7 @@
 #include "StdCtl.h"
 #include "dxBarSubItems.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 // ---------------------------------------------------------------------------------------------
@@ -705,6 +706,14 @@ void TdxBarSubMenuControl::CalculateItemsRect() {
     if (FReserveBottomStrip) r.bottom -= ScrollStripHeight();
   }
   SetItemsRect(r);
+}
+
+Integer TdxBarSubMenuControl::ItemRowHeight(TdxBarItemControl* AControl) const {
+  Integer h = TCustomdxBarControl::ItemRowHeight(AControl);
+  if (!AControl || AControl->LinksKind() == 0) return h;
+  TdxBarItemLinks* links = AControl->ItemLink() ? AControl->ItemLink()->GetItemLinks() : nullptr;
+  if (links && links->GetEffectiveShowDescriptions()) return static_cast<Integer>(std::nearbyint(h * 2.5));
+  return 2 * h;
 }
 
 void TdxBarSubMenuControl::Paint() {

@@ -2,6 +2,8 @@
 // the work area, cast their shadows, sound, and tell their owners as they open and close.
 #include "controls/bars/BarWindowsTest.h"
 
+#include <cmath>
+
 namespace barwin {
 namespace {
 
@@ -812,6 +814,117 @@ TEST_F(BarWindowsTest, ACascadedMenuIsRaisedByItsParentsFrame) {
     EXPECT_EQ(cascade->Left(), w->GetItemScreenRect(opener).right);
     w->CloseBar();
     Pump();
+  }
+}
+
+Integer RowHeight(TdxBarPopupMenu* Menu, Integer Link) {
+  TRect r = Menu->ItemLinks()->GetLink(Link)->ItemRect();
+  return r.bottom - r.top;
+}
+
+TEST_F(BarWindowsTest, LargeMenuRowsAreDoubledAndLeaveRoomForTwoDescriptionLines) {
+  Manager->GetItemByName("Open")->SetDescription("Adds clips from a folder to the list of clips to convert");
+  Manager->GetItemByName("Save")->SetDescription("Keeps the list and its settings in a file");
+  struct Case {
+    TdxBarManagerStyle Style;
+    TdxBarMenuItemSize Size;
+    bool Descriptions;
+    double Factor;
+  } cases[] = {{bmsStandard, misNormal, true, 1.0}, {bmsStandard, misLarge, false, 2.0},
+               {bmsStandard, misLarge, true, 2.5}, {bmsOffice11, misLarge, false, 2.0},
+               {bmsOffice11, misLarge, true, 2.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.Style << " size " << c.Size << " descriptions " << c.Descriptions);
+    Manager->SetStyle(c.Style);
+    auto* menu = new TdxBarPopupMenu(Form);
+    for (const char* n : {"Open", "Save", "Cut"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+    menu->PopupNoWait(100, 120);
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    Integer normal = RowHeight(menu, 0);
+    menu->ClosePopup();
+    menu->ItemLinks()->ItemOptions()->SetSize(c.Size);
+    menu->ItemLinks()->ItemOptions()->SetShowDescriptions(c.Descriptions);
+    menu->PopupNoWait(100, 120);
+    w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    // The look's own padding is added to the scaled row.
+    Integer pad = 0;
+    w->Painter()->AdjustMenuItemHeight(pad);
+    Integer expected = static_cast<Integer>(std::nearbyint((normal - pad) * c.Factor)) + pad;
+    HDC dc = GetDC(w->Handle());
+    HGDIOBJ old = SelectObject(dc, w->Font()->Handle());
+    SIZE t{};
+    GetTextExtentPoint32(dc, "Wg", 2, &t);
+    SelectObject(dc, old);
+    ReleaseDC(w->Handle(), dc);
+    for (Integer i = 0; i < 3; ++i) {
+      TRect r = menu->ItemLinks()->GetLink(i)->ItemRect();
+      EXPECT_EQ(r.bottom - r.top, expected) << "row " << i;
+      // The bold caption and two lines of description fit in the row.
+      if (c.Size == misLarge && c.Descriptions) {
+        EXPECT_GE(r.bottom - r.top, 3 * t.cy) << "row " << i;
+      }
+      if (i > 0) {
+        EXPECT_EQ(r.top, menu->ItemLinks()->GetLink(i - 1)->ItemRect().bottom) << "row " << i;
+      }
+    }
+    // The window holds every row.
+    TRect last = menu->ItemLinks()->GetLink(2)->ItemRect();
+    EXPECT_LE(last.bottom, w->ClientHeight());
+    menu->ClosePopup();
+    delete menu;
+  }
+}
+
+// Large menu rows show their items' large images; normal rows the small ones.
+TEST_F(BarWindowsTest, LargeMenuRowsShowTheLargeImages) {
+  auto solid = [](TImageList* AList, TColor AColor) {
+    auto b = std::make_unique<TBitmap>(AList->Width(), AList->Height());
+    b->Canvas()->Brush()->SetColor(AColor);
+    b->Canvas()->FillRect(TRect{0, 0, AList->Width(), AList->Height()});
+    AList->Add(b.get(), nullptr);
+  };
+  auto* small = new TImageList(Form);
+  small->SetWidth(16);
+  small->SetHeight(16);
+  solid(small, clRed);
+  auto* large = new TImageList(Form);
+  large->SetWidth(32);
+  large->SetHeight(32);
+  solid(large, clBlue);
+  Manager->SetImages(small);
+  Manager->SetLargeImages(large);
+  TdxBarItem* open = Manager->GetItemByName("Open");
+  open->SetImageIndex(0);
+  open->SetLargeImageIndex(0);
+  struct Case {
+    TdxBarMenuItemSize Size;
+    Integer Red, Blue;
+  } cases[] = {{misNormal, 16 * 16, 0}, {misLarge, 0, 32 * 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "size " << c.Size);
+    auto* menu = new TdxBarPopupMenu(Form);
+    menu->ItemLinks()->AddItemLink(open);
+    menu->ItemLinks()->ItemOptions()->SetSize(c.Size);
+    menu->PopupNoWait(100, 120);
+    Pump();
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    TRect r = menu->ItemLinks()->GetLink(0)->ItemRect();
+    Integer red = 0, blue = 0;
+    HDC dc = GetDC(w->Handle());
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x) {
+        COLORREF p = GetPixel(dc, x, y);
+        red += p == RGB(255, 0, 0);
+        blue += p == RGB(0, 0, 255);
+      }
+    ReleaseDC(w->Handle(), dc);
+    EXPECT_EQ(red, c.Red);
+    EXPECT_EQ(blue, c.Blue);
+    menu->ClosePopup();
+    delete menu;
   }
 }
 

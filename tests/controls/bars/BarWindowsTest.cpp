@@ -248,6 +248,25 @@ TEST_F(BarWindowsTest, ButtonsHotTrackUnderTheMouse) {
   EXPECT_EQ(ControlOf("EditBar", 2)->HotPartIndex(), -1);
 }
 
+TEST_F(BarWindowsTest, AfterItsControlsAreMadeAnewTheControlUnderTheRestingPointerIsHot) {
+  TdxBarControl* file = Window("FileBar");
+  TdxBarItemControl* open = ControlOf("FileBar", 0);
+  TPoint p = Centre(file, open);
+  MoveOver(p);
+  ASSERT_EQ(file->SelectedControl(), open);
+  // A link put in front takes Open's place under the pointer, which does not move.
+  TdxBarItemLink* paste = BarOf("FileBar")->ItemLinks()->AddItemLink(Manager->GetItemByName("Paste"));
+  BarOf("FileBar")->ItemLinks()->MoveLink(paste->Index(), 0);
+  Pump();
+  file = Window("FileBar");
+  ASSERT_NE(paste->Control(), nullptr);
+  TRect r = file->GetItemScreenRect(paste->Control());
+  ASSERT_TRUE(PtInRect(&r, p));
+  EXPECT_EQ(file->SelectedControl(), paste->Control());
+  EXPECT_TRUE(paste->Control()->HotByMouse());
+  EXPECT_FALSE(ControlOf("FileBar", 1)->HotByMouse());
+}
+
 TEST_F(BarWindowsTest, EmptySpotsOfABarDragItAndADoubleClickFloatsOrDocksIt) {
   // A bar as wide as its row has room past its link: a press there drags the bar away.
   BarOf("HelpBar")->SetWholeRow(true);
