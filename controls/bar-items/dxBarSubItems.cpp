@@ -552,6 +552,12 @@ TCustomdxBarContainerItem* TdxBarContainerItemControl::Container() const {
   return dynamic_cast<TCustomdxBarContainerItem*>(Item());
 }
 
+// While customizing a container stands as itself and opens nothing.
+bool TdxBarContainerItemControl::OpensSubMenu() const {
+  TdxBarManager* m = BarManager();
+  return !(m && m->IsCustomizingOrDesigning());
+}
+
 bool TdxBarContainerItemControl::CanOpenDropDown() const {
   TdxBarManager* m = BarManager();
   if (m && m->IsCustomizingOrDesigning()) return false;

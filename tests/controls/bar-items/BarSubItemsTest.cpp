@@ -111,6 +111,7 @@ TEST_F(BarSubItemsTest, SecondClickClosesOnlyInTheStandardStyle) {
     Pump();
     ClickItem(File);
     ASSERT_TRUE(MenuShown(File));
+    AdvanceClock(GetDoubleClickTime() + 1);  // a click of its own, not the second half of a double click
     ClickItem(File);
     EXPECT_EQ(MenuShown(File), !c.Closes);
     CloseActiveBarMenus();
