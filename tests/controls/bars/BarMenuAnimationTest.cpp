@@ -163,6 +163,34 @@ TEST_F(MenuAnimationTest, AFadingMenuPassesThroughPartialAlphaAndEndsOpaque) {
   EXPECT_EQ(FDisplay.ScreenPixel(at.x, at.y), face);
 }
 
+// A fading menu casts its shadow once it stands opaque; closed while it fades, it casts it at once
+// the next time it opens without a fade.
+TEST_F(MenuAnimationTest, AFadingMenuCastsItsShadowWhenItStandsOpaque) {
+  Manager->SetStyle(bmsFlat);
+  TdxBarSubMenuControl* w = Open(maFade);
+  const auto layered = [&] { return (GetWindowLong(w->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED) != 0; };
+  ASSERT_TRUE(layered());
+  Integer elapsed = 0;
+  for (; layered() && elapsed < 300; elapsed += 10) {
+    EXPECT_FALSE(w->Shadow()->Visible()) << "after " << elapsed << " ms";
+    if (elapsed == 70) SaveScreen(TRect{w->Left() - 10, w->Top() - 10, w->Left() + w->Width() + 12, w->Top() + w->Height() + 12}, "menu-fade-flat-half");
+    Tick();
+  }
+  EXPECT_EQ(elapsed, 150);
+  EXPECT_TRUE(w->Shadow()->Visible());
+  SaveScreen(TRect{w->Left() - 10, w->Top() - 10, w->Left() + w->Width() + 12, w->Top() + w->Height() + 12}, "menu-fade-flat-done");
+  Menu->ClosePopup();
+  w = Open(maFade);
+  Tick();
+  Menu->ClosePopup();
+  Pump();
+  w = Open(maNone);
+  Pump();
+  EXPECT_TRUE(w->Shadow()->Visible());
+  for (int i = 0; i < 20; ++i) Tick();
+  EXPECT_TRUE(w->Shadow()->Visible());
+}
+
 TEST_F(MenuAnimationTest, FadeNoneAndEmptyMenusShowAtOnce) {
   BarAnimateWindow = nullptr;  // no system blend: the fallback shows the menu
   for (TdxBarMenuAnimations kind : {maFade, maNone}) {
