@@ -775,6 +775,7 @@ public:
   void CalcDrawParams(bool Full = true) override;
   bool ActivationTogglesSubMenu() const override { return !InSubMenu(); }
   bool IsDropDown() const override { return !InSubMenu(); }
+  bool OpensSubMenu() const override { return !InSubMenu() && TdxBarContainerItemControl::OpensSubMenu(); }
   // In a menu: entering unfolds or folds the item's links in place, the row staying selected.
   void ControlEnter(bool ByMouse, Word Key) override;
   bool IsDropDownKey(Word Key) const override;

@@ -160,8 +160,11 @@ public:
   virtual bool IsItemEnabled() const;
   virtual bool CanSelect() const { return true; }
   virtual bool CanHotTrack() const { return CanSelect(); }
-  // A control that takes a double click as one (the others take it as a second press).
-  virtual bool AcceptsDblClick() const { return false; }
+  // A control that takes a double click as one (the others take it as a second press): an
+  // opener of a sub-menu while its menu is open, so that the second press does not close what the
+  // first opened (a menu closed meanwhile opens again).
+  virtual bool AcceptsDblClick() const { return OpensSubMenu() && IsDroppedDown(); }
+  virtual bool OpensSubMenu() const { return false; }
   virtual void DblClick() {}
   virtual bool ClickFiresItem() const { return true; }
   virtual bool ClickClosesBar() const { return true; }

@@ -4,6 +4,7 @@
 #include "dxBarFinally.h"
 #include "dxBarStrs.h"
 #include "dxBarSystemMenu.h"
+#include "dxOffice11.h"
 
 #include <algorithm>
 
@@ -441,6 +442,8 @@ void TdxBarSubItemControl::CalcDrawParams(bool Full) {
   p.DroppedDown = dropped;
   p.FlatDropped = Painter()->IsFlatStyle() && dropped;
   p.OnMainMenu = Parent() && Parent()->IsMainMenuBar();
+  // Flat caption colours belong to the flat looks only: elsewhere a disabled caption stays engraved.
+  p.FlatTextColors = Painter()->IsFlatStyle() && (!IsButtonFaceWhite() || Painter()->UsesItemStyleColors());
 }
 
 // The caption keeps the look's text shift on both sides (the main menu's own in the flat looks).
@@ -550,6 +553,12 @@ void TdxBarSubItemControl::DropDownClosed(bool Flag) {
 
 TCustomdxBarContainerItem* TdxBarContainerItemControl::Container() const {
   return dynamic_cast<TCustomdxBarContainerItem*>(Item());
+}
+
+// While customizing a container stands as itself and opens nothing.
+bool TdxBarContainerItemControl::OpensSubMenu() const {
+  TdxBarManager* m = BarManager();
+  return !(m && m->IsCustomizingOrDesigning());
 }
 
 bool TdxBarContainerItemControl::CanOpenDropDown() const {

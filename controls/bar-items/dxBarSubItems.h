@@ -195,6 +195,7 @@ public:
   bool ClickFiresItem() const override { return false; }
   bool ClickClosesBar() const override { return false; }
   bool IsDropDown() const override { return true; }
+  bool OpensSubMenu() const override { return true; }
   bool IsDroppedDown() const override;
   bool CanOpenDropDown() const override;
   void ControlActivate(bool AtOnce) override;
@@ -227,6 +228,7 @@ public:
   using TdxBarSubItemControl::TdxBarSubItemControl;
   TCustomdxBarContainerItem* Container() const;
   void CreateSubMenuControl() override;
+  bool OpensSubMenu() const override;
   bool IsSelected() const override;
   String CaptionText() const override;
   bool CanOpenDropDown() const override;

@@ -1370,6 +1370,9 @@ private:
   TdxBarMenuAnimations FEffectiveAnimation = maNone;
   TAnimation FAnim;
   UINT_PTR FAnimTimer = 0;
+  UINT_PTR FFadeTimer = 0;  // while the menu fades in: its shadow waits
+  static constexpr UINT FadeTime = 150;
+  void StopFadeTimer();
   std::unique_ptr<TBitmap> FAnimImage;
   void ScrollStep();
   void StopScrolling();

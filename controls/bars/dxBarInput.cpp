@@ -875,8 +875,8 @@ static TdxBarSubMenuControl* OpenShortMenu(const TCustomdxBarControl* ABar, TdxB
   return menu && menu->Visible() && menu->ShowsMark() ? menu : nullptr;
 }
 
-// Any other double click is a press as the first was: a second press on an opener still closes
-// its menu where the look says so.
+// A control that takes double clicks (an opener of a sub-menu) keeps the second press from
+// closing what the first opened; any other double click is a press as the first was.
 bool TCustomdxBarControl::TakesDoubleClick(TdxBarItemControl* AControl) const {
   return AControl && (AControl->AcceptsDblClick() || OpenShortMenu(this, AControl));
 }

@@ -230,7 +230,9 @@ bool TdxBarSubMenuControl::IsOwnerWindow(HWND Wnd) const {
   return Wnd && FOwnerControl && FOwnerControl->HandleAllocated() && FOwnerControl->Handle() == Wnd;
 }
 
-bool TdxBarSubMenuControl::ShadowVisible() const { return !IsAnimating() && TCustomdxBarControl::ShadowVisible(); }
+bool TdxBarSubMenuControl::ShadowVisible() const {
+  return !IsAnimating() && !FFadeTimer && TCustomdxBarControl::ShadowVisible();
+}
 
 void TdxBarSubMenuControl::CreateParams(TCreateParams& Params) {
   TCustomdxBarControl::CreateParams(Params);
@@ -350,6 +352,7 @@ void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
   // or gone meanwhile.
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   RebuildBar();
+  StopFadeTimer();
   if (FAnimateOnShow) {
     // A menu that flipped to the other side of its point grows from that point away.
     FAnim = TAnimation{};
@@ -357,7 +360,8 @@ void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
     FAnim.Upward = flipped;
     StartAnimation();
   } else if (FEffectiveAnimation == maFade && BarAnimateWindow) {
-    BarAnimateWindow(Handle(), 150, AW_BLEND);
+    // The shadow comes once the menu stands opaque.
+    if (BarAnimateWindow(Handle(), FadeTime, AW_BLEND)) FFadeTimer = SetTimer(Handle(), 5, FadeTime, nullptr);
   }
   SetVisible(true);
   UpdateShadow();
@@ -696,6 +700,11 @@ void TdxBarSubMenuControl::StopOpeningAnimation() {
   if (IsAnimating()) FinishAnimation();
 }
 
+void TdxBarSubMenuControl::StopFadeTimer() {
+  if (FFadeTimer && HandleAllocated()) KillTimer(Handle(), FFadeTimer);
+  FFadeTimer = 0;
+}
+
 Integer TdxBarSubMenuControl::OwnerBarSize() const { return FPopupMenu ? FPopupMenu->BarSize() : 0; }
 
 void TdxBarSubMenuControl::CalculateItemsRect() {
@@ -915,6 +924,11 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
         PaintAnimationStep();
         return;
       }
+      if (FFadeTimer && Message.WParam == FFadeTimer) {
+        StopFadeTimer();
+        UpdateShadow();
+        return;
+      }
       if (FScrollTimer && Message.WParam == FScrollTimer) {
         ScrollStep();
         return;
@@ -936,6 +950,7 @@ void TdxBarSubMenuControl::Dispatch(TMessage& Message) {
     }
     case WM_DESTROY:
       StopOpeningAnimation();
+      StopFadeTimer();
       StopScrolling();
       KillExpandTimer();
       break;

@@ -611,7 +611,18 @@ int GetWindowRgn(HWND hwnd, HRGN rgn) {
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
   TWnd* w = Wnd(hwnd);
-  if (!w || !(w->ExStyle & WS_EX_LAYERED)) return FALSE;
+  if (!w) return FALSE;
+  if (w->Blend) {
+    // a fading window keeps what it is given for the end of the fade
+    if (!w->Blend->OwnLayered) return FALSE;
+    w->Blend->OwnAlpha = (flags & LWA_ALPHA) ? alpha : 255;
+    w->Blend->OwnKey = key;
+    w->Blend->OwnFlags = flags;
+    w->LayeredContent = false;
+    ApplyWindowBlend(w);
+    return TRUE;
+  }
+  if (!(w->ExStyle & WS_EX_LAYERED)) return FALSE;
   w->Alpha = (flags & LWA_ALPHA) ? alpha : 255;
   w->ColorKey = key;
   w->LayeredFlags = flags;
@@ -646,6 +657,10 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* ptDst, SIZE* size, HDC src, POIN
   w->ColorKey = key;
   w->LayeredFlags = flags;
   w->Alpha = (blend && (flags & ULW_ALPHA)) ? blend->SourceConstantAlpha : 255;
+  if (w->Blend) {
+    w->Blend->OwnAlpha = w->Alpha, w->Blend->OwnKey = key, w->Blend->OwnFlags = flags;
+    ApplyWindowBlend(w);
+  }
   w->UpdateFrame = false;
   if (w->Update) DeleteObject(w->Update);
   w->Update = nullptr;
@@ -660,10 +675,90 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* ptDst, SIZE* size, HDC src, POIN
   return TRUE;
 }
 
-BOOL AnimateWindow(HWND hwnd, DWORD, DWORD flags) {
-  if (!Wnd(hwnd)) return FALSE;
-  // shown or hidden at once: the end state is what matters
-  if (flags & AW_HIDE) return ShowWindow(hwnd, SW_HIDE), TRUE;
+// ---- fading in and out --------------------------------------------------------------------------
+
+namespace {
+
+constexpr UINT_PTR kBlendTimer = 0x7FFFB1E0;  // beyond the ids windows give their own timers
+constexpr UINT kBlendStep = 10;  // ms between two alpha steps, as often as the timers run
+constexpr DWORD kDefaultBlendTime = 200;
+
+void WindowLooksChanged(TWnd* w) {
+  TUserState& u = UserState();
+  if (u.Display && IsTopLevel(w)) u.Display->WindowChanged(w);
+}
+
+void BlendStep(HWND hwnd, UINT, UINT_PTR, DWORD) {
+  TWnd* w = Wnd(hwnd);
+  if (!w || !w->Blend) return;
+  if (TickNow() - w->Blend->Start >= w->Blend->Time)
+    EndWindowBlend(w, true);
+  else
+    ApplyWindowBlend(w);
+}
+
+}  // namespace
+
+void ApplyWindowBlend(TWnd* w) {
+  const TWindowBlend& b = *w->Blend;
+  DWORD elapsed = std::min<DWORD>(TickNow() - b.Start, b.Time);
+  DWORD part = b.Hide ? b.Time - elapsed : elapsed;
+  // the window's own alpha is where a fade-in ends and a fade-out starts
+  DWORD full = (b.OwnLayered && (b.OwnFlags & LWA_ALPHA)) ? b.OwnAlpha : 255;
+  w->ExStyle |= WS_EX_LAYERED;
+  w->Alpha = static_cast<BYTE>(full * part / b.Time);
+  w->LayeredFlags = LWA_ALPHA | (b.OwnLayered ? (b.OwnFlags & LWA_COLORKEY) : 0);
+  w->ColorKey = b.OwnKey;
+  WindowLooksChanged(w);
+}
+
+void EndWindowBlend(TWnd* w, bool complete) {
+  if (!w->Blend) return;
+  std::unique_ptr<TWindowBlend> b = std::move(w->Blend);
+  HWND h = H(w);
+  KillTimer(h, kBlendTimer);
+  // hidden before its alpha comes back, so that a faded-out window does not flash
+  if (complete && b->Hide && (w->Style & WS_VISIBLE)) {
+    ShowWindow(h, SW_HIDE);
+    if (!Wnd(h) || w->Blend) return;
+  }
+  if (b->OwnLayered)
+    w->ExStyle |= WS_EX_LAYERED;
+  else
+    w->ExStyle &= ~WS_EX_LAYERED;
+  w->Alpha = b->OwnAlpha;
+  w->LayeredFlags = b->OwnFlags;
+  w->ColorKey = b->OwnKey;
+  WindowLooksChanged(w);
+}
+
+// A blend runs on the window's timer and steps with the layer's clock, so that the window goes on
+// painting and taking input while it fades. Hiding the window, or showing it while it fades out,
+// ends the fade; so does another AnimateWindow. Rolls and slides are not drawn: the window is shown
+// or hidden at once, the end state being what matters.
+BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags) {
+  TWnd* w = Wnd(hwnd);
+  if (!w) return FALSE;
+  EndWindowBlend(w, false);
+  const bool hide = flags & AW_HIDE;
+  if (hide != static_cast<bool>(w->Style & WS_VISIBLE)) return FALSE;  // already as asked
+  if ((flags & AW_BLEND) && IsTopLevel(w)) {
+    auto b = std::make_unique<TWindowBlend>();
+    b->Start = TickNow();
+    b->Time = time ? time : kDefaultBlendTime;
+    b->Hide = hide;
+    b->OwnLayered = w->ExStyle & WS_EX_LAYERED;
+    b->OwnAlpha = w->Alpha;
+    b->OwnFlags = w->LayeredFlags;
+    b->OwnKey = w->ColorKey;
+    w->Blend = std::move(b);
+    ApplyWindowBlend(w);
+    if (!SetTimer(hwnd, kBlendTimer, kBlendStep, &BlendStep)) EndWindowBlend(w, false);
+  }
+  if (hide) {
+    if (!w->Blend) ShowWindow(hwnd, SW_HIDE);
+    return TRUE;
+  }
   ShowWindow(hwnd, (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
   return TRUE;
 }

@@ -39,6 +39,17 @@ struct TScrollState {
 
 struct TQueue;
 
+// A window fading in or out (AnimateWindow with AW_BLEND). The window shows the blend's alpha while
+// it runs; its own layered state is kept here and given back at the end.
+struct TWindowBlend {
+  DWORD Start = 0, Time = 0;
+  bool Hide = false;
+  bool OwnLayered = false;
+  BYTE OwnAlpha = 255;
+  DWORD OwnFlags = 0;
+  COLORREF OwnKey = 0;
+};
+
 // The latest video frame of a window; set from any thread.
 struct TWindowFrame {
   std::mutex Lock;
@@ -88,6 +99,7 @@ struct HWND__ {
   bool NcActive = false;
   RECT Dirty{};  // top-level: surface pixels changed since the last hand-over (empty: none)
   bool LayeredContent = false;  // pixels given by UpdateLayeredWindow, not painted
+  std::unique_ptr<TWindowBlend> Blend;  // while it fades in or out
   TScrollState HScroll, VScroll;
   std::shared_ptr<TWindowFrame> Frame;  // guarded by the handle lock
   HMENU SysMenu = nullptr;  // the window menu, made on first ask; owned
@@ -279,5 +291,10 @@ void DefaultNcPaint(TWnd* w, HRGN rgn);
 void DefaultNcCalcSize(TWnd* w, RECT* rect);
 void ReleaseWindowDCs(TWnd* w);
 void FlushPresents();
+// Ends a fade at once and gives the window its own layered state back; `complete`: a fade-out hides
+// the window as it would have at its end.
+void EndWindowBlend(TWnd* w, bool complete);
+// The alpha a running fade shows now, after the window's own layered state changed.
+void ApplyWindowBlend(TWnd* w);
 // Blinks the caret when due (run) and answers the time to its next blink.
 DWORD CaretBlink(DWORD now, bool run);

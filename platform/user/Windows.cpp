@@ -831,6 +831,11 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
       } else {
         // the top-most bit changes through SetWindowPos only
         w->ExStyle = (ss.styleNew & ~WS_EX_TOPMOST) | (w->ExStyle & WS_EX_TOPMOST);
+        if (w->Blend) {
+          // a fading window stays layered; what it asks for comes at the end of the fade
+          w->Blend->OwnLayered = ss.styleNew & WS_EX_LAYERED;
+          w->ExStyle |= WS_EX_LAYERED;
+        }
       }
       SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
       if (TopLevelOf(w) && IsTopLevel(TopLevelOf(w)) && UserState().Display)
@@ -1186,6 +1191,8 @@ BOOL SetWindowPosInternal(TWnd* w, WINDOWPOS wp) {
   HWND h = H(w);
   UINT& f = wp.flags;
   bool visible = w->Style & WS_VISIBLE;
+  // showing a window that fades out keeps it shown
+  if (w->Blend && w->Blend->Hide && (f & SWP_SHOWWINDOW)) EndWindowBlend(w, false);
   if (visible) f &= ~SWP_SHOWWINDOW;
   if (!visible) f &= ~SWP_HIDEWINDOW;
   if ((f & SWP_SHOWWINDOW) && (f & SWP_HIDEWINDOW)) f &= ~SWP_HIDEWINDOW;
@@ -1226,7 +1233,10 @@ BOOL SetWindowPosInternal(TWnd* w, WINDOWPOS wp) {
     if (!(f & SWP_NOOWNERZORDER)) RaiseOwned(w);
   }
   if (f & SWP_SHOWWINDOW) w->Style |= WS_VISIBLE;
-  if (f & SWP_HIDEWINDOW) w->Style &= ~WS_VISIBLE;
+  if (f & SWP_HIDEWINDOW) {
+    w->Style &= ~WS_VISIBLE;
+    EndWindowBlend(w, false);  // a window hidden while it fades is hidden for good
+  }
   bool nowVisible = w->Style & WS_VISIBLE;
   if (!(f & SWP_NOREDRAW)) {
     if (f & SWP_HIDEWINDOW) {

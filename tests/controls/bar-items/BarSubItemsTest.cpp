@@ -111,11 +111,42 @@ TEST_F(BarSubItemsTest, SecondClickClosesOnlyInTheStandardStyle) {
     Pump();
     ClickItem(File);
     ASSERT_TRUE(MenuShown(File));
+    AdvanceClock(GetDoubleClickTime() + 1);  // a click of its own, not the second half of a double click
     ClickItem(File);
     EXPECT_EQ(MenuShown(File), !c.Closes);
     CloseActiveBarMenus();
     if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
     Pump();
+  }
+}
+
+// A disabled sub-item on a toolbar keeps the engraved caption of the classic looks (a highlight
+// copy under the shadow-coloured text); the flat look writes it in one grey.
+TEST_F(BarSubItemsTest, ADisabledSubItemsCaptionIsEngravedOutsideTheFlatLook) {
+  File->SetEnabled(false);
+  struct TCase {
+    TdxBarManagerStyle Style;
+    bool Engraved;
+  } cases[] = {{bmsStandard, true}, {bmsEnhanced, true}, {bmsFlat, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Style);
+    Manager->SetStyle(c.Style);
+    Pump();
+    TdxBarItemControl* control = File->Links(0)->Control();
+    ASSERT_NE(control, nullptr);
+    const TRect r = control->Parent()->GetItemScreenRect(control);
+    SaveScreen(r, std::string("disabled-sub-item-") + (c.Engraved ? "engraved-" : "flat-") + std::to_string(c.Style));
+    const uint32_t highlight = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
+    auto rgb = [](uint32_t c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); };
+    int light = 0, dark = 0;
+    for (Integer y = r.top + 2; y < r.bottom - 2; ++y)
+      for (Integer x = r.left + 2; x < r.right - 2; ++x) {
+        const uint32_t p = FDisplay.ScreenPixel(x, y);
+        light += p == rgb(highlight);
+        dark += p == rgb(shadow);
+      }
+    EXPECT_EQ(light > 10, c.Engraved) << light << " highlight pixels";
+    if (c.Engraved) EXPECT_GT(dark, 10) << "the text over the highlight copy";
   }
 }
 

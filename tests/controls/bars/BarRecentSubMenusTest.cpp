@@ -111,4 +111,41 @@ TEST_F(BarRecentSubMenusTest, ADoubleClickOnAMenusTitleShowsTheWholeMenu) {
   }
 }
 
+// The second press of a double click on an opened title is taken by the title, so in no look does
+// it close the menu the first press opened (a slow second click does so in the standard look).
+TEST_F(BarRecentSubMenusTest, ADoubleClickOnAMenusTitleLeavesItsMenuOpenInEveryLook) {
+  auto* file = Add<TdxBarSubItem>("File");
+  for (const char* name : {"New", "Quit"}) file->ItemLinks()->AddItemLink(Add<TdxBarButton>(name));
+  TdxBar* bar = Manager->Bars()->Add();
+  bar->SetIsMainMenu(true);
+  bar->ItemLinks()->AddItemLink(file);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  Manager->SetMenusShowRecentItemsFirst(false);  // whole menus: no mark takes the double click
+  for (TdxBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsOffice11}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    Manager->SetStyle(style);
+    Pump();
+    TdxBarItemLink* title = bar->ItemLinks()->GetLink(0);
+    for (bool quick : {true, false}) {
+      SCOPED_TRACE(quick ? "double click" : "two slow clicks");
+      AdvanceClock(GetDoubleClickTime() + 1);
+      Click(title);
+      auto* opener = dynamic_cast<TdxBarSubItemControl*>(title->Control());
+      ASSERT_NE(opener, nullptr);
+      ASSERT_TRUE(opener->SubMenuControl() && opener->SubMenuControl()->Visible());
+      ASSERT_FALSE(opener->SubMenuControl()->ShowsMark());
+      if (!quick) AdvanceClock(GetDoubleClickTime() + 1);
+      Click(title);
+      const bool open = opener->SubMenuControl() && opener->SubMenuControl()->Visible();
+      EXPECT_EQ(open, quick || style != bmsStandard);
+      if (open) {
+        FDisplay.Key(VK_ESCAPE);
+        FDisplay.Key(VK_ESCAPE);
+        Pump();
+      }
+    }
+  }
+}
+
 }  // namespace

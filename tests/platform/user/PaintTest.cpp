@@ -491,3 +491,128 @@ TEST_F(Caret, TheCaretBlinksWhileShownAndHidesForPainting) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fading in and out: a white window over a black one, so the grey on screen is the window's alpha.
+class Blend : public Paint {
+public:
+  HWND Below = nullptr;
+  void SetUp() override {
+    Paint::SetUp();
+    Below = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0,
+                   [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, RGB(0, 0, 0)); });
+  }
+  HWND White(bool visible, bool layered) {
+    HWND h = Create(WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 100, 100, nullptr,
+                    WS_EX_TOPMOST | (layered ? WS_EX_LAYERED : 0),
+                    [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) { return FillOnPaint(w, m, RGB(255, 255, 255)); });
+    if (layered) SetLayeredWindowAttributes(h, 0, 180, LWA_ALPHA);
+    Pump();
+    return h;
+  }
+  static int Grey(const THeadlessDisplay& d) {
+    Pump();
+    return static_cast<int>(d.ScreenPixel(50, 50) & 0xFF);
+  }
+  int Grey() const { return Grey(FDisplay); }
+  static void Step(DWORD ms) {
+    AdvanceClock(ms);
+    Pump();
+  }
+  static bool Layered(HWND h) { return GetWindowLong(h, GWL_EXSTYLE) & WS_EX_LAYERED; }
+};
+
+TEST_F(Blend, TheAlphaRisesOrFallsWithTheClockAndTheWindowsOwnLayeringComesBack) {
+  struct Case {
+    bool Out, OwnLayered;
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << (c.Out ? "out" : "in") << (c.OwnLayered ? ", own alpha 180" : ""));
+    HWND h = White(c.Out, c.OwnLayered);
+    const int full = c.OwnLayered ? 180 : 255;
+    ASSERT_TRUE(AnimateWindow(h, 100, AW_BLEND | (c.Out ? AW_HIDE : 0)));
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_EQ(Grey(), c.Out ? full : 0);
+    for (int t : {25, 50, 75}) {
+      Step(25);
+      const int expected = full * (c.Out ? 100 - t : t) / 100;
+      EXPECT_NEAR(Grey(), expected, 3) << "at " << t << " ms";
+    }
+    Step(25);
+    EXPECT_EQ(IsWindowVisible(h) != FALSE, !c.Out);
+    EXPECT_EQ(Layered(h), c.OwnLayered);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    if (c.OwnLayered) {
+      ASSERT_TRUE(GetLayeredWindowAttributes(h, nullptr, &alpha, &flags));
+      EXPECT_EQ(alpha, 180);
+      EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
+    }
+    EXPECT_EQ(Grey(), c.Out ? 0 : full);
+    Step(100);  // nothing is left running
+    EXPECT_EQ(IsWindowVisible(h) != FALSE, !c.Out);
+    EXPECT_EQ(Grey(), c.Out ? 0 : full);
+    DestroyWindow(h);
+  }
+}
+
+TEST_F(Blend, WhatHappensToAWindowMidwayEndsItsFadeSafely) {
+  struct Case {
+    const char* Name;
+    bool Out;
+    std::function<void(HWND&)> Midway;
+    bool Visible;  // at the end
+    int Grey;      // at the end, and once the fade's time is over
+  };
+  const Case cases[] = {
+      {"hidden while it fades in, shown again", false,
+       [](HWND& h) {
+         ShowWindow(h, SW_HIDE);
+         EXPECT_FALSE(Layered(h));
+         ShowWindow(h, SW_SHOWNA);
+       },
+       true, 255},
+      {"shown while it fades out", true, [](HWND& h) { ShowWindow(h, SW_SHOWNA); }, true, 255},
+      {"destroyed while it fades in", false,
+       [](HWND& h) {
+         DestroyWindow(h);
+         h = nullptr;
+       },
+       false, 0},
+      {"made half transparent while it fades in", false,
+       [](HWND& h) {
+         SetWindowLong(h, GWL_EXSTYLE, GetWindowLong(h, GWL_EXSTYLE) | WS_EX_LAYERED);
+         EXPECT_TRUE(SetLayeredWindowAttributes(h, 0, 128, LWA_ALPHA));
+       },
+       true, 128},
+      {"asked to fade in again", false,
+       [](HWND& h) { EXPECT_FALSE(AnimateWindow(h, 100, AW_BLEND)); }, true, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND h = White(c.Out, false);
+    ASSERT_TRUE(AnimateWindow(h, 100, AW_BLEND | (c.Out ? AW_HIDE : 0)));
+    Step(50);
+    const int half = Grey();
+    ASSERT_GT(half, 64);
+    ASSERT_LT(half, 192);
+    c.Midway(h);
+    const auto check = [&] {
+      EXPECT_EQ(h && IsWindowVisible(h), c.Visible);
+      EXPECT_EQ(Grey(), c.Grey);
+    };
+    if (c.Grey == 128) {
+      Step(100);  // the window's own alpha comes at the end of the fade
+      EXPECT_TRUE(Layered(h));
+    } else {
+      check();
+      EXPECT_FALSE(h && Layered(h));
+      Step(100);
+    }
+    check();
+    if (h) DestroyWindow(h);
+  }
+}
+
+}  // namespace
