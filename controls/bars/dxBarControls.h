@@ -820,6 +820,15 @@ public:
   // The caption mark in window coordinates (empty without one) and its picture in its state.
   TRect CaptionMarkRect() const;
   void PaintCaptionMark(HDC DC);
+  // Whether a client point lies on the mark the bar shows: the docked mark, or a floating bar's
+  // caption mark (the caption lies before the client origin).
+  bool IsPointOnMark(TPoint ClientPoint) const;
+  // The shown mark on the screen; empty without one.
+  TRect MarkScreenRect() const;
+  // A lit caption mark is watched every 50 ms: the pointer may leave it through the frame, where
+  // the bar hears no mouse move.
+  void StartMarkTimer();
+  void StopMarkTimer();
   // The look treats the bar as one without its outline (no border, or the main menu).
   bool PlainBorderForMark() const;
   // Floating bars and multi-line docked bars put their links in several rows.
@@ -975,6 +984,9 @@ private:
   TdxBarAccessibilityHelper* FMarkAccessibilityHelper = nullptr;
   TdxBar* FSourceBar = nullptr;
   TdxBarControl* FQuickPopup = nullptr;
+  static constexpr UINT_PTR kMarkTimerId = 1;
+  bool FMarkTimer = false;
+  void MarkTimerTick();
 };
 
 // A class reference of a toolbar window kind: its name and how to make one for a bar.

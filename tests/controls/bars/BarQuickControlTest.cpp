@@ -631,4 +631,50 @@ TEST_F(BarQuickControlTest, MarkMovedAwayByAResizeDropsItsHint) {
   }
 }
 
+// A floating bar's mark lies in its caption. The pointer lights it and its "More Buttons" hint
+// shows; leaving it through the frame above, where the bar hears no mouse move, puts it out
+// within the mark's 50 ms watch; a press opens the popup under it, a second press closes it.
+TEST_F(BarQuickControlTest, AFloatingBarsCaptionMarkLightsHintsAndOpensThePopup) {
+  Manager->SetStyle(bmsOffice11);
+  Bar->SetDockingStyle(dsNone);
+  Pump();
+  TdxBarControl* w = Toolbar();
+  ASSERT_EQ(w->DockingStyle(), dsNone);
+  ASSERT_TRUE(w->ShowsCaptionMark());
+  TRect mark = w->CaptionMarkRect();
+  const TRect window = ScreenBounds(w);
+  OffsetRect(&mark, window.left, window.top);
+  const TPoint centre{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2};
+  FDisplay.MoveMouse(centre.x, centre.y);
+  Pump();
+  EXPECT_EQ(w->MarkState(), 1);
+  AdvanceClock(1000);
+  Pump();
+  ASSERT_NE(BarHintWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(BarHintWindow()->Handle()));
+  auto* hint = dynamic_cast<TdxBarHintViewInfo*>(BarHintWindow()->ViewInfo());
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->Text(), "More Buttons");
+  FDisplay.MoveMouse(centre.x, window.top);
+  Pump();
+  AdvanceClock(60);
+  Pump();
+  EXPECT_EQ(w->MarkState(), 0);
+
+  FDisplay.MoveMouse(centre.x, centre.y);
+  Pump();
+  FDisplay.Click(centre.x, centre.y);
+  Pump();
+  TdxBarQuickControl* q = Quick();
+  ASSERT_TRUE(q);
+  EXPECT_EQ(w->QuickPopup(), q);
+  EXPECT_EQ(w->MarkState(), 2);
+  EXPECT_EQ(q->OwnerBounds(), mark);
+  EXPECT_EQ(ScreenBounds(q).top, mark.bottom);
+  SaveScreen(TRect{0, 0, 500, 400}, "floating-caption-mark-popup");
+  FDisplay.Click(centre.x, centre.y);
+  Pump();
+  ExpectClosed("second press on the caption mark");
+}
+
 }  // namespace
