@@ -581,7 +581,7 @@ protected:
   virtual void BarMouseLeave();
   virtual void WMLButtonUp(TMessage& Message);
   virtual void HandleKeyDown(Word& Key, TShiftState Shift);
-  bool IgnoresMouse(bool CheckUnmoved) const;
+  virtual bool IgnoresMouse(bool CheckUnmoved) const;
   // A customizing press on the design-selected control may become a drag of its link...
   virtual void BeginItemDrag(TPoint P);
   // ...which starts once the pointer leaves the drag rectangle around the press.
@@ -774,6 +774,10 @@ public:
   TRect CloseButtonRect() const;
   // A docked bar counts only where its site shows it.
   TRect MouseAreaRect() const override;
+  // Also a docked bar of a form that is not active, unless a window of the manager's owner is.
+  bool IgnoresMouse(bool CheckUnmoved) const override;
+  // The form of the bar's site, else the manager's nearest form.
+  TCustomForm* GetHostForm() const;
   // A main menu bar shows the maximized active MDI child's minimize, restore and close buttons.
   virtual bool ShowsMDIButtons() const;
   // The buttons at the end of a main menu bar: the child's three while ShowsMDIButtons, else the

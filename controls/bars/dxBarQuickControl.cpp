@@ -51,6 +51,27 @@ bool TdxBarControl::IsPointOnMark(TPoint ClientPoint) const {
   return PtInRect(&r, s) != 0;
 }
 
+TCustomForm* TdxBarControl::GetHostForm() const {
+  if (FDockControl)
+    if (TCustomForm* f = ::GetParentForm(FDockControl)) return f;
+  TdxBarManager* m = BarManager();
+  return m ? m->GetNearestForm() : nullptr;
+}
+
+bool TdxBarControl::IgnoresMouse(bool CheckUnmoved) const {
+  if (TCustomdxBarControl::IgnoresMouse(CheckUnmoved)) return true;
+  if (FDockingStyle != dsNone) {
+    TCustomForm* form = GetHostForm();
+    HWND active = GetActiveWindow();
+    TdxBarManager* m = BarManager();
+    auto* owner = m ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
+    HWND ownerWnd = owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
+    const bool ownedActive = ownerWnd && active && (GetParent(active) == ownerWnd || GetWindow(active, GW_OWNER) == ownerWnd);
+    if (form && form->HandleAllocated() && active != form->Handle() && !ownedActive) return true;
+  }
+  return false;
+}
+
 TRect TdxBarControl::MarkScreenRect() const {
   if (!HandleAllocated()) return TRect{};
   auto* self = const_cast<TdxBarControl*>(this);

@@ -677,4 +677,30 @@ TEST_F(BarQuickControlTest, AFloatingBarsCaptionMarkLightsHintsAndOpensThePopup)
   ExpectClosed("second press on the caption mark");
 }
 
+// While the form of a docked toolbar is not the active window, the pointer lights nothing on the
+// toolbar; it does again once the form is active.
+TEST_F(BarQuickControlTest, AnInactiveFormKeepsThePointerFromItsToolbars) {
+  TdxBarControl* tools = Tools->GetBarControl();
+  TdxBarItemLink* options = Tools->ItemLinks()->GetLink(0);
+  auto lights = [&] {
+    FDisplay.MoveMouse(2, 2);
+    Pump();
+    TPoint p = LinkCentre(tools, options);
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    return options->Control() && tools->SelectedControl() == options->Control();
+  };
+  EXPECT_TRUE(lights());
+  TForm* other = CreateForm<TForm>(Application);
+  other->SetBounds(420, 400, 120, 80);
+  other->Show();
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), other->Handle());
+  EXPECT_FALSE(lights());
+  SetActiveWindow(Form->Handle());
+  Pump();
+  EXPECT_TRUE(lights());
+  delete other;
+}
+
 }  // namespace
