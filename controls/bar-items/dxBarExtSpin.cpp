@@ -135,19 +135,12 @@ TdxBarSpinEditControl* TdxBarSpinEdit::EditingSpinControl() const {
   return nullptr;
 }
 
-double TdxBarSpinEdit::CurrentValue() const {
-  TdxBarSpinEditControl* c = EditingSpinControl();
-  return ParseValue(c && c->EditWindowHandle() ? c->GetEditText() : Text());
-}
+double TdxBarSpinEdit::CurrentValue() const { return ParseValue(CurrentText()); }
 
 void TdxBarSpinEdit::SetCurrentValue(double V) {
   V = ClampValue(V);
   if (V == CurrentValue()) return;
-  TdxBarSpinEditControl* c = EditingSpinControl();
-  if (c && c->EditWindowHandle())
-    c->SetEditText(FormatValue(V));
-  else
-    TdxBarEdit::SetText(FormatValue(V));
+  SetCurrentText(FormatValue(V));
 }
 
 void TdxBarSpinEdit::ButtonClick(TdxBarSpinEditButton Button) {

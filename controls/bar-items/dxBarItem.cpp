@@ -1,7 +1,9 @@
 // The item base, buttons, labels, separators, the window-item base, the action link and the
 // item styles data.
 #include "dxBar.h"
+#include "dxBarControls.h"
 #include "dxBarFinally.h"
+#include "dxBarEditItems.h"
 #include "dxBarHints.h"
 #include "dxBarItemControl.h"
 #include "dxBarStrs.h"
@@ -798,6 +800,40 @@ void TdxBarWindowItem::SetText(const String& Value) {
   RepaintLinkControls();
   Change();
   RepaintLinkControls();
+}
+
+TdxBarItemLink* TdxBarWindowItem::EditingLink() const {
+  TdxBarItemLink* l = ActiveLink();
+  auto* c = l ? dynamic_cast<TdxBarWinControl*>(l->Control()) : nullptr;
+  return c && c->Editing() && c->EditWindowHandle() ? l : nullptr;
+}
+
+String TdxBarWindowItem::CurrentText() const {
+  TdxBarItemLink* l = EditingLink();
+  return l ? static_cast<TdxBarWinControl*>(l->Control())->GetEditText() : Text();
+}
+
+void TdxBarWindowItem::SetCurrentText(const String& Value) {
+  if (TdxBarItemLink* l = EditingLink()) {
+    static_cast<TdxBarWinControl*>(l->Control())->SetEditText(Value);
+    return;
+  }
+  TdxBarItemLink* active = ActiveLink();
+  if (active && !dynamic_cast<TdxBarWinControl*>(active->Control())) return;
+  SetText(Value);
+}
+
+void TdxBarWindowItem::FocusEditor(bool OnlyShownBar) {
+  for (Integer i = 0; i < LinkCount(); ++i) {
+    auto* c = dynamic_cast<TdxBarWinControl*>(LinkByIndex(i)->Control());
+    auto* bar = c ? dynamic_cast<TdxBarControl*>(c->Parent()) : nullptr;
+    if (!bar) continue;
+    if (OnlyShownBar && !(bar->HandleAllocated() && IsWindowVisible(bar->Handle()))) continue;
+    TObjectLinkGuard alive(c);
+    bar->ActivateWithControl(c);
+    if (alive.Alive()) c->PerformClick(false, 0);
+    return;
+  }
 }
 
 void TdxBarWindowItem::Change() {

@@ -387,6 +387,16 @@ public:
   virtual void KeyDown(Word& Key, TShiftState Shift);
   virtual void KeyPress(char& Key);
   virtual void KeyUp(Word& Key, TShiftState Shift);
+  // The active link while its control edits in its edit window; none otherwise.
+  TdxBarItemLink* EditingLink() const;
+  // The text being edited: the edit window's while a link edits, else Text.
+  String CurrentText() const;
+  // Into the edit window while a link edits; Text without an active link or while the active
+  // edit is not editing; nothing while the active link shows as a button (a turned bar).
+  void SetCurrentText(const String& Value);
+  // The first link with an edit (with OnlyShownBar: in a shown bar window) is selected in its
+  // active bar window and starts editing, as a click on it would.
+  virtual void FocusEditor(bool OnlyShownBar = false);
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
   const TNotifyEvent& OnCurChange() const { return FOnCurChange; }

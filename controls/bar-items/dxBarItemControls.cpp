@@ -455,7 +455,9 @@ bool TdxBarItemControl::ImageSource(Byte AViewSize, bool, Integer& Index, TCusto
   Glyph = nullptr;
   if (!item) return false;
   bool large = UsesLargeImages(AViewSize);
-  TCustomImageList* largeList = m ? m->LargeImages() : nullptr;
+  // A disabled control takes the disabled lists where the manager has them.
+  const bool disabled = !item->Enabled();
+  TCustomImageList* largeList = m ? (disabled && m->DisabledLargeImages() ? m->DisabledLargeImages() : m->LargeImages()) : nullptr;
   bool largeListImage = large && largeList && item->LargeImageIndex() >= 0 &&
                         item->LargeImageIndex() < largeList->Count();
   if (large && !item->LargeGlyph()->Empty()) {
@@ -469,7 +471,7 @@ bool TdxBarItemControl::ImageSource(Byte AViewSize, bool, Integer& Index, TCusto
     if (own && !own->Empty()) Glyph = own;
   }
   if (Glyph) return true;
-  List = m ? (item->Enabled() || !m->DisabledImages() ? m->Images() : m->DisabledImages()) : nullptr;
+  List = m ? (disabled && m->DisabledImages() ? m->DisabledImages() : m->Images()) : nullptr;
   Index = item->ImageIndex();
   return List && Index >= 0 && Index < List->Count();
 }

@@ -586,7 +586,7 @@ protected:
   virtual void BarMouseLeave();
   virtual void WMLButtonUp(TMessage& Message);
   virtual void HandleKeyDown(Word& Key, TShiftState Shift);
-  bool IgnoresMouse(bool CheckUnmoved) const;
+  virtual bool IgnoresMouse(bool CheckUnmoved) const;
   // A customizing press on the design-selected control may become a drag of its link...
   virtual void BeginItemDrag(TPoint P);
   // ...which starts once the pointer leaves the drag rectangle around the press.
@@ -779,6 +779,10 @@ public:
   TRect CloseButtonRect() const;
   // A docked bar counts only where its site shows it.
   TRect MouseAreaRect() const override;
+  // Also a docked bar of a form that is not active, unless a window of the manager's owner is.
+  bool IgnoresMouse(bool CheckUnmoved) const override;
+  // The form of the bar's site, else the manager's nearest form.
+  TCustomForm* GetHostForm() const;
   // A main menu bar shows the maximized active MDI child's minimize, restore and close buttons.
   virtual bool ShowsMDIButtons() const;
   // The buttons at the end of a main menu bar: the child's three while ShowsMDIButtons, else the
@@ -825,6 +829,15 @@ public:
   // The caption mark in window coordinates (empty without one) and its picture in its state.
   TRect CaptionMarkRect() const;
   void PaintCaptionMark(HDC DC);
+  // Whether a client point lies on the mark the bar shows: the docked mark, or a floating bar's
+  // caption mark (the caption lies before the client origin).
+  bool IsPointOnMark(TPoint ClientPoint) const;
+  // The shown mark on the screen; empty without one.
+  TRect MarkScreenRect() const;
+  // A lit caption mark is watched every 50 ms: the pointer may leave it through the frame, where
+  // the bar hears no mouse move.
+  void StartMarkTimer();
+  void StopMarkTimer();
   // The look treats the bar as one without its outline (no border, or the main menu).
   bool PlainBorderForMark() const;
   // Floating bars and multi-line docked bars put their links in several rows.
@@ -980,6 +993,9 @@ private:
   TdxBarAccessibilityHelper* FMarkAccessibilityHelper = nullptr;
   TdxBar* FSourceBar = nullptr;
   TdxBarControl* FQuickPopup = nullptr;
+  static constexpr UINT_PTR kMarkTimerId = 1;
+  bool FMarkTimer = false;
+  void MarkTimerTick();
 };
 
 // A class reference of a toolbar window kind: its name and how to make one for a bar.

@@ -780,9 +780,8 @@ void TdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl
       RedrawCaptionButtons(this);
     }
   }
-  if (!GetActiveBarControl() && ShowsMark() && !IgnoresMouse(true)) {
-    RECT m = MarkRect();
-    if (PtInRect(&m, P))
+  if (!GetActiveBarControl() && (ShowsMark() || ShowsCaptionMark()) && !IgnoresMouse(true)) {
+    if (IsPointOnMark(P))
       ChangeMarkState(1);
     else if (FMarkState == 1)
       ChangeMarkState(0);
@@ -811,9 +810,7 @@ void TdxBarControl::RecheckMouseAfterPlacing() {
   if (FMarkState == 1) {
     TPoint p{};
     GetCursorPos(&p);
-    TRect mark = MarkRect();
-    TPoint o = ClientToScreen(TPoint{0, 0});
-    OffsetRect(&mark, o.x, o.y);
+    TRect mark = MarkScreenRect();
     if (!PtInRect(&mark, p)) ChangeMarkState(0);
     if (!self.Alive()) return;
   }
@@ -1039,13 +1036,10 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     return;
   }
   // A press on the mark opens the quick customization popup, or closes the open one.
-  if (Button == mbLeft && ShowsMark()) {
-    RECT mark = MarkRect();
-    if (PtInRect(&mark, P)) {
-      // The press that just closed the popup from here does not open it again.
-      if (!FIgnoreNextClick) ChangeMarkState(FMarkState == 2 ? 1 : 2);
-      return;
-    }
+  if (Button == mbLeft && (ShowsMark() || ShowsCaptionMark()) && IsPointOnMark(P)) {
+    // The press that just closed the popup from here does not open it again.
+    if (!FIgnoreNextClick) ChangeMarkState(FMarkState == 2 ? 1 : 2);
+    return;
   }
   // The drag area (the grip, a floating caption, an empty spot) moves the bar.
   if (Button == mbLeft && FHitCode == HTCAPTION) {
@@ -1612,7 +1606,14 @@ void TdxBarControl::Dispatch(TMessage& Message) {
     RedrawCaptionButtons(this);
   }
   switch (Message.Msg) {
+    case WM_TIMER:
+      if (Message.WParam == kMarkTimerId && FMarkTimer) {
+        MarkTimerTick();
+        return;
+      }
+      break;
     case WM_DESTROY:
+      FMarkTimer = false;
       // A window destroyed from outside (with the owner's window) waits for the owner's next one.
       if (FBar && FBar->Visible() && !IsUpdating() && !IsTemporaryBar() && !ControlState().Contains(csDestroyingHandle) &&
           !ComponentState().Contains(csDestroying) && BarManager() && !BarManager()->IsDestroying()) {
@@ -1733,10 +1734,7 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       // places the bar (its shadow would stay over the old place).
       if (const auto* moved = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
           FQuickPopup && (!(moved->flags & SWP_NOMOVE) || !(moved->flags & SWP_NOSIZE))) {
-        TRect mark = MarkRect();
-        TPoint o = ClientToScreen(TPoint{0, 0});
-        OffsetRect(&mark, o.x, o.y);
-        FQuickPopup->SetOwnerBounds(mark);
+        FQuickPopup->SetOwnerBounds(MarkScreenRect());
         FQuickPopup->UpdateShadow();
         if (FQuickPopup->HandleAllocated()) SendMessage(FQuickPopup->Handle(), WM_NCPAINT, 1, 0);
       }

@@ -44,16 +44,71 @@ TdxBarControl::TdxBarControl(TdxBarControl* AParentBarControl, TdxBar* ASourceBa
   AssignItemLinks(bar->ItemLinks());
 }
 
-namespace {
-TRect MarkScreenRect(const TdxBarControl* ABarControl) {
-  if (!ABarControl || !ABarControl->HandleAllocated()) return TRect{};
-  TRect r = ABarControl->MarkRect();
-  if (IsRectEmpty(&r)) return TRect{};
-  TPoint o = const_cast<TdxBarControl*>(ABarControl)->ClientToScreen(TPoint{0, 0});
-  OffsetRect(&r, o.x, o.y);
-  return r;
+bool TdxBarControl::IsPointOnMark(TPoint ClientPoint) const {
+  if (!HandleAllocated()) return false;
+  TRect r = MarkScreenRect();
+  TPoint s = const_cast<TdxBarControl*>(this)->ClientToScreen(ClientPoint);
+  return PtInRect(&r, s) != 0;
 }
-}  // namespace
+
+TCustomForm* TdxBarControl::GetHostForm() const {
+  if (FDockControl)
+    if (TCustomForm* f = ::GetParentForm(FDockControl)) return f;
+  TdxBarManager* m = BarManager();
+  return m ? m->GetNearestForm() : nullptr;
+}
+
+bool TdxBarControl::IgnoresMouse(bool CheckUnmoved) const {
+  if (TCustomdxBarControl::IgnoresMouse(CheckUnmoved)) return true;
+  if (FDockingStyle != dsNone) {
+    TCustomForm* form = GetHostForm();
+    HWND active = GetActiveWindow();
+    TdxBarManager* m = BarManager();
+    auto* owner = m ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
+    HWND ownerWnd = owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
+    const bool ownedActive = ownerWnd && active && (GetParent(active) == ownerWnd || GetWindow(active, GW_OWNER) == ownerWnd);
+    if (form && form->HandleAllocated() && active != form->Handle() && !ownedActive) return true;
+  }
+  return false;
+}
+
+TRect TdxBarControl::MarkScreenRect() const {
+  if (!HandleAllocated()) return TRect{};
+  auto* self = const_cast<TdxBarControl*>(this);
+  TRect r;
+  if (ShowsCaptionMark()) {
+    // The caption mark lies in the frame: window coordinates.
+    r = CaptionMarkRect();
+    RECT w{};
+    GetWindowRect(self->Handle(), &w);
+    OffsetRect(&r, w.left, w.top);
+  } else {
+    r = MarkRect();
+    TPoint o = self->ClientToScreen(TPoint{0, 0});
+    OffsetRect(&r, o.x, o.y);
+  }
+  return IsRectEmpty(&r) ? TRect{} : r;
+}
+
+void TdxBarControl::StartMarkTimer() {
+  if (FMarkTimer || !HandleAllocated()) return;
+  FMarkTimer = SetTimer(Handle(), kMarkTimerId, 50, nullptr) != 0;
+}
+
+void TdxBarControl::StopMarkTimer() {
+  if (!FMarkTimer) return;
+  FMarkTimer = false;
+  if (HandleAllocated()) KillTimer(Handle(), kMarkTimerId);
+}
+
+void TdxBarControl::MarkTimerTick() {
+  TPoint p{};
+  GetCursorPos(&p);
+  TRect mark = MarkScreenRect();
+  if (HandleAllocated() && IsWindowVisible(Handle()) && PtInRect(&mark, p)) return;
+  StopMarkTimer();
+  if (FMarkState == 1) ChangeMarkState(0);
+}
 
 void TdxBarControl::FreePopupCopy() {
   // Freed by someone else than the parent (its hidden bar went): the parent's mark lets go.
@@ -78,6 +133,7 @@ bool TdxBarControl::AllowsQuickCustomizing() const { return FBar && FBar->AllowQ
 void TdxBarControl::ChangeMarkState(Integer State) {
   TdxBarManager* m = BarManager();
   if (State == FMarkState || (m && m->IsCustomizing())) return;
+  StopMarkTimer();
   if (State != 2 && FQuickPopup) {
     // A click in the popup may have freed this bar on the way.
     TObjectLinkGuard self(this);
@@ -87,19 +143,23 @@ void TdxBarControl::ChangeMarkState(Integer State) {
     if (!self.Alive()) return;
   }
   TCustomdxBarControl::ChangeMarkState(State);
+  if (State == 1 && ShowsCaptionMark()) StartMarkTimer();
   if (State != 2 || !QuickControlClass() || !HandleAllocated()) return;
   // The mark's hint would lie over the popup.
   if (m) m->HideHint();
   TdxBarDesignController* d = GetBarDesignController();
   TObjectLinkGuard self(this);
-  TdxBarControl* popup = d ? d->ShowQuickCustomizationPopup(this, MarkScreenRect(this)) : nullptr;
+  TdxBarControl* popup = d ? d->ShowQuickCustomizationPopup(this, MarkScreenRect()) : nullptr;
   if (!self.Alive()) return;
   FQuickPopup = popup;
   // Nothing to show: the mark is not left pressed.
   if (!popup) TCustomdxBarControl::ChangeMarkState(0);
 }
 
-TRect TdxBarControl::ParentMarkScreenRect() const { return MarkScreenRect(dynamic_cast<const TdxBarControl*>(ParentBar())); }
+TRect TdxBarControl::ParentMarkScreenRect() const {
+  auto* parent = dynamic_cast<const TdxBarControl*>(ParentBar());
+  return parent ? parent->MarkScreenRect() : TRect{};
+}
 
 void TdxBarControl::FillMarkPopupLinks(TdxBarItemLinks* Links) {
   TdxBarItemLinks* own = ItemLinks();

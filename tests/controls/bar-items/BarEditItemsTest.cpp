@@ -499,4 +499,36 @@ TEST_F(BarEditItemsTest, EditKeyTipStartsEditing) {
   EXPECT_TRUE(EditControl()->Editing());
 }
 
+// FocusEditor starts editing from code as a click on the edit would, with the focus in the edit
+// window. While it edits, the text being edited is the edit window's and SetCurrentText writes
+// there; the item's Text changes only when the edit ends.
+TEST_F(BarEditItemsTest, FocusEditorStartsEditingAndTheCurrentTextIsTheEditWindows) {
+  Edit->SetText("old");
+  Changes = 0;
+  EXPECT_EQ(Edit->EditingLink(), nullptr);
+  EXPECT_EQ(Edit->CurrentText(), "old");
+  Edit->FocusEditor(true);
+  Pump();
+  ASSERT_TRUE(EditControl()->Editing());
+  EXPECT_EQ(GetFocus(), EditControl()->EditWindowHandle());
+  EXPECT_EQ(Edit->EditingLink(), EditControl()->ItemLink());
+  FDisplay.Type("abc");
+  Pump();
+  EXPECT_EQ(Edit->CurrentText(), "abc");
+  EXPECT_EQ(Edit->Text(), "old");
+  Edit->SetCurrentText("xyz");
+  EXPECT_EQ(EditControl()->GetEditText(), "xyz");
+  EXPECT_EQ(Edit->Text(), "old");
+  EXPECT_EQ(Changes, 0);
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Edit->Text(), "xyz");
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(Edit->EditingLink(), nullptr);
+  if (TCustomdxBarControl* active = GetActiveBarControl()) active->CloseBar();
+  Pump();
+  Edit->SetCurrentText("plain");
+  EXPECT_EQ(Edit->Text(), "plain");
+}
+
 }  // namespace

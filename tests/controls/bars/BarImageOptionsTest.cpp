@@ -245,4 +245,47 @@ TEST_F(BarImageOptionsTest, LargeIconsFollowTheLargeImagesServingThemAndTheBarsL
   }
 }
 
+// A disabled button shows its picture from the manager's disabled lists where they are set, the
+// large one for large icons too; enabled again it shows the ordinary list's.
+TEST_F(BarImageOptionsTest, ADisabledButtonShowsThePictureOfTheDisabledList) {
+  RegisterClass(TImagesForm::StaticClass());
+  std::unique_ptr<TImagesForm> f(static_cast<TImagesForm*>(ReadComponentFromText(ManagerForm(""), nullptr)));
+  TdxBarManager* m = FindOwnedBarManager(f.get());
+  auto solidList = [&](Integer Size, TColor Color) {
+    auto* list = new TImageList(f.get());
+    list->SetWidth(Size);
+    list->SetHeight(Size);
+    auto b = std::make_unique<TBitmap>(Size, Size);
+    b->Canvas()->Brush()->SetColor(Color);
+    RECT r{0, 0, Size, Size};
+    b->Canvas()->FillRect(r);
+    list->Add(b.get(), nullptr);
+    return list;
+  };
+  m->SetImages(solidList(16, clRed));
+  m->SetDisabledImages(solidList(16, clBlue));
+  m->SetLargeImages(solidList(24, clLime));
+  m->SetDisabledLargeImages(solidList(24, clNavy));
+  auto* open = static_cast<TdxBarItem*>(f->FindComponent("Open"));
+  open->SetLargeImageIndex(0);
+  f->Show();
+  Pump();
+  TdxBarItemLink* link = m->GetBarByName("FileBar")->ItemLinks()->GetLink(0);
+  TdxBarControl* bar = m->GetBarByName("FileBar")->GetBarControl();
+  struct Case {
+    bool LargeIcons, Enabled;
+    TColor Shown;
+  } cases[] = {{false, true, clRed}, {false, false, clBlue}, {true, true, clLime}, {true, false, clNavy}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "large " << c.LargeIcons << " enabled " << c.Enabled);
+    m->SetLargeIcons(c.LargeIcons);
+    m->SetUseLargeImagesForLargeIcons(c.LargeIcons);
+    open->SetEnabled(c.Enabled);
+    Pump();
+    TRect r = link->ItemRect();
+    EXPECT_EQ(ScreenAt(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2), ColorToRGB(c.Shown) & 0xFFFFFF);
+  }
+  SaveScreen(TRect{0, 0, 200, 120}, "disabled-large-picture");
+}
+
 }  // namespace

@@ -631,4 +631,76 @@ TEST_F(BarQuickControlTest, MarkMovedAwayByAResizeDropsItsHint) {
   }
 }
 
+// A floating bar's mark lies in its caption. The pointer lights it and its "More Buttons" hint
+// shows; leaving it through the frame above, where the bar hears no mouse move, puts it out
+// within the mark's 50 ms watch; a press opens the popup under it, a second press closes it.
+TEST_F(BarQuickControlTest, AFloatingBarsCaptionMarkLightsHintsAndOpensThePopup) {
+  Manager->SetStyle(bmsOffice11);
+  Bar->SetDockingStyle(dsNone);
+  Pump();
+  TdxBarControl* w = Toolbar();
+  ASSERT_EQ(w->DockingStyle(), dsNone);
+  ASSERT_TRUE(w->ShowsCaptionMark());
+  TRect mark = w->CaptionMarkRect();
+  const TRect window = ScreenBounds(w);
+  OffsetRect(&mark, window.left, window.top);
+  const TPoint centre{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2};
+  FDisplay.MoveMouse(centre.x, centre.y);
+  Pump();
+  EXPECT_EQ(w->MarkState(), 1);
+  AdvanceClock(1000);
+  Pump();
+  ASSERT_NE(BarHintWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(BarHintWindow()->Handle()));
+  auto* hint = dynamic_cast<TdxBarHintViewInfo*>(BarHintWindow()->ViewInfo());
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->Text(), "More Buttons");
+  FDisplay.MoveMouse(centre.x, window.top);
+  Pump();
+  AdvanceClock(60);
+  Pump();
+  EXPECT_EQ(w->MarkState(), 0);
+
+  FDisplay.MoveMouse(centre.x, centre.y);
+  Pump();
+  FDisplay.Click(centre.x, centre.y);
+  Pump();
+  TdxBarQuickControl* q = Quick();
+  ASSERT_TRUE(q);
+  EXPECT_EQ(w->QuickPopup(), q);
+  EXPECT_EQ(w->MarkState(), 2);
+  EXPECT_EQ(q->OwnerBounds(), mark);
+  EXPECT_EQ(ScreenBounds(q).top, mark.bottom);
+  SaveScreen(TRect{0, 0, 500, 400}, "floating-caption-mark-popup");
+  FDisplay.Click(centre.x, centre.y);
+  Pump();
+  ExpectClosed("second press on the caption mark");
+}
+
+// While the form of a docked toolbar is not the active window, the pointer lights nothing on the
+// toolbar; it does again once the form is active.
+TEST_F(BarQuickControlTest, AnInactiveFormKeepsThePointerFromItsToolbars) {
+  TdxBarControl* tools = Tools->GetBarControl();
+  TdxBarItemLink* options = Tools->ItemLinks()->GetLink(0);
+  auto lights = [&] {
+    FDisplay.MoveMouse(2, 2);
+    Pump();
+    TPoint p = LinkCentre(tools, options);
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    return options->Control() && tools->SelectedControl() == options->Control();
+  };
+  EXPECT_TRUE(lights());
+  TForm* other = CreateForm<TForm>(Application);
+  other->SetBounds(420, 400, 120, 80);
+  other->Show();
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), other->Handle());
+  EXPECT_FALSE(lights());
+  SetActiveWindow(Form->Handle());
+  Pump();
+  EXPECT_TRUE(lights());
+  delete other;
+}
+
 }  // namespace
