@@ -1093,6 +1093,14 @@ public:
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
   // The frame of a dropped-down button joined to its open menu: open on the menu's side.
   void PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide) const;
+  // The joined frame's parts: its outline, and the side it shares with the open menu.
+  virtual void FrameWithBorderBrush(HDC DC, const TRect& R) const;
+  virtual void FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide) const;
+  // The ring of a static item's border.
+  virtual HBRUSH StaticBorderBrush() const;
+  // The frame round the drop-down half of a split button (R already joined to the button half).
+  virtual void PaintDropDownPartFrame(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                                      HBRUSH Brush) const;
   // A toolbar button whose menu is open is drawn plain inside one joined frame around both parts.
   void PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const override;
   virtual TColor SeparatorLineColor() const;
@@ -1217,6 +1225,14 @@ public:
                           bool Horizontal, bool PlainBorder = true) const override;
   void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State,
                      bool PlainBorder = false) const override;
+  // The joined frame in the frame colour; its open side continues the button's gradient.
+  void FrameWithBorderBrush(HDC DC, const TRect& R) const override;
+  void FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide) const override;
+  HBRUSH StaticBorderBrush() const override;
+  // The drop-down half of a split button: framed in the selection when lit, in the separator
+  // colour in a menu, else on the bar's background.
+  void PaintDropDownPartFrame(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                              HBRUSH Brush) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
   void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems,
                               bool Pale = false) const override;

@@ -144,8 +144,16 @@ void TdxBarFlatPainter::FrameSelectedRect(HDC DC, const TRect& R) const { FrameS
 
 TColor TdxBarFlatPainter::SeparatorLineColor() const { return SysColor(COLOR_BTNSHADOW); }
 
+void TdxBarFlatPainter::FrameWithBorderBrush(HDC DC, const TRect& R) const { FrameRect(DC, &R, FlatBrush(0)); }
+
+void TdxBarFlatPainter::FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle) const {
+  FillRect(DC, &Edge, FlatBrush(1));
+}
+
+HBRUSH TdxBarFlatPainter::StaticBorderBrush() const { return GetSysColorBrush(COLOR_BTNSHADOW); }
+
 void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide) const {
-  FrameRect(DC, &R, FlatBrush(0));
+  FrameWithBorderBrush(DC, R);
   // The side that touches the open menu stays open: the connector colour fills it.
   TRect edge = R;
   switch (MenuSide) {
@@ -158,7 +166,7 @@ void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDock
     InflateRect(&edge, -1, 0);
   else
     InflateRect(&edge, 0, -1);
-  FillRect(DC, &edge, FlatBrush(1));
+  FillJoinedEdge(DC, edge, MenuSide);
 }
 
 void TdxBarFlatPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
@@ -269,12 +277,17 @@ void TdxBarFlatPainter::PaintDropDownPartBackground(const TdxBarButtonLikeContro
   if (P.DroppedDown && P.PaintType != 1) return;
   TRect r = R;
   if (P.PaintType != 1) r.left -= 1;
+  PaintDropDownPartFrame(P, r, Brush);
+}
+
+void TdxBarFlatPainter::PaintDropDownPartFrame(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                                               HBRUSH) const {
   if (P.PaintType != 1 && !P.DrawSelected && !P.Down)
-    FrameRect(P.DC, &r, BarBrush(P));
+    FrameRect(P.DC, &R, BarBrush(P));
   else if (P.PaintType == 1 && !P.DrawSelected)
-    FrameRect(P.DC, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+    FrameRect(P.DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
   else
-    FrameSelectedRect(P.DC, r);
+    FrameSelectedRect(P.DC, R);
 }
 
 void TdxBarFlatPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const {
@@ -283,7 +296,7 @@ void TdxBarFlatPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParam
   if (P.BorderStyle != 0) {
     Integer saved = SaveDC(P.DC);
     ExcludeClipRect(P.DC, inner.left, inner.top, inner.right, inner.bottom);
-    FillRect(P.DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
+    FillRect(P.DC, &R, StaticBorderBrush());
     RestoreDC(P.DC, saved);
   }
   R = inner;
@@ -1534,6 +1547,28 @@ void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizonta
 }
 
 HBRUSH TdxBarOffice11Painter::SubMenuBackgroundBrush() const { return Office11EntryBrush(E::Menu); }
+
+void TdxBarOffice11Painter::FrameWithBorderBrush(HDC DC, const TRect& R) const {
+  FrameRect(DC, &R, Office11EntryBrush(E::Frame));
+}
+
+void TdxBarOffice11Painter::FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide) const {
+  // The button's gradient runs from bar light at its top (left) to bar dark at its bottom (right).
+  bool far = MenuSide == dsBottom || MenuSide == dsRight || MenuSide == dsNone;
+  FillSolid(DC, Edge, Office11Color(far ? E::BarDark : E::BarLight));
+}
+
+HBRUSH TdxBarOffice11Painter::StaticBorderBrush() const { return Office11EntryBrush(E::Frame); }
+
+void TdxBarOffice11Painter::PaintDropDownPartFrame(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                                                   HBRUSH Brush) const {
+  if (P.DrawSelected || (P.PaintType != 1 && P.Pressed))
+    FrameSelectedRect(P.DC, R);
+  else if (P.PaintType == 1)
+    FrameRect(P.DC, &R, Office11EntryBrush(E::SeparatorDark));
+  else
+    FrameItemBackground(P, P.DC, false, Brush, R);
+}
 
 void TdxBarOffice11Painter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool,
                                                    bool Pale) const {

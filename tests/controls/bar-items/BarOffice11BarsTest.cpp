@@ -453,4 +453,71 @@ TEST_F(BarOffice11BarsTest, AMenuOverAPictureHasABarLightLineAtTheLeftOfItsInner
   }
 }
 
+// A button whose menu is open is framed in the frame colour, and the side it shares with the menu
+// continues its gradient: bar dark below a wide button, right of a tall one.
+TEST_F(BarOffice11BarsTest, AnOpenButtonIsJoinedToItsMenuInThePalettesColours) {
+  UseBlueScheme();
+  TdxBarOffice11Painter painter;
+  const struct {
+    Byte PaintType;
+    TPoint Outline, Shared;
+  } cases[] = {{0, {0, 11}, {12, 21}}, {2, {12, 0}, {23, 11}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.PaintType));
+    auto b = Canvas(24, 22, clLime);
+    TdxBarButtonLikeControlDrawParams p;
+    p.DC = b->Canvas()->Handle();
+    p.PaintType = c.PaintType;
+    p.IsDropDown = true;
+    p.DroppedDown = true;
+    painter.DrawItemGlyphFrame(p, p.DC, TRect{0, 0, 24, 22}, GetSysColorBrush(COLOR_BTNFACE));
+    EXPECT_EQ(Hex(At(b.get(), c.Outline.x, c.Outline.y)), Hex(ColorToRGB(Office11Color(E::Frame))));
+    EXPECT_EQ(Hex(At(b.get(), c.Shared.x, c.Shared.y)), Hex(ColorToRGB(Office11Color(E::BarDark))));
+  }
+}
+
+// The drop-down half of a split button is framed in the separator colour in a menu, in the
+// selection when lit or pressed on a toolbar and on the bar's own background otherwise; a static
+// item's border takes the frame colour.
+TEST_F(BarOffice11BarsTest, SplitButtonHalvesAndStaticBordersTakeThePalettesFrames) {
+  UseBlueScheme();
+  TdxBarOffice11Painter painter;
+  const TColor barBehind = TColor(RGB(1, 120, 3));
+  HBRUSH windowBrush = CreateSolidBrush(RGB(250, 0, 250));
+  const struct {
+    const char* Name;
+    Byte PaintType;
+    bool Selected, Pressed;
+    TColor Ring;
+  } cases[] = {
+      {"menu", 1, false, false, Office11Color(E::SeparatorDark)},
+      {"toolbar pressed", 0, false, true, Office11Color(E::Highlight)},
+      {"toolbar idle", 0, false, false, barBehind},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto b = Canvas(14, 22, clLime);
+    TdxBarButtonLikeControlDrawParams p;
+    p.DC = b->Canvas()->Handle();
+    p.PaintType = c.PaintType;
+    p.IsButton = p.IsDropDown = true;
+    p.DrawSelected = c.Selected;
+    p.Pressed = c.Pressed;
+    p.Window.BackgroundBrush = windowBrush;
+    p.Window.DrawBackground = [&](HDC DC, const TRect& R) { FillRectSolid(DC, R, barBehind); };
+    painter.PaintDropDownPartBackground(p, TRect{2, 0, 14, 22}, windowBrush);
+    EXPECT_EQ(Hex(At(b.get(), 13, 11)), Hex(ColorToRGB(c.Ring)));
+    EXPECT_EQ(Hex(At(b.get(), 8, 0)), Hex(ColorToRGB(c.Ring)));
+  }
+  DeleteObject(windowBrush);
+  auto b = Canvas(30, 20, clLime);
+  TdxBarStaticLikeControlDrawParams p;
+  p.DC = b->Canvas()->Handle();
+  p.BorderStyle = 1;
+  TRect r{0, 0, 30, 20};
+  painter.PaintStaticBorder(p, r);
+  ASSERT_GT(r.left, 0);
+  EXPECT_EQ(Hex(At(b.get(), 0, 10)), Hex(ColorToRGB(Office11Color(E::Frame))));
+}
+
 }  // namespace
