@@ -1092,10 +1092,11 @@ public:
                                const TCustomdxBarControl* SubMenu = nullptr) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
   // The frame of a dropped-down button joined to its open menu: open on the menu's side.
-  void PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide) const;
+  // OwnerLink: the item itself opens the menu (not the arrow half of a split button).
+  void PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide, bool OwnerLink = false) const;
   // The joined frame's parts: its outline, and the side it shares with the open menu.
   virtual void FrameWithBorderBrush(HDC DC, const TRect& R) const;
-  virtual void FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide) const;
+  virtual void FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide, bool OwnerLink) const;
   // The ring of a static item's border.
   virtual HBRUSH StaticBorderBrush() const;
   // The frame round the drop-down half of a split button (R already joined to the button half).
@@ -1227,7 +1228,7 @@ public:
                      bool PlainBorder = false) const override;
   // The joined frame in the frame colour; its open side continues the button's gradient.
   void FrameWithBorderBrush(HDC DC, const TRect& R) const override;
-  void FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide) const override;
+  void FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide, bool OwnerLink) const override;
   HBRUSH StaticBorderBrush() const override;
   // The drop-down half of a split button: framed in the selection when lit, in the separator
   // colour in a menu, else on the bar's background.

@@ -146,13 +146,14 @@ TColor TdxBarFlatPainter::SeparatorLineColor() const { return SysColor(COLOR_BTN
 
 void TdxBarFlatPainter::FrameWithBorderBrush(HDC DC, const TRect& R) const { FrameRect(DC, &R, FlatBrush(0)); }
 
-void TdxBarFlatPainter::FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle) const {
+void TdxBarFlatPainter::FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle, bool) const {
   FillRect(DC, &Edge, FlatBrush(1));
 }
 
 HBRUSH TdxBarFlatPainter::StaticBorderBrush() const { return GetSysColorBrush(COLOR_BTNSHADOW); }
 
-void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide) const {
+void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide,
+                                              bool OwnerLink) const {
   FrameWithBorderBrush(DC, R);
   // The side that touches the open menu stays open: the connector colour fills it.
   TRect edge = R;
@@ -166,7 +167,7 @@ void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDock
     InflateRect(&edge, -1, 0);
   else
     InflateRect(&edge, 0, -1);
-  FillJoinedEdge(DC, edge, MenuSide);
+  FillJoinedEdge(DC, edge, MenuSide, OwnerLink);
 }
 
 void TdxBarFlatPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
@@ -433,7 +434,7 @@ void TdxBarOffice11Painter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDraw
   }
   if (P.Down || open || (P.DrawSelected && P.PaintType != 1)) {
     if (open) {
-      PaintOwnerJoinedFrame(DC, R, P.PaintType == 0 ? dsBottom : dsRight);
+      PaintOwnerJoinedFrame(DC, R, P.PaintType == 0 ? dsBottom : dsRight, true);
     } else if (P.DrawSelected || IsDownButton(P)) {
       FrameSelectedRect(DC, R);
     } else {
@@ -1552,7 +1553,9 @@ void TdxBarOffice11Painter::FrameWithBorderBrush(HDC DC, const TRect& R) const {
   FrameRect(DC, &R, Office11EntryBrush(E::Frame));
 }
 
-void TdxBarOffice11Painter::FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide) const {
+void TdxBarOffice11Painter::FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide,
+                                           bool OwnerLink) const {
+  if (!OwnerLink) return TdxBarFlatPainter::FillJoinedEdge(DC, Edge, MenuSide, OwnerLink);
   // The button's gradient runs from bar light at its top (left) to bar dark at its bottom (right).
   bool far = MenuSide == dsBottom || MenuSide == dsRight || MenuSide == dsNone;
   FillSolid(DC, Edge, Office11Color(far ? E::BarDark : E::BarLight));
