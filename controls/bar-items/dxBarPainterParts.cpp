@@ -588,7 +588,7 @@ void TdxBarOffice11Painter::PaintComboButtonFrame(const TdxBarItemControlDrawPar
   if (P.DrawSelected) {
     FrameSelectedRect(P.DC, Shrunk(R, -1));
     TColor from, to;
-    SelectionColors(P.DroppedDown, true, from, to);
+    SelectionColors(P.ItemControl, P.DroppedDown, true, from, to);
     PaintGradientRect(P.DC, R, from, to, TcxGradientDirection::Vertical);
   } else {
     HBRUSH line = P.Enabled ? ItemBrush(P) : Brush;

@@ -4,6 +4,8 @@
 #include "Gdi.h"
 #include "Graphics.h"
 
+struct TdxBarWindowMetrics;
+
 namespace dxBarPaint {
 
 inline TColor SysColor(Integer Index) { return static_cast<TColor>(GetSysColor(Index)); }
@@ -20,6 +22,9 @@ inline void FrameSolid(HDC DC, const TRect& R, TColor Color) {
   FrameRect(DC, &R, b);
   DeleteObject(b);
 }
+
+// Where a look draws nothing of its own the window's background shows.
+void DrawWindowBackgroundIn(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R);
 
 }  // namespace dxBarPaint
 

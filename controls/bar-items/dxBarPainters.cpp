@@ -921,7 +921,7 @@ void TdxBarStandardPainter::PaintDropDownPartBackground(const TdxBarButtonLikeCo
 // Bars and menus
 
 void TdxBarPainter::PaintDockedBarFrame(HDC, const TRect&, const TRect&, TdxBarDockingStyle, bool, bool) const {}
-void TdxBarPainter::PaintFloatingBarFrame(HDC, const TRect&, HBRUSH) const {}
+void TdxBarPainter::PaintFloatingBarFrame(HDC, const TRect&, HBRUSH, const TCustomdxBarControl*) const {}
 TColor TdxBarPainter::CaptionButtonColor(Integer) const { return SysColor(COLOR_CAPTIONTEXT); }
 
 TColor TdxBarPainter::FloatingCaptionColor(bool Active) const {
@@ -1074,10 +1074,10 @@ void TdxBarPainter::DrawDropDownArrowGlyph(HDC DC, const TRect& R, TColor Color)
   for (Integer i = 0; i < 4; ++i) Line(DC, x + i, y + i, x + 7 - i, y + i);
 }
 
-void TdxBarPainter::DrawMarkBackground(HDC, const TdxBarWindowMetrics&, const TRect&, Integer, bool) const {}
+void TdxBarPainter::DrawMarkBackground(HDC, const TdxBarWindowMetrics&, const TRect&, Integer, bool, bool) const {}
 
 // Under a mark's frame, or where a look draws none, the window's own background shows.
-static void DrawWindowBackgroundIn(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R) {
+void dxBarPaint::DrawWindowBackgroundIn(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R) {
   if (IsRectEmpty(&R)) return;
   if (Window.DrawBackground)
     Window.DrawBackground(DC, R);
@@ -1120,7 +1120,7 @@ void TdxBarPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool 
 
 void TdxBarPainter::PaintToolbarMark(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, bool Horizontal,
                                      bool HasHiddenItems, Integer State, bool PlainBorder) const {
-  DrawMarkBackground(DC, Window, R, State, Horizontal);
+  DrawMarkBackground(DC, Window, R, State, Horizontal, PlainBorder);
   DrawMarkGlyph(DC, R, Horizontal, HasHiddenItems, State, PlainBorder);
 }
 
@@ -1170,7 +1170,7 @@ void TdxBarPainter::PaintButtonCaption(const TdxBarButtonLikeControlDrawParams& 
   DrawItemCaptionText(P, R, DT_SINGLELINE | DT_END_ELLIPSIS, alignment);
 }
 
-void TdxBarPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const {
+void TdxBarPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R, const TCustomdxBarControl*) const {
   TRect r = R;
   DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
   InflateRect(&r, -1, -1);
@@ -1221,7 +1221,7 @@ void TdxBarStandardPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TR
   }
 }
 
-void TdxBarStandardPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH) const {
+void TdxBarStandardPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH, const TCustomdxBarControl*) const {
   TRect r = R;
   DrawEdge(DC, &r, EDGE_RAISED, BF_RECT);
   for (Integer i = 2; i <= 3; ++i) {
@@ -1247,12 +1247,12 @@ void TdxBarEnhancedPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TR
 }
 
 void TdxBarStandardPainter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer,
-                                               bool) const {
+                                               bool, bool) const {
   DrawWindowBackgroundIn(DC, Window, R);
 }
 
 void TdxBarEnhancedPainter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R,
-                                               Integer State, bool) const {
+                                               Integer State, bool, bool) const {
   TRect r = R;
   if (State == 1)
     DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);

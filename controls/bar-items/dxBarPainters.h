@@ -590,7 +590,9 @@ public:
   // Bars and menus
   virtual void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking,
                                    bool IsMainMenu, bool ShowGrip) const;
-  virtual void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const;
+  // BarControl: the floating window (null: a plain floating bar).
+  virtual void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
+                                     const TCustomdxBarControl* BarControl = nullptr) const;
   virtual TColor CaptionButtonColor(Integer State) const;
   // A floating bar's caption: its colours, its close button (state 0 normal, 1 hot, 2 pressed)
   // and the whole caption with its text clipped before the button.
@@ -632,8 +634,9 @@ public:
   virtual void PaintFloatingCaptionMark(HDC DC, HBRUSH Brush, const TRect& R, bool Active, Integer State,
                                         bool ShowClose = false) const;
   // State 0 normal, 1 selected, 2 pressed; the window gives its brush and draws its own background.
+  // PlainBorder as for DrawMarkGlyph.
   virtual void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
-                                  bool Horizontal) const;
+                                  bool Horizontal, bool PlainBorder = true) const;
   // PlainBorder: the bar has no outline for the mark to reach into (HasPlainBorder).
   virtual void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State,
                              bool PlainBorder = false) const;
@@ -656,7 +659,9 @@ public:
   virtual void PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu = nullptr) const;
   // The strip of a window's frame that meets the element that opened it, in the connector brush.
   virtual void FillOwnerConnectorStrip(const TCustomdxBarControl* BarControl, HDC DC) const;
-  virtual void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const;
+  // SubMenu: the menu window (null: a menu without a background picture).
+  virtual void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R,
+                                       const TCustomdxBarControl* SubMenu = nullptr) const;
   // The begin-group gap above a menu entry: it ends at the entry's top, a pixel higher for an
   // entry starting a run of light entries (that pixel is the run's own edge).
   virtual TRect MenuGroupSeparatorRect(const TRect& ItemRect, bool StartsLightRun) const {
@@ -939,10 +944,11 @@ public:
                                    HBRUSH Brush) const override;
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
-  void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
+                             const TCustomdxBarControl* BarControl = nullptr) const override;
   // No frame: the mark lies on the window's own background.
   void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
-                          bool Horizontal) const override;
+                          bool Horizontal, bool PlainBorder = true) const override;
   // A raised edge instead of the frames.
   void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const override;
   void PaintMDIChildCaptionButton(HDC DC, const TRect& R, Integer Button, Integer State, bool FlatClose,
@@ -967,7 +973,7 @@ public:
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
   void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
-                          bool Horizontal) const override;
+                          bool Horizontal, bool PlainBorder = true) const override;
   // The plain chevron in the text colour, as the base draws it.
   void DrawExpandChevron(HDC DC, const TRect& Mark, Integer Position, bool Horizontal) const override {
     TdxBarPainter::DrawExpandChevron(DC, Mark, Position, Horizontal);
@@ -1064,7 +1070,8 @@ public:
   Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const override { return DragBarHeight + 1; }
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
-  void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
+                             const TCustomdxBarControl* BarControl = nullptr) const override;
   void DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const override;
   bool InPlaceSubItemTextSelected(const TdxBarItemControlDrawParams& P) const override {
     return P.DrawSelected && FlatAndNotHighContrast();
@@ -1078,13 +1085,23 @@ public:
   // The face, then a cross two pixels thick.
   void PaintFloatingCloseButton(HDC DC, const TRect& R, Integer State, bool Active) const override;
   void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
-                          bool Horizontal) const override;
+                          bool Horizontal, bool PlainBorder = true) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu = nullptr) const override;
-  void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R,
+                               const TCustomdxBarControl* SubMenu = nullptr) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
   // The frame of a dropped-down button joined to its open menu: open on the menu's side.
-  void PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide) const;
+  // OwnerLink: the item itself opens the menu (not the arrow half of a split button).
+  void PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide, bool OwnerLink = false) const;
+  // The joined frame's parts: its outline, and the side it shares with the open menu.
+  virtual void FrameWithBorderBrush(HDC DC, const TRect& R) const;
+  virtual void FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide, bool OwnerLink) const;
+  // The ring of a static item's border.
+  virtual HBRUSH StaticBorderBrush() const;
+  // The frame round the drop-down half of a split button (R already joined to the button half).
+  virtual void PaintDropDownPartFrame(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                                      HBRUSH Brush) const;
   // A toolbar button whose menu is open is drawn plain inside one joined frame around both parts.
   void PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const override;
   virtual TColor SeparatorLineColor() const;
@@ -1196,7 +1213,8 @@ public:
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
                            bool ShowGrip) const override;
   TColor CaptionButtonColor(Integer State) const override;
-  void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
+                             const TCustomdxBarControl* BarControl = nullptr) const override;
   TColor FloatingCaptionColor(bool Active) const override;
   TColor FloatingCaptionTextColor() const override;
   void PaintFlatCaptionButtonFace(HDC DC, Integer State, const TRect& R) const override;
@@ -1205,14 +1223,23 @@ public:
                                bool Active, bool ShowClose, Integer CloseState,
                                const TRect& Mark = TRect{}) const override;
   void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
-                          bool Horizontal) const override;
+                          bool Horizontal, bool PlainBorder = true) const override;
   void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State,
                      bool PlainBorder = false) const override;
+  // The joined frame in the frame colour; its open side continues the button's gradient.
+  void FrameWithBorderBrush(HDC DC, const TRect& R) const override;
+  void FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide, bool OwnerLink) const override;
+  HBRUSH StaticBorderBrush() const override;
+  // The drop-down half of a split button: framed in the selection when lit, in the separator
+  // colour in a menu, else on the bar's background.
+  void PaintDropDownPartFrame(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                              HBRUSH Brush) const override;
   HBRUSH SubMenuBackgroundBrush() const override;
   void PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems,
                               bool Pale = false) const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu = nullptr) const override;
-  void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R,
+                               const TCustomdxBarControl* SubMenu = nullptr) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
   // Unless the bar has a plain border, a docked mark reaches into the outline: a pixel before
   // the bar's near side and up to the far side's edge.
@@ -1222,8 +1249,9 @@ public:
                           const std::function<void(HDC)>& PaintCaptionMark) const override;
   TColor SeparatorLineColor() const override;
   TColor SelectionFrameColor() const override;
-  // The two gradient colours of a hot, pressed or down item.
-  void SelectionColors(bool Pressed, bool Selected, TColor& From, TColor& To) const;
+  // The two gradient colours of a hot, pressed or down item (null: an item of no bar window).
+  void SelectionColors(const TdxBarItemControl* ItemControl, bool Pressed, bool Selected, TColor& From,
+                       TColor& To) const;
   void DockGradientColors(TdxBarDockingStyle Docking, TColor& From, TColor& To) const;
   bool PaintsMenuEditIconColumn() const override { return true; }
   bool EditShowsIcon(const TdxBarItemControlDrawParams& P) const override { return P.PaintType == 1; }
@@ -1353,14 +1381,16 @@ public:
                            bool ShowGrip) const override;
   // A floating bar in the skin: part 1 over its frame and the caption text through the skin, kept
   // left of the close button.
-  void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
+                             const TCustomdxBarControl* BarControl = nullptr) const override;
   void PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text, HFONT Font,
                                bool Active, bool ShowClose, Integer CloseState,
                                const TRect& Mark = TRect{}) const override;
   bool DrawFloatingBarSkinCaption(HDC DC, const TRect& WindowRect, const TRect& ClientRect, const TRect& Buttons,
                                   const String& Text, HFONT Font, Integer ViewState) const override;
   void PaintSubMenuWindowFrame(HDC DC, const TRect& R, const TCustomdxBarControl* Menu = nullptr) const override;
-  void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R,
+                               const TCustomdxBarControl* SubMenu = nullptr) const override;
   void PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const override;
   TRect ApplicationMenuMargins() const override;
   // Skin part 452 around the menu's inner area.

@@ -1,6 +1,7 @@
 // The flat, Office 11 and skinned looks.
 #include "dxBarControls.h"
 #include "dxBarFinally.h"
+#include "dxBarItem.h"
 #include "dxBarPainters.h"
 #include "dxBarControls.h"
 #include "dxBarPainterUtils.h"
@@ -30,6 +31,15 @@ HBRUSH FlatBrush(Integer Index) {
     GFlatBrushes[Index] = CreateSolidBrush(ColorToRGB(colors[Index]));
   }
   return GFlatBrushes[Index];
+}
+
+// A glyph area big enough for a ring round the glyph.
+bool HasRoomForGlyphFrame(const TRect& R) { return R.right - R.left > 2 && R.bottom - R.top > 2; }
+
+// A button item whose own Down is set (not only drawn down).
+bool IsDownButton(const TdxBarButtonLikeControlDrawParams& P) {
+  auto* button = P.ItemControl ? dynamic_cast<TdxBarButton*>(P.ItemControl->Item()) : nullptr;
+  return button && button->Down();
 }
 
 // A brush of an Office 11 palette entry: the palette's own where it keeps one, else made once.
@@ -134,8 +144,17 @@ void TdxBarFlatPainter::FrameSelectedRect(HDC DC, const TRect& R) const { FrameS
 
 TColor TdxBarFlatPainter::SeparatorLineColor() const { return SysColor(COLOR_BTNSHADOW); }
 
-void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide) const {
-  FrameRect(DC, &R, FlatBrush(0));
+void TdxBarFlatPainter::FrameWithBorderBrush(HDC DC, const TRect& R) const { FrameRect(DC, &R, FlatBrush(0)); }
+
+void TdxBarFlatPainter::FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle, bool) const {
+  FillRect(DC, &Edge, FlatBrush(1));
+}
+
+HBRUSH TdxBarFlatPainter::StaticBorderBrush() const { return GetSysColorBrush(COLOR_BTNSHADOW); }
+
+void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDockingStyle MenuSide,
+                                              bool OwnerLink) const {
+  FrameWithBorderBrush(DC, R);
   // The side that touches the open menu stays open: the connector colour fills it.
   TRect edge = R;
   switch (MenuSide) {
@@ -148,7 +167,7 @@ void TdxBarFlatPainter::PaintOwnerJoinedFrame(HDC DC, const TRect& R, TdxBarDock
     InflateRect(&edge, -1, 0);
   else
     InflateRect(&edge, 0, -1);
-  FillRect(DC, &edge, FlatBrush(1));
+  FillJoinedEdge(DC, edge, MenuSide, OwnerLink);
 }
 
 void TdxBarFlatPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const {
@@ -188,7 +207,7 @@ void TdxBarFlatPainter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawPara
     PaintOwnerJoinedFrame(DC, R, P.PaintType == 0 ? dsBottom : dsRight);
   } else if (P.Down || (P.DrawSelected && P.PaintType != 1)) {
     FrameSelectedRect(DC, R);
-  } else if (R.right - R.left > 2 && R.bottom - R.top > 2) {
+  } else if (HasRoomForGlyphFrame(R)) {
     FrameItemBackground(P, DC, P.Down || P.DrawSelected || P.Pressed || P.Light, Brush, R);
   }
 }
@@ -259,12 +278,17 @@ void TdxBarFlatPainter::PaintDropDownPartBackground(const TdxBarButtonLikeContro
   if (P.DroppedDown && P.PaintType != 1) return;
   TRect r = R;
   if (P.PaintType != 1) r.left -= 1;
+  PaintDropDownPartFrame(P, r, Brush);
+}
+
+void TdxBarFlatPainter::PaintDropDownPartFrame(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                                               HBRUSH) const {
   if (P.PaintType != 1 && !P.DrawSelected && !P.Down)
-    FrameRect(P.DC, &r, BarBrush(P));
+    FrameRect(P.DC, &R, BarBrush(P));
   else if (P.PaintType == 1 && !P.DrawSelected)
-    FrameRect(P.DC, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+    FrameRect(P.DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
   else
-    FrameSelectedRect(P.DC, r);
+    FrameSelectedRect(P.DC, R);
 }
 
 void TdxBarFlatPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParams& P, TRect& R) const {
@@ -273,7 +297,7 @@ void TdxBarFlatPainter::PaintStaticBorder(const TdxBarStaticLikeControlDrawParam
   if (P.BorderStyle != 0) {
     Integer saved = SaveDC(P.DC);
     ExcludeClipRect(P.DC, inner.left, inner.top, inner.right, inner.bottom);
-    FillRect(P.DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
+    FillRect(P.DC, &R, StaticBorderBrush());
     RestoreDC(P.DC, saved);
   }
   R = inner;
@@ -371,8 +395,12 @@ void TdxBarOffice11Painter::DrawArrowMarkEx(HDC DC, const TRect& R, TColor, bool
                            Enabled ? TdxArrowState::Normal : TdxArrowState::Disabled);
 }
 
-void TdxBarOffice11Painter::SelectionColors(bool Pressed, bool Selected, TColor& From, TColor& To) const {
-  if (!Pressed) {
+void TdxBarOffice11Painter::SelectionColors(const TdxBarItemControl* ItemControl, bool Pressed, bool Selected,
+                                            TColor& From, TColor& To) const {
+  // The quick customizing popup and its menus light their items flat.
+  if (ItemControl && ItemControl->BarControl() && ItemControl->BarControl()->IsInTemporaryBar()) {
+    From = To = Office11Color(Pressed ? E::Owner : E::SelectionLight);
+  } else if (!Pressed) {
     From = Office11Color(E::SelectionLight);
     To = Office11Color(E::SelectionDark);
   } else if (Selected) {
@@ -399,16 +427,22 @@ void TdxBarOffice11Painter::DrawItemGlyphFrame(const TdxBarButtonLikeControlDraw
     PaintGradientRect(DC, R, Office11Color(E::BarLight), Office11Color(E::BarDark), direction);
   } else if (P.PaintType != 1 && active) {
     TColor from, to;
-    SelectionColors(P.Pressed || P.Down, P.DrawSelected, from, to);
+    SelectionColors(P.ItemControl, P.Pressed || P.Down, P.DrawSelected, from, to);
     PaintGradientRect(DC, R, from, to, direction);
   } else {
     FillItemBackground(P, DC, active, Brush, R);
   }
   if (P.Down || open || (P.DrawSelected && P.PaintType != 1)) {
-    if (open)
-      PaintOwnerJoinedFrame(DC, R, P.PaintType == 0 ? dsBottom : dsRight);
-    else
+    if (open) {
+      PaintOwnerJoinedFrame(DC, R, P.PaintType == 0 ? dsBottom : dsRight, true);
+    } else if (P.DrawSelected || IsDownButton(P)) {
       FrameSelectedRect(DC, R);
+    } else {
+      // Down for another reason (a shown link's entry of the quick customizing list).
+      FrameRect(DC, &R, Office11EntryBrush(E::Highlight));
+    }
+  } else if (HasRoomForGlyphFrame(R)) {
+    FrameItemBackground(P, DC, active, Brush, R);
   }
 }
 
@@ -1235,7 +1269,8 @@ void TdxBarFlatPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&
   }
 }
 
-void TdxBarFlatPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const {
+void TdxBarFlatPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
+                                              const TCustomdxBarControl*) const {
   TRect r = R;
   FrameRect(DC, &r, FlatBrush(0));
   InflateRect(&r, -1, -1);
@@ -1310,7 +1345,7 @@ void TdxBarFlatPainter::PaintFloatingCloseButton(HDC DC, const TRect& R, Integer
 }
 
 void TdxBarFlatPainter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
-                                           bool) const {
+                                           bool, bool) const {
   TRect inner = R;
   InflateRect(&inner, -1, -1);
   if (State == 1 || State == 2) {
@@ -1340,7 +1375,8 @@ void TdxBarOffice11Painter::FillOwnerConnectorStrip(const TCustomdxBarControl* B
   FillRect(DC, &strip, SubMenuBackgroundBrush());
 }
 
-void TdxBarFlatPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const {
+void TdxBarFlatPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R,
+                                                const TCustomdxBarControl*) const {
   FrameRect(DC, &R, SubMenuBackgroundBrush());
   TRect left{R.left, R.top + 1, R.left + 1, R.bottom - 1};
   FillRect(DC, &left, Brush ? Brush : ToolbarBrush());
@@ -1363,8 +1399,18 @@ TColor TdxBarOffice11Painter::CaptionButtonColor(Integer State) const {
 
 TColor TdxBarOffice11Painter::FloatingCaptionTextColor() const { return Office11Color(o11W); }
 
-void TdxBarOffice11Painter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH) const {
+void TdxBarOffice11Painter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
+                                                  const TCustomdxBarControl* BarControl) const {
   TRect r = R;
+  if (BarControl && BarControl->IsInTemporaryBar()) {
+    // A popup copy of a bar: one line in the frame colour, the rest of the frame in its own brush.
+    FrameSolid(DC, r, Office11Color(E::Frame));
+    for (Integer i = 1; i < FloatingFrameWidth(); ++i) {
+      InflateRect(&r, -1, -1);
+      FrameRect(DC, &r, Brush ? Brush : ToolbarBrush());
+    }
+    return;
+  }
   for (Integer i = 0; i < 3; ++i) {
     FrameSolid(DC, r, Office11Color(i < 2 ? E::FloatingBorder : E::FloatingInner));
     InflateRect(&r, -1, -1);
@@ -1388,7 +1434,7 @@ void TdxBarOffice11Painter::PaintFlatCaptionButtonFace(HDC DC, Integer State, co
   TRect inner = R;
   InflateRect(&inner, -1, -1);
   TColor from, to;
-  SelectionColors(State == 2, true, from, to);
+  SelectionColors(nullptr, State == 2, true, from, to);
   PaintGradientRect(DC, inner, from, to, TcxGradientDirection::Vertical);
 }
 
@@ -1420,13 +1466,22 @@ void TdxBarOffice11Painter::PaintSeparatorCaption(const TdxBarSeparatorControlDr
   DeleteObject(brush);
 }
 
-void TdxBarOffice11Painter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics&, const TRect& R, Integer State,
-                                               bool Horizontal) const {
+void TdxBarOffice11Painter::DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R,
+                                               Integer State, bool Horizontal, bool PlainBorder) const {
   static const Integer starts[] = {E::MarkStartNormal, E::MarkStartSelected, E::MarkStartPressed};
   static const Integer ends[] = {E::MarkEndNormal, E::MarkEndSelected, E::MarkEndPressed};
+  static const Integer middles[] = {o11D1, o11D1b, o11D1c};
   Integer s = std::clamp<Integer>(State, 0, 2);
+  // On an outlined bar the mark's inner corner is rounded off into the bar's own colour there.
+  COLORREF bar = CLR_INVALID;
+  if (!PlainBorder && !IsRectEmpty(&R)) {
+    DrawWindowBackgroundIn(DC, Window, R);
+    bar = GetPixel(DC, R.left, R.top);
+  }
   PaintTwoBandGradient(DC, R, Office11Color(starts[s]), Office11Color(ends[s]),
                        Horizontal ? TcxGradientDirection::Vertical : TcxGradientDirection::Horizontal);
+  if (bar != CLR_INVALID)
+    SetPixel(DC, R.left, R.top, ColorToRGB(MixTwoColorsPercent(Office11Color(middles[s]), TColor(bar), 50)));
 }
 
 TRect TdxBarOffice11Painter::ToolbarMarkRect(const TdxBarControl* BarControl) const {
@@ -1494,6 +1549,30 @@ void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizonta
 
 HBRUSH TdxBarOffice11Painter::SubMenuBackgroundBrush() const { return Office11EntryBrush(E::Menu); }
 
+void TdxBarOffice11Painter::FrameWithBorderBrush(HDC DC, const TRect& R) const {
+  FrameRect(DC, &R, Office11EntryBrush(E::Frame));
+}
+
+void TdxBarOffice11Painter::FillJoinedEdge(HDC DC, const TRect& Edge, TdxBarDockingStyle MenuSide,
+                                           bool OwnerLink) const {
+  if (!OwnerLink) return TdxBarFlatPainter::FillJoinedEdge(DC, Edge, MenuSide, OwnerLink);
+  // The button's gradient runs from bar light at its top (left) to bar dark at its bottom (right).
+  bool far = MenuSide == dsBottom || MenuSide == dsRight || MenuSide == dsNone;
+  FillSolid(DC, Edge, Office11Color(far ? E::BarDark : E::BarLight));
+}
+
+HBRUSH TdxBarOffice11Painter::StaticBorderBrush() const { return Office11EntryBrush(E::Frame); }
+
+void TdxBarOffice11Painter::PaintDropDownPartFrame(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
+                                                   HBRUSH Brush) const {
+  if (P.DrawSelected || (P.PaintType != 1 && P.Pressed))
+    FrameSelectedRect(P.DC, R);
+  else if (P.PaintType == 1)
+    FrameRect(P.DC, &R, Office11EntryBrush(E::SeparatorDark));
+  else
+    FrameItemBackground(P, P.DC, false, Brush, R);
+}
+
 void TdxBarOffice11Painter::PaintSubMenuBackground(HDC DC, const TRect& R, Integer IconColumnWidth, bool,
                                                    bool Pale) const {
   FillRect(DC, &R, SubMenuBackgroundBrush());
@@ -1511,8 +1590,13 @@ void TdxBarOffice11Painter::PaintSubMenuWindowFrame(HDC DC, const TRect& R, cons
   FillOwnerConnectorStrip(Menu, DC);
 }
 
-void TdxBarOffice11Painter::PaintSubMenuClientFrame(HDC DC, HBRUSH, const TRect& R) const {
+void TdxBarOffice11Painter::PaintSubMenuClientFrame(HDC DC, HBRUSH, const TRect& R,
+                                                    const TCustomdxBarControl* SubMenu) const {
   FrameRect(DC, &R, SubMenuBackgroundBrush());
+  TBitmap* picture = SubMenu ? SubMenu->BackgroundBitmap() : nullptr;
+  if (!picture || picture->Empty()) return;
+  // Over a picture the frame's left line continues the light of the icon column.
+  FillSolid(DC, TRect{R.left, R.top, R.left + 1, R.bottom}, Office11Color(E::BarLight));
 }
 
 void TdxBarOffice11Painter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const {
@@ -1542,11 +1626,12 @@ void TdxBarSkinnedPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRe
   if (!Skin()) TdxBarOffice11Painter::PaintDockedBarFrame(DC, R, DockRect, Docking, IsMainMenu, ShowGrip);
 }
 
-void TdxBarSkinnedPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush) const {
+void TdxBarSkinnedPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
+                                                 const TCustomdxBarControl* BarControl) const {
   if (IdxSkin* s = Skin())
     s->DrawPart(DC, R, 1, 0);
   else
-    TdxBarOffice11Painter::PaintFloatingBarFrame(DC, R, Brush);
+    TdxBarOffice11Painter::PaintFloatingBarFrame(DC, R, Brush, BarControl);
 }
 
 void TdxBarSkinnedPainter::PaintFloatingBarCaption(HDC DC, HBRUSH Brush, const TRect& Caption, const String& Text,
@@ -1674,8 +1759,9 @@ void TdxBarSkinnedPainter::PaintExtraPaneSeparator(HDC DC, bool Horizontal, HBRU
   PaintTwoLineSeparator(DC, R, TColor(0xD8D8D8), TColor(0xF5F5F5), Horizontal);
 }
 
-void TdxBarSkinnedPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R) const {
-  if (!Skin()) TdxBarOffice11Painter::PaintSubMenuClientFrame(DC, Brush, R);
+void TdxBarSkinnedPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRect& R,
+                                                   const TCustomdxBarControl* SubMenu) const {
+  if (!Skin()) TdxBarOffice11Painter::PaintSubMenuClientFrame(DC, Brush, R, SubMenu);
 }
 
 void TdxBarSkinnedPainter::PaintSubMenuBands(HDC DC, const TRect& R, Integer IconColumnWidth, bool LargeItems) const {

@@ -1454,7 +1454,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
   if (FDockingStyle == dsNone && painter) {
     // The look's frame first; only the look's extra room inside it takes the bar's background.
     HBRUSH brush = painter->ToolbarBrush();
-    painter->PaintFloatingBarFrame(DC, TRect{r.left, r.top, r.right, r.bottom}, brush);
+    painter->PaintFloatingBarFrame(DC, TRect{r.left, r.top, r.right, r.bottom}, brush, this);
     if (HasFloatingExtraBorders()) {
       Integer side = painter->FloatingBarExtraSideWidth();
       fillRing(TRect{client.left - side, client.top - painter->FloatingBarExtraTopHeight(), client.right + side,

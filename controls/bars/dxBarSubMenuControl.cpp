@@ -737,7 +737,7 @@ void TdxBarSubMenuControl::Paint() {
   // The look's margins round the links; below a detach caption the frame joins the caption's.
   TRect clientFrame = ClientRect();
   if (IsDetachable()) clientFrame.top -= painter->SubMenuClientFrameRaise();
-  painter->PaintSubMenuClientFrame(dc, painter->SubMenuBackgroundBrush(), clientFrame);
+  painter->PaintSubMenuClientFrame(dc, painter->SubMenuBackgroundBrush(), clientFrame, this);
   TdxBarWindowMetrics metrics;
   metrics.BackgroundBrush = painter->SubMenuBackgroundBrush();
   metrics.DrawBackground = [this](HDC DC, const TRect& R) { DrawBackground(DC, R); };

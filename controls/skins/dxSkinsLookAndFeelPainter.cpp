@@ -419,8 +419,8 @@ void TdxSkinLookAndFeelPainter::PaintIndicatorCell(TcxCanvas* ACanvas, const TRe
   PaintIndicatorGlyph(ACanvas, R, AKind);
 }
 
-// The plain header and indicator cells are the skin's header cells too, not the Office 11 ones
-// the painter inherits.
+// The plain header and indicator cells are the skin's header cells too, not the ultra-flat ones
+// the painter inherits: the common painter's plain cell is the full header cell.
 void TdxSkinLookAndFeelPainter::PaintHeaderCellSimple(TcxCanvas* ACanvas, const TRect& R, const TRect& ATextRect,
                                                       TcxNeighbors ANeighbors, TcxBorders ABorders,
                                                       TcxButtonState AState, TAlignment AAlignmentHorz,
@@ -428,8 +428,9 @@ void TdxSkinLookAndFeelPainter::PaintHeaderCellSimple(TcxCanvas* ACanvas, const 
                                                       bool AShowEndEllipsis, const String& AText, TFont* AFont,
                                                       TColor ATextColor, TColor ABkColor,
                                                       const TcxDrawBackgroundEvent& AOnDrawBackground) {
-  PaintHeaderCell(ACanvas, R, ATextRect, ANeighbors, ABorders, AState, AAlignmentHorz, AAlignmentVert, AMultiLine,
-                  AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, AOnDrawBackground, false, false);
+  TcxCustomLookAndFeelPainter::PaintHeaderCellSimple(ACanvas, R, ATextRect, ANeighbors, ABorders, AState,
+                                                     AAlignmentHorz, AAlignmentVert, AMultiLine, AShowEndEllipsis,
+                                                     AText, AFont, ATextColor, ABkColor, AOnDrawBackground);
 }
 
 void TdxSkinLookAndFeelPainter::PaintIndicatorCellSimple(TcxCanvas* ACanvas, const TRect& R, Integer AKind,

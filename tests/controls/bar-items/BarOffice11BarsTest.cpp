@@ -6,12 +6,15 @@
 #include "controls/bars/BarsTestUtil.h"
 #include "cxFoundationUnits.h"
 #include "dxBarControls.h"
+#include "dxBarDesignController.h"
+#include "dxBarQuickControl.h"
 #include "dxBarPainters.h"
 #include "dxOffice11.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <type_traits>
 
@@ -75,6 +78,30 @@ public:
     char s[16];
     std::snprintf(s, sizeof s, "%06X", static_cast<unsigned>(C & 0xFFFFFF));
     return s;
+  }
+
+  // A bitmap filled with one colour, with its canvas's handle.
+  static std::unique_ptr<TBitmap> Canvas(Integer W, Integer H, TColor Fill) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf24bit);
+    b->SetSize(W, H);
+    b->Canvas()->Brush()->SetColor(Fill);
+    b->Canvas()->FillRect(TRect{0, 0, W, H});
+    return b;
+  }
+  static COLORREF At(TBitmap* B, Integer X, Integer Y) { return ColorToRGB(B->Canvas()->Pixels(X, Y)) & 0xFFFFFF; }
+  // The whole window, frame included.
+  static TRect WindowOnScreen(TWinControl* C) {
+    RECT r{};
+    GetWindowRect(C->Handle(), &r);
+    return TRect{r.left, r.top, r.right, r.bottom};
+  }
+  // The toolbar's quick customizing popup, opened under its mark.
+  TdxBarQuickControl* OpenQuickPopup() {
+    TdxBarControl* w = Bar->GetBarControl();
+    GetBarDesignController()->ShowQuickCustomizationPopup(w, w->MarkRect());
+    Pump();
+    return GetBarDesignController()->QuickControl();
   }
 
   TForm* Form = nullptr;
@@ -226,6 +253,271 @@ TEST_F(BarOffice11BarsTest, TheMarkGlyphTakesThePalettesGlyphColours) {
   ReloadOffice11Palette();
   EXPECT_EQ(Hex(dark), Hex(wanted[1]));
   EXPECT_EQ(Hex(light), Hex(wanted[0]));
+}
+
+// Sets system colours for one test and puts them back, palette included.
+class TSysColorsScope {
+public:
+  TSysColorsScope(std::initializer_list<std::pair<INT, COLORREF>> Colors) {
+    for (auto [index, color] : Colors) {
+      FIndexes.push_back(index);
+      FSaved.push_back(GetSysColor(index));
+      FWanted.push_back(color);
+    }
+    SetSysColors(Integer(FIndexes.size()), FIndexes.data(), FWanted.data());
+    ReloadOffice11Palette();
+  }
+  ~TSysColorsScope() {
+    SetSysColors(Integer(FIndexes.size()), FIndexes.data(), FSaved.data());
+    ReloadOffice11Palette();
+  }
+
+private:
+  std::vector<INT> FIndexes;
+  std::vector<COLORREF> FSaved, FWanted;
+};
+
+// On an outlined bar the mark's inner corner pixel is half the mark's middle colour and half the
+// bar's colour under it; a mark on a plain bar keeps its gradient's first colour there.
+TEST_F(BarOffice11BarsTest, TheMarkOfAnOutlinedBarRoundsItsInnerCornerIntoTheBar) {
+  UseBlueScheme();
+  static const Integer starts[] = {E::MarkStartNormal, E::MarkStartSelected, E::MarkStartPressed};
+  static const Integer middles[] = {o11D1, o11D1b, o11D1c};
+  TdxBarOffice11Painter painter;
+  for (bool plain : {false, true})
+    for (Integer state = 0; state < 3; ++state) {
+      SCOPED_TRACE(std::to_string(plain) + " state " + std::to_string(state));
+      auto b = Canvas(13, 24, clLime);
+      TdxBarWindowMetrics window;
+      // The bar's colour under the mark.
+      window.DrawBackground = [](HDC DC, const TRect& R) { FillRectSolid(DC, R, TColor(RGB(200, 40, 90))); };
+      painter.PaintToolbarMark(b->Canvas()->Handle(), window, TRect{0, 0, 13, 24}, true, false, state, plain);
+      TColor want = plain ? Office11Color(starts[state])
+                          : MixTwoColorsPercent(Office11Color(middles[state]), TColor(RGB(200, 40, 90)), 50);
+      EXPECT_TRUE(Near(At(b.get(), 0, 0), want)) << Hex(At(b.get(), 0, 0)) << " for " << Hex(ColorToRGB(want));
+      // The rest of the first line is the gradient's.
+      EXPECT_TRUE(Near(At(b.get(), 6, 0), Office11Color(starts[state]))) << Hex(At(b.get(), 6, 0));
+    }
+  // The toolbar's own mark, as it is on the screen.
+  Show();
+  TdxBarControl* w = Bar->GetBarControl();
+  ASSERT_TRUE(w->ShowsMark());
+  TRect mark = w->MarkRect();
+  SaveScreen(TRect{w->ClientToScreen(TPoint{mark.left - 30, 0}).x - 4, w->ClientToScreen(TPoint{0, -6}).y,
+                   w->ClientToScreen(TPoint{mark.right, 0}).x + 6, w->ClientToScreen(TPoint{0, w->ClientHeight() + 6}).y},
+             "office11-toolbar-mark");
+  EXPECT_FALSE(Near(ScreenAt(w, mark.left, mark.top), Office11Color(E::MarkStartNormal)))
+      << Hex(ScreenAt(w, mark.left, mark.top));
+}
+
+// Hot, pressed and down glyph frames outside the gradient cases: a button pressed with the
+// pointer moved off keeps its ring in the item's brush; a down entry that is not a down button
+// (a shown link in the quick customizing list) is framed in the highlight colour, a down button
+// in the selection frame.
+TEST_F(BarOffice11BarsTest, GlyphFramesOfPressedAndDownItems) {
+  Bar->ItemLinks()->GetLink(0)->Item()->SetCaption("Bold");
+  auto* bold = static_cast<TdxBarButton*>(Bar->ItemLinks()->GetLink(0)->Item());
+  bold->SetButtonStyle(bsChecked);
+  bold->SetDown(true);
+  Show();
+  const COLORREF highlight = RGB(0, 0, 200), highlightText = RGB(255, 255, 0);
+  TSysColorsScope colors{{COLOR_BTNFACE, RGB(0, 0, 0)}, {COLOR_HIGHLIGHT, highlight}, {COLOR_HIGHLIGHTTEXT, highlightText}};
+  ASSERT_TRUE(IsButtonFaceBlack());
+  // The bars take the new colours (their controls may be made anew).
+  Pump();
+  TdxBarOffice11Painter painter;
+  HBRUSH itemBrush = CreateSolidBrush(RGB(10, 160, 20));
+  const struct {
+    const char* Name;
+    Integer Link;  // 0 the down button, 1 a button that is not down
+    bool Pressed, Down;
+    COLORREF Ring;
+  } cases[] = {
+      {"pressed off the button", 1, true, false, RGB(10, 160, 20)},
+      {"down entry of another kind", 1, false, true, highlight},
+      {"down button", 0, false, true, highlightText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto b = Canvas(24, 22, clLime);
+    TdxBarButtonLikeControlDrawParams p;
+    p.ItemControl = Bar->ItemLinks()->GetLink(c.Link)->Control();
+    ASSERT_NE(p.ItemControl, nullptr);
+    p.DC = b->Canvas()->Handle();
+    p.PaintType = 0;
+    p.IsButton = true;
+    p.Pressed = c.Pressed;
+    p.Down = c.Down;
+    painter.DrawItemGlyphFrame(p, p.DC, TRect{0, 0, 24, 22}, itemBrush);
+    for (TPoint at : {TPoint{0, 11}, TPoint{12, 0}, TPoint{23, 11}, TPoint{12, 21}})
+      EXPECT_EQ(Hex(At(b.get(), at.x, at.y)), Hex(c.Ring)) << at.x << "," << at.y;
+  }
+  DeleteObject(itemBrush);
+}
+
+// Inside the quick customizing popup a hot item is lit flat in the selection's light colour and a
+// pressed one in the owner colour; on the toolbar both run a gradient.
+TEST_F(BarOffice11BarsTest, ItemsInTheQuickCustomizingPopupAreLitFlat) {
+  UseBlueScheme();
+  Show();
+  TdxBarQuickControl* q = OpenQuickPopup();
+  ASSERT_NE(q, nullptr);
+  ASSERT_TRUE(q->IsInTemporaryBar());
+  ASSERT_GT(q->ItemLinks()->Count(), 0);
+  TdxBarItemControl* inPopup = q->ItemLinks()->GetLink(q->ItemLinks()->Count() - 1)->Control();
+  TdxBarItemControl* onBar = Bar->ItemLinks()->GetLink(1)->Control();
+  ASSERT_TRUE(inPopup && onBar);
+  TdxBarOffice11Painter painter;
+  for (bool pressed : {false, true}) {
+    SCOPED_TRACE(pressed ? "pressed" : "hot");
+    for (TdxBarItemControl* control : {inPopup, onBar}) {
+      auto b = Canvas(24, 22, clLime);
+      TdxBarButtonLikeControlDrawParams p;
+      p.ItemControl = control;
+      p.DC = b->Canvas()->Handle();
+      p.PaintType = 0;
+      p.DrawSelected = !pressed;
+      p.Pressed = pressed;
+      painter.DrawItemGlyphFrame(p, p.DC, TRect{0, 0, 24, 22}, GetSysColorBrush(COLOR_BTNFACE));
+      COLORREF top = At(b.get(), 12, 1), bottom = At(b.get(), 12, 20);
+      if (control == inPopup) {
+        TColor want = Office11Color(pressed ? E::Owner : E::SelectionLight);
+        EXPECT_TRUE(Near(top, want)) << Hex(top);
+        EXPECT_TRUE(Near(bottom, want)) << Hex(bottom);
+      } else {
+        EXPECT_NE(Hex(top), Hex(bottom));
+      }
+    }
+  }
+  q->ClosePopup();
+  Pump();
+}
+
+// The quick customizing popup is framed as a menu: one line in the frame colour, then its own
+// brush; a floating toolbar keeps its two border lines and the inner one.
+TEST_F(BarOffice11BarsTest, TheQuickCustomizingPopupIsFramedAsAMenu) {
+  UseBlueScheme();
+  Show();
+  TdxBarQuickControl* q = OpenQuickPopup();
+  ASSERT_NE(q, nullptr);
+  TRect r = WindowOnScreen(q);
+  SaveScreen(TRect{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4}, "office11-quick-popup");
+  LOGBRUSH lb{};
+  ASSERT_TRUE(GetObject(q->Painter()->ToolbarBrush(), sizeof lb, &lb));
+  Integer y = (r.top + r.bottom) / 2;
+  EXPECT_EQ(Hex(ScreenAt(r.left, y)), Hex(ColorToRGB(Office11Color(E::Frame))));
+  for (Integer d : {1, 2}) {
+    EXPECT_EQ(Hex(ScreenAt(r.left + d, y)), Hex(lb.lbColor)) << d;
+    EXPECT_EQ(Hex(ScreenAt(r.right - 1 - d, y)), Hex(lb.lbColor)) << d;
+  }
+  q->ClosePopup();
+  Pump();
+  Bar->SetDockingStyle(dsNone);
+  Pump();
+  TdxBarControl* w = Bar->GetBarControl();
+  r = WindowOnScreen(w);
+  y = (r.top + r.bottom) / 2;
+  EXPECT_EQ(Hex(ScreenAt(r.left + 1, y)), Hex(ColorToRGB(Office11Color(E::FloatingBorder))));
+}
+
+// A menu over a picture keeps the left line of its inner frame in bar light; without a picture
+// the whole inner frame is the menu's colour.
+TEST_F(BarOffice11BarsTest, AMenuOverAPictureHasABarLightLineAtTheLeftOfItsInnerFrame) {
+  UseBlueScheme();
+  Show();
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* name : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Add<TdxBarButton>(name, name));
+  for (bool picture : {false, true}) {
+    SCOPED_TRACE(picture);
+    if (picture) {
+      TBitmap tile;
+      tile.SetPixelFormat(pf24bit);
+      tile.SetSize(8, 8);
+      tile.Canvas()->Brush()->SetColor(TColor(RGB(240, 200, 120)));
+      tile.Canvas()->FillRect(TRect{0, 0, 8, 8});
+      menu->SetBackgroundBitmap(&tile);
+    }
+    menu->PopupNoWait(100, 100);
+    Pump();
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    SaveScreen(TRect{w->Left() - 2, w->Top() - 2, w->Left() + w->Width() + 2, w->Top() + w->Height() + 2},
+               std::string("office11-menu-") + (picture ? "picture" : "plain"));
+    TColor menuColour = Office11Color(E::Menu);
+    Integer mid = w->ClientHeight() / 2;
+    EXPECT_EQ(Hex(ScreenAt(w, 0, mid)), Hex(ColorToRGB(picture ? Office11Color(E::BarLight) : menuColour)));
+    EXPECT_EQ(Hex(ScreenAt(w, w->ClientWidth() / 2, 0)), Hex(ColorToRGB(menuColour)));
+    EXPECT_EQ(Hex(ScreenAt(w, w->ClientWidth() - 1, mid)), Hex(ColorToRGB(menuColour)));
+    menu->ClosePopup();
+    Pump();
+  }
+}
+
+// A button whose menu is open is framed in the frame colour, and the side it shares with the menu
+// continues its gradient: bar dark below a wide button, right of a tall one.
+TEST_F(BarOffice11BarsTest, AnOpenButtonIsJoinedToItsMenuInThePalettesColours) {
+  UseBlueScheme();
+  TdxBarOffice11Painter painter;
+  const struct {
+    Byte PaintType;
+    TPoint Outline, Shared;
+  } cases[] = {{0, {0, 11}, {12, 21}}, {2, {12, 0}, {23, 11}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.PaintType));
+    auto b = Canvas(24, 22, clLime);
+    TdxBarButtonLikeControlDrawParams p;
+    p.DC = b->Canvas()->Handle();
+    p.PaintType = c.PaintType;
+    p.IsDropDown = true;
+    p.DroppedDown = true;
+    painter.DrawItemGlyphFrame(p, p.DC, TRect{0, 0, 24, 22}, GetSysColorBrush(COLOR_BTNFACE));
+    EXPECT_EQ(Hex(At(b.get(), c.Outline.x, c.Outline.y)), Hex(ColorToRGB(Office11Color(E::Frame))));
+    EXPECT_EQ(Hex(At(b.get(), c.Shared.x, c.Shared.y)), Hex(ColorToRGB(Office11Color(E::BarDark))));
+  }
+}
+
+// The drop-down half of a split button is framed in the separator colour in a menu, in the
+// selection when lit or pressed on a toolbar and on the bar's own background otherwise; a static
+// item's border takes the frame colour.
+TEST_F(BarOffice11BarsTest, SplitButtonHalvesAndStaticBordersTakeThePalettesFrames) {
+  UseBlueScheme();
+  TdxBarOffice11Painter painter;
+  const TColor barBehind = TColor(RGB(1, 120, 3));
+  HBRUSH windowBrush = CreateSolidBrush(RGB(250, 0, 250));
+  const struct {
+    const char* Name;
+    Byte PaintType;
+    bool Selected, Pressed;
+    TColor Ring;
+  } cases[] = {
+      {"menu", 1, false, false, Office11Color(E::SeparatorDark)},
+      {"toolbar pressed", 0, false, true, Office11Color(E::Highlight)},
+      {"toolbar idle", 0, false, false, barBehind},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto b = Canvas(14, 22, clLime);
+    TdxBarButtonLikeControlDrawParams p;
+    p.DC = b->Canvas()->Handle();
+    p.PaintType = c.PaintType;
+    p.IsButton = p.IsDropDown = true;
+    p.DrawSelected = c.Selected;
+    p.Pressed = c.Pressed;
+    p.Window.BackgroundBrush = windowBrush;
+    p.Window.DrawBackground = [&](HDC DC, const TRect& R) { FillRectSolid(DC, R, barBehind); };
+    painter.PaintDropDownPartBackground(p, TRect{2, 0, 14, 22}, windowBrush);
+    EXPECT_EQ(Hex(At(b.get(), 13, 11)), Hex(ColorToRGB(c.Ring)));
+    EXPECT_EQ(Hex(At(b.get(), 8, 0)), Hex(ColorToRGB(c.Ring)));
+  }
+  DeleteObject(windowBrush);
+  auto b = Canvas(30, 20, clLime);
+  TdxBarStaticLikeControlDrawParams p;
+  p.DC = b->Canvas()->Handle();
+  p.BorderStyle = 1;
+  TRect r{0, 0, 30, 20};
+  painter.PaintStaticBorder(p, r);
+  ASSERT_GT(r.left, 0);
+  EXPECT_EQ(Hex(At(b.get(), 0, 10)), Hex(ColorToRGB(Office11Color(E::Frame))));
 }
 
 }  // namespace

@@ -352,12 +352,12 @@ TEST_F(BarPaintersTest, Office11DocksBarsAndPressedColours) {
 
   // Without a pressed gradient of its own the scheme shows the down colour.
   TColor from, to;
-  p.SelectionColors(true, false, from, to);
+  p.SelectionColors(nullptr, true, false, from, to);
   if (Office11Color(E::PressedLight) == Office11Color(E::PressedDark)) {
     EXPECT_EQ(from, Office11Color(E::Down));
     EXPECT_EQ(to, Office11Color(E::Down));
   }
-  p.SelectionColors(false, true, from, to);
+  p.SelectionColors(nullptr, false, true, from, to);
   EXPECT_EQ(from, Office11Color(E::SelectionLight));
 }
 

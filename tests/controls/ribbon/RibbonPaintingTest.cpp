@@ -6,6 +6,10 @@
 #include "dxRibbonGroups.h"
 #include "dxBarItem.h"
 #include "dxBarExtItems.h"
+#include "dxBarAccessibility.h"
+#include "dxBarDesignController.h"
+#include "dxRibbonQuickAccessBar.h"
+#include "dxRibbonQuickAccessItems.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -379,6 +384,44 @@ TEST_F(RibbonPaintingTest, TheHookOutlivesItsRibbonAndGoesWithTheUnit) {
   FinalizedxRibbon();
   EXPECT_EQ(hook, RibbonMouseHook());
   FinalizedxRibbon();
+  EXPECT_EQ(nullptr, RibbonMouseHook());
+  InitializedxRibbon();
+}
+
+// Leaving the unit takes the keyboard's way into the ribbon away first, while the ribbon's design
+// helper, its internal item kinds and the wheel's hook are all still in place.
+TEST_F(RibbonPaintingTest, LeavingTheUnitRemovesTheKeyboardLookupBeforeTheRest) {
+  ShownRibbon(1);
+  ASSERT_NE(nullptr, RibbonMouseHook());
+  struct TSeen {
+    bool Gone = false, MouseHook = false, DesignHelper = false, GroupButtonKind = false;
+  };
+  auto seen = std::make_shared<TSeen>();
+  // Stands in for the ribbon's lookup: what is left of the unit shows when it is let go.
+  struct TWitness {
+    std::shared_ptr<TSeen> Seen;
+    ~TWitness() {
+      Seen->Gone = true;
+      Seen->MouseHook = RibbonMouseHook() != nullptr;
+      TdxBarDesignController* d = GetBarDesignController();
+      TClass bar = TdxRibbonQuickAccessBarControl::StaticClass();
+      Seen->DesignHelper = d && d->DesignHelperFor(bar) != d->DesignHelperFor(bar->Parent);
+      TdxBarItemList* kinds = GetBarItemList();
+      for (Integer i = 0; kinds && i < kinds->Count(); ++i)
+        Seen->GroupButtonKind |= kinds->ItemClasses(i) == TdxRibbonQuickAccessGroupButton::StaticClass();
+    }
+  };
+  {
+    auto witness = std::make_shared<TWitness>();
+    witness->Seen = seen;
+    SetBarRootAccessibilityProvider([witness](HWND) -> TdxBarAccessibilityHelper* { return nullptr; });
+  }
+  ASSERT_FALSE(seen->Gone);
+  FinalizedxRibbon();
+  EXPECT_TRUE(seen->Gone);
+  EXPECT_TRUE(seen->MouseHook);
+  EXPECT_TRUE(seen->DesignHelper);
+  EXPECT_TRUE(seen->GroupButtonKind);
   EXPECT_EQ(nullptr, RibbonMouseHook());
   InitializedxRibbon();
 }
