@@ -231,6 +231,44 @@ TEST_F(CustomizingFormTest, ACommandDraggedOntoABarAddsItsLink) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// While the dialog is open it holds the mouse for a command or a toolbar carried across the screen;
+// otherwise the form does.
+TEST_F(CustomizingFormTest, TheDialogHoldsTheMouseWhileSomethingIsCarried) {
+  TdxBar* bar = AddBar("Standard");
+  bar->ItemLinks()->AddItemLink(AddButton("Open", 0));
+  AddButton("Save", 0);
+  Pump();
+  for (bool customizing : {true, false}) {
+    SCOPED_TRACE(customizing);
+    TdxBarCustomizingForm* f = customizing ? Open() : nullptr;
+    TPoint from;
+    if (f) {
+      f->PageControl->SetActivePage(f->tsItems);
+      Pump();
+      from = f->lbItems->ClientToScreen(TPoint{40, f->lbItems->ItemRect(1).top + 10});
+    } else {
+      RECT w{};
+      GetWindowRect(bar->GetBarControl()->Handle(), &w);
+      from = TPoint{w.left + 3, (w.top + w.bottom) / 2};
+    }
+    TRect target = bar->GetBarControl()->GetItemScreenRect(bar->ItemLinks()->GetLink(0)->Control());
+    FDisplay.MoveMouse(from.x, from.y);
+    FDisplay.Press();
+    FDisplay.MoveMouse(from.x + 10, from.y + 10);
+    FDisplay.MoveMouse(target.right - 3, target.bottom + 30);
+    HWND holder = nullptr;
+    AtNextModal([&] {
+      holder = GetCapture();
+      FDisplay.Key(VK_ESCAPE);
+      FDisplay.Release();
+    });
+    Pump();
+    EXPECT_EQ(holder, f ? f->Handle() : Form->Handle());
+    EXPECT_EQ(GetCapture(), nullptr);
+    if (f) Close();
+  }
+}
+
 TEST_F(CustomizingFormTest, TheDialogFollowsTheMainFormShownOrHidden) {
   TdxBarCustomizingForm* f = Open();
   WINDOWPOS pos{};
