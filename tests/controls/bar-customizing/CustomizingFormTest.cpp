@@ -269,6 +269,41 @@ TEST_F(CustomizingFormTest, TheDialogHoldsTheMouseWhileSomethingIsCarried) {
   }
 }
 
+// While customizing, a press beside a toolbar's buttons chooses that toolbar, in the dialog's list
+// too; a press on a button leaves the toolbars as they were.
+TEST_F(CustomizingFormTest, APressBesideTheButtonsChoosesTheToolbar) {
+  TdxBar* standard = AddBar("Standard");
+  standard->ItemLinks()->AddItemLink(AddButton("Open", 0));
+  TdxBar* format = AddBar("Format");
+  format->ItemLinks()->AddItemLink(AddButton("Bold", 0));
+  format->SetWholeRow(true);
+  Pump();
+  TdxBarCustomizingForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(standard->IsInSelection());
+  ASSERT_FALSE(format->IsInSelection());
+  TdxBarControl* w = format->GetBarControl();
+  ASSERT_NE(w, nullptr);
+  TRect button = w->GetItemScreenRect(format->ItemLinks()->GetLink(0)->Control());
+  TPoint beside = w->ClientToScreen(TPoint{w->ClientWidth() - 4, w->ClientHeight() / 2});
+  ASSERT_GT(beside.x, button.right);
+  struct Case {
+    const char* Where;
+    TPoint At;
+    bool FormatChosen;
+  } cases[] = {{"button", TPoint{(button.left + button.right) / 2, (button.top + button.bottom) / 2}, false},
+               {"beside", beside, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    FDisplay.Click(c.At.x, c.At.y);
+    Pump();
+    EXPECT_EQ(format->IsInSelection(), c.FormatChosen);
+    EXPECT_EQ(standard->IsInSelection(), !c.FormatChosen);
+    EXPECT_EQ(f->lbBarsList->ItemIndex(), c.FormatChosen ? 1 : 0);
+    EXPECT_EQ(w->SelectedControl() != nullptr, !c.FormatChosen);
+  }
+}
+
 TEST_F(CustomizingFormTest, TheDialogFollowsTheMainFormShownOrHidden) {
   TdxBarCustomizingForm* f = Open();
   WINDOWPOS pos{};
