@@ -24,7 +24,13 @@ VC_IMPLEMENT_CLASS(TdxBar) {
       .Stored([](const TdxBar& b) { return !b.DockedDockControl(); });
   c.Property("DockedLeft", &TdxBar::DockedLeft, &TdxBar::SetDockedLeft).NoDefault();
   c.Property("DockedTop", &TdxBar::DockedTop, &TdxBar::SetDockedTop).NoDefault();
-  c.Property("DockingStyle", &TdxBar::DockingStyle, &TdxBar::SetDockingStyle).NoDefault();
+  // A bar in a dock site of the form names the site; its edge follows from the site.
+  c.Property("DockControl", [](const TdxBar& B) { return dynamic_cast<TdxBarDockControl*>(B.DockControl()); },
+             [](TdxBar& B, TdxBarDockControl* V) { B.SetDockControl(V); });
+  c.Property("DockedDockControl", &TdxBar::DockedDockControl, &TdxBar::SetDockedDockControl);
+  c.Property("DockingStyle", &TdxBar::DockingStyle, &TdxBar::SetDockingStyle)
+      .NoDefault()
+      .Stored([](const TdxBar& b) { return !b.DockControl(); });
   c.Property("FloatLeft", &TdxBar::FloatLeft, &TdxBar::SetFloatLeft).NoDefault();
   c.Property("FloatTop", &TdxBar::FloatTop, &TdxBar::SetFloatTop).NoDefault();
   c.Property("FloatClientWidth", &TdxBar::FloatClientWidth, &TdxBar::SetFloatClientWidth).NoDefault();

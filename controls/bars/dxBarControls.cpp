@@ -1414,13 +1414,23 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
 
 void TCustomdxBarControl::SelectInDesigner(TdxBarItemControl* AControl, TShiftState Shift) {
   TdxBarManager* m = BarManager();
-  if (!m || !AControl) return;
+  if (!m) return;
+  TObjectLinkGuard self(this);
+  if (!AControl) {
+    IdxBarSelectableItem* owner = SelectableOwner();
+    if (!owner) return;
+    Integer operation = 2;
+    if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) operation = owner->IsInSelection() ? 1 : 0;
+    if (FViewInfo && FViewInfo->GetItemViewInfoCount() > 0) HotTrackItemControl(nullptr);
+    if (!self.Alive()) return;
+    if (TdxBarDesignController* d = GetBarDesignController()) d->SelectSelectableItem(owner, operation);
+    return;
+  }
   TdxBarItemLink* l = AControl->ItemLink();
   // Shift adds the link to the design selection or takes it out again; a plain click makes it
   // the only one.
   Integer operation = 2;
   if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) operation = l->IsInSelection() ? 1 : 0;
-  TObjectLinkGuard self(this);
   ActivateWithControl(AControl);
   if (!self.Alive() || !ContainsItemControl(AControl)) return;
   // A click on the chosen control toggles it: a sub-item's menu opens or closes, so its links can

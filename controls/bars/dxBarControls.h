@@ -574,8 +574,11 @@ protected:
   bool TakesDoubleClick(TdxBarItemControl* AControl) const;
   // A double click on an opener shows its short menu whole; other controls have their own.
   virtual void DoubleClickItemControl(TdxBarItemControl* AControl);
-  // A customizing left press: the control becomes the bar's selection and the design selection.
+  // A customizing left press: the control becomes the bar's selection and the design selection;
+  // a press beside the controls chooses what the window stands for.
   void SelectInDesigner(TdxBarItemControl* AControl, TShiftState Shift);
+  // What a customizing press beside the controls chooses; none for plain windows.
+  virtual IdxBarSelectableItem* SelectableOwner() const { return nullptr; }
   virtual void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
   // A right press opens the design menu: always while customizing, else on windows that are not
   // temporary and whose behaviour does not ask for it on release (bit 8); a right release opens
@@ -737,6 +740,8 @@ struct TdxBarQuickControlClassRec {
 class TdxBarControl : public TCustomdxBarControl {
   VC_DECLARE_CLASS(TdxBarControl, TCustomdxBarControl)
 public:
+  // A toolbar stands for its bar.
+  IdxBarSelectableItem* SelectableOwner() const override { return FBar; }
   // Under the manager's update lock the bar is told to rebuild its window when the lock ends.
   bool IsUpdateLocked() const override;
   TdxBarControl(TdxBarManager* ABarManager, TdxBar* ABar);

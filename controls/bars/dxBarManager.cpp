@@ -1,5 +1,6 @@
 // The bar manager and its categories.
 #include "dxBar.h"
+#include "dxBarCustDialogs.h"
 #include "dxBarCustForm.h"
 #include "StdCtl.h"
 #include "dxBarPainters.h"
@@ -648,7 +649,13 @@ void TdxBarManager::SetSelectedItem(TdxBarItemControl* AControl) {
   // the new control lies in a menu the old window opened (its opener stays selected and open).
   if (IsCustomizingOrDesigning() && old && (!AControl || AControl->Parent() != old->Parent()) &&
       !(AControl && old->Parent() && old->Parent()->IsAncestorBarOf(AControl->Parent()))) {
-    if (TCustomdxBarControl* bar = old->Parent()) bar->HotTrackItemControl(nullptr);
+    TCustomdxBarControl* bar = old->Parent();
+    TdxBarSubMenuEditor* editor = CurrentSubMenuEditor();
+    // The menu hanging under the sub-menu editor keeps its selection; its links are brought up to date.
+    if (bar && !bar->ParentBar() && editor && editor->SubMenu() == bar && editor->ItemLinks())
+      editor->ItemLinks()->RefreshLinks();
+    else if (bar)
+      bar->HotTrackItemControl(nullptr);
   }
   StoreSelectedItem(AControl);
 }

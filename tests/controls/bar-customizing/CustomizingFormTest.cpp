@@ -231,6 +231,79 @@ TEST_F(CustomizingFormTest, ACommandDraggedOntoABarAddsItsLink) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// While the dialog is open it holds the mouse for a command or a toolbar carried across the screen;
+// otherwise the form does.
+TEST_F(CustomizingFormTest, TheDialogHoldsTheMouseWhileSomethingIsCarried) {
+  TdxBar* bar = AddBar("Standard");
+  bar->ItemLinks()->AddItemLink(AddButton("Open", 0));
+  AddButton("Save", 0);
+  Pump();
+  for (bool customizing : {true, false}) {
+    SCOPED_TRACE(customizing);
+    TdxBarCustomizingForm* f = customizing ? Open() : nullptr;
+    TPoint from;
+    if (f) {
+      f->PageControl->SetActivePage(f->tsItems);
+      Pump();
+      from = f->lbItems->ClientToScreen(TPoint{40, f->lbItems->ItemRect(1).top + 10});
+    } else {
+      RECT w{};
+      GetWindowRect(bar->GetBarControl()->Handle(), &w);
+      from = TPoint{w.left + 3, (w.top + w.bottom) / 2};
+    }
+    TRect target = bar->GetBarControl()->GetItemScreenRect(bar->ItemLinks()->GetLink(0)->Control());
+    FDisplay.MoveMouse(from.x, from.y);
+    FDisplay.Press();
+    FDisplay.MoveMouse(from.x + 10, from.y + 10);
+    FDisplay.MoveMouse(target.right - 3, target.bottom + 30);
+    HWND holder = nullptr;
+    AtNextModal([&] {
+      holder = GetCapture();
+      FDisplay.Key(VK_ESCAPE);
+      FDisplay.Release();
+    });
+    Pump();
+    EXPECT_EQ(holder, f ? f->Handle() : Form->Handle());
+    EXPECT_EQ(GetCapture(), nullptr);
+    if (f) Close();
+  }
+}
+
+// While customizing, a press beside a toolbar's buttons chooses that toolbar, in the dialog's list
+// too; a press on a button leaves the toolbars as they were.
+TEST_F(CustomizingFormTest, APressBesideTheButtonsChoosesTheToolbar) {
+  TdxBar* standard = AddBar("Standard");
+  standard->ItemLinks()->AddItemLink(AddButton("Open", 0));
+  TdxBar* format = AddBar("Format");
+  format->ItemLinks()->AddItemLink(AddButton("Bold", 0));
+  format->SetWholeRow(true);
+  Pump();
+  TdxBarCustomizingForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(standard->IsInSelection());
+  ASSERT_FALSE(format->IsInSelection());
+  TdxBarControl* w = format->GetBarControl();
+  ASSERT_NE(w, nullptr);
+  TRect button = w->GetItemScreenRect(format->ItemLinks()->GetLink(0)->Control());
+  TPoint beside = w->ClientToScreen(TPoint{w->ClientWidth() - 4, w->ClientHeight() / 2});
+  ASSERT_GT(beside.x, button.right);
+  struct Case {
+    const char* Where;
+    TPoint At;
+    bool FormatChosen;
+  } cases[] = {{"button", TPoint{(button.left + button.right) / 2, (button.top + button.bottom) / 2}, false},
+               {"beside", beside, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Where);
+    FDisplay.Click(c.At.x, c.At.y);
+    Pump();
+    EXPECT_EQ(format->IsInSelection(), c.FormatChosen);
+    EXPECT_EQ(standard->IsInSelection(), !c.FormatChosen);
+    EXPECT_EQ(f->lbBarsList->ItemIndex(), c.FormatChosen ? 1 : 0);
+    EXPECT_EQ(w->SelectedControl() != nullptr, !c.FormatChosen);
+  }
+}
+
 TEST_F(CustomizingFormTest, TheDialogFollowsTheMainFormShownOrHidden) {
   TdxBarCustomizingForm* f = Open();
   WINDOWPOS pos{};

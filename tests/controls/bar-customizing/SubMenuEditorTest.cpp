@@ -70,4 +70,59 @@ TEST_F(SubMenuEditorTest, TheEditorGoesWithTheOwnerOfItsLinks) {
   EXPECT_TRUE(Manager->IsCustomizing());
 }
 
+// A link dragged over a toolbar moves the selection there. The window it came from lets go of its
+// selection, except the menu under the editor, which keeps showing where the link came from.
+TEST_F(SubMenuEditorTest, ALinkDraggedOutOfTheEditorStaysSelectedThere) {
+  TdxBarSubItem* sub = SubItem();
+  TdxBar* source = AddBar("Source");
+  source->ItemLinks()->AddItemLink(AddButton("Fourth", 0));
+  TdxBar* target = AddBar("Target");
+  target->ItemLinks()->AddItemLink(AddButton("Third", 0));
+  Pump();
+  OpenSubMenuEditor(sub->ItemLinks());
+  Pump();
+  TdxBarSubMenuEditor* e = CurrentSubMenuEditor();
+  ASSERT_NE(e, nullptr);
+  SetWindowPos(e->Handle(), nullptr, 600, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  e->FormActivate();
+  Pump();
+  ASSERT_NE(e->SubMenu(), nullptr);
+  struct Case {
+    const char* From;
+    TCustomdxBarControl* Window;
+    TdxBarItemLinks* Links;
+    bool KeepsSelection;
+  } cases[] = {
+      {"editor", e->SubMenu(), sub->ItemLinks(), true},
+      {"toolbar", source->GetBarControl(), source->ItemLinks(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.From);
+    const Integer count = c.Links->Count();
+    TdxBarItemControl* dragged = c.Links->GetLink(0)->Control();
+    ASSERT_NE(dragged, nullptr);
+    TdxBarItemControl* over = target->ItemLinks()->GetLink(0)->Control();
+    TRect from = c.Window->GetItemScreenRect(dragged), to = target->GetBarControl()->GetItemScreenRect(over);
+    TPoint a{(from.left + from.right) / 2, (from.top + from.bottom) / 2}, b{(to.left + to.right) / 2, (to.top + to.bottom) / 2};
+    FDisplay.MoveMouse(a.x, a.y);
+    FDisplay.Press();
+    for (int k = 1; k <= 6; ++k) FDisplay.MoveMouse(a.x + (b.x - a.x) * k / 6, a.y + (b.y - a.y) * k / 6);
+    bool dragging = false;
+    TdxBarItemControl *selected = nullptr, *left = nullptr;
+    AtNextModal([&] {
+      dragging = Manager->IsDragging();
+      selected = Manager->SelectedItem();
+      left = c.Window->SelectedControl();
+      FDisplay.Key(VK_ESCAPE);
+      FDisplay.Release();
+    });
+    Pump();
+    EXPECT_TRUE(dragging);
+    EXPECT_EQ(selected, over);
+    EXPECT_EQ(left, c.KeepsSelection ? dragged : nullptr);
+    EXPECT_FALSE(Manager->IsDragging());
+    EXPECT_EQ(c.Links->Count(), count);
+  }
+}
+
 }  // namespace

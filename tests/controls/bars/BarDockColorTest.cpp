@@ -146,6 +146,40 @@ TEST_F(BarDockColorTest, ASitesOwnColourAndTheDockColourAreWrittenOnlyWhenChosen
   }
 }
 
+// A bar in a site of the form is written with the site's name instead of an edge, and read back
+// into that site; a bar at an edge of the form keeps its edge.
+TEST_F(BarDockColorTest, ABarInASiteOfTheFormIsReadBackIntoIt) {
+  String text = WriteComponentToText(Form);
+  std::unique_ptr<TForm> copy(static_cast<TForm*>(ReadComponentFromText(text, nullptr)));
+  copy->Show();
+  Pump();
+  TdxBarManager* m = FindOwnedBarManager(copy.get());
+  auto* site = dynamic_cast<TdxBarDockControl*>(copy->FindComponent("Site"));
+  ASSERT_NE(site, nullptr);
+  struct Case {
+    const char* Bar;
+    TdxDockControl* Site;
+    TdxBarDockingStyle Style;
+  } cases[] = {{"FileBar", nullptr, dsTop}, {"EditBar", site, dsBottom}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Bar);
+    TdxBar* bar = m->GetBarByName(c.Bar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->DockControl(), c.Site);
+    EXPECT_EQ(bar->DockingStyle(), c.Style);
+    ASSERT_NE(bar->GetBarControl(), nullptr);
+    EXPECT_EQ(bar->GetBarControl()->DockControl(), c.Site ? c.Site : m->Bars()->GetDockControl(c.Style));
+  }
+  TPoint o = copy->ClientToScreen(TPoint{0, 0});
+  SaveScreen(TRect{o.x, o.y, o.x + copy->ClientWidth(), o.y + copy->ClientHeight()}, "bar-read-into-site");
+  EXPECT_NE(text.find("DockControl = Site"), String::npos) << text;
+  // The edge is written once, for the bar at the top edge.
+  size_t edge = text.find(" DockingStyle = ");
+  ASSERT_NE(edge, String::npos) << text;
+  EXPECT_EQ(text.compare(edge, 21, " DockingStyle = dsTop"), 0) << text;
+  EXPECT_EQ(text.rfind(" DockingStyle = "), edge) << text;
+}
+
 TEST_F(BarDockColorTest, AGradientSiteDrawsItsBackgroundOncePerSize) {
   // The plain looks fill in the colour and cache nothing.
   Top->Repaint();
