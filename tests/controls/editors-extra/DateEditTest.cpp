@@ -277,6 +277,9 @@ TEST_F(CxDateEditTest, FreshMaskedEditorTakesTyping) {
     e->SetFocus();
     Pump();
     EXPECT_EQ(e->GetDisplayText(), c.empty);
+    if (c.kind == ckDateTime) Review(e, "date-time-edit-entered-empty");
+    // Entering selected the whole text; the date is typed from the start, over the blanks only.
+    FDisplay.Key(VK_HOME);
     FDisplay.Type("05/20/2024");
     Pump();
     EXPECT_EQ(e->GetDisplayText().substr(0, 10), "05/20/2024");
