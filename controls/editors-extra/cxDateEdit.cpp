@@ -309,7 +309,9 @@ bool TcxCustomDateEditProperties::AcceptText(Variant& Value, bool AFocused) {
 
 bool TcxCustomDateEditProperties::IsValidEditValue(const Variant& Value, bool) {
   try {
-    if (!VarIsStr(Value)) return VarIsNull(Value) || VarIsEmpty(Value) || VariantIsDateTime(Value) || VarIsNumeric(Value);
+    // A blank text is no date, as Null is: a fresh masked editor holds its mask's empty value text.
+    if (VariantIsBlank(Value) || VarIsEmpty(Value)) return true;
+    if (!VarIsStr(Value)) return VariantIsDateTime(Value) || VarIsNumeric(Value);
     const Variant v = TextToDateValue(Value.AsString());
     return !VarIsNull(v) && v.AsDouble() != NullDate;
   } catch (const Exception&) {

@@ -546,14 +546,7 @@ void TcxSpinEditViewInfo::DrawUltraFlatFrame(TcxCanvas* ACanvas, Integer AIndex,
   TcxEditButtonViewInfo& b = *Button(AIndex);
   const Byte state = b.Data.State;
   const bool lit = state == ebsPressed || state == ebsSelected;
-  if (b.Data.Transparent)
-    ABackground = b.Data.BackgroundColor;
-  else if (state == ebsDisabled)
-    ABackground = clBtnFace;
-  else if (state == ebsNormal)
-    ABackground = AOffice11 ? TcxOffice11LookAndFeelPainter::Instance()->ButtonFaceColor(cxbsNormal) : clBtnFace;
-  else
-    ABackground = UltraFlatButtonFaceColor(state == ebsPressed, AOffice11);
+  ABackground = UltraFlatButtonBackground(b, AOffice11);
   const TColor lineColor = HighlightBorderColor(AOffice11);
   const bool sharesEdges = IsInplace ? (PaintOptions & 4) != 0 : EditBorderStyle != ebsNone;
   AFrameRect = b.Bounds;

@@ -416,12 +416,7 @@ void PaintCheckBoxImage(TcxCanvas* ACanvas, const TRect& ABoxRect, TcxCheckBoxSt
 // =============================================================================================
 // View info
 
-bool TcxCustomCheckBoxViewInfo::HasExternalBackground() const {
-  auto* edit = dynamic_cast<TcxCustomEdit*>(Edit);
-  return Transparent || (edit && edit->IsTransparentBackground()) || (IsInplace && OnBackgroundDraw.Assigned());
-}
-
-bool TcxCustomCheckBoxViewInfo::BoxSeeThrough() const {
+bool TcxCustomCheckBoxViewInfo::BoxSeeThrough() {
   return HasExternalBackground() && (SkinPainter || UsesGlyph);
 }
 

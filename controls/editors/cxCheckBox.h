@@ -129,8 +129,8 @@ public:
   bool IsPointOnButton(const TPoint&) const override { return true; }
   bool RepaintControlPart(TWinControl* AControl, const TRect& AInnerRect, TcxCustomEditViewInfo* AOld) override;
   bool StateAffectsContent() override { return false; }
-  // Whether the parent shows through the box.
-  bool BoxSeeThrough() const;
+  // Whether the background behind the box shows through it.
+  bool BoxSeeThrough();
 
   TAlignment EffectiveAlignment = taLeftJustify;
   Integer BoxBorderOffset = 0;
@@ -144,9 +144,6 @@ public:
   bool TextColorFixed = false;
   TcxCheckBoxNullValueShowingStyle NullShowStyle = nssGrayedChecked;
   TcxCheckBoxState DisplayState = cbsUnchecked;
-
-private:
-  bool HasExternalBackground() const;
 };
 
 class TcxCustomCheckBoxViewData : public TcxCustomEditViewData {

@@ -1465,7 +1465,8 @@ void TcxContainer::WndProc(TMessage& Message) {
       case WM_SETFOCUS:
         if (reinterpret_cast<HWND>(Message.WParam) == FInnerControl->Handle()) return;
         TcxControl::WndProc(Message);
-        if (FInnerControl && FInnerControl->CanFocus()) FocusInnerControl();
+        // A plain hand-over: the inner control enters as if tabbed to, so an edit's AutoSelect applies.
+        if (FInnerControl && FInnerControl->CanFocus()) FInnerControl->SetFocus();
         RefreshAtCursor(false);
         return;
       case WM_KILLFOCUS:

@@ -667,6 +667,8 @@ public:
   TRect HintAreaRect(Integer AArea) const;
   String ButtonHintOf(Integer AIndex) const;
   void SkinColors(TColor& ABackground, TColor& AText) const;
+  // The face of an ultra-flat or Office 11 button in its current state.
+  TColor UltraFlatButtonBackground(const TcxEditButtonViewInfo& B, bool AOffice11) const;
 
   TcxEditDrawBackgroundEvent OnBackgroundDraw;
   TcxEditDrawButtonEvent OnButtonDraw;

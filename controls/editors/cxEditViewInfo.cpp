@@ -387,17 +387,19 @@ void TcxCustomEditViewInfo::PaintButtonBackground(TcxCanvas* ACanvas, Integer AI
   if (!handled) DrawButtonBackground(ACanvas, AIndex, R, AColor);
 }
 
+TColor TcxCustomEditViewInfo::UltraFlatButtonBackground(const TcxEditButtonViewInfo& B, bool AOffice11) const {
+  const Byte state = B.Data.State;
+  if (B.Data.Transparent) return B.Data.BackgroundColor;
+  if (state == ebsDisabled) return clBtnFace;
+  if (state == ebsNormal)
+    return AOffice11 ? TcxOffice11LookAndFeelPainter::Instance()->ButtonFaceColor(cxbsNormal) : clBtnFace;
+  return UltraFlatButtonFaceColor(state == ebsPressed, AOffice11);
+}
+
 void TcxCustomEditViewInfo::DrawUltraFlatFrame(TcxCanvas* ACanvas, TcxEditButtonViewInfo& B, bool AOffice11,
                                                TColor& ABackground, TRect& AContent, TRect& AFrame) {
   const Byte state = B.Data.State;
-  if (B.Data.Transparent)
-    ABackground = B.Data.BackgroundColor;
-  else if (state == ebsDisabled)
-    ABackground = clBtnFace;
-  else if (state == ebsNormal)
-    ABackground = AOffice11 ? TcxOffice11LookAndFeelPainter::Instance()->ButtonFaceColor(cxbsNormal) : clBtnFace;
-  else
-    ABackground = UltraFlatButtonFaceColor(state == ebsPressed, AOffice11);
+  ABackground = UltraFlatButtonBackground(B, AOffice11);
   const TColor frameColor = HighlightBorderColor(AOffice11);
   const bool noBorder = IsInplace ? !(PaintOptions & 4) : EditBorderStyle == ebsNone;
   if (state == ebsDisabled || state == ebsNormal || noBorder) {

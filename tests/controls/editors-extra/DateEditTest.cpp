@@ -256,6 +256,38 @@ TEST_F(CxDateEditTest, EmptyDateTimeEditorShowsMidnight) {
   EXPECT_EQ(e->Properties()->EditingEmptyText(true).find("12"), String::npos);
 }
 
+// A new masked editor that was never given a value shows its empty text on entry and takes typing.
+TEST_F(CxDateEditTest, FreshMaskedEditorTakesTyping) {
+  struct Case {
+    TcxCalendarKind kind;
+    TcxInputKind input;
+    const char* empty;
+  } cases[] = {
+      {ckDateTime, ikMask, "  /  /     12:00:00 AM"},
+      {ckDate, ikMask, "  /  /    "},
+      {ckDate, ikRegExpr, ""},
+  };
+  int y = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << " " << int(c.input));
+    TcxDateEdit* e = Edit(y);
+    y += 30;
+    e->Properties()->SetKind(c.kind);
+    e->Properties()->SetInputKind(c.input);
+    e->SetFocus();
+    Pump();
+    EXPECT_EQ(e->GetDisplayText(), c.empty);
+    if (c.kind == ckDateTime) Review(e, "date-time-edit-entered-empty");
+    // Entering selected the whole text; the date is typed from the start, over the blanks only.
+    FDisplay.Key(VK_HOME);
+    FDisplay.Type("05/20/2024");
+    Pump();
+    EXPECT_EQ(e->GetDisplayText().substr(0, 10), "05/20/2024");
+    Leave(e);
+    EXPECT_EQ(e->Date(), EncodeDate(2024, 5, 20));
+  }
+}
+
 // The calendar's buttons and time editor draw with the editor's own skin, or with none when the
 // editor has none, whatever skin the popup's look and feel has.
 TEST_F(CxDateEditTest, CalendarButtonsFollowTheEditorsSkin) {

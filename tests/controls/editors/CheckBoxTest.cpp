@@ -520,6 +520,41 @@ TEST_F(CheckBoxTest, InplaceBoxesAreCentredAndToggleBySpaceCharacter) {
   EXPECT_FALSE(box->Checked()) << "a stand-alone box toggles on Space's release only";
 }
 
+// A glyph box lets the background through only where someone else paints it: a transparent
+// in-place editor, or a container that says it draws the background, not one that merely listens.
+TEST_F(CheckBoxTest, AGlyphBoxShowsAnOutsideBackgroundThrough) {
+  struct Case {
+    const char* name;
+    bool transparent;
+    int handler;  // 0 none, 1 paints only when given a canvas, 2 paints
+    bool seeThrough;
+  } cases[] = {
+      {"plain", false, 0, false},
+      {"listening container", false, 1, false},
+      {"painting container", false, 2, true},
+      {"transparent", true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* inplace = new TcxCheckBox(form, true);
+    inplace->AfterConstruction();
+    inplace->SetParent(form);
+    inplace->SetBounds(150, 120, 60, 20);
+    inplace->SetTransparent(c.transparent);
+    Pump();
+    TcxCustomCheckBoxViewInfo* v = inplace->CheckViewInfo();
+    v->UsesGlyph = true;
+    if (c.handler)
+      v->OnBackgroundDraw = [&c](TcxCustomEditViewInfo*, TcxCanvas* canvas, bool& handled) {
+        handled = c.handler == 2 || canvas;
+      };
+    EXPECT_EQ(v->BoxSeeThrough(), c.seeThrough);
+    v->UsesGlyph = false;
+    EXPECT_FALSE(v->BoxSeeThrough()) << "a drawn box covers what is behind it";
+    delete inplace;
+  }
+}
+
 TEST_F(CheckBoxTest, ActionsCheckTheirBoxSilently) {
   auto* action = new TAction(form);
   action->SetCaption("&Preview");

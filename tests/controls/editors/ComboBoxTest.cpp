@@ -451,6 +451,28 @@ TEST_F(ComboBoxTest, LeavingCollapsesAHiddenSelectionToTheStart) {
   }
 }
 
+// Entering an editor again, from code or by Tab, selects its whole text again: the combo box
+// collapsed its hidden selection when it was left.
+TEST_F(ComboBoxTest, EveryEntrySelectsTheWholeText) {
+  Fill(3);
+  combo->SetItemIndex(1);
+  other->SetText("Output folder");
+  for (int round = 0; round < 2; ++round) {
+    for (bool byTab : {false, true}) {
+      for (TcxCustomTextEdit* e : {static_cast<TcxCustomTextEdit*>(combo), static_cast<TcxCustomTextEdit*>(other)}) {
+        SCOPED_TRACE(testing::Message() << round << (byTab ? " by Tab " : " from code ") << e->Text());
+        if (byTab)
+          Key(VK_TAB);
+        else
+          Focus(e);
+        ASSERT_TRUE(e->Focused());
+        EXPECT_EQ(e->SelStart(), 0);
+        EXPECT_EQ(e->SelLength(), Integer(e->Text().size()));
+      }
+    }
+  }
+}
+
 TEST_F(ComboBoxTest, AFixedListWithAnItemPainterDrawsItsEditAreaThroughIt) {
   Fill(3);
   struct Drawn {
