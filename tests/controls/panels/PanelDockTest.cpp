@@ -5,6 +5,8 @@
 #include "RzPanel.h"
 #include "StdCtrls.h"
 
+#include <tuple>
+
 namespace {
 
 class PanelDock : public TPanelsTest {
@@ -19,6 +21,20 @@ public:
     e->SetParent(t);
     e->SetBounds(4, 4, 80, 21);
     return t;
+  }
+  // A form whose left panel is a dock site holding Alpha above Beta, shown and painted.
+  std::tuple<TForm*, TRzPanel*, TForm*, TForm*> TwoDocked() {
+    TForm* f = NewForm(520, 360);
+    auto* site = Add<TRzPanel>(f, 0, 0, 240, 200);
+    site->SetAlign(alLeft);
+    site->SetBorderOuter(fsNone);
+    site->SetDockSite(true);
+    TForm* a = Tool("Alpha");
+    TForm* b = Tool("Beta");
+    EXPECT_TRUE(a->ManualDock(site));
+    EXPECT_TRUE(b->ManualDock(site, a, alBottom));
+    ShowAndPaint(f);
+    return {f, site, a, b};
   }
 };
 
@@ -86,16 +102,7 @@ TEST_F(PanelDock, GrabbersShowCaptionsInTheColoursOfTheFocus) {
 // something in it or a docked control reports to it; without ShowDockClientCaptions the grabbers
 // are the platform's own, in no caption colour.
 TEST_F(PanelDock, TheSiteRepaintsForTheFocusAndCaptionsCanBeLeftOut) {
-  TForm* f = NewForm(520, 360);
-  auto* site = Add<TRzPanel>(f, 0, 0, 240, 200);
-  site->SetAlign(alLeft);
-  site->SetBorderOuter(fsNone);
-  site->SetDockSite(true);
-  TForm* a = Tool("Alpha");
-  TForm* b = Tool("Beta");
-  ASSERT_TRUE(a->ManualDock(site));
-  ASSERT_TRUE(b->ManualDock(site, a, alBottom));
-  ShowAndPaint(f);
+  auto [f, site, a, b] = TwoDocked();
   dynamic_cast<TWinControl*>(a->Controls(0))->SetFocus();
   site->Invalidate();
   f->Update();
@@ -144,16 +151,7 @@ TEST_F(PanelDock, TheSiteRepaintsForTheFocusAndCaptionsCanBeLeftOut) {
 // A press on a control of a docked window in the already active form brings its grabber to the
 // active caption colour and the one that had the focus to the inactive one.
 TEST_F(PanelDock, APressOnADockedControlRecoloursTheGrabbers) {
-  TForm* f = NewForm(520, 360);
-  auto* site = Add<TRzPanel>(f, 0, 0, 240, 200);
-  site->SetAlign(alLeft);
-  site->SetBorderOuter(fsNone);
-  site->SetDockSite(true);
-  TForm* a = Tool("Alpha");
-  TForm* b = Tool("Beta");
-  ASSERT_TRUE(a->ManualDock(site));
-  ASSERT_TRUE(b->ManualDock(site, a, alBottom));
-  ShowAndPaint(f);
+  auto [f, site, a, b] = TwoDocked();
   ASSERT_EQ(GetActiveWindow(), f->Handle());
   auto bar = [&](TForm* t) { return ScreenAt(site, t->Left() + t->Width() - 30, t->Top() - 13); };
   TForm* order[] = {b, a, b};
