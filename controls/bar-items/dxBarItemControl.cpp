@@ -9,6 +9,7 @@
 TdxBarItemControl::TdxBarItemControl(TdxBarItemLink* ALink)
     : FItemLink(ALink), FParent(ALink ? ALink->BarControl() : nullptr) {
   if (FItemLink) FItemLink->FControl = this;
+  ApplyItemStyle();
 }
 
 TdxBarItemControl::~TdxBarItemControl() {
@@ -18,6 +19,7 @@ TdxBarItemControl::~TdxBarItemControl() {
   // A running fade would draw into a freed control.
   if (TdxFader* f = Fader()) f->EndFadeOf(this, true);
   if (FItemLink && FItemLink->FControl == this) FItemLink->FControl = nullptr;
+  if (FBackgroundBrush) DeleteObject(FBackgroundBrush);
   InvalidateObjectLinks(this);
 }
 

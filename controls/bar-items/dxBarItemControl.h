@@ -2,6 +2,7 @@
 // it; the control lives as long as its link keeps it.
 #pragma once
 
+#include "dxBarItem.h"
 #include "dxBarPainters.h"
 #include "dxFading.h"
 
@@ -133,7 +134,9 @@ public:
   virtual void WidthChanged() { RebuildOwnerBar(); }
   virtual void ItemChanged() { RebuildOwnerBar(); }
   virtual void VisibilityChanged() {}
-  virtual void ApplyItemStyle() { RepaintControl(); }
+  // Takes the item's style: the background brush of its colour and the row text height of its
+  // font. The item repaints its controls after.
+  virtual void ApplyItemStyle();
   virtual void RepaintControl();
 
   // The bar window's side: its kind (0 toolbar, 1 quick customization bar, 2 sub-menu; -1
@@ -274,8 +277,21 @@ public:
   Integer TextWidth();
   Integer TextHeight();
   Integer RowTextHeight() const;
-  // A control whose caption stands out draws and measures it in the bold face of the bar's font.
-  virtual bool DrawsCaptionBold() const { return false; }
+  // The item font: what SelectItemFont put on a canvas, so that RestoreItemFont puts the font it
+  // replaced back.
+  struct TItemFontData {
+    bool Made = false;
+    LOGFONT Kept{};
+  };
+  // The style's font (else FontHandle's) replaces the canvas font, keeping its direction; nothing
+  // changes when neither is there. Captions are measured and drawn between the two calls.
+  virtual void SelectItemFont(TCanvas* Canvas, HFONT FontHandle, const TdxBarItemStyleValues& Style,
+                              TItemFontData& Data);
+  virtual void RestoreItemFont(TCanvas* Canvas, const TItemFontData& Data);
+  TdxBarItemStyleValues ItemStyle() const;
+  // A solid brush of the style's colour for an item that paints a style background, else none.
+  virtual void UpdateBackgroundBrush(TCanvas* Canvas);
+  HBRUSH BackgroundBrush() const { return FBackgroundBrush; }
   virtual Integer TextSpacing() const { return 4; }
   Integer LargeViewWidth();
   Integer LargeViewHeight();
@@ -323,6 +339,10 @@ private:
   bool FHotByMouse = false;
   bool FPale = false, FPaleRunStart = false;
   Integer FHotPartIndex = -1;
+  HBRUSH FBackgroundBrush = nullptr;
+  // The row text height in the style's font (read while the style sets a font).
+  Integer FRowTextHeight = 0;
+  Integer MeasureRowTextHeight(HDC DC) const;
   // A picture of the control in one state, over the window's background.
   TBitmap* RenderState(bool Hot);
   std::unique_ptr<TBitmap> FFadeFrame;
@@ -440,7 +460,9 @@ public:
   Byte LinksKind() const override { return 0; }
   Integer HeightAcross() override;
   Integer WidthAlong() override;
-  bool DrawsCaptionBold() const override { return true; }
+  // The caption stands out in the bold face of the bar's font, whatever the item's style.
+  void SelectItemFont(TCanvas* Canvas, HFONT FontHandle, const TdxBarItemStyleValues& Style,
+                      TItemFontData& Data) override;
   // The icon column and the window's icon area; a menu is never narrower for it.
   Integer MinimumWidth() override;
   Integer AdjustedMenuItemWidth() override;

@@ -33,21 +33,34 @@ private:
   HGDIOBJ FOld = nullptr;
 };
 
-// The font a control measures its caption in: the bar's, in its bold face where the control asks.
-class TCaptionFont {
+// A measuring canvas holding the bar's font with the control's item font selected over it, put
+// back when it goes.
+class TItemFontCanvas {
 public:
-  explicit TCaptionFont(const TdxBarItemControl* AControl) : FFont(ItemControlFont(AControl)) {
-    if (!FFont || !AControl->DrawsCaptionBold()) return;
-    FBold = std::make_unique<TFont>();
-    FBold->Assign(FFont);
-    FBold->SetStyle(FBold->Style() << fsBold);
-    FFont = FBold.get();
+  explicit TItemFontCanvas(TdxBarItemControl* AControl) : FControl(AControl) {
+    HDC screen = GetDC(nullptr);
+    FDC = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    FCanvas.SetHandle(FDC);
+    if (TFont* f = ItemControlFont(AControl)) FCanvas.Font()->Assign(f);
+    AControl->SelectItemFont(&FCanvas, nullptr, AControl->ItemStyle(), FData);
+    SelectObject(FDC, FCanvas.Font()->Handle());
   }
-  TFont* Font() const { return FFont; }
+  ~TItemFontCanvas() {
+    FControl->RestoreItemFont(&FCanvas, FData);
+    FCanvas.SetHandle(nullptr);
+    DeleteDC(FDC);
+  }
+  TItemFontCanvas(const TItemFontCanvas&) = delete;
+  TItemFontCanvas& operator=(const TItemFontCanvas&) = delete;
+  TCanvas* Canvas() { return &FCanvas; }
+  HDC Handle() const { return FDC; }
 
 private:
-  std::unique_ptr<TFont> FBold;
-  TFont* FFont;
+  TdxBarItemControl* FControl;
+  HDC FDC;
+  TCanvas FCanvas;
+  TdxBarItemControl::TItemFontData FData;
 };
 
 // The least width in which the text, broken between words, takes two lines at most.
@@ -185,7 +198,8 @@ TdxBarItemControlViewInfo* TdxBarItemControl::ViewInfo() {
 
 TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
   TdxBarWindowMetrics m;
-  m.TextSize = RowTextHeight();
+  // The window's own text size: an item with a font of its own sizes only itself by it.
+  m.TextSize = Parent() ? Parent()->TextSize() : RowTextHeight();
   if (Screen) m.ScaleFactor = Screen->PixelsPerInch() / 96.0;
   Integer glyph = MenuGlyphRoom(BarManager());
   m.IconAreaSize = std::max<Integer>(m.TextSize, Painter()->ButtonSizeForGlyph(glyph, glyph).cy);
@@ -289,6 +303,7 @@ void TdxBarItemControl::CalcDrawParams(bool Full) {
   p.Light = FPale && p.PaintType == 1;
   TdxBarItemStyleValues style = item ? item->GetStyleValues(0) : TdxBarItemStyleValues();
   p.StyleTextColor = style.TextColor;
+  p.BackgroundBrush = FBackgroundBrush;
   if (TdxBarItemLinks* links = ItemLink() ? ItemLink()->GetItemLinks() : nullptr) {
     p.ShowShortCuts = links->GetEffectiveShowShortCuts();
     p.ShowDescriptions = links->GetEffectiveShowDescriptions();
@@ -308,17 +323,18 @@ void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
   TdxBarItemControlDrawParams& p = *DrawParams();
   TFont* font = ItemControlFont(this);
   if (font) ACanvas->Font()->Assign(font);
-  const bool bold = font && DrawsCaptionBold();
-  if (bold) ACanvas->Font()->SetStyle(ACanvas->Font()->Style() << fsBold);
   // On a turned bar the caption runs downward.
   const bool turned = font && PaintType() == 2;
   if (LOGFONT lf{}; turned && GetObject(ACanvas->Font()->Handle(), sizeof(lf), &lf)) {
     lf.lfEscapement = lf.lfOrientation = 2700;
     ACanvas->Font()->SetHandle(CreateFontIndirect(&lf));
   }
+  TItemFontData itemFont;
+  SelectItemFont(ACanvas, nullptr, ItemStyle(), itemFont);
   // The next control finds the bar's font on the canvas again.
   TdxBarFinally restore{[&] {
-    if (bold || turned) ACanvas->Font()->Assign(font);
+    RestoreItemFont(ACanvas, itemFont);
+    if (turned) ACanvas->Font()->Assign(font);
   }};
   p.DC = ACanvas->Handle();
   // The painters draw on the DC itself: the item font must be selected there, as it is measured.
@@ -500,8 +516,7 @@ TSize TdxBarItemControl::GlyphSize(Byte AViewSize) const {
 // Sizes
 
 Integer TdxBarItemControl::TextWidth() {
-  TCaptionFont font(this);
-  TMeasureDC dc(font.Font());
+  TItemFontCanvas dc(this);
   TdxBarItemControlDrawParams& p = *DrawParams();
   HDC old = p.DC;
   p.DC = dc.Handle();
@@ -512,18 +527,67 @@ Integer TdxBarItemControl::TextWidth() {
 }
 
 Integer TdxBarItemControl::TextHeight() {
-  TCaptionFont font(this);
-  TMeasureDC dc(font.Font());
+  TItemFontCanvas dc(this);
   SIZE s{};
   GetTextExtentPoint32(dc.Handle(), "Qq", 2, &s);
   return s.cy;
 }
 
 Integer TdxBarItemControl::RowTextHeight() const {
+  if (FRowTextHeight > 0 && ItemStyle().Font) return FRowTextHeight;
   // The window measured its rows once for its look and font.
   if (TCustomdxBarControl* bar = Parent()) return bar->TextSize();
   TMeasureDC dc(ItemControlFont(this));
-  return PaintType() == 1 ? Painter()->SubMenuRowTextHeight(dc.Handle()) : Painter()->BarRowTextHeight(dc.Handle());
+  return MeasureRowTextHeight(dc.Handle());
+}
+
+Integer TdxBarItemControl::MeasureRowTextHeight(HDC DC) const {
+  return PaintType() == 1 ? Painter()->SubMenuRowTextHeight(DC) : Painter()->BarRowTextHeight(DC);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item style
+
+TdxBarItemStyleValues TdxBarItemControl::ItemStyle() const {
+  TdxBarItem* item = Item();
+  return item ? item->GetStyleValues(0) : TdxBarItemStyleValues();
+}
+
+void TdxBarItemControl::SelectItemFont(TCanvas* Canvas, HFONT FontHandle, const TdxBarItemStyleValues& Style,
+                                       TItemFontData& Data) {
+  Data.Made = Style.Font || FontHandle;
+  if (!Data.Made) return;
+  GetObject(Canvas->Font()->Handle(), sizeof(Data.Kept), &Data.Kept);
+  LOGFONT lf = Data.Kept;
+  if (FontHandle) GetObject(FontHandle, sizeof(lf), &lf);
+  if (Style.Font) {
+    GetObject(Style.Font->Handle(), sizeof(lf), &lf);
+    // A turned bar's caption still runs its way.
+    lf.lfEscapement = Data.Kept.lfEscapement;
+    lf.lfOrientation = Data.Kept.lfOrientation;
+    lf.lfOutPrecision = Data.Kept.lfOutPrecision;
+  }
+  Canvas->Font()->SetHandle(CreateFontIndirect(&lf));
+}
+
+void TdxBarItemControl::RestoreItemFont(TCanvas* Canvas, const TItemFontData& Data) {
+  if (Data.Made) Canvas->Font()->SetHandle(CreateFontIndirect(&Data.Kept));
+}
+
+void TdxBarItemControl::ApplyItemStyle() {
+  // The own row height is read only while the style sets a font: measured only then.
+  if (!ItemStyle().Font) return UpdateBackgroundBrush(nullptr);
+  TItemFontCanvas canvas(this);
+  UpdateBackgroundBrush(canvas.Canvas());
+}
+
+void TdxBarItemControl::UpdateBackgroundBrush(TCanvas* Canvas) {
+  if (FBackgroundBrush) DeleteObject(FBackgroundBrush);
+  FBackgroundBrush = nullptr;
+  TdxBarItem* item = Item();
+  if (item && item->UsesStyleBackground())
+    if (TColor c = item->GetStyleValues(0).Color; c != clDefault) FBackgroundBrush = CreateSolidBrush(ColorToRGB(c));
+  FRowTextHeight = Canvas ? MeasureRowTextHeight(Canvas->Handle()) : 0;
 }
 
 Integer TdxBarItemControl::LargeViewWidth() {
@@ -1028,6 +1092,15 @@ Byte TdxBarCustomStaticControl::CustomLevelViewStructure() {
 
 void TdxBarCustomStaticControl::DrawContent(const TRect& R) {
   Painter()->PaintStaticItem(static_cast<TdxBarStaticLikeControlDrawParams&>(*DrawParams()), R);
+}
+
+void TdxBarSeparatorControl::SelectItemFont(TCanvas* Canvas, HFONT, const TdxBarItemStyleValues&,
+                                            TItemFontData& Data) {
+  Data.Made = true;
+  GetObject(Canvas->Font()->Handle(), sizeof(Data.Kept), &Data.Kept);
+  LOGFONT lf = Data.Kept;
+  lf.lfWeight = FW_BOLD;
+  Canvas->Font()->SetHandle(CreateFontIndirect(&lf));
 }
 
 std::unique_ptr<TdxBarItemControlDrawParams> TdxBarSeparatorControl::CreateDrawParams() const {

@@ -11,6 +11,7 @@
 #include "dxBarExtItems.h"
 #include "ActnList.h"
 #include "dxBarFinally.h"
+#include "cxStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -856,6 +857,99 @@ TEST_F(BarItemControlsTest, ASeparatorsCaptionInAMenuIsBold) {
   SaveScreen(TRect{100, 100, 100 + w->Width(), 100 + w->Height()}, "menu-separator-caption");
   menu->ClosePopup();
 }
+
+// An item's style reaches its controls: its font measures and draws the caption, and its colour
+// fills the background of an item that paints one (a static), in every look.
+class BarItemStyleTest : public BarItemControlsTest, public testing::WithParamInterface<TdxBarManagerStyle> {
+public:
+  TForm* MakeForm() override { return CreateForm<TForm>(nullptr); }
+  void SetUp() override {
+    BarItemControlsTest::SetUp();
+    Manager->SetStyle(GetParam());
+    Style = new TcxStyle(Form);
+  }
+  // Puts the items on the bar and shows it painted.
+  void ShowAll(std::initializer_list<TdxBarItem*> Items) {
+    for (TdxBarItem* i : Items) Bar->ItemLinks()->AddItemLink(i);
+    Manager->Bars()->RebuildAllBars();
+    Pump();
+  }
+  TRect ScreenRect(TdxBarItemControl* C) { return C->Parent()->GetItemScreenRect(C); }
+  // How many pixels of the control show the colour, and the rows from the first to the last one.
+  Integer Count(TdxBarItemControl* C, TColor Color, Integer* Rows = nullptr) {
+    TRect r = ScreenRect(C);
+    Integer n = 0, top = r.bottom, bottom = r.top;
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x)
+        if (ScreenAt(x, y) == (ColorToRGB(Color) & 0xFFFFFF)) {
+          ++n;
+          top = std::min(top, y);
+          bottom = std::max(bottom, y + 1);
+        }
+    if (Rows) *Rows = std::max<Integer>(0, bottom - top);
+    return n;
+  }
+  TcxStyle* Style = nullptr;
+};
+
+TEST_P(BarItemStyleTest, TheStyleFontMeasuresAndDrawsTheCaption) {
+  const String caption = "Convert";
+  Style->Font()->Assign(Manager->Font());
+  Style->Font()->SetSize(Manager->Font()->Size() * 2);
+  Style->Font()->SetStyle(TFontStyles() << fsBold);
+  TdxBarButton* styledItem = Add(caption);
+  styledItem->SetStyle(Style);
+  ShowAll({Add(caption), styledItem});
+  TdxBarItemControl *plain = ControlAt(0), *styled = ControlAt(1);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(styled, nullptr);
+  TBitmap b;
+  b.Canvas()->Font()->Assign(Style->Font());
+  EXPECT_EQ(styled->TextWidth() - plain->TextWidth(), b.Canvas()->TextWidth(caption) - TextWidth(caption));
+  EXPECT_GT(styled->MeasureWidth(), plain->MeasureWidth());
+  // The row grows for the larger text.
+  EXPECT_GT(styled->MeasureHeight(), plain->MeasureHeight());
+  Integer plainRows = 0, styledRows = 0;
+  const Integer plainInk = Count(plain, clBtnText, &plainRows), styledInk = Count(styled, clBtnText, &styledRows);
+  EXPECT_GT(plainInk, 0);
+  EXPECT_GT(styledInk, plainInk * 2);
+  EXPECT_GT(styledRows, plainRows * 3 / 2);
+  TRect r = ScreenRect(plain), other = ScreenRect(styled);
+  UnionRect(&r, &r, &other);
+  SaveScreen(r, "item-style-font-" + GetEnumName(TypeInfo<TdxBarManagerStyle>(), GetParam()));
+}
+
+TEST_P(BarItemStyleTest, TheStyleColourFillsAStaticsBackgroundAndFollowsTheStyle) {
+  auto* label = Add<TdxBarStatic>("Ready");
+  label->SetStaticWidth(80);
+  label->SetStyle(Style);
+  TdxBarButton* button = Add("Open");
+  button->SetStyle(Style);
+  Style->SetColor(TColor(0x3080E0));
+  ShowAll({label, button});
+  TdxBarItemControl *s = ControlAt(0), *c = ControlAt(1);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(c, nullptr);
+  TRect r = ScreenRect(s);
+  const Integer area = (r.right - r.left) * (r.bottom - r.top);
+  EXPECT_GT(Count(s, TColor(0x3080E0)), area / 2);
+  // A button paints no style background.
+  EXPECT_EQ(Count(c, TColor(0x3080E0)), 0);
+  SaveScreen(r, "item-style-colour-" + GetEnumName(TypeInfo<TdxBarManagerStyle>(), GetParam()));
+  Style->SetColor(TColor(0x40C040));
+  Pump();
+  s = ControlAt(0);
+  EXPECT_GT(Count(s, TColor(0x40C040)), area / 2);
+  EXPECT_EQ(Count(s, TColor(0x3080E0)), 0);
+  Style->SetAssignedValues(TcxStyleValues());
+  Pump();
+  EXPECT_EQ(Count(ControlAt(0), TColor(0x40C040)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, BarItemStyleTest, testing::Values(bmsStandard, bmsFlat, bmsOffice11),
+                         [](const testing::TestParamInfo<TdxBarManagerStyle>& I) {
+                           return GetEnumName(TypeInfo<TdxBarManagerStyle>(), I.param).substr(3);
+                         });
 
 // Large menu rows show a description in two lines under the caption: the menu widens so that two
 // lines hold it.
