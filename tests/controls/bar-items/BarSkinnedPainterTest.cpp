@@ -669,6 +669,15 @@ TEST_F(BarSkinnedPainterTest, MenuSeparatorsCaptionsAndScrollButtons) {
   Painter.PaintScrollButtonBackground(dc, TRect{0, 0, 50, 10}, true, menu);
   EXPECT_EQ(Skin.Parts(), (std::vector<Integer>{446}));
   EXPECT_EQ(Bitmap->Canvas()->Pixels(10, 5), TColor(RGB(1, 2, 3)));
+  // The button hides no entry, so the row next to it is left as the menu drew it.
+  menu.DrawBackground = [](HDC DC, const TRect& R) {
+    HBRUSH b = CreateSolidBrush(RGB(9, 9, 9));
+    FillRect(DC, &R, b);
+    DeleteObject(b);
+  };
+  Painter.DrawScrollNeighbourItem(dc, TRect{0, 0, 50, 20}, TRect{0, 0, 50, 10}, true, 10, menu);
+  EXPECT_EQ(Bitmap->Canvas()->Pixels(10, 5), TColor(RGB(1, 2, 3)));
+  EXPECT_EQ(Skin.Parts(), (std::vector<Integer>{446}));
   Skin.Outlined.clear();
   // Without a skin the Office 11 metrics hold.
   TObject plain;
