@@ -1492,7 +1492,7 @@ public:
   void PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,
                                 const TRect& R) const override;
   // The skin's small arrow (part 366 pointing right for Direction 3, else 365) centred in Part.
-  void PaintSkinInPlaceArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction, const TRect& Part) const;
+  void PaintInPlaceArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction, const TRect& Part) const;
   Integer SpinButtonsWidth(Integer PaintType, const TRect& R) const override;
   void PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const override;
   void PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Kind) const override;

@@ -1067,7 +1067,7 @@ void TdxBarSkinnedPainter::PaintDropDownArrow(const TdxBarButtonLikeControlDrawP
   if (P.PaintType == 1) {
     TRect a = R;
     a.left = a.right - MenuArrowWidthFromText(P.Window.TextSize);
-    PaintSkinInPlaceArrow(P, 3, a);
+    PaintInPlaceArrow(P, 3, a);
   } else if (P.ViewSize != 2) {
     DrawSkinArrow(P.DC, R, ButtonPartState(P, 1));
   }
@@ -1928,10 +1928,10 @@ void TdxBarSkinnedPainter::PaintInPlaceSubItemArrow(const TdxBarButtonLikeContro
   }
   TRect part = R;
   part.left = part.right - P.DropDownArrowSize.cx;
-  PaintSkinInPlaceArrow(P, Direction, part);
+  PaintInPlaceArrow(P, Direction, part);
 }
 
-void TdxBarSkinnedPainter::PaintSkinInPlaceArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,
+void TdxBarSkinnedPainter::PaintInPlaceArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,
                                                  const TRect& part) const {
   IdxSkin* s = Skin();
   if (!s) return;
