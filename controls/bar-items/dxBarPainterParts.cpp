@@ -457,6 +457,16 @@ void TdxBarPainter::DrawScrollButtonSeparator(HDC DC, const TRect& NeighbourRect
   ExcludeClipRect(DC, line.left, line.top, line.right, line.bottom);
 }
 
+void TdxBarPainter::DrawScrollNeighbourItem(HDC DC, const TRect& ItemRect, const TRect& Button, bool Top,
+                                            Integer TextSize, const TdxBarWindowMetrics& Window) const {
+  if (Empty(ItemRect)) return;
+  Integer saved = SaveDC(DC);
+  for (const TRect& r : ScrollButtonArrowRows(Button, Top, TextSize))
+    ExcludeClipRect(DC, r.left, r.top, r.right, r.bottom);
+  FillWindowBackground(DC, ItemRect, Window, SubMenuBackgroundBrush());
+  RestoreDC(DC, saved);
+}
+
 void TdxBarPainter::RepaintToolbarMark(HWND Wnd, bool Docked, const TRect& MarkRect,
                                        const std::function<void(HDC)>& PaintCaptionMark) const {
   if (!Wnd) return;

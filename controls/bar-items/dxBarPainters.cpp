@@ -1305,14 +1305,20 @@ void TdxBarPainter::DrawScrollButton(HDC DC, const TRect& R, bool Top, Integer T
   DrawScrollButtonArrow(DC, R, Top, TextSize, SysColor(COLOR_BTNTEXT));
 }
 
-void TdxBarPainter::DrawScrollButtonArrow(HDC DC, const TRect& R, bool Top, Integer TextSize, TColor Color) const {
+std::vector<TRect> TdxBarPainter::ScrollButtonArrowRows(const TRect& R, bool Top, Integer TextSize) const {
   Integer n = std::max<Integer>(1, ScrollArrowSize(TextSize));
   Integer cx = (R.left + R.right) / 2, y = (R.top + R.bottom - n) / 2;
-  TPenScope pen(DC, Color);
+  std::vector<TRect> rows;
   for (Integer i = 0; i < n; ++i) {
     Integer row = Top ? y + i : y + n - 1 - i;
-    Line(DC, cx - i, row, cx + i + 1, row);
+    rows.push_back(TRect{cx - i, row, cx + i + 1, row + 1});
   }
+  return rows;
+}
+
+void TdxBarPainter::DrawScrollButtonArrow(HDC DC, const TRect& R, bool Top, Integer TextSize, TColor Color) const {
+  TPenScope pen(DC, Color);
+  for (const TRect& r : ScrollButtonArrowRows(R, Top, TextSize)) Line(DC, r.left, r.top, r.right, r.top);
 }
 
 void TdxBarPainter::DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const {

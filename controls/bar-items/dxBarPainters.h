@@ -344,6 +344,8 @@ public:
   }
   // A menu scroll button's triangle, its size from the menu's text size, pointing up (top) or down.
   void DrawScrollButtonArrow(HDC DC, const TRect& R, bool Top, Integer TextSize, TColor Color) const;
+  // Its rows, one rectangle each.
+  std::vector<TRect> ScrollButtonArrowRows(const TRect& R, bool Top, Integer TextSize) const;
   // The size-grip panel's height of a drop-down window.
   virtual Integer DropDownPanelHeight() const;
   // The in-place edit window of an edit item: its formatting rectangle is the control's rectangle
@@ -852,6 +854,10 @@ public:
   // clipped out, so no run edge shows through.
   virtual void DrawScrollButtonSeparator(HDC DC, const TRect& NeighbourRect, bool NeighbourStartsRun,
                                          const TdxBarWindowMetrics& Window) const;
+  // The entry hidden under a scroll button (Button, as given to DrawScrollButton): its whole row
+  // gets the window's background, so no part of it shows past the strip; the arrow stays.
+  virtual void DrawScrollNeighbourItem(HDC DC, const TRect& ItemRect, const TRect& Button, bool Top,
+                                       Integer TextSize, const TdxBarWindowMetrics& Window) const;
   // A mark whose state changed: a docked bar's mark rectangle is invalidated without erasing, a
   // floating bar's caption mark is drawn at once through PaintCaptionMark on a window DC.
   virtual void RepaintToolbarMark(HWND Wnd, bool Docked, const TRect& MarkRect,
@@ -1485,6 +1491,8 @@ public:
   void PaintInPlaceSubItemBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R) const override;
   void PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,
                                 const TRect& R) const override;
+  // The skin's small arrow (part 366 pointing right for Direction 3, else 365) centred in Part.
+  void PaintInPlaceArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction, const TRect& Part) const;
   Integer SpinButtonsWidth(Integer PaintType, const TRect& R) const override;
   void PaintSpinButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Button) const override;
   void PaintComboDropDownButton(const TdxBarItemControlDrawParams& P, const TRect& R, Integer Kind) const override;
@@ -1493,6 +1501,9 @@ public:
                                    const TdxBarWindowMetrics& Window) const override;
   // With a skin the scroll buttons lie outside the links and step more slowly.
   bool UsesSkinScrollButtons() const override { return Skin() != nullptr; }
+  // Skin scroll buttons hide no entry.
+  void DrawScrollNeighbourItem(HDC, const TRect&, const TRect&, bool, Integer,
+                               const TdxBarWindowMetrics&) const override {}
   // A detachable menu: inside the frame the skin's colour 375, then the drag bar at its top.
   void PaintSubMenuDragBarFrame(HDC DC, const TRect& R, Integer DragBarHeight, bool Active, bool Hot,
                                 const TdxBarWindowMetrics& Window) const override;

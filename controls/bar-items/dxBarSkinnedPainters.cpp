@@ -1067,7 +1067,7 @@ void TdxBarSkinnedPainter::PaintDropDownArrow(const TdxBarButtonLikeControlDrawP
   if (P.PaintType == 1) {
     TRect a = R;
     a.left = a.right - MenuArrowWidthFromText(P.Window.TextSize);
-    s->DrawPart(P.DC, a, 366, ItemPartState(P, 1));
+    PaintInPlaceArrow(P, 3, a);
   } else if (P.ViewSize != 2) {
     DrawSkinArrow(P.DC, R, ButtonPartState(P, 1));
   }
@@ -1928,6 +1928,13 @@ void TdxBarSkinnedPainter::PaintInPlaceSubItemArrow(const TdxBarButtonLikeContro
   }
   TRect part = R;
   part.left = part.right - P.DropDownArrowSize.cx;
+  PaintInPlaceArrow(P, Direction, part);
+}
+
+void TdxBarSkinnedPainter::PaintInPlaceArrow(const TdxBarButtonLikeControlDrawParams& P, Integer Direction,
+                                                 const TRect& part) const {
+  IdxSkin* s = Skin();
+  if (!s) return;
   // 7 x 4 at the window's scale (4 x 7 pointing right), centred in the arrow's part: the short
   // side rounded, the long side cut.
   const double scale = P.Window.ScaleFactor;

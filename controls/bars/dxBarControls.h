@@ -1414,6 +1414,8 @@ private:
   UINT_PTR FScrollTimer = 0;
   TPoint FScrollMousePos{-1, -1};
   bool FReserveBottomStrip = false;
+  // The rows hidden under the top and bottom strips next to the shown ones.
+  TRect FScrollNeighbours[2]{};
   Integer ScrollStripHeight() const;
   bool FDetachCaptionHot = false;
   bool IsOverDetachCaption(TPoint ClientPoint) const;

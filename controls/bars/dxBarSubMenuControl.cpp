@@ -509,6 +509,7 @@ void TdxBarSubMenuControl::SetScrollIndex(Integer Value) {
 void TdxBarSubMenuControl::CalculateLayout() {
   MarkNonRecentLinks();
   FReserveBottomStrip = false;
+  FScrollNeighbours[0] = FScrollNeighbours[1] = TRect{};
   TCustomdxBarControl::CalculateLayout();
   FCanScrollUp = FScrollIndex > 0;
   FCanScrollDown = false;
@@ -547,7 +548,12 @@ void TdxBarSubMenuControl::CalculateLayout() {
     TdxBarItemLink* l = FItemLinks->GetShownLink(i);
     TRect r = l->ItemRect();
     if (IsRectEmpty(&r)) continue;
-    if ((FCanScrollUp && r.top < top.bottom) || (FCanScrollDown && r.bottom > bottom.top)) l->SetItemRect(TRect{});
+    bool underTop = FCanScrollUp && r.top < top.bottom, underBottom = FCanScrollDown && r.bottom > bottom.top;
+    if (!underTop && !underBottom) continue;
+    // The last row under the top strip and the first under the bottom one border the shown rows.
+    if (underTop) FScrollNeighbours[0] = r;
+    else if (IsRectEmpty(&FScrollNeighbours[1])) FScrollNeighbours[1] = r;
+    l->SetItemRect(TRect{});
   }
 }
 
@@ -781,6 +787,9 @@ void TdxBarSubMenuControl::Paint() {
     DrawBackground(dc, r);
     painter->DrawScrollButton(dc, r, top, text, top ? FCanScrollUp : FCanScrollDown, metrics);
     if (!top && last) painter->DrawScrollButtonSeparator(dc, last->ItemRect(), last->Control()->PaleRunStart(), metrics);
+    TRect neighbour = FScrollNeighbours[top ? 0 : 1], items = ItemsRect();
+    IntersectRect(&neighbour, &neighbour, &items);
+    painter->DrawScrollNeighbourItem(dc, neighbour, r, top, text, metrics);
   }
   RestoreDC(dc, saved);
 }

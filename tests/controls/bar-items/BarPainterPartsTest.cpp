@@ -596,6 +596,38 @@ TEST_F(BarPainterPartsTest, TheBottomScrollButtonHidesTheEdgeOfAPaleRunBelowIt) 
   EXPECT_FALSE(standard.UsesSkinScrollButtons());
 }
 
+// The entry hidden under a scroll button: its whole row, past the strip too, takes the window's
+// background, and the button's arrow stays on top of it.
+TEST_F(BarPainterPartsTest, TheEntryUnderAScrollButtonTakesTheWindowsBackgroundAroundTheArrow) {
+  TdxBarWindowMetrics window;
+  window.DrawBackground = [](HDC DC, const TRect& R) { FillRect(DC, &R, GetSysColorBrush(COLOR_WINDOW)); };
+  TdxBarStandardPainter standard;
+  struct Case {
+    bool Top;
+    TRect Strip, Row;
+    TPoint Tip;
+  } cases[] = {
+      // Text size 12: a 3-row triangle centred in the strip, its tip one pixel wide.
+      {true, {0, 0, 80, 12}, {0, 0, 80, 20}, {40, 4}},
+      {false, {0, 28, 80, 40}, {0, 20, 80, 40}, {40, 34}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Top);
+    Resize(80, 60);
+    TRect all{0, 0, 80, 60};
+    FillRect(DC(), &all, GetSysColorBrush(COLOR_BTNSHADOW));
+    standard.DrawScrollButton(DC(), c.Strip, c.Top, 12, true, window);
+    standard.DrawScrollNeighbourItem(DC(), c.Row, c.Strip, c.Top, 12, window);
+    EXPECT_EQ(At(c.Tip.x, c.Tip.y), Sys(COLOR_BTNTEXT));
+    EXPECT_EQ(Count(Sys(COLOR_BTNTEXT), all), 1 + 3 + 5);
+    // Outside the strip the row is the window's, below it the canvas is untouched.
+    EXPECT_EQ(At(2, c.Top ? 15 : 24), Sys(COLOR_WINDOW));
+    EXPECT_EQ(At(78, c.Top ? 19 : 20), Sys(COLOR_WINDOW));
+    EXPECT_EQ(At(2, c.Top ? 20 : 19), Sys(COLOR_BTNSHADOW));
+    EXPECT_EQ(At(2, 50), Sys(COLOR_BTNSHADOW));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Edit, combo and spin parts
 

@@ -280,7 +280,8 @@ TEST_F(BarSkinnedPainterTest, ASplitButtonInAMenuHasItsDivider) {
     p.Window.TextSize = 22;
     Painter.PaintInlineDropDownArrow(p, r);
     ASSERT_NE(Skin.Find(366), nullptr);
-    EXPECT_EQ(Skin.Find(366)->R.left, 98);
+    // The arrow, 4 x 7, is centred in the strip right of the divider (98 .. 120).
+    EXPECT_EQ(Skin.Find(366)->R, (TRect{107, (c.Height - 7) / 2, 111, (c.Height - 7) / 2 + 7}));
     Integer lines = 0, first = -1;
     for (Integer y = 0; y < c.Height; ++y)
       if (Bitmap->Canvas()->Pixels(98, y) == divider) {
@@ -290,6 +291,50 @@ TEST_F(BarSkinnedPainterTest, ASplitButtonInAMenuHasItsDivider) {
     EXPECT_EQ(lines, c.Divider ? c.Length : 0);
     if (c.Divider) EXPECT_EQ(first, c.Top);
     EXPECT_NE(Bitmap->Canvas()->Pixels(97, c.Height / 2), divider);
+  }
+}
+
+// A drop-down entry's arrow in a menu: the skin's small right-pointing arrow, 4 x 7 at the window's
+// scale and in its plain state whatever the entry's, centred in the arrow strip; the rest of the
+// strip is left to the entry's background.
+TEST_F(BarSkinnedPainterTest, AMenuEntrysDropDownArrowIsTheSmallPlainArrowCentredInItsStrip) {
+  const COLORREF plain = RGB(366 % 251, 0, 200);
+  struct Case {
+    double Scale;
+    bool Selected;
+    Integer Height;
+    TRect Arrow;
+  } cases[] = {
+      // Text size 22: the strip is 98 .. 120.
+      {1.0, false, 22, {107, 7, 111, 14}},
+      {1.0, true, 22, {107, 7, 111, 14}},
+      {2.0, true, 44, {105, 15, 113, 29}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Scale << " " << c.Selected);
+    Bitmap->Canvas()->Brush()->SetColor(clWhite);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, 160, 80});
+    TRect r{0, 0, 120, c.Height};
+    auto p = Button(r, 0, true);
+    p.PaintType = 1;
+    p.DrawSelected = c.Selected;
+    p.Enabled = true;
+    p.Window.TextSize = 22;
+    p.Window.ScaleFactor = c.Scale;
+    Painter.PaintDropDownArrow(p, r);
+    TRect inked{};
+    Integer count = 0;
+    for (Integer y = 0; y < 80; ++y)
+      for (Integer x = 0; x < 160; ++x) {
+        COLORREF px = GetPixel(p.DC, x, y) & 0xFFFFFF;
+        if (px == 0xFFFFFF) continue;
+        EXPECT_EQ(px, plain) << x << "," << y;
+        if (!count++) inked = TRect{x, y, x + 1, y + 1};
+        inked = TRect{std::min(inked.left, x), std::min(inked.top, y), std::max(inked.right, x + 1),
+                      std::max(inked.bottom, y + 1)};
+      }
+    EXPECT_EQ(inked, c.Arrow);
+    EXPECT_EQ(count, (c.Arrow.right - c.Arrow.left) * (c.Arrow.bottom - c.Arrow.top));
   }
 }
 
@@ -669,6 +714,15 @@ TEST_F(BarSkinnedPainterTest, MenuSeparatorsCaptionsAndScrollButtons) {
   Painter.PaintScrollButtonBackground(dc, TRect{0, 0, 50, 10}, true, menu);
   EXPECT_EQ(Skin.Parts(), (std::vector<Integer>{446}));
   EXPECT_EQ(Bitmap->Canvas()->Pixels(10, 5), TColor(RGB(1, 2, 3)));
+  // The button hides no entry, so the row next to it is left as the menu drew it.
+  menu.DrawBackground = [](HDC DC, const TRect& R) {
+    HBRUSH b = CreateSolidBrush(RGB(9, 9, 9));
+    FillRect(DC, &R, b);
+    DeleteObject(b);
+  };
+  Painter.DrawScrollNeighbourItem(dc, TRect{0, 0, 50, 20}, TRect{0, 0, 50, 10}, true, 10, menu);
+  EXPECT_EQ(Bitmap->Canvas()->Pixels(10, 5), TColor(RGB(1, 2, 3)));
+  EXPECT_EQ(Skin.Parts(), (std::vector<Integer>{446}));
   Skin.Outlined.clear();
   // Without a skin the Office 11 metrics hold.
   TObject plain;
