@@ -102,7 +102,9 @@ TEST_F(PanelDock, GrabbersShowCaptionsInTheColoursOfTheFocus) {
 // something in it or a docked control reports to it; without ShowDockClientCaptions the grabbers
 // are the platform's own, in no caption colour.
 TEST_F(PanelDock, TheSiteRepaintsForTheFocusAndCaptionsCanBeLeftOut) {
-  auto [f, site, a, b] = TwoDocked();
+  TForm *f, *a, *b;
+  TRzPanel* site;
+  std::tie(f, site, a, b) = TwoDocked();
   dynamic_cast<TWinControl*>(a->Controls(0))->SetFocus();
   site->Invalidate();
   f->Update();
@@ -151,7 +153,9 @@ TEST_F(PanelDock, TheSiteRepaintsForTheFocusAndCaptionsCanBeLeftOut) {
 // A press on a control of a docked window in the already active form brings its grabber to the
 // active caption colour and the one that had the focus to the inactive one.
 TEST_F(PanelDock, APressOnADockedControlRecoloursTheGrabbers) {
-  auto [f, site, a, b] = TwoDocked();
+  TForm *f, *a, *b;
+  TRzPanel* site;
+  std::tie(f, site, a, b) = TwoDocked();
   ASSERT_EQ(GetActiveWindow(), f->Handle());
   auto bar = [&](TForm* t) { return ScreenAt(site, t->Left() + t->Width() - 30, t->Top() - 13); };
   TForm* order[] = {b, a, b};
