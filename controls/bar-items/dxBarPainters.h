@@ -590,8 +590,11 @@ public:
   virtual void PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const;
 
   // Bars and menus
+  // Mark: the part of the bar's mark in the frame (R's coordinates; empty when none reaches it),
+  // drawn before the frame; MarkState its state (0 normal, 1 selected, 2 pressed).
   virtual void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking,
-                                   bool IsMainMenu, bool ShowGrip) const;
+                                   bool IsMainMenu, bool ShowGrip, const TRect& Mark = TRect{},
+                                   Integer MarkState = 0) const;
   // BarControl: the floating window (null: a plain floating bar).
   virtual void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
                                      const TCustomdxBarControl* BarControl = nullptr) const;
@@ -949,7 +952,7 @@ public:
   void PaintDropDownPartBackground(const TdxBarButtonLikeControlDrawParams& P, const TRect& R,
                                    HBRUSH Brush) const override;
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
-                           bool ShowGrip) const override;
+                           bool ShowGrip, const TRect& Mark = TRect{}, Integer MarkState = 0) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
                              const TCustomdxBarControl* BarControl = nullptr) const override;
   // No frame: the mark lies on the window's own background.
@@ -977,7 +980,7 @@ public:
   Integer DragGripWidth() const override { return DragGripLineWidth() + BarCaptionLeftIndent() + 2; }
   Integer MenuSeparatorIndent() const override { return 12; }
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
-                           bool ShowGrip) const override;
+                           bool ShowGrip, const TRect& Mark = TRect{}, Integer MarkState = 0) const override;
   void DrawMarkBackground(HDC DC, const TdxBarWindowMetrics& Window, const TRect& R, Integer State,
                           bool Horizontal, bool PlainBorder = true) const override;
   // The plain chevron in the text colour, as the base draws it.
@@ -1075,7 +1078,7 @@ public:
   }
   Integer SubMenuDragBarAreaHeight(Integer DragBarHeight) const override { return DragBarHeight + 1; }
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
-                           bool ShowGrip) const override;
+                           bool ShowGrip, const TRect& Mark = TRect{}, Integer MarkState = 0) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
                              const TCustomdxBarControl* BarControl = nullptr) const override;
   void DrawExpandButtonHotFrame(HDC DC, const TRect& R, const TdxBarWindowMetrics& Window) const override;
@@ -1217,7 +1220,7 @@ public:
   void PaintDockBackground(HDC DC, const TRect& R, TdxBarDockingStyle Docking) const override;
   // The outline of a docked toolbar: cut corners for ordinary bars, none for the main menu.
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
-                           bool ShowGrip) const override;
+                           bool ShowGrip, const TRect& Mark = TRect{}, Integer MarkState = 0) const override;
   TColor CaptionButtonColor(Integer State) const override;
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,
                              const TCustomdxBarControl* BarControl = nullptr) const override;
@@ -1384,7 +1387,7 @@ public:
   void DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal, bool HasHiddenItems, Integer State,
                      bool PlainBorder = false) const override;
   void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect, TdxBarDockingStyle Docking, bool IsMainMenu,
-                           bool ShowGrip) const override;
+                           bool ShowGrip, const TRect& Mark = TRect{}, Integer MarkState = 0) const override;
   // A floating bar in the skin: part 1 over its frame and the caption text through the skin, kept
   // left of the close button.
   void PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,

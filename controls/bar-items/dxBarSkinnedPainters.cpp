@@ -580,7 +580,8 @@ void TdxBarOffice11Painter::PaintBarControlBackground(TdxBarControl* BarControl,
 }
 
 void TdxBarOffice11Painter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect,
-                                                TdxBarDockingStyle Docking, bool IsMainMenu, bool ShowGrip) const {
+                                                TdxBarDockingStyle Docking, bool IsMainMenu, bool ShowGrip,
+                                                const TRect& Mark, Integer MarkState) const {
   TColor from, to;
   DockGradientColors(Docking, from, to);
   auto dockAt = [&](Integer X) {
@@ -601,22 +602,44 @@ void TdxBarOffice11Painter::PaintDockedBarFrame(HDC DC, const TRect& R, const TR
       for (Integer x = s.left; x < s.right; ++x) FillSolid(DC, TRect{x, s.top, x + 1, s.bottom}, dockAt(x));
     return;
   }
+  // The mark is already drawn: only its outline along the far sides is the frame's.
+  bool hasMark = !IsRectEmpty(&Mark);
+  auto inMark = [&](Integer X, Integer Y) {
+    return hasMark && X >= Mark.left && X < Mark.right && Y >= Mark.top && Y < Mark.bottom;
+  };
+  Integer saved = SaveDC(DC);
+  if (hasMark) ExcludeClipRect(DC, Mark.left, Mark.top, Mark.right, Mark.bottom);
   {
     // The border ring is the frame's own: the bar's gradient runs on under the outline.
     TRect pad = DockedBarBorderRect(IsMainMenu, Docking);
-    Integer saved = SaveDC(DC);
+    Integer ringSaved = SaveDC(DC);
     ExcludeClipRect(DC, R.left + pad.left, R.top + pad.top, R.right - pad.right, R.bottom - pad.bottom);
     PaintBarBackground(DC, R, Docking, false);
-    RestoreDC(DC, saved);
+    RestoreDC(DC, ringSaved);
   }
-  TColor border = Office11Color(E::BarBorder), edge = Office11Color(E::BarEdge);
+  static const Integer markEdges[] = {o11D2, o11D2b, o11D2c};
+  TColor border = Office11Color(E::BarBorder), edge = Office11Color(E::BarEdge),
+         markEdge = Office11Color(markEdges[std::clamp<Integer>(MarkState, 0, 2)]);
   // The near sides' outer line takes the dock background; the far sides a border line that keeps
-  // two pixels from the corners.
+  // two pixels from the corners, in the mark's edge colour alongside the mark.
   for (Integer x = R.left; x < R.right; ++x) FillSolid(DC, TRect{x, R.top, x + 1, R.top + 1}, dockAt(x));
   FillSolid(DC, TRect{R.left, R.top, R.left + 1, R.bottom}, dockAt(R.left));
-  FillSolid(DC, TRect{R.left + 2, R.bottom - 1, R.right - 2, R.bottom}, border);
-  FillSolid(DC, TRect{R.right - 1, R.top + 2, R.right, R.bottom - 2}, border);
-  // Cut corners: the corner pixel takes the dock, its neighbours a blend of dock and bar.
+  RestoreDC(DC, saved);
+  TRect bottom{R.left + 2, R.bottom - 1, R.right - 2, R.bottom}, right{R.right - 1, R.top + 2, R.right, R.bottom - 2};
+  FillSolid(DC, bottom, border);
+  FillSolid(DC, right, border);
+  if (hasMark) {
+    TRect along{};
+    if (TRect m{Mark.left, bottom.top, Mark.right, bottom.bottom}; IntersectRect(&along, &bottom, &m))
+      FillSolid(DC, along, markEdge);
+    if (TRect m{right.left, Mark.top, right.right, Mark.bottom}; IntersectRect(&along, &right, &m))
+      FillSolid(DC, along, markEdge);
+  }
+  // Cut corners: the corner pixel takes the dock, its neighbours a blend of dock and bar (of dock
+  // and the mark's edge at the mark's corners).
+  auto besideMark = [&](Integer X, Integer Y) {
+    return hasMark && X >= Mark.left - 1 && X <= Mark.right && Y >= Mark.top - 1 && Y <= Mark.bottom;
+  };
   struct TCorner {
     Integer X, Y, DX, DY;
     TColor Bar;
@@ -625,13 +648,13 @@ void TdxBarOffice11Painter::PaintDockedBarFrame(HDC DC, const TRect& R, const TR
                  {R.left, R.bottom - 1, 1, -1, border},
                  {R.right - 1, R.bottom - 1, -1, -1, border}};
   for (const TCorner& c : corners) {
+    TColor bar = besideMark(c.X, c.Y) ? markEdge : c.Bar;
     SetPixel(DC, c.X, c.Y, ColorToRGB(dockAt(c.X)));
-    SetPixel(DC, c.X + c.DX, c.Y, ColorToRGB(MixTwoColorsPercent(dockAt(c.X + c.DX), c.Bar, 50)));
-    SetPixel(DC, c.X, c.Y + c.DY, ColorToRGB(MixTwoColorsPercent(dockAt(c.X), c.Bar, 50)));
+    SetPixel(DC, c.X + c.DX, c.Y, ColorToRGB(MixTwoColorsPercent(dockAt(c.X + c.DX), bar, 50)));
+    SetPixel(DC, c.X, c.Y + c.DY, ColorToRGB(MixTwoColorsPercent(dockAt(c.X), bar, 50)));
   }
-  SetPixel(DC, R.right - 2, R.top + 1, ColorToRGB(edge));
-  SetPixel(DC, R.left + 1, R.bottom - 2, ColorToRGB(edge));
-  SetPixel(DC, R.right - 2, R.bottom - 2, ColorToRGB(edge));
+  for (TPoint p : {TPoint{R.right - 2, R.top + 1}, TPoint{R.left + 1, R.bottom - 2}, TPoint{R.right - 2, R.bottom - 2}})
+    if (!inMark(p.x, p.y)) SetPixel(DC, p.x, p.y, ColorToRGB(edge));
   if (!ShowGrip) return;
   TRect g = R;
   InflateRect(&g, -2, -2);
@@ -1246,7 +1269,7 @@ Integer TdxBarSkinnedPainter::SpinButtonState(const TdxBarItemControlDrawParams&
 // Bars and menus in the flat, Office 11 and skinned looks
 
 void TdxBarFlatPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&, TdxBarDockingStyle Docking, bool,
-                                            bool ShowGrip) const {
+                                            bool ShowGrip, const TRect&, Integer) const {
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
   TRect r = R;
   FrameRect(DC, &r, face);
@@ -1622,8 +1645,10 @@ void TdxBarSkinnedPainter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizontal
 }
 
 void TdxBarSkinnedPainter::PaintDockedBarFrame(HDC DC, const TRect& R, const TRect& DockRect,
-                                               TdxBarDockingStyle Docking, bool IsMainMenu, bool ShowGrip) const {
-  if (!Skin()) TdxBarOffice11Painter::PaintDockedBarFrame(DC, R, DockRect, Docking, IsMainMenu, ShowGrip);
+                                               TdxBarDockingStyle Docking, bool IsMainMenu, bool ShowGrip,
+                                               const TRect& Mark, Integer MarkState) const {
+  if (!Skin())
+    TdxBarOffice11Painter::PaintDockedBarFrame(DC, R, DockRect, Docking, IsMainMenu, ShowGrip, Mark, MarkState);
 }
 
 void TdxBarSkinnedPainter::PaintFloatingBarFrame(HDC DC, const TRect& R, HBRUSH Brush,

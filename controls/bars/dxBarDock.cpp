@@ -1570,8 +1570,8 @@ void TdxBarControl::DrawNonClient(HDC DC) {
     Integer saved = SaveDC(DC);
     ExtSelectClipRgn(DC, frameRgn, RGN_AND);
     painter->PaintDockedBarFrame(DC, r, dock, FDockingStyle, mainMenu, !mainMenu);
-    // A look's mark may reach into the frame: its part there is drawn over the frame, in client
-    // coordinates as the links draw it.
+    // A look's mark may reach into the frame: its part there is drawn over the frame (whose colour it
+    // rounds its corner into), in client coordinates as the links draw it; the frame then outlines it.
     if (TRect mark = ShowsMark() ? MarkRect() : TRect{};
         !IsRectEmpty(&mark) && (mark.left < 0 || mark.top < 0 || mark.right > client.right - client.left ||
                                 mark.bottom > client.bottom - client.top)) {
@@ -1582,6 +1582,9 @@ void TdxBarControl::DrawNonClient(HDC DC) {
       window.DrawBackground = [this](HDC ADC, const TRect& R) { DrawBackground(ADC, R); };
       painter->PaintToolbarMark(DC, window, mark, !IsVertical(), FTruncated, CurrentMarkState(), PlainBorderForMark());
       SetViewportOrgEx(DC, origin.x, origin.y, nullptr);
+      TRect markInFrame = mark;
+      OffsetRect(&markInFrame, client.left, client.top);
+      painter->PaintDockedBarFrame(DC, r, dock, FDockingStyle, mainMenu, !mainMenu, markInFrame, CurrentMarkState());
     }
     RestoreDC(DC, saved);
     DeleteObject(clientRgn);

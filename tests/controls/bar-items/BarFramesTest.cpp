@@ -143,7 +143,8 @@ class TThinFrameLook : public TdxBarFlatPainter {
 public:
   TRect DockedBarPadding(bool, TdxBarDockingStyle) const override { return TRect{4, 4, 4, 4}; }
   TRect DockedBarBorderRect(bool, TdxBarDockingStyle) const override { return TRect{3, 3, 3, 3}; }
-  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&, TdxBarDockingStyle, bool, bool) const override {
+  void PaintDockedBarFrame(HDC DC, const TRect& R, const TRect&, TdxBarDockingStyle, bool, bool, const TRect&,
+                           Integer) const override {
     HBRUSH b = CreateSolidBrush(RGB(0, 0, 0));
     FrameRect(DC, &R, b);
     DeleteObject(b);

@@ -310,6 +310,62 @@ TEST_F(BarOffice11BarsTest, TheMarkOfAnOutlinedBarRoundsItsInnerCornerIntoTheBar
       << Hex(ScreenAt(w, mark.left, mark.top));
 }
 
+// A docked toolbar's far lines stop before its mark, which is outlined in its state's edge colour
+// with cut outer corners; the frame leaves the mark's inside alone.
+TEST_F(BarOffice11BarsTest, TheDockedOutlineFramesTheMarkInItsStatesEdgeColour) {
+  UseBlueScheme();
+  static const Integer edges[] = {o11D2, o11D2b, o11D2c};
+  const struct {
+    TdxBarDockingStyle Docking;
+    TRect R, Mark;
+    TPoint Inside, BeforeMark;  // a frame pixel under the mark; a far-line pixel short of it
+  } cases[] = {{dsTop, {0, 0, 60, 26}, {40, 1, 60, 25}, {50, 1}, {30, 25}},
+               {dsLeft, {0, 0, 26, 60}, {1, 40, 25, 60}, {1, 50}, {25, 30}}};
+  TdxBarOffice11Painter painter;
+  TColor border = Office11Color(E::BarBorder);
+  for (const auto& c : cases)
+    for (Integer state = 0; state < 3; ++state) {
+      SCOPED_TRACE(std::to_string(c.Docking) + " state " + std::to_string(state));
+      auto b = Canvas(c.R.right, c.R.bottom, clLime);
+      HDC dc = b->Canvas()->Handle();
+      painter.PaintDockedBarFrame(dc, c.R, c.R, c.Docking, false, false, c.Mark, state);
+      TColor edge = Office11Color(edges[state]);
+      TColor from, to;
+      painter.DockGradientColors(c.Docking, from, to);
+      auto dockAt = [&](Integer X) { return GradientColorAt(c.R, X, from, to, TcxGradientDirection::Horizontal); };
+      Integer w = c.R.right, h = c.R.bottom;
+      const struct {
+        TPoint P;
+        TColor Want;
+      } pixels[] = {
+          {c.BeforeMark, border},
+          {c.Inside, clLime},
+          // Both far lines alongside the mark.
+          {{w - 1, c.Mark.top + 4}, edge},
+          {{c.Mark.left + 4, h - 1}, edge},
+          // The far corner: dock, then half dock and half the mark's edge beside it.
+          {{w - 1, h - 1}, dockAt(w - 1)},
+          {{w - 2, h - 1}, MixTwoColorsPercent(dockAt(w - 2), edge, 50)},
+          {{w - 1, h - 2}, MixTwoColorsPercent(dockAt(w - 1), edge, 50)},
+      };
+      for (const auto& px : pixels)
+        EXPECT_TRUE(Near(At(b.get(), px.P.x, px.P.y), px.Want))
+            << px.P.x << "," << px.P.y << ": " << Hex(At(b.get(), px.P.x, px.P.y)) << " for " << Hex(ColorToRGB(px.Want));
+    }
+  // The toolbar's own mark on the screen: its end of the outline is the mark's.
+  Show();
+  TdxBarControl* w = Bar->GetBarControl();
+  ASSERT_TRUE(w->ShowsMark());
+  TRect mark = w->MarkRect();
+  TRect window = WindowOnScreen(w);
+  TPoint farLine{window.right - 1, w->ClientToScreen(TPoint{0, (mark.top + mark.bottom) / 2}).y};
+  TPoint underMark{w->ClientToScreen(TPoint{mark.left + 2, 0}).x, window.bottom - 1};
+  for (TPoint p : {farLine, underMark}) {
+    COLORREF got = ScreenAt(p.x, p.y);
+    EXPECT_TRUE(Near(got, Office11Color(o11D2))) << p.x << "," << p.y << ": " << Hex(got);
+  }
+}
+
 // Hot, pressed and down glyph frames outside the gradient cases: a button pressed with the
 // pointer moved off keeps its ring in the item's brush; a down entry that is not a down button
 // (a shown link in the quick customizing list) is framed in the highlight colour, a down button

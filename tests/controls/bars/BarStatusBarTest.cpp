@@ -2,6 +2,7 @@
 // a size grip in its right end that sizes the form.
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
+#include "dxOffice11.h"
 #include "ImageCodecs.h"
 #include "BarsTestUtil.h"
 
@@ -240,11 +241,15 @@ TEST_F(BarStatusBarTest, TheOffice11MarkReachesIntoTheOutlineOfABarWithABorderOn
     if (!c.Reaches) continue;
     RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Pump();
-    // The frame column right of the client area shows the mark's gradient of the same row.
+    // The frame column right of the client area shows the mark's gradient of the same row; the
+    // outermost one is the mark's outline, in its edge colour.
     TPoint origin = w->ClientToScreen(TPoint{0, 0});
-    for (Integer y : {2, ch / 2, ch - 3})
-      EXPECT_EQ(FDisplay.ScreenPixel(origin.x + cw + 1, origin.y + y), FDisplay.ScreenPixel(origin.x + cw - size + 1, origin.y + y))
+    for (Integer y : {2, ch / 2, ch - 3}) {
+      EXPECT_EQ(FDisplay.ScreenPixel(origin.x + cw, origin.y + y), FDisplay.ScreenPixel(origin.x + cw - size + 1, origin.y + y))
           << c.Bar << " row " << y;
+      EXPECT_EQ(ScreenAt(origin.x + cw + 1, origin.y + y) & 0xFFFFFF, ColorToRGB(Office11Color(o11D2)) & 0xFFFFFF)
+          << c.Bar << " row " << y;
+    }
     TRect wr = WindowRect(w);
     SaveScreen(TRect{wr.left - 4, wr.top - 4, wr.right + 4, wr.bottom + 4}, "office11-mark-in-frame");
   }
