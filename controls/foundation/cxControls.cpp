@@ -77,14 +77,15 @@ private:
   void Check() {
     TPoint cursor = GetCursorPosition();
     if (MouseInside(cursor)) return;
-    // The caller's MouseLeave may free this timer: only locals are used from here on.
+    // The tracking ends before the caller hears of it, so its MouseLeave may track a new area (the
+    // next part under the pointer). This timer is freed here: only locals are used from here on.
     TIntfPtr<IcxMouseTrackingCaller> caller = FCaller;
     TWinControl* control = FControl;
-    if (control && control->HandleAllocated() &&
-        (!PointIn(control->ClientRect(), control->ScreenToClient(cursor)) || !WindowUnderMouse(cursor)))
-      control->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(static_cast<TControl*>(control)));
-    caller->MouseLeave();
+    const bool left = control && control->HandleAllocated() &&
+                      (!PointIn(control->ClientRect(), control->ScreenToClient(cursor)) || !WindowUnderMouse(cursor));
     UntrackMouseLeave(caller.Get());
+    if (left) control->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(static_cast<TControl*>(control)));
+    caller->MouseLeave();
   }
 
   TIntfPtr<IcxMouseTrackingCaller> FCaller;
@@ -1019,7 +1020,11 @@ void TcxSizeGrip::Dispatch(TMessage& Message) {
 
 // ---- construction ----
 
-VC_IMPLEMENT_CLASS(TcxControl) {}
+VC_IMPLEMENT_CLASS(TcxControl) {
+  // any component offering the popup-menu interface may be the control's menu, not only the
+  // class library's own kind
+  c.Property("PopupMenu", &TcxControl::PopupMenuComponent, &TcxControl::AssignPopupMenu);
+}
 
 TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {
   if (HasDragImages()) {

@@ -158,6 +158,8 @@ public:
   bool IsZoomed() const { return (WindowInfo.dwStyle & WS_MAXIMIZE) != 0; }
   bool IsIconic() const { return (WindowInfo.dwStyle & WS_MINIMIZE) != 0; }
   int Kind() const { return IsToolWindow ? 0 : 1; }
+  // The shown part of a window scroll bar under the cursor, when there is one.
+  bool VisibleScrollBarPartAtCursor(int& ABar, int& APart);
 
 protected:
   virtual void CalculateBorderRects();

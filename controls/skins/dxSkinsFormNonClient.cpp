@@ -320,6 +320,23 @@ void TdxSkinFormNonClientAreaInfo::CalculateScrollBarParts(int ABar) {
   }
 }
 
+bool TdxSkinFormNonClientAreaInfo::VisibleScrollBarPartAtCursor(int& ABar, int& APart) {
+  POINT Cursor{};
+  GetCursorPos(&Cursor);
+  if (WindowFromPoint(Cursor) != FOwner->Handle()) return false;
+  TPoint Mouse{Cursor.x - WindowInfo.rcWindow.left, Cursor.y - WindowInfo.rcWindow.top};
+  for (int Bar = 0; Bar < 2; ++Bar) {
+    if (!HasScrollBar[Bar]) continue;
+    for (int Part = 1; Part < 6; ++Part)
+      if (ScrollBarPartStates[Bar][Part] != cxbsDefault && InRect(ScrollBarParts[Bar][Part], Mouse)) {
+        ABar = Bar;
+        APart = Part;
+        return true;
+      }
+  }
+  return false;
+}
+
 bool TdxSkinFormNonClientAreaInfo::CalculateButtonStates() {
   POINT Cursor{};
   GetCursorPos(&Cursor);
@@ -881,9 +898,16 @@ bool TdxSkinFormController::UpdateHotTracking(bool AForce) {
   bool Changed = I.CalculateButtonStates();
   int Button = I.PressedButton >= 0 ? I.PressedButton : I.HotButton;
   const RECT& W = I.WindowInfo.rcWindow;
+  int Bar = 0, Part = 0;
   if (Button >= 0) {
     TRect R = I.ButtonRects[Button];
     TrackMouseLeave(nullptr, TRect{R.left + W.left, R.top + W.top, R.right + W.left, R.bottom + W.top}, this, Handle());
+    FTracking = true;
+  } else if (I.VisibleScrollBarPartAtCursor(Bar, Part)) {
+    // the part lights under the pointer and goes out when it leaves
+    TRect R = I.ScrollBarParts[Bar][Part];
+    TrackMouseLeave(nullptr, TRect{R.left + W.left, R.top + W.top, R.right + W.left, R.bottom + W.top}, this, Handle());
+    Changed = Changed || !FTracking;
     FTracking = true;
   } else {
     bool WasTracking = FTracking;

@@ -199,6 +199,31 @@ TEST_F(ControlTest, ContextMenu) {
   EXPECT_EQ(menu->Popups.size(), 2u);
 }
 
+// A form layout names the menu through the published property: the control's own right-click
+// and keyboard menu must open it, whichever kind it is.
+TEST_F(ControlTest, TheMenuOfTheLayoutOpensOnTheControl) {
+  TControlForm form;
+  auto* menu = new TProviderMenu(&form);
+  SetObjectProp(form.Control, "PopupMenu", menu);
+  EXPECT_EQ(form.Control->PopupMenuComponent(), menu);
+  EXPECT_EQ(GetObjectProp(form.Control, "PopupMenu"), menu);
+  HWND h = form.Control->Handle();
+  SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(0xFFFF, 0xFFFF));
+  TPoint inside = form.Control->ClientToScreen(TPoint{30, 40});
+  SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(inside.x, inside.y));
+  ASSERT_EQ(menu->Popups.size(), 2u);
+  EXPECT_EQ(menu->Popups[0], form.Control->ClientToScreen(TPoint{0, 0}));
+  EXPECT_EQ(menu->Popups[1], inside);
+
+  auto* popup = new TPopupMenu(&form);
+  SetObjectProp(form.Control, "PopupMenu", popup);
+  EXPECT_EQ(form.Control->PopupMenuComponent(), popup);
+  EXPECT_EQ(form.Control->PopupMenu(), popup) << "the class library's own kind reaches it too";
+  SetObjectProp(form.Control, "PopupMenu", nullptr);
+  EXPECT_EQ(form.Control->PopupMenuComponent(), nullptr);
+  EXPECT_EQ(form.Control->PopupMenu(), nullptr);
+}
+
 TEST_F(ControlTest, PopupMenusOfOtherKindsCountAsNone) {
   TControlForm form;
   auto* plain = new TTrackedBox(&form);

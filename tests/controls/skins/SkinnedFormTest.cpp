@@ -147,6 +147,38 @@ TEST_F(TSkinFormTest, ACaptionButtonGoesOutUnderAnotherWindow) {
   }
 }
 
+// A part of the window's own scroll bar lights under the pointer, follows it to the next part and
+// goes out when the pointer leaves the bar.
+TEST_F(TSkinFormTest, ScrollBarPartsLightUnderThePointer) {
+  MakeController();
+  TForm* F = NewForm(20, 20, 300, 200);
+  ShowAndPaint(F);
+  SCROLLINFO SI{sizeof(SI), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 20, 10, 0};
+  SetScrollInfo(F->Handle(), SB_VERT, &SI, TRUE);
+  ShowScrollBar(F->Handle(), SB_VERT, TRUE);
+  Pump();
+  FormController(F)->CalculateNonClientArea();
+  TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+  const TRect Up = I->ScrollBarParts[1][sbpLineUp], Down = I->ScrollBarParts[1][sbpLineDown];
+  ASSERT_FALSE(IsEmptyRect(Up));
+  const TPoint Away = ScreenOf(F, TPoint{100, 100});
+  struct Step {
+    TPoint At;
+    TcxButtonState UpState, DownState;
+  } steps[] = {{ScreenOf(F, Centre(Up)), cxbsHot, cxbsNormal},
+               {ScreenOf(F, Centre(Down)), cxbsNormal, cxbsHot},
+               {Away, cxbsNormal, cxbsNormal}};
+  for (const Step& s : steps) {
+    FDisplay.MoveMouse(s.At.x, s.At.y);
+    for (int i = 0; i < 3; ++i) {
+      AdvanceClock(10);
+      Pump();
+    }
+    EXPECT_EQ(I->ScrollBarPartStates[1][sbpLineUp], s.UpState) << s.At.x << "," << s.At.y;
+    EXPECT_EQ(I->ScrollBarPartStates[1][sbpLineDown], s.DownState) << s.At.x << "," << s.At.y;
+  }
+}
+
 TEST_F(TSkinFormTest, CloseActsOnlyWhenReleasedOverIt) {
   MakeController();
   TForm* F = NewForm(20, 20, 300, 200);
