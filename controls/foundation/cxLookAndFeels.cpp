@@ -166,8 +166,8 @@ void TcxLookAndFeel::SetAssignedValues(TcxLookAndFeelValues Value) {
 
 void TcxLookAndFeel::AttachToMaster(TcxLookAndFeel* AMaster) {
   if (FIsRootLookAndFeel || AMaster == this) return;
-  TcxLookAndFeel* effective = AMaster ? AMaster : RootLookAndFeel;
-  if (effective == EffectiveMaster()) return;
+  // nil is not the root here: a look and feel following the root registers with it again
+  if (AMaster == EffectiveMaster()) return;
   SaveCurrentState();
   if (TcxLookAndFeel* old = EffectiveMaster()) old->UnregisterChangeListener(this);
   FMasterLookAndFeel = AMaster;

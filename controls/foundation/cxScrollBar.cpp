@@ -93,6 +93,7 @@ VC_IMPLEMENT_CLASS(TcxScrollBar) {
   c.Implements<IcxSkinSupport>();
   c.Property("Kind", &TcxScrollBar::Kind, &TcxScrollBar::SetKind).Default(sbHorizontal);
   c.Property("LargeChange", &TcxScrollBar::LargeChange, &TcxScrollBar::SetLargeChange).Default(1);
+  c.Property("LookAndFeel", &TcxScrollBar::LookAndFeel, &TcxScrollBar::SetLookAndFeel);
   c.Property("Max", &TcxScrollBar::Max, &TcxScrollBar::SetMax).Default(100);
   c.Property("Min", &TcxScrollBar::Min, &TcxScrollBar::SetMin).Default(0);
   c.Property("PageSize", &TcxScrollBar::PageSize, &TcxScrollBar::SetPageSize);

@@ -188,6 +188,20 @@ TEST_F(LookAndFeelTest, AttachingTheEffectiveMasterChangesNothing) {
   EXPECT_EQ(CurrentRootLookAndFeel()->ChangeListenerCount(), before);
 }
 
+// Attaching nil is not the same as keeping the root: the look and feel registers with the root
+// again, so it now hears of the root's changes after those that registered since.
+TEST_F(LookAndFeelTest, AttachingNilWhileFollowingTheRootRegistersAgain) {
+  TcxLookAndFeel first(nullptr), second(nullptr);
+  std::vector<TcxLookAndFeel*> heard;
+  for (TcxLookAndFeel* l : {&first, &second})
+    l->SetOnChanged([&heard, l](TcxLookAndFeel*, TcxLookAndFeelValues) { heard.push_back(l); });
+  first.AttachToMaster(nullptr);
+  EXPECT_TRUE(heard.empty()) << "nothing changed, so nothing is told";
+  TcxLookAndFeelController controller(nullptr);
+  controller.SetKind(lfOffice11);
+  EXPECT_EQ(heard, (std::vector<TcxLookAndFeel*>{&second, &first}));
+}
+
 TEST_F(LookAndFeelTest, DestroyingAMasterHandsItsFollowersToTheRoot) {
   TcxLookAndFeel follower(nullptr);
   TRecordingListener recorder;

@@ -1,4 +1,5 @@
 #include "ControlTestControl.h"
+#include "Streaming.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,15 @@ protected:
   }
   std::unique_ptr<TForm> FForm;
 };
+
+TEST_F(ScrollBarTest, TheLookAndFeelIsReadAndWrittenWithTheLayout) {
+  TcxScrollBar* bar = NewBar();
+  ReadComponentFromText("object sbPreview: TcxScrollBar\n  LookAndFeel.Kind = lfFlat\n  Max = 50\nend\n", bar);
+  EXPECT_EQ(bar->LookAndFeel()->Kind(), lfFlat);
+  EXPECT_EQ(bar->Max(), 50);
+  String text = WriteComponentToText(bar);
+  EXPECT_NE(text.find("LookAndFeel.Kind = lfFlat"), String::npos) << text;
+}
 
 TEST_F(ScrollBarTest, ThumbGeometry) {
   TcxScrollBar* bar = NewBar();
