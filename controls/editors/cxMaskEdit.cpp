@@ -143,13 +143,12 @@ bool TcxMaskEditStandardMode::PressChar(char32_t& Key) {
     return false;
   }
   if (start >= FMask.Count()) return false;
+  // A character the item or the editor refuses is dropped without a beep.
   if (!FMask.Items(start)->Accepts(Key)) return false;
-  if (!FEdit->CheckTypedChar(Key, start + 1)) {
-    BeepIfAllowed();
-    return false;
-  }
-  // The editor's check may have written the key itself (a zero key), or rewritten the text and
-  // moved the caret before the key goes in.
+  if (!FEdit->CheckTypedChar(Key, start + 1)) return false;
+  // The editor's check may have written the key itself (a zero key: a designator, a corrected
+  // hour), or rewritten the text and moved the caret before the key goes in. That key was taken,
+  // so nothing beeps for it.
   if (Key == 0) return false;
   text = EditText();
   start = FEdit->CharSelStart();

@@ -124,13 +124,18 @@ TEST_F(CxTimeEditTest, TypedDigitsAreCorrectedPartByPart) {
       {"a on the designator", false, "15:00:00", 9, "a", "03:00:00 AM"},
       {"x on the designator", false, "03:00:00", 9, "x", "03:00:00 AM"},
   };
+  // Keys the editor writes itself and keys it refuses are both silent, even with BeepOnError: a
+  // refused character is dropped, and a beep for a designator typed in would sound on every one.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TcxTimeEdit* e = Edit(c.h24);
+    e->Properties()->SetBeepOnError(true);
     Place(e, c.time, c.caret);
+    const int beeps = FDisplay.Beeps();
     FDisplay.Type(c.key);
     Pump();
     EXPECT_EQ(e->Text(), c.text);
+    EXPECT_EQ(FDisplay.Beeps(), beeps);
     delete e;
   }
 }
