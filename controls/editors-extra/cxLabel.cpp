@@ -23,7 +23,13 @@ Integer LabelStyleOffset(TcxLabelStyle AStyle, Integer AFontSize) {
 
 // ---- properties ---------------------------------------------------------------------------------
 
+VC_IMPLEMENT_CLASS(TcxLabelEditStyle) {}
+
 VC_IMPLEMENT_CLASS(TcxCustomLabelProperties) {}
+
+TcxContainerStyleFactory TcxCustomLabelProperties::EditStyleClass() {
+  return [](TPersistent* O, bool D, TcxContainerStyle* P, Byte S) { return new TcxLabelEditStyle(O, D, P, S); };
+}
 
 VC_IMPLEMENT_CLASS(TcxLabelProperties) {
   using T = TcxLabelProperties;
@@ -148,10 +154,10 @@ void TcxCustomLabelViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds,
   V->Glyph = p->Glyph();
   V->DepthOffset = p->DepthDeltas();
   V->Font = Style->ActualFont();
+  V->TextBounds = V->ClientRect;
   V->LabelRect = V->ClientRect;
   if (Edit) V->EditOrigin = TPoint{Edit->Left(), Edit->Top()};
-  const TSize o = ContentOffsetSize();
-  V->LabelMargins = IsInplace ? TRect{o.cx / 2, o.cy / 2, o.cx - o.cx / 2, o.cy - o.cy / 2} : TRect{};
+  V->LabelMargins = TRect{ContentMetrics.Left, ContentMetrics.Top, ContentMetrics.Right, ContentMetrics.Bottom};
   V->NeedsRedraw = true;
 }
 
@@ -429,8 +435,6 @@ void TcxCustomLabel::AfterConstruction() {
   TcxCustomEdit::AfterConstruction();
   FControlStyle.Exclude(csCaptureMouse);
   SetParentColor(true);
-  Style()->SetBorderStyle(ebsNone);
-  Style()->SetHotTrack(false);
   SetBounds(Left(), Top(), 121, 21);
 }
 

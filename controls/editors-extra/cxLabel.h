@@ -20,6 +20,18 @@ VC_ENUM_NAMES(TcxLabelOrientation, "cxoLeft", "cxoRight", "cxoTop", "cxoBottom",
 // The angle within 0..359.
 inline Integer NormalizedLabelAngle(Integer Angle) { return ((Angle % 360) + 360) % 360; }
 
+// A label's style: no border and no hot tracking unless set, so a style controller's border reaches
+// it and a label streams neither value.
+class TcxLabelEditStyle : public TcxEditStyle {
+  VC_DECLARE_CLASS(TcxLabelEditStyle, TcxEditStyle)
+public:
+  using TcxEditStyle::TcxEditStyle;
+  TcxContainerBorderStyle StandardBorderStyle() override {
+    return IsMainStyle() ? cbsNone : TcxEditStyle::StandardBorderStyle();
+  }
+  bool StandardHotTrack() override { return false; }
+};
+
 class TcxCustomLabelProperties : public TcxCustomEditProperties {
   VC_DECLARE_CLASS(TcxCustomLabelProperties, TcxCustomEditProperties)
 public:
@@ -54,6 +66,7 @@ public:
 
   TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace, bool AFlag = false) override;
   TcxCustomEditViewInfo* CreateViewInfo() override;
+  TcxContainerStyleFactory EditStyleClass() override;
   bool InnerEditSignalsChange() override { return true; }
   bool TracksEditValueChanges() override { return true; }
   Integer SupportedOperations() override { return 0x58A; }

@@ -1583,6 +1583,10 @@ TcxCustomEditProperties* TcxCustomEdit::Properties() {
   return FProperties.get();
 }
 
+TcxContainerStyleFactory TcxCustomEdit::StyleClass() {
+  return FProperties ? ActiveProperties()->EditStyleClass() : ::EditStyleClass();
+}
+
 TcxCustomEditProperties* TcxCustomEdit::ActiveProperties() {
   EnsureEditInitialized();
   if (!FRepositoryItem) return FProperties.get();

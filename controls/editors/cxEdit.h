@@ -1015,7 +1015,8 @@ public:
   // Overrides of the container
   bool IsInplaceEditor() override { return FIsInplace; }
   bool HandlesTabNavigation() override { return false; }
-  TcxContainerStyleFactory StyleClass() override { return EditStyleClass(); }
+  // The active properties' style class (a check box's, a label's, a hyperlink's own).
+  TcxContainerStyleFactory StyleClass() override;
   TcxContainerStyleValues HiddenStyleValues() override { return 0xFC00; }
   bool RecalculateAndRedraw(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent) override;
   void FocusInnerControl() override;

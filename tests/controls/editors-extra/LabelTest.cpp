@@ -3,6 +3,7 @@
 #include "cxLabel.h"
 
 #include "controls/editors/EditorsTestUtil.h"
+#include "Streaming.h"
 #include "cxEdit.h"
 #include "dxSkinsUnits.h"
 
@@ -380,7 +381,31 @@ TEST_F(CxLabelTest, TheCalculationGivesTheViewTheLabelsTextFlags) {
     data->Calculate(l->Canvas(), l->ClientRect(), TPoint{-1, -1}, 0, TShiftState{}, l->ViewInfo(), false);
     EXPECT_EQ(l->ViewInfo()->TextFlags, c.flags) << c.horz << " " << c.vert << " " << c.wrap << " " << c.angle;
     EXPECT_FALSE(l->ViewInfo()->InnerEditPaints);
+    EXPECT_EQ(l->ViewInfo()->TextBounds, l->ViewInfo()->ClientRect);
+    EXPECT_EQ(l->ViewInfo()->LabelRect, l->ViewInfo()->ClientRect);
   }
+}
+
+// No border and no hot tracking are the label style's defaults, not values set on every label:
+// a style controller's border reaches the label, and a plain label streams neither.
+TEST_F(CxLabelTest, NoBorderAndNoHotTrackingAreTheStylesDefaults) {
+  TcxLabel* l = Label("Total progress:");
+  ASSERT_NE(dynamic_cast<TcxLabelEditStyle*>(l->Style()), nullptr);
+  EXPECT_EQ(l->Style()->BorderStyle(), ebsNone);
+  EXPECT_FALSE(l->Style()->HotTrack());
+  EXPECT_EQ(l->Style()->AssignedValues() & (StyleValueBit(csvBorderStyle) | StyleValueBit(csvHotTrack)), 0);
+  const String text = WriteComponentToText(l);
+  EXPECT_EQ(text.find("BorderStyle"), String::npos) << text;
+  EXPECT_EQ(text.find("HotTrack"), String::npos) << text;
+
+  TcxEditStyleController controller(nullptr);
+  controller.Style()->SetBorderStyle(ebsSingle);
+  controller.Style()->SetHotTrack(true);
+  l->Style()->SetStyleController(&controller);
+  EXPECT_EQ(l->Style()->BorderStyle(), ebsSingle);
+  EXPECT_TRUE(l->Style()->HotTrack());
+  l->Style()->SetStyleController(nullptr);
+  EXPECT_EQ(l->Style()->BorderStyle(), ebsNone);
 }
 
 }  // namespace

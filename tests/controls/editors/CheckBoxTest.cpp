@@ -231,6 +231,19 @@ TEST_F(CheckBoxTest, CheckValuesStayDistinct) {
   EXPECT_EQ(VarToStr(clash.ValueChecked()), "a") << "equal values are refused together";
 }
 
+// The box takes its style from its properties: a check box has no border, whatever border style
+// it is given.
+TEST_F(CheckBoxTest, TheStyleIsTheCheckBoxesOwnAndHasNoBorder) {
+  ASSERT_NE(dynamic_cast<TcxCheckBoxStyle*>(box->Style()), nullptr);
+  box->Style()->SetBorderStyle(ebsSingle);
+  box->Style()->SetBorderColor(clRed);
+  Pump();
+  box->Repaint();
+  Pump();
+  for (int x = 0; x < box->Width(); ++x) EXPECT_NE(ScreenAt(box, x, 0), RGB(255, 0, 0)) << x;
+  for (int y = 0; y < box->Height(); ++y) EXPECT_NE(ScreenAt(box, 0, y), RGB(255, 0, 0)) << y;
+}
+
 TEST_F(CheckBoxTest, StreamedStateIsAppliedSilently) {
   RegisterClass(TcxCheckBox::StaticClass());
   auto* loaded = new TcxCheckBox(form);
