@@ -29,6 +29,11 @@ HRESULT PassDragOver(IDropTarget* ATarget, bool AChanged, IDataObject* AData, Tc
 TcxShellTreeRoot::TcxShellTreeRoot(TcxCustomInnerShellTreeView* ATree, HWND AParentWindow)
     : TcxCustomShellRoot(ATree, AParentWindow), FTree(ATree) {}
 
+void TcxShellTreeRoot::AttachTo(TcxCustomInnerShellTreeView* ATree) {
+  FTree = ATree;
+  FOwner = ATree;
+}
+
 void TcxShellTreeRoot::RootUpdated() {
   TcxCustomShellRoot::RootUpdated();
   if (FTree->HandleAllocated()) {
@@ -715,6 +720,24 @@ void TcxCustomInnerShellTreeView::DoContextPopup(TPoint MousePos, bool& Handled)
 }
 
 // ---- drag and drop in the tree ------------------------------------------------------------------
+
+void TcxCustomInnerShellTreeView::SetRoot(TcxShellTreeRoot* Value) {
+  if (!Value || Value == FRoot.get()) return;
+  FRoot.reset(Value);
+  FRoot->AttachTo(this);
+  FRoot->OnSettingsChanged = TNotifyEvent(this, &TcxCustomInnerShellTreeView::NotifyRootSettingsChanged);
+  if (IsLoading()) return;
+  FRoot->CheckRoot();
+  NotifyRootSettingsChanged(FRoot.get());
+}
+
+void TcxCustomInnerShellTreeView::SetDragDropSettings(TcxDragDropSettings* Value) {
+  if (!Value || Value == FDragDropSettings.get()) return;
+  FDragDropSettings.reset(Value);
+  FDragDropSettings->OnDragSettingsChanged =
+      TNotifyEvent(this, &TcxCustomInnerShellTreeView::DragDropSettingsChanged);
+  DragDropSettingsChanged(FDragDropSettings.get());
+}
 
 void TcxCustomInnerShellTreeView::DragDropSettingsChanged(TObject*) {
   SetDragMode(FDragDropSettings->AllowDragObjects() ? dmAutomatic : dmManual);

@@ -11,6 +11,8 @@ class TcxCustomInnerShellListView;
 class TcxShellTreeRoot : public TcxCustomShellRoot {
 public:
   TcxShellTreeRoot(TcxCustomInnerShellTreeView* ATree, HWND AParentWindow);
+  // A root handed to another tree serves that tree from then on.
+  void AttachTo(TcxCustomInnerShellTreeView* ATree);
 
 protected:
   void RootUpdated() override;
@@ -51,6 +53,8 @@ public:
   ~TcxCustomInnerShellTreeView() override;
 
   TcxShellTreeRoot* Root() const { return FRoot.get(); }
+  // Takes the root (nil is ignored) and frees the one it held; the tree then shows the new root.
+  void SetRoot(TcxShellTreeRoot* Value);
   TcxShellOptions* Options() const { return FOptions.get(); }
   TcxShellItemsInfoGatherer* TreeGatherer() const { return FGatherer.get(); }
   bool Navigating() const { return FNavigating; }
@@ -89,6 +93,8 @@ public:
   // Drag and drop: the settings, the folder node under a drag (shown highlighted) with the target
   // of its folder, and the data of the drag over the tree.
   TcxDragDropSettings* DragDropSettings() const { return FDragDropSettings.get(); }
+  // Takes the settings (nil is ignored) and frees the ones it held.
+  void SetDragDropSettings(TcxDragDropSettings* Value);
   TTreeNode* DropNode() const { return FDropNode; }
   IDropTarget* DropTargetIntf() const { return FDropTargetIntf.Get(); }
   IDataObject* DragDataObject() const { return FDragDataObject.Get(); }

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-const char* const cxDesktopNamesMarker = "::{5D3F8A1C-7B42-4E96-A1C3-2F8B6D9E0A11}";
-const char* const cxRootNamesMarker = "::{5D3F8A1C-7B42-4E96-A1C3-2F8B6D9E0A12}";
+const char* const cxDesktopNamesMarker = "::{9C211B58-E6F1-456A-9F22-7B3B418A7BB1}";
+const char* const cxRootNamesMarker = "::{63BE9ADB-E4B5-4623-96AA-57440B4EF5A8}";
 
 namespace {
 constexpr Integer kSpecialCount = 35;
@@ -28,7 +28,8 @@ TcxPathKind ClassifyPath(String& APath) {
   if (APath.empty()) return pkInvalid;
   if (APath.size() > 1 && APath.back() == '/') APath.pop_back();
   if (APath.size() >= 40) {
-    String head = APath.substr(0, 40);
+    // the markers are read in any case; the path itself keeps its case (file names differ by it)
+    String head = AnsiUpperCase(APath.substr(0, 40));
     if (head == cxDesktopNamesMarker) return pkDesktopNames;
     if (head == cxRootNamesMarker) return pkRootNames;
   }
@@ -39,18 +40,26 @@ TcxPathKind ClassifyPath(String& APath) {
 
 namespace {
 
-// Enumerates a folder and answers the first child whose in-folder name is AName.
+// Enumerates a folder and answers the child whose in-folder name is AName in any case. Names here
+// may differ by case alone: a child of exactly that name wins over the first that matches in
+// another case.
 PItemIDList FindChildByName(IShellFolder* AFolder, const String& AName, TcxShellObjectFlags AFlags) {
   IEnumIDList* e = nullptr;
   if (!AFolder || FAILED(AFolder->EnumObjects(nullptr, ObjectFlagsToEnumFlags(AFlags), &e)) || !e) return nullptr;
   TIntfPtr<IEnumIDList> en = AdoptIntf(e);
-  PITEMID_CHILD child = nullptr;
+  const String upper = AnsiUpperCase(AName);
+  PITEMID_CHILD child = nullptr, other = nullptr;
   ULONG got = 0;
   while (en->Next(1, &child, &got) == S_OK && got == 1) {
-    if (InFolderDisplayName(AFolder, child) == AName) return child;
-    IdListFree(child);
+    const String name = InFolderDisplayName(AFolder, child);
+    if (name == AName) {
+      IdListFree(other);
+      return child;
+    }
+    if (!other && AnsiUpperCase(name) == upper) other = child;
+    else IdListFree(child);
   }
-  return nullptr;
+  return other;
 }
 
 }  // namespace
@@ -68,7 +77,7 @@ PItemIDList ParseFolderItemName(IShellFolder* AFolder, const String& AName, TcxS
 }
 
 PItemIDList NamesPathToIdList(const String& APath, TcxCustomShellRoot* ARoot, TcxShellObjectFlags AFlags) {
-  bool fromDesktop = APath.compare(0, 40, cxDesktopNamesMarker) == 0;
+  bool fromDesktop = AnsiUpperCase(APath.substr(0, 40)) == cxDesktopNamesMarker;
   TIntfPtr<IShellFolder> folder;
   PItemIDList list = nullptr;
   if (fromDesktop) {
@@ -134,12 +143,16 @@ PItemIDList PathToIdList(const String& APath, TcxCustomShellRoot* ARoot, TcxShel
         IdListFree(found);
         break;
       }
-      for (Integer i = 0; i < kSpecialCount; ++i) {
-        const auto& s = gSpecial[i];
-        if (s.SpecialIdList && s.SpecialName == path && IsVisibleForFlags(AFlags, s.SpecialAttributes)) {
-          result = IdListClone(s.SpecialIdList);
-          break;
+      // a special folder by its name, in any case (the exact name first)
+      const String upper = AnsiUpperCase(path);
+      for (bool exact : {true, false}) {
+        for (Integer i = 0; i < kSpecialCount && !result; ++i) {
+          const auto& s = gSpecial[i];
+          if (s.SpecialIdList && (exact ? s.SpecialName == path : AnsiUpperCase(s.SpecialName) == upper) &&
+              IsVisibleForFlags(AFlags, s.SpecialAttributes))
+            result = IdListClone(s.SpecialIdList);
         }
+        if (result) break;
       }
       break;
     }

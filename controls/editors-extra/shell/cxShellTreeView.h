@@ -66,12 +66,12 @@ public:
   TcxShellObjectFlags ShellObjectFlags(bool AIncludeHidden);
 
   TcxShellTreeRoot* Root() const { return FInnerTree->Root(); }
-  // Assigning copies into the tree's root (the tree keeps its own object).
-  void SetRoot(TcxShellTreeRoot* Value) { FInnerTree->Root()->Assign(Value); }
+  // Assigning hands the root to the tree, which frees the one it held.
+  void SetRoot(TcxShellTreeRoot* Value) { FInnerTree->SetRoot(Value); }
   TcxShellOptions* Options() const { return FInnerTree->Options(); }
-  // The inner tree's settings; assigning copies into them (the tree keeps its own object).
+  // The inner tree's settings; assigning hands them to the tree, which frees the ones it held.
   TcxDragDropSettings* DragDropSettings() const { return FInnerTree->DragDropSettings(); }
-  void SetDragDropSettings(TcxDragDropSettings* Value) { FInnerTree->DragDropSettings()->Assign(Value); }
+  void SetDragDropSettings(TcxDragDropSettings* Value) { FInnerTree->SetDragDropSettings(Value); }
   void SetOptions(TcxShellOptions* Value) { FInnerTree->Options()->Assign(Value); }
   bool HideSelection() const { return FInnerTree->HideSelection(); }
   void SetHideSelection(bool Value) { FInnerTree->SetHideSelection(Value); }

@@ -292,10 +292,10 @@ TEST_F(ShellDragTest, TheSettingsTurnDragsOffChooseTheDefaultEffectAndLimitWhatA
   EXPECT_TRUE(fs::exists(FClips + "/clip.mp4"));
   EXPECT_FALSE(fs::exists(FHome.Home + "/Videos/clip.mp4"));
   FList->DragDropSettings()->SetAllowDragObjects(true);
-  // the tree's default effect is a copy now
-  TcxDragDropSettings copying;
-  copying.SetDefaultDropEffect(deCopy);
-  FTree->SetDragDropSettings(&copying);
+  // the tree's default effect is a copy now (the tree takes the settings it is given)
+  auto* copying = new TcxDragDropSettings;
+  copying->SetDefaultDropEffect(deCopy);
+  FTree->SetDragDropSettings(copying);
   EXPECT_EQ(tree->DragDropSettings()->DefaultDropEffectValue(), DROPEFFECT_COPY);
   dragClip();
   EXPECT_TRUE(fs::exists(FClips + "/clip.mp4"));
@@ -307,8 +307,7 @@ TEST_F(ShellDragTest, TheSettingsTurnDragsOffChooseTheDefaultEffectAndLimitWhatA
   EXPECT_TRUE(fs::is_symlink(FHome.Home + "/Videos/clip.mp4"));
   EXPECT_TRUE(fs::exists(FClips + "/clip.mp4"));
   // a tree that does not drag automatically reports no drags
-  copying.SetAllowDragObjects(false);
-  FTree->SetDragDropSettings(&copying);
+  copying->SetAllowDragObjects(false);
   EXPECT_EQ(tree->DragMode(), dmManual);
   TTreeNode* docs = Node("Documents");
   POINT from = NodePoint(docs), to = ItemPoint("Trip");

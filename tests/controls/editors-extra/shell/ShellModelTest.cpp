@@ -207,6 +207,8 @@ TEST_F(ShellModelTest, PathsClassify) {
       {"::{7D1E9A52-3C44-4E1B-A0D6-5F2B8C9E1A02}", pkNamespace, "::{7D1E9A52-3C44-4E1B-A0D6-5F2B8C9E1A02}"},
       {desktopNames.c_str(), pkDesktopNames, desktopNames.c_str()},
       {cxRootNamesMarker, pkRootNames, cxRootNamesMarker},
+      {"::{9C211B58-E6F1-456A-9F22-7B3B418A7BB1}/Home", pkDesktopNames, "::{9C211B58-E6F1-456A-9F22-7B3B418A7BB1}/Home"},
+      {"::{63be9adb-e4b5-4623-96aa-57440b4ef5a8}", pkRootNames, "::{63be9adb-e4b5-4623-96aa-57440b4ef5a8}"},
   };
   for (auto& c : cases) {
     String p = c.in;
@@ -218,6 +220,8 @@ TEST_F(ShellModelTest, PathsClassify) {
 TEST_F(ShellModelTest, PathsResolveUnderTheRoot) {
   namespace fs = std::filesystem;
   fs::create_directories(FHome.Home + "/Videos/Trip");
+  fs::create_directories(FHome.Home + "/Videos/Live");
+  fs::create_directories(FHome.Home + "/Videos/live");
   fs::create_directories(FHome.Home + "/.hidden/inner");
   BuildSpecialFolderTable();
   TcxCustomShellRoot root(nullptr, nullptr);
@@ -251,6 +255,11 @@ TEST_F(ShellModelTest, PathsResolveUnderTheRoot) {
       {std::string(cxRootNamesMarker) + "/Nothing/Trip", folders, true, FHome.Home + "/Videos/Trip"},
       {std::string(cxDesktopNamesMarker) + "/Home/Nothing/Trip", folders, false, "<nil>"},
       {std::string(cxDesktopNamesMarker) + "/Home/Videos/Nothing", folders, false, "<nil>"},
+      // names match in any case; where two differ by case alone, the exact one wins
+      {std::string(cxDesktopNamesMarker) + "/HOME/videos/TRIP", folders, false, FHome.Home + "/Videos/Trip"},
+      {std::string(cxRootNamesMarker) + "/live", folders, true, FHome.Home + "/Videos/live"},
+      {std::string(cxRootNamesMarker) + "/Live", folders, true, FHome.Home + "/Videos/Live"},
+      {"documents", folders, false, FHome.Home + "/Documents"},
   };
   for (auto& c : cases) {
     PItemIDList l = PathToIdList(c.path, &root, c.flags, c.underRoot);

@@ -269,6 +269,38 @@ TEST_F(ShellTreeTest, TheContainerCarriesTheTreesSettingsAndEvents) {
 
 // Inside the container the tree takes Tab (Ctrl+Tab leaves it to the dialog), and a press on it
 // starts the container's automatic drag.
+// A root or drag settings handed to the tree become the tree's own: it shows that root, hears its
+// later changes and frees what it held (a leak or a double free shows under the sanitizers).
+TEST_F(ShellTreeTest, AssignedRootAndDragSettingsBecomeTheTreesOwn) {
+  namespace fs = std::filesystem;
+  fs::create_directories(FHome.Home + "/Videos/Trip");
+  fs::create_directories(FHome.Home + "/Music/Live");
+  TcxShellTreeView* t = Tree();
+  auto* root = new TcxShellTreeRoot(t->InnerTree(), nullptr);
+  root->SetCustomPath(FHome.Home + "/Videos");
+  root->SetBrowseFolder(bfCustomPath);
+  t->SetRoot(root);
+  EXPECT_EQ(t->Root(), root);
+  TTreeNode* first = t->InnerTree()->Items()->GetFirstNode();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Text(), "Videos");
+  EXPECT_EQ(Texts(first), (std::vector<std::string>{"Trip"}));
+  root->SetCustomPath(FHome.Home + "/Music");
+  first = t->InnerTree()->Items()->GetFirstNode();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Text(), "Music") << "the tree follows the root it was given";
+  t->SetRoot(nullptr);
+  EXPECT_EQ(t->Root(), root);
+
+  auto* drag = new TcxDragDropSettings;
+  drag->SetAllowDragObjects(false);
+  t->SetDragDropSettings(drag);
+  EXPECT_EQ(t->DragDropSettings(), drag);
+  EXPECT_EQ(t->InnerTree()->DragMode(), dmManual);
+  drag->SetAllowDragObjects(true);
+  EXPECT_EQ(t->InnerTree()->DragMode(), dmAutomatic) << "the tree hears the settings it was given";
+}
+
 TEST_F(ShellTreeTest, TheInnerTreeTakesTabAndStartsTheContainersDrag) {
   TcxShellTreeView* t = Tree();
   TcxCustomInnerShellTreeView* inner = t->InnerTree();
