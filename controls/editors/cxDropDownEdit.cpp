@@ -1460,6 +1460,12 @@ void TcxComboBoxListBox::PrepareRows() {
   SetStyle(combo && combo->HasItemMeasurer() ? lbOwnerDrawVariable : lbOwnerDrawFixed);
 }
 
+// A row chosen by a key stays chosen: the pointer resting over the list takes no row back until it moves again.
+void TcxComboBoxListBox::SetItemIndex(Integer Value) {
+  if (TcxCustomComboBox* combo = ComboBox()) combo->PopupMouseMoveLocked = true;
+  TcxCustomEditListBox::SetItemIndex(Value);
+}
+
 void TcxComboBoxListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxCustomComboBox* combo = ComboBox();
   if (combo && combo->PopupMouseMoveLocked) {
@@ -1735,6 +1741,16 @@ void TcxCustomComboBox::DblClick() {
 }
 
 // While the button pressed on the drop-down button is held, the list follows the pointer.
+void TcxCustomComboBoxInnerEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_LBUTTONUP) SetControlState(ControlState() - TControlState{csClicked});
+  TcxCustomDropDownInnerEdit::Dispatch(Message);
+}
+
+void TcxCustomComboBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_LBUTTONUP) SetControlState(ControlState() - TControlState{csClicked});
+  TcxCustomDropDownEdit::Dispatch(Message);
+}
+
 void TcxCustomComboBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxCustomDropDownEdit::MouseMove(Shift, X, Y);
   TWinControl* list = ItemLookup() ? ItemLookup()->ListControl() : nullptr;

@@ -437,6 +437,7 @@ public:
   String ItemTextAt(Integer AIndex) override;
   bool DrawItemByOwner(Integer AIndex, const TRect& R, TOwnerDrawState AState) override;
   void PrepareRows();
+  void SetItemIndex(Integer Value) override;
 
 protected:
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
@@ -479,6 +480,15 @@ public:
   void DisplayValueIntoViewInfo(TcxCanvas* ACanvas, const Variant& DisplayValue, TcxCustomEditViewInfo* AViewInfo) override;
 };
 
+// The text part of a combo box: a click on it is no click of the box (the box clicks when its item changes).
+class TcxCustomComboBoxInnerEdit : public TcxCustomDropDownInnerEdit {
+public:
+  using TcxCustomDropDownInnerEdit::TcxCustomDropDownInnerEdit;
+
+protected:
+  void Dispatch(TMessage& Message) override;
+};
+
 class TcxCustomComboBox : public TcxCustomDropDownEdit {
   VC_DECLARE_CLASS(TcxCustomComboBox, TcxCustomDropDownEdit)
 public:
@@ -493,6 +503,7 @@ public:
 
   TcxCustomEditProperties* CreateProperties() override { return new TcxComboBoxProperties(this); }
   TcxCustomTextEditLookupData* CreateLookupData() override { return new TcxComboBoxLookupData(this); }
+  TcxCustomInnerTextEdit* CreateInnerTextEdit() override { return new TcxCustomComboBoxInnerEdit(this); }
   bool CanDropDown() override;
   TSize PopupContentSize() override;
   void SetupPopupWindow() override;
@@ -512,6 +523,7 @@ public:
 protected:
   void DblClick() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void Dispatch(TMessage& Message) override;
 };
 
 class TcxComboBox : public TcxCustomComboBox {

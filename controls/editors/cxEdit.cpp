@@ -1628,7 +1628,10 @@ bool TcxCustomEdit::CanAcceptRepositoryItem(TcxEditRepositoryItem* AItem) {
   // Properties are made on first use, so take both before comparing their kinds.
   TcxCustomEditProperties* theirs = AItem->Properties();
   TcxCustomEditProperties* mine = Properties();
-  return typeid(*theirs) == typeid(*mine);
+  if (typeid(*theirs) == typeid(*mine)) return true;
+  // A kind derived from ours serves too; the class registry is asked only when it knows our exact kind.
+  const TClass own = mine->ClassType();
+  return own->Type && *own->Type == typeid(*mine) && theirs->ClassType()->InheritsFrom(own);
 }
 
 void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
@@ -2134,7 +2137,8 @@ void TcxCustomEdit::RevertToPreviousValue() {
   if (!FChangedSinceEnter || !ActiveProperties()->CanRevertValue()) return;
   LockChangeEvents(true);
   FChangedSinceEnter = false;
-  InternalAssignEditValue(FPreviousEditValue);
+  // A value kept apart from the editor is the one to go back to.
+  InternalAssignEditValue(HasDataStorage() ? FDataBinding->StoredValue() : FPreviousEditValue);
   MarkModified(true);
   SelectAllContent();
   if (ActiveProperties()->ImmediatePost() && IsChangedSinceEnter()) PostEditValue(false);
@@ -2574,7 +2578,7 @@ bool TcxCustomEdit::ActivateByMouse(TShiftState Shift, Integer X, Integer Y, Tcx
   const TPoint p{X - Left(), Y - Top()};
   const LPARAM at = MAKELPARAM(p.x, p.y);
   if (Shift.Contains(ssLeft)) {
-    SendMessage(Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(Handle(), WM_LBUTTONDOWN, ShiftStateToMKFlags(Shift) & 0xFFFF, at);
     if (GetCapture() == Handle() && !(GetKeyState(VK_LBUTTON) & 0x8000)) ReleaseCapture();
   } else {
     SendMessage(Handle(), WM_LBUTTONUP, 0, at);

@@ -330,6 +330,8 @@ void TcxCustomEditViewInfo::PaintPlainBackground(TcxCanvas* ACanvas) {
 
 void TcxCustomEditViewInfo::PaintButtons(TcxCanvas* ACanvas) {
   if (PaintingButtons) return;
+  // A canvas of the editor's own parts (a button group's buttons) gets no edit buttons.
+  if (auto* edit = dynamic_cast<TcxCustomEdit*>(Edit); edit && ACanvas && edit->IsOwnPaintDC(ACanvas->Handle())) return;
   PaintingButtons = true;
   for (Integer i = 0; i < ButtonCount(); ++i) PaintButton(ACanvas, i);
   PaintingButtons = false;

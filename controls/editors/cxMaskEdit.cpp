@@ -1301,7 +1301,9 @@ String TcxCustomMaskEdit::GetTextForMessage() {
 bool TcxCustomMaskEdit::SetTextFromMessage(const String& AText) {
   if (!IsMasked()) return TcxCustomTextEdit::SetTextFromMessage(AText);
   InternalAssignEditValue(Variant(AText));
+  // A text set by message keeps the value typing would give: the mask's, not the text's.
   FMessageText = FMode->ValueOfText(InnerText(), true);
+  AssignEditValueField(Variant(FMessageText));
   return true;
 }
 

@@ -790,11 +790,15 @@ void TcxCustomEditListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState S
   if (Index >= 0 && Index < Items()->Count()) {
     const String text = ItemTextAt(Index);
     TRect r = Rect;
-    r.left += 2;
+    if (UseRightToLeftAlignment())
+      r.right -= 2;
+    else
+      r.left += 2;
+    const UINT flags = static_cast<UINT>(DrawTextBiDiModeFlags(DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX));
     SetBkMode(canvas->Handle(), TRANSPARENT);
-    DrawText(canvas->Handle(), text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawText(canvas->Handle(), text.c_str(), static_cast<int>(text.size()), &r, flags);
   }
-  if (State.Contains(odFocused) && DrawsFocusRect()) canvas->DrawFocusRect(Rect);
+  // The focus frame is the list's item drawing's: a second one here would undo it.
 }
 
 void TcxCustomEditListBox::MeasureItem(Integer, Integer& Height) { Height = ItemHeightOf(-1); }
@@ -819,7 +823,8 @@ bool TcxCustomEditListBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, T
 void TcxCustomEditListBox::Dispatch(TMessage& Message) {
   TcxCustomInnerListBox::Dispatch(Message);
   // Drawn as focused without taking the focus.
-  if (Message.Msg == CM_SHOWINGCHANGED && HandleAllocated() && IsWindowVisible(Handle()))
+  // Its popup is not on the screen yet when the list starts showing: the list's own state counts.
+  if (Message.Msg == CM_SHOWINGCHANGED && HandleAllocated() && Showing())
     CallWindowProc(FDefWndProc, Handle(), WM_SETFOCUS, 0, 0);
 }
 
@@ -972,6 +977,19 @@ TcxCustomInnerTextEditHelper* TcxCustomInnerTextEdit::Helper() {
 
 TcxContainer* TcxCustomInnerTextEdit::OwningContainer() { return dynamic_cast<TcxContainer*>(Owner()); }
 TcxCustomTextEdit* TcxCustomInnerTextEdit::OwnerEdit() const { return dynamic_cast<TcxCustomTextEdit*>(Owner()); }
+
+// The focused text part is offered actions first; those aimed at the editor's data are its editor's.
+bool TcxCustomInnerTextEdit::ExecuteAction(TBasicAction* Action) {
+  if (TCustomEdit::ExecuteAction(Action)) return true;
+  TcxCustomTextEdit* edit = OwnerEdit();
+  return edit && edit->DataBinding() && edit->DataBinding()->ExecutesAction(Action);
+}
+
+bool TcxCustomInnerTextEdit::UpdateAction(TBasicAction* Action) {
+  if (TCustomEdit::UpdateAction(Action)) return true;
+  TcxCustomTextEdit* edit = OwnerEdit();
+  return edit && edit->DataBinding() && edit->DataBinding()->UpdatesAction(Action);
+}
 
 void TcxCustomInnerTextEdit::StopTimer(TObject*) { FDblClickTimer->SetEnabled(false); }
 bool TcxCustomInnerTextEdit::DblClickTimerRunning() const { return FDblClickTimer->Enabled(); }
@@ -1776,7 +1794,8 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
   if (InnerEdit() && !InnerEditShowsText()) RefreshDisplayedText();
   UpdateInnerSettings();
   CheckValueRange();
-  SynchronizeWithLookupItems();
+  // A value being posted is not measured against the items again halfway.
+  if (!Posting()) SynchronizeWithLookupItems();
   RefreshDisplayedText();
   TcxCustomEdit::PropertiesChanged(Sender);
   if (InnerControl()) InnerControl()->Invalidate();
@@ -2174,7 +2193,7 @@ void TcxCustomTextEdit::DoEditKeyPress(char& Key) {
 bool TcxCustomTextEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
   if (TcxCustomEdit::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
   if (!CanNavigateItems(true) || IsPopupOpen() || !ActiveProperties()->UsesLookupItems() || !FItemLookup ||
-      FItemLookup->HasNoItems() || !ActiveProperties()->UseMouseWheel())
+      FItemLookup->HasNoItems() || !AcceptsMouseWheel(Shift))
     return false;
   if (StartEditing()) StepItems(WheelDelta > 0 ? ldPrevious : ldNext);
   return true;

@@ -477,6 +477,8 @@ public:
   TcxCustomTextEdit* OwnerEdit() const;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   bool CanFocus() override;
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
   TAlignment InnerAlignment() const { return FAlignment; }
   void SetInnerAlignment(TAlignment Value);

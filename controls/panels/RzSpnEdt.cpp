@@ -1,11 +1,13 @@
 #include "RzSpnEdt.h"
 
+#include "Clipbrd.h"
 #include "DateUtils.h"
 #include "FloatText.h"
 #include "StdCtl.h"
 #include "Streaming.h"
 #include "Themes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -246,6 +248,8 @@ double TRzSpinEdit::Value() {
   String t = Trim(Text());
   if (t.empty()) {
     if (FAllowBlank) return FBlankValue;
+    // A field emptied by the user takes what is typed next: Min is written when the field is left.
+    if (Focused()) return FMin;
     SetText(FloatToStrF(FMin, ffGeneral, 15, 0, DecimalSeparator));
     t = Text();
   }
@@ -378,6 +382,19 @@ bool TRzSpinEdit::IsValidSpinChar(char Key) {
   return valid;
 }
 
+// Whether the text with the selection replaced by the pasted one is still a number (or empty).
+bool TRzSpinEdit::PastesNumber(const String& Pasted) {
+  const char separator = DecimalSeparator;
+  for (char ch : Pasted)
+    if (!(ch >= '0' && ch <= '9') && ch != '+' && ch != '-' && (ch != separator || FIntegersOnly)) return false;
+  String text = Text();
+  const size_t start = static_cast<size_t>(LargerOf(0, SelStart()));
+  const size_t length = static_cast<size_t>(LargerOf(0, SelLength()));
+  if (start <= text.size()) text.replace(start, std::min(length, text.size() - start), Pasted);
+  double v;
+  return text.empty() || SpinTextToFloat(text, v);
+}
+
 void TRzSpinEdit::KeyDown(Word& Key, TShiftState Shift) {
   TRzCustomEdit::KeyDown(Key, Shift);
   switch (Key) {
@@ -485,8 +502,15 @@ void TRzSpinEdit::Dispatch(TMessage& Message) {
       FButtons->SetButtonColor(Color());
       return;
     case WM_PASTE:
+      // the clipboard changes the text only where typing may, and only to a number
+      if (!FAllowKeyEdit || ReadOnly()) return;
+      if (!PastesNumber(Clipboard()->AsText())) {
+        MessageBeep(0);
+        return;
+      }
+      TRzCustomEdit::Dispatch(Message);
+      return;
     case WM_CUT:
-      // the clipboard changes the text only where typing may
       if (FAllowKeyEdit && !ReadOnly()) TRzCustomEdit::Dispatch(Message);
       return;
     default: TRzCustomEdit::Dispatch(Message);

@@ -137,6 +137,7 @@ protected:
   virtual void PositionSpinButtons();
   virtual void SetEditMargins();
   virtual bool IsValidSpinChar(char Key);
+  bool PastesNumber(const String& Pasted);
   virtual void UpRightClick(TObject*) { IncreaseBy(FIncrement); }
   virtual void DownLeftClick(TObject*) { DecreaseBy(FIncrement); }
   virtual bool DoChanging(double NewValue);

@@ -380,7 +380,7 @@ public:
   void SetItems(TStrings* Value) { FItems->Assign(Value); }
   Integer Count() const { return FItems->Count(); }
   Integer ItemIndex();
-  void SetItemIndex(Integer Value);
+  virtual void SetItemIndex(Integer Value);
   bool MultiSelect() const { return FMultiSelect; }
   void SetMultiSelect(bool Value);
   bool ExtendedSelect() const { return FExtendedSelect; }

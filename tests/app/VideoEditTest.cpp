@@ -1,3 +1,4 @@
+#include "Clipbrd.h"
 #include "support/AppTest.h"
 
 #include "FakeEngines.h"
@@ -675,6 +676,35 @@ TEST_F(VideoEditTest, TypingInASpinEditMovesTheRectangle) {
   Type("400");
   Pump();
   EXPECT_EQ(SelRectRect().bottom, 225);
+}
+
+// Erasing a crop side with End and Backspace leaves the field empty for the next digits: "30"
+// typed there is 30, not 300; a paste of letters keeps the side as it was.
+TEST_F(VideoEditTest, ACropSideErasedByKeysTakesTheDigitsTypedNext) {
+  gForward = true;
+  Task.CropRect = TRect{120, 0, 640, 480};
+  Open(2);  // 640 x 480 at 0.5625
+  Tap(Editor->speLeft);
+  Key(VK_END);
+  for (int i = 0; i < 3; ++i) Key(VK_BACK);
+  Pump();
+  EXPECT_EQ(Editor->speLeft->Text(), "");
+  Type("30");
+  Pump();
+  EXPECT_EQ(Editor->speLeft->Text(), "30");
+  EXPECT_EQ(SelRectRect().left, 17);  // 30 x 0.5625 = 16.875
+  Clipboard()->SetAsText("abc");
+  Editor->speLeft->SelectAll();
+  FDisplay.KeyDown(VK_CONTROL);
+  Key('V');
+  FDisplay.KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(Editor->speLeft->Text(), "30");
+  EXPECT_EQ(SelRectRect().left, 17);
+  Boxes.clear();
+  Tap(Editor->ButtonOK);
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(Task.CropRect.left, 30);
 }
 
 // A side typed past the picture (Bottom 1600 of a 480-high clip) goes back to the picture's edge

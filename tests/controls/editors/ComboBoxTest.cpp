@@ -525,3 +525,169 @@ TEST_F(InplaceComboBoxTest, ActivationFindsTheItemForTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of a list row's top edge that are not the selection colour: the dotted focus frame.
+int FramePixelsOnRow(THeadlessDisplay& display, TcxComboBoxListBox* list, Integer index) {
+  const TRect r = list->ItemRect(index);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const TPoint origin = list->ClientToScreen(TPoint{r.left, r.top});
+  int count = 0;
+  for (int x = 0; x < r.right - r.left; ++x) {
+    const uint32_t p = display.ScreenPixel(origin.x + x, origin.y) & 0xFFFFFFu;
+    const COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    if (c != highlight) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+// The profile box is a fixed list: its open list marks the current row with a focus frame; a list
+// that can be typed into shows none.
+TEST_F(ComboBoxTest, AFixedListFramesItsCurrentRowAndAnEditListDoesNot) {
+  Fill(5);
+  struct Case {
+    TcxEditDropDownListStyle style;
+    bool framed;
+  } cases[] = {{lsFixedList, true}, {lsEditList, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.framed ? "fixed list" : "edit list");
+    combo->Properties()->SetDropDownListStyle(c.style);
+    combo->SetItemIndex(2);
+    Focus(combo);
+    Key(VK_F4);
+    ASSERT_TRUE(combo->IsPopupOpen());
+    List()->Repaint();
+    Pump();
+    WriteReviewPicture(ScreenImageOf(FDisplay, List(), 2), c.framed ? "combo_fixed_list_frame" : "combo_edit_list_frame");
+    const int dots = FramePixelsOnRow(FDisplay, List(), 2);
+    if (c.framed)
+      EXPECT_GT(dots, List()->Width() / 4) << "every other pixel of the row's edge is the frame's";
+    else
+      EXPECT_EQ(dots, 0);
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(combo->IsPopupOpen());
+  }
+}
+
+// A key in the open list moves the highlight away from the pointer; the next mouse move over the
+// list must not take it back, the one after that may.
+TEST_F(ComboBoxTest, AKeyInTheOpenListOutlivesTheNextMouseMove) {
+  Fill(8);
+  combo->Properties()->SetDropDownListStyle(lsFixedList);
+  combo->SetItemIndex(0);
+  Focus(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  const TRect first = List()->ItemRect(0);
+  const TPoint over = List()->ClientToScreen(TPoint{first.left + 5, first.top + 3});
+  FDisplay.MoveMouse(over.x, over.y);
+  Pump();
+  FDisplay.MoveMouse(over.x + 1, over.y);
+  Pump();
+  ASSERT_EQ(List()->ItemIndex(), 0);
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  ASSERT_EQ(List()->ItemIndex(), 2);
+  FDisplay.MoveMouse(over.x + 2, over.y);
+  Pump();
+  EXPECT_EQ(List()->ItemIndex(), 2) << "one move after the key is ignored";
+  FDisplay.MoveMouse(over.x + 3, over.y);
+  Pump();
+  EXPECT_EQ(List()->ItemIndex(), 0) << "the pointer takes the row again";
+}
+
+// The wheel steps a stand-alone box always, one in place only with its option on or Ctrl held.
+TEST_F(InplaceComboBoxTest, TheWheelStepsWhereTheEditorAcceptsIt) {
+  Fill(3);
+  struct Case {
+    const char* name;
+    bool inplace, option, ctrl, steps;
+  } cases[] = {{"stand-alone, option off", false, false, false, true},
+               {"in place, option on", true, true, false, true},
+               {"in place, option off", true, false, false, false},
+               {"in place, option off, Ctrl", true, false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxComboBox* e = c.inplace ? cell : combo;
+    e->Properties()->SetUseMouseWheel(c.option);
+    e->SetItemIndex(0);
+    if (c.inplace) {
+      TcxCustomEditData* data = nullptr;
+      e->Activate(data);
+      delete data;
+    }
+    Focus(e);
+    if (c.ctrl) FDisplay.KeyDown(VK_CONTROL);
+    Pump();
+    FDisplay.Wheel(-120);
+    Pump();
+    if (c.ctrl) FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(e->ItemIndex(), c.steps ? 1 : 0);
+    e->Properties()->SetUseMouseWheel(true);
+  }
+}
+
+// Clicks on the box's text and on the box itself are no clicks of the box; a new item is one.
+TEST_F(ComboBoxTest, AMouseClickIsNoClickAndANewItemIs) {
+  Fill(3);
+  int clicks = 0;
+  combo->SetOnClick([&](TObject*) { ++clicks; });
+  TWinControl* inner = Inner(combo);
+  const TPoint text = inner->ClientToScreen(TPoint{5, inner->Height() / 2});
+  FDisplay.Click(text.x, text.y);
+  Pump();
+  ASSERT_EQ(GetFocus(), inner->Handle());
+  FDisplay.Click(text.x + 3, text.y);
+  Pump();
+  EXPECT_EQ(clicks, 0) << "a click on the text";
+  SendMessage(combo->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  SendMessage(combo->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+  Pump();
+  EXPECT_EQ(clicks, 0) << "a click on the box's border";
+  combo->SetItemIndex(1);
+  EXPECT_EQ(clicks, 1);
+}
+
+// Rows of a right-to-left list are drawn against its right edge.
+TEST_F(ComboBoxTest, ARightToLeftListDrawsItsRowsFromTheRight) {
+  Fill(3);
+  struct Case {
+    TBiDiMode mode;
+    bool right;
+  } cases[] = {{bdLeftToRight, false}, {bdRightToLeft, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.right ? "right to left" : "left to right");
+    Focus(combo);
+    Key(VK_F4);
+    ASSERT_TRUE(combo->IsPopupOpen());
+    List()->SetBiDiMode(c.mode);
+    List()->Repaint();
+    Pump();
+    WriteReviewPicture(ScreenImageOf(FDisplay, List(), 2), c.right ? "combo_list_rtl" : "combo_list_ltr");
+    const TRect r = List()->ItemRect(List()->ItemIndex() == 1 ? 2 : 1);  // a row drawn unselected
+    const TPoint origin = List()->ClientToScreen(TPoint{r.left, r.top});
+    const COLORREF back = ColorToRGB(List()->Color());
+    int first = -1, last = -1;
+    for (int y = 0; y < r.bottom - r.top; ++y)
+      for (int x = 0; x < r.right - r.left; ++x) {
+        const uint32_t p = FDisplay.ScreenPixel(origin.x + x, origin.y + y) & 0xFFFFFFu;
+        if (RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == back) continue;
+        if (first < 0 || x < first) first = x;
+        last = std::max(last, x);
+      }
+    ASSERT_GE(first, 0) << "the row shows its text";
+    const int width = r.right - r.left;
+    if (c.right) {
+      EXPECT_GT(first, width / 2);
+      EXPECT_GE(last, width - 6);
+    } else {
+      EXPECT_LE(first, 6);
+      EXPECT_LT(last, width / 2);
+    }
+    Key(VK_ESCAPE);
+  }
+}

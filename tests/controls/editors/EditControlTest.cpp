@@ -5,6 +5,7 @@
 #include "Streaming.h"
 #include "cxFoundationUnits.h"
 #include "platform/vcl/VclTestUtil.h"
+#include "controls/foundation/DrawingTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,8 @@ public:
     TcxCustomEdit::DoButtonClick(i);
   }
   void SetLoading(bool Value) { SetComponentStateItem(csLoading, Value); }
+  bool IsOwnPaintDC(HDC DC) override { return DC && DC == own; }
+  HDC own = nullptr;  // a device context of the editor's own parts
   TTestInnerEdit* inner = nullptr;
   std::vector<std::string> log;
 };
@@ -902,6 +905,32 @@ TEST_F(EditControlTest, InplaceEditorsLeaveMenusAndTabOrderToTheirContainer) {
   inplace->Activate(data);
   EXPECT_EQ(data, nullptr) << "the base kind keeps no data between activations";
   EXPECT_TRUE(inplace->InplaceActivated());
+}
+
+}  // namespace
+
+namespace {
+
+// Edit buttons are painted onto any canvas but one of the editor's own parts.
+TEST_F(EditControlTest, ButtonsAreNotPaintedOntoTheEditorsOwnPartsCanvas) {
+  edit->Props()->Buttons()->Add();
+  Pump();
+  ASSERT_EQ(edit->ViewInfo()->ButtonCount(), 1);
+  const TRect b = edit->ViewInfo()->Button(0)->Bounds;
+  for (bool own : {false, true}) {
+    SCOPED_TRACE(own ? "own part" : "other canvas");
+    TPixelSheet sheet(edit->Width(), edit->Height(), RGB(1, 2, 3));
+    edit->own = own ? sheet.DC() : nullptr;
+    edit->ViewInfo()->PaintButtons(sheet.Canvas());
+    int painted = 0;
+    for (int y = b.top; y < b.bottom; ++y)
+      for (int x = b.left; x < b.right; ++x) painted += sheet.At(x, y) != RGB(1, 2, 3);
+    if (own)
+      EXPECT_EQ(painted, 0);
+    else
+      EXPECT_GT(painted, 0);
+  }
+  edit->own = nullptr;
 }
 
 }  // namespace

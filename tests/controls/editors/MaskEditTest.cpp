@@ -6,6 +6,7 @@
 #include "Streaming.h"
 
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -724,6 +725,37 @@ TEST(EditorUnitsTest, RegistryHoldsTheTextsWhileTheUnitsRun) {
   for (const Unit& u : units) u.fini();
   for (const Unit& u : units) EXPECT_EQ(EditPropertiesRegistry()->IndexOfClass(u.properties), -1) << u.text;
   EXPECT_FALSE(FilterEditsControllerExists());
+}
+
+}  // namespace
+
+namespace {
+
+// One value for one shown text: typing, WM_SETTEXT and SetText of "123-456" under a mask that does
+// not keep its literals all leave the literal out of the edit value.
+TEST_F(MaskEditTest, TextByMessageStoresTheValueTypingWouldStore) {
+  edit->Properties()->SetEditMask("!000-000;0;_");
+  struct Case {
+    const char* how;
+    std::function<void()> set;
+    const char* value;
+  } cases[] = {
+      {"typed", [&] {
+         edit->SetEditValue(Variant(""));
+         Focus(edit);
+         Key(VK_HOME);
+         Type("777888");
+         other->SetFocus();
+         Pump();
+       }, "777888"},
+      {"WM_SETTEXT", [&] { SendMessage(edit->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("123-456")); }, "123456"},
+      {"SetText", [&] { edit->SetText("654-321"); }, "654321"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    c.set();
+    EXPECT_EQ(VarToStr(edit->EditValue()), c.value);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "TextEditTestUtil.h"
 
+#include "ActnList.h"
 #include "ExtCtrls.h"
 #include "StdCtl.h"
 
@@ -700,6 +701,201 @@ TEST_F(TextViewLayoutTest, ContentSizeAtAWidthCountsTheRows) {
   EXPECT_EQ(limited.cy, one.cy + line);
   EXPECT_GE(size(text, 0, narrow).cy, one.cy + 2 * line) << "three rows or more without a limit";
   EXPECT_EQ(size(text, 0, 1000).cy, one.cy) << "one row where it fits";
+}
+
+}  // namespace
+
+namespace {
+
+template <class P>
+class TPropertiesItem : public TcxEditRepositoryItem {
+public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TcxCustomEditProperties* CreateProperties() override { return new P(this); }
+};
+
+// An item serves an editor when its properties are of the editor's kind or of a kind derived from it.
+TEST_F(TextEditTest, RepositoryItemsOfADerivedPropertiesKindAreAccepted) {
+  TPropertiesItem<TFormatProperties> derived(nullptr);
+  TPropertiesItem<TcxTextEditProperties> same(nullptr);
+  TPropertiesItem<TcxCustomEditProperties> base(nullptr);
+  auto* plain = Add<TcxTextEdit>(10, 40);
+  auto* offset = Add<TOffsetEdit>(10, 70);  // a kind the class registry does not know by itself
+  struct Case {
+    const char* name;
+    TcxCustomEdit* editor;
+    TcxEditRepositoryItem* item;
+    bool accepted;
+  } cases[] = {{"same kind", plain, &same, true},
+               {"derived kind", plain, &derived, true},
+               {"base kind", plain, &base, false},
+               {"derived from the registered ancestor only", offset, &derived, false},
+               {"unregistered kind, its registered ancestor", offset, &same, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool refused = false;
+    try {
+      c.editor->SetRepositoryItem(c.item);
+    } catch (EcxEditError& e) {
+      refused = true;
+      EXPECT_EQ(e.Message(), "The repository item is not acceptable");
+    }
+    EXPECT_EQ(!refused, c.accepted);
+    EXPECT_EQ(c.editor->ActiveProperties() == c.item->Properties(), c.accepted);
+    c.editor->SetRepositoryItem(nullptr);
+  }
+  delete plain;
+  delete offset;
+}
+
+}  // namespace
+
+namespace {
+
+// The press that activates an editor in place reaches it with the keys that were held.
+TEST_F(TextEditTest, ActivationByMouseCarriesTheHeldKeys) {
+  struct Case {
+    const char* name;
+    TShiftState shift;
+  } cases[] = {{"plain", TShiftState{ssLeft}}, {"Shift", TShiftState{ssLeft, ssShift}},
+               {"Ctrl", TShiftState{ssLeft, ssCtrl}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* inplace = new TModeEdit(form, true);
+    inplace->AfterConstruction();
+    inplace->SetParent(form);
+    inplace->SetBounds(10, 60, 150, 21);
+    Pump();
+    TShiftState seen;
+    int downs = 0;
+    inplace->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState Shift, Integer, Integer) {
+      seen = Shift;
+      ++downs;
+    });
+    TcxCustomEditData* data = nullptr;
+    inplace->ActivateByMouse(c.shift, 10 + 2, 60 + 2, data);
+    Pump();
+    delete data;
+    ASSERT_EQ(downs, 1);
+    EXPECT_EQ(seen.Contains(ssShift), c.shift.Contains(ssShift));
+    EXPECT_EQ(seen.Contains(ssCtrl), c.shift.Contains(ssCtrl));
+    delete inplace;
+    Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A value source that keeps the value apart from the editor.
+class TStorageProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+  using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+  bool HoldsDataStorage() override { return true; }
+};
+
+class TStorageBinding : public TcxEditDataBinding {
+public:
+  explicit TStorageBinding(TcxCustomEdit* AEdit) : TcxEditDataBinding(AEdit, std::make_unique<TStorageProvider>(nullptr)) {}
+  Variant StoredValue() override { return Variant("stored"); }
+};
+
+class TStoredTextEdit : public TcxTextEdit {
+public:
+  using TcxTextEdit::TcxTextEdit;
+  TcxEditDataBinding* CreateDataBinding() override { return new TStorageBinding(this); }
+};
+
+// Escape goes back to the value entered with, or to the stored one where a value source keeps it.
+TEST_F(TextEditTest, EscapeRevertsToTheStoredValueWhereOneIsKept) {
+  auto* stored = Add<TStoredTextEdit>(10, 40);
+  Pump();
+  struct Case {
+    const char* name;
+    TcxTextEdit* editor;
+    const char* reverted;
+  } cases[] = {{"own value", edit, "old"}, {"value source", stored, "stored"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.editor->SetEditValue(Variant("old"));
+    Focus(c.editor);
+    Type("x");
+    ASSERT_NE(c.editor->Text(), "old");
+    Key(VK_ESCAPE);
+    EXPECT_EQ(VarToStr(c.editor->EditValue()), c.reverted);
+    EXPECT_EQ(c.editor->Text(), c.reverted);
+    other->SetFocus();
+    Pump();
+  }
+  delete stored;
+}
+
+}  // namespace
+
+namespace {
+
+// A properties change while the value is being posted leaves the shown text alone; at other times
+// the text is brought back in line with the value.
+TEST_F(TextEditTest, APropertiesChangeWhilePostingKeepsTheShownText) {
+  struct Case {
+    const char* name;
+    bool posting;
+    const char* shown;
+  } cases[] = {{"posting", true, "shown"}, {"idle", false, "old"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->Properties()->Alignment()->SetHorz(taLeftJustify);
+    edit->SetEditValue(Variant("old"));
+    Pump();
+    edit->PassValueToInnerEdit(Variant("shown"));
+    ASSERT_EQ(edit->Text(), "shown");
+    if (c.posting) edit->BeginPostingValue();
+    edit->Properties()->Alignment()->SetHorz(taRightJustify);
+    if (c.posting) edit->EndPostingValue();
+    EXPECT_EQ(edit->Text(), c.shown);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A binding that claims one action and counts what it was asked to do with it.
+class TClaimingTextBinding : public TcxEditDataBinding {
+public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  bool ExecutesAction(TBasicAction* Action) override { return Action == claims && ++executed; }
+  bool UpdatesAction(TBasicAction* Action) override { return Action == claims && ++updated; }
+  TBasicAction* claims = nullptr;
+  int executed = 0, updated = 0;
+};
+
+class TClaimingTextEdit : public TcxTextEdit {
+public:
+  using TcxTextEdit::TcxTextEdit;
+  TcxEditDataBinding* CreateDataBinding() override { return new TClaimingTextBinding(this); }
+  TClaimingTextBinding* Binding() { return static_cast<TClaimingTextBinding*>(DataBinding()); }
+};
+
+// An action run by the user goes to the data of the editor being typed into, not of another.
+TEST_F(TextEditTest, TheFocusedTextPartHandsActionsToItsEditorsData) {
+  auto* first = Add<TClaimingTextEdit>(10, 40);
+  auto* second = Add<TClaimingTextEdit>(10, 70);
+  Pump();
+  TAction action(nullptr);
+  first->Binding()->claims = &action;
+  second->Binding()->claims = &action;
+  Focus(second);
+  ASSERT_EQ(GetFocus(), Inner(second)->Handle());
+  EXPECT_TRUE(action.Execute());
+  EXPECT_TRUE(action.Update());
+  EXPECT_EQ(second->Binding()->executed, 1);
+  EXPECT_GE(second->Binding()->updated, 1);
+  EXPECT_EQ(first->Binding()->executed, 0);
+  EXPECT_EQ(first->Binding()->updated, 0);
+  delete first;
+  delete second;
 }
 
 }  // namespace

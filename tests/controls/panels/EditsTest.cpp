@@ -402,6 +402,54 @@ TEST_F(SpinTest, PasteAndCutNeedKeyEditAndAWritableField) {
   FSpin->SetReadOnly(false);
 }
 
+// A field emptied by keys takes what is typed next, even when its value is read on every change
+// (as the clip editor's crop fields are); a paste that is no number keeps the value.
+TEST_F(SpinTest, AnEmptiedFieldTakesWhatIsTypedAndABadPasteKeepsTheValue) {
+  FSpin->SetAllowKeyEdit(true);
+  FSpin->SetMax(1000);
+  std::vector<double> read;
+  FSpin->SetOnChange([&](TObject*) { read.push_back(FSpin->Value()); });
+  FSpin->SetValue(25);
+  FSpin->SetFocus();
+  Pump();
+  FDisplay.Key(VK_END);
+  FDisplay.Key(VK_BACK);
+  FDisplay.Key(VK_BACK);
+  Pump();
+  EXPECT_EQ(FSpin->Text(), "");
+  Type("30");
+  EXPECT_EQ(FSpin->Text(), "30");
+  EXPECT_EQ(FSpin->Value(), 30);
+  EXPECT_EQ(read.back(), 30);
+  struct Case {
+    const char* clip;
+    bool beeps;
+    const char* text;
+  } cases[] = {{"abc", true, "30"}, {"1.5", true, "30"}, {"4-", true, "30"}, {"45", false, "45"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clip);
+    FSpin->SetValue(30);
+    FSpin->SelectAll();
+    Clipboard()->SetAsText(c.clip);
+    const int beeps = FDisplay.Beeps();
+    FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.Key('V');
+    FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(FSpin->Text(), c.text);
+    EXPECT_EQ(FDisplay.Beeps() > beeps, c.beeps);
+  }
+  // Left empty, the field shows Min again.
+  FDisplay.Key(VK_END);
+  FDisplay.Key(VK_BACK);
+  FDisplay.Key(VK_BACK);
+  Pump();
+  ASSERT_EQ(FSpin->Text(), "");
+  FOther->SetFocus();
+  Pump();
+  EXPECT_EQ(FSpin->Text(), "0");
+}
+
 TEST_F(SpinTest, ABlankTextStaysBlankWhenAllowed) {
   FSpin->SetAllowBlank(true);
   FSpin->SetBlankValue(12);
