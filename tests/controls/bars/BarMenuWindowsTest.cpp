@@ -380,6 +380,22 @@ TEST_F(BarWindowsTest, MenuKeysDownEnterAndEscape) {
   EXPECT_TRUE(Form->Log.empty());
 }
 
+// An empty menu is one row of its text high, in a small font as in a large one.
+TEST_F(BarWindowsTest, AnEmptyMenuIsOneTextRowHigh) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (Integer size : {8, 24}) {
+    SCOPED_TRACE(size);
+    Manager->Font()->SetSize(size);
+    menu->PopupNoWait(100, 120);
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    const TRect m = w->ItemsMargins();
+    EXPECT_GT(w->TextSize(), 0);
+    EXPECT_EQ(w->ClientHeight() - m.top - m.bottom, w->TextSize());
+    menu->ClosePopup();
+  }
+}
+
 // With a second, taller screen right of the first, a menu and the windows placed beside a menu keep
 // to the work area of the screen they open on.
 TEST_F(BarWindowsTest, MenusTakeTheWorkAreaOfTheScreenTheyOpenOn) {
