@@ -392,6 +392,9 @@ TEST_F(BarWindowsTest, AnEmptyMenuIsOneTextRowHigh) {
     const TRect m = w->ItemsMargins();
     EXPECT_GT(w->TextSize(), 0);
     EXPECT_EQ(w->ClientHeight() - m.top - m.bottom, w->TextSize());
+    Pump();
+    SaveScreen(TRect{w->Left() - 4, w->Top() - 4, w->Left() + w->Width() + 8, w->Top() + w->Height() + 8},
+               "empty-menu-" + std::to_string(size));
     menu->ClosePopup();
   }
 }
