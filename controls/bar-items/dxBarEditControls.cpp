@@ -883,10 +883,13 @@ void TCustomdxBarComboControl::EditWindowProc(TMessage& Message) {
     SetDroppedDown(!FDroppedDown);
     return;
   }
+  // While the list is open the keys it takes go to it, typed characters included (a date
+  // combo's calendar takes "+" and "-"). A character is asked for with the shift state it was
+  // typed with, as a key is: a string combo's list takes the unshifted Down, not "(".
   if (FDroppedDown && c && (Message.Msg == WM_KEYDOWN || Message.Msg == WM_KEYUP || Message.Msg == WM_CHAR)) {
     Word key = static_cast<Word>(Message.WParam);
-    TShiftState shift = Message.Msg == WM_CHAR ? TShiftState() : KeyDataToShiftState(Message.LParam);
-    if (Message.Msg != WM_CHAR && c->CheckKeyForDropDownWindow(key, shift)) {
+    TShiftState shift = KeyDataToShiftState(Message.LParam);
+    if (c->CheckKeyForDropDownWindow(key, shift)) {
       if (HWND w = c->DropDownWindow()) Message.Result = SendMessage(w, Message.Msg, Message.WParam, Message.LParam);
       return;
     }

@@ -168,6 +168,11 @@ public:
   // first opened (a menu closed meanwhile opens again).
   virtual bool AcceptsDblClick() const { return OpensSubMenu() && IsDroppedDown(); }
   virtual bool OpensSubMenu() const { return false; }
+  // The item belongs to the manager of the link's list (or that list's form inherits it): only
+  // then is it offered for customizing through this control.
+  virtual bool BelongsToOwnManager() const;
+  // The bar window separates groups with flat lines; a drop-down then joins its control.
+  virtual bool UsesFlatSeparators() const;
   virtual void DblClick() {}
   virtual bool ClickFiresItem() const { return true; }
   virtual bool ClickClosesBar() const { return true; }

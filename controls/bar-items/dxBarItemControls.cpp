@@ -489,7 +489,14 @@ bool TdxBarItemControl::ImageSource(Byte AViewSize, bool, Integer& Index, TCusto
   if (Glyph) return true;
   List = m ? (disabled && m->DisabledImages() ? m->DisabledImages() : m->Images()) : nullptr;
   Index = item->ImageIndex();
-  return List && Index >= 0 && Index < List->Count();
+  if (List && Index >= 0 && Index < List->Count()) return true;
+  // Without an image of its own the item shows its window's picture, when the window has one.
+  TBitmap* fallback = Parent() ? Parent()->CachedImage() : nullptr;
+  if (!fallback || fallback->Empty()) return false;
+  Glyph = fallback;
+  List = nullptr;
+  Index = -1;
+  return true;
 }
 
 bool TdxBarItemControl::HasImageFor(Byte AViewSize) const {
@@ -734,6 +741,16 @@ Integer TdxBarItemControl::MeasureWithViewLevel(TdxBarItemViewLevel Level) {
 }
 
 String TdxBarItemControl::HintText() const { return Item() ? Item()->Hint() : String(); }
+
+bool TdxBarItemControl::BelongsToOwnManager() const {
+  TdxBarItemLink* l = ItemLink();
+  TdxBarManager* own = l ? l->GetBarManager() : nullptr;
+  TdxBarManager* itemManager = Item() ? Item()->BarManager() : nullptr;
+  return itemManager == own || (own && own->ComponentState().Contains(csAncestor));
+}
+
+bool TdxBarItemControl::UsesFlatSeparators() const { return Parent() && Parent()->UsesFlatSeparators(); }
+
 TShortCut TdxBarItemControl::ItemShortCut() const { return Item() ? Item()->ShortCut() : 0; }
 
 bool TdxBarItemControl::HasHint() const {
@@ -1041,7 +1058,7 @@ void TdxBarButtonControl::DoDropDown(bool ByMouse) {
   // The button's span lets the menu flip to the other side of it when the screen ends; in the
   // flat looks the menu joins the button, whose screen bounds it takes.
   Integer spanX = beside ? owner.right - owner.left : 0, spanY = beside ? 0 : owner.bottom - owner.top;
-  bool flat = bar && bar->BarControlKind() != 2 && Painter()->IsFlatStyle();
+  bool flat = bar && UsesFlatSeparators();
   // An OnPopup handler may free the menu; the menu's window, once shown, is found again.
   TcxObjectLink* alive = CreateObjectLink(menu);
   TcxObjectLink* self = CreateObjectLink(this);

@@ -248,8 +248,8 @@ void TdxBarListItem::SetDataIndex(Integer Value) {
     }
     ++n;
   }
-  // Fewer entries than asked: none is chosen (an index past the strings would be kept).
-  FItemIndex = -1;
+  // Fewer entries than asked: the index past the strings; none at all, or no entry asked for: -1.
+  FItemIndex = FItems->Count() == 0 || Value < 0 ? -1 : FItems->Count();
 }
 
 void TdxBarListItem::DoClick() {
@@ -516,7 +516,7 @@ void TdxBarSubItemControl::DoDropDown(bool ByMouse) {
   SubMenuPosition(p, ow, oh);
   w->SetOwnerSpanX(ow);
   w->SetOwnerSpanY(oh);
-  if (bar->BarControlKind() != 2 && Painter()->IsFlatStyle()) {
+  if (UsesFlatSeparators()) {
     w->SetOwnerBounds(bar->GetItemScreenRect(this));
     w->SetOwnerControl(bar);
   }

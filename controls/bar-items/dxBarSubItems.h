@@ -142,7 +142,8 @@ public:
   void SetShowCheck(bool Value) { FShowCheck = Value; }
   bool ShowNumbers() const { return FShowNumbers; }
   void SetShowNumbers(bool Value) { FShowNumbers = Value; }
-  // ItemIndex counted over the strings that are not "-"; setting past them gives -1.
+  // ItemIndex counted over the strings that are not "-"; setting past them gives the strings'
+  // count, setting -1 (or with no strings) -1.
   Integer DataIndex() const;
   void SetDataIndex(Integer Value);
   bool HasContent() const override;

@@ -615,14 +615,16 @@ public:
   TdxBarItemOptions* ItemOptions() const { return FItemOptions.get(); }
   void AssignItemOptions(TdxBarItemOptions* Value) { FItemOptions->Assign(Value); }
   virtual Integer DefaultItemOptionValue(TdxBarItemOptionValue Option) const;
-  Integer ItemOptionValue(TdxBarItemOptionValue Option) const;
-  // The links of the bar that shows this list's parent menu; none until menus open from bars.
-  virtual TdxBarItemLinks* GetParentLinks() const { return FParentLinks; }
+  // The option's value for the list ALinks, asked here or passed up from the lists below.
+  virtual Integer ItemOptionValue(TdxBarItemOptionValue Option, const TdxBarItemLinks* ALinks) const;
+  // The links of the bar that the window showing this list was opened from (the parent menu or
+  // bar); the links set here stand in for them.
+  virtual TdxBarItemLinks* GetParentLinks() const;
   void SetParentLinks(TdxBarItemLinks* Value) { FParentLinks = Value; }
-  bool GetEffectiveShowDescriptions() const { return ItemOptionValue(ioShowDescriptions) != 0; }
-  bool GetEffectiveShowShortCuts() const { return ItemOptionValue(ioShowShortCuts) != 0; }
+  bool GetEffectiveShowDescriptions() const { return ItemOptionValue(ioShowDescriptions, this) != 0; }
+  bool GetEffectiveShowShortCuts() const { return ItemOptionValue(ioShowShortCuts, this) != 0; }
   TdxBarMenuItemSize GetEffectiveItemSize() const {
-    return static_cast<TdxBarMenuItemSize>(ItemOptionValue(ioSize));
+    return static_cast<TdxBarMenuItemSize>(ItemOptionValue(ioSize, this));
   }
 
   void RefreshLinks();

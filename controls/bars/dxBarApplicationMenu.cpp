@@ -292,11 +292,20 @@ TPersistent* TdxBarApplicationMenuButtons::GetOwner() const { return FMenu; }
 
 Integer TdxBarApplicationMenuItemLinks::DefaultItemOptionValue(TdxBarItemOptionValue Option) const {
   switch (Option) {
-    case ioShowDescriptions: return 0;
+    case ioShowDescriptions: return 1;
     case ioShowShortCuts: return 0;
     case ioSize: return misLarge;
   }
   return 0;
+}
+
+Integer TdxBarApplicationMenuItemLinks::ItemOptionValue(TdxBarItemOptionValue Option,
+                                                        const TdxBarItemLinks* ALinks) const {
+  // Without a value of its own the menu shows its entries plain, the menus below it with their
+  // descriptions.
+  if (Option == ioShowDescriptions && !ItemOptions()->AssignedValues().Contains(Option) && !GetParentLinks())
+    return ALinks != this;
+  return TdxBarItemLinks::ItemOptionValue(Option, ALinks);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -188,6 +188,7 @@ class TdxBarApplicationMenuItemLinks : public TdxBarItemLinks {
 public:
   using TdxBarItemLinks::TdxBarItemLinks;
   Integer DefaultItemOptionValue(TdxBarItemOptionValue Option) const override;
+  Integer ItemOptionValue(TdxBarItemOptionValue Option, const TdxBarItemLinks* ALinks) const override;
 };
 
 // The button row lays its links out as a toolbar does.

@@ -4,6 +4,7 @@
 #include "dxBarDesignController.h"
 #include "dxBarPainters.h"
 #include "dxBarQuickControl.h"
+#include "dxBarRoutines.h"
 #include "dxBarStrs.h"
 #include "dxBarCanvas.h"
 #include "dxBarCustForm.h"
@@ -680,6 +681,10 @@ void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
     // The bar's hint is the long part of the selected control's, for a status line to show.
     bool hinted = AControl && (AControl->IsItemEnabled() || m->ShowHintForDisabledItems());
     SetHint(hinted ? GetLongHint(AControl->HintText()) : String());
+    // While a popup menu runs its own loop, the application's hint (a status line) follows the
+    // menu's selection.
+    auto* root = dynamic_cast<TdxBarSubMenuControl*>(GetChainRootBar(this));
+    if (root && root->PopupMenu() && root->PopupMenu()->InOwnLoop()) Application->SetHint(Hint());
   }
 }
 
@@ -1784,16 +1789,17 @@ void FinalizeDxBarControls() {
 
 void TCustomdxBarControl::AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height) {
   (void)OwnerRect;
-  RECT wa{};
-  SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0);
-  if (wa.bottom - Pos.y < Height) Pos.y = ClientOrigin().y - Height;
+  if (GetWorkAreaAt(Pos).bottom - Pos.y < Height) Pos.y = ClientOrigin().y - Height;
 }
 
 void TdxBarSubMenuControl::AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height) {
-  RECT wa{};
-  SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0);
   Pos.y = OwnerRect.bottom + 20;
-  if (wa.bottom - Pos.y < Height) Pos.y = OwnerRect.top - Height - 20;
+  if (GetWorkAreaAt(Pos).bottom - Pos.y < Height) Pos.y = OwnerRect.top - Height - 20;
+}
+
+bool TCustomdxBarControl::UsesFlatSeparators() const {
+  TdxBarPainter* painter = Painter();
+  return painter && painter->FlatSeparatorStyle();
 }
 
 void TCustomdxBarControl::Resize() {

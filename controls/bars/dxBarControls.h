@@ -308,6 +308,10 @@ public:
   // The fader of the window's items: none here, so items switch their look at once; windows
   // whose look fades their items answer theirs.
   virtual TdxFader* ItemFader() const { return nullptr; }
+  // The picture an item without an image of its own shows in this window; none here.
+  virtual TBitmap* CachedImage() const { return nullptr; }
+  // Groups are parted by the look's flat lines (its flat separator style).
+  virtual bool UsesFlatSeparators() const;
 
   // The list's links changed: the window lays them out again.
   virtual void LinksChanged() { RebuildBar(); }
@@ -1219,6 +1223,7 @@ public:
   bool IsInactive() const override { return (BehaviorOptions() & (1 << 2)) != 0; }
   bool IsPopupLike() const override { return true; }
   bool IsTemporaryBar() const override { return true; }
+  bool UsesFlatSeparators() const override { return false; }
   // An open menu takes the keys also while its application is in the background.
   bool CanBeActive() const override { return true; }
   bool IsInTemporaryBar() const override { return ParentBar() && ParentBar()->IsInTemporaryBar(); }
@@ -1233,6 +1238,10 @@ public:
   // The popup menu shown in the window; null for other menus.
   TdxBarPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TdxBarPopupMenu* Value) { FPopupMenu = Value; }
+  // The item control of the parent bar whose drop-down opened the popup menu; null once the
+  // parent bar no longer holds it.
+  TdxBarItemControl* OpeningDropDownControl() const;
+  void SetOpeningDropDownControl(TdxBarItemControl* Value) { FOpeningDropDownControl = Value; }
   // The popup menu's strip left of the links (0 without one).
   Integer OwnerBarSize() const;
   void CalculateItemsRect() override;
@@ -1384,6 +1393,7 @@ private:
   void PaintAnimationStep();
   void FinishAnimation();
   TdxBarPopupMenu* FPopupMenu = nullptr;
+  TdxBarItemControl* FOpeningDropDownControl = nullptr;
   TPoint FRequested{};
   Integer FOwnerSpanX = 0, FOwnerSpanY = 0;
   HWND FExplicitParentWnd = nullptr;

@@ -859,7 +859,6 @@ bool TdxBarItemControl::QueryHintTexts(String& AHintText, String& AShortCutText,
   GetCursorPos(&p);
   if (!bar->HandleAllocated() || bar->ItemControlAt(bar->ScreenToClient(p)) != this) return false;
   AHintText = GetShortHint(HintText());
-  if (AHintText.empty()) AHintText = StripAccelPrefixes(CaptionText());
   AShortCutText = ShortCutHintText(Item()->ShortCut());
   if (auto* action = dynamic_cast<TCustomAction*>(Item()->Action()); action && !action->DoHint(AHintText)) {
     Suppressed = true;
@@ -870,7 +869,9 @@ bool TdxBarItemControl::QueryHintTexts(String& AHintText, String& AShortCutText,
 
 // The short menu a selected opener shows now, if any.
 static TdxBarSubMenuControl* OpenShortMenu(const TCustomdxBarControl* ABar, TdxBarItemControl* AControl) {
-  auto* opener = AControl == ABar->SelectedControl() ? dynamic_cast<TdxBarSubItemControl*>(AControl) : nullptr;
+  auto* opener = AControl == ABar->SelectedControl() && AControl->OpensSubMenu()
+                     ? dynamic_cast<TdxBarSubItemControl*>(AControl)
+                     : nullptr;
   TdxBarSubMenuControl* menu = opener ? opener->SubMenuControl() : nullptr;
   return menu && menu->Visible() && menu->ShowsMark() ? menu : nullptr;
 }

@@ -444,10 +444,18 @@ void TdxBarItemLink::UpdateRecentUsage(bool CountUse) {
   // A link now among the most recent ones of a window keeping only those comes into view.
   if (links && !shown && links->GetShowableIndex(this) >= 0 && links->BarControl())
     links->BarControl()->ScheduleRebuild();
-  // A use inside a sub-menu is a use of the sub-item that opens it, up to the top menu, so often
-  // used sub-menus stay among the recent links too.
-  auto* subItem = links ? dynamic_cast<TCustomdxBarSubItem*>(links->GetOwnerComponent()) : nullptr;
-  TdxBarItemLink* opener = subItem ? subItem->ActiveLink() : nullptr;
+  // A use inside a sub-menu is a use of the sub-item that opens it, and one inside a button's
+  // drop-down menu a use of the button, up to the top menu, so often used openers stay among the
+  // recent links too.
+  TComponent* owner = links ? links->GetOwnerComponent() : nullptr;
+  TdxBarItemLink* opener = nullptr;
+  if (auto* subItem = dynamic_cast<TCustomdxBarSubItem*>(owner)) {
+    opener = subItem->ActiveLink();
+  } else if (auto* popup = dynamic_cast<TdxBarPopupMenu*>(owner)) {
+    TdxBarSubMenuControl* w = popup->SubMenuControl();
+    TdxBarItemControl* c = w ? w->OpeningDropDownControl() : nullptr;
+    opener = c && c->Item() ? c->Item()->ActiveLink() : nullptr;
+  }
   if (opener && (opener = opener->GetSourceLink()) != this) opener->UpdateRecentUsage(CountUse);
 }
 
@@ -893,16 +901,22 @@ Integer TdxBarItemLinks::DefaultItemOptionValue(TdxBarItemOptionValue Option) co
   return Option == ioShowShortCuts ? 1 : 0;
 }
 
-Integer TdxBarItemLinks::ItemOptionValue(TdxBarItemOptionValue Option) const {
+Integer TdxBarItemLinks::ItemOptionValue(TdxBarItemOptionValue Option, const TdxBarItemLinks* ALinks) const {
   TdxBarItemLinks* parent = GetParentLinks();
-  if (FItemOptions->AssignedValues().Contains(Option) || !parent) {
+  if (FItemOptions->AssignedValues().Contains(Option) || !parent || parent == this) {
     switch (Option) {
       case ioShowDescriptions: return FItemOptions->ShowDescriptions();
       case ioShowShortCuts: return FItemOptions->ShowShortCuts();
       case ioSize: return FItemOptions->Size();
     }
   }
-  return parent->ItemOptionValue(Option);
+  return parent->ItemOptionValue(Option, ALinks);
+}
+
+TdxBarItemLinks* TdxBarItemLinks::GetParentLinks() const {
+  if (FParentLinks) return FParentLinks;
+  TCustomdxBarControl* parentBar = FBarControl && IsBarControlAlive(FBarControl) ? FBarControl->ParentBar() : nullptr;
+  return parentBar && IsBarControlAlive(parentBar) ? parentBar->ItemLinks() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

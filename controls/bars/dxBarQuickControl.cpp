@@ -207,8 +207,8 @@ void TdxBarControl::FillQuickCustomizeLinks(TdxBarItemLinks* Links) {
   TdxBarItemLinks* own = bar->ItemLinks();
   for (Integer i = 0; i < own->Count(); ++i) {
     TdxBarItemLink* src = own->GetLink(i);
-    // A link whose item belongs to another manager gets no entry.
-    if (!src->Item() || (src->Control() && src->Item()->BarManager() != m)) continue;
+    // A link whose item is not this manager's to customize gets no entry.
+    if (!src->Item() || (src->Control() && !src->Control()->BelongsToOwnManager())) continue;
     Links->AddItemLink(entries)->SetData(i);
   }
   bool reset = m->CanReset() && bar->CanReset();

@@ -7,6 +7,7 @@
 #include "dxBarRoutines.h"
 #include "dxBarPainters.h"
 #include "dxBarFinally.h"
+#include "cxControls.h"
 #include "cxGraphics.h"
 #include "dxOffice11.h"
 
@@ -693,6 +694,12 @@ void ReadScreenColorDepth() {
 }
 
 void SetBarScreenColorDepth(Integer Value) { GScreenColorDepth = Value; }
+
+TRect GetWorkAreaAt(TPoint P) {
+  TRect r{};
+  GetWorkAreaAtPoint(P, r);
+  return r;
+}
 
 HBRUSH CreateCheckerBrush() {
   if (GCheckerFinalized) return nullptr;

@@ -123,6 +123,8 @@ Integer BarScreenColorDepth();
 void ReadScreenColorDepth();
 // For tests of other screens; ReadScreenColorDepth reads the real one again.
 void SetBarScreenColorDepth(Integer Value);
+// The work area of the monitor nearest to the screen point.
+TRect GetWorkAreaAt(TPoint P);
 // The shared dithered brush of down buttons (borrowed, never deleted by callers), remade in
 // the current button colours; none once the library has shut down (Finalizing) until it starts again.
 HBRUSH CreateCheckerBrush();

@@ -4,6 +4,7 @@
 #include "dxBarDesignController.h"
 #include "dxBarPainters.h"
 #include "dxBarQuickControl.h"
+#include "dxBarRoutines.h"
 #include "dxBarStrs.h"
 #include "dxBarCanvas.h"
 #include "dxBarCustForm.h"
@@ -258,10 +259,7 @@ TSize TdxBarSubMenuControl::ContentExtent() {
   }
   // An empty menu is still 100 pixels wide and one text row high.
   if (w == 0) w = 100;
-  if (h <= 2) {
-    TdxBarPainter* painter = Painter();
-    h += painter ? painter->ButtonSizeForGlyph(16, 16).cy : 22;
-  }
+  if (h <= 2) h += TextSize();
   return TSize{w, h + MarkAreaSize()};
 }
 
@@ -277,8 +275,7 @@ void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& Flipp
     SetBounds(pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top);
     return;
   }
-  RECT wa{};
-  SystemParametersInfo(SPI_GETWORKAREA, 0, &wa, 0);
+  const TRect wa = GetWorkAreaAt(FRequested);
   Integer l = FRequested.x, t = FRequested.y, w = Size.cx, h = Size.cy;
   FlippedX = FlippedY = false;
   if (l + w > wa.right) {
@@ -1144,7 +1141,10 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
   w->OnDestroying = [this](TObject* s) { MenuDestroying(s); };
   w->SetPopupMenu(this);
   FSubMenuControl = w;
-  if (AParentBar && IsBarControlAlive(AParentBar)) w->SetParentBar(AParentBar);
+  if (AParentBar && IsBarControlAlive(AParentBar)) {
+    w->SetParentBar(AParentBar);
+    w->SetOpeningDropDownControl(FOwnerItemControl);
+  }
   w->AssignItemLinks(FItemLinks.get());
   // At the asked point already when OnPopup runs; placement may move it when it shows.
   w->SetBounds(X, Y, w->Width(), w->Height());
@@ -1179,6 +1179,13 @@ void TdxBarPopupMenu::PopupNoWait(Integer X, Integer Y, TCustomdxBarControl* APa
     if (self.Alive()) ClosePopup();
     throw;
   }
+}
+
+TdxBarItemControl* TdxBarSubMenuControl::OpeningDropDownControl() const {
+  TCustomdxBarControl* parent = ParentBar();
+  // The pointer is only compared until the parent bar shows it still holds the control.
+  if (!FOpeningDropDownControl || !parent || !IsBarControlAlive(parent)) return nullptr;
+  return parent->ContainsItemControl(FOpeningDropDownControl) ? FOpeningDropDownControl : nullptr;
 }
 
 TdxBarSubMenuControl* TdxBarPopupMenu::CreateSubMenuControl() { return new TdxBarSubMenuControl(FBarManager); }

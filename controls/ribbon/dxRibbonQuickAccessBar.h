@@ -83,6 +83,8 @@ public:
   // The 16 x 16 glyph of the mark, drawn by the scheme when the window was made.
   TBitmap* MarkGlyph() const { return FMarkGlyph.get(); }
   void DrawMarkGlyph(TBitmap* ABitmap);
+  // A command without an image of its own shows the mark glyph.
+  TBitmap* CachedImage() const override { return FMarkGlyph.get(); }
 
   // A press on the mark opens the popup of the links that did not fit; the popup's customize
   // entry drops down at once when everything fits.

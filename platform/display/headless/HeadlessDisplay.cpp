@@ -8,7 +8,11 @@ THeadlessDisplay::~THeadlessDisplay() {
   if (GetDisplay() == this) SetDisplay(nullptr);
 }
 
-std::vector<TDisplayMonitor> THeadlessDisplay::Monitors() { return {TDisplayMonitor{FScreen, FWork}}; }
+std::vector<TDisplayMonitor> THeadlessDisplay::Monitors() {
+  std::vector<TDisplayMonitor> m{TDisplayMonitor{FScreen, FWork}};
+  m.insert(m.end(), FMoreScreens.begin(), FMoreScreens.end());
+  return m;
+}
 
 void THeadlessDisplay::Present(HWND hwnd, const TSurface&, const RECT& dirty) {
   TPresents& p = FPresents[hwnd];

@@ -14,6 +14,10 @@ public:
   std::vector<TDisplayMonitor> Monitors() override;
   // The work area changes as when a panel of the desktop moves; windows are not told.
   void SetWorkArea(const RECT& Work) { FWork = Work; }
+  // More screens beside the first (the primary one), as when a monitor is plugged in; none
+  // removes them all again. Windows are not told.
+  void AddScreen(const RECT& Bounds, const RECT& Work) { FMoreScreens.push_back(TDisplayMonitor{Bounds, Work}); }
+  void RemoveMoreScreens() { FMoreScreens.clear(); }
   void Present(HWND hwnd, const TSurface& pixels, const RECT& dirty) override;
   void WindowDestroyed(HWND hwnd) override;
   void Beep() override { ++FBeeps; }
@@ -43,6 +47,7 @@ public:
 
 private:
   RECT FScreen, FWork;
+  std::vector<TDisplayMonitor> FMoreScreens;
   struct TPresents {
     int Count = 0;
     RECT Last{};

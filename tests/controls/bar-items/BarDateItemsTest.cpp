@@ -228,6 +228,47 @@ TEST_F(BarDateItemsTest, MonthListScrollsFasterTheFartherBelowItTheCursorIs) {
   EXPECT_EQ(n->FirstDate(), chosen);
 }
 
+// "+" and "-" typed in the edit step the edited date; while the calendar is open they go to the
+// calendar and leave the date as it is.
+TEST_F(BarDateItemsTest, PlusAndMinusStepTheDateOnlyWhileTheCalendarIsClosed) {
+  TdxBar* bar = Manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  bar->ItemLinks()->AddItemLink(Combo);
+  bar->SetVisible(true);
+  const TDateTime d = EncodeDate(2026, 3, 17);
+  Combo->SetDateValue(d);
+  Form->Show();
+  Pump();
+  auto* c = dynamic_cast<TdxBarDateComboControl*>(Combo->Links(0)->Control());
+  ASSERT_NE(c, nullptr);
+  c->CalcDrawParams(true);
+  c->CalcPartRects(c->Bounds());
+  const TRect value = c->EditParams().Parts[0];
+  TPoint at = bar->GetBarControl()->ClientToScreen(TPoint{value.left + 10, (value.top + value.bottom) / 2});
+  FDisplay.Click(at.x, at.y);
+  Pump();
+  ASSERT_TRUE(c->Editing());
+  FDisplay.Type("+");
+  Pump();
+  EXPECT_EQ(c->EditedDate(), d + 1);
+  FDisplay.Key(VK_F4);
+  Pump();
+  TdxBarDateNavigator* n = Combo->Navigator();
+  ASSERT_TRUE(n->HandleAllocated() && IsWindowVisible(n->Handle()));
+  for (const char* typed : {"+", "-", "-"}) {
+    FDisplay.Type(typed);
+    Pump();
+    EXPECT_EQ(c->EditedDate(), d + 1) << typed;
+  }
+  FDisplay.Key(VK_F4);
+  Pump();
+  EXPECT_FALSE(n->HandleAllocated() && IsWindowVisible(n->Handle()));
+  ASSERT_TRUE(c->Editing());
+  FDisplay.Type("-");
+  Pump();
+  EXPECT_EQ(c->EditedDate(), d);
+}
+
 TEST_F(BarDateItemsTest, DropDownPicksADateAndItsButtons) {
   TdxBar* bar = Manager->Bars()->Add();
   bar->SetDockingStyle(dsTop);

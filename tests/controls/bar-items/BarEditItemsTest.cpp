@@ -311,6 +311,32 @@ TEST_F(BarEditItemsTest, ArrowsWalkAClosedCombosStrings) {
   EXPECT_EQ(ComboChanges, 1);
 }
 
+// While the list is open, Down moves in the list, but "(" (whose code is Down's) typed with Shift
+// is a character for the edit.
+TEST_F(BarEditItemsTest, AnOpenListTakesDownButNotTheCharacterWithItsCode) {
+  Combo->SetItemIndex(0);
+  ClickValue(Combo, 40);
+  ASSERT_TRUE(ComboControl()->Editing());
+  FDisplay.Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(ListShown());
+  const Integer before = Combo->ListBox()->ItemIndex();
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(Combo->ListBox()->ItemIndex(), before + 1);
+  EXPECT_EQ(ComboControl()->GetEditText().find('('), String::npos);
+  FDisplay.KeyDown(VK_SHIFT);
+  FDisplay.Key('9', "(");
+  FDisplay.KeyUp(VK_SHIFT);
+  Pump();
+  ASSERT_TRUE(ListShown());
+  const String typed = ComboControl()->GetEditText();
+  ASSERT_FALSE(typed.empty());
+  EXPECT_EQ(typed.back(), '(');
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+}
+
 // A press on the button opens the list at once; dragging into the list and releasing picks the
 // entry under the mouse and closes the bar.
 TEST_F(BarEditItemsTest, PressDragAndReleasePicksAnEntry) {

@@ -247,14 +247,20 @@ TEST_F(BarSubItemsTest, DataIndexCountsEntriesWithoutGroupLines) {
     List->SetItemIndex(c.ItemIndex);
     EXPECT_EQ(List->DataIndex(), c.DataIndex) << c.ItemIndex;
   }
-  // Setting: the n-th entry's string index; past the entries none (it used to store Count).
+  // Setting: the n-th entry's string index; past the entries the number of strings, which reads
+  // back as no entry; -1 none.
   struct TSet {
-    Integer DataIndex, ItemIndex;
-  } writes[] = {{0, 0}, {1, 2}, {2, 3}, {3, -1}, {9, -1}};
+    Integer DataIndex, ItemIndex, ReadBack;
+  } writes[] = {{0, 0, 0}, {1, 2, 1}, {2, 3, 2}, {3, 4, -1}, {9, 4, -1}, {-1, -1, -1}};
   for (const TSet& c : writes) {
     List->SetDataIndex(c.DataIndex);
     EXPECT_EQ(List->ItemIndex(), c.ItemIndex) << c.DataIndex;
+    EXPECT_EQ(List->DataIndex(), c.ReadBack) << c.DataIndex;
   }
+  // Without strings nothing is chosen.
+  List->Items()->Clear();
+  List->SetDataIndex(0);
+  EXPECT_EQ(List->ItemIndex(), -1);
 }
 
 // While customizing a container stands in a menu as its caption in parentheses (it is not listed

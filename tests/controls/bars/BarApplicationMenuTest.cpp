@@ -5,6 +5,7 @@
 #include "dxBarApplicationMenu.h"
 #include "dxBarHints.h"
 #include "dxBarPainters.h"
+#include "dxBarSubItems.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +338,46 @@ TEST_F(BarApplicationMenuTest, OwnLinksAreLargeAndTakeShortCuts) {
   FDisplay.KeyUp(VK_CONTROL);
   Pump();
   EXPECT_EQ(Clicks, std::vector<String>{"Save"});
+}
+
+// A menu opened from the application menu takes its entries large and without shortcuts as the
+// menu's own are, and below them their descriptions, which the menu's own entries do not show.
+TEST_F(BarApplicationMenuTest, MenusBelowShowLargeEntriesWithDescriptions) {
+  auto* exportItem = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  exportItem->SetCaption("Export");
+  TdxBarButton* text = Add("Text");
+  text->SetDescription("Plain text of the clip list");
+  text->SetShortCut(scCtrl | 'T');
+  exportItem->ItemLinks()->AddItemLink(text);
+  Menu->ItemLinks()->AddItemLink(exportItem);
+  TdxBarApplicationMenuControl* w = Open();
+  ASSERT_TRUE(w);
+  TdxBarItemLink* exportLink = Menu->ItemLinks()->GetLink(5);
+  ASSERT_NE(exportLink->Control(), nullptr);
+  TRect r = w->GetItemScreenRect(exportLink->Control());
+  FDisplay.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Pump();
+  TdxBarItemLinks* below = exportItem->ItemLinks();
+  ASSERT_NE(below->BarControl(), nullptr);
+  EXPECT_EQ(below->GetParentLinks(), Menu->ItemLinks());
+  EXPECT_TRUE(below->GetEffectiveShowDescriptions());
+  EXPECT_FALSE(below->GetEffectiveShowShortCuts());
+  EXPECT_EQ(below->GetEffectiveItemSize(), misLarge);
+  EXPECT_FALSE(Menu->ItemLinks()->GetEffectiveShowDescriptions());
+  // Two lines of description make its rows taller than the menu's own large ones.
+  const TRect own = Menu->ItemLinks()->GetLink(0)->ItemRect();
+  const TRect entry = below->GetLink(0)->ItemRect();
+  EXPECT_GT(entry.bottom - entry.top, own.bottom - own.top);
+  // A value of the menu's own still reaches the menus below it.
+  Menu->ClosePopup();
+  Menu->ItemLinks()->ItemOptions()->SetShowDescriptions(false);
+  w = Open();
+  r = w->GetItemScreenRect(exportLink->Control());
+  FDisplay.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Pump();
+  ASSERT_NE(below->BarControl(), nullptr);
+  EXPECT_FALSE(below->GetEffectiveShowDescriptions());
+  Menu->ClosePopup();
 }
 
 // For looking at: the menu with its pane and button row.

@@ -718,7 +718,8 @@ public:
 const TdxBarItemControlClassRec OwnHintControlRec{"TOwnHintControl", &TOwnHintControl::Make};
 
 // The hint window shows the short part of a control's hint text, the bar keeps its long part for
-// a status line; a control that gives its own hint text is asked for both.
+// a status line; an empty hint shows nothing; a control that gives its own hint text is asked for
+// both.
 TEST_F(BarInputTest, AButtonsHintShowsItsShortPartAndTheBarKeepsItsLongPart) {
   RegisterBarItemClass(TOwnHintButton::StaticClass(), &OwnHintControlRec, true);
   Item("Open")->SetHint("Open|Opens a video file");
@@ -732,7 +733,7 @@ TEST_F(BarInputTest, AButtonsHintShowsItsShortPartAndTheBarKeepsItsLongPart) {
     Integer Link;
     const char* Shown;
     const char* Long;
-  } cases[] = {{0, "Open", "Opens a video file"}, {1, "Save", ""}, {2, "Own", "Own long hint"}};
+  } cases[] = {{0, "Open", "Opens a video file"}, {1, "(none)", ""}, {2, "Own", "Own long hint"}};
   TdxBarControl* bar = FileBar->GetBarControl();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Shown);

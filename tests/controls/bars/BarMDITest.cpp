@@ -4,6 +4,7 @@
 // menus merge into the frame's; the frame's activation shows and hides the active child's
 // floating bars.
 #include "BarsTestUtil.h"
+#include "dxBarCustomizingMenus.h"
 #include "dxBarRoutines.h"
 #include "dxBarSubItems.h"
 #include "dxBarSystemMenu.h"
@@ -483,6 +484,34 @@ TEST_F(BarMDIMergeTest, DoubleClickingTheIconClosesTheMenusAndRunsTheDefaultComm
     if (TdxBarControl* w = Manager->Bars()->GetBar(i)->GetBarControl()) {
       EXPECT_FALSE(w->Active());
     }
+}
+
+// The window-menu icon is the child's, not the manager's: the main menu's add-or-remove list has no
+// entry for it, and in a flat look its menu opens apart from it, not joined to it as a sub-item's.
+TEST_F(BarMDIMergeTest, TheWindowMenuIconIsNeitherCustomizedNorJoinedByItsMenu) {
+  Manager->SetStyle(bmsOffice11);
+  Kids[2]->SetWindowState(wsMaximized);
+  Pump();
+  ASSERT_NE(WindowMenuItem(), nullptr);
+  ASSERT_EQ(MenuCaptions(), "[window] &File &Window &Three");
+  TdxBarItemLinks entries(Manager);
+  MenuWindow()->FillQuickCustomizeLinks(&entries);
+  std::vector<Integer> listed;
+  for (Integer i = 0; i < entries.Count(); ++i)
+    if (dynamic_cast<TdxBarQuickCustItem*>(entries.GetLink(i)->Item())) listed.push_back(entries.GetLink(i)->Data());
+  EXPECT_EQ(listed, (std::vector<Integer>{1, 2}));  // the merged "&Three" is the child manager's
+  ASSERT_TRUE(MenuWindow()->UsesFlatSeparators());
+  TRect r = Menu->ItemLinks()->GetLink(0)->ItemRect();
+  ClickAt(MenuWindow(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  auto* control = dynamic_cast<TSystemMenuSubItemControl*>(Menu->ItemLinks()->GetLink(0)->Control());
+  ASSERT_NE(control, nullptr);
+  ASSERT_TRUE(control->IsDroppedDown());
+  ASSERT_NE(control->SubMenuControl(), nullptr);
+  EXPECT_TRUE(IsRectEmpty(&control->SubMenuControl()->OwnerBounds()));
+  EXPECT_EQ(control->SubMenuControl()->OwnerControl(), nullptr);
+  FDisplay.Key(VK_ESCAPE);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
 }
 
 TEST_F(BarMDIMergeTest, AChildWithoutWindowMenuGetsNoWindowMenuItem) {

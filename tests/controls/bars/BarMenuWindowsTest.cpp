@@ -331,6 +331,36 @@ TEST_F(BarWindowsTest, PopupAtCancelsTheCaptureAndLeavesTheClosingClickToTheCall
   EXPECT_TRUE(Form->Log.empty());
 }
 
+// A popup menu in its own loop hands the long hint of its selected entry to the application (a
+// status line shows it); a menu served by the caller's loop leaves the application's hint alone.
+TEST_F(BarWindowsTest, APopupMenuInItsOwnLoopShowsItsSelectionsHintAsTheApplications) {
+  Manager->GetItemByName("Open")->SetHint("Open|Opens a file");
+  Manager->GetItemByName("Save")->SetHint("Save|Saves the file");
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  std::vector<String> hints;
+  Application->SetOnHint([&hints](TObject*) { hints.push_back(Application->Hint()); });
+  TdxBarFinally unhook{[] { Application->SetOnHint(TNotifyEvent()); }};
+  FDisplay.Key(VK_DOWN);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.Key(VK_ESCAPE);
+  menu->PopupAt(100, 120);
+  EXPECT_FALSE(menu->IsShown());
+  ASSERT_GE(hints.size(), 2u);
+  EXPECT_EQ(hints[0], "Opens a file");
+  EXPECT_EQ(hints[1], "Saves the file");
+  hints.clear();
+  Application->SetHint(String());
+  menu->PopupNoWait(100, 120);
+  Pump();
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  ASSERT_NE(menu->SubMenuControl(), nullptr);
+  EXPECT_EQ(menu->SubMenuControl()->Hint(), "Opens a file");
+  EXPECT_TRUE(std::find(hints.begin(), hints.end(), "Opens a file") == hints.end());
+  menu->ClosePopup();
+}
+
 TEST_F(BarWindowsTest, MenuKeysDownEnterAndEscape) {
   auto* menu = new TdxBarPopupMenu(Form);
   for (const char* n : {"Open", "Save", "Cut"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
@@ -348,6 +378,76 @@ TEST_F(BarWindowsTest, MenuKeysDownEnterAndEscape) {
   menu->PopupAt(100, 120);
   EXPECT_FALSE(menu->IsShown());
   EXPECT_TRUE(Form->Log.empty());
+}
+
+// An empty menu is one row of its text high, in a small font as in a large one.
+TEST_F(BarWindowsTest, AnEmptyMenuIsOneTextRowHigh) {
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (Integer size : {8, 24}) {
+    SCOPED_TRACE(size);
+    Manager->Font()->SetSize(size);
+    menu->PopupNoWait(100, 120);
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    const TRect m = w->ItemsMargins();
+    EXPECT_GT(w->TextSize(), 0);
+    EXPECT_EQ(w->ClientHeight() - m.top - m.bottom, w->TextSize());
+    Pump();
+    SaveScreen(TRect{w->Left() - 4, w->Top() - 4, w->Left() + w->Width() + 8, w->Top() + w->Height() + 8},
+               "empty-menu-" + std::to_string(size));
+    menu->ClosePopup();
+  }
+}
+
+// With a second, taller screen right of the first, a menu and the windows placed beside a menu keep
+// to the work area of the screen they open on.
+TEST_F(BarWindowsTest, MenusTakeTheWorkAreaOfTheScreenTheyOpenOn) {
+  FDisplay.AddScreen(RECT{1024, 0, 2048, 1200}, RECT{1024, 0, 2048, 1160});
+  auto* menu = new TdxBarPopupMenu(Form);
+  for (const char* n : {"Open", "Save", "Cut"}) menu->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  // Near the second screen's bottom: above the point, still on that screen.
+  menu->PopupNoWait(1800, 1100);
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Left(), 1800);
+  EXPECT_EQ(w->Top() + w->Height(), 1100);
+  struct TCase {
+    TPoint At;
+    TRect Want;
+    bool FlippedX, FlippedY;
+  } cases[] = {
+      // The second screen's bottom-right corner: left of and above the point.
+      {{2000, 1150}, {1880, 950, 2000, 1150}, true, true},
+      // Low on the second screen, where the first has no room left: it fits below.
+      {{1100, 900}, {1100, 900, 1220, 1100}, false, false},
+      // The first screen's right edge: the menu does not spill onto the second.
+      {{1000, 100}, {880, 100, 1000, 300}, true, false},
+  };
+  for (const TCase& c : cases) {
+    w->ShowAt(c.At);
+    bool fx = false, fy = false;
+    w->PlaceOnScreen(TSize{120, 200}, fx, fy);
+    EXPECT_EQ(w->BoundsRect(), c.Want) << c.At.x << "," << c.At.y;
+    EXPECT_EQ(fx, c.FlippedX) << c.At.x << "," << c.At.y;
+    EXPECT_EQ(fy, c.FlippedY) << c.At.x << "," << c.At.y;
+  }
+  // A window opened from a menu entry low on the second screen stays 20 pixels below the entry.
+  TPoint p{1100, 0};
+  w->AdjustPopupPosition(p, TRect{1100, 700, 1200, 720}, 100);
+  EXPECT_EQ(p.y, 740);
+  p = TPoint{100, 0};
+  w->AdjustPopupPosition(p, TRect{100, 700, 200, 720}, 100);
+  EXPECT_EQ(p.y, 580);  // the first screen's work area ends at 728: above the entry
+  menu->ClosePopup();
+  // A toolbar keeps a window below the point while the point's own screen has room for it.
+  TdxBarControl* bar = Window("FileBar");
+  ASSERT_NE(bar, nullptr);
+  p = TPoint{1100, 900};
+  bar->AdjustPopupPosition(p, TRect{}, 100);
+  EXPECT_EQ(p.y, 900);
+  p = TPoint{100, 700};
+  bar->AdjustPopupPosition(p, TRect{}, 100);
+  EXPECT_EQ(p.y, bar->ClientOrigin().y - 100);
 }
 
 TEST_F(BarWindowsTest, MenusStayOnTheWorkAreaAndFlipAroundTheirOwnerOnlyForMoreRoom) {

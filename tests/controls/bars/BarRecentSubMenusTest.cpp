@@ -75,6 +75,45 @@ TEST_F(BarRecentSubMenusTest, ACommandChosenInASubMenuCountsForEverySubItemOnThe
   EXPECT_EQ(textLink->GetRecentIndex(), 1);
 }
 
+// A command chosen in a button's drop-down menu counts as a use of the button, so a drop-down
+// button whose commands are used often stays in the short menu.
+TEST_F(BarRecentSubMenusTest, ACommandChosenInADropDownMenuCountsForItsButton) {
+  TdxBarButton* convert = Add<TdxBarButton>("Convert");
+  auto* formats = new TdxBarPopupMenu(Form);
+  formats->ItemLinks()->AddItemLink(Add<TdxBarButton>("Mp4"));
+  convert->SetButtonStyle(bsDropDown);
+  convert->SetDropDownMenu(formats);
+  TdxBarItemLink* convertLink = Menu->ItemLinks()->AddItemLink(convert);
+  Menu->ItemLinks()->GetLink(0)->MoveToRecentFront(false);
+  ASSERT_NE(convertLink->GetRecentIndex(), 0);
+  const Integer uses = convertLink->UseCount();
+  Menu->PopupNoWait(100, 100);
+  Pump();
+  ASSERT_NE(convertLink->Control(), nullptr);
+  Menu->SubMenuControl()->SelectItemControl(convertLink->Control());
+  FDisplay.Key(VK_RIGHT);
+  Pump();
+  ASSERT_TRUE(formats->IsShown());
+  EXPECT_EQ(formats->SubMenuControl()->OpeningDropDownControl(), convertLink->Control());
+  FDisplay.Key(VK_DOWN);
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(formats->IsShown());
+  EXPECT_EQ(convertLink->GetRecentIndex(), 0);
+  EXPECT_EQ(convertLink->UseCount(), uses + 1);
+  // A menu opened on its own counts for nothing but its commands.
+  const Integer usesAfter = convertLink->UseCount();
+  Menu->ItemLinks()->GetLink(0)->MoveToRecentFront(false);
+  formats->PopupNoWait(300, 100);
+  Pump();
+  EXPECT_EQ(formats->SubMenuControl()->OpeningDropDownControl(), nullptr);
+  FDisplay.Key(VK_DOWN);
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(convertLink->UseCount(), usesAfter);
+  EXPECT_NE(convertLink->GetRecentIndex(), 0);
+}
+
 // A double click on a main menu's title shows its short menu whole at once; a second click after
 // the double-click time leaves it short.
 TEST_F(BarRecentSubMenusTest, ADoubleClickOnAMenusTitleShowsTheWholeMenu) {

@@ -7,6 +7,10 @@ namespace {
 
 class BarHintsTest : public BarWindowsTest {
 public:
+  void SetUp() override {
+    BarWindowsTest::SetUp();
+    for (const char* n : {"Open", "Save"}) Manager->GetItemByName(n)->SetHint(n);
+  }
   bool HintShowing() {
     Pump();
     TdxBarHintWindow* w = BarHintWindow();

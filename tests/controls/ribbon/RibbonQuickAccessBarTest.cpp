@@ -113,6 +113,44 @@ TEST_F(RibbonQuickAccessBar, TheMarkGlyphFollowsTheColourScheme) {
   EXPECT_EQ(pixels(&fresh), black);
 }
 
+// A command without an image shows the mark glyph (a dark bar over a dark arrow on the ribbon's
+// light ground) in an icon's place.
+TEST_F(RibbonQuickAccessBar, ACommandWithoutAnImageShowsTheMarkGlyph) {
+  ShowQuick(2);
+  Quick->ItemLinks()->GetLink(1)->Item()->SetImageIndex(-1);
+  Pump();
+  TdxRibbonQuickAccessBarControl* bar = Bar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_FALSE(bar->MarkGlyph()->Empty());
+  // The dark pixels of a link's cell and the box they take.
+  auto darkIn = [&](Integer Link, TRect& Box) {
+    const TRect cell = Quick->ItemLinks()->GetLink(Link)->ItemRect();
+    Integer n = 0;
+    Box = TRect{cell.right, cell.bottom, cell.left, cell.top};
+    for (Integer y = cell.top; y < cell.bottom; ++y)
+      for (Integer x = cell.left; x < cell.right; ++x) {
+        const COLORREF c = ScreenAt(bar, x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 0x60) continue;
+        ++n;
+        Box = TRect{std::min(Box.left, x), std::min(Box.top, y), std::max(Box.right, x + 1), std::max(Box.bottom, y + 1)};
+      }
+    return n;
+  };
+  TRect box{};
+  EXPECT_GE(darkIn(1, box), 8);
+  EXPECT_LE(box.right - box.left, 16);
+  EXPECT_LE(box.bottom - box.top, 16);
+  EXPECT_EQ(darkIn(0, box), 0);  // the orange image of the first command
+  TRect both = Quick->ItemLinks()->GetLink(0)->ItemRect();
+  const TRect second = Quick->ItemLinks()->GetLink(1)->ItemRect();
+  UnionRect(&both, &both, &second);
+  const TPoint at = bar->ClientToScreen(TPoint{both.left, both.top});
+  SaveScreen(TRect{at.x, at.y, at.x + both.right - both.left, at.y + both.bottom - both.top}, "quick-access-fallback-glyph");
+  // Its size is the glyph's, as for the command with an image.
+  EXPECT_EQ(Quick->ItemLinks()->GetLink(1)->Control()->MeasureWidth(),
+            Quick->ItemLinks()->GetLink(0)->Control()->MeasureWidth());
+}
+
 TEST_F(RibbonQuickAccessBar, WithoutContextMenuEntriesThereIsNoMarkAndTheCellKeepsAnExtraMargin) {
   Ribbon->SetPopupMenuItems(TdxRibbonPopupMenuItems());
   ShowQuick(2);

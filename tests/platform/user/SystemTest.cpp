@@ -203,6 +203,60 @@ TEST_F(SystemTest, MonitorsAnswerForPoints) {
   EXPECT_TRUE(EqualRect(&info.rcWork, &smaller));
 }
 
+// With a second screen right of the first, each point, rectangle and window belongs to the screen
+// that holds (most of) it, and each screen answers with its own work area.
+TEST_F(SystemTest, TwoScreensAnswerForTheirOwnPointsAndWindows) {
+  const RECT secondBounds{1024, -100, 2304, 900}, secondWork{1064, -100, 2304, 860};
+  FDisplay.AddScreen(secondBounds, secondWork);
+  EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
+  EXPECT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), 0);
+  EXPECT_EQ(GetSystemMetrics(SM_YVIRTUALSCREEN), -100);
+  EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 2304);
+  EXPECT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 1000);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);  // the primary screen's
+  HMONITOR first = MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONULL);
+  HMONITOR second = MonitorFromPoint(POINT{1500, 850}, MONITOR_DEFAULTTONULL);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_NE(first, second);
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetMonitorInfo(second, &info));
+  EXPECT_TRUE(EqualRect(&info.rcMonitor, &secondBounds));
+  EXPECT_TRUE(EqualRect(&info.rcWork, &secondWork));
+  EXPECT_FALSE(info.dwFlags & MONITORINFOF_PRIMARY);
+  // The system's work area stays the primary screen's.
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  ASSERT_TRUE(GetMonitorInfo(first, &info));
+  EXPECT_TRUE(EqualRect(&work, &info.rcWork));
+  struct TCase {
+    POINT At;
+    DWORD Flags;
+    HMONITOR Want;
+  } points[] = {
+      {{1023, 767}, MONITOR_DEFAULTTONULL, first},
+      {{1024, 0}, MONITOR_DEFAULTTONULL, second},
+      {{1500, -50}, MONITOR_DEFAULTTONULL, second},  // above the first screen, on the second
+      {{500, -50}, MONITOR_DEFAULTTONULL, nullptr},  // above the first, beside the second
+      {{500, -50}, MONITOR_DEFAULTTONEAREST, first},
+      {{3000, 400}, MONITOR_DEFAULTTONEAREST, second},
+      {{3000, 400}, MONITOR_DEFAULTTOPRIMARY, first},
+  };
+  for (const TCase& c : points)
+    EXPECT_EQ(MonitorFromPoint(c.At, c.Flags), c.Want) << c.At.x << "," << c.At.y << " " << c.Flags;
+  // A window belongs to the screen holding most of it.
+  HWND across = Create(WS_POPUP | WS_VISIBLE, 900, 100, 300, 100);  // 124 on the first, 176 on the second
+  EXPECT_EQ(MonitorFromWindow(across, MONITOR_DEFAULTTONULL), second);
+  SetWindowPos(across, nullptr, 800, 100, 300, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(MonitorFromWindow(across, MONITOR_DEFAULTTONULL), first);
+  RECT r{2000, 500, 2100, 600};
+  EXPECT_EQ(MonitorFromRect(&r, MONITOR_DEFAULTTONULL), second);
+  FDisplay.RemoveMoreScreens();
+  EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);
+  EXPECT_EQ(MonitorFromPoint(POINT{1500, 850}, MONITOR_DEFAULTTONEAREST), first);
+}
+
 // A layered window that is also transparent is seen but not hit: the mouse reaches what lies below.
 TEST_F(SystemTest, LayeredTransparentWindowsLetTheMouseThrough) {
   HWND below = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
