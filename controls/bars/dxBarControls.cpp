@@ -414,7 +414,25 @@ void TCustomdxBarControl::CreateWnd() {
 void TCustomdxBarControl::DestroyWnd() {
   UntrackMouseLeave(this);
   FLastMousePos = TPoint{-1, -1};
+  DetachHostedControls();
   TCustomControl::DestroyWnd();
+}
+
+void TCustomdxBarControl::DetachHostedControls() {
+  if (!FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->GetShowableLinkCount(); ++i)
+    if (TdxBarItemControl* c = FItemLinks->GetShowableLink(i)->Control(); c && c->Parent() == this)
+      c->DetachHostedControl();
+}
+
+void TCustomdxBarControl::HideHostedControlsOfHiddenLinks() {
+  TdxBarManager* m = BarManager();
+  if (!FItemLinks || (m && m->IsDesigning())) return;
+  for (Integer i = 0; i < FItemLinks->GetShowableLinkCount(); ++i) {
+    TdxBarItemLink* l = FItemLinks->GetShowableLink(i);
+    if (l->Item() && l->Item()->HostsWindowedControl() && FItemLinks->GetShownIndex(l) < 0)
+      l->Item()->HideHostedControl(l->Control());
+  }
 }
 
 bool TCustomdxBarControl::IsUpdateLocked() const {
@@ -596,7 +614,7 @@ TdxBarItemControl* TCustomdxBarControl::ItemControlAt(TPoint P) const {
   for (Integer i = 0; i < FViewInfo->GetItemViewInfoCount(); ++i) {
     TdxBarItemControlViewInfo* v = FViewInfo->GetItemViewInfo(i);
     TRect r = v->GetBounds();
-    if (PtInRect(&r, P)) return v->Control();
+    if (PtInRect(&r, P) && v->Control()->IsHitTestVisible()) return v->Control();
   }
   return nullptr;
 }
@@ -1190,6 +1208,7 @@ void TCustomdxBarControl::FillBackground(TCanvas* ACanvas, const TRect& R) { Dra
 
 void TCustomdxBarControl::Paint() {
   if (ComponentState().Contains(csDestroying)) return;
+  HideHostedControlsOfHiddenLinks();
   TCanvas* c = Canvas();
   if (TFont* f = BarFont()) c->Font()->Assign(f);
   FillBackground(c, ClientRect());
@@ -1625,6 +1644,12 @@ void TCustomdxBarControl::SelectAndExecute(TdxBarItemControl* AControl, bool Sel
 void TCustomdxBarControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_DESTROY:
+      if (!ComponentState().Contains(csDestroying)) {
+        ChangeMarkState(0);
+        DetachHostedControls();
+      }
+      break;
     case WM_WINDOWPOSCHANGED:
       TCustomControl::Dispatch(Message);
       if (!ComponentState().Contains(csDestroying)) WindowPosChanged(*reinterpret_cast<const WINDOWPOS*>(Message.LParam));
@@ -1740,6 +1765,10 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
     case CM_FONTCHANGED: MetricsChanged(); break;
     case CM_VISIBLECHANGED:
       TCustomControl::Dispatch(Message);
+      // Windows placed on the controls show and hide with the bar window.
+      for (Integer i = 0; FItemLinks && i < FItemLinks->GetShowableLinkCount(); ++i)
+        if (TdxBarItemControl* c = FItemLinks->GetShowableLink(i)->Control(); c && c->Parent() == this)
+          c->HostedVisibilityChanged(Visible());
       // A floating or popup bar window is a top-level window of its own: it shows without
       // taking the activation.
       if (!Parent() && !ComponentState().Contains(csDestroying)) {
