@@ -1442,6 +1442,8 @@ void TCustomdxBarControl::SelectInDesigner(TdxBarItemControl* AControl, TShiftSt
     if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) operation = owner->IsInSelection() ? 1 : 0;
     if (FViewInfo && FViewInfo->GetItemViewInfoCount() > 0) HotTrackItemControl(nullptr);
     if (!self.Alive()) return;
+    // The bar alone is chosen now: no link is the one a Delete removes.
+    if (operation == 2) m->SetDesignSelectedLink(nullptr);
     if (TdxBarDesignController* d = GetBarDesignController()) d->SelectSelectableItem(owner, operation);
     return;
   }
