@@ -664,6 +664,10 @@ void TCustomdxBarControl::SelectItemControl(TdxBarItemControl* AControl) {
 
 void TCustomdxBarControl::HotTrackItemControl(TdxBarItemControl* AControl) {
   if (ComponentState().Contains(csDestroying) || AControl == SelectedControl()) return;
+  // A bar that keeps the keyboard's choice leaves it alone while the keyboard moves through it.
+  if (BehaviorOptions() & (1 << 6))
+    if (TdxBarNavigationController* nav = GetBarNavigationController(); nav && nav->IsKeyboardNavigationBar(this))
+      return;
   TObjectLinkGuard self(this);
   if (TdxBarItemControl* old = SelectedControl(); old && old->Active()) {
     old->ControlInactivate(false);
@@ -682,6 +686,7 @@ void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
   if (TdxBarDesignController* d = AControl ? GetBarDesignController() : nullptr)
     if (TdxBarQuickControl* q = d->QuickControl(); q && q != this && !q->Active()) q->StartCloseTimer();
   FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
+  if (BehaviorOptions() & (1 << 6)) FDowned = false;
   if (TdxFader* fader = ItemFader()) {
     // The fades start from the pictures of both states; each repaints its control per frame.
     if (old) fader->FadeOut(old);
