@@ -298,10 +298,10 @@ public:
 
   // Sizing the edit with the pointer while customizing: the border strips, and the frame drawn
   // twice inverted on the bar window's own DC (the second pass erases the first).
-  bool IsResizeHandleAt(TPoint P);
-  void BeginResize(TPoint P);
-  void ResizeTo(TPoint P);
-  void EndResize(bool Accept);
+  bool IsResizeHandleAt(TPoint P) override;
+  void BeginResize(TPoint P) override;
+  void ResizeTo(TPoint P) override;
+  void EndResize(bool Accept) override;
   bool Resizing() const { return FResizing; }
 
 protected:

@@ -106,6 +106,53 @@ bool TdxBarControlContainerItem::IsEnabledFor(TdxBarItemLink* ALink) const {
   return c && c->BarControlKind() == 1 && TdxBarItem::IsEnabledFor(ALink);
 }
 
+void TdxBarControlContainerItem::HideHostedControl(TdxBarItemControl* AControl) {
+  auto* c = dynamic_cast<TdxBarControlContainerControl*>(AControl);
+  if (c && c->OwnsPlaceForm()) ReleasePlaceForm(false);
+}
+
+void TdxBarControlContainerItem::ReleasePlaceForm(bool Forget) {
+  if (!FPlaceForm) return;
+  if (FPlaceForm->HandleAllocated()) {
+    HWND h = FPlaceForm->Handle();
+    ShowWindow(h, SW_HIDE);
+    // A window of its own again, as the form was made, until a bar window takes it next.
+    LONG_PTR style = GetWindowLongPtr(h, GWL_STYLE);
+    if (style & WS_CHILD) {
+      ::SetParent(h, nullptr);
+      SetWindowLongPtr(h, GWL_STYLE, (style & ~LONG_PTR(WS_CHILD)) | WS_POPUP);
+    }
+  }
+  if (Forget) FPlaceForm->SetItemControl(nullptr);
+}
+
+TdxBarControlContainerControl::~TdxBarControlContainerControl() {
+  if (OwnsPlaceForm()) Container()->ReleasePlaceForm(true);
+}
+
+bool TdxBarControlContainerControl::OwnsPlaceForm() const {
+  TdxBarControlContainerItem* item = Container();
+  return item && item->PlaceForm() && item->PlaceForm()->ItemControl() == this;
+}
+
+void TdxBarControlContainerControl::DetachHostedControl() {
+  TdxBarControlContainerItem* item = Container();
+  TCustomdxBarControl* bar = Parent();
+  if (!item || !bar || !bar->HandleAllocated() || !item->PlaceForm()->HandleAllocated()) return;
+  if (::GetParent(item->PlaceForm()->Handle()) != bar->Handle()) return;
+  auto* control = dynamic_cast<TWinControl*>(item->Control());
+  if (!control) return;
+  // The window goes before the bar window takes it along; it is made again where it shows next.
+  if (control->HandleAllocated()) control->DestroyHandle();
+  item->ReleasePlaceForm(false);
+}
+
+void TdxBarControlContainerControl::HostedVisibilityChanged(bool Value) {
+  TdxBarControlContainerItem* item = Container();
+  if (!FShown || !OwnsPlaceForm() || !item->PlaceForm()->HandleAllocated()) return;
+  ShowWindow(item->PlaceForm()->Handle(), Value ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
 TdxBarControlContainerItem* TdxBarControlContainerControl::Container() const {
   return dynamic_cast<TdxBarControlContainerItem*>(Item());
 }

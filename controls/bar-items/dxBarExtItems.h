@@ -637,6 +637,10 @@ public:
   bool IsExcludedFromCategoryList() const override { return true; }
   bool IsEnabledFor(TdxBarItemLink* ALink) const override;
   bool HostsWindowedControl() const override { return true; }
+  // When AControl hosts the control now: the host form is hidden and leaves the bar window.
+  void HideHostedControl(TdxBarItemControl* AControl) override;
+  // The host form hidden and out of any window; with Forget it serves no item control any more.
+  void ReleasePlaceForm(bool Forget);
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -652,8 +656,16 @@ private:
 class TdxBarControlContainerControl : public TdxBarItemControl {
 public:
   using TdxBarItemControl::TdxBarItemControl;
+  // The host form never keeps a control that is gone.
+  ~TdxBarControlContainerControl() override;
   TdxBarControlContainerItem* Container() const;
   bool HostsControl() const;
+  // Whether the host form serves this control now.
+  bool OwnsPlaceForm() const;
+  void DetachHostedControl() override;
+  void HostedVisibilityChanged(bool Value) override;
+  // Once the control shows on the bar, the points there are its own.
+  bool IsHitTestVisible() const override { return !FShown; }
   void PlaceHostedControl();
   bool Placing() const { return FPlacing; }
   bool Shown() const { return FShown; }

@@ -196,6 +196,21 @@ public:
     (void)Wnd, (void)DC, (void)Result;
     return false;
   }
+  // A window of the application placed on the bar (a control container's): it leaves the bar
+  // window before that window goes, and shows or hides as it is told.
+  virtual void DetachHostedControl() {}
+  virtual void HostedVisibilityChanged(bool Value) { (void)Value; }
+  // Whether a point on the control finds it in the bar window.
+  virtual bool IsHitTestVisible() const { return true; }
+  // Sizing by the edges while customizing (edit items): whether a point lies on an edge, and the
+  // steps of the sizing from a press to its release.
+  virtual bool IsResizeHandleAt(TPoint P) {
+    (void)P;
+    return false;
+  }
+  virtual void BeginResize(TPoint P) { (void)P; }
+  virtual void ResizeTo(TPoint P) { (void)P; }
+  virtual void EndResize(bool Accept) { (void)Accept; }
   // Enabled, the pointer on the control and the left button down.
   bool IsPressedByMouse() const;
   // Counts the use, closes the bar's chain when the click closes it, then clicks the item; a

@@ -415,7 +415,25 @@ void TCustomdxBarControl::CreateWnd() {
 void TCustomdxBarControl::DestroyWnd() {
   UntrackMouseLeave(this);
   FLastMousePos = TPoint{-1, -1};
+  DetachHostedControls();
   TCustomControl::DestroyWnd();
+}
+
+void TCustomdxBarControl::DetachHostedControls() {
+  if (!FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->GetShowableLinkCount(); ++i)
+    if (TdxBarItemControl* c = FItemLinks->GetShowableLink(i)->Control(); c && c->Parent() == this)
+      c->DetachHostedControl();
+}
+
+void TCustomdxBarControl::HideHostedControlsOfHiddenLinks() {
+  TdxBarManager* m = BarManager();
+  if (!FItemLinks || (m && m->IsDesigning())) return;
+  for (Integer i = 0; i < FItemLinks->GetShowableLinkCount(); ++i) {
+    TdxBarItemLink* l = FItemLinks->GetShowableLink(i);
+    if (l->Item() && l->Item()->HostsWindowedControl() && FItemLinks->GetShownIndex(l) < 0)
+      l->Item()->HideHostedControl(l->Control());
+  }
 }
 
 bool TCustomdxBarControl::IsUpdateLocked() const {
@@ -597,7 +615,7 @@ TdxBarItemControl* TCustomdxBarControl::ItemControlAt(TPoint P) const {
   for (Integer i = 0; i < FViewInfo->GetItemViewInfoCount(); ++i) {
     TdxBarItemControlViewInfo* v = FViewInfo->GetItemViewInfo(i);
     TRect r = v->GetBounds();
-    if (PtInRect(&r, P)) return v->Control();
+    if (PtInRect(&r, P) && v->Control()->IsHitTestVisible()) return v->Control();
   }
   return nullptr;
 }
@@ -647,6 +665,10 @@ void TCustomdxBarControl::SelectItemControl(TdxBarItemControl* AControl) {
 
 void TCustomdxBarControl::HotTrackItemControl(TdxBarItemControl* AControl) {
   if (ComponentState().Contains(csDestroying) || AControl == SelectedControl()) return;
+  // A bar that keeps the keyboard's choice leaves it alone while the keyboard moves through it.
+  if (BehaviorOptions() & (1 << 6))
+    if (TdxBarNavigationController* nav = GetBarNavigationController(); nav && nav->IsKeyboardNavigationBar(this))
+      return;
   TObjectLinkGuard self(this);
   if (TdxBarItemControl* old = SelectedControl(); old && old->Active()) {
     old->ControlInactivate(false);
@@ -665,6 +687,7 @@ void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
   if (TdxBarDesignController* d = AControl ? GetBarDesignController() : nullptr)
     if (TdxBarQuickControl* q = d->QuickControl(); q && q != this && !q->Active()) q->StartCloseTimer();
   FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
+  if (BehaviorOptions() & (1 << 6)) FDowned = false;
   if (TdxFader* fader = ItemFader()) {
     // The fades start from the pictures of both states; each repaints its control per frame.
     if (old) fader->FadeOut(old);
@@ -1195,6 +1218,7 @@ void TCustomdxBarControl::FillBackground(TCanvas* ACanvas, const TRect& R) { Dra
 
 void TCustomdxBarControl::Paint() {
   if (ComponentState().Contains(csDestroying)) return;
+  HideHostedControlsOfHiddenLinks();
   TCanvas* c = Canvas();
   if (TFont* f = BarFont()) c->Font()->Assign(f);
   FillBackground(c, ClientRect());
@@ -1428,6 +1452,8 @@ void TCustomdxBarControl::SelectInDesigner(TdxBarItemControl* AControl, TShiftSt
     if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) operation = owner->IsInSelection() ? 1 : 0;
     if (FViewInfo && FViewInfo->GetItemViewInfoCount() > 0) HotTrackItemControl(nullptr);
     if (!self.Alive()) return;
+    // The bar alone is chosen now: no link is the one a Delete removes.
+    if (operation == 2) m->SetDesignSelectedLink(nullptr);
     if (TdxBarDesignController* d = GetBarDesignController()) d->SelectSelectableItem(owner, operation);
     return;
   }
@@ -1630,6 +1656,12 @@ void TCustomdxBarControl::SelectAndExecute(TdxBarItemControl* AControl, bool Sel
 void TCustomdxBarControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_DESTROY:
+      if (!ComponentState().Contains(csDestroying)) {
+        ChangeMarkState(0);
+        DetachHostedControls();
+      }
+      break;
     case WM_WINDOWPOSCHANGED:
       TCustomControl::Dispatch(Message);
       if (!ComponentState().Contains(csDestroying)) WindowPosChanged(*reinterpret_cast<const WINDOWPOS*>(Message.LParam));
@@ -1745,6 +1777,10 @@ void TCustomdxBarControl::Dispatch(TMessage& Message) {
     case CM_FONTCHANGED: MetricsChanged(); break;
     case CM_VISIBLECHANGED:
       TCustomControl::Dispatch(Message);
+      // Windows placed on the controls show and hide with the bar window.
+      for (Integer i = 0; FItemLinks && i < FItemLinks->GetShowableLinkCount(); ++i)
+        if (TdxBarItemControl* c = FItemLinks->GetShowableLink(i)->Control(); c && c->Parent() == this)
+          c->HostedVisibilityChanged(Visible());
       // A floating or popup bar window is a top-level window of its own: it shows without
       // taking the activation.
       if (!Parent() && !ComponentState().Contains(csDestroying)) {

@@ -554,6 +554,10 @@ public:
 protected:
   void CreateWnd() override;
   void DestroyWnd() override;
+  // Windows of the application placed on the controls leave the bar window before it goes.
+  void DetachHostedControls();
+  // Controls whose links are not shown now take away the windows they placed on the bar.
+  void HideHostedControlsOfHiddenLinks();
   void Dispatch(TMessage& Message) override;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

@@ -1940,6 +1940,12 @@ void TdxBarControl::MoveLoop(TPoint ScreenPoint) {
   if (!captureWnd) captureWnd = Handle();
   SetCapture(captureWnd);
   DispatchPendingPaints();
+  // The move reads its own keys: the manager's key handling stands aside until it ends.
+  TdxBarDesignController* design = GetBarDesignController();
+  if (design) design->SetDragging(true);
+  TdxBarFinally lower{[design] {
+    if (design) design->SetDragging(false);
+  }};
   for (;;) {
     if (!self->Ref) break;
     HWND cap = GetCapture();

@@ -317,7 +317,11 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 void TComponent::DestroyComponents() {
   while (!FComponents.empty()) {
     TComponent* instance = FComponents.back();
+    // One that others asked to hear of its going tells the rest of the family first, as it does
+    // when freed alone: a sibling freed later must not keep a link to it.
+    const bool tell = instance->FComponentState.Contains(csFreeNotification);
     Remove(instance);
+    if (tell) Notification(instance, opRemove);
     delete instance;
   }
 }
@@ -342,7 +346,9 @@ void TComponent::FreeNotification(TComponent* AComponent) {
 
 void TComponent::RemoveNotification(TComponent* AComponent) {
   auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent);
-  if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
+  // Only the last link going clears the mark: a sibling's link, kept through the owner, stays.
+  if (it == FFreeNotifies.end()) return;
+  FFreeNotifies.erase(it);
   if (FFreeNotifies.empty()) FComponentState.Exclude(csFreeNotification);
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // An application control that paints itself green.
@@ -153,6 +155,91 @@ TEST_F(BarContainerItemsTest, ContainerHostsAControlThatFollowsTheItemAndRelayou
   // a freed control leaves the item
   delete panel;
   EXPECT_EQ(box->Control(), nullptr);
+}
+
+// The hosted control leaves the bar with its item control: the host form no longer erases with a
+// control that is gone, whatever took the control away; a bar window made anew takes it back.
+TEST_F(BarContainerItemsTest, TheHostedControlLeavesTheBarWithItsItemControl) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TdxBarControlContainerItem*, TdxBar*)> Act;
+    bool StaysShown;
+  };
+  const TCase cases[] = {
+      {"item hidden", [](TdxBarControlContainerItem* I, TdxBar*) { I->SetVisible(ivNever); }, false},
+      {"link deleted", [](TdxBarControlContainerItem* I, TdxBar*) { delete I->Links(0); }, false},
+      {"toolbar hidden", [](TdxBarControlContainerItem*, TdxBar* B) { B->SetVisible(false); }, false},
+      {"toolbar floated", [](TdxBarControlContainerItem*, TdxBar* B) { B->SetDockingStyle(dsNone); }, true},
+      {"bar window made anew", [](TdxBarControlContainerItem*, TdxBar* B) { B->GetBarControl()->RecreateWnd(); },
+       true},
+      {"toolbar docked again",
+       [this](TdxBarControlContainerItem*, TdxBar* B) {
+         B->SetDockingStyle(dsNone);
+         Pump();
+         B->SetDockingStyle(dsTop);
+       },
+       true},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    // A form of its own for each case.
+    delete Form;
+    Form = CreateForm<TForm>(Application);
+    Form->SetBounds(20, 20, 600, 260);
+    Manager = new TdxBarManager(Form);
+    Bar = Manager->Bars()->Add();
+    Bar->SetDockingStyle(dsTop);
+    auto* first = Add<TdxBarButton>("First");
+    first->SetCaption("First");
+    auto* box = Add<TdxBarControlContainerItem>("Box");
+    auto* panel = new TGreenBox(Form);
+    panel->SetBounds(0, 0, 80, 20);
+    box->SetControl(panel);
+    ShowBar({first, box});
+    HWND host = box->PlaceForm()->Handle();
+    ASSERT_TRUE(IsWindowVisible(host));
+    t.Act(box, Bar);
+    Pump();
+    ASSERT_TRUE(IsWindow(host)) << "the host form's window outlives the bar window it sat in";
+    // Everything repaints, the host form included: its background is drawn from the bar.
+    if (Window() && Window()->HandleAllocated())
+      RedrawWindow(Window()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Pump();
+    if (!t.StaysShown) {
+      EXPECT_FALSE(IsWindowVisible(host));
+      EXPECT_EQ(::GetParent(host), nullptr) << "the host form left the bar window";
+      continue;
+    }
+    auto* c = dynamic_cast<TdxBarControlContainerControl*>(ControlOf(box));
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(::GetParent(host), Window()->Handle());
+    EXPECT_TRUE(IsWindowVisible(host));
+    TRect r = c->Bounds();
+    TPoint mid = Window()->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    EXPECT_EQ(ScreenAt(mid.x, mid.y), COLORREF(0x00C000));
+  }
+}
+
+// Once the hosted control shows, the points of its place are its own: the bar finds no item
+// control there, while a placeholder, which never shows a control, is found as any item is.
+TEST_F(BarContainerItemsTest, AShownHostedControlTakesThePointsOfItsPlace) {
+  auto* box = Add<TdxBarControlContainerItem>("Box");
+  auto* panel = new TGreenBox(Form);
+  panel->SetBounds(0, 0, 80, 20);
+  box->SetControl(panel);
+  auto* empty = Add<TdxBarControlContainerItem>("Empty");
+  ShowBar({box, empty});
+  auto centre = [](TdxBarItemControl* C) {
+    TRect r = C->Bounds();
+    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  auto* hosting = dynamic_cast<TdxBarControlContainerControl*>(ControlOf(box));
+  ASSERT_NE(hosting, nullptr);
+  ASSERT_TRUE(hosting->Shown());
+  EXPECT_EQ(Window()->ItemControlAt(centre(hosting)), nullptr);
+  EXPECT_EQ(Window()->ItemControlAt(centre(ControlOf(empty))), ControlOf(empty));
 }
 
 TEST_F(BarContainerItemsTest, ToolbarsListChecksTheClosableToolbarsAndOpensNothingWhileCustomizing) {

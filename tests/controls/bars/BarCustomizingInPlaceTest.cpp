@@ -94,6 +94,11 @@ public:
     UnhookWindowsHookEx(hook);
     EXPECT_GT(next, Path.size());
   }
+  static TRect WindowRect(TWinControl* C) {
+    RECT r{};
+    GetWindowRect(C->Handle(), &r);
+    return TRect{r.left, r.top, r.right, r.bottom};
+  }
   std::vector<String> Names(TdxBarItemLinks* Links) const {
     std::vector<String> r;
     for (Integer i = 0; i < Links->Count(); ++i) r.push_back(Links->GetLink(i)->Item()->Name());
@@ -195,6 +200,27 @@ TEST_F(BarCustomizingInPlaceTest, EscapeAndDeleteWorkOnTheChosenLinkOutsideDrags
   Pump();
   EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Cut"}));
   EXPECT_NE(Manager->GetItemByName("Paste"), nullptr);  // only the link went
+  EXPECT_TRUE(Manager->IsCustomizing());
+}
+
+// A press beside a toolbar's buttons chooses the toolbar: the link chosen before is no longer
+// the one Delete removes, so Delete then removes nothing.
+TEST_F(BarCustomizingInPlaceTest, ChoosingTheToolbarBesideItsButtonsLeavesNoLinkForDelete) {
+  Tools->SetUseRestSpace(true);
+  Pump();
+  TdxBarItemLink* cut = Tools->ItemLinks()->GetLink(0);
+  Click(At(cut, 6));
+  ASSERT_EQ(Manager->GetDesignSelectedLink(), cut);
+  TdxBarItemLink* paste = Tools->ItemLinks()->GetLink(1);
+  TRect last = Tools->GetBarControl()->GetItemScreenRect(paste->Control());
+  TRect window = WindowRect(Tools->GetBarControl());
+  ASSERT_GT(window.right - last.right, 40) << "room beside the buttons";
+  Click(TPoint{last.right + 20, (last.top + last.bottom) / 2});
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), nullptr);
+  EXPECT_EQ(Manager->DesignSelectionStateOf(Tools), 1);
+  FDisplay.Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Cut", "Paste"}));
   EXPECT_TRUE(Manager->IsCustomizing());
 }
 

@@ -2,6 +2,7 @@
 // pointer, moving bars with the mouse held by a window that outlives the bar's own, and the sites'
 // answers to sizing, activation and painting.
 #include "dxBarControls.h"
+#include "dxBarDesignController.h"
 #include "dxBarItemControl.h"
 #include "dxBarPainters.h"
 #include "cxContainer.h"
@@ -299,6 +300,21 @@ TEST_F(BarDockTest, AMoveHoldsTheMouseForTheFormThroughDockingAndFloating) {
   TPoint o = w->GetDragOffsetForStyle(dsNone);
   EXPECT_EQ(w->Left(), grip.x + 30 - o.x);
   EXPECT_EQ(w->Top(), grip.y + 90 - o.y);
+}
+
+// A move with the pointer keeps the manager's keys away while it runs, and gives them back after.
+TEST_F(BarDockTest, AMoveRaisesTheDesignControllersDraggingStateUntilItEnds) {
+  TdxBarDesignController* d = GetBarDesignController();
+  ASSERT_NE(d, nullptr);
+  std::vector<bool> during;
+  Manager->OnDocking = [&](TdxBar*, TdxBarDockingStyle, TdxDockControl*, bool&) { during.push_back(d->IsDragging()); };
+  const TRect e = WindowRect(Window("EditBar"));
+  const TPoint grip{e.left + 2, (e.top + e.bottom) / 2};
+  DragFrom(grip, {{grip.x + 10, grip.y + 80}, {grip.x + 12, grip.y + 82}});
+  ASSERT_FALSE(during.empty());
+  for (bool raised : during) EXPECT_TRUE(raised);
+  EXPECT_FALSE(d->IsDragging());
+  EXPECT_EQ(BarOf("EditBar")->DockingStyle(), dsNone);
 }
 
 TEST_F(BarDockTest, AFloatedBarKeepsThePointerAtItsRelativePlace) {

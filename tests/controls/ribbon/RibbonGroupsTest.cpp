@@ -519,6 +519,38 @@ TEST_F(RibbonGroupsFitTest, TheKeyboardsCaptionButtonStaysLitAndADisabledGlyphIs
 
 namespace {
 
+// While the keyboard moves through a group, the mouse passing over the group takes nothing from
+// it; once the keyboard is done the mouse hot-tracks the group again.
+TEST_F(RibbonGroupsTest, TheMouseLeavesTheKeyboardsChoiceInAGroupAlone) {
+  Open(640);
+  TdxRibbonGroupBarControl* file = Group(0);
+  ASSERT_GE(file->ItemLinks()->GetShownLinkCount(), 3);
+  TdxBarItemControl* one = file->ItemLinks()->GetShownLink(0)->Control();
+  TdxBarItemControl* three = file->ItemLinks()->GetShownLink(2)->Control();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  ASSERT_NE(nullptr, nav);
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->ChangeSelectedObject(true, one->AccessibilityHelper());
+  ASSERT_EQ(one, file->SelectedControl());
+  ASSERT_TRUE(nav->IsKeyboardNavigationBar(file));
+  const TRect r = file->GetItemScreenRect(three);
+  const TPoint at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  FDisplay.MoveMouse(at.x, at.y);
+  FDisplay.MoveMouse(at.x + 1, at.y);
+  Pump();
+  EXPECT_EQ(one, file->SelectedControl());
+  // A keyboard step to another control ends the group's downed state.
+  file->SetDowned(true);
+  nav->ChangeSelectedObject(true, three->AccessibilityHelper());
+  ASSERT_EQ(three, file->SelectedControl());
+  EXPECT_FALSE(file->Downed());
+  nav->LeaveKeyboardNavigation();
+  Pump();
+  FDisplay.MoveMouse(at.x, at.y + 1);
+  Pump();
+  EXPECT_EQ(three, file->SelectedControl());
+}
+
 TEST_F(RibbonGroupsTest, AGroupAddedToTheShownTabJoinsOnceItIsWhole) {
   Open(640);
   TdxRibbonTab* tab = Ribbon->Tabs()->Items(0);

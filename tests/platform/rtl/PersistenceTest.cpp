@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@ public:
       : TComponent(AOwner), FLog(Log) {}
   ~TLoggingComponent() override {
     if (FLog) FLog->push_back("destroy " + Name());
+    if (OnDestroy) OnDestroy();
   }
+  std::function<void()> OnDestroy;
   TLoggingComponent* Link = nullptr;
   void SetLink(TLoggingComponent* Value) {
     if (Link) Link->RemoveFreeNotification(this);
@@ -129,6 +132,26 @@ TEST(ComponentTest, OwnerFreesOwnedComponentsAndAFreedComponentLeavesItsOwner) {
   log.clear();
   delete owner;
   EXPECT_EQ(log, (std::vector<std::string>{"destroy Owner", "destroy B"}));
+}
+
+// Siblings freed by their owner, the linked one first (the last made goes first): the one
+// holding the link hears it go before it is freed itself, and never reads a freed sibling, even
+// after another sibling went alone.
+TEST(ComponentTest, ASiblingFreedByTheOwnerFirstIsForgottenByTheSiblingLinkedToIt) {
+  std::vector<std::string> log;
+  auto* form = new TLoggingComponent(nullptr);
+  auto* user = new TLoggingComponent(form, &log);
+  user->SetName("User");
+  auto* images = new TLoggingComponent(form, &log);
+  images->SetName("Images");
+  user->SetLink(images);
+  // Another sibling going first, alone, leaves the link as it was.
+  delete new TLoggingComponent(form);
+  bool linkedWhenFreed = true;
+  user->OnDestroy = [&] { linkedWhenFreed = user->Link != nullptr; };
+  delete form;
+  EXPECT_FALSE(linkedWhenFreed);
+  EXPECT_NE(std::find(log.begin(), log.end(), "User sees Images go whole destroying"), log.end());
 }
 
 TEST(ComponentTest, FreeNotificationReachesLinkedComponentsWhetherFreedByOwnerOrAlone) {
