@@ -241,6 +241,8 @@ public:
   // Sizes and places the layer asked for that the native window has not reported back yet.
   std::vector<QSize> Requested;
   std::vector<QPoint> RequestedAt;
+  // The place and size the layer last gave the native window or learnt from it.
+  QRect Given;
   void Request(const QSize& s) { Remember(Requested, s); }
   void RequestAt(const QPoint& p) { Remember(RequestedAt, p); }
 
@@ -320,6 +322,8 @@ private:
         ((keep & SWP_NOSIZE) || (r.right - r.left == cx && r.bottom - r.top == cy)))
       return;
     SetWindowPos(FHwnd, nullptr, x, y, cx, cy, keep | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (IsWindow(FHwnd) && GetWindowRect(FHwnd, &r))
+      Given = QRect(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
   }
   // On X the native modifiers are the core state before the key: bit 1 Caps Lock, bit 4 (Mod2) Num
   // Lock. The lock keys' own events are left out (X turns a lock off on its release); their presses
@@ -560,7 +564,10 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   // (the layer sizes it itself, the limits are opened for that first).
   static const QSize kNoSizeLimit((1 << 24) - 1, (1 << 24) - 1);  // a QWindow's own default
   const bool fixed = (style & WS_SYSMENU) && !(style & WS_THICKFRAME) && !tool;
-  if (!iconify && w->geometry() != g) {
+  // While the layer keeps the place and size it last gave or learnt, another one on the native
+  // window is the desktop's (a window manager's move ending) with its report still on the way:
+  // it is learnt when the report comes, never undone.
+  if (!iconify && w->geometry() != g && (g != w->Given || !w->isVisible())) {
     if (w->minimumSize() != QSize(0, 0) || w->maximumSize() != kNoSizeLimit) {
       w->setMinimumSize(QSize(0, 0));
       w->setMaximumSize(kNoSizeLimit);
@@ -569,6 +576,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     if (w->geometry().topLeft() != g.topLeft()) w->RequestAt(g.topLeft());
     w->setGeometry(g);
   }
+  if (!iconify) w->Given = g;
   if (!iconify && fixed && (w->minimumSize() != g.size() || w->maximumSize() != g.size())) {
     w->setMaximumSize(g.size());
     w->setMinimumSize(g.size());

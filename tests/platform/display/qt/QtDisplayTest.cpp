@@ -15,8 +15,12 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <vector>
 
@@ -615,6 +619,38 @@ protected:
     return done();
   }
   xcb_window_t XWindow(HWND h) { return static_cast<xcb_window_t>(Native(h)->winId()); }
+  // Runs xdotool with the words given, pumping meanwhile: the window manager and the program see
+  // the input as a user's. False where xdotool is missing or failed.
+  bool Drive(std::vector<std::string> words, const std::function<void()>& meanwhile = {}) {
+    words.insert(words.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    for (;;) {
+      Pump();
+      if (meanwhile) meanwhile();
+      pid_t r = waitpid(pid, &status, WNOHANG);
+      if (r == pid) break;
+      if (r < 0) return false;
+      QThread::msleep(5);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  static bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+  // The top-left corner of the native window on the screen as the server has it.
+  QPoint ServerPlace(HWND h) {
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, XWindow(h)), nullptr);
+    if (!g) return {};
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(C, xcb_translate_coordinates(C, XWindow(h), g->root, 0, 0), nullptr);
+    QPoint p = t ? QPoint(t->dst_x, t->dst_y) : QPoint();
+    free(t);
+    free(g);
+    return p;
+  }
   xcb_connection_t* C = nullptr;
 };
 
@@ -820,6 +856,62 @@ TEST_F(QtBackEndOnX, AFormSizedOnTheServerTakesTheSize) {
   EXPECT_EQ(r.right - r.left, 360);
   EXPECT_EQ(r.bottom - r.top, 230);
   DestroyWindow(form);
+}
+
+// The window manager's own moves (Alt with a drag, its keyboard move) are where the window stays:
+// the layer learns each place before it next touches the window, and never puts it back.
+TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager moves the window";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  const struct {
+    const char* Name;
+    std::vector<std::vector<std::string>> Steps;
+  } cases[] = {
+      {"Alt with a drag",
+       {{"mousemove", "100", "100", "keydown", "alt", "sleep", "0.1", "mousedown", "1", "sleep", "0.1"},
+        {"mousemove", "130", "120"}, {"mousemove", "160", "140"}, {"mousemove", "180", "150", "sleep", "0.1"},
+        {"mouseup", "1", "keyup", "alt"}}},
+      // the window manager's window menu, its Move, and the arrow keys
+      {"the keyboard",
+       {{"mousemove", "100", "100", "key", "alt+space", "sleep", "0.3"}, {"key", "m", "sleep", "0.3"},
+        {"key", "Right", "Right", "Right", "Right", "Down", "sleep", "0.1"}, {"key", "Return"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    QWindow* native = Native(form);
+    ASSERT_NE(native, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
+    QThread::msleep(200);
+    Pump();
+    // where the window manager put the window, as the server showed it last before any undoing
+    const QPoint start = ServerPlace(form);
+    QPoint want = start;
+    auto watch = [&] {
+      if (QPoint p = ServerPlace(form); p != start) want = p;
+    };
+    for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step, watch));
+    watch();
+    ASSERT_NE(want, start) << "the window manager did not move the window";
+    RECT r{};
+    EXPECT_TRUE(PumpUntil([&] {
+      GetWindowRect(form, &r);
+      return r.left == want.x() && r.top == want.y();
+    })) << r.left << "," << r.top << " for " << want.x() << "," << want.y();
+    // the layer touching it again, a while later, leaves it there
+    SetWindowText(form, "Converter 2");
+    SetWindowPos(form, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    for (int i = 0; i < 10; ++i) {
+      Pump();
+      QThread::msleep(30);
+    }
+    EXPECT_EQ(ServerPlace(form), want);
+    GetWindowRect(form, &r);
+    EXPECT_EQ(QPoint(r.left, r.top), want);
+    DestroyWindow(form);
+  }
 }
 
 }  // namespace
