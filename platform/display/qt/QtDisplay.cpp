@@ -361,6 +361,8 @@ struct TQtDisplay::TImpl {
   QThread* Thread = nullptr;
   HWND Grab = nullptr;
   bool SawActive = false;
+  // The keyboard left the program's windows and has not come back yet.
+  bool Away = false;
   // The window the layer last asked the desktop to activate, until the desktop reports it.
   HWND Requested = nullptr;
   // A request still on its way: the desktop's reports until then describe an older state.
@@ -385,6 +387,12 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
   FImpl->FocusConn = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [impl](QWindow* w) {
     for (auto& [h, nw] : impl->Windows)
       if (nw.get() == w) {
+        // Keys held while the keyboard was elsewhere: the layer saw none of their moves.
+        if (impl->Away) {
+          impl->Away = false;
+          const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+          InjectHeldModifiers(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
+        }
         if (impl->Requested == h)
           impl->Requested = nullptr;
         else if (impl->RequestPending())
@@ -406,6 +414,12 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
   FImpl->StateConn = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [impl](Qt::ApplicationState s) {
     if (s == Qt::ApplicationActive) impl->SawActive = true;
     if (s != Qt::ApplicationInactive || !impl->SawActive) return;
+    // The keyboard went elsewhere (a window manager's chord, another program): the releases of
+    // the keys held now go there too.
+    if (!impl->Away) {
+      impl->Away = true;
+      InjectHeldModifiers(false, false, false);
+    }
     // Focus passing between two of our windows leaves the desktop without one for a moment.
     if (impl->RequestPending()) {
       impl->Requested = nullptr;

@@ -914,4 +914,82 @@ TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
   }
 }
 
+// A chord the window manager takes (Alt+Tab to another program and a click back, its window menu,
+// its keyboard move) leaves no key held in the layer: the releases went to the window manager, so
+// the keys are up once the keyboard is gone, and the modifiers held on coming back are read from the
+// desktop. Letters then type text, not Alt chords.
+TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager takes the chords";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  // another program's window to switch to
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(other));
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+  xcb_window_t foreign = xcb_generate_id(other);
+  const uint32_t white[] = {screen->white_pixel};
+  xcb_create_window(other, XCB_COPY_FROM_PARENT, foreign, screen->root, 400, 300, 200, 120, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, white);
+  xcb_map_window(other, foreign);
+  xcb_flush(other);
+  auto focus = [&] {
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
+    xcb_window_t w = f ? f->focus : XCB_WINDOW_NONE;
+    free(f);
+    return w;
+  };
+  using TSteps = std::vector<std::vector<std::string>>;
+  const TSteps away = {{"keydown", "alt", "sleep", "0.1", "key", "Tab", "sleep", "0.2", "keyup", "alt", "sleep", "0.3"}};
+  const struct {
+    const char* Name;
+    TSteps Steps;
+    bool ClickBack, CtrlHeldBack;
+  } cases[] = {
+      {"Alt+Tab away and a click back", away, true, false},
+      {"the window manager's window menu", {{"key", "alt+space", "sleep", "0.3"}, {"key", "Escape", "sleep", "0.3"}}, false, false},
+      {"its keyboard move",
+       {{"key", "alt+space", "sleep", "0.3"}, {"key", "m", "sleep", "0.3"}, {"key", "Right", "Right", "sleep", "0.1"},
+        {"key", "Return", "sleep", "0.3"}},
+       false, false},
+      {"coming back with Ctrl held", away, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form); }));
+    QThread::msleep(200);
+    Pump();
+    for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step));
+    if (c.ClickBack) {
+      ASSERT_TRUE(PumpUntil([&] { return focus() != XWindow(form); }));
+      if (c.CtrlHeldBack) ASSERT_TRUE(Drive({"keydown", "ctrl"}));
+      ASSERT_TRUE(Drive({"mousemove", "150", "150", "click", "1", "sleep", "0.2"}));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form) && GetActiveWindow() == form; }));
+    QThread::msleep(100);
+    Pump();
+    EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    EXPECT_EQ(GetKeyState(VK_CONTROL) < 0, c.CtrlHeldBack);
+    EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) < 0, c.CtrlHeldBack);
+    if (c.CtrlHeldBack) {
+      ASSERT_TRUE(Drive({"keyup", "ctrl"}));
+      EXPECT_TRUE(PumpUntil([&] { return GetKeyState(VK_CONTROL) >= 0; }));
+    }
+    Got.clear();
+    ASSERT_TRUE(Drive({"key", "a"}));
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_CHAR) + Count(WM_SYSCHAR) > 0; }));
+    EXPECT_EQ(Count(WM_SYSCHAR), 0u);
+    EXPECT_EQ(Count(WM_SYSKEYDOWN), 0u);
+    bool typed = false;
+    for (const MSG& m : Got) typed = typed || (m.message == WM_CHAR && m.wParam == 'a');
+    EXPECT_TRUE(typed);
+    DestroyWindow(form);
+    Pump();
+  }
+  xcb_destroy_window(other, foreign);
+  xcb_disconnect(other);
+}
+
 }  // namespace
