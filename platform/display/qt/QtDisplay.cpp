@@ -181,6 +181,27 @@ void SetNetState(xcb_connection_t* c, QWindow* w, const char* name, bool on) {
   xcb_flush(c);
 }
 
+// A window once iconified keeps "iconic" as the state it asks to be mapped in (WM_HINTS) after
+// the window manager brought it back: mapped again, it would open iconified, taking its owner
+// along. An unmapped window to be shown asks for the normal state.
+void AskToMapNormal(xcb_connection_t* c, QWindow* w) {
+  const xcb_window_t win = static_cast<xcb_window_t>(w->winId());
+  xcb_get_property_reply_t* p = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, win, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+  if (p && p->format == 32 && xcb_get_property_value_length(p) >= 12) {
+    std::vector<uint32_t> hints(static_cast<const uint32_t*>(xcb_get_property_value(p)),
+                                static_cast<const uint32_t*>(xcb_get_property_value(p)) + xcb_get_property_value_length(p) / 4);
+    const uint32_t kStateHint = 1u << 1, kNormal = 1, kIconic = 3;
+    if ((hints[0] & kStateHint) && hints[2] == kIconic) {
+      hints[2] = kNormal;
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                          uint32_t(hints.size()), hints.data());
+      xcb_flush(c);
+    }
+  }
+  free(p);
+}
+
 // Menus, lists, hints and drag images: windows that are never modal.
 bool PopupKind(UINT type) { return type >= WDT_POPUPMENU; }
 
@@ -640,6 +661,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     return;
   }
   if (visible && (!w->isVisible() || (w->windowStates() & Qt::WindowMinimized))) {
+    if (x && !w->isVisible() && w->handle()) AskToMapNormal(x, w);
     w->showNormal();
   } else if (!visible && w->isVisible()) {
     w->hide();

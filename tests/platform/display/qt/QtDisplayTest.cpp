@@ -992,4 +992,50 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
   xcb_disconnect(other);
 }
 
+// A dialog minimized once (the window manager iconifies its owner with it) and brought back by the
+// window manager opens again shown and active, its owner shown with it.
+TEST_F(QtBackEndOnX, ADialogMinimizedOnceOpensAgainShownWithItsOwner) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager iconifies windows";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  // the window manager's state of a window: 1 normal, 3 iconic, 0 none
+  auto state = [&](HWND h) {
+    const std::vector<uint32_t> v = Property(XWindow(h), "WM_STATE", Atom("WM_STATE"));
+    return v.empty() ? 0u : v[0];
+  };
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "About",
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 60, 60, 200, 120, form, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return state(form) == 1; }));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EnableWindow(form, FALSE);
+    ShowWindow(dialog, SW_SHOW);
+    EXPECT_TRUE(PumpUntil([&] { return state(dialog) == 1 && state(form) == 1; }))
+        << state(dialog) << " " << state(form);
+    // and they stay so
+    QThread::msleep(300);
+    Pump();
+    EXPECT_EQ(state(dialog), 1u);
+    EXPECT_EQ(state(form), 1u);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_FALSE(Native(form)->windowStates() & Qt::WindowMinimized);
+    ShowWindow(dialog, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return state(dialog) == 3 && state(form) == 3; }));
+    // the window manager brings it back (its window list, a task bar)
+    ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(dialog))}));
+    ASSERT_TRUE(PumpUntil([&] { return state(dialog) == 1; }));
+    ShowWindow(dialog, SW_HIDE);
+    EnableWindow(form, TRUE);
+    // the user opens it again a moment later
+    QThread::msleep(300);
+    Pump();
+  }
+  DestroyWindow(dialog);
+  DestroyWindow(form);
+  Pump();
+}
+
 }  // namespace
