@@ -59,6 +59,19 @@ void SetKey(BYTE* keys, UINT vk, bool down) {
   }
 }
 
+// Keys that are not mouse buttons go up; the modifiers named go down (both sides as the left one).
+void SetHeld(BYTE* keys, bool shift, bool control, bool alt) {
+  for (UINT vk = 0; vk < 256; ++vk)
+    if (vk != VK_LBUTTON && vk != VK_RBUTTON && vk != VK_MBUTTON)
+      keys[vk] &= static_cast<BYTE>(~0x80);
+  const struct {
+    bool Down;
+    UINT Generic, Left;
+  } mods[] = {{shift, VK_SHIFT, VK_LSHIFT}, {control, VK_CONTROL, VK_LCONTROL}, {alt, VK_MENU, VK_LMENU}};
+  for (const auto& m : mods)
+    if (m.Down) keys[m.Generic] |= 0x80, keys[m.Left] |= 0x80;
+}
+
 bool IsButtonDown(UINT msg) {
   return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||
          msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
@@ -258,6 +271,10 @@ bool CookNext(TQueue& q) {
       break;
     case TRawInput::Char: CookChars(q, raw); break;
     case TRawInput::Toggle: SetToggle(UserState().Keys, raw.Vk, raw.Down); break;
+    case TRawInput::Held:
+      SetHeld(u.Keys, raw.Shift, raw.Ctrl, raw.Alt);
+      u.MenuKeyAlone = 0;  // an Alt whose release went elsewhere never was Alt alone
+      break;
   }
   return true;
 }
@@ -516,6 +533,21 @@ void InjectKeyToggle(UINT vk, bool on) {
   {
     std::lock_guard<std::mutex> g(u.InputLock);
     SetToggle(u.AsyncKeys, vk, on);
+  }
+  r.Time = TickNow();
+  PushRaw(r);
+}
+
+void InjectHeldModifiers(bool shift, bool control, bool alt) {
+  TUserState& u = UserState();
+  TRawInput r;
+  r.Type = TRawInput::Held;
+  r.Shift = shift;
+  r.Ctrl = control;
+  r.Alt = alt;
+  {
+    std::lock_guard<std::mutex> g(u.InputLock);
+    SetHeld(u.AsyncKeys, shift, control, alt);
   }
   r.Time = TickNow();
   PushRaw(r);

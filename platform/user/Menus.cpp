@@ -249,7 +249,9 @@ void Handle(TTrack* t, const MSG& m) {
       }
       return;
     }
+    // a window without the focus (a minimized one) hears its keys as system keys
     case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
       switch (m.wParam) {
         case VK_ESCAPE: t->Done = true; break;
         case VK_UP: Step(t, -1); break;
@@ -388,7 +390,18 @@ UINT RunPopup(HMENU menu, int x, int y, HWND owner, TBarLink* link, bool firstHo
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   t.Width = width;
-  t.Wnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "StdCtlPopupMenu", "", WS_POPUP, x, y, width, top + kMargin,
+  // The menu stays on the screen of its point: where it does not fit below or right of the
+  // point, it opens above or left of it (a minimized window's caption bar lies at the foot).
+  const int height = top + kMargin;
+  MONITORINFO mi{sizeof(mi)};
+  if (GetMonitorInfo(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &mi)) {
+    const RECT& s = mi.rcMonitor;
+    if (y + height > s.bottom) y = std::max<int>(s.top, std::min<int>(y, s.bottom) - height);
+    if (x + width > s.right) x = std::max<int>(s.left, std::min<int>(x, s.right) - width);
+    y = std::max<int>(y, s.top);
+    x = std::max<int>(x, s.left);
+  }
+  t.Wnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "StdCtlPopupMenu", "", WS_POPUP, x, y, width, height,
                          owner, nullptr, nullptr, nullptr);
   if (!t.Wnd) return 0;
   SetWindowDesktopType(t.Wnd, WDT_POPUPMENU);

@@ -80,6 +80,10 @@ void InjectKey(UINT vk, bool down, const std::string& text = std::string());
 void InjectKeyToggle(UINT vk, bool on);
 // Typed text without keys (input methods): WM_CHAR for each byte.
 void InjectText(const std::string& utf8);
+// The keyboard went to another program, or came back with these modifiers held (as the desktop
+// reports them): every other key the layer saw go down is up, without a key message, since their
+// releases went elsewhere. Read by GetKeyState once the window thread read its queue up to here.
+void InjectHeldModifiers(bool shift, bool control, bool alt);
 // The desktop gave the application's window `hwnd` the focus, or took it away from the application.
 void NotifyNativeActivate(HWND hwnd, bool active);
 

@@ -109,8 +109,8 @@ struct HWND__ {
 using TWnd = HWND__;
 
 struct TRawInput {
-  enum Kind { Mouse, Key, Char, Toggle } Type = Mouse;
-  bool Alt = false, Ctrl = false;
+  enum Kind { Mouse, Key, Char, Toggle, Held } Type = Mouse;
+  bool Alt = false, Ctrl = false, Shift = false;
   UINT Message = 0;  // WM_MOUSEMOVE, WM_LBUTTONDOWN, ... for mouse input
   POINT Pt{};
   int Wheel = 0;

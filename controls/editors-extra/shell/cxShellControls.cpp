@@ -375,6 +375,9 @@ void TcxCustomInnerShellTreeView::Navigate(PCItemIDList AList) {
     if (FRoot->IdList() && IdListCount(AList) >= rootCount) {
       PCItemIDList item = AList;
       for (Integer i = rootCount; i > 0; --i) item = IdListNext(item);
+      // the walk selects each folder on the way; the rows stay where they were, scrolled only as
+      // far as the folder found needs
+      TTreeNode* top = TopItem();
       TTreeNode* node = Items()->GetFirstNode();
       if (node) SetSelected(node);
       for (; node && item && IdListSize(item) > 0; item = IdListNext(item)) {
@@ -388,6 +391,7 @@ void TcxCustomInnerShellTreeView::Navigate(PCItemIDList AList) {
         SetSelected(child);  // fills the node on the way
         node = child;
       }
+      if (top) SetTopItem(top);
       if (TTreeNode* sel = Selected()) SendMessage(Handle(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(sel->ItemId()));
     } else {
       FRoot->BindRootIdList(AList);

@@ -181,6 +181,27 @@ void SetNetState(xcb_connection_t* c, QWindow* w, const char* name, bool on) {
   xcb_flush(c);
 }
 
+// A window once iconified keeps "iconic" as the state it asks to be mapped in (WM_HINTS) after
+// the window manager brought it back: mapped again, it would open iconified, taking its owner
+// along. An unmapped window to be shown asks for the normal state.
+void AskToMapNormal(xcb_connection_t* c, QWindow* w) {
+  const xcb_window_t win = static_cast<xcb_window_t>(w->winId());
+  xcb_get_property_reply_t* p = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, win, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+  if (p && p->format == 32 && xcb_get_property_value_length(p) >= 12) {
+    std::vector<uint32_t> hints(static_cast<const uint32_t*>(xcb_get_property_value(p)),
+                                static_cast<const uint32_t*>(xcb_get_property_value(p)) + xcb_get_property_value_length(p) / 4);
+    const uint32_t kStateHint = 1u << 1, kNormal = 1, kIconic = 3;
+    if ((hints[0] & kStateHint) && hints[2] == kIconic) {
+      hints[2] = kNormal;
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                          uint32_t(hints.size()), hints.data());
+      xcb_flush(c);
+    }
+  }
+  free(p);
+}
+
 // Menus, lists, hints and drag images: windows that are never modal.
 bool PopupKind(UINT type) { return type >= WDT_POPUPMENU; }
 
@@ -241,6 +262,8 @@ public:
   // Sizes and places the layer asked for that the native window has not reported back yet.
   std::vector<QSize> Requested;
   std::vector<QPoint> RequestedAt;
+  // The place and size the layer last gave the native window or learnt from it.
+  QRect Given;
   void Request(const QSize& s) { Remember(Requested, s); }
   void RequestAt(const QPoint& p) { Remember(RequestedAt, p); }
 
@@ -320,6 +343,8 @@ private:
         ((keep & SWP_NOSIZE) || (r.right - r.left == cx && r.bottom - r.top == cy)))
       return;
     SetWindowPos(FHwnd, nullptr, x, y, cx, cy, keep | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (IsWindow(FHwnd) && GetWindowRect(FHwnd, &r))
+      Given = QRect(r.left, r.top, std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
   }
   // On X the native modifiers are the core state before the key: bit 1 Caps Lock, bit 4 (Mod2) Num
   // Lock. The lock keys' own events are left out (X turns a lock off on its release); their presses
@@ -357,6 +382,8 @@ struct TQtDisplay::TImpl {
   QThread* Thread = nullptr;
   HWND Grab = nullptr;
   bool SawActive = false;
+  // The keyboard left the program's windows and has not come back yet.
+  bool Away = false;
   // The window the layer last asked the desktop to activate, until the desktop reports it.
   HWND Requested = nullptr;
   // A request still on its way: the desktop's reports until then describe an older state.
@@ -381,6 +408,12 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
   FImpl->FocusConn = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [impl](QWindow* w) {
     for (auto& [h, nw] : impl->Windows)
       if (nw.get() == w) {
+        // Keys held while the keyboard was elsewhere: the layer saw none of their moves.
+        if (impl->Away) {
+          impl->Away = false;
+          const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+          InjectHeldModifiers(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
+        }
         if (impl->Requested == h)
           impl->Requested = nullptr;
         else if (impl->RequestPending())
@@ -402,6 +435,12 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
   FImpl->StateConn = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [impl](Qt::ApplicationState s) {
     if (s == Qt::ApplicationActive) impl->SawActive = true;
     if (s != Qt::ApplicationInactive || !impl->SawActive) return;
+    // The keyboard went elsewhere (a window manager's chord, another program): the releases of
+    // the keys held now go there too.
+    if (!impl->Away) {
+      impl->Away = true;
+      InjectHeldModifiers(false, false, false);
+    }
     // Focus passing between two of our windows leaves the desktop without one for a moment.
     if (impl->RequestPending()) {
       impl->Requested = nullptr;
@@ -560,7 +599,10 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
   // (the layer sizes it itself, the limits are opened for that first).
   static const QSize kNoSizeLimit((1 << 24) - 1, (1 << 24) - 1);  // a QWindow's own default
   const bool fixed = (style & WS_SYSMENU) && !(style & WS_THICKFRAME) && !tool;
-  if (!iconify && w->geometry() != g) {
+  // While the layer keeps the place and size it last gave or learnt, another one on the native
+  // window is the desktop's (a window manager's move ending) with its report still on the way:
+  // it is learnt when the report comes, never undone.
+  if (!iconify && w->geometry() != g && (g != w->Given || !w->isVisible())) {
     if (w->minimumSize() != QSize(0, 0) || w->maximumSize() != kNoSizeLimit) {
       w->setMinimumSize(QSize(0, 0));
       w->setMaximumSize(kNoSizeLimit);
@@ -569,6 +611,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     if (w->geometry().topLeft() != g.topLeft()) w->RequestAt(g.topLeft());
     w->setGeometry(g);
   }
+  if (!iconify) w->Given = g;
   if (!iconify && fixed && (w->minimumSize() != g.size() || w->maximumSize() != g.size())) {
     w->setMaximumSize(g.size());
     w->setMinimumSize(g.size());
@@ -618,6 +661,7 @@ void TQtDisplay::WindowChanged(HWND hwnd) {
     return;
   }
   if (visible && (!w->isVisible() || (w->windowStates() & Qt::WindowMinimized))) {
+    if (x && !w->isVisible() && w->handle()) AskToMapNormal(x, w);
     w->showNormal();
   } else if (!visible && w->isVisible()) {
     w->hide();

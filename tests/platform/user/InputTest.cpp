@@ -724,4 +724,51 @@ TEST_F(Input, LockTogglesComeFromTheKeyboardAndFollowPresses) {
   EXPECT_EQ(GetKeyState(VK_SHIFT), shift) << "other keys keep their state";
 }
 
+// The keyboard leaving and coming back (a window manager's chord took the releases): every key
+// seen going down is up, the modifiers reported held are down, in the asynchronous state at once
+// and in the thread's state once its queue is read; an Alt whose release comes late enters no
+// menu, and letters are plain keys again. A held mouse button stays held.
+TEST_F(Input, KeysHeldWhileTheKeyboardWasElsewhereFollowTheDesktop) {
+  HWND h = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+  SetFocus(h);
+  Pump();
+  FDisplay.MoveMouse(50, 50);
+  FDisplay.Press();
+  FDisplay.KeyDown('Q');
+  FDisplay.KeyDown(VK_MENU);
+  Pump();
+  ASSERT_LT(GetKeyState(VK_MENU), 0);
+  InjectHeldModifiers(false, false, false);
+  EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+  EXPECT_GE(GetAsyncKeyState('Q'), 0);
+  EXPECT_LT(GetKeyState(VK_MENU), 0) << "the thread has not read so far yet";
+  Pump();
+  for (UINT vk : {VK_MENU, VK_LMENU, UINT('Q')}) EXPECT_GE(GetKeyState(int(vk)), 0) << vk;
+  EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
+  EXPECT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
+  Log().clear();
+  FDisplay.KeyUp(VK_MENU);
+  FDisplay.Key('A', "a");
+  Pump();
+  EXPECT_TRUE(Only({WM_SYSCOMMAND, WM_SYSKEYDOWN, WM_SYSCHAR}).empty());
+  EXPECT_EQ(Only({WM_CHAR}, h).size(), 1u);
+
+  InjectHeldModifiers(true, true, false);
+  EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+  Pump();
+  for (UINT vk : {VK_SHIFT, VK_LSHIFT, VK_CONTROL, VK_LCONTROL}) EXPECT_LT(GetKeyState(int(vk)), 0) << vk;
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+  Log().clear();
+  FDisplay.Key('C');
+  Pump();
+  EXPECT_EQ(Only({WM_KEYDOWN}, h).size(), 1u);
+  const auto chars = Only({WM_CHAR}, h);
+  ASSERT_EQ(chars.size(), 1u);
+  EXPECT_EQ(chars[0].WParam, 3u) << "Ctrl+C, not a letter";
+  FDisplay.KeyUp(VK_SHIFT);
+  FDisplay.KeyUp(VK_CONTROL);
+  FDisplay.Release();
+  Pump();
+}
+
 }  // namespace

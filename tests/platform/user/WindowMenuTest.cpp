@@ -291,4 +291,58 @@ TEST_F(WindowMenu, ItemsCarryTheSystemsPicturesTheirTextsAndTheDefault) {
   DeleteObject(off);
 }
 
+// A minimized window's menu (its caption bar at the foot of the screen) opens on the screen and
+// takes the keys, as a captioned window's does: R restores the window.
+TEST_F(WindowMenu, AMinimizedWindowsMenuOpensOnTheScreenAndTakesTheKeys) {
+  static std::vector<RECT> shown;
+  HHOOK watch = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(l);
+        char name[64] = {};
+        if (m->message == WM_SHOWWINDOW && m->wParam && GetClassName(m->hwnd, name, sizeof name) &&
+            std::strcmp(name, "StdCtlPopupMenu") == 0) {
+          RECT r{};
+          GetWindowRect(m->hwnd, &r);
+          shown.push_back(r);
+        }
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      nullptr, GetCurrentThreadId());
+  for (const char* how : {"right-click on the caption bar", "Alt+Space"}) {
+    SCOPED_TRACE(how);
+    HWND h = Window();
+    ShowWindow(h, SW_MINIMIZE);
+    Pump();
+    ASSERT_TRUE(IsIconic(h));
+    RECT bar{};
+    GetWindowRect(h, &bar);
+    shown.clear();
+    if (std::strcmp(how, "Alt+Space") == 0) {
+      SetActiveWindow(h);
+      AltSpace();
+    } else {
+      POINT p = CaptionPoint(h, HTCAPTION);
+      ASSERT_GE(p.x, 0);
+      FDisplay.MoveMouse(p.x, p.y);
+      FDisplay.Click(p.x, p.y, VK_RBUTTON);
+    }
+    FDisplay.Key('R');
+    // a menu the keys did not reach leaves by a click elsewhere
+    FDisplay.MoveMouse(500, 300);
+    FDisplay.Click(500, 300);
+    Pump();
+    ASSERT_EQ(shown.size(), 1u);
+    const RECT screen{0, 0, 1024, 768};
+    EXPECT_GE(shown[0].top, screen.top);
+    EXPECT_LE(shown[0].bottom, screen.bottom) << "the caption bar is at " << bar.top;
+    EXPECT_GE(shown[0].left, screen.left);
+    EXPECT_LE(shown[0].right, screen.right);
+    EXPECT_FALSE(IsIconic(h));
+    EXPECT_EQ(GetCapture(), nullptr);
+    DestroyWindow(h);
+  }
+  UnhookWindowsHookEx(watch);
+}
+
 }  // namespace

@@ -127,6 +127,31 @@ TEST_F(ShellTreeTest, AChangeRebuildsTheTreeAndReselectsTheNearestAncestor) {
   IdListFree(other);
 }
 
+// A change in the folder shown rebuilds the tree with the rows where the user had them: the
+// selection is found again without scrolling the tree away (the open folder's new rows stay in
+// view).
+TEST_F(ShellTreeTest, AChangeKeepsTheRowsWhereTheyWere) {
+  namespace fs = std::filesystem;
+  for (int i = 0; i < 40; ++i) fs::create_directories(FHome.Home + "/F" + std::to_string(10 + i) + "/x");
+  TcxShellTreeView* t = Tree();
+  t->SetFolderPath(FHome.Home + "/F20");
+  ASSERT_EQ(t->FolderPath(), FHome.Home + "/F20");
+  HWND tree = t->InnerTree()->Handle();
+  for (int i = 0; i < 8; ++i) SendMessage(tree, WM_VSCROLL, SB_LINEDOWN, 0);
+  Pump();
+  TTreeNode* top = t->InnerTree()->TopItem();
+  ASSERT_NE(top, nullptr);
+  const std::string topText = top->Text();
+  ASSERT_NE(topText, t->InnerTree()->Items()->GetFirstNode()->Text());
+  ULONG seen = ShellChangeEventsSeen();
+  fs::create_directories(FHome.Home + "/F20/new");
+  Settle(seen);
+  Pump();
+  EXPECT_EQ(t->FolderPath(), FHome.Home + "/F20");
+  ASSERT_NE(t->InnerTree()->TopItem(), nullptr);
+  EXPECT_EQ(t->InnerTree()->TopItem()->Text(), topText);
+}
+
 TEST_F(ShellTreeTest, StaleMessagesAreDropped) {
   std::filesystem::create_directories(FHome.Home + "/Videos");
   TcxShellTreeView* t = Tree();

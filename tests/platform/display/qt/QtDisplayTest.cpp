@@ -15,8 +15,12 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <vector>
 
@@ -615,6 +619,38 @@ protected:
     return done();
   }
   xcb_window_t XWindow(HWND h) { return static_cast<xcb_window_t>(Native(h)->winId()); }
+  // Runs xdotool with the words given, pumping meanwhile: the window manager and the program see
+  // the input as a user's. False where xdotool is missing or failed.
+  bool Drive(std::vector<std::string> words, const std::function<void()>& meanwhile = {}) {
+    words.insert(words.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    for (;;) {
+      Pump();
+      if (meanwhile) meanwhile();
+      pid_t r = waitpid(pid, &status, WNOHANG);
+      if (r == pid) break;
+      if (r < 0) return false;
+      QThread::msleep(5);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  static bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+  // The top-left corner of the native window on the screen as the server has it.
+  QPoint ServerPlace(HWND h) {
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, XWindow(h)), nullptr);
+    if (!g) return {};
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(C, xcb_translate_coordinates(C, XWindow(h), g->root, 0, 0), nullptr);
+    QPoint p = t ? QPoint(t->dst_x, t->dst_y) : QPoint();
+    free(t);
+    free(g);
+    return p;
+  }
   xcb_connection_t* C = nullptr;
 };
 
@@ -820,6 +856,186 @@ TEST_F(QtBackEndOnX, AFormSizedOnTheServerTakesTheSize) {
   EXPECT_EQ(r.right - r.left, 360);
   EXPECT_EQ(r.bottom - r.top, 230);
   DestroyWindow(form);
+}
+
+// The window manager's own moves (Alt with a drag, its keyboard move) are where the window stays:
+// the layer learns each place before it next touches the window, and never puts it back.
+TEST_F(QtBackEndOnX, TheWindowManagersOwnMovesStay) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager moves the window";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  const struct {
+    const char* Name;
+    std::vector<std::vector<std::string>> Steps;
+  } cases[] = {
+      {"Alt with a drag",
+       {{"mousemove", "100", "100", "keydown", "alt", "sleep", "0.1", "mousedown", "1", "sleep", "0.1"},
+        {"mousemove", "130", "120"}, {"mousemove", "160", "140"}, {"mousemove", "180", "150", "sleep", "0.1"},
+        {"mouseup", "1", "keyup", "alt"}}},
+      // the window manager's window menu, its Move, and the arrow keys
+      {"the keyboard",
+       {{"mousemove", "100", "100", "key", "alt+space", "sleep", "0.3"}, {"key", "m", "sleep", "0.3"},
+        {"key", "Right", "Right", "Right", "Right", "Down", "sleep", "0.1"}, {"key", "Return"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    QWindow* native = Native(form);
+    ASSERT_NE(native, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return native->isExposed(); }));
+    QThread::msleep(200);
+    Pump();
+    // where the window manager put the window, as the server showed it last before any undoing
+    const QPoint start = ServerPlace(form);
+    QPoint want = start;
+    auto watch = [&] {
+      if (QPoint p = ServerPlace(form); p != start) want = p;
+    };
+    for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step, watch));
+    watch();
+    ASSERT_NE(want, start) << "the window manager did not move the window";
+    RECT r{};
+    EXPECT_TRUE(PumpUntil([&] {
+      GetWindowRect(form, &r);
+      return r.left == want.x() && r.top == want.y();
+    })) << r.left << "," << r.top << " for " << want.x() << "," << want.y();
+    // the layer touching it again, a while later, leaves it there
+    SetWindowText(form, "Converter 2");
+    SetWindowPos(form, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    for (int i = 0; i < 10; ++i) {
+      Pump();
+      QThread::msleep(30);
+    }
+    EXPECT_EQ(ServerPlace(form), want);
+    GetWindowRect(form, &r);
+    EXPECT_EQ(QPoint(r.left, r.top), want);
+    DestroyWindow(form);
+  }
+}
+
+// A chord the window manager takes (Alt+Tab to another program and a click back, its window menu,
+// its keyboard move) leaves no key held in the layer: the releases went to the window manager, so
+// the keys are up once the keyboard is gone, and the modifiers held on coming back are read from the
+// desktop. Letters then type text, not Alt chords.
+TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager takes the chords";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  // another program's window to switch to
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(other));
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+  xcb_window_t foreign = xcb_generate_id(other);
+  const uint32_t white[] = {screen->white_pixel};
+  xcb_create_window(other, XCB_COPY_FROM_PARENT, foreign, screen->root, 400, 300, 200, 120, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, white);
+  xcb_map_window(other, foreign);
+  xcb_flush(other);
+  auto focus = [&] {
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
+    xcb_window_t w = f ? f->focus : XCB_WINDOW_NONE;
+    free(f);
+    return w;
+  };
+  using TSteps = std::vector<std::vector<std::string>>;
+  const TSteps away = {{"keydown", "alt", "sleep", "0.1", "key", "Tab", "sleep", "0.2", "keyup", "alt", "sleep", "0.3"}};
+  const struct {
+    const char* Name;
+    TSteps Steps;
+    bool ClickBack, CtrlHeldBack;
+  } cases[] = {
+      {"Alt+Tab away and a click back", away, true, false},
+      {"the window manager's window menu", {{"key", "alt+space", "sleep", "0.3"}, {"key", "Escape", "sleep", "0.3"}}, false, false},
+      {"its keyboard move",
+       {{"key", "alt+space", "sleep", "0.3"}, {"key", "m", "sleep", "0.3"}, {"key", "Right", "Right", "sleep", "0.1"},
+        {"key", "Return", "sleep", "0.3"}},
+       false, false},
+      {"coming back with Ctrl held", away, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form); }));
+    QThread::msleep(200);
+    Pump();
+    for (const auto& step : c.Steps) ASSERT_TRUE(Drive(step));
+    if (c.ClickBack) {
+      ASSERT_TRUE(PumpUntil([&] { return focus() != XWindow(form); }));
+      if (c.CtrlHeldBack) ASSERT_TRUE(Drive({"keydown", "ctrl"}));
+      ASSERT_TRUE(Drive({"mousemove", "150", "150", "click", "1", "sleep", "0.2"}));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(form) && GetActiveWindow() == form; }));
+    QThread::msleep(100);
+    Pump();
+    EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    EXPECT_EQ(GetKeyState(VK_CONTROL) < 0, c.CtrlHeldBack);
+    EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) < 0, c.CtrlHeldBack);
+    if (c.CtrlHeldBack) {
+      ASSERT_TRUE(Drive({"keyup", "ctrl"}));
+      EXPECT_TRUE(PumpUntil([&] { return GetKeyState(VK_CONTROL) >= 0; }));
+    }
+    Got.clear();
+    ASSERT_TRUE(Drive({"key", "a"}));
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_CHAR) + Count(WM_SYSCHAR) > 0; }));
+    EXPECT_EQ(Count(WM_SYSCHAR), 0u);
+    EXPECT_EQ(Count(WM_SYSKEYDOWN), 0u);
+    bool typed = false;
+    for (const MSG& m : Got) typed = typed || (m.message == WM_CHAR && m.wParam == 'a');
+    EXPECT_TRUE(typed);
+    DestroyWindow(form);
+    Pump();
+  }
+  xcb_destroy_window(other, foreign);
+  xcb_disconnect(other);
+}
+
+// A dialog minimized once (the window manager iconifies its owner with it) and brought back by the
+// window manager opens again shown and active, its owner shown with it.
+TEST_F(QtBackEndOnX, ADialogMinimizedOnceOpensAgainShownWithItsOwner) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager iconifies windows";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  // the window manager's state of a window: 1 normal, 3 iconic, 0 none
+  auto state = [&](HWND h) {
+    const std::vector<uint32_t> v = Property(XWindow(h), "WM_STATE", Atom("WM_STATE"));
+    return v.empty() ? 0u : v[0];
+  };
+  HWND form = CreateWindowEx(0, "QtTestWindow", "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
+  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "About",
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 60, 60, 200, 120, form, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return state(form) == 1; }));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EnableWindow(form, FALSE);
+    ShowWindow(dialog, SW_SHOW);
+    EXPECT_TRUE(PumpUntil([&] { return state(dialog) == 1 && state(form) == 1; }))
+        << state(dialog) << " " << state(form);
+    // and they stay so
+    QThread::msleep(300);
+    Pump();
+    EXPECT_EQ(state(dialog), 1u);
+    EXPECT_EQ(state(form), 1u);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_FALSE(Native(form)->windowStates() & Qt::WindowMinimized);
+    ShowWindow(dialog, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return state(dialog) == 3 && state(form) == 3; }));
+    // the window manager brings it back (its window list, a task bar)
+    ASSERT_TRUE(Drive({"windowactivate", std::to_string(XWindow(dialog))}));
+    ASSERT_TRUE(PumpUntil([&] { return state(dialog) == 1; }));
+    ShowWindow(dialog, SW_HIDE);
+    EnableWindow(form, TRUE);
+    // the user opens it again a moment later
+    QThread::msleep(300);
+    Pump();
+  }
+  DestroyWindow(dialog);
+  DestroyWindow(form);
+  Pump();
 }
 
 }  // namespace
