@@ -914,7 +914,8 @@ public:
   // point with the move offset; in another, the press offset scaled to the bar's size there.
   TPoint GetDragOffsetForStyle(TdxBarDockingStyle Style) const;
   void SetDragOffset(TPoint Value) { FDragOffset = Value; }
-  void UpdateCaption();
+  // The bar's caption changed.
+  virtual void UpdateCaption();
   // After a resize (Button null) or a change of a caption button: the window places its caption
   // buttons. Toolbar windows show none; the windows derived for ribbon groups place them here.
   virtual void AfterResize(TdxBarCaptionButton*) {}

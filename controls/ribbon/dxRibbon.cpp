@@ -158,9 +158,12 @@ TdxCustomRibbon::TdxCustomRibbon(TComponent* AOwner) : TcxControl(CheckedRibbonO
     }
   FSuppressDesignerNotification = false;
   FInternalItems = std::make_unique<TComponentList>();
+  FFader = std::make_unique<TdxFader>();
 }
 
 TdxCustomRibbon::~TdxCustomRibbon() {
+  // The running fades end while every object that fades is still whole.
+  FFader.reset();
   DetachBarAccessibilityHelper(FAccessibilityHelper);
   FreeTabGroupsPopupWindow(FTabGroupsPopupWindow);
   if (TdxRibbonFormCaptionHelper* helper = FFormCaptionHelper) {
@@ -443,7 +446,12 @@ TCustomForm* TdxCustomRibbon::ParentForm() const {
 
 void TdxCustomRibbon::SetHotObject(TObject* Value) {
   if (FHotObject == Value) return;
+  TObject* old = FHotObject;
   FHotObject = Value;
+  if (FFader) {
+    if (old) FFader->FadeOut(old);
+    if (Value) FFader->FadeIn(Value);
+  }
   InvalidateRectIfHandle(FViewInfo->GetTabsBounds(), false);
 }
 

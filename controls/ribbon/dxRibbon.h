@@ -14,6 +14,7 @@
 #include "dxBarApplicationMenu.h"
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
+#include "dxFading.h"
 #include "dxRibbonSkins.h"
 
 #include <memory>
@@ -192,7 +193,8 @@ private:
   TCollectionItem* FConstructing = nullptr;
 };
 
-class TdxRibbonTab : public TcxComponentCollectionItem {
+// A tab header cross-fades between its normal and its hot look.
+class TdxRibbonTab : public TcxComponentCollectionItem, public IdxFadingObject {
   VC_DECLARE_CLASS(TdxRibbonTab, TcxComponentCollectionItem)
 public:
   explicit TdxRibbonTab(TComponent* AOwner);
@@ -248,6 +250,14 @@ public:
   // The tab's part in keyboard navigation, made on first use (dxRibbonAccessibility.cpp).
   TdxBarAccessibilityHelper* AccessibilityHelper();
 
+  // Fading of the header's hot look: while a fade runs the header shows its picture.
+  bool CanFade() override;
+  void DrawFadeImage(TBitmap* ABitmap) override;
+  void GetFadingParams(TBitmap*& ANormal, TBitmap*& AHot, Integer& AFadeInFrameCount, Integer& AFadeInInterval,
+                       Integer& AFadeOutFrameCount, Integer& AFadeOutInterval) override;
+  // The picture the header shows now; none when it paints its state itself.
+  TBitmap* FadeImage() const;
+
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   TcxComponentCollection* CollectionOfParent(TComponent* AParent) override;
@@ -266,6 +276,11 @@ private:
   TdxCustomRibbon* FRibbon = nullptr;
   std::unique_ptr<TdxRibbonTabGroups> FGroups;
   bool FVisible = true;
+  // The header drawn as if hot (1) or not (0) while a fade takes its pictures; -1 otherwise.
+  Integer FForcedHot = -1;
+  TBitmap* FFadeNormal = nullptr;
+  TBitmap* FFadeHot = nullptr;
+  std::unique_ptr<TBitmap> FFadeFrame;
 };
 
 class TdxRibbonTabCollection : public TcxComponentCollection {
@@ -709,7 +724,13 @@ public:
   bool IsQuickAccessToolbarShown() const;
   TCustomForm* ParentForm() const;
   TObject* HotObject() const { return FHotObject; }
+  // The hot object changes: the old one fades out, the new one in.
   void SetHotObject(TObject* Value);
+  // Runs the fades of hot looks: tabs, groups and the items of the ribbon's bar windows.
+  TdxFader* Fader() const { return FFader.get(); }
+  void ForgetHotObject(TObject* AObject) {
+    if (FHotObject == AObject) FHotObject = nullptr;
+  }
   Byte ApplicationButtonState() const { return FApplicationButtonState; }
   void SetApplicationButtonState(Byte Value);
   bool ApplicationButtonHeld() const { return FApplicationButtonHeld; }
@@ -910,6 +931,7 @@ private:
   std::unique_ptr<TdxRibbonController> FController;
   String FDocumentName;
   std::unique_ptr<TdxRibbonFonts> FFonts;
+  std::unique_ptr<TdxFader> FFader;
   TdxRibbonFormCaptionHelper* FFormCaptionHelper = nullptr;
   TcxControl* FGroupsDockControlSite = nullptr;
   TdxRibbonBarPainter* FBarPainter = nullptr;

@@ -212,6 +212,7 @@ void TdxRibbonQuickAccessGroupButtonControl::ControlEnter(bool ByMouse, Word Key
 }
 
 void TdxRibbonQuickAccessGroupButtonControl::DoDropDown(bool ByMouse) {
+  (void)ByMouse;
   TCustomdxBarControl* bar = Parent();
   if (IsDroppedDown() || !Item()->Toolbar() || !bar || !bar->HandleAllocated()) return;
   FreePopup();
@@ -227,7 +228,7 @@ void TdxRibbonQuickAccessGroupButtonControl::DoDropDown(bool ByMouse) {
   // Walked by the keyboard, the popup starts on its first entry unless key tips are up.
   TdxBarNavigationController* nav = GetBarNavigationController();
   const bool keys = nav && nav->KeyboardNavigating() && !nav->KeyTipsShown();
-  FPopup->ShowAsPopup(p, ByMouse && !keys);
+  FPopup->ShowAt(p, keys);
   if (self.Alive()) RepaintControl();
 }
 

@@ -3,6 +3,8 @@
 #include "dxBarDesignController.h"
 #include "dxBarFinally.h"
 #include "dxRibbonPainter.h"
+#include "dxRibbonPopups.h"
+#include "dxBarAccessibility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +86,35 @@ void TdxRibbonCustomBarControl::ShowRibbonLinkMenu(TdxBarItemControl* AControl) 
                             [this](TdxBarItemLinks* Links) { AfterDesignLinkMenu(Links); });
 }
 
+TdxFader* TdxRibbonCustomBarControl::ItemFader() const {
+  TdxCustomRibbon* ribbon = Ribbon();
+  return ribbon && !ribbon->IsDestroying() ? ribbon->Fader() : nullptr;
+}
+
+TFont* TdxRibbonCustomBarControl::BarFont() const {
+  if (TdxCustomRibbon* ribbon = Ribbon()) return ribbon->Fonts()->Group();
+  return TdxBarControl::BarFont();
+}
+
+TFont* TdxRibbonCustomBarControl::EditorFont() const {
+  if (TdxCustomRibbon* ribbon = Ribbon()) return ribbon->Fonts()->Group();
+  return TdxBarControl::EditorFont();
+}
+
+void TdxRibbonCustomBarControl::DiscardFades() {
+  TdxFader* f = ItemFader();
+  if (!f) return;
+  f->EndFadeOf(this, true);
+  if (TdxBarItemLinks* links = ItemLinks())
+    for (Integer i = 0; i < links->Count(); ++i)
+      if (TdxBarItemControl* c = links->GetLink(i)->Control(); c && c->Parent() == this) f->EndFadeOf(c, true);
+}
+
 void TdxRibbonCustomBarControl::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_FONTCHANGED && ItemLinks())
+    // The items' captions are measured in the font: the widths measured before go.
+    for (Integer i = 0; i < ItemLinks()->Count(); ++i)
+      if (TdxBarItemControl* c = ItemLinks()->GetLink(i)->Control(); c && c->Parent() == this) c->DropCachedWidths();
   if (Message.Msg == WM_NCHITTEST) {
     // The frame, caption band included, reacts like client area.
     Message.Result = HTCLIENT;
@@ -294,7 +324,116 @@ TdxRibbonGroupBarControl::TdxRibbonGroupBarControl(TdxBarManager* ABarManager, T
   FViewInfo.reset(CreateViewInfo());
 }
 
-TdxRibbonGroupBarControl::~TdxRibbonGroupBarControl() { FreeCollapsedPopup(); }
+TdxRibbonGroupBarControl::~TdxRibbonGroupBarControl() {
+  FreeCollapsedPopup();
+  DiscardFades();
+}
+
+void TdxRibbonGroupBarControl::UpdateCaption() {
+  TdxRibbonCustomBarControl::UpdateCaption();
+  UpdateDoubleBuffering();
+  RebuildBar();
+}
+
+bool TdxRibbonGroupBarControl::InTabGroupsPopup() const {
+  TdxCustomRibbon* ribbon = Ribbon();
+  if (!ribbon || !ribbon->IsTabGroupsPopupOpen() || !HandleAllocated()) return false;
+  TdxRibbonTabGroupsPopupWindow* popup = ribbon->TabGroupsPopupWindow();
+  return popup->HandleAllocated() && IsChild(popup->Handle(), const_cast<TdxRibbonGroupBarControl*>(this)->Handle());
+}
+
+void TdxRibbonGroupBarControl::DoCloseBar() {
+  TObjectLinkGuard self(this);
+  TdxRibbonCustomBarControl::DoCloseBar();
+  if (self.Alive() && InTabGroupsPopup()) ClosePopup();
+}
+
+void TdxRibbonGroupBarControl::ClosePopup() {
+  TdxCustomRibbon* ribbon = Ribbon();
+  if (!InTabGroupsPopup()) {
+    TdxRibbonCustomBarControl::ClosePopup();
+    return;
+  }
+  const bool escape = ClosedByEscape();
+  TdxRibbonTab* tab = ribbon->ActiveTab();
+  TdxBarAccessibilityHelper* helper = tab ? tab->AccessibilityHelper() : nullptr;
+  ribbon->CloseTabGroupsPopup();
+  // Closed by Escape from the keyboard: the tab is the selection again.
+  if (TdxBarNavigationController* c = GetBarNavigationController(); escape && helper && c && c->KeyboardNavigating())
+    c->ChangeSelectedObject(true, helper);
+}
+
+Integer TdxRibbonGroupBarControl::GroupState() const {
+  if (FForcedState >= 0) return FForcedState;
+  return ViewState() == 1 ? 2 : 0;
+}
+
+void TdxRibbonGroupBarControl::ViewStateChanged(Integer OldState) {
+  if (TdxFader* f = ItemFader()) {
+    if (ViewState() == 1)
+      f->FadeIn(this);
+    else
+      f->FadeOut(this);
+  }
+  TdxRibbonCustomBarControl::ViewStateChanged(OldState);
+}
+
+bool TdxRibbonGroupBarControl::CanFade() {
+  TdxCustomRibbon* ribbon = Ribbon();
+  return ribbon && HandleAllocated() && IsWindowVisible(Handle()) && !Collapsed() && !ribbon->InDesignMode() &&
+         Width() > 0 && Height() > 0;
+}
+
+void TdxRibbonGroupBarControl::GetFadingParams(TBitmap*& ANormal, TBitmap*& AHot, Integer&, Integer&, Integer&,
+                                               Integer&) {
+  auto render = [&](Integer AState) {
+    auto picture = std::make_unique<TBitmap>();
+    picture->SetPixelFormat(pf32bit);
+    picture->SetSize(Width(), Height());
+    DrawFrame(picture->Canvas()->Handle(), AState);
+    return picture;
+  };
+  std::unique_ptr<TBitmap> normal = render(0);
+  AHot = render(2).release();
+  ANormal = normal.release();
+  FFadeNormal = ANormal;
+  FFadeHot = AHot;
+  FFadeFrame.reset();
+}
+
+void TdxRibbonGroupBarControl::DrawFadeImage(TBitmap* ABitmap) {
+  if (ABitmap == FFadeNormal || ABitmap == FFadeHot) {
+    // The last picture: the group paints its state itself again.
+    FFadeNormal = FFadeHot = nullptr;
+    FFadeFrame.reset();
+  } else {
+    if (!FFadeFrame) FFadeFrame = std::make_unique<TBitmap>();
+    FFadeFrame->Assign(ABitmap);
+  }
+  if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+}
+
+TBitmap* TdxRibbonGroupBarControl::FadeImage() const {
+  if (FForcedState >= 0 || (!FFadeFrame && !FFadeNormal)) return nullptr;
+  if (FFadeFrame) return FFadeFrame.get();
+  // Before the first frame the group keeps the look it had.
+  TdxFader* f = ItemFader();
+  TdxFadingElement* e = f ? f->Find(const_cast<TdxRibbonGroupBarControl*>(this)) : nullptr;
+  if (!e) return nullptr;
+  return e->Direction() == fdIn ? FFadeNormal : FFadeHot;
+}
+
+void TdxRibbonGroupBarControl::DrawFrame(HDC DC, Integer AState) {
+  TdxCustomRibbon* ribbon = Ribbon();
+  if (!ribbon) return;
+  if (TBitmap* fade = AState < 0 ? FadeImage() : nullptr) {
+    BitBlt(DC, 0, 0, Width(), Height(), fade->Canvas()->Handle(), 0, 0, SRCCOPY);
+    return;
+  }
+  const Integer state = AState < 0 ? GroupState() : AState;
+  ribbon->DrawPart(DC, TRect{0, 0, Width(), Height()}, 1, state);
+  if (Bar()) ribbon->DrawPartText(DC, Bar()->Caption(), CaptionTextRect(), 1, state);
+}
 
 void TdxRibbonGroupBarControl::LayoutChanged() {
   if (TdxRibbonGroupsDockControl* d = GroupsDockControl()) d->GroupChanged();
@@ -485,8 +624,7 @@ void TdxRibbonGroupBarControl::PaintNonClientArea(HDC DC) {
   const TRect b = BorderSizes(DockingStyle());
   const Integer saved = SaveDC(DC);
   ExcludeClipRect(DC, b.left, b.top, all.right - b.right, all.bottom - b.bottom);
-  ribbon->DrawPart(DC, all, 1, 0);
-  if (Bar()) ribbon->DrawPartText(DC, Bar()->Caption(), CaptionTextRect(), 1, 0);
+  DrawFrame(DC, -1);
   RestoreDC(DC, saved);
   PaintCaptionButtons(DC);
 }
@@ -530,7 +668,10 @@ void TdxRibbonGroupBarControl::PaintClientArea(TCanvas* ACanvas) {
   const TRect b = BorderSizes(DockingStyle());
   if (ribbon) {
     // The body continues under the client area as one picture with the frame.
-    ribbon->DrawPart(dc, TRect{-b.left, -b.top, Width() - b.left, Height() - b.top}, 1, 0);
+    POINT origin{};
+    OffsetWindowOrgEx(dc, b.left, b.top, &origin);
+    DrawFrame(dc, -1);
+    SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
     if (Collapsed() && Bar() && ribbon->BarPainter()) {
       ribbon->BarPainter()->DrawCollapsedGroup(this, dc, ClientRect());
       return;

@@ -41,8 +41,16 @@ public:
   virtual TdxRibbonPopupMenuItems AllowedMenuItems() const;
   void AfterDesignLinkMenu(TdxBarItemLinks* Links) override;
   void ExecuteMenuItem(TObject* Sender);
+  // The ribbon's fader: the hot looks of the window's items fade.
+  TdxFader* ItemFader() const override;
+  // The items show in the ribbon's Group font, edits too.
+  TFont* BarFont() const override;
+  TFont* EditorFont() const override;
 
 protected:
+  // A window that goes takes its fades and its items' fades with it (from the destructor of a
+  // class that knows its ribbon).
+  void DiscardFades();
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
   // Outside design, a right click on a link or the caption band opens the ribbon's context
@@ -127,7 +135,9 @@ private:
   TdxRibbonGroupBarControlViewInfo* FViewInfo;
 };
 
-class TdxRibbonGroupBarControl : public TdxRibbonCustomBarControl {
+// A group's frame and body cross-fade between their normal and hot looks; its items fade on
+// their own over that.
+class TdxRibbonGroupBarControl : public TdxRibbonCustomBarControl, public IdxFadingObject {
   VC_DECLARE_CLASS(TdxRibbonGroupBarControl, TdxRibbonCustomBarControl)
 public:
   TdxRibbonGroupBarControl(TdxBarManager* ABarManager, TdxBar* ABar);
@@ -172,8 +182,27 @@ public:
   TdxRibbonCollapsedGroupPopupBarControl* CollapsedPopup() const;
   void CollapsedPopupClosed();
 
+  // A new caption can change the group's width: the group is laid out again.
+  void UpdateCaption() override;
+  // A group in a minimized ribbon's groups popup closes that popup.
+  void ClosePopup() override;
+  bool InTabGroupsPopup() const;
+
+  // The skin state of the frame and body: hot (2) while the mouse is over the group, else 0.
+  Integer GroupState() const;
+  // The hot look fades in and out.
+  void ViewStateChanged(Integer OldState) override;
+  bool CanFade() override;
+  void DrawFadeImage(TBitmap* ABitmap) override;
+  void GetFadingParams(TBitmap*& ANormal, TBitmap*& AHot, Integer& AFadeInFrameCount, Integer& AFadeInInterval,
+                       Integer& AFadeOutFrameCount, Integer& AFadeOutInterval) override;
+  // The frame and body the group shows now while it fades; none when it paints its state itself.
+  TBitmap* FadeImage() const;
+
 protected:
   void Dispatch(TMessage& Message) override;
+  // A command run in the groups popup closes it.
+  void DoCloseBar() override;
   void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
   // The caption buttons light under the pointer; a held one only while the pointer is on it.
   void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
@@ -194,6 +223,12 @@ private:
   void FreeCollapsedPopup();
   TRect FCaptionButtonsBounds{};
   TdxRibbonCollapsedGroupPopupBarControl* FCollapsedPopup = nullptr;
+  // The frame and body: caption text and skin part in a state.
+  void DrawFrame(HDC DC, Integer AState);
+  Integer FForcedState = -1;
+  TBitmap* FFadeNormal = nullptr;
+  TBitmap* FFadeHot = nullptr;
+  std::unique_ptr<TBitmap> FFadeFrame;
 };
 
 extern const TdxBarControlClassRec TdxRibbonGroupBarControlClassOf;

@@ -146,8 +146,8 @@ String CutKeyTip(const String& AText) { return AText.substr(0, 3); }
 String dxRibbonQuickAccessKeyTip(Integer APosition) {
   if (APosition >= 1 && APosition <= 9) return String(1, char('0' + APosition));
   if (APosition >= 10 && APosition <= 18) return "0" + String(1, char('0' + 18 - APosition + 1));
-  // Past "0Z" there is no letter left to give.
-  if (APosition >= 19 && APosition <= 44) return "0" + String(1, char('A' + APosition - 19));
+  // "0A" to "0Z", then the character after "Z".
+  if (APosition >= 19 && APosition <= 45) return "0" + String(1, char('A' + APosition - 19));
   return String();
 }
 

@@ -257,7 +257,15 @@ void TdxRibbonQuickAccessToolbar::ReleaseGroupButton(TdxBar* AToolbar, bool ACle
 void TdxRibbonQuickAccessToolbar::Relayout() {
   if (FRibbon->IsDestroying()) return;
   FRibbon->SetRedraw(false);
-  FRibbon->Changed();
+  try {
+    FRibbon->Changed();
+  } catch (...) {
+    // A failing layout still leaves the ribbon drawing and painted.
+    FRibbon->SetRedraw(true);
+    FRibbon->Update();
+    throw;
+  }
   FRibbon->SetRedraw(true);
   RedrawControl(FRibbon->Parent(), true, false);
+  FRibbon->Update();
 }

@@ -291,6 +291,11 @@ TRect TdxRibbonCollapsedGroupPopupBarControl::PopupOwnerRect() const {
 }
 
 void TdxRibbonCollapsedGroupPopupBarControl::ShowAsPopup(TPoint APoint, bool AByMouse) {
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  ShowAt(APoint, !AByMouse || (nav && nav->KeyboardNavigating()));
+}
+
+void TdxRibbonCollapsedGroupPopupBarControl::ShowAt(TPoint APoint, bool ASelectFirst) {
   TObjectLinkGuard self(this);
   const TSize size = PopupSize();
   SetOwnerBounds(PopupOwnerRect());
@@ -300,8 +305,7 @@ void TdxRibbonCollapsedGroupPopupBarControl::ShowAsPopup(TPoint APoint, bool ABy
   SetVisible(true);
   if (!self.Alive()) return;
   Invalidate();
-  TdxBarNavigationController* nav = GetBarNavigationController();
-  if (!AByMouse || (nav && nav->KeyboardNavigating()))
+  if (ASelectFirst)
     if (TdxBarItemControl* first = FirstSelectableControl()) SelectItemControl(first);
 }
 

@@ -72,6 +72,8 @@ public:
   TRect PopupOwnerRect() const;
   // Shows the popup with its top-left at the point and takes the keyboard's part.
   virtual void ShowAsPopup(TPoint APoint, bool AByMouse);
+  // Shows the popup with its top-left at the point, on its first item when asked.
+  void ShowAt(TPoint APoint, bool ASelectFirst);
 
 protected:
   void CreateParams(TCreateParams& Params) override;

@@ -162,6 +162,7 @@ TdxRibbonQuickAccessBarControl::TdxRibbonQuickAccessBarControl(TdxBarManager* AB
 }
 
 TdxRibbonQuickAccessBarControl::~TdxRibbonQuickAccessBarControl() {
+  DiscardFades();
   FreeMarkPopup();
   FMenuItems.reset();
 }

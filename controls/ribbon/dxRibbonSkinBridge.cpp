@@ -21,7 +21,8 @@ void TdxCustomRibbon::PaintApplicationButtonOverMenu(HDC DC, Integer PartID) {
     ::ClientToScreen(w->Handle(), &origin);
   }
   const TPoint ribbon = ClientToScreen(TPoint{0, 0});
-  TRect b = FViewInfo->ApplicationButtonBounds();
+  // Where the ribbon draws the button itself: its face, not its cell.
+  TRect b = FViewInfo->ApplicationButtonFace();
   OffsetRect(&b, ribbon.x - origin.x, ribbon.y - origin.y);
   TCanvas plain;
   plain.SetHandle(DC);

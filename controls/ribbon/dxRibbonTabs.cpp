@@ -1,6 +1,7 @@
 // Tabs and their groups: which toolbar a group may hold, how the binding is streamed and what
 // happens when a toolbar goes.
 #include "dxRibbon.h"
+#include "dxBarFinally.h"
 
 #include "Streaming.h"
 #include "dxBarAccessibility.h"
@@ -193,6 +194,11 @@ TdxRibbonTab::TdxRibbonTab(TComponent* AOwner)
 }
 
 TdxRibbonTab::~TdxRibbonTab() {
+  if (FRibbon) {
+    // A tab that goes neither fades nor stays the hot object.
+    if (FRibbon->Fader()) FRibbon->Fader()->EndFadeOf(this, true);
+    FRibbon->ForgetHotObject(this);
+  }
   DetachBarAccessibilityHelper(FAccessibilityHelper);
   FSavedIndex = Collection() ? Collection()->IndexOf(this) : -1;
   FGroups.reset();
@@ -366,7 +372,63 @@ void TdxRibbonTab::InvalidateHeader() {
   if (FRibbon->GroupsDockControlSite()) FRibbon->GroupsDockControlSite()->Invalidate();
 }
 
-bool TdxRibbonTab::IsHot() const { return FRibbon && FRibbon->HotObject() == this; }
+bool TdxRibbonTab::IsHot() const {
+  if (FForcedHot >= 0) return FForcedHot == 1;
+  return FRibbon && FRibbon->HotObject() == this;
+}
+
+bool TdxRibbonTab::CanFade() {
+  if (!FRibbon || !FRibbon->HandleAllocated() || FRibbon->IsDestroying() || FRibbon->InDesignMode()) return false;
+  TdxRibbonTabViewInfo* info = FRibbon->ViewInfo()->TabsViewInfo()->FindItem(this);
+  return info && !IsRectEmpty(&info->Bounds()) && FRibbon->ViewInfo()->HasTabHeaders();
+}
+
+void TdxRibbonTab::GetFadingParams(TBitmap*& ANormal, TBitmap*& AHot, Integer&, Integer&, Integer&, Integer&) {
+  const TRect r = FRibbon->ViewInfo()->TabsViewInfo()->FindItem(this)->Bounds();
+  // The ribbon paints itself into a picture of the header's place, the header in the asked state.
+  auto render = [&](bool Hot) {
+    auto picture = std::make_unique<TBitmap>();
+    picture->SetPixelFormat(pf32bit);
+    picture->SetSize(r.right - r.left, r.bottom - r.top);
+    HDC dc = picture->Canvas()->Handle();
+    SetWindowOrgEx(dc, r.left, r.top, nullptr);
+    FForcedHot = Hot ? 1 : 0;
+    TdxBarFinally restore{[this] { FForcedHot = -1; }};
+    {
+      TcxCanvas canvas(picture->Canvas());
+      FRibbon->ViewInfo()->Paint(&canvas);
+    }
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    return picture;
+  };
+  std::unique_ptr<TBitmap> normal = render(false);
+  AHot = render(true).release();
+  ANormal = normal.release();
+  FFadeNormal = ANormal;
+  FFadeHot = AHot;
+  FFadeFrame.reset();
+}
+
+void TdxRibbonTab::DrawFadeImage(TBitmap* ABitmap) {
+  if (ABitmap == FFadeNormal || ABitmap == FFadeHot) {
+    // The last picture: the header paints its state itself again.
+    FFadeNormal = FFadeHot = nullptr;
+    FFadeFrame.reset();
+  } else {
+    if (!FFadeFrame) FFadeFrame = std::make_unique<TBitmap>();
+    FFadeFrame->Assign(ABitmap);
+  }
+  InvalidateHeader();
+}
+
+TBitmap* TdxRibbonTab::FadeImage() const {
+  if (FForcedHot >= 0 || (!FFadeFrame && !FFadeNormal)) return nullptr;
+  if (FFadeFrame) return FFadeFrame.get();
+  // Before the first frame the header keeps the look it had.
+  TdxFadingElement* e = FRibbon && FRibbon->Fader() ? FRibbon->Fader()->Find(const_cast<TdxRibbonTab*>(this)) : nullptr;
+  if (!e) return nullptr;
+  return e->Direction() == fdIn ? FFadeNormal : FFadeHot;
+}
 
 bool TdxRibbonTab::IsKeyboardSelected() const {
   return FAccessibilityHelper && FAccessibilityHelper->IsNavigationSelected();

@@ -77,6 +77,11 @@ TFont* TdxRibbonTabViewInfo::GetFont() const {
 }
 
 void TdxRibbonTabViewInfo::Paint(TcxCanvas* ACanvas) {
+  if (TBitmap* fade = FTab->FadeImage()) {
+    BitBlt(ACanvas->Handle(), FBounds.left, FBounds.top, FBounds.right - FBounds.left, FBounds.bottom - FBounds.top,
+           fade->Canvas()->Handle(), 0, 0, SRCCOPY);
+    return;
+  }
   FPainter->PaintTab(ACanvas, FBounds, GetState());
   ACanvas->Font()->Assign(GetFont());
   FPainter->PaintTabCaption(ACanvas, FTextBounds, FSeparatorAlpha == 255, FTab->Caption());

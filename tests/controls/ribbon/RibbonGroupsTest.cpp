@@ -204,6 +204,39 @@ TEST_F(RibbonGroupsTest, ClickOnALargeButtonFiresItsOnClickAndADoubleClickIsTwoC
   EXPECT_EQ(2u, GroupsForm()->Log.size());
 }
 
+// The group's items take the ribbon's Group font, which also sets the row height: a large font
+// makes the rows and the buttons' captions larger alike.
+TEST_F(RibbonGroupsTest, ItemsAndEditsShowInTheRibbonsGroupFont) {
+  Open(900);
+  TdxRibbonGroupBarControl* edit = Group(1);
+  TdxBarItemControl* copy = edit->Bar()->ItemLinks()->GetLink(1)->Control();
+  const Integer narrow = GetRectWidth(edit->GetItemScreenRect(copy));
+  std::unique_ptr<TFont> big(new TFont);
+  big->Assign(Ribbon->Fonts()->Group());
+  big->SetSize(20);
+  Ribbon->Fonts()->SetGroup(big.get());
+  Pump();
+  copy = edit->Bar()->ItemLinks()->GetLink(1)->Control();
+  ASSERT_NE(nullptr, copy);
+  for (TFont* f : {edit->BarFont(), edit->EditorFont(), ItemControlFont(copy)}) {
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ(20, f->Size());
+  }
+  EXPECT_GT(GetRectWidth(edit->GetItemScreenRect(copy)), narrow + 10) << "the caption is measured in the large font";
+}
+
+// A toolbar renamed while shown lays its group out again for the new caption.
+TEST_F(RibbonGroupsTest, ARenamedGroupTakesTheWidthOfItsNewCaption) {
+  Open(900);
+  TdxRibbonGroupBarControl* help = Group(2);
+  const Integer before = help->Width();
+  help->Bar()->SetCaption("Help, the web site and everything about the program");
+  Pump();
+  EXPECT_GE(help->Width(), help->CaptionWidth());
+  EXPECT_GT(help->Width(), before + 60);
+  EXPECT_EQ(ScreenRect(Group(1)).right + 2, ScreenRect(help).left) << "the tab was laid out again";
+}
+
 TEST_F(RibbonGroupsTest, GroupWidthsAddUpWithTwoPixelsBetween) {
   // Each group: its button, 2 + 2 content offsets, 2 + 3 frame.
   Open(640, true, {71, 0, 0, 81, 0, 0, 91, 0, 0}, "TFixedLargeButton");

@@ -83,40 +83,49 @@ TEST_F(RibbonMenus, TheMenuLetsTheButtonShowThroughAndDrawsWithTheRibbonsPainter
   EXPECT_EQ(Manager->Painter(), plain->Painter());
 }
 
+// Over the open menu the pressed button stands exactly where the ribbon draws it: the menu's
+// pixels over the button are the ribbon's own pixels of its pressed button.
 TEST_F(RibbonMenus, TheOpenMenuShowsThePressedButtonOverItsFrame) {
+  Ribbon->SetApplicationButtonState(2);
+  Ribbon->Update();
+  Pump();
+  const TRect face = ScreenRect(Ribbon->ViewInfo()->ApplicationButtonFace());
+  const Integer fw = face.right - face.left, fh = face.bottom - face.top;
+  std::vector<COLORREF> own;
+  for (Integer y = face.top; y < face.bottom; ++y)
+    for (Integer x = face.left; x < face.right; ++x) own.push_back(ScreenAt(x, y));
   TdxRibbonApplicationMenuControl* w = OpenForRibbon();
   ASSERT_NE(nullptr, w);
   RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
   Pump();
   RECT menu{};
   GetWindowRect(w->Handle(), &menu);
-  const TRect button = ButtonOnScreen();
   TRect both{};
-  ASSERT_TRUE(IntersectRect(&both, &button, &menu));
-  // The pressed button alone, on black and on white: where both agree the button is opaque.
-  const Integer bw = button.right - button.left, bh = button.bottom - button.top;
+  ASSERT_TRUE(IntersectRect(&both, &face, &menu)) << "the menu covers part of the button";
+  // Where the pressed button is opaque (the same on black and on white) the ribbon's own pixel
+  // shows over the menu.
   auto render = [&](TColor Background) {
     auto b = std::make_unique<TBitmap>();
     b->SetPixelFormat(pf32bit);
-    b->SetSize(bw, bh);
+    b->SetSize(fw, fh);
     b->Canvas()->Brush()->SetColor(Background);
-    b->Canvas()->FillRect(TRect{0, 0, bw, bh});
+    b->Canvas()->FillRect(TRect{0, 0, fw, fh});
     TcxCanvas canvas(b->Canvas());
-    Ribbon->Painter()->PaintApplicationButton(&canvas, TRect{0, 0, bw, bh}, 2);
+    Ribbon->Painter()->PaintApplicationButton(&canvas, TRect{0, 0, fw, fh}, 2);
     return b;
   };
   std::unique_ptr<TBitmap> onBlack = render(clBlack), onWhite = render(clWhite);
   Integer opaque = 0, shown = 0;
   for (Integer y = both.top; y < both.bottom; ++y)
     for (Integer x = both.left; x < both.right; ++x) {
-      const TColor c = onBlack->Canvas()->Pixels(x - button.left, y - button.top);
-      if (c != onWhite->Canvas()->Pixels(x - button.left, y - button.top)) continue;
+      const TColor c = onBlack->Canvas()->Pixels(x - face.left, y - face.top);
+      if (c != onWhite->Canvas()->Pixels(x - face.left, y - face.top)) continue;
       ++opaque;
-      shown += ScreenAt(x, y) == COLORREF(ColorToRGB(c));
+      shown += ScreenAt(x, y) == own[(y - face.top) * fw + (x - face.left)];
     }
   ASSERT_GT(opaque, 20);
   EXPECT_GT(shown, opaque * 9 / 10) << shown << " of " << opaque;
-  SaveScreen(TRect{menu.left, button.top, menu.left + 200, menu.top + 80}, "ribbon-appmenu-pressed-button");
+  SaveScreen(TRect{menu.left, face.top - 5, menu.left + 200, menu.top + 80}, "ribbon-appmenu-pressed-button");
   Menu->ClosePopup();
 }
 

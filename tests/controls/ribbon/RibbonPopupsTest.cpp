@@ -187,6 +187,34 @@ TEST_F(RibbonPopups, AnArrowKeyStartsKeyboardNavigationInTheGroups) {
   EXPECT_NE(nullptr, active->SelectedControl());
 }
 
+// A command run from the popup's groups closes the popup, as a command run from a menu does.
+TEST_F(RibbonPopups, ACommandClickedInTheGroupsRunsAndClosesThePopup) {
+  TdxRibbon* r = MinimizedRibbon();
+  ClickTab(r, 1);
+  ASSERT_TRUE(r->IsTabGroupsPopupOpen());
+  TdxRibbonGroupBarControl* group = Groups(r)->GroupsViewInfo()->GroupBarControl(1);
+  TdxBarItemLink* link = group->Bar()->ItemLinks()->GetLink(1);
+  Integer clicks = 0;
+  struct THandler : TObject {
+    Integer* Clicks;
+    void Click(TObject*) { ++*Clicks; }
+  } h;
+  h.Clicks = &clicks;
+  link->Item()->SetOnClick(TNotifyEvent(&h, &THandler::Click));
+  const TRect b = group->GetItemScreenRect(link->Control());
+  AdvanceClock(1000);
+  FDisplay.MoveMouse((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  Pump();
+  FDisplay.Click((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  Pump();
+  EXPECT_EQ(1, clicks);
+  EXPECT_FALSE(r->IsTabGroupsPopupOpen()) << "the popup closed with the command";
+  EXPECT_EQ(r, r->GroupsDockControlSite()->Parent());
+  // The next click on a tab opens the groups again.
+  ClickTab(r, 1);
+  EXPECT_TRUE(r->IsTabGroupsPopupOpen());
+}
+
 TEST_F(RibbonPopups, OtherWindowsCloseThePopupUnlessTheRibbonSaysNo) {
   TdxRibbon* r = MinimizedRibbon();
   ClickTab(r, 0);

@@ -430,6 +430,20 @@ TEST_F(RibbonQuickAccessGroupButton, ItsKeyTipDropsTheGroupDownOnItsFirstEntryAn
   nav->LeaveKeyboardNavigation();
 }
 
+// With key tips up the popup shows its own key tips: no entry is the keyboard's yet.
+TEST_F(RibbonQuickAccessGroupButton, WithKeyTipsUpTheDropDownStartsOnNoEntry) {
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->SetKeyTipContainer(Ribbon->AccessibilityHelper(), String());
+  ASSERT_TRUE(nav->KeyTipsShown());
+  Control()->AccessibilityHelper()->KeyTipAction();
+  Pump();
+  TdxRibbonQuickAccessGroupButtonPopupBarControl* popup = Control()->Popup();
+  ASSERT_NE(nullptr, popup);
+  EXPECT_EQ(nullptr, popup->SelectedControl());
+  nav->LeaveKeyboardNavigation();
+}
+
 // The quick access toolbar's link menus offer the group button entry; a group's toolbar does not.
 TEST_F(RibbonQuickAccessGroupButton, OnlyTheQuickAccessToolbarsLinkMenusOfferTheGroupButtonEntry) {
   TdxBarDesignController* d = GetBarDesignController();

@@ -123,4 +123,42 @@ TEST_F(RibbonQuickAccess, AGroupTakingAToolbarRepaintsOrReleasesItsGroupButton) 
   EXPECT_FALSE(Ribbon->QuickAccessToolbar()->HasGroupButtonFor(nullptr));
 }
 
+// A ribbon whose layout fails on request.
+class TFailingRibbon : public TdxRibbon {
+public:
+  using TdxRibbon::TdxRibbon;
+  void Changed() override {
+    if (Fail) throw Exception("the layout failed");
+    TdxRibbon::Changed();
+  }
+  bool Fail = false;
+};
+
+class RibbonQuickAccessRelayout : public TRibbonTest {};
+
+// Moving the quick access toolbar lays the ribbon out with its drawing off; a layout that fails
+// still turns the drawing on again and leaves the ribbon painted.
+TEST_F(RibbonQuickAccessRelayout, AFailingLayoutStillLeavesTheRibbonDrawingAndPainted) {
+  auto* r = new TFailingRibbon(Form);
+  r->SetParent(Form);
+  r->SetBarManager(Manager);
+  TdxBar* quick = Toolbar("Quick");
+  quick->SetVisible(true);
+  r->QuickAccessToolbar()->SetToolbar(quick);
+  r->Tabs()->Add()->SetCaption("Home");
+  Form->Show();
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(r->Handle()));
+  r->Fail = true;
+  EXPECT_THROW(r->QuickAccessToolbar()->SetPosition(qtpBelowRibbon), Exception);
+  r->Fail = false;
+  EXPECT_TRUE(IsWindowVisible(r->Handle())) << "drawing is on again";
+  RECT dirty{};
+  EXPECT_FALSE(GetUpdateRect(r->Handle(), &dirty, FALSE)) << "the ribbon painted what it invalidated";
+  // And the plain case draws and paints too.
+  r->QuickAccessToolbar()->SetPosition(qtpAboveRibbon);
+  EXPECT_TRUE(IsWindowVisible(r->Handle()));
+  EXPECT_FALSE(GetUpdateRect(r->Handle(), &dirty, FALSE));
+}
+
 }  // namespace ribbon_quick_access_test
