@@ -990,7 +990,10 @@ void TdxBarControl::LinksChanged() {
 }
 
 void TdxBarControl::ScheduleRebuild() {
-  if (HandleAllocated()) PostMessage(Handle(), WM_DXBARREBUILD, 0, 0);
+  // Only the enhanced looks of docked bars change with the recent-use order.
+  TdxBarManager* m = BarManager();
+  if (HandleAllocated() && FDockingStyle != dsNone && m && m->IsEffectiveStyleEnhanced())
+    PostMessage(Handle(), WM_DXBARREBUILD, 0, 0);
 }
 
 void TdxBarControl::RecalcNonClient() {
