@@ -169,6 +169,8 @@ public:
   virtual bool HandleShortCut(TShortCut AShortCut);
   virtual bool UsesStyleBackground() const { return false; }
   virtual bool HostsWindowedControl() const { return false; }
+  // The link whose control hosts this item's windowed control is not shown now.
+  virtual void HideHostedControl(TdxBarItemControl* AControl) { (void)AControl; }
   virtual bool HasHotImage() const { return false; }
   virtual bool HasImage() const { return FImageIndex >= 0 || FLargeImageIndex >= 0; }
   virtual String DefaultCaption() const;
