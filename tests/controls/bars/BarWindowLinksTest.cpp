@@ -1124,6 +1124,14 @@ TEST_F(BarWindowsTest, ASqueezedToolbarOfTheStandardLookKeepsRoomForItsMark) {
   }
   file->Update();
   SaveScreen(ScreenBounds(Form), "bar-squeezed-standard-mark");
+  // Widened to just its links' length, the bar shows them all and no mark: the mark it showed
+  // while squeezed is not counted in again.
+  Form->SetClientWidth(4 * 60 + border);
+  Pump();
+  file = Window("FileBar");
+  EXPECT_FALSE(file->Truncated());
+  EXPECT_FALSE(file->ShowsMark());
+  EXPECT_EQ(shown(), 4);
 }
 
 // A toolbar window whose controls start at a level a test gives, and whose mark a test may show
