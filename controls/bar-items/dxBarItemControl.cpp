@@ -39,13 +39,16 @@ const TdxBarItemControlClassRec TdxBarCustomStaticControlClass{"TdxBarCustomStat
 const TdxBarItemControlClassRec TdxBarSeparatorControlClass{"TdxBarSeparatorControl",
                                                             &CreateBarItemControl<TdxBarSeparatorControl>};
 
+void InitializeDxBarExtraPaneItems();
+
+// The add-item lists offer the kinds in the order they are registered here.
 void InitializeDxBarItems() {
   RegisterBarItemClass(TdxBarButton::StaticClass(), &TdxBarButtonControlClass, true);
+  InitializeDxBarEditItems();
+  InitializeDxBarSubItems();
+  InitializeDxBarExtraPaneItems();
   RegisterBarItemClass(TdxBarLabel::StaticClass(), &TdxBarCustomStaticControlClass, false);
   RegisterBarItemClass(TdxBarSeparator::StaticClass(), &TdxBarSeparatorControlClass, true);
   RegisterClasses({TdxBarButton::StaticClass(), TdxBarLabel::StaticClass(), TdxBarSeparator::StaticClass()});
-  InitializeDxBarExtItems();
-  InitializeDxBarEditItems();
-  InitializeDxBarSubItems();
   InitializeDxBarHints();
 }

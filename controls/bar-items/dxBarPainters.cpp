@@ -637,9 +637,7 @@ void TdxBarPainter::PaintButtonItem(const TdxBarButtonLikeControlDrawParams& P, 
     DrawItemSelection(P, rect);
     TRect icon = MenuIconCellRect(rect, P.Window.IconAreaSize);
     if ((P.ViewStructure & 1) || P.CheckMarkMode) DrawItemImageArea(P, P.DC, icon);
-    TRect caption = rect;
-    caption.left += MenuCaptionLeftOffset(P);
-    DrawMenuCaption(P, caption);
+    DrawMenuCaption(P, MenuCaptionCellRect(P, rect));
     if (P.IsDropDown && P.DropDownEnabled) PaintInlineDropDownArrow(P, rect);
     return;
   }

@@ -1273,6 +1273,8 @@ public:
   // in the owner colour; else the bar's background ring.
   void PaintEditFrame(const TdxBarItemControlDrawParams& P, TRect& R) const override;
   void PaintComboButtonFrame(const TdxBarItemControlDrawParams& P, TRect& R, HBRUSH Brush) const override;
+  // The frame colour, then a pixel of the menu background: the combo's own colour stays inside.
+  void PaintComboListBorder(HDC DC, TColor Color, const TRect& R) const override;
   TColor ComboArrowColor(const TdxBarItemControlDrawParams& P) const override;
   HBRUSH ComboButtonBrush(const TdxBarItemControlDrawParams& P) const override;
   bool IsEditCaptionOpaque(const TdxBarItemControlDrawParams& P) const override;

@@ -1572,6 +1572,13 @@ void TdxBarOffice11Painter::DrawMarkGlyph(HDC DC, const TRect& R, bool Horizonta
 
 HBRUSH TdxBarOffice11Painter::SubMenuBackgroundBrush() const { return Office11EntryBrush(E::Menu); }
 
+void TdxBarOffice11Painter::PaintComboListBorder(HDC DC, TColor, const TRect& R) const {
+  FrameRect(DC, &R, Office11EntryBrush(E::Frame));
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  FrameRect(DC, &inner, SubMenuBackgroundBrush());
+}
+
 void TdxBarOffice11Painter::FrameWithBorderBrush(HDC DC, const TRect& R) const {
   FrameRect(DC, &R, Office11EntryBrush(E::Frame));
 }

@@ -606,8 +606,7 @@ const TdxBarItemControlClassRec TdxBarContainerItemControlClass{"TdxBarContainer
 
 void InitializeDxBarSubItems() {
   RegisterBarItemClass(TdxBarSubItem::StaticClass(), &TdxBarSubItemControlClass, true);
-  RegisterBarItemClass(TdxBarContainerItem::StaticClass(), &TdxBarContainerItemControlClass, true);
   RegisterBarItemClass(TdxBarListItem::StaticClass(), &TdxBarContainerItemControlClass, true);
+  RegisterBarItemClass(TdxBarContainerItem::StaticClass(), &TdxBarContainerItemControlClass, true);
   RegisterClasses({TdxBarSubItem::StaticClass(), TdxBarContainerItem::StaticClass(), TdxBarListItem::StaticClass()});
-  InitializeDxBarSystemMenu();
 }

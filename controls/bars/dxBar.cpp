@@ -10,6 +10,8 @@
 
 void InitializeDxBarApplicationMenu();
 void InitializeDxBarCustomizingMenus();
+void InitializeDxBarSystemMenu();
+void InitializeDxBarExtItems();
 void FinalizeBarDesignController();
 void ReviveBarDesignController();
 
@@ -376,6 +378,9 @@ void InitializeDxBar() {
   InitializeDxBarControls();
   InitializeDxBarApplicationMenu();
   InitializeDxBarCustomizingMenus();
+  InitializeDxBarSystemMenu();
+  // The extended kinds follow the bar unit's own.
+  InitializeDxBarExtItems();
 }
 
 void FinalizeDxBar() {

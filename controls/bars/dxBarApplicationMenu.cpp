@@ -1096,8 +1096,11 @@ TdxBarAccessibilityHelper* TdxBarExtraPaneControlAccessibilityHelper::ItemNeighb
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
-void InitializeDxBarApplicationMenu() {
+void InitializeDxBarExtraPaneItems() {
   RegisterBarItemClass(TdxBarExtraPaneListItem::StaticClass(), &TdxBarContainerItemControlClass, false);
+}
+
+void InitializeDxBarApplicationMenu() {
   RegisterBarItemClass(TdxBarApplicationMenuButtonItem::StaticClass(), &TdxBarApplicationMenuButtonControlClass, false);
   RegisterClasses({TdxBarCustomApplicationMenu::StaticClass(), TdxBarExtraPaneDockControl::StaticClass()});
 }

@@ -941,6 +941,8 @@ public:
   virtual void AddQuickCustomizeLink(TdxBarItemLinks* Links);
   // The menu of "&Add or Remove Buttons": a check entry per link, "&Reset Toolbar", "&Customize...".
   virtual void FillQuickCustomizeLinks(TdxBarItemLinks* Links);
+  // The quick customization's "Reset Toolbar": asks first, resets the bar on OK.
+  bool ResetBarAfterConfirm();
   void RunQuickCustomize(TdxBarItemLinks* Links);
   // The size a popup copy takes, frame included; (0, 0) for a bar that is no popup.
   virtual TSize PopupSize();

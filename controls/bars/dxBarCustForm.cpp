@@ -611,6 +611,12 @@ bool TdxBarCustomizingForm::ListMessage(TListBox* AList, TMessage& Message) {
         return true;
       }
       return false;
+    case CN_DRAWITEM:
+      // A toolbar's entry starts right of its check box strip, its focus frame too.
+      if (AList == lbBarsList) {
+        if (auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam)) dis->rcItem.left += AList->ItemHeight();
+      }
+      return false;
     case WM_LBUTTONDBLCLK:
       // A double click on a check box is two presses of it.
       if (AList == lbBarsList && static_cast<short>(LOWORD(Message.LParam)) < AList->ItemHeight()) {
@@ -909,7 +915,8 @@ void TdxBarCustomizingForm::lbBarsListDrawItem(TWinControl*, Integer Index, TRec
   TCanvas* c = lbBarsList->Canvas();
   auto* bar = dynamic_cast<TdxBar*>(lbBarsList->Items()->Objects(Index));
   Integer h = lbBarsList->ItemHeight();
-  TRect box{Rect.left, Rect.top, Rect.left + h, Rect.top + h};
+  // The entry comes without its check box strip, which lies left of it.
+  TRect box{Rect.left - h, Rect.top, Rect.left, Rect.top + h};
   HBRUSH face = CreateSolidBrush(ColorToRGB(lbBarsList->Color()));
   RECT b{box.left, box.top, box.right, box.bottom};
   FillRect(c->Handle(), &b, face);
@@ -919,12 +926,14 @@ void TdxBarCustomizingForm::lbBarsListDrawItem(TWinControl*, Integer Index, TRec
   if (bar && bar->Visible()) state |= DFCS_CHECKED;
   if (bar && !bar->IsClosable()) state |= DFCS_INACTIVE;
   DrawFrameControl(c->Handle(), &b, DFC_BUTTON, state);
-  TRect text{Rect.left + h, Rect.top, Rect.right, Rect.bottom};
-  c->FillRect(text);
-  RECT t{text.left + 2, text.top, text.right, text.bottom};
+  c->FillRect(Rect);
+  // Two pixels in from the side the text starts on.
+  bool rtl = lbBarsList->UseRightToLeftAlignment();
+  RECT t{Rect.left + (rtl ? 0 : 2), Rect.top, Rect.right - (rtl ? 2 : 0), Rect.bottom};
   c->Brush()->SetStyle(bsClear);
   String s = lbBarsList->Items()->Strings(Index);
-  DrawText(c->Handle(), s.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  DrawText(c->Handle(), s.c_str(), -1, &t,
+           DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (rtl ? DT_RIGHT | DT_RTLREADING : DT_LEFT));
   c->Brush()->SetStyle(bsSolid);
 }
 
@@ -1019,6 +1028,15 @@ void TdxBarCustomizingForm::lbItemsDrawItem(TWinControl*, Integer Index, TRect R
   TCanvas* c = lbItems->Canvas();
   TdxBarCustomizingFormPainter* p = CustomizingPainterFor(FBarManager);
   DrawCustomizingItem(p, item, c, Rect, State.Contains(odSelected));
+  // Below the last command the list shows the painter's entry background.
+  if (Index == lbItems->Count() - 1) {
+    TRect rest{Rect.left, Rect.bottom, Rect.right, lbItems->ClientHeight()};
+    if (rest.bottom > rest.top) {
+      HBRUSH b = CreateSolidBrush(ColorToRGB(p->EntryBackgroundColor(false, nullptr)));
+      FillRect(c->Handle(), &rest, b);
+      DeleteObject(b);
+    }
+  }
   if (State.Contains(odFocused)) {
     p->DrawFocusFrame(c, Rect, item);
     // The list frames the focused entry itself afterwards: a second frame takes it away.
@@ -1073,8 +1091,14 @@ void TdxBarCustomizingForm::SetManagerWindowsEnabled(bool Value) {
 
 void TdxBarCustomizingForm::FollowMainFormVisibility(const WINDOWPOS& Pos) {
   if (!HandleAllocated()) return;
-  if (Pos.flags & SWP_SHOWWINDOW) ShowWindow(Handle(), SW_SHOW);
-  else if (Pos.flags & SWP_HIDEWINDOW) ShowWindow(Handle(), SW_HIDE);
+  // Shown or hidden with the form, the dialog holds the other forms back exactly while it shows.
+  if (Pos.flags & SWP_SHOWWINDOW) {
+    ShowWindow(Handle(), SW_SHOW);
+    SetManagerWindowsEnabled(false);
+  } else if (Pos.flags & SWP_HIDEWINDOW) {
+    ShowWindow(Handle(), SW_HIDE);
+    SetManagerWindowsEnabled(true);
+  }
 }
 
 void TdxBarCustomizingForm::FillKeyTips() {

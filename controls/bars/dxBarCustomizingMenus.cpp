@@ -635,7 +635,7 @@ void TdxBarDesignController::ClosePopups() {
 }
 
 void InitializeDxBarCustomizingMenus() {
-  RegisterBarItemClass(TdxBarQuickCustItem::StaticClass(), &TdxBarQuickCustItemControlClass, false);
   RegisterBarItemClass(TdxBarQuickCustExtButton::StaticClass(), &TdxBarQuickCustExtButtonControlClass, false);
+  RegisterBarItemClass(TdxBarQuickCustItem::StaticClass(), &TdxBarQuickCustItemControlClass, false);
   RegisterBarItemClass(TdxBarQuickAccessItem::StaticClass(), &TdxBarSubItemControlClass, false);
 }

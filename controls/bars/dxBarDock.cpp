@@ -728,8 +728,16 @@ void TdxBarControl::UpdateAlphaBlend() {
 }
 
 void TdxBarControl::PaintContent() {
-  TCustomdxBarControl::Paint();
   if (ComponentState().Contains(csDestroying)) return;
+  // A windowed control of a link the bar does not show now must not stay on it.
+  TdxBarManager* m = BarManager();
+  if (TdxBarItemLinks* links = ItemLinks(); links && m && !m->IsDesigning())
+    for (Integer i = 0; i < links->GetShowableLinkCount(); ++i) {
+      TdxBarItemLink* l = links->GetShowableLink(i);
+      if (l->Item() && l->Item()->HostsWindowedControl() && links->GetShownIndex(l) < 0)
+        l->Item()->HideHostedControl(l->Control());
+    }
+  TCustomdxBarControl::Paint();
   if (TCustomdxBarControlViewInfo* v = ViewInfo(); v && !IsUpdateLocked())
     for (Integer i = 0; i < v->SeparatorCount(); ++i) {
       TRect r;
@@ -990,7 +998,10 @@ void TdxBarControl::LinksChanged() {
 }
 
 void TdxBarControl::ScheduleRebuild() {
-  if (HandleAllocated()) PostMessage(Handle(), WM_DXBARREBUILD, 0, 0);
+  // Only the enhanced looks of docked bars change with the recent-use order.
+  TdxBarManager* m = BarManager();
+  if (HandleAllocated() && FDockingStyle != dsNone && m && m->IsEffectiveStyleEnhanced())
+    PostMessage(Handle(), WM_DXBARREBUILD, 0, 0);
 }
 
 void TdxBarControl::RecalcNonClient() {
@@ -2517,6 +2528,12 @@ void TdxDockControl::ArrangeRows() {
     if (GetRow(i)->GetColCount() > 0) ArrangeRow(i, IsVertical() ? c.bottom : c.right);
 }
 
+// The size of a bar window's mark in its look.
+static Integer MarkSizeOf(TdxBarControl* W) {
+  TdxBarPainter* p = W->Painter();
+  return p ? p->ToolbarMarkSize() : 11;
+}
+
 void TdxDockControl::ArrangeRow(Integer RowIndex, Integer L) {
   TdxDockRow* row = GetRow(RowIndex);
   if (!row || row->GetColCount() == 0) return;
@@ -2534,17 +2551,24 @@ void TdxDockControl::ArrangeRow(Integer RowIndex, Integer L) {
   Integer total = 0;
   for (Integer i = 0; i < row->GetColCount(); ++i) {
     TdxBarControl* w = row->GetCol(i)->BarControl();
+    // Measured as it is with all its links; a mark that only truncation brings is not there yet.
+    w->SetTruncated(false);
     if (w->ItemLinks()) w->ItemLinks()->SetShownLimit(-1);
     Integer along = vertical ? w->BorderHeight(style) : w->BorderWidth(style);
     Integer full = (vertical ? w->MaximumHeight(style) : w->MaximumWidth(style)) + along;
     Integer min = (vertical ? w->MinimumHeight(style) : w->MinimumWidth(style)) + along;
+    // Squeezed below its full length it shows the mark, so its shortest keeps room for it.
+    if (!w->ShowsMark() && min != full) min += MarkSizeOf(w);
     w->FMinLength = min;
     w->FFullLength = full;
     ps.push_back({w, row->GetCol(i), min, full, 0, 0, 0, false});
     total += full;
   }
-  auto thicknessFor = [&](TdxBarControl* w, Integer X) {
+  auto thicknessFor = [&](TdxBarControl* w, Integer X, bool Truncated) {
     Integer x = X - (vertical ? w->BorderHeight(style) : w->BorderWidth(style));
+    // A look without the customize mark shows it only on a truncated bar: the links fit beside it.
+    TdxBarPainter* painter = w->Painter();
+    if (Truncated && painter && !painter->OffersCustomizeMark()) x -= MarkSizeOf(w);
     TSize s = vertical ? w->CalcSizeForHeight(style, x) : w->CalcSizeForWidth(style, x);
     return (vertical ? s.cx : s.cy) + (vertical ? w->BorderWidth(style) : w->BorderHeight(style));
   };
@@ -2558,14 +2582,14 @@ void TdxDockControl::ArrangeRow(Integer RowIndex, Integer L) {
     TPlace& p = ps.front();
     p.Pos = 0;
     p.Len = std::max(L, p.Min);
-    p.Thick = thicknessFor(p.W, p.Len);
     p.Truncated = p.Len < p.Full && !p.W->WrapsItems();
+    p.Thick = thicknessFor(p.W, p.Len, p.Truncated);
   } else if (L >= total) {
     Integer limit = L;
     for (size_t k = ps.size(); k-- > 0;) {
       TPlace& p = ps[k];
       p.Len = p.Full;
-      p.Thick = thicknessFor(p.W, p.Len);
+      p.Thick = thicknessFor(p.W, p.Len, p.Truncated);
       Integer P = vertical ? p.Col->Pos.y : p.Col->Pos.x;
       if (P + p.Len > limit) P = limit - p.Len;
       p.Pos = std::max(P, sumBefore(k, true));
@@ -2589,7 +2613,7 @@ void TdxDockControl::ArrangeRow(Integer RowIndex, Integer L) {
       } else {
         p.Len = p.Full;
       }
-      p.Thick = thicknessFor(p.W, p.Len);
+      p.Thick = thicknessFor(p.W, p.Len, p.Truncated);
       if (k == 0) p.Len = std::max(p.Len, limit);
       p.Pos = std::clamp(limit - p.Len, lo, std::max(lo, hi));
       limit -= p.Len;

@@ -322,7 +322,7 @@ bool DispatchShortCut(TdxBarManager* M, TShortCut ShortCut) {
 
 // The first shown link of the managers' key bars whose accelerator is the key, with the bar it
 // is on and whether another link of that list shares the accelerator.
-TdxBarItemLink* FindAccelLink(TdxBarManager* M, Word Key, TdxBar*& OnBar, bool& Unique) {
+TdxBarItemLink* FindAccelLink(TdxBarManager* M, Word Key, TShiftState Shift, TdxBar*& OnBar, bool& Unique) {
   for (TdxBarManager* m : ShortCutManagers(M))
     for (TdxBar* b : KeyBars(m)) {
       TdxBarItemLinks* links = b->ItemLinks();
@@ -330,7 +330,7 @@ TdxBarItemLink* FindAccelLink(TdxBarManager* M, Word Key, TdxBar*& OnBar, bool& 
       Integer matches = 0;
       for (Integer i = 0; i < links->GetShownLinkCount(); ++i) {
         TdxBarItemLink* l = links->GetShownLink(i);
-        if (!l->MatchesAccel(Key, TShiftState())) continue;
+        if (!l->MatchesAccel(Key, Shift)) continue;
         ++matches;
         if (!found) found = l;
       }
@@ -351,7 +351,9 @@ bool HandleMenuKeyOrShortCut(TdxBarManager* M, WPARAM Key, LPARAM KeyData) {
   if (!KeyDown(VK_MENU)) return false;
   TdxBar* bar = nullptr;
   bool unique = false;
-  TdxBarItemLink* link = FindAccelLink(M, static_cast<Word>(Key), bar, unique);
+  // Alt is the menu key here; Shift and Ctrl belong to the accelerator's character.
+  TdxBarItemLink* link =
+      FindAccelLink(M, static_cast<Word>(Key), KeyDataToShiftState(KeyData) - TShiftState{ssAlt}, bar, unique);
   if (!link || !link->Item() || !link->Item()->Enabled() || !link->Control()) return false;
   TdxBarItemControl* c = link->Control();
   if (!unique || !c->ClickClosesBar()) {

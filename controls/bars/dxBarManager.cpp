@@ -1111,6 +1111,22 @@ void TdxBarManager::SwitchCustomizing(bool On) {
 
 void TdxBarManager::DefineProperties(TFiler& Filer) {
   TComponent::DefineProperties(Filer);
+  // Older layouts kept the bars as a list of their properties; read, never written.
+  Filer.DefineProperty(
+      "Bars",
+      [this](TReader& r) {
+        TdxBar* locked = nullptr;
+        TdxBarFinally unlock{[&locked] {
+          if (locked) locked->SetNameLocked(false);
+        }};
+        r.ReadCollectionItems([&](Integer i) -> TPersistent* {
+          if (locked) locked->SetNameLocked(false);
+          locked = i < FBars->Count() ? FBars->GetBar(i) : FBars->Add();
+          locked->SetNameLocked(true);
+          return locked;
+        });
+      },
+      nullptr, false);
   Filer.DefineProperty(
       "DockControlHeights",
       [this](TReader& r) {

@@ -214,8 +214,18 @@ void TdxBarControl::FillQuickCustomizeLinks(TdxBarItemLinks* Links) {
   bool reset = m->CanReset() && bar->CanReset();
   if (reset)
     d->AddCommandLink(Links, TdxBarQuickCustExtButton::StaticClass(), true, 0,
-                      [bar](TObject*) { bar->ResetWithConfirmation(); }, ResolveResString(dxSBAR_RESETTOOLBAR));
+                      [bar](TObject*) {
+                        if (TdxBarControl* w = bar->GetBarControl()) w->ResetBarAfterConfirm();
+                      }, ResolveResString(dxSBAR_RESETTOOLBAR));
   d->AddCustomizeCommand(Links, TdxBarQuickCustExtButton::StaticClass(), !reset);
+}
+
+bool TdxBarControl::ResetBarAfterConfirm() {
+  if (!FBar) return false;
+  String text = Format(ResolveResString(dxSBAR_TOOLBARRESETCONFIRMATION), FBar->Caption());
+  if (ShowBarMessageBox(text, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
+  FBar->Reset();
+  return true;
 }
 
 TSize TdxBarControl::PopupSize() { return TSize{0, 0}; }

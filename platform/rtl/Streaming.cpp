@@ -687,6 +687,13 @@ void TReader::ReadCollection(TCollection* Collection) {
   Collection->EndUpdate();
 }
 
+void TReader::ReadCollectionItems(const std::function<TPersistent*(Integer Index)>& ItemAt) {
+  const TLayoutValue& v = Take();
+  if (v.Type != vaCollection || !ItemAt) PropValueError();
+  for (size_t i = 0; i < v.Items.size(); ++i)
+    if (TPersistent* item = ItemAt(static_cast<Integer>(i))) ReadProperties(item, v.Items[i].Props);
+}
+
 void TReader::ReadProperties(TPersistent* Instance, const std::vector<TLayoutProperty>& Props) {
   // Property values are read with a fresh cursor; the caller's position is kept.
   // A defined property that reads a collection comes back here: its own name and handled state

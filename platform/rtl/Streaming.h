@@ -138,6 +138,9 @@ public:
   String ReadIdent();
   char ReadChar();
   void ReadCollection(TCollection* Collection);
+  // Reads a collection value item by item into the persistents ItemAt answers for the item's
+  // index (null skips the item), for lists kept in a form other than a collection of their own.
+  void ReadCollectionItems(const std::function<TPersistent*(Integer Index)>& ItemAt);
   void SkipValue();
   // Reads the properties of a persistent from the current value position (a collection item).
   void ReadProperties(TPersistent* Instance, const std::vector<TLayoutProperty>& Props);

@@ -1420,6 +1420,7 @@ void TWinControl::DefaultHandler(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSCROLLBAR: {
       // Reflected to the child, which answers its brush.
       HWND child = reinterpret_cast<HWND>(Message.LParam);

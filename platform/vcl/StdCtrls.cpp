@@ -1121,6 +1121,7 @@ void TCustomListBox::Dispatch(TMessage& Message) {
       Message.Result = 1;
       return;
     }
+    case CN_CTLCOLORLISTBOX:
     case CN_CTLCOLOREDIT:
     case CN_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(Message.WParam);

@@ -206,6 +206,29 @@ TEST_F(CustomizingFormTest, OtherManagersFormsWaitWhileItShows) {
   delete other;
 }
 
+// The dialog hidden and shown again with its manager's form lets the other forms go and holds
+// them back again, as its own hide and show do.
+TEST_F(CustomizingFormTest, OtherFormsGoFreeWhileTheDialogIsHiddenWithItsForm) {
+  TForm* other = CreateForm<TForm>(Application);
+  other->SetBounds(300, 300, 200, 100);
+  new TdxBarManager(other);
+  other->Show();
+  Pump();
+  TdxBarCustomizingForm* f = Open();
+  ASSERT_FALSE(IsWindowEnabled(other->Handle()));
+  ShowWindow(Form->Handle(), SW_HIDE);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(f->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(other->Handle()));
+  ShowWindow(Form->Handle(), SW_SHOW);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(f->Handle()));
+  EXPECT_FALSE(IsWindowEnabled(other->Handle()));
+  Close();
+  EXPECT_TRUE(IsWindowEnabled(other->Handle()));
+  delete other;
+}
+
 TEST_F(CustomizingFormTest, ACommandDraggedOntoABarAddsItsLink) {
   TdxBar* bar = AddBar("Standard");
   TdxBarButton* open = AddButton("Open", 0);

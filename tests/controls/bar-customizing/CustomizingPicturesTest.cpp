@@ -70,10 +70,54 @@ TEST_F(CustomizingPicturesTest, PagesInEachLook) {
     EXPECT_EQ(ScreenAt(f->lbItems, sel.left + 60, sel.top + 2), ColorToRGB(p->EntryBackgroundColor(true, nullptr)));
     EXPECT_EQ(ScreenAt(f->lbItems, other.right - 20, other.top + 2),
               ColorToRGB(p->EntryBackgroundColor(false, nullptr)));
+    // Below the last command the list shows the look's entry background too.
+    TRect last = f->lbItems->ItemRect(f->lbItems->Count() - 1);
+    for (Integer x : {2, 40, Integer(last.right) - 3})
+      EXPECT_EQ(ScreenAt(f->lbItems, x, last.bottom + 12), ColorToRGB(p->EntryBackgroundColor(false, nullptr))) << x;
     f->PageControl->SetActivePage(f->tsOptions);
     SaveForm(f, std::string("customize-options-") + c.Name);
     Close();
   }
+}
+
+// The toolbars list: the focus frame of the current toolbar starts right of the check boxes, and
+// the names start two pixels in from the side they are read from.
+TEST_F(CustomizingPicturesTest, ToolbarNamesAndTheirFocusFrameKeepRightOfTheCheckBoxes) {
+  Fill();
+  TdxBarCustomizingForm* f = Open();
+  TListBox* l = f->lbBarsList;
+  l->SetItemIndex(1);
+  l->SetFocus();
+  Pump();
+  SaveForm(f, "customize-toolbars-focused");
+  Integer h = l->ItemHeight();
+  TRect r = l->ItemRect(1);
+  COLORREF face = ColorToRGB(l->Color());
+  // The top and bottom rows of the strip lie outside the check box: nothing else draws there.
+  for (Integer x = 1; x < h - 1; ++x) {
+    EXPECT_EQ(ScreenAt(l, x, r.top), face) << x;
+    EXPECT_EQ(ScreenAt(l, x, r.bottom - 1), face) << x;
+  }
+  // The name's first ink lies two pixels in from the side it starts on, or a little further.
+  auto firstInk = [&](bool FromRight) {
+    TRect e = l->ItemRect(0);
+    for (Integer k = 0; k < 40; ++k) {
+      Integer x = FromRight ? e.right - 1 - k : e.left + h + k;
+      for (Integer y = e.top; y < e.bottom; ++y)
+        if (ScreenAt(l, x, y) != face) return k;
+    }
+    return -1;
+  };
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(mode);
+    l->SetBiDiMode(mode);
+    l->Invalidate();
+    Pump();
+    Integer ink = firstInk(mode == bdRightToLeft);
+    EXPECT_GE(ink, 2);
+    EXPECT_LE(ink, 4);
+  }
+  Close();
 }
 
 }  // namespace

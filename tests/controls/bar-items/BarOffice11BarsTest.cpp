@@ -255,6 +255,21 @@ TEST_F(BarOffice11BarsTest, TheMarkGlyphTakesThePalettesGlyphColours) {
   EXPECT_EQ(Hex(light), Hex(wanted[0]));
 }
 
+// A combo's drop-down list is framed like a menu: the frame colour, then a pixel of the menu's
+// background; the list's own colour starts only inside that.
+TEST_F(BarOffice11BarsTest, TheComboListIsFramedLikeAMenu) {
+  auto b = Canvas(40, 40, clLime);
+  TdxBarOffice11Painter painter;
+  painter.PaintComboListBorder(b->Canvas()->Handle(), clRed, TRect{0, 0, 40, 40});
+  LOGBRUSH menu{};
+  ASSERT_TRUE(GetObject(painter.SubMenuBackgroundBrush(), sizeof menu, &menu));
+  for (TPoint p : {TPoint{0, 20}, TPoint{39, 20}, TPoint{20, 0}, TPoint{20, 39}})
+    EXPECT_EQ(Hex(At(b.get(), p.x, p.y)), Hex(ColorToRGB(Office11Color(E::Frame)))) << p.x << "," << p.y;
+  for (TPoint p : {TPoint{1, 20}, TPoint{38, 20}, TPoint{20, 1}, TPoint{20, 38}})
+    EXPECT_EQ(Hex(At(b.get(), p.x, p.y)), Hex(menu.lbColor)) << p.x << "," << p.y;
+  EXPECT_EQ(Hex(At(b.get(), 2, 20)), Hex(ColorToRGB(clLime))) << "the list paints its inside itself";
+}
+
 // Sets system colours for one test and puts them back, palette included.
 class TSysColorsScope {
 public:

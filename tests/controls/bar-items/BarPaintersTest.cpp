@@ -273,6 +273,48 @@ TEST_F(BarPaintersTest, ProgressBarsFillOnlyAValidRange) {
   }
 }
 
+// A look that moves its menu captions: its caption cell is where a menu entry writes its caption.
+class TFarCaptionPainter : public TdxBarFlatPainter {
+public:
+  TRect MenuCaptionCellRect(const TdxBarItemControlDrawParams& P, const TRect& R) const override {
+    TRect r = TdxBarFlatPainter::MenuCaptionCellRect(P, R);
+    r.left += 50;
+    return r;
+  }
+};
+
+TEST_F(BarPaintersTest, AMenuEntryWritesItsCaptionInTheCaptionCellOfItsLook) {
+  struct Case {
+    const char* What;
+    TdxBarPainter* Painter;
+    int From;
+  } cases[] = {{"flat", new TdxBarFlatPainter, 0}, {"moved", new TFarCaptionPainter, 50}};
+  std::vector<int> firstInk;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Resize(200, 30);
+    auto params = Params<TdxBarButtonLikeControlDrawParams>();
+    params.PaintType = 1;
+    params.Enabled = true;
+    params.Caption = "Open";
+    params.Window.IconAreaSize = 20;
+    TRect r{0, 0, 200, 22};
+    params.PartRects[0] = params.PartRects[1] = r;
+    c.Painter->PaintButtonItem(params, r);
+    int ink = -1;
+    for (int x = 0; x < 200 && ink < 0; ++x)
+      for (int y = 0; y < 22; ++y)
+        if (At(x, y) == Sys(COLOR_BTNTEXT) || At(x, y) == Sys(COLOR_MENUTEXT)) {
+          ink = x;
+          break;
+        }
+    ASSERT_GE(ink, 0);
+    firstInk.push_back(ink);
+    delete c.Painter;
+  }
+  EXPECT_EQ(firstInk[1] - firstInk[0], 50);
+}
+
 TEST_F(BarPaintersTest, ADownStandardButtonShowsTheDitherOnASunkenEdge) {
   TdxBarStandardPainter p;
   auto params = Params<TdxBarButtonLikeControlDrawParams>();

@@ -409,6 +409,41 @@ TEST_F(BarInputTest, ManagersOfOneFormTakeTurnsWithShortCutsAndAccelerators) {
   delete otherForm;
 }
 
+// With Alt down, the accelerator on a shifted character needs Shift, and Shift is no part of a
+// digit's accelerator.
+TEST_F(BarInputTest, AcceleratorsOnShiftedCharactersTakeShift) {
+  AddBar(Manager, dsTop, {Button(Manager, "Bang", "Go&!"), Button(Manager, "Two", "Page &2")});
+  Pump();
+  struct Case {
+    const char* What;
+    UINT Key;
+    bool Shift;
+    std::vector<String> Clicked;
+  } cases[] = {
+      {"Alt+Shift+1 is the exclamation mark", '1', true, {"Bang"}},
+      {"Alt+1 is not", '1', false, {}},
+      {"Alt+2 is the digit", '2', false, {"Two"}},
+      {"Alt+Shift+2 is not", '2', true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Clicks.clear();
+    Box->SetFocus();
+    Pump();
+    FDisplay.KeyDown(VK_MENU);
+    if (c.Shift) FDisplay.KeyDown(VK_SHIFT);
+    FDisplay.Key(c.Key);
+    if (c.Shift) FDisplay.KeyUp(VK_SHIFT);
+    FDisplay.KeyUp(VK_MENU);
+    Pump();
+    // Whatever the key left open closes before the next case.
+    FDisplay.Key(VK_ESCAPE);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(Clicks, c.Clicked);
+  }
+}
+
 // Rebuilding the form's window takes its floating bars' windows with it; they come back with
 // the new one, owned by it and in their places, and the waiting list goes.
 TEST_F(BarInputTest, FloatingBarsComeBackWithTheFormsNewWindow) {

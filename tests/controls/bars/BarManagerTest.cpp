@@ -123,15 +123,22 @@ TEST_F(BarManagerTest, RegistryAnswersExactClassesAndOfferedKinds) {
   EXPECT_EQ(m->GetItemCount(), 2);
 }
 
-TEST_F(BarManagerTest, TheLibraryOffersItsOwnKindsInRegistrationOrderButNotTheLabel) {
+TEST_F(BarManagerTest, TheLibraryRegistersItsOwnKindsFirstInItsOrderAndOffersThemSo) {
   TdxBarItemList* l = GetBarItemList();
-  EXPECT_EQ(l->ItemClasses(0), TdxBarButton::StaticClass());
-  EXPECT_EQ(l->VisibleItemClasses(0), TdxBarButton::StaticClass());
-  EXPECT_EQ(l->VisibleItemClasses(1), TdxBarSeparator::StaticClass());
+  // The bar library's own kinds in their order; the extended kinds come after them.
+  const char* const own[] = {"TdxBarButton", "TdxBarEdit", "TCustomdxBarCombo", "TdxBarCombo", "TdxBarSubItem",
+                             "TdxBarListItem", "TdxBarContainerItem", "TdxBarExtraPaneListItem", "TdxBarLabel",
+                             "TdxBarSeparator", "TdxBarApplicationMenuButtonItem", "TdxBarQuickCustExtButton",
+                             "TdxBarQuickCustItem", "TdxBarQuickAccessItem", "TSystemMenuSubItem"};
+  ASSERT_GT(l->Count(), 15);
+  for (Integer i = 0; i < 15; ++i) EXPECT_EQ(l->ItemClasses(i)->ClassName, own[i]) << i;
+  const char* const offered[] = {"TdxBarButton",  "TdxBarEdit",     "TCustomdxBarCombo",   "TdxBarCombo",
+                                 "TdxBarSubItem", "TdxBarListItem", "TdxBarContainerItem", "TdxBarSeparator",
+                                 "TdxBarStatic",  "TdxBarLargeButton"};
+  ASSERT_GE(l->VisibleItemCount(), 10);
+  for (Integer i = 0; i < 10; ++i) EXPECT_EQ(l->VisibleItemClasses(i)->ClassName, offered[i]) << i;
   ASSERT_NE(l->Find(TdxBarLabel::StaticClass()), nullptr);  // labels still get their controls
   EXPECT_FALSE(l->Find(TdxBarLabel::StaticClass())->Visible);
-  for (Integer i = 0; i < l->VisibleItemCount(); ++i)
-    EXPECT_NE(l->VisibleItemClasses(i), TdxBarLabel::StaticClass()) << i;
 }
 
 // The add-item lists offer the kinds a user may add, the base combo among them, and none of the
@@ -492,6 +499,36 @@ TEST_F(BarManagerTest, DockSiteSizesComeFromTheLayoutAndGoBack) {
   EXPECT_EQ(m->DockControlHeight(dsNone), 0);
   EXPECT_NE(WriteComponentToText(Form).find("DockControlHeights = (\n      0\n      4\n      26\n      0)"),
             String::npos);
+}
+
+// Older layouts list the bars' properties under "Bars": each entry goes to the bar of its place,
+// a new one past the bars there are; the name it gives is only remembered.
+TEST_F(BarManagerTest, OlderLayoutsListTheBarsAsProperties) {
+  delete Form;
+  Form = static_cast<TBarForm*>(ReadComponentFromText(
+      "object BarForm: TBarForm\n"
+      "  object Manager: TdxBarManager\n"
+      "    Bars = <\n"
+      "      item\n        Caption = 'File'\n        Name = 'FileBar'\n        AllowClose = False\n      end\n"
+      "      item [1]\n        Caption = 'Edit'\n      end>\n"
+      "    DockControlHeights = (\n      0\n      0\n      26\n      0)\n"
+      "  end\n"
+      "end\n",
+      nullptr));
+  TdxBarManager* m = FindOwnedBarManager(Form);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->Bars()->Count(), 2);
+  TdxBar* file = m->Bars()->GetBar(0);
+  EXPECT_EQ(file->Caption(), "File");
+  EXPECT_FALSE(file->AllowClose());
+  EXPECT_EQ(file->OldName(), "FileBar");
+  EXPECT_NE(file->Name(), "FileBar");
+  EXPECT_FALSE(file->IsNameLocked());
+  EXPECT_EQ(m->Bars()->GetBar(1)->Caption(), "Edit");
+  EXPECT_FALSE(m->Bars()->GetBar(1)->IsNameLocked());
+  EXPECT_EQ(m->DockControlHeight(dsTop), 26) << "what follows the list is read too";
+  // Written again, the bars go as children; the list is never written.
+  EXPECT_EQ(WriteComponentToText(Form).find("Bars = "), String::npos);
 }
 
 TEST_F(BarManagerTest, ItemsOfferedForCustomizingAreThoseShownNow) {

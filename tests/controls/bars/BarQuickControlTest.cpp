@@ -10,6 +10,7 @@
 #include "dxBarQuickControl.h"
 #include "dxBarRoutines.h"
 #include "Menus.h"
+#include "StdCtl.h"
 
 #include <gtest/gtest.h>
 
@@ -701,6 +702,116 @@ TEST_F(BarQuickControlTest, AnInactiveFormKeepsThePointerFromItsToolbars) {
   Pump();
   EXPECT_TRUE(lights());
   delete other;
+}
+
+// Answers the next message box from inside its own loop: notes its text, buttons and the colours
+// of its picture, then presses Key.
+struct TResetBoxAnswer {
+  static inline THeadlessDisplay* Display = nullptr;
+  static inline UINT Key = 0;
+  static inline String Text;
+  static inline std::vector<String> Buttons;
+  static inline int Yellow = 0, Blue = 0;
+  static void Arm(THeadlessDisplay& ADisplay, UINT AKey) {
+    Display = &ADisplay;
+    Key = AKey;
+    Text = "(no box)";
+    Buttons.clear();
+    Yellow = Blue = 0;
+    SetTimer(nullptr, 0, 10, &Fire);
+    AdvanceClock(20);
+  }
+  static void Fire(HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(nullptr, Id);
+    HWND box = FindWindow("StdCtl.MessageBox", nullptr);
+    Text = MessageBoxText(box);
+    for (HWND b = GetWindow(box, GW_CHILD); b; b = GetWindow(b, GW_HWNDNEXT)) {
+      char t[64] = {};
+      GetWindowText(b, t, sizeof t);
+      Buttons.push_back(t);
+    }
+    UpdateWindow(box);
+    POINT o{0, 0};
+    ClientToScreen(box, &o);
+    for (int y = 0; y < 56; ++y)
+      for (int x = 0; x < 56; ++x) {
+        uint32_t c = Display->ScreenPixel(o.x + x, o.y + y) & 0xFFFFFF;
+        Yellow += c == 0xFAC800;
+        Blue += c == 0x005AC8;
+      }
+    Display->Key(Key);
+  }
+};
+
+class BarQuickResetTest : public TStreamedBarsTest<> {};
+
+// The quick customization's "Reset Toolbar" asks with OK and Cancel under the question picture
+// (the customizing dialog's reset warns instead), and resets the toolbar on OK only.
+TEST_F(BarQuickResetTest, ResetToolbarAsksAQuestionFirst) {
+  OpenForm(
+      "object FormMain: TForm\n"
+      "  Left = 20\n  Top = 20\n  Width = 500\n  Height = 300\n"
+      "  object Main: TdxBarManager\n"
+      "    object Standard: TdxBar\n"
+      "      Caption = 'Standard'\n      DockingStyle = dsTop\n"
+      "      ItemLinks = <\n"
+      "        item\n          Visible = True\n          ItemName = 'New'\n        end\n"
+      "        item\n          Visible = True\n          ItemName = 'Open'\n        end>\n"
+      "      Visible = True\n"
+      "    end\n"
+      "    object New: TdxBarButton\n      Caption = 'New'\n      Category = 0\n    end\n"
+      "    object Open: TdxBarButton\n      Caption = 'Open'\n      Category = 0\n    end\n"
+      "  end\n"
+      "end\n");
+  TdxBar* bar = BarOf("Standard");
+  ASSERT_TRUE(Manager->CanReset() && bar->CanReset());
+  struct Case {
+    UINT Key;
+    Integer LinksAfter;
+  } cases[] = {{VK_ESCAPE, 1}, {VK_RETURN, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Key);
+    delete bar->ItemLinks()->GetLink(1);
+    Pump();
+    TdxBarItemLinks entries(Manager);
+    bar->GetBarControl()->FillQuickCustomizeLinks(&entries);
+    TdxBarItem* reset = nullptr;
+    for (Integer i = 0; i < entries.Count(); ++i)
+      if (entries.GetLink(i)->Item()->Caption() == "&Reset Toolbar") reset = entries.GetLink(i)->Item();
+    ASSERT_NE(reset, nullptr);
+    TResetBoxAnswer::Arm(FDisplay, c.Key);
+    reset->DirectClick();
+    Pump();
+    EXPECT_EQ(TResetBoxAnswer::Text, "Are you sure you want to reset the changes made to the 'Standard' toolbar?");
+    EXPECT_EQ(TResetBoxAnswer::Buttons, (std::vector<String>{"OK", "Cancel"}));
+    EXPECT_EQ(TResetBoxAnswer::Yellow, 0);
+    EXPECT_GT(TResetBoxAnswer::Blue, 200);
+    EXPECT_EQ(bar->ItemLinks()->Count(), c.LinksAfter);
+    GetBarDesignController()->FreeLinkItems(&entries);
+  }
+}
+
+// A docked toolbar of an enhanced look posts itself a rebuild when its links' recent use changes;
+// a floating one, or one in the standard look, does not.
+TEST_F(BarQuickControlTest, OnlyDockedToolbarsOfEnhancedLooksPostARebuild) {
+  struct Case {
+    TdxBarManagerStyle Style;
+    TdxBar* Which;
+    bool Posts;
+  } cases[] = {{bmsEnhanced, Bar, true}, {bmsStandard, Bar, false}, {bmsFlat, Bar, true}, {bmsEnhanced, nullptr, false}};
+  TdxBar* floating = AddBar("Floating", dsNone);
+  floating->ItemLinks()->AddItemLink(Add("Zoom"));
+  Pump();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Style) + (c.Which ? " docked" : " floating"));
+    Manager->SetStyle(c.Style);
+    Pump();
+    TdxBarControl* w = (c.Which ? c.Which : floating)->GetBarControl();
+    ASSERT_NE(w, nullptr);
+    static_cast<TCustomdxBarControl*>(w)->ScheduleRebuild();
+    MSG msg{};
+    EXPECT_EQ(PeekMessage(&msg, w->Handle(), WM_DXBARREBUILD, WM_DXBARREBUILD, PM_REMOVE) != 0, c.Posts);
+  }
 }
 
 }  // namespace

@@ -1030,6 +1030,110 @@ TEST_F(BarWindowsTest, ANarrowDockedBarKeepsItsMostRecentlyUsedLinksInTheirOrder
   EXPECT_TRUE(Window("FileBar")->Truncated());
 }
 
+// A button standing for an item hosting a windowed control: notes each notice that its link is
+// not shown.
+class THostProbeButton : public TWinTestButton {
+public:
+  using TWinTestButton::TWinTestButton;
+  bool HostsWindowedControl() const override { return Host; }
+  void HideHostedControl(TdxBarItemControl*) override { ++Hidden; }
+  bool Host = true;
+  Integer Hidden = 0;
+};
+
+// A toolbar painting tells the items hosting windowed controls whose links it keeps behind its
+// mark that their controls are hidden; shown links and other items hear nothing.
+TEST_F(BarWindowsTest, APaintedToolbarTellsHostsOfLinksItDoesNotShow) {
+  Manager->BeginUpdate();
+  for (const char* n : {"EditBar", "HelpBar", "ToolsBar"}) BarOf(n)->SetVisible(false);
+  Manager->EndUpdate();
+  TdxBarItemLinks* links = BarOf("FileBar")->ItemLinks();
+  links->Clear();
+  std::vector<THostProbeButton*> probes;
+  for (const char* n : {"A", "B", "C", "D"}) {
+    auto* item = new THostProbeButton(Form);
+    item->SetName(n);
+    item->SetCaption(n);
+    item->SetTag(60);
+    links->AddItemLink(item);
+    probes.push_back(item);
+  }
+  probes[0]->Host = false;
+  TdxBarControl* file = Window("FileBar");
+  Form->SetClientWidth(150 + file->BorderWidth(dsTop) + file->MarkAreaSize());
+  Pump();
+  file = Window("FileBar");
+  ASSERT_EQ(links->GetShownLinkCount(), 2);  // the two most recent, D and C
+  for (THostProbeButton* p : probes) p->Hidden = 0;
+  file->Invalidate();
+  file->Update();
+  EXPECT_EQ(probes[0]->Hidden, 0) << "no windowed control";
+  EXPECT_GE(probes[1]->Hidden, 1);
+  EXPECT_EQ(probes[2]->Hidden, 0);
+  EXPECT_EQ(probes[3]->Hidden, 0);
+}
+
+// In the standard look the mark shows only on a truncated bar: squeezed, the bar keeps room for
+// it beside its first link, and the links it shows end before it.
+TEST_F(BarWindowsTest, ASqueezedToolbarOfTheStandardLookKeepsRoomForItsMark) {
+  Manager->BeginUpdate();
+  for (const char* n : {"EditBar", "HelpBar", "ToolsBar"}) BarOf(n)->SetVisible(false);
+  Manager->EndUpdate();
+  Manager->SetStyle(bmsStandard);
+  TdxBar* bar = BarOf("FileBar");
+  TdxBarItemLinks* links = bar->ItemLinks();
+  links->Clear();
+  for (const char* n : {"A", "B", "C", "D"}) {
+    auto* item = static_cast<TdxBarItem*>(Manager->AddItem(TWinTestButton::StaticClass()));
+    item->SetName(n);
+    item->SetCaption(n);
+    item->SetTag(60);
+    links->AddItemLink(item);
+  }
+  Pump();
+  TdxBarControl* file = Window("FileBar");
+  ASSERT_FALSE(file->ShowsMark());
+  const Integer border = file->BorderWidth(dsTop), mark = file->Painter()->ToolbarMarkSize();
+  auto shown = [&] {
+    Integer n = 0;
+    for (Integer i = 0; i < links->Count(); ++i) n += !IsRectEmpty(&links->GetLink(i)->ItemRect());
+    return n;
+  };
+  struct Case {
+    const char* What;
+    Integer ClientWidth;
+    Integer Shown;
+  } cases[] = {
+      {"squeezed below one link", 30, 1},
+      {"two links but not the mark", 2 * 60 + border + 5, 1},
+      {"two links and the mark", 2 * 60 + border + mark, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Form->SetClientWidth(c.ClientWidth);
+    Pump();
+    file = Window("FileBar");
+    EXPECT_TRUE(file->Truncated());
+    ASSERT_TRUE(file->ShowsMark());
+    EXPECT_EQ(file->FMinLength, 60 + border + mark);
+    EXPECT_EQ(shown(), c.Shown);
+    // The links shown end before the mark.
+    TRect m = file->MarkRect();
+    for (Integer i = 0; i < links->Count(); ++i)
+      if (!IsRectEmpty(&links->GetLink(i)->ItemRect())) EXPECT_LE(links->GetLink(i)->ItemRect().right, m.left) << i;
+  }
+  file->Update();
+  SaveScreen(ScreenBounds(Form), "bar-squeezed-standard-mark");
+  // Widened to just its links' length, the bar shows them all and no mark: the mark it showed
+  // while squeezed is not counted in again.
+  Form->SetClientWidth(4 * 60 + border);
+  Pump();
+  file = Window("FileBar");
+  EXPECT_FALSE(file->Truncated());
+  EXPECT_FALSE(file->ShowsMark());
+  EXPECT_EQ(shown(), 4);
+}
+
 // A toolbar window whose controls start at a level a test gives, and whose mark a test may show
 // in a state of its own.
 class TSlotBarControl : public TdxBarControl {

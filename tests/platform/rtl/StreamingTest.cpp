@@ -701,6 +701,57 @@ TEST(DefinedCollectionTest, ADefinedPropertyMayReadACollection) {
 
 namespace {
 
+// Reads a list of its own, kept as a collection in the layout, into items it already has, adding
+// one where the list goes past them and leaving out the ones it refuses.
+class TRowsStore : public TComponent {
+  VC_DECLARE_CLASS(TRowsStore, TComponent)
+public:
+  explicit TRowsStore(TComponent* AOwner) : TComponent(AOwner) { Items.Add(); }
+  TCollection Items{TTestColumn::StaticClass()};
+  Integer Refused = -1;
+
+protected:
+  void DefineProperties(TFiler& Filer) override {
+    TComponent::DefineProperties(Filer);
+    Filer.DefineProperty(
+        "Rows",
+        [this](TReader& r) {
+          r.ReadCollectionItems([this](Integer i) -> TPersistent* {
+            if (i == Refused) return nullptr;
+            return i < Items.Count() ? Items.Items(i) : Items.Add();
+          });
+        },
+        nullptr, false);
+  }
+};
+VC_IMPLEMENT_CLASS(TRowsStore) {}
+
+}  // namespace
+
+TEST(DefinedCollectionTest, ACollectionValueIsReadItemByItemIntoWhatTheReaderIsGiven) {
+  const char* text =
+      "object Store: TRowsStore\n"
+      "  Rows = <\n"
+      "    item\n      Caption = 'kept'\n    end\n"
+      "    item [1]\n      Caption = 'refused'\n    end\n"
+      "    item\n      Width = 9\n    end>\n"
+      "  Tag = 4\n"
+      "end\n";
+  RegisterClass(TRowsStore::StaticClass());
+  TRowsStore store(nullptr);
+  TTestColumn* first = static_cast<TTestColumn*>(store.Items.Items(0));
+  store.Refused = 1;
+  ReadComponentFromText(text, &store);
+  ASSERT_EQ(store.Items.Count(), 2);  // the refused item made none
+  EXPECT_EQ(store.Items.Items(0), first);
+  EXPECT_EQ(first->Caption, "kept");
+  EXPECT_EQ(static_cast<TTestColumn*>(store.Items.Items(1))->Caption, "");
+  EXPECT_EQ(static_cast<TTestColumn*>(store.Items.Items(1))->Width, 9);
+  EXPECT_EQ(store.Tag(), 4) << "the property after the list is read too";
+}
+
+namespace {
+
 // An item that writes its mark only where it differs from its counterpart in the ancestor.
 class TAncestorAwareItem : public TCollectionItem {
   VC_DECLARE_CLASS(TAncestorAwareItem, TCollectionItem)

@@ -180,6 +180,32 @@ TEST_F(ButtonsTest, OwnerDrawListBoxSelectsByMouseKeyboardAndCode) {
   EXPECT_THROW(l->Items()->Strings(40), EListError);
 }
 
+// A list box's colour fills it below its last entry too, as its own entries' background, owner
+// drawn or not.
+TEST_F(ButtonsTest, AListBoxIsFilledInItsOwnColour) {
+  TForm* f = NewForm();
+  TListBoxStyle styles[] = {lbStandard, lbOwnerDrawFixed};
+  std::vector<TListBox*> lists;
+  for (int k = 0; k < 2; ++k) {
+    auto* l = new TListBox(f);
+    l->SetParent(f);
+    l->SetBounds(10 + k * 160, 10, 150, 100);
+    l->SetStyle(styles[k]);
+    l->SetColor(clYellow);
+    l->SetOnDrawItem([](TWinControl*, Integer, TRect, TOwnerDrawState) {});
+    for (const char* s : {"a", "b"}) l->Items()->Add(s);
+    lists.push_back(l);
+  }
+  f->Show();
+  Pump();
+  for (TListBox* l : lists) {
+    SCOPED_TRACE(l->Style());
+    TRect last = l->ItemRect(1);
+    EXPECT_EQ(ScreenAt(l, 70, last.bottom + 20), static_cast<COLORREF>(ColorToRGB(clYellow)));
+    EXPECT_EQ(ScreenAt(l, 140, last.bottom - 2), static_cast<COLORREF>(ColorToRGB(clYellow)));
+  }
+}
+
 TEST_F(ButtonsTest, MultiSelectListBox) {
   TForm* f = NewForm();
   auto* l = new TListBox(f);
