@@ -729,14 +729,7 @@ void TdxBarControl::UpdateAlphaBlend() {
 
 void TdxBarControl::PaintContent() {
   if (ComponentState().Contains(csDestroying)) return;
-  // A windowed control of a link the bar does not show now must not stay on it.
-  TdxBarManager* m = BarManager();
-  if (TdxBarItemLinks* links = ItemLinks(); links && m && !m->IsDesigning())
-    for (Integer i = 0; i < links->GetShowableLinkCount(); ++i) {
-      TdxBarItemLink* l = links->GetShowableLink(i);
-      if (l->Item() && l->Item()->HostsWindowedControl() && links->GetShownIndex(l) < 0)
-        l->Item()->HideHostedControl(l->Control());
-    }
+  // the base's paint first takes windowed controls of links not shown now off the bar
   TCustomdxBarControl::Paint();
   if (TCustomdxBarControlViewInfo* v = ViewInfo(); v && !IsUpdateLocked())
     for (Integer i = 0; i < v->SeparatorCount(); ++i) {
