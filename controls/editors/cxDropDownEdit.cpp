@@ -1271,6 +1271,15 @@ void TcxCustomDropDownEdit::DoFocusChanged() {
   TcxCustomMaskEdit::DoFocusChanged();
 }
 
+TcxCustomEditViewData* TcxCustomDropDownEdit::CreateViewData() {
+  TcxCustomEditViewData* data = TcxCustomMaskEdit::CreateViewData();
+  if (auto* d = dynamic_cast<TcxCustomDropDownEditViewData*>(data)) {
+    d->ListPopupOpen = IsPopupOpen();
+    d->HotWithPopup = FHotWithPopup;
+  }
+  return data;
+}
+
 void TcxCustomDropDownEdit::DoStartDock(TDragDockObject*& DragObject) {
   CloseUp(ccrNone);
   TcxCustomMaskEdit::DoStartDock(DragObject);

@@ -304,6 +304,7 @@ public:
   void SetPopupOpened(bool Value);
   TRect PopupOwnerBounds();
   bool IsPopupOpen() override;
+  TcxCustomEditViewData* CreateViewData() override;
   bool HotWithPopup() const { return FHotWithPopup; }
   void UpdateHotWithPopup();
   void DiscardPendingShow();

@@ -373,6 +373,9 @@ TEST_F(ComboBoxTest, APressBesideTheButtonsClosesTheOpenList) {
     Focus(combo);
     Key(VK_F4);
     ASSERT_TRUE(combo->IsPopupOpen());
+    // The drop-down button is drawn held down for the open list only when asked to.
+    combo->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    EXPECT_EQ(combo->ViewInfo()->Button(0)->Data.State == ebsPressed, staysPressed);
     // The frame around the text belongs to the editor itself.
     combo->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
     combo->Perform(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
