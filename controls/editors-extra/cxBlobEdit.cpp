@@ -431,9 +431,10 @@ void TcxCustomBlobEdit::ApplyDisplayValueLocked(const Variant& Value) {
   TcxCustomPopupEdit::ApplyDisplayValueLocked(Value);
 }
 
-// The closed editor's text is the value's short form ("(MEMO)", or nothing beside an icon), never the
-// value itself: the value changes only when the popup's control is saved or the value is set.
-void TcxCustomBlobEdit::TakeEditValueFromText() {}
+// Only a memo's text is a value; a picture or other data never comes from text.
+void TcxCustomBlobEdit::TakeEditValueFromText() {
+  if (ActiveProperties()->BlobEditKind() == bekMemo && PopupMemo()) TcxCustomPopupEdit::TakeEditValueFromText();
+}
 
 String TcxCustomBlobEdit::GetTextForMessage() {
   if (ActiveProperties()->BlobEditKind() != bekMemo) return String();

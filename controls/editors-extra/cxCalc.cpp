@@ -587,7 +587,7 @@ void TcxPopupCalculator::ResetKeyState() { ReleaseKeyButton(); }
 TcxCustomLookAndFeelPainterClass TcxPopupCalculator::PainterClass() {
   if (Edit) {
     if (Edit->ViewInfo() && Edit->ViewInfo()->SkinPainter) return Edit->ViewInfo()->SkinPainter;
-    if (Edit->PopupWindow()) return Edit->PopupWindow()->Style()->LookAndFeel()->ActivePainter();
+    if (Edit->PopupLookAndFeel()) return Edit->PopupLookAndFeel()->ActivePainter();
   }
   return TcxCustomCalculator::PainterClass();
 }
@@ -981,7 +981,8 @@ VC_IMPLEMENT_CLASS(TcxFilterCalcEditHelper) {}
 
 TClass TcxFilterCalcEditHelper::FilterEditClass() { return TcxCalcEdit::StaticClass(); }
 
-void TcxFilterCalcEditHelper::FilterOperators(TcxValueTypeClass, TcxFilterOperators& Operators, bool AExtended) {
+void TcxFilterCalcEditHelper::FilterOperators(TcxCustomEditProperties*, TcxValueTypeClass,
+                                              TcxFilterOperators& Operators, bool AExtended) {
   Operators.reset();
   for (Integer i : {1, 2, 3, 4, 5, 6, 9, 10}) Operators.set(static_cast<size_t>(i));
   if (AExtended)

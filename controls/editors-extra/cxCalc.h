@@ -256,7 +256,8 @@ class TcxFilterCalcEditHelper : public TcxFilterMaskEditHelper {
 public:
   TClass FilterEditClass() override;
   bool KeepsEditButtons() override { return true; }
-  void FilterOperators(TcxValueTypeClass AValueTypeClass, TcxFilterOperators& Operators, bool AExtended) override;
+  void FilterOperators(TcxCustomEditProperties* AProperties, TcxValueTypeClass AValueTypeClass,
+                       TcxFilterOperators& Operators, bool AExtended) override;
   void InitializeFilterProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASourceProperties,
                                   bool AKeepButtons) override;
 };

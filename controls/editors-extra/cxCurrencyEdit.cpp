@@ -301,7 +301,8 @@ VC_IMPLEMENT_CLASS(TcxFilterCurrencyEditHelper) {}
 
 TClass TcxFilterCurrencyEditHelper::FilterEditClass() { return TcxCurrencyEdit::StaticClass(); }
 
-void TcxFilterCurrencyEditHelper::FilterOperators(TcxValueTypeClass, TcxFilterOperators& Operators, bool AExtended) {
+void TcxFilterCurrencyEditHelper::FilterOperators(TcxCustomEditProperties*, TcxValueTypeClass,
+                                                  TcxFilterOperators& Operators, bool AExtended) {
   Operators.reset();
   for (Integer i : {1, 2, 3, 4, 5, 6, 9, 10}) Operators.set(static_cast<size_t>(i));
   if (AExtended)

@@ -102,7 +102,8 @@ class TcxFilterCurrencyEditHelper : public TcxFilterTextEditHelper {
   VC_DECLARE_CLASS(TcxFilterCurrencyEditHelper, TcxFilterTextEditHelper)
 public:
   TClass FilterEditClass() override;
-  void FilterOperators(TcxValueTypeClass AValueTypeClass, TcxFilterOperators& Operators, bool AExtended) override;
+  void FilterOperators(TcxCustomEditProperties* AProperties, TcxValueTypeClass AValueTypeClass,
+                       TcxFilterOperators& Operators, bool AExtended) override;
   void InitializeFilterProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASourceProperties,
                                   bool AKeepButtons) override;
 };

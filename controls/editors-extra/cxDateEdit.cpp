@@ -644,7 +644,7 @@ void TcxCustomDateEdit::CreateCalendar() {
   FCalendar->SetParent(PopupWindow());
   FCalendar->OnHidePopup = Event<void(TObject*, Byte)>(
       [this](TObject*, Byte AReason) { PostCloseUp(AReason); });
-  TcxLookAndFeel* popupLook = PopupWindow()->Style()->LookAndFeel();
+  TcxLookAndFeel* popupLook = PopupLookAndFeel();
   for (TcxButton* b : {FCalendar->ClearButton(), FCalendar->OKButton(), FCalendar->NowButton(), FCalendar->TodayButton()})
     b->LookAndFeel()->AttachToMaster(popupLook);
   FCalendar->TimeEdit()->Style()->LookAndFeel()->AttachToMaster(popupLook);
@@ -662,7 +662,7 @@ void TcxCustomDateEdit::SetupPopupWindow() {
   TcxPopupCalendar* c = FCalendar;
   c->HandleNeeded();
   c->SetColor(CurrentEditStyle() ? CurrentEditStyle()->Color() : Style()->Color());
-  c->SetFlat(PopupWindow()->Style()->LookAndFeel()->Kind() != lfStandard);
+  c->SetFlat(PopupLookAndFeel()->Kind() != lfStandard);
   c->SetButtons(p->DateButtons());
   c->OnDateTimeChanged = TNotifyEvent();
   FPopupDate = CurrentDate();
@@ -737,7 +737,8 @@ VC_IMPLEMENT_CLASS(TcxFilterDateEditHelper) {}
 
 TClass TcxFilterDateEditHelper::FilterEditClass() { return TcxDateEdit::StaticClass(); }
 
-void TcxFilterDateEditHelper::FilterOperators(TcxValueTypeClass, TcxFilterOperators& Operators, bool AExtended) {
+void TcxFilterDateEditHelper::FilterOperators(TcxCustomEditProperties*, TcxValueTypeClass,
+                                              TcxFilterOperators& Operators, bool AExtended) {
   Operators = TcxFilterOperators(0x67E);
   if (AExtended)
     for (size_t i = 11; i <= 36 && i < Operators.size(); ++i) Operators.set(i);
@@ -746,7 +747,7 @@ void TcxFilterDateEditHelper::FilterOperators(TcxValueTypeClass, TcxFilterOperat
 void TcxFilterDateEditHelper::InitializeFilterProperties(TcxCustomEditProperties* AProperties,
                                                          TcxCustomEditProperties* ASourceProperties,
                                                          bool AKeepButtons) {
-  TcxFilterMaskEditHelper::InitializeFilterProperties(AProperties, ASourceProperties, AKeepButtons);
+  TcxFilterDropDownEditHelper::InitializeFilterProperties(AProperties, ASourceProperties, AKeepButtons);
   auto* p = dynamic_cast<TcxCustomDateEditProperties*>(AProperties);
   if (!p) return;
   p->SetDateButtons(TDateButtons{btnClear, btnToday});

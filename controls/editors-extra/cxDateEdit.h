@@ -179,11 +179,12 @@ public:
   void SetProperties(TcxDateEditProperties* Value) { Properties()->Assign(Value); }
 };
 
-class TcxFilterDateEditHelper : public TcxFilterMaskEditHelper {
-  VC_DECLARE_CLASS(TcxFilterDateEditHelper, TcxFilterMaskEditHelper)
+class TcxFilterDateEditHelper : public TcxFilterDropDownEditHelper {
+  VC_DECLARE_CLASS(TcxFilterDateEditHelper, TcxFilterDropDownEditHelper)
 public:
   TClass FilterEditClass() override;
-  void FilterOperators(TcxValueTypeClass AValueTypeClass, TcxFilterOperators& Operators, bool AExtended) override;
+  void FilterOperators(TcxCustomEditProperties* AProperties, TcxValueTypeClass AValueTypeClass,
+                       TcxFilterOperators& Operators, bool AExtended) override;
   void InitializeFilterProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASourceProperties,
                                   bool AKeepButtons) override;
 };

@@ -590,6 +590,20 @@ void TcxCustomGroupBox::UpdateHeadingText() {
   RefreshNonClientArea();
 }
 
+namespace {
+
+bool IsTrueTypeFont(TFont* AFont) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, AFont->Handle());
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return (tm.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
+}
+
+}  // namespace
+
 void TcxCustomGroupBox::AdjustHeadingFont() {
   if (!FHeadingFont || IsInplaceEditor()) return;
   TcxContainerStyle* s = ViewInfo() ? CurrentStyle() : Style();
@@ -598,6 +612,8 @@ void TcxCustomGroupBox::AdjustHeadingFont() {
     if (FHeadingFont->Orientation() != 0) FHeadingFont->SetOrientation(0);
     return;
   }
+  // Only an outline font can be turned on its side.
+  if (!IsTrueTypeFont(FHeadingFont.get())) FHeadingFont->SetName("Arial");
   const Integer angle = IsLeft(FAlignment) ? 900 : 2700;
   if (FHeadingFont->Orientation() != angle) FHeadingFont->SetOrientation(angle);
 }
@@ -908,7 +924,11 @@ void TcxButtonGroupViewInfo::RenderButton(TcxCanvas* ACanvas, Integer AIndex) {
   if (!PaintsCopy) {
     ACanvas->PushClipRegion();
     if (!IsButtonGlyphSeeThrough(B)) ACanvas->ClipOutRect(G);
-    if (!CustomDrawBackground(ACanvas)) ACanvas->FillRectWithColor(B->Bounds, BackgroundColor());
+    // Behind a see-through group the button shows what the editor shows behind itself.
+    if (HasExternalBackground())
+      TcxCustomEditViewInfo::DrawBackground(ACanvas, B->Bounds, false, B->Bounds);
+    else
+      ACanvas->FillRectWithColor(B->Bounds, BackgroundColor());
     ACanvas->PopClipRegion();
   }
   PaintButtonGlyph(ACanvas, B, G);
@@ -1148,6 +1168,13 @@ void TcxCustomButtonGroup::InitButton(TWinControl* AButton) {
   });
   AButton->SetOnMouseUp([this, AButton](TObject*, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     MouseUp(Button, Shift, X + AButton->Left(), Y + AButton->Top());
+  });
+  AButton->SetOnDragOver(
+      [this, AButton](TObject*, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+        DragOver(Source, X + AButton->Left(), Y + AButton->Top(), State, Accept);
+      });
+  AButton->SetOnDragDrop([this, AButton](TObject*, TObject* Source, Integer X, Integer Y) {
+    DragDrop(Source, X + AButton->Left(), Y + AButton->Top());
   });
 }
 

@@ -702,6 +702,7 @@ void TcxCustomImage::UpdatePopupMenu() {
   items->Items(7)->SetVisible(shown.Contains(pmiCustom));
   items->Items(8)->SetVisible(shown.Contains(pmiCustom));
   items->Items(8)->SetCaption(layout->CustomMenuItemCaption());
+  items->Items(8)->SetBitmap(layout->CustomMenuItemGlyph());
 
   const bool M = CanModifyValue();
   const bool E = PictureHasNoGraphic(FPicture.get());

@@ -543,7 +543,8 @@ VC_IMPLEMENT_CLASS(TcxFilterImageComboBoxHelper) {}
 
 TClass TcxFilterImageComboBoxHelper::FilterEditClass() { return TcxImageComboBox::StaticClass(); }
 
-void TcxFilterImageComboBoxHelper::FilterOperators(TcxValueTypeClass, TcxFilterOperators& Operators, bool AExtended) {
+void TcxFilterImageComboBoxHelper::FilterOperators(TcxCustomEditProperties*, TcxValueTypeClass,
+                                                   TcxFilterOperators& Operators, bool AExtended) {
   Operators.reset();
   for (Integer i : {1, 2, 9, 10}) Operators.set(static_cast<size_t>(i));
   if (AExtended) Operators.set(13).set(14);

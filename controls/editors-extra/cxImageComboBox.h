@@ -215,7 +215,8 @@ class TcxFilterImageComboBoxHelper : public TcxFilterComboBoxHelper {
   VC_DECLARE_CLASS(TcxFilterImageComboBoxHelper, TcxFilterComboBoxHelper)
 public:
   TClass FilterEditClass() override;
-  void FilterOperators(TcxValueTypeClass AValueTypeClass, TcxFilterOperators& Operators, bool AExtended) override;
+  void FilterOperators(TcxCustomEditProperties* AProperties, TcxValueTypeClass AValueTypeClass,
+                       TcxFilterOperators& Operators, bool AExtended) override;
   void InitializeFilterProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASourceProperties,
                                   bool AKeepButtons) override;
 };

@@ -227,7 +227,7 @@ void TcxCustomLabelViewInfo::DrawContent(TcxCanvas* ACanvas) {
   // the frame and its background; the label paints its own area
   ACanvas->PushClipRegion();
   ACanvas->ClipOutRect(LabelRect);
-  TcxCustomEditViewInfo::DrawContent(ACanvas);
+  DrawEditBackgroundAndButtons(ACanvas, this, false);
   ACanvas->PopClipRegion();
   PaintLabel(ACanvas);
 }

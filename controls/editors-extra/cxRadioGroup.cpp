@@ -548,14 +548,14 @@ void TcxCustomRadioGroupViewInfo::AssignFrom(TcxContainerViewInfo* AOther) {
 }
 
 bool TcxCustomRadioGroupViewInfo::IsButtonGlyphSeeThrough(TcxGroupBoxButtonViewInfo* B) {
-  return CustomDrawBackground(nullptr) || (B->Data.NativeStyle && B->Data.BackgroundPartiallyTransparent);
+  return HasExternalBackground() || (B->Data.NativeStyle && B->Data.BackgroundPartiallyTransparent);
 }
 
 void TcxCustomRadioGroupViewInfo::PaintButtonGlyph(TcxCanvas* ACanvas, TcxGroupBoxButtonViewInfo* B, const TRect& G) {
   ACanvas->PushClipRegion();
   try {
     ACanvas->ClipToRect(B->Bounds);
-    const TColor background = CustomDrawBackground(nullptr) ? clDefault : BackgroundColor();
+    const TColor background = HasExternalBackground() ? clDefault : BackgroundColor();
     TcxCustomLookAndFeelPainterClass painter = SkinPainter;
     if (!painter) painter = StandardPainterOfKind(KindOfButtonStyle(B->Data.Style));
     painter->PaintRadioButtonGlyph(ACanvas, G.left, G.top, ButtonStateOfViewInfo(B->Data.State),
@@ -1155,7 +1155,8 @@ void TcxFilterRadioGroupHelper::WriteFilterValue(TcxCustomEdit* AEdit, TcxCustom
   edit->SetItemIndex(index.AsInteger());
 }
 
-void TcxFilterRadioGroupHelper::FilterOperators(TcxValueTypeClass, TcxFilterOperators& Operators, bool AExtended) {
+void TcxFilterRadioGroupHelper::FilterOperators(TcxCustomEditProperties*, TcxValueTypeClass,
+                                                TcxFilterOperators& Operators, bool AExtended) {
   Operators.reset();
   for (Integer op : {1, 2, 9, 10}) Operators.set(static_cast<size_t>(op));
   if (AExtended) Operators.set(13).set(14);

@@ -1012,7 +1012,8 @@ VC_IMPLEMENT_CLASS(TcxFilterSpinEditHelper) {}
 
 TClass TcxFilterSpinEditHelper::FilterEditClass() { return TcxSpinEdit::StaticClass(); }
 
-void TcxFilterSpinEditHelper::FilterOperators(TcxValueTypeClass, TcxFilterOperators& Operators, bool AExtended) {
+void TcxFilterSpinEditHelper::FilterOperators(TcxCustomEditProperties*, TcxValueTypeClass,
+                                              TcxFilterOperators& Operators, bool AExtended) {
   Operators.reset();
   for (Integer i : {1, 2, 3, 4, 5, 6, 9, 10}) Operators.set(static_cast<size_t>(i));
   if (AExtended)

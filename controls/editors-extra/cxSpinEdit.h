@@ -253,7 +253,8 @@ class TcxFilterSpinEditHelper : public TcxFilterMaskEditHelper {
 public:
   bool KeepsEditButtons() override { return true; }
   TClass FilterEditClass() override;
-  void FilterOperators(TcxValueTypeClass AValueTypeClass, TcxFilterOperators& Operators, bool AExtended) override;
+  void FilterOperators(TcxCustomEditProperties* AProperties, TcxValueTypeClass AValueTypeClass,
+                       TcxFilterOperators& Operators, bool AExtended) override;
   void InitializeFilterProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASourceProperties,
                                   bool AKeepButtons) override;
 };

@@ -1014,7 +1014,8 @@ void TcxFilterCheckBoxHelper::WriteFilterValue(TcxCustomEdit* AEdit, TcxCustomEd
   combo->SetItemIndex(s == cbsChecked ? 0 : s == cbsUnchecked ? 1 : -1);
 }
 
-void TcxFilterCheckBoxHelper::FilterOperators(TcxValueTypeClass, TcxFilterOperators& Operators, bool) {
+void TcxFilterCheckBoxHelper::FilterOperators(TcxCustomEditProperties*, TcxValueTypeClass,
+                                              TcxFilterOperators& Operators, bool) {
   Operators = TcxFilterOperators(0x0606);
 }
 

@@ -619,6 +619,8 @@ public:
   void SetRunsOwnLoop(bool Value) { FRunsOwnLoop = Value; }
   TControl* OwnerControl() const { return FOwnerControl; }
   TWinControl* FocusedControl() const { return FFocusedControl; }
+  // The control a later show of the popup focuses again.
+  void RememberFocusedControl(TWinControl* Value);
   TcxContainerStyle* Style();
   TcxContainerViewInfo* ViewInfo();
   const TNotifyEvent& OnClosed() const { return FOnClosed; }

@@ -583,9 +583,9 @@ void TcxCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
           }
       }
     }
-    FFocusedControl = Target;
-    if (Target && Target != this) Target->FreeNotification(this);
-    // A popup that does not take the focus leaves it where it is when no control is named.
+    RememberFocusedControl(Target);
+    // A popup that does not take the focus leaves it where it is when no control is named: the
+    // popup itself is a child-style window that cannot be activated.
     if (Target && Target->CanFocus()) {
       TCounterGuard Counter;
       Target->SetFocus();
@@ -620,6 +620,11 @@ void TcxCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
     throw;
   }
   ReleaseObjectLink(Link);
+}
+
+void TcxCustomPopupWindow::RememberFocusedControl(TWinControl* Value) {
+  FFocusedControl = Value;
+  if (Value && Value != this) Value->FreeNotification(this);
 }
 
 void TcxCustomPopupWindow::ClosePopup() {

@@ -878,6 +878,7 @@ void TcxCustomDropDownEdit::AfterConstruction() {
   FPopupWindow->SetTakesFocus(p->PopupCapturesFocus());
   FPopupWindow->SetStaysOnTopOfOwner(!IsInplaceEditor());
   FPopupWindow->Style()->LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
+  FPopupWindow->SetBiDiMode(BiDiMode());
   FPopupWindow->SetOnClosed(TNotifyEvent(this, &TcxCustomDropDownEdit::PopupClosed));
   FPopupWindow->SetOnShowing(TNotifyEvent(this, &TcxCustomDropDownEdit::PopupShowing));
   FPopupWindow->OnCloseQuery = TCloseQueryEvent(this, &TcxCustomDropDownEdit::PopupCloseQuery);
@@ -993,6 +994,13 @@ void TcxCustomDropDownEdit::PositionPopupWindow() {
           [this] { FPopupWindow->LayoutLocked = false; });
   FPopupWindow->RefreshLayout();
   FPopupWindow->UpdateWindowRegion();
+  // A see-through form has a see-through popup.
+  if (TCustomForm* form = ::GetParentForm(this)) {
+    FPopupWindow->SetAlphaBlend(form->AlphaBlend());
+    FPopupWindow->SetAlphaBlendValue(form->AlphaBlendValue());
+    FPopupWindow->SetTransparentColor(form->TransparentColor());
+    FPopupWindow->SetTransparentColorValue(form->TransparentColorValue());
+  }
 }
 
 void TcxCustomDropDownEdit::PositionPopupContent(const TRect& AClientRect) {
@@ -1145,10 +1153,10 @@ void TcxCustomDropDownEdit::DoButtonDown(Integer AIndex) {
 bool TcxCustomDropDownEdit::RecalculateAndRedraw(const TPoint& P, Integer AButton, TShiftState AShift,
                                                  bool AIsMouseEvent) {
   const bool result = TcxCustomMaskEdit::RecalculateAndRedraw(P, AButton, AShift, AIsMouseEvent);
-  // A press beside the buttons while the popup is open takes the popup away.
+  // A press beside the buttons while the popup is open takes the popup away, also while the
+  // drop-down button is drawn held down for the open popup.
   const bool held = AShift.Contains(ssLeft) || AShift.Contains(ssRight) || AShift.Contains(ssMiddle);
-  if (IsPopupOpen() && AIsMouseEvent && AButton != 0 && held && ViewInfo()->PressedButton == -1 &&
-      ViewInfo()->HotButton == -1 && !ViewInfo()->IsPointOnButton(P))
+  if (IsPopupOpen() && AIsMouseEvent && AButton != 0 && held && !ViewInfo()->IsPointOnButton(P))
     CloseUp(ccrNone);
   if (AIsMouseEvent) UpdateHotWithPopup();
   if (FPopupLookAndFeel) FPopupLookAndFeel->CheckChanges();
@@ -1263,10 +1271,30 @@ void TcxCustomDropDownEdit::DoFocusChanged() {
   TcxCustomMaskEdit::DoFocusChanged();
 }
 
+TcxCustomEditViewData* TcxCustomDropDownEdit::CreateViewData() {
+  TcxCustomEditViewData* data = TcxCustomMaskEdit::CreateViewData();
+  if (auto* d = dynamic_cast<TcxCustomDropDownEditViewData*>(data)) {
+    d->ListPopupOpen = IsPopupOpen();
+    d->HotWithPopup = FHotWithPopup;
+  }
+  return data;
+}
+
+void TcxCustomDropDownEdit::DoStartDock(TDragDockObject*& DragObject) {
+  CloseUp(ccrNone);
+  TcxCustomMaskEdit::DoStartDock(DragObject);
+}
+
+void TcxCustomDropDownEdit::CreateHandle() {
+  TcxCustomMaskEdit::CreateHandle();
+  AttachLookupToPopup();
+}
+
 void TcxCustomDropDownEdit::DestroyWnd() {
   if (FPopupWindow) {
     CloseUp(ccrNone);
     FinalizePopup();
+    FPopupWindow->DestroyHandle();
   }
   TcxCustomMaskEdit::DestroyWnd();
 }
@@ -1293,6 +1321,10 @@ void TcxCustomDropDownEdit::Dispatch(TMessage& Message) {
         return;
       }
       TcxCustomMaskEdit::Dispatch(Message);
+      return;
+    case CM_BIDIMODECHANGED:
+      TcxCustomMaskEdit::Dispatch(Message);
+      if (FPopupWindow) FPopupWindow->SetBiDiMode(BiDiMode());
       return;
     default:
       TcxCustomMaskEdit::Dispatch(Message);
@@ -1913,6 +1945,9 @@ void TcxCustomPopupEdit::RestorePopupControl() {
   if (!control || !FBorrowed) return;
   FBorrowed = false;
   control->SetVisible(false);
+  // The control leaves the popup: a later show must not focus it there.
+  PopupWindow()->RememberFocusedControl(PopupWindow());
+  PopupWindow()->PendingFocusedControl = PopupWindow();
   control->SetAlign(FSavedAlign);
   control->SetParent(FSavedParent);
   control->SetBounds(FSavedBounds.left, FSavedBounds.top, FSavedBounds.right - FSavedBounds.left,
@@ -1924,6 +1959,7 @@ void TcxCustomPopupEdit::RestorePopupControl() {
 // ---------------------------------------------------------------------------------------------
 // Filter helper and registration
 
+VC_IMPLEMENT_CLASS(TcxFilterDropDownEditHelper) {}
 VC_IMPLEMENT_CLASS(TcxFilterComboBoxHelper) {}
 
 TClass TcxFilterComboBoxHelper::FilterEditClass() { return TcxComboBox::StaticClass(); }
@@ -1931,7 +1967,7 @@ TClass TcxFilterComboBoxHelper::FilterEditClass() { return TcxComboBox::StaticCl
 void TcxFilterComboBoxHelper::InitializeFilterProperties(TcxCustomEditProperties* AProperties,
                                                          TcxCustomEditProperties* ASourceProperties,
                                                          bool AKeepButtons) {
-  TcxFilterMaskEditHelper::InitializeFilterProperties(AProperties, ASourceProperties, AKeepButtons);
+  TcxFilterDropDownEditHelper::InitializeFilterProperties(AProperties, ASourceProperties, AKeepButtons);
   auto* combo = dynamic_cast<TcxCustomComboBoxProperties*>(AProperties);
   if (!combo) return;
   combo->SetButtonGlyph(nullptr);

@@ -304,6 +304,7 @@ public:
   void SetPopupOpened(bool Value);
   TRect PopupOwnerBounds();
   bool IsPopupOpen() override;
+  TcxCustomEditViewData* CreateViewData() override;
   bool HotWithPopup() const { return FHotWithPopup; }
   void UpdateHotWithPopup();
   void DiscardPendingShow();
@@ -348,6 +349,8 @@ protected:
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void DoExit() override;
   void DoFocusChanged() override;
+  void DoStartDock(TDragDockObject*& DragObject) override;
+  void CreateHandle() override;
   void DestroyWnd() override;
   void Dispatch(TMessage& Message) override;
 
@@ -534,11 +537,17 @@ public:
   void SetProperties(TcxComboBoxProperties* Value) { Properties()->Assign(Value); }
 };
 
-class TcxFilterComboBoxHelper : public TcxFilterMaskEditHelper {
-  VC_DECLARE_CLASS(TcxFilterComboBoxHelper, TcxFilterMaskEditHelper)
+// A drop-down filter editor keeps its buttons: without them its popup could not be opened.
+class TcxFilterDropDownEditHelper : public TcxFilterMaskEditHelper {
+  VC_DECLARE_CLASS(TcxFilterDropDownEditHelper, TcxFilterMaskEditHelper)
+public:
+  bool KeepsEditButtons() override { return true; }
+};
+
+class TcxFilterComboBoxHelper : public TcxFilterDropDownEditHelper {
+  VC_DECLARE_CLASS(TcxFilterComboBoxHelper, TcxFilterDropDownEditHelper)
 public:
   TClass FilterEditClass() override;
-  bool KeepsEditButtons() override { return true; }
   void InitializeFilterProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASourceProperties,
                                   bool AKeepButtons) override;
 };

@@ -706,12 +706,17 @@ public:
   TcxCustomEditStyle* Style = nullptr;  // the style it was calculated with
 
 private:
+  friend void DrawEditBackgroundAndButtons(TcxCanvas*, TcxCustomEditViewInfo*, bool);
   bool HasBorder() const;
-  void PaintPlainBackground(TcxCanvas* ACanvas);
+  void PaintPlainBackground(TcxCanvas* ACanvas, bool AFillAll);
   void PaintButtonBackground(TcxCanvas* ACanvas, Integer AIndex, TColor AColor, const TRect& R);
   void DrawUltraFlatFrame(TcxCanvas* ACanvas, TcxEditButtonViewInfo& B, bool AOffice11, TColor& ABackground,
                           TRect& AContent, TRect& AFrame);
 };
+
+// The editor's frame and background with its buttons left out, then the buttons. Without AFillAll
+// the inside stays for the caller to paint; an in-place editor then fills only its margins.
+void DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool AFillAll);
 
 // ---------------------------------------------------------------------------------------------
 // View data: turns properties, style and state into a view info

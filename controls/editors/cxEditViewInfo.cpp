@@ -169,10 +169,7 @@ void TcxCustomEditViewInfo::DrawBackground(TcxCanvas* ACanvas, const TRect& ARec
         ACanvas->ClipToRect(ARect);
         CustomDrawBackground(ACanvas);
         break;
-      case ebgPlain:
-        PaintPlainBackground(ACanvas);
-        PaintButtons(ACanvas);
-        break;
+      case ebgPlain: DrawEditBackgroundAndButtons(ACanvas, this, true); break;
       case ebgDefault: ACanvas->FillRectWithColor(ARect, BackgroundColor()); break;
       case ebgParentImage:
         // The parent's picture lands at the canvas origin: move the origin to the rect.
@@ -275,12 +272,14 @@ bool TcxCustomEditViewInfo::RepaintControlPart(TWinControl* AControl, const TRec
   return invalidated;
 }
 
-void TcxCustomEditViewInfo::DrawContent(TcxCanvas* ACanvas) {
-  PaintPlainBackground(ACanvas);
-  PaintButtons(ACanvas);
+void TcxCustomEditViewInfo::DrawContent(TcxCanvas* ACanvas) { DrawEditBackgroundAndButtons(ACanvas, this, true); }
+
+void DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool AFillAll) {
+  AViewInfo->PaintPlainBackground(ACanvas, AFillAll);
+  AViewInfo->PaintButtons(ACanvas);
 }
 
-void TcxCustomEditViewInfo::PaintPlainBackground(TcxCanvas* ACanvas) {
+void TcxCustomEditViewInfo::PaintPlainBackground(TcxCanvas* ACanvas, bool AFillAll) {
   // The background with the buttons left out.
   const bool exclude = !Buttons.empty() && !Buttons.front()->Data.BackgroundPartiallyTransparent;
   if (exclude) {
@@ -316,12 +315,12 @@ void TcxCustomEditViewInfo::PaintPlainBackground(TcxCanvas* ACanvas) {
     HBRUSH brush = SolidBrushForColor(background);
     if (IsInplace) {
       if (!Transparent) {
-        if (HasContentOffsets)
-          FillRectAroundRect(ACanvas, Bounds, BorderRect, brush);
-        else
+        if (AFillAll)
           FillRectByBrush(ACanvas->Handle(), Bounds, brush);
+        else if (HasContentOffsets)
+          FillRectAroundRect(ACanvas, Bounds, BorderRect, brush);
       }
-    } else if (!Transparent) {
+    } else if (AFillAll && !Transparent) {
       FillRectByBrush(ACanvas->Handle(), BorderRect, brush);
     }
   }

@@ -40,8 +40,8 @@ void TcxCustomFilterEditHelper::ReadFilterValue(TcxCustomEdit* AEdit, TcxCustomE
   DisplayText = AProperties->DisplayTextOfValue(Value, true);
 }
 
-void TcxCustomFilterEditHelper::FilterOperators(TcxValueTypeClass AValueTypeClass, TcxFilterOperators& Operators,
-                                                bool AExtended) {
+void TcxCustomFilterEditHelper::FilterOperators(TcxCustomEditProperties* AProperties, TcxValueTypeClass AValueTypeClass,
+                                                TcxFilterOperators& Operators, bool AExtended) {
   Operators.reset();
   for (Integer i = 1; i <= (AExtended ? 14 : 10); ++i) Operators.set(static_cast<size_t>(i));
   if (!AValueTypeClass || !AValueTypeClass->IsTextType()) {

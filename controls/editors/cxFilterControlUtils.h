@@ -22,7 +22,8 @@ public:
   virtual TClass FilterEditClass() { return nullptr; }
   virtual void ReadFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties, String& DisplayText,
                                Variant& Value);
-  virtual void FilterOperators(TcxValueTypeClass AValueTypeClass, TcxFilterOperators& Operators, bool AExtended);
+  virtual void FilterOperators(TcxCustomEditProperties* AProperties, TcxValueTypeClass AValueTypeClass,
+                               TcxFilterOperators& Operators, bool AExtended);
   virtual void InitializeFilterProperties(TcxCustomEditProperties* AProperties,
                                           TcxCustomEditProperties* ASourceProperties, bool AKeepButtons);
   virtual bool IsFilterValueValid(TcxValueTypeClass AValueTypeClass, const Variant& Value);

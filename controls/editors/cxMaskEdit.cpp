@@ -1520,10 +1520,13 @@ VC_IMPLEMENT_CLASS(TcxFilterMaskEditHelper) {}
 
 TClass TcxFilterMaskEditHelper::FilterEditClass() { return TcxMaskEdit::StaticClass(); }
 
-void TcxFilterMaskEditHelper::FilterOperators(TcxValueTypeClass AValueTypeClass, TcxFilterOperators& Operators,
-                                              bool AExtended) {
+void TcxFilterMaskEditHelper::FilterOperators(TcxCustomEditProperties* AProperties, TcxValueTypeClass AValueTypeClass,
+                                              TcxFilterOperators& Operators, bool AExtended) {
   Operators = TcxFilterOperators(0x67E);
-  if (AValueTypeClass && AValueTypeClass->IsTextType()) Operators |= TcxFilterOperators(0x180);
+  // Pattern matching only makes sense on free text.
+  auto* mask = dynamic_cast<TcxCustomMaskEditProperties*>(AProperties);
+  if (!(mask && mask->IsMasked()) && AValueTypeClass && AValueTypeClass->IsTextType())
+    Operators |= TcxFilterOperators(0x180);
   if (AExtended) Operators |= TcxFilterOperators(0x7800);
 }
 

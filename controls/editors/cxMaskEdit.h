@@ -355,7 +355,8 @@ class TcxFilterMaskEditHelper : public TcxFilterTextEditHelper {
   VC_DECLARE_CLASS(TcxFilterMaskEditHelper, TcxFilterTextEditHelper)
 public:
   TClass FilterEditClass() override;
-  void FilterOperators(TcxValueTypeClass AValueTypeClass, TcxFilterOperators& Operators, bool AExtended) override;
+  void FilterOperators(TcxCustomEditProperties* AProperties, TcxValueTypeClass AValueTypeClass,
+                       TcxFilterOperators& Operators, bool AExtended) override;
   void InitializeFilterProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASourceProperties,
                                   bool AKeepButtons) override;
 };

@@ -539,7 +539,8 @@ VC_IMPLEMENT_CLASS(TcxFilterMemoHelper) {}
 
 TClass TcxFilterMemoHelper::FilterEditClass() { return TcxMemo::StaticClass(); }
 
-void TcxFilterMemoHelper::FilterOperators(TcxValueTypeClass, TcxFilterOperators& Operators, bool) {
+void TcxFilterMemoHelper::FilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, TcxFilterOperators& Operators,
+                                          bool) {
   Operators.reset();
   for (size_t i = 7; i <= 10; ++i) Operators.set(i);
 }

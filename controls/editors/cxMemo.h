@@ -207,7 +207,8 @@ class TcxFilterMemoHelper : public TcxFilterTextEditHelper {
   VC_DECLARE_CLASS(TcxFilterMemoHelper, TcxFilterTextEditHelper)
 public:
   TClass FilterEditClass() override;
-  void FilterOperators(TcxValueTypeClass AValueTypeClass, TcxFilterOperators& Operators, bool AExtended) override;
+  void FilterOperators(TcxCustomEditProperties* AProperties, TcxValueTypeClass AValueTypeClass,
+                       TcxFilterOperators& Operators, bool AExtended) override;
 };
 
 void InitializecxMemo();

@@ -2470,7 +2470,8 @@ void TcxCustomTextEditViewInfo::DrawTextContent(TcxCanvas* ACanvas) {
 void TcxCustomTextEditViewInfo::DrawContent(TcxCanvas* ACanvas) {
   // A transparent editor shows its parent where it fills nothing itself.
   if (BackgroundKind() == ebgParentImage) DrawBackground(ACanvas, Bounds, true, Bounds);
-  TcxCustomEditViewInfo::DrawContent(ACanvas);
+  // A full selection bar paints the inside itself.
+  DrawEditBackgroundAndButtons(ACanvas, this, !FullSelectionBar);
   TRect R = ClientRect;
   if (!IsInplace) {
     if ((!NativeStyle || FullSelectionBar) && !Transparent && EntryMode != temNoTyping)

@@ -115,6 +115,9 @@ VC_IMPLEMENT_CLASS(TCustomForm) {
   c.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
   c.Property("AlphaBlend", &TCustomForm::AlphaBlend, &TCustomForm::SetAlphaBlend).Default(false);
   c.Property("AlphaBlendValue", &TCustomForm::AlphaBlendValue, &TCustomForm::SetAlphaBlendValue).Default(255);
+  c.Property("TransparentColor", &TCustomForm::TransparentColor, &TCustomForm::SetTransparentColor).Default(false);
+  c.Property("TransparentColorValue", &TCustomForm::TransparentColorValue, &TCustomForm::SetTransparentColorValue)
+      .Default(0);
   c.Property("Icon", &TCustomForm::Icon, &TCustomForm::SetIcon);
   c.Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch);
   c.Property("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth).Stored(false);
@@ -250,7 +253,7 @@ void TCustomForm::FrameStyle(DWORD& Style, DWORD& ExStyle) const {
     if (FBorderIcons.Contains(biHelp) && FBorderStyle == bsDialog) ExStyle |= WS_EX_CONTEXTHELP;
   }
   if (FFormStyle == fsStayOnTop) ExStyle |= WS_EX_TOPMOST;
-  if (FAlphaBlend) ExStyle |= WS_EX_LAYERED;
+  if (FAlphaBlend || FTransparentColor) ExStyle |= WS_EX_LAYERED;
   if (!Enabled()) Style |= WS_DISABLED;
   if (FFormStyle == fsMDIChild && !Parent() && !ParentWindow()) {
     Style = (Style & ~WS_POPUP) | WS_CHILD;
@@ -285,7 +288,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 
 void TCustomForm::CreateWnd() {
   TWinControl::CreateWnd();
-  if (FAlphaBlend) SetLayeredWindowAttributes(FHandle, 0, FAlphaBlendValue, LWA_ALPHA);
+  UpdateLayeredAttributes();
   if (FFormStyle == fsMDIForm && FDefWndProc == &FormMDIFrameProc) CreateMDIClient();
   if (FMenu && FFormStyle != fsMDIChild) FMenu->SetWindowHandle(FHandle);
   // The window frame takes its part: the client rectangle is what the children align in.
@@ -348,20 +351,41 @@ void TCustomForm::SetWindowState(TWindowState Value) {
   }
 }
 
+void TCustomForm::UpdateLayeredAttributes() {
+  if (!FHandle) return;
+  const bool layered = FAlphaBlend || FTransparentColor;
+  const LONG ex = GetWindowLong(FHandle, GWL_EXSTYLE);
+  if (layered != ((ex & WS_EX_LAYERED) != 0))
+    SetWindowLong(FHandle, GWL_EXSTYLE, layered ? ex | WS_EX_LAYERED : ex & ~WS_EX_LAYERED);
+  if (!layered) return;
+  DWORD flags = 0;
+  if (FAlphaBlend) flags |= LWA_ALPHA;
+  if (FTransparentColor) flags |= LWA_COLORKEY;
+  SetLayeredWindowAttributes(FHandle, ColorToRGB(FTransparentColorValue), FAlphaBlendValue, flags);
+}
+
 void TCustomForm::SetAlphaBlend(bool Value) {
   if (FAlphaBlend == Value) return;
   FAlphaBlend = Value;
-  if (FHandle) {
-    LONG ex = GetWindowLong(FHandle, GWL_EXSTYLE);
-    SetWindowLong(FHandle, GWL_EXSTYLE, Value ? ex | WS_EX_LAYERED : ex & ~WS_EX_LAYERED);
-    if (Value) SetLayeredWindowAttributes(FHandle, 0, FAlphaBlendValue, LWA_ALPHA);
-  }
+  UpdateLayeredAttributes();
 }
 
 void TCustomForm::SetAlphaBlendValue(Byte Value) {
   if (FAlphaBlendValue == Value) return;
   FAlphaBlendValue = Value;
-  if (FHandle && FAlphaBlend) SetLayeredWindowAttributes(FHandle, 0, Value, LWA_ALPHA);
+  if (FAlphaBlend) UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetTransparentColor(bool Value) {
+  if (FTransparentColor == Value) return;
+  FTransparentColor = Value;
+  UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetTransparentColorValue(TColor Value) {
+  if (FTransparentColorValue == Value) return;
+  FTransparentColorValue = Value;
+  if (FTransparentColor) UpdateLayeredAttributes();
 }
 
 TRect TCustomForm::MonitorWorkArea() {

@@ -95,6 +95,11 @@ public:
   void SetAlphaBlend(bool Value);
   Byte AlphaBlendValue() const { return FAlphaBlendValue; }
   void SetAlphaBlendValue(Byte Value);
+  // Pixels of this colour show what lies behind the form.
+  bool TransparentColor() const { return FTransparentColor; }
+  void SetTransparentColor(bool Value);
+  TColor TransparentColorValue() const { return FTransparentColorValue; }
+  void SetTransparentColorValue(TColor Value);
   TIcon* Icon() const { return FIcon.get(); }
   void SetIcon(TIcon* Value) { FIcon->Assign(Value); }
   TCanvas* Canvas() const { return FCanvas.get(); }
@@ -203,6 +208,8 @@ protected:
   bool FActive = false;
   bool FAlphaBlend = false;
   Byte FAlphaBlendValue = 255;
+  bool FTransparentColor = false;
+  TColor FTransparentColorValue = 0;
   Integer FPixelsPerInch = 96;
   bool FCreated = false;
   TMainMenu* FMenu = nullptr;
@@ -213,6 +220,7 @@ protected:
   std::unique_ptr<TCanvas> FCanvas;
 
 private:
+  void UpdateLayeredAttributes();
   TNotifyEvent FOnCreate, FOnDestroy, FOnShow, FOnHide, FOnActivate, FOnDeactivate, FOnPaint;
   TCloseEvent FOnClose;
   TCloseQueryEvent FOnCloseQuery;

@@ -203,6 +203,31 @@ TEST_F(CxBlobEditTest, MemoPopupKeys) {
   EXPECT_NE(e->EditValue().AsString().find('!'), String::npos);
 }
 
+// A changed memo editor validated while its popup is open takes the memo's text as its value.
+TEST_F(CxBlobEditTest, ValidatingAMemoEditorTakesTheMemosText) {
+  TcxBlobEdit* e = Edit(bekMemo);
+  e->SetEditValue(Variant(String("one")));
+  Open(e);
+  Press(VK_END, VK_CONTROL);
+  FDisplay.Type("two");
+  Pump();
+  Press(VK_RETURN, VK_CONTROL);
+  ASSERT_FALSE(e->IsPopupOpen());
+  ASSERT_TRUE(e->IsChangedSinceEnter());
+  const String saved = e->EditValue().AsString();
+  Open(e);
+  ASSERT_TRUE(e->IsPopupOpen());
+  FDisplay.Type("three");
+  Pump();
+  const String typed = e->PopupMemo()->Text();
+  ASSERT_NE(typed, saved);
+  EXPECT_TRUE(e->ValidateEdit(false));
+  EXPECT_EQ(e->EditValue().AsString(), typed);
+  Press(VK_ESCAPE);
+  ASSERT_FALSE(e->IsPopupOpen());
+  EXPECT_EQ(e->EditValue().AsString(), typed);
+}
+
 TEST_F(CxBlobEditTest, F4SavesOnlyWithAlwaysSaveData) {
   for (bool Always : {false, true}) {
     TcxBlobEdit* e = Edit(bekMemo, Always ? 40 : 10);

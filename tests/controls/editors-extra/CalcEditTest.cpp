@@ -345,6 +345,44 @@ TEST_F(CxCalcEditTest, TheCalculatorPaintsInTheStandardLook) {
   Review(calc, "calculator-standard");
 }
 
+// The popup calculator draws its buttons like the editor's buttons, not in the popup window's look.
+TEST_F(CxCalcEditTest, PopupCalculatorPaintsInTheLookOfTheEditorsButtons) {
+  struct Case {
+    TcxEditButtonStyle Buttons;
+    TcxLookAndFeelKind Popup;  // the popup window's own look
+    TcxCustomLookAndFeelPainterClass Painter;
+  } cases[] = {{btsUltraFlat, lfStandard, TcxUltraFlatLookAndFeelPainter::Instance()},
+               {bts3D, lfUltraFlat, TcxStandardLookAndFeelPainter::Instance()}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Buttons);
+    TcxCalcEdit* e = Edit();
+    e->Style()->LookAndFeel()->SetKind(lfFlat);
+    e->Style()->SetButtonStyle(k.Buttons);
+    e->PopupWindow()->Style()->LookAndFeel()->SetKind(k.Popup);
+    Open(e);
+    ASSERT_TRUE(e->IsPopupOpen());
+    TcxPopupCalculator* calc = e->Calculator();
+    calc->Repaint();
+    Pump();
+    // The same face drawn by the expected painter: its frame must be what the popup shows.
+    const TRect b = calc->Button(cbNum7).Bounds;
+    const Integer w = b.right - b.left, h = b.bottom - b.top;
+    TBitmap face;
+    face.SetSize(w, h);
+    TcxCanvas canvas(face.Canvas());
+    k.Painter->PaintButtonFace(&canvas, TRect{0, 0, w, h}, String(), cxbsNormal, true, clDefault, clDefault, false);
+    for (const TPoint p : {TPoint{0, h / 2}, TPoint{w - 1, h / 2}, TPoint{w / 2, 0}, TPoint{w / 2, h - 1},
+                           TPoint{1, h / 2}, TPoint{w - 2, h / 2}})
+      EXPECT_EQ(ScreenAt(calc, b.left + p.x, b.top + p.y) & 0xFFFFFF,
+                face.Canvas()->Pixels(p.x, p.y) & 0xFFFFFF)
+          << p.x << "," << p.y;
+    if (k.Buttons == btsUltraFlat) Review(calc, "calculator-popup-ultraflat");
+    e->CloseUp(3);
+    Pump();
+    delete e;
+  }
+}
+
 // A single border is a sunken client edge with 3-D controls, else a plain border; a popup has none.
 // The background fills the whole control on a form and the client of a popup.
 TEST_F(CxCalcEditTest, BorderAndBackground) {
@@ -504,9 +542,9 @@ TEST_F(CxCalcEditTest, RegistrationAndFilterHelper) {
   EXPECT_EQ(helper->FilterEditClass(), TcxCalcEdit::StaticClass());
   EXPECT_TRUE(helper->KeepsEditButtons());
   TcxFilterOperators ops;
-  helper->FilterOperators(nullptr, ops, false);
+  helper->FilterOperators(nullptr, nullptr, ops, false);
   EXPECT_EQ(ops.to_ulong(), 0x67Eu);
-  helper->FilterOperators(nullptr, ops, true);
+  helper->FilterOperators(nullptr, nullptr, ops, true);
   EXPECT_EQ(ops.to_ulong(), 0x7E7Eu);
   TcxCalcEditProperties source(nullptr), target(nullptr);
   helper->InitializeFilterProperties(&target, &source, true);

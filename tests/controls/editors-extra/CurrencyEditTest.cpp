@@ -217,9 +217,9 @@ TEST_F(CxCurrencyEditTest, RegistrationAndFilterHelper) {
   EXPECT_EQ(helper->FilterEditClass(), TcxCurrencyEdit::StaticClass());
   EXPECT_FALSE(helper->KeepsEditButtons());
   TcxFilterOperators ops;
-  helper->FilterOperators(nullptr, ops, false);
+  helper->FilterOperators(nullptr, nullptr, ops, false);
   EXPECT_EQ(ops.to_ulong(), 0x67Eu);
-  helper->FilterOperators(nullptr, ops, true);
+  helper->FilterOperators(nullptr, nullptr, ops, true);
   EXPECT_EQ(ops.to_ulong(), 0x7E7Eu);
   TcxCurrencyEditProperties source(nullptr), target(nullptr);
   source.SetMaxValue(5);

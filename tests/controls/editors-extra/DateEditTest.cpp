@@ -320,6 +320,38 @@ TEST_F(CxDateEditTest, CalendarButtonsFollowTheEditorsSkin) {
   }
 }
 
+// The calendar takes the look of the editor's buttons, whatever look the popup window has.
+TEST_F(CxDateEditTest, CalendarFollowsTheLookOfTheEditorsButtons) {
+  struct Case {
+    TcxLookAndFeelKind Editor;
+    TcxEditButtonStyle Buttons;
+    TcxLookAndFeelKind Popup;  // the popup window's own look
+    bool Flat;
+    TcxLookAndFeelKind ButtonsKind;
+  } cases[] = {{lfStandard, btsFlat, lfStandard, true, lfFlat},
+               {lfFlat, bts3D, lfFlat, false, lfStandard},
+               {lfUltraFlat, btsOffice11, lfStandard, true, lfOffice11},
+               {lfStandard, btsDefault, lfFlat, false, lfStandard}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.Editor << "/" << k.Buttons);
+    TcxDateEdit* e = Edit();
+    e->Properties()->SetKind(ckDateTime);
+    e->Style()->LookAndFeel()->SetKind(k.Editor);
+    e->Style()->SetButtonStyle(k.Buttons);
+    e->PopupWindow()->Style()->LookAndFeel()->SetKind(k.Popup);
+    Open(e);
+    ASSERT_TRUE(e->IsPopupOpen());
+    TcxPopupCalendar* c = e->Calendar();
+    EXPECT_EQ(c->Flat(), k.Flat);
+    for (TcxButton* b : {c->ClearButton(), c->OKButton(), c->NowButton(), c->TodayButton()})
+      EXPECT_EQ(b->LookAndFeel()->Kind(), k.ButtonsKind) << b->Caption();
+    EXPECT_EQ(c->TimeEdit()->Style()->LookAndFeel()->Kind(), k.ButtonsKind);
+    e->CloseUp(3);
+    Pump();
+    delete e;
+  }
+}
+
 // A masked date editor's mode follows the text while it is validated, also after the focus left.
 TEST_F(CxDateEditTest, ModeFollowsTheTextWhileValidating) {
   TcxDateEdit* e = Edit();
@@ -644,6 +676,20 @@ TEST_F(CxDateEditTest, Registration) {
   EXPECT_EQ(p.InputKind(), ikRegExpr);
   FinalizecxDateEdit();
   EXPECT_LT(EditPropertiesRegistry()->IndexOfClass(TcxDateEditProperties::StaticClass()), 0);
+}
+
+// A date editor that types a filter value still opens its calendar.
+TEST_F(CxDateEditTest, AFilterEditorKeepsTheDropDownButton) {
+  TcxCustomFilterEditHelper* helper = FilterEditsController()->FindHelper(TcxDateEditProperties::StaticClass());
+  ASSERT_NE(helper, nullptr);
+  EXPECT_TRUE(helper->KeepsEditButtons());
+  TcxDateEditProperties source(nullptr);
+  TcxDateEdit* e = Edit();
+  helper->PrepareFilterEdit(e, &source);
+  ASSERT_EQ(e->ActiveProperties()->Buttons()->Count(), 1);
+  EXPECT_EQ(e->ActiveProperties()->Buttons()->Items(0)->Kind(), bkDown);
+  Open(e);
+  EXPECT_TRUE(e->IsPopupOpen());
 }
 
 }  // namespace

@@ -235,9 +235,9 @@ TEST_F(CxImageComboBoxTest, ItemsStreamTheirValuesAndTheUnitRegistersItsHelper) 
   EXPECT_EQ(helper->FilterEditClass(), TcxImageComboBox::StaticClass());
   EXPECT_TRUE(helper->KeepsEditButtons());
   TcxFilterOperators ops;
-  helper->FilterOperators(nullptr, ops, false);
+  helper->FilterOperators(nullptr, nullptr, ops, false);
   EXPECT_EQ(ops.to_ulong(), 0x606u);
-  helper->FilterOperators(nullptr, ops, true);
+  helper->FilterOperators(nullptr, nullptr, ops, true);
   EXPECT_EQ(ops.to_ulong(), 0x6606u);
   TcxImageComboBoxProperties target(nullptr);
   target.SetShowDescriptions(false);

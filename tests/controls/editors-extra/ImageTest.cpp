@@ -227,6 +227,22 @@ TEST_F(CxImageTest, TheContextMenuEnablesByPictureClassAndReadOnly) {
   EXPECT_FALSE(items->Items(4)->Visible());
   EXPECT_TRUE(items->Items(7)->Visible());
   EXPECT_EQ(items->Items(8)->Caption(), "Send");
+  // The custom item shows the layout's glyph, and follows it when it changes.
+  EXPECT_FALSE(items->Items(8)->HasBitmap());
+  for (TColor colour : {clRed, clLime}) {
+    TBitmap glyph;
+    glyph.SetSize(8, 8);
+    glyph.Canvas()->Brush()->SetColor(colour);
+    glyph.Canvas()->FillRect(TRect{0, 0, 8, 8});
+    e->Properties()->PopupMenuLayout()->SetCustomMenuItemGlyph(&glyph);
+    e->UpdatePopupMenu();
+    ASSERT_TRUE(items->Items(8)->HasBitmap());
+    EXPECT_EQ(items->Items(8)->Bitmap()->Width(), 8);
+    EXPECT_EQ(items->Items(8)->Bitmap()->Canvas()->Pixels(3, 3) & 0xFFFFFF, ColorToRGB(colour));
+  }
+  e->Properties()->PopupMenuLayout()->SetCustomMenuItemCaption("Share");
+  e->UpdatePopupMenu();
+  EXPECT_EQ(items->Items(8)->Caption(), "Share");
   int custom = 0;
   e->Properties()->OnCustomClick = TNotifyEvent([&](TObject*) { ++custom; });
   items->Items(8)->Click();

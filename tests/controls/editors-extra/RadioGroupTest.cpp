@@ -420,14 +420,73 @@ TEST_F(RadioGroupTest, RegisteredWithItsFilterHelper) {
   ASSERT_NE(helper, nullptr);
   EXPECT_TRUE(helper->FiltersOnDisplayText());
   TcxFilterOperators ops;
-  helper->FilterOperators(nullptr, ops, false);
+  helper->FilterOperators(nullptr, nullptr, ops, false);
   EXPECT_EQ(ops.to_ulong(), 0x0606u);
-  helper->FilterOperators(nullptr, ops, true);
+  helper->FilterOperators(nullptr, nullptr, ops, true);
   EXPECT_EQ(ops.to_ulong(), 0x6606u);
 }
 
 // Drawn without its windows (in place, as a host paints a cell), the group paints each mark from
 // its view info: the checked item's dot, the hot and pressed states from the mouse.
+// A see-through group leaves what lies behind it visible around each button and its mark.
+TEST_F(RadioGroupTest, ASeeThroughGroupShowsWhatLiesBehindItsButtons) {
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent ? "transparent" : "opaque");
+    auto* g = new TcxRadioGroup(Form, true);
+    g->AfterConstruction();
+    g->SetParent(Form);
+    g->SetBounds(20, 200, 160, 60);
+    for (const char* c : {"Low", "High"}) g->Properties()->Items()->Add()->SetCaption(c);
+    g->Properties()->SetTransparent(transparent);
+    g->Style()->SetColor(clYellow);
+    g->SetItemIndex(0);
+    Pump();
+    auto* v = static_cast<TcxCustomRadioGroupViewInfo*>(g->ViewInfo());
+    ASSERT_EQ(v->ButtonCount(), 2);
+    const TColor behind = RGB(0, 128, 255);
+    TcxBitmap bitmap(g->Width(), g->Height(), pf32bit);
+    for (int i = 0; i < 2; ++i) {
+      bitmap.cxCanvas()->FillRectWithColor(TRect{0, 0, g->Width(), g->Height()}, behind);
+      v->RenderButton(bitmap.cxCanvas(), i);
+      const TRect b = v->GroupButton(i)->Bounds;
+      TRect m;
+      v->GroupButton(i)->GlyphRectFor(nullptr, v->GlyphSize, m, false, true);
+      const TColor want = transparent ? behind : ColorToRGB(v->BackgroundColor());
+      ASSERT_NE(ColorToRGB(v->BackgroundColor()), behind);
+      // beside the caption, and the mark's corner outside its circle
+      EXPECT_EQ(bitmap.Canvas()->Pixels(b.right - 2, b.bottom - 2) & 0xFFFFFF, want) << i;
+      EXPECT_EQ(bitmap.Canvas()->Pixels(m.left, m.top) & 0xFFFFFF, want) << i;
+    }
+    delete g;
+  }
+}
+
+// Dragging something over a button is dragging it over the group, in the group's coordinates.
+TEST_F(RadioGroupTest, ADropOnAButtonReachesTheGroup) {
+  TcxRadioGroup* g = Group({"A", "B"});
+  auto* source = new TPanel(Form);
+  source->SetParent(Form);
+  source->SetBounds(300, 10, 60, 30);
+  source->SetDragMode(dmAutomatic);
+  std::vector<TPoint> overs, drops;
+  g->SetOnDragOver([&](TObject*, TObject*, Integer X, Integer Y, TDragState, bool& Accept) {
+    overs.push_back(TPoint{X, Y});
+    Accept = true;
+  });
+  g->SetOnDragDrop([&](TObject*, TObject*, Integer X, Integer Y) { drops.push_back(TPoint{X, Y}); });
+  Pump();
+  TWinControl* b = g->Buttons()[1];
+  const TPoint at = b->ClientToScreen(TPoint{20, 5});
+  FDisplay.Drag(source->ClientToScreen(TPoint{5, 5}), at);
+  Pump();
+  const TPoint inGroup = g->ScreenToClient(at);
+  ASSERT_FALSE(overs.empty());
+  EXPECT_EQ(overs.back(), inGroup);
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops.front(), inGroup);
+  EXPECT_NE(inGroup, (TPoint{20, 5}));
+}
+
 TEST_F(RadioGroupTest, ViewInfoPaintsMarksAndTracksTheMouse) {
   auto* g = new TcxRadioGroup(Form, true);
   g->AfterConstruction();

@@ -452,9 +452,9 @@ TEST_F(CxSpinEditTest, RegistrationOfTheSpinEditAndTheProgressBarHelpers) {
   EXPECT_EQ(spin->FilterEditClass(), TcxSpinEdit::StaticClass());
   EXPECT_TRUE(spin->KeepsEditButtons());
   TcxFilterOperators ops;
-  spin->FilterOperators(nullptr, ops, false);
+  spin->FilterOperators(nullptr, nullptr, ops, false);
   EXPECT_EQ(ops.to_ulong(), 0x67Eu);
-  spin->FilterOperators(nullptr, ops, true);
+  spin->FilterOperators(nullptr, nullptr, ops, true);
   EXPECT_EQ(ops.to_ulong(), 0x7E7Eu);
   TcxCustomFilterEditHelper* bar = FilterEditsController()->FindHelper(TcxProgressBarProperties::StaticClass());
   ASSERT_NE(bar, nullptr);

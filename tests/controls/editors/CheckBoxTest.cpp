@@ -276,7 +276,7 @@ TEST_F(CheckBoxTest, AFilterRowPicksTheValueFromAListOfTheTwoTexts) {
   EXPECT_EQ(helper->FilterEditClass(), TcxComboBox::StaticClass());
   EXPECT_TRUE(helper->FiltersOnDisplayText());
   TcxFilterOperators operators;
-  helper->FilterOperators(nullptr, operators, true);
+  helper->FilterOperators(nullptr, nullptr, operators, true);
   EXPECT_EQ(operators.to_ulong(), 0x0606u);
 
   TcxCheckBoxProperties* source = box->Properties();

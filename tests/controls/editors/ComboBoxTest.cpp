@@ -366,15 +366,81 @@ TEST_F(InplaceComboBoxTest, AnOpenPopupClaimsTheHostsKeys) {
 
 TEST_F(ComboBoxTest, APressBesideTheButtonsClosesTheOpenList) {
   Fill(5);
+  for (bool staysPressed : {false, true}) {
+    SCOPED_TRACE(staysPressed ? "button stays pressed" : "plain button");
+    combo->Properties()->SetDownButtonStaysPressed(staysPressed);
+    reasons.clear();
+    Focus(combo);
+    Key(VK_F4);
+    ASSERT_TRUE(combo->IsPopupOpen());
+    // The drop-down button is drawn held down for the open list only when asked to.
+    combo->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    EXPECT_EQ(combo->ViewInfo()->Button(0)->Data.State == ebsPressed, staysPressed);
+    // The frame around the text belongs to the editor itself.
+    combo->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+    combo->Perform(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+    Pump();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(reasons, std::vector<int>{ccrNone});
+  }
+}
+
+// The popup looks like the form it drops over and reads in the editor's direction; it goes with the
+// editor's window and when the editor starts docking.
+TEST_F(ComboBoxTest, ThePopupFollowsTheFormAndTheEditorsWindow) {
+  Fill(5);
+  form->SetAlphaBlend(true);
+  form->SetAlphaBlendValue(200);
+  form->SetTransparentColor(true);
+  form->SetTransparentColorValue(clLime);
+  combo->SetBiDiMode(bdRightToLeft);
   Focus(combo);
   Key(VK_F4);
   ASSERT_TRUE(combo->IsPopupOpen());
-  // The frame around the text belongs to the editor itself.
-  combo->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
-  combo->Perform(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+  TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+  EXPECT_TRUE(popup->AlphaBlend());
+  EXPECT_EQ(popup->AlphaBlendValue(), 200);
+  EXPECT_TRUE(popup->TransparentColor());
+  EXPECT_EQ(popup->TransparentColorValue(), clLime);
+  EXPECT_EQ(popup->BiDiMode(), bdRightToLeft);
+  combo->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(popup->BiDiMode(), bdLeftToRight);
+  // Losing its window closes the popup and takes the popup's window too.
+  ASSERT_TRUE(popup->HandleAllocated());
+  combo->RecreateWnd();
+  Pump();
+  EXPECT_FALSE(combo->IsPopupOpen());
+  EXPECT_FALSE(popup->HandleAllocated());
+  EXPECT_EQ(reasons, std::vector<int>{ccrNone});
+  // A new window gets the list into the popup at once.
+  ASSERT_NE(combo->ItemLookup()->ListControl(), nullptr);
+  EXPECT_EQ(combo->ItemLookup()->ListControl()->Parent(), popup);
+  // Docking starts by closing the popup.
+  reasons.clear();
+  Focus(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  combo->SetDragKind(dkDock);
+  PostMessage(form->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);  // gives the drag up at once
+  combo->BeginDrag(true);
   Pump();
   EXPECT_FALSE(combo->IsPopupOpen());
   EXPECT_EQ(reasons, std::vector<int>{ccrNone});
+}
+
+// A combo box made with its window has its list ready in the popup before the first opening.
+TEST_F(ComboBoxTest, ANewWindowPutsTheListIntoThePopup) {
+  auto* another = new TcxComboBox(form);
+  another->AfterConstruction();
+  another->Properties()->Items()->Add("one");
+  EXPECT_EQ(another->ItemLookup()->ListControl(), nullptr);
+  another->SetParent(form);
+  another->SetBounds(10, 60, 150, 21);
+  another->HandleNeeded();
+  ASSERT_NE(another->ItemLookup()->ListControl(), nullptr);
+  EXPECT_EQ(another->ItemLookup()->ListControl()->Parent(), another->PopupWindow());
+  EXPECT_FALSE(another->IsPopupOpen());
+  delete another;
 }
 
 TEST_F(ComboBoxTest, NoHintWhileTheListIsOpen) {

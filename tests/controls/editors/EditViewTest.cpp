@@ -317,6 +317,33 @@ TEST_F(EditViewTest, BackgroundKinds) {
   EXPECT_EQ(sheet.Canvas()->WindowOrg(), (TPoint{0, 0})) << "the origin is put back";
 }
 
+// The fill-all choice: an in-place editor fills all its bounds with it and only its margins without
+// it; a stand-alone one fills inside its border with it and nothing without it.
+TEST_F(EditViewTest, FillAllDecidesWhatTheBackgroundCovers) {
+  const COLORREF paper = RGB(255, 255, 255), red = RGB(255, 0, 0);
+  struct Case {
+    bool inplace, margins, fillAll;
+    COLORREF inside, margin;  // the middle, and a pixel of the in-place margin
+  } cases[] = {
+      {true, true, true, red, red},         {true, true, false, paper, red},
+      {true, false, true, red, red},        {true, false, false, paper, paper},
+      {false, false, true, red, red},       {false, false, false, paper, paper},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.inplace << c.margins << c.fillAll);
+    TcxCustomEditViewData data(&properties, style.get(), c.inplace);
+    if (c.margins) data.InplaceEditMargins = TRect{3, 2, 3, 2};
+    TcxCustomEditViewInfo v;
+    data.Calculate(nullptr, TRect{0, 0, 40, 20}, TPoint{-1, -1}, 0, {}, &v, false);
+    if (c.margins) v.BorderRect = TRect{3, 2, 37, 18};
+    v.AssignBackgroundColor(clRed);
+    TPixelSheet sheet(40, 20);
+    DrawEditBackgroundAndButtons(sheet.Canvas(), &v, c.fillAll);
+    EXPECT_EQ(sheet.At(20, 10), c.inside);
+    EXPECT_EQ(sheet.At(1, 10), c.margin);
+  }
+}
+
 // Handlers may take over the frame or the background of single buttons; a glyph button is
 // drawn through a bitmap of its own size, so nothing drawn for it lands beside it.
 TEST_F(EditViewTest, ButtonFrameAndBackgroundHandlers) {

@@ -102,16 +102,21 @@ TEST_F(MaskEditTest, FilterEditorOfARegularExpressionMaskUsesTheExtendedKind) {
   helper->InitializeFilterProperties(&target, &source, false);
   EXPECT_EQ(target.MaskKind(), emkRegExprEx);
   EXPECT_FALSE(target.AutoSelect()) << "a masked filter editor does not select all";
+  // The pattern operators (7 and 8) need text without a mask.
+  TcxMaskEditProperties plain(nullptr);
   struct Case {
+    TcxCustomEditProperties* properties;
     TcxValueTypeClass type;
     bool extended;
     unsigned long long bits;
   };
-  for (const Case c : {Case{nullptr, false, 0x67E}, Case{TcxStringValueType::Class(), false, 0x7FE},
-                       Case{nullptr, true, 0x7E7E}}) {
+  for (const Case c : {Case{&plain, nullptr, false, 0x67E}, Case{&plain, TcxStringValueType::Class(), false, 0x7FE},
+                       Case{nullptr, TcxStringValueType::Class(), false, 0x7FE}, Case{&plain, nullptr, true, 0x7E7E},
+                       Case{&source, TcxStringValueType::Class(), false, 0x67E},
+                       Case{&source, TcxStringValueType::Class(), true, 0x7E7E}}) {
     TcxFilterOperators ops;
-    helper->FilterOperators(c.type, ops, c.extended);
-    EXPECT_EQ(ops.to_ullong(), c.bits);
+    helper->FilterOperators(c.properties, c.type, ops, c.extended);
+    EXPECT_EQ(ops.to_ullong(), c.bits) << (c.properties == &source ? "masked" : "plain");
   }
 }
 

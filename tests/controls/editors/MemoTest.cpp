@@ -232,7 +232,7 @@ TEST_F(MemoTest, RegistrationAndFilterOperators) {
   ASSERT_NE(helper, nullptr);
   EXPECT_EQ(helper->FilterEditClass(), TcxMemo::StaticClass());
   TcxFilterOperators ops;
-  helper->FilterOperators(nullptr, ops, true);
+  helper->FilterOperators(nullptr, nullptr, ops, true);
   EXPECT_EQ(ops, TcxFilterOperators(0x780));
 }
 

@@ -47,8 +47,12 @@ TEST_F(PopupEditTest, ThePanelIsBorrowedAndGivenBackExactly) {
     EXPECT_EQ(panel->Parent(), edit->PopupWindow());
     EXPECT_TRUE(panel->Visible());
     EXPECT_EQ(panel->Align(), alClient);
+    EXPECT_EQ(edit->PopupWindow()->FocusedControl(), panel);
     edit->CloseUp(ccrNone);
     Pump();
+    // The popup no longer names the control it gave back.
+    EXPECT_EQ(edit->PopupWindow()->FocusedControl(), edit->PopupWindow());
+    EXPECT_EQ(edit->PopupWindow()->PendingFocusedControl, edit->PopupWindow());
     EXPECT_EQ(panel->Parent(), form);
     EXPECT_EQ(panel->Align(), alNone);
     EXPECT_EQ(panel->BoundsRect(), (TRect{150, 60, 300, 180}));

@@ -338,7 +338,7 @@ TEST_F(TextEditLookupTest, RegistrationAndFilterHelpers) {
   };
   for (const Case& c : cases) {
     TcxFilterOperators ops;
-    helper->FilterOperators(c.type, ops, c.extended);
+    helper->FilterOperators(nullptr, c.type, ops, c.extended);
     std::string bits;
     for (size_t i = 0; i < 15; ++i) bits += ops.test(i) ? '1' : '0';
     EXPECT_EQ(bits, c.bits);

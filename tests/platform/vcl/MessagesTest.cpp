@@ -209,6 +209,39 @@ TEST_F(MessagesTest, StayOnTopAndAlphaBlendedForms) {
   EXPECT_FALSE(GetWindowLong(f->Handle(), GWL_STYLE) & WS_THICKFRAME);
 }
 
+// A colour key and a blend value can be set apart or together, before or after the window exists.
+TEST_F(MessagesTest, TransparentColorKeysTheFormsWindow) {
+  for (bool early : {true, false}) {
+    SCOPED_TRACE(early ? "before the window" : "on the window");
+    auto* f = CreateForm<TForm>(Application);
+    if (!early) f->HandleNeeded();
+    f->SetTransparentColor(true);
+    f->SetTransparentColorValue(clFuchsia);
+    f->Show();
+    Pump();
+    struct Step {
+      bool Alpha, Key;
+    } steps[] = {{false, true}, {true, true}, {true, false}, {false, false}};
+    for (const Step& s : steps) {
+      f->SetAlphaBlend(s.Alpha);
+      f->SetAlphaBlendValue(s.Alpha ? 100 : 255);
+      f->SetTransparentColor(s.Key);
+      COLORREF key = 0;
+      BYTE alpha = 0;
+      DWORD flags = 0;
+      const bool layered = GetLayeredWindowAttributes(f->Handle(), &key, &alpha, &flags);
+      EXPECT_EQ(layered, s.Alpha || s.Key) << s.Alpha << s.Key;
+      EXPECT_EQ((GetWindowLong(f->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED) != 0, s.Alpha || s.Key);
+      if (!layered) continue;
+      EXPECT_EQ((flags & LWA_ALPHA) != 0, s.Alpha);
+      EXPECT_EQ((flags & LWA_COLORKEY) != 0, s.Key);
+      if (s.Key) EXPECT_EQ(key, RGB(255, 0, 255));
+      if (s.Alpha) EXPECT_EQ(alpha, 100);
+    }
+    delete f;
+  }
+}
+
 }  // namespace
 
 namespace {
