@@ -249,6 +249,7 @@ private:
   FrameQueue FVideoFrames{4};
   PauseGate FGate;
   std::mutex FMuxLock;
+  int64_t FOutputLooked = 0;  // when the partial file was last found in place (under FMuxLock)
   std::atomic<bool> FAborted{false};
   std::atomic<bool> FCancelled{false};
   std::atomic<uint8_t> FStatus{0};

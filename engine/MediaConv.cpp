@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -509,6 +510,17 @@ bool ConversionJob::WritePacket(AVPacket* pkt, AVCodecContext* enc, AVStream* st
   av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
   pkt->stream_index = st->index;
   std::lock_guard<std::mutex> guard(FMuxLock);
+  // A partial file whose folder was removed or moved is written on to no end: the finished file
+  // could not be put in place. Looked at every little while.
+  if (const int64_t now = SteadyMs(); now - FOutputLooked >= 100) {
+    FOutputLooked = now;
+    struct stat sb {};
+    if (stat(FTempPath.c_str(), &sb) != 0 && errno == ENOENT && !FAborted) {
+      Log(LogError, "the output folder %s is gone", DirectoryOf(FSetup.Output).c_str());
+      Fail(erOutputFile);
+      return false;
+    }
+  }
   int err = av_interleaved_write_frame(FOut, pkt);
   if (err < 0 && !FAborted) {
     Log(LogError, "writing the output failed (%s)", AvErrorText(err).c_str());
@@ -1078,6 +1090,12 @@ uint8_t MediaConv_CreateOutput(const char* path, const char* outFormat) {
   if (stat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode) || access(dir.c_str(), W_OK) != 0 ||
       (stat(path, &sb) == 0 && S_ISDIR(sb.st_mode))) {
     Log(LogError, "cannot create output file %s", path);
+    return erOutputFile;
+  }
+  // A name the folder cannot hold would fail only when the finished file is put in place.
+  const long longest = pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (FileNameOf(path).size() > size_t(longest > 0 ? longest : NAME_MAX) || std::strlen(path) >= PATH_MAX) {
+    Log(LogError, "cannot create output file %s: the name is too long", path);
     return erOutputFile;
   }
   gConvSetup.Output = path;

@@ -384,6 +384,8 @@ TEST(MediaConvTest, SetUpErrorsGiveTheirCodes) {
   ASSERT_EQ(MediaConv_AddInputFile(AvClip().c_str()), 0);
   EXPECT_EQ(MediaConv_CreateOutput((dir + "/out.xyz").c_str(), "xyz"), 3);
   EXPECT_EQ(MediaConv_CreateOutput((dir + "/no/such/folder/out.avi").c_str(), "avi"), 2);
+  EXPECT_EQ(MediaConv_CreateOutput((dir + "/" + std::string(10000, 'n') + ".avi").c_str(), "avi"), 2);
+  EXPECT_EQ(MediaConv_CreateOutput((dir + "/" + std::string(252, 'n') + ".avi").c_str(), "avi"), 2);
   EXPECT_EQ(MediaConv_SetVideo(999, 0, 0, 0, 0), 5);
   EXPECT_EQ(MediaConv_SetAudio(4242, 2, 44100, 128000), 5);
   EXPECT_EQ(MediaConv_SetRange(-1, 0), 6);
@@ -832,6 +834,35 @@ TEST(MediaConvTest, AJumpInTheTimeStampsKeepsPictureAndSoundTogether) {
     EXPECT_NEAR(StreamDuration(t.Output, "v"), StreamDuration(t.Output, "a"), 0.1) << "the streams end together";
     EXPECT_NEAR(FirstDarkFrame(t.Output, 60), sound, 0.1) << "the second clip's picture starts with its sound";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The output folder removed while a task converts: the task fails at the next write, not when
+// the whole input has been converted for nothing.
+TEST(MediaConvTest, AnOutputFolderRemovedWhileConvertingFailsTheTaskAtOnce) {
+  const std::string whole = MakeClip("ten-seconds.mp4",
+                                     "-f lavfi -i testsrc2=size=160x120:rate=25:duration=10 "
+                                     "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=10 "
+                                     "-ac 2 -c:v mpeg4 -q:v 4 -c:a aac -shortest -movflags +faststart");
+  std::string dir = FreshDir("folder-gone");
+  Task t = Mp4Task(dir);
+  t.Input = whole;
+  t.Length = 100000000;
+  ASSERT_EQ(StartTask(t), 0);
+  ASSERT_EQ(MediaConv_Pause(), 0);
+  int64_t paused = 0;
+  MediaConv_GetCurrentPosition(&paused);
+  for (const std::string& name : ListDir(dir)) std::remove((dir + "/" + name).c_str());
+  ASSERT_EQ(rmdir(dir.c_str()), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the engine's next look is due
+  ASSERT_EQ(MediaConv_Continue(), 0);
+  std::vector<int64_t> positions;
+  EXPECT_EQ(WaitDone(&positions), 2);
+  ASSERT_FALSE(positions.empty());
+  EXPECT_LT(positions.back(), paused + 20000000) << "the task went on after its folder was gone";
 }
 
 }  // namespace
