@@ -743,11 +743,18 @@ bool ConversionJob::FeedVideo(VideoFeed& feed, AVStream* st, AVFormatContext* in
   }
   FilterChain& chain = feed.Chain;
   if (!chain.Built() || frame->width != chain.Width || frame->height != chain.Height || frame->format != chain.Format) {
-    if (chain.Built() && !PullVideo(feed, sink)) return false;
+    std::string text = feed.ChainText;
+    if (chain.Built()) {
+      if (!PullVideo(feed, sink)) return false;
+      // Built again mid-stream (the pictures changed size or format, as where two recordings were
+      // joined): the rate filter goes on from the first frame instead of filling the time before
+      // it with that frame once more.
+      if (size_t at = text.find(":start_time=0"); at != std::string::npos) text.erase(at, 13);
+    }
     AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio
                                                         : av_guess_sample_aspect_ratio(in, st, nullptr);
     // One thread per chain when the segment workers already fill the machine.
-    int err = chain.BuildVideo(frame->width, frame->height, frame->format, feed.TimeBase, sar, feed.ChainText,
+    int err = chain.BuildVideo(frame->width, frame->height, frame->format, feed.TimeBase, sar, text,
                                FSegments.empty() ? 0 : 1);
     if (err < 0) {
       Log(LogError, "video filters cannot take the frames of the input (%s)", AvErrorText(err).c_str());

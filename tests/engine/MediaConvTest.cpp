@@ -804,13 +804,14 @@ double StreamDuration(const std::string& path, const char* type) {
                        .c_str());
 }
 
-// Two broadcast clips joined, the second's time stamps 30 s on: the picture and the sound of the
-// second clip still begin together, right after the first clip.
+// Two broadcast clips joined, the second's time stamps 30 s on and its pictures of another pixel
+// format: the picture and the sound of the second clip still begin together, right after the
+// first clip, and the picture does not stand still in between.
 TEST(MediaConvTest, AJumpInTheTimeStampsKeepsPictureAndSoundTogether) {
   const std::string first = MakeClip("joined-a.ts",
                                      "-f lavfi -i color=c=white:size=160x120:rate=25:duration=5 "
                                      "-f lavfi -i anullsrc=sample_rate=44100:channel_layout=stereo:duration=5 "
-                                     "-t 5 -c:v libx264 -c:a aac -f mpegts");
+                                     "-t 5 -c:v libx264 -pix_fmt yuv444p -c:a aac -f mpegts");
   const std::string second = MakeClip("joined-b.ts",
                                       "-f lavfi -i color=c=black:size=160x120:rate=25:duration=5 "
                                       "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=5 "
