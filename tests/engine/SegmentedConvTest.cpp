@@ -636,7 +636,8 @@ struct PausedState {
   bool Settled = false;
 };
 
-PausedState LookAtPause(const std::string& dir) {
+// Threads named in `skip` (those of earlier tasks) are not looked at.
+PausedState LookAtPause(const std::string& dir, const std::vector<std::string>& skip) {
   PausedState s;
   MediaConv_GetCurrentPosition(&s.Position);
   for (const std::string& name : ListDir(dir)) {
@@ -647,7 +648,7 @@ PausedState LookAtPause(const std::string& dir) {
   }
   const std::string self = std::to_string(gettid());
   for (const std::string& thread : ListDir("/proc/self/task")) {
-    if (thread == self) continue;
+    if (thread == self || std::count(skip.begin(), skip.end(), thread)) continue;
     std::string line = ReadFile("/proc/self/task/" + thread + "/stat");
     size_t close = line.rfind(')');
     if (close == std::string::npos) continue;
@@ -662,11 +663,11 @@ PausedState LookAtPause(const std::string& dir) {
 }
 
 // Looks until two looks a while apart find the same; not settled when that never happens.
-PausedState SettledPause(const std::string& dir) {
-  PausedState last = LookAtPause(dir);
+PausedState SettledPause(const std::string& dir, const std::vector<std::string>& skip) {
+  PausedState last = LookAtPause(dir, skip);
   for (int i = 0; i < 200; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    PausedState now = LookAtPause(dir);
+    PausedState now = LookAtPause(dir, skip);
     if (now.Position == last.Position && now.PartialSize == last.PartialSize && now.Ticks == last.Ticks) {
       now.Settled = true;
       return now;
@@ -806,15 +807,16 @@ TEST(SegmentedConvTest, PauseSnapshotsAndCancelDuringASegmentedConversion) {
   Task t = FamilyTask(kVideoFamilies[0], RampClip(), dir + "/ramp.mp4");
   t.Crop[2] = 160, t.Crop[3] = 120;
   WriteFile(t.Output, "old destination");
+  const std::vector<std::string> earlier = ListDir("/proc/self/task");  // threads of earlier tasks
   ASSERT_EQ(StartTask(t), 0);
   ASSERT_EQ(MediaConv_Pause(), 0);
   EXPECT_GE(LastSegmentCount(), 4);
   // What was under way when the pause came ends; from then on nothing moves: no thread of the
   // engine gets a tick of processor time, the position and the partial file stand still.
-  PausedState before = SettledPause(dir);
+  PausedState before = SettledPause(dir, earlier);
   ASSERT_TRUE(before.Settled) << "a worker went on while paused";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  PausedState after = LookAtPause(dir);
+  PausedState after = LookAtPause(dir, earlier);
   EXPECT_EQ(after.Position, before.Position);
   EXPECT_EQ(after.PartialSize, before.PartialSize);
   EXPECT_GT(before.PartialSize, 0) << "the partial file was looked at";
