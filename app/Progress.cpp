@@ -5,9 +5,11 @@
 #include "GlobalFun.h"
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 TFormProgress* FormProgress = nullptr;
 
@@ -175,6 +177,15 @@ String TFormProgress::RefuseOutput(const String& InputPath, const TTaskInfo* Tas
   if (name.empty()) return "The output name of '" + file + "' is empty.";
   if (name.find('/') != String::npos || name.find('\\') != String::npos || name.find("..") != String::npos)
     return "The output name '" + name + "' of '" + file + "' may not contain '/', '\\' or '..'.";
+  // A destination that cannot be made is told before the conversion, not after it.
+  const String folder = ExtractFilePath(OutputPath);
+  const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (ExtractFileName(OutputPath).size() > size_t(longest > 0 ? longest : 255) || OutputPath.size() >= PATH_MAX)
+    return "The output name of '" + file + "' is too long for a file name: choose a shorter one.";
+  if (!DirectoryExists(folder))
+    return "The output folder '" + folder + "' of '" + file + "' does not exist.";
+  if (access(folder.c_str(), W_OK) != 0)
+    return "The output folder '" + folder + "' of '" + file + "' cannot be written to.";
   if (SameFile(InputPath, OutputPath))
     return "The output file of '" + file + "' would replace the file itself: choose another name or folder.";
   for (Integer j = 0; j < TaskCount(); ++j)

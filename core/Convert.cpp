@@ -1,6 +1,12 @@
 #include "Convert.h"
 
 #include "EngineLibrary.h"
+#include "FormatsIni.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace convertdetail {
 
@@ -36,6 +42,67 @@ void LogCoreMessage(const String& text) {
     if (auto log = EngineLibrary().LogMessage) log(0, text.c_str());
   } catch (...) {
   }
+}
+
+namespace convertdetail {
+
+// The record, opened and locked; -1 when it cannot be.
+int OpenPartialRecord(bool create) {
+  int fd = open(PartialFoldersFileName().c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+  if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
+    close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
+std::vector<String> ReadFolders(int fd) {
+  std::string text;
+  char buffer[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  std::vector<String> folders;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) folders.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return folders;
+}
+
+void WriteFolders(int fd, const std::vector<String>& folders) {
+  std::string text;
+  for (const String& f : folders) text += f + "\n";
+  if (ftruncate(fd, 0) != 0) return;
+  if (pwrite(fd, text.data(), text.size(), 0) != ssize_t(text.size())) LogCoreMessage("The record of partial files could not be written");
+}
+
+}  // namespace convertdetail
+
+String PartialFoldersFileName() { return ExtractFilePath(ConfigFileName()) + "partials.lst"; }
+
+void RecordPartialFolder(const String& folder) {
+  if (folder.empty() || folder.find('\n') != String::npos) return;
+  int fd = OpenPartialRecord(true);
+  if (fd < 0) return;
+  std::vector<String> folders = ReadFolders(fd);
+  if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+    folders.push_back(folder);
+    WriteFolders(fd, folders);
+  }
+  close(fd);
+}
+
+void SweepPartialFolders(const std::function<bool(const String& folder)>& keep) {
+  int fd = OpenPartialRecord(false);  // no run wrote anywhere yet
+  if (fd < 0) return;
+  std::vector<String> folders = ReadFolders(fd), kept;
+  for (const String& f : folders)
+    if (keep(f)) kept.push_back(f);
+  if (kept != folders) WriteFolders(fd, kept);
+  close(fd);
 }
 
 Int64 TTaskInfo::GetTrimLength() const { return TrimEnd > TrimStart ? TrimEnd - TrimStart : 0; }
@@ -87,7 +154,9 @@ void TMediaConverter::AddInputDVD(const String& path, Integer number1, Integer n
 }
 
 void TMediaConverter::CreateOutput(const String& outputPath, const String& outFormat) {
+  FOutputPath.clear();
   ConverterCall([&](const TEngineLibrary& e) { return e.MediaConv_CreateOutput(outputPath.c_str(), outFormat.c_str()); });
+  FOutputPath = outputPath;
 }
 
 void TMediaConverter::SetAspect(Integer x, Integer y) {
@@ -125,6 +194,8 @@ void TMediaConverter::SetRange(Int64 start, Int64 length) {
 void TMediaConverter::Run(const TMediaStateEvent& onStateChange) {
   FOnStateChange = onStateChange;
   ConverterCall([](const TEngineLibrary& e) { return e.MediaConv_Run(); });
+  // The partial file is there now: recorded after it, a start that sweeps meanwhile finds it.
+  if (!FOutputPath.empty()) RecordPartialFolder(ExtractFilePath(FOutputPath));
 }
 
 Int64 TMediaConverter::GetCurrentPosition() {

@@ -5,6 +5,8 @@
 #include "ConvertErrors.h"
 #include "WinTypes.h"
 
+#include <functional>
+
 // State callback of the player (0 playing, 1 paused) and the converter (0 paused, 1 running).
 using TMediaStateEvent = Event<void(Integer)>;
 
@@ -77,7 +79,17 @@ public:
 
 private:
   TMediaStateEvent FOnStateChange;
+  String FOutputPath;  // of the task being set up
 };
+
+// Folders where runs wrote partial files, kept beside the settings file: a run killed before it
+// saved its settings left them where a later start would not look otherwise.
+String PartialFoldersFileName();
+// Adds the folder (with its trailing delimiter) to the record unless it is there.
+void RecordPartialFolder(const String& folder);
+// Calls keep(folder) for each recorded folder and leaves in the record those it returned true
+// for; each call holds the record, so runs starting side by side do not lose a folder.
+void SweepPartialFolders(const std::function<bool(const String& folder)>& keep);
 
 // The preview engine, playing into a window in its own threads; failures raise EPlayException.
 class TMediaPlayer : public TObject {

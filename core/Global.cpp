@@ -100,7 +100,33 @@ TInitGlobal::TInitGlobal() {
   }
   // A run that was killed left its hidden partial files in the output folder; they are of no
   // use to anyone and go, as its log does. Those of a run still going stay.
-  if (!VideoList->OutDir().empty()) EngineLibrary().MediaConv_RemoveEndedPartials(VideoList->OutDir().c_str());
+  RemoveEndedRunPartials(VideoList->OutDir());
+}
+
+namespace globaldetail {
+// Hidden partial files of any run are still in the folder.
+bool HoldsPartials(const String& folder) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return false;
+  bool found = false;
+  while (dirent* e = readdir(d)) {
+    const String name = e->d_name;
+    if (name.size() > 6 && name[0] == '.' && name.compare(name.size() - 5, 5, ".part") == 0) found = true;
+  }
+  closedir(d);
+  return found;
+}
+}  // namespace globaldetail
+
+void RemoveEndedRunPartials(const String& outDir) {
+  const TEngineLibrary& engines = EngineLibrary();
+  if (!outDir.empty()) engines.MediaConv_RemoveEndedPartials(outDir.c_str());
+  // Also where runs that never saved their output folder wrote; a folder stays in the record
+  // while partial files of a running program are in it.
+  SweepPartialFolders([&](const String& folder) {
+    if (folder != IncludeTrailingPathDelimiter(outDir)) engines.MediaConv_RemoveEndedPartials(folder.c_str());
+    return globaldetail::HoldsPartials(folder);
+  });
 }
 
 TInitGlobal::~TInitGlobal() {

@@ -55,3 +55,6 @@ private:
 
 // Removes the engine logs of runs that ended without removing theirs.
 void RemoveEndedRunLogs();
+// Removes the partial files of runs that ended without removing theirs: in the output folder and
+// in every folder a run recorded.
+void RemoveEndedRunPartials(const String& outDir);

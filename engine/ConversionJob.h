@@ -204,6 +204,8 @@ private:
 
   void Controller();
   void DemuxLoop(bool withVideo);
+  // Takes a jump of the time stamps out of every stream alike (inputs that allow them).
+  void MendJump(AVPacket* pkt, AVStream* st);
   void VideoDecodeLoop();
   void VideoEncodeLoop();
   void AudioLoop();
@@ -247,6 +249,7 @@ private:
   FrameQueue FVideoFrames{4};
   PauseGate FGate;
   std::mutex FMuxLock;
+  int64_t FOutputLooked = 0;  // when the partial file was last found in place (under FMuxLock)
   std::atomic<bool> FAborted{false};
   std::atomic<bool> FCancelled{false};
   std::atomic<uint8_t> FStatus{0};
@@ -257,6 +260,10 @@ private:
   // the input gave out in the middle while it was read; -1 when there is none.
   std::atomic<int64_t> FVideoHole{-1};
   bool FLengthKnown = true;
+  // Time stamp jumps taken out of the input so far: the amount (100 ns) the time line moved
+  // back, and per stream where its next packet was due (AV_NOPTS_VALUE before its first).
+  std::atomic<int64_t> FJumped{0};
+  std::vector<int64_t> FNextDue;
   std::atomic<int64_t> FFramesOut{0};
   std::atomic<int64_t> FSamplesOut{0};
   std::thread FController;

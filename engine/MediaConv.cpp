@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -509,6 +510,17 @@ bool ConversionJob::WritePacket(AVPacket* pkt, AVCodecContext* enc, AVStream* st
   av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
   pkt->stream_index = st->index;
   std::lock_guard<std::mutex> guard(FMuxLock);
+  // A partial file whose folder was removed or moved is written on to no end: the finished file
+  // could not be put in place. Looked at every little while.
+  if (const int64_t now = SteadyMs(); now - FOutputLooked >= 100) {
+    FOutputLooked = now;
+    struct stat sb {};
+    if (stat(FTempPath.c_str(), &sb) != 0 && errno == ENOENT && !FAborted) {
+      Log(LogError, "the output folder %s is gone", DirectoryOf(FSetup.Output).c_str());
+      Fail(erOutputFile);
+      return false;
+    }
+  }
   int err = av_interleaved_write_frame(FOut, pkt);
   if (err < 0 && !FAborted) {
     Log(LogError, "writing the output failed (%s)", AvErrorText(err).c_str());
@@ -544,9 +556,10 @@ bool ConversionJob::EndedShort() const {
         (FSetup.Start + hole) / 1e7);
     return true;
   }
-  // More than a second and more than 2 % missing.
-  auto missing = [](int64_t expected, int64_t reached) {
-    const int64_t lack = expected - reached;
+  // More than a second and more than 2 % missing; a jump taken out of the time stamps shortens
+  // every stream by as much.
+  auto missing = [jumped = FJumped.load()](int64_t expected, int64_t reached) {
+    const int64_t lack = expected - jumped - reached;
     return lack > kRefPerSecond && lack * 50 > expected;
   };
   auto report = [&](const char* what, int64_t reached, int64_t expected) {
@@ -629,6 +642,7 @@ void ConversionJob::DemuxLoop(bool withVideo) {
   // Streams not converted are not even read (beside segment workers, that is the video).
   for (unsigned i = 0; i < in->nb_streams; ++i)
     if (int(i) != v && int(i) != a) in->streams[i]->discard = AVDISCARD_ALL;
+  FNextDue.assign(in->nb_streams, AV_NOPTS_VALUE);
   bool videoPast = v < 0, audioPast = a < 0;
   const int64_t margin = 3 * kRefPerSecond;  // reordering and decoder delay after the range end
   AVPacket* pkt = av_packet_alloc();
@@ -653,6 +667,7 @@ void ConversionJob::DemuxLoop(bool withVideo) {
       av_packet_unref(pkt);
       continue;
     }
+    if (in->iformat->flags & AVFMT_TS_DISCONT) MendJump(pkt, in->streams[index]);
     int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
     if (FEnd > 0 && ts != AV_NOPTS_VALUE && InputTime(ts, in->streams[index]->time_base) > FEnd + margin) {
       (index == v ? videoPast : audioPast) = true;
@@ -667,6 +682,29 @@ void ConversionJob::DemuxLoop(bool withVideo) {
   av_packet_free(&pkt);
   FVideoPackets.Close();
   FAudioPackets.Close();
+}
+
+void ConversionJob::MendJump(AVPacket* pkt, AVStream* st) {
+  // Joined recordings and broadcasts restart their clocks. A stream that jumps far ahead or back
+  // moves the time line of every stream by as much, so the picture and the sound after it stay
+  // together and go on where they were.
+  constexpr int64_t kJumpAhead = 10 * kRefPerSecond, kJumpBack = kRefPerSecond / 10;
+  const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+  if (ts == AV_NOPTS_VALUE) return;
+  int64_t t = ToRefTime(ts, st->time_base) - FJumped;
+  int64_t& due = FNextDue[size_t(st->index)];
+  if (due != AV_NOPTS_VALUE && (t - due > kJumpAhead || t - due < -kJumpBack)) {
+    Log(LogWarning, "the input's time stamps jump by %.3f s at %.3f s; the jump is taken out", (t - due) / 1e7,
+        (due - FInputStart) / 1e7);
+    FJumped += t - due;
+    t = due;
+  }
+  if (const int64_t shift = FJumped) {
+    const int64_t back = FromRefTime(shift, st->time_base);
+    if (pkt->pts != AV_NOPTS_VALUE) pkt->pts -= back;
+    if (pkt->dts != AV_NOPTS_VALUE) pkt->dts -= back;
+  }
+  due = t + (pkt->duration > 0 ? ToRefTime(pkt->duration, st->time_base) : 0);
 }
 
 bool ConversionJob::PullVideo(VideoFeed& feed, const FrameSink& sink) {
@@ -705,11 +743,18 @@ bool ConversionJob::FeedVideo(VideoFeed& feed, AVStream* st, AVFormatContext* in
   }
   FilterChain& chain = feed.Chain;
   if (!chain.Built() || frame->width != chain.Width || frame->height != chain.Height || frame->format != chain.Format) {
-    if (chain.Built() && !PullVideo(feed, sink)) return false;
+    std::string text = feed.ChainText;
+    if (chain.Built()) {
+      if (!PullVideo(feed, sink)) return false;
+      // Built again mid-stream (the pictures changed size or format, as where two recordings were
+      // joined): the rate filter goes on from the first frame instead of filling the time before
+      // it with that frame once more.
+      if (size_t at = text.find(":start_time=0"); at != std::string::npos) text.erase(at, 13);
+    }
     AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio
                                                         : av_guess_sample_aspect_ratio(in, st, nullptr);
     // One thread per chain when the segment workers already fill the machine.
-    int err = chain.BuildVideo(frame->width, frame->height, frame->format, feed.TimeBase, sar, feed.ChainText,
+    int err = chain.BuildVideo(frame->width, frame->height, frame->format, feed.TimeBase, sar, text,
                                FSegments.empty() ? 0 : 1);
     if (err < 0) {
       Log(LogError, "video filters cannot take the frames of the input (%s)", AvErrorText(err).c_str());
@@ -1052,6 +1097,12 @@ uint8_t MediaConv_CreateOutput(const char* path, const char* outFormat) {
   if (stat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode) || access(dir.c_str(), W_OK) != 0 ||
       (stat(path, &sb) == 0 && S_ISDIR(sb.st_mode))) {
     Log(LogError, "cannot create output file %s", path);
+    return erOutputFile;
+  }
+  // A name the folder cannot hold would fail only when the finished file is put in place.
+  const long longest = pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (FileNameOf(path).size() > size_t(longest > 0 ? longest : NAME_MAX) || std::strlen(path) >= PATH_MAX) {
+    Log(LogError, "cannot create output file %s: the name is too long", path);
     return erOutputFile;
   }
   gConvSetup.Output = path;

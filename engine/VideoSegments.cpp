@@ -263,6 +263,8 @@ void ConversionJob::PlanSegments() {
     reason = "the encoder's stream cannot start over within the file";
   else if (!in->pb || !(in->pb->seekable & AVIO_SEEKABLE_NORMAL) || !SeeksToKeyFrames(in->iformat))
     reason = "the input cannot seek to its key frames";
+  else if (in->iformat->flags & AVFMT_TS_DISCONT)
+    reason = "the input's time stamps may jump";
   else if (SegmentTimeBase(st->time_base, FRate).num == 0)
     reason = "the input's time base and the frame rate have no common time base";
   else if (range <= 0)

@@ -331,6 +331,8 @@ TEST_F(ProgressTest, RefusedDestinationsAreNamedAndTheBatchGoesOn) {
       {"/in/sub.mov", "sub/x", "sub.mov"},
       {"/in/dots.mov", "..", "dots.mov"},
       {FOut / "self.avi", "self", "self.avi"},
+      {"/in/long.mov", String(10000, 'n'), "long.mov"},
+      {"/in/longest.mov", String(252, 'n'), "longest.mov"},  // 256 bytes with ".avi"
   };
   for (auto& c : cases) {
     Fake().Calls.clear();
@@ -349,6 +351,29 @@ TEST_F(ProgressTest, RefusedDestinationsAreNamedAndTheBatchGoesOn) {
   }
   EXPECT_EQ(ReadFileText(FOut / "self.avi"), "source");
   EXPECT_FALSE(std::filesystem::exists(FOut.Path() + ".avi"));
+}
+
+// An output folder that is gone (removed while the batch ran) or is no folder fails each task
+// at once, naming the file and the folder; the engine is never asked to convert.
+TEST_F(ProgressTest, AnOutputFolderThatIsNotThereFailsEachTaskBeforeItsConversion) {
+  WriteFileText(FOut / "plain", "a file, not a folder");
+  for (const String& folder : {FOut / "gone", FOut / "plain"}) {
+    Fake().Calls.clear();
+    Boxes.clear();
+    FForm->Hide();
+    FForm->ClearTasks();
+    FForm->SetOutDir(folder + "/");
+    Add("/in/first.mov", Task("first"));
+    Add("/in/second.mov", Task("second"));
+    Start();
+    ASSERT_GE(Boxes.size(), 2u) << folder;
+    EXPECT_EQ(Boxes[0].Caption, "Error");
+    EXPECT_NE(Boxes[0].Text.find("first.mov"), std::string::npos) << Boxes[0].Text;
+    EXPECT_NE(Boxes[0].Text.find(folder), std::string::npos) << Boxes[0].Text;
+    EXPECT_NE(Boxes[1].Text.find("second.mov"), std::string::npos) << Boxes[1].Text;
+    EXPECT_TRUE(Fake().CallsOf("MediaConv_CreateOutput").empty()) << folder;
+    EXPECT_TRUE(Fake().CallsOf("MediaConv_Run").empty()) << folder;
+  }
 }
 
 TEST_F(ProgressTest, AFailedStartIsReportedWithTimersOffAndTheBatchGoesOnOrEnds) {

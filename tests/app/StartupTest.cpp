@@ -11,6 +11,7 @@
 #include "EngineLibrary.h"
 #include "FakeEngines.h"
 #include "Global.h"
+#include "MediaTestKit.h"
 #include "PartFile.h"
 #include "StdCtl.h"
 
@@ -258,6 +259,51 @@ TEST_F(StartupCleanupTest, PartialFilesOfKilledRunsGoAtStartUp) {
   EXPECT_TRUE(deadGone) << "the killed run's partial file";
   EXPECT_TRUE(liveKept) << "the running one's";
   EXPECT_TRUE(foreignKept);
+}
+
+// A run killed while it converted into a folder it never saved as its output folder (it was
+// killed before its settings were ever written): the next start still finds its partial file.
+TEST_F(StartupCleanupTest, PartialFilesOfARunKilledBeforeItSavedItsSettingsGoAtStartUp) {
+  const String unsaved = Folder() / "unsaved";
+  ASSERT_TRUE(std::filesystem::create_directory(unsaved));
+  {
+    // A run converts into the folder...
+    TMediaConverter conv;
+    conv.AddInputFile(mediatest::AvClip());
+    conv.CreateOutput(unsaved + "/clip.mp4", "mp4");
+    conv.SetVideo(13, 0, 0, 400000, 800000);
+    conv.SetAudio(86018, 2, 44100, 128000);
+    conv.Run(TMediaStateEvent());
+    conv.Cancel();
+    Byte status = 0;
+    while (!conv.WaitFor(status)) usleep(1000);
+  }
+  // ...and is killed there: its partial file stays, named after its ended process.
+  pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  const String deadPart = engine::PartialName(unsaved + "/clip.mp4", dead);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  std::ofstream(deadPart) << "partial";
+  auto partials = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(unsaved)) n += e.path().extension() == ".part";
+    return n;
+  };
+  ASSERT_EQ(partials(), 1);
+  ASSERT_FALSE(std::filesystem::exists(SettingsFile())) << "no settings were saved";
+
+  TScenario& s = Display();
+  int left = -1;
+  s.WaitFor("the main window", [] { return FindForm("Video Converter") != nullptr; });
+  s.Do("look into the folder, then close", [&] {
+    left = partials();
+    PostMessage(FormMain->Handle(), WM_CLOSE, 0, 0);
+  });
+  int result = -1;
+  EXPECT_TRUE(s.Run([&] { result = RunApplication(); }));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(left, 0) << "the killed run's partial file is gone";
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <sstream>
 #include <future>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -382,6 +384,8 @@ TEST(MediaConvTest, SetUpErrorsGiveTheirCodes) {
   ASSERT_EQ(MediaConv_AddInputFile(AvClip().c_str()), 0);
   EXPECT_EQ(MediaConv_CreateOutput((dir + "/out.xyz").c_str(), "xyz"), 3);
   EXPECT_EQ(MediaConv_CreateOutput((dir + "/no/such/folder/out.avi").c_str(), "avi"), 2);
+  EXPECT_EQ(MediaConv_CreateOutput((dir + "/" + std::string(10000, 'n') + ".avi").c_str(), "avi"), 2);
+  EXPECT_EQ(MediaConv_CreateOutput((dir + "/" + std::string(252, 'n') + ".avi").c_str(), "avi"), 2);
   EXPECT_EQ(MediaConv_SetVideo(999, 0, 0, 0, 0), 5);
   EXPECT_EQ(MediaConv_SetAudio(4242, 2, 44100, 128000), 5);
   EXPECT_EQ(MediaConv_SetRange(-1, 0), 6);
@@ -763,6 +767,103 @@ TEST(MediaConvTest, TurnedClipsAreProbedAndConvertedAsShown) {
     const std::string streams = Shell("ffprobe -v error -show_streams -select_streams v " + Quote(t.Output));
     EXPECT_EQ(streams.find("rotation"), std::string::npos) << c.name << ": players would turn it again";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Times (s) of the first frame of `path` whose picture is darker than `luma`, and of the first
+// stretch of its sound louder than `db`; -1 when none is.
+double FirstDarkFrame(const std::string& path, double luma) {
+  std::istringstream lines(Shell("ffprobe -v error -f lavfi -i " + Quote("movie=" + path + ",signalstats") +
+                                 " -show_entries frame=pts_time:frame_tags=lavfi.signalstats.YAVG -of csv=p=0"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    double t = 0, y = 0;
+    if (std::sscanf(line.c_str(), "%lf,%lf", &t, &y) == 2 && y < luma) return t;
+  }
+  return -1;
+}
+
+double FirstLoudSound(const std::string& path, double db) {
+  std::istringstream lines(Shell("ffprobe -v error -f lavfi -i " +
+                                 Quote("amovie=" + path + ",asetnsamples=441,astats=metadata=1:reset=1") +
+                                 " -show_entries frame=pts_time:frame_tags=lavfi.astats.Overall.RMS_level -of csv=p=0"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    double t = 0, level = 0;
+    if (std::sscanf(line.c_str(), "%lf,%lf", &t, &level) == 2 && level > db) return t;
+  }
+  return -1;
+}
+
+double StreamDuration(const std::string& path, const char* type) {
+  return std::atof(Shell("ffprobe -v error -select_streams " + std::string(type) +
+                         " -show_entries stream=duration -of csv=p=0 " + Quote(path))
+                       .c_str());
+}
+
+// Two broadcast clips joined, the second's time stamps 30 s on and its pictures of another pixel
+// format: the picture and the sound of the second clip still begin together, right after the
+// first clip, and the picture does not stand still in between.
+TEST(MediaConvTest, AJumpInTheTimeStampsKeepsPictureAndSoundTogether) {
+  const std::string first = MakeClip("joined-a.ts",
+                                     "-f lavfi -i color=c=white:size=160x120:rate=25:duration=5 "
+                                     "-f lavfi -i anullsrc=sample_rate=44100:channel_layout=stereo:duration=5 "
+                                     "-t 5 -c:v libx264 -pix_fmt yuv444p -c:a aac -f mpegts");
+  const std::string second = MakeClip("joined-b.ts",
+                                      "-f lavfi -i color=c=black:size=160x120:rate=25:duration=5 "
+                                      "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=5 "
+                                      "-ac 2 -t 5 -c:v libx264 -c:a aac -output_ts_offset 30 -f mpegts");
+  std::string dir = FreshDir("joined");
+  const std::string joined = dir + "/joined.ts";
+  WriteFile(joined, ReadFile(first) + ReadFile(second));
+  // The window asks for the probed length (jump included); a length of 0 goes to the end.
+  const auto probed = int64_t(ProbeFile(joined).Duration() * 1e7);
+  for (bool soundOnly : {false, true}) {
+    Task t = Mp4Task(dir);
+    t.Input = joined;
+    t.Crop[2] = t.Crop[3] = 0;
+    t.Length = soundOnly ? 0 : probed;
+    if (soundOnly) t.VCodec = 0, t.Output = dir + "/out.m4a";
+    ASSERT_EQ(Convert(t), 0) << (soundOnly ? "sound only" : "picture and sound");
+    const double sound = FirstLoudSound(t.Output, -30);
+    EXPECT_NEAR(sound, 5.0, 0.15) << "the second clip's sound follows the first clip";
+    EXPECT_NEAR(StreamDuration(t.Output, "a"), 10.0, 0.15);
+    if (soundOnly) continue;
+    EXPECT_NEAR(StreamDuration(t.Output, "v"), StreamDuration(t.Output, "a"), 0.1) << "the streams end together";
+    EXPECT_NEAR(FirstDarkFrame(t.Output, 60), sound, 0.1) << "the second clip's picture starts with its sound";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The output folder removed while a task converts: the task fails at the next write, not when
+// the whole input has been converted for nothing.
+TEST(MediaConvTest, AnOutputFolderRemovedWhileConvertingFailsTheTaskAtOnce) {
+  const std::string whole = MakeClip("ten-seconds.mp4",
+                                     "-f lavfi -i testsrc2=size=160x120:rate=25:duration=10 "
+                                     "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=10 "
+                                     "-ac 2 -c:v mpeg4 -q:v 4 -c:a aac -shortest -movflags +faststart");
+  std::string dir = FreshDir("folder-gone");
+  Task t = Mp4Task(dir);
+  t.Input = whole;
+  t.Length = 100000000;
+  ASSERT_EQ(StartTask(t), 0);
+  ASSERT_EQ(MediaConv_Pause(), 0);
+  int64_t paused = 0;
+  MediaConv_GetCurrentPosition(&paused);
+  for (const std::string& name : ListDir(dir)) std::remove((dir + "/" + name).c_str());
+  ASSERT_EQ(rmdir(dir.c_str()), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the engine's next look is due
+  ASSERT_EQ(MediaConv_Continue(), 0);
+  std::vector<int64_t> positions;
+  EXPECT_EQ(WaitDone(&positions), 2);
+  ASSERT_FALSE(positions.empty());
+  EXPECT_LT(positions.back(), paused + 20000000) << "the task went on after its folder was gone";
 }
 
 }  // namespace

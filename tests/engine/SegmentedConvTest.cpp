@@ -15,6 +15,8 @@
 #include <mutex>
 #include <numeric>
 #include <sched.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -625,10 +627,54 @@ TEST(SegmentedConvTest, IdleCoresLeaveOutTheProcessesOwnWork) {
   EXPECT_LE(idle, 8.0);
 }
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+// The engine at a pause: the position, the size of the partial file in the folder, and the
+// processor ticks of every thread but the caller's.
+struct PausedState {
+  int64_t Position = 0;
+  long long PartialSize = -1;
+  std::map<std::string, long long> Ticks;
+  bool Settled = false;
+};
+
+// Threads named in `skip` (those of earlier tasks) are not looked at.
+PausedState LookAtPause(const std::string& dir, const std::vector<std::string>& skip) {
+  PausedState s;
+  MediaConv_GetCurrentPosition(&s.Position);
+  for (const std::string& name : ListDir(dir)) {
+    struct stat sb {};
+    if (name.size() > 5 && name[0] == '.' && name.compare(name.size() - 5, 5, ".part") == 0 &&
+        stat((dir + "/" + name).c_str(), &sb) == 0)
+      s.PartialSize = sb.st_size;
+  }
+  const std::string self = std::to_string(gettid());
+  for (const std::string& thread : ListDir("/proc/self/task")) {
+    if (thread == self || std::count(skip.begin(), skip.end(), thread)) continue;
+    std::string line = ReadFile("/proc/self/task/" + thread + "/stat");
+    size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+      if (i >= 14) ticks += std::atoll(field.c_str());  // user and system time
+    s.Ticks[thread] = ticks;
+  }
+  return s;
+}
+
+// Looks until two looks a while apart find the same; not settled when that never happens.
+PausedState SettledPause(const std::string& dir, const std::vector<std::string>& skip) {
+  PausedState last = LookAtPause(dir, skip);
+  for (int i = 0; i < 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PausedState now = LookAtPause(dir, skip);
+    if (now.Position == last.Position && now.PartialSize == last.PartialSize && now.Ticks == last.Ticks) {
+      now.Settled = true;
+      return now;
+    }
+    last = now;
+  }
+  return last;
 }
 
 // Pause holds every worker, the snapshot shows a frame near the position, and cancel ends all of
@@ -761,17 +807,24 @@ TEST(SegmentedConvTest, PauseSnapshotsAndCancelDuringASegmentedConversion) {
   Task t = FamilyTask(kVideoFamilies[0], RampClip(), dir + "/ramp.mp4");
   t.Crop[2] = 160, t.Crop[3] = 120;
   WriteFile(t.Output, "old destination");
+  const std::vector<std::string> earlier = ListDir("/proc/self/task");  // threads of earlier tasks
   ASSERT_EQ(StartTask(t), 0);
   ASSERT_EQ(MediaConv_Pause(), 0);
   EXPECT_GE(LastSegmentCount(), 4);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  int64_t before = 0, after = 0;
-  MediaConv_GetCurrentPosition(&before);
-  double cpu = CpuSeconds();
+  // What was under way when the pause came ends; from then on nothing moves: no thread of the
+  // engine gets a tick of processor time, the position and the partial file stand still.
+  PausedState before = SettledPause(dir, earlier);
+  ASSERT_TRUE(before.Settled) << "a worker went on while paused";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  MediaConv_GetCurrentPosition(&after);
-  EXPECT_LT(CpuSeconds() - cpu, 0.03) << "a worker went on while paused";
-  EXPECT_EQ(before, after);
+  PausedState after = LookAtPause(dir, earlier);
+  EXPECT_EQ(after.Position, before.Position);
+  EXPECT_EQ(after.PartialSize, before.PartialSize);
+  EXPECT_GT(before.PartialSize, 0) << "the partial file was looked at";
+  for (const auto& [thread, ticks] : before.Ticks) {
+    if (!after.Ticks.count(thread)) continue;
+    EXPECT_EQ(after.Ticks.at(thread), ticks) << "thread " << thread << " ran while paused";
+  }
+  EXPECT_TRUE(ReadFile(t.Output) == "old destination") << "the task finished while paused";
   uint8_t finished = 1, status = 0;
   MediaConv_WaitFor(&finished, &status);
   ASSERT_EQ(finished, 0);
