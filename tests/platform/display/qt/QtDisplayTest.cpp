@@ -249,6 +249,36 @@ TEST_F(QtBackEnd, TheDesktopsFocusOnABlockedWindowGoesToItsModalWindow) {
   EXPECT_EQ(QGuiApplication::focusWindow(), Native(modal));
 }
 
+// The focus passing to another window of ours while the layer holds a modifier the desktop has
+// not down (the window manager closed the focused window on Alt+F4 and the release went to none of
+// ours): the modifier is up, so the next keys are plain keys, not Alt chords.
+TEST_F(QtBackEnd, AModifierTheDesktopHasUpIsUpWhenTheFocusComesToAnotherWindow) {
+  HWND form = CreateWindowEx(0, "QtTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+  HWND box = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Information",
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 60, 60, 200, 150, nullptr, nullptr,
+                            nullptr, nullptr);
+  auto activate = [&](HWND h) {
+    Native(h)->requestActivate();
+    for (int i = 0; i < 50 && GetActiveWindow() != h; ++i) Pump();
+    return GetActiveWindow() == h;
+  };
+  Pump();
+  ASSERT_TRUE(activate(form));
+  InjectKey(VK_MENU, true);
+  Pump();
+  ASSERT_LT(GetAsyncKeyState(VK_MENU), 0);
+  ASSERT_TRUE(activate(box));
+  EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+  Got.clear();
+  InjectKey('A', true, "a");
+  InjectKey('A', false);
+  Pump();
+  EXPECT_EQ(Count(WM_SYSKEYDOWN), 0u);
+  EXPECT_EQ(Count(WM_KEYDOWN), 1u);
+}
+
 // A window's region reaches its native window as the mask; an empty region shows nothing of the
 // window (Qt would take an empty mask for none), and no region shows all of it.
 TEST_F(QtBackEnd, TheRegionBecomesTheMaskAndAnEmptyOneHidesTheWindow) {
