@@ -673,7 +673,7 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
-    default: return DefWindowProc(hwnd, msg, wp, lp);
+    default: return DefDialogProc(hwnd, msg, wp, lp);
   }
 }
 

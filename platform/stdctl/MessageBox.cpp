@@ -88,7 +88,7 @@ LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       if (b && b->CancelId) b->Result = b->CancelId;
       return 0;
-    default: return DefWindowProc(hwnd, msg, wp, lp);
+    default: return DefDialogProc(hwnd, msg, wp, lp);
   }
 }
 
@@ -218,6 +218,31 @@ bool DialogKey(HWND dialog, const MSG& msg) {
     }
     default: return false;
   }
+}
+
+LRESULT DefDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // the control to give the keyboard back to
+  static const char* const kSavedFocus = "StdCtl.Dialog.Focus";
+  switch (msg) {
+    case WM_ACTIVATE: {
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND f = GetFocus();
+        if (f && IsChild(dialog, f)) SetProp(dialog, kSavedFocus, f);
+        break;
+      }
+      HWND saved = static_cast<HWND>(GetProp(dialog, kSavedFocus));
+      if (HIWORD(wParam) || GetActiveWindow() != dialog || !saved) break;
+      if (IsWindow(saved) && IsChild(dialog, saved) && IsWindowVisible(saved) && IsWindowEnabled(saved)) {
+        SetFocus(saved);
+        return 0;
+      }
+      RemoveProp(dialog, kSavedFocus);
+      break;
+    }
+    case WM_NCDESTROY: RemoveProp(dialog, kSavedFocus); break;
+    default: break;
+  }
+  return DefWindowProc(dialog, msg, wParam, lParam);
 }
 
 void RunModalLoop(HWND dialog, HWND owner, HWND focus, const std::function<bool()>& done) {

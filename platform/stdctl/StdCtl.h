@@ -134,6 +134,11 @@ std::string MessageBoxText(HWND box);
 // with id IDCANCEL. Answers whether it used the message.
 bool DialogKey(HWND dialog, const MSG& msg);
 
+// The default handling of a dialog made of our controls, for what its own procedure leaves: the
+// control that had the focus when the dialog lost the activation gets it back when the dialog is
+// activated again (a dialog never keeps the keyboard itself while a control of it had it).
+LRESULT DefDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+
 // Runs a modal loop for `dialog` (its owner disabled meanwhile) until `done` answers true; WM_QUIT
 // ends it early and is posted again. The dialog is shown and activated once the owner is disabled,
 // with the focus on `focus` (the dialog itself when null).

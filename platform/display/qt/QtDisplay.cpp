@@ -408,11 +408,15 @@ TQtDisplay::TQtDisplay() : FImpl(std::make_unique<TImpl>()) {
   FImpl->FocusConn = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [impl](QWindow* w) {
     for (auto& [h, nw] : impl->Windows)
       if (nw.get() == w) {
-        // Keys held while the keyboard was elsewhere: the layer saw none of their moves.
-        if (impl->Away) {
+        // Keys held while the keyboard was elsewhere: the layer saw none of their moves. A release
+        // can go astray without the program ever going inactive too: the window manager closing
+        // the focused window of ours (Alt+F4) sends the Alt release to none of them.
+        const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+        const bool shift = m & Qt::ShiftModifier, control = m & Qt::ControlModifier, alt = m & Qt::AltModifier;
+        if (impl->Away || (GetAsyncKeyState(VK_SHIFT) < 0) != shift ||
+            (GetAsyncKeyState(VK_CONTROL) < 0) != control || (GetAsyncKeyState(VK_MENU) < 0) != alt) {
           impl->Away = false;
-          const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
-          InjectHeldModifiers(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
+          InjectHeldModifiers(shift, control, alt);
         }
         if (impl->Requested == h)
           impl->Requested = nullptr;

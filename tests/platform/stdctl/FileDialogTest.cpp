@@ -439,4 +439,58 @@ TEST_F(FileDialogTest, TypedPathsGoThereAndASaveDialogKeepsItsName) {
   EXPECT_EQ(p.Files, std::vector<std::string>{(FDir / "sub" / "clip.txt").string()});
 }
 
+// The keyboard taken by the desktop (a window manager's menu) or by another window of ours and
+// given back to the dialog: the control that had it has it again, with its caret where it was, so
+// typing goes on in the name field without a click.
+TEST_F(FileDialogTest, TheControlWithTheFocusGetsItBackWhenTheDialogIsActivatedAgain) {
+  HWND other = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100, 200, 150);
+  SetActiveWindow(FOwner);
+  struct Case {
+    const char* Name;
+    bool ToOther;      // else to the desktop
+    bool OnList;       // the focus on the list (Shift+Tab from the name field) instead of the name
+  } cases[] = {
+      {"name field, desktop", false, false},
+      {"name field, another window", true, false},
+      {"list, desktop", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND focused = nullptr, wanted = nullptr;
+    During({
+        [&](HWND) { Keys(c.OnList ? "" : "ab", {}); },
+        [&](HWND dlg) {
+          if (c.OnList) {
+            FDisplay.KeyDown(VK_SHIFT);
+            FDisplay.Key(VK_TAB);
+            FDisplay.KeyUp(VK_SHIFT);
+          }
+          wanted = GetDlgItem(dlg, c.OnList ? 102 : 103);
+        },
+        [&](HWND) {
+          if (c.ToOther)
+            NotifyNativeActivate(other, true);
+          else
+            NotifyNativeActivate(nullptr, false);
+        },
+        [&](HWND dlg) { NotifyNativeActivate(dlg, true); },
+        [&](HWND) {
+          focused = GetFocus();
+          Keys(c.OnList ? "" : "cd", {UINT(c.OnList ? VK_ESCAPE : VK_RETURN)});
+        },
+    });
+    TFileDialogParams p = Params(true);
+    p.FileName = "";
+    bool ok = RunFileDialog(p);
+    EXPECT_EQ(focused, wanted);
+    if (c.OnList) {
+      EXPECT_FALSE(ok);
+    } else {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(p.Files, std::vector<std::string>{(FDir / "abcd.txt").string()});
+    }
+    SetActiveWindow(FOwner);
+  }
+}
+
 }  // namespace

@@ -96,4 +96,27 @@ TEST_F(MessageBoxTest, TheBoxShowsOnlyOnceItsOwnerIsDisabled) {
   EXPECT_TRUE(IsWindowEnabled(FOwner));
 }
 
+// The box losing the activation to the desktop and getting it back: the button that had the focus
+// has it again, so Enter presses that button and not the default one.
+TEST_F(MessageBoxTest, TheFocusedButtonKeepsTheFocusWhenTheBoxIsActivatedAgain) {
+  HWND focused = nullptr, no = nullptr;
+  SetTimer(FOwner, 1, 10, nullptr);
+  Handlers()[FOwner] = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg != WM_TIMER) return false;
+    KillTimer(FOwner, 1);
+    HWND box = FindWindow("StdCtl.MessageBox", "Question");
+    no = GetDlgItem(box, IDNO);
+    NotifyNativeActivate(nullptr, false);
+    NotifyNativeActivate(box, true);
+    focused = GetFocus();
+    FDisplay.Key(VK_RETURN);
+    return true;
+  };
+  TypeAhead({VK_TAB});
+  AdvanceClock(20);
+  int r = MessageBox(FOwner, "Overwrite?", "Question", MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(focused, no);
+  EXPECT_EQ(r, IDNO);
+}
+
 }  // namespace

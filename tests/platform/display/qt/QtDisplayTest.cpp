@@ -3,6 +3,7 @@
 #include "QtDisplay.h"
 
 #include "Gdi.h"
+#include "StdCtl.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -246,6 +247,36 @@ TEST_F(QtBackEnd, TheDesktopsFocusOnABlockedWindowGoesToItsModalWindow) {
   for (int i = 0; i < 3; ++i) Pump();
   EXPECT_EQ(GetActiveWindow(), modal);
   EXPECT_EQ(QGuiApplication::focusWindow(), Native(modal));
+}
+
+// The focus passing to another window of ours while the layer holds a modifier the desktop has
+// not down (the window manager closed the focused window on Alt+F4 and the release went to none of
+// ours): the modifier is up, so the next keys are plain keys, not Alt chords.
+TEST_F(QtBackEnd, AModifierTheDesktopHasUpIsUpWhenTheFocusComesToAnotherWindow) {
+  HWND form = CreateWindowEx(0, "QtTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+  HWND box = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Information",
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 60, 60, 200, 150, nullptr, nullptr,
+                            nullptr, nullptr);
+  auto activate = [&](HWND h) {
+    Native(h)->requestActivate();
+    for (int i = 0; i < 50 && GetActiveWindow() != h; ++i) Pump();
+    return GetActiveWindow() == h;
+  };
+  Pump();
+  ASSERT_TRUE(activate(form));
+  InjectKey(VK_MENU, true);
+  Pump();
+  ASSERT_LT(GetAsyncKeyState(VK_MENU), 0);
+  ASSERT_TRUE(activate(box));
+  EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+  Got.clear();
+  InjectKey('A', true, "a");
+  InjectKey('A', false);
+  Pump();
+  EXPECT_EQ(Count(WM_SYSKEYDOWN), 0u);
+  EXPECT_EQ(Count(WM_KEYDOWN), 1u);
 }
 
 // A window's region reaches its native window as the mask; an empty region shows nothing of the
@@ -990,6 +1021,55 @@ TEST_F(QtBackEndOnX, KeysReleasedWhileTheKeyboardWasElsewhereAreUp) {
   }
   xcb_destroy_window(other, foreign);
   xcb_disconnect(other);
+}
+
+// The window manager's window menu opened on a dialog and closed with Escape takes the keyboard and
+// gives it back: the dialog's field has it again, and typing lands there without a click.
+TEST_F(QtBackEndOnX, ADialogGivesTheKeyboardBackToItsFieldAfterTheWindowManagersMenu) {
+  if (std::string(getenv("VC_QT_ON_X")) != "wm") GTEST_SKIP() << "the window manager has the menu";
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  WaitForWindowManager();
+  RegisterStdControls();
+  WNDCLASSEX wc{};
+  wc.cbSize = sizeof(wc);
+  if (!GetClassInfoEx(nullptr, "QtTestDialog", &wc)) {
+    wc = WNDCLASSEX{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefDialogProc;
+    wc.lpszClassName = "QtTestDialog";
+    RegisterClassEx(&wc);
+  }
+  auto focus = [&] {
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr);
+    xcb_window_t w = f ? f->focus : XCB_WINDOW_NONE;
+    free(f);
+    return w;
+  };
+  HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, "QtTestDialog", "Open",
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 60, 60, 300, 160, nullptr, nullptr,
+                               nullptr, nullptr);
+  HWND field = CreateWindowEx(WS_EX_CLIENTEDGE, WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 10,
+                              40, 200, 22, dialog, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(dialog) && GetActiveWindow() == dialog; }));
+  SetFocus(field);
+  QThread::msleep(200);
+  Pump();
+  ASSERT_TRUE(Drive({"type", "ab"}));
+  ASSERT_TRUE(PumpUntil([&] { return GetWindowTextLength(field) == 2; }));
+  ASSERT_TRUE(Drive({"key", "alt+space", "sleep", "0.3"}));
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() != dialog; })) << "the menu takes the keyboard";
+  ASSERT_TRUE(Drive({"key", "Escape", "sleep", "0.3"}));
+  ASSERT_TRUE(PumpUntil([&] { return focus() == XWindow(dialog) && GetActiveWindow() == dialog; }));
+  QThread::msleep(100);
+  Pump();
+  EXPECT_EQ(GetFocus(), field);
+  ASSERT_TRUE(Drive({"type", "cd"}));
+  EXPECT_TRUE(PumpUntil([&] { return GetWindowTextLength(field) == 4; }));
+  char text[16] = {};
+  GetWindowText(field, text, sizeof text);
+  EXPECT_STREQ(text, "abcd");
+  DestroyWindow(dialog);
+  Pump();
 }
 
 // A dialog minimized once (the window manager iconifies its owner with it) and brought back by the
