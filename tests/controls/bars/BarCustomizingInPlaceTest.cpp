@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class BarCustomizingInPlaceTest : public TBarsTest {
@@ -69,7 +71,7 @@ public:
   // Press at From, pass through the points and release at the last one. The drag follows the
   // pointer's position as each move is read, so each next point is given as the previous move is
   // taken from the queue.
-  void DragThrough(TPoint From, std::vector<TPoint> Path) {
+  void DragThrough(TPoint From, std::vector<TPoint> Path, const std::function<void()>& BeforeRelease = {}) {
     size_t next = 1;
     bool pressed = false;
     HHOOK hook = SetWindowsHookEx(
@@ -80,8 +82,10 @@ public:
           if (message == WM_MOUSEMOVE && pressed && next <= Path.size()) {
             if (next < Path.size())
               FDisplay.MoveMouse(Path[next].x, Path[next].y);
-            else
+            else {
+              if (BeforeRelease) BeforeRelease();
               FDisplay.Release();
+            }
             ++next;
           }
           return CallNextHookEx(nullptr, Code, W, L);
@@ -169,6 +173,43 @@ TEST_F(BarCustomizingInPlaceTest, ADropOnAnotherToolbarActivatesItWithTheNewCont
   EXPECT_FALSE(Tools->GetBarControl()->Active());
   EXPECT_EQ(Manager->GetDesignSelectedLink(), added);
   EXPECT_TRUE(added->IsInSelection());
+}
+
+// A carried item opens a sub-item's menu on the way only when that menu may hold it: File takes
+// neither another link of itself nor a sub-item whose menu holds File.
+TEST_F(BarCustomizingInPlaceTest, ACarriedItemOpensOnlyASubItemMenuThatMayHoldIt) {
+  auto* recent = Add<TdxBarSubItem>("Recent", "Recent");
+  recent->ItemLinks()->AddItemLink(File);
+  Tools->ItemLinks()->AddItemLink(recent);
+  Tools->ItemLinks()->AddItemLink(File);
+  Pump();
+  TdxBarItemLink* file = Menus->ItemLinks()->GetLink(0);
+  struct TCase {
+    Integer Carried;  // the index of the carried link on Tools
+    bool Opens;
+  } cases[] = {{2, false}, {3, false}, {0, true}};
+  for (const TCase& c : cases) {
+    TdxBarItemLink* carried = Tools->ItemLinks()->GetLink(c.Carried);
+    SCOPED_TRACE(carried->Item()->Name());
+    ASSERT_FALSE(file->Control()->IsDroppedDown());
+    bool opened = false;
+    HHOOK hook = SetWindowsHookEx(
+        WH_GETMESSAGE,
+        [&](int Code, WPARAM W, LPARAM L) -> LRESULT {
+          if (W == PM_REMOVE && file->Control() && file->Control()->IsDroppedDown()) opened = true;
+          return CallNextHookEx(nullptr, Code, W, L);
+        },
+        0);
+    // Carried over File and given up there with Escape: nothing moves.
+    TPoint from = At(carried, 8), over = At(file, 10);
+    DragThrough(from, {{from.x + 10, from.y}, over, {over.x + 1, over.y}}, [this] { FDisplay.Key(VK_ESCAPE); });
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(opened, c.Opens);
+    // Another click closes what the press or the drag left open.
+    Click(At(Menus->ItemLinks()->GetLink(1), 6));
+    EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Cut", "Paste", "Recent", "File"}));
+    EXPECT_EQ(Names(Menus->ItemLinks()), (std::vector<String>{"File", "Help"}));
+  }
 }
 
 // While customizing, Escape takes the choice from a link up to its toolbar and Delete removes the
