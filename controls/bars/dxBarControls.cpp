@@ -1420,8 +1420,9 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
     // A customizing click chooses the link (the design selection) and may drag it away; a right
     // click opens the link's menu.
     if (Button == mbLeft) {
+      TdxBarItemControl* chosen = DesignSelectedControl();
       SelectInDesigner(AControl, Shift);
-      if (self.Alive()) BeginItemDrag(P);
+      if (self.Alive()) BeginItemDrag(P, chosen == DesignSelectedControl());
     } else if (Button == mbRight && AControl) {
       SelectInDesigner(AControl, 1, Shift);
       if (self.Alive() && IsDesignMenuClick()) ShowDesignLinkMenu(AControl);

@@ -5,6 +5,7 @@
 #include "ExtCtrls.h"
 #include "dxBarCustForm.h"
 #include "dxBarDesignController.h"
+#include "dxBarEditItems.h"
 #include "dxBarSubItems.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,83 @@ TEST_F(BarCustomizingInPlaceTest, ACarriedItemOpensOnlyASubItemMenuThatMayHoldIt
     EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Cut", "Paste", "Recent", "File"}));
     EXPECT_EQ(Names(Menus->ItemLinks()), (std::vector<String>{"File", "Help"}));
   }
+}
+
+// While customizing, the edges of the chosen edit size it: the pointer shows the sizing cursor
+// there, a press on an edge moved on changes the edit's width by as much at the release, and a
+// press inside it still carries it away. An edit not chosen yet is only chosen by such a press.
+TEST_F(BarCustomizingInPlaceTest, TheChosenEditIsSizedByItsEdgesAndCarriedFromInside) {
+  Tools->ItemLinks()->AddItemLink(Add<TdxBarEdit>("Find", "Find"));
+  Pump();
+  TdxBarItemLink* find = Tools->ItemLinks()->GetLink(2);
+  TdxBarControl* bar = Tools->GetBarControl();
+  auto width = [&] {
+    TRect r = bar->GetItemScreenRect(find->Control());
+    return r.right - r.left;
+  };
+  const HCURSOR sizing = CursorToHandle(crdxBarEditSizing);
+  ASSERT_NE(sizing, nullptr);
+  ASSERT_NE(sizing, CursorToHandle(crDefault));
+  auto cursorAt = [&](TPoint P) {
+    FDisplay.MoveMouse(P.x, P.y + 100);
+    Pump();
+    FDisplay.MoveMouse(P.x, P.y);
+    Pump();
+    return GetCursor();
+  };
+  // Pressed at From, moved DX in two steps, each taken in turn; Halfway sees the second step.
+  auto press = [&](TPoint From, Integer DX, const std::function<void()>& Halfway = {}) {
+    FDisplay.MoveMouse(From.x, From.y);
+    FDisplay.Press();
+    Pump();
+    FDisplay.MoveMouse(From.x + DX / 2, From.y);
+    Pump();
+    FDisplay.MoveMouse(From.x + DX, From.y);
+    Pump();
+    if (Halfway) Halfway();
+    FDisplay.Release();
+    Pump();
+  };
+  auto right = [&] { return At(find, width() - 2); };
+  auto left = [&] { return At(find, 2); };
+  // Not chosen: no sizing, and a press on the edge without a move only chooses it.
+  EXPECT_NE(cursorAt(right()), sizing);
+  const Integer before = width();
+  press(right(), 0);
+  ASSERT_EQ(Manager->GetDesignSelectedLink(), find);
+  EXPECT_EQ(width(), before);
+  struct TCursorCase {
+    const char* Where;
+    TPoint At;
+    bool Sizing;
+  } cursors[] = {{"right edge", right(), true}, {"left edge", left(), true}, {"middle", At(find, before / 2), false}};
+  for (const TCursorCase& c : cursors) EXPECT_EQ(cursorAt(c.At) == sizing, c.Sizing) << c.Where;
+  // Pressed 2 pixels in from the edge: the edge comes to where the pointer is let go. On the way
+  // an inverted frame of the new width shows over the edit as it was painted, so its edge that
+  // stays is the inverse of the edit's own.
+  struct TSizeCase {
+    const char* Edge;
+    bool Right;
+    Integer Move, Change;
+  } sizes[] = {{"right, wider", true, 30, 28}, {"right, narrower", true, -12, -14}, {"left, wider", false, -20, 18}};
+  for (const TSizeCase& c : sizes) {
+    const Integer was = width();
+    TRect r = bar->GetItemScreenRect(find->Control());
+    TPoint kept{c.Right ? r.left : r.right - 1, (r.top + r.bottom) / 2};
+    const uint32_t painted = FDisplay.ScreenPixel(kept.x, kept.y) & 0xFFFFFF;
+    uint32_t framed = painted;
+    press(c.Right ? right() : left(), c.Move, [&] { framed = FDisplay.ScreenPixel(kept.x, kept.y) & 0xFFFFFF; });
+    EXPECT_EQ(framed, ~painted & 0xFFFFFF) << c.Edge;
+    EXPECT_EQ(width(), was + c.Change) << c.Edge;
+    EXPECT_EQ(GetCapture(), nullptr) << c.Edge;
+    ASSERT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Cut", "Paste", "Find"})) << c.Edge;
+  }
+  // Pressed inside and carried onto Cut's first half: the link moves before Cut, its width kept.
+  const Integer sized = width();
+  TPoint inside = At(find, sized / 2), cut = At(Tools->ItemLinks()->GetLink(0), 3);
+  DragThrough(inside, {{inside.x - 10, inside.y}, cut, {cut.x + 1, cut.y}});
+  EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Find", "Cut", "Paste"}));
+  EXPECT_EQ(width(), sized);
 }
 
 // While customizing, Escape takes the choice from a link up to its toolbar and Delete removes the
