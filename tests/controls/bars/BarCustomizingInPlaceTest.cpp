@@ -286,7 +286,8 @@ TEST_F(BarCustomizingInPlaceTest, TheChosenEditIsSizedByItsEdgesAndCarriedFromIn
   const Integer sized = width();
   TPoint inside = At(find, sized / 2), cut = At(Tools->ItemLinks()->GetLink(0), 3);
   DragThrough(inside, {{inside.x - 10, inside.y}, cut, {cut.x + 1, cut.y}});
-  EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Find", "Cut", "Paste"}));
+  ASSERT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Find", "Cut", "Paste"}));
+  find = Tools->ItemLinks()->GetLink(0);  // the moved link is a new one
   EXPECT_EQ(width(), sized);
 }
 
