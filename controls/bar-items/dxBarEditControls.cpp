@@ -610,7 +610,10 @@ void TdxBarCustomEditControl::BeginResize(TPoint P) {
   FRightBorderSizing = P.x >= r.right - 7;
   FSizingWidth = r.right - r.left;
   FResizing = true;
+  // Painted now, before the frame: a paint coming later would cover the first frame and the
+  // next inversion would then draw it instead of erasing it.
   RepaintControl();
+  if (TCustomdxBarControl* bar = Parent(); bar && bar->HandleAllocated()) UpdateWindow(bar->Handle());
   DrawSizingFrame();
 }
 

@@ -677,7 +677,18 @@ void TCustomdxBarControl::HotTrackItemControl(TdxBarItemControl* AControl) {
   if (AControl) AControl->SetHotByMouse(true);
   if (auto* s = dynamic_cast<TdxBarSubItemControl*>(AControl)) s->SetMenuAnimation(true);
   ChangeSelectedControl(AControl);
-  if (self.Alive() && SelectedControl()) SelectedControl()->ControlActivate(false);
+  if (!self.Alive() || !SelectedControl()) return;
+  // A carried item opens only a menu that may hold it: a sub-item takes neither itself nor a
+  // menu leading back to it.
+  if (auto* s = dynamic_cast<TdxBarSubItemControl*>(SelectedControl())) {
+    TdxBarManager* m = BarManager();
+    TCustomdxBarSubItem* item = s->SubItem();
+    String error;
+    if (m && m->IsDragging() && item &&
+        !item->ItemLinks()->CanContainItem(m->GetDraggingItem(), error))
+      return;
+  }
+  SelectedControl()->ControlActivate(false);
 }
 
 void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
@@ -1414,8 +1425,9 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
     // A customizing click chooses the link (the design selection) and may drag it away; a right
     // click opens the link's menu.
     if (Button == mbLeft) {
+      TdxBarItemControl* chosen = DesignSelectedControl();
       SelectInDesigner(AControl, Shift);
-      if (self.Alive()) BeginItemDrag(P);
+      if (self.Alive()) BeginItemDrag(P, chosen == DesignSelectedControl());
     } else if (Button == mbRight && AControl) {
       SelectInDesigner(AControl, 1, Shift);
       if (self.Alive() && IsDesignMenuClick()) ShowDesignLinkMenu(AControl);

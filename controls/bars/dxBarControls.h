@@ -598,8 +598,11 @@ protected:
   virtual void WMLButtonUp(TMessage& Message);
   virtual void HandleKeyDown(Word& Key, TShiftState Shift);
   virtual bool IgnoresMouse(bool CheckUnmoved) const;
-  // A customizing press on the design-selected control may become a drag of its link...
-  virtual void BeginItemDrag(TPoint P);
+  // A customizing press on the design-selected control (WasSelected: it was chosen before the
+  // press) may become a drag of its link...
+  virtual void BeginItemDrag(TPoint P, bool WasSelected);
+  // The control of the manager's design-selected link when it shows in this window.
+  TdxBarItemControl* DesignSelectedControl() const;
   // ...which starts once the pointer leaves the drag rectangle around the press.
   bool IsBeyondDragThreshold(TPoint P);
   // A press that never became a drag lets go of the link it offered the manager.
@@ -965,6 +968,12 @@ protected:
   void ScheduleRebuild() override;
   void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
   void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
+  // A press on an edge of the edit already chosen sizes it until the release instead.
+  void BeginItemDrag(TPoint P, bool WasSelected) override;
+  // The design-selected control of this bar when it is being sized; null otherwise.
+  TdxBarItemControl* EditBeingResized() const;
+  // The chosen edit's control when P lies on one of its sizing edges while customizing.
+  TdxBarItemControl* ResizeHandleControlAt(TPoint P) const;
   void ShowDesignLinkMenu(TdxBarItemControl* AControl) override;
   void BarMouseLeave() override;
   void RecheckMouseAfterPlacing();
@@ -1004,6 +1013,7 @@ private:
   Integer FPressWidth = 0, FPressHeight = 0;
   Integer FHitCode = 0;
   Integer FCloseButtonState = 0;
+  bool FEditResizing = false;
   std::unique_ptr<TBitmap> FNonClientBitmap;
   bool FSizeGripShown = false;
   TdxBarAccessibilityHelper* FMarkAccessibilityHelper = nullptr;

@@ -772,6 +772,7 @@ void TdxBarControl::ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl
     }
     return;
   }
+  if (TdxBarItemControl* c = EditBeingResized()) c->ResizeTo(P);
   if (ShowsCaptionButtons() && !IgnoresMouse(true)) {
     Integer hot = CaptionButtonAt(P);
     if (hot >= 0 && !IsCaptionButtonEnabled(hot, MF_GRAYED)) hot = -1;
@@ -1320,7 +1321,15 @@ void TdxBarControl::DrawCaptionButtons(HDC DC) {
 }
 
 void TdxBarControl::WMLButtonUp(TMessage& Message) {
-  if (GCaptionPress.Bar == this && GCaptionPress.Held >= 0) {
+  if (FEditResizing && !FIgnoreNextClick) {
+    // The release sets the edit's new width.
+    TdxBarItemControl* c = EditBeingResized();
+    FEditResizing = false;
+    if (GetCapture() == Handle()) ReleaseCapture();
+    TObjectLinkGuard self(this);
+    if (c) c->EndResize(true);
+    if (!self.Alive()) return;
+  } else if (GCaptionPress.Bar == this && GCaptionPress.Held >= 0) {
     Integer held = GCaptionPress.Held;
     bool on = CaptionButtonAt(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)}) == held;
     GCaptionPress.Held = -1;
@@ -1660,14 +1669,29 @@ void TdxBarControl::Dispatch(TMessage& Message) {
       Message.Result =
           HitTest(static_cast<Integer>(Message.Result), TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
       return;
-    case WM_SETCURSOR:
+    case WM_SETCURSOR: {
+      TPoint p{};
+      GetCursorPos(&p);
+      TPoint cp = ScreenToClient(p);
+      // The edges of the chosen edit size it while customizing.
+      if (FEditResizing || ResizeHandleControlAt(cp)) {
+        ::SetCursor(CursorToHandle(crdxBarEditSizing));
+        Message.Result = 1;
+        return;
+      }
       // The grip shows the move cursor; the rest of the bar the ordinary one.
       if (!FMoving && CanDragBar()) {
-        TPoint p{};
-        GetCursorPos(&p);
-        TPoint cp = ScreenToClient(p);
         TRect drag = DragAreaRect();
         SetCursor(PtInRect(&drag, cp) ? crSizeAll : crDefault);
+      }
+      break;
+    }
+    case WM_CAPTURECHANGED:
+      // The mouse taken elsewhere gives the sizing up: the edit keeps its width.
+      if (FEditResizing && reinterpret_cast<HWND>(Message.LParam) != Handle()) {
+        TdxBarItemControl* c = EditBeingResized();
+        FEditResizing = false;
+        if (c) c->EndResize(false);
       }
       break;
     case WM_NCLBUTTONDBLCLK:

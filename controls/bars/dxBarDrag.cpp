@@ -89,11 +89,18 @@ HRGN TdxBarControl::ItemControlRegion(TdxBarItemControl* AControl) const {
   return region;
 }
 
-void TCustomdxBarControl::BeginItemDrag(TPoint P) {
+TdxBarItemControl* TCustomdxBarControl::DesignSelectedControl() const {
   TdxBarManager* m = BarManager();
   TdxBarItemLink* l = m ? m->GetDesignSelectedLink() : nullptr;
   TdxBarItemControl* c = l ? l->Control() : nullptr;
-  if (!c || c->Parent() != this || !ContainsItemControl(c)) return;
+  return c && c->Parent() == this && ContainsItemControl(c) ? c : nullptr;
+}
+
+void TCustomdxBarControl::BeginItemDrag(TPoint P, [[maybe_unused]] bool WasSelected) {
+  TdxBarManager* m = BarManager();
+  TdxBarItemControl* c = DesignSelectedControl();
+  if (!c) return;
+  TdxBarItemLink* l = c->ItemLink();
   FDragPoint = P;
   m->SetDraggingItem(l->Item());
   m->SetDraggingItemLink(l);
@@ -124,6 +131,24 @@ bool TCustomdxBarControl::IsBeyondDragThreshold(TPoint P) {
   TPoint pressed = ClientToScreen(FDragPoint);
   m->DragItem(l->Item(), l, &pressed);
   return true;
+}
+
+TdxBarItemControl* TdxBarControl::ResizeHandleControlAt(TPoint P) const {
+  TdxBarManager* m = BarManager();
+  if (!m || !m->IsCustomizing()) return nullptr;
+  TdxBarItemControl* c = DesignSelectedControl();
+  return c && const_cast<TdxBarItemControl*>(c)->IsResizeHandleAt(P) ? c : nullptr;
+}
+
+TdxBarItemControl* TdxBarControl::EditBeingResized() const { return FEditResizing ? DesignSelectedControl() : nullptr; }
+
+void TdxBarControl::BeginItemDrag(TPoint P, bool WasSelected) {
+  // The first press only chooses the edit: its edges size it from the next one on.
+  TdxBarItemControl* c = WasSelected ? ResizeHandleControlAt(P) : nullptr;
+  if (!c) return TCustomdxBarControl::BeginItemDrag(P, WasSelected);
+  FEditResizing = true;
+  c->BeginResize(P);
+  SetCapture(Handle());
 }
 
 bool TdxBarControl::IsDesigning() const {

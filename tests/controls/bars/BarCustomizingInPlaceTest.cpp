@@ -5,9 +5,12 @@
 #include "ExtCtrls.h"
 #include "dxBarCustForm.h"
 #include "dxBarDesignController.h"
+#include "dxBarEditItems.h"
 #include "dxBarSubItems.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -69,7 +72,7 @@ public:
   // Press at From, pass through the points and release at the last one. The drag follows the
   // pointer's position as each move is read, so each next point is given as the previous move is
   // taken from the queue.
-  void DragThrough(TPoint From, std::vector<TPoint> Path) {
+  void DragThrough(TPoint From, std::vector<TPoint> Path, const std::function<void()>& BeforeRelease = {}) {
     size_t next = 1;
     bool pressed = false;
     HHOOK hook = SetWindowsHookEx(
@@ -80,8 +83,10 @@ public:
           if (message == WM_MOUSEMOVE && pressed && next <= Path.size()) {
             if (next < Path.size())
               FDisplay.MoveMouse(Path[next].x, Path[next].y);
-            else
+            else {
+              if (BeforeRelease) BeforeRelease();
               FDisplay.Release();
+            }
             ++next;
           }
           return CallNextHookEx(nullptr, Code, W, L);
@@ -169,6 +174,121 @@ TEST_F(BarCustomizingInPlaceTest, ADropOnAnotherToolbarActivatesItWithTheNewCont
   EXPECT_FALSE(Tools->GetBarControl()->Active());
   EXPECT_EQ(Manager->GetDesignSelectedLink(), added);
   EXPECT_TRUE(added->IsInSelection());
+}
+
+// A carried item opens a sub-item's menu on the way only when that menu may hold it: File takes
+// neither another link of itself nor a sub-item whose menu holds File.
+TEST_F(BarCustomizingInPlaceTest, ACarriedItemOpensOnlyASubItemMenuThatMayHoldIt) {
+  auto* recent = Add<TdxBarSubItem>("Recent", "Recent");
+  recent->ItemLinks()->AddItemLink(File);
+  Tools->ItemLinks()->AddItemLink(recent);
+  Tools->ItemLinks()->AddItemLink(File);
+  Pump();
+  TdxBarItemLink* file = Menus->ItemLinks()->GetLink(0);
+  struct TCase {
+    Integer Carried;  // the index of the carried link on Tools
+    bool Opens;
+  } cases[] = {{2, false}, {3, false}, {0, true}};
+  for (const TCase& c : cases) {
+    TdxBarItemLink* carried = Tools->ItemLinks()->GetLink(c.Carried);
+    SCOPED_TRACE(carried->Item()->Name());
+    ASSERT_FALSE(file->Control()->IsDroppedDown());
+    bool opened = false;
+    HHOOK hook = SetWindowsHookEx(
+        WH_GETMESSAGE,
+        [&](int Code, WPARAM W, LPARAM L) -> LRESULT {
+          if (W == PM_REMOVE && file->Control() && file->Control()->IsDroppedDown()) opened = true;
+          return CallNextHookEx(nullptr, Code, W, L);
+        },
+        0);
+    // Carried over File and given up there with Escape: nothing moves.
+    TPoint from = At(carried, 8), over = At(file, 10);
+    DragThrough(from, {{from.x + 10, from.y}, over, {over.x + 1, over.y}}, [this] { FDisplay.Key(VK_ESCAPE); });
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(opened, c.Opens);
+    // Another click closes what the press or the drag left open.
+    Click(At(Menus->ItemLinks()->GetLink(1), 6));
+    EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Cut", "Paste", "Recent", "File"}));
+    EXPECT_EQ(Names(Menus->ItemLinks()), (std::vector<String>{"File", "Help"}));
+  }
+}
+
+// While customizing, the edges of the chosen edit size it: the pointer shows the sizing cursor
+// there, a press on an edge moved on changes the edit's width by as much at the release, and a
+// press inside it still carries it away. An edit not chosen yet is only chosen by such a press.
+TEST_F(BarCustomizingInPlaceTest, TheChosenEditIsSizedByItsEdgesAndCarriedFromInside) {
+  Tools->ItemLinks()->AddItemLink(Add<TdxBarEdit>("Find", "Find"));
+  Pump();
+  TdxBarItemLink* find = Tools->ItemLinks()->GetLink(2);
+  TdxBarControl* bar = Tools->GetBarControl();
+  auto width = [&] {
+    TRect r = bar->GetItemScreenRect(find->Control());
+    return r.right - r.left;
+  };
+  const HCURSOR sizing = CursorToHandle(crdxBarEditSizing);
+  ASSERT_NE(sizing, nullptr);
+  ASSERT_NE(sizing, CursorToHandle(crDefault));
+  auto cursorAt = [&](TPoint P) {
+    FDisplay.MoveMouse(P.x, P.y + 100);
+    Pump();
+    FDisplay.MoveMouse(P.x, P.y);
+    Pump();
+    return GetCursor();
+  };
+  // Pressed at From, moved DX in two steps, each taken in turn; Halfway sees the second step.
+  auto press = [&](TPoint From, Integer DX, const std::function<void()>& Halfway = {}) {
+    FDisplay.MoveMouse(From.x, From.y);
+    FDisplay.Press();
+    Pump();
+    FDisplay.MoveMouse(From.x + DX / 2, From.y);
+    Pump();
+    FDisplay.MoveMouse(From.x + DX, From.y);
+    Pump();
+    if (Halfway) Halfway();
+    FDisplay.Release();
+    Pump();
+  };
+  auto right = [&] { return At(find, width() - 2); };
+  auto left = [&] { return At(find, 2); };
+  // Not chosen: no sizing, and a press on the edge without a move only chooses it.
+  EXPECT_NE(cursorAt(right()), sizing);
+  const Integer before = width();
+  press(right(), 0);
+  ASSERT_EQ(Manager->GetDesignSelectedLink(), find);
+  EXPECT_EQ(width(), before);
+  struct TCursorCase {
+    const char* Where;
+    TPoint At;
+    bool Sizing;
+  } cursors[] = {{"right edge", right(), true}, {"left edge", left(), true}, {"middle", At(find, before / 2), false}};
+  for (const TCursorCase& c : cursors) EXPECT_EQ(cursorAt(c.At) == sizing, c.Sizing) << c.Where;
+  // Pressed 2 pixels in from the edge: the edge comes to where the pointer is let go. On the way
+  // an inverted frame of the new width shows over the edit as it was painted, so its edge that
+  // stays is the inverse of the edit's own.
+  struct TSizeCase {
+    const char* Edge;
+    bool Right;
+    Integer Move, Change;
+  } sizes[] = {{"right, wider", true, 30, 28}, {"right, narrower", true, -12, -14}, {"left, wider", false, -20, 18}};
+  for (const TSizeCase& c : sizes) {
+    const Integer was = width();
+    TRect r = bar->GetItemScreenRect(find->Control());
+    TPoint kept{c.Right ? r.left : r.right - 1, (r.top + r.bottom) / 2};
+    const uint32_t painted = FDisplay.ScreenPixel(kept.x, kept.y) & 0xFFFFFF;
+    uint32_t framed = painted;
+    press(c.Right ? right() : left(), c.Move, [&] { framed = FDisplay.ScreenPixel(kept.x, kept.y) & 0xFFFFFF; });
+    EXPECT_EQ(framed, ~painted & 0xFFFFFF) << c.Edge;
+    EXPECT_EQ(width(), was + c.Change) << c.Edge;
+    EXPECT_EQ(GetCapture(), nullptr) << c.Edge;
+    ASSERT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Cut", "Paste", "Find"})) << c.Edge;
+  }
+  // Pressed inside and carried onto Cut's first half: the link moves before Cut, its width kept.
+  const Integer sized = width();
+  TPoint inside = At(find, sized / 2), cut = At(Tools->ItemLinks()->GetLink(0), 3);
+  DragThrough(inside, {{inside.x - 10, inside.y}, cut, {cut.x + 1, cut.y}});
+  ASSERT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Find", "Cut", "Paste"}));
+  find = Tools->ItemLinks()->GetLink(0);  // the moved link is a new one
+  EXPECT_EQ(width(), sized);
 }
 
 // While customizing, Escape takes the choice from a link up to its toolbar and Delete removes the
