@@ -2,6 +2,7 @@
 
 #include "dxBarDesignController.h"
 #include "dxBarFinally.h"
+#include "dxBarRoutines.h"
 #include "dxRibbonPainter.h"
 #include "dxRibbonPopups.h"
 #include "dxBarAccessibility.h"
@@ -84,6 +85,11 @@ void TdxRibbonCustomBarControl::ShowRibbonLinkMenu(TdxBarItemControl* AControl) 
   if (!d || !ribbon) return;
   d->ShowCustomizationPopup(BarManager(), ribbon->BarPainter(), AControl ? AControl->ItemLink() : nullptr, this,
                             [this](TdxBarItemLinks* Links) { AfterDesignLinkMenu(Links); });
+}
+
+bool TdxRibbonCustomBarControl::IgnoresMouse(bool CheckUnmoved) const {
+  return TdxBarControl::IgnoresMouse(CheckUnmoved) ||
+         IsBarDropDownOpen(const_cast<TdxRibbonCustomBarControl*>(this), false);
 }
 
 TdxFader* TdxRibbonCustomBarControl::ItemFader() const {

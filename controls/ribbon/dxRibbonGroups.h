@@ -58,6 +58,8 @@ protected:
   void ShowDesignLinkMenu(TdxBarItemControl* AControl) override;
   // The context menu for the control's link (or for the whole window), in the ribbon's look.
   void ShowRibbonLinkMenu(TdxBarItemControl* AControl);
+  // While any bar's drop-down is open the ribbon's windows do not track the mouse.
+  bool IgnoresMouse(bool CheckUnmoved) const override;
 };
 
 // Where key tips of a group stand: one base line per row and one at the bottom (window
