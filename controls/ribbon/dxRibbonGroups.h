@@ -153,6 +153,8 @@ public:
     return static_cast<TdxRibbonGroupBarControlViewInfo*>(ViewInfo());
   }
   bool Collapsed() const { return GroupViewInfo() && GroupViewInfo()->Collapsed(); }
+  // The body as the window shows it now (a running fade's picture too), in client coordinates.
+  void DrawShownBody(HDC DC);
 
   TCustomdxBarControlViewInfo* CreateViewInfo() override { return new TdxRibbonGroupBarControlViewInfo(this); }
   // Left 2, top 2, right 3 and the caption band at the bottom; none while collapsed.
