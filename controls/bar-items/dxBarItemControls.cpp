@@ -342,7 +342,6 @@ void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
   p.Font = ACanvas->Font();
   CalcDrawParams(true);
   if (FForcedState >= 0) {
-    p.DrawSelected = FForcedState == 1;
     p.HotPartIndex = FForcedState == 1 ? std::max<Integer>(0, FHotPartIndex) : -1;
   }
   CalcPartRects(ARect);

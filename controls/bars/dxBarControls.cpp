@@ -137,6 +137,8 @@ bool TdxBarItemControl::IsItemEnabled() const { return Item() && Item()->Enabled
 
 // A disabled control the mouse made the selection is not reported selected.
 bool TdxBarItemControl::IsSelected() const {
+  // While a fade picture is made, every part of the look (the glyph too) follows the asked state.
+  if (FForcedState >= 0) return FForcedState == 1;
   return FParent && FParent->SelectedControl() == this && !(FHotByMouse && !IsItemEnabled());
 }
 

@@ -2,6 +2,7 @@
 
 #include "dxBarDesignController.h"
 #include "dxBarFinally.h"
+#include "dxBarRoutines.h"
 #include "dxRibbonPainter.h"
 #include "dxRibbonPopups.h"
 #include "dxBarAccessibility.h"
@@ -84,6 +85,11 @@ void TdxRibbonCustomBarControl::ShowRibbonLinkMenu(TdxBarItemControl* AControl) 
   if (!d || !ribbon) return;
   d->ShowCustomizationPopup(BarManager(), ribbon->BarPainter(), AControl ? AControl->ItemLink() : nullptr, this,
                             [this](TdxBarItemLinks* Links) { AfterDesignLinkMenu(Links); });
+}
+
+bool TdxRibbonCustomBarControl::IgnoresMouse(bool CheckUnmoved) const {
+  return TdxBarControl::IgnoresMouse(CheckUnmoved) ||
+         IsBarDropDownOpen(const_cast<TdxRibbonCustomBarControl*>(this), false);
 }
 
 TdxFader* TdxRibbonCustomBarControl::ItemFader() const {
@@ -660,18 +666,22 @@ void TdxRibbonGroupBarControl::Paint() {
   PaintClientArea(Canvas());
 }
 
+void TdxRibbonGroupBarControl::DrawShownBody(HDC DC) {
+  // The body continues under the client area as one picture with the frame.
+  const TRect b = BorderSizes(DockingStyle());
+  POINT origin{};
+  OffsetWindowOrgEx(DC, b.left, b.top, &origin);
+  DrawFrame(DC, -1);
+  SetWindowOrgEx(DC, origin.x, origin.y, nullptr);
+}
+
 void TdxRibbonGroupBarControl::PaintClientArea(TCanvas* ACanvas) {
   TdxCustomRibbon* ribbon = Ribbon();
   HDC dc = ACanvas->Handle();
   if (TdxBarManager* m = BarManager()) ACanvas->Font()->Assign(m->Font());
   if (ribbon) ACanvas->Font()->Assign(ribbon->Fonts()->GetGroupFont());
-  const TRect b = BorderSizes(DockingStyle());
   if (ribbon) {
-    // The body continues under the client area as one picture with the frame.
-    POINT origin{};
-    OffsetWindowOrgEx(dc, b.left, b.top, &origin);
-    DrawFrame(dc, -1);
-    SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
+    DrawShownBody(dc);
     if (Collapsed() && Bar() && ribbon->BarPainter()) {
       ribbon->BarPainter()->DrawCollapsedGroup(this, dc, ClientRect());
       return;

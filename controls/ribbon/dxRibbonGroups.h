@@ -58,6 +58,8 @@ protected:
   void ShowDesignLinkMenu(TdxBarItemControl* AControl) override;
   // The context menu for the control's link (or for the whole window), in the ribbon's look.
   void ShowRibbonLinkMenu(TdxBarItemControl* AControl);
+  // While any bar's drop-down is open the ribbon's windows do not track the mouse.
+  bool IgnoresMouse(bool CheckUnmoved) const override;
 };
 
 // Where key tips of a group stand: one base line per row and one at the bottom (window
@@ -151,6 +153,8 @@ public:
     return static_cast<TdxRibbonGroupBarControlViewInfo*>(ViewInfo());
   }
   bool Collapsed() const { return GroupViewInfo() && GroupViewInfo()->Collapsed(); }
+  // The body as the window shows it now (a running fade's picture too), in client coordinates.
+  void DrawShownBody(HDC DC);
 
   TCustomdxBarControlViewInfo* CreateViewInfo() override { return new TdxRibbonGroupBarControlViewInfo(this); }
   // Left 2, top 2, right 3 and the caption band at the bottom; none while collapsed.

@@ -1,6 +1,7 @@
 #include "dxRibbonPainter.h"
 
 #include "dxRibbon.h"
+#include "dxRibbonGroups.h"
 
 #include <algorithm>
 
@@ -235,6 +236,18 @@ TdxBarPainter* TdxRibbonBarPainter::CreatePainter(TObject* AOwner) const {
 Integer TdxRibbonBarPainter::MenuSeparatorThickness() const {
   TdxCustomRibbonSkin* scheme = FRibbon ? FRibbon->ColorScheme() : nullptr;
   return scheme ? scheme->MenuSeparatorSize() : 2;
+}
+
+void TdxRibbonBarPainter::PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const {
+  auto* group = dynamic_cast<TdxRibbonGroupBarControl*>(BarControl);
+  if (!group || !group->Ribbon() || group->Collapsed()) {
+    TdxBarSkinnedPainter::PaintBarControlBackground(BarControl, DC, R);
+    return;
+  }
+  const Integer saved = SaveDC(DC);
+  IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
+  group->DrawShownBody(DC);
+  RestoreDC(DC, saved);
 }
 
 Integer TdxRibbonBarPainter::ItemRowHeight(Integer AGlyphSize, TFont* AFont) const {

@@ -57,6 +57,8 @@ public:
   // The scheme's menu separator size, for lines and for the room between menu groups alike.
   Integer MenuSeparatorThickness() const override;
   Integer MenuGroupSeparatorHeight() const override { return MenuSeparatorThickness(); }
+  // Under a group's items lies the group's body as the group shows it, mid-fade too.
+  void PaintBarControlBackground(TdxBarControl* BarControl, HDC DC, const TRect& R) const override;
 
   // Height of an item row: the skinned button around max(16, text height + 3).
   Integer ItemRowHeight(Integer AGlyphSize, TFont* AFont) const;

@@ -21,6 +21,9 @@
 #include "cxDropDownEdit.h"
 #include "cxListView.h"
 #include "cxTextEdit.h"
+#include "dxFading.h"
+#include "dxRibbon.h"
+#include "ImageCodecs.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
@@ -273,6 +276,98 @@ TEST_F(MainTest, TheRibbonsButtonsRunTheFileCommands) {
   s.WaitFor("none left", [&] { return VideoList->GetCount() == 0; });
   EXPECT_TRUE(s.Run());
   SaveSnap(f, "main_ribbon");
+}
+
+// The pixels the user sees in a screen rectangle.
+std::vector<uint32_t> ScreenPixels(const THeadlessDisplay& D, const TRect& S) {
+  std::vector<uint32_t> px;
+  for (Integer y = S.top; y < S.bottom; ++y)
+    for (Integer x = S.left; x < S.right; ++x) px.push_back(D.ScreenPixel(x, y) & 0xFFFFFF);
+  return px;
+}
+
+// Writes the pixels to $VC_PICTURES/<Name>.png when that variable is set, for looking at.
+void SavePixels(const std::vector<uint32_t>& Px, const TRect& S, const std::string& Name) {
+  const char* dir = std::getenv("VC_PICTURES");
+  if (!dir) return;
+  TRasterImage image;
+  image.Width = S.right - S.left;
+  image.Height = S.bottom - S.top;
+  for (uint32_t p : Px) image.Pixels.push_back(0xFF000000u | p);
+  std::vector<uint8_t> data;
+  if (EncodePNG(image, data))
+    std::ofstream(std::string(dir) + "/" + Name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), data.size());
+}
+
+TEST_F(MainTest, TheRibbonsButtonsFadeToTheirHotLookIconAndAll) {
+  Display().UseDrivenClock(true);
+  TFormMain* f = OpenMain();
+  auto* ribbon = Find<TdxRibbon>(f, "dxRibbon1");
+  auto* add = Find<TdxBarItem>(f, "Add");
+  ASSERT_NE(nullptr, ribbon);
+  ASSERT_NE(nullptr, add);
+  TdxBarItemControl* button = add->LinkByIndex(0)->Control();
+  ASSERT_NE(nullptr, button);
+  const TRect b = add->LinkByIndex(0)->BarControl()->GetItemScreenRect(button);
+  auto frames = [&](Integer N) {
+    for (Integer i = 0; i < N; ++i) {
+      AdvanceClock(dxFadingDefaultInterval);
+      Pump();
+    }
+  };
+  struct TCase {
+    const char* Name;
+    TPoint From;  // where the mouse comes from
+  };
+  // From the group's caption band only the button changes its look; from below the ribbon the
+  // group lights up around it at the same time.
+  const TCase cases[] = {{"band", TPoint{(b.left + b.right) / 2, b.bottom + 8}},
+                         {"outside", TPoint{(b.left + b.right) / 2, ribbon->ClientToScreen(TPoint{0, ribbon->Height()}).y + 40}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string name = std::string("main-fade-") + c.Name;
+    auto show = [&](const std::vector<uint32_t>& Px, const std::string& Step) { SavePixels(Px, b, name + "-" + Step); };
+    Display().MoveMouse(c.From.x, c.From.y);
+    Pump();
+    frames(dxFadingDefaultFrameCount + 2);
+    const std::vector<uint32_t> normal = ScreenPixels(Display(), b);
+    show(normal, "normal");
+    Display().MoveMouse((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    Pump();
+    ASSERT_NE(nullptr, ribbon->Fader()->Find(button)) << "no fade started";
+    const std::vector<uint32_t> first = ScreenPixels(Display(), b);
+    show(first, "start");
+    Integer moved = 0;
+    for (size_t i = 0; i < normal.size(); ++i) moved += first[i] != normal[i];
+    EXPECT_EQ(0, moved) << "pixels changed before the first frame";
+    frames(dxFadingDefaultFrameCount / 2);
+    const std::vector<uint32_t> middle = ScreenPixels(Display(), b);
+    show(middle, "middle");
+    // The last frame shows the hot picture; the tick after it gives painting back to the button.
+    frames(dxFadingDefaultFrameCount / 2);
+    const std::vector<uint32_t> last = ScreenPixels(Display(), b);
+    frames(2);
+    ASSERT_EQ(nullptr, ribbon->Fader()->Find(button));
+    const std::vector<uint32_t> hot = ScreenPixels(Display(), b);
+    show(hot, "hot");
+    Integer differing = 0, between = 0, lastOff = 0;
+    for (size_t i = 0; i < hot.size(); ++i) {
+      lastOff += last[i] != hot[i];
+      if (hot[i] == normal[i]) continue;
+      ++differing;
+      bool inside = true;
+      for (int shift : {0, 8, 16}) {
+        const int a = (normal[i] >> shift) & 0xFF, z = (hot[i] >> shift) & 0xFF, m = (middle[i] >> shift) & 0xFF;
+        inside = inside && m >= std::min(a, z) - 1 && m <= std::max(a, z) + 1;
+      }
+      between += inside;
+    }
+    EXPECT_EQ(0, lastOff) << "the fade's last frame differs from the hot look the button paints";
+    ASSERT_GT(differing, 20) << "the hot look differs from the normal one";
+    EXPECT_EQ(differing, between) << "every pixel of the middle frame lies between the two looks";
+  }
+  Display().UseDrivenClock(false);
 }
 
 TEST_F(MainTest, ARightClickOnTheRibbonNeitherListsNorHidesItsGroups) {

@@ -2,6 +2,7 @@
 // header go from their normal picture to their hot picture over several frames and back, and an
 // object that goes mid-fade takes its fade with it.
 #include "controls/ribbon/RibbonTestUtil.h"
+#include "dxBarEditItems.h"
 #include "dxBarExtItems.h"
 #include "dxRibbonGroups.h"
 
@@ -159,6 +160,45 @@ TEST_F(RibbonFading, ObjectsThatGoMidFadeTakeTheirFadesWithThem) {
   delete R;
   R = nullptr;
   Frames(dxFadingDefaultFrameCount + 2);
+}
+
+// While a combo's list is open in one group, the other groups neither light up nor start fades
+// under the mouse; once it closes they do again.
+TEST_F(RibbonFading, AnOpenDropDownKeepsTheOtherGroupsDark) {
+  auto* combo = static_cast<TdxBarCombo*>(Manager->AddItem(TdxBarCombo::StaticClass()));
+  combo->SetCaption("Size");
+  for (const char* s : {"Small", "Medium", "Large"}) combo->Items()->Add(s);
+  Group(0)->Bar()->ItemLinks()->AddItemLink(combo);
+  Pump();
+  auto* c = dynamic_cast<TdxBarComboControl*>(combo->LinkByIndex(0)->Control());
+  ASSERT_NE(nullptr, c);
+  const TRect r = Group(0)->GetItemScreenRect(c);
+  FDisplay.Click(r.right - 30, (r.top + r.bottom) / 2);
+  Pump();
+  FDisplay.Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(c->IsDroppedDown());
+  const TRect b = Group(1)->GetItemScreenRect(Button(1, 0));
+  for (Integer dx : {-4, 0, 4}) {
+    FDisplay.MoveMouse((b.left + b.right) / 2 + dx, (b.top + b.bottom) / 2);
+    Pump();
+  }
+  ASSERT_TRUE(c->IsDroppedDown());
+  // A move that reaches the other group's window itself, as it does when no window holds the mouse.
+  const TPoint in = Group(1)->ScreenToClient(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  SendMessage(Group(1)->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(in.x, in.y));
+  Pump();
+  EXPECT_NE(Button(1, 0), Group(1)->SelectedControl());
+  EXPECT_EQ(nullptr, R->Fader()->Find(Button(1, 0)));
+  EXPECT_EQ(nullptr, R->Fader()->Find(Group(1)));
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  ASSERT_FALSE(c->IsDroppedDown());
+  FDisplay.MoveMouse((b.left + b.right) / 2, (b.top + b.bottom) / 2 + 2);
+  Pump();
+  EXPECT_NE(nullptr, R->Fader()->Find(Button(1, 0))) << "the group lights up again";
 }
 
 }  // namespace ribbon_fading_test
