@@ -823,6 +823,8 @@ public:
   // Docked bars show the mark when links are cut off or the painter offers quick customizing.
   bool ShowsMark() const override;
   TRect MarkRect() const override;
+  // The brush its links and its mark stand on: the look's answer for a main menu or a status bar.
+  HBRUSH BackgroundBrush() const;
   // Hot while keyboard navigation has the mark selected.
   Integer CurrentMarkState() const override;
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
