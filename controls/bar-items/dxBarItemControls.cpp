@@ -1042,7 +1042,7 @@ void TdxBarButtonControl::DoDropDown(bool ByMouse) {
   // The button's span lets the menu flip to the other side of it when the screen ends; in the
   // flat looks the menu joins the button, whose screen bounds it takes.
   Integer spanX = beside ? owner.right - owner.left : 0, spanY = beside ? 0 : owner.bottom - owner.top;
-  bool flat = bar && bar->BarControlKind() != 2 && Painter()->IsFlatStyle();
+  bool flat = bar && bar->UsesFlatSeparators();
   // An OnPopup handler may free the menu; the menu's window, once shown, is found again.
   TcxObjectLink* alive = CreateObjectLink(menu);
   TcxObjectLink* self = CreateObjectLink(this);

@@ -516,7 +516,7 @@ void TdxBarSubItemControl::DoDropDown(bool ByMouse) {
   SubMenuPosition(p, ow, oh);
   w->SetOwnerSpanX(ow);
   w->SetOwnerSpanY(oh);
-  if (bar->BarControlKind() != 2 && Painter()->IsFlatStyle()) {
+  if (bar->UsesFlatSeparators()) {
     w->SetOwnerBounds(bar->GetItemScreenRect(this));
     w->SetOwnerControl(bar);
   }

@@ -1044,6 +1044,11 @@ private:
 };
 }  // namespace
 
+bool TCustomdxBarControl::UsesFlatSeparators() const {
+  TdxBarPainter* painter = Painter();
+  return painter && painter->FlatSeparatorStyle();
+}
+
 Integer TCustomdxBarControl::RowTextHeight() const {
   TdxBarPainter* painter = Painter();
   if (!painter) return 0;

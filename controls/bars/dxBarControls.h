@@ -407,6 +407,8 @@ public:
   virtual bool IsInTemporaryBar() const { return false; }
   // The window acts as its manager's main menu.
   virtual bool IsMainMenuBar() const { return false; }
+  // The look joins the menus opened from this window's links to them (the flat looks).
+  virtual bool UsesFlatSeparators() const;
   // A button press inside the open chain (Wnd, possibly a window hosted in the bar), as the
   // mouse hook sees it before the window does; the chain stays open.
   virtual void HookedMessage(UINT Msg, HWND Wnd, TPoint ScreenPoint) { (void)Msg, (void)Wnd, (void)ScreenPoint; }
@@ -1214,6 +1216,7 @@ public:
   explicit TdxBarSubMenuControl(TdxBarManager* ABarManager);
   ~TdxBarSubMenuControl() override;
   Integer BarControlKind() const override { return 2; }
+  bool UsesFlatSeparators() const override { return false; }
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
   Integer ItemDrawDirection() const override { return ptMenu; }
   Integer ArrangeKind() const override { return 1; }
