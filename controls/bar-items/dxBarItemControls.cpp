@@ -205,6 +205,7 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
   m.IconAreaSize = std::max<Integer>(m.TextSize, Painter()->ButtonSizeForGlyph(glyph, glyph).cy);
   m.BackgroundBrush = Painter()->ToolbarBrush();
   if (TCustomdxBarControl* bar = Parent()) {
+    if (auto* toolbar = dynamic_cast<TdxBarControl*>(bar)) m.BackgroundBrush = toolbar->BackgroundBrush();
     m.LargeItems = bar->BarControlKind() == 2 && ItemLink() && ItemLink()->GetItemLinks() &&
                    ItemLink()->GetItemLinks()->GetEffectiveItemSize() == misLarge;
     // A menu's icon column is the look's answer for its row height.

@@ -1085,6 +1085,11 @@ private:
 };
 }  // namespace
 
+bool TCustomdxBarControl::UsesFlatSeparators() const {
+  TdxBarPainter* painter = Painter();
+  return painter && painter->FlatSeparatorStyle();
+}
+
 Integer TCustomdxBarControl::RowTextHeight() const {
   TdxBarPainter* painter = Painter();
   if (!painter) return 0;
@@ -1845,11 +1850,6 @@ void TCustomdxBarControl::AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRec
 void TdxBarSubMenuControl::AdjustPopupPosition(TPoint& Pos, const TRect& OwnerRect, Integer Height) {
   Pos.y = OwnerRect.bottom + 20;
   if (GetWorkAreaAt(Pos).bottom - Pos.y < Height) Pos.y = OwnerRect.top - Height - 20;
-}
-
-bool TCustomdxBarControl::UsesFlatSeparators() const {
-  TdxBarPainter* painter = Painter();
-  return painter && painter->FlatSeparatorStyle();
 }
 
 void TCustomdxBarControl::Resize() {

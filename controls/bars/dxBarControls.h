@@ -834,6 +834,8 @@ public:
   // Docked bars show the mark when links are cut off or the painter offers quick customizing.
   bool ShowsMark() const override;
   TRect MarkRect() const override;
+  // The brush its links and its mark stand on: the look's answer for a main menu or a status bar.
+  HBRUSH BackgroundBrush() const;
   // Hot while keyboard navigation has the mark selected.
   Integer CurrentMarkState() const override;
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
@@ -1231,6 +1233,7 @@ public:
   explicit TdxBarSubMenuControl(TdxBarManager* ABarManager);
   ~TdxBarSubMenuControl() override;
   Integer BarControlKind() const override { return 2; }
+  bool UsesFlatSeparators() const override { return false; }
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
   Integer ItemDrawDirection() const override { return ptMenu; }
   Integer ArrangeKind() const override { return 1; }
@@ -1240,7 +1243,6 @@ public:
   bool IsInactive() const override { return (BehaviorOptions() & (1 << 2)) != 0; }
   bool IsPopupLike() const override { return true; }
   bool IsTemporaryBar() const override { return true; }
-  bool UsesFlatSeparators() const override { return false; }
   // An open menu takes the keys also while its application is in the background.
   bool CanBeActive() const override { return true; }
   bool IsInTemporaryBar() const override { return ParentBar() && ParentBar()->IsInTemporaryBar(); }

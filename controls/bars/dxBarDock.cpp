@@ -668,6 +668,12 @@ TRect TdxBarControl::MarkRect() const {
   return p->ToolbarMarkRect(this);
 }
 
+HBRUSH TdxBarControl::BackgroundBrush() const {
+  TdxBarPainter* p = Painter();
+  if (!p) return GetSysColorBrush(COLOR_BTNFACE);
+  return p->BarControlBrush(FBar && FBar->IsMainMenu(), FBar && FBar->IsStatusBarLike());
+}
+
 TFont* TdxBarControl::BarFont() const {
   if (FBar && FBar->UseOwnFont()) return FBar->Font();
   return TCustomdxBarControl::BarFont();
@@ -741,7 +747,7 @@ void TdxBarControl::PaintContent() {
   if (!ShowsMark()) return;
   if (TdxBarPainter* p = Painter()) {
     TdxBarWindowMetrics window;
-    window.BackgroundBrush = p->ToolbarBrush();
+    window.BackgroundBrush = BackgroundBrush();
     window.DrawBackground = [this](HDC DC, const TRect& R) { DrawBackground(DC, R); };
     p->PaintToolbarMark(Canvas()->Handle(), window, MarkRect(), !IsVertical(), FTruncated, CurrentMarkState(),
                         PlainBorderForMark());
@@ -750,7 +756,7 @@ void TdxBarControl::PaintContent() {
 
 void TdxBarControl::PaintSeparator(TCanvas* ACanvas, const TRect& R, bool Horizontal) {
   if (TdxBarPainter* p = Painter())
-    p->PaintToolbarSeparator(ACanvas->Handle(), Horizontal, p->ToolbarBrush(), R,
+    p->PaintToolbarSeparator(ACanvas->Handle(), Horizontal, BackgroundBrush(), R,
                              [this](HDC DC, const TRect& Part) { DrawBackground(DC, Part); });
 }
 
@@ -1311,7 +1317,7 @@ void TdxBarControl::DrawCaptionButtons(HDC DC) {
   TdxBarPainter* p = Painter();
   if (!p) return;
   TdxBarWindowMetrics window;
-  window.BackgroundBrush = p->ToolbarBrush();
+  window.BackgroundBrush = BackgroundBrush();
   window.DrawBackground = [this](HDC ADC, const TRect& R) { DrawBackground(ADC, R); };
   TdxBarManager* m = BarManager();
   for (Integer i = 0; i < 3; ++i) {
@@ -1591,7 +1597,7 @@ void TdxBarControl::DrawNonClient(HDC DC) {
       POINT origin{};
       SetViewportOrgEx(DC, client.left, client.top, &origin);
       TdxBarWindowMetrics window;
-      window.BackgroundBrush = painter->ToolbarBrush();
+      window.BackgroundBrush = BackgroundBrush();
       window.DrawBackground = [this](HDC ADC, const TRect& R) { DrawBackground(ADC, R); };
       painter->PaintToolbarMark(DC, window, mark, !IsVertical(), FTruncated, CurrentMarkState(), PlainBorderForMark());
       SetViewportOrgEx(DC, origin.x, origin.y, nullptr);

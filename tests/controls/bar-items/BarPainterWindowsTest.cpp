@@ -7,6 +7,7 @@
 #include "cxFoundationUnits.h"
 #include "dxBarControls.h"
 #include "dxBarPainters.h"
+#include "dxBarSubItems.h"
 #include "ImageCodecs.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,16 @@ public:
 
 private:
   bool FSkin;
+};
+
+// A look that joins menus to their openers on a plain face, and a flat look that does not.
+class TJoinedMenusPainter : public TdxBarStandardPainter {
+public:
+  bool FlatSeparatorStyle() const override { return true; }
+};
+class TSeparateMenusPainter : public TdxBarFlatPainter {
+public:
+  bool FlatSeparatorStyle() const override { return false; }
 };
 
 class TLookDockControl : public TdxBarDockControl {
@@ -758,6 +769,50 @@ TEST_F(BarPainterWindowsTest, ASkinnedLookShapesATemporaryBarAndOtherLooksLeaveI
   for (TPoint p : {TPoint{60, 10}, TPoint{30, 20}}) EXPECT_FALSE(PtInRegion(rgn, p.x, p.y)) << p.x;
   DeleteObject(rgn);
   SetWindowRgn(h, nullptr, false);
+}
+
+}  // namespace painter_windows
+
+namespace painter_windows {
+
+// Whether a menu opened from a toolbar link is joined to the link (takes its screen bounds as
+// its owner's) is the look's separator style, not its flatness.
+TEST_F(BarPainterWindowsTest, AMenuJoinsItsToolbarLinkWhereTheLookUsesFlatSeparators) {
+  auto* sub = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  sub->SetCaption("More");
+  sub->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  TdxBarItemLink* link = Bar->ItemLinks()->AddItemLink(sub);
+  auto* dock = new TLookDockControl(Form);
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  dock->SetDockAlign(dalTop);
+  struct TCase {
+    std::function<TdxBarPainter*()> Make;
+    bool Joined;
+  } cases[] = {{[] { return new TJoinedMenusPainter; }, true}, {[] { return new TSeparateMenusPainter; }, false}};
+  for (const TCase& c : cases) {
+    dock->Look.reset(c.Make());
+    Bar->SetDockControl(dock);
+    Pump();
+    TdxBarControl* toolbar = Bar->GetBarControl();
+    ASSERT_EQ(toolbar->Painter(), dock->Look.get());
+    auto* control = dynamic_cast<TdxBarSubItemControl*>(link->Control());
+    ASSERT_NE(control, nullptr);
+    TRect r = link->ItemRect();
+    ClickAt(toolbar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    TdxBarSubMenuControl* w = control->SubMenuControl();
+    ASSERT_NE(w, nullptr) << c.Joined;
+    ASSERT_TRUE(w->Visible()) << c.Joined;
+    TRect expected = c.Joined ? toolbar->GetItemScreenRect(control) : TRect{};
+    EXPECT_EQ(w->OwnerBounds().left, expected.left) << c.Joined;
+    EXPECT_EQ(w->OwnerBounds().top, expected.top) << c.Joined;
+    EXPECT_EQ(w->OwnerBounds().right, expected.right) << c.Joined;
+    EXPECT_EQ(w->OwnerBounds().bottom, expected.bottom) << c.Joined;
+    EXPECT_FALSE(IsRectEmpty(&expected) && c.Joined);
+    FDisplay.Key(VK_ESCAPE);
+    Pump();
+    ASSERT_FALSE(control->IsDroppedDown()) << c.Joined;
+  }
 }
 
 }  // namespace painter_windows

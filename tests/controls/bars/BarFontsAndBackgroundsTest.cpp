@@ -2,6 +2,7 @@
 // has its own, its window measures and draws in it; pictures of the bar, of the manager and of a
 // dock site tile behind the links, and menus show the manager's sub-menu picture.
 #include "dxBarControls.h"
+#include "dxBarExtItems.h"
 #include "ImageCodecs.h"
 #include "BarsTestUtil.h"
 
@@ -203,3 +204,38 @@ TEST_F(BarFontsAndBackgroundsTest, APopupMenuShowsInItsOwnFontAndPicture) {
 }
 
 }  // namespace
+
+// In the flat look the links of a main menu bar stand on the button face and those of other bars on
+// the flat toolbar colour: a spin edit's buttons are filled with it.
+TEST_F(BarFontsAndBackgroundsTest, TheFlatLookGivesAMainMenuBarTheButtonFaceUnderItsLinks) {
+  Manager->SetStyle(bmsFlat);
+  BarOf("FileBar")->SetIsMainMenu(true);
+  auto* spin = static_cast<TdxBarSpinEdit*>(Manager->AddItem(TdxBarSpinEdit::StaticClass()));
+  for (const char* b : {"FileBar", "EditBar"}) BarOf(b)->ItemLinks()->AddItemLink(spin);
+  Pump();
+  TdxBarControl* file = BarOf("FileBar")->GetBarControl();
+  TdxBarControl* edit = BarOf("EditBar")->GetBarControl();
+  TdxBarPainter* painter = file->Painter();
+  auto colour = [](HBRUSH B) {
+    LOGBRUSH lb{};
+    GetObject(B, sizeof lb, &lb);
+    return lb.lbColor & 0xFFFFFF;
+  };
+  COLORREF face = colour(GetSysColorBrush(COLOR_BTNFACE)), flat = colour(painter->ToolbarBrush());
+  ASSERT_NE(face, flat);
+  SaveForm("bar-flat-main-menu");
+  struct TCase {
+    TdxBarControl* Bar;
+    COLORREF Under;
+  } cases[] = {{file, face}, {edit, flat}};
+  for (const TCase& c : cases) {
+    // The spin buttons at the link's right end.
+    TRect link = c.Bar->Bar()->ItemLinks()->GetLink(2)->ItemRect();
+    TRect buttons{link.right - 10, link.top + 2, link.right - 2, link.bottom - 2};
+    int under = 0;
+    for (int y = buttons.top; y < buttons.bottom; ++y)
+      for (int x = buttons.left; x < buttons.right; ++x) under += ScreenAt(c.Bar, x, y) == c.Under;
+    EXPECT_GT(under, (buttons.right - buttons.left) * (buttons.bottom - buttons.top) / 2)
+        << c.Bar->Bar()->Caption().c_str();
+  }
+}
