@@ -505,7 +505,7 @@ void TcxCustomLabel::ReadState(TReader& Reader) {
 
 void TcxCustomLabel::Dispatch(TMessage& Message) {
   if (Message.Msg == CM_DIALOGCHAR) {
-    if (FFocusControl && Enabled() && ActiveProperties()->ShowAccelChar() &&
+    if (FFocusControl && Enabled() && static_cast<TcxCustomLabelProperties*>(Properties())->ShowAccelChar() &&
         IsAccel(static_cast<Word>(Message.WParam), Caption()) && FFocusControl->CanFocus()) {
       FFocusControl->SetFocus();
       Message.Result = 1;

@@ -1459,6 +1459,12 @@ TcxComboBoxListBox::TcxComboBoxListBox(TComponent* AOwner) : TcxCustomEditListBo
 
 TcxCustomComboBox* TcxComboBoxListBox::ComboBox() const { return dynamic_cast<TcxCustomComboBox*>(PopupOwnerEdit()); }
 
+// Rows drawn by the owner may depend on the width, so a wider list is drawn again whole.
+void TcxComboBoxListBox::CreateParams(TCreateParams& Params) {
+  TcxCustomEditListBox::CreateParams(Params);
+  if (TcxCustomComboBox* combo = ComboBox(); combo && combo->IsOwnerDrawn()) Params.WindowClass.style |= CS_HREDRAW;
+}
+
 Integer TcxComboBoxListBox::ItemHeightAt(Integer AIndex) {
   TcxCustomComboBox* combo = ComboBox();
   const Integer own = combo ? combo->ComboProperties()->ItemHeight() : 0;
@@ -1764,12 +1770,16 @@ void TcxCustomComboBox::DblClick() {
   if (IsPopupOpen() || !ComboProperties()->Revertable() || !ItemLookup()) return;
   const Variant previous = ItemLookup()->ReadCurrentKey();
   LockChangeEvents(true, true);
+  SetScrollingThroughItems(true);
   Finally([&] {
     ItemLookup()->Navigate(ldNext, true);
     if (!SameVariantValue(previous, ItemLookup()->ReadCurrentKey()) && IsChangedSinceEnter() &&
         ActiveProperties()->ImmediatePost() && ValidateEdit(true))
       PostEditValue(false);
-  }, [this] { LockChangeEvents(false, true); });
+  }, [this] {
+    SetScrollingThroughItems(false);
+    LockChangeEvents(false, true);
+  });
 }
 
 // While the button pressed on the drop-down button is held, the list follows the pointer.

@@ -443,6 +443,7 @@ public:
   void SetItemIndex(Integer Value) override;
 
 protected:
+  void CreateParams(TCreateParams& Params) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void Dispatch(TMessage& Message) override;

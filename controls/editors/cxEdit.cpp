@@ -772,10 +772,18 @@ void TcxCustomEditProperties::RunValidateEvents(TObject* Sender, TcxCustomEditPr
                                                 String& ErrorText, bool& AChanged, bool& Error) {
   // Handlers see the error an editor found before them and may settle it.
   AChanged = false;
-  const bool hasHandler = OnValidate.Assigned() || (AItemProperties && AItemProperties->OnValidate.Assigned());
+  // An editor's own handler comes first, whichever properties check its text.
+  TcxCustomEditProperties* own = this;
+  if (auto* edit = dynamic_cast<TcxCustomEdit*>(Sender)) {
+    own = edit->Properties();
+    if (!AItemProperties && this != own) AItemProperties = this;
+    if (AItemProperties == own) AItemProperties = nullptr;
+  }
+  const bool hasHandler =
+      own->OnValidate.Assigned() || (AItemProperties && AItemProperties->OnValidate.Assigned());
   if (!hasHandler) return;
   const Variant before = DisplayValue;
-  if (OnValidate.Assigned()) OnValidate(Sender, DisplayValue, ErrorText, Error);
+  if (own->OnValidate.Assigned()) own->OnValidate(Sender, DisplayValue, ErrorText, Error);
   if (AItemProperties && AItemProperties->OnValidate.Assigned())
     AItemProperties->OnValidate(Sender, DisplayValue, ErrorText, Error);
   if (!Error) return;
@@ -1594,6 +1602,12 @@ TcxCustomEditProperties* TcxCustomEdit::ActiveProperties() {
   return FRepositoryItem->Properties();
 }
 
+// Properties read from the stream do not reach the editor until it is loaded.
+void TcxCustomEdit::ReadState(TReader& Reader) {
+  if (FProperties) FProperties->OnPropertiesChanged = nullptr;
+  TcxContainer::ReadState(Reader);
+}
+
 void TcxCustomEdit::Loaded() {
   TcxContainer::Loaded();
   LockChangeEvents(true);
@@ -1638,6 +1652,7 @@ void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
   EnsureEditInitialized();
   if (Value == FRepositoryItem) return;
   if (!CanAcceptRepositoryItem(Value)) throw EcxEditError("The repository item is not acceptable");
+  RepositoryItemChanging();
   if (FRepositoryItem) {
     FRepositoryItem->RemoveListener(this);
     FRepositoryItem->RemoveFreeNotification(this);
@@ -1654,6 +1669,7 @@ void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
     if (!quiet) FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
     FProperties->SetDefaultValuesProvider(FDataBinding->DefaultValuesProvider());
   }
+  RepositoryItemChanged();
 }
 
 void TcxCustomEdit::ObservedItemChanged(TcxEditRepositoryItem* AItem) {
@@ -1745,7 +1761,8 @@ void TcxCustomEdit::CalculateViewInfoAt(const TPoint& P, Integer AButton, TShift
 }
 
 bool TcxCustomEdit::RecalculateAndRedraw(const TPoint& P, Integer AButton, TShiftState AShift, bool AIsMouseEvent) {
-  if (!HandleAllocated() || IsBeingDestroyed() || !FInitialized) return false;
+  if (!HandleAllocated() || ControlState().Contains(csDestroyingHandle) || IsBeingDestroyed() || !FInitialized)
+    return false;
   if (FCaptureButtonIndex >= 0 && GetCapture() != Handle()) FCaptureButtonIndex = -1;
   std::unique_ptr<TcxCustomEditViewInfo> old;
   if (AIsMouseEvent) {
@@ -2048,11 +2065,9 @@ bool TcxCustomEdit::ValidateEdit(bool ARaiseOnError) {
   try {
     TcxCustomEditProperties* active = ActiveProperties();
     if (active->CanValidate()) {
+      // The properties in use check the text (bounds, formats); the events of both sets fire.
       TcxCustomEditProperties* item = FRepositoryItem ? FRepositoryItem->Properties() : nullptr;
-      Properties()->ValidateDisplayValue(this, item == Properties() ? nullptr : item, shown, display, errorText,
-                                         error);
-      if (!Properties()->CanValidate() && active != Properties())
-        active->ValidateDisplayValue(this, nullptr, shown, display, errorText, error);
+      active->ValidateDisplayValue(this, item == Properties() ? nullptr : item, shown, display, errorText, error);
     }
     result = !error;
     if (error) {
@@ -2150,9 +2165,9 @@ void TcxCustomEdit::DoEnter() {
   if (!FValidationErrorProcessing) {
     PushModifiedFlags();
     TcxContainer::DoEnter();
-    FDataBinding->SynchronizeDisplay();
+    if (UsesDataBindingOnEnter()) FDataBinding->SynchronizeDisplay();
     if (ActiveProperties()->CanRevertValue()) FPreviousEditValue = FEditValue;
-    SynchronizeDisplayValue();
+    if (UsesDataBindingOnEnter()) SynchronizeDisplayValue();
     PopModifiedFlags();
     FChangedSinceEnter = false;
   }
@@ -2190,7 +2205,7 @@ void TcxCustomEdit::HandleFocusLeave(bool ACallExit) {
   }
   if (!FIsInplace && FChangedSinceEnter) PostEditValue(false);
   LockChangeEvents(false, true);
-  FDataBinding->SynchronizeDisplay();
+  if (UsesDataBindingOnEnter()) FDataBinding->SynchronizeDisplay();
   RefreshDisplayedText();
   RefreshAtCursor(false);
   PopModifiedFlags();

@@ -472,8 +472,9 @@ public:
   // The size an editor of these properties needs for a value, without an editor.
   TSize EditSizeOf(TcxCanvas* ACanvas, TcxCustomEditStyle* AStyle, bool AIsInplace, const Variant& AValue,
                    const TcxEditSizeParams& AParams);
-  // Fires OnValidate of these properties and then of AItemProperties (a repository item's, or
-  // null); a raised error keeps DisplayValue when its text changed, else the displayed text.
+  // Fires OnValidate of these properties (an editor's own, when Sender is one) and then of
+  // AItemProperties (a repository item's, or null); a raised error keeps DisplayValue when its text
+  // changed, else the displayed text.
   void RunValidateEvents(TObject* Sender, TcxCustomEditProperties* AItemProperties, const String& ADisplayedText,
                          Variant& DisplayValue, String& ErrorText, bool& AChanged, bool& Error);
   virtual void ValidateDisplayValue(TObject* Sender, TcxCustomEditProperties* AItemProperties,
@@ -985,6 +986,7 @@ public:
   TcxCustomEdit(TComponent* AOwner, bool AIsInplace);
   ~TcxCustomEdit() override;
   void AfterConstruction() override;
+  void ReadState(TReader& Reader) override;
   void Loaded() override;
 
   // The editor pattern
@@ -1070,6 +1072,9 @@ public:
   // What a container reads while the editor is edited: the parsed display when changed.
   virtual Variant CurrentEditValue();
   virtual bool UsesDataBindingOnEnter() { return true; }
+  // Run around assigning a repository item: before the old one is let go and after the new one is in.
+  virtual void RepositoryItemChanging() {}
+  virtual void RepositoryItemChanged() {}
   virtual bool IsActiveOnForm();
   bool UsesFocusedDisplayText();
   bool InnerEditUnavailable();

@@ -452,6 +452,7 @@ bool TcxMaskEditRegExprMode::PressChar(char32_t& Key) {
         FEdit->SendKeyInternally(VK_DELETE);
         FEdit->SendCharInternally(c);
         result = false;
+        BeepIfAllowed();
       }
       TruncateTail();
     }
@@ -472,6 +473,7 @@ bool TcxMaskEditRegExprMode::PressBackspace() {
       FEdit->SendCharInternally(8);
       TruncateTail();
       result = false;
+      BeepIfAllowed();
     }
   } else if (!FHead.empty()) {
     FRegExpr->StepBack();
@@ -491,6 +493,7 @@ bool TcxMaskEditRegExprMode::PressDelete() {
       FEdit->SendKeyInternally(VK_DELETE);
       TruncateTail();
       result = false;
+      BeepIfAllowed();
     }
   } else if (!FTail.empty()) {
     // The key removes the first character after the caret; what follows it must still fit.

@@ -1768,9 +1768,11 @@ void TcxCustomTextEdit::RefreshFromProperties() {
 void TcxCustomTextEdit::UpdateInnerEditLook() { ApplyStyleToInnerControl(); }
 
 void TcxCustomTextEdit::UpdateInnerSettings() {
+  TcxCustomTextEditProperties* p = ActiveProperties();
+  FImeMode = p->ImeMode();
+  FImeName = p->ImeName();
   IcxInnerTextEdit* inner = InnerTextEdit();
   if (!inner) return;
-  TcxCustomTextEditProperties* p = ActiveProperties();
   inner->WriteAlignment(p->Alignment()->Horz());
   inner->WriteAutoSelect(p->AutoSelect() && !IsInplaceEditor());
   inner->WriteCharCase(p->CharCase());

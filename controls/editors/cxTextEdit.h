@@ -635,6 +635,11 @@ public:
     return static_cast<TcxCustomTextEditViewInfo*>(TcxCustomEdit::ViewInfo());
   }
   IcxInnerTextEdit* InnerTextEdit() const { return dynamic_cast<IcxInnerTextEdit*>(InnerEdit()); }
+  // The input method the editor asks for; the properties set it whenever they change.
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value) { FImeMode = Value; }
+  const String& ImeName() const { return FImeName; }
+  void SetImeName(const String& Value) { FImeName = Value; }
   IcxTextEditLookupData* ItemLookup() const { return FItemLookup.get(); }
   TcxCustomTextEditLookupData* LookupData() const { return FItemLookup.get(); }
 
@@ -679,6 +684,7 @@ public:
   void UnlockItemLookupSync() { FItemLookupSyncSuppressed = false; }
   bool ItemLookupSyncSuppressed() const { return FItemLookupSyncSuppressed; }
   bool ScrollingThroughItems() const { return FScrollingThroughItems; }
+  void SetScrollingThroughItems(bool Value) { FScrollingThroughItems = Value; }
   bool SwallowNextEnterOrEscape = false;
   bool IsSwitchingEditMode() const { return EditModeSetting(); }
 
@@ -779,6 +785,8 @@ private:
   bool FSettingTextByMessage = false;
   bool FSyncingDisplayValue = false;
   bool FScrollingThroughItems = false;
+  TImeMode FImeMode = imDontCare;
+  String FImeName;
   String FTextAtDestruction;
   bool FPlacingInnerEdit = false;
   std::unique_ptr<TcxCustomTextEditLookupData> FItemLookup;

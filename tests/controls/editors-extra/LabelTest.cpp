@@ -141,6 +141,42 @@ TEST_F(CxLabelTest, DepthCopiesByEffectAndDirection) {
   EXPECT_EQ(greys, (std::vector<int>{191, 127, 63, 0}));
 }
 
+// A repository item whose properties are a label's.
+class TLabelItem : public TcxEditRepositoryItem {
+public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TcxCustomEditProperties* CreateProperties() override { return new TcxLabelProperties(this); }
+};
+
+// Whether the accelerator moves the focus is the label's own setting, even with a repository item.
+TEST_F(CxLabelTest, AcceleratorFollowsTheLabelsOwnSetting) {
+  auto* target = new TEdit(Form);
+  target->SetParent(Form);
+  target->SetBounds(200, 10, 100, 21);
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(200, 40, 100, 21);
+  auto* item = new TLabelItem(Form);
+  TcxLabel* l = Label("&Output folder");
+  l->SetFocusControl(target);
+  l->SetRepositoryItem(item);
+  Pump();
+  struct {
+    bool own, items;
+  } cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.own << c.items);
+    other->SetFocus();
+    Pump();
+    l->Properties()->SetShowAccelChar(c.own);
+    static_cast<TcxCustomLabelProperties*>(item->Properties())->SetShowAccelChar(c.items);
+    LRESULT r = l->Perform(CM_DIALOGCHAR, static_cast<WPARAM>('o'), 0);
+    Pump();
+    EXPECT_EQ(r != 0, c.own);
+    EXPECT_EQ(target->Focused(), c.own);
+  }
+}
+
 TEST_F(CxLabelTest, AcceleratorFocusAndTransparency) {
   auto* target = new TEdit(Form);
   target->SetParent(Form);

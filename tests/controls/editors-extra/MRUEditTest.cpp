@@ -86,6 +86,21 @@ TEST_F(CxMRUEditTest, ConfirmedTextsMoveToTheTop) {
   }
 }
 
+// Double-clicking through the items of a revertable box shows them without reordering the list.
+TEST_F(CxMRUEditTest, RevertableDoubleClickLeavesTheListInOrder) {
+  TcxMRUEdit* e = Edit({"A", "B", "C"});
+  e->Properties()->SetRevertable(true);
+  e->SetFocus();
+  Pump();
+  for (const char* shown : {"A", "B", "C"}) {
+    SendMessage(e->InnerControl()->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    Pump();
+    EXPECT_EQ(e->Text(), shown);
+    EXPECT_EQ(Items(e), "A,B,C");
+  }
+  delete e;
+}
+
 TEST_F(CxMRUEditTest, LoweringMaxItemCountCutsFromTheBottom) {
   struct Case {
     Integer max;

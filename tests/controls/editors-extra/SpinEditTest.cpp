@@ -392,6 +392,47 @@ TEST_F(CxSpinEditTest, ExceptionOnInvalidInputTurnsCorrectionsIntoErrors) {
   }
 }
 
+// A repository item whose properties are a spin editor's.
+class TSpinItem : public TcxEditRepositoryItem {
+public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TcxCustomEditProperties* CreateProperties() override { return new TcxSpinEditProperties(this); }
+};
+
+// With a repository item its bounds check the typed text, and the own handler fires before the item's.
+TEST_F(CxSpinEditTest, ValidationWithARepositoryItemUsesTheItemsBounds) {
+  struct Case {
+    bool Exception;
+    const char* Typed;
+    bool Valid;
+    int64_t Value;
+  } cases[] = {{true, "500", false, 40}, {false, "500", true, 100}, {true, "60", true, 60}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.Exception << " " << k.Typed);
+    auto* item = new TSpinItem(Form);
+    auto* props = static_cast<TcxSpinEditProperties*>(item->Properties());
+    props->SetValueType(vtInt);
+    props->SetMinValue(0);
+    props->SetMaxValue(100);
+    props->SetExceptionOnInvalidInput(k.Exception);
+    std::string order;
+    props->OnValidate = [&](TObject*, Variant&, String&, bool&) { order += "item "; };
+    TcxSpinEdit* e = Spin();
+    e->Properties()->OnValidate = [&](TObject*, Variant&, String&, bool&) { order += "own "; };
+    e->SetRepositoryItem(item);
+    e->SetValue(Variant(int64_t{40}));
+    Focus(e);
+    e->SelectAll();
+    FDisplay.Type(k.Typed);
+    Pump();
+    EXPECT_EQ(e->ValidateEdit(false), k.Valid);
+    EXPECT_EQ(order, "own item ");
+    EXPECT_EQ(VarToStr(e->EditValue()), std::to_string(k.Value));
+    delete e;
+    delete item;
+  }
+}
+
 // OnGetValue reads text that is not a number; with it any character may be typed.
 TEST_F(CxSpinEditTest, OnGetValueReadsWords) {
   TcxSpinEdit* e = Spin();

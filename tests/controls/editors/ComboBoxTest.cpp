@@ -539,6 +539,27 @@ TEST_F(ComboBoxTest, EveryEntrySelectsTheWholeText) {
   }
 }
 
+// Reads the window settings a list would be made with.
+struct TListParams : TcxComboBoxListBox {
+  using TcxComboBoxListBox::CreateParams;
+};
+
+// An owner-drawn list is drawn again whole when it gets wider; a plain one keeps its class style.
+TEST_F(ComboBoxTest, AnOwnerDrawnListIsRedrawnWholeWhenItsWidthChanges) {
+  Fill(3);
+  Focus(combo);
+  Key(VK_F4);
+  ASSERT_NE(List(), nullptr);
+  for (bool owner : {false, true, false}) {
+    SCOPED_TRACE(owner);
+    combo->Properties()->OnDrawItem = nullptr;
+    if (owner) combo->Properties()->OnDrawItem = [](TcxCustomComboBox*, TcxCanvas*, Integer, const TRect&, TOwnerDrawState) {};
+    TCreateParams params;
+    static_cast<TListParams*>(List())->CreateParams(params);
+    EXPECT_EQ((params.WindowClass.style & CS_HREDRAW) != 0, owner);
+  }
+}
+
 TEST_F(ComboBoxTest, AFixedListWithAnItemPainterDrawsItsEditAreaThroughIt) {
   Fill(3);
   struct Drawn {

@@ -433,6 +433,94 @@ TEST_F(EditControlTest, NotificationsWhileLoadingAreDropped) {
   EXPECT_EQ(changes, 1);
 }
 
+// An editor that records the steps its life runs through.
+class TLoggingEdit : public TTestEdit {
+public:
+  using TTestEdit::TTestEdit;
+  bool UsesDataBindingOnEnter() override { return usesBinding; }
+  void SynchronizeDisplayValue() override {
+    ++synchronized;
+    TTestEdit::SynchronizeDisplayValue();
+  }
+  void RepositoryItemChanging() override { log.push_back(Observed("changing")); }
+  void RepositoryItemChanged() override { log.push_back(Observed("changed")); }
+  TcxCustomEditViewData* CreateViewData() override {
+    if (ControlState().Contains(csDestroyingHandle)) log.push_back("laid out while the window goes");
+    return TTestEdit::CreateViewData();
+  }
+  // Which item the editor holds and whether the item knows it.
+  std::string Observed(const char* step) {
+    std::string r = step;
+    r += RepositoryItem() ? " with item" : " without item";
+    if (item) r += " listeners " + std::to_string(item->ListenerCount());
+    return r;
+  }
+  bool usesBinding = true;
+  int synchronized = 0;
+  TcxEditRepositoryItem* item = nullptr;
+};
+
+TLoggingEdit* NewLoggingEdit(TForm* form) {
+  auto* e = new TLoggingEdit(form);
+  e->AfterConstruction();
+  e->SetParent(form);
+  e->SetBounds(10, 90, 150, 21);
+  e->inner->SetOnChange(TNotifyEvent(e, &TcxCustomEdit::InnerEditChanged));
+  return e;
+}
+
+// An editor kind that keeps its display apart from the binding is not synchronised on entering and leaving.
+TEST_F(EditControlTest, EnteringAndLeavingSynchroniseOnlyEditorsThatUseTheBinding) {
+  for (bool uses : {true, false}) {
+    SCOPED_TRACE(uses);
+    TLoggingEdit* e = NewLoggingEdit(form);
+    e->usesBinding = uses;
+    e->SetEditValue(Variant("kept"));
+    Pump();
+    e->inner->SetText("shown");
+    e->synchronized = 0;
+    e->SetFocus();
+    Pump();
+    const int onEnter = e->synchronized;
+    EXPECT_EQ(e->inner->Text(), uses ? "kept" : "shown");
+    e->synchronized = 0;
+    other->SetFocus();
+    Pump();
+    EXPECT_EQ(onEnter > 0, uses);
+    EXPECT_EQ(e->synchronized > 0, uses);
+    delete e;
+  }
+}
+
+// The hooks around a new repository item see the old item still held and the new one in place.
+TEST_F(EditControlTest, RepositoryItemHooksRunBeforeAndAfterTheChange) {
+  struct TTestItem : TcxEditRepositoryItem {
+    using TcxEditRepositoryItem::TcxEditRepositoryItem;
+    TcxCustomEditProperties* CreateProperties() override { return new TTestEditProperties(this); }
+  };
+  TTestItem item(nullptr);
+  TLoggingEdit* e = NewLoggingEdit(form);
+  e->item = &item;
+  e->SetRepositoryItem(&item);
+  e->SetRepositoryItem(&item);  // unchanged: no hooks
+  e->SetRepositoryItem(nullptr);
+  EXPECT_EQ(e->log, (std::vector<std::string>{"changing without item listeners 0", "changed with item listeners 1",
+                                              "changing with item listeners 1", "changed without item listeners 0"}));
+  delete e;
+}
+
+// Losing the window lays nothing out, even when the focus leaves the editor with it.
+TEST_F(EditControlTest, NothingIsLaidOutWhileTheWindowIsDestroyed) {
+  TLoggingEdit* e = NewLoggingEdit(form);
+  e->SetFocus();
+  Pump();
+  e->RecreateWnd();
+  Pump();
+  EXPECT_EQ(e->log, std::vector<std::string>{});
+  EXPECT_TRUE(e->HandleAllocated());
+  delete e;
+}
+
 TEST_F(EditControlTest, InnerEditBehaviour) {
   edit->SetFocus();
   Pump();

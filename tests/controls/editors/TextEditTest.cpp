@@ -3,6 +3,7 @@
 #include "ActnList.h"
 #include "ExtCtrls.h"
 #include "StdCtl.h"
+#include "Streaming.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,46 @@ TEST_F(TextEditTest, NewEditorSizeAndText) {
   EXPECT_EQ(e->Text(), "hello");
   EXPECT_EQ(VarToStr(e->EditValue()), "hello");
   EXPECT_EQ(Inner(e)->Text(), "hello");
+}
+
+// A text editor that counts the properties' notifications it gets while being read from a stream.
+class TReadEdit : public TcxTextEdit {
+public:
+  using TcxTextEdit::TcxTextEdit;
+  void PropertiesChanged(TObject* Sender) override {
+    if (ComponentState().Contains(csReading)) ++whileReading;
+    TcxTextEdit::PropertiesChanged(Sender);
+  }
+  int whileReading = 0;
+};
+
+// Properties read from a stream reach the editor once it is loaded, not for each value read.
+TEST_F(TextEditTest, PropertiesReadFromAStreamReachTheEditorOnceLoaded) {
+  auto* e = Add<TReadEdit>(10, 60);
+  Pump();
+  ReadComponentFromText("object Streamed\n  Properties.ReadOnly = True\n  Properties.MaxLength = 4\nend\n", e);
+  Pump();
+  EXPECT_EQ(e->whileReading, 0);
+  EXPECT_TRUE(Inner(e)->ReadOnly());
+  e->Properties()->SetReadOnly(false);
+  EXPECT_FALSE(Inner(e)->ReadOnly()) << "the editor still follows its properties afterwards";
+}
+
+// The editor asks for the input method its properties name, as its inner edit does.
+TEST_F(TextEditTest, TheEditorTakesTheInputMethodOfItsProperties) {
+  auto* e = Add<TcxTextEdit>(10, 60);
+  struct {
+    TImeMode mode;
+    const char* name;
+  } cases[] = {{imHira, "kana"}, {imDisable, ""}, {imDontCare, "other"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    e->Properties()->SetImeMode(c.mode);
+    e->Properties()->SetImeName(c.name);
+    EXPECT_EQ(e->ImeMode(), c.mode);
+    EXPECT_EQ(e->ImeName(), c.name);
+    EXPECT_EQ(e->InnerTextEdit()->ReadImeMode(), c.mode);
+  }
 }
 
 // Something dragged over the text reaches the editor's own drag events, in the editor's coordinates.
