@@ -26,6 +26,7 @@
 #include "cxProgressBar.h"
 #include "cxRadioGroup.h"
 #include "cxShellCommon.h"
+#include "cxShellListView.h"
 #include "cxSpinEdit.h"
 #include "cxTextEdit.h"
 #include "cxTimeEdit.h"
@@ -64,12 +65,14 @@ void InitializeEditorUnits() {
   InitializecxBlobEdit();
   InitializecxImageComboBox();
   InitializecxShellCommon();
+  InitializecxShellListView();
   for (TClass c : {TcxTextEdit::StaticClass(), TcxComboBox::StaticClass(), TcxButton::StaticClass(),
                    TdxSkinController::StaticClass(), TcxImageList::StaticClass(), TcxMemo::StaticClass()})
     if (!GetClass(c->ClassName)) RegisterClass(c);
 }
 
 void FinalizeEditorUnits() {
+  FinalizecxShellListView();
   FinalizecxShellCommon();
   FinalizecxImageComboBox();
   FinalizecxBlobEdit();

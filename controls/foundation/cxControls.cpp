@@ -1116,7 +1116,7 @@ void TcxControl::AssignPopupMenu(TComponent* Value) {
   FPopupMenu = Value;
   if (FPopupMenu) FPopupMenu->FreeNotification(this);
   // the class library sees only a menu of its own kind
-  SetPopupMenu(dynamic_cast<TPopupMenu*>(Value));
+  TControl::SetPopupMenu(dynamic_cast<TPopupMenu*>(Value));
 }
 
 void TcxControl::Notification(TComponent* AComponent, TOperation Operation) {

@@ -514,6 +514,8 @@ public:
   void InvalidateRectIfHandle(const TRect& R, bool EraseBackground);
   void RedrawWithChildren();
   void AssignPopupMenu(TComponent* Value);
+  // Hides the class library's setter so a menu set either way is the one the control opens.
+  void SetPopupMenu(TComponent* Value) { AssignPopupMenu(Value); }
   TComponent* PopupMenuComponent() const { return FPopupMenu; }
   void SetMouseCaptureObject(TObject* Value);
   TObject* MouseCaptureObject() const { return FMouseCaptureObject; }

@@ -171,9 +171,9 @@ void TcxScrollBar::SetKind(TScrollBarKind Value) {
 
 void TcxScrollBar::SetCtl3D(bool Value) {
   FRequested3D = Value;
-  FApplied3D = Value;
+  // the class library's flag keeps the request, so a streamed or inherited value reads back
   TControl::SetCtl3D(Value);
-  Invalidate();
+  HandleLookAndFeelChanged(FLookAndFeel.get(), TcxLookAndFeelValues());
 }
 
 void TcxScrollBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
@@ -439,7 +439,8 @@ void TcxScrollBar::Dispatch(TMessage& Message) {
     }
     case CM_CTL3DCHANGED:
       TCustomControl::Dispatch(Message);
-      FRequested3D = FApplied3D;
+      // a value set through the class library (streamed, or from the parent) is the new request
+      FRequested3D = TControl::Ctl3D();
       HandleLookAndFeelChanged(FLookAndFeel.get(), TcxLookAndFeelValues());
       return;
     case CM_SYSCOLORCHANGE:

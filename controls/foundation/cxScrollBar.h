@@ -71,9 +71,10 @@ public:
   void SetUnlimitedTracking(bool Value) { FUnlimitedTracking = Value; }
   TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
-  // The requested 3-D look, or the applied one when a skin switched it off.
-  bool Ctl3D() const { return FApplied3D; }
+  // The applied 3-D look or the requested one: a skin switching the look off keeps the request.
+  bool Ctl3D() const { return FApplied3D || FRequested3D; }
   void SetCtl3D(bool Value);
+  bool Applied3D() const { return FApplied3D; }
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
   const TScrollEvent& OnScroll() const { return FOnScroll; }

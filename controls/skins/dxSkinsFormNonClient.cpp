@@ -853,14 +853,17 @@ void TdxSkinFormController::HandleNCButtonDown(TMessage& Message) {
   TPoint P{static_cast<short>(LOWORD(Message.LParam)) - I.WindowInfo.rcWindow.left,
            static_cast<short>(HIWORD(Message.LParam)) - I.WindowInfo.rcWindow.top};
   int Button = I.ButtonAt(P);
-  I.PressedButton = Button >= sfbMinimize ? Button : -1;
-  I.CalculateButtonStates();
+  I.PressedButton = Button;
+  // help keeps the default handling, which holds the mouse until release: show it pressed first
+  if (I.CalculateButtonStates() && Button == sfbHelp) PaintNonClientArea();
   bool Lock = Message.WParam == HTHSCROLL || Message.WParam == HTVSCROLL;
   TcxObjectLink* Link = CreateObjectLink(this);
   if (Lock) LockRedraw();
-  if (I.PressedButton < 0) CallDefaultWndProc(Message);
+  if (Button < sfbMinimize) CallDefaultWndProc(Message);
   if (Link->Ref) {
     if (Lock) UnlockRedraw();
+    // the default handling took the release itself: no button stays pressed
+    if (Button < sfbMinimize && GetKeyState(VK_LBUTTON) >= 0) I.PressedButton = -1;
     UpdateHotTracking(true);
     PaintNonClientArea();
     Message.Result = 0;

@@ -11,8 +11,11 @@
 #include "cxFilterControlUtils.h"
 #include "cxMRUEdit.h"
 #include "cxProgressBar.h"
+#include "cxShellListView.h"
 #include "cxSpinEdit.h"
 #include "cxTimeEdit.h"
+
+#include <fstream>
 
 namespace {
 
@@ -65,6 +68,24 @@ TEST_F(EditorUnitsTest, StartUpRegistersTheEditorsAndShutdownRemovesThem) {
   }
   EXPECT_FALSE(FilterEditsControllerExists());
   InitializeAppUnits();
+}
+
+// A folder box given the name of a special folder finds it in the running program: the table
+// of those folders comes with the start-up and goes with the shutdown.
+TEST_F(EditorUnitsTest, SpecialFoldersAreKnownByNameWhileTheUnitsRun) {
+  const String documents = Folder() / "home/Documents";
+  ForceDirectories(documents);
+  ForceDirectories(Folder() / "config");
+  std::ofstream(Folder() / "config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
+  FinalizeAppUnits();
+  EXPECT_EQ(SpecialFolderInfo(CSIDL_PERSONAL).SpecialIdList, nullptr);
+  InitializeAppUnits();
+  ASSERT_EQ(SpecialFolderInfo(CSIDL_PERSONAL).SpecialName, "Documents");
+  TcxCustomShellRoot root(nullptr, nullptr);
+  PItemIDList list = PathToIdList("Documents", &root, TcxShellObjectFlags{sofFolders}, false);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(IdListToPath(list), documents);
+  IdListFree(list);
 }
 
 }  // namespace

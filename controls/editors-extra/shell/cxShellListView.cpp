@@ -198,6 +198,10 @@ void FreeSpecialFolderTable() {
   }
 }
 
+void InitializecxShellListView() { BuildSpecialFolderTable(); }
+
+void FinalizecxShellListView() { FreeSpecialFolderTable(); }
+
 const TcxShellSpecialFolderInfoTableItem& SpecialFolderInfo(Integer ACsidl) {
   static const TcxShellSpecialFolderInfoTableItem none;
   return ACsidl >= 0 && ACsidl < kSpecialCount ? gSpecial[ACsidl] : none;

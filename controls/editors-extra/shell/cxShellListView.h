@@ -33,6 +33,9 @@ struct TcxShellSpecialFolderInfoTableItem {
 void BuildSpecialFolderTable();
 void FreeSpecialFolderTable();
 const TcxShellSpecialFolderInfoTableItem& SpecialFolderInfo(Integer ACsidl);
+// The unit's start-up builds the special-folder table, its shutdown frees it.
+void InitializecxShellListView();
+void FinalizecxShellListView();
 
 // ---- the shell list view that forms place ------------------------------------------------------
 #include "cxContainer.h"

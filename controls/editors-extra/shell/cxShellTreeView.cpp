@@ -20,6 +20,10 @@ void TcxInnerShellTreeView::CreateParams(TCreateParams& Params) {
 
 bool TcxInnerShellTreeView::ForContainer() const { return FContainer && !FContainer->IsBeingDestroyed(); }
 
+bool TcxInnerShellTreeView::CanFocus() {
+  return ForContainer() ? FContainer->CanFocusNow() : TcxCustomInnerShellTreeView::CanFocus();
+}
+
 void TcxInnerShellTreeView::UpdateContainerBars() {
   if (ForContainer() && !ComponentState().Contains(csDestroying)) FContainer->UpdateScrollBarsAndSizeGrip(false);
 }
@@ -327,6 +331,7 @@ void TcxCustomShellTreeView::Loaded() {
     if (!Root()->IdList()) Root()->CheckRoot();
     FInnerTree->PrepareNode(nullptr, false);
   }
+  UpdateScrollBarsAndSizeGrip(false);
 }
 
 void TcxCustomShellTreeView::SetFocus() { TcxContainer::SetFocus(); }

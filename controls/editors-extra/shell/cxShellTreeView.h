@@ -14,6 +14,8 @@ public:
   explicit TcxInnerShellTreeView(TComponent* AOwner) : TcxCustomInnerShellTreeView(AOwner) {}
   TWinControl* InnerWinControl() override { return this; }
   TcxContainer* OwningContainer() override;
+  // Whether the view takes focus is its container's answer.
+  bool CanFocus() override;
   Integer _AddRef() override { return -1; }
   Integer _Release() override { return -1; }
   void SetContainer(TcxCustomShellTreeView* Value) { FContainer = Value; }

@@ -240,6 +240,26 @@ TEST_F(ControlTest, PopupMenusOfOtherKindsCountAsNone) {
   EXPECT_EQ(form.Control->PopupMenuComponent(), nullptr) << "a freed menu is forgotten";
 }
 
+// Code written against the class library sets the menu with its own setter: the control must
+// open that menu all the same.
+TEST_F(ControlTest, TheClassLibrarySetterGivesTheControlItsMenu) {
+  TControlForm form;
+  auto* popup = new TPopupMenu(&form);
+  form.Control->SetPopupMenu(popup);
+  EXPECT_EQ(form.Control->PopupMenuComponent(), popup);
+  EXPECT_EQ(form.Control->PopupMenu(), popup);
+  auto* menu = new TProviderMenu(&form);
+  form.Control->SetPopupMenu(menu);
+  EXPECT_EQ(form.Control->PopupMenu(), nullptr);
+  HWND h = form.Control->Handle();
+  SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(0xFFFF, 0xFFFF));
+  EXPECT_EQ(menu->Popups.size(), 1u) << "the right-click menu opens";
+  form.Control->SetPopupMenu(nullptr);
+  EXPECT_EQ(form.Control->PopupMenuComponent(), nullptr);
+  SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(0xFFFF, 0xFFFF));
+  EXPECT_EQ(menu->Popups.size(), 1u);
+}
+
 TEST_F(ControlTest, ShortcutsOfPopupMenusUpTheParents) {
   TControlForm form;
   auto* inner = new TTestControl(&form);

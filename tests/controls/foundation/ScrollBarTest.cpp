@@ -196,4 +196,42 @@ TEST_F(ScrollBarTest, PartStatesFollowThePainter) {
   }
 }
 
+class TSkinPainter : public TcxOffice11LookAndFeelPainter {};
+
+// The 3-D look reaches the bar by its own setter, the class library's setter (a layout), a
+// layout's text and the parent; a skin switches the look off but keeps what was asked for.
+TEST_F(ScrollBarTest, TheThreeDLookFollowsEveryWayItIsSetAndSurvivesASkin) {
+  const std::vector<std::pair<const char*, std::function<void(TcxScrollBar*, bool)>>> ways = {
+      {"own setter", [](TcxScrollBar* b, bool v) { b->SetCtl3D(v); }},
+      {"class library setter", [](TcxScrollBar* b, bool v) { static_cast<TControl*>(b)->SetCtl3D(v); }},
+      {"layout text", [](TcxScrollBar* b, bool v) {
+         ReadComponentFromText(String("object sb: TcxScrollBar\n  Ctl3D = ") + (v ? "True" : "False") + "\nend\n", b);
+       }},
+      {"parent", [](TcxScrollBar* b, bool v) {
+         b->SetParentCtl3D(true);
+         b->Parent()->SetCtl3D(v);
+       }},
+  };
+  TSkinPainter skin;
+  for (const auto& [name, set] : ways) {
+    TcxScrollBar* bar = NewBar();
+    set(bar, false);
+    EXPECT_FALSE(bar->Ctl3D()) << name;
+    EXPECT_FALSE(bar->Applied3D()) << name;
+    set(bar, true);
+    EXPECT_TRUE(bar->Ctl3D()) << name;
+    EXPECT_TRUE(bar->Applied3D()) << name;
+
+    bar->LookAndFeel()->SetSkinPainter(&skin);
+    EXPECT_FALSE(bar->Applied3D()) << name << ": a skin has no 3-D frame";
+    EXPECT_TRUE(bar->Ctl3D()) << name << ": the request is kept";
+    set(bar, false);
+    set(bar, true);
+    EXPECT_FALSE(bar->Applied3D()) << name;
+    EXPECT_TRUE(bar->Ctl3D()) << name;
+    bar->LookAndFeel()->SetSkinPainter(nullptr);
+    EXPECT_TRUE(bar->Applied3D()) << name << ": the request comes back with the skin gone";
+  }
+}
+
 }  // namespace

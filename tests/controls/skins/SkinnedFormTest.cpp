@@ -203,6 +203,45 @@ TEST_F(TSkinFormTest, CloseActsOnlyWhenReleasedOverIt) {
   EXPECT_FALSE(F->Visible());
 }
 
+// Help keeps the platform's own press handling, which holds the mouse until release; while it is
+// held the skinned button shows pressed, and once released hot tracking goes on.
+TEST_F(TSkinFormTest, HeldHelpButtonShowsPressed) {
+  MakeController();
+  TForm* F = NewForm(20, 20, 300, 200);
+  F->SetBorderStyle(bsDialog);
+  F->SetBorderIcons(TBorderIcons{biSystemMenu, biHelp});
+  ShowAndPaint(F);
+  TdxSkinFormNonClientAreaInfo* I = FormController(F)->NonClientInfo();
+  ASSERT_TRUE(I->Buttons.Contains(sfbHelp));
+  TPoint Help = ScreenOf(F, Centre(I->ButtonRects[sfbHelp]));
+  FDisplay.MoveMouse(Help.x, Help.y);
+  Pump();
+  EXPECT_EQ(I->ButtonStates[sfbHelp], esHot);
+  // the button's face, sampled down its middle
+  auto Face = [&] {
+    std::vector<uint32_t> Pixels;
+    for (int Y = I->ButtonRects[sfbHelp].top; Y < I->ButtonRects[sfbHelp].bottom; ++Y)
+      Pixels.push_back(FDisplay.ScreenPixel(Help.x, ScreenOf(F, TPoint{0, Y}).y));
+    return Pixels;
+  };
+  std::vector<uint32_t> HotFace = Face(), HeldFace;
+  std::vector<TdxSkinElementState> WhileHeld;
+  HHOOK Hook = SetWindowsHookEx(WH_GETMESSAGE, std::function<LRESULT(int, WPARAM, LPARAM)>([&](int, WPARAM, LPARAM lp) -> LRESULT {
+    if (reinterpret_cast<MSG*>(lp)->message != WM_LBUTTONUP) return 0;
+    WhileHeld.push_back(I->ButtonStates[sfbHelp]);
+    HeldFace = Face();
+    return 0;
+  }), 0);
+  FDisplay.Press();
+  FDisplay.Release();
+  Pump();
+  UnhookWindowsHookEx(Hook);
+  EXPECT_EQ(WhileHeld, std::vector<TdxSkinElementState>{esPressed});
+  EXPECT_NE(HeldFace, HotFace) << "the held button is drawn pressed";
+  EXPECT_EQ(I->PressedButton, -1);
+  EXPECT_EQ(I->ButtonStates[sfbHelp], esHot);
+}
+
 TEST_F(TSkinFormTest, RegionFollowsMaximizeAndNeverComesToBorderlessForms) {
   MakeController();
   TForm* F = NewForm(20, 20, 300, 200);

@@ -351,6 +351,17 @@ TEST_F(ShellTreeTest, TheInnerTreeTakesTabAndStartsTheContainersDrag) {
 }
 
 
+// Whether the tree inside takes focus is for its container to say.
+TEST_F(ShellTreeTest, TheContainerDecidesWhetherTheInnerTreeTakesFocus) {
+  TcxShellTreeView* t = Tree();
+  TcxCustomInnerShellTreeView* inner = t->InnerTree();
+  inner->SetEnabled(false);
+  EXPECT_TRUE(inner->CanFocus()) << "the container can take focus";
+  inner->SetEnabled(true);
+  t->SetVisible(false);
+  EXPECT_FALSE(inner->CanFocus());
+}
+
 // The options' tool tip setting reaches the tree's window; info tips keep the tips on.
 TEST_F(ShellTreeTest, TheToolTipOptionSwitchesTheTreesTips) {
   TcxShellTreeView* t = Tree();
