@@ -666,11 +666,13 @@ void TCustomdxBarControl::SelectItemControl(TdxBarItemControl* AControl) {
 }
 
 void TCustomdxBarControl::HotTrackItemControl(TdxBarItemControl* AControl) {
-  if (ComponentState().Contains(csDestroying) || AControl == SelectedControl()) return;
+  if (!HandleAllocated() || ComponentState().Contains(csDestroying) || AControl == SelectedControl()) return;
   // A bar that keeps the keyboard's choice leaves it alone while the keyboard moves through it.
   if (BehaviorOptions() & (1 << 6))
     if (TdxBarNavigationController* nav = GetBarNavigationController(); nav && nav->IsKeyboardNavigationBar(this))
       return;
+  // An edit being typed into keeps the selection.
+  if (TdxBarItemControl* s = SelectedControl(); s && s->IsWindowedControl() && s->IsEditingNow()) return;
   TObjectLinkGuard self(this);
   if (TdxBarItemControl* old = SelectedControl(); old && old->Active()) {
     old->ControlInactivate(false);
@@ -713,7 +715,9 @@ void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* AControl) {
       m->SetSelectedItem(AControl);
     else if (m->SelectedItem() == old)
       m->StoreSelectedItem(nullptr);
-    m->ActivateHint(true, String(), AControl);
+    // A lit mark keeps its own hint when the pointer leaves the controls for it.
+    if (AControl || dynamic_cast<TdxBarSubMenuControl*>(this) || FMarkState == 0)
+      m->ActivateHint(true, String(), AControl);
     // The bar's hint is the long part of the selected control's, for a status line to show.
     bool hinted = AControl && (AControl->IsItemEnabled() || m->ShowHintForDisabledItems());
     SetHint(hinted ? GetLongHint(AControl->HintText()) : String());
@@ -1414,7 +1418,21 @@ void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
 void TCustomdxBarControl::SelectInDesigner(TdxBarItemControl* AControl, Integer Operation,
                                            [[maybe_unused]] TShiftState Shift) {
   TdxBarManager* m = BarManager();
-  if (!m || !AControl || Operation != 1) return;
+  if (!m || Operation != 1) return;
+  // Without a control the press chose the bar itself.
+  if (!AControl) {
+    IdxBarSelectableItem* owner = SelectableOwner();
+    if (!owner) return;
+    TObjectLinkGuard self(this);
+    if (dynamic_cast<TdxBarControl*>(this)) SetActiveState(false);
+    if (!self.Alive()) return;
+    TdxBarDesignController* d = GetBarDesignController();
+    const Integer operation = d && owner->IsInSelection() && !d->SelectionHasComplexObject(m) ? 0 : 2;
+    if (operation == 2) m->SetDesignSelectedLink(nullptr);
+    SelectItemControl(nullptr);
+    if (self.Alive() && d) d->SelectSelectableItem(owner, operation);
+    return;
+  }
   TdxBarItemLink* l = AControl->ItemLink();
   TdxBarDesignController* d = GetBarDesignController();
   // Whether the link was part of the selection before this click decides how it joins it.
@@ -1435,9 +1453,9 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
       TdxBarItemControl* chosen = DesignSelectedControl();
       SelectInDesigner(AControl, Shift);
       if (self.Alive()) BeginItemDrag(P, chosen == DesignSelectedControl());
-    } else if (Button == mbRight && AControl) {
+    } else if (Button == mbRight) {
       SelectInDesigner(AControl, 1, Shift);
-      if (self.Alive() && IsDesignMenuClick()) ShowDesignLinkMenu(AControl);
+      if (self.Alive() && AControl && IsDesignMenuClick()) ShowDesignLinkMenu(AControl);
     }
     return;
   }
@@ -1485,7 +1503,7 @@ void TCustomdxBarControl::SelectInDesigner(TdxBarItemControl* AControl, TShiftSt
   if (!self.Alive() || !ContainsItemControl(AControl)) return;
   // A click on the chosen control toggles it: a sub-item's menu opens or closes, so its links can
   // be edited in place.
-  if (SelectedControl() == AControl && AControl->BarManager() == m) {
+  if (SelectedControl() == AControl && AControl->BelongsToOwnManager()) {
     if (AControl->Active())
       AControl->ControlInactivate(true);
     else
@@ -1615,6 +1633,10 @@ void TCustomdxBarControl::HandleKeyDown(Word& Key, TShiftState Shift) {
         c->PerformClick(false, 0);
       return;
     }
+    case VK_F10:
+      // F10 is the menu key only where the manager says so.
+      if (!BarManager() || !BarManager()->UseF10ForMenu()) return;
+      [[fallthrough]];
     case VK_MENU:
       Key = 0;
       CloseBar();

@@ -344,8 +344,8 @@ TdxBarItemLink* FindAccelLink(TdxBarManager* M, Word Key, TShiftState Shift, Tdx
 }
 
 // A shortcut (Alt from the key data's context bit) reaches its item; else, while Alt is down,
-// the link whose accelerator the key is: a unique one runs, else its bar becomes active with it
-// selected.
+// the link whose accelerator the key is: a shared one or one whose click keeps its bar open makes
+// its bar active with it selected, and a unique one is clicked.
 bool HandleMenuKeyOrShortCut(TdxBarManager* M, WPARAM Key, LPARAM KeyData) {
   if (DispatchShortCut(M, KeyToShortCut(static_cast<Word>(Key), KeyData))) return true;
   if (!KeyDown(VK_MENU)) return false;
@@ -356,11 +356,12 @@ bool HandleMenuKeyOrShortCut(TdxBarManager* M, WPARAM Key, LPARAM KeyData) {
       FindAccelLink(M, static_cast<Word>(Key), KeyDataToShiftState(KeyData) - TShiftState{ssAlt}, bar, unique);
   if (!link || !link->Item() || !link->Item()->Enabled() || !link->Control()) return false;
   TdxBarItemControl* c = link->Control();
-  if (!unique || !c->ClickClosesBar()) {
-    bar->GetBarControl()->ActivateWithControl(c);
-  } else {
-    c->PerformClick(false, 0);
-  }
+  TObjectLinkGuard alive(c);
+  if (!unique || !c->ClickClosesBar()) bar->GetBarControl()->ActivateWithControl(c);
+  if (!unique || !alive.Alive()) return true;
+  // A sub-item's bar opens drop-downs on the way from here, as after a press.
+  if (dynamic_cast<TdxBarSubItemControl*>(c) && c->Parent()) c->Parent()->SetDowned(true);
+  c->PerformClick(false, 0);
   return true;
 }
 }  // namespace

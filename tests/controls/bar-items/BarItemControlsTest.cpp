@@ -299,6 +299,7 @@ TEST_F(BarItemControlsTest, DisabledAndLabelControlsAreNotSelected) {
   TdxBarItemControl* ctl = ControlAt(0);
   ASSERT_NE(ctl, nullptr);
   TdxBarControl* w = Bar->GetBarControl();
+  w->HandleNeeded();  // a window without handle tracks nothing
   w->HotTrackItemControl(ctl);
   ASSERT_EQ(w->SelectedControl(), ctl);
   EXPECT_TRUE(ctl->HotByMouse());

@@ -416,3 +416,25 @@ TEST_F(BarCustomizingInPlaceTest, TheDesignControllerIsDraggingOnlyWhileALinkIsC
 }
 
 }  // namespace
+
+namespace {
+
+// A right press between a toolbar's controls chooses the toolbar itself: no link is the chosen one.
+TEST_F(BarCustomizingInPlaceTest, ARightPressOffTheControlsChoosesTheToolbar) {
+  TdxBarItemLink* cut = Tools->ItemLinks()->GetLink(0);
+  TdxBarItemLink* paste = Tools->ItemLinks()->GetLink(1);
+  paste->SetBeginGroup(true);
+  Pump();
+  Click(At(cut, 6));
+  ASSERT_TRUE(cut->IsInSelection());
+  TRect a = Tools->GetBarControl()->GetItemScreenRect(cut->Control());
+  TRect b = Tools->GetBarControl()->GetItemScreenRect(paste->Control());
+  ASSERT_LT(a.right + 1, b.left);
+  FDisplay.Click((a.right + b.left) / 2, (a.top + a.bottom) / 2, VK_RBUTTON);
+  Pump();
+  EXPECT_EQ(Manager->DesignSelectionStateOf(Tools), 1);
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), nullptr);
+  EXPECT_EQ(Tools->GetBarControl()->SelectedControl(), nullptr);
+}
+
+}  // namespace

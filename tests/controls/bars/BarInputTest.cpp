@@ -5,6 +5,7 @@
 #include "BarsTestUtil.h"
 #include "dxBarCustDialogs.h"
 #include "dxBarCustForm.h"
+#include "dxBarEditItems.h"
 #include "dxBarHints.h"
 #include "dxBarSubItems.h"
 #include "ExtCtrls.h"
@@ -886,6 +887,119 @@ TEST(BarKeyTipDataTest, AKeyTipHasOneWindowWhileItShows) {
   EXPECT_EQ(windows.Calls, (std::vector<String>{"add FX 40,12 on 12", "remove"}));
   data.ShowKeyTipWindow(&windows);
   EXPECT_THROW(data.HideKeyTipWindow(&other), Exception);
+}
+
+}  // namespace
+
+namespace {
+
+// Alt with the accelerator of a toolbar's only sub-item opens its menu, the sub-item selected on
+// its active bar.
+TEST_F(BarInputTest, AUniqueAcceleratorOfASubItemOpensItsMenu) {
+  auto* sub = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  sub->SetName("MenuSub");
+  sub->SetCaption("&Menu");
+  sub->ItemLinks()->AddItemLink(Button(Manager, "Inner", "&Inner"));
+  FileBar->ItemLinks()->AddItemLink(sub);
+  Pump();
+  Box->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_MENU);
+  FDisplay.Key('M');
+  FDisplay.KeyUp(VK_MENU);
+  Pump();
+  TdxBarControl* file = FileBar->GetBarControl();
+  EXPECT_EQ(GetActiveBarControl(), sub->ItemLinks()->BarControl());
+  ASSERT_NE(sub->ItemLinks()->BarControl(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(sub->ItemLinks()->BarControl()->Handle()));
+  EXPECT_EQ(file->SelectedControl(), FileBar->ItemLinks()->GetLink(2)->Control());
+  EXPECT_TRUE(Clicks.empty());
+  FDisplay.Key(VK_ESCAPE);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+}
+
+// F10 closes a bar the keyboard made active as Alt does, only while the manager takes F10 as
+// the menu key.
+TEST_F(BarInputTest, F10ClosesTheActiveBarOnlyAsTheMenuKey) {
+  FileBar->ItemLinks()->AddItemLink(Button(Manager, "Other", "&Other"));
+  Pump();
+  for (bool useF10 : {true, false}) {
+    SCOPED_TRACE(useF10);
+    Manager->SetUseF10ForMenu(useF10);
+    Box->SetFocus();
+    Pump();
+    FDisplay.KeyDown(VK_MENU);
+    FDisplay.Key('O');  // shared with the item added below: the bar activates, nothing runs
+    FDisplay.KeyUp(VK_MENU);
+    Pump();
+    ASSERT_EQ(GetActiveBarControl(), FileBar->GetBarControl());
+    FDisplay.Key(VK_F10);
+    Pump();
+    EXPECT_EQ(GetActiveBarControl() == nullptr, useF10);
+    EXPECT_TRUE(Clicks.empty());
+    if (GetActiveBarControl()) GetActiveBarControl()->DeactivateBar();
+    Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer going from a button onto the toolbar's mark shows the mark's hint, not none.
+TEST_F(BarInputTest, TheMarkKeepsItsHintWhenThePointerComesFromAButton) {
+  TdxBarControl* bar = FileBar->GetBarControl();
+  ASSERT_TRUE(bar->ShowsMark());
+  TPoint p = Centre(FileBar->ItemLinks()->GetLink(0));
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  ASSERT_EQ(bar->SelectedControl(), FileBar->ItemLinks()->GetLink(0)->Control());
+  TRect mark = bar->MarkScreenRect();
+  FDisplay.MoveMouse((mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+  Pump();
+  ASSERT_EQ(bar->MarkState(), 1);
+  ASSERT_EQ(bar->SelectedControl(), nullptr);
+  AdvanceClock(1000);
+  Pump();
+  EXPECT_EQ(ShownHintText(), bar->MarkHintText());
+}
+
+}  // namespace
+
+namespace {
+
+// An edit being typed into in a menu keeps the menu's selection when the pointer leaves the menu.
+TEST_F(BarInputTest, AnEditBeingTypedIntoKeepsTheSelectionWhenThePointerLeavesItsMenu) {
+  auto* sub = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  sub->SetCaption("&Menu");
+  auto* edit = static_cast<TdxBarEdit*>(Manager->AddItem(TdxBarEdit::StaticClass()));
+  edit->SetCaption("Name");
+  sub->ItemLinks()->AddItemLink(edit);
+  sub->ItemLinks()->AddItemLink(Button(Manager, "Inner", "&Inner"));
+  FileBar->ItemLinks()->AddItemLink(sub);
+  Pump();
+  TPoint p = Centre(FileBar->ItemLinks()->GetLink(2));
+  FDisplay.Click(p.x, p.y);
+  Pump();
+  TCustomdxBarControl* menu = sub->ItemLinks()->BarControl();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(IsWindowVisible(menu->Handle()));
+  TdxBarItemControl* c = sub->ItemLinks()->GetLink(0)->Control();
+  ASSERT_NE(c, nullptr);
+  TRect r = menu->GetItemScreenRect(c);
+  FDisplay.Click(r.right - 10, (r.top + r.bottom) / 2);
+  Pump();
+  ASSERT_TRUE(c->IsEditingNow());
+  TPoint away = Box->ClientToScreen(TPoint{5, 5});
+  FDisplay.MoveMouse(away.x, away.y);
+  Pump();
+  EXPECT_EQ(menu->SelectedControl(), c);
+  EXPECT_TRUE(c->IsEditingNow());
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  if (GetActiveBarControl()) GetActiveBarControl()->CloseBar();
+  Pump();
 }
 
 }  // namespace
