@@ -1221,6 +1221,11 @@ public:
   explicit TdxBarSubMenuControl(TdxBarManager* ABarManager);
   ~TdxBarSubMenuControl() override;
   Integer BarControlKind() const override { return 2; }
+  // A menu behaves as the bar it opened from, but always as a menu: Escape selects and client
+  // items fill their row, while the mouse keeps tracking under keyboard navigation.
+  Word BehaviorOptions() const override {
+    return Word((TCustomdxBarControl::BehaviorOptions() | 0x12) & ~0x240);
+  }
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
   Integer ItemDrawDirection() const override { return ptMenu; }
   Integer ArrangeKind() const override { return 1; }
