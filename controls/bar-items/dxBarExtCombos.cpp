@@ -278,7 +278,7 @@ std::unique_ptr<TdxBarItemControlDrawParams> TdxBarColorComboControl::CreateDraw
   return std::make_unique<TdxBarColorComboControlDrawParams>();
 }
 
-bool TdxBarColorComboControl::IsSelected() const { return TdxBarComboControl::IsSelected() || FCustomPressed; }
+bool TdxBarColorComboControl::IsSelected() const { return TdxBarComboControl::IsSelected() || Pressed(); }
 
 Integer TdxBarColorComboControl::HotPartAt(TPoint P) {
   Integer part = TdxBarComboControl::HotPartAt(P);
@@ -290,7 +290,7 @@ Integer TdxBarColorComboControl::HotPartAt(TPoint P) {
 void TdxBarColorComboControl::CalcDrawParams(bool Full) {
   TdxBarComboControl::CalcDrawParams(Full);
   auto& p = static_cast<TdxBarColorComboControlDrawParams&>(EditParams());
-  if (Full) p.Pressed = FCustomPressed;
+  if (Full) p.Pressed = Pressed();
   TdxBarColorCombo* c = ColorCombo();
   p.ShowCustomColorButton = c && c->ShowCustomColorButton();
   if (c) p.Color = c->ColorOfIndex(c->CurrentItemIndex());
@@ -330,19 +330,19 @@ void TdxBarColorComboControl::PressCustomColorButton() {
   TCustomdxBarControl* bar = Parent();
   bool popup = bar && bar->BarControlKind() == 2;
   TObjectLinkGuard self(this);
-  if (!popup) {
-    FCustomPressed = true;
-    SetDroppedDown(false);
-    if (self.Alive()) RepaintControl();
-  } else if (bar) {
+  if (!popup)
+    SetPressed(true);
+  else if (bar)
     bar->CloseBar();
-  }
   TdxBarFinally release{[&] {
-    if (!self.Alive() || !FCustomPressed) return;
-    FCustomPressed = false;
-    RepaintControl();
+    if (self.Alive() && Pressed()) SetPressed(false);
   }};
   c->DirectClick();
+}
+
+void TdxBarColorComboControl::PressedStateChanged() {
+  RepaintControl();
+  if (Pressed()) SetDroppedDown(false);
 }
 
 void TdxBarColorComboControl::EditWindowProc(TMessage& Message) {

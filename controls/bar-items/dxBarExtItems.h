@@ -242,15 +242,14 @@ public:
   void DrawEditValue() override;
   void EditWindowProc(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  bool CustomButtonPressed() const { return FCustomPressed; }
+  bool CustomButtonPressed() const { return Pressed(); }
+  // A pressed custom colour button closes the list.
+  void PressedStateChanged() override;
   // The custom colour button: the dialog opens from the colour the list shows now.
   void PressCustomColorButton();
 
 protected:
   std::unique_ptr<TdxBarItemControlDrawParams> CreateDrawParams() const override;
-
-private:
-  bool FCustomPressed = false;
 };
 
 // The installed font families, each marked TrueType or not, and the font dialog.

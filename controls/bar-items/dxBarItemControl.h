@@ -225,6 +225,10 @@ public:
   bool Active() const { return FActive; }
   bool Pressed() const { return FPressed; }
   void SetPressed(bool Value);
+  // A control that lets go shows it at once; a press shows with the click's own painting.
+  virtual void PressedStateChanged() {
+    if (!Pressed()) RepaintControl();
+  }
   bool HotByMouse() const { return FHotByMouse; }
   // A menu entry shown only in the full menu (not among the recently used ones), and whether the
   // paleness changes at this entry.

@@ -419,7 +419,7 @@ TdxBarItemViewLevels TdxBarItemControl::GetPossibleViewLevels() const {
 
 TdxBarItemViewLevels TdxBarItemControl::AllowedViewLevels() const {
   TdxBarItemViewLevels possible = GetPossibleViewLevels();
-  if (possible.Empty()) throw Exception(String("TdxBarItemControl") + ".GetPossibleViewLevels = []");
+  if (possible.Empty()) throw Exception(ClassName() + ".GetPossibleViewLevels = []");
   TdxBarItemViewLevels own = ItemLink() ? ItemLink()->ViewLevels() : TdxBarItemViewLevels();
   TdxBarItemViewLevels both = possible * own;
   return both.Empty() ? possible : both;

@@ -158,7 +158,7 @@ void TdxBarItemControl::UpdateHotPart(TPoint P) {
 void TdxBarItemControl::SetPressed(bool Value) {
   if (FPressed == Value) return;
   FPressed = Value;
-  RepaintControl();
+  PressedStateChanged();
 }
 
 void TdxBarItemControl::ControlClick(bool) {

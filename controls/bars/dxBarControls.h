@@ -1234,6 +1234,11 @@ public:
   ~TdxBarSubMenuControl() override;
   Integer BarControlKind() const override { return 2; }
   bool UsesFlatSeparators() const override { return false; }
+  // A menu behaves as the bar it opened from, but always as a menu: Escape selects and client
+  // items fill their row, while the mouse keeps tracking under keyboard navigation.
+  Word BehaviorOptions() const override {
+    return Word((TCustomdxBarControl::BehaviorOptions() | 0x12) & ~0x240);
+  }
   TdxBarAccessibilityHelper* CreateAccessibilityHelper() override;
   Integer ItemDrawDirection() const override { return ptMenu; }
   Integer ArrangeKind() const override { return 1; }

@@ -611,6 +611,16 @@ bool TdxBarCustomizingForm::ListMessage(TListBox* AList, TMessage& Message) {
         return true;
       }
       return false;
+    case WM_MOUSEACTIVATE:
+      // A press that activates the dialog starts on the command under the mouse, so a drag begun
+      // with it takes that command.
+      if (AList == lbItems) {
+        TPoint p;
+        GetCursorPos(&p);
+        Integer index = AList->ItemAtPos(AList->ScreenToClient(p), true);
+        if (index >= 0) AList->SetItemIndex(index);
+      }
+      return false;
     case CN_DRAWITEM:
       // A toolbar's entry starts right of its check box strip, its focus frame too.
       if (AList == lbBarsList) {

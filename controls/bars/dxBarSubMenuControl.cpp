@@ -708,7 +708,11 @@ void TdxBarSubMenuControl::StopFadeTimer() {
   FFadeTimer = 0;
 }
 
-Integer TdxBarSubMenuControl::OwnerBarSize() const { return FPopupMenu ? FPopupMenu->BarSize() : 0; }
+Integer TdxBarSubMenuControl::OwnerBarSize() const {
+  if (FPopupMenu) return FPopupMenu->BarSize();
+  TCustomdxBarSubItem* s = SubItem();
+  return s ? s->BarSize() : 0;
+}
 
 void TdxBarSubMenuControl::CalculateItemsRect() {
   TRect r = ClientRect(), m = ItemsMargins();
@@ -732,8 +736,13 @@ void TdxBarSubMenuControl::Paint() {
   if (IsAnimating()) return;
   TCustomdxBarControl::Paint();
   TRect content = ContentRect();
-  if (Integer strip = OwnerBarSize(); strip > 0 && FPopupMenu)
-    FPopupMenu->DoPaintBar(Canvas(), TRect{content.left, content.top, content.left + strip, content.bottom});
+  if (Integer strip = OwnerBarSize(); strip > 0) {
+    TRect bar{content.left, content.top, content.left + strip, content.bottom};
+    if (FPopupMenu)
+      FPopupMenu->DoPaintBar(Canvas(), bar);
+    else if (TCustomdxBarSubItem* s = SubItem())
+      s->DoPaintBar(Canvas(), bar);
+  }
   TdxBarPainter* painter = Painter();
   if (!painter) return;
   HDC dc = Canvas()->Handle();

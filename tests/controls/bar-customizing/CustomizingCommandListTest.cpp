@@ -25,6 +25,29 @@ TEST_F(CustomizingCommandListTest, AControlContainerStaysOutOfTheCommandsList) {
   EXPECT_EQ(f->lbItems->Items()->Objects(1), Manager->GetItemByName("Paste"));
 }
 
+// A press that activates the dialog makes the command under the mouse the current one.
+TEST_F(CustomizingCommandListTest, AMouseActivationMakesTheCommandUnderTheMouseCurrent) {
+  for (const char* name : {"Cut", "Copy", "Paste"}) AddButton(name, 0);
+  TdxBarCustomizingForm* f = Open();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->lbItems->Count(), 3);
+  f->lbItems->SetItemIndex(0);
+  struct TCase {
+    Integer Under, Current;
+  } cases[] = {{2, 2}, {1, 1}, {-1, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Under);
+    TRect r = c.Under >= 0 ? f->lbItems->ItemRect(c.Under) : f->lbItems->ItemRect(2);
+    TPoint at{(r.left + r.right) / 2, c.Under >= 0 ? (r.top + r.bottom) / 2 : r.bottom + 5};
+    at = f->lbItems->ClientToScreen(at);
+    FDisplay.MoveMouse(at.x, at.y);
+    Pump();
+    SendMessage(f->lbItems->Handle(), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(f->Handle()),
+                MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(f->lbItems->ItemIndex(), c.Current);
+  }
+}
+
 // Two commands whose captions differ only by an accelerator mark draw the same entry, in each look
 // of the dialog.
 TEST_F(CustomizingCommandListTest, EntriesShowCaptionsWithoutAcceleratorMarks) {

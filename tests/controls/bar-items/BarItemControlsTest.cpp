@@ -15,6 +15,13 @@
 
 #include <gtest/gtest.h>
 
+// A control kind that offers no view level at all; at global scope so its name is plain.
+class TNoLevelsButtonControl : public TdxBarButtonControl {
+public:
+  using TdxBarButtonControl::TdxBarButtonControl;
+  TdxBarItemViewLevels GetPossibleViewLevels() const override { return TdxBarItemViewLevels(); }
+};
+
 namespace {
 
 class BarItemControlsTest : public TBarsTest {
@@ -248,6 +255,17 @@ TEST_F(BarItemControlsTest, LargeViewsPlaceTheCaptionByGlyphLayout) {
   EXPECT_TRUE(control()->GetPossibleViewLevels().Contains(ivlLargeIconWithText));
   bare->SetShowCaption(false);
   EXPECT_EQ(control()->CalcViewStructure(), 1);
+}
+
+// A control kind without any view level is refused, naming the kind at fault.
+TEST_F(BarItemControlsTest, AKindWithoutViewLevelsIsRefusedByItsOwnName) {
+  TNoLevelsButtonControl ctl(nullptr);
+  try {
+    ctl.AllowedViewLevels();
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "TNoLevelsButtonControl.GetPossibleViewLevels = []");
+  }
 }
 
 TEST_F(BarItemControlsTest, LargeButtonsTakeTheHotImageWhenNoLargeOne) {

@@ -581,6 +581,48 @@ TEST_F(BarWindowsTest, APopupMenusBarStripIsPaintedByItsHandler) {
   EXPECT_EQ(widths[1], widths[0] + 24);
 }
 
+// A sub-item's BarSize leaves the same strip in the menu it opens, painted by its OnPaintBar.
+TEST_F(BarWindowsTest, ASubItemsBarStripIsPaintedByItsHandler) {
+  auto* more = static_cast<TdxBarSubItem*>(Manager->AddItem(TdxBarSubItem::StaticClass()));
+  more->SetCaption("More");
+  for (const char* n : {"Cut", "Paste"}) more->ItemLinks()->AddItemLink(Manager->GetItemByName(n));
+  BarOf("HelpBar")->ItemLinks()->AddItemLink(more);
+  Pump();
+  std::vector<TRect> painted;
+  more->SetOnPaintBar(TdxBarPaintSubMenuBarEvent([&](TObject* Sender, TCanvas* Canvas, const TRect& R) {
+    EXPECT_EQ(Sender, more);
+    painted.push_back(R);
+    Canvas->Brush()->SetColor(clRed);
+    Canvas->FillRect(R);
+  }));
+  for (Integer size : {0, 24}) {
+    SCOPED_TRACE(size);
+    painted.clear();
+    more->SetBarSize(size);
+    auto* opener = dynamic_cast<TdxBarSubItemControl*>(more->Links(0)->Control());
+    ASSERT_NE(opener, nullptr);
+    Window("HelpBar")->SelectItemControl(opener);
+    opener->OpenDropDown(false);
+    Pump();
+    TdxBarSubMenuControl* w = opener->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    w->Update();
+    Pump();
+    TRect first = more->ItemLinks()->GetLink(0)->ItemRect();
+    const TRect m = w->Painter()->SubMenuItemsMargins();
+    EXPECT_EQ(first.left, m.left + size);
+    if (size) {
+      ASSERT_FALSE(painted.empty());
+      EXPECT_EQ(painted.back(), (TRect{m.left, m.top, m.left + size, w->ClientHeight() - m.bottom}));
+      EXPECT_EQ(ScreenAt(w, m.left + size / 2, w->ClientHeight() / 2), ColorToRGB(clRed) & 0xFFFFFF);
+    } else {
+      EXPECT_TRUE(painted.empty());
+    }
+    w->CloseBar();
+    Pump();
+  }
+}
+
 TEST_F(BarWindowsTest, ARightClickOnALinkedControlOpensItsBarMenuAlsoForChildrenWhenAsked) {
   auto* panel = new TPanel(Form);
   panel->SetParent(Form);

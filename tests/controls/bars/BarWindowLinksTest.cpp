@@ -508,6 +508,25 @@ TEST_F(BarWindowsTest, ItemsPaintThroughTheSharedBarCanvas) {
   EXPECT_EQ(errors, std::vector<String>{"paint failed"});
 }
 
+// A control that lets go of its press is painted again at once; a press leaves the painting to
+// the click that follows.
+TEST_F(BarWindowsTest, AControlIsRepaintedWhenItsPressEndsOnly) {
+  RegisterBarItemClass(TCanvasProbeButton::StaticClass(), &CanvasProbeControlRec, true);
+  auto* probe = static_cast<TCanvasProbeButton*>(Manager->AddItem(TCanvasProbeButton::StaticClass()));
+  probe->SetCaption("Probe");
+  BarOf("HelpBar")->ItemLinks()->AddItemLink(probe);
+  Pump();
+  TdxBarItemControl* c = probe->Links(0)->Control();
+  ASSERT_NE(c, nullptr);
+  for (bool pressed : {true, false}) {
+    SCOPED_TRACE(pressed);
+    TCanvasProbeControl::Seen.clear();
+    c->SetPressed(pressed);
+    Pump();
+    EXPECT_EQ(TCanvasProbeControl::Seen.size(), pressed ? 0u : 1u);
+  }
+}
+
 TEST_F(BarWindowsTest, ToolbarLinksTakeTheirPlacesInRowsAndColumns) {
   // Links of test buttons whose widths are given; a null width starts a group of the next one.
   auto fill = [&](TdxBar* B, std::initializer_list<Integer> Widths) {

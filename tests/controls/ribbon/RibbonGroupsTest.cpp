@@ -7,6 +7,7 @@
 #include "dxBarAccessibility.h"
 #include "dxBarExtItems.h"
 #include "dxBarHints.h"
+#include "dxBarSubItems.h"
 #include "dxRibbonGroups.h"
 
 #include <gtest/gtest.h>
@@ -582,6 +583,41 @@ TEST_F(RibbonGroupsTest, TheMouseLeavesTheKeyboardsChoiceInAGroupAlone) {
   FDisplay.MoveMouse(at.x, at.y + 1);
   Pump();
   EXPECT_EQ(three, file->SelectedControl());
+}
+
+// A menu opened from a group's sub-item behaves as a menu: the mouse still picks its entries
+// while the keyboard drives it.
+TEST_F(RibbonGroupsTest, AMenuOpenedFromAGroupFollowsTheMouseUnderTheKeyboard) {
+  Open(640);
+  TdxBarManager* m = FindOwnedBarManager(Form);
+  auto* more = static_cast<TdxBarSubItem*>(m->AddItem(TdxBarSubItem::StaticClass()));
+  more->SetCaption("More");
+  more->ItemLinks()->AddItemLink(m->GetItemByName("Cut"));
+  more->ItemLinks()->AddItemLink(m->GetItemByName("Copy"));
+  m->GetBarByName("FileBar")->ItemLinks()->AddItemLink(more);
+  Pump();
+  TdxRibbonGroupBarControl* file = Group(0);
+  auto* opener = dynamic_cast<TdxBarSubItemControl*>(more->Links(0)->Control());
+  ASSERT_NE(nullptr, opener);
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  ASSERT_NE(nullptr, nav);
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->ChangeSelectedObject(true, opener->AccessibilityHelper());
+  ASSERT_EQ(opener, file->SelectedControl());
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  TdxBarSubMenuControl* menu = opener->SubMenuControl();
+  ASSERT_NE(nullptr, menu);
+  ASSERT_TRUE(nav->IsKeyboardNavigationBar(menu));
+  TdxBarItemControl* second = menu->ItemLinks()->GetLink(1)->Control();
+  const TRect r = menu->GetItemScreenRect(second);
+  const TPoint at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  FDisplay.MoveMouse(at.x, at.y);
+  FDisplay.MoveMouse(at.x + 1, at.y);
+  Pump();
+  EXPECT_EQ(second, menu->SelectedControl());
+  nav->LeaveKeyboardNavigation();
+  Pump();
 }
 
 TEST_F(RibbonGroupsTest, AGroupAddedToTheShownTabJoinsOnceItIsWhole) {
