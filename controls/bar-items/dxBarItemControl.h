@@ -369,9 +369,7 @@ private:
   Integer MeasureRowTextHeight(HDC DC) const;
   // A picture of the control in one state, over the window's background.
   TBitmap* RenderState(bool Hot);
-  std::unique_ptr<TBitmap> FFadeFrame;
-  TBitmap* FFadeNormal = nullptr;  // the running fade's pictures (the fade owns them)
-  TBitmap* FFadeHot = nullptr;
+  TdxFadePictures FFade;  // the running fade's pictures
   Integer FForcedState = -1;  // 0 normal, 1 hot while a picture is made
   TdxBarItemControlAccessibilityHelper* FAccessibilityHelper = nullptr;
 };

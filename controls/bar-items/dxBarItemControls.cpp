@@ -312,10 +312,9 @@ void TdxBarItemControl::CalcDrawParams(bool Full) {
 }
 
 void TdxBarItemControl::Draw(TCanvas* ACanvas, const TRect& ARect, Integer) {
-  if (FForcedState < 0 && (FFadeNormal || FFadeFrame)) {
+  if (FForcedState < 0 && FFade.Running()) {
     if (TdxFader* f = Fader(); f && f->Find(this)) {
-      TdxFadingElement* e = f->Find(this);
-      TBitmap* frame = FFadeFrame ? FFadeFrame.get() : e->Direction() == fdIn ? FFadeNormal : FFadeHot;
+      TBitmap* frame = FFade.Current(f->Find(this));
       BitBlt(ACanvas->Handle(), ARect.left, ARect.top, ARect.right - ARect.left, ARect.bottom - ARect.top,
              frame->Canvas()->Handle(), 0, 0, SRCCOPY);
       return;
@@ -376,20 +375,11 @@ void TdxBarItemControl::GetFadingParams(TBitmap*& ANormal, TBitmap*& AHot, Integ
   std::unique_ptr<TBitmap> normal(RenderState(false));
   AHot = RenderState(true);
   ANormal = normal.release();
-  FFadeNormal = ANormal;
-  FFadeHot = AHot;
-  FFadeFrame.reset();
+  FFade.Start(ANormal, AHot);
 }
 
 void TdxBarItemControl::DrawFadeImage(TBitmap* ABitmap) {
-  if (ABitmap == FFadeNormal || ABitmap == FFadeHot) {
-    // The fade's last picture: the control paints its state itself again.
-    FFadeNormal = FFadeHot = nullptr;
-    FFadeFrame.reset();
-  } else {
-    if (!FFadeFrame) FFadeFrame = std::make_unique<TBitmap>();
-    FFadeFrame->Assign(ABitmap);
-  }
+  FFade.Take(ABitmap);
   RepaintControl();
 }
 

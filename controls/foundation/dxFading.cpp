@@ -116,3 +116,20 @@ void TdxFader::Fade(TObject* AObject, TdxFadingDirection ADirection) {
   FList.Add(new TdxFadingElement(&FList, AObject, ADirection));
   while (FList.Count() > dxFadingMaxRunning) FList.Element(0)->Finish();
 }
+
+bool TdxFadePictures::Take(TBitmap* ABitmap) {
+  if (ABitmap == FNormal || ABitmap == FHot) {
+    FNormal = FHot = nullptr;
+    FFrame.reset();
+    return true;
+  }
+  if (!FFrame) FFrame = std::make_unique<TBitmap>();
+  FFrame->Assign(ABitmap);
+  return false;
+}
+
+TBitmap* TdxFadePictures::Current(const TdxFadingElement* AElement) const {
+  if (FFrame) return FFrame.get();
+  if (!AElement) return nullptr;
+  return AElement->Direction() == fdIn ? FNormal : FHot;
+}

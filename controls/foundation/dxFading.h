@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Classes.h"
+#include <memory>
 #include "ExtCtrls.h"
 #include "Graphics.h"
 
@@ -96,4 +97,26 @@ public:
 private:
   void Fade(TObject* AObject, TdxFadingDirection ADirection);
   TdxFadingList FList;
+};
+
+// The pictures of one object's running fade as it shows them: the two ends (the fade owns them) and
+// the frame handed last.
+class TdxFadePictures {
+public:
+  void Start(TBitmap* ANormal, TBitmap* AHot) {
+    FNormal = ANormal;
+    FHot = AHot;
+    FFrame.reset();
+  }
+  // Keeps a frame the fader hands; answers True for the last one (an end), after which the object
+  // paints its state itself again.
+  bool Take(TBitmap* ABitmap);
+  bool Running() const { return FNormal || FFrame; }
+  // The last frame, or before the first one the end the fade leaves; nil without the object's fade.
+  TBitmap* Current(const TdxFadingElement* AElement) const;
+
+private:
+  TBitmap* FNormal = nullptr;
+  TBitmap* FHot = nullptr;
+  std::unique_ptr<TBitmap> FFrame;
 };

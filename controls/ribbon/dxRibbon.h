@@ -278,9 +278,7 @@ private:
   bool FVisible = true;
   // The header drawn as if hot (1) or not (0) while a fade takes its pictures; -1 otherwise.
   Integer FForcedHot = -1;
-  TBitmap* FFadeNormal = nullptr;
-  TBitmap* FFadeHot = nullptr;
-  std::unique_ptr<TBitmap> FFadeFrame;
+  TdxFadePictures FFade;
 };
 
 class TdxRibbonTabCollection : public TcxComponentCollection {

@@ -402,31 +402,19 @@ void TdxRibbonGroupBarControl::GetFadingParams(TBitmap*& ANormal, TBitmap*& AHot
   std::unique_ptr<TBitmap> normal = render(0);
   AHot = render(2).release();
   ANormal = normal.release();
-  FFadeNormal = ANormal;
-  FFadeHot = AHot;
-  FFadeFrame.reset();
+  FFade.Start(ANormal, AHot);
 }
 
 void TdxRibbonGroupBarControl::DrawFadeImage(TBitmap* ABitmap) {
-  if (ABitmap == FFadeNormal || ABitmap == FFadeHot) {
-    // The last picture: the group paints its state itself again.
-    FFadeNormal = FFadeHot = nullptr;
-    FFadeFrame.reset();
-  } else {
-    if (!FFadeFrame) FFadeFrame = std::make_unique<TBitmap>();
-    FFadeFrame->Assign(ABitmap);
-  }
+  FFade.Take(ABitmap);
   if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
 }
 
 TBitmap* TdxRibbonGroupBarControl::FadeImage() const {
-  if (FForcedState >= 0 || (!FFadeFrame && !FFadeNormal)) return nullptr;
-  if (FFadeFrame) return FFadeFrame.get();
+  if (FForcedState >= 0 || !FFade.Running()) return nullptr;
   // Before the first frame the group keeps the look it had.
   TdxFader* f = ItemFader();
-  TdxFadingElement* e = f ? f->Find(const_cast<TdxRibbonGroupBarControl*>(this)) : nullptr;
-  if (!e) return nullptr;
-  return e->Direction() == fdIn ? FFadeNormal : FFadeHot;
+  return FFade.Current(f ? f->Find(const_cast<TdxRibbonGroupBarControl*>(this)) : nullptr);
 }
 
 void TdxRibbonGroupBarControl::DrawFrame(HDC DC, Integer AState) {

@@ -230,9 +230,7 @@ private:
   // The frame and body: caption text and skin part in a state.
   void DrawFrame(HDC DC, Integer AState);
   Integer FForcedState = -1;
-  TBitmap* FFadeNormal = nullptr;
-  TBitmap* FFadeHot = nullptr;
-  std::unique_ptr<TBitmap> FFadeFrame;
+  TdxFadePictures FFade;
 };
 
 extern const TdxBarControlClassRec TdxRibbonGroupBarControlClassOf;

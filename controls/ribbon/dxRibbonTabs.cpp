@@ -404,30 +404,19 @@ void TdxRibbonTab::GetFadingParams(TBitmap*& ANormal, TBitmap*& AHot, Integer&, 
   std::unique_ptr<TBitmap> normal = render(false);
   AHot = render(true).release();
   ANormal = normal.release();
-  FFadeNormal = ANormal;
-  FFadeHot = AHot;
-  FFadeFrame.reset();
+  FFade.Start(ANormal, AHot);
 }
 
 void TdxRibbonTab::DrawFadeImage(TBitmap* ABitmap) {
-  if (ABitmap == FFadeNormal || ABitmap == FFadeHot) {
-    // The last picture: the header paints its state itself again.
-    FFadeNormal = FFadeHot = nullptr;
-    FFadeFrame.reset();
-  } else {
-    if (!FFadeFrame) FFadeFrame = std::make_unique<TBitmap>();
-    FFadeFrame->Assign(ABitmap);
-  }
+  FFade.Take(ABitmap);
   InvalidateHeader();
 }
 
 TBitmap* TdxRibbonTab::FadeImage() const {
-  if (FForcedHot >= 0 || (!FFadeFrame && !FFadeNormal)) return nullptr;
-  if (FFadeFrame) return FFadeFrame.get();
+  if (FForcedHot >= 0 || !FFade.Running()) return nullptr;
   // Before the first frame the header keeps the look it had.
   TdxFadingElement* e = FRibbon && FRibbon->Fader() ? FRibbon->Fader()->Find(const_cast<TdxRibbonTab*>(this)) : nullptr;
-  if (!e) return nullptr;
-  return e->Direction() == fdIn ? FFadeNormal : FFadeHot;
+  return FFade.Current(e);
 }
 
 bool TdxRibbonTab::IsKeyboardSelected() const {
