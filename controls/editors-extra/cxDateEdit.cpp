@@ -80,11 +80,14 @@ VC_IMPLEMENT_CLASS(TcxDateEditProperties) {
   c.Property("AssignedValues", &T::AssignedDateValues,
              [](T& p, TcxDateEditPropertiesValues* v) { p.AssignedValues()->Assign(v); });
   c.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
+  c.Property("ButtonGlyph", VC_READ(ButtonGlyph), &T::SetButtonGlyph);
   c.Property("ClearKey", &T::ClearKey, &T::SetClearKey).Default(0);
   c.Property("DateButtons", VC_READ(DateButtons), &T::SetDateButtons).Stored([](const T& p) {
     return p.AssignedDateValues()->DateButtons();
   });
   c.Property("DateOnError", &T::DateOnError, &T::SetDateOnError).Default(deNoChange);
+  c.Property("ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
+  c.Property("ImeName", &T::ImeName, &T::SetImeName);
   c.Property("ImmediatePost", &T::ImmediatePost, &T::SetImmediatePost).Default(false);
   c.Property("InputKind", VC_READ(InputKind), &T::SetInputKind).Stored([](const T& p) {
     return p.AssignedDateValues()->InputKind();
@@ -105,7 +108,10 @@ VC_IMPLEMENT_CLASS(TcxDateEditProperties) {
   c.Property("WeekNumbers", &T::WeekNumbers, &T::SetWeekNumbers).Default(false);
   c.Property("YearsInMonthList", &T::YearsInMonthList, &T::SetYearsInMonthList).Default(true);
   c.Property("OnChange", &T::OnChange, &T::OnChange);
+  c.Property("OnCloseUp", &T::OnCloseUp, &T::OnCloseUp);
   c.Property("OnEditValueChanged", &T::OnEditValueChanged, &T::OnEditValueChanged);
+  c.Property("OnInitPopup", &T::OnInitPopup, &T::OnInitPopup);
+  c.Property("OnPopup", &T::OnPopup, &T::OnPopup);
   c.Property("OnValidate", &T::OnValidate, &T::OnValidate);
 }
 
@@ -247,7 +253,7 @@ String TcxCustomDateEditProperties::EditingEmptyText(bool AForEditing) {
 }
 
 Variant TcxCustomDateEditProperties::TextToDateValue(const String& AText) {
-  if (AText.empty() || AText == EditingEmptyText(true)) return Null();
+  if (AText.empty() || AText == EditingEmptyText(false) || AText == EditingEmptyText(true)) return Null();
   TDateTime d = NullDate;
   if (TryTextToDate(AText, !UsesPlatformFormats(), d) && d != NullDate) return Variant::FromDate(d);
   if (FDateOnError == deToday) {
@@ -510,6 +516,7 @@ VC_IMPLEMENT_CLASS(TcxCustomDateEdit) {}
 
 VC_IMPLEMENT_CLASS(TcxDateEdit) {
   using T = TcxDateEdit;
+  c.Property("BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
   c.Property("Properties", VC_READ(Properties), &T::SetProperties);
   c.Property("Date", VC_READ(Date), &T::SetDate).Stored([](const T& e) { return const_cast<T&>(e).Date() != NullDate; });
 }
@@ -525,6 +532,10 @@ TcxCustomDateEdit::~TcxCustomDateEdit() {
 
 void TcxCustomDateEdit::AfterConstruction() {
   TcxCustomPopupEdit::AfterConstruction();
+  // The editor's name is no date: naming it leaves its text alone.
+  TControlStyle style = ControlStyle();
+  style.Exclude(csSetCaption);
+  SetControlStyle(style);
   FPopupDate = NullDate;
   if (PopupWindow()) PopupWindow()->SetRunsOwnLoop(false);
 }

@@ -146,11 +146,7 @@ void TcxCustomMRUEdit::AddToMRU(const String& AText) {
 
 void TcxCustomMRUEdit::DoButtonClick(Integer AButtonIndex) {
   if (AButtonIndex != 1) return;
-  auto* own = dynamic_cast<TcxCustomMRUEditProperties*>(Properties());
-  if (own && own->OnButtonClick.Assigned()) own->OnButtonClick(this);
-  if (RepositoryItem())
-    if (auto* item = dynamic_cast<TcxCustomMRUEditProperties*>(RepositoryItem()->Properties()))
-      if (item->OnButtonClick.Assigned()) item->OnButtonClick(this);
+  FirePropertiesEvent(&TcxCustomMRUEditProperties::OnButtonClick, this);
 }
 
 void TcxCustomMRUEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {

@@ -912,6 +912,8 @@ void TcxCustomDropDownEdit::SetPopupOpened(bool Value) {
 
 TRect TcxCustomDropDownEdit::PopupOwnerBounds() {
   TRect R{0, 0, Width(), Height()};
+  // In a host's cell the popup drops from the cell's content, not from the editor.
+  if (IsInplaceEditor() && !IsRectEmpty(&ContentParams().ExternalRect)) R = ContentParams().ExternalRect;
   if (ViewInfo()->Shadow) R.right += 3;
   return TRect{R.left + Left(), R.top + Top(), R.right + Left(), R.bottom + Top()};
 }
@@ -920,7 +922,7 @@ void TcxCustomDropDownEdit::InitializePopup() {
   if (FPopupPrepared) return;
   FPopupPrepared = true;
   try {
-    if (DropDownProperties()->OnInitPopup.Assigned()) DropDownProperties()->OnInitPopup(this);
+    FirePropertiesEvent(&TcxCustomDropDownEditProperties::OnInitPopup, this);
     if (ActiveProperties()->UsesLookupItems() && ItemLookup()) ItemLookup()->PopupInitializing();
   } catch (...) {
     FPopupPrepared = false;
@@ -932,7 +934,7 @@ void TcxCustomDropDownEdit::FinalizePopup() {
   if (!FPopupPrepared) return;
   FPopupPrepared = false;
   if (ActiveProperties()->UsesLookupItems() && ItemLookup()) ItemLookup()->RestoreListSelection();
-  if (DropDownProperties()->OnPopupFinalized.Assigned()) DropDownProperties()->OnPopupFinalized(this);
+  FirePropertiesEvent(&TcxCustomDropDownEditProperties::OnPopupFinalized, this);
 }
 
 void TcxCustomDropDownEdit::DropDown() {
@@ -1009,7 +1011,7 @@ void TcxCustomDropDownEdit::PositionPopupContent(const TRect& AClientRect) {
 
 void TcxCustomDropDownEdit::DoOnPopup() {
   FLastCloseReason = ccrNone;
-  if (DropDownProperties()->OnPopup.Assigned()) DropDownProperties()->OnPopup(this);
+  FirePropertiesEvent(&TcxCustomDropDownEditProperties::OnPopup, this);
 }
 
 void TcxCustomDropDownEdit::PopupShowing(TObject*) {
@@ -1046,7 +1048,7 @@ void TcxCustomDropDownEdit::CloseUp(Byte AReason) {
 
 void TcxCustomDropDownEdit::DoOnCloseUp() {
   ReportPopupClosed(FLastCloseReason);
-  if (DropDownProperties()->OnCloseUp.Assigned()) DropDownProperties()->OnCloseUp(this);
+  FirePropertiesEvent(&TcxCustomDropDownEditProperties::OnCloseUp, this);
 }
 
 void TcxCustomDropDownEdit::PopupClosed(TObject*) {
@@ -1074,7 +1076,7 @@ void TcxCustomDropDownEdit::PopupClosed(TObject*) {
 }
 
 void TcxCustomDropDownEdit::PopupCloseQuery(TObject*, bool& CanClose) {
-  if (DropDownProperties()->OnCloseQuery.Assigned()) DropDownProperties()->OnCloseQuery(this, CanClose);
+  FirePropertiesEvent(&TcxCustomDropDownEditProperties::OnCloseQuery, this, CanClose);
 }
 
 void TcxCustomDropDownEdit::UpdateHotWithPopup() {
@@ -1087,7 +1089,11 @@ void TcxCustomDropDownEdit::DiscardPendingShow() {
     PopupClosed(FPopupWindow.get());
 }
 
-bool TcxCustomDropDownEdit::CanNavigateItems(bool) { return !InnerEditUnavailable(); }
+bool TcxCustomDropDownEdit::CanNavigateItems(bool ByMouseWheel) {
+  if (InnerEditUnavailable()) return false;
+  // In a host whose rows hold several lines the keys move between the lines, not the items.
+  return !(IsInplaceEditor() && InMultiRowHost() && !IsPopupOpen() && !ByMouseWheel);
+}
 
 void TcxCustomDropDownEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   const bool alt = Shift.Contains(ssAlt);
@@ -1752,17 +1758,11 @@ bool TcxCustomComboBox::HasItemMeasurer() {
 }
 
 void TcxCustomComboBox::DrawItem(TcxCanvas* ACanvas, Integer AIndex, const TRect& R, TOwnerDrawState AState) {
-  auto* own = static_cast<TcxCustomComboBoxProperties*>(Properties());
-  if (own->OnDrawItem.Assigned()) own->OnDrawItem(this, ACanvas, AIndex, R, AState);
-  if (ComboProperties() != own && ComboProperties()->OnDrawItem.Assigned())
-    ComboProperties()->OnDrawItem(this, ACanvas, AIndex, R, AState);
+  FirePropertiesEvent(&TcxCustomComboBoxProperties::OnDrawItem, this, ACanvas, AIndex, R, AState);
 }
 
 void TcxCustomComboBox::MeasureItem(Integer AIndex, TcxCanvas* ACanvas, Integer& AHeight) {
-  auto* own = static_cast<TcxCustomComboBoxProperties*>(Properties());
-  if (own->OnMeasureItem.Assigned()) own->OnMeasureItem(this, AIndex, ACanvas, AHeight);
-  if (ComboProperties() != own && ComboProperties()->OnMeasureItem.Assigned())
-    ComboProperties()->OnMeasureItem(this, AIndex, ACanvas, AHeight);
+  FirePropertiesEvent(&TcxCustomComboBoxProperties::OnMeasureItem, this, AIndex, ACanvas, AHeight);
 }
 
 void TcxCustomComboBox::DblClick() {
@@ -1814,18 +1814,52 @@ VC_IMPLEMENT_CLASS(TcxCustomPopupEditProperties) {}
 
 VC_IMPLEMENT_CLASS(TcxPopupEditProperties) {
   using T = TcxPopupEditProperties;
+  c.Property("Alignment", VC_READ(Alignment), &T::SetAlignment);
+  c.Property("AssignedValues", &T::AssignedTextValues,
+             [](T& p, TcxTextEditPropertiesValues* v) { p.AssignedValues()->Assign(v); });
+  c.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
+  c.Property("BeepOnError", &T::BeepOnError, &T::SetBeepOnError).Default(false);
+  c.Property("ButtonGlyph", VC_READ(ButtonGlyph), &T::SetButtonGlyph);
+  c.Property("CaseInsensitive", &T::CaseInsensitive, &T::SetCaseInsensitive).Default(true);
+  c.Property("CharCase", &T::CharCase, &T::SetCharCase).Default(ecNormal);
+  c.Property("ClearKey", &T::ClearKey, &T::SetClearKey).Default(0);
+  c.Property("EchoMode", &T::EchoMode, &T::SetEchoMode).Default(eemNormal);
+  c.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
+  c.Property("IgnoreMaskBlank", &T::IgnoreMaskBlank, &T::SetIgnoreMaskBlank).Default(false);
+  c.Property("ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
+  c.Property("ImeName", &T::ImeName, &T::SetImeName);
+  c.Property("ImmediateDropDown", &T::ImmediateDropDown, &T::SetImmediateDropDown).Default(true);
+  c.Property("ImmediatePopup", &T::ImmediatePopup, &T::SetImmediatePopup).Default(true);
+  c.Property("IncrementalSearch", &T::IncrementalSearch, &T::SetIncrementalSearch).Default(true);
+  c.Property("LookupItems", [](const T& p) { return static_cast<TStrings*>(p.LookupItems()); }, &T::SetLookupItems);
+  c.Property("LookupItemsSorted", &T::LookupItemsSorted, &T::SetLookupItemsSorted).Default(false);
+  c.Property("MaskKind", &T::MaskKind, &T::SetMaskKind).Default(emkStandard);
+  c.Property("EditMask", VC_READ(EditMask), &T::SetEditMask);
+  c.Property("MaxLength", VC_READ(MaxLength), &T::SetMaxLength).Stored([](const T& p) {
+    return p.AssignedTextValues()->MaxLength();
+  });
+  c.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
+  c.Property("PasswordChar", &T::PasswordChar, &T::SetPasswordChar).Default(0);
+  c.Property("PopupAlignment", &T::PopupAlignment, &T::SetPopupAlignment).Default(taLeftJustify);
   c.Property("PopupAutoSize", &T::PopupAutoSize, &T::SetPopupAutoSize).Default(true);
+  c.Property("PopupClientEdge", &T::PopupClientEdge, &T::SetPopupClientEdge).Default(false);
   c.Property("PopupControl", &T::PopupControl, &T::SetPopupControl);
   c.Property("PopupHeight", &T::PopupHeight, &T::SetPopupHeight).Default(200);
   c.Property("PopupMinHeight", &T::PopupMinHeight, &T::SetPopupMinHeight).Default(100);
   c.Property("PopupMinWidth", &T::PopupMinWidth, &T::SetPopupMinWidth).Default(100);
   c.Property("PopupSizeable", &T::PopupSizeable, &T::SetPopupSizeable).Default(true);
+  c.Property("PopupSysPanelStyle", &T::PopupSysPanelStyle, &T::SetPopupSysPanelStyle).Default(false);
   c.Property("PopupWidth", &T::PopupWidth, &T::SetPopupWidth).Default(250);
   c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing);
+  c.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(true);
   c.Property("OnChange", &T::OnChange, &T::OnChange);
   c.Property("OnCloseQuery", &T::OnCloseQuery, &T::OnCloseQuery);
   c.Property("OnCloseUp", &T::OnCloseUp, &T::OnCloseUp);
+  c.Property("OnEditValueChanged", &T::OnEditValueChanged, &T::OnEditValueChanged);
+  c.Property("OnInitPopup", &T::OnInitPopup, &T::OnInitPopup);
   c.Property("OnPopup", &T::OnPopup, &T::OnPopup);
+  c.Property("OnValidate", &T::OnValidate, &T::OnValidate);
 }
 
 TcxCustomPopupEditProperties::TcxCustomPopupEditProperties(TPersistent* AOwner)
@@ -1882,6 +1916,7 @@ VC_IMPLEMENT_CLASS(TcxCustomPopupEdit) {}
 
 VC_IMPLEMENT_CLASS(TcxPopupEdit) {
   using T = TcxPopupEdit;
+  c.Property("BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
   c.Property("Properties", VC_READ(Properties), &T::SetProperties);
   c.Property("Text", &T::Text, [](T& e, const String& v) { e.SetText(v); });
 }

@@ -1036,6 +1036,14 @@ public:
   bool UpdateAction(TBasicAction* Action) override;
   void CalculateViewInfoAtCursor();
   const TcxEditContentMetrics& ContentParams() const { return FContentParams; }
+  // An in-place host gives its cell's content rectangle (ExternalRect, in the editor's client
+  // coordinates; empty for none) and tells whether its rows hold several lines.
+  void SetContentParams(const TcxEditContentMetrics& Value) {
+    FContentParams = Value;
+    FContentParamsInitialized = true;
+  }
+  bool InMultiRowHost() const { return FInMultiRowHost; }
+  void SetInMultiRowHost(bool Value) { FInMultiRowHost = Value; }
 
   // Background
   bool Transparent() const { return FTransparent; }
@@ -1120,6 +1128,15 @@ public:
   void PopModifiedFlags();
   virtual void DoOnChange();
   virtual void DoOnEditValueChanged();
+  // Fires an event of the editor's own properties, then the same event of its repository item's
+  // properties, each when assigned.
+  template <class TProps, class TEvent, class... TArgs>
+  void FirePropertiesEvent(TEvent TProps::*AEvent, TArgs&&... Args) {
+    auto* own = dynamic_cast<TProps*>(Properties());
+    if (own && (own->*AEvent).Assigned()) (own->*AEvent)(Args...);
+    auto* item = FRepositoryItem ? dynamic_cast<TProps*>(FRepositoryItem->Properties()) : nullptr;
+    if (item && item != own && (item->*AEvent).Assigned()) (item->*AEvent)(Args...);
+  }
   virtual void InnerEditChanged(TObject* Sender);
   bool HasOnValidateHandler();
   bool KeyboardAction() const { return FKeyboardAction; }
@@ -1280,6 +1297,7 @@ private:
   bool FJustCreated = false;
   TcxEditContentMetrics FContentParams;
   bool FContentParamsInitialized = false;
+  bool FInMultiRowHost = false;
   TcxCustomEditData* FEditData = nullptr;
 
   void HandleHintShow(TMessage& Message);

@@ -979,12 +979,38 @@ VC_IMPLEMENT_CLASS(TcxCustomMaskEditProperties) {}
 
 VC_IMPLEMENT_CLASS(TcxMaskEditProperties) {
   using T = TcxMaskEditProperties;
+  c.Property("Alignment", VC_READ(Alignment), &T::SetAlignment);
   c.Property("AlwaysShowBlanksAndLiterals", &T::AlwaysShowBlanksAndLiterals, &T::SetAlwaysShowBlanksAndLiterals)
       .Default(false);
+  c.Property("AssignedValues", &T::AssignedTextValues,
+             [](T& p, TcxTextEditPropertiesValues* v) { p.AssignedValues()->Assign(v); });
+  c.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
+  c.Property("BeepOnError", &T::BeepOnError, &T::SetBeepOnError).Default(false);
   c.Property("CaseInsensitive", &T::CaseInsensitive, &T::SetCaseInsensitive).Default(true);
+  c.Property("CharCase", &T::CharCase, &T::SetCharCase).Default(ecNormal);
+  c.Property("ClearKey", &T::ClearKey, &T::SetClearKey).Default(0);
+  c.Property("EchoMode", &T::EchoMode, &T::SetEchoMode).Default(eemNormal);
   c.Property("EditMask", VC_READ(EditMask), &T::SetEditMask);
+  c.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
   c.Property("IgnoreMaskBlank", &T::IgnoreMaskBlank, &T::SetIgnoreMaskBlank).Default(false);
+  c.Property("ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
+  c.Property("ImeName", &T::ImeName, &T::SetImeName);
+  c.Property("IncrementalSearch", &T::IncrementalSearch, &T::SetIncrementalSearch).Default(true);
+  c.Property("LookupItems", [](const T& p) { return static_cast<TStrings*>(p.LookupItems()); }, &T::SetLookupItems);
+  c.Property("LookupItemsSorted", &T::LookupItemsSorted, &T::SetLookupItemsSorted).Default(false);
   c.Property("MaskKind", &T::MaskKind, &T::SetMaskKind).Default(emkStandard);
+  c.Property("MaxLength", VC_READ(MaxLength), &T::SetMaxLength).Stored([](const T& p) {
+    return p.AssignedTextValues()->MaxLength();
+  });
+  c.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
+  c.Property("PasswordChar", &T::PasswordChar, &T::SetPasswordChar).Default(0);
+  c.Property("ReadOnly", VC_READ(ReadOnly), &T::SetReadOnly);
+  c.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing);
+  c.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(true);
+  c.Property("OnChange", &T::OnChange, &T::OnChange);
+  c.Property("OnEditValueChanged", &T::OnEditValueChanged, &T::OnEditValueChanged);
+  c.Property("OnNewLookupDisplayText", &T::OnNewLookupDisplayText, &T::OnNewLookupDisplayText);
+  c.Property("OnValidate", &T::OnValidate, &T::OnValidate);
 }
 
 TcxCustomMaskEditProperties::TcxCustomMaskEditProperties(TPersistent* AOwner) : TcxCustomTextEditProperties(AOwner) {
@@ -1177,7 +1203,21 @@ void TcxCustomMaskEdit::SendKeyInternally(Word Key) {
   if (!inner || !inner->HandleAllocated()) return;
   const bool saved = FInternalMessage;
   FInternalMessage = true;
-  Finally([&] { SendMessage(inner->Handle(), WM_KEYDOWN, Key, 0); }, [&] { FInternalMessage = saved; });
+  // A Delete the mode sends is a plain one: with Shift held by the user the edit would cut.
+  BYTE keys[256] = {};
+  const bool plain = Key == VK_DELETE && GetKeyboardState(keys) && (keys[VK_SHIFT] & 0x80);
+  if (plain) {
+    BYTE released[256];
+    std::copy(std::begin(keys), std::end(keys), released);
+    released[VK_SHIFT] &= 0x7F;
+    released[VK_LSHIFT] &= 0x7F;
+    released[VK_RSHIFT] &= 0x7F;
+    SetKeyboardState(released);
+  }
+  Finally([&] { SendMessage(inner->Handle(), WM_KEYDOWN, Key, 0); }, [&] {
+    FInternalMessage = saved;
+    if (plain) SetKeyboardState(keys);
+  });
 }
 
 void TcxCustomMaskEdit::SendCharInternally(char32_t Char) {
@@ -1373,21 +1413,10 @@ void TcxCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
       break;
     }
     case VK_DELETE:
-      if (Shift.Contains(ssShift) && CharSelLength() > 0 && !Shift.Contains(ssCtrl)) {
-        // The edit would cut on its own, past the mask: the cut goes through the mode.
-        CutToClipboard();
-        pass = false;
-      } else if (Shift.Contains(ssShift)) {
-        pass = CharSelLength() == 0 ? FMode->PressBackspace() : true;
-      } else {
-        pass = FMode->PressDelete();
-      }
-      break;
-    case VK_INSERT:
-      if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) {
-        PasteFromClipboard();
-        pass = false;
-      }
+      // Shift+Delete over a selection goes on: the inner edit cuts through its WM_CUT, which
+      // reaches CutToClipboard and the mode.
+      if (Shift.Contains(ssShift)) pass = CharSelLength() == 0 ? FMode->PressBackspace() : true;
+      else pass = FMode->PressDelete();
       break;
     case VK_HOME: pass = FMode->PressHome(); break;
     case VK_END: pass = FMode->PressEnd(); break;

@@ -623,9 +623,8 @@ bool KeyDown(TEdit* e, WPARAM vk) {
       return true;
     case VK_DELETE:
       if (ReadOnly(e)) return true;
-      if (shift && !ctrl) {  // Shift+Delete cuts
-        Copy(e);
-        Clear(e);
+      if (shift && !ctrl) {  // Shift+Delete cuts, as a message like Ctrl+X
+        if (e->SelStart != e->SelEnd) SendMessage(e->Wnd, WM_CUT, 0, 0);
         return true;
       }
       if (e->SelStart == e->SelEnd) {
@@ -637,11 +636,11 @@ bool KeyDown(TEdit* e, WPARAM vk) {
       }
       Replace(e, std::string(), true, false);
       return true;
-    case VK_INSERT:
+    case VK_INSERT:  // the other clipboard chords, as messages too
       if (ctrl && !shift)
-        Copy(e);
+        SendMessage(e->Wnd, WM_COPY, 0, 0);
       else if (shift && !ctrl)
-        Paste(e);
+        SendMessage(e->Wnd, WM_PASTE, 0, 0);
       return true;
     default:
       return false;

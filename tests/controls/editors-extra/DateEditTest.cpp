@@ -5,6 +5,7 @@
 #include "cxDateEdit.h"
 
 #include "DateUtils.h"
+#include "Streaming.h"
 #include "controls/editors/EditorsTestUtil.h"
 #include "controls/foundation/TestLocale.h"
 #include "cxEdit.h"
@@ -690,6 +691,76 @@ TEST_F(CxDateEditTest, AFilterEditorKeepsTheDropDownButton) {
   EXPECT_EQ(e->ActiveProperties()->Buttons()->Items(0)->Kind(), bkDown);
   Open(e);
   EXPECT_TRUE(e->IsPopupOpen());
+}
+
+// In the date-time kind the editing empty text shows midnight; the mask's own empty text, all
+// blanks, is no date either, also when unparsable text would become now.
+TEST_F(CxDateEditTest, TheBlankMaskTextIsNoDate) {
+  TcxDateEdit* e = Edit();
+  TcxDateEditProperties* p = e->Properties();
+  p->SetKind(ckDateTime);
+  p->SetInputKind(ikMask);
+  p->SetDateOnError(deToday);
+  const String blank = e->Properties()->EditingEmptyText(false);
+  ASSERT_NE(blank, p->EditingEmptyText(true));
+  for (const String& text : {blank, p->EditingEmptyText(true), String()})
+    EXPECT_TRUE(VarIsNull(p->TextToDateValue(text))) << "[" << text << "]";
+  EXPECT_EQ(p->TextToDateValue("garbage").AsDouble(), FixedNow()) << "text that is no date gives now";
+  EXPECT_FALSE(p->IsValidEditValue(Variant(blank), false)) << "the blank text holds no date";
+}
+
+// A form whose methods the layouts bind the editor's events to.
+class TDateLayoutForm : public TForm {
+  VC_DECLARE_CLASS(TDateLayoutForm, TForm)
+public:
+  explicit TDateLayoutForm(TComponent* AOwner) : TForm(AOwner) {}
+  void Noted(TObject*) {}
+};
+VC_IMPLEMENT_CLASS(TDateLayoutForm) { c.Method("Noted", &TDateLayoutForm::Noted); }
+
+// The date editor's published settings go into a form layout and come back from it; its name is
+// never taken as its text.
+TEST_F(CxDateEditTest, ItsPublishedSettingsGoThroughAFormLayout) {
+  RegisterClass(TDateLayoutForm::StaticClass());
+  auto* source = new TDateLayoutForm(nullptr);
+  source->AfterConstruction();
+  source->SetName("Layout");
+  auto* d = new TcxDateEdit(source);
+  d->AfterConstruction();
+  EXPECT_FALSE(d->ControlStyle().Contains(csSetCaption));
+  d->SetName("Birthday");
+  d->SetParent(source);
+  d->SetBeepOnEnter(false);
+  d->SetEditValue(Variant::FromDate(EncodeDate(2020, 3, 5)));
+  TcxDateEditProperties* p = d->Properties();
+  TBitmap glyph;
+  glyph.SetSize(6, 5);
+  p->SetButtonGlyph(&glyph);
+  p->SetImeMode(imClose);
+  p->SetImeName("Pinyin");
+  p->OnCloseUp = TNotifyEvent(source, &TDateLayoutForm::Noted);
+  p->OnInitPopup = TNotifyEvent(source, &TDateLayoutForm::Noted);
+  p->OnPopup = TNotifyEvent(source, &TDateLayoutForm::Noted);
+  const String text = WriteComponentToText(source);
+  delete source;
+  EXPECT_NE(text.find("EditValue = "), String::npos) << text;
+
+  auto* read = new TDateLayoutForm(nullptr);
+  read->AfterConstruction();
+  ReadComponentFromText(text, read);
+  auto* e = dynamic_cast<TcxDateEdit*>(read->FindComponent("Birthday"));
+  ASSERT_NE(e, nullptr) << text;
+  EXPECT_FALSE(e->BeepOnEnter());
+  EXPECT_EQ(e->Date(), EncodeDate(2020, 3, 5));
+  TcxDateEditProperties* q = e->Properties();
+  ASSERT_NE(q->ButtonGlyph(), nullptr);
+  EXPECT_EQ(q->ButtonGlyph()->Width(), 6);
+  EXPECT_EQ(q->ImeMode(), imClose);
+  EXPECT_EQ(q->ImeName(), "Pinyin");
+  EXPECT_TRUE(q->OnCloseUp.Assigned());
+  EXPECT_TRUE(q->OnInitPopup.Assigned());
+  EXPECT_TRUE(q->OnPopup.Assigned());
+  delete read;
 }
 
 }  // namespace

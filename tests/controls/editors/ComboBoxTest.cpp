@@ -718,6 +718,54 @@ TEST_F(InplaceComboBoxTest, TheWheelStepsWhereTheEditorAcceptsIt) {
   }
 }
 
+// A host's cell may be larger than the editor: the popup drops from the cell's content rectangle.
+TEST_F(InplaceComboBoxTest, ThePopupDropsFromTheCellsContentRectangle) {
+  TcxEditContentMetrics cellContent = cell->ContentParams();
+  cellContent.ExternalRect = TRect{-6, -4, 170, 30};
+  cell->SetContentParams(cellContent);
+  TcxCustomEditData* data = nullptr;
+  cell->Activate(data);
+  cell->SetPopupOpened(true);
+  Pump();
+  ASSERT_TRUE(cell->IsPopupOpen());
+  const TPoint below = form->ClientToScreen(TPoint{10 - 6, 60 + 30});
+  EXPECT_EQ(cell->PopupWindow()->Left(), below.x);
+  EXPECT_EQ(cell->PopupWindow()->Top(), below.y);
+  cell->Deactivate();
+  Pump();
+  delete data;
+}
+
+// In a host whose rows hold several lines, Up and Down belong to the host while the list is
+// closed; the wheel and an open list still step the items.
+TEST_F(InplaceComboBoxTest, InAMultiRowHostTheKeysLeaveTheItemsAloneWhileTheListIsClosed) {
+  cell->Properties()->SetUseMouseWheel(true);
+  for (bool multiRow : {false, true}) {
+    SCOPED_TRACE(multiRow ? "rows of several lines" : "rows of one line");
+    cell->SetInMultiRowHost(multiRow);
+    cell->SetItemIndex(0);
+    TcxCustomEditData* data = nullptr;
+    cell->Activate(data);
+    Focus(cell);
+    Key(VK_DOWN);
+    EXPECT_EQ(cell->ItemIndex(), multiRow ? 0 : 1);
+    EXPECT_EQ(cell->IsEditingKey(VK_DOWN, {}), !multiRow);
+    const Integer before = cell->ItemIndex();
+    FDisplay.Wheel(-120);
+    Pump();
+    EXPECT_EQ(cell->ItemIndex(), before + 1) << "the wheel steps the items";
+    Key(VK_F4);
+    ASSERT_TRUE(cell->IsPopupOpen());
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    EXPECT_FALSE(cell->IsPopupOpen());
+    EXPECT_EQ(cell->ItemIndex(), before + 2) << "the open list takes the keys";
+    cell->Deactivate();
+    Pump();
+    delete data;
+  }
+}
+
 // Clicks on the box's text and on the box itself are no clicks of the box; a new item is one.
 TEST_F(ComboBoxTest, AMouseClickIsNoClickAndANewItemIs) {
   Fill(3);

@@ -212,3 +212,41 @@ TEST_F(EditPopupWindowTest, AnOwnerDrawnBorderTakesTheWidthItReports) {
 }
 
 }  // namespace
+
+// With a repository item the item's properties drive the popup, yet the handlers of the editor's
+// own properties still run, each before the item's.
+TEST_F(EditPopupWindowTest, ThePopupEventsOfTheEditorsOwnPropertiesFireBesideTheItems) {
+  struct TItem : TcxEditRepositoryItem {
+    using TcxEditRepositoryItem::TcxEditRepositoryItem;
+    TcxCustomEditProperties* CreateProperties() override { return new TcxCustomDropDownEditProperties(this); }
+  };
+  TcxEditRepository repository(nullptr);
+  TItem item(nullptr);
+  item.SetRepository(&repository);
+  auto* own = static_cast<TcxCustomDropDownEditProperties*>(edit->Properties());
+  auto* shared = static_cast<TcxCustomDropDownEditProperties*>(item.Properties());
+  std::vector<std::string> log;
+  for (auto [p, who] : {std::pair{own, std::string("own")}, std::pair{shared, std::string("item")}}) {
+    p->OnInitPopup = [&log, who](TObject*) { log.push_back(who + " init"); };
+    p->OnPopup = [&log, who](TObject*) { log.push_back(who + " popup"); };
+    p->OnCloseQuery = [&log, who](TObject*, bool&) { log.push_back(who + " query"); };
+    p->OnPopupFinalized = [&log, who](TObject*) { log.push_back(who + " finalized"); };
+    p->OnCloseUp = [&log, who](TObject*) { log.push_back(who + " closeup"); };
+  }
+  shared->SetPopupSysPanelStyle(true);
+  edit->Style()->SetPopupCloseButton(true);
+  edit->SetRepositoryItem(&item);
+  Focus(edit);
+  Key(VK_F4);
+  ASSERT_TRUE(edit->IsPopupOpen());
+  const TRect c = Popup()->PopupViewInfo()->CloseButtonRect;
+  ASSERT_GT(c.right, c.left);
+  SendMessage(Popup()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.left + 2, c.top + 2));
+  SendMessage(Popup()->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(c.left + 2, c.top + 2));
+  Pump();
+  EXPECT_FALSE(edit->IsPopupOpen());
+  EXPECT_EQ(log, (std::vector<std::string>{"own init", "item init", "own popup", "item popup", "own query",
+                                           "item query", "own finalized", "item finalized", "own closeup",
+                                           "item closeup"}));
+  edit->SetRepositoryItem(nullptr);
+}

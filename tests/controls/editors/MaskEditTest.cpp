@@ -778,4 +778,103 @@ TEST_F(MaskEditTest, TextByMessageStoresTheValueTypingWouldStore) {
   }
 }
 
+// A form whose methods the layouts bind the editor's events to.
+class TMaskLayoutForm : public TForm {
+  VC_DECLARE_CLASS(TMaskLayoutForm, TForm)
+public:
+  explicit TMaskLayoutForm(TComponent* AOwner) : TForm(AOwner) {}
+  void Noted(TObject*) {}
+  void NewText(TObject*, const String&) {}
+  void Checked(TObject*, Variant&, String&, bool&) {}
+};
+VC_IMPLEMENT_CLASS(TMaskLayoutForm) {
+  c.Method("Noted", &TMaskLayoutForm::Noted);
+  c.Method("NewText", &TMaskLayoutForm::NewText);
+  c.Method("Checked", &TMaskLayoutForm::Checked);
+}
+
+// Besides its mask settings the mask editor's properties publish those of the text editor: all go
+// into a form layout and come back from it.
+TEST_F(MaskEditTest, ItsPublishedSettingsGoThroughAFormLayout) {
+  RegisterClasses({TMaskLayoutForm::StaticClass(), TcxMaskEdit::StaticClass()});
+  auto* source = new TMaskLayoutForm(nullptr);
+  source->AfterConstruction();
+  source->SetName("Layout");
+  auto* plain = new TcxMaskEdit(source);
+  plain->AfterConstruction();
+  plain->SetName("Plain");
+  plain->SetParent(source);
+  TcxMaskEditProperties* p = plain->Properties();
+  p->Alignment()->SetHorz(taCenter);
+  p->SetAutoSelect(false);
+  p->SetBeepOnError(true);
+  p->SetCaseInsensitive(false);
+  p->SetClearKey(VK_F9);
+  p->SetEchoMode(eemPassword);
+  p->SetHideSelection(false);
+  p->SetImeMode(imClose);
+  p->SetImeName("Pinyin");
+  p->SetIncrementalSearch(false);
+  p->LookupItems()->Add("one");
+  p->SetLookupItemsSorted(true);
+  p->SetMaxLength(7);
+  p->SetOEMConvert(true);
+  p->SetPasswordChar('*');
+  p->SetReadOnly(true);
+  p->SetUseLeftAlignmentOnEditing(false);
+  p->SetValidateOnEnter(false);
+  p->OnChange = TNotifyEvent(source, &TMaskLayoutForm::Noted);
+  p->OnEditValueChanged = TNotifyEvent(source, &TMaskLayoutForm::Noted);
+  p->OnNewLookupDisplayText = TcxNewLookupDisplayTextEvent(source, &TMaskLayoutForm::NewText);
+  p->OnValidate = TcxEditValidateEvent(source, &TMaskLayoutForm::Checked);
+  // A mask drops the maximum length and the case setting forces the case-insensitive one: on an
+  // editor of their own.
+  auto* masked = new TcxMaskEdit(source);
+  masked->AfterConstruction();
+  masked->SetName("Masked");
+  masked->SetParent(source);
+  masked->Properties()->SetCharCase(ecLowerCase);
+  masked->Properties()->SetAlwaysShowBlanksAndLiterals(true);
+  masked->Properties()->SetEditMask("000;1;_");
+  const String text = WriteComponentToText(source);
+  delete source;
+
+  auto* read = new TMaskLayoutForm(nullptr);
+  read->AfterConstruction();
+  ReadComponentFromText(text, read);
+  auto* e = dynamic_cast<TcxMaskEdit*>(read->FindComponent("Plain"));
+  ASSERT_NE(e, nullptr) << text;
+  TcxMaskEditProperties* q = e->Properties();
+  EXPECT_EQ(q->Alignment()->Horz(), taCenter);
+  EXPECT_TRUE(q->AssignedTextValues()->MaxLength());
+  EXPECT_FALSE(q->AutoSelect());
+  EXPECT_TRUE(q->BeepOnError());
+  EXPECT_FALSE(q->CaseInsensitive());
+  EXPECT_EQ(q->ClearKey(), VK_F9);
+  EXPECT_EQ(q->EchoMode(), eemPassword);
+  EXPECT_FALSE(q->HideSelection());
+  EXPECT_EQ(q->ImeMode(), imClose);
+  EXPECT_EQ(q->ImeName(), "Pinyin");
+  EXPECT_FALSE(q->IncrementalSearch());
+  ASSERT_EQ(q->LookupItems()->Count(), 1);
+  EXPECT_EQ((*q->LookupItems())[0], "one");
+  EXPECT_TRUE(q->LookupItemsSorted());
+  EXPECT_EQ(q->MaxLength(), 7);
+  EXPECT_TRUE(q->OEMConvert());
+  EXPECT_EQ(q->PasswordChar(), '*');
+  EXPECT_TRUE(q->ReadOnly());
+  EXPECT_FALSE(q->UseLeftAlignmentOnEditing());
+  EXPECT_FALSE(q->ValidateOnEnter());
+  EXPECT_TRUE(q->OnChange.Assigned());
+  EXPECT_TRUE(q->OnEditValueChanged.Assigned());
+  EXPECT_TRUE(q->OnNewLookupDisplayText.Assigned());
+  EXPECT_TRUE(q->OnValidate.Assigned());
+  auto* f = dynamic_cast<TcxMaskEdit*>(read->FindComponent("Masked"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Properties()->CharCase(), ecLowerCase);
+  EXPECT_TRUE(f->Properties()->AlwaysShowBlanksAndLiterals());
+  EXPECT_EQ(f->Properties()->EditMask(), "000;1;_");
+  delete read;
+}
+
 }  // namespace

@@ -171,4 +171,117 @@ TEST_F(PopupEditTest, AFocusTakingPopupTellsTheLookupTheTextBeforeTheCaret) {
   delete e;
 }
 
+// A form whose methods the layouts bind the editors' events to.
+class TPopupLayoutForm : public TForm {
+  VC_DECLARE_CLASS(TPopupLayoutForm, TForm)
+public:
+  explicit TPopupLayoutForm(TComponent* AOwner) : TForm(AOwner) {}
+  void Noted(TObject*) {}
+  void Asked(TObject*, bool&) {}
+  void Checked(TObject*, Variant&, String&, bool&) {}
+};
+VC_IMPLEMENT_CLASS(TPopupLayoutForm) {
+  c.Method("Noted", &TPopupLayoutForm::Noted);
+  c.Method("Asked", &TPopupLayoutForm::Asked);
+  c.Method("Checked", &TPopupLayoutForm::Checked);
+}
+
+// What the popup edit publishes is written into a form layout and read back from it.
+TEST_F(PopupEditTest, ItsPublishedSettingsGoThroughAFormLayout) {
+  RegisterClasses({TPopupLayoutForm::StaticClass(), TcxPopupEdit::StaticClass()});
+  auto* source = new TPopupLayoutForm(nullptr);
+  source->AfterConstruction();
+  source->SetName("Layout");
+  auto* plain = new TcxPopupEdit(source);
+  plain->AfterConstruction();
+  plain->SetName("Plain");
+  plain->SetParent(source);
+  plain->SetBeepOnEnter(false);
+  TcxPopupEditProperties* p = plain->Properties();
+  p->Alignment()->SetHorz(taRightJustify);
+  p->SetAutoSelect(false);
+  p->SetBeepOnError(true);
+  TBitmap glyph;
+  glyph.SetSize(5, 4);
+  p->SetButtonGlyph(&glyph);
+  p->SetCaseInsensitive(false);
+  p->SetClearKey(VK_F9);
+  p->SetEchoMode(eemPassword);
+  p->SetHideSelection(false);
+  p->SetImeMode(imClose);
+  p->SetImeName("Pinyin");
+  p->SetImmediateDropDown(false);
+  p->SetImmediatePopup(false);
+  p->SetIncrementalSearch(false);
+  p->LookupItems()->Add("one");
+  p->SetLookupItemsSorted(true);
+  p->SetMaxLength(7);
+  p->SetOEMConvert(true);
+  p->SetPasswordChar('*');
+  p->SetPopupAlignment(taCenter);
+  p->SetPopupClientEdge(true);
+  p->SetPopupSysPanelStyle(true);
+  p->SetUseLeftAlignmentOnEditing(false);
+  p->SetValidateOnEnter(false);
+  p->OnEditValueChanged = TNotifyEvent(source, &TPopupLayoutForm::Noted);
+  p->OnInitPopup = TNotifyEvent(source, &TPopupLayoutForm::Noted);
+  p->OnValidate = TcxEditValidateEvent(source, &TPopupLayoutForm::Checked);
+  // The mask settings on an editor of their own: a mask drops the maximum length.
+  auto* masked = new TcxPopupEdit(source);
+  masked->AfterConstruction();
+  masked->SetName("Masked");
+  masked->SetParent(source);
+  TcxPopupEditProperties* m = masked->Properties();
+  m->SetCharCase(ecUpperCase);
+  m->SetIgnoreMaskBlank(true);
+  m->SetMaskKind(emkRegExpr);
+  m->SetEditMask("[A-Z]+");
+  const String text = WriteComponentToText(source);
+  delete source;
+
+  auto* read = new TPopupLayoutForm(nullptr);
+  read->AfterConstruction();
+  ReadComponentFromText(text, read);
+  auto* e = dynamic_cast<TcxPopupEdit*>(read->FindComponent("Plain"));
+  ASSERT_NE(e, nullptr) << text;
+  EXPECT_FALSE(e->BeepOnEnter());
+  TcxPopupEditProperties* q = e->Properties();
+  EXPECT_EQ(q->Alignment()->Horz(), taRightJustify);
+  EXPECT_TRUE(q->AssignedTextValues()->MaxLength());
+  EXPECT_FALSE(q->AutoSelect());
+  EXPECT_TRUE(q->BeepOnError());
+  ASSERT_NE(q->ButtonGlyph(), nullptr);
+  EXPECT_EQ(q->ButtonGlyph()->Width(), 5);
+  EXPECT_FALSE(q->CaseInsensitive());
+  EXPECT_EQ(q->ClearKey(), VK_F9);
+  EXPECT_EQ(q->EchoMode(), eemPassword);
+  EXPECT_FALSE(q->HideSelection());
+  EXPECT_EQ(q->ImeMode(), imClose);
+  EXPECT_EQ(q->ImeName(), "Pinyin");
+  EXPECT_FALSE(q->ImmediateDropDown());
+  EXPECT_FALSE(q->ImmediatePopup());
+  EXPECT_FALSE(q->IncrementalSearch());
+  ASSERT_EQ(q->LookupItems()->Count(), 1);
+  EXPECT_EQ((*q->LookupItems())[0], "one");
+  EXPECT_TRUE(q->LookupItemsSorted());
+  EXPECT_EQ(q->MaxLength(), 7);
+  EXPECT_TRUE(q->OEMConvert());
+  EXPECT_EQ(q->PasswordChar(), '*');
+  EXPECT_EQ(q->PopupAlignment(), taCenter);
+  EXPECT_TRUE(q->PopupClientEdge());
+  EXPECT_TRUE(q->PopupSysPanelStyle());
+  EXPECT_FALSE(q->UseLeftAlignmentOnEditing());
+  EXPECT_FALSE(q->ValidateOnEnter());
+  EXPECT_TRUE(q->OnEditValueChanged.Assigned());
+  EXPECT_TRUE(q->OnInitPopup.Assigned());
+  EXPECT_TRUE(q->OnValidate.Assigned());
+  auto* f = dynamic_cast<TcxPopupEdit*>(read->FindComponent("Masked"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Properties()->CharCase(), ecUpperCase);
+  EXPECT_TRUE(f->Properties()->IgnoreMaskBlank());
+  EXPECT_EQ(f->Properties()->MaskKind(), emkRegExpr);
+  EXPECT_EQ(f->Properties()->EditMask(), "[A-Z]+");
+  delete read;
+}
+
 }  // namespace

@@ -132,6 +132,16 @@ TEST_F(EditTest, ClipboardChordsComeAsMessages) {
   Chord(VK_CONTROL, 'Z');
   EXPECT_EQ(Text(e), "abc");
   EXPECT_EQ(seen, (std::vector<UINT>{WM_COPY, WM_CUT, WM_PASTE, WM_UNDO}));
+  // Ctrl+Insert, Shift+Delete and Shift+Insert are the same chords; without a selection
+  // Shift+Delete cuts nothing.
+  seen.clear();
+  SendMessage(e, EM_SETSEL, 1, 2);
+  Chord(VK_CONTROL, VK_INSERT);
+  Chord(VK_SHIFT, VK_DELETE);
+  Chord(VK_SHIFT, VK_INSERT);
+  Chord(VK_SHIFT, VK_DELETE);
+  EXPECT_EQ(Text(e), "ac");
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_COPY, WM_CUT, WM_PASTE}));
   SetWindowLongPtr(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
 }
 
