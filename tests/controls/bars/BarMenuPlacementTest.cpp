@@ -94,6 +94,13 @@ TEST_F(BarMenuPlacementTest, MenusOpenTheirOwnWayAndTurnRoundAtTheWorkAreasEdge)
     // The opener's point: the menu's top-left when it opens the asked way.
     TPoint at{c.Beside ? (c.Horz == M::dirLeft ? c.Owner.left - W : c.Owner.right) : c.Owner.left,
               c.Beside ? c.Owner.top : (c.Vert == M::dirUp ? c.Owner.top - H : c.Owner.bottom)};
+    // The owner stands as a dark window of its bounds, for the pictures.
+    auto* owner = new TForm(Form);
+    owner->SetBorderStyle(bsNone);
+    owner->SetColor(clNavy);
+    owner->SetBounds(c.Owner.left, c.Owner.top, c.Owner.right - c.Owner.left, c.Owner.bottom - c.Owner.top);
+    ShowWindow(owner->Handle(), SW_SHOWNA);
+    Pump();
     Manager->SetMenuAnimations(maUnfold);
     TdxBarSubMenuControl* w = OpenBeside(at, spanX, spanY, true);
     ASSERT_NE(w, nullptr);
@@ -107,7 +114,16 @@ TEST_F(BarMenuPlacementTest, MenusOpenTheirOwnWayAndTurnRoundAtTheWorkAreasEdge)
     ASSERT_LT(w->Width(), W);
     EXPECT_EQ(c.Leftward ? w->Left() + w->Width() : w->Left(), c.Leftward ? final.right : final.left);
     EXPECT_EQ(c.Upward ? w->Top() + w->Height() : w->Top(), c.Upward ? final.bottom : final.top);
+    for (int i = 0; i < 100 && w->IsAnimating(); ++i) {
+      AdvanceClock(10);
+      Pump();
+    }
+    EXPECT_EQ(w->BoundsRect(), c.Want);
+    TRect shot{std::min(final.left, c.Owner.left) - 16, std::min(final.top, c.Owner.top) - 16,
+               std::max(final.right, c.Owner.right) + 16, std::max(final.bottom, c.Owner.bottom) + 16};
+    SaveScreen(shot, "menu-placement-" + std::to_string(&c - cases));
     Menu->ClosePopup();
+    delete owner;
   }
 }
 
