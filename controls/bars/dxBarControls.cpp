@@ -1285,7 +1285,7 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
 
 void TCustomdxBarControl::DrawItemSelectionFrame(HDC DC, TdxBarItemControl* AControl, const TRect& R) {
   TdxBarManager* m = BarManager();
-  if (!AControl || !m || !m->IsCustomizing() || m->GetDesignSelectedLink() != AControl->ItemLink()) return;
+  if (!AControl || !m || !IsCustomizing() || m->GetDesignSelectedLink() != AControl->ItemLink()) return;
   // The selection's default look: framed twice in the window text colour.
   DrawDoubleFrame(DC, R, COLOR_WINDOWTEXT);
 }
@@ -1322,8 +1322,7 @@ void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* A
 // ---- mouse ----
 
 bool TCustomdxBarControl::IgnoresMouse(bool CheckUnmoved) const {
-  TdxBarManager* m = BarManager();
-  if (m && m->IsCustomizing()) return true;
+  if (IsCustomizing()) return true;
   TPoint p{};
   GetCursorPos(&p);
   if (CheckUnmoved && p.x == FLastMousePos.x && p.y == FLastMousePos.y) return true;
@@ -1355,8 +1354,7 @@ void TCustomdxBarControl::SetViewState(Integer Value) {
   if (Value == FViewState) return;
   Integer old = FViewState;
   FViewState = Value;
-  TdxBarManager* m = BarManager();
-  if (!(m && m->IsCustomizing())) ViewStateChanged(old);
+  if (!IsCustomizing()) ViewStateChanged(old);
 }
 
 void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
@@ -1397,9 +1395,8 @@ void TCustomdxBarControl::BarMouseLeave() {
   SetViewState(0);
   if (!self.Alive()) return;
   TrackLinkUnderMouse(nullptr, TPoint{-1, -1}, TShiftState());
-  TdxBarManager* m = BarManager();
   // A control whose menu is open stays selected: the pointer went into its menu.
-  if (!FClickedControl && SelectedControl() && !SelectedControl()->IsDroppedDown() && !(m && m->IsCustomizing()) &&
+  if (!FClickedControl && SelectedControl() && !SelectedControl()->IsDroppedDown() && !IsCustomizing() &&
       (!FActive || BarControlKind() == 2))
     HotTrackItemControl(nullptr);
 }
@@ -1410,8 +1407,7 @@ void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
   if (!self.Alive() || ComponentState().Contains(csDestroying)) return;
   TPoint p{X, Y};
   TdxBarItemControl* c = ItemControlAt(p);
-  TdxBarManager* m = BarManager();
-  if (!IsMouseTracked() && !(m && m->IsCustomizing())) HandleMouseEnter(c, p, Shift);
+  if (!IsMouseTracked() && !IsCustomizing()) HandleMouseEnter(c, p, Shift);
   ItemMouseDown(Button, Shift, c, p);
 }
 
@@ -1446,7 +1442,7 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
   TObjectLinkGuard self(this);
   if (!IgnoresMouse(false) && AControl) AControl->MouseDown(Button, Shift, P.x, P.y);
   if (!self.Alive()) return;
-  if (TdxBarManager* m = BarManager(); m && m->IsCustomizing()) {
+  if (IsCustomizing()) {
     // A customizing click chooses the link (the design selection) and may drag it away; a right
     // click opens the link's menu.
     if (Button == mbLeft) {
@@ -1517,8 +1513,7 @@ void TCustomdxBarControl::SelectInDesigner(TdxBarItemControl* AControl, TShiftSt
 }
 
 bool TCustomdxBarControl::IsDesignMenuClick(bool AOnMouseDown) const {
-  TdxBarManager* m = BarManager();
-  const bool onPress = (m && m->IsCustomizing()) || (!(BehaviorOptions() & (1 << 8)) && !IsTemporaryBar());
+  const bool onPress = IsCustomizing() || (!(BehaviorOptions() & (1 << 8)) && !IsTemporaryBar());
   if (AOnMouseDown) return onPress;
   return (BehaviorOptions() & (1 << 8)) && !onPress;
 }
@@ -1526,7 +1521,7 @@ bool TCustomdxBarControl::IsDesignMenuClick(bool AOnMouseDown) const {
 void TCustomdxBarControl::ShowDesignLinkMenu(TdxBarItemControl* AControl) {
   TdxBarManager* m = BarManager();
   TdxBarDesignController* d = GetBarDesignController();
-  if (!m || !d || !m->IsCustomizing() || !AControl || !AControl->ItemLink()) return;
+  if (!m || !d || !IsCustomizing() || !AControl || !AControl->ItemLink()) return;
   // Not from inside an open customizing menu: that menu would go under its own click.
   if (TdxBarPopupMenu* open = d->OpenPopup(); open && open->SubMenuControl() &&
                                               GetChainRootBar(this) == open->SubMenuControl())
@@ -1561,8 +1556,7 @@ void TCustomdxBarControl::WMLButtonUp(TMessage& Message) {
   if (held && GetCapture() == Handle()) ReleaseCapture();
   TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
   TRect client = ClientRect();
-  TdxBarManager* m = BarManager();
-  if (PtInRect(&client, p) && FActive && !(m && m->IsCustomizing())) {
+  if (PtInRect(&client, p) && FActive && !IsCustomizing()) {
     TdxBarItemControl* c = ItemControlAt(p);
     if (c && c->CanBeActivated()) {
       if (c->IsItemEnabled() && c == SelectedControl() && c == held) {

@@ -476,9 +476,13 @@ public:
   // state repaints itself here.
   virtual void ViewStateChanged(Integer OldState) { (void)OldState; }
 
-  // Customizing: whether items may be dropped here, where a dragged item would land (the link,
-  // the links' direction, before the link's middle, on the separator before it), and a last say.
+  // Customizing: whether items may be dropped here and picked (design mode, or a window that
+  // allows customizing), where a dragged item would land (the link, the links' direction, before
+  // the link's middle, on the separator before it), and a last say.
   virtual bool IsDesigning() const;
+  // Whether a click in the window customizes (chooses and drags links) rather than runs them: the
+  // manager customizes, unless the window is one of the manager's own tools.
+  virtual bool IsCustomizing() const;
   virtual bool ArrangesVertically() const { return ArrangeKind() == 1 || ItemDrawDirection() == ptVert; }
   virtual void DropTargetAt(TPoint P, TdxBarItemLink*& Link, bool& Vertical, bool& BeforeLink, bool& AtSeparator);
   virtual void HoverAt(Integer X, Integer Y, bool& Allow) {
@@ -1306,6 +1310,23 @@ public:
   void SelectFirstItem() { SelectNext(true, true); }
   // Places a menu of Size at the requested point on the work area; says which ways it flipped.
   void PlaceOnScreen(TSize Size, bool& FlippedX, bool& FlippedY);
+  // The ways the menu prefers to open from its point: 0 toward the left (the point is then the
+  // menu's left edge beside the owner's left side) or up, 1 toward the right or down (the default).
+  // Placement turns a menu that would leave the work area to the owner's other side when that
+  // side has more room.
+  static constexpr Byte dirLeft = 0, dirRight = 1, dirUp = 0, dirDown = 1;
+  Byte HorzDirection() const { return FHorzDirection; }
+  void SetHorzDirection(Byte Value) { FHorzDirection = Value; }
+  Byte VertDirection() const { return FVertDirection; }
+  void SetVertDirection(Byte Value) { FVertDirection = Value; }
+  // A kind of menu that must not pass the work area's right edge is made narrower there.
+  virtual bool ClipsWidthToWorkArea() const { return false; }
+  // A kind of menu that wants another size once placed answers it here; placement then runs once
+  // more with that size, from where the first run put the menu.
+  virtual bool QueryPreferredSize(TSize& Size) {
+    Size = TSize{0, 0};
+    return false;
+  }
 
   // Opening animation: unfold and slide grow the window step by step from a 10 ms window timer,
   // one step per tick; fade is the system's blend. Input and closing stop it at the final bounds.
@@ -1350,7 +1371,11 @@ public:
   // menu scrolls.
   // Paints the frame round the client area into a DC of the whole window.
   virtual void DrawNonClientArea(HDC DC);
+  // A menu of a sub-item that allows customizing, or of a popup menu, takes items dropped on it.
   bool IsDesigning() const override;
+  // Menus opened from a temporary bar, and those of sub-items with internal links, are tools: they
+  // run their links while the manager customizes.
+  bool IsCustomizing() const override;
   std::vector<TdxBarItemLink*> AcceleratorLinks() const override;
   void SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly) override;
   void HoverAt(Integer X, Integer Y, bool& Allow) override;
@@ -1420,6 +1445,9 @@ private:
   TdxBarItemControl* FOpeningDropDownControl = nullptr;
   TPoint FRequested{};
   Integer FOwnerSpanX = 0, FOwnerSpanY = 0;
+  Byte FHorzDirection = dirRight, FVertDirection = dirDown;
+  bool FRepositioning = false;
+  void PlaceFrom(TPoint At, TSize Size, bool& FlippedX, bool& FlippedY);
   HWND FExplicitParentWnd = nullptr;
   bool FAnimateOnShow = false;
   TdxBarMenuAnimations FEffectiveAnimation = maNone;

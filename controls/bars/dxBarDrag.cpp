@@ -23,6 +23,11 @@ TPoint TdxBarItemLink::ScreenToLinkPoint(TPoint P) const {
 
 bool TCustomdxBarControl::IsDesigning() const {
   TdxBarManager* m = BarManager();
+  return m && m->IsDesigning();
+}
+
+bool TCustomdxBarControl::IsCustomizing() const {
+  TdxBarManager* m = BarManager();
   return m && m->IsCustomizingOrDesigning();
 }
 

@@ -166,7 +166,7 @@ void TdxBarSubMenuControl::ExpandTimerFired(UINT_PTR Id) {
 
 void TdxBarSubMenuControl::ChangeMarkState(Integer State) {
   TdxBarManager* m = BarManager();
-  if (!m || m->IsCustomizing() || !RecentFirstStyle() || (State != 0 && !ShowsMark())) return;
+  if (!m || IsCustomizing() || !RecentFirstStyle() || (State != 0 && !ShowsMark())) return;
   bool changed = State != FMarkState;
   if (changed) {
     FMarkState = State;
@@ -237,8 +237,11 @@ bool TdxBarSubMenuControl::ShadowVisible() const {
 
 void TdxBarSubMenuControl::CreateParams(TCreateParams& Params) {
   TCustomdxBarControl::CreateParams(Params);
-  Params.Style = WS_POPUP | WS_CLIPSIBLINGS;
+  // Windows in the menu (an entry's edit) are left out of its painting; a private DC and the
+  // pixels under it saved while it shows, and a repaint whenever its size changes.
+  Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   Params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  Params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_SAVEBITS;
   TdxBarManager* m = BarManager();
   auto* owner = m ? dynamic_cast<TWinControl*>(m->Owner()) : nullptr;
   Params.WndParent = owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
@@ -275,8 +278,22 @@ void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& Flipp
     SetBounds(pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top);
     return;
   }
-  const TRect wa = GetWorkAreaAt(FRequested);
-  Integer l = FRequested.x, t = FRequested.y, w = Size.cx, h = Size.cy;
+  PlaceFrom(FRequested, Size, FlippedX, FlippedY);
+  TSize preferred{};
+  if (FRepositioning || !QueryPreferredSize(preferred)) return;
+  // Once more with the size the menu asks for, from where it stands now; a second flip undoes
+  // the first.
+  FRepositioning = true;
+  TdxBarFinally done{[this] { FRepositioning = false; }};
+  bool againX = false, againY = false;
+  PlaceFrom(TPoint{Left(), Top()}, preferred, againX, againY);
+  FlippedX = FlippedX != againX;
+  FlippedY = FlippedY != againY;
+}
+
+void TdxBarSubMenuControl::PlaceFrom(TPoint At, TSize Size, bool& FlippedX, bool& FlippedY) {
+  const TRect wa = GetWorkAreaAt(At);
+  Integer l = At.x, t = At.y, w = Size.cx, h = Size.cy;
   FlippedX = FlippedY = false;
   if (l + w > wa.right) {
     if (!FOwnerSpanX) {
@@ -291,9 +308,15 @@ void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& Flipp
       FlippedX = true;
     }
   }
-  if (l < wa.left) l = wa.left;
+  if (l < wa.left && FOwnerSpanX && FHorzDirection == dirLeft &&
+      l + w - wa.left < wa.right - (l + w + FOwnerSpanX)) {
+    // Opening leftward from the owner's left side: the right side has more room.
+    l = l + w + FOwnerSpanX;
+    FlippedX = true;
+  }
   if (l + w > wa.right) l = wa.right - w;
   if (l < wa.left) l = wa.left;
+  if (ClipsWidthToWorkArea()) w = std::min<Integer>(w, wa.right - l);
   if (t + h > wa.bottom) {
     if (FOwnerSpanY) {
       if (wa.bottom - t < t - FOwnerSpanY - wa.top) {
@@ -310,9 +333,19 @@ void TdxBarSubMenuControl::PlaceOnScreen(TSize Size, bool& FlippedX, bool& Flipp
     }
   }
   if (t < wa.top) {
-    if (FlippedY && FOwnerSpanY) h -= wa.top - t;
-    t = wa.top;
-    h = std::min<Integer>(h, wa.bottom - t);
+    if (FVertDirection == dirUp && FOwnerSpanY && t + h - wa.top < wa.bottom - (t + h + FOwnerSpanY)) {
+      // Opening upward from the owner's top: below the owner has more room.
+      t = t + h + FOwnerSpanY;
+      h = std::min<Integer>(h, wa.bottom - t);
+      FlippedY = true;
+    } else {
+      // A menu that stays above its owner (flipped up, or opening upward) keeps its bottom there
+      // and scrolls; any other starts at the top of the work area.
+      const bool keepsBottom = FOwnerSpanY && (FVertDirection == dirUp ? !FlippedY : FlippedY);
+      if (keepsBottom) h -= wa.top - t;
+      t = wa.top;
+      h = std::min<Integer>(h, wa.bottom - t);
+    }
   }
   SetBounds(l, t, w, h);
 }
@@ -351,10 +384,11 @@ void TdxBarSubMenuControl::ShowAt(TPoint ScreenPoint) {
   RebuildBar();
   StopFadeTimer();
   if (FAnimateOnShow) {
-    // A menu that flipped to the other side of its point grows from that point away.
+    // A menu grows away from its owner: the way it prefers to open, or the other way when
+    // placement turned it round.
     FAnim = TAnimation{};
-    FAnim.Leftward = flippedX;
-    FAnim.Upward = flipped;
+    FAnim.Leftward = (FHorzDirection == dirLeft) != flippedX;
+    FAnim.Upward = (FVertDirection == dirUp) != flipped;
     StartAnimation();
   } else if (FEffectiveAnimation == maFade && BarAnimateWindow) {
     // The shadow comes once the menu stands opaque.
@@ -649,7 +683,17 @@ void TdxBarSubMenuControl::SelectAndExecute(TdxBarItemControl* AControl, bool Se
   TCustomdxBarControl::SelectAndExecute(AControl, SelectOnly);
 }
 
-bool TdxBarSubMenuControl::IsDesigning() const { return TCustomdxBarControl::IsDesigning() || FPopupMenu; }
+bool TdxBarSubMenuControl::IsDesigning() const {
+  if (TCustomdxBarControl::IsDesigning() || FPopupMenu) return true;
+  auto* sub = dynamic_cast<TdxBarSubItem*>(SubItem());
+  return sub && sub->AllowCustomizing();
+}
+
+bool TdxBarSubMenuControl::IsCustomizing() const {
+  if (IsInTemporaryBar()) return false;
+  if (TCustomdxBarSubItem* sub = SubItem(); sub && sub->LinksSilent()) return false;
+  return TCustomdxBarControl::IsCustomizing();
+}
 
 void TdxBarSubMenuControl::HoverAt(Integer X, Integer Y, bool& Allow) {
   TObjectLinkGuard self(this);

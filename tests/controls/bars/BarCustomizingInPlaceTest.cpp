@@ -437,4 +437,80 @@ TEST_F(BarCustomizingInPlaceTest, ARightPressOffTheControlsChoosesTheToolbar) {
   EXPECT_EQ(Tools->GetBarControl()->SelectedControl(), nullptr);
 }
 
+// Only windows that allow customizing take a carried link: a toolbar whose bar allows it and the
+// menu of a sub-item that allows it. Released over any other, the link goes as off a toolbar.
+TEST_F(BarCustomizingInPlaceTest, OnlyWindowsThatAllowCustomizingTakeACarriedLink) {
+  TdxBarItemLink* file = Menus->ItemLinks()->GetLink(0);
+  Click(At(file, 10));
+  ASSERT_NE(FileMenu(), nullptr);
+  TPoint save = Below(File->ItemLinks()->GetLink(1), 3);
+  Click(At(file, 10));
+  ASSERT_EQ(FileMenu(), nullptr);
+  struct TCase {
+    const char* What;
+    bool MenuAllows, BarAllows, IntoMenu;
+    std::vector<String> File, Menus;
+  } cases[] = {
+      {"into a menu that allows it", true, true, true, {"Open", "Cut", "Save", "Close"}, {"File", "Help"}},
+      {"into a menu that does not", false, true, true, {"Open", "Save", "Close"}, {"File", "Help"}},
+      {"onto a toolbar that allows it", true, true, false, {"Open", "Save", "Close"}, {"File", "Cut", "Help"}},
+      {"onto a toolbar that does not", true, false, false, {"Open", "Save", "Close"}, {"File", "Help"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    File->SetAllowCustomizing(c.MenuAllows);
+    Menus->SetAllowCustomizing(c.BarAllows);
+    // The links as they were before each drag.
+    auto relink = [this](TdxBarItemLinks* L, std::initializer_list<const char*> Items) {
+      L->Clear();
+      for (const char* n : Items) L->AddItemLink(Manager->GetItemByName(n));
+    };
+    relink(Tools->ItemLinks(), {"Cut", "Paste"});
+    relink(File->ItemLinks(), {"Open", "Save", "Close"});
+    relink(Menus->ItemLinks(), {"File", "Help"});
+    file = Menus->ItemLinks()->GetLink(0);
+    Pump();
+    ASSERT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Cut", "Paste"}));
+    TPoint cut = At(Tools->ItemLinks()->GetLink(0), 8);
+    if (c.IntoMenu) {
+      TPoint over = At(file, 10);
+      DragThrough(cut, {{cut.x + 10, cut.y}, over, {over.x + 1, over.y}, {save.x, save.y - 1}, save});
+    } else {
+      TPoint help = At(Menus->ItemLinks()->GetLink(1), 4);
+      DragThrough(cut, {{cut.x + 10, cut.y}, help, {help.x + 1, help.y}});
+    }
+    EXPECT_EQ(Names(File->ItemLinks()), c.File);
+    EXPECT_EQ(Names(Menus->ItemLinks()), c.Menus);
+    EXPECT_EQ(Names(Tools->ItemLinks()), (std::vector<String>{"Paste"}));
+    EXPECT_FALSE(Manager->IsDragging());
+    Click(At(Menus->ItemLinks()->GetLink(Menus->ItemLinks()->Count() - 1), 4));
+  }
+}
+
+// The menu of a sub-item whose links are the program's own (silent) is a tool, not a place being
+// customized: a click on its entry runs it. Any other menu chooses the entry instead.
+TEST_F(BarCustomizingInPlaceTest, AMenuOfSilentLinksRunsThemWhileCustomizing) {
+  Integer runs = 0;
+  Manager->GetItemByName("Save")->SetOnClick([&](TObject*) { ++runs; });
+  TdxBarItemLink* file = Menus->ItemLinks()->GetLink(0);
+  for (bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "silent links" : "links of the user's");
+    File->SetLinksSilent(silent);
+    runs = 0;
+    Click(At(file, 10));
+    ASSERT_NE(FileMenu(), nullptr);
+    TdxBarItemLink* save = File->ItemLinks()->GetLink(1);
+    TPoint p = At(save, 12);
+    FDisplay.MoveMouse(p.x, p.y);
+    Pump();
+    Click(p);
+    EXPECT_EQ(runs, silent ? 1 : 0);
+    EXPECT_EQ(Manager->GetDesignSelectedLink() == save, !silent);
+    EXPECT_EQ(FileMenu() == nullptr, silent);  // running an entry closes its menu
+    if (FileMenu()) Click(At(file, 10));
+    ASSERT_EQ(FileMenu(), nullptr);
+  }
+  EXPECT_TRUE(Manager->IsCustomizing());
+}
+
 }  // namespace
