@@ -469,8 +469,12 @@ void TcxCustomBlobEdit::PropertiesChanged(TObject* Sender) {
   TcxCustomPopupEdit::PropertiesChanged(Sender);
   if (IsBeingDestroyed()) return;
   RefreshAtCursor(false);
-  if (IsPopupOpen() && PopupImage())
-    PopupImage()->Properties()->SetGraphicClass(ActiveProperties()->PictureGraphicClass());
+  if (!IsPopupOpen()) return;
+  if (PopupImage()) PopupImage()->Properties()->SetGraphicClass(ActiveProperties()->PictureGraphicClass());
+  if (TcxPopupMemo* memo = PopupMemo()) {
+    memo->MemoProperties()->SetImeMode(ActiveProperties()->ImeMode());
+    memo->MemoProperties()->SetImeName(ActiveProperties()->ImeName());
+  }
 }
 
 void TcxCustomBlobEdit::ContainerStyleChanged(TObject* Sender) {
@@ -532,6 +536,8 @@ void TcxCustomBlobEdit::CreatePopupControl() {
     memo->BlobEdit = this;
     TcxCustomMemoProperties* mp = memo->MemoProperties();
     mp->SetCharCase(p->MemoCharCase());
+    mp->SetImeMode(p->ImeMode());
+    mp->SetImeName(p->ImeName());
     mp->SetMaxLength(p->MemoMaxLength());
     mp->SetOEMConvert(p->MemoOEMConvert());
     mp->SetScrollBars(p->MemoScrollBars());
@@ -540,7 +546,7 @@ void TcxCustomBlobEdit::CreatePopupControl() {
     mp->SetWordWrap(p->MemoWordWrap());
     p->SetPopupAutoSize(false);
     memo->SetEditValue(EditValue());
-    memo->Style()->LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
+    memo->Style()->LookAndFeel()->AttachToMaster(PopupLookAndFeel());
     memo->Style()->SetFont(Style()->ActualFont());
     memo->Style()->SetColor(Style()->Color());
     CreatePopupButtons();
@@ -563,9 +569,11 @@ void TcxCustomBlobEdit::CreatePopupControl() {
     ip->SetGraphicClass(p->PictureGraphicClass());
     image->OnGetGraphicClass = TcxImageEditGraphicClassEvent(
         [this](TObject*, bool APasting, TGraphicClass& AClass) { AClass = GraphicClassFor(APasting); });
+    ip->OnGetGraphicClass = TcxImageGraphicClassEvent(
+        [this](TObject*, Integer, bool APasting, TGraphicClass& AClass) { AClass = GraphicClassFor(APasting); });
     ReadPictureFromValue(image->Picture(), GraphicClassFor(false), EditValue());
     image->MarkModified(false);
-    image->Style()->LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
+    image->Style()->LookAndFeel()->AttachToMaster(PopupLookAndFeel());
     p->SetPopupAutoSize(p->PictureAutoSize());
     CreatePopupButtons();
   }
@@ -597,7 +605,7 @@ void TcxCustomBlobEdit::CreatePopupButtons() {
     AButton->SetUseSystemPaint(false);
     AButton->SetCaption(ACaption);
     AButton->Font()->Assign(font);
-    AButton->LookAndFeel()->AttachToMaster(Style()->LookAndFeel());
+    AButton->LookAndFeel()->AttachToMaster(PopupLookAndFeel());
     AButton->SetBounds(0, 0, FButtonWidth, h);
     AButton->SetParent(PopupWindow());
     AButton->SetModalResult(AResult);
@@ -647,7 +655,8 @@ void TcxCustomBlobEdit::PopupControlChanged(TObject*) {
 }
 
 void TcxCustomBlobEdit::PopupControlClosed(TObject*, TcxEditClosePopupReason Reason) {
-  if (IsPopupOpen() && Reason != ccrAccept) return;
+  // A picture loaded in the open popup is saved when the popup closes.
+  if (IsPopupOpen()) return;
   if (Reason == ccrAccept) SavePopupValue();
   ReportPopupClosed(Reason);
 }

@@ -122,6 +122,11 @@ public:
   void DrawContent(TcxCanvas* ACanvas) override;
   void Translate(Integer DX, Integer DY) override;
   void AssignFrom(TcxContainerViewInfo* AOther) override;
+  // The value is shown whole in the popup: a cut-off first line offers no hint.
+  bool QueryHintText(const TPoint&, String& AText) override {
+    AText.clear();
+    return false;
+  }
   TRect IconRect{0, 0, 0, 0};
   Integer IconIndex = -1;
 };

@@ -137,7 +137,8 @@ public:
 
   bool CanAutoHeight() override { return false; }
   bool CanFocusOnClick() override { return false; }
-  // A heading outside the client lies beyond what a region in client terms would keep.
+  // With the heading in a band outside the client, a region made from the box's own rectangle
+  // would cut the frame's far side by the band's width.
   bool NeedsWindowRegion() override {
     return !FPanelStyle->Active() && !HasNonClientCaption() && TcxCustomEdit::NeedsWindowRegion();
   }

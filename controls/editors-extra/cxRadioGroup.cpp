@@ -627,8 +627,6 @@ void TcxCustomRadioGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABo
   TcxButtonGroupViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   V->GlyphSize = GlyphSizeOfPainter();
   V->AssignBackgroundColor(Style->Color());
-  // a group's own view info shows its value; a host's puts the value in with DisplayValueIntoViewInfo
-  if (auto* edit = dynamic_cast<TcxCustomEdit*>(Edit)) DisplayValueIntoViewInfo(ACanvas, edit->EditValue(), V);
 }
 
 void TcxCustomRadioGroupViewData::DisplayValueIntoViewInfo(TcxCanvas*, const Variant& AValue,
@@ -897,6 +895,13 @@ void TcxCustomRadioGroup::DisplayToEditValue(const Variant& ADisplayValue, Varia
 
 void TcxCustomRadioGroup::StoreEditValue(const Variant& Value, bool AIsUserAction) {
   StoreValueAndSync(Value, AIsUserAction, false);
+}
+
+void TcxCustomRadioGroup::SynchronizeDisplayValue() {
+  // The group's own view info shows its value; a copy or a host's cell puts its value in itself.
+  if (!ViewInfo()) return;
+  std::unique_ptr<TcxCustomEditViewData> data(CreateViewData());
+  data->DisplayValueIntoViewInfo(Canvas(), EditValue(), ViewInfo());
 }
 
 void TcxCustomRadioGroup::StoreValueAndSync(const Variant& Value, bool AIsUserAction, bool AForced) {

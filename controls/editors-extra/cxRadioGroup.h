@@ -273,6 +273,7 @@ public:
   void UpdateButtonStyles() override;
   void DisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AFocused) override;
   void StoreEditValue(const Variant& Value, bool AIsUserAction) override;
+  void SynchronizeDisplayValue() override;
   void ClearValue() override { SetItemIndex(-1); }
   bool IsPaintCopy() override { return !FButtonCopyingBackground && TcxCustomButtonGroup::IsPaintCopy(); }
   bool IsContainerFocused() override;

@@ -640,7 +640,7 @@ public:
   // area asked about (empty: no limit).
   virtual bool QueryHint(const TPoint& P, const TRect& AHintArea, TRect& ATextRect, bool& AIsMultiLine,
                          String& AText);
-  bool QueryHintText(const TPoint& P, String& AText);
+  virtual bool QueryHintText(const TPoint& P, String& AText);
   // Where the hint window for the text shows when the pointer is at P (screen coordinates).
   TRect HintRectFor(const TPoint& P, const String& AText);
   virtual void AdjustTextFont(TcxCanvas*) {}

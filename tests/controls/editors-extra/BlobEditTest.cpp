@@ -1,9 +1,14 @@
 // The blob editor: the automatic kind from the binding's provider, its texts and icons, the memo
-// popup's keys and saving rules, the picture popup's size, and its registration.
+// popup's keys and saving rules, the picture popup's size, the popup's look and feel, a picture
+// loaded from the popup's menu, what the popup's controls take from the editor, no hint, and its
+// registration.
 #include "cxBlobEdit.h"
 
 #include "ImageTestUtil.h"
+#include "TempDir.h"
 #include "controls/editors/EditorsTestUtil.h"
+
+#include <fstream>
 
 namespace {
 
@@ -330,6 +335,186 @@ TEST_F(CxBlobEditTest, AReadOnlyEditorShowsOnlyCloseAndNeverSaves) {
   Press(VK_RETURN, VK_CONTROL);
   EXPECT_FALSE(e->IsPopupOpen());
   EXPECT_EQ(e->EditValue().AsString(), "fixed");
+}
+
+// The popup's control and its buttons paint as the editor's buttons do, not as its own look and
+// feel says: with ultra-flat buttons on a standard editor the popup is ultra-flat.
+TEST_F(CxBlobEditTest, ThePopupPaintsWithThePopupLookAndFeel) {
+  struct Case {
+    const char* Name;
+    TcxBlobEditKind Kind;
+  } Cases[] = {{"memo", bekMemo}, {"picture", bekPict}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TcxBlobEdit* e = Edit(C.Kind);
+    e->Style()->LookAndFeel()->SetKind(lfStandard);
+    e->Style()->SetButtonStyle(btsUltraFlat);
+    Pump();
+    ASSERT_EQ(e->PopupLookAndFeel()->Kind(), lfUltraFlat);
+    Open(e);
+    ASSERT_TRUE(e->IsPopupOpen());
+    EXPECT_EQ(e->PopupControl()->Style()->LookAndFeel()->Kind(), lfUltraFlat);
+    TcxButton* cancel = e->CancelButton();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->LookAndFeel()->Kind(), lfUltraFlat);
+    EXPECT_EQ(e->OKButton()->LookAndFeel()->Kind(), lfUltraFlat);
+    // the Cancel button as shown, beside the same button painted standalone in either kind
+    auto shown = [&](TControl* b) {
+      std::vector<COLORREF> p;
+      for (int y = 0; y < b->Height(); ++y)
+        for (int x = 0; x < b->Width(); ++x) p.push_back(ScreenAt(b, x, y));
+      return p;
+    };
+    std::vector<COLORREF> looks[2];
+    for (TcxLookAndFeelKind kind : {lfUltraFlat, lfStandard}) {
+      auto* b = new TcxButton(Form);
+      b->AfterConstruction();
+      b->SetUseSystemPaint(false);
+      b->SetCaption(cancel->Caption());
+      b->Font()->Assign(cancel->Font());
+      b->LookAndFeel()->SetKind(kind);
+      b->SetBounds(400, 340, cancel->Width(), cancel->Height());  // away from the popup
+      b->SetParent(Form);
+      Pump();
+      looks[kind == lfStandard] = shown(b);
+      delete b;
+    }
+    ASSERT_NE(looks[0], looks[1]);
+    EXPECT_EQ(shown(cancel), looks[0]) << "ultra-flat";
+    Press(VK_ESCAPE);
+    ASSERT_FALSE(e->IsPopupOpen());
+    delete e;
+  }
+}
+
+// "Load..." of the picture popup's menu: the file dialog takes the activation, which closes the popup
+// with nothing to save; the image then reports the file accepted, and the editor takes the picture
+// and reports the popup closed. An accept reported while the popup is still open changes nothing:
+// the popup saves when it closes.
+TEST_F(CxBlobEditTest, APictureLoadedFromThePopupsMenuIsSavedOnlyOnceThePopupIsClosed) {
+  TempDir dir;
+  const std::string file = dir / "small.png";
+  {
+    const String data = PngData(24, 12);
+    std::ofstream(file, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+  }
+  TcxBlobEdit* e = Edit(bekPict);
+  const String before = PngData(40, 30);
+  struct Closed {
+    TcxEditClosePopupReason Reason;
+    bool Open;
+    int Width;  // of the editor's value
+  };
+  std::vector<Closed> closed;
+  auto valueWidth = [&] {
+    TPicture p;
+    ReadPictureFromValue(&p, nullptr, e->EditValue());
+    return p.Width();
+  };
+  e->Properties()->OnPopupClosed = TcxEditClosePopupEvent(
+      [&](TObject*, TcxEditClosePopupReason R) { closed.push_back({R, e->IsPopupOpen(), valueWidth()}); });
+
+  // through the menu and the file dialog
+  e->SetEditValue(Variant(before));
+  Open(e);
+  ASSERT_TRUE(e->IsPopupOpen());
+  TcxPopupImage* image = e->PopupImage();
+  ASSERT_NE(image, nullptr);
+  image->UpdatePopupMenu();
+  TPopupMenu* menu = image->ImagePopupMenu();
+  HWND helper = AllocateHWnd([&](TMessage& M) {
+    if (M.Msg != WM_USER + 1) return;
+    FDisplay.Key('L');
+    FDisplay.Type(file);
+    FDisplay.Key(VK_RETURN);
+  });
+  menu->SetOnPopup(TNotifyEvent([&](TObject*) { PostMessage(helper, WM_USER + 1, 0, 0); }));
+  const TPoint at = image->ClientToScreen(TPoint{20, 20});
+  SendMessage(image->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(image->Handle()),
+              MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+  Pump();
+  DeallocateHWnd(helper);
+  EXPECT_FALSE(e->IsPopupOpen());
+  ASSERT_EQ(closed.size(), 2u);
+  EXPECT_EQ(closed[0].Reason, ccrNone);
+  EXPECT_EQ(closed[0].Width, 40) << "closed before the file was read";
+  EXPECT_EQ(closed[1].Reason, ccrAccept);
+  EXPECT_FALSE(closed[1].Open);
+  EXPECT_EQ(closed[1].Width, 24) << "the loaded picture is the value";
+
+  // an accept reported while the popup is open
+  closed.clear();
+  e->SetEditValue(Variant(before));
+  Open(e);
+  ASSERT_TRUE(e->IsPopupOpen());
+  TPicture picture;
+  std::unique_ptr<TBitmap> b(new TBitmap(20, 10));
+  picture.SetGraphic(b.get());
+  Clipboard()->Assign(&picture);
+  e->PopupImage()->SetFocus();
+  Pump();
+  Press(VK_INSERT, VK_SHIFT);
+  ASSERT_EQ(e->PopupImage()->Picture()->Width(), 20);
+  e->PopupControlClosed(e->PopupImage(), ccrAccept);
+  EXPECT_TRUE(closed.empty());
+  EXPECT_EQ(valueWidth(), 40);
+  ASSERT_TRUE(e->IsPopupOpen());
+  e->OKButton()->Click();
+  Pump();
+  ASSERT_FALSE(e->IsPopupOpen());
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_FALSE(closed[0].Open);
+  EXPECT_EQ(closed[0].Width, 20);
+}
+
+// The popup's controls ask the editor: the picture's graphic class, through both the image's and its
+// properties' events, and the memo's input method, also when it changes while the popup is open.
+TEST_F(CxBlobEditTest, ThePopupControlsTakeTheEditorsSettings) {
+  TcxBlobEdit* pict = Edit(bekPict);
+  int asked = 0;
+  pict->OnGetGraphicClass = TcxImageEditGraphicClassEvent([&](TObject* Sender, bool, TGraphicClass& C) {
+    EXPECT_EQ(Sender, pict);
+    ++asked;
+    C = TIcon::StaticClass();
+  });
+  Open(pict);
+  ASSERT_NE(pict->PopupImage(), nullptr);
+  asked = 0;
+  EXPECT_EQ(pict->PopupImage()->GraphicClassFor(false), TIcon::StaticClass());
+  EXPECT_EQ(pict->PopupImage()->Properties()->GraphicClassFor(nullptr, -1, false), TIcon::StaticClass());
+  EXPECT_EQ(asked, 2);
+  Press(VK_ESCAPE);
+
+  TcxBlobEdit* memo = Edit(bekMemo, 40);
+  memo->Properties()->SetImeMode(imHira);
+  memo->Properties()->SetImeName("Kana");
+  Open(memo);
+  ASSERT_NE(memo->PopupMemo(), nullptr);
+  auto inner = [&] { return memo->PopupMemo()->InnerTextEdit(); };
+  EXPECT_EQ(memo->PopupMemo()->MemoProperties()->ImeMode(), imHira);
+  EXPECT_EQ(inner()->ReadImeMode(), imHira);
+  EXPECT_EQ(inner()->ReadImeName(), "Kana");
+  memo->Properties()->SetImeMode(imKata);
+  memo->Properties()->SetImeName("Katakana");
+  Pump();
+  ASSERT_TRUE(memo->IsPopupOpen());
+  EXPECT_EQ(inner()->ReadImeMode(), imKata);
+  EXPECT_EQ(inner()->ReadImeName(), "Katakana");
+  Press(VK_ESCAPE);
+}
+
+// A first line cut off in the editor offers no hint: the popup shows the value whole.
+TEST_F(CxBlobEditTest, ACutOffTextOffersNoHint) {
+  TcxBlobEdit* e = Edit(bekMemo);
+  e->SetBounds(10, 10, 60, 21);
+  e->Properties()->SetBlobPaintStyle(bpsText);
+  e->SetEditValue(Variant(String("a first line far too long for the editor\r\nsecond")));
+  Pump();
+  const TRect t = e->ViewInfo()->TextBounds;
+  ASSERT_LT(t.left, t.right);
+  String hint = "stale";
+  EXPECT_FALSE(e->ViewInfo()->QueryHintText(TPoint{t.left + 2, (t.top + t.bottom) / 2}, hint));
+  EXPECT_EQ(hint, "");
 }
 
 TEST_F(CxBlobEditTest, Registration) {

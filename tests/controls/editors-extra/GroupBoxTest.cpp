@@ -354,4 +354,32 @@ TEST_F(CxGroupBoxTest, SkinnedHeadingBandAndText) {
   Review(Form, "groupbox-skin");
 }
 
+// A skinned box whose heading lies in a band outside its client keeps no window region: a region
+// made from the box's own rectangle would cut the frame's far side by the band's width.
+TEST_F(CxGroupBoxTest, ASkinnedHeadingOutsideTheClientKeepsTheWholeFrame) {
+  struct Case {
+    TcxCaptionAlignment Alignment;
+    bool Bottom;  // the far side: the bottom edge, else the right one
+  } cases[] = {{alTopLeft, true}, {alLeftTop, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Alignment);
+    TcxCustomGroupBox* b = Box("Audio track", c.Alignment);
+    b->SetBounds(10, 10, 145, 115);
+    b->Style()->LookAndFeel()->SetSkinName("Office2007Blue");
+    Pump();
+    ASSERT_TRUE(b->HasNonClientCaption());
+    RECT wr{};
+    GetWindowRect(b->Handle(), &wr);
+    const int w = wr.right - wr.left, h = wr.bottom - wr.top;
+    auto at = [&](int x, int y) {
+      const uint32_t p = FDisplay.ScreenPixel(wr.left + x, wr.top + y);
+      return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    };
+    // the frame's far side shows over the form's white
+    for (int i = 1; i < 4; ++i) EXPECT_NE(c.Bottom ? at(w * i / 4, h - 1) : at(w - 1, h * i / 4), RGB(255, 255, 255)) << i;
+    delete b;
+  }
+}
+
 }  // namespace
+

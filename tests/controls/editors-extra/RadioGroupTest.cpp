@@ -530,6 +530,66 @@ TEST_F(RadioGroupTest, ViewInfoPaintsMarksAndTracksTheMouse) {
   EXPECT_EQ(v->GroupButton(0)->Data.State, ebsDisabled);
 }
 
+// A value source that keeps the value apart from the group.
+class TStoredValueProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+  using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+  bool HoldsDataStorage() override { return true; }
+};
+
+class TStoredValueBinding : public TcxEditDataBinding {
+public:
+  explicit TStoredValueBinding(TcxCustomEdit* AEdit)
+      : TcxEditDataBinding(AEdit, std::make_unique<TStoredValueProvider>(nullptr)) {}
+  Variant StoredValue() override { return Variant("High"); }
+};
+
+class TStoredRadioGroup : public TcxRadioGroup {
+public:
+  using TcxRadioGroup::TcxRadioGroup;
+  TcxEditDataBinding* CreateDataBinding() override { return new TStoredValueBinding(this); }
+};
+
+// A copy of the group shows the value kept apart from it, while the group's own view info keeps the
+// group's value (an in-place group paints its marks from it) and follows a user's check.
+TEST_F(RadioGroupTest, ACopyShowsTheStoredValueAndTheGroupKeepsItsOwn) {
+  auto* g = new TStoredRadioGroup(Form);
+  g->AfterConstruction();
+  g->SetParent(Form);
+  g->SetBounds(20, 200, 160, 60);
+  for (const char* c : {"Low", "Mid", "High"}) g->Properties()->Items()->Add()->SetCaption(c);
+  g->SetItemIndex(0);
+  Pump();
+  ASSERT_TRUE(g->HasDataStorage());
+  auto* v = static_cast<TcxCustomRadioGroupViewInfo*>(g->ViewInfo());
+  ASSERT_EQ(v->ButtonCount(), 3);
+  // the group painted as a copy, as PaintTo paints the control itself
+  TcxBitmap copy(g->Width(), g->Height(), pf32bit);
+  copy.cxCanvas()->FillRectWithColor(TRect{0, 0, g->Width(), g->Height()}, clWhite);
+  HDC dc = copy.Canvas()->Handle();
+  const int saved = SaveDC(dc);
+  g->SetControlState(g->ControlState() + TControlState{csPaintCopy});
+  g->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  g->SetControlState(g->ControlState() - TControlState{csPaintCopy});
+  RestoreDC(dc, saved);
+  std::vector<bool> dotted;
+  for (int i = 0; i < 3; ++i) {
+    TRect m;
+    v->GroupButton(i)->GlyphRectFor(nullptr, v->GlyphSize, m, true, true);
+    const TColor c = copy.Canvas()->Pixels((m.left + m.right) / 2, (m.top + m.bottom) / 2);
+    dotted.push_back(GetRValue(c) + GetGValue(c) + GetBValue(c) < 200);
+  }
+  EXPECT_EQ(dotted, (std::vector<bool>{false, false, true})) << "the stored value";
+  EXPECT_EQ(v->CheckedIndex, 0) << "the group's own value";
+  g->RadioButton(1)->SetFocus();
+  Pump();
+  FDisplay.Key(VK_SPACE);
+  Pump();
+  ASSERT_EQ(g->ItemIndex(), 1);
+  EXPECT_EQ(v->CheckedIndex, 1);
+  delete g;
+}
+
 // Activated in place (as a host starts editing a cell), the focus goes to the checked button, or
 // to the first one when none is checked; activation never changes the value.
 TEST_F(RadioGroupTest, ActivationFocusesTheCheckedButton) {
