@@ -336,6 +336,67 @@ TEST_F(RibbonFormCaption, TheCaptionIsPaintedInTheSchemeWithItsButtons) {
   EXPECT_NE(normal, pixels());
 }
 
+// The caption band on screen after the ribbon's own paint is exactly the helper's caption picture:
+// nothing the ribbon paints after the caption reaches into it.
+TEST_F(RibbonFormCaption, TheRibbonsPaintLeavesTheCaptionAsTheHelperPaintedIt) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  r->Invalidate();
+  Pump();
+  const Integer c = r->CaptionAreaHeight();
+  TBitmap picture;
+  picture.SetPixelFormat(pf32bit);
+  picture.SetSize(r->Width(), c);
+  {
+    TcxCanvas canvas(picture.Canvas());
+    h->PaintCaption(&canvas);
+  }
+  Integer differ = 0;
+  for (Integer y = 0; y < c; ++y)
+    for (Integer x = 0; x < r->Width(); ++x)
+      differ += ScreenAt(r, x, y) != (ColorToRGB(picture.Canvas()->Pixels(x, y)) & 0xFFFFFF);
+  SaveScreen(TRect{40, 40, 680, 140}, "ribbon-form-caption-painted");
+  EXPECT_EQ(0, differ);
+}
+
+// The application button reaches into the caption: the caption draws its part in the button's
+// face, where the ribbon draws the rest, so the button is one picture across the caption's edge.
+TEST_F(RibbonFormCaption, TheCaptionDrawsTheApplicationButtonInItsFace) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  ASSERT_TRUE(r->ViewInfo()->HasApplicationButton());
+  const Integer c = r->CaptionAreaHeight();
+  auto caption = [&] {
+    TBitmap picture;
+    picture.SetPixelFormat(pf32bit);
+    picture.SetSize(r->Width(), c);
+    TcxCanvas canvas(picture.Canvas());
+    h->PaintCaption(&canvas);
+    std::vector<TColor> px;
+    for (Integer y = 0; y < c; ++y)
+      for (Integer x = 0; x < r->Width(); ++x) px.push_back(picture.Canvas()->Pixels(x, y));
+    return px;
+  };
+  const std::vector<TColor> normal = caption();
+  const TRect face = r->ViewInfo()->ApplicationButtonFace();
+  MoveTo(r, (face.left + face.right) / 2, (face.top + face.bottom) / 2);
+  MoveTo(r, (face.left + face.right) / 2 + 1, (face.top + face.bottom) / 2);
+  ASSERT_EQ(1, r->ViewInfo()->GetApplicationButtonState()) << "hot under the mouse";
+  const std::vector<TColor> hot = caption();
+  // Where the hot button differs from the normal one lies within the face.
+  TRect changed{r->Width(), c, -1, -1};
+  for (Integer y = 0; y < c; ++y)
+    for (Integer x = 0; x < r->Width(); ++x)
+      if (normal[y * r->Width() + x] != hot[y * r->Width() + x])
+        changed = TRect{std::min(changed.left, x), std::min(changed.top, y), std::max(changed.right, x + 1),
+                        std::max(changed.bottom, y + 1)};
+  ASSERT_LT(changed.left, changed.right);
+  EXPECT_GE(changed.left, face.left);
+  EXPECT_LE(changed.right, face.right);
+  EXPECT_GE(changed.top, face.top);
+  SaveScreen(TRect{40, 40, 140, 110}, "ribbon-form-caption-application-button");
+}
+
 TEST_F(RibbonFormCaption, TheDocumentNameTakesTheSchemesColourUnlessTheFontsNameOne) {
   TMenuRibbon* r = CaptionRibbon();
   TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
