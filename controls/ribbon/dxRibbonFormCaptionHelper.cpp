@@ -94,7 +94,11 @@ Integer TdxRibbonFormCaptionHelper::CaptionHeight() {
   return FRibbon->CaptionAreaHeight();
 }
 
-TRect TdxRibbonFormCaptionHelper::CaptionBounds() { return TRect{0, 0, FRibbon->Width(), CaptionHeight()}; }
+TRect TdxRibbonFormCaptionHelper::CaptionBounds() {
+  // A minimized form is its caption alone, whatever width its ribbon was left with.
+  const Integer width = IsMinimized() ? GetRectWidth(FFormData.Bounds) : FRibbon->Width();
+  return TRect{0, 0, width, CaptionHeight()};
+}
 
 void TdxRibbonFormCaptionHelper::CaptionText(String& AText) { AText = FRibbon->ViewInfo()->GetCaptionText(); }
 
@@ -255,7 +259,8 @@ void TdxRibbonFormCaptionHelper::PaintInto(TcxCanvas* ACanvas) {
       ExtSelectClipRgn(ACanvas->Handle(), clip, RGN_AND);
       DeleteObject(clip);
     }
-    BitBlt(ACanvas->Handle(), 0, 0, std::min(FRibbon->Width(), FBitmap->Width()), FBitmap->Height(),
+    const Integer width = IsMinimized() ? FBitmap->Width() : std::min(FRibbon->Width(), FBitmap->Width());
+    BitBlt(ACanvas->Handle(), 0, 0, width, FBitmap->Height(),
            FBitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
   } catch (...) {
     ACanvas->PopSavedDC();

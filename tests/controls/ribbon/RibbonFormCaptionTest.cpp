@@ -24,6 +24,7 @@ protected:
     if (Helper) {
       switch (M.Msg) {
         case WM_NCCALCSIZE: {
+          if (IsIconic(Handle())) break;
           // The caption is the ribbon's: only the side and bottom frames stay.
           RECT* r = reinterpret_cast<RECT*>(M.LParam);
           r->left += 4;
@@ -32,6 +33,22 @@ protected:
           M.Result = 0;
           return;
         }
+        case WM_NCPAINT:
+          // Minimized, the form is its caption alone, which the helper paints.
+          if (IsIconic(Handle())) {
+            HDC dc = GetWindowDC(Handle());
+            TCanvas plain;
+            plain.SetHandle(dc);
+            {
+              TcxCanvas canvas(&plain);
+              Helper->PaintCaption(&canvas);
+            }
+            plain.SetHandle(nullptr);
+            ReleaseDC(Handle(), dc);
+            M.Result = 0;
+            return;
+          }
+          break;
         case WM_NCHITTEST: {
           const TPoint p{static_cast<short>(LOWORD(M.LParam)), static_cast<short>(HIWORD(M.LParam))};
           if (Helper->IsInCaption(p)) {
@@ -395,6 +412,62 @@ TEST_F(RibbonFormCaption, TheCaptionDrawsTheApplicationButtonInItsFace) {
   EXPECT_LE(changed.right, face.right);
   EXPECT_GE(changed.top, face.top);
   SaveScreen(TRect{40, 40, 140, 110}, "ribbon-form-caption-application-button");
+}
+
+// A button's new state shows at once, without waiting for a paint: on the ribbon, and on the
+// caption of the minimized form, where the ribbon is out of sight.
+TEST_F(RibbonFormCaption, AButtonsNewStateShowsAtOnceAlsoOnTheMinimizedCaption) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  for (bool minimized : {false, true}) {
+    SCOPED_TRACE(minimized ? "minimized" : "normal");
+    if (minimized) {
+      ShowWindow(Form->Handle(), SW_MINIMIZE);
+      Pump();
+      ASSERT_EQ(1, h->FormData().State);
+    }
+    // The caption as the helper paints it, at the window's origin when minimized.
+    const TPoint origin = minimized ? [&] {
+      RECT w{};
+      GetWindowRect(Form->Handle(), &w);
+      return TPoint{w.left, w.top};
+    }() : r->ClientToScreen(TPoint{0, 0});
+    const TRect area = h->ButtonsArea();
+    ASSERT_FALSE(IsEmptyRect(area));
+    auto picture = [&] {
+      TBitmap b;
+      b.SetPixelFormat(pf32bit);
+      b.SetSize(area.right, area.bottom);
+      TcxCanvas canvas(b.Canvas());
+      h->PaintCaption(&canvas);
+      std::vector<COLORREF> px;
+      for (Integer y = area.top; y < area.bottom; ++y)
+        for (Integer x = area.left; x < area.right; ++x) px.push_back(ColorToRGB(b.Canvas()->Pixels(x, y)) & 0xFFFFFF);
+      return px;
+    };
+    auto shown = [&] {
+      std::vector<COLORREF> px;
+      for (Integer y = area.top; y < area.bottom; ++y)
+        for (Integer x = area.left; x < area.right; ++x) px.push_back(ScreenAt(origin.x + x, origin.y + y));
+      return px;
+    };
+    ASSERT_EQ(0, h->HotButton());
+    const std::vector<COLORREF> normal = picture();
+    EXPECT_EQ(normal, shown());
+    // The form asks the helper about the point over its close button; no paint message runs.
+    const TRect close = h->ButtonRect(0);
+    const TPoint at{origin.x + (close.left + close.right) / 2, origin.y + (close.top + close.bottom) / 2};
+    SendMessage(Form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+    ASSERT_EQ(dxrfbClose, h->HotButton());
+    const std::vector<COLORREF> hot = picture();
+    ASSERT_NE(normal, hot);
+    EXPECT_EQ(hot, shown());
+    SaveScreen(TRect{origin.x, origin.y, origin.x + h->CaptionBounds().right, origin.y + h->CaptionHeight()},
+               minimized ? "ribbon-form-caption-minimized-hot" : "ribbon-form-caption-buttons-hot");
+    h->SetSystemButtons(h->SystemButtons());
+    r->Invalidate();
+    Pump();
+  }
 }
 
 TEST_F(RibbonFormCaption, TheDocumentNameTakesTheSchemesColourUnlessTheFontsNameOne) {
