@@ -666,6 +666,36 @@ TEST_F(RibbonGroupsTest, AnOpenMenuKeepsTheMouseFromTheOtherButtons) {
   EXPECT_EQ(save, Group(0)->SelectedControl()) << "the group lights under the mouse again";
 }
 
+// A large button with a drop-down part: the mouse over it finds the part it is over, the button
+// above, the arrow below.
+TEST_F(RibbonGroupsTest, TheMouseFindsTheDropDownPartOfALargeButton) {
+  Open(640);
+  TdxBarManager* m = FindOwnedBarManager(Form);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->SetBarManager(m);
+  menu->ItemLinks()->AddItemLink(m->GetItemByName("Web"));
+  auto* drop = static_cast<TdxBarLargeButton*>(m->AddItem(TdxBarLargeButton::StaticClass()));
+  drop->SetCaption("Send");
+  drop->SetButtonStyle(bsDropDown);
+  drop->SetDropDownMenu(menu);
+  m->GetBarByName("FileBar")->ItemLinks()->AddItemLink(drop);
+  Pump();
+  TdxBarItemControl* c = drop->LinkByIndex(0)->Control();
+  ASSERT_NE(nullptr, c);
+  const TRect r = Group(0)->GetItemScreenRect(c);
+  struct Case {
+    Integer Y;
+    Integer Part;
+  } cases[] = {{r.top + 6, 0}, {r.bottom - 4, 1}};
+  for (const Case& k : cases) {
+    FDisplay.MoveMouse((r.left + r.right) / 2, k.Y);
+    FDisplay.MoveMouse((r.left + r.right) / 2 + 1, k.Y);
+    Pump();
+    EXPECT_EQ(c, Group(0)->SelectedControl());
+    EXPECT_EQ(k.Part, c->HotPartIndex()) << k.Y - r.top;
+  }
+}
+
 TEST_F(RibbonGroupsTest, AGroupAddedToTheShownTabJoinsOnceItIsWhole) {
   Open(640);
   TdxRibbonTab* tab = Ribbon->Tabs()->Items(0);
