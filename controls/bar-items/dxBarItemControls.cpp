@@ -391,7 +391,15 @@ void TdxBarItemControl::CalcPartRects(const TRect& R) {
 Integer TdxBarItemControl::HotPartAt(TPoint P) {
   TRect r = Bounds();
   if (!PtInRect(&r, P)) return -1;
-  CalcPartRects(r);
+  // The parts are measured in the item's font; the DC of the last paint is gone by now.
+  {
+    TItemFontCanvas dc(this);
+    TdxBarItemControlDrawParams& p = *DrawParams();
+    HDC old = p.DC;
+    p.DC = dc.Handle();
+    TdxBarFinally restore{[&] { p.DC = old; }};
+    CalcPartRects(r);
+  }
   for (Integer i = 0; i < PartCount(); ++i)
     if (PtInRect(&DrawParams()->PartRects[i], P)) return i;
   return 100;

@@ -914,7 +914,7 @@ void TdxCustomRibbon::Paint() {
   if (FSupportNonClientDrawing && FFormCaptionHelper && FViewInfo->HasCaption()) {
     // On glass the caption band is black, which composition shows as glass.
     if (FViewInfo->UsesGlass()) Canvas()->FillRectWithColor(TRect{0, 0, Width(), CaptionAreaHeight()}, clBlack);
-    FFormCaptionHelper->PaintCaption(Canvas());
+    FFormCaptionHelper->PaintCaption();
   }
   FViewInfo->Paint(Canvas());
 }

@@ -3,6 +3,7 @@
 
 #include "cxDWMApi.h"
 #include "cxGeometry.h"
+#include "dxBarCanvas.h"
 #include "dxRibbonPainter.h"
 
 #include <algorithm>
@@ -13,6 +14,27 @@ namespace {
 constexpr Integer LayoutOrder[4] = {0, 3, 2, 1};
 
 bool InRect(const TRect& R, const TPoint& P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
+
+// A canvas on a DC of a window's client area, given back when it goes.
+class TRibbonWindowCanvas {
+public:
+  explicit TRibbonWindowCanvas(HWND AWnd) : FWnd(AWnd), FDC(GetDC(AWnd)) {
+    FPlain.SetHandle(FDC);
+    FCanvas = std::make_unique<TcxCanvas>(&FPlain);
+  }
+  ~TRibbonWindowCanvas() {
+    FCanvas.reset();
+    FPlain.SetHandle(nullptr);
+    ReleaseDC(FWnd, FDC);
+  }
+  TcxCanvas* Canvas() const { return FCanvas.get(); }
+
+private:
+  HWND FWnd;
+  HDC FDC;
+  TCanvas FPlain;
+  std::unique_ptr<TcxCanvas> FCanvas;
+};
 
 }  // namespace
 
@@ -72,7 +94,11 @@ Integer TdxRibbonFormCaptionHelper::CaptionHeight() {
   return FRibbon->CaptionAreaHeight();
 }
 
-TRect TdxRibbonFormCaptionHelper::CaptionBounds() { return TRect{0, 0, FRibbon->Width(), CaptionHeight()}; }
+TRect TdxRibbonFormCaptionHelper::CaptionBounds() {
+  // A minimized form is its caption alone, whatever width its ribbon was left with.
+  const Integer width = IsMinimized() ? GetRectWidth(FFormData.Bounds) : FRibbon->Width();
+  return TRect{0, 0, width, CaptionHeight()};
+}
 
 void TdxRibbonFormCaptionHelper::CaptionText(String& AText) { AText = FRibbon->ViewInfo()->GetCaptionText(); }
 
@@ -218,10 +244,7 @@ void TdxRibbonFormCaptionHelper::PaintInto(TcxCanvas* ACanvas) {
     TcxCanvas bitmap(FBitmap->Canvas());
     bitmap.FillRectWithColor(TRect{0, 0, FBitmap->Width(), FBitmap->Height()}, clBlack);
     TdxRibbonFormData data;
-    data.Active = FFormData.Active;
-    data.State = IsMinimized() ? wsMinimized : IsMaximized() ? wsMaximized : wsNormal;
-    data.Border = FFormData.Border;
-    data.Bounds = FFormData.Bounds;
+    PainterFormData(data);
     if (TdxRibbonPainter* painter = FRibbon->Painter()) {
       painter->PaintCaption(&bitmap, FCaptionRect, data);
       if (!UsesGlass())
@@ -236,7 +259,8 @@ void TdxRibbonFormCaptionHelper::PaintInto(TcxCanvas* ACanvas) {
       ExtSelectClipRgn(ACanvas->Handle(), clip, RGN_AND);
       DeleteObject(clip);
     }
-    BitBlt(ACanvas->Handle(), 0, 0, std::min(FRibbon->Width(), FBitmap->Width()), FBitmap->Height(),
+    const Integer width = IsMinimized() ? FBitmap->Width() : std::min(FRibbon->Width(), FBitmap->Width());
+    BitBlt(ACanvas->Handle(), 0, 0, width, FBitmap->Height(),
            FBitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
   } catch (...) {
     ACanvas->PopSavedDC();
@@ -245,29 +269,89 @@ void TdxRibbonFormCaptionHelper::PaintInto(TcxCanvas* ACanvas) {
   ACanvas->PopSavedDC();
 }
 
+void TdxRibbonFormCaptionHelper::PainterFormData(TdxRibbonFormData& AData) const {
+  AData.Active = FFormData.Active;
+  AData.State = IsMinimized() ? wsMinimized : IsMaximized() ? wsMaximized : wsNormal;
+  AData.Border = FFormData.Border;
+  AData.Bounds = FFormData.Bounds;
+}
+
+void TdxRibbonFormCaptionHelper::PaintDirect(TcxCanvas* ACanvas) {
+  ACanvas->PushSavedDC();
+  try {
+    if (FRegions[1]) {
+      HRGN clip = CreateRectRgn(0, 0, 0, 0);
+      CombineRgn(clip, FRegions[1], nullptr, RGN_COPY);
+      ACanvas->ApplyClipRegion(new TcxRegion(clip), roIntersect);
+    }
+    TdxRibbonFormData data;
+    PainterFormData(data);
+    if (TdxRibbonPainter* painter = FRibbon->Painter()) {
+      painter->PaintCaption(ACanvas, FCaptionRect, data);
+      if (!UsesGlass())
+        for (Integer i = 0; i < 4; ++i)
+          if (FSystemButtons & (1 << i)) painter->PaintCaptionButton(ACanvas, FButtonRects[i], ButtonKind(i), ButtonState(i));
+    }
+  } catch (...) {
+    ACanvas->PopSavedDC();
+    throw;
+  }
+  ACanvas->PopSavedDC();
+}
+
+void TdxRibbonFormCaptionHelper::ExcludeCaption(TcxCanvas* ACanvas) {
+  if (!FRegions[1]) return;
+  HRGN caption = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(caption, FRegions[1], nullptr, RGN_COPY);
+  ACanvas->ApplyClipRegion(new TcxRegion(caption), roSubtract);
+}
+
 void TdxRibbonFormCaptionHelper::PaintCaption(TcxCanvas* ACanvas) {
   if (ACanvas) {
     PaintInto(ACanvas);
     return;
   }
   if (!FRibbon->HandleAllocated() || FRibbon->IsLoading()) return;
-  HDC dc = GetDC(FRibbon->Handle());
-  TCanvas plain;
-  plain.SetHandle(dc);
-  {
-    TcxCanvas canvas(&plain);
-    PaintInto(&canvas);
+  if (FClientDrawing) {
+    // The ribbon's own paint goes on after the caption: it must leave the caption as it is.
+    TcxCanvas* canvas = FRibbon->Canvas();
+    PaintDirect(canvas);
+    ExcludeCaption(canvas);
+    return;
   }
-  plain.SetHandle(nullptr);
-  ReleaseDC(FRibbon->Handle(), dc);
+  // A minimized form paints its caption itself, into the canvas it gives.
+  if (IsMinimized()) return;
+  // The window's DC goes back at once: nothing else paints through it.
+  TRibbonWindowCanvas window(FRibbon->Handle());
+  if (UsesGlass())
+    PaintDirect(window.Canvas());
+  else
+    PaintInto(window.Canvas());
 }
 
 void TdxRibbonFormCaptionHelper::RepaintButtons() {
-  if (UsesGlass() || !FRibbon->HandleAllocated()) return;
-  // The ribbon paints its caption, buttons included, with the states as they are now.
-  RECT r = FButtonsArea;
-  InvalidateRect(FRibbon->Handle(), &r, FALSE);
-  UpdateWindow(FRibbon->Handle());
+  if (UsesGlass() || !FRibbon->HandleAllocated() || IsRectEmpty(&FButtonsArea)) return;
+  if (IsMinimized()) {
+    // The ribbon is out of sight: the buttons are on the form's minimized caption.
+    TdxBarCanvas* canvas = FFormData.Handle ? GetBarCanvas() : nullptr;
+    if (!canvas) return;
+    HDC dc = GetWindowDC(FFormData.Handle);
+    canvas->PushDC(dc);
+    try {
+      canvas->ClipToRect(FButtonsArea);
+      PaintInto(canvas);
+    } catch (...) {
+      canvas->PopState();
+      ReleaseDC(FFormData.Handle, dc);
+      throw;
+    }
+    canvas->PopState();
+    ReleaseDC(FFormData.Handle, dc);
+    return;
+  }
+  TRibbonWindowCanvas window(FRibbon->Handle());
+  window.Canvas()->ClipToRect(FButtonsArea);
+  PaintInto(window.Canvas());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -38,7 +38,8 @@ public:
   void SetFormData(const TdxRibbonFormCaptionData& AData);
   // Bit i for button index i.
   void SetSystemButtons(Byte AButtons);
-  // Into the canvas; without one on the ribbon's window.
+  // Into the canvas; without one on the ribbon's window: while the ribbon paints, on its canvas,
+  // which then paints nothing more over the caption.
   void PaintCaption(TcxCanvas* ACanvas = nullptr);
 
   virtual void CalcSystemButtonRects();
@@ -95,6 +96,12 @@ private:
   void FreeRegions();
   void CalcRegions();
   void SetHotButton(Byte Value);
+  void PainterFormData(TdxRibbonFormData& AData) const;
+  // The caption and buttons straight on the canvas, clipped to the caption without the side frames.
+  void PaintDirect(TcxCanvas* ACanvas);
+  // The canvas paints nothing more over the caption.
+  void ExcludeCaption(TcxCanvas* ACanvas);
+  // Through the caption bitmap.
   void PaintInto(TcxCanvas* ACanvas);
   void TimerTick(TObject* Sender);
 

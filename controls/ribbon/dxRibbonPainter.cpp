@@ -28,7 +28,7 @@ void TdxRibbonPainter::PaintCaption(TcxCanvas* ACanvas, const TRect& R, const Td
     if (ViewInfo()->IsQuickAccessToolbarInCaption())
       PaintQuickAccessToolbar(ACanvas, ViewInfo()->QuickAccessToolbarBounds(), AData.Active);
     if (ViewInfo()->HasApplicationButton())
-      PaintApplicationButton(ACanvas, ViewInfo()->ApplicationButtonBounds(), ViewInfo()->GetApplicationButtonState());
+      PaintApplicationButton(ACanvas, ViewInfo()->ApplicationButtonFace(), ViewInfo()->GetApplicationButtonState());
   }
   PaintCaptionText(ACanvas, ViewInfo()->CaptionTextBounds(), AData, FRibbon->DocumentName(), ViewInfo()->GetCaptionText());
 }

@@ -24,6 +24,7 @@ protected:
     if (Helper) {
       switch (M.Msg) {
         case WM_NCCALCSIZE: {
+          if (IsIconic(Handle())) break;
           // The caption is the ribbon's: only the side and bottom frames stay.
           RECT* r = reinterpret_cast<RECT*>(M.LParam);
           r->left += 4;
@@ -32,6 +33,22 @@ protected:
           M.Result = 0;
           return;
         }
+        case WM_NCPAINT:
+          // Minimized, the form is its caption alone, which the helper paints.
+          if (IsIconic(Handle())) {
+            HDC dc = GetWindowDC(Handle());
+            TCanvas plain;
+            plain.SetHandle(dc);
+            {
+              TcxCanvas canvas(&plain);
+              Helper->PaintCaption(&canvas);
+            }
+            plain.SetHandle(nullptr);
+            ReleaseDC(Handle(), dc);
+            M.Result = 0;
+            return;
+          }
+          break;
         case WM_NCHITTEST: {
           const TPoint p{static_cast<short>(LOWORD(M.LParam)), static_cast<short>(HIWORD(M.LParam))};
           if (Helper->IsInCaption(p)) {
@@ -334,6 +351,123 @@ TEST_F(RibbonFormCaption, TheCaptionIsPaintedInTheSchemeWithItsButtons) {
   SaveScreen(TRect{520, 40, 680, 80}, "ribbon-form-caption-hot");
   EXPECT_EQ(dxrfbClose, h->HotButton());
   EXPECT_NE(normal, pixels());
+}
+
+// The caption band on screen after the ribbon's own paint is exactly the helper's caption picture:
+// nothing the ribbon paints after the caption reaches into it.
+TEST_F(RibbonFormCaption, TheRibbonsPaintLeavesTheCaptionAsTheHelperPaintedIt) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  r->Invalidate();
+  Pump();
+  const Integer c = r->CaptionAreaHeight();
+  TBitmap picture;
+  picture.SetPixelFormat(pf32bit);
+  picture.SetSize(r->Width(), c);
+  {
+    TcxCanvas canvas(picture.Canvas());
+    h->PaintCaption(&canvas);
+  }
+  Integer differ = 0;
+  for (Integer y = 0; y < c; ++y)
+    for (Integer x = 0; x < r->Width(); ++x)
+      differ += ScreenAt(r, x, y) != (ColorToRGB(picture.Canvas()->Pixels(x, y)) & 0xFFFFFF);
+  SaveScreen(TRect{40, 40, 680, 140}, "ribbon-form-caption-painted");
+  EXPECT_EQ(0, differ);
+}
+
+// The application button reaches into the caption: the caption draws its part in the button's
+// face, where the ribbon draws the rest, so the button is one picture across the caption's edge.
+TEST_F(RibbonFormCaption, TheCaptionDrawsTheApplicationButtonInItsFace) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  ASSERT_TRUE(r->ViewInfo()->HasApplicationButton());
+  const Integer c = r->CaptionAreaHeight();
+  auto caption = [&] {
+    TBitmap picture;
+    picture.SetPixelFormat(pf32bit);
+    picture.SetSize(r->Width(), c);
+    TcxCanvas canvas(picture.Canvas());
+    h->PaintCaption(&canvas);
+    std::vector<TColor> px;
+    for (Integer y = 0; y < c; ++y)
+      for (Integer x = 0; x < r->Width(); ++x) px.push_back(picture.Canvas()->Pixels(x, y));
+    return px;
+  };
+  const std::vector<TColor> normal = caption();
+  const TRect face = r->ViewInfo()->ApplicationButtonFace();
+  MoveTo(r, (face.left + face.right) / 2, (face.top + face.bottom) / 2);
+  MoveTo(r, (face.left + face.right) / 2 + 1, (face.top + face.bottom) / 2);
+  ASSERT_EQ(1, r->ViewInfo()->GetApplicationButtonState()) << "hot under the mouse";
+  const std::vector<TColor> hot = caption();
+  // Where the hot button differs from the normal one lies within the face.
+  TRect changed{r->Width(), c, -1, -1};
+  for (Integer y = 0; y < c; ++y)
+    for (Integer x = 0; x < r->Width(); ++x)
+      if (normal[y * r->Width() + x] != hot[y * r->Width() + x])
+        changed = TRect{std::min(changed.left, x), std::min(changed.top, y), std::max(changed.right, x + 1),
+                        std::max(changed.bottom, y + 1)};
+  ASSERT_LT(changed.left, changed.right);
+  EXPECT_GE(changed.left, face.left);
+  EXPECT_LE(changed.right, face.right);
+  EXPECT_GE(changed.top, face.top);
+  SaveScreen(TRect{40, 40, 140, 110}, "ribbon-form-caption-application-button");
+}
+
+// A button's new state shows at once, without waiting for a paint: on the ribbon, and on the
+// caption of the minimized form, where the ribbon is out of sight.
+TEST_F(RibbonFormCaption, AButtonsNewStateShowsAtOnceAlsoOnTheMinimizedCaption) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  for (bool minimized : {false, true}) {
+    SCOPED_TRACE(minimized ? "minimized" : "normal");
+    if (minimized) {
+      ShowWindow(Form->Handle(), SW_MINIMIZE);
+      Pump();
+      ASSERT_EQ(1, h->FormData().State);
+    }
+    // The caption as the helper paints it, at the window's origin when minimized.
+    const TPoint origin = minimized ? [&] {
+      RECT w{};
+      GetWindowRect(Form->Handle(), &w);
+      return TPoint{w.left, w.top};
+    }() : r->ClientToScreen(TPoint{0, 0});
+    const TRect area = h->ButtonsArea();
+    ASSERT_FALSE(IsEmptyRect(area));
+    auto picture = [&] {
+      TBitmap b;
+      b.SetPixelFormat(pf32bit);
+      b.SetSize(area.right, area.bottom);
+      TcxCanvas canvas(b.Canvas());
+      h->PaintCaption(&canvas);
+      std::vector<COLORREF> px;
+      for (Integer y = area.top; y < area.bottom; ++y)
+        for (Integer x = area.left; x < area.right; ++x) px.push_back(ColorToRGB(b.Canvas()->Pixels(x, y)) & 0xFFFFFF);
+      return px;
+    };
+    auto shown = [&] {
+      std::vector<COLORREF> px;
+      for (Integer y = area.top; y < area.bottom; ++y)
+        for (Integer x = area.left; x < area.right; ++x) px.push_back(ScreenAt(origin.x + x, origin.y + y));
+      return px;
+    };
+    ASSERT_EQ(0, h->HotButton());
+    const std::vector<COLORREF> normal = picture();
+    EXPECT_EQ(normal, shown());
+    // The form asks the helper about the point over its close button; no paint message runs.
+    const TRect close = h->ButtonRect(0);
+    const TPoint at{origin.x + (close.left + close.right) / 2, origin.y + (close.top + close.bottom) / 2};
+    SendMessage(Form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+    ASSERT_EQ(dxrfbClose, h->HotButton());
+    const std::vector<COLORREF> hot = picture();
+    ASSERT_NE(normal, hot);
+    EXPECT_EQ(hot, shown());
+    SaveScreen(TRect{origin.x, origin.y, origin.x + h->CaptionBounds().right, origin.y + h->CaptionHeight()},
+               minimized ? "ribbon-form-caption-minimized-hot" : "ribbon-form-caption-buttons-hot");
+    h->SetSystemButtons(h->SystemButtons());
+    r->Invalidate();
+    Pump();
+  }
 }
 
 TEST_F(RibbonFormCaption, TheDocumentNameTakesTheSchemesColourUnlessTheFontsNameOne) {

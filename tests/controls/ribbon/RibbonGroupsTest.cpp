@@ -620,6 +620,82 @@ TEST_F(RibbonGroupsTest, AMenuOpenedFromAGroupFollowsTheMouseUnderTheKeyboard) {
   Pump();
 }
 
+// While a group's menu is open, the mouse passing over the other buttons, in that group or
+// another, lights none of them and leaves the menu open; once it is closed they light again.
+TEST_F(RibbonGroupsTest, AnOpenMenuKeepsTheMouseFromTheOtherButtons) {
+  Open(640);
+  TdxBarManager* m = FindOwnedBarManager(Form);
+  auto* more = static_cast<TdxBarSubItem*>(m->AddItem(TdxBarSubItem::StaticClass()));
+  more->SetCaption("More");
+  more->ItemLinks()->AddItemLink(m->GetItemByName("Web"));
+  more->ItemLinks()->AddItemLink(m->GetItemByName("About"));
+  m->GetBarByName("FileBar")->ItemLinks()->AddItemLink(more);
+  Pump();
+  auto* opener = dynamic_cast<TdxBarSubItemControl*>(more->Links(0)->Control());
+  ASSERT_NE(nullptr, opener);
+  auto centre = [](const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; };
+  const TPoint open = centre(Group(0)->GetItemScreenRect(opener));
+  FDisplay.Click(open.x, open.y);
+  Pump();
+  ASSERT_TRUE(opener->IsDroppedDown());
+  ASSERT_NE(nullptr, opener->SubMenuControl());
+  struct Case {
+    Integer Group;
+    const char* Item;
+  } cases[] = {{0, "Save"}, {1, "Paste"}, {0, "Open"}};
+  for (const Case& c : cases) {
+    TdxRibbonGroupBarControl* g = Group(c.Group);
+    TdxBarItemControl* target = m->GetItemByName(c.Item)->LinkByIndex(0)->Control();
+    const TPoint at = centre(g->GetItemScreenRect(target));
+    FDisplay.MoveMouse(at.x, at.y);
+    FDisplay.MoveMouse(at.x + 2, at.y);
+    Pump();
+    EXPECT_NE(target, g->SelectedControl()) << c.Item;
+    EXPECT_TRUE(opener->IsDroppedDown()) << c.Item << ": the menu stays open";
+  }
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  ASSERT_FALSE(opener->IsDroppedDown());
+  TdxBarItemControl* save = m->GetItemByName("Save")->LinkByIndex(0)->Control();
+  const TPoint at = centre(Group(0)->GetItemScreenRect(save));
+  FDisplay.MoveMouse(at.x, at.y - 2);
+  FDisplay.MoveMouse(at.x, at.y);
+  Pump();
+  EXPECT_EQ(save, Group(0)->SelectedControl()) << "the group lights under the mouse again";
+}
+
+// A large button with a drop-down part: the mouse over it finds the part it is over, the button
+// above, the arrow below.
+TEST_F(RibbonGroupsTest, TheMouseFindsTheDropDownPartOfALargeButton) {
+  Open(640);
+  TdxBarManager* m = FindOwnedBarManager(Form);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->SetBarManager(m);
+  menu->ItemLinks()->AddItemLink(m->GetItemByName("Web"));
+  auto* drop = static_cast<TdxBarLargeButton*>(m->AddItem(TdxBarLargeButton::StaticClass()));
+  drop->SetCaption("Send");
+  drop->SetButtonStyle(bsDropDown);
+  drop->SetDropDownMenu(menu);
+  m->GetBarByName("FileBar")->ItemLinks()->AddItemLink(drop);
+  Pump();
+  TdxBarItemControl* c = drop->LinkByIndex(0)->Control();
+  ASSERT_NE(nullptr, c);
+  const TRect r = Group(0)->GetItemScreenRect(c);
+  struct Case {
+    Integer Y;
+    Integer Part;
+  } cases[] = {{r.top + 6, 0}, {r.bottom - 4, 1}};
+  for (const Case& k : cases) {
+    FDisplay.MoveMouse((r.left + r.right) / 2, k.Y);
+    FDisplay.MoveMouse((r.left + r.right) / 2 + 1, k.Y);
+    Pump();
+    EXPECT_EQ(c, Group(0)->SelectedControl());
+    EXPECT_EQ(k.Part, c->HotPartIndex()) << k.Y - r.top;
+  }
+}
+
 TEST_F(RibbonGroupsTest, AGroupAddedToTheShownTabJoinsOnceItIsWhole) {
   Open(640);
   TdxRibbonTab* tab = Ribbon->Tabs()->Items(0);
