@@ -523,8 +523,10 @@ public:
                                   HBRUSH Brush) const;
   virtual void FrameSelectedRect(HDC DC, const TRect& R) const { (void)DC, (void)R; }
   virtual void DrawArrowMark(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Direction) const;
-  virtual void DrawArrowMarkEx(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Size,
-                               Integer Direction) const;
+  // clDefault takes the state's colour: the highlight text colour (the button face on a white
+  // face) for a Highlighted arrow; a disabled arrow is embossed unless NoEmboss.
+  virtual void DrawArrowMarkEx(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Size, Integer Direction,
+                               bool NoEmboss = true, bool Highlighted = false) const;
 
   // Captions: embossed when disabled in the classic looks; vertical text with its accelerator
   // underlined by hand.
@@ -1199,8 +1201,8 @@ public:
   void FrameQuickCustomizationCheck(TdxBarItemControl* C, HDC DC, bool Selected, const TRect& R,
                                     const TRect& ItemRect) const override;
   void DrawArrowMark(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Direction) const override;
-  void DrawArrowMarkEx(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Size,
-                       Integer Direction) const override;
+  void DrawArrowMarkEx(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Size, Integer Direction,
+                       bool NoEmboss = true, bool Highlighted = false) const override;
   void DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
                           HBRUSH Brush) const override;
   void DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const override;
@@ -1380,6 +1382,8 @@ public:
   void PaintBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu,
                                Integer ViewState) const override;
   void PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const override;
+  void FillProgressBarPart(const TdxBarProgressControlDrawParams& P, const TRect& R, HBRUSH Brush) const override;
+  void PaintProgressBarFill(const TdxBarProgressControlDrawParams& P, const TRect& R, HBRUSH Brush) const override;
   void PaintScreenTipBackground(HDC DC, const TRect& R) const override;
   void PaintScreenTipFooterLine(HDC DC, const TRect& R) const override;
   // A screen tip instead of the plain hint.
