@@ -209,6 +209,7 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
     m.LargeItems = bar->BarControlKind() == 2 && ItemLink() && ItemLink()->GetItemLinks() &&
                    ItemLink()->GetItemLinks()->GetEffectiveItemSize() == misLarge;
     // A menu's icon column is the look's answer for its row height.
+    m.MenuRowTextSize = m.IconAreaSize;
     if (PaintType() == 1)
       m.IconAreaSize =
           Painter()->SubMenuIconColumnWidth(m.IconAreaSize, m.LargeItems, bar->BarControlKind() == 2, m.ScaleFactor);

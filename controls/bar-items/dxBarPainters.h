@@ -20,6 +20,7 @@ class TdxBarScreenTip;
 struct TdxBarWindowMetrics {
   Integer TextSize = 22;      // row height of the window's text
   Integer IconAreaSize = 22;  // menus: the icon column's width
+  Integer MenuRowTextSize = 22;  // menus: the rows' text size the column is made from (glyph room included)
   double ScaleFactor = 1.0;   // the screen's pixels per inch over 96
   HBRUSH BackgroundBrush = nullptr;  // the window's own background; null: COLOR_BTNFACE
   HBRUSH SelectedBrush = nullptr;    // null: the painter's SelectedItemBrush
@@ -272,9 +273,9 @@ public:
   }
   // Half the item font's height.
   virtual Integer TextVerticalShift(const TdxBarItemControlDrawParams& P) const;
-  // In a menu window the icon column before a caption: the window's text size + 1.
+  // In a menu window the icon column before a caption: the rows' text size + 1.
   virtual Integer MenuExtraIndent(const TdxBarItemControlDrawParams& P) const {
-    return P.PaintType == 1 ? P.Window.TextSize + 1 : 0;
+    return P.PaintType == 1 ? P.Window.MenuRowTextSize + 1 : 0;
   }
   // R less the item content margins (the item caption margins).
   void ContentRectOf(TRect& R) const {
@@ -1004,7 +1005,7 @@ public:
   // The main menu bar's captions sit 8 pixels lower.
   Integer TextVerticalShift(const TdxBarItemControlDrawParams& P) const override;
   Integer MenuExtraIndent(const TdxBarItemControlDrawParams& P) const override {
-    return P.PaintType == 1 ? P.Window.TextSize + 3 : 0;
+    return P.PaintType == 1 ? P.Window.MenuRowTextSize + 3 : 0;
   }
   // The main menu bar and status-bar-like bars keep the button face.
   HBRUSH BarControlBrush(bool IsMainMenu, bool StatusBarLike) const override;
