@@ -214,12 +214,7 @@ void TdxBarControlContainerControl::CalcPartRects(const TRect& R) {
 void TdxBarControlContainerControl::DrawContent(const TRect& R) {
   TdxBarControlContainerItem* item = Container();
   TdxBarItemControlDrawParams& p = *DrawParams();
-  if (BarControlKind() == 1) {
-    Painter()->DrawItemText(p, p.DC, DT_SINGLELINE | DT_VCENTER | DT_LEFT, false, true, false, IsSelected(),
-                            p.Enabled, 0, TRect{R.left + p.GlyphSize.cx + 8, R.top, R.right, R.bottom},
-                            CaptionText());
-    return;
-  }
+  if (IsOnQuickCustomizationBar()) return DrawCheckableEntry(R);
   if (HostsControl()) {
     PlaceHostedControl();
     if (item->Control()) item->Control()->Invalidate();
@@ -249,11 +244,34 @@ void TdxBarControlContainerControl::DrawContent(const TRect& R) {
                           inside, ResolveResString(sPlaceForControl) + name);
 }
 
+Integer TdxBarControlContainerControl::CheckColumnWidth(Integer RowHeight) const {
+  return RowHeight + Painter()->CaptionTextOffsets().left;
+}
+
+// A check square at the row's left, checked while the link shows, then the link's caption.
+void TdxBarControlContainerControl::DrawCheckableEntry(const TRect& R) {
+  TdxBarPainter* painter = Painter();
+  TdxBarItemControlDrawParams& p = *DrawParams();
+  const bool selected = IsSelected();
+  TRect check = R;
+  painter->QuickCustomizationCheckRect(this, p.DC, selected, check);
+  TRect rest{check.right, R.top, R.right, R.bottom};
+  painter->FillItemBackground(p, p.DC, false, nullptr, rest);
+  TdxBarButtonLikeControlDrawParams mark;
+  static_cast<TdxBarItemControlDrawParams&>(mark) = p;
+  mark.Down = ItemLink() && ItemLink()->Visible();
+  mark.CheckMarkMode = true;
+  mark.DrawSelected = selected;
+  painter->DrawControlGlyph(mark, p.DC, check);
+  painter->FrameQuickCustomizationCheck(this, p.DC, selected, check, R);
+  painter->DrawItemText(p, p.DC, DT_SINGLELINE | DT_VCENTER | DT_LEFT, false, true, false, selected, p.Enabled, 0,
+                        TRect{R.left + CheckColumnWidth(R.bottom - R.top), R.top, R.right, R.bottom}, CaptionText());
+}
+
 Integer TdxBarControlContainerControl::PlaceholderWidth() {
   TdxBarControlContainerItem* item = Container();
-  String name = item ? item->Name() : String();
-  name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
-  Integer w = TextWidthOf(ResolveResString(sPlaceForControl) + name);
+  // The placeholder is as wide as the name it stands for asks.
+  Integer w = TextWidthOf(StripAccelPrefixes(item ? item->Name() : String()));
   if (PaintType() == 1) return w + 2 * WindowMetrics().TextSize + Painter()->ContainerExtraWidth() + 6;
   TFont* f = Parent() ? Parent()->Font() : nullptr;
   return w + (f ? f->Size() : 8);
@@ -271,15 +289,15 @@ Integer TdxBarControlContainerControl::TextWidthOf(const String& S) {
 
 Integer TdxBarControlContainerControl::ControlWidth() {
   TdxBarControlContainerItem* item = Container();
-  if (BarControlKind() == 1) return TdxBarItemControl::ControlWidth();
+  if (IsOnQuickCustomizationBar()) return TextWidth() + CheckColumnWidth(ControlHeight());
   if (item && item->Control()) return item->Control()->Width();
   return PlaceholderWidth();
 }
 
 Integer TdxBarControlContainerControl::ControlHeight() {
   TdxBarControlContainerItem* item = Container();
-  if (BarControlKind() == 1) return TdxBarItemControl::ControlHeight();
-  if (item && item->Control()) return item->Control()->Height();
+  // On the quick customization bar a row as high as a placeholder's, whatever it hosts.
+  if (item && item->Control() && !IsOnQuickCustomizationBar()) return item->Control()->Height();
   return std::max<Integer>(RowTextHeight() + 6, 22);
 }
 

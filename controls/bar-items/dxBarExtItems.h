@@ -682,6 +682,10 @@ public:
 
 private:
   Integer PlaceholderWidth();
+  // On the quick customization bar: the check square (as wide as the row is high) and the gap
+  // before the caption.
+  Integer CheckColumnWidth(Integer RowHeight) const;
+  void DrawCheckableEntry(const TRect& R);
   Integer TextWidthOf(const String& S);
   bool FPlacing = false;
   bool FShown = false;

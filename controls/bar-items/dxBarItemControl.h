@@ -143,6 +143,7 @@ public:
   // while the link is shown in no window), whether this control is its selected one and the
   // window is active, and its rebuilding.
   virtual Integer BarControlKind() const;
+  bool IsOnQuickCustomizationBar() const { return BarControlKind() == 1; }
   virtual bool IsSelectedNow() const { return IsSelected(); }
   virtual bool IsBarActive() const;
   virtual void RebuildOwnerBar();
@@ -294,6 +295,8 @@ public:
   virtual bool ImageSource(Byte AViewSize, bool PreferHot, Integer& Index, TCustomImageList*& List,
                            TBitmap*& Glyph) const;
   bool HasImageFor(Byte AViewSize) const;
+  // The glyph its link shows: the link's own when it holds one, else the item's; none without link.
+  virtual TBitmap* LinkGlyph() const;
   virtual bool UsesGrayScaleGlyph() const { return false; }
   TSize GlyphSize(Byte AViewSize) const;
 
@@ -328,6 +331,8 @@ public:
   virtual Integer MinimumWidth() { return 1; }
   virtual Integer MinimumHeight() { return 1; }
   virtual Integer MenuItemHeight();
+  // Where a menu row's caption part begins past its icon column, as the look says.
+  virtual Integer MenuExtraIndent();
   // The row a menu gives the control before its size and descriptions: its text, or its image
   // with the look's padding, whichever is higher.
   Integer MenuRowBaseHeight() const;

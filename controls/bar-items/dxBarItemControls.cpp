@@ -209,6 +209,7 @@ TdxBarWindowMetrics TdxBarItemControl::WindowMetrics() const {
     m.LargeItems = bar->BarControlKind() == 2 && ItemLink() && ItemLink()->GetItemLinks() &&
                    ItemLink()->GetItemLinks()->GetEffectiveItemSize() == misLarge;
     // A menu's icon column is the look's answer for its row height.
+    m.MenuRowTextSize = m.IconAreaSize;
     if (PaintType() == 1)
       m.IconAreaSize =
           Painter()->SubMenuIconColumnWidth(m.IconAreaSize, m.LargeItems, bar->BarControlKind() == 2, m.ScaleFactor);
@@ -480,9 +481,8 @@ bool TdxBarItemControl::ImageSource(Byte AViewSize, bool, Integer& Index, TCusto
     List = largeList;
     Index = item->LargeImageIndex();
     return true;
-  } else {
-    TBitmap* own = ItemLink() ? ItemLink()->GetEffectiveGlyph() : item->Glyph();
-    if (own && !own->Empty()) Glyph = own;
+  } else if (TBitmap* own = LinkGlyph(); own && !own->Empty()) {
+    Glyph = own;
   }
   if (Glyph) return true;
   List = m ? (disabled && m->DisabledImages() ? m->DisabledImages() : m->Images()) : nullptr;
@@ -496,6 +496,8 @@ bool TdxBarItemControl::ImageSource(Byte AViewSize, bool, Integer& Index, TCusto
   Index = -1;
   return true;
 }
+
+TBitmap* TdxBarItemControl::LinkGlyph() const { return ItemLink() ? ItemLink()->GetEffectiveGlyph() : nullptr; }
 
 bool TdxBarItemControl::HasImageFor(Byte AViewSize) const {
   Integer index;
@@ -630,11 +632,12 @@ Integer TdxBarItemControl::TextPartWidth() {
     Integer w = TextWidth();
     TdxBarItemControlDrawParams& p = *DrawParams();
     if (p.ShowShortCuts && ItemShortCut() != 0) {
-      TMeasureDC dc(ItemControlFont(this));
+      // In the item's font, as the caption beside it.
+      TItemFontCanvas dc(this);
       String t = ShortCutToText(ItemShortCut());
       SIZE e{};
       GetTextExtentPoint32(dc.Handle(), t.c_str(), static_cast<int>(t.size()), &e);
-      w += e.cx + RowTextHeight() - 6;
+      w += e.cx + WindowMetrics().TextSize - 6;
     }
     // Large rows show the description in two lines under the caption: the menu is as wide as
     // they need.
@@ -643,7 +646,8 @@ Integer TdxBarItemControl::TextPartWidth() {
       w = std::max(w, TwoLineTextWidth(dc.Handle(), Item()->Description()));
     }
     TRect m = Painter()->ItemCaptionMargins();
-    return w + m.left + m.right + RowTextHeight();
+    // The icon column's width again after the caption: room for the sub-menu arrow.
+    return w + m.left + m.right + Painter()->ItemIconColumnWidth(p);
   }
   if (!(s & 1)) return TextWidth() + 2 * TextSpacing();
   return TextWidth() + Painter()->CaptionTextOffsets().left;
@@ -682,6 +686,14 @@ Integer TdxBarItemControl::MenuItemHeight() {
   Integer h = bar ? bar->ItemRowHeight(this) : MenuRowBaseHeight();
   Painter()->AdjustMenuItemHeight(h);
   return h;
+}
+
+Integer TdxBarItemControl::MenuExtraIndent() {
+  TdxBarItemControlDrawParams p;
+  p.ItemControl = this;
+  p.PaintType = static_cast<Byte>(PaintType());
+  p.Window = WindowMetrics();
+  return Painter()->MenuExtraIndent(p);
 }
 
 Integer TdxBarItemControl::HeightAcross() { return ViewSize() == 2 ? LargeViewHeight() : NormalViewHeight(); }

@@ -225,17 +225,24 @@ void TdxBarPainter::DrawArrowMark(HDC DC, const TRect& R, TColor Color, bool Ena
 }
 
 void TdxBarPainter::DrawArrowMarkEx(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Size,
-                                    Integer Direction) const {
-  TColor c = Color == clDefault ? SysColor(COLOR_BTNTEXT) : Color;
+                                    Integer Direction, bool NoEmboss, bool Highlighted) const {
+  TColor c = Color;
+  if (c == clDefault) c = !Highlighted ? SysColor(COLOR_BTNTEXT) : IsButtonFaceWhite() ? SysColor(COLOR_BTNFACE)
+                                                                                        : SysColor(COLOR_HIGHLIGHTTEXT);
   if (!Enabled) c = SysColor(COLOR_BTNSHADOW);
   Integer cx = (R.left + R.right) / 2, cy = (R.top + R.bottom) / 2;
-  TPenScope pen(DC, c);
-  for (Integer i = 0; i < Size; ++i) {
-    if (Direction == 1)  // down: rows narrowing from the top
-      Line(DC, cx - Size + 1 + i, cy - Size / 2 + i, cx + Size - i, cy - Size / 2 + i);
-    else  // right: columns narrowing from the left
-      Line(DC, cx - Size / 2 + i, cy - Size + 1 + i, cx - Size / 2 + i, cy + Size - i);
-  }
+  auto draw = [&](TColor Pen, Integer Shift) {
+    TPenScope pen(DC, Pen);
+    for (Integer i = 0; i < Size; ++i) {
+      if (Direction == 1)  // down: rows narrowing from the top
+        Line(DC, cx - Size + 1 + i + Shift, cy - Size / 2 + i + Shift, cx + Size - i + Shift, cy - Size / 2 + i + Shift);
+      else  // right: columns narrowing from the left
+        Line(DC, cx - Size / 2 + i + Shift, cy - Size + 1 + i + Shift, cx - Size / 2 + i + Shift, cy + Size - i + Shift);
+    }
+  };
+  // The emboss: a highlight copy one pixel down and right, under the arrow.
+  if (!Enabled && !NoEmboss) draw(SysColor(COLOR_BTNHIGHLIGHT), 1);
+  draw(c, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -773,23 +780,41 @@ void TdxBarPainter::PaintProgressBackground(const TdxBarProgressControlDrawParam
 
 void TdxBarPainter::PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const {
   PaintProgressBackground(P, R);
+  // A vertical bar runs from its top edge down, the others from the left edge rightwards.
+  const bool vertical = P.PaintType == 2;
   TRect bar = R;
-  Integer t = std::min<Integer>(P.BarThickness, R.bottom - R.top);
-  bar.top = (R.top + R.bottom - t) / 2;
-  bar.bottom = bar.top + t;
+  if (vertical) {
+    Integer t = std::min<Integer>(P.BarThickness, R.right - R.left);
+    bar.left = (R.left + R.right - t) / 2;
+    bar.right = bar.left + t;
+  } else {
+    Integer t = std::min<Integer>(P.BarThickness, R.bottom - R.top);
+    bar.top = (R.top + R.bottom - t) / 2;
+    bar.bottom = bar.top + t;
+  }
   TRect frame = bar;
   DrawEdge(P.DC, &frame, BDR_SUNKENOUTER, BF_RECT);
   InflateRect(&frame, -1, -1);
   // An empty or reversed range has nothing to fill.
-  if (P.Max <= P.Min) return;
+  if (P.Max <= P.Min || frame.right <= frame.left || frame.bottom <= frame.top) return;
   Integer pos = std::clamp(P.Position, P.Min, P.Max);
-  Integer len = MulDiv(frame.right - frame.left, pos - P.Min, P.Max - P.Min);
+  Integer span = vertical ? frame.bottom - frame.top : frame.right - frame.left;
+  Integer len = MulDiv(span, pos - P.Min, P.Max - P.Min);
   if (len <= 0) return;
-  TRect fill = frame;
-  fill.right = fill.left + len;
+  auto piece = [&](Integer From, Integer To) {
+    return vertical ? TRect{frame.left, frame.top + From, frame.right, frame.top + To}
+                    : TRect{frame.left + From, frame.top, frame.left + To, frame.bottom};
+  };
   HBRUSH brush = CreateSolidBrush(ColorToRGB(P.BarColor != clDefault ? P.BarColor : ProgressBarColor()));
-  PaintProgressBarFill(P, fill, brush);
-  DeleteObject(brush);
+  TdxBarFinally release{[brush] { DeleteObject(brush); }};
+  if (P.Smooth) {
+    FillProgressBarPart(P, piece(0, len), brush);
+    return;
+  }
+  // Blocks two thirds of the bar's thickness long, 2 pixels apart; the last one ends at the length.
+  Integer thickness = vertical ? frame.right - frame.left : frame.bottom - frame.top;
+  Integer block = std::max<Integer>(1, MulDiv(thickness, 2, 3));
+  for (Integer at = 0; at < len; at += block + 2) PaintProgressBarFill(P, piece(at, std::min(at + block, len)), brush);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1292,10 +1317,10 @@ void TdxBarPainter::PaintInPlaceSubItemArrow(const TdxBarButtonLikeControlDrawPa
                                              const TRect& R) const {
   TRect arrow = R;
   arrow.left = arrow.right - P.DropDownArrowSize.cx;
-  // The arrow takes the caption's colour.
-  TColor c = P.StyleTextColor != clDefault ? P.StyleTextColor
-                                           : ItemTextColor(P, true, InPlaceSubItemTextSelected(P) || IsFlatStyle());
-  DrawArrowMarkEx(P.DC, arrow, c, P.Enabled, P.DropDownArrowSize.cy, Direction);
+  // The caption's style colour where it has one; else the arrow is lit as its row is (plain).
+  TColor c = P.StyleTextColor;
+  DrawArrowMarkEx(P.DC, arrow, c, P.Enabled, P.DropDownArrowSize.cy, Direction, IsFlatStyle(),
+                  InPlaceSubItemArrowPlain(P));
 }
 
 void TdxBarPainter::DrawScrollButton(HDC DC, const TRect& R, bool Top, Integer TextSize, bool CanScroll,

@@ -20,6 +20,7 @@ class TdxBarScreenTip;
 struct TdxBarWindowMetrics {
   Integer TextSize = 22;      // row height of the window's text
   Integer IconAreaSize = 22;  // menus: the icon column's width
+  Integer MenuRowTextSize = 22;  // menus: the rows' text size the column is made from (glyph room included)
   double ScaleFactor = 1.0;   // the screen's pixels per inch over 96
   HBRUSH BackgroundBrush = nullptr;  // the window's own background; null: COLOR_BTNFACE
   HBRUSH SelectedBrush = nullptr;    // null: the painter's SelectedItemBrush
@@ -272,9 +273,9 @@ public:
   }
   // Half the item font's height.
   virtual Integer TextVerticalShift(const TdxBarItemControlDrawParams& P) const;
-  // In a menu window the icon column before a caption: the window's text size + 1.
+  // In a menu window the icon column before a caption: the rows' text size + 1.
   virtual Integer MenuExtraIndent(const TdxBarItemControlDrawParams& P) const {
-    return P.PaintType == 1 ? P.Window.TextSize + 1 : 0;
+    return P.PaintType == 1 ? P.Window.MenuRowTextSize + 1 : 0;
   }
   // R less the item content margins (the item caption margins).
   void ContentRectOf(TRect& R) const {
@@ -523,8 +524,10 @@ public:
                                   HBRUSH Brush) const;
   virtual void FrameSelectedRect(HDC DC, const TRect& R) const { (void)DC, (void)R; }
   virtual void DrawArrowMark(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Direction) const;
-  virtual void DrawArrowMarkEx(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Size,
-                               Integer Direction) const;
+  // clDefault takes the state's colour: the highlight text colour (the button face on a white
+  // face) for a Highlighted arrow; a disabled arrow is embossed unless NoEmboss.
+  virtual void DrawArrowMarkEx(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Size, Integer Direction,
+                               bool NoEmboss = true, bool Highlighted = false) const;
 
   // Captions: embossed when disabled in the classic looks; vertical text with its accelerator
   // underlined by hand.
@@ -1002,7 +1005,7 @@ public:
   // The main menu bar's captions sit 8 pixels lower.
   Integer TextVerticalShift(const TdxBarItemControlDrawParams& P) const override;
   Integer MenuExtraIndent(const TdxBarItemControlDrawParams& P) const override {
-    return P.PaintType == 1 ? P.Window.TextSize + 3 : 0;
+    return P.PaintType == 1 ? P.Window.MenuRowTextSize + 3 : 0;
   }
   // The main menu bar and status-bar-like bars keep the button face.
   HBRUSH BarControlBrush(bool IsMainMenu, bool StatusBarLike) const override;
@@ -1199,8 +1202,8 @@ public:
   void FrameQuickCustomizationCheck(TdxBarItemControl* C, HDC DC, bool Selected, const TRect& R,
                                     const TRect& ItemRect) const override;
   void DrawArrowMark(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Direction) const override;
-  void DrawArrowMarkEx(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Size,
-                       Integer Direction) const override;
+  void DrawArrowMarkEx(HDC DC, const TRect& R, TColor Color, bool Enabled, Integer Size, Integer Direction,
+                       bool NoEmboss = true, bool Highlighted = false) const override;
   void DrawItemGlyphFrame(const TdxBarButtonLikeControlDrawParams& P, HDC DC, const TRect& R,
                           HBRUSH Brush) const override;
   void DrawItemSelection(const TdxBarItemControlDrawParams& P, const TRect& R) const override;
@@ -1380,6 +1383,8 @@ public:
   void PaintBarBackgroundLayer(HDC DC, const TRect& R, TdxBarDockingStyle Docking, bool IsMainMenu,
                                Integer ViewState) const override;
   void PaintProgressBar(const TdxBarProgressControlDrawParams& P, const TRect& R) const override;
+  void FillProgressBarPart(const TdxBarProgressControlDrawParams& P, const TRect& R, HBRUSH Brush) const override;
+  void PaintProgressBarFill(const TdxBarProgressControlDrawParams& P, const TRect& R, HBRUSH Brush) const override;
   void PaintScreenTipBackground(HDC DC, const TRect& R) const override;
   void PaintScreenTipFooterLine(HDC DC, const TRect& R) const override;
   // A screen tip instead of the plain hint.

@@ -390,7 +390,7 @@ void TdxBarOffice11Painter::DrawArrowMark(HDC DC, const TRect& R, TColor, bool E
 }
 
 void TdxBarOffice11Painter::DrawArrowMarkEx(HDC DC, const TRect& R, TColor, bool Enabled, Integer Size,
-                                            Integer Direction) const {
+                                            Integer Direction, bool, bool) const {
   Office11PaintArrowOfSize(DC, R, Direction == 1 ? TdxArrowDirection::Down : TdxArrowDirection::Right, Size,
                            Enabled ? TdxArrowState::Normal : TdxArrowState::Disabled);
 }
@@ -1194,12 +1194,28 @@ void TdxBarSkinnedPainter::PaintProgressBar(const TdxBarProgressControlDrawParam
                     : TRect{bar.left + From, bar.top, bar.left + To, bar.bottom};
   };
   if (P.Smooth) {
-    s->DrawPart(P.DC, piece(0, len), 30, 0);
+    FillProgressBarPart(P, piece(0, len), nullptr);
     return;
   }
   Integer thickness = vertical ? bar.right - bar.left : bar.bottom - bar.top;
   Integer block = std::max<Integer>(1, MulDiv(thickness, 2, 3));
-  for (Integer at = 0; at < len; at += block + 2) s->DrawPart(P.DC, piece(at, std::min(at + block, len)), 31, 0);
+  for (Integer at = 0; at < len; at += block + 2) PaintProgressBarFill(P, piece(at, std::min(at + block, len)), nullptr);
+}
+
+void TdxBarSkinnedPainter::FillProgressBarPart(const TdxBarProgressControlDrawParams& P, const TRect& R,
+                                               HBRUSH Brush) const {
+  if (IdxSkin* s = Skin())
+    s->DrawPart(P.DC, R, 30, 0);
+  else
+    TdxBarOffice11Painter::FillProgressBarPart(P, R, Brush);
+}
+
+void TdxBarSkinnedPainter::PaintProgressBarFill(const TdxBarProgressControlDrawParams& P, const TRect& R,
+                                                HBRUSH Brush) const {
+  if (IdxSkin* s = Skin())
+    s->DrawPart(P.DC, R, 31, 0);
+  else
+    TdxBarOffice11Painter::PaintProgressBarFill(P, R, Brush);
 }
 
 void TdxBarSkinnedPainter::PaintScreenTipBackground(HDC DC, const TRect& R) const {
@@ -1406,7 +1422,8 @@ void TdxBarFlatPainter::PaintSubMenuClientFrame(HDC DC, HBRUSH Brush, const TRec
 }
 
 void TdxBarFlatPainter::PaintMenuGroupSeparator(const TdxBarItemControlDrawParams& P, const TRect& Gap) const {
-  Integer column = P.Window.IconAreaSize + 3;
+  // The icon column's part of the gap: as far in as the row below starts its caption part.
+  Integer column = P.ItemControl ? P.ItemControl->MenuExtraIndent() : MenuExtraIndent(P);
   FillItemBackground(P, P.DC, true, ToolbarBrush(), TRect{Gap.left, Gap.top, Gap.left + column, Gap.bottom});
   FillItemBackground(P, P.DC, true, SubMenuBackgroundBrush(), TRect{Gap.left + column, Gap.top, Gap.right, Gap.bottom});
   Integer y = (Gap.top + Gap.bottom) / 2;

@@ -148,6 +148,11 @@ String TdxBarQuickCustItemControl::HintText() const {
   return l && l->Item() ? l->Item()->Hint() : TdxBarButtonControl::HintText();
 }
 
+TBitmap* TdxBarQuickCustItemControl::LinkGlyph() const {
+  TdxBarItemLink* l = Represented();
+  return l ? l->GetEffectiveGlyph() : TdxCustomQuickCustItemControl::LinkGlyph();
+}
+
 // The picture of the link it stands for, from that item's manager.
 bool TdxBarQuickCustItemControl::ImageSource(Byte AViewSize, bool PreferHot, Integer& Index,
                                              TCustomImageList*& List, TBitmap*& Glyph) const {
@@ -166,7 +171,7 @@ bool TdxBarQuickCustItemControl::ImageSource(Byte AViewSize, bool PreferHot, Int
     List = largeList;
     Index = item->LargeImageIndex();
     return true;
-  } else if (TBitmap* own = l->GetEffectiveGlyph(); own && !own->Empty()) {
+  } else if (TBitmap* own = LinkGlyph(); own && !own->Empty()) {
     Glyph = own;
   }
   if (Glyph) return true;

@@ -102,6 +102,7 @@ public:
   String CaptionText() const override;
   String HintText() const override;
   TShortCut ItemShortCut() const override;
+  TBitmap* LinkGlyph() const override;
   bool ImageSource(Byte AViewSize, bool PreferHot, Integer& Index, TCustomImageList*& List,
                    TBitmap*& Glyph) const override;
   // The toolbar link the entry stands for.
@@ -112,6 +113,8 @@ class TdxBarQuickCustExtButtonControl : public TdxCustomQuickCustItemControl {
 public:
   using TdxCustomQuickCustItemControl::TdxCustomQuickCustItemControl;
   bool IsDownNow() const override { return false; }
+  // The row's check square comes before its icon column.
+  Integer MenuExtraIndent() override { return ControlHeight() + TdxCustomQuickCustItemControl::MenuExtraIndent(); }
 };
 
 void InitializeDxBarCustomizingMenus();

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr Integer GroupSpacing = 2;
-
 // The group part's content margins: left 2, top 2, right 3 and the caption band at the bottom.
 TRect GroupMargins(TdxCustomRibbon* ARibbon) {
   TRect m{2, 2, 3, 17};
@@ -753,19 +751,25 @@ TdxRibbonGroupBarControlViewInfo* TdxRibbonGroupsDockControlViewInfo::GroupViewI
   return w ? w->GroupViewInfo() : nullptr;
 }
 
+Integer TdxRibbonGroupsDockControlViewInfo::GroupSpacing() const {
+  TdxBarPainter* painter = FDockControl ? FDockControl->Painter() : nullptr;
+  return painter ? painter->SkinMetric9() : 0;
+}
+
 Integer TdxRibbonGroupsDockControlViewInfo::GetTotalGroupsWidth() const {
   const Integer n = GroupCount();
   Integer total = 0;
   for (Integer i = 0; i < n; ++i) total += GroupViewInfo(i)->GetSize().cx;
-  return total + (n > 1 ? GroupSpacing * (n - 1) : 0);
+  return total + (n > 1 ? GroupSpacing() * (n - 1) : 0);
 }
 
 bool TdxRibbonGroupsDockControlViewInfo::GroupsFit(Integer AWidth) const {
   Integer sum = 0;
+  const Integer spacing = GroupSpacing();
   for (Integer i = 0, n = GroupCount(); i < n; ++i) {
     const Integer w = GroupViewInfo(i)->GetSize().cx;
     if (sum + w > AWidth) return false;
-    sum += w + GroupSpacing;
+    sum += w + spacing;
   }
   return true;
 }
@@ -956,6 +960,7 @@ void TdxRibbonGroupsDockControl::RepositionGroups() {
   const Integer n = FViewInfo->GroupCount();
   HDWP dwp = n > 0 ? BeginDeferWindowPos(n) : nullptr;
   Integer x = FViewInfo->GetGroupsOffset();
+  const Integer spacing = FViewInfo->GroupSpacing();
   for (Integer i = 0; i < n; ++i) {
     TdxRibbonGroupBarControl* w = FViewInfo->GroupBarControl(i);
     const TSize size = w->GroupViewInfo()->GetSize();
@@ -970,7 +975,7 @@ void TdxRibbonGroupsDockControl::RepositionGroups() {
         w->SetBounds(r.left, r.top, size.cx, size.cy);
       }
     }
-    x = r.right + GroupSpacing;
+    x = r.right + spacing;
   }
   if (dwp) EndDeferWindowPos(dwp);
 }

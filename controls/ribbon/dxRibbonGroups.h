@@ -282,6 +282,8 @@ public:
   Integer GetTotalGroupsWidth() const;
   bool GroupsFit(Integer AWidth) const;
   Integer GetGroupsOffset() const;
+  // The room between two groups: the skin's metric for groups, through the bar painter.
+  Integer GroupSpacing() const;
 
   TdxRibbonGroupsDockControl* DockControl() const { return FDockControl; }
   TScrollButtons ScrollButtons() const { return FScrollButtons; }

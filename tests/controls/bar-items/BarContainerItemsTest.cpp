@@ -5,7 +5,9 @@
 #include "ImgList.h"
 #include "dxBarAccessibility.h"
 #include "dxBarControls.h"
+#include "dxBarDesignController.h"
 #include "dxBarExtItems.h"
+#include "dxBarQuickControl.h"
 #include "dxBarSubItems.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +86,6 @@ TEST_F(BarContainerItemsTest, ContainerShowsItsNameHatchedWithoutAControl) {
   ASSERT_NE(c, nullptr);
   EXPECT_FALSE(c->HostsControl());
   TRect r = c->Bounds();
-  EXPECT_GT(r.right - r.left, 100);  // room for "The place for the SearchBox"
   SaveScreen(TRect{Form->Left(), Form->Top(), Form->Left() + 400, Form->Top() + 70}, "container_placeholder");
   // the frame and the hatch are in the button shadow colour
   COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
@@ -102,6 +103,101 @@ TEST_F(BarContainerItemsTest, ContainerShowsItsNameHatchedWithoutAControl) {
   Pump();
   TRect shorter = ControlOf(box)->Bounds();
   EXPECT_LT(shorter.right - shorter.left, r.right - r.left);
+}
+
+// Without a control the placeholder takes its width from the item's name: on a toolbar the name's
+// width and the font's point size, in a menu the name's width, twice the menu's text size, the
+// look's extra container width and 6.
+TEST_F(BarContainerItemsTest, APlaceholderIsAsWideAsTheNameItStandsFor) {
+  for (TdxBarManagerStyle style : {bmsStandard, bmsFlat})
+    for (bool inMenu : {false, true}) {
+      SCOPED_TRACE(std::to_string(style) + (inMenu ? " menu" : " toolbar"));
+      delete Form;
+      Form = CreateForm<TForm>(Application);
+      Form->SetBounds(20, 20, 600, 260);
+      Manager = new TdxBarManager(Form);
+      Manager->SetStyle(style);
+      Bar = Manager->Bars()->Add();
+      Bar->SetDockingStyle(dsTop);
+      auto* box = Add<TdxBarControlContainerItem>("SearchBox");
+      TdxBarPopupMenu* menu = nullptr;
+      TCustomdxBarControl* window = nullptr;
+      if (inMenu) {
+        Form->Show();
+        menu = new TdxBarPopupMenu(Form);
+        menu->ItemLinks()->AddItemLink(box);
+        menu->PopupNoWait(100, 100);
+        Pump();
+        window = menu->SubMenuControl();
+      } else {
+        ShowBar({box});
+        window = Window();
+      }
+      ASSERT_NE(window, nullptr);
+      auto* c = dynamic_cast<TdxBarControlContainerControl*>(ControlOf(box));
+      ASSERT_NE(c, nullptr);
+      TBitmap measure;
+      measure.Canvas()->Font()->Assign(window->Font());
+      const Integer name = measure.Canvas()->TextWidth("SearchBox");
+      const Integer want = inMenu ? name + 2 * window->TextSize() + c->Painter()->ContainerExtraWidth() + 6
+                                  : name + window->Font()->Size();
+      EXPECT_EQ(c->ControlWidth(), want);
+      if (!inMenu) {
+        TRect r = c->Bounds();
+        EXPECT_EQ(r.right - r.left, want);
+      } else {
+        SaveScreen(TRect{100, 100, 100 + window->Width(), 100 + window->Height()},
+                   style == bmsFlat ? "container_placeholder_menu_flat" : "container_placeholder_menu");
+        menu->ClosePopup();
+      }
+    }
+}
+
+// A container that did not fit its toolbar shows on the mark's popup bar as a checkable entry: a
+// check square as wide as the row is high, checked while its link shows, then the link's caption;
+// the row is the caption's width and that column wide.
+TEST_F(BarContainerItemsTest, OnTheQuickCustomizationBarTheContainerIsACheckableEntry) {
+  Form->SetBounds(20, 20, 200, 260);
+  // Two placeholders the bar cannot show side by side.
+  auto* first = Add<TdxBarControlContainerItem>("PlaceOfTheSearchFieldOfThisBar");
+  auto* second = Add<TdxBarControlContainerItem>("PlaceOfTheFilterFieldOfThisBar");
+  for (TdxBarItem* i : {static_cast<TdxBarItem*>(first), static_cast<TdxBarItem*>(second)}) i->SetCaption("Search");
+  ShowBar({first, second});
+  TdxBarControl* w = Window();
+  ASSERT_TRUE(w->ShowsMark());
+  GetBarDesignController()->ShowQuickCustomizationPopup(w, w->MarkRect());
+  Pump();
+  TdxBarQuickControl* quick = GetBarDesignController()->QuickControl();
+  ASSERT_NE(quick, nullptr);
+  TdxBarItemControl* entry = nullptr;
+  for (Integer i = 0; i < quick->ItemLinks()->Count(); ++i)
+    if (TdxBarItemLink* l = quick->ItemLinks()->GetLink(i); dynamic_cast<TdxBarControlContainerItem*>(l->Item()))
+      entry = l->Control();
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->BarControlKind(), 1);
+  TRect r = entry->Bounds();
+  const Integer height = r.bottom - r.top, column = height + entry->Painter()->CaptionTextOffsets().left;
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(quick->Font());
+  EXPECT_EQ(entry->ControlWidth(), measure.Canvas()->TextWidth("Search") + column);
+  TPoint origin = quick->ClientToScreen(TPoint{r.left, r.top});
+  SaveScreen(TRect{origin.x - 4, origin.y - 4, origin.x + (r.right - r.left) + 4, origin.y + height + 4},
+             "container_quick_entry");
+  // Dark pixels: the mark and the (smoothed) letters.
+  auto ink = [&](Integer From, Integer To) {
+    Integer n = 0;
+    for (Integer x = From; x < To; ++x)
+      for (Integer y = 0; y < height; ++y) {
+        COLORREF c = ScreenAt(origin.x + x, origin.y + y);
+        n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 110;
+      }
+    return n;
+  };
+  EXPECT_GT(ink(0, height), 4) << "the check mark of a shown link";
+  EXPECT_GT(ink(column, r.right - r.left), 20) << "the caption after the column";
+  EXPECT_EQ(ink(height, column), 0);
+  GetBarDesignController()->ClosePopups();
+  Pump();
 }
 
 TEST_F(BarContainerItemsTest, ContainerHostsAControlThatFollowsTheItemAndRelayoutsTheBar) {

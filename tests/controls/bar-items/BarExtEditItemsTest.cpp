@@ -321,6 +321,8 @@ TEST_F(BarExtEditItemsTest, ProgressOnAToolbarIs150WideAndAnEmptyRangeDrawsNoFil
   p->SetCaption("Done");
   p->SetColor(TColor(0x0000FF));
   p->SetPosition(60);
+  // Smooth: the fill is one run (a bar that is not smooth fills in blocks).
+  p->SetSmooth(true);
   auto* empty = Add<TdxBarProgressItem>("Empty");
   empty->SetColor(TColor(0x0000FF));
   empty->SetMax(0);
@@ -341,6 +343,9 @@ TEST_F(BarExtEditItemsTest, ProgressOnAToolbarIs150WideAndAnEmptyRangeDrawsNoFil
       EXPECT_NEAR(red, 89, 6);  // 60 of 100 inside the frame
     else
       EXPECT_EQ(red, 0);
+    TPoint from = Window()->ClientToScreen(TPoint{r.left - 4, r.top - 4});
+    SaveScreen(TRect{from.x, from.y, from.x + (r.right - r.left) + 8, from.y + (r.bottom - r.top) + 8},
+               item == p ? "progress-smooth" : "progress-empty");
   }
 }
 

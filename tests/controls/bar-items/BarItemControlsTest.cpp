@@ -970,6 +970,79 @@ INSTANTIATE_TEST_SUITE_P(Looks, BarItemStyleTest, testing::Values(bmsStandard, b
                            return GetEnumName(TypeInfo<TdxBarManagerStyle>(), I.param).substr(3);
                          });
 
+// A control's link glyph is the link's own glyph when the link holds one, else the item's; a
+// control without a link has none. The image it shows comes from there.
+TEST_F(BarItemControlsTest, TheLinkGlyphIsTheLinksOwnElseTheItemsAndNoneWithoutALink) {
+  auto glyph = [](TColor C) {
+    auto* b = new TBitmap;
+    b->SetSize(12, 10);
+    b->Canvas()->Brush()->SetColor(C);
+    b->Canvas()->FillRect(TRect{0, 0, 12, 10});
+    return b;
+  };
+  std::unique_ptr<TBitmap> itemGlyph(glyph(clRed)), linkGlyph(glyph(clBlue));
+  TdxBarButton* b = Add("Open");
+  b->Glyph()->Assign(itemGlyph.get());
+  TdxBarItemControl* c = Show(b);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->LinkGlyph(), nullptr);
+  EXPECT_EQ(c->LinkGlyph(), b->Glyph());
+  EXPECT_EQ(c->GlyphSize(0).cx, 12);
+  TdxBarItemLink* l = b->Links(0);
+  l->SetUserGlyph(linkGlyph.get());
+  l->SetUserDefine(l->UserDefine() << udGlyph);
+  c = l->Control();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->LinkGlyph(), l->UserGlyph());
+  // Without a link there is no glyph, and nothing to show.
+  TdxBarButtonControl lone(nullptr);
+  EXPECT_EQ(lone.LinkGlyph(), nullptr);
+  EXPECT_FALSE(lone.HasImageFor(0));
+}
+
+// A menu row's text part is its caption with the look's caption margins, the room of its shortcut
+// (the shortcut's width and the menu's text size less 6) and, after it, the menu's icon column again:
+// 40 pixels in a menu of large rows. A row whose style sets a larger font still takes the menu's
+// text size for its shortcut's room.
+TEST_F(BarItemControlsTest, AMenuRowsTextPartHoldsCaptionShortcutRoomAndTheIconColumn) {
+  auto* style = new TcxStyle(Form);
+  style->Font()->Assign(Manager->Font());
+  style->Font()->SetSize(Manager->Font()->Size() * 2);
+  const struct {
+    TdxBarMenuItemSize Size;
+    bool ShortCut, Styled;
+  } cases[] = {{misNormal, false, false}, {misNormal, true, false}, {misNormal, true, true},
+               {misLarge, false, false}, {misLarge, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Size) + " shortcut " + std::to_string(c.ShortCut) + " styled " +
+                 std::to_string(c.Styled));
+    auto* menu = new TdxBarPopupMenu(Form);
+    menu->ItemLinks()->ItemOptions()->SetSize(c.Size);
+    TdxBarButton* b = Add("Convert");
+    if (c.ShortCut) b->SetShortCut(0x4000 | 'K');
+    if (c.Styled) b->SetStyle(style);
+    menu->ItemLinks()->AddItemLink(b);
+    menu->PopupNoWait(100, 100);
+    Pump();
+    TdxBarSubMenuControl* w = menu->SubMenuControl();
+    ASSERT_NE(w, nullptr);
+    TdxBarItemControl* row = b->Links(0)->Control();
+    ASSERT_NE(row, nullptr);
+    TBitmap font;
+    font.Canvas()->Font()->Assign(c.Styled ? style->Font() : Manager->Font());
+    Integer want = font.Canvas()->TextWidth("Convert");
+    if (c.ShortCut) want += font.Canvas()->TextWidth(ShortCutToText(0x4000 | 'K')) + w->TextSize() - 6;
+    TRect margins = row->Painter()->ItemCaptionMargins();
+    want += margins.left + margins.right;
+    want += c.Size == misLarge ? 40 : row->WindowMetrics().IconAreaSize;
+    EXPECT_EQ(row->TextPartWidth(), want);
+    if (c.Size == misLarge && !c.Styled)
+      SaveScreen(TRect{100, 100, 100 + w->Width(), 100 + w->Height()}, "menu-large-row-width");
+    menu->ClosePopup();
+    delete menu;
+  }
+}
+
 // Large menu rows show a description in two lines under the caption: the menu widens so that two
 // lines hold it.
 TEST_F(BarItemControlsTest, AMenuOfLargeRowsWidensForItsDescriptionsInTwoLines) {

@@ -273,6 +273,66 @@ TEST_F(BarPaintersTest, ProgressBarsFillOnlyAValidRange) {
   }
 }
 
+// A look that counts the pieces of a progress bar's fill and paints the blocks in its own colour.
+class TBlockCountingPainter : public TdxBarStandardPainter {
+public:
+  void FillProgressBarPart(const TdxBarProgressControlDrawParams& P, const TRect& R, HBRUSH Brush) const override {
+    ++Parts;
+    TdxBarStandardPainter::FillProgressBarPart(P, R, Brush);
+  }
+  void PaintProgressBarFill(const TdxBarProgressControlDrawParams& P, const TRect& R, HBRUSH Brush) const override {
+    HBRUSH own = CreateSolidBrush(RGB(0, 160, 0));
+    FillRect(P.DC, &R, own);
+    DeleteObject(own);
+    (void)Brush;
+  }
+  mutable int Parts = 0;
+};
+
+// A progress bar that is not smooth fills in blocks two thirds of its thickness long with 2-pixel
+// gaps, the last block ending at the filled length, through the look's block painting; a smooth
+// one fills its length once. A vertical bar runs down from its top.
+TEST_F(BarPaintersTest, ProgressBarsFillInBlocksUnlessSmooth) {
+  for (bool vertical : {false, true})
+    for (bool smooth : {false, true}) {
+      SCOPED_TRACE(std::string(vertical ? "vertical" : "horizontal") + (smooth ? " smooth" : " blocks"));
+      Resize(200, 200);
+      TBlockCountingPainter p;
+      auto params = Params<TdxBarProgressControlDrawParams>();
+      params.Min = 0, params.Max = 100, params.Position = 50;
+      params.Smooth = smooth;
+      params.BarThickness = 14;
+      params.BarColor = TColor(0x0000FF);
+      params.PaintType = vertical ? 2 : 0;
+      const TRect r = vertical ? TRect{10, 10, 26, 160} : TRect{10, 10, 160, 26};
+      p.PaintProgressBar(params, r);
+      // Inside the sunken edge: 148 long and 12 thick, half of it filled.
+      const int length = 148 / 2, block = MulDiv(12, 2, 3);
+      std::vector<std::pair<int, int>> runs;  // offset from the fill's start, length
+      COLORREF want = smooth ? Rgb(params.BarColor) : RGB(0, 160, 0);
+      for (int i = 0; i < 148; ++i) {
+        COLORREF c = vertical ? At(18, 11 + i) : At(11 + i, 18);
+        if (c != want) continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == i)
+          ++runs.back().second;
+        else
+          runs.push_back({i, 1});
+      }
+      if (smooth) {
+        EXPECT_EQ(p.Parts, 1);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0], std::make_pair(0, length));
+        continue;
+      }
+      EXPECT_EQ(p.Parts, 0);
+      ASSERT_EQ(static_cast<int>(runs.size()), (length + block + 1) / (block + 2));
+      for (size_t k = 0; k < runs.size(); ++k) {
+        const int at = static_cast<int>(k) * (block + 2);
+        EXPECT_EQ(runs[k], std::make_pair(at, std::min(block, length - at))) << k;
+      }
+    }
+}
+
 // A look that moves its menu captions: its caption cell is where a menu entry writes its caption.
 class TFarCaptionPainter : public TdxBarFlatPainter {
 public:
@@ -670,6 +730,43 @@ TEST_F(BarPaintersTest, InPlaceSubItemHeadings) {
   }
 }
 
+// The arrow of an in-place sub-item heading is lit as the look says its row is: the highlight text
+// colour while plain (the standard look always; the flat look on a row that is not selected), the
+// button text colour otherwise. A disabled arrow is embossed unless the caller says not to.
+TEST_F(BarPaintersTest, InPlaceSubItemArrowsAreLitWhilePlainAndDisabledArrowsEmbossed) {
+  TdxBarStandardPainter standard;
+  TdxBarFlatPainter flat;
+  struct Case {
+    const char* What;
+    TdxBarPainter* Painter;
+    bool Selected;
+    int Arrow;
+  } cases[] = {{"standard", &standard, false, COLOR_HIGHLIGHTTEXT},
+               {"standard selected", &standard, true, COLOR_HIGHLIGHTTEXT},
+               {"flat", &flat, false, COLOR_HIGHLIGHTTEXT},
+               {"flat selected", &flat, true, COLOR_BTNTEXT}};
+  ASSERT_NE(Sys(COLOR_BTNFACE), RGB(255, 255, 255));
+  ASSERT_NE(Sys(COLOR_HIGHLIGHTTEXT), Sys(COLOR_BTNTEXT));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Resize(100, 20, clFuchsia);
+    auto q = Params<TdxBarButtonLikeControlDrawParams>();
+    q.DrawSelected = c.Selected;
+    q.DropDownArrowSize = TSize{11, 4};
+    c.Painter->PaintInPlaceSubItemArrow(q, 3, TRect{0, 0, 100, 19});
+    std::set<COLORREF> arrow = Colors(TRect{89, 0, 100, 19});
+    EXPECT_TRUE(arrow.count(Sys(c.Arrow)));
+    EXPECT_FALSE(arrow.count(Sys(c.Arrow == COLOR_BTNTEXT ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT)));
+  }
+  for (bool noEmboss : {false, true}) {
+    Resize(40, 20, clFuchsia);
+    standard.DrawArrowMarkEx(DC(), TRect{0, 0, 40, 20}, clDefault, false, 4, 1, noEmboss);
+    std::set<COLORREF> drawn = Colors(TRect{0, 0, 40, 20});
+    EXPECT_TRUE(drawn.count(Sys(COLOR_BTNSHADOW)));
+    EXPECT_EQ(drawn.count(Sys(COLOR_BTNHIGHLIGHT)) > 0, !noEmboss) << noEmboss;
+  }
+}
+
 // A menu's scroll buttons point away from the menu's middle; its expand button shows the look's hot
 // frame when hot and its double chevron always.
 // The begin-group gap of a menu: above an ordinary entry the window's own background shows
@@ -862,14 +959,16 @@ TEST_F(BarPaintersTest, DrawingGoesThroughTheLooksOwnSteps) {
   progress.Position = 5;
   tinted.PaintProgressBar(progress, TRect{0, 0, 100, 20});
   EXPECT_EQ(tinted.Backgrounds, 1);
-  EXPECT_EQ(tinted.Fills, 1);
+  // A bar that is not smooth fills block by block.
+  const Integer blocks = tinted.Fills;
+  EXPECT_GT(blocks, 1);
   EXPECT_EQ(At(10, 10), RGB(0, 200, 0));
   EXPECT_NE(At(90, 10), RGB(0, 200, 0));
   // A range of Max <= Min draws the background alone.
   progress.Max = 0;
   tinted.PaintProgressBar(progress, TRect{0, 0, 100, 20});
   EXPECT_EQ(tinted.Backgrounds, 2);
-  EXPECT_EQ(tinted.Fills, 1);
+  EXPECT_EQ(tinted.Fills, blocks);
   // An unselected in-place sub-item row takes the look's brush.
   auto row = Params<TdxBarButtonLikeControlDrawParams>();
   tinted.PaintInPlaceSubItemBackground(row, TRect{0, 30, 100, 50});

@@ -1070,5 +1070,43 @@ TEST_F(BarWindowsTest, LargeMenuRowsShowTheLargeImages) {
   }
 }
 
+// The length of the run of one colour on a screen row, from a point rightwards.
+Integer RunOf(const TVclTest& T, COLORREF C, Integer X, Integer Y) {
+  Integer n = 0;
+  while (n < 200 && T.ScreenAt(X + n, Y) == C) ++n;
+  return n;
+}
+
+// In the flat look the begin-group gap above a menu row carries the icon column on as far as the
+// row below starts its caption part (the row's extra indent): no notch where the column meets it.
+TEST_F(BarWindowsTest, AFlatMenusGroupGapCarriesTheIconColumnOn) {
+  Manager->SetStyle(bmsFlat);
+  auto* menu = new TdxBarPopupMenu(Form);
+  menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Open"));
+  TdxBarItemLink* second = menu->ItemLinks()->AddItemLink(Manager->GetItemByName("Save"));
+  second->SetBeginGroup(true);
+  menu->PopupNoWait(100, 120);
+  Pump();
+  TdxBarSubMenuControl* w = menu->SubMenuControl();
+  ASSERT_NE(w, nullptr);
+  TdxBarItemControl* row = second->Control();
+  ASSERT_NE(row, nullptr);
+  SaveScreen(TRect{w->Left() - 4, w->Top() - 4, w->Left() + w->Width() + 4, w->Top() + w->Height() + 4},
+             "flat-menu-group-gap");
+  const TRect r = w->GetItemScreenRect(row);
+  const COLORREF column = ColorToRGB(ColorOf(w->Painter()->ToolbarBrush())) & 0xFFFFFF;
+  const Integer gapY = r.top - 2;
+  const Integer gapRun = RunOf(*this, column, r.left, gapY);
+  // The row's column ends with a strip in the column's colour.
+  Integer columnEnd = r.left;
+  for (Integer x = r.left; x < r.left + 80; ++x)
+    if (ScreenAt(x, (r.top + r.bottom) / 2) == column) columnEnd = x + 1;
+  EXPECT_GT(gapRun, 0);
+  EXPECT_EQ(r.left + gapRun, columnEnd);
+  EXPECT_EQ(gapRun, row->MenuExtraIndent());
+  w->CloseBar();
+  Pump();
+}
+
 }  // namespace
 }  // namespace barwin

@@ -516,6 +516,18 @@ TEST_F(BarQuickControlTest, CheckEntriesDrawTheirSquareAndTheLinksPicture) {
     };
     EXPECT_GE(ink(2), 7);
     EXPECT_EQ(ink(3), 0);
+    if (look.Style == bmsFlat) {
+      // The gap above "&Customize..." carries the icon column on past the row's check square.
+      TdxBarItemLink* last = entries->GetLink(entries->Count() - 1);
+      ASSERT_TRUE(last->BeginGroup());
+      TRect r = last->ItemRect();
+      LOGBRUSH lb{};
+      GetObject(menu->Painter()->ToolbarBrush(), sizeof lb, &lb);
+      Integer run = 0;
+      while (run < 200 && ScreenAt(menu, r.left + run, r.top - 2) == (lb.lbColor & 0xFFFFFF)) ++run;
+      EXPECT_GT(run, h);
+      EXPECT_EQ(run, last->Control()->MenuExtraIndent());
+    }
     SaveScreen(TRect{0, 0, 400, 460}, std::string("quick-control-entries-") + look.Name);
     ClickAt(Form, 10, 200);
     ExpectClosed(look.Name);

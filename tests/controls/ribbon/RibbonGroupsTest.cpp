@@ -65,7 +65,8 @@ String Bar(const String& Name, const String& Caption, std::initializer_list<cons
 
 // The main window's shape: no tab headers, a hidden quick access toolbar, one tab and three groups
 // bound by toolbar name.
-String FormText(const String& Kind, Integer Width, bool CanCollapse, Integer Tags[9]) {
+String FormText(const String& Kind, Integer Width, bool CanCollapse, Integer Tags[9],
+                const String& RibbonKind = "TdxRibbon") {
   const char* names[] = {"Open", "Save", "Close", "Cut", "Copy", "Paste", "Help", "Web", "About"};
   String buttons;
   for (Integer i = 0; i < 9; ++i) buttons += Button(Kind, names[i], names[i], Tags[i]);
@@ -76,7 +77,7 @@ String FormText(const String& Kind, Integer Width, bool CanCollapse, Integer Tag
   groups.resize(groups.size() - 1);
   return "object FormMain: TGroupsForm\n  Left = 0\n  Top = 0\n  Width = " + std::to_string(Width) +
          "\n  Height = 300\n"
-         "  object Ribbon: TdxRibbon\n    BarManager = Bars\n    QuickAccessToolbar.Visible = False\n"
+         "  object Ribbon: " + RibbonKind + "\n    BarManager = Bars\n    QuickAccessToolbar.Visible = False\n"
          "    ShowTabHeaders = False\n"
          "    object RibbonTab1: TdxRibbonTab\n      Active = True\n      Caption = 'Main'\n      Groups = <\n" +
          groups + ">\n    end\n  end\n"
@@ -84,6 +85,15 @@ String FormText(const String& Kind, Integer Width, bool CanCollapse, Integer Tag
          buttons + Bar("FileBar", "File", {"Open", "Save", "Close"}) + Bar("EditBar", "Edit", {"Cut", "Copy", "Paste"}) +
          Bar("HelpBar", "Help", {"Help", "Web", "About"}) + "  end\nend\n";
 }
+
+// A ribbon whose skin keeps its groups 7 pixels apart.
+class TSpacedRibbon : public TdxRibbon {
+  VC_DECLARE_CLASS(TSpacedRibbon, TdxRibbon)
+public:
+  explicit TSpacedRibbon(TComponent* AOwner) : TdxRibbon(AOwner) {}
+  Integer PartMetric(Integer PartID) override { return PartID == 1 ? 7 : TdxRibbon::PartMetric(PartID); }
+};
+VC_IMPLEMENT_CLASS(TSpacedRibbon) {}
 
 class RibbonGroupsTest : public TRibbonTest {
 public:
@@ -94,13 +104,15 @@ public:
     RegisterBarItemClass(TFixedLargeButton::StaticClass(), &FixedLargeButtonControlRec, true);
     RegisterClass(TGroupsForm::StaticClass());
     RegisterClass(TFixedLargeButton::StaticClass());
+    RegisterClass(TSpacedRibbon::StaticClass());
   }
   void Open(Integer Width, bool CanCollapse = true, std::initializer_list<Integer> Tags = {},
-            const String& Kind = "TdxBarLargeButton") {
+            const String& Kind = "TdxBarLargeButton", const String& RibbonKind = "TdxRibbon") {
     Integer tags[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     Integer k = 0;
     for (Integer t : Tags) tags[k++] = t;
-    Form = static_cast<TForm*>(ReadComponentFromText(FormText(Kind, Width, CanCollapse, tags), nullptr));
+    Form = static_cast<TForm*>(
+        ReadComponentFromText(FormText(Kind, Width, CanCollapse, tags, RibbonKind), nullptr));
     Ribbon = static_cast<TdxRibbon*>(Form->FindComponent("Ribbon"));
     Ribbon->SetOnTabGroupCollapsed(TdxRibbonTabGroupNotifyEvent(GroupsForm(), &TGroupsForm::GroupCollapsed));
     Ribbon->SetOnTabGroupExpanded(TdxRibbonTabGroupNotifyEvent(GroupsForm(), &TGroupsForm::GroupExpanded));
@@ -250,6 +262,18 @@ TEST_F(RibbonGroupsTest, GroupWidthsAddUpWithTwoPixelsBetween) {
   EXPECT_EQ(90, widths[1]);
   EXPECT_EQ(100, widths[2]);
   EXPECT_EQ(274, vi->GetTotalGroupsWidth());
+}
+
+// The room between groups is the skin's metric for groups, which the ribbon's bar painter answers:
+// it spaces the groups on the screen and counts in their total width.
+TEST_F(RibbonGroupsTest, GroupsStandTheSkinsGroupMetricApart) {
+  Open(640, true, {71, 0, 0, 81, 0, 0, 91, 0, 0}, "TFixedLargeButton", "TSpacedRibbon");
+  TdxRibbonGroupsDockControlViewInfo* vi = Dock()->GroupsViewInfo();
+  ASSERT_EQ(3, vi->GroupCount());
+  ASSERT_EQ(7, Ribbon->BarPainter()->SkinMetric9());
+  EXPECT_EQ(270 + 2 * 7, vi->GetTotalGroupsWidth());
+  for (Integer i = 1; i < 3; ++i) EXPECT_EQ(ScreenRect(Group(i - 1)).right + 7, ScreenRect(Group(i)).left) << i;
+  SaveScreen(ScreenRect(Ribbon), "ribbon_spaced_groups");
 }
 
 // Groups of one large button each that keeps its size.
