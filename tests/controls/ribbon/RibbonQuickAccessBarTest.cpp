@@ -430,6 +430,26 @@ TEST_F(RibbonQuickAccessGroupButton, ItsKeyTipDropsTheGroupDownOnItsFirstEntryAn
   nav->LeaveKeyboardNavigation();
 }
 
+// The button stands for its group's bar: a new glyph of the bar repaints it.
+TEST_F(RibbonQuickAccessGroupButton, AGroupsNewGlyphRepaintsItsButton) {
+  ASSERT_NE(nullptr, Control());
+  Pump();
+  RECT pending{};
+  ASSERT_FALSE(GetUpdateRect(Bar()->Handle(), &pending, FALSE));
+  TBitmap glyph;
+  glyph.SetSize(16, 16);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  Clipboard->SetGlyph(&glyph);
+  ASSERT_TRUE(GetUpdateRect(Bar()->Handle(), &pending, FALSE));
+  const TRect button = Bar()->GetItemRect(Control());
+  RECT both{};
+  IntersectRect(&both, &pending, &button);
+  EXPECT_EQ(button, TRect(both)) << "the whole button waits for its paint";
+  Pump();
+  EXPECT_FALSE(GetUpdateRect(Bar()->Handle(), &pending, FALSE));
+}
+
 // With key tips up the popup shows its own key tips: no entry is the keyboard's yet.
 TEST_F(RibbonQuickAccessGroupButton, WithKeyTipsUpTheDropDownStartsOnNoEntry) {
   TdxBarNavigationController* nav = GetBarNavigationController();
