@@ -450,6 +450,30 @@ TEST_F(RibbonQuickAccessGroupButton, AGroupsNewGlyphRepaintsItsButton) {
   EXPECT_FALSE(GetUpdateRect(Bar()->Handle(), &pending, FALSE));
 }
 
+// Only Escape gives the keyboard back to the button, not an entry run from the keyboard.
+TEST_F(RibbonQuickAccessGroupButton, AnEntryRunFromTheKeyboardDoesNotSelectTheButtonAgain) {
+  Integer clicks = 0;
+  struct THandler : TObject {
+    Integer* Clicks;
+    void Click(TObject*) { ++*Clicks; }
+  } h;
+  h.Clicks = &clicks;
+  Clipboard->ItemLinks()->GetLink(0)->Item()->SetOnClick(TNotifyEvent(&h, &THandler::Click));
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  TdxBarItemControlAccessibilityHelper* button = Control()->AccessibilityHelper();
+  button->KeyTipAction();
+  Pump();
+  ASSERT_NE(nullptr, Control()->Popup());
+  ASSERT_NE(nullptr, Control()->Popup()->SelectedControl());
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(1, clicks);
+  EXPECT_EQ(nullptr, Control()->Popup());
+  EXPECT_NE(button, nav->CurrentObject());
+  nav->LeaveKeyboardNavigation();
+}
+
 // With key tips up the popup shows its own key tips: no entry is the keyboard's yet.
 TEST_F(RibbonQuickAccessGroupButton, WithKeyTipsUpTheDropDownStartsOnNoEntry) {
   TdxBarNavigationController* nav = GetBarNavigationController();
