@@ -245,6 +245,34 @@ TEST_F(RibbonQuickAccessBar, TheOverflowPopupsKeyTipsGoOnFromTheToolbarsNumbers)
   popup->CloseBar();
 }
 
+// Escape on the overflow popup's key tips closes the popup and brings the toolbar's key tips back.
+TEST_F(RibbonQuickAccessBar, EscapeLeavesTheOverflowPopupsKeyTipsForTheToolbars) {
+  ShowQuick(14);
+  Form->SetBounds(0, 0, 300, 400);
+  Pump();
+  TdxRibbonQuickAccessBarControl* bar = Bar();
+  ASSERT_TRUE(bar->HasHiddenLinks());
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->SetKeyTipContainer(Ribbon->AccessibilityHelper(), String());
+  ASSERT_EQ(Ribbon->AccessibilityHelper(), nav->ShownKeyTipsOwner());
+  FDisplay.Key('0');
+  FDisplay.Key('0');
+  Pump();
+  TdxRibbonQuickAccessPopupBarControl* popup = bar->MarkPopup();
+  ASSERT_NE(nullptr, popup);
+  ASSERT_TRUE(popup->Visible());
+  ASSERT_EQ(popup->AccessibilityHelper(), nav->ShownKeyTipsOwner());
+  EXPECT_EQ(2, bar->MarkState());
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_TRUE(bar->MarkPopup() == nullptr || !bar->MarkPopup()->Visible()) << "the popup closes";
+  EXPECT_EQ(0, bar->MarkState());
+  EXPECT_EQ(Ribbon->AccessibilityHelper(), nav->ShownKeyTipsOwner()) << "the toolbar's key tips are up again";
+  EXPECT_TRUE(nav->KeyboardNavigating());
+  nav->LeaveKeyboardNavigation();
+}
+
 TEST_F(RibbonQuickAccessBar, EscapeInTheCustomizeMenuGivesTheKeyboardBackToTheMark) {
   ShowQuick(3);
   TdxRibbonQuickAccessBarControl* bar = Bar();
