@@ -122,6 +122,11 @@ TdxCustomRibbon* FindRibbonForWindow(HWND AWnd, bool AFormSearch) {
   return nullptr;
 }
 
+TdxBarAccessibilityHelper* RibbonAccessibilityHelperForWindow(HWND AWnd) {
+  TdxCustomRibbon* ribbon = FindRibbonForWindow(AWnd, true);
+  return ribbon && ribbon->Visible() ? ribbon->AccessibilityHelper() : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Construction
 
@@ -977,10 +982,7 @@ void InitializedxRibbon() {
     d->RegisterLinkEditorEntry("TdxAddGroupButtonEditor", &TdxAddGroupButtonEditor::AddToMenu);
   }
   // A form with a ribbon walks the ribbon's parts with the keyboard.
-  SetBarRootAccessibilityProvider([](HWND AWnd) -> TdxBarAccessibilityHelper* {
-    TdxCustomRibbon* ribbon = FindRibbonForWindow(AWnd, true);
-    return ribbon ? ribbon->AccessibilityHelper() : nullptr;
-  });
+  SetBarRootAccessibilityProvider(RibbonAccessibilityHelperForWindow);
 }
 
 void FinalizedxRibbon() {
