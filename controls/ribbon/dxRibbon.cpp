@@ -970,6 +970,7 @@ TCustomdxBarControlDesignHelper* QuickAccessBarDesignHelper() { return new TdxRi
 
 void InitializedxRibbon() {
   if (GRibbonUnitCount++ > 0) return;
+  InitializedxRibbonFormCaptionHelper();
   RegisterClasses({TdxRibbon::StaticClass(), TdxRibbonTab::StaticClass(),
                    TdxRibbonQuickAccessGroupButton::StaticClass()});
   // Added to the quick access toolbar by its own entry, not from the item list.
@@ -999,4 +1000,5 @@ void FinalizedxRibbon() {
   RemoveRibbonMouseHook();
   UnRegisterClasses({TdxRibbonQuickAccessGroupButton::StaticClass(), TdxRibbonTab::StaticClass(),
                      TdxRibbon::StaticClass()});
+  FinalizedxRibbonFormCaptionHelper();
 }

@@ -434,6 +434,26 @@ TEST_F(RibbonPaintingTest, TheHookOutlivesItsRibbonAndGoesWithTheUnit) {
   InitializedxRibbon();
 }
 
+// The unit sets buffered painting up once with its first start and lets it go with its last stop,
+// on systems that have it.
+TEST_F(RibbonPaintingTest, TheUnitHoldsBufferedPaintingWhileItRuns) {
+  const int running = BufferedPaintInitCount();
+  ASSERT_GE(running, 1);
+  InitializedxRibbon();
+  EXPECT_EQ(running, BufferedPaintInitCount());
+  FinalizedxRibbon();
+  EXPECT_EQ(running, BufferedPaintInitCount());
+  FinalizedxRibbon();
+  EXPECT_EQ(running - 1, BufferedPaintInitCount());
+  SetReportedVersion(5, 1);
+  InitializedxRibbon();
+  EXPECT_EQ(running - 1, BufferedPaintInitCount()) << "none before Vista";
+  FinalizedxRibbon();
+  SetReportedVersion(6, 1);
+  InitializedxRibbon();
+  EXPECT_EQ(running, BufferedPaintInitCount());
+}
+
 // Leaving the unit takes the keyboard's way into the ribbon away first, while the ribbon's design
 // helper, its internal item kinds and the wheel's hook are all still in place.
 TEST_F(RibbonPaintingTest, LeavingTheUnitRemovesTheKeyboardLookupBeforeTheRest) {
