@@ -86,6 +86,8 @@ void EscapeKeyTipContainer(TdxBarAccessibilityHelper* AHelper) {
   if (AHelper) AHelper->EscapeKeyTipLevel();
 }
 
+String dxBarFirstChars(const String& S, size_t Count) { return FirstChars(S, Count); }
+
 TdxBarAccessibilityHelper* FindNearestHelperInDirection(TdxBarAccessibilityHelper* ACurrent,
                                                         const std::vector<TdxBarAccessibilityHelper*>& ACandidates,
                                                         Integer ADirection, bool AWrap) {

@@ -387,6 +387,8 @@ TdxBarAccessibilityHelper* GetRootBarAccessibilityHelper(HWND Wnd);
 // The nearest helper above AHelper (through the key-tip parents) that shows key tips.
 TdxBarAccessibilityHelper* FindKeyTipContainerParent(TdxBarAccessibilityHelper* AHelper);
 void EscapeKeyTipContainer(TdxBarAccessibilityHelper* AHelper);
+// At most Count characters of a UTF-8 text (key tips are cut with it).
+String dxBarFirstChars(const String& S, size_t Count);
 // The candidate nearest to ACurrent in the direction (never one lying partly behind it); left
 // and right wrap to the far side of the row with AWrap.
 TdxBarAccessibilityHelper* FindNearestHelperInDirection(TdxBarAccessibilityHelper* ACurrent,

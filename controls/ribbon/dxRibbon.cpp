@@ -122,6 +122,11 @@ TdxCustomRibbon* FindRibbonForWindow(HWND AWnd, bool AFormSearch) {
   return nullptr;
 }
 
+TdxBarAccessibilityHelper* RibbonAccessibilityHelperForWindow(HWND AWnd) {
+  TdxCustomRibbon* ribbon = FindRibbonForWindow(AWnd, true);
+  return ribbon && ribbon->Visible() ? ribbon->AccessibilityHelper() : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Construction
 
@@ -965,6 +970,7 @@ TCustomdxBarControlDesignHelper* QuickAccessBarDesignHelper() { return new TdxRi
 
 void InitializedxRibbon() {
   if (GRibbonUnitCount++ > 0) return;
+  InitializedxRibbonFormCaptionHelper();
   RegisterClasses({TdxRibbon::StaticClass(), TdxRibbonTab::StaticClass(),
                    TdxRibbonQuickAccessGroupButton::StaticClass()});
   // Added to the quick access toolbar by its own entry, not from the item list.
@@ -977,10 +983,7 @@ void InitializedxRibbon() {
     d->RegisterLinkEditorEntry("TdxAddGroupButtonEditor", &TdxAddGroupButtonEditor::AddToMenu);
   }
   // A form with a ribbon walks the ribbon's parts with the keyboard.
-  SetBarRootAccessibilityProvider([](HWND AWnd) -> TdxBarAccessibilityHelper* {
-    TdxCustomRibbon* ribbon = FindRibbonForWindow(AWnd, true);
-    return ribbon ? ribbon->AccessibilityHelper() : nullptr;
-  });
+  SetBarRootAccessibilityProvider(RibbonAccessibilityHelperForWindow);
 }
 
 void FinalizedxRibbon() {
@@ -997,4 +1000,5 @@ void FinalizedxRibbon() {
   RemoveRibbonMouseHook();
   UnRegisterClasses({TdxRibbonQuickAccessGroupButton::StaticClass(), TdxRibbonTab::StaticClass(),
                      TdxRibbon::StaticClass()});
+  FinalizedxRibbonFormCaptionHelper();
 }

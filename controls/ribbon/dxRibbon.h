@@ -996,6 +996,8 @@ void RedrawControl(TWinControl* AControl, bool AAllChildren, bool ANow);
 // The ribbon holding the window (the first ribbon of its form with AFormSearch), when it shows
 // tab headers or groups.
 TdxCustomRibbon* FindRibbonForWindow(HWND AWnd, bool AFormSearch);
+// Where the keyboard starts on a form: its ribbon's helper while that ribbon is visible, else none.
+TdxBarAccessibilityHelper* RibbonAccessibilityHelperForWindow(HWND AWnd);
 // The creation checks; a nil owner becomes the main form.
 void CheckRibbonCreation(TComponent*& AOwner, TClass AClass);
 // The toolbar of that name among the manager's bars; nil when none.

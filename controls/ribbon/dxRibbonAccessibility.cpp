@@ -741,6 +741,15 @@ void TdxRibbonQuickAccessBarControlAccessibilityHelper::CollectChildKeyTips(TdxB
       AList.push_back(mark->CreateKeyTipData());
 }
 
+void TdxRibbonQuickAccessBarControlAccessibilityHelper::EscapeKeyTipLevel() {
+  auto* popup = dynamic_cast<TdxRibbonQuickAccessPopupBarControl*>(QuickAccessBar());
+  if (!popup) return TdxBarControlAccessibilityHelper::EscapeKeyTipLevel();
+  TdxBarNavigationController* c = GetBarNavigationController();
+  TdxBarAccessibilityHelperRef container(FindKeyTipContainerParent(this));
+  popup->CloseByEscape();
+  if (c && container) c->SetKeyTipContainer(container->AsBarHelper(), String());
+}
+
 String TdxRibbonQuickAccessBarControlMarkAccessibilityHelper::OwnKeyTip() {
   return dynamic_cast<TdxRibbonQuickAccessPopupBarControl*>(Toolbar()) ? String() : String("00");
 }

@@ -174,4 +174,6 @@ public:
   TdxRibbonQuickAccessBarControl* QuickAccessBar();
   void CollectChildKeyTips(TdxBarKeyTipDataList& AList) override;
   TcxAccessibilityHelper* ParentAccessibility() override;
+  // Leaving the overflow popup's key tips closes the popup and shows the toolbar's again.
+  void EscapeKeyTipLevel() override;
 };

@@ -126,8 +126,8 @@ void TdxRibbonFormCaptionHelper::CalcIconRects() {
   FSysMenuRect = FIconRect = TRect{};
   if (!FFormData.Handle || !(GetWindowLong(FFormData.Handle, GWL_STYLE) & WS_SYSMENU)) return;
   if (FFormData.Border != bsSingle && FFormData.Border != bsSizeable) return;
-  Integer l, t, r, b;
-  FrameSizes(l, t, r, b);
+  // Below the form's own top frame; a minimized form has none.
+  const Integer t = FormFrameSizes(FFormData.Handle).top;
   if (UsesGlass()) {
     if (GetSystemMetrics(SM_CYCAPTION) < 24) return;
     const Integer side = (GetSystemMetrics(SM_CYCAPTION) - 3) & ~1;
@@ -586,4 +586,29 @@ void dxRibbonFormAttachCaptionHelper(TCustomForm* AForm, TdxRibbonFormCaptionHel
     if (icons.Contains(biHelp) && !icons.Contains(biMinimize) && !icons.Contains(biMaximize)) buttons |= 8;
   }
   AHelper->SetSystemButtons(buttons);
+}
+
+TRect FormFrameSizes(HWND AWnd) {
+  if (!AWnd || IsIconic(AWnd)) return TRect{};
+  // The platform's own calculation for the window's styles: a ribbon form's handler gives up its
+  // caption.
+  RECT r{0, 0, 500, 500};
+  DefWindowProc(AWnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
+  return TRect{r.left, r.top - GetSystemMetrics(SM_CYCAPTION), 500 - r.right, 500 - r.bottom};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unit start-up and shutdown
+
+namespace {
+Integer GCaptionHelperUnitCount = 0;
+}  // namespace
+
+void InitializedxRibbonFormCaptionHelper() {
+  if (GCaptionHelperUnitCount++ == 0 && Win32MajorVersion() > 5) BufferedPaintInit();
+}
+
+void FinalizedxRibbonFormCaptionHelper() {
+  if (GCaptionHelperUnitCount == 0 || --GCaptionHelperUnitCount > 0) return;
+  if (Win32MajorVersion() > 5) BufferedPaintUnInit();
 }

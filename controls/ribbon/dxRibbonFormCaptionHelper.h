@@ -130,6 +130,12 @@ private:
 void dxRibbonFormAttachCaptionHelper(TCustomForm* AForm, TdxRibbonFormCaptionHelper* AHelper);
 // The form's description as the helper keeps it.
 TdxRibbonFormCaptionData dxRibbonFormCaptionData(TCustomForm* AForm);
+// Left, top, right and bottom widths of the platform's frame of a form window, its caption left
+// out of the top; none for a minimized window.
+TRect FormFrameSizes(HWND AWnd);
+// The unit's start-up and shutdown: buffered painting is set up by the first and let go by the last.
+void InitializedxRibbonFormCaptionHelper();
+void FinalizedxRibbonFormCaptionHelper();
 
 // A form that hosts a ribbon drawing its caption answers this.
 class IdxRibbonForm {

@@ -267,11 +267,12 @@ void TdxRibbonQuickAccessGroupButtonPopupBarControl::DoCloseBar() {
   TObjectLinkGuard self(this);
   TdxRibbonQuickAccessGroupButtonControl* control = FGroupButtonControl;
   TCustomdxBarControl* bar = Opener();
+  const bool escaped = ClosedByEscape();
   TdxRibbonCollapsedGroupPopupBarControl::DoCloseBar();
   if (!self.Alive() || !IsBarControlAlive(bar) || !bar->ContainsItemControl(control)) return;
   control->PopupClosed();
-  // Closed from the keyboard, the button is where the keyboard goes on.
-  if (TdxBarNavigationController* nav = GetBarNavigationController(); nav && nav->KeyboardNavigating())
+  // Left by Escape, the button is where the keyboard goes on.
+  if (TdxBarNavigationController* nav = GetBarNavigationController(); escaped && nav && nav->KeyboardNavigating())
     nav->ChangeSelectedObject(true, control->AccessibilityHelper());
 }
 

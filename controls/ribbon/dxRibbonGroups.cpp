@@ -339,6 +339,12 @@ void TdxRibbonGroupBarControl::UpdateCaption() {
   RebuildBar();
 }
 
+void TdxRibbonGroupBarControl::BarGlyphChanged() {
+  TdxCustomRibbon* ribbon = Ribbon();
+  if (ribbon && !ribbon->IsDestroying() && ribbon->QuickAccessToolbar())
+    ribbon->QuickAccessToolbar()->ReleaseGroupButton(Bar(), false);
+}
+
 bool TdxRibbonGroupBarControl::InTabGroupsPopup() const {
   TdxCustomRibbon* ribbon = Ribbon();
   if (!ribbon || !ribbon->IsTabGroupsPopupOpen() || !HandleAllocated()) return false;

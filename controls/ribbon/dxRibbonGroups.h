@@ -28,6 +28,15 @@ public:
   // The cursor lies in the window's bottom frame band.
   virtual bool IsMouseInCaptionBand() const;
   bool ShowsMark() const override { return false; }
+  // Any item may take the rest of its row as its alignment asks.
+  bool ItemUsesRestSpace(TdxBarItemControl* AControl) const override {
+    (void)AControl;
+    return true;
+  }
+  // A drop answers for the control's own bounds: the ribbon's rows are not a toolbar's.
+  TRect ItemControlRect(TdxBarItemControl* AControl) const override { return GetItemRect(AControl); }
+  // Not even a bar marked as the main menu acts as one inside the ribbon.
+  bool IsMainMenuBar() const override { return false; }
   // The ribbon's windows open their own popups from their marks.
   const TdxBarQuickControlClassRec* QuickControlClass() const override { return nullptr; }
   bool WrapsItems() const override { return false; }
@@ -188,6 +197,8 @@ public:
 
   // A new caption can change the group's width: the group is laid out again.
   void UpdateCaption() override;
+  // The quick access toolbar's button for the group shows the bar's glyph.
+  void BarGlyphChanged() override;
   // A group in a minimized ribbon's groups popup closes that popup.
   void ClosePopup() override;
   bool InTabGroupsPopup() const;

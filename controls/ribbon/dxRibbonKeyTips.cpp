@@ -139,7 +139,7 @@ void TdxRibbonKeyTipWindows::ShowKeyTipWindows() {
 
 namespace {
 
-String CutKeyTip(const String& AText) { return AText.substr(0, 3); }
+String CutKeyTip(const String& AText) { return dxBarFirstChars(AText, 3); }
 
 }  // namespace
 
@@ -160,7 +160,7 @@ String dxRibbonTabKeyTip(const TdxRibbonTab* ATab) {
 String dxRibbonGroupKeyTip(const TdxBar* AToolbar) {
   if (!AToolbar->KeyTip().empty()) return CutKeyTip(AToolbar->KeyTip());
   const String& caption = AToolbar->Caption();
-  return caption.empty() ? String("Z") : "Z" + caption.substr(0, 1);
+  return "Z" + dxBarFirstChars(caption, 1);
 }
 
 String dxRibbonApplicationButtonKeyTip(const TdxRibbonApplicationButton* AButton) {

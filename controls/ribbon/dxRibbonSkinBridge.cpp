@@ -91,12 +91,19 @@ void TdxCustomRibbon::PartMargins(Integer PartID, TRect& Margins) {
     case 520: Margins = TRect{3, 3, 3, 3}; break;
     case 1000: Margins = TRect{2, 2, 2, 2}; break;
     case 1001: Margins = TRect{7, 4, 7, 11}; break;
+    case 65:
+      Margins = TRect{0, 0, 0, 0};
+      if (FColorScheme) FColorScheme->PartContentOffsets(PartID, Margins);
+      break;
     default: Margins = TRect{0, 0, 0, 0}; break;
   }
 }
 
-// An empty name makes the skinned painter draw from parts.
-void TdxCustomRibbon::SkinName(String& Name) { Name.clear(); }
+// The schemes answer no name, so the skinned painter draws edits from parts.
+void TdxCustomRibbon::SkinName(String& Name) {
+  Name.clear();
+  if (FColorScheme) FColorScheme->PartSchemeName(Name);
+}
 
 TColor TdxCustomRibbon::PartColor(Integer PartID, Integer State) {
   return FColorScheme ? FColorScheme->GetPartColor(PartID, State) : dxRibbonNoColor;

@@ -67,8 +67,22 @@ struct TPaintBuffer {
   }
 };
 
-HRESULT BufferedPaintInit() { return S_OK; }
-HRESULT BufferedPaintUnInit() { return S_OK; }
+namespace {
+int GBufferedPaintInits = 0;
+}  // namespace
+
+HRESULT BufferedPaintInit() {
+  ++GBufferedPaintInits;
+  return S_OK;
+}
+
+HRESULT BufferedPaintUnInit() {
+  if (GBufferedPaintInits == 0) return E_FAIL;
+  --GBufferedPaintInits;
+  return S_OK;
+}
+
+int BufferedPaintInitCount() { return GBufferedPaintInits; }
 
 HPAINTBUFFER BeginBufferedPaint(HDC target, const RECT* targetRect, BP_BUFFERFORMAT, BP_PAINTPARAMS*, HDC* bufferDC) {
   if (bufferDC) *bufferDC = nullptr;

@@ -720,8 +720,11 @@ struct BP_PAINTPARAMS {
   const RECT* prcExclude;
   const BLENDFUNCTION* pBlendFunction;
 };
+// Each set-up is let go by one call of BufferedPaintUnInit; one more than there were fails.
 HRESULT BufferedPaintInit();
 HRESULT BufferedPaintUnInit();
+// The platform's own: set-ups of buffered painting not yet let go.
+int BufferedPaintInitCount();
 // The buffer starts cleared to transparent black; `bufferDC` receives its DC. Null when the rect is empty.
 HPAINTBUFFER BeginBufferedPaint(HDC target, const RECT* targetRect, BP_BUFFERFORMAT format,
                                 BP_PAINTPARAMS* params, HDC* bufferDC);

@@ -169,6 +169,38 @@ TEST_F(RibbonAccessibility, EnterOnATabOfAMinimizedRibbonOpensItsGroups) {
   EXPECT_FALSE(view->AccessibilityHelper()->WantsNavigationKey(VK_RETURN));
 }
 
+// Alt walks the ribbon while it is shown; a hidden ribbon leaves the keyboard to the form's main
+// menu.
+TEST_F(RibbonAccessibility, AHiddenRibbonLeavesAltToTheMainMenu) {
+  TdxBar* menu = Toolbar("Menu");
+  menu->SetDockingStyle(dsTop);
+  auto* file = static_cast<TdxBarButton*>(Manager->AddItem(TdxBarButton::StaticClass()));
+  file->SetCaption("File");
+  menu->ItemLinks()->AddItemLink(file);
+  menu->SetIsMainMenu(true);
+  menu->SetVisible(true);
+  Form->Show();
+  Pump();
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  auto alt = [&] {
+    Form->SetFocus();
+    Pump();
+    FDisplay.Key(VK_MENU);
+    Pump();
+  };
+  alt();
+  EXPECT_EQ(Ribbon->AccessibilityHelper(), nav->ShownKeyTipsOwner()) << "the shown ribbon's key tips";
+  nav->LeaveKeyboardNavigation();
+  Pump();
+  Ribbon->SetVisible(false);
+  Pump();
+  alt();
+  EXPECT_TRUE(nav->KeyboardNavigating());
+  EXPECT_EQ(nullptr, nav->ShownKeyTipsOwner());
+  EXPECT_EQ(menu->GetBarControl(), nav->NavigationBar()) << "the main menu takes the keyboard";
+  nav->LeaveKeyboardNavigation();
+}
+
 TEST_F(RibbonAccessibility, TheKeyboardsSelectionDrawsATabFocusedAndTheApplicationButtonHot) {
   ShowQuick(1);
   Form->Show();

@@ -302,6 +302,56 @@ TEST_F(RibbonFormCaption, TheCaptionLetsClicksThroughToTheFormExceptOnTheApplica
   EXPECT_FALSE(h->IsInCaption(below));
 }
 
+// A form's frame as the platform draws it for its border, its caption left out; none minimized.
+TEST_F(RibbonFormCaption, FormFrameSizesAreThePlatformsFrameWithoutTheCaption) {
+  const Integer caption = GetSystemMetrics(SM_CYCAPTION);
+  struct TCase {
+    TFormBorderStyle Border;
+    Integer Side, Top;
+  } cases[] = {{bsSizeable, GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME)},
+               {bsSingle, GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME)},
+               {bsDialog, GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME)},
+               {bsToolWindow, GetSystemMetrics(SM_CXDLGFRAME),
+                GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYSMCAPTION) - caption}};
+  Form->Show();
+  Pump();
+  for (const TCase& c : cases) {
+    Form->SetBorderStyle(c.Border);
+    Pump();
+    // What the form's window shows of its frame: client origin and size against the window.
+    RECT w{};
+    GetWindowRect(Form->Handle(), &w);
+    const TPoint origin = Form->ClientToScreen(TPoint{0, 0});
+    EXPECT_EQ((TRect{origin.x - w.left, origin.y - w.top - caption, w.right - origin.x - Form->ClientWidth(),
+                     w.bottom - origin.y - Form->ClientHeight()}),
+              FormFrameSizes(Form->Handle()))
+        << int(c.Border);
+    EXPECT_EQ((TRect{c.Side, c.Top, c.Side, c.Side}), FormFrameSizes(Form->Handle())) << int(c.Border);
+  }
+  ShowWindow(Form->Handle(), SW_MINIMIZE);
+  Pump();
+  ASSERT_TRUE(IsIconic(Form->Handle()));
+  EXPECT_EQ(TRect{}, FormFrameSizes(Form->Handle()));
+  EXPECT_EQ(TRect{}, FormFrameSizes(nullptr));
+}
+
+// The system menu's corner starts below the form's own top frame, whatever the form made of its
+// caption.
+TEST_F(RibbonFormCaption, TheSystemMenuStandsBelowTheFormsTopFrame) {
+  TMenuRibbon* r = CaptionRibbon();
+  TdxRibbonFormCaptionHelper* h = r->FormCaptionHelper();
+  const Integer top = FormFrameSizes(Form->Handle()).top;
+  ASSERT_GT(top, 0);
+  EXPECT_EQ(top, h->SysMenuRect().top);
+  EXPECT_EQ(top + (h->SysMenuRect().bottom - top - GetSystemMetrics(SM_CYSMICON)) / 2, h->IconRect().top);
+  auto hit = [&](Integer Y) {
+    const TPoint p = r->ClientToScreen(TPoint{3, Y});
+    return Form->Perform(WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+  };
+  EXPECT_EQ(HTCAPTION, hit(top - 1)) << "the frame above it";
+  EXPECT_EQ(HTSYSMENU, hit(top + 1));
+}
+
 TEST_F(RibbonFormCaption, FormsGetRoundedCornersAtTheTopOrAllRound) {
   struct Case {
     TFormBorderStyle Border;

@@ -5,6 +5,7 @@
 #include "ImageCodecs.h"
 #include "Streaming.h"
 #include "dxBarAccessibility.h"
+#include "dxBarEditItems.h"
 #include "dxBarExtItems.h"
 #include "dxBarHints.h"
 #include "dxBarSubItems.h"
@@ -862,6 +863,102 @@ TEST_F(RibbonGroupsTabsTest, SwitchingTabsShowsTheOtherTabsGroupsLaidOut) {
     }
   }
   EXPECT_EQ(2, links->GetLink(0)->ItemRect().left);
+}
+
+
+// One tab with a group of three large buttons, for what the group's window answers the bar library.
+class RibbonGroupBarTest : public TRibbonTest {
+public:
+  void SetUp() override {
+    TRibbonTest::SetUp();
+    InitializeDxBarItems();
+    InitializeDxBarExtItems();
+    Ribbon = NewRibbon();
+    TdxRibbonTab* tab = Ribbon->Tabs()->Add();
+    tab->SetCaption("Home");
+    Group = Toolbar("Clipboard");
+    for (const char* name : {"Paste", "Cut", "Copy"}) {
+      auto* b = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+      b->SetName(name);
+      b->SetCaption(name);
+      Group->ItemLinks()->AddItemLink(b);
+    }
+    Group->SetVisible(true);
+    tab->Groups()->Add()->SetToolBar(Group);
+  }
+  void Show() {
+    Form->Show();
+    Pump();
+  }
+  TdxBarControl* Window() const { return Group->GetBarControl(); }
+  std::vector<String> Names() const {
+    std::vector<String> r;
+    for (Integer i = 0; i < Group->ItemLinks()->Count(); ++i) r.push_back(Group->ItemLinks()->GetLink(i)->Item()->Name());
+    return r;
+  }
+
+  TdxRibbon* Ribbon = nullptr;
+  TdxBar* Group = nullptr;
+};
+
+// Edits in a group keep the alignment their items ask for; a toolbar that does not use the rest of
+// its row gives them the left one.
+TEST_F(RibbonGroupBarTest, ItemsInAGroupKeepTheirAlignment) {
+  TdxBar* plain = Toolbar("Plain");
+  plain->SetDockingStyle(dsTop);
+  for (TdxBarItemAlign align : {iaClient, iaRight, iaCenter}) {
+    auto* edit = static_cast<TdxBarEdit*>(Manager->AddItem(TdxBarEdit::StaticClass()));
+    edit->SetAlign(align);
+    Group->ItemLinks()->AddItemLink(edit);
+    plain->ItemLinks()->AddItemLink(edit);
+  }
+  plain->SetVisible(true);
+  Show();
+  for (Integer i = 3; i < 6; ++i) {
+    TdxBarItemControl* c = Group->ItemLinks()->GetLink(i)->Control();
+    ASSERT_NE(nullptr, c) << i;
+    EXPECT_EQ(c->Item()->Align(), c->EffectiveAlign()) << i;
+  }
+  for (Integer i = 0; i < 3; ++i) {
+    TdxBarItemControl* c = plain->ItemLinks()->GetLink(i)->Control();
+    ASSERT_NE(nullptr, c) << i;
+    EXPECT_EQ(iaLeft, c->EffectiveAlign()) << i;
+  }
+}
+
+// While customizing, a large button takes a dropped link over its whole height, not only over the
+// band of one row in its middle.
+TEST_F(RibbonGroupBarTest, ALargeButtonTakesDropsOverItsWholeHeight) {
+  Show();
+  TdxBarControl* w = Window();
+  ASSERT_NE(nullptr, w);
+  TdxBarItemControl* cut = Group->ItemLinks()->GetLink(1)->Control();
+  const TRect r = w->GetItemRect(cut);
+  ASSERT_GT(r.bottom - r.top, 2 * Group->ItemLinks()->GetLink(1)->RowHeight()) << "three rows high";
+  EXPECT_EQ(r, w->ItemControlRect(cut));
+  Manager->SwitchCustomizing(true);
+  // Copy, carried to Cut's lower left corner, lands before Cut.
+  const TRect copy = w->GetItemScreenRect(Group->ItemLinks()->GetLink(2)->Control());
+  const TPoint from{(copy.left + copy.right) / 2, (copy.top + copy.bottom) / 2};
+  const TPoint to = w->ClientToScreen(TPoint{r.left + 3, r.bottom - 4});
+  FDisplay.MoveMouse(from.x, from.y);
+  FDisplay.Press();
+  FDisplay.MoveMouse(from.x, from.y + 12);
+  FDisplay.MoveMouse(to.x, to.y);
+  FDisplay.MoveMouse(to.x + 1, to.y);
+  FDisplay.Release();
+  Pump();
+  Manager->SwitchCustomizing(false);
+  EXPECT_EQ(Names(), (std::vector<String>{"Paste", "Copy", "Cut"}));
+}
+
+// A group's bar marked as the main menu is no main menu inside the ribbon.
+TEST_F(RibbonGroupBarTest, AGroupsBarIsNeverTheMainMenu) {
+  Group->SetIsMainMenu(true);
+  Show();
+  ASSERT_NE(nullptr, Window());
+  EXPECT_FALSE(Window()->IsMainMenuBar());
+  EXPECT_EQ(nullptr, Manager->GetMainMenuBar());
 }
 
 } // namespace

@@ -149,13 +149,17 @@ TEST_F(RibbonKeyTips, QuickAccessItemsCountUpThenDownThenThroughTheLetters) {
 
 TEST_F(RibbonKeyTips, TabsGroupsAndTheApplicationButtonHaveTheirOwnOrDefaultTexts) {
   TdxRibbonTab* tab = Ribbon->Tabs()->Items(0);
-  for (const auto& [own, shown] : {std::pair<const char*, const char*>{"1A", "Y"}, {"HOME", "HOM"}, {"", "Y"}, {"H", "H"}}) {
+  // Texts are cut by characters, never inside one.
+  for (const auto& [own, shown] : {std::pair<const char*, const char*>{"1A", "Y"}, {"HOME", "HOM"}, {"", "Y"}, {"H", "H"},
+                                   {"\xC3\x9C\xC3\x9C" "ber", "\xC3\x9C\xC3\x9C" "b"}, {"\xE2\x82\xACUR", "\xE2\x82\xACUR"}}) {
     tab->SetKeyTip(own);
     EXPECT_EQ(String(shown), dxRibbonTabKeyTip(tab)) << own;
   }
   TdxBar* bar = Toolbar("Edit");
   for (const auto& [caption, own, shown] : {std::tuple<const char*, const char*, const char*>{"Edit", "", "ZE"},
-                                            {"", "", "Z"}, {"Edit", "XYZW", "XYZ"}}) {
+                                            {"", "", "Z"}, {"Edit", "XYZW", "XYZ"},
+                                            {"\xC3\x84ndern", "", "Z\xC3\x84"}, {"\xE2\x82\xAC", "", "Z\xE2\x82\xAC"},
+                                            {"Edit", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", "\xC3\xA4\xC3\xB6\xC3\xBC"}}) {
     bar->SetCaption(caption);
     bar->SetKeyTip(own);
     EXPECT_EQ(String(shown), dxRibbonGroupKeyTip(bar)) << caption << "/" << own;
@@ -164,6 +168,8 @@ TEST_F(RibbonKeyTips, TabsGroupsAndTheApplicationButtonHaveTheirOwnOrDefaultText
   EXPECT_EQ("F", dxRibbonApplicationButtonKeyTip(button));
   button->SetKeyTip("ABCD");
   EXPECT_EQ("ABC", dxRibbonApplicationButtonKeyTip(button));
+  button->SetKeyTip("\xC3\x84\xC3\x84\xC3\x84\xC3\x84");
+  EXPECT_EQ("\xC3\x84\xC3\x84\xC3\x84", dxRibbonApplicationButtonKeyTip(button));
 }
 
 // Three tabs of five groups: a key tip under each tab's text and on each group's bottom line.

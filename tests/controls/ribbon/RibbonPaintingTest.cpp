@@ -182,6 +182,52 @@ TEST_F(RibbonPaintingTest, TheSkinBridgeAnswersMarginsMetricsAndTheCaptionBand) 
   for (Integer x = 0; x < 100; ++x) EXPECT_EQ(0xFFFFFFu, GetPixel(dc, x, 4));
 }
 
+// A scheme of the Blue sheets that gives its parts a name and part 65 its own margins.
+class TNamedRibbonScheme : public TdxCustomRibbonSkin {
+public:
+  TNamedRibbonScheme() : TdxCustomRibbonSkin("Named") {}
+  void PartSchemeName(String& Name) const override { Name = "Named"; }
+  void PartContentOffsets(Integer Part, TRect& R) const override {
+    R = Part == 65 ? TRect{1, 2, 3, 4} : TRect{};
+  }
+
+protected:
+  GpBitmap* LoadRibbonSheet() override { return LoadSheet("RIBBONBLUE"); }
+  GpBitmap* LoadFormSheet() override { return LoadSheet("FORMBLUE"); }
+};
+
+// The bar painters learn the scheme's name and part 65's margins from the scheme itself: the
+// program's schemes name none, so edits keep drawing from parts.
+TEST_F(RibbonPaintingTest, TheSchemeAnswersItsNameAndItsOwnMargins) {
+  TdxRibbon* r = NewRibbon();
+  auto* painter = dynamic_cast<TdxBarSkinnedPainter*>(r->BarPainter());
+  ASSERT_NE(nullptr, painter);
+  for (const char* scheme : {"Blue", "Black", "Silver"}) {
+    r->SetColorSchemeName(scheme);
+    String name = "x";
+    r->SkinName(name);
+    EXPECT_EQ("", name) << scheme;
+    EXPECT_FALSE(painter->HasNamedSkin()) << scheme;
+  }
+  auto named = std::make_unique<TNamedRibbonScheme>();
+  named->Build();
+  ASSERT_GE(BarSkinManager()->AddSkin(named.get()), 0);
+  TNamedRibbonScheme* scheme = named.release();
+  r->SetColorSchemeName("Named");
+  ASSERT_EQ(scheme, r->ColorScheme());
+  String name;
+  r->SkinName(name);
+  EXPECT_EQ("Named", name);
+  EXPECT_TRUE(painter->HasNamedSkin());
+  TRect m{9, 9, 9, 9};
+  r->PartMargins(65, m);
+  EXPECT_EQ((TRect{1, 2, 3, 4}), m);
+  r->PartMargins(66, m);
+  EXPECT_EQ((TRect{0, 0, 0, 0}), m);
+  r->SetColorSchemeName("Blue");
+  BarSkinManager()->RemoveSkin(scheme);
+}
+
 TEST_F(RibbonPaintingTest, TheRibbonPaintsItsSchemeOnScreen) {
   TdxRibbon* r = ShownRibbon(3);
   ASSERT_GT(r->Height(), 20);
@@ -386,6 +432,26 @@ TEST_F(RibbonPaintingTest, TheHookOutlivesItsRibbonAndGoesWithTheUnit) {
   FinalizedxRibbon();
   EXPECT_EQ(nullptr, RibbonMouseHook());
   InitializedxRibbon();
+}
+
+// The unit sets buffered painting up once with its first start and lets it go with its last stop,
+// on systems that have it.
+TEST_F(RibbonPaintingTest, TheUnitHoldsBufferedPaintingWhileItRuns) {
+  const int running = BufferedPaintInitCount();
+  ASSERT_GE(running, 1);
+  InitializedxRibbon();
+  EXPECT_EQ(running, BufferedPaintInitCount());
+  FinalizedxRibbon();
+  EXPECT_EQ(running, BufferedPaintInitCount());
+  FinalizedxRibbon();
+  EXPECT_EQ(running - 1, BufferedPaintInitCount());
+  SetReportedVersion(5, 1);
+  InitializedxRibbon();
+  EXPECT_EQ(running - 1, BufferedPaintInitCount()) << "none before Vista";
+  FinalizedxRibbon();
+  SetReportedVersion(6, 1);
+  InitializedxRibbon();
+  EXPECT_EQ(running, BufferedPaintInitCount());
 }
 
 // Leaving the unit takes the keyboard's way into the ribbon away first, while the ribbon's design

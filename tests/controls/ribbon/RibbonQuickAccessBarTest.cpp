@@ -245,6 +245,34 @@ TEST_F(RibbonQuickAccessBar, TheOverflowPopupsKeyTipsGoOnFromTheToolbarsNumbers)
   popup->CloseBar();
 }
 
+// Escape on the overflow popup's key tips closes the popup and brings the toolbar's key tips back.
+TEST_F(RibbonQuickAccessBar, EscapeLeavesTheOverflowPopupsKeyTipsForTheToolbars) {
+  ShowQuick(14);
+  Form->SetBounds(0, 0, 300, 400);
+  Pump();
+  TdxRibbonQuickAccessBarControl* bar = Bar();
+  ASSERT_TRUE(bar->HasHiddenLinks());
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  nav->SetKeyTipContainer(Ribbon->AccessibilityHelper(), String());
+  ASSERT_EQ(Ribbon->AccessibilityHelper(), nav->ShownKeyTipsOwner());
+  FDisplay.Key('0');
+  FDisplay.Key('0');
+  Pump();
+  TdxRibbonQuickAccessPopupBarControl* popup = bar->MarkPopup();
+  ASSERT_NE(nullptr, popup);
+  ASSERT_TRUE(popup->Visible());
+  ASSERT_EQ(popup->AccessibilityHelper(), nav->ShownKeyTipsOwner());
+  EXPECT_EQ(2, bar->MarkState());
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_TRUE(bar->MarkPopup() == nullptr || !bar->MarkPopup()->Visible()) << "the popup closes";
+  EXPECT_EQ(0, bar->MarkState());
+  EXPECT_EQ(Ribbon->AccessibilityHelper(), nav->ShownKeyTipsOwner()) << "the toolbar's key tips are up again";
+  EXPECT_TRUE(nav->KeyboardNavigating());
+  nav->LeaveKeyboardNavigation();
+}
+
 TEST_F(RibbonQuickAccessBar, EscapeInTheCustomizeMenuGivesTheKeyboardBackToTheMark) {
   ShowQuick(3);
   TdxRibbonQuickAccessBarControl* bar = Bar();
@@ -427,6 +455,50 @@ TEST_F(RibbonQuickAccessGroupButton, ItsKeyTipDropsTheGroupDownOnItsFirstEntryAn
   EXPECT_EQ(nullptr, Control()->Popup());
   EXPECT_EQ(button, nav->CurrentObject()) << "the keyboard goes on from the button";
   EXPECT_EQ(Ribbon->AccessibilityHelper(), nav->ShownKeyTipsOwner()) << "the ribbon's key tips, the toolbar's among them, come back";
+  nav->LeaveKeyboardNavigation();
+}
+
+// The button stands for its group's bar: a new glyph of the bar repaints it.
+TEST_F(RibbonQuickAccessGroupButton, AGroupsNewGlyphRepaintsItsButton) {
+  ASSERT_NE(nullptr, Control());
+  Pump();
+  RECT pending{};
+  ASSERT_FALSE(GetUpdateRect(Bar()->Handle(), &pending, FALSE));
+  TBitmap glyph;
+  glyph.SetSize(16, 16);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  Clipboard->SetGlyph(&glyph);
+  ASSERT_TRUE(GetUpdateRect(Bar()->Handle(), &pending, FALSE));
+  const TRect button = Bar()->GetItemRect(Control());
+  RECT both{};
+  IntersectRect(&both, &pending, &button);
+  EXPECT_EQ(button, TRect(both)) << "the whole button waits for its paint";
+  Pump();
+  EXPECT_FALSE(GetUpdateRect(Bar()->Handle(), &pending, FALSE));
+}
+
+// Only Escape gives the keyboard back to the button, not an entry run from the keyboard.
+TEST_F(RibbonQuickAccessGroupButton, AnEntryRunFromTheKeyboardDoesNotSelectTheButtonAgain) {
+  Integer clicks = 0;
+  struct THandler : TObject {
+    Integer* Clicks;
+    void Click(TObject*) { ++*Clicks; }
+  } h;
+  h.Clicks = &clicks;
+  Clipboard->ItemLinks()->GetLink(0)->Item()->SetOnClick(TNotifyEvent(&h, &THandler::Click));
+  TdxBarNavigationController* nav = GetBarNavigationController();
+  nav->EnterKeyboardNavigation(Ribbon->AccessibilityHelper());
+  TdxBarItemControlAccessibilityHelper* button = Control()->AccessibilityHelper();
+  button->KeyTipAction();
+  Pump();
+  ASSERT_NE(nullptr, Control()->Popup());
+  ASSERT_NE(nullptr, Control()->Popup()->SelectedControl());
+  FDisplay.Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(1, clicks);
+  EXPECT_EQ(nullptr, Control()->Popup());
+  EXPECT_NE(button, nav->CurrentObject());
   nav->LeaveKeyboardNavigation();
 }
 

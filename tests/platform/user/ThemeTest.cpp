@@ -172,6 +172,20 @@ TEST_F(ThemeTest, BufferedPaintDrawsOffScreenInTargetCoordinates) {
   EXPECT_EQ(BufferedPaintUnInit(), S_OK);
 }
 
+TEST_F(ThemeTest, BufferedPaintSetUpsAreCountedUntilLetGo) {
+  const int before = BufferedPaintInitCount();
+  EXPECT_EQ(S_OK, BufferedPaintInit());
+  EXPECT_EQ(S_OK, BufferedPaintInit());
+  EXPECT_EQ(before + 2, BufferedPaintInitCount());
+  EXPECT_EQ(S_OK, BufferedPaintUnInit());
+  EXPECT_EQ(S_OK, BufferedPaintUnInit());
+  EXPECT_EQ(before, BufferedPaintInitCount());
+  if (before == 0) {
+    EXPECT_EQ(E_FAIL, BufferedPaintUnInit());
+  }
+  EXPECT_EQ(before, BufferedPaintInitCount());
+}
+
 TEST_F(ThemeTest, CopyImageCopiesAndStretchesBitmaps) {
   uint32_t pixels[3][4];
   for (int y = 0; y < 3; ++y)
