@@ -81,6 +81,9 @@ TdxBarControl::~TdxBarControl() {
   }
   if (FSourceBar) FreePopupCopy();
   DetachBarAccessibilityHelper(FMarkAccessibilityHelper);
+  DeactivateIfFocused();
+  ReleaseObjectLink(FPrevFocusedBar);
+  FPrevFocusedBar = nullptr;
   if (GCaptionPress.Bar == this) GCaptionPress = TCaptionButtonPress{};
   if (GDockingWindow == this) KillDockingTimer();
   // Freed in the middle of a move: the window kept for the other state goes too.
@@ -1084,10 +1087,6 @@ TdxBarItemControl* TdxBarControl::FirstSelectableControl() const {
   for (Integer i = 0; ItemLinks() && i < ItemLinks()->GetShownLinkCount(); ++i)
     if (TdxBarItemControl* c = ItemLinks()->GetShownLink(i)->Control(); c && c->CanSelect()) return c;
   return nullptr;
-}
-
-void TdxBarControl::ActivateWithControl(TdxBarItemControl* AControl) {
-  TCustomdxBarControl::ActivateWithControl(AControl ? AControl : FirstSelectableControl());
 }
 
 bool TdxBarControl::CanDragBar() const { return FBar && FBar->CanMove(); }
