@@ -1,5 +1,6 @@
 // A toolbar window taking and giving up the keyboard.
 #include "dxBarControls.h"
+#include "dxBarItemControl.h"
 #include "dxBarRoutines.h"
 
 void TdxBarControl::ActivateWithControl(TdxBarItemControl* AControl) {
@@ -30,8 +31,17 @@ void TdxBarControl::ActivateWithControl(TdxBarItemControl* AControl) {
   m->SetFocusedBarControl(this);
 }
 
+void TdxBarControl::CloseSelectedDropDown() {
+  // A menu the keyboard opened leaves the button inactive: the button is told directly.
+  if (auto* button = dynamic_cast<TdxBarButtonControl*>(SelectedControl()); button && button->IsDroppedDown())
+    button->ControlInactivate(true);
+}
+
 void TdxBarControl::DeactivateBar() {
   TObjectLinkGuard self(this);
+  // The selected button's open menu closes with the bar.
+  if (FActive) CloseSelectedDropDown();
+  if (!self.Alive()) return;
   if (TdxBarManager* m = BarManager()) {
     m->SetFocusedBarControl(FPrevFocusedBar ? static_cast<TCustomdxBarControl*>(FPrevFocusedBar->Ref) : nullptr);
     ReleaseObjectLink(FPrevFocusedBar);
@@ -49,6 +59,10 @@ void TdxBarControl::DeactivateBar() {
 
 void TdxBarControl::ChangeActiveState(bool Value) {
   TObjectLinkGuard self(this);
+  if (!Value && FActive) {
+    CloseSelectedDropDown();
+    if (!self.Alive()) return;
+  }
   if (!Value && FDowned) {
     FDowned = false;
     TdxBarManager* m = BarManager();

@@ -1074,8 +1074,16 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     return;
   }
   if (Button == mbLeft && AControl && AControl->IsItemEnabled() && AControl->CanBeActivated()) {
-    SelectItemControl(AControl);
-    SetActiveState(true);
+    // An active bar lets the control decide, unless its behaviour (bit 5) leaves that to the bar
+    // the keyboard holds.
+    TObjectLinkGuard self(this);
+    if (FActive && (!(BehaviorOptions() & (1 << 5)) || IsFocusedBarControl())) {
+      AControl->SelectInOwner(AControl == SelectedControl());
+    } else {
+      SelectItemControl(AControl);
+      SetActiveState(true);
+    }
+    if (!self.Alive() || !ContainsItemControl(AControl)) return;
     FDowned = FActive;
   } else if (Button == mbLeft && AControl) {
     SetActiveState(false);

@@ -1130,3 +1130,67 @@ TEST_F(BarKeyboardFocusTest, TheKeyboardGoesBackWhereItWasWhenTheBarItTookIsLeft
 }
 
 }  // namespace
+
+namespace {
+
+// A toolbar window whose behaviour has a press on an open drop-down button end the keyboard's
+// hold on the bar first (bit 9), as the ribbon's group windows do.
+class TPressEndsKeyboardBarControl : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  Word BehaviorOptions() const override { return Word(TdxBarControl::BehaviorOptions() | (1 << 9)); }
+};
+using TPressEndsKeyboardDockControl = TDockControlOf<TPressEndsKeyboardBarControl>;
+
+// The keyboard opened a drop-down button's menu (Alt with a shared accelerator, Right, Down). A
+// press on the button part closes the menu at once and takes the button as a press does where
+// the bar's behaviour asks for it, so the release clicks it; otherwise the press leaves the open
+// menu alone.
+TEST_F(BarInputTest, APressOnAnOpenDropDownButtonEndsTheKeyboardsHoldWhereTheBarAsksForIt) {
+  auto* print = static_cast<TdxBarButton*>(Button(Manager, "Print", "&Print"));
+  print->SetButtonStyle(bsDropDown);
+  TdxBarPopupMenu* menu = Menu({"Zoom"});
+  print->SetDropDownMenu(menu);
+  FileBar->ItemLinks()->AddItemLink(print);
+  FileBar->ItemLinks()->AddItemLink(Button(Manager, "Other", "&Other"));
+  for (bool pressEnds : {false, true}) {
+    SCOPED_TRACE(pressEnds);
+    if (pressEnds) {
+      auto* site = new TPressEndsKeyboardDockControl(Form);
+      site->SetParent(Form);
+      site->SetAlign(alTop);
+      FileBar->SetDockControl(site);
+      ASSERT_NE(dynamic_cast<TPressEndsKeyboardBarControl*>(FileBar->GetBarControl()), nullptr);
+    }
+    Clicks.clear();
+    Box->SetFocus();
+    Pump();
+    FDisplay.KeyDown(VK_MENU);
+    FDisplay.Key('O');
+    FDisplay.KeyUp(VK_MENU);
+    FDisplay.Key(VK_RIGHT);
+    FDisplay.Key(VK_RIGHT);
+    FDisplay.Key(VK_DOWN);
+    Pump();
+    TdxBarControl* bar = FileBar->GetBarControl();
+    TdxBarItemControl* c = FileBar->ItemLinks()->GetLink(2)->Control();
+    ASSERT_EQ(bar->SelectedControl(), c);
+    ASSERT_TRUE(menu->IsShown());
+    TRect r = bar->GetItemScreenRect(c);
+    FDisplay.MoveMouse(r.left + 4, (r.top + r.bottom) / 2);
+    FDisplay.Press();
+    Pump();
+    EXPECT_EQ(menu->IsShown(), !pressEnds);
+    EXPECT_EQ(bar->SelectedControl(), c);
+    FDisplay.Release();
+    Pump();
+    EXPECT_EQ(Clicks, pressEnds ? std::vector<String>{"Print"} : std::vector<String>{});
+    EXPECT_EQ(menu->IsShown(), !pressEnds);
+    while (GetActiveBarControl()) {
+      GetActiveBarControl()->CloseBar();
+      Pump();
+    }
+  }
+}
+
+}  // namespace
