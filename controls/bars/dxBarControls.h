@@ -1039,9 +1039,9 @@ private:
   TdxBarControl* FQuickPopup = nullptr;
   // The focused window when the keyboard activated the bar, and the manager's focused bar then.
   HWND FRememberedFocus = nullptr;
+  TcxObjectLink* FPrevFocusedBar = nullptr;
   // The selected button's open menu closes (the bar stops being active).
   void CloseSelectedDropDown();
-  TcxObjectLink* FPrevFocusedBar = nullptr;
   static constexpr UINT_PTR kMarkTimerId = 1;
   bool FMarkTimer = false;
   void MarkTimerTick();
