@@ -181,6 +181,9 @@ public:
   virtual void ControlActivate(bool) { FActive = true; }
   virtual void ControlInactivate(bool) { FActive = false; }
   virtual void ControlEnter(bool, Word) {}
+  // A press on the control in an active toolbar (Selected: the bar has it selected already): the
+  // bar stops being downed and selects it.
+  virtual void SelectInOwner(bool Selected);
   // The toolbar holding the control starts (true) or ends (false) a move with the pointer: a
   // control with a window of its own leaves it meanwhile and takes it back after. Item controls
   // here own no window.
@@ -404,6 +407,9 @@ public:
   // Marks the bar downed, so further drop-downs of the bar open on the way, then drops down.
   virtual void OpenDropDown(bool ByMouse);
   bool IsDropDownKey(Word Key) const override;
+  // A press on the selected control whose drop-down the downed bar shows ends the keyboard's hold
+  // on the bar.
+  void SelectInOwner(bool Selected) override;
   // The drop-down key opens the drop-down as the keyboard does: its menu starts on its first link.
   void KeyDown(Word& Key) override;
   bool IsDroppedDown() const override { return FDroppedDown; }
@@ -454,6 +460,9 @@ public:
   void ControlClick(bool ByMouse) override;
   // A press on the arrow of a downed toolbar's button opens its menu at once.
   void ControlEnter(bool ByMouse, Word Key) override;
+  // A press on the button part while its menu is open: a bar whose behaviour asks for it (bit 9)
+  // first gives up the keyboard's hold, and then takes the button as a press does.
+  void SelectInOwner(bool Selected) override;
   // With Flag the open menu closes too.
   void DropDownClosed(bool Flag) override;
   // Opens the drop-down menu below the button (beside it in menus and vertical bars).

@@ -894,6 +894,18 @@ void TdxBarButtonLikeControl::KeyDown(Word& Key) {
   OpenDropDown(false);
 }
 
+void TdxBarItemControl::SelectInOwner(bool) {
+  if (TCustomdxBarControl* bar = Parent()) {
+    bar->SetDowned(false);
+    bar->SelectItemControl(this);
+  }
+}
+
+void TdxBarButtonLikeControl::SelectInOwner(bool Selected) {
+  if (!Selected) return TdxBarItemControl::SelectInOwner(Selected);
+  if (TCustomdxBarControl* bar = Parent(); bar && bar->Downed() && IsDroppedDown()) bar->DeactivateIfFocused();
+}
+
 void TdxBarButtonLikeControl::OpenDropDown(bool ByMouse) {
   if (Parent()) Parent()->SetDowned(true);
   DoDropDown(ByMouse);
@@ -1042,6 +1054,17 @@ void TdxBarButtonControl::ControlEnter(bool, Word) {
     return;
   }
   if (toolbar || IsDropDown()) RepaintControl();
+}
+
+void TdxBarButtonControl::SelectInOwner(bool Selected) {
+  TCustomdxBarControl* bar = Parent();
+  if (!Selected || !bar || !bar->Downed() || !IsDroppedDown() || HotPartIndex() != 0)
+    return TdxBarButtonLikeControl::SelectInOwner(Selected);
+  TObjectLinkGuard alive(bar);
+  if ((bar->BehaviorOptions() & (1 << 9)) && bar->IsFocusedBarControl()) bar->DeactivateBar();
+  if (!alive.Alive() || !bar->ContainsItemControl(this)) return;
+  bar->SelectItemControl(this);
+  bar->SetActiveState(true);
 }
 
 void TdxBarButtonControl::DropDownClosed(bool Flag) {

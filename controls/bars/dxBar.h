@@ -1580,6 +1580,9 @@ public:
   void SetSelectedItem(TdxBarItemControl* AControl);
   void StoreSelectedItem(TdxBarItemControl* AControl);
   bool HasFocusedBarControl() const;
+  // The toolbar window the keyboard activated (Alt with an accelerator, F10, Ctrl+Tab); weak.
+  TCustomdxBarControl* FocusedBarControl() const;
+  void SetFocusedBarControl(TCustomdxBarControl* ABarControl);
   void BeginMouseTrackingFor(TCustomdxBarControl* ABarControl);
   void EndMouseTrackingFor(TCustomdxBarControl* ABarControl);
   bool IsMouseTrackingBar(const TCustomdxBarControl* ABarControl) const;
@@ -1894,6 +1897,7 @@ private:
   void QueueWndProc(TMessage& Message);
   TcxObjectLink* FSelectedItem = nullptr;
   TcxObjectLink* FMouseTrackingBar = nullptr;
+  TcxObjectLink* FFocusedBarControl = nullptr;
   std::unique_ptr<TdxBars> FBars;
   std::unique_ptr<TdxBarBackgrounds> FBackgrounds;
   Integer FDockControlHeights[4] = {};

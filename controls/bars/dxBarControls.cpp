@@ -746,6 +746,10 @@ void TCustomdxBarControl::ActivateItemControl(TdxBarItemControl* AControl) {
 void TCustomdxBarControl::SetActiveState(bool Value) {
   if (TdxBarManager* m = BarManager()) m->HideHint();
   if (Value == FActive || (Value && !CanBeActive())) return;
+  ChangeActiveState(Value);
+}
+
+void TCustomdxBarControl::ChangeActiveState(bool Value) {
   if (Value) {
     // A new chain of menus starts collapsed, except while customizing.
     if (!GActiveBarControl) {
@@ -878,6 +882,15 @@ void TCustomdxBarControl::DeactivateBar() {
   TObjectLinkGuard self(this);
   SelectItemControl(nullptr);
   if (self.Alive()) SetActiveState(false);
+}
+
+bool TCustomdxBarControl::IsFocusedBarControl() const {
+  TdxBarManager* m = BarManager();
+  return m && m->FocusedBarControl() == this;
+}
+
+void TCustomdxBarControl::DeactivateIfFocused() {
+  if (IsFocusedBarControl()) DeactivateBar();
 }
 
 void TCustomdxBarControl::CycleToNextBar(bool Forward) {
@@ -1456,7 +1469,9 @@ void TCustomdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, 
     return;
   }
   if (Button == mbRight) {
-    if (IsDesignMenuClick()) ShowDesignLinkMenu(AControl);
+    // A right press away from the keyboard's choice ends the keyboard's hold on the bar.
+    if (AControl != SelectedControl()) DeactivateIfFocused();
+    if (self.Alive() && IsDesignMenuClick()) ShowDesignLinkMenu(AControl);
     return;
   }
   if (Button != mbLeft) return;

@@ -358,6 +358,12 @@ public:
   // and gives it up with nothing selected.
   virtual void ActivateWithControl(TdxBarItemControl* AControl);
   virtual void DeactivateBar();
+  // The window is the one the keyboard activated in its manager; such a window gives the
+  // keyboard up when it stops being active.
+  bool IsFocusedBarControl() const;
+  void DeactivateIfFocused();
+  // The pointer is taken to have left the window: its hot control cools.
+  void HandleMouseLeave() { MouseLeave(); }
   // Ctrl+Tab: the keyboard moves on to the next (or previous) bar with a window and a selectable
   // first link, through the bars of every manager in turn, on that link.
   void CycleToNextBar(bool Forward);
@@ -581,6 +587,8 @@ protected:
   // The begin-group separator in the gap between two shown links.
   void DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* APrev, TdxBarItemLink* ALink);
   virtual void DoCloseBar();
+  // The active state changes (SetActiveState decided it may).
+  virtual void ChangeActiveState(bool Value);
   virtual void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P);
   // A double click takes the selected control that opens a menu, or one that asks for double clicks.
   bool TakesDoubleClick(TdxBarItemControl* AControl) const;
@@ -782,8 +790,14 @@ public:
   bool IsMainMenuBar() const override;
   // The user may move the bar: its docking is not refused on every side.
   virtual bool CanDragBar() const;
-  // Without a control the first shown link that can be selected takes the selection.
+  // The keyboard activates the bar: the bar under the pointer lets go of its hot control, the
+  // focused window is remembered, the bar's form comes to the top and becomes active, and the bar
+  // becomes its manager's focused bar. Without a control the first shown link that can be
+  // selected takes the selection.
   void ActivateWithControl(TdxBarItemControl* AControl) override;
+  // The manager's focus goes back to the bar focused before; the remembered window gets the
+  // focus back while the bar's form is active.
+  void DeactivateBar() override;
   // The first shown control that can be selected; none when none can.
   TdxBarItemControl* FirstSelectableControl() const;
   // A double click on the drag area: a docked bar floats, a floating one docks at its last
@@ -972,6 +986,8 @@ protected:
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
   void ScheduleRebuild() override;
+  void ChangeActiveState(bool Value) override;
+  void DoCloseBar() override;
   void ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
   void ItemMouseMove(TShiftState Shift, TdxBarItemControl* AControl, TPoint P) override;
   // A press on an edge of the edit already chosen sizes it until the release instead.
@@ -1025,6 +1041,11 @@ private:
   TdxBarAccessibilityHelper* FMarkAccessibilityHelper = nullptr;
   TdxBar* FSourceBar = nullptr;
   TdxBarControl* FQuickPopup = nullptr;
+  // The focused window when the keyboard activated the bar, and the manager's focused bar then.
+  HWND FRememberedFocus = nullptr;
+  TcxObjectLink* FPrevFocusedBar = nullptr;
+  // The selected button's open menu closes (the bar stops being active).
+  void CloseSelectedDropDown();
   static constexpr UINT_PTR kMarkTimerId = 1;
   bool FMarkTimer = false;
   void MarkTimerTick();

@@ -81,6 +81,9 @@ TdxBarControl::~TdxBarControl() {
   }
   if (FSourceBar) FreePopupCopy();
   DetachBarAccessibilityHelper(FMarkAccessibilityHelper);
+  DeactivateIfFocused();
+  ReleaseObjectLink(FPrevFocusedBar);
+  FPrevFocusedBar = nullptr;
   if (GCaptionPress.Bar == this) GCaptionPress = TCaptionButtonPress{};
   if (GDockingWindow == this) KillDockingTimer();
   // Freed in the middle of a move: the window kept for the other state goes too.
@@ -1071,8 +1074,16 @@ void TdxBarControl::ItemMouseDown(TMouseButton Button, TShiftState Shift, TdxBar
     return;
   }
   if (Button == mbLeft && AControl && AControl->IsItemEnabled() && AControl->CanBeActivated()) {
-    SelectItemControl(AControl);
-    SetActiveState(true);
+    // An active bar lets the control decide, unless its behaviour (bit 5) leaves that to the bar
+    // the keyboard holds.
+    TObjectLinkGuard self(this);
+    if (FActive && (!(BehaviorOptions() & (1 << 5)) || IsFocusedBarControl())) {
+      AControl->SelectInOwner(AControl == SelectedControl());
+    } else {
+      SelectItemControl(AControl);
+      SetActiveState(true);
+    }
+    if (!self.Alive() || !ContainsItemControl(AControl)) return;
     FDowned = FActive;
   } else if (Button == mbLeft && AControl) {
     SetActiveState(false);
@@ -1084,10 +1095,6 @@ TdxBarItemControl* TdxBarControl::FirstSelectableControl() const {
   for (Integer i = 0; ItemLinks() && i < ItemLinks()->GetShownLinkCount(); ++i)
     if (TdxBarItemControl* c = ItemLinks()->GetShownLink(i)->Control(); c && c->CanSelect()) return c;
   return nullptr;
-}
-
-void TdxBarControl::ActivateWithControl(TdxBarItemControl* AControl) {
-  TCustomdxBarControl::ActivateWithControl(AControl ? AControl : FirstSelectableControl());
 }
 
 bool TdxBarControl::CanDragBar() const { return FBar && FBar->CanMove(); }

@@ -321,6 +321,8 @@ TdxBarManager::~TdxBarManager() {
   FSelectedItem = nullptr;
   ReleaseObjectLink(FMouseTrackingBar);
   FMouseTrackingBar = nullptr;
+  ReleaseObjectLink(FFocusedBarControl);
+  FFocusedBarControl = nullptr;
   // Popup menus still using the manager go with it: their links could not outlive it.
   while (FPopupMenus.Count() > 0) delete FPopupMenus.Last();
   FHelpButtonGlyph->SetOnChange(nullptr);
@@ -664,6 +666,12 @@ bool TdxBarManager::HasFocusedBarControl() const {
   TdxBarItemControl* c = SelectedItem();
   return c && c->Parent() && c->Parent()->HandleAllocated() && GetFocus() == c->Parent()->Handle();
 }
+
+TCustomdxBarControl* TdxBarManager::FocusedBarControl() const {
+  return FFocusedBarControl ? static_cast<TCustomdxBarControl*>(FFocusedBarControl->Ref) : nullptr;
+}
+
+void TdxBarManager::SetFocusedBarControl(TCustomdxBarControl* ABarControl) { SetWeak(FFocusedBarControl, ABarControl); }
 
 bool TdxBarManager::IsMouseTrackingBar(const TCustomdxBarControl* ABarControl) const {
   return ABarControl && FMouseTrackingBar && FMouseTrackingBar->Ref == ABarControl;

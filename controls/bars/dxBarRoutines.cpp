@@ -616,7 +616,9 @@ void ActivateTopWindowOf(HWND Wnd) {
 }
 
 void CancelActiveFormMode() {
-  if (TCustomForm* f = GetActiveFormControl()) SendMessage(f->Handle(), WM_CANCELMODE, 0, 0);
+  // The form's focused control drops a mode of its own (a held button, an open list); the form
+  // itself is not told, so its bar managers keep their open menus.
+  if (TCustomForm* f = GetActiveFormControl()) f->SendCancelMode(nullptr);
 }
 
 TdxBarManager* GetActiveBarManager() {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A toolbar window that does not act as its bar's main menu (as a ribbon's bar windows do).
@@ -1000,6 +1002,195 @@ TEST_F(BarInputTest, AnEditBeingTypedIntoKeepsTheSelectionWhenThePointerLeavesIt
   Pump();
   if (GetActiveBarControl()) GetActiveBarControl()->CloseBar();
   Pump();
+}
+
+}  // namespace
+
+namespace {
+
+// Alt with an accelerator two links share makes their bar active; the floating bar under the
+// resting pointer lets go of its hot button, which would otherwise stay lit while the keyboard
+// works elsewhere.
+TEST_F(BarInputTest, TheKeyboardTakingABarCoolsTheHotButtonUnderThePointer) {
+  FileBar->ItemLinks()->AddItemLink(Button(Manager, "Other", "&Other"));
+  Pump();
+  TdxBarControl* tools = Tools->GetBarControl();
+  TPoint p = Centre(Tools->ItemLinks()->GetLink(0));
+  FDisplay.MoveMouse(p.x, p.y);
+  Pump();
+  ASSERT_EQ(tools->SelectedControl(), Tools->ItemLinks()->GetLink(0)->Control());
+  Box->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_MENU);
+  FDisplay.Key('O');
+  FDisplay.KeyUp(VK_MENU);
+  Pump();
+  ASSERT_EQ(GetActiveBarControl(), FileBar->GetBarControl());
+  EXPECT_EQ(FileBar->GetBarControl()->SelectedControl(), FileBar->ItemLinks()->GetLink(0)->Control());
+  EXPECT_EQ(tools->SelectedControl(), nullptr);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(GetActiveBarControl(), nullptr);
+  EXPECT_TRUE(Clicks.empty());
+}
+
+// A second form with its own manager and a docked bar: the bar the keyboard reaches from the
+// first form's bar by Ctrl+Shift+Tab.
+class BarKeyboardFocusTest : public BarInputTest {
+public:
+  void SetUp() override {
+    BarInputTest::SetUp();
+    FileBar->ItemLinks()->AddItemLink(Button(Manager, "Other", "&Other"));
+    Form2 = CreateForm<TForm>(Application);
+    Form2->SetBounds(440, 20, 300, 200);
+    Manager2 = new TdxBarManager(Form2);
+    auto* off = static_cast<TdxBarButton*>(Button(Manager2, "Off", "Off"));
+    off->SetEnabled(false);
+    Second = AddBar(Manager2, dsTop, {Button(Manager2, "Alpha", "&Alpha"), off, Button(Manager2, "Beta", "&Beta")});
+    Form2->Show();
+    Pump();
+    Form->SetFocus();
+    Box->SetFocus();
+    Pump();
+  }
+  void TearDown() override {
+    if (GetActiveBarControl()) GetActiveBarControl()->CloseBar();
+    Pump();
+    delete Form2;
+    BarInputTest::TearDown();
+  }
+  // Alt with the shared accelerator, then Ctrl+Shift+Tab on to the other form's bar.
+  void ReachSecondBar() {
+    FDisplay.KeyDown(VK_MENU);
+    FDisplay.Key('O');
+    FDisplay.KeyUp(VK_MENU);
+    Pump();
+    ASSERT_EQ(GetActiveBarControl(), FileBar->GetBarControl());
+    FDisplay.KeyDown(VK_CONTROL);
+    FDisplay.KeyDown(VK_SHIFT);
+    FDisplay.Key(VK_TAB);
+    FDisplay.KeyUp(VK_SHIFT);
+    FDisplay.KeyUp(VK_CONTROL);
+    Pump();
+    ASSERT_EQ(GetActiveBarControl(), Second->GetBarControl());
+  }
+  TPoint CentreOf(Integer Link) const { return Centre(Second->ItemLinks()->GetLink(Link)); }
+  static TRect WindowRect(TWinControl* C) {
+    RECT r{};
+    GetWindowRect(C->Handle(), &r);
+    return TRect{r.left, r.top, r.right, r.bottom};
+  }
+
+  TForm* Form2 = nullptr;
+  TdxBarManager* Manager2 = nullptr;
+  TdxBar* Second = nullptr;
+};
+
+// The keyboard reaching a bar brings its form forward and active; however the bar is left, the
+// keyboard goes back to the window that had it.
+TEST_F(BarKeyboardFocusTest, TheKeyboardGoesBackWhereItWasWhenTheBarItTookIsLeft) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Leave;
+  };
+  const Case cases[] = {
+      {"Escape", [this] { FDisplay.Key(VK_ESCAPE); }},
+      {"Alt", [this] { FDisplay.Key(VK_MENU); }},
+      {"a press on a disabled button",
+       [this] {
+         TPoint p = CentreOf(1);
+         FDisplay.Click(p.x, p.y);
+       }},
+      {"a right press on the grip, away from the selected button",
+       [this] {
+         TRect w = WindowRect(Second->GetBarControl());
+         FDisplay.Click(w.left + 3, (w.top + w.bottom) / 2, VK_RBUTTON);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form->SetFocus();
+    Box->SetFocus();
+    Pump();
+    ASSERT_EQ(GetFocus(), Box->Handle());
+    ReachSecondBar();
+    EXPECT_EQ(GetActiveWindow(), Form2->Handle());
+    EXPECT_EQ(Second->GetBarControl()->SelectedControl(), Second->ItemLinks()->GetLink(0)->Control());
+    c.Leave();
+    Pump();
+    EXPECT_FALSE(Second->GetBarControl()->Active());
+    EXPECT_EQ(GetFocus(), Box->Handle());
+    // A menu the right press opened closes without running anything.
+    while (GetActiveBarControl()) {
+      GetActiveBarControl()->CloseBar();
+      Pump();
+    }
+  }
+  EXPECT_TRUE(Clicks.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A toolbar window whose behaviour has a press on an open drop-down button end the keyboard's
+// hold on the bar first (bit 9), as the ribbon's group windows do.
+class TPressEndsKeyboardBarControl : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  Word BehaviorOptions() const override { return Word(TdxBarControl::BehaviorOptions() | (1 << 9)); }
+};
+using TPressEndsKeyboardDockControl = TDockControlOf<TPressEndsKeyboardBarControl>;
+
+// The keyboard opened a drop-down button's menu (Alt with a shared accelerator, Right, Down). A
+// press on the button part closes the menu at once and takes the button as a press does where
+// the bar's behaviour asks for it, so the release clicks it; otherwise the press leaves the open
+// menu alone.
+TEST_F(BarInputTest, APressOnAnOpenDropDownButtonEndsTheKeyboardsHoldWhereTheBarAsksForIt) {
+  auto* print = static_cast<TdxBarButton*>(Button(Manager, "Print", "&Print"));
+  print->SetButtonStyle(bsDropDown);
+  TdxBarPopupMenu* menu = Menu({"Zoom"});
+  print->SetDropDownMenu(menu);
+  FileBar->ItemLinks()->AddItemLink(print);
+  FileBar->ItemLinks()->AddItemLink(Button(Manager, "Other", "&Other"));
+  for (bool pressEnds : {false, true}) {
+    SCOPED_TRACE(pressEnds);
+    if (pressEnds) {
+      auto* site = new TPressEndsKeyboardDockControl(Form);
+      site->SetParent(Form);
+      site->SetAlign(alTop);
+      FileBar->SetDockControl(site);
+      ASSERT_NE(dynamic_cast<TPressEndsKeyboardBarControl*>(FileBar->GetBarControl()), nullptr);
+    }
+    Clicks.clear();
+    Box->SetFocus();
+    Pump();
+    FDisplay.KeyDown(VK_MENU);
+    FDisplay.Key('O');
+    FDisplay.KeyUp(VK_MENU);
+    FDisplay.Key(VK_RIGHT);
+    FDisplay.Key(VK_RIGHT);
+    FDisplay.Key(VK_DOWN);
+    Pump();
+    TdxBarControl* bar = FileBar->GetBarControl();
+    TdxBarItemControl* c = FileBar->ItemLinks()->GetLink(2)->Control();
+    ASSERT_EQ(bar->SelectedControl(), c);
+    ASSERT_TRUE(menu->IsShown());
+    TRect r = bar->GetItemScreenRect(c);
+    FDisplay.MoveMouse(r.left + 4, (r.top + r.bottom) / 2);
+    FDisplay.Press();
+    Pump();
+    EXPECT_EQ(menu->IsShown(), !pressEnds);
+    EXPECT_EQ(bar->SelectedControl(), c);
+    FDisplay.Release();
+    Pump();
+    EXPECT_EQ(Clicks, pressEnds ? std::vector<String>{"Print"} : std::vector<String>{});
+    EXPECT_EQ(menu->IsShown(), !pressEnds);
+    while (GetActiveBarControl()) {
+      GetActiveBarControl()->CloseBar();
+      Pump();
+    }
+  }
 }
 
 }  // namespace

@@ -626,6 +626,48 @@ TEST_F(BarLookupsTest, ActivationOfFormsAndTheProgram) {
   delete first;
 }
 
+// A control that notes the cancel-mode notices it gets.
+class TModeBox : public TCustomControl {
+public:
+  explicit TModeBox(TComponent* AOwner) : TCustomControl(AOwner) { SetTabStop(true); }
+  int Cancels = 0;
+
+protected:
+  void Dispatch(TMessage& M) override {
+    if (M.Msg == CM_CANCELMODE) ++Cancels;
+    TCustomControl::Dispatch(M);
+  }
+};
+
+// Cancelling the active form's mode tells its focused control; the form's manager keeps its open
+// menu.
+TEST_F(BarLookupsTest, CancellingTheActiveFormsModeTellsItsFocusedControlOnly) {
+  auto* form = CreateForm<TForm>(Application);
+  form->SetBounds(50, 50, 300, 200);
+  auto* box = new TModeBox(form);
+  box->SetParent(form);
+  box->SetBounds(10, 100, 60, 20);
+  auto* manager = new TdxBarManager(form);
+  auto* button = static_cast<TdxBarButton*>(manager->AddItem(TdxBarButton::StaticClass()));
+  button->SetCaption("Open");
+  auto* menu = new TdxBarPopupMenu(form);
+  menu->ItemLinks()->AddItemLink(button);
+  form->Show();
+  box->SetFocus();
+  Pump();
+  ASSERT_EQ(GetActiveFormControl(), form);
+  menu->PopupNoWait(100, 100);
+  Pump();
+  ASSERT_TRUE(menu->IsShown());
+  CancelActiveFormMode();
+  Pump();
+  EXPECT_EQ(box->Cancels, 1);
+  EXPECT_TRUE(menu->IsShown());
+  menu->ClosePopup();
+  Pump();
+  delete form;
+}
+
 TEST_F(BarLookupsTest, MouseButtonsAreReadNow) {
   auto* form = CreateForm<TForm>(Application);
   form->SetBounds(50, 50, 200, 150);

@@ -190,9 +190,12 @@ TEST_F(BarWindowsTest, CtrlTabCarriesTheKeyboardThroughTheBarsOfEveryManagerInTu
   EXPECT_EQ(ctrlTab(false), "Far");
   EXPECT_EQ(ctrlTab(false), "&Open");
   EXPECT_FALSE(Window("EditBar")->Active());
-  // Backward from File: the last bar of the manager before.
+  // Backward from File: the last bar of the manager before. Its form comes forward and active,
+  // so the floating Tools bar hides with its own form and is passed over on the way back.
   EXPECT_EQ(ctrlTab(true), "Far");
-  EXPECT_EQ(ctrlTab(true), "&Zoom");
+  EXPECT_EQ(GetActiveWindow(), other->Handle());
+  EXPECT_EQ(ctrlTab(true), "Cu&t");
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
   // Only one bar of the active one is active at a time.
   Integer active = 0;
   for (const char* n : {"FileBar", "EditBar", "ToolsBar"}) active += Window(n)->Active();
