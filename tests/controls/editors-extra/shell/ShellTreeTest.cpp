@@ -4,6 +4,7 @@
 #include "ActnList.h"
 #include "ShellViewTest.h"
 #include "StdCtrls.h"
+#include "Streaming.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -532,6 +533,30 @@ TEST_F(ShellTreeTest, ActionsTheTreeDoesNotTakeGoToItsDataBinding) {
   EXPECT_TRUE(action.Execute());
   EXPECT_TRUE(action.ran.empty()) << "the binding took it";
   t->Binding()->claims = nullptr;
+}
+
+// A tree read from a layout shows its own bars for its rows as soon as it is loaded.
+TEST_F(ShellTreeTest, ALoadedTreeShowsItsBarsAtOnce) {
+  RegisterClasses({TcxShellTreeView::StaticClass()});
+  TForm* f = NewForm(300, 300);
+  f->SetName("Host");
+  ReadComponentFromText("object Host: TForm\n  object Folders: TcxShellTreeView\n    Left = 8\n    Top = 8\n"
+                        "    Width = 60\n    Height = 50\n  end\nend\n",
+                        f);
+  auto* t = dynamic_cast<TcxShellTreeView*>(f->FindComponent("Folders"));
+  ASSERT_NE(t, nullptr);
+  ASSERT_GT(t->InnerTree()->Items()->Count(), 2);
+  EXPECT_TRUE(t->IsVScrollBarShown());
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(t->InnerTree()->Handle(), SB_VERT, &si);
+  EXPECT_GT(si.nMax, 0);
+  EXPECT_EQ(t->VScrollBar()->Max(), si.nMax);
+  EXPECT_TRUE(t->IsHScrollBarShown());
+  SCROLLINFO sh{sizeof sh, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(t->InnerTree()->Handle(), SB_HORZ, &sh);
+  EXPECT_EQ(t->HScrollBar()->Max(), sh.nMax);
+  EXPECT_EQ(t->HScrollBar()->PageSize(), (int)sh.nPage);
+  EXPECT_EQ(t->VScrollBar()->PageSize(), (int)si.nPage);
 }
 
 }  // namespace
