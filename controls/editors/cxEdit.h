@@ -1235,6 +1235,7 @@ protected:
   void DoEnter() override;
   void DoExit() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void DefineProperties(TFiler& Filer) override;
 
@@ -1249,6 +1250,7 @@ private:
 
   bool FIsInplace;
   bool FInitialized = false;
+  bool FSettingWindowRegion = false;
   bool FAutoSize = true;
   Integer FCaptureButtonIndex = -1;
   std::unique_ptr<TcxEditChangeEventsCatcher> FChangeEvents;
