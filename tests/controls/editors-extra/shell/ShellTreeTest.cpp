@@ -434,6 +434,9 @@ public:
   }
   bool ExecuteAction(TBasicAction* Action) override { return Action == claims; }
   bool UpdateAction(TBasicAction* Action) override { return Action == claims; }
+  // what the data side reports
+  void DataChanged() { NotifyDataChanged(); }
+  void UpdateRequested() { RequestUpdate(); }
   std::function<void()> onWrite;
   int writes = 0;
   TBasicAction* claims = nullptr;
@@ -444,7 +447,27 @@ public:
   using TcxShellTreeView::TcxShellTreeView;
   TcxDataBinding* CreateDataBinding() override { return new TWritingBinding(this, this); }
   TWritingBinding* Binding() { return static_cast<TWritingBinding*>(DataBinding()); }
+  void BoundDataChanged() override { heard.push_back("data changed"); }
+  void RefreshContainerState() override {
+    heard.push_back("state changed");
+    TcxShellTreeView::RefreshContainerState();
+  }
+  void UpdateBoundData() override { heard.push_back("update"); }
+  std::vector<std::string> heard;
 };
+
+// What the data binding reports reaches the tree: a change of the data, of its state (read-only)
+// and a request to write the data back.
+TEST_F(ShellTreeTest, TheTreeHearsItsDataBinding) {
+  TForm* f = NewForm(300, 300);
+  auto* t = Add<TBoundTree>(f, 8, 8, 200, 200);
+  Pump();
+  t->Binding()->DataChanged();
+  t->Binding()->SetReadOnly(true);
+  t->Binding()->SetReadOnly(true);
+  t->Binding()->UpdateRequested();
+  EXPECT_EQ(t->heard, (std::vector<std::string>{"data changed", "state changed", "update"}));
+}
 
 // Leaving the tree writes its bound data back once; when writing fails the focus comes back to
 // the tree, the failure reaches the application and the tree's OnExit is not fired.
