@@ -675,10 +675,10 @@ void TcxCustomGroupBox::Paint() {
   if (!done) TcxCustomEdit::Paint();
 }
 
-void TcxCustomGroupBox::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_NCCALCSIZE) {
-    TcxCustomEdit::Dispatch(Message);
-    if (!HasNonClientCaption()) return;
+// The heading band is taken off before the editor's own handling, which keeps what it is given
+// while the editor sets its shape.
+void TcxCustomGroupBox::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_NCCALCSIZE && HasNonClientCaption()) {
     RECT* r = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
                              : reinterpret_cast<RECT*>(Message.LParam);
     const TRect band = NonClientCaptionBand();
@@ -686,8 +686,11 @@ void TcxCustomGroupBox::Dispatch(TMessage& Message) {
     r->top += band.top;
     r->right -= band.right;
     r->bottom -= band.bottom;
-    return;
   }
+  TcxCustomEdit::WndProc(Message);
+}
+
+void TcxCustomGroupBox::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_NCPAINT) {
     TcxCustomEdit::Dispatch(Message);
     if (AllowsNonClientCaption() && Style()->LookAndFeel()->SkinPainter()) PaintNonClientCaption();

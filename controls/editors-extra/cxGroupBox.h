@@ -153,6 +153,7 @@ public:
 protected:
   void DoTextChanged() override;
   void Paint() override;
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
 
 private:

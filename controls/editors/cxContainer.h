@@ -350,6 +350,8 @@ public:
   virtual bool NeedsWindowRegion();
   virtual bool CanShowPopupMenuAt(const TPoint&) { return true; }
   virtual void ContainerStyleChanged(TObject* Sender);
+  // A container bound to data hears here that the data changed; UpdateBoundData writes it back.
+  virtual void BoundDataChanged() {}
   virtual void RefreshContainerState() { RefreshAtCursor(false); }
   virtual bool DefaultParentColor() { return false; }
   virtual void TrackedMouseLeft();
@@ -368,6 +370,7 @@ public:
   virtual void UpdateWindowRegion();
   virtual void PlaceInnerControl();
   virtual void ClipCanvasToShape(TcxCanvas* ACanvas);
+  virtual void UpdateBoundData() {}
   virtual bool UsesNativeStyle() { return false; }  // no theme class ever opens here
   virtual void FocusInnerControl();
   virtual void ResetInnerControlBounds() { FInnerNoRegion = true; FInnerRegionRect = TRect{0, 0, 0, 0}; }

@@ -9,6 +9,8 @@
 
 using TcxDataBindingNotifyEvent = Event<void()>;
 
+class TBasicAction;
+
 class TcxCustomDataBinding : public TPersistent {
 public:
   TcxCustomDataBinding(TComponent* AOwner, TComponent* ADataComponent);
@@ -24,6 +26,11 @@ public:
   virtual void Reset() {}
   virtual bool IsInEditState() { return false; }
   virtual void PostValue() {}
+  // Actions aimed at the data and writing a pending value back to the source; a binding without
+  // a source takes no action and has nothing to write.
+  virtual bool ExecuteAction(TBasicAction*) { return false; }
+  virtual bool UpdateAction(TBasicAction*) { return false; }
+  virtual void UpdateDataSource() {}
 
   TComponent* Owner() const { return FOwner; }
   TComponent* DataComponent() const { return FDataComponent; }

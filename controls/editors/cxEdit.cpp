@@ -1781,9 +1781,25 @@ bool TcxCustomEdit::RecalculateAndRedraw(const TPoint& P, Integer AButton, TShif
   if (AIsMouseEvent && !changed) return false;
   PlaceInnerControl();
   ApplyStyleToInnerControl();
-  UpdateWindowRegion();
+  if (HandleAllocated()) {
+    FSettingWindowRegion = true;
+    struct Finally {
+      bool& Flag;
+      ~Finally() { Flag = false; }
+    } done{FSettingWindowRegion};
+    UpdateWindowRegion();
+  }
   if (AIsMouseEvent) UpdateButtonStates(old.get());
   return true;
+}
+
+void TcxCustomEdit::WndProc(TMessage& Message) {
+  // a new shape is no new frame: the client area stays whole while the shape is set
+  if (FSettingWindowRegion && Message.Msg == WM_NCCALCSIZE) {
+    Message.Result = 0;
+    return;
+  }
+  TcxContainer::WndProc(Message);
 }
 
 void TcxCustomEdit::UpdateButtonStates(TcxCustomEditViewInfo* AOld) {

@@ -1252,6 +1252,7 @@ protected:
   void DoEnter() override;
   void DoExit() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void DefineProperties(TFiler& Filer) override;
 
@@ -1266,6 +1267,7 @@ private:
 
   bool FIsInplace;
   bool FInitialized = false;
+  bool FSettingWindowRegion = false;
   bool FAutoSize = true;
   Integer FCaptureButtonIndex = -1;
   std::unique_ptr<TcxEditChangeEventsCatcher> FChangeEvents;

@@ -1043,9 +1043,9 @@ void TcxCustomInnerTextEdit::CreateWnd() {
   ApplyMargins();
 }
 
-// The font's own margins keep the text off the editor's frame, as it was reviewed.
+// The editor's content offsets keep the text off its frame: no left margin, one pixel on the right.
 void TcxCustomInnerTextEdit::ApplyMargins() {
-  if (HandleAllocated()) SendMessage(Handle(), EM_SETMARGINS, EC_USEFONTINFO, 0);
+  if (HandleAllocated()) SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(0, 1));
 }
 
 void TcxCustomInnerTextEdit::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {

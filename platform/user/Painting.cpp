@@ -591,6 +591,13 @@ BOOL SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
   if (!w) return FALSE;
   if (w->WindowRgn) DeleteObject(w->WindowRgn);
   w->WindowRgn = rgn;  // the window owns it now
+  // A new shape is a frame change: the window is asked for its frame again, in place. What the
+  // region uncovers is redrawn below.
+  if (!w->Destroying) {
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOREDRAW);
+    if (!Wnd(hwnd)) return TRUE;
+  }
   if (redraw && Visible(w)) {
     if (!IsTopLevel(w) && w->Parent) {
       RECT r = w->Window;

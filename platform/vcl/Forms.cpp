@@ -668,6 +668,11 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
         while (next->Parent() != FFocusedControl) next = next->Parent();
         FFocusedControl = next;
         next->Perform(CM_ENTER);
+        // an enter handler that moved the focus on has entered the control it went to
+        if (FFocusedControl != next) {
+          Control->SetControlState(Control->ControlState() - TControlState{csFocusing});
+          return false;
+        }
       }
       TMessage m = MakeMessage(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
       Broadcast(m);

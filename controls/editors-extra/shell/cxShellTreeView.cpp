@@ -233,6 +233,45 @@ TcxCustomShellTreeView::~TcxCustomShellTreeView() {
   FInnerTree->OnRootChangedNotify = nullptr;
 }
 
+void TcxCustomShellTreeView::AfterConstruction() {
+  TcxContainer::AfterConstruction();
+  DataBinding();
+}
+
+TcxDataBinding* TcxCustomShellTreeView::DataBinding() {
+  if (!FDataBinding) {
+    FDataBinding.reset(CreateDataBinding());
+    FDataBinding->OnDataChanged = TcxDataBindingNotifyEvent(this, &TcxCustomShellTreeView::BoundDataChanged);
+    FDataBinding->OnStateChanged = TcxDataBindingNotifyEvent(this, &TcxCustomShellTreeView::RefreshContainerState);
+    FDataBinding->OnUpdateRequest = TcxDataBindingNotifyEvent(this, &TcxCustomShellTreeView::UpdateBoundData);
+  }
+  return FDataBinding.get();
+}
+
+bool TcxCustomShellTreeView::ExecuteAction(TBasicAction* Action) {
+  return TcxContainer::ExecuteAction(Action) || DataBinding()->ExecuteAction(Action);
+}
+
+bool TcxCustomShellTreeView::UpdateAction(TBasicAction* Action) {
+  return TcxContainer::UpdateAction(Action) || DataBinding()->UpdateAction(Action);
+}
+
+void TcxCustomShellTreeView::DoExit() {
+  if (IsBeingDestroyed() || FIsExitProcessing) return;
+  FIsExitProcessing = true;
+  struct Finally {
+    bool& Flag;
+    ~Finally() { Flag = false; }
+  } done{FIsExitProcessing};
+  try {
+    DataBinding()->UpdateDataSource();
+  } catch (...) {
+    SetFocus();
+    throw;
+  }
+  TcxContainer::DoExit();
+}
+
 void TcxCustomShellTreeView::SetIndent(Integer Value) {
   FInnerTree->SetIndent(Value);
   UpdateScrollBarsAndSizeGrip(false);
@@ -389,6 +428,16 @@ void TcxInnerShellTreeView::DragOver(TObject* Source, Integer X, Integer Y, TDra
     static_cast<TControl*>(FContainer)->DragOver(Source, X + Left(), Y + Top(), State, Accept);
   else
     TTreeView::DragOver(Source, X, Y, State, Accept);
+}
+
+bool TcxInnerShellTreeView::ExecuteAction(TBasicAction* Action) {
+  return TcxCustomInnerShellTreeView::ExecuteAction(Action) ||
+         (ForContainer() && FContainer->DataBinding()->ExecuteAction(Action));
+}
+
+bool TcxInnerShellTreeView::UpdateAction(TBasicAction* Action) {
+  return TcxCustomInnerShellTreeView::UpdateAction(Action) ||
+         (ForContainer() && FContainer->DataBinding()->UpdateAction(Action));
 }
 
 void TcxInnerShellTreeView::DragDrop(TObject* Source, Integer X, Integer Y) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cxContainer.h"
+#include "cxEdit.h"
 #include "cxShellControls.h"
 #include "cxShellListView.h"
 
@@ -28,6 +29,9 @@ public:
   using TcxCustomInnerShellTreeView::DragOver;  // the drop target's own
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
+  // Actions the tree does not take go to its container's data binding.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
 protected:
   bool IsLoading() override;
@@ -58,6 +62,13 @@ class TcxCustomShellTreeView : public TcxContainer {
 public:
   explicit TcxCustomShellTreeView(TComponent* AOwner);
   ~TcxCustomShellTreeView() override;
+  void AfterConstruction() override;
+  void SetFocus() override;
+
+  // Made from the virtual class once the object is complete: after construction or on first use.
+  TcxDataBinding* DataBinding();
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
   TcxInnerShellTreeView* InnerTree() const { return FInnerTree; }
   // The selected folder's path; empty for a virtual folder or no selection. Setting it selects
@@ -121,8 +132,10 @@ public:
 protected:
   friend class TcxInnerShellTreeView;
   virtual void RootChanged(TObject* Sender);
+  virtual TcxDataBinding* CreateDataBinding() { return new TcxDataBinding(this, this); }
   void Loaded() override;
-  void SetFocus() override;
+  // Leaving writes the bound data back first; a failure keeps the focus here.
+  void DoExit() override;
 
 private:
   void InnerExpanded(TObject* Sender, TTreeNode* Node);
@@ -138,6 +151,8 @@ private:
 
   TcxInnerShellTreeView* FInnerTree;
   TTVChangedEvent FOnChange;
+  std::unique_ptr<TcxDataBinding> FDataBinding;
+  bool FIsExitProcessing = false;
 };
 
 class TcxShellTreeView : public TcxCustomShellTreeView {

@@ -638,6 +638,56 @@ TEST_F(EditControlTest, ALoadedEditorShowsTheShadowAndColourOfItsStreamedStyle) 
   EXPECT_EQ(ScreenAt(loaded, 148, 12), static_cast<COLORREF>(ColorToRGB(clBtnShadow) & 0xFFFFFF));
 }
 
+// An editor kind that records the frame requests its own handling hears.
+class TFrameEdit : public TTestEdit {
+public:
+  using TTestEdit::TTestEdit;
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == WM_NCCALCSIZE) ++heard;
+    TTestEdit::Dispatch(Message);
+  }
+  int heard = 0;
+};
+
+// Giving the editor its shape back asks the window for its frame again; the editor answers that
+// itself while it sets the shape and keeps its whole client area. A frame change of another kind
+// reaches its handling.
+TEST_F(EditControlTest, SettingTheShapeIsNoFrameChangeForTheEditor) {
+  auto* e = new TFrameEdit(form);
+  e->AfterConstruction();
+  e->SetParent(form);
+  e->SetBounds(10, 90, 150, 24);
+  Pump();
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(e->Handle(), shape), ERROR);
+  SetWindowRgn(e->Handle(), nullptr, FALSE);  // the shape is lost
+  Pump();
+  int asked = 0;
+  TWndMethod old = e->WindowProc();
+  e->SetWindowProc([&](TMessage& M) {
+    if (M.Msg == WM_NCCALCSIZE) ++asked;
+    old(M);
+  });
+  e->heard = 0;
+  e->RefreshAtCursor(false);
+  HRGN now = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(e->Handle(), now), ERROR) << "the shape is back";
+  EXPECT_TRUE(EqualRgn(now, shape));
+  DeleteObject(now);
+  DeleteObject(shape);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(e->heard, 0);
+  RECT client;
+  GetClientRect(e->Handle(), &client);
+  EXPECT_EQ(client, (RECT{0, 0, e->Width(), e->Height()}));
+  MSG m;
+  EXPECT_FALSE(PeekMessage(&m, e->Handle(), CM_SYSTEMMETRICSCHANGED, CM_SYSTEMMETRICSCHANGED, PM_NOREMOVE));
+  SetWindowPos(e->Handle(), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  EXPECT_EQ(e->heard, 1);
+  e->SetWindowProc(old);
+}
+
 TEST_F(EditControlTest, AligningUnderTheCursorMakesTheEditorHot) {
   edit->Style()->SetHotTrack(true);
   const TPoint away = form->ClientToScreen(TPoint{250, 5});

@@ -264,6 +264,23 @@ TEST_F(TextEditTest, InnerEditIsOnePixelWiderThanTheOffsetsLeave) {
   EXPECT_EQ(Inner(e)->Left(), client.left + 2);
 }
 
+// The inner edit has no left margin and one pixel on the right: from its window's creation, and
+// again after each change of size, whatever margins it was given in between.
+TEST_F(TextEditTest, TheInnerEditHasNoLeftMarginAndOnePixelOnTheRight) {
+  auto margins = [&] {
+    const LRESULT m = SendMessage(Inner(edit)->Handle(), EM_GETMARGINS, 0, 0);
+    return std::make_pair(LOWORD(m), HIWORD(m));
+  };
+  const std::pair<WORD, WORD> kept{0, 1};
+  EXPECT_EQ(margins(), kept) << "a new window";
+  SendMessage(Inner(edit)->Handle(), EM_SETMARGINS, EC_USEFONTINFO, 0);
+  ASSERT_NE(margins(), kept);
+  edit->SetWidth(edit->Width() + 20);
+  EXPECT_EQ(margins(), kept) << "after a change of size";
+  Inner(edit)->RecreateWnd();
+  EXPECT_EQ(margins(), kept) << "a re-created window";
+}
+
 TEST_F(TextEditTest, ThousandSeparatorsKeepTheCaretAfterTheDigit) {
   edit->Props()->value = true;
   Focus(edit);

@@ -60,6 +60,43 @@ TEST_F(NonClient, CustomCalcSizeIsHonouredAndAskedAgainOnFrameChange) {
   EXPECT_EQ(FDisplay.ScreenPixel(50, 30), 0x000000u);
 }
 
+// A new window region changes the frame in place: the window is asked for its frame again and
+// told of the change without moving or sizing; redrawing is the caller's choice.
+TEST_F(NonClient, ANewRegionIsAFrameChange) {
+  for (BOOL redraw : {TRUE, FALSE}) {
+    SCOPED_TRACE(redraw ? "redrawn" : "not redrawn");
+    HWND parent = Create(WS_POPUP | WS_VISIBLE, 0, 0, 120, 100);
+    int inset = 0;
+    UINT changedFlags = 0;
+    HWND h = Create(WS_CHILD | WS_VISIBLE, 10, 20, 80, 60, parent, 0,
+                    [&](HWND, UINT m, WPARAM wp, LPARAM lp, LRESULT& r) {
+                      if (m == WM_WINDOWPOSCHANGED) changedFlags = reinterpret_cast<WINDOWPOS*>(lp)->flags;
+                      if (m != WM_NCCALCSIZE) return false;
+                      RECT* rc = wp ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0] : reinterpret_cast<RECT*>(lp);
+                      InflateRect(rc, -inset, -inset);
+                      r = 0;
+                      return true;
+                    });
+    Pump();
+    inset = 3;
+    Log().clear();
+    SetWindowRgn(h, CreateRectRgn(0, 0, 40, 30), redraw);
+    EXPECT_EQ(Seq(Only({WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED}, h)),
+              (std::vector<std::pair<HWND, UINT>>{{h, WM_WINDOWPOSCHANGING}, {h, WM_NCCALCSIZE}, {h, WM_WINDOWPOSCHANGED}}));
+    const UINT inPlace = SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+    EXPECT_EQ(changedFlags & inPlace, inPlace);
+    RECT wr, cr;
+    GetWindowRect(h, &wr);
+    EXPECT_EQ(wr, (RECT{10, 20, 90, 80}));
+    GetClientRect(h, &cr);
+    EXPECT_EQ(cr, (RECT{0, 0, 74, 54})) << "the frame the window answered";
+    Log().clear();
+    Pump();
+    EXPECT_EQ(Only({WM_PAINT}, h).size(), redraw ? 1u : 0u);
+    DestroyWindow(parent);
+  }
+}
+
 TEST_F(NonClient, DefaultFrameHasItsSizesAndAnswersEveryHitCode) {
   HWND h = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
   RECT w, c;

@@ -529,6 +529,42 @@ TEST_F(FormsTest, TabMovesTheFocusInTabOrder) {
   EXPECT_EQ(GetFocus(), b->Handle());
 }
 
+// A container that hands the focus on to another of its controls while it is entered leaves the
+// focus, the form's active control and the enter and exit events with that control.
+TEST_F(FormsTest, FocusMovedOnWhileEnteringStaysWhereItWent) {
+  auto* f = CreateForm<TForm>(Application);
+  f->SetBounds(50, 50, 300, 200);
+  auto* outside = new TFocusBox(f);
+  outside->SetParent(f);
+  auto* panel = new TPanel(f);
+  panel->SetParent(f);
+  panel->SetBounds(10, 30, 200, 100);
+  auto* asked = new TFocusBox(f);
+  asked->SetParent(panel);
+  auto* chosen = new TFocusBox(f);
+  chosen->SetParent(panel);
+  chosen->SetLeft(60);
+  std::vector<std::string> log;
+  for (TWinControl* c : std::initializer_list<TWinControl*>{outside, panel, asked, chosen}) {
+    std::string n = c == outside ? "outside" : c == panel ? "panel" : c == asked ? "asked" : "chosen";
+    c->SetOnEnter([&log, n](TObject*) { log.push_back("enter " + n); });
+    c->SetOnExit([&log, n](TObject*) { log.push_back("exit " + n); });
+  }
+  panel->SetOnEnter([&](TObject*) {
+    log.push_back("enter panel");
+    chosen->SetFocus();
+  });
+  f->Show();
+  Pump();
+  ASSERT_EQ(GetFocus(), outside->Handle());
+  log.clear();
+  asked->SetFocus();
+  Pump();
+  EXPECT_EQ(GetFocus(), chosen->Handle());
+  EXPECT_EQ(f->ActiveControl(), chosen);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit outside", "enter panel", "enter chosen"}));
+}
+
 // A control that answers Ctrl+Tab as a dialog key, as page controls do.
 class TCtrlTabBox : public TFocusBox {
 public:

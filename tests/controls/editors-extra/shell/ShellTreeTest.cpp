@@ -1,10 +1,14 @@
 // The shell tree view on a scratch home: the desktop's folders, buttons, navigation by path and by
 // list, rebuilds after changes, stale messages, renaming and the change registration.
 #include "cxShellTreeView.h"
+#include "ActnList.h"
 #include "ShellViewTest.h"
+#include "StdCtrls.h"
+#include "Streaming.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -417,6 +421,165 @@ TEST_F(ShellTreeTest, ARebuildHoldsTheContainersDrawing) {
   EXPECT_EQ(redraws[1], std::make_pair(WPARAM(TRUE), nodes));
   EXPECT_TRUE(IsWindowVisible(t->Handle()));
   EXPECT_GE(paintsBeforeTheReport, 1) << "the container is drawn again before the change is reported";
+}
+
+// A binding that writes its data back when asked, which may fail or move the focus, and that
+// claims the actions aimed at its data.
+class TWritingBinding : public TcxDataBinding {
+public:
+  using TcxDataBinding::TcxDataBinding;
+  void UpdateDataSource() override {
+    ++writes;
+    if (onWrite) onWrite();
+  }
+  bool ExecuteAction(TBasicAction* Action) override { return Action == claims; }
+  bool UpdateAction(TBasicAction* Action) override { return Action == claims; }
+  // what the data side reports
+  void DataChanged() { NotifyDataChanged(); }
+  void UpdateRequested() { RequestUpdate(); }
+  std::function<void()> onWrite;
+  int writes = 0;
+  TBasicAction* claims = nullptr;
+};
+
+class TBoundTree : public TcxShellTreeView {
+public:
+  using TcxShellTreeView::TcxShellTreeView;
+  TcxDataBinding* CreateDataBinding() override { return new TWritingBinding(this, this); }
+  TWritingBinding* Binding() { return static_cast<TWritingBinding*>(DataBinding()); }
+  void BoundDataChanged() override { heard.push_back("data changed"); }
+  void RefreshContainerState() override {
+    heard.push_back("state changed");
+    TcxShellTreeView::RefreshContainerState();
+  }
+  void UpdateBoundData() override { heard.push_back("update"); }
+  std::vector<std::string> heard;
+};
+
+// What the data binding reports reaches the tree: a change of the data, of its state (read-only)
+// and a request to write the data back.
+TEST_F(ShellTreeTest, TheTreeHearsItsDataBinding) {
+  TForm* f = NewForm(300, 300);
+  auto* t = Add<TBoundTree>(f, 8, 8, 200, 200);
+  Pump();
+  t->Binding()->DataChanged();
+  t->Binding()->SetReadOnly(true);
+  t->Binding()->SetReadOnly(true);
+  t->Binding()->UpdateRequested();
+  EXPECT_EQ(t->heard, (std::vector<std::string>{"data changed", "state changed", "update"}));
+}
+
+// Leaving the tree writes its bound data back once; when writing fails the focus comes back to
+// the tree, the failure reaches the application and the tree's OnExit is not fired.
+TEST_F(ShellTreeTest, LeavingTheTreeWritesItsBoundDataBack) {
+  TForm* f = NewForm(400, 300);
+  auto* t = Add<TBoundTree>(f, 8, 8, 200, 200);
+  auto* next = Add<TEdit>(f, 220, 8, 100, 21);
+  auto* other = Add<TEdit>(f, 220, 40, 100, 21);
+  Pump();
+  int exits = 0;
+  t->SetOnExit([&](TObject*) { ++exits; });
+  std::vector<std::string> failures;
+  Application->SetOnException([&](TObject*, Exception& e) { failures.push_back(e.Message()); });
+  struct Case {
+    const char* name;
+    std::function<void()> onWrite;
+    int writes, exits;
+    TWinControl* focused;
+    std::vector<std::string> failures;
+  } cases[] = {
+      {"written", nullptr, 1, 1, next, {}},
+      {"failing", [] { throw Exception("no place to write"); }, 1, 0, t->InnerTree(), {"no place to write"}},
+      {"moving the focus while writing", [&] { other->SetFocus(); }, 1, 1, other, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t->SetFocus();
+    Pump();
+    ASSERT_TRUE(t->IsContainerFocused());
+    t->Binding()->writes = 0;
+    t->Binding()->onWrite = c.onWrite;
+    exits = 0;
+    failures.clear();
+    next->SetFocus();
+    Pump();
+    t->Binding()->onWrite = nullptr;
+    EXPECT_EQ(t->Binding()->writes, c.writes);
+    EXPECT_EQ(exits, c.exits);
+    EXPECT_EQ(failures, c.failures);
+    EXPECT_EQ(GetFocus(), c.focused->Handle());
+  }
+  Application->SetOnException(nullptr);
+}
+
+// Takes only the target it is given and records what it ran or updated.
+class TTargetAction : public TAction {
+public:
+  using TAction::TAction;
+  bool HandlesTarget(TObject* Target) override { return Target == takes; }
+  void ExecuteTarget(TObject* Target) override { ran.push_back(Target); }
+  void UpdateTarget(TObject* Target) override { updated.push_back(Target); }
+  TObject* takes = nullptr;
+  std::vector<TObject*> ran, updated;
+};
+
+// An action neither the container nor the tree inside takes is offered to the data binding.
+TEST_F(ShellTreeTest, ActionsTheTreeDoesNotTakeGoToItsDataBinding) {
+  TForm* f = NewForm(300, 300);
+  auto* t = Add<TBoundTree>(f, 8, 8, 200, 200);
+  Pump();
+  struct Case {
+    const char* name;
+    bool targetsTree, bindingClaims, answered;
+  } cases[] = {
+      {"aimed at the tree", true, false, true},
+      {"claimed by the binding", false, true, true},
+      {"neither", false, false, false},
+  };
+  for (TWinControl* asked : {static_cast<TWinControl*>(t), static_cast<TWinControl*>(t->InnerTree())})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (asked == t ? ", the container" : ", the inner tree"));
+      TTargetAction action(nullptr);
+      action.takes = c.targetsTree ? asked : nullptr;
+      t->Binding()->claims = c.bindingClaims ? &action : nullptr;
+      EXPECT_EQ(asked->ExecuteAction(&action), c.answered);
+      EXPECT_EQ(asked->UpdateAction(&action), c.answered);
+      const auto ranOnTree = c.targetsTree ? std::vector<TObject*>{asked} : std::vector<TObject*>{};
+      EXPECT_EQ(action.ran, ranOnTree);
+      EXPECT_EQ(action.updated, ranOnTree);
+    }
+  // run by the user: the focused tree is offered the action before the form
+  t->SetFocus();
+  Pump();
+  TTargetAction action(nullptr);
+  t->Binding()->claims = &action;
+  EXPECT_TRUE(action.Execute());
+  EXPECT_TRUE(action.ran.empty()) << "the binding took it";
+  t->Binding()->claims = nullptr;
+}
+
+// A tree read from a layout shows its own bars for its rows as soon as it is loaded.
+TEST_F(ShellTreeTest, ALoadedTreeShowsItsBarsAtOnce) {
+  RegisterClasses({TcxShellTreeView::StaticClass()});
+  TForm* f = NewForm(300, 300);
+  f->SetName("Host");
+  ReadComponentFromText("object Host: TForm\n  object Folders: TcxShellTreeView\n    Left = 8\n    Top = 8\n"
+                        "    Width = 60\n    Height = 50\n  end\nend\n",
+                        f);
+  auto* t = dynamic_cast<TcxShellTreeView*>(f->FindComponent("Folders"));
+  ASSERT_NE(t, nullptr);
+  ASSERT_GT(t->InnerTree()->Items()->Count(), 2);
+  EXPECT_TRUE(t->IsVScrollBarShown());
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(t->InnerTree()->Handle(), SB_VERT, &si);
+  EXPECT_GT(si.nMax, 0);
+  EXPECT_EQ(t->VScrollBar()->Max(), si.nMax);
+  EXPECT_TRUE(t->IsHScrollBarShown());
+  SCROLLINFO sh{sizeof sh, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(t->InnerTree()->Handle(), SB_HORZ, &sh);
+  EXPECT_EQ(t->HScrollBar()->Max(), sh.nMax);
+  EXPECT_EQ(t->HScrollBar()->PageSize(), (int)sh.nPage);
+  EXPECT_EQ(t->VScrollBar()->PageSize(), (int)si.nPage);
 }
 
 }  // namespace
