@@ -2,6 +2,7 @@
 #include "dxBarControls.h"
 #include "dxBarItemControl.h"
 #include "dxBarRoutines.h"
+#include "dxBarSystemMenu.h"
 
 void TdxBarControl::ActivateWithControl(TdxBarItemControl* AControl) {
   TObjectLinkGuard self(this);
@@ -23,7 +24,13 @@ void TdxBarControl::ActivateWithControl(TdxBarItemControl* AControl) {
     if (form && form->HandleAllocated()) SetWindowZOrder(form->Handle(), HWND_TOP, true);
     if (!self.Alive()) return;
   }
-  TCustomdxBarControl::ActivateWithControl(AControl ? AControl : FirstSelectableControl());
+  // Without a control the keyboard starts at the first command, past a child window's menu icon.
+  if (!AControl)
+    for (Integer i = 0; ItemLinks() && i < ItemLinks()->GetShownLinkCount() && !AControl; ++i)
+      if (TdxBarItemControl* c = ItemLinks()->GetShownLink(i)->Control();
+          c && c->CanSelect() && !dynamic_cast<TSystemMenuSubItemControl*>(c))
+        AControl = c;
+  TCustomdxBarControl::ActivateWithControl(AControl);
   if (!self.Alive() || !(m = BarManager()) || IsFocusedBarControl()) return;
   ReleaseObjectLink(FPrevFocusedBar);
   TCustomdxBarControl* previous = m->FocusedBarControl();

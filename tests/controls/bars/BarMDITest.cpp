@@ -378,6 +378,22 @@ HICON SolidIcon(uint32_t Colour) {
   return icon;
 }
 
+// Taken by the keyboard without a given control, the main menu starts at its first command, not
+// at the maximized child's window-menu icon before it.
+TEST_F(BarMDIMergeTest, TheKeyboardStartsTheMainMenuPastTheWindowMenuIcon) {
+  Kids[2]->SetWindowState(wsMaximized);
+  Pump();
+  ASSERT_NE(WindowMenuItem(), nullptr);
+  ASSERT_NE(Menu->ItemLinks()->GetLink(0)->Control(), nullptr);
+  TdxBarControl* bar = MenuWindow();
+  bar->ActivateWithControl(nullptr);
+  Pump();
+  EXPECT_TRUE(bar->Active());
+  EXPECT_EQ(bar->SelectedControl(), Menu->ItemLinks()->GetLink(1)->Control());
+  bar->DeactivateBar();
+  Pump();
+}
+
 TEST_F(BarMDIMergeTest, AMaximizedChildsWindowMenuOpensFromItsIconAndActsOnIt) {
   HICON icon = SolidIcon(0xFF20C040u);
   SendMessage(Kids[2]->Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
