@@ -2456,6 +2456,13 @@ Integer TdxDockControl::ColIndexAtPoint(Integer RowIndex, TPoint ScreenPoint) co
   if (!r || r->GetColCount() == 0) return 0;
   TPoint p = const_cast<TdxDockControl*>(this)->ScreenToClient(ScreenPoint);
   Integer a = IsVertical() ? p.y : p.x;
+  // A bar moved by the pointer goes by its leading edge, not by where its grip was taken.
+  TdxBars* bars = FBarManager ? FBarManager->Bars() : nullptr;
+  if (TdxBarControl* w = bars && bars->MovingBar() ? bars->MovingBar()->GetBarControl() : nullptr;
+      w && w->Moving() && !w->IsUpdating()) {
+    TPoint o = w->GetDragOffsetForStyle(GetDockingStyle());
+    a -= IsVertical() ? o.y : o.x;
+  }
   for (Integer i = 0; i < r->GetColCount(); ++i) {
     TdxBar* b = r->GetCol(i)->BarControl()->Bar();
     if (b && (IsVertical() ? b->DockedTop() : b->DockedLeft()) >= a) return i;
@@ -2499,9 +2506,7 @@ void TdxDockControl::DockBarAt(TdxBarControl* W, TPoint ScreenPoint, bool Apply)
   TdxDockRow* row;
   if (oneOnRow) {
     // A bar placed from its stored row while loading takes that row even when it holds bars.
-    row = byProgram && loading && GetRow(i) && GetRow(i)->GetColCount() == 0 ? GetRow(i)
-          : (byProgram && GetRow(i) && GetRow(i)->GetColCount() == 0) ? GetRow(i)
-                                                                       : InsertRow(i);
+    row = byProgram && loading && GetRow(i) ? GetRow(i) : InsertRow(i);
     col = row->AddCol(W);
   } else {
     row = GetRow(i);
@@ -2747,7 +2752,7 @@ TRect TdxDockControl::DockingZoneRect() const {
 void TdxDockControl::AlignControls(TControl* AControl, TRect& Rect) {
   TCustomControl::AlignControls(AControl, Rect);
   // A new size of the site lays its rows out again.
-  if (FAligning || !FBarManager || FBarManager->IsLoading() || GetRowCount() == 0) return;
+  if (FAligning || !FBarManager || FBarManager->IsLoading()) return;
   FAligning = true;
   TdxBarFinally done{[this] { FAligning = false; }};
   Rearrange();
@@ -2842,7 +2847,7 @@ void TdxDockControl::Dispatch(TMessage& Message) {
       if (EffectiveSunkenBorder() && HandleAllocated()) {
         HDC dc = GetWindowDC(Handle());
         RECT r{0, 0, Width(), Height()};
-        DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+        DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
         ReleaseDC(Handle(), dc);
       }
       return;
@@ -2908,15 +2913,23 @@ TdxBarDockControl::TdxBarDockControl(TComponent* AOwner) : TdxDockControl(AOwner
 void TdxBarDockControl::SetDockAlign(TdxBarDockAlign Value) {
   if (DockAlign() == Value) return;
   static const TAlign aligns[] = {alNone, alTop, alBottom, alLeft, alRight};
-  SetAlign(aligns[Value]);
-  if (TdxBarManager* m = BarManager())
-    if (TdxBars* bars = m->Bars())
-      for (Integer i = 0; i < bars->Count(); ++i)
-        if (bars->GetBar(i)->DockControl() == this) {
-          TdxBarControl* w = bars->GetBar(i)->GetBarControl();
-          if (w) w->ChangeDockingStyle(GetDockingStyle());
-        }
-  Rearrange();
+  static const TdxBarDockingStyle styles[] = {dsTop, dsTop, dsBottom, dsLeft, dsRight};
+  std::vector<TdxBarControl*> docked;
+  for (Integer r = 0; r < GetRowCount(); ++r)
+    for (Integer c = 0; c < GetRow(r)->GetColCount(); ++c) docked.push_back(GetRow(r)->GetCol(c)->BarControl());
+  // The windows turn and the site realigns under one lock: the site is laid out once.
+  TdxBarManager* m = BarManager();
+  if (m) m->BeginUpdate();
+  {
+    TdxBarFinally end{[m] {
+      if (m) m->EndUpdate();
+    }};
+    for (TdxBarControl* w : docked) w->ChangeDockingStyle(styles[Value]);
+    SetAlign(aligns[Value]);
+  }
+  for (Integer r = 0; r < GetRowCount(); ++r)
+    for (Integer c = 0; c < GetRow(r)->GetColCount(); ++c) GetRow(r)->GetCol(c)->BarControl()->RebuildBar();
+  if (Parent()) Parent()->Invalidate();
 }
 
 bool TdxBarDockControl::CanDockBar(TdxBar* ABar) const {

@@ -925,12 +925,22 @@ void TdxBarManager::SetAutoAlignBars(bool Value) {
     if (TdxDockControl* d = FBars->GetBar(i)->DockControl()) d->Rearrange();
 }
 
+// The arrow widths size the buttons: every bar window lays its links out anew.
+static void RebuildBarWindows(TdxBars* Bars) {
+  for (Integer i = 0; Bars && i < Bars->Count(); ++i)
+    if (TdxBarControl* w = Bars->GetBar(i)->GetBarControl(); w && w->HandleAllocated()) w->RebuildBar();
+}
+
 void TdxBarManager::SetButtonArrowWidth(Integer Value) {
-  if (Value > 1) FButtonArrowWidth = Value;
+  if (Value <= 1) return;
+  FButtonArrowWidth = Value;
+  RebuildBarWindows(FBars.get());
 }
 
 void TdxBarManager::SetLargeButtonArrowWidth(Integer Value) {
-  if (Value >= 2) FLargeButtonArrowWidth = Value;
+  if (Value < 2) return;
+  FLargeButtonArrowWidth = Value;
+  RebuildBarWindows(FBars.get());
 }
 
 void TdxBarManager::SetMenuAnimations(TdxBarMenuAnimations Value) {

@@ -334,6 +334,55 @@ TEST_F(BarDockTest, AFloatedBarKeepsThePointerAtItsRelativePlace) {
   EXPECT_EQ(w->Top(), on.y - want.y);
 }
 
+// A toolbar moved along its row goes before the next bar while its leading edge is still before
+// that bar's start, wherever in its grip it was taken.
+TEST_F(BarDockTest, ABarMovedAlongItsRowGoesByItsLeadingEdge) {
+  const TRect f = WindowRect(Window("FileBar"));
+  const TRect e = WindowRect(Window("EditBar"));
+  const TPoint grip{f.left + 5, (f.top + f.bottom) / 2};
+  // Released 2 pixels past the other bar's start: the moved bar's edge is 3 pixels before it.
+  DragFrom(grip, {{grip.x + 20, grip.y}, {e.left - 10, grip.y}, {e.left + 2, grip.y}});
+  TdxBar* file = BarOf("FileBar");
+  TdxBar* edit = BarOf("EditBar");
+  ASSERT_EQ(file->DockingStyle(), dsTop);
+  ASSERT_EQ(edit->DockingStyle(), dsTop);
+  EXPECT_EQ(file->Row(), edit->Row());
+  EXPECT_LT(file->DockedLeft(), edit->DockedLeft());
+  TdxDockRow* row = Manager->Bars()->GetDockControl(dsTop)->GetRow(file->Row());
+  ASSERT_EQ(row->GetColCount(), 2);
+  EXPECT_EQ(row->GetCol(0)->BarControl(), Window("FileBar"));
+}
+
+// Bars loaded as alone in their stored row share it when that row is the same; shown later by
+// the program, a bar alone in its row opens a new row rather than joining one of hidden bars.
+TEST_F(BarDockTest, ABarAloneInItsRowTakesTheStoredRowOnlyWhileLoading) {
+  delete Form;
+  const String alone = "      OneOnRow = True\n";
+  OpenForm("object DockTestForm: TDockTestForm\n  Left = 30\n  Top = 30\n  Width = 420\n  Height = 260\n"
+           "  object Manager: TdxBarManager\n    Categories.Strings = ('Default')\n"
+           "    DockControlHeights = (0 0 0 0)\n" +
+           DockBar("FileBar", "dsTop", 0, 0, alone, {}) + DockBar("EditBar", "dsTop", 0, 160, alone, {}) +
+           "  end\nend\n");
+  TdxDockControl* top = Manager->Bars()->GetDockControl(dsTop);
+  TdxBar* file = BarOf("FileBar");
+  TdxBar* edit = BarOf("EditBar");
+  EXPECT_EQ(top->GetRowCount(), 1);
+  EXPECT_EQ(file->Row(), 0);
+  EXPECT_EQ(edit->Row(), 0);
+  ASSERT_EQ(top->GetRowCount(), 1);
+  // Hidden one after the other: the row stays for the bar hidden first.
+  file->SetVisible(false);
+  edit->SetVisible(false);
+  ASSERT_EQ(top->GetRowCount(), 1);
+  ASSERT_EQ(top->GetRow(0)->GetColCount(), 0);
+  edit->SetVisible(true);
+  Pump();
+  ASSERT_EQ(top->GetRowCount(), 2);
+  EXPECT_EQ(edit->Row(), 0);
+  EXPECT_EQ(file->Row(), 1);
+  EXPECT_EQ(top->GetRow(0)->GetColCount(), 1);
+}
+
 // The bar windows in a site that get WM_NCPAINT, counted through a call-window hook.
 std::map<HWND, Integer>* GNcPaints = nullptr;
 LRESULT CountNcPaints(int Code, WPARAM WParam, LPARAM LParam) {

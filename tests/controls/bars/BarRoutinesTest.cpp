@@ -3,10 +3,13 @@
 #include "dxBar.h"
 #include "BarsTestUtil.h"
 #include "dxBarControls.h"
+#include "dxBarExtItems.h"
 #include "cxContainer.h"
 #include "StdCtl.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -773,6 +776,41 @@ public:
   TdxBarPopupMenu* Menu = nullptr;
   TdxBarButton* Button = nullptr;
 };
+
+// A new arrow width of the manager resizes the drop-down buttons of the bars shown at once.
+TEST_F(BarOpenDropDownTest, NewArrowWidthsResizeTheButtonsOfTheShownBars) {
+  auto* large = static_cast<TdxBarLargeButton*>(Manager->AddItem(TdxBarLargeButton::StaticClass()));
+  large->SetCaption("Big");
+  large->SetButtonStyle(bsDropDown);
+  large->SetDropDownMenu(Menu);
+  Bar->ItemLinks()->AddItemLink(large);
+  // The bar spans its row: a wider button keeps its place in the bar.
+  Bar->SetUseRestSpace(true);
+  Manager->Bars()->RebuildAllBars();
+  Pump();
+  TdxBarControl* toolbar = Bar->GetBarControl();
+  ASSERT_NE(toolbar, nullptr);
+  auto width = [&](Integer Index) {
+    TRect r = toolbar->GetItemScreenRect(Bar->ItemLinks()->GetLink(Index)->Control());
+    return r.right - r.left;
+  };
+  struct TCase {
+    const char* Name;
+    Integer Index;
+    std::function<void(Integer)> Set;
+    Integer Wider;
+  };
+  const TCase cases[] = {
+      {"ButtonArrowWidth", 0, [&](Integer V) { Manager->SetButtonArrowWidth(V); }, 21},
+      {"LargeButtonArrowWidth", 1, [&](Integer V) { Manager->SetLargeButtonArrowWidth(V); }, 33},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Integer before = width(c.Index);
+    c.Set(c.Wider);
+    EXPECT_GT(width(c.Index), before);
+  }
+}
 
 TEST_F(BarOpenDropDownTest, AMenuOpenedFromABarIsADropDownOfThatBar) {
   TdxBarControl* toolbar = Bar->GetBarControl();

@@ -170,6 +170,26 @@ TEST_F(BarWindowsTest, BarDockControlWithoutRowsIsFlat) {
   EXPECT_EQ(BarOf("HelpBar")->DockControl(), nullptr);
 }
 
+// A site moved to another edge has its whole form drawn again, not only the strips it left.
+TEST_F(BarWindowsTest, ASiteTakingAnotherEdgeRedrawsItsWholeForm) {
+  auto* site = new TdxBarDockControl(Form);
+  site->SetParent(Form);
+  BarOf("HelpBar")->SetDockControl(site);
+  Pump();
+  ASSERT_GT(site->Height(), 0);
+  RECT dirty{};
+  ASSERT_FALSE(GetUpdateRect(Form->Handle(), &dirty, FALSE));
+  site->SetDockAlign(dalBottom);
+  EXPECT_EQ(Window("HelpBar")->DockingStyle(), dsBottom);
+  ASSERT_TRUE(GetUpdateRect(Form->Handle(), &dirty, FALSE));
+  RECT client{};
+  GetClientRect(Form->Handle(), &client);
+  EXPECT_EQ(dirty.top, client.top);
+  EXPECT_EQ(dirty.bottom, client.bottom);
+  EXPECT_EQ(site->Top() + site->Height(), Form->ClientHeight());
+  delete site;
+}
+
 TEST_F(BarWindowsTest, PressAndReleaseOnAButtonClicksItOnce) {
   TdxBarControl* file = Window("FileBar");
   HWND focused = GetFocus();
@@ -748,6 +768,10 @@ TEST_F(BarWindowsTest, ASunkenBorderMakesASiteTwoPixelsThickerThanItsRows) {
   GetWindowRect(top->Handle(), &wr);
   EXPECT_EQ(ScreenAt(wr.left + 5, wr.top), ColorToRGB(clBtnShadow) & 0xFFFFFF);
   EXPECT_EQ(ScreenAt(wr.left + 5, wr.bottom - 1), ColorToRGB(clBtnHighlight) & 0xFFFFFF);
+  // The edge has its inner half too, seen where no bar lies over it.
+  SendMessage(top->Handle(), WM_NCPAINT, 1, 0);
+  EXPECT_EQ(ScreenAt(wr.right - 3, wr.top + 1), ColorToRGB(cl3DDkShadow) & 0xFFFFFF);
+  EXPECT_EQ(ScreenAt(wr.right - 2, wr.top + 5), ColorToRGB(cl3DLight) & 0xFFFFFF);
   SaveScreen(TRect{wr.left, wr.top, wr.left + 300, wr.bottom + 4}, "bar-sunken-site");
   Manager->SetSunkenBorder(false);
   Pump();
@@ -765,6 +789,16 @@ TEST_F(BarWindowsTest, ASunkenBorderMakesASiteTwoPixelsThickerThanItsRows) {
   EXPECT_FALSE(site->SunkenBorder());
   site->SetUseOwnSunkenBorder(false);
   EXPECT_TRUE(site->SunkenBorder());
+}
+
+// A site without bars given a size fits itself back to its rows when it aligns.
+TEST_F(BarWindowsTest, AnEmptySiteSizedByHandFitsBackToNoRows) {
+  TdxDockControl* left = Manager->Bars()->GetDockControl(dsLeft);
+  ASSERT_EQ(left->GetRowCount(), 0);
+  ASSERT_EQ(left->Width(), 0);
+  left->SetWidth(20);
+  Pump();
+  EXPECT_EQ(left->Width(), 0);
 }
 
 TEST_F(BarWindowsTest, ASiteGrowingUnderAnActiveBarClosesItAndAFarSiteKeepsItsFarEdge) {
