@@ -514,11 +514,23 @@ void TCustomdxBarControl::DestroyItemControls() {
 }
 
 void TCustomdxBarControl::Rebuild(bool Full) {
-  if (ComponentState().Contains(csDestroying) || FCreatingControls || FDestroyingControls || FRebuilding) return;
+  if (ComponentState().Contains(csDestroying) || !HandleAllocated() || FCreatingControls || FDestroyingControls ||
+      FRebuilding)
+    return;
   // A locked window is remembered for the lock's end by its IsUpdateLocked.
   if (IsUpdateLocked()) return;
   FRebuilding = true;
   TdxBarFinally done{[this] { FRebuilding = false; }};
+  // While customizing the manager holds the chosen control itself: it lets go of it here and
+  // takes the control made anew for the same link below.
+  TdxBarItemLink* chosen = nullptr;
+  if (TdxBarManager* m = BarManager(); m && m->IsCustomizing()) {
+    if (TdxBarItemControl* s = m->SelectedItem(); s && s->Parent() == this) {
+      chosen = s->ItemLink();
+      m->StoreSelectedItem(nullptr);
+    }
+    FSelectedLink = nullptr;
+  }
   if (Full) {
     DestroyItemControls();
     CreateItemControls();
@@ -527,6 +539,7 @@ void TCustomdxBarControl::Rebuild(bool Full) {
   if (FTrackedLink && FItemLinks->GetShownIndex(FTrackedLink) < 0) FTrackedLink = nullptr;
   CalculateViewInfo();
   Invalidate();
+  if (chosen && FItemLinks->GetShownIndex(chosen) >= 0) SelectItemControl(chosen->Control());
   // Hot tracking is found again on the new controls: at once when the pointer rests on the bar.
   const bool tracked = IsMouseTracked();
   FLastMousePos = TPoint{-1, -1};

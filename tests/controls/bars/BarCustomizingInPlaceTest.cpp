@@ -438,3 +438,21 @@ TEST_F(BarCustomizingInPlaceTest, ARightPressOffTheControlsChoosesTheToolbar) {
 }
 
 }  // namespace
+
+// A toolbar rebuilt while one of its links is chosen keeps that link chosen on its new control,
+// and choosing another toolbar's link afterwards leaves only that one chosen.
+TEST_F(BarCustomizingInPlaceTest, ARebuiltToolbarKeepsItsChosenLinkForTheManager) {
+  TCustomdxBarControl* tools = Tools->GetBarControl();
+  TdxBarItemLink* cut = Tools->ItemLinks()->GetLink(0);
+  Click(At(cut, 6));
+  ASSERT_EQ(tools->SelectedControl(), cut->Control());
+  tools->RebuildBar();
+  Pump();
+  ASSERT_NE(cut->Control(), nullptr);
+  EXPECT_EQ(Manager->SelectedItem(), cut->Control());
+  EXPECT_EQ(tools->SelectedControl(), cut->Control());
+  TdxBarItemLink* help = Menus->ItemLinks()->GetLink(1);
+  Click(At(help, 6));
+  EXPECT_EQ(Menus->GetBarControl()->SelectedControl(), help->Control());
+  EXPECT_EQ(tools->SelectedControl(), nullptr);
+}
