@@ -1003,3 +1003,25 @@ TEST_F(BarInputTest, AnEditBeingTypedIntoKeepsTheSelectionWhenThePointerLeavesIt
 }
 
 }  // namespace
+
+namespace {
+
+// Alt with an accelerator passes over a disabled item to the next one that has it, which is then
+// the only one and is clicked.
+TEST_F(BarInputTest, AnAcceleratorPassesOverADisabledItem) {
+  FileBar->ItemLinks()->AddItemLink(Button(Manager, "Other", "&Other"));
+  Manager->GetItemByName("Open")->SetEnabled(false);
+  Pump();
+  Box->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_MENU);
+  FDisplay.Key('O');
+  FDisplay.KeyUp(VK_MENU);
+  Pump();
+  EXPECT_EQ(Clicks, (std::vector<String>{"Other"}));
+  FDisplay.Key(VK_ESCAPE);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+}
+
+}  // namespace
