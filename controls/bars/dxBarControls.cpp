@@ -665,7 +665,7 @@ TdxBarItemControl* TCustomdxBarControl::SelectedControl() const {
 }
 
 void TCustomdxBarControl::SelectItemControl(TdxBarItemControl* AControl) {
-  if (ComponentState().Contains(csDestroying) || AControl == SelectedControl()) return;
+  if (!HandleAllocated() || ComponentState().Contains(csDestroying) || AControl == SelectedControl()) return;
   if (TdxBarItemControl* old = SelectedControl(); old && old->Active()) {
     TObjectLinkGuard self(this);
     old->ControlInactivate(true);
@@ -1704,7 +1704,8 @@ std::vector<TdxBarItemLink*> TCustomdxBarControl::AcceleratorLinks() const {
 void TCustomdxBarControl::SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly) {
   TObjectLinkGuard self(this);
   SelectItemControl(AControl);
-  if (self.Alive() && !SelectOnly && ContainsItemControl(AControl)) AControl->PerformClick(false, VK_RETURN);
+  // Enter takes the way of a pressed key, so the window may hand it to a drop-down first.
+  if (self.Alive() && !SelectOnly && HandleAllocated()) SendMessage(Handle(), WM_KEYDOWN, VK_RETURN, 0);
 }
 
 void TCustomdxBarControl::Dispatch(TMessage& Message) {
