@@ -1299,8 +1299,13 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
 void TCustomdxBarControl::DrawItemSelectionFrame(HDC DC, TdxBarItemControl* AControl, const TRect& R) {
   TdxBarManager* m = BarManager();
   if (!AControl || !m || !m->IsCustomizing() || m->GetDesignSelectedLink() != AControl->ItemLink()) return;
-  // The selection's default look: framed twice in the window text colour.
-  DrawDoubleFrame(DC, R, COLOR_WINDOWTEXT);
+  // The link the customizing keys act on is framed twice in the window text colour; a link still
+  // chosen while the program is left, or not the last one chosen, is framed in dots.
+  TdxBarDesignController* d = GetBarDesignController();
+  if (d && d->IsLastSelectedObject(QuerySelectableItem(AControl->ItemLink())))
+    DrawDoubleFrame(DC, R, COLOR_WINDOWTEXT);
+  else
+    DrawDoubleFocusRect(DC, R);
 }
 
 void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* APrev, TdxBarItemLink* ALink) {
