@@ -768,6 +768,8 @@ void TCustomdxBarControl::SetActiveState(bool Value) {
     FActive = true;
     FPrevActiveBar = GActiveBarControl;
     GActiveBarControl = this;
+    // The links' use is weighed over the links the bar can show, ahead of the hidden ones.
+    if (TdxBarManager* m = BarManager(); m && !m->IsCustomizing() && FItemLinks) FItemLinks->PackRecentOrder();
     return;
   }
   SelectItemControl(nullptr);
