@@ -8,6 +8,7 @@
 #include "dxBarHints.h"
 #include "dxBarPainters.h"
 #include "dxBarQuickControl.h"
+#include "dxBarRoutines.h"
 #include "dxBarSubItems.h"
 
 #include <algorithm>
@@ -643,6 +644,10 @@ void TdxBarManager::HandleOwnerMessage(HWND Window, UINT Message, WPARAM WParam,
 void TdxBarManager::FormActivated(bool Active, bool Minimized, HWND OtherWindow, HWND Window) {
   HWND top = TopFormWindow(this);
   if (!top || IsDesigning()) return;
+  // The bars of an MDI child behind the active one stay as they are.
+  if (TCustomForm* child = GetFormUpToMDIChild();
+      IsMDIChildForm(child) && child->HandleAllocated() && GetActiveMDIChildWindow() != child->Handle())
+    return;
   bool wasActivating = FFormActivating;
   FFormActivating = true;
   TdxBarFinally done{[this, wasActivating] { FFormActivating = wasActivating; }};
