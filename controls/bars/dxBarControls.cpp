@@ -514,11 +514,23 @@ void TCustomdxBarControl::DestroyItemControls() {
 }
 
 void TCustomdxBarControl::Rebuild(bool Full) {
-  if (ComponentState().Contains(csDestroying) || FCreatingControls || FDestroyingControls || FRebuilding) return;
+  if (ComponentState().Contains(csDestroying) || !HandleAllocated() || FCreatingControls || FDestroyingControls ||
+      FRebuilding)
+    return;
   // A locked window is remembered for the lock's end by its IsUpdateLocked.
   if (IsUpdateLocked()) return;
   FRebuilding = true;
   TdxBarFinally done{[this] { FRebuilding = false; }};
+  // While customizing the manager holds the chosen control itself: it lets go of it here and
+  // takes the control made anew for the same link below.
+  TdxBarItemLink* chosen = nullptr;
+  if (TdxBarManager* m = BarManager(); m && m->IsCustomizing()) {
+    if (TdxBarItemControl* s = m->SelectedItem(); s && s->Parent() == this) {
+      chosen = s->ItemLink();
+      m->StoreSelectedItem(nullptr);
+    }
+    FSelectedLink = nullptr;
+  }
   if (Full) {
     DestroyItemControls();
     CreateItemControls();
@@ -527,6 +539,7 @@ void TCustomdxBarControl::Rebuild(bool Full) {
   if (FTrackedLink && FItemLinks->GetShownIndex(FTrackedLink) < 0) FTrackedLink = nullptr;
   CalculateViewInfo();
   Invalidate();
+  if (chosen && FItemLinks->GetShownIndex(chosen) >= 0) SelectItemControl(chosen->Control());
   // Hot tracking is found again on the new controls: at once when the pointer rests on the bar.
   const bool tracked = IsMouseTracked();
   FLastMousePos = TPoint{-1, -1};
@@ -652,7 +665,7 @@ TdxBarItemControl* TCustomdxBarControl::SelectedControl() const {
 }
 
 void TCustomdxBarControl::SelectItemControl(TdxBarItemControl* AControl) {
-  if (ComponentState().Contains(csDestroying) || AControl == SelectedControl()) return;
+  if (!HandleAllocated() || ComponentState().Contains(csDestroying) || AControl == SelectedControl()) return;
   if (TdxBarItemControl* old = SelectedControl(); old && old->Active()) {
     TObjectLinkGuard self(this);
     old->ControlInactivate(true);
@@ -759,6 +772,8 @@ void TCustomdxBarControl::ChangeActiveState(bool Value) {
     FActive = true;
     FPrevActiveBar = GActiveBarControl;
     GActiveBarControl = this;
+    // The links' use is weighed over the links the bar can show, ahead of the hidden ones.
+    if (TdxBarManager* m = BarManager(); m && !m->IsCustomizing() && FItemLinks) FItemLinks->PackRecentOrder();
     return;
   }
   SelectItemControl(nullptr);
@@ -1299,8 +1314,13 @@ void TCustomdxBarControl::DrawItemControls(TCanvas* ACanvas) {
 void TCustomdxBarControl::DrawItemSelectionFrame(HDC DC, TdxBarItemControl* AControl, const TRect& R) {
   TdxBarManager* m = BarManager();
   if (!AControl || !m || !IsCustomizing() || m->GetDesignSelectedLink() != AControl->ItemLink()) return;
-  // The selection's default look: framed twice in the window text colour.
-  DrawDoubleFrame(DC, R, COLOR_WINDOWTEXT);
+  // The link the customizing keys act on is framed twice in the window text colour; a link still
+  // chosen while the program is left, or not the last one chosen, is framed in dots.
+  TdxBarDesignController* d = GetBarDesignController();
+  if (d && d->IsLastSelectedObject(QuerySelectableItem(AControl->ItemLink())))
+    DrawDoubleFrame(DC, R, COLOR_WINDOWTEXT);
+  else
+    DrawDoubleFocusRect(DC, R);
 }
 
 void TCustomdxBarControl::DrawGroupSeparator(TCanvas* ACanvas, TdxBarItemLink* APrev, TdxBarItemLink* ALink) {
@@ -1700,7 +1720,8 @@ std::vector<TdxBarItemLink*> TCustomdxBarControl::AcceleratorLinks() const {
 void TCustomdxBarControl::SelectAndExecute(TdxBarItemControl* AControl, bool SelectOnly) {
   TObjectLinkGuard self(this);
   SelectItemControl(AControl);
-  if (self.Alive() && !SelectOnly && ContainsItemControl(AControl)) AControl->PerformClick(false, VK_RETURN);
+  // Enter takes the way of a pressed key, so the window may hand it to a drop-down first.
+  if (self.Alive() && !SelectOnly && HandleAllocated()) SendMessage(Handle(), WM_KEYDOWN, VK_RETURN, 0);
 }
 
 void TCustomdxBarControl::Dispatch(TMessage& Message) {

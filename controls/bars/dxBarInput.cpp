@@ -8,6 +8,7 @@
 #include "dxBarHints.h"
 #include "dxBarPainters.h"
 #include "dxBarQuickControl.h"
+#include "dxBarRoutines.h"
 #include "dxBarSubItems.h"
 
 #include <algorithm>
@@ -320,26 +321,16 @@ bool DispatchShortCut(TdxBarManager* M, TShortCut ShortCut) {
   return false;
 }
 
-// The first shown link of the managers' key bars whose accelerator is the key, with the bar it
-// is on and whether another link of that list shares the accelerator.
+// The first link of the managers' key bars whose accelerator is the key and whose item takes
+// it, with the bar it is on and whether no other such link of that list shares the accelerator.
 TdxBarItemLink* FindAccelLink(TdxBarManager* M, Word Key, TShiftState Shift, TdxBar*& OnBar, bool& Unique) {
   for (TdxBarManager* m : ShortCutManagers(M))
-    for (TdxBar* b : KeyBars(m)) {
-      TdxBarItemLinks* links = b->ItemLinks();
-      TdxBarItemLink* found = nullptr;
-      Integer matches = 0;
-      for (Integer i = 0; i < links->GetShownLinkCount(); ++i) {
-        TdxBarItemLink* l = links->GetShownLink(i);
-        if (!l->MatchesAccel(Key, Shift)) continue;
-        ++matches;
-        if (!found) found = l;
-      }
-      if (found) {
+    for (TdxBar* b : KeyBars(m))
+      if (TdxBarItemLink* found = b->ItemLinks()->FindLinkByAccel(Key, Shift, nullptr)) {
         OnBar = b;
-        Unique = matches == 1;
+        Unique = b->ItemLinks()->FindLinkByAccel(Key, Shift, found) == found;
         return found;
       }
-    }
   return nullptr;
 }
 
@@ -653,6 +644,10 @@ void TdxBarManager::HandleOwnerMessage(HWND Window, UINT Message, WPARAM WParam,
 void TdxBarManager::FormActivated(bool Active, bool Minimized, HWND OtherWindow, HWND Window) {
   HWND top = TopFormWindow(this);
   if (!top || IsDesigning()) return;
+  // The bars of an MDI child behind the active one stay as they are.
+  if (TCustomForm* child = GetFormUpToMDIChild();
+      IsMDIChildForm(child) && child->HandleAllocated() && GetActiveMDIChildWindow() != child->Handle())
+    return;
   bool wasActivating = FFormActivating;
   FFormActivating = true;
   TdxBarFinally done{[this, wasActivating] { FFormActivating = wasActivating; }};

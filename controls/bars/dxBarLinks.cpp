@@ -193,6 +193,7 @@ bool TdxBarItemLink::BeginGroup() const {
 void TdxBarItemLink::SetBeginGroup(bool Value) {
   if (FBeginGroup == Value) return;
   FBeginGroup = Value;
+  if (TdxBarItemControl* c = Control()) c->RebuildOwnerBar();
   Changed(false);
 }
 
@@ -206,6 +207,7 @@ void TdxBarItemLink::SetMostRecentlyUsed(bool Value) {
   if (FMostRecentlyUsed == Value) return;
   FMostRecentlyUsed = Value;
   ResetUsage();
+  if (TdxBarItemLinks* links = GetItemLinks(); links && links->BarControl()) links->BarControl()->RebuildBar();
   Changed(false);
 }
 
@@ -293,10 +295,21 @@ void TdxBarItemLink::SetVisible(bool Value) {
   FVisible = Value;
   if (links && !links->IsDesigning()) {
     links->RefreshLinks();
-    if (Value)
+    if (Value) {
       UpdateRecentUsage(false);
-    else
+      if (links->BarControl() && links->GetShownIndex(this) >= 0) {
+        CreateItemControl();
+        if (FControl) FControl->VisibilityChanged();
+      }
+    } else {
       MoveToRecentEnd();
+      if (FControl) {
+        FControl->VisibilityChanged();
+        FreeItemControl();
+        // The window lays its remaining controls out again without this one.
+        if (links->BarControl()) links->BarControl()->ScheduleRebuild();
+      }
+    }
   }
   Changed(false);
 }
@@ -794,11 +807,12 @@ void TdxBarItemLinks::Update(TCollectionItem* Item) {
   TComponent* owner = GetOwnerComponent();
   if (owner && owner->ComponentState().Contains(csDestroying)) return;
   if (!FInternal && FBarManager) FBarManager->MarkModified();
-  if (FBarControl) FBarControl->LinksChanged();
+  // One link's change rebuilds nothing here: what changes a link's size rebuilds its bar itself.
   if (Item) {
     if (FBarManager) FBarManager->DoItemLinkChange(static_cast<TdxBarItemLink*>(Item));
     return;
   }
+  if (FBarControl && FBarControl->Enabled()) FBarControl->LinksChanged();
   if (OnChange.Assigned()) OnChange(this);
 }
 

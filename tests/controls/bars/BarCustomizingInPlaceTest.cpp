@@ -514,3 +514,50 @@ TEST_F(BarCustomizingInPlaceTest, AMenuOfSilentLinksRunsThemWhileCustomizing) {
 }
 
 }  // namespace
+
+// A toolbar rebuilt while one of its links is chosen keeps that link chosen on its new control,
+// and choosing another toolbar's link afterwards leaves only that one chosen.
+TEST_F(BarCustomizingInPlaceTest, ARebuiltToolbarKeepsItsChosenLinkForTheManager) {
+  TCustomdxBarControl* tools = Tools->GetBarControl();
+  TdxBarItemLink* cut = Tools->ItemLinks()->GetLink(0);
+  Click(At(cut, 6));
+  ASSERT_EQ(tools->SelectedControl(), cut->Control());
+  tools->RebuildBar();
+  Pump();
+  ASSERT_NE(cut->Control(), nullptr);
+  EXPECT_EQ(Manager->SelectedItem(), cut->Control());
+  EXPECT_EQ(tools->SelectedControl(), cut->Control());
+  TdxBarItemLink* help = Menus->ItemLinks()->GetLink(1);
+  Click(At(help, 6));
+  EXPECT_EQ(Menus->GetBarControl()->SelectedControl(), help->Control());
+  EXPECT_EQ(tools->SelectedControl(), nullptr);
+}
+
+// The chosen link is framed twice in solid window text; once the program is left the frame turns
+// to dots, and coming back and choosing the link again makes it solid.
+TEST_F(BarCustomizingInPlaceTest, TheChosenLinksFrameTurnsToDotsWhenTheProgramIsLeft) {
+  TdxBarItemLink* cut = Tools->ItemLinks()->GetLink(0);
+  // Of the top row of the link's frame, the pixels in the window text colour and their number.
+  auto framed = [&] {
+    TRect r = Tools->GetBarControl()->GetItemScreenRect(cut->Control());
+    const COLORREF text = ColorToRGB(clWindowText);
+    Integer n = 0;
+    for (Integer x = r.left + 2; x < r.right - 2; ++x)
+      n += FDisplay.ScreenPixel(x, r.top) == (GetRValue(text) << 16 | GetGValue(text) << 8 | GetBValue(text));
+    return std::pair<Integer, Integer>{n, r.right - r.left - 4};
+  };
+  Click(At(cut, 6));
+  ASSERT_EQ(Manager->GetDesignSelectedLink(), cut);
+  auto [solid, width] = framed();
+  EXPECT_EQ(solid, width);
+  SaveScreen(WindowRect(Tools->GetBarControl()), "chosen-link-solid");
+  SendMessage(Form->Handle(), WM_ACTIVATEAPP, FALSE, 0);
+  Pump();
+  EXPECT_EQ(Manager->GetDesignSelectedLink(), cut);
+  auto [dotted, width2] = framed();
+  EXPECT_NEAR(dotted, width2 / 2, 1);
+  SaveScreen(WindowRect(Tools->GetBarControl()), "chosen-link-dotted");
+  SendMessage(Form->Handle(), WM_ACTIVATEAPP, TRUE, 0);
+  Click(At(cut, 6));
+  EXPECT_EQ(framed().first, width);
+}

@@ -1194,3 +1194,77 @@ TEST_F(BarInputTest, APressOnAnOpenDropDownButtonEndsTheKeyboardsHoldWhereTheBar
 }
 
 }  // namespace
+
+
+namespace {
+
+// Alt with an accelerator passes over a disabled item to the next one that has it, which is then
+// the only one and is clicked.
+TEST_F(BarInputTest, AnAcceleratorPassesOverADisabledItem) {
+  FileBar->ItemLinks()->AddItemLink(Button(Manager, "Other", "&Other"));
+  Manager->GetItemByName("Open")->SetEnabled(false);
+  Pump();
+  Box->SetFocus();
+  Pump();
+  FDisplay.KeyDown(VK_MENU);
+  FDisplay.Key('O');
+  FDisplay.KeyUp(VK_MENU);
+  Pump();
+  EXPECT_EQ(Clicks, (std::vector<String>{"Other"}));
+  FDisplay.Key(VK_ESCAPE);
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+}
+
+}  // namespace
+
+namespace {
+
+// A toolbar window that notes the keys it is sent.
+class TKeyNotingBarControl : public TdxBarControl {
+public:
+  using TdxBarControl::TdxBarControl;
+  bool IsMainMenuBar() const override { return false; }
+  std::vector<WPARAM> Keys;
+
+protected:
+  void Dispatch(TMessage& M) override {
+    if (M.Msg == WM_KEYDOWN) Keys.push_back(M.WParam);
+    TdxBarControl::Dispatch(M);
+  }
+};
+
+// On an active toolbar a unique accelerator selects its link and runs it as Enter pressed on the
+// toolbar would; a window still to be made takes no selection.
+TEST_F(BarInputTest, AnAcceleratorOnAnActiveToolbarRunsItsLinkAsEnter) {
+  auto* site = new TDockControlOf<TKeyNotingBarControl>(Form);
+  site->SetParent(Form);
+  FileBar->SetDockControl(site);
+  Pump();
+  auto* w = dynamic_cast<TKeyNotingBarControl*>(FileBar->GetBarControl());
+  ASSERT_NE(w, nullptr);
+  w->SelectItemControl(FileBar->ItemLinks()->GetLink(0)->Control());
+  w->SetActiveState(true);
+  ASSERT_EQ(GetActiveBarControl(), w);
+  FDisplay.Key('S');
+  Pump();
+  EXPECT_EQ(Clicks, (std::vector<String>{"Save"}));
+  EXPECT_EQ(w->Keys, (std::vector<WPARAM>{'S', VK_RETURN}));
+  FDisplay.Key(VK_ESCAPE);
+  Pump();
+
+  // A toolbar of a form not shown yet.
+  TForm* hidden = CreateForm<TForm>(Application);
+  auto* m = new TdxBarManager(hidden);
+  TdxBar* later = AddBar(m, dsTop, {Button(m, "Hidden", "&Hidden")});
+  TdxBarControl* unmade = later->GetBarControl();
+  ASSERT_NE(unmade, nullptr);
+  ASSERT_FALSE(unmade->HandleAllocated());
+  ASSERT_NE(later->ItemLinks()->GetLink(0)->Control(), nullptr);
+  unmade->SelectItemControl(later->ItemLinks()->GetLink(0)->Control());
+  EXPECT_EQ(unmade->SelectedControl(), nullptr);
+  EXPECT_EQ(m->SelectedItem(), nullptr);
+  delete hidden;
+}
+
+}  // namespace

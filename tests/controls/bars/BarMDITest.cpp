@@ -211,6 +211,40 @@ TEST_F(BarMDITest, TheFramesActivationShowsAndHidesTheActiveChildsFloatingBars) 
   delete other;
 }
 
+// The floating bars of a child show while it is the active child; once another child is active the
+// frame's activation leaves them hidden.
+TEST_F(BarMDITest, TheFramesActivationLeavesTheBarsOfAChildBehindHidden) {
+  auto* childManager = new TdxBarManager(Kids[1]);
+  TdxBar* tools = childManager->Bars()->Add();
+  tools->SetCaption("Tools");
+  auto* b = static_cast<TdxBarButton*>(childManager->AddItem(TdxBarButton::StaticClass()));
+  b->SetCaption("Zoom");
+  tools->ItemLinks()->AddItemLink(b);
+  tools->SetDockingStyle(dsNone);
+  tools->SetFloatLeft(620);
+  tools->SetFloatTop(100);
+  tools->SetVisible(true);
+  SendMessage(Frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Kids[1]->Handle()), 0);
+  Pump();
+  ASSERT_NE(tools->GetBarControl(), nullptr);
+  HWND floating = tools->GetBarControl()->Handle();
+  EXPECT_TRUE(IsWindowVisible(floating));
+  SendMessage(Frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Kids[2]->Handle()), 0);
+  Pump();
+  ASSERT_NE(GetActiveMDIChildWindow(), Kids[1]->Handle());
+  EXPECT_FALSE(IsWindowVisible(floating));
+  auto* other = CreateForm<TForm>(Application);
+  other->SetBounds(600, 300, 200, 120);
+  other->Show();
+  SetActiveWindow(other->Handle());
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(floating));
+  SetActiveWindow(Frame->Handle());
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(floating));
+  delete other;
+}
+
 // Every child with a manager and a main menu of one entry named after it.
 class BarMDIMergeTest : public BarMDITest {
 public:

@@ -150,6 +150,19 @@ TEST_F(BarRecentMenusTest, ACollapsedMenuShowsItsMostUsedLinksAndAnExpandButtonB
   EXPECT_EQ(CountColor(w, Link(0)->ItemRect(), pale.lbColor), 0);
 }
 
+// A hidden link given much use and the front place (as a stored layout gives them) does not lift
+// the bar of use for the links the menu shows.
+TEST_F(BarRecentMenusTest, AHiddenLinksUseCountsForNothingInTheCollapsedMenu) {
+  Link(1)->Item()->SetVisible(ivNever);
+  Link(1)->SetUseCount(50);
+  Link(1)->MoveToRecentFront(false);
+  Pump();
+  TdxBarSubMenuControl* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Shown(), (std::vector<String>{"Open", "Print"}));
+  EXPECT_TRUE(w->ShowsMark());
+}
+
 TEST_F(BarRecentMenusTest, EveryLookDrawsTheExpandButtonAndItsHotFrame) {
   struct Case {
     TdxBarManagerStyle Style;

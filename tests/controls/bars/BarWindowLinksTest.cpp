@@ -1317,3 +1317,24 @@ TEST_F(BarWindowsTest, AMainMenuSubItemDrawsNoDropArrow) {
 
 }  // namespace
 }  // namespace barwin
+
+namespace barwin {
+
+// A change of the whole list makes the bar's controls anew only while its window is enabled.
+TEST_F(BarWindowsTest, ADisabledBarWindowKeepsItsControlsThroughAChangeOfItsLinks) {
+  TdxBarControl* file = Window("FileBar");
+  TdxBarItemLinks* links = BarOf("FileBar")->ItemLinks();
+  ASSERT_NE(links->GetLink(0)->Control(), nullptr);
+  file->SetEnabled(false);
+  {
+    TObjectLinkGuard kept(links->GetLink(0)->Control());
+    links->GetLink(1)->SetPosition(ipContinuesRow == links->GetLink(1)->Position() ? ipBeginsNewRow : ipContinuesRow);
+    EXPECT_TRUE(kept.Alive());
+  }
+  file->SetEnabled(true);
+  TObjectLinkGuard replaced(links->GetLink(0)->Control());
+  links->GetLink(1)->SetPosition(ipContinuesRow == links->GetLink(1)->Position() ? ipBeginsNewRow : ipContinuesRow);
+  EXPECT_FALSE(replaced.Alive());
+}
+
+}  // namespace barwin
