@@ -226,7 +226,9 @@ TEST_F(EditPopupWindowTest, ThePopupEventsOfTheEditorsOwnPropertiesFireBesideThe
   auto* own = static_cast<TcxCustomDropDownEditProperties*>(edit->Properties());
   auto* shared = static_cast<TcxCustomDropDownEditProperties*>(item.Properties());
   std::vector<std::string> log;
-  for (auto [p, who] : {std::pair{own, std::string("own")}, std::pair{shared, std::string("item")}}) {
+  for (const auto& [props, name] : {std::pair{own, std::string("own")}, std::pair{shared, std::string("item")}}) {
+    TcxCustomDropDownEditProperties* p = props;
+    const std::string who = name;  // clang does not capture structured bindings
     p->OnInitPopup = [&log, who](TObject*) { log.push_back(who + " init"); };
     p->OnPopup = [&log, who](TObject*) { log.push_back(who + " popup"); };
     p->OnCloseQuery = [&log, who](TObject*, bool&) { log.push_back(who + " query"); };
