@@ -2473,7 +2473,10 @@ void TWinControl::CNKeyDown(TMessage& Message) {
 void TWinControl::CNChar(TMessage& Message) {
   Message.Result = 1;
   auto* form = GetParentForm();
-  if ((Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) == 0 && form &&
+  // A letter with Alt is never text, so a control that takes characters leaves it to the
+  // accelerators of its form all the same.
+  const bool alt = Message.Msg == CN_SYSCHAR;
+  if ((alt || (Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) == 0) && form &&
       form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0)
     return;
   Message.Result = 0;
@@ -2484,7 +2487,18 @@ bool TWinControl::DialogChar(TMessage& Message) {
   return Message.Result != 0;
 }
 
-void TWinControl::CMDialogChar(TMessage& Message) { Broadcast(Message); }
+void TWinControl::CMDialogChar(TMessage& Message) {
+  // Only what is shown answers: the controls of a hidden page draw no accelerator.
+  for (Integer i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    if (c->FWindowProc.Assigned())
+      c->FWindowProc(Message);
+    else
+      c->WndProc(Message);
+    if (Message.Result != 0) return;
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // TGraphicControl, TCustomControl, TControlCanvas

@@ -252,6 +252,64 @@ public:
   }
 };
 
+// A control with an accelerator in its caption that answers while it is enabled, as the bitmap
+// buttons of the control families do.
+class TAccelBox : public TFocusBox {
+public:
+  using TFocusBox::TFocusBox;
+  int Answers = 0;
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CM_DIALOGCHAR && IsAccel(static_cast<Word>(Message.WParam), Caption()) && Enabled()) {
+      ++Answers;
+      Message.Result = 1;
+      return;
+    }
+    TFocusBox::Dispatch(Message);
+  }
+};
+
+// Alt and a letter reach the accelerators of what the form shows, from whichever control has the
+// keyboard, also one that takes characters; a control on a hidden page answers none.
+TEST_F(FormsTest, AltAndALetterReachTheShownAcceleratorsFromAnyControl) {
+  auto* f = CreateForm<TForm>(Application);
+  f->SetBounds(40, 40, 300, 200);
+  TPanel* pages[2];
+  TAccelBox* resets[2];
+  for (int i = 0; i < 2; ++i) {
+    pages[i] = new TPanel(f);
+    pages[i]->SetParent(f);
+    pages[i]->SetBounds(0, 0, 300, 120);
+    resets[i] = new TAccelBox(f);
+    resets[i]->SetParent(pages[i]);
+    resets[i]->SetCaption("&Reset");
+    resets[i]->SetName(i == 0 ? "Hidden" : "Shown");
+  }
+  pages[0]->SetVisible(false);
+  auto* edit = new TEdit(f);
+  edit->SetParent(pages[1]);
+  edit->SetBounds(60, 10, 100, 21);
+  auto* outside = new TFocusBox(f);
+  outside->SetParent(f);
+  outside->SetTop(140);
+  f->Show();
+  Pump();
+  for (TWinControl* keyboard : {static_cast<TWinControl*>(outside), static_cast<TWinControl*>(edit),
+                                static_cast<TWinControl*>(resets[1])}) {
+    SCOPED_TRACE(keyboard->ClassName());
+    keyboard->SetFocus();
+    Pump();
+    ASSERT_EQ(GetFocus(), keyboard->Handle());
+    resets[0]->Answers = resets[1]->Answers = 0;
+    FDisplay.KeyDown(VK_MENU);
+    FDisplay.Key('R', "r");
+    FDisplay.KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(resets[0]->Answers, 0);
+    EXPECT_EQ(resets[1]->Answers, 1);
+  }
+  EXPECT_EQ(edit->Text(), "");
+}
+
 TEST_F(FormsTest, OnlyTheActiveFormsFocusedControlIsToldToCancelItsMode) {
   auto* f = CreateForm<TForm>(Application);
   auto* a = new TCancelBox(f);
