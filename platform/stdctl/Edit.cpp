@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace stdctl_edit {
@@ -42,6 +43,9 @@ struct TEdit {
   int MaxWidth = 0;
   bool Focused = false;
   bool Tracking = false;
+  // After a double click the pointer selects whole words: the word it chose stays chosen.
+  bool WordTracking = false;
+  int WordFrom = 0, WordTo = 0;
   std::string PendingUtf8;  // lead bytes of a character typed byte by byte
   bool Redraw = true;
   bool HasVBar = false, HasHBar = false;  // asked for at creation: kept shown, disabled when not needed
@@ -547,6 +551,18 @@ int WordRight(const std::string& t, int p) {
   return p;
 }
 
+// The word a double click at p chooses, with the blanks after it; at the end of a word, that word.
+std::pair<int, int> WordAround(const std::string& t, int p) {
+  int a = p, b = p;
+  if (p < static_cast<int>(t.size()) && IsWordChar(static_cast<unsigned char>(t[p]))) {
+    while (a > 0 && IsWordChar(static_cast<unsigned char>(t[a - 1]))) --a;
+    b = WordRight(t, p);
+  } else if (p > 0 && IsWordChar(static_cast<unsigned char>(t[p - 1]))) {
+    a = WordLeft(t, p);
+  }
+  return {a, b};
+}
+
 // The position of the line break after `line`, or its end for the last line.
 int LineEnd(TEdit* e, int line) { return e->Lines[line].Start + e->Lines[line].Len; }
 
@@ -872,6 +888,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       Char(e, wp);
       return 0;
     case WM_LBUTTONDOWN: {
+      e->WordTracking = false;
       if (GetFocus() != hwnd) SetFocus(hwnd);
       POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       int p = PointToPos(e, pt);
@@ -882,16 +899,11 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_LBUTTONDBLCLK: {
       POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      int p = PointToPos(e, pt);
-      int a = p, b = p;
-      const std::string& t = e->Text;
-      if (p < static_cast<int>(t.size()) && IsWordChar(static_cast<unsigned char>(t[p]))) {
-        while (a > 0 && IsWordChar(static_cast<unsigned char>(t[a - 1]))) --a;
-        b = WordRight(t, p);
-      } else if (p > 0 && IsWordChar(static_cast<unsigned char>(t[p - 1]))) {
-        a = WordLeft(t, p);
-      }
+      auto [a, b] = WordAround(e->Text, PointToPos(e, pt));
       SetSel(e, a, b);
+      e->WordTracking = true;
+      e->WordFrom = a;
+      e->WordTo = b;
       e->Tracking = true;
       SetCapture(hwnd);
       return 0;
@@ -900,7 +912,18 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (e->Tracking && GetCapture() == hwnd) {
         POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         int p = PointToPos(e, pt);
-        if (p != e->SelEnd) MoveCaret(e, p, true);
+        if (e->WordTracking) {
+          // whole words from the one double-clicked, to the word under the pointer
+          auto [a, b] = WordAround(e->Text, p);
+          if (p < e->WordFrom)
+            SetSel(e, e->WordTo, a);
+          else if (p > e->WordTo)
+            SetSel(e, e->WordFrom, b);
+          else if (e->SelStart != e->WordFrom || e->SelEnd != e->WordTo)
+            SetSel(e, e->WordFrom, e->WordTo);
+        } else if (p != e->SelEnd) {
+          MoveCaret(e, p, true);
+        }
       }
       return 0;
     case WM_LBUTTONUP:

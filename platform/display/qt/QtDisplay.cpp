@@ -308,10 +308,9 @@ protected:
     Move(e);
     if (UINT b = ButtonToVk(e->button())) InjectMouseButton(b, false);
   }
-  void mouseDoubleClickEvent(QMouseEvent* e) override {
-    // the layer makes its own double clicks from the second press
-    mousePressEvent(e);
-  }
+  // Qt reports the second press of a double click before this report: the layer makes its own
+  // double click of that press, and a press here would undo what the double click chose.
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Move(e); }
   void wheelEvent(QWheelEvent* e) override {
     QPointF g = e->globalPosition();
     InjectMouseMove(static_cast<int>(g.x()), static_cast<int>(g.y()));

@@ -247,6 +247,47 @@ TEST_F(EditTest, MouseCaretWordAndDragSelection) {
   EXPECT_EQ(caret.x, LOWORD(p10));
 }
 
+// The pointer moves a little while a double click is made, and the desktop reports the place
+// again with the release: the word stays chosen. Dragged on, the choice grows by whole words and
+// typing replaces it.
+TEST_F(EditTest, ADoubleClickKeepsItsWordWhileThePointerRestsAndDragsByWords) {
+  HWND e = Edit(ES_AUTOHSCROLL, "alpha beta gamma");
+  SendMessage(e, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 1));
+  POINT org{0, 0};
+  ClientToScreen(e, &org);
+  auto at = [&](int index) { return org.x + LOWORD(SendMessage(e, EM_POSFROMCHAR, index, 0)); };
+  const int y = org.y + 6, beta = at(7) + 2;
+  struct Case {
+    const char* name;
+    std::vector<int> moves;  // pointer places between the second press and the release
+    std::pair<DWORD, DWORD> chosen;
+  } cases[] = {{"resting", {beta, beta}, {6, 11}},
+               {"a pixel aside", {beta + 1, beta - 1}, {6, 11}},
+               {"on to gamma", {at(13)}, {6, 16}},
+               {"back to alpha", {at(2)}, {0, 11}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdvanceClock(1000);
+    FDisplay.Click(beta, y);
+    FDisplay.MoveMouse(beta, y);
+    FDisplay.Press();
+    for (int x : c.moves) FDisplay.MoveMouse(x, y);
+    FDisplay.Release();
+    Pump();
+    DWORD a = 0, b = 0;
+    SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    EXPECT_EQ(std::make_pair(a, b), c.chosen);
+  }
+  AdvanceClock(1000);
+  FDisplay.Click(beta, y);
+  FDisplay.Press();
+  FDisplay.MoveMouse(beta + 1, y);
+  FDisplay.Release();
+  FDisplay.Type("delta ");
+  Pump();
+  EXPECT_EQ(Text(e), "alpha delta gamma");
+}
+
 TEST_F(EditTest, MultiLineLinesScrollingAndNotifications) {
   std::string text;
   for (int i = 0; i < 30; ++i) text += "line " + std::to_string(i) + "\r\n";

@@ -376,6 +376,44 @@ TEST_F(QtBackEnd, QtInputBecomesMessages) {
   }
 }
 
+// A double click comes from Qt as a press, a release, a press, its double-click report and a
+// release: the layer makes one double click of it, and no press after it that would undo what the
+// double click chose (the word an edit selects).
+TEST_F(QtBackEnd, ADoubleClickIsOneDoubleClickWithoutAThirdPress) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEX wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = RecordProc;
+    wc.lpszClassName = "QtTestDoubleClicks";
+    RegisterClassEx(&wc);
+    registered = true;
+  }
+  HWND h = CreateWindowEx(0, "QtTestDoubleClicks", "x", WS_POPUP | WS_VISIBLE, 100, 100, 120, 80, nullptr, nullptr,
+                          nullptr, nullptr);
+  SetFocus(h);
+  Pump();
+  QWindow* w = Native(h);
+  ASSERT_NE(w, nullptr);
+  Got.clear();
+  auto send = [w](QEvent::Type type, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(10, 20), QPointF(110, 120), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  Pump();
+  std::vector<UINT> buttons;
+  for (auto& m : Got)
+    if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONDBLCLK || m.message == WM_LBUTTONUP)
+      buttons.push_back(m.message);
+  EXPECT_EQ(buttons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+}
+
 // What a window manager's own window menu may offer follows the border icons and the border: the
 // main window (minimize and close, a single border) can be neither maximized nor sized there; a
 // sizable window with all its icons can be both.
