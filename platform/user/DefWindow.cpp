@@ -417,7 +417,14 @@ LRESULT DefSysCommand(TWnd* w, WPARAM cmd, LPARAM lParam) {
     case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
     case SC_CLOSE:
-      if (!(w->Class && (w->Class->Style & CS_NOCLOSE))) SendMessage(h, WM_CLOSE, 0, 0);
+      if (w->Class && (w->Class->Style & CS_NOCLOSE)) break;
+      // A window a modal one disables takes no close from the user, also none the desktop asked
+      // for before the modal window came: that window comes forward instead.
+      if ((w->Style & WS_DISABLED) && !(w->Style & WS_CHILD)) {
+        NotifyNativeActivate(h, true);
+        break;
+      }
+      SendMessage(h, WM_CLOSE, 0, 0);
       break;
     case SC_VSCROLL: ScrollBarTrack(w, SB_VERT, pt); break;
     case SC_HSCROLL: ScrollBarTrack(w, SB_HORZ, pt); break;

@@ -630,4 +630,30 @@ TEST_F(MainTest, ConvertHandsTheBatchOverAndLeavesThePreviewIdle) {
   EXPECT_FALSE(FormProgress->Visible());
 }
 
+// The desktop's close of the main window while a batch converts (Alt+F4 where the window manager
+// lets it reach the main window) ends neither the batch nor its window: the batch runs to its end
+// and says so, and the program goes on.
+TEST_F(MainTest, TheDesktopsCloseOfTheMainWindowDuringABatchLeavesTheBatchToItsEnd) {
+  TFormMain* f = OpenMain();
+  CreateProgressForm();
+  AddFiles({"a.avi"});
+  ForceDirectories(Folder() / "out");
+  VideoList->SetOutDir(Folder() / "out");
+  FEngines->Finished = 0;
+  TScenario& s = Display();
+  s.WaitFor("the progress window", [] { return FormProgress && FormProgress->Visible(); });
+  s.Do("the desktop closes the main window", [&] {
+    PostMessage(f->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+  });
+  s.Do("the conversion ends", [&] { FEngines->Finished = 1; });
+  s.WaitFor("the final box", [&] { return FindBox("Information", "All conversion tasks have been finished!"); });
+  s.Do("answer it", [&] { AnswerBox("Information", "OK"); });
+  s.WaitFor("Close", [&] { return FormProgress->btnCancel->Caption() == "Close"; });
+  s.Do("close the window", [&] { Click(FormProgress->btnCancel); });
+  EXPECT_TRUE(s.Run([&] { f->ConvertVideo(nullptr); }));
+  EXPECT_FALSE(Application->Terminated());
+  EXPECT_TRUE(f->Visible());
+}
+
 }  // namespace

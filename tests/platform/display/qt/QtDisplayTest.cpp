@@ -197,14 +197,21 @@ TEST_F(QtBackEnd, APlaceGivenFromOutsideBecomesTheWindowsOwn) {
 // command and never closes the native window behind the layer's back; a window a modal one
 // disables stays, shown and reachable, and its modal window comes forward.
 TEST_F(QtBackEnd, TheDesktopsCloseIsTheWindowsOwnCommand) {
+  // Late: the close comes while the window is free, and a modal window blocks it before the
+  // layer carries the close out.
   const struct {
-    bool Blocked;
-  } cases[] = {{false}, {true}};
+    bool Blocked, Late;
+  } cases[] = {{false, false}, {true, false}, {true, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Blocked ? "blocked by a modal window" : "free");
+    SCOPED_TRACE(c.Blocked ? (c.Late ? "blocked after the close" : "blocked by a modal window") : "free");
     HWND form = CreateWindowEx(0, "QtTestWindow", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200,
                                nullptr, nullptr, nullptr, nullptr);
     HWND modal = nullptr;
+    if (c.Late) {
+      Pump();
+      Got.clear();
+      Native(form)->close();
+    }
     if (c.Blocked) {
       EnableWindow(form, FALSE);
       modal = CreateWindowEx(WS_EX_DLGMODALFRAME, "QtTestWindow", "Converter",
@@ -217,8 +224,10 @@ TEST_F(QtBackEnd, TheDesktopsCloseIsTheWindowsOwnCommand) {
     Pump();
     QWindow* w = Native(form);
     ASSERT_NE(w, nullptr);
-    Got.clear();
-    w->close();
+    if (!c.Late) {
+      Got.clear();
+      w->close();
+    }
     Pump();
     EXPECT_EQ(Count(WM_CLOSE), c.Blocked ? 0u : 1u);
     EXPECT_EQ(IsWindow(form) != FALSE, c.Blocked);
