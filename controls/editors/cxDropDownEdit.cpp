@@ -1246,11 +1246,14 @@ void TcxCustomDropDownEdit::PasteFromClipboard() {
 }
 
 void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // A press that closes the open list comes in while the editor is hot with its popup; the press's
+  // own recalculation clears that flag, so it is read first: that press must not open the list again.
+  const bool hotWithPopup = FHotWithPopup;
   TcxCustomMaskEdit::MouseDown(Button, Shift, X, Y);
   if (FActivatingByMouse) return;
   const TRect& c = ViewInfo()->ClientRect;
   if (Button == mbLeft && DropDownProperties()->OpensOnTextClick() && X >= c.left && X < c.right && Y >= c.top &&
-      Y < c.bottom && !IsPopupOpen() && !FHotWithPopup && CanDropDown())
+      Y < c.bottom && !IsPopupOpen() && !hotWithPopup && !FHotWithPopup && CanDropDown())
     SetPopupOpened(true);
 }
 
