@@ -846,3 +846,18 @@ TEST_F(ComboBoxTest, AClickOnTheTextOfTheOpenListClosesItForGood) {
   EXPECT_EQ(popups, 2);
   combo->CloseUp(ccrNone);
 }
+
+// The open list's window belongs to the editor as its own windows do; another editor's does not.
+TEST_F(ComboBoxTest, TheOpenListIsOneOfTheEditorsWindows) {
+  Fill(3);
+  Focus(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  EXPECT_TRUE(combo->OwnsWindow(combo->Handle()));
+  EXPECT_TRUE(combo->OwnsWindow(Inner(combo)->Handle()));
+  EXPECT_TRUE(combo->OwnsWindow(Popup()->Handle()));
+  EXPECT_TRUE(combo->OwnsWindow(List()->Handle()));
+  EXPECT_FALSE(other->OwnsWindow(Popup()->Handle()));
+  EXPECT_FALSE(combo->OwnsWindow(other->Handle()));
+  combo->CloseUp(ccrNone);
+}
