@@ -182,17 +182,37 @@ void TcxCustomEditPopupWindowViewInfo::PaintBorder(TcxCanvas* ACanvas, TRect& R)
     }
   if (NativeLook || PopupBorderStyle == epbsSingle) return frame(clBtnText);
   if (PopupBorderStyle != epbsFrame3D && PopupBorderStyle != epbsFlat) return;
+  PaintRaisedEdges(ACanvas, R);
+  if (PopupBorderStyle == epbsFrame3D) PaintFrame3DInside(ACanvas, R);
+}
+
+void TcxCustomEditPopupWindowViewInfo::PaintRaisedEdges(TcxCanvas* ACanvas, TRect& R) {
   RECT r{R.left, R.top, R.right, R.bottom};
-  DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
+  DrawEdge(ACanvas->Handle(), &r, BDR_RAISEDOUTER, BF_RECT);
   R = Deflated(R, TRect{1, 1, 1, 1});
   r = RECT{R.left, R.top, R.right, R.bottom};
-  DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+  DrawEdge(ACanvas->Handle(), &r, BDR_RAISEDINNER, BF_RECT);
   R = Deflated(R, TRect{1, 1, 1, 1});
-  if (PopupBorderStyle != epbsFrame3D) return;
-  frame(HasClientEdge ? clInactiveBorder : clBtnFace);
-  if (HasClientEdge) return frame(clBtnFace);
-  r = RECT{R.left, R.top, R.right, R.bottom};
-  DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+}
+
+void TcxCustomEditPopupWindowViewInfo::PaintFrame3DInside(TcxCanvas* ACanvas, TRect& R) {
+  ACanvas->PaintBordersSolid(R, HasClientEdge ? clInactiveBorder : clBtnFace, 1);
+  R = Deflated(R, TRect{1, 1, 1, 1});
+  if (HasClientEdge) {
+    ACanvas->PaintBordersSolid(R, clBtnFace, 1);
+  } else {
+    RECT r{R.left, R.top, R.right, R.bottom};
+    DrawEdge(ACanvas->Handle(), &r, BDR_SUNKENOUTER, BF_RECT);
+  }
+  R = Deflated(R, TRect{1, 1, 1, 1});
+}
+
+// A popup edit's 3D frame keeps the same two flat rings inside its raised edges, with or without
+// the client edge.
+void TcxPopupEditPopupWindowViewInfo::PaintFrame3DInside(TcxCanvas* ACanvas, TRect& R) {
+  ACanvas->PaintBordersSolid(R, clInactiveBorder, 1);
+  R = Deflated(R, TRect{1, 1, 1, 1});
+  ACanvas->PaintBordersSolid(R, clBtnFace, 1);
   R = Deflated(R, TRect{1, 1, 1, 1});
 }
 
