@@ -791,8 +791,7 @@ void TcxCustomProgressBarViewInfo::PaintOffscreen(TcxCanvas* ACanvas) {
         }
         break;
     }
-    C->PopClipRegion();
-    C->PushClipRegion();
+    // The LEDs' bevels keep the clip of the bar and its gaps.
     if (led && BarBevelOuter != cxbvNone) {
       const Integer S = LEDSize();
       if (vertical) {
@@ -807,13 +806,13 @@ void TcxCustomProgressBarViewInfo::PaintOffscreen(TcxCanvas* ACanvas) {
         PaintBevel(C, TRect{fill.left + n * S, fill.top, fill.right, fill.bottom});
       }
     }
-    if (!IsAnimationStyle(BarStyle) && PeakVisible) C->FillRectWithColor(peak, PeakColor);
   } catch (...) {
     C->PopClipRegion();
     C->Font()->Assign(&saved);
     throw;
   }
   C->PopClipRegion();
+  if (!IsAnimationStyle(BarStyle) && PeakVisible) C->FillRectWithColor(peak, PeakColor);
   DrawCaption(C, area, IsInplace ? 0 : M);
   C->Font()->Assign(&saved);
   BitBlt(ACanvas->Handle(), ContentRect.left, ContentRect.top, ClampedRectWidth(ContentRect),

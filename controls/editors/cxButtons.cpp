@@ -500,15 +500,17 @@ void TcxCustomButton::SetButtonStyle(bool ADefault) {
   Invalidate();
 }
 
-bool TcxCustomButton::CanFocus() {
+bool TcxCustomButton::CanOperate() {
   TCustomForm* Form = ::GetParentForm(this);
   if (!Form) return false;
   for (TControl* C = this; C; C = C->Parent()) {
     if (!C->Visible() || !C->Enabled()) return false;
     if (C == Form) break;
   }
-  return FCanBeFocused;
+  return true;
 }
+
+bool TcxCustomButton::CanFocus() { return CanOperate() && FCanBeFocused; }
 
 void TcxCustomButton::Notification(TComponent* AComponent, TOperation Operation) {
   TButton::Notification(AComponent, Operation);
@@ -955,7 +957,8 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
       return;
     }
     case CM_DIALOGCHAR:
-      if (IsToggleMode() && IsAccel(static_cast<Word>(Message.WParam), Caption()) && CanFocus()) {
+      // The accelerator works also for a button that never takes the focus.
+      if (IsToggleMode() && IsAccel(static_cast<Word>(Message.WParam), Caption()) && CanOperate()) {
         ToggleDown();
         Click();
         Message.Result = 1;
@@ -983,6 +986,13 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
     case CM_CLOSEUPPOPUPMENU:
       CloseUpMenu();
       return;
+    case CM_WANTSPECIALKEY:
+      // Shift or Alt with an arrow opens the menu of the arrow part, before the form moves the focus.
+      if (FKind == cxbkDropDownButton && (Message.WParam == VK_UP || Message.WParam == VK_DOWN) && IsShiftOrAlt()) {
+        Message.Result = 1;
+        return;
+      }
+      break;
     case WM_CONTEXTMENU:
       if (Message.Result == 0) {
         TPoint P{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};

@@ -183,6 +183,8 @@ public:
   ~TcxCustomButton() override;
 
   bool CanFocus() override;
+  // Shown and enabled up to its form, whether or not it takes the focus.
+  bool CanOperate();
   void Click() override;
 
   TcxButtonState ButtonState();

@@ -1228,8 +1228,10 @@ void TcxContainer::StartTracking() {
 }
 
 void TcxContainer::TrackedMouseLeft() {
+  // The pointer may leave the tracked area without leaving the window (over the shadow or a
+  // transparent border): the leave handling runs all the same.
+  DoMouseLeave(this);
   UntrackMouseLeave(&FTracker);
-  RefreshAtCursor(true);
 }
 
 void TcxContainer::BoundsWithBorder(TRect& R) {
@@ -1398,12 +1400,14 @@ void TcxContainer::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxControl::MouseMove(Shift, X, Y);
   if (IsBeingDestroyed()) return;
   RecalculateAndRedraw(TPoint{X, Y}, 0, Shift, true);
+  StartTracking();
 }
 
 void TcxContainer::DoMouseEnter(TControl* AControl) {
   TcxControl::DoMouseEnter(AControl);
   if (AControl != this || IsBeingDestroyed()) return;
   RefreshAtCursor(true);
+  StartTracking();
 }
 
 void TcxContainer::DoMouseLeave(TControl* AControl) {

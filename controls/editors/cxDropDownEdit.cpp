@@ -182,17 +182,37 @@ void TcxCustomEditPopupWindowViewInfo::PaintBorder(TcxCanvas* ACanvas, TRect& R)
     }
   if (NativeLook || PopupBorderStyle == epbsSingle) return frame(clBtnText);
   if (PopupBorderStyle != epbsFrame3D && PopupBorderStyle != epbsFlat) return;
+  PaintRaisedEdges(ACanvas, R);
+  if (PopupBorderStyle == epbsFrame3D) PaintFrame3DInside(ACanvas, R);
+}
+
+void TcxCustomEditPopupWindowViewInfo::PaintRaisedEdges(TcxCanvas* ACanvas, TRect& R) {
   RECT r{R.left, R.top, R.right, R.bottom};
-  DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
+  DrawEdge(ACanvas->Handle(), &r, BDR_RAISEDOUTER, BF_RECT);
   R = Deflated(R, TRect{1, 1, 1, 1});
   r = RECT{R.left, R.top, R.right, R.bottom};
-  DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+  DrawEdge(ACanvas->Handle(), &r, BDR_RAISEDINNER, BF_RECT);
   R = Deflated(R, TRect{1, 1, 1, 1});
-  if (PopupBorderStyle != epbsFrame3D) return;
-  frame(HasClientEdge ? clInactiveBorder : clBtnFace);
-  if (HasClientEdge) return frame(clBtnFace);
-  r = RECT{R.left, R.top, R.right, R.bottom};
-  DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+}
+
+void TcxCustomEditPopupWindowViewInfo::PaintFrame3DInside(TcxCanvas* ACanvas, TRect& R) {
+  ACanvas->PaintBordersSolid(R, HasClientEdge ? clInactiveBorder : clBtnFace, 1);
+  R = Deflated(R, TRect{1, 1, 1, 1});
+  if (HasClientEdge) {
+    ACanvas->PaintBordersSolid(R, clBtnFace, 1);
+  } else {
+    RECT r{R.left, R.top, R.right, R.bottom};
+    DrawEdge(ACanvas->Handle(), &r, BDR_SUNKENOUTER, BF_RECT);
+  }
+  R = Deflated(R, TRect{1, 1, 1, 1});
+}
+
+// A popup edit's 3D frame keeps the same two flat rings inside its raised edges, with or without
+// the client edge.
+void TcxPopupEditPopupWindowViewInfo::PaintFrame3DInside(TcxCanvas* ACanvas, TRect& R) {
+  ACanvas->PaintBordersSolid(R, clInactiveBorder, 1);
+  R = Deflated(R, TRect{1, 1, 1, 1});
+  ACanvas->PaintBordersSolid(R, clBtnFace, 1);
   R = Deflated(R, TRect{1, 1, 1, 1});
 }
 
@@ -210,16 +230,22 @@ void TcxCustomEditPopupWindowViewInfo::DrawContent(TcxCanvas* ACanvas) {
     if (GripOnTop()) panel.bottom = panel.top + SysPanelHeight;
     else panel.top = panel.bottom - SysPanelHeight;
     if (PopupBorderStyle == epbsSingle || SkinPainter || CloseButtonThemeState != 0) {
-      TRect line = ClientRect;
-      const Integer row = GripOnTop() ? ClientRect.top - 1 : ClientRect.bottom;
-      line.top = row;
-      line.bottom = row + 1;
+      // The line runs outside the client edge, between it and the sys panel.
+      const Integer edge = PopupBorderWidth(true) - PopupBorderWidth(false);
+      TRect line{ClientRect.left - edge, 0, ClientRect.right + edge, 0};
+      line.top = GripOnTop() ? ClientRect.top - edge - 1 : ClientRect.bottom + edge;
+      line.bottom = line.top + 1;
       ACanvas->FillRectWithColor(line, SkinPainter ? SkinPainter->ContainerFrameColor(false) : clBtnText);
     }
   }
   if (HasClientEdge) {
     TRect e = R;
-    if (SysPanelVisible) (GripOnTop() ? e.top : e.bottom) += GripOnTop() ? SysPanelHeight : -SysPanelHeight;
+    if (SysPanelVisible) {
+      // A native or single border keeps a row for the line between the panel and the edge.
+      const Integer strip = SysPanelHeight + ((NativeLook || PopupBorderStyle == epbsSingle) ? 1 : 0);
+      if (GripOnTop()) e.top += strip;
+      else e.bottom -= strip;
+    }
     RECT r{e.left, e.top, e.right, e.bottom};
     DrawEdge(ACanvas->Handle(), &r, BDR_SUNKENOUTER, BF_RECT);
     if (PopupBorderStyle != epbsFlat || NativeLook) {
@@ -232,7 +258,13 @@ void TcxCustomEditPopupWindowViewInfo::DrawContent(TcxCanvas* ACanvas) {
     if (Sizeable && GripPaintRect.right > GripPaintRect.left) {
       HTHEME box = SizeBoxTheme();
       if (SkinPainter) {
-        SkinPainter->PaintSizeGripArea(ACanvas, GripPaintRect, clBtnFace);
+        // The skin draws a grip for the bottom right corner: turned into the grip's own corner.
+        const Integer w = GripPaintRect.right - GripPaintRect.left, h = GripPaintRect.bottom - GripPaintRect.top;
+        TcxBitmap grip(w, h, pf32bit);
+        SkinPainter->PaintSizeGripArea(grip.cxCanvas(), TRect{0, 0, w, h}, clBtnFace);
+        constexpr TcxRotationAngle kTurns[] = {ra180, raPlus90, raMinus90, raNone};
+        grip.Rotate(kTurns[GripCorner & 3]);
+        BitBlt(ACanvas->Handle(), GripPaintRect.left, GripPaintRect.top, w, h, grip.Canvas()->Handle(), 0, 0, SRCCOPY);
       } else if (box) {
         // The themed size box points to the bottom right: mirrored into the grip's corner.
         ACanvas->FillRectWithColor(GripPaintRect, clBtnFace);
@@ -267,15 +299,17 @@ void TcxCustomEditPopupWindowViewInfo::DrawContent(TcxCanvas* ACanvas) {
     }
     if (CloseButtonRect.right > CloseButtonRect.left) {
       const TcxButtonState state = CloseButtonState == 3 ? cxbsPressed : CloseButtonState == 2 ? cxbsHot : cxbsNormal;
-      TcxCustomLookAndFeelPainterClass painter = SkinPainter ? SkinPainter : Painter;
       HTHEME window = CloseButtonThemeState != 0 ? WindowTheme() : nullptr;
-      if (window && !SkinPainter) {
+      if (SkinPainter) {
+        SkinPainter->PaintFormContent(ACanvas, CloseButtonRect);
+        SkinPainter->PaintEditButtonFace(ACanvas, CloseButtonRect, cxbkCloseBtn, state);
+      } else if (window) {
         if (IsThemeBackgroundPartiallyTransparent(window, kWindowSmallCloseButton, CloseButtonThemeState))
           ACanvas->FillRectWithColor(CloseButtonRect, clBtnFace);
         const RECT r{CloseButtonRect.left, CloseButtonRect.top, CloseButtonRect.right, CloseButtonRect.bottom};
         DrawThemeBackground(window, ACanvas->Handle(), kWindowSmallCloseButton, CloseButtonThemeState, &r, nullptr);
-      } else if (painter) {
-        painter->PaintCloseButton(ACanvas, CloseButtonRect, state);
+      } else if (Painter) {
+        Painter->PaintCloseButton(ACanvas, CloseButtonRect, state);
       }
       ACanvas->ClipOutRect(CloseButtonRect);
     }
@@ -328,8 +362,11 @@ void TcxCustomEditPopupWindow::CalculatePopupViewInfo() {
   vi->Bounds = TRect{0, 0, Width(), Height()};
   vi->SkinPainter = Style()->LookAndFeel()->SkinPainter();
   if (TcxCustomDropDownEdit* edit = OwnerEdit()) {
-    vi->LookAndFeelKind = edit->Style()->LookAndFeel()->Kind();
-    vi->Painter = edit->Style()->LookAndFeel()->ActivePainter();
+    // The close button paints as the controls in the popup do.
+    TcxLookAndFeel* lf = edit->PopupLookAndFeel() ? static_cast<TcxLookAndFeel*>(edit->PopupLookAndFeel())
+                                                  : edit->Style()->LookAndFeel();
+    vi->LookAndFeelKind = lf->Kind();
+    vi->Painter = lf->SelectPainterClass(totWindow);
   }
   vi->Calculate();
   vi->AssignBackgroundColor(clBtnFace);
@@ -1246,11 +1283,14 @@ void TcxCustomDropDownEdit::PasteFromClipboard() {
 }
 
 void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // A press that closes the open list comes in while the editor is hot with its popup; the press's
+  // own recalculation clears that flag, so it is read first: that press must not open the list again.
+  const bool hotWithPopup = FHotWithPopup;
   TcxCustomMaskEdit::MouseDown(Button, Shift, X, Y);
   if (FActivatingByMouse) return;
   const TRect& c = ViewInfo()->ClientRect;
   if (Button == mbLeft && DropDownProperties()->OpensOnTextClick() && X >= c.left && X < c.right && Y >= c.top &&
-      Y < c.bottom && !IsPopupOpen() && !FHotWithPopup && CanDropDown())
+      Y < c.bottom && !IsPopupOpen() && !hotWithPopup && !FHotWithPopup && CanDropDown())
     SetPopupOpened(true);
 }
 

@@ -66,6 +66,16 @@ public:
   Integer SizingBand = 0;
   Integer SysPanelHeight = 0;
   bool SysPanelVisible = false;
+
+protected:
+  // The two raised edges of the 3D and flat frames, then what the 3D frame draws inside them.
+  void PaintRaisedEdges(TcxCanvas* ACanvas, TRect& R);
+  virtual void PaintFrame3DInside(TcxCanvas* ACanvas, TRect& R);
+};
+
+class TcxPopupEditPopupWindowViewInfo : public TcxCustomEditPopupWindowViewInfo {
+protected:
+  void PaintFrame3DInside(TcxCanvas* ACanvas, TRect& R) override;
 };
 
 class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
@@ -588,6 +598,7 @@ class TcxPopupEditPopupWindow : public TcxCustomEditPopupWindow {
   VC_DECLARE_CLASS(TcxPopupEditPopupWindow, TcxCustomEditPopupWindow)
 public:
   using TcxCustomEditPopupWindow::TcxCustomEditPopupWindow;
+  TcxContainerViewInfo* CreateViewInfo() override { return new TcxPopupEditPopupWindowViewInfo(); }
 };
 
 class TcxCustomPopupEdit : public TcxCustomDropDownEdit {

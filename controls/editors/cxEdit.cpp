@@ -1734,8 +1734,8 @@ void TcxCustomEdit::SetTransparent(bool Value) {
 }
 
 bool TcxCustomEdit::OwnsWindow(HWND AWnd) {
-  if (!AWnd || !HandleAllocated()) return false;
-  return AWnd == Handle() || IsChild(Handle(), AWnd);
+  // The editor's window, its children and the popups open from it.
+  return ControlOwnsWindow(this, AWnd, true);
 }
 
 bool TcxCustomEdit::IsPaintCopy() {
@@ -2501,13 +2501,15 @@ void TcxCustomEdit::Dispatch(TMessage& Message) {
       TcxContainer::Dispatch(Message);
       if (Showing()) PlaceInnerControl();
       return;
-    case WM_CONTEXTMENU:
-      if (FIsInplace) return;  // the container shows its own menu
-      TcxContainer::Dispatch(Message);
-      return;
     default:
       TcxContainer::Dispatch(Message);
   }
+}
+
+void TcxCustomEdit::DefaultHandler(TMessage& Message) {
+  // A hosted editor's menu request goes no further than its own handlers: the host shows its menu.
+  if (Message.Msg == WM_CONTEXTMENU && FIsInplace) return;
+  TcxContainer::DefaultHandler(Message);
 }
 
 void TcxCustomEdit::HandleHintShow(TMessage& Message) {

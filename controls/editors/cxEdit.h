@@ -1254,6 +1254,7 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
   void DefineProperties(TFiler& Filer) override;
 
 private:

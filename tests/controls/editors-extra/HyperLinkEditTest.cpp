@@ -196,6 +196,21 @@ TEST_F(CxHyperLinkTest, ClicksKeysAndCursor) {
   EXPECT_EQ(e->Cursor(), crIBeam);
 }
 
+// The pointer leaving the link over its shadow, still inside the window, gives the cursor back.
+TEST_F(CxHyperLinkTest, LeavingOverTheShadowGivesTheCursorBack) {
+  TcxHyperLinkEdit* e = Link("www.example.invalid");
+  e->Properties()->SetSingleClick(true);
+  e->Style()->SetShadow(true);
+  Pump();
+  MoveTo(e, 30, 8);
+  ASSERT_EQ(e->Cursor(), crcxHandPoint);
+  MoveTo(e, 30, e->Height() - 2);  // on the shadow below the frame
+  AdvanceClock(50);
+  Pump();
+  EXPECT_EQ(e->Cursor(), crDefault);
+  EXPECT_FALSE(e->ViewInfo()->ContainerState & csHotTrack);
+}
+
 TEST_F(CxHyperLinkTest, LinkColourUnderlineAndStreaming) {
   TcxHyperLinkEdit* e = Link("www.example.invalid");
   e->Properties()->SetLinkColor(clGreen);

@@ -205,6 +205,30 @@ TEST_F(ProgressBarTest, OverloadPeakAndLEDLayout) {
   EXPECT_EQ(ScreenAt(b, area.left + 11 * S + 2, area.top + 10), ColorToRGB(p->OverloadBeginColor()) & 0xFFFFFF);
 }
 
+// The bevels of a marquee's LEDs stay inside the bar: the block hanging past its start leaves the
+// border around the bar alone.
+TEST_F(ProgressBarTest, MarqueeLEDBevelsStayInsideTheBar) {
+  TTestProgressBar* b = Bar(10, 10, 204, 30);
+  TcxProgressBarProperties* p = b->Properties();
+  p->SetAnimationSpeed(0);
+  p->SetBarStyle(cxbsLEDs);
+  p->SetBarBevelOuter(cxbvRaised);
+  p->SetBorderWidth(6);
+  p->SetMarquee(true);
+  Pump();
+  TcxCustomProgressBarViewInfo* v = Info(b);
+  ASSERT_LT(v->AnimationRect.left + v->AnimationOffset, v->BarRect.left) << "the block starts before the bar";
+  const COLORREF back = ScreenAt(b, v->ContentRect.left + 1, v->ContentRect.top + 1);
+  int bevels = 0;
+  for (int x = v->ContentRect.left; x < v->BarRect.left; ++x)
+    for (int y : {v->BarRect.top, v->BarRect.bottom - 1}) bevels += ScreenAt(b, x, y) != back;
+  EXPECT_EQ(bevels, 0);
+  int inside = 0;
+  for (int x = v->BarRect.left; x < v->AnimationRect.right + v->AnimationOffset; ++x)
+    inside += ScreenAt(b, x, v->BarRect.top) == (ColorToRGB(clBtnHighlight) & 0xFFFFFF);
+  EXPECT_GT(inside, 0) << "the LEDs inside the bar keep their bevels";
+}
+
 TEST_F(ProgressBarTest, HighlightMovesPingPongsAndWaits) {
   TTestProgressBar* b = Bar(10, 10, 304, 24);
   TcxProgressBarProperties* p = b->Properties();

@@ -164,6 +164,53 @@ TEST_F(ButtonTest, AButtonThatCannotBeFocusedStillClicks) {
   EXPECT_FALSE(B->CanFocus());
 }
 
+// Its accelerator toggles a button that never takes the focus, as it does one that does; a
+// disabled button ignores it.
+TEST_F(ButtonTest, TheAcceleratorTogglesAButtonWhateverItsFocus) {
+  struct Case {
+    bool CanBeFocused, Enabled, Toggles;
+  } Cases[] = {{true, true, true}, {false, true, true}, {false, false, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.CanBeFocused) + " " + std::to_string(C.Enabled));
+    TForm* F = NewForm();
+    TcxButton* B = NewButton(F, 10, 10, "&Pause");
+    B->SetGroupIndex(1);
+    B->SetAllowAllUp(true);
+    B->SetCanBeFocused(C.CanBeFocused);
+    B->SetEnabled(C.Enabled);
+    Pump();
+    Clicks = 0;
+    EXPECT_EQ(F->Perform(CM_DIALOGCHAR, 'p', 0) != 0, C.Toggles);
+    EXPECT_EQ(B->Down(), C.Toggles);
+    EXPECT_EQ(Clicks, C.Toggles ? 1 : 0);
+  }
+}
+
+// Shift with an arrow on a split button opens its menu; the focus stays on the button.
+TEST_F(ButtonTest, ShiftAndAnArrowOpenTheMenuOfASplitButton) {
+  TForm* F = NewForm();
+  auto* Menu = new TRecordingMenu(F);
+  NewButton(F, 10, 10, "Before");
+  TcxButton* Split = NewButton(F, 100, 10, "Save", 90, 25);
+  Split->SetKind(cxbkDropDownButton);
+  Split->SetDropDownMenu(Menu);
+  NewButton(F, 200, 10, "After");
+  Split->SetFocus();
+  Pump();
+  for (UINT Arrow : {VK_DOWN, VK_UP}) {
+    FDisplay.KeyDown(VK_SHIFT);
+    FDisplay.Key(Arrow);
+    FDisplay.KeyUp(VK_SHIFT);
+    Pump();
+  }
+  EXPECT_EQ(Menu->Points.size(), 2u);
+  EXPECT_TRUE(Split->Focused());
+  FDisplay.Key(VK_DOWN);
+  Pump();
+  EXPECT_FALSE(Split->Focused()) << "a plain arrow still moves the focus";
+  EXPECT_EQ(Menu->Points.size(), 2u);
+}
+
 TEST_F(ButtonTest, ColoursAndDrawParamsPaintTheFace) {
   TForm* F = NewForm();
   TcxButton* B = NewButton(F, 10, 10, "", 60, 24);

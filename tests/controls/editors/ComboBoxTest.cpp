@@ -826,3 +826,38 @@ TEST_F(ComboBoxTest, ARightToLeftListDrawsItsRowsFromTheRight) {
     Key(VK_ESCAPE);
   }
 }
+
+// The click on the text that takes an open list away does not open it again; the next one does.
+TEST_F(ComboBoxTest, AClickOnTheTextOfTheOpenListClosesItForGood) {
+  Fill(3);
+  combo->Properties()->SetDropDownListStyle(lsFixedList);
+  combo->SetItemIndex(0);
+  int popups = 0;
+  combo->Properties()->OnPopup = [&](TObject*) { ++popups; };
+  Pump();
+  ClickAt(combo, 20, 8);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  ClickAt(combo, 20, 8);
+  EXPECT_FALSE(combo->IsPopupOpen());
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(reasons, std::vector<int>{ccrNone});
+  ClickAt(combo, 22, 8);
+  EXPECT_TRUE(combo->IsPopupOpen()) << "a click on the text of the closed list opens it";
+  EXPECT_EQ(popups, 2);
+  combo->CloseUp(ccrNone);
+}
+
+// The open list's window belongs to the editor as its own windows do; another editor's does not.
+TEST_F(ComboBoxTest, TheOpenListIsOneOfTheEditorsWindows) {
+  Fill(3);
+  Focus(combo);
+  Key(VK_F4);
+  ASSERT_TRUE(combo->IsPopupOpen());
+  EXPECT_TRUE(combo->OwnsWindow(combo->Handle()));
+  EXPECT_TRUE(combo->OwnsWindow(Inner(combo)->Handle()));
+  EXPECT_TRUE(combo->OwnsWindow(Popup()->Handle()));
+  EXPECT_TRUE(combo->OwnsWindow(List()->Handle()));
+  EXPECT_FALSE(other->OwnsWindow(Popup()->Handle()));
+  EXPECT_FALSE(combo->OwnsWindow(other->Handle()));
+  combo->CloseUp(ccrNone);
+}

@@ -1028,16 +1028,28 @@ TEST_F(EditControlTest, InplaceEditorsLeaveMenusAndTabOrderToTheirContainer) {
   EXPECT_EQ(std::count(order.begin(), order.end(), panel), 0);
   EXPECT_EQ(std::count(order.begin(), order.end(), inplace), 1);
 
-  int menus = 0;
+  // Each editor's own handler hears the request; what a hosted editor leaves unhandled stops
+  // there and does not reach the host, which shows its own menu.
+  int menus = 0, hostMenus = 0;
+  bool handles = true;
+  panel->SetOnContextPopup([&](TObject*, TPoint, bool& handled) {
+    ++hostMenus;
+    handled = true;
+  });
   for (TTestEdit* e : {edit, inplace}) {
     e->SetOnContextPopup([&](TObject*, TPoint, bool& handled) {
       ++menus;
-      handled = true;
+      handled = handles;
     });
     const TPoint at = e->ClientToScreen(TPoint{20, 8});
     SendMessage(e->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(e->Handle()), MAKELPARAM(at.x, at.y));
   }
-  EXPECT_EQ(menus, 1) << "only the stand-alone editor shows its menu";
+  EXPECT_EQ(menus, 2) << "a hosted editor runs its own handler too";
+  handles = false;
+  const TPoint at = inplace->ClientToScreen(TPoint{20, 8});
+  SendMessage(inplace->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(inplace->Handle()), MAKELPARAM(at.x, at.y));
+  EXPECT_EQ(menus, 3);
+  EXPECT_EQ(hostMenus, 0) << "the hosted editor's default handling drops the request";
 
   TcxCustomEditData* data = nullptr;
   inplace->Activate(data);

@@ -252,3 +252,101 @@ TEST_F(EditPopupWindowTest, ThePopupEventsOfTheEditorsOwnPropertiesFireBesideThe
                                            "item closeup"}));
   edit->SetRepositoryItem(nullptr);
 }
+
+namespace {
+
+// A skin for the sys panel: its grip is a dark square with one red pixel in the bottom right
+// corner; it records the buttons it is asked for.
+class TPanelSkin : public TcxStandardLookAndFeelPainter {
+public:
+  void PaintSizeGripArea(TcxCanvas* ACanvas, const TRect& R, TColor) override {
+    ACanvas->FillRectWithColor(R, clNavy);
+    ACanvas->FillRectWithColor(TRect{R.right - 1, R.bottom - 1, R.right, R.bottom}, clRed);
+  }
+  void PaintFormContent(TcxCanvas* ACanvas, const TRect& R) override {
+    ACanvas->FillRectWithColor(R, clLime);
+    calls.push_back("content");
+  }
+  void PaintEditButtonFace(TcxCanvas* ACanvas, const TRect& R, TcxEditBtnKind AKind, TcxButtonState AState) override {
+    ACanvas->FillRectWithColor(TRect{R.left + 2, R.top + 2, R.right - 2, R.bottom - 2}, clYellow);
+    calls.push_back("face " + std::to_string(int(AKind)) + " " + std::to_string(int(AState)));
+  }
+  void PaintCloseButton(TcxCanvas*, const TRect&, TcxButtonState) override { calls.push_back("close"); }
+  TColor ContainerFrameColor(bool) override { return clPurple; }
+  TColor FormContentColor() override { return clSilver; }
+  std::vector<std::string> calls;
+};
+
+TColor PixelAt(TBitmap& b, int x, int y) { return ColorToRGB(b.Canvas()->Pixels(x, y)); }
+
+}  // namespace
+
+// With a skin the grip is turned into its corner and the close button is the skin's form content
+// with an edit button face of the close kind on it.
+TEST_F(EditPopupWindowTest, ASkinnedSysPanelTurnsTheGripAndPaintsTheCloseButtonAsAButtonFace) {
+  TPanelSkin skin;
+  TcxCustomEditPopupWindowViewInfo info;
+  info.SysPanelVisible = info.Sizeable = info.CloseButtonVisible = true;
+  info.Bounds = TRect{0, 0, 80, 60};
+  for (Byte corner = 0; corner < 4; ++corner) {
+    SCOPED_TRACE(int(corner));
+    info.GripCorner = corner;
+    info.SkinPainter = &skin;
+    info.CloseButtonState = 2;
+    info.Calculate();
+    skin.calls.clear();
+    TBitmap bitmap;
+    bitmap.SetSize(80, 60);
+    TcxCanvas canvas(bitmap.Canvas());
+    info.PaintOn(&canvas);
+    const TRect& g = info.GripPaintRect;
+    ASSERT_GT(g.right - g.left, 2);
+    const int x = info.GripOnLeft() ? g.left : g.right - 1, y = info.GripOnTop() ? g.top : g.bottom - 1;
+    EXPECT_EQ(PixelAt(bitmap, x, y), ColorToRGB(clRed)) << "the red corner points into the grip's corner";
+    int red = 0;
+    for (int yy = g.top; yy < g.bottom; ++yy)
+      for (int xx = g.left; xx < g.right; ++xx) red += PixelAt(bitmap, xx, yy) == ColorToRGB(clRed);
+    EXPECT_EQ(red, 1);
+    EXPECT_EQ(skin.calls, (std::vector<std::string>{"content", "face 0 2"}));
+    const TRect& c = info.CloseButtonRect;
+    EXPECT_EQ(PixelAt(bitmap, c.left, c.top), ColorToRGB(clLime));
+    EXPECT_EQ(PixelAt(bitmap, (c.left + c.right) / 2, (c.top + c.bottom) / 2), ColorToRGB(clYellow));
+  }
+}
+
+// With a single border, a sys panel and a client edge the line between panel and content runs
+// just outside the client edge, which keeps its own rows beside the content.
+TEST_F(EditPopupWindowTest, TheSysPanelLineRunsOutsideTheClientEdge) {
+  TcxCustomEditPopupWindowViewInfo info;
+  info.PopupBorderStyle = epbsSingle;
+  info.SysPanelVisible = info.HasClientEdge = true;
+  info.Bounds = TRect{0, 0, 60, 50};
+  for (Byte corner : {Byte(3), Byte(1)}) {
+    SCOPED_TRACE(int(corner));
+    info.GripCorner = corner;
+    info.Calculate();
+    TBitmap bitmap;
+    bitmap.SetSize(60, 50);
+    TcxCanvas canvas(bitmap.Canvas());
+    info.PaintOn(&canvas);
+    const TRect& c = info.ClientRect;
+    const int line = corner == 3 ? c.bottom + 2 : c.top - 3;
+    for (int x = c.left - 2; x < c.right + 2; ++x)
+      ASSERT_EQ(PixelAt(bitmap, x, line), ColorToRGB(clBtnText)) << x;
+    // The client edge sits right beside the content: its outer row is no face colour.
+    const int outer = corner == 3 ? c.bottom + 1 : c.top - 2;
+    EXPECT_NE(PixelAt(bitmap, c.left + 5, outer), ColorToRGB(clBtnText));
+    EXPECT_NE(PixelAt(bitmap, c.left + 5, outer), ColorToRGB(clBtnFace));
+  }
+}
+
+// The close button paints with the popup's look and feel, which follows the buttons' style.
+TEST_F(EditPopupWindowTest, TheCloseButtonTakesThePopupsLookAndFeel) {
+  edit->Style()->LookAndFeel()->SetKind(lfStandard);
+  edit->Style()->SetButtonStyle(btsUltraFlat);
+  edit->DropDownProperties()->SetPopupSysPanelStyle(true);
+  Open();
+  EXPECT_EQ(Popup()->PopupViewInfo()->LookAndFeelKind, lfUltraFlat);
+  EXPECT_EQ(Popup()->PopupViewInfo()->Painter, TcxUltraFlatLookAndFeelPainter::Instance());
+  edit->CloseUp(ccrNone);
+}

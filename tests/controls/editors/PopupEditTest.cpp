@@ -285,3 +285,30 @@ TEST_F(PopupEditTest, ItsPublishedSettingsGoThroughAFormLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inside its raised edges the popup edit's 3D frame has an inactive-border ring and a face ring,
+// with or without the client edge; the other popups show a sunken edge there without one.
+TEST_F(PopupEditTest, TheThreeDimensionalFrameHasTwoFlatRingsInside) {
+  auto* info = edit->PopupWindow()->PopupViewInfo();
+  ASSERT_NE(dynamic_cast<TcxPopupEditPopupWindowViewInfo*>(info), nullptr);
+  for (bool clientEdge : {false, true}) {
+    SCOPED_TRACE(clientEdge);
+    info->PopupBorderStyle = epbsFrame3D;
+    info->HasClientEdge = clientEdge;
+    info->Bounds = TRect{0, 0, 40, 30};
+    info->Calculate();
+    TBitmap bitmap;
+    bitmap.SetSize(40, 30);
+    TcxCanvas canvas(bitmap.Canvas());
+    info->PaintOn(&canvas);
+    const TColor inactive = ColorToRGB(clInactiveBorder), face = ColorToRGB(clBtnFace);
+    for (const TPoint p : {TPoint{2, 15}, TPoint{20, 2}, TPoint{37, 15}, TPoint{20, 27}})
+      EXPECT_EQ(ColorToRGB(bitmap.Canvas()->Pixels(p.x, p.y)), inactive) << p.x << "," << p.y;
+    for (const TPoint p : {TPoint{3, 15}, TPoint{20, 3}, TPoint{36, 15}, TPoint{20, 26}})
+      EXPECT_EQ(ColorToRGB(bitmap.Canvas()->Pixels(p.x, p.y)), face) << p.x << "," << p.y;
+  }
+}
+
+}  // namespace

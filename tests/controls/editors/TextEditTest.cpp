@@ -130,6 +130,17 @@ TEST_F(TextEditTest, TheEditorTakesTheInputMethodOfItsProperties) {
   }
 }
 
+// A stored layout may name the input method and the dock events of the editor itself.
+TEST_F(TextEditTest, ALayoutNamingTheInputMethodAndTheDockEventsLoads) {
+  for (const char* name : {"ImeMode", "ImeName", "OnEndDock", "OnStartDock"})
+    EXPECT_TRUE(IsPublishedProp(TcxTextEdit::StaticClass(), name)) << name;
+  auto* e = Add<TcxTextEdit>(10, 60);
+  Pump();
+  EXPECT_NO_THROW(ReadComponentFromText(
+      "object Streamed: TcxTextEdit\n  ImeMode = imClose\n  ImeName = 'kana'\n  Text = 'read'\nend\n", e));
+  EXPECT_EQ(e->Text(), "read");
+}
+
 // Something dragged over the text reaches the editor's own drag events, in the editor's coordinates.
 TEST_F(TextEditTest, ADragOverTheTextIsOneOverTheEditor) {
   auto* source = new TPanel(form);
